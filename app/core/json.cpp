@@ -1,0 +1,158 @@
+#include "json.h"
+
+#include <cmath>
+#include <limits>
+
+namespace json {
+
+std::optional<Json> parse(const QByteArray& bytes) {
+  Json v = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, /*allow_exceptions=*/false);
+  if (v.is_discarded()) return std::nullopt;
+  return v;
+}
+
+QByteArray dump(const Json& v) {
+  const std::string s = v.dump(-1, ' ', false, Json::error_handler_t::replace);
+  return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+Json ofList(const QStringList& list) {
+  Json a = Json::array();
+  for (const auto& s : list) a.push_back(s.toStdString());
+  return a;
+}
+
+static const Json& nullJson() {
+  static const Json n;
+  return n;
+}
+
+const Json& at(const Json& v, const char* key) {
+  if (!v.is_object()) return nullJson();
+  auto it = v.find(key);
+  return it == v.end() ? nullJson() : *it;
+}
+
+const Json& at(const Json& v, const QString& key) { return at(v, key.toStdString().c_str()); }
+
+const Json& at(const Json& v, qsizetype index) {
+  if (!v.is_array() || index < 0 || static_cast<size_t>(index) >= v.size()) return nullJson();
+  return v[static_cast<size_t>(index)];
+}
+
+}  // namespace json
+
+std::optional<double> parseNumberText(const QString& raw) {
+  const QString s = raw.trimmed();
+  if (s.isEmpty()) return std::nullopt;
+  int i = 0;
+  const int n = int(s.size());
+  auto digit = [&](int k) { return k < n && s[k] >= u'0' && s[k] <= u'9'; };
+  if (s[i] == u'-') ++i;
+  int digits = 0;
+  while (digit(i)) ++i, ++digits;
+  if (i < n && s[i] == u'.') {
+    ++i;
+    while (digit(i)) ++i, ++digits;
+  }
+  if (digits == 0) return std::nullopt;
+  if (i < n && (s[i] == u'e' || s[i] == u'E')) {
+    ++i;
+    if (i < n && (s[i] == u'+' || s[i] == u'-')) ++i;
+    if (!digit(i)) return std::nullopt;
+    while (digit(i)) ++i;
+  }
+  if (i != n) return std::nullopt;
+  bool ok = false;
+  const double d = s.toDouble(&ok);
+  if (!ok || !std::isfinite(d)) return std::nullopt;
+  return d;
+}
+
+static qint64 clampToInt(double d) {
+  if (!std::isfinite(d)) return 0;
+  d = std::trunc(d);
+  if (d >= 9.2e18) return std::numeric_limits<qint64>::max();
+  if (d <= -9.2e18) return std::numeric_limits<qint64>::min();
+  return static_cast<qint64>(d);
+}
+
+qint64 asInt(const Json& v) {
+  if (v.is_number_integer()) return v.get<qint64>();
+  if (v.is_number_unsigned()) {
+    const auto u = v.get<quint64>();
+    return u > quint64(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max() : qint64(u);
+  }
+  if (v.is_number_float()) return clampToInt(v.get<double>());
+  if (v.is_string()) {
+    const QString s = QString::fromStdString(v.get<std::string>()).trimmed();
+    bool ok = false;
+    // Whole numbers keep full precision; decimal text is truncated.
+    const qint64 whole = s.toLongLong(&ok);
+    if (ok && !s.startsWith(u'+') && !s.isEmpty()) return whole;
+    if (auto d = parseNumberText(s)) return clampToInt(*d);
+  }
+  return 0;
+}
+
+double asDouble(const Json& v, double fallback) {
+  if (v.is_number()) {
+    const double d = v.get<double>();
+    return std::isfinite(d) ? d : fallback;
+  }
+  if (v.is_string()) {
+    if (auto d = parseNumberText(QString::fromStdString(v.get<std::string>()))) return *d;
+  }
+  return fallback;
+}
+
+QString textForm(const Json& v) {
+  if (v.is_string()) return QString::fromStdString(v.get<std::string>());
+  if (v.is_null()) return QStringLiteral("null");
+  if (v.is_boolean()) return v.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
+  if (v.is_number_float()) {
+    const double d = v.get<double>();
+    // A whole float keeps its ".0", as the service's own clients print it.
+    if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e15)
+      return QString::number(static_cast<qint64>(d)) + QStringLiteral(".0");
+    return QString::fromStdString(v.dump());
+  }
+  if (v.is_number()) return QString::fromStdString(v.dump());
+  if (v.is_array()) {
+    QStringList parts;
+    for (const auto& e : v) parts << textForm(e);
+    return u'[' + parts.join(QStringLiteral(", ")) + u']';
+  }
+  if (v.is_object()) {
+    QStringList parts;
+    for (auto it = v.begin(); it != v.end(); ++it)
+      parts << QString::fromStdString(it.key()) + QStringLiteral(": ") + textForm(it.value());
+    return u'{' + parts.join(QStringLiteral(", ")) + u'}';
+  }
+  return {};
+}
+
+QString asText(const Json& v) {
+  if (v.is_string() || v.is_number() || v.is_boolean()) return textForm(v);
+  return {};
+}
+
+QString asText(const Json& v, const QString& fallback) { return v.is_null() ? fallback : asText(v); }
+
+bool isTruthy(const Json& v) {
+  if (v.is_boolean()) return v.get<bool>();
+  if (v.is_number_integer() || v.is_number_unsigned()) return v.get<qint64>() == 1;
+  if (v.is_number_float()) return v.get<double>() == 1.0;
+  if (v.is_string()) return v.get<std::string>() == "1";
+  return false;
+}
+
+const Json& asList(const Json& v) {
+  static const Json empty = Json::array();
+  return v.is_array() ? v : empty;
+}
+
+const Json& asMap(const Json& v) {
+  static const Json empty = Json::object();
+  return v.is_object() ? v : empty;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// Service data is held in ordered JSON: replies and request bodies keep their key order.
+// Values are read only through the tolerant readers below, which never throw.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+using Json = nlohmann::ordered_json;
+
+namespace json {
+
+// Parses a whole text; nullopt when it is not JSON. Never throws.
+std::optional<Json> parse(const QByteArray& bytes);
+// Compact text of a value (UTF-8), invalid UTF-8 replaced rather than thrown on.
+QByteArray dump(const Json& v);
+
+inline std::string str(const QString& s) { return s.toStdString(); }
+inline Json of(const QString& s) { return Json(s.toStdString()); }
+Json ofList(const QStringList& list);
+
+// The value under a key of an object; null for anything else.
+const Json& at(const Json& v, const char* key);
+const Json& at(const Json& v, const QString& key);
+// The element at an index of an array; null when out of range or not an array.
+const Json& at(const Json& v, qsizetype index);
+
+}  // namespace json
+
+// A number truncated towards zero, numeric text parsed (a decimal text truncated), anything else 0.
+qint64 asInt(const Json& v);
+// A finite number or numeric text; anything else the fallback.
+double asDouble(const Json& v, double fallback = 0.0);
+// Text as it stands; numbers and booleans in their text form; null, lists and maps "".
+QString asText(const Json& v);
+// Like asText, but null gives the fallback.
+QString asText(const Json& v, const QString& fallback);
+// Set when the value is 1, "1" or true.
+bool isTruthy(const Json& v);
+// The value itself when it is a list / map, else an empty one.
+const Json& asList(const Json& v);
+const Json& asMap(const Json& v);
+// The JSON text form of any value as a loosely typed script language prints it:
+// null → "null", 3 → "3", 2.5 → "2.5", true → "true", text as it stands.
+QString textForm(const Json& v);
+
+// Strict number parsing of text: optional blanks around, optional sign "-", digits, an optional
+// fraction and exponent. Rejects "inf", "nan", "+5", "0x10" and empty text.
+std::optional<double> parseNumberText(const QString& s);

@@ -1,0 +1,136 @@
+#include "prefs.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <memory>
+
+namespace {
+QString appDataFolder() {
+  QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  if (dir.isEmpty()) dir = QDir::homePath() + QStringLiteral("/.vellumo");
+  return dir;
+}
+std::unique_ptr<Prefs>& mainSlot() {
+  static std::unique_ptr<Prefs> p;
+  return p;
+}
+std::unique_ptr<Prefs>& cacheSlot() {
+  static std::unique_ptr<Prefs> p;
+  return p;
+}
+}  // namespace
+
+Prefs::Prefs(QString filePath) : path_(std::move(filePath)) { reload(); }
+
+Prefs& Prefs::main() {
+  auto& p = mainSlot();
+  if (!p) p = std::make_unique<Prefs>(appDataFolder() + QStringLiteral("/prefs.json"));
+  return *p;
+}
+
+Prefs& Prefs::netCache() {
+  auto& p = cacheSlot();
+  if (!p) p = std::make_unique<Prefs>(appDataFolder() + QStringLiteral("/net_cache.json"));
+  return *p;
+}
+
+void Prefs::useFolder(const QString& folder) {
+  mainSlot() = std::make_unique<Prefs>(folder + QStringLiteral("/prefs.json"));
+  cacheSlot() = std::make_unique<Prefs>(folder + QStringLiteral("/net_cache.json"));
+}
+
+void Prefs::reload() {
+  data_ = Json::object();
+  clean_ = true;
+  QFile f(path_);
+  if (!f.exists()) return;
+  if (!f.open(QIODevice::ReadOnly)) {
+    clean_ = false;
+    return;
+  }
+  auto parsed = json::parse(f.readAll());
+  if (parsed && parsed->is_object()) {
+    data_ = std::move(*parsed);
+  } else {
+    clean_ = false;
+    qDebug() << "prefs: unreadable store" << path_;
+  }
+}
+
+bool Prefs::contains(const QString& key) const { return data_.contains(key.toStdString()); }
+
+const Json& Prefs::get(const QString& key) const { return json::at(data_, key); }
+
+std::optional<bool> Prefs::getBool(const QString& key) const {
+  const Json& v = get(key);
+  if (v.is_boolean()) return v.get<bool>();
+  return std::nullopt;
+}
+
+std::optional<qint64> Prefs::getInt(const QString& key) const {
+  const Json& v = get(key);
+  if (v.is_number_integer() || v.is_number_unsigned()) return asInt(v);
+  return std::nullopt;
+}
+
+std::optional<double> Prefs::getDouble(const QString& key) const {
+  const Json& v = get(key);
+  if (v.is_number()) return asDouble(v);
+  return std::nullopt;
+}
+
+std::optional<QString> Prefs::getString(const QString& key) const {
+  const Json& v = get(key);
+  if (v.is_string()) return asText(v);
+  return std::nullopt;
+}
+
+std::optional<QStringList> Prefs::getStringList(const QString& key) const {
+  const Json& v = get(key);
+  if (!v.is_array()) return std::nullopt;
+  QStringList out;
+  for (const auto& e : v) {
+    if (!e.is_string()) return std::nullopt;
+    out << asText(e);
+  }
+  return out;
+}
+
+QStringList Prefs::keys() const {
+  QStringList out;
+  for (auto it = data_.begin(); it != data_.end(); ++it) out << QString::fromStdString(it.key());
+  return out;
+}
+
+bool Prefs::set(const QString& key, Json value) {
+  data_[key.toStdString()] = std::move(value);
+  return save();
+}
+
+bool Prefs::remove(const QString& key) {
+  if (!data_.is_object() || data_.erase(key.toStdString()) == 0) return true;
+  return save();
+}
+
+bool Prefs::clear() {
+  data_ = Json::object();
+  return save();
+}
+
+bool Prefs::save() {
+  if (failWrites_) return false;
+  QDir().mkpath(QFileInfo(path_).absolutePath());
+  QSaveFile f(path_);
+  if (!f.open(QIODevice::WriteOnly)) return false;
+  f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  f.write(json::dump(data_));
+  if (!f.commit()) {
+    qDebug() << "prefs: write failed" << path_;
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The preferences store: one typed JSON file, kept in memory, written atomically (mode 0600) on
+// every change. Keys are opaque text. Reads never fail; a failed write is reported and ignored.
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "json.h"
+
+class Prefs {
+ public:
+  explicit Prefs(QString filePath);
+
+  // The main store and the offline reply cache, in the app-data folder.
+  static Prefs& main();
+  static Prefs& netCache();
+  // Points both shared stores at files in another folder (tests) and reloads them.
+  static void useFolder(const QString& folder);
+
+  const QString& path() const { return path_; }
+  // False when the file exists but could not be read or parsed at the last load.
+  bool loadedCleanly() const { return clean_; }
+  void reload();
+
+  bool contains(const QString& key) const;
+  const Json& get(const QString& key) const;  // null when absent
+  std::optional<bool> getBool(const QString& key) const;
+  std::optional<qint64> getInt(const QString& key) const;
+  std::optional<double> getDouble(const QString& key) const;
+  std::optional<QString> getString(const QString& key) const;
+  std::optional<QStringList> getStringList(const QString& key) const;
+  QStringList keys() const;
+
+  bool set(const QString& key, Json value);
+  bool setBool(const QString& key, bool v) { return set(key, Json(v)); }
+  bool setInt(const QString& key, qint64 v) { return set(key, Json(v)); }
+  bool setDouble(const QString& key, double v) { return set(key, Json(v)); }
+  bool setString(const QString& key, const QString& v) { return set(key, json::of(v)); }
+  bool setStringList(const QString& key, const QStringList& v) { return set(key, json::ofList(v)); }
+  bool remove(const QString& key);
+  bool clear();
+
+  // Test hook: makes every later write fail as a full disk would.
+  void setFailWrites(bool fail) { failWrites_ = fail; }
+
+ private:
+  bool save();
+  QString path_;
+  Json data_ = Json::object();
+  bool clean_ = true;
+  bool failWrites_ = false;
+};

@@ -1,0 +1,133 @@
+#include "secret_store.h"
+
+#include <QDebug>
+#include <map>
+#include <qcoro/qcorosignal.h>
+#include <qt6keychain/keychain.h>
+
+namespace {
+
+const QString kService = QStringLiteral("Vellumo");
+
+class KeychainBackend : public SecretBackend {
+ public:
+  QCoro::Task<ReadResult> read(QString key) override {
+    auto* job = new QKeychain::ReadPasswordJob(kService);
+    job->setAutoDelete(true);
+    job->setKey(key);
+    job->start();
+    co_await qCoro(job, &QKeychain::Job::finished);
+    if (job->error() == QKeychain::EntryNotFound) co_return ReadResult{Status::NotFound, {}};
+    if (job->error() != QKeychain::NoError) co_return ReadResult{Status::Unavailable, {}};
+    co_return ReadResult{Status::Ok, job->textData()};
+  }
+  QCoro::Task<Status> write(QString key, QString value) override {
+    auto* job = new QKeychain::WritePasswordJob(kService);
+    job->setAutoDelete(true);
+    job->setKey(key);
+    job->setTextData(value);
+    job->start();
+    co_await qCoro(job, &QKeychain::Job::finished);
+    co_return job->error() == QKeychain::NoError ? Status::Ok : Status::Unavailable;
+  }
+  QCoro::Task<Status> remove(QString key) override {
+    auto* job = new QKeychain::DeletePasswordJob(kService);
+    job->setAutoDelete(true);
+    job->setKey(key);
+    job->start();
+    co_await qCoro(job, &QKeychain::Job::finished);
+    if (job->error() == QKeychain::NoError || job->error() == QKeychain::EntryNotFound) co_return Status::Ok;
+    co_return Status::Unavailable;
+  }
+};
+
+struct StoreState {
+  std::shared_ptr<SecretBackend> backend;
+  bool backendBroken = false;
+  // Fallback for the run when the platform store fails: memory only.
+  std::map<QString, std::optional<QString>> memory;
+};
+StoreState& st() {
+  static StoreState s;
+  return s;
+}
+std::shared_ptr<SecretBackend> backend() {
+  if (!st().backend) st().backend = SecretStore::platformBackend();
+  return st().backend;
+}
+
+}  // namespace
+
+std::shared_ptr<SecretBackend> SecretStore::platformBackend() { return std::make_shared<KeychainBackend>(); }
+
+void SecretStore::setBackend(std::shared_ptr<SecretBackend> b) {
+  st().backend = std::move(b);
+  st().backendBroken = false;
+  st().memory.clear();
+}
+
+void SecretStore::resetMemory() {
+  st().memory.clear();
+  st().backendBroken = false;
+}
+
+QCoro::Task<std::optional<QString>> SecretStore::read(QString key) {
+  if (auto it = st().memory.find(key); it != st().memory.end()) co_return it->second;
+  if (st().backendBroken) co_return std::nullopt;
+  auto b = backend();
+  const auto r = co_await b->read(key);
+  if (r.status == SecretBackend::Status::Ok) co_return r.value;
+  if (r.status == SecretBackend::Status::Unavailable) {
+    qDebug() << "secret store unavailable; keeping secrets in memory for this run";
+    st().backendBroken = true;
+  }
+  co_return std::nullopt;
+}
+
+QCoro::Task<bool> SecretStore::write(QString key, QString value) {
+  if (!st().backendBroken) {
+    auto b = backend();
+    const auto s = co_await b->write(key, value);
+    if (s == SecretBackend::Status::Ok) {
+      st().memory.erase(key);
+      co_return true;
+    }
+    qDebug() << "secret store unavailable; keeping secrets in memory for this run";
+    st().backendBroken = true;
+  }
+  st().memory[key] = value;
+  co_return false;
+}
+
+QCoro::Task<bool> SecretStore::remove(QString key) {
+  // Remembered as removed even if the platform store fails, so a stale copy never comes back.
+  st().memory[key] = std::nullopt;
+  if (st().backendBroken) co_return false;
+  auto b = backend();
+  const auto s = co_await b->remove(key);
+  if (s == SecretBackend::Status::Ok) {
+    st().memory.erase(key);
+    co_return true;
+  }
+  st().backendBroken = true;
+  co_return false;
+}
+
+QCoro::Task<SecretBackend::ReadResult> MemorySecretBackend::read(QString key) {
+  if (failing) co_return ReadResult{Status::Unavailable, {}};
+  auto it = values.find(key);
+  if (it == values.end()) co_return ReadResult{Status::NotFound, {}};
+  co_return ReadResult{Status::Ok, it->second};
+}
+
+QCoro::Task<SecretBackend::Status> MemorySecretBackend::write(QString key, QString value) {
+  if (failing) co_return Status::Unavailable;
+  values[key] = value;
+  co_return Status::Ok;
+}
+
+QCoro::Task<SecretBackend::Status> MemorySecretBackend::remove(QString key) {
+  if (failing) co_return Status::Unavailable;
+  values.erase(key);
+  co_return Status::Ok;
+}

@@ -1,0 +1,49 @@
+#pragma once
+// Protected storage for secrets (session token and what holds it). Backed by the platform's
+// credential store; when that is unavailable, secrets live in memory for the run only and are
+// never written anywhere in the clear.
+#include <QString>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+class SecretBackend {
+ public:
+  virtual ~SecretBackend() = default;
+  // nullopt: no entry. Throws nothing; a failing store answers Unavailable.
+  enum class Status { Ok, NotFound, Unavailable };
+  struct ReadResult {
+    Status status = Status::NotFound;
+    QString value;
+  };
+  virtual QCoro::Task<ReadResult> read(QString key) = 0;
+  virtual QCoro::Task<Status> write(QString key, QString value) = 0;
+  virtual QCoro::Task<Status> remove(QString key) = 0;
+};
+
+class SecretStore {
+ public:
+  static QCoro::Task<std::optional<QString>> read(QString key);
+  // False when the value could only be kept in memory or not at all.
+  static QCoro::Task<bool> write(QString key, QString value);
+  static QCoro::Task<bool> remove(QString key);
+
+  // Installs a backend (the platform plug-in, or a fake in tests); null restores the default.
+  static void setBackend(std::shared_ptr<SecretBackend> backend);
+  // The default platform backend (credential store through the desktop's keychain service).
+  static std::shared_ptr<SecretBackend> platformBackend();
+  // Drops the in-memory fallback (tests).
+  static void resetMemory();
+};
+
+// A backend that keeps everything in memory; tests use it, and can make it fail.
+class MemorySecretBackend : public SecretBackend {
+ public:
+  QCoro::Task<ReadResult> read(QString key) override;
+  QCoro::Task<Status> write(QString key, QString value) override;
+  QCoro::Task<Status> remove(QString key) override;
+  bool failing = false;
+  std::map<QString, QString> values;
+};

@@ -1,0 +1,79 @@
+#pragma once
+// One in-flight run of a piece of async work that many callers await: callers that arrive
+// while it runs get the same result instead of starting it again.
+#include <coroutine>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <qcoro/qcorotask.h>
+
+template <typename T>
+class SingleFlight {
+  struct State {
+    bool done = false;
+    std::optional<T> result;
+    std::vector<std::coroutine_handle<>> waiters;
+  };
+  struct Waiter {
+    std::shared_ptr<State> st;
+    bool await_ready() const noexcept { return st->done; }
+    void await_suspend(std::coroutine_handle<> h) { st->waiters.push_back(h); }
+    void await_resume() const noexcept {}
+  };
+  std::shared_ptr<State> current_;
+
+ public:
+  bool running() const { return current_ != nullptr; }
+
+  QCoro::Task<T> run(std::function<QCoro::Task<T>()> work) {
+    if (current_) {
+      auto st = current_;
+      co_await Waiter{st};
+      co_return *st->result;
+    }
+    auto st = std::make_shared<State>();
+    current_ = st;
+    T r = co_await work();
+    st->result = r;
+    st->done = true;
+    if (current_ == st) current_.reset();
+    auto waiters = std::move(st->waiters);
+    for (auto h : waiters) h.resume();
+    co_return r;
+  }
+};
+
+template <>
+class SingleFlight<void> {
+  struct State {
+    bool done = false;
+    std::vector<std::coroutine_handle<>> waiters;
+  };
+  struct Waiter {
+    std::shared_ptr<State> st;
+    bool await_ready() const noexcept { return st->done; }
+    void await_suspend(std::coroutine_handle<> h) { st->waiters.push_back(h); }
+    void await_resume() const noexcept {}
+  };
+  std::shared_ptr<State> current_;
+
+ public:
+  bool running() const { return current_ != nullptr; }
+
+  QCoro::Task<> run(std::function<QCoro::Task<>()> work) {
+    if (current_) {
+      auto st = current_;
+      co_await Waiter{st};
+      co_return;
+    }
+    auto st = std::make_shared<State>();
+    current_ = st;
+    co_await work();
+    st->done = true;
+    if (current_ == st) current_.reset();
+    auto waiters = std::move(st->waiters);
+    for (auto h : waiters) h.resume();
+  }
+};

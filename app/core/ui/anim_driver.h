@@ -1,0 +1,52 @@
+#pragma once
+// Animation driver owned by a widget. It ticks only while its widget is visible (a covered page is
+// hidden by the navigator), from one shared ticker on the app clock. A global switch jumps every
+// animation to its end (tests, reduce-motion).
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class AnimDriver : public QObject {
+  Q_OBJECT
+ public:
+  enum class Mode { Once, Repeat, Reverse };  // Reverse: there and back, repeating
+  explicit AnimDriver(QWidget* owner, qint64 durationMs = 1000, Mode mode = Mode::Repeat);
+  ~AnimDriver() override;
+
+  void setDuration(qint64 ms) { duration_ = std::max<qint64>(1, ms); }
+  qint64 duration() const { return duration_; }
+  void setMode(Mode m) { mode_ = m; }
+
+  // Starts from the beginning (or from `from`, 0..1).
+  void start(double from = 0.0);
+  void stop();
+  bool isRunning() const { return running_; }
+  // Linear progress 0..1 of the current cycle (for Reverse, 0→1→0).
+  double value() const;
+  void setValue(double v);
+  // Whole milliseconds this driver has ticked since start (paused time excluded).
+  qint64 elapsed() const { return elapsed_; }
+
+  // Called on each tick after the value moved; the owner is also repainted.
+  void onTick(std::function<void()> fn) { tick_ = std::move(fn); }
+  // Called once when a Once animation reaches its end.
+  void onFinished(std::function<void()> fn) { finished_ = std::move(fn); }
+
+  // The global switch: when on, every driver sits at its end and ticks no more.
+  static void setAnimationsDisabled(bool off);
+  static bool animationsDisabled();
+  static int activeCount();
+
+  void advanceBy(qint64 ms);  // called by the ticker
+
+ private:
+  QPointer<QWidget> owner_;
+  qint64 duration_;
+  Mode mode_;
+  bool running_ = false;
+  qint64 elapsed_ = 0;
+  double startOffset_ = 0.0;
+  std::function<void()> tick_;
+  std::function<void()> finished_;
+};

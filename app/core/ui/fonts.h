@@ -1,0 +1,17 @@
+#pragma once
+// Font registration: the app's text face, the Bengali serif and the icon fonts.
+#include <QString>
+
+namespace fonts {
+inline const QString kText = QStringLiteral("HindSiliguri");
+inline const QString kSerif = QStringLiteral("Noto Serif Bengali");
+inline const QString kIcons = QStringLiteral("Material Icons");
+inline const QString kIconsOutlined = QStringLiteral("Material Icons Outlined");
+
+// Loads every font file under <dataDir>/fonts and sets the app's default family. Safe to call
+// more than once; later calls only load files not yet loaded.
+void registerAll(const QString& dataDir);
+// The data folder the running library was loaded from (fonts, assets).
+QString dataDir();
+void setDataDir(const QString& dir);
+}  // namespace fonts

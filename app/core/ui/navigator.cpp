@@ -1,0 +1,146 @@
+#include "navigator.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QStackedLayout>
+
+#include "anim_driver.h"
+#include "curves.h"
+#include "page.h"
+
+namespace {
+QPointer<Navigator>& rootSlot() {
+  static QPointer<Navigator> n;
+  return n;
+}
+void tellCovered(QWidget* w, bool covered) {
+  if (auto* p = qobject_cast<Page*>(w)) p->setCovered(covered);
+}
+}  // namespace
+
+Navigator::Navigator(QWidget* parent) : QWidget(parent), stack_(new QStackedLayout(this)) {
+  stack_->setContentsMargins(0, 0, 0, 0);
+}
+
+Navigator::~Navigator() {
+  if (rootSlot() == this) rootSlot() = nullptr;
+}
+
+Navigator* Navigator::root() { return rootSlot(); }
+void Navigator::setRoot(Navigator* n) { rootSlot() = n; }
+
+Navigator* Navigator::of(const QWidget* w) {
+  for (const QWidget* p = w; p; p = p->parentWidget())
+    if (auto* n = qobject_cast<Navigator*>(const_cast<QWidget*>(p))) return n;
+  return root();
+}
+
+QWidget* Navigator::top() const { return routes_.empty() ? nullptr : routes_.back().page.data(); }
+
+QList<QWidget*> Navigator::pages() const {
+  QList<QWidget*> out;
+  for (const auto& r : routes_) out << r.page.data();
+  return out;
+}
+
+void Navigator::resolve(const std::shared_ptr<RouteState>& st, const QVariant& result) {
+  if (st->done) return;
+  st->done = true;
+  st->result = result;
+  if (auto h = std::exchange(st->waiter, {})) h.resume();
+}
+
+std::shared_ptr<Navigator::RouteState> Navigator::addRoute(QWidget* page, Transition t) {
+  if (auto* old = top()) tellCovered(old, true);
+  auto st = std::make_shared<RouteState>();
+  routes_.push_back({page, st});
+  stack_->addWidget(page);
+  showTop(t);
+  emit stackChanged();
+  return st;
+}
+
+QCoro::Task<QVariant> Navigator::push(QWidget* page, Transition t) {
+  auto st = addRoute(page, t);
+  co_return co_await ResultAwaiter{st};
+}
+
+void Navigator::open(QWidget* page, Transition t) { addRoute(page, t); }
+
+void Navigator::removeRoute(size_t index, const QVariant& result) {
+  Route r = routes_[index];
+  routes_.erase(routes_.begin() + long(index));
+  if (r.page) {
+    stack_->removeWidget(r.page);
+    r.page->hide();
+    r.page->deleteLater();
+  }
+  resolve(r.state, result);
+}
+
+bool Navigator::pop(const QVariant& result) {
+  if (routes_.size() <= 1) return false;
+  removeRoute(routes_.size() - 1, result);
+  showTop(Transition::None);
+  if (auto* t = top()) tellCovered(t, false);
+  emit stackChanged();
+  return true;
+}
+
+QCoro::Task<bool> Navigator::maybePop(const QVariant& result) {
+  if (routes_.size() <= 1) co_return false;
+  QPointer<Navigator> self(this);
+  QPointer<QWidget> page = top();
+  if (auto* p = qobject_cast<Page*>(page.data())) {
+    const bool ok = co_await p->confirmLeave();
+    if (!ok || !self || self->top() != page) co_return false;
+  }
+  co_return self->pop(result);
+}
+
+void Navigator::replace(QWidget* page, Transition t) {
+  if (!routes_.empty()) removeRoute(routes_.size() - 1, {});
+  addRoute(page, t);
+}
+
+void Navigator::replaceAll(QWidget* page, Transition t) {
+  while (!routes_.empty()) removeRoute(routes_.size() - 1, {});
+  addRoute(page, t);
+}
+
+void Navigator::popUntil(const QWidget* page) {
+  const bool inStack =
+      std::any_of(routes_.begin(), routes_.end(), [&](const Route& r) { return r.page == page; });
+  if (!inStack) return;
+  bool changed = false;
+  while (routes_.size() > 1 && top() != page) {
+    removeRoute(routes_.size() - 1, {});
+    changed = true;
+  }
+  if (changed) {
+    showTop(Transition::None);
+    if (auto* t = top()) tellCovered(t, false);
+    emit stackChanged();
+  }
+}
+
+void Navigator::showTop(Transition t) {
+  QWidget* page = top();
+  if (!page) return;
+  stack_->setCurrentWidget(page);
+  if (t != Transition::Fade || AnimDriver::animationsDisabled() || !isVisible()) return;
+  auto* fx = new QGraphicsOpacityEffect(page);
+  fx->setOpacity(0.0);
+  page->setGraphicsEffect(fx);
+  auto* drv = new AnimDriver(page, 220, AnimDriver::Mode::Once);
+  QPointer<QGraphicsOpacityEffect> fxp(fx);
+  QPointer<QWidget> pp(page);
+  drv->onTick([fxp, drv]() {
+    if (fxp) fxp->setOpacity(curves::apply(curves::easeOut(), drv->value()));
+  });
+  drv->onFinished([pp, drv]() {
+    // Effects cost on every paint: drop it once the page is fully shown.
+    if (pp) pp->setGraphicsEffect(nullptr);
+    drv->deleteLater();
+  });
+  drv->start();
+}

@@ -1,0 +1,75 @@
+#pragma once
+// The page stack. Only the top page is shown; covered pages are hidden (their animations pause).
+// push() is awaitable and yields the result the page was popped with.
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+#include <coroutine>
+#include <memory>
+#include <vector>
+
+#include <qcoro/qcorotask.h>
+
+class QStackedLayout;
+
+class Navigator : public QWidget {
+  Q_OBJECT
+ public:
+  enum class Transition { Fade, None };
+  explicit Navigator(QWidget* parent = nullptr);
+  ~Navigator() override;
+
+  // The navigator of the root content (code without a page context uses it).
+  static Navigator* root();
+  static void setRoot(Navigator* n);
+  // The navigator a widget lives in, or the root one.
+  static Navigator* of(const QWidget* w);
+
+  // Shows page on top and completes with its result when it is popped (null when removed).
+  QCoro::Task<QVariant> push(QWidget* page, Transition t = Transition::Fade);
+  // Puts page on top without waiting for its result.
+  void open(QWidget* page, Transition t = Transition::Fade);
+  // Removes the top page (never the last one).
+  bool pop(const QVariant& result = {});
+  // Asks the top page first; pops when it agrees.
+  QCoro::Task<bool> maybePop(const QVariant& result = {});
+  // Replaces the top page.
+  void replace(QWidget* page, Transition t = Transition::Fade);
+  // Replaces the whole stack by one page.
+  void replaceAll(QWidget* page, Transition t = Transition::Fade);
+  // Pops until `page` is on top (no-op when it is not in the stack).
+  void popUntil(const QWidget* page);
+
+  int depth() const { return int(routes_.size()); }
+  QWidget* top() const;
+  QList<QWidget*> pages() const;
+  bool canPop() const { return routes_.size() > 1; }
+
+ signals:
+  void stackChanged();
+
+ private:
+  struct RouteState {
+    bool done = false;
+    QVariant result;
+    std::coroutine_handle<> waiter;
+  };
+  struct Route {
+    QPointer<QWidget> page;
+    std::shared_ptr<RouteState> state;
+  };
+  struct ResultAwaiter {
+    std::shared_ptr<RouteState> st;
+    bool await_ready() const noexcept { return st->done; }
+    void await_suspend(std::coroutine_handle<> h) { st->waiter = h; }
+    QVariant await_resume() const { return st->result; }
+  };
+
+  std::shared_ptr<RouteState> addRoute(QWidget* page, Transition t);
+  void removeRoute(size_t index, const QVariant& result);
+  void showTop(Transition t);
+  static void resolve(const std::shared_ptr<RouteState>& st, const QVariant& result);
+
+  QStackedLayout* stack_;
+  std::vector<Route> routes_;
+};

@@ -1,0 +1,262 @@
+#include "overlay.h"
+
+#include <QCalendarWidget>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+#include "theme/app_theme.h"
+
+namespace {
+QPointer<OverlayHost>& rootSlot() {
+  static QPointer<OverlayHost> h;
+  return h;
+}
+
+class Scrim : public QWidget {
+ public:
+  explicit Scrim(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::StrongFocus); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), QColor::fromRgba(0x8A000000));
+  }
+};
+}  // namespace
+
+OverlayHost::OverlayHost(QWidget* column) : QWidget(column), column_(column) {
+  column_->installEventFilter(this);
+  setAttribute(Qt::WA_NoSystemBackground);
+  hide();
+}
+
+OverlayHost* OverlayHost::root() { return rootSlot(); }
+void OverlayHost::setRoot(OverlayHost* h) { rootSlot() = h; }
+
+OverlayHost* OverlayHost::of(const QWidget* w) {
+  for (const QWidget* p = w; p; p = p->parentWidget()) {
+    if (auto* h = qobject_cast<OverlayHost*>(const_cast<QWidget*>(p))) return h;
+    if (auto* h = p->findChild<OverlayHost*>(QString(), Qt::FindDirectChildrenOnly)) return h;
+  }
+  return root();
+}
+
+QWidget* OverlayHost::topContent() const { return layers_.empty() ? nullptr : layers_.back().content.data(); }
+
+QCoro::Task<QVariant> OverlayHost::present(QWidget* content, Kind kind, bool dismissible) {
+  auto* scrim = new Scrim(this);
+  scrim->installEventFilter(this);
+  content->setParent(scrim);
+  auto st = std::make_shared<State>();
+  layers_.push_back({scrim, content, kind, dismissible, st});
+  show();
+  raise();
+  layout();
+  scrim->show();
+  content->show();
+  scrim->setFocus();
+  co_return co_await Awaiter{st};
+}
+
+bool OverlayHost::close(const QWidget* content, const QVariant& result) {
+  for (const QWidget* p = content; p; p = p->parentWidget()) {
+    auto* host = qobject_cast<OverlayHost*>(p->parentWidget() ? p->parentWidget()->parentWidget() : nullptr);
+    if (!host) continue;
+    for (size_t i = 0; i < host->layers_.size(); ++i) {
+      if (host->layers_[i].content == p) {
+        host->closeLayer(i, result);
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+void OverlayHost::dismissTop() {
+  if (!layers_.empty() && layers_.back().dismissible) closeLayer(layers_.size() - 1, {});
+}
+
+void OverlayHost::closeLayer(size_t i, const QVariant& result) {
+  Layer l = layers_[i];
+  layers_.erase(layers_.begin() + long(i));
+  if (l.scrim) {
+    l.scrim->hide();
+    l.scrim->deleteLater();
+  }
+  if (layers_.empty()) hide();
+  if (!l.st->done) {
+    l.st->done = true;
+    l.st->result = result;
+    if (auto h = std::exchange(l.st->waiter, {})) h.resume();
+  }
+}
+
+void OverlayHost::layout() {
+  setGeometry(0, 0, column_->width(), column_->height());
+  for (auto& l : layers_) {
+    if (!l.scrim || !l.content) continue;
+    l.scrim->setGeometry(rect());
+    QSize hint = l.content->sizeHint().expandedTo(l.content->minimumSizeHint());
+    if (l.kind == Kind::Dialog) {
+      const int w = std::min(width() - 48, std::max(280, std::min(560, hint.width())));
+      const int h = std::min(height() - 48,
+                             l.content->hasHeightForWidth() ? l.content->heightForWidth(w) : hint.height());
+      l.content->setGeometry((width() - w) / 2, (height() - h) / 2, w, h);
+    } else {
+      const int w = std::min(width(), 640);
+      const int h = std::min(int(height() * 0.9),
+                             l.content->hasHeightForWidth() ? l.content->heightForWidth(w) : hint.height());
+      l.content->setGeometry((width() - w) / 2, height() - h, w, h);
+    }
+  }
+}
+
+bool OverlayHost::eventFilter(QObject* o, QEvent* e) {
+  if (o == column_ && e->type() == QEvent::Resize) {
+    layout();
+  } else if (e->type() == QEvent::MouseButtonPress && !layers_.empty() && o == layers_.back().scrim) {
+    auto* me = static_cast<QMouseEvent*>(e);
+    const auto& l = layers_.back();
+    if (l.content && !l.content->geometry().contains(me->position().toPoint())) {
+      dismissTop();
+      return true;
+    }
+  } else if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape &&
+             !layers_.empty() && o == layers_.back().scrim) {
+    dismissTop();
+    return true;
+  } else if (e->type() == QEvent::LayoutRequest || e->type() == QEvent::Show) {
+    layout();
+  }
+  return QWidget::eventFilter(o, e);
+}
+
+QCoro::Task<QVariant> showAppDialog(const QWidget* context, QWidget* content, bool dismissible) {
+  auto* host = OverlayHost::of(context);
+  if (!host) {
+    content->deleteLater();
+    co_return QVariant();
+  }
+  co_return co_await host->present(content, OverlayHost::Kind::Dialog, dismissible);
+}
+
+QCoro::Task<QVariant> showSheet(const QWidget* context, QWidget* content, bool dismissible) {
+  auto* host = OverlayHost::of(context);
+  if (!host) {
+    content->deleteLater();
+    co_return QVariant();
+  }
+  co_return co_await host->present(content, OverlayHost::Kind::Sheet, dismissible);
+}
+
+namespace {
+// A plain card in the palette of the current mode.
+QWidget* makeCard(QVBoxLayout*& lay) {
+  const AppColors c = AppColors::current();
+  auto* card = new QWidget;
+  card->setObjectName(QStringLiteral("dialogCard"));
+  card->setAttribute(Qt::WA_StyledBackground);
+  card->setStyleSheet(QStringLiteral("#dialogCard { background: %1; border-radius: 16px; }"
+                                     "QLabel { color: %2; }")
+                          .arg(c.card().name(QColor::HexArgb), c.text().name(QColor::HexArgb)));
+  lay = new QVBoxLayout(card);
+  lay->setContentsMargins(24, 22, 24, 16);
+  lay->setSpacing(14);
+  return card;
+}
+QPushButton* textButton(const QString& text, const QColor& color) {
+  auto* b = new QPushButton(text);
+  b->setFlat(true);
+  b->setCursor(Qt::PointingHandCursor);
+  b->setStyleSheet(
+      QStringLiteral("QPushButton { color: %1; border: none; padding: 8px 14px; font-weight: 600; }")
+          .arg(color.name(QColor::HexArgb)));
+  return b;
+}
+}  // namespace
+
+QCoro::Task<bool> askConfirm(const QWidget* context, const QString& title, const QString& body,
+                             const QString& confirmText, const QString& cancelText) {
+  const AppColors c = AppColors::current();
+  QVBoxLayout* lay = nullptr;
+  QWidget* card = makeCard(lay);
+  auto* t = new QLabel(title);
+  t->setTextFormat(Qt::PlainText);
+  t->setWordWrap(true);
+  t->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
+  auto* b = new QLabel(body);
+  b->setTextFormat(Qt::PlainText);
+  b->setWordWrap(true);
+  lay->addWidget(t);
+  lay->addWidget(b);
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  auto* cancel = textButton(cancelText, c.textMuted());
+  auto* ok = textButton(confirmText, c.gold());
+  ok->setObjectName(QStringLiteral("confirmButton"));
+  cancel->setObjectName(QStringLiteral("cancelButton"));
+  row->addWidget(cancel);
+  row->addWidget(ok);
+  lay->addLayout(row);
+  QObject::connect(cancel, &QPushButton::clicked, card, [card]() { OverlayHost::close(card, false); });
+  QObject::connect(ok, &QPushButton::clicked, card, [card]() { OverlayHost::close(card, true); });
+  const QVariant r = co_await showAppDialog(context, card);
+  co_return r.toBool();
+}
+
+QCoro::Task<std::optional<QDate>> pickDate(const QWidget* context, QDate initial, QDate first, QDate last) {
+  const AppColors c = AppColors::current();
+  QVBoxLayout* lay = nullptr;
+  QWidget* card = makeCard(lay);
+  auto* cal = new QCalendarWidget;
+  cal->setObjectName(QStringLiteral("datePicker"));
+  cal->setDateRange(first, last);
+  cal->setSelectedDate(std::clamp(initial, first, last));
+  cal->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+  lay->addWidget(cal);
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  auto* cancel = textButton(QStringLiteral("বাতিল"), c.textMuted());
+  auto* ok = textButton(QStringLiteral("ঠিক আছে"), c.gold());
+  row->addWidget(cancel);
+  row->addWidget(ok);
+  lay->addLayout(row);
+  QObject::connect(cancel, &QPushButton::clicked, card, [card]() { OverlayHost::close(card, {}); });
+  QObject::connect(ok, &QPushButton::clicked, card,
+                   [card, cal]() { OverlayHost::close(card, cal->selectedDate()); });
+  const QVariant r = co_await showAppDialog(context, card);
+  if (!r.isValid()) co_return std::nullopt;
+  const QDate d = r.toDate();
+  if (!d.isValid() || d < first || d > last) co_return std::nullopt;
+  co_return d;
+}
+
+QCoro::Task<std::optional<QTime>> pickTime(const QWidget* context, QTime initial) {
+  const AppColors c = AppColors::current();
+  QVBoxLayout* lay = nullptr;
+  QWidget* card = makeCard(lay);
+  auto* edit = new QTimeEdit(initial.isValid() ? initial : QTime(9, 0));
+  edit->setObjectName(QStringLiteral("timePicker"));
+  edit->setDisplayFormat(QStringLiteral("hh:mm"));
+  lay->addWidget(edit);
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  auto* cancel = textButton(QStringLiteral("বাতিল"), c.textMuted());
+  auto* ok = textButton(QStringLiteral("ঠিক আছে"), c.gold());
+  row->addWidget(cancel);
+  row->addWidget(ok);
+  lay->addLayout(row);
+  QObject::connect(cancel, &QPushButton::clicked, card, [card]() { OverlayHost::close(card, {}); });
+  QObject::connect(ok, &QPushButton::clicked, card,
+                   [card, edit]() { OverlayHost::close(card, edit->time()); });
+  const QVariant r = co_await showAppDialog(context, card);
+  if (!r.isValid()) co_return std::nullopt;
+  co_return r.toTime();
+}

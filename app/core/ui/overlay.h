@@ -1,0 +1,69 @@
+#pragma once
+// Dialogs, bottom sheets and pickers, drawn inside the centred column above the page stack.
+// Each is awaitable and yields the result its content closed it with (null when dismissed).
+#include <QDate>
+#include <QPointer>
+#include <QTime>
+#include <QVariant>
+#include <QWidget>
+#include <coroutine>
+#include <memory>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+class OverlayHost : public QWidget {
+  Q_OBJECT
+ public:
+  enum class Kind { Dialog, Sheet };
+  explicit OverlayHost(QWidget* column);
+
+  static OverlayHost* root();
+  static void setRoot(OverlayHost* h);
+  static OverlayHost* of(const QWidget* w);
+
+  QCoro::Task<QVariant> present(QWidget* content, Kind kind, bool dismissible = true);
+  // Closes the overlay holding `content` (any widget inside it) with a result.
+  static bool close(const QWidget* content, const QVariant& result = {});
+  // Closes the top overlay as a tap on the scrim would.
+  void dismissTop();
+  int count() const { return int(layers_.size()); }
+  QWidget* topContent() const;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+ private:
+  struct State {
+    bool done = false;
+    QVariant result;
+    std::coroutine_handle<> waiter;
+  };
+  struct Layer {
+    QPointer<QWidget> scrim;
+    QPointer<QWidget> content;
+    Kind kind;
+    bool dismissible;
+    std::shared_ptr<State> st;
+  };
+  struct Awaiter {
+    std::shared_ptr<State> st;
+    bool await_ready() const noexcept { return st->done; }
+    void await_suspend(std::coroutine_handle<> h) { st->waiter = h; }
+    QVariant await_resume() const { return st->result; }
+  };
+  void closeLayer(size_t i, const QVariant& result);
+  void layout();
+  QWidget* column_;
+  std::vector<Layer> layers_;
+};
+
+// Shorthands on the overlay host of a widget (or the root one).
+QCoro::Task<QVariant> showAppDialog(const QWidget* context, QWidget* content, bool dismissible = true);
+QCoro::Task<QVariant> showSheet(const QWidget* context, QWidget* content, bool dismissible = true);
+// Yes/no question; true only when the confirming button was pressed.
+QCoro::Task<bool> askConfirm(const QWidget* context, const QString& title, const QString& body,
+                             const QString& confirmText, const QString& cancelText);
+// Bounded pickers: nothing outside [first, last] can be chosen.
+QCoro::Task<std::optional<QDate>> pickDate(const QWidget* context, QDate initial, QDate first, QDate last);
+QCoro::Task<std::optional<QTime>> pickTime(const QWidget* context, QTime initial);

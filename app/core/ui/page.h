@@ -1,0 +1,24 @@
+#pragma once
+// Base of the pages the navigator shows. A page that loads keeps a load counter: a reply is
+// applied only when the page still lives and the reply belongs to its newest load.
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+class Page : public QWidget {
+  Q_OBJECT
+ public:
+  explicit Page(QWidget* parent = nullptr) : QWidget(parent) {}
+
+  // Asked before the page is left by a back action; a page with unsaved changes asks the user.
+  virtual QCoro::Task<bool> confirmLeave() { co_return true; }
+  // Told when another page covers it or it becomes the top again.
+  virtual void setCovered(bool covered) { covered_ = covered; }
+  bool isCovered() const { return covered_; }
+
+ protected:
+  int loadSeq_ = 0;
+
+ private:
+  bool covered_ = false;
+};

@@ -1,0 +1,25 @@
+#pragma once
+// Small paint helpers shared by every kit.
+#include <QColor>
+#include <cmath>
+
+// Colour literal in 0xAARRGGBB form (QColor(uint) would drop the alpha).
+inline QColor argb(quint32 v) { return QColor::fromRgba(v); }
+
+// "C at N %": the alpha is replaced by round(255 × N / 100), not multiplied.
+inline QColor withAlphaPct(QColor c, double pct) {
+  const double a = std::round(255.0 * pct / 100.0);
+  c.setAlpha(int(std::clamp(a, 0.0, 255.0)));
+  return c;
+}
+
+// Alpha replaced by an opacity 0..1 (rounded half away from zero).
+inline QColor withOpacity(QColor c, double opacity) { return withAlphaPct(c, opacity * 100.0); }
+
+// Linear blend of two colours, all four channels.
+inline QColor lerpColor(const QColor& a, const QColor& b, double t) {
+  t = std::clamp(t, 0.0, 1.0);
+  auto mix = [t](int x, int y) { return int(std::lround(x + (y - x) * t)); };
+  return QColor(mix(a.red(), b.red()), mix(a.green(), b.green()), mix(a.blue(), b.blue()),
+                mix(a.alpha(), b.alpha()));
+}

@@ -1,0 +1,2 @@
+// The shared library's own translation unit; everything else comes from the static layers.
+#include "main.h"

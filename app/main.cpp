@@ -1,0 +1,88 @@
+#include "main.h"
+
+#include <QDebug>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include "core/clock.h"
+#include "core/prefs.h"
+#include "core/session_expiry.h"
+#include "core/ui/fonts.h"
+#include "core/ui/messenger.h"
+#include "core/ui/navigator.h"
+#include "services/audio_player_service.h"
+#include "shell_hooks.h"
+#include "theme/app_theme.h"
+#include "vellumo_app.h"
+
+namespace ShellHooks {
+std::function<bool()> hasSessionToken = []() { return false; };
+std::function<QCoro::Task<>()> clearSession = []() -> QCoro::Task<> { co_return; };
+std::function<QWidget*()> makeMainNavigation;
+}  // namespace ShellHooks
+
+namespace {
+const QString kDarkModeKey = QStringLiteral("vellumo_dark_mode");
+bool darkListenerInstalled = false;
+}  // namespace
+
+void restoreDarkMode() {
+  Prefs& prefs = Prefs::main();
+  // A store that cannot be read, or a value of the wrong type, leaves light mode.
+  ThemeNotifier::isDarkMode.set(prefs.loadedCleanly() ? prefs.getBool(kDarkModeKey).value_or(false) : false);
+  if (!darkListenerInstalled) {
+    darkListenerInstalled = true;
+    // Added after the restore, so restoring does not write the value back.
+    ThemeNotifier::isDarkMode.listen(nullptr,
+                                     [](const bool& dark) { Prefs::main().setBool(kDarkModeKey, dark); });
+  }
+}
+
+QCoro::Task<> handleSessionExpired() {
+  if (!ShellHooks::hasSessionToken()) {
+    sessionExpiryRunning = false;
+    co_return;
+  }
+  // The guard is released on every way out, so one failure never disables later expiries.
+  struct GuardReset {
+    ~GuardReset() { sessionExpiryRunning = false; }
+  } reset;
+  try {
+    co_await ShellHooks::clearSession();
+  } catch (...) {
+    qDebug() << "session expiry: clearing the session failed";
+  }
+  if (Navigator* nav = Navigator::root(); nav && ShellHooks::makeMainNavigation) {
+    nav->replaceAll(ShellHooks::makeMainNavigation(), Navigator::Transition::None);
+  }
+  if (Messenger* m = Messenger::root()) {
+    m->show(QStringLiteral("আপনার সেশনের মেয়াদ শেষ হয়েছে। নিরাপত্তার জন্য আবার লগইন করুন।"), 5000);
+  }
+  co_await Clock::delay(2000);
+}
+
+QCoro::Task<> appMain(QWidget* view) {
+  restoreDarkMode();
+  onSessionExpired = []() { return handleSessionExpired(); };
+  co_await AudioPlayerService::initPlatform();
+
+  auto* root = new VellumoApp;
+  if (view) {
+    auto* lay = view->layout() ? view->layout() : new QVBoxLayout(view);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->addWidget(root);
+    root->show();
+  } else {
+    root->resize(1280, 720);
+    root->show();
+  }
+}
+
+extern "C" int vellumo_app_main(const char* dataDir, void* view) {
+  fonts::registerAll(QString::fromUtf8(dataDir ? dataDir : ""));
+  QPointer<QWidget> host(static_cast<QWidget*>(view));
+  appMain(host.data());
+  return 0;
+}
+
+extern "C" void vellumo_app_shutdown() { onSessionExpired = nullptr; }

@@ -1,0 +1,10 @@
+#include "audio_player_service.h"
+
+AudioPlayerService& AudioPlayerService::I() {
+  static AudioPlayerService s;
+  return s;
+}
+
+QCoro::Task<> AudioPlayerService::initPlatform() { co_return; }
+
+QCoro::Task<> AudioPlayerService::loadRecents() { co_return; }

@@ -1,0 +1,12 @@
+#pragma once
+// The one audio player of the run. Until listening lands this holds only what start-up and the
+// main navigation call.
+#include <qcoro/qcorotask.h>
+
+class AudioPlayerService {
+ public:
+  static AudioPlayerService& I();
+  // Sets up the audio back end, then starts loading the offline index and the recent list.
+  static QCoro::Task<> initPlatform();
+  QCoro::Task<> loadRecents();
+};

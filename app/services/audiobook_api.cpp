@@ -1,0 +1,3 @@
+#include "audiobook_api.h"
+
+QCoro::Task<> AudiobookApi::refreshIds(bool) { co_return; }

@@ -1,0 +1,86 @@
+#include "vellumo_app.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+#include "core/ui/messenger.h"
+#include "core/ui/navigator.h"
+#include "core/ui/overlay.h"
+#include "core/ui/page.h"
+#include "theme/app_theme.h"
+#include "widgets/wheel_forward.h"
+
+// Fills the window with the page background and centres the column in it.
+class RootBackground : public QWidget {
+ public:
+  RootBackground(QWidget* column, QWidget* parent) : QWidget(parent), column_(column) {
+    column_->setParent(this);
+    ThemeNotifier::isDarkMode.listen(this, [this](const bool&) { update(); });
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), AppColors::current().bg());
+  }
+  void resizeEvent(QResizeEvent*) override {
+    const int w = std::min(width(), VellumoApp::kMaxColumnWidth);
+    column_->setGeometry((width() - w) / 2, 0, w, height());
+  }
+
+ private:
+  QWidget* column_;
+};
+
+namespace {
+// Column that keeps its navigator filling it.
+class Column : public QWidget {
+ public:
+  using QWidget::QWidget;
+  QWidget* fill = nullptr;
+
+ protected:
+  void resizeEvent(QResizeEvent*) override {
+    if (fill) fill->setGeometry(rect());
+  }
+};
+
+class PlaceholderPage : public Page {
+ public:
+  PlaceholderPage() {
+    auto* lay = new QVBoxLayout(this);
+    auto* l = new QLabel(QStringLiteral("Vellumo"));
+    l->setAlignment(Qt::AlignCenter);
+    l->setStyleSheet(QStringLiteral("color: %1; font-size: 28px;").arg(AppColors::current().gold().name()));
+    lay->addWidget(l);
+  }
+};
+}  // namespace
+
+std::function<QWidget*()>& VellumoApp::firstPageFactory() {
+  static std::function<QWidget*()> f = []() -> QWidget* { return new PlaceholderPage; };
+  return f;
+}
+
+VellumoApp::VellumoApp(QWidget* parent) : QWidget(parent) {
+  setWindowTitle(title());
+  auto* column = new Column;
+  column_ = column;
+  navigator_ = new Navigator(column);
+  column->fill = navigator_;
+  overlays_ = new OverlayHost(column);
+  messenger_ = new Messenger(column);
+  background_ = new RootBackground(column, nullptr);
+  auto* lay = new QVBoxLayout(this);
+  lay->setContentsMargins(0, 0, 0, 0);
+  lay->addWidget(new WheelForward(background_));
+
+  Navigator::setRoot(navigator_);
+  Messenger::setRoot(messenger_);
+  OverlayHost::setRoot(overlays_);
+  navigator_->open(firstPageFactory()(), Navigator::Transition::None);
+}
+
+VellumoApp::~VellumoApp() = default;

@@ -1,0 +1,209 @@
+// Core run-time: tolerant JSON readers, the preferences store, notifiers, clock and single flight.
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include "core/clock.h"
+#include "core/json.h"
+#include "core/notifier.h"
+#include "core/prefs.h"
+#include "core/secret_store.h"
+#include "core/single_flight.h"
+#include "test_support.h"
+
+using testsupport::Isolation;
+using testsupport::run;
+
+TEST(JsonReaders, AsIntTable) {
+  struct Case {
+    const char* json;
+    qint64 expected;
+  } cases[] = {
+      {"42", 42},
+      {"42.9", 42},
+      {"-3.7", -3},
+      {"\"17\"", 17},
+      {"\" 8 \"", 8},
+      {"\"12.5\"", 12},
+      {"\"+5\"", 0},
+      {"\"\"", 0},
+      {"\"abc\"", 0},
+      {"\"inf\"", 0},
+      {"\"nan\"", 0},
+      {"null", 0},
+      {"true", 0},
+      {"[1]", 0},
+      {"{\"a\":1}", 0},
+      {"\"0x10\"", 0},
+      {"1e3", 1000},
+      {"\"1e3\"", 1000},
+      {"9007199254740993", 9007199254740993},
+  };
+  for (const auto& c : cases) {
+    auto v = json::parse(c.json);
+    ASSERT_TRUE(v) << c.json;
+    EXPECT_EQ(asInt(*v), c.expected) << c.json;
+  }
+}
+
+TEST(JsonReaders, TextFormsAndFlags) {
+  auto v = *json::parse(R"({"s":"বাংলা","i":3,"f":2.5,"w":3.0,"b":true,"n":null,"l":[1,"a"]})");
+  EXPECT_EQ(asText(json::at(v, "s")), QStringLiteral("বাংলা"));
+  EXPECT_EQ(asText(json::at(v, "i")), "3");
+  EXPECT_EQ(asText(json::at(v, "f")), "2.5");
+  EXPECT_EQ(asText(json::at(v, "w")), "3.0");
+  EXPECT_EQ(asText(json::at(v, "b")), "true");
+  EXPECT_EQ(asText(json::at(v, "n")), "");
+  EXPECT_EQ(asText(json::at(v, "missing"), "x"), "x");
+  EXPECT_EQ(textForm(json::at(v, "n")), "null");
+  EXPECT_EQ(textForm(json::at(v, "l")), "[1, a]");
+  EXPECT_EQ(asList(json::at(v, "s")).size(), 0u);
+  EXPECT_EQ(asList(json::at(v, "l")).size(), 2u);
+  EXPECT_TRUE(json::at(json::at(v, "l"), 5).is_null());
+  EXPECT_TRUE(json::at(v, "s").is_string());
+  EXPECT_TRUE(json::at(json::at(v, "s"), "deeper").is_null());  // reading through a non-object never throws
+
+  for (const char* yes : {"1", "\"1\"", "true"}) EXPECT_TRUE(isTruthy(*json::parse(yes))) << yes;
+  for (const char* no : {"0", "2", "\"true\"", "false", "null", "\"yes\"", "[]"})
+    EXPECT_FALSE(isTruthy(*json::parse(no))) << no;
+}
+
+TEST(JsonReaders, ParseRejectsGarbageAndKeepsKeyOrder) {
+  EXPECT_FALSE(json::parse("<html>"));
+  EXPECT_FALSE(json::parse(""));
+  auto v = json::parse(R"({"zeta":1,"alpha":2,"mid":3})");
+  ASSERT_TRUE(v);
+  EXPECT_EQ(json::dump(*v), R"({"zeta":1,"alpha":2,"mid":3})");
+  EXPECT_DOUBLE_EQ(asDouble(*json::parse("\"1.5\"")), 1.5);
+  EXPECT_DOUBLE_EQ(asDouble(*json::parse("\"nan\""), -1), -1);
+}
+
+TEST(PrefsStore, KeepsTypesAcrossReloadAndWritesPrivately) {
+  Isolation iso;
+  Prefs& p = Prefs::main();
+  p.setBool("dark", true);
+  p.setInt("n", 7);
+  p.setDouble("d", 2.5);
+  p.setString("a/b", QStringLiteral("পাঠক"));  // slashes stay part of the key
+  p.setStringList("list", {"x", "y"});
+  p.reload();
+  EXPECT_EQ(p.getBool("dark"), true);
+  EXPECT_EQ(p.getInt("n"), 7);
+  EXPECT_EQ(p.getDouble("d"), 2.5);
+  EXPECT_EQ(p.getString("a/b"), QStringLiteral("পাঠক"));
+  EXPECT_EQ(p.getStringList("list"), QStringList({"x", "y"}));
+  EXPECT_FALSE(p.getBool("n"));  // wrong type reads as absent
+  EXPECT_FALSE(p.getInt("missing"));
+  const auto perms = QFileInfo(p.path()).permissions();
+  EXPECT_TRUE(perms & QFileDevice::ReadOwner);
+  EXPECT_FALSE(perms & (QFileDevice::ReadGroup | QFileDevice::ReadOther));
+}
+
+TEST(PrefsStore, SurvivesACrashMidWriteAndCorruptFiles) {
+  Isolation iso;
+  Prefs& p = Prefs::main();
+  p.setString("keep", "old");
+  // A crash mid-write leaves only a stray temporary file; the store itself is whole.
+  QFile stray(p.path() + ".tmp123");
+  ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
+  stray.write("{\"keep\": \"ha");
+  stray.close();
+  p.setFailWrites(true);
+  EXPECT_FALSE(p.setString("keep", "new"));
+  p.setFailWrites(false);
+  p.reload();
+  EXPECT_EQ(p.getString("keep"), "old");
+
+  QFile f(p.path());
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write("{not json");
+  f.close();
+  p.reload();
+  EXPECT_FALSE(p.loadedCleanly());
+  EXPECT_FALSE(p.contains("keep"));
+}
+
+TEST(NotifierTest, TellsOnChangeAndForgetsDeadReceivers) {
+  Notifier<int> n(1);
+  int calls = 0;
+  auto* receiver = new QObject;
+  n.listen(receiver, [&](const int& v) { calls += v; });
+  n.set(1);  // same value: silent
+  EXPECT_EQ(calls, 0);
+  n.set(5);
+  EXPECT_EQ(calls, 5);
+  delete receiver;
+  n.set(6);
+  EXPECT_EQ(calls, 5);
+  EXPECT_EQ(n.listenerCount(), 0);
+  int always = 0;
+  const int id = n.listen(nullptr, [&](const int&) { ++always; });
+  n.set(7);
+  n.unlisten(id);
+  n.set(8);
+  EXPECT_EQ(always, 1);
+}
+
+TEST(ClockTest, VirtualDelaysAndTimersFireInOrder) {
+  Isolation iso;
+  QStringList order;
+  auto waiter = [](QStringList* out, qint64 ms, QString tag) -> QCoro::Task<> {
+    co_await Clock::delay(ms);
+    out->append(tag);
+  };
+  waiter(&order, 300, "b");
+  waiter(&order, 100, "a");
+  ClockTimer t;
+  int ticks = 0;
+  QObject::connect(&t, &ClockTimer::timeout, [&]() { ++ticks; });
+  t.start(700);
+  const qint64 start = Clock::nowMs();
+  Clock::advance(99);
+  EXPECT_TRUE(order.isEmpty());
+  Clock::advance(1);
+  EXPECT_EQ(order, QStringList({"a"}));
+  Clock::advance(2000);
+  EXPECT_EQ(order, QStringList({"a", "b"}));
+  EXPECT_EQ(ticks, 3);  // 700, 1400 and 2100
+  EXPECT_EQ(Clock::nowMs() - start, 2100);
+  t.stop();
+  Clock::advance(5000);
+  EXPECT_EQ(ticks, 3);
+}
+
+TEST(SingleFlightTest, CallersShareOneRun) {
+  Isolation iso;
+  SingleFlight<int> flight;
+  int runs = 0;
+  auto work = [&]() -> QCoro::Task<int> {
+    ++runs;
+    co_await Clock::delay(50);
+    co_return 41 + runs;
+  };
+  auto a = std::make_shared<testsupport::Box<int>>();
+  auto b = std::make_shared<testsupport::Box<int>>();
+  testsupport::storeInto<int>(flight.run(work), a);
+  EXPECT_TRUE(flight.running());
+  testsupport::storeInto<int>(flight.run(work), b);
+  Clock::advance(60);
+  ASSERT_TRUE(a->done && b->done);
+  EXPECT_EQ(*a->value, 42);
+  EXPECT_EQ(*b->value, 42);
+  EXPECT_EQ(runs, 1);
+  EXPECT_FALSE(flight.running());
+  EXPECT_EQ(run(flight.run(work)), 43);  // a later call runs again
+}
+
+TEST(SecretStoreTest, FallsBackToMemoryWhenThePlatformStoreFails) {
+  Isolation iso;
+  auto backend = std::make_shared<MemorySecretBackend>();
+  SecretStore::setBackend(backend);
+  EXPECT_EQ(run(SecretStore::write("auth_token", "t1")), true);
+  EXPECT_EQ(backend->values["auth_token"], "t1");
+  EXPECT_EQ(*run(SecretStore::read("auth_token")), std::optional<QString>("t1"));
+  backend->failing = true;
+  EXPECT_EQ(run(SecretStore::write("auth_token", "t2")), false);  // kept for the run only
+  EXPECT_EQ(*run(SecretStore::read("auth_token")), std::optional<QString>("t2"));
+  EXPECT_EQ(run(SecretStore::remove("auth_token")), false);
+  EXPECT_EQ(*run(SecretStore::read("auth_token")), std::nullopt);
+}

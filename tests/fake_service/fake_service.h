@@ -1,0 +1,75 @@
+#pragma once
+// A loopback HTTP service scripted per test. It also answers as an HTTP proxy: a request line with
+// an absolute address ("POST http://any.host/api/x.php") is served like any other, and the host it
+// named is recorded, so any host name of the API base reaches it.
+#include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QTcpServer;
+class QTcpSocket;
+
+struct FakeRequest {
+  QByteArray method;
+  QString target;                        // as written on the request line
+  QString host;                          // from an absolute target, else the Host header
+  QString path;                          // path part, e.g. "/api/login.php"
+  QString endpoint;                      // last path segment, e.g. "login.php"
+  QMap<QByteArray, QByteArray> headers;  // lower-case names
+  QByteArray body;
+  QByteArray header(const QByteArray& name) const { return headers.value(name.toLower()); }
+};
+
+struct FakeResponse {
+  int status = 200;
+  QByteArray body;
+  QList<QPair<QByteArray, QByteArray>> headers;  // e.g. {"Content-Type", "application/json"}
+  int delayMs = 0;                               // real time before answering
+  QString redirectTo;                            // sets Location (status defaults to 302 when status is 200)
+  bool drop = false;                             // close the connection without answering
+  bool stall = false;                            // never answer (the client's deadline must end it)
+
+  static FakeResponse json(const QByteArray& body, int status = 200);
+  static FakeResponse text(const QByteArray& body, int status, const QByteArray& contentType = "text/html");
+};
+
+class FakeService : public QObject {
+  Q_OBJECT
+ public:
+  explicit FakeService(QObject* parent = nullptr);
+  ~FakeService() override;
+
+  quint16 port() const;
+  QString baseUrl() const;  // "http://127.0.0.1:<port>"
+
+  // Answers requests whose endpoint (last path segment) matches; responses are used in order,
+  // and the last one repeats.
+  void on(const QString& endpoint, QList<FakeResponse> responses);
+  void on(const QString& endpoint, FakeResponse response) { on(endpoint, QList<FakeResponse>{response}); }
+  // A handler for everything not scripted (default: 404 JSON).
+  void fallback(std::function<FakeResponse(const FakeRequest&)> fn);
+  void reset();
+
+  const QList<FakeRequest>& requests() const { return requests_; }
+  QList<FakeRequest> requestsTo(const QString& endpoint) const;
+  int count(const QString& endpoint) const { return int(requestsTo(endpoint).size()); }
+
+ signals:
+  void requestReceived(const FakeRequest& r);
+
+ private:
+  void onReadyRead(QTcpSocket* s);
+  void answer(QTcpSocket* s, const FakeRequest& r);
+  static void write(QTcpSocket* s, const FakeResponse& resp);
+
+  QTcpServer* server_;
+  QMap<QString, QList<FakeResponse>> scripts_;
+  QMap<QString, int> used_;
+  std::function<FakeResponse(const FakeRequest&)> fallback_;
+  QList<FakeRequest> requests_;
+  QMap<QTcpSocket*, QByteArray> buffers_;
+};

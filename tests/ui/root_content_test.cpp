@@ -1,0 +1,187 @@
+// Start-up pieces of the shell: the stored mode, the centred column and the session-expiry handler.
+#include <QFile>
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include "core/prefs.h"
+#include "core/session_expiry.h"
+#include "core/ui/messenger.h"
+#include "core/ui/navigator.h"
+#include "core/ui/page.h"
+#include "main.h"
+#include "render.h"
+#include "services/platform_info.h"
+#include "shell_hooks.h"
+#include "test_support.h"
+#include "theme/app_theme.h"
+#include "vellumo_app.h"
+
+using testsupport::Isolation;
+
+namespace {
+QRgb pixelAt(QWidget& w, int x, int y) { return w.grab().toImage().pixel(x, y); }
+}  // namespace
+
+TEST(DarkMode, RestoredFromTheStoreAndWrittenOnChange) {
+  Isolation iso;
+  Prefs::main().setBool("vellumo_dark_mode", true);
+  Prefs::main().reload();
+  ThemeNotifier::isDarkMode.set(false);
+  restoreDarkMode();
+  EXPECT_TRUE(ThemeNotifier::isDarkMode.value());
+
+  // Restoring must not write back: a failing store would otherwise be touched at start.
+  QFile::remove(Prefs::main().path());
+  ThemeNotifier::isDarkMode.set(true);
+  restoreDarkMode();
+  EXPECT_FALSE(QFile::exists(Prefs::main().path()));
+
+  VellumoApp app;
+  app.resize(1800, 600);
+  app.show();
+  EXPECT_EQ(pixelAt(app, 50, 300), 0xFF0A0A0D);  // dark margin from the first frame
+  ThemeNotifier::isDarkMode.set(false);
+  Prefs::main().reload();
+  EXPECT_EQ(Prefs::main().getBool("vellumo_dark_mode"), false);  // written at once
+  EXPECT_EQ(pixelAt(app, 50, 300), 0xFFFAFAF8);
+}
+
+TEST(DarkMode, UnreadableStoreLeavesLightMode) {
+  Isolation iso;
+  QFile f(Prefs::main().path());
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("{\"vellumo_dark_mode\": tr");
+  f.close();
+  Prefs::main().reload();
+  ThemeNotifier::isDarkMode.set(true);
+  restoreDarkMode();
+  EXPECT_FALSE(ThemeNotifier::isDarkMode.value());
+  Prefs::main().setString("vellumo_dark_mode", "yes");  // wrong type
+  Prefs::main().reload();
+  restoreDarkMode();
+  EXPECT_FALSE(ThemeNotifier::isDarkMode.value());
+}
+
+TEST(RootContent, CentresAColumnOfAtMost1400) {
+  Isolation iso;
+  ThemeNotifier::isDarkMode.set(false);
+  VellumoApp app;
+  app.resize(1800, 700);
+  app.show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(app.column()->width(), 1400);
+  EXPECT_EQ(app.column()->mapTo(&app, QPoint(0, 0)).x(), 200);
+  EXPECT_EQ(app.navigator()->height(), 700);
+  app.resize(1000, 700);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(app.column()->width(), 1000);
+  EXPECT_EQ(app.column()->mapTo(&app, QPoint(0, 0)).x(), 0);
+
+  EXPECT_TRUE(PlatformInfo::isWideWidth(1000));
+  EXPECT_FALSE(PlatformInfo::isWideWidth(999.5));
+  EXPECT_TRUE(PlatformInfo::isWide(app.navigator()));
+  app.resize(900, 700);
+  EXPECT_FALSE(PlatformInfo::isWide(app.navigator()));
+}
+
+TEST(RootContent, RendersInBothModes) {
+  Isolation iso;
+  for (bool dark : {false, true}) {
+    ThemeNotifier::isDarkMode.set(dark);
+    VellumoApp app;
+    app.resize(1600, 720);
+    app.show();
+    Messenger::root()->show(QStringLiteral("স্বাগতম — বাংলা লেখা ঠিকমতো দেখাচ্ছে কি?"));
+    const QString path = testsupport::renderToPng(&app, dark ? "root_dark" : "root_light");
+    EXPECT_FALSE(QImage(path).isNull());
+  }
+  ThemeNotifier::isDarkMode.set(false);
+}
+
+namespace {
+struct ExpiryFixture {
+  int clears = 0;
+  int mains = 0;
+  bool token = true;
+  bool failClear = false;
+  ExpiryFixture() {
+    ShellHooks::hasSessionToken = [this]() { return token; };
+    ShellHooks::clearSession = [this]() -> QCoro::Task<> {
+      ++clears;
+      token = false;
+      if (failClear) throw std::runtime_error("store failed");
+      co_return;
+    };
+    ShellHooks::makeMainNavigation = [this]() -> QWidget* {
+      ++mains;
+      return new Page;
+    };
+    onSessionExpired = []() { return handleSessionExpired(); };
+  }
+  ~ExpiryFixture() {
+    ShellHooks::hasSessionToken = []() { return false; };
+    ShellHooks::makeMainNavigation = nullptr;
+  }
+  // What the network client does on an expiry.
+  void detect() {
+    if (sessionExpiryRunning || !onSessionExpired) return;
+    sessionExpiryRunning = true;
+    onSessionExpired();
+  }
+};
+}  // namespace
+
+TEST(SessionExpiry, TwoExpiriesWithinTwoSecondsAreHandledOnce) {
+  Isolation iso;
+  ExpiryFixture fx;
+  VellumoApp app;
+  app.resize(1200, 700);
+  app.show();
+  app.navigator()->open(new Page);
+  ASSERT_EQ(app.navigator()->depth(), 2);
+
+  fx.detect();
+  Clock::advance(500);
+  fx.token = true;  // a reply in flight still carries a token
+  fx.detect();
+  EXPECT_EQ(fx.clears, 1);
+  EXPECT_EQ(fx.mains, 1);
+  EXPECT_EQ(app.navigator()->depth(), 1);
+  EXPECT_EQ(app.messenger()->shownCount(), 1);
+  EXPECT_EQ(app.messenger()->currentText(),
+            QStringLiteral("আপনার সেশনের মেয়াদ শেষ হয়েছে। নিরাপত্তার জন্য আবার লগইন করুন।"));
+  EXPECT_EQ(app.messenger()->currentDuration(), 5000);
+  EXPECT_TRUE(sessionExpiryRunning);
+  Clock::advance(1600);
+  EXPECT_FALSE(sessionExpiryRunning);  // 2 s after the snack bar
+  Clock::advance(3000);
+  EXPECT_FALSE(app.messenger()->isShowing());  // gone after 5 s
+}
+
+TEST(SessionExpiry, WithoutTokenTheGuardResetsAtOnce) {
+  Isolation iso;
+  ExpiryFixture fx;
+  fx.token = false;
+  VellumoApp app;
+  fx.detect();
+  EXPECT_FALSE(sessionExpiryRunning);
+  EXPECT_EQ(fx.clears, 0);
+  EXPECT_EQ(app.messenger()->shownCount(), 0);
+}
+
+TEST(SessionExpiry, AFailingClearStillReleasesTheGuard) {
+  Isolation iso;
+  ExpiryFixture fx;
+  fx.failClear = true;
+  VellumoApp app;
+  fx.detect();
+  EXPECT_EQ(app.messenger()->shownCount(), 1);  // the user is still told
+  Clock::advance(2100);
+  EXPECT_FALSE(sessionExpiryRunning);
+  fx.failClear = false;
+  fx.token = true;
+  fx.detect();  // a later expiry is handled again
+  EXPECT_EQ(fx.clears, 2);
+  Clock::advance(2100);
+  EXPECT_FALSE(sessionExpiryRunning);
+}

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs what the build needs and is missing: Debian packages, then the npm font packages.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(
+  build-essential cmake ninja-build ccache pkg-config git
+  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-image-formats-plugins qt6-qpa-plugins libgl-dev
+  qcoro-qt6-dev nlohmann-json3-dev qtkeychain-qt6-dev libqrencode-dev
+  libgtest-dev libgmock-dev clang-format
+  fonts-noto-core fonts-material-design-icons-iconfont
+  nodejs npm xvfb xauth
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+if [ ! -d third_party/node_modules/@fontsource/hind-siliguri ] ||
+   [ ! -d third_party/node_modules/@fontsource/material-icons-outlined ]; then
+  (cd third_party && npm ci --no-audit --no-fund --silent)
+fi
