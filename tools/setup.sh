@@ -9,8 +9,10 @@ packages=(
   qcoro-qt6-dev nlohmann-json3-dev qtkeychain-qt6-dev libqrencode-dev
   libgtest-dev libgmock-dev clang-format
   fonts-noto-core fonts-material-design-icons-iconfont
-  nodejs npm xvfb xauth
+  xvfb xauth
 )
+# node and npm may come from elsewhere than Debian; only install them when absent.
+command -v npm > /dev/null 2>&1 || packages+=(nodejs npm)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

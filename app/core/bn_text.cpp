@@ -1,0 +1,72 @@
+#include "bn_text.h"
+
+#include <QDate>
+#include <QRegularExpression>
+
+QString luxBn(const QString& s) {
+  QString out = s;
+  for (QChar& c : out) {
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9') c = QChar(char16_t(0x09E6 + (u - u'0')));
+  }
+  return out;
+}
+
+QString luxBn(const Json& v) { return luxBn(textForm(v)); }
+
+QString vlBn(const Json& v) { return v.is_null() ? QString() : luxBn(textForm(v)); }
+
+QString luxBnComma(qint64 n) {
+  // Magnitude as unsigned so that the smallest value does not overflow.
+  const quint64 m = n < 0 ? quint64(0) - quint64(n) : quint64(n);
+  const QString s = QString::number(m);
+  const int len = int(s.size());
+  QString out;
+  if (n < 0) out += u'-';
+  for (int i = 0; i < len; ++i) {
+    if (i > 0 && (len - i) % 3 == 0) out += u',';
+    out += s[i];
+  }
+  return luxBn(out);
+}
+
+QString bnMonthName(int month) {
+  static const char* names[] = {"জানুয়ারি", "ফেব্রুয়ারি", "মার্চ",     "এপ্রিল",  "মে",     "জুন",
+                                "জুলাই",    "আগস্ট",     "সেপ্টেম্বর", "অক্টোবর", "নভেম্বর", "ডিসেম্বর"};
+  if (month < 1 || month > 12) return {};
+  return QString::fromUtf8(names[month - 1]);
+}
+
+QString bnLongDate(const QString& raw) {
+  QString s = raw;
+  const int blank = int(s.indexOf(u' '));
+  if (blank >= 0) s[blank] = u'T';
+  static const QRegularExpression re(QStringLiteral(
+      R"(^(\d{4})-(\d{2})-(\d{2})(?:T(\d{2}):(\d{2})(?::(\d{2})(?:\.\d+)?)?(Z|[+-]\d{2}:?\d{2})?)?$)"));
+  const auto m = re.match(s);
+  if (!m.hasMatch()) return {};
+  const int y = m.captured(1).toInt();
+  const int mo = m.captured(2).toInt();
+  const int d = m.captured(3).toInt();
+  if (mo < 1 || mo > 12 || d < 1 || d > 31) return {};
+  // Carry an overflowing day into the next month, as a calendar does.
+  QDate date = QDate(y, mo, 1).addDays(d - 1);
+  const QString zone = m.captured(7);
+  if (!zone.isEmpty() && !m.captured(4).isEmpty()) {
+    int offsetMin = 0;
+    if (zone != QStringLiteral("Z")) {
+      const QString digits = zone.mid(1).remove(u':');
+      offsetMin = digits.left(2).toInt() * 60 + digits.mid(2, 2).toInt();
+      if (zone[0] == u'-') offsetMin = -offsetMin;
+    }
+    const int minutesOfDay = m.captured(4).toInt() * 60 + m.captured(5).toInt();
+    const int utcMinutes = minutesOfDay - offsetMin;
+    if (utcMinutes < 0) date = date.addDays(-1);
+    if (utcMinutes >= 24 * 60) date = date.addDays(1);
+  }
+  if (!date.isValid()) return {};
+  return luxBn(QString::number(date.day())) + u' ' + bnMonthName(date.month()) + u' ' +
+         luxBn(QString::number(date.year()));
+}
+
+QString bnLongDate(const Json& v) { return v.is_null() ? QString() : bnLongDate(asText(v)); }

@@ -1,0 +1,32 @@
+#pragma once
+// Bengali digits, grouped numbers and long dates: the text helpers nearly every screen uses.
+#include <QString>
+
+#include "json.h"
+
+// ASCII digits to Bengali digits, every other character kept. An absent (null) value gives "null".
+QString luxBn(const Json& v);
+QString luxBn(const QString& s);
+inline QString luxBn(const char* s) { return luxBn(QString::fromUtf8(s)); }
+inline QString luxBn(qint64 n) { return luxBn(QString::number(n)); }
+inline QString luxBn(int n) { return luxBn(QString::number(n)); }
+// The same mapping (the review and staff pages name it toBn).
+inline QString toBn(const Json& v) { return luxBn(v); }
+inline QString toBn(const QString& s) { return luxBn(s); }
+inline QString toBn(const char* s) { return luxBn(s); }
+inline QString toBn(qint64 n) { return luxBn(n); }
+inline QString toBn(int n) { return luxBn(n); }
+// The same mapping, except that an absent value gives the empty text.
+QString vlBn(const Json& v);
+inline QString vlBn(const QString& s) { return luxBn(s); }
+inline QString vlBn(qint64 n) { return luxBn(n); }
+inline QString vlBn(int n) { return luxBn(n); }
+// Grouped by three with commas, in Bengali digits: 1234567 → ১,২৩৪,৫৬৭; −1000 → -১,০০০.
+QString luxBnComma(qint64 n);
+// A server stamp (YYYY-MM-DD or YYYY-MM-DD HH:MM:SS, Bangladesh time) as "৭ মার্চ ২০২৫". With a zone
+// designator the UTC date of the moment is taken. Out-of-range days carry over as a calendar does
+// (30 February → 1 or 2 March). Anything unreadable gives "".
+QString bnLongDate(const Json& v);
+QString bnLongDate(const QString& s);
+// Full Bengali month name, 1..12; "" outside.
+QString bnMonthName(int month);
