@@ -54,10 +54,4 @@ class EnginePort {
   virtual void resyncOutputStreams() = 0;
 };
 
-// The two ports a host runs on.
-struct HostPorts {
-  Win32Port& win32;
-  EnginePort& engine;
-};
-
 }  // namespace vellumo::host

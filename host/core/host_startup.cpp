@@ -40,7 +40,7 @@ int runHost(HostPorts ports, const HostPluginFunctions& plugins) {
   project.setEntryArguments(commandLineArguments(win));
 
   auto window = std::make_unique<EngineHostWindow>(ports, project, plugins);
-  if (!window->openWindow(kWindowTitle, Point{10, 10}, Win32Window::Size{1280, 720})) return kExitFailure;
+  if (!window->openWindow(kWindowTitle, kWindowOrigin, kWindowSize)) return kExitFailure;
   window->setPostQuitOnDestroy(true);
 
   Msg msg;

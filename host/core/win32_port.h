@@ -81,7 +81,8 @@ struct CreateStruct {
 
 class Win32Port;
 
-// A port calls the procedure of a window's class with itself as the first argument.
+// A port calls the procedure of a window's class with itself as the first argument. The lParam of
+// WM_NCCREATE points at a record that begins like CreateStruct, that of WM_DPICHANGED at a Rect.
 using WindowProc = LResult (*)(Win32Port& port, Hwnd window, std::uint32_t message, WParam wParam,
                                LParam lParam);
 
@@ -112,6 +113,7 @@ struct CreateWindowArgs {
 
 enum class StandardStream { Output, Error };
 
+// Texts and records handed to a call are valid only during that call.
 class Win32Port {
  public:
   virtual ~Win32Port() = default;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine_port.h"
+#include "host_ports.h"
 #include "win32_port.h"
 
 namespace vellumo::host {

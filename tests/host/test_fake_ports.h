@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine_port.h"
+#include "host_ports.h"
 #include "host_project.h"
 #include "text_conversion.h"
 #include "win32_port.h"
@@ -95,7 +96,9 @@ class FakeWin32 : public Win32Port {
   int getMessageLimit = 50;
 
   // What was seen.
-  std::vector<CreateWindowArgs> created;
+  std::vector<CreateWindowArgs> created;  // its texts are only valid during the call: see the copies below
+  std::vector<std::u16string> createdTitles;
+  std::vector<std::u16string> createdClassNames;
   std::vector<WindowClassSpec> registeredSpecs;
   std::vector<int> convertedLengths;
   std::vector<Point> monitorPoints;
@@ -245,6 +248,8 @@ class FakeWin32 : public Win32Port {
   Hwnd createWindowEx(const CreateWindowArgs& args) override {
     log_.add("CreateWindowEx");
     created.push_back(args);
+    createdTitles.emplace_back(args.title != nullptr ? args.title : u"");
+    createdClassNames.emplace_back(args.className != nullptr ? args.className : u"");
     if (createFails || args.className == nullptr || classes_.count(args.className) == 0) return nullptr;
     const Hwnd window = fakeHandle<void>(0x1000 + 0x10 * ++windowSerial_);
     setLabel(window, "w" + std::to_string(windowSerial_));

@@ -109,8 +109,8 @@ TEST_F(WindowTest, CreatesAHiddenOverlappedWindowThatCarriesItsObject) {
   const CreateWindowArgs& args = host.win.created.at(0);
   EXPECT_EQ(args.exStyle, 0u);
   EXPECT_EQ(args.style, kWsOverlappedWindow);
-  EXPECT_EQ(std::u16string(args.title), kTitle);
-  EXPECT_EQ(std::u16string(args.className), WindowClassRegistry::kClassName);
+  EXPECT_EQ(host.win.createdTitles.at(0), kTitle);
+  EXPECT_EQ(host.win.createdClassNames.at(0), WindowClassRegistry::kClassName);
   EXPECT_EQ(args.parent, nullptr);
   EXPECT_EQ(args.menu, nullptr);
   EXPECT_EQ(args.instance, FakeWin32::kInstance);
@@ -140,8 +140,7 @@ TEST_F(WindowTest, ClassIsRegisteredOnceForTwoWindowsAndUnregisteredWithTheLast)
   EXPECT_EQ(spec.icon, FakeWin32::kIcon);
   EXPECT_TRUE(host.log.has("LoadIcon 101"));
   EXPECT_EQ(spec.cursor, FakeWin32::kArrow);
-  for (const CreateWindowArgs& args : host.win.created)
-    EXPECT_EQ(std::u16string(args.className), std::u16string(spec.className));
+  for (const std::u16string& className : host.win.createdClassNames) EXPECT_EQ(className, spec.className);
 
   first.reset();
   EXPECT_TRUE(host.log.only({"UnregisterClass"}).empty());
