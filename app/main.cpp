@@ -10,15 +10,19 @@
 #include "core/ui/fonts.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
+#include "screens/main_navigation_screen.h"
+#include "services/api_service.h"
+#include "screens/splash_screen.h"
 #include "services/audio_player_service.h"
 #include "shell_hooks.h"
 #include "theme/app_theme.h"
 #include "vellumo_app.h"
+#include "widgets/onboarding_art.h"
 
 namespace ShellHooks {
-std::function<bool()> hasSessionToken = []() { return false; };
-std::function<QCoro::Task<>()> clearSession = []() -> QCoro::Task<> { co_return; };
-std::function<QWidget*()> makeMainNavigation;
+std::function<bool()> hasSessionToken = []() { return sessionToken.has_value(); };
+std::function<QCoro::Task<>()> clearSession = []() -> QCoro::Task<> { co_await ApiService::clearSession(); };
+std::function<QWidget*()> makeMainNavigation = []() -> QWidget* { return new MainNavigationScreen; };
 }  // namespace ShellHooks
 
 namespace {
@@ -66,6 +70,8 @@ QCoro::Task<> appMain(QWidget* view) {
   onSessionExpired = []() { return handleSessionExpired(); };
   co_await AudioPlayerService::initPlatform();
 
+  SplashScreen::install();
+  installOnboardingArt();
   auto* root = new VellumoApp;
   if (view) {
     auto* lay = view->layout() ? view->layout() : new QVBoxLayout(view);

@@ -63,7 +63,8 @@ VL_ENGINE_API void* VlViewGetNativeWindow(VlView* view);
 /* The registrar through which a named plug-in installs its implementation. */
 VL_ENGINE_API VlRegistrar* VlEngineGetRegistrarForPlugin(VlEngine* engine, const char* plugin_name);
 /* Hands a plug-in's implementation of a platform interface to the application library. */
-VL_ENGINE_API void VlRegistrarProvide(VlRegistrar* registrar, const char* interface_name, void* implementation);
+VL_ENGINE_API void VlRegistrarProvide(VlRegistrar* registrar, const char* interface_name,
+                                      void* implementation);
 
 /* Called once, on the UI thread, after the next frame has been produced. */
 VL_ENGINE_API void VlEngineSetNextFrameCallback(VlEngine* engine, void (*callback)(void*), void* user_data);

@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev clang-format
   fonts-noto-core fonts-material-design-icons-iconfont
   xvfb xauth
+  g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 libxml2-utils
 )
 # node and npm may come from elsewhere than Debian; only install them when absent.
 command -v npm > /dev/null 2>&1 || packages+=(nodejs npm)

@@ -8,6 +8,7 @@
 namespace {
 struct VirtualState {
   bool on = false;
+  quint64 epoch = 0;
   qint64 now = 0;
   quint64 seq = 0;
   // (due, seq) → work: ordered so that equal deadlines fire in the order they were set.
@@ -27,14 +28,18 @@ void Clock::useVirtualTime(qint64 startMs) {
   vs().on = true;
   vs().now = startMs;
   vs().queue.clear();
+  ++vs().epoch;
 }
 
 void Clock::useRealTime() {
   vs().on = false;
   vs().queue.clear();
+  ++vs().epoch;
 }
 
 bool Clock::isVirtual() { return vs().on; }
+
+quint64 Clock::epoch() { return vs().epoch; }
 
 int Clock::pendingCount() { return int(vs().queue.size()); }
 
@@ -86,6 +91,7 @@ void ClockTimer::start(qint64 intervalMs, bool repeating) {
   interval_ = std::max<qint64>(1, intervalMs);
   repeating_ = repeating;
   active_ = true;
+  armEpoch_ = Clock::epoch();
   if (!Clock::isVirtual()) {
     if (!realTimer_) {
       realTimer_ = new QTimer(this);

@@ -25,6 +25,8 @@ class Clock {
   // processed between firings so that replies and queued calls land at the right moments.
   static void advance(qint64 ms);
   static int pendingCount();
+  // Changes whenever the time source is switched; timers armed before a switch are void.
+  static quint64 epoch();
 
   // Low level: run fn once after ms; the call is dropped when guard dies first.
   static void callLater(qint64 ms, QObject* guard, std::function<void()> fn);
@@ -45,7 +47,7 @@ class ClockTimer : public QObject {
   ~ClockTimer() override;
   void start(qint64 intervalMs, bool repeating = true);
   void stop();
-  bool isActive() const { return active_; }
+  bool isActive() const { return active_ && armEpoch_ == Clock::epoch(); }
   qint64 interval() const { return interval_; }
 
  signals:
@@ -57,5 +59,6 @@ class ClockTimer : public QObject {
   bool repeating_ = true;
   bool active_ = false;
   quint64 armId_ = 0;
+  quint64 armEpoch_ = 0;
   class QTimer* realTimer_ = nullptr;
 };

@@ -2,43 +2,16 @@
 
 #include <QDebug>
 #include <map>
-#include <qcoro/qcorosignal.h>
-#include <qt6keychain/keychain.h>
 
 namespace {
 
-const QString kService = QStringLiteral("Vellumo");
-
-class KeychainBackend : public SecretBackend {
+// Until the host's secure storage plug-in installs the platform's credential store there is none: secrets
+// then stay in memory for the run.
+class NoPlatformBackend : public SecretBackend {
  public:
-  QCoro::Task<ReadResult> read(QString key) override {
-    auto* job = new QKeychain::ReadPasswordJob(kService);
-    job->setAutoDelete(true);
-    job->setKey(key);
-    job->start();
-    co_await qCoro(job, &QKeychain::Job::finished);
-    if (job->error() == QKeychain::EntryNotFound) co_return ReadResult{Status::NotFound, {}};
-    if (job->error() != QKeychain::NoError) co_return ReadResult{Status::Unavailable, {}};
-    co_return ReadResult{Status::Ok, job->textData()};
-  }
-  QCoro::Task<Status> write(QString key, QString value) override {
-    auto* job = new QKeychain::WritePasswordJob(kService);
-    job->setAutoDelete(true);
-    job->setKey(key);
-    job->setTextData(value);
-    job->start();
-    co_await qCoro(job, &QKeychain::Job::finished);
-    co_return job->error() == QKeychain::NoError ? Status::Ok : Status::Unavailable;
-  }
-  QCoro::Task<Status> remove(QString key) override {
-    auto* job = new QKeychain::DeletePasswordJob(kService);
-    job->setAutoDelete(true);
-    job->setKey(key);
-    job->start();
-    co_await qCoro(job, &QKeychain::Job::finished);
-    if (job->error() == QKeychain::NoError || job->error() == QKeychain::EntryNotFound) co_return Status::Ok;
-    co_return Status::Unavailable;
-  }
+  QCoro::Task<ReadResult> read(QString) override { co_return ReadResult{Status::Unavailable, {}}; }
+  QCoro::Task<Status> write(QString, QString) override { co_return Status::Unavailable; }
+  QCoro::Task<Status> remove(QString) override { co_return Status::Unavailable; }
 };
 
 struct StoreState {
@@ -58,7 +31,9 @@ std::shared_ptr<SecretBackend> backend() {
 
 }  // namespace
 
-std::shared_ptr<SecretBackend> SecretStore::platformBackend() { return std::make_shared<KeychainBackend>(); }
+std::shared_ptr<SecretBackend> SecretStore::platformBackend() {
+  return std::make_shared<NoPlatformBackend>();
+}
 
 void SecretStore::setBackend(std::shared_ptr<SecretBackend> b) {
   st().backend = std::move(b);

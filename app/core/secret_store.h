@@ -30,9 +30,9 @@ class SecretStore {
   static QCoro::Task<bool> write(QString key, QString value);
   static QCoro::Task<bool> remove(QString key);
 
-  // Installs a backend (the platform plug-in, or a fake in tests); null restores the default.
+  // Installs a backend (the secure storage plug-in, or a fake in tests); null restores the default.
   static void setBackend(std::shared_ptr<SecretBackend> backend);
-  // The default platform backend (credential store through the desktop's keychain service).
+  // The default until a plug-in installs one: no platform store, so secrets stay in memory.
   static std::shared_ptr<SecretBackend> platformBackend();
   // Drops the in-memory fallback (tests).
   static void resetMemory();

@@ -30,7 +30,9 @@ class SingleFlight {
   QCoro::Task<T> run(std::function<QCoro::Task<T>()> work) {
     if (current_) {
       auto st = current_;
-      co_await Waiter{st};
+      // A named awaiter: GCC 12 destroys a braced temporary awaiter twice inside co_await.
+      Waiter w{st};
+      co_await w;
       co_return *st->result;
     }
     auto st = std::make_shared<State>();
@@ -65,7 +67,9 @@ class SingleFlight<void> {
   QCoro::Task<> run(std::function<QCoro::Task<>()> work) {
     if (current_) {
       auto st = current_;
-      co_await Waiter{st};
+      // A named awaiter: GCC 12 destroys a braced temporary awaiter twice inside co_await.
+      Waiter w{st};
+      co_await w;
       co_return;
     }
     auto st = std::make_shared<State>();

@@ -18,7 +18,11 @@ class HostProject {
  public:
   static constexpr std::string_view kAssetsFolderName = "engine_assets";
   static constexpr std::string_view kIcuDataFileName = "icudtl.dat";
-  static constexpr std::string_view kAppLibraryFileName = "app.so";
+#ifdef _WIN32
+  static constexpr std::string_view kAppLibraryFileName = "app.dll";
+#else
+  static constexpr std::string_view kAppLibraryFileName = "libapp.so";
+#endif
 
   // Paths stay relative to the program's folder; the engine resolves them there.
   explicit HostProject(std::string_view dataFolder, char separator = kNativeSeparator);

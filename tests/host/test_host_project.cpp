@@ -24,10 +24,17 @@ TEST_P(HostProjectPaths, StayRelativeToTheDataFolderWithTheGivenSeparator) {
   EXPECT_TRUE(project.entryArguments().empty());
 }
 
+#ifdef _WIN32
 INSTANTIATE_TEST_SUITE_P(
     Separators, HostProjectPaths,
-    ::testing::Values(ProjectCase{'\\', "data\\engine_assets", "data\\icudtl.dat", "data\\app.so"},
-                      ProjectCase{'/', "data/engine_assets", "data/icudtl.dat", "data/app.so"}));
+    ::testing::Values(ProjectCase{'\\', "data\\engine_assets", "data\\icudtl.dat", "data\\app.dll"},
+                      ProjectCase{'/', "data/engine_assets", "data/icudtl.dat", "data/app.dll"}));
+#else
+INSTANTIATE_TEST_SUITE_P(
+    Separators, HostProjectPaths,
+    ::testing::Values(ProjectCase{'\\', "data\\engine_assets", "data\\icudtl.dat", "data\\libapp.so"},
+                      ProjectCase{'/', "data/engine_assets", "data/icudtl.dat", "data/libapp.so"}));
+#endif
 
 }  // namespace
 }  // namespace vellumo::host

@@ -56,7 +56,7 @@ TEST_F(StartupTest, RunsTheStepsInOrderAndEndsWithZeroWhenTheWindowCloses) {
   const std::string data = std::string("data") + kNativeSeparator;
   EXPECT_EQ(host.engine.project->assetsPath(), data + "engine_assets");
   EXPECT_EQ(host.engine.project->icuDataPath(), data + "icudtl.dat");
-  EXPECT_EQ(host.engine.project->appLibraryPath(), data + "app.so");
+  EXPECT_EQ(host.engine.project->appLibraryPath(), data + std::string(HostProject::kAppLibraryFileName));
   EXPECT_EQ(host.engine.project->entryPoint(), "");
   EXPECT_EQ(host.engine.project->entryArguments(), (Calls{"--a", "hello world"}));
   EXPECT_EQ(host.log.count("DestroyViewController c1"), 1u);

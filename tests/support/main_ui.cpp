@@ -3,11 +3,25 @@
 
 #include "core/ui/anim_driver.h"
 #include "core/ui/fonts.h"
+#include "core/ui/motion.h"
+#include "theme/app_theme.h"
+
+namespace {
+// App-wide switches go back to their defaults after every test, so no test depends on order.
+class ResetGlobals : public ::testing::EmptyTestEventListener {
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    AnimDriver::setAnimationsDisabled(false);
+    MotionSettings::disableAnimations.set(false);
+    ThemeNotifier::isDarkMode.set(false);
+  }
+};
+}  // namespace
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   fonts::registerAll(QStringLiteral(VELLUMO_DATA_DIR_PATH));
   ::testing::InitGoogleTest(&argc, argv);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new ResetGlobals);
   return RUN_ALL_TESTS();
 }

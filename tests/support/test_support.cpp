@@ -1,7 +1,10 @@
 #include "test_support.h"
 
+#include <QThread>
+
 #include "core/prefs.h"
 #include "core/secret_store.h"
+#include "services/net_client.h"
 
 namespace testsupport {
 
@@ -9,12 +12,24 @@ bool pumpUntil(const std::function<bool()>& done, qint64 virtualBudgetMs, int re
   QElapsedTimer t;
   t.start();
   qint64 spent = 0;
+  QElapsedTimer waiting;
   while (!done()) {
     if (t.elapsed() > realMs) return false;
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     if (done()) break;
     if (Clock::isVirtual()) {
       if (spent >= virtualBudgetMs) return done();
+      // Time stands still while a reply is on its way over loopback, so a slow machine never
+      // turns a prompt answer into a time-out; a send held far longer is one a test stalls on purpose.
+      if (NetClient::_sendsInFlight() > 0) {
+        if (!waiting.isValid()) waiting.start();
+        if (waiting.elapsed() < 1500) {
+          QThread::usleep(200);
+          continue;
+        }
+      } else {
+        waiting.invalidate();
+      }
       Clock::advance(virtualStepMs);
       spent += virtualStepMs;
     }

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include "core/prefs.h"
+#include "core/secret_store.h"
 #include "core/session_expiry.h"
+#include "fake_service/fake_service.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
 #include "core/ui/page.h"
 #include "main.h"
 #include "render.h"
+#include "services/api_service.h"
+#include "services/net_client.h"
 #include "services/platform_info.h"
 #include "shell_hooks.h"
 #include "test_support.h"
@@ -104,6 +108,10 @@ struct ExpiryFixture {
   int mains = 0;
   bool token = true;
   bool failClear = false;
+  // The installed hooks come back afterwards, so later tests see the real session.
+  decltype(ShellHooks::hasSessionToken) savedHas = ShellHooks::hasSessionToken;
+  decltype(ShellHooks::clearSession) savedClear = ShellHooks::clearSession;
+  decltype(ShellHooks::makeMainNavigation) savedMain = ShellHooks::makeMainNavigation;
   ExpiryFixture() {
     ShellHooks::hasSessionToken = [this]() { return token; };
     ShellHooks::clearSession = [this]() -> QCoro::Task<> {
@@ -119,8 +127,9 @@ struct ExpiryFixture {
     onSessionExpired = []() { return handleSessionExpired(); };
   }
   ~ExpiryFixture() {
-    ShellHooks::hasSessionToken = []() { return false; };
-    ShellHooks::makeMainNavigation = nullptr;
+    ShellHooks::hasSessionToken = savedHas;
+    ShellHooks::clearSession = savedClear;
+    ShellHooks::makeMainNavigation = savedMain;
   }
   // What the network client does on an expiry.
   void detect() {
@@ -184,4 +193,31 @@ TEST(SessionExpiry, AFailingClearStillReleasesTheGuard) {
   EXPECT_EQ(fx.clears, 2);
   Clock::advance(2100);
   EXPECT_FALSE(sessionExpiryRunning);
+}
+
+TEST(SessionExpiry, ARefusedTokenClearsTheRealSession) {
+  Isolation iso;
+  FakeService fs;
+  fs.on("get_my_lists.php", FakeResponse::json(R"({"success":false,"message":"unauthorised"})", 401));
+  NetClient::setTransportForTests(QStringLiteral("http://www.vellumo.test/api/"),
+                                  QStringLiteral("127.0.0.1:%1").arg(fs.port()));
+  onSessionExpired = []() { return handleSessionExpired(); };
+  ASSERT_TRUE(testsupport::run(ApiService::_saveSession("tok", Json{{"id", 1}})).value_or(false));
+  ASSERT_TRUE(testsupport::run(ApiService::tryAutoLogin()).value_or(false));
+  VellumoApp app;
+
+  auto box = std::make_shared<testsupport::Box<ApiReply>>();
+  testsupport::storeInto<ApiReply>(apiPost("get_my_lists.php", tokenBody()), box);
+  // Virtual time stands still while the loopback answer is on its way.
+  testsupport::pumpUntil([box]() { return box->done; }, 1, 10'000, 0);
+  ASSERT_TRUE(box->done);
+  EXPECT_EQ(box->value->message(), QStringLiteral("unauthorised"));
+  EXPECT_FALSE(sessionToken || sessionUser);
+  EXPECT_FALSE(testsupport::run(SecretStore::read(kAuthTokenKey)).value_or(std::nullopt));
+  EXPECT_FALSE(Prefs::main().contains(kAuthUserKey));
+  EXPECT_EQ(app.messenger()->shownCount(), 1);
+  EXPECT_TRUE(sessionExpiryRunning);
+  Clock::advance(2100);
+  EXPECT_FALSE(sessionExpiryRunning);
+  NetClient::resetTransportForTests();
 }

@@ -34,6 +34,11 @@ struct Ticker {
       if (drivers.contains(d)) d->advanceBy(dt);
     if (drivers.isEmpty() && timer) timer->stop();
   }
+  // The timer stops with its last driver, so a later start re-arms it on the current clock.
+  void release(AnimDriver* d) {
+    drivers.remove(d);
+    if (drivers.isEmpty() && timer) timer->stop();
+  }
 };
 Ticker& ticker() {
   static Ticker t;
@@ -44,7 +49,7 @@ Ticker& ticker() {
 AnimDriver::AnimDriver(QWidget* owner, qint64 durationMs, Mode mode)
     : QObject(owner), owner_(owner), duration_(std::max<qint64>(1, durationMs)), mode_(mode) {}
 
-AnimDriver::~AnimDriver() { ticker().drivers.remove(this); }
+AnimDriver::~AnimDriver() { ticker().release(this); }
 
 void AnimDriver::start(double from) {
   startOffset_ = std::clamp(from, 0.0, 1.0);
@@ -61,7 +66,7 @@ void AnimDriver::start(double from) {
 
 void AnimDriver::stop() {
   running_ = false;
-  ticker().drivers.remove(this);
+  ticker().release(this);
 }
 
 double AnimDriver::value() const {

@@ -59,6 +59,8 @@ class Navigator : public QWidget {
     std::shared_ptr<RouteState> state;
   };
   struct ResultAwaiter {
+    // A constructor, not aggregate init: GCC 12 releases a braced aggregate co_await operand twice.
+    explicit ResultAwaiter(std::shared_ptr<RouteState> s) : st(std::move(s)) {}
     std::shared_ptr<RouteState> st;
     bool await_ready() const noexcept { return st->done; }
     void await_suspend(std::coroutine_handle<> h) { st->waiter = h; }

@@ -47,6 +47,8 @@ class OverlayHost : public QWidget {
     std::shared_ptr<State> st;
   };
   struct Awaiter {
+    // A constructor, not aggregate init: GCC 12 releases a braced aggregate co_await operand twice.
+    explicit Awaiter(std::shared_ptr<State> s) : st(std::move(s)) {}
     std::shared_ptr<State> st;
     bool await_ready() const noexcept { return st->done; }
     void await_suspend(std::coroutine_handle<> h) { st->waiter = h; }

@@ -1,0 +1,64 @@
+#include "net_image.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+
+#include "image_cache.h"
+
+NetImage::NetImage(const QString& url, QSize decodeSize, Painter fallback, QWidget* parent)
+    : QWidget(parent), decodeSize_(decodeSize), fallback_(std::move(fallback)) {
+  setAttribute(Qt::WA_TranslucentBackground);
+  setUrl(url);
+}
+
+void NetImage::setUrl(const QString& url) {
+  if (seq_ > 0 && url == url_) return;
+  url_ = url;
+  image_ = QImage();
+  startLoad();
+  update();
+}
+
+void NetImage::setRadius(double r) {
+  radius_ = std::max(0.0, r);
+  update();
+}
+
+void NetImage::setFallback(Painter fallback) {
+  fallback_ = std::move(fallback);
+  update();
+}
+
+void NetImage::startLoad() {
+  const int seq = ++seq_;
+  QPointer<NetImage> self(this);
+  ImageCache::instance().load(url_, decodeSize_, this, [self, seq](const QImage& img) {
+    if (!self || seq != self->seq_) return;  // a newer address replaced this one
+    self->image_ = img;
+    self->update();
+  });
+}
+
+void NetImage::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  const QRectF box = rect();
+  if (radius_ > 0) {
+    QPainterPath clip;
+    clip.addRoundedRect(box, radius_, radius_);
+    p.setClipPath(clip);
+  }
+  if (image_.isNull()) {
+    if (fallback_) fallback_(p, box);
+    return;
+  }
+  // Cover: scale to fill the box, centred, the overflow cut off.
+  const QSizeF src = image_.size();
+  const double s = std::max(box.width() / src.width(), box.height() / src.height());
+  const QSizeF shown(box.width() / s, box.height() / s);
+  const QRectF from((src.width() - shown.width()) / 2, (src.height() - shown.height()) / 2, shown.width(),
+                    shown.height());
+  p.drawImage(box, image_, from);
+}

@@ -1,0 +1,35 @@
+#pragma once
+// A picture from the network image cache, scaled to cover the widget and clipped to a corner
+// radius. The fallback painter draws the face while the picture loads, when it fails and when the
+// address is empty or not http(s).
+#include <QImage>
+#include <QWidget>
+#include <functional>
+
+class NetImage : public QWidget {
+  Q_OBJECT
+ public:
+  using Painter = std::function<void(QPainter&, const QRectF&)>;
+  // decodeSize: device pixels to decode at (see ImageCache::cached); empty keeps the stored size.
+  NetImage(const QString& url, QSize decodeSize, Painter fallback, QWidget* parent = nullptr);
+
+  void setUrl(const QString& url);
+  const QString& url() const { return url_; }
+  void setRadius(double r);
+  double radius() const { return radius_; }
+  void setFallback(Painter fallback);
+  bool hasImage() const { return !image_.isNull(); }
+  const QImage& image() const { return image_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  void startLoad();
+  QString url_;
+  QSize decodeSize_;
+  Painter fallback_;
+  double radius_ = 0;
+  QImage image_;
+  int seq_ = 0;
+};

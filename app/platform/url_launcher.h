@@ -1,0 +1,11 @@
+#pragma once
+// Opens links in the external browser or mail program.
+#include <QUrl>
+
+class UrlLauncher {
+ public:
+  virtual ~UrlLauncher() = default;
+  virtual bool canLaunch(const QUrl& url) = 0;
+  // True when the link was handed to the external program.
+  virtual bool launch(const QUrl& url) = 0;
+};

@@ -1,0 +1,451 @@
+#include "auth_widgets.h"
+
+#include <QConicalGradient>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QRadialGradient>
+#include <cmath>
+
+#include "core/ui/anim_driver.h"
+#include "core/ui/curves.h"
+#include "core/ui/fonts.h"
+#include "core/ui/icon.h"
+#include "core/ui/paint.h"
+#include "theme/app_theme.h"
+
+namespace auth {
+
+namespace {
+constexpr double kTwoPi = 6.283185307179586;
+bool darkNow() { return ThemeNotifier::isDarkMode.value(); }
+}  // namespace
+
+Palette Palette::of(bool dark) {
+  Palette p;
+  p.dark = dark;
+  p.bg = argb(dark ? 0xFF0A0A0D : 0xFFFAFAF8);
+  p.text = argb(dark ? 0xFFFFFFFF : 0xFF1E1426);
+  p.muted = argb(dark ? 0xFFCBBFD3 : 0xFF6A5C70);
+  p.accent = argb(dark ? 0xFFF2A598 : 0xFF8E2E4A);
+  p.card = argb(dark ? 0xFF1A1420 : 0xFFFFFFFF);
+  p.emailCard = argb(dark ? 0xFF1A1420 : 0xFFFFFBFA);
+  p.inputFill = argb(dark ? 0x14FFFFFF : 0xFFFFFFFF);
+  return p;
+}
+
+void paintBlob(QPainter& p, const QPointF& topLeft, double diameter, const QColor& color) {
+  const double r = diameter / 2;
+  const QPointF c = topLeft + QPointF(r, r);
+  QRadialGradient g(c, r);
+  g.setColorAt(0, color);
+  QColor clear = color;
+  clear.setAlpha(0);
+  g.setColorAt(1, clear);
+  p.save();
+  p.setPen(Qt::NoPen);
+  p.setBrush(g);
+  p.drawEllipse(c, r, r);
+  p.restore();
+}
+
+void paintGoogleG(QPainter& p, double s) {
+  const double w = 0.2 * s;
+  const QRectF arcBox(w / 2, w / 2, s - w, s - w);
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  QPen pen;
+  pen.setWidthF(w);
+  pen.setCapStyle(Qt::FlatCap);
+  // Start and sweep are given clockwise; Qt's angles run counter-clockwise in 1/16 degrees.
+  const struct {
+    quint32 colour;
+    double start, sweep;
+  } arcs[] = {
+      {0xFFEA4335, -40, -80}, {0xFFFBBC05, -120, -100}, {0xFF34A853, 140, -100}, {0xFF4285F4, 40, -40}};
+  for (const auto& a : arcs) {
+    pen.setColor(argb(a.colour));
+    p.setPen(pen);
+    p.drawArc(arcBox, int(std::lround(-a.start * 16)), int(std::lround(-a.sweep * 16)));
+  }
+  pen.setColor(argb(0xFF4285F4));
+  p.setPen(pen);
+  p.drawLine(QPointF(0.52 * s, s / 2), QPointF(s - w / 2, s / 2));
+  p.restore();
+}
+
+void paintSpinner(QPainter& p, const QRectF& box, const QColor& color, double turn, double width) {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  QPen pen(color, width);
+  pen.setCapStyle(Qt::RoundCap);
+  p.setPen(pen);
+  const QRectF r = box.adjusted(width / 2, width / 2, -width / 2, -width / 2);
+  // A 270° arc turning clockwise.
+  p.drawArc(r, int(std::lround(-turn * 360 * 16)), -270 * 16);
+  p.restore();
+}
+
+QIcon fontIcon(const QString& name, const QColor& color, int size) {
+  QIcon icon;
+  for (const double dpr : {1.0, 2.0}) {
+    QPixmap pm(int(size * dpr), int(size * dpr));
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    drawIcon(p, QRectF(0, 0, size, size), name, color, size * 0.9);
+    p.end();
+    icon.addPixmap(pm);
+  }
+  return icon;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Backdrop::Backdrop(QWidget* parent)
+    : QWidget(parent), a_(new AnimDriver(this, 7000, AnimDriver::Mode::Repeat)) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  a_->start();
+}
+
+double Backdrop::t() const { return a_->value(); }
+
+void Backdrop::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const Palette pal = Palette::of(darkNow());
+  p.fillRect(rect(), pal.bg);
+  const double t = kTwoPi * this->t();
+  paintBlob(p, QPointF(40 * std::cos(t) - 120, 30 * std::sin(t) - 140), 420,
+            withOpacity(argb(kCoral), pal.dark ? 0.26 : 0.18));
+  // The second blob is placed by its right and bottom edges from the page's corner.
+  const double right = 40 * std::sin(0.8 * t) - 140;
+  const double bottom = 30 * std::cos(0.8 * t) - 160;
+  paintBlob(p, QPointF(width() - right - 440, height() - bottom - 440), 440,
+            withOpacity(argb(kDeepPlum), pal.dark ? 0.45 : 0.16));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Logo::Logo(const Backdrop* clock, QWidget* parent) : QWidget(parent), clock_(clock) {
+  setAttribute(Qt::WA_TranslucentBackground);
+  setFixedSize(kSide + 2 * kRoom, kSide + 2 * kRoom);
+  picture_.load(fonts::dataDir() + QStringLiteral("/assets/images/logo.png"));
+}
+
+void Logo::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  const double t = clock_ ? clock_->t() : 0.0;
+  const QRectF box(kRoom, kRoom + 4 * std::sin(kTwoPi * t), kSide, kSide);
+  const double radius = 26;
+  paintBoxShadows(p, box, radius, {BoxShadow{withAlphaPct(argb(kCoral), 40), QPointF(0, 6), 22, -6}});
+  QPainterPath clip;
+  clip.addRoundedRect(box, radius, radius);
+  p.setClipPath(clip);
+  if (!picture_.isNull()) {
+    p.drawImage(box, picture_);
+    return;
+  }
+  // Without the picture asset: the brand colours and an open book.
+  QLinearGradient g(box.topLeft(), box.bottomRight());
+  g.setColorAt(0, argb(kCoral));
+  g.setColorAt(0.55, argb(kPlum));
+  g.setColorAt(1, argb(kDeepPlum));
+  p.fillRect(box, g);
+  drawIcon(p, box, QStringLiteral("auto_stories"), Qt::white, 52);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+GoogleButton::GoogleButton(const Backdrop* clock, QWidget* parent)
+    : VlInkSurface(parent), clock_(clock), spin_(new AnimDriver(this, 900, AnimDriver::Mode::Repeat)) {
+  setFixedHeight(60);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  setAttribute(Qt::WA_TranslucentBackground);
+  setGraphicsEffect(
+      new LuxShadowEffect({BoxShadow{withAlphaPct(argb(kCoral), 22), QPointF(0, 8), 24, -6}}, 18, this));
+}
+
+void GoogleButton::setBusy(bool busy) {
+  busy_ = busy;
+  if (busy)
+    spin_->start();
+  else
+    spin_->stop();
+  setCursor(busy ? Qt::ArrowCursor : Qt::PointingHandCursor);
+  update();
+}
+
+QString GoogleButton::shownText() const {
+  return busy_ ? QStringLiteral("প্রবেশ করা হচ্ছে…") : QStringLiteral("Google দিয়ে চালিয়ে যান");
+}
+
+QSize GoogleButton::sizeHint() const { return QSize(320, 60); }
+
+QPainterPath GoogleButton::inkShape() const {
+  QPainterPath path;
+  path.addRoundedRect(QRectF(rect()), 18, 18);
+  return path;
+}
+
+void GoogleButton::mousePressEvent(QMouseEvent* e) {
+  if (busy_) return;
+  VlInkSurface::mousePressEvent(e);
+}
+
+void GoogleButton::keyPressEvent(QKeyEvent* e) {
+  if (busy_) return;
+  VlInkSurface::keyPressEvent(e);
+}
+
+void GoogleButton::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const Palette pal = Palette::of(darkNow());
+  const QRectF box = rect();
+  // The ring: a sweep of the brand colours turning once per period, clockwise.
+  const double turnDeg = 360.0 * (clock_ ? clock_->t() : 0.0);
+  QConicalGradient ring(box.center(), -turnDeg);
+  const quint32 colours[] = {kCoral, kPlum, kDeepPlum, kPeach, kCoral};
+  for (int i = 0; i < 5; ++i) ring.setColorAt(1.0 - i / 4.0, argb(colours[i]));
+  p.setPen(Qt::NoPen);
+  p.setBrush(ring);
+  p.drawRoundedRect(box, 18, 18);
+  const QRectF inner = box.adjusted(1.6, 1.6, -1.6, -1.6);
+  p.setBrush(pal.card);
+  p.drawRoundedRect(inner, 16.4, 16.4);
+  paintInk(p, pal.text);
+
+  const QString text = shownText();
+  const QFont f = luxTextFont(16, 800);
+  const QFontMetricsF m(f);
+  const double mark = busy_ ? 20 : 28;
+  const double gap = 12;
+  const double textW = std::min(m.horizontalAdvance(text), box.width() - mark - gap - 32);
+  const double x0 = box.center().x() - (mark + gap + textW) / 2;
+  const QRectF markBox(x0, box.center().y() - mark / 2, mark, mark);
+  if (busy_) {
+    paintSpinner(p, markBox, argb(kCoral), spin_->value());
+  } else {
+    p.setBrush(Qt::white);
+    p.drawEllipse(markBox);
+    p.save();
+    const double g = 16;
+    p.translate(markBox.center() - QPointF(g / 2, g / 2));
+    paintGoogleG(p, g);
+    p.restore();
+  }
+  p.setFont(f);
+  p.setPen(pal.text);
+  p.drawText(QRectF(markBox.right() + gap, 0, textW + 1, box.height()), Qt::AlignLeft | Qt::AlignVCenter,
+             m.elidedText(text, Qt::ElideRight, textW + 1));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+SignInButton::SignInButton(QWidget* parent)
+    : VlInkSurface(parent), spin_(new AnimDriver(this, 900, AnimDriver::Mode::Repeat)) {
+  setFixedHeight(52);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void SignInButton::setBusy(bool busy) {
+  busy_ = busy;
+  if (busy)
+    spin_->start();
+  else
+    spin_->stop();
+  setCursor(busy ? Qt::ArrowCursor : Qt::PointingHandCursor);
+  update();
+}
+
+QSize SignInButton::sizeHint() const { return QSize(280, 52); }
+
+QPainterPath SignInButton::inkShape() const {
+  QPainterPath path;
+  path.addRoundedRect(QRectF(rect()), 16, 16);
+  return path;
+}
+
+void SignInButton::mousePressEvent(QMouseEvent* e) {
+  if (busy_) return;
+  VlInkSurface::mousePressEvent(e);
+}
+
+void SignInButton::keyPressEvent(QKeyEvent* e) {
+  if (busy_) return;
+  VlInkSurface::keyPressEvent(e);
+}
+
+void SignInButton::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF box = rect();
+  QLinearGradient g(box.topLeft(), box.topRight());
+  g.setColorAt(0, argb(kCoral));
+  g.setColorAt(0.5, argb(kPlum));
+  g.setColorAt(1, argb(kDeepPlum));
+  p.setPen(Qt::NoPen);
+  p.setBrush(g);
+  p.drawRoundedRect(box, 16, 16);
+  paintInk(p, Qt::white);
+  if (busy_) {
+    paintSpinner(p, QRectF(box.center() - QPointF(11, 11), QSizeF(22, 22)), Qt::white, spin_->value());
+    return;
+  }
+  p.setFont(luxTextFont(16, 800));
+  p.setPen(Qt::white);
+  p.drawText(box, Qt::AlignCenter, QStringLiteral("প্রবেশ করুন"));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TextButton::TextButton(const QString& icon, const QString& text, QWidget* parent)
+    : VlInkSurface(parent), icon_(icon), text_(text), colour_(Qt::black) {
+  setAttribute(Qt::WA_TranslucentBackground);
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void TextButton::setIcon(const QString& icon) {
+  icon_ = icon;
+  update();
+}
+
+void TextButton::setColour(const QColor& c) {
+  colour_ = c;
+  update();
+}
+
+QSize TextButton::sizeHint() const {
+  const QFontMetricsF m(luxTextFont(14, 700));
+  return QSize(int(std::ceil(12 + 18 + 8 + m.horizontalAdvance(text_) + 12)), 40);
+}
+
+QPainterPath TextButton::inkShape() const {
+  QPainterPath path;
+  path.addRoundedRect(QRectF(rect()), 12, 12);
+  return path;
+}
+
+void TextButton::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  paintInk(p, colour_);
+  drawIcon(p, QRectF(12, (height() - 18) / 2.0, 18, 18), icon_, colour_, 18);
+  p.setFont(luxTextFont(14, 700));
+  p.setPen(colour_);
+  p.drawText(QRectF(38, 0, width() - 38, height()), Qt::AlignLeft | Qt::AlignVCenter, text_);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+BackButton::BackButton(QWidget* parent) : VlInkSurface(parent) {
+  setFixedSize(40, 40);
+  setAttribute(Qt::WA_TranslucentBackground);
+  setToolTip(QStringLiteral("ফিরে যান"));
+}
+
+QPainterPath BackButton::inkShape() const {
+  QPainterPath path;
+  path.addEllipse(QRectF(rect()));
+  return path;
+}
+
+void BackButton::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const Palette pal = Palette::of(darkNow());
+  p.setPen(QPen(withAlphaPct(pal.text, pal.dark ? 14 : 10), 1));
+  p.setBrush(withAlphaPct(pal.text, pal.dark ? 6 : 4));
+  p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+  paintInk(p, pal.text);
+  drawIcon(p, rect(), QStringLiteral("chevron_left"), pal.text, 24);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+OrDivider::OrDivider(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_TranslucentBackground);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QSize OrDivider::sizeHint() const { return QSize(200, 24); }
+
+void OrDivider::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const Palette pal = Palette::of(darkNow());
+  const QString word = QStringLiteral("অথবা");
+  const QFont f = luxTextFont(12.5, 600);
+  const double tw = QFontMetricsF(f).horizontalAdvance(word);
+  const double mid = height() / 2.0;
+  const double gap = 12;
+  const double left = width() / 2.0 - tw / 2 - gap;
+  const double right = width() / 2.0 + tw / 2 + gap;
+  p.setPen(QPen(withAlphaPct(argb(kPlum), pal.dark ? 45 : 25), 1));
+  if (left > 0) p.drawLine(QPointF(0, mid), QPointF(left, mid));
+  if (right < width()) p.drawLine(QPointF(right, mid), QPointF(width(), mid));
+  p.setFont(f);
+  p.setPen(pal.muted);
+  p.drawText(rect(), Qt::AlignCenter, word);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Fold::Fold(QWidget* child, QWidget* parent)
+    : QWidget(parent), child_(child), drv_(new AnimDriver(this, kMs, AnimDriver::Mode::Once)) {
+  child_->setParent(this);
+  child_->hide();
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  drv_->onTick([this]() { updateGeometry(); });
+  drv_->onFinished([this]() {
+    if (!open_) child_->hide();
+    updateGeometry();
+  });
+}
+
+double Fold::level() const {
+  return from_ + (to_ - from_) * curves::apply(curves::easeOutCubic(), drv_->value());
+}
+
+int Fold::fullHeight() const {
+  const int w = width() > 0 ? width() : child_->sizeHint().width();
+  return child_->hasHeightForWidth() ? child_->heightForWidth(w) : child_->sizeHint().height();
+}
+
+void Fold::setOpen(bool open) {
+  if (open == open_) return;
+  from_ = level();
+  to_ = open ? 1.0 : 0.0;
+  open_ = open;
+  if (open) child_->show();
+  drv_->start();
+  if (!isVisible() && !AnimDriver::animationsDisabled()) {
+    // Nothing ticks while hidden: land on the end at once.
+    from_ = to_;
+    if (!open_) child_->hide();
+  }
+  updateGeometry();
+}
+
+QSize Fold::sizeHint() const {
+  return QSize(child_->sizeHint().width(), int(std::lround(fullHeight() * std::clamp(level(), 0.0, 1.0))));
+}
+
+QSize Fold::minimumSizeHint() const { return QSize(0, sizeHint().height()); }
+
+void Fold::resizeEvent(QResizeEvent* e) {
+  child_->setGeometry(0, 0, width(), fullHeight());
+  // Wrapped text changes the form's height with the width.
+  if (e->oldSize().width() != width()) updateGeometry();
+}
+
+}  // namespace auth

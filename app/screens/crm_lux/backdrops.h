@@ -1,0 +1,147 @@
+#pragma once
+// Animated effects of the gold dashboard kit: the drifting gold aura behind every dashboard page,
+// the staggered entrance of tiles, a band of light over a hero panel and a pulsing live dot. Each
+// owns one driver that ticks only while it is shown; loops that run for ever hold still when the
+// reduce-motion setting is on.
+#include <QImage>
+#include <QPointer>
+#include <QSizeF>
+#include <QWidget>
+
+#include "core/ui/painted_widget.h"
+#include "palette.h"
+
+class AnimDriver;
+class QPainter;
+
+namespace crm_lux {
+
+class LuxPanel;
+
+// One frame of the aura on a canvas: t is the loop's position 0..1.
+struct AuraPainter {
+  double t = 0;
+  Lux lux{true};
+  void paint(QPainter& p, QSizeF size) const;
+  bool shouldRepaint(const AuraPainter& old) const;
+  // The two parts of paint: the ground with its three soft blobs, and the hairlines over them.
+  void paintGround(QPainter& p, QSizeF size) const;
+  void paintLines(QPainter& p, QSizeF size) const;
+};
+
+// The aura behind a dashboard page with the child over the whole area. Its 24-second loop starts
+// on creation and follows the look at once without restarting.
+class LuxBackdrop : public PaintedWidget {
+  Q_OBJECT
+ public:
+  static constexpr qint64 kLoopMs = 24'000;
+  // The aura moves a few pixels a second; repainting the page under it every frame would redraw
+  // every panel above it, so it repaints at this pace.
+  static constexpr qint64 kRepaintMs = 80;
+
+  explicit LuxBackdrop(QWidget* child, QWidget* parent = nullptr);
+  QWidget* child() const { return child_; }
+  // The loop's position 0..1 (0 while motion is off).
+  double t() const;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  void syncMotion();
+
+  QWidget* child_;
+  QWidget* clock_;  // owns the driver: its own repaints cost nothing
+  AnimDriver* a_;
+  qint64 paintedAt_ = -1;
+  // The ground is nothing but soft gradients: it is drawn at a quarter of the size and kept until
+  // the loop moves on, so repainting the page over it costs a scaled copy.
+  QImage ground_;
+  AuraPainter groundFor_{-1, Lux(true)};
+  QSize groundSize_;
+};
+
+// Shows the child fading in while it rises 22 into place over 700 ms, after a delay of
+// min(index, 10) × 70 ms from when it is first shown.
+class LuxReveal : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr qint64 kRunMs = 700;
+  static constexpr double kRise = 22;
+
+  LuxReveal(QWidget* child, int index, QWidget* parent = nullptr);
+
+  static qint64 delayFor(int index);
+
+  QWidget* child() const { return child_; }
+  int index() const { return index_; }
+  // The driver, made when the widget is first shown; null before.
+  AnimDriver* driver() const { return a_; }
+  // Whether the delay has passed and the driver was started.
+  bool hasStarted() const { return started_; }
+  // The eased progress v: the child's opacity, and 1 - its lowering / 22.
+  double value() const;
+
+ protected:
+  bool event(QEvent* e) override;
+
+ private:
+  class Effect;
+  void begin();
+
+  QWidget* child_;
+  int index_;
+  AnimDriver* a_ = nullptr;
+  QPointer<Effect> effect_;
+  bool started_ = false;
+};
+
+// A panel with a band of light sweeping over it every 5.2 s; taps reach the panel.
+class LuxShimmer : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr qint64 kLoopMs = 5200;
+
+  LuxShimmer(LuxPanel* panel, double radius, QWidget* parent = nullptr);
+  LuxPanel* panel() const { return panel_; }
+  // The loop's position 0..1 (0 while motion is off).
+  double t() const;
+  // Where the band is: x = 1.6 t - 0.3; no band past 1.2.
+  static bool bandShown(double t) { return 1.6 * t - 0.3 <= 1.2; }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  class Band;
+  void place();
+
+  LuxPanel* panel_;
+  Band* band_;
+};
+
+// A live dot with a halo that grows to 2.4 times its size and fades, every 1.6 s.
+class LuxPulse : public PaintedWidget {
+  Q_OBJECT
+ public:
+  static constexpr qint64 kLoopMs = 1600;
+
+  explicit LuxPulse(const QColor& color, double size = 10, QWidget* parent = nullptr);
+  double dotSize() const { return size_; }
+  // The loop's position 0..1 (0 while motion is off).
+  double t() const;
+  // Halo diameter and opacity for a loop position.
+  static double haloDiameter(double t, double size) { return (1 + 1.4 * t) * size; }
+  static double haloOpacity(double t) { return 1 - t; }
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  QColor color_;
+  double size_;
+};
+
+}  // namespace crm_lux

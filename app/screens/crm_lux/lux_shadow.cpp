@@ -1,0 +1,154 @@
+#include "lux_shadow.h"
+
+#include <QAbstractScrollArea>
+#include <QEvent>
+#include <QPainter>
+
+namespace crm_lux {
+
+namespace {
+const char* const kHostProperty = "luxShadowHost";
+
+// Every caster alive, in the order made (so the shadows of later widgets lie over earlier ones).
+QList<LuxShadowCaster*>& casters() {
+  static QList<LuxShadowCaster*> all;
+  return all;
+}
+}  // namespace
+
+// ---- effect ----
+
+LuxBoxShadowEffect::LuxBoxShadowEffect(std::function<BoxShadows()> shadows, QObject* parent)
+    : QGraphicsEffect(parent), source_(std::move(shadows)) {
+  refresh();
+}
+
+void LuxBoxShadowEffect::setShape(const QMarginsF& inset, double radius) {
+  if (inset == inset_ && radius == radius_) return;
+  inset_ = inset;
+  radius_ = radius;
+  updateBoundingRect();
+  update();
+}
+
+void LuxBoxShadowEffect::refresh() {
+  // Without shadows the widget draws straight, not through the effect.
+  setEnabled(!shadows().empty());
+  updateBoundingRect();
+  update();
+}
+
+QRectF LuxBoxShadowEffect::boundingRectFor(const QRectF& rect) const {
+  const QRectF box = rect.marginsRemoved(inset_);
+  return rect.united(box.marginsAdded(boxShadowReach(shadows())));
+}
+
+void LuxBoxShadowEffect::draw(QPainter* painter) {
+  const QRectF box = sourceBoundingRect(Qt::LogicalCoordinates).marginsRemoved(inset_);
+  if (box.width() > 0 && box.height() > 0) paintBoxShadows(*painter, box, radius_, shadows());
+  // Through the source's own pixmap: drawing it straight would nest the painters of effects
+  // further down on one device.
+  QPoint offset;
+  const QPixmap pm = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+  if (!pm.isNull()) painter->drawPixmap(offset, pm);
+}
+
+// ---- caster ----
+
+LuxShadowCaster::LuxShadowCaster(QWidget* widget, std::function<BoxShadows()> shadows, const QMarginsF& inset,
+                                 double radius)
+    : QObject(widget), widget_(widget), source_(std::move(shadows)), inset_(inset), radius_(radius) {
+  casters() << this;
+  widget_->installEventFilter(this);
+  findHost();
+}
+
+LuxShadowCaster::~LuxShadowCaster() { casters().removeOne(this); }
+
+void LuxShadowCaster::makeHost(QWidget* host) { host->setProperty(kHostProperty, true); }
+
+void LuxShadowCaster::findHost() {
+  QWidget* found = nullptr;
+  for (QWidget* w = widget_->parentWidget(); w; w = w->parentWidget()) {
+    if (w->property(kHostProperty).toBool()) {
+      found = w;
+      break;
+    }
+  }
+  if (found != host_ && host_) host_->update();
+  host_ = found;
+  if (host_) {
+    if (effect_) widget_->setGraphicsEffect(nullptr);  // deletes it
+    host_->update();
+  } else if (!effect_) {
+    effect_ = new LuxBoxShadowEffect(source_, widget_);
+    effect_->setShape(inset_, radius_);
+    widget_->setGraphicsEffect(effect_);
+  }
+  last_ = source_();
+}
+
+void LuxShadowCaster::repaintHost() {
+  if (host_) {
+    host_->update();
+  } else if (effect_) {
+    effect_->refresh();
+  }
+}
+
+void LuxShadowCaster::sync() {
+  BoxShadows now = source_();
+  if (now == last_) return;
+  last_ = std::move(now);
+  repaintHost();
+}
+
+bool LuxShadowCaster::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == widget_) {
+    switch (e->type()) {
+      case QEvent::ParentChange:
+      case QEvent::Show:
+        findHost();
+        break;
+      case QEvent::Move:
+      case QEvent::Resize:
+      case QEvent::Hide:
+        if (host_) host_->update();
+        break;
+      default:
+        break;
+    }
+  }
+  return QObject::eventFilter(watched, e);
+}
+
+void LuxShadowCaster::paintShadows(QPainter& p, QWidget* host) {
+  const QList<LuxShadowCaster*> all = casters();
+  for (LuxShadowCaster* c : all) {
+    if (c->host_ != host || !c->widget_->isVisibleTo(host)) continue;
+    // Under a fading or moving entrance the widget is drawn by that effect: its shadow comes when
+    // it stands in place. A scroll view clips what it shows, shadows included.
+    QRectF clip(QPointF(0, 0), QSizeF(host->size()));
+    bool skip = false;
+    for (QWidget* a = c->widget_; a && a != host; a = a->parentWidget()) {
+      if (a != c->widget_ && a->graphicsEffect() && a->graphicsEffect()->isEnabled()) {
+        skip = true;
+        break;
+      }
+      auto* area = qobject_cast<QAbstractScrollArea*>(a->parentWidget());
+      if (area && area->viewport() == a)
+        clip &= QRectF(QPointF(a->mapTo(host, QPoint(0, 0))), QSizeF(a->size()));
+    }
+    if (skip || clip.isEmpty()) continue;
+    const QRectF box = QRectF(QPointF(c->widget_->mapTo(host, QPoint(0, 0))), QSizeF(c->widget_->size()))
+                           .marginsRemoved(c->inset_);
+    if (box.width() <= 0 || box.height() <= 0) continue;
+    c->last_ = c->source_();
+    p.save();
+    p.setClipRect(clip, Qt::IntersectClip);
+    paintBoxShadows(p, box, c->radius_, c->last_);
+    p.restore();
+  }
+}
+
+}  // namespace crm_lux

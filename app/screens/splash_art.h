@@ -1,0 +1,24 @@
+#pragma once
+// The app's own pictures of the start-up road. An asset path names a file in the data folder;
+// when the file is not there, the brand icon, the logo and the twelve splash covers are painted
+// instead, at the width asked for, so the app never ships without them.
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+namespace splash {
+
+inline const QString kBrandIconAsset = QStringLiteral("assets/images/brand_icon.png");
+inline const QString kLogoAsset = QStringLiteral("assets/images/logo.png");
+// "assets/images/splash/c01.jpg" … "c12.jpg".
+QString splashCoverAsset(int number);
+
+// The asset at `path` (relative to the data folder), decoded at decodeWidth device pixels
+// (aspect kept, never enlarged; 0 keeps the stored width). Null when the path is not an asset
+// of the app or cannot be read.
+QImage loadAsset(const QString& path, int decodeWidth = 0);
+
+// Splash cover `number` (1 to 12), a small illustrated book face, painted at `px` device pixels.
+QImage paintSplashCover(int number, QSize px);
+
+}  // namespace splash

@@ -1,0 +1,41 @@
+#include "api_reply.h"
+
+bool ApiReply::success() const {
+  const Json& v = json::at(data, "success");
+  return v.is_boolean() && v.get<bool>();
+}
+
+QString ApiReply::message() const { return asText(json::at(data, "message")); }
+
+QString ApiReply::offlineMessage() {
+  return QStringLiteral("সংযোগ করা যাচ্ছে না। ইন্টারনেট চেক করুন।") + netErrorHint;
+}
+
+ApiReply ApiReply::failure() { return failure(offlineMessage()); }
+
+ApiReply ApiReply::failure(const QString& message) {
+  Json o = Json::object();
+  o["success"] = false;
+  o["message"] = json::of(message);
+  return ApiReply(std::move(o));
+}
+
+ApiReply ApiReply::notAnObject() { return failure(QStringLiteral("সার্ভার থেকে সঠিক উত্তর আসেনি।")); }
+
+ApiReply ApiReply::fromResult(const NetResult& result) {
+  if (!result.ok()) return failure();
+  auto v = json::parse(result.response->text.toUtf8());
+  if (!v || !v->is_object()) return failure();
+  return ApiReply(std::move(*v));
+}
+
+bool PagedReply::hasMore() const {
+  const Json& v = json::at(data, "has_more");
+  return v.is_boolean() && v.get<bool>();
+}
+
+QCoro::Task<ApiReply> apiPost(QString endpoint, Json body, qint64 timeoutMs) {
+  const NetResult r = co_await NetClient::post(
+      NetClient::apiUrl(endpoint), QString::fromUtf8(json::dump(body)), NetClient::jsonHeaders(), timeoutMs);
+  co_return ApiReply::fromResult(r);
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The reply envelope every service and page shares, and the one call most service operations
+// make: post a JSON body to an endpoint and answer the decoded reply or the failure reply.
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/json.h"
+#include "services/net_client.h"
+
+// The JSON object an endpoint answers. `data` is always an object.
+struct ApiReply {
+  Json data = Json::object();
+
+  ApiReply() = default;
+  explicit ApiReply(Json object) : data(object.is_object() ? std::move(object) : Json::object()) {}
+
+  // Success only when `success` is exactly true (1, "1" and "true" do not count).
+  bool success() const;
+  QString message() const;
+  const Json& operator[](const char* key) const { return json::at(data, key); }
+  const Json& operator[](const QString& key) const { return json::at(data, key); }
+
+  // "সংযোগ করা যাচ্ছে না। ইন্টারনেট চেক করুন।" followed directly by netErrorHint.
+  static QString offlineMessage();
+  // {"success": false, "message": offlineMessage()}.
+  static ApiReply failure();
+  static ApiReply failure(const QString& message);
+  // For a reply that decodes to something other than a JSON object.
+  static ApiReply notAnObject();
+  // The reply object whatever the HTTP status; the failure reply when the post failed or the
+  // body is not a JSON object.
+  static ApiReply fromResult(const NetResult& result);
+};
+
+// One page of a list: the items under an endpoint's own key, `has_more` and `total`.
+struct PagedReply : ApiReply {
+  PagedReply() = default;
+  explicit PagedReply(ApiReply r) : ApiReply(std::move(r)) {}
+  // More pages only when `has_more` is exactly true.
+  bool hasMore() const;
+  qint64 total() const { return asInt(json::at(data, "total")); }
+  const Json& items(const char* key) const { return asList(json::at(data, key)); }
+};
+
+// Posts `body` to API base + endpoint with Content-Type "application/json" and answers
+// ApiReply::fromResult. Never throws.
+QCoro::Task<ApiReply> apiPost(QString endpoint, Json body, qint64 timeoutMs = NetClient::kDefaultTimeoutMs);

@@ -1,0 +1,44 @@
+#pragma once
+// Public links of the platform (the app's store page, an author's page) and their share texts.
+// The sheet that shares them is UI: its operations are defined in widgets/app_links_sheet.cpp, so
+// only code above the services layer may call them.
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/json.h"
+
+class QWidget;
+
+// What one share sheet shows and hands on.
+struct ShareContent {
+  QString title;
+  QString hint;
+  QString link;
+  QString text;  // handed to the platform's share sheet (and copied when that fails)
+};
+
+class AppLinks {
+ public:
+  // The store page where the app can be installed (a setting of the build).
+  static QString storePage();
+  // API base + "/author.php?id=" + the id's text form, percent-encoded so that an id from the
+  // service cannot add parameters or change the path.
+  static QString author(const Json& userId);
+  static QString authorShareText(const QString& name, const Json& userId);
+
+  // The sheets' contents: an author's page (own or another's) and the app.
+  static ShareContent authorShare(const QString& name, bool isOwn, const Json& userId);
+  static ShareContent appShare();
+
+  // Opens the store page in the external program when the URL launcher can; false otherwise
+  // and on any error.
+  static QCoro::Task<bool> openPlayStore();
+
+  // ---- UI (widgets/app_links_sheet.cpp) ----
+  static void shareAuthor(QWidget* context, const QString& name, bool isOwn, const Json& userId);
+  static void shareApp(QWidget* context);
+  // Shows the share sheet and returns at once.
+  static void showShareSheet(QWidget* context, const QString& hint, const QString& link,
+                             const QString& shareText, const QString& title);
+};

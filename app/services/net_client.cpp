@@ -1,0 +1,587 @@
+#include "net_client.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QIODevice>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QSslError>
+#include <QStringDecoder>
+#include <qcoro/qcoronetworkreply.h>
+
+#include "build_settings.h"
+#include "core/clock.h"
+#include "core/json.h"
+#include "core/prefs.h"
+#include "core/session_expiry.h"
+#include "services/session.h"
+
+QString netErrorHint;
+
+namespace {
+
+const QString kTimeoutHint = QStringLiteral(" [কারণ: সময় শেষ (timeout)]");
+const QString kTooManyRedirects = QStringLiteral("অনেকবার redirect হচ্ছে");
+const QString kUnsafeRedirect = QStringLiteral("redirect outside the service refused");
+
+struct Transport {
+  bool overridden = false;
+  QString apiBase;
+  QString proxyHostPort;
+};
+Transport& transport() {
+  static Transport t;
+  return t;
+}
+
+QPointer<QNetworkAccessManager>& clientSlot() {
+  static QPointer<QNetworkAccessManager> c;
+  return c;
+}
+
+void applyProxy(QNetworkAccessManager* nam) {
+  const Transport& t = transport();
+  if (!t.overridden) {
+    nam->setProxy(QNetworkProxy(QNetworkProxy::DefaultProxy));
+  } else if (t.proxyHostPort.isEmpty()) {
+    nam->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+  } else {
+    const QString host = t.proxyHostPort.section(u':', 0, 0);
+    const quint16 port = quint16(t.proxyHostPort.section(u':', 1, 1).toUInt());
+    nam->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, host, port));
+  }
+  nam->clearConnectionCache();
+}
+
+// The body of one send, readable once. When a connection closes after the request went out, the
+// HTTP client would otherwise send the POST again by itself; with a body it cannot rewind it
+// reports the failure instead, so a purchase or a toggle never reaches the service twice.
+class OnceBody : public QIODevice {
+ public:
+  explicit OnceBody(QByteArray data) : data_(std::move(data)) { open(QIODevice::ReadOnly); }
+  bool isSequential() const override { return true; }
+  bool reset() override { return false; }
+  qint64 bytesAvailable() const override { return data_.size() - pos_ + QIODevice::bytesAvailable(); }
+  bool atEnd() const override { return pos_ >= data_.size() && QIODevice::bytesAvailable() == 0; }
+
+ protected:
+  qint64 readData(char* out, qint64 max) override {
+    const qint64 n = std::min<qint64>(max, data_.size() - pos_);
+    if (n <= 0) return -1;
+    memcpy(out, data_.constData() + pos_, size_t(n));
+    pos_ += n;
+    return n;
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  QByteArray data_;
+  qint64 pos_ = 0;
+};
+
+NetHeaders fixedHeaders() {
+  return {
+      {"User-Agent",
+       "Mozilla/5.0 (Linux; Android 13; Mobile) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/124.0 Mobile "
+       "Safari/537.36 VellumoApp/1.0"},
+      {"Accept", "application/json, text/plain, */*"},
+      {"Accept-Language", "bn-BD,bn;q=0.9,en;q=0.8"},
+      {"X-Requested-With", QByteArray(BuildSettings::storeId)},
+  };
+}
+
+// The caller's headers over the fixed ones: a header of the same name replaces the fixed value.
+NetHeaders mergeHeaders(NetHeaders base, const NetHeaders& over) {
+  for (const auto& h : over) {
+    QByteArray value = h.second;
+    // The body always goes out as UTF-8; say so, as HTTP clients do for JSON.
+    if (h.first.compare("content-type", Qt::CaseInsensitive) == 0 &&
+        value.trimmed().compare("application/json", Qt::CaseInsensitive) == 0)
+      value = "application/json; charset=utf-8";
+    bool replaced = false;
+    for (auto& b : base) {
+      if (b.first.compare(h.first, Qt::CaseInsensitive) == 0) {
+        b.second = value;
+        replaced = true;
+      }
+    }
+    if (!replaced) base.append({h.first, value});
+  }
+  return base;
+}
+
+bool isRedirectStatus(int s) { return s == 301 || s == 302 || s == 303 || s == 307 || s == 308; }
+
+int defaultPort(const QString& scheme) {
+  return scheme.compare(u"https", Qt::CaseInsensitive) == 0 ? 443 : 80;
+}
+
+bool looksLikeJsonBytes(const QByteArray& b) {
+  for (char c : b) {
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v') continue;
+    return c == '{' || c == '[';
+  }
+  return false;
+}
+
+NetError makeError(NetError::Kind kind, QString message, const QUrl& url, bool reached = true) {
+  NetError e;
+  e.kind = kind;
+  e.message = std::move(message);
+  e.url = url;
+  e.reachedService = reached;
+  return e;
+}
+
+NetError classify(QNetworkReply* reply, bool sslErrorsSeen) {
+  using E = QNetworkReply::NetworkError;
+  using K = NetError::Kind;
+  const E code = reply->error();
+  QString msg = reply->errorString();
+  if (msg.isEmpty() || msg == QLatin1String("Unknown error")) msg.clear();
+  const QUrl url = reply->url();
+  switch (code) {
+    case E::HostNotFoundError:
+    case E::ProxyNotFoundError:
+      return makeError(K::Connection, msg.isEmpty() ? QStringLiteral("Host not found") : msg, url, false);
+    case E::ConnectionRefusedError:
+    case E::ProxyConnectionRefusedError:
+      return makeError(K::Connection, msg.isEmpty() ? QStringLiteral("Connection refused") : msg, url, false);
+    case E::SslHandshakeFailedError:
+      return makeError(sslErrorsSeen ? K::Tls : K::TlsHandshake,
+                       msg.isEmpty() ? QStringLiteral("TLS handshake failed") : msg, url, false);
+    case E::ContentReSendError:
+      return makeError(K::Connection, QStringLiteral("Connection closed after the request was sent"), url);
+    case E::RemoteHostClosedError:
+    case E::ProxyConnectionClosedError:
+    case E::TemporaryNetworkFailureError:
+    case E::NetworkSessionFailedError:
+    case E::UnknownNetworkError:
+    case E::ProxyTimeoutError:
+      return makeError(K::Connection, msg.isEmpty() ? QStringLiteral("Connection closed") : msg, url);
+    case E::TimeoutError:
+      return makeError(K::Timeout, QStringLiteral("timeout"), url);
+    case E::OperationCanceledError:
+      return makeError(K::Other, msg.isEmpty() ? QStringLiteral("cancelled") : msg, url);
+    default:
+      return makeError(K::Client, msg.isEmpty() ? QStringLiteral("HTTP client error %1").arg(int(code)) : msg,
+                       url);
+  }
+}
+
+int sendsStarted = 0;
+int sendsInFlight = 0;
+
+struct SendFlags {
+  bool timedOut = false;
+  bool connectTimedOut = false;
+  bool sent = false;
+  bool sslErrors = false;
+};
+
+// One send, without following redirects, bounded by a whole-send deadline of our own.
+QCoro::Task<NetResult> sendOnce(QUrl url, const NetHeaders& headers, const QByteArray& body,
+                                qint64 timeoutMs) {
+  QNetworkRequest req(url);
+  req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+  req.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+  for (const auto& h : headers) req.setRawHeader(h.first, h.second);
+  req.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+
+  ++sendsStarted;
+  ++sendsInFlight;
+  struct InFlight {
+    ~InFlight() { --sendsInFlight; }
+  } inFlight;
+
+  auto* device = new OnceBody(body);
+  QNetworkReply* reply = NetClient::_client()->post(req, device);
+  device->setParent(reply);
+  auto flags = std::make_shared<SendFlags>();
+  QObject::connect(reply, &QNetworkReply::requestSent, reply, [flags]() { flags->sent = true; });
+  QObject::connect(reply, &QNetworkReply::sslErrors, reply,
+                   [flags](const QList<QSslError>&) { flags->sslErrors = true; });
+  Clock::callLater(timeoutMs, reply, [reply, flags]() {
+    if (reply->isFinished()) return;
+    flags->timedOut = true;
+    reply->abort();
+  });
+  // A connection that is not open (and the request not written) within 15 s is given up.
+  Clock::callLater(NetClient::kConnectTimeoutMs, reply, [reply, flags]() {
+    if (reply->isFinished() || flags->sent) return;
+    flags->connectTimedOut = true;
+    reply->abort();
+  });
+
+  co_await reply;
+  reply->deleteLater();
+
+  if (flags->timedOut) co_return NetResult{std::nullopt, makeError(NetError::Kind::Timeout, "timeout", url)};
+  // Not provably unsent: the news that the request went out may simply not have arrived yet.
+  if (flags->connectTimedOut)
+    co_return NetResult{std::nullopt, makeError(NetError::Kind::Connection, "Connection timed out", url)};
+
+  const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+  const int code = int(reply->error());
+  // 4xx and 5xx arrive as errors that still carry their status and body. So does a 307/308 (or
+  // an auth challenge): the HTTP client tries to rewind the body for its own follow-up, which the
+  // once-only body refuses; the answer itself is complete and is ours to act on.
+  // A 400 comes as ProtocolInvalidOperationError.
+  const bool httpLevel = code == 0 || (code > 200 && code < 300) || (code > 400 && code < 500) ||
+                         code == QNetworkReply::ProtocolInvalidOperationError;
+  if (status.isValid() && httpLevel) {
+    NetResponse r;
+    r.status = status.toInt();
+    r.headers = reply->rawHeaderPairs();
+    r.bytes = reply->readAll();
+    co_return NetResult{std::move(r), {}};
+  }
+  co_return NetResult{std::nullopt, classify(reply, flags->sslErrors)};
+}
+
+QString reasonFor(const NetError& e) {
+  using K = NetError::Kind;
+  switch (e.kind) {
+    case K::Connection:
+      return QStringLiteral("কারণ: ") + e.message +
+             (e.osMessage.isEmpty() ? QString() : QStringLiteral(" (") + e.osMessage + u')');
+    case K::TlsHandshake:
+    case K::Tls:
+      return QStringLiteral("SSL/HTTPS: ") + (e.osMessage.isEmpty() ? e.message : e.osMessage);
+    case K::Client:
+      return QStringLiteral("কারণ: ") + e.message;
+    default:
+      return QStringLiteral("কারণ: ") + e.typeName();
+  }
+}
+
+// Whether a write may be tried again after this failure: only when the request never got there.
+bool writeMayRetry(const NetError& e) {
+  using K = NetError::Kind;
+  switch (e.kind) {
+    case K::Connection:
+    case K::TlsHandshake:
+    case K::Tls:
+      return !e.reachedService;
+    default:
+      return false;
+  }
+}
+
+QCoro::Task<> runExpiryHandler(std::function<QCoro::Task<>()> handler) {
+  try {
+    co_await handler();
+  } catch (...) {
+    qDebug() << "session expiry handler failed";
+  }
+}
+
+}  // namespace
+
+QByteArray NetResponse::header(const QByteArray& name) const {
+  for (const auto& h : headers)
+    if (h.first.compare(name, Qt::CaseInsensitive) == 0) return h.second;
+  return {};
+}
+
+QString NetError::typeName() const {
+  switch (kind) {
+    case Kind::Connection:
+      return QStringLiteral("ConnectionError");
+    case Kind::TlsHandshake:
+      return QStringLiteral("TlsHandshakeError");
+    case Kind::Tls:
+      return QStringLiteral("TlsError");
+    case Kind::Timeout:
+      return QStringLiteral("TimeoutError");
+    case Kind::Client:
+      return QStringLiteral("ClientError");
+    case Kind::Format:
+      return QStringLiteral("FormatError");
+    default:
+      return QStringLiteral("Error");
+  }
+}
+
+// ---- settings and transport ----
+
+NetHeaders NetClient::jsonHeaders() { return {{QByteArray("Content-Type"), QByteArray("application/json")}}; }
+
+QString NetClient::apiBase() {
+  return transport().overridden ? transport().apiBase : QString::fromUtf8(BuildSettings::apiBase);
+}
+
+QString NetClient::apiUrl(const QString& endpoint) {
+  QString base = apiBase();
+  if (!base.endsWith(u'/')) base += u'/';
+  return base + endpoint;
+}
+
+QString NetClient::primaryHost() {
+  if (transport().overridden) return QUrl(transport().apiBase).host().toLower();
+  return QString::fromUtf8(BuildSettings::primaryHost).toLower();
+}
+
+QString NetClient::bareHost() {
+  if (transport().overridden) {
+    QString h = primaryHost();
+    if (h.startsWith(QLatin1String("www."))) h = h.mid(4);
+    return h;
+  }
+  return QString::fromUtf8(BuildSettings::bareHost).toLower();
+}
+
+void NetClient::setTransportForTests(const QString& base, const QString& proxyHostPort) {
+  transport() = Transport{true, base, proxyHostPort};
+  if (auto& c = clientSlot()) applyProxy(c);
+}
+
+void NetClient::resetTransportForTests() {
+  transport() = Transport{};
+  if (auto& c = clientSlot()) applyProxy(c);
+}
+
+int NetClient::_sendsStarted() { return sendsStarted; }
+
+int NetClient::_sendsInFlight() { return sendsInFlight; }
+
+QNetworkAccessManager* NetClient::_client() {
+  auto& c = clientSlot();
+  if (!c) {
+    c = new QNetworkAccessManager(QCoreApplication::instance());
+    c->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    applyProxy(c);
+  }
+  return c;
+}
+
+// ---- small pieces ----
+
+QString NetClient::_endpointOf(const QUrl& url) { return url.path().section(u'/', -1); }
+
+bool NetClient::_isRead(const QString& e) {
+  return e.startsWith(QLatin1String("get_")) || e.startsWith(QLatin1String("search_")) ||
+         e == QLatin1String("login.php") || e == QLatin1String("register.php") ||
+         e == QLatin1String("ping.php");
+}
+
+bool NetClient::_isCacheable(const QString& e) {
+  static const QStringList names = {
+      "get_approved_stories.php",
+      "get_authors.php",
+      "get_category_counts.php",
+      "get_daily_quote.php",
+      "get_new_episodes_this_week.php",
+      "get_new_stories_this_week.php",
+      "get_stories_by_genre.php",
+      "get_story_details.php",
+      "get_top_stories.php",
+      "get_feed.php",
+      "get_comments.php",
+      "get_writer_profile.php",
+      "get_continue_reading.php",
+  };
+  return names.contains(e);
+}
+
+bool NetClient::_isExpiryExempt(const QString& e) {
+  static const QStringList names = {"login.php", "register.php", "google_login.php", "forgot_password.php",
+                                    "reset_password.php"};
+  return names.contains(e);
+}
+
+QString NetClient::_hash(const QString& text) {
+  quint32 h = 0x811C9DC5u;
+  for (QChar c : text) {
+    h ^= c.unicode();
+    h *= 16777619u;
+  }
+  return QString::number(h, 16);
+}
+
+QString NetClient::_cacheKey(const QString& endpoint, const QString& body) {
+  return QStringLiteral("netcache_") + endpoint + u'_' + _hash(body);
+}
+
+bool NetClient::_looksLikeJson(const QString& text) {
+  for (QChar c : text) {
+    if (c.isSpace()) continue;
+    return c == u'{' || c == u'[';
+  }
+  return false;
+}
+
+void NetClient::_setHint(const QString& reason) {
+  netErrorHint = reason.isEmpty() ? QString() : QStringLiteral(" [") + reason.left(90) + u']';
+}
+
+std::optional<QString> NetClient::_readCache(const QString& key) { return Prefs::netCache().getString(key); }
+
+void NetClient::_writeCache(const QString& key, const QString& text) {
+  if (!Prefs::netCache().setString(key, text)) qDebug() << "net cache: write failed";
+}
+
+NetResponse NetClient::_fromCache(const QString& text) {
+  NetResponse r;
+  r.status = 200;
+  r.headers = {{"content-type", "application/json; charset=utf-8"}};
+  r.bytes = text.toUtf8();
+  r.text = text;
+  return r;
+}
+
+bool NetClient::_redirectAllowed(const QUrl& target) {
+  if (!target.isValid()) return false;
+  const QUrl base(apiBase());
+  const QString scheme = target.scheme().toLower();
+  // https always; plain http only when the API base itself is (test and loopback builds).
+  if (scheme != QLatin1String("https") && scheme != base.scheme().toLower()) return false;
+  const QString host = target.host().toLower();
+  if (host.isEmpty() || (host != primaryHost() && host != bareHost())) return false;
+  return target.port(defaultPort(scheme)) == base.port(defaultPort(base.scheme()));
+}
+
+std::optional<QString> NetClient::_decode(const QByteArray& bytes, const QByteArray& contentType) {
+  const QList<QByteArray> parts = contentType.split(';');
+  const QByteArray media = parts.value(0).trimmed().toLower();
+  QByteArray charset;
+  for (qsizetype i = 1; i < parts.size(); ++i) {
+    const QByteArray p = parts[i].trimmed();
+    const qsizetype eq = p.indexOf('=');
+    if (eq > 0 && p.left(eq).trimmed().toLower() == "charset") {
+      charset = p.mid(eq + 1).trimmed();
+      if (charset.size() >= 2 && charset.startsWith('"') && charset.endsWith('"'))
+        charset = charset.mid(1, charset.size() - 2);
+    }
+  }
+  std::optional<QStringConverter::Encoding> enc;
+  if (!charset.isEmpty()) {
+    enc = QStringConverter::encodingForName(charset.constData());
+    if (enc == QStringConverter::System) enc.reset();
+  } else if (media == "application/json" || media.endsWith("+json") || looksLikeJsonBytes(bytes)) {
+    // JSON is UTF-8 unless it says otherwise.
+    enc = QStringConverter::Utf8;
+  }
+  if (!enc || *enc == QStringConverter::Latin1) return QString::fromLatin1(bytes);
+  QStringDecoder decoder(*enc);
+  QString text = decoder.decode(bytes);
+  if (decoder.hasError()) return std::nullopt;
+  return text;
+}
+
+// ---- one attempt ----
+
+QCoro::Task<NetResult> NetClient::_postFollow(QUrl url, NetHeaders headers, QByteArray body,
+                                              qint64 timeoutMs) {
+  for (int send = 1;; ++send) {
+    NetResult r = co_await sendOnce(url, headers, body, timeoutMs);
+    if (!r.ok()) co_return r;
+    NetResponse& resp = *r.response;
+    const QByteArray location = resp.header("location");
+    if (isRedirectStatus(resp.status) && !location.isEmpty()) {
+      const QUrl next = url.resolved(QUrl(QString::fromUtf8(location), QUrl::TolerantMode));
+      if (send >= 4)
+        co_return NetResult{std::nullopt, makeError(NetError::Kind::Client, kTooManyRedirects, next)};
+      // The body carries the session token (and at sign-in the password): it goes nowhere else.
+      if (!_redirectAllowed(next))
+        co_return NetResult{std::nullopt, makeError(NetError::Kind::Client, kUnsafeRedirect, next)};
+      url = next;
+      continue;
+    }
+    auto text = _decode(resp.bytes, resp.header("content-type"));
+    if (!text)
+      co_return NetResult{std::nullopt, makeError(NetError::Kind::Format, "invalid text encoding", url)};
+    resp.text = std::move(*text);
+    co_return r;
+  }
+}
+
+// ---- expiry ----
+
+void NetClient::_checkExpired(const NetResponse& response, const QString& endpoint, const QString& body) {
+  if (!onSessionExpired || sessionExpiryRunning || _isExpiryExempt(endpoint)) return;
+  const auto request = json::parse(body.toUtf8());
+  if (!request || !request->is_object()) return;
+  const QString token = asText(json::at(*request, "token"));
+  if (token.isEmpty()) return;
+  // A request sent under another session's token (queued usage events, a reply that outlived a
+  // sign-out) says nothing about the session signed in now.
+  if (sessionToken && *sessionToken != token) return;
+  bool expired = response.status == 401;
+  if (!expired) {
+    const auto reply = json::parse(response.text.toUtf8());
+    expired = reply && reply->is_object() &&
+              asText(json::at(*reply, "message")).contains(QStringLiteral("সেশনের মেয়াদ"));
+  }
+  if (!expired) return;
+  // Set before the handler starts, so replies arriving meanwhile do not start it again.
+  sessionExpiryRunning = true;
+  runExpiryHandler(onSessionExpired);
+}
+
+// ---- the request ----
+
+QCoro::Task<NetResult> NetClient::post(QString url, QString body, NetHeaders headers, qint64 timeoutMs) {
+  const QUrl target(url);
+  const QString endpoint = _endpointOf(target);
+  const bool read = _isRead(endpoint);
+  const bool cacheable = _isCacheable(endpoint);
+  const QString key = cacheable ? _cacheKey(endpoint, body) : QString();
+  const std::optional<QString> cached = cacheable ? _readCache(key) : std::nullopt;
+
+  const NetHeaders allHeaders = mergeHeaders(fixedHeaders(), headers);
+  const int attempts = cached ? 2 : (read ? 4 : 3);
+  const qint64 timeout = cached ? kCachedTimeoutMs : timeoutMs;
+  const QByteArray bytes = body.toUtf8();
+  const QString primary = primaryHost();
+  const QString bare = bareHost();
+
+  std::optional<NetResponse> last;
+  NetError lastError;
+  for (int i = 0; i < attempts; ++i) {
+    QUrl u = target;
+    const QString host = u.host().toLower();
+    if (i % 2 == 1 && (host == primary || host == bare)) u.setHost(host == primary ? bare : primary);
+
+    NetResult r = co_await _postFollow(u, allHeaders, bytes, timeout);
+    if (r.ok()) {
+      const NetResponse& resp = *r.response;
+      const bool looksJson = _looksLikeJson(resp.text);
+      if (looksJson)
+        netErrorHint.clear();
+      else
+        _setHint(QStringLiteral("কোড: %1, JSON নয় — ফায়ারওয়াল/ভুল পাতা").arg(resp.status));
+      const int st = resp.status;
+      if (st == 429 || st == 503 || st == 508) {
+        last = resp;
+      } else if (looksJson && st < 500) {
+        if (st == 200 && cacheable) {
+          // Only a reply whose success is exactly true replaces the offline copy.
+          const auto v = json::parse(resp.text.toUtf8());
+          if (v && json::at(*v, "success").is_boolean() && json::at(*v, "success").get<bool>())
+            _writeCache(key, resp.text);
+        }
+        _checkExpired(resp, endpoint, body);
+        co_return r;
+      } else if (!read) {
+        co_return r;
+      } else {
+        last = resp;
+      }
+    } else {
+      if (r.error.kind == NetError::Kind::Timeout)
+        netErrorHint = kTimeoutHint;
+      else
+        _setHint(reasonFor(r.error));
+      lastError = r.error;
+      if (!read && !writeMayRetry(r.error)) break;
+    }
+    if (i + 1 < attempts) co_await Clock::delay(qint64(i + 1) * 700);
+  }
+  if (cached) co_return NetResult{_fromCache(*cached), {}};
+  if (last) co_return NetResult{std::move(last), {}};
+  co_return NetResult{std::nullopt, lastError};
+}

@@ -1,0 +1,108 @@
+#pragma once
+// The one road of every JSON request to the platform's service: fixed headers, attempts with
+// growing pauses, alternation between the service's two host names, redirects followed by our own
+// code (only to the service itself), an offline copy of a few read endpoints, and detection of an
+// expired session. Multipart uploads and downloads go around it.
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+class QNetworkAccessManager;
+
+using NetHeaders = QList<QPair<QByteArray, QByteArray>>;
+
+// A finished HTTP exchange (or the offline copy dressed as one).
+struct NetResponse {
+  int status = 0;
+  NetHeaders headers;
+  QByteArray bytes;                                 // body as received
+  QString text;                                     // body decoded by its charset
+  QByteArray header(const QByteArray& name) const;  // case-insensitive; first match
+};
+
+// Why an attempt brought no response.
+struct NetError {
+  enum class Kind {
+    None,
+    Connection,    // host lookup, refused, reset
+    TlsHandshake,  // the TLS handshake itself failed
+    Tls,           // any other TLS failure (certificate and the like)
+    Timeout,       // the whole send did not finish in time
+    Client,        // the HTTP client refused (too many or unsafe redirects, protocol errors)
+    Format,        // a body that is not valid in its charset
+    Other,
+  };
+  Kind kind = Kind::None;
+  QString message;    // the failure's own message
+  QString osMessage;  // the operating system's message, when there is one
+  QUrl url;
+  // False only when the request provably never reached the service (lookup failed, connection or
+  // TLS handshake refused): only then may a write be sent again.
+  bool reachedService = true;
+  QString typeName() const;
+};
+
+// The outcome of a post: a response, or the error of the last attempt.
+struct NetResult {
+  std::optional<NetResponse> response;
+  NetError error;
+  bool ok() const { return response.has_value(); }
+};
+
+// Short bracketed reason of the last failed attempt of any request; empty after a JSON answer.
+extern QString netErrorHint;
+
+class NetClient {
+ public:
+  static constexpr qint64 kDefaultTimeoutMs = 30'000;
+  static constexpr qint64 kCachedTimeoutMs = 12'000;
+  static constexpr qint64 kConnectTimeoutMs = 15'000;
+
+  // POSTs `body` (JSON text, sent as UTF-8) to `url`. Never throws: without any response and
+  // without an offline copy the result carries the last attempt's error.
+  static QCoro::Task<NetResult> post(QString url, QString body, NetHeaders headers = {},
+                                     qint64 timeoutMs = kDefaultTimeoutMs);
+
+  // {"Content-Type": "application/json"}, which every service sends.
+  static NetHeaders jsonHeaders();
+
+  // The API base of the build (or of the test transport) and the URL of one endpoint under it.
+  static QString apiBase();
+  static QString apiUrl(const QString& endpoint);
+  static QString primaryHost();
+  static QString bareHost();
+
+  // Tests: points the client at another API base (plain http allowed) and, when given, at an HTTP
+  // proxy "host:port" through which every request goes, so any host name reaches a fake service.
+  static void setTransportForTests(const QString& apiBase, const QString& proxyHostPort = {});
+  static void resetTransportForTests();
+
+  // The pieces, public for tests.
+  static QCoro::Task<NetResult> _postFollow(QUrl url, NetHeaders headers, QByteArray body, qint64 timeoutMs);
+  static void _checkExpired(const NetResponse& response, const QString& endpoint, const QString& body);
+  static std::optional<QString> _readCache(const QString& key);
+  static void _writeCache(const QString& key, const QString& text);
+  static NetResponse _fromCache(const QString& text);
+  static QString _cacheKey(const QString& endpoint, const QString& body);
+  static QString _hash(const QString& text);
+  static bool _isRead(const QString& endpoint);
+  static bool _isCacheable(const QString& endpoint);
+  static bool _isExpiryExempt(const QString& endpoint);
+  static bool _looksLikeJson(const QString& text);
+  static void _setHint(const QString& reason);
+  static QString _endpointOf(const QUrl& url);
+  // Whether a redirect may be followed: only to the service's own hosts, scheme and port.
+  static bool _redirectAllowed(const QUrl& target);
+  // Decodes a body by the charset its Content-Type declares; nullopt when it is not valid in it.
+  static std::optional<QString> _decode(const QByteArray& bytes, const QByteArray& contentType);
+  static QNetworkAccessManager* _client();
+  // Sends started since the program began and sends not yet finished (tests pace virtual time by
+  // them, so that a deadline never passes while an answer is on its way).
+  static int _sendsStarted();
+  static int _sendsInFlight();
+};

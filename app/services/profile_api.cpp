@@ -1,0 +1,3 @@
+#include "profile_api.h"
+
+Notifier<bool> ProfileApi::rankEnabled(true);

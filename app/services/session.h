@@ -1,0 +1,41 @@
+#pragma once
+// The signed-in session for the whole run: the token sent with every request and the user record
+// as the service sent it. Signed in means both are present.
+#include <QString>
+#include <optional>
+
+#include "core/json.h"
+
+// Storage keys: the token lives in the protected store, the user record in the main prefs.
+inline const QString kAuthTokenKey = QStringLiteral("auth_token");
+inline const QString kAuthUserKey = QStringLiteral("auth_user");
+
+// The user object exactly as the service sent it; unknown keys are kept and stored again.
+struct SessionUser {
+  Json data = Json::object();
+
+  SessionUser() = default;
+  explicit SessionUser(Json object) : data(object.is_object() ? std::move(object) : Json::object()) {}
+
+  qint64 id() const { return asInt(json::at(data, "id")); }
+  QString name() const { return asText(json::at(data, "name")); }
+  QString email() const { return asText(json::at(data, "email")); }
+  // Raw role text; anything outside the staff and writer roles counts as a reader.
+  QString role() const { return asText(json::at(data, "role")); }
+  QString profilePictureUrl() const { return asText(json::at(data, "profile_picture_url")); }
+  QString savedAuthorName() const { return asText(json::at(data, "saved_author_name")); }
+};
+
+extern std::optional<QString> sessionToken;
+extern std::optional<SessionUser> sessionUser;
+
+inline bool isSignedIn() { return sessionToken.has_value() && sessionUser.has_value(); }
+
+// The token as a request value: JSON null for guests.
+Json sessionTokenJson();
+// A request body whose first key is "token"; callers append their own keys after it.
+Json tokenBody();
+
+// Stores the current user record under "auth_user" (after a change made elsewhere, such as a
+// profile refresh). False when there is no user or the store could not be written.
+bool saveSessionUser();

@@ -1,0 +1,89 @@
+#pragma once
+// Painted, animated category icons and the gold-edged tile that holds one beside a category name.
+#include <QPainterPath>
+#include <QWidget>
+#include <optional>
+
+#include "category_icon_catalogue.h"
+#include "core/ui/painted_widget.h"
+
+// One icon key painted into a square of `size`, animated on the shared 3.2-second cycle of the
+// wall clock, or still in the pose t = 0.15 when `animate` is off or animations are disabled.
+// A key without layers leaves an empty square.
+class CategoryIcon : public PaintedWidget {
+  Q_OBJECT
+ public:
+  explicit CategoryIcon(const QString& iconKey, double size = 48, bool animate = true,
+                        std::optional<QColor> color = std::nullopt, QWidget* parent = nullptr);
+
+  void setIconKey(const QString& key);
+  void setIconSize(double size);
+  void setAnimate(bool animate);
+  void setColor(std::optional<QColor> color);
+
+  const QString& iconKey() const { return iconKey_; }
+  double iconSize() const { return size_; }
+  bool animate() const { return animate_; }
+  // The colour the icon is drawn in: its own, else its key's, else the default.
+  QColor effectiveColor() const;
+  // Whether the icon follows the clock (animate on and animations allowed).
+  bool isAnimating() const { return animating_; }
+  // The phase the next paint uses.
+  double time() const;
+  // Frames ticked so far.
+  int tickCount() const { return tick_; }
+
+  // Paints only inside this outline (widget coordinates); the badge passes its rounded tile.
+  void setClipOutline(const QPainterPath& outline);
+
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void showEvent(QShowEvent*) override;
+  void hideEvent(QHideEvent*) override;
+
+ private:
+  friend class CategoryIconBadge;
+  void sync();
+  // Room around the icon's square that it may still paint into (glows reach past the design
+  // box); the badge gives its icon the whole tile this way.
+  void setPadding(double pad);
+  int edgeLength() const;
+
+  QString iconKey_;
+  double size_;
+  bool animate_;
+  std::optional<QColor> color_;
+  bool animating_ = false;
+  int tick_ = 0;
+  QPainterPath clip_;
+  double pad_ = 0;
+};
+
+// A rounded tile in the category's colour with its icon, or its emoji when no key fits.
+class CategoryIconBadge : public QWidget {
+  Q_OBJECT
+ public:
+  CategoryIconBadge(const QString& name, const QString& icon, std::optional<QColor> color = std::nullopt,
+                    double size = 48, bool animate = true, bool glow = false, QWidget* parent = nullptr);
+
+  const QString& iconKey() const { return key_; }
+  QColor tileColor() const { return color_; }
+  // The icon inside, or nullptr when the tile shows the emoji.
+  CategoryIcon* icon() const { return iconWidget_; }
+  // The text shown in place of an icon ("" when an icon is shown).
+  QString fallbackText() const;
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  QString key_;
+  QString iconText_;
+  QColor color_;
+  double size_;
+  bool glow_;
+  CategoryIcon* iconWidget_ = nullptr;
+};

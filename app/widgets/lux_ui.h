@@ -1,0 +1,115 @@
+#pragma once
+// The indigo kit: its palette, box shadows and the serif title style. Bengali digit helpers
+// (luxBn, luxBnComma) live in core/bn_text.h and are re-exported here for the kit's callers.
+#include <QColor>
+#include <QFont>
+#include <QGraphicsEffect>
+#include <QLinearGradient>
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <vector>
+
+#include "core/bn_text.h"
+#include "theme/app_theme.h"
+
+class QPainter;
+
+// One box shadow as the kit describes it: blur is the blur radius, spread grows (or, negative,
+// shrinks) the shape before blurring.
+struct BoxShadow {
+  QColor color;
+  QPointF offset;
+  double blur = 0;
+  double spread = 0;
+  bool operator==(const BoxShadow&) const = default;
+};
+using BoxShadows = std::vector<BoxShadow>;
+
+// Paints the shadows of a rounded box (first shadow lowest). Blurred masks are cached.
+void paintBoxShadows(QPainter& p, const QRectF& box, double radius, const BoxShadows& shadows);
+// How far the shadows reach beyond the box on each side (left, top, right, bottom).
+QMarginsF boxShadowReach(const BoxShadows& shadows);
+
+// Draws box shadows under a widget, outside its own rectangle (into its parent), the way the
+// design's shadows overflow their box. The widget itself is drawn unchanged on top.
+class LuxShadowEffect : public QGraphicsEffect {
+  Q_OBJECT
+ public:
+  LuxShadowEffect(BoxShadows shadows, double radius, QObject* parent = nullptr);
+  void setShadows(BoxShadows shadows);
+  void setRadius(double radius);
+  QRectF boundingRectFor(const QRectF& rect) const override;
+
+ protected:
+  void draw(QPainter* painter) override;
+
+ private:
+  BoxShadows shadows_;
+  double radius_;
+};
+
+// The palette of the indigo kit, one value per look. Pages build it from the dark flag and hand
+// it to the kit's widgets; roles are virtual so that a palette deriving from it can change them.
+class LuxColors : public AppColors {
+ public:
+  explicit LuxColors(bool isDark) : AppColors(isDark) {}
+  virtual ~LuxColors() = default;
+  LuxColors(const LuxColors&) = default;
+  LuxColors& operator=(const LuxColors&) = default;
+  // The palette of the current mode.
+  static LuxColors current() { return LuxColors(ThemeNotifier::isDarkMode.value()); }
+
+  virtual QColor bg() const;
+  virtual QColor surface() const;
+  virtual QColor glass() const;
+  virtual QColor surface2() const;
+  virtual QColor navFill() const;
+  virtual QColor border() const;
+  virtual QColor border2() const;
+  virtual QColor text() const;
+  virtual QColor textSoft() const;
+  virtual QColor textMuted() const;
+  virtual QColor accent() const;
+  virtual QColor accentText() const;
+  virtual QColor pink() const;
+  virtual QColor green() const;
+  virtual QColor amber() const;
+  virtual QColor teal() const;
+  virtual QList<QColor> gradColors() const;
+
+  // The accent gradient across a box, top-left to bottom-right corner, colours evenly spaced.
+  QLinearGradient grad(const QRectF& box) const;
+  // One accent glow, and one soft drop shadow.
+  BoxShadows glow() const;
+  BoxShadows softShadow() const;
+};
+
+// A text style: what the kit's titles need beyond a QFont (colour, line height).
+struct LuxTextStyle {
+  QColor color;
+  double size = 14;     // font size in logical pixels
+  int weight = 400;     // 100..900
+  double height = 1.0;  // line height as a factor of the size
+  double letterSpacing = 0;
+  QStringList families;
+
+  QFont font() const;
+  double lineHeight() const { return size * height; }
+};
+
+// Named parameters of luxSerif: luxSerif(c.text(), 13, {.weight = 800, .height = 1.25}).
+struct LuxSerifOptions {
+  int weight = 700;
+  double height = 1.3;
+};
+inline const QString kLuxSerifFamily = QStringLiteral("VlSerifBn");
+
+// The serif title style in the family "VlSerifBn" (the shipped Bengali serif; the app's text
+// face stands in when it is missing), letter spacing −0.2.
+LuxTextStyle luxSerif(const QColor& color, double size, LuxSerifOptions options = {});
+// Maps "VlSerifBn" to the shipped serif face; called by luxSerif, safe to call again.
+void registerLuxSerif();
+
+// A font of the app's text face at a pixel size (fractions rounded) and weight.
+QFont luxTextFont(double size, int weight = 400);

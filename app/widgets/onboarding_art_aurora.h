@@ -1,0 +1,61 @@
+#pragma once
+// The onboarding backdrop: a warm vertical wash under three drifting colour blobs whose palette
+// follows the slide.
+#include <QColor>
+#include <QPointF>
+#include <QPointer>
+#include <QSizeF>
+#include <QWidget>
+
+#include "core/ui/anim_driver.h"
+#include <array>
+
+class QPainter;
+
+namespace onboarding::art {
+
+struct AuroraPalette {
+  QColor c1, c2;
+  bool operator==(const AuroraPalette&) const = default;
+};
+// The palette of a slide index, taken modulo 4 (a negative index wraps too).
+AuroraPalette auroraPalette(int slide);
+
+struct AuroraBlob {
+  QPointF centre;
+  double radius = 0;
+  QColor color;  // full strength; the blob fills from 55 % in the middle to 0 % at the rim
+};
+// The three blobs at t over a box; `radiusWidth` is the width the radii follow (it glides).
+std::array<AuroraBlob, 3> auroraBlobs(double t, QSizeF box, const AuroraPalette& palette, double radiusWidth);
+void paintAurora(QPainter& p, QSizeF box, const std::array<AuroraBlob, 3>& blobs);
+
+class Aurora : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kBlendMs = 900;
+  Aurora(AnimDriver* t, int slide, QWidget* parent = nullptr);
+
+  // A new slide blends the blob colours over 900 ms while the blobs keep drifting.
+  void setSlide(int slide);
+  int slide() const { return slide_; }
+  // The palette and radius width shown now (mid-blend values during a glide).
+  AuroraPalette shownPalette() const;
+  double shownRadiusWidth() const;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
+
+ private:
+  double blend() const;
+  void glideTo(const AuroraPalette& palette, double width);
+
+  QPointer<AnimDriver> t_;
+  AnimDriver* glide_;
+  int slide_;
+  AuroraPalette from_, to_;
+  double fromW_ = 0, toW_ = 0;
+};
+
+}  // namespace onboarding::art

@@ -1,0 +1,137 @@
+#include "onboarding_art_orbit.h"
+
+#include <QConicalGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <cmath>
+
+#include "core/ui/fonts.h"
+#include "core/ui/paint.h"
+#include "widgets/lux_ui.h"
+#include "widgets/onboarding_glyphs.h"
+
+namespace onboarding::art {
+
+namespace {
+// A sweep gradient running clockwise from the screen angle `turnRad` (Qt's conical runs the
+// other way, so the stops are laid out backwards).
+QConicalGradient clockwiseSweep(QPointF c, double turnRad, const QList<QColor>& colors) {
+  QConicalGradient g(c, -turnRad * 180.0 / M_PI);
+  const int n = int(colors.size());
+  for (int i = 0; i < n; ++i) g.setColorAt(1.0 - double(i) / std::max(1, n - 1), colors[i]);
+  return g;
+}
+
+constexpr G kSatelliteGlyphs[5] = {G::book, G::headphones, G::quill, G::star, G::scroll};
+}  // namespace
+
+OrbitSatellite orbitSatellite(int k, double t, double s) {
+  const double a = kTwoPi * t / 2 + kTwoPi * k / 5;
+  OrbitSatellite out;
+  out.depth = (std::sin(a) + 1) / 2;
+  out.diameter = s * (0.12 + 0.04 * out.depth);
+  out.centre = QPointF(0.43 * s * std::cos(a), 0.30 * s * std::sin(a));
+  out.opacity = 0.65 + 0.35 * out.depth;
+  return out;
+}
+
+OrbitSparkle orbitSparkle(int i, double theta, QSizeF box) {
+  const QPointF c(box.width() / 2, box.height() / 2);
+  const double q = 0.5 + 0.5 * std::sin(i + 3 * theta);
+  const double phi = i % 2 == 0 ? 0.9 * i + 0.3 * theta : 0.9 * i - 0.2 * theta;
+  const double rho = (0.3 + 0.05 * (i % 4)) * box.width();
+  OrbitSparkle out;
+  out.centre = QPointF(c.x() + rho * std::cos(phi), c.y() + 0.8 * rho * std::sin(phi));
+  out.radius = 1.2 + 1.3 * q;
+  out.alpha = int(std::lround((0.25 + 0.45 * q) * 255));
+  return out;
+}
+
+void paintOrbit(QPainter& p, QSizeF box, double theta) {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  const QPointF c(box.width() / 2, box.height() / 2);
+  const QColor plum = argb(kPlum), coral = argb(kCoral);
+  p.setBrush(Qt::NoBrush);
+  QPen ring(QBrush(clockwiseSweep(c, theta / 2,
+                                  {withAlphaPct(plum, 5), withAlphaPct(plum, 35),
+                                   withAlphaPct(argb(kGold), 50), withAlphaPct(plum, 5)})),
+            1.2);
+  p.setPen(ring);
+  p.drawEllipse(c, 0.43 * box.width(), 0.3 * box.height());
+  ring.setBrush(QBrush(
+      clockwiseSweep(c, -theta, {withAlphaPct(coral, 0), withAlphaPct(coral, 28), withAlphaPct(coral, 0)})));
+  p.setPen(ring);
+  p.drawEllipse(c, 0.31 * box.width(), 0.43 * box.height());
+
+  p.setPen(Qt::NoPen);
+  QColor gold = argb(kGold);
+  for (int i = 0; i < 14; ++i) {
+    const OrbitSparkle s = orbitSparkle(i, theta, box);
+    gold.setAlpha(s.alpha);
+    p.setBrush(gold);
+    p.drawEllipse(s.centre, s.radius, s.radius);
+  }
+  p.restore();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+OrbitHero::OrbitHero(AnimDriver* t, double size, QWidget* parent) : Illustration(t, size, parent) {
+  icon_.load(fonts::dataDir() + QStringLiteral("/assets/images/brand_icon.png"));
+}
+
+void OrbitHero::paintContent(QPainter& p, double t) {
+  const double s = size();
+  const double th = kTwoPi * t;
+  const QPointF mid(s / 2, s / 2);
+  paintOrbit(p, QSizeF(s, s), th);
+
+  // The glow behind the tile.
+  const double glowR = 0.55 * s / 2;
+  QRadialGradient glow(mid, glowR);
+  glow.setColorAt(0, withAlphaPct(argb(kCoral), 30));
+  glow.setColorAt(1, withAlphaPct(argb(kCoral), 0));
+  p.setPen(Qt::NoPen);
+  p.setBrush(glow);
+  p.drawEllipse(mid, glowR, glowR);
+
+  // The brand tile, bobbing twice per period.
+  const double side = 0.36 * s;
+  const double radius = 0.081 * s;
+  const QRectF tile(mid.x() - side / 2, mid.y() - side / 2 + 5 * std::sin(2 * th), side, side);
+  paintBoxShadows(p, tile, radius, {BoxShadow{withAlphaPct(argb(kPlum), 35), QPointF(0, 14), 30, 0}});
+  if (!icon_.isNull()) {
+    QSizeF fit = icon_.deviceIndependentSize();
+    if (fit.width() > side || fit.height() > side) fit.scale(side, side, Qt::KeepAspectRatio);
+    const QRectF at(tile.center().x() - fit.width() / 2, tile.center().y() - fit.height() / 2, fit.width(),
+                    fit.height());
+    p.drawImage(at, icon_);
+  } else {
+    // Without the asset file: the painted brand icon, made at the screen's resolution.
+    const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const int px = int(std::ceil(side * dpr * p.transform().m11()));
+    if (painted_.width() != px) painted_ = brandIcon(std::max(1, px));
+    p.drawImage(tile, painted_);
+  }
+
+  // The satellites, in a fixed order, each over the previous one.
+  for (int k = 0; k < 5; ++k) {
+    const OrbitSatellite sat = orbitSatellite(k, t, s);
+    const double e = sat.diameter;
+    const QRectF disc(mid.x() + sat.centre.x() - e / 2, mid.y() + sat.centre.y() - e / 2, e, e);
+    p.save();
+    p.setOpacity(sat.opacity);
+    paintBoxShadows(p, disc, e / 2, {BoxShadow{withAlphaPct(argb(kPlum), 18), QPointF(0, 6), 14, 0}});
+    p.setBrush(Qt::white);
+    p.setPen(QPen(argb(kGoldLight), 1.4));
+    p.drawEllipse(disc.adjusted(0.7, 0.7, -0.7, -0.7));
+    const double g = 0.52 * e;
+    paintGlyph(p, QRectF(disc.center().x() - g / 2, disc.center().y() - g / 2, g, g), kSatelliteGlyphs[k],
+               argb(kPlum), argb(kGold));
+    p.restore();
+  }
+}
+
+}  // namespace onboarding::art

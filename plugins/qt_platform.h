@@ -1,0 +1,73 @@
+// The plug-ins' implementations of the app's platform interfaces, declared for the tests.
+#pragma once
+
+#include <QString>
+
+#include "core/secret_store.h"
+#include "platform/audio_backend.h"
+#include "platform/file_selector.h"
+#include "platform/picture_gallery.h"
+#include "platform/share_sheet.h"
+#include "platform/url_launcher.h"
+
+namespace vellumo::plugins {
+
+class QtFileSelector : public FileSelector {
+ public:
+  QCoro::Task<std::optional<QString>> openFile(QString title, QList<FileTypeFilter> filters) override;
+  QCoro::Task<QStringList> openFiles(QString title, QList<FileTypeFilter> filters) override;
+  QCoro::Task<std::optional<QString>> saveFile(QString title, QString suggestedName,
+                                               QList<FileTypeFilter> filters) override;
+  QCoro::Task<std::optional<PickedImage>> pickImage(ImagePickOptions options) override;
+};
+
+// "label (*.a *.b)" per filter; no filters: one that takes any file.
+QStringList nameFilters(const QList<FileTypeFilter>& filters);
+
+// The picture at `path` as picked: unchanged when it fits the limits (or cannot be decoded; the caller
+// judges that), else scaled down to fit, re-encoded and written into `tempDir`. Nothing when it cannot be
+// read.
+std::optional<PickedImage> limitPickedImage(const QString& path, const ImagePickOptions& options,
+                                            const QString& tempDir);
+
+// The platform's credential store through QtKeychain.
+class KeychainSecretBackend : public SecretBackend {
+ public:
+  QCoro::Task<ReadResult> read(QString key) override;
+  QCoro::Task<Status> write(QString key, QString value) override;
+  QCoro::Task<Status> remove(QString key) override;
+};
+
+// Albums are folders under the pictures folder (the user's Pictures when none is given).
+class FolderPictureGallery : public PictureGallery {
+ public:
+  explicit FolderPictureGallery(QString picturesRoot = {});
+  bool hasAccess() override;
+  bool requestAccess() override;
+  bool saveImage(QString filePath, QString album) override;
+
+ private:
+  QString root_;
+};
+
+class QtAudioBackend : public AudioBackend {
+ public:
+  QString initialize() override;
+};
+
+// The desktop has no share sheet: every share fails, and the app falls back to the clipboard.
+class NoShareSheet : public ShareSheet {
+ public:
+  QCoro::Task<ShareOutcome> shareText(QString text, QString subject) override;
+  QCoro::Task<ShareOutcome> shareFiles(QStringList paths, QString mimeType, QString subject,
+                                       QString text) override;
+};
+
+// Only web and mail links leave the app.
+class DesktopUrlLauncher : public UrlLauncher {
+ public:
+  bool canLaunch(const QUrl& url) override;
+  bool launch(const QUrl& url) override;
+};
+
+}  // namespace vellumo::plugins

@@ -1,0 +1,923 @@
+// The general endpoints: catalogue shelves and search, story details and comments, lists, follows,
+// purchases, daily lines, writer pages, staff edits and reviews, user administration, the profile
+// and usage events. Data come from data/stories.json and data/general.json; what the demo accounts
+// change lives in memory for the run of the sample service.
+#include <QDate>
+#include <QDateTime>
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "endpoints.h"
+
+namespace sample {
+namespace {
+
+const QStringList kStaff = {"admin", "sub_admin", "content_manager", "editor", "reviewer"};
+const QStringList kRoles = {"reader", "writer",   "admin",        "sub_admin",  "content_manager",
+                            "editor", "reviewer", "social_media", "pd_curator", "moderator"};
+
+struct GeneralState {
+  std::map<qint64, std::set<qint64>> saved, wishlist, follows;  // user id → story or writer ids
+  std::map<qint64, Json> storyEdits;                            // story id → changed keys
+  std::map<qint64, Json> episodeEdits;                          // episode id → changed keys
+  std::set<qint64> deletedStories;
+  std::map<qint64, qint64> episodeViews;
+  std::map<qint64, QString> purchaseStatus;  // purchase id → status set by staff
+  std::set<qint64> deletedPurchases;
+  QList<Json> newPurchases;
+  qint64 nextPurchaseId = 800;
+  QList<Json> newQuotes;
+  std::map<qint64, Json> quoteEdits;
+  qint64 nextQuoteId = 400;
+  std::map<qint64, Json> userEdits;  // user id → changed keys (name, picture, role, is_verified)
+  qint64 uploads = 0;
+  qint64 crmEvents = 0;
+};
+
+GeneralState& state() {
+  static GeneralState s;
+  return s;
+}
+
+SampleReply needLogin() { return SampleReply::fail(QStringLiteral("লগইন করুন।"), 401); }
+SampleReply notAllowed() { return SampleReply::fail(QStringLiteral("এই কাজের অনুমতি আপনার নেই।"), 403); }
+SampleReply notFound(const QString& what) {
+  return SampleReply::fail(what + QStringLiteral(" পাওয়া যায়নি।"), 404);
+}
+SampleReply badRequest(const QString& message) { return SampleReply::fail(message, 400); }
+
+void overlay(Json& target, const Json& changes) {
+  if (!changes.is_object()) return;
+  for (auto it = changes.begin(); it != changes.end(); ++it) target[it.key()] = it.value();
+}
+
+// The signed-in user with this run's changes; nullopt for guests and unknown tokens.
+std::optional<Json> currentUser(SampleContext& ctx, const Json& body) {
+  auto user = ctx.userFor(body);
+  if (!user) return std::nullopt;
+  if (auto it = state().userEdits.find(asInt(json::at(*user, "id"))); it != state().userEdits.end())
+    overlay(*user, it->second);
+  return user;
+}
+
+qint64 userId(const Json& user) { return asInt(json::at(user, "id")); }
+QString roleOf(const Json& user) { return asText(json::at(user, "role")); }
+bool isStaff(const Json& user) { return kStaff.contains(roleOf(user)); }
+bool isAdmin(const Json& user) {
+  const QString r = roleOf(user);
+  return r == QLatin1String("admin") || r == QLatin1String("sub_admin");
+}
+
+const Json& listIn(SampleContext& ctx, const char* file, const char* key) {
+  return asList(json::at(ctx.data(QString::fromLatin1(file)), key));
+}
+
+// Every story that is not deleted, with this run's edits.
+Json allStories(SampleContext& ctx) {
+  Json out = Json::array();
+  for (const Json& s : listIn(ctx, "stories", "stories")) {
+    const qint64 id = asInt(json::at(s, "id"));
+    if (state().deletedStories.count(id)) continue;
+    Json story = s;
+    if (auto it = state().storyEdits.find(id); it != state().storyEdits.end()) overlay(story, it->second);
+    out.push_back(std::move(story));
+  }
+  return out;
+}
+
+std::optional<Json> storyById(SampleContext& ctx, qint64 id) {
+  for (const Json& s : allStories(ctx))
+    if (asInt(json::at(s, "id")) == id) return s;
+  return std::nullopt;
+}
+
+bool approved(const Json& story) { return asText(json::at(story, "status")) == QLatin1String("approved"); }
+
+Json approvedStories(SampleContext& ctx) {
+  Json out = Json::array();
+  for (const Json& s : allStories(ctx))
+    if (approved(s)) out.push_back(s);
+  return out;
+}
+
+Json sortedBy(Json list, const char* key, bool numeric) {
+  std::stable_sort(list.begin(), list.end(), [key, numeric](const Json& a, const Json& b) {
+    if (numeric) return asDouble(json::at(a, key)) > asDouble(json::at(b, key));
+    return asText(json::at(a, key)) > asText(json::at(b, key));
+  });
+  return list;
+}
+
+Json episodesOf(SampleContext& ctx, qint64 storyId) {
+  Json out = Json::array();
+  for (const Json& e : listIn(ctx, "stories", "episodes")) {
+    if (asInt(json::at(e, "story_id")) != storyId) continue;
+    Json ep = e;
+    const qint64 id = asInt(json::at(e, "id"));
+    if (auto it = state().episodeEdits.find(id); it != state().episodeEdits.end()) overlay(ep, it->second);
+    ep["view_count"] = asInt(json::at(ep, "view_count")) + state().episodeViews[id];
+    out.push_back(std::move(ep));
+  }
+  std::stable_sort(out.begin(), out.end(), [](const Json& a, const Json& b) {
+    return asInt(json::at(a, "sort_order")) < asInt(json::at(b, "sort_order"));
+  });
+  return out;
+}
+
+std::optional<Json> episodeById(SampleContext& ctx, qint64 id) {
+  for (const Json& e : listIn(ctx, "stories", "episodes")) {
+    if (asInt(json::at(e, "id")) != id) continue;
+    Json ep = e;
+    if (auto it = state().episodeEdits.find(id); it != state().episodeEdits.end()) overlay(ep, it->second);
+    return ep;
+  }
+  return std::nullopt;
+}
+
+Json storiesWithIds(SampleContext& ctx, const std::set<qint64>& ids) {
+  Json out = Json::array();
+  for (const Json& s : approvedStories(ctx))
+    if (ids.count(asInt(json::at(s, "id")))) out.push_back(s);
+  return out;
+}
+
+// The writer's public record: a demo account or one of the sample writers.
+std::optional<Json> writerById(SampleContext& ctx, qint64 id) {
+  for (const Json& w : listIn(ctx, "stories", "writers"))
+    if (asInt(json::at(w, "id")) == id) return w;
+  auto user = ctx.publicUser(id);
+  if (!user || roleOf(*user) != QLatin1String("writer")) return std::nullopt;
+  if (auto it = state().userEdits.find(id); it != state().userEdits.end()) overlay(*user, it->second);
+  Json w = Json::object();
+  w["id"] = id;
+  w["name"] = json::at(*user, "name");
+  w["profile_picture_url"] = json::at(*user, "profile_picture_url");
+  w["bio"] = json::of(QStringLiteral("চট্টগ্রামের স্কুলশিক্ষক, অবসরে লেখেন।"));
+  w["is_verified"] = true;
+  w["follower_count"] = 256;
+  return w;
+}
+
+qint64 followersOf(qint64 writerId, qint64 base) {
+  qint64 n = base;
+  for (const auto& [user, ids] : state().follows) n += qint64(ids.count(writerId));
+  return n;
+}
+
+QString nowBd() {
+  return QDateTime::currentDateTimeUtc().toOffsetFromUtc(6 * 3600).toString(
+      QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// All purchases with this run's reviews and additions.
+QList<Json> allPurchases(SampleContext& ctx) {
+  QList<Json> out;
+  for (const Json& p : listIn(ctx, "general", "purchases")) out << p;
+  out << state().newPurchases;
+  QList<Json> kept;
+  for (Json& p : out) {
+    const qint64 id = asInt(json::at(p, "id"));
+    if (state().deletedPurchases.count(id)) continue;
+    if (auto it = state().purchaseStatus.find(id); it != state().purchaseStatus.end())
+      p["status"] = json::of(it->second);
+    kept << p;
+  }
+  return kept;
+}
+
+QList<Json> quotesOf(SampleContext& ctx, qint64 user) {
+  QList<Json> out;
+  QList<Json> all;
+  for (const Json& q : listIn(ctx, "general", "quotes")) all << q;
+  all << state().newQuotes;
+  for (Json q : all) {
+    if (asInt(json::at(q, "user_id")) != user) continue;
+    if (auto it = state().quoteEdits.find(asInt(json::at(q, "id"))); it != state().quoteEdits.end())
+      overlay(q, it->second);
+    out << q;
+  }
+  return out;
+}
+
+Json toArray(const QList<Json>& list) {
+  Json out = Json::array();
+  for (const Json& v : list) out.push_back(v);
+  return out;
+}
+
+bool boolOf(const Json& v) { return v.is_boolean() ? v.get<bool>() : isTruthy(v); }
+
+}  // namespace
+
+void resetGeneralState() { state() = GeneralState(); }
+
+// ---- multipart forms ----
+
+std::optional<Json> formFields(const QByteArray& body) {
+  if (!body.startsWith("--")) return std::nullopt;
+  const qsizetype lineEnd = body.indexOf("\r\n");
+  if (lineEnd < 3) return std::nullopt;
+  const QByteArray delimiter = "\r\n" + body.left(lineEnd);
+  Json fields = Json::object();
+  qsizetype pos = lineEnd + 2;
+  while (pos < body.size()) {
+    const qsizetype headEnd = body.indexOf("\r\n\r\n", pos);
+    if (headEnd < 0) return std::nullopt;
+    const qsizetype next = body.indexOf(delimiter, headEnd + 4);
+    if (next < 0) return std::nullopt;
+    const QByteArray head = body.mid(pos, headEnd - pos);
+    const QByteArray content = body.mid(headEnd + 4, next - headEnd - 4);
+    QByteArray name;
+    std::optional<QByteArray> fileName;
+    for (const QByteArray& line : head.split('\n')) {
+      if (!line.trimmed().toLower().startsWith("content-disposition:")) continue;
+      for (const QByteArray& param : line.split(';')) {
+        const QByteArray p = param.trimmed();
+        const auto value = [&p]() { return p.mid(p.indexOf('=') + 1).trimmed().replace("\"", ""); };
+        if (p.startsWith("name=")) name = value();
+        if (p.startsWith("filename=")) fileName = value();
+      }
+    }
+    if (!name.isEmpty()) {
+      if (fileName) {
+        Json file = Json::object();
+        file["filename"] = QString::fromUtf8(*fileName).toStdString();
+        file["size"] = qint64(content.size());
+        fields[name.toStdString()] = std::move(file);
+      } else {
+        fields[name.toStdString()] = QString::fromUtf8(content).toStdString();
+      }
+    }
+    pos = next + delimiter.size();
+    if (body.mid(pos, 2) == "--") break;
+    pos += 2;  // the line break after the delimiter
+  }
+  return fields;
+}
+
+// ---- catalogue ----
+
+SampleReply getApprovedStories(SampleContext& ctx, const Json&) {
+  Json f = Json::object();
+  f["stories"] = sortedBy(approvedStories(ctx), "approved_at", false);
+  return SampleReply::ok(std::move(f));
+}
+
+SampleReply getTopStories(SampleContext& ctx, const Json&) {
+  Json f = Json::object();
+  f["stories"] = sortedBy(approvedStories(ctx), "view_count", true);
+  return SampleReply::ok(std::move(f));
+}
+
+SampleReply getNewStoriesThisWeek(SampleContext& ctx, const Json&) {
+  Json newest = sortedBy(approvedStories(ctx), "approved_at", false);
+  Json f = Json::object();
+  f["stories"] = Json::array();
+  for (qsizetype i = 0; i < qsizetype(newest.size()) && i < 3; ++i) f["stories"].push_back(newest[size_t(i)]);
+  return SampleReply::ok(std::move(f));
+}
+
+SampleReply getContinueReading(SampleContext& ctx, const Json& body) {
+  const auto user = currentUser(ctx, body);
+  if (!user) return needLogin();
+  Json items = Json::array();
+  for (const Json& c : listIn(ctx, "general", "continue_reading")) {
+    if (asInt(json::at(c, "user_id")) != userId(*user)) continue;
+    const auto story = storyById(ctx, asInt(json::at(c, "story_id")));
+    if (!story) continue;
+    Json item = c;
+    item.erase("user_id");
+    item["story_title"] = json::at(*story, "story_title");
+    item["author_name"] = json::at(*story, "author_name");
+    item["cover_url"] = json::at(*story, "cover_url");
+    item["cover_thumb_url"] = json::at(*story, "cover_thumb_url");
+    items.push_back(std::move(item));
+  }
+  Json f = Json::object();
+  f["items"] = std::move(items);
+  return SampleReply::ok(std::move(f));
+}
+
+SampleReply getDailyQuote(SampleContext& ctx, const Json&) {
+  Json f = Json::object();
+  f["paused"] = false;
+  f["quote"] = json::at(ctx.data(QStringLiteral("general")), "daily_quote");
+  return SampleReply::ok(std::move(f));
+}
+
+SampleReply searchStories(SampleContext& ctx, const Json& body) {
+  const QString keyword = asText(json::at(body, "keyword")).trimmed();
+  Json found = Json::array();
+  if (!keyword.isEmpty()) {
+    for (const Json& s : approvedStories(ctx)) {
+      for (const char* key : {"story_title", "author_name", "genre", "sub_genre", "summary"}) {
+        if (asText(json::at(s, key)).contains(keyword, Qt::CaseInsensitive)) {
+          found.push_back(s);
+          break;
+        }
+      }
+    }
+  }
+  Json f = Json::object();
+  f["stories"] = std::move(found);
+  return SampleReply::ok(std::move(f));
+}
+
+SampleReply getStoryDetails(SampleContext& ctx, const Json& body) {
+  const auto user = currentUser(ctx, body);
+  auto story = storyById(ctx, asInt(json::at(body, "story_id")));
+  // Stories not yet approved are seen only by their writer and by staff.
+  const bool mayView =
+      story && (approved(*story) ||
+                (user && (isStaff(*user) || asInt(json::at(*story, "writer_user_id")) == userId(*user))));
+  if (!mayView) return notFound(QStringLiteral("গল্পটি"));
+  const qint64 id = asInt(json::at(*story, "id"));
+  const qint64 writer = asInt(json::at(*story, "writer_user_id"));
+  const qint64 uid = user ? userId(*user) : 0;
+  (*story)["is_saved"] = uid && state().saved[uid].count(id) > 0;
+  (*story)["is_wishlisted"] = uid && state().wishlist[uid].count(id) > 0;
+  (*story)["is_following"] = uid && state().follows[uid].count(writer) > 0;
+  const auto w = writerById(ctx, writer);
+  (*story)["follower_count"] = followersOf(writer, w ? asInt(json::at(*w, "follower_count")) : 0);
+  Json f = Json::object();
+  f["story"] = std::move(*story);
+  f["episodes"] = episodesOf(ctx, id);
+  return SampleReply::ok(std::move(f));
+}
+
+SampleReply getComments(SampleContext& ctx, const Json& body) {
+  const qint64 storyId = asInt(json::at(body, "story_id"));
+  if (!storyById(ctx, storyId)) return notFound(QStringLiteral("গল্পটি"));
+  Json comments = Json::array();
+  for (const Json& c : listIn(ctx, "stories", "comments"))
+    if (asInt(json::at(c, "story_id")) == storyId) comments.push_back(c);
+  Json f = Json::object();
+  f["comments"] = std::move(comments);
+  return SampleReply::ok(std::move(f));
+}
+
+SampleReply getWriterProfile(SampleContext& ctx, const Json& body) {
+  const qint64 writerId = asInt(json::at(body, "writer_user_id"));
+  const auto writer = writerById(ctx, writerId);
+  if (!writer) return notFound(QStringLiteral("লেখক"));
+  const auto user = currentUser(ctx, body);
+  Json stories = Json::array();
+  std::set<qint64> ids;
+  double ratingSum = 0;
+  qint64 ratings = 0;
+  for (const Json& s : approvedStories(ctx)) {
+    if (asInt(json::at(s, "writer_user_id")) != writerId) continue;
+    ids.insert(asInt(json::at(s, "id")));
+    ratingSum += asDouble(json::at(s, "avg_rating")) * double(asInt(json::at(s, "rating_count")));
+    ratings += asInt(json::at(s, "rating_count"));
+    stories.push_back(s);
+  }
+  Json reviews = Json::array();
+  for (const Json& c : listIn(ctx, "stories", "comments"))
+    if (ids.count(asInt(json::at(c, "story_id")))) reviews.push_back(c);
+  Json f = Json::object();
+  f["writer"] = *writer;
+  f["follower_count"] = followersOf(writerId, asInt(json::at(*writer, "follower_count")));
+  f["is_following"] = user && state().follows[userId(*user)].count(writerId) > 0;
+  f["stories"] = std::move(stories);
+  f["reviews"] = reviews;
+  f["top_review"] = reviews.empty() ? Json(nullptr) : reviews[0];
+  f["author_rating"] = ratings ? std::round(ratingSum / double(ratings) * 10) / 10 : 0.0;
+  f["rating_count"] = ratings;
+  f["review_count"] = qint64(reviews.size());
+  return SampleReply::ok(std::move(f));
+}
+
+// ---- the reader's lists and follows ----
+
+namespace {
+SampleReply toggle(SampleContext& ctx, const Json& body, std::map<qint64, std::set<qint64>>& sets,
+                   const char* flag, const QString& on, const QString& off) {
+  const auto user = currentUser(ctx, body);
+  if (!user) return needLogin();
+  const qint64 storyId = asInt(json::at(body, "story_id"));
+  if (!storyById(ctx, storyId)) return notFound(QStringLiteral("গল্পটি"));
+  auto& set = sets[userId(*user)];
+  const bool now = !set.count(storyId);
+  if (now)
+    set.insert(storyId);
+  else
+    set.erase(storyId);
+  Json f = Json::object();
+  f[flag] = now;
+  return SampleReply::ok(std::move(f), now ? on : off);
+}
+}  // namespace
+
+SampleReply toggleFollow(SampleContext& ctx, const Json& body) {
+  const auto user = currentUser(ctx, body);
+  if (!user) return needLogin();
+  const qint64 writerId = asInt(json::at(body, "writer_user_id"));
+  if (!writerById(ctx, writerId)) return notFound(QStringLiteral("লেখক"));
+  if (writerId == userId(*user)) return badRequest(QStringLiteral("নিজেকে ফলো করা যায় না।"));
+  auto& set = state().follows[userId(*user)];
+  const bool now = !set.count(writerId);
+  if (now)
+    set.insert(writerId);
+  else
+    set.erase(writerId);
+  Json f = Json::object();
+  f["following"] = now;
+  return SampleReply::ok(std::move(f),
+                         now ? QStringLiteral("লেখককে ফলো করছেন।") : QStringLiteral("আনফলো করা হয়েছে।"));
+}
+
+SampleReply toggleSaveStory(SampleContext& ctx, const Json& body) {
+  return toggle(ctx, body, state().saved, "saved", QStringLiteral("\"পরে পড়ব\" তালিকায় রাখা হয়েছে।"),
+                QStringLiteral("\"পরে পড়ব\" তালিকা থেকে সরানো হয়েছে।"));
+}
+
+SampleReply toggleWishlistStory(SampleContext& ctx, const Json& body) {
+  return toggle(ctx, body, state().wishlist, "wishlisted", QStringLiteral("উইশলিস্টে যোগ হয়েছে।"),
+                QStringLiteral("উইশলিস্ট থেকে সরানো হয়েছে।"));
+}
+
+SampleReply getMyLists(SampleContext& ctx, const Json& body) {
+  const auto user = currentUser(ctx, body);
+  if (!user) return needLogin();
+  Json f = Json::object();
+  f["saved"] = storiesWithIds(ctx, state().saved[userId(*user)]);
+  f["wishlist"] = storiesWithIds(ctx, state().wishlist[userId(*user)]);
+  return SampleReply::ok(std::move(f));
+}
+
+SampleReply getMyPurchasedBooks(SampleContext& ctx, const Json& body) {
+  const auto user = currentUser(ctx, body);
+  if (!user) return needLogin();
+  Json books = Json::array();
+  for (const Json& p : allPurchases(ctx)) {
+    if (asInt(json::at(p, "user_id")) != userId(*user)) continue;
+    if (asText(json::at(p, "section")) != QLatin1String("books")) continue;
+    const QString status = asText(json::at(p, "status"));
+    if (status == QLatin1String("revoked")) continue;
+    auto story = storyById(ctx, asInt(json::at(p, "story_id")));
+    if (!story) continue;
+    (*story)["status"] = json::of(status);
+    (*story)["price_paid"] = json::at(p, "amount");
+    books.push_back(std::move(*story));
+  }
+  Json f = Json::object();
+  f["books"] = std::move(books);
+  return SampleReply::ok(std::move(f));
+}
+
+SampleReply submitBookPurchase(SampleContext& ctx, const Json& body) {
+  const auto user = currentUser(ctx, body);
+  if (!user) return needLogin();
+  const auto story = storyById(ctx, asInt(json::at(body, "story_id")));
+  if (!story || !approved(*story)) return notFound(QStringLiteral("বইটি"));
+  if (asText(json::at(*story, "pricing_type")) != QStringLiteral("পেইড"))
+    return badRequest(QStringLiteral("এই বইটি ফ্রি, কেনার দরকার নেই।"));
+  const QString method = asText(json::at(body, "payment_method"));
+  if (method != QLatin1String("bkash") && method != QLatin1String("nagad"))
+    return badRequest(QStringLiteral("পেমেন্টের মাধ্যম বেছে নিন।"));
+  const QString txid = asText(json::at(body, "txid")).trimmed();
+  if (txid.size() < 6) return badRequest(QStringLiteral("সঠিক ট্রানজ্যাকশন আইডি দিন।"));
+  const qint64 storyId = asInt(json::at(*story, "id"));
+  for (const Json& p : allPurchases(ctx)) {
+    if (asText(json::at(p, "txid")).compare(txid, Qt::CaseInsensitive) == 0)
+      return badRequest(QStringLiteral("এই ট্রানজ্যাকশন আইডি আগেই ব্যবহার হয়েছে।"));
+    if (asInt(json::at(p, "user_id")) == userId(*user) && asInt(json::at(p, "story_id")) == storyId &&
+        asText(json::at(p, "status")) != QLatin1String("revoked"))
+      return badRequest(QStringLiteral("এই বইটির জন্য আপনার একটি অনুরোধ আগেই জমা আছে।"));
+  }
+  Json p = Json::object();
+  p["id"] = state().nextPurchaseId++;
+  p["user_id"] = userId(*user);
+  p["user_name"] = json::at(*user, "name");
+  p["story_id"] = storyId;
+  p["story_title"] = json::at(*story, "story_title");
+  p["section"] = "books";
+  p["payment_method"] = json::of(method);
+  p["txid"] = json::of(txid);
+  p["amount"] = asInt(json::at(*story, "book_price"));
+  p["status"] = "pending_review";
+  p["created_at"] = json::of(nowBd());
+  state().newPurchases << p;
+  return SampleReply::ok(Json::object(),
+                         QStringLiteral("পেমেন্টের তথ্য জমা হয়েছে। যাচাই হলে বইটি লাইব্রেরিতে পাবেন।"));
+}
+
+SampleReply registerEpisodeView(SampleContext& ctx, const Json& body) {
+  const qint64 id = asInt(json::at(body, "episode_id"));
+  if (!episodeById(ctx, id)) return notFound(QStringLiteral("পর্বটি"));
+  ++state().episodeViews[id];
+  return SampleReply::ok();
+}
+
+SampleReply getReadingStats(SampleContext& ctx, const Json& body) {
+  const auto user = currentUser(ctx, body);
+  if (!user) return needLogin();
+  QString month = asText(json::at(body, "month"));
+  if (month.isEmpty()) month = QDateTime::currentDateTimeUtc().toOffsetFromUtc(6 * 3600).toString("yyyy-MM");
+  Json f = Json::object();
+  f["month"] = json::of(month);
+  f["total_minutes"] = 0;
+  f["completed_count"] = 0;
+  f["certificate_count"] = 0;
+  f["active_days"] = 0;
+  for (const Json& r : listIn(ctx, "general", "reading_stats")) {
+    if (asInt(json::at(r, "user_id")) != userId(*user) || asText(json::at(r, "month")) != month) continue;
+    for (const char* key : {"total_minutes", "completed_count", "certificate_count", "active_days"})
+      f[key] = json::at(r, key);
+  }
+  return SampleReply::ok(std::move(f));
+}
+
+// ---- daily lines ----
+
+SampleReply getMyQuotes(SampleContext& ctx, const Json& body) {
+  const auto user = currentUser(ctx, body);
+  if (!user) return needLogin();
+  Json f = Json::object();
+  f["quotes"] = toArray(quotesOf(ctx, userId(*user)));
+  return SampleReply::ok(std::move(f));
+}
+
+namespace {
+std::optional<SampleReply> badQuote(const QString& text) {
+  if (text.isEmpty()) return badRequest(QStringLiteral("লাইনটি লিখুন।"));
+  if (text.size() > 300) return badRequest(QStringLiteral("লাইনটি ৩০০ অক্ষরের মধ্যে রাখুন।"));
+  return std::nullopt;
+}
+}  // namespace
+
+SampleReply submitDailyQuote(SampleContext& ctx, const Json& body) {
+  const auto user = currentUser(ctx, body);
+  if (!user) return needLogin();
+  const auto story = storyById(ctx, asInt(json::at(body, "story_id")));
+  if (!story || !approved(*story)) return badRequest(QStringLiteral("একটি বই বেছে নিন।"));
+  const QString text = asText(json::at(body, "quote_text")).trimmed();
+  if (auto bad = badQuote(text)) return *bad;
+  QString name = asText(json::at(body, "display_name")).trimmed();
+  if (name.isEmpty()) name = asText(json::at(*user, "name"));
+  Json q = Json::object();
+  q["id"] = state().nextQuoteId++;
+  q["user_id"] = userId(*user);
+  q["story_id"] = json::at(*story, "id");
+  q["story_title"] = json::at(*story, "story_title");
+  q["quote_text"] = json::of(text);
+  q["display_name"] = json::of(name);
+  q["status"] = "pending";
+  q["shown_date"] = nullptr;
+  q["reactions"] = Json{{"love", 0}, {"wow", 0}, {"touch", 0}, {"dislike", 0}};
+  state().newQuotes << q;
+  return SampleReply::ok(Json::object(),
+                         QStringLiteral("আপনার লাইনটি জমা হয়েছে। সিরিয়াল অনুযায়ী দেখানো হবে।"));
+}
+
+SampleReply editDailyQuote(SampleContext& ctx, const Json& body) {
+  const auto user = currentUser(ctx, body);
+  if (!user) return needLogin();
+  const qint64 id = asInt(json::at(body, "quote_id"));
+  const QString text = asText(json::at(body, "quote_text")).trimmed();
+  for (const Json& q : quotesOf(ctx, userId(*user))) {
+    if (asInt(json::at(q, "id")) != id) continue;
+    if (asText(json::at(q, "status")) != QLatin1String("pending"))
+      return badRequest(QStringLiteral("দেখানো হয়ে যাওয়া লাইন আর বদলানো যায় না।"));
+    if (auto bad = badQuote(text)) return *bad;
+    QString name = asText(json::at(body, "display_name")).trimmed();
+    if (name.isEmpty()) name = asText(json::at(*user, "name"));
+    Json& edit = state().quoteEdits[id];
+    edit["quote_text"] = json::of(text);
+    edit["display_name"] = json::of(name);
+    return SampleReply::ok(Json::object(), QStringLiteral("লাইনটি ঠিক করা হয়েছে।"));
+  }
+  return notFound(QStringLiteral("লাইনটি"));
+}
+
+// ---- the writer's pages ----
+
+namespace {
+Json ownStories(SampleContext& ctx, qint64 writer) {
+  Json out = Json::array();
+  for (Json s : allStories(ctx)) {
+    if (asInt(json::at(s, "writer_user_id")) != writer) continue;
+    qint64 pending = 0, revision = 0;
+    for (const Json& e : episodesOf(ctx, asInt(json::at(s, "id")))) {
+      const QString st = asText(json::at(e, "status"));
+      pending += st == QLatin1String("pending");
+      revision += st == QLatin1String("needs_revision");
+    }
+    s["pending_count"] = pending;
+    s["needs_revision_count"] = revision;
+    s["readers"] = json::at(s, "view_count");
+    s["exclusive_chosen"] = json::at(s, "is_exclusive");
+    out.push_back(std::move(s));
+  }
+  return out;
+}
+
+std::optional<SampleReply> notWriter(const std::optional<Json>& user) {
+  if (!user) return needLogin();
+  const QString role = roleOf(*user);
+  if (role != QLatin1String("writer") && role != QLatin1String("admin")) return notAllowed();
+  return std::nullopt;
+}
+}  // namespace
+
+SampleReply getMyStories(SampleContext& ctx, const Json& body) {
+  const auto user = currentUser(ctx, body);
+  if (auto refused = notWriter(user)) return *refused;
+  Json f = Json::object();
+  f["stories"] = ownStories(ctx, userId(*user));
+  return SampleReply::ok(std::move(f));
+}
+
+SampleReply getWriterStats(SampleContext& ctx, const Json& body) {
+  const auto user = currentUser(ctx, body);
+  if (auto refused = notWriter(user)) return *refused;
+  qint64 total = 0, pending = 0, approvedCount = 0, readers = 0;
+  for (const Json& s : ownStories(ctx, userId(*user))) {
+    ++total;
+    approved(s) ? ++approvedCount : ++pending;
+    readers += asInt(json::at(s, "readers"));
+  }
+  Json stats = Json::object();
+  stats["total"] = total;
+  stats["pending"] = pending;
+  stats["approved"] = approvedCount;
+  stats["readers"] = readers;
+  Json f = Json::object();
+  f["stats"] = std::move(stats);
+  return SampleReply::ok(std::move(f));
+}
+
+SampleReply getWriterSales(SampleContext& ctx, const Json& body) {
+  const auto user = currentUser(ctx, body);
+  if (auto refused = notWriter(user)) return *refused;
+  const Json& base = json::at(ctx.data(QStringLiteral("general")), "writer_sales");
+  Json f = base.is_object() ? base : Json::object();
+  const qint64 percent = asInt(json::at(f, "royalty_percent"));
+  std::map<qint64, std::pair<qint64, qint64>> perStory;  // story → copies, sales
+  for (const Json& p : allPurchases(ctx)) {
+    if (asText(json::at(p, "status")) != QLatin1String("verified")) continue;
+    const auto story = storyById(ctx, asInt(json::at(p, "story_id")));
+    if (!story || asInt(json::at(*story, "writer_user_id")) != userId(*user)) continue;
+    auto& [copies, sales] = perStory[asInt(json::at(*story, "id"))];
+    ++copies;
+    sales += asInt(json::at(p, "amount"));
+  }
+  Json stories = Json::array();
+  qint64 totalCopies = 0, totalRoyalty = 0;
+  for (const auto& [id, cs] : perStory) {
+    const auto story = storyById(ctx, id);
+    Json row = Json::object();
+    row["story_id"] = id;
+    row["story_title"] = story ? json::at(*story, "story_title") : Json("");
+    row["copies"] = cs.first;
+    row["sales"] = cs.second;
+    row["royalty"] = cs.second * percent / 100;
+    totalCopies += cs.first;
+    totalRoyalty += cs.second * percent / 100;
+    stories.push_back(std::move(row));
+  }
+  const Json& months = asList(json::at(f, "months"));
+  const Json& last = json::at(months, qsizetype(months.size()) - 1);
+  const Json& before = json::at(months, qsizetype(months.size()) - 2);
+  f["grand_total_royalty"] = totalRoyalty;
+  f["total_copies"] = totalCopies;
+  f["this_month"] = json::at(last, "royalty").is_null() ? Json(0) : json::at(last, "royalty");
+  f["last_month"] = json::at(before, "royalty").is_null() ? Json(0) : json::at(before, "royalty");
+  f["stories"] = std::move(stories);
+  f["now_bd"] = json::of(nowBd());
+  return SampleReply::ok(std::move(f));
+}
+
+// ---- edits and reviews ----
+
+SampleReply editSubmission(SampleContext& ctx, const Json& body) {
+  const auto user = currentUser(ctx, body);
+  if (!user) return needLogin();
+  if (!isStaff(*user)) return notAllowed();
+  const qint64 storyId = asInt(json::at(body, "story_id"));
+  if (!storyById(ctx, storyId)) return notFound(QStringLiteral("গল্পটি"));
+  Json& edit = state().storyEdits[storyId];
+  for (const char* key : {"referral", "author_name", "author_bio", "story_title", "summary", "genre",
+                          "sub_genre", "story_type"})
+    if (json::at(body, key).is_string()) edit[key] = json::at(body, key);
+  edit["is_serial"] = boolOf(json::at(body, "is_serial"));
+  edit["is_series"] = boolOf(json::at(body, "is_series"));
+  const Json& content = json::at(body, "first_episode_content");
+  const Json episodes = episodesOf(ctx, storyId);
+  if (content.is_string() && !episodes.empty())
+    state().episodeEdits[asInt(json::at(episodes[0], "id"))]["content"] = content;
+  return SampleReply::ok(Json::object(), QStringLiteral("জমা দেওয়া লেখাটি হালনাগাদ হয়েছে।"));
+}
+
+SampleReply writerEditEpisode(SampleContext& ctx, const Json& body) {
+  const auto user = currentUser(ctx, body);
+  if (!user) return needLogin();
+  const qint64 episodeId = asInt(json::at(body, "episode_id"));
+  const auto episode = episodeById(ctx, episodeId);
+  if (!episode) return notFound(QStringLiteral("পর্বটি"));
+  const qint64 storyId = asInt(json::at(*episode, "story_id"));
+  const auto story = storyById(ctx, storyId);
+  if (!story) return notFound(QStringLiteral("গল্পটি"));
+  if (asInt(json::at(*story, "writer_user_id")) != userId(*user) && !isStaff(*user)) return notAllowed();
+  const QString content = asText(json::at(body, "content")).trimmed();
+  if (content.isEmpty()) return badRequest(QStringLiteral("পর্বের লেখা দিন।"));
+  Json& edit = state().episodeEdits[episodeId];
+  edit["episode_subtitle"] = json::of(asText(json::at(body, "episode_subtitle")));
+  edit["content"] = json::of(content);
+  edit["status"] = "pending";
+  edit["edit_count"] = asInt(json::at(*episode, "edit_count")) + 1;
+  if (json::at(body, "story_title").is_string()) {
+    Json& storyEdit = state().storyEdits[storyId];
+    for (const char* key : {"referral", "author_name", "author_bio", "story_title", "summary", "genre",
+                            "sub_genre", "story_type"})
+      storyEdit[key] = json::of(asText(json::at(body, key)));
+    storyEdit["is_serial"] = boolOf(json::at(body, "is_serial"));
+    storyEdit["is_series"] = boolOf(json::at(body, "is_series"));
+  }
+  return SampleReply::ok(Json::object(), QStringLiteral("পর্বটি আবার জমা দেওয়া হয়েছে।"));
+}
+
+SampleReply editEpisodeContent(SampleContext& ctx, const Json& body) {
+  const auto user = currentUser(ctx, body);
+  if (!user) return needLogin();
+  if (!isStaff(*user)) return notAllowed();
+  const qint64 episodeId = asInt(json::at(body, "episode_id"));
+  if (!episodeById(ctx, episodeId)) return notFound(QStringLiteral("পর্বটি"));
+  const QString content = asText(json::at(body, "content")).trimmed();
+  if (content.isEmpty()) return badRequest(QStringLiteral("পর্বের লেখা দিন।"));
+  Json& edit = state().episodeEdits[episodeId];
+  edit["episode_subtitle"] = json::of(asText(json::at(body, "episode_subtitle")));
+  edit["content"] = json::of(content);
+  return SampleReply::ok(Json::object(), QStringLiteral("পর্বের লেখা সংরক্ষণ হয়েছে।"));
+}
+
+SampleReply reviewAction(SampleContext& ctx, const Json& body) {
+  const auto user = currentUser(ctx, body);
+  if (!user) return needLogin();
+  if (!isStaff(*user)) return notAllowed();
+  const QString action = asText(json::at(body, "action"));
+  const QString comment = asText(json::at(body, "comment")).trimmed();
+  if (action == QLatin1String("delete")) {
+    const qint64 storyId = asInt(json::at(body, "story_id"));
+    if (!storyById(ctx, storyId)) return notFound(QStringLiteral("গল্পটি"));
+    state().deletedStories.insert(storyId);
+    return SampleReply::ok(Json::object(), QStringLiteral("গল্পটি মুছে ফেলা হয়েছে।"));
+  }
+  if (action != QLatin1String("reject") && action != QLatin1String("request_revision"))
+    return badRequest(QStringLiteral("অনুরোধটি সঠিক নয়।"));
+  const qint64 episodeId = asInt(json::at(body, "episode_id"));
+  if (!episodeById(ctx, episodeId)) return notFound(QStringLiteral("পর্বটি"));
+  if (comment.isEmpty()) return badRequest(QStringLiteral("লেখকের জন্য মন্তব্য লিখুন।"));
+  Json& edit = state().episodeEdits[episodeId];
+  const bool reject = action == QLatin1String("reject");
+  edit["status"] = reject ? "rejected" : "needs_revision";
+  edit["review_comment"] = json::of(comment);
+  return SampleReply::ok(Json::object(),
+                         reject ? QStringLiteral("পর্বটি বাতিল করা হয়েছে।")
+                                : QStringLiteral("পর্বটি সংশোধনের জন্য লেখকের কাছে পাঠানো হয়েছে।"));
+}
+
+// ---- payments and users ----
+
+SampleReply reviewPurchase(SampleContext& ctx, const Json& body) {
+  const auto user = currentUser(ctx, body);
+  if (!user) return needLogin();
+  if (!isAdmin(*user)) return notAllowed();
+  const qint64 id = asInt(json::at(body, "purchase_id"));
+  const QString action = asText(json::at(body, "action"));
+  bool exists = false;
+  for (const Json& p : allPurchases(ctx)) exists = exists || asInt(json::at(p, "id")) == id;
+  if (!exists) return notFound(QStringLiteral("ক্রয়টি"));
+  if (action == QLatin1String("verify")) {
+    state().purchaseStatus[id] = QStringLiteral("verified");
+    return SampleReply::ok(Json::object(), QStringLiteral("পেমেন্ট যাচাই করা হয়েছে।"));
+  }
+  if (action == QLatin1String("revoke")) {
+    state().purchaseStatus[id] = QStringLiteral("revoked");
+    return SampleReply::ok(Json::object(), QStringLiteral("ক্রয়টি বাতিল করা হয়েছে।"));
+  }
+  if (action == QLatin1String("delete")) {
+    state().deletedPurchases.insert(id);
+    return SampleReply::ok(Json::object(), QStringLiteral("ক্রয়ের রেকর্ড মুছে ফেলা হয়েছে।"));
+  }
+  return badRequest(QStringLiteral("অনুরোধটি সঠিক নয়।"));
+}
+
+SampleReply getAllPurchases(SampleContext& ctx, const Json& body) {
+  const auto user = currentUser(ctx, body);
+  if (!user) return needLogin();
+  if (!isAdmin(*user)) return notAllowed();
+  const QString section = asText(json::at(body, "section"));
+  if (section != QLatin1String("books") && section != QLatin1String("pd"))
+    return badRequest(QStringLiteral("অনুরোধটি সঠিক নয়।"));
+  Json list = Json::array();
+  qint64 pending = 0, verified = 0, revoked = 0, amount = 0;
+  for (const Json& p : allPurchases(ctx)) {
+    if (asText(json::at(p, "section")) != section) continue;
+    const QString st = asText(json::at(p, "status"));
+    pending += st == QLatin1String("pending_review");
+    revoked += st == QLatin1String("revoked");
+    if (st == QLatin1String("verified")) {
+      ++verified;
+      amount += asInt(json::at(p, "amount"));
+    }
+    list.push_back(p);
+  }
+  Json stats = Json::object();
+  stats["total"] = qint64(list.size());
+  stats["pending"] = pending;
+  stats["verified"] = verified;
+  stats["revoked"] = revoked;
+  stats["verified_amount"] = amount;
+  Json f = Json::object();
+  f["purchases"] = sortedBy(std::move(list), "created_at", false);
+  f["stats"] = std::move(stats);
+  return SampleReply::ok(std::move(f));
+}
+
+SampleReply getUsers(SampleContext& ctx, const Json& body) {
+  const auto user = currentUser(ctx, body);
+  if (!user) return needLogin();
+  if (!isAdmin(*user)) return notAllowed();
+  Json users = Json::array();
+  for (const Json& a : ctx.accounts()) {
+    auto u = ctx.publicUser(asInt(json::at(a, "id")));
+    if (!u) continue;
+    if (!u->contains("is_verified")) (*u)["is_verified"] = roleOf(*u) == QLatin1String("writer");
+    if (auto it = state().userEdits.find(userId(*u)); it != state().userEdits.end()) overlay(*u, it->second);
+    users.push_back(std::move(*u));
+  }
+  Json f = Json::object();
+  f["users"] = std::move(users);
+  return SampleReply::ok(std::move(f));
+}
+
+SampleReply updateUserRole(SampleContext& ctx, const Json& body) {
+  const auto user = currentUser(ctx, body);
+  if (!user) return needLogin();
+  if (roleOf(*user) != QLatin1String("admin")) return notAllowed();
+  const qint64 target = asInt(json::at(body, "user_id"));
+  const QString role = asText(json::at(body, "new_role"));
+  if (!ctx.publicUser(target)) return notFound(QStringLiteral("ব্যবহারকারী"));
+  if (!kRoles.contains(role)) return badRequest(QStringLiteral("ভূমিকাটি সঠিক নয়।"));
+  if (target == userId(*user)) return badRequest(QStringLiteral("নিজের ভূমিকা নিজে বদলানো যায় না।"));
+  state().userEdits[target]["role"] = json::of(role);
+  return SampleReply::ok(Json::object(), QStringLiteral("ভূমিকা বদলানো হয়েছে।"));
+}
+
+SampleReply toggleVerified(SampleContext& ctx, const Json& body) {
+  const auto user = currentUser(ctx, body);
+  if (!user) return needLogin();
+  if (!isAdmin(*user)) return notAllowed();
+  const qint64 target = asInt(json::at(body, "user_id"));
+  if (!ctx.publicUser(target)) return notFound(QStringLiteral("ব্যবহারকারী"));
+  const bool on = boolOf(json::at(body, "is_verified"));
+  state().userEdits[target]["is_verified"] = on;
+  return SampleReply::ok(Json::object(), on ? QStringLiteral("ভেরিফায়েড ব্যাজ দেওয়া হয়েছে।")
+                                            : QStringLiteral("ভেরিফায়েড ব্যাজ সরানো হয়েছে।"));
+}
+
+// ---- profile ----
+
+SampleReply updateProfileName(SampleContext& ctx, const Json& body) {
+  const auto user = currentUser(ctx, body);
+  if (!user) return needLogin();
+  const QString name = asText(json::at(body, "name")).simplified();
+  if (name.isEmpty()) return badRequest(QStringLiteral("নাম লিখুন।"));
+  if (name.size() > 60) return badRequest(QStringLiteral("নাম ৬০ অক্ষরের মধ্যে রাখুন।"));
+  state().userEdits[userId(*user)]["name"] = json::of(name);
+  Json f = Json::object();
+  f["name"] = json::of(name);
+  return SampleReply::ok(std::move(f), QStringLiteral("নাম বদলানো হয়েছে।"));
+}
+
+SampleReply uploadProfilePicture(SampleContext& ctx, const Json& body) {
+  const auto user = currentUser(ctx, body);
+  if (!user) return needLogin();
+  const Json& file = json::at(body, "profile_picture");
+  const qint64 size = asInt(json::at(file, "size"));
+  if (!file.is_object() || size <= 0) return badRequest(QStringLiteral("একটি ছবি বেছে নিন।"));
+  if (size > 5 * 1024 * 1024) return badRequest(QStringLiteral("ছবিটি ৫ এমবির চেয়ে ছোট হতে হবে।"));
+  // The sample service keeps no files: the address is a relative one that no image loader fetches.
+  const QString url = QStringLiteral("uploads/profile_%1_%2.jpg").arg(userId(*user)).arg(++state().uploads);
+  state().userEdits[userId(*user)]["profile_picture_url"] = json::of(url);
+  Json f = Json::object();
+  f["profile_picture_url"] = json::of(url);
+  return SampleReply::ok(std::move(f), QStringLiteral("প্রোফাইল ছবি বদলানো হয়েছে।"));
+}
+
+// ---- usage events ----
+
+SampleReply crmEvent(SampleContext&, const Json& body) {
+  const Json& events = json::at(body, "events");
+  if (!events.is_array()) return badRequest(QStringLiteral("অনুরোধটি সঠিক নয়।"));
+  state().crmEvents += qint64(events.size());
+  Json f = Json::object();
+  f["received"] = qint64(events.size());
+  return SampleReply::ok(std::move(f));
+}
+
+}  // namespace sample

@@ -1,0 +1,251 @@
+#include "sample_service.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUrl>
+
+#include "endpoints.h"
+#include "static_files.h"
+
+namespace {
+constexpr qsizetype kMaxRequestBytes = 8 * 1024 * 1024;
+
+QByteArray reasonPhrase(int status) {
+  switch (status) {
+    case 200:
+      return "OK";
+    case 400:
+      return "Bad Request";
+    case 401:
+      return "Unauthorized";
+    case 404:
+      return "Not Found";
+    case 405:
+      return "Method Not Allowed";
+    case 413:
+      return "Payload Too Large";
+    default:
+      return "Status";
+  }
+}
+}  // namespace
+
+// ---- replies ----
+
+SampleReply SampleReply::ok(Json fields, const QString& message) {
+  SampleReply r;
+  r.body["success"] = true;
+  if (!message.isEmpty()) r.body["message"] = json::of(message);
+  if (fields.is_object())
+    for (auto it = fields.begin(); it != fields.end(); ++it) r.body[it.key()] = it.value();
+  return r;
+}
+
+SampleReply SampleReply::fail(const QString& message, int status) {
+  SampleReply r;
+  r.status = status;
+  r.body["success"] = false;
+  r.body["message"] = json::of(message);
+  return r;
+}
+
+// ---- context ----
+
+SampleContext::SampleContext(QString dataDir) : dataDir_(std::move(dataDir)) {}
+
+const Json& SampleContext::data(const QString& name) {
+  auto it = files_.find(name);
+  if (it != files_.end()) return it->second;
+  Json v = Json::object();
+  QFile f(dataDir_ + u'/' + name + QStringLiteral(".json"));
+  if (f.open(QIODevice::ReadOnly)) {
+    if (auto parsed = json::parse(f.readAll()))
+      v = std::move(*parsed);
+    else
+      qWarning() << "sample service: broken data file" << f.fileName();
+  } else {
+    qWarning() << "sample service: missing data file" << f.fileName();
+  }
+  return files_.emplace(name, std::move(v)).first->second;
+}
+
+std::optional<Json> SampleContext::publicUser(qint64 id) {
+  for (const Json& a : accounts()) {
+    if (asInt(json::at(a, "id")) != id) continue;
+    Json u = a;
+    u.erase("password");
+    return u;
+  }
+  return std::nullopt;
+}
+
+QString SampleContext::issueToken(qint64 userId) {
+  quint32 words[8];
+  QRandomGenerator::system()->fillRange(words);
+  const QString token =
+      QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(words), sizeof(words)).toHex());
+  tokens_[token] = userId;
+  return token;
+}
+
+std::optional<Json> SampleContext::userFor(const Json& body) {
+  const QString token = asText(json::at(body, "token"));
+  if (token.isEmpty()) return std::nullopt;
+  auto it = tokens_.find(token);
+  if (it == tokens_.end()) return std::nullopt;
+  return publicUser(it->second);
+}
+
+// ---- service ----
+
+const std::map<QString, SampleHandler>& SampleService::handlers() {
+  static const std::map<QString, SampleHandler> table = {
+      {QStringLiteral("login.php"), &sample::login},
+      {QStringLiteral("pd_author_names.php"), &sample::pdAuthorNames},
+      {QStringLiteral("get_authors.php"), &sample::getAuthors},
+      {QStringLiteral("get_browse_books.php"), &sample::getBrowseBooks},
+      {QStringLiteral("live_readers.php"), &sample::liveReaders},
+      {QStringLiteral("review_typing.php"), &sample::reviewTyping},
+      {QStringLiteral("get_approved_stories.php"), &sample::getApprovedStories},
+      {QStringLiteral("get_top_stories.php"), &sample::getTopStories},
+      {QStringLiteral("get_new_stories_this_week.php"), &sample::getNewStoriesThisWeek},
+      {QStringLiteral("get_continue_reading.php"), &sample::getContinueReading},
+      {QStringLiteral("get_daily_quote.php"), &sample::getDailyQuote},
+      {QStringLiteral("search_stories.php"), &sample::searchStories},
+      {QStringLiteral("get_story_details.php"), &sample::getStoryDetails},
+      {QStringLiteral("get_comments.php"), &sample::getComments},
+      {QStringLiteral("get_writer_profile.php"), &sample::getWriterProfile},
+      {QStringLiteral("toggle_follow.php"), &sample::toggleFollow},
+      {QStringLiteral("toggle_save_story.php"), &sample::toggleSaveStory},
+      {QStringLiteral("toggle_wishlist_story.php"), &sample::toggleWishlistStory},
+      {QStringLiteral("get_my_lists.php"), &sample::getMyLists},
+      {QStringLiteral("get_my_purchased_books.php"), &sample::getMyPurchasedBooks},
+      {QStringLiteral("submit_book_purchase.php"), &sample::submitBookPurchase},
+      {QStringLiteral("register_episode_view.php"), &sample::registerEpisodeView},
+      {QStringLiteral("get_reading_stats.php"), &sample::getReadingStats},
+      {QStringLiteral("get_my_quotes.php"), &sample::getMyQuotes},
+      {QStringLiteral("submit_daily_quote.php"), &sample::submitDailyQuote},
+      {QStringLiteral("edit_daily_quote.php"), &sample::editDailyQuote},
+      {QStringLiteral("get_my_stories.php"), &sample::getMyStories},
+      {QStringLiteral("get_writer_stats.php"), &sample::getWriterStats},
+      {QStringLiteral("get_writer_sales.php"), &sample::getWriterSales},
+      {QStringLiteral("edit_submission.php"), &sample::editSubmission},
+      {QStringLiteral("writer_edit_episode.php"), &sample::writerEditEpisode},
+      {QStringLiteral("edit_episode_content.php"), &sample::editEpisodeContent},
+      {QStringLiteral("review_action.php"), &sample::reviewAction},
+      {QStringLiteral("review_purchase.php"), &sample::reviewPurchase},
+      {QStringLiteral("get_all_purchases.php"), &sample::getAllPurchases},
+      {QStringLiteral("get_users.php"), &sample::getUsers},
+      {QStringLiteral("update_user_role.php"), &sample::updateUserRole},
+      {QStringLiteral("toggle_verified.php"), &sample::toggleVerified},
+      {QStringLiteral("update_profile_name.php"), &sample::updateProfileName},
+      {QStringLiteral("upload_profile_picture.php"), &sample::uploadProfilePicture},
+      {QStringLiteral("crm_event.php"), &sample::crmEvent},
+  };
+  return table;
+}
+
+QString SampleService::defaultDataDir() { return QStringLiteral(VELLUMO_SAMPLE_DATA_DIR); }
+
+SampleService::SampleService(QString dataDir) : ctx_(std::move(dataDir)), server_(new QTcpServer) {
+  QObject::connect(server_, &QTcpServer::newConnection, server_, [this]() {
+    while (QTcpSocket* s = server_->nextPendingConnection()) {
+      QObject::connect(s, &QTcpSocket::readyRead, server_, [this, s]() { onReadyRead(s); });
+      QObject::connect(s, &QTcpSocket::disconnected, server_, [this, s]() {
+        buffers_.erase(s);
+        s->deleteLater();
+      });
+    }
+  });
+}
+
+SampleService::~SampleService() { delete server_; }
+
+bool SampleService::listen(quint16 port) { return server_->listen(QHostAddress::LocalHost, port); }
+
+quint16 SampleService::port() const { return server_->serverPort(); }
+
+QString SampleService::errorString() const { return server_->errorString(); }
+
+SampleReply SampleService::handle(const QString& endpoint, const QByteArray& body) {
+  ++requests_;
+  const auto& table = handlers();
+  auto it = table.find(endpoint);
+  if (it == table.end()) return SampleReply::fail(QStringLiteral("এই অনুরোধটি এখানে চালু নেই।"), 404);
+  auto parsed = json::parse(body);
+  if (!parsed) parsed = sample::formFields(body);  // multipart uploads
+  if (!parsed || !parsed->is_object()) return SampleReply::fail(QStringLiteral("অনুরোধটি সঠিক নয়।"), 400);
+  return it->second(ctx_, *parsed);
+}
+
+void SampleService::onReadyRead(QTcpSocket* s) {
+  QByteArray& buf = buffers_[s];
+  buf += s->readAll();
+  if (buf.size() > kMaxRequestBytes) {
+    respond(s, 413, json::dump(SampleReply::fail(QStringLiteral("অনুরোধটি খুব বড়।"), 413).body));
+    return;
+  }
+  const qsizetype headerEnd = buf.indexOf("\r\n\r\n");
+  if (headerEnd < 0) return;
+  const QList<QByteArray> lines = buf.left(headerEnd).split('\n');
+  const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+  if (first.size() < 2) {
+    s->disconnectFromHost();
+    return;
+  }
+  qint64 length = 0;
+  QString origin;
+  for (qsizetype i = 1; i < lines.size(); ++i) {
+    const QByteArray line = lines[i].trimmed();
+    const qsizetype colon = line.indexOf(':');
+    if (colon > 0 && line.left(colon).trimmed().toLower() == "content-length")
+      length = line.mid(colon + 1).trimmed().toLongLong();
+    if (colon > 0 && line.left(colon).trimmed().toLower() == "host")
+      origin = sample::originFromHost(line.mid(colon + 1));
+  }
+  if (length < 0 || length > kMaxRequestBytes) {
+    respond(s, 413, json::dump(SampleReply::fail(QStringLiteral("অনুরোধটি খুব বড়।"), 413).body));
+    return;
+  }
+  if (buf.size() < headerEnd + 4 + length) return;
+  const QByteArray method = first[0];
+  const QByteArray body = buf.mid(headerEnd + 4, length);
+  buf.clear();
+  const QString path = QUrl(QString::fromUtf8(first[1])).path();
+  const QString endpoint = path.section(u'/', -1);
+
+  if (method == "GET" && path.startsWith(QLatin1String("/static/"))) {
+    const auto file = sample::staticFile(ctx_.dataDir(), path);
+    if (logging_) qInfo().noquote() << method << path << (file ? 200 : 404);
+    if (file)
+      respond(s, 200, *file, "image/png");
+    else
+      respond(s, 404, json::dump(SampleReply::fail(QStringLiteral("ছবিটি পাওয়া যায়নি।"), 404).body));
+    return;
+  }
+
+  SampleReply reply;
+  if (method != "POST" || !endpoint.endsWith(QLatin1String(".php")))
+    reply = SampleReply::fail(QStringLiteral("শুধু POST অনুরোধ চলে।"), 405);
+  else
+    reply = handle(endpoint, body);
+  // Never the body: it carries passwords and tokens.
+  if (logging_) qInfo().noquote() << method << endpoint << reply.status;
+  sample::absolutiseStatic(reply.body, origin);
+  respond(s, reply.status, json::dump(reply.body));
+}
+
+void SampleService::respond(QTcpSocket* s, int status, const QByteArray& body,
+                            const QByteArray& contentType) {
+  QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\n";
+  out += "Content-Type: " + contentType + "\r\n";
+  out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+  out += "Connection: close\r\n\r\n";
+  out += body;
+  s->write(out);
+  s->disconnectFromHost();
+}

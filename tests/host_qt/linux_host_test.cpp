@@ -1,0 +1,192 @@
+// The Linux program's pieces together: the host's start-up over the Qt port and the engine, with the real
+// plug-ins and a stand-in application library in data/ of a temporary program folder.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <string>
+
+#include "engine_c_port.h"
+#include "host_project.h"
+#include "host_startup.h"
+#include "linux_plugins.h"
+#include "qt_platform.h"
+#include "qt_win32_port.h"
+#include "stub_app.h"
+
+namespace vellumo::host::qt {
+namespace {
+
+char programName[] = "vellumo_app";
+char* programArgv[] = {programName, nullptr};
+
+enum class Library { Stub, Missing, Broken };
+
+// A program folder with data/libapp.so as asked.
+class ProgramFolder {
+ public:
+  explicit ProgramFolder(Library library) {
+    QDir(dir_.path()).mkpath(QStringLiteral("data"));
+    const QString target = libraryPath();
+    if (library == Library::Stub) QFile::copy(StubApp::builtPath(), target);
+    if (library == Library::Broken) {
+      QFile file(target);
+      if (file.open(QIODevice::WriteOnly))
+        file.write(
+            "\x7f"
+            "ELF but not really");
+    }
+  }
+  QString path() const { return dir_.path(); }
+  QString dataPath() const { return dir_.filePath(QStringLiteral("data")); }
+  QString libraryPath() const {
+    return dir_.filePath(
+        QStringLiteral("data/") +
+        QString::fromUtf8(HostProject::kAppLibraryFileName.data(), HostProject::kAppLibraryFileName.size()));
+  }
+
+ private:
+  QTemporaryDir dir_;
+};
+
+QWidget* visibleHostWindow() {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (widget->isVisible() && widget->windowTitle() == QStringLiteral("Vellumo")) return widget;
+  return nullptr;
+}
+
+struct Observed {
+  bool seen = false;
+  QString title;
+  QRect geometry;
+  bool contentShown = false;
+  QSize contentSize;
+};
+
+TEST(LinuxHost, ShowsTheLibrarysContentAtTheFirstFrameAndEndsWithZeroWhenClosed) {
+  ProgramFolder folder(Library::Stub);
+  StubApp stub(folder.libraryPath());
+  ASSERT_TRUE(stub.loaded());
+  QtWin32Port win32(1, programArgv);
+  EngineCPort engine(folder.path());
+
+  Observed observed;
+  QTimer watch;
+  watch.setInterval(5);
+  QObject::connect(&watch, &QTimer::timeout, [&]() {
+    QWidget* window = visibleHostWindow();
+    if (window == nullptr) return;
+    watch.stop();
+    observed.seen = true;
+    observed.title = window->windowTitle();
+    observed.geometry = QRect(window->pos(), window->size());
+    if (auto* content = window->findChild<QWidget*>(QStringLiteral("stub_content"))) {
+      observed.contentShown = content->isVisible();
+      observed.contentSize = content->parentWidget()->size();  // the engine's view
+    }
+    window->close();  // as the user would
+  });
+  watch.start();
+  QTimer::singleShot(10'000, [&]() { win32.postQuitMessage(99); });  // never hang the suite
+
+  EXPECT_EQ(runHost({win32, engine}, linuxHostPlugins()), kExitOk);
+  ASSERT_TRUE(observed.seen);
+  EXPECT_EQ(observed.title, QStringLiteral("Vellumo"));
+  EXPECT_EQ(observed.geometry, QRect(10, 10, 1280, 720));
+  EXPECT_TRUE(observed.contentShown);
+  EXPECT_EQ(observed.contentSize, QSize(1280, 720));
+
+  // Plug-ins before the library starts, the library before the window shows; at the end the library
+  // lets go of its state, then of the plug-ins' objects.
+  const std::string dataDir = folder.dataPath().toStdString();
+  EXPECT_EQ(stub.log(),
+            "provide file_selector\nprovide secure_storage\nprovide picture_gallery\nprovide audio_backend\n"
+            "provide share\nprovide url_launcher\n"
+            "main " +
+                dataDir +
+                " hidden\n"
+                "shutdown\n"
+                "provide file_selector null\nprovide secure_storage null\nprovide picture_gallery null\n"
+                "provide audio_backend null\nprovide share null\nprovide url_launcher null\n");
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(visibleHostWindow(), nullptr);
+}
+
+class LinuxHostWithoutLibrary : public ::testing::TestWithParam<Library> {};
+
+TEST_P(LinuxHostWithoutLibrary, EndsWithOneAndShowsNoWindow) {
+  ProgramFolder folder(GetParam());
+  QtWin32Port win32(1, programArgv);
+  EngineCPort engine(folder.path());
+  bool looped = false;
+  QTimer::singleShot(0, [&]() { looped = true; });
+
+  EXPECT_EQ(runHost({win32, engine}, linuxHostPlugins()), kExitFailure);
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(visibleHostWindow(), nullptr);
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    EXPECT_NE(widget->windowTitle(), QStringLiteral("Vellumo")) << "the window object outlived the failure";
+  EXPECT_TRUE(looped);  // processed above, not by a message loop of the host
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LinuxHostWithoutLibrary,
+                         ::testing::Values(Library::Missing, Library::Broken));
+
+// Notes each registrar the host asks for into the stub's log, between what the plug-ins hand over.
+class NotingEnginePort : public EngineCPort {
+ public:
+  NotingEnginePort(QString programDir, const StubApp& stub)
+      : EngineCPort(std::move(programDir)), stub_(stub) {}
+  RegistrarRef registrarForPlugin(EngineRef engine, const char* registrationName) override {
+    stub_.note(std::string("registrar ") + registrationName);
+    return EngineCPort::registrarForPlugin(engine, registrationName);
+  }
+
+ private:
+  const StubApp& stub_;
+};
+
+TEST(LinuxHostPlugins, RegistersTheSevenPluginsInOrderEachWithItsOwnRegistrar) {
+  ProgramFolder folder(Library::Stub);
+  StubApp stub(folder.libraryPath());
+  ASSERT_TRUE(stub.loaded());
+  NotingEnginePort engine(folder.path(), stub);
+  const EngineRef created = engine.createEngine(HostProject("data"));
+  ASSERT_NE(created, nullptr);
+  const ViewControllerRef controller = engine.createViewController(100, 100, created);
+  ASSERT_NE(controller, nullptr);
+
+  registerHostPlugins(engine, engine.controllerEngine(controller), linuxHostPlugins());
+  EXPECT_EQ(stub.log(),
+            "registrar file_selector\nprovide file_selector\n"
+            "registrar firebase_core\n"
+            "registrar secure_storage\nprovide secure_storage\n"
+            "registrar picture_gallery\nprovide picture_gallery\n"
+            "registrar audio_libraries\nprovide audio_backend\n"
+            "registrar share\nprovide share\n"
+            "registrar url_launcher\nprovide url_launcher\n");
+
+  // Each object is the interface its name stands for; the secure storage is the credential store.
+  using namespace vellumo::plugins;
+  EXPECT_NE(dynamic_cast<QtFileSelector*>(static_cast<FileSelector*>(stub.provided("file_selector"))),
+            nullptr);
+  EXPECT_NE(
+      dynamic_cast<KeychainSecretBackend*>(static_cast<SecretBackend*>(stub.provided("secure_storage"))),
+      nullptr);
+  EXPECT_NE(
+      dynamic_cast<FolderPictureGallery*>(static_cast<PictureGallery*>(stub.provided("picture_gallery"))),
+      nullptr);
+  EXPECT_NE(dynamic_cast<QtAudioBackend*>(static_cast<AudioBackend*>(stub.provided("audio_backend"))),
+            nullptr);
+  EXPECT_NE(dynamic_cast<NoShareSheet*>(static_cast<ShareSheet*>(stub.provided("share"))), nullptr);
+  EXPECT_NE(dynamic_cast<DesktopUrlLauncher*>(static_cast<UrlLauncher*>(stub.provided("url_launcher"))),
+            nullptr);
+  engine.destroyViewController(controller);
+}
+
+}  // namespace
+}  // namespace vellumo::host::qt

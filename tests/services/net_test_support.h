@@ -1,0 +1,124 @@
+#pragma once
+// Helpers for tests that talk through NetClient to a fake or sample service on loopback.
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QThread>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "core/clock.h"
+#include "core/session_expiry.h"
+#include "fake_service/fake_service.h"
+#include "services/net_client.h"
+#include "services/session.h"
+#include "test_support.h"
+
+namespace nettest {
+
+// Drives a task to completion. Virtual time moves only while no send is on its way, or while
+// `held` says every send on its way is one the fake service holds without answering: a deadline
+// then never passes while an answer is merely slow to arrive in real time.
+template <typename T>
+std::optional<T> run(QCoro::Task<T> task, const std::function<bool()>& held = {}, int realMs = 20'000) {
+  auto box = std::make_shared<testsupport::Box<T>>();
+  testsupport::storeInto<T>(std::move(task), box);
+  QElapsedTimer t;
+  t.start();
+  while (!box->done && t.elapsed() < realMs) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (box->done) break;
+    if (NetClient::_sendsInFlight() == 0 || (held && held()))
+      Clock::advance(10);
+    else
+      QThread::usleep(200);
+  }
+  return box->value;
+}
+
+// A port on loopback where nothing listens: connections to it are refused.
+inline quint16 closedPort() {
+  QTcpServer s;
+  s.listen(QHostAddress::LocalHost, 0);
+  const quint16 p = s.serverPort();
+  s.close();
+  return p;
+}
+
+inline const QString kBase = QStringLiteral("http://www.vellumo.test/api/");
+
+// A fresh store, virtual time, and NetClient pointed at a fake service through its proxy mode
+// under the test host names "www.vellumo.test" and "vellumo.test".
+struct Net {
+  testsupport::Isolation iso;
+  FakeService fs;
+  int startedBase = NetClient::_sendsStarted();
+  QList<QPair<qint64, QString>> arrivals;  // virtual time and host of each request
+
+  Net() {
+    NetClient::setTransportForTests(kBase, QStringLiteral("127.0.0.1:%1").arg(fs.port()));
+    QObject::connect(&fs, &FakeService::requestReceived, &fs, [this](const FakeRequest& r) {
+      arrivals.append({Clock::nowMs(), r.host});
+    });
+    netErrorHint.clear();
+    sessionExpiryRunning = false;
+    onSessionExpired = nullptr;
+    sessionToken.reset();
+    sessionUser.reset();
+  }
+  ~Net() {
+    NetClient::resetTransportForTests();
+    onSessionExpired = nullptr;
+    sessionExpiryRunning = false;
+    sessionToken.reset();
+    sessionUser.reset();
+  }
+
+  // Requests now go to a proxy port where nothing listens, as with the network down.
+  void networkDown() {
+    NetClient::setTransportForTests(kBase, QStringLiteral("127.0.0.1:%1").arg(closedPort()));
+  }
+  int sends() const { return NetClient::_sendsStarted() - startedBase; }
+  // For scripts that only hold requests: every send started so far sits at the fake service.
+  std::function<bool()> allHeld() {
+    return [this]() { return fs.requests().size() >= sends(); };
+  }
+
+  NetResult post(const QString& endpoint, const QString& body = QStringLiteral("{}"),
+                 const std::function<bool()>& held = {}) {
+    return run(NetClient::post(NetClient::apiUrl(endpoint), body, NetClient::jsonHeaders()), held)
+        .value_or(NetResult{std::nullopt, {}});
+  }
+  // Virtual milliseconds between consecutive requests.
+  QList<qint64> gaps() const {
+    QList<qint64> out;
+    for (qsizetype i = 1; i < arrivals.size(); ++i) out << arrivals[i].first - arrivals[i - 1].first;
+    return out;
+  }
+  QStringList hosts() const {
+    QStringList out;
+    for (const auto& a : arrivals) out << a.second;
+    return out;
+  }
+};
+
+inline FakeResponse stall() {
+  FakeResponse r;
+  r.stall = true;
+  return r;
+}
+
+inline FakeResponse drop() {
+  FakeResponse r;
+  r.drop = true;
+  return r;
+}
+
+inline FakeResponse redirect(const QString& to, int status = 302) {
+  FakeResponse r;
+  r.status = status;
+  r.redirectTo = to;
+  return r;
+}
+
+}  // namespace nettest

@@ -1,0 +1,106 @@
+// The sample service against the real client: the demo accounts sign in, and a stored session
+// survives a restart without a request and without the token in any file.
+#include <QDirIterator>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "core/prefs.h"
+#include "core/secret_store.h"
+#include "net_test_support.h"
+#include "sample_service.h"
+#include "services/api_service.h"
+
+namespace {
+
+struct Sample {
+  testsupport::Isolation iso;
+  SampleService service;
+  Sample() {
+    EXPECT_TRUE(service.listen(0));
+    NetClient::setTransportForTests(QStringLiteral("http://127.0.0.1:%1/api/").arg(service.port()));
+    sessionToken.reset();
+    sessionUser.reset();
+  }
+  ~Sample() {
+    NetClient::resetTransportForTests();
+    sessionToken.reset();
+    sessionUser.reset();
+  }
+  ApiReply login(const QString& email, const QString& password) {
+    return nettest::run(ApiService::login(email, password)).value_or(ApiReply());
+  }
+};
+
+}  // namespace
+
+TEST(SampleService, EveryDemoAccountSignsIn) {
+  // The accounts the README lists.
+  const QList<std::array<const char*, 3>> accounts = {
+      {"reader@vellumo.test", "reader123", "reader"},
+      {"writer@vellumo.test", "writer123", "writer"},
+      {"editor@vellumo.test", "editor123", "editor"},
+      {"reviewer@vellumo.test", "reviewer123", "reviewer"},
+      {"content_manager@vellumo.test", "content123", "content_manager"},
+      {"social_media@vellumo.test", "social123", "social_media"},
+      {"pd_curator@vellumo.test", "curator123", "pd_curator"},
+      {"sub_admin@vellumo.test", "subadmin123", "sub_admin"},
+      {"admin@vellumo.test", "admin123", "admin"},
+  };
+  Sample s;
+  QSet<QString> tokens;
+  for (const auto& [email, password, role] : accounts) {
+    SCOPED_TRACE(email);
+    const ApiReply r = s.login(email, password);
+    ASSERT_TRUE(r.success()) << r.message().toStdString();
+    ASSERT_TRUE(isSignedIn());
+    EXPECT_EQ(sessionUser->role(), QString::fromLatin1(role));
+    EXPECT_FALSE(sessionUser->name().isEmpty());
+    EXPECT_TRUE(json::at(sessionUser->data, "password").is_null());  // never sent back
+    tokens.insert(*sessionToken);
+  }
+  EXPECT_EQ(tokens.size(), accounts.size());  // a fresh random token per sign-in
+
+  const int before = s.service.requestCount();
+  const ApiReply wrong = s.login("admin@vellumo.test", "admin124");
+  EXPECT_FALSE(wrong.success());
+  EXPECT_EQ(wrong.message(), QStringLiteral("ইমেইল বা পাসওয়ার্ড সঠিক নয়।"));
+  EXPECT_EQ(s.service.requestCount(), before + 1);  // a refusal is not retried
+}
+
+TEST(SampleService, StoredSessionSurvivesARestartWithoutARequest) {
+  Sample s;
+  ASSERT_TRUE(s.login("reader@vellumo.test", "reader123").success());
+  const QString token = *sessionToken;
+  const int requests = s.service.requestCount();
+
+  // A new run: nothing in memory, stores read afresh from where they were kept.
+  sessionToken.reset();
+  sessionUser.reset();
+  SecretStore::resetMemory();
+  Prefs::useFolder(s.iso.folder());
+  ASSERT_EQ(nettest::run(ApiService::tryAutoLogin()), true);
+  EXPECT_EQ(sessionToken, token);
+  EXPECT_EQ(sessionUser->email(), QStringLiteral("reader@vellumo.test"));
+  EXPECT_EQ(s.service.requestCount(), requests);
+
+  QDirIterator it(s.iso.folder(), QDir::Files, QDirIterator::Subdirectories);
+  int files = 0;
+  while (it.hasNext()) {
+    QFile f(it.next());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(f.readAll().contains(token.toUtf8())) << f.fileName().toStdString();
+    ++files;
+  }
+  EXPECT_GE(files, 1);  // the prefs file with the user record
+}
+
+TEST(SampleService, UnknownEndpointsAndBadBodiesAreRefusedAsJson) {
+  Sample s;
+  EXPECT_EQ(s.service.handle("no_such.php", "{}").status, 404);
+  EXPECT_EQ(s.service.handle("login.php", "[1]").status, 400);
+  EXPECT_EQ(s.service.handle("login.php", R"({"email":"admin@vellumo.test"})").status, 400);
+  const ApiReply viaClient = ApiReply::fromResult(
+      *nettest::run(NetClient::post(NetClient::apiUrl("no_such.php"), "{}", NetClient::jsonHeaders())));
+  EXPECT_FALSE(viaClient.success());
+  EXPECT_EQ(viaClient.message(), QStringLiteral("এই অনুরোধটি এখানে চালু নেই।"));
+}
