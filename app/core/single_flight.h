@@ -16,7 +16,9 @@ class SingleFlight {
     std::optional<T> result;
     std::vector<std::coroutine_handle<>> waiters;
   };
+  // A constructor, not aggregate init: GCC 12 frees a shared_ptr member of a braced awaiter twice.
   struct Waiter {
+    explicit Waiter(std::shared_ptr<State> s) : st(std::move(s)) {}
     std::shared_ptr<State> st;
     bool await_ready() const noexcept { return st->done; }
     void await_suspend(std::coroutine_handle<> h) { st->waiters.push_back(h); }
@@ -53,7 +55,9 @@ class SingleFlight<void> {
     bool done = false;
     std::vector<std::coroutine_handle<>> waiters;
   };
+  // A constructor, not aggregate init: GCC 12 frees a shared_ptr member of a braced awaiter twice.
   struct Waiter {
+    explicit Waiter(std::shared_ptr<State> s) : st(std::move(s)) {}
     std::shared_ptr<State> st;
     bool await_ready() const noexcept { return st->done; }
     void await_suspend(std::coroutine_handle<> h) { st->waiters.push_back(h); }

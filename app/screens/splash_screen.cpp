@@ -38,31 +38,17 @@ class Backdrop : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const double W = width(), H = height();
     const bool wide = SplashScreen::isWide(W, H);
     const QRectF page(0, 0, W, H);
-
-    p.fillRect(page, argb(0xFFFBF5F1));
-    QLinearGradient ground(page.topLeft(), page.bottomRight());
-    ground.setColorAt(0, argb(0xFFFDF9F6));
-    ground.setColorAt(0.5, argb(0xFFFBEDE6));
-    ground.setColorAt(1, argb(0xFFF6DDD3));
-    p.fillRect(page, ground);
-
-    const double e = 0.9 * W;
-    const QRectF glowBox(1.25 * W - e, 0.1 * H, e, e);
-    QRadialGradient glow(glowBox.center(), e / 2);
-    glow.setColorAt(0, withAlphaPct(argb(0xFFF08A6E), 22));
-    glow.setColorAt(1, withAlphaPct(argb(0xFFF08A6E), 0));
-    p.setPen(Qt::NoPen);
-    p.setBrush(glow);
-    p.drawEllipse(glowBox);
+    const qreal dpr = devicePixelRatioF();
+    if (ground_.size() != size() * dpr || ground_.devicePixelRatio() != dpr) buildStills(dpr);
+    p.drawImage(QPointF(0, 0), ground_);
 
     const double left = (wide ? 0.42 : 0.28) * W;
     const double right = (wide ? 1.02 : 1.06) * W;
     const QRectF wallBox(left, -0.12 * H, right - left, 1.24 * H);
-    wall_->paint(p, wallBox, page, flow_ ? flow_->value() : 0.0, devicePixelRatioF());
+    wall_->paint(p, wallBox, page, flow_ ? flow_->value() : 0.0, dpr);
 
     const double t = wave_ ? wave_->value() : 0.0;
     auto band = [&](const QRectF& box, int k) {
@@ -75,7 +61,42 @@ class Backdrop : public QWidget {
     band(QRectF(0.5 * W, 0.62 * H, 0.5 * W, 56), 2);
     band(QRectF(0.4 * W, 0.86 * H, 0.5 * W, 48), 3);
 
+    p.drawImage(QPointF(0, 0), veil_);
+  }
+
+ private:
+  // Layers 1 and 2 (the ground and the glow) and layer 7 (the veil) only change with the size.
+  void buildStills(qreal dpr) {
+    const double W = width(), H = height();
+    const bool wide = SplashScreen::isWide(W, H);
+    const QRectF page(0, 0, W, H);
+    const QSize px = size() * dpr;
+    ground_ = QImage(px, QImage::Format_ARGB32_Premultiplied);
+    ground_.setDevicePixelRatio(dpr);
+    {
+      QPainter p(&ground_);
+      p.setRenderHint(QPainter::Antialiasing);
+      p.fillRect(page, argb(0xFFFBF5F1));
+      QLinearGradient g(page.topLeft(), page.bottomRight());
+      g.setColorAt(0, argb(0xFFFDF9F6));
+      g.setColorAt(0.5, argb(0xFFFBEDE6));
+      g.setColorAt(1, argb(0xFFF6DDD3));
+      p.fillRect(page, g);
+      const double e = 0.9 * W;
+      const QRectF glowBox(1.25 * W - e, 0.1 * H, e, e);
+      QRadialGradient glow(glowBox.center(), e / 2);
+      glow.setColorAt(0, withAlphaPct(argb(0xFFF08A6E), 22));
+      glow.setColorAt(1, withAlphaPct(argb(0xFFF08A6E), 0));
+      p.setPen(Qt::NoPen);
+      p.setBrush(glow);
+      p.drawEllipse(glowBox);
+    }
     const QRectF veil(0, 0, (wide ? 0.5 : 0.62) * W, H);
+    veil_ = QImage(QSize(std::max(1, int(std::ceil(veil.width() * dpr))), std::max(1, px.height())),
+                   QImage::Format_ARGB32_Premultiplied);
+    veil_.setDevicePixelRatio(dpr);
+    veil_.fill(Qt::transparent);
+    QPainter p(&veil_);
     QLinearGradient vg(veil.topLeft(), veil.topRight());
     vg.setColorAt(0, argb(0xF2FDF9F6));
     vg.setColorAt(0.55, argb(0xB3FDF9F6));
@@ -83,7 +104,8 @@ class Backdrop : public QWidget {
     p.fillRect(veil, vg);
   }
 
- private:
+  QImage ground_;
+  QImage veil_;
   const AnimDriver* wave_;
   const AnimDriver* flow_;
   CoverWall* wall_;

@@ -259,52 +259,75 @@ void CoverWall::buildStrips(const WallGeometry& geo, qreal dpr) {
   }
 }
 
+void CoverWall::buildMask(const QSizeF& size, qreal dpr) {
+  // The fades lie in the unturned box but apply after the turn. Turning them back once lets every
+  // frame apply them before the turn: one blend instead of two gradients per frame.
+  const QRectF box(QPointF(0, 0), size);
+  QImage fades(QSize(int(std::ceil(size.width() * dpr)), int(std::ceil(size.height() * dpr))),
+               QImage::Format_ARGB32_Premultiplied);
+  fades.setDevicePixelRatio(dpr);
+  fades.fill(Qt::transparent);
+  {
+    QPainter q(&fades);
+    QLinearGradient vertical(box.topLeft(), box.bottomLeft());
+    vertical.setColorAt(0, argb(0x00000000));
+    vertical.setColorAt(0.12, argb(0xFF000000));
+    vertical.setColorAt(0.88, argb(0xFF000000));
+    vertical.setColorAt(1, argb(0x00000000));
+    q.fillRect(box, vertical);
+    q.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    QLinearGradient horizontal(box.topLeft(), box.topRight());
+    horizontal.setColorAt(0, argb(0x00000000));
+    horizontal.setColorAt(0.22, withOpacity(Qt::black, 0.6));
+    horizontal.setColorAt(0.45, argb(0xFF000000));
+    horizontal.setColorAt(1, argb(0xFF000000));
+    q.fillRect(box, horizontal);
+  }
+  mask_ = QImage(fades.size(), QImage::Format_ARGB32_Premultiplied);
+  mask_.setDevicePixelRatio(dpr);
+  mask_.fill(Qt::transparent);
+  QPainter q(&mask_);
+  q.setRenderHint(QPainter::SmoothPixmapTransform);
+  q.translate(box.center());
+  q.rotate(-kTurn * 180.0 / M_PI);
+  q.translate(-box.center());
+  q.drawImage(QPointF(0, 0), fades);
+}
+
 void CoverWall::paint(QPainter& p, const QRectF& box, const QRectF& visible, double t, qreal dpr) {
   const WallGeometry geo = wallGeometry(box.size());
-  if (!geo.valid) return;
+  if (!geo.valid || box.intersected(visible).isEmpty()) return;
   if (dirty_ || geo.a != geo_.a || geo.rows != geo_.rows || dpr != dpr_ || faces_->fading())
     buildStrips(geo, dpr);
   if (int(strips_.size()) != kWallColumns) return;
-  const QRectF vis = box.intersected(visible);
-  if (vis.width() < 1 || vis.height() < 1) return;
 
-  QImage layer(QSize(int(std::ceil(vis.width() * dpr)), int(std::ceil(vis.height() * dpr))),
-               QImage::Format_ARGB32_Premultiplied);
-  layer.setDevicePixelRatio(dpr);
-  layer.fill(Qt::transparent);
-  QPainter q(&layer);
-  q.setRenderHint(QPainter::Antialiasing);
-  q.setRenderHint(QPainter::SmoothPixmapTransform);
-  q.translate(-vis.topLeft());
-  const QPointF c = box.center();
-  q.translate(c);
-  q.rotate(kTurn * 180.0 / M_PI);
-  q.translate(-c);
-  for (int g = 0; g < kWallColumns; ++g) {
-    const QRectF col(box.left() + g * (geo.a + kWallGap), box.top(), geo.a, box.height());
-    q.save();
-    q.setClipRect(col);
-    q.drawImage(QPointF(col.left(), box.top() + wallShift(g, t, geo)), strips_[size_t(g)]);
-    q.restore();
+  const QSize px(int(std::ceil(box.width() * dpr)), int(std::ceil(box.height() * dpr)));
+  if (layer_.size() != px || layer_.devicePixelRatio() != dpr) {
+    layer_ = QImage(px, QImage::Format_ARGB32_Premultiplied);
+    layer_.setDevicePixelRatio(dpr);
+    buildMask(box.size(), dpr);
   }
-  // The masks lie in the unturned box: fade at the top and bottom, and towards the left.
-  q.resetTransform();
-  q.translate(-vis.topLeft());
-  q.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-  QLinearGradient vertical(box.topLeft(), box.bottomLeft());
-  vertical.setColorAt(0, argb(0x00000000));
-  vertical.setColorAt(0.12, argb(0xFF000000));
-  vertical.setColorAt(0.88, argb(0xFF000000));
-  vertical.setColorAt(1, argb(0x00000000));
-  q.fillRect(box, vertical);
-  QLinearGradient horizontal(box.topLeft(), box.topRight());
-  horizontal.setColorAt(0, argb(0x00000000));
-  horizontal.setColorAt(0.22, withOpacity(Qt::black, 0.6));
-  horizontal.setColorAt(0.45, argb(0xFF000000));
-  horizontal.setColorAt(1, argb(0xFF000000));
-  q.fillRect(box, horizontal);
-  q.end();
-  p.drawImage(vis.topLeft(), layer);
+  // Columns in the unturned box: plain copies of the strips at whole device pixels.
+  layer_.fill(Qt::transparent);
+  {
+    QPainter q(&layer_);
+    q.setCompositionMode(QPainter::CompositionMode_Source);
+    for (int g = 0; g < kWallColumns; ++g) {
+      const double x = std::round(g * (geo.a + kWallGap) * dpr) / dpr;
+      const double y = std::round(wallShift(g, t, geo) * dpr) / dpr;
+      q.drawImage(QPointF(x, y), strips_[size_t(g)]);
+    }
+    q.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    q.drawImage(QPointF(0, 0), mask_);
+  }
+  p.save();
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  p.setClipRect(box.intersected(visible), Qt::IntersectClip);
+  p.translate(box.center());
+  p.rotate(kTurn * 180.0 / M_PI);
+  p.translate(-box.center());
+  p.drawImage(box.topLeft(), layer_);
+  p.restore();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -314,18 +337,27 @@ void paintWaveBand(QPainter& p, const QSizeF& size, int k, double t) {
   const double w = size.width(), h = size.height();
   const int n = w > 0 ? int(std::floor(w / 7.0)) : 0;
   if (n <= 0 || h <= 0) return;
+  // Each bar is a 2.2-wide line with round caps. Stroking over a hundred anti-aliased lines per
+  // band every frame costs more than the rest of the page, so a bar is filled as a plain column
+  // whose two end rows carry their partial coverage: the same look, at a fraction of the cost.
   p.save();
-  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setPen(Qt::NoPen);
+  constexpr double half = 1.1;
   for (int i = 0; i < n; ++i) {
     const double x = 7.0 * i + 3;
     const double e = std::sin(M_PI * i / n);
     const double q = 0.35 + 0.65 * (0.5 + 0.5 * std::sin(0.55 * i + 2 * M_PI * t + 1.7 * k)) *
                                 (0.6 + 0.4 * std::sin(1.3 * i + k));
     const double d = 0.46 * h * e * q + 1.5;
-    QPen pen(withOpacity(Qt::white, 0.55 * e + 0.25), 2.2);
-    pen.setCapStyle(Qt::RoundCap);
-    p.setPen(pen);
-    p.drawLine(QPointF(x, h / 2 - d), QPointF(x, h / 2 + d));
+    const QColor c = withOpacity(Qt::white, 0.55 * e + 0.25);
+    const double top = h / 2 - d - half, bottom = h / 2 + d + half;
+    const double fullTop = std::ceil(top), fullBottom = std::floor(bottom);
+    const QRectF column(x - half, fullTop, 2 * half, std::max(0.0, fullBottom - fullTop));
+    p.fillRect(column, c);
+    if (fullTop - top > 0.01) p.fillRect(QRectF(x - half, fullTop - 1, 2 * half, 1), withOpacity(c, c.alphaF() * (fullTop - top)));
+    if (bottom - fullBottom > 0.01)
+      p.fillRect(QRectF(x - half, fullBottom, 2 * half, 1), withOpacity(c, c.alphaF() * (bottom - fullBottom)));
   }
   p.restore();
 }

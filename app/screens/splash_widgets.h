@@ -86,6 +86,7 @@ class CoverWall : public QObject {
 
  private:
   void buildStrips(const WallGeometry& geo, qreal dpr);
+  void buildMask(const QSizeF& size, qreal dpr);
   void paintCover(QPainter& p, const QRectF& box, const QString& source, int seed);
   QStringList sources_;
   CoverFaces* faces_;
@@ -94,6 +95,8 @@ class CoverWall : public QObject {
   bool dirty_ = true;
   int builds_ = 0;
   std::vector<QImage> strips_;
+  QImage layer_;  // the unturned wall of the current frame
+  QImage mask_;   // the edge fades, turned back
 };
 
 // ---- waves and loader ----

@@ -80,7 +80,7 @@ namespace {
 double sigmaOf(double blur) { return blur > 0 ? blur * 0.57735 + 0.5 : 0.0; }
 
 QCache<QString, QImage>& pathShadowCache() {
-  static QCache<QString, QImage> c(4 * 1024);  // KiB
+  static QCache<QString, QImage> c(24 * 1024);  // KiB: the gallery's five frames at 2x fit
   return c;
 }
 }  // namespace
@@ -105,6 +105,7 @@ void paintPathShadow(QPainter& p, const QPainterPath& shape, const QColor& color
   }
   QImage* img = pathShadowCache().object(key);
   if (!img) {
+    if (qEnvironmentVariableIsSet("DBGKEY")) qDebug() << "MISS" << key << pathShadowCache().totalCost();
     const QSize px(int(std::ceil((bounds.width() + 2 * pad) * dpr)),
                    int(std::ceil((bounds.height() + 2 * pad) * dpr)));
     if (px.isEmpty() || px.width() > 4096 || px.height() > 4096) return;

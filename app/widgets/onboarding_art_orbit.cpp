@@ -123,7 +123,10 @@ void OrbitHero::paintContent(QPainter& p, double t) {
     const QRectF disc(mid.x() + sat.centre.x() - e / 2, mid.y() + sat.centre.y() - e / 2, e, e);
     p.save();
     p.setOpacity(sat.opacity);
-    paintBoxShadows(p, disc, e / 2, {BoxShadow{withAlphaPct(argb(kPlum), 18), QPointF(0, 6), 14, 0}});
+    // The shadow's size is kept to whole pixels so that its blurred mask is reused between frames.
+    const double se = std::round(e);
+    const QRectF shadow(disc.center().x() - se / 2, disc.center().y() - se / 2, se, se);
+    paintBoxShadows(p, shadow, se / 2, {BoxShadow{withAlphaPct(argb(kPlum), 18), QPointF(0, 6), 14, 0}});
     p.setBrush(Qt::white);
     p.setPen(QPen(argb(kGoldLight), 1.4));
     p.drawEllipse(disc.adjusted(0.7, 0.7, -0.7, -0.7));

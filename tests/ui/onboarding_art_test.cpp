@@ -403,36 +403,51 @@ TEST(OnboardingArtInstallTest, PageFactoriesBuildTheArt) {
   OnboardingScreen::backdropFactory() = backdrops;
 }
 #include <QElapsedTimer>
+#include <time.h>
+struct CpuTimer { double t0; static double now(){ timespec ts; clock_gettime(CLOCK_THREAD_CPUTIME_ID,&ts); return ts.tv_sec*1e3+ts.tv_nsec/1e6;} void start(){t0=now();} void restart(){t0=now();} double elapsed(){return now()-t0;} };
+#include "widgets/lux_ui.h"
 TEST(OnboardingArtRenderTest, ZZTiming) {
   Isolation iso;
   AuthorsReset reset;
   BrandMedia::pdAuthors.set(authors(5));
   PageClock page;
+  {
+    QImage img(680, 680, QImage::Format_ARGB32_Premultiplied);
+    CpuTimer tm; tm.start();
+    for (int i = 0; i < 6; ++i) { QPainter p(&img); p.scale(2,2); p.setRenderHint(QPainter::Antialiasing); paintOrbit(p, QSizeF(340,340), i/10.0); }
+    printf("orbit painter: %.2f ms\n", tm.elapsed() / 60.0);
+    tm.restart();
+    for (int i = 0; i < 6; ++i) { QPainter p(&img); p.scale(2,2); p.setRenderHint(QPainter::Antialiasing); paintSeal(p, 170, i/60.0); }
+    printf("seal painter: %.2f ms\n", tm.elapsed() / 60.0);
+    tm.restart();
+    for (int i = 0; i < 6; ++i) { QPainter p(&img); p.scale(2,2); p.setRenderHint(QPainter::Antialiasing); paintBoxShadows(p, QRectF(100,100,122,122), 27, {BoxShadow{Qt::red, QPointF(0, 14), 30, 0}}); }
+    printf("box shadow: %.2f ms\n", tm.elapsed() / 60.0);
+    struct Probe : OrbitHero { using OrbitHero::OrbitHero; using OrbitHero::paintContent; };
+    struct ProbeG : AuthorGallery { using AuthorGallery::AuthorGallery; using AuthorGallery::paintContent; };
+    Probe o(page.t, 340);
+    ProbeG g(page.t, 340);
+    QImage big(1000, 800, QImage::Format_ARGB32_Premultiplied);
+    big.setDevicePixelRatio(2);
+    tm.restart();
+    for (int i = 0; i < 6; ++i) { QPainter p(&big); p.setRenderHint(QPainter::Antialiasing); p.setRenderHint(QPainter::SmoothPixmapTransform); o.paintContent(p, i/60.0); }
+    printf("orbit content: %.2f ms\n", tm.elapsed() / 60.0);
+    tm.restart();
+    for (int i = 0; i < 6; ++i) { QPainter p(&big); p.setRenderHint(QPainter::Antialiasing); p.setRenderHint(QPainter::SmoothPixmapTransform); g.paintContent(p, i/60.0); }
+    printf("gallery content: %.2f ms\n", tm.elapsed() / 60.0);
+  }
   for (int slide = 0; slide < 4; ++slide) {
     std::unique_ptr<Illustration> w(makeIllustration(slide, 340, true, page.t));
     w->resize(w->sizeHint());
     QImage img(w->width() * 2, w->height() * 2, QImage::Format_ARGB32_Premultiplied);
     img.setDevicePixelRatio(2);
-    QElapsedTimer tm;
-    tm.start();
-    for (int i = 0; i < 60; ++i) {
-      page.at(i / 60.0);
-      img.fill(Qt::transparent);
-      w->render(&img);
-    }
+    CpuTimer tm; tm.start();
+    for (int i = 0; i < 6; ++i) { page.at(i / 60.0); img.fill(Qt::transparent); w->render(&img); }
     printf("slide %d: %.2f ms/frame\n", slide, tm.elapsed() / 60.0);
   }
-  QWidget host;
-  host.resize(560, 900);
-  Aurora a(page.t, 0, &host);
-  a.resize(host.size());
-  QImage img(1120, 1800, QImage::Format_ARGB32_Premultiplied);
-  img.setDevicePixelRatio(2);
-  QElapsedTimer tm;
-  tm.start();
-  for (int i = 0; i < 30; ++i) {
-    page.at(i / 30.0);
-    a.render(&img);
-  }
+  QWidget host; host.resize(560, 900);
+  Aurora a(page.t, 0, &host); a.resize(host.size());
+  QImage img(1120, 1800, QImage::Format_ARGB32_Premultiplied); img.setDevicePixelRatio(2);
+  CpuTimer tm; tm.start();
+  for (int i = 0; i < 6; ++i) { page.at(i / 30.0); a.render(&img); }
   printf("aurora: %.2f ms/frame\n", tm.elapsed() / 30.0);
 }

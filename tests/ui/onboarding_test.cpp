@@ -321,14 +321,6 @@ TEST(OnboardingGlyphs, StrokesFollowTheSquare) {
   }
 }
 
-TEST(OnboardingGlyphs, FontProbe) {
-  for (bool serif : {true, false}) {
-    QFont f = onboarding::textFont(25, 800, serif);
-    qDebug() << serif << f.families() << QFontInfo(f).family() << QFontInfo(f).styleName()
-             << QFontInfo(f).weight();
-  }
-}
-
 TEST(OnboardingGlyphs, RenderTheSet) {
   QImage sheet(14 * 48, 2 * 48, QImage::Format_ARGB32_Premultiplied);
   sheet.fill(QColor::fromRgba(0xFFFCF7F3));

@@ -76,12 +76,23 @@ void AuraPainter::paintLines(QPainter& p, QSizeF size) const {
   const double w = size.width();
   const double h = size.height();
   if (w <= 0 || h <= 0) return;
-  // Hairlines rising at 45 degrees, 80 apart, drifting one spacing per loop.
-  p.save();
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(lux.isDark ? withAlphaPct(argb(0xFFD4AF37), 3.5) : withAlphaPct(argb(0xFF8C6D2C), 5), 1));
-  for (double x0 = -h + std::fmod(80 * t, 80.0); x0 < w; x0 += 80) p.drawLine(QPointF(x0, h), QPointF(x0 + h, 0));
-  p.restore();
+  // Hairlines rising at 45 degrees, 80 apart, drifting one spacing per loop: the lines where
+  // x + y = 80 t + 80 k. That pattern repeats every 80 pixels both ways, so it is filled from one
+  // 80-pixel tile instead of stroking long lines on every repaint; at a few per cent of opacity a
+  // smoothed line would look no different.
+  const QColor color = lux.isDark ? withAlphaPct(argb(0xFFD4AF37), 3.5) : withAlphaPct(argb(0xFF8C6D2C), 5);
+  static QImage tile;
+  static QRgb tileColor = 0;
+  if (tile.isNull() || tileColor != color.rgba()) {
+    tile = QImage(80, 80, QImage::Format_ARGB32_Premultiplied);
+    tile.fill(Qt::transparent);
+    const QRgb px = qPremultiply(color.rgba());
+    for (int x = 0; x < 80; ++x) tile.setPixel(x, (80 - x) % 80, px);
+    tileColor = color.rgba();
+  }
+  QBrush brush(tile);
+  brush.setTransform(QTransform::fromTranslate(std::floor(std::fmod(80 * t, 80.0)), 0));
+  p.fillRect(QRectF(0, 0, w, h), brush);
 }
 
 bool AuraPainter::shouldRepaint(const AuraPainter& old) const {

@@ -37,7 +37,7 @@ class LuxBackdrop : public PaintedWidget {
   static constexpr qint64 kLoopMs = 24'000;
   // The aura moves a few pixels a second; repainting the page under it every frame would redraw
   // every panel above it, so it repaints at this pace.
-  static constexpr qint64 kRepaintMs = 80;
+  static constexpr qint64 kRepaintMs = 200;
 
   explicit LuxBackdrop(QWidget* child, QWidget* parent = nullptr);
   QWidget* child() const { return child_; }

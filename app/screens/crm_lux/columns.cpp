@@ -202,8 +202,7 @@ QList<LuxColumns::LegendItem> LuxColumns::legendFor(double w, double* height) co
 double LuxColumns::stripFullHeight(double w) const {
   const QString text = stripText();
   if (text.isEmpty()) return 0;
-  const LuxText t(text, stripFont());
-  return kStripGap + 2 * kStripPad + t.sizeFor(std::max(0.0, w - 2 * kStripPad)).height();
+  return kStripGap + 2 * kStripPad + luxTextFor(text, stripFont())->sizeFor(std::max(0.0, w - 2 * kStripPad)).height();
 }
 
 double LuxColumns::stripShownHeight(double w) const {
@@ -217,7 +216,7 @@ double LuxColumns::heightFor(double w) const {
   double legendH = 0;
   legendFor(w, &legendH);
   double h = height_ + 8 + legendH + stripShownHeight(w);
-  if (seriesCount() > 1) h += 6 + LuxText(noteText(), noteFont()).sizeFor(w).height();
+  if (seriesCount() > 1) h += 6 + luxTextFor(noteText(), noteFont())->sizeFor(w).height();
   return h;
 }
 
@@ -338,15 +337,14 @@ void LuxColumns::paintEvent(QPaintEvent*) {
     QPainterPath rim;
     rim.addRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 9.5, 9.5);
     p.drawPath(rim);
-    const LuxText t(strip, stripFont());
-    t.paint(p, box.topLeft() + QPointF(kStripPad, kStripPad), std::max(0.0, w - 2 * kStripPad), lux.ink());
+    luxTextFor(strip, stripFont())
+        ->paint(p, box.topLeft() + QPointF(kStripPad, kStripPad), std::max(0.0, w - 2 * kStripPad), lux.ink());
     p.restore();
   }
   y += stripH;
 
   if (m > 1) {
-    const LuxText note(noteText(), noteFont());
-    note.paint(p, {0, y + 6}, w, lux.muted());
+    luxTextFor(noteText(), noteFont())->paint(p, {0, y + 6}, w, lux.muted());
   }
 }
 

@@ -10,6 +10,7 @@
 #include "core/ui/anim_driver.h"
 #include "core/ui/paint.h"
 #include "format.h"
+#include "lux_shadow.h"
 #include "widgets.h"
 
 namespace crm_lux {
@@ -193,7 +194,7 @@ void LuxHeatmap::paintEvent(QPaintEvent*) {
       if (r.width() <= 0) continue;
       const double share = shownShare(d, h);
       if (lux.isDark && share > 0.7)
-        paintBoxShadows(p, r, 3, {BoxShadow{withAlphaPct(argb(0xFFD4AF37), 50), {0, 0}, 5, 0}});
+        luxPaintShadows(p, r, 3, {BoxShadow{withAlphaPct(argb(0xFFD4AF37), 50), {0, 0}, 5, 0}});
       QPainterPath path;
       const double rr = std::min(3.0, r.width() / 2);
       path.addRoundedRect(r, rr, rr);

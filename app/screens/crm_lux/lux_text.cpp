@@ -1,6 +1,7 @@
 #include "lux_text.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QTextOption>
 #include <cmath>
@@ -129,14 +130,25 @@ void LuxText::paint(QPainter& p, QPointF pos, double width, const QBrush& brush,
   p.restore();
 }
 
+std::shared_ptr<const LuxText> luxTextFor(const QString& text, const QFont& font, double lineHeight,
+                                          int maxLines) {
+  static QHash<QString, std::shared_ptr<const LuxText>> cache;
+  const QString key = text + QChar(0) + font.key() + QChar(0) + QString::number(lineHeight) + u'/' +
+                      QString::number(maxLines);
+  if (auto it = cache.constFind(key); it != cache.constEnd()) return *it;
+  if (cache.size() >= 2048) cache.clear();  // counting figures make new texts every frame
+  auto made = std::make_shared<const LuxText>(text, font, lineHeight, maxLines);
+  cache.insert(key, made);
+  return made;
+}
+
 QString luxElided(const QString& text, const QFont& font, double width) {
   return QFontMetricsF(font).elidedText(oneLine(text), Qt::ElideRight, std::max(0.0, width));
 }
 
 void luxDrawLine(QPainter& p, const QString& text, const QFont& font, const QBrush& brush, QPointF topLeft,
                  double width, double lineHeight, Qt::Alignment align) {
-  const LuxText t(luxElided(text, font, width), font, lineHeight, 1);
-  t.paint(p, topLeft, width, brush, align);
+  luxTextFor(luxElided(text, font, width), font, lineHeight, 1)->paint(p, topLeft, width, brush, align);
 }
 
 }  // namespace crm_lux

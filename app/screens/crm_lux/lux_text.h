@@ -57,6 +57,11 @@ class LuxText {
   mutable QList<Line> lines_;
 };
 
+// A shared laid-out text for painting: widgets repaint far more often than their texts change (the
+// aura under a page repaints everything above it), so shaping is kept between paints.
+std::shared_ptr<const LuxText> luxTextFor(const QString& text, const QFont& font, double lineHeight = 0,
+                                          int maxLines = 0);
+
 // One line, cut with an ellipsis to width: what single-line labels paint.
 QString luxElided(const QString& text, const QFont& font, double width);
 // Draws one line of text with its top at y within [x, x + width], vertically placed in a box of

@@ -136,9 +136,8 @@ void LuxPersonRow::paintEvent(QPaintEvent*) {
   if (!trailing_.isEmpty()) {
     const double trw = trailingWidth();
     x -= trw;
-    const LuxText t(trailing_, trailingFont(), 0, 1);
-    t.paint(p, {x, (h - t.lineBox()) / 2}, trw + 1,
-            trailingColor_.isValid() ? trailingColor_ : lux.goldText());
+    const auto t = luxTextFor(trailing_, trailingFont(), 0, 1);
+    t->paint(p, {x, (h - t->lineBox()) / 2}, trw + 1, trailingColor_.isValid() ? trailingColor_ : lux.goldText());
   }
 }
 

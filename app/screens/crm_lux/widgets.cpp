@@ -292,8 +292,8 @@ QFont LuxCount::font() const {
 }
 
 QSize LuxCount::sizeHint() const {
-  const LuxText t(formatter_(value()), font(), style_.height);
-  return {up(t.naturalWidth()) + 1, up(t.lineBox())};
+  const auto t = luxTextFor(formatter_(value()), font(), style_.height);
+  return {up(t->naturalWidth()) + 1, up(t->lineBox())};
 }
 
 QSize LuxCount::minimumSizeHint() const {
@@ -302,7 +302,8 @@ QSize LuxCount::minimumSizeHint() const {
 }
 
 void LuxCount::paintEvent(QPaintEvent*) {
-  const LuxText t(text(), font(), style_.height, 1);
+  const auto text = luxTextFor(this->text(), font(), style_.height, 1);
+  const LuxText& t = *text;
   const double natural = t.naturalWidth();
   QPainter p(this);
   p.setRenderHint(QPainter::TextAntialiasing);
@@ -704,7 +705,7 @@ void LuxBar::paintEvent(QPaintEvent*) {
   p.fillPath(rounded(track, 8),
              lux.isDark ? withAlphaPct(lux.line(), 50) : withAlphaPct(argb(0xFFCDBF9C), 60));
   const QRectF fill(track.left(), track.top(), track.width() * shownShare(), track.height());
-  if (lux.isDark) paintBoxShadows(p, fill, 8, {BoxShadow{withAlphaPct(c, 45), {0, 0}, 8, 0}});
+  if (lux.isDark) luxPaintShadows(p, fill, 8, {BoxShadow{withAlphaPct(c, 45), {0, 0}, 8, 0}});
   QLinearGradient g(fill.topLeft(), fill.topRight());
   g.setColorAt(0, withAlphaPct(c, 55));
   g.setColorAt(1, c);
