@@ -138,7 +138,8 @@ MainNavigationScreen::MainNavigationScreen(QWidget* parent) : Page(parent), libr
   userPoll_->start(kUserPollMs, true);
 
   ThemeNotifier::isDarkMode.listen(this, [this](const bool&) { markNeedsBuild(); });
-  build();
+  // The first build waits until the frame sits in its window, whose width picks the layout.
+  markNeedsBuild();
 }
 
 MainNavigationScreen::~MainNavigationScreen() {
@@ -200,6 +201,11 @@ void MainNavigationScreen::markNeedsBuild() {
   QTimer::singleShot(0, this, [this]() {
     if (buildPending_) build();
   });
+}
+
+void MainNavigationScreen::showEvent(QShowEvent* e) {
+  Page::showEvent(e);
+  if (!built_) build();
 }
 
 void MainNavigationScreen::resizeEvent(QResizeEvent* e) {

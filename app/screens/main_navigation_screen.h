@@ -50,6 +50,7 @@ class MainNavigationScreen : public Page {
  protected:
   void paintEvent(QPaintEvent*) override;
   void resizeEvent(QResizeEvent*) override;
+  void showEvent(QShowEvent*) override;
 
  private:
   void onNavRequest();

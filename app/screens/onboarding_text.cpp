@@ -98,33 +98,47 @@ ParaText::ParaText(ParaStyle style, const QString& text, QWidget* parent)
   setSizePolicy(sp);
 }
 
+void ParaText::invalidate() {
+  picture_ = QImage();
+  hfwWidth_ = -1;
+  hint_ = QSize();
+  updateGeometry();
+  update();
+}
+
 void ParaText::setText(const QString& text) {
   if (text == text_) return;
   text_ = text;
-  updateGeometry();
-  update();
+  invalidate();
 }
 
 void ParaText::setStyle(const ParaStyle& style) {
   style_ = style;
-  updateGeometry();
-  update();
+  invalidate();
 }
 
 void ParaText::setHugWidth(bool hug) {
   hug_ = hug;
-  setSizePolicy(hug ? QSizePolicy::Maximum : QSizePolicy::Preferred, QSizePolicy::Preferred);
-  QSizePolicy sp = sizePolicy();
+  QSizePolicy sp(hug ? QSizePolicy::Maximum : QSizePolicy::Preferred, QSizePolicy::Preferred);
   sp.setHeightForWidth(true);
   setSizePolicy(sp);
-  updateGeometry();
+  invalidate();
 }
 
-int ParaText::heightForWidth(int w) const { return int(std::ceil(paragraphHeight(text_, style_, w))); }
+int ParaText::heightForWidth(int w) const {
+  if (w != hfwWidth_) {
+    hfwWidth_ = w;
+    hfwHeight_ = int(std::ceil(paragraphHeight(text_, style_, w)));
+  }
+  return hfwHeight_;
+}
 
 QSize ParaText::sizeHint() const {
-  const double w = paragraphNaturalWidth(text_, style_) + 1;
-  return {int(std::ceil(w)), int(std::ceil(paragraphHeight(text_, style_, w)))};
+  if (!hint_.isValid()) {
+    const double w = paragraphNaturalWidth(text_, style_) + 1;
+    hint_ = QSize(int(std::ceil(w)), int(std::ceil(paragraphHeight(text_, style_, w))));
+  }
+  return hint_;
 }
 
 QSize ParaText::minimumSizeHint() const {
@@ -132,9 +146,18 @@ QSize ParaText::minimumSizeHint() const {
 }
 
 void ParaText::paintEvent(QPaintEvent*) {
+  const qreal dpr = devicePixelRatioF();
+  const QSize px = size() * dpr;
+  if (picture_.size() != px || picture_.devicePixelRatio() != dpr) {
+    picture_ = QImage(px.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    picture_.setDevicePixelRatio(dpr);
+    picture_.fill(Qt::transparent);
+    QPainter q(&picture_);
+    q.setRenderHint(QPainter::TextAntialiasing);
+    paintParagraph(q, QRectF(rect()), text_, style_);
+  }
   QPainter p(this);
-  p.setRenderHint(QPainter::TextAntialiasing);
-  paintParagraph(p, QRectF(rect()), text_, style_);
+  p.drawImage(QPointF(0, 0), picture_);
 }
 
 }  // namespace onboarding

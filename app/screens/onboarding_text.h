@@ -3,6 +3,7 @@
 // none): laid out with QTextLayout, so Bengali shapes correctly, and never read as markup.
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QString>
 #include <QWidget>
 
@@ -48,9 +49,14 @@ class ParaText : public QWidget {
   void paintEvent(QPaintEvent*) override;
 
  private:
+  void invalidate();
   ParaStyle style_;
   QString text_;
   bool hug_ = false;
+  // Laying text out is the dear part: the picture and the last answers are kept.
+  QImage picture_;
+  mutable int hfwWidth_ = -1, hfwHeight_ = 0;
+  mutable QSize hint_;
 };
 
 }  // namespace onboarding

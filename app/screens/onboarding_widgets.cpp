@@ -244,7 +244,7 @@ void PageDots::paintEvent(QPaintEvent*) {
   for (int i = 0; i < count_; ++i) total += dotWidth(i) + 8;
   p.translate((width() - total) / 2.0, 0);
   for (int i = 0; i < count_; ++i) {
-    const QRectF r = dotRect(i).translated(-4, 0).translated(4, 0);
+    const QRectF r = dotRect(i);
     const double l = level(i);
     if (l < 1) {
       p.setOpacity(1.0 - l);
@@ -409,7 +409,10 @@ IllustrationBox::IllustrationBox(QWidget* parent) : QWidget(parent) {
 }
 
 void IllustrationBox::setIllustration(QWidget* w) {
-  if (art_) art_->deleteLater();
+  if (art_) {
+    art_->hide();
+    art_->deleteLater();
+  }
   art_ = w;
   if (!art_) return;
   art_->setParent(this);
@@ -449,7 +452,14 @@ Slide::Slide(int index, QWidget* parent) : QWidget(parent), index_(index) {
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setWidgetResizable(true);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  // A slim bar in the page's own colours: the slide scrolls only in a short window.
+  scroll_->setStyleSheet(QStringLiteral(
+      "QScrollArea { background: transparent; }"
+      "QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"
+      "QScrollBar::handle:vertical { background: rgba(142, 47, 78, 60); border-radius: 3px; min-height: "
+      "24px; }"
+      "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+      "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
   scroll_->viewport()->setAutoFillBackground(false);
   auto* content = new QWidget;
   content->setAttribute(Qt::WA_TranslucentBackground);
@@ -531,7 +541,10 @@ void SlidePager::jumpTo(int page) {
 
 void SlidePager::rebuild() {
   for (auto& p : pages_) {
-    if (p) p->deleteLater();
+    if (p) {
+      p->hide();
+      p->deleteLater();
+    }
     p = nullptr;
   }
   layoutPages();

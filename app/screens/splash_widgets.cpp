@@ -199,7 +199,7 @@ CoverWall::CoverWall(QStringList sources, QObject* parent)
   });
 }
 
-void CoverWall::paintCover(QPainter& p, const QRectF& box, const QString& source, int seed) {
+void CoverWall::paintCover(QPainter& p, const QRectF& box, const QImage& img, double fade, int seed) {
   paintBoxShadows(p, box, kCoverRadius, coverShadow());
   const qreal dpr = p.device()->devicePixelRatioF();
   const QSize px(std::max(1, int(std::ceil(box.width() * dpr))),
@@ -210,13 +210,10 @@ void CoverWall::paintCover(QPainter& p, const QRectF& box, const QString& source
   {
     QPainter q(&face);
     q.setRenderHint(QPainter::SmoothPixmapTransform);
-    double fade = 1.0;
-    const QImage img = faces_->face(source, &fade);
-    const QRectF local(QPointF(0, 0), box.size());
     if (img.isNull() || fade < 1.0) paintPaintedCover(q, box.size(), seed);
     if (!img.isNull()) {
       q.setOpacity(fade);
-      drawCovering(q, local, img);
+      drawCovering(q, QRectF(QPointF(0, 0), box.size()), img);
     }
   }
   // The face goes in through a brush so the rounded corners are anti-aliased.
@@ -233,26 +230,51 @@ void CoverWall::paintCover(QPainter& p, const QRectF& box, const QString& source
   p.restore();
 }
 
+QImage CoverWall::coverTile(const QString& source, int seed, const QSizeF& size, qreal dpr) {
+  double fade = 1.0;
+  const QImage img = faces_->face(source, &fade);
+  // Settled pictures look the same whatever the seed; painted covers differ by seed.
+  const bool settled = !img.isNull() && fade >= 1.0;
+  const QString key = settled ? QStringLiteral("s ") + source : QStringLiteral("p %1 ").arg(seed) + source;
+  if (fade >= 1.0)
+    if (auto it = tiles_.constFind(key); it != tiles_.constEnd()) return *it;
+  const QMarginsF m = boxShadowReach(coverShadow());
+  const QRectF box(m.left(), m.top(), size.width(), size.height());
+  QImage tile(QSize(int(std::ceil((size.width() + m.left() + m.right()) * dpr)),
+                    int(std::ceil((size.height() + m.top() + m.bottom()) * dpr))),
+              QImage::Format_ARGB32_Premultiplied);
+  tile.setDevicePixelRatio(dpr);
+  tile.fill(Qt::transparent);
+  QPainter p(&tile);
+  paintCover(p, box, img, fade, seed);
+  p.end();
+  if (fade >= 1.0) tiles_.insert(key, tile);
+  return tile;
+}
+
 void CoverWall::buildStrips(const WallGeometry& geo, qreal dpr) {
   ++builds_;
   strips_.clear();
+  if (geo.a != geo_.a || dpr != dpr_) tiles_.clear();
   geo_ = geo;
   dpr_ = dpr;
   dirty_ = false;
   const double stripH = 2 * geo.loop;
   if (stripH * dpr > kMaxStripPx) return;
   const QSize px(std::max(1, int(std::ceil(geo.a * dpr))), std::max(1, int(std::ceil(stripH * dpr))));
+  const QMarginsF m = boxShadowReach(coverShadow());
   for (int g = 0; g < kWallColumns; ++g) {
     QImage strip(px, QImage::Format_ARGB32_Premultiplied);
     strip.setDevicePixelRatio(dpr);
     strip.fill(Qt::transparent);
     QPainter p(&strip);
-    p.setRenderHint(QPainter::Antialiasing);
+    // Row h and row h + rows are the same cover: each tile is drawn twice, a loop apart.
     for (int i = 0; i < 2 * geo.rows; ++i) {
       const int h = i % geo.rows;
       const QString src =
           sources_.isEmpty() ? QString() : sources_.at(wallSourceIndex(g, h, int(sources_.size())));
-      paintCover(p, QRectF(0, i * geo.step, geo.a, geo.ch), src, wallSeed(g, h));
+      const QImage tile = coverTile(src, wallSeed(g, h), QSizeF(geo.a, geo.ch), dpr);
+      p.drawImage(QPointF(-m.left(), i * geo.step - m.top()), tile);
     }
     p.end();
     strips_.push_back(std::move(strip));
@@ -355,9 +377,11 @@ void paintWaveBand(QPainter& p, const QSizeF& size, int k, double t) {
     const double fullTop = std::ceil(top), fullBottom = std::floor(bottom);
     const QRectF column(x - half, fullTop, 2 * half, std::max(0.0, fullBottom - fullTop));
     p.fillRect(column, c);
-    if (fullTop - top > 0.01) p.fillRect(QRectF(x - half, fullTop - 1, 2 * half, 1), withOpacity(c, c.alphaF() * (fullTop - top)));
+    if (fullTop - top > 0.01)
+      p.fillRect(QRectF(x - half, fullTop - 1, 2 * half, 1), withOpacity(c, c.alphaF() * (fullTop - top)));
     if (bottom - fullBottom > 0.01)
-      p.fillRect(QRectF(x - half, fullBottom, 2 * half, 1), withOpacity(c, c.alphaF() * (bottom - fullBottom)));
+      p.fillRect(QRectF(x - half, fullBottom, 2 * half, 1),
+                 withOpacity(c, c.alphaF() * (bottom - fullBottom)));
   }
   p.restore();
 }
@@ -444,19 +468,19 @@ BrandBlock::BrandBlock(QWidget* parent) : QWidget(parent), logo_(new BreathingLo
   logo_->move(0, 0);
 }
 
-double BrandBlock::contentHeight() const {
-  return logoEdge(wide_) + logoGap(wide_) +
-         onboarding::paragraphHeight(kName, nameStyle(wide_), contentWidth_) + 10 +
-         onboarding::paragraphHeight(kTagline, taglineStyle(wide_), contentWidth_);
-}
+double BrandBlock::contentHeight() const { return height_; }
 
 void BrandBlock::place(const QRectF& box, bool wide) {
   wide_ = wide;
   contentWidth_ = std::max(1.0, box.width());
   logo_->setEdge(logoEdge(wide));
+  nameHeight_ = onboarding::paragraphHeight(kName, nameStyle(wide_), contentWidth_);
+  taglineHeight_ = onboarding::paragraphHeight(kTagline, taglineStyle(wide_), contentWidth_);
+  height_ = logoEdge(wide_) + logoGap(wide_) + nameHeight_ + 10 + taglineHeight_;
+  texts_ = QImage();
   const int room = BreathingLogo::kRoom;
   setGeometry(QRect(int(std::floor(box.left())) - room, int(std::floor(box.top())) - room,
-                    int(std::ceil(contentWidth_)) + 2 * room, int(std::ceil(contentHeight())) + 2 * room));
+                    int(std::ceil(contentWidth_)) + 2 * room, int(std::ceil(height_)) + 2 * room));
   update();
 }
 
@@ -477,29 +501,40 @@ void BrandBlock::setOpacity(double o) {
 }
 
 void BrandBlock::paintEvent(QPaintEvent*) {
+  // The texts are laid out once per size; each frame only draws their picture.
+  const qreal dpr = devicePixelRatioF();
+  const double top = logoEdge(wide_) + logoGap(wide_);
+  const QSizeF textSize(contentWidth_, nameHeight_ + 10 + taglineHeight_);
+  if (texts_.isNull() || texts_.devicePixelRatio() != dpr) {
+    texts_ = QImage((textSize * dpr).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    texts_.setDevicePixelRatio(dpr);
+    texts_.fill(Qt::transparent);
+    QPainter q(&texts_);
+    q.setRenderHint(QPainter::Antialiasing);
+    q.setRenderHint(QPainter::TextAntialiasing);
+    onboarding::paintParagraph(q, QRectF(0, 0, contentWidth_, nameHeight_), kName, nameStyle(wide_));
+    onboarding::paintParagraph(q, QRectF(0, nameHeight_ + 10, contentWidth_, taglineHeight_), kTagline,
+                               taglineStyle(wide_));
+  }
   QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setRenderHint(QPainter::TextAntialiasing);
   const double room = BreathingLogo::kRoom;
-  double y = room + logoEdge(wide_) + logoGap(wide_);
-  const auto ns = nameStyle(wide_);
-  const double nh = onboarding::paragraphHeight(kName, ns, contentWidth_);
-  onboarding::paintParagraph(p, QRectF(room, y, contentWidth_, nh), kName, ns);
-  y += nh + 10;
-  const auto ts = taglineStyle(wide_);
-  onboarding::paintParagraph(
-      p, QRectF(room, y, contentWidth_, onboarding::paragraphHeight(kTagline, ts, contentWidth_)), kTagline,
-      ts);
+  p.drawImage(QPointF(room, room + top), texts_);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Loader
 
+namespace {
+onboarding::ParaStyle loaderStyle() {
+  return {onboarding::textFont(12.5, 400), argb(0xFF8A7A80), 1.0, Qt::AlignLeft};
+}
+}  // namespace
+
 Loader::Loader(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_TranslucentBackground);
   setAttribute(Qt::WA_TransparentForMouseEvents);
-  const onboarding::ParaStyle st{onboarding::textFont(12.5, 400), argb(0xFF8A7A80), 1.0, Qt::AlignLeft};
-  setFixedSize(kWidth, 3 + 10 + int(std::ceil(onboarding::paragraphHeight(text(), st, 1000) + 4)));
+  textHeight_ = onboarding::paragraphHeight(text(), loaderStyle(), 1000);
+  setFixedSize(kWidth, 3 + 10 + int(std::ceil(textHeight_ + 4)));
 }
 
 void Loader::setValue(double v) {
@@ -511,8 +546,16 @@ void Loader::setValue(double v) {
 void Loader::paintEvent(QPaintEvent*) {
   QPainter p(this);
   paintLoaderBar(p, QSizeF(kWidth, 3), value_);
-  const onboarding::ParaStyle st{onboarding::textFont(12.5, 400), argb(0xFF8A7A80), 1.0, Qt::AlignLeft};
-  onboarding::paintParagraph(p, QRectF(0, 13, 1000, height() - 13), text(), st);
+  const qreal dpr = devicePixelRatioF();
+  if (text_.isNull() || text_.devicePixelRatio() != dpr) {
+    const QSizeF size(kWidth, textHeight_ + 4);
+    text_ = QImage((size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    text_.setDevicePixelRatio(dpr);
+    text_.fill(Qt::transparent);
+    QPainter q(&text_);
+    onboarding::paintParagraph(q, QRectF(QPointF(0, 0), size), text(), loaderStyle());
+  }
+  p.drawImage(QPointF(0, 13), text_);
 }
 
 }  // namespace splash

@@ -87,7 +87,9 @@ class CoverWall : public QObject {
  private:
   void buildStrips(const WallGeometry& geo, qreal dpr);
   void buildMask(const QSizeF& size, qreal dpr);
-  void paintCover(QPainter& p, const QRectF& box, const QString& source, int seed);
+  // One cover with its shadow, in a tile that holds the shadow's reach around the box.
+  QImage coverTile(const QString& source, int seed, const QSizeF& size, qreal dpr);
+  void paintCover(QPainter& p, const QRectF& box, const QImage& img, double fade, int seed);
   QStringList sources_;
   CoverFaces* faces_;
   WallGeometry geo_;
@@ -95,6 +97,7 @@ class CoverWall : public QObject {
   bool dirty_ = true;
   int builds_ = 0;
   std::vector<QImage> strips_;
+  QHash<QString, QImage> tiles_;
   QImage layer_;  // the unturned wall of the current frame
   QImage mask_;   // the edge fades, turned back
 };
@@ -147,7 +150,9 @@ class BrandBlock : public QWidget {
   BreathingLogo* logo_;
   bool wide_ = true;
   double contentWidth_ = 0;
+  double nameHeight_ = 0, taglineHeight_ = 0, height_ = 0;
   double opacity_ = 1;
+  QImage texts_;
 };
 
 // The loader bar and its line of text.
@@ -166,6 +171,8 @@ class Loader : public QWidget {
 
  private:
   double value_ = 0;
+  double textHeight_ = 0;
+  QImage text_;
 };
 
 }  // namespace splash

@@ -80,7 +80,7 @@ namespace {
 double sigmaOf(double blur) { return blur > 0 ? blur * 0.57735 + 0.5 : 0.0; }
 
 QCache<QString, QImage>& pathShadowCache() {
-  static QCache<QString, QImage> c(24 * 1024);  // KiB: the gallery's five frames at 2x fit
+  static QCache<QString, QImage> c(4 * 1024);  // KiB
   return c;
 }
 }  // namespace
@@ -103,29 +103,32 @@ void paintPathShadow(QPainter& p, const QPainterPath& shape, const QColor& color
     const auto e = shape.elementAt(i);
     key += QStringLiteral("%1,%2;").arg(e.x - bounds.x(), 0, 'f', 2).arg(e.y - bounds.y(), 0, 'f', 2);
   }
+  // A wide blur is made at a lower resolution: the result is just as soft and far cheaper.
+  const double res = std::clamp(6.0 / std::max(sigma, 0.01), 0.25, dpr);
   QImage* img = pathShadowCache().object(key);
   if (!img) {
-    if (qEnvironmentVariableIsSet("DBGKEY")) qDebug() << "MISS" << key << pathShadowCache().totalCost();
-    const QSize px(int(std::ceil((bounds.width() + 2 * pad) * dpr)),
-                   int(std::ceil((bounds.height() + 2 * pad) * dpr)));
+    const QSize px(int(std::ceil((bounds.width() + 2 * pad) * res)),
+                   int(std::ceil((bounds.height() + 2 * pad) * res)));
     if (px.isEmpty() || px.width() > 4096 || px.height() > 4096) return;
     auto* made = new QImage(px, QImage::Format_ARGB32_Premultiplied);
     made->fill(Qt::transparent);
     {
       QPainter mp(made);
       mp.setRenderHint(QPainter::Antialiasing);
-      mp.scale(dpr, dpr);
+      mp.scale(res, res);
       mp.translate(pad - bounds.x(), pad - bounds.y());
       mp.fillPath(shape, color);
     }
-    vlicon::blurImage(*made, sigma * dpr);
-    made->setDevicePixelRatio(dpr);
+    vlicon::blurImage(*made, sigma * res);
     const int cost = std::max<int>(1, int(made->sizeInBytes() / 1024));
     if (!pathShadowCache().insert(key, made, cost)) return;
     img = pathShadowCache().object(key);
     if (!img) return;
   }
-  p.drawImage(bounds.topLeft() + offset - QPointF(pad, pad), *img);
+  p.save();
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  p.drawImage(QRectF(bounds.topLeft() + offset - QPointF(pad, pad), QSizeF(img->size()) / res), *img);
+  p.restore();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -137,7 +140,7 @@ Illustration::Illustration(AnimDriver* t, double size, QWidget* parent)
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
-void Illustration::setSize(double s) {
+void Illustration::setArtSize(double s) {
   s = std::max(1.0, s);
   if (s == size_) return;
   size_ = s;

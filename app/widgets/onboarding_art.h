@@ -52,8 +52,8 @@ class Illustration : public QWidget {
  public:
   Illustration(AnimDriver* t, double size, QWidget* parent = nullptr);
 
-  void setSize(double s);
-  double size() const { return size_; }
+  void setArtSize(double s);
+  double artSize() const { return size_; }
   // The current value of the page's driver.
   double t() const { return artTime(driver_); }
   // The content's own size at size s.

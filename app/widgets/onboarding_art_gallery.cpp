@@ -103,7 +103,7 @@ void AuthorGallery::setAuthors(const QList<BrandAuthor>& authors) {
 }
 
 void AuthorGallery::rebuild() {
-  slots_ = galleryComposition(int(authors_.size()), size());
+  slots_ = galleryComposition(int(authors_.size()), artSize());
   QSet<QString> wanted;
   for (const PortraitSlot& slot : slots_) {
     const BrandAuthor* a = authorOf(slot);
@@ -156,7 +156,9 @@ QString AuthorGallery::labelOf(int slot) const {
 }
 
 double AuthorGallery::labelHeight(bool featured) const {
-  return 4 + QFontMetricsF(labelFont(featured)).height() + 4;
+  double& h = featured ? labelH_[1] : labelH_[0];
+  if (h <= 0) h = 4 + QFontMetricsF(labelFont(featured)).height() + 4;  // fonts do not change: measured once
+  return h;
 }
 
 QRectF AuthorGallery::frameRect(int slot) const {

@@ -54,9 +54,9 @@ class AuthorGallery : public Illustration {
   // Follows the brand media's author list for as long as it lives.
   AuthorGallery(AnimDriver* t, double size, QWidget* parent = nullptr);
 
-  QSizeF naturalSize() const override { return {1.25 * size(), size()}; }
+  QSizeF naturalSize() const override { return {1.25 * artSize(), artSize()}; }
   // The tilted back row and the frame shadows reach past the sides.
-  QMarginsF overflow() const override { return {0.02 * size() + 12, 0, 0.02 * size() + 12, 0}; }
+  QMarginsF overflow() const override { return {0.02 * artSize() + 12, 0, 0.02 * artSize() + 12, 0}; }
   // The first five authors of the brand media list, as last published.
   const QList<BrandAuthor>& authors() const { return authors_; }
   const QList<PortraitSlot>& composition() const { return slots_; }
@@ -90,7 +90,8 @@ class AuthorGallery : public Illustration {
   QList<PortraitSlot> slots_;
   QHash<QString, Photo> photos_;
   AnimDriver* fade_;
-  QHash<QString, QImage> silhouettes_;  // painted once per size
+  QHash<QString, QImage> silhouettes_;
+  mutable double labelH_[2] = {0, 0};  // label pill heights: plain, featured  // painted once per size
 };
 
 }  // namespace onboarding::art

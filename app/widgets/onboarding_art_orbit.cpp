@@ -83,7 +83,7 @@ OrbitHero::OrbitHero(AnimDriver* t, double size, QWidget* parent) : Illustration
 }
 
 void OrbitHero::paintContent(QPainter& p, double t) {
-  const double s = size();
+  const double s = artSize();
   const double th = kTwoPi * t;
   const QPointF mid(s / 2, s / 2);
   paintOrbit(p, QSizeF(s, s), th);
@@ -116,23 +116,42 @@ void OrbitHero::paintContent(QPainter& p, double t) {
     p.drawImage(tile, painted_);
   }
 
-  // The satellites, in a fixed order, each over the previous one.
+  // The satellites, in a fixed order, each over the previous one. Each is drawn whole into a
+  // layer first, so that its opacity fades the satellite as one piece (no shadow shows through).
+  const double scale = (p.device() ? p.device()->devicePixelRatioF() : 1.0) * std::abs(p.transform().m11());
+  const BoxShadows shadows = {BoxShadow{withAlphaPct(argb(kPlum), 18), QPointF(0, 6), 14, 0}};
+  const QMarginsF reach = boxShadowReach(shadows);
   for (int k = 0; k < 5; ++k) {
     const OrbitSatellite sat = orbitSatellite(k, t, s);
     const double e = sat.diameter;
-    const QRectF disc(mid.x() + sat.centre.x() - e / 2, mid.y() + sat.centre.y() - e / 2, e, e);
+    const QPointF c = mid + sat.centre;
+    QRectF area = QRectF(c.x() - e / 2, c.y() - e / 2, e, e).marginsAdded(reach + QMarginsF(2, 2, 2, 2));
+    // The layer starts on a whole device pixel, so it is copied without resampling.
+    const QPointF dev = p.deviceTransform().map(area.topLeft());
+    area.moveTopLeft(p.deviceTransform().inverted().map(QPointF(std::floor(dev.x()), std::floor(dev.y()))));
+    const QSize px(int(std::ceil(area.width() * scale)), int(std::ceil(area.height() * scale)));
+    if (px.isEmpty() || px.width() > 2048 || px.height() > 2048) continue;
+    QImage layer(px, QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(scale);
+    layer.fill(Qt::transparent);
+    {
+      QPainter lp(&layer);
+      lp.setRenderHint(QPainter::Antialiasing);
+      lp.translate(-area.topLeft());
+      const QRectF disc(c.x() - e / 2, c.y() - e / 2, e, e);
+      // The shadow's size is kept to whole pixels so that its blurred mask is reused between frames.
+      const double se = std::round(e);
+      paintBoxShadows(lp, QRectF(c.x() - se / 2, c.y() - se / 2, se, se), se / 2, shadows);
+      lp.setBrush(Qt::white);
+      lp.setPen(QPen(argb(kGoldLight), 1.4));
+      lp.drawEllipse(disc.adjusted(0.7, 0.7, -0.7, -0.7));
+      const double g = 0.52 * e;
+      paintGlyph(lp, QRectF(c.x() - g / 2, c.y() - g / 2, g, g), kSatelliteGlyphs[k], argb(kPlum),
+                 argb(kGold));
+    }
     p.save();
-    p.setOpacity(sat.opacity);
-    // The shadow's size is kept to whole pixels so that its blurred mask is reused between frames.
-    const double se = std::round(e);
-    const QRectF shadow(disc.center().x() - se / 2, disc.center().y() - se / 2, se, se);
-    paintBoxShadows(p, shadow, se / 2, {BoxShadow{withAlphaPct(argb(kPlum), 18), QPointF(0, 6), 14, 0}});
-    p.setBrush(Qt::white);
-    p.setPen(QPen(argb(kGoldLight), 1.4));
-    p.drawEllipse(disc.adjusted(0.7, 0.7, -0.7, -0.7));
-    const double g = 0.52 * e;
-    paintGlyph(p, QRectF(disc.center().x() - g / 2, disc.center().y() - g / 2, g, g), kSatelliteGlyphs[k],
-               argb(kPlum), argb(kGold));
+    p.setOpacity(p.opacity() * sat.opacity);
+    p.drawImage(area.topLeft(), layer);
     p.restore();
   }
 }

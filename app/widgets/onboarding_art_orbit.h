@@ -33,9 +33,9 @@ class OrbitHero : public Illustration {
   Q_OBJECT
  public:
   OrbitHero(AnimDriver* t, double size, QWidget* parent = nullptr);
-  QSizeF naturalSize() const override { return {size(), size()}; }
+  QSizeF naturalSize() const override { return {artSize(), artSize()}; }
   // Satellites at the far ends of the orbit, with their shadows, reach past the square.
-  QMarginsF overflow() const override { return {0.01 * size() + 14, 0, 0.01 * size() + 14, 0}; }
+  QMarginsF overflow() const override { return {0.01 * artSize() + 14, 0, 0.01 * artSize() + 14, 0}; }
 
  protected:
   void paintContent(QPainter& p, double t) override;

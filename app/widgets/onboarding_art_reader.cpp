@@ -120,17 +120,17 @@ void ReaderShowcase::layoutChips() {
   for (const QString& label : chipLabels())
     sizes << QSizeF(kChipLeft + kChipGlyph + kChipGap + fm.horizontalAdvance(label) + kChipRight,
                     kChipTop + std::max(kChipGlyph, fm.height()) + kChipBottom);
-  const double top = 0.56 * size() + 0.06 * size();
+  const double top = 0.56 * artSize() + 0.06 * artSize();
   chips_ = wrapCentred(sizes, naturalSize().width(), 8, 8, &chipsHeight_);
   for (QRectF& r : chips_) r.translate(0, top);
   updateGeometry();
 }
 
 QSizeF ReaderShowcase::naturalSize() const {
-  return {1.05 * size() + 20, 0.56 * size() + 0.06 * size() + chipsHeight_};
+  return {1.05 * artSize() + 20, 0.56 * artSize() + 0.06 * artSize() + chipsHeight_};
 }
 
-QRectF ReaderShowcase::cardRect() const { return QRectF(10, 0, 1.05 * size(), 0.56 * size()); }
+QRectF ReaderShowcase::cardRect() const { return QRectF(10, 0, 1.05 * artSize(), 0.56 * artSize()); }
 
 void ReaderShowcase::paintSlider(QPainter& p, const QRectF& box, const QColor& ink, double t) {
   const double ws = box.width();

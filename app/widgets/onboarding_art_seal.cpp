@@ -180,13 +180,13 @@ QStringList HonorSeal::rowTexts() const {
 }
 
 double HonorSeal::textWidth() const {
-  return std::max(1.0, 1.15 * size() - kRowLeft - kDisc - kDiscGap - kRowRight);
+  return std::max(1.0, 1.15 * artSize() - kRowLeft - kDisc - kDiscGap - kRowRight);
 }
 
 void HonorSeal::layoutRows() {
   rows_.clear();
-  const double colW = 1.15 * size();
-  double y = 0.5 * size() + 0.05 * size();
+  const double colW = 1.15 * artSize();
+  double y = 0.5 * artSize() + 0.05 * artSize();
   for (const QString& text : rowTexts()) {
     const QSizeF used = paintWrapped(nullptr, text, rowFont(), Qt::black, {}, textWidth());
     const double w = kRowLeft + kDisc + kDiscGap + std::ceil(used.width()) + kRowRight;
@@ -198,11 +198,11 @@ void HonorSeal::layoutRows() {
   updateGeometry();
 }
 
-QSizeF HonorSeal::naturalSize() const { return {1.15 * size(), height_}; }
+QSizeF HonorSeal::naturalSize() const { return {1.15 * artSize(), height_}; }
 
 QRectF HonorSeal::sealRect() const {
-  const double side = 0.5 * size();
-  return QRectF((1.15 * size() - side) / 2, 0, side, side);
+  const double side = 0.5 * artSize();
+  return QRectF((1.15 * artSize() - side) / 2, 0, side, side);
 }
 
 void HonorSeal::paintContent(QPainter& p, double t) {

@@ -1,10 +1,8 @@
 #include "verified_badge.h"
 
 #include <QDateTime>
-#include <QDebug>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPointer>
 #include <QRegularExpression>
 #include <cmath>
 

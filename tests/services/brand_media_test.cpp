@@ -215,7 +215,10 @@ TEST(BrandMediaSample, PortraitsComeFromTheSampleServiceWhichServesThem) {
   QNetworkAccessManager nam;
   auto get = [&nam](const QString& url) {
     QNetworkReply* r = nam.get(QNetworkRequest(QUrl(url)));
-    testsupport::pumpUntil([r]() { return r->isFinished(); }, 1'000, 10'000);
+    // Plain loopback traffic: wait in real time, the virtual clock has no part in it.
+    QElapsedTimer t;
+    t.start();
+    while (!r->isFinished() && t.elapsed() < 10'000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QByteArray bytes = r->readAll();
     r->deleteLater();

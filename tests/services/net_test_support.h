@@ -67,6 +67,14 @@ struct Net {
     sessionUser.reset();
   }
   ~Net() {
+    // A send the test left behind (a held request, a refresh that gave up on it) would keep the
+    // next test's virtual clock from moving: let it reach its deadline here.
+    QElapsedTimer t;
+    t.start();
+    while (NetClient::_sendsInFlight() > 0 && Clock::isVirtual() && t.elapsed() < 5'000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      Clock::advance(100);
+    }
     NetClient::resetTransportForTests();
     onSessionExpired = nullptr;
     sessionExpiryRunning = false;

@@ -179,7 +179,9 @@ TEST_F(PdAuthorsTest, CachedNamesComeFirstAndOnlyAnExactTrueReplaces) {
 
 TEST_F(PdAuthorsTest, AFailedFirstRunIsNotRepeatedAndBrokenCacheIsSkipped) {
   Prefs::main().setString(PdAuthors::kPrefsKey, QStringLiteral("not json"));
-  fake.on(QStringLiteral("pd_author_names.php"), FakeResponse{.drop = true});
+  FakeResponse dropped;
+  dropped.drop = true;
+  fake.on(QStringLiteral("pd_author_names.php"), dropped);
   init();
   EXPECT_TRUE(PdAuthors::names.value().isEmpty());
   const int tries = fake.count(QStringLiteral("pd_author_names.php"));

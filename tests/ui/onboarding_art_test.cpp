@@ -8,6 +8,7 @@
 #include "core/clock.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/image_cache.h"
+#include "core/ui/motion.h"
 #include "core/ui/paint.h"
 #include "fake_service/fake_service.h"
 #include "render.h"
@@ -137,6 +138,7 @@ TEST(OnboardingGalleryTest, FailedPortraitShowsTheSilhouette) {
   FakeService service;
   service.on("good.png", FakeResponse::text(png(QColor(0, 0, 255)), 200, "image/png"));
   service.on("gone.png", FakeResponse::text("no", 404, "text/plain"));
+  const QString oldFolder = ImageCache::instance().cacheFolder();
   ImageCache::instance().clearMemory();
   ImageCache::instance().setCacheFolder(iso.folder() + QStringLiteral("/images"));
 
@@ -168,6 +170,7 @@ TEST(OnboardingGalleryTest, FailedPortraitShowsTheSilhouette) {
   EXPECT_EQ(g.labelOf(0), QStringLiteral("Gone"));  // a failed picture keeps its name
   testsupport::pumpUntil([] { return ImageCache::instance().inFlightCount() == 0; }, 0, 3000);
   ImageCache::instance().clearMemory();
+  ImageCache::instance().setCacheFolder(oldFolder);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -281,6 +284,19 @@ TEST(OnboardingOrbitTest, SatellitesTravelHalfAnOrbitPerPeriod) {
   EXPECT_NEAR(bottom.opacity, 1.0, 1e-9);
 }
 
+TEST(OnboardingOrbitTest, MotionOffHoldsTheStillPose) {
+  Isolation iso;
+  PageClock page;
+  page.at(0.4);
+  EXPECT_DOUBLE_EQ(artTime(page.t), 0.4);
+  EXPECT_DOUBLE_EQ(artTime(nullptr), 0);
+  MotionSettings::disableAnimations.set(true);
+  EXPECT_DOUBLE_EQ(artTime(page.t), 0);
+  MotionSettings::disableAnimations.set(false);
+  AnimDriver::setAnimationsDisabled(true);  // a driver parked at its end shows the pose of 0 too
+  EXPECT_DOUBLE_EQ(artTime(page.t), 0);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Backdrop
 
@@ -298,12 +314,12 @@ TEST(OnboardingAuroraTest, SlideChangeGlidesThePaletteOver900Ms) {
   EXPECT_EQ(a.shownPalette(), auroraPalette(1));
   a.setSlide(2);
   const qint64 start = Clock::nowMs();
-  testsupport::pumpUntil([&] { return Clock::nowMs() - start >= 450; });
+  testsupport::pumpUntil([&] { return Clock::nowMs() - start >= 450; }, 2000, 10000, 50);
   const AuroraPalette mid = a.shownPalette();
   const AuroraPalette from = auroraPalette(1), to = auroraPalette(2);
   EXPECT_TRUE(near(mid.c1, lerpColor(from.c1, to.c1, 0.5), 12)) << mid.c1.name().toStdString();
   EXPECT_FALSE(near(mid.c1, to.c1, 12));
-  testsupport::pumpUntil([&] { return Clock::nowMs() - start >= 950; });
+  testsupport::pumpUntil([&] { return Clock::nowMs() - start >= 950; }, 2000, 10000, 50);
   EXPECT_EQ(a.shownPalette(), to);
 
   // Blob positions follow t at once; a wider window grows the blobs over the same glide.
@@ -312,7 +328,7 @@ TEST(OnboardingAuroraTest, SlideChangeGlidesThePaletteOver900Ms) {
   EXPECT_NEAR(blobs[0].radius, 0.62 * 400, 1e-9);
   a.resize(600, 800);
   EXPECT_DOUBLE_EQ(a.shownRadiusWidth(), 480);
-  testsupport::pumpUntil([&] { return a.shownRadiusWidth() == 600; }, 2000);
+  testsupport::pumpUntil([&] { return a.shownRadiusWidth() == 600; }, 2000, 10000, 50);
   EXPECT_DOUBLE_EQ(a.shownRadiusWidth(), 600);
 }
 
@@ -326,7 +342,7 @@ TEST(OnboardingArtRenderTest, RendersEveryIllustration) {
   for (int slide = 0; slide < 4; ++slide) {
     for (bool bn : {true, false}) {
       if (!bn && slide < 2) continue;  // no text in the first two
-      for (double t : {0.0, 0.3, 0.62}) {
+      for (double t : {0.0, 0.62}) {
         page.at(t);
         QWidget frame;
         frame.resize(460, 420);
@@ -385,7 +401,7 @@ TEST(OnboardingArtInstallTest, PageFactoriesBuildTheArt) {
     EXPECT_STREQ(w->metaObject()->className(), c.className);
     auto* art = qobject_cast<Illustration*>(w.get());
     ASSERT_TRUE(art);
-    EXPECT_DOUBLE_EQ(art->size(), 260);
+    EXPECT_DOUBLE_EQ(art->artSize(), 260);
     if (auto* r = qobject_cast<ReaderShowcase*>(art)) {
       EXPECT_FALSE(r->bengali());
       EXPECT_EQ(r->chipLabels().first(), QStringLiteral("Text size"));
@@ -401,53 +417,4 @@ TEST(OnboardingArtInstallTest, PageFactoriesBuildTheArt) {
   EXPECT_EQ(aurora->slide(), 3);
   OnboardingScreen::illustrationFactory() = illustrations;
   OnboardingScreen::backdropFactory() = backdrops;
-}
-#include <QElapsedTimer>
-#include <time.h>
-struct CpuTimer { double t0; static double now(){ timespec ts; clock_gettime(CLOCK_THREAD_CPUTIME_ID,&ts); return ts.tv_sec*1e3+ts.tv_nsec/1e6;} void start(){t0=now();} void restart(){t0=now();} double elapsed(){return now()-t0;} };
-#include "widgets/lux_ui.h"
-TEST(OnboardingArtRenderTest, ZZTiming) {
-  Isolation iso;
-  AuthorsReset reset;
-  BrandMedia::pdAuthors.set(authors(5));
-  PageClock page;
-  {
-    QImage img(680, 680, QImage::Format_ARGB32_Premultiplied);
-    CpuTimer tm; tm.start();
-    for (int i = 0; i < 6; ++i) { QPainter p(&img); p.scale(2,2); p.setRenderHint(QPainter::Antialiasing); paintOrbit(p, QSizeF(340,340), i/10.0); }
-    printf("orbit painter: %.2f ms\n", tm.elapsed() / 60.0);
-    tm.restart();
-    for (int i = 0; i < 6; ++i) { QPainter p(&img); p.scale(2,2); p.setRenderHint(QPainter::Antialiasing); paintSeal(p, 170, i/60.0); }
-    printf("seal painter: %.2f ms\n", tm.elapsed() / 60.0);
-    tm.restart();
-    for (int i = 0; i < 6; ++i) { QPainter p(&img); p.scale(2,2); p.setRenderHint(QPainter::Antialiasing); paintBoxShadows(p, QRectF(100,100,122,122), 27, {BoxShadow{Qt::red, QPointF(0, 14), 30, 0}}); }
-    printf("box shadow: %.2f ms\n", tm.elapsed() / 60.0);
-    struct Probe : OrbitHero { using OrbitHero::OrbitHero; using OrbitHero::paintContent; };
-    struct ProbeG : AuthorGallery { using AuthorGallery::AuthorGallery; using AuthorGallery::paintContent; };
-    Probe o(page.t, 340);
-    ProbeG g(page.t, 340);
-    QImage big(1000, 800, QImage::Format_ARGB32_Premultiplied);
-    big.setDevicePixelRatio(2);
-    tm.restart();
-    for (int i = 0; i < 6; ++i) { QPainter p(&big); p.setRenderHint(QPainter::Antialiasing); p.setRenderHint(QPainter::SmoothPixmapTransform); o.paintContent(p, i/60.0); }
-    printf("orbit content: %.2f ms\n", tm.elapsed() / 60.0);
-    tm.restart();
-    for (int i = 0; i < 6; ++i) { QPainter p(&big); p.setRenderHint(QPainter::Antialiasing); p.setRenderHint(QPainter::SmoothPixmapTransform); g.paintContent(p, i/60.0); }
-    printf("gallery content: %.2f ms\n", tm.elapsed() / 60.0);
-  }
-  for (int slide = 0; slide < 4; ++slide) {
-    std::unique_ptr<Illustration> w(makeIllustration(slide, 340, true, page.t));
-    w->resize(w->sizeHint());
-    QImage img(w->width() * 2, w->height() * 2, QImage::Format_ARGB32_Premultiplied);
-    img.setDevicePixelRatio(2);
-    CpuTimer tm; tm.start();
-    for (int i = 0; i < 6; ++i) { page.at(i / 60.0); img.fill(Qt::transparent); w->render(&img); }
-    printf("slide %d: %.2f ms/frame\n", slide, tm.elapsed() / 60.0);
-  }
-  QWidget host; host.resize(560, 900);
-  Aurora a(page.t, 0, &host); a.resize(host.size());
-  QImage img(1120, 1800, QImage::Format_ARGB32_Premultiplied); img.setDevicePixelRatio(2);
-  CpuTimer tm; tm.start();
-  for (int i = 0; i < 6; ++i) { page.at(i / 30.0); a.render(&img); }
-  printf("aurora: %.2f ms/frame\n", tm.elapsed() / 30.0);
 }

@@ -29,6 +29,7 @@ class OnboardingTest : public ::testing::Test {
     NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
     fake.fallback([](const FakeRequest&) { return FakeResponse::json(R"({"success":true})"); });
     BrandMedia::_resetForTests();
+    savedHome_ = ShellHooks::makeMainNavigation;
     ShellHooks::makeMainNavigation = []() -> QWidget* {
       auto* p = new Page;
       p->setObjectName(QStringLiteral("mainNav"));
@@ -41,7 +42,7 @@ class OnboardingTest : public ::testing::Test {
     nav.open(base, Navigator::Transition::None);
   }
   void TearDown() override {
-    ShellHooks::makeMainNavigation = nullptr;
+    ShellHooks::makeMainNavigation = savedHome_;
     NetClient::resetTransportForTests();
     BrandMedia::_resetForTests();
   }
@@ -64,6 +65,7 @@ class OnboardingTest : public ::testing::Test {
     return s ? s->title()->text() : QString();
   }
 
+  std::function<QWidget*()> savedHome_;
   testsupport::Isolation iso;
   FakeService fake;
   Navigator nav;

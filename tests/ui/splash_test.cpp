@@ -12,7 +12,9 @@
 #include "core/ui/page.h"
 #include "fake_service/fake_service.h"
 #include "render.h"
+#include "screens/notification_routing.h"
 #include "screens/onboarding_screen.h"
+#include "screens/placeholder_page.h"
 #include "screens/splash_art.h"
 #include "screens/splash_screen.h"
 #include "screens/splash_widgets.h"
@@ -35,6 +37,7 @@ class SplashTest : public ::testing::Test {
     sessionUser.reset();
     NotificationService::_resetForTests();
     BrandMedia::_resetForTests();
+    savedHome_ = ShellHooks::makeMainNavigation;
     ShellHooks::makeMainNavigation = []() -> QWidget* {
       auto* p = new Page;
       p->setObjectName(QStringLiteral("mainNav"));
@@ -44,7 +47,7 @@ class SplashTest : public ::testing::Test {
     nav.show();
   }
   void TearDown() override {
-    ShellHooks::makeMainNavigation = nullptr;
+    ShellHooks::makeMainNavigation = savedHome_;
     NetClient::resetTransportForTests();
     sessionToken.reset();
     sessionUser.reset();
@@ -68,6 +71,7 @@ class SplashTest : public ::testing::Test {
   }
   QString topName() const { return nav.top() ? nav.top()->objectName() : QString(); }
 
+  std::function<QWidget*()> savedHome_;
   testsupport::Isolation iso;
   FakeService fake;
   Navigator nav;
@@ -131,8 +135,35 @@ TEST_F(SplashTest, ABrokenStoreStillLeavesTheSplash) {
   EXPECT_FALSE(isSignedIn());
 }
 
+TEST_F(SplashTest, ANotificationFromBeforeStartUpOpensAfterTheHandOver) {
+  AnimDriver::setAnimationsDisabled(true);
+  const auto savedNav = NotificationService::_hasNavigator;
+  const auto savedOpen = NotificationService::_openPage;
+  QPointer<Navigator> savedRoot = Navigator::root();
+  NotificationRouting::install();
+  Navigator::setRoot(&nav);
+  storeSession();
+  Prefs::main().setBool(OnboardingScreen::kDoneKey, true);
+  NotificationService::openFromData(Json{{"type", "story"}, {"story_id", "31"}});
+
+  nav.open(new SplashScreen, Navigator::Transition::None);
+  advance(SplashScreen::kMinShowMs + 20);
+  EXPECT_EQ(topName(), QStringLiteral("mainNav"));
+  advance(NotificationService::kOpenDelayMs);
+  auto* story = qobject_cast<PlaceholderPage*>(nav.top());
+  ASSERT_NE(story, nullptr);
+  EXPECT_EQ(story->pageName(), QStringLiteral("StoryDetailScreen"));
+  EXPECT_EQ(nav.depth(), 2);
+
+  Navigator::setRoot(savedRoot);
+  NotificationService::_hasNavigator = savedNav;
+  NotificationService::_openPage = savedOpen;
+}
+
 TEST_F(SplashTest, ASplashClosedEarlyOpensNothing) {
   AnimDriver::setAnimationsDisabled(true);
+  const auto savedNav = NotificationService::_hasNavigator;
+  const auto savedOpen = NotificationService::_openPage;
   sessionToken = QStringLiteral("t");
   NotificationService::_hasNavigator = []() { return true; };
   int opened = 0;
@@ -149,8 +180,8 @@ TEST_F(SplashTest, ASplashClosedEarlyOpensNothing) {
   EXPECT_EQ(nav.depth(), 1);
   EXPECT_FALSE(NotificationService::_appReady);
   EXPECT_EQ(opened, 0);
-  NotificationService::_hasNavigator = nullptr;
-  NotificationService::_openPage = nullptr;
+  NotificationService::_hasNavigator = savedNav;
+  NotificationService::_openPage = savedOpen;
 }
 
 TEST_F(SplashTest, TheNextPageFadesInOverTheSplash) {
@@ -303,99 +334,6 @@ TEST_F(SplashTest, RendersInBothForms) {
     EXPECT_EQ(splash.brandBlock()->opacity(), 1.0);
     splash.hide();
   }
-}
-
-TEST(SplashBench, Frames) {
-  testsupport::Isolation iso;
-  FakeService fake;
-  NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
-  AnimDriver::setAnimationsDisabled(true);
-  SplashScreen splash;
-  splash.resize(1280, 720);
-  QImage img(1280, 720, QImage::Format_ARGB32_Premultiplied);
-  QElapsedTimer t;
-  t.start();
-  splash.render(&img);
-  qDebug() << "first frame" << t.elapsed();
-  t.restart();
-  for (int i = 0; i < 20; ++i) splash.render(&img);
-  qDebug() << "ms per frame" << t.elapsed() / 20.0;
-  auto time = [&](const char* what, auto fn) {
-    QElapsedTimer e;
-    e.start();
-    for (int i = 0; i < 20; ++i) {
-      QPainter p(&img);
-      p.setRenderHint(QPainter::Antialiasing);
-      fn(p);
-    }
-    qDebug() << what << e.elapsed() / 20.0;
-  };
-  const QRectF page(0, 0, 1280, 720);
-  time("ground", [&](QPainter& p) {
-    QLinearGradient g(page.topLeft(), page.bottomRight());
-    g.setColorAt(0, Qt::white);
-    g.setColorAt(1, Qt::red);
-    p.fillRect(page, g);
-  });
-  time("glow", [&](QPainter& p) {
-    const QRectF b(1.25 * 1280 - 1152, 72, 1152, 1152);
-    QRadialGradient glow(b.center(), 576);
-    glow.setColorAt(0, QColor(255, 0, 0, 50));
-    glow.setColorAt(1, QColor(255, 0, 0, 0));
-    p.setPen(Qt::NoPen);
-    p.setBrush(glow);
-    p.drawEllipse(b);
-  });
-  splash::CoverWall wall(SplashScreen::coverSources());
-  {
-    QPainter p(&img);
-    wall.paint(p, QRectF(537, -86, 768, 893), page, 0.3, 1.0);
-  }
-  time("wall", [&](QPainter& p) { wall.paint(p, QRectF(537, -86, 768, 893), page, 0.3, 1.0); });
-  time("waves", [&](QPainter& p) { splash::paintWaveBand(p, QSizeF(820, 70), 1, 0.3); });
-  QImage big(768, 893, QImage::Format_ARGB32_Premultiplied);
-  big.fill(QColor(200, 100, 50, 255));
-  time("rotate-smooth", [&](QPainter& p) {
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.translate(900, 360);
-    p.rotate(6.9);
-    p.translate(-384, -446);
-    p.drawImage(QPointF(0, 0), big);
-  });
-  time("rotate-fast", [&](QPainter& p) {
-    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.translate(900, 360);
-    p.rotate(6.9);
-    p.translate(-384, -446);
-    p.drawImage(QPointF(0, 0), big);
-  });
-  time("blit", [&](QPainter& p) { p.drawImage(QPointF(300, 0), big); });
-  time("waves-rects", [&](QPainter& p) {
-    const double w = 820, h = 70;
-    const int n = int(w / 7);
-    p.setPen(Qt::NoPen);
-    for (int i = 0; i < n; ++i) {
-      const double e = std::sin(M_PI * i / n);
-      const double d = 0.46 * h * e * 0.7 + 1.5;
-      p.setBrush(QColor(255, 255, 255, int((0.55 * e + 0.25) * 255)));
-      p.drawRoundedRect(QRectF(7.0 * i + 3 - 1.1, h / 2 - d - 1.1, 2.2, 2 * d + 2.2), 1.1, 1.1);
-    }
-  });
-  time("waves-noaa-lines", [&](QPainter& p) {
-    p.setRenderHint(QPainter::Antialiasing, false);
-    const double w = 820, h = 70;
-    const int n = int(w / 7);
-    for (int i = 0; i < n; ++i) {
-      const double e = std::sin(M_PI * i / n);
-      const double d = 0.46 * h * e * 0.7 + 1.5;
-      QPen pen(QColor(255, 255, 255, int((0.55 * e + 0.25) * 255)), 2.2);
-      pen.setCapStyle(Qt::RoundCap);
-      p.setPen(pen);
-      p.drawLine(QPointF(7.0 * i + 3, h / 2 - d), QPointF(7.0 * i + 3, h / 2 + d));
-    }
-  });
-  time("logo", [&](QPainter& p) { splash.brandBlock()->render(&p); });
-  NetClient::resetTransportForTests();
 }
 
 }  // namespace

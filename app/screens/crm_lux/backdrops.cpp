@@ -135,7 +135,8 @@ void LuxBackdrop::paintEvent(QPaintEvent*) {
   if (width() <= 0 || height() <= 0) return;
   if (ground_.isNull() || groundSize_ != size() || aura.shouldRepaint(groundFor_)) {
     constexpr double kScale = 0.25;
-    const QSize small(std::max(1, int(std::ceil(width() * kScale))), std::max(1, int(std::ceil(height() * kScale))));
+    const QSize small(std::max(1, int(std::ceil(width() * kScale))),
+                      std::max(1, int(std::ceil(height() * kScale))));
     if (ground_.size() != small) ground_ = QImage(small, QImage::Format_ARGB32_Premultiplied);
     QPainter gp(&ground_);
     gp.scale(kScale, kScale);

@@ -202,7 +202,8 @@ QList<LuxColumns::LegendItem> LuxColumns::legendFor(double w, double* height) co
 double LuxColumns::stripFullHeight(double w) const {
   const QString text = stripText();
   if (text.isEmpty()) return 0;
-  return kStripGap + 2 * kStripPad + luxTextFor(text, stripFont())->sizeFor(std::max(0.0, w - 2 * kStripPad)).height();
+  return kStripGap + 2 * kStripPad +
+         luxTextFor(text, stripFont())->sizeFor(std::max(0.0, w - 2 * kStripPad)).height();
 }
 
 double LuxColumns::stripShownHeight(double w) const {
@@ -338,7 +339,8 @@ void LuxColumns::paintEvent(QPaintEvent*) {
     rim.addRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 9.5, 9.5);
     p.drawPath(rim);
     luxTextFor(strip, stripFont())
-        ->paint(p, box.topLeft() + QPointF(kStripPad, kStripPad), std::max(0.0, w - 2 * kStripPad), lux.ink());
+        ->paint(p, box.topLeft() + QPointF(kStripPad, kStripPad), std::max(0.0, w - 2 * kStripPad),
+                lux.ink());
     p.restore();
   }
   y += stripH;

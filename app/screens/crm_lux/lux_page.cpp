@@ -146,7 +146,7 @@ void LuxPage::setBody(QWidget* body) {
 void LuxPage::setActions(const QList<QWidget*>& actions) {
   QLayout* row = actionsBox_->layout();
   while (QLayoutItem* item = row->takeAt(0)) {
-    if (QWidget* w = item->widget()) w->deleteLater();
+    if (QWidget* w = item->widget(); w && !actions.contains(w)) w->deleteLater();
     delete item;
   }
   for (QWidget* a : actions)

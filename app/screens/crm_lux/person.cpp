@@ -137,7 +137,8 @@ void LuxPersonRow::paintEvent(QPaintEvent*) {
     const double trw = trailingWidth();
     x -= trw;
     const auto t = luxTextFor(trailing_, trailingFont(), 0, 1);
-    t->paint(p, {x, (h - t->lineBox()) / 2}, trw + 1, trailingColor_.isValid() ? trailingColor_ : lux.goldText());
+    t->paint(p, {x, (h - t->lineBox()) / 2}, trw + 1,
+             trailingColor_.isValid() ? trailingColor_ : lux.goldText());
   }
 }
 

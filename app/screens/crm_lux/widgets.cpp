@@ -48,7 +48,7 @@ int up(double v) { return int(std::ceil(v - 1e-6)); }
 
 QColor orGold(const QColor& c, const Lux& lux) { return c.isValid() ? c : lux.gold(); }
 
-// One or two lines of painted text in a palette role (or a fixed colour).
+// Painted text in a palette role, read at paint time so it follows the look.
 class RoleText : public QWidget {
  public:
   RoleText(const QString& text, const QFont& font, double lineHeight, int maxLines,
@@ -647,6 +647,11 @@ LuxBar::LuxBar(const QString& title, double fraction, const QString& value, cons
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   if (badge_) badge_->setParent(this);
   if (onTap) setOnTap(std::move(onTap));
+}
+
+void LuxBar::setFraction(double fraction) {
+  fraction_ = std::isnan(fraction) ? 0.0 : std::clamp(fraction, 0.0, 1.0);
+  share_->setTarget(fraction_);
 }
 
 qint64 LuxBar::growMsFor(int index) { return 900 + 70 * qint64(std::clamp(index, 0, 12)); }

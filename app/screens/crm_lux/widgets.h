@@ -16,7 +16,6 @@
 #include "palette.h"
 
 class CategoryIconBadge;
-class QVBoxLayout;
 
 namespace crm_lux {
 
@@ -108,6 +107,7 @@ class LuxTitle : public PaintedWidget {
 class LuxCount : public PaintedWidget {
   Q_OBJECT
  public:
+  // An invalid colour in the style means the palette's ink of the moment.
   LuxCount(double value, LuxFormatter formatter, const LuxTextStyle& style, qint64 durationMs = 1300,
            QWidget* parent = nullptr);
 
@@ -118,7 +118,6 @@ class LuxCount : public PaintedWidget {
   // Shrinks (never grows) the text to fit the width it is given; aligned left.
   void setScaleDown(bool on);
   void setLetterSpacing(double px);
-  // The colour, when it should not be the style's (an invalid colour: the style's).
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
@@ -184,6 +183,8 @@ class LuxChip : public LuxTapWidget {
  protected:
   void paintEvent(QPaintEvent*) override;
   void themeChanged() override;
+  // The gap to the next chip is not part of the chip.
+  bool tapHits(QPoint pos) const override { return rect().adjusted(0, 0, -kGap, -kGap).contains(pos); }
 
  private:
   QFont font() const;
@@ -269,6 +270,8 @@ class LuxBar : public LuxTapWidget {
          int index = 0, QWidget* parent = nullptr);
 
   static qint64 growMsFor(int index);
+  // A new fraction: the bar runs on from the share it shows.
+  void setFraction(double fraction);
   // The fraction clamped to 0..1; not a number counts as 0.
   double fraction() const { return fraction_; }
   // The share of the track filled this frame (never below 0.0001).
