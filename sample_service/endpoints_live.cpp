@@ -36,7 +36,7 @@ QString storyTitle(SampleContext& ctx, qint64 storyId) {
   for (const Json& s : list) {
     const qint64 id =
         asInt(json::at(s, "story_id")) ? asInt(json::at(s, "story_id")) : asInt(json::at(s, "id"));
-    if (id == storyId) return asText(json::at(s, "title"));
+    if (id == storyId) return asText(json::at(s, "story_title"));
   }
   return {};
 }

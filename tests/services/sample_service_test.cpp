@@ -9,6 +9,7 @@
 #include "net_test_support.h"
 #include "sample_service.h"
 #include "services/api_service.h"
+#include "services/live_api.h"
 
 namespace {
 
@@ -103,4 +104,14 @@ TEST(SampleService, UnknownEndpointsAndBadBodiesAreRefusedAsJson) {
       *nettest::run(NetClient::post(NetClient::apiUrl("no_such.php"), "{}", NetClient::jsonHeaders())));
   EXPECT_FALSE(viaClient.success());
   EXPECT_EQ(viaClient.message(), QStringLiteral("এই অনুরোধটি এখানে চালু নেই।"));
+}
+
+TEST(SampleService, TypingListNamesTheStoryByItsTitle) {
+  Sample s;
+  ASSERT_TRUE(s.login(QStringLiteral("editor@vellumo.test"), QStringLiteral("editor123")).success());
+  ASSERT_TRUE(testsupport::run(LiveApi::typingPing(101)));
+  const auto list = nettest::run(LiveApi::typingList());
+  ASSERT_TRUE(list.has_value());
+  const Json& first = json::at(asList((*list)["typing"]), qsizetype(0));
+  EXPECT_FALSE(asText(json::at(first, "story_title")).isEmpty());
 }
