@@ -12,6 +12,7 @@
 #include "core/ui/paint.h"
 #include "render.h"
 #include "screens/crm_lux/crm_lux.h"
+#include "pixels.h"
 #include "test_support.h"
 #include "theme/app_theme.h"
 
@@ -19,23 +20,10 @@ using namespace crm_lux;
 
 namespace {
 
+using testsupport::near;
+using testsupport::over;
+
 QString u8(const char* s) { return QString::fromUtf8(s); }
-
-::testing::AssertionResult near(QRgb got, const QColor& want, int tol = 20) {
-  const QColor g = QColor::fromRgb(got);
-  const int d = std::max(
-      {std::abs(g.red() - want.red()), std::abs(g.green() - want.green()), std::abs(g.blue() - want.blue())});
-  if (d <= tol) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << "got " << g.name().toStdString() << ", want " << want.name().toStdString();
-}
-
-// Source-over of a colour onto an opaque background.
-QColor over(const QColor& fg, const QColor& bg) {
-  const double a = fg.alphaF();
-  auto mix = [a](int f, int b) { return int(std::lround(f * a + b * (1 - a))); };
-  return QColor(mix(fg.red(), bg.red()), mix(fg.green(), bg.green()), mix(fg.blue(), bg.blue()));
-}
 
 QStringList days(int n, QDate first = QDate(2024, 3, 1)) {
   QStringList out;

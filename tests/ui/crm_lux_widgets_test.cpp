@@ -17,6 +17,7 @@
 #include "core/ui/paint.h"
 #include "render.h"
 #include "screens/crm_lux/crm_lux.h"
+#include "pixels.h"
 #include "test_support.h"
 #include "theme/app_theme.h"
 #include "widgets/category_icons.h"
@@ -25,33 +26,11 @@ using namespace crm_lux;
 
 namespace {
 
+using testsupport::near;
+using testsupport::rendered;
+using testsupport::swatch;
+
 QString u8(const char* s) { return QString::fromUtf8(s); }
-
-::testing::AssertionResult near(QRgb got, const QColor& want, int tol = 20) {
-  const QColor g = QColor::fromRgb(got);
-  const int d = std::max(
-      {std::abs(g.red() - want.red()), std::abs(g.green() - want.green()), std::abs(g.blue() - want.blue())});
-  if (d <= tol) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << "got " << g.name().toStdString() << ", want " << want.name().toStdString();
-}
-
-QWidget* swatch(QColor color, int w, int h) {
-  auto* s = new QWidget;
-  s->setFixedSize(w, h);
-  s->setAutoFillBackground(true);
-  QPalette pal = s->palette();
-  pal.setColor(QPalette::Window, color);
-  s->setPalette(pal);
-  return s;
-}
-
-QImage rendered(QWidget* w) {
-  QImage img(w->size(), QImage::Format_ARGB32_Premultiplied);
-  img.fill(Qt::white);
-  w->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
-  return img;
-}
 
 // First row from the top holding a reddish pixel (red, or red faded over white) in column x; -1
 // when none.

@@ -6,6 +6,7 @@
 
 #include "core/bn_text.h"
 #include "core/ui/curves.h"
+#include "pixels.h"
 #include "test_support.h"
 #include "widgets/lux_icons.h"
 #include "widgets/lux_ui.h"
@@ -14,22 +15,8 @@ using testsupport::Isolation;
 
 namespace {
 
-QWidget* swatch(QColor color, int w, int h) {
-  auto* s = new QWidget;
-  s->setFixedSize(w, h);
-  s->setAutoFillBackground(true);
-  QPalette pal = s->palette();
-  pal.setColor(QPalette::Window, color);
-  s->setPalette(pal);
-  return s;
-}
-
-QImage rendered(QWidget* w) {
-  QImage img(w->size(), QImage::Format_ARGB32_Premultiplied);
-  img.fill(Qt::white);
-  w->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
-  return img;
-}
+using testsupport::rendered;
+using testsupport::swatch;
 
 // First row (from the top) holding a clearly red pixel in column x; -1 when none.
 int topRedRow(const QImage& img, int x) {
