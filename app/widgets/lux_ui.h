@@ -1,5 +1,5 @@
 #pragma once
-// The indigo kit: its palette, box shadows and the serif title style. Bengali digit helpers
+// The indigo kit: its palette and the serif title style. Bengali digit helpers
 // (luxBn, luxBnComma) live in core/bn_text.h and are re-exported here for the kit's callers.
 #include <QColor>
 #include <QFont>
@@ -11,43 +11,13 @@
 #include <vector>
 
 #include "core/bn_text.h"
+#include "core/ui/paint_fx.h"
 #include "theme/app_theme.h"
 
 class QPainter;
 
-// One box shadow as the kit describes it: blur is the blur radius, spread grows (or, negative,
-// shrinks) the shape before blurring.
-struct BoxShadow {
-  QColor color;
-  QPointF offset;
-  double blur = 0;
-  double spread = 0;
-  bool operator==(const BoxShadow&) const = default;
-};
-using BoxShadows = std::vector<BoxShadow>;
-
-// Paints the shadows of a rounded box (first shadow lowest). Blurred masks are cached.
-void paintBoxShadows(QPainter& p, const QRectF& box, double radius, const BoxShadows& shadows);
-// How far the shadows reach beyond the box on each side (left, top, right, bottom).
-QMarginsF boxShadowReach(const BoxShadows& shadows);
-
-// Draws box shadows under a widget, outside its own rectangle (into its parent), the way the
-// design's shadows overflow their box. The widget itself is drawn unchanged on top.
-class LuxShadowEffect : public QGraphicsEffect {
-  Q_OBJECT
- public:
-  LuxShadowEffect(BoxShadows shadows, double radius, QObject* parent = nullptr);
-  void setShadows(BoxShadows shadows);
-  void setRadius(double radius);
-  QRectF boundingRectFor(const QRectF& rect) const override;
-
- protected:
-  void draw(QPainter* painter) override;
-
- private:
-  BoxShadows shadows_;
-  double radius_;
-};
+// The kit's shadows are the shared box shadows of core/ui; the effect keeps the kit's name.
+using LuxShadowEffect = BoxShadowEffect;
 
 // The palette of the indigo kit, one value per look. Pages build it from the dark flag and hand
 // it to the kit's widgets; roles are virtual so that a palette deriving from it can change them.

@@ -1,0 +1,358 @@
+#include "paint_fx.h"
+
+#include <QCache>
+#include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
+#include <QImage>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QTextLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "paint.h"
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kTurn = 2 * kPi;
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Box shadows
+
+namespace {
+// One box-blur pass along rows (horizontal) or columns, radius r, edges treated as empty.
+void boxBlur(uchar* data, int w, int h, int stride, int r, bool horizontal) {
+  if (r <= 0) return;
+  const int n = horizontal ? w : h;
+  const int lines = horizontal ? h : w;
+  std::vector<uchar> line(size_t(n), 0);
+  const int div = 2 * r + 1;
+  for (int l = 0; l < lines; ++l) {
+    auto at = [&](int i) -> uchar& { return horizontal ? data[l * stride + i] : data[i * stride + l]; };
+    for (int i = 0; i < n; ++i) line[size_t(i)] = at(i);
+    int sum = 0;
+    for (int i = 0; i <= r && i < n; ++i) sum += line[size_t(i)];
+    for (int i = 0; i < n; ++i) {
+      at(i) = uchar((sum + div / 2) / div);
+      const int add = i + r + 1;
+      const int sub = i - r;
+      if (add < n) sum += line[size_t(add)];
+      if (sub >= 0) sum -= line[size_t(sub)];
+    }
+  }
+}
+
+// Three box blurs whose combined spread approximates a Gaussian of the given sigma.
+void gaussianApprox(QImage& img, double sigma) {
+  if (sigma <= 0) return;
+  const double ideal = std::sqrt(12.0 * sigma * sigma / 3.0 + 1.0);
+  int wl = int(std::floor(ideal));
+  if (wl % 2 == 0) --wl;
+  const int wu = wl + 2;
+  const double mIdeal = (12.0 * sigma * sigma - 3.0 * wl * wl - 12.0 * wl - 9.0) / (-4.0 * wl - 4.0);
+  const int m = int(std::lround(mIdeal));
+  for (int i = 0; i < 3; ++i) {
+    const int r = ((i < m ? wl : wu) - 1) / 2;
+    boxBlur(img.bits(), img.width(), img.height(), int(img.bytesPerLine()), r, true);
+    boxBlur(img.bits(), img.width(), img.height(), int(img.bytesPerLine()), r, false);
+  }
+}
+
+struct ShadowImage {
+  QImage image;    // coloured, premultiplied, at device pixel ratio
+  QPointF origin;  // top-left relative to the shadow's shape
+};
+
+QCache<QString, ShadowImage>& shadowCache() {
+  static QCache<QString, ShadowImage> c(8 * 1024);  // cost in KiB
+  return c;
+}
+
+const ShadowImage* shadowFor(const QSizeF& shape, double radius, double sigma, const QColor& color,
+                             double dpr) {
+  const QString key = QStringLiteral("%1x%2 r%3 s%4 c%5 d%6")
+                          .arg(shape.width())
+                          .arg(shape.height())
+                          .arg(radius)
+                          .arg(sigma)
+                          .arg(color.rgba())
+                          .arg(dpr);
+  if (auto* hit = shadowCache().object(key)) return hit;
+  const double pad = std::ceil(3.0 * sigma);
+  const QSize px(int(std::ceil((shape.width() + 2 * pad) * dpr)),
+                 int(std::ceil((shape.height() + 2 * pad) * dpr)));
+  if (px.isEmpty() || px.width() > 8192 || px.height() > 8192) return nullptr;
+  QImage mask(px, QImage::Format_Alpha8);
+  mask.fill(0);
+  {
+    QPainter mp(&mask);
+    mp.setRenderHint(QPainter::Antialiasing);
+    mp.scale(dpr, dpr);
+    mp.setPen(Qt::NoPen);
+    mp.setBrush(Qt::black);
+    mp.drawRoundedRect(QRectF(QPointF(pad, pad), shape), radius, radius);
+  }
+  gaussianApprox(mask, sigma * dpr);
+  auto* out = new ShadowImage;
+  out->image = QImage(px, QImage::Format_ARGB32_Premultiplied);
+  out->image.fill(Qt::transparent);
+  {
+    QPainter cp(&out->image);
+    cp.drawImage(0, 0, mask);
+    cp.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    cp.fillRect(out->image.rect(), color);
+  }
+  out->image.setDevicePixelRatio(dpr);
+  out->origin = QPointF(-pad, -pad);
+  const int cost = std::max<int>(1, int(out->image.sizeInBytes() / 1024));
+  if (!shadowCache().insert(key, out, cost)) return nullptr;  // too big to keep: the cache freed it
+  return shadowCache().object(key);
+}
+}  // namespace
+
+void paintBoxShadows(QPainter& p, const QRectF& box, double radius, const BoxShadows& shadows) {
+  const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+  for (const BoxShadow& s : shadows) {
+    if (s.color.alpha() == 0) continue;
+    const QRectF shape = box.translated(s.offset).adjusted(-s.spread, -s.spread, s.spread, s.spread);
+    if (shape.width() <= 0 || shape.height() <= 0) continue;
+    const double r = std::clamp(radius + s.spread, 0.0, std::min(shape.width(), shape.height()) / 2);
+    const double sigma = blurSigma(s.blur);
+    if (sigma <= 0) {
+      p.save();
+      p.setRenderHint(QPainter::Antialiasing);
+      p.setPen(Qt::NoPen);
+      p.setBrush(s.color);
+      p.drawRoundedRect(shape, r, r);
+      p.restore();
+      continue;
+    }
+    const ShadowImage* img = shadowFor(shape.size(), r, sigma, s.color, dpr);
+    if (img) p.drawImage(shape.topLeft() + img->origin, img->image);
+  }
+}
+
+QMarginsF boxShadowReach(const BoxShadows& shadows) {
+  QMarginsF m;
+  for (const BoxShadow& s : shadows) {
+    const double e = s.spread + std::ceil(3.0 * blurSigma(s.blur));
+    m.setLeft(std::max(m.left(), e - s.offset.x()));
+    m.setRight(std::max(m.right(), e + s.offset.x()));
+    m.setTop(std::max(m.top(), e - s.offset.y()));
+    m.setBottom(std::max(m.bottom(), e + s.offset.y()));
+  }
+  return m;
+}
+
+BoxShadowEffect::BoxShadowEffect(BoxShadows shadows, double radius, QObject* parent)
+    : QGraphicsEffect(parent), shadows_(std::move(shadows)), radius_(radius) {}
+
+void BoxShadowEffect::setShadows(BoxShadows shadows) {
+  if (shadows == shadows_) return;
+  shadows_ = std::move(shadows);
+  updateBoundingRect();
+  update();
+}
+
+void BoxShadowEffect::setRadius(double radius) {
+  if (radius == radius_) return;
+  radius_ = radius;
+  update();
+}
+
+void BoxShadowEffect::setInset(const QMarginsF& inset) {
+  if (inset == inset_) return;
+  inset_ = inset;
+  updateBoundingRect();
+  update();
+}
+
+QRectF BoxShadowEffect::boundingRectFor(const QRectF& rect) const {
+  return rect.united(rect.marginsRemoved(inset_).marginsAdded(boxShadowReach(shadows_)));
+}
+
+void BoxShadowEffect::draw(QPainter* painter) {
+  const QRectF box = sourceBoundingRect(Qt::LogicalCoordinates).marginsRemoved(inset_);
+  paintBoxShadows(*painter, box, radius_, shadows_);
+  drawSource(painter);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Gradients and arcs
+
+namespace {
+double toQtDegrees(double clockwiseRadians) { return -clockwiseRadians * 180.0 / kPi; }
+
+// The colour of a stop list at t, padded beyond its ends.
+QColor colorAt(const QGradientStops& stops, double t) {
+  if (stops.isEmpty()) return Qt::transparent;
+  if (t <= stops.first().first) return stops.first().second;
+  for (qsizetype i = 1; i < stops.size(); ++i) {
+    const auto& [p1, c1] = stops[i];
+    if (t <= p1) {
+      const auto& [p0, c0] = stops[i - 1];
+      return p1 > p0 ? lerpColor(c0, c1, (t - p0) / (p1 - p0)) : c1;
+    }
+  }
+  return stops.last().second;
+}
+}  // namespace
+
+QConicalGradient sweepGradient(QPointF centre, const QGradientStops& stops, double startAngle,
+                               double endAngle, double rotation) {
+  // θ is the gradient's own angle, 0 at `rotation` and growing clockwise; the colour at θ is the
+  // stop list at (θ − start) / (end − start), clamped. Between the angles sampled below the colour
+  // moves linearly, so those samples are all Qt needs.
+  QGradientStops sorted = stops;
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  const double span = endAngle - startAngle;
+  auto tOf = [&](double theta) {
+    if (span == 0) return theta < startAngle ? 0.0 : 1.0;
+    return std::clamp((theta - startAngle) / span, 0.0, 1.0);
+  };
+  std::vector<double> thetas = {0.0, kTurn};
+  auto addAt = [&](double s) {
+    const double th = startAngle + s * span;
+    if (th > 0 && th < kTurn) thetas.push_back(th);
+  };
+  addAt(0.0);
+  addAt(1.0);
+  for (const auto& st : sorted) addAt(std::clamp(st.first, 0.0, 1.0));
+  std::sort(thetas.begin(), thetas.end());
+  thetas.erase(
+      std::unique(thetas.begin(), thetas.end(), [](double a, double b) { return std::abs(a - b) < 1e-9; }),
+      thetas.end());
+
+  // Qt's conical gradient runs counter-clockwise from its angle: clockwise fraction f sits at 1 − f.
+  QConicalGradient g(centre, toQtDegrees(rotation));
+  QGradientStops out;
+  for (auto it = thetas.rbegin(); it != thetas.rend(); ++it)
+    out.append({std::clamp(1.0 - *it / kTurn, 0.0, 1.0), colorAt(sorted, tOf(*it))});
+  g.setStops(out);
+  return g;
+}
+
+QGradientStops evenStops(const QList<QColor>& colors) {
+  QGradientStops out;
+  for (qsizetype i = 0; i < colors.size(); ++i)
+    out.append({colors.size() == 1 ? 0.0 : double(i) / double(colors.size() - 1), colors[i]});
+  if (colors.size() == 1) out.append({1.0, colors.first()});
+  return out;
+}
+
+QLinearGradient alignedGradient(QPointF begin, QPointF end, const QGradientStops& stops) {
+  QLinearGradient g(QPointF((begin.x() + 1) / 2, (begin.y() + 1) / 2),
+                    QPointF((end.x() + 1) / 2, (end.y() + 1) / 2));
+  g.setCoordinateMode(QGradient::ObjectMode);
+  g.setStops(stops);
+  return g;
+}
+
+QPainterPath clockwiseArc(const QRectF& rect, double start, double sweep) {
+  QPainterPath path;
+  path.arcMoveTo(rect, toQtDegrees(start));
+  path.arcTo(rect, toQtDegrees(start), toQtDegrees(sweep));
+  return path;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Text
+
+void drawGradientText(QPainter& p, const QRectF& rect, int flags, const QString& text, const QFont& font,
+                      const QBrush& brush) {
+  p.save();
+  p.setFont(font);
+  p.setPen(QPen(brush, 1));  // the raster engine fills glyphs with the pen's brush
+  p.drawText(rect, flags, text);
+  p.restore();
+}
+
+QSizeF WrappedText::size() const {
+  double w = 0;
+  for (const Line& l : lines) w = std::max(w, l.width);
+  return QSizeF(w, lineBox * double(lines.size()));
+}
+
+WrappedText wrapText(const QString& text, const QFont& font, double width, double lineHeight, int maxLines) {
+  WrappedText out;
+  const QFontMetricsF fm(font);
+  out.lineBox = lineHeight > 0 ? lineHeight * (font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF())
+                               : fm.lineSpacing();
+  out.ascentOffset = (out.lineBox - (fm.ascent() + fm.descent())) / 2 + fm.ascent();
+  if (text.isEmpty() || !(width > 0)) return out;
+
+  QString plain = text;
+  plain.replace(u'\r', u' ');
+  plain.replace(u'\n', QChar::LineSeparator);
+  QTextLayout layout(plain, font);
+  QTextOption opt;
+  opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout.setTextOption(opt);
+  layout.beginLayout();
+  while (true) {
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) break;
+    line.setLineWidth(width);
+    const int start = line.textStart();
+    const int len = line.textLength();
+    const bool last = maxLines > 0 && out.lines.size() + 1 == maxLines;
+    if (last && start + len < plain.size()) {
+      // Text is left over: the last line takes the rest, cut with an ellipsis.
+      QString rest = plain.mid(start);
+      rest.replace(QChar::LineSeparator, u' ');
+      const QString cut = fm.elidedText(rest, Qt::ElideRight, width);
+      out.lines.append({cut, fm.horizontalAdvance(cut)});
+      break;
+    }
+    QString chunk = plain.mid(start, len);
+    while (chunk.endsWith(QChar::LineSeparator) || chunk.endsWith(u' ')) chunk.chop(1);
+    out.lines.append({chunk, line.naturalTextWidth()});
+    if (last) break;
+  }
+  layout.endLayout();
+  return out;
+}
+
+void drawWrappedText(QPainter& p, const WrappedText& t, const QFont& font, const QColor& color, QPointF pos,
+                     double width, Qt::Alignment align) {
+  p.save();
+  p.setFont(font);
+  p.setPen(color);
+  double y = pos.y() + t.ascentOffset;
+  for (const WrappedText::Line& l : t.lines) {
+    double x = pos.x();
+    if (align & Qt::AlignHCenter) x += (width - l.width) / 2;
+    if (align & Qt::AlignRight) x += width - l.width;
+    p.drawText(QPointF(x, y), l.text);
+    y += t.lineBox;
+  }
+  p.restore();
+}
+
+namespace {
+// Every glyph of text found, and (when asked) every run from an emoji face.
+bool shows(const QFont& font, const QString& text, bool emojiOnly) {
+  static QHash<QString, bool> known;
+  const QString key = font.key() + (emojiOnly ? u'E' : u'|') + text;
+  if (auto it = known.constFind(key); it != known.constEnd()) return *it;
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
+  bool ok = !text.isEmpty();
+  for (const QGlyphRun& run : layout.glyphRuns()) {
+    for (quint32 g : run.glyphIndexes()) ok = ok && g != 0;
+    if (emojiOnly)
+      ok = ok && run.rawFont().familyName().contains(QStringLiteral("emoji"), Qt::CaseInsensitive);
+  }
+  known.insert(key, ok);
+  return ok;
+}
+}  // namespace
+
+bool fontCanShow(const QFont& font, const QString& text) { return shows(font, text, false); }
+
+bool emojiFontShows(const QFont& font, const QString& text) { return shows(font, text, true); }

@@ -1,0 +1,113 @@
+#pragma once
+// Paint effects shared by every kit: blurred box shadows with spread, clockwise sweep gradients and
+// arcs, gradient-filled text and wrapped paragraphs with a line limit. Angles are radians measured
+// clockwise from 3 o'clock, the way the design writes them; Qt's own angles run the other way.
+#include <QColor>
+#include <QConicalGradient>
+#include <QFont>
+#include <QGradientStops>
+#include <QGraphicsEffect>
+#include <QLinearGradient>
+#include <QList>
+#include <QMarginsF>
+#include <QPainterPath>
+#include <QPointF>
+#include <QRectF>
+#include <vector>
+
+class QPainter;
+class QBrush;
+
+// ---- box shadows ----------------------------------------------------------------------------------
+
+// One box shadow: blur is the blur radius, spread grows (or, negative, shrinks) the shape before
+// blurring.
+struct BoxShadow {
+  QColor color;
+  QPointF offset;
+  double blur = 0;
+  double spread = 0;
+  bool operator==(const BoxShadow&) const = default;
+};
+using BoxShadows = std::vector<BoxShadow>;
+
+// The blur radius as a Gaussian sigma (the common canvas convention).
+inline double blurSigma(double blur) { return blur > 0 ? blur * 0.57735 + 0.5 : 0.0; }
+
+// Paints the shadows of a rounded box (first shadow lowest). Blurred masks are cached.
+void paintBoxShadows(QPainter& p, const QRectF& box, double radius, const BoxShadows& shadows);
+// How far the shadows reach beyond the box on each side (left, top, right, bottom).
+QMarginsF boxShadowReach(const BoxShadows& shadows);
+
+// Draws box shadows under a widget, outside its own rectangle (into its parent), the way the
+// design's shadows overflow their box. The widget itself is drawn unchanged on top. The box is the
+// widget's rectangle less `inset` (a margin around the visible box, or a pressed button's shrink).
+class BoxShadowEffect : public QGraphicsEffect {
+  Q_OBJECT
+ public:
+  BoxShadowEffect(BoxShadows shadows, double radius, QObject* parent = nullptr);
+  void setShadows(BoxShadows shadows);
+  void setRadius(double radius);
+  void setInset(const QMarginsF& inset);
+  const BoxShadows& shadows() const { return shadows_; }
+  double radius() const { return radius_; }
+  const QMarginsF& inset() const { return inset_; }
+  QRectF boundingRectFor(const QRectF& rect) const override;
+
+ protected:
+  void draw(QPainter* painter) override;
+
+ private:
+  BoxShadows shadows_;
+  double radius_;
+  QMarginsF inset_;
+};
+
+// ---- gradients and arcs ---------------------------------------------------------------------------
+
+// A sweep gradient about centre, built the canvas way: the stops run clockwise from startAngle to
+// endAngle, the whole then turned clockwise by rotation. As on canvases, the gradient's own angle
+// runs from 0 to a full turn, so a ramp reaching below 0 or past a full turn shows only its part
+// inside; outside the ramp its end colours hold. Defaults give one full clockwise turn from 3 o'clock.
+QConicalGradient sweepGradient(QPointF centre, const QGradientStops& stops, double startAngle = 0,
+                               double endAngle = 6.283185307179586, double rotation = 0);
+// Colours evenly spaced from 0 to 1 (a single colour covers the whole range; none gives none).
+QGradientStops evenStops(const QList<QColor>& colors);
+// A linear gradient between two alignments of the box it fills ((−1, −1) top-left, (1, 1)
+// bottom-right), in object coordinates, so it fits whatever box is painted with it.
+QLinearGradient alignedGradient(QPointF begin, QPointF end, const QGradientStops& stops);
+
+// An open arc along the ellipse of rect, from start clockwise over sweep (radians).
+QPainterPath clockwiseArc(const QRectF& rect, double start, double sweep);
+
+// ---- text -----------------------------------------------------------------------------------------
+
+// Draws text filled with a brush (a gradient "masked" by the glyphs) instead of a flat colour.
+void drawGradientText(QPainter& p, const QRectF& rect, int flags, const QString& text, const QFont& font,
+                      const QBrush& brush);
+
+// A plain-text paragraph wrapped to width with lines lineHeight apart (a multiple of the font's
+// pixel size; 0 keeps the font's own spacing); with maxLines > 0 the last line kept ends in an
+// ellipsis when text is left over. Bengali is shaped by QTextLayout.
+struct WrappedText {
+  struct Line {
+    QString text;
+    double width = 0;
+  };
+  QList<Line> lines;
+  double lineBox = 0;  // distance between baselines
+  double ascentOffset = 0;
+  QSizeF size() const;
+};
+WrappedText wrapText(const QString& text, const QFont& font, double width, double lineHeight = 0,
+                     int maxLines = 0);
+// Paints a wrapped paragraph with its top-left at pos; lines align left, centre or right in width.
+void drawWrappedText(QPainter& p, const WrappedText& t, const QFont& font, const QColor& color, QPointF pos,
+                     double width, Qt::Alignment align = Qt::AlignLeft);
+
+// Whether the fonts at hand (the font and its fallbacks) can show every character of text; shaped
+// once and remembered.
+bool fontCanShow(const QFont& font, const QString& text);
+// Whether an emoji font (a colour one, by its family name) shows text: a plain font's black-and-white
+// heart is no stand-in for the picture an emoji is meant to be.
+bool emojiFontShows(const QFont& font, const QString& text);

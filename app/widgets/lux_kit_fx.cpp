@@ -1,0 +1,697 @@
+#include "lux_kit_fx.h"
+
+#include <QFontMetricsF>
+#include <QGraphicsEffect>
+#include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "core/ui/anim_driver.h"
+#include "core/ui/curves.h"
+#include "core/ui/icon.h"
+#include "core/ui/motion.h"
+#include "core/ui/paint.h"
+#include "core/ui/paint_fx.h"
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+
+struct RiseStyle {
+  static constexpr int baseMs = 520, stepMs = 70, maxIndex = 6;
+};
+struct AmbientStyle {
+  static constexpr qint64 loopMs = 22'000;
+  static constexpr double lightStrength = 0.55;
+};
+struct ButtonStyle {
+  static constexpr qint64 driftMs = 6'000, pressMs = 120, spinMs = 1'400;
+  static constexpr double radius = 16, padX = 18, icon = 19, gap = 8, pressed = 0.96, disabled = 0.5;
+  static constexpr double spinner = 20, spinnerStroke = 2.2;
+};
+struct DotStyle {
+  static constexpr qint64 loopMs = 1'800;
+};
+struct FlameStyle {
+  static constexpr qint64 swayMs = 1'400;
+  static constexpr double swell = 0.12, sway = 3;
+};
+struct BurstStyle {
+  static constexpr qint64 lifeMs = 850;
+  static constexpr int hearts = 7;
+  static constexpr double font = 16, half = 9, rise = 26, reachX = 80, reachUp = 104, side = 160;
+  static constexpr quint32 red = 0xFFE8314F;
+};
+
+const QString& fireEmoji() {
+  static const QString s = QStringLiteral("🔥");
+  return s;
+}
+const QString& heartEmoji() {
+  static const QString s = QStringLiteral("❤️");
+  return s;
+}
+
+// A painted heart filling box, for fonts without the emoji.
+void paintHeart(QPainter& p, const QRectF& b, const QColor& colour) {
+  auto at = [&b](double x, double y) { return QPointF(b.left() + x * b.width(), b.top() + y * b.height()); };
+  QPainterPath path(at(0.5, 0.95));
+  path.cubicTo(at(0.15, 0.72), at(0.0, 0.52), at(0.02, 0.33));
+  path.cubicTo(at(0.04, 0.12), at(0.22, 0.03), at(0.36, 0.06));
+  path.cubicTo(at(0.44, 0.08), at(0.49, 0.14), at(0.5, 0.2));
+  path.cubicTo(at(0.51, 0.14), at(0.56, 0.08), at(0.64, 0.06));
+  path.cubicTo(at(0.78, 0.03), at(0.96, 0.12), at(0.98, 0.33));
+  path.cubicTo(at(1.0, 0.52), at(0.85, 0.72), at(0.5, 0.95));
+  path.closeSubpath();
+  p.fillPath(path, colour);
+}
+
+// A painted flame filling box (orange body, yellow heart), for fonts without the emoji.
+void paintFlameShape(QPainter& p, const QRectF& b) {
+  auto at = [&b](double x, double y) { return QPointF(b.left() + x * b.width(), b.top() + y * b.height()); };
+  QPainterPath outer(at(0.52, 0.0));
+  outer.cubicTo(at(0.62, 0.22), at(0.95, 0.38), at(0.9, 0.68));
+  outer.cubicTo(at(0.86, 0.9), at(0.7, 1.0), at(0.5, 1.0));
+  outer.cubicTo(at(0.28, 1.0), at(0.1, 0.88), at(0.1, 0.66));
+  outer.cubicTo(at(0.1, 0.5), at(0.2, 0.4), at(0.3, 0.3));
+  outer.cubicTo(at(0.32, 0.42), at(0.38, 0.46), at(0.43, 0.44));
+  outer.cubicTo(at(0.5, 0.3), at(0.44, 0.14), at(0.52, 0.0));
+  outer.closeSubpath();
+  QLinearGradient body(at(0.5, 0), at(0.5, 1));
+  body.setColorAt(0, argb(0xFFFF7A1A));
+  body.setColorAt(1, argb(0xFFE8341C));
+  p.fillPath(outer, body);
+  QPainterPath inner(at(0.5, 0.45));
+  inner.cubicTo(at(0.58, 0.6), at(0.74, 0.68), at(0.7, 0.84));
+  inner.cubicTo(at(0.67, 0.95), at(0.58, 0.98), at(0.5, 0.98));
+  inner.cubicTo(at(0.4, 0.98), at(0.3, 0.93), at(0.3, 0.82));
+  inner.cubicTo(at(0.3, 0.68), at(0.46, 0.62), at(0.5, 0.45));
+  inner.closeSubpath();
+  p.fillPath(inner, argb(0xFFFFD23F));
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Rise
+
+LuxRise::LuxRise(QWidget* child, int index, QWidget* parent) : LuxSlot(child, parent) {
+  tween_ = new AnimDriver(this, durationFor(index), AnimDriver::Mode::Once);
+  const bool still = MotionSettings::animationsOff();
+  if (child_ && !still) {
+    // The frame reaches as far as the child's own effect paints (a shadow), so the fade cuts none of it.
+    if (QGraphicsEffect* own = child_->graphicsEffect()) {
+      const QRectF r(QPointF(0, 0), QSizeF(100, 100));
+      const QRectF b = own->boundingRectFor(r);
+      frameMargins_ =
+          QMargins(int(std::ceil(r.left() - b.left())), int(std::ceil(r.top() - b.top())),
+                   int(std::ceil(b.right() - r.right())), int(std::ceil(b.bottom() - r.bottom())));
+    }
+    frame_ = new QWidget(parent ? parent : this);
+    frame_->setAttribute(Qt::WA_NoSystemBackground);
+    auto* lay = new QVBoxLayout(frame_);
+    lay->setContentsMargins(frameMargins_);
+    lay->setSpacing(0);
+    lay->addWidget(child_);
+    effect_ = new QGraphicsOpacityEffect(frame_);
+    effect_->setOpacity(0.0);
+    frame_->setGraphicsEffect(effect_);
+  }
+  tween_->onTick([this]() {
+    if (effect_) effect_->setOpacity(opacity());
+    place();
+  });
+  tween_->onFinished([this]() { finish(); });
+  MotionSettings::disableAnimations.listen(this, [this](const bool& off) {
+    if (off) finish();
+  });
+  if (frame_) tween_->start(0.0);
+  place();
+}
+
+LuxRise::~LuxRise() { delete frame_.data(); }
+
+int LuxRise::durationFor(int index) {
+  return RiseStyle::baseMs + RiseStyle::stepMs * std::clamp(index, 0, RiseStyle::maxIndex);
+}
+
+double LuxRise::progress() const {
+  if (!frame_ || MotionSettings::animationsOff()) return 1.0;
+  return curves::apply(curves::easeOutCubic(), tween_->value());
+}
+
+QWidget* LuxRise::placed() const { return frame_ ? frame_.data() : child_.data(); }
+
+int LuxRise::lift() const { return -int(std::lround(drop())); }
+
+// Risen: the child stands beside the slot itself again, drawn directly.
+void LuxRise::finish() {
+  if (!frame_) return;
+  tween_->stop();
+  QWidget* frame = frame_;
+  frame_ = nullptr;
+  effect_ = nullptr;
+  frameMargins_ = {};
+  if (child_) child_->setParent(frame->parentWidget());
+  delete frame;
+  place();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Ambient
+
+// The glow layer: its own widget under the content, ignoring the pointer. Its driver ticks on a
+// hidden child, and only the places a glow left or reached are repainted, once it moved a pixel.
+class LuxAmbientLayer : public QWidget {
+ public:
+  explicit LuxAmbientLayer(LuxAmbient* owner) : QWidget(owner), owner_(owner) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    auto* clock = new QWidget(this);
+    clock->setGeometry(0, 0, 0, 0);
+    clock->setAttribute(Qt::WA_TransparentForMouseEvents);
+    loop_ = new AnimDriver(clock, AmbientStyle::loopMs, AnimDriver::Mode::Repeat);
+    loop_->onTick([this]() { refresh(); });
+    MotionSettings::disableAnimations.listen(this, [this](const bool&) { syncMotion(); });
+    syncMotion();
+  }
+  double t() const { return MotionSettings::animationsOff() ? 0.0 : loop_->value(); }
+  const AnimDriver* loop() const { return loop_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    painted_ = snapped();
+    const auto glows = owner_->glowsAt(QSizeF(size()), t());
+    for (size_t i = 0; i < glows.size(); ++i) {
+      const QRectF r((*painted_)[i], glows[i].rect.size());
+      QRadialGradient g(r.center(), r.width() / 2);
+      QColor rim = glows[i].colour;
+      rim.setAlpha(0);
+      g.setColorAt(0, glows[i].colour);
+      g.setColorAt(1, rim);
+      p.setBrush(g);
+      p.drawEllipse(r);
+    }
+  }
+  void resizeEvent(QResizeEvent*) override { painted_ = {}; }
+
+ private:
+  // Where each glow's box stands now, in whole pixels.
+  std::array<QPointF, 3> snapped() const {
+    const auto glows = owner_->glowsAt(QSizeF(size()), t());
+    std::array<QPointF, 3> out;
+    for (size_t i = 0; i < glows.size(); ++i)
+      out[i] = QPointF(std::round(glows[i].rect.left()), std::round(glows[i].rect.top()));
+    return out;
+  }
+  void refresh() {
+    const auto now = snapped();
+    if (painted_ && now == *painted_) return;
+    const auto glows = owner_->glowsAt(QSizeF(size()), t());
+    QRegion dirty;
+    for (size_t i = 0; i < glows.size(); ++i) {
+      dirty += QRectF(now[i], glows[i].rect.size()).toAlignedRect();
+      if (painted_) dirty += QRectF((*painted_)[i], glows[i].rect.size()).toAlignedRect();
+    }
+    update(dirty);
+  }
+  void syncMotion() {
+    if (MotionSettings::disableAnimations.value()) {
+      loop_->stop();
+    } else if (!loop_->isRunning()) {
+      loop_->start(loop_->value());  // on from where it stood
+    }
+    update();
+  }
+
+  LuxAmbient* owner_;
+  AnimDriver* loop_;
+  std::optional<std::array<QPointF, 3>> painted_;
+};
+
+LuxAmbient::LuxAmbient(const LuxColors& colors, QWidget* child, QWidget* parent)
+    : QWidget(parent),
+      bg_(colors.bg()),
+      accent_(colors.gradColors().value(0, colors.accent())),
+      pink_(colors.gradColors().value(2, colors.pink())),
+      teal_(colors.teal()),
+      k_(colors.isDark ? 1.0 : AmbientStyle::lightStrength),
+      child_(child) {
+  layer_ = new LuxAmbientLayer(this);
+  if (child_) {
+    child_->setParent(this);
+    child_->raise();
+  }
+}
+
+double LuxAmbient::t() const { return layer_->t(); }
+
+QWidget* LuxAmbient::glowLayer() const { return layer_; }
+
+std::array<LuxAmbient::Glow, 3> LuxAmbient::glowsAt(QSizeF size, double t) const {
+  const double a = 2 * kPi * t;
+  const double w = size.width(), h = size.height();
+  auto at = [this](const QColor& c, double pct) { return withAlphaPct(c, pct * k_); };
+  std::array<Glow, 3> g;
+  g[0] = {at(accent_, 30), QRectF(40 * std::sin(a) - 110, 30 * std::cos(a) - 120, 380, 380)};
+  // The second is placed from the right edge, the third from the bottom.
+  const double right2 = 30 * std::cos(1.3 * a) - 140;
+  g[1] = {at(pink_, 20), QRectF(w - right2 - 320, 40 * std::sin(1.3 * a) + 140, 320, 320)};
+  const double bottom3 = 40 * std::cos(0.8 * a) + 60;
+  g[2] = {at(teal_, 14), QRectF(30 * std::sin(2 + 0.8 * a) - 90, h - bottom3 - 300, 300, 300)};
+  return g;
+}
+
+// The page takes the content's measures; the glows fit whatever it is given.
+QSize LuxAmbient::sizeHint() const { return child_ ? child_->sizeHint() : QWidget::sizeHint(); }
+QSize LuxAmbient::minimumSizeHint() const {
+  return child_ ? child_->minimumSizeHint() : QWidget::minimumSizeHint();
+}
+
+void LuxAmbient::paintEvent(QPaintEvent* e) {
+  QPainter p(this);
+  p.fillRect(e->rect(), bg_);
+}
+
+void LuxAmbient::resizeEvent(QResizeEvent*) {
+  layer_->setGeometry(rect());
+  if (child_) child_->setGeometry(rect());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Gradient button
+
+LuxGradientButton::LuxGradientButton(const LuxColors& colors, const QString& label,
+                                     LuxGradientButtonOptions o, QWidget* parent)
+    : PaintedWidget(parent),
+      label_(label),
+      icon_(o.icon),
+      onTap_(std::move(o.onTap)),
+      fontSize_(o.fontSize),
+      busy_(o.busy),
+      grad_(colors.gradColors()),
+      glow_(colors.glow()) {
+  setAttribute(Qt::WA_TranslucentBackground);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  setFixedHeight(int(std::ceil(std::max(0.0, o.height))));
+  shadow_ = new BoxShadowEffect({}, ButtonStyle::radius, this);
+  setGraphicsEffect(shadow_);
+  press_ = new AnimDriver(this, ButtonStyle::pressMs, AnimDriver::Mode::Once);
+  press_->onTick([this]() { syncShadow(); });
+  drift_ = driver(ButtonStyle::driftMs, AnimDriver::Mode::Reverse);
+  MotionSettings::disableAnimations.listen(this, [this](const bool&) { syncMotion(); });
+  syncMotion();
+  sync();
+}
+
+void LuxGradientButton::syncMotion() {
+  const bool off = MotionSettings::disableAnimations.value();
+  if (off) {
+    drift_->stop();
+    if (spin_) spin_->stop();
+  } else {
+    if (!drift_->isRunning()) drift_->start(drift_->value());
+    if (spin_ && busy_ && !spin_->isRunning()) spin_->start(spin_->value());
+  }
+  update();
+}
+
+void LuxGradientButton::sync() {
+  if (isActive()) {
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+  } else {
+    unsetCursor();
+    setFocusPolicy(Qt::NoFocus);
+    setPressed(false);
+  }
+  if (busy_ && !spin_) spin_ = new AnimDriver(this, ButtonStyle::spinMs, AnimDriver::Mode::Repeat);
+  if (spin_) {
+    if (busy_ && !MotionSettings::disableAnimations.value()) {
+      if (!spin_->isRunning()) spin_->start();
+    } else {
+      spin_->stop();
+    }
+  }
+  syncShadow();
+  update();
+}
+
+void LuxGradientButton::setBusy(bool busy) {
+  if (busy == busy_) return;
+  busy_ = busy;
+  sync();
+}
+
+void LuxGradientButton::setOnTap(std::function<void()> onTap) {
+  onTap_ = std::move(onTap);
+  sync();
+}
+
+void LuxGradientButton::setLabel(const QString& label) {
+  label_ = label;
+  updateGeometry();
+  update();
+}
+
+double LuxGradientButton::scale() const { return scaleFrom_ + (scaleTo_ - scaleFrom_) * press_->value(); }
+
+double LuxGradientButton::drift() const { return MotionSettings::animationsOff() ? 0.0 : drift_->value(); }
+
+bool LuxGradientButton::hasGlow() const { return !shadow_->shadows().empty(); }
+
+void LuxGradientButton::setPressed(bool pressed) {
+  if (pressed == pressed_) return;
+  pressed_ = pressed;
+  scaleFrom_ = scale();
+  scaleTo_ = pressed ? ButtonStyle::pressed : 1.0;
+  press_->start();
+  syncShadow();
+}
+
+// The glow follows the box as it shrinks, and goes with the taps.
+void LuxGradientButton::syncShadow() {
+  shadow_->setShadows(isActive() ? glow_ : BoxShadows{});
+  const double s = scale();
+  const double dx = (1 - s) * width() / 2, dy = (1 - s) * height() / 2;
+  shadow_->setInset(QMarginsF(dx, dy, dx, dy));
+}
+
+QSize LuxGradientButton::sizeHint() const {
+  const double iconPart = icon_.isEmpty() ? 0.0 : ButtonStyle::icon + ButtonStyle::gap;
+  const double w = QFontMetricsF(luxTextFont(fontSize_, 700)).horizontalAdvance(label_) + iconPart;
+  return QSize(int(std::ceil(w + 2 * ButtonStyle::padX)), height());
+}
+
+QSize LuxGradientButton::minimumSizeHint() const {
+  return QSize(int(std::ceil(2 * ButtonStyle::padX + ButtonStyle::spinner)), height());
+}
+
+void LuxGradientButton::resizeEvent(QResizeEvent* e) {
+  syncShadow();
+  PaintedWidget::resizeEvent(e);
+}
+
+void LuxGradientButton::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  const QRectF box = rect();
+  const double s = scale();
+  if (s != 1.0) {
+    p.translate(box.center());
+    p.scale(s, s);
+    p.translate(-box.center());
+  }
+  p.setOpacity(drawnOpacity());
+  const double t = drift();
+  const double w = box.width();
+  if (!grad_.isEmpty()) {
+    // From alignment (t − 1, −1) to (t + 1, 1): the colours slide sideways with t.
+    QLinearGradient g(QPointF(box.left() + t * w / 2, box.top()),
+                      QPointF(box.left() + w + t * w / 2, box.bottom()));
+    g.setStops(evenStops(grad_));
+    QPainterPath shape;
+    const double r = std::min({ButtonStyle::radius, box.width() / 2, box.height() / 2});
+    shape.addRoundedRect(box, r, r);
+    p.fillPath(shape, g);
+  }
+
+  if (busy_) {
+    const double d = ButtonStyle::spinner - ButtonStyle::spinnerStroke;
+    const QRectF arcBox(box.center().x() - d / 2, box.center().y() - d / 2, d, d);
+    const double u = (spin_ && !MotionSettings::animationsOff()) ? spin_->value() : 0.0;
+    // The arc turns and breathes, as the platform's indeterminate spinner does.
+    const double sweep = (0.25 + 0.5 * (0.5 - 0.5 * std::cos(2 * kPi * u))) * 2 * kPi;
+    const double start = 2 * kPi * u * 2 - kPi / 2;
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(Qt::white, ButtonStyle::spinnerStroke, Qt::SolidLine, Qt::FlatCap));
+    p.drawPath(clockwiseArc(arcBox, start, sweep));
+    return;
+  }
+
+  const QFont f = luxTextFont(fontSize_, 700);
+  const QFontMetricsF fm(f);
+  const double room = std::max(0.0, w - 2 * ButtonStyle::padX);
+  const double iconPart = icon_.isEmpty() ? 0.0 : ButtonStyle::icon + ButtonStyle::gap;
+  const double labelW = std::min(fm.horizontalAdvance(label_), std::max(0.0, room - iconPart));
+  double x = box.left() + ButtonStyle::padX + std::max(0.0, (room - iconPart - labelW) / 2);
+  if (!icon_.isEmpty()) {
+    drawIcon(p, QRectF(x, box.center().y() - ButtonStyle::icon / 2, ButtonStyle::icon, ButtonStyle::icon),
+             icon_, Qt::white, ButtonStyle::icon);
+    x += iconPart;
+  }
+  p.setFont(f);
+  p.setPen(Qt::white);
+  p.drawText(QRectF(x, box.top(), labelW + 1, box.height()), Qt::AlignLeft | Qt::AlignVCenter,
+             fm.elidedText(label_, Qt::ElideRight, labelW + 0.5));
+}
+
+void LuxGradientButton::mousePressEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton || !isActive()) {
+    e->ignore();
+    return;
+  }
+  setPressed(true);
+}
+
+void LuxGradientButton::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton) return;
+  const bool was = pressed_;
+  setPressed(false);  // a release outside is a cancel: no tap
+  if (was && isActive() && rect().contains(e->position().toPoint())) fire();
+}
+
+void LuxGradientButton::keyPressEvent(QKeyEvent* e) {
+  if (isActive() && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space)) {
+    fire();
+    return;
+  }
+  PaintedWidget::keyPressEvent(e);
+}
+
+void LuxGradientButton::hideEvent(QHideEvent* e) {
+  setPressed(false);
+  PaintedWidget::hideEvent(e);
+}
+
+void LuxGradientButton::fire() {
+  if (!isActive()) return;
+  // The handler may close what holds this button: touch nothing after it.
+  auto fn = onTap_;
+  fn();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Live dot
+
+LuxLiveDot::LuxLiveDot(const QColor& colour, double size, QWidget* parent)
+    : PaintedWidget(parent), colour_(colour), size_(std::max(0.0, std::isfinite(size) ? size : 0.0)) {
+  setAttribute(Qt::WA_TranslucentBackground);
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  setFixedSize(sizeHint());
+  driver(DotStyle::loopMs, AnimDriver::Mode::Repeat);
+  MotionSettings::disableAnimations.listen(this, [this](const bool&) { syncMotion(); });
+  syncMotion();
+}
+
+void LuxLiveDot::syncMotion() {
+  AnimDriver* d = driver(DotStyle::loopMs, AnimDriver::Mode::Repeat);
+  if (MotionSettings::disableAnimations.value())
+    d->stop();
+  else if (!d->isRunning())
+    d->start(d->value());
+  update();
+}
+
+double LuxLiveDot::t() const {
+  if (MotionSettings::animationsOff()) return 0.0;
+  return const_cast<LuxLiveDot*>(this)->driver(DotStyle::loopMs, AnimDriver::Mode::Repeat)->value();
+}
+
+QColor LuxLiveDot::haloColour() const { return withAlphaPct(colour_, (1 - t()) * 50); }
+
+QSize LuxLiveDot::sizeHint() const {
+  const int side = int(std::ceil(3 * size_ - 1e-9));
+  return {side, side};
+}
+
+void LuxLiveDot::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  const QPointF c(width() / 2.0, height() / 2.0);
+  const double halo = haloDiameter() / 2;
+  p.setBrush(haloColour());
+  p.drawEllipse(c, halo, halo);
+  p.setBrush(colour_);
+  p.drawEllipse(c, size_ / 2, size_ / 2);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Flame
+
+namespace {
+QFont flameFont(double size) { return luxTextFont(size, 400); }
+
+// Paints the flame past the widget's box, so its swell and sway are never cut.
+class FlamePaint : public QGraphicsEffect {
+ public:
+  explicit FlamePaint(LuxFlame* flame) : QGraphicsEffect(flame), flame_(flame) {}
+  QRectF boundingRectFor(const QRectF& rect) const override {
+    const double h = flame_->height(), w = flame_->width();
+    const double side = std::ceil(0.1 * std::max(w, h)) + 1;
+    return rect.adjusted(-side, -std::ceil(0.18 * h) - 1, side, std::ceil(0.05 * h) + 1);
+  }
+
+ protected:
+  void draw(QPainter* p) override { flame_->paintFlame(*p); }
+
+ private:
+  LuxFlame* flame_;
+};
+}  // namespace
+
+LuxFlame::LuxFlame(double size, QWidget* parent)
+    : PaintedWidget(parent), size_(std::max(1.0, std::isfinite(size) ? size : 1.0)) {
+  setAttribute(Qt::WA_TranslucentBackground);
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  setFixedSize(sizeHint());
+  setGraphicsEffect(new FlamePaint(this));
+  driver(FlameStyle::swayMs, AnimDriver::Mode::Reverse);
+  MotionSettings::disableAnimations.listen(this, [this](const bool&) { syncMotion(); });
+  syncMotion();
+}
+
+void LuxFlame::syncMotion() {
+  AnimDriver* d = driver(FlameStyle::swayMs, AnimDriver::Mode::Reverse);
+  if (MotionSettings::disableAnimations.value())
+    d->stop();
+  else if (!d->isRunning())
+    d->start(d->value());
+  update();
+}
+
+double LuxFlame::t() const {
+  if (MotionSettings::animationsOff()) return 0.0;
+  return const_cast<LuxFlame*>(this)->driver(FlameStyle::swayMs, AnimDriver::Mode::Reverse)->value();
+}
+
+bool LuxFlame::usesEmoji() const { return emojiFontShows(flameFont(size_), fireEmoji()); }
+
+QSize LuxFlame::sizeHint() const {
+  const QFontMetricsF fm(flameFont(size_));
+  const double w = usesEmoji() ? fm.horizontalAdvance(fireEmoji()) : 1.1 * size_;
+  return QSize(int(std::ceil(w)), int(std::ceil(fm.height())));
+}
+
+void LuxFlame::paintFlame(QPainter& p) const {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  const QRectF box(0, 0, width(), height());
+  const double t = this->t();
+  // Turned about its centre, swollen about its foot.
+  p.translate(box.center());
+  p.rotate(FlameStyle::sway * (2 * t - 1));
+  p.translate(-box.center());
+  const QPointF foot(box.center().x(), box.bottom());
+  p.translate(foot);
+  p.scale(1 + FlameStyle::swell * t, 1 + FlameStyle::swell * t);
+  p.translate(-foot);
+  if (usesEmoji()) {
+    p.setFont(flameFont(size_));
+    p.setPen(argb(0xFFFF6A3D));
+    p.drawText(box, Qt::AlignCenter, fireEmoji());
+  } else {
+    // The glyph's own height within the line box, standing on the text's baseline.
+    const QFontMetricsF fm(flameFont(size_));
+    const double h = 1.0 * size_;
+    const double base = (box.height() - fm.height()) / 2 + fm.ascent();
+    const QRectF shape(box.center().x() - 0.4 * h, base - 0.92 * h, 0.8 * h, h);
+    paintFlameShape(p, shape);
+  }
+  p.restore();
+}
+
+void LuxFlame::paintEvent(QPaintEvent*) {
+  // Our effect paints the flame; a caller's own effect in its place leaves it to us, within bounds.
+  if (dynamic_cast<FlamePaint*>(graphicsEffect())) return;
+  QPainter p(this);
+  paintFlame(p);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Burst
+
+namespace {
+class BurstEntry : public QWidget {
+ public:
+  BurstEntry(QWidget* window, QPointF pos) : QWidget(window) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_TranslucentBackground);
+    const QPoint corner(int(std::floor(pos.x() - BurstStyle::reachX)),
+                        int(std::floor(pos.y() - BurstStyle::reachUp)));
+    setGeometry(QRect(corner, QSize(int(BurstStyle::side), int(BurstStyle::side))));
+    origin_ = pos - QPointF(corner);
+    anim_ = new AnimDriver(this, BurstStyle::lifeMs, AnimDriver::Mode::Once);
+    anim_->onFinished([this]() {
+      hide();
+      deleteLater();
+    });
+    show();
+    raise();
+    anim_->start();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    const double v = curves::apply(curves::easeOutCubic(), anim_->value());
+    if (v >= 1.0) return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const QFont f = luxTextFont(BurstStyle::font, 400);
+    const bool emoji = emojiFontShows(f, heartEmoji());
+    p.setFont(f);
+    p.setPen(argb(BurstStyle::red));
+    const double side = 2 * BurstStyle::half;
+    for (int i = 0; i < BurstStyle::hearts; ++i) {
+      const double theta = 2 * kPi * i / BurstStyle::hearts + (i % 2 == 1 ? -0.2 : 0.3);
+      const double d = 34 + 14 * (i % 3);
+      const QPointF topLeft(origin_.x() - BurstStyle::half + std::cos(theta) * d * v,
+                            origin_.y() - BurstStyle::half + (std::sin(theta) * d - BurstStyle::rise) * v);
+      const QRectF box(topLeft, QSizeF(side, side));
+      p.save();
+      p.setOpacity(1 - v);
+      p.translate(box.center());
+      p.scale(1 - 0.5 * v, 1 - 0.5 * v);
+      p.translate(-box.center());
+      if (emoji)
+        p.drawText(box, Qt::AlignCenter | Qt::TextDontClip, heartEmoji());
+      else
+        paintHeart(p, box.adjusted(1, 1.5, -1, -1.5), argb(BurstStyle::red));
+      p.restore();
+    }
+  }
+
+ private:
+  QPointF origin_;
+  AnimDriver* anim_;
+};
+}  // namespace
+
+QWidget* luxBurst(QWidget* context, QPointF pos) {
+  if (!context || MotionSettings::animationsOff()) return nullptr;
+  QWidget* window = context->window();
+  if (!window || !window->isVisible()) return nullptr;
+  return new BurstEntry(window, pos);
+}
