@@ -15,6 +15,7 @@
 #include "core/ui/fonts.h"
 #include "core/ui/icon.h"
 #include "core/ui/paint.h"
+#include "splash_art.h"
 #include "theme/app_theme.h"
 
 namespace auth {
@@ -135,7 +136,7 @@ void Backdrop::paintEvent(QPaintEvent*) {
 Logo::Logo(const Backdrop* clock, QWidget* parent) : QWidget(parent), clock_(clock) {
   setAttribute(Qt::WA_TranslucentBackground);
   setFixedSize(kSide + 2 * kRoom, kSide + 2 * kRoom);
-  picture_.load(fonts::dataDir() + QStringLiteral("/assets/images/logo.png"));
+  picture_ = splash::brandLogo(int(std::ceil(kSide * devicePixelRatioF())));
 }
 
 void Logo::paintEvent(QPaintEvent*) {
@@ -144,6 +145,8 @@ void Logo::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::SmoothPixmapTransform);
   const double t = clock_ ? clock_->t() : 0.0;
   const QRectF box(kRoom, kRoom + 4 * std::sin(kTwoPi * t), kSide, kSide);
+  if (const int px = int(std::ceil(kSide * devicePixelRatioF())); picture_.width() != px)
+    picture_ = splash::brandLogo(px);
   const double radius = 26;
   paintBoxShadows(p, box, radius, {BoxShadow{withAlphaPct(argb(kCoral), 40), QPointF(0, 6), 22, -6}});
   QPainterPath clip;

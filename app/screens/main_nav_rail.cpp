@@ -11,6 +11,7 @@
 #include "core/ui/icon.h"
 #include "core/ui/image_cache.h"
 #include "core/ui/paint.h"
+#include "splash_art.h"
 #include "theme/app_theme.h"
 
 namespace {
@@ -352,7 +353,6 @@ MainNavRail::MainNavRail(const std::vector<NavItem>& tabs, const std::vector<Wor
     : PaintedWidget(parent) {
   setObjectName(QStringLiteral("sideRail"));
   setFixedWidth(MainNavStyle::kRailWidth);
-  logo_.load(fonts::dataDir() + QStringLiteral("/assets/images/logo.png"));
 
   list_ = new MainNavRailList(tabs, items, selected);
   connect(list_, &MainNavRailList::entryTapped, this, &MainNavRail::entryTapped);
@@ -408,6 +408,9 @@ void MainNavRail::paintEvent(QPaintEvent*) {
   const AppColors c = colors();
   p.fillRect(rect(), c.card());
   const QRectF logoBox(18, 16, 34, 34);
+  // Taken at the screen's pixel size; the painted mark stands in when the app ships no picture.
+  if (const int px = int(std::ceil(logoBox.width() * devicePixelRatioF())); logo_.width() != px)
+    logo_ = splash::brandLogo(px);
   if (!logo_.isNull())
     p.drawImage(logoBox, logo_);
   else

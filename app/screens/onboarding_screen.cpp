@@ -214,7 +214,8 @@ OnboardingScreen::OnboardingScreen(bool replay, QWidget* parent)
   backdrop_->setParent(this);
   backdrop_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-  column_ = new QWidget(this);
+  auto* column = new onboarding::ShadowHost(this);
+  column_ = column;
   column_->setAttribute(Qt::WA_TranslucentBackground);
   auto* col = new QVBoxLayout(column_);
   col->setContentsMargins(20, 8, 20, 16);
@@ -262,6 +263,7 @@ OnboardingScreen::OnboardingScreen(bool replay, QWidget* parent)
   primary_ = new onboarding::PrimaryButton([this]() { _next(); });
   buttons->addWidget(primary_, 1);
   col->addLayout(buttons);
+  column->addShadow(primary_, onboarding::PrimaryButton::kRadius, &onboarding::PrimaryButton::shadow());
   col->addSpacing(14);
 
   auto* foot = new QHBoxLayout;

@@ -1,6 +1,5 @@
 #include "onboarding_widgets.h"
 
-#include <QGraphicsEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLinearGradient>
@@ -141,8 +140,47 @@ PrimaryButton::PrimaryButton(std::function<void()> onTap, QWidget* parent)
   setFocusPolicy(Qt::TabFocus);
   setFixedHeight(56);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  setGraphicsEffect(
-      new LuxShadowEffect({BoxShadow{withAlphaPct(argb(kBrand), 32), QPointF(0, 10), 22, 0}}, 18, this));
+}
+
+const BoxShadows& PrimaryButton::shadow() {
+  static const BoxShadows s = {BoxShadow{withAlphaPct(argb(kBrand), 32), QPointF(0, 10), 22, 0}};
+  return s;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shadow host
+
+void ShadowHost::addShadow(QWidget* w, double radius, const BoxShadows* shadows) {
+  if (!w || !shadows) return;
+  casts_.push_back({w, radius, shadows});
+  w->installEventFilter(this);
+  update();
+}
+
+bool ShadowHost::eventFilter(QObject* watched, QEvent* e) {
+  switch (e->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+      // The shadow reaches beyond the widget, where its own repaint does not go.
+      for (const Cast& c : casts_)
+        if (c.widget == watched) update();
+      break;
+    default:
+      break;
+  }
+  return QWidget::eventFilter(watched, e);
+}
+
+void ShadowHost::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  for (const Cast& c : casts_) {
+    if (!c.widget || !c.widget->isVisible() || !isAncestorOf(c.widget)) continue;
+    const QRectF box(QPointF(c.widget->mapTo(this, QPoint(0, 0))), QSizeF(c.widget->size()));
+    paintBoxShadows(p, box, c.radius, *c.shadows);
+  }
 }
 
 void PrimaryButton::setLabel(const QString& label) {
@@ -162,7 +200,7 @@ void PrimaryButton::paintEvent(QPaintEvent*) {
   const QRectF box(rect());
   p.setPen(Qt::NoPen);
   p.setBrush(brandGradient(box));
-  p.drawRoundedRect(box, 18, 18);
+  p.drawRoundedRect(box, kRadius, kRadius);
   const ParaStyle st{textFont(16, 800), Qt::white, 1.2, Qt::AlignLeft};
   const double tw = paragraphNaturalWidth(label_, st);
   const double th = paragraphHeight(label_, st, tw + 1);
@@ -372,37 +410,6 @@ void KickerChip::paintEvent(QPaintEvent*) {
 // ---------------------------------------------------------------------------------------------
 // Illustration box
 
-namespace {
-// Draws its widget scaled about the widget's centre.
-class ScaleDownEffect : public QGraphicsEffect {
- public:
-  ScaleDownEffect(double scale, QObject* parent) : QGraphicsEffect(parent), scale_(scale) {}
-  void setScale(double s) {
-    scale_ = s;
-    update();
-  }
-
- protected:
-  void draw(QPainter* painter) override {
-    QPoint offset;
-    const QPixmap pm = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
-    if (pm.isNull()) return;
-    const QRectF src = boundingRectFor(sourceBoundingRect(Qt::LogicalCoordinates));
-    const QPointF c = src.center();
-    painter->save();
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    painter->translate(c);
-    painter->scale(scale_, scale_);
-    painter->translate(-c);
-    painter->drawPixmap(offset, pm);
-    painter->restore();
-  }
-
- private:
-  double scale_;
-};
-}  // namespace
-
 IllustrationBox::IllustrationBox(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_TranslucentBackground);
   setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -430,17 +437,11 @@ void IllustrationBox::place() {
   const double sx = natural.width() > 0 ? double(width()) / natural.width() : 1.0;
   const double sy = natural.height() > 0 ? double(height()) / natural.height() : 1.0;
   scale_ = std::clamp(std::min(sx, sy), 0.01, 1.0);
-  art_->setGeometry((width() - natural.width()) / 2, (height() - natural.height()) / 2, natural.width(),
-                    natural.height());
-  auto* fx = dynamic_cast<ScaleDownEffect*>(art_->graphicsEffect());
-  if (scale_ < 0.999) {
-    if (fx)
-      fx->setScale(scale_);
-    else
-      art_->setGraphicsEffect(new ScaleDownEffect(scale_, art_));
-  } else if (fx) {
-    art_->setGraphicsEffect(nullptr);
-  }
+  // The art gets its natural box, shrunk by the scale; illustrations paint their content fitted
+  // into the box they get. No scaling effect: effects nest badly under the page's own fades.
+  const int w = std::max(1, int(std::floor(natural.width() * scale_)));
+  const int h = std::max(1, int(std::floor(natural.height() * scale_)));
+  art_->setGeometry((width() - w) / 2, (height() - h) / 2, w, h);
 }
 
 // ---------------------------------------------------------------------------------------------

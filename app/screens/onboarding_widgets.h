@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "widgets/lux_ui.h"
 #include "widgets/vl_ui.h"
 
 class AnimDriver;
@@ -69,10 +70,36 @@ class SkipButton : public VlInkSurface {
   AnimDriver* fade_;
 };
 
-// The large gradient button: a plain tap target (no ripple, always enabled).
+// Paints the shadows of some of its child widgets under them, reaching beyond their boxes the way
+// the design's shadows overflow, without a graphics effect on the child.
+class ShadowHost : public QWidget {
+  Q_OBJECT
+ public:
+  using QWidget::QWidget;
+  // `w` is a child (best a direct one: only its own moves repaint the shadow); `shadows` must
+  // outlive the host.
+  void addShadow(QWidget* w, double radius, const BoxShadows* shadows);
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  struct Cast {
+    QPointer<QWidget> widget;
+    double radius;
+    const BoxShadows* shadows;
+  };
+  std::vector<Cast> casts_;
+};
+
+// The large gradient button: a plain tap target (no ripple, always enabled). Its shadow is
+// painted by the ShadowHost it sits in.
 class PrimaryButton : public QWidget {
   Q_OBJECT
  public:
+  static constexpr double kRadius = 18;
+  static const BoxShadows& shadow();
   explicit PrimaryButton(std::function<void()> onTap, QWidget* parent = nullptr);
   void setLabel(const QString& label);
   const QString& label() const { return label_; }

@@ -375,4 +375,13 @@ QImage loadAsset(const QString& path, int decodeWidth) {
   return img;
 }
 
+QImage brandLogo(int px) {
+  px = std::clamp(px, 1, 4096);
+  QImage img = loadAsset(kLogoAsset, px);
+  // A picture file smaller than asked for is never enlarged on decoding; fit it here.
+  if (!img.isNull() && img.width() < px && img.height() < px)
+    img = img.scaled(px, px, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  return img;
+}
+
 }  // namespace splash

@@ -18,6 +18,11 @@ QString splashCoverAsset(int number);
 // of the app or cannot be read.
 QImage loadAsset(const QString& path, int decodeWidth = 0);
 
+// The app's logo at px by px device pixels (aspect kept when the file is not square): the picture
+// file when the app ships one, else the painted brand mark. Every page that shows the logo takes
+// it from here, so it always shows.
+QImage brandLogo(int px);
+
 // Splash cover `number` (1 to 12), a small illustrated book face, painted at `px` device pixels.
 QImage paintSplashCover(int number, QSize px);
 

@@ -1,6 +1,5 @@
 #include "splash_widgets.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QLinearGradient>
 #include <QPaintEvent>
 #include <QPainter>
@@ -426,8 +425,34 @@ void BreathingLogo::setEdge(int edge) {
   update();
 }
 
+void BreathingLogo::setOpacity(double o) {
+  o = std::clamp(o, 0.0, 1.0);
+  if (o == opacity_) return;
+  opacity_ = o;
+  update();
+}
+
 void BreathingLogo::paintEvent(QPaintEvent*) {
+  if (opacity_ <= 0) return;
+  const qreal dpr = devicePixelRatioF();
   QPainter p(this);
+  if (opacity_ >= 1) {
+    paintLogo(p, dpr);
+    return;
+  }
+  // Faded as one picture, the way the block fades: the shadow must not show through the icon.
+  QImage layer(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+  layer.setDevicePixelRatio(dpr);
+  layer.fill(Qt::transparent);
+  {
+    QPainter q(&layer);
+    paintLogo(q, dpr);
+  }
+  p.setOpacity(opacity_);
+  p.drawImage(QPointF(0, 0), layer);
+}
+
+void BreathingLogo::paintLogo(QPainter& p, qreal dpr) {
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::SmoothPixmapTransform);
   const double s = edge_;
@@ -436,7 +461,7 @@ void BreathingLogo::paintEvent(QPaintEvent*) {
   paintBoxShadows(
       p, box, 0.225 * s,
       {BoxShadow{withAlphaPct(argb(0xFF8E2F4E), 22 + 12 * b), QPointF(0, 10 + 2 * b), 22 + 10 * b, 0}});
-  const int px = int(std::ceil(s * devicePixelRatioF()));
+  const int px = int(std::ceil(s * dpr));
   if (icon_.isNull() || icon_.width() != px) {
     icon_ = loadAsset(kBrandIconAsset, px);
     if (!icon_.isNull() && icon_.width() != px)
@@ -488,16 +513,10 @@ void BrandBlock::setOpacity(double o) {
   o = std::clamp(o, 0.0, 1.0);
   if (o == opacity_) return;
   opacity_ = o;
-  auto* fx = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect());
-  if (o >= 1.0) {
-    if (fx) setGraphicsEffect(nullptr);
-    return;
-  }
-  if (!fx) {
-    fx = new QGraphicsOpacityEffect(this);
-    setGraphicsEffect(fx);
-  }
-  fx->setOpacity(o);
+  // Painted with the painter's opacity, not an opacity effect: effects do not nest safely, and
+  // the splash is grabbed as a still while it hands over.
+  logo_->setOpacity(o);
+  update();
 }
 
 void BrandBlock::paintEvent(QPaintEvent*) {
@@ -516,7 +535,9 @@ void BrandBlock::paintEvent(QPaintEvent*) {
     onboarding::paintParagraph(q, QRectF(0, nameHeight_ + 10, contentWidth_, taglineHeight_), kTagline,
                                taglineStyle(wide_));
   }
+  if (opacity_ <= 0) return;
   QPainter p(this);
+  p.setOpacity(opacity_);
   const double room = BreathingLogo::kRoom;
   p.drawImage(QPointF(room, room + top), texts_);
 }

@@ -119,13 +119,17 @@ class BreathingLogo : public QWidget {
   explicit BreathingLogo(int edge, QWidget* parent = nullptr);
   void setEdge(int edge);
   int edge() const { return edge_; }
+  // Opacity of the whole logo, shadow included (the brand block's fade-in).
+  void setOpacity(double o);
   AnimDriver* driver() const { return a_; }
 
  protected:
   void paintEvent(QPaintEvent*) override;
 
  private:
+  void paintLogo(QPainter& p, qreal dpr);
   int edge_;
+  double opacity_ = 1;
   AnimDriver* a_;
   QImage icon_;
 };

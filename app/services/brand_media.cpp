@@ -188,6 +188,9 @@ QCoro::Task<> BrandMedia::run() {
 }
 
 void BrandMedia::_resetForTests() {
+  // A refresh left waiting on a clock that a test has since replaced would never end, and every
+  // later refresh would join it.
+  flight_ = SingleFlight<void>();
   _cacheLoaded = false;
   covers.set({});
   pdAuthors.set({});

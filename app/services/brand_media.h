@@ -43,7 +43,7 @@ class BrandMedia {
   // Authors with a portrait, in order; nullopt when "authors" is not an array.
   static std::optional<QList<BrandAuthor>> _authorsOf(const ApiReply& reply);
   static inline bool _cacheLoaded = false;
-  // Forgets the run's state (lists, the loaded flag); the store is kept.
+  // Forgets the run's state (lists, the loaded flag, a refresh in flight); the store is kept.
   static void _resetForTests();
 
  private:

@@ -6,8 +6,8 @@
 #include <QRadialGradient>
 #include <cmath>
 
-#include "core/ui/fonts.h"
 #include "core/ui/paint.h"
+#include "screens/splash_art.h"
 #include "widgets/lux_ui.h"
 #include "widgets/onboarding_glyphs.h"
 
@@ -78,9 +78,7 @@ void paintOrbit(QPainter& p, QSizeF box, double theta) {
 
 // ---------------------------------------------------------------------------------------------
 
-OrbitHero::OrbitHero(AnimDriver* t, double size, QWidget* parent) : Illustration(t, size, parent) {
-  icon_.load(fonts::dataDir() + QStringLiteral("/assets/images/brand_icon.png"));
-}
+OrbitHero::OrbitHero(AnimDriver* t, double size, QWidget* parent) : Illustration(t, size, parent) {}
 
 void OrbitHero::paintContent(QPainter& p, double t) {
   const double s = artSize();
@@ -102,18 +100,20 @@ void OrbitHero::paintContent(QPainter& p, double t) {
   const double radius = 0.081 * s;
   const QRectF tile(mid.x() - side / 2, mid.y() - side / 2 + 5 * std::sin(2 * th), side, side);
   paintBoxShadows(p, tile, radius, {BoxShadow{withAlphaPct(argb(kPlum), 35), QPointF(0, 14), 30, 0}});
-  if (!icon_.isNull()) {
-    QSizeF fit = icon_.deviceIndependentSize();
+  // The brand icon at the screen's resolution: the picture file, or the painted mark without it.
+  const double res = (p.device() ? p.device()->devicePixelRatioF() : 1.0) * std::abs(p.transform().m11());
+  const int px = std::max(1, int(std::ceil(side * res)));
+  if (iconPx_ != px) {
+    icon_ = splash::loadAsset(splash::kBrandIconAsset, px);
+    iconPx_ = px;
+  }
+  if (!icon_.isNull() && res > 0) {
+    // Never enlarged: a smaller picture file shows at its own size.
+    QSizeF fit = QSizeF(icon_.size()) / res;
     if (fit.width() > side || fit.height() > side) fit.scale(side, side, Qt::KeepAspectRatio);
     const QRectF at(tile.center().x() - fit.width() / 2, tile.center().y() - fit.height() / 2, fit.width(),
                     fit.height());
     p.drawImage(at, icon_);
-  } else {
-    // Without the asset file: the painted brand icon, made at the screen's resolution.
-    const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-    const int px = int(std::ceil(side * dpr * p.transform().m11()));
-    if (painted_.width() != px) painted_ = brandIcon(std::max(1, px));
-    p.drawImage(tile, painted_);
   }
 
   // The satellites, in a fixed order, each over the previous one. Each is drawn whole into a

@@ -42,7 +42,7 @@ class OrbitHero : public Illustration {
 
  private:
   QImage icon_;
-  QImage painted_;
+  int iconPx_ = 0;
 };
 
 }  // namespace onboarding::art

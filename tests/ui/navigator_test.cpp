@@ -7,6 +7,8 @@
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
 #include "core/ui/page.h"
+#include "core/ui/route_fade.h"
+#include "core/ui/anim_driver.h"
 #include "test_support.h"
 #include "vellumo_app.h"
 
@@ -85,6 +87,38 @@ TEST(NavigatorTest, LeaveGuardAndCoverNotices) {
   EXPECT_EQ(guarded->asked, 2);
   EXPECT_EQ(nav->top(), below);
   EXPECT_EQ(below->told, QList<bool>({true, false}));
+}
+
+// A fading push lays a still of the old page over the new one instead of giving the new page an
+// opacity effect, so effects inside the page (shadows) paint during the fade.
+TEST(NavigatorTest, AFadingPushUsesAStillAndNoEffect) {
+  Isolation iso;
+  VellumoApp app;
+  app.resize(800, 600);
+  app.show();
+  Navigator* nav = app.navigator();
+  nav->open(new Page, Navigator::Transition::None);
+  EXPECT_EQ(nav->findChild<RouteFade*>(), nullptr);
+
+  auto* page = new Page;
+  nav->open(page);
+  QPointer<RouteFade> fade = nav->findChild<RouteFade*>();
+  ASSERT_NE(fade, nullptr);
+  EXPECT_EQ(page->graphicsEffect(), nullptr);
+  EXPECT_TRUE(fade->isVisible());
+  EXPECT_NEAR(fade->pageOpacity(), 0.0, 0.01);
+  testsupport::pumpUntil([&]() { return fade.isNull() || fade->isHidden(); }, 1'000);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(fade.isNull());  // gone once the page shows fully
+
+  // A replace fades too; switched-off animations do not.
+  nav->replace(new Page);
+  EXPECT_NE(nav->findChild<RouteFade*>(), nullptr);
+  testsupport::pumpUntil([&]() { return nav->findChild<RouteFade*>()->isHidden(); }, 1'000);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  AnimDriver::setAnimationsDisabled(true);
+  nav->open(new Page);
+  EXPECT_EQ(nav->findChild<RouteFade*>(), nullptr);
 }
 
 TEST(MessengerTest, ShowsForItsDurationAndANewMessageReplacesTheOld) {

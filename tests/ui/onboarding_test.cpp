@@ -15,10 +15,12 @@
 #include "screens/onboarding_screen.h"
 #include "screens/onboarding_text.h"
 #include "screens/onboarding_widgets.h"
+#include "screens/splash_route.h"
 #include "services/brand_media.h"
 #include "services/net_client.h"
 #include "shell_hooks.h"
 #include "test_support.h"
+#include "widgets/onboarding_art.h"
 #include "widgets/onboarding_glyphs.h"
 
 namespace {
@@ -131,13 +133,29 @@ TEST_F(OnboardingTest, SkipOnTheSecondSlideStoresTheFlagAndFadesToTheMainNavigat
   QWidget* next = nav.top();
   ASSERT_EQ(next->objectName(), QStringLiteral("mainNav"));
   EXPECT_EQ(nav.depth(), 2);  // the onboarding left the stack; the page under it stays
-  auto* fx = qobject_cast<QGraphicsOpacityEffect*>(next->graphicsEffect());
-  ASSERT_NE(fx, nullptr);
+  QPointer<splash::RouteFade> fade = nav.findChild<splash::RouteFade*>();
+  ASSERT_TRUE(fade);
   advance(240);
-  EXPECT_NEAR(fx->opacity(), 0.5, 0.06);  // linear over 480 ms
+  ASSERT_TRUE(fade);
+  EXPECT_NEAR(fade->pageOpacity(), 0.5, 0.06);  // linear over 480 ms
   advance(260);
-  EXPECT_EQ(next->graphicsEffect(), nullptr);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(fade);
   EXPECT_EQ(testsupport::run(OnboardingScreen::isDone()), true);
+}
+
+TEST_F(OnboardingTest, AFailingWriteOfTheFlagStillReachesTheMainNavigation) {
+  AnimDriver::setAnimationsDisabled(true);
+  auto* page = open(false);
+  Prefs::main().setFailWrites(true);
+  QTest::mouseClick(page->skipButton(), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  Prefs::main().setFailWrites(false);
+  EXPECT_EQ(topName(), QStringLiteral("mainNav"));
+  // Not on disk: the onboarding shows again at the next start.
+  Prefs::main().reload();
+  EXPECT_FALSE(Prefs::main().contains(OnboardingScreen::kDoneKey));
+  EXPECT_EQ(testsupport::run(OnboardingScreen::isDone()), false);
 }
 
 TEST_F(OnboardingTest, TheLastSlideFinishesFromThePrimaryButtonAndHidesSkip) {
@@ -245,26 +263,47 @@ TEST_F(OnboardingTest, ADragTurnsThePage) {
   EXPECT_EQ(page->currentPage(), 1);
 }
 
-TEST_F(OnboardingTest, RendersEverySlideInBothLanguages) {
-  nav.resize(520, 900);
-  auto* page = open(false);
-  for (bool english : {false, true}) {
-    if (english) page->_toggleLanguage();
-    for (int i = 0; i < OnboardingScreen::kSlideCount; ++i) {
-      page->_goTo(i, 0);
-      advance(700);
-      ASSERT_EQ(page->currentPage(), i);
-      testsupport::renderToPng(page, QStringLiteral("onboarding_%1_%2").arg(english ? "en" : "bn").arg(i));
+TEST_F(OnboardingTest, RendersEverySlideInBothLanguagesWideAndNarrow) {
+  // With the real illustrations and backdrop; the page's factories are put back afterwards.
+  const auto illustrations = OnboardingScreen::illustrationFactory();
+  const auto backdrops = OnboardingScreen::backdropFactory();
+  installOnboardingArt();
+  for (QSize size : {QSize(1280, 720), QSize(420, 860)}) {
+    nav.resize(size);
+    auto* page = open(false);
+    for (bool english : {false, true}) {
+      if (english) page->_toggleLanguage();
+      for (int i = 0; i < OnboardingScreen::kSlideCount; ++i) {
+        page->_goTo(i, 0);
+        advance(350);  // the dots have settled
+        ASSERT_EQ(page->currentPage(), i);
+        auto* slide = qobject_cast<onboarding::Slide*>(page->pager()->page(i));
+        ASSERT_NE(slide, nullptr);
+        // The title is centred in the column: as much room on its left as on its right.
+        const QRect title = slide->title()->geometry();
+        const int column = slide->title()->parentWidget()->width();
+        EXPECT_NEAR(title.left(), column - title.right() - 1, 1) << i;
+        testsupport::renderToPng(page, QStringLiteral("onboarding_%1_%2_%3")
+                                           .arg(english ? "en" : "bn")
+                                           .arg(i)
+                                           .arg(size.width() > size.height() ? "wide" : "narrow"));
+      }
     }
+    nav.pop();
   }
   // A narrow and short window: the slide scrolls and the illustration shrinks to fit.
   nav.resize(300, 520);
-  advance(50);
+  auto* page = open(false);
+  page->_toggleLanguage();
+  page->_goTo(3, 0);
+  advance(700);
   testsupport::renderToPng(page, QStringLiteral("onboarding_en_3_small"));
   auto* slide = qobject_cast<onboarding::Slide*>(page->pager()->page(3));
   ASSERT_NE(slide, nullptr);
   EXPECT_EQ(slide->illustrationHeight(), 220);
   EXPECT_LE(slide->illustrationBox()->scale(), 1.0);
+  OnboardingScreen::illustrationFactory() = illustrations;
+  OnboardingScreen::backdropFactory() = backdrops;
 }
 
 // ---- glyphs ----

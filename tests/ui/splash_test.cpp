@@ -7,15 +7,20 @@
 #include <gtest/gtest.h>
 
 #include "core/prefs.h"
+#include "core/ui/fonts.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/navigator.h"
 #include "core/ui/page.h"
 #include "fake_service/fake_service.h"
 #include "render.h"
+#include "screens/auth_widgets.h"
+#include "screens/main_nav_rail.h"
 #include "screens/notification_routing.h"
 #include "screens/onboarding_screen.h"
+#include "screens/onboarding_widgets.h"
 #include "screens/placeholder_page.h"
 #include "screens/splash_art.h"
+#include "screens/splash_route.h"
 #include "screens/splash_screen.h"
 #include "screens/splash_widgets.h"
 #include "services/api_service.h"
@@ -25,6 +30,7 @@
 #include "services/session.h"
 #include "shell_hooks.h"
 #include "test_support.h"
+#include "widgets/onboarding_art.h"
 
 namespace {
 
@@ -192,16 +198,93 @@ TEST_F(SplashTest, TheNextPageFadesInOverTheSplash) {
   ASSERT_EQ(next->objectName(), QStringLiteral("mainNav"));
   // The app is ready as soon as the replacement is asked for, not when the fade ends.
   EXPECT_TRUE(NotificationService::_appReady);
-  auto* fx = qobject_cast<QGraphicsOpacityEffect*>(next->graphicsEffect());
-  ASSERT_NE(fx, nullptr);
-  const double early = fx->opacity();
-  advance(250);
-  ASSERT_EQ(next->graphicsEffect(), fx);
-  EXPECT_GT(fx->opacity(), early);
-  EXPECT_GT(fx->opacity(), 0.6);  // ease-out: well past half at half time
-  EXPECT_LT(fx->opacity(), 1.0);
-  advance(300);
+  QPointer<splash::RouteFade> fade = nav.findChild<splash::RouteFade*>();
+  ASSERT_TRUE(fade);
+  EXPECT_TRUE(fade->isVisible());
   EXPECT_EQ(next->graphicsEffect(), nullptr);
+  const double early = fade->pageOpacity();
+  advance(250);
+  ASSERT_TRUE(fade);
+  EXPECT_GT(fade->pageOpacity(), early);
+  EXPECT_GT(fade->pageOpacity(), 0.6);  // ease-out: well past half at half time
+  EXPECT_LT(fade->pageOpacity(), 1.0);
+  advance(300);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(fade);
+  EXPECT_EQ(nav.top(), next);
+}
+
+// Paint warnings of the whole hand-over, caught while a test runs.
+class PaintWarnings {
+ public:
+  PaintWarnings() {
+    self() = this;
+    previous_ = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& ctx, const QString& m) {
+      if (self() && (m.contains(QStringLiteral("QPainter")) || m.contains(QStringLiteral("QPaintDevice")) ||
+                     m.contains(QStringLiteral("paint"))))
+        self()->seen << m;
+      else if (self() && self()->previous_)
+        self()->previous_(type, ctx, m);
+    });
+  }
+  ~PaintWarnings() {
+    qInstallMessageHandler(previous_);
+    self() = nullptr;
+  }
+  QStringList seen;
+
+ private:
+  static PaintWarnings*& self() {
+    static PaintWarnings* p = nullptr;
+    return p;
+  }
+  QtMessageHandler previous_ = nullptr;
+};
+
+bool anyEffectUnder(QWidget* root) {
+  for (QWidget* w : root->findChildren<QWidget*>())
+    if (w->graphicsEffect()) return true;
+  return root->graphicsEffect() != nullptr;
+}
+
+TEST_F(SplashTest, TheOnboardingFadesInWholeWithoutEffectsOrPaintWarnings) {
+  // The real illustrations and backdrop, and a window as wide as the desktop's.
+  const auto illustrations = OnboardingScreen::illustrationFactory();
+  const auto backdrops = OnboardingScreen::backdropFactory();
+  installOnboardingArt();
+  nav.resize(1280, 720);
+  PaintWarnings warnings;
+  nav.open(new SplashScreen, Navigator::Transition::None);
+  bool effects = false;
+  for (int ms = 0; ms < 1900; ms += 100) {
+    advance(100);
+    nav.grab();
+    effects = effects || anyEffectUnder(&nav);
+  }
+  advance(SplashScreen::kMinShowMs + 140 - 1900);
+  auto* onboarding = qobject_cast<OnboardingScreen*>(nav.top());
+  ASSERT_NE(onboarding, nullptr);
+  ASSERT_NE(nav.findChild<splash::RouteFade*>(), nullptr);
+  // Mid-fade the primary button shows: its middle is the brand gradient, dimmed by the still.
+  const QImage mid = nav.grab().toImage();
+  testsupport::renderToPng(&nav, QStringLiteral("splash_handover_mid"));
+  auto* button = onboarding->primaryButton();
+  const QPoint at = button->mapTo(&nav, QPoint(button->width() / 2 - 60, button->height() / 2));
+  const QColor c = mid.pixelColor(at);
+  EXPECT_LT(c.green(), 170) << c.name().toStdString();  // the ground behind it is almost white
+  EXPECT_GT(c.red(), c.green() + 40) << c.name().toStdString();
+  effects = effects || anyEffectUnder(&nav);
+  for (int ms = 0; ms < 600; ms += 50) {
+    advance(50);
+    nav.grab();
+    effects = effects || anyEffectUnder(&nav);
+  }
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(nav.findChild<splash::RouteFade*>(), nullptr);
+  EXPECT_FALSE(effects);
+  EXPECT_TRUE(warnings.seen.isEmpty()) << warnings.seen.join(u'\n').toStdString();
+  OnboardingScreen::illustrationFactory() = illustrations;
+  OnboardingScreen::backdropFactory() = backdrops;
 }
 
 TEST(SplashLayout, WideOnlyWhenStrictlyWiderThanNineTenthsOfTheHeight) {
@@ -258,7 +341,8 @@ TEST(CoverWall, TinyBoxesDrawNothingAndReturnAtOnce) {
   testsupport::Isolation iso;
   FakeService fake;
   NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
-  for (QSize size : {QSize(8, 600), QSize(30, 900), QSize(60, 40), QSize(1, 1)}) {
+  for (QSize size :
+       {QSize(8, 600), QSize(30, 900), QSize(60, 40), QSize(1, 1), QSize(60, 3000), QSize(3000, 2)}) {
     SplashScreen splash;
     splash.resize(size);
     QElapsedTimer timer;
@@ -268,6 +352,30 @@ TEST(CoverWall, TinyBoxesDrawNothingAndReturnAtOnce) {
     EXPECT_LT(timer.elapsed(), 3000) << size.width() << "x" << size.height();
   }
   NetClient::resetTransportForTests();
+}
+
+TEST(BrandLogo, ThePaintedMarkStandsInForTheMissingPictureEverywhere) {
+  // The app ships no logo file: the painted mark shows, at the size asked for.
+  ASSERT_FALSE(QFile::exists(fonts::dataDir() + u'/' + splash::kLogoAsset));
+  for (int px : {34, 68, 104}) {
+    const QImage logo = splash::brandLogo(px);
+    ASSERT_EQ(logo.size(), QSize(px, px));
+    EXPECT_EQ(qAlpha(logo.pixel(0, 0)), 0);  // rounded corners
+    EXPECT_EQ(qAlpha(logo.pixel(px / 2, px / 2)), 255);
+  }
+  EXPECT_EQ(splash::brandLogo(0).size(), QSize(1, 1));
+
+  // The sign-in page's logo and the side rail's header both show it.
+  auth::Logo signIn(nullptr);
+  EXPECT_TRUE(signIn.hasPicture());
+  MainNavRail rail({}, {}, RailUser{}, 0);
+  rail.resize(rail.width(), 300);
+  const QImage img = rail.grab().toImage();
+  // Inside the 34-square logo box at (18, 16), left of the book: the plum of the mark, where the
+  // icon-font stand-in would leave the rail's light card.
+  const QColor c = img.pixelColor(22, 33);
+  EXPECT_GT(c.red(), c.green() + 40) << c.name().toStdString();
+  EXPECT_LT(c.green(), 120) << c.name().toStdString();
 }
 
 QImage paintedCover(int seed) {
@@ -316,15 +424,20 @@ TEST(CoverFaces, AFailedPictureLeavesThePaintedCover) {
   EXPECT_NE(a.pixel(200, 200), qRgb(255, 255, 255));
 }
 
-TEST_F(SplashTest, RendersInBothForms) {
+TEST_F(SplashTest, RendersInBothFormsAtAFewMoments) {
   nav.hide();
   for (QSize size : {QSize(1280, 720), QSize(420, 860)}) {
     SplashScreen splash;
     splash.resize(size);
     splash.show();
-    advance(1200);  // the intro has finished; the wall has drifted a little
-    const QString file = testsupport::renderToPng(
-        &splash, QStringLiteral("splash_%1x%2").arg(size.width()).arg(size.height()));
+    const QString name = QStringLiteral("splash_%1x%2").arg(size.width()).arg(size.height());
+    advance(450);  // halfway through the intro
+    const double halfway = splash.brandBlock()->opacity();
+    EXPECT_GT(halfway, 0.5);
+    EXPECT_LT(halfway, 1.0);
+    testsupport::renderToPng(&splash, name + QStringLiteral("_intro"));
+    advance(750);  // the intro has finished; the wall has drifted a little
+    const QString file = testsupport::renderToPng(&splash, name);
     const QImage img(file);
     ASSERT_FALSE(img.isNull());
     // The veil keeps the left edge close to the warm ground; the wall shows on the right.
@@ -332,6 +445,10 @@ TEST_F(SplashTest, RendersInBothForms) {
     EXPECT_GT(left.red(), 240);
     EXPECT_GT(left.green(), 225);
     EXPECT_EQ(splash.brandBlock()->opacity(), 1.0);
+    // Half a wave period later the loader bar and the bands have moved on; the wall has drifted.
+    advance(1200);
+    EXPECT_NE(testsupport::renderToPng(&splash, name + QStringLiteral("_later")), QString());
+    EXPECT_NE(QImage(testsupport::renderToPng(&splash, name + QStringLiteral("_later"))), img);
     splash.hide();
   }
 }

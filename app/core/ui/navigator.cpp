@@ -1,11 +1,11 @@
 #include "navigator.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QStackedLayout>
 
 #include "anim_driver.h"
 #include "curves.h"
 #include "page.h"
+#include "route_fade.h"
 
 namespace {
 QPointer<Navigator>& rootSlot() {
@@ -49,7 +49,13 @@ void Navigator::resolve(const std::shared_ptr<RouteState>& st, const QVariant& r
   if (auto h = std::exchange(st->waiter, {})) h.resume();
 }
 
+void Navigator::captureStill(Transition t) {
+  if (t != Transition::Fade || AnimDriver::animationsDisabled() || !isVisible() || !top()) return;
+  if (still_.isNull()) still_ = grab();
+}
+
 std::shared_ptr<Navigator::RouteState> Navigator::addRoute(QWidget* page, Transition t) {
+  captureStill(t);
   if (auto* old = top()) tellCovered(old, true);
   auto st = std::make_shared<RouteState>();
   routes_.push_back({page, st});
@@ -98,11 +104,13 @@ QCoro::Task<bool> Navigator::maybePop(const QVariant& result) {
 }
 
 void Navigator::replace(QWidget* page, Transition t) {
+  captureStill(t);
   if (!routes_.empty()) removeRoute(routes_.size() - 1, {});
   addRoute(page, t);
 }
 
 void Navigator::replaceAll(QWidget* page, Transition t) {
+  captureStill(t);
   while (!routes_.empty()) removeRoute(routes_.size() - 1, {});
   addRoute(page, t);
 }
@@ -127,20 +135,9 @@ void Navigator::showTop(Transition t) {
   QWidget* page = top();
   if (!page) return;
   stack_->setCurrentWidget(page);
-  if (t != Transition::Fade || AnimDriver::animationsDisabled() || !isVisible()) return;
-  auto* fx = new QGraphicsOpacityEffect(page);
-  fx->setOpacity(0.0);
-  page->setGraphicsEffect(fx);
-  auto* drv = new AnimDriver(page, 220, AnimDriver::Mode::Once);
-  QPointer<QGraphicsOpacityEffect> fxp(fx);
-  QPointer<QWidget> pp(page);
-  drv->onTick([fxp, drv]() {
-    if (fxp) fxp->setOpacity(curves::apply(curves::easeOut(), drv->value()));
-  });
-  drv->onFinished([pp, drv]() {
-    // Effects cost on every paint: drop it once the page is fully shown.
-    if (pp) pp->setGraphicsEffect(nullptr);
-    drv->deleteLater();
-  });
-  drv->start();
+  // The page fades in over a still of what was shown before. A still, not an opacity effect:
+  // shadow effects inside the page would paint blank under one.
+  const QPixmap still = std::exchange(still_, QPixmap());
+  if (t != Transition::Fade || still.isNull() || AnimDriver::animationsDisabled() || !isVisible()) return;
+  new RouteFade(still, 220, curves::easeOut(), page);
 }

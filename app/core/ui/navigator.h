@@ -1,6 +1,7 @@
 #pragma once
 // The page stack. Only the top page is shown; covered pages are hidden (their animations pause).
 // push() is awaitable and yields the result the page was popped with.
+#include <QPixmap>
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
@@ -70,8 +71,10 @@ class Navigator : public QWidget {
   std::shared_ptr<RouteState> addRoute(QWidget* page, Transition t);
   void removeRoute(size_t index, const QVariant& result);
   void showTop(Transition t);
+  void captureStill(Transition t);
   static void resolve(const std::shared_ptr<RouteState>& st, const QVariant& result);
 
   QStackedLayout* stack_;
   std::vector<Route> routes_;
+  QPixmap still_;  // what was shown before a fading change
 };

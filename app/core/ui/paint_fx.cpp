@@ -112,6 +112,39 @@ const ShadowImage* shadowFor(const QSizeF& shape, double radius, double sigma, c
 }
 }  // namespace
 
+void paintBlurredPath(QPainter& p, const QPainterPath& path, const QColor& color, double sigma) {
+  if (path.isEmpty() || color.alpha() == 0) return;
+  if (sigma <= 0) {
+    p.fillPath(path, color);
+    return;
+  }
+  const double dpr = p.device() ? std::max(1.0, p.device()->devicePixelRatioF()) : 1.0;
+  const double margin = std::ceil(3 * sigma);
+  const QRectF area = path.boundingRect().adjusted(-margin, -margin, margin, margin);
+  const QSize px(int(std::ceil(area.width() * dpr)), int(std::ceil(area.height() * dpr)));
+  if (px.isEmpty() || px.width() > 4096 || px.height() > 4096) return;
+  QImage mask(px, QImage::Format_Alpha8);
+  mask.fill(0);
+  {
+    QPainter mp(&mask);
+    mp.setRenderHint(QPainter::Antialiasing);
+    mp.scale(dpr, dpr);
+    mp.translate(-area.topLeft());
+    mp.fillPath(path, Qt::black);
+  }
+  gaussianApprox(mask, sigma * dpr);
+  QImage img(px, QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::transparent);
+  {
+    QPainter cp(&img);
+    cp.drawImage(0, 0, mask);
+    cp.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    cp.fillRect(img.rect(), color);
+  }
+  img.setDevicePixelRatio(dpr);
+  p.drawImage(area.topLeft(), img);
+}
+
 void paintBoxShadows(QPainter& p, const QRectF& box, double radius, const BoxShadows& shadows) {
   const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
   for (const BoxShadow& s : shadows) {

@@ -39,6 +39,9 @@ void paintBoxShadows(QPainter& p, const QRectF& box, double radius, const BoxSha
 // How far the shadows reach beyond the box on each side (left, top, right, bottom).
 QMarginsF boxShadowReach(const BoxShadows& shadows);
 
+// Fills a path with a colour blurred by a Gaussian of the given sigma (a glow or soft blob).
+void paintBlurredPath(QPainter& p, const QPainterPath& path, const QColor& color, double sigma);
+
 // Draws box shadows under a widget, outside its own rectangle (into its parent), the way the
 // design's shadows overflow their box. The widget itself is drawn unchanged on top. The box is the
 // widget's rectangle less `inset` (a margin around the visible box, or a pressed button's shrink).

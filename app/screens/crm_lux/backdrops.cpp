@@ -333,7 +333,7 @@ void LuxPulse::paintEvent(QPaintEvent*) {
   p.drawEllipse(centre, halo, halo);
   QPainterPath dot;
   dot.addEllipse(centre, size_ / 2, size_ / 2);
-  luxBlurredFill(p, dot, withAlphaPct(c, 60), luxBlurSigma(6));
+  paintBlurredPath(p, dot, withAlphaPct(c, 60), blurSigma(6));
   p.fillPath(dot, c);
 }
 

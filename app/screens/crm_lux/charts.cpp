@@ -28,7 +28,7 @@ QColor orGold(const QColor& c, const Lux& lux) { return c.isValid() ? c : lux.go
 void glowDisc(QPainter& p, QPointF c, double r, const QColor& color, double sigma) {
   QPainterPath path;
   path.addEllipse(c, r, r);
-  luxBlurredFill(p, path, color, sigma);
+  paintBlurredPath(p, path, color, sigma);
 }
 
 void disc(QPainter& p, QPointF c, double r, const QColor& color) {
@@ -95,10 +95,10 @@ void RingPainter::paint(QPainter& p, QSizeF size) const {
   }
   const double f = std::min(fraction, 1.0);
   // The sweep runs from 9 o'clock: starting at 12 o'clock and turned back a quarter.
-  const QConicalGradient grad =
-      luxSweep(rect.center(), -kLuxPi / 2 - kLuxPi / 2, {{0.0, withAlphaPct(color, 45)}, {1.0, color}});
+  const QConicalGradient grad = sweepGradient(rect.center(), {{0.0, withAlphaPct(color, 45)}, {1.0, color}},
+                                              0, 2 * kLuxPi, -kLuxPi / 2 - kLuxPi / 2);
   p.setPen(strokePen(grad, s, Qt::RoundCap));
-  p.drawPath(luxArc(rect, -kLuxPi / 2, 2 * kLuxPi * f));
+  p.drawPath(clockwiseArc(rect, -kLuxPi / 2, 2 * kLuxPi * f));
   const QPointF e = ringEndPoint(f, size, s);
   glowDisc(p, e, 0.9 * s, withAlphaPct(color, 35), 4);
   disc(p, e, 0.42 * s, withAlphaPct(Qt::white, 90));
@@ -118,15 +118,15 @@ void GaugePainter::paint(QPainter& p, QSizeF size) const {
   p.setRenderHint(QPainter::Antialiasing);
   p.setBrush(Qt::NoBrush);
   p.setPen(strokePen(lux.line(), 14, Qt::RoundCap));
-  p.drawPath(luxArc(rect, kLuxPi, kLuxPi));
+  p.drawPath(clockwiseArc(rect, kLuxPi, kLuxPi));
   if (f > 0) {
     // Red at 9 o'clock to green at 3 o'clock over the top; the lower half holds the end colours
     // (green, then red up to 9 o'clock) so the round caps keep their own end's colour.
     const QGradientStops stops = {{0.0, lux.red()},   {1.0 / 6, lux.amber()}, {2.0 / 6, lux.gold()},
                                   {0.5, lux.green()}, {0.75, lux.green()},    {0.7501, lux.red()},
                                   {1.0, lux.red()}};
-    p.setPen(strokePen(luxSweep(fr.centre, kLuxPi, stops), 14, Qt::RoundCap));
-    p.drawPath(luxArc(rect, kLuxPi, kLuxPi * f));
+    p.setPen(strokePen(sweepGradient(fr.centre, stops, 0, 2 * kLuxPi, kLuxPi), 14, Qt::RoundCap));
+    p.drawPath(clockwiseArc(rect, kLuxPi, kLuxPi * f));
   }
   p.setPen(strokePen(withAlphaPct(lux.muted(), 50), 1.2, Qt::FlatCap));
   for (int i = 0; i <= 10; ++i) {
@@ -153,7 +153,7 @@ void DonutPainter::paint(QPainter& p, QSizeF size) const {
   for (const DonutSegment& seg : donutSegments(values, int(colors.size()), progress)) {
     if (seg.sweep <= 0) continue;
     p.setPen(strokePen(colors[seg.colorIndex], 16, Qt::FlatCap));
-    p.drawPath(luxArc(rect, seg.start, seg.sweep));
+    p.drawPath(clockwiseArc(rect, seg.start, seg.sweep));
   }
   p.restore();
 }

@@ -131,7 +131,7 @@ void LuxFunnel::paintEvent(QPaintEvent*) {
       p.setBrush(Qt::NoBrush);
       if (step.tracked) {
         const QColor c = lerpColor(base, lux.red(), step.tint);
-        if (lux.isDark) luxBlurredFill(p, shape, withAlphaPct(c, 25), luxBlurSigma(10));
+        if (lux.isDark) paintBlurredPath(p, shape, withAlphaPct(c, 25), blurSigma(10));
         QLinearGradient fill(bar.topLeft(), bar.topRight());
         fill.setColorAt(0, withAlphaPct(c, 30));
         fill.setColorAt(0.5, withAlphaPct(c, 75));

@@ -64,7 +64,7 @@ void LuxAvatar::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
   p.setPen(Qt::NoPen);
-  p.setBrush(luxSweep(outer.center(), 0, {{0.0, c}, {0.5, withAlphaPct(c, 20)}, {1.0, c}}));
+  p.setBrush(sweepGradient(outer.center(), {{0.0, c}, {0.5, withAlphaPct(c, 20)}, {1.0, c}}));
   p.drawEllipse(outer);
   const QRectF inner = outer.adjusted(1.6, 1.6, -1.6, -1.6);
   if (inner.width() <= 0) return;
