@@ -1,5 +1,7 @@
 #include "category_icon_painter.h"
 
+#include "core/ui/paint_fx.h"
+
 #include <QHash>
 #include <QImage>
 #include <QLinearGradient>
@@ -34,55 +36,7 @@ QLinearGradient goldGradient(double a) {
 
 double frac(double x) { return x - std::floor(x); }
 
-// One pass of a box blur of radius r along rows (horizontal) or columns, premultiplied ARGB.
-void boxPass(QImage& img, int r, bool horizontal) {
-  if (r <= 0) return;
-  const int w = img.width(), h = img.height();
-  const int lines = horizontal ? h : w;
-  const int len = horizontal ? w : h;
-  QList<quint32> buf(len);
-  const int div = 2 * r + 1;
-  for (int line = 0; line < lines; ++line) {
-    auto px = [&](int k) -> quint32& {
-      return horizontal ? reinterpret_cast<quint32*>(img.scanLine(line))[k]
-                        : reinterpret_cast<quint32*>(img.scanLine(k))[line];
-    };
-    for (int k = 0; k < len; ++k) buf[k] = px(k);
-    int sum[4] = {0, 0, 0, 0};
-    auto add = [&](int k, int sign) {
-      if (k < 0 || k >= len) return;  // transparent outside the image
-      const quint32 v = buf[k];
-      for (int c = 0; c < 4; ++c) sum[c] += sign * int((v >> (8 * c)) & 0xFF);
-    };
-    for (int k = -r; k <= r; ++k) add(k, 1);
-    for (int k = 0; k < len; ++k) {
-      quint32 out = 0;
-      for (int c = 0; c < 4; ++c) out |= quint32(std::clamp((sum[c] + div / 2) / div, 0, 255)) << (8 * c);
-      px(k) = out;
-      add(k - r, -1);
-      add(k + r + 1, 1);
-    }
-  }
-}
-
 }  // namespace
-
-// A Gaussian blur approximated by three box blurs.
-void blurImage(QImage& img, double sigma) {
-  if (img.format() != QImage::Format_ARGB32_Premultiplied) img.convertTo(QImage::Format_ARGB32_Premultiplied);
-  if (sigma <= 0.3) return;
-  const double ideal = std::sqrt(12.0 * sigma * sigma / 3.0 + 1.0);
-  int wl = int(std::floor(ideal));
-  if (wl % 2 == 0) --wl;
-  const int wu = wl + 2;
-  const double mIdeal = (12.0 * sigma * sigma - 3.0 * wl * wl - 12.0 * wl - 9.0) / (-4.0 * wl - 4.0);
-  const int m = int(std::lround(mIdeal));
-  for (int i = 0; i < 3; ++i) {
-    const int r = ((i < m ? wl : wu) - 1) / 2;
-    boxPass(img, r, true);
-    boxPass(img, r, false);
-  }
-}
 
 namespace {
 
@@ -114,7 +68,7 @@ const GlowImage& glowFor(const QString& text, const QPainterPath& path, double p
     ip.translate(-g.rect.topLeft());
     ip.fillPath(path, QColor::fromRgba(kGlow));
   }
-  blurImage(g.image, kGlowSigma * scale);
+  gaussianBlur(g.image, kGlowSigma * scale);
   // Stretch the image back to whole design units so replaying it does not drift.
   g.rect.setSize(QSizeF(px.width() / scale, px.height() / scale));
   return *cache.insert(key, g);

@@ -27,9 +27,6 @@ struct State {
   double twinkle = 1.0;
 };
 
-// Blurs a premultiplied ARGB32 image in place with a Gaussian of `sigmaPx` pixels.
-void blurImage(QImage& image, double sigmaPx);
-
 // The category colour mixed 35 % towards white, channel by channel.
 QColor tintOf(const QColor& color);
 

@@ -275,57 +275,21 @@ LuxIconButton::LuxIconButton(const LuxColors& colors, const QString& icon, std::
       size_(std::max(0.0, o.size)),
       fill_(o.onImage ? withAlphaPct(Qt::black, 25) : colors.glass()),
       outline_(o.onImage ? withAlphaPct(Qt::white, 18) : colors.border()),
-      iconColour_(o.colour.value_or(o.onImage ? QColor(Qt::white) : colors.text())),
-      badge_(o.badge) {
+      iconColour_(o.colour.value_or(o.onImage ? QColor(Qt::white) : colors.text())) {
   const int side = int(std::ceil(size_));
   setFixedSize(side, side);
   setToolTip(o.tooltip);
   setTap(std::move(onTap));
-  if (badge_) placeBadge();
+  if (o.badge) corner_ = new CornerBadge(this, o.badge, int(IconButtonStyle::badgeBeyond));
 }
 
-LuxIconButton::~LuxIconButton() {
-  if (badge_ && badge_->parentWidget() != this) delete badge_.data();
-}
+LuxIconButton::~LuxIconButton() = default;
 
-LuxCountBadge* LuxIconButton::badge() const { return qobject_cast<LuxCountBadge*>(badge_.data()); }
+LuxCountBadge* LuxIconButton::badge() const {
+  return corner_ ? qobject_cast<LuxCountBadge*>(corner_->badge()) : nullptr;
+}
 
 QPainterPath LuxIconButton::inkShape() const { return roundedPath(QRectF(0, 0, size_, size_), radius()); }
-
-void LuxIconButton::placeBadge() {
-  if (!badge_) return;
-  QWidget* host = parentWidget();
-  if (!host) {
-    // No parent yet: keep it inside until the button is placed.
-    if (badge_->parentWidget() != this) badge_->setParent(this);
-    badge_->hide();
-    return;
-  }
-  if (badge_->parentWidget() != host) badge_->setParent(host);
-  badge_->adjustSize();
-  const QPoint topRight = geometry().topRight() + QPoint(1, 0);  // one past the last column
-  const int beyond = int(IconButtonStyle::badgeBeyond);
-  badge_->move(topRight.x() + beyond - badge_->width(), topRight.y() - beyond);
-  badge_->setVisible(!isHidden());
-  badge_->raise();
-}
-
-bool LuxIconButton::event(QEvent* e) {
-  switch (e->type()) {
-    case QEvent::Move:
-    case QEvent::Resize:
-    case QEvent::ParentChange:
-    case QEvent::Show:
-      placeBadge();
-      break;
-    case QEvent::Hide:
-      if (badge_ && badge_->parentWidget() != this) badge_->hide();
-      break;
-    default:
-      break;
-  }
-  return LuxInk::event(e);
-}
 
 void LuxIconButton::paintEvent(QPaintEvent*) {
   QPainter p(this);

@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "core/json.h"
+#include "core/ui/corner_badge.h"
 #include "core/ui/net_image.h"
 #include "core/ui/painted_widget.h"
 #include "widgets/lux_ui.h"
@@ -178,16 +179,14 @@ class LuxIconButton : public LuxInk {
  protected:
   QPainterPath inkShape() const override;
   void paintEvent(QPaintEvent*) override;
-  bool event(QEvent* e) override;
 
  private:
-  void placeBadge();
   QString icon_;
   double size_;
   QColor fill_;
   QColor outline_;
   QColor iconColour_;
-  QPointer<QWidget> badge_;
+  CornerBadge* corner_ = nullptr;
 };
 
 // ---- badge, tag, chip ------------------------------------------------------------------------------

@@ -103,13 +103,7 @@ LuxRise::LuxRise(QWidget* child, int index, QWidget* parent) : LuxSlot(child, pa
   const bool still = MotionSettings::animationsOff();
   if (child_ && !still) {
     // The frame reaches as far as the child's own effect paints (a shadow), so the fade cuts none of it.
-    if (QGraphicsEffect* own = child_->graphicsEffect()) {
-      const QRectF r(QPointF(0, 0), QSizeF(100, 100));
-      const QRectF b = own->boundingRectFor(r);
-      frameMargins_ =
-          QMargins(int(std::ceil(r.left() - b.left())), int(std::ceil(r.top() - b.top())),
-                   int(std::ceil(b.right() - r.right())), int(std::ceil(b.bottom() - r.bottom())));
-    }
+    frameMargins_ = effectOverflow(child_);
     frame_ = new QWidget(parent ? parent : this);
     frame_->setAttribute(Qt::WA_NoSystemBackground);
     auto* lay = new QVBoxLayout(frame_);

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/ui/paint_fx.h"
 #include "core/ui/curves.h"
 #include "widgets/lux_ui.h"
 
@@ -206,13 +207,7 @@ int LuxLevitate::lift() const { return int(std::lround(rise())); }
 LuxFade::LuxFade(QWidget* child, int index, QWidget* parent) : LuxSlot(child, parent) {
   if (child_) {
     // The frame reaches as far as the child's own effect paints (a shadow), so the fade cuts none of it.
-    if (QGraphicsEffect* own = child_->graphicsEffect()) {
-      const QRectF r(QPointF(0, 0), QSizeF(100, 100));
-      const QRectF b = own->boundingRectFor(r);
-      frameMargins_ =
-          QMargins(int(std::ceil(r.left() - b.left())), int(std::ceil(r.top() - b.top())),
-                   int(std::ceil(b.right() - r.right())), int(std::ceil(b.bottom() - r.bottom())));
-    }
+    frameMargins_ = effectOverflow(child_);
     frame_ = new QWidget(parent ? parent : this);
     auto* lay = new QVBoxLayout(frame_);
     lay->setContentsMargins(frameMargins_);

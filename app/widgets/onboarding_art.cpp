@@ -1,5 +1,7 @@
 #include "onboarding_art.h"
 
+#include "core/ui/paint_fx.h"
+
 #include <QCache>
 #include <QPainter>
 #include <QPainterPath>
@@ -119,7 +121,7 @@ void paintPathShadow(QPainter& p, const QPainterPath& shape, const QColor& color
       mp.translate(pad - bounds.x(), pad - bounds.y());
       mp.fillPath(shape, color);
     }
-    vlicon::blurImage(*made, sigma * res);
+    gaussianBlur(*made, sigma * res);
     const int cost = std::max<int>(1, int(made->sizeInBytes() / 1024));
     if (!pathShadowCache().insert(key, made, cost)) return;
     img = pathShadowCache().object(key);

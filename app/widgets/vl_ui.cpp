@@ -297,60 +297,23 @@ VlCircleIconButton::VlCircleIconButton(const LuxColors& colors, const QString& i
     : VlInkSurface(parent),
       icon_(icon),
       fill_(colors.isDark ? withAlphaPct(Qt::white, 6) : withAlphaPct(Qt::black, 4.5)),
-      iconColour_(colors.text()),
-      badge_(badge) {
+      iconColour_(colors.text()) {
   setOnTap(std::move(onTap));
   setFixedSize(kDiameter, kDiameter);
   setAttribute(Qt::WA_TranslucentBackground);
   setToolTip(tooltip);
-  if (badge_) {
-    badge_->setAttribute(Qt::WA_TransparentForMouseEvents, false);
-    placeBadge();
+  if (badge) {
+    badge->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    corner_ = new CornerBadge(this, badge, 3);
   }
 }
 
-VlCircleIconButton::~VlCircleIconButton() {
-  if (badge_ && badge_->parentWidget() != this) delete badge_.data();
-}
+VlCircleIconButton::~VlCircleIconButton() = default;
 
 QPainterPath VlCircleIconButton::inkShape() const {
   QPainterPath path;
   path.addEllipse(QRectF(0, 0, kDiameter, kDiameter));
   return path;
-}
-
-void VlCircleIconButton::placeBadge() {
-  if (!badge_) return;
-  QWidget* host = parentWidget();
-  if (!host) {
-    // No parent yet: keep it inside until the button is placed.
-    if (badge_->parentWidget() != this) badge_->setParent(this);
-    badge_->hide();
-    return;
-  }
-  if (badge_->parentWidget() != host) badge_->setParent(host);
-  badge_->adjustSize();
-  const QPoint topRight = geometry().topRight() + QPoint(1, 0);  // one past the last column
-  badge_->move(topRight.x() + 3 - badge_->width(), topRight.y() - 3);
-  badge_->setVisible(!isHidden());
-  badge_->raise();
-}
-
-bool VlCircleIconButton::event(QEvent* e) {
-  switch (e->type()) {
-    case QEvent::Move:
-    case QEvent::Resize:
-    case QEvent::ParentChange:
-    case QEvent::Show:
-      placeBadge();
-      break;
-    case QEvent::Hide:
-      if (badge_ && badge_->parentWidget() != this) badge_->hide();
-      break;
-    default:
-      break;
-  }
-  return VlInkSurface::event(e);
 }
 
 void VlCircleIconButton::paintEvent(QPaintEvent*) {

@@ -11,6 +11,7 @@
 
 #include "core/bn_text.h"
 #include "core/json.h"
+#include "core/ui/corner_badge.h"
 #include "core/ui/net_image.h"
 #include "widgets/lux_ui.h"
 
@@ -149,20 +150,18 @@ class VlCircleIconButton : public VlInkSurface {
   VlCircleIconButton(const LuxColors& colors, const QString& icon, std::function<void()> onTap,
                      QWidget* badge = nullptr, const QString& tooltip = {}, QWidget* parent = nullptr);
   ~VlCircleIconButton() override;
-  QWidget* badge() const { return badge_; }
+  QWidget* badge() const { return corner_ ? corner_->badge() : nullptr; }
   QColor fillColour() const { return fill_; }
 
  protected:
   QPainterPath inkShape() const override;
   void paintEvent(QPaintEvent*) override;
-  bool event(QEvent* e) override;
 
  private:
-  void placeBadge();
   QString icon_;
   QColor fill_;
   QColor iconColour_;
-  QPointer<QWidget> badge_;
+  CornerBadge* corner_ = nullptr;
 };
 
 // The full-width gold button: gradient bar with a gold glow and a dark centred label.

@@ -1,5 +1,7 @@
 #include "paint_fx.h"
 
+#include <QWidget>
+
 #include <QCache>
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -22,31 +24,42 @@ constexpr double kTurn = 2 * kPi;
 // Box shadows
 
 namespace {
-// One box-blur pass along rows (horizontal) or columns, radius r, edges treated as empty.
-void boxBlur(uchar* data, int w, int h, int stride, int r, bool horizontal) {
+// One box-blur pass along rows (horizontal) or columns, radius r, edges treated as empty; each of
+// the ch bytes of a pixel is blurred on its own.
+void boxBlur(uchar* data, int w, int h, int stride, int ch, int r, bool horizontal) {
   if (r <= 0) return;
   const int n = horizontal ? w : h;
   const int lines = horizontal ? h : w;
-  std::vector<uchar> line(size_t(n), 0);
+  std::vector<uchar> line(size_t(n) * size_t(ch), 0);
   const int div = 2 * r + 1;
   for (int l = 0; l < lines; ++l) {
-    auto at = [&](int i) -> uchar& { return horizontal ? data[l * stride + i] : data[i * stride + l]; };
-    for (int i = 0; i < n; ++i) line[size_t(i)] = at(i);
-    int sum = 0;
-    for (int i = 0; i <= r && i < n; ++i) sum += line[size_t(i)];
-    for (int i = 0; i < n; ++i) {
-      at(i) = uchar((sum + div / 2) / div);
-      const int add = i + r + 1;
-      const int sub = i - r;
-      if (add < n) sum += line[size_t(add)];
-      if (sub >= 0) sum -= line[size_t(sub)];
+    auto at = [&](int i, int c) -> uchar& {
+      return horizontal ? data[l * stride + i * ch + c] : data[i * stride + l * ch + c];
+    };
+    for (int i = 0; i < n; ++i)
+      for (int c = 0; c < ch; ++c) line[size_t(i * ch + c)] = at(i, c);
+    for (int c = 0; c < ch; ++c) {
+      int sum = 0;
+      for (int i = 0; i <= r && i < n; ++i) sum += line[size_t(i * ch + c)];
+      for (int i = 0; i < n; ++i) {
+        at(i, c) = uchar((sum + div / 2) / div);
+        const int add = i + r + 1;
+        const int sub = i - r;
+        if (add < n) sum += line[size_t(add * ch + c)];
+        if (sub >= 0) sum -= line[size_t(sub * ch + c)];
+      }
     }
   }
 }
 
-// Three box blurs whose combined spread approximates a Gaussian of the given sigma.
-void gaussianApprox(QImage& img, double sigma) {
-  if (sigma <= 0) return;
+}  // namespace
+
+void gaussianBlur(QImage& img, double sigma) {
+  if (sigma <= 0 || img.isNull()) return;
+  if (img.format() != QImage::Format_Alpha8 && img.format() != QImage::Format_ARGB32_Premultiplied)
+    img.convertTo(QImage::Format_ARGB32_Premultiplied);
+  const int ch = img.format() == QImage::Format_Alpha8 ? 1 : 4;
+  // Three box blurs whose combined spread approximates the Gaussian.
   const double ideal = std::sqrt(12.0 * sigma * sigma / 3.0 + 1.0);
   int wl = int(std::floor(ideal));
   if (wl % 2 == 0) --wl;
@@ -55,10 +68,12 @@ void gaussianApprox(QImage& img, double sigma) {
   const int m = int(std::lround(mIdeal));
   for (int i = 0; i < 3; ++i) {
     const int r = ((i < m ? wl : wu) - 1) / 2;
-    boxBlur(img.bits(), img.width(), img.height(), int(img.bytesPerLine()), r, true);
-    boxBlur(img.bits(), img.width(), img.height(), int(img.bytesPerLine()), r, false);
+    boxBlur(img.bits(), img.width(), img.height(), int(img.bytesPerLine()), ch, r, true);
+    boxBlur(img.bits(), img.width(), img.height(), int(img.bytesPerLine()), ch, r, false);
   }
 }
+
+namespace {
 
 struct ShadowImage {
   QImage image;    // coloured, premultiplied, at device pixel ratio
@@ -94,7 +109,7 @@ const ShadowImage* shadowFor(const QSizeF& shape, double radius, double sigma, c
     mp.setBrush(Qt::black);
     mp.drawRoundedRect(QRectF(QPointF(pad, pad), shape), radius, radius);
   }
-  gaussianApprox(mask, sigma * dpr);
+  gaussianBlur(mask, sigma * dpr);
   auto* out = new ShadowImage;
   out->image = QImage(px, QImage::Format_ARGB32_Premultiplied);
   out->image.fill(Qt::transparent);
@@ -111,6 +126,15 @@ const ShadowImage* shadowFor(const QSizeF& shape, double radius, double sigma, c
   return shadowCache().object(key);
 }
 }  // namespace
+
+QMargins effectOverflow(const QWidget* w) {
+  const QGraphicsEffect* own = w ? w->graphicsEffect() : nullptr;
+  if (!own) return {};
+  const QRectF r(QPointF(0, 0), QSizeF(100, 100));
+  const QRectF b = own->boundingRectFor(r);
+  return QMargins(int(std::ceil(r.left() - b.left())), int(std::ceil(r.top() - b.top())),
+                  int(std::ceil(b.right() - r.right())), int(std::ceil(b.bottom() - r.bottom())));
+}
 
 void paintBlurredPath(QPainter& p, const QPainterPath& path, const QColor& color, double sigma) {
   if (path.isEmpty() || color.alpha() == 0) return;
@@ -132,7 +156,7 @@ void paintBlurredPath(QPainter& p, const QPainterPath& path, const QColor& color
     mp.translate(-area.topLeft());
     mp.fillPath(path, Qt::black);
   }
-  gaussianApprox(mask, sigma * dpr);
+  gaussianBlur(mask, sigma * dpr);
   QImage img(px, QImage::Format_ARGB32_Premultiplied);
   img.fill(Qt::transparent);
   {

@@ -7,8 +7,10 @@
 #include <QFont>
 #include <QGradientStops>
 #include <QGraphicsEffect>
+#include <QImage>
 #include <QLinearGradient>
 #include <QList>
+#include <QMargins>
 #include <QMarginsF>
 #include <QPainterPath>
 #include <QPointF>
@@ -17,6 +19,7 @@
 
 class QPainter;
 class QBrush;
+class QWidget;
 
 // ---- box shadows ----------------------------------------------------------------------------------
 
@@ -38,6 +41,10 @@ inline double blurSigma(double blur) { return blur > 0 ? blur * 0.57735 + 0.5 : 
 void paintBoxShadows(QPainter& p, const QRectF& box, double radius, const BoxShadows& shadows);
 // How far the shadows reach beyond the box on each side (left, top, right, bottom).
 QMarginsF boxShadowReach(const BoxShadows& shadows);
+
+// Blurs an image in place with a Gaussian of sigma pixels (Alpha8 stays Alpha8; anything else is
+// blurred as premultiplied ARGB32).
+void gaussianBlur(QImage& img, double sigma);
 
 // Fills a path with a colour blurred by a Gaussian of the given sigma (a glow or soft blob).
 void paintBlurredPath(QPainter& p, const QPainterPath& path, const QColor& color, double sigma);
@@ -65,6 +72,9 @@ class BoxShadowEffect : public QGraphicsEffect {
   double radius_;
   QMarginsF inset_;
 };
+
+// How far a widget's own graphics effect (a shadow) paints beyond its rectangle; none without one.
+QMargins effectOverflow(const QWidget* w);
 
 // ---- gradients and arcs ---------------------------------------------------------------------------
 
