@@ -132,7 +132,9 @@ TEST(AppLinksStore, OpensTheStorePageOnlyWhenTheLauncherCan) {
     Platform::setUrlLauncher(launcher);
     EXPECT_EQ(testsupport::run(AppLinks::openPlayStore()), c.expected);
     ASSERT_EQ(launcher->launched.size(), c.launches);
-    if (c.launches) EXPECT_EQ(launcher->launched[0], QUrl(QString::fromUtf8(BuildSettings::storePage)));
+    if (c.launches) {
+      EXPECT_EQ(launcher->launched[0], QUrl(QString::fromUtf8(BuildSettings::storePage)));
+    }
   }
   Platform::setUrlLauncher(nullptr);
 }

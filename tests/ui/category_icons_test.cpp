@@ -444,7 +444,9 @@ TEST(CategoryIconPaths, LengthAndTrim) {
 }
 
 TEST(CategoryIconPaths, EachTextParsedAndMeasuredOnce) {
-  const QString text = QStringLiteral("M1 1 L7 9 L3 3 Z");  // a text no icon uses
+  // A text no icon uses, new on every run of the test (the caches live for the process).
+  static int run = 0;
+  const QString text = QStringLiteral("M1 1 L7 9 L3 %1 Z").arg(1000 + ++run);
   const int paths = vlicon::pathCacheSize();
   const int lens = vlicon::lenCacheSize();
   const QPainterPath& a = vlicon::parse(text);
