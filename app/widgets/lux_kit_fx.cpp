@@ -98,60 +98,38 @@ void paintFlameShape(QPainter& p, const QRectF& b) {
 // ---------------------------------------------------------------------------------------------
 // Rise
 
-LuxRise::LuxRise(QWidget* child, int index, QWidget* parent) : LuxSlot(child, parent) {
+LuxRise::LuxRise(QWidget* child, int index, QWidget* parent) : LuxFadingSlot(child, parent) {
   tween_ = new AnimDriver(this, durationFor(index), AnimDriver::Mode::Once);
   const bool still = MotionSettings::animationsOff();
-  if (child_ && !still) {
-    // The frame reaches as far as the child's own effect paints (a shadow), so the fade cuts none of it.
-    frameMargins_ = effectOverflow(child_);
-    frame_ = new QWidget(parent ? parent : this);
-    frame_->setAttribute(Qt::WA_NoSystemBackground);
-    auto* lay = new QVBoxLayout(frame_);
-    lay->setContentsMargins(frameMargins_);
-    lay->setSpacing(0);
-    lay->addWidget(child_);
-    effect_ = new QGraphicsOpacityEffect(frame_);
-    effect_->setOpacity(0.0);
-    frame_->setGraphicsEffect(effect_);
-  }
+  if (child_ && !still) openFrame(parent);
   tween_->onTick([this]() {
-    if (effect_) effect_->setOpacity(opacity());
+    setFrameOpacity(opacity());
     place();
   });
   tween_->onFinished([this]() { finish(); });
   MotionSettings::disableAnimations.listen(this, [this](const bool& off) {
     if (off) finish();
   });
-  if (frame_) tween_->start(0.0);
+  if (framed()) tween_->start(0.0);
   place();
 }
-
-LuxRise::~LuxRise() { delete frame_.data(); }
 
 int LuxRise::durationFor(int index) {
   return RiseStyle::baseMs + RiseStyle::stepMs * std::clamp(index, 0, RiseStyle::maxIndex);
 }
 
 double LuxRise::progress() const {
-  if (!frame_ || MotionSettings::animationsOff()) return 1.0;
+  if (!framed() || MotionSettings::animationsOff()) return 1.0;
   return curves::apply(curves::easeOutCubic(), tween_->value());
 }
-
-QWidget* LuxRise::placed() const { return frame_ ? frame_.data() : child_.data(); }
 
 int LuxRise::lift() const { return -int(std::lround(drop())); }
 
 // Risen: the child stands beside the slot itself again, drawn directly.
 void LuxRise::finish() {
-  if (!frame_) return;
+  if (!framed()) return;
   tween_->stop();
-  QWidget* frame = frame_;
-  frame_ = nullptr;
-  effect_ = nullptr;
-  frameMargins_ = {};
-  if (child_) child_->setParent(frame->parentWidget());
-  delete frame;
-  place();
+  closeFrame();
 }
 
 // ---------------------------------------------------------------------------------------------

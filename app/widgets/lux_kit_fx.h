@@ -22,11 +22,10 @@ class LuxAmbientLayer;
 // ease-out-cubic curve, it fades in from 0 and moves up 18 pixels. Hiding and showing again does
 // not replay it. The child keeps its own effect (a shadow): while it rises it sits in a see-through
 // frame that carries the fade.
-class LuxRise : public LuxSlot {
+class LuxRise : public LuxFadingSlot {
   Q_OBJECT
  public:
   LuxRise(QWidget* child, int index, QWidget* parent = nullptr);
-  ~LuxRise() override;
 
   static int durationFor(int index);
   static constexpr double kDrop = 18;
@@ -36,21 +35,16 @@ class LuxRise : public LuxSlot {
   double opacity() const { return std::clamp(progress(), 0.0, 1.0); }
   // How far below its place the child is drawn right now.
   double drop() const { return (1.0 - progress()) * kDrop; }
-  bool isRising() const { return frame_ != nullptr; }
+  bool isRising() const { return framed(); }
   const AnimDriver* motion() const { return tween_; }
 
  protected:
-  QWidget* placed() const override;
-  QMargins placedMargins() const override { return frameMargins_; }
   int lift() const override;
 
  private:
   void finish();
 
   AnimDriver* tween_;
-  QPointer<QWidget> frame_;
-  QGraphicsOpacityEffect* effect_ = nullptr;
-  QMargins frameMargins_;
 };
 
 // The background of kit pages: the page colour, three soft glows drifting over a 22-s loop (their

@@ -202,43 +202,25 @@ double LuxLevitate::rise() const { return amplitude_ * curves::apply(curves::eas
 
 int LuxLevitate::lift() const { return int(std::lround(rise())); }
 
-// ---- fade ---------------------------------------------------------------------------------------
+// ---- fading slot --------------------------------------------------------------------------------
 
-LuxFade::LuxFade(QWidget* child, int index, QWidget* parent) : LuxSlot(child, parent) {
-  if (child_) {
-    // The frame reaches as far as the child's own effect paints (a shadow), so the fade cuts none of it.
-    frameMargins_ = effectOverflow(child_);
-    frame_ = new QWidget(parent ? parent : this);
-    auto* lay = new QVBoxLayout(frame_);
-    lay->setContentsMargins(frameMargins_);
-    lay->setSpacing(0);
-    lay->addWidget(child_);
-    effect_ = new QGraphicsOpacityEffect(frame_);
-    effect_->setOpacity(0.0);
-    frame_->setGraphicsEffect(effect_);
-  }
-  tween_ = new AnimDriver(this, durationFor(index), AnimDriver::Mode::Once);
-  tween_->onTick([this]() {
-    if (effect_) effect_->setOpacity(opacity());
-  });
-  tween_->onFinished([this]() { finish(); });
-  tween_->start(0.0);
-  place();
+LuxFadingSlot::~LuxFadingSlot() { delete frame_.data(); }
+
+void LuxFadingSlot::openFrame(QWidget* parent) {
+  // The frame reaches as far as the child's own effect paints (a shadow), so the fade cuts none of it.
+  frameMargins_ = effectOverflow(child_);
+  frame_ = new QWidget(parent ? parent : this);
+  frame_->setAttribute(Qt::WA_NoSystemBackground);
+  auto* lay = new QVBoxLayout(frame_);
+  lay->setContentsMargins(frameMargins_);
+  lay->setSpacing(0);
+  lay->addWidget(child_);
+  effect_ = new QGraphicsOpacityEffect(frame_);
+  effect_->setOpacity(0.0);
+  frame_->setGraphicsEffect(effect_);
 }
 
-LuxFade::~LuxFade() { delete frame_.data(); }
-
-int LuxFade::durationFor(int index) { return 380 + 60 * std::clamp(index, 0, 6); }
-
-QWidget* LuxFade::placed() const { return frame_ ? frame_.data() : child_.data(); }
-
-double LuxFade::opacity() const {
-  if (!frame_) return 1.0;
-  return curves::apply(curves::easeOut(), tween_->value());
-}
-
-// Faded in: the child stands beside the slot itself again, drawn directly.
-void LuxFade::finish() {
+void LuxFadingSlot::closeFrame() {
   if (!frame_) return;
   QWidget* frame = frame_;
   frame_ = nullptr;
@@ -248,3 +230,30 @@ void LuxFade::finish() {
   delete frame;
   place();
 }
+
+void LuxFadingSlot::setFrameOpacity(double opacity) {
+  if (effect_) effect_->setOpacity(opacity);
+}
+
+QWidget* LuxFadingSlot::placed() const { return frame_ ? frame_.data() : child_.data(); }
+
+// ---- fade ---------------------------------------------------------------------------------------
+
+LuxFade::LuxFade(QWidget* child, int index, QWidget* parent) : LuxFadingSlot(child, parent) {
+  if (child_) openFrame(parent);
+  tween_ = new AnimDriver(this, durationFor(index), AnimDriver::Mode::Once);
+  tween_->onTick([this]() { setFrameOpacity(opacity()); });
+  tween_->onFinished([this]() { finish(); });
+  tween_->start(0.0);
+  place();
+}
+
+int LuxFade::durationFor(int index) { return 380 + 60 * std::clamp(index, 0, 6); }
+
+double LuxFade::opacity() const {
+  if (!framed()) return 1.0;
+  return curves::apply(curves::easeOut(), tween_->value());
+}
+
+// Faded in: the child stands beside the slot itself again, drawn directly.
+void LuxFade::finish() { closeFrame(); }

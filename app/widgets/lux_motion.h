@@ -85,6 +85,32 @@ class LuxSlot : public QWidget {
   QSizePolicy lastPolicy_;
 };
 
+// A slot whose child first fades in: meanwhile the child sits in a see-through frame, wide enough
+// for the child's own effect (a shadow), that carries the opacity; afterwards the child stands
+// beside the slot again and is drawn directly.
+class LuxFadingSlot : public LuxSlot {
+  Q_OBJECT
+ public:
+  ~LuxFadingSlot() override;
+
+ protected:
+  LuxFadingSlot(QWidget* child, QWidget* parent) : LuxSlot(child, parent) {}
+  // Puts the child into a frame at opacity 0.
+  void openFrame(QWidget* parent);
+  // Ends the fade: the frame goes, the child is placed itself.
+  void closeFrame();
+  void setFrameOpacity(double opacity);
+  bool framed() const { return frame_ != nullptr; }
+
+  QWidget* placed() const override;
+  QMargins placedMargins() const override { return frameMargins_; }
+
+ private:
+  QPointer<QWidget> frame_;
+  QGraphicsOpacityEffect* effect_ = nullptr;
+  QMargins frameMargins_;
+};
+
 // Shows child bobbing up by amplitude × ease-in-out(v) and back for ever, v running 0 → 1 → 0 with a
 // period and start phase set by index, so that a row of them never moves in step. The slot keeps the
 // child's place in layout; the child moves over it in whole pixels and takes its clicks where it is.
@@ -118,27 +144,19 @@ class LuxLevitate : public LuxSlot {
 // in a see-through frame wide enough for its own effect's reach; a child that fills its background
 // opaquely shows that background over an unpainted backdrop until the fade ends (a limit of Qt's
 // opacity effect).
-class LuxFade : public LuxSlot {
+class LuxFade : public LuxFadingSlot {
   Q_OBJECT
  public:
   LuxFade(QWidget* child, int index, QWidget* parent = nullptr);
-  ~LuxFade() override;
 
   static int durationFor(int index);
 
   // The child's opacity right now (1 once the fade has finished).
   double opacity() const;
-  bool isFading() const { return frame_ != nullptr; }
-
- protected:
-  QWidget* placed() const override;
-  QMargins placedMargins() const override { return frameMargins_; }
+  bool isFading() const { return framed(); }
 
  private:
   void finish();
 
   AnimDriver* tween_;
-  QPointer<QWidget> frame_;
-  QGraphicsOpacityEffect* effect_ = nullptr;
-  QMargins frameMargins_;
 };
