@@ -54,7 +54,8 @@ TEST(AppLinksText, AuthorLinkPercentEncodesTheId) {
 TEST(AppLinksText, ShareTextsAndSheetContents) {
   const QString link = apiBase() + QStringLiteral("author.php?id=42");
   EXPECT_EQ(AppLinks::authorShareText(QStringLiteral("সুমি রায়"), 42),
-            QStringLiteral("✍️ সুমি রায় — Vellumo-এ পড়ুন\nতাঁর গল্পগুলো পড়তে ও ফলো "
+            QStringLiteral("✍️ সুমি রায় — Vellumo-এ পড়ুন\nতাঁর গল্পগুলো পড়তে ও "
+                           "ফলো "
                            "করতে "
                            "লিংকে "
                            "ঢুকুন:\n") +
