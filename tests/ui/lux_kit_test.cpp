@@ -1020,3 +1020,22 @@ TEST_F(LuxKitRenderTest, EveryWidgetDarkAndLight) {
   Clock::advance(180);
   testsupport::renderToPng(&sheet, QStringLiteral("lux_kit_sheet_burst"));
 }
+
+// A rising child that carries its own shadow still paints while the frame around it fades.
+TEST_F(LuxGradientButtonTest, ShowsWhileItRises) {
+  const LuxColors light(false);
+  QWidget host;
+  testsupport::fillBackground(&host, Qt::white);
+  host.resize(360, 120);
+  auto* b = new LuxGradientButton(light, QStringLiteral("এখনই কিনুন"), {.onTap = [] {}, .height = 52});
+  auto* rise = new LuxRise(b, 0, &host);
+  rise->setGeometry(20, 30, 320, 52);
+  host.show();
+  QCoreApplication::processEvents();
+  Clock::advance(400);
+  ASSERT_TRUE(rise->isRising());
+  const QImage img = host.grab().toImage();
+  const QPoint mid = b->mapTo(&host, QPoint(30, b->height() / 2));
+  const QColor c = img.pixelColor(mid);
+  EXPECT_LT(c.green(), 235) << c.name().toStdString();  // not the bare white page
+}
