@@ -167,16 +167,10 @@ void Logo::paintEvent(QPaintEvent*) {
 
 // ---------------------------------------------------------------------------------------------
 
-GoogleButton::GoogleButton(const Backdrop* clock, QWidget* parent)
-    : VlInkSurface(parent), clock_(clock), spin_(new AnimDriver(this, 900, AnimDriver::Mode::Repeat)) {
-  setFixedHeight(60);
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  setAttribute(Qt::WA_TranslucentBackground);
-  setGraphicsEffect(
-      new LuxShadowEffect({BoxShadow{withAlphaPct(argb(kCoral), 22), QPointF(0, 8), 24, -6}}, 18, this));
-}
+BusyInkButton::BusyInkButton(double radius, QWidget* parent)
+    : VlInkSurface(parent), spin_(new AnimDriver(this, 900, AnimDriver::Mode::Repeat)), radius_(radius) {}
 
-void GoogleButton::setBusy(bool busy) {
+void BusyInkButton::setBusy(bool busy) {
   busy_ = busy;
   if (busy)
     spin_->start();
@@ -186,27 +180,38 @@ void GoogleButton::setBusy(bool busy) {
   update();
 }
 
+QPainterPath BusyInkButton::inkShape() const {
+  QPainterPath path;
+  path.addRoundedRect(QRectF(rect()), radius_, radius_);
+  return path;
+}
+
+void BusyInkButton::mousePressEvent(QMouseEvent* e) {
+  if (busy_) return;
+  VlInkSurface::mousePressEvent(e);
+}
+
+void BusyInkButton::keyPressEvent(QKeyEvent* e) {
+  if (busy_) return;
+  VlInkSurface::keyPressEvent(e);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+GoogleButton::GoogleButton(const Backdrop* clock, QWidget* parent)
+    : BusyInkButton(18, parent), clock_(clock) {
+  setFixedHeight(60);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  setAttribute(Qt::WA_TranslucentBackground);
+  setGraphicsEffect(
+      new LuxShadowEffect({BoxShadow{withAlphaPct(argb(kCoral), 22), QPointF(0, 8), 24, -6}}, 18, this));
+}
+
 QString GoogleButton::shownText() const {
   return busy_ ? QStringLiteral("প্রবেশ করা হচ্ছে…") : QStringLiteral("Google দিয়ে চালিয়ে যান");
 }
 
 QSize GoogleButton::sizeHint() const { return QSize(320, 60); }
-
-QPainterPath GoogleButton::inkShape() const {
-  QPainterPath path;
-  path.addRoundedRect(QRectF(rect()), 18, 18);
-  return path;
-}
-
-void GoogleButton::mousePressEvent(QMouseEvent* e) {
-  if (busy_) return;
-  VlInkSurface::mousePressEvent(e);
-}
-
-void GoogleButton::keyPressEvent(QKeyEvent* e) {
-  if (busy_) return;
-  VlInkSurface::keyPressEvent(e);
-}
 
 void GoogleButton::paintEvent(QPaintEvent*) {
   QPainter p(this);
@@ -253,40 +258,13 @@ void GoogleButton::paintEvent(QPaintEvent*) {
 
 // ---------------------------------------------------------------------------------------------
 
-SignInButton::SignInButton(QWidget* parent)
-    : VlInkSurface(parent), spin_(new AnimDriver(this, 900, AnimDriver::Mode::Repeat)) {
+SignInButton::SignInButton(QWidget* parent) : BusyInkButton(16, parent) {
   setFixedHeight(52);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   setAttribute(Qt::WA_TranslucentBackground);
 }
 
-void SignInButton::setBusy(bool busy) {
-  busy_ = busy;
-  if (busy)
-    spin_->start();
-  else
-    spin_->stop();
-  setCursor(busy ? Qt::ArrowCursor : Qt::PointingHandCursor);
-  update();
-}
-
 QSize SignInButton::sizeHint() const { return QSize(280, 52); }
-
-QPainterPath SignInButton::inkShape() const {
-  QPainterPath path;
-  path.addRoundedRect(QRectF(rect()), 16, 16);
-  return path;
-}
-
-void SignInButton::mousePressEvent(QMouseEvent* e) {
-  if (busy_) return;
-  VlInkSurface::mousePressEvent(e);
-}
-
-void SignInButton::keyPressEvent(QKeyEvent* e) {
-  if (busy_) return;
-  VlInkSurface::keyPressEvent(e);
-}
 
 void SignInButton::paintEvent(QPaintEvent*) {
   QPainter p(this);

@@ -66,46 +66,50 @@ class Logo : public QWidget {
   QImage picture_;
 };
 
+// A rounded button that shows a spinner while busy and ignores taps and keys meanwhile.
+class BusyInkButton : public VlInkSurface {
+  Q_OBJECT
+ public:
+  void setBusy(bool busy);
+  bool busy() const { return busy_; }
+
+ protected:
+  BusyInkButton(double radius, QWidget* parent);
+  QPainterPath inkShape() const override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+
+  AnimDriver* spin_;
+  bool busy_ = false;
+
+ private:
+  double radius_;
+};
+
 // The full-width Google bar; shows a spinner while busy and then ignores taps.
-class GoogleButton : public VlInkSurface {
+class GoogleButton : public BusyInkButton {
   Q_OBJECT
  public:
   GoogleButton(const Backdrop* clock, QWidget* parent = nullptr);
-  void setBusy(bool busy);
-  bool busy() const { return busy_; }
   QString shownText() const;
   QSize sizeHint() const override;
 
  protected:
-  QPainterPath inkShape() const override;
   void paintEvent(QPaintEvent*) override;
-  void mousePressEvent(QMouseEvent* e) override;
-  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   QPointer<const Backdrop> clock_;
-  AnimDriver* spin_;
-  bool busy_ = false;
 };
 
 // The coral-to-plum sign-in bar; a white spinner while busy, when it ignores taps.
-class SignInButton : public VlInkSurface {
+class SignInButton : public BusyInkButton {
   Q_OBJECT
  public:
   explicit SignInButton(QWidget* parent = nullptr);
-  void setBusy(bool busy);
-  bool busy() const { return busy_; }
   QSize sizeHint() const override;
 
  protected:
-  QPainterPath inkShape() const override;
   void paintEvent(QPaintEvent*) override;
-  void mousePressEvent(QMouseEvent* e) override;
-  void keyPressEvent(QKeyEvent* e) override;
-
- private:
-  AnimDriver* spin_;
-  bool busy_ = false;
 };
 
 // Icon and text in one colour, tappable (the form toggle).

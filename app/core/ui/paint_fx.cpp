@@ -186,8 +186,36 @@ void paintBoxShadows(QPainter& p, const QRectF& box, double radius, const BoxSha
       p.restore();
       continue;
     }
-    const ShadowImage* img = shadowFor(shape.size(), r, sigma, s.color, dpr);
-    if (img) p.drawImage(shape.topLeft() + img->origin, img->image);
+    // A large box's shadow is stretched from a small one, corners kept and edges stretched: the core
+    // is wide enough that the middle of each edge is the same all along it, and blurring a
+    // panel-sized mask (or one per frame for a growing bar) costs far more.
+    const double pad = std::ceil(3.0 * sigma);
+    const double coreSide = std::ceil(2 * (r + pad) + 2);
+    const QSizeF core(std::min(shape.width(), coreSide), std::min(shape.height(), coreSide));
+    const ShadowImage* img = shadowFor(core, r, sigma, s.color, dpr);
+    if (!img) continue;
+    if (core == shape.size()) {
+      p.drawImage(shape.topLeft() + img->origin, img->image);
+      continue;
+    }
+    // Source and target split into three columns and three rows: the outer ones kept, the middle
+    // ones stretched.
+    const double sw = core.width() + 2 * pad;
+    const double sh = core.height() + 2 * pad;
+    const double cw = core.width() < shape.width() ? (sw - 1) / 2 : sw / 2;
+    const double ch = core.height() < shape.height() ? (sh - 1) / 2 : sh / 2;
+    const QRectF target = shape.adjusted(-pad, -pad, pad, pad);
+    const double sx[4] = {0, cw, sw - cw, sw};
+    const double sy[4] = {0, ch, sh - ch, sh};
+    const double tx[4] = {target.left(), target.left() + cw, target.right() - cw, target.right()};
+    const double ty[4] = {target.top(), target.top() + ch, target.bottom() - ch, target.bottom()};
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        const QRectF src(sx[i] * dpr, sy[j] * dpr, (sx[i + 1] - sx[i]) * dpr, (sy[j + 1] - sy[j]) * dpr);
+        const QRectF dst(tx[i], ty[j], tx[i + 1] - tx[i], ty[j + 1] - ty[j]);
+        if (src.width() <= 0 || src.height() <= 0 || dst.width() <= 0 || dst.height() <= 0) continue;
+        p.drawImage(dst, img->image, src);
+      }
   }
 }
 

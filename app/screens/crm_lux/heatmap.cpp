@@ -194,7 +194,7 @@ void LuxHeatmap::paintEvent(QPaintEvent*) {
       if (r.width() <= 0) continue;
       const double share = shownShare(d, h);
       if (lux.isDark && share > 0.7)
-        luxPaintShadows(p, r, 3, {BoxShadow{withAlphaPct(argb(0xFFD4AF37), 50), {0, 0}, 5, 0}});
+        paintBoxShadows(p, r, 3, {BoxShadow{withAlphaPct(argb(0xFFD4AF37), 50), {0, 0}, 5, 0}});
       QPainterPath path;
       const double rr = std::min(3.0, r.width() / 2);
       path.addRoundedRect(r, rr, rr);

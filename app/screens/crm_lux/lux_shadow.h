@@ -15,11 +15,6 @@
 
 namespace crm_lux {
 
-// Paints box shadows like paintBoxShadows, but a large box's shadow is stretched from a small
-// one (corners kept, edges stretched): blurring a panel-sized image, or one per frame for a growing
-// bar, costs far more than the few pixels that differ.
-void luxPaintShadows(QPainter& p, const QRectF& box, double radius, const BoxShadows& shadows);
-
 // The fallback: shadows drawn outside the widget into its parent.
 class LuxBoxShadowEffect : public QGraphicsEffect {
  public:

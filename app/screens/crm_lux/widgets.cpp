@@ -710,7 +710,7 @@ void LuxBar::paintEvent(QPaintEvent*) {
   p.fillPath(rounded(track, 8),
              lux.isDark ? withAlphaPct(lux.line(), 50) : withAlphaPct(argb(0xFFCDBF9C), 60));
   const QRectF fill(track.left(), track.top(), track.width() * shownShare(), track.height());
-  if (lux.isDark) luxPaintShadows(p, fill, 8, {BoxShadow{withAlphaPct(c, 45), {0, 0}, 8, 0}});
+  if (lux.isDark) paintBoxShadows(p, fill, 8, {BoxShadow{withAlphaPct(c, 45), {0, 0}, 8, 0}});
   QLinearGradient g(fill.topLeft(), fill.topRight());
   g.setColorAt(0, withAlphaPct(c, 55));
   g.setColorAt(1, c);
