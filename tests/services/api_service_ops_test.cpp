@@ -9,6 +9,7 @@
 #include "core/prefs.h"
 #include "endpoints.h"
 #include "net_test_support.h"
+#include "sample_fixture.h"
 #include "sample_service.h"
 #include "services/api_service.h"
 #include "services/crm_tracker.h"
@@ -455,22 +456,7 @@ TEST(ApiServiceOps, AStalledUploadEndsAfterThirtySecondsWithoutProgress) {
 // ---- against the sample service ----
 
 namespace {
-struct Sample {
-  testsupport::Isolation iso;
-  SampleService service;
-  Sample() {
-    sample::resetGeneralState();
-    EXPECT_TRUE(service.listen(0));
-    NetClient::setTransportForTests(QStringLiteral("http://127.0.0.1:%1/api/").arg(service.port()));
-    sessionToken.reset();
-    sessionUser.reset();
-  }
-  ~Sample() {
-    NetClient::resetTransportForTests();
-    sessionToken.reset();
-    sessionUser.reset();
-    sample::resetGeneralState();
-  }
+struct Sample : nettest::SampleFixture {
   void as(const char* email, const char* password) {
     ASSERT_TRUE(call([=] { return ApiService::login(email, password); }).success());
   }

@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "fake_service/fake_service.h"
+#include "sample_fixture.h"
 #include "sample_service.h"
 #include "services/api_service.h"
 #include "services/live_api.h"
@@ -151,12 +152,7 @@ TEST_F(LiveApiTest, AnythingButAJsonObjectGivesOnlySuccessFalse) {
 // The sample service's live endpoints against the real client: a writer's ping shows in the
 // typing list and the stop takes it out again.
 TEST(LiveApiSample, TypingListFollowsPingAndStop) {
-  testsupport::Isolation iso;
-  SampleService service;
-  ASSERT_TRUE(service.listen(0));
-  NetClient::setTransportForTests(QStringLiteral("http://127.0.0.1:%1/api/").arg(service.port()));
-  sessionToken.reset();
-  sessionUser.reset();
+  nettest::SampleFixture sample;
   LiveApi::_lastPing = 0;
   auto names = []() {
     QStringList out;
@@ -177,9 +173,6 @@ TEST(LiveApiSample, TypingListFollowsPingAndStop) {
   ASSERT_TRUE(testsupport::run(LiveApi::typingStop()));
   EXPECT_FALSE(names().contains(QStringLiteral("সুমন চৌধুরী")));
 
-  NetClient::resetTransportForTests();
-  sessionToken.reset();
-  sessionUser.reset();
   LiveApi::_lastPing = 0;
 }
 

@@ -7,32 +7,12 @@
 #include "core/prefs.h"
 #include "core/secret_store.h"
 #include "net_test_support.h"
+#include "sample_fixture.h"
 #include "sample_service.h"
 #include "services/api_service.h"
 #include "services/live_api.h"
 
-namespace {
-
-struct Sample {
-  testsupport::Isolation iso;
-  SampleService service;
-  Sample() {
-    EXPECT_TRUE(service.listen(0));
-    NetClient::setTransportForTests(QStringLiteral("http://127.0.0.1:%1/api/").arg(service.port()));
-    sessionToken.reset();
-    sessionUser.reset();
-  }
-  ~Sample() {
-    NetClient::resetTransportForTests();
-    sessionToken.reset();
-    sessionUser.reset();
-  }
-  ApiReply login(const QString& email, const QString& password) {
-    return nettest::run(ApiService::login(email, password)).value_or(ApiReply());
-  }
-};
-
-}  // namespace
+using Sample = nettest::SampleFixture;
 
 TEST(SampleService, EveryDemoAccountSignsIn) {
   // The accounts the README lists.
