@@ -19,34 +19,22 @@
 #include "services/brand_media.h"
 #include "services/net_client.h"
 #include "shell_hooks.h"
+#include "start_road_fixture.h"
 #include "test_support.h"
 #include "widgets/onboarding_art.h"
 #include "widgets/onboarding_glyphs.h"
 
 namespace {
 
-class OnboardingTest : public ::testing::Test {
+class OnboardingTest : public StartRoadTest {
  protected:
   void SetUp() override {
-    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
-    fake.fallback([](const FakeRequest&) { return FakeResponse::json(R"({"success":true})"); });
-    BrandMedia::_resetForTests();
-    savedHome_ = ShellHooks::makeMainNavigation;
-    ShellHooks::makeMainNavigation = []() -> QWidget* {
-      auto* p = new Page;
-      p->setObjectName(QStringLiteral("mainNav"));
-      return p;
-    };
+    StartRoadTest::SetUp();
     nav.resize(440, 860);
     nav.show();
     base = new Page;
     base->setObjectName(QStringLiteral("base"));
     nav.open(base, Navigator::Transition::None);
-  }
-  void TearDown() override {
-    ShellHooks::makeMainNavigation = savedHome_;
-    NetClient::resetTransportForTests();
-    BrandMedia::_resetForTests();
   }
   OnboardingScreen* open(bool replay) {
     auto* page = new OnboardingScreen(replay);
@@ -54,23 +42,11 @@ class OnboardingTest : public ::testing::Test {
     QCoreApplication::processEvents();
     return page;
   }
-  static void advance(qint64 ms) {
-    for (qint64 done = 0; done < ms; done += 10) {
-      QCoreApplication::processEvents();
-      Clock::advance(std::min<qint64>(10, ms - done));
-    }
-    QCoreApplication::processEvents();
-  }
-  QString topName() const { return nav.top() ? nav.top()->objectName() : QString(); }
   static QString slideTitle(OnboardingScreen* page, int i) {
     auto* s = qobject_cast<onboarding::Slide*>(page->pager()->page(i));
     return s ? s->title()->text() : QString();
   }
 
-  std::function<QWidget*()> savedHome_;
-  testsupport::Isolation iso;
-  FakeService fake;
-  Navigator nav;
   Page* base = nullptr;
 };
 

@@ -29,36 +29,27 @@
 #include "services/notification_service.h"
 #include "services/session.h"
 #include "shell_hooks.h"
+#include "start_road_fixture.h"
 #include "test_support.h"
 #include "widgets/onboarding_art.h"
 
 namespace {
 
-class SplashTest : public ::testing::Test {
+class SplashTest : public StartRoadTest {
  protected:
   void SetUp() override {
-    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
-    fake.fallback([](const FakeRequest&) { return FakeResponse::json(R"({"success":true})"); });
+    StartRoadTest::SetUp();
     sessionToken.reset();
     sessionUser.reset();
     NotificationService::_resetForTests();
-    BrandMedia::_resetForTests();
-    savedHome_ = ShellHooks::makeMainNavigation;
-    ShellHooks::makeMainNavigation = []() -> QWidget* {
-      auto* p = new Page;
-      p->setObjectName(QStringLiteral("mainNav"));
-      return p;
-    };
     nav.resize(480, 720);
     nav.show();
   }
   void TearDown() override {
-    ShellHooks::makeMainNavigation = savedHome_;
-    NetClient::resetTransportForTests();
+    StartRoadTest::TearDown();
     sessionToken.reset();
     sessionUser.reset();
     NotificationService::_resetForTests();
-    BrandMedia::_resetForTests();
   }
   void storeSession() {
     ASSERT_TRUE(
@@ -67,20 +58,6 @@ class SplashTest : public ::testing::Test {
     sessionToken.reset();
     sessionUser.reset();
   }
-  // Moves virtual time in small steps, letting events run.
-  static void advance(qint64 ms) {
-    for (qint64 done = 0; done < ms; done += 10) {
-      QCoreApplication::processEvents();
-      Clock::advance(std::min<qint64>(10, ms - done));
-    }
-    QCoreApplication::processEvents();
-  }
-  QString topName() const { return nav.top() ? nav.top()->objectName() : QString(); }
-
-  std::function<QWidget*()> savedHome_;
-  testsupport::Isolation iso;
-  FakeService fake;
-  Navigator nav;
 };
 
 TEST_F(SplashTest, AnInstantRestoreStillWaitsTwoSeconds) {
