@@ -10,14 +10,14 @@
 #include "core/ui/fonts.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
-#include "screens/main_navigation_screen.h"
+#include "screens/shell/main_navigation_screen.h"
+#include "screens/start/onboarding_art.h"
+#include "screens/start/splash_screen.h"
 #include "services/api_service.h"
-#include "screens/splash_screen.h"
 #include "services/audio_player_service.h"
 #include "shell_hooks.h"
 #include "theme/app_theme.h"
 #include "vellumo_app.h"
-#include "widgets/onboarding_art.h"
 
 namespace ShellHooks {
 std::function<bool()> hasSessionToken = []() { return sessionToken.has_value(); };

@@ -13,11 +13,11 @@
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
 #include "core/ui/paint.h"
-#include "screens/auth_screen.h"
+#include "screens/start/auth_screen.h"
 #include "services/session.h"
 #include "theme/app_theme.h"
-#include "widgets/lux_ui.h"
-#include "widgets/vl_ui.h"
+#include "widgets/lux/lux_ui.h"
+#include "widgets/vl/vl_ui.h"
 
 namespace {
 constexpr quint32 kGold = 0xFFD4AF37;

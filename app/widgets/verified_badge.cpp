@@ -12,7 +12,7 @@
 #include "core/ui/icon.h"
 #include "core/ui/paint.h"
 #include "services/net_client.h"
-#include "widgets/lux_ui.h"
+#include "widgets/lux/lux_ui.h"
 
 // ---------------------------------------------------------------------------------------------
 // Public-domain author names

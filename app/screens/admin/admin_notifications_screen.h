@@ -1,0 +1,11 @@
+#pragma once
+// The push-notification console: a preset audience and its label (empty for none) and the tab to open on.
+// For now the shared placeholder page stands in for it.
+#include <QString>
+#include "screens/shell/placeholder_page.h"
+
+class AdminNotificationsScreen : public PlaceholderPage {
+ public:
+  AdminNotificationsScreen(QString /*audience*/, QString /*audienceLabel*/, int /*initialTab*/)
+      : PlaceholderPage(QStringLiteral("AdminNotificationsScreen")) {}
+};

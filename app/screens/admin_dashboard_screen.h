@@ -1,9 +1,0 @@
-#pragma once
-// The admin tool menu.
-// For now the shared placeholder page stands in for it.
-#include "screens/placeholder_page.h"
-
-class AdminDashboardScreen : public PlaceholderPage {
- public:
-  AdminDashboardScreen() : PlaceholderPage(QStringLiteral("AdminDashboardScreen")) {}
-};

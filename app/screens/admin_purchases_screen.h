@@ -1,9 +1,0 @@
-#pragma once
-// The payment verification centre.
-// For now the shared placeholder page stands in for it.
-#include "screens/placeholder_page.h"
-
-class AdminPurchasesScreen : public PlaceholderPage {
- public:
-  AdminPurchasesScreen() : PlaceholderPage(QStringLiteral("AdminPurchasesScreen")) {}
-};

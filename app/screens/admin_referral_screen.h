@@ -1,9 +1,0 @@
-#pragma once
-// The writer referral administration page.
-// For now the shared placeholder page stands in for it.
-#include "screens/placeholder_page.h"
-
-class AdminReferralScreen : public PlaceholderPage {
- public:
-  AdminReferralScreen() : PlaceholderPage(QStringLiteral("AdminReferralScreen")) {}
-};

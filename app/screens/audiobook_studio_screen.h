@@ -1,9 +1,0 @@
-#pragma once
-// The audiobook studio list.
-// For now the shared placeholder page stands in for it.
-#include "screens/placeholder_page.h"
-
-class AudiobookStudioScreen : public PlaceholderPage {
- public:
-  AudiobookStudioScreen() : PlaceholderPage(QStringLiteral("AudiobookStudioScreen")) {}
-};

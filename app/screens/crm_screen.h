@@ -1,9 +1,0 @@
-#pragma once
-// The reader CRM console.
-// For now the shared placeholder page stands in for it.
-#include "screens/placeholder_page.h"
-
-class CrmScreen : public PlaceholderPage {
- public:
-  CrmScreen() : PlaceholderPage(QStringLiteral("CrmScreen")) {}
-};

@@ -1,9 +1,0 @@
-#pragma once
-// The e-mail list export page.
-// For now the shared placeholder page stands in for it.
-#include "screens/placeholder_page.h"
-
-class EmailExportScreen : public PlaceholderPage {
- public:
-  EmailExportScreen() : PlaceholderPage(QStringLiteral("EmailExportScreen")) {}
-};

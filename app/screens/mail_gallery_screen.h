@@ -1,9 +1,0 @@
-#pragma once
-// The e-mail template gallery.
-// For now the shared placeholder page stands in for it.
-#include "screens/placeholder_page.h"
-
-class MailGalleryScreen : public PlaceholderPage {
- public:
-  MailGalleryScreen() : PlaceholderPage(QStringLiteral("MailGalleryScreen")) {}
-};

@@ -1,9 +1,0 @@
-#pragma once
-// The staff library of marketing images.
-// For now the shared placeholder page stands in for it.
-#include "screens/placeholder_page.h"
-
-class MarketingImagesScreen : public PlaceholderPage {
- public:
-  MarketingImagesScreen() : PlaceholderPage(QStringLiteral("MarketingImagesScreen")) {}
-};

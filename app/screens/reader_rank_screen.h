@@ -1,9 +1,0 @@
-#pragma once
-// The reader leaderboard.
-// For now the shared placeholder page stands in for it.
-#include "screens/placeholder_page.h"
-
-class ReaderRankScreen : public PlaceholderPage {
- public:
-  ReaderRankScreen() : PlaceholderPage(QStringLiteral("ReaderRankScreen")) {}
-};

@@ -1,0 +1,48 @@
+#pragma once
+// The first slide's picture: the brand tile on a glow, two turning orbit rings with gold sparkles
+// and five small icons travelling round it.
+#include <QImage>
+#include <QPointF>
+#include <QSizeF>
+
+#include "onboarding_art.h"
+
+namespace onboarding::art {
+
+struct OrbitSatellite {
+  QPointF centre;  // from the middle of the square
+  double diameter = 0;
+  double depth = 0;  // 0 at the top of the orbit, 1 at the bottom
+  double opacity = 1;
+};
+// Satellite k (0..4) of a hero of size s at t.
+OrbitSatellite orbitSatellite(int k, double t, double s);
+
+struct OrbitSparkle {
+  QPointF centre;
+  double radius = 0;
+  int alpha = 0;
+};
+// Sparkle i (0..13) of the orbit painter at angle theta over a box.
+OrbitSparkle orbitSparkle(int i, double theta, QSizeF box);
+
+// The two rings and the fourteen sparkles, centred in the box.
+void paintOrbit(QPainter& p, QSizeF box, double theta);
+
+class OrbitHero : public Illustration {
+  Q_OBJECT
+ public:
+  OrbitHero(AnimDriver* t, double size, QWidget* parent = nullptr);
+  QSizeF naturalSize() const override { return {artSize(), artSize()}; }
+  // Satellites at the far ends of the orbit, with their shadows, reach past the square.
+  QMarginsF overflow() const override { return {0.01 * artSize() + 14, 0, 0.01 * artSize() + 14, 0}; }
+
+ protected:
+  void paintContent(QPainter& p, double t) override;
+
+ private:
+  QImage icon_;
+  int iconPx_ = 0;
+};
+
+}  // namespace onboarding::art

@@ -1,9 +1,0 @@
-#pragma once
-// The editorial review desk.
-// For now the shared placeholder page stands in for it.
-#include "screens/placeholder_page.h"
-
-class StoryReviewScreen : public PlaceholderPage {
- public:
-  StoryReviewScreen() : PlaceholderPage(QStringLiteral("StoryReviewScreen")) {}
-};

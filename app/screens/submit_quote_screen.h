@@ -1,9 +1,0 @@
-#pragma once
-// The line-of-the-day submission page.
-// For now the shared placeholder page stands in for it.
-#include "screens/placeholder_page.h"
-
-class SubmitQuoteScreen : public PlaceholderPage {
- public:
-  SubmitQuoteScreen() : PlaceholderPage(QStringLiteral("SubmitQuoteScreen")) {}
-};

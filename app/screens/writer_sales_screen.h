@@ -1,9 +1,0 @@
-#pragma once
-// The writer's sales and royalty page.
-// For now the shared placeholder page stands in for it.
-#include "screens/placeholder_page.h"
-
-class WriterSalesScreen : public PlaceholderPage {
- public:
-  WriterSalesScreen() : PlaceholderPage(QStringLiteral("WriterSalesScreen")) {}
-};

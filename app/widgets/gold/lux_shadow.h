@@ -1,0 +1,71 @@
+#pragma once
+// Box shadows of gold-kit widgets that spill outside their box, as the design's shadows do.
+//
+// Qt clips a widget's painting to its parent, so a glow drawn by the widget (or by an effect into
+// its parent) is cut off at the edges of whatever plain container holds it. Instead, a caster's
+// shadows are painted by its host — the nearest LuxPanel or LuxBackdrop above it — under all of
+// the host's content. Shadows are cut only where a scroll view clips its content. A caster with no
+// host (a widget on its own) draws its shadows through an effect into its parent.
+#include <QGraphicsEffect>
+#include <QMarginsF>
+#include <QPointer>
+#include <functional>
+
+#include "widgets/lux/lux_ui.h"
+
+namespace crm_lux {
+
+// The fallback: shadows drawn outside the widget into its parent.
+class LuxBoxShadowEffect : public QGraphicsEffect {
+ public:
+  LuxBoxShadowEffect(std::function<BoxShadows()> shadows, QObject* parent = nullptr);
+  void setShape(const QMarginsF& inset, double radius);
+  // The list of shadows may have changed in length or reach.
+  void refresh();
+  BoxShadows shadows() const { return source_ ? source_() : BoxShadows{}; }
+  QRectF boundingRectFor(const QRectF& rect) const override;
+
+ protected:
+  void draw(QPainter* painter) override;
+
+ private:
+  std::function<BoxShadows()> source_;
+  QMarginsF inset_;
+  double radius_ = 0;
+};
+
+// The shadows of one widget: its box is the widget's rectangle less an inset (a panel's margin).
+class LuxShadowCaster : public QObject {
+ public:
+  LuxShadowCaster(QWidget* widget, std::function<BoxShadows()> shadows, const QMarginsF& inset,
+                  double radius);
+  ~LuxShadowCaster() override;
+
+  // The shadows may have changed: repaints where they are drawn. Cheap when nothing changed, so a
+  // widget may call it from its own paint while it animates.
+  void sync();
+  BoxShadows shadows() const { return source_(); }
+  QWidget* host() const { return host_; }
+
+  // Marks a widget as a host: it calls paintShadows in its paint, under its content.
+  static void makeHost(QWidget* host);
+  // Paints the shadows of every shown caster whose host is this widget.
+  static void paintShadows(QPainter& p, QWidget* host);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  void findHost();
+  void repaintHost();
+
+  QWidget* widget_;
+  std::function<BoxShadows()> source_;
+  QMarginsF inset_;
+  double radius_;
+  QPointer<QWidget> host_;
+  QPointer<LuxBoxShadowEffect> effect_;
+  BoxShadows last_;
+};
+
+}  // namespace crm_lux

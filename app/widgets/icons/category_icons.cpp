@@ -1,0 +1,194 @@
+#include "category_icons.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QRadialGradient>
+#include <cmath>
+
+#include "category_icon_painter.h"
+#include "core/clock.h"
+#include "core/ui/motion.h"
+#include "core/ui/paint.h"
+#include "widgets/lux/lux_ui.h"
+
+namespace {
+
+int edge(double size) { return std::max(0, int(std::lround(size))); }
+
+}  // namespace
+
+// ---- CategoryIcon ----
+
+CategoryIcon::CategoryIcon(const QString& iconKey, double size, bool animate, std::optional<QColor> color,
+                           QWidget* parent)
+    : PaintedWidget(parent), iconKey_(iconKey), size_(size), animate_(animate), color_(color) {
+  setAttribute(Qt::WA_TranslucentBackground);
+  setFixedSize(edgeLength(), edgeLength());
+  MotionSettings::disableAnimations.listen(this, [this](const bool&) {
+    sync();
+    update();
+  });
+  sync();
+}
+
+int CategoryIcon::edgeLength() const { return edge(size_ + 2 * pad_); }
+
+QSize CategoryIcon::sizeHint() const { return QSize(edgeLength(), edgeLength()); }
+
+void CategoryIcon::setPadding(double pad) {
+  pad_ = std::max(0.0, pad);
+  setFixedSize(edgeLength(), edgeLength());
+  update();
+}
+
+void CategoryIcon::setIconKey(const QString& key) {
+  if (key == iconKey_) return;
+  iconKey_ = key;
+  update();
+}
+
+void CategoryIcon::setIconSize(double size) {
+  size_ = size;
+  setFixedSize(edgeLength(), edgeLength());
+  update();
+}
+
+void CategoryIcon::setAnimate(bool animate) {
+  if (animate == animate_) return;
+  animate_ = animate;
+  sync();
+  update();
+}
+
+void CategoryIcon::setColor(std::optional<QColor> color) {
+  color_ = color;
+  update();
+}
+
+void CategoryIcon::setClipOutline(const QPainterPath& outline) {
+  clip_ = outline;
+  update();
+}
+
+QColor CategoryIcon::effectiveColor() const {
+  if (color_ && color_->isValid()) return *color_;
+  if (const VlIconInfo* info = vlIconInfo(iconKey_)) return info->color;
+  return QColor::fromRgba(vlicon::kDefaultColor);
+}
+
+double CategoryIcon::time() const {
+  if (!animating_ || MotionSettings::animationsOff()) return vlicon::kStillPhase;
+  return vlicon::phaseAt(Clock::nowMs());
+}
+
+// Starts the frame ticks while the icon animates and is shown; stops them otherwise, so a
+// still or hidden icon costs nothing.
+void CategoryIcon::sync() {
+  animating_ = animate_ && !MotionSettings::animationsOff();
+  if (animating_ && isVisible()) {
+    if (!hasDriver()) driver(vlicon::kCycleMs)->onTick([this] { ++tick_; });
+    if (!driver()->isRunning()) driver()->start();
+  } else if (hasDriver()) {
+    driver()->stop();
+  }
+}
+
+void CategoryIcon::showEvent(QShowEvent* e) {
+  PaintedWidget::showEvent(e);
+  sync();
+}
+
+void CategoryIcon::hideEvent(QHideEvent* e) {
+  PaintedWidget::hideEvent(e);
+  if (hasDriver()) driver()->stop();
+}
+
+void CategoryIcon::paintEvent(QPaintEvent*) {
+  const QList<VlIconLayer>* layers = vlIconLayers(iconKey_);
+  if (!layers) return;
+  QPainter p(this);
+  if (!clip_.isEmpty()) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setClipPath(clip_);
+  }
+  const double inner = std::max(0.0, std::min(width(), height()) - 2 * pad_);
+  p.translate((width() - inner) / 2, (height() - inner) / 2);
+  vlicon::IconPainter(
+      layers, [this] { return time(); }, effectiveColor())
+      .paint(p, QSizeF(inner, inner));
+}
+
+// ---- CategoryIconBadge ----
+
+CategoryIconBadge::CategoryIconBadge(const QString& name, const QString& icon, std::optional<QColor> color,
+                                     double size, bool animate, bool glow, QWidget* parent)
+    : QWidget(parent), key_(vlIconKeyFor(name, icon)), iconText_(icon), size_(size), glow_(glow) {
+  if (color && color->isValid())
+    color_ = *color;
+  else if (const VlIconInfo* info = vlIconInfo(key_))
+    color_ = info->color;
+  else
+    color_ = QColor::fromRgba(vlicon::kDefaultColor);
+  setAttribute(Qt::WA_TranslucentBackground);
+  setFixedSize(edge(size_), edge(size_));
+  if (!key_.isEmpty()) {
+    // The icon covers the whole tile so that its glows fade out under the tile's rounded
+    // outline rather than at the edge of its own square.
+    iconWidget_ = new CategoryIcon(key_, 0.86 * size_, animate, color_, this);
+    iconWidget_->setPadding(0.07 * size_);
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(0, 0, size_, size_), 0.3 * size_, 0.3 * size_);
+    iconWidget_->setClipOutline(outline);
+  }
+  // The shadows fall outside the tile, so an effect draws them into the parent.
+  BoxShadows shadows{{withAlphaPct(QColor(Qt::black), 45), QPointF(0, 0.06 * size_), 0.18 * size_, 0}};
+  if (glow_) shadows.push_back({withAlphaPct(argb(0xFFD4AF37), 22), QPointF(), 0.45 * size_, -0.05 * size_});
+  setGraphicsEffect(new LuxShadowEffect(std::move(shadows), 0.3 * size_, this));
+}
+
+QSize CategoryIconBadge::sizeHint() const { return QSize(edge(size_), edge(size_)); }
+
+QString CategoryIconBadge::fallbackText() const {
+  if (!key_.isEmpty()) return QString();
+  return iconText_.isEmpty() ? QStringLiteral("📚") : iconText_;
+}
+
+void CategoryIconBadge::paintEvent(QPaintEvent*) {
+  const double a = size_;
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF tile(0, 0, a, a);
+  QPainterPath outline;
+  outline.addRoundedRect(tile, 0.3 * a, 0.3 * a);
+
+  QLinearGradient bg(tile.topLeft(), tile.bottomRight());
+  bg.setColorAt(0.0, lerpColor(color_, QColor(Qt::black), 0.25));
+  bg.setColorAt(0.6, lerpColor(color_, argb(0xFF121216), 0.72));
+  bg.setColorAt(1.0, argb(0xFF111114));
+  p.fillPath(outline, bg);
+
+  p.save();
+  p.setClipPath(outline);
+  const QPointF c(0.95 * a, 0.05 * a);
+  QRadialGradient glow(c, 0.4 * a);
+  glow.setColorAt(0.0, withAlphaPct(argb(0xFFD4AF37), 22));
+  glow.setColorAt(1.0, withAlphaPct(argb(0xFFD4AF37), 0));
+  p.setPen(Qt::NoPen);
+  p.setBrush(glow);
+  p.drawEllipse(c, 0.4 * a, 0.4 * a);
+  const QString text = fallbackText();
+  if (!text.isEmpty()) {
+    QFont f = font();
+    f.setPixelSize(std::max(1, int(std::lround(0.46 * a))));
+    p.setFont(f);
+    p.setPen(argb(0xFFFFF4D6));
+    p.drawText(tile, Qt::AlignCenter, text);
+  }
+  p.restore();
+
+  // The border lies inside the tile.
+  const double half = 0.5;
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(withAlphaPct(argb(0xFFD4AF37), 38), 1.0));
+  p.drawRoundedRect(tile.adjusted(half, half, -half, -half), 0.3 * a - half, 0.3 * a - half);
+}

@@ -1,0 +1,193 @@
+#pragma once
+// The moving members of the indigo kit: the staggered entrance of list items, the drifting glow
+// background of kit pages, the primary gradient button, the live dot, the streak flame and the
+// heart burst of likes. Each owns its drivers, which tick only while it is shown. Endless loops
+// stand still while reduce-motion is on; one-off entrances jump to their end.
+#include <QColor>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+#include <array>
+#include <functional>
+
+#include "core/ui/painted_widget.h"
+#include "lux_motion.h"
+#include "lux_ui.h"
+
+class QGraphicsOpacityEffect;
+class BoxShadowEffect;
+class LuxAmbientLayer;
+
+// Shows child rising into place once: over 520 ms + 70 ms × index (index clamped to 0..6), on the
+// ease-out-cubic curve, it fades in from 0 and moves up 18 pixels. Hiding and showing again does
+// not replay it. The child keeps its own effect (a shadow): while it rises it sits in a see-through
+// frame that carries the fade.
+class LuxRise : public LuxFadingSlot {
+  Q_OBJECT
+ public:
+  LuxRise(QWidget* child, int index, QWidget* parent = nullptr);
+
+  static int durationFor(int index);
+  static constexpr double kDrop = 18;
+
+  // The eased value v (0..1); 1 once risen.
+  double progress() const;
+  double opacity() const { return std::clamp(progress(), 0.0, 1.0); }
+  // How far below its place the child is drawn right now.
+  double drop() const { return (1.0 - progress()) * kDrop; }
+  bool isRising() const { return framed(); }
+  const AnimDriver* motion() const { return tween_; }
+
+ protected:
+  int lift() const override;
+
+ private:
+  void finish();
+
+  AnimDriver* tween_;
+};
+
+// The background of kit pages: the page colour, three soft glows drifting over a 22-s loop (their
+// own layer, ignoring the pointer, repainted only where a glow moved by a pixel), and child on top.
+class LuxAmbient : public QWidget {
+  Q_OBJECT
+ public:
+  struct Glow {
+    QColor colour;  // at the centre; the rim is the same colour fully transparent
+    QRectF rect;    // the circle's box in the layer
+  };
+  LuxAmbient(const LuxColors& colors, QWidget* child, QWidget* parent = nullptr);
+  QWidget* child() const { return child_; }
+  QWidget* glowLayer() const;
+  // The driver's value (0 while motion is off).
+  double t() const;
+  // The three glows in a layer of the given size at driver value t.
+  std::array<Glow, 3> glowsAt(QSizeF size, double t) const;
+  QColor background() const { return bg_; }
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
+
+ private:
+  friend class LuxAmbientLayer;
+  QColor bg_;
+  QColor accent_;
+  QColor pink_;
+  QColor teal_;
+  double k_;
+  QPointer<QWidget> child_;
+  LuxAmbientLayer* layer_;
+};
+
+struct LuxGradientButtonOptions {
+  QString icon{};  // Material icon name
+  std::function<void()> onTap{};
+  double height = 54;
+  bool busy = false;
+  double fontSize = 15;
+};
+
+// The kit's primary button: a rounded box filled with the accent gradient drifting sideways and
+// back every 6 s, with the accent glow and a white label (a spinner while busy). It shrinks to 96 %
+// while pressed. Without a tap it is drawn at 50 %; busy or without a tap it has no glow and
+// ignores taps.
+class LuxGradientButton : public PaintedWidget {
+  Q_OBJECT
+ public:
+  LuxGradientButton(const LuxColors& colors, const QString& label, LuxGradientButtonOptions options = {},
+                    QWidget* parent = nullptr);
+  void setBusy(bool busy);
+  void setOnTap(std::function<void()> onTap);
+  void setLabel(const QString& label);
+
+  // Taps are taken: a tap is given and the button is not busy.
+  bool isActive() const { return bool(onTap_) && !busy_; }
+  bool isBusy() const { return busy_; }
+  bool isPressed() const { return pressed_; }
+  const QString& label() const { return label_; }
+  double drawnOpacity() const { return isActive() || busy_ ? 1.0 : 0.5; }
+  double scale() const;
+  bool hasGlow() const;
+  // The gradient's drift, the driver's value 0 → 1 → 0 (0 while motion is off).
+  double drift() const;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  void setPressed(bool pressed);
+  void sync();
+  void syncShadow();
+  void fire();
+  void syncMotion();
+
+  QString label_;
+  QString icon_;
+  std::function<void()> onTap_;
+  double fontSize_;
+  bool busy_;
+  bool pressed_ = false;
+  QList<QColor> grad_;
+  BoxShadows glow_;
+  BoxShadowEffect* shadow_;
+  AnimDriver* drift_;
+  AnimDriver* press_;
+  double scaleFrom_ = 1, scaleTo_ = 1;
+  AnimDriver* spin_ = nullptr;
+};
+
+// A live indicator: a dot with a halo that grows to three times its size and fades, every 1800 ms.
+class LuxLiveDot : public PaintedWidget {
+  Q_OBJECT
+ public:
+  LuxLiveDot(const QColor& colour, double size, QWidget* parent = nullptr);
+  double t() const;
+  double haloDiameter() const { return size_ * (1 + 2 * t()); }
+  QColor haloColour() const;
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  void syncMotion();
+  QColor colour_;
+  double size_;
+};
+
+// The streak flame: the fire emoji swelling by up to 12 % about its foot and swaying between −3 and
+// +3 degrees, over 1400 ms and back. Where no font shows the emoji a painted flame stands in. It
+// paints through its own effect, so the motion reaches past its box without being cut.
+class LuxFlame : public PaintedWidget {
+  Q_OBJECT
+ public:
+  explicit LuxFlame(double size, QWidget* parent = nullptr);
+  double t() const;
+  double scaleNow() const { return 1 + 0.12 * t(); }
+  double angleNow() const { return 6 * t() - 3; }
+  bool usesEmoji() const;
+  QSize sizeHint() const override;
+  void paintFlame(QPainter& p) const;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  void syncMotion();
+  double size_;
+};
+
+// A heart burst at pos, in the coordinates of the context's window: seven hearts fly out on a ring,
+// drift up, shrink and fade over 850 ms, then the entry removes itself. Does nothing without a
+// shown window or while reduce-motion is on. Returns the entry (for tests), or nullptr.
+QWidget* luxBurst(QWidget* context, QPointF pos);

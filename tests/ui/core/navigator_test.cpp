@@ -1,0 +1,178 @@
+// Page stack, snack bars and overlays, driven as the pages use them.
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "core/ui/anim_driver.h"
+#include "core/ui/messenger.h"
+#include "core/ui/navigator.h"
+#include "core/ui/overlay.h"
+#include "core/ui/page.h"
+#include "core/ui/route_fade.h"
+#include "support/test_support.h"
+#include "vellumo_app.h"
+
+using testsupport::Isolation;
+
+namespace {
+class GuardedPage : public Page {
+ public:
+  bool allow = false;
+  int asked = 0;
+  QCoro::Task<bool> confirmLeave() override {
+    ++asked;
+    co_return allow;
+  }
+};
+
+class CoverAware : public Page {
+ public:
+  QList<bool> told;
+  void setCovered(bool c) override {
+    Page::setCovered(c);
+    told << c;
+  }
+};
+}  // namespace
+
+TEST(NavigatorTest, PushYieldsThePopResult) {
+  Isolation iso;
+  VellumoApp app;
+  app.resize(800, 600);
+  app.show();
+  Navigator* nav = app.navigator();
+  auto box = std::make_shared<testsupport::Box<QVariant>>();
+  auto* page = new Page;
+  testsupport::storeInto<QVariant>(nav->push(page), box);
+  EXPECT_EQ(nav->depth(), 2);
+  EXPECT_EQ(nav->top(), page);
+  EXPECT_FALSE(box->done);
+  EXPECT_TRUE(nav->pop(QStringLiteral("saved")));
+  ASSERT_TRUE(box->done);
+  EXPECT_EQ(box->value->toString(), "saved");
+  EXPECT_FALSE(nav->pop());  // the last page stays
+}
+
+TEST(NavigatorTest, ReplaceAllEndsEveryWaitingPushWithNull) {
+  Isolation iso;
+  VellumoApp app;
+  Navigator* nav = app.navigator();
+  auto a = std::make_shared<testsupport::Box<QVariant>>();
+  auto b = std::make_shared<testsupport::Box<QVariant>>();
+  testsupport::storeInto<QVariant>(nav->push(new Page), a);
+  testsupport::storeInto<QVariant>(nav->push(new Page), b);
+  auto* home = new Page;
+  nav->replaceAll(home);
+  EXPECT_EQ(nav->depth(), 1);
+  EXPECT_EQ(nav->top(), home);
+  ASSERT_TRUE(a->done && b->done);
+  EXPECT_FALSE(a->value->isValid());
+}
+
+TEST(NavigatorTest, LeaveGuardAndCoverNotices) {
+  Isolation iso;
+  VellumoApp app;
+  app.show();
+  Navigator* nav = app.navigator();
+  auto* below = new CoverAware;
+  nav->open(below);
+  auto* guarded = new GuardedPage;
+  nav->open(guarded);
+  EXPECT_EQ(below->told, QList<bool>({true}));
+  EXPECT_FALSE(below->isVisible());  // covered pages are hidden, so their animations pause
+  EXPECT_EQ(testsupport::run(nav->maybePop()), false);
+  EXPECT_EQ(nav->top(), guarded);
+  guarded->allow = true;
+  EXPECT_EQ(testsupport::run(nav->maybePop()), true);
+  EXPECT_EQ(guarded->asked, 2);
+  EXPECT_EQ(nav->top(), below);
+  EXPECT_EQ(below->told, QList<bool>({true, false}));
+}
+
+// A fading push lays a still of the old page over the new one instead of giving the new page an
+// opacity effect, so effects inside the page (shadows) paint during the fade.
+TEST(NavigatorTest, AFadingPushUsesAStillAndNoEffect) {
+  Isolation iso;
+  VellumoApp app;
+  app.resize(800, 600);
+  app.show();
+  Navigator* nav = app.navigator();
+  nav->open(new Page, Navigator::Transition::None);
+  EXPECT_EQ(nav->findChild<RouteFade*>(), nullptr);
+
+  auto* page = new Page;
+  nav->open(page);
+  QPointer<RouteFade> fade = nav->findChild<RouteFade*>();
+  ASSERT_NE(fade, nullptr);
+  EXPECT_EQ(page->graphicsEffect(), nullptr);
+  EXPECT_TRUE(fade->isVisible());
+  EXPECT_NEAR(fade->pageOpacity(), 0.0, 0.01);
+  testsupport::pumpUntil([&]() { return fade.isNull() || fade->isHidden(); }, 1'000);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(fade.isNull());  // gone once the page shows fully
+
+  // A replace fades too; switched-off animations do not.
+  nav->replace(new Page);
+  EXPECT_NE(nav->findChild<RouteFade*>(), nullptr);
+  testsupport::pumpUntil([&]() { return nav->findChild<RouteFade*>()->isHidden(); }, 1'000);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  AnimDriver::setAnimationsDisabled(true);
+  nav->open(new Page);
+  EXPECT_EQ(nav->findChild<RouteFade*>(), nullptr);
+}
+
+TEST(MessengerTest, ShowsForItsDurationAndANewMessageReplacesTheOld) {
+  Isolation iso;
+  VellumoApp app;
+  app.resize(800, 600);
+  app.show();
+  Messenger* m = app.messenger();
+  m->show(QStringLiteral("প্রথম"), 3000);
+  EXPECT_TRUE(m->isShowing());
+  Clock::advance(2000);
+  m->show(QStringLiteral("দ্বিতীয়"), 1500);
+  EXPECT_EQ(m->currentText(), QStringLiteral("দ্বিতীয়"));
+  Clock::advance(1400);
+  EXPECT_TRUE(m->isShowing());  // the first one's time does not cut the second short
+  Clock::advance(200);
+  EXPECT_FALSE(m->isShowing());
+  EXPECT_EQ(m->geometry().bottom(), app.column()->height() - 1);
+}
+
+TEST(OverlayTest, ConfirmDialogAnswersByButtonOrDismissal) {
+  Isolation iso;
+  VellumoApp app;
+  app.resize(800, 600);
+  app.show();
+  auto box = std::make_shared<testsupport::Box<bool>>();
+  testsupport::storeInto<bool>(askConfirm(app.navigator(), "মুছবেন?", "এটি ফেরানো যাবে না।", "মুছুন", "বাতিল"),
+                               box);
+  ASSERT_EQ(app.overlays()->count(), 1);
+  auto* ok = app.overlays()->topContent()->findChild<QPushButton*>("confirmButton");
+  ASSERT_TRUE(ok);
+  QTest::mouseClick(ok, Qt::LeftButton);
+  ASSERT_TRUE(box->done);
+  EXPECT_TRUE(*box->value);
+  EXPECT_EQ(app.overlays()->count(), 0);
+
+  auto box2 = std::make_shared<testsupport::Box<bool>>();
+  testsupport::storeInto<bool>(askConfirm(app.navigator(), "t", "b", "হ্যাঁ", "না"), box2);
+  app.overlays()->dismissTop();
+  ASSERT_TRUE(box2->done);
+  EXPECT_FALSE(*box2->value);
+}
+
+TEST(OverlayTest, DatePickerStaysInItsBounds) {
+  Isolation iso;
+  VellumoApp app;
+  app.resize(800, 600);
+  app.show();
+  auto box = std::make_shared<testsupport::Box<std::optional<QDate>>>();
+  testsupport::storeInto<std::optional<QDate>>(
+      pickDate(app.navigator(), QDate(2030, 1, 1), QDate(2026, 1, 1), QDate(2026, 12, 31)), box);
+  auto buttons = app.overlays()->topContent()->findChildren<QPushButton*>();
+  ASSERT_EQ(buttons.size(), 2);
+  QTest::mouseClick(buttons[1], Qt::LeftButton);  // OK on the clamped initial date
+  ASSERT_TRUE(box->done);
+  EXPECT_EQ(**box->value, QDate(2026, 12, 31));
+}

@@ -1,0 +1,568 @@
+// Widgets and animated effects of the gold dashboard kit: change pills, avatars, tiles, bars,
+// chips, buttons, the search field, the page frame, the staggered entrance and the looping effects.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QTest>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "core/clock.h"
+#include "core/ui/anim_driver.h"
+#include "core/ui/curves.h"
+#include "core/ui/motion.h"
+#include "core/ui/navigator.h"
+#include "core/ui/paint.h"
+#include "support/pixels.h"
+#include "support/render.h"
+#include "support/test_support.h"
+#include "theme/app_theme.h"
+#include "widgets/gold/crm_lux.h"
+#include "widgets/icons/category_icons.h"
+
+using namespace crm_lux;
+
+namespace {
+
+using testsupport::near;
+using testsupport::rendered;
+using testsupport::swatch;
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+// First row from the top holding a reddish pixel (red, or red faded over white) in column x; -1
+// when none.
+int topRedRow(const QImage& img, int x) {
+  for (int y = 0; y < img.height(); ++y) {
+    const QColor c = QColor::fromRgba(img.pixel(x, y));
+    if (c.red() > 200 && c.green() < c.red() - 60 && c.blue() < c.red() - 60) return y;
+  }
+  return -1;
+}
+
+// Virtual time, motion on, and the look put back afterwards.
+class CrmLuxWidgets : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Restarts the shared ticker, which a clock reset from an earlier test may have left waiting.
+    AnimDriver::setAnimationsDisabled(true);
+    AnimDriver::setAnimationsDisabled(false);
+  }
+  testsupport::Isolation iso_;
+};
+
+}  // namespace
+
+// ---- change pill ----
+
+TEST(CrmLuxDelta, LookTable) {
+  using T = LuxDelta::Tone;
+  struct Case {
+    double value;
+    qint64 previous;
+    bool inverse;
+    const char* text;
+    T tone;
+  };
+  const Case cases[] = {
+      {120, 100, false, "▲ ২০%", T::Good},
+      {80, 100, false, "▼ ২০%", T::Bad},
+      {80, 100, true, "▼ ২০%", T::Good},
+      {120, 100, true, "▲ ২০%", T::Bad},
+      {100.4, 100, false, "＝ একই", T::Muted},
+      {100, 100, true, "＝ একই", T::Muted},
+      {100.6, 100, false, "▲ ১%", T::Good},
+      {99.5, 100, false, "▼ ১%", T::Bad},  // half rounds away
+      {5, 0, false, "নতুন", T::Muted},
+      {0, 0, false, "—", T::Muted},
+      {-4, 0, false, "—", T::Muted},
+      {3, -7, false, "নতুন", T::Muted},
+      {0, 100, false, "▼ ১০০%", T::Bad},
+      {2500, 1000, false, "▲ ১৫০%", T::Good},
+      {std::nan(""), 100, false, "—", T::Muted},
+  };
+  for (const Case& c : cases) {
+    const LuxDelta::Look look = LuxDelta::lookOf(c.value, c.previous, c.inverse);
+    EXPECT_EQ(look.text, u8(c.text)) << c.value << " / " << c.previous;
+    EXPECT_EQ(look.tone, c.tone) << c.value << " / " << c.previous << " inverse " << c.inverse;
+  }
+  for (bool dark : {true, false}) {
+    const Lux lux(dark);
+    EXPECT_EQ(LuxDelta::colorOf(T::Good, lux), lux.green());
+    EXPECT_EQ(LuxDelta::colorOf(T::Bad, lux), lux.red());
+    EXPECT_EQ(LuxDelta::colorOf(T::Muted, lux), lux.muted());
+  }
+}
+
+// ---- avatar ----
+
+TEST(CrmLuxAvatar, LetterIsTheFirstUserPerceivedCharacter) {
+  EXPECT_EQ(LuxAvatar::letterOf(Json()), "?");
+  EXPECT_EQ(LuxAvatar::letterOf(Json("   ")), "?");
+  EXPECT_EQ(LuxAvatar::letterOf(Json("")), "?");
+  EXPECT_EQ(LuxAvatar::letterOf(Json("পাঠক")), u8("প"));
+  EXPECT_EQ(LuxAvatar::letterOf(Json("  রহিম ")), u8("র"));
+  EXPECT_EQ(LuxAvatar::letterOf(Json(42)), "4");
+  EXPECT_EQ(LuxAvatar::letterOf(Json("ana")), "a");
+  // Characters of more than one UTF-16 unit stay whole: a flag, an emoji with a skin tone.
+  EXPECT_EQ(LuxAvatar::letterOf(Json("🇧🇩 দল")), u8("🇧🇩"));
+  EXPECT_EQ(LuxAvatar::letterOf(Json("👍🏽ok")), u8("👍🏽"));
+  // A vowel sign that takes its own place is not part of the letter; a mark on the letter is.
+  EXPECT_EQ(LuxAvatar::letterOf(Json("কিশোর")), u8("ক"));
+  EXPECT_EQ(LuxAvatar::letterOf(Json("সুমাইয়া")), u8("সু"));
+  EXPECT_EQ(LuxAvatar::letterOf(Json("👩‍💻 কোডার")), u8("👩‍💻"));
+  EXPECT_EQ(LuxAvatar::letterOf(Json("é")), u8("é"));
+}
+
+// ---- entrance ----
+
+TEST_F(CrmLuxWidgets, RevealDelaysByIndexUpToTen) {
+  struct Case {
+    int index;
+    qint64 delay;
+  };
+  for (const Case c : {Case{0, 0}, Case{3, 210}, Case{10, 700}, Case{25, 700}, Case{-4, 0}}) {
+    EXPECT_EQ(LuxReveal::delayFor(c.index), c.delay) << c.index;
+    LuxReveal reveal(swatch(Qt::red, 40, 20), c.index);
+    EXPECT_EQ(reveal.driver(), nullptr);  // nothing is made before it is shown
+    reveal.show();
+    ASSERT_NE(reveal.driver(), nullptr);
+    if (c.delay > 0) {
+      Clock::advance(c.delay - 1);
+      EXPECT_FALSE(reveal.hasStarted()) << c.index;
+      EXPECT_EQ(reveal.value(), 0.0);
+      Clock::advance(1);
+    }
+    EXPECT_TRUE(reveal.hasStarted()) << c.index;
+    Clock::advance(LuxReveal::kRunMs + 50);
+    EXPECT_EQ(reveal.value(), 1.0) << c.index;
+  }
+}
+
+TEST_F(CrmLuxWidgets, RevealFadesInWhileRisingIntoPlace) {
+  QWidget host;
+  host.resize(60, 80);
+  auto* reveal = new LuxReveal(swatch(Qt::red, 60, 20), 0, &host);
+  reveal->setGeometry(0, 10, 60, 20);
+  host.show();
+  // Shown at once: invisible, 22 below its place.
+  EXPECT_EQ(topRedRow(rendered(&host), 30), -1);
+  Clock::advance(160);
+  const double v = reveal->value();
+  EXPECT_GT(v, 0.3);
+  EXPECT_LT(v, 0.9);
+  EXPECT_NEAR(v, curves::apply(curves::easeOutCubic(), 160.0 / 700), 0.06);
+  const QImage mid = rendered(&host);
+  const int row = topRedRow(mid, 30);
+  EXPECT_NEAR(row, 10 + (1 - v) * LuxReveal::kRise, 1.5);
+  const QColor faded = QColor::fromRgb(mid.pixel(30, row + 5));
+  EXPECT_NEAR(faded.green(), 255 * (1 - v), 8);  // red at opacity v over white
+  Clock::advance(700);
+  EXPECT_EQ(reveal->value(), 1.0);
+  EXPECT_EQ(reveal->graphicsEffect(), nullptr);  // in place, drawn straight
+  const QImage done = rendered(&host);
+  EXPECT_EQ(topRedRow(done, 30), 10);
+  EXPECT_TRUE(near(done.pixel(30, 15), QColor(Qt::red), 0));
+}
+
+TEST_F(CrmLuxWidgets, RevealRemovedBeforeItsDelayNeverStarts) {
+  auto* reveal = new LuxReveal(swatch(Qt::red, 40, 20), 8);
+  reveal->show();
+  QPointer<AnimDriver> a = reveal->driver();
+  ASSERT_TRUE(a);
+  Clock::advance(300);
+  EXPECT_FALSE(a->isRunning());
+  delete reveal;
+  EXPECT_FALSE(a);
+  Clock::advance(1000);  // the delayed start finds nothing to run and raises nothing
+  EXPECT_EQ(AnimDriver::activeCount(), 0);
+}
+
+// ---- looping effects ----
+
+TEST_F(CrmLuxWidgets, PulseBoxAndHalo) {
+  LuxPulse pulse(Qt::green, 12);
+  EXPECT_EQ(pulse.size(), QSize(29, 29));  // 2.4 × 12 = 28.8, whatever the halo's size
+  EXPECT_DOUBLE_EQ(LuxPulse::haloDiameter(0, 12), 12);
+  EXPECT_DOUBLE_EQ(LuxPulse::haloDiameter(1, 12), 28.8);
+  pulse.show();
+  Clock::advance(800);
+  EXPECT_NEAR(pulse.t(), 0.5, 0.03);
+  Clock::advance(800);
+  EXPECT_LT(pulse.t(), 0.05);  // a loop every 1.6 s
+  MotionSettings::disableAnimations.set(true);
+  EXPECT_EQ(pulse.t(), 0.0);
+  Clock::advance(500);
+  EXPECT_EQ(pulse.t(), 0.0);
+}
+
+TEST_F(CrmLuxWidgets, ShimmerBandLetsTapsThroughToThePanel) {
+  int taps = 0;
+  auto* panel = new LuxPanel(swatch(Qt::transparent, 200, 60), LuxPanel::usualPadding(), QColor(),
+                             [&taps]() { ++taps; });
+  LuxShimmer shimmer(panel, 20);
+  shimmer.resize(300, shimmer.heightForWidth(300));
+  shimmer.show();
+  EXPECT_TRUE(LuxShimmer::bandShown(0));
+  EXPECT_TRUE(LuxShimmer::bandShown(0.9375));
+  EXPECT_FALSE(LuxShimmer::bandShown(0.95));  // the last sixteenth of each loop
+  // Through the window, as a real click is routed: the band above the panel takes none of it.
+  QTest::mouseClick(shimmer.windowHandle(), Qt::LeftButton, {}, panel->geometry().center());
+  EXPECT_EQ(taps, 1);
+  Clock::advance(2600);
+  EXPECT_NEAR(shimmer.t(), 0.5, 0.02);
+}
+
+TEST_F(CrmLuxWidgets, BackdropFollowsTheLookWithoutRestarting) {
+  ThemeNotifier::isDarkMode.set(true);
+  LuxBackdrop backdrop(swatch(Qt::transparent, 10, 10));
+  backdrop.resize(300, 200);
+  backdrop.show();
+  Clock::advance(6000);
+  const double t = backdrop.t();
+  EXPECT_NEAR(t, 0.25, 0.01);
+  // Near the bottom-left corner the ground gradient shows its last colour.
+  QImage img = backdrop.grab().toImage();
+  const QColor darkPx = QColor::fromRgb(img.pixel(150, 199));
+  ThemeNotifier::isDarkMode.set(false);
+  EXPECT_DOUBLE_EQ(backdrop.t(), t);
+  img = backdrop.grab().toImage();
+  const QColor lightPx = QColor::fromRgb(img.pixel(150, 199));
+  EXPECT_LT(darkPx.lightness(), 60);
+  EXPECT_GT(lightPx.lightness(), 180);
+
+  // The painter: same frame only when t and the look agree.
+  EXPECT_FALSE((AuraPainter{0.5, Lux(true)}).shouldRepaint(AuraPainter{0.5, Lux(true)}));
+  EXPECT_TRUE((AuraPainter{0.5, Lux(true)}).shouldRepaint(AuraPainter{0.5, Lux(false)}));
+  EXPECT_TRUE((AuraPainter{0.6, Lux(true)}).shouldRepaint(AuraPainter{0.5, Lux(true)}));
+}
+
+// ---- figures, tiles and bars ----
+
+TEST_F(CrmLuxWidgets, CountRunsToItsValueAndOnFromWhatItShows) {
+  auto fmt = [](double v) { return lxFmt(v); };
+  LuxCount count(1000, fmt, Lux(true).body());
+  EXPECT_EQ(count.text(), u8("০"));  // not shown yet: nothing has run
+  count.show();
+  Clock::advance(650);
+  EXPECT_GT(count.shown(), 500);
+  EXPECT_LT(count.shown(), 1000);
+  Clock::advance(700);
+  EXPECT_EQ(count.text(), u8("১,০০০"));
+  count.setValue(2000);
+  Clock::advance(16);
+  EXPECT_GE(count.shown(), 1000);  // from the number shown, not from 0
+  EXPECT_LT(count.shown(), 1100);
+  Clock::advance(1300);
+  EXPECT_EQ(count.text(), u8("২,০০০"));
+}
+
+TEST_F(CrmLuxWidgets, StatShowsSparkOnlyWithoutNote) {
+  AnimDriver::setAnimationsDisabled(true);
+  const QColor c = Lux(true).blue();
+  auto fmt = [](double v) { return lxFmt(v); };
+  LuxStat both(u8("পাঠক"), 120, fmt, c, "people", 100, u8("গত সপ্তাহে"), {1, 2, 3});
+  EXPECT_NE(both.delta(), nullptr);
+  EXPECT_NE(both.note(), nullptr);
+  EXPECT_EQ(both.spark(), nullptr);
+  LuxStat one(u8("পাঠক"), 120, fmt, c, "people", std::nullopt, std::nullopt, {4});
+  EXPECT_EQ(one.delta(), nullptr);
+  EXPECT_EQ(one.spark(), nullptr);
+  LuxStat trend(u8("পাঠক"), 120, fmt, c, "people", 100, std::nullopt, {4, 9});
+  ASSERT_NE(trend.spark(), nullptr);
+  EXPECT_EQ(trend.delta()->look().text, u8("▲ ২০%"));
+  EXPECT_EQ(trend.panel()->radius(), 18);
+  EXPECT_EQ(trend.panel()->margin(), QMargins());
+  // Laid out in a grid tile, the figure scales down rather than overflowing.
+  LuxStat wide(u8("মোট আয়"), 123456789012.0, fmt, c, "payments", 100, std::nullopt, {1, 2});
+  wide.resize(120, LuxGrid::kTileHeight);
+  wide.show();
+  EXPECT_LE(wide.count()->geometry().right(), wide.panel()->width());
+  EXPECT_EQ(wide.count()->text(), u8("১২৩,৪৫৬,৭৮৯,০১২"));
+}
+
+TEST_F(CrmLuxWidgets, BarFractionAndGrowTime) {
+  EXPECT_EQ(LuxBar::growMsFor(0), 900);
+  EXPECT_EQ(LuxBar::growMsFor(5), 1250);
+  EXPECT_EQ(LuxBar::growMsFor(12), 1740);
+  EXPECT_EQ(LuxBar::growMsFor(40), 1740);
+  const QColor c = Lux(true).teal();
+  LuxBar over(u8("গল্প"), 1.7, "১৭", c);
+  EXPECT_EQ(over.fraction(), 1.0);
+  LuxBar nan(u8("গল্প"), std::nan(""), "—", c);
+  EXPECT_EQ(nan.fraction(), 0.0);
+  EXPECT_DOUBLE_EQ(nan.shownShare(), 0.0001);  // a hairline, never nothing
+  LuxBar late(u8("গল্প"), 0.5, "৫", c, {}, {}, nullptr, 12);
+  late.resize(300, late.heightForWidth(300));
+  late.show();
+  Clock::advance(1700);
+  EXPECT_LT(late.shownShare(), 0.5);
+  Clock::advance(60);
+  EXPECT_DOUBLE_EQ(late.shownShare(), 0.5);
+}
+
+TEST_F(CrmLuxWidgets, ChipAnimatesItsSelectionAndTaps) {
+  int taps = 0;
+  LuxChip chip(
+      u8("সব"), false, [&taps]() { ++taps; }, QColor(), "bolt");
+  chip.show();
+  EXPECT_EQ(chip.selectedness(), 0.0);
+  QTest::mouseClick(&chip, Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_EQ(taps, 1);
+  // The 7-pixel gap at the right and below only keeps the next chip away: a tap there is no tap.
+  QTest::mouseClick(&chip, Qt::LeftButton, {}, QPoint(chip.width() - 2, chip.height() - 2));
+  EXPECT_EQ(taps, 1);
+  chip.setSelected(true);
+  Clock::advance(130);
+  EXPECT_GT(chip.selectedness(), 0.3);
+  EXPECT_LT(chip.selectedness(), 1.0);
+  Clock::advance(200);
+  EXPECT_EQ(chip.selectedness(), 1.0);
+}
+
+TEST_F(CrmLuxWidgets, ButtonWithoutTapIsFadedAndInert) {
+  int taps = 0;
+  LuxButton live(
+      u8("রপ্তানি"), "download", [&taps]() { ++taps; }, true);
+  LuxButton dead(u8("রপ্তানি"), "download", {}, true);
+  live.show();
+  dead.show();
+  EXPECT_EQ(live.opacity(), 1.0);
+  EXPECT_EQ(dead.opacity(), 0.45);
+  QTest::mouseClick(&dead, Qt::LeftButton);
+  EXPECT_EQ(taps, 0);
+  QTest::mouseClick(&live, Qt::LeftButton);
+  EXPECT_EQ(taps, 1);
+}
+
+TEST_F(CrmLuxWidgets, SearchReportsTheWholeText) {
+  QStringList seen;
+  LuxSearch search(u8("নাম খুঁজুন"), [&seen](const QString& t) { seen << t; });
+  search.resize(300, search.sizeHint().height());
+  search.show();
+  QTest::keyClicks(search.field(), "ab");
+  QTest::keyClick(search.field(), Qt::Key_Backspace);
+  EXPECT_EQ(seen, QStringList({"a", "ab", "a"}));
+}
+
+TEST_F(CrmLuxWidgets, PersonRowTapsAndNullName) {
+  int taps = 0;
+  LuxPersonRow row(
+      Json(), u8("২ দিন আগে"), u8("১২"), [&taps]() { ++taps; }, Lux(true).violet());
+  EXPECT_EQ(row.name(), "");
+  EXPECT_EQ(row.avatar()->letter(), "?");
+  row.resize(300, row.heightForWidth(300));
+  row.show();
+  QTest::mouseClick(&row, Qt::LeftButton, {}, QPoint(150, row.height() / 2));
+  EXPECT_EQ(taps, 1);
+}
+
+// ---- page ----
+
+namespace {
+class WatchedPage : public LuxPage {
+ public:
+  using LuxPage::LuxPage;
+  int looks = 0;
+
+ protected:
+  void lookChanged() override { ++looks; }
+};
+}  // namespace
+
+TEST_F(CrmLuxWidgets, PageRepaintsAtOnceWhenTheLookChanges) {
+  AnimDriver::setAnimationsDisabled(true);
+  ThemeNotifier::isDarkMode.set(true);
+  WatchedPage page(u8("পাঠক সম্পর্ক"), swatch(Qt::transparent, 10, 10));
+  page.resize(500, 300);
+  page.show();
+  QImage img = page.grab().toImage();
+  EXPECT_TRUE(near(img.pixel(250, 5), Lux(true).bg(), 0));
+  ThemeNotifier::isDarkMode.set(false);
+  EXPECT_EQ(page.looks, 1);
+  img = page.grab().toImage();
+  EXPECT_TRUE(near(img.pixel(250, 5), Lux(false).bg(), 0));
+  EXPECT_FALSE(page.showsBack());
+}
+
+TEST_F(CrmLuxWidgets, PageBodyIsCentredAndAtMost940Wide) {
+  auto* scroll = new QScrollArea;
+  LuxPage page(u8("ড্যাশবোর্ড"), scroll);
+  page.resize(1200, 500);
+  page.show();
+  const QRect g = scroll->geometry();
+  EXPECT_EQ(g.width(), LuxPage::kMaxBodyWidth);
+  EXPECT_EQ(g.left(), (1200 - 940) / 2);
+  EXPECT_EQ(g.top(), 0);
+  EXPECT_FALSE(scroll->viewport()->autoFillBackground());  // the aura shows through
+  page.resize(600, 500);
+  EXPECT_EQ(scroll->geometry().width(), 600);
+}
+
+TEST_F(CrmLuxWidgets, PageShowsBackAboveAnotherPage) {
+  Navigator nav;
+  nav.resize(400, 300);
+  nav.show();
+  auto* first = new LuxPage(u8("এক"));
+  auto* second = new LuxPage(u8("দুই"));
+  nav.open(first, Navigator::Transition::None);
+  EXPECT_FALSE(first->showsBack());
+  nav.open(second, Navigator::Transition::None);
+  EXPECT_TRUE(second->showsBack());
+}
+
+// ---- a whole dashboard, dark and light ----
+
+namespace {
+
+QWidget* samplePage(bool dark) {
+  ThemeNotifier::isDarkMode.set(dark);
+  const Lux lux(dark);
+  auto* content = new QWidget;
+  auto* col = new QVBoxLayout(content);
+  col->setContentsMargins(16, 16, 16, 16);
+  col->setSpacing(0);
+  auto fmt = [](double v) { return lxFmt(v); };
+
+  auto* hero = new QWidget;
+  auto* heroCol = new QVBoxLayout(hero);
+  heroCol->setContentsMargins(0, 0, 0, 0);
+  auto* heroRow = new QHBoxLayout;
+  heroRow->addWidget(new LuxGoldText(u8("১,২৪,৫০০ পাঠক"), 26));
+  heroRow->addStretch(1);
+  heroRow->addWidget(new LuxPulse(lux.green(), 10));
+  heroRow->addWidget(new LuxBadge(u8("লাইভ"), lux.green()));
+  heroRow->addSpacing(8);
+  heroRow->addWidget(new LuxButton(
+      u8("বিস্তারিত"), "open_in_new", [] {}, true));
+  heroCol->addLayout(heroRow);
+  heroCol->addWidget(new LuxNote(u8("গত ৭ দিনে নতুন পাঠক বেড়েছে; শুক্রবার রাতে পড়া সবচেয়ে বেশি।"), "insights"));
+  col->addWidget(new LuxShimmer(new LuxPanel(hero, LuxPanel::usualPadding(), QColor(), {}, 20, true), 20));
+
+  col->addWidget(new LuxSearch(u8("পাঠকের নাম বা ইমেইল"), {}));
+  auto* chips = new QWidget;
+  auto* chipRow = new QHBoxLayout(chips);
+  chipRow->setContentsMargins(0, 0, 0, 0);
+  chipRow->setSpacing(0);
+  chipRow->addWidget(new LuxChip(
+      u8("আজ"), true, [] {}, QColor(), "today"));
+  chipRow->addWidget(new LuxChip(u8("৭ দিন"), false, [] {}));
+  chipRow->addWidget(new LuxChip(
+      u8("৩০ দিন"), false, [] {}, lux.blue(), "event"));
+  chipRow->addStretch(1);
+  chipRow->addWidget(new LuxButton(
+      u8("রপ্তানি"), "download", [] {}, false));
+  chipRow->addSpacing(6);
+  chipRow->addWidget(new LuxButton(
+      u8("রিপোর্ট"), "auto_graph", [] {}, true));
+  col->addWidget(chips);
+
+  QList<QWidget*> tiles = {
+      new LuxStat(u8("মোট পাঠক"), 12450, fmt, lux.gold(), "groups", 11000, std::nullopt, {3, 5, 4, 8, 7, 9}),
+      new LuxStat(u8("আজ সক্রিয়"), 842, fmt, lux.green(), "bolt", 900, u8("গতকালের তুলনায়"), {}, false, 1),
+      new LuxStat(
+          u8("গড় পড়ার সময়"), 1325, [](double v) { return lxDur(v); }, lux.blue(), "schedule", 1325,
+          std::nullopt, {}, false, 2),
+      new LuxStat(u8("ফেরত যাওয়া"), 37, fmt, lux.red(), "logout", 30, std::nullopt, {5, 4, 6, 3}, true, 3),
+  };
+  auto* grid = luxGrid(nullptr, tiles);
+  col->addWidget(grid);
+  col->addSpacing(14);
+
+  QStringList days;
+  QList<double> reads, buys;
+  for (int i = 0; i < 30; ++i) {
+    days << QDate(2024, 3, 1).addDays(i).toString("yyyy-MM-dd");
+    reads << 200 + 150 * std::sin(i / 3.0) + i * 8;
+    buys << 10 + 8 * std::cos(i / 4.0) + (i % 7 == 5 ? 14 : 0);
+  }
+  auto* chartBox = new QWidget;
+  auto* chartCol = new QVBoxLayout(chartBox);
+  chartCol->setContentsMargins(0, 0, 0, 0);
+  chartCol->setSpacing(0);
+  chartCol->addWidget(
+      new LuxTitle(u8("দৈনিক পড়া ও কেনা"), u8("গত ৩০ দিন"), new LuxBadge(u8("৩০ দিন"), lux.gold())));
+  auto* columns = new LuxColumns(days, {reads, buys}, {lux.gold(), lux.teal()}, {u8("পড়া"), u8("কেনা")},
+                                 [](int, double v) { return lxFmt(v); });
+  chartCol->addWidget(columns);
+  col->addWidget(new LuxPanel(chartBox));
+
+  Json counts = Json::array();
+  for (int d = 0; d < 7; ++d) {
+    Json row = Json::array();
+    for (int h = 0; h < 24; ++h)
+      row.push_back(int(std::max(0.0, 40 * std::sin((h - 6) / 24.0 * 3.14) + d * 3)));
+    counts.push_back(row);
+  }
+  counts[5][21] = 160;
+  auto* heatBox = new QWidget;
+  auto* heatCol = new QVBoxLayout(heatBox);
+  heatCol->setContentsMargins(0, 0, 0, 0);
+  heatCol->setSpacing(0);
+  heatCol->addWidget(new LuxTitle(u8("কখন পড়ছে"), u8("সপ্তাহের দিন × ঘণ্টা")));
+  auto* heat = new LuxHeatmap(counts);
+  heatCol->addWidget(heat);
+  col->addWidget(new LuxPanel(heatBox, LuxPanel::usualPadding(), lux.amber()));
+
+  auto* people = new QWidget;
+  auto* peopleCol = new QVBoxLayout(people);
+  peopleCol->setContentsMargins(0, 0, 0, 0);
+  peopleCol->setSpacing(0);
+  // Controls with shadows inside a panel with one: the effects nest.
+  peopleCol->addWidget(new LuxTitle(u8("শীর্ষ পাঠক"), {}, new LuxChip(u8("এই মাস"), true, [] {})));
+  peopleCol->addWidget(new LuxPersonRow(
+      Json("সুমাইয়া রহমান"), u8("৪২টি গল্প · শেষ দেখা ২ ঘণ্টা আগে"), u8("৳১,২০০"), [] {}, lux.gold()));
+  peopleCol->addWidget(new LuxPersonRow(
+      Json("আরিফ হোসেন"), u8("১৮টি গল্প"), u8("৳৬৫০"), [] {}, lux.blue()));
+  peopleCol->addWidget(new LuxPersonRow(
+      Json(), "", "", [] {}, lux.violet()));
+  peopleCol->addWidget(new LuxBar(
+      u8("থ্রিলার"), 0.82, u8("৮২%"), lux.gold(), u8("সবচেয়ে বেশি পড়া ধরন"), [] {},
+      new CategoryIconBadge(u8("থ্রিলার"), "thriller", std::nullopt, 28, false), 0));
+  peopleCol->addWidget(new LuxBar(u8("রোমান্স"), 0.46, u8("৪৬%"), lux.violet(), {}, {}, nullptr, 1));
+  peopleCol->addWidget(new LuxEmpty(u8("এখনো কোনো মন্তব্য নেই")));
+  col->addWidget(new LuxPanel(people));
+  col->addStretch(1);
+
+  auto* scroll = new QScrollArea;
+  scroll->setWidgetResizable(true);
+  scroll->setWidget(content);
+  auto* page = new LuxPage(u8("পাঠক সম্পর্ক ড্যাশবোর্ড"), scroll,
+                           {new LuxButton(
+                               u8("রিফ্রেশ"), "refresh", [] {}, false)});
+  page->resize(1000, 1900);
+  page->show();
+  // One column selected, one heat-map cell selected.
+  QTest::mouseClick(columns, Qt::LeftButton, {}, QPoint(int(columns->columnRect(20).center().x()), 50));
+  QTest::mouseClick(heat, Qt::LeftButton, {}, heat->cellRect(5, 21).center().toPoint());
+  QCoreApplication::processEvents();
+  return page;
+}
+
+}  // namespace
+
+TEST_F(CrmLuxWidgets, SampleDashboardRendersInBothLooks) {
+  AnimDriver::setAnimationsDisabled(true);
+  for (bool dark : {true, false}) {
+    std::unique_ptr<QWidget> page(samplePage(dark));
+    const QString path =
+        testsupport::renderToPng(page.get(), dark ? "crm_lux_dashboard_dark" : "crm_lux_dashboard_light");
+    EXPECT_FALSE(QImage(path).isNull());
+    const QImage img = page->grab().toImage();
+    EXPECT_TRUE(near(img.pixel(500, 3), Lux(dark).bg(), 0));
+  }
+}
+
+TEST_F(CrmLuxWidgets, SampleDashboardMidEntrance) {
+  std::unique_ptr<QWidget> page(samplePage(true));
+  Clock::advance(300);  // tiles part-way in, bars and columns growing
+  auto stats = page->findChildren<LuxStat*>();
+  ASSERT_EQ(stats.size(), 4);
+  std::sort(stats.begin(), stats.end(), [](LuxStat* a, LuxStat* b) { return a->index() < b->index(); });
+  for (int i = 0; i < 3; ++i) EXPECT_GT(stats[i]->value(), stats[i + 1]->value()) << i;  // staggered
+  EXPECT_GT(stats[3]->value(), 0.0);
+  const QString path = testsupport::renderToPng(page.get(), "crm_lux_dashboard_entrance");
+  EXPECT_FALSE(QImage(path).isNull());
+}

@@ -1,0 +1,485 @@
+// The main navigation frame: both layouts, the session it follows, and the requests it answers.
+#include <QScrollArea>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "core/clock.h"
+#include "core/ui/anim_driver.h"
+#include "core/ui/navigator.h"
+#include "fake_service/fake_service.h"
+#include "screens/admin/user_management_screen.h"
+#include "screens/catalogue/browse_screen.h"
+#include "screens/community/feed_screen.h"
+#include "screens/community/my_lines_screen.h"
+#include "screens/home/home_screen.h"
+#include "screens/library/library_screen.h"
+#include "screens/profile/profile_screen.h"
+#include "screens/rewards/reader_rank_screen.h"
+#include "screens/shell/main_nav_rail.h"
+#include "screens/shell/main_nav_widgets.h"
+#include "screens/shell/main_navigation_screen.h"
+#include "screens/studio/writer_dashboard_screen.h"
+#include "services/crm_tracker.h"
+#include "services/nav_requests.h"
+#include "services/net_client.h"
+#include "services/profile_api.h"
+#include "services/session.h"
+#include "support/render.h"
+#include "support/test_support.h"
+#include "theme/app_theme.h"
+#include "vellumo_app.h"
+#include "widgets/icons/nav_glyph.h"
+#include "widgets/icons/profile_glyph.h"
+#include "widgets/login_gate.h"
+
+namespace {
+
+Json userRecord(qint64 id, const char* role, const char* name, const char* picture = "") {
+  return Json{{"id", id},
+              {"name", name},
+              {"email", "u@vellumo.test"},
+              {"role", role},
+              {"profile_picture_url", picture}};
+}
+
+class MainNavigationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AnimDriver::setAnimationsDisabled(true);
+    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
+    fake.fallback([](const FakeRequest&) { return FakeResponse::json(R"({"success":true})"); });
+    signOut();
+    ProfileApi::rankEnabled.set(true);
+    NavRequests::pendingMainTab.reset();
+    NavRequests::pendingLibraryTab.reset();
+    NavRequests::browseSubTab.set(std::nullopt);
+    CrmTracker::_resetForTests();
+  }
+  void TearDown() override {
+    if (app) app->navigator()->replaceAll(new Page, Navigator::Transition::None);
+    settle();
+    app.reset();
+    pumpTracker();
+    CrmTracker::_resetForTests();
+    NetClient::resetTransportForTests();
+    signOut();
+    ProfileApi::rankEnabled.set(true);
+    NavRequests::pendingMainTab.reset();
+    NavRequests::pendingLibraryTab.reset();
+    NavRequests::browseSubTab.set(std::nullopt);
+  }
+
+  void open(int width, int height = 820) {
+    app = std::make_unique<VellumoApp>();
+    app->resize(width, height);
+    app->show();
+    frame = new MainNavigationScreen;
+    app->navigator()->replaceAll(frame, Navigator::Transition::None);
+    settle();
+    pumpTracker();
+  }
+  static void settle() {
+    for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+  }
+  // Lets the tracker's pass of the moment finish, then forgets that it ran.
+  static void pumpTracker() {
+    testsupport::pumpUntil([]() { return !CrmTracker::_flushing(); }, 60'000, 5'000);
+    settle();
+  }
+  static void signIn(Json user, const char* token = "tok") {
+    sessionToken = QString::fromLatin1(token);
+    sessionUser = SessionUser(std::move(user));
+  }
+  static void signOut() {
+    sessionToken.reset();
+    sessionUser.reset();
+  }
+  // One period of the user check.
+  void poll() {
+    Clock::advance(MainNavigationScreen::kUserPollMs);
+    settle();
+  }
+  void resize(int width) {
+    app->resize(width, app->height());
+    settle();
+  }
+  template <typename T>
+  T* pageAs() const {
+    return dynamic_cast<T*>(frame->currentPage());
+  }
+  MainNavRail* rail() const { return frame->rail(); }
+  QStringList railLabels() const {
+    QStringList out;
+    if (!rail()) return out;
+    for (const MainNavSideEntry* e : rail()->list()->entries()) out << e->item().label;
+    return out;
+  }
+  void tapEntry(int index) {
+    for (MainNavSideEntry* e : rail()->list()->entries())
+      if (e->index() == index) {
+        rail()->scrollArea()->ensureWidgetVisible(e);
+        settle();
+        QTest::mouseClick(e, Qt::LeftButton, {}, e->rect().center());
+        settle();
+        return;
+      }
+    ADD_FAILURE() << "no rail entry " << index;
+  }
+
+  testsupport::Isolation iso;
+  FakeService fake;
+  std::unique_ptr<VellumoApp> app;
+  MainNavigationScreen* frame = nullptr;
+};
+
+TEST(MainNavigationNames, RoleLabelsAndUserKeys) {
+  const std::vector<std::pair<const char*, const char*>> roles = {
+      {"admin", "অ্যাডমিন"},
+      {"sub_admin", "সাব-অ্যাডমিন"},
+      {"content_manager", "কনটেন্ট ম্যানেজার"},
+      {"editor", "এডিটর"},
+      {"reviewer", "রিভিউয়ার"},
+      {"social_media", "সোশ্যাল মিডিয়া"},
+      {"pd_curator", "চিরায়ত কিউরেটর"},
+      {"writer", "লেখক"},
+      {"moderator", "পাঠক"},
+      {"", "পাঠক"},
+      {"Admin", "পাঠক"},
+  };
+  for (const auto& [role, label] : roles)
+    EXPECT_EQ(MainNavigationScreen::roleLabel(QString::fromUtf8(role)), QString::fromUtf8(label)) << role;
+
+  sessionUser.reset();
+  EXPECT_EQ(MainNavigationScreen::userKey(), QStringLiteral("null|null|null|null"));
+  sessionUser =
+      SessionUser(Json{{"id", 5}, {"role", "admin"}, {"name", "রিনা"}, {"profile_picture_url", ""}});
+  EXPECT_EQ(MainNavigationScreen::userKey(), QStringLiteral("5|admin|রিনা|"));
+  sessionUser = SessionUser(Json{{"id", "7"}, {"name", "রিনা"}, {"profile_picture_url", nullptr}});
+  EXPECT_EQ(MainNavigationScreen::userKey(), QStringLiteral("7|null|রিনা|null"));
+  sessionUser.reset();
+}
+
+TEST_F(MainNavigationTest, NarrowWindowHasABottomBarOfFiveTabs) {
+  open(800);
+  EXPECT_FALSE(frame->isWideLayout());
+  EXPECT_EQ(frame->rail(), nullptr);
+  MainNavBottomBar* bar = frame->bottomBar();
+  ASSERT_TRUE(bar);
+  EXPECT_EQ(bar->height(), 86);
+  EXPECT_EQ(bar->barRect().height(), 66);
+  EXPECT_EQ(bar->barRect().left(), 12);
+  ASSERT_TRUE(bar->item(4));
+  EXPECT_FALSE(bar->item(5));
+  EXPECT_TRUE(pageAs<HomeScreen>());
+  EXPECT_TRUE(bar->item(0)->isSelected());
+  EXPECT_EQ(bar->item(0)->tileWidth(), 50);
+  EXPECT_EQ(bar->item(1)->tileWidth(), 40);
+
+  const std::vector<std::function<bool()>> shown = {
+      [&] { return pageAs<HomeScreen>() != nullptr; }, [&] { return pageAs<BrowseScreen>() != nullptr; },
+      [&] { return pageAs<FeedScreen>() != nullptr; }, [&] { return pageAs<GuestLockPage>() != nullptr; },
+      [&] { return pageAs<ProfileScreen>() != nullptr; }};
+  for (int i : {2, 4, 1, 3, 0}) {
+    QTest::mouseClick(bar->item(i), Qt::LeftButton, {}, bar->item(i)->rect().center());
+    settle();
+    EXPECT_EQ(frame->index(), i);
+    EXPECT_TRUE(shown[size_t(i)]()) << i;
+    EXPECT_TRUE(bar->item(i)->isSelected());
+    EXPECT_EQ(bar->shownIndex(), i);
+  }
+}
+
+TEST_F(MainNavigationTest, WideWindowHasTheRailWithWorkItemsAndTheGuestFooter) {
+  open(1000);  // exactly 1000 counts as wide
+  EXPECT_TRUE(frame->isWideLayout());
+  EXPECT_EQ(frame->bottomBar(), nullptr);
+  ASSERT_TRUE(rail());
+  EXPECT_EQ(rail()->width(), 232);
+  EXPECT_EQ(railLabels(),
+            (QStringList{QStringLiteral("শুরু"), QStringLiteral("ব্রাউজ"), QStringLiteral("ফিড"),
+                         QStringLiteral("লাইব্রেরি"), QStringLiteral("প্রোফাইল"), QStringLiteral("পাঠক র্যাংক"),
+                         QStringLiteral("পড়ার সময়"), QStringLiteral("আজকের এক লাইন জমা দিন"),
+                         QStringLiteral("সেভ ও হাইলাইট করা লাইন")}));
+  EXPECT_EQ(rail()->list()->heading(), QStringLiteral("আমার জায়গা"));
+  EXPECT_EQ(rail()->list()->captions(), QStringList{QStringLiteral("পড়া ও সংগ্রহ")});
+  MainNavUserFooter* footer = rail()->footer();
+  EXPECT_EQ(footer->shownName(), QStringLiteral("অতিথি"));
+  EXPECT_EQ(footer->shownRole(), QStringLiteral("পাঠক"));
+  EXPECT_EQ(footer->avatar()->initial(), QStringLiteral("?"));
+
+  // The page column holds the tab page; a work item replaces it in place, with no back step.
+  const int depth = app->navigator()->depth();
+  tapEntry(8);
+  EXPECT_EQ(frame->index(), 8);
+  EXPECT_TRUE(pageAs<MyLinesScreen>());
+  EXPECT_EQ(app->navigator()->depth(), depth);
+  EXPECT_LE(frame->currentPage()->width(), 980);
+
+  // The theme switch flips the mode and its own tooltip.
+  MainNavThemeButton* theme = footer->themeButton();
+  EXPECT_EQ(theme->toolTip(), QStringLiteral("রাতের মোড"));
+  QTest::mouseClick(theme, Qt::LeftButton);
+  settle();
+  EXPECT_TRUE(ThemeNotifier::isDarkMode.value());
+  EXPECT_EQ(theme->toolTip(), QStringLiteral("দিনের মোড"));
+  EXPECT_TRUE(pageAs<MyLinesScreen>());  // the mode does not restart the page
+}
+
+TEST_F(MainNavigationTest, SignInIsPickedUpWithin700MsAndFlushesTheTracker) {
+  open(1200);
+  frame->select(3);
+  settle();
+  EXPECT_TRUE(pageAs<GuestLockPage>());
+  pumpTracker();
+  CrmTracker::_resetForTests();
+  poll();
+  EXPECT_FALSE(CrmTracker::_loaded);  // nothing changed: no flush
+
+  signIn(userRecord(11, "admin", "  রিনা আক্তার "));
+  poll();
+  EXPECT_TRUE(CrmTracker::_loaded);
+  auto* library = pageAs<LibraryScreen>();
+  ASSERT_TRUE(library);
+  EXPECT_EQ(rail()->footer()->shownName(), QStringLiteral("রিনা আক্তার"));
+  EXPECT_EQ(rail()->footer()->shownRole(), QStringLiteral("অ্যাডমিন"));
+  EXPECT_EQ(rail()->footer()->avatar()->initial(), QStringLiteral("র"));
+  EXPECT_EQ(rail()->list()->entries().size(), 5u + 32u);
+  EXPECT_EQ(rail()->list()->heading(), QStringLiteral("কর্মক্ষেত্র"));
+
+  // A name or picture change alone rebuilds the footer and flushes again; the page stays.
+  pumpTracker();
+  CrmTracker::_resetForTests();
+  signIn(userRecord(11, "admin", "রিনা", "https://img.vellumo.test/r.png"));
+  poll();
+  EXPECT_TRUE(CrmTracker::_loaded);
+  EXPECT_EQ(rail()->footer()->shownName(), QStringLiteral("রিনা"));
+  EXPECT_EQ(pageAs<LibraryScreen>(), library);
+}
+
+TEST_F(MainNavigationTest, SignOutWithAStaffItemSelectedFallsBackToTheProfileTab) {
+  signIn(userRecord(2, "admin", "আরিফ"));
+  open(1200);
+  const int lastItem = 5 + 31;
+  tapEntry(lastItem);
+  EXPECT_EQ(frame->index(), lastItem);
+  EXPECT_TRUE(pageAs<MyLinesScreen>());
+  tapEntry(5 + 27);  // "ইউজার ও রোল", item 31 of the table
+  EXPECT_TRUE(pageAs<UserManagementScreen>());
+
+  pumpTracker();
+  CrmTracker::_resetForTests();
+  signOut();
+  poll();
+  EXPECT_TRUE(CrmTracker::_loaded);
+  EXPECT_EQ(frame->index(), 4);
+  EXPECT_TRUE(pageAs<ProfileScreen>());
+  EXPECT_EQ(rail()->footer()->shownName(), QStringLiteral("অতিথি"));
+  EXPECT_EQ(rail()->list()->entries().size(), 5u + 4u);
+}
+
+TEST_F(MainNavigationTest, ARoleChangeKeepsASelectionThatIsStillInRange) {
+  signIn(userRecord(2, "admin", "আরিফ"));
+  open(1200);
+  tapEntry(5);  // the admin's first item: the writer studio
+  EXPECT_TRUE(pageAs<WriterDashboardScreen>());
+  pumpTracker();
+  CrmTracker::_resetForTests();
+  signIn(userRecord(2, "sub_admin", "আরিফ"));
+  poll();
+  EXPECT_TRUE(CrmTracker::_loaded);
+  EXPECT_EQ(frame->index(), 5);
+  EXPECT_FALSE(pageAs<WriterDashboardScreen>());  // position 0 is now another item
+  EXPECT_EQ(rail()->list()->entries().size(), 5u + 23u);
+  EXPECT_EQ(rail()->footer()->shownRole(), QStringLiteral("সাব-অ্যাডমিন"));
+}
+
+TEST_F(MainNavigationTest, TheRankSwitchReshapesTheItemsAndClampsTheSelection) {
+  signIn(userRecord(4, "writer", "সুমন"));
+  open(1200);
+  const int last = 5 + 7;  // writer: 4 items, rank, and three reading tools
+  tapEntry(last);
+  EXPECT_TRUE(pageAs<MyLinesScreen>());
+  ProfileApi::rankEnabled.set(false);
+  settle();
+  EXPECT_EQ(frame->index(), 4);
+  EXPECT_TRUE(pageAs<ProfileScreen>());
+  EXPECT_FALSE(railLabels().contains(QStringLiteral("পাঠক র্যাংক")));
+  ProfileApi::rankEnabled.set(true);
+  settle();
+  EXPECT_TRUE(railLabels().contains(QStringLiteral("পাঠক র্যাংক")));
+  EXPECT_EQ(frame->index(), 4);
+}
+
+TEST_F(MainNavigationTest, NarrowingShowsTheProfileTabAndWideningTheItemAgain) {
+  open(1200);
+  tapEntry(5);
+  EXPECT_TRUE(pageAs<ReaderRankScreen>());
+  resize(900);
+  EXPECT_FALSE(frame->isWideLayout());
+  EXPECT_EQ(frame->index(), 5);
+  EXPECT_TRUE(pageAs<ProfileScreen>());
+  EXPECT_TRUE(frame->bottomBar()->item(4)->isSelected());
+  resize(1300);
+  EXPECT_TRUE(frame->isWideLayout());
+  EXPECT_TRUE(pageAs<ReaderRankScreen>());
+}
+
+TEST_F(MainNavigationTest, NavigationRequestsSwitchTabsAndConsumeTheirPendingValues) {
+  signIn(userRecord(1, "reader", "তানজিলা"));
+  open(800);
+  frame->select(3);
+  settle();
+  auto* firstLibrary = pageAs<LibraryScreen>();
+  ASSERT_TRUE(firstLibrary);
+
+  // Certificates while the library is shown: a fresh library page on sub-tab 4.
+  NavRequests::openLibraryCertificates();
+  settle();
+  auto* certificates = pageAs<LibraryScreen>();
+  ASSERT_TRUE(certificates);
+  EXPECT_NE(certificates->identityKey(), firstLibrary->identityKey());
+  EXPECT_EQ(certificates->subTab(), 4);
+  EXPECT_FALSE(NavRequests::pendingLibraryTab);
+  NavRequests::openLibrary(9);  // clamped
+  settle();
+  EXPECT_EQ(pageAs<LibraryScreen>()->subTab(), 4);
+
+  NavRequests::openBrowse();
+  settle();
+  EXPECT_EQ(frame->index(), 1);
+  auto* browse = pageAs<BrowseScreen>();
+  ASSERT_TRUE(browse);
+  EXPECT_FALSE(NavRequests::pendingMainTab);
+
+  // Categories while browse is shown: the same page switches.
+  NavRequests::openBrowseCategories();
+  settle();
+  EXPECT_EQ(pageAs<BrowseScreen>(), browse);
+  EXPECT_EQ(browse->subTab(), QStringLiteral("categories"));
+  EXPECT_FALSE(NavRequests::browseSubTab.value());
+
+  // From another tab, the browse page built next finds the key.
+  frame->select(0);
+  settle();
+  NavRequests::openBrowseCategories();
+  settle();
+  ASSERT_TRUE(pageAs<BrowseScreen>());
+  EXPECT_EQ(pageAs<BrowseScreen>()->subTab(), QStringLiteral("categories"));
+
+  // A main tab out of range is cleared and ignored, and the library request waits.
+  NavRequests::pendingLibraryTab = 2;
+  NavRequests::openMainTab(5);
+  settle();
+  EXPECT_FALSE(NavRequests::pendingMainTab);
+  EXPECT_EQ(NavRequests::pendingLibraryTab, 2);
+  EXPECT_TRUE(pageAs<BrowseScreen>());
+  NavRequests::pendingLibraryTab.reset();
+}
+
+TEST_F(MainNavigationTest, AGuestsLibraryRequestWaitsBehindTheGuestLock) {
+  open(800);
+  NavRequests::openLibrary(2);
+  settle();
+  EXPECT_EQ(frame->index(), 3);
+  EXPECT_TRUE(pageAs<GuestLockPage>());
+  EXPECT_EQ(NavRequests::pendingLibraryTab, 2);
+  signIn(userRecord(1, "reader", "তানজিলা"));
+  poll();
+  ASSERT_TRUE(pageAs<LibraryScreen>());
+  EXPECT_EQ(pageAs<LibraryScreen>()->subTab(), 2);
+  EXPECT_FALSE(NavRequests::pendingLibraryTab);
+}
+
+TEST_F(MainNavigationTest, ClosingTheFrameStopsListeningAndPolling) {
+  const int signalListeners = NavRequests::signal.listenerCount();
+  const int rankListeners = ProfileApi::rankEnabled.listenerCount();
+  open(800);
+  EXPECT_EQ(NavRequests::signal.listenerCount(), signalListeners + 1);
+  EXPECT_EQ(ProfileApi::rankEnabled.listenerCount(), rankListeners + 1);
+  app->navigator()->replaceAll(new Page, Navigator::Transition::None);
+  settle();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(NavRequests::signal.listenerCount(), signalListeners);
+  EXPECT_EQ(ProfileApi::rankEnabled.listenerCount(), rankListeners);
+  signIn(userRecord(1, "reader", "তানজিলা"));
+  CrmTracker::_resetForTests();
+  Clock::advance(2000);
+  settle();
+  EXPECT_FALSE(CrmTracker::_loaded);
+  NavRequests::openBrowse();  // nobody takes it
+  EXPECT_EQ(NavRequests::pendingMainTab, 1);
+  NavRequests::pendingMainTab.reset();
+}
+
+TEST_F(MainNavigationTest, RenderNarrowAndWideDarkAndLight) {
+  struct Shot {
+    const char* name;
+    int width;
+    bool dark;
+    bool admin;
+    int select;
+  };
+  const Shot shots[] = {
+      {"main_nav_narrow_light_guest", 720, false, false, 0},
+      {"main_nav_narrow_dark_admin", 720, true, true, 1},
+      {"main_nav_wide_light_guest", 1280, false, false, 0},
+      {"main_nav_wide_dark_admin", 1280, true, true, 6},
+      {"main_nav_wide_light_admin", 1280, false, true, 3},
+  };
+  for (const Shot& s : shots) {
+    if (s.admin)
+      signIn(userRecord(2, "admin", "আরিফ হোসেন"));
+    else
+      signOut();
+    ThemeNotifier::isDarkMode.set(s.dark);
+    open(s.width, 860);
+    frame->select(s.select);
+    settle();
+    EXPECT_FALSE(testsupport::renderToPng(app.get(), QString::fromLatin1(s.name)).isEmpty()) << s.name;
+  }
+}
+
+TEST(MainNavigationGlyphs, RenderTheTabAndWorkItemGlyphs) {
+  for (const bool dark : {false, true}) {
+    const LuxColors lux(dark);
+    QWidget sheet;
+    sheet.setAutoFillBackground(true);
+    QPalette pal = sheet.palette();
+    pal.setColor(QPalette::Window, lux.bg());
+    sheet.setPalette(pal);
+    sheet.resize(16 + 15 * 60, 16 + 3 * 76);
+    for (int k = 0; k < kNavKindCount; ++k)
+      for (const bool active : {false, true}) {
+        auto* g = new NavGlyph(NavKind(k), active, lux, 64, &sheet);
+        g->move(8 + (k * 2 + (active ? 1 : 0)) * 76, 8);
+      }
+    for (int k = 0; k < kPGlyphCount; ++k) {
+      auto* g =
+          new ProfileGlyph(PGlyph(k), 48, {lux.gradColors().value(0), lux.gradColors().value(2)}, &sheet);
+      g->move(8 + k * 60, 8 + 76 + 8);
+      auto* small =
+          new ProfileGlyph(PGlyph(k), 19, {lux.gradColors().value(0), lux.gradColors().value(2)}, &sheet);
+      small->move(8 + k * 60 + 14, 8 + 2 * 76 + 14);
+    }
+    sheet.show();
+    EXPECT_FALSE(testsupport::renderToPng(
+                     &sheet, dark ? QStringLiteral("nav_glyphs_dark") : QStringLiteral("nav_glyphs_light"))
+                     .isEmpty());
+  }
+}
+
+TEST(MainNavigationGlyphs, TabKindsFollowTheTabOrderAndRepaintOnlyOnChange) {
+  EXPECT_EQ(navKindOfTab(-3), NavKind::home);
+  EXPECT_EQ(navKindOfTab(1), NavKind::browse);
+  EXPECT_EQ(navKindOfTab(3), NavKind::library);
+  EXPECT_EQ(navKindOfTab(9), NavKind::profile);
+
+  ProfileGlyph glyph(PGlyph::crown, 14, {Qt::white, QColor::fromRgba(0xFFFFE3EE)});
+  EXPECT_EQ(glyph.size(), QSize(14, 14));
+  glyph.setColors({Qt::red, Qt::blue});
+  EXPECT_EQ(glyph.colors().value(0), QColor(Qt::red));
+  glyph.setKind(PGlyph::key);
+  EXPECT_EQ(glyph.kind(), PGlyph::key);
+}
+
+}  // namespace

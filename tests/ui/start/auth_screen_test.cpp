@@ -1,0 +1,314 @@
+// The sign-in page, driven as a person would: clicks and keys, a fake service on loopback.
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "build_settings.h"
+#include "core/ui/anim_driver.h"
+#include "core/ui/messenger.h"
+#include "core/ui/navigator.h"
+#include "core/ui/page.h"
+#include "fake_service/fake_service.h"
+#include "platform/platform.h"
+#include "screens/start/auth_screen.h"
+#include "screens/start/auth_widgets.h"
+#include "services/net_client.h"
+#include "services/session.h"
+#include "shell_hooks.h"
+#include "support/render.h"
+#include "support/test_support.h"
+#include "theme/app_theme.h"
+#include "vellumo_app.h"
+
+namespace {
+class FakeLauncher : public UrlLauncher {
+ public:
+  QList<QUrl> launched;
+  bool canLaunch(const QUrl&) override { return true; }
+  bool launch(const QUrl& url) override {
+    launched << url;
+    return true;
+  }
+};
+
+class AuthScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AnimDriver::setAnimationsDisabled(true);
+    ThemeNotifier::isDarkMode.set(true);
+    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
+    sessionToken.reset();
+    sessionUser.reset();
+    ShellHooks::makeMainNavigation = [this]() -> QWidget* {
+      ++homes;
+      auto* p = new Page;
+      p->setObjectName(QStringLiteral("home"));
+      return p;
+    };
+    app.resize(900, 900);
+    app.show();
+    nav()->replaceAll(new Page, Navigator::Transition::None);
+  }
+  void TearDown() override {
+    ShellHooks::makeMainNavigation = nullptr;
+    NetClient::resetTransportForTests();
+    Platform::setUrlLauncher(nullptr);
+    sessionToken.reset();
+    sessionUser.reset();
+    AnimDriver::setAnimationsDisabled(false);
+    ThemeNotifier::isDarkMode.set(false);
+  }
+
+  Navigator* nav() { return app.navigator(); }
+  Messenger* snack() { return app.messenger(); }
+  AuthScreen* openAuth(bool signUp = false) {
+    auto* s = new AuthScreen(signUp);
+    nav()->open(s, Navigator::Transition::None);
+    QCoreApplication::processEvents();
+    return s;
+  }
+  template <typename T>
+  static T* part(QWidget* s, const char* name) {
+    return s->findChild<T*>(QString::fromLatin1(name));
+  }
+  static void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+  // Unfolds the form and types both fields.
+  static void fill(AuthScreen* s, const QString& email, const QString& password) {
+    if (!s->showEmail()) click(part<QWidget>(s, "authEmailToggle"));
+    testsupport::pumpUntil([s] { return part<QWidget>(s, "authFold")->height() > 150; }, 0, 3000);
+    auto* e = part<QLineEdit>(s, "authEmail");
+    auto* p = part<QLineEdit>(s, "authPassword");
+    e->clear();
+    p->clear();
+    QTest::keyClicks(e, email);
+    QTest::keyClicks(p, password);
+  }
+  bool waitForLogin(int n) {
+    return testsupport::pumpUntil([&] { return fake.count(QStringLiteral("login.php")) >= n; }, 0, 5000);
+  }
+
+  testsupport::Isolation iso{false};
+  FakeService fake;
+  VellumoApp app;
+  int homes = 0;
+};
+
+const char* kOk = R"({"success":true,"token":"tok-9","user":{"id":9,"name":"রিনা","role":"writer"}})";
+}  // namespace
+
+TEST_F(AuthScreenTest, StartsFoldedHiddenAndIdleAndUnfoldsTheForm) {
+  AuthScreen* s = openAuth();
+  EXPECT_FALSE(s->showEmail());
+  EXPECT_TRUE(s->obscure());
+  EXPECT_FALSE(s->emailBusy());
+  EXPECT_FALSE(s->googleBusy());
+  auto* fold = part<auth::Fold>(s, "authFold");
+  EXPECT_EQ(fold->height(), 0);
+  EXPECT_FALSE(part<QLineEdit>(s, "authEmail")->isVisible());
+
+  click(part<QWidget>(s, "authEmailToggle"));
+  EXPECT_TRUE(s->showEmail());
+  // Layouts settle level by level.
+  EXPECT_TRUE(testsupport::pumpUntil([&] { return fold->height() > 150; }, 0, 3000)) << fold->height();
+  auto* pw = part<QLineEdit>(s, "authPassword");
+  EXPECT_TRUE(pw->isVisible());
+  EXPECT_EQ(pw->echoMode(), QLineEdit::Password);
+  // The eye shows the password and hides it again.
+  QList<QToolButton*> eyes = pw->findChildren<QToolButton*>();
+  ASSERT_FALSE(eyes.isEmpty());
+  click(eyes.back());
+  EXPECT_FALSE(s->obscure());
+  EXPECT_EQ(pw->echoMode(), QLineEdit::Normal);
+  click(eyes.back());
+  EXPECT_EQ(pw->echoMode(), QLineEdit::Password);
+
+  // "next" on the e-mail field moves to the password.
+  part<QLineEdit>(s, "authEmail")->setFocus();
+  QTest::keyClick(part<QLineEdit>(s, "authEmail"), Qt::Key_Return);
+  EXPECT_TRUE(pw->hasFocus());
+
+  click(part<QWidget>(s, "authEmailToggle"));
+  EXPECT_FALSE(s->showEmail());
+  EXPECT_TRUE(testsupport::pumpUntil([&] { return fold->height() == 0; }, 0, 3000)) << fold->height();
+  EXPECT_FALSE(pw->isVisible());
+}
+
+TEST_F(AuthScreenTest, BlankFieldsAskForBothAndSendNothing) {
+  AuthScreen* s = openAuth();
+  fill(s, QStringLiteral("   "), QStringLiteral("secret"));
+  click(part<QWidget>(s, "authSignIn"));
+  EXPECT_EQ(snack()->currentText(), QStringLiteral("ইমেইল ও পাসওয়ার্ড দিন"));
+  EXPECT_EQ(snack()->currentDuration(), 4000);
+  fill(s, QStringLiteral("a@b.com"), QString());
+  QTest::keyClick(part<QLineEdit>(s, "authPassword"), Qt::Key_Return);
+  EXPECT_EQ(snack()->shownCount(), 2);
+  testsupport::processFor(20);
+  EXPECT_EQ(fake.count(QStringLiteral("login.php")), 0);
+  EXPECT_FALSE(s->emailBusy());
+
+  // A password of blanks is sent as typed; the e-mail is trimmed.
+  fake.on(QStringLiteral("login.php"), FakeResponse::json(R"({"success":false,"message":"ভুল পাসওয়ার্ড"})"));
+  fill(s, QStringLiteral("  rina@example.com "), QStringLiteral("   "));
+  click(part<QWidget>(s, "authSignIn"));
+  ASSERT_TRUE(waitForLogin(1));
+  const auto sent = json::parse(fake.requestsTo(QStringLiteral("login.php")).front().body);
+  ASSERT_TRUE(sent);
+  EXPECT_EQ(sent->dump(), R"({"email":"rina@example.com","password":"   "})");
+}
+
+TEST_F(AuthScreenTest, SuccessReplacesTheWholeStackByOneHomePage) {
+  fake.on(QStringLiteral("login.php"), FakeResponse::json(kOk));
+  nav()->open(new Page, Navigator::Transition::None);
+  AuthScreen* s = openAuth();
+  ASSERT_EQ(nav()->depth(), 3);
+  fill(s, QStringLiteral("rina@example.com"), QStringLiteral("pa ss"));
+  QTest::keyClick(part<QLineEdit>(s, "authPassword"), Qt::Key_Return);  // "done" signs in
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return homes == 1; }, 0, 5000));
+  EXPECT_EQ(nav()->depth(), 1);
+  EXPECT_EQ(nav()->top()->objectName(), QStringLiteral("home"));
+  EXPECT_EQ(snack()->currentText(), QStringLiteral("সফলভাবে প্রবেশ করেছেন ✨"));
+  EXPECT_EQ(snack()->currentDuration(), 4000);
+  EXPECT_TRUE(isSignedIn());
+  EXPECT_EQ(fake.count(QStringLiteral("login.php")), 1);
+}
+
+TEST_F(AuthScreenTest, FailureShowsTheServiceMessageAndKeepsTheForm) {
+  fake.on(QStringLiteral("login.php"),
+          QList<FakeResponse>{FakeResponse::json(R"({"success":false,"message":"ইমেইল বা পাসওয়ার্ড ভুল"})"),
+                              FakeResponse::json(R"({"success":false})"),
+                              FakeResponse::json(R"({"success":"true","message":""})")});
+  AuthScreen* s = openAuth();
+  fill(s, QStringLiteral("rina@example.com"), QStringLiteral("wrong"));
+  const QStringList expected = {QStringLiteral("ইমেইল বা পাসওয়ার্ড ভুল"), QStringLiteral("প্রবেশ করা যায়নি।"),
+                                QStringLiteral("প্রবেশ করা যায়নি।")};
+  for (int i = 0; i < expected.size(); ++i) {
+    const int shown = snack()->shownCount();
+    click(part<QWidget>(s, "authSignIn"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return snack()->shownCount() > shown; }, 0, 5000)) << i;
+    EXPECT_EQ(snack()->currentText(), expected[i]);
+    EXPECT_EQ(snack()->currentDuration(), 6000);
+    EXPECT_FALSE(s->emailBusy());
+  }
+  EXPECT_EQ(nav()->top(), s);
+  EXPECT_EQ(part<QLineEdit>(s, "authEmail")->text(), QStringLiteral("rina@example.com"));
+  EXPECT_EQ(part<QLineEdit>(s, "authPassword")->text(), QStringLiteral("wrong"));
+  EXPECT_EQ(homes, 0);
+  EXPECT_FALSE(isSignedIn());
+}
+
+TEST_F(AuthScreenTest, WhileBusyTapsAndDoneAreIgnored) {
+  FakeResponse slow = FakeResponse::json(R"({"success":false,"message":"না"})");
+  slow.delayMs = 300;
+  fake.on(QStringLiteral("login.php"), slow);
+  AuthScreen* s = openAuth();
+  fill(s, QStringLiteral("rina@example.com"), QStringLiteral("pw"));
+  click(part<QWidget>(s, "authSignIn"));
+  EXPECT_TRUE(s->emailBusy());
+  EXPECT_FALSE(part<QLineEdit>(s, "authPassword")->hasFocus());  // focus removed
+  click(part<QWidget>(s, "authSignIn"));
+  part<QLineEdit>(s, "authPassword")->setFocus();
+  QTest::keyClick(part<QLineEdit>(s, "authPassword"), Qt::Key_Return);
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return !s->emailBusy(); }, 0, 5000));
+  testsupport::processFor(20);
+  EXPECT_EQ(fake.count(QStringLiteral("login.php")), 1);
+  EXPECT_EQ(snack()->shownCount(), 1);
+}
+
+TEST_F(AuthScreenTest, ClosedDuringSignInShowsAndOpensNothing) {
+  FakeResponse slow = FakeResponse::json(kOk);
+  slow.delayMs = 150;
+  fake.on(QStringLiteral("login.php"), slow);
+  AuthScreen* s = openAuth();
+  QPointer<AuthScreen> alive(s);
+  fill(s, QStringLiteral("rina@example.com"), QStringLiteral("pw"));
+  click(part<QWidget>(s, "authSignIn"));
+  ASSERT_TRUE(s->emailBusy());
+  nav()->pop();  // the page is closed; its deletion is still pending when the reply lands
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return isSignedIn(); }, 0, 5000));
+  testsupport::processFor(30);
+  EXPECT_TRUE(alive);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(alive);
+  EXPECT_EQ(snack()->shownCount(), 0);
+  EXPECT_EQ(homes, 0);
+  EXPECT_EQ(nav()->depth(), 1);
+  EXPECT_NE(nav()->top()->objectName(), QStringLiteral("home"));
+}
+
+TEST_F(AuthScreenTest, GoogleSaysItIsNotAvailable) {
+  AuthScreen* s = openAuth();
+  click(part<QWidget>(s, "authGoogle"));
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return snack()->shownCount() == 1; }, 0, 3000));
+  EXPECT_EQ(snack()->currentText(),
+            QStringLiteral("কম্পিউটারে Google লগইন এখনো চালু নেই। ইমেইল ও পাসওয়ার্ড দিয়ে লগইন করুন।"));
+  EXPECT_EQ(snack()->currentDuration(), 6000);
+  EXPECT_FALSE(s->googleBusy());
+  EXPECT_TRUE(fake.requests().isEmpty());
+  EXPECT_EQ(nav()->top(), s);
+}
+
+TEST_F(AuthScreenTest, BackPopsOrGoesHomeWhenAlone) {
+  AuthScreen* s = openAuth();
+  click(part<QWidget>(s, "authBack"));
+  EXPECT_EQ(nav()->depth(), 1);
+  EXPECT_EQ(homes, 0);
+
+  auto* alone = new AuthScreen(true);
+  nav()->replaceAll(alone, Navigator::Transition::None);
+  QCoreApplication::processEvents();
+  click(part<QWidget>(alone, "authBack"));
+  EXPECT_EQ(homes, 1);
+  EXPECT_EQ(nav()->depth(), 1);
+  EXPECT_EQ(nav()->top()->objectName(), QStringLiteral("home"));
+
+  // Without the shell's hook a blank page stands in.
+  ShellHooks::makeMainNavigation = nullptr;
+  auto* again = new AuthScreen;
+  nav()->replaceAll(again, Navigator::Transition::None);
+  click(part<QWidget>(again, "authBack"));
+  EXPECT_EQ(nav()->depth(), 1);
+  EXPECT_NE(qobject_cast<Page*>(nav()->top()), nullptr);
+  EXPECT_EQ(qobject_cast<AuthScreen*>(nav()->top()), nullptr);
+}
+
+TEST_F(AuthScreenTest, TitleFollowsSignUpAndLinksOpenTheBuildsPages) {
+  AuthScreen* in = openAuth(false);
+  EXPECT_EQ(part<QLabel>(in, "authTitle")->text(), QStringLiteral("ভেলুমানে আবার স্বাগতম"));
+  AuthScreen* up = openAuth(true);
+  EXPECT_EQ(part<QLabel>(up, "authTitle")->text(), QStringLiteral("ভেলুমানে আপনার যাত্রা শুরু হোক"));
+
+  auto launcher = std::make_shared<FakeLauncher>();
+  Platform::setUrlLauncher(launcher);
+  auto* legal = part<QLabel>(up, "authLegal");
+  EXPECT_TRUE(legal->text().contains(QString::fromUtf8(BuildSettings::termsUrl)));
+  emit legal->linkActivated(QString::fromUtf8(BuildSettings::termsUrl));
+  emit legal->linkActivated(QString::fromUtf8(BuildSettings::privacyUrl));
+  emit legal->linkActivated(QStringLiteral("http://exa mple.com/%%"));  // does not parse: ignored
+  ASSERT_EQ(launcher->launched.size(), 2);
+  EXPECT_EQ(launcher->launched[0].toString(), QString::fromUtf8(BuildSettings::termsUrl));
+  EXPECT_TRUE(launcher->launched[1].toString().endsWith(QStringLiteral("privacy-policy/")));
+  // Nothing installed: nothing happens.
+  Platform::setUrlLauncher(nullptr);
+  AuthScreen::_open(QString::fromUtf8(BuildSettings::termsUrl));
+}
+
+TEST_F(AuthScreenTest, RendersInBothModes) {
+  for (bool dark : {true, false}) {
+    ThemeNotifier::isDarkMode.set(dark);
+    AuthScreen* s = openAuth(false);
+    fill(s, QStringLiteral("rina@example.com"), QStringLiteral("secret"));
+    QCoreApplication::processEvents();
+    app.resize(520, 1100);
+    testsupport::processFor(40);
+    const QString path = testsupport::renderToPng(&app, dark ? "auth_dark" : "auth_light");
+    const QImage shot(path);
+    ASSERT_FALSE(shot.isNull());
+    // The page background shows in the bottom-left corner area, away from both blobs.
+    const QColor bg = auth::Palette::of(dark).bg;
+    const QColor seen = shot.pixelColor(shot.width() - 4, 4);
+    EXPECT_LT(std::abs(seen.lightness() - bg.lightness()), 40) << dark;
+    nav()->pop();
+  }
+}

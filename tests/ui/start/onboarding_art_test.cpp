@@ -1,0 +1,420 @@
+// Onboarding illustrations: the gallery's composition and its portraits, the reader card's themes
+// and page curl, the seal's rosette, the backdrop's palette glide, and a sheet of renders to look at.
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include "core/clock.h"
+#include "core/ui/anim_driver.h"
+#include "core/ui/image_cache.h"
+#include "core/ui/motion.h"
+#include "core/ui/paint.h"
+#include "fake_service/fake_service.h"
+#include "screens/start/onboarding_art.h"
+#include "screens/start/onboarding_art_aurora.h"
+#include "screens/start/onboarding_art_gallery.h"
+#include "screens/start/onboarding_art_orbit.h"
+#include "screens/start/onboarding_art_reader.h"
+#include "screens/start/onboarding_art_seal.h"
+#include "screens/start/onboarding_screen.h"
+#include "services/brand_media.h"
+#include "support/render.h"
+#include "support/test_support.h"
+
+using namespace onboarding::art;
+using testsupport::Isolation;
+
+namespace {
+
+// The page's driver stand-in: a 12-second repeating driver parked at a chosen t.
+struct PageClock {
+  QWidget host;
+  AnimDriver* t;
+  PageClock() : t(new AnimDriver(&host, 12'000, AnimDriver::Mode::Repeat)) { host.resize(480, 800); }
+  void at(double v) { t->setValue(v); }
+};
+
+QImage rendered(QWidget* w) {
+  QImage img(w->size(), QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::transparent);
+  w->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+  return img;
+}
+
+QList<BrandAuthor> authors(int n) {
+  QList<BrandAuthor> out;
+  for (int i = 0; i < n; ++i)
+    out.append({QStringLiteral("লেখক %1").arg(i), QStringLiteral("ftp://example.invalid/%1.png").arg(i)});
+  return out;
+}
+
+QByteArray png(QColor color) {
+  QImage img(QSize(120, 160), QImage::Format_RGB32);
+  img.fill(color);
+  QByteArray bytes;
+  QBuffer buf(&bytes);
+  buf.open(QIODevice::WriteOnly);
+  img.save(&buf, "PNG");
+  return bytes;
+}
+
+// The author list is global state: every test starts and ends with an empty one.
+struct AuthorsReset {
+  AuthorsReset() { BrandMedia::pdAuthors.set({}); }
+  ~AuthorsReset() { BrandMedia::pdAuthors.set({}); }
+};
+
+bool near(const QColor& a, const QColor& b, int tol = 3) {
+  return std::abs(a.red() - b.red()) <= tol && std::abs(a.green() - b.green()) <= tol &&
+         std::abs(a.blue() - b.blue()) <= tol && std::abs(a.alpha() - b.alpha()) <= tol;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Author gallery
+
+TEST(OnboardingGalleryTest, CompositionFollowsTheNumberOfAuthors) {
+  Isolation iso;
+  AuthorsReset reset;
+  struct Case {
+    int n;
+    QList<int> authorsBackToFront;  // −1: silhouette
+    QList<bool> dim;
+  };
+  const QList<Case> cases = {
+      {0, {-1, -1, -1, -1, -1}, {true, true, false, false, false}},
+      {1, {-1, -1, 0}, {false, false, false}},
+      {4, {1, 2, 0}, {false, false, false}},
+      {5, {3, 4, 1, 2, 0}, {true, true, false, false, false}},
+      {8, {3, 4, 1, 2, 0}, {true, true, false, false, false}},  // only the first five count
+  };
+  PageClock page;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.n);
+    BrandMedia::pdAuthors.set(authors(c.n));
+    AuthorGallery g(page.t, 300);
+    const auto places = g.composition();
+    ASSERT_EQ(places.size(), c.authorsBackToFront.size());
+    for (int i = 0; i < places.size(); ++i) {
+      EXPECT_EQ(places[i].author, c.authorsBackToFront[i]) << "slot " << i;
+      EXPECT_EQ(places[i].dim, c.dim[i]) << "slot " << i;
+      // Names show on the bright portraits that have an author, never on the dim back row.
+      EXPECT_EQ(g.labelOf(i).isEmpty(), places[i].dim || places[i].author < 0) << "slot " << i;
+    }
+    // The front portrait is the featured one, half the size wide and untilted.
+    EXPECT_TRUE(places.last().featured);
+    EXPECT_DOUBLE_EQ(places.last().width, 150);
+    EXPECT_DOUBLE_EQ(places.last().tilt, 0);
+    EXPECT_EQ(g.naturalSize(), QSizeF(375, 300));
+  }
+}
+
+TEST(OnboardingGalleryTest, EmptyNameHasNoLabelAndAListChangeRebuilds) {
+  Isolation iso;
+  AuthorsReset reset;
+  PageClock page;
+  AuthorGallery g(page.t, 300);
+  EXPECT_EQ(g.composition().size(), 5);  // five silhouettes before any list arrives
+
+  QList<BrandAuthor> list = authors(3);
+  list[0].name.clear();
+  BrandMedia::pdAuthors.set(list);
+  const auto places = g.composition();
+  ASSERT_EQ(places.size(), 3);  // no back row with three authors
+  EXPECT_EQ(places[2].author, 0);
+  EXPECT_TRUE(g.labelOf(2).isEmpty());  // the front author has no name
+  EXPECT_EQ(g.labelOf(0), QStringLiteral("লেখক 1"));
+  EXPECT_EQ(g.labelOf(1), QStringLiteral("লেখক 2"));
+  // A labelled portrait sits higher so that frame and label stay centred together.
+  EXPECT_LT(g.frameRect(0).center().y(), 150 + 0.04 * 300 - 10);
+  EXPECT_DOUBLE_EQ(g.frameRect(2).center().y(), 150);
+}
+
+TEST(OnboardingGalleryTest, FailedPortraitShowsTheSilhouette) {
+  Isolation iso(false);
+  AuthorsReset reset;
+  FakeService service;
+  service.on("good.png", FakeResponse::text(png(QColor(0, 0, 255)), 200, "image/png"));
+  service.on("gone.png", FakeResponse::text("no", 404, "text/plain"));
+  const QString oldFolder = ImageCache::instance().cacheFolder();
+  ImageCache::instance().clearMemory();
+  ImageCache::instance().setCacheFolder(iso.folder() + QStringLiteral("/images"));
+
+  PageClock page;
+  page.at(0);
+  BrandMedia::pdAuthors.set({{QStringLiteral("Good"), service.baseUrl() + QStringLiteral("/img/good.png")},
+                             {QStringLiteral("Gone"), service.baseUrl() + QStringLiteral("/img/gone.png")}});
+  AuthorGallery g(page.t, 300);
+  g.resize(g.sizeHint());
+  // Slots: middle left (A1, the failing one), middle right (silhouette), front (A0).
+  ASSERT_EQ(g.composition().size(), 3);
+  ASSERT_TRUE(testsupport::pumpUntil([&] {
+    return g.picture(2) == AuthorGallery::Picture::Photo && g.picture(0) == AuthorGallery::Picture::Failed;
+  }));
+  EXPECT_EQ(g.picture(1), AuthorGallery::Picture::Silhouette);
+
+  // The failed frame shows the warm silhouette card, the loaded one the picture.
+  AnimDriver::setAnimationsDisabled(true);  // no fade: the picture at full strength
+  const QImage img = rendered(&g);
+  const QTransform toWidget = g.contentTransform();
+  const QRectF failedFrame = toWidget.mapRect(g.frameRect(0));
+  const QPointF failedTop = failedFrame.center() - QPointF(0, 0.42 * failedFrame.height());
+  const QColor failed = img.pixelColor(failedTop.toPoint());
+  EXPECT_GT(failed.red(), 200);
+  EXPECT_GT(failed.red(), failed.blue() + 20);
+  const QColor photo = img.pixelColor(toWidget.mapRect(g.frameRect(2)).center().toPoint() - QPoint(0, 40));
+  EXPECT_GT(photo.blue(), 200);
+  EXPECT_LT(photo.red(), 80);
+  EXPECT_EQ(g.labelOf(0), QStringLiteral("Gone"));  // a failed picture keeps its name
+  testsupport::pumpUntil([] { return ImageCache::instance().inFlightCount() == 0; }, 0, 3000);
+  ImageCache::instance().clearMemory();
+  ImageCache::instance().setCacheFolder(oldFolder);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reader showcase
+
+TEST(OnboardingReaderTest, CardCyclesDaySepiaNight) {
+  Isolation iso;
+  const QColor day = argb(0xFFFFFFFF), dayInk = argb(0xFF2A2430);
+  const QColor sepia = argb(0xFFF6ECD9), sepiaInk = argb(0xFF4A3A28);
+  const QColor night = argb(0xFF16141C);
+
+  EXPECT_EQ(readerTheme(0).paper, day);
+  EXPECT_EQ(readerTheme(0).ink, dayInk);
+  EXPECT_EQ(readerTheme(0.25).paper, day);  // the blend starts at 3 s
+  const ReaderTheme mid = readerTheme(0.25 + 0.5 / 12);
+  EXPECT_NEAR(mid.blend, 0.5, 0.01);
+  EXPECT_TRUE(near(mid.paper, lerpColor(day, sepia, 0.5), 2));
+  EXPECT_EQ(readerTheme(1.0 / 3).paper, sepia);
+  EXPECT_EQ(readerTheme(1.0 / 3).ink, sepiaInk);
+  EXPECT_EQ(readerTheme(2.0 / 3).paper, night);
+  EXPECT_TRUE(near(readerTheme(0.999).paper, day, 2));  // night has blended back into day
+
+  // The painted card carries the paper of the moment.
+  PageClock page;
+  for (const auto& [t, paper] : {std::pair{0.0, day}, std::pair{1.0 / 3, sepia}, std::pair{2.0 / 3, night}}) {
+    page.at(t);
+    ReaderShowcase r(page.t, 300, true);
+    r.resize(r.sizeHint());
+    const QImage img = rendered(&r);
+    const QRectF card = r.contentTransform().mapRect(r.cardRect());
+    EXPECT_TRUE(near(img.pixelColor(QPoint(int(card.left()) + 6, int(card.center().y()))), paper)) << t;
+  }
+}
+
+TEST(OnboardingReaderTest, CurlAndSliderFollowTheClock) {
+  EXPECT_DOUBLE_EQ(curlLift(0), 0);
+  EXPECT_DOUBLE_EQ(curlSide(curlLift(0)), 46);
+  EXPECT_DOUBLE_EQ(curlShadePct(curlLift(0)), 10);
+  EXPECT_NEAR(curlSide(curlLift(1.0 / 12)), 66, 1e-9);
+  EXPECT_NEAR(curlShadePct(curlLift(1.0 / 12)), 18, 1e-9);
+  EXPECT_NEAR(curlLift(2.0 / 12), 0, 1e-9);  // six lifts per period
+
+  EXPECT_NEAR(sliderFill(200, 0), 100, 1e-9);
+  EXPECT_NEAR(sliderFill(200, 1.0 / 8), 130, 1e-9);
+  EXPECT_NEAR(sliderFill(200, 3.0 / 8), 70, 1e-9);
+}
+
+TEST(OnboardingReaderTest, ChipsWrapCentredInsideTheColumn) {
+  Isolation iso;
+  PageClock page;
+  for (bool bn : {true, false}) {
+    ReaderShowcase r(page.t, 240, bn);
+    const QSizeF n = r.naturalSize();
+    EXPECT_DOUBLE_EQ(n.width(), 1.05 * 240 + 20);
+    ASSERT_EQ(r.chipRects().size(), 6);
+    double lowest = 0;
+    for (const QRectF& c : r.chipRects()) {
+      EXPECT_GE(c.left(), -0.01);
+      EXPECT_LE(c.right(), n.width() + 0.01);
+      EXPECT_GE(c.top(), r.cardRect().bottom() + 0.06 * 240 - 0.01);
+      lowest = std::max(lowest, c.bottom());
+    }
+    EXPECT_NEAR(lowest, n.height(), 0.01);
+  }
+  double h = 0;
+  const auto rows = wrapCentred({{50, 10}, {50, 10}, {50, 10}}, 120, 8, 8, &h);
+  EXPECT_EQ(rows[0], QRectF(6, 0, 50, 10));  // two fit in 120 (108 wide), centred
+  EXPECT_EQ(rows[2], QRectF(35, 18, 50, 10));
+  EXPECT_DOUBLE_EQ(h, 28);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Honour seal and orbit
+
+TEST(OnboardingSealTest, RosetteHasThirtySixTeethAndCloses) {
+  const QPointF c(100, 100);
+  for (double t : {0.0, 0.37}) {
+    const QPolygonF pts = rosettePoints(c, 100, t);
+    ASSERT_EQ(pts.size(), 73);
+    EXPECT_NEAR(QLineF(pts.first(), pts.last()).length(), 0, 1e-9);
+    int outer = 0, inner = 0;
+    for (int i = 0; i < 72; ++i) {
+      const double r = QLineF(c, pts[i]).length();
+      outer += std::abs(r - 78) < 1e-9;
+      inner += std::abs(r - 73) < 1e-9;
+    }
+    EXPECT_EQ(outer, 36);
+    EXPECT_EQ(inner, 36);
+  }
+  // The rosette turns 0.15 of a turn per period.
+  const QPointF start = rosettePoints(c, 100, 0)[0], later = rosettePoints(c, 100, 1.0)[0];
+  EXPECT_NEAR(QLineF(c, later).angleTo(QLineF(c, start)), 0.15 * 360, 1e-6);
+  // The laurel is open at the top: every leaf sits in the lower part or the sides.
+  for (int sigma : {-1, 1})
+    for (int j = 0; j < 6; ++j) EXPECT_GT(laurelLeaf(sigma, j, c, 100).centre.y(), 100 - 0.48 * 100 * 0.6);
+}
+
+TEST(OnboardingOrbitTest, SatellitesTravelHalfAnOrbitPerPeriod) {
+  const double s = 300;
+  for (int k = 0; k < 5; ++k) {
+    const OrbitSatellite a = orbitSatellite(k, 0, s), b = orbitSatellite(k, 1, s);
+    EXPECT_NEAR(a.centre.x(), -b.centre.x(), 1e-9);  // half a turn later: the opposite side
+    EXPECT_NEAR(a.centre.y(), -b.centre.y(), 1e-9);
+    EXPECT_GE(a.opacity, 0.65);
+    EXPECT_LE(a.opacity, 1.0);
+  }
+  // At the bottom of the orbit a satellite is largest and fully opaque.
+  const OrbitSatellite bottom = orbitSatellite(0, 0.5, s);  // angle π/2
+  EXPECT_NEAR(bottom.centre.y(), 0.3 * s, 1e-9);
+  EXPECT_NEAR(bottom.diameter, 0.16 * s, 1e-9);
+  EXPECT_NEAR(bottom.opacity, 1.0, 1e-9);
+}
+
+TEST(OnboardingOrbitTest, MotionOffHoldsTheStillPose) {
+  Isolation iso;
+  PageClock page;
+  page.at(0.4);
+  EXPECT_DOUBLE_EQ(artTime(page.t), 0.4);
+  EXPECT_DOUBLE_EQ(artTime(nullptr), 0);
+  MotionSettings::disableAnimations.set(true);
+  EXPECT_DOUBLE_EQ(artTime(page.t), 0);
+  MotionSettings::disableAnimations.set(false);
+  AnimDriver::setAnimationsDisabled(true);  // a driver parked at its end shows the pose of 0 too
+  EXPECT_DOUBLE_EQ(artTime(page.t), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Backdrop
+
+TEST(OnboardingAuroraTest, SlideChangeGlidesThePaletteOver900Ms) {
+  Isolation iso;
+  EXPECT_EQ(auroraPalette(0).c1, argb(0xFFF7B39E));
+  EXPECT_EQ(auroraPalette(2).c1, argb(0xFFBFD7EE));
+  EXPECT_EQ(auroraPalette(5), auroraPalette(1));
+  EXPECT_EQ(auroraPalette(-1), auroraPalette(3));
+
+  PageClock page;
+  Aurora a(page.t, 1, &page.host);
+  a.resize(page.host.size());
+  page.host.show();
+  EXPECT_EQ(a.shownPalette(), auroraPalette(1));
+  a.setSlide(2);
+  const qint64 start = Clock::nowMs();
+  testsupport::pumpUntil([&] { return Clock::nowMs() - start >= 450; }, 2000, 10000, 50);
+  const AuroraPalette mid = a.shownPalette();
+  const AuroraPalette from = auroraPalette(1), to = auroraPalette(2);
+  EXPECT_TRUE(near(mid.c1, lerpColor(from.c1, to.c1, 0.5), 12)) << mid.c1.name().toStdString();
+  EXPECT_FALSE(near(mid.c1, to.c1, 12));
+  testsupport::pumpUntil([&] { return Clock::nowMs() - start >= 950; }, 2000, 10000, 50);
+  EXPECT_EQ(a.shownPalette(), to);
+
+  // Blob positions follow t at once; a wider window grows the blobs over the same glide.
+  const auto blobs = auroraBlobs(0.25, QSizeF(400, 800), to, 400);
+  EXPECT_NEAR(blobs[0].centre.x(), 0.91 * 400, 1e-9);
+  EXPECT_NEAR(blobs[0].radius, 0.62 * 400, 1e-9);
+  a.resize(600, 800);
+  EXPECT_DOUBLE_EQ(a.shownRadiusWidth(), 480);
+  testsupport::pumpUntil([&] { return a.shownRadiusWidth() == 600; }, 2000, 10000, 50);
+  EXPECT_DOUBLE_EQ(a.shownRadiusWidth(), 600);
+}
+
+// ---------------------------------------------------------------------------------------------
+// A sheet of renders: every illustration over the backdrop, at a few moments, in both languages.
+
+TEST(OnboardingArtRenderTest, RendersEveryIllustration) {
+  Isolation iso;
+  AuthorsReset reset;
+  PageClock page;
+  for (int slide = 0; slide < 4; ++slide) {
+    for (bool bn : {true, false}) {
+      if (!bn && slide < 2) continue;  // no text in the first two
+      for (double t : {0.0, 0.62}) {
+        page.at(t);
+        QWidget frame;
+        frame.resize(460, 420);
+        Aurora aurora(page.t, slide, &frame);
+        aurora.setGeometry(frame.rect());
+        Illustration* art = makeIllustration(slide, 300, bn, page.t, &frame);
+        art->setGeometry(QRect(0, 30, 460, 360));
+        const QImage img = rendered(&frame);
+        // Something is drawn in the middle, other than the backdrop.
+        EXPECT_NE(img.pixelColor(230, 40 + int(art->naturalSize().height() / 3)), img.pixelColor(5, 5));
+        testsupport::renderToPng(&frame, QStringLiteral("onboarding_art_%1_%2_%3")
+                                             .arg(slide)
+                                             .arg(bn ? QStringLiteral("bn") : QStringLiteral("en"))
+                                             .arg(int(t * 100)));
+      }
+    }
+  }
+  // The full gallery with names, and a box too small for the seal: it shrinks to fit.
+  BrandMedia::pdAuthors.set(authors(5));
+  QWidget frame;
+  frame.resize(460, 380);
+  Aurora aurora(page.t, 1, &frame);
+  aurora.setGeometry(frame.rect());
+  AuthorGallery gallery(page.t, 300, &frame);
+  gallery.setGeometry(QRect(0, 40, 460, 300));
+  testsupport::renderToPng(&frame, QStringLiteral("onboarding_art_gallery_named"));
+  HonorSeal seal(page.t, 300, true);
+  seal.resize(200, 200);
+  EXPECT_LT(seal.fitScale(), 1.0);
+  EXPECT_NEAR(seal.fitScale(), std::min(200 / seal.naturalSize().width(), 200 / seal.naturalSize().height()),
+              1e-9);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Plugged into the onboarding page
+
+TEST(OnboardingArtInstallTest, PageFactoriesBuildTheArt) {
+  Isolation iso;
+  AuthorsReset reset;
+  // The page's factories are global: put back what was there.
+  const auto illustrations = OnboardingScreen::illustrationFactory();
+  const auto backdrops = OnboardingScreen::backdropFactory();
+  installOnboardingArt();
+  PageClock page;
+  struct Case {
+    int slide;
+    bool bengali;
+    const char* className;
+  };
+  for (const Case& c :
+       {Case{0, true, "onboarding::art::OrbitHero"}, Case{1, true, "onboarding::art::AuthorGallery"},
+        Case{2, false, "onboarding::art::ReaderShowcase"}, Case{3, true, "onboarding::art::HonorSeal"},
+        Case{7, true, "onboarding::art::HonorSeal"}}) {
+    std::unique_ptr<QWidget> w(OnboardingScreen::illustrationFactory()({page.t, c.slide, 260, c.bengali}));
+    ASSERT_TRUE(w);
+    EXPECT_STREQ(w->metaObject()->className(), c.className);
+    auto* art = qobject_cast<Illustration*>(w.get());
+    ASSERT_TRUE(art);
+    EXPECT_DOUBLE_EQ(art->artSize(), 260);
+    if (auto* r = qobject_cast<ReaderShowcase*>(art)) {
+      EXPECT_FALSE(r->bengali());
+      EXPECT_EQ(r->chipLabels().first(), QStringLiteral("Text size"));
+    }
+  }
+  // The backdrop follows the page's slide.
+  Notifier<int> slide(1);
+  std::unique_ptr<QWidget> b(OnboardingScreen::backdropFactory()(page.t, slide));
+  auto* aurora = qobject_cast<Aurora*>(b.get());
+  ASSERT_TRUE(aurora);
+  EXPECT_EQ(aurora->slide(), 1);
+  slide.set(3);
+  EXPECT_EQ(aurora->slide(), 3);
+  OnboardingScreen::illustrationFactory() = illustrations;
+  OnboardingScreen::backdropFactory() = backdrops;
+}
