@@ -28,7 +28,8 @@ void pump(qint64 ms) {
 }
 
 void wheel(QWidget* w, QPoint angle, QPoint at = {20, 20}) {
-  QWheelEvent e(at, w->mapToGlobal(at), QPoint(), angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QWheelEvent e(at, w->mapToGlobal(at), QPoint(), angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                false);
   QApplication::sendEvent(w, &e);
 }
 
@@ -218,7 +219,8 @@ class SwipePagerTest : public ::testing::Test {
     for (int i = 0; i < 3; ++i) {
       auto* tile = new QWidget;
       taps.push_back(0);
-      auto* press = new PressFeedback(tile, [this, i]() { ++taps[size_t(i)]; }, Qt::white);
+      auto* press = new PressFeedback(
+          tile, [this, i]() { ++taps[size_t(i)]; }, Qt::white);
       auto* page = new QWidget;
       press->setParent(page);
       press->setGeometry(50, 50, 300, 200);
@@ -296,7 +298,8 @@ TEST(PressFeedbackTest, PressedChildShowsAtEightyTwoPercentOverItsBackdrop) {
   pal.setColor(QPalette::Window, Qt::black);
   tile->setPalette(pal);
   int taps = 0;
-  PressFeedback press(tile, [&taps]() { ++taps; }, Qt::white);
+  PressFeedback press(
+      tile, [&taps]() { ++taps; }, Qt::white);
   press.resize(100, 60);
   press.show();
   settle();
