@@ -38,6 +38,13 @@ ScrollList::ScrollList(QWidget* parent)
   content_->setObjectName(QStringLiteral("scrollListContent"));
   spinner_->hide();
   verticalScrollBar()->setSingleStep(20);
+  // A thin bar over the page's backdrop instead of the platform's boxed one.
+  verticalScrollBar()->setStyleSheet(QStringLiteral(
+      "QScrollBar:vertical{background:transparent;width:8px;margin:0}"
+      "QScrollBar::handle:vertical{background:rgba(128,128,150,0.45);border-radius:3px;min-height:32px;"
+      "margin:2px 2px}"
+      "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0;border:none;background:none}"
+      "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:transparent}"));
 }
 
 ScrollList::~ScrollList() = default;

@@ -73,14 +73,21 @@ void LibraryBookCard::paintEvent(QPaintEvent*) {
              QFontMetricsF(f).elidedText(title_, Qt::ElideRight, titleBox.width()));
 }
 
-LibrarySkeletonCell::LibrarySkeletonCell(const LuxColors& colors, QWidget* parent) : QWidget(parent) {
-  cover_ = new LuxSkeleton(colors, std::nullopt, 100, 14, this);
+LibrarySkeletonCell::LibrarySkeletonCell(const LuxColors& colors, QWidget* parent)
+    : QWidget(parent), c_(colors) {
   bar1_ = new LuxSkeleton(colors, 110, 12, 6, this);
   bar2_ = new LuxSkeleton(colors, 70, 10, 6, this);
 }
 
 void LibrarySkeletonCell::resizeEvent(QResizeEvent*) {
   const int coverH = std::max(0, height() - LibraryBookCard::kTextHeight);
+  // The block paints at the height it was made with: a new height makes a new block.
+  if (coverH != coverHeight_) {
+    delete cover_;
+    cover_ = new LuxSkeleton(c_, std::nullopt, coverH, 14, this);
+    cover_->show();
+    coverHeight_ = coverH;
+  }
   cover_->setGeometry(0, 0, width(), coverH);
   bar1_->setGeometry(0, coverH + 12, std::min(110, width()), 12);
   bar2_->setGeometry(0, coverH + 12 + 12 + 8, std::min(70, width()), 10);

@@ -57,7 +57,9 @@ class LibrarySkeletonCell : public QWidget {
   void resizeEvent(QResizeEvent*) override;
 
  private:
-  QWidget* cover_;
+  LuxColors c_;
+  QWidget* cover_ = nullptr;
+  int coverHeight_ = -1;
   QWidget* bar1_;
   QWidget* bar2_;
 };

@@ -300,7 +300,7 @@ void LibraryDock::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-  p.setBrush(c_.isDark ? withAlphaPct(argb(0xFF12141F), 90) : c_.glass());
+  p.setBrush(c_.glass());
   p.setPen(QPen(c_.border(), 1));
   p.drawRoundedRect(box, 26, 26);
 }

@@ -15,7 +15,10 @@
 #include "services/download_service.h"
 #include "services/nav_requests.h"
 #include "services/net_client.h"
+#include "sample_service.h"
+#include "services/api_service.h"
 #include "services/session.h"
+#include "endpoints.h"
 #include "support/pixels.h"
 #include "support/render.h"
 #include "support/test_support.h"
@@ -328,6 +331,70 @@ TEST_F(LibraryScreenTest, ClosedWhileLoadingTouchesNothingAfterwards) {
   EXPECT_EQ(fake.count("get_my_purchased_books.php"), 0);
 }
 
+TEST_F(LibraryScreenTest, AModeChangeRebuildsOnTheSameSubTabWithTheSameLists) {
+  open(700);
+  ASSERT_TRUE(loaded());
+  page->pager()->setCurrentIndex(3);
+  ScrollList* before = page->list(3);
+  ThemeNotifier::isDarkMode.set(true);
+  settle();
+  EXPECT_NE(page->list(3), before);
+  EXPECT_EQ(page->subTab(), 3);
+  EXPECT_FALSE(page->banner()->isShown() && page->subTab() == 4);
+  EXPECT_EQ(page->dock()->item(3)->closeness(), 1.0);
+  EXPECT_EQ(page->dock()->item(3)->countText(), QStringLiteral("১"));
+  EXPECT_TRUE(bookCard(3, 0));
+  EXPECT_EQ(page->header()->subtitle(), QStringLiteral("আপনার ব্যক্তিগত বইয়ের তাক — সব এক জায়গায়"));
+}
+
+TEST_F(LibraryScreenTest, RefreshSpinnerInTheAccentColour) {
+  open(420);
+  ASSERT_TRUE(loaded());
+  fake.on(QStringLiteral("get_my_lists.php"), [] {
+    FakeResponse r = FakeResponse::json(kLists);
+    r.delayMs = 300;
+    return r;
+  }());
+  ScrollList* l = page->list(0);
+  l->refresh();
+  settle();
+  ASSERT_TRUE(l->spinner()->isVisible());
+  const QImage img = app->grab().toImage();
+  testsupport::renderToPng(app.get(), QStringLiteral("library_refreshing"));
+  // The arc starts at twelve o'clock of the ring (disc inset 4, ring inset 8 more).
+  RefreshSpinner* sp = l->spinner();
+  const QPoint top = sp->mapTo(app.get(), QPoint(RefreshSpinner::kSize / 2 + 2, 12));
+  EXPECT_TRUE(testsupport::near(img.pixel(top), LuxColors(false).accent(), 60));
+  ASSERT_TRUE(testsupport::pumpUntil([l]() { return !l->isRefreshing(); }));
+}
+
+TEST_F(LibraryScreenTest, TheHeaderGlyphFloatsOnTheSharedTicker) {
+  AnimDriver::setAnimationsDisabled(false);
+  open(420);
+  LibraryFloaty* f = page->header()->floaty();
+  Clock::advance(100);
+  settle();
+  const double t1 = f->t();
+  const QImage a = f->grab().toImage();
+  Clock::advance(900);
+  settle();
+  EXPECT_GT(f->t(), t1);
+  EXPECT_GT(f->lift(), 0.0);
+  EXPECT_NE(a, f->grab().toImage());
+  ASSERT_TRUE(loaded());
+}
+
+TEST(AudioBadgeTest, EbookMarkThatLetsTapsThrough) {
+  const std::vector<std::pair<Json, qint64>> ids = {
+      {Json(12), 12}, {Json("12"), 12}, {Json("12.5"), 0}, {Json(), 0}};
+  for (const auto& [v, id] : ids) EXPECT_EQ(AudioBadge(v).storyId(), id) << v.dump();
+  AudioBadge small(Json(1), true), big(Json(1));
+  EXPECT_EQ(small.markSize(), 18);
+  EXPECT_EQ(big.markSize(), 20);
+  EXPECT_EQ(small.toolTip(), QStringLiteral("ই-বুক"));
+  EXPECT_TRUE(small.testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
 TEST_F(LibraryScreenTest, RenderNarrowAndWideDarkAndLight) {
   for (bool dark : {false, true}) {
     ThemeNotifier::isDarkMode.set(dark);
@@ -349,6 +416,57 @@ TEST_F(LibraryScreenTest, RenderNarrowAndWideDarkAndLight) {
       app.reset();
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The demo reader against the sample service, as ./run.sh shows it.
+TEST(LibraryWithTheSampleService, TheDemoReaderSeesPurchasesListsAndCertificates) {
+  testsupport::Isolation iso;
+  AnimDriver::setAnimationsDisabled(true);
+  sample::resetGeneralState();
+  SampleService service;
+  ASSERT_TRUE(service.listen(0));
+  NetClient::setTransportForTests(QStringLiteral("http://127.0.0.1:%1/api/").arg(service.port()));
+  ASSERT_TRUE(
+      testsupport::run(ApiService::login(QStringLiteral("reader@vellumo.test"), QStringLiteral("reader123")))
+          .value_or(ApiReply())
+          .success());
+  {
+    VellumoApp app;
+    app.resize(1000, 900);
+    app.show();
+    QPointer<LibraryScreen> page = new LibraryScreen(1);
+    app.navigator()->replaceAll(page, Navigator::Transition::None);
+    ASSERT_TRUE(
+        testsupport::pumpUntil([page]() { return page && !page->isLoading() && page->certificateCount(); }));
+    settle();
+    EXPECT_EQ(*page->certificateCount(), 2);
+    EXPECT_FALSE(page->saved().empty());
+    EXPECT_FALSE(page->wishlist().empty());
+    bool pendingChip = false;
+    for (int i = 0; i < page->list(0)->count(0); ++i) {
+      auto* fade = qobject_cast<LuxFade*>(page->list(0)->itemWidget(0, i));
+      auto* press = fade ? qobject_cast<PressFeedback*>(fade->child()) : nullptr;
+      auto* c = press ? qobject_cast<LibraryBookCard*>(press->child()) : nullptr;
+      if (!c) continue;
+      for (const LibraryOverlay& o : c->overlays())
+        pendingChip |= o.chip->text() == QStringLiteral("যাচাই বাকি");
+    }
+    EXPECT_TRUE(pendingChip);
+    testsupport::renderToPng(&app, QStringLiteral("library_sample_reader"));
+    page->pager()->setCurrentIndex(2);
+    settle();
+    testsupport::renderToPng(&app, QStringLiteral("library_sample_reader_saved"));
+    app.navigator()->replaceAll(new Page, Navigator::Transition::None);
+    settle();
+  }
+  NetClient::resetTransportForTests();
+  sessionToken.reset();
+  sessionUser.reset();
+  sample::resetGeneralState();
 }
 
 }  // namespace
