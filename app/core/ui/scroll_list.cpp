@@ -1,6 +1,7 @@
 #include "scroll_list.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -9,6 +10,7 @@
 
 #include "../clock.h"
 #include "anim_driver.h"
+#include "icon.h"
 #include "paint_fx.h"
 #include "theme/app_theme.h"
 
@@ -340,7 +342,50 @@ void ScrollList::keyPressEvent(QKeyEvent* e) {
 
 // ---- refresh ------------------------------------------------------------------------------------
 
-void ScrollList::setIndicatorColour(const QColor& c) { spinner_->setColour(c); }
+void ScrollList::setIndicatorColour(const QColor& c) {
+  spinner_->setColour(c);
+  if (button_) button_->update();
+}
+
+namespace {
+// The refresh button: the refresh icon in the indicator's colour on a round chip.
+class RefreshButton : public QWidget {
+ public:
+  RefreshButton(ScrollList* list, RefreshSpinner* spinner)
+      : QWidget(list->viewport()), list_(list), spinner_(spinner) {
+    setObjectName(QStringLiteral("refreshButton"));
+    setCursor(Qt::PointingHandCursor);
+    setFixedSize(RefreshSpinner::kSize, RefreshSpinner::kSize);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF disc = QRectF(rect()).adjusted(4, 4, -4, -4);
+    paintBoxShadows(p, disc, disc.width() / 2, {{QColor::fromRgba(0x33000000), {0, 1}, 4, 0}});
+    p.setPen(Qt::NoPen);
+    p.setBrush(AppColors::current().card());
+    p.drawEllipse(disc);
+    p.setOpacity(list_->isRefreshing() ? 0.4 : 1.0);
+    drawIcon(p, disc, QStringLiteral("refresh"), spinner_->colour(), 20);
+  }
+  void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) list_->refresh();
+  }
+
+ private:
+  ScrollList* list_;
+  RefreshSpinner* spinner_;
+};
+}  // namespace
+
+void ScrollList::setRefreshButtonVisible(bool on) {
+  if (on && !button_) button_ = new RefreshButton(this, spinner_);
+  if (button_) button_->setVisible(on);
+  placeSpinner();
+}
 
 void ScrollList::addPull(double px) {
   if (refreshing_) return;
@@ -368,11 +413,17 @@ void ScrollList::placeSpinner() {
   const int y = int(std::lround(-RefreshSpinner::kSize + p * (RefreshSpinner::kSize + 16)));
   spinner_->setGeometry(x, y, RefreshSpinner::kSize, RefreshSpinner::kSize);
   spinner_->raise();
+  if (button_) {
+    button_->move(viewport()->width() - RefreshSpinner::kSize - 8, 8);
+    button_->raise();
+    button_->update();
+  }
 }
 
 QCoro::Task<> ScrollList::refresh() {
   if (refreshing_ || !onRefresh_) co_return;
   refreshing_ = true;
+  if (button_) button_->update();
   ++pullGen_;
   pull_ = 0;
   spinner_->setSpinning(true);
@@ -383,6 +434,7 @@ QCoro::Task<> ScrollList::refresh() {
   co_await fn();
   if (!self) co_return;
   refreshing_ = false;
+  if (button_) button_->update();
   spinner_->setSpinning(false);
   spinner_->setProgress(0);
   spinner_->hide();

@@ -87,6 +87,9 @@ class ScrollList : public QAbstractScrollArea {
   // ---- refresh ----
   void setOnRefresh(RefreshFn fn) { onRefresh_ = std::move(fn); }
   void setIndicatorColour(const QColor& c);
+  // A small round refresh button at the top right of the viewport (off by default).
+  void setRefreshButtonVisible(bool on);
+  QWidget* refreshButton() const { return button_; }
   // Starts a refresh unless one runs; completes when the page's refresh is done.
   QCoro::Task<> refresh();
   bool isRefreshing() const { return refreshing_; }
@@ -144,6 +147,7 @@ class ScrollList : public QAbstractScrollArea {
 
   QWidget* content_;
   RefreshSpinner* spinner_;
+  QWidget* button_ = nullptr;
   std::vector<Section> sections_;
   int contentHeight_ = 0;
   bool layingOut_ = false;

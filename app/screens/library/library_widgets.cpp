@@ -30,6 +30,7 @@ void paintEmoji(QPainter& p, const QRectF& box, const QString& emoji, const QCol
   QFont f = luxTextFont(50);
   if (emojiFontShows(f, emoji)) {
     p.setFont(f);
+    p.setPen(fallback);  // a colour font ignores it; a one-colour one takes it
     p.drawText(box, Qt::AlignCenter, emoji);
     return;
   }
@@ -452,7 +453,8 @@ LibraryEmptyState::LibraryEmptyState(const LuxColors& colors, const QString& emo
   body_ = new QLabel(this);
   body_->setTextFormat(Qt::RichText);
   // Line height 1.5 needs the rich-text engine; the text is our own, escaped all the same.
-  body_->setText(QStringLiteral("<div style=\"line-height:150%\">%1</div>").arg(body.toHtmlEscaped()));
+  body_->setText(QStringLiteral("<div style=\"line-height:150%;color:%1\">%2</div>")
+                     .arg(colors.textMuted().name(), body.toHtmlEscaped()));
   body_->setAlignment(Qt::AlignCenter);
   body_->setWordWrap(true);
   body_->setFont(luxTextFont(12.5));

@@ -190,9 +190,16 @@ TEST_F(ScrollListTest, AWheelPullPastTheTopAwaitsTheRefreshWithTheSpinner) {
   EXPECT_TRUE(finished);
   EXPECT_FALSE(list->isRefreshing());
   EXPECT_FALSE(list->spinner()->isVisible());
-  // F5 is the button's twin.
-  QTest::keyClick(list, Qt::Key_F5);
+  // The button and F5 start one too.
+  list->setRefreshButtonVisible(true);
+  QWidget* button = list->refreshButton();
+  ASSERT_TRUE(button && button->isVisible());
+  EXPECT_GT(button->x(), list->viewport()->width() / 2);
+  QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
   EXPECT_EQ(started, 2);
+  pump(1100);
+  QTest::keyClick(list, Qt::Key_F5);
+  EXPECT_EQ(started, 3);
 }
 
 TEST_F(ScrollListTest, ClosedWhileRefreshingTouchesNothingAfterwards) {

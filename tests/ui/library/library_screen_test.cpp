@@ -187,6 +187,9 @@ TEST_F(LibraryScreenTest, CountsWhileLoadingAndTheHeaderSubtitle) {
   // Empty sub-tabs show their empty state; its button opens the browse tab.
   auto* empty = qobject_cast<LibraryEmptyState*>(page->list(0)->itemWidget(0, 0));
   ASSERT_TRUE(empty);
+  settle();
+  testsupport::renderToPng(app.get(), QStringLiteral("library_empty"));
+  EXPECT_GE(empty->height(), page->list(0)->viewport()->height());  // fills the sub-tab
   EXPECT_EQ(empty->title(), QStringLiteral("এখনো কোনো বই কেনেননি"));
   QTest::mouseClick(empty->button(), Qt::LeftButton, {}, empty->button()->rect().center());
   EXPECT_EQ(NavRequests::pendingMainTab, NavRequests::kBrowseTab);
