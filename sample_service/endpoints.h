@@ -21,6 +21,7 @@ SampleReply toggleSaveStory(SampleContext& ctx, const Json& body);
 SampleReply toggleWishlistStory(SampleContext& ctx, const Json& body);
 SampleReply getMyLists(SampleContext& ctx, const Json& body);
 SampleReply getMyPurchasedBooks(SampleContext& ctx, const Json& body);
+SampleReply getMyCertificates(SampleContext& ctx, const Json& body);
 SampleReply submitBookPurchase(SampleContext& ctx, const Json& body);
 SampleReply registerEpisodeView(SampleContext& ctx, const Json& body);
 SampleReply getReadingStats(SampleContext& ctx, const Json& body);

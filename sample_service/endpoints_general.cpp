@@ -34,6 +34,7 @@ struct GeneralState {
   std::map<qint64, Json> userEdits;  // user id → changed keys (name, picture, role, is_verified)
   qint64 uploads = 0;
   qint64 crmEvents = 0;
+  bool listsSeeded = false;  // the demo readers' starting lists are in saved/wishlist
 };
 
 GeneralState& state() {
@@ -53,8 +54,22 @@ void overlay(Json& target, const Json& changes) {
   for (auto it = changes.begin(); it != changes.end(); ++it) target[it.key()] = it.value();
 }
 
+const Json& listIn(SampleContext& ctx, const char* file, const char* key);
+
+// The demo readers start with some stories to read later and a wishlist (data/general.json).
+void seedLists(SampleContext& ctx) {
+  if (state().listsSeeded) return;
+  state().listsSeeded = true;
+  for (const Json& entry : listIn(ctx, "general", "reader_lists")) {
+    const qint64 uid = asInt(json::at(entry, "user_id"));
+    for (const Json& id : asList(json::at(entry, "saved"))) state().saved[uid].insert(asInt(id));
+    for (const Json& id : asList(json::at(entry, "wishlist"))) state().wishlist[uid].insert(asInt(id));
+  }
+}
+
 // The signed-in user with this run's changes; nullopt for guests and unknown tokens.
 std::optional<Json> currentUser(SampleContext& ctx, const Json& body) {
+  seedLists(ctx);
   auto user = ctx.userFor(body);
   if (!user) return std::nullopt;
   if (auto it = state().userEdits.find(asInt(json::at(*user, "id"))); it != state().userEdits.end())
@@ -465,6 +480,17 @@ SampleReply getMyPurchasedBooks(SampleContext& ctx, const Json& body) {
   }
   Json f = Json::object();
   f["books"] = std::move(books);
+  return SampleReply::ok(std::move(f));
+}
+
+SampleReply getMyCertificates(SampleContext& ctx, const Json& body) {
+  const auto user = currentUser(ctx, body);
+  if (!user) return needLogin();
+  Json certificates = Json::array();
+  for (const Json& c : listIn(ctx, "general", "certificates"))
+    if (asInt(json::at(c, "user_id")) == userId(*user)) certificates.push_back(c);
+  Json f = Json::object();
+  f["certificates"] = std::move(certificates);
   return SampleReply::ok(std::move(f));
 }
 

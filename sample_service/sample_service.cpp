@@ -124,6 +124,7 @@ const std::map<QString, SampleHandler>& SampleService::handlers() {
       {QStringLiteral("toggle_wishlist_story.php"), &sample::toggleWishlistStory},
       {QStringLiteral("get_my_lists.php"), &sample::getMyLists},
       {QStringLiteral("get_my_purchased_books.php"), &sample::getMyPurchasedBooks},
+      {QStringLiteral("get_my_certificates.php"), &sample::getMyCertificates},
       {QStringLiteral("submit_book_purchase.php"), &sample::submitBookPurchase},
       {QStringLiteral("register_episode_view.php"), &sample::registerEpisodeView},
       {QStringLiteral("get_reading_stats.php"), &sample::getReadingStats},

@@ -495,8 +495,9 @@ TEST(ApiServiceSample, AReaderBrowsesSavesAndBuysAndStaffVerify) {
   EXPECT_TRUE(isTruthy(call([] { return ApiService::toggleWishlistStory(104); })["wishlisted"]));
   EXPECT_TRUE(isTruthy(call([] { return ApiService::toggleFollow(2); })["following"]));
   const ApiReply lists = call([] { return ApiService::getMyLists(); });
-  EXPECT_EQ(ids(lists["saved"]), QList<qint64>{103});
-  EXPECT_EQ(ids(lists["wishlist"]), QList<qint64>{104});
+  // The reader starts with 101 and 105 to read later and 102 on the wishlist.
+  EXPECT_EQ(ids(lists["saved"]), (QList<qint64>{101, 103, 105}));
+  EXPECT_EQ(ids(lists["wishlist"]), (QList<qint64>{102, 104}));
   EXPECT_TRUE(isTruthy(call([] { return ApiService::getWriterProfile(2); })["is_following"]));
   EXPECT_TRUE(call([] {
                 return ApiService::submitDailyQuote(101, QStringLiteral("আলো আসবেই"), QString());

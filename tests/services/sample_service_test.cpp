@@ -11,6 +11,7 @@
 #include "sample_service.h"
 #include "services/api_service.h"
 #include "services/live_api.h"
+#include "services/reading_api.h"
 
 using Sample = nettest::SampleFixture;
 
@@ -94,4 +95,24 @@ TEST(SampleService, TypingListNamesTheStoryByItsTitle) {
   ASSERT_TRUE(list.has_value());
   const Json& first = json::at(asList((*list)["typing"]), qsizetype(0));
   EXPECT_FALSE(asText(json::at(first, "story_title")).isEmpty());
+}
+
+TEST(SampleService, TheReadersLibraryHasPurchasesListsAndCertificates) {
+  Sample s;
+  EXPECT_FALSE(nettest::run(ReadingApi::getMyCertificates()).value_or(ApiReply()).success());  // guests: no
+  ASSERT_TRUE(s.login("reader@vellumo.test", "reader123").success());
+  const ApiReply books = nettest::run(ApiService::getMyPurchasedBooks()).value_or(ApiReply());
+  bool pending = false;
+  for (const Json& b : asList(books["books"]))
+    if (asText(json::at(b, "status")) == QLatin1String("pending_review")) {
+      pending = true;
+      EXPECT_FALSE(textForm(json::at(b, "price_paid")).isEmpty());
+    }
+  EXPECT_TRUE(pending);
+  const ApiReply lists = nettest::run(ApiService::getMyLists()).value_or(ApiReply());
+  EXPECT_FALSE(asList(lists["saved"]).empty());
+  EXPECT_FALSE(asList(lists["wishlist"]).empty());
+  const ApiReply certs = nettest::run(ReadingApi::getMyCertificates()).value_or(ApiReply());
+  ASSERT_TRUE(certs.success());
+  EXPECT_EQ(asList(certs["certificates"]).size(), 2u);
 }

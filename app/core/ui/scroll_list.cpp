@@ -1,0 +1,538 @@
+#include "scroll_list.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+#include "../clock.h"
+#include "anim_driver.h"
+#include "icon.h"
+#include "paint_fx.h"
+#include "theme/app_theme.h"
+
+double GridGeometry::cellWidth(double width) const {
+  const int n = std::max(1, columns);
+  return std::max(0.0, (width - margins.left() - margins.right() - (n - 1) * columnGap) / n);
+}
+
+double GridGeometry::height(int count, double /*width*/) const {
+  const int n = std::max(1, columns);
+  const int rows = (std::max(0, count) + n - 1) / n;
+  const double body = rows > 0 ? rows * cellHeight + (rows - 1) * rowGap : 0.0;
+  return margins.top() + body + margins.bottom();
+}
+
+ScrollList::ScrollList(QWidget* parent)
+    : QAbstractScrollArea(parent),
+      content_(new QWidget(viewport())),
+      spinner_(new RefreshSpinner(viewport())) {
+  setFrameShape(QFrame::NoFrame);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setFocusPolicy(Qt::StrongFocus);
+  // The page's backdrop shows through.
+  setAutoFillBackground(false);
+  viewport()->setAutoFillBackground(false);
+  content_->setObjectName(QStringLiteral("scrollListContent"));
+  spinner_->hide();
+  verticalScrollBar()->setSingleStep(20);
+  // A thin bar over the page's backdrop instead of the platform's boxed one.
+  verticalScrollBar()->setStyleSheet(QStringLiteral(
+      "QScrollBar:vertical{background:transparent;width:8px;margin:0}"
+      "QScrollBar::handle:vertical{background:rgba(128,128,150,0.45);border-radius:3px;min-height:32px;"
+      "margin:2px 2px}"
+      "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0;border:none;background:none}"
+      "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:transparent}"));
+}
+
+ScrollList::~ScrollList() = default;
+
+// ---- content ------------------------------------------------------------------------------------
+
+int ScrollList::addWidget(QWidget* w, bool fill) {
+  Section s;
+  s.kind = Section::Kind::Widget;
+  s.widget = w;
+  s.fill = fill;
+  w->setParent(content_);
+  w->installEventFilter(this);
+  w->show();
+  sections_.push_back(std::move(s));
+  relayout();
+  return int(sections_.size()) - 1;
+}
+
+int ScrollList::addRows(int count, RowHeight height, Factory factory) {
+  Section s;
+  s.kind = Section::Kind::Rows;
+  s.count = std::max(0, count);
+  s.rowHeight = std::move(height);
+  s.factory = std::move(factory);
+  sections_.push_back(std::move(s));
+  relayout();
+  return int(sections_.size()) - 1;
+}
+
+int ScrollList::addGrid(int count, GridFn geometry, Factory factory) {
+  Section s;
+  s.kind = Section::Kind::Grid;
+  s.count = std::max(0, count);
+  s.grid = std::move(geometry);
+  s.factory = std::move(factory);
+  sections_.push_back(std::move(s));
+  relayout();
+  return int(sections_.size()) - 1;
+}
+
+void ScrollList::setCount(int section, int count) {
+  if (section < 0 || section >= int(sections_.size())) return;
+  Section& s = sections_[size_t(section)];
+  if (s.kind == Section::Kind::Widget) return;
+  s.count = std::max(0, count);
+  for (int i = s.count; i < s.made.size(); ++i)
+    if (s.made[i]) s.made[i]->deleteLater();
+  if (s.made.size() > s.count) s.made.resize(s.count);
+  relayout();
+}
+
+void ScrollList::clear() {
+  for (Section& s : sections_) {
+    if (s.widget) s.widget->deleteLater();
+    for (auto& w : s.made)
+      if (w) w->deleteLater();
+  }
+  // Hidden at once: deleteLater leaves them on screen until the loop turns.
+  for (Section& s : sections_) {
+    if (s.widget) s.widget->hide();
+    for (auto& w : s.made)
+      if (w) w->hide();
+  }
+  sections_.clear();
+  relayout();
+}
+
+int ScrollList::count(int section) const {
+  if (section < 0 || section >= int(sections_.size())) return 0;
+  const Section& s = sections_[size_t(section)];
+  return s.kind == Section::Kind::Widget ? 1 : s.count;
+}
+
+QWidget* ScrollList::itemWidget(int section, int index) const {
+  if (section < 0 || section >= int(sections_.size())) return nullptr;
+  const Section& s = sections_[size_t(section)];
+  if (s.kind == Section::Kind::Widget) return index == 0 ? s.widget.data() : nullptr;
+  return index >= 0 && index < s.made.size() ? s.made[index].data() : nullptr;
+}
+
+int ScrollList::madeCount(int section) const {
+  if (section < 0 || section >= int(sections_.size())) return 0;
+  const Section& s = sections_[size_t(section)];
+  if (s.kind == Section::Kind::Widget) return s.widget ? 1 : 0;
+  return int(std::count_if(s.made.begin(), s.made.end(), [](const QPointer<QWidget>& w) { return bool(w); }));
+}
+
+QRect ScrollList::itemRect(int section, int index) const {
+  if (section < 0 || section >= int(sections_.size())) return {};
+  const Section& s = sections_[size_t(section)];
+  const int width = viewport()->width();
+  switch (s.kind) {
+    case Section::Kind::Widget:
+      return QRect(0, s.top, width, s.height);
+    case Section::Kind::Rows: {
+      if (index < 0 || index >= s.rowTops.size()) return {};
+      const int next = index + 1 < s.rowTops.size() ? s.rowTops[index + 1] : s.height;
+      return QRect(0, s.top + s.rowTops[index], width, next - s.rowTops[index]);
+    }
+    case Section::Kind::Grid: {
+      if (index < 0 || index >= s.count) return {};
+      const GridGeometry g = s.grid(width);
+      const int n = std::max(1, g.columns);
+      const double cw = g.cellWidth(width);
+      const int row = index / n, col = index % n;
+      const double x = g.margins.left() + col * (cw + g.columnGap);
+      const double y = s.top + g.margins.top() + row * (g.cellHeight + g.rowGap);
+      const int left = int(std::lround(x));
+      const int top = int(std::lround(y));
+      return QRect(left, top, int(std::lround(x + cw)) - left, int(std::lround(y + g.cellHeight)) - top);
+    }
+  }
+  return {};
+}
+
+int ScrollList::widgetHeight(const Section& s, int width) const {
+  if (!s.widget) return 0;
+  if (s.widget->hasHeightForWidth()) return std::max(0, s.widget->heightForWidth(width));
+  return std::max(0, s.widget->sizeHint().height());
+}
+
+int ScrollList::offset() const { return verticalScrollBar()->value(); }
+
+void ScrollList::setOffset(int y) { verticalScrollBar()->setValue(y); }
+
+void ScrollList::relayout() {
+  layingOut_ = true;
+  const int width = viewport()->width();
+  const int vh = viewport()->height();
+  int fixed = 0;
+  for (Section& s : sections_) {
+    switch (s.kind) {
+      case Section::Kind::Widget:
+        s.height = widgetHeight(s, width);
+        break;
+      case Section::Kind::Rows: {
+        s.rowTops.resize(s.count);
+        int y = 0;
+        for (int i = 0; i < s.count; ++i) {
+          s.rowTops[i] = y;
+          y += std::max(0, s.rowHeight(i, width));
+        }
+        s.height = y;
+        break;
+      }
+      case Section::Kind::Grid:
+        s.height = int(std::ceil(s.grid(width).height(s.count, width)));
+        break;
+    }
+    if (!(s.kind == Section::Kind::Widget && s.fill)) fixed += s.height;
+  }
+  int y = 0;
+  for (Section& s : sections_) {
+    if (s.kind == Section::Kind::Widget && s.fill) s.height = std::max(s.height, vh - fixed);
+    s.top = y;
+    y += s.height;
+  }
+  contentHeight_ = y;
+  content_->resize(width, std::max(contentHeight_, vh));
+  QScrollBar* bar = verticalScrollBar();
+  bar->setRange(0, std::max(0, contentHeight_ - vh));
+  bar->setPageStep(std::max(1, vh));
+  if (store_) {
+    const int stored = store_->offset(storeKey_);
+    if (stored != bar->value() && stored <= bar->maximum()) bar->setValue(stored);
+  }
+  content_->move(0, -bar->value());
+  for (Section& s : sections_) {
+    if (s.kind == Section::Kind::Widget) {
+      if (s.widget) s.widget->setGeometry(0, s.top, width, s.height);
+      continue;
+    }
+    for (int i = 0; i < s.made.size(); ++i)
+      if (s.made[i]) placeItem(s, i);
+  }
+  layingOut_ = false;
+  populate();
+  placeSpinner();
+  scheduleCheck();
+}
+
+void ScrollList::placeItem(Section& s, int index) {
+  const int si = int(&s - sections_.data());
+  s.made[index]->setGeometry(itemRect(si, index));
+}
+
+void ScrollList::populate() {
+  const int width = viewport()->width();
+  const int top = offset() - kOverscan;
+  const int bottom = offset() + viewport()->height() + kOverscan;
+  for (size_t si = 0; si < sections_.size(); ++si) {
+    Section& s = sections_[si];
+    if (s.kind == Section::Kind::Widget || s.count == 0) continue;
+    if (s.top > bottom || s.top + s.height < top) continue;
+    int first = 0, last = s.count - 1;
+    if (s.kind == Section::Kind::Grid) {
+      const GridGeometry g = s.grid(width);
+      const int n = std::max(1, g.columns);
+      const double stride = std::max(1.0, g.cellHeight + g.rowGap);
+      const double y0 = s.top + g.margins.top();
+      const int firstRow = std::max(0, int(std::floor((top - y0) / stride)));
+      const int lastRow = int(std::floor((bottom - y0) / stride));
+      first = firstRow * n;
+      last = std::min(s.count - 1, (lastRow + 1) * n - 1);
+    } else {
+      first = int(std::upper_bound(s.rowTops.begin(), s.rowTops.end(), top - s.top) - s.rowTops.begin()) - 1;
+      first = std::max(0, first);
+      last =
+          int(std::upper_bound(s.rowTops.begin(), s.rowTops.end(), bottom - s.top) - s.rowTops.begin()) - 1;
+    }
+    if (s.made.size() < s.count) s.made.resize(s.count);
+    for (int i = first; i <= last && i < s.count; ++i) {
+      if (s.made[i]) continue;
+      QWidget* w = s.factory ? s.factory(i) : nullptr;
+      if (!w) continue;
+      w->setParent(content_);
+      s.made[i] = w;
+      placeItem(s, i);
+      w->show();
+    }
+  }
+  spinner_->raise();
+}
+
+void ScrollList::resizeEvent(QResizeEvent* e) {
+  QAbstractScrollArea::resizeEvent(e);
+  relayout();
+}
+
+void ScrollList::showEvent(QShowEvent* e) {
+  QAbstractScrollArea::showEvent(e);
+  relayout();
+}
+
+void ScrollList::scrollContentsBy(int, int) {
+  content_->move(0, -offset());
+  if (layingOut_) return;
+  if (store_) store_->setOffset(storeKey_, offset());
+  populate();
+  emit offsetChanged(offset());
+  scheduleCheck();
+}
+
+bool ScrollList::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::LayoutRequest) {
+    for (const Section& s : sections_)
+      if (s.widget == watched) {
+        QMetaObject::invokeMethod(
+            this, [this]() { relayout(); }, Qt::QueuedConnection);
+        break;
+      }
+  }
+  return QAbstractScrollArea::eventFilter(watched, e);
+}
+
+void ScrollList::setStorage(ScrollOffsetStore* store, const QString& key) {
+  store_ = store;
+  storeKey_ = key;
+  relayout();
+}
+
+// ---- wheel and keys -----------------------------------------------------------------------------
+
+void ScrollList::wheelEvent(QWheelEvent* e) {
+  const QPoint px = e->pixelDelta();
+  const QPoint ang = e->angleDelta();
+  const double dy = !px.isNull() ? px.y() : ang.y() / 120.0 * kWheelStepPx;
+  const double dx = !px.isNull() ? px.x() : ang.x() / 120.0 * kWheelStepPx;
+  // Sideways turns belong to a pager around the list.
+  if (std::abs(dx) > std::abs(dy) || dy == 0) {
+    e->ignore();
+    return;
+  }
+  QScrollBar* bar = verticalScrollBar();
+  if (dy > 0 && bar->value() == bar->minimum()) {
+    if (onRefresh_) addPull(dy);
+    e->accept();
+    return;
+  }
+  bar->setValue(bar->value() - int(std::lround(dy)));
+  e->accept();
+}
+
+void ScrollList::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_F5 && onRefresh_) {
+    refresh();
+    e->accept();
+    return;
+  }
+  QAbstractScrollArea::keyPressEvent(e);
+}
+
+// ---- refresh ------------------------------------------------------------------------------------
+
+void ScrollList::setIndicatorColour(const QColor& c) {
+  spinner_->setColour(c);
+  if (button_) button_->update();
+}
+
+namespace {
+// The refresh button: the refresh icon in the indicator's colour on a round chip.
+class RefreshButton : public QWidget {
+ public:
+  RefreshButton(ScrollList* list, RefreshSpinner* spinner)
+      : QWidget(list->viewport()), list_(list), spinner_(spinner) {
+    setObjectName(QStringLiteral("refreshButton"));
+    setCursor(Qt::PointingHandCursor);
+    setFixedSize(RefreshSpinner::kSize, RefreshSpinner::kSize);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF disc = QRectF(rect()).adjusted(4, 4, -4, -4);
+    paintBoxShadows(p, disc, disc.width() / 2, {{QColor::fromRgba(0x33000000), {0, 1}, 4, 0}});
+    p.setPen(Qt::NoPen);
+    p.setBrush(AppColors::current().card());
+    p.drawEllipse(disc);
+    p.setOpacity(list_->isRefreshing() ? 0.4 : 1.0);
+    drawIcon(p, disc, QStringLiteral("refresh"), spinner_->colour(), 20);
+  }
+  void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) list_->refresh();
+  }
+
+ private:
+  ScrollList* list_;
+  RefreshSpinner* spinner_;
+};
+}  // namespace
+
+void ScrollList::setRefreshButtonVisible(bool on) {
+  if (on && !button_) button_ = new RefreshButton(this, spinner_);
+  if (button_) button_->setVisible(on);
+  placeSpinner();
+}
+
+void ScrollList::addPull(double px) {
+  if (refreshing_) return;
+  pull_ += px;
+  if (pull_ >= kPullThreshold) {
+    pull_ = 0;
+    refresh();
+    return;
+  }
+  spinner_->setProgress(pull_ / kPullThreshold);
+  spinner_->show();
+  placeSpinner();
+  const quint64 gen = ++pullGen_;
+  Clock::callLater(kPullResetMs, this, [this, gen]() {
+    if (gen != pullGen_ || refreshing_) return;
+    pull_ = 0;
+    spinner_->setProgress(0);
+    spinner_->hide();
+  });
+}
+
+void ScrollList::placeSpinner() {
+  const int x = (viewport()->width() - RefreshSpinner::kSize) / 2;
+  const double p = refreshing_ ? 1.0 : std::min(1.0, pull_ / kPullThreshold);
+  const int y = int(std::lround(-RefreshSpinner::kSize + p * (RefreshSpinner::kSize + 16)));
+  spinner_->setGeometry(x, y, RefreshSpinner::kSize, RefreshSpinner::kSize);
+  spinner_->raise();
+  if (button_) {
+    button_->move(viewport()->width() - RefreshSpinner::kSize - 8, 8);
+    button_->raise();
+    button_->update();
+  }
+}
+
+QCoro::Task<> ScrollList::refresh() {
+  if (refreshing_ || !onRefresh_) co_return;
+  refreshing_ = true;
+  if (button_) button_->update();
+  ++pullGen_;
+  pull_ = 0;
+  spinner_->setSpinning(true);
+  placeSpinner();
+  spinner_->show();
+  QPointer<ScrollList> self(this);
+  RefreshFn fn = onRefresh_;  // a copy: the list may go while the page refreshes
+  co_await fn();
+  if (!self) co_return;
+  refreshing_ = false;
+  if (button_) button_->update();
+  spinner_->setSpinning(false);
+  spinner_->setProgress(0);
+  spinner_->hide();
+}
+
+// ---- paging -------------------------------------------------------------------------------------
+
+void ScrollList::setPaging(int threshold, PageFn fn) {
+  threshold_ = std::max(0, threshold);
+  pageFn_ = std::move(fn);
+  scheduleCheck();
+}
+
+void ScrollList::setHasMore(bool more) {
+  hasMore_ = more;
+  scheduleCheck();
+}
+
+void ScrollList::scheduleCheck() {
+  if (checkQueued_ || !pageFn_) return;
+  checkQueued_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this]() {
+        checkQueued_ = false;
+        checkNearEnd();
+      },
+      Qt::QueuedConnection);
+}
+
+void ScrollList::checkNearEnd() {
+  // A list not on screen has no viewport size to fill yet.
+  if (!pageFn_ || !hasMore_ || loadingMore_ || !isVisible() || viewport()->height() <= 0) return;
+  const int remaining = contentHeight_ - (offset() + viewport()->height());
+  if (remaining > threshold_) return;
+  loadMore();
+}
+
+QCoro::Task<> ScrollList::loadMore() {
+  loadingMore_ = true;
+  emit nearEnd();
+  QPointer<ScrollList> self(this);
+  PageFn fn = pageFn_;
+  const bool more = co_await fn();
+  if (!self) co_return;
+  loadingMore_ = false;
+  hasMore_ = more;
+  relayout();
+}
+
+// ---- spinner ------------------------------------------------------------------------------------
+
+RefreshSpinner::RefreshSpinner(QWidget* parent)
+    : QWidget(parent),
+      colour_(palette().color(QPalette::Highlight)),
+      spin_(new AnimDriver(this, 1000, AnimDriver::Mode::Repeat)) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setObjectName(QStringLiteral("refreshSpinner"));
+}
+
+void RefreshSpinner::setColour(const QColor& c) {
+  colour_ = c;
+  update();
+}
+
+void RefreshSpinner::setProgress(double p) {
+  progress_ = std::clamp(p, 0.0, 1.0);
+  update();
+}
+
+void RefreshSpinner::setSpinning(bool on) {
+  if (spinning_ == on) return;
+  spinning_ = on;
+  if (on)
+    spin_->start();
+  else
+    spin_->stop();
+  update();
+}
+
+double RefreshSpinner::angle() const { return spinning_ ? spin_->value() * 2 * M_PI : 0.0; }
+
+void RefreshSpinner::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF disc = QRectF(rect()).adjusted(4, 4, -4, -4);
+  const AppColors c = AppColors::current();
+  paintBoxShadows(p, disc, disc.width() / 2, {{QColor::fromRgba(0x33000000), {0, 1}, 4, 0}});
+  p.setPen(Qt::NoPen);
+  p.setBrush(c.card());
+  p.drawEllipse(disc);
+  const QRectF ring = disc.adjusted(8, 8, -8, -8);
+  const double sweep = spinning_ ? 1.5 * M_PI : progress_ * 1.6 * M_PI;
+  if (sweep <= 0) return;
+  QPen pen(colour_, 2.5);
+  pen.setCapStyle(Qt::RoundCap);
+  p.setPen(pen);
+  p.setBrush(Qt::NoBrush);
+  p.setOpacity(spinning_ ? 1.0 : 0.4 + 0.6 * progress_);
+  p.drawPath(clockwiseArc(ring, -M_PI / 2 + angle(), sweep));
+}

@@ -1,0 +1,193 @@
+#pragma once
+// The paged scroll list every list page shares. Its content is a column of sections: plain widgets,
+// rows and grids; rows and grid cells are made lazily, when they first come near the viewport.
+// Refresh: by refresh() (a button, F5) or by turning the wheel up past the top; the list awaits the
+// page's refresh coroutine and spins its indicator meanwhile. It is always scrollable, so the pull
+// works on short content too. Paging: near the end (threshold in pixels) the list asks for the
+// next page, one request at a time, and keeps asking after each applied page while more exist and
+// the content does not yet pass the viewport by the threshold. The scroll offset can be kept per
+// storage key in a store the owner holds, so a list rebuilt with new content returns to it.
+#include <QAbstractScrollArea>
+#include <QColor>
+#include <QHash>
+#include <QMargins>
+#include <QPointer>
+#include <QVector>
+#include <functional>
+
+#include <qcoro/qcorotask.h>
+
+class RefreshSpinner;
+
+// Scroll offsets by storage key, held by a page for as long as it lives.
+class ScrollOffsetStore : public QObject {
+  Q_OBJECT
+ public:
+  explicit ScrollOffsetStore(QObject* owner) : QObject(owner) {}
+  int offset(const QString& key) const { return offsets_.value(key, 0); }
+  void setOffset(const QString& key, int offset) { offsets_.insert(key, offset); }
+
+ private:
+  QHash<QString, int> offsets_;
+};
+
+// The geometry of a grid at one width: columns, cell height, gaps and the grid's own margins.
+struct GridGeometry {
+  int columns = 2;
+  double cellHeight = 100;
+  double rowGap = 0;
+  double columnGap = 0;
+  QMargins margins{};
+  // Cell width for a total width.
+  double cellWidth(double width) const;
+  // Height of the whole grid for count cells (margins included).
+  double height(int count, double width) const;
+};
+
+class ScrollList : public QAbstractScrollArea {
+  Q_OBJECT
+ public:
+  using Factory = std::function<QWidget*(int index)>;
+  using RowHeight = std::function<int(int index, int width)>;
+  using GridFn = std::function<GridGeometry(int width)>;
+  using RefreshFn = std::function<QCoro::Task<>()>;
+  // Loads and applies the next page; answers whether more pages exist.
+  using PageFn = std::function<QCoro::Task<bool>()>;
+
+  static constexpr int kPullThreshold = 80;  // pixels of wheel pull that start a refresh
+  static constexpr int kPullResetMs = 400;   // a pull forgotten after this long without a turn
+  static constexpr int kOverscan = 400;      // pixels beyond the viewport whose items are made
+  static constexpr int kWheelStepPx = 60;    // one notch of the wheel
+
+  explicit ScrollList(QWidget* parent = nullptr);
+  ~ScrollList() override;
+
+  // ---- content ----
+  // A widget of its own height (height for width, else its size hint); with fill, at least as tall
+  // as the viewport less the other sections. Returns the section index.
+  int addWidget(QWidget* w, bool fill = false);
+  int addRows(int count, RowHeight height, Factory factory);
+  int addGrid(int count, GridFn geometry, Factory factory);
+  // More (or fewer) items in a row or grid section; items already made stay.
+  void setCount(int section, int count);
+  // Removes every section and its widgets.
+  void clear();
+  int sectionCount() const { return int(sections_.size()); }
+  int count(int section) const;
+  // The item's widget when it has been made, else null.
+  QWidget* itemWidget(int section, int index) const;
+  int madeCount(int section) const;
+  // The item's rectangle in content coordinates.
+  QRect itemRect(int section, int index) const;
+  int contentHeight() const { return contentHeight_; }
+  QWidget* content() const { return content_; }
+  int offset() const;
+  void setOffset(int y);
+
+  // ---- refresh ----
+  void setOnRefresh(RefreshFn fn) { onRefresh_ = std::move(fn); }
+  void setIndicatorColour(const QColor& c);
+  // A small round refresh button at the top right of the viewport (off by default).
+  void setRefreshButtonVisible(bool on);
+  QWidget* refreshButton() const { return button_; }
+  // Starts a refresh unless one runs; completes when the page's refresh is done.
+  QCoro::Task<> refresh();
+  bool isRefreshing() const { return refreshing_; }
+  // Wheel pull gathered so far (0 when none).
+  double pull() const { return pull_; }
+  RefreshSpinner* spinner() const { return spinner_; }
+
+  // ---- paging ----
+  void setPaging(int threshold, PageFn fn);
+  // Whether more pages exist; set after the first page (a refresh starts over with true).
+  void setHasMore(bool more);
+  bool hasMore() const { return hasMore_; }
+  bool isLoadingMore() const { return loadingMore_; }
+  int threshold() const { return threshold_; }
+
+  // ---- stored offset ----
+  void setStorage(ScrollOffsetStore* store, const QString& key);
+
+ signals:
+  // The list came within the threshold of its end and asks for more.
+  void nearEnd();
+  void offsetChanged(int offset);
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void showEvent(QShowEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  struct Section {
+    enum class Kind { Widget, Rows, Grid } kind = Kind::Widget;
+    QPointer<QWidget> widget;
+    bool fill = false;
+    int count = 0;
+    RowHeight rowHeight;
+    GridFn grid;
+    Factory factory;
+    QVector<QPointer<QWidget>> made;
+    int top = 0;
+    int height = 0;
+    QVector<int> rowTops;  // rows: top of each row within the section
+  };
+  void relayout();
+  void populate();
+  void placeItem(Section& s, int index);
+  int widgetHeight(const Section& s, int width) const;
+  void checkNearEnd();
+  void scheduleCheck();
+  QCoro::Task<> loadMore();
+  void addPull(double px);
+  void placeSpinner();
+
+  QWidget* content_;
+  RefreshSpinner* spinner_;
+  QWidget* button_ = nullptr;
+  std::vector<Section> sections_;
+  int contentHeight_ = 0;
+  bool layingOut_ = false;
+
+  RefreshFn onRefresh_;
+  bool refreshing_ = false;
+  double pull_ = 0;
+  quint64 pullGen_ = 0;
+
+  PageFn pageFn_;
+  int threshold_ = 0;
+  bool hasMore_ = false;
+  bool loadingMore_ = false;
+  bool checkQueued_ = false;
+
+  QPointer<ScrollOffsetStore> store_;
+  QString storeKey_;
+};
+
+// The refresh indicator: a round chip with an arc in the accent colour (stroke 2.5) that grows with
+// the pull and spins while a refresh runs.
+class RefreshSpinner : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kSize = 40;
+  explicit RefreshSpinner(QWidget* parent = nullptr);
+  void setColour(const QColor& c);
+  QColor colour() const { return colour_; }
+  // 0..1 of the pull while not spinning.
+  void setProgress(double p);
+  void setSpinning(bool on);
+  bool isSpinning() const { return spinning_; }
+  double angle() const;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  QColor colour_;
+  double progress_ = 0;
+  bool spinning_ = false;
+  class AnimDriver* spin_;
+};

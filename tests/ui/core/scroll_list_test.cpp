@@ -1,0 +1,328 @@
+// The shared scroll list and swipe pager: lazy items, paging a tall viewport full one page at a time,
+// refresh by wheel pull awaiting the page's coroutine, kept offsets, and swipes that snap.
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+#include "core/clock.h"
+#include "core/ui/anim_driver.h"
+#include "core/ui/scroll_list.h"
+#include "core/ui/swipe_pager.h"
+#include "support/test_support.h"
+#include "widgets/press_feedback.h"
+
+namespace {
+
+void settle() {
+  for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
+}
+
+// Lets queued checks and virtual-time delays run.
+void pump(qint64 ms) {
+  for (qint64 t = 0; t < ms; t += 10) {
+    Clock::advance(10);
+    settle();
+  }
+}
+
+void wheel(QWidget* w, QPoint angle, QPoint at = {20, 20}) {
+  QWheelEvent e(at, w->mapToGlobal(at), QPoint(), angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                false);
+  QApplication::sendEvent(w, &e);
+}
+
+// A feed of 60-pixel rows, pages of three, with a pause per request and a count of overlaps.
+struct Feed {
+  ScrollList* list = nullptr;
+  int section = -1;
+  int rows = 0;
+  int pagesLeft = 0;
+  int requests = 0;
+  int inFlight = 0;
+  int maxInFlight = 0;
+
+  QCoro::Task<bool> next() {
+    ++requests;
+    maxInFlight = std::max(maxInFlight, ++inFlight);
+    co_await Clock::delay(50);
+    --inFlight;
+    rows += 3;
+    list->setCount(section, rows);
+    co_return --pagesLeft > 0;
+  }
+};
+
+class ScrollListTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    list = new ScrollList;
+    list->resize(400, 800);
+  }
+  void TearDown() override { delete list; }
+  testsupport::Isolation iso;
+  ScrollList* list = nullptr;
+};
+
+TEST_F(ScrollListTest, ATallViewportIsFilledOnePageAtATimeAndPagingStopsAtTheEnd) {
+  const std::vector<std::pair<int, int>> cases = {
+      // pages that exist → pages asked for before the content passes 800 + 300
+      {10, 7},
+      {4, 4},
+  };
+  for (const auto& [exist, expected] : cases) {
+    SCOPED_TRACE(exist);
+    Feed feed;
+    feed.list = list;
+    feed.pagesLeft = exist;
+    list->clear();
+    feed.section = list->addRows(
+        0, [](int, int) { return 60; }, [](int i) { return new QLabel(QString::number(i)); });
+    list->setPaging(300, [&feed]() { return feed.next(); });
+    list->setHasMore(true);
+    list->show();
+    pump(1500);
+    EXPECT_EQ(feed.requests, expected);
+    EXPECT_EQ(feed.maxInFlight, 1);
+    EXPECT_FALSE(list->isLoadingMore());
+    if (exist > expected) {
+      // Scrolling towards the end asks for the next page.
+      list->setOffset(list->contentHeight() - 800);
+      pump(400);
+      // The page at the end, and one more: 180 new pixels still leave the end within 300.
+      EXPECT_EQ(feed.requests, expected + 2);
+      EXPECT_EQ(feed.maxInFlight, 1);
+    }
+    list->setPaging(0, {});
+  }
+}
+
+TEST_F(ScrollListTest, GridCellsAreMadeLazilyWithTheirGeometryFromTheCallback) {
+  int made = 0;
+  const int section = list->addGrid(
+      300,
+      [](int w) {
+        GridGeometry g;
+        g.columns = w >= 300 ? 4 : 2;
+        g.cellHeight = 100;
+        g.rowGap = 10;
+        g.columnGap = 8;
+        g.margins = QMargins(16, 6, 16, 24);
+        return g;
+      },
+      [&made](int) {
+        ++made;
+        return new QWidget;
+      });
+  list->show();
+  settle();
+  EXPECT_GT(made, 0);
+  EXPECT_LT(made, 100);  // 75 rows exist; only those near the viewport are made
+  const QRect fifth = list->itemRect(section, 5);
+  const double cell = (list->viewport()->width() - 32 - 3 * 8) / 4.0;
+  EXPECT_EQ(fifth.topLeft(), QPoint(int(std::lround(16 + cell + 8)), 6 + 110));  // row 1, column 1 of 4
+  EXPECT_EQ(list->itemWidget(section, 5)->geometry(), fifth);
+  EXPECT_EQ(list->contentHeight(), 6 + 75 * 100 + 74 * 10 + 24);
+  EXPECT_EQ(list->itemWidget(section, 200), nullptr);
+  list->setOffset(20 * 110);
+  settle();
+  EXPECT_NE(list->itemWidget(section, 80), nullptr);
+}
+
+TEST_F(ScrollListTest, TheOffsetIsKeptPerKeyAcrossRebuilds) {
+  auto* store = new ScrollOffsetStore(list);
+  auto fill = [this](int n) {
+    list->clear();
+    list->addRows(
+        n, [](int, int) { return 50; }, [](int) { return new QWidget; });
+  };
+  list->setStorage(store, QStringLiteral("a"));
+  fill(100);
+  list->show();
+  list->setOffset(1200);
+  EXPECT_EQ(store->offset(QStringLiteral("a")), 1200);
+  fill(3);  // a short loading state clamps the offset without forgetting it
+  EXPECT_EQ(list->offset(), 0);
+  fill(100);
+  EXPECT_EQ(list->offset(), 1200);
+  list->setStorage(store, QStringLiteral("b"));
+  EXPECT_EQ(store->offset(QStringLiteral("a")), 1200);
+}
+
+TEST_F(ScrollListTest, AWheelPullPastTheTopAwaitsTheRefreshWithTheSpinner) {
+  int started = 0;
+  bool finished = false;
+  list->setOnRefresh([&]() -> QCoro::Task<> {
+    ++started;
+    co_await Clock::delay(1000);
+    finished = true;
+  });
+  list->addRows(
+      2, [](int, int) { return 40; }, [](int) { return new QWidget; });  // short content
+  list->show();
+  settle();
+  wheel(list->viewport(), {0, 120});  // one notch: 60 pixels of pull, not enough
+  EXPECT_EQ(started, 0);
+  EXPECT_NEAR(list->pull(), 60, 0.5);
+  EXPECT_TRUE(list->spinner()->isVisible());
+  pump(500);  // a pause forgets the pull
+  EXPECT_EQ(list->pull(), 0);
+  EXPECT_FALSE(list->spinner()->isVisible());
+
+  wheel(list->viewport(), {0, 120});
+  wheel(list->viewport(), {0, 120});
+  EXPECT_EQ(started, 1);
+  EXPECT_TRUE(list->isRefreshing());
+  EXPECT_TRUE(list->spinner()->isSpinning());
+  wheel(list->viewport(), {0, 240});  // no second refresh while one runs
+  EXPECT_EQ(started, 1);
+  // The spinner turns: two frames at two virtual times differ.
+  pump(100);
+  const double a1 = list->spinner()->angle();
+  const QImage f1 = list->spinner()->grab().toImage();
+  pump(250);
+  EXPECT_NE(a1, list->spinner()->angle());
+  EXPECT_NE(f1, list->spinner()->grab().toImage());
+  pump(500);
+  EXPECT_TRUE(list->isRefreshing());  // still awaiting the page
+  pump(300);
+  EXPECT_TRUE(finished);
+  EXPECT_FALSE(list->isRefreshing());
+  EXPECT_FALSE(list->spinner()->isVisible());
+  // The button and F5 start one too.
+  list->setRefreshButtonVisible(true);
+  QWidget* button = list->refreshButton();
+  ASSERT_TRUE(button && button->isVisible());
+  EXPECT_GT(button->x(), list->viewport()->width() / 2);
+  QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+  EXPECT_EQ(started, 2);
+  pump(1100);
+  QTest::keyClick(list, Qt::Key_F5);
+  EXPECT_EQ(started, 3);
+}
+
+TEST_F(ScrollListTest, ClosedWhileRefreshingTouchesNothingAfterwards) {
+  bool finished = false;
+  list->setOnRefresh([&]() -> QCoro::Task<> {
+    co_await Clock::delay(300);
+    finished = true;
+  });
+  list->show();
+  list->refresh();
+  delete list;
+  list = nullptr;
+  pump(400);
+  EXPECT_TRUE(finished);
+}
+
+// ---- pager --------------------------------------------------------------------------------------
+
+class SwipePagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pager = new SwipePager;
+    pager->resize(400, 300);
+    for (int i = 0; i < 3; ++i) {
+      auto* tile = new QWidget;
+      taps.push_back(0);
+      auto* press = new PressFeedback(
+          tile, [this, i]() { ++taps[size_t(i)]; }, Qt::white);
+      auto* page = new QWidget;
+      press->setParent(page);
+      press->setGeometry(50, 50, 300, 200);
+      presses.push_back(press);
+      pager->addPage(page);
+    }
+    pager->show();
+    settle();
+  }
+  void TearDown() override { delete pager; }
+  QWidget* layer(int i) const { return presses[size_t(i)]->layer(); }
+
+  testsupport::Isolation iso;
+  SwipePager* pager = nullptr;
+  std::vector<PressFeedback*> presses;
+  std::vector<int> taps;
+};
+
+TEST_F(SwipePagerTest, ADragFollowsThePointerThenSnapsWithAnAnimation) {
+  QTest::mousePress(layer(0), Qt::LeftButton, {}, QPoint(150, 100));
+  EXPECT_TRUE(presses[0]->isPressed());
+  QTest::mouseMove(layer(0), QPoint(110, 102));
+  QTest::mouseMove(layer(0), QPoint(60, 100));  // the layer moved with its page: 130 pixels in all
+  EXPECT_TRUE(pager->isDragging());
+  EXPECT_NEAR(pager->position(), 130.0 / 400, 1e-9);
+  EXPECT_FALSE(presses[0]->isPressed());  // the card's tap was cancelled
+  QTest::mouseRelease(layer(0), Qt::LeftButton, {}, QPoint(60, 100));
+  EXPECT_EQ(pager->currentIndex(), 1);
+  pump(60);
+  const double mid = pager->position();
+  EXPECT_GT(mid, 0.325);
+  EXPECT_LT(mid, 1.0);
+  pump(400);
+  EXPECT_EQ(pager->position(), 1.0);
+  EXPECT_EQ(taps[0], 0);
+}
+
+TEST_F(SwipePagerTest, AShortDragFallsBackAndAPlainClickTaps) {
+  QTest::mousePress(layer(0), Qt::LeftButton, {}, QPoint(150, 100));
+  QTest::mouseMove(layer(0), QPoint(120, 100));
+  QTest::mouseRelease(layer(0), Qt::LeftButton, {}, QPoint(120, 100));
+  pump(400);
+  EXPECT_EQ(pager->position(), 0.0);
+  EXPECT_EQ(pager->currentIndex(), 0);
+  QTest::mouseClick(layer(0), Qt::LeftButton, {}, QPoint(150, 100));
+  EXPECT_EQ(taps[0], 1);
+}
+
+TEST_F(SwipePagerTest, SidewaysWheelAndAnimateToMoveThePositionContinuously) {
+  std::vector<double> seen;
+  QObject::connect(pager, &SwipePager::positionChanged, [&seen](double p) { seen.push_back(p); });
+  wheel(pager, {-120, 0});  // a tilt to the right: the next page
+  EXPECT_EQ(pager->currentIndex(), 1);
+  pump(400);
+  EXPECT_EQ(pager->position(), 1.0);
+  pager->animateTo(2);
+  pump(100);
+  EXPECT_GT(pager->position(), 1.0);
+  EXPECT_LT(pager->position(), 2.0);
+  pump(400);
+  EXPECT_EQ(pager->position(), 2.0);
+  EXPECT_GT(seen.size(), 6u);  // many steps in between, not a jump
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+  // Vertical turns are not the pager's.
+  wheel(pager, {0, -120});
+  pump(400);
+  EXPECT_EQ(pager->position(), 2.0);
+}
+
+TEST(PressFeedbackTest, PressedChildShowsAtEightyTwoPercentOverItsBackdrop) {
+  testsupport::Isolation iso;
+  auto* tile = new QWidget;
+  tile->setAutoFillBackground(true);
+  QPalette pal = tile->palette();
+  pal.setColor(QPalette::Window, Qt::black);
+  tile->setPalette(pal);
+  int taps = 0;
+  PressFeedback press(
+      tile, [&taps]() { ++taps; }, Qt::white);
+  press.resize(100, 60);
+  press.show();
+  settle();
+  QTest::mousePress(press.layer(), Qt::LeftButton, {}, QPoint(50, 30));
+  pump(60);
+  EXPECT_GT(press.opacity(), PressFeedback::kPressedOpacity);
+  EXPECT_LT(press.opacity(), 1.0);
+  pump(100);
+  EXPECT_DOUBLE_EQ(press.opacity(), PressFeedback::kPressedOpacity);
+  const QColor c = press.grab().toImage().pixelColor(50, 30);
+  EXPECT_NEAR(c.red(), 255 * 0.18, 3);  // black at 0.82 over white
+  // Released outside: cancelled, no tap.
+  QTest::mouseRelease(press.layer(), Qt::LeftButton, {}, QPoint(500, 30));
+  pump(200);
+  EXPECT_EQ(taps, 0);
+  EXPECT_DOUBLE_EQ(press.opacity(), 1.0);
+}
+
+}  // namespace
