@@ -75,8 +75,7 @@ bool activeCategory(const Json& c) {
 bool inCategory(const Json& story, const Json& cat) {
   const QString kind = asText(json::at(cat, "auto"));
   if (kind == QLatin1String("pd")) return truthy(json::at(story, "is_pd"));
-  if (kind.startsWith(QLatin1String("type:")))
-    return asText(json::at(story, "story_type")) == kind.mid(5);
+  if (kind.startsWith(QLatin1String("type:"))) return asText(json::at(story, "story_type")) == kind.mid(5);
   const QString name = asText(json::at(cat, "name"));
   return textList(json::at(story, "cats")).contains(name) || asText(json::at(story, "genre")) == name;
 }
@@ -157,7 +156,6 @@ Json catalogueRow(SampleContext& ctx, const Json& story, qint64 user) {
   return r;
 }
 
-
 SampleReply getBrowseBooks(SampleContext& ctx, const Json& body) {
   const QString mode = asText(json::at(body, "mode"));
   const bool exclusiveOnly = isTruthy(json::at(body, "exclusive_only"));
@@ -173,12 +171,13 @@ SampleReply getBrowseBooks(SampleContext& ctx, const Json& body) {
   for (const Json& s : approvedStories(ctx)) {
     if (exclusiveOnly && !isTruthy(json::at(s, "is_exclusive"))) continue;
     if (audioOnly && !isTruthy(json::at(s, "has_audio"))) continue;
-    if (!tag.isEmpty() && !textList(json::at(s, "tags")).contains(tag) && asText(json::at(s, "genre")) != tag &&
-        asText(json::at(s, "sub_genre")) != tag)
+    if (!tag.isEmpty() && !textList(json::at(s, "tags")).contains(tag) &&
+        asText(json::at(s, "genre")) != tag && asText(json::at(s, "sub_genre")) != tag)
       continue;
     if (cat && !inCategory(s, *cat)) continue;
     if (mode == QLatin1String("free") && isPaid(s)) continue;
-    if (mode == QLatin1String("budget") && (!isPaid(s) || priceOf(s) <= 0 || priceOf(s) > kBudgetMax)) continue;
+    if (mode == QLatin1String("budget") && (!isPaid(s) || priceOf(s) <= 0 || priceOf(s) > kBudgetMax))
+      continue;
     if (mode == QLatin1String("bestseller") && !isPaid(s)) continue;
     rows.push_back(s);
   }
@@ -277,7 +276,8 @@ SampleReply storyTaxonomy(SampleContext& ctx, const Json& body) {
         for (const QString& t : textList(json::at(s, "tags")))
           if (t.contains(q, Qt::CaseInsensitive) && !found.contains(t)) found << t;
     Json tags = Json::array();
-    for (qsizetype i = 0; i < found.size() && i < 10; ++i) tags.push_back(Json{{"name", json::str(found[i])}});
+    for (qsizetype i = 0; i < found.size() && i < 10; ++i)
+      tags.push_back(Json{{"name", json::str(found[i])}});
     Json f = Json::object();
     f["tags"] = std::move(tags);
     return SampleReply::ok(std::move(f));
@@ -300,7 +300,8 @@ SampleReply storyTaxonomy(SampleContext& ctx, const Json& body) {
   if (action == QLatin1String("save")) {
     const auto user = sampleUser(ctx, body);
     if (!user) return needLogin();
-    if (!sampleIsStaff(*user) && asInt(json::at(*story, "writer_user_id")) != idOf(*user)) return notAllowed();
+    if (!sampleIsStaff(*user) && asInt(json::at(*story, "writer_user_id")) != idOf(*user))
+      return notAllowed();
     QStringList names;
     for (const Json& v : asList(json::at(body, "category_ids")))
       if (auto c = categoryById(ctx, asInt(v)); c && asText(json::at(*c, "auto")).isEmpty())

@@ -25,7 +25,8 @@ qint64 Clock::nowMs() { return vs().on ? vs().now : QDateTime::currentMSecsSince
 
 qint64 Clock::steadyMs() {
   if (vs().on) return vs().now;
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
 

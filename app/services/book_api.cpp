@@ -3,9 +3,9 @@
 #include "services/session.h"
 
 QCoro::Task<ApiReply> BookApi::_post(QString endpoint, Json params) {
-  const NetResult r = co_await NetClient::post(NetClient::apiUrl(endpoint),
-                                               QString::fromUtf8(json::dump(tokenBody(params))),
-                                               NetClient::jsonHeaders());
+  const NetResult r =
+      co_await NetClient::post(NetClient::apiUrl(endpoint), QString::fromUtf8(json::dump(tokenBody(params))),
+                               NetClient::jsonHeaders());
   if (!r.ok()) co_return ApiReply::failure();
   auto v = json::parse(r.response->text.toUtf8());
   if (!v) co_return ApiReply::failure();
@@ -23,8 +23,8 @@ QCoro::Task<ApiReply> BookApi::preview(qint64 storyId) {
   co_return r;
 }
 
-QCoro::Task<ApiReply> BookApi::cartCheckout(qint64 expectedTotal, QString paymentMethod, QList<qint64> storyIds,
-                                            QString txid) {
+QCoro::Task<ApiReply> BookApi::cartCheckout(qint64 expectedTotal, QString paymentMethod,
+                                            QList<qint64> storyIds, QString txid) {
   Json ids = Json::array();
   for (qint64 id : storyIds) ids.push_back(id);
   Json p = Json::object();

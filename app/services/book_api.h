@@ -21,8 +21,8 @@ class BookApi {
   static QCoro::Task<ApiReply> preview(qint64 storyId);
   // submit_cart_purchase.php {story_ids, payment_method, txid, expected_total}: `bought`,
   // `skipped`, `price_changed`.
-  static QCoro::Task<ApiReply> cartCheckout(qint64 expectedTotal, QString paymentMethod, QList<qint64> storyIds,
-                                            QString txid);
+  static QCoro::Task<ApiReply> cartCheckout(qint64 expectedTotal, QString paymentMethod,
+                                            QList<qint64> storyIds, QString txid);
   // review_purchase.php {purchase_id, action, whole_order: true}.
   static QCoro::Task<ApiReply> reviewOrder(QString action, qint64 purchaseId);
   // get_book_download.php {story_id}: the whole book.

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <set>
 
+#include "core/clock.h"
 #include "core/prefs.h"
 #include "services/api_service.h"
 #include "services/crm_tracker.h"
@@ -111,7 +112,9 @@ bool CartService::add(const Json& story) {
   const qint64 price = _price(json::at(story, "book_price"));
   item["book_price"] = price;
   item["pricing_type"] = "পেইড";
-  item["added_at"] = json::of(QDateTime::currentDateTime().toString(Qt::ISODateWithMs));
+  // Local time without a zone, as the stored format has always been.
+  item["added_at"] = json::of(
+      QDateTime::fromMSecsSinceEpoch(Clock::nowMs()).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")));
   QList<CartItem> list = items.value();
   list << item;
   setItems(std::move(list));
@@ -170,10 +173,14 @@ QCoro::Task<int> CartService::_refreshPrices() {
     const bool bought = isTruthy(json::at(story, "has_purchased"));
     if (!bought && canAdd(story)) {
       const Json& title = json::at(story, "story_title");
-      changes << Change{id, false, {}, _price(json::at(story, "book_price")),
+      changes << Change{id,
+                        false,
+                        {},
+                        _price(json::at(story, "book_price")),
                         title.is_null() ? json::at(item, "story_title") : json::of(textForm(title))};
     } else {
-      changes << Change{id, true, bought ? QStringLiteral("owned") : QStringLiteral("owned_unavailable"), {}, {}};
+      changes << Change{
+          id, true, bought ? QStringLiteral("owned") : QStringLiteral("owned_unavailable"), {}, {}};
     }
   }
   // The cart changed hands meanwhile (sign-in or sign-out): these results are not its own.

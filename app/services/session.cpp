@@ -27,8 +27,8 @@ QString sessionUserKey() {
   const Json& id = json::at(sessionUser->data, "id");
   if (id.is_null()) return QStringLiteral("guest");
   const QString text = textForm(id);
-  const bool digits =
-      !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+  const bool digits = !text.isEmpty() &&
+                      std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
   if (digits) return text;
   return u'x' + QString::fromLatin1(text.toUtf8().toHex());
 }

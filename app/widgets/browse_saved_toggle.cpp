@@ -8,8 +8,8 @@
 #include "widgets/login_gate.h"
 
 namespace {
-const QString kReason = QStringLiteral(
-    "পছন্দের বই \"পরে পড়ব\" তালিকায় রাখতে লগইন করুন — যেকোনো ডিভাইস থেকে লাইব্রেরিতে পাবেন।");
+const QString kReason =
+    QStringLiteral("পছন্দের বই \"পরে পড়ব\" তালিকায় রাখতে লগইন করুন — যেকোনো ডিভাইস থেকে লাইব্রেরিতে পাবেন।");
 const QString kSaved = QStringLiteral("লাইব্রেরির \"পরে পড়ব\"-তে রাখা হয়েছে ✨");
 const QString kRemoved = QStringLiteral("\"পরে পড়ব\" থেকে সরানো হয়েছে");
 const QString kNotSaved = QStringLiteral("সংরক্ষণ করা যায়নি");

@@ -71,9 +71,18 @@ TEST(JsonReaders, TextFormsAndFlags) {
 // Whole numbers are never truncated (a price of 12.5 is not 12), and `truthy` also takes "true".
 TEST(JsonReaders, WholeNumbersAndTruthyFlags) {
   const std::pair<const char*, std::optional<qint64>> whole[] = {
-      {"12", 12},          {"\"12\"", 12},       {"\" 12 \"", 12},     {"-3", -3},
-      {"0", 0},            {"12.5", std::nullopt}, {"\"12.0\"", std::nullopt}, {"12.0", std::nullopt},
-      {"\"abc\"", std::nullopt}, {"null", std::nullopt}, {"true", std::nullopt}, {"\"\"", std::nullopt},
+      {"12", 12},
+      {"\"12\"", 12},
+      {"\" 12 \"", 12},
+      {"-3", -3},
+      {"0", 0},
+      {"12.5", std::nullopt},
+      {"\"12.0\"", std::nullopt},
+      {"12.0", std::nullopt},
+      {"\"abc\"", std::nullopt},
+      {"null", std::nullopt},
+      {"true", std::nullopt},
+      {"\"\"", std::nullopt},
       {"\"99999999999999999999\"", std::nullopt},
   };
   for (const auto& [text, want] : whole) {

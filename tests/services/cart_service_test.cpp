@@ -50,7 +50,8 @@ QList<std::tuple<qint64, qint64, QString>> removals() {
   QList<std::tuple<qint64, qint64, QString>> out;
   for (const auto& e : CrmTracker::_queue)
     if (asText(json::at(*e, "e")) == QLatin1String("cart_remove"))
-      out << std::make_tuple(asInt(json::at(*e, "sid")), asInt(json::at(*e, "v")), asText(json::at(*e, "meta")));
+      out << std::make_tuple(asInt(json::at(*e, "sid")), asInt(json::at(*e, "v")),
+                             asText(json::at(*e, "meta")));
   return out;
 }
 
@@ -72,7 +73,9 @@ struct CartTest : ::testing::Test {
   void storeRaw(const QString& user, const QString& text) {
     Prefs::main().setString(CartService::kKeyPrefix + user, text);
   }
-  void settle() { testsupport::pumpUntil([] { return false; }, 50, 200); }
+  void settle() {
+    testsupport::pumpUntil([] { return false; }, 50, 200);
+  }
   FakeResponse story(const char* fields) {
     return FakeResponse::json(QByteArray(R"({"success":true,"story":)") + fields + "}");
   }
@@ -80,14 +83,9 @@ struct CartTest : ::testing::Test {
 
 TEST_F(CartTest, TheUserKey) {
   const std::pair<std::optional<Json>, QString> cases[] = {
-      {std::nullopt, "guest"},
-      {Json(nullptr), "guest"},
-      {Json(812), "812"},
-      {Json("812"), "812"},
-      {Json("guest"), "x6775657374"},
-      {Json("8/../1"), "x382f2e2e2f31"},
-      {Json(-3), "x2d33"},
-      {Json(12.5), "x31322e35"},
+      {std::nullopt, "guest"}, {Json(nullptr), "guest"},       {Json(812), "812"},
+      {Json("812"), "812"},    {Json("guest"), "x6775657374"}, {Json("8/../1"), "x382f2e2e2f31"},
+      {Json(-3), "x2d33"},     {Json(12.5), "x31322e35"},
   };
   for (const auto& [id, key] : cases) {
     if (id)
@@ -141,8 +139,9 @@ TEST_F(CartTest, AddTakesOnlyPaidBooksWithWholePricesAndIds) {
   const Json& first = CartService::items.value().first();
   QStringList keys;
   for (auto it = first.begin(); it != first.end(); ++it) keys << QString::fromStdString(it.key());
-  EXPECT_EQ(keys.join(u','), QStringLiteral(
-                                 "id,story_title,author_name,cover_url,cover_thumb_url,book_price,pricing_type,added_at"));
+  EXPECT_EQ(keys.join(u','),
+            QStringLiteral(
+                "id,story_title,author_name,cover_url,cover_thumb_url,book_price,pricing_type,added_at"));
   EXPECT_EQ(asText(json::at(first, "cover_thumb_url")), QStringLiteral("https://x.test/c.png"));
 
   // Remove saves even when nothing matched, and tells once per removed item.
@@ -205,7 +204,8 @@ TEST_F(CartTest, RefreshOfThreeBooks) {
       story(R"({"has_purchased":"1","pricing_type":"পেইড","book_price":"50"})"),
       story(R"j({"pricing_type":"পেইড","book_price":"100","story_title":"দ্বিতীয় (নতুন)"})j"),
   };
-  for (int i = 0; i < 4; ++i) replies << FakeResponse::text("<html></html>", 500);  // a read is tried four times
+  for (int i = 0; i < 4; ++i)
+    replies << FakeResponse::text("<html></html>", 500);  // a read is tried four times
   replies << story(R"({"pricing_type":"ফ্রি","book_price":"0"})")
           << story(R"j({"pricing_type":"পেইড","book_price":30,"story_title":"পঞ্চম (নতুন নাম)"})j");
   net.fs.on(QStringLiteral("get_story_details.php"), replies);
@@ -218,10 +218,12 @@ TEST_F(CartTest, RefreshOfThreeBooks) {
   EXPECT_EQ(asText(json::at(items[2], "story_title")), QStringLiteral("পঞ্চম (নতুন নাম)"));  // not counted
   EXPECT_EQ(storedIds(QStringLiteral("1")), (QList<qint64>{2, 3, 5}));
   settle();
-  EXPECT_EQ(removals(), (QList<std::tuple<qint64, qint64, QString>>{{1, 50, "owned"}, {4, 30, "owned_unavailable"}}));
-  EXPECT_EQ(asText(json::at(*json::parse(net.fs.requestsTo(QStringLiteral("get_story_details.php")).first().body),
-                            "public_view")),
-            QStringLiteral("true"));
+  EXPECT_EQ(removals(),
+            (QList<std::tuple<qint64, qint64, QString>>{{1, 50, "owned"}, {4, 30, "owned_unavailable"}}));
+  EXPECT_EQ(
+      asText(json::at(*json::parse(net.fs.requestsTo(QStringLiteral("get_story_details.php")).first().body),
+                      "public_view")),
+      QStringLiteral("true"));
 }
 
 TEST_F(CartTest, ChangesMadeDuringARefreshSurviveIt) {

@@ -65,13 +65,16 @@ TEST_F(CatalogueTest, RequestBodiesKeepTheirKeyOrder) {
        R"({"token":null,"genre":"ভৌতিক","sub_genres":[],"offset":20})"},
       {true, "set_story_exclusive.php", [&] { reply(BrowseApi::setExclusive(7, false)); },
        R"({"token":"tok","story_id":7,"exclusive":false})"},
-      {false, "get_categories.php", [] { run(TaxonomyApi::categories({.all = true})); }, R"({"token":null,"all":1})"},
+      {false, "get_categories.php", [] { run(TaxonomyApi::categories({.all = true})); },
+       R"({"token":null,"all":1})"},
       {false, "get_categories.php", [] { run(TaxonomyApi::categories({.refresh = true})); },
        R"({"token":null,"all":0})"},
       {true, "story_taxonomy.php", [&] { reply(TaxonomyApi::storyGet(5)); },
        R"({"token":"tok","action":"get","story_id":5})"},
       {true, "story_taxonomy.php",
-       [&] { reply(TaxonomyApi::storySave(5, {3, 1}, {QStringLiteral("নদী"), QStringLiteral("রাত")})); },
+       [&] {
+         reply(TaxonomyApi::storySave(5, {3, 1}, {QStringLiteral("নদী"), QStringLiteral("রাত")}));
+       },
        R"({"token":"tok","action":"save","story_id":5,"category_ids":[3,1],"tags":["নদী","রাত"]})"},
       {false, "story_taxonomy.php", [] { run(TaxonomyApi::suggestTags(QStringLiteral(" ভূ"))); },
        R"({"token":null,"action":"suggest","q":" ভূ"})"},
@@ -90,15 +93,22 @@ TEST_F(CatalogueTest, RequestBodiesKeepTheirKeyOrder) {
        R"({"token":"tok","action":"delete","id":4,"force":1})"},
       {true, "admin_categories.php", [&] { reply(TaxonomyApi::adminDelete(4)); },
        R"({"token":"tok","action":"delete","id":4,"force":0})"},
-      {true, "admin_categories.php", [&] { reply(TaxonomyApi::adminOrder({2, 9, 1})); },
+      {true, "admin_categories.php",
+       [&] {
+         reply(TaxonomyApi::adminOrder({2, 9, 1}));
+       },
        R"({"token":"tok","action":"order","ids":[2,9,1]})"},
-      {false, "get_book_preview.php", [&] { reply(BookApi::preview(31)); }, R"({"token":null,"story_id":31})"},
+      {false, "get_book_preview.php", [&] { reply(BookApi::preview(31)); },
+       R"({"token":null,"story_id":31})"},
       {true, "submit_cart_purchase.php",
-       [&] { reply(BookApi::cartCheckout(250, QStringLiteral("nagad"), {3, 4, 5}, QStringLiteral("TX99ABC"))); },
+       [&] {
+         reply(BookApi::cartCheckout(250, QStringLiteral("nagad"), {3, 4, 5}, QStringLiteral("TX99ABC")));
+       },
        R"({"token":"tok","story_ids":[3,4,5],"payment_method":"nagad","txid":"TX99ABC","expected_total":250})"},
       {true, "review_purchase.php", [&] { reply(BookApi::reviewOrder(QStringLiteral("verify"), 801)); },
        R"({"token":"tok","purchase_id":801,"action":"verify","whole_order":true})"},
-      {true, "get_book_download.php", [&] { reply(BookApi::download(31)); }, R"({"token":"tok","story_id":31})"},
+      {true, "get_book_download.php", [&] { reply(BookApi::download(31)); },
+       R"({"token":"tok","story_id":31})"},
       {false, "get_story_details.php", [&] { reply(WorkflowApi::getStoryCardDetails(31)); },
        R"({"token":null,"story_id":31,"public_view":true})"},
       {true, "set_story_pricing.php",
@@ -131,12 +141,10 @@ TEST_F(CatalogueTest, FailureRepliesDifferByService) {
   enum class Trouble { List, Html, Offline };
   auto provoke = [&](Trouble t, const std::function<ApiReply()>& call) {
     net.fs.reset();
-    nettest::Net* n = &net;
-    if (t == Trouble::List) net.fs.on(QStringLiteral("x"), FakeResponse::json("[]"));
     net.fs.fallback([t](const FakeRequest&) {
       return t == Trouble::List ? FakeResponse::json("[]") : FakeResponse::text("<html>oops</html>", 500);
     });
-    if (t == Trouble::Offline) n->networkDown();
+    if (t == Trouble::Offline) net.networkDown();
     const ApiReply r = call();
     Outcome o{r.data, netErrorHint};
     NetClient::setTransportForTests(nettest::kBase, QStringLiteral("127.0.0.1:%1").arg(net.fs.port()));
@@ -163,7 +171,9 @@ TEST_F(CatalogueTest, FailureRepliesDifferByService) {
   for (Trouble t : {Trouble::Html, Trouble::Offline}) {
     const Outcome o = provoke(t, book);
     EXPECT_EQ(asText(json::at(o.data, "message")), kOffline + o.hint);
-    if (t == Trouble::Offline) EXPECT_FALSE(o.hint.isEmpty());
+    if (t == Trouble::Offline) {
+      EXPECT_FALSE(o.hint.isEmpty());
+    }
   }
   EXPECT_TRUE(BookApi::_previewCache.empty());
   // The others: the offline text with the hint in all three cases.
@@ -177,12 +187,13 @@ TEST_F(CatalogueTest, FailureRepliesDifferByService) {
 }
 
 TEST_F(CatalogueTest, CountsComeFromMemoryFor120SecondsAndFailuresKeepTheOldRows) {
-  net.fs.on(QStringLiteral("get_category_counts.php"),
-            QList<FakeResponse>{FakeResponse::json(R"({"success":true,"rows":[{"genre":"রহস্য","c":4}]})"),
-                                FakeResponse::text("<html></html>", 502), FakeResponse::text("<html></html>", 502),
-                                FakeResponse::text("<html></html>", 502), FakeResponse::text("<html></html>", 502),
-                                FakeResponse::json(R"({"success":true,"rows":"none"})"),
-                                FakeResponse::json(R"({"success":true,"rows":[{"genre":"ভৌতিক","c":2}]})")});
+  net.fs.on(
+      QStringLiteral("get_category_counts.php"),
+      QList<FakeResponse>{FakeResponse::json(R"({"success":true,"rows":[{"genre":"রহস্য","c":4}]})"),
+                          FakeResponse::text("<html></html>", 502), FakeResponse::text("<html></html>", 502),
+                          FakeResponse::text("<html></html>", 502), FakeResponse::text("<html></html>", 502),
+                          FakeResponse::json(R"({"success":true,"rows":"none"})"),
+                          FakeResponse::json(R"({"success":true,"rows":[{"genre":"ভৌতিক","c":2}]})")});
   const Json first = go(BrowseApi::getCounts());
   EXPECT_EQ(first, Json::parse(R"([{"genre":"রহস্য","c":4}])"));
   Prefs::netCache().clear();  // no offline copy: the failures below reach this service
@@ -206,9 +217,10 @@ TEST_F(CatalogueTest, CountsComeFromMemoryFor120SecondsAndFailuresKeepTheOldRows
 TEST_F(CatalogueTest, CountsStartEmptyAndLayoutIsKeptOnlyOnSuccess) {
   net.fs.on(QStringLiteral("get_category_counts.php"), FakeResponse::json(R"({"success":false})"));
   EXPECT_EQ(go(BrowseApi::getCounts()), Json::array());
-  net.fs.on(QStringLiteral("get_browse_layout.php"),
-            QList<FakeResponse>{FakeResponse::json(R"({"success":true,"exclusive_count":3,"can_manage":true})"),
-                                FakeResponse::json(R"({"success":false,"message":"না"})")});
+  net.fs.on(
+      QStringLiteral("get_browse_layout.php"),
+      QList<FakeResponse>{FakeResponse::json(R"({"success":true,"exclusive_count":3,"can_manage":true})"),
+                          FakeResponse::json(R"({"success":false,"message":"না"})")});
   go(BrowseApi::getLayout());
   const ApiReply refused = go(BrowseApi::getLayout());
   EXPECT_EQ(refused.message(), QStringLiteral("না"));
@@ -219,7 +231,8 @@ TEST_F(CatalogueTest, CountsStartEmptyAndLayoutIsKeptOnlyOnSuccess) {
 // ---- the feed ----
 
 FakeResponse page(const char* stories, const char* more = "true") {
-  return FakeResponse::json(QByteArray(R"({"success":true,"stories":)") + stories + R"(,"has_more":)" + more + "}");
+  return FakeResponse::json(QByteArray(R"({"success":true,"stories":)") + stories + R"(,"has_more":)" + more +
+                            "}");
 }
 
 QList<qint64> offsetsSent(const FakeService& fs) {
@@ -269,7 +282,13 @@ TEST_F(CatalogueTest, FeedPagingTable) {
        {0, 2},
        true,
        false},
-      {"has_more 1 means no more pages", {page(R"([{"id":1}])", "1")}, {false, false}, {"1"}, {0}, false, false},
+      {"has_more 1 means no more pages",
+       {page(R"([{"id":1}])", "1")},
+       {false, false},
+       {"1"},
+       {0},
+       false,
+       false},
       {"has_more \"true\" means no more pages",
        {page(R"([{"id":1}])", R"("true")")},
        {false, false},
@@ -286,7 +305,8 @@ TEST_F(CatalogueTest, FeedPagingTable) {
        true,
        false},
       {"a failed later page keeps rows and asks for the same offset again",
-       QList<FakeResponse>{page(R"([{"id":1}])")} + html + QList<FakeResponse>{page(R"([{"id":2}])", "false")},
+       QList<FakeResponse>{page(R"([{"id":1}])")} + html +
+           QList<FakeResponse>{page(R"([{"id":2}])", "false")},
        {false, false, false},
        {"1", "2"},
        {0, 1, 1, 1, 1, 1},
@@ -299,7 +319,12 @@ TEST_F(CatalogueTest, FeedPagingTable) {
        {0, 0, 0, 0, 0},
        true,
        false},
-      {"a reset replaces the rows", {page(R"([{"id":1}])"), page(R"([{"id":9}])")}, {false, true}, {"9"}, {0, 0}, true,
+      {"a reset replaces the rows",
+       {page(R"([{"id":1}])"), page(R"([{"id":9}])")},
+       {false, true},
+       {"9"},
+       {0, 0},
+       true,
        false},
       {"a success whose stories are not a list failed",
        {FakeResponse::json(R"({"success":true,"stories":{"id":1}})")},
@@ -341,9 +366,10 @@ TEST_F(CatalogueTest, FeedStartsAfterTheCallerAndIgnoresLoadsWhileInFlight) {
   EXPECT_FALSE(feed.nearEnd(10));
   ASSERT_TRUE(testsupport::pumpUntil([&] { return !feed.loading(); }));
   EXPECT_EQ(net.fs.count(QStringLiteral("get_browse_books.php")), 1);
-  EXPECT_EQ(lastBody(QStringLiteral("get_browse_books.php")),
-            QByteArray(
-                R"({"token":null,"mode":"free","genre":"","sub_genres":[],"category_id":0,"exclusive_only":false,"offset":0,"tag":"ভূত","audio_only":true})"));
+  EXPECT_EQ(
+      lastBody(QStringLiteral("get_browse_books.php")),
+      QByteArray(
+          R"({"token":null,"mode":"free","genre":"","sub_genres":[],"category_id":0,"exclusive_only":false,"offset":0,"tag":"ভূত","audio_only":true})"));
   // Near the end loads the next page; far from it nothing.
   EXPECT_FALSE(feed.nearEnd(Feed::kNearEndPx));
   EXPECT_FALSE(feed.loading());
@@ -383,8 +409,9 @@ TEST_F(CatalogueTest, AReplyAfterDisposalChangesNothing) {
 
 TEST_F(CatalogueTest, BrowseSavedSeedsOncePerUser) {
   net.fs.on(QStringLiteral("get_my_lists.php"),
-            QList<FakeResponse>{FakeResponse::json(R"({"success":true,"saved":[{"id":3},{"id":"4"},5,{"id":"x"}]})"),
-                                FakeResponse::json(R"({"success":true,"saved":[]})")});
+            QList<FakeResponse>{
+                FakeResponse::json(R"({"success":true,"saved":[{"id":3},{"id":"4"},5,{"id":"x"}]})"),
+                FakeResponse::json(R"({"success":true,"saved":[]})")});
   runv(BrowseSaved::seed());  // a guest never seeds
   EXPECT_EQ(count("get_my_lists.php"), 0);
   signIn(1);
@@ -412,11 +439,16 @@ TEST_F(CatalogueTest, BrowseSavedSeedsOncePerUser) {
 TEST_F(CatalogueTest, AbsorbReadsEveryFlagSpelling) {
   BrowseSaved::ids = {1, 2, 3, 4, 5, 6};
   const QList<Json> rows = {
-      Json{{"id", 1}, {"is_saved", 0}},        Json{{"id", 2}, {"is_saved", false}},
-      Json{{"id", "3"}, {"is_saved", "0"}},    Json{{"id", 4}, {"is_saved", nullptr}},
-      Json{{"id", 5}},                         Json{{"id", 6}, {"is_saved", "false"}},
-      Json{{"id", 7}, {"is_saved", true}},     Json{{"id", 8}, {"is_saved", 1}},
-      Json{{"id", "9"}, {"is_saved", "1"}},    Json{{"id", 10}, {"is_saved", "true"}},
+      Json{{"id", 1}, {"is_saved", 0}},
+      Json{{"id", 2}, {"is_saved", false}},
+      Json{{"id", "3"}, {"is_saved", "0"}},
+      Json{{"id", 4}, {"is_saved", nullptr}},
+      Json{{"id", 5}},
+      Json{{"id", 6}, {"is_saved", "false"}},
+      Json{{"id", 7}, {"is_saved", true}},
+      Json{{"id", 8}, {"is_saved", 1}},
+      Json{{"id", "9"}, {"is_saved", "1"}},
+      Json{{"id", 10}, {"is_saved", "true"}},
       Json{{"id", 11}, {"is_saved", "yes"}},
   };
   BrowseSaved::absorb(rows);
@@ -459,12 +491,13 @@ const QByteArray kCats =
     R"({"success":true,"total_books":"1520","categories":[{"id":1,"name":"রহস্য","icon":"magnifier","colors":["#0F5062","#06222A"],"count":"12","auto":"","is_active":1},"junk",{"id":"2","name":"ভৌতিক"}]})";
 
 TEST_F(CatalogueTest, CategoriesAreCachedExceptAllAndRefreshedOnRequest) {
-  net.fs.on(QStringLiteral("get_categories.php"),
-            QList<FakeResponse>{FakeResponse::json(kCats),
-                                FakeResponse::json(R"({"success":true,"total_books":"","categories":[{"id":7}]})"),
-                                FakeResponse::json(R"({"success":true,"categories":[{"id":8},{"id":9}]})"),
-                                FakeResponse::json(R"({"success":false})"),
-                                FakeResponse::json(R"({"success":true,"total_books":5,"categories":"x"})")});
+  net.fs.on(
+      QStringLiteral("get_categories.php"),
+      QList<FakeResponse>{FakeResponse::json(kCats),
+                          FakeResponse::json(R"({"success":true,"total_books":"","categories":[{"id":7}]})"),
+                          FakeResponse::json(R"({"success":true,"categories":[{"id":8},{"id":9}]})"),
+                          FakeResponse::json(R"({"success":false})"),
+                          FakeResponse::json(R"({"success":true,"total_books":5,"categories":"x"})")});
   const QList<TaxCategory> first = go(TaxonomyApi::categories());
   ASSERT_EQ(first.size(), 2);
   EXPECT_EQ(TaxonomyApi::totalBooks, 1520);
@@ -488,9 +521,10 @@ TEST_F(CatalogueTest, CategoriesAreCachedExceptAllAndRefreshedOnRequest) {
   EXPECT_EQ(count("get_categories.php"), 5);
 
   // A staff change that succeeds makes the next plain list go to the service; a refusal not.
-  net.fs.on(QStringLiteral("admin_categories.php"),
-            QList<FakeResponse>{FakeResponse::json(R"({"success":false,"message":"এই ক্যাটাগরিতে ৩টি গল্প আছে"})"),
-                                FakeResponse::json(R"({"success":true})")});
+  net.fs.on(
+      QStringLiteral("admin_categories.php"),
+      QList<FakeResponse>{FakeResponse::json(R"({"success":false,"message":"এই ক্যাটাগরিতে ৩টি গল্প আছে"})"),
+                          FakeResponse::json(R"({"success":true})")});
   EXPECT_EQ(go(TaxonomyApi::adminDelete(8)).message(), QStringLiteral("এই ক্যাটাগরিতে ৩টি গল্প আছে"));
   EXPECT_TRUE(TaxonomyApi::cache);
   go(TaxonomyApi::adminOrder({9, 8}));
@@ -540,9 +574,10 @@ TEST(TaxCategoryTest, FromJsonTable) {
 }
 
 TEST_F(CatalogueTest, SuggestedTagsKeepOnlyNamedObjects) {
-  net.fs.on(QStringLiteral("story_taxonomy.php"),
-            QList<FakeResponse>{FakeResponse::json(R"({"success":true,"tags":[{"name":"ভূত"},"রাত",{"name":5}]})"),
-                                FakeResponse::json(R"({"success":true,"tags":{"name":"x"}})")});
+  net.fs.on(
+      QStringLiteral("story_taxonomy.php"),
+      QList<FakeResponse>{FakeResponse::json(R"({"success":true,"tags":[{"name":"ভূত"},"রাত",{"name":5}]})"),
+                          FakeResponse::json(R"({"success":true,"tags":{"name":"x"}})")});
   EXPECT_EQ(go(TaxonomyApi::suggestTags(QStringLiteral("ভ"))), (QStringList{QStringLiteral("ভূত"), "5"}));
   EXPECT_TRUE(go(TaxonomyApi::suggestTags(QStringLiteral("ভ"))).isEmpty());
 }

@@ -47,7 +47,8 @@ TEST(SampleCatalogueTest, AReaderWalksFromCategoriesToACheckout) {
   const QList<TaxCategory> cats = run(TaxonomyApi::categories()).value_or(QList<TaxCategory>{});
   ASSERT_GE(cats.size(), 14);
   EXPECT_GE(TaxonomyApi::totalBooks, 45);
-  const auto pd = std::find_if(cats.begin(), cats.end(), [](const TaxCategory& c) { return c.autoKind == "pd"; });
+  const auto pd =
+      std::find_if(cats.begin(), cats.end(), [](const TaxCategory& c) { return c.autoKind == "pd"; });
   ASSERT_NE(pd, cats.end());
   EXPECT_GE(pd->count, 3);
   for (const TaxCategory& c : cats) {
@@ -96,8 +97,8 @@ TEST(SampleCatalogueTest, AReaderWalksFromCategoriesToACheckout) {
   EXPECT_EQ(bought["bought"].size(), 2u);
   EXPECT_TRUE(run(finished(CartService::syncWithPurchases())).value_or(false));
   EXPECT_EQ(CartService::count(), 0);
-  EXPECT_TRUE(isTruthy(json::at(run(WorkflowApi::getStoryCardDetails(id)).value_or(ApiReply())["story"],
-                                "has_purchased")));
+  EXPECT_TRUE(isTruthy(
+      json::at(run(WorkflowApi::getStoryCardDetails(id)).value_or(ApiReply())["story"], "has_purchased")));
 }
 
 TEST(SampleCatalogueTest, FeedsFilterByModeCategoryTagAndFlags) {
@@ -121,9 +122,13 @@ TEST(SampleCatalogueTest, FeedsFilterByModeCategoryTagAndFlags) {
   const Case cases[] = {
       {Json{{"mode", "free"}}, [](const Json& r) { return !CartService::canAdd(r); }},
       {Json{{"mode", "budget"}},
-       [](const Json& r) { return CartService::canAdd(r) && wholeNumberOf(json::at(r, "book_price")) <= 50; }},
-      {Json{{"mode", "new"}, {"exclusive_only", true}}, [](const Json& r) { return isTruthy(json::at(r, "is_exclusive")); }},
-      {Json{{"mode", "new"}, {"audio_only", true}}, [](const Json& r) { return isTruthy(json::at(r, "has_audio")); }},
+       [](const Json& r) {
+         return CartService::canAdd(r) && wholeNumberOf(json::at(r, "book_price")) <= 50;
+       }},
+      {Json{{"mode", "new"}, {"exclusive_only", true}},
+       [](const Json& r) { return isTruthy(json::at(r, "is_exclusive")); }},
+      {Json{{"mode", "new"}, {"audio_only", true}},
+       [](const Json& r) { return isTruthy(json::at(r, "has_audio")); }},
       {Json{{"mode", "new"}, {"tag", "ভূত"}},
        [](const Json& r) { return json::at(r, "tags").dump().find("ভূত") != std::string::npos; }},
       {Json{{"mode", "new"}, {"tax_category_id", 13}},
@@ -162,14 +167,17 @@ TEST(SampleCatalogueTest, StaffManageCategoriesExclusivesAndPrices) {
   EXPECT_EQ(catCount(admin, 1), catCount(reader, 1) + 1);  // the switched-off one, for staff only
 
   // A category with stories refuses a plain delete; `force` goes through.
-  const Json refused = s.call("admin_categories.php", Json{{"token", json::str(admin)}, {"action", "delete"}, {"id", 2}});
+  const Json refused =
+      s.call("admin_categories.php", Json{{"token", json::str(admin)}, {"action", "delete"}, {"id", 2}});
   EXPECT_EQ(refused["success"], false);
   EXPECT_TRUE(asText(refused["message"]).contains(QStringLiteral("গল্প আছে")));
-  EXPECT_EQ(s.call("admin_categories.php", Json{{"token", json::str(reader)}, {"action", "delete"}, {"id", 2}})["success"],
-            false);
   EXPECT_EQ(s.call("admin_categories.php",
-                   Json{{"token", json::str(admin)}, {"action", "delete"}, {"id", 2}, {"force", 1}})["success"],
-            true);
+                   Json{{"token", json::str(reader)}, {"action", "delete"}, {"id", 2}})["success"],
+            false);
+  EXPECT_EQ(
+      s.call("admin_categories.php",
+             Json{{"token", json::str(admin)}, {"action", "delete"}, {"id", 2}, {"force", 1}})["success"],
+      true);
   const Json created = s.call("admin_categories.php", Json{{"token", json::str(admin)},
                                                            {"action", "save"},
                                                            {"name", "নতুন"},
@@ -207,7 +215,8 @@ TEST(SampleCatalogueTest, StaffManageCategoriesExclusivesAndPrices) {
       s.call("story_taxonomy.php", Json{{"token", json::str(writer)}, {"action", "get"}, {"story_id", 102}});
   EXPECT_EQ(got["categories"].size(), 2u);
   EXPECT_EQ(got["tags"], Json({"ট্রেন", "রাত"}));
-  const Json tags = s.call("story_taxonomy.php", Json{{"token", nullptr}, {"action", "suggest"}, {"q", "রা"}});
+  const Json tags =
+      s.call("story_taxonomy.php", Json{{"token", nullptr}, {"action", "suggest"}, {"q", "রা"}});
   EXPECT_GE(tags["tags"].size(), 1u);
 }
 

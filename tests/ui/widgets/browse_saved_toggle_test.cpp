@@ -63,7 +63,8 @@ TEST_F(BookmarkTapTest, SnackBarsFollowTheServicesAnswer) {
     QString snack;
     qint64 ms;
   } cases[] = {
-      {R"({"success":true,"saved":true})", true, QStringLiteral("লাইব্রেরির \"পরে পড়ব\"-তে রাখা হয়েছে ✨"), 2000},
+      {R"({"success":true,"saved":true})", true, QStringLiteral("লাইব্রেরির \"পরে পড়ব\"-তে রাখা হয়েছে ✨"),
+       2000},
       {R"({"success":true,"saved":"true"})", false, QStringLiteral("\"পরে পড়ব\" থেকে সরানো হয়েছে"), 2000},
       {R"({"success":false,"message":"আজ আর নয়"})", false, QStringLiteral("আজ আর নয়"), Messenger::kDefaultMs},
       {R"({"success":false})", false, QStringLiteral("সংরক্ষণ করা যায়নি"), Messenger::kDefaultMs},
@@ -86,7 +87,8 @@ TEST_F(BookmarkTapTest, AGuestMeetsTheGateAndNothingIsSent) {
   ASSERT_EQ(app.overlays()->count(), 1);
   bool reasonShown = false;
   for (QLabel* l : app.overlays()->topContent()->findChildren<QLabel*>())
-    reasonShown = reasonShown || l->text().contains(QStringLiteral("পছন্দের বই \"পরে পড়ব\" তালিকায় রাখতে লগইন করুন"));
+    reasonShown =
+        reasonShown || l->text().contains(QStringLiteral("পছন্দের বই \"পরে পড়ব\" তালিকায় রাখতে লগইন করুন"));
   EXPECT_TRUE(reasonShown);
   app.overlays()->dismissTop();
   ASSERT_TRUE(testsupport::pumpUntil([&] { return box->done; }));
