@@ -99,6 +99,12 @@ TEST(SampleCatalogueTest, AReaderWalksFromCategoriesToACheckout) {
   EXPECT_EQ(CartService::count(), 0);
   EXPECT_TRUE(isTruthy(
       json::at(run(WorkflowApi::getStoryCardDetails(id)).value_or(ApiReply())["story"], "has_purchased")));
+  // Bought books download; a genre's list pages like the feeds.
+  const ApiReply book = run(BookApi::download(id)).value_or(ApiReply());
+  EXPECT_TRUE(book.success()) << book.message().toStdString();
+  EXPECT_TRUE(book["episodes"].is_array());
+  const ApiReply genre = run(BrowseApi::getStories(QStringLiteral("ভৌতিক"), 0)).value_or(ApiReply());
+  EXPECT_GE(genre["stories"].size(), 3u);
 }
 
 TEST(SampleCatalogueTest, FeedsFilterByModeCategoryTagAndFlags) {
