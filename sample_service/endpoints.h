@@ -43,10 +43,33 @@ SampleReply toggleVerified(SampleContext& ctx, const Json& body);
 SampleReply updateProfileName(SampleContext& ctx, const Json& body);
 SampleReply uploadProfilePicture(SampleContext& ctx, const Json& body);
 SampleReply crmEvent(SampleContext& ctx, const Json& body);
+SampleReply submitCartPurchase(SampleContext& ctx, const Json& body);
+SampleReply getBookDownload(SampleContext& ctx, const Json& body);
+SampleReply setStoryPricing(SampleContext& ctx, const Json& body);
 // Shell catalogue reads (endpoints_nav.cpp).
 SampleReply pdAuthorNames(SampleContext& ctx, const Json& body);
 SampleReply getAuthors(SampleContext& ctx, const Json& body);
+// Catalogue, taxonomy and previews (endpoints_catalogue.cpp).
 SampleReply getBrowseBooks(SampleContext& ctx, const Json& body);
+SampleReply getBrowseLayout(SampleContext& ctx, const Json& body);
+SampleReply getCategoryCounts(SampleContext& ctx, const Json& body);
+SampleReply getStoriesByGenre(SampleContext& ctx, const Json& body);
+SampleReply setStoryExclusive(SampleContext& ctx, const Json& body);
+SampleReply getCategories(SampleContext& ctx, const Json& body);
+SampleReply storyTaxonomy(SampleContext& ctx, const Json& body);
+SampleReply adminCategories(SampleContext& ctx, const Json& body);
+SampleReply getBookPreview(SampleContext& ctx, const Json& body);
+// Shared by the endpoint files (endpoints_general.cpp): every story with this run's edits, the
+// signed-in user with theirs, staff roles, story edits, read-later lists and owned books.
+Json sampleStories(SampleContext& ctx);
+std::optional<Json> sampleUser(SampleContext& ctx, const Json& body);
+bool sampleIsStaff(const Json& user);
+void editStory(qint64 id, const Json& changes);
+bool savedBy(qint64 user, qint64 storyId);
+bool ownsBook(SampleContext& ctx, qint64 user, qint64 storyId);
+void resetCatalogueState();
+// A story as the feeds send it: with its `categories` and the reader's `is_saved`.
+Json catalogueRow(SampleContext& ctx, const Json& story, qint64 user);
 // The fields of a multipart form body as a JSON object (files as {"filename", "size"}); nullopt
 // when the body is not one.
 std::optional<Json> formFields(const QByteArray& body);

@@ -226,7 +226,31 @@ bool boolOf(const Json& v) { return v.is_boolean() ? v.get<bool>() : isTruthy(v)
 
 }  // namespace
 
-void resetGeneralState() { state() = GeneralState(); }
+void resetGeneralState() {
+  state() = GeneralState();
+  resetCatalogueState();
+}
+
+// ---- shared with the catalogue endpoints ----
+
+Json sampleStories(SampleContext& ctx) { return allStories(ctx); }
+
+std::optional<Json> sampleUser(SampleContext& ctx, const Json& body) { return currentUser(ctx, body); }
+
+bool sampleIsStaff(const Json& user) { return isStaff(user); }
+
+void editStory(qint64 id, const Json& changes) { overlay(state().storyEdits[id], changes); }
+
+bool savedBy(qint64 user, qint64 storyId) { return state().saved[user].count(storyId) > 0; }
+
+bool ownsBook(SampleContext& ctx, qint64 user, qint64 storyId) {
+  for (const Json& p : allPurchases(ctx))
+    if (asInt(json::at(p, "user_id")) == user && asInt(json::at(p, "story_id")) == storyId &&
+        asText(json::at(p, "section")) == QLatin1String("books") &&
+        asText(json::at(p, "status")) != QLatin1String("revoked"))
+      return true;
+  return false;
+}
 
 // ---- multipart forms ----
 
@@ -351,9 +375,13 @@ SampleReply getStoryDetails(SampleContext& ctx, const Json& body) {
   const qint64 id = asInt(json::at(*story, "id"));
   const qint64 writer = asInt(json::at(*story, "writer_user_id"));
   const qint64 uid = user ? userId(*user) : 0;
-  (*story)["is_saved"] = uid && state().saved[uid].count(id) > 0;
+  *story = catalogueRow(ctx, *story, uid);
   (*story)["is_wishlisted"] = uid && state().wishlist[uid].count(id) > 0;
   (*story)["is_following"] = uid && state().follows[uid].count(writer) > 0;
+  const bool owned = uid && ownsBook(ctx, uid, id);
+  (*story)["has_purchased"] = owned;
+  if (asText(json::at(*story, "pricing_type")) == QStringLiteral("পেইড"))
+    (*story)["has_access"] = owned || (user && (isStaff(*user) || writer == uid));
   const auto w = writerById(ctx, writer);
   (*story)["follower_count"] = followersOf(writer, w ? asInt(json::at(*w, "follower_count")) : 0);
   Json f = Json::object();
@@ -529,6 +557,119 @@ SampleReply submitBookPurchase(SampleContext& ctx, const Json& body) {
   state().newPurchases << p;
   return SampleReply::ok(Json::object(),
                          QStringLiteral("পেমেন্টের তথ্য জমা হয়েছে। যাচাই হলে বইটি লাইব্রেরিতে পাবেন।"));
+}
+
+// A whole cart at once: one purchase per book under one order, the total checked against the
+// prices of the moment; books already owned are skipped.
+SampleReply submitCartPurchase(SampleContext& ctx, const Json& body) {
+  const auto user = currentUser(ctx, body);
+  if (!user) return needLogin();
+  const QString method = asText(json::at(body, "payment_method"));
+  if (method != QLatin1String("bkash") && method != QLatin1String("nagad"))
+    return badRequest(QStringLiteral("পেমেন্টের মাধ্যম বেছে নিন।"));
+  const QString txid = asText(json::at(body, "txid")).trimmed();
+  if (txid.size() < 6) return badRequest(QStringLiteral("সঠিক ট্রানজ্যাকশন আইডি দিন।"));
+  for (const Json& p : allPurchases(ctx))
+    if (asText(json::at(p, "txid")).compare(txid, Qt::CaseInsensitive) == 0)
+      return badRequest(QStringLiteral("এই ট্রানজ্যাকশন আইডি আগেই ব্যবহার হয়েছে।"));
+  Json skipped = Json::array();
+  QList<Json> toBuy;
+  qint64 total = 0;
+  std::set<qint64> seen;
+  for (const Json& v : asList(json::at(body, "story_ids"))) {
+    const qint64 id = asInt(v);
+    if (!seen.insert(id).second) continue;
+    const auto story = storyById(ctx, id);
+    Json skip = Json::object();
+    skip["id"] = id;
+    if (!story || !approved(*story) || asText(json::at(*story, "pricing_type")) != QStringLiteral("পেইড") ||
+        asInt(json::at(*story, "book_price")) <= 0) {
+      skip["reason"] = "unavailable";
+      skipped.push_back(std::move(skip));
+    } else if (ownsBook(ctx, userId(*user), id)) {
+      skip["reason"] = "owned";
+      skipped.push_back(std::move(skip));
+    } else {
+      toBuy << *story;
+      total += asInt(json::at(*story, "book_price"));
+    }
+  }
+  if (toBuy.isEmpty()) {
+    SampleReply r = badRequest(QStringLiteral("কেনার মতো কোনো বই কার্টে নেই।"));
+    r.body["skipped"] = std::move(skipped);
+    return r;
+  }
+  if (asInt(json::at(body, "expected_total")) != total) {
+    SampleReply r = badRequest(QStringLiteral("কিছু বইয়ের দাম বদলেছে — কার্টটি আবার দেখে নিন।"));
+    r.body["price_changed"] = true;
+    return r;
+  }
+  Json bought = Json::array();
+  const qint64 order = state().nextPurchaseId;
+  for (const Json& story : toBuy) {
+    Json p = Json::object();
+    p["id"] = state().nextPurchaseId++;
+    p["order_id"] = order;
+    p["user_id"] = userId(*user);
+    p["user_name"] = json::at(*user, "name");
+    p["story_id"] = json::at(story, "id");
+    p["story_title"] = json::at(story, "story_title");
+    p["section"] = "books";
+    p["payment_method"] = json::of(method);
+    p["txid"] = json::of(txid);
+    p["amount"] = asInt(json::at(story, "book_price"));
+    p["status"] = "pending_review";
+    p["created_at"] = json::of(nowBd());
+    state().newPurchases << p;
+    bought.push_back(asInt(json::at(story, "id")));
+  }
+  Json f = Json::object();
+  f["bought"] = std::move(bought);
+  f["skipped"] = std::move(skipped);
+  f["price_changed"] = false;
+  return SampleReply::ok(std::move(f),
+                         QStringLiteral("পেমেন্টের তথ্য জমা হয়েছে। যাচাই হলে বইগুলো লাইব্রেরিতে পাবেন।"));
+}
+
+SampleReply getBookDownload(SampleContext& ctx, const Json& body) {
+  const auto user = currentUser(ctx, body);
+  if (!user) return needLogin();
+  const auto story = storyById(ctx, asInt(json::at(body, "story_id")));
+  if (!story || !approved(*story)) return notFound(QStringLiteral("বইটি"));
+  const qint64 id = asInt(json::at(*story, "id"));
+  const bool paid = asText(json::at(*story, "pricing_type")) == QStringLiteral("পেইড");
+  if (paid && !ownsBook(ctx, userId(*user), id) && !isStaff(*user))
+    return SampleReply::fail(QStringLiteral("বইটি কেনার পর ডাউনলোড করা যাবে।"), 403);
+  Json f = Json::object();
+  f["story"] = *story;
+  f["episodes"] = episodesOf(ctx, id);
+  return SampleReply::ok(std::move(f));
+}
+
+SampleReply setStoryPricing(SampleContext& ctx, const Json& body) {
+  const auto user = currentUser(ctx, body);
+  if (!user) return needLogin();
+  const QString role = roleOf(*user);
+  if (!isAdmin(*user) && role != QLatin1String("content_manager")) return notAllowed();
+  const qint64 id = asInt(json::at(body, "story_id"));
+  if (!storyById(ctx, id)) return notFound(QStringLiteral("গল্পটি"));
+  const QString type = asText(json::at(body, "pricing_type"));
+  const qint64 price = asInt(json::at(body, "price"));
+  Json changes = Json::object();
+  if (type == QStringLiteral("ফ্রি")) {
+    changes["pricing_type"] = "ফ্রি";
+    changes["is_single_sale"] = 0;
+    changes["book_price"] = "0";
+  } else if (type == QStringLiteral("পেইড") || type == QStringLiteral("একক বিক্রি")) {
+    if (price <= 0) return badRequest(QStringLiteral("দাম ০-এর বেশি দিন।"));
+    changes["pricing_type"] = "পেইড";
+    changes["is_single_sale"] = type == QStringLiteral("একক বিক্রি") ? 1 : 0;
+    changes["book_price"] = json::of(QString::number(price));
+  } else {
+    return badRequest(QStringLiteral("দামের ধরন সঠিক নয়।"));
+  }
+  overlay(state().storyEdits[id], changes);
+  return SampleReply::ok(Json::object(), QStringLiteral("দাম সংরক্ষণ হয়েছে।"));
 }
 
 SampleReply registerEpisodeView(SampleContext& ctx, const Json& body) {

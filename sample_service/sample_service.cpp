@@ -146,6 +146,17 @@ const std::map<QString, SampleHandler>& SampleService::handlers() {
       {QStringLiteral("update_profile_name.php"), &sample::updateProfileName},
       {QStringLiteral("upload_profile_picture.php"), &sample::uploadProfilePicture},
       {QStringLiteral("crm_event.php"), &sample::crmEvent},
+      {QStringLiteral("get_browse_layout.php"), &sample::getBrowseLayout},
+      {QStringLiteral("get_category_counts.php"), &sample::getCategoryCounts},
+      {QStringLiteral("get_stories_by_genre.php"), &sample::getStoriesByGenre},
+      {QStringLiteral("set_story_exclusive.php"), &sample::setStoryExclusive},
+      {QStringLiteral("get_categories.php"), &sample::getCategories},
+      {QStringLiteral("story_taxonomy.php"), &sample::storyTaxonomy},
+      {QStringLiteral("admin_categories.php"), &sample::adminCategories},
+      {QStringLiteral("get_book_preview.php"), &sample::getBookPreview},
+      {QStringLiteral("submit_cart_purchase.php"), &sample::submitCartPurchase},
+      {QStringLiteral("get_book_download.php"), &sample::getBookDownload},
+      {QStringLiteral("set_story_pricing.php"), &sample::setStoryPricing},
   };
   return table;
 }

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
+#include <chrono>
 #include <map>
 
 namespace {
@@ -21,6 +22,13 @@ VirtualState& vs() {
 }  // namespace
 
 qint64 Clock::nowMs() { return vs().on ? vs().now : QDateTime::currentMSecsSinceEpoch(); }
+
+qint64 Clock::steadyMs() {
+  if (vs().on) return vs().now;
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 QDateTime Clock::nowUtc() { return QDateTime::fromMSecsSinceEpoch(nowMs(), Qt::UTC); }
 

@@ -13,6 +13,10 @@ class Clock {
   // Milliseconds since the epoch (UTC).
   static qint64 nowMs();
   static QDateTime nowUtc();
+  // Milliseconds on a clock that never goes back (setting the wall clock does not move it); under
+  // virtual time it is the virtual time. Readings from before a time-source switch (see epoch())
+  // are not comparable with later ones.
+  static qint64 steadyMs();
 
   // Completes after ms milliseconds of (real or virtual) time.
   static QCoro::Task<> delay(qint64 ms);

@@ -1,5 +1,7 @@
 #include "session.h"
 
+#include <algorithm>
+
 #include "core/prefs.h"
 
 std::optional<QString> sessionToken;
@@ -11,6 +13,24 @@ Json tokenBody() {
   Json body = Json::object();
   body["token"] = sessionTokenJson();
   return body;
+}
+
+Json tokenBody(const Json& params) {
+  Json body = tokenBody();
+  if (params.is_object())
+    for (auto it = params.begin(); it != params.end(); ++it) body[it.key()] = it.value();
+  return body;
+}
+
+QString sessionUserKey() {
+  if (!sessionUser) return QStringLiteral("guest");
+  const Json& id = json::at(sessionUser->data, "id");
+  if (id.is_null()) return QStringLiteral("guest");
+  const QString text = textForm(id);
+  const bool digits = !text.isEmpty() &&
+                      std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+  if (digits) return text;
+  return u'x' + QString::fromLatin1(text.toUtf8().toHex());
 }
 
 bool saveSessionUser() {

@@ -35,6 +35,14 @@ inline bool isSignedIn() { return sessionToken.has_value() && sessionUser.has_va
 Json sessionTokenJson();
 // A request body whose first key is "token"; callers append their own keys after it.
 Json tokenBody();
+// tokenBody() followed by every member of `params`, in their order.
+Json tokenBody(const Json& params);
+
+// The key under which per-user stores on this device (the cart, the offline downloads index) keep
+// the signed-in user's data: "guest" without a user record or id; the id's text form when it is
+// all digits; any other id as "x" and its UTF-8 bytes in hex, so that no id names another user's
+// store or the guests'.
+QString sessionUserKey();
 
 // Stores the current user record under "auth_user" (after a change made elsewhere, such as a
 // profile refresh). False when there is no user or the store could not be written.

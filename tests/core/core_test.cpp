@@ -68,6 +68,33 @@ TEST(JsonReaders, TextFormsAndFlags) {
     EXPECT_FALSE(isTruthy(*json::parse(no))) << no;
 }
 
+// Whole numbers are never truncated (a price of 12.5 is not 12), and `truthy` also takes "true".
+TEST(JsonReaders, WholeNumbersAndTruthyFlags) {
+  const std::pair<const char*, std::optional<qint64>> whole[] = {
+      {"12", 12},
+      {"\"12\"", 12},
+      {"\" 12 \"", 12},
+      {"-3", -3},
+      {"0", 0},
+      {"12.5", std::nullopt},
+      {"\"12.0\"", std::nullopt},
+      {"12.0", std::nullopt},
+      {"\"abc\"", std::nullopt},
+      {"null", std::nullopt},
+      {"true", std::nullopt},
+      {"\"\"", std::nullopt},
+      {"\"99999999999999999999\"", std::nullopt},
+  };
+  for (const auto& [text, want] : whole) {
+    const Json v = *json::parse(text);
+    EXPECT_EQ(parseWholeNumber(v), want) << text;
+    EXPECT_EQ(wholeNumberOf(v), want.value_or(0)) << text;
+  }
+  for (const char* yes : {"1", "\"1\"", "true", "\"true\""}) EXPECT_TRUE(truthy(*json::parse(yes))) << yes;
+  for (const char* no : {"0", "2", "\"0\"", "false", "\"false\"", "\"TRUE\"", "null", "[]"})
+    EXPECT_FALSE(truthy(*json::parse(no))) << no;
+}
+
 TEST(JsonReaders, ParseRejectsGarbageAndKeepsKeyOrder) {
   EXPECT_FALSE(json::parse("<html>"));
   EXPECT_FALSE(json::parse(""));

@@ -1,0 +1,24 @@
+#include "workflow_api.h"
+
+#include "services/session.h"
+
+QCoro::Task<ApiReply> WorkflowApi::_post(QString endpoint, Json params) {
+  co_return co_await apiPost(endpoint, tokenBody(params));
+}
+
+QCoro::Task<ApiReply> WorkflowApi::getStoryCardDetails(qint64 storyId) {
+  Json p = Json::object();
+  p["story_id"] = storyId;
+  p["public_view"] = true;
+  co_return co_await _post(QStringLiteral("get_story_details.php"), std::move(p));
+}
+
+QCoro::Task<ApiReply> WorkflowApi::setStoryPricing(qint64 price, QString pricingType, qint64 storyId,
+                                                   QString priceReason) {
+  Json p = Json::object();
+  p["story_id"] = storyId;
+  p["pricing_type"] = json::of(pricingType);
+  p["price"] = price;
+  p["price_reason"] = json::of(priceReason);
+  co_return co_await _post(QStringLiteral("set_story_pricing.php"), std::move(p));
+}

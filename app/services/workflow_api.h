@@ -1,0 +1,21 @@
+#pragma once
+// The editorial workflow's service: the operations other areas use (story details for the story
+// page and the cart, and the staff's pricing).
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include "services/api_reply.h"
+
+class WorkflowApi {
+ public:
+  WorkflowApi() = delete;
+  // {token, story_id, public_view: true} to get_story_details.php: `story`, `episodes`.
+  static QCoro::Task<ApiReply> getStoryCardDetails(qint64 storyId);
+  // {token, story_id, pricing_type, price, price_reason} to set_story_pricing.php.
+  static QCoro::Task<ApiReply> setStoryPricing(qint64 price, QString pricingType, qint64 storyId,
+                                               QString priceReason = {});
+  // The one request path: {token, ...params} to the endpoint; the reply object, or the failure
+  // reply with the offline text.
+  static QCoro::Task<ApiReply> _post(QString endpoint, Json params);
+};
