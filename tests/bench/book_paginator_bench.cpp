@@ -98,6 +98,15 @@ Timing bestOf(int runs, F&& f) {
   return best;
 }
 
+// Resident memory of the process in MB.
+double residentMb() {
+  QFile f(QStringLiteral("/proc/self/status"));
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : f.readAll().split('\n'))
+    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+  return 0;
+}
+
 void report(const char* what, Timing t, double per = 1) {
   std::printf("%-40s %8.2f ms cpu  %8.2f ms wall\n", what, t.cpu / per, t.wall / per);
 }
@@ -125,6 +134,7 @@ int main(int argc, char** argv) {
   const ReaderSettings def{BookPageStyle::kDefaultFontStep, BookPageStyle::kDefaultLineStep};
   const ReaderSettings big{int(std::size(BookPageStyle::kFontSizes)) - 1, BookPageStyle::kDefaultLineStep};
 
+  const double before = residentMb();
   const Timing open = bestOf(runs, [&] {
     book.setSettings(def);
     book.setBook(parts, QStringLiteral("সন্ধ্যার চিঠি"), QStringLiteral("অনন্যা রায়চৌধুরী"), {});
@@ -152,6 +162,7 @@ int main(int argc, char** argv) {
               page.width(), page.height(), pagesDefault, BookPageStyle::kFontSizes[def.fontStep], pagesBig,
               BookPageStyle::kFontSizes[big.fontStep]);
   report("pagination on opening (default step)", open);
+  std::printf("%-40s %8.1f MB\n", "memory of the kept lines (resident)", residentMb() - before);
   report("font change to the largest step", toBig);
   report("resize (new width)", resize, 2);
   report("line step change", lineStep, 2);

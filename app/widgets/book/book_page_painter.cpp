@@ -82,6 +82,8 @@ void paintBookPage(QPainter& p, const BookPaginator& book, int index, ReaderPape
   const QRectF pageRect(QPointF(0, 0), book.pageSize());
   const BookPage& page = book.page(index);
   p.save();
+  // A page smaller than its margins must not paint over what lies beside it.
+  p.setClipRect(pageRect, Qt::IntersectClip);
   p.fillRect(pageRect, pal.paper);
   if (page.part < 0) {
     paintTitlePage(p, pageRect, book.format().titleDesign, pal, book.title(), book.author());

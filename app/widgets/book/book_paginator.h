@@ -53,7 +53,7 @@ struct BookPageStyle {
   double ruleWidth = 36;
   double ruleHeight = 2;
   double afterRule = 1.2;  // rule to the first paragraph, in lines
-  double chromeSize = 11;  // header and footer text
+  double chromeSize = 12;  // header and footer text
   double progressHeight = 2;
 };
 inline constexpr BookPageStyle kBookPageStyle;

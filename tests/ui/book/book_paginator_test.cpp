@@ -154,6 +154,15 @@ TEST(BookPaginator, DegenerateBooksStillLayOut) {
     const std::vector<QStringList> got = collectParagraphs(book);
     for (size_t p = 0; p < book.parts().size(); ++p)
       EXPECT_EQ(got[p], bookParagraphs(book.parts()[p].content));
+    // Its pages paint inside their own rectangle, even with the text column outside it.
+    QImage img(200, 40, QImage::Format_RGB32);
+    img.fill(Qt::black);
+    QPainter p(&img);
+    for (int i : {0, 1, 2, book.pageCount() - 1, book.pageCount()})
+      paintBookPage(p, book, i, ReaderPaper::Day);
+    p.end();
+    EXPECT_TRUE(near(img.pixel(100, 20), Qt::black, 0));
+    EXPECT_TRUE(near(img.pixel(30, 20), Qt::white, 0));
   }
   // No parts: the title page alone, which every position finds.
   {
