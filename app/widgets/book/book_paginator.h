@@ -87,7 +87,8 @@ class BookPaginator {
   BookPaginator(const BookPaginator&) = delete;
   BookPaginator& operator=(const BookPaginator&) = delete;
 
-  // A new book drops every laid-out line; each setter lays out again at once.
+  // A new book drops every laid-out line; each setter lays out again at once, so a caller sets the
+  // page size and settings before the book.
   void setBook(std::vector<BookPart> parts, QString title, QString author, BookFormat format);
   void setSettings(ReaderSettings settings);
   void setPageSize(QSizeF size);
