@@ -167,6 +167,12 @@ int main(int argc, char** argv) {
   report("resize (new width)", resize, 2);
   report("line step change", lineStep, 2);
 
+  // A single episode, the reader's usual opening.
+  BookPaginator one;
+  one.setPageSize(page);
+  report("one part of 10 000 units, opening",
+         bestOf(runs, [&] { one.setBook({parts.front()}, QStringLiteral("সন্ধ্যার চিঠি"), QString(), {}); }));
+
   QImage img(page.toSize(), QImage::Format_ARGB32_Premultiplied);
   const int mid = book.pageCount() / 2;
   report("first page painted", bestOf(1, [&] {
