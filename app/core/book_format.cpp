@@ -3,13 +3,24 @@
 #include <algorithm>
 #include <limits>
 
+std::vector<BookParagraphSpan> bookParagraphSpans(const QString& content) {
+  std::vector<BookParagraphSpan> out;
+  const QStringView all(content);
+  qsizetype start = 0;
+  while (start <= all.size()) {
+    qsizetype end = all.indexOf(u'\n', start);
+    if (end < 0) end = all.size();
+    QStringView line = all.mid(start, end - start);
+    if (line.endsWith(u'\r')) line.chop(1);
+    if (!line.trimmed().isEmpty()) out.push_back({int(start), int(line.size())});
+    start = end + 1;
+  }
+  return out;
+}
+
 QStringList bookParagraphs(const QString& content) {
   QStringList out;
-  for (QStringView line : QStringView(content).split(u'\n')) {
-    if (line.endsWith(u'\r')) line.chop(1);
-    if (line.trimmed().isEmpty()) continue;
-    out.append(line.toString());
-  }
+  for (const BookParagraphSpan& s : bookParagraphSpans(content)) out.append(content.mid(s.start, s.length));
   return out;
 }
 

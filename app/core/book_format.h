@@ -17,6 +17,14 @@
 // paragraph indexes agree on: lines split on "\n", a "\r" before it dropped, blank lines dropped.
 QStringList bookParagraphs(const QString& content);
 
+// Where the paragraphs of bookParagraphs lie in the content, in UTF-16 units: reading positions
+// are offsets into the content, so the paginator maps paragraphs back to it.
+struct BookParagraphSpan {
+  int start = 0;
+  int length = 0;
+};
+std::vector<BookParagraphSpan> bookParagraphSpans(const QString& content);
+
 enum class BookTheme { Classic, Rose, Indigo, Forest };
 enum class TitleDesign { Plain, Rule, Frame };
 // Ink is the absence of a colour key.

@@ -33,7 +33,14 @@ TEST(BookParagraphs, SplitRules) {
       {"মাঝে\rথাকা", {"মাঝে\rথাকা"}},  // only a "\r" before a line end is dropped
       {"\r\n\r\n", {}},
   };
-  for (const auto& c : cases) EXPECT_EQ(bookParagraphs(QString::fromUtf8(c.text)), c.expected) << c.text;
+  for (const auto& c : cases) {
+    const QString text = QString::fromUtf8(c.text);
+    EXPECT_EQ(bookParagraphs(text), c.expected) << c.text;
+    // The spans point at the same paragraphs inside the content.
+    QStringList fromSpans;
+    for (const BookParagraphSpan& s : bookParagraphSpans(text)) fromSpans.append(text.mid(s.start, s.length));
+    EXPECT_EQ(fromSpans, c.expected) << c.text;
+  }
 }
 
 TEST(BookFormatModel, DefaultWritesOnlyTheVersion) {

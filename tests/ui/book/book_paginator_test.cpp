@@ -1,0 +1,414 @@
+// The book paginator: nothing lost or doubled across pages, parts and breaks on new pages, lines
+// inside the margins, positions that survive a new size or step; and the painted pages.
+#include <QPainter>
+#include <QTextLayout>
+#include <QWidget>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "core/book_format.h"
+#include "core/ui/paint.h"
+#include "pixels.h"
+#include "render.h"
+#include "widgets/book/book_page_painter.h"
+#include "widgets/book/book_paginator.h"
+#include "widgets/book/title_page.h"
+
+using testsupport::near;
+
+namespace {
+
+const QString kPartA = QStringLiteral(
+    "সন্ধ্যার ম্লান আলো তখন পুরনো বারান্দায় এসে পড়েছে। হাতের চিঠিটার ভাঁজে লুকিয়ে আছে বহু বছরের না বলা "
+    "গল্প, যে গল্প এতদিন কেউ শোনেনি।\r\n"
+    "\r\n"
+    "দিদিমা বললেন, ‘ঝড় আসছে, জানলাগুলো বন্ধ করে দে।’ আকাশে তখন নীল আর ধূসর মেঘের খেলা, দূরে কোথাও বাজ "
+    "পড়ার শব্দ। উঠোনের আমগাছটা দুলছে, পাতার ফাঁকে ফাঁকে ঝিলিক দিচ্ছে বিদ্যুৎ।\r\n"
+    "দ্বিতীয় অধ্যায়\r\n"
+    "পরদিন সকালে উঠোনে কৃষ্ণচূড়ার পাপড়ি ছড়িয়ে ছিল। স্কুলের পথে নদীর ঘাটে দাঁড়িয়ে রাবেয়া দেখল, মাঝি "
+    "নৌকা ভাসাচ্ছে স্রোতের উল্টো দিকে।\n");
+
+QString longParagraph() {
+  QString out;
+  for (int i = 0; i < 9; ++i)
+    out += QStringLiteral(
+        "স্টেশনের প্ল্যাটফর্মে কুয়াশা জমে আছে। চায়ের দোকানি কেটলিতে ফুঁ দিতে দিতে বলল, শেষ ট্রেনটা আজ "
+        "দেরিতে আসবে। লোকটা চামড়ার ব্যাগটা আরও শক্ত করে আঁকড়ে ধরল, যেন তার ভেতরেই লুকিয়ে আছে সব প্রশ্নের "
+        "উত্তর। ");
+  return out.trimmed();
+}
+
+const QString kPartC = QStringLiteral(
+    "\n\n   রাত এগারোটা পঞ্চাশ। কমলাপুরের তিন নম্বর প্ল্যাটফর্মে শেষ ট্রেনটা হুইসেল দিল।\n"
+    "  \n"
+    "জানালার পাশে বসা লোকটার হাতে একটা পুরোনো চামড়ার ব্যাগ।\r\n"
+    "ভৈরব স্টেশনে পৌঁছে দেখা গেল আসনটা খালি।");
+
+// Part 11: paragraph 0 opens bold, 1 has a red clause, 2 is a centred heading that starts a page.
+const char* const kFormat = R"({"v":1,"theme":"rose","parts":{"11":{
+    "paras":[{"i":2,"align":"center","break":true}],
+    "runs":[{"i":0,"s":0,"e":8,"b":true},{"i":1,"s":0,"e":13,"c":"red"}]}}})";
+
+std::vector<BookPart> fixtureParts() {
+  return {{QStringLiteral("11"), QStringLiteral("পর্ব ১: সন্ধ্যার চিঠি"), kPartA},
+          {QStringLiteral("12"), QStringLiteral("পর্ব ২"), longParagraph()},
+          {QStringLiteral("13"), QStringLiteral("পর্ব ৩: শেষ ট্রেন"), kPartC}};
+}
+
+const QString kTitle = QStringLiteral("সন্ধ্যার চিঠি");
+const QString kAuthor = QStringLiteral("অনন্যা রায়চৌধুরী");
+
+void loadFixture(BookPaginator& book, ReaderSettings settings, QSizeF size) {
+  book.setPageSize(size);
+  book.setSettings(settings);
+  book.setBook(fixtureParts(), kTitle, kAuthor, BookFormat::fromText(kFormat));
+}
+
+// Each part's paragraphs put together from the lines of every page, in page order.
+std::vector<QStringList> collectParagraphs(const BookPaginator& book) {
+  std::vector<QStringList> out(book.parts().size());
+  for (int i = 0; i < book.pageCount(); ++i) {
+    for (const BookLine& l : book.lines(i)) {
+      if (l.para < 0) continue;
+      QStringList& paras = out[l.part];
+      while (paras.size() <= l.para) paras.append(QString());
+      paras[l.para] += book.lineText(l);
+    }
+  }
+  return out;
+}
+
+int firstTextLineOf(const BookPaginator& book, int page) {
+  const auto lines = book.lines(page);
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].para >= 0) return int(i);
+  return -1;
+}
+
+}  // namespace
+
+TEST(BookPaginator, EveryStepAndSizeKeepsTheTextWholeAndInsideTheMargins) {
+  const QSizeF sizes[] = {{360, 540}, {620, 820}};
+  for (int font = 0; font < 7; ++font) {
+    for (int lineStep = 0; lineStep < 3; ++lineStep) {
+      for (const QSizeF size : sizes) {
+        SCOPED_TRACE(testing::Message()
+                     << "font " << font << " line " << lineStep << " page " << size.width());
+        BookPaginator book;
+        loadFixture(book, {font, lineStep}, size);
+        ASSERT_GE(book.pageCount(), 4);
+        EXPECT_EQ(book.page(0).part, -1);
+        EXPECT_TRUE(book.lines(0).empty());
+
+        // Nothing lost, nothing twice.
+        const std::vector<QStringList> got = collectParagraphs(book);
+        for (size_t p = 0; p < book.parts().size(); ++p)
+          EXPECT_EQ(got[p], bookParagraphs(book.parts()[p].content)) << "part " << p;
+
+        const double bottom = size.height() - kBookPageStyle.marginY;
+        int seenPart = -1;
+        int breakPage = -1;
+        for (int i = 1; i < book.pageCount(); ++i) {
+          const BookPage& page = book.page(i);
+          const auto lines = book.lines(i);
+          ASSERT_FALSE(lines.empty()) << "page " << i;
+          // Parts in order, each from a new page that opens with its heading.
+          EXPECT_EQ(page.opensPart, page.part != seenPart) << "page " << i;
+          if (page.opensPart) {
+            EXPECT_EQ(page.part, seenPart + 1);
+            EXPECT_EQ(lines[0].para, -1);
+            EXPECT_EQ(lines[0].line, 0);
+          }
+          seenPart = page.part;
+          QString heading;
+          for (const BookLine& l : lines) {
+            EXPECT_EQ(l.part, page.part);
+            EXPECT_GE(l.top, kBookPageStyle.marginY - 0.01);
+            EXPECT_LE(l.top + l.height, bottom + 0.01) << "page " << i;
+            if (l.para < 0) heading += book.lineText(l);
+            if (l.part == 0 && l.para == 2 && l.line == 0) breakPage = i;
+          }
+          if (page.opensPart) {
+            EXPECT_EQ(heading, book.parts()[page.part].label);
+          }
+          EXPECT_LE(page.first.offset, page.last.offset);
+          EXPECT_EQ(page.first.partId, book.parts()[page.part].id);
+        }
+        EXPECT_EQ(seenPart, 2);
+        // The break starts its page.
+        ASSERT_GT(breakPage, 0);
+        EXPECT_EQ(book.lines(breakPage)[0].para, 2);
+        EXPECT_EQ(book.page(breakPage).first.offset, kPartA.indexOf(QStringLiteral("দ্বিতীয়")));
+      }
+    }
+  }
+}
+
+TEST(BookPaginator, DegenerateBooksStillLayOut) {
+  // A page smaller than its margins at the largest step: one line a page, and it ends.
+  {
+    BookPaginator book;
+    loadFixture(book, {6, 2}, {60, 40});
+    ASSERT_GT(book.pageCount(), 20);
+    for (int i = 1; i < book.pageCount(); ++i) EXPECT_EQ(book.lines(i).size(), 1u) << "page " << i;
+    const std::vector<QStringList> got = collectParagraphs(book);
+    for (size_t p = 0; p < book.parts().size(); ++p)
+      EXPECT_EQ(got[p], bookParagraphs(book.parts()[p].content));
+    // Its pages paint inside their own rectangle, even with the text column outside it.
+    QImage img(200, 40, QImage::Format_RGB32);
+    img.fill(Qt::black);
+    QPainter p(&img);
+    for (int i : {0, 1, 2, book.pageCount() - 1, book.pageCount()})
+      paintBookPage(p, book, i, ReaderPaper::Day);
+    p.end();
+    EXPECT_TRUE(near(img.pixel(100, 20), Qt::black, 0));
+    EXPECT_TRUE(near(img.pixel(30, 20), Qt::white, 0));
+  }
+  // No parts: the title page alone, which every position finds.
+  {
+    BookPaginator book;
+    book.setBook({}, kTitle, kAuthor, {});
+    EXPECT_EQ(book.pageCount(), 1);
+    EXPECT_EQ(book.page(0).part, -1);
+    EXPECT_EQ(book.pageFor({QStringLiteral("11"), 3}), 0);
+  }
+  // Parts without text get their heading page; a blank label gives an empty page.
+  {
+    BookPaginator book;
+    book.setBook({{QStringLiteral("7"), QStringLiteral("পর্ব ১"), QString()},
+                  {QStringLiteral("8"), QStringLiteral("পর্ব ২"), QStringLiteral("\n  \r\n")},
+                  {QStringLiteral("9"), QStringLiteral(" "), QString()}},
+                 kTitle, kAuthor, {});
+    ASSERT_EQ(book.pageCount(), 4);
+    for (int i = 1; i <= 2; ++i) {
+      EXPECT_TRUE(book.page(i).opensPart);
+      ASSERT_FALSE(book.lines(i).empty());
+      for (const BookLine& l : book.lines(i)) EXPECT_EQ(l.para, -1);
+    }
+    EXPECT_TRUE(book.lines(3).empty());
+    EXPECT_EQ(book.pageFor({QStringLiteral("8"), 40}), 2);
+    EXPECT_EQ(book.pageFor({QStringLiteral("9"), 0}), 3);
+  }
+  // A format gone stale (indexes and runs past the text) lays the text out unchanged.
+  {
+    BookPaginator book;
+    book.setBook({{QStringLiteral("5"), QStringLiteral("পর্ব ১"), QStringLiteral("ছোট লেখা।\nআরেকটি।")}},
+                 kTitle, kAuthor, BookFormat::fromText(R"({"parts":{"5":{
+                     "paras":[{"i":1,"break":true,"align":"right"},{"i":9,"break":true}],
+                     "runs":[{"i":0,"s":2,"e":400,"c":"blue","b":true},{"i":1,"s":50,"e":90,"c":"red"},
+                             {"i":7,"s":0,"e":3,"b":true}]}}})"));
+    EXPECT_EQ(collectParagraphs(book)[0], bookParagraphs(book.parts()[0].content));
+    ASSERT_EQ(book.pageCount(), 3);  // title, heading with the first paragraph, the break
+    ASSERT_EQ(book.colourRuns(0, 0).size(), 1u);
+    EXPECT_EQ(book.colourRuns(0, 0)[0].end, 9);  // the paragraph's length
+    EXPECT_TRUE(book.colourRuns(0, 1).empty());
+  }
+}
+
+TEST(BookPaginator, PositionsFindTheirPageAfterANewSizeOrStep) {
+  BookPaginator book;
+  loadFixture(book, {}, {400, 600});
+  // Every text page is found by its own first and last character.
+  for (int i = 1; i < book.pageCount(); ++i) {
+    if (firstTextLineOf(book, i) < 0) continue;
+    EXPECT_EQ(book.pageFor(book.page(i).first), i);
+    EXPECT_EQ(book.pageFor(book.page(i).last), i);
+  }
+  // Clamped inside the part; an unknown part is the first part.
+  const int partB = book.pageFor({QStringLiteral("12"), 0});
+  EXPECT_TRUE(book.page(partB).opensPart);
+  EXPECT_EQ(book.pageFor({QStringLiteral("12"), -40}), partB);
+  EXPECT_EQ(book.page(book.pageFor({QStringLiteral("12"), 1 << 30})).part, 1);
+  EXPECT_EQ(book.page(book.pageFor({QStringLiteral("12"), 1 << 30}) + 1).part, 2);
+  EXPECT_EQ(book.pageFor({QStringLiteral("99"), 5}), 1);
+  // A position between paragraphs belongs to the page of the text before it.
+  const int gap = kPartC.indexOf(QStringLiteral("  \n"));
+  EXPECT_EQ(book.pageFor({QStringLiteral("13"), gap}), book.pageFor({QStringLiteral("13"), gap - 2}));
+
+  const auto holds = [&](int page, const BookPosition& pos) {
+    const BookPage& p = book.page(page);
+    return p.first.partId == pos.partId && p.first.offset <= pos.offset && pos.offset <= p.last.offset;
+  };
+  for (int old : {book.pageFor({QStringLiteral("12"), 1500}), book.pageFor({QStringLiteral("13"), 120})}) {
+    const BookPosition pos = book.page(old).first;
+    SCOPED_TRACE(pos.offset);
+    book.setPageSize({520, 700});
+    EXPECT_TRUE(holds(book.pageFor(pos), pos));
+    book.setSettings({6, 2});
+    EXPECT_TRUE(holds(book.pageFor(pos), pos));
+    book.setSettings({0, 0});
+    EXPECT_TRUE(holds(book.pageFor(pos), pos));
+    book.setPageSize({400, 600});
+    book.setSettings({});
+    EXPECT_EQ(book.page(old).first, pos);  // back where it was
+  }
+}
+
+TEST(BookPaginator, ANewSizeOrStepLaysOutLikeAFreshBook) {
+  // One paginator moved through sizes and steps ends where a fresh one starts.
+  const auto pagesOf = [](const BookPaginator& book) {
+    std::vector<std::vector<std::pair<QString, double>>> out;
+    for (int i = 0; i < book.pageCount(); ++i) {
+      out.emplace_back();
+      for (const BookLine& l : book.lines(i)) out.back().emplace_back(book.lineText(l), l.top);
+    }
+    return out;
+  };
+  BookPaginator moved;
+  loadFixture(moved, {}, {400, 600});
+  const QTextLayout* kept = moved.layoutOf(moved.lines(2)[0]);
+  const size_t linesBefore = moved.lines(4).size();
+  moved.setSettings({BookPageStyle::kDefaultFontStep, 2});
+  EXPECT_EQ(moved.layoutOf(moved.lines(2)[0]), kept);  // the same lines, placed anew
+  EXPECT_LT(moved.lines(4).size(), linesBefore);
+  moved.setPageSize({400, 900});
+  moved.setPageSize({520, 900});
+  moved.setSettings({6, 0});
+  for (const auto& [settings, size] :
+       {std::pair{ReaderSettings{6, 0}, QSizeF(520, 900)}, std::pair{ReaderSettings{1, 2}, QSizeF(520, 900)},
+        std::pair{ReaderSettings{1, 2}, QSizeF(330, 480)}}) {
+    moved.setSettings(settings);
+    moved.setPageSize(size);
+    BookPaginator fresh;
+    loadFixture(fresh, settings, size);
+    EXPECT_EQ(pagesOf(moved), pagesOf(fresh));
+  }
+}
+
+namespace {
+
+// Three pages of a book side by side, each painted by the page painter.
+class PagesSheet : public QWidget {
+ public:
+  PagesSheet(const BookPaginator& book, std::vector<int> pages, ReaderPaper paper)
+      : book_(book), pages_(std::move(pages)), paper_(paper) {
+    const QSize page = book.pageSize().toSize();
+    setFixedSize(int(pages_.size()) * (page.width() + kGap), page.height());
+  }
+  static constexpr int kGap = 12;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::gray);
+    for (size_t i = 0; i < pages_.size(); ++i) {
+      p.save();
+      p.translate(int(i) * (book_.pageSize().width() + kGap), 0);
+      paintBookPage(p, book_, pages_[i], paper_);
+      p.restore();
+    }
+  }
+
+ private:
+  const BookPaginator& book_;
+  std::vector<int> pages_;
+  ReaderPaper paper_;
+};
+
+bool close(QRgb got, const QColor& want, int tol) {
+  return std::abs(qRed(got) - want.red()) <= tol && std::abs(qGreen(got) - want.green()) <= tol &&
+         std::abs(qBlue(got) - want.blue()) <= tol;
+}
+
+int countNear(const QImage& img, const QRectF& box, const QColor& want, int tol) {
+  int n = 0;
+  const QRect r = box.toAlignedRect().intersected(img.rect());
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x)
+      if (close(img.pixel(x, y), want, tol)) ++n;
+  return n;
+}
+
+QRect inkBounds(const QImage& img, const QRectF& box, const QColor& paper) {
+  QRect out;
+  const QRect r = box.toAlignedRect().intersected(img.rect());
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x)
+      if (!close(img.pixel(x, y), paper, 60)) out |= QRect(x, y, 1, 1);
+  return out;
+}
+
+}  // namespace
+
+TEST(BookPagePainter, TitleOpeningAndMiddlePagesOnEveryPaper) {
+  BookPaginator book;
+  const QSizeF size(400, 600);
+  loadFixture(book, {}, size);
+  const int opening = 1;
+  // A page inside the long paragraph of part two, neither its first nor its last.
+  const int middle = book.pageFor({QStringLiteral("12"), 0}) + 1;
+  ASSERT_EQ(book.page(middle).part, 1);
+  ASSERT_EQ(book.page(middle + 1).part, 1);
+  const QRectF col = book.column();
+  const double pageStep = size.width() + PagesSheet::kGap;
+  const char* const names[] = {"day", "sepia", "night"};
+
+  for (ReaderPaper paper : {ReaderPaper::Day, ReaderPaper::Sepia, ReaderPaper::Night}) {
+    const char* name = names[int(paper)];
+    SCOPED_TRACE(name);
+    const BookPalette pal = bookPalette(BookTheme::Rose, paper);
+    PagesSheet sheet(book, {0, opening, middle}, paper);
+    testsupport::renderToPng(&sheet, QStringLiteral("book_pages_%1").arg(QLatin1String(name)));
+    const QImage img = sheet.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const auto at = [&](int page, QPointF p) { return img.pixel(int(page * pageStep + p.x()), int(p.y())); };
+    const auto box = [&](int page, QRectF r) { return r.translated(page * pageStep, 0); };
+
+    // Title page: the format's design on the paper.
+    EXPECT_TRUE(near(at(0, {4, 4}), pal.paper, 2));
+    const TitlePageLayout title =
+        titlePageLayout(QRectF(QPointF(), size), TitleDesign::Rule, kTitle, kAuthor);
+    EXPECT_GT(countNear(img, box(0, title.title), pal.heading, 40), 60);
+
+    // Opening page: the heading in the theme's colour, its rule in the accent, no header above.
+    const auto open = book.lines(opening);
+    ASSERT_EQ(open[0].para, -1);
+    EXPECT_GT(
+        countNear(img, box(1, QRectF(col.left(), open[0].top, col.width(), open[0].height)), pal.heading, 40),
+        60);
+    const BookLine& ruled =
+        *std::find_if(open.begin(), open.end(), [](const BookLine& l) { return l.ruleBelow; });
+    EXPECT_TRUE(near(at(1, {col.center().x(), std::round(ruled.top + ruled.height) - 1}), pal.accent, 4));
+    EXPECT_TRUE(
+        inkBounds(img, box(1, QRectF(0, 0, size.width(), kBookPageStyle.marginY)), pal.paper).isEmpty());
+    // The red clause stays inside the line that holds it; the rest of the page has no red.
+    const QColor red = pal.colour(BookColour::Red);
+    const BookLine& redLine =
+        *std::find_if(open.begin(), open.end(), [](const BookLine& l) { return l.para == 1 && l.line == 0; });
+    const QRectF redBox(col.left(), redLine.top, col.width(), redLine.height);
+    const int redIn = countNear(img, box(1, redBox), red, 30);
+    EXPECT_GT(redIn, 40);
+    EXPECT_EQ(countNear(img, box(1, QRectF(QPointF(), size)), red, 30), redIn);
+
+    // Middle page: muted header and footer, progress line, justified lines flush on both sides.
+    const QRect header =
+        inkBounds(img, box(2, QRectF(0, 0, size.width(), kBookPageStyle.marginY)), pal.paper);
+    EXPECT_FALSE(header.isEmpty());
+    const QRectF footBand(0, size.height() - kBookPageStyle.marginY, size.width(),
+                          kBookPageStyle.marginY - 3);
+    EXPECT_FALSE(inkBounds(img, box(2, footBand), pal.paper).isEmpty());
+    const double share = double(middle + 1) / book.pageCount();
+    EXPECT_TRUE(near(at(2, {size.width() * share - 3, size.height() - 1}), pal.accent, 4));
+    EXPECT_TRUE(near(at(2, {size.width() * share + 3, size.height() - 1}),
+                     testsupport::over(withAlphaPct(pal.ink, 12), pal.paper), 4));
+    const auto lines = book.lines(middle);
+    for (const BookLine& l : lines) {
+      const QRect ink =
+          inkBounds(img, box(2, QRectF(col.left() - 4, l.top, col.width() + 8, l.height)), pal.paper);
+      ASSERT_FALSE(ink.isEmpty());
+      EXPECT_LE(std::abs(ink.left() - box(2, col).left()), 3) << l.line;
+      EXPECT_LE(std::abs(box(2, col).right() - ink.right() - 1), 4) << l.line;
+    }
+    // Nothing of the text reaches the bottom margin; the footer stands clear below it.
+    const double lastBottom = lines.back().top + lines.back().height;
+    EXPECT_TRUE(inkBounds(img,
+                          box(2, QRectF(0, lastBottom, size.width(),
+                                        size.height() - kBookPageStyle.marginY - lastBottom + 4)),
+                          pal.paper)
+                    .isEmpty());
+  }
+}
+
+TEST(BookPagePainter, FooterCountsInBengaliDigits) {
+  EXPECT_EQ(bookPageFooter(0, 1), QStringLiteral("পৃষ্ঠা ১ / ১"));
+  EXPECT_EQ(bookPageFooter(11, 240), QStringLiteral("পৃষ্ঠা ১২ / ২৪০"));
+}
