@@ -376,5 +376,6 @@ TEST(ReplyFuzz, NoCrashAndNoSuccessOnAnAnswerThatIsNotAWholeObject) {
                           << i << ")";
   }
   RecordProperty("replies", int(replies));
+  LiveApi::_lastPing = 0;  // a ping stamped on this test's clock would hold back the next test's
   for (auto it = kinds.cbegin(); it != kinds.cend(); ++it) EXPECT_GT(it.value(), 0) << it.key().toStdString();
 }
