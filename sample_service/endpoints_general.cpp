@@ -846,13 +846,18 @@ SampleReply getWriterSales(SampleContext& ctx, const Json& body) {
     totalRoyalty += cs.second * percent / 100;
     stories.push_back(std::move(row));
   }
+  // Read before `f` grows: adding keys moves its members, and references into it would dangle.
   const Json& months = asList(json::at(f, "months"));
-  const Json& last = json::at(months, qsizetype(months.size()) - 1);
-  const Json& before = json::at(months, qsizetype(months.size()) - 2);
+  const auto royaltyOf = [&months](qsizetype i) {
+    const Json& v = json::at(json::at(months, i), "royalty");
+    return v.is_null() ? Json(0) : v;
+  };
+  Json thisMonth = royaltyOf(qsizetype(months.size()) - 1);
+  Json lastMonth = royaltyOf(qsizetype(months.size()) - 2);
   f["grand_total_royalty"] = totalRoyalty;
   f["total_copies"] = totalCopies;
-  f["this_month"] = json::at(last, "royalty").is_null() ? Json(0) : json::at(last, "royalty");
-  f["last_month"] = json::at(before, "royalty").is_null() ? Json(0) : json::at(before, "royalty");
+  f["this_month"] = std::move(thisMonth);
+  f["last_month"] = std::move(lastMonth);
   f["stories"] = std::move(stories);
   f["now_bd"] = json::of(nowBd());
   return SampleReply::ok(std::move(f));

@@ -2,10 +2,64 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace json {
 
+namespace {
+
+// Bracket depth outside strings, stopping as soon as it passes the limit: cheaper than the parse,
+// and it keeps a deep text from ever being built (the ordered object copies members recursively).
+bool textWithinDepth(const QByteArray& bytes, int limit) {
+  int depth = 0;
+  bool inString = false;
+  bool escaped = false;
+  for (const char c : bytes) {
+    if (inString) {
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        inString = false;
+      continue;
+    }
+    switch (c) {
+      case '"':
+        inString = true;
+        break;
+      case '[':
+      case '{':
+        if (++depth > limit) return false;
+        break;
+      case ']':
+      case '}':
+        if (depth > 0) --depth;
+        break;
+      default:
+        break;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool withinDepth(const Json& v, int limit) {
+  std::vector<std::pair<const Json*, int>> stack{{&v, 0}};
+  while (!stack.empty()) {
+    const auto [value, depth] = stack.back();
+    stack.pop_back();
+    if (!value->is_structured()) continue;
+    if (depth + 1 > limit) return false;
+    for (const Json& child : *value) stack.emplace_back(&child, depth + 1);
+  }
+  return true;
+}
+
 std::optional<Json> parse(const QByteArray& bytes) {
+  if (!textWithinDepth(bytes, kMaxDepth)) return std::nullopt;
   Json v = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, /*allow_exceptions=*/false);
   if (v.is_discarded()) return std::nullopt;
   return v;
@@ -78,11 +132,12 @@ static qint64 clampToInt(double d) {
 }
 
 qint64 asInt(const Json& v) {
-  if (v.is_number_integer()) return v.get<qint64>();
+  // Unsigned first: nlohmann counts unsigned numbers as integers too.
   if (v.is_number_unsigned()) {
     const auto u = v.get<quint64>();
-    return u > quint64(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max() : qint64(u);
+    return u > quint64(std::numeric_limits<qint64>::max()) ? 0 : qint64(u);
   }
+  if (v.is_number_integer()) return v.get<qint64>();
   if (v.is_number_float()) return clampToInt(v.get<double>());
   if (v.is_string()) {
     const QString s = QString::fromStdString(v.get<std::string>()).trimmed();
@@ -106,7 +161,7 @@ double asDouble(const Json& v, double fallback) {
   return fallback;
 }
 
-QString textForm(const Json& v) {
+static QString textFormAt(const Json& v, int depth) {
   if (v.is_string()) return QString::fromStdString(v.get<std::string>());
   if (v.is_null()) return QStringLiteral("null");
   if (v.is_boolean()) return v.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
@@ -118,19 +173,22 @@ QString textForm(const Json& v) {
     return QString::fromStdString(v.dump());
   }
   if (v.is_number()) return QString::fromStdString(v.dump());
+  if (v.is_structured() && depth >= json::kMaxDepth) return {};
   if (v.is_array()) {
     QStringList parts;
-    for (const auto& e : v) parts << textForm(e);
+    for (const auto& e : v) parts << textFormAt(e, depth + 1);
     return u'[' + parts.join(QStringLiteral(", ")) + u']';
   }
   if (v.is_object()) {
     QStringList parts;
     for (auto it = v.begin(); it != v.end(); ++it)
-      parts << QString::fromStdString(it.key()) + QStringLiteral(": ") + textForm(it.value());
+      parts << QString::fromStdString(it.key()) + QStringLiteral(": ") + textFormAt(it.value(), depth + 1);
     return u'{' + parts.join(QStringLiteral(", ")) + u'}';
   }
   return {};
 }
+
+QString textForm(const Json& v) { return textFormAt(v, 0); }
 
 QString asText(const Json& v) {
   if (v.is_string() || v.is_number() || v.is_boolean()) return textForm(v);

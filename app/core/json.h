@@ -11,8 +11,15 @@ using Json = nlohmann::ordered_json;
 
 namespace json {
 
-// Parses a whole text; nullopt when it is not JSON. Never throws.
+// Deepest nesting of arrays and objects accepted from outside. Nothing the service sends comes near;
+// copies, comparisons and printing of values recurse once per level, so this bounds the stack.
+constexpr int kMaxDepth = 256;
+
+// Parses a whole text; nullopt when it is not JSON or nests deeper than kMaxDepth. Every JSON text
+// from outside (replies, stored preferences, notification data) goes through here. Never throws.
 std::optional<Json> parse(const QByteArray& bytes);
+// Whether a value already in memory nests no deeper than `limit` (checked without recursion).
+bool withinDepth(const Json& v, int limit = kMaxDepth);
 // Compact text of a value (UTF-8), invalid UTF-8 replaced rather than thrown on.
 QByteArray dump(const Json& v);
 
@@ -29,6 +36,7 @@ const Json& at(const Json& v, qsizetype index);
 }  // namespace json
 
 // A number truncated towards zero, numeric text parsed (a decimal text truncated), anything else 0.
+// An unsigned number above the signed range reads as 0.
 qint64 asInt(const Json& v);
 // A finite number or numeric text; anything else the fallback.
 double asDouble(const Json& v, double fallback = 0.0);
@@ -49,7 +57,8 @@ std::optional<qint64> parseWholeNumber(const Json& v);
 const Json& asList(const Json& v);
 const Json& asMap(const Json& v);
 // The JSON text form of any value as a loosely typed script language prints it:
-// null → "null", 3 → "3", 2.5 → "2.5", true → "true", text as it stands.
+// null → "null", 3 → "3", 2.5 → "2.5", true → "true", text as it stands. Lists and maps nested
+// deeper than json::kMaxDepth print as empty text below that level.
 QString textForm(const Json& v);
 
 // Strict number parsing of text: optional blanks around, optional sign "-", digits, an optional

@@ -1,9 +1,11 @@
 #include "prefs.h"
 
+#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <memory>
@@ -24,7 +26,27 @@ std::unique_ptr<Prefs>& cacheSlot() {
 }
 }  // namespace
 
-Prefs::Prefs(QString filePath) : path_(std::move(filePath)) { reload(); }
+// A kill during a write leaves the atomic writer's temporary file ("prefs.json.XXXXXX") behind for
+// ever: such leftovers go at start. A young one may belong to another instance writing right now.
+void Prefs::removeLeftovers() const {
+  const QFileInfo target(path_);
+  QDir dir = target.absoluteDir();
+  if (!dir.exists()) return;
+  static const QRegularExpression suffix(QStringLiteral("^[A-Za-z0-9]{6}$"));
+  const QString prefix = target.fileName() + u'.';
+  const QDateTime now = QDateTime::currentDateTimeUtc();
+  const auto entries = dir.entryInfoList({prefix + QStringLiteral("??????")}, QDir::Files | QDir::Hidden);
+  for (const QFileInfo& f : entries) {
+    if (!suffix.match(f.fileName().mid(prefix.size())).hasMatch()) continue;
+    if (f.lastModified().toUTC().secsTo(now) < kLeftoverAgeSecs) continue;
+    if (!QFile::remove(f.absoluteFilePath())) qDebug() << "prefs: a leftover temporary file stays";
+  }
+}
+
+Prefs::Prefs(QString filePath) : path_(std::move(filePath)) {
+  removeLeftovers();
+  reload();
+}
 
 Prefs& Prefs::main() {
   auto& p = mainSlot();

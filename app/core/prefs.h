@@ -1,6 +1,7 @@
 #pragma once
 // The preferences store: one typed JSON file, kept in memory, written atomically (mode 0600) on
 // every change. Keys are opaque text. Reads never fail; a failed write is reported and ignored.
+// Temporary files a killed write left beside the store are removed when it is opened.
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -43,7 +44,11 @@ class Prefs {
   // Test hook: makes every later write fail as a full disk would.
   void setFailWrites(bool fail) { failWrites_ = fail; }
 
+  // Temporary files younger than this are left alone (another instance may be writing).
+  static constexpr qint64 kLeftoverAgeSecs = 60;
+
  private:
+  void removeLeftovers() const;
   bool save();
   QString path_;
   Json data_ = Json::object();

@@ -1,12 +1,8 @@
 // The endpoint operations of the general service: each builds its body, posts it and answers the
-// decoded reply; the profile picture goes as a multipart upload straight through the HTTP client.
+// decoded reply; the profile picture goes as a multipart upload, one send around the JSON road.
 #include <QFile>
 #include <QFileInfo>
-#include <QHttpMultiPart>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <qcoro/qcoronetworkreply.h>
+#include <QRandomGenerator>
 
 #include "api_service.h"
 #include "core/clock.h"
@@ -27,6 +23,50 @@ QCoro::Task<ApiReply> tokenOnly(QString endpoint) { return apiPost(std::move(end
 
 // The session a reply may still change: only the one the request was sent for.
 bool sameSession(const std::optional<QString>& sentWith) { return isSignedIn() && sessionToken == sentWith; }
+
+// A multipart form body built in full before it is sent, so the send can be made exactly once.
+class MultipartForm {
+ public:
+  MultipartForm() {
+    // Random, and long enough that no file holds it by chance; checked anyway when the body is built.
+    boundary_ = "vellumo-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36) +
+                QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+  }
+  void addField(const QByteArray& name, const QByteArray& value) {
+    parts_.append({"Content-Disposition: form-data; name=\"" + name + '"', value});
+  }
+  void addFile(const QByteArray& name, const QByteArray& fileName, const QByteArray& type,
+               const QByteArray& data) {
+    parts_.append({"Content-Disposition: form-data; name=\"" + name + "\"; filename=\"" + fileName +
+                       "\"\r\nContent-Type: " + type,
+                   data});
+  }
+  QByteArray contentType() {
+    build();
+    return "multipart/form-data; boundary=\"" + boundary_ + '"';
+  }
+  QByteArray body() {
+    build();
+    return body_;
+  }
+
+ private:
+  void build() {
+    if (!body_.isEmpty()) return;
+    const auto clash = [this]() {
+      for (const auto& p : parts_)
+        if (p.first.contains(boundary_) || p.second.contains(boundary_)) return true;
+      return false;
+    };
+    while (clash()) boundary_ += QByteArray::number(QRandomGenerator::global()->generate(), 36);
+    for (const auto& p : parts_)
+      body_ += "--" + boundary_ + "\r\n" + p.first + "\r\n\r\n" + p.second + "\r\n";
+    body_ += "--" + boundary_ + "--\r\n";
+  }
+  QByteArray boundary_;
+  QList<QPair<QByteArray, QByteArray>> parts_;
+  QByteArray body_;
+};
 
 // The file name as a header parameter: quotes and backslashes escaped, line breaks dropped.
 QByteArray dispositionFileName(const QString& path) {
@@ -235,46 +275,18 @@ QCoro::Task<ApiReply> ApiService::uploadProfilePicture(QString filePath) {
   const QByteArray bytes = file.readAll();
   file.close();
 
-  auto* form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-  QHttpPart tokenPart;
-  tokenPart.setHeader(QNetworkRequest::ContentDispositionHeader, QByteArray("form-data; name=\"token\""));
-  tokenPart.setBody(sessionToken.value_or(QString()).toUtf8());
-  form->append(tokenPart);
-  QHttpPart filePart;
-  filePart.setHeader(
-      QNetworkRequest::ContentDispositionHeader,
-      QByteArray("form-data; name=\"profile_picture\"; filename=\"") + dispositionFileName(filePath) + '"');
-  filePart.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/octet-stream"));
-  filePart.setBody(bytes);
-  form->append(filePart);
-
-  QNetworkRequest request(QUrl(NetClient::apiUrl(QStringLiteral("upload_profile_picture.php"))));
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-  QNetworkReply* reply = NetClient::_client()->post(request, form);
-  form->setParent(reply);
-
-  // No deadline for the whole upload (a slow line may need long), but one for silence: a stalled
-  // upload ends as a failure instead of keeping the page busy for ever.
-  auto* idle = new ClockTimer(reply);
-  QObject::connect(idle, &ClockTimer::timeout, reply, [reply]() {
-    if (!reply->isFinished()) reply->abort();
-  });
-  const auto progressed = [idle]() { idle->start(kUploadIdleTimeoutMs, false); };
-  QObject::connect(reply, &QNetworkReply::uploadProgress, idle, progressed);
-  QObject::connect(reply, &QNetworkReply::downloadProgress, idle, progressed);
-  QObject::connect(reply, &QNetworkReply::metaDataChanged, idle, progressed);
-  progressed();
-
-  co_await reply;
-  reply->deleteLater();
-
-  const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-  // 4xx and 5xx arrive as errors that still carry their body; a body with no status is no reply.
-  if (!status.isValid() || reply->error() == QNetworkReply::OperationCanceledError)
-    co_return ApiReply::failure();
-  const auto decoded = NetClient::_decode(reply->readAll(), reply->rawHeader("Content-Type"));
-  if (!decoded) co_return ApiReply::failure();
-  auto object = json::parse(decoded->toUtf8());
+  MultipartForm form;
+  form.addField("token", sessionToken.value_or(QString()).toUtf8());
+  form.addFile("profile_picture", dispositionFileName(filePath), "application/octet-stream", bytes);
+  // One send: a picture that may have reached the service is never sent again. No deadline for
+  // the whole upload (a slow line may need long), but one for silence.
+  const QUrl url(NetClient::apiUrl(QStringLiteral("upload_profile_picture.php")));
+  NetHeaders headers;
+  headers.append({QByteArray("Content-Type"), form.contentType()});
+  const NetResult r = co_await NetClient::upload(url, headers, form.body(), kUploadIdleTimeoutMs);
+  // 4xx and 5xx still carry their body; a cut or missing answer is a failure.
+  if (!r.ok()) co_return ApiReply::failure();
+  auto object = json::parse(r.response->text.toUtf8());
   if (!object || !object->is_object()) co_return ApiReply::failure();
   ApiReply result(std::move(*object));
   if (result.success() && sameSession(sentWith))

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QStringList>
+#include <algorithm>
 #include <limits>
 
 #include "core/clock.h"
@@ -125,28 +126,50 @@ QCoro::Task<> CrmTracker::_load() {
   co_await loading_.run([]() { return readStored(); });
 }
 
+namespace {
+
+// The events of a stored queue text that are objects; nullopt when it is not a JSON array.
+std::optional<QList<std::shared_ptr<TrackerEvent>>> eventsOf(const std::optional<QString>& text) {
+  if (!text || text->isEmpty()) return std::nullopt;
+  const auto stored = json::parse(text->toUtf8());
+  if (!stored || !stored->is_array()) return std::nullopt;
+  QList<std::shared_ptr<TrackerEvent>> out;
+  for (const Json& e : *stored)
+    if (e.is_object()) out.append(std::make_shared<TrackerEvent>(e));
+  return out;
+}
+
+bool contains(const QList<std::shared_ptr<TrackerEvent>>& list, const TrackerEvent& e) {
+  for (const auto& x : list)
+    if (*x == e) return true;
+  return false;
+}
+
+}  // namespace
+
 QCoro::Task<> CrmTracker::readStored() {
   _loaded = true;  // tried once per run, also when it fails
   try {
-    std::optional<QString> text = co_await SecretStore::read(kQueueKey);
-    if (!text) {
-      // A plain copy left by an earlier version moves into the protected store and leaves the prefs.
-      if (const auto plain = Prefs::main().getString(kQueueKey)) {
-        text = plain;
-        co_await SecretStore::write(kQueueKey, *plain);
-        Prefs::main().remove(kQueueKey);
+    const std::optional<QString> text = co_await SecretStore::read(kQueueKey);
+    const std::optional<QString> plainText = Prefs::main().getString(kQueueKey);
+    auto all = eventsOf(text).value_or(QList<std::shared_ptr<TrackerEvent>>());
+    // A plain copy in the preferences: left by an earlier version, or written while no protected
+    // store was at hand. Its events join the protected ones (once each).
+    const auto plain = eventsOf(plainText);
+    _inTheClear.clear();
+    if (plain) {
+      for (const auto& e : *plain) {
+        if (contains(all, *e)) continue;
+        all.append(e);
+        _inTheClear.append(e);
       }
     }
-    if (!text || text->isEmpty()) co_return;
-    const auto stored = json::parse(text->toUtf8());
-    if (!stored || !stored->is_array()) co_return;
     // In front of anything this run queued while the read was out: the stored events are older.
-    QList<std::shared_ptr<TrackerEvent>> all;
-    for (const Json& e : *stored)
-      if (e.is_object()) all.append(std::make_shared<TrackerEvent>(e));
     all.append(_queue);
     _queue = std::move(all);
     trimQueue();
+    // The plain copy leaves the preferences only once the protected store holds its events.
+    if (plainText) co_await _persist();
   } catch (...) {
   }
 }
@@ -155,7 +178,25 @@ QCoro::Task<> CrmTracker::_persist() {
   try {
     Json all = Json::array();
     for (const auto& e : _queue) all.push_back(*e);
-    co_await SecretStore::write(kQueueKey, QString::fromUtf8(json::dump(all)));
+    if (co_await SecretStore::write(kQueueKey, QString::fromUtf8(json::dump(all)))) {
+      _inTheClear.clear();
+      Prefs::main().remove(kQueueKey);
+      co_return;
+    }
+    // No protected store: the events that hold no token (a guest's), and those an earlier version
+    // already left in the clear, are kept in the preferences; events holding a token stay in
+    // memory only, so no token is ever written in the clear.
+    Json plain = Json::array();
+    for (const auto& e : _queue) {
+      const bool wasClear = std::any_of(_inTheClear.cbegin(), _inTheClear.cend(),
+                                        [&e](const std::weak_ptr<TrackerEvent>& w) { return w.lock() == e; });
+      if (tokenOf(*e).isEmpty() || wasClear) plain.push_back(*e);
+    }
+    const QString plainText = QString::fromUtf8(json::dump(plain));
+    if (plain.empty())
+      Prefs::main().remove(kQueueKey);
+    else if (Prefs::main().getString(kQueueKey) != plainText)
+      Prefs::main().setString(kQueueKey, plainText);
   } catch (...) {
   }
 }
@@ -194,10 +235,9 @@ QCoro::Task<> CrmTracker::pass() {
       const NetResult r =
           co_await NetClient::post(NetClient::apiUrl(QStringLiteral("crm_event.php")),
                                    QString::fromUtf8(json::dump(body)), NetClient::jsonHeaders());
-      if (!r.ok()) break;
-      // A busy or failing service (and "too many requests") keeps the batch for the next pass.
-      const int status = r.response->status;
-      if (status >= 500 || status == 429) break;
+      // A busy or failing service (and "too many requests"), and anything that is not the service
+      // answering in JSON (a captive portal's page, an empty or redirect answer), keep the batch.
+      if (!r.ok() || !_answeredByService(*r.response)) break;
       // By identity: events queued while the batch was out stay.
       for (const auto& e : batch)
         if (const qsizetype i = _queue.indexOf(e); i >= 0) _queue.removeAt(i);
@@ -205,6 +245,14 @@ QCoro::Task<> CrmTracker::pass() {
     }
   } catch (...) {
   }
+}
+
+bool CrmTracker::_answeredByService(const NetResponse& response) {
+  const int status = response.status;
+  const bool settled = (status >= 200 && status < 300) || (status >= 400 && status < 500 && status != 429);
+  if (!settled) return false;
+  const auto v = json::parse(response.text.toUtf8());
+  return v && v->is_object();
 }
 
 QString CrmTracker::_playReferrer() { return Prefs::main().getString(kPlayReferrerKey).value_or(QString()); }
@@ -242,6 +290,7 @@ QCoro::Task<> CrmTracker::_queueAcquisitionIfNeeded() {
 
 void CrmTracker::_resetForTests() {
   _queue.clear();
+  _inTheClear.clear();
   _recent.clear();
   _loaded = false;
   if (_timer) _timer->stop();

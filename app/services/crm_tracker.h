@@ -12,6 +12,7 @@
 
 #include "core/json.h"
 #include "core/single_flight.h"
+#include "services/net_client.h"
 
 class ClockTimer;
 
@@ -50,13 +51,20 @@ class CrmTracker {
   static inline std::map<QString, qint64> _recent;            // "name:sid" → last accepted ms
   static inline bool _loaded = false;
   static inline QPointer<ClockTimer> _timer;
+  // Events read from a plain copy in the preferences (already in the clear there).
+  static inline QList<std::weak_ptr<TrackerEvent>> _inTheClear;
   static bool _flushing() { return flight_.running(); }
 
   static QCoro::Task<> _add(QString name, Json storyId, Json episodeId, qint64 value, QString meta,
                             int dedupeSeconds);
   static void _schedule(int seconds);
   static QCoro::Task<> _load();
+  // The whole queue into the protected store; without one, only what holds no token (and what an
+  // earlier version left in the clear) goes to the preferences, the rest stays in memory.
   static QCoro::Task<> _persist();
+  // Whether the service itself settled a batch: a JSON object answered with a status of 2xx or of
+  // 4xx other than 429. Anything else keeps the batch.
+  static bool _answeredByService(const NetResponse& response);
   static QCoro::Task<> _queueAcquisitionIfNeeded();
   static QString _playReferrer();
   // Forgets everything held in memory, as a restart would; the stores are kept (tests).

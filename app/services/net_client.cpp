@@ -178,13 +178,23 @@ int sendsInFlight = 0;
 struct SendFlags {
   bool timedOut = false;
   bool connectTimedOut = false;
+  bool idle = false;
   bool sent = false;
   bool sslErrors = false;
 };
 
-// One send, without following redirects, bounded by a whole-send deadline of our own.
+// Limits of one send: a whole-send deadline (0: none), or a limit on silence (0: none); without a
+// silence limit, a connection not open within the connect time-out is given up.
+struct SendLimits {
+  qint64 deadlineMs = 0;
+  qint64 idleMs = 0;
+};
+
+// One send, without following redirects. The body is readable once, so the HTTP client never sends
+// it again by itself; a body that ends before its announced length (or a broken chunked body)
+// arrives as a closed connection and is a failure, never a response.
 QCoro::Task<NetResult> sendOnce(QUrl url, const NetHeaders& headers, const QByteArray& body,
-                                qint64 timeoutMs) {
+                                SendLimits limits) {
   QNetworkRequest req(url);
   req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
   req.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
@@ -204,22 +214,40 @@ QCoro::Task<NetResult> sendOnce(QUrl url, const NetHeaders& headers, const QByte
   QObject::connect(reply, &QNetworkReply::requestSent, reply, [flags]() { flags->sent = true; });
   QObject::connect(reply, &QNetworkReply::sslErrors, reply,
                    [flags](const QList<QSslError>&) { flags->sslErrors = true; });
-  Clock::callLater(timeoutMs, reply, [reply, flags]() {
-    if (reply->isFinished()) return;
-    flags->timedOut = true;
-    reply->abort();
-  });
-  // A connection that is not open (and the request not written) within 15 s is given up.
-  Clock::callLater(NetClient::kConnectTimeoutMs, reply, [reply, flags]() {
-    if (reply->isFinished() || flags->sent) return;
-    flags->connectTimedOut = true;
-    reply->abort();
-  });
+  if (limits.deadlineMs > 0) {
+    Clock::callLater(limits.deadlineMs, reply, [reply, flags]() {
+      if (reply->isFinished()) return;
+      flags->timedOut = true;
+      reply->abort();
+    });
+  }
+  if (limits.idleMs > 0) {
+    // A slow line may need long for a large body, but a silent one ends.
+    auto* idle = new ClockTimer(reply);
+    QObject::connect(idle, &ClockTimer::timeout, reply, [reply, flags]() {
+      if (reply->isFinished()) return;
+      flags->idle = true;
+      reply->abort();
+    });
+    const auto progressed = [idle, ms = limits.idleMs]() { idle->start(ms, false); };
+    QObject::connect(reply, &QNetworkReply::uploadProgress, idle, progressed);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, idle, progressed);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, idle, progressed);
+    progressed();
+  } else {
+    // A connection that is not open (and the request not written) within 15 s is given up.
+    Clock::callLater(NetClient::kConnectTimeoutMs, reply, [reply, flags]() {
+      if (reply->isFinished() || flags->sent) return;
+      flags->connectTimedOut = true;
+      reply->abort();
+    });
+  }
 
   co_await reply;
   reply->deleteLater();
 
-  if (flags->timedOut) co_return NetResult{std::nullopt, makeError(NetError::Kind::Timeout, "timeout", url)};
+  if (flags->timedOut || flags->idle)
+    co_return NetResult{std::nullopt, makeError(NetError::Kind::Timeout, "timeout", url)};
   // Not provably unsent: the news that the request went out may simply not have arrived yet.
   if (flags->connectTimedOut)
     co_return NetResult{std::nullopt, makeError(NetError::Kind::Connection, "Connection timed out", url)};
@@ -229,7 +257,8 @@ QCoro::Task<NetResult> sendOnce(QUrl url, const NetHeaders& headers, const QByte
   // 4xx and 5xx arrive as errors that still carry their status and body. So does a 307/308 (or
   // an auth challenge): the HTTP client tries to rewind the body for its own follow-up, which the
   // once-only body refuses; the answer itself is complete and is ours to act on.
-  // A 400 comes as ProtocolInvalidOperationError.
+  // A 400 comes as ProtocolInvalidOperationError. A connection closed before the announced end of
+  // the body comes as RemoteHostClosedError, with the status already set: a failure.
   const bool httpLevel = code == 0 || (code > 200 && code < 300) || (code > 400 && code < 500) ||
                          code == QNetworkReply::ProtocolInvalidOperationError;
   if (status.isValid() && httpLevel) {
@@ -477,7 +506,7 @@ std::optional<QString> NetClient::_decode(const QByteArray& bytes, const QByteAr
 QCoro::Task<NetResult> NetClient::_postFollow(QUrl url, NetHeaders headers, QByteArray body,
                                               qint64 timeoutMs) {
   for (int send = 1;; ++send) {
-    NetResult r = co_await sendOnce(url, headers, body, timeoutMs);
+    NetResult r = co_await sendOnce(url, headers, body, SendLimits{timeoutMs, 0});
     if (!r.ok()) co_return r;
     NetResponse& resp = *r.response;
     const QByteArray location = resp.header("location");
@@ -497,6 +526,18 @@ QCoro::Task<NetResult> NetClient::_postFollow(QUrl url, NetHeaders headers, QByt
     resp.text = std::move(*text);
     co_return r;
   }
+}
+
+// ---- uploads ----
+
+QCoro::Task<NetResult> NetClient::upload(QUrl url, NetHeaders headers, QByteArray body, qint64 idleMs) {
+  NetResult r = co_await sendOnce(url, headers, body, SendLimits{0, idleMs});
+  if (!r.ok()) co_return r;
+  auto text = _decode(r.response->bytes, r.response->header("content-type"));
+  if (!text)
+    co_return NetResult{std::nullopt, makeError(NetError::Kind::Format, "invalid text encoding", url)};
+  r.response->text = std::move(*text);
+  co_return r;
 }
 
 // ---- expiry ----

@@ -68,6 +68,12 @@ class NetClient {
   static QCoro::Task<NetResult> post(QString url, QString body, NetHeaders headers = {},
                                      qint64 timeoutMs = kDefaultTimeoutMs);
 
+  // One send of a body that is not a JSON request (multipart uploads): only the given headers, no
+  // retries, no redirects followed, no deadline but `idleMs` without progress. Like every send it
+  // is made once (never re-sent by the HTTP client), and a body cut short is a failure. Leaves
+  // netErrorHint alone. The response text is decoded by its charset.
+  static QCoro::Task<NetResult> upload(QUrl url, NetHeaders headers, QByteArray body, qint64 idleMs);
+
   // {"Content-Type": "application/json"}, which every service sends.
   static NetHeaders jsonHeaders();
 

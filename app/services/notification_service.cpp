@@ -31,6 +31,8 @@ Json NotificationService::_decode(const std::optional<QString>& text) {
 }
 
 void NotificationService::_storeMessage(const PushMessage& message) {
+  // Stored two levels down in the list, which must stay readable: a deeper payload is not kept.
+  if (!json::withinDepth(message.data, json::kMaxDepth - 2)) return;
   const Json& data = asMap(message.data);
   auto pick = [&](const std::optional<QString>& fromNotification, const char* key) {
     if (fromNotification) return *fromNotification;
@@ -102,7 +104,7 @@ qint64 NotificationService::_storyId(const Json& data) {
 }
 
 bool NotificationService::canOpen(const Json& data) {
-  if (!data.is_object()) return false;
+  if (!data.is_object() || !json::withinDepth(data)) return false;
   const QString type = asText(json::at(data, "type"));
   if (type == u"stats" || type == u"challenge" || type == u"subscription") return true;
   if (type == u"story") return _storyId(data) >= 1;
@@ -110,7 +112,8 @@ bool NotificationService::canOpen(const Json& data) {
 }
 
 void NotificationService::openFromData(const Json& data) {
-  if (!data.is_object()) return;
+  // Nesting past the limit of everything read from outside counts as no payload.
+  if (!data.is_object() || !json::withinDepth(data)) return;
   const QString journey = asText(json::at(data, "journey"));
   if (!journey.isEmpty() && _trackOpen) _trackOpen(json::at(data, "story_id"), journey);
 

@@ -50,7 +50,8 @@ class NotificationService {
   // Removes the stored list and zeroes the counter; false when the store could not be written.
   static bool clearAll();
 
-  // Whether a payload has a page to open. A payload that is not a JSON object counts as none.
+  // Whether a payload has a page to open. A payload that is not a JSON object, or nests deeper than
+  // json::kMaxDepth, counts as none (also for openFromData; such a message is not stored either).
   static bool canOpen(const Json& data);
   // Opens the payload's page now, or keeps it until the app is ready and someone is signed in.
   static void openFromData(const Json& data);

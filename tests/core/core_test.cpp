@@ -1,6 +1,10 @@
 // Core run-time: tolerant JSON readers, the preferences store, notifiers, clock and single flight.
 #include <QFile>
+#include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
+#include <limits>
 #include <gtest/gtest.h>
 
 #include "core/clock.h"
@@ -38,6 +42,10 @@ TEST(JsonReaders, AsIntTable) {
       {"1e3", 1000},
       {"\"1e3\"", 1000},
       {"9007199254740993", 9007199254740993},
+      {"9223372036854775807", std::numeric_limits<qint64>::max()},
+      {"-9223372036854775808", std::numeric_limits<qint64>::min()},
+      {"9223372036854775808", 0},  // unsigned, above the signed range
+      {"18446744073709551615", 0},
   };
   for (const auto& c : cases) {
     auto v = json::parse(c.json);
@@ -105,6 +113,30 @@ TEST(JsonReaders, ParseRejectsGarbageAndKeepsKeyOrder) {
   EXPECT_DOUBLE_EQ(asDouble(*json::parse("\"nan\""), -1), -1);
 }
 
+TEST(JsonReaders, NestingIsBoundedWherePrintingRecurses) {
+  const auto nested = [](int depth, const QByteArray& inner = "1") {
+    return QByteArray(depth, '[') + inner + QByteArray(depth, ']');
+  };
+  EXPECT_TRUE(json::parse(nested(json::kMaxDepth)));
+  EXPECT_FALSE(json::parse(nested(json::kMaxDepth + 1)));
+  EXPECT_FALSE(json::parse("{\"a\":" + nested(json::kMaxDepth) + "}"));
+  EXPECT_FALSE(json::parse(nested(1'000'000)));
+  // Brackets inside texts, escaped quotes included, are not nesting.
+  const QByteArray inText = "[\"\\\"" + QByteArray(5000, '[') + "\"]";
+  ASSERT_TRUE(json::parse(inText));
+  EXPECT_EQ(json::parse(inText)->at(0).get<std::string>().size(), 5001u);
+
+  // Values built in memory are measured without recursion.
+  Json deep = 1;
+  for (int i = 0; i < 200'000; ++i) deep = Json::array({std::move(deep)});
+  EXPECT_FALSE(json::withinDepth(deep));
+  EXPECT_TRUE(json::withinDepth(*json::parse(nested(json::kMaxDepth))));
+  EXPECT_TRUE(json::withinDepth(Json("x"), 0));
+  // Printing stops descending at the limit.
+  EXPECT_EQ(textForm(deep).size(), 2 * json::kMaxDepth);
+  EXPECT_EQ(textForm(*json::parse(nested(3))), "[[[1]]]");
+}
+
 TEST(PrefsStore, KeepsTypesAcrossReloadAndWritesPrivately) {
   Isolation iso;
   Prefs& p = Prefs::main();
@@ -148,6 +180,29 @@ TEST(PrefsStore, SurvivesACrashMidWriteAndCorruptFiles) {
   p.reload();
   EXPECT_FALSE(p.loadedCleanly());
   EXPECT_FALSE(p.contains("keep"));
+}
+
+TEST(PrefsStore, TemporaryFilesOfAKilledWriteGoAtStart) {
+  QTemporaryDir dir;
+  const QString store = dir.filePath("prefs.json");
+  const auto make = [&](const QString& name, qint64 ageSecs) {
+    QFile f(dir.filePath(name));
+    f.open(QIODevice::WriteOnly);
+    f.write("{\"half");
+    f.flush();
+    f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-ageSecs), QFileDevice::FileModificationTime);
+  };
+  make("prefs.json.a1B2c3", 3600);   // left by a write killed an hour ago
+  make("prefs.json.Zz9Yy8", 30);     // young: another instance may be writing it now
+  make("prefs.json.bak", 3600);      // not the writer's name form
+  make("prefs.json.a1B2c3d", 3600);  // neither
+  make("other.json.a1B2c3", 3600);   // another store's
+  Prefs p(store);
+  EXPECT_TRUE(p.setString("k", "v"));
+  QStringList left = QDir(dir.path()).entryList(QDir::Files);
+  left.sort();
+  EXPECT_EQ(left.join(u' ').toStdString(),
+            "other.json.a1B2c3 prefs.json prefs.json.Zz9Yy8 prefs.json.a1B2c3d prefs.json.bak");
 }
 
 TEST(NotifierTest, TellsOnChangeAndForgetsDeadReceivers) {

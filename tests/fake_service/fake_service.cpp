@@ -22,6 +22,35 @@ FakeResponse FakeResponse::text(const QByteArray& body, int status, const QByteA
   return r;
 }
 
+FakeResponse FakeResponse::rawBytes(const QByteArray& bytes) {
+  FakeResponse r;
+  r.raw = bytes;
+  return r;
+}
+
+namespace {
+QByteArray head(int status, const QByteArray& extra) {
+  return "HTTP/1.1 " + QByteArray::number(status) +
+         " X\r\nContent-Type: application/json; charset=utf-8\r\n" + extra + "Connection: close\r\n\r\n";
+}
+}  // namespace
+
+FakeResponse FakeResponse::shortBody(const QByteArray& body, int announced, int status) {
+  return rawBytes(head(status, "Content-Length: " + QByteArray::number(announced) + "\r\n") + body);
+}
+
+FakeResponse FakeResponse::brokenChunked(const QByteArray& body, const QByteArray& form, int status) {
+  QByteArray out = head(status, "Transfer-Encoding: chunked\r\n");
+  const QByteArray size = QByteArray::number(body.size(), 16);
+  if (form == "cut")
+    out += QByteArray::number(body.size() + 40, 16) + "\r\n" + body;
+  else if (form == "garbage")
+    out += size + "\r\n" + body + "\r\nzz\r\n" + body + "\r\n0\r\n\r\n";
+  else
+    out += size + "\r\n" + body + "\r\n";
+  return rawBytes(out);
+}
+
 FakeService::FakeService(QObject* parent) : QObject(parent), server_(new QTcpServer(this)) {
   server_->listen(QHostAddress::LocalHost, 0);
   connect(server_, &QTcpServer::newConnection, this, [this]() {
@@ -126,6 +155,11 @@ void FakeService::answer(QTcpSocket* s, const FakeRequest& r) {
 void FakeService::write(QTcpSocket* s, const FakeResponse& resp) {
   if (resp.drop) {
     s->abort();
+    return;
+  }
+  if (!resp.raw.isEmpty()) {
+    s->write(resp.raw);
+    s->disconnectFromHost();
     return;
   }
   int status = resp.status;

@@ -32,9 +32,18 @@ struct FakeResponse {
   QString redirectTo;                            // sets Location (status defaults to 302 when status is 200)
   bool drop = false;                             // close the connection without answering
   bool stall = false;                            // never answer (the client's deadline must end it)
+  QByteArray raw;  // when set, written as it stands (status line, headers, body), then the connection closes
 
   static FakeResponse json(const QByteArray& body, int status = 200);
   static FakeResponse text(const QByteArray& body, int status, const QByteArray& contentType = "text/html");
+  // Exactly these bytes on the wire, then a close.
+  static FakeResponse rawBytes(const QByteArray& bytes);
+  // A JSON body that announces `announced` bytes (more than it has), then a close.
+  static FakeResponse shortBody(const QByteArray& body, int announced, int status = 200);
+  // A chunked JSON body that breaks off: `form` "unterminated" closes before the last (empty) chunk,
+  // "cut" closes inside a chunk, "garbage" sends a chunk size that is not hexadecimal.
+  static FakeResponse brokenChunked(const QByteArray& body, const QByteArray& form = "unterminated",
+                                    int status = 200);
 };
 
 class FakeService : public QObject {

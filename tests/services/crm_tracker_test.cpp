@@ -1,6 +1,7 @@
 // The usage-event tracker: which events are queued, the stored queue, the upload passes in batches
 // grouped by token, what a reply does to a batch, the acquisition record and the timer.
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -331,6 +332,12 @@ TEST(CrmTracker, WhatAReplyDoesToTheBatch) {
       {"503", FakeResponse::json(R"({"success":false})", 503), 3, 250},  // the client's own three attempts
       {"429", FakeResponse::json(R"({"success":false})", 429), 3, 250},
       {"network down", std::nullopt, 0, 250},
+      // Not the service answering in JSON: a captive portal, an empty or redirect answer.
+      {"200 HTML", FakeResponse::text("<html>login</html>", 200), 1, 250},
+      {"304 empty", FakeResponse::text("", 304, ""), 1, 250},
+      {"302 JSON without a Location", FakeResponse::json(R"({"success":false})", 302), 1, 250},
+      {"200 JSON list", FakeResponse::json("[]"), 1, 250},
+      {"200 cut short", FakeResponse::shortBody(R"({"success":true})", 500), 1, 250},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -443,6 +450,70 @@ TEST(CrmTracker, StoredQueueFormsAndTheTakeOverOfAPlainCopy) {
       // Ignored, and left in the store until the next write.
       EXPECT_EQ(t.store->values[CrmTracker::kQueueKey], c.text);
     }
+  }
+}
+
+// Without a protected store no token is written in the clear: a guest's events (which hold none)
+// survive in the preferences, a signed-in reader's stay in memory for the run, and a plain copy an
+// earlier version left stays until its events are uploaded.
+TEST(CrmTracker, WithoutAProtectedStore) {
+  const QString plainQueue = QStringLiteral(R"([{"e":"story_view","sid":3,"ts":5,"tk":"tok-old"}])");
+  {
+    SCOPED_TRACE("a plain copy, the service out of reach");
+    Tracker t;
+    t.store->failing = true;
+    Prefs::main().setString(CrmTracker::kQueueKey, plainQueue);
+    t.net.networkDown();
+    t.flush();
+    EXPECT_EQ(CrmTracker::_queue.size(), 1);
+    EXPECT_EQ(Prefs::main().getString(CrmTracker::kQueueKey), plainQueue);
+  }
+  {
+    SCOPED_TRACE("a plain copy, then uploaded");
+    Tracker t;
+    t.store->failing = true;
+    Prefs::main().setString(CrmTracker::kQueueKey, plainQueue);
+    t.flush();
+    EXPECT_EQ(t.uploads().size(), 1);
+    EXPECT_FALSE(Prefs::main().contains(CrmTracker::kQueueKey));  // not sent again at the next start
+  }
+  {
+    SCOPED_TRACE("events of this run");
+    Tracker t;
+    t.store->failing = true;
+    CrmTracker::cartAdd(1, 10);  // a guest
+    Tracker::settle();
+    t.signIn();
+    CrmTracker::cartAdd(2, 20);
+    Tracker::settle();
+    Tracker::holdTimer();
+    EXPECT_EQ(Tracker::queuedValues(), (QList<qint64>{10, 20}));
+    const Json plain = parsed(Prefs::main().getString(CrmTracker::kQueueKey).value_or(QString()).toUtf8());
+    EXPECT_EQ(Tracker::values(plain), QList<qint64>{10});
+    QFile file(Prefs::main().path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("tok-r"));
+
+    CrmTracker::_resetForTests();  // a restart: memory is gone
+    SecretStore::resetMemory();
+    t.flush();
+    ASSERT_EQ(t.uploads().size(), 1);
+    EXPECT_EQ(Tracker::values(json::at(t.uploads().first(), "events")), QList<qint64>{10});
+    EXPECT_FALSE(Prefs::main().contains(CrmTracker::kQueueKey));
+  }
+  {
+    SCOPED_TRACE("the protected store back: the plain copy joins it and leaves the preferences");
+    Tracker t;
+    t.store->values[CrmTracker::kQueueKey] =
+        QStringLiteral(R"([{"e":"story_view","sid":1,"ts":1,"tk":"tok-a"}])");
+    Prefs::main().setString(CrmTracker::kQueueKey, plainQueue);
+    t.net.networkDown();
+    t.flush();
+    EXPECT_FALSE(Prefs::main().contains(CrmTracker::kQueueKey));
+    QList<qint64> sids;
+    const Json stored = t.stored();
+    for (const Json& e : asList(stored)) sids << asInt(json::at(e, "sid"));
+    EXPECT_EQ(sids, (QList<qint64>{1, 3}));
   }
 }
 

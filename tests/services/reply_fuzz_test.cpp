@@ -1,0 +1,381 @@
+// A seeded, bounded fuzzer of service replies: every operation below meets generated answers
+// (random statuses, HTML, empty, cut and wrongly typed JSON, deep nesting, broken transfers, resets,
+// redirects). Nothing may crash, and no operation may take an answer that is not a whole JSON
+// object as a success. A new service adds its operations to `operations()`.
+// VELLUMO_FUZZ_SEED and VELLUMO_FUZZ_COUNT override the seed and the number of operation calls
+// (each meets one generated answer, on every send it makes: some 4,000 replies by default).
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <random>
+
+#include "core/prefs.h"
+#include "net_test_support.h"
+#include "services/api_service.h"
+#include "services/brand_media.h"
+#include "services/browse_api.h"
+#include "services/crm_tracker.h"
+#include "services/live_api.h"
+#include "services/story_extra_api.h"
+
+namespace {
+
+using Rng = std::mt19937;
+
+// ---- the operations ----
+
+// One operation under fuzz: `run` answers whether it took the service's answer as a success.
+struct FuzzOp {
+  const char* name;
+  std::function<QCoro::Task<bool>()> run;
+};
+
+QCoro::Task<bool> succeeded(QCoro::Task<ApiReply> t) { co_return (co_await std::move(t)).success(); }
+
+QCoro::Task<bool> never(QCoro::Task<> t) {
+  co_await std::move(t);
+  co_return false;
+}
+
+QString picturePath() {
+  static QTemporaryDir dir;
+  static const QString path = [] {
+    const QString p = dir.filePath(QStringLiteral("p.jpg"));
+    QFile f(p);
+    f.open(QIODevice::WriteOnly);
+    f.write(QByteArray(700, 'j'));
+    return p;
+  }();
+  return path;
+}
+
+QCoro::Task<bool> userChangedBy(QCoro::Task<ApiReply> t) {
+  const QByteArray before = sessionUser ? json::dump(sessionUser->data) : QByteArray();
+  const ApiReply r = co_await std::move(t);
+  co_return r.success() || (sessionUser ? json::dump(sessionUser->data) : QByteArray()) != before;
+}
+
+QCoro::Task<bool> login() {
+  sessionToken.reset();
+  sessionUser.reset();
+  const ApiReply r = co_await ApiService::login(QStringLiteral("a@b.c"), QStringLiteral("pw"));
+  co_return r.success() || sessionToken.has_value();
+}
+
+// Three events of a guest; the answer settled them when the queue shrank.
+QCoro::Task<bool> trackerFlush() {
+  sessionToken.reset();
+  sessionUser.reset();
+  CrmTracker::_resetForTests();
+  CrmTracker::_loaded = true;
+  for (int i = 1; i <= 3; ++i)
+    CrmTracker::_queue.append(
+        std::make_shared<TrackerEvent>(Json{{"e", "cart_add"}, {"v", i}, {"ts", i}, {"tk", ""}}));
+  co_await CrmTracker::flush();
+  const bool dropped = CrmTracker::_queue.size() < 3;
+  CrmTracker::_resetForTests();
+  co_return dropped;
+}
+
+QCoro::Task<bool> brandRefresh() {
+  BrandMedia::_resetForTests();
+  BrandMedia::_cacheLoaded = true;
+  const QStringList marker{QStringLiteral("https://img.test/old.jpg")};
+  BrandMedia::covers.set(marker);
+  co_await BrandMedia::refresh();
+  const bool changed = BrandMedia::covers.value() != marker || !BrandMedia::pdAuthors.value().isEmpty();
+  BrandMedia::_resetForTests();
+  co_return changed;
+}
+
+const QList<FuzzOp>& operations() {
+  using A = ApiService;
+  static const QList<FuzzOp> ops = {
+      {"login", [] { return login(); }},
+      {"getApprovedStories", [] { return succeeded(A::getApprovedStories()); }},
+      {"getTopStories", [] { return succeeded(A::getTopStories()); }},
+      {"getNewStoriesThisWeek", [] { return succeeded(A::getNewStoriesThisWeek()); }},
+      {"getContinueReading", [] { return succeeded(A::getContinueReading()); }},
+      {"getDailyQuote", [] { return succeeded(A::getDailyQuote()); }},
+      {"searchStories", [] { return succeeded(A::searchStories(QStringLiteral("রাত"))); }},
+      {"getStoryDetails", [] { return succeeded(A::getStoryDetails(7)); }},
+      {"getComments", [] { return succeeded(A::getComments(7)); }},
+      {"getWriterProfile", [] { return succeeded(A::getWriterProfile(3)); }},
+      {"toggleFollow", [] { return succeeded(A::toggleFollow(3)); }},
+      {"toggleSaveStory", [] { return succeeded(A::toggleSaveStory(7)); }},
+      {"toggleWishlistStory", [] { return succeeded(A::toggleWishlistStory(7)); }},
+      {"getMyLists", [] { return succeeded(A::getMyLists()); }},
+      {"getMyPurchasedBooks", [] { return succeeded(A::getMyPurchasedBooks()); }},
+      {"submitBookPurchase", [] { return succeeded(A::submitBookPurchase(7, QStringLiteral("bkash"), {})); }},
+      {"registerEpisodeView", [] { return never(A::registerEpisodeView(9)); }},
+      {"getReadingStats", [] { return succeeded(A::getReadingStats(QDate(2025, 3, 1))); }},
+      {"getMyQuotes", [] { return succeeded(A::getMyQuotes()); }},
+      {"submitDailyQuote", [] { return succeeded(A::submitDailyQuote(7, QStringLiteral("লাইন"), {})); }},
+      {"editDailyQuote", [] { return succeeded(A::editDailyQuote(2, QStringLiteral("লাইন"), {})); }},
+      {"getMyStories", [] { return succeeded(A::getMyStories()); }},
+      {"getWriterStats", [] { return succeeded(A::getWriterStats()); }},
+      {"getWriterSales", [] { return succeeded(A::getWriterSales()); }},
+      {"editSubmission", [] { return succeeded(A::editSubmission(7, {}, QStringLiteral("পর্ব"))); }},
+      {"writerEditEpisode", [] { return succeeded(A::writerEditEpisode(9, {}, QStringLiteral("লেখা"))); }},
+      {"editEpisodeContent", [] { return succeeded(A::editEpisodeContent(9, {}, QStringLiteral("লেখা"))); }},
+      {"reviewAction", [] { return succeeded(A::reviewAction(QStringLiteral("reject"), 9, {}, {})); }},
+      {"reviewPurchase", [] { return succeeded(A::reviewPurchase(4, QStringLiteral("verify"))); }},
+      {"getAllPurchases", [] { return succeeded(A::getAllPurchases(QStringLiteral("books"))); }},
+      {"getUsers", [] { return succeeded(A::getUsers()); }},
+      {"updateUserRole", [] { return succeeded(A::updateUserRole(4, QStringLiteral("writer"))); }},
+      {"toggleVerified", [] { return succeeded(A::toggleVerified(4, true)); }},
+      {"updateProfileName", [] { return userChangedBy(A::updateProfileName(QStringLiteral("নাম"))); }},
+      {"uploadProfilePicture", [] { return userChangedBy(A::uploadProfilePicture(picturePath())); }},
+      {"BrowseApi::getBrowseBooks",
+       [] { return succeeded(BrowseApi::getBrowseBooks(QStringLiteral("top_rated"))); }},
+      {"StoryExtraApi::getAuthors",
+       [] {
+         return succeeded(StoryExtraApi::getAuthors(8, {0, true}));
+       }},
+      {"LiveApi::readers", [] { return succeeded(LiveApi::readers()); }},
+      {"LiveApi::typingList", [] { return succeeded(LiveApi::typingList()); }},
+      {"LiveApi::typingPing",
+       [] {
+         LiveApi::_lastPing = 0;
+         return never(LiveApi::typingPing(7));
+       }},
+      {"CrmTracker::flush", [] { return trackerFlush(); }},
+      {"BrandMedia::refresh", [] { return brandRefresh(); }},
+  };
+  return ops;
+}
+
+// ---- the replies ----
+
+int pick(Rng& rng, int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
+
+template <typename T>
+const T& oneOf(Rng& rng, const QList<T>& list) {
+  return list[pick(rng, int(list.size()))];
+}
+
+Json randomValue(Rng& rng, int depth);
+
+Json randomScalar(Rng& rng) {
+  switch (pick(rng, 12)) {
+    case 0:
+      return nullptr;
+    case 1:
+      return pick(rng, 2) == 0;
+    case 2:
+      return pick(rng, 1000) - 500;
+    case 3:
+      return std::numeric_limits<quint64>::max();
+    case 4:
+      return std::numeric_limits<qint64>::min();
+    case 5:
+      return 2.5e300 * (pick(rng, 2) ? 1 : -1);
+    case 6:
+      return "";
+    case 7:
+      return "https://img.test/" + std::to_string(pick(rng, 40)) + ".jpg";
+    case 8:
+      return "রাতের গল্প";
+    case 9:
+      return std::to_string(pick(rng, 100));
+    case 10:
+      return "12.5";
+    default:
+      return "<b>x</b>";
+  }
+}
+
+Json randomValue(Rng& rng, int depth) {
+  const int kind = depth > 3 ? 0 : pick(rng, 6);
+  if (kind == 4) {
+    Json a = Json::array();
+    for (int i = pick(rng, 5); i > 0; --i) a.push_back(randomValue(rng, depth + 1));
+    return a;
+  }
+  if (kind == 5) {
+    static const QList<const char*> keys = {
+        "id", "name", "cover_thumb_url", "cover_url", "profile_picture_url", "story_id", "title", "x"};
+    Json o = Json::object();
+    for (int i = pick(rng, 5); i > 0; --i) o[oneOf(rng, keys)] = randomValue(rng, depth + 1);
+    return o;
+  }
+  return randomScalar(rng);
+}
+
+// A list of objects shaped like what the pages read, with values of any type now and then.
+Json randomItems(Rng& rng, const char* urlKey) {
+  Json list = Json::array();
+  for (int i = pick(rng, 9); i > 0; --i) {
+    Json o = Json::object();
+    o["id"] = pick(rng, 4) ? Json(i) : randomScalar(rng);
+    o["name"] = pick(rng, 4) ? Json("লেখক") : randomValue(rng, 2);
+    o[urlKey] = pick(rng, 3) ? Json("https://img.test/" + std::to_string(pick(rng, 50)) + ".jpg")
+                             : randomValue(rng, 2);
+    list.push_back(pick(rng, 8) ? std::move(o) : randomScalar(rng));
+  }
+  return list;
+}
+
+Json randomObject(Rng& rng) {
+  Json o = Json::object();
+  static const QList<Json> successes = {true, true, true, false, 1, "true", nullptr};
+  o["success"] = oneOf(rng, successes);
+  o["message"] = pick(rng, 4) ? Json("হয়েছে") : randomValue(rng, 1);
+  static const QList<const char*> keys = {"token",   "user",    "name",  "profile_picture_url",
+                                          "stories", "authors", "items", "has_more",
+                                          "total",   "quote",   "now",   "faces",
+                                          "typing",  "count",   "story"};
+  for (int i = pick(rng, 8); i > 0; --i) {
+    const char* key = oneOf(rng, keys);
+    const std::string k = key;
+    if (k == "stories")
+      o[key] = pick(rng, 5) ? randomItems(rng, "cover_thumb_url") : randomValue(rng, 1);
+    else if (k == "authors")
+      o[key] = pick(rng, 5) ? randomItems(rng, "profile_picture_url") : randomValue(rng, 1);
+    else if (k == "user")
+      o[key] = pick(rng, 3) ? Json{{"id", 5}, {"name", "রহিমা"}, {"role", randomScalar(rng)}}
+                            : randomValue(rng, 1);
+    else if (k == "token")
+      o[key] = pick(rng, 2) ? Json("tok-new") : randomScalar(rng);
+    else
+      o[key] = randomValue(rng, 1);
+  }
+  return o;
+}
+
+struct Reply {
+  const char* kind;
+  FakeResponse response;
+  bool mustFail;  // not a whole JSON object: no operation may count it as a success
+};
+
+int randomStatus(Rng& rng) {
+  static const QList<int> statuses = {200, 200, 200, 200, 201, 204, 301, 304, 400,
+                                      401, 403, 404, 413, 429, 500, 502, 503, 508};
+  return oneOf(rng, statuses);
+}
+
+QByteArray nested(int depth) { return QByteArray(depth, '[') + "1" + QByteArray(depth, ']'); }
+
+// A whole success object with a key an operation reads, as text.
+QByteArray wholeSuccess() {
+  return R"({"success":true,"message":"ঠিক","token":"tok-new","user":{"id":5,"name":"রহিমা"},)"
+         R"("name":"নতুন","profile_picture_url":"https://img.test/p.jpg","stories":[],"authors":[]})";
+}
+
+Reply randomReply(Rng& rng) {
+  const int status = randomStatus(rng);
+  switch (pick(rng, 16)) {
+    case 0:
+    case 1:
+    case 2: {
+      FakeResponse r = FakeResponse::json(json::dump(randomObject(rng)), status);
+      if (pick(rng, 6) == 0) r.headers = {};  // no Content-Type at all
+      return {"JSON object", r, false};
+    }
+    case 3: {
+      static const QList<QByteArray> others = {"[]", "[{\"success\":true}]", "null", "true", "42", "\"ok\""};
+      return {"JSON but not an object", FakeResponse::json(oneOf(rng, others), status), true};
+    }
+    case 4:
+      return {"HTML", FakeResponse::text("<html><body>লগইন করুন</body></html>", status), true};
+    case 5:
+      return {"empty", FakeResponse::text("", status, oneOf(rng, QList<QByteArray>{"", "application/json"})),
+              true};
+    case 6: {
+      const QByteArray whole = json::dump(randomObject(rng));
+      return {"JSON cut inside", FakeResponse::json(whole.left(pick(rng, int(whole.size()) - 1) + 1), status),
+              true};
+    }
+    case 7:
+      return {"short of its length", FakeResponse::shortBody(wholeSuccess(), 2000 + pick(rng, 5000), status),
+              true};
+    case 8:
+      return {"chunked, broken off",
+              FakeResponse::brokenChunked(wholeSuccess(), pick(rng, 2) ? "unterminated" : "cut", status),
+              true};
+    case 9: {
+      const int depth = pick(rng, 20) == 0 ? 100'000 : json::kMaxDepth + 1 + pick(rng, 3000);
+      return {
+          "nested too deep",
+          FakeResponse::json(R"({"success":true,"message":)" + nested(depth) + R"(,"stories":[]})", status),
+          true};
+    }
+    case 10: {
+      static const QList<const char*> keys = {"message", "user", "name", "profile_picture_url",
+                                              "stories", "token"};
+      Json o = randomObject(rng);
+      const QByteArray text = json::dump(o);
+      const QByteArray inner = nested(10 + pick(rng, json::kMaxDepth - 20));
+      return {"nested deep, within the limit",
+              FakeResponse::json("{\"" + QByteArray(oneOf(rng, keys)) + "\":" + inner + "," + text.mid(1),
+                                 status),
+              false};
+    }
+    case 11:
+      return {"malformed UTF-8",
+              FakeResponse::json("{\"success\":true,\"message\":\"\xC3\x28\xF0\x28\x8C\xBC\"}", status),
+              true};
+    case 12:
+      return {"reset", nettest::drop(), true};
+    case 13:
+      return {"not HTTP", FakeResponse::rawBytes("HTXP/1.1 200 OK\r\n\r\n" + wholeSuccess()), true};
+    case 14: {
+      FakeResponse r = pick(rng, 2) ? nettest::redirect(QStringLiteral("/api/again.php"), 307)
+                                    : nettest::redirect(QStringLiteral("https://elsewhere.test/x.php"), 302);
+      r.body = "<html>Moved</html>";
+      r.headers = {{"Content-Type", "text/html"}};
+      return {"redirect", r, true};
+    }
+    default: {
+      Json o = randomObject(rng);
+      o["padding"] = std::string(size_t(1 << 18), 'x');
+      return {"a large body", FakeResponse::json(json::dump(o), status), false};
+    }
+  }
+}
+
+quint32 envOr(const char* name, quint32 fallback) {
+  bool ok = false;
+  const quint32 v = qEnvironmentVariable(name).toUInt(&ok);
+  return ok ? v : fallback;
+}
+
+}  // namespace
+
+TEST(ReplyFuzz, NoCrashAndNoSuccessOnAnAnswerThatIsNotAWholeObject) {
+  const quint32 seed = envOr("VELLUMO_FUZZ_SEED", 20261217);
+  const int count = int(envOr("VELLUMO_FUZZ_COUNT", 1500));
+  Rng rng(seed);
+  const QList<FuzzOp>& ops = operations();
+  nettest::Net net;
+  QMap<QString, int> kinds;
+  qint64 replies = 0;
+  for (int i = 0; i < count; ++i) {
+    const FuzzOp& op = ops[i % ops.size()];
+    const Reply reply = randomReply(rng);
+    kinds[reply.kind] += 1;
+    net.fs.reset();
+    net.fs.fallback([&reply](const FakeRequest&) { return reply.response; });
+    // No offline copy of an earlier reply may answer for this one.
+    if (!Prefs::netCache().keys().isEmpty()) Prefs::netCache().clear();
+    netErrorHint.clear();
+    sessionToken.reset();
+    sessionUser.reset();
+    if (pick(rng, 5)) {
+      sessionToken = QStringLiteral("tok-9");
+      sessionUser =
+          SessionUser(Json{{"id", 5}, {"name", "রহিমা"}, {"role", "reader"}, {"profile_picture_url", ""}});
+    }
+    const std::optional<bool> took = nettest::run(op.run());
+    replies += net.fs.requests().size();
+    ASSERT_TRUE(took.has_value()) << op.name << " never finished on " << reply.kind << " (seed " << seed
+                                  << ", reply " << i << ")";
+    if (reply.mustFail)
+      EXPECT_FALSE(*took) << op.name << " took " << reply.kind << " as a success (seed " << seed << ", reply "
+                          << i << ")";
+  }
+  RecordProperty("replies", int(replies));
+  LiveApi::_lastPing = 0;  // a ping stamped on this test's clock would hold back the next test's
+  for (auto it = kinds.cbegin(); it != kinds.cend(); ++it) EXPECT_GT(it.value(), 0) << it.key().toStdString();
+}
