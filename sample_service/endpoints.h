@@ -46,9 +46,29 @@ SampleReply crmEvent(SampleContext& ctx, const Json& body);
 SampleReply pdAuthorNames(SampleContext& ctx, const Json& body);
 SampleReply getAuthors(SampleContext& ctx, const Json& body);
 SampleReply getBrowseBooks(SampleContext& ctx, const Json& body);
-// The fields of a multipart form body as a JSON object (files as {"filename", "size"}); nullopt
+// The fields of a multipart form body as a JSON object (files as {"filename", "size", "bytes"}, the
+// bytes as a binary value); nullopt
 // when the body is not one.
 std::optional<Json> formFields(const QByteArray& body);
 // Forgets what the demo accounts changed (tests).
 void resetGeneralState();
+// The story with this run's edits; nullopt when there is none.
+std::optional<Json> sampleStory(SampleContext& ctx, qint64 id);
+// Whether the user's purchase of the book has been verified.
+bool ownsBook(SampleContext& ctx, qint64 userId, qint64 storyId);
+
+// Audiobooks (endpoints_audio.cpp).
+SampleReply audiobookPublic(SampleContext& ctx, const Json& body);
+SampleReply audiobookAdmin(SampleContext& ctx, const Json& body);
+// A reply that is not JSON: a chapter stream.
+struct RawReply {
+  int status = 200;
+  QList<QPair<QByteArray, QByteArray>> headers;
+  QByteArray body;
+};
+// GET /audio/c<chapter id>.<mp3|m4a>: the token from "t" in the query or a Bearer header; 402 for a
+// chapter this listener may not hear; one byte range when asked.
+RawReply audioStream(SampleContext& ctx, const QString& path, const QString& query,
+                     const QByteArray& authorization, const QByteArray& range);
+void resetAudioState();
 }  // namespace sample

@@ -211,7 +211,21 @@ bool boolOf(const Json& v) { return v.is_boolean() ? v.get<bool>() : isTruthy(v)
 
 }  // namespace
 
-void resetGeneralState() { state() = GeneralState(); }
+void resetGeneralState() {
+  state() = GeneralState();
+  resetAudioState();
+}
+
+std::optional<Json> sampleStory(SampleContext& ctx, qint64 id) { return storyById(ctx, id); }
+
+bool ownsBook(SampleContext& ctx, qint64 user, qint64 storyId) {
+  for (const Json& p : allPurchases(ctx))
+    if (asInt(json::at(p, "user_id")) == user && asInt(json::at(p, "story_id")) == storyId &&
+        asText(json::at(p, "section")) == QLatin1String("books") &&
+        asText(json::at(p, "status")) == QLatin1String("verified"))
+      return true;
+  return false;
+}
 
 // ---- multipart forms ----
 
@@ -245,6 +259,7 @@ std::optional<Json> formFields(const QByteArray& body) {
         Json file = Json::object();
         file["filename"] = QString::fromUtf8(*fileName).toStdString();
         file["size"] = qint64(content.size());
+        file["bytes"] = Json::binary(std::vector<std::uint8_t>(content.begin(), content.end()));
         fields[name.toStdString()] = std::move(file);
       } else {
         fields[name.toStdString()] = QString::fromUtf8(content).toStdString();

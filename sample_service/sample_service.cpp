@@ -18,16 +18,22 @@ QByteArray reasonPhrase(int status) {
   switch (status) {
     case 200:
       return "OK";
+    case 206:
+      return "Partial Content";
     case 400:
       return "Bad Request";
     case 401:
       return "Unauthorized";
+    case 402:
+      return "Payment Required";
     case 404:
       return "Not Found";
     case 405:
       return "Method Not Allowed";
     case 413:
       return "Payload Too Large";
+    case 416:
+      return "Range Not Satisfiable";
     default:
       return "Status";
   }
@@ -145,6 +151,8 @@ const std::map<QString, SampleHandler>& SampleService::handlers() {
       {QStringLiteral("update_profile_name.php"), &sample::updateProfileName},
       {QStringLiteral("upload_profile_picture.php"), &sample::uploadProfilePicture},
       {QStringLiteral("crm_event.php"), &sample::crmEvent},
+      {QStringLiteral("audiobook_public.php"), &sample::audiobookPublic},
+      {QStringLiteral("audiobook_admin.php"), &sample::audiobookAdmin},
   };
   return table;
 }
@@ -199,13 +207,17 @@ void SampleService::onReadyRead(QTcpSocket* s) {
   }
   qint64 length = 0;
   QString origin;
+  QByteArray authorization, range;
   for (qsizetype i = 1; i < lines.size(); ++i) {
     const QByteArray line = lines[i].trimmed();
     const qsizetype colon = line.indexOf(':');
-    if (colon > 0 && line.left(colon).trimmed().toLower() == "content-length")
-      length = line.mid(colon + 1).trimmed().toLongLong();
-    if (colon > 0 && line.left(colon).trimmed().toLower() == "host")
-      origin = sample::originFromHost(line.mid(colon + 1));
+    if (colon <= 0) continue;
+    const QByteArray name = line.left(colon).trimmed().toLower();
+    const QByteArray value = line.mid(colon + 1).trimmed();
+    if (name == "content-length") length = value.toLongLong();
+    if (name == "host") origin = sample::originFromHost(value);
+    if (name == "authorization") authorization = value;
+    if (name == "range") range = value;
   }
   if (length < 0 || length > kMaxRequestBytes) {
     respond(s, 413, json::dump(SampleReply::fail(QStringLiteral("অনুরোধটি খুব বড়।"), 413).body));
@@ -215,8 +227,17 @@ void SampleService::onReadyRead(QTcpSocket* s) {
   const QByteArray method = first[0];
   const QByteArray body = buf.mid(headerEnd + 4, length);
   buf.clear();
-  const QString path = QUrl(QString::fromUtf8(first[1])).path();
+  const QUrl target(QString::fromUtf8(first[1]));
+  const QString path = target.path();
   const QString endpoint = path.section(u'/', -1);
+
+  if (method == "GET" && path.startsWith(QLatin1String("/audio/"))) {
+    const sample::RawReply r = sample::audioStream(ctx_, path, target.query(), authorization, range);
+    // Never the query: it carries the token.
+    if (logging_) qInfo().noquote() << method << path << r.status;
+    respond(s, r.status, r.body, {}, r.headers);
+    return;
+  }
 
   if (method == "GET" && path.startsWith(QLatin1String("/static/"))) {
     const auto file = sample::staticFile(ctx_.dataDir(), path);
@@ -239,10 +260,11 @@ void SampleService::onReadyRead(QTcpSocket* s) {
   respond(s, reply.status, json::dump(reply.body));
 }
 
-void SampleService::respond(QTcpSocket* s, int status, const QByteArray& body,
-                            const QByteArray& contentType) {
+void SampleService::respond(QTcpSocket* s, int status, const QByteArray& body, const QByteArray& contentType,
+                            const QList<QPair<QByteArray, QByteArray>>& headers) {
   QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\n";
-  out += "Content-Type: " + contentType + "\r\n";
+  if (!contentType.isEmpty()) out += "Content-Type: " + contentType + "\r\n";
+  for (const auto& h : headers) out += h.first + ": " + h.second + "\r\n";
   out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
   out += "Connection: close\r\n\r\n";
   out += body;

@@ -1,6 +1,7 @@
 #include "clock.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
 #include <map>
@@ -21,6 +22,16 @@ VirtualState& vs() {
 }  // namespace
 
 qint64 Clock::nowMs() { return vs().on ? vs().now : QDateTime::currentMSecsSinceEpoch(); }
+
+qint64 Clock::steadyMs() {
+  if (vs().on) return vs().now;
+  static const QElapsedTimer started = []() {
+    QElapsedTimer t;
+    t.start();
+    return t;
+  }();
+  return started.elapsed();
+}
 
 QDateTime Clock::nowUtc() { return QDateTime::fromMSecsSinceEpoch(nowMs(), Qt::UTC); }
 

@@ -13,6 +13,9 @@ class Clock {
   // Milliseconds since the epoch (UTC).
   static qint64 nowMs();
   static QDateTime nowUtc();
+  // Milliseconds on a steady clock (never set back with the wall clock); only differences mean
+  // anything. Under virtual time it moves with the virtual clock.
+  static qint64 steadyMs();
 
   // Completes after ms milliseconds of (real or virtual) time.
   static QCoro::Task<> delay(qint64 ms);

@@ -48,3 +48,7 @@ QString textForm(const Json& v);
 // Strict number parsing of text: optional blanks around, optional sign "-", digits, an optional
 // fraction and exponent. Rejects "inf", "nan", "+5", "0x10" and empty text.
 std::optional<double> parseNumberText(const QString& s);
+
+// The JSON text form of a value read as a whole number ("150", 150, "-3"); 0 when it does not
+// read as one ("150.00", 146.0, "12a", null).
+qint64 wholeNumberOf(const Json& v);

@@ -5,22 +5,6 @@
 #include "core/bn_text.h"
 #include "core/prefs.h"
 
-qint64 wholeNumberOf(const Json& v) {
-  const QString s = textForm(v).trimmed();
-  qsizetype i = 0;
-  bool negative = false;
-  if (i < s.size() && (s[i] == u'-' || s[i] == u'+')) negative = s[i++] == u'-';
-  if (i >= s.size()) return 0;
-  quint64 n = 0;
-  for (; i < s.size(); ++i) {
-    const char16_t c = s[i].unicode();
-    if (c < u'0' || c > u'9') return 0;
-    n = n * 10 + quint64(c - u'0');
-    if (n > quint64(std::numeric_limits<qint64>::max())) return 0;  // out of range reads as nothing
-  }
-  return negative ? -qint64(n) : qint64(n);
-}
-
 bool storyIsPaid(const Json& story) {
   const Json& t = json::at(story, "pricing_type");
   return !t.is_null() && textForm(t) == QStringLiteral("পেইড");

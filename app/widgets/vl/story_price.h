@@ -6,10 +6,6 @@
 
 #include "core/json.h"
 
-// The JSON text form of a value read as a whole number ("150", 150, "-3"); 0 when it does not
-// read as one ("150.00", 146.0, "12a", null).
-qint64 wholeNumberOf(const Json& v);
-
 // True exactly when the story's "pricing_type" is "পেইড".
 bool storyIsPaid(const Json& story);
 // "ফ্রি", "পেইড" (paid without a usable price) or "৳" + the price in Bengali digits.
