@@ -46,16 +46,11 @@ SampleReply crmEvent(SampleContext& ctx, const Json& body);
 SampleReply pdAuthorNames(SampleContext& ctx, const Json& body);
 SampleReply getAuthors(SampleContext& ctx, const Json& body);
 SampleReply getBrowseBooks(SampleContext& ctx, const Json& body);
-// The fields of a multipart form body as a JSON object (files as {"filename", "size", "bytes"}, the
-// bytes as a binary value); nullopt
+// The fields of a multipart form body as a JSON object (files as {"filename", "size"}); nullopt
 // when the body is not one.
 std::optional<Json> formFields(const QByteArray& body);
 // Forgets what the demo accounts changed (tests).
 void resetGeneralState();
-// The story with this run's edits; nullopt when there is none.
-std::optional<Json> sampleStory(SampleContext& ctx, qint64 id);
-// Whether the user's purchase of the book has been verified.
-bool ownsBook(SampleContext& ctx, qint64 userId, qint64 storyId);
 
 // Audiobooks (endpoints_audio.cpp).
 SampleReply audiobookPublic(SampleContext& ctx, const Json& body);
@@ -70,5 +65,10 @@ struct RawReply {
 // chapter this listener may not hear; one byte range when asked.
 RawReply audioStream(SampleContext& ctx, const QString& path, const QString& query,
                      const QByteArray& authorization, const QByteArray& range);
+// Marks the stories of published audiobooks (`audio_kind`, `has_audio`) in the parsed stories file
+// and adds the audio-only books' own story records. Multipart file parts also carry their bytes
+// (a binary value under "bytes").
+void addAudiobookStories(Json& storiesFile, const Json& audiobooksFile);
+// Forgets the uploads, purchases and books of this run (tests).
 void resetAudioState();
 }  // namespace sample

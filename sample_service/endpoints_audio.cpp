@@ -62,6 +62,22 @@ QList<Json> allBooks(SampleContext& ctx) {
   return out;
 }
 
+std::optional<Json> storyOf(SampleContext& ctx, qint64 id) {
+  for (const Json& s : asList(json::at(ctx.data(QStringLiteral("stories")), "stories")))
+    if (idOf(s) == id) return s;
+  return std::nullopt;
+}
+
+// A book purchase that staff have verified.
+bool boughtBook(SampleContext& ctx, qint64 user, qint64 storyId) {
+  for (const Json& p : asList(json::at(ctx.data(QStringLiteral("general")), "purchases")))
+    if (asInt(json::at(p, "user_id")) == user && asInt(json::at(p, "story_id")) == storyId &&
+        asText(json::at(p, "section")) == QLatin1String("books") &&
+        asText(json::at(p, "status")) == QLatin1String("verified"))
+      return true;
+  return false;
+}
+
 std::optional<Json> bookById(SampleContext& ctx, qint64 id) {
   for (const Json& b : allBooks(ctx))
     if (idOf(b) == id) return b;
@@ -88,7 +104,7 @@ bool storyIsPaid(const Json& story) {
 // Who may hear every chapter: audio staff, the story's writer, and buyers (of the audio when it
 // is sold on its own, else of the book); everyone for a free book sold with its audio.
 bool fullAccess(SampleContext& ctx, const Json& book, const std::optional<Json>& user) {
-  const auto story = sampleStory(ctx, asInt(json::at(book, "story_id")));
+  const auto story = storyOf(ctx, asInt(json::at(book, "story_id")));
   if (!story) return false;
   if (user &&
       (kAudioStaff.contains(roleOf(*user)) || asInt(json::at(*story, "writer_user_id")) == idOf(*user)))
@@ -103,7 +119,7 @@ bool fullAccess(SampleContext& ctx, const Json& book, const std::optional<Json>&
     return false;
   }
   if (!storyIsPaid(*story)) return true;
-  return user && ownsBook(ctx, idOf(*user), asInt(json::at(*story, "id")));
+  return user && boughtBook(ctx, idOf(*user), asInt(json::at(*story, "id")));
 }
 
 qint64 totalSeconds(const Json& book) {
@@ -121,7 +137,7 @@ QString streamPath(const Json& chapter) {
 
 // The audiobook as this listener sees it: locked chapters carry no address; samples keep their limit.
 Json listenerView(SampleContext& ctx, const Json& book, const std::optional<Json>& user) {
-  const auto story = sampleStory(ctx, asInt(json::at(book, "story_id")));
+  const auto story = storyOf(ctx, asInt(json::at(book, "story_id")));
   const bool full = fullAccess(ctx, book, user);
   Json o = Json::object();
   o["story_id"] = json::at(book, "story_id");
@@ -175,7 +191,7 @@ std::optional<Json> userOf(SampleContext& ctx, const Json& body) { return ctx.us
 
 bool mayEdit(SampleContext& ctx, const Json& user, const Json& book) {
   if (kAudioStaff.contains(roleOf(user))) return true;
-  const auto story = sampleStory(ctx, asInt(json::at(book, "story_id")));
+  const auto story = storyOf(ctx, asInt(json::at(book, "story_id")));
   return story && asInt(json::at(*story, "writer_user_id")) == idOf(user);
 }
 
@@ -289,6 +305,20 @@ std::optional<std::pair<qint64, qint64>> byteRange(const QByteArray& header, qin
 
 void resetAudioState() { state() = AudioState(); }
 
+void addAudiobookStories(Json& storiesFile, const Json& audiobooksFile) {
+  if (!storiesFile.is_object() || !storiesFile["stories"].is_array()) return;
+  Json& stories = storiesFile["stories"];
+  for (const Json& s : asList(json::at(audiobooksFile, "stories"))) stories.push_back(s);
+  for (const Json& b : asList(json::at(audiobooksFile, "audiobooks"))) {
+    if (asText(json::at(b, "status")) != QLatin1String("published")) continue;
+    for (Json& s : stories) {
+      if (idOf(s) != asInt(json::at(b, "story_id"))) continue;
+      s["audio_kind"] = json::at(b, "kind");
+      s["has_audio"] = true;
+    }
+  }
+}
+
 // ---- public actions ----
 
 SampleReply audiobookPublic(SampleContext& ctx, const Json& body) {
@@ -298,7 +328,7 @@ SampleReply audiobookPublic(SampleContext& ctx, const Json& body) {
     Json books = Json::object();
     for (const Json& b : allBooks(ctx)) {
       if (asText(json::at(b, "status")) != QLatin1String("published")) continue;
-      const auto story = sampleStory(ctx, asInt(json::at(b, "story_id")));
+      const auto story = storyOf(ctx, asInt(json::at(b, "story_id")));
       if (!story) continue;
       Json info = Json::object();
       info["seconds"] = totalSeconds(b);

@@ -211,21 +211,7 @@ bool boolOf(const Json& v) { return v.is_boolean() ? v.get<bool>() : isTruthy(v)
 
 }  // namespace
 
-void resetGeneralState() {
-  state() = GeneralState();
-  resetAudioState();
-}
-
-std::optional<Json> sampleStory(SampleContext& ctx, qint64 id) { return storyById(ctx, id); }
-
-bool ownsBook(SampleContext& ctx, qint64 user, qint64 storyId) {
-  for (const Json& p : allPurchases(ctx))
-    if (asInt(json::at(p, "user_id")) == user && asInt(json::at(p, "story_id")) == storyId &&
-        asText(json::at(p, "section")) == QLatin1String("books") &&
-        asText(json::at(p, "status")) == QLatin1String("verified"))
-      return true;
-  return false;
-}
+void resetGeneralState() { state() = GeneralState(); }
 
 // ---- multipart forms ----
 

@@ -76,6 +76,8 @@ const Json& SampleContext::data(const QString& name) {
   } else {
     qWarning() << "sample service: missing data file" << f.fileName();
   }
+  // Which stories have an audiobook is the audiobooks' data to say, whoever reads the stories.
+  if (name == QLatin1String("stories")) sample::addAudiobookStories(v, data(QStringLiteral("audiobooks")));
   return files_.emplace(name, std::move(v)).first->second;
 }
 
@@ -116,6 +118,8 @@ const std::map<QString, SampleHandler>& SampleService::handlers() {
       {QStringLiteral("get_browse_books.php"), &sample::getBrowseBooks},
       {QStringLiteral("live_readers.php"), &sample::liveReaders},
       {QStringLiteral("review_typing.php"), &sample::reviewTyping},
+      {QStringLiteral("audiobook_public.php"), &sample::audiobookPublic},
+      {QStringLiteral("audiobook_admin.php"), &sample::audiobookAdmin},
       {QStringLiteral("get_approved_stories.php"), &sample::getApprovedStories},
       {QStringLiteral("get_top_stories.php"), &sample::getTopStories},
       {QStringLiteral("get_new_stories_this_week.php"), &sample::getNewStoriesThisWeek},
@@ -151,8 +155,6 @@ const std::map<QString, SampleHandler>& SampleService::handlers() {
       {QStringLiteral("update_profile_name.php"), &sample::updateProfileName},
       {QStringLiteral("upload_profile_picture.php"), &sample::uploadProfilePicture},
       {QStringLiteral("crm_event.php"), &sample::crmEvent},
-      {QStringLiteral("audiobook_public.php"), &sample::audiobookPublic},
-      {QStringLiteral("audiobook_admin.php"), &sample::audiobookAdmin},
   };
   return table;
 }

@@ -1,9 +1,9 @@
 #include "clock.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
+#include <chrono>
 #include <map>
 
 namespace {
@@ -25,12 +25,9 @@ qint64 Clock::nowMs() { return vs().on ? vs().now : QDateTime::currentMSecsSince
 
 qint64 Clock::steadyMs() {
   if (vs().on) return vs().now;
-  static const QElapsedTimer started = []() {
-    QElapsedTimer t;
-    t.start();
-    return t;
-  }();
-  return started.elapsed();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
 QDateTime Clock::nowUtc() { return QDateTime::fromMSecsSinceEpoch(nowMs(), Qt::UTC); }

@@ -13,8 +13,9 @@ class Clock {
   // Milliseconds since the epoch (UTC).
   static qint64 nowMs();
   static QDateTime nowUtc();
-  // Milliseconds on a steady clock (never set back with the wall clock); only differences mean
-  // anything. Under virtual time it moves with the virtual clock.
+  // Milliseconds on a clock that never goes back (setting the wall clock does not move it); under
+  // virtual time it is the virtual time. Readings from before a time-source switch (see epoch())
+  // are not comparable with later ones.
   static qint64 steadyMs();
 
   // Completes after ms milliseconds of (real or virtual) time.

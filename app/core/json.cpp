@@ -147,6 +147,30 @@ bool isTruthy(const Json& v) {
   return false;
 }
 
+bool truthy(const Json& v) {
+  if (v.is_string() && v.get<std::string>() == "true") return true;
+  return isTruthy(v);
+}
+
+std::optional<qint64> parseWholeNumber(const Json& v) {
+  const QString s = textForm(v).trimmed();
+  qsizetype i = 0;
+  bool negative = false;
+  if (i < s.size() && (s[i] == u'-' || s[i] == u'+')) negative = s[i++] == u'-';
+  if (i >= s.size()) return std::nullopt;
+  quint64 n = 0;
+  for (; i < s.size(); ++i) {
+    const char16_t c = s[i].unicode();
+    if (c < u'0' || c > u'9') return std::nullopt;
+    n = n * 10 + quint64(c - u'0');
+    // Out of range reads as nothing.
+    if (n > quint64(std::numeric_limits<qint64>::max())) return std::nullopt;
+  }
+  return negative ? -qint64(n) : qint64(n);
+}
+
+qint64 wholeNumberOf(const Json& v) { return parseWholeNumber(v).value_or(0); }
+
 const Json& asList(const Json& v) {
   static const Json empty = Json::array();
   return v.is_array() ? v : empty;
@@ -155,20 +179,4 @@ const Json& asList(const Json& v) {
 const Json& asMap(const Json& v) {
   static const Json empty = Json::object();
   return v.is_object() ? v : empty;
-}
-
-qint64 wholeNumberOf(const Json& v) {
-  const QString s = textForm(v).trimmed();
-  qsizetype i = 0;
-  bool negative = false;
-  if (i < s.size() && (s[i] == u'-' || s[i] == u'+')) negative = s[i++] == u'-';
-  if (i >= s.size()) return 0;
-  quint64 n = 0;
-  for (; i < s.size(); ++i) {
-    const char16_t c = s[i].unicode();
-    if (c < u'0' || c > u'9') return 0;
-    n = n * 10 + quint64(c - u'0');
-    if (n > quint64(std::numeric_limits<qint64>::max())) return 0;  // out of range reads as nothing
-  }
-  return negative ? -qint64(n) : qint64(n);
 }

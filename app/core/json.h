@@ -38,6 +38,13 @@ QString asText(const Json& v);
 QString asText(const Json& v, const QString& fallback);
 // Set when the value is 1, "1" or true.
 bool isTruthy(const Json& v);
+// Set when the value is true, 1, "1" or "true" (service flags written either way).
+bool truthy(const Json& v);
+// The JSON text form of a value read as a whole number ("150", 150, "-3"); 0 when it does not
+// read as one ("150.00", 146.0, "12a", 12.5, null). Unlike asInt, nothing is truncated.
+qint64 wholeNumberOf(const Json& v);
+// The same reading, telling "0" apart from a value that is not a whole number.
+std::optional<qint64> parseWholeNumber(const Json& v);
 // The value itself when it is a list / map, else an empty one.
 const Json& asList(const Json& v);
 const Json& asMap(const Json& v);
@@ -48,7 +55,3 @@ QString textForm(const Json& v);
 // Strict number parsing of text: optional blanks around, optional sign "-", digits, an optional
 // fraction and exponent. Rejects "inf", "nan", "+5", "0x10" and empty text.
 std::optional<double> parseNumberText(const QString& s);
-
-// The JSON text form of a value read as a whole number ("150", 150, "-3"); 0 when it does not
-// read as one ("150.00", 146.0, "12a", null).
-qint64 wholeNumberOf(const Json& v);

@@ -11,6 +11,7 @@
 #include "net_test_support.h"
 #include "sample_fixture.h"
 #include "sample_service.h"
+#include "services/api_service.h"
 #include "services/audio_offline_service.h"
 #include "services/audiobook_api.h"
 
@@ -80,6 +81,14 @@ TEST(AudiobookSample, TheOwnerSavesHerBookAndItSurvivesARestart) {
   EXPECT_EQ(ids[104].price, 60);
   EXPECT_EQ(ids[104].free, 1);
   EXPECT_EQ(ids[190].kind, "standalone");
+  // The stories say which kind of audiobook they have.
+  for (const auto& [id, kind] :
+       QList<QPair<qint64, QString>>{{102, "book"}, {104, "book"}, {190, "standalone"}}) {
+    const ApiReply story = nettest::run(ApiService::getStoryDetails(id)).value_or(ApiReply());
+    EXPECT_EQ(asText(json::at(story["story"], "audio_kind")), kind) << id;
+  }
+  EXPECT_TRUE(
+      json::at(nettest::run(ApiService::getStoryDetails(101))->operator[]("story"), "audio_kind").is_null());
 
   // A guest hears the sample chapter only, up to its limit.
   const AbBook guest = s.book(102);
