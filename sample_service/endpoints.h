@@ -75,4 +75,24 @@ Json catalogueRow(SampleContext& ctx, const Json& story, qint64 user);
 std::optional<Json> formFields(const QByteArray& body);
 // Forgets what the demo accounts changed (tests).
 void resetGeneralState();
+
+// Audiobooks (endpoints_audio.cpp).
+SampleReply audiobookPublic(SampleContext& ctx, const Json& body);
+SampleReply audiobookAdmin(SampleContext& ctx, const Json& body);
+// A reply that is not JSON: a chapter stream.
+struct RawReply {
+  int status = 200;
+  QList<QPair<QByteArray, QByteArray>> headers;
+  QByteArray body;
+};
+// GET /audio/c<chapter id>.<mp3|m4a>: the token from "t" in the query or a Bearer header; 402 for a
+// chapter this listener may not hear; one byte range when asked.
+RawReply audioStream(SampleContext& ctx, const QString& path, const QString& query,
+                     const QByteArray& authorization, const QByteArray& range);
+// Marks the stories of published audiobooks (`audio_kind`, `has_audio`) in the parsed stories file
+// and adds the audio-only books' own story records. Multipart file parts also carry their bytes
+// (a binary value under "bytes").
+void addAudiobookStories(Json& storiesFile, const Json& audiobooksFile);
+// Forgets the uploads, purchases and books of this run (tests).
+void resetAudioState();
 }  // namespace sample

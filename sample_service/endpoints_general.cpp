@@ -284,6 +284,7 @@ std::optional<Json> formFields(const QByteArray& body) {
         Json file = Json::object();
         file["filename"] = QString::fromUtf8(*fileName).toStdString();
         file["size"] = qint64(content.size());
+        file["bytes"] = Json::binary(std::vector<std::uint8_t>(content.begin(), content.end()));
         fields[name.toStdString()] = std::move(file);
       } else {
         fields[name.toStdString()] = QString::fromUtf8(content).toStdString();

@@ -18,16 +18,22 @@ QByteArray reasonPhrase(int status) {
   switch (status) {
     case 200:
       return "OK";
+    case 206:
+      return "Partial Content";
     case 400:
       return "Bad Request";
     case 401:
       return "Unauthorized";
+    case 402:
+      return "Payment Required";
     case 404:
       return "Not Found";
     case 405:
       return "Method Not Allowed";
     case 413:
       return "Payload Too Large";
+    case 416:
+      return "Range Not Satisfiable";
     default:
       return "Status";
   }
@@ -70,6 +76,8 @@ const Json& SampleContext::data(const QString& name) {
   } else {
     qWarning() << "sample service: missing data file" << f.fileName();
   }
+  // Which stories have an audiobook is the audiobooks' data to say, whoever reads the stories.
+  if (name == QLatin1String("stories")) sample::addAudiobookStories(v, data(QStringLiteral("audiobooks")));
   return files_.emplace(name, std::move(v)).first->second;
 }
 
@@ -110,6 +118,8 @@ const std::map<QString, SampleHandler>& SampleService::handlers() {
       {QStringLiteral("get_browse_books.php"), &sample::getBrowseBooks},
       {QStringLiteral("live_readers.php"), &sample::liveReaders},
       {QStringLiteral("review_typing.php"), &sample::reviewTyping},
+      {QStringLiteral("audiobook_public.php"), &sample::audiobookPublic},
+      {QStringLiteral("audiobook_admin.php"), &sample::audiobookAdmin},
       {QStringLiteral("get_approved_stories.php"), &sample::getApprovedStories},
       {QStringLiteral("get_top_stories.php"), &sample::getTopStories},
       {QStringLiteral("get_new_stories_this_week.php"), &sample::getNewStoriesThisWeek},
@@ -211,13 +221,17 @@ void SampleService::onReadyRead(QTcpSocket* s) {
   }
   qint64 length = 0;
   QString origin;
+  QByteArray authorization, range;
   for (qsizetype i = 1; i < lines.size(); ++i) {
     const QByteArray line = lines[i].trimmed();
     const qsizetype colon = line.indexOf(':');
-    if (colon > 0 && line.left(colon).trimmed().toLower() == "content-length")
-      length = line.mid(colon + 1).trimmed().toLongLong();
-    if (colon > 0 && line.left(colon).trimmed().toLower() == "host")
-      origin = sample::originFromHost(line.mid(colon + 1));
+    if (colon <= 0) continue;
+    const QByteArray name = line.left(colon).trimmed().toLower();
+    const QByteArray value = line.mid(colon + 1).trimmed();
+    if (name == "content-length") length = value.toLongLong();
+    if (name == "host") origin = sample::originFromHost(value);
+    if (name == "authorization") authorization = value;
+    if (name == "range") range = value;
   }
   if (length < 0 || length > kMaxRequestBytes) {
     respond(s, 413, json::dump(SampleReply::fail(QStringLiteral("অনুরোধটি খুব বড়।"), 413).body));
@@ -227,8 +241,17 @@ void SampleService::onReadyRead(QTcpSocket* s) {
   const QByteArray method = first[0];
   const QByteArray body = buf.mid(headerEnd + 4, length);
   buf.clear();
-  const QString path = QUrl(QString::fromUtf8(first[1])).path();
+  const QUrl target(QString::fromUtf8(first[1]));
+  const QString path = target.path();
   const QString endpoint = path.section(u'/', -1);
+
+  if (method == "GET" && path.startsWith(QLatin1String("/audio/"))) {
+    const sample::RawReply r = sample::audioStream(ctx_, path, target.query(), authorization, range);
+    // Never the query: it carries the token.
+    if (logging_) qInfo().noquote() << method << path << r.status;
+    respond(s, r.status, r.body, {}, r.headers);
+    return;
+  }
 
   if (method == "GET" && path.startsWith(QLatin1String("/static/"))) {
     const auto file = sample::staticFile(ctx_.dataDir(), path);
@@ -251,10 +274,11 @@ void SampleService::onReadyRead(QTcpSocket* s) {
   respond(s, reply.status, json::dump(reply.body));
 }
 
-void SampleService::respond(QTcpSocket* s, int status, const QByteArray& body,
-                            const QByteArray& contentType) {
+void SampleService::respond(QTcpSocket* s, int status, const QByteArray& body, const QByteArray& contentType,
+                            const QList<QPair<QByteArray, QByteArray>>& headers) {
   QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\n";
-  out += "Content-Type: " + contentType + "\r\n";
+  if (!contentType.isEmpty()) out += "Content-Type: " + contentType + "\r\n";
+  for (const auto& h : headers) out += h.first + ": " + h.second + "\r\n";
   out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
   out += "Connection: close\r\n\r\n";
   out += body;

@@ -2,6 +2,8 @@
 // A stand-in of the platform's service on loopback: answers POST <base>/<endpoint>.php with JSON
 // from the sample data in data/*.json. Tokens are random per sign-in and live in memory only.
 #include <QHostAddress>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <functional>
 #include <map>
@@ -71,7 +73,8 @@ class SampleService {
  private:
   void onReadyRead(QTcpSocket* s);
   void respond(QTcpSocket* s, int status, const QByteArray& body,
-               const QByteArray& contentType = "application/json; charset=utf-8");
+               const QByteArray& contentType = "application/json; charset=utf-8",
+               const QList<QPair<QByteArray, QByteArray>>& headers = {});
 
   SampleContext ctx_;
   QTcpServer* server_;

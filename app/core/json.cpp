@@ -220,9 +220,10 @@ std::optional<qint64> parseWholeNumber(const Json& v) {
   for (; i < s.size(); ++i) {
     const char16_t c = s[i].unicode();
     if (c < u'0' || c > u'9') return std::nullopt;
-    n = n * 10 + quint64(c - u'0');
-    // Out of range reads as nothing.
-    if (n > quint64(std::numeric_limits<qint64>::max())) return std::nullopt;
+    // Out of range reads as nothing; checked before multiplying so the sum cannot wrap.
+    const quint64 digit = quint64(c - u'0');
+    if (n > (quint64(std::numeric_limits<qint64>::max()) - digit) / 10) return std::nullopt;
+    n = n * 10 + digit;
   }
   return negative ? -qint64(n) : qint64(n);
 }

@@ -377,6 +377,13 @@ int NetClient::_sendsStarted() { return sendsStarted; }
 
 int NetClient::_sendsInFlight() { return sendsInFlight; }
 
+NetClient::SendMark::SendMark() {
+  ++sendsStarted;
+  ++sendsInFlight;
+}
+
+NetClient::SendMark::~SendMark() { --sendsInFlight; }
+
 QNetworkAccessManager* NetClient::_client() {
   auto& c = clientSlot();
   if (!c) {

@@ -111,4 +111,12 @@ class NetClient {
   // them, so that a deadline never passes while an answer is on its way).
   static int _sendsStarted();
   static int _sendsInFlight();
+  // Counts a request sent around post (multipart forms, downloads) among those sends while it lives.
+  class SendMark {
+   public:
+    SendMark();
+    ~SendMark();
+    SendMark(const SendMark&) = delete;
+    SendMark& operator=(const SendMark&) = delete;
+  };
 };

@@ -92,6 +92,9 @@ TEST(JsonReaders, WholeNumbersAndTruthyFlags) {
       {"true", std::nullopt},
       {"\"\"", std::nullopt},
       {"\"99999999999999999999\"", std::nullopt},
+      {"\"18446744073709551620\"", std::nullopt},  // wraps to 4 if multiplied before the check
+      {"\"9223372036854775807\"", std::numeric_limits<qint64>::max()},
+      {"\"9223372036854775808\"", std::nullopt},
   };
   for (const auto& [text, want] : whole) {
     const Json v = *json::parse(text);

@@ -5,6 +5,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
+#include <memory>
 
 FakeResponse FakeResponse::json(const QByteArray& body, int status) {
   FakeResponse r;
@@ -152,6 +153,27 @@ void FakeService::answer(QTcpSocket* s, const FakeRequest& r) {
     send();
 }
 
+namespace {
+
+// Sends the body from `from` on, block by block with pauses, then ends as the response says.
+void sendBody(QPointer<QTcpSocket> s, std::shared_ptr<const FakeResponse> resp, qsizetype from) {
+  if (!s) return;
+  qsizetype end = resp->body.size();
+  if (resp->stallAfter >= 0) end = std::min(end, resp->stallAfter);
+  if (resp->closeAfter >= 0) end = std::min(end, resp->closeAfter);
+  const qsizetype block = resp->blockBytes > 0 ? resp->blockBytes : end - from;
+  const qsizetype n = std::max<qsizetype>(0, std::min(block, end - from));
+  if (n > 0) s->write(resp->body.mid(from, n));
+  if (from + n < end) {
+    QTimer::singleShot(resp->blockPauseMs, s, [s, resp, next = from + n]() { sendBody(s, resp, next); });
+    return;
+  }
+  if (resp->stallAfter >= 0 && resp->stallAfter < resp->body.size()) return;  // silent, connection open
+  s->disconnectFromHost();
+}
+
+}  // namespace
+
 void FakeService::write(QTcpSocket* s, const FakeResponse& resp) {
   if (resp.drop) {
     s->abort();
@@ -167,9 +189,8 @@ void FakeService::write(QTcpSocket* s, const FakeResponse& resp) {
   QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + " X\r\n";
   for (const auto& h : resp.headers) out += h.first + ": " + h.second + "\r\n";
   if (!resp.redirectTo.isEmpty()) out += "Location: " + resp.redirectTo.toUtf8() + "\r\n";
-  out += "Content-Length: " + QByteArray::number(resp.body.size()) + "\r\n";
+  if (!resp.noContentLength) out += "Content-Length: " + QByteArray::number(resp.body.size()) + "\r\n";
   out += "Connection: close\r\n\r\n";
-  out += resp.body;
   s->write(out);
-  s->disconnectFromHost();
+  sendBody(QPointer<QTcpSocket>(s), std::make_shared<const FakeResponse>(resp), 0);
 }

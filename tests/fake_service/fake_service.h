@@ -33,6 +33,14 @@ struct FakeResponse {
   bool drop = false;                             // close the connection without answering
   bool stall = false;                            // never answer (the client's deadline must end it)
   QByteArray raw;  // when set, written as it stands (status line, headers, body), then the connection closes
+  // Shaping of the body: sent in blocks of blockBytes with blockPauseMs (real time) between them;
+  // after stallAfter bytes nothing more is sent and the connection stays open; after closeAfter
+  // bytes the connection closes; without Content-Length the body ends when the connection closes.
+  qsizetype blockBytes = 0;
+  int blockPauseMs = 0;
+  qsizetype stallAfter = -1;
+  qsizetype closeAfter = -1;
+  bool noContentLength = false;
 
   static FakeResponse json(const QByteArray& body, int status = 200);
   static FakeResponse text(const QByteArray& body, int status, const QByteArray& contentType = "text/html");

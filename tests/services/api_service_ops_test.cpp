@@ -54,41 +54,8 @@ bool waitFor(const std::function<bool()>& done) {
   return done();
 }
 
-struct Part {
-  QByteArray disposition;
-  QByteArray contentType;
-  QByteArray body;
-};
-
-// The parts of a multipart body, by the boundary of its Content-Type.
-QList<Part> multipartParts(const FakeRequest& r) {
-  const QByteArray type = r.header("content-type");
-  const QByteArray boundary = "--" + type.mid(type.indexOf("boundary=") + 9).replace("\"", "");
-  QList<Part> parts;
-  const QList<QByteArray> chunks = [&]() {
-    QList<QByteArray> out;
-    qsizetype pos = r.body.indexOf(boundary);
-    while (pos >= 0) {
-      const qsizetype next = r.body.indexOf("\r\n" + boundary, pos + boundary.size());
-      if (next < 0) break;
-      out << r.body.mid(pos + boundary.size() + 2, next - pos - boundary.size() - 2);
-      pos = next + 2;
-    }
-    return out;
-  }();
-  for (const QByteArray& c : chunks) {
-    const qsizetype split = c.indexOf("\r\n\r\n");
-    Part p;
-    for (const QByteArray& line : c.left(split).split('\n')) {
-      const QByteArray l = line.trimmed();
-      if (l.toLower().startsWith("content-disposition:")) p.disposition = l.mid(20).trimmed();
-      if (l.toLower().startsWith("content-type:")) p.contentType = l.mid(13).trimmed();
-    }
-    p.body = c.mid(split + 4);
-    parts << p;
-  }
-  return parts;
-}
+using nettest::multipartParts;
+using nettest::Part;
 
 QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
   const QString path = dir.filePath(name);

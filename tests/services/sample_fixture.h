@@ -16,6 +16,7 @@ struct SampleFixture {
 
   SampleFixture() {
     sample::resetGeneralState();
+    sample::resetAudioState();
     EXPECT_TRUE(service.listen(0));
     NetClient::setTransportForTests(QStringLiteral("http://127.0.0.1:%1/api/").arg(service.port()));
     sessionToken.reset();
@@ -26,6 +27,7 @@ struct SampleFixture {
     sessionToken.reset();
     sessionUser.reset();
     sample::resetGeneralState();
+    sample::resetAudioState();
   }
   ApiReply login(const QString& email, const QString& password) {
     return run(ApiService::login(email, password)).value_or(ApiReply());
