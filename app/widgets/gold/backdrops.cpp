@@ -108,6 +108,7 @@ LuxBackdrop::LuxBackdrop(QWidget* child, QWidget* parent) : PaintedWidget(parent
   clock_->setGeometry(0, 0, 0, 0);
   clock_->setAttribute(Qt::WA_TransparentForMouseEvents);
   a_ = new AnimDriver(clock_, kLoopMs, AnimDriver::Mode::Repeat);
+  a_->setRepaintOnTick(false);
   a_->onTick([this]() {
     const qint64 e = a_->elapsed();
     if (paintedAt_ >= 0 && e >= paintedAt_ && e - paintedAt_ < kRepaintMs) return;

@@ -146,6 +146,7 @@ class LuxAmbientLayer : public QWidget {
     clock->setGeometry(0, 0, 0, 0);
     clock->setAttribute(Qt::WA_TransparentForMouseEvents);
     loop_ = new AnimDriver(clock, AmbientStyle::loopMs, AnimDriver::Mode::Repeat);
+    loop_->setRepaintOnTick(false);
     loop_->onTick([this]() { refresh(); });
     MotionSettings::disableAnimations.listen(this, [this](const bool&) { syncMotion(); });
     syncMotion();
