@@ -1,7 +1,7 @@
 // Test tooling, not part of the program: a 900 × 1000 indigo-kit page (ambient glows, eight glass
 // cards with their shadows, a gradient button) or the gold backdrop with eight panels, shown in a
 // plain window so a benchmark can count its repaints and CPU while it idles.
-// Usage: bench_indigo_page [indigo|gold] [data dir]
+// Usage: bench_indigo_page [indigo|indigo-bare|indigo-cards|indigo-button|gold] [data dir]
 #include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
@@ -32,7 +32,9 @@ int main(int argc, char** argv) {
     page = new crm_lux::LuxBackdrop(content);
   } else {
     const LuxColors colors(true);
-    for (int i = 0; i < 8; ++i) {
+    const int cards =
+        kind == QStringLiteral("indigo-bare") || kind == QStringLiteral("indigo-button") ? 0 : 8;
+    for (int i = 0; i < cards; ++i) {
       auto* label = new QLabel(QStringLiteral("কার্ড %1").arg(i + 1));
       label->setTextFormat(Qt::PlainText);
       LuxGlassOptions o;

@@ -51,7 +51,17 @@ class Backdrop : public QWidget {
     const double left = (wide ? 0.42 : 0.28) * W;
     const double right = (wide ? 1.02 : 1.06) * W;
     const QRectF wallBox(left, -0.12 * H, right - left, 1.24 * H);
-    wall_->paint(p, wallBox, page, flow_ ? flow_->value() : 0.0, dpr);
+    // Building the wall's columns takes longer than the rest of the page: the first frame on screen
+    // goes out without them, and the wall joins on the next turn of the loop.
+    if (wallReady_) {
+      wall_->paint(p, wallBox, page, flow_ ? flow_->value() : 0.0, dpr);
+    } else if (!wallQueued_ && window()->windowHandle() && window()->windowHandle()->isExposed()) {
+      wallQueued_ = true;
+      QTimer::singleShot(0, this, [this]() {
+        wallReady_ = true;
+        update();
+      });
+    }
 
     const double t = wave_ ? wave_->value() : 0.0;
     auto band = [&](const QRectF& box, int k) {
@@ -109,6 +119,8 @@ class Backdrop : public QWidget {
 
   QImage ground_;
   QImage veil_;
+  bool wallReady_ = false;
+  bool wallQueued_ = false;
   const AnimDriver* wave_;
   const AnimDriver* flow_;
   CoverWall* wall_;

@@ -195,12 +195,18 @@ class LuxAmbientLayer : public QWidget {
     }
     return img;
   }
-  // Where each glow's box stands now, in whole pixels.
+  // Where each glow's box stands now. A glow is soft: moved by a pixel, none of its pixels changes
+  // by a whole colour level (its alpha falls by one level every radius / alpha pixels), so it is
+  // placed on a grid of that step and repainted only when it moves to the next grid point.
   std::array<QPointF, 3> snapped() const {
     const auto glows = owner_->glowsAt(QSizeF(size()), t());
     std::array<QPointF, 3> out;
-    for (size_t i = 0; i < glows.size(); ++i)
-      out[i] = QPointF(std::round(glows[i].rect.left()), std::round(glows[i].rect.top()));
+    for (size_t i = 0; i < glows.size(); ++i) {
+      const int alpha = std::max(1, glows[i].colour.alpha());
+      const double step = std::max(1.0, std::floor(glows[i].rect.width() / 2 / alpha));
+      out[i] = QPointF(step * std::round(glows[i].rect.left() / step),
+                       step * std::round(glows[i].rect.top() / step));
+    }
     return out;
   }
   void refresh() {
@@ -209,6 +215,8 @@ class LuxAmbientLayer : public QWidget {
     const auto glows = owner_->glowsAt(QSizeF(size()), t());
     QRegion dirty;
     for (size_t i = 0; i < glows.size(); ++i) {
+      // Only the glows that moved: each one's old and new box.
+      if (painted_ && (*painted_)[i] == now[i]) continue;
       dirty += QRectF(now[i], glows[i].rect.size()).toAlignedRect();
       if (painted_) dirty += QRectF((*painted_)[i], glows[i].rect.size()).toAlignedRect();
     }
