@@ -151,6 +151,14 @@ QList<QWidget*> AnimDriver::readers() const {
 
 double AnimDriver::value() const {
   noteReader();
+  return peek();
+}
+
+void AnimDriver::watch(QObject* receiver, std::function<void()> fn) {
+  if (receiver && fn) watchers_.push_back({receiver, std::move(fn)});
+}
+
+double AnimDriver::peek() const {
   if (ticker().disabled) return mode_ == Mode::Reverse ? 0.0 : 1.0;
   const double raw = startOffset_ + double(elapsed_) / double(duration_);
   switch (mode_) {
@@ -185,6 +193,12 @@ void AnimDriver::advanceBy(qint64 ms) {
     done = mode_ == Mode::Once || ticker().disabled;
   }
   if (tick_) tick_();
+  if (!watchers_.empty()) {
+    std::erase_if(watchers_, [](const Watcher& w) { return !w.receiver; });
+    const auto snapshot = watchers_;
+    for (const Watcher& w : snapshot)
+      if (w.receiver) w.fn();
+  }
   if (repaint_) {
     bool any = false;
     for (const auto& r : readers_)

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 class AnimDriver : public QObject {
   Q_OBJECT
@@ -38,6 +39,11 @@ class AnimDriver : public QObject {
   void onTick(std::function<void()> fn) { tick_ = std::move(fn); }
   // Called once when a Once animation reaches its end.
   void onFinished(std::function<void()> fn) { finished_ = std::move(fn); }
+  // The value, read without becoming a reader: for a widget that repaints itself only when its
+  // picture changes (it watches the ticks instead).
+  double peek() const;
+  // Calls fn on every tick for as long as receiver lives.
+  void watch(QObject* receiver, std::function<void()> fn);
   // Off: ticks repaint nothing by themselves; the tick handler repaints what changed (a part of a
   // widget, or only after a move of a whole pixel).
   void setRepaintOnTick(bool on) { repaint_ = on; }
@@ -68,6 +74,11 @@ class AnimDriver : public QObject {
   qint64 elapsed_ = 0;
   double startOffset_ = 0.0;
   mutable QList<QPointer<QWidget>> readers_;
+  struct Watcher {
+    QPointer<QObject> receiver;
+    std::function<void()> fn;
+  };
+  std::vector<Watcher> watchers_;
   std::function<void()> tick_;
   std::function<void()> finished_;
 };
