@@ -120,8 +120,10 @@ void produceFrame(VlEngine* engine) {
     view->installEventFilter(engine->contentWatch.get());
     return;
   }
-  // Qt paints no hidden widget, and the host shows its window only after this frame: draw it off-screen.
-  (void)view->grab();
+  // The content is in the view and laid out; Qt paints it as soon as the host shows the window. An
+  // off-screen render here would paint the whole first page once more before the first visible frame.
+  view->ensurePolished();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   auto* callback = std::exchange(engine->frameCallback, nullptr);
   void* userData = std::exchange(engine->frameUserData, nullptr);
   QMetaObject::invokeMethod(

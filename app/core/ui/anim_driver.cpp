@@ -1,6 +1,9 @@
 #include "anim_driver.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QSet>
+#include <QWindow>
 #include <cmath>
 
 #include "../clock.h"
@@ -8,14 +11,59 @@
 namespace {
 constexpr qint64 kFrameMs = 16;
 
+// Sees, application-wide, which widget is painting (so a driver read in a paint event knows its
+// reader) and when something may have come on screen (so a sleeping ticker wakes up).
+class PaintWatch : public QObject {
+ public:
+  QPointer<QWidget> painting;
+  std::function<void()> wake;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::Paint:
+        if (o->isWidgetType()) painting = static_cast<QWidget*>(o);
+        if (wake) wake();
+        break;
+      case QEvent::Expose:
+      case QEvent::Show:
+      case QEvent::ShowToParent:
+      case QEvent::WindowStateChange:
+        if (wake) wake();
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+};
+
 struct Ticker {
   QSet<AnimDriver*> drivers;
   ClockTimer* timer = nullptr;
+  PaintWatch* watch = nullptr;
   qint64 lastMs = 0;
   bool disabled = false;
 
+  void installWatch() {
+    if (watch || !QCoreApplication::instance()) return;
+    watch = new PaintWatch;
+    watch->setParent(QCoreApplication::instance());
+    watch->wake = [this]() {
+      if (!drivers.isEmpty() && !(timer && timer->isActive())) ensureRunning();
+    };
+    QCoreApplication::instance()->installEventFilter(watch);
+  }
+  bool anyShown() const {
+    for (AnimDriver* d : drivers)
+      if (d->isShown()) return true;
+    return false;
+  }
+  // Arms the timer when a running driver is on screen; it starts on the current clock, so time spent
+  // asleep is not played back.
   void ensureRunning() {
-    if (drivers.isEmpty() || disabled) return;
+    installWatch();
+    if (drivers.isEmpty() || disabled || !anyShown()) return;
     if (!timer) {
       timer = new ClockTimer();
       QObject::connect(timer, &ClockTimer::timeout, [this]() { tickAll(); });
@@ -30,9 +78,14 @@ struct Ticker {
     const qint64 dt = std::clamp<qint64>(now - lastMs, 0, 250);
     lastMs = now;
     const auto snapshot = drivers;
-    for (AnimDriver* d : snapshot)
-      if (drivers.contains(d)) d->advanceBy(dt);
-    if (drivers.isEmpty() && timer) timer->stop();
+    bool shown = false;
+    for (AnimDriver* d : snapshot) {
+      if (!drivers.contains(d) || !d->isShown()) continue;
+      shown = true;
+      d->advanceBy(dt);
+    }
+    // Nothing on screen: no timer at all until something is shown or exposed again.
+    if ((drivers.isEmpty() || !shown) && timer) timer->stop();
   }
   // The timer stops with its last driver, so a later start re-arms it on the current clock.
   void release(AnimDriver* d) {
@@ -69,7 +122,43 @@ void AnimDriver::stop() {
   ticker().release(this);
 }
 
+bool AnimDriver::isShown() const {
+  if (!owner_ || !owner_->isVisible()) return false;
+  // A minimised, unmapped or (where the platform says so) covered window is not exposed, though its
+  // widgets still count as visible.
+  const QWidget* top = owner_->window();
+  const QWindow* handle = top ? top->windowHandle() : nullptr;
+  return handle && handle->isExposed();
+}
+
+void AnimDriver::noteReader() const {
+  const Ticker& t = ticker();
+  QWidget* w = t.watch ? t.watch->painting.data() : nullptr;
+  // Only a read inside that widget's own paint event makes it a reader.
+  if (!w || !w->testAttribute(Qt::WA_WState_InPaintEvent)) return;
+  for (const auto& r : readers_)
+    if (r == w) return;
+  readers_.removeAll(nullptr);
+  readers_.append(w);
+}
+
+QList<QWidget*> AnimDriver::readers() const {
+  QList<QWidget*> out;
+  for (const auto& r : readers_)
+    if (r) out << r.data();
+  return out;
+}
+
 double AnimDriver::value() const {
+  noteReader();
+  return peek();
+}
+
+void AnimDriver::watch(QObject* receiver, std::function<void()> fn) {
+  if (receiver && fn) watchers_.push_back({receiver, std::move(fn)});
+}
+
+double AnimDriver::peek() const {
   if (ticker().disabled) return mode_ == Mode::Reverse ? 0.0 : 1.0;
   const double raw = startOffset_ + double(elapsed_) / double(duration_);
   switch (mode_) {
@@ -88,12 +177,15 @@ double AnimDriver::value() const {
 void AnimDriver::setValue(double v) {
   startOffset_ = std::clamp(v, 0.0, 1.0);
   elapsed_ = 0;
+  if (!repaint_) return;
   if (owner_) owner_->update();
+  for (const auto& r : readers_)
+    if (r && r != owner_) r->update();
 }
 
 void AnimDriver::advanceBy(qint64 ms) {
-  // Hidden or covered widgets cost nothing: time does not pass for them.
-  if (!ticker().disabled && (!owner_ || !owner_->isVisible())) return;
+  // Hidden, covered or off-screen widgets cost nothing: time does not pass for them.
+  if (!ticker().disabled && !isShown()) return;
   elapsed_ += ms;
   bool done = false;
   if (ticker().disabled ||
@@ -101,7 +193,21 @@ void AnimDriver::advanceBy(qint64 ms) {
     done = mode_ == Mode::Once || ticker().disabled;
   }
   if (tick_) tick_();
-  if (owner_) owner_->update();
+  if (!watchers_.empty()) {
+    std::erase_if(watchers_, [](const Watcher& w) { return !w.receiver; });
+    const auto snapshot = watchers_;
+    for (const Watcher& w : snapshot)
+      if (w.receiver) w.fn();
+  }
+  if (repaint_) {
+    bool any = false;
+    for (const auto& r : readers_)
+      if (r) {
+        r->update();
+        any = true;
+      }
+    if (!any && owner_) owner_->update();
+  }
   if (done) {
     running_ = false;
     ticker().drivers.remove(this);
@@ -123,3 +229,5 @@ void AnimDriver::setAnimationsDisabled(bool off) {
 bool AnimDriver::animationsDisabled() { return ticker().disabled; }
 
 int AnimDriver::activeCount() { return int(ticker().drivers.size()); }
+
+bool AnimDriver::tickerArmed() { return ticker().timer && ticker().timer->isActive(); }

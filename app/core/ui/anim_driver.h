@@ -1,11 +1,18 @@
 #pragma once
 // Animation driver owned by a widget. It ticks only while its widget is visible (a covered page is
-// hidden by the navigator), from one shared ticker on the app clock. A global switch jumps every
+// hidden by the navigator) in a window that is on screen (exposed), from one shared ticker on the
+// app clock; with nothing to show the ticker has no timer at all. A global switch jumps every
 // animation to its end (tests, reduce-motion).
+//
+// Each tick repaints the widgets that read the driver's value while they painted (found on their
+// first paint), or the owner while none has: a page's driver is read by its backdrop and pictures,
+// and a repaint of the page alone would not reach children that cover it.
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 class AnimDriver : public QObject {
   Q_OBJECT
@@ -28,25 +35,50 @@ class AnimDriver : public QObject {
   // Whole milliseconds this driver has ticked since start (paused time excluded).
   qint64 elapsed() const { return elapsed_; }
 
-  // Called on each tick after the value moved; the owner is also repainted.
+  // Called on each tick after the value moved; the readers (or the owner) are also repainted.
   void onTick(std::function<void()> fn) { tick_ = std::move(fn); }
   // Called once when a Once animation reaches its end.
   void onFinished(std::function<void()> fn) { finished_ = std::move(fn); }
+  // The value, read without becoming a reader: for a widget that repaints itself only when its
+  // picture changes (it watches the ticks instead).
+  double peek() const;
+  // Calls fn on every tick for as long as receiver lives.
+  void watch(QObject* receiver, std::function<void()> fn);
+  // Off: ticks repaint nothing by themselves; the tick handler repaints what changed (a part of a
+  // widget, or only after a move of a whole pixel).
+  void setRepaintOnTick(bool on) { repaint_ = on; }
+
+  // Whether the owner is shown in a window that is on screen: only then does time pass for it.
+  bool isShown() const;
+  // The widgets each tick repaints (those that read the value while painting).
+  QList<QWidget*> readers() const;
 
   // The global switch: when on, every driver sits at its end and ticks no more.
   static void setAnimationsDisabled(bool off);
   static bool animationsDisabled();
+  // Running drivers, shown or not.
   static int activeCount();
+  // Whether the shared ticker's timer is armed (it is not while no running driver is shown).
+  static bool tickerArmed();
 
   void advanceBy(qint64 ms);  // called by the ticker
 
  private:
+  void noteReader() const;
+
   QPointer<QWidget> owner_;
   qint64 duration_;
   Mode mode_;
   bool running_ = false;
+  bool repaint_ = true;
   qint64 elapsed_ = 0;
   double startOffset_ = 0.0;
+  mutable QList<QPointer<QWidget>> readers_;
+  struct Watcher {
+    QPointer<QObject> receiver;
+    std::function<void()> fn;
+  };
+  std::vector<Watcher> watchers_;
   std::function<void()> tick_;
   std::function<void()> finished_;
 };

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QSet>
+#include <functional>
 
 namespace fonts {
 namespace {
@@ -18,22 +19,27 @@ QString& dataDirSlot() {
 QString dataDir() { return dataDirSlot(); }
 void setDataDir(const QString& dir) { dataDirSlot() = dir; }
 
-void registerAll(const QString& dir) {
+namespace {
+// The faces the first page (the splash) draws with.
+bool firstPageFace(const QString& file) {
+  if (file.startsWith(QStringLiteral("NotoSerifBengali"))) return true;
+  if (!file.startsWith(QStringLiteral("hind-siliguri-")) || file.contains(QStringLiteral("latin-ext")))
+    return false;
+  return file.contains(QStringLiteral("-400-")) || file.contains(QStringLiteral("-700-"));
+}
+
+void load(const std::function<bool(const QString&)>& wanted) {
   static QSet<QString> loaded;
-  if (!dir.isEmpty()) setDataDir(dir);
   const QDir fontDir(dataDir() + QStringLiteral("/fonts"));
-  QStringList families;
   for (const QFileInfo& fi : fontDir.entryInfoList({"*.ttf", "*.otf", "*.woff", "*.woff2"}, QDir::Files)) {
     const QString path = fi.absoluteFilePath();
-    if (loaded.contains(path)) continue;
+    if (loaded.contains(path) || !wanted(fi.fileName())) continue;
     loaded.insert(path);
-    const int id = QFontDatabase::addApplicationFont(path);
-    if (id < 0) {
-      qDebug() << "font not loaded:" << fi.fileName();
-      continue;
-    }
-    families << QFontDatabase::applicationFontFamilies(id);
+    if (QFontDatabase::addApplicationFont(path) < 0) qDebug() << "font not loaded:" << fi.fileName();
   }
+}
+
+void setDefaults() {
   // The text face ships as "Hind Siliguri"; the app names it without the blank.
   QFont::insertSubstitution(kText, QStringLiteral("Hind Siliguri"));
   QFont::insertSubstitution(QStringLiteral("Hind Siliguri"), QStringLiteral("Noto Sans Bengali"));
@@ -43,5 +49,22 @@ void registerAll(const QString& dir) {
     f.setHintingPreference(QFont::PreferNoHinting);
     QApplication::setFont(f);
   }
+}
+}  // namespace
+
+void registerAll(const QString& dir) {
+  if (!dir.isEmpty()) setDataDir(dir);
+  load([](const QString&) { return true; });
+  setDefaults();
+}
+
+void registerFirst(const QString& dir) {
+  if (!dir.isEmpty()) setDataDir(dir);
+  load(firstPageFace);
+  setDefaults();
+}
+
+void registerRest() {
+  load([](const QString&) { return true; });
 }
 }  // namespace fonts

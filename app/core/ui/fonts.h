@@ -11,6 +11,11 @@ inline const QString kIconsOutlined = QStringLiteral("Material Icons Outlined");
 // Loads every font file under <dataDir>/fonts and sets the app's default family. Safe to call
 // more than once; later calls only load files not yet loaded.
 void registerAll(const QString& dataDir);
+// Start-up in two steps: before the first frame only the faces the first page shows (the text face
+// in its regular and bold weights, Bengali and Latin, and the Bengali serif); the other weights,
+// the extended Latin and the icon fonts once the first frame is on screen.
+void registerFirst(const QString& dataDir);
+void registerRest();
 // The data folder the running library was loaded from (fonts, assets).
 QString dataDir();
 void setDataDir(const QString& dir);

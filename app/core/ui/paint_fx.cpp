@@ -237,6 +237,7 @@ BoxShadowEffect::BoxShadowEffect(BoxShadows shadows, double radius, QObject* par
 void BoxShadowEffect::setShadows(BoxShadows shadows) {
   if (shadows == shadows_) return;
   shadows_ = std::move(shadows);
+  cached_ = QImage();
   updateBoundingRect();
   update();
 }
@@ -244,6 +245,7 @@ void BoxShadowEffect::setShadows(BoxShadows shadows) {
 void BoxShadowEffect::setRadius(double radius) {
   if (radius == radius_) return;
   radius_ = radius;
+  cached_ = QImage();
   update();
 }
 
@@ -260,7 +262,25 @@ QRectF BoxShadowEffect::boundingRectFor(const QRectF& rect) const {
 
 void BoxShadowEffect::draw(QPainter* painter) {
   const QRectF box = sourceBoundingRect(Qt::LogicalCoordinates).marginsRemoved(inset_);
-  paintBoxShadows(*painter, box, radius_, shadows_);
+  const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+  const QMarginsF reach = boxShadowReach(shadows_);
+  // The shadows are drawn once per box size into an image: the widget repaints (under a moving
+  // backdrop, say) then cost a plain copy instead of stretching the blurred masks again.
+  const QSizeF whole = box.size().grownBy(reach);
+  const QSize px(int(std::ceil(whole.width() * dpr)), int(std::ceil(whole.height() * dpr)));
+  if (!shadows_.empty() && !px.isEmpty() && px.width() <= 4096 && px.height() <= 4096) {
+    if (cached_.size() != px || cachedBox_ != box.size() || cached_.devicePixelRatio() != dpr) {
+      cached_ = QImage(px, QImage::Format_ARGB32_Premultiplied);
+      cached_.setDevicePixelRatio(dpr);
+      cached_.fill(Qt::transparent);
+      QPainter cp(&cached_);
+      paintBoxShadows(cp, QRectF(QPointF(reach.left(), reach.top()), box.size()), radius_, shadows_);
+      cachedBox_ = box.size();
+    }
+    painter->drawImage(box.topLeft() - QPointF(reach.left(), reach.top()), cached_);
+  } else {
+    paintBoxShadows(*painter, box, radius_, shadows_);
+  }
   drawSource(painter);
 }
 

@@ -71,6 +71,8 @@ class BoxShadowEffect : public QGraphicsEffect {
   BoxShadows shadows_;
   double radius_;
   QMarginsF inset_;
+  QImage cached_;  // the shadows of a box of cachedBox_
+  QSizeF cachedBox_;
 };
 
 // How far a widget's own graphics effect (a shadow) paints beyond its rectangle; none without one.

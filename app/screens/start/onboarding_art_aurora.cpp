@@ -59,6 +59,27 @@ Aurora::Aurora(AnimDriver* t, int slide, QWidget* parent)
   setAttribute(Qt::WA_OpaquePaintEvent);
   from_ = to_ = auroraPalette(slide);
   glide_->setValue(1.0);
+  if (t_) t_->watch(this, [this]() { refresh(); });
+}
+
+std::array<AuroraBlob, 3> Aurora::shownBlobs() const {
+  const double t = (!t_ || MotionSettings::animationsOff()) ? 0.0 : t_->peek() - std::floor(t_->peek());
+  auto blobs = auroraBlobs(t, size(), shownPalette(), shownRadiusWidth());
+  for (AuroraBlob& b : blobs) {
+    // 55 % at the centre to nothing at the rim: one level every radius / (0.55 × 255) pixels.
+    const double step = std::max(1.0, std::floor(b.radius / (0.55 * 255)));
+    b.centre = QPointF(step * std::round(b.centre.x() / step), step * std::round(b.centre.y() / step));
+  }
+  return blobs;
+}
+
+void Aurora::refresh() {
+  QByteArray key = QByteArray::number(blend(), 'f', 4);
+  for (const AuroraBlob& b : shownBlobs())
+    key += ' ' + QByteArray::number(b.centre.x()) + ',' + QByteArray::number(b.centre.y());
+  if (key == paintedKey_) return;
+  paintedKey_ = key;
+  update();
 }
 
 double Aurora::blend() const {
@@ -102,7 +123,7 @@ void Aurora::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const QSizeF box = size();
-  paintAurora(p, box, auroraBlobs(artTime(t_), box, shownPalette(), shownRadiusWidth()));
+  paintAurora(p, box, shownBlobs());
 }
 
 }  // namespace onboarding::art

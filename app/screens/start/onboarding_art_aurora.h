@@ -50,6 +50,11 @@ class Aurora : public QWidget {
  private:
   double blend() const;
   void glideTo(const AuroraPalette& palette, double width);
+  // The blobs as painted now: their centres on the grid where a move changes their pixels by a
+  // colour level, so the page under the content is repainted only when the picture changes.
+  std::array<AuroraBlob, 3> shownBlobs() const;
+  void refresh();
+  QByteArray paintedKey_;
 
   QPointer<AnimDriver> t_;
   AnimDriver* glide_;

@@ -485,6 +485,9 @@ Slide::Slide(int index, QWidget* parent) : QWidget(parent), index_(index) {
   col->addSpacing(8);
   col->addStretch(1);
   scroll_->setWidget(content);
+  // setWidget turns the fill on, which makes Qt take the see-through column for opaque: the moving
+  // backdrop under it would then be repainted only where something in the slide repaints.
+  content->setAutoFillBackground(false);
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
   lay->addWidget(scroll_);

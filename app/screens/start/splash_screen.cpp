@@ -6,10 +6,13 @@
 #include <QPointer>
 #include <QRadialGradient>
 #include <QResizeEvent>
+#include <QTimer>
+#include <QWindow>
 
 #include "core/clock.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/curves.h"
+#include "core/ui/fonts.h"
 #include "core/ui/navigator.h"
 #include "core/ui/paint.h"
 #include "onboarding_screen.h"
@@ -48,7 +51,17 @@ class Backdrop : public QWidget {
     const double left = (wide ? 0.42 : 0.28) * W;
     const double right = (wide ? 1.02 : 1.06) * W;
     const QRectF wallBox(left, -0.12 * H, right - left, 1.24 * H);
-    wall_->paint(p, wallBox, page, flow_ ? flow_->value() : 0.0, dpr);
+    // Building the wall's columns takes longer than the rest of the page: the first frame on screen
+    // goes out without them, and the wall joins on the next turn of the loop.
+    if (wallReady_) {
+      wall_->paint(p, wallBox, page, flow_ ? flow_->value() : 0.0, dpr);
+    } else if (!wallQueued_ && window()->windowHandle() && window()->windowHandle()->isExposed()) {
+      wallQueued_ = true;
+      QTimer::singleShot(0, this, [this]() {
+        wallReady_ = true;
+        update();
+      });
+    }
 
     const double t = wave_ ? wave_->value() : 0.0;
     auto band = [&](const QRectF& box, int k) {
@@ -106,6 +119,8 @@ class Backdrop : public QWidget {
 
   QImage ground_;
   QImage veil_;
+  bool wallReady_ = false;
+  bool wallQueued_ = false;
   const AnimDriver* wave_;
   const AnimDriver* flow_;
   CoverWall* wall_;
@@ -117,6 +132,7 @@ namespace {
 constexpr qint64 kIntroMs = 900;
 constexpr qint64 kWaveMs = 2400;
 constexpr qint64 kFlowMs = 26'000;
+constexpr qint64 kFrameWaitMs = 1500;
 }  // namespace
 
 SplashScreen::SplashScreen(QWidget* parent)
@@ -136,8 +152,30 @@ SplashScreen::SplashScreen(QWidget* parent)
   flow_->start();
   if (AnimDriver::animationsDisabled()) brand_->setOpacity(1);
 
-  BrandMedia::refresh();
+  // Only what the first frame needs runs before it: the stored session (the platform's secret
+  // store may start a session bus), the brand media and the remaining fonts wait until the splash
+  // has been painted on screen.
+  backdrop_->installEventFilter(this);
   _checkLoginAndNavigate();
+}
+
+bool SplashScreen::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == backdrop_ && e->type() == QEvent::Paint && !framed_) {
+    const QWindow* win = window()->windowHandle();
+    // An off-screen render (the host's first frame is drawn hidden) is not on screen yet.
+    if (win && win->isExposed()) {
+      framed_ = true;
+      QTimer::singleShot(0, this, [this]() { afterFirstFrame(); });
+    }
+  }
+  return Page::eventFilter(watched, e);
+}
+
+void SplashScreen::afterFirstFrame() {
+  if (afterFrameDone_) return;
+  afterFrameDone_ = true;
+  fonts::registerRest();
+  BrandMedia::refresh();
 }
 
 SplashScreen::~SplashScreen() = default;
@@ -170,16 +208,20 @@ void SplashScreen::layoutLayers() {
 
 QCoro::Task<> SplashScreen::_checkLoginAndNavigate() {
   QPointer<SplashScreen> self(this);
-  // The restore and the minimum time run together; the splash waits for both.
-  auto restore = [](QCoro::Task<bool> task) -> QCoro::Task<bool> {
+  // The restore and the minimum time run together; the splash waits for both. The restore starts
+  // once the splash is on screen (or, never painted, after 1.5 s at most).
+  auto restore = [](QPointer<SplashScreen> s) -> QCoro::Task<bool> {
+    for (qint64 waited = 0; s && !s->framed_ && waited < kFrameWaitMs; waited += 16)
+      co_await Clock::delay(16);
+    if (s) s->afterFirstFrame();
     try {
-      co_return co_await std::move(task);
+      co_return co_await ApiService::tryAutoLogin();
     } catch (...) {
       // A stored session that cannot be restored counts as none; the splash still moves on.
       qDebug() << "splash: the stored session could not be restored";
       co_return false;
     }
-  }(ApiService::tryAutoLogin());
+  }(self);
   co_await Clock::delay(kMinShowMs);
   co_await std::move(restore);
   const bool done = co_await OnboardingScreen::isDone();

@@ -42,8 +42,11 @@ class SplashScreen : public Page {
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
+  // Work that waits for the first frame on screen: the remaining fonts and the brand media.
+  void afterFirstFrame();
   QCoro::Task<> _checkLoginAndNavigate();
   void layoutLayers();
 
@@ -53,4 +56,6 @@ class SplashScreen : public Page {
   splash::Backdrop* backdrop_;
   splash::BrandBlock* brand_;
   splash::Loader* loader_;
+  bool framed_ = false;
+  bool afterFrameDone_ = false;
 };

@@ -108,14 +108,35 @@ LuxBackdrop::LuxBackdrop(QWidget* child, QWidget* parent) : PaintedWidget(parent
   clock_->setGeometry(0, 0, 0, 0);
   clock_->setAttribute(Qt::WA_TransparentForMouseEvents);
   a_ = new AnimDriver(clock_, kLoopMs, AnimDriver::Mode::Repeat);
+  a_->setRepaintOnTick(false);
+  // Every tick looks at the aura; the page under it is repainted only when the picture changed:
+  // the hairlines moved a whole pixel, or a blob moved far enough for its pixels to change.
   a_->onTick([this]() {
-    const qint64 e = a_->elapsed();
-    if (paintedAt_ >= 0 && e >= paintedAt_ && e - paintedAt_ < kRepaintMs) return;
-    paintedAt_ = e;
+    const QByteArray key = frameKey();
+    if (key == paintedKey_) return;
+    paintedKey_ = key;
     update();
   });
   MotionSettings::disableAnimations.listen(this, [this](const bool&) { syncMotion(); });
   syncMotion();
+}
+
+QByteArray LuxBackdrop::frameKey() const {
+  const double w = width(), h = height(), sh = std::min(w, h);
+  const double t = this->t();
+  const double a = 2 * kLuxPi * t;
+  const double k = Lux::now().isDark ? 1.0 : 0.7;
+  QByteArray key = QByteArray::number(int(std::floor(std::fmod(80 * t, 80.0))));
+  // A blob's alpha falls by one level every radius / (strength × 255) pixels.
+  auto blob = [&](double x, double y, double r, double strength) {
+    const double step = std::max(1.0, std::floor(r * sh / std::max(1.0, strength * k * 255)));
+    key += ' ' + QByteArray::number(std::lround(x * w / step)) + ',' +
+           QByteArray::number(std::lround(y * h / step));
+  };
+  blob(0.18 + 0.1 * std::sin(a), 0.1 + 0.06 * std::cos(1.3 * a), 0.85, 0.16);
+  blob(0.88 + 0.08 * std::cos(0.8 * a), 0.35 + 0.1 * std::sin(1.1 * a), 0.75, 0.14);
+  blob(0.4 + 0.15 * std::sin(0.6 * a + 1), 0.92 + 0.05 * std::cos(a), 0.9, 0.1);
+  return key;
 }
 
 void LuxBackdrop::syncMotion() {
@@ -123,7 +144,7 @@ void LuxBackdrop::syncMotion() {
     a_->stop();
   } else if (!a_->isRunning()) {
     a_->start(a_->value());  // on from where it stood
-    paintedAt_ = -1;
+    paintedKey_.clear();
   }
   update();
 }

@@ -35,9 +35,6 @@ class LuxBackdrop : public PaintedWidget {
   Q_OBJECT
  public:
   static constexpr qint64 kLoopMs = 24'000;
-  // The aura moves a few pixels a second; repainting the page under it every frame would redraw
-  // every panel above it, so it repaints at this pace.
-  static constexpr qint64 kRepaintMs = 200;
 
   explicit LuxBackdrop(QWidget* child, QWidget* parent = nullptr);
   QWidget* child() const { return child_; }
@@ -49,11 +46,13 @@ class LuxBackdrop : public PaintedWidget {
 
  private:
   void syncMotion();
+  // What the aura's picture looks like now (equal keys, equal pixels).
+  QByteArray frameKey() const;
 
   QWidget* child_;
   QWidget* clock_;  // owns the driver: its own repaints cost nothing
   AnimDriver* a_;
-  qint64 paintedAt_ = -1;
+  QByteArray paintedKey_;
   // The ground is nothing but soft gradients: it is drawn at a quarter of the size and kept until
   // the loop moves on, so repainting the page over it costs a scaled copy.
   QImage ground_;

@@ -29,12 +29,9 @@ using namespace luxkit;
 LuxShownTween::LuxShownTween(QWidget* owner, qint64 durationMs, const QEasingCurve& curve, double from,
                              double to, std::function<void()> onFrame)
     : QObject(owner), owner_(owner), curve_(curve), from_(from), to_(to), onFrame_(std::move(onFrame)) {
-  // The driver ticks on a hidden child, so the owner alone decides whether a frame needs painting.
-  auto* clock = new QWidget(owner);
-  clock->setGeometry(0, 0, 0, 0);
-  clock->setAttribute(Qt::WA_TransparentForMouseEvents);
-  clock->setAttribute(Qt::WA_NoSystemBackground);
-  driver_ = new AnimDriver(clock, durationMs, AnimDriver::Mode::Once);
+  // The owner alone decides whether a frame needs painting.
+  driver_ = new AnimDriver(owner, durationMs, AnimDriver::Mode::Once);
+  driver_->setRepaintOnTick(false);
   driver_->onTick([this]() {
     if (onFrame_) onFrame_();
   });

@@ -5,6 +5,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -141,11 +142,12 @@ class LuxAmbientLayer : public QWidget {
  public:
   explicit LuxAmbientLayer(LuxAmbient* owner) : QWidget(owner), owner_(owner) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_OpaquePaintEvent);
     auto* clock = new QWidget(this);
     clock->setGeometry(0, 0, 0, 0);
     clock->setAttribute(Qt::WA_TransparentForMouseEvents);
     loop_ = new AnimDriver(clock, AmbientStyle::loopMs, AnimDriver::Mode::Repeat);
+    loop_->setRepaintOnTick(false);
     loop_->onTick([this]() { refresh(); });
     MotionSettings::disableAnimations.listen(this, [this](const bool&) { syncMotion(); });
     syncMotion();
@@ -154,32 +156,57 @@ class LuxAmbientLayer : public QWidget {
   const AnimDriver* loop() const { return loop_; }
 
  protected:
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* e) override {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
+    // The layer is opaque (it lays the page colour itself), so the page under it is never repainted.
+    p.fillRect(e->rect(), owner_->bg_);
     painted_ = snapped();
     const auto glows = owner_->glowsAt(QSizeF(size()), t());
+    const qreal dpr = devicePixelRatioF();
     for (size_t i = 0; i < glows.size(); ++i) {
       const QRectF r((*painted_)[i], glows[i].rect.size());
-      QRadialGradient g(r.center(), r.width() / 2);
-      QColor rim = glows[i].colour;
-      rim.setAlpha(0);
-      g.setColorAt(0, glows[i].colour);
-      g.setColorAt(1, rim);
-      p.setBrush(g);
-      p.drawEllipse(r);
+      if (!r.intersects(QRectF(e->rect()))) continue;
+      p.drawImage(r.topLeft(), sprite(i, glows[i], dpr));
     }
   }
   void resizeEvent(QResizeEvent*) override { painted_ = {}; }
 
  private:
-  // Where each glow's box stands now, in whole pixels.
+  // A glow drawn once into an image: a frame then costs a copy instead of a radial gradient.
+  const QImage& sprite(size_t i, const LuxAmbient::Glow& g, qreal dpr) {
+    QImage& img = sprites_[i];
+    const QSize px(int(std::ceil(g.rect.width() * dpr)), int(std::ceil(g.rect.height() * dpr)));
+    if (img.size() != px || img.devicePixelRatio() != dpr || spriteColours_[i] != g.colour) {
+      img = QImage(px, QImage::Format_ARGB32_Premultiplied);
+      img.setDevicePixelRatio(dpr);
+      img.fill(Qt::transparent);
+      QPainter q(&img);
+      q.setRenderHint(QPainter::Antialiasing);
+      q.setPen(Qt::NoPen);
+      const QRectF r(QPointF(0, 0), g.rect.size());
+      QRadialGradient grad(r.center(), r.width() / 2);
+      QColor rim = g.colour;
+      rim.setAlpha(0);
+      grad.setColorAt(0, g.colour);
+      grad.setColorAt(1, rim);
+      q.setBrush(grad);
+      q.drawEllipse(r);
+      spriteColours_[i] = g.colour;
+    }
+    return img;
+  }
+  // Where each glow's box stands now. A glow is soft: moved by a pixel, none of its pixels changes
+  // by a whole colour level (its alpha falls by one level every radius / alpha pixels), so it is
+  // placed on a grid of that step and repainted only when it moves to the next grid point.
   std::array<QPointF, 3> snapped() const {
     const auto glows = owner_->glowsAt(QSizeF(size()), t());
     std::array<QPointF, 3> out;
-    for (size_t i = 0; i < glows.size(); ++i)
-      out[i] = QPointF(std::round(glows[i].rect.left()), std::round(glows[i].rect.top()));
+    for (size_t i = 0; i < glows.size(); ++i) {
+      const int alpha = std::max(1, glows[i].colour.alpha());
+      const double step = std::max(1.0, std::floor(glows[i].rect.width() / 2 / alpha));
+      out[i] = QPointF(step * std::round(glows[i].rect.left() / step),
+                       step * std::round(glows[i].rect.top() / step));
+    }
     return out;
   }
   void refresh() {
@@ -188,6 +215,8 @@ class LuxAmbientLayer : public QWidget {
     const auto glows = owner_->glowsAt(QSizeF(size()), t());
     QRegion dirty;
     for (size_t i = 0; i < glows.size(); ++i) {
+      // Only the glows that moved: each one's old and new box.
+      if (painted_ && (*painted_)[i] == now[i]) continue;
       dirty += QRectF(now[i], glows[i].rect.size()).toAlignedRect();
       if (painted_) dirty += QRectF((*painted_)[i], glows[i].rect.size()).toAlignedRect();
     }
@@ -205,6 +234,8 @@ class LuxAmbientLayer : public QWidget {
   LuxAmbient* owner_;
   AnimDriver* loop_;
   std::optional<std::array<QPointF, 3>> painted_;
+  std::array<QImage, 3> sprites_;
+  std::array<QColor, 3> spriteColours_;
 };
 
 LuxAmbient::LuxAmbient(const LuxColors& colors, QWidget* child, QWidget* parent)

@@ -1,0 +1,136 @@
+// The shared animation ticker against real windows: it sleeps (no timer at all) while no running
+// driver is on screen, wakes when its window is shown and exposed again without replaying the time
+// it slept, and a tick repaints what reads the driver even when the owner is covered by it. Frames
+// are taken from the window's buffer after the event loop painted it.
+#include <QPainter>
+#include <QScreen>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include "core/clock.h"
+#include "core/ui/anim_driver.h"
+#include "support/test_support.h"
+#include "widgets/lux/lux_kit_fx.h"
+
+namespace {
+
+void step(qint64 ms) {
+  for (qint64 done = 0; done < ms; done += 10) {
+    QCoreApplication::processEvents();
+    Clock::advance(std::min<qint64>(10, ms - done));
+  }
+  QCoreApplication::processEvents();
+}
+
+QImage onScreen(QWidget* top) {
+  QCoreApplication::processEvents();
+  return top->screen()->grabWindow(top->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+class AnimTickerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { AnimDriver::setAnimationsDisabled(false); }
+  testsupport::Isolation iso;
+};
+
+TEST_F(AnimTickerTest, AHiddenWindowStopsTheTickerAndResumesWithoutAJump) {
+  QWidget top;
+  top.resize(200, 200);
+  top.show();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(top.windowHandle()->isExposed());
+  AnimDriver d(&top, 10'000, AnimDriver::Mode::Repeat);
+  d.start();
+  EXPECT_TRUE(AnimDriver::tickerArmed());
+  step(200);
+  const qint64 shownTime = d.elapsed();
+  EXPECT_GE(shownTime, 150);
+
+  // Hidden: the ticker sleeps, and wakes when the window is shown and exposed again.
+  top.hide();
+  step(50);
+  EXPECT_FALSE(AnimDriver::tickerArmed());
+  const qint64 hidden = d.elapsed();
+  step(1000);
+  EXPECT_EQ(d.elapsed(), hidden);
+  top.show();
+  step(100);
+  EXPECT_TRUE(AnimDriver::tickerArmed());
+  EXPECT_GE(d.elapsed(), hidden + 60);
+  EXPECT_LE(d.elapsed(), hidden + 140);
+  d.stop();
+  EXPECT_FALSE(AnimDriver::tickerArmed());
+}
+
+// A page whose driver is read by an opaque child filling it: a repaint of the page alone would
+// reach nothing on screen.
+class CoveredOwner : public QWidget {
+ public:
+  class Layer : public QWidget {
+   public:
+    Layer(AnimDriver* d, QWidget* parent) : QWidget(parent), d_(d) { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+   protected:
+    void paintEvent(QPaintEvent*) override {
+      QPainter p(this);
+      p.fillRect(rect(), QColor::fromHsvF(d_->value(), 0.8, 0.9));
+    }
+    AnimDriver* d_;
+  };
+  CoveredOwner() : d(new AnimDriver(this, 4000)), layer(new Layer(d, this)) {
+    resize(120, 120);
+    layer->setGeometry(rect());
+  }
+  AnimDriver* d;
+  Layer* layer;
+};
+
+TEST_F(AnimTickerTest, AVisibleWidgetInAWindowThatIsNotOnScreenDoesNotTick) {
+  // Visible as far as the widget knows (as an unmapped or minimised window's widgets stay), but
+  // its window is not exposed.
+  QWidget top;
+  top.setAttribute(Qt::WA_DontShowOnScreen);
+  top.resize(200, 200);
+  top.show();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(top.isVisible());
+  ASSERT_FALSE(top.windowHandle() && top.windowHandle()->isExposed());
+  AnimDriver d(&top, 10'000, AnimDriver::Mode::Repeat);
+  d.start();
+  EXPECT_FALSE(AnimDriver::tickerArmed());
+  step(1000);
+  EXPECT_EQ(d.elapsed(), 0);
+  EXPECT_FALSE(AnimDriver::tickerArmed());
+}
+
+TEST_F(AnimTickerTest, ATickRepaintsTheWidgetsThatReadTheDriverWhenTheOwnerIsCovered) {
+  CoveredOwner page;
+  page.show();
+  page.d->start();
+  step(100);
+  const QImage a = onScreen(&page);
+  step(1000);
+  const QImage b = onScreen(&page);
+  EXPECT_NE(a.pixel(60, 60), b.pixel(60, 60));
+  EXPECT_TRUE(page.d->readers().contains(page.layer));
+}
+
+TEST_F(AnimTickerTest, TheAmbientGlowsMoveOnScreenUnderStillContent) {
+  auto* content = new QWidget;
+  content->setAttribute(Qt::WA_TranslucentBackground);
+  LuxAmbient page(LuxColors(true), content);
+  page.resize(600, 600);
+  page.show();
+  step(100);
+  const QImage a = onScreen(&page);
+  step(4000);
+  const QImage b = onScreen(&page);
+  // The accent glow at the top-left corner has drifted.
+  int changed = 0;
+  for (int y = 0; y < 260; y += 4)
+    for (int x = 0; x < 260; x += 4)
+      if (a.pixel(x, y) != b.pixel(x, y)) ++changed;
+  EXPECT_GT(changed, 200);
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+// What the window really shows while the start-up pages animate: frames are taken from the window's
+// own buffer after the event loop repainted it, never by calling the paint code, so a tick that
+// repaints a widget nobody sees (a page under its own backdrop) shows up as a frozen frame.
+#include <QScreen>
+#include <gtest/gtest.h>
+
+#include "core/ui/anim_driver.h"
+#include "core/ui/navigator.h"
+#include "screens/start/onboarding_art.h"
+#include "screens/start/onboarding_screen.h"
+#include "screens/start/onboarding_widgets.h"
+#include "screens/start/splash_screen.h"
+#include "start_road_fixture.h"
+#include "support/test_support.h"
+
+namespace {
+
+// The window's pixels as last flushed by the event loop.
+QImage onScreen(QWidget* w) {
+  QCoreApplication::processEvents();
+  QWidget* top = w->window();
+  return top->screen()->grabWindow(top->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// How many pixels of a box differ between two frames.
+int changedIn(const QImage& a, const QImage& b, const QRect& box) {
+  int n = 0;
+  for (int y = box.top(); y <= box.bottom(); ++y)
+    for (int x = box.left(); x <= box.right(); ++x)
+      if (a.pixel(x, y) != b.pixel(x, y)) ++n;
+  return n;
+}
+
+class OnScreenMotionTest : public StartRoadTest {
+ protected:
+  void SetUp() override {
+    StartRoadTest::SetUp();
+    AnimDriver::setAnimationsDisabled(false);
+    installOnboardingArt();
+    nav.resize(1000, 720);
+    nav.show();
+  }
+  void TearDown() override {
+    nav.replaceAll(new Page, Navigator::Transition::None);
+    QCoreApplication::processEvents();
+    StartRoadTest::TearDown();
+  }
+};
+
+TEST_F(OnScreenMotionTest, TheOnboardingIllustrationAndBackdropMoveOnScreen) {
+  auto* page = new OnboardingScreen(false);
+  nav.replaceAll(page, Navigator::Transition::None);
+  advance(200);
+  const QImage a = onScreen(&nav);
+  advance(3000);
+  const QImage b = onScreen(&nav);
+  ASSERT_EQ(a.size(), QSize(1000, 720));
+  auto* art = page->pager()->page(0)->findChild<onboarding::art::Illustration*>();
+  ASSERT_NE(art, nullptr);
+  const QRect artBox(art->mapTo(&nav, QPoint(0, 0)), art->size());
+  EXPECT_GT(changedIn(a, b, artBox), 500);
+  // The backdrop beside the column, where nothing else repaints, drifts too.
+  EXPECT_GT(changedIn(a, b, QRect(0, 0, 200, 720)), 500);
+}
+
+TEST_F(OnScreenMotionTest, TheSplashWallDriftsAndItsWavesMoveOnScreen) {
+  auto* page = new SplashScreen;
+  nav.replaceAll(page, Navigator::Transition::None);
+  advance(300);
+  const QImage a = onScreen(&nav);
+  advance(1200);  // still before the hand-over at 2 s
+  const QImage b = onScreen(&nav);
+  ASSERT_EQ(nav.top(), page);
+  // The wall above the first wave band, right of the brand block.
+  EXPECT_GT(changedIn(a, b, QRect(700, 20, 280, 150)), 500);
+  // The first wave band (0.36 W to the right edge, at 0.30 H, 70 high), past the veil.
+  EXPECT_GT(changedIn(a, b, QRect(560, 216, 400, 70)), 200);
+}
+
+}  // namespace
