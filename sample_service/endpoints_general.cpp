@@ -679,13 +679,19 @@ SampleReply getWriterSales(SampleContext& ctx, const Json& body) {
     totalRoyalty += cs.second * percent / 100;
     stories.push_back(std::move(row));
   }
-  const Json& months = asList(json::at(f, "months"));
-  const Json& last = json::at(months, qsizetype(months.size()) - 1);
-  const Json& before = json::at(months, qsizetype(months.size()) - 2);
+  // Copies, not references: the keys added below may move f's members.
+  Json thisMonth = 0, lastMonth = 0;
+  {
+    const Json& months = asList(json::at(f, "months"));
+    const Json& last = json::at(months, qsizetype(months.size()) - 1);
+    const Json& before = json::at(months, qsizetype(months.size()) - 2);
+    if (!json::at(last, "royalty").is_null()) thisMonth = json::at(last, "royalty");
+    if (!json::at(before, "royalty").is_null()) lastMonth = json::at(before, "royalty");
+  }
   f["grand_total_royalty"] = totalRoyalty;
   f["total_copies"] = totalCopies;
-  f["this_month"] = json::at(last, "royalty").is_null() ? Json(0) : json::at(last, "royalty");
-  f["last_month"] = json::at(before, "royalty").is_null() ? Json(0) : json::at(before, "royalty");
+  f["this_month"] = std::move(thisMonth);
+  f["last_month"] = std::move(lastMonth);
   f["stories"] = std::move(stories);
   f["now_bd"] = json::of(nowBd());
   return SampleReply::ok(std::move(f));
