@@ -37,7 +37,12 @@ class BrandMediaTest : public ::testing::Test {
   }
   void TearDown() override { BrandMedia::_resetForTests(); }
 
-  bool refresh() { return nettest::run(wrap(BrandMedia::refresh()), net.allHeld()).has_value(); }
+  // Virtual time moves only while every send still on its way is one the fake service holds:
+  // an answer that is merely slow to come back (a loaded machine) never meets the time limit.
+  bool refresh(int stalled = 0) {
+    const auto held = [this, stalled]() { return NetClient::_sendsInFlight() <= stalled && net.allHeld()(); };
+    return nettest::run(wrap(BrandMedia::refresh()), held).has_value();
+  }
   static QCoro::Task<bool> wrap(QCoro::Task<> t) {
     co_await std::move(t);
     co_return true;
@@ -165,7 +170,7 @@ TEST_F(BrandMediaTest, TheRefreshGivesUpAfterTwelveSeconds) {
   serve(urls(QStringLiteral("a"), 6), urls(QStringLiteral("b"), 6));
   authors = nettest::stall();
   const qint64 t0 = Clock::nowMs();
-  ASSERT_TRUE(refresh());
+  ASSERT_TRUE(refresh(1));
   EXPECT_GE(Clock::nowMs() - t0, BrandMedia::kRefreshLimitMs);
   EXPECT_LT(Clock::nowMs() - t0, BrandMedia::kRefreshLimitMs + 200);
   EXPECT_TRUE(BrandMedia::covers.value().isEmpty());

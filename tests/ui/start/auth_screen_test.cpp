@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "build_settings.h"
+#include "core/secret_store.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
@@ -176,6 +177,37 @@ TEST_F(AuthScreenTest, SuccessReplacesTheWholeStackByOneHomePage) {
   EXPECT_EQ(fake.count(QStringLiteral("login.php")), 1);
 }
 
+// No secret store on the machine: the session lasts for this run, and the user hears it once,
+// right after the welcome.
+TEST_F(AuthScreenTest, WithoutAKeyStoreTheUserIsToldOnceAfterTheWelcome) {
+  for (bool storeWorks : {true, false}) {
+    auto backend = std::make_shared<MemorySecretBackend>();
+    backend->failing = !storeWorks;
+    SecretStore::setBackend(backend);
+    fake.reset();
+    fake.on(QStringLiteral("login.php"), FakeResponse::json(kOk));
+    AuthScreen* s = openAuth();
+    fill(s, QStringLiteral("rina@example.com"), QStringLiteral("pass"));
+    const int before = snack()->shownCount();
+    click(part<QWidget>(s, "authSignIn"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return nav()->top()->objectName() == "home"; }, 0, 5000));
+    EXPECT_TRUE(isSignedIn());
+    EXPECT_EQ(snack()->currentText(), QStringLiteral("সফলভাবে প্রবেশ করেছেন ✨"));
+    testsupport::processFor(4300);
+    if (storeWorks) {
+      EXPECT_EQ(snack()->shownCount(), before + 1);
+      EXPECT_FALSE(snack()->isShowing());
+    } else {
+      EXPECT_EQ(snack()->shownCount(), before + 2);
+      EXPECT_EQ(snack()->currentText(),
+                QStringLiteral("এই কম্পিউটারে নিরাপদ চাবিঘর নেই — অ্যাপ বন্ধ করলে আবার লগইন করতে হবে"));
+    }
+    sessionToken.reset();
+    sessionUser.reset();
+  }
+  SecretStore::setBackend(std::make_shared<MemorySecretBackend>());
+}
+
 TEST_F(AuthScreenTest, FailureShowsTheServiceMessageAndKeepsTheForm) {
   fake.on(QStringLiteral("login.php"),
           QList<FakeResponse>{FakeResponse::json(R"({"success":false,"message":"ইমেইল বা পাসওয়ার্ড ভুল"})"),
@@ -328,13 +360,17 @@ TEST_F(AuthScreenTest, AtLaptopSizeTheUnfoldedFormIsInView) {
     app.resize(1280, 720);
     AuthScreen* s = openAuth(false);
     testsupport::processFor(30);
-    click(part<QWidget>(s, "authEmailToggle"));
-    testsupport::processFor(60);
     auto* button = part<QWidget>(s, "authSignIn");
     auto* scroll = s->findChild<QScrollArea*>();
     ASSERT_TRUE(button && scroll);
     const QRect seen(scroll->viewport()->mapTo(&app, QPoint(0, 0)), scroll->viewport()->size());
-    EXPECT_TRUE(seen.contains(inWindow(button))) << dark;
+    click(part<QWidget>(s, "authEmailToggle"));
+    // The layout settles in a few event-loop turns (more on a loaded machine).
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return button->isVisible() && seen.contains(inWindow(button)); },
+                                       0, 3000))
+        << dark;
+    testsupport::processFor(30);
+    EXPECT_TRUE(seen.contains(inWindow(button))) << dark;  // and stays there
     testsupport::renderToPng(&app, dark ? "auth_1280_dark" : "auth_1280_light");
     QScrollBar* bar = scroll->verticalScrollBar();
     ASSERT_TRUE(bar->isVisible()) << dark;
@@ -359,6 +395,7 @@ TEST_F(AuthScreenTest, WideWindowsKeepTheBlobsAndTheGlowWhole) {
     ThemeNotifier::isDarkMode.set(dark);
     app.resize(1800, 900);
     AuthScreen* s = openAuth(false);
+    testsupport::pumpUntil([&] { return s->isVisible() && inWindow(s).width() == 1400; }, 0, 3000);
     testsupport::processFor(30);
     testsupport::renderToPng(&app, dark ? "auth_1800_dark" : "auth_1800_light");
     const QImage img = app.grab().toImage();
