@@ -3,8 +3,9 @@
 # list itself gets one entry for the whole binary, which then fails and shows why.
 # Inputs: PROGRAM, NAME, OUT, ENV ("|"-separated, a list would split the command), TIMEOUT.
 string(REPLACE "|" ";" ENV "${ENV}")
+# Leak checks off: a sanitizer build would otherwise fail the listing on what Qt keeps until exit.
 execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env ${ENV} ${PROGRAM} --gtest_list_tests
+  COMMAND ${CMAKE_COMMAND} -E env ${ENV} ASAN_OPTIONS=detect_leaks=0 ${PROGRAM} --gtest_list_tests
   OUTPUT_VARIABLE listing
   RESULT_VARIABLE rc
   TIMEOUT 120)
