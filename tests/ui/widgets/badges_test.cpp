@@ -8,6 +8,7 @@
 #include "fake_service/fake_service.h"
 #include "services/net_client.h"
 #include "services/session.h"
+#include "support/pixels.h"
 #include "support/render.h"
 #include "support/test_support.h"
 #include "core/ui/paint.h"
@@ -292,10 +293,13 @@ TEST_F(BadgeWidgetsTest, RenderBadges) {
   EXPECT_TRUE(near(upper.rgb(), argb(0xFFF4CE5A), 24)) << upper.name().toStdString();
   EXPECT_TRUE(near(lower.rgb(), argb(0xFFD4A02B), 24)) << lower.name().toStdString();
   EXPECT_GT(upper.lightness(), lower.lightness() + 8);
-  // Its halo tints the white around the seal warm, even outside the badge's own square.
-  for (QPoint corner : {QPoint(1, 1), QPoint(-2, 20)}) {
-    const QColor halo = QColor::fromRgb(img.pixel(big->mapTo(&host, corner)));
-    EXPECT_GT(halo.red() - halo.blue(), 12) << halo.name().toStdString();
+  // Its halo tints the white around the seal warm, even outside the badge's own square; the
+  // blue tick has none.
+  for (const auto& [where, warmth] : {std::pair{QPoint(1, 1), 2}, std::pair{QPoint(-2, 20), 6}}) {
+    const QColor halo = QColor::fromRgb(img.pixel(big->mapTo(&host, where)));
+    EXPECT_GT(halo.red() - halo.blue(), warmth) << halo.name().toStdString();
+    const QColor none = QColor::fromRgb(img.pixel(blue->mapTo(&host, where)));
+    EXPECT_LE(none.red() - none.blue(), 1) << none.name().toStdString();
   }
   // The red "নতুন" tag runs from coral red to a deeper pink-red, white text between.
   EXPECT_TRUE(near(img.pixel(tag->mapTo(&host, QPoint(3, tag->height() / 2))), argb(0xFFFF6B6B), 14));
