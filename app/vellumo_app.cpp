@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
@@ -12,18 +13,27 @@
 #include "theme/app_theme.h"
 #include "widgets/wheel_forward.h"
 
-// Fills the window with the page background and centres the column in it.
+// Fills the window with the page background and centres the column in it. The top page may
+// paint on into the margins (a backdrop that should not end at the column's sides).
 class RootBackground : public QWidget {
  public:
-  RootBackground(QWidget* column, QWidget* parent) : QWidget(parent), column_(column) {
+  RootBackground(QWidget* column, Navigator* navigator, QWidget* parent)
+      : QWidget(parent), column_(column), navigator_(navigator) {
     column_->setParent(this);
     ThemeNotifier::isDarkMode.listen(this, [this](const bool&) { update(); });
+    connect(navigator_, &Navigator::stackChanged, this, [this]() { update(); });
   }
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.fillRect(rect(), AppColors::current().bg());
+    const QRect col = column_->geometry();
+    if (col.width() >= width() || !navigator_) return;
+    auto* page = qobject_cast<Page*>(navigator_->top());
+    if (!page || !page->isVisible()) return;
+    p.setClipRegion(QRegion(rect()).subtracted(col));
+    page->paintBeyondSides(p, QRectF(page->mapTo(this, QPoint(0, 0)), QSizeF(page->size())));
   }
   void resizeEvent(QResizeEvent*) override {
     const int w = std::min(width(), VellumoApp::kMaxColumnWidth);
@@ -32,6 +42,7 @@ class RootBackground : public QWidget {
 
  private:
   QWidget* column_;
+  QPointer<Navigator> navigator_;
 };
 
 namespace {
@@ -72,7 +83,7 @@ VellumoApp::VellumoApp(QWidget* parent) : QWidget(parent) {
   column->fill = navigator_;
   overlays_ = new OverlayHost(column);
   messenger_ = new Messenger(column);
-  background_ = new RootBackground(column, nullptr);
+  background_ = new RootBackground(column, navigator_, nullptr);
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
   lay->addWidget(new WheelForward(background_));

@@ -109,8 +109,12 @@ QCoro::Task<bool> ApiService::_saveSession(QString token, Json user) {
   const Json oldUser = Prefs::main().get(kAuthUserKey);
   // False here means the platform store is unavailable: the token is kept in memory for this run
   // (never in the clear), and the user stays signed in until the program ends.
-  if (!co_await SecretStore::write(kAuthTokenKey, token)) qDebug() << "session: token kept for this run only";
-  if (Prefs::main().setString(kAuthUserKey, QString::fromUtf8(json::dump(user)))) co_return true;
+  const bool kept = co_await SecretStore::write(kAuthTokenKey, token);
+  if (!kept) qDebug() << "session: token kept for this run only";
+  if (Prefs::main().setString(kAuthUserKey, QString::fromUtf8(json::dump(user)))) {
+    sessionForThisRunOnly = !kept;
+    co_return true;
+  }
 
   qDebug() << "session: storing the user record failed; rolling back";
   if (oldToken)
@@ -152,5 +156,6 @@ QCoro::Task<bool> ApiService::clearSession() {
   // Cleared in memory whatever the stores said: the user asked to leave.
   sessionToken.reset();
   sessionUser.reset();
+  sessionForThisRunOnly = false;
   co_return ok;
 }

@@ -6,34 +6,13 @@
 
 #include "core/clock.h"
 #include "core/prefs.h"
-#include "services/session.h"
+#include "services/browse_api.h"
+#include "services/story_extra_api.h"
 
 Notifier<QStringList> BrandMedia::covers{QStringList()};
 Notifier<QList<BrandAuthor>> BrandMedia::pdAuthors{QList<BrandAuthor>()};
 
 namespace {
-
-// The catalogue's browse feed of one mode with every other parameter at its default, in the
-// request form the catalogue service defines.
-QCoro::Task<ApiReply> browseBooks(QString mode) {
-  Json body = tokenBody();
-  body["mode"] = json::of(mode);
-  body["genre"] = "";
-  body["sub_genres"] = Json::array();
-  body["category_id"] = 0;
-  body["exclusive_only"] = false;
-  body["offset"] = 0;
-  co_return co_await apiPost(QStringLiteral("get_browse_books.php"), std::move(body));
-}
-
-// The first authors of the writers' directory, public-domain ones only.
-QCoro::Task<ApiReply> publicDomainAuthors(int limit) {
-  Json body = tokenBody();
-  body["limit"] = limit;
-  body["offset"] = 0;
-  body["pd_only"] = true;
-  co_return co_await apiPost(QStringLiteral("get_authors.php"), std::move(body));
-}
 
 // Three replies awaited together, but not longer than the limit.
 struct Gather {
@@ -155,9 +134,9 @@ QCoro::Task<> BrandMedia::run() {
     co_await loadCached();
 
     auto g = std::make_shared<Gather>();
-    collect(g, 0, browseBooks(QStringLiteral("top_rated")));
-    collect(g, 1, browseBooks(QStringLiteral("new")));
-    collect(g, 2, publicDomainAuthors(kAuthorLimit));
+    collect(g, 0, BrowseApi::getBrowseBooks(QStringLiteral("top_rated")));
+    collect(g, 1, BrowseApi::getBrowseBooks(QStringLiteral("new")));
+    collect(g, 2, StoryExtraApi::getAuthors(kAuthorLimit, AuthorsQuery{.offset = 0, .pdOnly = true}));
     if (!g->finished) {
       Clock::callLater(kRefreshLimitMs, nullptr, [g]() {
         if (g->finished) return;

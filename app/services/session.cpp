@@ -5,6 +5,7 @@
 #include "core/prefs.h"
 
 std::optional<QString> sessionToken;
+bool sessionForThisRunOnly = false;
 std::optional<SessionUser> sessionUser;
 
 Json sessionTokenJson() { return sessionToken ? json::of(*sessionToken) : Json(nullptr); }

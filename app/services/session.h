@@ -28,6 +28,9 @@ struct SessionUser {
 
 extern std::optional<QString> sessionToken;
 extern std::optional<SessionUser> sessionUser;
+// True when the last sign-in's token could be kept only in memory (no secret store on the
+// machine): the session then ends with the program.
+extern bool sessionForThisRunOnly;
 
 inline bool isSignedIn() { return sessionToken.has_value() && sessionUser.has_value(); }
 

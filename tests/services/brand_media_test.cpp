@@ -8,6 +8,7 @@
 #include "net_test_support.h"
 #include "sample_service.h"
 #include "services/brand_media.h"
+#include "services/browse_api.h"
 #include "static_files.h"
 
 namespace {
@@ -36,7 +37,12 @@ class BrandMediaTest : public ::testing::Test {
   }
   void TearDown() override { BrandMedia::_resetForTests(); }
 
-  bool refresh() { return nettest::run(wrap(BrandMedia::refresh()), net.allHeld()).has_value(); }
+  // Virtual time moves only while every send still on its way is one the fake service holds:
+  // an answer that is merely slow to come back (a loaded machine) never meets the time limit.
+  bool refresh(int stalled = 0) {
+    const auto held = [this, stalled]() { return NetClient::_sendsInFlight() <= stalled && net.allHeld()(); };
+    return nettest::run(wrap(BrandMedia::refresh()), held).has_value();
+  }
   static QCoro::Task<bool> wrap(QCoro::Task<> t) {
     co_await std::move(t);
     co_return true;
@@ -65,7 +71,8 @@ TEST_F(BrandMediaTest, SixDistinctCoversReplaceTheStoredOnesFiveKeepThem) {
   EXPECT_EQ(BrandMedia::covers.value(), six);
   EXPECT_EQ(Prefs::main().getStringList(BrandMedia::kCoversKey), six);
 
-  // The requests the catalogue and the writers' directory expect, as a guest.
+  // The requests the catalogue and the writers' directory expect, as a guest: the shared
+  // operations' own bodies, so the two cannot drift apart.
   const auto browse = net.fs.requestsTo(QStringLiteral("get_browse_books.php"));
   ASSERT_GE(browse.size(), 2);
   QStringList bodies;
@@ -73,11 +80,10 @@ TEST_F(BrandMediaTest, SixDistinctCoversReplaceTheStoredOnesFiveKeepThem) {
   bodies.sort();
   EXPECT_EQ(bodies,
             (QStringList{
-                QStringLiteral(R"({"token":null,"mode":"new","genre":"","sub_genres":[],"category_id":0,)"
-                               R"("exclusive_only":false,"offset":0})"),
-                QStringLiteral(R"({"token":null,"mode":"top_rated","genre":"","sub_genres":[],)"
-                               R"("category_id":0,"exclusive_only":false,"offset":0})"),
+                QString::fromUtf8(json::dump(BrowseApi::browseBooksBody(QStringLiteral("new"), {}))),
+                QString::fromUtf8(json::dump(BrowseApi::browseBooksBody(QStringLiteral("top_rated"), {}))),
             }));
+  EXPECT_TRUE(bodies.value(0).startsWith(QStringLiteral(R"({"token":null,"mode":"new",)")));
   EXPECT_EQ(net.fs.requestsTo(QStringLiteral("get_authors.php")).value(0).body,
             QByteArray(R"({"token":null,"limit":8,"offset":0,"pd_only":true})"));
 }
@@ -164,7 +170,7 @@ TEST_F(BrandMediaTest, TheRefreshGivesUpAfterTwelveSeconds) {
   serve(urls(QStringLiteral("a"), 6), urls(QStringLiteral("b"), 6));
   authors = nettest::stall();
   const qint64 t0 = Clock::nowMs();
-  ASSERT_TRUE(refresh());
+  ASSERT_TRUE(refresh(1));
   EXPECT_GE(Clock::nowMs() - t0, BrandMedia::kRefreshLimitMs);
   EXPECT_LT(Clock::nowMs() - t0, BrandMedia::kRefreshLimitMs + 200);
   EXPECT_TRUE(BrandMedia::covers.value().isEmpty());

@@ -1,6 +1,7 @@
 // Sign-in, the stored session and its restore and clearing.
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSslSocket>
 #include <gtest/gtest.h>
@@ -253,6 +254,32 @@ TEST(SessionLogin, WithoutAProtectedStoreTheTokenLivesForTheRunOnly) {
   EXPECT_TRUE(isSignedIn());
   EXPECT_EQ(storedToken(), QStringLiteral("tok-1"));  // from memory
   EXPECT_FALSE(anyFileHolds(net.iso.folder(), "tok-1"));
+  EXPECT_TRUE(sessionForThisRunOnly);  // the sign-in page tells the user so
+  nettest::run(ApiService::clearSession());
+  EXPECT_FALSE(sessionForThisRunOnly);
+
+  // With a working store the session outlives the run, and nobody is told otherwise.
+  SecretStore::setBackend(std::make_shared<MemorySecretBackend>());
+  EXPECT_TRUE(login().success());
+  EXPECT_FALSE(sessionForThisRunOnly);
+}
+
+// In real time: a refused connection fails at once, so the answer comes after the pauses alone,
+// two sign-in attempts of four sends each (4.2 s of pauses apiece) and 2 s between them.
+TEST(SessionLogin, ARefusedConnectionAnswersAfterThePausesAlone) {
+  testsupport::Isolation iso(false);
+  NetClient::setTransportForTests(QStringLiteral("http://127.0.0.1:%1/api/").arg(nettest::closedPort()));
+  QElapsedTimer clock;
+  clock.start();
+  const auto reply =
+      testsupport::run(ApiService::login(QStringLiteral("r@x.test"), QStringLiteral("x")), 60'000, 30'000);
+  const qint64 elapsed = clock.elapsed();
+  NetClient::resetTransportForTests();
+  ASSERT_TRUE(reply);
+  EXPECT_TRUE(reply->message().endsWith(QStringLiteral("[কারণ: Connection refused]")))
+      << reply->message().toStdString();
+  EXPECT_GE(elapsed, 2 * 4200 + 2000);
+  EXPECT_LT(elapsed, 2 * 4200 + 2000 + 1000);
 }
 
 TEST(SessionRestore, TryAutoLoginByWhatIsStored) {

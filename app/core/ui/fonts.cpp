@@ -43,6 +43,10 @@ void setDefaults() {
   // The text face ships as "Hind Siliguri"; the app names it without the blank.
   QFont::insertSubstitution(kText, QStringLiteral("Hind Siliguri"));
   QFont::insertSubstitution(QStringLiteral("Hind Siliguri"), QStringLiteral("Noto Sans Bengali"));
+  // Substitutes are looked up one level deep: each family names the emoji face itself.
+  for (const QString& family :
+       {kText, QStringLiteral("Hind Siliguri"), QStringLiteral("Noto Sans Bengali"), kSerif})
+    if (!QFont::substitutes(family).contains(kEmoji)) QFont::insertSubstitution(family, kEmoji);
   if (qApp) {
     QFont f(kText);
     f.setPixelSize(14);

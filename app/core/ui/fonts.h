@@ -7,6 +7,8 @@ inline const QString kText = QStringLiteral("HindSiliguri");
 inline const QString kSerif = QStringLiteral("Noto Serif Bengali");
 inline const QString kIcons = QStringLiteral("Material Icons");
 inline const QString kIconsOutlined = QStringLiteral("Material Icons Outlined");
+// Colour emoji ("✨" in messages): a fallback of every text family, which have no emoji.
+inline const QString kEmoji = QStringLiteral("Noto Color Emoji");
 
 // Loads every font file under <dataDir>/fonts and sets the app's default family. Safe to call
 // more than once; later calls only load files not yet loaded.

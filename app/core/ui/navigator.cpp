@@ -4,6 +4,7 @@
 
 #include "anim_driver.h"
 #include "curves.h"
+#include "overlay.h"
 #include "page.h"
 #include "route_fade.h"
 
@@ -110,6 +111,12 @@ void Navigator::replace(QWidget* page, Transition t) {
 }
 
 void Navigator::replaceAll(QWidget* page, Transition t) {
+  // Dialogs and sheets beside the stack belong to the pages going away: they close first, as
+  // dismissed, while those pages still exist for their awaiters.
+  if (QWidget* column = parentWidget()) {
+    for (auto* host : column->findChildren<OverlayHost*>(QString(), Qt::FindDirectChildrenOnly))
+      host->closeAll();
+  }
   captureStill(t);
   while (!routes_.empty()) removeRoute(routes_.size() - 1, {});
   addRoute(page, t);

@@ -83,6 +83,11 @@ void OverlayHost::dismissTop() {
   if (!layers_.empty() && layers_.back().dismissible) closeLayer(layers_.size() - 1, {});
 }
 
+void OverlayHost::closeAll() {
+  // Top first. An awaiter resumed here may open another overlay; that one closes too, within a bound.
+  for (int i = 0; i < 64 && !layers_.empty(); ++i) closeLayer(layers_.size() - 1, {});
+}
+
 void OverlayHost::closeLayer(size_t i, const QVariant& result) {
   Layer l = layers_[i];
   layers_.erase(layers_.begin() + long(i));

@@ -27,6 +27,8 @@ class OverlayHost : public QWidget {
   static bool close(const QWidget* content, const QVariant& result = {});
   // Closes the top overlay as a tap on the scrim would.
   void dismissTop();
+  // Closes every overlay as dismissed (also those that a tap outside cannot close).
+  void closeAll();
   int count() const { return int(layers_.size()); }
   QWidget* topContent() const;
 

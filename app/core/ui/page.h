@@ -3,6 +3,8 @@
 // applied only when the page still lives and the reply belongs to its newest load.
 #include <QWidget>
 
+class QPainter;
+
 #include <qcoro/qcorotask.h>
 
 class Page : public QWidget {
@@ -15,6 +17,13 @@ class Page : public QWidget {
   // Told when another page covers it or it becomes the top again.
   virtual void setCovered(bool covered) { covered_ = covered; }
   bool isCovered() const { return covered_; }
+  // Paints what the page shows past its sides when the window is wider than the centred column;
+  // the root has filled the margins with the page background already and clips to them. `page`
+  // is this page's rectangle in the painter's coordinates. Most pages show nothing there.
+  virtual void paintBeyondSides(QPainter& p, const QRectF& page) const {
+    Q_UNUSED(p);
+    Q_UNUSED(page);
+  }
 
  protected:
   int loadSeq_ = 0;

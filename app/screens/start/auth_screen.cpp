@@ -7,12 +7,14 @@
 #include <QLineEdit>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <cmath>
 
 #include "auth_widgets.h"
 #include "build_settings.h"
+#include "core/clock.h"
 #include "core/ui/fonts.h"
 #include "core/ui/icon.h"
 #include "core/ui/messenger.h"
@@ -21,6 +23,7 @@
 #include "platform/platform.h"
 #include "services/api_service.h"
 #include "services/google_auth_service.h"
+#include "services/session.h"
 #include "shell_hooks.h"
 #include "theme/app_theme.h"
 #include "widgets/lux/lux_ui.h"
@@ -28,6 +31,9 @@
 namespace {
 constexpr int kMaxColumn = 460;
 constexpr int kSidePad = 22;
+// Room beside the column's content for the Google bar's glow: a widget's effect is cut at its
+// parent's sides, so the column reaches this far past the content on each side.
+constexpr int kGlowRoom = 22;
 
 QLabel* plainLabel(const QString& text, QWidget* parent = nullptr) {
   auto* l = new QLabel(text, parent);
@@ -56,11 +62,11 @@ AuthScreen::AuthScreen(bool isSignUp, QWidget* parent) : Page(parent), isSignUp(
   content_->setObjectName(QStringLiteral("authContent"));
   content_->setAttribute(Qt::WA_TranslucentBackground);
   auto* centre = new QHBoxLayout(content_);
-  centre->setContentsMargins(kSidePad, 12, kSidePad, 18);
+  centre->setContentsMargins(kSidePad - kGlowRoom, 12, kSidePad - kGlowRoom, 18);
   centre->setSpacing(0);
   auto* column = new QWidget;
   column->setAttribute(Qt::WA_TranslucentBackground);
-  column->setMaximumWidth(kMaxColumn);
+  column->setMaximumWidth(kMaxColumn + 2 * kGlowRoom);
   column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   centre->addStretch(1);
   centre->addWidget(column, 1000);
@@ -71,6 +77,7 @@ AuthScreen::AuthScreen(bool isSignUp, QWidget* parent) : Page(parent), isSignUp(
 
   // Header: back button and the centred account label.
   auto* head = new QHBoxLayout;
+  head->setContentsMargins(kGlowRoom, 0, kGlowRoom, 0);
   back_ = new auth::BackButton;
   back_->setObjectName(QStringLiteral("authBack"));
   back_->setOnTap([this]() { _back(); });
@@ -98,8 +105,12 @@ AuthScreen::AuthScreen(bool isSignUp, QWidget* parent) : Page(parent), isSignUp(
   legal_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
   legal_->setFont(luxTextFont(11.5, 400));
   connect(legal_, &QLabel::linkActivated, this, [](const QString& url) { _open(url); });
+  legal_->setContentsMargins(kGlowRoom, 0, kGlowRoom, 0);
   col->addWidget(legal_);
 
+  // Installed before the scroll area's own filter, so that one (which updates the scroll range on
+  // a resize) runs first: filters run newest first.
+  content_->installEventFilter(this);
   scroll_->setWidget(content_);
   content_->setAutoFillBackground(false);  // setWidget turns it on; the backdrop shows through
   applyTheme();
@@ -112,7 +123,7 @@ QWidget* AuthScreen::buildMiddle() {
   auto* box = new QWidget;
   box->setAttribute(Qt::WA_TranslucentBackground);
   auto* lay = new QVBoxLayout(box);
-  lay->setContentsMargins(0, 0, 0, 0);
+  lay->setContentsMargins(kGlowRoom, 0, kGlowRoom, 0);
   lay->setSpacing(0);
 
   lay->addWidget(new auth::Logo(backdrop_), 0, Qt::AlignHCenter);  // its glow room is the gap
@@ -264,6 +275,7 @@ void AuthScreen::applyTheme() {
   eye_->setIcon(
       auth::fontIcon(_obscure ? QStringLiteral("visibility_off") : QStringLiteral("visibility"), pal.accent));
 
+  scroll_->verticalScrollBar()->setStyleSheet(luxScrollBarCss(withAlphaPct(pal.muted, dark ? 40 : 45)));
   legal_->setStyleSheet(textCss.arg(cssColour(pal.muted)));
   legal_->setText(
       QStringLiteral("প্রবেশ করার মাধ্যমে আপনি ভেলুমান-এর ") +
@@ -298,6 +310,8 @@ void AuthScreen::resizeEvent(QResizeEvent* e) {
   Page::resizeEvent(e);
 }
 
+void AuthScreen::paintBeyondSides(QPainter& p, const QRectF& page) const { backdrop_->paintScene(p, page); }
+
 bool AuthScreen::isOpen() const {
   Navigator* nav = Navigator::of(this);
   return nav && nav->pages().contains(const_cast<AuthScreen*>(this));
@@ -306,7 +320,17 @@ bool AuthScreen::isOpen() const {
 void AuthScreen::_toggleEmail() {
   _showEmail = !_showEmail;
   toggle_->setIcon(_showEmail ? QStringLiteral("keyboard_arrow_up") : QStringLiteral("mail_outline"));
+  followForm_ = _showEmail;
   fold_->setOpen(_showEmail);
+}
+
+bool AuthScreen::eventFilter(QObject* o, QEvent* e) {
+  // While the form unfolds the column grows: keep the form, and so its sign-in button, in view.
+  if (o == content_ && e->type() == QEvent::Resize && followForm_) {
+    scroll_->ensureWidgetVisible(card_, 0, 16);
+    if (!fold_->isMoving()) followForm_ = false;
+  }
+  return Page::eventFilter(o, e);
 }
 
 void AuthScreen::_toggleObscure() {
@@ -336,6 +360,12 @@ void AuthScreen::_back() {
     nav->replaceAll(makeHome());
 }
 
+void AuthScreen::_tellIfForThisRunOnly(Messenger* m) {
+  if (!m || !sessionForThisRunOnly) return;
+  // After the welcome has had its time; the messenger may outlive this page, the page not.
+  Clock::callLater(4000, m, [m]() { m->show(kForThisRunOnlyText, kForThisRunOnlyMs); });
+}
+
 QCoro::Task<> AuthScreen::_emailLogin() {
   if (_emailBusy) co_return;
   const QString email = _email->text().trimmed();
@@ -356,6 +386,7 @@ QCoro::Task<> AuthScreen::_emailLogin() {
   if (reply.success()) {
     // A desktop has no autofill context to finish; the browser-style save prompt does not exist.
     if (m) m->show(QStringLiteral("সফলভাবে প্রবেশ করেছেন ✨"), 4000);
+    _tellIfForThisRunOnly(m);
     _goHome();
     co_return;
   }
@@ -381,6 +412,7 @@ QCoro::Task<> AuthScreen::_google() {
       m->show(fresh ? (msg.isEmpty() ? QStringLiteral("স্বাগতম!") : msg)
                     : QStringLiteral("সফলভাবে প্রবেশ করেছেন ✨"),
               4000);
+    _tellIfForThisRunOnly(m);
     _goHome();
     co_return;
   }

@@ -13,6 +13,7 @@ class QLineEdit;
 class QAction;
 class QScrollArea;
 class Icon;
+class Messenger;
 namespace auth {
 class Backdrop;
 class Logo;
@@ -37,18 +38,27 @@ class AuthScreen : public Page {
   bool emailBusy() const { return _emailBusy; }
   bool obscure() const { return _obscure; }
 
+  // Said once after a sign-in whose token only lives in memory (no secret store on the machine).
+  static inline const QString kForThisRunOnlyText =
+      QStringLiteral("এই কম্পিউটারে নিরাপদ চাবিঘর নেই — অ্যাপ বন্ধ করলে আবার লগইন করতে হবে");
+  static constexpr int kForThisRunOnlyMs = 8000;
+
   // The page that follows a sign-in: the shell's main navigation, or a blank page until it exists.
   static QWidget* makeHome();
   // Opens a web page in the external browser; unparsable addresses and failed launches are ignored.
   static void _open(const QString& url);
 
+  void paintBeyondSides(QPainter& p, const QRectF& page) const override;
+
  protected:
   void resizeEvent(QResizeEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
   QCoro::Task<> _emailLogin();
   QCoro::Task<> _google();
   void _goHome();
+  static void _tellIfForThisRunOnly(Messenger* m);
   void _back();
   void _toggleEmail();
   void _toggleObscure();
@@ -64,6 +74,7 @@ class AuthScreen : public Page {
   bool _showEmail = false;
   bool _emailBusy = false;
   bool _obscure = true;
+  bool followForm_ = false;  // the form is unfolding: keep it in view
 
   auth::Backdrop* backdrop_;
   QScrollArea* scroll_;

@@ -111,24 +111,38 @@ Backdrop::Backdrop(QWidget* parent)
     : QWidget(parent), a_(new AnimDriver(this, 7000, AnimDriver::Mode::Repeat)) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setAttribute(Qt::WA_OpaquePaintEvent);
+  // The blobs run on past the page's sides into a wide window's margins: those move too.
+  a_->onTick([this]() {
+    QWidget* w = window();
+    if (w == this || !isVisible()) return;
+    const QRect mine(mapTo(w, QPoint(0, 0)), size());
+    if (!mine.contains(w->rect())) w->update(QRegion(w->rect()).subtracted(mine));
+  });
   a_->start();
 }
 
 double Backdrop::t() const { return a_->value(); }
 
-void Backdrop::paintEvent(QPaintEvent*) {
-  QPainter p(this);
+void Backdrop::paintScene(QPainter& p, const QRectF& page) const {
+  p.save();
   p.setRenderHint(QPainter::Antialiasing);
   const Palette pal = Palette::of(darkNow());
-  p.fillRect(rect(), pal.bg);
+  p.fillRect(p.clipBoundingRect().isEmpty() ? page : p.clipBoundingRect(), pal.bg);
   const double t = kTwoPi * this->t();
-  paintBlob(p, QPointF(40 * std::cos(t) - 120, 30 * std::sin(t) - 140), 420,
+  paintBlob(p, page.topLeft() + QPointF(40 * std::cos(t) - 120, 30 * std::sin(t) - 140), 420,
             withOpacity(argb(kCoral), pal.dark ? 0.26 : 0.18));
   // The second blob is placed by its right and bottom edges from the page's corner.
   const double right = 40 * std::sin(0.8 * t) - 140;
   const double bottom = 30 * std::cos(0.8 * t) - 160;
-  paintBlob(p, QPointF(width() - right - 440, height() - bottom - 440), 440,
+  paintBlob(p, page.bottomRight() - QPointF(right + 440, bottom + 440), 440,
             withOpacity(argb(kDeepPlum), pal.dark ? 0.45 : 0.16));
+  p.restore();
+}
+
+void Backdrop::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setClipRect(rect());
+  paintScene(p, QRectF(rect()));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -392,6 +406,8 @@ Fold::Fold(QWidget* child, QWidget* parent)
     updateGeometry();
   });
 }
+
+bool Fold::isMoving() const { return drv_->isRunning() && !AnimDriver::animationsDisabled(); }
 
 double Fold::level() const {
   return from_ + (to_ - from_) * curves::apply(curves::easeOutCubic(), drv_->value());

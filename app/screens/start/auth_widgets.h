@@ -41,6 +41,8 @@ class Backdrop : public QWidget {
   explicit Backdrop(QWidget* parent);
   AnimDriver* driver() const { return a_; }
   double t() const;  // 0..1 of the current period
+  // Background and blobs for a page at `page` in the painter's coordinates, within its clip.
+  void paintScene(QPainter& p, const QRectF& page) const;
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -163,6 +165,7 @@ class Fold : public QWidget {
   Fold(QWidget* child, QWidget* parent = nullptr);
   void setOpen(bool open);
   bool isOpen() const { return open_; }
+  bool isMoving() const;
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
   bool hasHeightForWidth() const override { return false; }

@@ -94,9 +94,10 @@ void RingPainter::paint(QPainter& p, QSizeF size) const {
     return;
   }
   const double f = std::min(fraction, 1.0);
-  // The sweep runs from 9 o'clock: starting at 12 o'clock and turned back a quarter.
+  // The ramp spans −π/2 to 3π/2, turned back a quarter: it brightens clockwise from 12 o'clock and
+  // holds full colour from 9 o'clock on, so a full ring shows no seam and no dim last quarter.
   const QConicalGradient grad = sweepGradient(rect.center(), {{0.0, withAlphaPct(color, 45)}, {1.0, color}},
-                                              0, 2 * kLuxPi, -kLuxPi / 2 - kLuxPi / 2);
+                                              -kLuxPi / 2, 3 * kLuxPi / 2, -kLuxPi / 2);
   p.setPen(strokePen(grad, s, Qt::RoundCap));
   p.drawPath(clockwiseArc(rect, -kLuxPi / 2, 2 * kLuxPi * f));
   const QPointF e = ringEndPoint(f, size, s);

@@ -75,7 +75,7 @@ void registerLuxSerif() {
   static bool done = false;
   if (done) return;
   done = true;
-  QFont::insertSubstitutions(kLuxSerifFamily, {fonts::kSerif, fonts::kText});
+  QFont::insertSubstitutions(kLuxSerifFamily, {fonts::kSerif, fonts::kText, fonts::kEmoji});
 }
 
 LuxTextStyle luxSerif(const QColor& color, double size, LuxSerifOptions options) {
@@ -96,4 +96,22 @@ QFont luxTextFont(double size, int weight) {
   f.setWeight(QFont::Weight(std::clamp(weight, 100, 900)));
   f.setHintingPreference(QFont::PreferNoHinting);
   return f;
+}
+
+QString luxScrollBarCss(const QColor& handle) {
+  const QString rgba = QStringLiteral("rgba(%1, %2, %3, %4)")
+                           .arg(handle.red())
+                           .arg(handle.green())
+                           .arg(handle.blue())
+                           .arg(handle.alpha());
+  return QStringLiteral(
+             "QScrollBar:vertical { background: transparent; width: 8px; margin: 2px 2px 2px 0; }"
+             "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 28px; }"
+             "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+             "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"
+             "QScrollBar:horizontal { background: transparent; height: 8px; margin: 0 2px 2px 2px; }"
+             "QScrollBar::handle:horizontal { background: %1; border-radius: 3px; min-width: 28px; }"
+             "QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0; }"
+             "QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: none; }")
+      .arg(rgba);
 }

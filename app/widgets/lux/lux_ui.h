@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/bn_text.h"
+#include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
 #include "theme/app_theme.h"
 
@@ -54,6 +55,14 @@ class LuxColors : public AppColors {
   BoxShadows glow() const;
   BoxShadows softShadow() const;
 };
+
+// The kit's scroll bar, for a scroll area's own bars: a thin rounded handle in `handle`, no
+// arrows, no track. The platform's bar is a light strip, glaring on the dark look.
+QString luxScrollBarCss(const QColor& handle);
+// The same in the palette's muted text colour.
+inline QString luxScrollBarCss(const LuxColors& c) {
+  return luxScrollBarCss(withAlphaPct(c.textMuted(), 45));
+}
 
 // A text style: what the kit's titles need beyond a QFont (colour, line height).
 struct LuxTextStyle {

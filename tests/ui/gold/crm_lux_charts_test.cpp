@@ -217,6 +217,15 @@ TEST_F(CrmLuxCharts, RingFullEmptyAndWithChild) {
     EXPECT_FALSE(near(full.px(img, {92.5, 48}), track, 8));
     EXPECT_TRUE(near(full.px(img, {92.5, 48}), over(withAlphaPct(lux.gold(), 72), full.bg()), 30));
     EXPECT_TRUE(near(full.px(img, {48, 3.5}), QColor(Qt::white), 40));  // the end dot at 12 o'clock
+    // The 9-to-12 o'clock quarter is the ramp's end: full gold all through, no seam at 9 o'clock.
+    const QPointF mid(48, 48);
+    const double r = (96 - 7) / 2.0;
+    for (double a : {-kLuxPi * 0.6, -kLuxPi * 0.75, -kLuxPi * 0.9, kLuxPi * 0.97})
+      EXPECT_TRUE(near(full.px(img, luxPolar(mid, r, a)), lux.gold(), 10)) << a;
+    // Just clockwise of 12 o'clock the arc is still paler than at 3 o'clock.
+    const QColor early = QColor::fromRgb(full.px(img, luxPolar(mid, r, -kLuxPi * 0.3)));
+    EXPECT_TRUE(near(early.rgb(), over(withAlphaPct(lux.gold(), 64), full.bg()), 20))
+        << early.name().toStdString();
 
     Stage empty(dark);
     auto* zero = empty.put(new LuxRing(0, 96), {96, 96});

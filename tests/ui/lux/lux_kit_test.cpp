@@ -376,11 +376,16 @@ TEST_F(LuxButtonsTest, CountBadgeOneAndThreeDigits) {
     EXPECT_LE(one.width(), 20);
     EXPECT_EQ(three.height(), 18);
     EXPECT_GT(three.width(), one.width() + 6);
-    // Pink inside a 2-pixel ring of the page colour.
+    // Pink inside a 2-pixel ring of the page colour. Samples sit inside the ring's band (row and
+    // column 1) and inside the fill beside the digit, never on an anti-aliased edge.
     const QImage img = bare(&one);
-    EXPECT_TRUE(near(img.pixel(9, 0), c.bg(), 3));
-    EXPECT_TRUE(near(img.pixel(9, 3), c.pink(), 3));
-    EXPECT_TRUE(near(img.pixel(1, 9), c.bg(), 3));
+    const int mid = one.width() / 2;
+    for (QPoint ring : {QPoint(mid, 1), QPoint(1, 9), QPoint(one.width() - 2, 9), QPoint(mid, 16)}) {
+      EXPECT_EQ(qAlpha(img.pixel(ring)), 255) << ring.x() << "," << ring.y();
+      EXPECT_TRUE(near(img.pixel(ring), c.bg(), 3)) << ring.x() << "," << ring.y();
+    }
+    for (QPoint fill : {QPoint(3, 9), QPoint(one.width() - 4, 9)})
+      EXPECT_TRUE(near(img.pixel(fill), c.pink(), 3)) << fill.x() << "," << fill.y();
     one.setCount(1234);
     EXPECT_EQ(one.text(), QStringLiteral("১২৩৪"));
     EXPECT_GT(one.width(), three.width());

@@ -24,6 +24,7 @@
 #include "services/net_client.h"
 #include "services/profile_api.h"
 #include "services/session.h"
+#include "support/pixels.h"
 #include "support/render.h"
 #include "support/test_support.h"
 #include "theme/app_theme.h"
@@ -33,6 +34,9 @@
 #include "widgets/login_gate.h"
 
 namespace {
+
+using testsupport::near;
+using testsupport::over;
 
 Json userRecord(qint64 id, const char* role, const char* name, const char* picture = "") {
   return Json{{"id", id},
@@ -329,15 +333,16 @@ TEST_F(MainNavigationTest, NavigationRequestsSwitchTabsAndConsumeTheirPendingVal
   open(800);
   frame->select(3);
   settle();
-  auto* firstLibrary = pageAs<LibraryScreen>();
-  ASSERT_TRUE(firstLibrary);
+  ASSERT_TRUE(pageAs<LibraryScreen>());
+  // Only its key: the frame deletes the page it replaces.
+  const auto firstKey = pageAs<LibraryScreen>()->identityKey();
 
   // Certificates while the library is shown: a fresh library page on sub-tab 4.
   NavRequests::openLibraryCertificates();
   settle();
   auto* certificates = pageAs<LibraryScreen>();
   ASSERT_TRUE(certificates);
-  EXPECT_NE(certificates->identityKey(), firstLibrary->identityKey());
+  EXPECT_NE(certificates->identityKey(), firstKey);
   EXPECT_EQ(certificates->subTab(), 4);
   EXPECT_FALSE(NavRequests::pendingLibraryTab);
   NavRequests::openLibrary(9);  // clamped
@@ -435,7 +440,32 @@ TEST_F(MainNavigationTest, RenderNarrowAndWideDarkAndLight) {
     open(s.width, 860);
     frame->select(s.select);
     settle();
-    EXPECT_FALSE(testsupport::renderToPng(app.get(), QString::fromLatin1(s.name)).isEmpty()) << s.name;
+    testsupport::renderToPng(app.get(), QString::fromLatin1(s.name));
+    const QImage img = app->grab().toImage();
+    const LuxColors lux(s.dark);
+    const AppColors base(s.dark);
+    auto px = [&](QWidget* w, QPoint p) { return img.pixel(w->mapTo(app.get(), p)); };
+    if (s.width < 1000) {
+      // The bar: its outer strip in the kit's page colour, its body in the nav fill over it.
+      MainNavBottomBar* bar = frame->bottomBar();
+      ASSERT_TRUE(bar && bar->isVisible()) << s.name;
+      EXPECT_TRUE(near(px(bar, QPoint(4, 3)), lux.bg(), 1)) << s.name;
+      const QPoint inBar(MainNavStyle::kBarSide + 30, MainNavStyle::kBarTop + 4);
+      EXPECT_TRUE(near(px(bar, inBar), over(lux.navFill(), lux.bg()), 8)) << s.name;
+      EXPECT_TRUE(bar->item(s.select)->isSelected()) << s.name;
+    } else {
+      // The rail in the card colour, its header's name in gold.
+      MainNavRail* rail = frame->rail();
+      ASSERT_TRUE(rail && rail->isVisible()) << s.name;
+      EXPECT_TRUE(near(px(rail, QPoint(MainNavStyle::kRailWidth - 12, 6)), base.card(), 1)) << s.name;
+      EXPECT_TRUE(near(px(rail, QPoint(MainNavStyle::kRailWidth - 12, rail->height() / 2)), base.card(), 1))
+          << s.name;
+      int gold = 0;
+      for (int y = 16; y < 50; ++y)
+        for (int x = 60; x < 160; ++x)
+          if (near(px(rail, QPoint(x, y)), base.gold(), 40)) ++gold;
+      EXPECT_GT(gold, 20) << s.name;
+    }
   }
 }
 
@@ -462,9 +492,35 @@ TEST(MainNavigationGlyphs, RenderTheTabAndWorkItemGlyphs) {
       small->move(8 + k * 60 + 14, 8 + 2 * 76 + 14);
     }
     sheet.show();
-    EXPECT_FALSE(testsupport::renderToPng(
-                     &sheet, dark ? QStringLiteral("nav_glyphs_dark") : QStringLiteral("nav_glyphs_light"))
-                     .isEmpty());
+    testsupport::renderToPng(&sheet,
+                             dark ? QStringLiteral("nav_glyphs_dark") : QStringLiteral("nav_glyphs_light"));
+    const QImage img = sheet.grab().toImage();
+    // Share of a glyph's square inked away from the page colour.
+    auto ink = [&](QWidget* g) {
+      int n = 0;
+      const QRect r(g->pos(), g->size());
+      for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+          if (!near(img.pixel(x, y), lux.bg(), 24)) ++n;
+      return double(n) / (r.width() * r.height());
+    };
+    const auto navs = sheet.findChildren<NavGlyph*>();
+    ASSERT_EQ(navs.size(), 2 * kNavKindCount);
+    for (int i = 0; i < navs.size(); i += 2) {
+      EXPECT_GT(ink(navs[i]), 0.03) << dark << " nav " << i / 2;  // every kind draws something
+      // Active and inactive forms differ.
+      EXPECT_NE(navs[i]->grab().toImage(), navs[i + 1]->grab().toImage()) << dark << " nav " << i / 2;
+    }
+    for (auto* g : sheet.findChildren<ProfileGlyph*>()) {
+      EXPECT_GT(ink(g), 0.03) << dark << " profile " << int(g->kind()) << " at " << g->width();
+      // Drawn in the kit's gradient colours, not in grey.
+      int tinted = 0;
+      const QImage own = g->grab().toImage();
+      for (int y = 0; y < own.height(); ++y)
+        for (int x = 0; x < own.width(); ++x)
+          if (QColor(own.pixel(x, y)).hsvSaturation() > 80) ++tinted;
+      EXPECT_GT(tinted, 3) << dark << " profile " << int(g->kind());
+    }
   }
 }
 

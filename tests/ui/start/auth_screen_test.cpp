@@ -1,11 +1,14 @@
 // The sign-in page, driven as a person would: clicks and keys, a fake service on loopback.
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "build_settings.h"
+#include "core/secret_store.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
@@ -174,6 +177,37 @@ TEST_F(AuthScreenTest, SuccessReplacesTheWholeStackByOneHomePage) {
   EXPECT_EQ(fake.count(QStringLiteral("login.php")), 1);
 }
 
+// No secret store on the machine: the session lasts for this run, and the user hears it once,
+// right after the welcome.
+TEST_F(AuthScreenTest, WithoutAKeyStoreTheUserIsToldOnceAfterTheWelcome) {
+  for (bool storeWorks : {true, false}) {
+    auto backend = std::make_shared<MemorySecretBackend>();
+    backend->failing = !storeWorks;
+    SecretStore::setBackend(backend);
+    fake.reset();
+    fake.on(QStringLiteral("login.php"), FakeResponse::json(kOk));
+    AuthScreen* s = openAuth();
+    fill(s, QStringLiteral("rina@example.com"), QStringLiteral("pass"));
+    const int before = snack()->shownCount();
+    click(part<QWidget>(s, "authSignIn"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return nav()->top()->objectName() == "home"; }, 0, 5000));
+    EXPECT_TRUE(isSignedIn());
+    EXPECT_EQ(snack()->currentText(), QStringLiteral("সফলভাবে প্রবেশ করেছেন ✨"));
+    testsupport::processFor(4300);
+    if (storeWorks) {
+      EXPECT_EQ(snack()->shownCount(), before + 1);
+      EXPECT_FALSE(snack()->isShowing());
+    } else {
+      EXPECT_EQ(snack()->shownCount(), before + 2);
+      EXPECT_EQ(snack()->currentText(),
+                QStringLiteral("এই কম্পিউটারে নিরাপদ চাবিঘর নেই — অ্যাপ বন্ধ করলে আবার লগইন করতে হবে"));
+    }
+    sessionToken.reset();
+    sessionUser.reset();
+  }
+  SecretStore::setBackend(std::make_shared<MemorySecretBackend>());
+}
+
 TEST_F(AuthScreenTest, FailureShowsTheServiceMessageAndKeepsTheForm) {
   fake.on(QStringLiteral("login.php"),
           QList<FakeResponse>{FakeResponse::json(R"({"success":false,"message":"ইমেইল বা পাসওয়ার্ড ভুল"})"),
@@ -309,6 +343,87 @@ TEST_F(AuthScreenTest, RendersInBothModes) {
     const QColor bg = auth::Palette::of(dark).bg;
     const QColor seen = shot.pixelColor(shot.width() - 4, 4);
     EXPECT_LT(std::abs(seen.lightness() - bg.lightness()), 40) << dark;
+    nav()->pop();
+  }
+}
+
+namespace {
+// The widget's rectangle in the window's coordinates.
+QRect inWindow(QWidget* w) { return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size()); }
+}  // namespace
+
+// A laptop screen: once the form has unfolded, its sign-in button is on screen without scrolling
+// by hand; the scroll bar wears the kit's colours, not the platform's light strip.
+TEST_F(AuthScreenTest, AtLaptopSizeTheUnfoldedFormIsInView) {
+  for (bool dark : {true, false}) {
+    ThemeNotifier::isDarkMode.set(dark);
+    app.resize(1280, 720);
+    AuthScreen* s = openAuth(false);
+    testsupport::processFor(30);
+    auto* button = part<QWidget>(s, "authSignIn");
+    auto* scroll = s->findChild<QScrollArea*>();
+    ASSERT_TRUE(button && scroll);
+    const QRect seen(scroll->viewport()->mapTo(&app, QPoint(0, 0)), scroll->viewport()->size());
+    click(part<QWidget>(s, "authEmailToggle"));
+    // The layout settles in a few event-loop turns (more on a loaded machine).
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return button->isVisible() && seen.contains(inWindow(button)); },
+                                       0, 3000))
+        << dark;
+    testsupport::processFor(30);
+    EXPECT_TRUE(seen.contains(inWindow(button))) << dark;  // and stays there
+    testsupport::renderToPng(&app, dark ? "auth_1280_dark" : "auth_1280_light");
+    QScrollBar* bar = scroll->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible()) << dark;
+    const QImage img = app.grab().toImage();
+    const QRect track = inWindow(bar);
+    // The track is the page behind it (no light strip), the handle a muted tint of it.
+    const QColor bg = auth::Palette::of(dark).bg;
+    int light = 0;
+    for (int y = track.top(); y <= track.bottom(); ++y)
+      if (QColor(img.pixel(track.center().x(), y)).lightness() > (dark ? 120 : 250)) ++light;
+    EXPECT_EQ(light, 0) << dark;
+    const QColor edge = img.pixelColor(track.left(), track.bottom() - 2);
+    EXPECT_LT(std::abs(edge.lightness() - bg.lightness()), 40) << dark;
+    nav()->pop();
+  }
+}
+
+// Wider than the column: the blobs run on into the margins instead of stopping at the column's
+// sides, and the Google bar's glow is not cut at its sides.
+TEST_F(AuthScreenTest, WideWindowsKeepTheBlobsAndTheGlowWhole) {
+  for (bool dark : {true, false}) {
+    ThemeNotifier::isDarkMode.set(dark);
+    app.resize(1800, 900);
+    AuthScreen* s = openAuth(false);
+    testsupport::pumpUntil([&] { return s->isVisible() && inWindow(s).width() == 1400; }, 0, 3000);
+    testsupport::processFor(30);
+    testsupport::renderToPng(&app, dark ? "auth_1800_dark" : "auth_1800_light");
+    const QImage img = app.grab().toImage();
+    const QRect column = inWindow(s);
+    ASSERT_EQ(column.width(), 1400);
+    // Across both column sides, at the blobs' heights, the colour runs on smoothly.
+    for (int y : {60, 160, column.bottom() - 60}) {
+      for (int edge : {column.left(), column.right() + 1}) {
+        const QColor in = img.pixelColor(edge + (edge == column.left() ? 1 : -2), y);
+        const QColor out = img.pixelColor(edge + (edge == column.left() ? -2 : 1), y);
+        EXPECT_LE(std::abs(in.red() - out.red()) + std::abs(in.blue() - out.blue()), 8)
+            << dark << " y " << y << " x " << edge;
+      }
+    }
+    // The coral blob shows in the left margin, the plum one in the right margin.
+    const QColor bg = auth::Palette::of(dark).bg;
+    const QColor left = img.pixelColor(column.left() - 20, 40);
+    EXPECT_GT(std::abs(left.red() - bg.red()) + std::abs(left.green() - bg.green()), 6) << dark;
+    // The glow beside the Google bar: warmer next to it than farther out.
+    auto* google = part<QWidget>(s, "authGoogle");
+    const QRect g = inWindow(google);
+    const int y = g.center().y() + 10;
+    const QColor near = img.pixelColor(g.left() - 5, y);
+    const QColor far = img.pixelColor(g.left() - 60, y);
+    const int warmNear = near.red() - near.blue();
+    const int warmFar = far.red() - far.blue();
+    EXPECT_GT(dark ? warmNear - warmFar : (far.lightness() - near.lightness()) + (warmNear - warmFar), 3)
+        << dark << " near " << near.name().toStdString() << " far " << far.name().toStdString();
     nav()->pop();
   }
 }

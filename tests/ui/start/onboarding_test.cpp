@@ -21,6 +21,7 @@
 #include "services/net_client.h"
 #include "shell_hooks.h"
 #include "start_road_fixture.h"
+#include "support/pixels.h"
 #include "support/render.h"
 #include "support/test_support.h"
 
@@ -350,6 +351,27 @@ TEST(OnboardingGlyphs, RenderTheSet) {
   }
   p.drawImage(QRectF(0, 0, 0, 0), QImage());
   p.end();
+  // Every glyph inks its cell in the given colour, at both sizes.
+  const QColor paper = QColor::fromRgba(0xFFFCF7F3);
+  const QColor ink = QColor::fromRgba(0xFF8E2F4E);
+  auto inked = [&](QRect cell, int* inColour) {
+    int n = 0;
+    *inColour = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+      for (int x = cell.left(); x <= cell.right(); ++x) {
+        const QRgb px = sheet.pixel(x, y);
+        if (!testsupport::near(px, paper, 16)) ++n;
+        if (testsupport::near(px, ink, 24)) ++*inColour;
+      }
+    return double(n) / (cell.width() * cell.height());
+  };
+  for (int k = 0; k < onboarding::kGlyphCount; ++k) {
+    int big = 0, small = 0;
+    EXPECT_GT(inked(QRect(k * 48 + 4, 4, 40, 40), &big), 0.06) << k;
+    EXPECT_GT(big, 12) << k;
+    EXPECT_GT(inked(QRect(k * 48 + 16, 64, 16, 16), &small), 0.06) << k;
+    EXPECT_GT(small, 2) << k;
+  }
   QWidget holder;
   holder.resize(sheet.size());
   QImage brand = onboarding::brandIcon(96);

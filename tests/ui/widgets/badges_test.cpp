@@ -8,8 +8,10 @@
 #include "fake_service/fake_service.h"
 #include "services/net_client.h"
 #include "services/session.h"
+#include "support/pixels.h"
 #include "support/render.h"
 #include "support/test_support.h"
+#include "core/ui/paint.h"
 #include "widgets/verified_badge.h"
 
 namespace {
@@ -275,7 +277,38 @@ TEST_F(BadgeWidgetsTest, RenderBadges) {
   auto* blue = new VerifiedBadge(40, false, &host);
   blue->move(180, 90);
   host.show();
-  EXPECT_FALSE(testsupport::renderToPng(&host, QStringLiteral("badges")).isEmpty());
+  testsupport::renderToPng(&host, QStringLiteral("badges"));
+  const QImage img = host.grab().toImage();
+  auto at = [&img](QWidget* w, double fx, double fy) {
+    return img.pixel(w->mapTo(w->window(), QPoint(int(w->width() * fx), int(w->height() * fy))));
+  };
+  using testsupport::near;
+  // The blue tick: the seal's body (above the check) in 0xFF3B9BF5, and no halo at its corner.
+  EXPECT_TRUE(near(at(blue, 0.5, 0.2), argb(0xFF3B9BF5), 8));
+  EXPECT_TRUE(near(at(blue, 0.5, 0.8), argb(0xFF3B9BF5), 8));
+  EXPECT_TRUE(near(img.pixel(blue->mapTo(&host, QPoint(1, 1))), QColor(Qt::white), 2));
+  // The gold tick: light gold toward the top-left, deeper toward the bottom-right.
+  const QColor upper = QColor::fromRgb(at(big, 0.5, 0.2));
+  const QColor lower = QColor::fromRgb(at(big, 0.5, 0.8));
+  EXPECT_TRUE(near(upper.rgb(), argb(0xFFF4CE5A), 24)) << upper.name().toStdString();
+  EXPECT_TRUE(near(lower.rgb(), argb(0xFFD4A02B), 24)) << lower.name().toStdString();
+  EXPECT_GT(upper.lightness(), lower.lightness() + 8);
+  // Its halo tints the white around the seal warm, even outside the badge's own square; the
+  // blue tick has none.
+  for (const auto& [where, warmth] : {std::pair{QPoint(1, 1), 2}, std::pair{QPoint(-2, 20), 6}}) {
+    const QColor halo = QColor::fromRgb(img.pixel(big->mapTo(&host, where)));
+    EXPECT_GT(halo.red() - halo.blue(), warmth) << halo.name().toStdString();
+    const QColor none = QColor::fromRgb(img.pixel(blue->mapTo(&host, where)));
+    EXPECT_LE(none.red() - none.blue(), 1) << none.name().toStdString();
+  }
+  // The red "নতুন" tag runs from coral red to a deeper pink-red, white text between.
+  EXPECT_TRUE(near(img.pixel(tag->mapTo(&host, QPoint(3, tag->height() / 2))), argb(0xFFFF6B6B), 14));
+  EXPECT_TRUE(
+      near(img.pixel(tag->mapTo(&host, QPoint(tag->width() - 4, tag->height() / 2))), argb(0xFFEE4266), 14));
+  int white = 0;
+  for (int x = 6; x < tag->width() - 6; ++x)
+    if (QColor(img.pixel(tag->mapTo(&host, QPoint(x, tag->height() / 2)))).lightness() > 220) ++white;
+  EXPECT_GT(white, 2);
 }
 
 }  // namespace
