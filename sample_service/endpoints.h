@@ -47,6 +47,10 @@ SampleReply crmEvent(SampleContext& ctx, const Json& body);
 SampleReply pdAuthorNames(SampleContext& ctx, const Json& body);
 SampleReply getAuthors(SampleContext& ctx, const Json& body);
 SampleReply getBrowseBooks(SampleContext& ctx, const Json& body);
+// Profile reads (endpoints_profile.cpp).
+SampleReply getProfileSummary(SampleContext& ctx, const Json& body);
+SampleReply getReaderRank(SampleContext& ctx, const Json& body);
+SampleReply getMyFollowers(SampleContext& ctx, const Json& body);
 // The fields of a multipart form body as a JSON object (files as {"filename", "size"}); nullopt
 // when the body is not one.
 std::optional<Json> formFields(const QByteArray& body);
