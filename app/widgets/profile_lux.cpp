@@ -176,7 +176,9 @@ void FollowersLiveCard::showEvent(QShowEvent* e) {
 QCoro::Task<> FollowersLiveCard::loadFaces() {
   QPointer<FollowersLiveCard> self(this);
   const ApiReply reply = co_await FollowersApi::myFollowers();
-  if (!self || !reply.success()) co_return;
+  if (!self) co_return;
+  self->settled_ = true;
+  if (!reply.success()) co_return;
   QList<Json> faces;
   for (const Json& f : asList(reply["followers"])) {
     if (!f.is_object()) continue;

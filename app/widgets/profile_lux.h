@@ -62,6 +62,8 @@ class FollowersLiveCard : public PaintedWidget {
   // The count in Bengali digits.
   QString countText() const;
   bool facesRequested() const { return requested_; }
+  // The followers request has been answered (or has failed).
+  bool facesSettled() const { return settled_; }
   // The loop's value t (0..1).
   double t() const;
   // Where the referral disc sits while there are no faces.
@@ -93,6 +95,7 @@ class FollowersLiveCard : public PaintedWidget {
   QList<Json> faces_;
   QList<FollowerAvatar*> avatars_;
   bool requested_ = false;
+  bool settled_ = false;
   bool pressed_ = false;
   AnimDriver* loop_;
   BoxShadowEffect* glow_;

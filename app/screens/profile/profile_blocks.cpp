@@ -323,42 +323,41 @@ void ThemeSwitch::paintEvent(QPaintEvent*) {
 
 namespace {
 
-QWidget* themeContent(const LuxColors& colors, bool dark, const QString& icon, const QString& subtitle,
-                      ThemeSwitch** sw) {
+// A rounded square tinted with a colour, holding an icon.
+class IconSquare : public QWidget {
+ public:
+  IconSquare(const QString& icon, double iconSize, const QColor& iconColour, const QColor& tint, double side,
+             double radius)
+      : icon_(icon), iconSize_(iconSize), iconColour_(iconColour), tint_(tint), radius_(radius) {
+    setFixedSize(int(side), int(side));
+    setAttribute(Qt::WA_TranslucentBackground);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(tint_);
+    p.drawRoundedRect(QRectF(rect()), radius_, radius_);
+    drawIcon(p, QRectF(rect()), icon_, iconColour_, iconSize_);
+  }
+
+ private:
+  QString icon_;
+  double iconSize_;
+  QColor iconColour_;
+  QColor tint_;
+  double radius_;
+};
+
+QWidget* themeContent(const LuxColors& colors, bool dark, const QString& icon, const QString& subtitle) {
   auto* box = new QWidget;
   box->setAttribute(Qt::WA_TransparentForMouseEvents);
   auto* row = new QHBoxLayout(box);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(12);
-  auto* square = new QWidget;
-  square->setFixedSize(42, 42);
-  auto* sqLay = new QVBoxLayout(square);
-  sqLay->setContentsMargins(0, 0, 0, 0);
-  sqLay->addWidget(new Icon(icon, 21, colors.accentText()), 0, Qt::AlignCenter);
-  square->setAutoFillBackground(false);
-  square->setObjectName(QStringLiteral("themeIconSquare"));
-  // The square's tint is painted by a small painter widget behind the icon.
-  class Tint : public QWidget {
-   public:
-    Tint(QColor c, QWidget* parent) : QWidget(parent), c_(c) {
-      setGeometry(0, 0, 42, 42);
-      lower();
-    }
-
-   protected:
-    void paintEvent(QPaintEvent*) override {
-      QPainter p(this);
-      p.setRenderHint(QPainter::Antialiasing);
-      p.setPen(Qt::NoPen);
-      p.setBrush(c_);
-      p.drawRoundedRect(QRectF(rect()), 13, 13);
-    }
-
-   private:
-    QColor c_;
-  };
-  new Tint(withAlphaPct(colors.accent(), 14), square);
-  row->addWidget(square);
+  row->addWidget(new IconSquare(icon, 21, colors.accentText(), withAlphaPct(colors.accent(), 14), 42, 13));
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
   texts->addStretch(1);
@@ -366,8 +365,7 @@ QWidget* themeContent(const LuxColors& colors, bool dark, const QString& icon, c
   texts->addWidget(textLabel(subtitle, luxTextFont(11.5), colors.textMuted()));
   texts->addStretch(1);
   row->addLayout(texts, 1);
-  *sw = new ThemeSwitch(colors, dark);
-  row->addWidget(*sw, 0, Qt::AlignVCenter);
+  row->addWidget(new ThemeSwitch(colors, dark), 0, Qt::AlignVCenter);
   return box;
 }
 
@@ -385,17 +383,14 @@ QString themeSubtitle(bool dark) {
   return dark ? QStringLiteral("গাঢ় (রাতের) থিম চালু আছে") : QStringLiteral("দিনের (সাদা) থিম চালু আছে");
 }
 
-ThemeSwitch* pendingSwitch = nullptr;
-
 }  // namespace
 
 ThemeCard::ThemeCard(const LuxColors& colors, bool dark, QWidget* parent)
-    : LuxGlass(colors, themeContent(colors, dark, themeIcon(dark), themeSubtitle(dark), &pendingSwitch),
-               themeOptions(), parent),
+    : LuxGlass(colors, themeContent(colors, dark, themeIcon(dark), themeSubtitle(dark)), themeOptions(),
+               parent),
       icon_(themeIcon(dark)),
       subtitle_(themeSubtitle(dark)),
-      switch_(pendingSwitch) {
-  pendingSwitch = nullptr;
+      switch_(findChild<ThemeSwitch*>()) {
   setAccessibleName(QStringLiteral("নাইট মোড"));
 }
 

@@ -67,8 +67,7 @@ class FollowersCardTest : public ::testing::Test {
     return card;
   }
   bool answered() {
-    return testsupport::pumpUntil(
-        [this]() { return fake.count(kEndpoint) > 0 && NetClient::_sendsInFlight() == 0; });
+    return testsupport::pumpUntil([this]() { return card && card->facesSettled(); });
   }
 
   testsupport::Isolation iso;
@@ -180,8 +179,10 @@ TEST_F(FollowersCardTest, ClosingTheCardMidRequestTouchesNothing) {
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return fake.count(kEndpoint) > 0; }));
   host.reset();
   EXPECT_FALSE(card);
-  ASSERT_TRUE(testsupport::pumpUntil([]() { return NetClient::_sendsInFlight() == 0; }));
+  // The answer arrives after the card is gone.
+  testsupport::processFor(400);
   settle();
+  EXPECT_EQ(fake.count(kEndpoint), 1);
 }
 
 // The demo writer's card as the sample service fills it, and an account without followers; narrow
@@ -217,8 +218,7 @@ TEST(FollowersCardSample, RendersWithAndWithoutFaces) {
       sheet.resize(620, 2 * narrow->height() + 90);
       sheet.show();
       ASSERT_TRUE(testsupport::pumpUntil([&]() {
-        if (NetClient::_sendsInFlight() > 0 || !narrow->facesRequested() || !wide->facesRequested())
-          return false;
+        if (!narrow->facesSettled() || !wide->facesSettled()) return false;
         for (FollowersLiveCard* c : {narrow, wide}) {
           if (count > 0 && c->avatars().size() != 4) return false;
           for (FollowerAvatar* a : c->avatars())
