@@ -73,7 +73,7 @@ FollowerAvatar::FollowerAvatar(const QString& name, const QString& pictureUrl, d
   const double inner = std::max(0.0, size_ - 4);
   const QString letter = initial(name_);
   const auto [from, to] = gradient(gradientIndex(name_));
-  auto tile = [letter, from, to, inner](QPainter& p, const QRectF& box) {
+  auto tile = [letter, from, to, size](QPainter& p, const QRectF& box) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient g(box.topLeft(), box.bottomRight());
@@ -82,7 +82,7 @@ FollowerAvatar::FollowerAvatar(const QString& name, const QString& pictureUrl, d
     p.setPen(Qt::NoPen);
     p.setBrush(g);
     p.drawEllipse(box);
-    p.setFont(luxTextFont(0.42 * inner, 800));
+    p.setFont(luxTextFont(0.42 * size, 800));
     p.setPen(Qt::white);
     p.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, letter);
     p.restore();

@@ -391,6 +391,10 @@ ThemeCard::ThemeCard(const LuxColors& colors, bool dark, QWidget* parent)
       icon_(themeIcon(dark)),
       subtitle_(themeSubtitle(dark)),
       switch_(findChild<ThemeSwitch*>()) {
+  // The knob follows the mode for as long as the page keeps this card.
+  ThemeNotifier::isDarkMode.listen(this, [this](const bool& on) {
+    if (switch_) switch_->setOn(on);
+  });
   setAccessibleName(QStringLiteral("নাইট মোড"));
 }
 

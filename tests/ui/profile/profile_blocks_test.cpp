@@ -101,6 +101,17 @@ TEST_F(ProfileBlocksTest, MenuRowsCycleSixColoursAndRoundTheEndsOfTheCard) {
   EXPECT_FALSE(items[6]->rippleShape().contains(QPointF(1, items[6]->height() - 1)));
   // Rows are 60 high, separated by hairlines.
   EXPECT_EQ(items[1]->y() - items[0]->y(), 61);
+  // Only the row with a badge shows it, in the accent text colour before the chevron.
+  auto accentPixels = [](MenuRowItem* item) {
+    const QImage img = item->grab().toImage();
+    int n = 0;
+    for (int x = item->width() - 34 - 60; x < item->width() - 34; ++x)
+      for (int y = 10; y < item->height() - 10; ++y)
+        n += bool(near(img.pixel(x, y), LuxColors(true).accentText(), 30));
+    return n;
+  };
+  EXPECT_GT(accentPixels(items[6]), 10);
+  EXPECT_EQ(accentPixels(items[5]), 0);
   // A tap anywhere on a row runs its action.
   QTest::mouseClick(items[2], Qt::LeftButton, {}, QPoint(items[2]->width() - 10, 30));
   QTest::mouseClick(items[6], Qt::LeftButton, {}, QPoint(30, 30));
@@ -170,6 +181,15 @@ TEST_F(ProfileBlocksTest, NightModeCardShowsTheModeAndATapAnywhereFlipsIt) {
     EXPECT_EQ(ThemeNotifier::isDarkMode.value(), dark);
     QTest::mouseClick(card, Qt::LeftButton, {}, sw.center());
     EXPECT_EQ(ThemeNotifier::isDarkMode.value(), !dark);
+    // A card the page keeps moves its knob to the new mode.
+    Clock::advance(64);
+    settle();
+    const double midway = card->themeSwitch()->knobPosition();
+    EXPECT_GT(midway, 0.0);
+    EXPECT_LT(midway, 1.0);
+    Clock::advance(300);
+    settle();
+    EXPECT_EQ(card->themeSwitch()->knobPosition(), dark ? 0.0 : 1.0);
   }
 }
 
