@@ -1,9 +1,11 @@
 #include "main.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "build_settings.h"
 #include "core/clock.h"
 #include "core/prefs.h"
 #include "core/session_expiry.h"
@@ -65,7 +67,12 @@ QCoro::Task<> handleSessionExpired() {
   co_await Clock::delay(2000);
 }
 
+void applyAppVersion() {
+  QCoreApplication::setApplicationVersion(QString::fromUtf8(BuildSettings::versionText));
+}
+
 QCoro::Task<> appMain(QWidget* view) {
+  applyAppVersion();
   restoreDarkMode();
   onSessionExpired = []() { return handleSessionExpired(); };
   co_await AudioPlayerService::initPlatform();

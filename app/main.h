@@ -8,6 +8,8 @@
 
 // Steps 2 and 3 of start-up: restore the stored mode, then keep storing every change.
 void restoreDarkMode();
+// The application's version text, from the build's one version source (the profile shows it).
+void applyAppVersion();
 // The session-expiry handler that main installs.
 QCoro::Task<> handleSessionExpired();
 // The whole start-up; shows the root content inside `view` (a top-level window when null).

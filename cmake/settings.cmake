@@ -5,6 +5,7 @@ set(VELLUMO_STORE_ID "com.vellumo.app" CACHE STRING "Value of the X-Requested-Wi
 set(VELLUMO_WEB_BASE "https://www.vellumo.com.bd/" CACHE STRING "Base address of the public web pages")
 set(VELLUMO_STORE_PAGE "https://play.google.com/store/apps/details?id=com.vellumo.app" CACHE STRING
     "Store page where the app can be installed (shared and opened by the app)")
+set(VELLUMO_SUPPORT_EMAIL "support@vellumo.com.bd" CACHE STRING "Support e-mail address shown on the profile page")
 if(NOT VELLUMO_STORE_PAGE MATCHES "^https://")
   message(FATAL_ERROR "VELLUMO_STORE_PAGE must be an https address: ${VELLUMO_STORE_PAGE}")
 endif()

@@ -70,7 +70,11 @@ bool ownsBook(SampleContext& ctx, qint64 user, qint64 storyId);
 void resetCatalogueState();
 // A story as the feeds send it: with its `categories` and the reader's `is_saved`.
 Json catalogueRow(SampleContext& ctx, const Json& story, qint64 user);
-// The fields of a multipart form body as a JSON object (files as {"filename", "size"}); nullopt
+// Profile reads (endpoints_profile.cpp).
+SampleReply getProfileSummary(SampleContext& ctx, const Json& body);
+SampleReply getReaderRank(SampleContext& ctx, const Json& body);
+SampleReply getMyFollowers(SampleContext& ctx, const Json& body);
+// The fields of a multipart form body as a JSON object (files as {"filename", "size", "bytes"}); nullopt
 // when the body is not one.
 std::optional<Json> formFields(const QByteArray& body);
 // Forgets what the demo accounts changed (tests).

@@ -29,6 +29,14 @@ ApiReply ApiReply::fromResult(const NetResult& result) {
   return ApiReply(std::move(*v));
 }
 
+ApiReply ApiReply::fromResultStrict(const NetResult& result) {
+  if (!result.ok()) return failure();
+  auto v = json::parse(result.response->text.toUtf8());
+  if (!v) return failure();
+  if (!v->is_object()) return notAnObject();
+  return ApiReply(std::move(*v));
+}
+
 bool PagedReply::hasMore() const {
   const Json& v = json::at(data, "has_more");
   return v.is_boolean() && v.get<bool>();

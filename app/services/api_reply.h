@@ -31,6 +31,8 @@ struct ApiReply {
   // The reply object whatever the HTTP status; the failure reply when the post failed or the
   // body is not a JSON object.
   static ApiReply fromResult(const NetResult& result);
+  // Like fromResult, except that a body which is JSON but not an object gives notAnObject().
+  static ApiReply fromResultStrict(const NetResult& result);
 };
 
 // One page of a list: the items under an endpoint's own key, `has_more` and `total`.

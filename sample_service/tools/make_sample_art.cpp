@@ -1,5 +1,6 @@
 // Paints the sample catalogue's pictures: one cover per story of data/stories.json and one
-// portrait per public-domain author of data/nav_catalogue.json, as small PNGs under data/static.
+// portrait per public-domain author of data/nav_catalogue.json (and two followers of the demo
+// writer), as small PNGs under data/static.
 // The portraits are drawn figures, not likenesses. Run once after changing the data:
 //
 //   g++ -std=c++20 -fPIC -O1 sample_service/tools/make_sample_art.cpp -o /tmp/make_sample_art \
@@ -133,14 +134,14 @@ QImage cover(int id, const QString& title, const QString& author, int index) {
 }
 
 // A drawn bust in sepia: the shapes of hair, beard and garment vary by `variant`.
-QImage portrait(int variant) {
+QImage portrait(int variant, quint32 bgInner = 0xFFF4E6CC, quint32 bgOuter = 0xFFC7A57A) {
   const int w = 240, h = 320;
   QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing);
   QRadialGradient bg(QPointF(w * 0.5, h * 0.38), w * 0.8);
-  bg.setColorAt(0, rgba(0xFFF4E6CC));
-  bg.setColorAt(1, rgba(0xFFC7A57A));
+  bg.setColorAt(0, rgba(bgInner));
+  bg.setColorAt(1, rgba(bgOuter));
   p.fillRect(img.rect(), bg);
 
   const QColor skin = rgba(0xFFD8B48A), shade = rgba(0xFF6B4A2E),
@@ -264,6 +265,18 @@ int main(int argc, char** argv) {
     const QString out =
         data + QStringLiteral("/static/portraits/a%1.png").arg(a.value(QStringLiteral("id")).toInt());
     portrait(variant++ % 4).save(out);
+    std::printf("%s\n", qPrintable(out));
+  }
+  // Two followers of the demo writer have a picture, on backdrops of their own.
+  struct Follower {
+    const char* name;
+    int variant;
+    quint32 inner, outer;
+  };
+  for (const Follower& f :
+       {Follower{"f1", 3, 0xFFD9F3EF, 0xFF5FB8AC}, Follower{"f2", 1, 0xFFFBE1EA, 0xFFD9829E}}) {
+    const QString out = data + QStringLiteral("/static/portraits/%1.png").arg(QLatin1String(f.name));
+    portrait(f.variant, f.inner, f.outer).save(out);
     std::printf("%s\n", qPrintable(out));
   }
   return 0;

@@ -1,8 +1,11 @@
 #include "profile_glyph.h"
 
 #include <QPainter>
+#include <QFontMetricsF>
 #include <QPainterPath>
 #include <cmath>
+
+#include "core/ui/paint.h"
 
 namespace {
 
@@ -234,9 +237,9 @@ void paintProfileGlyph(QPainter& p, const QRectF& box, PGlyph kind, const QList<
   if (colors.isEmpty()) return;
   for (qsizetype i = 0; i < colors.size(); ++i)
     shader.setColorAt(colors.size() == 1 ? 0.0 : double(i) / double(colors.size() - 1), colors[i]);
-  const double w = box.width();
-  GlyphPaints paints{QPen(QBrush(shader), 0.085 * w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin),
-                     QPen(QBrush(shader), 0.055 * w, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin),
+  const PGlyphStrokes strokes = profileGlyphStrokes(box.width());
+  GlyphPaints paints{QPen(QBrush(shader), strokes.outline, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin),
+                     QPen(QBrush(shader), strokes.thin, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin),
                      QBrush(shader)};
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
@@ -258,6 +261,12 @@ void ProfileGlyph::setKind(PGlyph kind) {
   update();
 }
 
+void ProfileGlyph::setColors(QList<QColor> colors) {
+  if (colors == colors_) return;
+  colors_ = std::move(colors);
+  update();
+}
+
 QSize ProfileGlyph::sizeHint() const {
   const int side = int(std::ceil(size_));
   return {side, side};
@@ -266,4 +275,85 @@ QSize ProfileGlyph::sizeHint() const {
 void ProfileGlyph::paintEvent(QPaintEvent*) {
   QPainter p(this);
   paintProfileGlyph(p, QRectF(0, 0, size_, size_), kind_, colors_);
+}
+
+std::pair<PGlyph, QString> profileRole(const QString& role) {
+  static const std::pair<const char*, std::pair<PGlyph, const char*>> table[] = {
+      {"writer", {PGlyph::quill, "লেখক"}},
+      {"reviewer", {PGlyph::lens, "রিভিউয়ার"}},
+      {"editor", {PGlyph::pen, "এডিটর"}},
+      {"content_manager", {PGlyph::clipboard, "কনটেন্ট ম্যানেজার"}},
+      {"moderator", {PGlyph::shield, "মডারেটর"}},
+      {"social_media", {PGlyph::megaphone, "সোশ্যাল মিডিয়া কনটেন্ট ক্রিয়েটর"}},
+      {"pd_curator", {PGlyph::scroll, "চিরায়ত কিউরেটর"}},
+      {"sub_admin", {PGlyph::key, "সাব-অ্যাডমিন"}},
+      {"admin", {PGlyph::crown, "অ্যাডমিন"}},
+  };
+  for (const auto& [code, entry] : table)
+    if (role == QLatin1String(code)) return {entry.first, QString::fromUtf8(entry.second)};
+  return {PGlyph::spark, role};
+}
+
+namespace {
+constexpr double kPillPadLeft = 5, kPillPadY = 5, kPillPadRight = 14, kDisc = 24, kDiscGap = 7;
+}  // namespace
+
+ProfileRolePill::ProfileRolePill(const LuxColors& colors, const QString& role, QWidget* parent)
+    : QWidget(parent), colors_(colors) {
+  std::tie(kind_, label_) = profileRole(role);
+  setAttribute(Qt::WA_TranslucentBackground);
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  const QColor middle = withAlphaPct(colors_.gradColors().value(1, colors_.accent()), 16);
+  setGraphicsEffect(new LuxShadowEffect({BoxShadow{middle, QPointF(0, 5), 14, -4}}, 30, this));
+  setFixedSize(sizeHint());
+  auto* glyph = new ProfileGlyph(kind_, 14, {Qt::white, argb(0xFFFFE3EE)}, this);
+  const QRectF d = disc();
+  glyph->move(int(std::lround(d.center().x() - 7)), int(std::lround(d.center().y() - 7)));
+}
+
+QRectF ProfileRolePill::disc() const { return QRectF(kPillPadLeft, (height() - kDisc) / 2.0, kDisc, kDisc); }
+
+QFont ProfileRolePill::labelFont() const {
+  QFont f = luxTextFont(12.5, 800);
+  f.setLetterSpacing(QFont::AbsoluteSpacing, 0.2);
+  return f;
+}
+
+QSize ProfileRolePill::sizeHint() const {
+  const QFontMetricsF fm(labelFont());
+  const double w = kPillPadLeft + kDisc + kDiscGap + fm.horizontalAdvance(label_) + kPillPadRight;
+  const double h = kPillPadY + std::max(kDisc, fm.height()) + kPillPadY;
+  return {int(std::ceil(w)), int(std::ceil(h))};
+}
+
+void ProfileRolePill::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+  const double r = std::min(30.0, box.height() / 2);
+  QLinearGradient fill(box.topLeft(), box.bottomRight());
+  if (colors_.isDark) {
+    fill.setColorAt(0, withAlphaPct(argb(0xFF8B7CFF), 28));
+    fill.setColorAt(1, withAlphaPct(argb(0xFFFF6B9A), 16));
+  } else {
+    fill.setColorAt(0, argb(0xFFF1EDFF));
+    fill.setColorAt(1, argb(0xFFFFEEF5));
+  }
+  p.setPen(QPen(withAlphaPct(colors_.gradColors().value(1, colors_.accent()), 35), 1));
+  p.setBrush(fill);
+  p.drawRoundedRect(box, r, r);
+
+  const QRectF d = disc();
+  p.save();
+  p.setClipRect(rect());
+  paintBoxShadows(p, d, kDisc / 2, colors_.glow());
+  p.restore();
+  p.setPen(Qt::NoPen);
+  p.setBrush(colors_.grad(d));
+  p.drawEllipse(d);
+
+  p.setFont(labelFont());
+  p.setPen(colors_.text());
+  const QRectF textBox(d.right() + kDiscGap, 0, width() - d.right() - kDiscGap, height());
+  p.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, label_);
 }

@@ -4,6 +4,9 @@
 #include <QColor>
 #include <QList>
 #include <QWidget>
+#include <utility>
+
+#include "widgets/lux/lux_ui.h"
 
 // The order matters: the painter picks the drawing by position.
 enum class PGlyph {
@@ -25,6 +28,13 @@ enum class PGlyph {
 };
 inline constexpr int kPGlyphCount = 15;
 
+// Stroke widths of a glyph in a box of width w: the outline and the thin lines.
+struct PGlyphStrokes {
+  double outline;
+  double thin;
+};
+inline PGlyphStrokes profileGlyphStrokes(double w) { return {0.085 * w, 0.055 * w}; }
+
 // Draws the glyph of a kind in a square box (strokes scale with the box width).
 void paintProfileGlyph(QPainter& p, const QRectF& box, PGlyph kind, const QList<QColor>& colors);
 
@@ -40,9 +50,9 @@ class ProfileGlyph : public QWidget {
   double glyphSize() const { return size_; }
   const QList<QColor>& colors() const { return colors_; }
 
-  // Repaints only when the kind changes; new colours alone show at the next repaint.
+  // Each repaints when the value differs (colours too, so a mode switch shows at once).
   void setKind(PGlyph kind);
-  void setColors(QList<QColor> colors) { colors_ = std::move(colors); }
+  void setColors(QList<QColor> colors);
   QSize sizeHint() const override;
 
  protected:
@@ -52,4 +62,33 @@ class ProfileGlyph : public QWidget {
   PGlyph kind_;
   double size_;
   QList<QColor> colors_;
+};
+
+// A role code (exact, case-sensitive) → its glyph and Bengali label; any other text → spark and
+// the code itself.
+std::pair<PGlyph, QString> profileRole(const QString& role);
+
+// Whole numbers in Bengali digits (the minus sign kept).
+inline QString profileBn(qint64 n) { return luxBn(n); }
+
+// The member card's pill of a staff or writer role: a glyph disc and the role's label on a soft
+// gradient with a tinted border and shadow.
+class ProfileRolePill : public QWidget {
+  Q_OBJECT
+ public:
+  ProfileRolePill(const LuxColors& colors, const QString& role, QWidget* parent = nullptr);
+  PGlyph kind() const { return kind_; }
+  const QString& label() const { return label_; }
+  // The glyph disc's box in the pill's coordinates.
+  QRectF disc() const;
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  QFont labelFont() const;
+  LuxColors colors_;
+  PGlyph kind_;
+  QString label_;
 };
