@@ -25,6 +25,15 @@ QColor gradAt(const LuxColors& c, int i) {
   return cs[std::clamp(i, 0, int(cs.size()) - 1)];
 }
 
+// The app's text face at a size, weight and letter spacing.
+QFont appFont(double size, int weight, double spacing = 0) {
+  LuxTextStyle s;
+  s.size = size;
+  s.weight = weight;
+  s.letterSpacing = spacing;
+  return s.font();
+}
+
 QPainterPath roundedBox(const QRectF& r, double radius) {
   QPainterPath path;
   path.addRoundedRect(r, radius, radius);
@@ -46,10 +55,7 @@ HeaderCountBadge::HeaderCountBadge(const LuxColors& palette, int count, QWidget*
 }
 
 namespace {
-QFont badgeFont() {
-  LuxTextStyle s{.color = Qt::white, .size = 9.5, .weight = 900};
-  return s.font();
-}
+QFont badgeFont() { return appFont(9.5, 900); }
 }  // namespace
 
 QSize HeaderCountBadge::sizeHint() const {
@@ -133,8 +139,10 @@ void HeaderBtn::setGlow(double g) {
 
 void HeaderBtn::setBadgeCount(int n) {
   if (n < 1) n = 0;
-  if (n == badgeCount_ && (n == 0 || corner_)) return;
+  // The pill's ring is in the page colour: a new look makes a new pill.
+  if (n == badgeCount_ && (n == 0 || corner_) && badgeDark_ == palette_.isDark) return;
   badgeCount_ = n;
+  badgeDark_ = palette_.isDark;
   delete corner_;  // takes its badge along
   corner_ = nullptr;
   if (auto* b = countBadge(palette_, n)) corner_ = new CornerBadge(this, b, 5);
@@ -253,9 +261,7 @@ LuxGreeting::LuxGreeting(const LuxColors& palette, const QString& text, QWidget*
   follow();
 }
 
-QFont LuxGreeting::textFont() const {
-  return LuxTextStyle{.color = Qt::white, .size = 12.5, .weight = 800, .letterSpacing = 0.3}.font();
-}
+QFont LuxGreeting::textFont() const { return appFont(12.5, 800, 0.3); }
 
 QSize LuxGreeting::sizeHint() const {
   const QFontMetricsF fm(textFont());
@@ -378,9 +384,7 @@ LuxStreakChip::LuxStreakChip(const LuxColors& palette, int days, QWidget* parent
   follow();
 }
 
-QFont LuxStreakChip::digitFont() const {
-  return LuxTextStyle{.color = Qt::white, .size = 15, .weight = 900}.font();
-}
+QFont LuxStreakChip::digitFont() const { return appFont(15, 900); }
 
 QSize LuxStreakChip::sizeHint() const {
   const double textW = QFontMetricsF(digitFont()).horizontalAdvance(daysText());

@@ -91,6 +91,7 @@ class HeaderBtn : public LuxLoopWidget {
   CornerBadge* corner_ = nullptr;
   double glow_ = 0;
   int badgeCount_ = 0;
+  bool badgeDark_ = true;
   bool pressed_ = false;
   int paints_ = 0;
 };

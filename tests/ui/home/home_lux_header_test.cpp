@@ -5,6 +5,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QTest>
+#include <ctime>
 #include <QVBoxLayout>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -69,6 +71,43 @@ TEST_F(HomeHeader, DayPartFollowsTheLocalHour) {
     Clock::useVirtualTime(localMs(c.h, c.m));
     EXPECT_EQ(dayPartNow(), c.want) << c.h << ":" << c.m;
   }
+}
+
+// The hour is the device's local one, not UTC's: 23:30 UTC is 05:30 at UTC+6.
+TEST_F(HomeHeader, DayPartUsesTheLocalZone) {
+  const QByteArray saved = qgetenv("TZ");
+  const bool had = qEnvironmentVariableIsSet("TZ");
+  qputenv("TZ", "UTC-6");
+  tzset();
+  Clock::useVirtualTime(QDateTime(QDate(2026, 1, 15), QTime(23, 30), Qt::UTC).toMSecsSinceEpoch());
+  const DayPart got = dayPartNow();
+  if (had)
+    qputenv("TZ", saved);
+  else
+    qunsetenv("TZ");
+  tzset();
+  EXPECT_EQ(got, DayPart::dawn);
+}
+
+TEST_F(HomeHeader, TapsReachTheirCallbacks) {
+  int bell = 0, bag = 0, avatar = 0;
+  QWidget host;
+  auto* lay = new QHBoxLayout(&host);
+  auto* b1 = new LuxBellButton(LuxColors(true), [&] { ++bell; });
+  auto* b2 = new LuxBagButton(LuxColors(true), [&] { ++bag; });
+  auto* av = new LuxLiveAvatar(LuxColors(true), nullptr, 46, [&] { ++avatar; });
+  lay->addWidget(b1);
+  lay->addWidget(b2);
+  lay->addWidget(av);
+  host.show();
+  settle();
+  QTest::mouseClick(b1, Qt::LeftButton, {}, QPoint(22, 22));
+  QTest::mouseClick(b2, Qt::LeftButton, {}, QPoint(22, 22));
+  QTest::mouseClick(av, Qt::LeftButton, {}, QPoint(27, 27));
+  EXPECT_EQ(bell, 1);
+  EXPECT_EQ(bag, 1);
+  EXPECT_EQ(avatar, 1);
+  EXPECT_EQ(av->size(), QSize(54, 54));
 }
 
 TEST_F(HomeHeader, CountPillShowsBengaliDigitsUpToNine) {
@@ -444,6 +483,22 @@ TEST_F(HomeHeader, SheetOfEveryControlInBothLooks) {
     settle();
     const QImage dayImg = days.grab().toImage();
     parts << dayImg;
+    // The pictures at a size where their details show.
+    QImage big(72 * 10, 80, QImage::Format_ARGB32_Premultiplied);
+    big.fill(c.bg());
+    {
+      QPainter bp(&big);
+      for (int i = 0; i < 5; ++i) {
+        const auto [a, b] = dayPartColors(all[i], dark);
+        DayGlyphPainter{all[i], 0.2, a, b, dark}.paint(bp, QRectF(72 * i + 4, 4, 64, 64));
+      }
+      FlamePainter{0.2}.paint(bp, QRectF(72 * 5 + 12, 4, 48, 58));
+      paintSwungBell(bp, QRectF(72 * 6 + 4, 4, 64, 64), BellPainter{dark, 0.2, true});
+      BellPainter{dark, 0, false}.paint(bp, QRectF(72 * 7 + 4, 4, 64, 64));
+      BagPainter{dark, 0.2, true}.paint(bp, QRectF(72 * 8 + 4, 4, 64, 64));
+      BagPainter{dark, 0.2, false}.paint(bp, QRectF(72 * 9 + 4, 4, 64, 64));
+    }
+    parts << big;
     // The sun's white heart in the glyph of noon.
     EXPECT_TRUE(near(dayImg.pixel(in(&days, gs[1]->glyph(), 9, 9)), Qt::white, 75));
   }
