@@ -1,0 +1,506 @@
+#include "home_lux_header.h"
+
+#include <QFontMetricsF>
+#include <QGraphicsDropShadowEffect>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+
+#include "core/ui/corner_badge.h"
+#include "core/ui/curves.h"
+#include "core/ui/paint.h"
+#include "core/ui/paint_fx.h"
+#include "services/cart_service.h"
+#include "services/notification_service.h"
+
+namespace {
+
+constexpr double kTau = 2 * M_PI;
+
+QColor gradAt(const LuxColors& c, int i) {
+  const QList<QColor> cs = c.gradColors();
+  if (cs.isEmpty()) return c.accent();
+  return cs[std::clamp(i, 0, int(cs.size()) - 1)];
+}
+
+// The app's text face at a size, weight and letter spacing.
+QFont appFont(double size, int weight, double spacing = 0) {
+  LuxTextStyle s;
+  s.size = size;
+  s.weight = weight;
+  s.letterSpacing = spacing;
+  return s.font();
+}
+
+QPainterPath roundedBox(const QRectF& r, double radius) {
+  QPainterPath path;
+  path.addRoundedRect(r, radius, radius);
+  return path;
+}
+
+}  // namespace
+
+// ---- count badge ----------------------------------------------------------------------------------
+
+QString countBadgeText(int n) { return n <= 9 ? luxBn(n) : QStringLiteral("৯+"); }
+
+HeaderCountBadge::HeaderCountBadge(const LuxColors& palette, int count, QWidget* parent)
+    : QWidget(parent), count_(count), ring_(palette.bg()) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  auto* fx = new BoxShadowEffect({{withAlphaPct(argb(0xFFFF5E8A), 50), {}, 6, 0}}, 10, this);
+  setGraphicsEffect(fx);
+  resize(sizeHint());
+}
+
+namespace {
+QFont badgeFont() { return appFont(9.5, 900); }
+}  // namespace
+
+QSize HeaderCountBadge::sizeHint() const {
+  const double textW = QFontMetricsF(badgeFont()).horizontalAdvance(text());
+  return QSize(std::max(19, int(std::ceil(textW + 10))), 19);
+}
+
+void HeaderCountBadge::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF r = QRectF(rect());
+  p.setPen(Qt::NoPen);
+  p.setBrush(ring_);
+  p.drawPath(roundedBox(r, 10));
+  QLinearGradient g(r.topLeft(), r.topRight());
+  g.setColorAt(0, argb(0xFFFF5E8A));
+  g.setColorAt(1, argb(0xFFE5402A));
+  p.setBrush(g);
+  p.drawPath(roundedBox(r.adjusted(2, 2, -2, -2), 8));
+  p.setPen(Qt::white);
+  p.setFont(badgeFont());
+  p.drawText(r, Qt::AlignCenter, text());
+}
+
+HeaderCountBadge* countBadge(const LuxColors& palette, int n) {
+  return n >= 1 ? new HeaderCountBadge(palette, n) : nullptr;
+}
+
+// ---- loop base -------------------------------------------------------------------------------------
+
+LuxLoopWidget::LuxLoopWidget(const LuxColors& palette, qint64 periodMs, QWidget* parent)
+    : PaintedWidget(parent), palette_(palette), period_(periodMs) {}
+
+LuxLoop* LuxLoopWidget::loop() {
+  if (!loop_) {
+    loop_ = new LuxLoop(this, period_, [this]() { follow(); });
+    follow();
+  }
+  return loop_;
+}
+
+void LuxLoopWidget::showEvent(QShowEvent* e) {
+  PaintedWidget::showEvent(e);
+  loop();
+}
+
+void LuxLoopWidget::setLuxPalette(const LuxColors& palette) {
+  const bool changed = palette.isDark != palette_.isDark;
+  palette_ = palette;
+  if (changed) follow();
+}
+
+// ---- header button --------------------------------------------------------------------------------
+
+HeaderBtn::HeaderBtn(const LuxColors& palette, qint64 periodMs, const QString& tooltip,
+                     std::function<void()> onTap, QWidget* parent)
+    : LuxLoopWidget(palette, periodMs, parent), onTap_(std::move(onTap)) {
+  setFixedSize(kSide, kSide);
+  setToolTip(tooltip);
+  setCursor(Qt::PointingHandCursor);
+  shadow_ = new BoxShadowEffect({}, 16, this);
+  setGraphicsEffect(shadow_);
+  applyShadows();
+}
+
+HeaderCountBadge* HeaderBtn::badge() const {
+  return corner_ ? qobject_cast<HeaderCountBadge*>(corner_->badge()) : nullptr;
+}
+
+void HeaderBtn::applyShadows() {
+  BoxShadows s{{withAlphaPct(Qt::black, palette_.isDark ? 35 : 6), QPointF(0, 5), 12, 0}};
+  if (glow_ > 0) s.push_back({withOpacity(gradAt(palette_, 1), glow_), {}, 16, -2});
+  if (s != shadow_->shadows()) shadow_->setShadows(s);
+}
+
+void HeaderBtn::setGlow(double g) {
+  if (g == glow_) return;
+  glow_ = g;
+  applyShadows();
+}
+
+void HeaderBtn::setBadgeCount(int n) {
+  if (n < 1) n = 0;
+  // The pill's ring is in the page colour: a new look makes a new pill.
+  if (n == badgeCount_ && (n == 0 || corner_) && badgeDark_ == palette_.isDark) return;
+  badgeCount_ = n;
+  badgeDark_ = palette_.isDark;
+  delete corner_;  // takes its badge along
+  corner_ = nullptr;
+  if (auto* b = countBadge(palette_, n)) corner_ = new CornerBadge(this, b, 5);
+}
+
+void HeaderBtn::paintEvent(QPaintEvent*) {
+  ++paints_;
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF outer(0, 0, kSide, kSide);
+  QLinearGradient frame(outer.topLeft(), outer.bottomRight());
+  frame.setColorAt(0, withAlphaPct(gradAt(palette_, 0), 55));
+  frame.setColorAt(0.5, palette_.border());
+  frame.setColorAt(1, withAlphaPct(gradAt(palette_, 2), 45));
+  p.setPen(Qt::NoPen);
+  p.setBrush(frame);
+  p.drawPath(roundedBox(outer, 16));
+  const QRectF inner = outer.adjusted(1.2, 1.2, -1.2, -1.2);
+  QLinearGradient plate(inner.topLeft(), inner.bottomRight());
+  plate.setColorAt(0, palette_.isDark ? argb(0xFF221D3A) : QColor(Qt::white));
+  plate.setColorAt(1, palette_.isDark ? argb(0xFF141126) : argb(0xFFF5F2FF));
+  p.setBrush(plate);
+  p.drawPath(roundedBox(inner, 15));
+  paintContent(p, QRectF(outer.center() - QPointF(12, 12), QSizeF(24, 24)));
+}
+
+void HeaderBtn::mousePressEvent(QMouseEvent* e) {
+  pressed_ = e->button() == Qt::LeftButton;
+  e->accept();
+}
+
+void HeaderBtn::mouseReleaseEvent(QMouseEvent* e) {
+  const bool tap = pressed_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
+  pressed_ = false;
+  if (tap && onTap_) onTap_();
+}
+
+// ---- bell -------------------------------------------------------------------------------------------
+
+LuxBellButton::LuxBellButton(const LuxColors& palette, std::function<void()> onTap, QWidget* parent)
+    : HeaderBtn(palette, kPeriodMs, QStringLiteral("নোটিফিকেশন"), std::move(onTap), parent) {
+  bell_.dark = palette.isDark;
+  watch(NotificationService::unreadCount, [this](const int&) { follow(); });
+  follow();
+}
+
+void LuxBellButton::follow() {
+  const int n = NotificationService::unreadCount.value();
+  const double t = this->t();
+  BellPainter next{palette_.isDark, n >= 1 ? bellSwing(t, 0.38) : 0.0, n > 0};
+  const double g = n >= 1 ? 0.18 + 0.18 * luxPulse(t) : 0.0;
+  setBadgeCount(n);
+  const bool framesDiffer = g != glow() || next.dark != bell_.dark;
+  if (!next.shouldRepaint(bell_) && !framesDiffer) return;
+  bell_ = next;
+  setGlow(g);
+  applyShadows();
+  update();
+}
+
+void LuxBellButton::paintContent(QPainter& p, const QRectF& box) { paintSwungBell(p, box, bell_); }
+
+// ---- bag --------------------------------------------------------------------------------------------
+
+LuxBagButton::LuxBagButton(const LuxColors& palette, std::function<void()> onTap, QWidget* parent)
+    : HeaderBtn(palette, kPeriodMs, QStringLiteral("কার্ট"), std::move(onTap), parent) {
+  bag_.dark = palette.isDark;
+  watch(CartService::items, [this](const QList<CartItem>&) { follow(); });
+  follow();
+}
+
+void LuxBagButton::follow() {
+  const int k = int(CartService::items.value().size());
+  const double t = this->t();
+  BagPainter next{palette_.isDark, t, k >= 1};
+  const double bob = k >= 1 ? 1.4 * std::sin(kTau * t) : 0.0;
+  const double g = k >= 1 ? 0.16 + 0.14 * luxPulse(t) : 0.0;
+  setBadgeCount(k);
+  const bool framesDiffer = g != glow() || bob != bob_ || next.dark != bag_.dark;
+  if (!next.shouldRepaint(bag_) && !framesDiffer) return;
+  bag_ = next;
+  bob_ = bob;
+  setGlow(g);
+  applyShadows();
+  update();
+}
+
+void LuxBagButton::paintContent(QPainter& p, const QRectF& box) { bag_.paint(p, box.translated(0, bob_)); }
+
+// ---- greeting ---------------------------------------------------------------------------------------
+
+DayGlyphView::DayGlyphView(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setFixedSize(18, 18);
+}
+
+void DayGlyphView::setPainter(const DayGlyphPainter& painter) {
+  const bool differs = !set_ || painter.shouldRepaint(painter_);
+  painter_ = painter;
+  set_ = true;
+  if (differs) update();
+}
+
+void DayGlyphView::paintEvent(QPaintEvent*) {
+  ++paints_;
+  QPainter p(this);
+  painter_.paint(p, QRectF(rect()));
+}
+
+LuxGreeting::LuxGreeting(const LuxColors& palette, const QString& text, QWidget* parent)
+    : LuxLoopWidget(palette, kPeriodMs, parent), text_(text), part_(dayPartNow()) {
+  glyph_ = new DayGlyphView(this);
+  const QSize hint = sizeHint();
+  setMinimumSize(hint);
+  glyph_->move(0, (hint.height() - 18) / 2);
+  follow();
+}
+
+QFont LuxGreeting::textFont() const { return appFont(12.5, 800, 0.3); }
+
+QSize LuxGreeting::sizeHint() const {
+  const QFontMetricsF fm(textFont());
+  return QSize(int(std::ceil(18 + 6 + fm.horizontalAdvance(text_) + 1)),
+               std::max(18, int(std::ceil(fm.height()))));
+}
+
+void LuxGreeting::setDayPart(DayPart part) {
+  if (part == part_) return;
+  part_ = part;
+  update();
+  follow();
+}
+
+void LuxGreeting::follow() {
+  const auto [a, b] = dayPartColors(part_, palette_.isDark);
+  const DayGlyphPainter next{part_, t(), a, b, palette_.isDark};
+  if (next.dark != glyph_->painter().dark) update();  // the text's colours follow the look
+  glyph_->setPainter(next);
+}
+
+void LuxGreeting::paintEvent(QPaintEvent* e) {
+  const QRectF box(24, 0, width() - 24, height());
+  // The glyph's frames reach here only for the ground under the glyph: the text stays as drawn.
+  if (!e->region().intersects(box.toAlignedRect())) return;
+  ++paints_;
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const auto [a, b] = dayPartColors(part_, palette_.isDark);
+  const QFontMetricsF fm(textFont());
+  const QRectF textBox(box.left(), box.top(), std::min(box.width(), fm.horizontalAdvance(text_)),
+                       box.height());
+  QLinearGradient g(textBox.topLeft(), textBox.topRight());
+  g.setColorAt(0, a);
+  g.setColorAt(1, b);
+  drawGradientText(p, box, Qt::AlignLeft | Qt::AlignVCenter,
+                   fm.elidedText(text_, Qt::ElideRight, box.width()), textFont(), QBrush(g));
+}
+
+// ---- name -------------------------------------------------------------------------------------------
+
+LuxPremiumName::LuxPremiumName(const LuxColors& palette, const QString& name, QWidget* parent)
+    : LuxLoopWidget(palette, kPeriodMs, parent), name_(name) {
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  setFixedHeight(int(std::ceil(20.5 * 1.25)));
+  follow();
+}
+
+QFont LuxPremiumName::nameFont() const {
+  return luxSerif(Qt::white, 20.5, {.weight = 800, .height = 1.25}).font();
+}
+
+QSize LuxPremiumName::sizeHint() const {
+  return QSize(int(std::ceil(QFontMetricsF(nameFont()).horizontalAdvance(name_))) + 2, height());
+}
+
+QSize LuxPremiumName::minimumSizeHint() const { return QSize(0, height()); }
+
+QString LuxPremiumName::shownText() const {
+  return QFontMetricsF(nameFont()).elidedText(name_, Qt::ElideRight, width());
+}
+
+QGradientStops LuxPremiumName::stops() const {
+  const bool dark = palette_.isDark;
+  const QColor c0 = dark ? QColor(Qt::white) : argb(0xFF1A1533);
+  const QColor c1 = argb(dark ? 0xFFE4DCFF : 0xFF3A2A8C);
+  const QColor c2 = argb(dark ? 0xFFFFC9DC : 0xFF8A2A6A);
+  if (band_ < -0.5) return {{0, c0}, {0.5, c1}, {1, c2}};
+  auto clamp01 = [](double v) { return std::clamp(v, 0.0, 1.0); };
+  return {{0, c0},
+          {clamp01(band_ - 0.12), c1},
+          {clamp01(band_), Qt::white},
+          {clamp01(band_ + 0.12), c1},
+          {1, c2}};
+}
+
+void LuxPremiumName::follow() {
+  const double t = this->t();
+  const double band = t < 0.35 ? curves::apply(curves::easeInOut(), t / 0.35) * 1.8 - 0.4 : -1.0;
+  if (band == band_ && palette_.isDark == dark_) return;
+  band_ = band;
+  dark_ = palette_.isDark;
+  update();
+}
+
+void LuxPremiumName::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QString shown = shownText();
+  const double textW = std::min(double(width()), QFontMetricsF(nameFont()).horizontalAdvance(shown));
+  // The soft shadow is the same for every frame of a line: blurred once.
+  const QColor shadow = withAlphaPct(gradAt(palette_, 1), palette_.isDark ? 35 : 18);
+  if (shadowImg_.isNull() || shadowText_ != shown || shadowDark_ != palette_.isDark ||
+      shadowImg_.size() != size()) {
+    shadowImg_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    shadowImg_.fill(Qt::transparent);
+    QPainter sp(&shadowImg_);
+    sp.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    const QFontMetricsF fm(nameFont());
+    path.addText(QPointF(0, (height() - fm.height()) / 2 + fm.ascent()), nameFont(), shown);
+    paintBlurredPath(sp, path, shadow, blurSigma(10));
+    shadowText_ = shown;
+    shadowDark_ = palette_.isDark;
+  }
+  p.drawImage(0, 0, shadowImg_);
+  QLinearGradient g(QPointF(0, 0), QPointF(std::max(1.0, textW), 0));
+  g.setStops(stops());
+  drawGradientText(p, QRectF(rect()), Qt::AlignLeft | Qt::AlignVCenter, shown, nameFont(), QBrush(g));
+}
+
+// ---- streak chip ------------------------------------------------------------------------------------
+
+LuxStreakChip::LuxStreakChip(const LuxColors& palette, int days, QWidget* parent)
+    : LuxLoopWidget(palette, kPeriodMs, parent), days_(days) {
+  setToolTip(QStringLiteral("টানা ") + luxBn(days) + QStringLiteral(" দিন পড়ছেন"));
+  shadow_ = new BoxShadowEffect({}, 16, this);
+  setGraphicsEffect(shadow_);
+  setFixedSize(sizeHint());
+  follow();
+}
+
+QFont LuxStreakChip::digitFont() const { return appFont(15, 900); }
+
+QSize LuxStreakChip::sizeHint() const {
+  const double textW = QFontMetricsF(digitFont()).horizontalAdvance(daysText());
+  return QSize(int(std::ceil(12 + 20 + 4 + textW + 14)), 40);
+}
+
+void LuxStreakChip::follow() {
+  const double t = this->t();
+  if (t == lastT_) return;
+  lastT_ = t;
+  const double p = luxPulse(t);
+  shadow_->setShadows({{withOpacity(argb(0xFFFF6A2B), 0.1 + 0.2 * p), {}, 14, -2}});
+  update();
+}
+
+void LuxStreakChip::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const double t = this->t();
+  const double pulse = luxPulse(t);
+  const bool dark = palette_.isDark;
+  const QRectF r(rect());
+  QLinearGradient bg(r.topLeft(), r.bottomRight());
+  bg.setColorAt(0, argb(dark ? 0xFF3A160C : 0xFFFFF3E6));
+  bg.setColorAt(1, argb(dark ? 0xFF26101A : 0xFFFFE1D2));
+  p.setBrush(bg);
+  p.setPen(QPen(withOpacity(argb(0xFFFF8A3D), 0.35 + 0.25 * pulse), 1));
+  p.drawPath(roundedBox(r.adjusted(0.5, 0.5, -0.5, -0.5), 16));
+  FlamePainter{t}.paint(p, QRectF(12, (r.height() - 24) / 2, 20, 24));
+  const QRectF textBox(36, 0, r.width() - 36 - 12, r.height());
+  QLinearGradient g(QPointF(0, 8), QPointF(0, r.height() - 8));
+  g.setColorAt(0, argb(0xFFFFB347));
+  g.setColorAt(1, argb(0xFFE5402A));
+  drawGradientText(p, textBox, Qt::AlignLeft | Qt::AlignVCenter, daysText(), digitFont(), QBrush(g));
+}
+
+// ---- avatar -----------------------------------------------------------------------------------------
+
+LuxLiveAvatar::LuxLiveAvatar(const LuxColors& palette, QWidget* picture, double size,
+                             std::function<void()> onTap, QWidget* parent)
+    : LuxLoopWidget(palette, kPeriodMs, parent), picture_(picture), size_(size), onTap_(std::move(onTap)) {
+  const int side = int(std::ceil(size + 8));
+  setFixedSize(side, side);
+  setCursor(Qt::PointingHandCursor);
+  if (picture_) {
+    // Drawn scaled and clipped by this control, never on its own.
+    picture_->setParent(this);
+    picture_->hide();
+  }
+  glow_ = new BoxShadowEffect({}, (size + 4) / 2, this);
+  const double inset = (side - (size + 4)) / 2;
+  glow_->setInset(QMarginsF(inset, inset, inset, inset));
+  setGraphicsEffect(glow_);
+  follow();
+}
+
+void LuxLiveAvatar::follow() {
+  const double t = this->t();
+  if (t == lastT_) return;
+  lastT_ = t;
+  const double q = std::sin(2 * kTau * t) * 0.5 + 0.5;
+  glow_->setShadows({{withOpacity(gradAt(palette_, 1), 0.22 + 0.25 * q), {}, 12 + 8 * q, 0.5}});
+  update();
+}
+
+void LuxLiveAvatar::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  const double theta = kTau * t();
+  const double q = std::sin(2 * theta) * 0.5 + 0.5;
+  const QPointF c = QRectF(rect()).center();
+  const double s = size_;
+
+  QList<QColor> ring = palette_.gradColors();
+  ring << palette_.teal() << gradAt(palette_, 0);
+  p.setPen(Qt::NoPen);
+  p.setBrush(sweepGradient(c, evenStops(ring), 0, kTau, theta));
+  p.drawEllipse(c, s / 2, s / 2);
+  const double innerR = (s - 5) / 2;
+  p.setBrush(palette_.bg());
+  p.drawEllipse(c, innerR, innerR);
+
+  if (picture_) {
+    const double picR = innerR - 1.5;
+    const int px = std::max(1, int(std::ceil(2 * picR)));
+    if (picture_->size() != QSize(px, px)) picture_->resize(px, px);
+    QImage img(picture_->size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    picture_->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+    p.save();
+    QPainterPath clip;
+    clip.addEllipse(c, picR, picR);
+    p.setClipPath(clip);
+    const double k = 1.04 + 0.05 * std::sin(theta);
+    p.translate(c + QPointF(1.2 * std::cos(theta), 1.2 * std::sin(theta)));
+    p.scale(k, k);
+    p.drawImage(QRectF(-picR, -picR, 2 * picR, 2 * picR), img);
+    p.restore();
+  }
+
+  const QRectF dot(width() - 3 - 11, height() - 3 - 11, 11, 11);
+  paintBoxShadows(p, dot, 5.5, {{withOpacity(argb(0xFF3FE0A0), 0.3 + 0.5 * q), {}, 6, 0}});
+  p.setBrush(palette_.bg());
+  p.drawEllipse(dot);
+  p.setBrush(argb(0xFF3FE0A0));
+  p.drawEllipse(dot.adjusted(2, 2, -2, -2));
+}
+
+void LuxLiveAvatar::mousePressEvent(QMouseEvent* e) {
+  pressed_ = e->button() == Qt::LeftButton;
+  e->accept();
+}
+
+void LuxLiveAvatar::mouseReleaseEvent(QMouseEvent* e) {
+  const bool tap = pressed_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
+  pressed_ = false;
+  if (tap && onTap_) onTap_();
+}

@@ -1,0 +1,251 @@
+#pragma once
+// The animated controls of the home header: live avatar, greeting with its day glyph, the reader's
+// name, the streak chip, the notifications bell and the cart bag. Each owns one repeating loop,
+// started when first shown, paused while hidden or covered, and repaints only what moved.
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+#include "core/ui/painted_widget.h"
+#include "screens/home/home_header_painters.h"
+#include "widgets/lux/lux_bell_glyph.h"
+#include "widgets/lux/lux_loop.h"
+#include "widgets/lux/lux_ui.h"
+
+class BoxShadowEffect;
+class CornerBadge;
+
+// The text of the count pill: the count in Bengali digits up to 9, then "৯+".
+QString countBadgeText(int n);
+
+// The count pill of the bell and the bag: at least 19 × 19, a ring in the page colour.
+class HeaderCountBadge : public QWidget {
+  Q_OBJECT
+ public:
+  HeaderCountBadge(const LuxColors& palette, int count, QWidget* parent = nullptr);
+  QString text() const { return countBadgeText(count_); }
+  int count() const { return count_; }
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  int count_;
+  QColor ring_;
+};
+
+// The count pill of n, or none below 1.
+HeaderCountBadge* countBadge(const LuxColors& palette, int n);
+
+// An animated control's shared parts: the palette it was given and its loop, made at first show.
+class LuxLoopWidget : public PaintedWidget {
+  Q_OBJECT
+ public:
+  LuxLoopWidget(const LuxColors& palette, qint64 periodMs, QWidget* parent = nullptr);
+  LuxLoop* loop();
+  bool hasLoop() const { return loop_ != nullptr; }
+  // The loop's value, 0 before it exists.
+  double t() const { return loop_ ? loop_->t() : 0.0; }
+  const LuxColors& luxPalette() const { return palette_; }
+  void setLuxPalette(const LuxColors& palette);
+
+ protected:
+  // What the control draws depends on t and its inputs; called on every tick and input change.
+  virtual void follow() = 0;
+  void showEvent(QShowEvent*) override;
+  // The mode comes with the palette from the owner.
+  void themeChanged() override {}
+  LuxColors palette_;
+
+ private:
+  LuxLoop* loop_ = nullptr;
+  qint64 period_;
+};
+
+// The 44 × 44 framed button of the bell and the bag: gradient frame, plate, drop shadow, an
+// optional glow and count badge; the picture is the subclass's.
+class HeaderBtn : public LuxLoopWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kSide = 44;
+  HeaderBtn(const LuxColors& palette, qint64 periodMs, const QString& tooltip, std::function<void()> onTap,
+            QWidget* parent = nullptr);
+  double glow() const { return glow_; }
+  HeaderCountBadge* badge() const;
+  int paintCount() const { return paints_; }
+
+ protected:
+  void setGlow(double g);
+  void setBadgeCount(int n);
+  virtual void paintContent(QPainter& p, const QRectF& box) = 0;
+  void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent*) override;
+  void mouseReleaseEvent(QMouseEvent*) override;
+  void applyShadows();
+
+ private:
+  std::function<void()> onTap_;
+  BoxShadowEffect* shadow_;
+  CornerBadge* corner_ = nullptr;
+  double glow_ = 0;
+  int badgeCount_ = 0;
+  bool badgeDark_ = true;
+  bool pressed_ = false;
+  int paints_ = 0;
+};
+
+// The notifications bell: swings and glows while there are unread notifications.
+class LuxBellButton : public HeaderBtn {
+  Q_OBJECT
+ public:
+  static constexpr qint64 kPeriodMs = 4200;
+  LuxBellButton(const LuxColors& palette, std::function<void()> onTap, QWidget* parent = nullptr);
+  const BellPainter& bell() const { return bell_; }
+
+ protected:
+  void follow() override;
+  void paintContent(QPainter& p, const QRectF& box) override;
+
+ private:
+  BellPainter bell_;
+};
+
+// The cart bag: bobs and glows while the cart holds something.
+class LuxBagButton : public HeaderBtn {
+  Q_OBJECT
+ public:
+  static constexpr qint64 kPeriodMs = 3600;
+  LuxBagButton(const LuxColors& palette, std::function<void()> onTap, QWidget* parent = nullptr);
+  const BagPainter& bag() const { return bag_; }
+  double bob() const { return bob_; }
+
+ protected:
+  void follow() override;
+  void paintContent(QPainter& p, const QRectF& box) override;
+
+ private:
+  BagPainter bag_;
+  double bob_ = 0;
+};
+
+// The day-part glyph as a widget of its own: it repaints only when its painter differs.
+class DayGlyphView : public QWidget {
+  Q_OBJECT
+ public:
+  explicit DayGlyphView(QWidget* parent = nullptr);
+  void setPainter(const DayGlyphPainter& painter);
+  const DayGlyphPainter& painter() const { return painter_; }
+  int paintCount() const { return paints_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  DayGlyphPainter painter_;
+  bool set_ = false;
+  int paints_ = 0;
+};
+
+// The greeting: the day glyph, then the text in the day part's colours. The day part is read when
+// the control is made (or given), never by a timer.
+class LuxGreeting : public LuxLoopWidget {
+  Q_OBJECT
+ public:
+  static constexpr qint64 kPeriodMs = 8000;
+  LuxGreeting(const LuxColors& palette, const QString& text, QWidget* parent = nullptr);
+  void setDayPart(DayPart part);
+  DayPart dayPart() const { return part_; }
+  DayGlyphView* glyph() const { return glyph_; }
+  QString text() const { return text_; }
+  QFont textFont() const;
+  QSize sizeHint() const override;
+  // How often the text was drawn.
+  int paintCount() const { return paints_; }
+
+ protected:
+  void follow() override;
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  QString text_;
+  DayPart part_;
+  DayGlyphView* glyph_;
+  int paints_ = 0;
+};
+
+// The reader's name on one line in the serif face, a light band sweeping across it early in each
+// period.
+class LuxPremiumName : public LuxLoopWidget {
+  Q_OBJECT
+ public:
+  static constexpr qint64 kPeriodMs = 5200;
+  LuxPremiumName(const LuxColors& palette, const QString& name, QWidget* parent = nullptr);
+  QString name() const { return name_; }
+  // The line as shown in the current width (ending in an ellipsis when it does not fit).
+  QString shownText() const;
+  // The stops of the text gradient at the current t: five while the band sweeps, three otherwise.
+  QGradientStops stops() const;
+  QFont nameFont() const;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void follow() override;
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  QString name_;
+  double band_ = -1;  // the band's place, or −1 when none
+  bool dark_ = false;
+  QImage shadowImg_;
+  QString shadowText_;
+  bool shadowDark_ = false;
+};
+
+// The reading-streak chip: the flame and the number of days.
+class LuxStreakChip : public LuxLoopWidget {
+  Q_OBJECT
+ public:
+  static constexpr qint64 kPeriodMs = 2600;
+  LuxStreakChip(const LuxColors& palette, int days, QWidget* parent = nullptr);
+  int days() const { return days_; }
+  QString daysText() const { return luxBn(days_); }
+  QSize sizeHint() const override;
+
+ protected:
+  void follow() override;
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  QFont digitFont() const;
+  int days_;
+  BoxShadowEffect* shadow_;
+  double lastT_ = -1;
+};
+
+// The reader's picture in a turning gradient ring, breathing, with a presence dot.
+class LuxLiveAvatar : public LuxLoopWidget {
+  Q_OBJECT
+ public:
+  static constexpr qint64 kPeriodMs = 7000;
+  LuxLiveAvatar(const LuxColors& palette, QWidget* picture, double size, std::function<void()> onTap,
+                QWidget* parent = nullptr);
+  double side() const { return size_; }
+  QWidget* picture() const { return picture_; }
+
+ protected:
+  void follow() override;
+  void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent*) override;
+  void mouseReleaseEvent(QMouseEvent*) override;
+
+ private:
+  QPointer<QWidget> picture_;
+  double size_;
+  std::function<void()> onTap_;
+  BoxShadowEffect* glow_;
+  bool pressed_ = false;
+  double lastT_ = -1;
+};

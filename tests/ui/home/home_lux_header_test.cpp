@@ -1,0 +1,526 @@
+// The animated home header controls: day parts, count pills, the bell's swing and the bag's bob,
+// what repaints on a tick, the loops' lifetime and a rendered sheet of every control.
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QTest>
+#include <ctime>
+#include <QVBoxLayout>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "core/clock.h"
+#include "core/ui/paint.h"
+#include "screens/home/home_lux_header.h"
+#include "services/cart_service.h"
+#include "services/notification_service.h"
+#include "support/pixels.h"
+#include "support/render.h"
+#include "support/test_support.h"
+
+using testsupport::Isolation;
+using testsupport::near;
+
+namespace {
+
+// Fresh time and stores; the unread count and the cart start empty and are left empty.
+class HomeHeader : public ::testing::Test {
+ protected:
+  HomeHeader() {
+    NotificationService::unreadCount.set(0);
+    CartService::items.set({});
+  }
+  ~HomeHeader() override {
+    NotificationService::unreadCount.set(0);
+    CartService::items.set({});
+  }
+  Isolation iso_;
+};
+
+QImage blank(int w, int h) {
+  QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::transparent);
+  return img;
+}
+
+void settle() {
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
+
+// One frame of the shared ticker on virtual time, then the paints it asked for.
+void oneTick() {
+  Clock::advance(17);
+  settle();
+}
+
+qint64 localMs(int h, int m) { return QDateTime(QDate(2026, 1, 15), QTime(h, m)).toMSecsSinceEpoch(); }
+
+CartItem cartItem(int id) { return Json{{"id", id}, {"story_title", "নীল খাতা"}, {"book_price", 50}}; }
+
+TEST_F(HomeHeader, DayPartFollowsTheLocalHour) {
+  struct Case {
+    int h, m;
+    DayPart want;
+  } cases[] = {{4, 59, DayPart::night},    {5, 0, DayPart::dawn},       {11, 59, DayPart::dawn},
+               {12, 0, DayPart::noon},     {16, 0, DayPart::afternoon}, {19, 0, DayPart::evening},
+               {19, 59, DayPart::evening}, {20, 0, DayPart::night},     {0, 0, DayPart::night}};
+  for (const Case& c : cases) {
+    Clock::useVirtualTime(localMs(c.h, c.m));
+    EXPECT_EQ(dayPartNow(), c.want) << c.h << ":" << c.m;
+  }
+}
+
+// The hour is the device's local one, not UTC's: 23:30 UTC is 05:30 at UTC+6.
+TEST_F(HomeHeader, DayPartUsesTheLocalZone) {
+  const QByteArray saved = qgetenv("TZ");
+  const bool had = qEnvironmentVariableIsSet("TZ");
+  qputenv("TZ", "UTC-6");
+  tzset();
+  Clock::useVirtualTime(QDateTime(QDate(2026, 1, 15), QTime(23, 30), Qt::UTC).toMSecsSinceEpoch());
+  const DayPart got = dayPartNow();
+  if (had)
+    qputenv("TZ", saved);
+  else
+    qunsetenv("TZ");
+  tzset();
+  EXPECT_EQ(got, DayPart::dawn);
+}
+
+TEST_F(HomeHeader, TapsReachTheirCallbacks) {
+  int bell = 0, bag = 0, avatar = 0;
+  QWidget host;
+  auto* lay = new QHBoxLayout(&host);
+  auto* b1 = new LuxBellButton(LuxColors(true), [&] { ++bell; });
+  auto* b2 = new LuxBagButton(LuxColors(true), [&] { ++bag; });
+  auto* av = new LuxLiveAvatar(LuxColors(true), nullptr, 46, [&] { ++avatar; });
+  lay->addWidget(b1);
+  lay->addWidget(b2);
+  lay->addWidget(av);
+  host.show();
+  settle();
+  QTest::mouseClick(b1, Qt::LeftButton, {}, QPoint(22, 22));
+  QTest::mouseClick(b2, Qt::LeftButton, {}, QPoint(22, 22));
+  QTest::mouseClick(av, Qt::LeftButton, {}, QPoint(27, 27));
+  EXPECT_EQ(bell, 1);
+  EXPECT_EQ(bag, 1);
+  EXPECT_EQ(avatar, 1);
+  EXPECT_EQ(av->size(), QSize(54, 54));
+}
+
+TEST_F(HomeHeader, CountPillShowsBengaliDigitsUpToNine) {
+  const LuxColors dark(true);
+  struct Case {
+    int n;
+    const char* want;
+  } cases[] = {{1, "১"}, {9, "৯"}, {10, "৯+"}, {250, "৯+"}};
+  for (const Case& c : cases) {
+    std::unique_ptr<HeaderCountBadge> b(countBadge(dark, c.n));
+    ASSERT_TRUE(b) << c.n;
+    EXPECT_EQ(b->text(), QString::fromUtf8(c.want)) << c.n;
+    EXPECT_GE(b->sizeHint().width(), 19);
+    EXPECT_EQ(b->sizeHint().height(), 19);
+  }
+  EXPECT_EQ(countBadge(dark, 0), nullptr);
+}
+
+TEST_F(HomeHeader, BellSwingsAndGlowsOnlyWithUnreadNotifications) {
+  QWidget host;
+  auto* bell = new LuxBellButton(LuxColors(true), {}, &host);
+  const double ts[] = {0, 0.1, 0.25, 0.5};
+  for (int n : {0, 3}) {
+    NotificationService::unreadCount.set(n);
+    for (double t : ts) {
+      bell->loop()->setValue(t);
+      const double swing = (n >= 1 && t < 0.25) ? std::sin(t / 0.25 * 6 * M_PI) * (1 - t / 0.25) * 0.38 : 0.0;
+      const double glow = n >= 1 ? 0.18 + 0.18 * (std::sin(2 * M_PI * t) * 0.5 + 0.5) : 0.0;
+      EXPECT_NEAR(bell->bell().swing, swing, 1e-9) << "n " << n << " t " << t;
+      EXPECT_NEAR(bell->glow(), glow, 1e-9) << "n " << n << " t " << t;
+      EXPECT_EQ(bell->bell().active, n > 0);
+    }
+  }
+  // The swing at t = 0.1 is well away from zero, so the formula above is really exercised.
+  bell->loop()->setValue(0.1);
+  EXPECT_GT(std::abs(bell->bell().swing), 0.2);
+  ASSERT_TRUE(bell->badge());
+  EXPECT_EQ(bell->badge()->text(), QStringLiteral("৩"));
+  NotificationService::unreadCount.set(0);
+  EXPECT_EQ(bell->badge(), nullptr);
+  EXPECT_EQ(bell->toolTip(), QStringLiteral("নোটিফিকেশন"));
+}
+
+TEST_F(HomeHeader, BagBobsOnceTheCartHoldsSomething) {
+  QWidget host;
+  auto* bag = new LuxBagButton(LuxColors(true), {}, &host);
+  host.show();
+  settle();
+  bag->loop()->setValue(0.25);
+  EXPECT_EQ(bag->bob(), 0.0);
+  EXPECT_EQ(bag->glow(), 0.0);
+  EXPECT_EQ(bag->badge(), nullptr);
+  EXPECT_FALSE(bag->bag().active);
+
+  // The first item: the same bag, nobody rebuilds it.
+  CartService::items.set({cartItem(7)});
+  EXPECT_TRUE(bag->bag().active);
+  ASSERT_TRUE(bag->badge());
+  EXPECT_EQ(bag->badge()->text(), QStringLiteral("১"));
+  EXPECT_TRUE(bag->badge()->isVisible());
+  EXPECT_NEAR(bag->bob(), 1.4, 1e-9);  // 1.4 · sin(2π · 0.25)
+  EXPECT_NEAR(bag->glow(), 0.16 + 0.14 * 1.0, 1e-9);
+  bag->loop()->setValue(0.75);
+  EXPECT_NEAR(bag->bob(), -1.4, 1e-9);
+  EXPECT_EQ(bag->toolTip(), QStringLiteral("কার্ট"));
+
+  QList<CartItem> many;
+  for (int i = 1; i <= 12; ++i) many << cartItem(i);
+  CartService::items.set(many);
+  EXPECT_EQ(bag->badge()->text(), QStringLiteral("৯+"));
+}
+
+TEST_F(HomeHeader, StreakNameAndBand) {
+  LuxStreakChip chip(LuxColors(true), 12);
+  EXPECT_EQ(chip.daysText(), QStringLiteral("১২"));
+  EXPECT_EQ(chip.toolTip(), QStringLiteral("টানা ১২ দিন পড়ছেন"));
+  EXPECT_EQ(chip.height(), 40);
+
+  LuxPremiumName name(LuxColors(true), QStringLiteral("সৌমিত্র চট্টোপাধ্যায় বন্দ্যোপাধ্যায় মুখোপাধ্যায়"));
+  name.resize(140, name.height());
+  const QString shown = name.shownText();
+  EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+  EXPECT_LT(shown.size(), name.name().size());
+  EXPECT_LE(QFontMetricsF(name.nameFont()).horizontalAdvance(shown), 140.0);
+  EXPECT_EQ(name.height(), int(std::ceil(20.5 * 1.25)));  // one line
+
+  struct Case {
+    double t;
+    int stops;
+  } cases[] = {{0.0, 5}, {0.2, 5}, {0.34, 5}, {0.35, 3}, {0.6, 3}, {0.99, 3}};
+  for (const Case& c : cases) {
+    name.loop()->setValue(c.t);
+    EXPECT_EQ(name.stops().size(), c.stops) << c.t;
+  }
+  // Mid-sweep the white band sits at s = e(t / 0.35) · 1.8 − 0.4 (the curve is symmetric: e(0.5) = 0.5).
+  name.loop()->setValue(0.175);
+  const QGradientStops mid = name.stops();
+  EXPECT_NEAR(mid[2].first, 0.5, 1e-6);
+  EXPECT_EQ(mid[2].second, QColor(Qt::white));
+  EXPECT_NEAR(mid[1].first, 0.38, 1e-6);
+  EXPECT_NEAR(mid[3].first, 0.62, 1e-6);
+}
+
+TEST_F(HomeHeader, TicksRepaintOnlyWhatMoved) {
+  // Each in a window of its own: a neighbour's shadow would make Qt paint the overlap again.
+  LuxBellButton* bell = new LuxBellButton(LuxColors(true), {});
+  LuxBagButton* bag = new LuxBagButton(LuxColors(true), {});
+  LuxGreeting* greeting = new LuxGreeting(LuxColors(true), QStringLiteral("শুভ সকাল"));
+  std::unique_ptr<QWidget> own[] = {std::unique_ptr<QWidget>(bell), std::unique_ptr<QWidget>(bag),
+                                    std::unique_ptr<QWidget>(greeting)};
+  for (auto& w : own) w->show();
+  settle();
+  oneTick();
+
+  // A bell at rest: the loop runs, nothing is painted again.
+  const int bellPaints = bell->paintCount();
+  const int greetingPaints = greeting->paintCount();
+  const double t0 = bell->t();
+  for (int i = 0; i < 5; ++i) {
+    const int bagBefore = bag->paintCount();
+    const int glyphBefore = greeting->glyph()->paintCount();
+    oneTick();
+    EXPECT_GT(bag->paintCount(), bagBefore) << "tick " << i;
+    EXPECT_GT(greeting->glyph()->paintCount(), glyphBefore) << "tick " << i;
+  }
+  EXPECT_GT(bell->t(), t0);
+  EXPECT_EQ(bell->paintCount(), bellPaints);
+  EXPECT_EQ(greeting->paintCount(), greetingPaints);  // the text stays as it was
+
+  // A mode switch repaints the bell, the bag and the day glyph.
+  const int bagPaints = bag->paintCount();
+  const int glyphPaints = greeting->glyph()->paintCount();
+  for (auto* w : {static_cast<LuxLoopWidget*>(bell), static_cast<LuxLoopWidget*>(bag),
+                  static_cast<LuxLoopWidget*>(greeting)})
+    w->setLuxPalette(LuxColors(false));
+  settle();
+  EXPECT_GT(bell->paintCount(), bellPaints);
+  EXPECT_GT(bag->paintCount(), bagPaints);
+  EXPECT_GT(greeting->glyph()->paintCount(), glyphPaints);
+  EXPECT_FALSE(bell->bell().dark);
+  EXPECT_FALSE(bag->bag().dark);
+  EXPECT_FALSE(greeting->glyph()->painter().dark);
+}
+
+TEST_F(HomeHeader, NoLoopRunsOnceHiddenOrRemoved) {
+  const int before = AnimDriver::activeCount();
+  QWidget host;
+  auto* lay = new QHBoxLayout(&host);
+  auto* bag = new LuxBagButton(LuxColors(true), {}, &host);
+  auto* chip = new LuxStreakChip(LuxColors(true), 3, &host);
+  lay->addWidget(bag);
+  lay->addWidget(chip);
+  EXPECT_FALSE(bag->hasLoop());  // made at first show
+  host.show();
+  settle();
+  oneTick();
+  EXPECT_EQ(AnimDriver::activeCount(), before + 2);
+
+  host.hide();
+  EXPECT_EQ(AnimDriver::activeCount(), before);
+  const double t = bag->t();
+  const int paints = bag->paintCount();
+  for (int i = 0; i < 5; ++i) oneTick();
+  EXPECT_EQ(bag->t(), t);
+  EXPECT_EQ(bag->paintCount(), paints);
+
+  host.show();
+  settle();
+  oneTick();
+  EXPECT_EQ(AnimDriver::activeCount(), before + 2);
+  EXPECT_GT(bag->t(), t);  // goes on from where it stopped
+
+  delete chip;
+  EXPECT_EQ(AnimDriver::activeCount(), before + 1);
+  delete bag;
+  EXPECT_EQ(AnimDriver::activeCount(), before);
+}
+
+TEST_F(HomeHeader, AnimatedControlsDrawDifferentFramesAtTwoTimes) {
+  const LuxColors dark(true);
+  std::vector<std::unique_ptr<LuxLoopWidget>> controls;
+  controls.emplace_back(new LuxStreakChip(dark, 5));
+  controls.emplace_back(new LuxLiveAvatar(dark, testsupport::swatch(Qt::darkCyan, 10, 10), 46, {}));
+  controls.emplace_back(new LuxPremiumName(LuxColors(false), QStringLiteral("অনন্যা রায়")));
+  for (auto& c : controls) {
+    c->adjustSize();
+    c->show();
+    settle();
+    c->loop()->setValue(0.12);
+    const QImage a = testsupport::rendered(c.get());
+    c->loop()->setValue(0.24);
+    const QImage b = testsupport::rendered(c.get());
+    EXPECT_NE(a, b) << c->metaObject()->className();
+  }
+}
+
+// ---- painters -----------------------------------------------------------------------------------------
+
+TEST_F(HomeHeader, BellFillsItsBodyOnlyWhenActive) {
+  for (bool dark : {true, false}) {
+    for (bool active : {true, false}) {
+      QImage img = blank(100, 100);
+      QPainter p(&img);
+      BellPainter{dark, 0.0, active}.paint(p, QRectF(0, 0, 100, 100));
+      p.end();
+      const QColor inside = img.pixelColor(50, 45);
+      if (active)
+        EXPECT_NEAR(inside.alpha(), 64, 6) << dark;  // the gradient at 25 %
+      else
+        EXPECT_EQ(inside.alpha(), 0) << dark;
+      // The outline is there either way, in the look's gradient.
+      EXPECT_EQ(img.pixelColor(22, 50).alpha(), 255);
+    }
+  }
+}
+
+TEST_F(HomeHeader, RestingBagKeepsItsStarWhateverThePhase) {
+  auto draw = [](bool active, double t) {
+    QImage img = blank(100, 100);
+    QPainter p(&img);
+    BagPainter{true, t, active}.paint(p, QRectF(0, 0, 100, 100));
+    return img;
+  };
+  const QImage rest = draw(false, 0);
+  for (double t : {0.125, 0.3, 0.625, 0.9}) {
+    EXPECT_EQ(draw(false, t), rest) << t;
+    EXPECT_DOUBLE_EQ((BagPainter{true, t, false}.starRadius()), 0.1);
+  }
+  // The star's top point reaches 0.1 w above its centre (0.62 h): filled below, clear above.
+  EXPECT_EQ(rest.pixelColor(50, 56).alpha(), 255);
+  EXPECT_EQ(rest.pixelColor(50, 51).alpha(), 0);
+  // An active bag's star grows with sin 4πt: at t = 0.125 it reaches past 0.13 w.
+  const QImage grown = draw(true, 0.125);
+  EXPECT_NE(grown, draw(true, 0.375));
+  EXPECT_GT(grown.pixelColor(50, 51).alpha(), 128);
+}
+
+TEST_F(HomeHeader, DayGlyphDrawsSunMoonAndSettingSun) {
+  auto draw = [](DayPart part, double t, bool dark = true) {
+    QImage img = blank(100, 100);
+    QPainter p(&img);
+    const auto [a, b] = dayPartColors(part, dark);
+    DayGlyphPainter{part, t, a, b, dark}.paint(p, QRectF(0, 0, 100, 100));
+    return img;
+  };
+  // The sun's middle is white, in the middle of the box or low for a setting sun.
+  EXPECT_TRUE(near(draw(DayPart::noon, 0).pixel(50, 50), Qt::white, 30));
+  EXPECT_TRUE(near(draw(DayPart::evening, 0).pixel(50, 62), Qt::white, 30));
+  // The moon: lit at its lower left, bitten out at its upper right.
+  const QImage moon = draw(DayPart::night, 0);
+  EXPECT_EQ(moon.pixelColor(25, 62).alpha(), 255);
+  EXPECT_LT(moon.pixelColor(62, 38).alpha(), 80);
+  // Two frames at two times differ.
+  EXPECT_NE(draw(DayPart::dawn, 0.1), draw(DayPart::dawn, 0.3));
+  EXPECT_NE(draw(DayPart::night, 0.1), draw(DayPart::night, 0.3));
+  EXPECT_NE(draw(DayPart::afternoon, 0.1), draw(DayPart::afternoon, 0.3));
+  // Night colours follow the look.
+  EXPECT_NE(dayPartColors(DayPart::night, true), dayPartColors(DayPart::night, false));
+  EXPECT_EQ(dayPartColors(DayPart::dawn, true), dayPartColors(DayPart::dawn, false));
+}
+
+// ---- the sheet ------------------------------------------------------------------------------------------
+
+struct HeaderRow {
+  std::unique_ptr<QWidget> host;
+  LuxLiveAvatar* avatar = nullptr;
+  LuxStreakChip* chip = nullptr;
+  LuxBellButton* bell = nullptr;
+  LuxBagButton* bag = nullptr;
+};
+
+// The header as the home lays it out: avatar, greeting over name, then streak, bell and bag.
+HeaderRow headerRow(const LuxColors& c, int width, int streak) {
+  HeaderRow r;
+  r.host = std::make_unique<QWidget>();
+  testsupport::fillBackground(r.host.get(), c.bg());
+  auto* lay = new QHBoxLayout(r.host.get());
+  lay->setContentsMargins(16, 14, 16, 14);
+  lay->setSpacing(10);
+  r.avatar = new LuxLiveAvatar(c, testsupport::swatch(QColor(0x7a, 0x5c, 0xff), 10, 10), 46, {});
+  lay->addWidget(r.avatar);
+  auto* col = new QVBoxLayout;
+  col->setSpacing(2);
+  auto* greeting = new LuxGreeting(c, QStringLiteral("শুভ সকাল"));
+  greeting->setDayPart(DayPart::dawn);
+  col->addWidget(greeting);
+  col->addWidget(new LuxPremiumName(c, QStringLiteral("সৌমিত্র চট্টোপাধ্যায় বন্দ্যোপাধ্যায়")));
+  lay->addLayout(col, 1);
+  if (streak > 0) lay->addWidget(r.chip = new LuxStreakChip(c, streak));
+  lay->addWidget(r.bell = new LuxBellButton(c, {}));
+  lay->addWidget(r.bag = new LuxBagButton(c, {}));
+  r.host->setFixedWidth(width);
+  r.host->show();
+  settle();
+  for (auto* w : r.host->findChildren<LuxLoopWidget*>()) w->loop()->setValue(0.5);
+  settle();
+  return r;
+}
+
+QPoint in(QWidget* host, QWidget* w, int x, int y) { return w->mapTo(host, QPoint(x, y)); }
+
+QColor mix(const QColor& a, const QColor& b, double f) {
+  return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * f, a.greenF() + (b.greenF() - a.greenF()) * f,
+                          a.blueF() + (b.blueF() - a.blueF()) * f);
+}
+
+TEST_F(HomeHeader, SheetOfEveryControlInBothLooks) {
+  struct State {
+    int unread, cart, streak, width;
+  } states[] = {{0, 0, 0, 360}, {1, 1, 12, 360}, {10, 10, 7, 900}, {3, 0, 120, 900}};
+  QList<QImage> parts;
+  for (bool dark : {true, false}) {
+    const LuxColors c(dark);
+    for (const State& s : states) {
+      NotificationService::unreadCount.set(s.unread);
+      QList<CartItem> items;
+      for (int i = 1; i <= s.cart; ++i) items << cartItem(i);
+      CartService::items.set(items);
+      HeaderRow r = headerRow(c, s.width, s.streak);
+      QWidget* host = r.host.get();
+      const QImage img = host->grab().toImage();
+      parts << img;
+      const QString what = QStringLiteral("dark %1 unread %2 cart %3").arg(dark).arg(s.unread).arg(s.cart);
+
+      // The bell's plate between the frame and the picture, in the look's plate gradient.
+      const QColor plate0 = dark ? argb(0xFF221D3A) : QColor(Qt::white);
+      const QColor plate1 = dark ? argb(0xFF141126) : argb(0xFFF5F2FF);
+      const QPoint platePt = in(host, r.bell, 6, 22);
+      EXPECT_TRUE(near(img.pixel(platePt), mix(plate0, plate1, (4.8 + 20.8) / 83.2), 14))
+          << what.toStdString();
+      // An active bell is filled inside its outline; a quiet one shows the plate there.
+      const QColor body = img.pixelColor(in(host, r.bell, 22, 21));
+      const QColor plateThere = mix(plate0, plate1, 0.5);
+      if (s.unread > 0)
+        EXPECT_FALSE(near(body.rgb(), plateThere, 6)) << what.toStdString();
+      else
+        EXPECT_TRUE(near(body.rgb(), plateThere, 6)) << what.toStdString();
+      // The badges: red pills at the top right corners, only with a count.
+      const QPoint bellBadge = in(host, r.bell, 44 + 5 - 4, -5 + 10);
+      const QColor red = img.pixelColor(bellBadge);
+      if (s.unread > 0)
+        EXPECT_TRUE(red.red() > 200 && red.green() < 120)
+            << what.toStdString() << " " << red.name().toStdString();
+      else
+        EXPECT_FALSE(red.red() > 200 && red.green() < 120) << what.toStdString();
+      EXPECT_EQ(r.bag->badge() != nullptr, s.cart > 0);
+      // The presence dot, and the streak chip's warm plate.
+      EXPECT_TRUE(near(img.pixel(in(host, r.avatar, r.avatar->width() - 3 - 6, r.avatar->height() - 3 - 6)),
+                       argb(0xFF3FE0A0), 30));
+      if (r.chip) {
+        const QColor chipBg = dark ? mix(argb(0xFF3A160C), argb(0xFF26101A), 0.3)
+                                   : mix(argb(0xFFFFF3E6), argb(0xFFFFE1D2), 0.3);
+        EXPECT_TRUE(near(img.pixel(in(host, r.chip, 5, 20)), chipBg, 24)) << what.toStdString();
+      }
+    }
+    // Every part of the day.
+    QWidget days;
+    testsupport::fillBackground(&days, c.bg());
+    auto* lay = new QHBoxLayout(&days);
+    const DayPart all[] = {DayPart::dawn, DayPart::noon, DayPart::afternoon, DayPart::evening,
+                           DayPart::night};
+    const char* words[] = {"শুভ সকাল", "শুভ দুপুর", "শুভ বিকেল", "শুভ সন্ধ্যা", "শুভ রাত্রি"};
+    QList<LuxGreeting*> gs;
+    for (int i = 0; i < 5; ++i) {
+      auto* g = new LuxGreeting(c, QString::fromUtf8(words[i]));
+      g->setDayPart(all[i]);
+      lay->addWidget(g);
+      gs << g;
+    }
+    days.show();
+    settle();
+    for (auto* g : gs) g->loop()->setValue(0.2);
+    settle();
+    const QImage dayImg = days.grab().toImage();
+    parts << dayImg;
+    // The pictures at a size where their details show.
+    QImage big(72 * 10, 80, QImage::Format_ARGB32_Premultiplied);
+    big.fill(c.bg());
+    {
+      QPainter bp(&big);
+      for (int i = 0; i < 5; ++i) {
+        const auto [a, b] = dayPartColors(all[i], dark);
+        DayGlyphPainter{all[i], 0.2, a, b, dark}.paint(bp, QRectF(72 * i + 4, 4, 64, 64));
+      }
+      FlamePainter{0.2}.paint(bp, QRectF(72 * 5 + 12, 4, 48, 58));
+      paintSwungBell(bp, QRectF(72 * 6 + 4, 4, 64, 64), BellPainter{dark, 0.2, true});
+      BellPainter{dark, 0, false}.paint(bp, QRectF(72 * 7 + 4, 4, 64, 64));
+      BagPainter{dark, 0.2, true}.paint(bp, QRectF(72 * 8 + 4, 4, 64, 64));
+      BagPainter{dark, 0.2, false}.paint(bp, QRectF(72 * 9 + 4, 4, 64, 64));
+    }
+    parts << big;
+    // The sun's white heart in the glyph of noon.
+    EXPECT_TRUE(near(dayImg.pixel(in(&days, gs[1]->glyph(), 9, 9)), Qt::white, 75));
+  }
+
+  int w = 0, h = 0;
+  for (const QImage& p : parts) {
+    w = std::max(w, p.width());
+    h += p.height() + 8;
+  }
+  QImage sheet(w, h, QImage::Format_ARGB32_Premultiplied);
+  sheet.fill(Qt::gray);
+  QPainter p(&sheet);
+  int y = 0;
+  for (const QImage& part : parts) {
+    p.drawImage(0, y, part);
+    y += part.height() + 8;
+  }
+  p.end();
+  QLabel label;
+  label.setPixmap(QPixmap::fromImage(sheet));
+  label.resize(sheet.size());
+  EXPECT_FALSE(testsupport::renderToPng(&label, QStringLiteral("home_lux_header_sheet")).isEmpty());
+}
+
+}  // namespace
