@@ -11,7 +11,7 @@ constexpr int kBrowsePageSize = 10;
 
 const Json& navData(SampleContext& ctx) { return ctx.data(QStringLiteral("nav_catalogue")); }
 
-Json approvedStories(SampleContext& ctx) {
+Json navStories(SampleContext& ctx) {
   Json out = Json::array();
   for (const Json& s : asList(json::at(ctx.data(QStringLiteral("stories")), "stories")))
     if (asText(json::at(s, "status")) == QLatin1String("approved")) out.push_back(s);
@@ -68,7 +68,7 @@ SampleReply getBrowseBooks(SampleContext& ctx, const Json& body) {
   const QString tag = asText(json::at(body, "tag"));
 
   std::vector<Json> rows;
-  for (const Json& s : approvedStories(ctx)) {
+  for (const Json& s : navStories(ctx)) {
     if (exclusiveOnly && !isTruthy(json::at(s, "is_exclusive"))) continue;
     if (audioOnly && !isTruthy(json::at(s, "has_audio"))) continue;
     if (!tag.isEmpty() && asText(json::at(s, "genre")) != tag && asText(json::at(s, "sub_genre")) != tag)

@@ -26,7 +26,7 @@
 #include "widgets/lux/lux_ui.h"
 
 namespace {
-constexpr int kMaxColumn = 460;
+constexpr int kMaxAuthColumn = 460;
 constexpr int kSidePad = 22;
 
 QLabel* plainLabel(const QString& text, QWidget* parent = nullptr) {
@@ -51,7 +51,7 @@ AuthScreen::AuthScreen(bool isSignUp, QWidget* parent) : Page(parent), isSignUp(
   scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   scroll_->viewport()->setAutoFillBackground(false);
 
-  // A centred column of at most kMaxColumn: the side stretches take what the column cannot.
+  // A centred column of at most kMaxAuthColumn: the side stretches take what the column cannot.
   content_ = new QWidget;
   content_->setObjectName(QStringLiteral("authContent"));
   content_->setAttribute(Qt::WA_TranslucentBackground);
@@ -60,7 +60,7 @@ AuthScreen::AuthScreen(bool isSignUp, QWidget* parent) : Page(parent), isSignUp(
   centre->setSpacing(0);
   auto* column = new QWidget;
   column->setAttribute(Qt::WA_TranslucentBackground);
-  column->setMaximumWidth(kMaxColumn);
+  column->setMaximumWidth(kMaxAuthColumn);
   column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   centre->addStretch(1);
   centre->addWidget(column, 1000);
@@ -291,7 +291,7 @@ void AuthScreen::resizeEvent(QResizeEvent* e) {
   scroll_->setGeometry(rect());
   backdrop_->lower();
   // The shield line keeps its natural width when it fits and wraps beside the icon when not.
-  const int column = std::min(kMaxColumn, e->size().width() - 2 * kSidePad);
+  const int column = std::min(kMaxAuthColumn, e->size().width() - 2 * kSidePad);
   const int natural =
       int(std::ceil(QFontMetricsF(shieldText_->font()).horizontalAdvance(shieldText_->text()))) + 2;
   shieldText_->setFixedWidth(std::max(80, std::min(natural, column - 16 - 6)));
