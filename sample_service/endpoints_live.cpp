@@ -25,7 +25,7 @@ struct LiveState {
   std::map<QString, QString> faces;       // same key → picture address
 };
 
-LiveState& state() {
+LiveState& liveState() {
   static LiveState s;
   return s;
 }
@@ -42,7 +42,7 @@ QString storyTitle(SampleContext& ctx, qint64 storyId) {
 }
 
 void forgetStale(qint64 now) {
-  auto& typing = state().typing;
+  auto& typing = liveState().typing;
   for (auto it = typing.begin(); it != typing.end();)
     it = now - it->second.atMs > kTypingTtlMs ? typing.erase(it) : ++it;
 }
@@ -54,7 +54,7 @@ SampleReply liveReaders(SampleContext& ctx, const Json& body) {
   const auto user = ctx.userFor(body);
   const QString key =
       user ? QStringLiteral("u%1").arg(asInt(json::at(*user, "id"))) : QStringLiteral("guest");
-  auto& s = state();
+  auto& s = liveState();
   s.readersSeen[key] = now;
   if (user) s.faces[key] = asText(json::at(*user, "profile_picture_url"));
 
@@ -75,7 +75,7 @@ SampleReply reviewTyping(SampleContext& ctx, const Json& body) {
   const qint64 now = Clock::nowMs();
   forgetStale(now);
   const QString action = asText(json::at(body, "action"));
-  auto& typing = state().typing;
+  auto& typing = liveState().typing;
 
   if (action == QLatin1String("list")) {
     Json list = Json::array();

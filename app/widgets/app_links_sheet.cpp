@@ -42,7 +42,7 @@ struct SheetStyle {
   static constexpr int kDragCloseMin = 80;
 };
 
-QFont textFont(int pixelSize, int weight) {
+QFont sheetFont(int pixelSize, int weight) {
   QFont f(fonts::kText);
   f.setPixelSize(pixelSize);
   f.setWeight(QFont::Weight(weight));
@@ -59,7 +59,7 @@ class SheetButton : public QAbstractButton {
     setFocusPolicy(Qt::StrongFocus);
     setFixedHeight(SheetStyle::kButtonHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFont(textFont(SheetStyle::kButtonText, 600));
+    setFont(sheetFont(SheetStyle::kButtonText, 600));
   }
   void setGold(const QColor& gold) {
     gold_ = gold;
@@ -132,7 +132,7 @@ class LinkText : public QTextEdit {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    setFont(textFont(SheetStyle::kLinkSize, 500));
+    setFont(sheetFont(SheetStyle::kLinkSize, 500));
     document()->setDocumentMargin(0);
     viewport()->setAutoFillBackground(false);
     QSizePolicy sp(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -151,7 +151,7 @@ class LinkText : public QTextEdit {
   QSize minimumSizeHint() const override { return {40, fontMetrics().height()}; }
 };
 
-QLabel* plainLabel(const QString& text, const QFont& font, const QString& name) {
+QLabel* sheetLabel(const QString& text, const QFont& font, const QString& name) {
   auto* l = new QLabel(text);
   l->setObjectName(name);
   l->setTextFormat(Qt::PlainText);
@@ -170,8 +170,8 @@ AppLinksSheet::AppLinksSheet(ShareContent content, QWidget* parent)
   lay->setContentsMargins(SheetStyle::kPadH, SheetStyle::kPadTop, SheetStyle::kPadH, SheetStyle::kPadBottom);
   lay->setSpacing(0);
 
-  title_ = plainLabel(content_.title, textFont(SheetStyle::kTitleSize, 700), QStringLiteral("shareTitle"));
-  hint_ = plainLabel(content_.hint, textFont(SheetStyle::kHintSize, 400), QStringLiteral("shareHint"));
+  title_ = sheetLabel(content_.title, sheetFont(SheetStyle::kTitleSize, 700), QStringLiteral("shareTitle"));
+  hint_ = sheetLabel(content_.hint, sheetFont(SheetStyle::kHintSize, 400), QStringLiteral("shareHint"));
   lay->addWidget(title_);
   lay->addSpacing(6);
   lay->addWidget(hint_);

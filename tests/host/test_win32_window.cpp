@@ -14,9 +14,9 @@ using fakes::FakeHost;
 using fakes::FakeWin32;
 using Calls = std::vector<std::string>;
 
-const std::u16string kTitle = u"Vellumo";
-constexpr Point kOrigin{10, 10};
-constexpr Win32Window::Size kSize{1280, 720};
+const std::u16string kWindowTitle = u"Vellumo";
+constexpr Point kWindowOrigin{10, 10};
+constexpr Win32Window::Size kWindowSize{1280, 720};
 constexpr std::uint32_t kWmUser = 0x0400;
 
 // Counts the hooks and answers the creation hook as told.
@@ -60,7 +60,7 @@ class WindowPlacement : public WindowTest, public ::testing::WithParamInterface<
 TEST_P(WindowPlacement, ScalesOriginAndSizeByTheDpiOfTheMonitorAtTheUnscaledOrigin) {
   host.engine.dpi = GetParam().dpi;
   Win32Window window(host.ports());
-  ASSERT_TRUE(window.openWindow(kTitle, kOrigin, kSize));
+  ASSERT_TRUE(window.openWindow(kWindowTitle, kWindowOrigin, kWindowSize));
 
   ASSERT_EQ(host.win.monitorPoints.size(), 1u);
   EXPECT_EQ(host.win.monitorPoints[0].x, 10);
@@ -104,12 +104,12 @@ TEST(ScaleForDpi, TruncatesTheExactProductTowardZero) {
 
 TEST_F(WindowTest, CreatesAHiddenOverlappedWindowThatCarriesItsObject) {
   Win32Window window(host.ports());
-  ASSERT_TRUE(window.openWindow(kTitle, kOrigin, kSize));
+  ASSERT_TRUE(window.openWindow(kWindowTitle, kWindowOrigin, kWindowSize));
 
   const CreateWindowArgs& args = host.win.created.at(0);
   EXPECT_EQ(args.exStyle, 0u);
   EXPECT_EQ(args.style, kWsOverlappedWindow);
-  EXPECT_EQ(host.win.createdTitles.at(0), kTitle);
+  EXPECT_EQ(host.win.createdTitles.at(0), kWindowTitle);
   EXPECT_EQ(host.win.createdClassNames.at(0), WindowClassRegistry::kClassName);
   EXPECT_EQ(args.parent, nullptr);
   EXPECT_EQ(args.menu, nullptr);
@@ -129,8 +129,8 @@ TEST_F(WindowTest, CreatesAHiddenOverlappedWindowThatCarriesItsObject) {
 TEST_F(WindowTest, ClassIsRegisteredOnceForTwoWindowsAndUnregisteredWithTheLast) {
   auto first = std::make_unique<Win32Window>(host.ports());
   auto second = std::make_unique<Win32Window>(host.ports());
-  ASSERT_TRUE(first->openWindow(kTitle, kOrigin, kSize));
-  ASSERT_TRUE(second->openWindow(kTitle, {20, 20}, kSize));
+  ASSERT_TRUE(first->openWindow(kWindowTitle, kWindowOrigin, kWindowSize));
+  ASSERT_TRUE(second->openWindow(kWindowTitle, {20, 20}, kWindowSize));
 
   ASSERT_EQ(host.win.registeredSpecs.size(), 1u);
   const WindowClassSpec& spec = host.win.registeredSpecs[0];
@@ -152,7 +152,7 @@ TEST_F(WindowTest, ClassIsRegisteredOnceForTwoWindowsAndUnregisteredWithTheLast)
 
   // A later window registers the class again.
   Win32Window third(host.ports());
-  ASSERT_TRUE(third.openWindow(kTitle, kOrigin, kSize));
+  ASSERT_TRUE(third.openWindow(kWindowTitle, kWindowOrigin, kWindowSize));
   EXPECT_EQ(host.win.registeredSpecs.size(), 2u);
 }
 
@@ -166,7 +166,7 @@ TEST_F(WindowTest, AWindowThatNeverOpenedLeavesTheClassAlone) {
 TEST_F(WindowTest, FailedCreationReportsFalseWithoutThemeOrHook) {
   host.win.createFails = true;
   HookedWindow window(host.ports());
-  EXPECT_FALSE(window.openWindow(kTitle, kOrigin, kSize));
+  EXPECT_FALSE(window.openWindow(kWindowTitle, kWindowOrigin, kWindowSize));
   EXPECT_EQ(window.createdCalls, 0);
   EXPECT_EQ(window.nativeWindow(), nullptr);
   EXPECT_TRUE(host.log.only({"RegGetValue", "DwmSetWindowAttribute"}).empty());
@@ -175,7 +175,7 @@ TEST_F(WindowTest, FailedCreationReportsFalseWithoutThemeOrHook) {
 TEST_F(WindowTest, OpenAnswersWhatTheCreationHookAnswers) {
   HookedWindow window(host.ports());
   window.createdAnswer = false;
-  EXPECT_FALSE(window.openWindow(kTitle, kOrigin, kSize));
+  EXPECT_FALSE(window.openWindow(kWindowTitle, kWindowOrigin, kWindowSize));
   EXPECT_EQ(window.createdCalls, 1);
   // The hidden window is kept until the object goes.
   EXPECT_NE(window.nativeWindow(), nullptr);
@@ -184,9 +184,9 @@ TEST_F(WindowTest, OpenAnswersWhatTheCreationHookAnswers) {
 
 TEST_F(WindowTest, ReopeningDestroysTheWindowHeldBefore) {
   HookedWindow window(host.ports());
-  ASSERT_TRUE(window.openWindow(kTitle, kOrigin, kSize));
+  ASSERT_TRUE(window.openWindow(kWindowTitle, kWindowOrigin, kWindowSize));
   const Hwnd first = window.nativeWindow();
-  ASSERT_TRUE(window.openWindow(kTitle, kOrigin, kSize));
+  ASSERT_TRUE(window.openWindow(kWindowTitle, kWindowOrigin, kWindowSize));
 
   EXPECT_FALSE(host.win.exists(first));
   EXPECT_NE(window.nativeWindow(), first);
@@ -208,7 +208,7 @@ TEST_P(NonClientScaling, IsEnabledWhenTheSystemOffersIt) {
   host.win.user32Loads = GetParam().user32Loads;
   host.win.hasDpiScalingExport = GetParam().hasExport;
   Win32Window window(host.ports());
-  ASSERT_TRUE(window.openWindow(kTitle, kOrigin, kSize));
+  ASSERT_TRUE(window.openWindow(kWindowTitle, kWindowOrigin, kWindowSize));
   EXPECT_EQ(host.log.only({"LoadLibrary", "GetProcAddress", "EnableNonClientDpiScaling", "FreeLibrary"}),
             GetParam().expected);
   EXPECT_EQ(window.nativeWindow(), host.win.lastWindow());
@@ -242,7 +242,7 @@ class SystemTheme : public WindowTest, public ::testing::WithParamInterface<Them
 TEST_P(SystemTheme, SetsTheTitleBarFromTheUsersSetting) {
   host.win.lightTheme = GetParam().lightTheme;
   Win32Window window(host.ports());
-  ASSERT_TRUE(window.openWindow(kTitle, kOrigin, kSize));
+  ASSERT_TRUE(window.openWindow(kWindowTitle, kWindowOrigin, kWindowSize));
 
   EXPECT_EQ(host.log.only({"DwmSetWindowAttribute"}), GetParam().expected);
   EXPECT_EQ(host.win.regRoot, kHkeyCurrentUser);
@@ -261,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(Values, SystemTheme,
 TEST_F(WindowTest, ColourChangeNoticeReadsTheSettingAgain) {
   host.win.lightTheme = 0u;
   Win32Window window(host.ports());
-  ASSERT_TRUE(window.openWindow(kTitle, kOrigin, kSize));
+  ASSERT_TRUE(window.openWindow(kWindowTitle, kWindowOrigin, kWindowSize));
   host.win.lightTheme = 1u;
   host.log.clear();
 
@@ -273,7 +273,7 @@ TEST_F(WindowTest, ColourChangeNoticeReadsTheSettingAgain) {
 
 TEST_F(WindowTest, EmbeddedContentIsParentedSizedToTheClientAreaAndFocused) {
   Win32Window window(host.ports());
-  ASSERT_TRUE(window.openWindow(kTitle, kOrigin, kSize));
+  ASSERT_TRUE(window.openWindow(kWindowTitle, kWindowOrigin, kWindowSize));
   host.log.clear();
 
   window.embedContent(FakeEngine::kViewWindow);
@@ -284,7 +284,7 @@ TEST_F(WindowTest, EmbeddedContentIsParentedSizedToTheClientAreaAndFocused) {
 
 TEST_F(WindowTest, ShowWindowShowsItNormally) {
   Win32Window window(host.ports());
-  ASSERT_TRUE(window.openWindow(kTitle, kOrigin, kSize));
+  ASSERT_TRUE(window.openWindow(kWindowTitle, kWindowOrigin, kWindowSize));
   EXPECT_FALSE(window.showWindow());  // it was hidden before
   EXPECT_TRUE(host.log.has("ShowWindow w1 1"));
   EXPECT_TRUE(host.win.visible(window.nativeWindow()));
@@ -308,7 +308,7 @@ class MessageTable : public WindowTest, public ::testing::WithParamInterface<Mes
 TEST_P(MessageTable, Row) {
   host.win.defaultResult = 42;
   Win32Window window(host.ports());
-  ASSERT_TRUE(window.openWindow(kTitle, kOrigin, kSize));
+  ASSERT_TRUE(window.openWindow(kWindowTitle, kWindowOrigin, kWindowSize));
   if (GetParam().withContent) window.embedContent(FakeEngine::kViewWindow);
   host.log.clear();
 
@@ -342,7 +342,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(WindowTest, ClosingDestroysTheWindowOnceAndPostsQuitWhenAsked) {
   auto window = std::make_unique<Win32Window>(host.ports());
-  ASSERT_TRUE(window->openWindow(kTitle, kOrigin, kSize));
+  ASSERT_TRUE(window->openWindow(kWindowTitle, kWindowOrigin, kWindowSize));
   window->setPostQuitOnDestroy(true);
   host.log.clear();
 
@@ -359,7 +359,7 @@ TEST_F(WindowTest, ClosingDestroysTheWindowOnceAndPostsQuitWhenAsked) {
 
 TEST_F(WindowTest, DestroyingWithoutQuitFlagPostsNothing) {
   HookedWindow window(host.ports());
-  ASSERT_TRUE(window.openWindow(kTitle, kOrigin, kSize));
+  ASSERT_TRUE(window.openWindow(kWindowTitle, kWindowOrigin, kWindowSize));
   const int hooksBefore = window.destroyedCalls;  // opening runs it once, for a window held before
   host.win.destroyWindow(window.nativeWindow());
   EXPECT_TRUE(host.log.only({"PostQuitMessage"}).empty());
@@ -371,7 +371,7 @@ TEST_F(WindowTest, DestroyingTheObjectDestroysItsNativeWindow) {
   Hwnd native = nullptr;
   {
     HookedWindow window(host.ports());
-    ASSERT_TRUE(window.openWindow(kTitle, kOrigin, kSize));
+    ASSERT_TRUE(window.openWindow(kWindowTitle, kWindowOrigin, kWindowSize));
     native = window.nativeWindow();
     host.log.clear();
   }

@@ -56,11 +56,11 @@ LResult recordingProc(Win32Port& port, Hwnd window, std::uint32_t message, WPara
   return port.defWindowProc(window, message, wParam, lParam);
 }
 
-char programName[] = "/opt/vellumo/vellumo_app";
+char portProgramName[] = "/opt/vellumo/vellumo_app";
 char argA[] = "--a";
 char argB[] = "hello world";
 char argC[] = "বাংলা";
-char* testArgv[] = {programName, argA, argB, argC, nullptr};
+char* testArgv[] = {portProgramName, argA, argB, argC, nullptr};
 
 class QtPortTest : public ::testing::Test {
  protected:

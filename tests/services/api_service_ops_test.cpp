@@ -19,12 +19,13 @@ using nettest::Net;
 
 namespace {
 
-const QByteArray kUser = R"({"id":5,"name":"রহিমা খাতুন","role":"writer","profile_picture_url":"","badge":3})";
+const QByteArray kOpsUser =
+    R"({"id":5,"name":"রহিমা খাতুন","role":"writer","profile_picture_url":"","badge":3})";
 const QString kOffline = QStringLiteral("সংযোগ করা যাচ্ছে না। ইন্টারনেট চেক করুন।");
 
 void signIn(const QString& token = QStringLiteral("tok-9")) {
   sessionToken = token;
-  sessionUser = SessionUser(*json::parse(kUser));
+  sessionUser = SessionUser(*json::parse(kOpsUser));
 }
 
 ApiReply call(const std::function<QCoro::Task<ApiReply>()>& op) {
@@ -289,7 +290,7 @@ TEST(ApiServiceOps, ProfileNameChangesOnlyTheNameAndOnlyOnSuccess) {
     net.fs.on("update_profile_name.php", FakeResponse::json(c.reply));
     const ApiReply r = call([] { return ApiService::updateProfileName(QStringLiteral("নতুন নাম")); });
     EXPECT_EQ(json::dump(r.data), c.reply);
-    Json expected = *json::parse(kUser);
+    Json expected = *json::parse(kOpsUser);
     expected["name"] = c.expectedName;
     ASSERT_TRUE(sessionUser);
     EXPECT_EQ(json::dump(sessionUser->data), json::dump(expected));  // same keys, same order
@@ -341,7 +342,7 @@ TEST(ApiServiceOps, ProfilePictureGoesAsAMultipartForm) {
                                       QStringLiteral("আমার \\\"ছবি\\\".png").toUtf8() + '"');
   EXPECT_EQ(parts[1].contentType, "application/octet-stream");
   EXPECT_EQ(parts[1].body, png);
-  Json expected = *json::parse(kUser);
+  Json expected = *json::parse(kOpsUser);
   expected["profile_picture_url"] = "https://x/p.jpg";
   EXPECT_EQ(json::dump(sessionUser->data), json::dump(expected));
 }
@@ -349,7 +350,7 @@ TEST(ApiServiceOps, ProfilePictureGoesAsAMultipartForm) {
 TEST(ApiServiceOps, ProfilePictureFailures) {
   QTemporaryDir dir;
   const QString path = writeFile(dir, QStringLiteral("p.jpg"), QByteArray(500, 'j'));
-  const QByteArray before = json::dump(*json::parse(kUser));
+  const QByteArray before = json::dump(*json::parse(kOpsUser));
   struct Case {
     const char* name;
     std::optional<FakeResponse> response;  // none: the network is down
@@ -423,7 +424,7 @@ TEST(ApiServiceOps, AStalledUploadEndsAfterThirtySecondsWithoutProgress) {
 // ---- against the sample service ----
 
 namespace {
-struct Sample : nettest::SampleFixture {
+struct OpsSample : nettest::SampleFixture {
   void as(const char* email, const char* password) {
     ASSERT_TRUE(call([=] { return ApiService::login(email, password); }).success());
   }
@@ -437,7 +438,7 @@ QList<qint64> ids(const Json& list) {
 }  // namespace
 
 TEST(ApiServiceSample, AReaderBrowsesSavesAndBuysAndStaffVerify) {
-  Sample s;
+  OpsSample s;
   // A guest sees the shelves and a story, but not the reader's lists.
   const ApiReply shelf = call([] { return ApiService::getApprovedStories(); });
   ASSERT_TRUE(shelf.success());
@@ -504,7 +505,7 @@ TEST(ApiServiceSample, AReaderBrowsesSavesAndBuysAndStaffVerify) {
 }
 
 TEST(ApiServiceSample, WriterAndEditorialWork) {
-  Sample s;
+  OpsSample s;
   s.as("writer@vellumo.test", "writer123");
   const ApiReply mine = call([] { return ApiService::getMyStories(); });
   EXPECT_EQ(ids(mine["stories"]), (QList<qint64>{101, 102, 106}));
@@ -540,7 +541,7 @@ TEST(ApiServiceSample, WriterAndEditorialWork) {
 }
 
 TEST(ApiServiceSample, UsageEventsReachTheSampleService) {
-  Sample s;
+  OpsSample s;
   CrmTracker::_resetForTests();
   DeviceIdentity::_resetForTests();
   s.as("reader@vellumo.test", "reader123");

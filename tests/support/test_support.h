@@ -11,6 +11,9 @@
 
 namespace testsupport {
 
+// Text from a UTF-8 literal (Bengali test data).
+inline QString u8(const char* s) { return QString::fromUtf8(s); }
+
 template <typename T>
 struct Box {
   bool done = false;

@@ -7,7 +7,7 @@
 #include "core/clock.h"
 
 namespace {
-QPointer<Messenger>& rootSlot() {
+QPointer<Messenger>& messengerSlot() {
   static QPointer<Messenger> m;
   return m;
 }
@@ -32,11 +32,11 @@ Messenger::Messenger(QWidget* column) : QWidget(column), column_(column) {
 }
 
 Messenger::~Messenger() {
-  if (rootSlot() == this) rootSlot() = nullptr;
+  if (messengerSlot() == this) messengerSlot() = nullptr;
 }
 
-Messenger* Messenger::root() { return rootSlot(); }
-void Messenger::setRoot(Messenger* m) { rootSlot() = m; }
+Messenger* Messenger::root() { return messengerSlot(); }
+void Messenger::setRoot(Messenger* m) { messengerSlot() = m; }
 
 Messenger* Messenger::of(const QWidget* w) {
   for (const QWidget* p = w; p; p = p->parentWidget())

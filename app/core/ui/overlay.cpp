@@ -14,7 +14,7 @@
 #include "theme/app_theme.h"
 
 namespace {
-QPointer<OverlayHost>& rootSlot() {
+QPointer<OverlayHost>& overlaySlot() {
   static QPointer<OverlayHost> h;
   return h;
 }
@@ -37,8 +37,8 @@ OverlayHost::OverlayHost(QWidget* column) : QWidget(column), column_(column) {
   hide();
 }
 
-OverlayHost* OverlayHost::root() { return rootSlot(); }
-void OverlayHost::setRoot(OverlayHost* h) { rootSlot() = h; }
+OverlayHost* OverlayHost::root() { return overlaySlot(); }
+void OverlayHost::setRoot(OverlayHost* h) { overlaySlot() = h; }
 
 OverlayHost* OverlayHost::of(const QWidget* w) {
   for (const QWidget* p = w; p; p = p->parentWidget()) {

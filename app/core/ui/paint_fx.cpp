@@ -12,12 +12,12 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "paint.h"
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kTurn = 2 * kPi;
+constexpr double kTurn = 2 * std::numbers::pi;
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -288,7 +288,7 @@ void BoxShadowEffect::draw(QPainter* painter) {
 // Gradients and arcs
 
 namespace {
-double toQtDegrees(double clockwiseRadians) { return -clockwiseRadians * 180.0 / kPi; }
+double toQtDegrees(double clockwiseRadians) { return -clockwiseRadians * 180.0 / std::numbers::pi; }
 
 // The colour of a stop list at t, padded beyond its ends.
 QColor colorAt(const QGradientStops& stops, double t) {

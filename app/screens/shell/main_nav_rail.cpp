@@ -16,7 +16,7 @@
 
 namespace {
 
-QFont textFont(double size, int weight, double letterSpacing = 0) {
+QFont railFont(double size, int weight, double letterSpacing = 0) {
   QFont f(fonts::kText);
   f.setPixelSize(std::max(1, int(std::lround(size))));
   f.setWeight(QFont::Weight(weight));
@@ -43,7 +43,7 @@ class RailHeading : public PaintedWidget {
     const double left = 20;
     const double cy = 24;
     drawIcon(p, QRectF(left, cy - 8, 16, 16), QStringLiteral("dashboard_customize"), goldFixed(), 16, true);
-    const QFont f = textFont(13.5, 800, 0.4);
+    const QFont f = railFont(13.5, 800, 0.4);
     p.setFont(f);
     p.setPen(c.gold());
     const QFontMetricsF fm(f);
@@ -67,7 +67,7 @@ class RailCaption : public PaintedWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.setFont(textFont(11, 700, 0.3));
+    p.setFont(railFont(11, 700, 0.3));
     p.setPen(colors().textMuted());
     p.drawText(QRectF(22, 10, width() - 32, height() - 10), Qt::AlignLeft | Qt::AlignVCenter, text_);
   }
@@ -161,7 +161,7 @@ void MainNavSideEntry::paintEvent(QPaintEvent*) {
   const QRectF tile = tileRect();
   paintSideTile(p, tile, index_, item_, tile_->value(), selected, lux);
 
-  const QFont f = textFont(MainNavStyle::kEntryLabelSize, selected ? 700 : 500);
+  const QFont f = railFont(MainNavStyle::kEntryLabelSize, selected ? 700 : 500);
   p.setFont(f);
   p.setPen(selected ? c.gold() : c.text());
   const double tx = tile.right() + 12;
@@ -326,8 +326,8 @@ void MainNavUserFooter::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const AppColors c = colors();
   const QRectF box = textBox();
-  const QFont nameFont = textFont(13, 600);
-  const QFont roleFont = textFont(11.5, 400);
+  const QFont nameFont = railFont(13, 600);
+  const QFont roleFont = railFont(11.5, 400);
   const QFontMetricsF nfm(nameFont);
   const QFontMetricsF rfm(roleFont);
   const double total = nfm.height() + rfm.height();
@@ -415,7 +415,7 @@ void MainNavRail::paintEvent(QPaintEvent*) {
     p.drawImage(logoBox, logo_);
   else
     drawIcon(p, logoBox, QStringLiteral("auto_stories"), goldFixed(), 30);
-  QFont f = textFont(20, 700);
+  QFont f = railFont(20, 700);
   p.setFont(f);
   p.setPen(c.gold());
   p.drawText(QRectF(logoBox.right() + 10, logoBox.top(), width() - logoBox.right() - 20, logoBox.height()),

@@ -21,7 +21,7 @@ QColor gradColor(const LuxColors& lux, int i) {
   return cs[std::clamp<qsizetype>(i, 0, cs.size() - 1)];
 }
 
-QFont textFont(double size, int weight) {
+QFont barFont(double size, int weight) {
   QFont f(fonts::kText);
   f.setPixelSize(std::max(1, int(std::lround(size))));
   f.setWeight(QFont::Weight(weight));
@@ -187,7 +187,7 @@ void MainNavBarItem::paintEvent(QPaintEvent*) {
   const bool selected = tween_->isOn();
   const double v = tween_->value();
 
-  const QFont font = textFont(MainNavStyle::kBarLabelSize, selected ? 700 : 500);
+  const QFont font = barFont(MainNavStyle::kBarLabelSize, selected ? 700 : 500);
   const double labelH = MainNavStyle::kBarLabelSize * 1.1;
   const double blockH = MainNavStyle::kBarTileHeight + MainNavStyle::kBarLabelGap + labelH;
   const double top = (height() - blockH) / 2;

@@ -29,7 +29,7 @@
 #include "widgets/lux/lux_ui.h"
 
 namespace {
-constexpr int kMaxColumn = 460;
+constexpr int kMaxAuthColumn = 460;
 constexpr int kSidePad = 22;
 // Room beside the column's content for the Google bar's glow: a widget's effect is cut at its
 // parent's sides, so the column reaches this far past the content on each side.
@@ -57,7 +57,7 @@ AuthScreen::AuthScreen(bool isSignUp, QWidget* parent) : Page(parent), isSignUp(
   scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   scroll_->viewport()->setAutoFillBackground(false);
 
-  // A centred column of at most kMaxColumn: the side stretches take what the column cannot.
+  // A centred column of at most kMaxAuthColumn: the side stretches take what the column cannot.
   content_ = new QWidget;
   content_->setObjectName(QStringLiteral("authContent"));
   content_->setAttribute(Qt::WA_TranslucentBackground);
@@ -66,7 +66,7 @@ AuthScreen::AuthScreen(bool isSignUp, QWidget* parent) : Page(parent), isSignUp(
   centre->setSpacing(0);
   auto* column = new QWidget;
   column->setAttribute(Qt::WA_TranslucentBackground);
-  column->setMaximumWidth(kMaxColumn + 2 * kGlowRoom);
+  column->setMaximumWidth(kMaxAuthColumn + 2 * kGlowRoom);
   column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   centre->addStretch(1);
   centre->addWidget(column, 1000);
@@ -303,7 +303,7 @@ void AuthScreen::resizeEvent(QResizeEvent* e) {
   scroll_->setGeometry(rect());
   backdrop_->lower();
   // The shield line keeps its natural width when it fits and wraps beside the icon when not.
-  const int column = std::min(kMaxColumn, e->size().width() - 2 * kSidePad);
+  const int column = std::min(kMaxAuthColumn, e->size().width() - 2 * kSidePad);
   const int natural =
       int(std::ceil(QFontMetricsF(shieldText_->font()).horizontalAdvance(shieldText_->text()))) + 2;
   shieldText_->setFixedWidth(std::max(80, std::min(natural, column - 16 - 6)));

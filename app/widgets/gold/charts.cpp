@@ -7,6 +7,7 @@
 #include "core/bn_text.h"
 #include "core/ui/curves.h"
 #include "core/ui/paint.h"
+#include "kit_metrics.h"
 #include "lux_paint.h"
 #include "lux_tween.h"
 
@@ -21,8 +22,6 @@ void centreChild(QWidget* child, const QSize& box) {
       child->sizeHint().expandedTo(child->minimumSize()).boundedTo(child->maximumSize()).boundedTo(box);
   child->setGeometry((box.width() - s.width()) / 2, (box.height() - s.height()) / 2, s.width(), s.height());
 }
-
-QColor orGold(const QColor& c, const Lux& lux) { return c.isValid() ? c : lux.gold(); }
 
 // A disc blurred like a soft glow.
 void glowDisc(QPainter& p, QPointF c, double r, const QColor& color, double sigma) {

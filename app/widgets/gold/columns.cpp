@@ -11,6 +11,7 @@
 #include "core/ui/curves.h"
 #include "core/ui/paint.h"
 #include "format.h"
+#include "kit_metrics.h"
 #include "lux_tween.h"
 #include "palette.h"
 #include "widgets.h"
@@ -19,17 +20,9 @@ namespace crm_lux {
 
 namespace {
 
-int up(double v) { return int(std::ceil(v - 1e-6)); }
-
-QFont axisFont() { return luxFont(9); }
 QFont legendFont() { return luxFont(10); }
 QFont stripFont() { return luxFont(11.5, 700); }
 QFont noteFont() { return luxFont(9.5); }
-
-double lineOf(const QFont& f) {
-  const QFontMetricsF fm(f);
-  return fm.ascent() + fm.descent();
-}
 
 // A bar with its top corners rounded and its foot square.
 QPainterPath topRounded(const QRectF& r, double radius) {

@@ -8,6 +8,7 @@
 
 #include "core/ui/icon.h"
 #include "core/ui/paint.h"
+#include "kit_metrics.h"
 #include "lux_shadow.h"
 #include "palette.h"
 
@@ -16,13 +17,6 @@ namespace crm_lux {
 namespace {
 constexpr int kSearchGap = 12;   // below the search box
 constexpr int kSearchIcon = 40;  // the magnifier's square at the left
-
-int up(double v) { return int(std::ceil(v - 1e-6)); }
-
-double lineOf(const QFont& f) {
-  const QFontMetricsF fm(f);
-  return fm.ascent() + fm.descent();
-}
 
 QPainterPath stadium(const QRectF& r) {
   QPainterPath path;

@@ -10,6 +10,7 @@
 #include "core/ui/anim_driver.h"
 #include "core/ui/paint.h"
 #include "format.h"
+#include "kit_metrics.h"
 #include "lux_shadow.h"
 #include "widgets.h"
 
@@ -17,17 +18,9 @@ namespace crm_lux {
 
 namespace {
 
-int up(double v) { return int(std::ceil(v - 1e-6)); }
-
 constexpr qint64 kLongestFillMs = 500 + 96 * 6 + 4 * 23;
 
 QFont dayFont() { return luxFont(10, 700); }
-QFont axisFont() { return luxFont(9); }
-
-double lineOf(const QFont& f) {
-  const QFontMetricsF fm(f);
-  return fm.ascent() + fm.descent();
-}
 
 }  // namespace
 

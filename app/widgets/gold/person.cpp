@@ -6,6 +6,7 @@
 
 #include "core/ui/icon.h"
 #include "core/ui/paint.h"
+#include "kit_metrics.h"
 #include "lux_paint.h"
 #include "palette.h"
 
@@ -13,8 +14,6 @@ namespace crm_lux {
 
 namespace {
 constexpr double kAvatar = 34;
-
-int up(double v) { return int(std::ceil(v - 1e-6)); }
 
 QFont trailingFont() { return luxFont(11.5, 900); }
 }  // namespace

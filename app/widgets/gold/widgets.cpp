@@ -15,6 +15,7 @@
 #include "core/ui/icon.h"
 #include "core/ui/paint.h"
 #include "format.h"
+#include "kit_metrics.h"
 #include "lux_shadow.h"
 #include "lux_tween.h"
 #include "widgets/icons/category_icons.h"
@@ -38,15 +39,6 @@ void rimmedBox(QPainter& p, const QRectF& r, double radius, const QBrush& fill, 
   p.setPen(QPen(rim, 1));
   p.drawPath(rounded(r.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5));
 }
-
-double lineOf(const QFont& f) {
-  const QFontMetricsF fm(f);
-  return fm.ascent() + fm.descent();
-}
-
-int up(double v) { return int(std::ceil(v - 1e-6)); }
-
-QColor orGold(const QColor& c, const Lux& lux) { return c.isValid() ? c : lux.gold(); }
 
 // Painted text in a palette role, read at paint time so it follows the look.
 class RoleText : public QWidget {

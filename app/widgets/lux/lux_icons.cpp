@@ -13,16 +13,14 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
-double rad(double deg) { return deg * kPi / 180.0; }
-double deg(double r) { return r * 180.0 / kPi; }
+double rad(double deg) { return deg * std::numbers::pi / 180.0; }
+double deg(double r) { return r * 180.0 / std::numbers::pi; }
 double easeInOut(double t) { return curves::apply(curves::easeInOut(), t); }
 
 // ---- soft shadow --------------------------------------------------------------------------------
 
 // Three box passes come close enough to a Gaussian at these sizes.
-void boxBlur(std::vector<float>& a, std::vector<float>& tmp, int w, int h, int r, bool horizontal) {
+void boxBlurPass(std::vector<float>& a, std::vector<float>& tmp, int w, int h, int r, bool horizontal) {
   if (r <= 0) return;
   const float inv = 1.0f / float(2 * r + 1);
   const int lines = horizontal ? h : w;
@@ -53,8 +51,8 @@ void gaussianBlur(std::vector<float>& a, int w, int h, double sigma) {
   std::vector<float> tmp(a.size());
   for (int i = 0; i < n; ++i) {
     const int r = ((i < m ? wl : wu) - 1) / 2;
-    boxBlur(a, tmp, w, h, r, true);
-    boxBlur(a, tmp, w, h, r, false);
+    boxBlurPass(a, tmp, w, h, r, true);
+    boxBlurPass(a, tmp, w, h, r, false);
   }
 }
 
@@ -303,7 +301,7 @@ void drawChat(const Canvas& k) {
   k.fill(bubble.united(tail), k.c);
   // The raw t, so the dots ripple rather than ease.
   for (int i = 0; i < 3; ++i) {
-    const double y = 0.43 + 0.035 * std::sin(1.1 * i + 2.0 * kPi * k.t);
+    const double y = 0.43 + 0.035 * std::sin(1.1 * i + 2.0 * std::numbers::pi * k.t);
     k.disc(k.P(0.3 + 0.2 * i, y), k.L(0.065), k.contrast(28));
   }
 }
@@ -436,7 +434,7 @@ void drawCompass(const Canvas& k) {
 }
 
 void drawFlame(const Canvas& k) {
-  const double q = 0.04 * std::sin(2.0 * kPi * k.t);  // raw t: a flicker, not an ease
+  const double q = 0.04 * std::sin(2.0 * std::numbers::pi * k.t);  // raw t: a flicker, not an ease
   QPainterPath outer;
   outer.moveTo(k.P(0.5, 0.04));
   outer.cubicTo(k.P(0.62 + q, 0.26), k.P(0.90, 0.42), k.P(0.86, 0.66));

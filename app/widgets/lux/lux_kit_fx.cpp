@@ -11,6 +11,7 @@
 #include <QRadialGradient>
 #include <QVBoxLayout>
 #include <cmath>
+#include <numbers>
 
 #include "core/ui/anim_driver.h"
 #include "core/ui/curves.h"
@@ -20,7 +21,6 @@
 #include "core/ui/paint_fx.h"
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 
 struct RiseStyle {
   static constexpr int baseMs = 520, stepMs = 70, maxIndex = 6;
@@ -258,7 +258,7 @@ double LuxAmbient::t() const { return layer_->t(); }
 QWidget* LuxAmbient::glowLayer() const { return layer_; }
 
 std::array<LuxAmbient::Glow, 3> LuxAmbient::glowsAt(QSizeF size, double t) const {
-  const double a = 2 * kPi * t;
+  const double a = 2 * std::numbers::pi * t;
   const double w = size.width(), h = size.height();
   auto at = [this](const QColor& c, double pct) { return withAlphaPct(c, pct * k_); };
   std::array<Glow, 3> g;
@@ -431,8 +431,9 @@ void LuxGradientButton::paintEvent(QPaintEvent*) {
     const QRectF arcBox(box.center().x() - d / 2, box.center().y() - d / 2, d, d);
     const double u = (spin_ && !MotionSettings::animationsOff()) ? spin_->value() : 0.0;
     // The arc turns and breathes, as the platform's indeterminate spinner does.
-    const double sweep = (0.25 + 0.5 * (0.5 - 0.5 * std::cos(2 * kPi * u))) * 2 * kPi;
-    const double start = 2 * kPi * u * 2 - kPi / 2;
+    const double sweep =
+        (0.25 + 0.5 * (0.5 - 0.5 * std::cos(2 * std::numbers::pi * u))) * 2 * std::numbers::pi;
+    const double start = 2 * std::numbers::pi * u * 2 - std::numbers::pi / 2;
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(Qt::white, ButtonStyle::spinnerStroke, Qt::SolidLine, Qt::FlatCap));
     p.drawPath(clockwiseArc(arcBox, start, sweep));
@@ -668,7 +669,7 @@ class BurstEntry : public QWidget {
     p.setPen(argb(BurstStyle::red));
     const double side = 2 * BurstStyle::half;
     for (int i = 0; i < BurstStyle::hearts; ++i) {
-      const double theta = 2 * kPi * i / BurstStyle::hearts + (i % 2 == 1 ? -0.2 : 0.3);
+      const double theta = 2 * std::numbers::pi * i / BurstStyle::hearts + (i % 2 == 1 ? -0.2 : 0.3);
       const double d = 34 + 14 * (i % 3);
       const QPointF topLeft(origin_.x() - BurstStyle::half + std::cos(theta) * d * v,
                             origin_.y() - BurstStyle::half + (std::sin(theta) * d - BurstStyle::rise) * v);

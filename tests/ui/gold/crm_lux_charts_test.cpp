@@ -18,16 +18,16 @@
 #include "widgets/gold/crm_lux.h"
 #include "widgets/gold/lux_paint.h"
 
-using namespace crm_lux;
+namespace crm_lux {
 
 namespace {
 
 using testsupport::near;
 using testsupport::over;
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
+using testsupport::u8;
 
-QPoint at(QPointF p) { return QPoint(int(std::floor(p.x())), int(std::floor(p.y()))); }
+QPoint chartPixel(QPointF p) { return QPoint(int(std::floor(p.x())), int(std::floor(p.y()))); }
 
 // A page-coloured stage that holds one chart at (kPad, kPad).
 constexpr int kPad = 12;
@@ -53,7 +53,7 @@ struct Stage {
     return host.grab().toImage();
   }
   QRgb px(const QImage& img, QPointF chartPoint) const {
-    return img.pixel(at(chartPoint) + QPoint(kPad, kPad));
+    return img.pixel(chartPixel(chartPoint) + QPoint(kPad, kPad));
   }
   QColor bg() const { return Lux(dark).bg(); }
 
@@ -465,3 +465,5 @@ TEST_F(CrmLuxCharts, GalleryRendersInBothLooks) {
     EXPECT_FALSE(QImage(path).isNull());
   }
 }
+
+}  // namespace crm_lux

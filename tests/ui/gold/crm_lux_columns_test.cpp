@@ -16,14 +16,14 @@
 #include "theme/app_theme.h"
 #include "widgets/gold/crm_lux.h"
 
-using namespace crm_lux;
+namespace crm_lux {
 
 namespace {
 
 using testsupport::near;
 using testsupport::over;
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
+using testsupport::u8;
 
 QStringList days(int n, QDate first = QDate(2024, 3, 1)) {
   QStringList out;
@@ -359,3 +359,5 @@ TEST_F(CrmLuxColumns, HeatmapNotesTheTappedCell) {
   QTest::mouseClick(&map, Qt::LeftButton, {}, QPoint(int(r.center().x()), int(r.bottom()) + 2));
   EXPECT_FALSE(map.selected());
 }
+
+}  // namespace crm_lux

@@ -10,10 +10,10 @@
 #include "support/test_support.h"
 #include "widgets/gold/crm_lux.h"
 
-using namespace crm_lux;
+namespace crm_lux {
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
+using testsupport::u8;
 Json j(const char* s) { return Json(std::string(s)); }
 
 // Runs fn with the process time zone switched, so that nothing may lean on the machine's zone.
@@ -267,3 +267,5 @@ TEST(CrmLuxGrid, ColumnsFollowTheWindowNotTheGrid) {
   LuxGrid empty({}, nullptr);
   EXPECT_EQ(empty.heightForWidth(500), 0);
 }
+
+}  // namespace crm_lux

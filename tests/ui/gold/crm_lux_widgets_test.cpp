@@ -22,7 +22,7 @@
 #include "widgets/gold/crm_lux.h"
 #include "widgets/icons/category_icons.h"
 
-using namespace crm_lux;
+namespace crm_lux {
 
 namespace {
 
@@ -30,7 +30,7 @@ using testsupport::near;
 using testsupport::rendered;
 using testsupport::swatch;
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
+using testsupport::u8;
 
 // First row from the top holding a reddish pixel (red, or red faded over white) in column x; -1
 // when none.
@@ -566,3 +566,5 @@ TEST_F(CrmLuxWidgets, SampleDashboardMidEntrance) {
   const QString path = testsupport::renderToPng(page.get(), "crm_lux_dashboard_entrance");
   EXPECT_FALSE(QImage(path).isNull());
 }
+
+}  // namespace crm_lux

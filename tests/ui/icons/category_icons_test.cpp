@@ -22,7 +22,7 @@ using testsupport::Isolation;
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
+using testsupport::u8;
 
 // A transparent image the painter draws into.
 QImage canvas(int w, int h) {
@@ -48,7 +48,7 @@ QImage paintLayers(const QList<VlIconLayer>& layers, double t, int w = 96, int h
   return img;
 }
 
-bool near(const QPointF& a, const QPointF& b, double eps = 0.05) {
+bool pointsNear(const QPointF& a, const QPointF& b, double eps = 0.05) {
   return std::abs(a.x() - b.x()) < eps && std::abs(a.y() - b.y()) < eps;
 }
 
@@ -319,7 +319,7 @@ TEST(CategoryIconPaths, ArcsFollowTheSvgFlags) {
   // quarters round the other centre.
   const QPainterPath small = vlicon::parsePathText("M0 0 A10 10 0 0 1 10 10");
   EXPECT_TRUE(
-      near(small.pointAtPercent(0.5), QPointF(10 * std::sin(M_PI / 4), 10 - 10 * std::cos(M_PI / 4))));
+      pointsNear(small.pointAtPercent(0.5), QPointF(10 * std::sin(M_PI / 4), 10 - 10 * std::cos(M_PI / 4))));
   EXPECT_NEAR(vlicon::measure(small), M_PI * 5, 0.02);
   const QRectF large = vlicon::parsePathText("M0 0 A10 10 0 1 1 10 10").boundingRect();
   EXPECT_NEAR(large.top(), -10, 0.01);
@@ -341,7 +341,7 @@ TEST(CategoryIconPaths, ArcsFollowTheSvgFlags) {
   EXPECT_NEAR(grown.top(), -5, 0.01);
   const QPainterPath flat = vlicon::parsePathText("M0 0 A0 3 0 0 1 10 0");
   EXPECT_EQ(flat.elementCount(), 2);
-  EXPECT_TRUE(near(flat.currentPosition(), QPointF(10, 0)));
+  EXPECT_TRUE(pointsNear(flat.currentPosition(), QPointF(10, 0)));
 }
 
 TEST(CategoryIconPaths, TokensAndCommands) {
@@ -370,7 +370,7 @@ TEST(CategoryIconPaths, TokensAndCommands) {
     SCOPED_TRACE(c.text);
     const QPainterPath p = vlicon::parsePathText(c.text);
     ASSERT_EQ(p.elementCount(), c.points.size());
-    for (int i = 0; i < p.elementCount(); ++i) EXPECT_TRUE(near(p.elementAt(i), c.points[i])) << i;
+    for (int i = 0; i < p.elementCount(); ++i) EXPECT_TRUE(pointsNear(p.elementAt(i), c.points[i])) << i;
   }
 }
 
@@ -401,7 +401,7 @@ TEST(CategoryIconPaths, MalformedTextNeitherLoopsNorThrows) {
   }
   // The numbers after Z are dropped and the next command still runs.
   const QPainterPath p = vlicon::parsePathText("M1 2 L3 2 Z 3 4 L5 6");
-  EXPECT_TRUE(near(p.currentPosition(), QPointF(5, 6)));
+  EXPECT_TRUE(pointsNear(p.currentPosition(), QPointF(5, 6)));
   // An incomplete command is dropped, the rest kept.
   EXPECT_EQ(vlicon::parsePathText("M0 0 C1 2 3 4 5").elementCount(), 1);
   // Painting a broken layer draws nothing and does not fail.
@@ -421,7 +421,7 @@ TEST(CategoryIconPaths, LengthAndTrim) {
   const QPainterPath half = vlicon::trim(twoLines, p, 0.5);
   ASSERT_EQ(half.elementCount(), 4);
   EXPECT_TRUE(half.elementAt(2).isMoveTo());
-  EXPECT_TRUE(near(half.elementAt(3), QPointF(10, 5)));
+  EXPECT_TRUE(pointsNear(half.elementAt(3), QPointF(10, 5)));
   EXPECT_NEAR(vlicon::measure(half), 20, 1e-9);
   // A quarter stops inside the first stroke and never starts the second.
   const QPainterPath quarter = vlicon::trim(twoLines, p, 0.25);
@@ -431,7 +431,7 @@ TEST(CategoryIconPaths, LengthAndTrim) {
   // A closed square counts its closing side.
   const QString square = QStringLiteral("M0 0 L10 0 L10 10 L0 10 Z");
   EXPECT_NEAR(vlicon::len(square, vlicon::parse(square)), 40, 1e-9);
-  EXPECT_TRUE(near(vlicon::trim(square, vlicon::parse(square), 0.9).currentPosition(), QPointF(0, 4)));
+  EXPECT_TRUE(pointsNear(vlicon::trim(square, vlicon::parse(square), 0.9).currentPosition(), QPointF(0, 4)));
 
   // Curves are measured along the curve and cut inside a segment.
   const QString circle = QStringLiteral("M14 24 A10 10 0 1 0 34 24 A10 10 0 1 0 14 24 Z");
@@ -439,7 +439,7 @@ TEST(CategoryIconPaths, LengthAndTrim) {
   EXPECT_NEAR(vlicon::len(circle, c), 2 * M_PI * 10, 0.05);
   const QPainterPath arc = vlicon::trim(circle, c, 0.25);
   EXPECT_NEAR(vlicon::measure(arc), M_PI * 5, 0.05);
-  EXPECT_TRUE(near(arc.currentPosition(), QPointF(24, 34), 0.1));  // a quarter round, at the bottom
+  EXPECT_TRUE(pointsNear(arc.currentPosition(), QPointF(24, 34), 0.1));  // a quarter round, at the bottom
   EXPECT_NEAR(vlicon::measure(vlicon::trim(circle, c, 0.5)), M_PI * 10, 0.05);
 }
 
@@ -530,7 +530,7 @@ TEST(CategoryIconMotion, OpsMoveFadeRevealAndTwinkle) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Applied a = applyAt(c.spec, c.t);
-    EXPECT_TRUE(near(a.transform.map(c.from), c.to, 1e-6))
+    EXPECT_TRUE(pointsNear(a.transform.map(c.from), c.to, 1e-6))
         << a.transform.map(c.from).x() << "," << a.transform.map(c.from).y();
     EXPECT_NEAR(a.state.opacity, c.opacity, 1e-9);
     EXPECT_NEAR(a.state.reveal, c.reveal, 1e-9);

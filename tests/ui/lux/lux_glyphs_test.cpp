@@ -31,13 +31,13 @@ QImage drawn(LuxGlyphType type, QColor color, double t, int side = 100) {
   return img;
 }
 
-QImage rendered(QWidget* w) {
+QImage grabbed(QWidget* w) {
   QImage img = blank(w->width(), w->height());
   w->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
   return img;
 }
 
-QColor at(const QImage& img, double fx, double fy) {
+QColor colorAt(const QImage& img, double fx, double fy) {
   return img.pixelColor(int(fx * img.width()), int(fy * img.height()));
 }
 
@@ -138,7 +138,7 @@ TEST_F(LuxGlyphTest, TileOfSixtyDrawsItsGlyphAt34_8InWhite) {
   EXPECT_NEAR(glyph->drawingRect().width(), 34.8, 1e-9);
   EXPECT_EQ(glyph->drawingRect().center(), QPointF(30, 30));
 
-  const QImage img = rendered(&host);
+  const QImage img = grabbed(&host);
   // The offline disc (radius 0.44 of 34.8) is the only white ink; the tile and its gloss are not.
   EXPECT_NEAR(inkWidth(img, [](QColor c) { return c.red() > 245 && c.green() > 245 && c.blue() > 245; }),
               0.88 * 34.8, 1.5);
@@ -148,7 +148,7 @@ TEST_F(LuxGlyphTest, TileOfSixtyDrawsItsGlyphAt34_8InWhite) {
 
   // A caller's own effect in place of the glyph's still leaves the glyph drawn.
   glyph->setGraphicsEffect(new QGraphicsOpacityEffect);
-  EXPECT_NEAR(inkWidth(rendered(&host), [](QColor c) { return c.blue() > 200 && c.red() < 200; }), 60, 2);
+  EXPECT_NEAR(inkWidth(grabbed(&host), [](QColor c) { return c.blue() > 200 && c.red() < 200; }), 60, 2);
 
   // Bare without a colour: the palette's main colour, over the whole square.
   auto* bare = new LuxGlyph(LuxGlyphType::offline, LuxGlyphPalette::indigo, 60, false, false, {}, &host);
@@ -175,17 +175,17 @@ TEST_F(LuxGlyphTest, DetailsOnFilledShapesTakeTheContrastColour) {
   for (const Case& c : cases) {
     SCOPED_TRACE(toString(c.type).toStdString());
     // Opaque white (a tile, or a caller's white): black at a low opacity over white.
-    const QColor onWhite = at(drawn(c.type, Qt::white, 0), c.x, c.y);
+    const QColor onWhite = colorAt(drawn(c.type, Qt::white, 0), c.x, c.y);
     const int grey = int(std::lround(255.0 * (1.0 - std::round(255.0 * c.blackPct / 100) / 255.0)));
     EXPECT_NEAR(onWhite.red(), grey, 3);
     EXPECT_NEAR(onWhite.green(), grey, 3);
     EXPECT_NEAR(onWhite.blue(), grey, 3);
     EXPECT_EQ(onWhite.alpha(), 255);
     // Any other colour: white (at 80 % for the inner flame) over the colour.
-    const QColor onIndigo = at(drawn(c.type, kIndigo, 0), c.x, c.y);
+    const QColor onIndigo = colorAt(drawn(c.type, kIndigo, 0), c.x, c.y);
     EXPECT_GT(onIndigo.red(), 200);
     // White at half opacity is not "opaque white": its details are white too.
-    const QColor onHalfWhite = at(drawn(c.type, QColor::fromRgba(0x80FFFFFF), 0), c.x, c.y);
+    const QColor onHalfWhite = colorAt(drawn(c.type, QColor::fromRgba(0x80FFFFFF), 0), c.x, c.y);
     EXPECT_GT(onHalfWhite.red(), 240);
   }
 
@@ -194,7 +194,7 @@ TEST_F(LuxGlyphTest, DetailsOnFilledShapesTakeTheContrastColour) {
   host.resize(100, 100);
   auto* tile = new LuxGlyph(LuxGlyphType::offline, LuxGlyphPalette::green, 100, true, false, {}, &host);
   host.show();
-  const QImage img = rendered(&host);
+  const QImage img = grabbed(&host);
   const QRectF r = tile->drawingRect();
   const QColor tick = img.pixelColor(int(r.x() + 0.36 * r.width()), int(r.y() + 0.60 * r.height()));
   EXPECT_NEAR(tick.red(), 178, 3);
@@ -229,10 +229,10 @@ TEST_F(LuxGlyphTest, StillGlyphsShowTheirRestingPose) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     glyph->setType(c.type);
-    const int rest = channel(at(rendered(&host), c.x, c.y), c.channel);
+    const int rest = channel(colorAt(grabbed(&host), c.x, c.y), c.channel);
     EXPECT_GE(rest, c.restLo);
     EXPECT_LE(rest, c.restHi);
-    const int peak = channel(at(drawn(c.type, kIndigo, 1.0), c.x, c.y), c.channel);
+    const int peak = channel(colorAt(drawn(c.type, kIndigo, 1.0), c.x, c.y), c.channel);
     EXPECT_GE(peak, c.peakLo);
     EXPECT_LE(peak, c.peakHi);
   }
@@ -241,9 +241,9 @@ TEST_F(LuxGlyphTest, StillGlyphsShowTheirRestingPose) {
 TEST_F(LuxGlyphTest, HeartIsFilledWishlistOutlinedAndBothBeatBySixPercent) {
   const QImage heart = drawn(LuxGlyphType::heart, kIndigo, 0);
   const QImage wish = drawn(LuxGlyphType::wishlist, kIndigo, 0);
-  EXPECT_EQ(at(heart, 0.5, 0.62).alpha(), 255);
-  EXPECT_EQ(at(wish, 0.5, 0.62).alpha(), 0);    // hollow
-  EXPECT_EQ(at(wish, 0.5, 0.48).alpha(), 255);  // the centre dot
+  EXPECT_EQ(colorAt(heart, 0.5, 0.62).alpha(), 255);
+  EXPECT_EQ(colorAt(wish, 0.5, 0.62).alpha(), 0);    // hollow
+  EXPECT_EQ(colorAt(wish, 0.5, 0.48).alpha(), 255);  // the centre dot
   auto ink = [](QColor c) { return c.alpha() > 127; };
   for (LuxGlyphType type : {LuxGlyphType::heart, LuxGlyphType::wishlist}) {
     const double rest = inkWidth(drawn(type, kIndigo, 0, 400), ink);
@@ -274,7 +274,7 @@ TEST_F(LuxGlyphTest, SheetOfAllTwentyRenders) {
     tile->move(col * cell + 25, (row + 2) * cell + 15);
   }
   sheet.show();
-  QImage img = rendered(&sheet);
+  QImage img = grabbed(&sheet);
   {
     // Rows 5 to 8: the same at the far end of the motion, then bare white on dark and large.
     QPainter p(&img);

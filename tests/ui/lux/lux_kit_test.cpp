@@ -35,7 +35,7 @@ constexpr double kPi = 3.14159265358979323846;
 
 Json story(const char* text) { return *json::parse(QByteArray(text)); }
 double outCubic(double v) { return curves::apply(curves::easeOutCubic(), v); }
-QRgb at(const QImage& img, QPointF p) { return img.pixel(int(p.x()), int(p.y())); }
+QRgb rgbAt(const QImage& img, QPointF p) { return img.pixel(int(p.x()), int(p.y())); }
 
 // The widget painted on its own, over transparency (what it adds itself).
 QImage bare(QWidget* w) {
@@ -86,22 +86,22 @@ TEST(PaintFxTest, SweepGradientRunsClockwiseFromItsStartAndHoldsItsEnds) {
 
   // From 3 o'clock clockwise to 9 o'clock; the end colour holds over the top.
   QImage img = paint(0, kPi, 0);
-  EXPECT_TRUE(near(at(img, onCircle(0.02)), Qt::red, 12));
-  EXPECT_TRUE(near(at(img, onCircle(kPi / 2)), purple, 12));
-  EXPECT_TRUE(near(at(img, onCircle(kPi - 0.02)), Qt::blue, 12));
-  EXPECT_TRUE(near(at(img, onCircle(-kPi / 2)), Qt::blue, 4));
+  EXPECT_TRUE(near(rgbAt(img, onCircle(0.02)), Qt::red, 12));
+  EXPECT_TRUE(near(rgbAt(img, onCircle(kPi / 2)), purple, 12));
+  EXPECT_TRUE(near(rgbAt(img, onCircle(kPi - 0.02)), Qt::blue, 12));
+  EXPECT_TRUE(near(rgbAt(img, onCircle(-kPi / 2)), Qt::blue, 4));
 
   // A quarter turn of rotation moves the whole picture clockwise.
   img = paint(0, kPi, kPi / 2);
-  EXPECT_TRUE(near(at(img, onCircle(kPi / 2 + 0.02)), Qt::red, 12));
-  EXPECT_TRUE(near(at(img, onCircle(kPi)), purple, 12));
-  EXPECT_TRUE(near(at(img, onCircle(0)), Qt::blue, 4));
+  EXPECT_TRUE(near(rgbAt(img, onCircle(kPi / 2 + 0.02)), Qt::red, 12));
+  EXPECT_TRUE(near(rgbAt(img, onCircle(kPi)), purple, 12));
+  EXPECT_TRUE(near(rgbAt(img, onCircle(0)), Qt::blue, 4));
 
   // Angles are taken from 0 to a full turn, as canvases do: a ramp from −90° shows from its middle
   // at 3 o'clock, and the part before 3 o'clock never appears.
   img = paint(-kPi / 2, kPi / 2, 0);
-  EXPECT_TRUE(near(at(img, onCircle(0.0)), purple, 12));
-  EXPECT_TRUE(near(at(img, onCircle(-0.3)), Qt::blue, 4));
+  EXPECT_TRUE(near(rgbAt(img, onCircle(0.0)), purple, 12));
+  EXPECT_TRUE(near(rgbAt(img, onCircle(-0.3)), Qt::blue, 4));
 }
 
 TEST(PaintFxTest, WrappedTextKeepsItsLineLimitWithAnEllipsis) {
@@ -203,11 +203,11 @@ TEST_F(LuxProgressTest, RingAndBarClampAndAnimateWhenShown) {
     const double r = (80 - 8) / 2.0;
     for (double angle : {-kPi / 2, 0.0, kPi / 2, kPi}) {
       const QPointF pt = mid + QPointF(r * std::cos(angle), r * std::sin(angle));
-      EXPECT_EQ(qAlpha(at(on, pt)), 255) << angle;
-      EXPECT_EQ(qAlpha(at(off, pt)), c.surface2().alpha()) << angle;
+      EXPECT_EQ(qAlpha(rgbAt(on, pt)), 255) << angle;
+      EXPECT_EQ(qAlpha(rgbAt(off, pt)), c.surface2().alpha()) << angle;
     }
-    EXPECT_TRUE(near(at(on, mid + QPointF(-r, 0)), c.gradColors()[0], 12));
-    EXPECT_EQ(qAlpha(at(on, mid)), 0);
+    EXPECT_TRUE(near(rgbAt(on, mid + QPointF(-r, 0)), c.gradColors()[0], 12));
+    EXPECT_EQ(qAlpha(rgbAt(on, mid)), 0);
 
     const QImage fb = bare(barFull);
     const QImage nb = bare(barNone);

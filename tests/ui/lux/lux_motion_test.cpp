@@ -19,7 +19,7 @@ using testsupport::rendered;
 using testsupport::swatch;
 
 // First row (from the top) holding a clearly red pixel in column x; -1 when none.
-int topRedRow(const QImage& img, int x) {
+int firstRedRow(const QImage& img, int x) {
   for (int y = 0; y < img.height(); ++y) {
     const QColor c = QColor::fromRgba(img.pixel(x, y));
     if (c.red() > 200 && c.green() < 60) return y;
@@ -32,7 +32,7 @@ LuxCountUp* bnCount(qint64 value, QWidget* parent) {
       value, QFont(), Qt::black, QStringLiteral("+"), [](qint64 n) { return luxBn(n); }, parent);
 }
 
-double outCubic(double v) { return curves::apply(curves::easeOutCubic(), v); }
+double easedOutCubic(double v) { return curves::apply(curves::easeOutCubic(), v); }
 
 // Virtual time, fresh stores and motion on (another suite may have left the global switch off).
 class MotionTest : public ::testing::Test {
@@ -55,7 +55,7 @@ TEST_F(LuxCountUpTest, CountsUpFromZeroAndHoldsForTheSameValue) {
   EXPECT_EQ(count->text(), "০+");
   host.show();
   Clock::advance(448);
-  const qint64 mid = std::llround(120 * outCubic(448.0 / 900));
+  const qint64 mid = std::llround(120 * easedOutCubic(448.0 / 900));
   EXPECT_EQ(count->shown(), mid);
   EXPECT_EQ(count->text(), luxBn(mid) + "+");
   EXPECT_GT(mid, 60);  // ease-out: well past half at half time
@@ -74,7 +74,7 @@ TEST_F(LuxCountUpTest, CountsUpFromZeroAndHoldsForTheSameValue) {
   count->setValue(150);
   EXPECT_EQ(count->text(), "১২০+");
   Clock::advance(448);
-  EXPECT_EQ(count->shown(), std::llround(120 + 30 * outCubic(448.0 / 900)));
+  EXPECT_EQ(count->shown(), std::llround(120 + 30 * easedOutCubic(448.0 / 900)));
   Clock::advance(464);
   EXPECT_EQ(count->text(), "১৫০+");
 
@@ -139,14 +139,14 @@ TEST_F(LuxLevitateTest, ChildRisesOverItsPlaceAndPausesWhileHidden) {
   auto* lev = new LuxLevitate(child, 0, 10, &host);
   lev->setGeometry(20, 50, 20, 20);
   host.show();
-  EXPECT_EQ(topRedRow(rendered(&host), 30), 50);
+  EXPECT_EQ(firstRedRow(rendered(&host), 30), 50);
 
   Clock::advance(1504);  // about half way up
   EXPECT_NEAR(lev->rise(), 10 * curves::apply(curves::easeInOut(), 1504.0 / 3000), 1e-9);
-  EXPECT_EQ(topRedRow(rendered(&host), 30), 50 - std::lround(lev->rise()));
+  EXPECT_EQ(firstRedRow(rendered(&host), 30), 50 - std::lround(lev->rise()));
   Clock::advance(1488);
   EXPECT_NEAR(lev->rise(), 10, 0.01);
-  EXPECT_EQ(topRedRow(rendered(&host), 30), 40);
+  EXPECT_EQ(firstRedRow(rendered(&host), 30), 40);
   EXPECT_EQ(lev->geometry(), QRect(20, 50, 20, 20));    // its place in layout stays
   EXPECT_EQ(child->geometry(), QRect(20, 40, 20, 20));  // the child stands over it, lifted
 
@@ -165,7 +165,7 @@ TEST_F(LuxLevitateTest, ChildRisesOverItsPlaceAndPausesWhileHidden) {
   for (int i = 0; i < 5; ++i) {
     Clock::advance(700);
     EXPECT_EQ(still->rise(), 0.0);
-    EXPECT_EQ(topRedRow(rendered(&host), 5), 80);
+    EXPECT_EQ(firstRedRow(rendered(&host), 5), 80);
   }
 }
 

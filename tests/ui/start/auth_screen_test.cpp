@@ -26,7 +26,7 @@
 #include "vellumo_app.h"
 
 namespace {
-class FakeLauncher : public UrlLauncher {
+class AuthLauncher : public UrlLauncher {
  public:
   QList<QUrl> launched;
   bool canLaunch(const QUrl&) override { return true; }
@@ -313,7 +313,7 @@ TEST_F(AuthScreenTest, TitleFollowsSignUpAndLinksOpenTheBuildsPages) {
   AuthScreen* up = openAuth(true);
   EXPECT_EQ(part<QLabel>(up, "authTitle")->text(), QStringLiteral("ভেলুমানে আপনার যাত্রা শুরু হোক"));
 
-  auto launcher = std::make_shared<FakeLauncher>();
+  auto launcher = std::make_shared<AuthLauncher>();
   Platform::setUrlLauncher(launcher);
   auto* legal = part<QLabel>(up, "authLegal");
   EXPECT_TRUE(legal->text().contains(QString::fromUtf8(BuildSettings::termsUrl)));

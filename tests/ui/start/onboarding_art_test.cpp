@@ -22,7 +22,7 @@
 #include "support/render.h"
 #include "support/test_support.h"
 
-using namespace onboarding::art;
+namespace onboarding::art {
 using testsupport::Isolation;
 
 namespace {
@@ -35,7 +35,7 @@ struct PageClock {
   void at(double v) { t->setValue(v); }
 };
 
-QImage rendered(QWidget* w) {
+QImage artGrab(QWidget* w) {
   QImage img(w->size(), QImage::Format_ARGB32_Premultiplied);
   img.fill(Qt::transparent);
   w->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
@@ -49,7 +49,7 @@ QList<BrandAuthor> authors(int n) {
   return out;
 }
 
-QByteArray png(QColor color) {
+QByteArray solidPng(QColor color) {
   QImage img(QSize(120, 160), QImage::Format_RGB32);
   img.fill(color);
   QByteArray bytes;
@@ -65,7 +65,7 @@ struct AuthorsReset {
   ~AuthorsReset() { BrandMedia::pdAuthors.set({}); }
 };
 
-bool near(const QColor& a, const QColor& b, int tol = 3) {
+bool colorsNear(const QColor& a, const QColor& b, int tol = 3) {
   return std::abs(a.red() - b.red()) <= tol && std::abs(a.green() - b.green()) <= tol &&
          std::abs(a.blue() - b.blue()) <= tol && std::abs(a.alpha() - b.alpha()) <= tol;
 }
@@ -136,7 +136,7 @@ TEST(OnboardingGalleryTest, FailedPortraitShowsTheSilhouette) {
   Isolation iso(false);
   AuthorsReset reset;
   FakeService service;
-  service.on("good.png", FakeResponse::text(png(QColor(0, 0, 255)), 200, "image/png"));
+  service.on("good.png", FakeResponse::text(solidPng(QColor(0, 0, 255)), 200, "image/png"));
   service.on("gone.png", FakeResponse::text("no", 404, "text/plain"));
   const QString oldFolder = ImageCache::instance().cacheFolder();
   ImageCache::instance().clearMemory();
@@ -157,7 +157,7 @@ TEST(OnboardingGalleryTest, FailedPortraitShowsTheSilhouette) {
 
   // The failed frame shows the warm silhouette card, the loaded one the picture.
   AnimDriver::setAnimationsDisabled(true);  // no fade: the picture at full strength
-  const QImage img = rendered(&g);
+  const QImage img = artGrab(&g);
   const QTransform toWidget = g.contentTransform();
   const QRectF failedFrame = toWidget.mapRect(g.frameRect(0));
   const QPointF failedTop = failedFrame.center() - QPointF(0, 0.42 * failedFrame.height());
@@ -187,11 +187,11 @@ TEST(OnboardingReaderTest, CardCyclesDaySepiaNight) {
   EXPECT_EQ(readerTheme(0.25).paper, day);  // the blend starts at 3 s
   const ReaderTheme mid = readerTheme(0.25 + 0.5 / 12);
   EXPECT_NEAR(mid.blend, 0.5, 0.01);
-  EXPECT_TRUE(near(mid.paper, lerpColor(day, sepia, 0.5), 2));
+  EXPECT_TRUE(colorsNear(mid.paper, lerpColor(day, sepia, 0.5), 2));
   EXPECT_EQ(readerTheme(1.0 / 3).paper, sepia);
   EXPECT_EQ(readerTheme(1.0 / 3).ink, sepiaInk);
   EXPECT_EQ(readerTheme(2.0 / 3).paper, night);
-  EXPECT_TRUE(near(readerTheme(0.999).paper, day, 2));  // night has blended back into day
+  EXPECT_TRUE(colorsNear(readerTheme(0.999).paper, day, 2));  // night has blended back into day
 
   // The painted card carries the paper of the moment.
   PageClock page;
@@ -199,9 +199,9 @@ TEST(OnboardingReaderTest, CardCyclesDaySepiaNight) {
     page.at(t);
     ReaderShowcase r(page.t, 300, true);
     r.resize(r.sizeHint());
-    const QImage img = rendered(&r);
+    const QImage img = artGrab(&r);
     const QRectF card = r.contentTransform().mapRect(r.cardRect());
-    EXPECT_TRUE(near(img.pixelColor(QPoint(int(card.left()) + 6, int(card.center().y()))), paper)) << t;
+    EXPECT_TRUE(colorsNear(img.pixelColor(QPoint(int(card.left()) + 6, int(card.center().y()))), paper)) << t;
   }
 }
 
@@ -317,8 +317,8 @@ TEST(OnboardingAuroraTest, SlideChangeGlidesThePaletteOver900Ms) {
   testsupport::pumpUntil([&] { return Clock::nowMs() - start >= 450; }, 2000, 10000, 50);
   const AuroraPalette mid = a.shownPalette();
   const AuroraPalette from = auroraPalette(1), to = auroraPalette(2);
-  EXPECT_TRUE(near(mid.c1, lerpColor(from.c1, to.c1, 0.5), 12)) << mid.c1.name().toStdString();
-  EXPECT_FALSE(near(mid.c1, to.c1, 12));
+  EXPECT_TRUE(colorsNear(mid.c1, lerpColor(from.c1, to.c1, 0.5), 12)) << mid.c1.name().toStdString();
+  EXPECT_FALSE(colorsNear(mid.c1, to.c1, 12));
   testsupport::pumpUntil([&] { return Clock::nowMs() - start >= 950; }, 2000, 10000, 50);
   EXPECT_EQ(a.shownPalette(), to);
 
@@ -350,7 +350,7 @@ TEST(OnboardingArtRenderTest, RendersEveryIllustration) {
         aurora.setGeometry(frame.rect());
         Illustration* art = makeIllustration(slide, 300, bn, page.t, &frame);
         art->setGeometry(QRect(0, 30, 460, 360));
-        const QImage img = rendered(&frame);
+        const QImage img = artGrab(&frame);
         // Something is drawn in the middle, other than the backdrop.
         EXPECT_NE(img.pixelColor(230, 40 + int(art->naturalSize().height() / 3)), img.pixelColor(5, 5));
         testsupport::renderToPng(&frame, QStringLiteral("onboarding_art_%1_%2_%3")
@@ -418,3 +418,5 @@ TEST(OnboardingArtInstallTest, PageFactoriesBuildTheArt) {
   OnboardingScreen::illustrationFactory() = illustrations;
   OnboardingScreen::backdropFactory() = backdrops;
 }
+
+}  // namespace onboarding::art

@@ -9,7 +9,7 @@
 using testsupport::Isolation;
 
 namespace {
-Json story(const char* text) { return *json::parse(QByteArray(text)); }
+Json priceStory(const char* text) { return *json::parse(QByteArray(text)); }
 
 // A fresh run on a fresh store.
 struct MemoryFixture {
@@ -51,7 +51,7 @@ TEST(StoryPriceTest, LabelTable) {
       {R"("not a map")", "ফ্রি", false},
   };
   for (const Case& c : cases) {
-    const Json s = story(c.story);
+    const Json s = priceStory(c.story);
     EXPECT_EQ(storyPriceLabel(s), QString::fromUtf8(c.label)) << c.story;
     EXPECT_EQ(storyIsPaid(s), c.paid) << c.story;
   }
@@ -59,18 +59,18 @@ TEST(StoryPriceTest, LabelTable) {
 
 TEST(StoryPriceTest, PagesPreferTheMeasuredCount) {
   MemoryFixture fx;
-  const Json s = story(R"({"story_id":7,"id":99,"total_pages":180})");
+  const Json s = priceStory(R"({"story_id":7,"id":99,"total_pages":180})");
   EXPECT_EQ(storyPages(s), 180);
   PageCountMemory::set(7, 212);
   EXPECT_EQ(storyPages(s), 212);
   // "story_id" wins over "id"; without it "id" is used; unreadable ids fall back to the total.
   PageCountMemory::set(99, 50);
   EXPECT_EQ(storyPages(s), 212);
-  EXPECT_EQ(storyPages(story(R"({"id":"99","total_pages":180})")), 50);
-  EXPECT_EQ(storyPages(story(R"({"story_id":"7.0","total_pages":180})")), 180);
-  EXPECT_EQ(storyPages(story(R"({"story_id":null,"id":7,"total_pages":"180"})")), 212);
-  EXPECT_EQ(storyPages(story(R"({"total_pages":"12.5"})")), 0);
-  EXPECT_EQ(storyPages(story("[]")), 0);
+  EXPECT_EQ(storyPages(priceStory(R"({"id":"99","total_pages":180})")), 50);
+  EXPECT_EQ(storyPages(priceStory(R"({"story_id":"7.0","total_pages":180})")), 180);
+  EXPECT_EQ(storyPages(priceStory(R"({"story_id":null,"id":7,"total_pages":"180"})")), 212);
+  EXPECT_EQ(storyPages(priceStory(R"({"total_pages":"12.5"})")), 0);
+  EXPECT_EQ(storyPages(priceStory("[]")), 0);
 }
 
 TEST(PageCountMemoryTest, SameCountTwiceWritesOnceAndAChangeMovesToNewest) {

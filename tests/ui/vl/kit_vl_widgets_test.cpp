@@ -16,7 +16,7 @@
 using testsupport::Isolation;
 
 namespace {
-Json story(const char* text) { return *json::parse(QByteArray(text)); }
+Json storyOf(const char* text) { return *json::parse(QByteArray(text)); }
 QColor pixel(QWidget& w, int x, int y) { return QColor::fromRgba(w.grab().toImage().pixel(x, y)); }
 }  // namespace
 
@@ -38,7 +38,7 @@ TEST(VlRatingTest, NumbersFromTheStory) {
       {R"([1,2])", "০.০", 0},
   };
   for (const Case& c : cases) {
-    const Json s = story(c.story);
+    const Json s = storyOf(c.story);
     EXPECT_EQ(vlRatingText(s), QString::fromUtf8(c.text)) << c.story;
     EXPECT_EQ(vlRatingCount(s), c.count) << c.story;
   }
@@ -46,7 +46,7 @@ TEST(VlRatingTest, NumbersFromTheStory) {
 
 TEST(VlRatingTest, RowShowsStarValueAndCountOrNew) {
   const LuxColors dark(true);
-  const Json rated = story(R"({"avg_rating":4.56,"rating_count":12})");
+  const Json rated = storyOf(R"({"avg_rating":4.56,"rating_count":12})");
   VlRating a(rated, dark, {.size = 12, .showCount = true, .suffix = QStringLiteral("টি রেটিং")});
   EXPECT_TRUE(a.isRated());
   EXPECT_EQ(a.valueText(), QStringLiteral("৪.৬"));
@@ -61,7 +61,7 @@ TEST(VlRatingTest, RowShowsStarValueAndCountOrNew) {
 
   // No ratings yet: "নতুন", whatever the average says.
   for (const char* s : {R"({"avg_rating":4.8})", R"({"avg_rating":4.8,"rating_count":0})"}) {
-    VlRating n(story(s), dark, {.showCount = true});
+    VlRating n(storyOf(s), dark, {.showCount = true});
     EXPECT_FALSE(n.isRated()) << s;
     EXPECT_EQ(n.valueText(), QStringLiteral("নতুন")) << s;
     EXPECT_TRUE(n.countText().isEmpty()) << s;
@@ -75,8 +75,8 @@ TEST(VlRatingTest, RowShowsStarValueAndCountOrNew) {
 TEST(VlPriceTest, ColoursFollowPaidOrFree) {
   for (bool darkMode : {true, false}) {
     const LuxColors c(darkMode);
-    const Json free = story(R"({"pricing_type":"free","book_price":150})");
-    const Json paid = story(R"({"pricing_type":"পেইড","book_price":150})");
+    const Json free = storyOf(R"({"pricing_type":"free","book_price":150})");
+    const Json paid = storyOf(R"({"pricing_type":"পেইড","book_price":150})");
     VlPriceText ft(free, c), pt(paid, c);
     EXPECT_EQ(ft.text(), QStringLiteral("ফ্রি"));
     EXPECT_EQ(ft.colour().rgba(), 0xFF2EB872u);
@@ -98,14 +98,14 @@ TEST(VlPriceTest, ColoursFollowPaidOrFree) {
 
 TEST(VlCoverTest, AddressChoiceAndFallbackFace) {
   Isolation iso{false};
-  EXPECT_EQ(VlCover::coverUrlOf(story(R"({"cover_thumb_url":"","cover_url":"https://x/c.jpg"})")), "");
-  EXPECT_EQ(VlCover::coverUrlOf(story(R"({"cover_thumb_url":null,"cover_url":"https://x/c.jpg"})")),
+  EXPECT_EQ(VlCover::coverUrlOf(storyOf(R"({"cover_thumb_url":"","cover_url":"https://x/c.jpg"})")), "");
+  EXPECT_EQ(VlCover::coverUrlOf(storyOf(R"({"cover_thumb_url":null,"cover_url":"https://x/c.jpg"})")),
             "https://x/c.jpg");
-  EXPECT_EQ(VlCover::coverUrlOf(story(R"({"cover_url":"https://x/c.jpg"})")), "https://x/c.jpg");
-  EXPECT_EQ(VlCover::coverUrlOf(story(R"({})")), "");
+  EXPECT_EQ(VlCover::coverUrlOf(storyOf(R"({"cover_url":"https://x/c.jpg"})")), "https://x/c.jpg");
+  EXPECT_EQ(VlCover::coverUrlOf(storyOf(R"({})")), "");
 
   const int before = ImageCache::instance().requestCount();
-  VlCover cover(story(R"({"cover_thumb_url":"","cover_url":"https://x/c.jpg"})"), 90, 130, 12, 180);
+  VlCover cover(storyOf(R"({"cover_thumb_url":"","cover_url":"https://x/c.jpg"})"), 90, 130, 12, 180);
   EXPECT_EQ(cover.size(), QSize(90, 130));
   EXPECT_EQ(ImageCache::instance().requestCount(), before);  // nothing asked for
   const QImage shot = cover.grab().toImage();
@@ -221,11 +221,11 @@ TEST(VlRenderTest, WidgetsInBothModes) {
     col->setSpacing(16);
     auto* row = new QHBoxLayout;
     row->setSpacing(16);
-    row->addWidget(new VlCover(story(R"({"cover_url":""})"), 90, 130, 12, 180));
+    row->addWidget(new VlCover(storyOf(R"({"cover_url":""})"), 90, 130, 12, 180));
     auto* info = new QVBoxLayout;
     const Json rated =
-        story(R"({"avg_rating":4.56,"rating_count":1234,"pricing_type":"পেইড","book_price":1200})");
-    const Json fresh = story(R"({"avg_rating":0,"pricing_type":"ফ্রি"})");
+        storyOf(R"({"avg_rating":4.56,"rating_count":1234,"pricing_type":"পেইড","book_price":1200})");
+    const Json fresh = storyOf(R"({"avg_rating":0,"pricing_type":"ফ্রি"})");
     info->addWidget(
         new VlRating(rated, c, {.size = 13, .showCount = true, .suffix = QStringLiteral("টি রেটিং")}));
     info->addWidget(new VlRating(fresh, c, {.size = 13}));

@@ -54,7 +54,8 @@ TEST(AppLinksText, AuthorLinkPercentEncodesTheId) {
 TEST(AppLinksText, ShareTextsAndSheetContents) {
   const QString link = apiBase() + QStringLiteral("author.php?id=42");
   EXPECT_EQ(AppLinks::authorShareText(QStringLiteral("সুমি রায়"), 42),
-            QStringLiteral("✍️ সুমি রায় — Vellumo-এ পড়ুন\nতাঁর গল্পগুলো পড়তে ও "
+            QStringLiteral("✍️ সুমি রায় — Vellumo-এ পড়ুন\nতাঁর গল্পগুলো পড়তে "
+                           "ও "
                            "ফলো "
                            "করতে "
                            "লিংকে "
@@ -94,7 +95,7 @@ TEST(AppLinksText, ShareTextsAndSheetContents) {
                 store);
 }
 
-class FakeLauncher : public UrlLauncher {
+class LinksLauncher : public UrlLauncher {
  public:
   bool can = true;
   bool answer = true;
@@ -126,7 +127,7 @@ TEST(AppLinksStore, OpensTheStorePageOnlyWhenTheLauncherCan) {
         Case{"launcher refused", true, false, false, false, 1},
         Case{"launcher error", true, true, true, false, 0}}) {
     SCOPED_TRACE(c.name);
-    auto launcher = std::make_shared<FakeLauncher>();
+    auto launcher = std::make_shared<LinksLauncher>();
     launcher->can = c.can;
     launcher->answer = c.answer;
     launcher->throws = c.throws;
@@ -141,7 +142,7 @@ TEST(AppLinksStore, OpensTheStorePageOnlyWhenTheLauncherCan) {
 }
 
 // A platform share sheet that answers after a while (real ms), as told.
-class FakeShare : public ShareSheet {
+class LinksShare : public ShareSheet {
  public:
   bool succeed = true;
   int delayMs = 0;
@@ -222,7 +223,7 @@ TEST_F(ShareSheetTest, FailedShareCopiesTheWholeText) {
     SCOPED_TRACE(c.name);
     messenger()->hideCurrent();
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-    auto fake = std::make_shared<FakeShare>();
+    auto fake = std::make_shared<LinksShare>();
     fake->succeed = c.succeed;
     Platform::setShareSheet(c.installed ? fake : nullptr);
     const ShareContent content = AppLinks::authorShare(QStringLiteral("সুমি"), true, 42);
@@ -245,7 +246,7 @@ TEST_F(ShareSheetTest, FailedShareCopiesTheWholeText) {
 }
 
 TEST_F(ShareSheetTest, SharedTextLeavesTheClipboardAlone) {
-  auto fake = std::make_shared<FakeShare>();
+  auto fake = std::make_shared<LinksShare>();
   Platform::setShareSheet(fake);
   auto* sheet = open(AppLinks::appShare());
   ASSERT_NE(sheet, nullptr);
@@ -256,7 +257,7 @@ TEST_F(ShareSheetTest, SharedTextLeavesTheClipboardAlone) {
 }
 
 TEST_F(ShareSheetTest, NoMessageOnceTheSheetHasClosed) {
-  auto fake = std::make_shared<FakeShare>();
+  auto fake = std::make_shared<LinksShare>();
   fake->succeed = false;
   fake->delayMs = 500;
   Platform::setShareSheet(fake);
