@@ -3,6 +3,20 @@
 #include "sample_service.h"
 
 namespace sample {
+
+// Refusals and readers every endpoint file shares.
+inline SampleReply needLogin() { return SampleReply::fail(QStringLiteral("লগইন করুন।"), 401); }
+inline SampleReply notAllowed() {
+  return SampleReply::fail(QStringLiteral("এই কাজের অনুমতি আপনার নেই।"), 403);
+}
+inline SampleReply badRequest(const QString& message) { return SampleReply::fail(message, 400); }
+inline QString roleOf(const Json& user) { return asText(json::at(user, "role")); }
+inline qint64 idOf(const Json& v) { return asInt(json::at(v, "id")); }
+inline bool approved(const Json& story) {
+  return asText(json::at(story, "status")) == QLatin1String("approved");
+}
+// Every approved story with this run's edits (endpoints_general.cpp).
+Json approvedStories(SampleContext& ctx);
 SampleReply login(SampleContext& ctx, const Json& body);
 SampleReply liveReaders(SampleContext& ctx, const Json& body);
 SampleReply reviewTyping(SampleContext& ctx, const Json& body);

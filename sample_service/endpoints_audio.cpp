@@ -34,28 +34,21 @@ struct AudioState {
   qint64 nextPurchaseId = 950;
 };
 
-AudioState& state() {
+AudioState& audioState() {
   static AudioState s;
   return s;
 }
 
 const QStringList kAudioStaff = {"admin", "sub_admin", "content_manager"};
 
-SampleReply needLogin() { return SampleReply::fail(QStringLiteral("লগইন করুন।"), 401); }
-SampleReply notAllowed() { return SampleReply::fail(QStringLiteral("এই কাজের অনুমতি আপনার নেই।"), 403); }
-SampleReply badRequest(const QString& m) { return SampleReply::fail(m, 400); }
-
-QString roleOf(const Json& user) { return asText(json::at(user, "role")); }
-qint64 idOf(const Json& v) { return asInt(json::at(v, "id")); }
-
 // Every audiobook of the data file plus those made this run, with this run's chapters.
 QList<Json> allBooks(SampleContext& ctx) {
   QList<Json> out;
   for (const Json& b : asList(json::at(ctx.data(QStringLiteral("audiobooks")), "audiobooks"))) out << b;
-  out << state().createdBooks;
+  out << audioState().createdBooks;
   for (Json& b : out) {
-    auto it = state().addedChapters.find(idOf(b));
-    if (it == state().addedChapters.end()) continue;
+    auto it = audioState().addedChapters.find(idOf(b));
+    if (it == audioState().addedChapters.end()) continue;
     if (!b["chapters"].is_array()) b["chapters"] = Json::array();
     for (const Json& c : it->second) b["chapters"].push_back(c);
   }
@@ -206,7 +199,7 @@ SampleReply uploadChunk(SampleContext& ctx, const Json& body, const Json& user) 
   if (!validUploadId(uploadId) || total < 1 || total > kMaxChunks || index < 0 || index >= total)
     return badRequest(QStringLiteral("অনুরোধটি সঠিক নয়।"));
   if (bytes.isEmpty() || bytes.size() > kMaxChunkBytes) return badRequest(QStringLiteral("অংশটি সঠিক নয়।"));
-  Upload& up = state().uploads[uploadId];
+  Upload& up = audioState().uploads[uploadId];
   if (up.total == 0) {
     up.audiobookId = idOf(*book);
     up.total = total;
@@ -225,8 +218,8 @@ SampleReply uploadChunk(SampleContext& ctx, const Json& body, const Json& user) 
   const QString name = asText(json::at(body, "name"));
   QString title = asText(json::at(body, "title")).trimmed();
   if (title.isEmpty()) title = name;
-  const qint64 chapterId = state().nextChapterId++;
-  auto& added = state().addedChapters[idOf(*book)];
+  const qint64 chapterId = audioState().nextChapterId++;
+  auto& added = audioState().addedChapters[idOf(*book)];
   Json ch = Json::object();
   ch["id"] = chapterId;
   ch["n"] = qint64(asList(json::at(*book, "chapters")).size()) + 1;
@@ -237,8 +230,8 @@ SampleReply uploadChunk(SampleContext& ctx, const Json& body, const Json& user) 
   ch["sample"] = false;
   ch["limit_sec"] = 0;
   added << ch;
-  state().uploadedAudio[chapterId] = audio;
-  state().uploads.erase(uploadId);
+  audioState().uploadedAudio[chapterId] = audio;
+  audioState().uploads.erase(uploadId);
   f["chapter_id"] = chapterId;
   f["bytes"] = qint64(audio.size());
   return SampleReply::ok(std::move(f), QStringLiteral("অধ্যায় যোগ হয়েছে।"));
@@ -251,7 +244,7 @@ SampleReply cover(SampleContext& ctx, const Json& body, const Json& user) {
   const QByteArray bytes = fileBytes(json::at(body, "cover_image"));
   if (bytes.isEmpty()) return badRequest(QStringLiteral("একটি ছবি বেছে নিন।"));
   if (bytes.size() > 5 * 1024 * 1024) return badRequest(QStringLiteral("ছবিটি ৫ এমবির চেয়ে ছোট হতে হবে।"));
-  ++state().coverChanges[idOf(*book)];
+  ++audioState().coverChanges[idOf(*book)];
   return SampleReply::ok(Json::object(), QStringLiteral("প্রচ্ছদ বদলানো হয়েছে।"));
 }
 
@@ -262,7 +255,7 @@ SampleReply createStandalone(const Json& body, const Json& user) {
   if (fileBytes(json::at(body, "cover_image")).isEmpty())
     return badRequest(QStringLiteral("একটি প্রচ্ছদ দিন।"));
   Json b = Json::object();
-  b["id"] = state().nextAudiobookId++;
+  b["id"] = audioState().nextAudiobookId++;
   b["story_id"] = 0;  // its story is made when it is published
   b["story_title"] = json::of(title);
   b["kind"] = "standalone";
@@ -274,7 +267,7 @@ SampleReply createStandalone(const Json& body, const Json& user) {
   b["status"] = "draft";
   b["chapters"] = Json::array();
   const qint64 id = idOf(b);
-  state().createdBooks << b;
+  audioState().createdBooks << b;
   Json f = Json::object();
   f["id"] = id;
   return SampleReply::ok(std::move(f), QStringLiteral("অডিও বুক তৈরি হয়েছে।"));
@@ -303,7 +296,7 @@ std::optional<std::pair<qint64, qint64>> byteRange(const QByteArray& header, qin
 
 }  // namespace
 
-void resetAudioState() { state() = AudioState(); }
+void resetAudioState() { audioState() = AudioState(); }
 
 void addAudiobookStories(Json& storiesFile, const Json& audiobooksFile) {
   if (!storiesFile.is_object() || !storiesFile["stories"].is_array()) return;
@@ -362,21 +355,21 @@ SampleReply audiobookPublic(SampleContext& ctx, const Json& body) {
       return badRequest(QStringLiteral("পেমেন্টের মাধ্যম বেছে নিন।"));
     const QString txid = asText(json::at(body, "txid")).trimmed();
     if (txid.size() < 6) return badRequest(QStringLiteral("সঠিক ট্রানজ্যাকশন আইডি দিন।"));
-    for (const Json& p : state().purchases) {
+    for (const Json& p : audioState().purchases) {
       if (asText(json::at(p, "txid")).compare(txid, Qt::CaseInsensitive) == 0)
         return badRequest(QStringLiteral("এই ট্রানজ্যাকশন আইডি আগেই ব্যবহার হয়েছে।"));
       if (asInt(json::at(p, "user_id")) == idOf(*user) && asInt(json::at(p, "story_id")) == storyId)
         return badRequest(QStringLiteral("এই অডিও বুকের জন্য আপনার একটি অনুরোধ আগেই জমা আছে।"));
     }
     Json p = Json::object();
-    p["id"] = state().nextPurchaseId++;
+    p["id"] = audioState().nextPurchaseId++;
     p["user_id"] = idOf(*user);
     p["story_id"] = storyId;
     p["payment_method"] = json::of(method);
     p["txid"] = json::of(txid);
     p["amount"] = asInt(json::at(*book, "audio_price"));
     p["status"] = "pending_review";
-    state().purchases << p;
+    audioState().purchases << p;
     Json f = Json::object();
     f["purchase_id"] = p["id"];
     f["status"] = "pending_review";
@@ -428,7 +421,7 @@ RawReply audioStream(SampleContext& ctx, const QString& path, const QString& que
   if (!sample && !fullAccess(ctx, *book, user)) return fail(402, QStringLiteral("এই অধ্যায় শুনতে আগে কিনুন।"));
 
   QByteArray audio;
-  if (auto it = state().uploadedAudio.find(chapterId); it != state().uploadedAudio.end()) {
+  if (auto it = audioState().uploadedAudio.find(chapterId); it != audioState().uploadedAudio.end()) {
     audio = it->second;
   } else {
     QFile f(ctx.dataDir() + QStringLiteral("/static/audio/") + asText(json::at(*chapter, "file")));

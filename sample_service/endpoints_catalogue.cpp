@@ -25,14 +25,8 @@ CatalogueState& cstate() {
   return s;
 }
 
-SampleReply needLogin() { return SampleReply::fail(QStringLiteral("লগইন করুন।"), 401); }
-SampleReply notAllowed() { return SampleReply::fail(QStringLiteral("এই কাজের অনুমতি আপনার নেই।"), 403); }
-SampleReply badRequest(const QString& m) { return SampleReply::fail(m, 400); }
-
-bool approved(const Json& s) { return asText(json::at(s, "status")) == QLatin1String("approved"); }
 bool isPaid(const Json& s) { return asText(json::at(s, "pricing_type")) == QStringLiteral("পেইড"); }
 qint64 priceOf(const Json& s) { return wholeNumberOf(json::at(s, "book_price")); }
-qint64 idOf(const Json& v) { return asInt(json::at(v, "id")); }
 
 // Staff who manage the catalogue: the category manager, exclusives and the browse layout's flag.
 bool canManage(const std::optional<Json>& user) {
@@ -78,13 +72,6 @@ bool inCategory(const Json& story, const Json& cat) {
   if (kind.startsWith(QLatin1String("type:"))) return asText(json::at(story, "story_type")) == kind.mid(5);
   const QString name = asText(json::at(cat, "name"));
   return textList(json::at(story, "cats")).contains(name) || asText(json::at(story, "genre")) == name;
-}
-
-Json approvedStories(SampleContext& ctx) {
-  Json out = Json::array();
-  for (const Json& s : sampleStories(ctx))
-    if (approved(s)) out.push_back(s);
-  return out;
 }
 
 qint64 countIn(SampleContext& ctx, const Json& cat) {

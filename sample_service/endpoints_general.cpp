@@ -37,17 +37,14 @@ struct GeneralState {
   bool listsSeeded = false;  // the demo readers' starting lists are in saved/wishlist
 };
 
-GeneralState& state() {
+GeneralState& generalState() {
   static GeneralState s;
   return s;
 }
 
-SampleReply needLogin() { return SampleReply::fail(QStringLiteral("লগইন করুন।"), 401); }
-SampleReply notAllowed() { return SampleReply::fail(QStringLiteral("এই কাজের অনুমতি আপনার নেই।"), 403); }
 SampleReply notFound(const QString& what) {
   return SampleReply::fail(what + QStringLiteral(" পাওয়া যায়নি।"), 404);
 }
-SampleReply badRequest(const QString& message) { return SampleReply::fail(message, 400); }
 
 void overlay(Json& target, const Json& changes) {
   if (!changes.is_object()) return;
@@ -58,12 +55,12 @@ const Json& listIn(SampleContext& ctx, const char* file, const char* key);
 
 // The demo readers start with some stories to read later and a wishlist (data/general.json).
 void seedLists(SampleContext& ctx) {
-  if (state().listsSeeded) return;
-  state().listsSeeded = true;
+  if (generalState().listsSeeded) return;
+  generalState().listsSeeded = true;
   for (const Json& entry : listIn(ctx, "general", "reader_lists")) {
     const qint64 uid = asInt(json::at(entry, "user_id"));
-    for (const Json& id : asList(json::at(entry, "saved"))) state().saved[uid].insert(asInt(id));
-    for (const Json& id : asList(json::at(entry, "wishlist"))) state().wishlist[uid].insert(asInt(id));
+    for (const Json& id : asList(json::at(entry, "saved"))) generalState().saved[uid].insert(asInt(id));
+    for (const Json& id : asList(json::at(entry, "wishlist"))) generalState().wishlist[uid].insert(asInt(id));
   }
 }
 
@@ -72,13 +69,13 @@ std::optional<Json> currentUser(SampleContext& ctx, const Json& body) {
   seedLists(ctx);
   auto user = ctx.userFor(body);
   if (!user) return std::nullopt;
-  if (auto it = state().userEdits.find(asInt(json::at(*user, "id"))); it != state().userEdits.end())
+  if (auto it = generalState().userEdits.find(asInt(json::at(*user, "id")));
+      it != generalState().userEdits.end())
     overlay(*user, it->second);
   return user;
 }
 
 qint64 userId(const Json& user) { return asInt(json::at(user, "id")); }
-QString roleOf(const Json& user) { return asText(json::at(user, "role")); }
 bool isStaff(const Json& user) { return kStaff.contains(roleOf(user)); }
 bool isAdmin(const Json& user) {
   const QString r = roleOf(user);
@@ -94,9 +91,10 @@ Json allStories(SampleContext& ctx) {
   Json out = Json::array();
   for (const Json& s : listIn(ctx, "stories", "stories")) {
     const qint64 id = asInt(json::at(s, "id"));
-    if (state().deletedStories.count(id)) continue;
+    if (generalState().deletedStories.count(id)) continue;
     Json story = s;
-    if (auto it = state().storyEdits.find(id); it != state().storyEdits.end()) overlay(story, it->second);
+    if (auto it = generalState().storyEdits.find(id); it != generalState().storyEdits.end())
+      overlay(story, it->second);
     out.push_back(std::move(story));
   }
   return out;
@@ -108,9 +106,7 @@ std::optional<Json> storyById(SampleContext& ctx, qint64 id) {
   return std::nullopt;
 }
 
-bool approved(const Json& story) { return asText(json::at(story, "status")) == QLatin1String("approved"); }
-
-Json approvedStories(SampleContext& ctx) {
+Json approvedOf(SampleContext& ctx) {
   Json out = Json::array();
   for (const Json& s : allStories(ctx))
     if (approved(s)) out.push_back(s);
@@ -131,8 +127,9 @@ Json episodesOf(SampleContext& ctx, qint64 storyId) {
     if (asInt(json::at(e, "story_id")) != storyId) continue;
     Json ep = e;
     const qint64 id = asInt(json::at(e, "id"));
-    if (auto it = state().episodeEdits.find(id); it != state().episodeEdits.end()) overlay(ep, it->second);
-    ep["view_count"] = asInt(json::at(ep, "view_count")) + state().episodeViews[id];
+    if (auto it = generalState().episodeEdits.find(id); it != generalState().episodeEdits.end())
+      overlay(ep, it->second);
+    ep["view_count"] = asInt(json::at(ep, "view_count")) + generalState().episodeViews[id];
     out.push_back(std::move(ep));
   }
   std::stable_sort(out.begin(), out.end(), [](const Json& a, const Json& b) {
@@ -145,7 +142,8 @@ std::optional<Json> episodeById(SampleContext& ctx, qint64 id) {
   for (const Json& e : listIn(ctx, "stories", "episodes")) {
     if (asInt(json::at(e, "id")) != id) continue;
     Json ep = e;
-    if (auto it = state().episodeEdits.find(id); it != state().episodeEdits.end()) overlay(ep, it->second);
+    if (auto it = generalState().episodeEdits.find(id); it != generalState().episodeEdits.end())
+      overlay(ep, it->second);
     return ep;
   }
   return std::nullopt;
@@ -153,7 +151,7 @@ std::optional<Json> episodeById(SampleContext& ctx, qint64 id) {
 
 Json storiesWithIds(SampleContext& ctx, const std::set<qint64>& ids) {
   Json out = Json::array();
-  for (const Json& s : approvedStories(ctx))
+  for (const Json& s : approvedOf(ctx))
     if (ids.count(asInt(json::at(s, "id")))) out.push_back(s);
   return out;
 }
@@ -164,7 +162,8 @@ std::optional<Json> writerById(SampleContext& ctx, qint64 id) {
     if (asInt(json::at(w, "id")) == id) return w;
   auto user = ctx.publicUser(id);
   if (!user || roleOf(*user) != QLatin1String("writer")) return std::nullopt;
-  if (auto it = state().userEdits.find(id); it != state().userEdits.end()) overlay(*user, it->second);
+  if (auto it = generalState().userEdits.find(id); it != generalState().userEdits.end())
+    overlay(*user, it->second);
   Json w = Json::object();
   w["id"] = id;
   w["name"] = json::at(*user, "name");
@@ -177,7 +176,7 @@ std::optional<Json> writerById(SampleContext& ctx, qint64 id) {
 
 qint64 followersOf(qint64 writerId, qint64 base) {
   qint64 n = base;
-  for (const auto& [user, ids] : state().follows) n += qint64(ids.count(writerId));
+  for (const auto& [user, ids] : generalState().follows) n += qint64(ids.count(writerId));
   return n;
 }
 
@@ -190,12 +189,12 @@ QString nowBd() {
 QList<Json> allPurchases(SampleContext& ctx) {
   QList<Json> out;
   for (const Json& p : listIn(ctx, "general", "purchases")) out << p;
-  out << state().newPurchases;
+  out << generalState().newPurchases;
   QList<Json> kept;
   for (Json& p : out) {
     const qint64 id = asInt(json::at(p, "id"));
-    if (state().deletedPurchases.count(id)) continue;
-    if (auto it = state().purchaseStatus.find(id); it != state().purchaseStatus.end())
+    if (generalState().deletedPurchases.count(id)) continue;
+    if (auto it = generalState().purchaseStatus.find(id); it != generalState().purchaseStatus.end())
       p["status"] = json::of(it->second);
     kept << p;
   }
@@ -206,10 +205,11 @@ QList<Json> quotesOf(SampleContext& ctx, qint64 user) {
   QList<Json> out;
   QList<Json> all;
   for (const Json& q : listIn(ctx, "general", "quotes")) all << q;
-  all << state().newQuotes;
+  all << generalState().newQuotes;
   for (Json q : all) {
     if (asInt(json::at(q, "user_id")) != user) continue;
-    if (auto it = state().quoteEdits.find(asInt(json::at(q, "id"))); it != state().quoteEdits.end())
+    if (auto it = generalState().quoteEdits.find(asInt(json::at(q, "id")));
+        it != generalState().quoteEdits.end())
       overlay(q, it->second);
     out << q;
   }
@@ -227,7 +227,7 @@ bool boolOf(const Json& v) { return v.is_boolean() ? v.get<bool>() : isTruthy(v)
 }  // namespace
 
 void resetGeneralState() {
-  state() = GeneralState();
+  generalState() = GeneralState();
   resetCatalogueState();
 }
 
@@ -235,13 +235,15 @@ void resetGeneralState() {
 
 Json sampleStories(SampleContext& ctx) { return allStories(ctx); }
 
+Json approvedStories(SampleContext& ctx) { return approvedOf(ctx); }
+
 std::optional<Json> sampleUser(SampleContext& ctx, const Json& body) { return currentUser(ctx, body); }
 
 bool sampleIsStaff(const Json& user) { return isStaff(user); }
 
-void editStory(qint64 id, const Json& changes) { overlay(state().storyEdits[id], changes); }
+void editStory(qint64 id, const Json& changes) { overlay(generalState().storyEdits[id], changes); }
 
-bool savedBy(qint64 user, qint64 storyId) { return state().saved[user].count(storyId) > 0; }
+bool savedBy(qint64 user, qint64 storyId) { return generalState().saved[user].count(storyId) > 0; }
 
 bool ownsBook(SampleContext& ctx, qint64 user, qint64 storyId) {
   for (const Json& p : allPurchases(ctx))
@@ -301,18 +303,18 @@ std::optional<Json> formFields(const QByteArray& body) {
 
 SampleReply getApprovedStories(SampleContext& ctx, const Json&) {
   Json f = Json::object();
-  f["stories"] = sortedBy(approvedStories(ctx), "approved_at", false);
+  f["stories"] = sortedBy(approvedOf(ctx), "approved_at", false);
   return SampleReply::ok(std::move(f));
 }
 
 SampleReply getTopStories(SampleContext& ctx, const Json&) {
   Json f = Json::object();
-  f["stories"] = sortedBy(approvedStories(ctx), "view_count", true);
+  f["stories"] = sortedBy(approvedOf(ctx), "view_count", true);
   return SampleReply::ok(std::move(f));
 }
 
 SampleReply getNewStoriesThisWeek(SampleContext& ctx, const Json&) {
-  Json newest = sortedBy(approvedStories(ctx), "approved_at", false);
+  Json newest = sortedBy(approvedOf(ctx), "approved_at", false);
   Json f = Json::object();
   f["stories"] = Json::array();
   for (qsizetype i = 0; i < qsizetype(newest.size()) && i < 3; ++i) f["stories"].push_back(newest[size_t(i)]);
@@ -351,7 +353,7 @@ SampleReply searchStories(SampleContext& ctx, const Json& body) {
   const QString keyword = asText(json::at(body, "keyword")).trimmed();
   Json found = Json::array();
   if (!keyword.isEmpty()) {
-    for (const Json& s : approvedStories(ctx)) {
+    for (const Json& s : approvedOf(ctx)) {
       for (const char* key : {"story_title", "author_name", "genre", "sub_genre", "summary"}) {
         if (asText(json::at(s, key)).contains(keyword, Qt::CaseInsensitive)) {
           found.push_back(s);
@@ -377,8 +379,8 @@ SampleReply getStoryDetails(SampleContext& ctx, const Json& body) {
   const qint64 writer = asInt(json::at(*story, "writer_user_id"));
   const qint64 uid = user ? userId(*user) : 0;
   *story = catalogueRow(ctx, *story, uid);
-  (*story)["is_wishlisted"] = uid && state().wishlist[uid].count(id) > 0;
-  (*story)["is_following"] = uid && state().follows[uid].count(writer) > 0;
+  (*story)["is_wishlisted"] = uid && generalState().wishlist[uid].count(id) > 0;
+  (*story)["is_following"] = uid && generalState().follows[uid].count(writer) > 0;
   const bool owned = uid && ownsBook(ctx, uid, id);
   (*story)["has_purchased"] = owned;
   if (asText(json::at(*story, "pricing_type")) == QStringLiteral("পেইড"))
@@ -411,7 +413,7 @@ SampleReply getWriterProfile(SampleContext& ctx, const Json& body) {
   std::set<qint64> ids;
   double ratingSum = 0;
   qint64 ratings = 0;
-  for (const Json& s : approvedStories(ctx)) {
+  for (const Json& s : approvedOf(ctx)) {
     if (asInt(json::at(s, "writer_user_id")) != writerId) continue;
     ids.insert(asInt(json::at(s, "id")));
     ratingSum += asDouble(json::at(s, "avg_rating")) * double(asInt(json::at(s, "rating_count")));
@@ -424,7 +426,7 @@ SampleReply getWriterProfile(SampleContext& ctx, const Json& body) {
   Json f = Json::object();
   f["writer"] = *writer;
   f["follower_count"] = followersOf(writerId, asInt(json::at(*writer, "follower_count")));
-  f["is_following"] = user && state().follows[userId(*user)].count(writerId) > 0;
+  f["is_following"] = user && generalState().follows[userId(*user)].count(writerId) > 0;
   f["stories"] = std::move(stories);
   f["reviews"] = reviews;
   f["top_review"] = reviews.empty() ? Json(nullptr) : reviews[0];
@@ -461,7 +463,7 @@ SampleReply toggleFollow(SampleContext& ctx, const Json& body) {
   const qint64 writerId = asInt(json::at(body, "writer_user_id"));
   if (!writerById(ctx, writerId)) return notFound(QStringLiteral("লেখক"));
   if (writerId == userId(*user)) return badRequest(QStringLiteral("নিজেকে ফলো করা যায় না।"));
-  auto& set = state().follows[userId(*user)];
+  auto& set = generalState().follows[userId(*user)];
   const bool now = !set.count(writerId);
   if (now)
     set.insert(writerId);
@@ -474,12 +476,12 @@ SampleReply toggleFollow(SampleContext& ctx, const Json& body) {
 }
 
 SampleReply toggleSaveStory(SampleContext& ctx, const Json& body) {
-  return toggle(ctx, body, state().saved, "saved", QStringLiteral("\"পরে পড়ব\" তালিকায় রাখা হয়েছে।"),
+  return toggle(ctx, body, generalState().saved, "saved", QStringLiteral("\"পরে পড়ব\" তালিকায় রাখা হয়েছে।"),
                 QStringLiteral("\"পরে পড়ব\" তালিকা থেকে সরানো হয়েছে।"));
 }
 
 SampleReply toggleWishlistStory(SampleContext& ctx, const Json& body) {
-  return toggle(ctx, body, state().wishlist, "wishlisted", QStringLiteral("উইশলিস্টে যোগ হয়েছে।"),
+  return toggle(ctx, body, generalState().wishlist, "wishlisted", QStringLiteral("উইশলিস্টে যোগ হয়েছে।"),
                 QStringLiteral("উইশলিস্ট থেকে সরানো হয়েছে।"));
 }
 
@@ -487,8 +489,8 @@ SampleReply getMyLists(SampleContext& ctx, const Json& body) {
   const auto user = currentUser(ctx, body);
   if (!user) return needLogin();
   Json f = Json::object();
-  f["saved"] = storiesWithIds(ctx, state().saved[userId(*user)]);
-  f["wishlist"] = storiesWithIds(ctx, state().wishlist[userId(*user)]);
+  f["saved"] = storiesWithIds(ctx, generalState().saved[userId(*user)]);
+  f["wishlist"] = storiesWithIds(ctx, generalState().wishlist[userId(*user)]);
   return SampleReply::ok(std::move(f));
 }
 
@@ -544,7 +546,7 @@ SampleReply submitBookPurchase(SampleContext& ctx, const Json& body) {
       return badRequest(QStringLiteral("এই বইটির জন্য আপনার একটি অনুরোধ আগেই জমা আছে।"));
   }
   Json p = Json::object();
-  p["id"] = state().nextPurchaseId++;
+  p["id"] = generalState().nextPurchaseId++;
   p["user_id"] = userId(*user);
   p["user_name"] = json::at(*user, "name");
   p["story_id"] = storyId;
@@ -555,7 +557,7 @@ SampleReply submitBookPurchase(SampleContext& ctx, const Json& body) {
   p["amount"] = asInt(json::at(*story, "book_price"));
   p["status"] = "pending_review";
   p["created_at"] = json::of(nowBd());
-  state().newPurchases << p;
+  generalState().newPurchases << p;
   return SampleReply::ok(Json::object(),
                          QStringLiteral("পেমেন্টের তথ্য জমা হয়েছে। যাচাই হলে বইটি লাইব্রেরিতে পাবেন।"));
 }
@@ -606,10 +608,10 @@ SampleReply submitCartPurchase(SampleContext& ctx, const Json& body) {
     return r;
   }
   Json bought = Json::array();
-  const qint64 order = state().nextPurchaseId;
+  const qint64 order = generalState().nextPurchaseId;
   for (const Json& story : toBuy) {
     Json p = Json::object();
-    p["id"] = state().nextPurchaseId++;
+    p["id"] = generalState().nextPurchaseId++;
     p["order_id"] = order;
     p["user_id"] = userId(*user);
     p["user_name"] = json::at(*user, "name");
@@ -621,7 +623,7 @@ SampleReply submitCartPurchase(SampleContext& ctx, const Json& body) {
     p["amount"] = asInt(json::at(story, "book_price"));
     p["status"] = "pending_review";
     p["created_at"] = json::of(nowBd());
-    state().newPurchases << p;
+    generalState().newPurchases << p;
     bought.push_back(asInt(json::at(story, "id")));
   }
   Json f = Json::object();
@@ -669,14 +671,14 @@ SampleReply setStoryPricing(SampleContext& ctx, const Json& body) {
   } else {
     return badRequest(QStringLiteral("দামের ধরন সঠিক নয়।"));
   }
-  overlay(state().storyEdits[id], changes);
+  overlay(generalState().storyEdits[id], changes);
   return SampleReply::ok(Json::object(), QStringLiteral("দাম সংরক্ষণ হয়েছে।"));
 }
 
 SampleReply registerEpisodeView(SampleContext& ctx, const Json& body) {
   const qint64 id = asInt(json::at(body, "episode_id"));
   if (!episodeById(ctx, id)) return notFound(QStringLiteral("পর্বটি"));
-  ++state().episodeViews[id];
+  ++generalState().episodeViews[id];
   return SampleReply::ok();
 }
 
@@ -727,7 +729,7 @@ SampleReply submitDailyQuote(SampleContext& ctx, const Json& body) {
   QString name = asText(json::at(body, "display_name")).trimmed();
   if (name.isEmpty()) name = asText(json::at(*user, "name"));
   Json q = Json::object();
-  q["id"] = state().nextQuoteId++;
+  q["id"] = generalState().nextQuoteId++;
   q["user_id"] = userId(*user);
   q["story_id"] = json::at(*story, "id");
   q["story_title"] = json::at(*story, "story_title");
@@ -736,7 +738,7 @@ SampleReply submitDailyQuote(SampleContext& ctx, const Json& body) {
   q["status"] = "pending";
   q["shown_date"] = nullptr;
   q["reactions"] = Json{{"love", 0}, {"wow", 0}, {"touch", 0}, {"dislike", 0}};
-  state().newQuotes << q;
+  generalState().newQuotes << q;
   return SampleReply::ok(Json::object(),
                          QStringLiteral("আপনার লাইনটি জমা হয়েছে। সিরিয়াল অনুযায়ী দেখানো হবে।"));
 }
@@ -753,7 +755,7 @@ SampleReply editDailyQuote(SampleContext& ctx, const Json& body) {
     if (auto bad = badQuote(text)) return *bad;
     QString name = asText(json::at(body, "display_name")).trimmed();
     if (name.isEmpty()) name = asText(json::at(*user, "name"));
-    Json& edit = state().quoteEdits[id];
+    Json& edit = generalState().quoteEdits[id];
     edit["quote_text"] = json::of(text);
     edit["display_name"] = json::of(name);
     return SampleReply::ok(Json::object(), QStringLiteral("লাইনটি ঠিক করা হয়েছে।"));
@@ -872,7 +874,7 @@ SampleReply editSubmission(SampleContext& ctx, const Json& body) {
   if (!isStaff(*user)) return notAllowed();
   const qint64 storyId = asInt(json::at(body, "story_id"));
   if (!storyById(ctx, storyId)) return notFound(QStringLiteral("গল্পটি"));
-  Json& edit = state().storyEdits[storyId];
+  Json& edit = generalState().storyEdits[storyId];
   for (const char* key : {"referral", "author_name", "author_bio", "story_title", "summary", "genre",
                           "sub_genre", "story_type"})
     if (json::at(body, key).is_string()) edit[key] = json::at(body, key);
@@ -881,7 +883,7 @@ SampleReply editSubmission(SampleContext& ctx, const Json& body) {
   const Json& content = json::at(body, "first_episode_content");
   const Json episodes = episodesOf(ctx, storyId);
   if (content.is_string() && !episodes.empty())
-    state().episodeEdits[asInt(json::at(episodes[0], "id"))]["content"] = content;
+    generalState().episodeEdits[asInt(json::at(episodes[0], "id"))]["content"] = content;
   return SampleReply::ok(Json::object(), QStringLiteral("জমা দেওয়া লেখাটি হালনাগাদ হয়েছে।"));
 }
 
@@ -897,13 +899,13 @@ SampleReply writerEditEpisode(SampleContext& ctx, const Json& body) {
   if (asInt(json::at(*story, "writer_user_id")) != userId(*user) && !isStaff(*user)) return notAllowed();
   const QString content = asText(json::at(body, "content")).trimmed();
   if (content.isEmpty()) return badRequest(QStringLiteral("পর্বের লেখা দিন।"));
-  Json& edit = state().episodeEdits[episodeId];
+  Json& edit = generalState().episodeEdits[episodeId];
   edit["episode_subtitle"] = json::of(asText(json::at(body, "episode_subtitle")));
   edit["content"] = json::of(content);
   edit["status"] = "pending";
   edit["edit_count"] = asInt(json::at(*episode, "edit_count")) + 1;
   if (json::at(body, "story_title").is_string()) {
-    Json& storyEdit = state().storyEdits[storyId];
+    Json& storyEdit = generalState().storyEdits[storyId];
     for (const char* key : {"referral", "author_name", "author_bio", "story_title", "summary", "genre",
                             "sub_genre", "story_type"})
       storyEdit[key] = json::of(asText(json::at(body, key)));
@@ -921,7 +923,7 @@ SampleReply editEpisodeContent(SampleContext& ctx, const Json& body) {
   if (!episodeById(ctx, episodeId)) return notFound(QStringLiteral("পর্বটি"));
   const QString content = asText(json::at(body, "content")).trimmed();
   if (content.isEmpty()) return badRequest(QStringLiteral("পর্বের লেখা দিন।"));
-  Json& edit = state().episodeEdits[episodeId];
+  Json& edit = generalState().episodeEdits[episodeId];
   edit["episode_subtitle"] = json::of(asText(json::at(body, "episode_subtitle")));
   edit["content"] = json::of(content);
   return SampleReply::ok(Json::object(), QStringLiteral("পর্বের লেখা সংরক্ষণ হয়েছে।"));
@@ -936,7 +938,7 @@ SampleReply reviewAction(SampleContext& ctx, const Json& body) {
   if (action == QLatin1String("delete")) {
     const qint64 storyId = asInt(json::at(body, "story_id"));
     if (!storyById(ctx, storyId)) return notFound(QStringLiteral("গল্পটি"));
-    state().deletedStories.insert(storyId);
+    generalState().deletedStories.insert(storyId);
     return SampleReply::ok(Json::object(), QStringLiteral("গল্পটি মুছে ফেলা হয়েছে।"));
   }
   if (action != QLatin1String("reject") && action != QLatin1String("request_revision"))
@@ -944,7 +946,7 @@ SampleReply reviewAction(SampleContext& ctx, const Json& body) {
   const qint64 episodeId = asInt(json::at(body, "episode_id"));
   if (!episodeById(ctx, episodeId)) return notFound(QStringLiteral("পর্বটি"));
   if (comment.isEmpty()) return badRequest(QStringLiteral("লেখকের জন্য মন্তব্য লিখুন।"));
-  Json& edit = state().episodeEdits[episodeId];
+  Json& edit = generalState().episodeEdits[episodeId];
   const bool reject = action == QLatin1String("reject");
   edit["status"] = reject ? "rejected" : "needs_revision";
   edit["review_comment"] = json::of(comment);
@@ -965,15 +967,15 @@ SampleReply reviewPurchase(SampleContext& ctx, const Json& body) {
   for (const Json& p : allPurchases(ctx)) exists = exists || asInt(json::at(p, "id")) == id;
   if (!exists) return notFound(QStringLiteral("ক্রয়টি"));
   if (action == QLatin1String("verify")) {
-    state().purchaseStatus[id] = QStringLiteral("verified");
+    generalState().purchaseStatus[id] = QStringLiteral("verified");
     return SampleReply::ok(Json::object(), QStringLiteral("পেমেন্ট যাচাই করা হয়েছে।"));
   }
   if (action == QLatin1String("revoke")) {
-    state().purchaseStatus[id] = QStringLiteral("revoked");
+    generalState().purchaseStatus[id] = QStringLiteral("revoked");
     return SampleReply::ok(Json::object(), QStringLiteral("ক্রয়টি বাতিল করা হয়েছে।"));
   }
   if (action == QLatin1String("delete")) {
-    state().deletedPurchases.insert(id);
+    generalState().deletedPurchases.insert(id);
     return SampleReply::ok(Json::object(), QStringLiteral("ক্রয়ের রেকর্ড মুছে ফেলা হয়েছে।"));
   }
   return badRequest(QStringLiteral("অনুরোধটি সঠিক নয়।"));
@@ -1020,7 +1022,8 @@ SampleReply getUsers(SampleContext& ctx, const Json& body) {
     auto u = ctx.publicUser(asInt(json::at(a, "id")));
     if (!u) continue;
     if (!u->contains("is_verified")) (*u)["is_verified"] = roleOf(*u) == QLatin1String("writer");
-    if (auto it = state().userEdits.find(userId(*u)); it != state().userEdits.end()) overlay(*u, it->second);
+    if (auto it = generalState().userEdits.find(userId(*u)); it != generalState().userEdits.end())
+      overlay(*u, it->second);
     users.push_back(std::move(*u));
   }
   Json f = Json::object();
@@ -1037,7 +1040,7 @@ SampleReply updateUserRole(SampleContext& ctx, const Json& body) {
   if (!ctx.publicUser(target)) return notFound(QStringLiteral("ব্যবহারকারী"));
   if (!kRoles.contains(role)) return badRequest(QStringLiteral("ভূমিকাটি সঠিক নয়।"));
   if (target == userId(*user)) return badRequest(QStringLiteral("নিজের ভূমিকা নিজে বদলানো যায় না।"));
-  state().userEdits[target]["role"] = json::of(role);
+  generalState().userEdits[target]["role"] = json::of(role);
   return SampleReply::ok(Json::object(), QStringLiteral("ভূমিকা বদলানো হয়েছে।"));
 }
 
@@ -1048,7 +1051,7 @@ SampleReply toggleVerified(SampleContext& ctx, const Json& body) {
   const qint64 target = asInt(json::at(body, "user_id"));
   if (!ctx.publicUser(target)) return notFound(QStringLiteral("ব্যবহারকারী"));
   const bool on = boolOf(json::at(body, "is_verified"));
-  state().userEdits[target]["is_verified"] = on;
+  generalState().userEdits[target]["is_verified"] = on;
   return SampleReply::ok(Json::object(), on ? QStringLiteral("ভেরিফায়েড ব্যাজ দেওয়া হয়েছে।")
                                             : QStringLiteral("ভেরিফায়েড ব্যাজ সরানো হয়েছে।"));
 }
@@ -1061,7 +1064,7 @@ SampleReply updateProfileName(SampleContext& ctx, const Json& body) {
   const QString name = asText(json::at(body, "name")).simplified();
   if (name.isEmpty()) return badRequest(QStringLiteral("নাম লিখুন।"));
   if (name.size() > 60) return badRequest(QStringLiteral("নাম ৬০ অক্ষরের মধ্যে রাখুন।"));
-  state().userEdits[userId(*user)]["name"] = json::of(name);
+  generalState().userEdits[userId(*user)]["name"] = json::of(name);
   Json f = Json::object();
   f["name"] = json::of(name);
   return SampleReply::ok(std::move(f), QStringLiteral("নাম বদলানো হয়েছে।"));
@@ -1075,8 +1078,9 @@ SampleReply uploadProfilePicture(SampleContext& ctx, const Json& body) {
   if (!file.is_object() || size <= 0) return badRequest(QStringLiteral("একটি ছবি বেছে নিন।"));
   if (size > 5 * 1024 * 1024) return badRequest(QStringLiteral("ছবিটি ৫ এমবির চেয়ে ছোট হতে হবে।"));
   // The sample service keeps no files: the address is a relative one that no image loader fetches.
-  const QString url = QStringLiteral("uploads/profile_%1_%2.jpg").arg(userId(*user)).arg(++state().uploads);
-  state().userEdits[userId(*user)]["profile_picture_url"] = json::of(url);
+  const QString url =
+      QStringLiteral("uploads/profile_%1_%2.jpg").arg(userId(*user)).arg(++generalState().uploads);
+  generalState().userEdits[userId(*user)]["profile_picture_url"] = json::of(url);
   Json f = Json::object();
   f["profile_picture_url"] = json::of(url);
   return SampleReply::ok(std::move(f), QStringLiteral("প্রোফাইল ছবি বদলানো হয়েছে।"));
@@ -1087,7 +1091,7 @@ SampleReply uploadProfilePicture(SampleContext& ctx, const Json& body) {
 SampleReply crmEvent(SampleContext&, const Json& body) {
   const Json& events = json::at(body, "events");
   if (!events.is_array()) return badRequest(QStringLiteral("অনুরোধটি সঠিক নয়।"));
-  state().crmEvents += qint64(events.size());
+  generalState().crmEvents += qint64(events.size());
   Json f = Json::object();
   f["received"] = qint64(events.size());
   return SampleReply::ok(std::move(f));

@@ -21,9 +21,9 @@ namespace {
 
 const QByteArray kOpsUser =
     R"({"id":5,"name":"রহিমা খাতুন","role":"writer","profile_picture_url":"","badge":3})";
-const QString kOffline = QStringLiteral("সংযোগ করা যাচ্ছে না। ইন্টারনেট চেক করুন।");
+const QString kOfflineApiServiceOps = QStringLiteral("সংযোগ করা যাচ্ছে না। ইন্টারনেট চেক করুন।");
 
-void signIn(const QString& token = QStringLiteral("tok-9")) {
+void signInApiServiceOps(const QString& token = QStringLiteral("tok-9")) {
   sessionToken = token;
   sessionUser = SessionUser(*json::parse(kOpsUser));
 }
@@ -48,7 +48,7 @@ std::optional<T> drive(QCoro::Task<T> task, const std::function<bool()>& advance
 }
 
 // Processes events, without moving virtual time, until `done` holds (or a few real seconds pass).
-bool waitFor(const std::function<bool()>& done) {
+bool waitForApiServiceOps(const std::function<bool()>& done) {
   QElapsedTimer t;
   t.start();
   while (!done() && t.elapsed() < 5'000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -186,7 +186,7 @@ TEST(ApiServiceOps, RequestBodiesOfEveryOperation) {
        R"({"token":"tok-9","name":"নতুন নাম"})"},
   };
   Net net;
-  signIn();
+  signInApiServiceOps();
   const QByteArray reply = R"({"success":true,"message":"ঠিক আছে","extra":{"n":[1,2]}})";
   net.fs.fallback([reply](const FakeRequest&) { return FakeResponse::json(reply); });
   for (const auto& c : cases) {
@@ -216,7 +216,7 @@ TEST(ApiServiceOps, RequestBodiesOfEveryOperation) {
 }
 
 TEST(ApiServiceOps, RepliesAsSentOrTheFailureReply) {
-  const QString down = kOffline + QStringLiteral(" [কারণ: ");
+  const QString down = kOfflineApiServiceOps + QStringLiteral(" [কারণ: ");
   struct Case {
     const char* name;
     std::optional<FakeResponse> response;  // none: the network is down
@@ -235,7 +235,7 @@ TEST(ApiServiceOps, RepliesAsSentOrTheFailureReply) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Net net;
-    signIn();
+    signInApiServiceOps();
     if (c.response)
       net.fs.on("toggle_follow.php", *c.response);
     else
@@ -247,7 +247,7 @@ TEST(ApiServiceOps, RepliesAsSentOrTheFailureReply) {
     }
     EXPECT_FALSE(r.success());
     EXPECT_EQ(r.data.size(), 2u);  // {"success": false, "message": ...}
-    EXPECT_EQ(r.message(), kOffline + netErrorHint);
+    EXPECT_EQ(r.message(), kOfflineApiServiceOps + netErrorHint);
     if (!c.response) {
       EXPECT_TRUE(r.message().startsWith(down)) << r.message().toStdString();
     }
@@ -256,7 +256,7 @@ TEST(ApiServiceOps, RepliesAsSentOrTheFailureReply) {
 
 TEST(ApiServiceOps, EpisodeViewWaitsForThePostAndReportsNothing) {
   Net net;
-  signIn();
+  signInApiServiceOps();
   net.fs.on("register_episode_view.php", FakeResponse::json(R"({"success":false})", 503));
   EXPECT_TRUE(nettest::run([]() -> QCoro::Task<bool> {
     co_await ApiService::registerEpisodeView(1001);
@@ -286,7 +286,7 @@ TEST(ApiServiceOps, ProfileNameChangesOnlyTheNameAndOnlyOnSuccess) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Net net;
-    signIn();
+    signInApiServiceOps();
     net.fs.on("update_profile_name.php", FakeResponse::json(c.reply));
     const ApiReply r = call([] { return ApiService::updateProfileName(QStringLiteral("নতুন নাম")); });
     EXPECT_EQ(json::dump(r.data), c.reply);
@@ -299,11 +299,11 @@ TEST(ApiServiceOps, ProfileNameChangesOnlyTheNameAndOnlyOnSuccess) {
   {
     // Another user signed in while the request was out: the reply is not theirs to change.
     Net net;
-    signIn(QStringLiteral("tok-old"));
+    signInApiServiceOps(QStringLiteral("tok-old"));
     net.fs.on("update_profile_name.php", FakeResponse::json(R"({"success":true,"name":"পুরোনো"})"));
     auto box = std::make_shared<testsupport::Box<ApiReply>>();
     testsupport::storeInto<ApiReply>(ApiService::updateProfileName(QStringLiteral("পুরোনো")), box);
-    signIn(QStringLiteral("tok-new"));
+    signInApiServiceOps(QStringLiteral("tok-new"));
     nettest::run([](std::shared_ptr<testsupport::Box<ApiReply>> b) -> QCoro::Task<bool> {
       while (!b->done) co_await Clock::delay(10);
       co_return true;
@@ -321,7 +321,7 @@ TEST(ApiServiceOps, ProfilePictureGoesAsAMultipartForm) {
   const QString path = writeFile(dir, QStringLiteral("আমার \"ছবি\".png"), png);
 
   Net net;
-  signIn();
+  signInApiServiceOps();
   net.fs.on("upload_profile_picture.php",
             FakeResponse::json(
                 R"({"success":true,"message":"ছবি বদলানো হয়েছে।","profile_picture_url":"https://x/p.jpg"})"));
@@ -371,7 +371,7 @@ TEST(ApiServiceOps, ProfilePictureFailures) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Net net;
-    if (!c.guest) signIn();
+    if (!c.guest) signInApiServiceOps();
     if (c.response)
       net.fs.on("upload_profile_picture.php", *c.response);
     else
@@ -381,7 +381,7 @@ TEST(ApiServiceOps, ProfilePictureFailures) {
     ASSERT_TRUE(r);
     if (c.answer.isEmpty()) {
       EXPECT_EQ(json::dump(r->data),
-                json::dump(ApiReply::failure(kOffline + QStringLiteral(" [কারণ: আগের]")).data));
+                json::dump(ApiReply::failure(kOfflineApiServiceOps + QStringLiteral(" [কারণ: আগের]")).data));
     } else {
       EXPECT_EQ(json::dump(r->data), c.answer);
     }
@@ -402,21 +402,21 @@ TEST(ApiServiceOps, AStalledUploadEndsAfterThirtySecondsWithoutProgress) {
   QTemporaryDir dir;
   const QString path = writeFile(dir, QStringLiteral("p.jpg"), QByteArray(500, 'j'));
   Net net;
-  signIn();
+  signInApiServiceOps();
   net.fs.on("upload_profile_picture.php", nettest::stall());
   const qint64 start = Clock::nowMs();
   auto box = std::make_shared<testsupport::Box<ApiReply>>();
   testsupport::storeInto<ApiReply>(ApiService::uploadProfilePicture(path), box);
   // Until the service holds the whole request, time stands still.
-  ASSERT_TRUE(waitFor([&] { return net.fs.count("upload_profile_picture.php") == 1; }));
+  ASSERT_TRUE(waitForApiServiceOps([&] { return net.fs.count("upload_profile_picture.php") == 1; }));
   testsupport::processFor(20);
   Clock::advance(29'500);
   testsupport::processFor(20);
   EXPECT_FALSE(box->done);
   Clock::advance(600);
-  ASSERT_TRUE(waitFor([&] { return box->done; }));
+  ASSERT_TRUE(waitForApiServiceOps([&] { return box->done; }));
   EXPECT_FALSE(box->value->success());
-  EXPECT_EQ(box->value->message(), kOffline + netErrorHint);
+  EXPECT_EQ(box->value->message(), kOfflineApiServiceOps + netErrorHint);
   EXPECT_LE(Clock::nowMs() - start, 30'200);
   EXPECT_EQ(sessionUser->profilePictureUrl(), QString());
 }

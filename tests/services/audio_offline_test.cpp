@@ -92,7 +92,7 @@ struct Offline : Net {
 };
 
 // Pumps events without moving virtual time until `done` holds (or a few real seconds pass).
-bool waitFor(const std::function<bool()>& done) {
+bool waitForAudioOffline(const std::function<bool()>& done) {
   QElapsedTimer t;
   t.start();
   while (!done() && t.elapsed() < 5'000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -239,14 +239,15 @@ TEST(AudioOffline, SilenceForSixtySecondsEndsLikeALostConnection) {
     o.fs.on("c1.mp3", r);
     auto box = std::make_shared<testsupport::Box<Answer>>();
     testsupport::storeInto<Answer>(o.start(11, {{1, kHost + "c1.mp3"}}), box);
-    ASSERT_TRUE(waitFor([&] { return o.fs.count("c1.mp3") == 1; }));
-    if (midBody) ASSERT_TRUE(waitFor([&] { return QFileInfo(o.path(11, 1) + ".part").size() == 1000; }));
+    ASSERT_TRUE(waitForAudioOffline([&] { return o.fs.count("c1.mp3") == 1; }));
+    if (midBody)
+      ASSERT_TRUE(waitForAudioOffline([&] { return QFileInfo(o.path(11, 1) + ".part").size() == 1000; }));
     testsupport::processFor(30);
     Clock::advance(59'000);
     testsupport::processFor(30);
     EXPECT_FALSE(box->done);
     Clock::advance(1'100);
-    ASSERT_TRUE(waitFor([&] { return box->done; }));
+    ASSERT_TRUE(waitForAudioOffline([&] { return box->done; }));
     EXPECT_EQ(*box->value, kStopped);
     EXPECT_FALSE(AudioOfflineService::progress.value().contains(11));
     EXPECT_FALSE(AudioOfflineService::isSaved(11));
@@ -262,7 +263,7 @@ TEST(AudioOffline, CancelStopsAtOnceAndForgetsThisCallsFiles) {
   o.fs.on("c2.mp3", slow);
   auto box = std::make_shared<testsupport::Box<Answer>>();
   testsupport::storeInto<Answer>(o.start(12, {{1, kHost + "c1.mp3"}, {2, kHost + "c2.mp3"}}), box);
-  ASSERT_TRUE(waitFor([&] { return QFileInfo(o.path(12, 2) + ".part").size() == 1000; }));
+  ASSERT_TRUE(waitForAudioOffline([&] { return QFileInfo(o.path(12, 2) + ".part").size() == 1000; }));
   // A second download of the same story is refused while the first runs.
   auto second = std::make_shared<testsupport::Box<Answer>>();
   testsupport::storeInto<Answer>(o.start(12, {{1, kHost + "c1.mp3"}}), second);
@@ -271,7 +272,7 @@ TEST(AudioOffline, CancelStopsAtOnceAndForgetsThisCallsFiles) {
 
   const qint64 t0 = Clock::nowMs();
   AudioOfflineService::cancel(12);
-  ASSERT_TRUE(waitFor([&] { return box->done; }));
+  ASSERT_TRUE(waitForAudioOffline([&] { return box->done; }));
   EXPECT_EQ(Clock::nowMs(), t0);  // no waiting for the next block
   EXPECT_EQ(*box->value, kCancelled);
   EXPECT_FALSE(AudioOfflineService::progress.value().contains(12));
@@ -295,9 +296,9 @@ TEST(AudioOffline, RemoveDuringADownloadCancelsIt) {
   o.fs.on("c2.mp3", slow);
   auto box = std::make_shared<testsupport::Box<Answer>>();
   testsupport::storeInto<Answer>(o.start(14, {{1, kHost + "c1.mp3"}, {2, kHost + "c2.mp3"}}), box);
-  ASSERT_TRUE(waitFor([&] { return QFileInfo(o.path(14, 2) + ".part").size() == 1000; }));
+  ASSERT_TRUE(waitForAudioOffline([&] { return QFileInfo(o.path(14, 2) + ".part").size() == 1000; }));
   ASSERT_TRUE(testsupport::run(AudioOfflineService::remove(14)));
-  ASSERT_TRUE(waitFor([&] { return box->done; }));
+  ASSERT_TRUE(waitForAudioOffline([&] { return box->done; }));
   EXPECT_EQ(*box->value, kCancelled);
   EXPECT_FALSE(AudioOfflineService::isSaved(14));
   EXPECT_EQ(o.files(), QStringList{});
@@ -311,9 +312,9 @@ TEST(AudioOffline, TheFinalWriteKeepsOnlyFilesThatExist) {
   o.fs.on("c2.mp3", audio(bytesOf('b', 3000), "audio/mpeg", 1000));
   auto box = std::make_shared<testsupport::Box<Answer>>();
   testsupport::storeInto<Answer>(o.start(15, {{1, kHost + "c1.mp3"}, {2, kHost + "c2.mp3"}}), box);
-  ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(o.path(15, 2) + ".part"); }));
+  ASSERT_TRUE(waitForAudioOffline([&] { return QFileInfo::exists(o.path(15, 2) + ".part"); }));
   QFile::remove(o.path(15, 1));  // deleted while the second chapter comes in
-  ASSERT_TRUE(waitFor([&] { return box->done; }));
+  ASSERT_TRUE(waitForAudioOffline([&] { return box->done; }));
   EXPECT_EQ(*box->value, std::nullopt);
   EXPECT_EQ(AudioOfflineService::books.value().find(15)->f.keys(), QList<qint64>{2});
 }
@@ -326,9 +327,9 @@ TEST(AudioOffline, APartFileReplacesTheFinalOneInOneStep) {
   o.fs.on("c1.mp3", slow);
   auto box = std::make_shared<testsupport::Box<Answer>>();
   testsupport::storeInto<Answer>(o.start(16, {{1, kHost + "c1.mp3"}}), box);
-  ASSERT_TRUE(waitFor([&] { return QFileInfo(o.path(16, 1) + ".part").size() >= 1000; }));
+  ASSERT_TRUE(waitForAudioOffline([&] { return QFileInfo(o.path(16, 1) + ".part").size() >= 1000; }));
   EXPECT_EQ(o.read(o.path(16, 1)), "stale bytes of an unrecorded file");  // untouched until complete
-  ASSERT_TRUE(waitFor([&] { return box->done; }));
+  ASSERT_TRUE(waitForAudioOffline([&] { return box->done; }));
   EXPECT_EQ(*box->value, std::nullopt);
   EXPECT_EQ(o.read(o.path(16, 1)), bytesOf('n', 3000));
   EXPECT_EQ(o.files(), QStringList{"s16_c1.mp3"});

@@ -14,7 +14,7 @@ using nettest::Net;
 
 namespace {
 
-const QString kOffline = QStringLiteral("সংযোগ করা যাচ্ছে না। ইন্টারনেট চেক করুন।");
+const QString kOfflineAudiobookApi = QStringLiteral("সংযোগ করা যাচ্ছে না। ইন্টারনেট চেক করুন।");
 constexpr qint64 MiB = 1'048'576;
 
 struct Fixture : Net {
@@ -130,12 +130,12 @@ TEST(AudiobookApi, RepliesAndFailures) {
     net.fs.on("audiobook_public.php", r);
     const ApiReply reply = call(AudiobookApi::buy(3, "nagad", "T1"));
     EXPECT_FALSE(reply.success());
-    EXPECT_EQ(reply.message(), kOffline + netErrorHint);
+    EXPECT_EQ(reply.message(), kOfflineAudiobookApi + netErrorHint);
   }
   net.networkDown();
   const ApiReply down = call(AudiobookApi::admin("list"));
   EXPECT_FALSE(down.success());
-  EXPECT_TRUE(down.message().startsWith(kOffline + " ["));  // the hint says why
+  EXPECT_TRUE(down.message().startsWith(kOfflineAudiobookApi + " ["));  // the hint says why
 }
 
 // ---- the published list ----
@@ -398,7 +398,7 @@ TEST(AudiobookApi, CoverForms) {
   for (const FakeResponse& bad : {html(), FakeResponse::json("[]")}) {
     net.fs.on("audiobook_admin.php", bad);
     const ApiReply r = call(AudiobookApi::updateCover(91, png, "n.jpg"));
-    EXPECT_EQ(r.message(), kOffline + netErrorHint);
+    EXPECT_EQ(r.message(), kOfflineAudiobookApi + netErrorHint);
   }
   // The send and the reply head get 90 s.
   net.fs.reset();

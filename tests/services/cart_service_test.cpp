@@ -55,7 +55,7 @@ QList<std::tuple<qint64, qint64, QString>> removals() {
   return out;
 }
 
-QCoro::Task<bool> finished(QCoro::Task<> t) {
+QCoro::Task<bool> finishedCartService(QCoro::Task<> t) {
   co_await std::move(t);
   co_return true;
 }
@@ -274,10 +274,10 @@ TEST_F(CartTest, SyncDropsOwnedBooksAndIgnoresFailures) {
             QList<FakeResponse>{FakeResponse::json(R"({"success":false,"message":"লগইন করুন।"})"),
                                 FakeResponse::json(R"({"success":true,"books":{"id":1}})"),
                                 FakeResponse::json(R"({"success":true,"books":[{"id":"1"},{"id":3},7]})")});
-  EXPECT_TRUE(run(finished(CartService::syncWithPurchases())));
-  EXPECT_TRUE(run(finished(CartService::syncWithPurchases())));
+  EXPECT_TRUE(run(finishedCartService(CartService::syncWithPurchases())));
+  EXPECT_TRUE(run(finishedCartService(CartService::syncWithPurchases())));
   EXPECT_EQ(itemIds(), (QList<qint64>{1, 2, 3}));
-  EXPECT_TRUE(run(finished(CartService::syncWithPurchases())));
+  EXPECT_TRUE(run(finishedCartService(CartService::syncWithPurchases())));
   EXPECT_EQ(itemIds(), (QList<qint64>{2}));
   EXPECT_EQ(storedIds(QStringLiteral("1")), (QList<qint64>{2}));
   settle();
@@ -285,7 +285,7 @@ TEST_F(CartTest, SyncDropsOwnedBooksAndIgnoresFailures) {
   // An empty cart asks nothing.
   CartService::remove(2);
   const int before = net.fs.count(QStringLiteral("get_my_purchased_books.php"));
-  EXPECT_TRUE(run(finished(CartService::syncWithPurchases())));
+  EXPECT_TRUE(run(finishedCartService(CartService::syncWithPurchases())));
   EXPECT_EQ(run(CartService::refreshPrices()), 0);
   EXPECT_EQ(net.fs.count(QStringLiteral("get_my_purchased_books.php")), before);
   EXPECT_EQ(net.fs.count(QStringLiteral("get_story_details.php")), 0);

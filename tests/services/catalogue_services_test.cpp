@@ -13,16 +13,16 @@ namespace {
 
 using nettest::run;
 
-QCoro::Task<bool> finished(QCoro::Task<> t) {
+QCoro::Task<bool> finishedCatalogueServices(QCoro::Task<> t) {
   co_await std::move(t);
   co_return true;
 }
 // Drives a task without a result the way nettest::run drives the others.
-void runv(QCoro::Task<> t) { EXPECT_TRUE(run(finished(std::move(t)))); }
+void runv(QCoro::Task<> t) { EXPECT_TRUE(run(finishedCatalogueServices(std::move(t)))); }
 
-const QString kOffline = QStringLiteral("সংযোগ করা যাচ্ছে না। ইন্টারনেট চেক করুন।");
+const QString kOfflineCatalogueServices = QStringLiteral("সংযোগ করা যাচ্ছে না। ইন্টারনেট চেক করুন।");
 
-void signIn(qint64 id = 812, const QString& token = QStringLiteral("tok")) {
+void signInCatalogueServices(qint64 id = 812, const QString& token = QStringLiteral("tok")) {
   sessionToken = token;
   sessionUser = SessionUser(Json{{"id", id}, {"name", "পাঠক"}});
 }
@@ -120,7 +120,7 @@ TEST_F(CatalogueTest, RequestBodiesKeepTheirKeyOrder) {
   };
   for (const Case& c : cases) {
     if (c.signedIn)
-      signIn();
+      signInCatalogueServices();
     else {
       sessionToken.reset();
       sessionUser.reset();
@@ -163,14 +163,14 @@ TEST_F(CatalogueTest, FailureRepliesDifferByService) {
   EXPECT_EQ(provoke(Trouble::List, taxonomy).data, Json({{"success", false}}));
   for (Trouble t : {Trouble::Html, Trouble::Offline}) {
     const Outcome o = provoke(t, taxonomy);
-    EXPECT_EQ(o.data, Json({{"success", false}, {"message", json::str(kOffline)}}));
+    EXPECT_EQ(o.data, Json({{"success", false}, {"message", json::str(kOfflineCatalogueServices)}}));
   }
   // BookApi: its own text for other JSON; the offline text with the hint otherwise.
   EXPECT_EQ(provoke(Trouble::List, book).data,
             Json({{"success", false}, {"message", "সার্ভারের উত্তর বোঝা যায়নি।"}}));
   for (Trouble t : {Trouble::Html, Trouble::Offline}) {
     const Outcome o = provoke(t, book);
-    EXPECT_EQ(asText(json::at(o.data, "message")), kOffline + o.hint);
+    EXPECT_EQ(asText(json::at(o.data, "message")), kOfflineCatalogueServices + o.hint);
     if (t == Trouble::Offline) {
       EXPECT_FALSE(o.hint.isEmpty());
     }
@@ -181,7 +181,7 @@ TEST_F(CatalogueTest, FailureRepliesDifferByService) {
     for (Trouble t : {Trouble::List, Trouble::Html, Trouble::Offline}) {
       const Outcome o = provoke(t, call);
       EXPECT_FALSE(isTruthy(json::at(o.data, "success")));
-      EXPECT_EQ(asText(json::at(o.data, "message")), kOffline + o.hint) << int(t);
+      EXPECT_EQ(asText(json::at(o.data, "message")), kOfflineCatalogueServices + o.hint) << int(t);
     }
   EXPECT_FALSE(BrowseApi::lastLayout.has_value());
 }
@@ -414,14 +414,14 @@ TEST_F(CatalogueTest, BrowseSavedSeedsOncePerUser) {
                 FakeResponse::json(R"({"success":true,"saved":[]})")});
   runv(BrowseSaved::seed());  // a guest never seeds
   EXPECT_EQ(count("get_my_lists.php"), 0);
-  signIn(1);
+  signInCatalogueServices(1);
   runv(BrowseSaved::seed());
   runv(BrowseSaved::seed());
   EXPECT_EQ(count("get_my_lists.php"), 1);
   EXPECT_EQ(BrowseSaved::ids, (std::set<qint64>{0, 3, 4}));
   EXPECT_EQ(BrowseSaved::version.value(), 1);
 
-  signIn(2, QStringLiteral("tok2"));
+  signInCatalogueServices(2, QStringLiteral("tok2"));
   runv(BrowseSaved::seed());
   EXPECT_EQ(count("get_my_lists.php"), 2);
   EXPECT_TRUE(BrowseSaved::ids.empty());
@@ -429,7 +429,7 @@ TEST_F(CatalogueTest, BrowseSavedSeedsOncePerUser) {
 
   // A failed seed is not repeated for the same user.
   net.fs.on(QStringLiteral("get_my_lists.php"), FakeResponse::json(R"({"success":true,"saved":{}})"));
-  signIn(3, QStringLiteral("tok3"));
+  signInCatalogueServices(3, QStringLiteral("tok3"));
   runv(BrowseSaved::seed());
   runv(BrowseSaved::seed());
   EXPECT_EQ(count("get_my_lists.php"), 3);
@@ -459,7 +459,7 @@ TEST_F(CatalogueTest, AbsorbReadsEveryFlagSpelling) {
 }
 
 TEST_F(CatalogueTest, ToggleFlipsAtOnceAndTheServiceWins) {
-  signIn();
+  signInCatalogueServices();
   FakeResponse said = FakeResponse::json(R"({"success":true,"saved":false,"message":"সরানো"})");
   said.delayMs = 150;
   net.fs.on(QStringLiteral("toggle_save_story.php"),

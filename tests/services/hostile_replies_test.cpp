@@ -33,7 +33,7 @@ Json nestedValue(int depth) {
   return v;
 }
 
-void signIn() {
+void signInHostileReplies() {
   sessionToken = QStringLiteral("tok-9");
   sessionUser = SessionUser(*json::parse(kUser));
 }
@@ -91,7 +91,7 @@ TEST(HostileReplies, DeepNestingAtEveryEntryPoint) {
        }},
       {"name change",
        [](Net& net, int d) {
-         signIn();
+         signInHostileReplies();
          net.fs.on("update_profile_name.php",
                    FakeResponse::json(R"({"success":true,"name":)" + nestedText(d) + "}"));
          runOr(ApiService::updateProfileName(QStringLiteral("x")), ApiReply(), net);
@@ -99,7 +99,7 @@ TEST(HostileReplies, DeepNestingAtEveryEntryPoint) {
        }},
       {"picture upload",
        [&picture](Net& net, int d) {
-         signIn();
+         signInHostileReplies();
          net.fs.on("upload_profile_picture.php",
                    FakeResponse::json(R"({"success":true,"profile_picture_url":)" + nestedText(d) + "}"));
          runOr(ApiService::uploadProfilePicture(picture), ApiReply(), net);
@@ -190,7 +190,7 @@ TEST(HostileReplies, ABodyCutShortIsAFailure) {
     SCOPED_TRACE(name);
     {
       Net net;
-      signIn();
+      signInHostileReplies();
       net.fs.on("toggle_follow.php", response);
       const ApiReply r = runOr(ApiService::toggleFollow(3), ApiReply(), net);
       EXPECT_FALSE(r.success());
@@ -199,7 +199,7 @@ TEST(HostileReplies, ABodyCutShortIsAFailure) {
     }
     {
       Net net;
-      signIn();
+      signInHostileReplies();
       net.fs.on("upload_profile_picture.php", response);
       const ApiReply r = runOr(ApiService::uploadProfilePicture(picture), ApiReply(), net);
       EXPECT_FALSE(r.success());
@@ -222,7 +222,7 @@ TEST(HostileReplies, ThePictureUploadIsSentOnce) {
   for (const auto& [name, response] : answers) {
     SCOPED_TRACE(name);
     Net net;
-    signIn();
+    signInHostileReplies();
     net.fs.on("upload_profile_picture.php", response);
     const ApiReply r = runOr(ApiService::uploadProfilePicture(picture), ApiReply(), net);
     EXPECT_FALSE(r.success());

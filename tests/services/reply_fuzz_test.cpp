@@ -55,7 +55,7 @@ QCoro::Task<bool> userChangedBy(QCoro::Task<ApiReply> t) {
   co_return r.success() || (sessionUser ? json::dump(sessionUser->data) : QByteArray()) != before;
 }
 
-QCoro::Task<bool> login() {
+QCoro::Task<bool> loginReplyFuzz() {
   sessionToken.reset();
   sessionUser.reset();
   const ApiReply r = co_await ApiService::login(QStringLiteral("a@b.c"), QStringLiteral("pw"));
@@ -91,7 +91,7 @@ QCoro::Task<bool> brandRefresh() {
 const QList<FuzzOp>& operations() {
   using A = ApiService;
   static const QList<FuzzOp> ops = {
-      {"login", [] { return login(); }},
+      {"login", [] { return loginReplyFuzz(); }},
       {"getApprovedStories", [] { return succeeded(A::getApprovedStories()); }},
       {"getTopStories", [] { return succeeded(A::getTopStories()); }},
       {"getNewStoriesThisWeek", [] { return succeeded(A::getNewStoriesThisWeek()); }},

@@ -13,7 +13,7 @@ namespace {
 
 using nettest::run;
 
-QCoro::Task<bool> finished(QCoro::Task<> t) {
+QCoro::Task<bool> finishedSampleCatalogue(QCoro::Task<> t) {
   co_await std::move(t);
   co_return true;
 }
@@ -57,12 +57,12 @@ TEST(SampleCatalogueTest, AReaderWalksFromCategoriesToACheckout) {
   }
 
   Feed feed(QStringLiteral("new"));
-  run(finished(feed.load()));
-  run(finished(feed.load()));
+  run(finishedSampleCatalogue(feed.load()));
+  run(finishedSampleCatalogue(feed.load()));
   EXPECT_EQ(feed.items().size(), 20);
   EXPECT_TRUE(feed.hasMore());
   Feed ofCategory(QStringLiteral("new"), {.taxId = pd->id});
-  run(finished(ofCategory.load()));
+  run(finishedSampleCatalogue(ofCategory.load()));
   EXPECT_EQ(ofCategory.items().size(), pd->count);
 
   const Json counts = run(BrowseApi::getCounts()).value_or(Json());
@@ -95,7 +95,7 @@ TEST(SampleCatalogueTest, AReaderWalksFromCategoriesToACheckout) {
                               .value_or(ApiReply());
   ASSERT_TRUE(bought.success()) << bought.message().toStdString();
   EXPECT_EQ(bought["bought"].size(), 2u);
-  EXPECT_TRUE(run(finished(CartService::syncWithPurchases())).value_or(false));
+  EXPECT_TRUE(run(finishedSampleCatalogue(CartService::syncWithPurchases())).value_or(false));
   EXPECT_EQ(CartService::count(), 0);
   EXPECT_TRUE(isTruthy(
       json::at(run(WorkflowApi::getStoryCardDetails(id)).value_or(ApiReply())["story"], "has_purchased")));

@@ -28,7 +28,7 @@ std::optional<QString> storedToken() {
   return nettest::run(SecretStore::read(kAuthTokenKey)).value_or(std::nullopt);
 }
 
-ApiReply login(const std::function<bool()>& held = {}) {
+ApiReply loginSessionLogin(const std::function<bool()>& held = {}) {
   return nettest::run(ApiService::login(QStringLiteral("r@x.test"), QStringLiteral("পাসওয়ার্ড-১")), held)
       .value_or(ApiReply());
 }
@@ -48,7 +48,7 @@ bool anyFileHolds(const QString& folder, const QByteArray& text) {
 TEST(SessionLogin, CorrectCredentialsStoreTheWholeSession) {
   Net net;
   net.fs.on("login.php", FakeResponse::json(okReply()));
-  const ApiReply r = login();
+  const ApiReply r = loginSessionLogin();
   EXPECT_TRUE(r.success());
   EXPECT_EQ(r.data, *json::parse(okReply()));  // the service's reply itself
 
@@ -154,7 +154,7 @@ TEST(SessionLogin, MessageForEachWayOfFailing) {
     if (c.down) net.networkDown();
     if (!c.script.isEmpty()) net.fs.on("login.php", c.script);
     const qint64 start = Clock::nowMs();
-    const ApiReply r = login(c.held ? net.allHeld() : std::function<bool()>{});
+    const ApiReply r = loginSessionLogin(c.held ? net.allHeld() : std::function<bool()>{});
     EXPECT_FALSE(r.success());
     if (c.prefix) {
       EXPECT_TRUE(r.message().startsWith(c.message)) << r.message().toStdString();
@@ -175,7 +175,7 @@ TEST(SessionLogin, RefusalComesBackAsTheServiceSentIt) {
   Net net;
   const QByteArray refusal = QStringLiteral(R"({"success":false,"message":"পাসওয়ার্ড ভুল","code":7})").toUtf8();
   net.fs.on("login.php", FakeResponse::json(refusal, 401));
-  const ApiReply r = login();
+  const ApiReply r = loginSessionLogin();
   EXPECT_EQ(r.data, *json::parse(refusal));
   EXPECT_EQ(net.fs.count("login.php"), 1);
   EXPECT_FALSE(sessionToken || sessionUser);
@@ -197,7 +197,7 @@ TEST(SessionLogin, TlsHandshakeFailureIsRetriedAndNamed) {
     }
   });
   NetClient::setTransportForTests(QStringLiteral("https://127.0.0.1:%1/api/").arg(garbage.serverPort()));
-  const ApiReply r = login();
+  const ApiReply r = loginSessionLogin();
   EXPECT_TRUE(r.message().startsWith(
       QStringLiteral("নিরাপদ (https) সংযোগ তৈরি হচ্ছে না। ফোনের তারিখ-সময় \"অটোমেটিক\" আছে")))
       << r.message().toStdString();
@@ -224,7 +224,7 @@ TEST(SessionLogin, FailingSaveRollsBackToTheEarlierSession) {
     }
     Prefs::main().setFailWrites(true);
     net.fs.on("login.php", FakeResponse::json(okReply()));
-    const ApiReply r = login();
+    const ApiReply r = loginSessionLogin();
     Prefs::main().setFailWrites(false);
     EXPECT_FALSE(r.success());
     EXPECT_EQ(r.message(),
@@ -250,7 +250,7 @@ TEST(SessionLogin, WithoutAProtectedStoreTheTokenLivesForTheRunOnly) {
   backend->failing = true;
   SecretStore::setBackend(backend);
   net.fs.on("login.php", FakeResponse::json(okReply()));
-  EXPECT_TRUE(login().success());
+  EXPECT_TRUE(loginSessionLogin().success());
   EXPECT_TRUE(isSignedIn());
   EXPECT_EQ(storedToken(), QStringLiteral("tok-1"));  // from memory
   EXPECT_FALSE(anyFileHolds(net.iso.folder(), "tok-1"));
@@ -260,7 +260,7 @@ TEST(SessionLogin, WithoutAProtectedStoreTheTokenLivesForTheRunOnly) {
 
   // With a working store the session outlives the run, and nobody is told otherwise.
   SecretStore::setBackend(std::make_shared<MemorySecretBackend>());
-  EXPECT_TRUE(login().success());
+  EXPECT_TRUE(loginSessionLogin().success());
   EXPECT_FALSE(sessionForThisRunOnly);
 }
 

@@ -16,8 +16,7 @@
 #include "services/notification_service.h"
 
 namespace {
-
-constexpr double kTau = 2 * M_PI;
+constexpr double kHeaderTau = 2 * M_PI;
 
 QColor gradAt(const LuxColors& c, int i) {
   const QList<QColor> cs = c.gradColors();
@@ -218,7 +217,7 @@ void LuxBagButton::follow() {
   const int k = int(CartService::items.value().size());
   const double t = this->t();
   BagPainter next{palette_.isDark, t, k >= 1};
-  const double bob = k >= 1 ? 1.4 * std::sin(kTau * t) : 0.0;
+  const double bob = k >= 1 ? 1.4 * std::sin(kHeaderTau * t) : 0.0;
   const double g = k >= 1 ? 0.16 + 0.14 * luxPulse(t) : 0.0;
   setBadgeCount(k);
   const bool framesDiffer = g != glow() || bob != bob_ || next.dark != bag_.dark;
@@ -445,7 +444,7 @@ void LuxLiveAvatar::follow() {
   const double t = this->t();
   if (t == lastT_) return;
   lastT_ = t;
-  const double q = std::sin(2 * kTau * t) * 0.5 + 0.5;
+  const double q = std::sin(2 * kHeaderTau * t) * 0.5 + 0.5;
   glow_->setShadows({{withOpacity(gradAt(palette_, 1), 0.22 + 0.25 * q), {}, 12 + 8 * q, 0.5}});
   update();
 }
@@ -454,7 +453,7 @@ void LuxLiveAvatar::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::SmoothPixmapTransform);
-  const double theta = kTau * t();
+  const double theta = kHeaderTau * t();
   const double q = std::sin(2 * theta) * 0.5 + 0.5;
   const QPointF c = QRectF(rect()).center();
   const double s = size_;
@@ -462,7 +461,7 @@ void LuxLiveAvatar::paintEvent(QPaintEvent*) {
   QList<QColor> ring = palette_.gradColors();
   ring << palette_.teal() << gradAt(palette_, 0);
   p.setPen(Qt::NoPen);
-  p.setBrush(sweepGradient(c, evenStops(ring), 0, kTau, theta));
+  p.setBrush(sweepGradient(c, evenStops(ring), 0, kHeaderTau, theta));
   p.drawEllipse(c, s / 2, s / 2);
   const double innerR = (s - 5) / 2;
   p.setBrush(palette_.bg());

@@ -26,7 +26,7 @@ const QString kText = QStringLiteral(
     "দ্বিতীয় অধ্যায়\r\n"
     "পরদিন সকালে উঠোনে কৃষ্ণচূড়ার পাপড়ি ছড়িয়ে ছিল।\r\n");
 
-constexpr QSize kPage(360, 540);
+constexpr QSize kPageBookFormattedPage(360, 540);
 constexpr double kMargin = 28;
 
 struct LaidPara {
@@ -41,7 +41,8 @@ std::vector<LaidPara> paintPart(QPainter* p, const QStringList& paras, const Par
   std::vector<LaidPara> out;
   if (p)
     for (int i = 0; i < pages; ++i)
-      p->fillRect(QRectF(QPointF(i * (kPage.width() + 12), 0), kPage), pal.paper);
+      p->fillRect(QRectF(QPointF(i * (kPageBookFormattedPage.width() + 12), 0), kPageBookFormattedPage),
+                  pal.paper);
   int page = 0;
   double y = kMargin;
   for (int i = 0; i < paras.size(); ++i) {
@@ -55,7 +56,7 @@ std::vector<LaidPara> paintPart(QPainter* p, const QStringList& paras, const Par
     QTextOption option(fmt.alignment);
     option.setWrapMode(QTextOption::WordWrap);
     layout.setTextOption(option);
-    const double width = kPage.width() - 2 * kMargin;
+    const double width = kPageBookFormattedPage.width() - 2 * kMargin;
     layout.beginLayout();
     double h = 0;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
@@ -64,7 +65,7 @@ std::vector<LaidPara> paintPart(QPainter* p, const QStringList& paras, const Par
       h += line.height();
     }
     layout.endLayout();
-    const QPointF at(page * (kPage.width() + 12) + kMargin, y);
+    const QPointF at(page * (kPageBookFormattedPage.width() + 12) + kMargin, y);
     if (p) {
       p->setPen(pal.ink);
       layout.draw(p, at);
@@ -75,11 +76,11 @@ std::vector<LaidPara> paintPart(QPainter* p, const QStringList& paras, const Par
   return out;
 }
 
-class Sheet : public QWidget {
+class SheetBookFormattedPage : public QWidget {
  public:
-  Sheet(const QStringList& paras, const PartFormat& part, const BookPalette& pal, int pages)
+  SheetBookFormattedPage(const QStringList& paras, const PartFormat& part, const BookPalette& pal, int pages)
       : paras_(paras), part_(part), pal_(pal), pages_(pages) {
-    setFixedSize(pages * (kPage.width() + 12), kPage.height());
+    setFixedSize(pages * (kPageBookFormattedPage.width() + 12), kPageBookFormattedPage.height());
   }
 
  protected:
@@ -98,26 +99,26 @@ class Sheet : public QWidget {
 };
 
 // Every channel within `tol`; a plain test for pixel loops (near() builds a message per miss).
-bool close(QRgb got, const QColor& want, int tol) {
+bool closeBookFormattedPage(QRgb got, const QColor& want, int tol) {
   return std::abs(qRed(got) - want.red()) <= tol && std::abs(qGreen(got) - want.green()) <= tol &&
          std::abs(qBlue(got) - want.blue()) <= tol;
 }
 
-int countNear(const QImage& img, const QRectF& box, const QColor& want, int tol) {
+int countNearBookFormattedPage(const QImage& img, const QRectF& box, const QColor& want, int tol) {
   int n = 0;
   const QRect r = box.toAlignedRect().intersected(img.rect());
   for (int y = r.top(); y <= r.bottom(); ++y)
     for (int x = r.left(); x <= r.right(); ++x)
-      if (close(img.pixel(x, y), want, tol)) ++n;
+      if (closeBookFormattedPage(img.pixel(x, y), want, tol)) ++n;
   return n;
 }
 
-QRect inkBounds(const QImage& img, const QRectF& box, const QColor& paper) {
+QRect inkBoundsBookFormattedPage(const QImage& img, const QRectF& box, const QColor& paper) {
   QRect out;
   const QRect r = box.toAlignedRect().intersected(img.rect());
   for (int y = r.top(); y <= r.bottom(); ++y)
     for (int x = r.left(); x <= r.right(); ++x)
-      if (!close(img.pixel(x, y), paper, 60)) out |= QRect(x, y, 1, 1);
+      if (!closeBookFormattedPage(img.pixel(x, y), paper, 60)) out |= QRect(x, y, 1, 1);
   return out;
 }
 
@@ -126,7 +127,7 @@ int inkCount(const QImage& img, const QRectF& box, const QColor& paper) {
   const QRect r = box.toAlignedRect().intersected(img.rect());
   for (int y = r.top(); y <= r.bottom(); ++y)
     for (int x = r.left(); x <= r.right(); ++x)
-      if (!close(img.pixel(x, y), paper, 60)) ++n;
+      if (!closeBookFormattedPage(img.pixel(x, y), paper, 60)) ++n;
   return n;
 }
 
@@ -144,7 +145,7 @@ TEST(BookFormattedPage, BoldColoursCentringAndABreakShowOnThePage) {
 
   for (ReaderPaper paper : {ReaderPaper::Day, ReaderPaper::Night}) {
     const BookPalette pal = bookPalette(BookTheme::Classic, paper);
-    Sheet sheet(paras, part, pal, 2);
+    SheetBookFormattedPage sheet(paras, part, pal, 2);
     const char* name = paper == ReaderPaper::Day ? "book_formatted_page_day" : "book_formatted_page_night";
     testsupport::renderToPng(&sheet, name);
     const QImage img = sheet.grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -160,20 +161,21 @@ TEST(BookFormattedPage, BoldColoursCentringAndABreakShowOnThePage) {
     // Colours only where their runs are.
     const QColor red = pal.colour(BookColour::Red);
     const QColor blue = pal.colour(BookColour::Blue);
-    EXPECT_GT(countNear(img, laid[1].box, red, 24), 80);
-    EXPECT_EQ(countNear(img, laid[0].box, red, 24), 0);
-    EXPECT_EQ(countNear(img, laid[2].box, red, 24), 0);
-    EXPECT_GT(countNear(img, laid[2].box, blue, 24), 20);
-    EXPECT_EQ(countNear(img, laid[1].box, blue, 24), 0);
+    EXPECT_GT(countNearBookFormattedPage(img, laid[1].box, red, 24), 80);
+    EXPECT_EQ(countNearBookFormattedPage(img, laid[0].box, red, 24), 0);
+    EXPECT_EQ(countNearBookFormattedPage(img, laid[2].box, red, 24), 0);
+    EXPECT_GT(countNearBookFormattedPage(img, laid[2].box, blue, 24), 20);
+    EXPECT_EQ(countNearBookFormattedPage(img, laid[1].box, blue, 24), 0);
 
     // Centred paragraphs have equal room on both sides.
     for (int i : {0, 3}) {
-      const QRect ink = inkBounds(img, laid[i].box, pal.paper);
+      const QRect ink = inkBoundsBookFormattedPage(img, laid[i].box, pal.paper);
       ASSERT_FALSE(ink.isEmpty());
       EXPECT_NEAR(ink.left() - laid[i].box.left(), laid[i].box.right() - ink.right() - 1, 3) << i;
     }
     // Justified text reaches both edges on its first line.
-    const QRect first = inkBounds(img, laid[1].box.adjusted(0, 0, 0, -laid[1].box.height() / 2), pal.paper);
+    const QRect first =
+        inkBoundsBookFormattedPage(img, laid[1].box.adjusted(0, 0, 0, -laid[1].box.height() / 2), pal.paper);
     EXPECT_LE(first.left() - laid[1].box.left(), 3);
     EXPECT_LE(laid[1].box.right() - first.right(), 4);
   }
@@ -187,8 +189,8 @@ TEST(BookFormattedPage, BoldRunsAreHeavier) {
   bold.setStyle(0, {ParaAlign::Left, false});
   plain.setStyle(0, {ParaAlign::Left, false});
   bold.addRun(0, {0, int(paras[0].size()), true, BookColour::Ink});
-  Sheet a(paras, plain, pal, 1);
-  Sheet b(paras, bold, pal, 1);
+  SheetBookFormattedPage a(paras, plain, pal, 1);
+  SheetBookFormattedPage b(paras, bold, pal, 1);
   const QImage ia = a.grab().toImage().convertToFormat(QImage::Format_RGB32);
   const QImage ib = b.grab().toImage().convertToFormat(QImage::Format_RGB32);
   const QRectF box = paintPart(nullptr, paras, plain, pal, 1)[0].box;

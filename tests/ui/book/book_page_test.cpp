@@ -32,9 +32,11 @@ double contrast(const QColor& a, const QColor& b) {
 }
 
 // A widget that paints with a function, so a painter can be grabbed and saved like any page.
-class Sheet : public QWidget {
+class SheetBookPage : public QWidget {
  public:
-  Sheet(QSize size, std::function<void(QPainter&)> paint) : paint_(std::move(paint)) { setFixedSize(size); }
+  SheetBookPage(QSize size, std::function<void(QPainter&)> paint) : paint_(std::move(paint)) {
+    setFixedSize(size);
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -46,39 +48,39 @@ class Sheet : public QWidget {
   std::function<void(QPainter&)> paint_;
 };
 
-QImage shot(Sheet& sheet, const QString& name) {
+QImage shot(SheetBookPage& sheet, const QString& name) {
   testsupport::renderToPng(&sheet, name);
   return sheet.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 // Every channel within `tol`; a plain test for pixel loops (near() builds a message per miss).
-bool close(QRgb got, const QColor& want, int tol) {
+bool closeBookPage(QRgb got, const QColor& want, int tol) {
   return std::abs(qRed(got) - want.red()) <= tol && std::abs(qGreen(got) - want.green()) <= tol &&
          std::abs(qBlue(got) - want.blue()) <= tol;
 }
 
-int countNear(const QImage& img, const QRectF& box, const QColor& want, int tol) {
+int countNearBookPage(const QImage& img, const QRectF& box, const QColor& want, int tol) {
   int n = 0;
   const QRect r = box.toAlignedRect().intersected(img.rect());
   for (int y = r.top(); y <= r.bottom(); ++y)
     for (int x = r.left(); x <= r.right(); ++x)
-      if (close(img.pixel(x, y), want, tol)) ++n;
+      if (closeBookPage(img.pixel(x, y), want, tol)) ++n;
   return n;
 }
 
 // Pixels clearly off the paper: the ink of text.
-QRect inkBounds(const QImage& img, const QRect& box, const QColor& paper) {
+QRect inkBoundsBookPage(const QImage& img, const QRect& box, const QColor& paper) {
   QRect out;
   const QRect r = box.intersected(img.rect());
   for (int y = r.top(); y <= r.bottom(); ++y)
     for (int x = r.left(); x <= r.right(); ++x)
-      if (!close(img.pixel(x, y), paper, 60)) out |= QRect(x, y, 1, 1);
+      if (!closeBookPage(img.pixel(x, y), paper, 60)) out |= QRect(x, y, 1, 1);
   return out;
 }
 
-const QString kTitle = QStringLiteral("সন্ধ্যার চিঠি");
-const QString kAuthor = QStringLiteral("অনন্যা রায়চৌধুরী");
-const QSize kPage(360, 540);
+const QString kTitleBookPage = QStringLiteral("সন্ধ্যার চিঠি");
+const QString kAuthorBookPage = QStringLiteral("অনন্যা রায়চৌধুরী");
+const QSize kPageBookPage(360, 540);
 
 }  // namespace
 
@@ -163,31 +165,35 @@ TEST(BookParaFormats, RangesStayInsideTheParagraph) {
 TEST(BookTitlePage, DesignsPaintTheirPartsInEveryThemeAndPaper) {
   const int gap = 12;
   for (TitleDesign design : kTitleDesigns) {
-    Sheet sheet(QSize(4 * (kPage.width() + gap), 2 * (kPage.height() + gap)), [&](QPainter& p) {
-      p.fillRect(p.window(), Qt::gray);
-      for (int col = 0; col < 4; ++col)
-        for (int row = 0; row < 2; ++row) {
-          const BookPalette pal = bookPalette(kBookThemes[col], row ? ReaderPaper::Night : ReaderPaper::Day);
-          const QRectF page(QPointF(col * (kPage.width() + gap), row * (kPage.height() + gap)), kPage);
-          p.fillRect(page, pal.paper);
-          paintTitlePage(p, page, design, pal, kTitle, kAuthor);
-        }
-    });
+    SheetBookPage sheet(
+        QSize(4 * (kPageBookPage.width() + gap), 2 * (kPageBookPage.height() + gap)), [&](QPainter& p) {
+          p.fillRect(p.window(), Qt::gray);
+          for (int col = 0; col < 4; ++col)
+            for (int row = 0; row < 2; ++row) {
+              const BookPalette pal =
+                  bookPalette(kBookThemes[col], row ? ReaderPaper::Night : ReaderPaper::Day);
+              const QRectF page(
+                  QPointF(col * (kPageBookPage.width() + gap), row * (kPageBookPage.height() + gap)),
+                  kPageBookPage);
+              p.fillRect(page, pal.paper);
+              paintTitlePage(p, page, design, pal, kTitleBookPage, kAuthorBookPage);
+            }
+        });
     const QImage img = shot(sheet, "book_title_" + bookKey(design));
     for (int col = 0; col < 4; ++col)
       for (int row = 0; row < 2; ++row) {
         const std::string where = bookKey(design).toStdString() + " " +
                                   bookKey(kBookThemes[col]).toStdString() + (row ? " night" : " day");
         const BookPalette pal = bookPalette(kBookThemes[col], row ? ReaderPaper::Night : ReaderPaper::Day);
-        const QPointF o(col * (kPage.width() + gap), row * (kPage.height() + gap));
-        const QRectF page(o, kPage);
-        const TitlePageLayout g = titlePageLayout(page, design, kTitle, kAuthor);
+        const QPointF o(col * (kPageBookPage.width() + gap), row * (kPageBookPage.height() + gap));
+        const QRectF page(o, kPageBookPage);
+        const TitlePageLayout g = titlePageLayout(page, design, kTitleBookPage, kAuthorBookPage);
         EXPECT_DOUBLE_EQ(g.scale, 1.0);
         EXPECT_TRUE(near(img.pixel(o.toPoint() + QPoint(3, 3)), pal.paper, 2)) << where;
-        EXPECT_GT(countNear(img, g.title, pal.heading, 24), 40) << where;
-        EXPECT_GT(countNear(img, g.author, pal.ink, 24), 20) << where;
+        EXPECT_GT(countNearBookPage(img, g.title, pal.heading, 24), 40) << where;
+        EXPECT_GT(countNearBookPage(img, g.author, pal.ink, 24), 20) << where;
         // The text is inside its boxes, the boxes inside the page.
-        const QRect ink = inkBounds(img, page.toRect().adjusted(1, 1, -1, -1), pal.paper);
+        const QRect ink = inkBoundsBookPage(img, page.toRect().adjusted(1, 1, -1, -1), pal.paper);
         const QRectF used =
             g.frameOuter.isEmpty() ? (g.title | g.author) : g.frameOuter.adjusted(-2, -2, 2, 2);
         EXPECT_TRUE(used.adjusted(-1, -1, 1, 1).contains(QRectF(ink))) << where;
@@ -197,7 +203,7 @@ TEST(BookTitlePage, DesignsPaintTheirPartsInEveryThemeAndPaper) {
         switch (design) {
           case TitleDesign::Plain:
             EXPECT_TRUE(g.rule.isEmpty() && g.frameOuter.isEmpty());
-            EXPECT_EQ(countNear(img, page, pal.accent, 10), 0) << where;
+            EXPECT_EQ(countNearBookPage(img, page, pal.accent, 10), 0) << where;
             break;
           case TitleDesign::Rule: {
             EXPECT_EQ(g.rule.size(), QSizeF(36, 2));
@@ -235,39 +241,44 @@ TEST(BookTitlePage, LongTitlesWrapAndSmallPreviewsUseTheSamePainter) {
       "নদীর ওপারে যে গ্রাম, সেখানে এক দীর্ঘ বর্ষার বিকেলে শুরু হওয়া স্মৃতি আর স্বপ্নের গল্পগুচ্ছ, "
       "যা কেউ কোনোদিন শেষ করতে পারেনি");
   const QSize small(90, 135);
-  Sheet sheet(QSize(3 * (kPage.width() + 12), kPage.height() + 24 + 2 * small.height()), [&](QPainter& p) {
-    p.fillRect(p.window(), Qt::gray);
-    int i = 0;
-    for (TitleDesign design : kTitleDesigns) {
-      const BookPalette day = bookPalette(BookTheme::Rose, ReaderPaper::Sepia);
-      const QRectF page(QPointF(i * (kPage.width() + 12), 0), kPage);
-      p.fillRect(page, day.paper);
-      paintTitlePage(p, page, design, day, longTitle, kAuthor);
-      for (int row = 0; row < 2; ++row) {
-        const BookPalette pal = bookPalette(BookTheme::Indigo, row ? ReaderPaper::Night : ReaderPaper::Day);
-        const QRectF box(QPointF(i * (kPage.width() + 12), kPage.height() + 12 + row * (small.height() + 6)),
-                         small);
-        p.fillRect(box, pal.paper);
-        paintTitlePage(p, box, design, pal, kTitle, kAuthor);
-      }
-      ++i;
-    }
-  });
+  SheetBookPage sheet(
+      QSize(3 * (kPageBookPage.width() + 12), kPageBookPage.height() + 24 + 2 * small.height()),
+      [&](QPainter& p) {
+        p.fillRect(p.window(), Qt::gray);
+        int i = 0;
+        for (TitleDesign design : kTitleDesigns) {
+          const BookPalette day = bookPalette(BookTheme::Rose, ReaderPaper::Sepia);
+          const QRectF page(QPointF(i * (kPageBookPage.width() + 12), 0), kPageBookPage);
+          p.fillRect(page, day.paper);
+          paintTitlePage(p, page, design, day, longTitle, kAuthorBookPage);
+          for (int row = 0; row < 2; ++row) {
+            const BookPalette pal =
+                bookPalette(BookTheme::Indigo, row ? ReaderPaper::Night : ReaderPaper::Day);
+            const QRectF box(QPointF(i * (kPageBookPage.width() + 12),
+                                     kPageBookPage.height() + 12 + row * (small.height() + 6)),
+                             small);
+            p.fillRect(box, pal.paper);
+            paintTitlePage(p, box, design, pal, kTitleBookPage, kAuthorBookPage);
+          }
+          ++i;
+        }
+      });
   const QImage img = shot(sheet, "book_title_long_and_previews");
   int i = 0;
   for (TitleDesign design : kTitleDesigns) {
-    const QRectF page(QPointF(i * (kPage.width() + 12), 0), kPage);
-    const TitlePageLayout g = titlePageLayout(page, design, longTitle, kAuthor);
+    const QRectF page(QPointF(i * (kPageBookPage.width() + 12), 0), kPageBookPage);
+    const TitlePageLayout g = titlePageLayout(page, design, longTitle, kAuthorBookPage);
     EXPECT_GT(g.title.height(), 100) << "wraps to several lines";
     EXPECT_TRUE(page.contains(g.title | g.author | g.frameOuter));
     const BookPalette sepia = bookPalette(BookTheme::Rose, ReaderPaper::Sepia);
-    EXPECT_GT(countNear(img, g.title.adjusted(0, g.title.height() * 0.6, 0, 0), sepia.heading, 24), 40);
-    const QRectF box(QPointF(i * (kPage.width() + 12), kPage.height() + 12), small);
-    const TitlePageLayout mini = titlePageLayout(box, design, kTitle, kAuthor);
+    EXPECT_GT(countNearBookPage(img, g.title.adjusted(0, g.title.height() * 0.6, 0, 0), sepia.heading, 24),
+              40);
+    const QRectF box(QPointF(i * (kPageBookPage.width() + 12), kPageBookPage.height() + 12), small);
+    const TitlePageLayout mini = titlePageLayout(box, design, kTitleBookPage, kAuthorBookPage);
     EXPECT_DOUBLE_EQ(mini.scale, 0.25);
     EXPECT_TRUE(box.contains(mini.title | mini.author | mini.frameOuter));
     const BookPalette indigo = bookPalette(BookTheme::Indigo, ReaderPaper::Day);
-    EXPECT_GT(countNear(img, mini.title, indigo.heading, 60), 3);
+    EXPECT_GT(countNearBookPage(img, mini.title, indigo.heading, 60), 3);
     ++i;
   }
   // A page with no room paints nothing and does not fail.
@@ -275,5 +286,5 @@ TEST(BookTitlePage, LongTitlesWrapAndSmallPreviewsUseTheSamePainter) {
   none.fill(Qt::white);
   QPainter p(&none);
   paintTitlePage(p, QRectF(0, 0, 0, 0), TitleDesign::Frame, bookPalette(BookTheme::Classic, ReaderPaper::Day),
-                 kTitle, kAuthor);
+                 kTitleBookPage, kAuthorBookPage);
 }

@@ -55,13 +55,13 @@ std::vector<BookPart> fixtureParts() {
           {QStringLiteral("13"), QStringLiteral("পর্ব ৩: শেষ ট্রেন"), kPartC}};
 }
 
-const QString kTitle = QStringLiteral("সন্ধ্যার চিঠি");
-const QString kAuthor = QStringLiteral("অনন্যা রায়চৌধুরী");
+const QString kTitleBookPaginator = QStringLiteral("সন্ধ্যার চিঠি");
+const QString kAuthorBookPaginator = QStringLiteral("অনন্যা রায়চৌধুরী");
 
 void loadFixture(BookPaginator& book, ReaderSettings settings, QSizeF size) {
   book.setPageSize(size);
   book.setSettings(settings);
-  book.setBook(fixtureParts(), kTitle, kAuthor, BookFormat::fromText(kFormat));
+  book.setBook(fixtureParts(), kTitleBookPaginator, kAuthorBookPaginator, BookFormat::fromText(kFormat));
 }
 
 // Each part's paragraphs put together from the lines of every page, in page order.
@@ -167,7 +167,7 @@ TEST(BookPaginator, DegenerateBooksStillLayOut) {
   // No parts: the title page alone, which every position finds.
   {
     BookPaginator book;
-    book.setBook({}, kTitle, kAuthor, {});
+    book.setBook({}, kTitleBookPaginator, kAuthorBookPaginator, {});
     EXPECT_EQ(book.pageCount(), 1);
     EXPECT_EQ(book.page(0).part, -1);
     EXPECT_EQ(book.pageFor({QStringLiteral("11"), 3}), 0);
@@ -178,7 +178,7 @@ TEST(BookPaginator, DegenerateBooksStillLayOut) {
     book.setBook({{QStringLiteral("7"), QStringLiteral("পর্ব ১"), QString()},
                   {QStringLiteral("8"), QStringLiteral("পর্ব ২"), QStringLiteral("\n  \r\n")},
                   {QStringLiteral("9"), QStringLiteral(" "), QString()}},
-                 kTitle, kAuthor, {});
+                 kTitleBookPaginator, kAuthorBookPaginator, {});
     ASSERT_EQ(book.pageCount(), 4);
     for (int i = 1; i <= 2; ++i) {
       EXPECT_TRUE(book.page(i).opensPart);
@@ -193,7 +193,7 @@ TEST(BookPaginator, DegenerateBooksStillLayOut) {
   {
     BookPaginator book;
     book.setBook({{QStringLiteral("5"), QStringLiteral("পর্ব ১"), QStringLiteral("ছোট লেখা।\nআরেকটি।")}},
-                 kTitle, kAuthor, BookFormat::fromText(R"({"parts":{"5":{
+                 kTitleBookPaginator, kAuthorBookPaginator, BookFormat::fromText(R"({"parts":{"5":{
                      "paras":[{"i":1,"break":true,"align":"right"},{"i":9,"break":true}],
                      "runs":[{"i":0,"s":2,"e":400,"c":"blue","b":true},{"i":1,"s":50,"e":90,"c":"red"},
                              {"i":7,"s":0,"e":3,"b":true}]}}})"));
@@ -305,26 +305,26 @@ class PagesSheet : public QWidget {
   ReaderPaper paper_;
 };
 
-bool close(QRgb got, const QColor& want, int tol) {
+bool closeBookPaginator(QRgb got, const QColor& want, int tol) {
   return std::abs(qRed(got) - want.red()) <= tol && std::abs(qGreen(got) - want.green()) <= tol &&
          std::abs(qBlue(got) - want.blue()) <= tol;
 }
 
-int countNear(const QImage& img, const QRectF& box, const QColor& want, int tol) {
+int countNearBookPaginator(const QImage& img, const QRectF& box, const QColor& want, int tol) {
   int n = 0;
   const QRect r = box.toAlignedRect().intersected(img.rect());
   for (int y = r.top(); y <= r.bottom(); ++y)
     for (int x = r.left(); x <= r.right(); ++x)
-      if (close(img.pixel(x, y), want, tol)) ++n;
+      if (closeBookPaginator(img.pixel(x, y), want, tol)) ++n;
   return n;
 }
 
-QRect inkBounds(const QImage& img, const QRectF& box, const QColor& paper) {
+QRect inkBoundsBookPaginator(const QImage& img, const QRectF& box, const QColor& paper) {
   QRect out;
   const QRect r = box.toAlignedRect().intersected(img.rect());
   for (int y = r.top(); y <= r.bottom(); ++y)
     for (int x = r.left(); x <= r.right(); ++x)
-      if (!close(img.pixel(x, y), paper, 60)) out |= QRect(x, y, 1, 1);
+      if (!closeBookPaginator(img.pixel(x, y), paper, 60)) out |= QRect(x, y, 1, 1);
   return out;
 }
 
@@ -355,56 +355,58 @@ TEST(BookPagePainter, TitleOpeningAndMiddlePagesOnEveryPaper) {
 
     // Title page: the format's design on the paper.
     EXPECT_TRUE(near(at(0, {4, 4}), pal.paper, 2));
-    const TitlePageLayout title =
-        titlePageLayout(QRectF(QPointF(), size), TitleDesign::Rule, kTitle, kAuthor);
-    EXPECT_GT(countNear(img, box(0, title.title), pal.heading, 40), 60);
+    const TitlePageLayout title = titlePageLayout(QRectF(QPointF(), size), TitleDesign::Rule,
+                                                  kTitleBookPaginator, kAuthorBookPaginator);
+    EXPECT_GT(countNearBookPaginator(img, box(0, title.title), pal.heading, 40), 60);
 
     // Opening page: the heading in the theme's colour, its rule in the accent, no header above.
     const auto open = book.lines(opening);
     ASSERT_EQ(open[0].para, -1);
-    EXPECT_GT(
-        countNear(img, box(1, QRectF(col.left(), open[0].top, col.width(), open[0].height)), pal.heading, 40),
-        60);
+    EXPECT_GT(countNearBookPaginator(
+                  img, box(1, QRectF(col.left(), open[0].top, col.width(), open[0].height)), pal.heading, 40),
+              60);
     const BookLine& ruled =
         *std::find_if(open.begin(), open.end(), [](const BookLine& l) { return l.ruleBelow; });
     EXPECT_TRUE(near(at(1, {col.center().x(), std::round(ruled.top + ruled.height) - 1}), pal.accent, 4));
     EXPECT_TRUE(
-        inkBounds(img, box(1, QRectF(0, 0, size.width(), kBookPageStyle.marginY)), pal.paper).isEmpty());
+        inkBoundsBookPaginator(img, box(1, QRectF(0, 0, size.width(), kBookPageStyle.marginY)), pal.paper)
+            .isEmpty());
     // The red clause stays inside the line that holds it; the rest of the page has no red.
     const QColor red = pal.colour(BookColour::Red);
     const BookLine& redLine =
         *std::find_if(open.begin(), open.end(), [](const BookLine& l) { return l.para == 1 && l.line == 0; });
     const QRectF redBox(col.left(), redLine.top, col.width(), redLine.height);
-    const int redIn = countNear(img, box(1, redBox), red, 30);
+    const int redIn = countNearBookPaginator(img, box(1, redBox), red, 30);
     EXPECT_GT(redIn, 40);
-    EXPECT_EQ(countNear(img, box(1, QRectF(QPointF(), size)), red, 30), redIn);
+    EXPECT_EQ(countNearBookPaginator(img, box(1, QRectF(QPointF(), size)), red, 30), redIn);
 
     // Middle page: muted header and footer, progress line, justified lines flush on both sides.
     const QRect header =
-        inkBounds(img, box(2, QRectF(0, 0, size.width(), kBookPageStyle.marginY)), pal.paper);
+        inkBoundsBookPaginator(img, box(2, QRectF(0, 0, size.width(), kBookPageStyle.marginY)), pal.paper);
     EXPECT_FALSE(header.isEmpty());
     const QRectF footBand(0, size.height() - kBookPageStyle.marginY, size.width(),
                           kBookPageStyle.marginY - 3);
-    EXPECT_FALSE(inkBounds(img, box(2, footBand), pal.paper).isEmpty());
+    EXPECT_FALSE(inkBoundsBookPaginator(img, box(2, footBand), pal.paper).isEmpty());
     const double share = double(middle + 1) / book.pageCount();
     EXPECT_TRUE(near(at(2, {size.width() * share - 3, size.height() - 1}), pal.accent, 4));
     EXPECT_TRUE(near(at(2, {size.width() * share + 3, size.height() - 1}),
                      testsupport::over(withAlphaPct(pal.ink, 12), pal.paper), 4));
     const auto lines = book.lines(middle);
     for (const BookLine& l : lines) {
-      const QRect ink =
-          inkBounds(img, box(2, QRectF(col.left() - 4, l.top, col.width() + 8, l.height)), pal.paper);
+      const QRect ink = inkBoundsBookPaginator(
+          img, box(2, QRectF(col.left() - 4, l.top, col.width() + 8, l.height)), pal.paper);
       ASSERT_FALSE(ink.isEmpty());
       EXPECT_LE(std::abs(ink.left() - box(2, col).left()), 3) << l.line;
       EXPECT_LE(std::abs(box(2, col).right() - ink.right() - 1), 4) << l.line;
     }
     // Nothing of the text reaches the bottom margin; the footer stands clear below it.
     const double lastBottom = lines.back().top + lines.back().height;
-    EXPECT_TRUE(inkBounds(img,
-                          box(2, QRectF(0, lastBottom, size.width(),
-                                        size.height() - kBookPageStyle.marginY - lastBottom + 4)),
-                          pal.paper)
-                    .isEmpty());
+    EXPECT_TRUE(
+        inkBoundsBookPaginator(img,
+                               box(2, QRectF(0, lastBottom, size.width(),
+                                             size.height() - kBookPageStyle.marginY - lastBottom + 4)),
+                               pal.paper)
+            .isEmpty());
   }
 }
 

@@ -15,7 +15,7 @@
 
 namespace {
 
-void settle() {
+void settleScrollList() {
   for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
 }
 
@@ -23,7 +23,7 @@ void settle() {
 void pump(qint64 ms) {
   for (qint64 t = 0; t < ms; t += 10) {
     Clock::advance(10);
-    settle();
+    settleScrollList();
   }
 }
 
@@ -116,7 +116,7 @@ TEST_F(ScrollListTest, GridCellsAreMadeLazilyWithTheirGeometryFromTheCallback) {
         return new QWidget;
       });
   list->show();
-  settle();
+  settleScrollList();
   EXPECT_GT(made, 0);
   EXPECT_LT(made, 100);  // 75 rows exist; only those near the viewport are made
   const QRect fifth = list->itemRect(section, 5);
@@ -126,7 +126,7 @@ TEST_F(ScrollListTest, GridCellsAreMadeLazilyWithTheirGeometryFromTheCallback) {
   EXPECT_EQ(list->contentHeight(), 6 + 75 * 100 + 74 * 10 + 24);
   EXPECT_EQ(list->itemWidget(section, 200), nullptr);
   list->setOffset(20 * 110);
-  settle();
+  settleScrollList();
   EXPECT_NE(list->itemWidget(section, 80), nullptr);
 }
 
@@ -161,7 +161,7 @@ TEST_F(ScrollListTest, AWheelPullPastTheTopAwaitsTheRefreshWithTheSpinner) {
   list->addRows(
       2, [](int, int) { return 40; }, [](int) { return new QWidget; });  // short content
   list->show();
-  settle();
+  settleScrollList();
   wheel(list->viewport(), {0, 120});  // one notch: 60 pixels of pull, not enough
   EXPECT_EQ(started, 0);
   EXPECT_NEAR(list->pull(), 60, 0.5);
@@ -235,7 +235,7 @@ class SwipePagerTest : public ::testing::Test {
       pager->addPage(page);
     }
     pager->show();
-    settle();
+    settleScrollList();
   }
   void TearDown() override { delete pager; }
   QWidget* layer(int i) const { return presses[size_t(i)]->layer(); }
@@ -309,7 +309,7 @@ TEST(PressFeedbackTest, PressedChildShowsAtEightyTwoPercentOverItsBackdrop) {
       tile, [&taps]() { ++taps; }, Qt::white);
   press.resize(100, 60);
   press.show();
-  settle();
+  settleScrollList();
   QTest::mousePress(press.layer(), Qt::LeftButton, {}, QPoint(50, 30));
   pump(60);
   EXPECT_GT(press.opacity(), PressFeedback::kPressedOpacity);

@@ -46,14 +46,14 @@ QImage blank(int w, int h) {
   return img;
 }
 
-void settle() {
+void settleHomeLuxHeader() {
   for (int i = 0; i < 3; ++i) QApplication::processEvents();
 }
 
 // One frame of the shared ticker on virtual time, then the paints it asked for.
 void oneTick() {
   Clock::advance(17);
-  settle();
+  settleHomeLuxHeader();
 }
 
 qint64 localMs(int h, int m) { return QDateTime(QDate(2026, 1, 15), QTime(h, m)).toMSecsSinceEpoch(); }
@@ -100,7 +100,7 @@ TEST_F(HomeHeader, TapsReachTheirCallbacks) {
   lay->addWidget(b2);
   lay->addWidget(av);
   host.show();
-  settle();
+  settleHomeLuxHeader();
   QTest::mouseClick(b1, Qt::LeftButton, {}, QPoint(22, 22));
   QTest::mouseClick(b2, Qt::LeftButton, {}, QPoint(22, 22));
   QTest::mouseClick(av, Qt::LeftButton, {}, QPoint(27, 27));
@@ -155,7 +155,7 @@ TEST_F(HomeHeader, BagBobsOnceTheCartHoldsSomething) {
   QWidget host;
   auto* bag = new LuxBagButton(LuxColors(true), {}, &host);
   host.show();
-  settle();
+  settleHomeLuxHeader();
   bag->loop()->setValue(0.25);
   EXPECT_EQ(bag->bob(), 0.0);
   EXPECT_EQ(bag->glow(), 0.0);
@@ -219,7 +219,7 @@ TEST_F(HomeHeader, TicksRepaintOnlyWhatMoved) {
   std::unique_ptr<QWidget> own[] = {std::unique_ptr<QWidget>(bell), std::unique_ptr<QWidget>(bag),
                                     std::unique_ptr<QWidget>(greeting)};
   for (auto& w : own) w->show();
-  settle();
+  settleHomeLuxHeader();
   oneTick();
 
   // A bell at rest: the loop runs, nothing is painted again.
@@ -243,7 +243,7 @@ TEST_F(HomeHeader, TicksRepaintOnlyWhatMoved) {
   for (auto* w : {static_cast<LuxLoopWidget*>(bell), static_cast<LuxLoopWidget*>(bag),
                   static_cast<LuxLoopWidget*>(greeting)})
     w->setLuxPalette(LuxColors(false));
-  settle();
+  settleHomeLuxHeader();
   EXPECT_GT(bell->paintCount(), bellPaints);
   EXPECT_GT(bag->paintCount(), bagPaints);
   EXPECT_GT(greeting->glyph()->paintCount(), glyphPaints);
@@ -262,7 +262,7 @@ TEST_F(HomeHeader, NoLoopRunsOnceHiddenOrRemoved) {
   lay->addWidget(chip);
   EXPECT_FALSE(bag->hasLoop());  // made at first show
   host.show();
-  settle();
+  settleHomeLuxHeader();
   oneTick();
   EXPECT_EQ(AnimDriver::activeCount(), before + 2);
 
@@ -275,7 +275,7 @@ TEST_F(HomeHeader, NoLoopRunsOnceHiddenOrRemoved) {
   EXPECT_EQ(bag->paintCount(), paints);
 
   host.show();
-  settle();
+  settleHomeLuxHeader();
   oneTick();
   EXPECT_EQ(AnimDriver::activeCount(), before + 2);
   EXPECT_GT(bag->t(), t);  // goes on from where it stopped
@@ -295,7 +295,7 @@ TEST_F(HomeHeader, AnimatedControlsDrawDifferentFramesAtTwoTimes) {
   for (auto& c : controls) {
     c->adjustSize();
     c->show();
-    settle();
+    settleHomeLuxHeader();
     c->loop()->setValue(0.12);
     const QImage a = testsupport::rendered(c.get());
     c->loop()->setValue(0.24);
@@ -401,9 +401,9 @@ HeaderRow headerRow(const LuxColors& c, int width, int streak) {
   lay->addWidget(r.bag = new LuxBagButton(c, {}));
   r.host->setFixedWidth(width);
   r.host->show();
-  settle();
+  settleHomeLuxHeader();
   for (auto* w : r.host->findChildren<LuxLoopWidget*>()) w->loop()->setValue(0.5);
-  settle();
+  settleHomeLuxHeader();
   return r;
 }
 
@@ -478,9 +478,9 @@ TEST_F(HomeHeader, SheetOfEveryControlInBothLooks) {
       gs << g;
     }
     days.show();
-    settle();
+    settleHomeLuxHeader();
     for (auto* g : gs) g->loop()->setValue(0.2);
-    settle();
+    settleHomeLuxHeader();
     const QImage dayImg = days.grab().toImage();
     parts << dayImg;
     // The pictures at a size where their details show.

@@ -38,7 +38,7 @@ const QByteArray kBooks = R"({"success":true,"books":[
   {"id":22,"story_title":"চায়ের কাপে ঝড়","author_name":"অনন্যা দাস","status":"verified","price_paid":"90.50"}]})";
 const QByteArray kCerts = R"({"success":true,"certificates":[{"id":1},{"id":2}]})";
 
-void settle() {
+void settleLibraryScreen() {
   for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
 }
 
@@ -58,7 +58,7 @@ class LibraryScreenTest : public ::testing::Test {
   }
   void TearDown() override {
     if (app) app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    settle();
+    settleLibraryScreen();
     app.reset();
     NetClient::resetTransportForTests();
     sessionToken.reset();
@@ -73,7 +73,7 @@ class LibraryScreenTest : public ::testing::Test {
     app->show();
     page = new LibraryScreen(1);
     app->navigator()->replaceAll(page, Navigator::Transition::None);
-    settle();
+    settleLibraryScreen();
     return page;
   }
   bool loaded() {
@@ -143,7 +143,7 @@ TEST_F(LibraryScreenTest, ListsThenPurchasesOneAfterTheOtherWithTheCountAlongsid
           FakeResponse::json(R"({"success":true,"certificates":{}})"));
   ASSERT_TRUE(testsupport::run(page->_loadLists()));
   testsupport::pumpUntil([this]() { return fake.count("get_my_certificates.php") == 2; });
-  settle();
+  settleLibraryScreen();
   EXPECT_EQ(page->saved().size(), 2u);     // not a list: kept
   EXPECT_EQ(page->wishlist().size(), 0u);  // a list: applied
   EXPECT_EQ(page->purchased().size(), 2u);
@@ -187,7 +187,7 @@ TEST_F(LibraryScreenTest, CountsWhileLoadingAndTheHeaderSubtitle) {
   // Empty sub-tabs show their empty state; its button opens the browse tab.
   auto* empty = qobject_cast<LibraryEmptyState*>(page->list(0)->itemWidget(0, 0));
   ASSERT_TRUE(empty);
-  settle();
+  settleLibraryScreen();
   testsupport::renderToPng(app.get(), QStringLiteral("library_empty"));
   EXPECT_GE(empty->height(), page->list(0)->viewport()->height());  // fills the sub-tab
   EXPECT_EQ(empty->title(), QStringLiteral("এখনো কোনো বই কেনেননি"));
@@ -213,7 +213,7 @@ TEST_F(LibraryScreenTest, GridColumnsAndCellHeightByWidth) {
 TEST_F(LibraryScreenTest, ChipsOfPurchasedAndSavedCards) {
   open();
   ASSERT_TRUE(loaded());
-  settle();
+  settleLibraryScreen();
   LibraryBookCard* pending = bookCard(0, 0);
   ASSERT_TRUE(pending);
   ASSERT_EQ(pending->overlays().size(), 2u);
@@ -232,7 +232,7 @@ TEST_F(LibraryScreenTest, ChipsOfPurchasedAndSavedCards) {
   EXPECT_LT(verified->audioBadge()->geometry().right(), cover.center().x());
 
   page->pager()->setCurrentIndex(2);
-  settle();
+  settleLibraryScreen();
   LibraryBookCard* free = bookCard(2, 0);
   LibraryBookCard* paid = bookCard(2, 1);
   ASSERT_TRUE(free && paid);
@@ -254,18 +254,18 @@ TEST_F(LibraryScreenTest, DockFollowsThePagerAndTapsTurnIt) {
 
   AnimDriver::setAnimationsDisabled(false);
   page->pager()->setCurrentIndex(0);
-  settle();
+  settleLibraryScreen();
   LibraryDockItem* third = page->dock()->item(3);
   QTest::mouseClick(third, Qt::LeftButton, {}, third->rect().center());
   EXPECT_EQ(page->subTab(), 3);
   Clock::advance(60);
-  settle();
+  settleLibraryScreen();
   const double mid = page->pager()->position();
   EXPECT_GT(mid, 0.0);
   EXPECT_LT(mid, 3.0);
   EXPECT_DOUBLE_EQ(page->dock()->item(3)->closeness(), LibraryDock::closenessAt(mid, 3));
   Clock::advance(400);
-  settle();
+  settleLibraryScreen();
   EXPECT_EQ(page->pager()->position(), 3.0);
   EXPECT_DOUBLE_EQ(third->closeness(), 1.0);
 
@@ -275,23 +275,23 @@ TEST_F(LibraryScreenTest, DockFollowsThePagerAndTapsTurnIt) {
   EXPECT_EQ(page->subTab(), 4);
   EXPECT_FALSE(banner->isShown());
   Clock::advance(500);
-  settle();
+  settleLibraryScreen();
   EXPECT_EQ(banner->height(), 0);
 }
 
 TEST_F(LibraryScreenTest, AStoryOpenedFromACardReloadsEverythingWhenItCloses) {
   open();
   ASSERT_TRUE(loaded());
-  settle();
+  settleLibraryScreen();
   QWidget* c = card(0, 0);
   ASSERT_TRUE(c);
   auto* press = qobject_cast<PressFeedback*>(c);
   QTest::mouseClick(press->layer(), Qt::LeftButton, {}, press->layer()->rect().center());
-  settle();
+  settleLibraryScreen();
   ASSERT_TRUE(dynamic_cast<StoryDetailScreen*>(app->navigator()->top()));
   EXPECT_EQ(fake.count("get_my_lists.php"), 1);
   app->navigator()->pop();
-  settle();
+  settleLibraryScreen();
   EXPECT_TRUE(page->isLoading());  // placeholders meanwhile
   EXPECT_TRUE(qobject_cast<LibrarySkeletonCell*>(page->list(0)->itemWidget(0, 0)));
   ASSERT_TRUE(loaded());
@@ -325,7 +325,7 @@ TEST_F(LibraryScreenTest, ClosedWhileLoadingTouchesNothingAfterwards) {
   open();
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return fake.count("get_my_lists.php") == 1; }));
   app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-  settle();
+  settleLibraryScreen();
   delete page.data();
   EXPECT_FALSE(page);
   testsupport::processFor(400);
@@ -340,7 +340,7 @@ TEST_F(LibraryScreenTest, AModeChangeRebuildsOnTheSameSubTabWithTheSameLists) {
   page->pager()->setCurrentIndex(3);
   ScrollList* before = page->list(3);
   ThemeNotifier::isDarkMode.set(true);
-  settle();
+  settleLibraryScreen();
   EXPECT_NE(page->list(3), before);
   EXPECT_EQ(page->subTab(), 3);
   EXPECT_FALSE(page->banner()->isShown() && page->subTab() == 4);
@@ -360,7 +360,7 @@ TEST_F(LibraryScreenTest, RefreshSpinnerInTheAccentColour) {
   }());
   ScrollList* l = page->list(0);
   l->refresh();
-  settle();
+  settleLibraryScreen();
   ASSERT_TRUE(l->spinner()->isVisible());
   const QImage img = app->grab().toImage();
   testsupport::renderToPng(app.get(), QStringLiteral("library_refreshing"));
@@ -376,11 +376,11 @@ TEST_F(LibraryScreenTest, TheHeaderGlyphFloatsOnTheSharedTicker) {
   open(420);
   LibraryFloaty* f = page->header()->floaty();
   Clock::advance(100);
-  settle();
+  settleLibraryScreen();
   const double t1 = f->t();
   const QImage a = f->grab().toImage();
   Clock::advance(900);
-  settle();
+  settleLibraryScreen();
   EXPECT_GT(f->t(), t1);
   EXPECT_GT(f->lift(), 0.0);
   EXPECT_NE(a, f->grab().toImage());
@@ -404,7 +404,7 @@ TEST_F(LibraryScreenTest, RenderNarrowAndWideDarkAndLight) {
     for (int w : {420, 1100}) {
       open(w, 900);
       ASSERT_TRUE(loaded());
-      settle();
+      settleLibraryScreen();
       const QImage img = app->grab().toImage();
       testsupport::renderToPng(app.get(),
                                QStringLiteral("library_%1_%2").arg(dark ? "dark" : "light").arg(w));
@@ -415,7 +415,7 @@ TEST_F(LibraryScreenTest, RenderNarrowAndWideDarkAndLight) {
       const QPoint inChip = chip->mapTo(app.get(), QPoint(chip->width() - 8, chip->height() / 2 - 1));
       EXPECT_TRUE(testsupport::near(img.pixel(inChip), withAlphaPct(argb(0xFFE59A0B), 95), 40));
       app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-      settle();
+      settleLibraryScreen();
       app.reset();
     }
   }
@@ -445,7 +445,7 @@ TEST(LibraryWithTheSampleService, TheDemoReaderSeesPurchasesListsAndCertificates
     app.navigator()->replaceAll(page, Navigator::Transition::None);
     ASSERT_TRUE(
         testsupport::pumpUntil([page]() { return page && !page->isLoading() && page->certificateCount(); }));
-    settle();
+    settleLibraryScreen();
     EXPECT_EQ(*page->certificateCount(), 2);
     EXPECT_FALSE(page->saved().empty());
     EXPECT_FALSE(page->wishlist().empty());
@@ -461,10 +461,10 @@ TEST(LibraryWithTheSampleService, TheDemoReaderSeesPurchasesListsAndCertificates
     EXPECT_TRUE(pendingChip);
     testsupport::renderToPng(&app, QStringLiteral("library_sample_reader"));
     page->pager()->setCurrentIndex(2);
-    settle();
+    settleLibraryScreen();
     testsupport::renderToPng(&app, QStringLiteral("library_sample_reader_saved"));
     app.navigator()->replaceAll(new Page, Navigator::Transition::None);
-    settle();
+    settleLibraryScreen();
   }
   NetClient::resetTransportForTests();
   sessionToken.reset();

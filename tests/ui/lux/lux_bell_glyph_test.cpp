@@ -13,7 +13,7 @@ using testsupport::Isolation;
 
 namespace {
 
-void settle() {
+void settleLuxBellGlyph() {
   for (int i = 0; i < 3; ++i) QApplication::processEvents();
 }
 
@@ -39,17 +39,17 @@ TEST(LuxBellGlyph, RestingBellIsNotRepaintedOnATick) {
   Isolation iso;
   LuxBellGlyph quiet(LuxColors(false), 32, false);
   quiet.show();
-  settle();
+  settleLuxBellGlyph();
   const int paints = quiet.paintCount();
   const double t = quiet.loop()->t();
   for (int i = 0; i < 5; ++i) {
     Clock::advance(17);
-    settle();
+    settleLuxBellGlyph();
   }
   EXPECT_GT(quiet.loop()->t(), t);
   EXPECT_EQ(quiet.paintCount(), paints);
   quiet.setLuxPalette(LuxColors(true));
-  settle();
+  settleLuxBellGlyph();
   EXPECT_GT(quiet.paintCount(), paints);
 }
 

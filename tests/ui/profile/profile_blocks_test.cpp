@@ -26,7 +26,7 @@ namespace {
 using testsupport::near;
 namespace pb = profile_blocks;
 
-void settle() {
+void settleProfileBlocks() {
   for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
 }
 
@@ -76,7 +76,7 @@ class ProfileBlocksTest : public ::testing::Test {
     lay->addStretch(1);
     holder->resize(width, 900);
     holder->show();
-    settle();
+    settleProfileBlocks();
     return block;
   }
   testsupport::Isolation iso;
@@ -183,12 +183,12 @@ TEST_F(ProfileBlocksTest, NightModeCardShowsTheModeAndATapAnywhereFlipsIt) {
     EXPECT_EQ(ThemeNotifier::isDarkMode.value(), !dark);
     // A card the page keeps moves its knob to the new mode.
     Clock::advance(64);
-    settle();
+    settleProfileBlocks();
     const double midway = card->themeSwitch()->knobPosition();
     EXPECT_GT(midway, 0.0);
     EXPECT_LT(midway, 1.0);
     Clock::advance(300);
-    settle();
+    settleProfileBlocks();
     EXPECT_EQ(card->themeSwitch()->knobPosition(), dark ? 0.0 : 1.0);
   }
 }
@@ -198,21 +198,21 @@ TEST_F(ProfileBlocksTest, SwitchKnobMovesIn260MsWithAnEaseOut) {
   h.resize(60, 40);
   auto* sw = new ThemeSwitch(LuxColors(true), true, &h);
   h.show();
-  settle();
+  settleProfileBlocks();
   EXPECT_EQ(sw->knobPosition(), 1.0);
   sw->setOn(false);
   Clock::advance(64);
-  settle();
+  settleProfileBlocks();
   const double early = sw->knobPosition();
   Clock::advance(64);
-  settle();
+  settleProfileBlocks();
   const double later = sw->knobPosition();
   EXPECT_GT(early, later);
   EXPECT_GT(later, 0.0);
   // Ease-out: more than half the way in the first quarter of the time.
   EXPECT_LT(early, 0.5);
   Clock::advance(200);
-  settle();
+  settleProfileBlocks();
   EXPECT_EQ(sw->knobPosition(), 0.0);
 }
 
@@ -249,7 +249,7 @@ TEST_F(ProfileBlocksTest, SectionHeadActionAndPushYieldTheResult) {
   auto* pushed = new Page;
   auto box = std::make_shared<testsupport::Box<QVariant>>();
   testsupport::storeInto<QVariant>(pb::push(inner, pushed), box);
-  settle();
+  settleProfileBlocks();
   EXPECT_EQ(nav.top(), pushed);
   nav.pop(QStringLiteral("ok"));
   ASSERT_TRUE(testsupport::pumpUntil([&]() { return box->done; }));
@@ -263,7 +263,7 @@ TEST_F(ProfileBlocksTest, GlowBandDriftsFadesAndLetsTouchesThrough) {
   EXPECT_TRUE(band->testAttribute(Qt::WA_TransparentForMouseEvents));
   const QImage a = holder->grab().toImage();
   Clock::advance(3500);
-  settle();
+  settleProfileBlocks();
   EXPECT_GT(band->t(), 0.1);
   const QImage b = holder->grab().toImage();
   EXPECT_NE(a, b);
@@ -281,17 +281,17 @@ TEST_F(ProfileBlocksTest, FloatBadgeStartsAfterItsDelayAndNeverWhenClosedFirst) 
   EXPECT_FALSE(badge->isMoving());
   EXPECT_EQ(badge->angle(), -4);
   Clock::advance(500);
-  settle();
+  settleProfileBlocks();
   EXPECT_FALSE(badge->isMoving());
   Clock::advance(200);
-  settle();
+  settleProfileBlocks();
   EXPECT_TRUE(badge->isMoving());
   Clock::advance(1200);
-  settle();
+  settleProfileBlocks();
   EXPECT_GT(badge->lift(), 0.5);
   const QImage moved = holder->grab().toImage();
   Clock::advance(1200);
-  settle();
+  settleProfileBlocks();
   EXPECT_NE(holder->grab().toImage(), moved);
 
   // Closed before its delay: nothing starts later, nothing is touched.
@@ -302,7 +302,7 @@ TEST_F(ProfileBlocksTest, FloatBadgeStartsAfterItsDelayAndNeverWhenClosedFirst) 
   holder.reset();
   EXPECT_FALSE(gone);
   Clock::advance(1000);
-  settle();
+  settleProfileBlocks();
   EXPECT_LE(AnimDriver::activeCount(), running);
 }
 
@@ -334,7 +334,7 @@ TEST_F(ProfileBlocksTest, RendersNarrowAndWideInBothLooks) {
       band->setGeometry(0, 0, width, 330);
       band->lower();
       sheet.show();
-      settle();
+      settleProfileBlocks();
       testsupport::renderToPng(&sheet, QStringLiteral("profile_blocks_%1_%2")
                                            .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
                                            .arg(width));

@@ -36,7 +36,7 @@ const QByteArray kSix = R"({"success":true,"total":6,"followers":[
   {"name":"তানভীর","age_sec":50,"picture_url":""},
   {"name":"মৌমিতা","age_sec":60,"picture_url":""}]})";
 
-void settle() {
+void settleProfileLux() {
   for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
 }
 
@@ -63,7 +63,7 @@ class FollowersCardTest : public ::testing::Test {
     lay->addWidget(card);
     host->resize(width, card->height() + 40);
     host->show();
-    settle();
+    settleProfileLux();
     return card;
   }
   bool answered() {
@@ -90,14 +90,14 @@ TEST_F(FollowersCardTest, CountAndStatusLineFollowTheCountNotTheReply) {
   for (const Case& c : cases) {
     open(c.count);
     ASSERT_TRUE(answered());
-    settle();
+    settleProfileLux();
     EXPECT_EQ(card->countText(), QString::fromUtf8(c.digits));
     EXPECT_EQ(card->statusText(), QString::fromUtf8(c.status));
   }
   // A new count keeps the faces and asks for nothing again.
   const int asked = fake.count(kEndpoint);
   card->setCount(0);
-  settle();
+  settleProfileLux();
   EXPECT_EQ(card->faces().size(), 4);
   EXPECT_EQ(fake.count(kEndpoint), asked);
 }
@@ -107,7 +107,7 @@ TEST_F(FollowersCardTest, SixFollowersGiveTheFirstFourObjects26Apart) {
   AnimDriver::setAnimationsDisabled(true);
   open(6);
   ASSERT_TRUE(answered());
-  settle();
+  settleProfileLux();
   ASSERT_EQ(card->avatars().size(), 4);
   const QStringList names = {QStringLiteral("নুসরাত"), QStringLiteral("ইমরান"), QString(),
                              QStringLiteral("নাদিয়া")};
@@ -138,7 +138,7 @@ TEST_F(FollowersCardTest, AFailedOrRefusedRequestLeavesTheReferralDisc) {
     fake.on(kEndpoint, r);
     open(12, false);
     ASSERT_TRUE(answered());
-    settle();
+    settleProfileLux();
     EXPECT_TRUE(card->faces().isEmpty());
     EXPECT_TRUE(card->avatars().isEmpty());
     EXPECT_EQ(card->statusText(), QStringLiteral("আপনার লেখার নিয়মিত পাঠক"));
@@ -155,13 +155,13 @@ TEST_F(FollowersCardTest, TheWaveMovesFacesAndAnyTapRunsTheAction) {
   fake.on(kEndpoint, FakeResponse::json(kSix));
   open(6);
   ASSERT_TRUE(answered());
-  settle();
+  settleProfileLux();
   ASSERT_EQ(card->avatars().size(), 4);
   const double t0 = card->t();
   const int y0 = card->avatars()[0]->y();
   const QImage a = host->grab().toImage();
   testsupport::pumpUntil([&]() { return std::abs(card->t() - t0) > 0.2; }, 3000);
-  settle();
+  settleProfileLux();
   EXPECT_NE(card->avatars()[0]->y(), y0);
   EXPECT_NE(host->grab().toImage(), a);
 
@@ -181,7 +181,7 @@ TEST_F(FollowersCardTest, ClosingTheCardMidRequestTouchesNothing) {
   EXPECT_FALSE(card);
   // The answer arrives after the card is gone.
   testsupport::processFor(400);
-  settle();
+  settleProfileLux();
   EXPECT_EQ(fake.count(kEndpoint), 1);
 }
 
@@ -226,7 +226,7 @@ TEST(FollowersCardSample, RendersWithAndWithoutFaces) {
         }
         return true;
       }));
-      settle();
+      settleProfileLux();
       const QString name = QStringLiteral("profile_followers_%1_%2")
                                .arg(count ? QStringLiteral("faces") : QStringLiteral("none"),
                                     dark ? QStringLiteral("dark") : QStringLiteral("light"));
