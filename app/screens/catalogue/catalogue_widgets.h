@@ -1,0 +1,65 @@
+#pragma once
+// Small pieces the genre list and the author pages share: a turning busy arc, a flat back arrow
+// and a column that centres its child at a greatest width.
+#include <QAbstractButton>
+#include <QColor>
+#include <QPointer>
+#include <QWidget>
+
+class AnimDriver;
+
+// An indeterminate progress arc of a given stroke, centred in the widget (diameter = the smaller
+// side less the stroke, at most `diameter` when given).
+class BusyArc : public QWidget {
+  Q_OBJECT
+ public:
+  BusyArc(const QColor& colour, double stroke, double diameter = 0, QWidget* parent = nullptr);
+  QColor colour() const { return colour_; }
+  double stroke() const { return stroke_; }
+  // The turn drawn right now (0..1).
+  double turn() const;
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  QColor colour_;
+  double stroke_;
+  double diameter_;
+  AnimDriver* spin_;
+};
+
+// A flat 40-pixel back arrow in a given colour.
+class BackArrow : public QAbstractButton {
+  Q_OBJECT
+ public:
+  BackArrow(const QColor& colour, QWidget* parent = nullptr);
+  QSize sizeHint() const override { return {40, 40}; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void enterEvent(QEnterEvent*) override { update(); }
+  void leaveEvent(QEvent*) override { update(); }
+
+ private:
+  QColor colour_;
+};
+
+// Holds one child centred at most maxWidth wide, with side margins inside that width.
+class MaxWidthColumn : public QWidget {
+  Q_OBJECT
+ public:
+  MaxWidthColumn(QWidget* child, int maxWidth, QWidget* parent = nullptr);
+  QWidget* child() const { return child_; }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int w) const override;
+  QSize sizeHint() const override;
+
+ protected:
+  void resizeEvent(QResizeEvent*) override;
+
+ private:
+  QPointer<QWidget> child_;
+  int maxWidth_;
+};
