@@ -63,3 +63,24 @@ class MaxWidthColumn : public QWidget {
   QPointer<QWidget> child_;
   int maxWidth_;
 };
+
+// One line of plain text cut with an ellipsis to the width it is given.
+class ElidedLine : public QWidget {
+  Q_OBJECT
+ public:
+  ElidedLine(QString text, const QFont& font, const QColor& colour, Qt::Alignment align = Qt::AlignHCenter,
+             QWidget* parent = nullptr);
+  const QString& text() const { return text_; }
+  QString shownText() const;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  QString text_;
+  QFont font_;
+  QColor colour_;
+  Qt::Alignment align_;
+};
