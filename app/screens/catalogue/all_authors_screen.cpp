@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -27,9 +28,7 @@ QLabel* textLabel(const QString& text, const QFont& font, const QColor& colour) 
   auto* l = new QLabel(text);
   l->setTextFormat(Qt::PlainText);
   l->setFont(font);
-  QPalette pal = l->palette();
-  pal.setColor(QPalette::WindowText, colour);
-  l->setPalette(pal);
+  l->setStyleSheet(labelColourRule(colour));
   return l;
 }
 
@@ -254,9 +253,17 @@ void AllAuthorsScreen::rebuild(bool full) {
     scroll->setWidgetResizable(true);
     scroll->setFixedHeight(236 + 16);
     scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent}"));
+    // A thin bar over the backdrop instead of the platform's boxed one.
+    scroll->horizontalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:horizontal{background:transparent;height:8px;margin:0}"
+        "QScrollBar::handle:horizontal{background:rgba(128,128,150,0.45);border-radius:3px;min-width:32px;"
+        "margin:2px 2px}"
+        "QScrollBar::add-line:horizontal,QScrollBar::sub-line:horizontal{width:0;border:none;background:none}"
+        "QScrollBar::add-page:horizontal,QScrollBar::sub-page:horizontal{background:transparent}"));
     scroll->viewport()->setAutoFillBackground(false);
-    row->setAutoFillBackground(false);
     scroll->setWidget(row);
+    // setWidget fills the row with the window colour; the page's backdrop shows through instead.
+    row->setAutoFillBackground(false);
     spotRow_ = row;
     bl->addWidget(scroll);
     list_->addWidget(new MaxWidthColumn(box, kMaxWidth));

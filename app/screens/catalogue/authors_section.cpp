@@ -108,9 +108,7 @@ QLabel* mutedLabel(const QString& text, double size, const QColor& colour) {
   auto* l = new QLabel(text);
   l->setTextFormat(Qt::PlainText);
   l->setFont(luxTextFont(size));
-  QPalette pal = l->palette();
-  pal.setColor(QPalette::WindowText, colour);
-  l->setPalette(pal);
+  l->setStyleSheet(labelColourRule(colour));
   return l;
 }
 

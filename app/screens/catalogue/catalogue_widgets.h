@@ -8,6 +8,12 @@
 
 class AnimDriver;
 
+// A label's text colour as a style rule: a palette set before the label has its parent does not
+// survive the move into the scroll list's content.
+inline QString labelColourRule(const QColor& c) {
+  return QStringLiteral("color: rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+}
+
 // An indeterminate progress arc of a given stroke, centred in the widget (diameter = the smaller
 // side less the stroke, at most `diameter` when given).
 class BusyArc : public QWidget {

@@ -39,9 +39,7 @@ QWidget* noteWidget(const AppColors& colors, const QString& text, std::function<
   label->setAlignment(Qt::AlignCenter);
   label->setWordWrap(true);
   label->setFont(pixelFont(13, 400));
-  QPalette pal = label->palette();
-  pal.setColor(QPalette::WindowText, colors.textMuted());
-  label->setPalette(pal);
+  label->setStyleSheet(labelColourRule(colors.textMuted()));
   lay->addWidget(label);
   if (retry) {
     auto* button = new QPushButton(CategoryBrowseScreen::kRetryText);

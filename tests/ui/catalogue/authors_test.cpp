@@ -427,6 +427,14 @@ TEST_F(AuthorsTest, RendersNarrowAndWideDarkAndLight) {
     for (AuthorPortrait* p : portraits)
       if (p->initial() == QStringLiteral("✍")) blank = p;
     ASSERT_TRUE(blank);
+    // The grid heading is drawn in the text colour of the look (not the platform's).
+    QLabel* heading = page->gridHeading();
+    const QPoint hAt = heading->mapTo(app.get(), QPoint(0, 0));
+    bool inkFound = false;
+    for (int x = 0; x < std::min(heading->width(), 90) && !inkFound; ++x)
+      for (int y = 0; y < heading->height() && !inkFound; ++y)
+        inkFound = testsupport::near(img.pixel(hAt + QPoint(x, y)), colors.text(), 24);
+    EXPECT_TRUE(inkFound);
     if (blank->visibleRegion().isEmpty()) continue;  // scrolled out of a narrow row
     const QPoint at = blank->mapTo(app.get(), QPoint(0, 0));
     const QRectF inner = blank->innerRect();

@@ -285,6 +285,17 @@ TEST_F(CategoryBrowseTest, FailedFirstPageOffersRetryAndAnEmptyGenreSaysSo) {
   ASSERT_TRUE(retry);
   EXPECT_EQ(retry->text(), QStringLiteral("আবার চেষ্টা করুন"));
   testsupport::renderToPng(app.get(), QStringLiteral("genre_failed_dark"));
+  {
+    // The note in the muted colour of the base palette.
+    const QImage img = app->grab().toImage();
+    QLabel* text = note->findChild<QLabel*>(QStringLiteral("noteText"));
+    const QPoint at = text->mapTo(app.get(), QPoint(0, 0));
+    bool inkFound = false;
+    for (int x = 0; x < text->width() && !inkFound; ++x)
+      for (int y = 0; y < text->height() && !inkFound; ++y)
+        inkFound = testsupport::near(img.pixel(at + QPoint(x, y)), AppColors(true).textMuted(), 16);
+    EXPECT_TRUE(inkFound);
+  }
   // The retry asks again (offset 0); this time the genre is simply empty.
   fake.on(QStringLiteral("get_stories_by_genre.php"), FakeResponse::json(R"({"success":true,"stories":[]})"));
   QTest::mouseClick(retry, Qt::LeftButton);
