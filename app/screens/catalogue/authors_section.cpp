@@ -218,9 +218,17 @@ void AuthorsSection::_luxBuild() {
   header_ = nullptr;
   row_ = nullptr;
   spinner_ = nullptr;
-  // Nothing to show and nothing coming: the block takes no space.
-  setVisible(takesSpace());
-  if (!takesSpace()) return;
+  // Nothing to show and nothing coming: the block takes no space. Only our own hiding is undone
+  // (showing a block that has no parent yet would open it as a window).
+  if (!takesSpace()) {
+    hide();
+    hiddenEmpty_ = true;
+    return;
+  }
+  if (hiddenEmpty_) {
+    hiddenEmpty_ = false;
+    show();
+  }
   body_ = new QWidget(this);
   auto* lay = new QVBoxLayout(body_);
   lay->setContentsMargins(0, 0, 0, 0);

@@ -98,6 +98,7 @@ class AuthorsSection : public QWidget {
   bool flag_;
   Json authors_ = Json::array();
   bool loading_ = false;
+  bool hiddenEmpty_ = false;
   int loadSeq_ = 0;
   LuxColors colors_;
   QWidget* body_ = nullptr;

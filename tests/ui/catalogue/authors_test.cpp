@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include "core/ui/anim_driver.h"
@@ -139,6 +140,27 @@ TEST_F(AuthorsTest, SectionShowsTheKeptListAtOnceAndReplacesItWithTheReply) {
   EXPECT_FALSE(fresh.takesSpace());
   EXPECT_TRUE(fresh.isHidden());
   EXPECT_FALSE(AuthorsSection::lastAuthors);
+}
+
+TEST_F(AuthorsTest, SectionOpensTheFullListAndIsNoWindowOfItsOwn) {
+  fake.on(QStringLiteral("get_authors.php"), FakeResponse::json(authorsPage(1, 3, false)));
+  showApp(900, 700);
+  auto* base = new Page;
+  auto* lay = new QVBoxLayout(base);
+  auto* section = new AuthorsSection(true);
+  EXPECT_FALSE(section->isWindow() && section->isVisible());  // not shown before it has a place
+  lay->addWidget(section);
+  lay->addStretch(1);
+  app->navigator()->replaceAll(base, Navigator::Transition::None);
+  ASSERT_TRUE(testsupport::pumpUntil([section]() { return !section->isLoading(); }));
+  settle();
+  ASSERT_TRUE(section->row());
+  EXPECT_TRUE(section->isVisible());
+  QWidget* action = section->header()->action();
+  ASSERT_TRUE(action);
+  QTest::mouseClick(action, Qt::LeftButton, {}, action->rect().center());
+  settle();
+  EXPECT_TRUE(qobject_cast<AllAuthorsScreen*>(app->navigator()->top()));
 }
 
 TEST_F(AuthorsTest, SectionRowHasThreeOrFiveCardsOfAFullRowsWidth) {
