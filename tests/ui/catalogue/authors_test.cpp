@@ -156,6 +156,16 @@ TEST_F(AuthorsTest, SectionOpensTheFullListAndIsNoWindowOfItsOwn) {
   settle();
   ASSERT_TRUE(section->row());
   EXPECT_TRUE(section->isVisible());
+  {
+    // Looked at: the block with three cards; the first portrait's tile inside its gap ring.
+    testsupport::renderToPng(app.get(), QStringLiteral("authors_section_dark"));
+    const QImage img = app->grab().toImage();
+    auto* portrait = section->row()->cards()[0]->findChild<AuthorPortrait*>();
+    ASSERT_TRUE(portrait);
+    const QPoint at = portrait->mapTo(app.get(), QPoint(0, 0));
+    EXPECT_TRUE(testsupport::near(img.pixel(at + QPoint(35, 8)), argb(0xFF1B1D2E), 6));
+    EXPECT_TRUE(testsupport::near(img.pixel(at + QPoint(35, 1)), LuxColors(true).teal(), 40));
+  }
   QWidget* action = section->header()->action();
   ASSERT_TRUE(action);
   QTest::mouseClick(action, Qt::LeftButton, {}, action->rect().center());
