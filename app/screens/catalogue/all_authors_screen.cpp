@@ -332,7 +332,7 @@ QWidget* AllAuthorsScreen::_authorCard(const Json& author) {
   auto* lay = new QVBoxLayout(content);
   lay->setContentsMargins(0, 0, 0, 0);
   lay->setSpacing(0);
-  lay->addWidget(new AuthorPortrait(colors_, author, 78, 2.5, 300), 0, Qt::AlignHCenter);
+  lay->addWidget(_ringAvatar(author, 78), 0, Qt::AlignHCenter);
   lay->addSpacing(10);
   AuthorNameStyle style;
   style.size = 13.5;
@@ -363,6 +363,11 @@ QWidget* AllAuthorsScreen::_authorCard(const Json& author) {
   return glass;
 }
 
+QWidget* AllAuthorsScreen::_ringAvatar(const Json& author, double size) {
+  // The page's portraits: a 2.5-pixel gap ring, pictures decoded at 300 pixels.
+  return new AuthorPortrait(colors_, author, size, 2.5, 300);
+}
+
 QWidget* AllAuthorsScreen::_miniStat(qint64 value, const QString& label) {
   auto* w = new QWidget;
   auto* lay = new QVBoxLayout(w);
@@ -386,7 +391,7 @@ QWidget* AllAuthorsScreen::_spotCard(const Json& author, int position) {
   auto* lay = new QVBoxLayout(content);
   lay->setContentsMargins(0, 0, 0, 0);
   lay->setSpacing(0);
-  lay->addWidget(new AuthorPortrait(colors_, author, 86, 2.5, 300), 0, Qt::AlignHCenter);
+  lay->addWidget(_ringAvatar(author, 86), 0, Qt::AlignHCenter);
   lay->addSpacing(10);
   AuthorNameStyle style;
   style.size = 15.5;

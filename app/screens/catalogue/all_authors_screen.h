@@ -66,6 +66,7 @@ class AllAuthorsScreen : public Page {
   QWidget* _authorCard(const Json& author);
   QWidget* _spotCard(const Json& author, int position);
   QWidget* _miniStat(qint64 value, const QString& label);
+  QWidget* _ringAvatar(const Json& author, double size);
 
   Json authors_ = Json::array();
   Json spot_ = Json::array();

@@ -169,11 +169,14 @@ QWidget* CategoryBrowseScreen::cell(int i) {
     arc->setObjectName(QStringLiteral("pageSpinner"));
     return arc;
   }
-  const Json& story = stories_[size_t(i)];
-  auto* card = new GenreBookCard(colors_, story);
+  return _buildBookCard(colors_, stories_[size_t(i)]);
+}
+
+QWidget* CategoryBrowseScreen::_buildBookCard(const AppColors& colors, const Json& story) {
+  auto* card = new GenreBookCard(colors, story);
   const qint64 id = asInt(json::at(story, "id"));
   return new PressFeedback(
-      card, [this, id]() { openStory(id); }, colors_.bg());
+      card, [this, id]() { openStory(id); }, colors.bg());
 }
 
 QCoro::Task<> CategoryBrowseScreen::loadAndPage() {

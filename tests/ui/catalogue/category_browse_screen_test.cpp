@@ -121,7 +121,9 @@ class CategoryBrowseTest : public ::testing::Test {
 };
 
 TEST_F(CategoryBrowseTest, EmptyGenreReadsAllKindsAndSendsAnEmptyGenre) {
-  fake.on(QStringLiteral("get_stories_by_genre.php"), FakeResponse::json(pageOf(1, 3, false)));
+  FakeResponse slow = FakeResponse::json(pageOf(1, 3, false));
+  slow.delayMs = 200;
+  fake.on(QStringLiteral("get_stories_by_genre.php"), slow);
   open(QString());
   // While the first page is on its way: two spinner cells and nothing else.
   EXPECT_EQ(page->cellCount(), 2);
