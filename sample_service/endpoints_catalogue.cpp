@@ -1,6 +1,7 @@
 // The catalogue's feeds, counts and layout, the taxonomy of categories and tags with its staff
 // administration, and book previews. Categories come from data/catalogue.json; what staff change
 // lives in memory for the run of the sample service.
+#include <QDateTime>
 #include <algorithm>
 #include <map>
 #include <set>
@@ -212,13 +213,32 @@ SampleReply getCategoryCounts(SampleContext& ctx, const Json&) {
   return SampleReply::ok(std::move(f));
 }
 
+// The long shelf of one genre (data/genre_shelf.json), so that its list pages a few times; its
+// stamps are days before now, so the newest of them wear the new badge.
+std::vector<Json> genreShelf(SampleContext& ctx, const QString& genre) {
+  std::vector<Json> rows;
+  const Json& shelf = ctx.data(QStringLiteral("genre_shelf"));
+  if (genre.isEmpty() || asText(json::at(shelf, "genre")) != genre) return rows;
+  const QDateTime now = QDateTime::currentDateTimeUtc().toOffsetFromUtc(6 * 3600);
+  for (const Json& s : asList(json::at(shelf, "stories"))) {
+    Json r = s;
+    r.erase("approved_days_ago");
+    r["approved_at"] = json::of(now.addDays(-asInt(json::at(s, "approved_days_ago")))
+                                    .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    rows.push_back(std::move(r));
+  }
+  return rows;
+}
+
 SampleReply getStoriesByGenre(SampleContext& ctx, const Json& body) {
   const QString genre = asText(json::at(body, "genre"));
   std::vector<Json> rows;
+  // No genre: every genre.
   for (const Json& s : approvedStories(ctx))
-    if (asText(json::at(s, "genre")) == genre || asText(json::at(s, "sub_genre")) == genre ||
-        textList(json::at(s, "cats")).contains(genre))
+    if (genre.isEmpty() || asText(json::at(s, "genre")) == genre ||
+        asText(json::at(s, "sub_genre")) == genre || textList(json::at(s, "cats")).contains(genre))
       rows.push_back(s);
+  for (Json& s : genreShelf(ctx, genre)) rows.push_back(std::move(s));
   sortDesc(rows, "approved_at");
   return page(ctx, std::move(rows), body);
 }

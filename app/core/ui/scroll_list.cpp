@@ -99,19 +99,36 @@ void ScrollList::setCount(int section, int count) {
   relayout();
 }
 
-void ScrollList::clear() {
-  for (Section& s : sections_) {
+void ScrollList::remake(int section, int first) {
+  if (section < 0 || section >= int(sections_.size())) return;
+  Section& s = sections_[size_t(section)];
+  if (s.kind == Section::Kind::Widget) return;
+  first = std::max(0, first);
+  for (int i = first; i < s.made.size(); ++i)
+    if (s.made[i]) {
+      s.made[i]->hide();
+      s.made[i]->deleteLater();
+      s.made[i] = nullptr;
+    }
+  populate();
+}
+
+void ScrollList::clear() { truncate(0); }
+
+void ScrollList::truncate(int first) {
+  first = std::max(0, first);
+  if (first >= int(sections_.size())) return;
+  for (size_t i = size_t(first); i < sections_.size(); ++i) {
+    Section& s = sections_[i];
     if (s.widget) s.widget->deleteLater();
     for (auto& w : s.made)
       if (w) w->deleteLater();
-  }
-  // Hidden at once: deleteLater leaves them on screen until the loop turns.
-  for (Section& s : sections_) {
+    // Hidden at once: deleteLater leaves them on screen until the loop turns.
     if (s.widget) s.widget->hide();
     for (auto& w : s.made)
       if (w) w->hide();
   }
-  sections_.clear();
+  sections_.erase(sections_.begin() + first, sections_.end());
   relayout();
 }
 

@@ -70,8 +70,13 @@ class ScrollList : public QAbstractScrollArea {
   int addGrid(int count, GridFn geometry, Factory factory);
   // More (or fewer) items in a row or grid section; items already made stay.
   void setCount(int section, int count);
+  // Drops the made items of a row or grid section from index first on; they are made anew when
+  // they come near the viewport (an item whose content changed, such as a spinner cell).
+  void remake(int section, int first);
   // Removes every section and its widgets.
   void clear();
+  // Removes the sections from index first on (and their widgets); earlier ones stay as they are.
+  void truncate(int first);
   int sectionCount() const { return int(sections_.size()); }
   int count(int section) const;
   // The item's widget when it has been made, else null.

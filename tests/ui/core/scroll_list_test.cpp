@@ -2,6 +2,7 @@
 // refresh by wheel pull awaiting the page's coroutine, kept offsets, and swipes that snap.
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -128,6 +129,48 @@ TEST_F(ScrollListTest, GridCellsAreMadeLazilyWithTheirGeometryFromTheCallback) {
   list->setOffset(20 * 110);
   settleScrollList();
   EXPECT_NE(list->itemWidget(section, 80), nullptr);
+}
+
+TEST_F(ScrollListTest, RemakeRebuildsOnlyLaterItemsAndTruncateKeepsEarlierSections) {
+  auto* head = new QLabel(QStringLiteral("head"));
+  list->addWidget(head);
+  QStringList kinds = {"a", "a", "spin", "spin"};
+  const int grid = list->addGrid(
+      4,
+      [](int) {
+        GridGeometry g;
+        g.columns = 2;
+        g.cellHeight = 50;
+        return g;
+      },
+      [&kinds](int i) {
+        auto* l = new QLabel(kinds.value(i));
+        return l;
+      });
+  list->addWidget(new QLabel(QStringLiteral("foot")));
+  list->show();
+  settle();
+  QPointer<QWidget> first = list->itemWidget(grid, 0);
+  QPointer<QWidget> spinner = list->itemWidget(grid, 2);
+  ASSERT_TRUE(first && spinner);
+  // The spinner cells become entries: cells from 2 on are made anew, the first ones stay.
+  kinds = {"a", "a", "b", "b", "spin", "spin"};
+  list->setCount(grid, 6);
+  list->remake(grid, 2);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(list->itemWidget(grid, 0), first.data());
+  EXPECT_FALSE(spinner);
+  EXPECT_EQ(qobject_cast<QLabel*>(list->itemWidget(grid, 2))->text(), QStringLiteral("b"));
+  EXPECT_EQ(qobject_cast<QLabel*>(list->itemWidget(grid, 5))->text(), QStringLiteral("spin"));
+  // Truncating drops the footer and the grid; the head stays where it was.
+  QPointer<QWidget> cell = list->itemWidget(grid, 0);
+  list->truncate(1);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(list->sectionCount(), 1);
+  EXPECT_FALSE(cell);
+  EXPECT_TRUE(head->isVisible());
+  list->truncate(5);  // beyond the end: nothing happens
+  EXPECT_EQ(list->sectionCount(), 1);
 }
 
 TEST_F(ScrollListTest, TheOffsetIsKeptPerKeyAcrossRebuilds) {
