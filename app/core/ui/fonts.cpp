@@ -1,5 +1,7 @@
 #include "fonts.h"
 
+#include <cmath>
+
 #include <QApplication>
 #include <QDebug>
 #include <QDir>
@@ -71,4 +73,11 @@ void registerFirst(const QString& dir) {
 void registerRest() {
   load([](const QString&) { return true; });
 }
+QFont textPx(double size, int weight) {
+  QFont f(kText);
+  f.setPixelSize(int(std::lround(size)));
+  f.setWeight(QFont::Weight(weight));
+  return f;
+}
+
 }  // namespace fonts

@@ -1,5 +1,6 @@
 #pragma once
 // Font registration: the app's text face, the Bengali serif and the icon fonts.
+#include <QFont>
 #include <QString>
 
 namespace fonts {
@@ -18,6 +19,9 @@ void registerAll(const QString& dataDir);
 // the extended Latin and the icon fonts once the first frame is on screen.
 void registerFirst(const QString& dataDir);
 void registerRest();
+// The text face at a pixel size (rounded) and weight.
+QFont textPx(double size, int weight);
+
 // The data folder the running library was loaded from (fonts, assets).
 QString dataDir();
 void setDataDir(const QString& dir);

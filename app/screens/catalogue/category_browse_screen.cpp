@@ -19,12 +19,6 @@
 namespace {
 constexpr quint32 kSpinnerGold = 0xFFD4AF37;
 
-QFont pixelFont(double size, int weight) {
-  QFont f(fonts::kText);
-  f.setPixelSize(int(std::lround(size)));
-  f.setWeight(QFont::Weight(weight));
-  return f;
-}
 
 // The centred line shown instead of the grid, with a retry under it after a failure.
 QWidget* noteWidget(const AppColors& colors, const QString& text, std::function<void()> retry) {
@@ -38,7 +32,7 @@ QWidget* noteWidget(const AppColors& colors, const QString& text, std::function<
   label->setTextFormat(Qt::PlainText);
   label->setAlignment(Qt::AlignCenter);
   label->setWordWrap(true);
-  label->setFont(pixelFont(13, 400));
+  label->setFont(fonts::textPx(13, 400));
   label->setStyleSheet(labelColourRule(colors.textMuted()));
   lay->addWidget(label);
   if (retry) {
@@ -46,7 +40,7 @@ QWidget* noteWidget(const AppColors& colors, const QString& text, std::function<
     button->setObjectName(QStringLiteral("retryButton"));
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setFont(pixelFont(13, 600));
+    button->setFont(fonts::textPx(13, 600));
     button->setStyleSheet(
         QStringLiteral("QPushButton{color:%1;border:none;padding:8px 14px;background:transparent}"
                        "QPushButton:hover{background:%2;border-radius:8px}")
@@ -79,7 +73,7 @@ CategoryBrowseScreen::CategoryBrowseScreen(QString genre, QStringList subGenres)
   barLay->setSpacing(8);
   title_->setObjectName(QStringLiteral("genreTitle"));
   title_->setTextFormat(Qt::PlainText);
-  title_->setFont(pixelFont(17, 700));
+  title_->setFont(fonts::textPx(17, 700));
   title_->setText(title());
   barLay->addSpacing(40);  // the back arrow's place, filled by restyle()
   barLay->addWidget(title_, 1);

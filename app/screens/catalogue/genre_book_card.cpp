@@ -17,16 +17,10 @@
 namespace {
 const QString kPaid = QStringLiteral("পেইড");
 
-QFont pixelFont(double size, int weight) {
-  QFont f(fonts::kText);
-  f.setPixelSize(int(std::lround(size)));
-  f.setWeight(QFont::Weight(weight));
-  return f;
-}
 
-QFont badgeFont() { return pixelFont(9, 700); }
-QFont chipFont() { return pixelFont(9.5, 600); }
-QFont titleFont() { return pixelFont(13, 600); }
+QFont badgeFont() { return fonts::textPx(9, 700); }
+QFont chipFont() { return fonts::textPx(9.5, 600); }
+QFont titleFont() { return fonts::textPx(13, 600); }
 
 // The cover's own rectangle with only its top corners rounded.
 QPainterPath topRounded(const QRectF& r, double radius) {

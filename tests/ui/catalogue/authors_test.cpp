@@ -29,7 +29,7 @@
 
 namespace {
 
-void settle() {
+void settleAuthors() {
   for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
 }
 
@@ -65,7 +65,7 @@ class AuthorsTest : public ::testing::Test {
   }
   void TearDown() override {
     if (app) app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    settle();
+    settleAuthors();
     app.reset();
     NetClient::resetTransportForTests();
     AuthorsSection::lastAuthors.reset();
@@ -80,7 +80,7 @@ class AuthorsTest : public ::testing::Test {
     showApp(width, height);
     page = new AllAuthorsScreen;
     app->navigator()->replaceAll(page, Navigator::Transition::None);
-    settle();
+    settleAuthors();
     return page;
   }
   bool idle() {
@@ -89,7 +89,7 @@ class AuthorsTest : public ::testing::Test {
   }
   void drain() {
     for (int k = 0; k < 20; ++k) {
-      settle();
+      settleAuthors();
       idle();
     }
   }
@@ -153,7 +153,7 @@ TEST_F(AuthorsTest, SectionOpensTheFullListAndIsNoWindowOfItsOwn) {
   lay->addStretch(1);
   app->navigator()->replaceAll(base, Navigator::Transition::None);
   ASSERT_TRUE(testsupport::pumpUntil([section]() { return !section->isLoading(); }));
-  settle();
+  settleAuthors();
   ASSERT_TRUE(section->row());
   EXPECT_TRUE(section->isVisible());
   {
@@ -169,7 +169,7 @@ TEST_F(AuthorsTest, SectionOpensTheFullListAndIsNoWindowOfItsOwn) {
   QWidget* action = section->header()->action();
   ASSERT_TRUE(action);
   QTest::mouseClick(action, Qt::LeftButton, {}, action->rect().center());
-  settle();
+  settleAuthors();
   EXPECT_TRUE(qobject_cast<AllAuthorsScreen*>(app->navigator()->top()));
 }
 
@@ -223,7 +223,7 @@ TEST_F(AuthorsTest, OpenAuthorOnlyForWholeIdsAboveZero) {
   showApp(600, 600);
   auto* base = new Page;
   app->navigator()->replaceAll(base, Navigator::Transition::None);
-  settle();
+  settleAuthors();
   struct Case {
     Json id;
     int opened;  // 0: nothing
@@ -234,13 +234,13 @@ TEST_F(AuthorsTest, OpenAuthorOnlyForWholeIdsAboveZero) {
     Json a = {{"name", "ক"}};
     if (!c.id.is_null()) a["id"] = c.id;
     EXPECT_EQ(_openAuthor(base, a), c.opened > 0);
-    settle();
+    settleAuthors();
     auto* top = dynamic_cast<WriterProfileScreen*>(app->navigator()->top());
     if (c.opened) {
       ASSERT_TRUE(top);
       EXPECT_EQ(top->writerUserId(), c.opened);
       app->navigator()->pop();
-      settle();
+      settleAuthors();
     } else {
       EXPECT_EQ(app->navigator()->top(), base);
     }
@@ -298,7 +298,7 @@ TEST_F(AuthorsTest, PagesOf24WithTheCountPillAndTheEndLine) {
                               FakeResponse::json(authorsPage(25, 6, std::nullopt))});
   openPage(800, 800);
   ASSERT_TRUE(idle());
-  settle();
+  settleAuthors();
   EXPECT_EQ(page->pill()->text(), QStringLiteral("২৪+ জন লেখক"));
   EXPECT_EQ(page->spotlight().size(), 3u);
   EXPECT_EQ(page->gridList().size(), 21u);
@@ -324,9 +324,9 @@ TEST_F(AuthorsTest, SearchFiltersTheLoadedAuthorsWithoutAsking) {
           FakeResponse::json(QByteArray::fromStdString(Json({{"success", true}, {"authors", list}}).dump())));
   openPage();
   ASSERT_TRUE(idle());
-  settle();
+  settleAuthors();
   QTest::keyClicks(page->searchField(), QStringLiteral("  ARIF "));
-  settle();
+  settleAuthors();
   EXPECT_EQ(page->searchText(), QStringLiteral("ARIF"));
   EXPECT_EQ(page->gridList().size(), 2u);
   EXPECT_TRUE(page->spotlight().empty());
@@ -336,15 +336,15 @@ TEST_F(AuthorsTest, SearchFiltersTheLoadedAuthorsWithoutAsking) {
   EXPECT_EQ(fake.count(QStringLiteral("get_authors.php")), 1);
   // Bengali text matches as it is; no match shows its line.
   page->searchField()->setText(QStringLiteral("করিম"));
-  settle();
+  settleAuthors();
   EXPECT_EQ(page->gridList().size(), 1u);
   page->searchField()->setText(QStringLiteral("zz"));
-  settle();
+  settleAuthors();
   EXPECT_EQ(page->gridHeading()->text(), QStringLiteral("খোঁজার ফল (০)"));
   ASSERT_TRUE(page->stateText());
   EXPECT_EQ(page->stateText()->text(), QStringLiteral("এই নামে কোনো লেখক পাওয়া যায়নি"));
   page->searchField()->clear();
-  settle();
+  settleAuthors();
   EXPECT_EQ(page->spotlight().size(), 3u);
   EXPECT_EQ(page->gridHeading()->text(), QStringLiteral("সব লেখক"));
   EXPECT_TRUE(AllAuthorsScreen::matches(QStringLiteral("Arif"), QStringLiteral("ARI")));
@@ -355,7 +355,7 @@ TEST_F(AuthorsTest, FailedFirstPageSaysSo) {
   fake.on(QStringLiteral("get_authors.php"), FakeResponse::json(R"({"success":false})"));
   openPage();
   ASSERT_TRUE(idle());
-  settle();
+  settleAuthors();
   EXPECT_TRUE(page->hasError());
   ASSERT_TRUE(page->stateText());
   EXPECT_EQ(page->stateText()->text(), QStringLiteral("লেখকদের তালিকা আনা যায়নি"));
@@ -396,11 +396,11 @@ TEST_F(AuthorsTest, TapOnCardsOpensTheWriter) {
   fake.on(QStringLiteral("get_authors.php"), FakeResponse::json(authorsPage(40, 5, false)));
   openPage();
   ASSERT_TRUE(idle());
-  settle();
+  settleAuthors();
   QWidget* card = page->gridCard(0);
   ASSERT_TRUE(card);
   QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() / 2, 20));
-  settle();
+  settleAuthors();
   auto* top = dynamic_cast<WriterProfileScreen*>(app->navigator()->top());
   ASSERT_TRUE(top);
   EXPECT_EQ(top->writerUserId(), 43);  // the fourth loaded author: the first of the grid
@@ -414,7 +414,7 @@ TEST_F(AuthorsTest, ClosingMidRequestTouchesNothing) {
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return fake.count("get_authors.php") == 1; }));
   ASSERT_TRUE(page->isLoading());
   app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-  settle();
+  settleAuthors();
   delete page.data();
   EXPECT_FALSE(page);
   {
@@ -448,7 +448,7 @@ TEST_F(AuthorsTest, RendersNarrowAndWideDarkAndLight) {
     fake.on(QStringLiteral("get_authors.php"), FakeResponse::json(body));
     openPage(c.width, 900);
     ASSERT_TRUE(idle());
-    settle();
+    settleAuthors();
     testsupport::renderToPng(app.get(), QString::fromLatin1(c.name));
     const QImage img = app->grab().toImage();
     const LuxColors colors(c.dark);
@@ -474,7 +474,7 @@ TEST_F(AuthorsTest, RendersNarrowAndWideDarkAndLight) {
                                   argb(c.dark ? 0xFF1B1D2E : 0xFFEDEBFA), 6));
     EXPECT_TRUE(testsupport::near(img.pixel(at + QPoint(int(blank->width() / 2), 1)), colors.teal(), 40));
     app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    settle();
+    settleAuthors();
     app.reset();
   }
 }
@@ -499,17 +499,17 @@ TEST(AllAuthorsWithTheSampleService, ThirtyAuthorsInTwoPages) {
     EXPECT_EQ(page->pill()->text(), QStringLiteral("২৪+ জন লেখক"));
     for (int round = 0; round < 10 && page->hasMore(); ++round) {
       page->list()->setOffset(page->list()->contentHeight());
-      settle();
+      settleAuthors();
       testsupport::pumpUntil(idle);
     }
     EXPECT_EQ(page->authors().size(), 30u);
     EXPECT_EQ(page->pill()->text(), QStringLiteral("৩০ জন লেখক"));
     page->list()->setOffset(0);
     testsupport::processFor(300);
-    settle();
+    settleAuthors();
     testsupport::renderToPng(&app, QStringLiteral("authors_sample"));
     app.navigator()->replaceAll(new Page, Navigator::Transition::None);
-    settle();
+    settleAuthors();
   }
   NetClient::resetTransportForTests();
   sample::resetGeneralState();

@@ -29,7 +29,7 @@
 
 namespace {
 
-void settle() {
+void settleCategoryBrowseScreen() {
   for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
 }
 
@@ -66,7 +66,7 @@ class CategoryBrowseTest : public ::testing::Test {
   }
   void TearDown() override {
     if (app) app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    settle();
+    settleCategoryBrowseScreen();
     app.reset();
     NetClient::resetTransportForTests();
     ThemeNotifier::isDarkMode.set(true);
@@ -77,7 +77,7 @@ class CategoryBrowseTest : public ::testing::Test {
     app->show();
     page = new CategoryBrowseScreen(genre, {});
     app->navigator()->replaceAll(page, Navigator::Transition::None);
-    settle();
+    settleCategoryBrowseScreen();
     return page;
   }
   bool idle() {
@@ -87,7 +87,7 @@ class CategoryBrowseTest : public ::testing::Test {
   // Lets the list ask for whatever it asks for by itself, until it rests.
   void drain() {
     for (int k = 0; k < 30; ++k) {
-      settle();
+      settleCategoryBrowseScreen();
       idle();
     }
   }
@@ -240,7 +240,7 @@ TEST_F(CategoryBrowseTest, PagesByUnderfillThenByScrollAndStopsWithoutHasMore) {
   EXPECT_EQ(page->cellCount(), 65);
   page->list()->setOffset(0);
   page->list()->setOffset(page->list()->contentHeight());
-  settle();
+  settleCategoryBrowseScreen();
   EXPECT_EQ(offsets().size(), 4);
 }
 
@@ -253,7 +253,7 @@ TEST_F(CategoryBrowseTest, FailedLaterPageKeepsStoriesAndRetriesTheSameOffsetOnS
   page->list()->setOffset(page->list()->contentHeight());
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return offsets().contains(20); }));
   ASSERT_TRUE(idle());
-  settle();
+  settleCategoryBrowseScreen();
   // Kept: the twenty stories, the offset and the two spinner cells; no request by itself.
   const int asked = int(offsets().size());
   EXPECT_EQ(page->stories().size(), 20u);
@@ -276,7 +276,7 @@ TEST_F(CategoryBrowseTest, FailedFirstPageOffersRetryAndAnEmptyGenreSaysSo) {
           QList<FakeResponse>{FakeResponse::json(R"({"success":true,"stories":{"a":1},"has_more":true})")});
   open(QStringLiteral("রহস্য"));
   ASSERT_TRUE(idle());
-  settle();
+  settleCategoryBrowseScreen();
   // A list that is not a list is a failure: the connection note with its retry, not the empty text.
   EXPECT_TRUE(page->failedEmpty());
   QWidget* note = page->note();
@@ -303,7 +303,7 @@ TEST_F(CategoryBrowseTest, FailedFirstPageOffersRetryAndAnEmptyGenreSaysSo) {
   QTest::mouseClick(retry, Qt::LeftButton);
   EXPECT_TRUE(page->isLoading());
   ASSERT_TRUE(idle());
-  settle();
+  settleCategoryBrowseScreen();
   EXPECT_EQ(offsets(), (QList<int>{0, 0}));
   QWidget* empty = page->note();
   ASSERT_TRUE(empty);
@@ -327,16 +327,16 @@ TEST_F(CategoryBrowseTest, CardOpensTheStoryAndBackCloses) {
   fake.on(QStringLiteral("get_stories_by_genre.php"), FakeResponse::json(pageOf(41, 3, false)));
   open(QStringLiteral("রহস্য"));
   ASSERT_TRUE(idle());
-  settle();
+  settleCategoryBrowseScreen();
   auto* press = qobject_cast<PressFeedback*>(page->list()->itemWidget(0, 1));
   ASSERT_TRUE(press);
   QTest::mouseClick(press->layer(), Qt::LeftButton, {}, press->rect().center());
-  settle();
+  settleCategoryBrowseScreen();
   QWidget* detail = app->navigator()->top();
   ASSERT_TRUE(detail);
   EXPECT_EQ(detail->objectName(), QStringLiteral("StoryDetailScreen"));
   app->navigator()->pop();
-  settle();
+  settleCategoryBrowseScreen();
   ASSERT_EQ(app->navigator()->top(), page.data());
   EXPECT_EQ(fake.count(QStringLiteral("get_stories_by_genre.php")), 1);  // nothing reloaded
 }
@@ -349,7 +349,7 @@ TEST_F(CategoryBrowseTest, ClosingMidRequestTouchesNothing) {
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return fake.count("get_stories_by_genre.php") == 1; }));
   ASSERT_TRUE(page->isLoading());
   app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-  settle();
+  settleCategoryBrowseScreen();
   delete page.data();
   EXPECT_FALSE(page);
   // The reply arrives after the page has gone.
@@ -384,7 +384,7 @@ TEST_F(CategoryBrowseTest, RendersInTheBasePaletteNarrowAndWideDarkAndLight) {
     fake.on(QStringLiteral("get_stories_by_genre.php"), QList<FakeResponse>{first, stall});
     open(QStringLiteral("রহস্য"), c.width, 900);
     ASSERT_TRUE(testsupport::pumpUntil([this]() { return page->stories().size() == 9u; }));
-    settle();
+    settleCategoryBrowseScreen();
     const AppColors colors(c.dark);
     const QImage img = app->grab().toImage();
     testsupport::renderToPng(app.get(), QString::fromLatin1(c.name));
@@ -416,7 +416,7 @@ TEST_F(CategoryBrowseTest, RendersInTheBasePaletteNarrowAndWideDarkAndLight) {
     // Two spinner cells after the stories while more pages exist.
     EXPECT_EQ(page->cellCount(), 11);
     app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    settle();
+    settleCategoryBrowseScreen();
     app.reset();
   }
 }
@@ -439,17 +439,17 @@ TEST(CategoryBrowseWithTheSampleService, TheMysteryShelfPagesToItsEnd) {
         testsupport::pumpUntil([page]() { return page && !page->stories().empty() && !page->isLoading(); }));
     for (int round = 0; round < 60 && page->hasMore(); ++round) {
       page->list()->setOffset(page->list()->contentHeight());
-      settle();
+      settleCategoryBrowseScreen();
       testsupport::pumpUntil([page]() { return !page->isLoading() && !page->list()->isLoadingMore(); });
     }
     EXPECT_FALSE(page->hasMore());
     EXPECT_GE(page->stories().size(), 30u);
-    settle();
+    settleCategoryBrowseScreen();
     page->list()->setOffset(0);
-    settle();
+    settleCategoryBrowseScreen();
     testsupport::renderToPng(&app, QStringLiteral("genre_sample_mystery"));
     app.navigator()->replaceAll(new Page, Navigator::Transition::None);
-    settle();
+    settleCategoryBrowseScreen();
   }
   NetClient::resetTransportForTests();
   sample::resetGeneralState();

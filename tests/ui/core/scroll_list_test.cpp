@@ -149,7 +149,7 @@ TEST_F(ScrollListTest, RemakeRebuildsOnlyLaterItemsAndTruncateKeepsEarlierSectio
       });
   list->addWidget(new QLabel(QStringLiteral("foot")));
   list->show();
-  settle();
+  settleScrollList();
   QPointer<QWidget> first = list->itemWidget(grid, 0);
   QPointer<QWidget> spinner = list->itemWidget(grid, 2);
   ASSERT_TRUE(first && spinner);
