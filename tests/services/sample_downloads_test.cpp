@@ -51,7 +51,7 @@ TEST(SampleDownloads, DemoBookDownloadsPerUserAndIsScrambled) {
     letters += asText(json::at(p, "content")).size();
     EXPECT_NE(episodeLabel(p), QStringLiteral("পর্ব"));
   }
-  EXPECT_GT(letters, 15'000);
+  EXPECT_GE(letters, 40'000);
 
   QFile f(DownloadService::_filePath(QStringLiteral("1"), kDemoBook));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
