@@ -645,7 +645,8 @@ SampleReply getBookDownload(SampleContext& ctx, const Json& body) {
     return SampleReply::fail(QStringLiteral("বইটি কেনার পর ডাউনলোড করা যাবে।"), 403);
   Json f = Json::object();
   f["story"] = *story;
-  f["episodes"] = episodesOf(ctx, id);
+  f["parts"] = episodesOf(ctx, id);
+  f["downloaded_at"] = json::of(nowBd());
   return SampleReply::ok(std::move(f));
 }
 

@@ -1,5 +1,7 @@
 #pragma once
-// Reading records of the signed-in reader. For now only the certificate list the library counts.
+// Reading records of the signed-in reader and the label of an episode.
+#include <QString>
+
 #include <qcoro/qcorotask.h>
 
 #include "services/api_reply.h"
@@ -7,7 +9,13 @@
 class ReadingApi {
  public:
   ReadingApi() = delete;
-  // POST get_my_certificates.php {token}: `success` and the list `certificates`; any failure gives
-  // the failure reply.
+  // POST get_my_certificates.php {token}: `success`, `message` and the list `certificates`
+  // (cert_code, story_title, author_name, genre, sub_genre, reading_seconds, completed_at,
+  // reader_name, cover_thumb_url, cover_url). No answer, or a body that is not a JSON object,
+  // gives the failure reply.
   static QCoro::Task<ApiReply> getMyCertificates();
 };
+
+// The trimmed `episode_title` and `episode_subtitle` joined by " - ", the one present alone, or
+// "পর্ব" when both are empty.
+QString episodeLabel(const Json& episode);

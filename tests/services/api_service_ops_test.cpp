@@ -456,7 +456,7 @@ TEST(ApiServiceSample, AReaderBrowsesSavesAndBuysAndStaffVerify) {
 
   s.as("reader@vellumo.test", "reader123");
   EXPECT_TRUE(call([] { return ApiService::getDailyQuote(); })["quote"].is_object());
-  EXPECT_EQ(asList(call([] { return ApiService::getContinueReading(); })["items"]).size(), 2u);
+  EXPECT_EQ(asList(call([] { return ApiService::getContinueReading(); })["items"]).size(), 3u);
   EXPECT_EQ(asInt(call([] { return ApiService::getReadingStats(QDate(2025, 12, 1)); })["total_minutes"]),
             540);
   EXPECT_TRUE(isTruthy(call([] { return ApiService::toggleSaveStory(103); })["saved"]));

@@ -102,7 +102,8 @@ TEST(SampleCatalogueTest, AReaderWalksFromCategoriesToACheckout) {
   // Bought books download; a genre's list pages like the feeds.
   const ApiReply book = run(BookApi::download(id)).value_or(ApiReply());
   EXPECT_TRUE(book.success()) << book.message().toStdString();
-  EXPECT_TRUE(book["episodes"].is_array());
+  EXPECT_TRUE(book["parts"].is_array());
+  EXPECT_TRUE(book["story"].is_object());
   const ApiReply genre = run(BrowseApi::getStories(QStringLiteral("ভৌতিক"), 0)).value_or(ApiReply());
   EXPECT_GE(genre["stories"].size(), 3u);
 }
