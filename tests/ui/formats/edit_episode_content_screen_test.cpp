@@ -285,6 +285,25 @@ TEST_F(EditEpisodeContentTest, ClosedMidRequestTouchesNothing) {
   EXPECT_EQ(app->navigator()->depth(), 1);
 }
 
+TEST_F(EditEpisodeContentTest, LeavingWhileSavingYieldsNoResultAndTheLateAnswerIsDropped) {
+  fake.on(QStringLiteral("edit_episode_content.php"),
+          reply(R"({"success":true,"message":"পর্বের লেখা সংরক্ষণ হয়েছে।"})", 300));
+  open();
+  replaceText(page->textField(), QStringLiteral("নতুন লেখা"));
+  tapSave();
+  ASSERT_TRUE(testsupport::pumpUntil([this]() { return fake.count("edit_episode_content.php") == 1; }));
+  const int shownBefore = app->messenger()->shownCount();
+  tapBack();
+  settle();
+  ASSERT_TRUE(dialogButton("confirmButton"));
+  QTest::mouseClick(dialogButton("confirmButton"), Qt::LeftButton);
+  ASSERT_TRUE(testsupport::pumpUntil([this]() { return result->done; }));
+  EXPECT_FALSE(result->value->isValid());
+  testsupport::processFor(500);
+  EXPECT_EQ(app->messenger()->shownCount(), shownBefore);
+  EXPECT_EQ(app->navigator()->depth(), 1);
+}
+
 // ---- the numbered original ----------------------------------------------------------------------
 
 TEST(StoryLinesTest, TrimsLinesAndDropsBlankOnes) {
