@@ -93,7 +93,7 @@ bool Navigator::pop(const QVariant& result) {
   return true;
 }
 
-QCoro::Task<bool> Navigator::maybePop(const QVariant& result) {
+QCoro::Task<bool> Navigator::maybePop(QVariant result) {
   if (routes_.size() <= 1) co_return false;
   QPointer<Navigator> self(this);
   QPointer<QWidget> page = top();

@@ -33,7 +33,7 @@ class Navigator : public QWidget {
   // Removes the top page (never the last one).
   bool pop(const QVariant& result = {});
   // Asks the top page first; pops when it agrees.
-  QCoro::Task<bool> maybePop(const QVariant& result = {});
+  QCoro::Task<bool> maybePop(QVariant result = {});  // by value: it outlives the caller's temporaries
   // Replaces the top page.
   void replace(QWidget* page, Transition t = Transition::Fade);
   // Replaces the whole stack by one page.

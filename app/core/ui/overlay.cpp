@@ -176,6 +176,7 @@ QWidget* makeCard(QVBoxLayout*& lay) {
   lay->setSpacing(14);
   return card;
 }
+QColor dangerColour(bool dark) { return QColor::fromRgba(dark ? 0xFFFF6B6B : 0xFFD32F2F); }
 QPushButton* textButton(const QString& text, const QColor& color) {
   auto* b = new QPushButton(text);
   b->setFlat(true);
@@ -188,7 +189,7 @@ QPushButton* textButton(const QString& text, const QColor& color) {
 }  // namespace
 
 QCoro::Task<bool> askConfirm(const QWidget* context, const QString& title, const QString& body,
-                             const QString& confirmText, const QString& cancelText) {
+                             const QString& confirmText, const QString& cancelText, bool danger) {
   const AppColors c = AppColors::current();
   QVBoxLayout* lay = nullptr;
   QWidget* card = makeCard(lay);
@@ -204,7 +205,7 @@ QCoro::Task<bool> askConfirm(const QWidget* context, const QString& title, const
   auto* row = new QHBoxLayout;
   row->addStretch();
   auto* cancel = textButton(cancelText, c.textMuted());
-  auto* ok = textButton(confirmText, c.gold());
+  auto* ok = textButton(confirmText, danger ? dangerColour(c.isDark) : c.gold());
   ok->setObjectName(QStringLiteral("confirmButton"));
   cancel->setObjectName(QStringLiteral("cancelButton"));
   row->addWidget(cancel);

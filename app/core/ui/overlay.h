@@ -65,9 +65,10 @@ class OverlayHost : public QWidget {
 // Shorthands on the overlay host of a widget (or the root one).
 QCoro::Task<QVariant> showAppDialog(const QWidget* context, QWidget* content, bool dismissible = true);
 QCoro::Task<QVariant> showSheet(const QWidget* context, QWidget* content, bool dismissible = true);
-// Yes/no question; true only when the confirming button was pressed.
+// Yes/no question; true only when the confirming button was pressed. `danger` draws the confirming
+// button in red (for answers that lose something).
 QCoro::Task<bool> askConfirm(const QWidget* context, const QString& title, const QString& body,
-                             const QString& confirmText, const QString& cancelText);
+                             const QString& confirmText, const QString& cancelText, bool danger = false);
 // Bounded pickers: nothing outside [first, last] can be chosen.
 QCoro::Task<std::optional<QDate>> pickDate(const QWidget* context, QDate initial, QDate first, QDate last);
 QCoro::Task<std::optional<QTime>> pickTime(const QWidget* context, QTime initial);

@@ -3,6 +3,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "core/clock.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
@@ -22,6 +23,14 @@ class GuardedPage : public Page {
   QCoro::Task<bool> confirmLeave() override {
     ++asked;
     co_return allow;
+  }
+};
+
+class SlowGuardPage : public Page {
+ public:
+  QCoro::Task<bool> confirmLeave() override {
+    co_await Clock::delay(50);
+    co_return true;
   }
 };
 
@@ -87,6 +96,26 @@ TEST(NavigatorTest, LeaveGuardAndCoverNotices) {
   EXPECT_EQ(guarded->asked, 2);
   EXPECT_EQ(nav->top(), below);
   EXPECT_EQ(below->told, QList<bool>({true, false}));
+}
+
+// A page that asks (and so suspends) before agreeing: the result given to maybePop must survive
+// the caller's temporaries until the pop.
+TEST(NavigatorTest, ALeaveQuestionThatTakesTimeStillPopsWithTheGivenResult) {
+  Isolation iso;
+  VellumoApp app;
+  app.show();
+  Navigator* nav = app.navigator();
+  nav->open(new Page);
+  const int before = nav->depth();
+  auto* slow = new SlowGuardPage;
+  auto box = std::make_shared<testsupport::Box<QVariant>>();
+  testsupport::storeInto<QVariant>(nav->push(slow), box);
+  (void)nav->maybePop(QVariant(QStringLiteral("kept")));  // the argument dies here
+  (void)nav->maybePop();  // a second ask while the first runs: the page is gone by then
+  ASSERT_TRUE(testsupport::pumpUntil([box]() { return box->done; }));
+  testsupport::processFor(100);
+  EXPECT_EQ(box->value->toString(), QStringLiteral("kept"));
+  EXPECT_EQ(nav->depth(), before);
 }
 
 // A fading push lays a still of the old page over the new one instead of giving the new page an

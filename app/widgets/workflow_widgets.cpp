@@ -1,0 +1,157 @@
+#include "widgets/workflow_widgets.h"
+
+#include <QEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextLayout>
+#include <cmath>
+
+#include "core/bn_text.h"
+#include "widgets/lux/lux_ui.h"
+
+QStringList storyLines(const QString& text) {
+  QStringList out;
+  for (const QString& piece : text.split(QLatin1Char('\n'))) {
+    const QString t = piece.trimmed();
+    if (!t.isEmpty()) out.push_back(t);
+  }
+  return out;
+}
+
+namespace {
+constexpr double kRadius = 12;
+constexpr int kPadX = 12;
+constexpr int kPadY = 10;
+constexpr int kGap = 10;  // between the number column and the text
+constexpr double kTextPx = 14;
+constexpr double kLineFactor = 1.7;  // generous, so numbered lines are easy to follow
+constexpr int kRowGap = 4;
+
+QFont textFont() { return luxTextFont(kTextPx); }
+QFont numberFont() { return luxTextFont(12.5, 700); }
+
+// Lays one paragraph out at a width with the box's line height; answers the lines' count.
+int layoutParagraph(QTextLayout& layout, int width, double lineHeight) {
+  layout.beginLayout();
+  double y = 0;
+  int n = 0;
+  for (;;) {
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) break;
+    line.setLineWidth(std::max(1, width));
+    line.setPosition(QPointF(0, y + (lineHeight - line.height()) / 2));
+    y += lineHeight;
+    ++n;
+  }
+  layout.endLayout();
+  return n;
+}
+}  // namespace
+
+NumberedLinesView::NumberedLinesView(const AppColors& colors, QStringList lines, QWidget* parent)
+    : QWidget(parent), colors_(colors), lines_(std::move(lines)) {}
+
+double NumberedLinesView::lineHeight() const { return std::round(kTextPx * kLineFactor); }
+
+int NumberedLinesView::numberWidth() const {
+  const QFontMetricsF fm(numberFont());
+  // Wide enough for the largest number, at least two digits.
+  const QString widest =
+      toBn(QString(std::max(2, int(QString::number(lines_.size()).size())), QLatin1Char('8')));
+  return int(std::ceil(fm.horizontalAdvance(widest)));
+}
+
+int NumberedLinesView::layoutFor(int width) {
+  const int textWidth = std::max(20, width - 2 * kPadX - numberWidth() - kGap);
+  tops_.assign(size_t(lines_.size()), 0);
+  heights_.assign(size_t(lines_.size()), 0);
+  int y = kPadY;
+  for (int i = 0; i < lines_.size(); ++i) {
+    QTextLayout layout(lines_[i], textFont());
+    const int n = layoutParagraph(layout, textWidth, lineHeight());
+    tops_[size_t(i)] = y;
+    heights_[size_t(i)] = int(std::ceil(n * lineHeight()));
+    y += heights_[size_t(i)] + kRowGap;
+  }
+  laidWidth_ = width;
+  return y - (lines_.isEmpty() ? 0 : kRowGap) + kPadY;
+}
+
+void NumberedLinesView::paintEvent(QPaintEvent* e) {
+  if (laidWidth_ != width()) layoutFor(width());
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  const int numW = numberWidth();
+  const int textX = kPadX + numW + kGap;
+  const int textWidth = std::max(20, width() - textX - kPadX);
+  const QRect area = e->rect();
+  // Rows are sorted by top: skip to the first one in view.
+  const auto first = std::upper_bound(tops_.begin(), tops_.end(), area.top());
+  int i = std::max(0, int(first - tops_.begin()) - 1);
+  for (; i < lines_.size(); ++i) {
+    const int top = tops_[size_t(i)];
+    if (top > area.bottom()) break;
+    if (top + heights_[size_t(i)] < area.top()) continue;
+    p.setFont(numberFont());
+    p.setPen(colors_.gold());
+    p.drawText(QRectF(kPadX, top, numW, lineHeight()), Qt::AlignRight | Qt::AlignVCenter, toBn(i + 1));
+    QTextLayout layout(lines_[i], textFont());
+    layoutParagraph(layout, textWidth, lineHeight());
+    p.setPen(colors_.text());
+    layout.draw(&p, QPointF(textX, top));
+  }
+}
+
+NumberedStoryBox::NumberedStoryBox(const AppColors& colors, const QString& text, int height, QWidget* parent)
+    : QWidget(parent), colors_(colors) {
+  setFixedHeight(height);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  view_ = new NumberedLinesView(colors, storyLines(text));
+  if (view_->lines().isEmpty()) return;  // paintEvent shows the empty note
+  scroll_ = new QScrollArea(this);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setWidgetResizable(false);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }") +
+                         luxScrollBarCss(withAlphaPct(colors.textMuted(), 45)));
+  // The box paints the card colour; the viewport would cover it with the platform's grey.
+  scroll_->viewport()->setAutoFillBackground(false);
+  scroll_->viewport()->setStyleSheet(QStringLiteral("background: transparent;"));
+  view_->setAutoFillBackground(false);
+  scroll_->setWidget(view_);
+  // The rows follow the viewport's width, which the scroll bar decides.
+  scroll_->viewport()->installEventFilter(this);
+}
+
+const QStringList& NumberedStoryBox::lines() const { return view_->lines(); }
+
+void NumberedStoryBox::resizeEvent(QResizeEvent*) {
+  if (scroll_) scroll_->setGeometry(rect().adjusted(1, 1, -1, -1));
+}
+
+bool NumberedStoryBox::eventFilter(QObject* o, QEvent* e) {
+  if (scroll_ && o == scroll_->viewport() && e->type() == QEvent::Resize) {
+    const int w = scroll_->viewport()->width();
+    if (w != view_->width()) view_->resize(w, view_->layoutFor(w));
+  }
+  return QWidget::eventFilter(o, e);
+}
+
+void NumberedStoryBox::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  QPainterPath box;
+  box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+  p.fillPath(box, colors_.card());
+  p.setPen(QPen(colors_.border(), 1));
+  p.drawPath(box);
+  if (!isEmpty()) return;
+  p.setFont(textFont());
+  p.setPen(colors_.textMuted());
+  p.drawText(rect(), Qt::AlignCenter, QStringLiteral("লেখা নেই"));
+}
