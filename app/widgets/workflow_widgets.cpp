@@ -25,7 +25,7 @@ namespace {
 constexpr double kRadius = 12;
 constexpr int kPadX = 12;
 constexpr int kPadY = 10;
-constexpr int kGap = 10;  // between the number column and the text
+constexpr int kNumberGap = 10;  // between the number column and the text
 constexpr double kTextPx = 14;
 constexpr double kLineFactor = 1.7;  // generous, so numbered lines are easy to follow
 constexpr int kRowGap = 4;
@@ -65,7 +65,7 @@ int NumberedLinesView::numberWidth() const {
 }
 
 int NumberedLinesView::layoutFor(int width) {
-  const int textWidth = std::max(20, width - 2 * kPadX - numberWidth() - kGap);
+  const int textWidth = std::max(20, width - 2 * kPadX - numberWidth() - kNumberGap);
   tops_.assign(size_t(lines_.size()), 0);
   heights_.assign(size_t(lines_.size()), 0);
   int y = kPadY;
@@ -86,7 +86,7 @@ void NumberedLinesView::paintEvent(QPaintEvent* e) {
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
   const int numW = numberWidth();
-  const int textX = kPadX + numW + kGap;
+  const int textX = kPadX + numW + kNumberGap;
   const int textWidth = std::max(20, width() - textX - kPadX);
   const QRect area = e->rect();
   // Rows are sorted by top: skip to the first one in view.

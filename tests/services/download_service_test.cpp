@@ -41,7 +41,7 @@ FakeResponse jsonReply(const Json& j, int status = 200) {
   return FakeResponse::json(QByteArray::fromStdString(j.dump()), status);
 }
 
-void signIn(const Json& id) {
+void signInDownloadService(const Json& id) {
   sessionToken = QStringLiteral("tok");
   sessionUser = SessionUser(Json{{"id", id}, {"name", "পাঠক"}});
 }
@@ -56,7 +56,7 @@ struct Downloads : Net {
   Downloads() {
     DownloadService::_useBaseFolderForTests(iso.folder());
     DownloadService::resetForTests();
-    signIn(7);
+    signInDownloadService(7);
   }
   ~Downloads() {
     DownloadService::resetForTests();
@@ -225,7 +225,7 @@ TEST(DownloadServiceTest, UserSwitchMidDownloadStaysWithTheStartingUser) {
   d.fs.on("get_book_download.php", slow);
   auto box = std::make_shared<testsupport::Box<DownloadAnswer>>();
   testsupport::storeInto(DownloadService::download(9), box);
-  signIn("8");
+  signInDownloadService("8");
   d.load();
   ASSERT_TRUE(testsupport::pumpUntil([box] { return box->done; }));
   EXPECT_TRUE(box->value->success);
@@ -234,7 +234,7 @@ TEST(DownloadServiceTest, UserSwitchMidDownloadStaysWithTheStartingUser) {
   EXPECT_FALSE(QFile::exists(d.file("8", 9)));
   EXPECT_TRUE(QFile::exists(d.file("7", 9)));
   EXPECT_EQ(ids(DownloadService::_readIndex("7")), QList<qint64>{9});
-  signIn(7);
+  signInDownloadService(7);
   d.load();
   EXPECT_TRUE(DownloadService::isDownloaded(9));
 }
@@ -248,12 +248,12 @@ TEST(DownloadServiceTest, IndexPerUserIdsRemoveAndDamage) {
   EXPECT_FALSE(DownloadService::isDownloaded(Json("42.0")));
   EXPECT_FALSE(DownloadService::isDownloaded(Json(4)));
 
-  signIn(8);
+  signInDownloadService(8);
   d.load();
   EXPECT_TRUE(DownloadService::books.value().isEmpty());
   ASSERT_TRUE(d.download(43).success);
   EXPECT_EQ(ids(DownloadService::books.value()), QList<qint64>{43});
-  signIn(7);
+  signInDownloadService(7);
   d.load();
   EXPECT_EQ(ids(DownloadService::books.value()), QList<qint64>{42});
 
@@ -266,10 +266,10 @@ TEST(DownloadServiceTest, IndexPerUserIdsRemoveAndDamage) {
   // An index that does not read gives an empty list.
   for (const char* stored : {"{not json", "{\"id\":3}", "[1,2]", "null"}) {
     Prefs::main().setString("vellumo_downloads_9", QString::fromUtf8(stored));
-    signIn(9);
+    signInDownloadService(9);
     d.load();
     EXPECT_TRUE(DownloadService::books.value().isEmpty()) << stored;
-    signIn(7);
+    signInDownloadService(7);
     d.load();
   }
 }
@@ -301,7 +301,7 @@ TEST(DownloadServiceTest, FileIsScrambledAndOnlyItsUserReadsIt) {
   EXPECT_FALSE(DownloadService::_unscramble(bytes.left(20), DownloadService::_installKey(), "7", 9));
 
   // Another user's file put under this user's name, or another install: no copy.
-  signIn(8);
+  signInDownloadService(8);
   d.load();
   ASSERT_TRUE(QFile::copy(d.file("7", 9), d.file("8", 9)));
   EXPECT_FALSE(DownloadService::readBook(9).has_value());

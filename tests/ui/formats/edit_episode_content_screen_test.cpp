@@ -34,7 +34,7 @@
 
 namespace {
 
-void settle() {
+void settleEditEpisodeContentScreen() {
   for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
 }
 
@@ -67,7 +67,7 @@ class EditEpisodeContentTest : public ::testing::Test {
   }
   void TearDown() override {
     if (app) app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    settle();
+    settleEditEpisodeContentScreen();
     app.reset();
     NetClient::resetTransportForTests();
     sessionToken.reset();
@@ -81,7 +81,7 @@ class EditEpisodeContentTest : public ::testing::Test {
     page = new EditEpisodeContentScreen(std::move(episode));
     result = std::make_shared<testsupport::Box<QVariant>>();
     testsupport::storeInto<QVariant>(app->navigator()->push(page, Navigator::Transition::None), result);
-    settle();
+    settleEditEpisodeContentScreen();
     return page;
   }
   void replaceText(QWidget* field, const QString& text) {
@@ -148,13 +148,13 @@ TEST_F(EditEpisodeContentTest, ABlankTextIsRefusedWithoutARequest) {
     open();
     replaceText(page->textField(), text);
     tapSave();
-    settle();
+    settleEditEpisodeContentScreen();
     EXPECT_EQ(app->messenger()->currentText(), QStringLiteral("পর্বের লেখা দিন"));
     EXPECT_EQ(fake.count(QStringLiteral("edit_episode_content.php")), 0);
     EXPECT_EQ(app->navigator()->top(), page.data());
     EXPECT_FALSE(page->isSaving());
     app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    settle();
+    settleEditEpisodeContentScreen();
   }
 }
 
@@ -195,14 +195,14 @@ TEST_F(EditEpisodeContentTest, AnAnswerThatIsNotExactlyTrueKeepsThePageAndTheTex
     tapSave();
     ASSERT_TRUE(testsupport::pumpUntil(
         [this]() { return fake.count("edit_episode_content.php") == 1 && !page->isSaving(); }));
-    settle();
+    settleEditEpisodeContentScreen();
     EXPECT_EQ(app->messenger()->currentText(), shown);
     EXPECT_EQ(app->navigator()->top(), page.data());
     EXPECT_FALSE(result->done);
     EXPECT_FALSE(page->saveButton()->isBusy());
     EXPECT_EQ(page->textField()->toPlainText(), QStringLiteral("নতুন লেখা"));
     app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    settle();
+    settleEditEpisodeContentScreen();
   }
 }
 
@@ -210,7 +210,7 @@ TEST_F(EditEpisodeContentTest, LeavingWithChangesAsksAndLeavingWithoutDoesNot) {
   open();
   type(page->subtitleField(), QStringLiteral(" - সংশোধিত"));
   tapBack();
-  settle();
+  settleEditEpisodeContentScreen();
   ASSERT_EQ(app->overlays()->count(), 1);
   QWidget* dialog = app->overlays()->topContent();
   QStringList texts;
@@ -223,13 +223,13 @@ TEST_F(EditEpisodeContentTest, LeavingWithChangesAsksAndLeavingWithoutDoesNot) {
       dialogButton("confirmButton")->styleSheet().contains(QStringLiteral("#ffd32f2f")));  // danger red
   EXPECT_EQ(dialogButton("cancelButton")->text(), QStringLiteral("না"));
   QTest::mouseClick(dialogButton("cancelButton"), Qt::LeftButton);
-  settle();
+  settleEditEpisodeContentScreen();
   EXPECT_EQ(app->overlays()->count(), 0);
   EXPECT_EQ(app->navigator()->top(), page.data());
   EXPECT_FALSE(result->done);
 
   tapBack();
-  settle();
+  settleEditEpisodeContentScreen();
   ASSERT_TRUE(dialogButton("confirmButton"));
   QTest::mouseClick(dialogButton("confirmButton"), Qt::LeftButton);
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return result->done; }));
@@ -252,7 +252,7 @@ TEST_F(EditEpisodeContentTest, TwoQuickTapsSendOneRequestWhileTheButtonIsBusy) {
   open();
   replaceText(page->textField(), QStringLiteral("নতুন লেখা"));
   tapSave();
-  settle();
+  settleEditEpisodeContentScreen();
   EXPECT_TRUE(page->isSaving());
   EXPECT_TRUE(page->saveButton()->isBusy());
   tapSave();
@@ -294,7 +294,7 @@ TEST_F(EditEpisodeContentTest, LeavingWhileSavingYieldsNoResultAndTheLateAnswerI
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return fake.count("edit_episode_content.php") == 1; }));
   const int shownBefore = app->messenger()->shownCount();
   tapBack();
-  settle();
+  settleEditEpisodeContentScreen();
   ASSERT_TRUE(dialogButton("confirmButton"));
   QTest::mouseClick(dialogButton("confirmButton"), Qt::LeftButton);
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return result->done; }));
@@ -321,7 +321,7 @@ TEST(NumberedStoryBoxTest, ManyLinesScrollInsideAFixedBoxAndNoLinesSayLekhaNei) 
   NumberedStoryBox box(AppColors(false), many.join(QLatin1Char('\n')), 170);
   box.resize(420, 170);
   box.show();
-  settle();
+  settleEditEpisodeContentScreen();
   EXPECT_EQ(box.height(), 170);
   EXPECT_EQ(box.lines().size(), 60);
   ASSERT_TRUE(box.scrollArea());
@@ -358,7 +358,7 @@ TEST_F(EditEpisodeContentTest, RendersInBothModesWithWrappingLinesAndTheNumbered
     ep["content"] = json::of(lines.join(QLatin1Char('\n')));
     open(ep);
     QTest::mouseClick(page->originalToggle(), Qt::LeftButton);
-    settle();
+    settleEditEpisodeContentScreen();
     const LuxColors c(dark);
     NumberedStoryBox* box = page->originalBox();
     EXPECT_EQ(box->height(), 170);
@@ -383,7 +383,7 @@ TEST_F(EditEpisodeContentTest, RendersInBothModesWithWrappingLinesAndTheNumbered
         gold = testsupport::near(img.pixel(x, y), c.gold(), 30);
     EXPECT_TRUE(gold);
     app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    settle();
+    settleEditEpisodeContentScreen();
   }
 }
 
@@ -412,7 +412,7 @@ TEST(EditEpisodeContentWithTheSampleService, ACorrectionShowsInTheStoryDetails) 
     QPointer<EditEpisodeContentScreen> page = new EditEpisodeContentScreen(episode);
     auto result = std::make_shared<testsupport::Box<QVariant>>();
     testsupport::storeInto<QVariant>(app.navigator()->push(page, Navigator::Transition::None), result);
-    settle();
+    settleEditEpisodeContentScreen();
     EXPECT_EQ(page->episodeId(), id);
     page->textField()->setFocus();
     QTest::keyClick(page->textField(), Qt::Key_End, Qt::ControlModifier);
@@ -422,7 +422,7 @@ TEST(EditEpisodeContentWithTheSampleService, ACorrectionShowsInTheStoryDetails) 
     EXPECT_TRUE(result->value->toBool());
     EXPECT_EQ(app.messenger()->currentText(), QStringLiteral("পর্বের লেখা সংরক্ষণ হয়েছে।"));
     app.navigator()->replaceAll(new Page, Navigator::Transition::None);
-    settle();
+    settleEditEpisodeContentScreen();
   }
   const ApiReply after = testsupport::run(ApiService::getStoryDetails(101)).value_or(ApiReply());
   QString content;
