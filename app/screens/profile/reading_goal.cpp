@@ -997,7 +997,12 @@ void ReadingSections::setGoal(int goal) {
 void ReadingSections::rebuild() {
   const LuxColors colors = LuxColors::current();
   const reading::Figures f = reading::figuresOf(summary_);
-  if (content_) content_->deleteLater();
+  if (content_) {
+    // Out of sight at once; deleted later, as a tap on it may still be running.
+    content_->hide();
+    layout()->removeWidget(content_);
+    content_->deleteLater();
+  }
   content_ = new QWidget(this);
   auto* v = new QVBoxLayout(content_);
   v->setContentsMargins(0, 0, 0, 0);

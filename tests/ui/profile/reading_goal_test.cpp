@@ -501,6 +501,27 @@ TEST_F(ReadingTest, RendersInBothLooksNarrowAndWide) {
       const QPoint inMedal = badge->mapTo(s, QPoint(FloatBadge::kRoom + 6, FloatBadge::kRoom + 28));
       EXPECT_TRUE(near(img.pixel(inMedal), QColor::fromRgba(0xFFFFC75F), 45)) << tag.toStdString();
 
+      // A member without figures: the empty chart line and no achievements.
+      Json empty = summary(0);
+      empty["week"] = Json::array();
+      empty["achievements"] = Json::array();
+      s->setSummary(empty);
+      settle();
+      testsupport::renderToPng(s, QStringLiteral("reading_sections_empty_") + tag);
+      ASSERT_NE(s->weekChart()->emptyLine(), nullptr);
+      // Only the new cards are shown.
+      int shownCards = 0;
+      for (auto* card : s->findChildren<GoalCard*>()) shownCards += card->isVisible();
+      EXPECT_EQ(shownCards, 1);
+      EXPECT_TRUE(s->weekChart()->emptyLine()->isVisible());
+      // The ring's arc is empty at 0: its top is the track, not the gradient.
+      const QImage ei0 = s->grab().toImage();
+      LuxRing* ring = s->goalCard()->ring();
+      const QPoint top = ring->mapTo(s, QPoint(ring->width() / 2 + 2, 5));
+      EXPECT_FALSE(near(ei0.pixel(top), c.gradColors().first(), 40)) << tag.toStdString();
+      s->setSummary(summary(25));
+      settle();
+
       GoalSheet* sheet = openSheet();
       ASSERT_NE(sheet, nullptr);
       settle();
