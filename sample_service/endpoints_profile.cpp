@@ -28,7 +28,9 @@ SampleReply getProfileSummary(SampleContext& ctx, const Json& body) {
   const int minutes[7] = {25 + 5 * k, 0, 40, 12 + 3 * k, 0, 55 - 4 * k, 18 + 6 * k};
   Json week = Json::array();
   int total7 = 0;
-  for (int i = 0; i < 7; ++i) {
+  // One account in five has not read yet this week: an empty week.
+  const bool emptyWeek = k == 4;
+  for (int i = 0; i < 7 && !emptyWeek; ++i) {
     Json d = Json::object();
     d["weekday"] = (4 + i) % 7;
     d["minutes"] = minutes[i];
@@ -43,13 +45,13 @@ SampleReply getProfileSummary(SampleContext& ctx, const Json& body) {
   achievements.push_back(achievement("প্রথম বই", "📖", true, 1, 1, "টি বই"));
   achievements.push_back(achievement("টানা ৭ দিন", "🔥", k >= 2, 3 + 2 * k, 7, "দিন"));
   achievements.push_back(achievement("বইপোকা", "🐛", false, 4 + k, 10, "টি বই"));
-  achievements.push_back(achievement("রাতজাগা পাঠক", "🌙", id % 2 == 0, 2, 5, "রাত"));
+  achievements.push_back(achievement("রাতজাগা পাঠক", "🌙", id % 2 == 0, 2 + 2 * k, 5, "রাত"));
   achievements.push_back(achievement("হাজার মিনিট", "⏳", false, 620 + 40 * k, 1000, "মিনিট"));
   Json f = Json::object();
   f["rank_enabled"] = true;
   f["streak"] = std::move(streak);
   f["books_read"] = 4 + k;
-  f["today_minutes"] = minutes[6];
+  f["today_minutes"] = emptyWeek ? 0 : minutes[6];
   f["total_minutes"] = 620 + 40 * k + total7;
   f["avg_minutes"] = total7 / 7;
   f["week"] = std::move(week);
