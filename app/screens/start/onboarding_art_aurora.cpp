@@ -66,9 +66,17 @@ Aurora::Aurora(AnimDriver* t, int slide, QWidget* parent)
 std::array<AuroraBlob, 3> Aurora::shownBlobs() const {
   const double t = (!t_ || MotionSettings::animationsOff()) ? 0.0 : t_->peek() - std::floor(t_->peek());
   auto blobs = auroraBlobs(t, size(), shownPalette(), shownRadiusWidth());
+  // What lies under a blob: the wash and the other blobs.
+  const std::array<QColor, 5> unders = {argb(0xFFFDF9F6), argb(0xFFFAEEE8), blobs[0].color, blobs[1].color,
+                                        blobs[2].color};
   for (AuroraBlob& b : blobs) {
-    // 55 % at the centre to nothing at the rim: one level every radius / (0.55 × 255) pixels.
-    const double step = std::max(1.0, std::floor(b.radius / (0.55 * 255)));
+    // 55 % at the centre to nothing at the rim, over colours close to its own: a pixel changes by
+    // one level every radius / (0.55 × the largest channel difference) pixels.
+    int diff = 1;
+    for (const QColor& under : unders)
+      diff = std::max({diff, std::abs(b.color.red() - under.red()), std::abs(b.color.green() - under.green()),
+                       std::abs(b.color.blue() - under.blue())});
+    const double step = std::max(1.0, std::floor(b.radius / (0.55 * diff)));
     b.centre = QPointF(step * std::round(b.centre.x() / step), step * std::round(b.centre.y() / step));
   }
   return blobs;
