@@ -1,5 +1,6 @@
 #include "onboarding_art_aurora.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRadialGradient>
 #include <cmath>
@@ -65,9 +66,17 @@ Aurora::Aurora(AnimDriver* t, int slide, QWidget* parent)
 std::array<AuroraBlob, 3> Aurora::shownBlobs() const {
   const double t = (!t_ || MotionSettings::animationsOff()) ? 0.0 : t_->peek() - std::floor(t_->peek());
   auto blobs = auroraBlobs(t, size(), shownPalette(), shownRadiusWidth());
+  // What lies under a blob: the wash and the other blobs.
+  const std::array<QColor, 5> unders = {argb(0xFFFDF9F6), argb(0xFFFAEEE8), blobs[0].color, blobs[1].color,
+                                        blobs[2].color};
   for (AuroraBlob& b : blobs) {
-    // 55 % at the centre to nothing at the rim: one level every radius / (0.55 × 255) pixels.
-    const double step = std::max(1.0, std::floor(b.radius / (0.55 * 255)));
+    // 55 % at the centre to nothing at the rim, over colours close to its own: a pixel changes by
+    // one level every radius / (0.55 × the largest channel difference) pixels.
+    int diff = 1;
+    for (const QColor& under : unders)
+      diff = std::max({diff, std::abs(b.color.red() - under.red()), std::abs(b.color.green() - under.green()),
+                       std::abs(b.color.blue() - under.blue())});
+    const double step = std::max(1.0, std::floor(b.radius / (0.55 * diff)));
     b.centre = QPointF(step * std::round(b.centre.x() / step), step * std::round(b.centre.y() / step));
   }
   return blobs;
@@ -119,11 +128,83 @@ void Aurora::resizeEvent(QResizeEvent*) {
   if (width() != toW_) glideTo(to_, width());
 }
 
-void Aurora::paintEvent(QPaintEvent*) {
+void Aurora::paintBlob(QPainter& p, size_t i, const AuroraBlob& b, qreal dpr) {
+  if (b.radius <= 0) return;
+  // A blob is drawn once into an image reaching as far as it can show while it drifts (its box
+  // within the page and a margin past its travel), then copied wherever it stands. The image keeps
+  // the centre's fraction of a device pixel, so the copy is the pixels the gradient would give.
+  const QPointF dc = b.centre * dpr;
+  const QPoint whole(int(std::floor(dc.x())), int(std::floor(dc.y())));
+  const QPointF frac = dc - QPointF(whole);
+  const QRect page(QPoint(0, 0), cache_.size());
+  const double r = b.radius * dpr;
+  const QRect needed = QRectF(dc.x() - r - 1, dc.y() - r - 1, 2 * r + 2, 2 * r + 2).toAlignedRect() & page;
+  if (needed.isEmpty()) return;
+  BlobSprite& s = blobSprites_[i];
+  const bool fits = s.covered.translated(whole).contains(needed);
+  if (!fits || s.radius != b.radius || s.color != b.color || s.frac != frac || s.dpr != dpr) {
+    const int mx = int(std::ceil(0.1 * page.width())), my = int(std::ceil(0.1 * page.height()));
+    const QRect covered = (QRectF(dc.x() - r - 1, dc.y() - r - 1, 2 * r + 2, 2 * r + 2).toAlignedRect() &
+                           page.adjusted(-mx, -my, mx, my))
+                              .translated(-whole);
+    s.image = QImage(covered.size(), QImage::Format_ARGB32_Premultiplied);
+    s.image.fill(Qt::transparent);
+    {
+      QPainter q(&s.image);
+      q.setRenderHint(QPainter::Antialiasing);
+      q.translate(-covered.topLeft());
+      q.scale(dpr, dpr);
+      q.setPen(Qt::NoPen);
+      const QPointF c = frac / dpr;
+      QRadialGradient g(c, b.radius);
+      g.setColorAt(0, withAlphaPct(b.color, 55));
+      g.setColorAt(1, withAlphaPct(b.color, 0));
+      q.setBrush(g);
+      q.drawEllipse(c, b.radius, b.radius);
+    }
+    s.covered = covered;
+    s.radius = b.radius;
+    s.color = b.color;
+    s.frac = frac;
+    s.dpr = dpr;
+  }
+  p.save();
+  p.resetTransform();
+  p.scale(1 / dpr, 1 / dpr);
+  p.drawImage(s.covered.topLeft() + whole, s.image);
+  p.restore();
+}
+
+void Aurora::paintEvent(QPaintEvent* e) {
+  // The whole picture is drawn once per blob position; the content above it repaints every tick
+  // (the illustrations), and each of those repaints then copies the part under it.
+  const auto blobs = shownBlobs();
+  const qreal dpr = devicePixelRatioF();
+  QByteArray key =
+      QByteArray::number(width()) + 'x' + QByteArray::number(height()) + '@' + QByteArray::number(dpr);
+  for (const AuroraBlob& b : blobs)
+    key += ' ' + QByteArray::number(b.centre.x()) + ',' + QByteArray::number(b.centre.y()) + ',' +
+           QByteArray::number(b.radius) + ',' + QByteArray::number(b.color.rgba());
+  if (key != cacheKey_ || cache_.isNull()) {
+    const QSize px(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr)));
+    if (cache_.size() != px) cache_ = QImage(px, QImage::Format_ARGB32_Premultiplied);
+    cache_.setDevicePixelRatio(dpr);
+    if (wash_.size() != px || wash_.devicePixelRatio() != dpr) {
+      wash_ = QImage(px, QImage::Format_ARGB32_Premultiplied);
+      wash_.setDevicePixelRatio(dpr);
+      QPainter wp(&wash_);
+      paintAurora(wp, size(), {});
+    }
+    QPainter cp(&cache_);
+    cp.setCompositionMode(QPainter::CompositionMode_Source);
+    cp.drawImage(0, 0, wash_);
+    cp.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    for (size_t i = 0; i < blobs.size(); ++i) paintBlob(cp, i, blobs[i], dpr);
+    cacheKey_ = key;
+  }
   QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  const QSizeF box = size();
-  paintAurora(p, box, shownBlobs());
+  const QRect r = e->rect();
+  p.drawImage(r, cache_, QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr).toAlignedRect());
 }
 
 }  // namespace onboarding::art

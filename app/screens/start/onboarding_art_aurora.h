@@ -3,6 +3,8 @@
 // follows the slide.
 #include <QColor>
 #include <QPointF>
+#include <QImage>
+#include <QRect>
 #include <QPointer>
 #include <QSizeF>
 #include <QWidget>
@@ -55,6 +57,20 @@ class Aurora : public QWidget {
   std::array<AuroraBlob, 3> shownBlobs() const;
   void refresh();
   QByteArray paintedKey_;
+  // The picture as last drawn, the still wash under the blobs, and each blob drawn once.
+  struct BlobSprite {
+    QImage image;
+    QRect covered;  // the image's pixels, relative to the blob centre's whole device pixel
+    double radius = 0;
+    QColor color;
+    QPointF frac;
+    qreal dpr = 0;
+  };
+  void paintBlob(QPainter& p, size_t i, const AuroraBlob& b, qreal dpr);
+  QImage cache_;
+  QImage wash_;
+  QByteArray cacheKey_;
+  std::array<BlobSprite, 3> blobSprites_;
 
   QPointer<AnimDriver> t_;
   AnimDriver* glide_;

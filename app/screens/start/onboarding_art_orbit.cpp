@@ -1,10 +1,13 @@
 #include "onboarding_art_orbit.h"
 
 #include <QConicalGradient>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "core/ui/paint.h"
 #include "onboarding_glyphs.h"
@@ -24,6 +27,141 @@ QConicalGradient clockwiseSweep(QPointF c, double turnRad, const QList<QColor>& 
 }
 
 constexpr G kSatelliteGlyphs[5] = {G::book, G::headphones, G::quill, G::star, G::scroll};
+
+// Painting under a translation and a uniform scale only (what the illustrations use): the cases
+// where a still part can be drawn once in device pixels and copied afterwards.
+bool plainTransform(const QTransform& dt) {
+  return dt.type() <= QTransform::TxScale && std::abs(dt.m11() - dt.m22()) < 1e-9 && dt.m11() > 0;
+}
+
+// Draws `draw` (in the painter's logical coordinates, covering `logical`) into s, unless s holds
+// it for this placement already. The fractional part of the placement is part of the key, so a
+// copy lands on the same pixels the painter would have drawn.
+template <typename Draw>
+void prepareSprite(DeviceSprite& s, const QTransform& dt, const QRectF& logical, const QByteArray& what,
+                   Draw draw) {
+  const QRectF dev = dt.mapRect(logical);
+  const QPoint origin(int(std::floor(dev.left())) - 1, int(std::floor(dev.top())) - 1);
+  const QByteArray key = what + ' ' + QByteArray::number(dt.m11(), 'g', 12) + ' ' +
+                         QByteArray::number(dt.dx() - origin.x(), 'g', 12) + ' ' +
+                         QByteArray::number(dt.dy() - origin.y(), 'g', 12);
+  if (key == s.key && !s.image.isNull()) {
+    s.origin = origin;
+    return;
+  }
+  const QSize px(int(std::ceil(dev.right())) + 1 - origin.x() + 1,
+                 int(std::ceil(dev.bottom())) + 1 - origin.y() + 1);
+  s.image = QImage(px, QImage::Format_ARGB32_Premultiplied);
+  s.image.fill(Qt::transparent);
+  {
+    QPainter q(&s.image);
+    q.setRenderHint(QPainter::Antialiasing);
+    q.setTransform(dt * QTransform::fromTranslate(-origin.x(), -origin.y()));
+    draw(q);
+  }
+  s.key = key;
+  s.origin = origin;
+}
+
+// Copies a sprite to its device pixels.
+void blitSprite(QPainter& p, const DeviceSprite& s) {
+  // A world transform under which a unit is a device pixel: a widget's painter also carries its
+  // place in the window and the pixel ratio outside the world transform.
+  p.save();
+  p.setWorldTransform(p.deviceTransform().inverted() * p.worldTransform());
+  p.drawImage(s.origin, s.image);
+  p.restore();
+}
+
+// A ring whose outline stays put while its sweep turns: the outline's coverage is found once per
+// placement, and each frame colours those pixels from the sweep's colour table (the 1024 steps
+// the raster engine interpolates the stops into). Filling a stroke with a sweep each frame costs
+// far more: the engine shares those spans out to its worker threads.
+struct SweepRing {
+  DeviceSprite mask;
+  QImage frame;
+  QByteArray frameKey;
+  std::vector<int> at;      // pixel offsets in the image
+  std::vector<float> turn;  // each pixel's angle round the centre, counter-clockwise, in turns
+  std::vector<uchar> cover;
+  QList<QColor> tableColors;
+  std::array<QRgb, 1024> table{};
+};
+
+void paintSweepRing(QPainter& p, SweepRing& ring, QPointF c, double rx, double ry, double width,
+                    double startRad, const QList<QColor>& colors) {
+  const QTransform dt = p.deviceTransform();
+  const QRectF box(c.x() - rx - width, c.y() - ry - width, 2 * (rx + width), 2 * (ry + width));
+  const QByteArray what = QByteArray::number(rx, 'g', 12) + ',' + QByteArray::number(ry, 'g', 12) + ',' +
+                          QByteArray::number(width, 'g', 12) + ',' + QByteArray::number(c.x(), 'g', 12) +
+                          ',' + QByteArray::number(c.y(), 'g', 12);
+  const QByteArray before = ring.mask.key;
+  prepareSprite(ring.mask, dt, box, what, [&](QPainter& q) {
+    q.setBrush(Qt::NoBrush);
+    q.setPen(QPen(Qt::white, width));
+    q.drawEllipse(c, rx, ry);
+  });
+  if (ring.mask.key != before) {
+    ring.at.clear();
+    ring.turn.clear();
+    ring.cover.clear();
+    const QPointF cd = dt.map(c) - QPointF(ring.mask.origin);
+    const QImage& m = ring.mask.image;
+    for (int y = 0; y < m.height(); ++y) {
+      const QRgb* line = reinterpret_cast<const QRgb*>(m.constScanLine(y));
+      for (int x = 0; x < m.width(); ++x) {
+        const int a = qAlpha(line[x]);
+        if (a == 0) continue;
+        const double ang = std::atan2(-(y + 0.5 - cd.y()), x + 0.5 - cd.x());
+        ring.at.push_back(y * m.width() + x);
+        ring.turn.push_back(float(ang / kTwoPi));
+        ring.cover.push_back(uchar(a));
+      }
+    }
+    ring.frame = QImage(m.size(), QImage::Format_ARGB32_Premultiplied);
+    ring.frame.fill(Qt::transparent);
+    ring.frameKey.clear();
+  }
+  if (colors != ring.tableColors) {
+    // The stops laid out on a line, one pixel per table step.
+    QImage strip(1024, 1, QImage::Format_ARGB32_Premultiplied);
+    strip.fill(Qt::transparent);
+    QLinearGradient g(0.5, 0, 1023.5, 0);
+    const int n = int(colors.size());
+    for (int i = 0; i < n; ++i) g.setColorAt(double(i) / std::max(1, n - 1), colors[i]);
+    QPainter q(&strip);
+    q.setCompositionMode(QPainter::CompositionMode_Source);
+    q.fillRect(strip.rect(), g);
+    q.end();
+    const QRgb* px = reinterpret_cast<const QRgb*>(strip.constScanLine(0));
+    std::copy(px, px + 1024, ring.table.begin());
+    ring.tableColors = colors;
+    ring.frameKey.clear();
+  }
+  const QByteArray frameKey = QByteArray::number(startRad, 'g', 17);
+  if (frameKey != ring.frameKey) {
+    QRgb* out = reinterpret_cast<QRgb*>(ring.frame.bits());
+    const double start = startRad / kTwoPi;
+    for (size_t i = 0; i < ring.at.size(); ++i) {
+      // Counter-clockwise from the start angle, in turns, as the raster engine's sweep.
+      double tt = ring.turn[i] - start;
+      tt -= std::floor(tt);
+      const int idx = int(tt * 1023 + 0.5) & 1023;
+      const QRgb col = ring.table[size_t(idx)];
+      const uint cov = ring.cover[i];
+      // Coverage times colour, rounded as the engine's byte multiply.
+      auto mul = [cov](uint v) {
+        const uint t = v * cov + 0x80;
+        return (t + (t >> 8)) >> 8;
+      };
+      out[ring.at[i]] =
+          qRgba(int(mul(qRed(col))), int(mul(qGreen(col))), int(mul(qBlue(col))), int(mul(qAlpha(col))));
+    }
+    ring.frameKey = frameKey;
+  }
+  DeviceSprite shown{ring.mask.key, ring.frame, ring.mask.origin};
+  blitSprite(p, shown);
+}
 }  // namespace
 
 OrbitSatellite orbitSatellite(int k, double t, double s) {
@@ -54,16 +192,25 @@ void paintOrbit(QPainter& p, QSizeF box, double theta) {
   const QPointF c(box.width() / 2, box.height() / 2);
   const QColor plum = argb(kPlum), coral = argb(kCoral);
   p.setBrush(Qt::NoBrush);
-  QPen ring(QBrush(clockwiseSweep(c, theta / 2,
-                                  {withAlphaPct(plum, 5), withAlphaPct(plum, 35),
-                                   withAlphaPct(argb(kGold), 50), withAlphaPct(plum, 5)})),
-            1.2);
-  p.setPen(ring);
-  p.drawEllipse(c, 0.43 * box.width(), 0.3 * box.height());
-  ring.setBrush(QBrush(
-      clockwiseSweep(c, -theta, {withAlphaPct(coral, 0), withAlphaPct(coral, 28), withAlphaPct(coral, 0)})));
-  p.setPen(ring);
-  p.drawEllipse(c, 0.31 * box.width(), 0.43 * box.height());
+  const QList<QColor> outer = {withAlphaPct(plum, 5), withAlphaPct(plum, 35), withAlphaPct(argb(kGold), 50),
+                               withAlphaPct(plum, 5)};
+  const QList<QColor> inner = {withAlphaPct(coral, 0), withAlphaPct(coral, 28), withAlphaPct(coral, 0)};
+  // Under a device pixel wide the engine strokes with a lighter, different path: drawn as before.
+  if (plainTransform(p.deviceTransform()) && 1.2 * p.deviceTransform().m11() > 1) {
+    // One cache per thread of painting is enough: the page shows one orbit at a time.
+    static thread_local SweepRing rings[2];
+    // clockwiseSweep's stops run backwards from its start angle −turn.
+    QList<QColor> outerCcw(outer.rbegin(), outer.rend()), innerCcw(inner.rbegin(), inner.rend());
+    paintSweepRing(p, rings[0], c, 0.43 * box.width(), 0.3 * box.height(), 1.2, -theta / 2, outerCcw);
+    paintSweepRing(p, rings[1], c, 0.31 * box.width(), 0.43 * box.height(), 1.2, theta, innerCcw);
+  } else {
+    QPen ring(QBrush(clockwiseSweep(c, theta / 2, outer)), 1.2);
+    p.setPen(ring);
+    p.drawEllipse(c, 0.43 * box.width(), 0.3 * box.height());
+    ring.setBrush(QBrush(clockwiseSweep(c, -theta, inner)));
+    p.setPen(ring);
+    p.drawEllipse(c, 0.31 * box.width(), 0.43 * box.height());
+  }
 
   p.setPen(Qt::NoPen);
   QColor gold = argb(kGold);
@@ -88,12 +235,22 @@ void OrbitHero::paintContent(QPainter& p, double t) {
 
   // The glow behind the tile.
   const double glowR = 0.55 * s / 2;
-  QRadialGradient glow(mid, glowR);
-  glow.setColorAt(0, withAlphaPct(argb(kCoral), 30));
-  glow.setColorAt(1, withAlphaPct(argb(kCoral), 0));
-  p.setPen(Qt::NoPen);
-  p.setBrush(glow);
-  p.drawEllipse(mid, glowR, glowR);
+  auto drawGlow = [&](QPainter& q) {
+    QRadialGradient glow(mid, glowR);
+    glow.setColorAt(0, withAlphaPct(argb(kCoral), 30));
+    glow.setColorAt(1, withAlphaPct(argb(kCoral), 0));
+    q.setPen(Qt::NoPen);
+    q.setBrush(glow);
+    q.drawEllipse(mid, glowR, glowR);
+  };
+  if (plainTransform(p.deviceTransform())) {
+    // It never moves: drawn once per placement, copied on every frame.
+    prepareSprite(glow_, p.deviceTransform(), QRectF(mid.x() - glowR, mid.y() - glowR, 2 * glowR, 2 * glowR),
+                  QByteArray::number(s, 'g', 12), drawGlow);
+    blitSprite(p, glow_);
+  } else {
+    drawGlow(p);
+  }
 
   // The brand tile, bobbing twice per period.
   const double side = 0.36 * s;

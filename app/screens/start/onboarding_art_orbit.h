@@ -1,7 +1,9 @@
 #pragma once
 // The first slide's picture: the brand tile on a glow, two turning orbit rings with gold sparkles
 // and five small icons travelling round it.
+#include <QByteArray>
 #include <QImage>
+#include <QPoint>
 #include <QPointF>
 #include <QSizeF>
 
@@ -29,6 +31,14 @@ OrbitSparkle orbitSparkle(int i, double theta, QSizeF box);
 // The two rings and the fourteen sparkles, centred in the box.
 void paintOrbit(QPainter& p, QSizeF box, double theta);
 
+// Something drawn once in device pixels at a painter's placement: the image, where its top-left
+// pixel lies on the device, and the key of the placement it was drawn for.
+struct DeviceSprite {
+  QByteArray key;
+  QImage image;
+  QPoint origin;
+};
+
 class OrbitHero : public Illustration {
   Q_OBJECT
  public:
@@ -43,6 +53,8 @@ class OrbitHero : public Illustration {
  private:
   QImage icon_;
   int iconPx_ = 0;
+  // The still glow behind the tile, in device pixels.
+  DeviceSprite glow_;
 };
 
 }  // namespace onboarding::art

@@ -1,6 +1,7 @@
 // Onboarding illustrations: the gallery's composition and its portraits, the reader card's themes
 // and page curl, the seal's rosette, the backdrop's palette glide, and a sheet of renders to look at.
 #include <QBuffer>
+#include <QConicalGradient>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -297,8 +298,114 @@ TEST(OnboardingOrbitTest, MotionOffHoldsTheStillPose) {
   EXPECT_DOUBLE_EQ(artTime(page.t), 0);
 }
 
+// The rings are coloured from a table per frame, not stroked with a sweep: at several turns and
+// placements (fractional offsets, a scale) they match the sweep-stroked rings a painter draws.
+TEST(OnboardingOrbitTest, TableColouredRingsMatchSweepStrokes) {
+  auto sweep = [](QPointF c, double turnRad, const QList<QColor>& colors) {
+    QConicalGradient g(c, -turnRad * 180.0 / M_PI);
+    const int n = int(colors.size());
+    for (int i = 0; i < n; ++i) g.setColorAt(1.0 - double(i) / std::max(1, n - 1), colors[i]);
+    return g;
+  };
+  const QSizeF box(300, 300);
+  const QColor plum = argb(kPlum), coral = argb(kCoral);
+  struct Case {
+    double theta, dx, dy, scale;
+  };
+  for (const Case k : {Case{0, 0, 0, 1}, Case{1.3, 0.25, 0.5, 1}, Case{4.0, 10.7, 3.3, 0.9},
+                       Case{2.0, 0.5, 0.5, 0.7}, Case{kTwoPi * 0.77, 0, 0, 1}}) {
+    QImage got(340, 340, QImage::Format_ARGB32_Premultiplied), want = got;
+    got.fill(Qt::transparent);
+    want.fill(Qt::transparent);
+    QTransform tr = QTransform::fromTranslate(k.dx, k.dy).scale(k.scale, k.scale);
+    {
+      QPainter p(&got);
+      p.setTransform(tr);
+      paintOrbit(p, box, k.theta);
+    }
+    {
+      QPainter p(&want);
+      p.setRenderHint(QPainter::Antialiasing);
+      p.setTransform(tr);
+      const QPointF c(150, 150);
+      p.setBrush(Qt::NoBrush);
+      QPen ring(QBrush(sweep(c, k.theta / 2,
+                             {withAlphaPct(plum, 5), withAlphaPct(plum, 35), withAlphaPct(argb(kGold), 50),
+                              withAlphaPct(plum, 5)})),
+                1.2);
+      p.setPen(ring);
+      p.drawEllipse(c, 0.43 * 300, 0.3 * 300);
+      ring.setBrush(QBrush(
+          sweep(c, -k.theta, {withAlphaPct(coral, 0), withAlphaPct(coral, 28), withAlphaPct(coral, 0)})));
+      p.setPen(ring);
+      p.drawEllipse(c, 0.31 * 300, 0.43 * 300);
+      p.setPen(Qt::NoPen);
+      QColor gold = argb(kGold);
+      for (int i = 0; i < 14; ++i) {
+        const OrbitSparkle sp = orbitSparkle(i, k.theta, box);
+        gold.setAlpha(sp.alpha);
+        p.setBrush(gold);
+        p.drawEllipse(sp.centre, sp.radius, sp.radius);
+      }
+    }
+    int worst = 0, inked = 0;
+    for (int y = 0; y < got.height(); ++y)
+      for (int x = 0; x < got.width(); ++x) {
+        const QRgb a = got.pixel(x, y), b = want.pixel(x, y);
+        if (qAlpha(b) > 20) ++inked;
+        const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+        worst = std::max(worst, d);
+      }
+    EXPECT_LE(worst, 3) << "theta " << k.theta << " offset " << k.dx << "," << k.dy;
+    EXPECT_GT(inked, 200);
+  }
+}
+
+// Drawn inside a window away from its corner (a painter that carries the widget's place), the
+// hero shows the same pixels as on its own.
+TEST(OnboardingOrbitTest, KeptLayersLandInPlaceInsideAWindow) {
+  Isolation iso;
+  PageClock page;
+  page.at(0.2);
+  QWidget window;
+  window.resize(520, 520);
+  window.setStyleSheet(QStringLiteral("background: white"));
+  OrbitHero hero(page.t, 300, &window);
+  hero.setGeometry(37, 53, hero.sizeHint().width(), hero.sizeHint().height());
+  window.show();
+  const QImage whole = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  QImage alone(hero.size(), QImage::Format_RGB32);
+  alone.fill(Qt::white);
+  hero.render(&alone);
+  const QImage part = whole.copy(hero.geometry());
+  int differing = 0;
+  for (int y = 0; y < part.height(); ++y)
+    for (int x = 0; x < part.width(); ++x)
+      if (!near(QColor(part.pixel(x, y)), QColor(alone.pixel(x, y)), 3)) ++differing;
+  EXPECT_LT(differing, part.width() * part.height() / 200);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Backdrop
+
+// The backdrop keeps its picture between blob moves; a slide change and a resize still show.
+TEST(OnboardingAuroraTest, KeptPictureFollowsSlideAndSize) {
+  Isolation iso;
+  PageClock page;
+  page.at(0.3);
+  Aurora a(page.t, 0, &page.host);
+  a.resize(300, 400);
+  const QImage first = a.grab().toImage();
+  EXPECT_EQ(a.grab().toImage(), first);
+  MotionSettings::disableAnimations.set(true);  // the glide ends at once: the new palette shows
+  a.setSlide(2);
+  const QImage second = a.grab().toImage();
+  MotionSettings::disableAnimations.set(false);
+  EXPECT_NE(second, first);
+  a.resize(320, 400);
+  EXPECT_EQ(a.grab().toImage().size(), QSize(320, 400));
+}
 
 TEST(OnboardingAuroraTest, SlideChangeGlidesThePaletteOver900Ms) {
   Isolation iso;
