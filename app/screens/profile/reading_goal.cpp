@@ -289,7 +289,7 @@ QColor GoalCard::metricDot(const QString& label) const {
 
 namespace {
 constexpr double kBubbleH = 22;
-constexpr double kLabelH = 20;
+constexpr double kWeekLabelH = 20;
 constexpr double kGap = 6;
 }  // namespace
 
@@ -340,9 +340,9 @@ QRectF WeekBars::columnBox(int i) const {
 
 QRectF WeekBars::barBox(int i) const {
   const QRectF col = columnBox(i);
-  const double space = height() - kBubbleH - kGap - kLabelH - kGap;
+  const double space = height() - kBubbleH - kGap - kWeekLabelH - kGap;
   const double h = space * barFraction(i);
-  const double bottom = height() - kLabelH - kGap;
+  const double bottom = height() - kWeekLabelH - kGap;
   return {col.center().x() - kBarWidth / 2, bottom - h, kBarWidth, h};
 }
 
@@ -399,7 +399,7 @@ void WeekBars::paintEvent(QPaintEvent*) {
       p.fillPath(path, withAlphaPct(colors_.accent(), 45));
     }
     const QRectF col = columnBox(i);
-    centredText(p, QRectF(col.left(), height() - kLabelH, col.width(), kLabelH), labelOf(i),
+    centredText(p, QRectF(col.left(), height() - kWeekLabelH, col.width(), kWeekLabelH), labelOf(i),
                 luxTextFont(11, i == today_ ? 700 : 500),
                 i == today_ ? colors_.accent() : colors_.textMuted());
     const double op = bubbleOpacity(i);

@@ -29,7 +29,7 @@ namespace {
 
 using testsupport::near;
 
-void settle() {
+void settleReadingGoal() {
   for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
 }
 
@@ -107,17 +107,17 @@ class ReadingTest : public ::testing::Test {
     v->addWidget(sections);
     v->addStretch(1);
     app.navigator()->replaceAll(page, Navigator::Transition::None);
-    settle();
+    settleReadingGoal();
     return sections;
   }
   GoalSheet* openSheet() {
     sections->changeGoal();
-    settle();
+    settleReadingGoal();
     return qobject_cast<GoalSheet*>(app.overlays()->topContent());
   }
   void click(QWidget* w) {
     QTest::mouseClick(w, Qt::LeftButton, {}, QRect(QPoint(), w->size()).center());
-    settle();
+    settleReadingGoal();
   }
 
   testsupport::Isolation iso;
@@ -230,7 +230,7 @@ TEST_F(ReadingTest, WeekChartHeaderBarsAndBubbles) {
 
   auto tapColumn = [&](int i) {
     QTest::mouseClick(bars, Qt::LeftButton, {}, bars->columnBox(i).center().toPoint());
-    settle();
+    settleReadingGoal();
   };
   tapColumn(2);
   EXPECT_EQ(s->selectedDay(), 2);
@@ -272,20 +272,20 @@ TEST_F(ReadingTest, BarsGrowAndBubblesFade) {
   testsupport::processFor(0);
   const double early = bars->barFraction(4);
   Clock::advance(300);
-  settle();
+  settleReadingGoal();
   const double later = bars->barFraction(4);
   EXPECT_LT(early, later);
   Clock::advance(1500);
-  settle();
+  settleReadingGoal();
   EXPECT_DOUBLE_EQ(bars->barFraction(4), 1.0);
   QTest::mouseClick(bars, Qt::LeftButton, {}, bars->columnBox(0).center().toPoint());
   Clock::advance(100);
-  settle();
+  settleReadingGoal();
   const double mid = bars->bubbleOpacity(0);
   EXPECT_GT(mid, 0.0);
   EXPECT_LT(mid, 1.0);
   Clock::advance(200);
-  settle();
+  settleReadingGoal();
   EXPECT_DOUBLE_EQ(bars->bubbleOpacity(0), 1.0);
   EXPECT_DOUBLE_EQ(bars->bubbleOpacity(6), 0.0);
 }
@@ -329,7 +329,7 @@ TEST_F(ReadingTest, SheetStartsFromTheGoal) {
   EXPECT_EQ(sheet->options()[1]->caption(), QStringLiteral("মিনিট · ডিফল্ট"));
   EXPECT_EQ(sheet->options()[0]->caption(), QStringLiteral("মিনিট"));
   app.overlays()->dismissTop();
-  settle();
+  settleReadingGoal();
 
   sections->setGoal(90);
   sheet = openSheet();
@@ -361,7 +361,7 @@ TEST_F(ReadingTest, CustomEntryValidatesOnSaveOnly) {
     sheet->field()->clear();
     type(sheet->field(), QString::fromUtf8(bad));
     QTest::keyClick(sheet->field(), Qt::Key_Return);
-    settle();
+    settleReadingGoal();
     EXPECT_EQ(app.overlays()->topContent(), sheet) << bad;
     EXPECT_EQ(sheet->error(), error) << bad;
     EXPECT_EQ(sheet->helpText(), error) << bad;
@@ -387,7 +387,7 @@ TEST_F(ReadingTest, SavingAppliesTheGoalEverywhere) {
     type(sheet->field(), typed);
     QTest::keyClick(sheet->field(), Qt::Key_Enter);
     ASSERT_TRUE(testsupport::pumpUntil([&]() { return s->goal() == want; }));
-    settle();
+    settleReadingGoal();
     EXPECT_EQ(app.overlays()->count(), 0);
     EXPECT_EQ(reported, want);
     EXPECT_EQ(testsupport::run(ProfileApi::dailyGoal()), want);
@@ -433,7 +433,7 @@ TEST_F(ReadingTest, LeavingWhileTheSheetIsOpenAppliesNothing) {
   // Another tab replaces the page: its sheet goes with it, as dismissed.
   app.navigator()->replaceAll(new Page, Navigator::Transition::None);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  settle();
+  settleReadingGoal();
   EXPECT_TRUE(sections.isNull());
   EXPECT_EQ(app.overlays()->count(), 0);
   testsupport::processFor(20);
@@ -475,7 +475,7 @@ TEST_F(ReadingTest, RendersInBothLooksNarrowAndWide) {
       testsupport::fillBackground(app.column(), LuxColors(dark).bg());
       app.resize(width, 1300);
       auto* s = open(summary(25), 30);
-      settle();
+      settleReadingGoal();
       const LuxColors c(dark);
       const QString tag = QStringLiteral("%1_%2").arg(dark ? "dark" : "light").arg(width);
       testsupport::renderToPng(s, QStringLiteral("reading_sections_") + tag);
@@ -506,7 +506,7 @@ TEST_F(ReadingTest, RendersInBothLooksNarrowAndWide) {
       empty["week"] = Json::array();
       empty["achievements"] = Json::array();
       s->setSummary(empty);
-      settle();
+      settleReadingGoal();
       testsupport::renderToPng(s, QStringLiteral("reading_sections_empty_") + tag);
       ASSERT_NE(s->weekChart()->emptyLine(), nullptr);
       // Only the new cards are shown.
@@ -520,11 +520,11 @@ TEST_F(ReadingTest, RendersInBothLooksNarrowAndWide) {
       const QPoint top = ring->mapTo(s, QPoint(ring->width() / 2 + 2, 5));
       EXPECT_FALSE(near(ei0.pixel(top), c.gradColors().first(), 40)) << tag.toStdString();
       s->setSummary(summary(25));
-      settle();
+      settleReadingGoal();
 
       GoalSheet* sheet = openSheet();
       ASSERT_NE(sheet, nullptr);
-      settle();
+      settleReadingGoal();
       testsupport::renderToPng(app.column(), QStringLiteral("goal_sheet_preset_") + tag);
       const QImage si = testsupport::rendered(sheet);
       auto* sel = sheet->options()[1];
@@ -533,7 +533,7 @@ TEST_F(ReadingTest, RendersInBothLooksNarrowAndWide) {
       click(sheet->customBox());
       type(sheet->field(), QStringLiteral("৮০০"));
       sheet->save();
-      settle();
+      settleReadingGoal();
       EXPECT_EQ(app.overlays()->topContent(), sheet);
       const QImage ei = sheet->grab().toImage();
       // The error line is drawn in red.
@@ -546,7 +546,7 @@ TEST_F(ReadingTest, RendersInBothLooksNarrowAndWide) {
       EXPECT_TRUE(redSeen) << tag.toStdString();
       testsupport::renderToPng(app.column(), QStringLiteral("goal_sheet_error_") + tag);
       app.overlays()->dismissTop();
-      settle();
+      settleReadingGoal();
     }
   }
 }

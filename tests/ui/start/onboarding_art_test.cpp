@@ -382,7 +382,7 @@ TEST(OnboardingOrbitTest, KeptLayersLandInPlaceInsideAWindow) {
   int differing = 0;
   for (int y = 0; y < part.height(); ++y)
     for (int x = 0; x < part.width(); ++x)
-      if (!near(QColor(part.pixel(x, y)), QColor(alone.pixel(x, y)), 3)) ++differing;
+      if (!colorsNear(QColor(part.pixel(x, y)), QColor(alone.pixel(x, y)), 3)) ++differing;
   EXPECT_LT(differing, part.width() * part.height() / 200);
 }
 
