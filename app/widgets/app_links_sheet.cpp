@@ -11,6 +11,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "core/ui/paint_fx.h"
 #include "core/ui/fonts.h"
 #include "core/ui/icon.h"
 #include "core/ui/messenger.h"
@@ -231,15 +232,7 @@ void AppLinksSheet::paintEvent(QPaintEvent*) {
   const QRectF r = rect();
   const double k = kTopRadius;
   // Rounded top corners only; the bottom edge meets the foot of the window.
-  QPainterPath path;
-  path.moveTo(r.left(), r.bottom() + 1);
-  path.lineTo(r.left(), r.top() + k);
-  path.arcTo(QRectF(r.left(), r.top(), 2 * k, 2 * k), 180, -90);
-  path.lineTo(r.right() + 1 - k, r.top());
-  path.arcTo(QRectF(r.right() + 1 - 2 * k, r.top(), 2 * k, 2 * k), 90, -90);
-  path.lineTo(r.right() + 1, r.bottom() + 1);
-  path.closeSubpath();
-  p.fillPath(path, colors().card());
+  p.fillPath(sheetTopPath(r.adjusted(0, 0, 1, 0), k), colors().card());
 }
 
 bool AppLinksSheet::isOpen() const {

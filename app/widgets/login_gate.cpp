@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "core/ui/paint_fx.h"
 #include "core/ui/icon.h"
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
@@ -248,13 +249,7 @@ class LoginSheet : public QWidget {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, 0);
     const double k = 28;
-    QPainterPath path;
-    path.moveTo(r.left(), r.bottom() + 1);
-    path.lineTo(r.left(), r.top() + k);
-    path.arcTo(QRectF(r.left(), r.top(), 2 * k, 2 * k), 180, -90);
-    path.lineTo(r.right() - k, r.top());
-    path.arcTo(QRectF(r.right() - 2 * k, r.top(), 2 * k, 2 * k), 90, -90);
-    path.lineTo(r.right(), r.bottom() + 1);
+    const QPainterPath path = sheetTopPath(r, k);
     p.fillPath(path, c_.bg);
     p.setPen(QPen(withAlphaPct(argb(kGold), 35), 1));
     p.drawPath(path);

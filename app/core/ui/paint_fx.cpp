@@ -461,3 +461,14 @@ bool shows(const QFont& font, const QString& text, bool emojiOnly) {
 bool fontCanShow(const QFont& font, const QString& text) { return shows(font, text, false); }
 
 bool emojiFontShows(const QFont& font, const QString& text) { return shows(font, text, true); }
+
+QPainterPath sheetTopPath(const QRectF& r, double k) {
+  QPainterPath path;
+  path.moveTo(r.left(), r.bottom() + 1);
+  path.lineTo(r.left(), r.top() + k);
+  path.arcTo(QRectF(r.left(), r.top(), 2 * k, 2 * k), 180, -90);
+  path.lineTo(r.right() - k, r.top());
+  path.arcTo(QRectF(r.right() - 2 * k, r.top(), 2 * k, 2 * k), 90, -90);
+  path.lineTo(r.right(), r.bottom() + 1);
+  return path;
+}

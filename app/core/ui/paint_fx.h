@@ -126,3 +126,7 @@ bool fontCanShow(const QFont& font, const QString& text);
 // Whether an emoji font (a colour one, by its family name) shows text: a plain font's black-and-white
 // heart is no stand-in for the picture an emoji is meant to be.
 bool emojiFontShows(const QFont& font, const QString& text);
+
+// A bottom sheet's outline: top corners rounded by k, sides running one pixel past the bottom so
+// the edge meets the foot of the window.
+QPainterPath sheetTopPath(const QRectF& r, double k);

@@ -963,13 +963,7 @@ void GoalSheet::paintEvent(QPaintEvent*) {
   const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, 0);
   const double k = 28;
   // Top corners rounded; the bottom edge meets the foot of the window.
-  QPainterPath path;
-  path.moveTo(r.left(), r.bottom() + 1);
-  path.lineTo(r.left(), r.top() + k);
-  path.arcTo(QRectF(r.left(), r.top(), 2 * k, 2 * k), 180, -90);
-  path.lineTo(r.right() - k, r.top());
-  path.arcTo(QRectF(r.right() - 2 * k, r.top(), 2 * k, 2 * k), 90, -90);
-  path.lineTo(r.right(), r.bottom() + 1);
+  const QPainterPath path = sheetTopPath(r, k);
   p.fillPath(path, colors_.surface());
   p.setPen(QPen(colors_.border2(), 1));
   p.drawPath(path);
