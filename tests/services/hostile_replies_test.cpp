@@ -109,7 +109,10 @@ TEST(HostileReplies, DeepNestingAtEveryEntryPoint) {
        [](Net& net, int d) {
          BrandMedia::_resetForTests();
          net.fs.on("get_browse_books.php", FakeResponse::json(storiesWithCover(nestedText(d))));
-         runOr(done(BrandMedia::refresh()), false, net);
+         net.fs.on("get_authors.php", FakeResponse::json(R"({"success":true,"authors":[]})"));
+         // Nothing here is held: virtual time moves only between sends, so the refresh's own time
+         // limit cannot run out while a slow machine is still writing the answers.
+         nettest::run(done(BrandMedia::refresh()));
          const bool read = BrandMedia::covers.value().size() == 7;
          BrandMedia::_resetForTests();
          return read;
