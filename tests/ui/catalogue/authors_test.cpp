@@ -22,6 +22,7 @@
 #include "services/net_client.h"
 #include "services/session.h"
 #include "support/pixels.h"
+#include "support/sample_loopback.h"
 #include "support/render.h"
 #include "support/test_support.h"
 #include "vellumo_app.h"
@@ -481,12 +482,8 @@ TEST_F(AuthorsTest, RendersNarrowAndWideDarkAndLight) {
 
 // The sample service's authors page in full, as ./run.sh shows it.
 TEST(AllAuthorsWithTheSampleService, ThirtyAuthorsInTwoPages) {
-  testsupport::Isolation iso;
-  AnimDriver::setAnimationsDisabled(true);
-  sample::resetGeneralState();
-  SampleService service;
-  ASSERT_TRUE(service.listen(0));
-  NetClient::setTransportForTests(QStringLiteral("http://127.0.0.1:%1/api/").arg(service.port()));
+  testsupport::SampleOnLoopback loopback;
+  ASSERT_TRUE(loopback.listening);
   {
     VellumoApp app;
     app.resize(1000, 900);

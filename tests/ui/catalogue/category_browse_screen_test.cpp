@@ -21,6 +21,7 @@
 #include "services/net_client.h"
 #include "services/session.h"
 #include "support/pixels.h"
+#include "support/sample_loopback.h"
 #include "support/render.h"
 #include "support/test_support.h"
 #include "vellumo_app.h"
@@ -423,12 +424,8 @@ TEST_F(CategoryBrowseTest, RendersInTheBasePaletteNarrowAndWideDarkAndLight) {
 
 // The long shelf of the sample service pages in full.
 TEST(CategoryBrowseWithTheSampleService, TheMysteryShelfPagesToItsEnd) {
-  testsupport::Isolation iso;
-  AnimDriver::setAnimationsDisabled(true);
-  sample::resetGeneralState();
-  SampleService service;
-  ASSERT_TRUE(service.listen(0));
-  NetClient::setTransportForTests(QStringLiteral("http://127.0.0.1:%1/api/").arg(service.port()));
+  testsupport::SampleOnLoopback loopback;
+  ASSERT_TRUE(loopback.listening);
   {
     VellumoApp app;
     app.resize(900, 800);

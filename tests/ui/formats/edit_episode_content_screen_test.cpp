@@ -24,6 +24,7 @@
 #include "services/net_client.h"
 #include "services/session.h"
 #include "support/pixels.h"
+#include "support/sample_loopback.h"
 #include "support/render.h"
 #include "support/test_support.h"
 #include "theme/app_theme.h"
@@ -390,16 +391,9 @@ TEST_F(EditEpisodeContentTest, RendersInBothModesWithWrappingLinesAndTheNumbered
 // ---- against the sample service -----------------------------------------------------------------
 
 TEST(EditEpisodeContentWithTheSampleService, ACorrectionShowsInTheStoryDetails) {
-  testsupport::Isolation iso;
-  AnimDriver::setAnimationsDisabled(true);
-  sample::resetGeneralState();
-  SampleService service;
-  ASSERT_TRUE(service.listen(0));
-  NetClient::setTransportForTests(QStringLiteral("http://127.0.0.1:%1/api/").arg(service.port()));
-  ASSERT_TRUE(
-      testsupport::run(ApiService::login(QStringLiteral("editor@vellumo.test"), QStringLiteral("editor123")))
-          .value_or(ApiReply())
-          .success());
+  testsupport::SampleOnLoopback loopback;
+  ASSERT_TRUE(loopback.listening);
+  ASSERT_TRUE(loopback.signIn(QStringLiteral("editor@vellumo.test"), QStringLiteral("editor123")));
   const ApiReply before = testsupport::run(ApiService::getStoryDetails(101)).value_or(ApiReply());
   ASSERT_TRUE(before.success());
   Json episode = asList(before["episodes"]).at(0);

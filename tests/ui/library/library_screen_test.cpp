@@ -20,6 +20,7 @@
 #include "services/session.h"
 #include "endpoints.h"
 #include "support/pixels.h"
+#include "support/sample_loopback.h"
 #include "support/render.h"
 #include "support/test_support.h"
 #include "vellumo_app.h"
@@ -427,16 +428,9 @@ namespace {
 
 // The demo reader against the sample service, as ./run.sh shows it.
 TEST(LibraryWithTheSampleService, TheDemoReaderSeesPurchasesListsAndCertificates) {
-  testsupport::Isolation iso;
-  AnimDriver::setAnimationsDisabled(true);
-  sample::resetGeneralState();
-  SampleService service;
-  ASSERT_TRUE(service.listen(0));
-  NetClient::setTransportForTests(QStringLiteral("http://127.0.0.1:%1/api/").arg(service.port()));
-  ASSERT_TRUE(
-      testsupport::run(ApiService::login(QStringLiteral("reader@vellumo.test"), QStringLiteral("reader123")))
-          .value_or(ApiReply())
-          .success());
+  testsupport::SampleOnLoopback loopback;
+  ASSERT_TRUE(loopback.listening);
+  ASSERT_TRUE(loopback.signIn(QStringLiteral("reader@vellumo.test"), QStringLiteral("reader123")));
   {
     VellumoApp app;
     app.resize(1000, 900);

@@ -18,6 +18,7 @@
 #include "services/net_client.h"
 #include "services/session.h"
 #include "support/pixels.h"
+#include "support/sample_loopback.h"
 #include "support/render.h"
 #include "support/test_support.h"
 #include "widgets/profile_lux.h"
@@ -188,12 +189,8 @@ TEST_F(FollowersCardTest, ClosingTheCardMidRequestTouchesNothing) {
 // The demo writer's card as the sample service fills it, and an account without followers; narrow
 // and wide, dark and light.
 TEST(FollowersCardSample, RendersWithAndWithoutFaces) {
-  testsupport::Isolation iso;
-  AnimDriver::setAnimationsDisabled(true);
-  sample::resetGeneralState();
-  SampleService service;
-  ASSERT_TRUE(service.listen(0));
-  NetClient::setTransportForTests(QStringLiteral("http://127.0.0.1:%1/api/").arg(service.port()));
+  testsupport::SampleOnLoopback loopback;
+  ASSERT_TRUE(loopback.listening);
   for (const auto& [email, password, count] :
        {std::tuple{"writer@vellumo.test", "writer123", 6}, std::tuple{"admin@vellumo.test", "admin123", 0}}) {
     ASSERT_TRUE(testsupport::run(ApiService::login(QString::fromUtf8(email), QString::fromUtf8(password)))
