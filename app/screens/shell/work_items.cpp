@@ -149,15 +149,15 @@ const std::vector<Row>& rows() {
     glyphRow("ইউজার ও রোল", management, PGlyph::key, only({"admin"}), page<UserManagementScreen>());
     Audience rank = only({"sub_admin", "admin"});
     rank.rankGated = true;
-    glyphRow("পাঠক র্যাংক", reading, PGlyph::trophy, rank, page<ReaderRankScreen>());
+    glyphRow("পাঠক র্যাংক", WorkSections::reading, PGlyph::trophy, rank, page<ReaderRankScreen>());
     Audience everyone;
     everyone.everyone = true;
-    iconRow("পড়ার সময়", reading, filled("query_stats"), filled("query_stats"), everyone,
+    iconRow("পড়ার সময়", WorkSections::reading, filled("query_stats"), filled("query_stats"), everyone,
             page<ReadingStatsScreen>());
-    iconRow("আজকের এক লাইন জমা দিন", reading, outlined("format_quote"), filled("format_quote"), everyone,
-            page<SubmitQuoteScreen>());
-    iconRow("সেভ ও হাইলাইট করা লাইন", reading, filled("bookmark_border"), filled("bookmark"), everyone,
-            page<MyLinesScreen>());
+    iconRow("আজকের এক লাইন জমা দিন", WorkSections::reading, outlined("format_quote"), filled("format_quote"),
+            everyone, page<SubmitQuoteScreen>());
+    iconRow("সেভ ও হাইলাইট করা লাইন", WorkSections::reading, filled("bookmark_border"), filled("bookmark"),
+            everyone, page<MyLinesScreen>());
     return t;
   }();
   return table;
