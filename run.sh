@@ -7,7 +7,9 @@ tools/setup.sh
 sample_port=8787
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLUMO_BUILD_TESTS=OFF \
   -DVELLUMO_API_BASE="http://127.0.0.1:${sample_port}/api/" > /dev/null
-cmake --build build --target vellumo_app vellumo_sample_service
+cmake --build build --target vellumo_app vellumo_sample_service vellumo_sample_pushes
+# The desktop receives no pushes: a dozen sample ones fill the notifications inbox (once).
+./build/vellumo_sample_pushes
 
 ./build/vellumo_sample_service --port "$sample_port" > build/sample_service.log 2>&1 &
 sample_pid=$!
