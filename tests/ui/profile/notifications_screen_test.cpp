@@ -344,12 +344,21 @@ TEST_F(NotificationsScreenTest, RendersFilledAndEmptyInBothLooksAndWidths) {
   }
   // Empty, both looks.
   for (bool dark : {true, false}) {
-    ThemeNotifier::isDarkMode.set(dark);
-    store({}, 0);
-    app.resize(400, 860);
-    open();
-    testsupport::renderToPng(&app, QStringLiteral("notifications_empty_%1").arg(dark ? "dark" : "light"));
-    EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("emptyPanel")));
+    for (int width : {400, 1100}) {
+      ThemeNotifier::isDarkMode.set(dark);
+      store({}, 0);
+      app.resize(width, 860);
+      open();
+      const QString tag = QStringLiteral("notifications_empty_%1_%2").arg(dark ? "dark" : "light").arg(width);
+      testsupport::renderToPng(&app, tag);
+      QWidget* panel = page->findChild<QWidget*>(QStringLiteral("emptyPanel"));
+      ASSERT_TRUE(panel);
+      EXPECT_FALSE(page->clearButton());
+      // The panel sits in the centred column, never wider than it.
+      EXPECT_LE(panel->width(), NotificationsScreen::kMaxWidth) << tag.toStdString();
+      const QPoint mid = panel->mapTo(&app, panel->rect().center());
+      EXPECT_NEAR(mid.x(), width / 2, 2) << tag.toStdString();
+    }
   }
 }
 
