@@ -375,4 +375,21 @@ TEST_F(NotificationsScreenTest, GlowMovesTheFrameBetweenTwoTimes) {
   EXPECT_NE(a, b);
 }
 
+TEST_F(NotificationsScreenTest, ThemeChangeRebuildsWithTheSameEntries) {
+  ThemeNotifier::isDarkMode.set(false);
+  store(five(), 2);
+  open();
+  auto inside = [&] {
+    QWidget* card = page->card(4);
+    return card->grab().toImage().pixelColor(card->width() - 30, card->height() / 2);
+  };
+  EXPECT_TRUE(testsupport::near(inside().rgb(), QColor(Qt::white), 6));
+  ThemeNotifier::isDarkMode.set(true);
+  settleNotifications();
+  ASSERT_TRUE(page->card(4));
+  EXPECT_TRUE(testsupport::near(inside().rgb(), QColor::fromRgba(0xFF15131E), 12));
+  EXPECT_EQ(page->newCount(), 2);  // last seen survives the rebuild
+  EXPECT_EQ(page->findChildren<QWidget*>(QStringLiteral("newPill")).size(), 2);
+}
+
 }  // namespace
