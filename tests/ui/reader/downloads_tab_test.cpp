@@ -190,6 +190,22 @@ TEST_F(DownloadsTabTest, DeleteAsksFirstAndRemovesEntryAndFile) {
   EXPECT_EQ(m->currentText(), QStringLiteral("ডাউনলোড মুছে ফেলা হয়েছে"));
 }
 
+TEST_F(DownloadsTabTest, ClosedWhileAskingRemovesNothing) {
+  DownloadService::books.set({downloadsTabBook(9, "নদীর ওপারে আলো", "2026-01-01 10:00:00")});
+  open();
+  clickDownloadsTab(tab->rows().first()->deleteButton());
+  QPointer<QAbstractButton> yes;
+  for (auto* b : app->findChildren<QAbstractButton*>(QStringLiteral("confirmButton")))
+    if (b->isVisible()) yes = b;
+  ASSERT_TRUE(yes);
+  app->navigator()->replaceAll(new Page, Navigator::Transition::None);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_TRUE(testsupport::pumpUntil([this]() { return !tab; }));
+  if (yes) yes->click();
+  settleDownloadsTab();
+  EXPECT_EQ(DownloadService::books.value().size(), 1);
+}
+
 TEST_F(DownloadsTabTest, ReadOpensTheBook) {
   DownloadService::books.set({downloadsTabBook(9, "নদীর ওপারে আলো", "2026-01-01 10:00:00")});
   open();
