@@ -154,8 +154,10 @@ TEST_F(BrandMediaTest, TwoRefreshesAtOnceMakeOneSetOfRequests) {
   auto first = BrandMedia::refresh();
   EXPECT_TRUE(BrandMedia::refreshing());
   auto second = BrandMedia::refresh();
-  ASSERT_TRUE(nettest::run(wrap(std::move(first)), net.allHeld()));
-  ASSERT_TRUE(nettest::run(wrap(std::move(second)), net.allHeld()));
+  // As in refresh(): virtual time moves only between sends, never while an answer is on its way.
+  const auto between = []() { return NetClient::_sendsInFlight() == 0; };
+  ASSERT_TRUE(nettest::run(wrap(std::move(first)), between));
+  ASSERT_TRUE(nettest::run(wrap(std::move(second)), between));
   EXPECT_EQ(net.fs.count(QStringLiteral("get_browse_books.php")), 2);
   EXPECT_EQ(net.fs.count(QStringLiteral("get_authors.php")), 1);
   EXPECT_EQ(notified, 1);
