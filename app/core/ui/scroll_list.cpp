@@ -61,6 +61,10 @@ int ScrollList::addWidget(QWidget* w, bool fill) {
   w->setParent(content_);
   w->installEventFilter(this);
   w->show();
+  return append(std::move(s));
+}
+
+int ScrollList::append(Section s) {
   sections_.push_back(std::move(s));
   relayout();
   return int(sections_.size()) - 1;
@@ -72,9 +76,7 @@ int ScrollList::addRows(int count, RowHeight height, Factory factory) {
   s.count = std::max(0, count);
   s.rowHeight = std::move(height);
   s.factory = std::move(factory);
-  sections_.push_back(std::move(s));
-  relayout();
-  return int(sections_.size()) - 1;
+  return append(std::move(s));
 }
 
 int ScrollList::addGrid(int count, GridFn geometry, Factory factory) {
@@ -83,9 +85,7 @@ int ScrollList::addGrid(int count, GridFn geometry, Factory factory) {
   s.count = std::max(0, count);
   s.grid = std::move(geometry);
   s.factory = std::move(factory);
-  sections_.push_back(std::move(s));
-  relayout();
-  return int(sections_.size()) - 1;
+  return append(std::move(s));
 }
 
 void ScrollList::setCount(int section, int count) {

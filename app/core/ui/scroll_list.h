@@ -140,6 +140,8 @@ class ScrollList : public QAbstractScrollArea {
     int height = 0;
     QVector<int> rowTops;  // rows: top of each row within the section
   };
+  // Adds a section at the end and lays the list out again; answers its index.
+  int append(Section s);
   void relayout();
   void populate();
   void placeItem(Section& s, int index);
