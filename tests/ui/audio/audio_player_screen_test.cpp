@@ -30,6 +30,7 @@
 #include "support/test_support.h"
 #include "vellumo_app.h"
 #include "widgets/audio_glyphs.h"
+#include "widgets/audiobook_entry_button.h"
 #include "widgets/lux/lux_kit.h"
 
 namespace {
@@ -615,4 +616,61 @@ TEST_F(PlayerPage, ContinueListeningShelf) {
   ASSERT_TRUE(
       testsupport::pumpUntil([&] { return dynamic_cast<AudiobookPlayerScreen*>(app->navigator()->top()); }));
   EXPECT_EQ(player()->lastCall(), "play");
+}
+
+TEST_F(PlayerPage, RenderedNarrowAndWideDarkAndLight) {
+  AbBook b = playerBook(4, 3, {2});
+  b.fullAccess = false;
+  openBook(b);
+  player()->setDuration(600'000);
+  player()->moveTo(200'000);
+  AbRecent r;
+  r.s = 4;
+  r.t = b.storyTitle;
+  r.a = b.authorName;
+  r.T = 1800;
+  r.d = 200;
+  AudioPlayerService::I().recents.set({r});
+  AudiobookApi::publishedIds.set({{4, AudioInfo{1800, 3, "separate", 90, "book", 0}}});
+  for (bool dark : {false, true}) {
+    ThemeNotifier::isDarkMode.set(dark);
+    for (int w : {420, 1100}) {
+      app->resize(w, 900);
+      // A page with the shelf, the entry card and the strip, then the player page above it.
+      auto* page = new Page;
+      auto* lay = new QVBoxLayout(page);
+      lay->addWidget(new ContinueListeningRow(LuxColors(dark), 30));
+      lay->addWidget(new AudiobookEntryButton(LuxColors(dark), 4));
+      lay->addStretch(1);
+      auto* bar = new AudioMiniBar(LuxColors(dark), QMargins(12, 0, 12, 12));
+      lay->addWidget(bar);
+      app->navigator()->replaceAll(page, Navigator::Transition::None);
+      settlePlayer();
+      const QString mode = dark ? "dark" : "light";
+      testsupport::renderToPng(app.get(), QStringLiteral("audio_shelf_entry_bar_%1_%2").arg(mode).arg(w));
+      QImage img = app->grab().toImage();
+      const QPoint inLine =
+          bar->progressLine()->mapTo(app.get(), QPoint(bar->progressLine()->width() / 8, 1));
+      EXPECT_TRUE(testsupport::near(img.pixel(inLine), LuxColors(dark).gradColors().first(), 60))
+          << mode.toStdString();
+
+      AudiobookPlayerScreen* p = push();
+      testsupport::renderToPng(app.get(), QStringLiteral("audio_player_%1_%2").arg(mode).arg(w));
+      img = app->grab().toImage();
+      QWidget* disc = p->part("playButton");
+      const QColor face = QColor::fromRgb(img.pixel(disc->mapTo(app.get(), QPoint(12, 38))));
+      EXPECT_GT(face.blue(), face.green() + 40) << face.name().toStdString();
+      // The passed part of the seek bar in the accent colour, a third of the way.
+      SeekSlider* s = p->slider();
+      const QPoint passed = s->mapTo(app.get(), QPoint(4 + (s->width() - 8) / 6, s->height() / 2));
+      EXPECT_TRUE(testsupport::near(img.pixel(passed), LuxColors(dark).accent(), 40)) << mode.toStdString();
+      AudioPlayerService::I().limitHits.set(AudioPlayerService::I().limitHits.value() + 1);
+      settlePlayer();
+      testsupport::renderToPng(app.get(), QStringLiteral("audio_player_prompt_%1_%2").arg(mode).arg(w));
+      app->overlays()->closeAll();
+      settlePlayer();
+    }
+  }
+  ThemeNotifier::isDarkMode.set(false);
+  AudiobookApi::resetForTests();
 }
