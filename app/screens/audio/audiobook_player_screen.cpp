@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -54,8 +55,28 @@ class PlayerSheetFrame : public QWidget {
     v->addSpacing(8);
   }
   QVBoxLayout* column() const { return static_cast<QVBoxLayout*>(layout()); }
+  // Lets a drag on the handle or header grow the sheet from minH up to maxH (and back).
+  void setGrowth(int minH, int maxH) {
+    minH_ = minH;
+    maxH_ = maxH;
+    setFixedHeight(minH);
+  }
 
  protected:
+  void mousePressEvent(QMouseEvent* e) override {
+    if (maxH_ <= 0 || e->button() != Qt::LeftButton) return;
+    dragY_ = e->globalPosition().y();
+    dragH_ = height();
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    if (maxH_ <= 0 || dragY_ < 0) return;
+    const int h = std::clamp(int(std::lround(dragH_ - (e->globalPosition().y() - dragY_))), minH_, maxH_);
+    if (h != height()) {
+      setFixedHeight(h);
+      updateGeometry();
+    }
+  }
+  void mouseReleaseEvent(QMouseEvent*) override { dragY_ = -1; }
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -68,6 +89,8 @@ class PlayerSheetFrame : public QWidget {
 
  private:
   QColor fill_;
+  int minH_ = 0, maxH_ = 0;
+  double dragY_ = -1, dragH_ = 0;
 };
 
 QLabel* serifLabel(const QString& text, const QColor& colour, double size) {
@@ -282,6 +305,7 @@ QList<AudiobookPlayerScreen::Option> AudiobookPlayerScreen::speedOptions(double 
 AudiobookPlayerScreen::AudiobookPlayerScreen(std::function<void()> onBuyBook)
     : onBuyBook_(std::move(onBuyBook)), colors_(ThemeNotifier::isDarkMode.value()) {
   setObjectName(QStringLiteral("AudiobookPlayerScreen"));
+  setFocusPolicy(Qt::StrongFocus);
   livePlayerPages() << QPointer<AudiobookPlayerScreen>(this);
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
@@ -329,6 +353,19 @@ int AudiobookPlayerScreen::coverWidth() const {
 void AudiobookPlayerScreen::resizeEvent(QResizeEvent* e) {
   Page::resizeEvent(e);
   if (AudioPlayerService::I().book.value() && coverWidth() != builtCoverWidth_) rebuild();
+}
+
+void AudiobookPlayerScreen::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape) {
+    if (Navigator* nav = Navigator::of(this)) nav->maybePop();
+    return;
+  }
+  Page::keyPressEvent(e);
+}
+
+void AudiobookPlayerScreen::showEvent(QShowEvent* e) {
+  Page::showEvent(e);
+  if (!focusWidget()) setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* AudiobookPlayerScreen::part(const QString& objectName) const {
@@ -858,8 +895,7 @@ QCoro::Task<> AudiobookPlayerScreen::_chaptersSheet() {
       });
   frame->column()->addWidget(list, 1);
   const int screenH = Navigator::of(this) ? Navigator::of(this)->height() : height();
-  frame->setFixedHeight(std::max(200, int(0.6 * screenH)));
-  frame->setMaximumHeight(int(0.92 * screenH));
+  frame->setGrowth(std::max(200, int(0.6 * screenH)), std::max(200, int(0.92 * screenH)));
   const QVariant picked = co_await showSheet(this, frame);
   if (!self || !picked.isValid()) co_return;
   co_await self->_run(AudioPlayerService::I().goTo(picked.toInt()));

@@ -74,6 +74,9 @@ class AudiobookPlayerScreen : public Page {
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
+  // Esc leaves the page as the chevron does, also while nothing plays.
+  void keyPressEvent(QKeyEvent* e) override;
+  void showEvent(QShowEvent* e) override;
 
  private:
   void rebuild();

@@ -191,9 +191,15 @@ TEST_F(PlayerPage, PartsOfChapteredAndPlainBooks) {
   AudiobookPlayerScreen* p = push();
   ASSERT_NE(p->nothingLabel(), nullptr);
   EXPECT_EQ(p->nothingLabel()->text(), "কিছু বাজছে না");
-  ASSERT_NE(p->part("minimizeButton"), nullptr);  // the page can still be left
-  QTest::keyClick(app->navigator(), Qt::Key_Escape);
+  // Nothing plays, yet the page can be left: the chevron, and Esc.
+  ASSERT_NE(p->part("minimizeButton"), nullptr);
+  QTest::keyClick(p, Qt::Key_Escape);
   settlePlayer();
+  EXPECT_NE(app->navigator()->top(), p);
+  p = push();
+  press(p->part("minimizeButton"));
+  EXPECT_NE(app->navigator()->top(), p);
+  p = push();
 
   openBook(playerBook(4, 3));
   for (const char* name : {"chapterPill", "prevButton", "nextButton", "listButton", "chaptersTile"})
@@ -348,6 +354,18 @@ TEST_F(PlayerPage, LockedChapterOpensOnePromptAndNoSnack) {
   ASSERT_NE(sheet(), nullptr);
   EXPECT_EQ(sheet()->objectName(), "chaptersSheet");
   EXPECT_NEAR(sheet()->height(), 0.6 * app->navigator()->height(), 2);
+  {
+    // Dragged up by its handle it grows.
+    QWidget* s = sheet();
+    QTest::mousePress(s, Qt::LeftButton, {}, QPoint(s->width() / 2, 6));
+    QMouseEvent up(QEvent::MouseMove, QPointF(s->width() / 2, -200),
+                   s->mapToGlobal(QPointF(s->width() / 2, -200)), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
+    QCoreApplication::sendEvent(s, &up);
+    QTest::mouseRelease(s, Qt::LeftButton, {}, QPoint(s->width() / 2, -200));
+    settlePlayer();
+    EXPECT_GT(s->height(), 0.6 * app->navigator()->height() + 150);
+  }
   testsupport::renderToPng(app.get(), QStringLiteral("audio_player_chapters_sheet_light"));
   auto* list = sheet()->findChild<ScrollList*>(QStringLiteral("chapterList"));
   ASSERT_NE(list, nullptr);
