@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
@@ -231,7 +232,11 @@ QMarginsF boxShadowReach(const BoxShadows& shadows) {
   return m;
 }
 
-KeptPictureEffect::KeptPictureEffect(QObject* parent) : QGraphicsEffect(parent) {}
+KeptPictureEffect::KeptPictureEffect(QObject* parent) : QGraphicsEffect(parent) {
+  // The pictures are counted in QPixmapCache (their pixels are shared with it, not copied): a page
+  // of cards would outgrow Qt's default 10 MB and see its pictures dropped as if changed.
+  if (QPixmapCache::cacheLimit() < 64 * 1024) QPixmapCache::setCacheLimit(64 * 1024);
+}
 
 void KeptPictureEffect::dropPicture() {
   picture_ = QPixmap();
