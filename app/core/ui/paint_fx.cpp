@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
@@ -231,8 +232,91 @@ QMarginsF boxShadowReach(const BoxShadows& shadows) {
   return m;
 }
 
+KeptPictureEffect::KeptPictureEffect(QObject* parent) : QGraphicsEffect(parent) {
+  // The pictures are counted in QPixmapCache (their pixels are shared with it, not copied): a page
+  // of cards would outgrow Qt's default 10 MB and see its pictures dropped as if changed.
+  if (QPixmapCache::cacheLimit() < 64 * 1024) QPixmapCache::setCacheLimit(64 * 1024);
+}
+
+void KeptPictureEffect::dropPicture() {
+  picture_ = QPixmap();
+  update();
+}
+
+bool KeptPictureEffect::isStale(qreal dpr) const {
+  // QGraphicsEffect::sourcePixmap hands out a copy of a pixmap it also puts in QPixmapCache, and
+  // Qt removes that entry whenever the widget or one of its descendants is marked for repaint
+  // (an update(), a resize, a child shown or hidden). Our copy then holds the only reference.
+  // An eviction from the cache reads as stale too, which merely paints once more.
+  return picture_.isNull() || picture_.isDetached() || !qFuzzyCompare(picture_.devicePixelRatio(), dpr);
+}
+
+bool KeptPictureEffect::hasPicture() const { return !isStale(picture_.devicePixelRatio()); }
+
+void KeptPictureEffect::sourceChanged(ChangeFlags flags) {
+  if (flags & (SourceDetached | SourceBoundingRectChanged)) picture_ = QPixmap();
+  QGraphicsEffect::sourceChanged(flags);
+}
+
+void KeptPictureEffect::draw(QPainter* painter) { drawKeptSource(painter); }
+
+namespace {
+// How many kept pictures are being painted right now (one inside another's, say).
+int picturesInPaint = 0;
+}  // namespace
+
+void KeptPictureEffect::drawStraight(QPainter* painter) {
+  // Inside another effect's picture Qt would draw this widget straight at a wrong offset (the
+  // painters of nested effects do not agree): through its own pixmap it lands in place.
+  if (!straightThroughPixmap_ && picturesInPaint == 0) {
+    drawSource(painter);
+    return;
+  }
+  QPoint offset;
+  const QPixmap pm = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+  if (!pm.isNull()) painter->drawPixmap(offset, pm);
+}
+
+void KeptPictureEffect::drawKeptSource(QPainter* painter) {
+  // Qt marks nothing for repaint in a hidden widget or one whose updates are off, so a change
+  // there would go unseen: such a widget (rendered off-screen, say) is drawn straight. The widget
+  // is known as the effect's parent.
+  auto* w = qobject_cast<QWidget*>(parent());
+  if (!w || w->graphicsEffect() != this || !w->isVisible() || !w->updatesEnabled()) {
+    picture_ = QPixmap();
+    drawStraight(painter);
+    return;
+  }
+  const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+  if (!isStale(dpr)) {
+    ++usesOfPicture_;
+    ++reused_;
+    wastedInARow_ = 0;
+    painter->drawPixmap(offset_, picture_);
+    return;
+  }
+  if (!picture_.isNull() && usesOfPicture_ == 0) {
+    // Changed again before the picture served once: something inside animates. Draw straight for
+    // a while (a picture costs a whole-widget paint), backing off further each time it repeats.
+    wastedInARow_ = std::min(wastedInARow_ + 1, 6);
+    straightLeft_ = 1 << wastedInARow_;
+  }
+  picture_ = QPixmap();
+  if (straightLeft_ > 0) {
+    --straightLeft_;
+    drawStraight(painter);
+    return;
+  }
+  ++picturesInPaint;
+  picture_ = sourcePixmap(Qt::LogicalCoordinates, &offset_, QGraphicsEffect::NoPad);
+  --picturesInPaint;
+  usesOfPicture_ = 0;
+  ++made_;
+  if (!picture_.isNull()) painter->drawPixmap(offset_, picture_);
+}
+
 BoxShadowEffect::BoxShadowEffect(BoxShadows shadows, double radius, QObject* parent)
-    : QGraphicsEffect(parent), shadows_(std::move(shadows)), radius_(radius) {}
+    : KeptPictureEffect(parent), shadows_(std::move(shadows)), radius_(radius) {}
 
 void BoxShadowEffect::setShadows(BoxShadows shadows) {
   if (shadows == shadows_) return;
@@ -281,7 +365,7 @@ void BoxShadowEffect::draw(QPainter* painter) {
   } else {
     paintBoxShadows(*painter, box, radius_, shadows_);
   }
-  drawSource(painter);
+  drawKeptSource(painter);
 }
 
 // ---------------------------------------------------------------------------------------------

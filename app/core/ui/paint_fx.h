@@ -13,6 +13,7 @@
 #include <QMargins>
 #include <QMarginsF>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QPointF>
 #include <QRectF>
 #include <vector>
@@ -49,10 +50,53 @@ void gaussianBlur(QImage& img, double sigma);
 // Fills a path with a colour blurred by a Gaussian of the given sigma (a glow or soft blob).
 void paintBlurredPath(QPainter& p, const QPainterPath& path, const QColor& color, double sigma);
 
+// Draws its widget (children included) from a picture kept between repaints, so that a repaint
+// coming from below — a backdrop animating under a see-through card — only composites the picture
+// instead of painting the card and its text again. The picture is dropped when the widget or
+// anything inside it asks for a repaint (Qt drops its own copy then; see isStale), when its size or
+// pixel ratio changes, and when the owner says so with dropPicture(). A widget that changes on
+// almost every repaint is drawn straight, with a new picture tried now and then. Pictures are kept
+// only for the widget the effect is a child of, while it is visible.
+class KeptPictureEffect : public QGraphicsEffect {
+  Q_OBJECT
+ public:
+  explicit KeptPictureEffect(QObject* parent = nullptr);
+  // The widget changed in a way that asks for no repaint of its own: the next draw paints it anew.
+  void dropPicture();
+  // Whether a picture is kept and still shows the widget as it is.
+  bool hasPicture() const;
+  // Pictures made and pictures reused so far (for tests and benchmarks).
+  int picturesMade() const { return made_; }
+  int picturesReused() const { return reused_; }
+  // Without a picture the widget is drawn straight (the default), or, on, through a pixmap of its
+  // own, for kits whose effects nest (painting straight would nest their painters on one device).
+  void setStraightThroughPixmap(bool on) { straightThroughPixmap_ = on; }
+
+ protected:
+  void draw(QPainter* painter) override;
+  void sourceChanged(ChangeFlags flags) override;
+  // Draws the widget, from the kept picture when it still holds.
+  void drawKeptSource(QPainter* painter);
+
+ private:
+  bool isStale(qreal dpr) const;
+  void drawStraight(QPainter* painter);
+
+  bool straightThroughPixmap_ = false;
+  QPixmap picture_;
+  QPoint offset_;
+  int usesOfPicture_ = 0;
+  int wastedInARow_ = 0;  // pictures dropped before their first reuse, in a row
+  int straightLeft_ = 0;  // draws still to go straight before the next picture
+  int made_ = 0;
+  int reused_ = 0;
+};
+
 // Draws box shadows under a widget, outside its own rectangle (into its parent), the way the
-// design's shadows overflow their box. The widget itself is drawn unchanged on top. The box is the
-// widget's rectangle less `inset` (a margin around the visible box, or a pressed button's shrink).
-class BoxShadowEffect : public QGraphicsEffect {
+// design's shadows overflow their box. The widget itself is drawn unchanged on top, from a kept
+// picture (see KeptPictureEffect). The box is the widget's rectangle less `inset` (a margin around
+// the visible box, or a pressed button's shrink).
+class BoxShadowEffect : public KeptPictureEffect {
   Q_OBJECT
  public:
   BoxShadowEffect(BoxShadows shadows, double radius, QObject* parent = nullptr);

@@ -278,14 +278,66 @@ void OrbitHero::paintContent(QPainter& p, double t) {
   const double scale = (p.device() ? p.device()->devicePixelRatioF() : 1.0) * std::abs(p.transform().m11());
   const BoxShadows shadows = {BoxShadow{withAlphaPct(argb(kPlum), 18), QPointF(0, 6), 14, 0}};
   const QMarginsF reach = boxShadowReach(shadows);
+  // Draws satellite k of diameter e centred on the layer's point c (logical units).
+  auto drawSatellite = [&](QPainter& lp, int k, QPointF c, double e) {
+    lp.setRenderHint(QPainter::Antialiasing);
+    const QRectF disc(c.x() - e / 2, c.y() - e / 2, e, e);
+    // The shadow's size is kept to whole pixels so that its blurred mask is reused.
+    const double se = std::round(e);
+    paintBoxShadows(lp, QRectF(c.x() - se / 2, c.y() - se / 2, se, se), se / 2, shadows);
+    lp.setBrush(Qt::white);
+    lp.setPen(QPen(argb(kGoldLight), 1.4));
+    lp.drawEllipse(disc.adjusted(0.7, 0.7, -0.7, -0.7));
+    const double g = 0.52 * e;
+    paintGlyph(lp, QRectF(c.x() - g / 2, c.y() - g / 2, g, g), kSatelliteGlyphs[k], argb(kPlum), argb(kGold));
+  };
+  const QTransform dt = p.deviceTransform();
+  const bool plain = plainTransform(dt);
   for (int k = 0; k < 5; ++k) {
     const OrbitSatellite sat = orbitSatellite(k, t, s);
-    const double e = sat.diameter;
     const QPointF c = mid + sat.centre;
+    if (plain) {
+      // Kept per satellite and size: centred on a whole device pixel, with the diameter stepped by
+      // half a device pixel, a satellite is a copy of one drawn before (its glyph and shadow cost
+      // far more than the copy).
+      const int halfPx = std::max(1, int(std::lround(2 * sat.diameter * scale)));
+      const double e = halfPx / (2 * scale);
+      const QByteArray key =
+          QByteArray::number(k) + ' ' + QByteArray::number(halfPx) + ' ' + QByteArray::number(scale, 'g', 12);
+      auto it = satellites_.find(key);
+      if (it == satellites_.end()) {
+        if (satellites_.size() > 256) satellites_.clear();
+        const QMarginsF room = reach + QMarginsF(2, 2, 2, 2);
+        const int ox = int(std::ceil((e / 2 + room.left()) * scale));
+        const int oy = int(std::ceil((e / 2 + room.top()) * scale));
+        const QSize px(ox + int(std::ceil((e / 2 + room.right()) * scale)),
+                       oy + int(std::ceil((e / 2 + room.bottom()) * scale)));
+        if (px.isEmpty() || px.width() > 2048 || px.height() > 2048) continue;
+        SatelliteSprite sprite;
+        sprite.image = QImage(px, QImage::Format_ARGB32_Premultiplied);
+        sprite.image.fill(Qt::transparent);
+        sprite.image.setDevicePixelRatio(scale);
+        {
+          QPainter lp(&sprite.image);
+          drawSatellite(lp, k, QPointF(ox / scale, oy / scale), e);
+        }
+        sprite.image.setDevicePixelRatio(1);  // copied in device pixels
+        sprite.centre = QPoint(ox, oy);
+        it = satellites_.insert(key, sprite);
+      }
+      const QPointF dev = dt.map(c);
+      p.save();
+      p.setWorldTransform(dt.inverted() * p.worldTransform());
+      p.setOpacity(p.opacity() * sat.opacity);
+      p.drawImage(QPoint(int(std::lround(dev.x())), int(std::lround(dev.y()))) - it->centre, it->image);
+      p.restore();
+      continue;
+    }
+    const double e = sat.diameter;
     QRectF area = QRectF(c.x() - e / 2, c.y() - e / 2, e, e).marginsAdded(reach + QMarginsF(2, 2, 2, 2));
     // The layer starts on a whole device pixel, so it is copied without resampling.
-    const QPointF dev = p.deviceTransform().map(area.topLeft());
-    area.moveTopLeft(p.deviceTransform().inverted().map(QPointF(std::floor(dev.x()), std::floor(dev.y()))));
+    const QPointF devTopLeft = dt.map(area.topLeft());
+    area.moveTopLeft(dt.inverted().map(QPointF(std::floor(devTopLeft.x()), std::floor(devTopLeft.y()))));
     const QSize px(int(std::ceil(area.width() * scale)), int(std::ceil(area.height() * scale)));
     if (px.isEmpty() || px.width() > 2048 || px.height() > 2048) continue;
     QImage layer(px, QImage::Format_ARGB32_Premultiplied);
@@ -293,18 +345,8 @@ void OrbitHero::paintContent(QPainter& p, double t) {
     layer.fill(Qt::transparent);
     {
       QPainter lp(&layer);
-      lp.setRenderHint(QPainter::Antialiasing);
       lp.translate(-area.topLeft());
-      const QRectF disc(c.x() - e / 2, c.y() - e / 2, e, e);
-      // The shadow's size is kept to whole pixels so that its blurred mask is reused between frames.
-      const double se = std::round(e);
-      paintBoxShadows(lp, QRectF(c.x() - se / 2, c.y() - se / 2, se, se), se / 2, shadows);
-      lp.setBrush(Qt::white);
-      lp.setPen(QPen(argb(kGoldLight), 1.4));
-      lp.drawEllipse(disc.adjusted(0.7, 0.7, -0.7, -0.7));
-      const double g = 0.52 * e;
-      paintGlyph(lp, QRectF(c.x() - g / 2, c.y() - g / 2, g, g), kSatelliteGlyphs[k], argb(kPlum),
-                 argb(kGold));
+      drawSatellite(lp, k, c, e);
     }
     p.save();
     p.setOpacity(p.opacity() * sat.opacity);

@@ -2,6 +2,7 @@
 // The first slide's picture: the brand tile on a glow, two turning orbit rings with gold sparkles
 // and five small icons travelling round it.
 #include <QByteArray>
+#include <QHash>
 #include <QImage>
 #include <QPoint>
 #include <QPointF>
@@ -55,6 +56,13 @@ class OrbitHero : public Illustration {
   int iconPx_ = 0;
   // The still glow behind the tile, in device pixels.
   DeviceSprite glow_;
+  // Satellites drawn so far, by number, size in half device pixels and scale; centre is the device
+  // pixel the satellite's centre lies on.
+  struct SatelliteSprite {
+    QImage image;
+    QPoint centre;
+  };
+  QHash<QByteArray, SatelliteSprite> satellites_;
 };
 
 }  // namespace onboarding::art

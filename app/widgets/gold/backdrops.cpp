@@ -103,6 +103,8 @@ bool AuraPainter::shouldRepaint(const AuraPainter& old) const {
 
 LuxBackdrop::LuxBackdrop(QWidget* child, QWidget* parent) : PaintedWidget(parent), child_(child) {
   holdChild(this, child_);
+  // The aura covers every pixel: Qt need not clear the area first.
+  setAttribute(Qt::WA_OpaquePaintEvent);
   LuxShadowCaster::makeHost(this);
   clock_ = new QWidget(this);
   clock_->setGeometry(0, 0, 0, 0);
@@ -162,12 +164,21 @@ void LuxBackdrop::paintEvent(QPaintEvent*) {
     QPainter gp(&ground_);
     gp.scale(kScale, kScale);
     aura.paintGround(gp, size());
+    ++groundSerial_;
     groundFor_ = aura;
     groundSize_ = size();
   }
+  const qreal dpr = devicePixelRatioF();
+  if (groundFull_.isNull() || groundFullFrom_ != groundSerial_ || groundFull_.devicePixelRatio() != dpr) {
+    // Enlarged once per ground: every repaint after it (the hairlines' steps, the content's own
+    // repaints) is a plain copy.
+    groundFull_ = ground_.scaled(QSize(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr))),
+                                 Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    groundFull_.setDevicePixelRatio(dpr);
+    groundFullFrom_ = groundSerial_;
+  }
   QPainter p(this);
-  p.setRenderHint(QPainter::SmoothPixmapTransform);
-  p.drawImage(QRectF(rect()), ground_);
+  p.drawImage(QPointF(0, 0), groundFull_);
   aura.paintLines(p, size());
   LuxShadowCaster::paintShadows(p, this);
 }

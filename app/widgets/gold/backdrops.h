@@ -58,6 +58,10 @@ class LuxBackdrop : public PaintedWidget {
   QImage ground_;
   AuraPainter groundFor_{-1, Lux(true)};
   QSize groundSize_;
+  int groundSerial_ = 0;  // counts the grounds drawn
+  // The ground at full size, enlarged from ground number groundFullFrom_.
+  QImage groundFull_;
+  int groundFullFrom_ = -1;
 };
 
 // Shows the child fading in while it rises 22 into place over 700 ms, after a delay of

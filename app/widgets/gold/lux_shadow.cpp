@@ -20,7 +20,8 @@ QList<LuxShadowCaster*>& casters() {
 // ---- effect ----
 
 LuxBoxShadowEffect::LuxBoxShadowEffect(std::function<BoxShadows()> shadows, QObject* parent)
-    : QGraphicsEffect(parent), source_(std::move(shadows)) {
+    : KeptPictureEffect(parent), source_(std::move(shadows)) {
+  setStraightThroughPixmap(true);
   refresh();
 }
 
@@ -47,11 +48,7 @@ QRectF LuxBoxShadowEffect::boundingRectFor(const QRectF& rect) const {
 void LuxBoxShadowEffect::draw(QPainter* painter) {
   const QRectF box = sourceBoundingRect(Qt::LogicalCoordinates).marginsRemoved(inset_);
   if (box.width() > 0 && box.height() > 0) paintBoxShadows(*painter, box, radius_, shadows());
-  // Through the source's own pixmap: drawing it straight would nest the painters of effects
-  // further down on one device.
-  QPoint offset;
-  const QPixmap pm = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
-  if (!pm.isNull()) painter->drawPixmap(offset, pm);
+  drawKeptSource(painter);
 }
 
 // ---- caster ----
@@ -79,7 +76,14 @@ void LuxShadowCaster::findHost() {
   if (found != host_ && host_) host_->update();
   host_ = found;
   if (host_) {
-    if (effect_) widget_->setGraphicsEffect(nullptr);  // deletes it
+    // The host paints the shadows; the widget keeps a picture of itself instead, so the aura
+    // moving under it (a repaint of the whole page) only composites it.
+    if (effect_ || !widget_->graphicsEffect()) {
+      auto* kept = new KeptPictureEffect(widget_);
+      kept->setStraightThroughPixmap(true);
+      widget_->setGraphicsEffect(kept);
+    }
+    effect_ = nullptr;
     host_->update();
   } else if (!effect_) {
     effect_ = new LuxBoxShadowEffect(source_, widget_);
@@ -132,7 +136,9 @@ void LuxShadowCaster::paintShadows(QPainter& p, QWidget* host) {
     QRectF clip(QPointF(0, 0), QSizeF(host->size()));
     bool skip = false;
     for (QWidget* a = c->widget_; a && a != host; a = a->parentWidget()) {
-      if (a != c->widget_ && a->graphicsEffect() && a->graphicsEffect()->isEnabled()) {
+      // (A kept picture draws the widget in place: its shadows stand.)
+      if (a != c->widget_ && a->graphicsEffect() && a->graphicsEffect()->isEnabled() &&
+          !qobject_cast<KeptPictureEffect*>(a->graphicsEffect())) {
         skip = true;
         break;
       }
@@ -145,15 +151,48 @@ void LuxShadowCaster::paintShadows(QPainter& p, QWidget* host) {
                            .marginsRemoved(c->inset_);
     if (box.width() <= 0 || box.height() <= 0) continue;
     c->last_ = c->source_();
-    // The box itself covers its shadows (its fill is opaque inside the rim): only the ring
-    // around it is painted, which saves blending a panel-sized image on every repaint.
+    // The box itself covers its shadows (its fill is opaque inside the rim): only the ring around
+    // its middle is painted, which saves blending a panel-sized image on every repaint. The
+    // shadows are drawn once per box size and shadow list, then copied.
     const double r = std::clamp(c->radius_, 1.0, std::min(box.width(), box.height()) / 2);
-    QRegion visible(clip.toAlignedRect());
-    visible -= QRegion(box.adjusted(r, 1, -r, -1).toRect());
-    visible -= QRegion(box.adjusted(1, r, -1, -r).toRect());
+    const QMarginsF reach = boxShadowReach(c->last_);
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QSizeF whole = box.size().grownBy(reach);
+    const QSize px(int(std::ceil(whole.width() * dpr)), int(std::ceil(whole.height() * dpr)));
     p.save();
-    p.setClipRegion(visible, Qt::IntersectClip);
-    paintBoxShadows(p, box, c->radius_, c->last_);
+    if (!clip.contains(QRectF(box.topLeft() - QPointF(reach.left(), reach.top()), whole)))
+      p.setClipRect(clip, Qt::IntersectClip);
+    if (px.isEmpty() || px.width() > 4096 || px.height() > 4096) {
+      QRegion visible(clip.toAlignedRect());
+      visible -= QRegion(box.adjusted(r, 1, -r, -1).toRect());
+      visible -= QRegion(box.adjusted(1, r, -1, -r).toRect());
+      p.setClipRegion(visible, Qt::IntersectClip);
+      paintBoxShadows(p, box, c->radius_, c->last_);
+      p.restore();
+      continue;
+    }
+    if (c->image_.size() != px || c->imageBox_ != box.size() || c->imageFor_ != c->last_ ||
+        c->image_.devicePixelRatio() != dpr) {
+      c->image_ = QImage(px, QImage::Format_ARGB32_Premultiplied);
+      c->image_.setDevicePixelRatio(dpr);
+      c->image_.fill(Qt::transparent);
+      QPainter ip(&c->image_);
+      paintBoxShadows(ip, QRectF(QPointF(reach.left(), reach.top()), box.size()), c->radius_, c->last_);
+      c->imageBox_ = box.size();
+      c->imageFor_ = c->last_;
+    }
+    // The ring as four bands of the image (in its own coordinates): above, below, left and right
+    // of the box's middle.
+    const QPointF at = box.topLeft() - QPointF(reach.left(), reach.top());
+    const double w = whole.width(), h = whole.height();
+    const double top = std::floor(reach.top() + r), bottom = std::ceil(h - reach.bottom() - r);
+    const double left = std::floor(reach.left() + r), right = std::ceil(w - reach.right() - r);
+    const QRectF bands[] = {QRectF(0, 0, w, top), QRectF(0, bottom, w, h - bottom),
+                            QRectF(0, top, left, bottom - top), QRectF(right, top, w - right, bottom - top)};
+    for (const QRectF& band : bands) {
+      if (band.width() <= 0 || band.height() <= 0) continue;
+      p.drawImage(at + band.topLeft(), c->image_, QRectF(band.topLeft() * dpr, band.size() * dpr));
+    }
     p.restore();
   }
 }

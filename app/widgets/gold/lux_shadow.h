@@ -7,6 +7,7 @@
 // the host's content. Shadows are cut only where a scroll view clips its content. A caster with no
 // host (a widget on its own) draws its shadows through an effect into its parent.
 #include <QGraphicsEffect>
+#include <QImage>
 #include <QMarginsF>
 #include <QPointer>
 #include <functional>
@@ -16,7 +17,7 @@
 namespace crm_lux {
 
 // The fallback: shadows drawn outside the widget into its parent.
-class LuxBoxShadowEffect : public QGraphicsEffect {
+class LuxBoxShadowEffect : public KeptPictureEffect {
  public:
   LuxBoxShadowEffect(std::function<BoxShadows()> shadows, QObject* parent = nullptr);
   void setShape(const QMarginsF& inset, double radius);
@@ -66,6 +67,10 @@ class LuxShadowCaster : public QObject {
   QPointer<QWidget> host_;
   QPointer<LuxBoxShadowEffect> effect_;
   BoxShadows last_;
+  // The shadows as painted last, for a box of imageBox_.
+  QImage image_;
+  QSizeF imageBox_;
+  BoxShadows imageFor_;
 };
 
 }  // namespace crm_lux

@@ -147,6 +147,10 @@ LuxGlass::LuxGlass(const LuxColors& colors, QWidget* child, LuxGlassOptions o, Q
     auto* fx = new BoxShadowEffect(colors.softShadow(), o_.radius, this);
     fx->setInset(QMarginsF(m));
     setGraphicsEffect(fx);
+  } else {
+    // See-through glass lies over animated backdrops: kept as a picture, so a glow moving under
+    // it does not paint the card and its content again.
+    setGraphicsEffect(new KeptPictureEffect(this));
   }
   setTap(o_.onTap);
 }

@@ -308,6 +308,12 @@ LuxGradientButton::LuxGradientButton(const LuxColors& colors, const QString& lab
   press_ = new AnimDriver(this, ButtonStyle::pressMs, AnimDriver::Mode::Once);
   press_->onTick([this]() { syncShadow(); });
   drift_ = driver(ButtonStyle::driftMs, AnimDriver::Mode::Reverse);
+  // The drift is slow: most ticks would paint the same pixels again. Repainted only when the
+  // gradient moved far enough for a pixel to change by a colour level.
+  drift_->setRepaintOnTick(false);
+  drift_->onTick([this]() {
+    if (driftShown_ != shownDrift()) update();
+  });
   MotionSettings::disableAnimations.listen(this, [this](const bool&) { syncMotion(); });
   syncMotion();
   sync();
@@ -367,6 +373,24 @@ double LuxGradientButton::scale() const { return scaleFrom_ + (scaleTo_ - scaleF
 
 double LuxGradientButton::drift() const { return MotionSettings::animationsOff() ? 0.0 : drift_->value(); }
 
+double LuxGradientButton::shownDrift() const {
+  const double t = MotionSettings::animationsOff() ? 0.0 : drift_->peek();
+  const double w = width(), h = height();
+  if (grad_.size() < 2 || w <= 0) return t;
+  // Shifting the gradient sideways by dx moves it by dx·w/L along its line of length L; a segment
+  // between two stops spans L/(n−1) and changes a channel by at most `most` levels.
+  int most = 1;
+  for (qsizetype i = 1; i < grad_.size(); ++i) {
+    const QColor &a = grad_[i - 1], &b = grad_[i];
+    most = std::max({most, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                     std::abs(a.blue() - b.blue()), std::abs(a.alpha() - b.alpha())});
+  }
+  const double len = std::hypot(w, h);
+  const double dx = std::max(0.5, len / double(grad_.size() - 1) / most * len / w);
+  const double step = dx / (w / 2);  // in drift units: t moves the gradient by t·w/2
+  return std::round(t / step) * step;
+}
+
 bool LuxGradientButton::hasGlow() const { return !shadow_->shadows().empty(); }
 
 void LuxGradientButton::setPressed(bool pressed) {
@@ -413,7 +437,7 @@ void LuxGradientButton::paintEvent(QPaintEvent*) {
     p.translate(-box.center());
   }
   p.setOpacity(drawnOpacity());
-  const double t = drift();
+  const double t = driftShown_ = shownDrift();
   const double w = box.width();
   if (!grad_.isEmpty()) {
     // From alignment (t − 1, −1) to (t + 1, 1): the colours slide sideways with t.
@@ -441,11 +465,21 @@ void LuxGradientButton::paintEvent(QPaintEvent*) {
   }
 
   const QFont f = luxTextFont(fontSize_, 700);
-  const QFontMetricsF fm(f);
   const double room = std::max(0.0, w - 2 * ButtonStyle::padX);
   const double iconPart = icon_.isEmpty() ? 0.0 : ButtonStyle::icon + ButtonStyle::gap;
-  const double labelW = std::min(fm.horizontalAdvance(label_), std::max(0.0, room - iconPart));
-  double x = box.left() + ButtonStyle::padX + std::max(0.0, (room - iconPart - labelW) / 2);
+  // The label is shaped once per text, font and room; the drifting fill repaints it often.
+  const QString key = label_ + QChar(0) + f.key() + QChar(0) + QString::number(room - iconPart);
+  if (key != labelKey_) {
+    const QFontMetricsF fm(f);
+    labelW_ = std::min(fm.horizontalAdvance(label_), std::max(0.0, room - iconPart));
+    labelText_.setText(fm.elidedText(label_, Qt::ElideRight, labelW_ + 0.5));
+    labelText_.setTextFormat(Qt::PlainText);
+    labelText_.setPerformanceHint(QStaticText::AggressiveCaching);
+    labelText_.prepare(QTransform(), f);
+    labelHeight_ = fm.height();
+    labelKey_ = key;
+  }
+  double x = box.left() + ButtonStyle::padX + std::max(0.0, (room - iconPart - labelW_) / 2);
   if (!icon_.isEmpty()) {
     drawIcon(p, QRectF(x, box.center().y() - ButtonStyle::icon / 2, ButtonStyle::icon, ButtonStyle::icon),
              icon_, Qt::white, ButtonStyle::icon);
@@ -453,8 +487,10 @@ void LuxGradientButton::paintEvent(QPaintEvent*) {
   }
   p.setFont(f);
   p.setPen(Qt::white);
-  p.drawText(QRectF(x, box.top(), labelW + 1, box.height()), Qt::AlignLeft | Qt::AlignVCenter,
-             fm.elidedText(label_, Qt::ElideRight, labelW + 0.5));
+  p.save();
+  p.setClipRect(QRectF(x, box.top(), labelW_ + 1, box.height()), Qt::IntersectClip);
+  p.drawStaticText(QPointF(x, box.top() + (box.height() - labelHeight_) / 2), labelText_);
+  p.restore();
 }
 
 void LuxGradientButton::mousePressEvent(QMouseEvent* e) {

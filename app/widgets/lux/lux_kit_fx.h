@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QList>
 #include <QPointer>
+#include <QStaticText>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -130,8 +131,14 @@ class LuxGradientButton : public PaintedWidget {
   void syncShadow();
   void fire();
   void syncMotion();
+  // The drift as painted: moved on only when a pixel of the gradient changes by a colour level.
+  double shownDrift() const;
 
   QString label_;
+  QString labelKey_;
+  QStaticText labelText_;
+  double labelW_ = 0, labelHeight_ = 0;
+  double driftShown_ = -1;
   QString icon_;
   std::function<void()> onTap_;
   double fontSize_;

@@ -4,6 +4,8 @@
 
 #include <QImage>
 #include <QLineEdit>
+#include <QPainter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
@@ -237,6 +239,65 @@ TEST_F(CrmLuxWidgets, BackdropFollowsTheLookWithoutRestarting) {
   EXPECT_FALSE((AuraPainter{0.5, Lux(true)}).shouldRepaint(AuraPainter{0.5, Lux(true)}));
   EXPECT_TRUE((AuraPainter{0.5, Lux(true)}).shouldRepaint(AuraPainter{0.5, Lux(false)}));
   EXPECT_TRUE((AuraPainter{0.6, Lux(true)}).shouldRepaint(AuraPainter{0.5, Lux(true)}));
+}
+
+// Paints a flat colour and counts its paints.
+class CountingSwatch : public QWidget {
+ public:
+  CountingSwatch() { setFixedSize(160, 60); }
+  int paints = 0;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    ++paints;
+    QPainter(this).fillRect(rect(), Qt::darkRed);
+  }
+};
+
+TEST_F(CrmLuxWidgets, TheAuraMovesUnderPanelsThatAreCopiedNotRepainted) {
+  ThemeNotifier::isDarkMode.set(true);
+  auto* content = new QWidget;
+  content->setAttribute(Qt::WA_TranslucentBackground);
+  auto* swatchInside = new CountingSwatch;
+  auto* panel = new LuxPanel(swatchInside);
+  auto* lay = new QVBoxLayout(content);
+  lay->setContentsMargins(60, 60, 60, 60);
+  lay->addWidget(panel);
+  lay->addStretch(1);
+  LuxBackdrop backdrop(content);
+  backdrop.resize(420, 420);
+  backdrop.show();
+  auto frame = [&]() {
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    return backdrop.screen()->grabWindow(backdrop.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  auto run = [&](qint64 ms) {
+    for (qint64 done = 0; done < ms; done += 16) {
+      QCoreApplication::processEvents();
+      Clock::advance(16);
+    }
+  };
+  run(200);
+  const QImage a = frame();
+  const int paints = swatchInside->paints;
+  auto* kept = qobject_cast<KeptPictureEffect*>(panel->graphicsEffect());
+  ASSERT_NE(kept, nullptr);
+  const int reused = kept->picturesReused();
+  run(6000);
+  const QImage b = frame();
+  // The aura moved on screen, the panel's content was not painted again, and its shadow (below
+  // the box, darker than the aura further down) still shows.
+  int changed = 0;
+  for (int y = 0; y < 420; y += 6)
+    for (int x = 0; x < 50; x += 6) changed += a.pixel(x, y) != b.pixel(x, y);
+  EXPECT_GT(changed, 10);
+  EXPECT_EQ(swatchInside->paints, paints);
+  EXPECT_GT(kept->picturesReused(), reused);
+  const QRect box = panel->boxRect().translated(panel->mapTo(&backdrop, QPoint(0, 0)));
+  const QPoint inside = swatchInside->mapTo(&backdrop, QPoint(80, 30));
+  EXPECT_TRUE(near(b.pixel(inside), QColor(Qt::darkRed), 2));
+  EXPECT_LT(QColor(b.pixel(box.center().x(), box.bottom() + 8)).lightness(),
+            QColor(b.pixel(box.center().x(), box.bottom() + 80)).lightness());
 }
 
 // ---- figures, tiles and bars ----

@@ -1,0 +1,155 @@
+// A widget drawn through a kept picture, against a real window: a repaint from below (a backdrop
+// changing under a see-through card) composites the picture without painting the card again, and
+// anything that changes inside the card reaches the screen at once. Frames are read from the
+// window's buffer after the event loop painted it.
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include "core/ui/paint_fx.h"
+#include "support/test_support.h"
+
+namespace {
+
+QImage keptFrame(QWidget* top) {
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  return top->screen()->grabWindow(top->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The page under the card: one flat colour, changed by the test.
+class KeptBackdrop : public QWidget {
+ public:
+  QColor colour = Qt::darkBlue;
+
+ protected:
+  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), colour); }
+};
+
+// A square of the colour it is given, counting its paints.
+class KeptSwatch : public QWidget {
+ public:
+  explicit KeptSwatch(QWidget* parent = nullptr) : QWidget(parent) { setFixedSize(40, 40); }
+  QColor colour = Qt::red;
+  int paints = 0;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    ++paints;
+    QPainter(this).fillRect(rect(), colour);
+  }
+};
+
+// A see-through card: nothing painted on its left half, the swatch on its right.
+struct KeptScene {
+  KeptBackdrop top;
+  QWidget* card = new QWidget(&top);
+  KeptSwatch* swatch = new KeptSwatch(card);
+  QLabel* label = new QLabel(QStringLiteral("কার্ড"), card);
+  KeptPictureEffect* fx;
+
+  explicit KeptScene(KeptPictureEffect* effect) : fx(effect) {
+    fx->setParent(card);  // the widget whose picture it keeps
+    top.resize(240, 160);
+    card->setGeometry(20, 20, 200, 100);
+    swatch->move(140, 10);
+    label->setTextFormat(Qt::PlainText);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(pal);
+    label->setGeometry(140, 60, 50, 30);
+    card->setGraphicsEffect(fx);
+    top.show();
+    keptFrame(&top);
+  }
+  void repaintBelow(const QColor& c) {
+    top.colour = c;
+    top.update();
+  }
+};
+
+// A shadow under the card's right half only, away from its see-through left.
+KeptPictureEffect* shadowOnTheRight() {
+  auto* fx = new BoxShadowEffect({BoxShadow{QColor(0, 0, 0, 90), QPointF(0, 4), 8, 0}}, 12);
+  fx->setInset(QMarginsF(110, 0, 0, 0));
+  return fx;
+}
+
+TEST(KeptPictureTest, ARepaintFromBelowCompositesThePictureAndAChangeInsideShowsAtOnce) {
+  testsupport::Isolation iso;
+  struct Case {
+    const char* name;
+    KeptPictureEffect* fx;
+  } cases[] = {{"plain", new KeptPictureEffect}, {"shadow", shadowOnTheRight()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeptScene s(c.fx);
+    ASSERT_TRUE(s.fx->hasPicture());
+    const int paints = s.swatch->paints;
+    const int made = s.fx->picturesMade();
+    // The backdrop changes five times: the see-through part of the card shows each colour, the
+    // swatch keeps showing, and nothing inside the card is painted again.
+    const QColor shades[] = {Qt::darkGreen, Qt::darkCyan, Qt::darkMagenta, Qt::darkYellow, Qt::darkGray};
+    for (const QColor& shade : shades) {
+      s.repaintBelow(shade);
+      const QImage f = keptFrame(&s.top);
+      EXPECT_EQ(QColor(f.pixel(60, 70)).name(), QColor(shade).name());  // through the card's see-through half
+      EXPECT_EQ(QColor(f.pixel(180, 50)).name(), QColor(Qt::red).name());  // the swatch
+      EXPECT_EQ(QColor(f.pixel(5, 5)).name(), QColor(shade).name());       // beside the card
+    }
+    EXPECT_EQ(s.swatch->paints, paints);
+    EXPECT_EQ(s.fx->picturesMade(), made);
+    EXPECT_GE(s.fx->picturesReused(), 5);
+
+    // Something inside changes and repaints itself: on screen at once, from a new picture.
+    s.swatch->colour = Qt::yellow;
+    s.swatch->update();
+    EXPECT_EQ(QColor(keptFrame(&s.top).pixel(180, 50)).name(), QColor(Qt::yellow).name());
+    EXPECT_GT(s.swatch->paints, paints);
+    s.repaintBelow(Qt::black);
+    EXPECT_EQ(QColor(keptFrame(&s.top).pixel(180, 50)).name(), QColor(Qt::yellow).name());
+
+    // New text in the label, a child hidden, the card resized: each shows.
+    const QImage before = keptFrame(&s.top);
+    s.label->setText(QStringLiteral("নতুন লেখা"));
+    const QImage withText = keptFrame(&s.top);
+    EXPECT_NE(withText.copy(160, 80, 50, 30), before.copy(160, 80, 50, 30));
+    s.swatch->hide();
+    EXPECT_EQ(QColor(keptFrame(&s.top).pixel(180, 50)).name(), QColor(Qt::black).name());
+    s.swatch->show();
+    s.card->resize(150, 100);
+    const QImage narrow = keptFrame(&s.top);
+    EXPECT_EQ(QColor(narrow.pixel(180, 50)).name(),
+              QColor(Qt::black).name());  // the swatch lies outside the card now
+    EXPECT_EQ(QColor(narrow.pixel(165, 50)).name(), QColor(Qt::yellow).name());
+
+    // A change the widget makes no repaint for is announced by its owner.
+    s.repaintBelow(Qt::darkBlue);
+    keptFrame(&s.top);
+    s.swatch->colour = Qt::green;  // no update()
+    s.fx->dropPicture();
+    EXPECT_EQ(QColor(keptFrame(&s.top).pixel(165, 50)).name(), QColor(Qt::green).name());
+  }
+}
+
+TEST(KeptPictureTest, ACardThatChangesOnEveryRepaintIsDrawnStraightAndNeverStale) {
+  testsupport::Isolation iso;
+  KeptScene s(new KeptPictureEffect);
+  const int made = s.fx->picturesMade();
+  for (int i = 0; i < 40; ++i) {
+    const QColor c = QColor::fromHsv((i * 37) % 360, 200, 200);
+    s.swatch->colour = c;
+    s.swatch->update();
+    s.repaintBelow(QColor::fromHsv((i * 53) % 360, 120, 90));
+    const QImage f = keptFrame(&s.top);
+    ASSERT_EQ(QColor(f.pixel(180, 50)).name(), c.name()) << i;
+    ASSERT_EQ(QColor(f.pixel(60, 70)).name(), s.top.colour.name()) << i;
+  }
+  // Pictures that never served are tried less and less often.
+  EXPECT_LE(s.fx->picturesMade() - made, 8);
+}
+
+}  // namespace
