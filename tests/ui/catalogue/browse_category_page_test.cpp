@@ -337,7 +337,8 @@ TEST_F(CategoryPageTest, GridSearchGroupsAndEmptyBlocks) {
   EXPECT_EQ(s->emptyTitle(), CategoryGridSection::kNoMatchTitle);
   auto* action = qobject_cast<PressFeedback*>(s->emptyAction());
   ASSERT_TRUE(action);
-  QTest::mouseClick(action->layer(), Qt::LeftButton);
+  settleCategoryPage();
+  QTest::mouseClick(action->layer(), Qt::LeftButton, {}, action->layer()->rect().center());
   settleCategoryPage();
   EXPECT_EQ(s->query(), QString());
   EXPECT_EQ(s->searchField()->text(), QString());
@@ -353,7 +354,9 @@ TEST_F(CategoryPageTest, GridSearchGroupsAndEmptyBlocks) {
   EXPECT_EQ(empty->emptyTitle(), QStringLiteral("ক্যাটাগরি আনা যায়নি"));
   // Its retry asks again and shows what comes.
   fake.on(QStringLiteral("get_categories.php"), FakeResponse::json(categoriesReply(cats)));
-  QTest::mouseClick(qobject_cast<PressFeedback*>(empty->emptyAction())->layer(), Qt::LeftButton);
+  settleCategoryPage();
+  QWidget* retry = qobject_cast<PressFeedback*>(empty->emptyAction())->layer();
+  QTest::mouseClick(retry, Qt::LeftButton, {}, retry->rect().center());
   ASSERT_TRUE(testsupport::pumpUntil([empty]() { return !empty->failed(); }));
   EXPECT_EQ(empty->tileIds().size(), 4);
 }
