@@ -278,7 +278,12 @@ CategoryForm::CategoryForm(const AppColors& c, std::optional<TaxCategory> editin
   activeBox_ = new QCheckBox(QStringLiteral("চালু (পাঠক ও লেখক দেখবে)"));
   activeBox_->setObjectName(QStringLiteral("activeSwitch"));
   activeBox_->setFont(fonts::textPx(13, 500));
-  activeBox_->setStyleSheet(labelColourRule(c.text()));
+  // A switch look: a rounded track, gold while on.
+  activeBox_->setStyleSheet(
+      QStringLiteral("QCheckBox{%1;spacing:10px}"
+                     "QCheckBox::indicator{width:36px;height:20px;border-radius:10px;background:%2}"
+                     "QCheckBox::indicator:checked{background:#D4AF37}")
+          .arg(labelColourRule(c.text()), withAlphaPct(c.textMuted(), 45).name(QColor::HexArgb)));
   activeBox_->setChecked(active_);
   connect(activeBox_, &QCheckBox::toggled, this, [this](bool on) { active_ = on; });
   v->addWidget(activeBox_);

@@ -329,6 +329,28 @@ TEST_F(BrowseScreenTest, FeedsAreMadeOnFirstShowAndKeepTheirPlace) {
   EXPECT_EQ(fake.count(QStringLiteral("get_browse_books.php")), inFlight);
 }
 
+TEST_F(BrowseScreenTest, ClosingTheManagerReloadsTheGridEvenWithoutChanges) {
+  signInAs(QStringLiteral("admin"));
+  BrowseScreen* p = open();
+  ASSERT_TRUE(
+      testsupport::pumpUntil([p]() { return p->grid() && !p->grid()->isLoading() && p->staffBar(); }));
+  settleBrowse();
+  const int before = fake.count(QStringLiteral("get_categories.php"));
+  auto* bar = qobject_cast<PressFeedback*>(p->staffBar());
+  ASSERT_TRUE(bar);
+  QTest::mouseClick(bar->layer(), Qt::LeftButton, {}, bar->layer()->rect().center());
+  settleBrowse();
+  auto* m = dynamic_cast<AdminCategoriesScreen*>(app->navigator()->top());
+  ASSERT_TRUE(m);
+  ASSERT_TRUE(testsupport::pumpUntil([m]() { return !m->isLoading(); }));
+  EXPECT_TRUE(isTruthy(requestBody(fake.requestsTo(QStringLiteral("get_categories.php")).last())["all"]));
+  app->navigator()->maybePop();
+  ASSERT_TRUE(testsupport::pumpUntil(
+      [this, before]() { return fake.count(QStringLiteral("get_categories.php")) == before + 2; }));
+  // The reload after closing is a plain list request.
+  EXPECT_FALSE(isTruthy(requestBody(fake.requestsTo(QStringLiteral("get_categories.php")).last())["all"]));
+}
+
 TEST_F(BrowseScreenTest, ClosingWithLayoutSearchAndFeedInFlightTouchesNothing) {
   layout.delayMs = 300;
   feedDelay = 300;
