@@ -1,7 +1,9 @@
 // The category page and the category grid, driven like a reader: counts, tag and all-kinds pages,
 // pills, the grid's top row, search and groups, its failure and no-match blocks, closing with
 // requests in flight; then the road from the grid through the sample service, with renders.
+#include <QLabel>
 #include <QLineEdit>
+#include <QVBoxLayout>
 #include <QTest>
 #include <gtest/gtest.h>
 
