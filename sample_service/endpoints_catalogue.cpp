@@ -9,6 +9,7 @@
 #include "endpoints.h"
 
 namespace sample {
+std::vector<Json> genreShelf(SampleContext& ctx, const QString& genre);
 namespace {
 
 constexpr int kPageSize = 10;
@@ -75,10 +76,17 @@ bool inCategory(const Json& story, const Json& cat) {
   return textList(json::at(story, "cats")).contains(name) || asText(json::at(story, "genre")) == name;
 }
 
+// The long shelf of one genre belongs to the category of that name too, so its page has more
+// than one page of books.
+std::vector<Json> shelfOfCategory(SampleContext& ctx, const Json& cat) {
+  if (!asText(json::at(cat, "auto")).isEmpty()) return {};
+  return genreShelf(ctx, asText(json::at(cat, "name")));
+}
+
 qint64 countIn(SampleContext& ctx, const Json& cat) {
   qint64 n = 0;
   for (const Json& s : approvedStories(ctx)) n += inCategory(s, cat) ? 1 : 0;
-  return n;
+  return n + qint64(shelfOfCategory(ctx, cat).size());
 }
 
 Json publicCategory(SampleContext& ctx, const Json& c) {
@@ -156,7 +164,11 @@ SampleReply getBrowseBooks(SampleContext& ctx, const Json& body) {
     if (!cat) return page(ctx, {}, body);
   }
   std::vector<Json> rows;
-  for (const Json& s : approvedStories(ctx)) {
+  std::vector<Json> candidates;
+  for (const Json& s : approvedStories(ctx)) candidates.push_back(s);
+  if (cat)
+    for (Json& s : shelfOfCategory(ctx, *cat)) candidates.push_back(std::move(s));
+  for (const Json& s : candidates) {
     if (exclusiveOnly && !isTruthy(json::at(s, "is_exclusive"))) continue;
     if (audioOnly && !isTruthy(json::at(s, "has_audio"))) continue;
     if (!tag.isEmpty() && !textList(json::at(s, "tags")).contains(tag) &&

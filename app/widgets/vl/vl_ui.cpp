@@ -182,7 +182,8 @@ VlRating::VlRating(const Json& story, const LuxColors& colors, VlRatingOptions o
       size_(o.size),
       count_(vlRatingCount(story)),
       valueColour_(o.colour.value_or(colors.text())),
-      mutedColour_(o.mutedColour.value_or(colors.textMuted())) {
+      mutedColour_(o.mutedColour.value_or(colors.textMuted())),
+      starColour_(o.starColour.value_or(argb(kStarAmber))) {
   setAttribute(Qt::WA_TranslucentBackground);
   if (count_ != 0) {
     value_ = vlRatingText(story);
@@ -222,7 +223,7 @@ void VlRating::paintEvent(QPaintEvent*) {
   double x = 0;
   const double s = starSize();
   drawIcon(p, QRectF(x, (h - s) / 2, s, s),
-           count_ != 0 ? QStringLiteral("star") : QStringLiteral("star_border"), argb(kStarAmber), s);
+           count_ != 0 ? QStringLiteral("star") : QStringLiteral("star_border"), starColour_, s);
   x += s + 3;
   const QFont vf = valueFont();
   const QFontMetricsF vm(vf);

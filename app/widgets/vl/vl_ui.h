@@ -80,6 +80,7 @@ struct VlRatingOptions {
   std::optional<QColor> colour{};       // of the number; default the palette's text
   std::optional<QColor> mutedColour{};  // of the count and "নতুন"; default textMuted
   QString suffix{};                     // after the count inside the brackets
+  std::optional<QColor> starColour{};   // of a rated star; default amber
 };
 
 // Star, rating and (optionally) the bracketed count; an outlined star and "নতুন" while unrated.
@@ -109,6 +110,7 @@ class VlRating : public QWidget {
   QString countText_;
   QColor valueColour_;
   QColor mutedColour_;
+  QColor starColour_;
 };
 
 // The price label in its colour: accent text when paid, green when free.

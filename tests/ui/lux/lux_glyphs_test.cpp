@@ -17,7 +17,7 @@ namespace {
 
 LuxGlyphType glyphAt(int place) { return LuxGlyphType(place); }
 
-QImage blank(int w, int h, QColor fill = Qt::transparent) {
+QImage glyphBlank(int w, int h, QColor fill = Qt::transparent) {
   QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
   img.fill(fill);
   return img;
@@ -25,14 +25,14 @@ QImage blank(int w, int h, QColor fill = Qt::transparent) {
 
 // A bare drawing of side `side` at the motion value t, on a transparent square.
 QImage drawn(LuxGlyphType type, QColor color, double t, int side = 100) {
-  QImage img = blank(side, side);
+  QImage img = glyphBlank(side, side);
   QPainter p(&img);
   paintLuxGlyph(p, QRectF(0, 0, side, side), type, color, t);
   return img;
 }
 
 QImage grabbed(QWidget* w) {
-  QImage img = blank(w->width(), w->height());
+  QImage img = glyphBlank(w->width(), w->height());
   w->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
   return img;
 }

@@ -1,0 +1,13 @@
+#pragma once
+// Open the category page of a category or of a tag (pushed on the caller's navigator; not waited
+// for).
+#include <QString>
+
+class QWidget;
+struct TaxCategory;
+struct BrowseItem;
+
+BrowseItem taxCategoryItem(const TaxCategory& category);
+BrowseItem tagItem(const QString& tag);
+void openTaxCategory(QWidget* context, const TaxCategory& category);
+void openTagBrowse(QWidget* context, const QString& tag);

@@ -1,0 +1,364 @@
+// The staff category manager against the fake service: reordering and the order action, the form's
+// request table, refused saves, deleting with and without books, loads clearing the order flag, the
+// busy guards, closing with the load in flight, and a render.
+#include <QCheckBox>
+#include <QScrollArea>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "core/ui/anim_driver.h"
+#include "core/ui/messenger.h"
+#include "core/ui/navigator.h"
+#include "core/ui/overlay.h"
+#include "core/ui/paint.h"
+#include "fake_service/fake_service.h"
+#include "screens/catalogue/admin_categories_screen.h"
+#include "services/net_client.h"
+#include "services/session.h"
+#include "support/pixels.h"
+#include "support/render.h"
+#include "support/test_support.h"
+#include "vellumo_app.h"
+#include "widgets/icons/category_icons.h"
+
+namespace {
+
+void settleManager() {
+  for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
+}
+
+Json managerBody(const FakeRequest& r) { return json::parse(r.body).value_or(Json()); }
+
+const char* kManagerList = R"({"success":true,"total_books":30,"categories":[
+  {"id":1,"name":"রোমান্স","icon":"heart","colors":["#9B2358","#4A0F2C"],"count":4,"auto":"","is_active":1},
+  {"id":2,"name":"চিরায়ত সাহিত্য","icon":"lamp","colors":["#7A5A1E","#2A1E08"],"count":3,"auto":"pd","is_active":1},
+  {"id":3,"name":"ভূতের বাড়ি","icon":"👻","colors":["#3A2766","#0A0A1C"],"count":0,"auto":"","is_active":0},
+  {"id":4,"name":"আমার তাক","icon":"🧺","colors":["#123456","#000000"],"count":2,"auto":"","is_active":1}]})";
+
+class ManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AnimDriver::setAnimationsDisabled(true);
+    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
+    sessionToken = QStringLiteral("t-admin");
+    sessionUser = SessionUser(Json{{"id", 1}, {"role", "admin"}});
+    TaxonomyApi::resetForTests();
+    ThemeNotifier::isDarkMode.set(true);
+    fake.on(QStringLiteral("get_categories.php"), FakeResponse::json(kManagerList));
+    app = std::make_unique<VellumoApp>();
+    app->resize(520, 900);
+    app->show();
+  }
+  void TearDown() override {
+    app->navigator()->replaceAll(new Page, Navigator::Transition::None);
+    settleManager();
+    app.reset();
+    NetClient::resetTransportForTests();
+    sessionToken.reset();
+    sessionUser.reset();
+    TaxonomyApi::resetForTests();
+  }
+  AdminCategoriesScreen* open() {
+    auto* m = new AdminCategoriesScreen;
+    app->navigator()->replaceAll(m, Navigator::Transition::None);
+    settleManager();
+    EXPECT_TRUE(testsupport::pumpUntil([m]() { return !m->isLoading(); }));
+    settleManager();
+    return m;
+  }
+  QList<qint64> ids(AdminCategoriesScreen* m) const {
+    QList<qint64> out;
+    for (const TaxCategory& c : m->categories()) out << c.id;
+    return out;
+  }
+  QList<FakeRequest> admin(const QString& action) const {
+    QList<FakeRequest> out;
+    for (const FakeRequest& r : fake.requestsTo(QStringLiteral("admin_categories.php")))
+      if (asText(managerBody(r)["action"]) == action) out << r;
+    return out;
+  }
+  CategoryForm* openForm(AdminCategoriesScreen* m, int row) {
+    if (row < 0)
+      QTest::mouseClick(m->addButton(), Qt::LeftButton);
+    else
+      QTest::mouseClick(m->row(row), Qt::LeftButton, {}, QPoint(120, 20));
+    settleManager();
+    return qobject_cast<CategoryForm*>(app->overlays()->topContent());
+  }
+
+  testsupport::Isolation iso;
+  FakeService fake;
+  std::unique_ptr<VellumoApp> app;
+};
+
+TEST_F(ManagerTest, RowsShowKindsAndSwitchedOffCategories) {
+  AdminCategoriesScreen* m = open();
+  ASSERT_EQ(ids(m), (QList<qint64>{1, 2, 3, 4}));
+  EXPECT_TRUE(isTruthy(managerBody(fake.requestsTo(QStringLiteral("get_categories.php"))[0])["all"]));
+  EXPECT_EQ(m->rowSubtitle(0), QStringLiteral("৪টি বই"));
+  EXPECT_EQ(m->rowSubtitle(1), QStringLiteral("৩টি বই · আপনা-আপনি (চিরায়ত)"));
+  EXPECT_EQ(m->rowSubtitle(2), QStringLiteral("০টি বই · বন্ধ"));
+  EXPECT_TRUE(m->rowStruck(2));
+  EXPECT_FALSE(m->rowStruck(0));
+  EXPECT_FALSE(m->orderAction()->isVisible());
+  EXPECT_EQ(AdminCategoriesScreen::_hex(0xFF0a0b0c), QStringLiteral("#0A0B0C"));
+  EXPECT_EQ(AdminCategoriesScreen::_hex(0x00FFFFFF), QStringLiteral("#FFFFFF"));
+}
+
+TEST_F(ManagerTest, DraggingReordersAndTheOrderActionSendsEveryId) {
+  AdminCategoriesScreen* m = open();
+  // Dragging the first row below the third: old < new inserts at new − 1.
+  QWidget* handle = m->dragHandle(0);
+  ASSERT_TRUE(handle);
+  const QPoint below = handle->mapFromGlobal(m->row(2)->mapToGlobal(QPoint(10, m->row(2)->height() - 2)));
+  QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(5, 5));
+  QTest::mouseRelease(handle, Qt::LeftButton, {}, below);
+  settleManager();
+  EXPECT_EQ(ids(m), (QList<qint64>{2, 3, 1, 4}));
+  EXPECT_TRUE(m->orderChanged());
+  EXPECT_TRUE(m->orderAction()->isVisible());
+  // And back: the order equals the stored one, still sent in full.
+  m->_onReorder(2, 0);
+  EXPECT_EQ(ids(m), (QList<qint64>{1, 2, 3, 4}));
+  // A refused order keeps the local order and the action.
+  fake.on(QStringLiteral("admin_categories.php"), FakeResponse::json(R"({"success":false})", 403));
+  m->_onReorder(3, 0);
+  QTest::mouseClick(m->orderAction(), Qt::LeftButton);
+  ASSERT_TRUE(testsupport::pumpUntil([m]() { return !m->isSavingOrder(); }));
+  settleManager();
+  ASSERT_EQ(admin("order").size(), 1);
+  EXPECT_EQ(managerBody(admin("order")[0])["ids"], Json::array({4, 1, 2, 3}));
+  EXPECT_EQ(ids(m), (QList<qint64>{4, 1, 2, 3}));
+  EXPECT_TRUE(m->orderChanged());
+  EXPECT_TRUE(m->orderAction()->isVisible());
+  EXPECT_EQ(app->messenger()->currentText(), QStringLiteral("হয়নি"));
+  // Accepted: "হয়েছে" without a message, then a load clears the flag.
+  FakeResponse ok = FakeResponse::json(R"({"success":true})");
+  ok.delayMs = 200;
+  fake.on(QStringLiteral("admin_categories.php"), ok);
+  QTest::mouseClick(m->orderAction(), Qt::LeftButton);
+  settleManager();
+  // Busy: a second press sends nothing more.
+  EXPECT_TRUE(m->isSavingOrder());
+  EXPECT_FALSE(m->orderAction()->isEnabled());
+  m->_saveOrder();
+  ASSERT_TRUE(testsupport::pumpUntil([m]() { return !m->isSavingOrder() && !m->orderChanged(); }));
+  EXPECT_EQ(admin("order").size(), 2);
+  EXPECT_EQ(app->messenger()->currentText(), QStringLiteral("হয়েছে"));
+  EXPECT_EQ(ids(m), (QList<qint64>{1, 2, 3, 4}));  // the service's order
+}
+
+TEST_F(ManagerTest, SaveBodiesEditVersNew) {
+  AdminCategoriesScreen* m = open();
+  fake.on(QStringLiteral("admin_categories.php"),
+          FakeResponse::json(R"({"success":true,"message":"ক্যাটাগরি হালনাগাদ হয়েছে।"})"));
+  struct Case {
+    const char* name;
+    int row;  // -1: new
+    std::function<void(CategoryForm*)> act;
+    Json want;
+  };
+  const std::vector<Case> cases = {
+      {"new untouched",
+       -1,
+       {},
+       Json{{"name", ""},
+            {"icon", "📚"},
+            {"color1", "#6B5638"},
+            {"color2", "#1A140C"},
+            {"is_active", 1},
+            {"auto", ""}}},
+      {"edit pd keeps pd",
+       1,
+       {},
+       Json{{"id", 2},
+            {"name", "চিরায়ত সাহিত্য"},
+            {"icon", "lamp"},
+            {"color1", "#7A5A1E"},
+            {"color2", "#2A1E08"},
+            {"is_active", 1},
+            {"auto", "pd"}}},
+      {"edit emoji keeps emoji",
+       3,
+       {},
+       Json{{"id", 4},
+            {"name", "আমার তাক"},
+            {"icon", "🧺"},
+            {"color1", "#123456"},
+            {"color2", "#000000"},
+            {"is_active", 1},
+            {"auto", ""}}},
+      {"edit resolves its key by the name",
+       2,
+       {},
+       Json{{"id", 3},
+            {"name", "ভূতের বাড়ি"},
+            {"icon", "ghost"},
+            {"color1", "#3A2766"},
+            {"color2", "#0A0A1C"},
+            {"is_active", 0},
+            {"auto", ""}}},
+      {"tapped icon, pair and switch", 0,
+       [](CategoryForm* f) {
+         QTest::mouseClick(f->iconTile("bolt"), Qt::LeftButton);
+         QTest::mouseClick(f->pairCircle(2), Qt::LeftButton);
+         f->setActive(false);
+         f->nameField()->setText(QStringLiteral("  প্রেম  "));
+       },
+       Json{{"id", 1},
+            {"name", "প্রেম"},
+            {"icon", "bolt"},
+            {"color1", "#0F5062"},
+            {"color2", "#031219"},
+            {"is_active", 0},
+            {"auto", ""}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto before = admin("save").size();
+    CategoryForm* form = openForm(m, c.row);
+    ASSERT_TRUE(form);
+    if (c.act) c.act(form);
+    QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::pumpUntil([this]() { return app->overlays()->count() == 0; }));
+    ASSERT_EQ(admin("save").size(), before + 1);
+    Json body = managerBody(admin("save").last());
+    body.erase("token");
+    body.erase("action");
+    EXPECT_EQ(body.dump(), c.want.dump());
+    ASSERT_TRUE(testsupport::pumpUntil([m]() { return !m->isLoading(); }));
+  }
+  EXPECT_EQ(app->messenger()->currentText(), QStringLiteral("ক্যাটাগরি হালনাগাদ হয়েছে।"));
+}
+
+TEST_F(ManagerTest, ARefusedSaveKeepsTheSheetAsTypedAndADoubleClickSendsOnce) {
+  AdminCategoriesScreen* m = open();
+  FakeResponse refused = FakeResponse::json(R"({"success":false})", 400);
+  refused.delayMs = 200;
+  fake.on(QStringLiteral("admin_categories.php"), refused);
+  CategoryForm* form = openForm(m, -1);
+  ASSERT_TRUE(form);
+  form->nameField()->setText(QStringLiteral("নতুন তাক"));
+  QTest::mouseClick(form->iconTile("heart"), Qt::LeftButton);
+  EXPECT_EQ(form->infoLine(), vlIconInfo(QStringLiteral("heart"))->label + QStringLiteral(" — ") +
+                                  vlIconInfo(QStringLiteral("heart"))->subtitle);
+  QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+  QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+  form->save();
+  EXPECT_TRUE(form->isSaving());
+  EXPECT_FALSE(form->saveButton()->isEnabled());
+  ASSERT_TRUE(testsupport::pumpUntil([form]() { return !form->isSaving(); }));
+  settleManager();
+  EXPECT_EQ(admin("save").size(), 1);
+  EXPECT_EQ(app->overlays()->topContent(), form);
+  EXPECT_EQ(form->nameField()->text(), QStringLiteral("নতুন তাক"));
+  EXPECT_EQ(form->iconKey(), QStringLiteral("heart"));
+  EXPECT_EQ(app->messenger()->currentText(), QStringLiteral("হয়নি"));
+  EXPECT_EQ(fake.count(QStringLiteral("get_categories.php")), 1);
+}
+
+TEST_F(ManagerTest, DeletingWithAndWithoutBooks) {
+  AdminCategoriesScreen* m = open();
+  // Without books: at once, the service's message, then a load.
+  fake.on(QStringLiteral("admin_categories.php"),
+          FakeResponse::json(R"({"success":true,"message":"মুছে ফেলা হয়েছে।"})"));
+  QTest::mouseClick(m->deleteButton(2), Qt::LeftButton);
+  ASSERT_TRUE(
+      testsupport::pumpUntil([this]() { return fake.count(QStringLiteral("get_categories.php")) == 2; }));
+  EXPECT_EQ(managerBody(admin("delete")[0])["force"], 0);
+  EXPECT_EQ(app->messenger()->currentText(), QStringLiteral("মুছে ফেলা হয়েছে।"));
+  ASSERT_TRUE(testsupport::pumpUntil([m]() { return !m->isDeleting(3); }));
+  settleManager();
+
+  // With books: the dialog; "না" does nothing.
+  const char* refusal = R"({"success":false,"message":"এই ক্যাটাগরিতে ৪টি গল্প আছে। তবুও মুছে ফেলবেন?"})";
+  fake.on(QStringLiteral("admin_categories.php"), FakeResponse::json(refusal));
+  QTest::mouseClick(m->deleteButton(0), Qt::LeftButton);
+  ASSERT_TRUE(testsupport::pumpUntil([this]() { return app->overlays()->count() == 1; }));
+  settleManager();
+  // Busy: the row's delete icon is inert while its deletion runs.
+  EXPECT_TRUE(m->isDeleting(1));
+  EXPECT_FALSE(m->deleteButton(0)->isEnabled());
+  auto* no = app->overlays()->topContent()->findChild<QPushButton*>(QStringLiteral("cancelButton"));
+  ASSERT_TRUE(no);
+  QTest::mouseClick(no, Qt::LeftButton);
+  ASSERT_TRUE(testsupport::pumpUntil([m]() { return !m->isDeleting(1); }));
+  EXPECT_EQ(admin("delete").size(), 2);
+  EXPECT_EQ(fake.count(QStringLiteral("get_categories.php")), 2);
+  settleManager();
+
+  // "মুছুন" sends force 1.
+  fake.on(QStringLiteral("admin_categories.php"),
+          {FakeResponse::json(refusal), FakeResponse::json(R"({"success":true})")});
+  QTest::mouseClick(m->deleteButton(0), Qt::LeftButton);
+  ASSERT_TRUE(testsupport::pumpUntil([this]() { return app->overlays()->count() == 1; }));
+  settleManager();
+  auto* yes = app->overlays()->topContent()->findChild<QPushButton*>(QStringLiteral("confirmButton"));
+  ASSERT_TRUE(yes);
+  EXPECT_EQ(yes->text(), QStringLiteral("মুছুন"));
+  QTest::mouseClick(yes, Qt::LeftButton);
+  ASSERT_TRUE(
+      testsupport::pumpUntil([this]() { return fake.count(QStringLiteral("get_categories.php")) == 3; }));
+  const auto dels = admin("delete");
+  ASSERT_EQ(dels.size(), 4);
+  EXPECT_EQ(managerBody(dels[3])["force"], 1);
+  EXPECT_EQ(managerBody(dels[3])["id"], 1);
+  EXPECT_EQ(app->messenger()->currentText(), QStringLiteral("হয়েছে"));
+}
+
+TEST_F(ManagerTest, ClosingWithTheLoadInFlightTouchesNothing) {
+  FakeResponse slow = FakeResponse::json(kManagerList);
+  slow.delayMs = 300;
+  fake.on(QStringLiteral("get_categories.php"), slow);
+  QPointer<AdminCategoriesScreen> m = new AdminCategoriesScreen;
+  app->navigator()->replaceAll(m, Navigator::Transition::None);
+  settleManager();
+  ASSERT_TRUE(m->isLoading());
+  ASSERT_TRUE(m->spinner());
+  ASSERT_TRUE(
+      testsupport::pumpUntil([this]() { return fake.count(QStringLiteral("get_categories.php")) == 1; }));
+  app->navigator()->replaceAll(new Page, Navigator::Transition::None);
+  settleManager();
+  delete m.data();
+  testsupport::processFor(500);
+  testsupport::pumpUntil([]() { return false; }, 2'000, 300);
+  EXPECT_EQ(fake.count(QStringLiteral("get_categories.php")), 1);
+}
+
+TEST_F(ManagerTest, RendersRowsAndTheSheet) {
+  for (bool dark : {true, false}) {
+    ThemeNotifier::isDarkMode.set(dark);
+    AdminCategoriesScreen* m = open();
+    const AppColors c(dark);
+    QImage img = app->grab().toImage();
+    // A row's card colour in its top padding, halfway across.
+    const QPoint at = m->row(0)->mapTo(app.get(), QPoint(m->row(0)->width() / 2, 4));
+    EXPECT_TRUE(testsupport::near(img.pixel(at), c.card(), 12));
+    // The gold floating button.
+    const QPoint add = m->addButton()->mapTo(app.get(), QPoint(10, m->addButton()->height() / 2));
+    EXPECT_TRUE(testsupport::near(img.pixel(add), argb(0xFFD4AF37), 12));
+    CategoryForm* form = openForm(m, 1);
+    ASSERT_TRUE(form);
+    settleManager();
+    ASSERT_FALSE(form->autoNote().isEmpty());
+    // The sheet scrolls: bring its save button into view.
+    for (QWidget* w = form->saveButton()->parentWidget(); w; w = w->parentWidget())
+      if (auto* area = qobject_cast<QScrollArea*>(w)) {
+        area->ensureWidgetVisible(form->saveButton());
+        break;
+      }
+    settleManager();
+    testsupport::renderToPng(
+        app.get(), dark ? QStringLiteral("category_form_dark") : QStringLiteral("category_form_light"));
+    img = app->grab().toImage();
+    const QPoint save = form->saveButton()->mapTo(app.get(), QPoint(12, 23));
+    EXPECT_TRUE(testsupport::near(img.pixel(save), argb(0xFFD4AF37), 12));
+    app->overlays()->closeAll();
+    settleManager();
+  }
+  ThemeNotifier::isDarkMode.set(true);
+}
+
+}  // namespace
