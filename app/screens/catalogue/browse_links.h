@@ -8,9 +8,11 @@
 #include "services/taxonomy_api.h"
 
 inline void openTaxCategory(QWidget* context, const TaxCategory& /*category*/) {
-  if (Navigator* nav = Navigator::of(context)) nav->open(new PlaceholderPage(QStringLiteral("BrowseCategoryPage")));
+  if (Navigator* nav = Navigator::of(context))
+    nav->open(new PlaceholderPage(QStringLiteral("BrowseCategoryPage")));
 }
 
 inline void openTagBrowse(QWidget* context, const QString& /*tag*/) {
-  if (Navigator* nav = Navigator::of(context)) nav->open(new PlaceholderPage(QStringLiteral("BrowseCategoryPage")));
+  if (Navigator* nav = Navigator::of(context))
+    nav->open(new PlaceholderPage(QStringLiteral("BrowseCategoryPage")));
 }

@@ -14,6 +14,7 @@
 #include "widgets/lux/lux_kit.h"
 
 class AudioBadge;
+class LuxGradientButton;
 class PressFeedback;
 
 // Opens a story by its id, any JSON value as the map holds it.

@@ -113,6 +113,7 @@ void StoryListScreen::restyle() {
           n, [](int, int) { return RankedStoryRow::kHeight + kRowGap; },
           [this, onOpen](int i) -> QWidget* {
             auto* holder = new QWidget;
+            holder->setBackgroundRole(QPalette::Window);  // not the scroll area's Text role
             auto* l = new QVBoxLayout(holder);
             l->setContentsMargins(kSide, 0, kSide, kRowGap);
             l->addWidget(new RankedStoryRow(colors_, colors_.isDark, stories_[size_t(i)], i + 1, onOpen));
