@@ -298,7 +298,7 @@ void HomeScreen::restyle() {
 void HomeScreen::rebuildAll() {
   rebuildTop();
   rebuildHero();
-  setEntry(2, nullptr);
+  rebuildQuote();
   rebuildContinue();
   rebuildTrending();
   rebuildNew();
@@ -357,7 +357,9 @@ void HomeScreen::buildHeader() {
                        "#4B2A6E);border-radius:20px}"));
     picture = tile;
   }
-  row->addWidget(new LuxLiveAvatar(colors_, picture, 46, {}));
+  auto* avatar = new LuxLiveAvatar(colors_, picture, 46, [this]() { openDrawer(); });
+  avatar->setObjectName(QStringLiteral("headerAvatar"));
+  row->addWidget(avatar);
   auto* col = new QVBoxLayout;
   col->setSpacing(0);
   col->addWidget(new LuxGreeting(colors_, _greeting()));
@@ -870,6 +872,7 @@ QCoro::Task<> HomeScreen::_loadContinueReading() {
 QCoro::Task<> HomeScreen::_loadDailyQuote() {
   QPointer<HomeScreen> self(this);
   quoteLoading_ = true;
+  rebuildQuote();
   const ApiReply r = co_await ApiService::getDailyQuote();
   if (!self) co_return;
   quoteLoading_ = false;
@@ -882,6 +885,7 @@ QCoro::Task<> HomeScreen::_loadDailyQuote() {
     else
       quote_ = q;
   }
+  rebuildQuote();
 }
 
 QCoro::Task<> HomeScreen::_loadAppVersion() {

@@ -114,6 +114,21 @@ class HomeScreen : public Page {
   QWidget* entry(int index) const;
   QWidget* header() const { return header_; }
   HeroCarousel* hero() const;
+
+  // ---- line of the day, drawer ----
+  // Closes the drawer (when open) and shows the privacy note.
+  QCoro::Task<> _showInfoDialog();
+  // Closes the drawer and opens an absolute web address outside the app, when the launcher can.
+  QCoro::Task<> _openWebLink(QString url);
+  QCoro::Task<> _submitQuote();
+  QCoro::Task<> _rateApp();
+  void openDrawer();
+  void closeDrawer();
+  QWidget* drawer() const { return drawer_; }
+  // The drawer's list for the current state (entries in order).
+  QWidget* _buildDrawer();
+  // The first user-perceived character of the trimmed name, or "✍" for a blank one.
+  static QString badgeLetter(const QString& displayName);
   const LuxColors& colors() const { return colors_; }
   ClockTimer* liveTimer() const { return liveTimer_; }
 
@@ -133,6 +148,7 @@ class HomeScreen : public Page {
   void rebuildExplore();   // entries 6 and 28
   void rebuildGenres();    // entries 8 to 27
   void rebuildSearch();
+  void rebuildQuote();  // entry 2
   QWidget* genreSection(const QString& genre);
   QWidget* continueCard(const Json& item, bool only);
   QWidget* skeletonRow();
@@ -178,4 +194,5 @@ class HomeScreen : public Page {
   QLabel* searchTitle_ = nullptr;
   QList<QWidget*> slots_;
   QPointer<HeroCarousel> hero_;
+  QPointer<QWidget> drawer_;
 };

@@ -12,7 +12,11 @@
 
 #include "core/clock.h"
 #include "core/ui/anim_driver.h"
+#include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
+#include "core/ui/overlay.h"
+#include "platform/platform.h"
+#include "platform/url_launcher.h"
 #include "core/ui/paint.h"
 #include "core/ui/scroll_list.h"
 #include "fake_service/fake_service.h"
@@ -455,6 +459,140 @@ TEST_F(HomeScreenTest, ClosingMidRequestTouchesNothingAndLeavesNoTimer) {
   EXPECT_EQ(Clock::pendingCount(), pendingBefore);
   EXPECT_EQ(fake.count(QStringLiteral("live_readers.php")), 1);
   EXPECT_EQ(fake.count(QStringLiteral("search_stories.php")), 0);
+}
+
+class HomeLauncher : public UrlLauncher {
+ public:
+  bool can = false;
+  QList<QUrl> launched;
+  bool canLaunch(const QUrl&) override { return can; }
+  bool launch(const QUrl& url) override {
+    launched << url;
+    return true;
+  }
+};
+
+TEST_F(HomeScreenTest, LineOfTheDayCardPausedEmptyAndShown) {
+  answers[QStringLiteral("get_daily_quote.php")] =
+      R"({"success":true,"paused":true,"quote":{"quote_text":"x"}})";
+  open();
+  ASSERT_TRUE(waitHome([this]() { return !page->quoteLoading(); }, 3'000));
+  EXPECT_TRUE(page->quotePaused());
+  EXPECT_EQ(page->entry(2), nullptr);  // no header, no space
+  app.reset();
+
+  answers[QStringLiteral("get_daily_quote.php")] = R"({"success":true,"paused":false,"quote":null})";
+  open();
+  EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("quoteHeader")));  // the skeleton meanwhile
+  ASSERT_TRUE(waitHome([this]() { return !page->quoteLoading(); }, 3'000));
+  settleHome();
+  ASSERT_TRUE(page->findChild<QLabel*>(QStringLiteral("noQuote")));
+  app.reset();
+
+  answers[QStringLiteral("get_daily_quote.php")] =
+      R"({"success":true,"quote":{"quote_id":"x1","quote_text":"আলো আসবেই","display_name":"   ","story_title":"","story_id":12}})";
+  open();
+  ASSERT_TRUE(waitHome([this]() { return page->quote().has_value(); }, 3'000));
+  settleHome();
+  EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("quoteText"))->text(), QStringLiteral("আলো আসবেই"));
+  EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("quoteBadge"))->text(), QStringLiteral("✍"));
+  EXPECT_FALSE(
+      page->findChild<QLabel*>(QStringLiteral("quoteWho"))->text().contains(QStringLiteral("  ·  ")));
+  auto* byline = page->findChild<QWidget*>(QStringLiteral("quoteByline"));
+  ASSERT_TRUE(byline);
+  QTest::mouseClick(byline, Qt::LeftButton, {}, QPoint(10, 10));
+  settleHome();
+  EXPECT_EQ(app->navigator()->top()->objectName(), QStringLiteral("StoryDetailScreen"));
+  EXPECT_EQ(HomeScreen::badgeLetter(QStringLiteral(" ক্ষমা ")), QStringLiteral("ক্ষ"));  // one letter cluster
+}
+
+TEST_F(HomeScreenTest, SubmittingALineGatesGuestsAndReloadsForMembers) {
+  open();
+  ASSERT_TRUE(loaded());
+  auto* header = page->findChild<LuxSectionHeader*>(QStringLiteral("quoteHeader"));
+  ASSERT_TRUE(header && header->action());
+  EXPECT_EQ(header->actionText(), QStringLiteral("+ জমা দিন"));
+  QTest::mouseClick(header->action(), Qt::LeftButton);
+  settleHome();
+  OverlayHost* host = OverlayHost::of(page);
+  ASSERT_TRUE(host);
+  EXPECT_EQ(host->count(), 1);  // the sign-in sheet with its reason
+  host->dismissTop();
+  settleHome();
+  EXPECT_EQ(app->navigator()->top(), page.data());
+  app.reset();
+
+  sessionToken = QStringLiteral("tok");
+  sessionUser = SessionUser(Json{{"id", 7}, {"name", "তানিয়া"}});
+  open();
+  ASSERT_TRUE(waitHome([this]() { return !page->quoteLoading(); }, 3'000));
+  const int quotes = fake.count(QStringLiteral("get_daily_quote.php"));
+  header = page->findChild<LuxSectionHeader*>(QStringLiteral("quoteHeader"));
+  QTest::mouseClick(header->action(), Qt::LeftButton);
+  settleHome();
+  EXPECT_EQ(app->navigator()->top()->objectName(), QStringLiteral("SubmitQuoteScreen"));
+  app->navigator()->pop();
+  ASSERT_TRUE(
+      waitHome([&]() { return fake.count(QStringLiteral("get_daily_quote.php")) == quotes + 1; }, 3'000));
+}
+
+TEST_F(HomeScreenTest, DrawerShowsTheVersionAndOpensLinksOrSaysItCannot) {
+  auto launcher = std::make_shared<HomeLauncher>();
+  Platform::setUrlLauncher(launcher);
+  open();
+  ASSERT_TRUE(loaded());
+  auto* avatar = page->findChild<QWidget*>(QStringLiteral("headerAvatar"));
+  ASSERT_TRUE(avatar);
+  QTest::mouseClick(avatar, Qt::LeftButton, {}, avatar->rect().center());
+  settleHome();
+  ASSERT_TRUE(page->drawer());
+  QStringList titles, subtitles;
+  for (QLabel* l : page->drawer()->findChildren<QLabel*>(QStringLiteral("entryTitle"))) titles << l->text();
+  for (QLabel* l : page->drawer()->findChildren<QLabel*>(QStringLiteral("entrySubtitle")))
+    subtitles << l->text();
+  EXPECT_EQ(titles, (QStringList{QStringLiteral("অ্যাপ ভার্সন"), QStringLiteral("গোপনীয়তা নীতি"),
+                                 QStringLiteral("আমাদের সম্পর্কে"), QStringLiteral("অ্যাপ রেটিং দিন"),
+                                 QStringLiteral("লেখক নির্দেশিকা"), QStringLiteral("প্রাইভেসি পলিসি"),
+                                 QStringLiteral("শর্তাবলী")}));
+  EXPECT_EQ(subtitles.value(0), QStringLiteral("2.0.0 (build 17)"));
+  testsupport::renderToPng(app.get(), QStringLiteral("home_drawer_dark"));
+  const auto entries = page->drawer()->findChildren<QWidget*>(QStringLiteral("drawerEntry"));
+  ASSERT_EQ(entries.size(), 7);
+  // A link the launcher cannot open: the drawer closes and a snack bar says so.
+  Messenger* m = Messenger::of(page);
+  const int snacks = m->shownCount();
+  QTest::mouseClick(entries[6], Qt::LeftButton, {}, QPoint(30, 10));
+  settleHome();
+  EXPECT_FALSE(page->drawer());
+  EXPECT_EQ(OverlayHost::of(page)->count(), 0);
+  EXPECT_EQ(m->shownCount(), snacks + 1);
+  EXPECT_TRUE(launcher->launched.isEmpty());
+  // One it can: opened outside, no snack bar.
+  launcher->can = true;
+  QTest::mouseClick(avatar, Qt::LeftButton, {}, avatar->rect().center());
+  settleHome();
+  QTest::mouseClick(page->drawer()->findChildren<QWidget*>(QStringLiteral("drawerEntry"))[4], Qt::LeftButton,
+                    {}, QPoint(30, 10));
+  settleHome();
+  ASSERT_EQ(launcher->launched.size(), 1);
+  EXPECT_TRUE(launcher->launched[0].toString().endsWith(
+      QStringLiteral("/vellumo_author_guidelines_and_information/")));
+  EXPECT_EQ(m->shownCount(), snacks + 1);
+  // The privacy note: the drawer closes first, the dialog closes with its button.
+  QTest::mouseClick(avatar, Qt::LeftButton, {}, avatar->rect().center());
+  settleHome();
+  QTest::mouseClick(page->drawer()->findChildren<QWidget*>(QStringLiteral("drawerEntry"))[1], Qt::LeftButton,
+                    {}, QPoint(30, 10));
+  settleHome();
+  EXPECT_FALSE(page->drawer());
+  ASSERT_EQ(OverlayHost::of(page)->count(), 1);
+  auto* close = OverlayHost::of(page)->topContent()->findChild<QPushButton*>(QStringLiteral("closeNote"));
+  ASSERT_TRUE(close);
+  EXPECT_EQ(close->text(), QStringLiteral("বন্ধ করুন"));
+  QTest::mouseClick(close, Qt::LeftButton);
+  settleHome();
+  EXPECT_EQ(OverlayHost::of(page)->count(), 0);
+  Platform::setUrlLauncher(nullptr);
 }
 
 // The whole tab from the sample service, for a guest and then for the demo reader.
