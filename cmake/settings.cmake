@@ -47,6 +47,15 @@ else()
   set(VELLUMO_PRIVACY_URL_EFFECTIVE "${VELLUMO_PRIVACY_URL}")
 endif()
 
+set(VELLUMO_GUIDELINES_URL "" CACHE STRING
+    "Author guidelines page (default: <web base>vellumo_author_guidelines_and_information/)")
+if(VELLUMO_GUIDELINES_URL STREQUAL "")
+  set(VELLUMO_GUIDELINES_URL_EFFECTIVE "${_vl_web}vellumo_author_guidelines_and_information/")
+else()
+  set(VELLUMO_GUIDELINES_URL_EFFECTIVE "${VELLUMO_GUIDELINES_URL}")
+endif()
+set(VELLUMO_BRAND_TAGLINE "" CACHE STRING "The brand's one-line Bengali tagline under the name in the home drawer")
+
 set(VELLUMO_VERSION_TEXT "2.0.0")
 set(VELLUMO_BUILD_NUMBER 17)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/build_settings.h.in ${CMAKE_BINARY_DIR}/generated/build_settings.h @ONLY)

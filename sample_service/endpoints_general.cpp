@@ -317,7 +317,7 @@ SampleReply getNewStoriesThisWeek(SampleContext& ctx, const Json&) {
   Json newest = sortedBy(approvedOf(ctx), "approved_at", false);
   Json f = Json::object();
   f["stories"] = Json::array();
-  for (qsizetype i = 0; i < qsizetype(newest.size()) && i < 3; ++i) f["stories"].push_back(newest[size_t(i)]);
+  for (qsizetype i = 0; i < qsizetype(newest.size()) && i < 8; ++i) f["stories"].push_back(newest[size_t(i)]);
   return SampleReply::ok(std::move(f));
 }
 

@@ -1,13 +1,15 @@
 // Test tooling, not part of the program: a 900 × 1000 indigo-kit page (ambient glows, eight glass
 // cards with their shadows, a gradient button) or the gold backdrop with eight panels, shown in a
 // plain window so a benchmark can count its repaints and CPU while it idles.
-// Usage: bench_indigo_page [indigo|indigo-bare|indigo-cards|indigo-button|gold] [data dir]
+// Usage: bench_indigo_page [indigo|indigo-bare|indigo-cards|indigo-button|gold|hero] [data dir]
+// "hero": the home's hero carousel of three stories (floating cover, 5-s advance) on the page colour.
 #include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
 #include "core/ui/fonts.h"
+#include "screens/home/hero_carousel.h"
 #include "widgets/gold/backdrops.h"
 #include "widgets/gold/widgets.h"
 #include "widgets/lux/lux_kit.h"
@@ -23,7 +25,23 @@ int main(int argc, char** argv) {
   auto* grid = new QGridLayout(content);
   grid->setContentsMargins(24, 24, 24, 24);
   grid->setSpacing(20);
-  if (kind == QStringLiteral("gold")) {
+  if (kind == QStringLiteral("hero")) {
+    Json stories = Json::array();
+    for (int i = 1; i <= 3; ++i)
+      stories.push_back({{"id", i},
+                         {"story_title", "মেঘের ওপারে আলো"},
+                         {"author_name", "তানভীর হাসান"},
+                         {"pricing_type", "ফ্রি"},
+                         {"avg_rating", 4.5},
+                         {"rating_count", 9}});
+    auto* hero =
+        new HeroCarousel(LuxColors(true), stories, [](int) { return QStringLiteral("নতুন প্রকাশিত"); }, {});
+    grid->addWidget(hero, 0, 0);
+    grid->setRowStretch(1, 1);
+    page = new QWidget;
+    auto* lay = new QVBoxLayout(page);
+    lay->addWidget(content);
+  } else if (kind == QStringLiteral("gold")) {
     for (int i = 0; i < 8; ++i) {
       auto* label = new QLabel(QStringLiteral("প্যানেল %1").arg(i + 1));
       label->setTextFormat(Qt::PlainText);

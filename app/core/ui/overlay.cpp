@@ -114,6 +114,9 @@ void OverlayHost::layout() {
       const int h = std::min(height() - 48,
                              l.content->hasHeightForWidth() ? l.content->heightForWidth(w) : hint.height());
       l.content->setGeometry((width() - w) / 2, (height() - h) / 2, w, h);
+    } else if (l.kind == Kind::Drawer) {
+      const int w = std::min(304, int(width() * 0.85));
+      l.content->setGeometry(0, 0, w, height());
     } else {
       const int w = std::min(width(), 640);
       const int h = std::min(int(height() * 0.9),
@@ -159,6 +162,15 @@ QCoro::Task<QVariant> showSheet(const QWidget* context, QWidget* content, bool d
     co_return QVariant();
   }
   co_return co_await host->present(content, OverlayHost::Kind::Sheet, dismissible);
+}
+
+QCoro::Task<QVariant> showDrawer(const QWidget* context, QWidget* content) {
+  auto* host = OverlayHost::of(context);
+  if (!host) {
+    content->deleteLater();
+    co_return QVariant();
+  }
+  co_return co_await host->present(content, OverlayHost::Kind::Drawer, true);
 }
 
 namespace {

@@ -15,7 +15,7 @@
 class OverlayHost : public QWidget {
   Q_OBJECT
  public:
-  enum class Kind { Dialog, Sheet };
+  enum class Kind { Dialog, Sheet, Drawer };
   explicit OverlayHost(QWidget* column);
 
   static OverlayHost* root();
@@ -65,6 +65,8 @@ class OverlayHost : public QWidget {
 // Shorthands on the overlay host of a widget (or the root one).
 QCoro::Task<QVariant> showAppDialog(const QWidget* context, QWidget* content, bool dismissible = true);
 QCoro::Task<QVariant> showSheet(const QWidget* context, QWidget* content, bool dismissible = true);
+// A side drawer at the left edge, the whole height of the column, closed by a tap beside it.
+QCoro::Task<QVariant> showDrawer(const QWidget* context, QWidget* content);
 // Yes/no question; true only when the confirming button was pressed. `danger` draws the confirming
 // button in red (for answers that lose something).
 QCoro::Task<bool> askConfirm(const QWidget* context, const QString& title, const QString& body,

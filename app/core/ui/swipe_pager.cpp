@@ -11,9 +11,11 @@
 #include "curves.h"
 
 SwipePager::SwipePager(QWidget* parent)
-    : QWidget(parent), anim_(new AnimDriver(this, kSnapMs, AnimDriver::Mode::Once)) {
+    : QWidget(parent),
+      anim_(new AnimDriver(this, kSnapMs, AnimDriver::Mode::Once)),
+      curve_(curves::easeOutCubic()) {
   anim_->onTick([this]() {
-    const double t = curves::apply(curves::easeOutCubic(), anim_->value());
+    const double t = curves::apply(curve_, anim_->value());
     setPosition(animFrom_ + (animTo_ - animFrom_) * t);
   });
   anim_->onFinished([this]() { setPosition(animTo_); });
@@ -43,7 +45,9 @@ void SwipePager::setCurrentIndex(int index) {
   setPosition(index);
 }
 
-void SwipePager::animateTo(int index) {
+void SwipePager::animateTo(int index) { animateTo(index, kSnapMs, curves::easeOutCubic()); }
+
+void SwipePager::animateTo(int index, int durationMs, const QEasingCurve& curve) {
   if (pages_.isEmpty()) return;
   index = std::clamp(index, 0, int(pages_.size()) - 1);
   setCurrent(index);
@@ -53,6 +57,8 @@ void SwipePager::animateTo(int index) {
   }
   animFrom_ = position_;
   animTo_ = index;
+  curve_ = curve;
+  anim_->setDuration(durationMs);
   anim_->start();
 }
 

@@ -3,6 +3,7 @@
 // sideways wheel turn, snapping to the nearest page with an animation on the shared ticker. The
 // position is continuous (1.5 is half-way between pages 1 and 2), so that a tab strip or dots can
 // follow a swipe as it happens; animateTo() runs to a page.
+#include <QEasingCurve>
 #include <QPointer>
 #include <QVector>
 #include <QWidget>
@@ -31,6 +32,8 @@ class SwipePager : public QWidget {
   void setCurrentIndex(int index);
   // Runs to the page over kSnapMs (ease-out cubic).
   void animateTo(int index);
+  // Runs to the page over durationMs on the curve (an automatic page change of its own pace).
+  void animateTo(int index, int durationMs, const QEasingCurve& curve);
   bool isAnimating() const;
   bool isDragging() const { return dragging_; }
 
@@ -57,6 +60,7 @@ class SwipePager : public QWidget {
   int current_ = 0;
   AnimDriver* anim_;
   double animFrom_ = 0, animTo_ = 0;
+  QEasingCurve curve_;
 
   // Drag state (pixels in global coordinates).
   bool pressed_ = false;

@@ -1,5 +1,7 @@
 #include "home_lux_header.h"
 
+#include "core/clock.h"
+
 #include <QFontMetricsF>
 #include <QGraphicsDropShadowEffect>
 #include <QMouseEvent>
@@ -444,8 +446,12 @@ void LuxLiveAvatar::follow() {
   const double t = this->t();
   if (t == lastT_) return;
   lastT_ = t;
-  const double q = std::sin(2 * kHeaderTau * t) * 0.5 + 0.5;
-  glow_->setShadows({{withOpacity(gradAt(palette_, 1), 0.22 + 0.25 * q), {}, 12 + 8 * q, 0.5}});
+  const int level = int(std::lround((std::sin(2 * kHeaderTau * t) * 0.5 + 0.5) * kGlowLevels));
+  if (level != lastLevel_) {
+    lastLevel_ = level;
+    const double q = double(level) / kGlowLevels;
+    glow_->setShadows({{withOpacity(gradAt(palette_, 1), 0.22 + 0.25 * q), {}, 12 + 8 * q, 0.5}});
+  }
   update();
 }
 
@@ -454,7 +460,7 @@ void LuxLiveAvatar::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::SmoothPixmapTransform);
   const double theta = kHeaderTau * t();
-  const double q = std::sin(2 * theta) * 0.5 + 0.5;
+  const double q = std::lround((std::sin(2 * theta) * 0.5 + 0.5) * kGlowLevels) / double(kGlowLevels);
   const QPointF c = QRectF(rect()).center();
   const double s = size_;
 
@@ -471,9 +477,16 @@ void LuxLiveAvatar::paintEvent(QPaintEvent*) {
     const double picR = innerR - 1.5;
     const int px = std::max(1, int(std::ceil(2 * picR)));
     if (picture_->size() != QSize(px, px)) picture_->resize(px, px);
-    QImage img(picture_->size(), QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    picture_->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+    // Rendering the picture widget costs far more than drawing it: it is rendered again only when
+    // its size changed or after a while (a picture that arrives late shows within half a second).
+    const qint64 now = Clock::steadyMs();
+    if (pictureCache_.size() != picture_->size() || now - pictureAt_ >= kPictureMs || now < pictureAt_) {
+      pictureCache_ = QImage(picture_->size(), QImage::Format_ARGB32_Premultiplied);
+      pictureCache_.fill(Qt::transparent);
+      picture_->render(&pictureCache_, QPoint(), QRegion(), QWidget::DrawChildren);
+      pictureAt_ = now;
+    }
+    const QImage& img = pictureCache_;
     p.save();
     QPainterPath clip;
     clip.addEllipse(c, picR, picR);

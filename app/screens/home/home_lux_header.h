@@ -230,6 +230,10 @@ class LuxLiveAvatar : public LuxLoopWidget {
   Q_OBJECT
  public:
   static constexpr qint64 kPeriodMs = 7000;
+  // The breathing glow and the presence dot take this many levels: their blurred shadows are
+  // made once per level and then reused, not blurred again on every frame.
+  static constexpr int kGlowLevels = 16;
+  static constexpr qint64 kPictureMs = 500;
   LuxLiveAvatar(const LuxColors& palette, QWidget* picture, double size, std::function<void()> onTap,
                 QWidget* parent = nullptr);
   double side() const { return size_; }
@@ -248,4 +252,8 @@ class LuxLiveAvatar : public LuxLoopWidget {
   BoxShadowEffect* glow_;
   bool pressed_ = false;
   double lastT_ = -1;
+  int lastLevel_ = -1;
+  // The picture as last rendered; rendered again when its size changes or after kPictureMs.
+  QImage pictureCache_;
+  qint64 pictureAt_ = 0;
 };

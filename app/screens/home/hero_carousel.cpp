@@ -1,0 +1,534 @@
+#include "hero_carousel.h"
+
+#include <QCache>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+
+#include "core/clock.h"
+#include "core/ui/anim_driver.h"
+#include "core/ui/curves.h"
+#include "core/ui/icon.h"
+#include "core/ui/image_cache.h"
+#include "core/ui/paint.h"
+#include "core/ui/paint_fx.h"
+#include "core/ui/swipe_pager.h"
+#include "home_cards.h"
+#include "widgets/lux/lux_kit.h"
+#include "widgets/verified_badge.h"
+#include "widgets/vl/story_price.h"
+#include "widgets/vl/vl_ui.h"
+
+namespace {
+
+// The fixed slide gradient: deep indigo through violet to plum.
+constexpr quint32 kHeroIndigo = 0xFF14113A, kHeroViolet = 0xFF3B1F78, kHeroPlum = 0xFF5A1E4F;
+// The backdrop is blurred on a copy this wide, as if the slide were kHeroNominalWidth wide.
+constexpr int kHeroBlurWidth = 100;
+constexpr double kHeroNominalWidth = 400, kHeroSigma = 26;
+constexpr int kHeroSide = 18;
+// Pose steps per float cycle: the cover repaints only when its step changes.
+constexpr int kHeroPoseSteps = 32;
+
+void paintHeroGradient(QPainter& p, const QRectF& box) {
+  QLinearGradient g(box.topLeft(), box.bottomRight());
+  g.setColorAt(0, argb(kHeroIndigo));
+  g.setColorAt(0.55, argb(kHeroViolet));
+  g.setColorAt(1, argb(kHeroPlum));
+  p.fillRect(box, g);
+}
+
+QCache<QString, QImage>& heroBackdrops() {
+  static QCache<QString, QImage> cache(32);
+  return cache;
+}
+
+// The serif title of a slide, at most two lines.
+class HeroTitle : public QWidget {
+ public:
+  HeroTitle(const QString& text, QWidget* parent) : QWidget(parent), text_(text) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+  int heightFor(int w) const {
+    const LuxTextStyle st = style();
+    return int(std::ceil(wrapText(text_, st.font(), w, st.height, 2).size().height()));
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const LuxTextStyle st = style();
+    const QFont f = st.font();
+    drawWrappedText(p, wrapText(text_, f, width(), st.height, 2), f, st.color, QPointF(0, 0), width());
+  }
+
+ private:
+  static LuxTextStyle style() { return luxSerif(Qt::white, 20, {.weight = 700, .height = 1.25}); }
+  QString text_;
+};
+
+// The white "এখনই পড়ুন" pill with its arrow.
+class HeroReadPill : public QWidget {
+ public:
+  explicit HeroReadPill(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("readPill"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+  QSize sizeHint() const override {
+    const QFontMetricsF fm(font12());
+    return QSize(int(std::ceil(14 + fm.horizontalAdvance(HeroSlide::kReadNow) + 4 + 16 + 12)), 30);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+    p.fillPath(path, Qt::white);
+    const QColor ink = argb(0xFF16142A);
+    p.setFont(font12());
+    p.setPen(ink);
+    const QFontMetricsF fm(font12());
+    const double tw = fm.horizontalAdvance(HeroSlide::kReadNow);
+    p.drawText(QRectF(14, 0, tw + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, HeroSlide::kReadNow);
+    drawIcon(p, QRectF(14 + tw + 4, 0, 16, height()), QStringLiteral("arrow_forward"), ink, 15);
+  }
+
+ private:
+  static QFont font12() { return luxTextFont(12.5, 700); }
+};
+
+}  // namespace
+
+// ---- dots ---------------------------------------------------------------------------------------
+
+HeroDots::HeroDots(int count, int current, QWidget* parent)
+    : QWidget(parent),
+      count_(count),
+      current_(current),
+      previous_(current),
+      blend_(new AnimDriver(this, kBlendMs, AnimDriver::Mode::Once)) {
+  setObjectName(QStringLiteral("heroDots"));
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setFixedSize(sizeHint());
+}
+
+void HeroDots::setCurrent(int current) {
+  if (current == current_) return;
+  previous_ = current_;
+  current_ = current;
+  blend_->start();
+  update();
+}
+
+double HeroDots::weightOf(int i) const {
+  const double t = blend_->isRunning() || blend_->elapsed() > 0 || AnimDriver::animationsDisabled()
+                       ? std::clamp(blend_->value(), 0.0, 1.0)
+                       : 1.0;
+  if (i == current_) return previous_ == current_ ? 1.0 : t;
+  if (i == previous_) return 1.0 - t;
+  return 0.0;
+}
+
+double HeroDots::dotWidth(int i) const { return kOff + (kOn - kOff) * weightOf(i); }
+
+QRectF HeroDots::dotRect(int i) const {
+  double x = 0;
+  for (int k = 0; k < i; ++k) x += dotWidth(k) + kGap;
+  return QRectF(x, 0, dotWidth(i), kHeight);
+}
+
+QSize HeroDots::sizeHint() const {
+  const double w = count_ > 0 ? kOn + (count_ - 1) * (kOff + kGap) : 0;
+  return QSize(int(std::ceil(w)), int(kHeight));
+}
+
+void HeroDots::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  // Right-aligned: the row keeps its total width while the bars trade widths.
+  double used = 0;
+  for (int i = 0; i < count_; ++i) used += dotWidth(i) + (i ? kGap : 0);
+  double x = width() - used;
+  for (int i = 0; i < count_; ++i) {
+    const double w = dotWidth(i);
+    p.setBrush(withOpacity(Qt::white, 0.4 + 0.6 * weightOf(i)));
+    p.drawRoundedRect(QRectF(x, 0, w, kHeight), kHeight / 2, kHeight / 2);
+    x += w + kGap;
+  }
+}
+
+// ---- floating cover -----------------------------------------------------------------------------
+
+HeroFloatingCover::HeroFloatingCover(HeroCarousel* carousel, const Json& story, QWidget* parent)
+    : QWidget(parent), carousel_(carousel), title_(asText(json::at(story, "story_title"))) {
+  setObjectName(QStringLiteral("heroCover"));
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setFixedSize(int(kWidth + 2 * kPad), int(kHeight + 2 * kPad));
+  const QString url = LuxCover::addressOf(story);
+  if (!url.isEmpty()) {
+    QPointer<HeroFloatingCover> self(this);
+    ImageCache::instance().load(url, QSize(320, 0), this, [self](const QImage& img) {
+      if (!self || img.isNull()) return;
+      self->picture_ = img;
+      self->sprite_ = QPixmap();
+      self->poses_.clear();
+      self->update();
+    });
+  }
+  carousel->floatValue();  // the float starts with the first slide
+  if (AnimDriver* d = carousel->floatDriver()) {
+    d->watch(this, [this]() {
+      if (!carousel_) return;
+      const int step = int(std::lround(carousel_->floatDriver()->peek() * kHeroPoseSteps));
+      if (step != shownStep_) update();
+    });
+  }
+}
+
+void HeroFloatingCover::rebuildSprite() {
+  const qreal dpr = devicePixelRatioF();
+  QPixmap pm(QSize(int(kWidth), int(kHeight)) * dpr);
+  pm.setDevicePixelRatio(dpr);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  const QRectF box(0, 0, kWidth, kHeight);
+  QPainterPath shape;
+  shape.addRoundedRect(box, kRadius, kRadius);
+  p.setClipPath(shape);
+  if (!picture_.isNull()) {
+    const QSizeF img = picture_.size();
+    const double k = std::max(box.width() / img.width(), box.height() / img.height());
+    const QSizeF drawn = img * k;
+    p.drawImage(QRectF(box.center() - QPointF(drawn.width() / 2, drawn.height() / 2), drawn), picture_);
+  } else {
+    LuxCover::paintFace(p, box, title_);
+  }
+  QLinearGradient spine(box.topLeft(), box.topLeft() + QPointF(7, 0));
+  spine.setColorAt(0, withAlphaPct(Qt::black, 28));
+  spine.setColorAt(1, withAlphaPct(Qt::black, 0));
+  p.fillRect(QRectF(0, 0, 7, kHeight), spine);
+  p.end();
+  sprite_ = pm;
+}
+
+void HeroFloatingCover::paintEvent(QPaintEvent*) {
+  const qreal dpr = devicePixelRatioF();
+  if (sprite_.isNull() || sprite_.devicePixelRatio() != dpr) {
+    rebuildSprite();
+    poses_.clear();
+  }
+  const double raw = carousel_ && carousel_->floatDriver() ? carousel_->floatDriver()->peek() : 0.0;
+  shownStep_ = std::clamp(int(std::lround(raw * kHeroPoseSteps)), 0, kHeroPoseSteps);
+  // Each pose is drawn once (shadow, turn, smooth scaling) and then only copied: the loop costs a
+  // blit per step.
+  if (poses_.size() != kHeroPoseSteps + 1) poses_ = QVector<QPixmap>(kHeroPoseSteps + 1);
+  QPixmap& pose = poses_[shownStep_];
+  if (pose.isNull()) {
+    const double v = double(shownStep_) / kHeroPoseSteps;
+    QPixmap pm(size() * dpr);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter q(&pm);
+    q.setRenderHint(QPainter::Antialiasing);
+    q.setRenderHint(QPainter::SmoothPixmapTransform);
+    q.translate(coverBox().center() + QPointF(0, -liftFor(v)));
+    q.rotate(turnFor(v));
+    const QRectF local(-kWidth / 2, -kHeight / 2, kWidth, kHeight);
+    paintBoxShadows(q, local, kRadius, {BoxShadow{withAlphaPct(Qt::black, 32), QPointF(0, 10), 18, -6}});
+    q.drawPixmap(local.topLeft(), sprite_);
+    q.end();
+    pose = pm;
+  }
+  QPainter p(this);
+  p.drawPixmap(0, 0, pose);
+}
+
+void HeroFloatingCover::hideEvent(QHideEvent*) {
+  // Only the slide in view keeps its poses.
+  poses_.clear();
+}
+
+// ---- slide --------------------------------------------------------------------------------------
+
+QImage HeroSlide::blurredBackdrop(const QString& address, const QImage& picture) {
+  if (QImage* hit = heroBackdrops().object(address)) return *hit;
+  if (picture.isNull()) return {};
+  QImage small = picture.scaledToWidth(kHeroBlurWidth, Qt::SmoothTransformation)
+                     .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  gaussianBlur(small, kHeroSigma * kHeroBlurWidth / kHeroNominalWidth);
+  heroBackdrops().insert(address, new QImage(small));
+  return small;
+}
+
+int HeroSlide::backdropCacheSize() { return heroBackdrops().size(); }
+void HeroSlide::clearBackdropCache() { heroBackdrops().clear(); }
+
+HeroSlide::HeroSlide(HeroCarousel* carousel, const Json& story, int index, QWidget* parent)
+    : QWidget(parent), carousel_(carousel), story_(story), address_(LuxCover::addressOf(story)) {
+  setObjectName(QStringLiteral("heroSlide"));
+  setCursor(Qt::PointingHandCursor);
+  const LuxColors& c = carousel->colors();
+  cover_ = new HeroFloatingCover(carousel, story, this);
+  auto* chip = new HomeCoverPill(QStringLiteral("✦ ") + carousel->labelFor(index), 10.5, 700, this);
+  chip->setObjectName(QStringLiteral("heroLabel"));
+  chip->setFill(withAlphaPct(Qt::white, 18));
+  chip_ = chip;
+  title_ = new HeroTitle(asText(json::at(story, "story_title")), this);
+  title_->setObjectName(QStringLiteral("heroTitle"));
+  AuthorNameStyle st;
+  st.size = 12.5;
+  st.color = withAlphaPct(Qt::white, 85);
+  author_ = new AuthorNameWithBadge(asText(json::at(story, "author_name")),
+                                    isTruthy(json::at(story, "is_verified")), st, this);
+  rating_ = new VlRating(story, c,
+                         {.size = 11.5,
+                          .showCount = true,
+                          .colour = QColor(Qt::white),
+                          .mutedColour = withAlphaPct(Qt::white, 70),
+                          .suffix = QStringLiteral("টি রেটিং")},
+                         this);
+  price_ = new QLabel(this);
+  price_->setObjectName(QStringLiteral("heroPrice"));
+  price_->setTextFormat(Qt::PlainText);
+  price_->setText(storyPriceLabel(story));
+  price_->setFont(luxTextFont(15, 800));
+  QPalette pal = price_->palette();
+  pal.setColor(QPalette::WindowText, priceColour());
+  price_->setPalette(pal);
+  pill_ = new HeroReadPill(this);
+  for (QWidget* w :
+       {static_cast<QWidget*>(chip), title_, author_, rating_, static_cast<QWidget*>(price_), pill_})
+    w->setAttribute(Qt::WA_TransparentForMouseEvents);
+  if (!address_.isEmpty()) {
+    const QString key = address_;
+    if (QImage* hit = heroBackdrops().object(key)) {
+      backdrop_ = *hit;
+    } else {
+      QPointer<HeroSlide> self(this);
+      ImageCache::instance().load(key, QSize(200, 0), this, [self, key](const QImage& img) {
+        if (!self || img.isNull()) return;
+        self->backdrop_ = blurredBackdrop(key, img);
+        self->background_ = QPixmap();
+        self->update();
+      });
+    }
+  }
+}
+
+QColor HeroSlide::priceColour() const { return storyIsPaid(story_) ? QColor(Qt::white) : argb(kMint); }
+
+QPainterPath HeroSlide::cardShape() const {
+  // The card's rounded outline in this slide's coordinates (the slide moves while swiping).
+  QPainterPath path;
+  const QWidget* view = parentWidget();
+  const QRectF card = view ? QRectF(QPointF(0, 0), QSizeF(view->size())).translated(-pos()) : QRectF(rect());
+  path.addRoundedRect(card, HeroCarousel::kRadius, HeroCarousel::kRadius);
+  return path;
+}
+
+void HeroSlide::resizeEvent(QResizeEvent*) {
+  background_ = QPixmap();
+  const int h = height(), w = width();
+  cover_->move(int(kHeroSide - HeroFloatingCover::kPad),
+               int(h - kHeroSide - HeroFloatingCover::kHeight - HeroFloatingCover::kPad));
+  const int x0 = kHeroSide + int(HeroFloatingCover::kWidth) + 16;
+  const int colW = std::max(0, w - x0 - kHeroSide);
+  int y = h - kHeroSide;
+  const QSize pillHint = pill_->sizeHint();
+  const QSize priceHint = price_->sizeHint();
+  const int rowH = std::max(pillHint.height(), priceHint.height());
+  y -= rowH;
+  price_->setGeometry(x0, y + (rowH - priceHint.height()) / 2, std::min(priceHint.width(), colW),
+                      priceHint.height());
+  pill_->setGeometry(x0 + std::min(priceHint.width(), colW) + 12, y + (rowH - pillHint.height()) / 2,
+                     pillHint.width(), pillHint.height());
+  const QSize rh = rating_->sizeHint();
+  y -= 10 + rh.height();
+  rating_->setGeometry(x0, y, std::min(rh.width(), colW), rh.height());
+  y -= 4 + 18;
+  author_->setGeometry(x0, y, colW, 18);
+  const int th = static_cast<HeroTitle*>(title_)->heightFor(colW);
+  y -= 6 + th;
+  title_->setGeometry(x0, y, colW, th);
+  const QSize ch = chip_->sizeHint();
+  y -= 8 + ch.height();
+  chip_->setGeometry(x0, y, std::min(ch.width(), colW), ch.height());
+}
+
+void HeroSlide::paintEvent(QPaintEvent* e) {
+  const qreal dpr = devicePixelRatioF();
+  if (background_.isNull() || background_.size() != size() * dpr) {
+    // Gradient, backdrop and shade change only with the size and the backdrop: drawn once.
+    QPixmap pm(size() * dpr);
+    pm.setDevicePixelRatio(dpr);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF box = rect();
+    paintHeroGradient(p, box);
+    if (!backdrop_.isNull()) {
+      // Cover the slide; a small overscan hides the blur's soft rim.
+      const QSizeF img = backdrop_.size();
+      const double k = std::max(box.width() / img.width(), box.height() / img.height()) * 1.12;
+      const QSizeF drawn = img * k;
+      p.setOpacity(0.8);
+      p.drawImage(QRectF(box.center() - QPointF(drawn.width() / 2, drawn.height() / 2), drawn), backdrop_);
+      p.setOpacity(1);
+    }
+    QLinearGradient shade(box.topLeft(), box.bottomLeft());
+    shade.setColorAt(0, withAlphaPct(Qt::black, 5));
+    shade.setColorAt(1, withAlphaPct(Qt::black, 66));
+    p.fillRect(box, shade);
+    p.end();
+    background_ = pm;
+  }
+  QPainter p(this);
+  // The floating cover repaints a small area well inside the rounded corners: a plain copy.
+  const QRectF card = cardShape().boundingRect();
+  const QRectF inner = card.adjusted(HeroCarousel::kRadius, 0, -HeroCarousel::kRadius, 0);
+  if (inner.contains(QRectF(e->rect())) ||
+      card.adjusted(0, HeroCarousel::kRadius, 0, -HeroCarousel::kRadius).contains(QRectF(e->rect()))) {
+    const QRect r = e->rect();
+    p.drawPixmap(r, background_, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr).toRect());
+    return;
+  }
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QBrush(background_));
+  p.drawPath(cardShape());
+}
+
+void HeroSlide::mousePressEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton) return QWidget::mousePressEvent(e);
+  pressed_ = true;
+  e->accept();
+}
+
+void HeroSlide::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(e);
+  const bool wasPressed = pressed_;
+  pressed_ = false;
+  e->accept();
+  // A swipe that started here ends with a release far outside: no tap.
+  if (wasPressed && rect().contains(e->position().toPoint()) && carousel_) carousel_->tap(story_);
+}
+
+// ---- carousel -----------------------------------------------------------------------------------
+
+HeroCarousel::HeroCarousel(const LuxColors& colors, Json stories, LabelFor labelFor, OnTap onTap,
+                           QWidget* parent)
+    : QWidget(parent),
+      colors_(colors),
+      stories_(stories.is_array() ? std::move(stories) : Json::array()),
+      labelFor_(std::move(labelFor)),
+      onTap_(std::move(onTap)),
+      timer_(new ClockTimer(this)) {
+  setObjectName(QStringLiteral("heroCarousel"));
+  QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  sp.setHeightForWidth(true);
+  setSizePolicy(sp);
+  connect(timer_, &ClockTimer::timeout, this, [this]() { advance(); });
+  rebuild();
+  timer_->start(kAdvanceMs, true);
+}
+
+HeroCarousel::~HeroCarousel() { timer_->stop(); }
+
+QMargins HeroCarousel::shadowRoom(const LuxColors& colors) {
+  const QMarginsF m = boxShadowReach(colors.softShadow());
+  return QMargins(int(std::ceil(m.left())), int(std::ceil(m.top())), int(std::ceil(m.right())),
+                  int(std::ceil(m.bottom())));
+}
+
+QRect HeroCarousel::cardRect() const { return rect().marginsRemoved(shadowRoom(colors_)); }
+
+int HeroCarousel::heightForWidth(int) const {
+  const QMargins m = shadowRoom(colors_);
+  return kHeight + m.top() + m.bottom();
+}
+
+QSize HeroCarousel::sizeHint() const { return QSize(400, heightForWidth(400)); }
+
+HeroSlide* HeroCarousel::slide(int i) const {
+  return pager_ ? qobject_cast<HeroSlide*>(pager_->page(i)) : nullptr;
+}
+
+double HeroCarousel::floatValue() const {
+  if (!float_) {
+    auto* self = const_cast<HeroCarousel*>(this);
+    float_ = new AnimDriver(self, kFloatMs, AnimDriver::Mode::Reverse);
+    // The covers watch the ticks and repaint only when their pose moves.
+    float_->setRepaintOnTick(false);
+    float_->start();
+  }
+  return float_->peek();
+}
+
+void HeroCarousel::tap(const Json& story) const {
+  if (onTap_) onTap_(story);
+}
+
+void HeroCarousel::setStories(Json stories) {
+  stories_ = stories.is_array() ? std::move(stories) : Json::array();
+  // The slide in view may no longer exist: index and view both go back to the first slide.
+  if (index_ >= count()) index_ = 0;
+  rebuild();
+}
+
+void HeroCarousel::rebuild() {
+  delete pager_;
+  delete dots_;
+  pager_ = nullptr;
+  dots_ = nullptr;
+  if (count() == 0) return;
+  pager_ = new SwipePager(this);
+  pager_->setObjectName(QStringLiteral("heroPager"));
+  for (int i = 0; i < count(); ++i) pager_->addPage(new HeroSlide(this, stories_[size_t(i)], i));
+  pager_->setCurrentIndex(index_);
+  connect(pager_, &SwipePager::currentChanged, this, [this](int i) {
+    index_ = i;
+    if (dots_) dots_->setCurrent(i);
+  });
+  if (count() > 1) dots_ = new HeroDots(count(), index_, this);
+  resizeEvent(nullptr);
+  pager_->show();
+  if (dots_) {
+    dots_->show();
+    dots_->raise();
+  }
+}
+
+void HeroCarousel::advance() {
+  if (!isVisible() || count() < 2 || !pager_ || !pager_->isVisible()) return;
+  pager_->animateTo((index_ + 1) % count(), kPageMs, curves::easeInOutCubic());
+}
+
+void HeroCarousel::resizeEvent(QResizeEvent*) {
+  const QRect card = cardRect();
+  if (pager_) pager_->setGeometry(card);
+  if (dots_) {
+    const QSize d = dots_->sizeHint();
+    dots_->setGeometry(card.right() + 1 - 16 - d.width(), card.top() + 16, d.width(), d.height());
+  }
+}
+
+void HeroCarousel::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF card = cardRect();
+  paintBoxShadows(p, card, kRadius, colors_.softShadow());
+  if (count() == 0) {
+    QPainterPath path;
+    path.addRoundedRect(card, kRadius, kRadius);
+    p.setClipPath(path);
+    paintHeroGradient(p, card);
+  }
+}

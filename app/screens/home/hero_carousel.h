@@ -1,0 +1,174 @@
+#pragma once
+// The large rotating card at the top of the home list: one slide per story on a swipe pager,
+// advancing by itself every 5 s, page dots for more than one story, and a cover that floats on a
+// 2600 ms loop. It knows nothing of where its stories come from.
+#include <QImage>
+#include <QPixmap>
+#include <QPointer>
+#include <QVector>
+#include <QWidget>
+#include <functional>
+
+#include "core/json.h"
+#include "widgets/lux/lux_ui.h"
+
+class AnimDriver;
+class ClockTimer;
+class HeroCarousel;
+class SwipePager;
+
+// The page dots: the current one a white bar 20 wide, the others white at 40 % and 6 wide, all 6
+// high; width and colour blend over 350 ms when the current dot changes.
+class HeroDots : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr double kOn = 20, kOff = 6, kHeight = 6, kGap = 5;
+  static constexpr int kBlendMs = 350;
+  HeroDots(int count, int current, QWidget* parent = nullptr);
+  void setCurrent(int current);
+  int count() const { return count_; }
+  int current() const { return current_; }
+  // Width of dot i right now.
+  double dotWidth(int i) const;
+  QRectF dotRect(int i) const;
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  double weightOf(int i) const;  // 1 for the current dot, 0 for the others, blended
+  int count_;
+  int current_;
+  int previous_;
+  AnimDriver* blend_;
+};
+
+// The floating cover of a slide, drawn lifted by 7 v and turned about its centre by (2 v − 4)
+// degrees, v being the carousel's float value. It repaints only when its pose moves visibly.
+class HeroFloatingCover : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr double kWidth = 110, kHeight = 162, kRadius = 12, kPad = 22;
+  HeroFloatingCover(HeroCarousel* carousel, const Json& story, QWidget* parent = nullptr);
+  // Lift in pixels and turn in degrees for a float value.
+  static double liftFor(double v) { return 7 * v; }
+  static double turnFor(double v) { return 2 * v - 4; }
+  bool hasPicture() const { return !picture_.isNull(); }
+  // The cover's box inside the widget, before the float moves it.
+  QRectF coverBox() const { return QRectF(kPad, kPad, kWidth, kHeight); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void hideEvent(QHideEvent*) override;
+
+ private:
+  void rebuildSprite();
+  QPointer<HeroCarousel> carousel_;
+  QString title_;
+  QImage picture_;
+  QPixmap sprite_;
+  QVector<QPixmap> poses_;
+  int shownStep_ = -1;
+};
+
+// One slide: gradient, blurred cover backdrop, shade, the floating cover and the text column. A
+// click anywhere on it (the pill included) is one tap.
+class HeroSlide : public QWidget {
+  Q_OBJECT
+ public:
+  static inline const QString kReadNow = QStringLiteral("এখনই পড়ুন");
+  static constexpr quint32 kMint = 0xFF6EE7B7;
+  HeroSlide(HeroCarousel* carousel, const Json& story, int index, QWidget* parent = nullptr);
+  const Json& story() const { return story_; }
+  QString address() const { return address_; }
+  bool hasBackdrop() const { return !backdrop_.isNull(); }
+  HeroFloatingCover* cover() const { return cover_; }
+  QWidget* labelChip() const { return chip_; }
+  QWidget* titleWidget() const { return title_; }
+  QLabel* priceLabel() const { return price_; }
+  QWidget* readPill() const { return pill_; }
+  QColor priceColour() const;
+
+  // The blurred copy of a cover address's picture, made once per address and kept for the run.
+  static QImage blurredBackdrop(const QString& address, const QImage& picture);
+  static int backdropCacheSize();
+  static void clearBackdropCache();
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+
+ private:
+  QPainterPath cardShape() const;
+  QPointer<HeroCarousel> carousel_;
+  Json story_;
+  QString address_;
+  QImage backdrop_;
+  QPixmap background_;  // gradient, backdrop and shade at the current size
+  HeroFloatingCover* cover_;
+  QWidget* chip_;
+  QWidget* title_;
+  QWidget* author_;
+  QWidget* rating_;
+  QLabel* price_;
+  QWidget* pill_;
+  bool pressed_ = false;
+};
+
+class HeroCarousel : public QWidget {
+  Q_OBJECT
+ public:
+  using LabelFor = std::function<QString(int)>;
+  using OnTap = std::function<void(const Json&)>;
+  static constexpr int kHeight = 252, kRadius = 28;
+  static constexpr int kAdvanceMs = 5000, kPageMs = 750, kFloatMs = 2600;
+
+  HeroCarousel(const LuxColors& colors, Json stories, LabelFor labelFor, OnTap onTap,
+               QWidget* parent = nullptr);
+  ~HeroCarousel() override;
+
+  // A new story list: the slide in view stays when it still exists, else slide 0 (view and index).
+  void setStories(Json stories);
+  const Json& stories() const { return stories_; }
+  int count() const { return int(stories_.size()); }
+  int index() const { return index_; }
+  const LuxColors& colors() const { return colors_; }
+  QString labelFor(int i) const { return labelFor_ ? labelFor_(i) : QString(); }
+  void tap(const Json& story) const;
+
+  SwipePager* pager() const { return pager_; }
+  HeroDots* dots() const { return dots_; }
+  HeroSlide* slide(int i) const;
+  ClockTimer* autoTimer() const { return timer_; }
+  // The float value v (0 → 1 → 0 over 2 × 2600 ms); made at first read.
+  double floatValue() const;
+  AnimDriver* floatDriver() const { return float_; }
+  // The card inside the widget (the rest is room for its shadow).
+  QRect cardRect() const;
+  static QMargins shadowRoom(const LuxColors& colors);
+
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int w) const override;
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
+
+ private:
+  void rebuild();
+  void advance();
+
+  LuxColors colors_;
+  Json stories_;
+  LabelFor labelFor_;
+  OnTap onTap_;
+  int index_ = 0;
+  SwipePager* pager_ = nullptr;
+  HeroDots* dots_ = nullptr;
+  ClockTimer* timer_;
+  mutable AnimDriver* float_ = nullptr;
+};

@@ -1,0 +1,311 @@
+// The home hero on virtual time: the 5-s advance with its wrap, a swipe moving where the next tick
+// goes, one story (no dots, no advance, a floating cover), a shrinking list, taps anywhere, the
+// price colours, the plain backdrop without a cover address, the frames of the page change and of
+// the floating cover, and no timer left once it is gone; then slides from the sample service.
+#include <QLabel>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "core/clock.h"
+#include "core/ui/anim_driver.h"
+#include "core/ui/paint.h"
+#include "core/ui/swipe_pager.h"
+#include "screens/home/hero_carousel.h"
+#include "widgets/lux/lux_kit.h"
+#include "services/api_service.h"
+#include "support/pixels.h"
+#include "support/render.h"
+#include "support/sample_loopback.h"
+#include "support/test_support.h"
+
+namespace {
+
+Json heroStory(int id, Json extra = Json::object()) {
+  Json s = {{"id", id},
+            {"story_title", QStringLiteral("মেঘের ওপারে আলো %1").arg(id).toStdString()},
+            {"author_name", "তানভীর হাসান"},
+            {"is_verified", 1},
+            {"pricing_type", "ফ্রি"},
+            {"avg_rating", 4.6},
+            {"rating_count", 23}};
+  for (auto& [k, v] : extra.items()) s[k] = v;
+  return s;
+}
+
+Json heroStories(int n) {
+  Json list = Json::array();
+  for (int i = 1; i <= n; ++i) list.push_back(heroStory(i));
+  return list;
+}
+
+void heroStep(qint64 ms) {
+  for (qint64 done = 0; done < ms; done += 10) {
+    QCoreApplication::processEvents();
+    Clock::advance(std::min<qint64>(10, ms - done));
+  }
+  QCoreApplication::processEvents();
+}
+
+class HeroCarouselTest : public ::testing::Test {
+ protected:
+  void SetUp() override { AnimDriver::setAnimationsDisabled(true); }
+  void TearDown() override {
+    delete top;
+    AnimDriver::setAnimationsDisabled(true);
+  }
+  HeroCarousel* make(Json stories, bool dark = true, int width = 460) {
+    top = new QWidget;
+    testsupport::fillBackground(top, LuxColors(dark).bg());
+    carousel = new HeroCarousel(
+        LuxColors(dark), std::move(stories),
+        [](int i) { return i == 0 ? QStringLiteral("ট্রেন্ডিং ১ নম্বরে") : QStringLiteral("নতুন প্রকাশিত"); },
+        [this](const Json& s) { taps.push_back(s); }, top);
+    carousel->setGeometry(16, 16, width - 32, carousel->heightForWidth(width - 32));
+    top->resize(width, carousel->height() + 32);
+    top->show();
+    QCoreApplication::processEvents();
+    return carousel;
+  }
+  // Drags the slide in view one page to the left.
+  void swipeLeft() {
+    HeroSlide* s = carousel->slide(carousel->index());
+    const QPoint from(s->width() - 40, 60), to(40, 60);
+    QTest::mousePress(s, Qt::LeftButton, {}, from);
+    QTest::mouseMove(s, QPoint(from.x() - 30, 60));
+    QTest::mouseMove(s, to);
+    QTest::mouseRelease(s, Qt::LeftButton, {}, to);
+    QCoreApplication::processEvents();
+  }
+
+  testsupport::Isolation iso;
+  QWidget* top = nullptr;
+  QPointer<HeroCarousel> carousel;
+  std::vector<Json> taps;
+};
+
+TEST_F(HeroCarouselTest, AdvancesEveryFiveSecondsAndWrapsAfterTheLast) {
+  make(heroStories(3));
+  ASSERT_TRUE(carousel->dots());
+  EXPECT_EQ(carousel->dots()->count(), 3);
+  std::vector<int> seen{carousel->index()};
+  for (int i = 0; i < 4; ++i) {
+    heroStep(4990);
+    EXPECT_EQ(carousel->index(), seen.back());  // nothing moves before the tick
+    heroStep(10);
+    seen.push_back(carousel->index());
+    EXPECT_EQ(carousel->pager()->position(), carousel->index());
+    EXPECT_EQ(carousel->dots()->current(), carousel->index());
+  }
+  EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 0, 1}));
+  EXPECT_DOUBLE_EQ(carousel->dots()->dotWidth(1), HeroDots::kOn);
+  EXPECT_DOUBLE_EQ(carousel->dots()->dotWidth(0), HeroDots::kOff);
+  EXPECT_TRUE(taps.empty());
+}
+
+TEST_F(HeroCarouselTest, ASwipeToTheLastSlideMakesTheNextTickGoToTheFirst) {
+  make(heroStories(3));
+  heroStep(1000);
+  swipeLeft();
+  EXPECT_EQ(carousel->index(), 1);
+  heroStep(1000);
+  swipeLeft();
+  EXPECT_EQ(carousel->index(), 2);
+  EXPECT_EQ(carousel->dots()->current(), 2);
+  EXPECT_TRUE(taps.empty());  // a swipe is no tap
+  heroStep(3000);             // the tick at 5 s
+  EXPECT_EQ(carousel->index(), 0);
+  EXPECT_EQ(carousel->pager()->position(), 0.0);
+  // Swiping past the last slide does not wrap by hand.
+  carousel->pager()->setCurrentIndex(2);
+  swipeLeft();
+  EXPECT_EQ(carousel->index(), 2);
+}
+
+TEST_F(HeroCarouselTest, OneStoryHasNoDotsAndStaysButItsCoverFloats) {
+  AnimDriver::setAnimationsDisabled(false);
+  make(heroStories(1));
+  EXPECT_EQ(carousel->dots(), nullptr);
+  ASSERT_TRUE(carousel->floatDriver());
+  EXPECT_TRUE(carousel->floatDriver()->isRunning());
+  EXPECT_EQ(carousel->floatDriver()->duration(), HeroCarousel::kFloatMs);
+  EXPECT_TRUE(carousel->autoTimer()->isActive());  // it ticks and does nothing
+  HeroSlide* s = carousel->slide(0);
+  HeroFloatingCover* cover = s->cover();
+  const QRect area(cover->mapTo(top, QPoint(0, 0)), cover->size());
+  heroStep(300);
+  const QImage early = top->grab(area).toImage();
+  const double v1 = carousel->floatDriver()->peek();
+  heroStep(1500);
+  const QImage later = top->grab(area).toImage();
+  const double v2 = carousel->floatDriver()->peek();
+  EXPECT_NEAR(v1, 300.0 / 2600, 0.02);
+  EXPECT_NEAR(v2, 1800.0 / 2600, 0.02);
+  EXPECT_NE(early, later);
+  heroStep(10'000);
+  EXPECT_EQ(carousel->index(), 0);
+  EXPECT_EQ(carousel->pager()->position(), 0.0);
+  // The pose: lifted by 7 v, turned by 2 v − 4 degrees.
+  EXPECT_DOUBLE_EQ(HeroFloatingCover::liftFor(1), 7);
+  EXPECT_DOUBLE_EQ(HeroFloatingCover::turnFor(0), -4);
+  EXPECT_DOUBLE_EQ(HeroFloatingCover::turnFor(1), -2);
+}
+
+TEST_F(HeroCarouselTest, ThePageChangeMovesOverSevenHundredFiftyMilliseconds) {
+  AnimDriver::setAnimationsDisabled(false);
+  make(heroStories(3));
+  heroStep(5000);
+  EXPECT_EQ(carousel->index(), 1);  // the target is set at once
+  heroStep(200);
+  const double p1 = carousel->pager()->position();
+  const QImage f1 = top->grab().toImage();
+  heroStep(300);
+  const double p2 = carousel->pager()->position();
+  const QImage f2 = top->grab().toImage();
+  EXPECT_GT(p1, 0.0);
+  EXPECT_LT(p1, p2);
+  EXPECT_LT(p2, 1.0);
+  EXPECT_NE(f1, f2);
+  heroStep(300);
+  EXPECT_EQ(carousel->pager()->position(), 1.0);
+  // The dots blend to the new one over 350 ms.
+  EXPECT_DOUBLE_EQ(carousel->dots()->dotWidth(1), HeroDots::kOn);
+}
+
+TEST_F(HeroCarouselTest, AShrinkingListPutsIndexAndViewBackToTheFirstSlide) {
+  make(heroStories(3));
+  carousel->pager()->setCurrentIndex(2);
+  ASSERT_EQ(carousel->index(), 2);
+  carousel->setStories(heroStories(3));  // still there: stays
+  EXPECT_EQ(carousel->index(), 2);
+  EXPECT_EQ(carousel->pager()->position(), 2.0);
+  carousel->setStories(heroStories(1));
+  EXPECT_EQ(carousel->index(), 0);
+  EXPECT_EQ(carousel->pager()->currentIndex(), 0);
+  EXPECT_EQ(carousel->pager()->position(), 0.0);
+  EXPECT_EQ(carousel->dots(), nullptr);
+  ASSERT_TRUE(carousel->slide(0));
+  EXPECT_TRUE(carousel->slide(0)->isVisible());
+  heroStep(5000);
+  EXPECT_EQ(carousel->index(), 0);
+}
+
+TEST_F(HeroCarouselTest, AClickAnywhereOnASlideIsOneTap) {
+  make(heroStories(2));
+  HeroSlide* s = carousel->slide(0);
+  const QPoint pill = s->readPill()->geometry().center();
+  QTest::mouseClick(s, Qt::LeftButton, {}, pill);
+  ASSERT_EQ(taps.size(), 1u);
+  EXPECT_EQ(taps[0]["id"], 1);
+  QTest::mouseClick(s, Qt::LeftButton, {}, s->titleWidget()->geometry().center());
+  QTest::mouseClick(s, Qt::LeftButton, {}, QPoint(s->width() - 20, 20));  // by the dots
+  EXPECT_EQ(taps.size(), 3u);
+  // Widgets over the slide let the click through to it.
+  EXPECT_EQ(QApplication::widgetAt(s->mapToGlobal(pill)), s);
+}
+
+TEST_F(HeroCarouselTest, PriceColoursAndThePlainBackdropWithoutACover) {
+  Json stories = Json::array();
+  stories.push_back(heroStory(1, {{"cover_url", ""}}));
+  stories.push_back(heroStory(2, {{"pricing_type", "পেইড"}, {"book_price", 120}}));
+  make(stories, true, 520);
+  HeroSlide* free = carousel->slide(0);
+  EXPECT_FALSE(free->hasBackdrop());
+  EXPECT_EQ(free->priceLabel()->text(), QStringLiteral("ফ্রি"));
+  EXPECT_EQ(free->priceColour(), argb(0xFF6EE7B7));
+  EXPECT_EQ(free->priceLabel()->palette().color(QPalette::WindowText), argb(0xFF6EE7B7));
+  HeroSlide* paid = carousel->slide(1);
+  EXPECT_EQ(paid->priceLabel()->text(), QStringLiteral("৳১২০"));
+  EXPECT_EQ(paid->priceColour(), QColor(Qt::white));
+
+  testsupport::renderToPng(top, QStringLiteral("hero_no_cover_dark"));
+  const QImage img = top->grab().toImage();
+  // Mint ink inside the free price label.
+  const QRect pr(free->priceLabel()->mapTo(top, QPoint(0, 0)), free->priceLabel()->size());
+  bool mint = false;
+  for (int x = pr.left(); x <= pr.right() && !mint; ++x)
+    for (int y = pr.top(); y <= pr.bottom() && !mint; ++y)
+      mint = testsupport::near(img.pixel(x, y), argb(0xFF6EE7B7), 14);
+  EXPECT_TRUE(mint);
+  // Near the top-left corner: the gradient's deep indigo under a 5 % shade, nothing else.
+  const QPoint corner = free->mapTo(top, QPoint(36, 24));
+  EXPECT_TRUE(testsupport::near(img.pixel(corner),
+                                testsupport::over(withAlphaPct(Qt::black, 6), argb(0xFF14113A)), 10));
+  // The white "এখনই পড়ুন" pill, and the current dot in white.
+  const QPoint pillAt = free->mapTo(top, free->readPill()->geometry().topLeft() + QPoint(6, 15));
+  EXPECT_TRUE(testsupport::near(img.pixel(pillAt), Qt::white, 6));
+  const QRectF dot = carousel->dots()->dotRect(0);
+  const QPoint dotAt = carousel->dots()->mapTo(top, dot.center().toPoint());
+  EXPECT_TRUE(testsupport::near(img.pixel(dotAt), Qt::white, 10));
+  // Outside the card's rounded corner: the page background.
+  const QPoint outside = carousel->mapTo(top, carousel->cardRect().topLeft() + QPoint(2, 2));
+  EXPECT_TRUE(testsupport::near(img.pixel(outside), LuxColors(true).bg(), 6));
+}
+
+TEST_F(HeroCarouselTest, NoTimerOrAnimationIsLeftOnceItIsGone) {
+  const int pendingBefore = Clock::pendingCount();
+  AnimDriver::setAnimationsDisabled(false);
+  make(heroStories(3));
+  heroStep(100);
+  EXPECT_GT(Clock::pendingCount(), pendingBefore);
+  EXPECT_GE(AnimDriver::activeCount(), 1);
+  delete top;
+  top = nullptr;
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(carousel);
+  heroStep(5'100);  // entries queued before the end fire into nothing and are not armed again
+  EXPECT_EQ(Clock::pendingCount(), pendingBefore);
+  EXPECT_EQ(AnimDriver::activeCount(), 0);
+  heroStep(12'000);
+  EXPECT_TRUE(taps.empty());
+}
+
+TEST_F(HeroCarouselTest, RendersNarrowAndWideInBothModes) {
+  for (bool dark : {true, false}) {
+    for (int width : {400, 900}) {
+      const QString name = QStringLiteral("hero_%1_%2").arg(dark ? "dark" : "light").arg(width);
+      SCOPED_TRACE(name.toStdString());
+      Json s = heroStories(3);
+      s[0]["story_title"] = "একটি খুব লম্বা শিরোনাম যা দুই লাইনের বেশি হলে কাটা পড়বে, তিন লাইনে কখনো নয়";
+      s[1]["pricing_type"] = "পেইড";
+      s[1]["book_price"] = 80;
+      make(s, dark, width);
+      testsupport::renderToPng(top, name);
+      const QImage img = top->grab().toImage();
+      const QPoint outside = carousel->mapTo(top, carousel->cardRect().topLeft() + QPoint(1, 1));
+      EXPECT_TRUE(testsupport::near(img.pixel(outside), LuxColors(dark).bg(), 8));
+      delete top;
+      top = nullptr;
+    }
+  }
+}
+
+// Slides from the sample service's top stories, their covers loaded and blurred once each.
+TEST(HeroWithTheSampleService, TopStoriesMakeSlidesWithBlurredBackdrops) {
+  testsupport::SampleOnLoopback loopback;
+  ASSERT_TRUE(loopback.listening);
+  HeroSlide::clearBackdropCache();
+  const auto top = testsupport::run(ApiService::getTopStories());
+  ASSERT_TRUE(top && top->success());
+  Json three = Json::array();
+  for (size_t i = 0; i < 3 && i < (*top)["stories"].size(); ++i) three.push_back((*top)["stories"][i]);
+  ASSERT_EQ(three.size(), 3u);
+  QWidget host;
+  testsupport::fillBackground(&host, LuxColors(true).bg());
+  auto* hero = new HeroCarousel(
+      LuxColors(true), three, [](int i) { return QStringLiteral("ট্রেন্ডিং %1 নম্বরে").arg(luxBn(i + 1)); }, {},
+      &host);
+  hero->setGeometry(16, 16, 560, hero->heightForWidth(560));
+  host.resize(592, hero->height() + 32);
+  host.show();
+  const bool withCovers = !LuxCover::addressOf(three[0]).isEmpty();
+  if (withCovers) {
+    ASSERT_TRUE(testsupport::pumpUntil([hero]() { return hero->slide(0)->hasBackdrop(); }));
+    EXPECT_GE(HeroSlide::backdropCacheSize(), 1);
+  }
+  testsupport::pumpUntil([]() { return false; }, 200, 300);
+  testsupport::renderToPng(&host, QStringLiteral("hero_sample"));
+  EXPECT_EQ(hero->count(), 3);
+  EXPECT_EQ(hero->slide(0)->story()["id"], three[0]["id"]);
+}
+
+}  // namespace
