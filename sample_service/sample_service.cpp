@@ -170,6 +170,9 @@ const std::map<QString, SampleHandler>& SampleService::handlers() {
       {QStringLiteral("submit_cart_purchase.php"), &sample::submitCartPurchase},
       {QStringLiteral("get_book_download.php"), &sample::getBookDownload},
       {QStringLiteral("set_story_pricing.php"), &sample::setStoryPricing},
+      {QStringLiteral("get_pricing_stories.php"), &sample::getPricingStories},
+      {QStringLiteral("admin_writer_payments.php"), &sample::adminWriterPayments},
+      {QStringLiteral("sales_report.php"), &sample::salesReport},
   };
   return table;
 }
