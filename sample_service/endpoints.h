@@ -63,6 +63,13 @@ SampleReply crmEvent(SampleContext& ctx, const Json& body);
 SampleReply submitCartPurchase(SampleContext& ctx, const Json& body);
 SampleReply getBookDownload(SampleContext& ctx, const Json& body);
 SampleReply setStoryPricing(SampleContext& ctx, const Json& body);
+// Book-format tools (endpoints_book_format.cpp).
+SampleReply bookFormat(SampleContext& ctx, const Json& body);
+SampleReply workflowAction(SampleContext& ctx, const Json& body);
+std::optional<Json> savedBookFormat(qint64 storyId);
+void resetBookFormatState();
+// A story's episodes with this run's edits, in their order (endpoints_general.cpp).
+Json episodesOfStory(SampleContext& ctx, qint64 storyId);
 // Staff money tools (endpoints_pricing.cpp).
 SampleReply getPricingStories(SampleContext& ctx, const Json& body);
 SampleReply adminWriterPayments(SampleContext& ctx, const Json& body);
