@@ -410,6 +410,23 @@ TEST_F(BookFormatScreensTest, NoEpisodeNoCompletionAndAnUnchangedPartSendsNoText
   EXPECT_TRUE(editor->currentFormat().part(11).isEmpty());
 }
 
+TEST_F(BookFormatScreensTest, EditorClosedMidRequestTouchesNothing) {
+  FakeResponse slow = storyWithParts();
+  slow.delayMs = 300;
+  fake.on(QStringLiteral("book_format.php"), slow);
+  start(1000, 760);
+  QPointer<BookFormatEditorScreen> gone = new BookFormatEditorScreen(5, 77, QStringLiteral("বার্তা"));
+  app->navigator()->replaceAll(gone, Navigator::Transition::None);
+  ASSERT_TRUE(testsupport::pumpUntil([this]() { return fake.count("book_format.php") == 1; }));
+  ASSERT_TRUE(gone->isLoading());
+  app->navigator()->replaceAll(new Page, Navigator::Transition::None);
+  settleFormats();
+  delete gone.data();
+  testsupport::processFor(450);
+  EXPECT_EQ(fake.count(QStringLiteral("book_format.php")), 1);
+  EXPECT_FALSE(app->messenger()->isShowing());
+}
+
 TEST_F(BookFormatScreensTest, RendersListAndEditorDarkAndLight) {
   for (bool dark : {true, false}) {
     SCOPED_TRACE(dark);
