@@ -13,6 +13,8 @@
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
+#include "core/ui/page.h"
+#include "core/ui/paint.h"
 #include "fake_service/fake_service.h"
 #include "services/net_client.h"
 #include "services/session.h"
