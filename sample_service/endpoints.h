@@ -56,10 +56,24 @@ SampleReply updateUserRole(SampleContext& ctx, const Json& body);
 SampleReply toggleVerified(SampleContext& ctx, const Json& body);
 SampleReply updateProfileName(SampleContext& ctx, const Json& body);
 SampleReply uploadProfilePicture(SampleContext& ctx, const Json& body);
+// The staff cover change: admins only; the picture is kept in memory and served under /static/uploads/.
+SampleReply adminUpdateCover(SampleContext& ctx, const Json& body);
+std::optional<QByteArray> uploadedStatic(const QString& path);
 SampleReply crmEvent(SampleContext& ctx, const Json& body);
 SampleReply submitCartPurchase(SampleContext& ctx, const Json& body);
 SampleReply getBookDownload(SampleContext& ctx, const Json& body);
 SampleReply setStoryPricing(SampleContext& ctx, const Json& body);
+// Book-format tools (endpoints_book_format.cpp).
+SampleReply bookFormat(SampleContext& ctx, const Json& body);
+SampleReply workflowAction(SampleContext& ctx, const Json& body);
+std::optional<Json> savedBookFormat(qint64 storyId);
+void resetBookFormatState();
+// A story's episodes with this run's edits, in their order (endpoints_general.cpp).
+Json episodesOfStory(SampleContext& ctx, qint64 storyId);
+// Staff money tools (endpoints_pricing.cpp).
+SampleReply getPricingStories(SampleContext& ctx, const Json& body);
+SampleReply adminWriterPayments(SampleContext& ctx, const Json& body);
+SampleReply salesReport(SampleContext& ctx, const Json& body);
 // Shell catalogue reads (endpoints_nav.cpp).
 SampleReply pdAuthorNames(SampleContext& ctx, const Json& body);
 SampleReply getAuthors(SampleContext& ctx, const Json& body);

@@ -1,6 +1,7 @@
 // The catalogue's feeds, counts and layout, the taxonomy of categories and tags with its staff
 // administration, and book previews. Categories come from data/catalogue.json; what staff change
 // lives in memory for the run of the sample service.
+#include <QHash>
 #include <QDateTime>
 #include <algorithm>
 #include <map>
@@ -288,14 +289,21 @@ SampleReply getCategories(SampleContext& ctx, const Json& body) {
 SampleReply storyTaxonomy(SampleContext& ctx, const Json& body) {
   const QString action = asText(json::at(body, "action"));
   if (action == QLatin1String("suggest")) {
+    // Tags used before, the most used first; filtered by the typed text when there is one.
     const QString q = asText(json::at(body, "q")).trimmed();
     QStringList found;
-    if (!q.isEmpty())
-      for (const Json& s : approvedStories(ctx))
-        for (const QString& t : textList(json::at(s, "tags")))
-          if (t.contains(q, Qt::CaseInsensitive) && !found.contains(t)) found << t;
+    QHash<QString, int> uses;
+    for (const Json& s : approvedStories(ctx))
+      for (const QString& t : textList(json::at(s, "tags"))) {
+        if (!q.isEmpty() && !t.contains(q, Qt::CaseInsensitive)) continue;
+        if (!uses.contains(t)) found << t;
+        ++uses[t];
+      }
+    std::stable_sort(found.begin(), found.end(),
+                     [&uses](const QString& a, const QString& b) { return uses.value(a) > uses.value(b); });
+    const qsizetype limit = q.isEmpty() ? 24 : 20;
     Json tags = Json::array();
-    for (qsizetype i = 0; i < found.size() && i < 10; ++i)
+    for (qsizetype i = 0; i < found.size() && i < limit; ++i)
       tags.push_back(Json{{"name", json::str(found[i])}});
     Json f = Json::object();
     f["tags"] = std::move(tags);

@@ -33,6 +33,7 @@ struct GeneralState {
   qint64 nextQuoteId = 400;
   std::map<qint64, Json> userEdits;  // user id → changed keys (name, picture, role, is_verified)
   qint64 uploads = 0;
+  std::map<QString, QByteArray> uploadedCovers;  // "/static/uploads/<name>.png" → bytes, this run only
   qint64 crmEvents = 0;
   bool listsSeeded = false;  // the demo readers' starting lists are in saved/wishlist
 };
@@ -229,7 +230,10 @@ bool boolOf(const Json& v) { return v.is_boolean() ? v.get<bool>() : isTruthy(v)
 void resetGeneralState() {
   generalState() = GeneralState();
   resetCatalogueState();
+  resetBookFormatState();
 }
+
+Json episodesOfStory(SampleContext& ctx, qint64 storyId) { return episodesOf(ctx, storyId); }
 
 // ---- shared with the catalogue endpoints ----
 
@@ -645,6 +649,8 @@ SampleReply getBookDownload(SampleContext& ctx, const Json& body) {
     return SampleReply::fail(QStringLiteral("বইটি কেনার পর ডাউনলোড করা যাবে।"), 403);
   Json f = Json::object();
   f["story"] = *story;
+  // The saved layout travels inside the story, so every offline copy carries it.
+  if (auto format = savedBookFormat(id)) f["story"]["book_format"] = *format;
   f["parts"] = episodesOf(ctx, id);
   f["downloaded_at"] = json::of(nowBd());
   return SampleReply::ok(std::move(f));
@@ -919,9 +925,14 @@ SampleReply writerEditEpisode(SampleContext& ctx, const Json& body) {
 SampleReply editEpisodeContent(SampleContext& ctx, const Json& body) {
   const auto user = currentUser(ctx, body);
   if (!user) return needLogin();
-  if (!isStaff(*user)) return notAllowed();
   const qint64 episodeId = asInt(json::at(body, "episode_id"));
-  if (!episodeById(ctx, episodeId)) return notFound(QStringLiteral("পর্বটি"));
+  const auto episode = episodeById(ctx, episodeId);
+  if (!episode) return notFound(QStringLiteral("পর্বটি"));
+  // The public-domain curator corrects the texts of the public-domain books it lays out.
+  const auto story = storyById(ctx, asInt(json::at(*episode, "story_id")));
+  const bool curatorsBook =
+      roleOf(*user) == QLatin1String("pd_curator") && story && truthy(json::at(*story, "is_managed_author"));
+  if (!isStaff(*user) && !curatorsBook) return notAllowed();
   const QString content = asText(json::at(body, "content")).trimmed();
   if (content.isEmpty()) return badRequest(QStringLiteral("পর্বের লেখা দিন।"));
   Json& edit = generalState().episodeEdits[episodeId];
@@ -1085,6 +1096,39 @@ SampleReply uploadProfilePicture(SampleContext& ctx, const Json& body) {
   Json f = Json::object();
   f["profile_picture_url"] = json::of(url);
   return SampleReply::ok(std::move(f), QStringLiteral("প্রোফাইল ছবি বদলানো হয়েছে।"));
+}
+
+std::optional<QByteArray> uploadedStatic(const QString& path) {
+  const auto& covers = generalState().uploadedCovers;
+  auto it = covers.find(path);
+  if (it == covers.end()) return std::nullopt;
+  return it->second;
+}
+
+SampleReply adminUpdateCover(SampleContext& ctx, const Json& body) {
+  const auto user = currentUser(ctx, body);
+  if (!user) return needLogin();
+  if (roleOf(*user) != QLatin1String("admin"))
+    return SampleReply::fail(QStringLiteral("শুধু অ্যাডমিন কভার বদলাতে পারেন।"), 403);
+  const qint64 id = asInt(json::at(body, "story_id"));
+  if (!storyById(ctx, id)) return notFound(QStringLiteral("গল্পটি"));
+  const Json& file = json::at(body, "cover_image");
+  const Json& bytes = json::at(file, "bytes");
+  if (!file.is_object() || !bytes.is_binary() || bytes.get_binary().empty())
+    return badRequest(QStringLiteral("একটি ছবি বেছে নিন।"));
+  if (bytes.get_binary().size() > 2'097'152) return badRequest(QStringLiteral("ছবির সাইজ ২ MB-এর বেশি।"));
+  // Kept in memory for this run; the name is ours, never the uploaded file's.
+  const auto& raw = bytes.get_binary();
+  const QString path = QStringLiteral("/static/uploads/s%1_%2.png").arg(id).arg(++generalState().uploads);
+  generalState().uploadedCovers[path] =
+      QByteArray(reinterpret_cast<const char*>(raw.data()), qsizetype(raw.size()));
+  Json changes = Json::object();
+  changes["cover_url"] = json::of(path);
+  changes["cover_thumb_url"] = json::of(path);
+  overlay(generalState().storyEdits[id], changes);
+  Json f = Json::object();
+  f["cover_url"] = json::of(path);
+  return SampleReply::ok(std::move(f), QStringLiteral("কভার বদলানো হয়েছে।"));
 }
 
 // ---- usage events ----

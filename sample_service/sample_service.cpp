@@ -158,6 +158,7 @@ const std::map<QString, SampleHandler>& SampleService::handlers() {
       {QStringLiteral("toggle_verified.php"), &sample::toggleVerified},
       {QStringLiteral("update_profile_name.php"), &sample::updateProfileName},
       {QStringLiteral("upload_profile_picture.php"), &sample::uploadProfilePicture},
+      {QStringLiteral("admin_update_cover.php"), &sample::adminUpdateCover},
       {QStringLiteral("crm_event.php"), &sample::crmEvent},
       {QStringLiteral("get_browse_layout.php"), &sample::getBrowseLayout},
       {QStringLiteral("get_category_counts.php"), &sample::getCategoryCounts},
@@ -170,6 +171,11 @@ const std::map<QString, SampleHandler>& SampleService::handlers() {
       {QStringLiteral("submit_cart_purchase.php"), &sample::submitCartPurchase},
       {QStringLiteral("get_book_download.php"), &sample::getBookDownload},
       {QStringLiteral("set_story_pricing.php"), &sample::setStoryPricing},
+      {QStringLiteral("get_pricing_stories.php"), &sample::getPricingStories},
+      {QStringLiteral("admin_writer_payments.php"), &sample::adminWriterPayments},
+      {QStringLiteral("sales_report.php"), &sample::salesReport},
+      {QStringLiteral("book_format.php"), &sample::bookFormat},
+      {QStringLiteral("workflow_action.php"), &sample::workflowAction},
   };
   return table;
 }
@@ -257,7 +263,8 @@ void SampleService::onReadyRead(QTcpSocket* s) {
   }
 
   if (method == "GET" && path.startsWith(QLatin1String("/static/"))) {
-    const auto file = sample::staticFile(ctx_.dataDir(), path);
+    auto file = sample::uploadedStatic(path);
+    if (!file) file = sample::staticFile(ctx_.dataDir(), path);
     if (logging_) qInfo().noquote() << method << path << (file ? 200 : 404);
     if (file)
       respond(s, 200, *file, "image/png");

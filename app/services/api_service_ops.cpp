@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 
 #include "api_service.h"
+#include "services/form_upload.h"
 #include "core/clock.h"
 
 namespace {
@@ -23,57 +24,6 @@ QCoro::Task<ApiReply> tokenOnly(QString endpoint) { return apiPost(std::move(end
 
 // The session a reply may still change: only the one the request was sent for.
 bool sameSession(const std::optional<QString>& sentWith) { return isSignedIn() && sessionToken == sentWith; }
-
-// A multipart form body built in full before it is sent, so the send can be made exactly once.
-class MultipartForm {
- public:
-  MultipartForm() {
-    // Random, and long enough that no file holds it by chance; checked anyway when the body is built.
-    boundary_ = "vellumo-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36) +
-                QByteArray::number(QRandomGenerator::global()->generate64(), 36);
-  }
-  void addField(const QByteArray& name, const QByteArray& value) {
-    parts_.append({"Content-Disposition: form-data; name=\"" + name + '"', value});
-  }
-  void addFile(const QByteArray& name, const QByteArray& fileName, const QByteArray& type,
-               const QByteArray& data) {
-    parts_.append({"Content-Disposition: form-data; name=\"" + name + "\"; filename=\"" + fileName +
-                       "\"\r\nContent-Type: " + type,
-                   data});
-  }
-  QByteArray contentType() {
-    build();
-    return "multipart/form-data; boundary=\"" + boundary_ + '"';
-  }
-  QByteArray body() {
-    build();
-    return body_;
-  }
-
- private:
-  void build() {
-    if (!body_.isEmpty()) return;
-    const auto clash = [this]() {
-      for (const auto& p : parts_)
-        if (p.first.contains(boundary_) || p.second.contains(boundary_)) return true;
-      return false;
-    };
-    while (clash()) boundary_ += QByteArray::number(QRandomGenerator::global()->generate(), 36);
-    for (const auto& p : parts_)
-      body_ += "--" + boundary_ + "\r\n" + p.first + "\r\n\r\n" + p.second + "\r\n";
-    body_ += "--" + boundary_ + "--\r\n";
-  }
-  QByteArray boundary_;
-  QList<QPair<QByteArray, QByteArray>> parts_;
-  QByteArray body_;
-};
-
-// The file name as a header parameter: quotes and backslashes escaped, line breaks dropped.
-QByteArray dispositionFileName(const QString& path) {
-  QByteArray name = QFileInfo(path).fileName().toUtf8();
-  name.replace('\\', "\\\\").replace('"', "\\\"").replace('\r', "").replace('\n', "");
-  return name;
-}
 
 }  // namespace
 
@@ -275,20 +225,12 @@ QCoro::Task<ApiReply> ApiService::uploadProfilePicture(QString filePath) {
   const QByteArray bytes = file.readAll();
   file.close();
 
-  MultipartForm form;
-  form.addField("token", sessionToken.value_or(QString()).toUtf8());
-  form.addFile("profile_picture", dispositionFileName(filePath), "application/octet-stream", bytes);
-  // One send: a picture that may have reached the service is never sent again. No deadline for
-  // the whole upload (a slow line may need long), but one for silence.
-  const QUrl url(NetClient::apiUrl(QStringLiteral("upload_profile_picture.php")));
-  NetHeaders headers;
-  headers.append({QByteArray("Content-Type"), form.contentType()});
-  const NetResult r = co_await NetClient::upload(url, headers, form.body(), kUploadIdleTimeoutMs);
-  // 4xx and 5xx still carry their body; a cut or missing answer is a failure.
-  if (!r.ok()) co_return ApiReply::failure();
-  auto object = json::parse(r.response->text.toUtf8());
-  if (!object || !object->is_object()) co_return ApiReply::failure();
-  ApiReply result(std::move(*object));
+  // One send through the shared upload path: never resent, 30 s of silence ends it.
+  // (Arguments built first: GCC 12 may release braced temporaries of a co_await operand twice.)
+  FormFields fields{{"token", sessionToken.value_or(QString()).toUtf8()}};
+  FormFile picture{"profile_picture", QFileInfo(filePath).fileName(), "application/octet-stream", bytes};
+  ApiReply result = co_await uploadForm(QStringLiteral("upload_profile_picture.php"), std::move(fields),
+                                        std::move(picture));
   if (result.success() && sameSession(sentWith))
     sessionUser->data["profile_picture_url"] = result["profile_picture_url"];
   co_return result;

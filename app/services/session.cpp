@@ -38,3 +38,9 @@ bool saveSessionUser() {
   if (!sessionUser) return false;
   return Prefs::main().setString(kAuthUserKey, QString::fromUtf8(json::dump(sessionUser->data)));
 }
+
+QString currentRole() {
+  if (!sessionUser) return QString();
+  const Json& role = json::at(sessionUser->data, "role");
+  return role.is_null() ? QString() : asText(role);
+}

@@ -32,6 +32,9 @@ extern std::optional<SessionUser> sessionUser;
 // machine): the session then ends with the program.
 extern bool sessionForThisRunOnly;
 
+// The signed-in user's role as text; empty when signed out or when the record has no role.
+QString currentRole();
+
 inline bool isSignedIn() { return sessionToken.has_value() && sessionUser.has_value(); }
 
 // The token as a request value: JSON null for guests.

@@ -22,3 +22,10 @@ QCoro::Task<ApiReply> WorkflowApi::setStoryPricing(qint64 price, QString pricing
   p["price_reason"] = json::of(priceReason);
   co_return co_await _post(QStringLiteral("set_story_pricing.php"), std::move(p));
 }
+
+QCoro::Task<ApiReply> WorkflowApi::editorDone(qint64 episodeId) {
+  Json p = Json::object();
+  p["action"] = "editor_done";
+  p["episode_id"] = episodeId;
+  co_return co_await _post(QStringLiteral("workflow_action.php"), std::move(p));
+}

@@ -15,6 +15,9 @@ class WorkflowApi {
   // {token, story_id, pricing_type, price, price_reason} to set_story_pricing.php.
   static QCoro::Task<ApiReply> setStoryPricing(qint64 price, QString pricingType, qint64 storyId,
                                                QString priceReason = {});
+  // {token, action "editor_done", episode_id} to workflow_action.php: the editor hands the episode
+  // back to the reviewer.
+  static QCoro::Task<ApiReply> editorDone(qint64 episodeId);
   // The one request path: {token, ...params} to the endpoint; the reply object, or the failure
   // reply with the offline text.
   static QCoro::Task<ApiReply> _post(QString endpoint, Json params);

@@ -1,0 +1,75 @@
+#include "form_upload.h"
+
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include "services/net_client.h"
+
+namespace {
+// A multipart form body built in full before it is sent, so the send can be made exactly once.
+class MultipartForm {
+ public:
+  MultipartForm() {
+    // Random, and long enough that no file holds it by chance; checked anyway when the body is built.
+    boundary_ = "vellumo-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36) +
+                QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+  }
+  void addField(const QByteArray& name, const QByteArray& value) {
+    parts_.append({"Content-Disposition: form-data; name=\"" + name + '"', value});
+  }
+  void addFile(const QByteArray& name, const QByteArray& fileName, const QByteArray& type,
+               const QByteArray& data) {
+    parts_.append({"Content-Disposition: form-data; name=\"" + name + "\"; filename=\"" + fileName +
+                       "\"\r\nContent-Type: " + type,
+                   data});
+  }
+  QByteArray contentType() {
+    build();
+    return "multipart/form-data; boundary=\"" + boundary_ + '"';
+  }
+  QByteArray body() {
+    build();
+    return body_;
+  }
+
+ private:
+  void build() {
+    if (!body_.isEmpty()) return;
+    const auto clash = [this]() {
+      for (const auto& p : parts_)
+        if (p.first.contains(boundary_) || p.second.contains(boundary_)) return true;
+      return false;
+    };
+    while (clash()) boundary_ += QByteArray::number(QRandomGenerator::global()->generate(), 36);
+    for (const auto& p : parts_)
+      body_ += "--" + boundary_ + "\r\n" + p.first + "\r\n\r\n" + p.second + "\r\n";
+    body_ += "--" + boundary_ + "--\r\n";
+  }
+  QByteArray boundary_;
+  QList<QPair<QByteArray, QByteArray>> parts_;
+  QByteArray body_;
+};
+}  // namespace
+
+QByteArray dispositionFileName(const QString& fileName) {
+  QByteArray name = QFileInfo(fileName).fileName().toUtf8();
+  name.replace('\\', "\\\\").replace('"', "\\\"").replace('\r', "").replace('\n', "");
+  return name;
+}
+
+QCoro::Task<ApiReply> uploadForm(QString endpoint, FormFields fields, FormFile file) {
+  MultipartForm form;
+  for (const auto& f : fields) form.addField(f.first, f.second);
+  form.addFile(file.field, dispositionFileName(file.fileName), file.type, file.bytes);
+  // One send: a picture that may have reached the service is never sent again. No deadline for
+  // the whole upload (a slow line may need long), but one for silence.
+  const QUrl url(NetClient::apiUrl(endpoint));
+  NetHeaders headers;
+  headers.append({QByteArray("Content-Type"), form.contentType()});
+  const NetResult r = co_await NetClient::upload(url, headers, form.body(), kFormUploadIdleMs);
+  // 4xx and 5xx still carry their body; a cut or missing answer is a failure.
+  if (!r.ok()) co_return ApiReply::failure();
+  auto object = json::parse(r.response->text.toUtf8());
+  if (!object || !object->is_object()) co_return ApiReply::failure();
+  co_return ApiReply(std::move(*object));
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The one upload path of picture forms (profile picture, staff cover change): a multipart form
+// built in full and sent exactly once, with the token only in the body.
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include "services/api_reply.h"
+
+using FormFields = QList<QPair<QByteArray, QByteArray>>;
+
+struct FormFile {
+  QByteArray field;
+  QString fileName;  // as picked; sent with quotes, backslashes and line breaks made harmless
+  QByteArray type;
+  QByteArray bytes;
+};
+
+// No more than this long without progress ends an upload.
+inline constexpr qint64 kFormUploadIdleMs = 30'000;
+
+// The file name as a header parameter: quotes and backslashes escaped, line breaks dropped.
+QByteArray dispositionFileName(const QString& fileName);
+
+// Posts the fields, then the file, as one multipart form to API base + endpoint: one send, no
+// redirect followed, 30 s of silence at most. The reply object whatever the status; the failure
+// reply (offline text and hint) when the send failed or the body is not a JSON object.
+QCoro::Task<ApiReply> uploadForm(QString endpoint, FormFields fields, FormFile file);

@@ -1,0 +1,53 @@
+#include "cover_change.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+#include "core/ui/messenger.h"
+#include "platform/platform.h"
+#include "services/book_format_api.h"
+#include "services/session.h"
+
+namespace {
+void coverSnack(const QPointer<QWidget>& context, const QString& text) {
+  if (!context) return;
+  if (Messenger* m = Messenger::of(context)) m->show(text);
+}
+}  // namespace
+
+QCoro::Task<std::optional<ApiReply>> adminChangeCover(QWidget* context, qint64 storyId) {
+  if (currentRole() != QLatin1String("admin")) co_return std::nullopt;
+  std::shared_ptr<FileSelector> selector = Platform::fileSelector();
+  if (!selector) co_return std::nullopt;
+  QPointer<QWidget> page(context);
+  // No size limits: a scaled copy would pass the checks the original must fail.
+  ImagePickOptions options;
+  const std::optional<PickedImage> picked = co_await selector->pickImage(options);
+  if (!picked || !page) co_return std::nullopt;
+  if (picked->bytes.size() > cover::kMaxBytes) {
+    coverSnack(page, QStringLiteral("ছবির সাইজ ২ MB-এর বেশি — ছোট করে আবার দিন"));
+    co_return std::nullopt;
+  }
+  // Decodable means an image reader reads it, whatever its format.
+  QImage image;
+  if (!image.loadFromData(picked->bytes) || image.isNull()) {
+    coverSnack(page, QStringLiteral("ছবিটা পড়া যায়নি — JPG, PNG বা WEBP দিন"));
+    co_return std::nullopt;
+  }
+  const QSize size = image.size();
+  if (size.width() != cover::kWidth || size.height() != cover::kHeight) {
+    coverSnack(page, QStringLiteral("কভার ঠিক ১০২৪×১৫৩৬ পিক্সেল হতে হবে (আপনার ছবি: %1×%2)")
+                         .arg(size.width())
+                         .arg(size.height()));
+    co_return std::nullopt;
+  }
+  const ApiReply reply = co_await BookFormatApi::uploadCover(storyId, picked->bytes, picked->name);
+  if (!page) co_return std::nullopt;
+  const Json& message = reply["message"];
+  coverSnack(page, !message.is_null() ? textForm(message)
+                   : reply.success()  ? QStringLiteral("কভার বদলানো হয়েছে")
+                                      : QStringLiteral("কভার বদলানো যায়নি"));
+  if (!reply.success()) co_return std::nullopt;
+  co_return reply;
+}

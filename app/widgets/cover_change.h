@@ -1,0 +1,21 @@
+#pragma once
+// The staff cover change of a story: pick one picture, check it, upload it, tell the result.
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+#include "services/api_reply.h"
+
+class QWidget;
+
+namespace cover {
+inline constexpr qint64 kMaxBytes = 2'097'152;
+inline constexpr int kWidth = 1024;
+inline constexpr int kHeight = 1536;
+}  // namespace cover
+
+// Only for the admin role (anyone else: absent at once, no picker). A cancelled pick: absent, no
+// message. The picture is checked as picked (never scaled): at most 2 MiB, readable, exactly
+// 1024 × 1536; then sent once. The snack bars belong to `context`: when it closed meanwhile,
+// nothing is shown. Answers the reply only when its `success` is exactly true.
+QCoro::Task<std::optional<ApiReply>> adminChangeCover(QWidget* context, qint64 storyId);

@@ -1,0 +1,263 @@
+// The staff cover change with a fake picture picker: who gets a picker, every check's snack bar, the
+// upload's parts, the reply's message, no connection, and a page closed during the upload; then
+// against the sample service, which serves the new cover on the story's next details.
+#include <QBuffer>
+#include <QEventLoop>
+#include <QImage>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTcpServer>
+#include <gtest/gtest.h>
+
+#include "core/ui/anim_driver.h"
+#include "core/ui/messenger.h"
+#include "core/ui/navigator.h"
+#include "fake_service/fake_service.h"
+#include "platform/platform.h"
+#include "services/net_client.h"
+#include "services/session.h"
+#include "services/workflow_api.h"
+#include "support/sample_loopback.h"
+#include "support/test_support.h"
+#include "vellumo_app.h"
+#include "widgets/cover_change.h"
+
+namespace {
+
+class CoverPicker : public FileSelector {
+ public:
+  std::optional<PickedImage> next;
+  int picks = 0;
+  ImagePickOptions asked;
+  QCoro::Task<std::optional<QString>> openFile(QString, QList<FileTypeFilter>) override {
+    co_return std::nullopt;
+  }
+  QCoro::Task<QStringList> openFiles(QString, QList<FileTypeFilter>) override { co_return {}; }
+  QCoro::Task<std::optional<QString>> saveFile(QString, QString, QList<FileTypeFilter>) override {
+    co_return std::nullopt;
+  }
+  QCoro::Task<std::optional<PickedImage>> pickImage(ImagePickOptions options) override {
+    ++picks;
+    asked = options;
+    // A copy: co_return of a member would move it out.
+    std::optional<PickedImage> copy = next;
+    co_return copy;
+  }
+};
+
+QByteArray pngOf(int w, int h) {
+  QImage img(w, h, QImage::Format_RGB32);
+  img.fill(QColor::fromRgb(0x2E, 0x2A, 0x78));
+  QByteArray bytes;
+  QBuffer buf(&bytes);
+  buf.open(QIODevice::WriteOnly);
+  img.save(&buf, "PNG");
+  return bytes;
+}
+
+// The parts of a multipart body: (name, filename or "") in order.
+QList<QPair<QString, QString>> partsOf(const QByteArray& body) {
+  QList<QPair<QString, QString>> out;
+  qsizetype pos = 0;
+  while ((pos = body.indexOf("Content-Disposition: form-data; name=\"", pos)) >= 0) {
+    pos += 38;
+    const qsizetype end = body.indexOf('"', pos);
+    const QString name = QString::fromUtf8(body.mid(pos, end - pos));
+    QString file;
+    const qsizetype lineEnd = body.indexOf("\r\n", end);
+    const qsizetype fn = body.indexOf("filename=\"", end);
+    if (fn >= 0 && fn < lineEnd) {
+      qsizetype fnEnd = body.indexOf('"', fn + 10);
+      while (fnEnd > 0 && body.at(fnEnd - 1) == '\\') fnEnd = body.indexOf('"', fnEnd + 1);
+      file = QString::fromUtf8(body.mid(fn + 10, fnEnd - fn - 10));
+    }
+    out.append({name, file});
+    pos = end;
+  }
+  return out;
+}
+
+// A loopback port where nothing listens.
+quint16 nettestClosedPort() {
+  QTcpServer s;
+  s.listen(QHostAddress::LocalHost, 0);
+  const quint16 p = s.serverPort();
+  s.close();
+  return p;
+}
+
+QCoro::Task<bool> coverFinished(QWidget* ctx, qint64 id, std::shared_ptr<std::optional<ApiReply>> out) {
+  *out = co_await adminChangeCover(ctx, id);
+  co_return true;
+}
+
+class CoverChangeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AnimDriver::setAnimationsDisabled(true);
+    picker = std::make_shared<CoverPicker>();
+    Platform::setFileSelector(picker);
+    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
+    app = std::make_unique<VellumoApp>();
+    app->resize(600, 700);
+    app->show();
+    page = new Page;
+    app->navigator()->replaceAll(page, Navigator::Transition::None);
+  }
+  void TearDown() override {
+    app.reset();
+    NetClient::resetTransportForTests();
+    Platform::reset();
+    sessionToken.reset();
+    sessionUser.reset();
+  }
+  void signInAs(const char* role) {
+    sessionToken = QStringLiteral("tok");
+    sessionUser = SessionUser(Json{{"id", 9}, {"name", "কর্মী"}, {"role", role}});
+  }
+  std::optional<ApiReply> change(qint64 id = 101) {
+    auto out = std::make_shared<std::optional<ApiReply>>();
+    EXPECT_TRUE(testsupport::run(coverFinished(page, id, out)).value_or(false));
+    return *out;
+  }
+  QString snack() const {
+    return app->messenger()->isShowing() ? app->messenger()->currentText() : QString();
+  }
+
+  testsupport::Isolation iso;
+  FakeService fake;
+  std::shared_ptr<CoverPicker> picker;
+  std::unique_ptr<VellumoApp> app;
+  QPointer<Page> page;
+};
+
+TEST_F(CoverChangeTest, EveryCheckAndReplyTable) {
+  fake.on(QStringLiteral("admin_update_cover.php"),
+          FakeResponse::json(R"({"success":true,"cover_url":"http://x/c.png"})"));
+  const QByteArray good = pngOf(1024, 1536);
+  struct Case {
+    const char* name;
+    const char* role;
+    std::optional<PickedImage> picked;
+    bool picker, upload, returned;
+    QString snack;
+  };
+  const std::vector<Case> cases = {
+      {"editor", "editor", PickedImage{"/p/c.png", "c.png", good}, false, false, false, {}},
+      {"sub_admin", "sub_admin", PickedImage{"/p/c.png", "c.png", good}, false, false, false, {}},
+      {"cancelled", "admin", std::nullopt, true, false, false, {}},
+      {"too big", "admin", PickedImage{"/p/big.png", "big.png", QByteArray(2'097'153, 'x')}, true, false,
+       false, QStringLiteral("ছবির সাইজ ২ MB-এর বেশি — ছোট করে আবার দিন")},
+      {"junk", "admin", PickedImage{"/p/j.png", "j.png", QByteArray(5000, 'x')}, true, false, false,
+       QStringLiteral("ছবিটা পড়া যায়নি — JPG, PNG বা WEBP দিন")},
+      {"turned", "admin", PickedImage{"/p/w.png", "w.png", pngOf(1536, 1024)}, true, false, false,
+       QStringLiteral("কভার ঠিক ১০২৪×১৫৩৬ পিক্সেল হতে হবে (আপনার ছবি: 1536×1024)")},
+      {"right", "admin", PickedImage{"/p/n\"a\nme.png", "n\"a\nme.png", good}, true, true, true,
+       QStringLiteral("কভার বদলানো হয়েছে")},
+      {"no name", "admin", PickedImage{"/p/x", "", good}, true, true, true,
+       QStringLiteral("কভার বদলানো হয়েছে")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    signInAs(c.role);
+    picker->picks = 0;
+    picker->next = c.picked;
+    app->messenger()->hideCurrent();
+    const int uploads = fake.count(QStringLiteral("admin_update_cover.php"));
+    const auto r = change();
+    EXPECT_EQ(picker->picks, c.picker ? 1 : 0);
+    EXPECT_EQ(picker->asked.maxWidth, 0);
+    EXPECT_EQ(picker->asked.maxHeight, 0);
+    EXPECT_EQ(fake.count(QStringLiteral("admin_update_cover.php")) - uploads, c.upload ? 1 : 0);
+    EXPECT_EQ(r.has_value(), c.returned);
+    EXPECT_EQ(snack(), c.snack);
+    if (c.upload) {
+      const FakeRequest req = fake.requestsTo(QStringLiteral("admin_update_cover.php")).last();
+      const auto parts = partsOf(req.body);
+      ASSERT_EQ(parts.size(), 3);
+      EXPECT_EQ(parts[0], (QPair<QString, QString>{"token", ""}));
+      EXPECT_EQ(parts[1], (QPair<QString, QString>{"story_id", ""}));
+      EXPECT_EQ(parts[2].first, QStringLiteral("cover_image"));
+      EXPECT_EQ(parts[2].second,
+                c.picked->name.isEmpty() ? QStringLiteral("cover.jpg") : QStringLiteral("n\\\"ame.png"));
+      EXPECT_TRUE(req.body.contains("\r\n\r\ntok\r\n"));
+      EXPECT_TRUE(req.body.contains("\r\n\r\n101\r\n"));
+      // The token travels only in the body.
+      EXPECT_FALSE(req.header("authorization").contains("tok"));
+      EXPECT_FALSE(req.target.contains(QStringLiteral("tok")));
+    }
+  }
+}
+
+TEST_F(CoverChangeTest, RepliesOfflineAndAClosedPage) {
+  signInAs("admin");
+  picker->next = PickedImage{"/p/c.png", "c.png", pngOf(1024, 1536)};
+  // success "1" with a message: the message, nothing returned.
+  fake.on(QStringLiteral("admin_update_cover.php"),
+          QList<FakeResponse>{FakeResponse::json(R"({"success":"1","message":"হয়ে গেছে"})"),
+                              FakeResponse::json(R"({"success":false})")});
+  EXPECT_FALSE(change().has_value());
+  EXPECT_EQ(snack(), QStringLiteral("হয়ে গেছে"));
+  EXPECT_FALSE(change().has_value());
+  EXPECT_EQ(snack(), QStringLiteral("কভার বদলানো যায়নি"));
+  // No connection: the offline text.
+  NetClient::setTransportForTests(QStringLiteral("http://127.0.0.1:%1/api/").arg(nettestClosedPort()));
+  EXPECT_FALSE(change().has_value());
+  EXPECT_TRUE(snack().startsWith(QStringLiteral("সংযোগ করা যাচ্ছে না। ইন্টারনেট চেক করুন।")))
+      << snack().toStdString();
+  // The page closes while the upload is on its way: no snack bar, nothing returned.
+  NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
+  FakeResponse slow = FakeResponse::json(R"({"success":true,"message":"বদলেছে"})");
+  slow.delayMs = 300;
+  fake.on(QStringLiteral("admin_update_cover.php"), slow);
+  app->messenger()->hideCurrent();
+  auto out = std::make_shared<std::optional<ApiReply>>();
+  auto done = std::make_shared<testsupport::Box<bool>>();
+  testsupport::storeInto<bool>(coverFinished(page, 7, out), done);
+  ASSERT_TRUE(testsupport::pumpUntil([this]() { return fake.count("admin_update_cover.php") == 3; }));
+  app->navigator()->replaceAll(new Page, Navigator::Transition::None);
+  delete page.data();
+  ASSERT_TRUE(testsupport::pumpUntil([done]() { return done->done; }));
+  EXPECT_FALSE(out->has_value());
+  EXPECT_FALSE(app->messenger()->isShowing());
+}
+
+TEST(CoverChangeSampleTest, AdminChangesADemoCoverAndTheStoryCarriesIt) {
+  testsupport::SampleOnLoopback sample;
+  ASSERT_TRUE(sample.listening);
+  auto picker = std::make_shared<CoverPicker>();
+  Platform::setFileSelector(picker);
+  picker->next = PickedImage{"/p/new.png", "new.png", pngOf(1024, 1536)};
+  VellumoApp app;
+  app.resize(600, 700);
+  app.show();
+  auto* page = new Page;
+  app.navigator()->replaceAll(page, Navigator::Transition::None);
+  // An editor never sees a picker.
+  ASSERT_TRUE(sample.signIn(QStringLiteral("editor@vellumo.test"), QStringLiteral("editor123")));
+  auto out = std::make_shared<std::optional<ApiReply>>();
+  ASSERT_TRUE(testsupport::run(coverFinished(page, 101, out)).value_or(false));
+  EXPECT_EQ(picker->picks, 0);
+  // The admin changes story 101's cover; its details then carry the new address, which serves it.
+  ASSERT_TRUE(sample.signIn(QStringLiteral("admin@vellumo.test"), QStringLiteral("admin123")));
+  ASSERT_TRUE(testsupport::run(coverFinished(page, 101, out)).value_or(false));
+  ASSERT_TRUE(out->has_value());
+  EXPECT_EQ(app.messenger()->currentText(), QStringLiteral("কভার বদলানো হয়েছে।"));
+  const ApiReply details = testsupport::run(WorkflowApi::getStoryCardDetails(101)).value_or(ApiReply());
+  const QString url = asText(json::at(details["story"], "cover_url"));
+  EXPECT_TRUE(url.contains(QStringLiteral("/static/uploads/s101_"))) << url.toStdString();
+  EXPECT_EQ(asText(json::at(details["story"], "cover_thumb_url")), url);
+  QNetworkAccessManager nam;
+  QNetworkReply* reply = nam.get(QNetworkRequest(QUrl(url)));
+  QEventLoop loop;
+  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  loop.exec();
+  QImage served;
+  served.loadFromData(reply->readAll());
+  reply->deleteLater();
+  EXPECT_EQ(served.size(), QSize(1024, 1536));
+  app.navigator()->replaceAll(new Page, Navigator::Transition::None);
+  Platform::reset();
+}
+
+}  // namespace
