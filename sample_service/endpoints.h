@@ -88,6 +88,10 @@ Json catalogueRow(SampleContext& ctx, const Json& story, qint64 user);
 SampleReply getProfileSummary(SampleContext& ctx, const Json& body);
 SampleReply getReaderRank(SampleContext& ctx, const Json& body);
 SampleReply getMyFollowers(SampleContext& ctx, const Json& body);
+// The signed-in account's current record (role changes of this run included).
+SampleReply getMe(SampleContext& ctx, const Json& body);
+// writer_contest.php, action "status": whether the contest is offered to this writer.
+SampleReply writerContest(SampleContext& ctx, const Json& body);
 // The fields of a multipart form body as a JSON object (files as {"filename", "size", "bytes"}); nullopt
 // when the body is not one.
 std::optional<Json> formFields(const QByteArray& body);

@@ -24,55 +24,24 @@ QCoro::Task<ApiReply> tokenOnly(QString endpoint) { return apiPost(std::move(end
 // The session a reply may still change: only the one the request was sent for.
 bool sameSession(const std::optional<QString>& sentWith) { return isSignedIn() && sessionToken == sentWith; }
 
-// A multipart form body built in full before it is sent, so the send can be made exactly once.
-class MultipartForm {
- public:
-  MultipartForm() {
-    // Random, and long enough that no file holds it by chance; checked anyway when the body is built.
-    boundary_ = "vellumo-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36) +
-                QByteArray::number(QRandomGenerator::global()->generate64(), 36);
-  }
-  void addField(const QByteArray& name, const QByteArray& value) {
-    parts_.append({"Content-Disposition: form-data; name=\"" + name + '"', value});
-  }
-  void addFile(const QByteArray& name, const QByteArray& fileName, const QByteArray& type,
-               const QByteArray& data) {
-    parts_.append({"Content-Disposition: form-data; name=\"" + name + "\"; filename=\"" + fileName +
-                       "\"\r\nContent-Type: " + type,
-                   data});
-  }
-  QByteArray contentType() {
-    build();
-    return "multipart/form-data; boundary=\"" + boundary_ + '"';
-  }
-  QByteArray body() {
-    build();
-    return body_;
-  }
-
- private:
-  void build() {
-    if (!body_.isEmpty()) return;
-    const auto clash = [this]() {
-      for (const auto& p : parts_)
-        if (p.first.contains(boundary_) || p.second.contains(boundary_)) return true;
-      return false;
-    };
-    while (clash()) boundary_ += QByteArray::number(QRandomGenerator::global()->generate(), 36);
-    for (const auto& p : parts_)
-      body_ += "--" + boundary_ + "\r\n" + p.first + "\r\n\r\n" + p.second + "\r\n";
-    body_ += "--" + boundary_ + "--\r\n";
-  }
-  QByteArray boundary_;
-  QList<QPair<QByteArray, QByteArray>> parts_;
-  QByteArray body_;
-};
-
 // The file name as a header parameter: quotes and backslashes escaped, line breaks dropped.
 QByteArray dispositionFileName(const QString& path) {
   QByteArray name = QFileInfo(path).fileName().toUtf8();
   name.replace('\\', "\\\\").replace('"', "\\\"").replace('\r', "").replace('\n', "");
   return name;
+}
+
+// Whether the open file holds the text anywhere, read block by block from its start.
+bool fileHolds(QFile& file, const QByteArray& text) {
+  if (!file.seek(0)) return true;
+  QByteArray carry;
+  while (!file.atEnd()) {
+    const QByteArray block = file.read(64 * 1024);
+    if (block.isEmpty()) break;
+    if ((carry + block).contains(text)) return true;
+    carry = block.right(text.size() - 1);
+  }
+  return false;
 }
 
 }  // namespace
@@ -270,20 +239,28 @@ QCoro::Task<ApiReply> ApiService::updateProfileName(std::optional<QString> name)
 
 QCoro::Task<ApiReply> ApiService::uploadProfilePicture(QString filePath) {
   const std::optional<QString> sentWith = sessionToken;
+  // The picture goes out as it is read: it is never held whole in memory, whatever its size.
   QFile file(filePath);
   if (!file.open(QIODevice::ReadOnly)) co_return ApiReply::failure();
-  const QByteArray bytes = file.readAll();
+  const QByteArray token = sessionToken.value_or(QString()).toUtf8();
+  QByteArray boundary = "vellumo-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36) +
+                        QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+  while (token.contains(boundary) || fileHolds(file, boundary))
+    boundary += QByteArray::number(QRandomGenerator::global()->generate(), 36);
   file.close();
-
-  MultipartForm form;
-  form.addField("token", sessionToken.value_or(QString()).toUtf8());
-  form.addFile("profile_picture", dispositionFileName(filePath), "application/octet-stream", bytes);
+  NetClient::StreamBody body;
+  body.head = "--" + boundary + "\r\nContent-Disposition: form-data; name=\"token\"\r\n\r\n" + token +
+              "\r\n--" + boundary +
+              "\r\nContent-Disposition: form-data; name=\"profile_picture\"; filename=\"" +
+              dispositionFileName(filePath) + "\"\r\nContent-Type: application/octet-stream\r\n\r\n";
+  body.filePath = filePath;
+  body.tail = "\r\n--" + boundary + "--\r\n";
   // One send: a picture that may have reached the service is never sent again. No deadline for
   // the whole upload (a slow line may need long), but one for silence.
   const QUrl url(NetClient::apiUrl(QStringLiteral("upload_profile_picture.php")));
   NetHeaders headers;
-  headers.append({QByteArray("Content-Type"), form.contentType()});
-  const NetResult r = co_await NetClient::upload(url, headers, form.body(), kUploadIdleTimeoutMs);
+  headers.append({QByteArray("Content-Type"), "multipart/form-data; boundary=\"" + boundary + '"'});
+  const NetResult r = co_await NetClient::upload(url, headers, std::move(body), kUploadIdleTimeoutMs);
   // 4xx and 5xx still carry their body; a cut or missing answer is a failure.
   if (!r.ok()) co_return ApiReply::failure();
   auto object = json::parse(r.response->text.toUtf8());

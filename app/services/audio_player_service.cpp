@@ -8,3 +8,9 @@ AudioPlayerService& AudioPlayerService::I() {
 QCoro::Task<> AudioPlayerService::initPlatform() { co_return; }
 
 QCoro::Task<> AudioPlayerService::loadRecents() { co_return; }
+
+QCoro::Task<> AudioPlayerService::close() {
+  // Nothing plays yet in this build; the real player saves and stops here.
+  ++closes_;
+  co_return;
+}
