@@ -23,6 +23,10 @@
 #include "screens/profile/reading_goal.h"
 #include "screens/shell/main_navigation_screen.h"
 #include "screens/shell/placeholder_page.h"
+#include "screens/start/auth_screen.h"
+#include "screens/start/onboarding_screen.h"
+#include "screens/profile/about_screen.h"
+#include "build_settings.h"
 #include "services/audio_player_service.h"
 #include "services/profile_api.h"
 #include "services/session.h"
@@ -55,6 +59,18 @@ void settleProfile() {
   QCoreApplication::processEvents();
 }
 
+// Records the links it is handed and answers as told.
+class FakeLauncher : public UrlLauncher {
+ public:
+  bool accept = true;
+  QList<QUrl> launched;
+  bool canLaunch(const QUrl&) override { return accept; }
+  bool launch(const QUrl& url) override {
+    launched << url;
+    return accept;
+  }
+};
+
 // Picks a fixed file, or nothing; counts the asks.
 class FakePicker : public FileSelector {
  public:
@@ -83,6 +99,7 @@ class ProfileScreenTest : public ::testing::Test {
   }
   void TearDown() override {
     Platform::setFileSelector(nullptr);
+    Platform::setUrlLauncher(nullptr);
     ThemeNotifier::isDarkMode.set(false);
     ProfileApi::clearCaches();
     ProfileApi::rankEnabled.set(true);
@@ -639,6 +656,119 @@ TEST_F(ProfileScreenTest, ClosingDuringTheStartUpLoadsTouchesNothing) {
   settleProfile();
   EXPECT_EQ(snack(), QString());
   EXPECT_TRUE(isSignedIn());
+}
+
+// ---- the guest view ----------------------------------------------------------------------------------
+
+TEST_F(ProfileScreenTest, GuestSeesTheInvitationAndNothingOfAMember) {
+  const int before = loopback.service.requestCount();
+  open();
+  ASSERT_FALSE(page->isMemberView());
+  testsupport::processFor(50);
+  settleProfile();
+  EXPECT_EQ(loopback.service.requestCount(), before);  // no load, no reload
+  EXPECT_FALSE(page->reloadButton());
+  EXPECT_FALSE(page->settingsButton());
+  EXPECT_FALSE(page->logoutButton());
+  EXPECT_FALSE(page->workspaceBox());
+  EXPECT_FALSE(page->memberCard());
+  EXPECT_FALSE(page->readingSections());
+  // The top row's one action is the pill, which takes no taps.
+  EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("guestPill")));
+  EXPECT_TRUE(page->findChildren<LuxIconButton*>().isEmpty());
+  QStringList labels;
+  for (const MenuRow& r : page->menus().value(0)) labels << r.label;
+  EXPECT_EQ(labels, (QStringList{u8("অ্যাপের লিংক শেয়ার করুন"), u8("আমার কার্ট"), u8("আমাদের সম্পর্কে ও সাহায্য"),
+                                 u8("অ্যাপ পরিচিতি (শুরুর ৪ ধাপ)"), u8("গোপনীয়তা নীতি")}));
+  EXPECT_EQ(page->menus().size(), 1);
+  // A pull does nothing either.
+  page->list()->refresh();
+  settleProfile();
+  EXPECT_EQ(loopback.service.requestCount(), before);
+}
+
+TEST_F(ProfileScreenTest, GuestButtonsAndMenuOpenTheirPages) {
+  open();
+  const struct {
+    const char* button;
+    bool signUp;
+  } auth[] = {{"signInButton", false}, {"signUpButton", true}};
+  for (const auto& a : auth) {
+    click(page->findChild<QWidget*>(QString::fromLatin1(a.button)));
+    auto* screen = qobject_cast<AuthScreen*>(app.navigator()->top());
+    ASSERT_TRUE(screen) << a.button;
+    EXPECT_EQ(screen->isSignUp, a.signUp);
+    app.navigator()->pop();
+    settleProfile();
+  }
+  click(row(u8("আমার কার্ট")));
+  EXPECT_EQ(topPageName(), QStringLiteral("CartScreen"));
+  app.navigator()->pop();
+  settleProfile();
+  click(row(u8("আমাদের সম্পর্কে ও সাহায্য")));
+  EXPECT_TRUE(qobject_cast<AboutScreen*>(app.navigator()->top()));
+  app.navigator()->pop();
+  settleProfile();
+  click(row(u8("অ্যাপ পরিচিতি (শুরুর ৪ ধাপ)")));
+  auto* intro = qobject_cast<OnboardingScreen*>(app.navigator()->top());
+  ASSERT_TRUE(intro);
+  EXPECT_TRUE(intro->replay);
+  app.navigator()->pop();
+  settleProfile();
+
+  // The night-mode card switches the app for a guest too.
+  const bool dark = ThemeNotifier::isDarkMode.value();
+  click(page->findChild<ThemeCard*>());
+  EXPECT_EQ(ThemeNotifier::isDarkMode.value(), !dark);
+  EXPECT_EQ(page->findChild<ThemeCard*>()->iconName(),
+            !dark ? QStringLiteral("dark_mode") : QStringLiteral("light_mode"));
+}
+
+TEST_F(ProfileScreenTest, PrivacyOpensTheWebPageAndARefusalSaysNothing) {
+  EXPECT_TRUE(QString::fromUtf8(BuildSettings::privacyUrl).endsWith(QStringLiteral("/privacy-policy/")));
+  auto launcher = std::make_shared<FakeLauncher>();
+  Platform::setUrlLauncher(launcher);
+  open();
+  click(row(u8("গোপনীয়তা নীতি")));
+  ASSERT_EQ(launcher->launched.size(), 1);
+  EXPECT_EQ(launcher->launched[0], QUrl(QString::fromUtf8(BuildSettings::privacyUrl)));
+  launcher->accept = false;
+  click(row(u8("গোপনীয়তা নীতি")));
+  EXPECT_EQ(launcher->launched.size(), 2);
+  EXPECT_EQ(snack(), QString());
+  EXPECT_EQ(app.navigator()->top(), page.data());
+  // Without any launcher: nothing either.
+  Platform::setUrlLauncher(nullptr);
+  click(row(u8("গোপনীয়তা নীতি")));
+  EXPECT_EQ(snack(), QString());
+}
+
+TEST_F(ProfileScreenTest, GuestViewRendersInBothLooksAndWidths) {
+  for (const bool dark : {true, false}) {
+    ThemeNotifier::isDarkMode.set(dark);
+    for (const int width : {380, 900}) {
+      app.resize(width, 1400);
+      open();
+      const QString name = QStringLiteral("profile_guest_%1_%2")
+                               .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                               .arg(width);
+      testsupport::renderToPng(&app, name);
+      const QImage img = app.grab().toImage();
+      // The guest badge's disc, beside the person icon.
+      QWidget* card = page->findChild<QWidget*>(QStringLiteral("guestCard"));
+      ASSERT_TRUE(card);
+      QWidget* badge = nullptr;
+      for (QWidget* w : card->findChildren<QWidget*>())
+        if (w->size() == QSize(104, 104)) badge = w;
+      ASSERT_TRUE(badge);
+      const QPoint disc = badge->mapTo(&app, QPoint(52, 14));
+      EXPECT_TRUE(testsupport::near(img.pixel(disc), QColor::fromRgba(dark ? 0xFF1B1840 : 0xFFEDEAFF), 6))
+          << name.toStdString();
+      // The ring: not the page colour at its top.
+      const QColor ring = QColor::fromRgb(img.pixel(badge->mapTo(&app, QPoint(52, 1))));
+      EXPECT_GT(ring.saturation(), 80) << name.toStdString();
+    }
+  }
 }
 
 // ---- renders ---------------------------------------------------------------------------------------
