@@ -619,6 +619,10 @@ void ProfileScreen::build() {
   entered_ = true;
 }
 
+MemberCard* ProfileScreen::memberCard() const { return card_; }
+
+ReadingSections* ProfileScreen::readingSections() const { return reading_; }
+
 QString ProfileScreen::versionTextShown() const { return pb::versionLine(version_); }
 
 // ---- member view -------------------------------------------------------------------------------------

@@ -80,8 +80,8 @@ class ProfileScreen : public Page {
   int buildCount() const { return builds_; }
   AnimDriver* spin() const { return spin_; }
   ScrollList* list() const { return list_; }
-  MemberCard* memberCard() const { return card_; }
-  ReadingSections* readingSections() const { return reading_; }
+  MemberCard* memberCard() const;
+  ReadingSections* readingSections() const;
   QWidget* reloadButton() const { return reloadButton_; }
   QWidget* settingsButton() const { return settingsButton_; }
   QWidget* logoutButton() const { return logoutButton_; }
