@@ -532,7 +532,11 @@ TEST_F(ProfileScreenTest, LogoutAsksThenClearsEverythingAndLandsOnTheGuestView) 
   signIn("reader");
   open();
   ASSERT_TRUE(ProfileApi::cachedSummary.has_value());
-  const int closes = AudioPlayerService::I().closeCount();
+  // A book is open in the player.
+  AbBook open;
+  open.storyId = 201;
+  open.storyTitle = QStringLiteral("শেষ ট্রেনের যাত্রী");
+  AudioPlayerService::I().book.set(open);
 
   // "না" and a tap outside change nothing.
   click(page->logoutButton());
@@ -548,7 +552,7 @@ TEST_F(ProfileScreenTest, LogoutAsksThenClearsEverythingAndLandsOnTheGuestView) 
   settleProfile();
   EXPECT_FALSE(app.overlays()->topContent());
   EXPECT_TRUE(isSignedIn());
-  EXPECT_EQ(AudioPlayerService::I().closeCount(), closes);
+  EXPECT_TRUE(AudioPlayerService::I().book.value().has_value());
   EXPECT_EQ(app.navigator()->top(), page.data());
 
   click(page->logoutButton());
@@ -558,7 +562,7 @@ TEST_F(ProfileScreenTest, LogoutAsksThenClearsEverythingAndLandsOnTheGuestView) 
   EXPECT_FALSE(ProfileApi::cachedSummary.has_value());
   EXPECT_FALSE(ProfileApi::cachedMonthRank.has_value());
   EXPECT_FALSE(Prefs::main().getString(kAuthUserKey).has_value());
-  EXPECT_EQ(AudioPlayerService::I().closeCount(), closes + 1);
+  EXPECT_FALSE(AudioPlayerService::I().book.value().has_value());
   EXPECT_EQ(app.navigator()->depth(), 1);
   auto* nav = qobject_cast<MainNavigationScreen*>(app.navigator()->top());
   ASSERT_TRUE(nav);

@@ -306,7 +306,11 @@ TEST_F(SettingsScreenTest, DeletionAsksTwiceThenLeavesTheSignInPageAlone) {
   EXPECT_EQ(page->deleteCode(), QStringLiteral("135790"));
   EXPECT_TRUE(isSignedIn());
 
-  const int closes = AudioPlayerService::I().closeCount();
+  // A book is open in the player.
+  AbBook open;
+  open.storyId = 201;
+  open.storyTitle = QStringLiteral("শেষ ট্রেনের যাত্রী");
+  AudioPlayerService::I().book.set(open);
   page->codeBoxes(true)->field()->clear();
   typeCode(true, QStringLiteral("246810"));
   click(inCard(true, "confirmDelete"));
@@ -314,7 +318,7 @@ TEST_F(SettingsScreenTest, DeletionAsksTwiceThenLeavesTheSignInPageAlone) {
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return !page; }));
   settleSettings();
   EXPECT_FALSE(isSignedIn());
-  EXPECT_EQ(AudioPlayerService::I().closeCount(), closes + 1);
+  EXPECT_FALSE(AudioPlayerService::I().book.value().has_value());
   EXPECT_FALSE(Prefs::main().getString(CartService::kKeyPrefix + user).has_value());
   EXPECT_FALSE(Prefs::main().getString(DownloadService::kIndexPrefix + user).has_value());
   EXPECT_FALSE(QFile::exists(book));
