@@ -46,7 +46,7 @@ TEST_F(AccountSecurityFake, BodiesInKeyOrder) {
 }
 
 TEST_F(AccountSecurityFake, ReplyThatIsNotAnObjectGetsTheConnectionMessage) {
-  for (const QByteArray body : {QByteArray("[1,2]"), QByteArray("\"ok\""), QByteArray("<html>")}) {
+  for (const QByteArray& body : {QByteArray("[1,2]"), QByteArray("\"ok\""), QByteArray("<html>")}) {
     fake.on(kSecurity, FakeResponse::json(body));
     const ApiReply r = nettest::run(AccountSecurityApi::sendDeleteOtp()).value_or(ApiReply());
     EXPECT_FALSE(r.success()) << body.constData();

@@ -12,7 +12,7 @@
 
 namespace {
 
-FakeResponse dropped() {
+FakeResponse refreshDropped() {
   FakeResponse r;
   r.drop = true;
   return r;
@@ -92,7 +92,7 @@ TEST_F(ProfileRefreshFake, ContestIsVisibleOnlyForExactTrue) {
   }
   EXPECT_EQ(fake.requestsTo(QStringLiteral("writer_contest.php")).last().body,
             QByteArray(R"({"token":"tok-a","action":"status"})"));
-  fake.on(QStringLiteral("writer_contest.php"), dropped());
+  fake.on(QStringLiteral("writer_contest.php"), refreshDropped());
   EXPECT_EQ(nettest::run(ContestApi::isVisible()).value_or(true), false);
 }
 

@@ -185,7 +185,9 @@ TEST_F(AboutScreenTest, DarkInBothLooksWrapsWhenNarrowAndRenders) {
           EXPECT_EQ(tiles[0]->y(), tiles[1]->y());
           EXPECT_GT(tiles[2]->mapTo(page, QPoint()).y(), tiles[0]->mapTo(page, QPoint()).y());
           EXPECT_EQ(tiles[2]->y(), tiles[3]->y());
-          if (width == 340) EXPECT_GT(page->card()->height(), 330) << name.toStdString();
+          if (width == 340) {
+            EXPECT_GT(page->card()->height(), 330) << name.toStdString();
+          }
         }
         // The logo's book disc: violet to blue, opaque.
         QWidget* logo = page->logo();

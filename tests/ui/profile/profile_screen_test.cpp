@@ -42,7 +42,7 @@
 
 namespace {
 
-FakeResponse dropped() {
+FakeResponse profileDropped() {
   FakeResponse r;
   r.drop = true;
   return r;
@@ -60,7 +60,7 @@ void settleProfile() {
 }
 
 // Records the links it is handed and answers as told.
-class FakeLauncher : public UrlLauncher {
+class ProfileLauncher : public UrlLauncher {
  public:
   bool accept = true;
   QList<QUrl> launched;
@@ -72,7 +72,7 @@ class FakeLauncher : public UrlLauncher {
 };
 
 // Picks a fixed file, or nothing; counts the asks.
-class FakePicker : public FileSelector {
+class ProfilePicker : public FileSelector {
  public:
   std::optional<QString> path;
   int asks = 0;
@@ -521,7 +521,7 @@ TEST_F(ProfileScreenTest, ReloadFailureShowsTheServiceMessage) {
   EXPECT_EQ(snack(), u8("সার্ভার ব্যস্ত"));
   EXPECT_EQ(ProfileScreen::roleText(), QStringLiteral("reader"));
   // Without a service the offline text.
-  fake.on(QStringLiteral("get_me.php"), dropped());
+  fake.on(QStringLiteral("get_me.php"), profileDropped());
   click(page->reloadButton());
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return !page->reloading(); }));
   settleProfile();
@@ -607,7 +607,7 @@ TEST_F(ProfileScreenTest, PictureChangeIgnoresTapsWhileUploadingAndClosingMidUpl
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("me.png"));
   QImage(40, 40, QImage::Format_RGB32).save(file);
-  auto picker = std::make_shared<FakePicker>();
+  auto picker = std::make_shared<ProfilePicker>();
   Platform::setFileSelector(picker);
 
   // Cancelled picker: nothing.
@@ -730,7 +730,7 @@ TEST_F(ProfileScreenTest, GuestButtonsAndMenuOpenTheirPages) {
 
 TEST_F(ProfileScreenTest, PrivacyOpensTheWebPageAndARefusalSaysNothing) {
   EXPECT_TRUE(QString::fromUtf8(BuildSettings::privacyUrl).endsWith(QStringLiteral("/privacy-policy/")));
-  auto launcher = std::make_shared<FakeLauncher>();
+  auto launcher = std::make_shared<ProfileLauncher>();
   Platform::setUrlLauncher(launcher);
   open();
   click(row(u8("গোপনীয়তা নীতি")));
