@@ -77,8 +77,10 @@ std::optional<PickedImage> limitPickedImage(const QString& path, const ImagePick
                                             const QString& tempDir) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  // Without a limit the file is handed back unread: the caller streams it (pictures may be large).
+  if (options.maxWidth <= 0 && options.maxHeight <= 0)
+    return PickedImage{path, QFileInfo(path).fileName(), {}};
   PickedImage picked{path, QFileInfo(path).fileName(), file.readAll()};
-  if (options.maxWidth <= 0 && options.maxHeight <= 0) return picked;
 
   QImageReader reader(path);
   reader.setAutoTransform(true);

@@ -102,9 +102,19 @@ Json catalogueRow(SampleContext& ctx, const Json& story, qint64 user);
 SampleReply getProfileSummary(SampleContext& ctx, const Json& body);
 SampleReply getReaderRank(SampleContext& ctx, const Json& body);
 SampleReply getMyFollowers(SampleContext& ctx, const Json& body);
+// The signed-in account's current record (role changes of this run included).
+SampleReply getMe(SampleContext& ctx, const Json& body);
+// writer_contest.php, action "status": whether the contest is offered to this writer.
+SampleReply writerContest(SampleContext& ctx, const Json& body);
 // The fields of a multipart form body as a JSON object (files as {"filename", "size", "bytes"}); nullopt
 // when the body is not one.
 std::optional<Json> formFields(const QByteArray& body);
+// The fixed one-time code of the sample (listed in the README beside the demo accounts).
+inline const QString kSampleOtpCode = QStringLiteral("246810");
+// account_security.php: e-mail change and account deletion by one-time code.
+SampleReply accountSecurity(SampleContext& ctx, const Json& body);
+// The account that signs in with this address (this run's e-mail changes and deletions counted).
+std::optional<qint64> sampleLoginId(SampleContext& ctx, const QString& email);
 // Forgets what the demo accounts changed (tests).
 void resetGeneralState();
 

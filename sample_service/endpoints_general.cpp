@@ -11,6 +11,9 @@
 
 #include "endpoints.h"
 
+#include <QDebug>
+#include <QRegularExpression>
+
 namespace sample {
 namespace {
 
@@ -31,7 +34,10 @@ struct GeneralState {
   QList<Json> newQuotes;
   std::map<qint64, Json> quoteEdits;
   qint64 nextQuoteId = 400;
-  std::map<qint64, Json> userEdits;  // user id → changed keys (name, picture, role, is_verified)
+  std::map<qint64, Json> userEdits;  // user id → changed keys (name, picture, role, is_verified, email)
+  std::set<qint64> deletedUsers;     // accounts deleted this run
+  std::map<qint64, QString> pendingEmail;  // user id → the new address a code was sent for
+  std::set<qint64> pendingDelete;          // users a deletion code was sent to
   qint64 uploads = 0;
   std::map<QString, QByteArray> uploadedCovers;  // "/static/uploads/<name>.png" → bytes, this run only
   qint64 crmEvents = 0;
@@ -70,6 +76,7 @@ std::optional<Json> currentUser(SampleContext& ctx, const Json& body) {
   seedLists(ctx);
   auto user = ctx.userFor(body);
   if (!user) return std::nullopt;
+  if (generalState().deletedUsers.count(asInt(json::at(*user, "id")))) return std::nullopt;
   if (auto it = generalState().userEdits.find(asInt(json::at(*user, "id")));
       it != generalState().userEdits.end())
     overlay(*user, it->second);
@@ -1129,6 +1136,85 @@ SampleReply adminUpdateCover(SampleContext& ctx, const Json& body) {
   Json f = Json::object();
   f["cover_url"] = json::of(path);
   return SampleReply::ok(std::move(f), QStringLiteral("কভার বদলানো হয়েছে।"));
+}
+
+// ---- account security ----
+
+std::optional<qint64> sampleLoginId(SampleContext& ctx, const QString& email) {
+  for (const Json& a : ctx.accounts()) {
+    const qint64 id = asInt(json::at(a, "id"));
+    if (generalState().deletedUsers.count(id)) continue;
+    QString address = asText(json::at(a, "email"));
+    if (auto it = generalState().userEdits.find(id); it != generalState().userEdits.end())
+      if (json::at(it->second, "email").is_string()) address = asText(json::at(it->second, "email"));
+    if (address.compare(email, Qt::CaseInsensitive) == 0) return id;
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+// "ab•••@example.com": where a code went, without the whole address.
+QString maskedAddress(const QString& email) {
+  const qsizetype at = email.indexOf(u'@');
+  if (at <= 0) return email;
+  return email.left(std::min<qsizetype>(2, at)) + QString(3, QChar(0x2022)) + email.mid(at);
+}
+
+void mailCode(qint64 user, const char* what) {
+  // The sample mails nothing: the code goes to this console only, never into a reply.
+  qInfo().noquote() << QStringLiteral("sample service: %1 code for account %2 is %3")
+                           .arg(QString::fromLatin1(what))
+                           .arg(user)
+                           .arg(kSampleOtpCode);
+}
+
+}  // namespace
+
+SampleReply accountSecurity(SampleContext& ctx, const Json& body) {
+  const auto user = currentUser(ctx, body);
+  if (!user) return needLogin();
+  const qint64 id = userId(*user);
+  const QString action = asText(json::at(body, "action"));
+  const QString code = asText(json::at(body, "code"));
+  if (action == QLatin1String("send_email_otp")) {
+    const QString email = asText(json::at(body, "new_email")).trimmed().toLower();
+    static const QRegularExpression pattern(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"));
+    if (!pattern.match(email).hasMatch()) return badRequest(QStringLiteral("ইমেইল ঠিকানাটি সঠিক নয়।"));
+    if (const auto owner = sampleLoginId(ctx, email); owner && *owner != id)
+      return SampleReply::fail(QStringLiteral("এই ইমেইল দিয়ে আরেকটি অ্যাকাউন্ট আছে।"));
+    generalState().pendingEmail[id] = email;
+    mailCode(id, "e-mail change");
+    Json f = Json::object();
+    f["sent_to"] = json::of(maskedAddress(email));
+    return SampleReply::ok(std::move(f), QStringLiteral("নতুন ঠিকানায় যাচাই-কোড পাঠানো হয়েছে।"));
+  }
+  if (action == QLatin1String("confirm_email")) {
+    auto it = generalState().pendingEmail.find(id);
+    if (it == generalState().pendingEmail.end()) return SampleReply::fail(QStringLiteral("আগে কোড পাঠান।"));
+    if (code != kSampleOtpCode) return SampleReply::fail(QStringLiteral("কোডটি মেলেনি।"));
+    const QString email = it->second;
+    generalState().pendingEmail.erase(it);
+    generalState().userEdits[id]["email"] = json::of(email);
+    Json f = Json::object();
+    f["email"] = json::of(email);
+    return SampleReply::ok(std::move(f), QStringLiteral("ইমেইল বদলানো হয়েছে।"));
+  }
+  if (action == QLatin1String("send_delete_otp")) {
+    generalState().pendingDelete.insert(id);
+    mailCode(id, "deletion");
+    Json f = Json::object();
+    f["sent_to"] = json::of(maskedAddress(asText(json::at(*user, "email"))));
+    return SampleReply::ok(std::move(f), QStringLiteral("মুছে ফেলার কোড পাঠানো হয়েছে।"));
+  }
+  if (action == QLatin1String("confirm_delete")) {
+    if (!generalState().pendingDelete.count(id)) return SampleReply::fail(QStringLiteral("আগে কোড পাঠান।"));
+    if (code != kSampleOtpCode) return SampleReply::fail(QStringLiteral("কোডটি মেলেনি।"));
+    generalState().pendingDelete.erase(id);
+    generalState().deletedUsers.insert(id);
+    return SampleReply::ok(Json::object(), QStringLiteral("অ্যাকাউন্ট মুছে ফেলা হয়েছে।"));
+  }
+  return badRequest(QStringLiteral("অজানা কাজ।"));
 }
 
 // ---- usage events ----

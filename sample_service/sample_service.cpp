@@ -113,6 +113,9 @@ std::optional<Json> SampleContext::userFor(const Json& body) {
 const std::map<QString, SampleHandler>& SampleService::handlers() {
   static const std::map<QString, SampleHandler> table = {
       {QStringLiteral("login.php"), &sample::login},
+      {QStringLiteral("get_me.php"), &sample::getMe},
+      {QStringLiteral("account_security.php"), &sample::accountSecurity},
+      {QStringLiteral("writer_contest.php"), &sample::writerContest},
       {QStringLiteral("pd_author_names.php"), &sample::pdAuthorNames},
       {QStringLiteral("get_authors.php"), &sample::getAuthors},
       {QStringLiteral("get_browse_books.php"), &sample::getBrowseBooks},

@@ -25,6 +25,26 @@ QCoro::Task<ApiReply> tokenOnly(QString endpoint) { return apiPost(std::move(end
 // The session a reply may still change: only the one the request was sent for.
 bool sameSession(const std::optional<QString>& sentWith) { return isSignedIn() && sessionToken == sentWith; }
 
+// The file name as a header parameter: quotes and backslashes escaped, line breaks dropped.
+QByteArray dispositionFileName(const QString& path) {
+  QByteArray name = QFileInfo(path).fileName().toUtf8();
+  name.replace('\\', "\\\\").replace('"', "\\\"").replace('\r', "").replace('\n', "");
+  return name;
+}
+
+// Whether the open file holds the text anywhere, read block by block from its start.
+bool fileHolds(QFile& file, const QByteArray& text) {
+  if (!file.seek(0)) return true;
+  QByteArray carry;
+  while (!file.atEnd()) {
+    const QByteArray block = file.read(64 * 1024);
+    if (block.isEmpty()) break;
+    if ((carry + block).contains(text)) return true;
+    carry = block.right(text.size() - 1);
+  }
+  return false;
+}
+
 }  // namespace
 
 QCoro::Task<ApiReply> ApiService::getApprovedStories() { return tokenOnly("get_approved_stories.php"); }
@@ -220,17 +240,33 @@ QCoro::Task<ApiReply> ApiService::updateProfileName(std::optional<QString> name)
 
 QCoro::Task<ApiReply> ApiService::uploadProfilePicture(QString filePath) {
   const std::optional<QString> sentWith = sessionToken;
+  // The picture goes out as it is read: it is never held whole in memory, whatever its size.
   QFile file(filePath);
   if (!file.open(QIODevice::ReadOnly)) co_return ApiReply::failure();
-  const QByteArray bytes = file.readAll();
+  const QByteArray token = sessionToken.value_or(QString()).toUtf8();
+  QByteArray boundary = "vellumo-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36) +
+                        QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+  while (token.contains(boundary) || fileHolds(file, boundary))
+    boundary += QByteArray::number(QRandomGenerator::global()->generate(), 36);
   file.close();
-
-  // One send through the shared upload path: never resent, 30 s of silence ends it.
-  // (Arguments built first: GCC 12 may release braced temporaries of a co_await operand twice.)
-  FormFields fields{{"token", sessionToken.value_or(QString()).toUtf8()}};
-  FormFile picture{"profile_picture", QFileInfo(filePath).fileName(), "application/octet-stream", bytes};
-  ApiReply result = co_await uploadForm(QStringLiteral("upload_profile_picture.php"), std::move(fields),
-                                        std::move(picture));
+  NetClient::StreamBody body;
+  body.head = "--" + boundary + "\r\nContent-Disposition: form-data; name=\"token\"\r\n\r\n" + token +
+              "\r\n--" + boundary +
+              "\r\nContent-Disposition: form-data; name=\"profile_picture\"; filename=\"" +
+              dispositionFileName(filePath) + "\"\r\nContent-Type: application/octet-stream\r\n\r\n";
+  body.filePath = filePath;
+  body.tail = "\r\n--" + boundary + "--\r\n";
+  // One send: a picture that may have reached the service is never sent again. No deadline for
+  // the whole upload (a slow line may need long), but one for silence.
+  const QUrl url(NetClient::apiUrl(QStringLiteral("upload_profile_picture.php")));
+  NetHeaders headers;
+  headers.append({QByteArray("Content-Type"), "multipart/form-data; boundary=\"" + boundary + '"'});
+  const NetResult r = co_await NetClient::upload(url, headers, std::move(body), kUploadIdleTimeoutMs);
+  // 4xx and 5xx still carry their body; a cut or missing answer is a failure.
+  if (!r.ok()) co_return ApiReply::failure();
+  auto object = json::parse(r.response->text.toUtf8());
+  if (!object || !object->is_object()) co_return ApiReply::failure();
+  ApiReply result(std::move(*object));
   if (result.success() && sameSession(sentWith))
     sessionUser->data["profile_picture_url"] = result["profile_picture_url"];
   co_return result;

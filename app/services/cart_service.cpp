@@ -62,6 +62,12 @@ qint64 CartService::_id(const Json& v) { return wholeNumberOf(v); }
 
 qint64 CartService::_price(const Json& v) { return wholeNumberOf(v); }
 
+void CartService::forgetUser(const QString& userKey) {
+  if (userKey.isEmpty() || userKey == kGuest) return;
+  Prefs::main().remove(keyOf(userKey));
+  if (_owner && *_owner == userKey) items.set({});
+}
+
 void CartService::load() {
   const QString user = _userId();
   if (_owner && *_owner == user) return;

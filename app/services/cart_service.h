@@ -34,6 +34,8 @@ class CartService {
   // A member's first load takes over what a guest left in the guests' cart on this device
   // (member's items first, then the guest's not already there); the guests' cart empties.
   static void load();
+  // Forgets the cart this device keeps for that user (the account is gone).
+  static void forgetUser(const QString& userKey);
   // Appends a paid book with a price above 0 and an id above 0 that is not in the cart yet.
   static bool add(const Json& story);
   static bool contains(const Json& storyId);

@@ -195,6 +195,20 @@ QCoro::Task<> DownloadService::remove(qint64 storyId) {
   co_return;
 }
 
+void DownloadService::forgetUser(const QString& userKey) {
+  if (userKey.isEmpty() || userKey == QLatin1String("guest")) return;
+  for (const DownloadedBook& b : _readIndex(userKey)) QFile::remove(_filePath(userKey, b.id()));
+  // Files the index lost track of go too: every file named for this user.
+  const QString prefix = QStringLiteral("u") + _fileUid(userKey) + QStringLiteral("_s");
+  if (const QString folder = _dir(); !folder.isEmpty()) {
+    QDir dir(folder);
+    for (const QString& name : dir.entryList({prefix + QStringLiteral("*.vlb")}, QDir::Files))
+      dir.remove(name);
+  }
+  Prefs::main().remove(_indexKey(userKey));
+  if (_owner == userKey) publish({});
+}
+
 std::optional<Json> DownloadService::readBook(qint64 storyId) {
   const QString user = sessionUserKey();
   if (user == QLatin1String("guest") || storyId <= 0) return std::nullopt;

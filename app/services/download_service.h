@@ -53,6 +53,8 @@ class DownloadService {
   // The current user's copy: {story, parts, downloaded_at}; nothing for a missing, foreign or
   // damaged file.
   static std::optional<Json> readBook(qint64 storyId);
+  // Removes every book this device keeps for that user (files and index): the account is gone.
+  static void forgetUser(const QString& userKey);
 
   // ---- pieces, public for tests ----
   static QString _indexKey(const QString& userKey) { return kIndexPrefix + userKey; }

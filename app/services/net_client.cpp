@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QFile>
+#include <memory>
 #include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -61,24 +63,48 @@ void applyProxy(QNetworkAccessManager* nam) {
 // reports the failure instead, so a purchase or a toggle never reaches the service twice.
 class OnceBody : public QIODevice {
  public:
-  explicit OnceBody(QByteArray data) : data_(std::move(data)) { open(QIODevice::ReadOnly); }
+  explicit OnceBody(QByteArray data) : head_(std::move(data)) { open(QIODevice::ReadOnly); }
+  // Head, then the file's bytes (size fixed now) as they are read, then tail.
+  OnceBody(QByteArray head, std::unique_ptr<QFile> file, QByteArray tail)
+      : head_(std::move(head)), file_(std::move(file)), tail_(std::move(tail)) {
+    fileSize_ = file_ ? file_->size() : 0;
+    open(QIODevice::ReadOnly);
+  }
+  qint64 total() const { return head_.size() + fileSize_ + tail_.size(); }
   bool isSequential() const override { return true; }
   bool reset() override { return false; }
-  qint64 bytesAvailable() const override { return data_.size() - pos_ + QIODevice::bytesAvailable(); }
-  bool atEnd() const override { return pos_ >= data_.size() && QIODevice::bytesAvailable() == 0; }
+  qint64 bytesAvailable() const override { return total() - pos_ + QIODevice::bytesAvailable(); }
+  bool atEnd() const override { return pos_ >= total() && QIODevice::bytesAvailable() == 0; }
 
  protected:
   qint64 readData(char* out, qint64 max) override {
-    const qint64 n = std::min<qint64>(max, data_.size() - pos_);
-    if (n <= 0) return -1;
-    memcpy(out, data_.constData() + pos_, size_t(n));
-    pos_ += n;
-    return n;
+    qint64 done = 0;
+    while (done < max && pos_ < total()) {
+      qint64 n = 0;
+      if (pos_ < head_.size()) {
+        n = std::min<qint64>(max - done, head_.size() - pos_);
+        memcpy(out + done, head_.constData() + pos_, size_t(n));
+      } else if (pos_ < head_.size() + fileSize_) {
+        n = file_->read(out + done, std::min<qint64>(max - done, head_.size() + fileSize_ - pos_));
+        // A file that shrank or broke: the body ends short, and a short body is a failure.
+        if (n <= 0) return done > 0 ? done : -1;
+      } else {
+        const qint64 at = pos_ - head_.size() - fileSize_;
+        n = std::min<qint64>(max - done, tail_.size() - at);
+        memcpy(out + done, tail_.constData() + at, size_t(n));
+      }
+      pos_ += n;
+      done += n;
+    }
+    return done > 0 ? done : -1;
   }
   qint64 writeData(const char*, qint64) override { return -1; }
 
  private:
-  QByteArray data_;
+  QByteArray head_;
+  std::unique_ptr<QFile> file_;
+  qint64 fileSize_ = 0;
+  QByteArray tail_;
   qint64 pos_ = 0;
 };
 
@@ -193,13 +219,12 @@ struct SendLimits {
 // One send, without following redirects. The body is readable once, so the HTTP client never sends
 // it again by itself; a body that ends before its announced length (or a broken chunked body)
 // arrives as a closed connection and is a failure, never a response.
-QCoro::Task<NetResult> sendOnce(QUrl url, const NetHeaders& headers, const QByteArray& body,
-                                SendLimits limits) {
+QCoro::Task<NetResult> sendOnce(QUrl url, const NetHeaders& headers, OnceBody* device, SendLimits limits) {
   QNetworkRequest req(url);
   req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
   req.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
   for (const auto& h : headers) req.setRawHeader(h.first, h.second);
-  req.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+  req.setHeader(QNetworkRequest::ContentLengthHeader, device->total());
 
   ++sendsStarted;
   ++sendsInFlight;
@@ -207,7 +232,6 @@ QCoro::Task<NetResult> sendOnce(QUrl url, const NetHeaders& headers, const QByte
     ~InFlight() { --sendsInFlight; }
   } inFlight;
 
-  auto* device = new OnceBody(body);
   QNetworkReply* reply = NetClient::_client()->post(req, device);
   device->setParent(reply);
   auto flags = std::make_shared<SendFlags>();
@@ -269,6 +293,11 @@ QCoro::Task<NetResult> sendOnce(QUrl url, const NetHeaders& headers, const QByte
     co_return NetResult{std::move(r), {}};
   }
   co_return NetResult{std::nullopt, classify(reply, flags->sslErrors)};
+}
+
+QCoro::Task<NetResult> sendOnce(QUrl url, const NetHeaders& headers, const QByteArray& body,
+                                SendLimits limits) {
+  co_return co_await sendOnce(std::move(url), headers, new OnceBody(body), limits);
 }
 
 QString reasonFor(const NetError& e) {
@@ -539,6 +568,20 @@ QCoro::Task<NetResult> NetClient::_postFollow(QUrl url, NetHeaders headers, QByt
 
 QCoro::Task<NetResult> NetClient::upload(QUrl url, NetHeaders headers, QByteArray body, qint64 idleMs) {
   NetResult r = co_await sendOnce(url, headers, body, SendLimits{0, idleMs});
+  if (!r.ok()) co_return r;
+  auto text = _decode(r.response->bytes, r.response->header("content-type"));
+  if (!text)
+    co_return NetResult{std::nullopt, makeError(NetError::Kind::Format, "invalid text encoding", url)};
+  r.response->text = std::move(*text);
+  co_return r;
+}
+
+QCoro::Task<NetResult> NetClient::upload(QUrl url, NetHeaders headers, StreamBody body, qint64 idleMs) {
+  auto file = std::make_unique<QFile>(body.filePath);
+  if (!file->open(QIODevice::ReadOnly))
+    co_return NetResult{std::nullopt, makeError(NetError::Kind::Client, "file not readable", url, false)};
+  auto* device = new OnceBody(std::move(body.head), std::move(file), std::move(body.tail));
+  NetResult r = co_await sendOnce(url, headers, device, SendLimits{0, idleMs});
   if (!r.ok()) co_return r;
   auto text = _decode(r.response->bytes, r.response->header("content-type"));
   if (!text)

@@ -73,6 +73,14 @@ class NetClient {
   // is made once (never re-sent by the HTTP client), and a body cut short is a failure. Leaves
   // netErrorHint alone. The response text is decoded by its charset.
   static QCoro::Task<NetResult> upload(QUrl url, NetHeaders headers, QByteArray body, qint64 idleMs);
+  // A body of head, a file's bytes and tail; the file is read as the body goes out, never whole. A
+  // file that cannot be opened, or that ends before the size it had when the send began, is a failure.
+  struct StreamBody {
+    QByteArray head;
+    QString filePath;
+    QByteArray tail;
+  };
+  static QCoro::Task<NetResult> upload(QUrl url, NetHeaders headers, StreamBody body, qint64 idleMs);
 
   // {"Content-Type": "application/json"}, which every service sends.
   static NetHeaders jsonHeaders();

@@ -29,3 +29,33 @@ QCoro::Task<ApiReply> WorkflowApi::editorDone(qint64 episodeId) {
   p["episode_id"] = episodeId;
   co_return co_await _post(QStringLiteral("workflow_action.php"), std::move(p));
 }
+namespace {
+QString roleOrReader(const Json& user) {
+  const Json& role = json::at(user, "role");
+  return role.is_null() ? QStringLiteral("reader") : asText(role);
+}
+}  // namespace
+
+QCoro::Task<ApiReply> WorkflowApi::refreshProfile() {
+  const ApiReply r = co_await _post(QStringLiteral("get_me.php"), Json::object());
+  const Json& user = r["user"];
+  if (!r.success() || !user.is_object()) {
+    const QString message = r.message();
+    Json f = Json::object();
+    f["success"] = false;
+    f["message"] = json::of(message.isEmpty() ? ApiReply::offlineMessage() : message);
+    co_return ApiReply(std::move(f));
+  }
+  const QString oldRole = sessionUser ? roleOrReader(sessionUser->data) : QStringLiteral("reader");
+  const QString newRole = roleOrReader(user);
+  sessionUser = SessionUser(user);
+  saveSessionUser();
+  Json f = Json::object();
+  f["success"] = true;
+  f["changed_role"] = oldRole != newRole;
+  f["old_role"] = json::of(oldRole);
+  f["new_role"] = json::of(newRole);
+  co_return ApiReply(std::move(f));
+}
+
+void WorkflowApi::persistCurrentUser() { saveSessionUser(); }

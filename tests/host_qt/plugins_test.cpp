@@ -99,13 +99,14 @@ TEST(LimitPickedImage, ScalesDownOnlyWhatExceedsTheLimits) {
   ASSERT_TRUE(original.open(QIODevice::ReadOnly));
   const QByteArray originalBytes = original.readAll();
 
-  // No limits, or limits it fits: the file as picked.
+  // No limits, or limits it fits: the file as picked; without limits it is not even read (the caller
+  // streams it).
   for (const ImagePickOptions options : {ImagePickOptions{0, 0, 80}, ImagePickOptions{2000, 1000, 50}}) {
     const auto picked = limitPickedImage(photo, options, temp.path());
     ASSERT_TRUE(picked.has_value());
     EXPECT_EQ(picked->path, photo);
     EXPECT_EQ(picked->name, QStringLiteral("photo.png"));
-    EXPECT_EQ(picked->bytes, originalBytes);
+    EXPECT_EQ(picked->bytes, options.maxWidth > 0 ? originalBytes : QByteArray());
   }
 
   // Too big: scaled to fit with its proportions, as JPEG at the asked quality, in the temporary folder.

@@ -347,6 +347,30 @@ TEST(ApiServiceOps, ProfilePictureGoesAsAMultipartForm) {
   EXPECT_EQ(json::dump(sessionUser->data), json::dump(expected));
 }
 
+// A large picture (and one whose bytes hold text like a boundary) arrives whole and in order; the body
+// is read from the file as it goes out.
+TEST(ApiServiceOps, ProfilePictureStreamsALargeFile) {
+  QTemporaryDir dir;
+  QByteArray big;
+  big.reserve(6 * 1024 * 1024);
+  for (int i = 0; big.size() < 6 * 1024 * 1024; ++i) big += QByteArray::number(i) + "--vellumo-\r\n";
+  const QString path = writeFile(dir, QStringLiteral("big.jpg"), big);
+  Net net;
+  signInApiServiceOps();
+  net.fs.on("upload_profile_picture.php",
+            FakeResponse::json(R"({"success":true,"profile_picture_url":"u"})"));
+  const auto r = drive(ApiService::uploadProfilePicture(path));
+  ASSERT_TRUE(r);
+  EXPECT_TRUE(r->success());
+  ASSERT_EQ(net.fs.requests().size(), 1);
+  const FakeRequest& req = net.fs.requests().first();
+  const QList<Part> parts = multipartParts(req);
+  ASSERT_EQ(parts.size(), 2);
+  EXPECT_EQ(parts[1].body.size(), big.size());
+  EXPECT_TRUE(parts[1].body == big);
+  EXPECT_EQ(req.body.size(), req.header("content-length").toLongLong());
+}
+
 TEST(ApiServiceOps, ProfilePictureFailures) {
   QTemporaryDir dir;
   const QString path = writeFile(dir, QStringLiteral("p.jpg"), QByteArray(500, 'j'));

@@ -26,6 +26,12 @@ QLabel* textLabel(const QString& text, const QFont& font, const QColor& colour, 
   QPalette pal = l->palette();
   pal.setColor(QPalette::WindowText, colour);
   l->setPalette(pal);
+  // A palette set before the label has its parent does not survive the move into a scroll list.
+  l->setStyleSheet(QStringLiteral("color: rgba(%1,%2,%3,%4)")
+                       .arg(colour.red())
+                       .arg(colour.green())
+                       .arg(colour.blue())
+                       .arg(colour.alpha()));
   return l;
 }
 

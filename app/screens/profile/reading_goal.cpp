@@ -127,6 +127,12 @@ QLabel* text(const QString& s, const QFont& font, const QColor& colour, QWidget*
   QPalette pal = l->palette();
   pal.setColor(QPalette::WindowText, colour);
   l->setPalette(pal);
+  // The palette alone does not survive the move into a scroll list.
+  l->setStyleSheet(QStringLiteral("color: rgba(%1,%2,%3,%4)")
+                       .arg(colour.red())
+                       .arg(colour.green())
+                       .arg(colour.blue())
+                       .arg(colour.alpha()));
   l->setAttribute(Qt::WA_TransparentForMouseEvents);
   return l;
 }
@@ -149,6 +155,12 @@ QWidget* hairline(const LuxColors& c) {
   QPalette pal = line->palette();
   pal.setColor(QPalette::Window, c.border());
   line->setPalette(pal);
+  const QColor b = c.border();
+  line->setStyleSheet(QStringLiteral("background: rgba(%1,%2,%3,%4)")
+                          .arg(b.red())
+                          .arg(b.green())
+                          .arg(b.blue())
+                          .arg(b.alpha()));
   return line;
 }
 
@@ -933,6 +945,9 @@ void GoalSheet::refresh() {
     pal.setColor(QPalette::WindowText, colors_.textMuted());
   }
   help_->setPalette(pal);
+  const QColor c = pal.color(QPalette::WindowText);
+  help_->setStyleSheet(
+      QStringLiteral("color: rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha()));
 }
 
 void GoalSheet::save() {
