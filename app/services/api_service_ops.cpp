@@ -25,13 +25,6 @@ QCoro::Task<ApiReply> tokenOnly(QString endpoint) { return apiPost(std::move(end
 // The session a reply may still change: only the one the request was sent for.
 bool sameSession(const std::optional<QString>& sentWith) { return isSignedIn() && sessionToken == sentWith; }
 
-// The file name as a header parameter: quotes and backslashes escaped, line breaks dropped.
-QByteArray dispositionFileName(const QString& path) {
-  QByteArray name = QFileInfo(path).fileName().toUtf8();
-  name.replace('\\', "\\\\").replace('"', "\\\"").replace('\r', "").replace('\n', "");
-  return name;
-}
-
 // Whether the open file holds the text anywhere, read block by block from its start.
 bool fileHolds(QFile& file, const QByteArray& text) {
   if (!file.seek(0)) return true;

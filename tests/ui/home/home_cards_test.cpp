@@ -2,6 +2,7 @@
 // row heights, both rank colour schemes, unrated and price labels, the new tag, the explore card
 // with and without categories, the list page in both forms, its taps, emptiness and mode switch,
 // pixels; then every card kind and the list page from the sample service.
+#include <QAbstractButton>
 #include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
@@ -24,6 +25,7 @@
 #include "support/test_support.h"
 #include "vellumo_app.h"
 #include "widgets/audio_badge.h"
+#include "widgets/lux/lux_kit_fx.h"
 #include "widgets/press_feedback.h"
 
 namespace {
