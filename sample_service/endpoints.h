@@ -93,6 +93,8 @@ SampleReply getMyFollowers(SampleContext& ctx, const Json& body);
 std::optional<Json> formFields(const QByteArray& body);
 // Forgets what the demo accounts changed (tests).
 void resetGeneralState();
+// How often an episode was registered as viewed in this run (tests).
+qint64 episodeViewsOf(qint64 episodeId);
 
 // Audiobooks (endpoints_audio.cpp).
 SampleReply audiobookPublic(SampleContext& ctx, const Json& body);

@@ -676,6 +676,8 @@ SampleReply setStoryPricing(SampleContext& ctx, const Json& body) {
   return SampleReply::ok(Json::object(), QStringLiteral("দাম সংরক্ষণ হয়েছে।"));
 }
 
+qint64 episodeViewsOf(qint64 episodeId) { return generalState().episodeViews[episodeId]; }
+
 SampleReply registerEpisodeView(SampleContext& ctx, const Json& body) {
   const qint64 id = asInt(json::at(body, "episode_id"));
   if (!episodeById(ctx, id)) return notFound(QStringLiteral("পর্বটি"));

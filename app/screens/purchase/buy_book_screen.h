@@ -5,7 +5,8 @@
 
 class BuyBookScreen : public PlaceholderPage {
  public:
-  BuyBookScreen(qint64 storyId, QString title, qint64 price, QString coverUrl, QString authorName, bool audiobook)
+  BuyBookScreen(qint64 storyId, QString title, qint64 price, QString coverUrl, QString authorName,
+                bool audiobook)
       : PlaceholderPage(QStringLiteral("BuyBookScreen")),
         storyId(storyId),
         title(std::move(title)),

@@ -1,0 +1,128 @@
+#pragma once
+// The paged book reader: opens a story's book at a part (or where the reader stopped), turns pages
+// by click, keys and wheel, remembers the place and the percent reached per part, and offers the
+// purchase when a paid book is not open to the reader.
+#include <QHash>
+#include <QSet>
+#include <optional>
+
+#include "core/json.h"
+#include "core/ui/page.h"
+#include "services/reader_memory.h"
+#include "widgets/book/book_paginator.h"
+#include "widgets/book/book_palette.h"
+
+class QLabel;
+class QPushButton;
+class ClockTimer;
+class RefreshSpinner;
+class ReaderSheet;
+class ReaderIconButton;
+
+class EpisodeReaderScreen : public Page {
+  Q_OBJECT
+ public:
+  // Highest percent (0..100) reached per part in this run.
+  static inline QHash<int, int> progressMemory;
+  // Keeps the higher value, clamped into 0..100.
+  static void rememberProgress(int partId, int percent);
+
+  static constexpr int kMaxSheetWidth = 760;
+  static constexpr int kBarHeight = 56;
+  static constexpr qint64 kResizePauseMs = 150;
+  static constexpr qint64 kSaveAfterMs = 1000;
+  static constexpr qint64 kWheelBurstGapMs = 200;
+  static inline const QString kRetryText = QStringLiteral("আবার চেষ্টা করুন");
+  static inline const QString kBuyText = QStringLiteral("এখনই কিনুন");
+
+  enum class State { Loading, Failed, Reading };
+
+  // partId 0: where the reader stopped, else the first part.
+  EpisodeReaderScreen(int partId, std::optional<int> storyId, QString title);
+  ~EpisodeReaderScreen() override;
+
+  QCoro::Task<> load();
+
+  State state() const { return state_; }
+  QString message() const;
+  std::optional<qint64> storyId() const { return storyId_; }
+  QString shownTitle() const;
+  const BookPaginator& book() const { return book_; }
+  int currentPage() const { return page_; }
+  // The position the reader holds: the first character of the page turned to last.
+  BookPosition position() const { return pos_; }
+  ReaderSheet* sheet() const { return sheet_; }
+  QWidget* backButton() const;
+  QWidget* contentsButton() const;
+  QWidget* toolsButton() const;
+  QWidget* retryButton() const;
+  QWidget* buyButton() const;
+  ReaderPaper paper() const { return paper_; }
+  // Page index of each part's first page, and the parts' page counts.
+  int firstPageOfPart(int part) const;
+  int pagesInPart(int part) const;
+
+  void showPage(int index);
+  void turn(int delta);
+  // The first page of a part.
+  void openPart(int part);
+  QCoro::Task<> openContents();
+  QCoro::Task<> openTools();
+  // New font settings or paper: stored, laid out at once, on the page holding the position.
+  void applyLook(ReaderLook look);
+  ReaderLook look() const { return look_; }
+
+ protected:
+  void resizeEvent(QResizeEvent*) override;
+  void keyPressEvent(QKeyEvent*) override;
+  void wheelEvent(QWheelEvent*) override;
+  void showEvent(QShowEvent*) override;
+  void hideEvent(QHideEvent*) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+ private:
+  void setState(State s, const QString& message = {});
+  void takeBook(const Json& book);
+  void paginate();
+  void indexParts();
+  void placeSheet();
+  void restyle();
+  void pageShown();
+  void savePosition();
+  QCoro::Task<> offerPurchase(int seq);
+  QCoro::Task<> buy();
+
+  int partId_;
+  std::optional<qint64> storyId_;
+  QString title_;
+  QString bookTitle_;
+  Json story_ = Json::object();
+  bool readOpenSent_ = false;
+
+  State state_ = State::Loading;
+  BookPaginator book_;
+  std::vector<int> partFirst_;  // first page of each part
+  std::vector<int> partPages_;
+  int page_ = 0;
+  BookPosition pos_;
+  bool onTitle_ = false;
+  bool pendingPagination_ = false;
+  QSet<int> viewed_;  // parts whose view was registered in this opening
+  ReaderPaper paper_ = ReaderPaper::Day;
+  ReaderLook look_;
+  qint64 lastWheelMs_ = -1'000'000;
+
+  QWidget* bar_;
+  ReaderIconButton* back_;
+  QLabel* titleLabel_;
+  ReaderIconButton* contents_;
+  ReaderIconButton* tools_;
+  ReaderSheet* sheet_;
+  QWidget* stateBox_;
+  RefreshSpinner* spinner_;
+  QLabel* messageLabel_;
+  QPushButton* retry_;
+  QPushButton* buy_;
+  ClockTimer* resizeTimer_;
+  ClockTimer* saveTimer_;
+};
