@@ -229,6 +229,7 @@ bool boolOf(const Json& v) { return v.is_boolean() ? v.get<bool>() : isTruthy(v)
 void resetGeneralState() {
   generalState() = GeneralState();
   resetCatalogueState();
+  resetReadingState();
 }
 
 // ---- shared with the catalogue endpoints ----
@@ -325,8 +326,14 @@ SampleReply getContinueReading(SampleContext& ctx, const Json& body) {
   const auto user = currentUser(ctx, body);
   if (!user) return needLogin();
   Json items = Json::array();
+  std::set<qint64> reported;
+  for (Json item : progressContinueItems(ctx, userId(*user))) {
+    reported.insert(asInt(json::at(item, "story_id")));
+    items.push_back(std::move(item));
+  }
   for (const Json& c : listIn(ctx, "general", "continue_reading")) {
     if (asInt(json::at(c, "user_id")) != userId(*user)) continue;
+    if (reported.count(asInt(json::at(c, "story_id")))) continue;
     const auto story = storyById(ctx, asInt(json::at(c, "story_id")));
     if (!story) continue;
     Json item = c;
@@ -387,9 +394,13 @@ SampleReply getStoryDetails(SampleContext& ctx, const Json& body) {
     (*story)["has_access"] = owned || (user && (isStaff(*user) || writer == uid));
   const auto w = writerById(ctx, writer);
   (*story)["follower_count"] = followersOf(writer, w ? asInt(json::at(*w, "follower_count")) : 0);
+  Json episodes = episodesOf(ctx, id);
+  for (Json& e : episodes)
+    if (const auto p = uid ? recordedPercent(uid, asInt(json::at(e, "id"))) : std::nullopt)
+      e["my_percent"] = *p;
   Json f = Json::object();
   f["story"] = std::move(*story);
-  f["episodes"] = episodesOf(ctx, id);
+  f["episodes"] = std::move(episodes);
   return SampleReply::ok(std::move(f));
 }
 
@@ -518,6 +529,7 @@ SampleReply getMyCertificates(SampleContext& ctx, const Json& body) {
   const auto user = currentUser(ctx, body);
   if (!user) return needLogin();
   Json certificates = Json::array();
+  for (const Json& c : earnedCertificates(userId(*user))) certificates.push_back(c);
   for (const Json& c : listIn(ctx, "general", "certificates"))
     if (asInt(json::at(c, "user_id")) == userId(*user)) certificates.push_back(c);
   Json f = Json::object();

@@ -1,7 +1,10 @@
 #include "episode_reader_screen.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
+#include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -22,6 +25,10 @@
 #include "services/api_service.h"
 #include "services/crm_tracker.h"
 #include "services/reader_books.h"
+#include "services/reading_outbox.h"
+#include "services/reading_time_tracker.h"
+#include "screens/rewards/certificate_screen.h"
+#include "core/ui/messenger.h"
 #include "services/reader_memory.h"
 #include "services/reading_api.h"
 #include "services/screen_security.h"
@@ -127,14 +134,28 @@ EpisodeReaderScreen::EpisodeReaderScreen(int partId, std::optional<int> storyId,
     savePosition();
   });
 
+  drainTimer_ = new ClockTimer(this);
+  connect(drainTimer_, &ClockTimer::timeout, this, []() {
+    if (ReadingOutbox::waitingForUser() > 0) ReadingOutbox::drain();
+  });
+  drainTimer_->start(kDrainEveryMs, true);
+  openReaders_.removeAll(nullptr);
+  openReaders_ << this;
+  ReadingOutbox::onCertificate = &EpisodeReaderScreen::certificateEarned;
+
   ThemeNotifier::isDarkMode.listen(this, [this](bool) { restyle(); });
   restyle();
   setState(State::Loading);
+  // Time read earlier (offline too) goes out now.
+  ReadingOutbox::drain();
   load();
 }
 
 EpisodeReaderScreen::~EpisodeReaderScreen() {
+  openReaders_.removeAll(this);
   if (state_ == State::Reading) savePosition();
+  // Any way out: what was read is kept in the outbox, and sent without this page.
+  if (tracker_ && tracker_->handOver()) ReadingOutbox::drain();
   ScreenSecurity::disable();
 }
 
@@ -244,6 +265,12 @@ void EpisodeReaderScreen::takeBook(const Json& book) {
   book_.setBook(std::move(parts), bookTitle_, asText(json::at(story_, "author_name")),
                 BookFormat::fromJson(json::at(story_, "book_format")));
   viewed_.clear();
+  finishedParts_.clear();
+  if (!tracker_) {
+    tracker_ = new ReadingTimeTracker(
+        *storyId_, [this]() { return onScreen(); }, this);
+    connect(tracker_, &ReadingTimeTracker::handedOver, this, []() { ReadingOutbox::drain(); });
+  }
   setState(State::Reading);
   placeSheet();
   paginate();
@@ -327,6 +354,97 @@ void EpisodeReaderScreen::pageShown() {
     viewed_.insert(partId);
     ApiService::registerEpisodeView(partId);
   }
+  if (tracker_) {
+    tracker_->setPart(partId, progressMemory.value(partId, 0));
+    // A finished part is reported while the reader is still open.
+    if (n > 0 && page_ == firstPageOfPart(pg.part) + n - 1 && !finishedParts_.contains(partId)) {
+      finishedParts_.insert(partId);
+      tracker_->lastPageShown();
+    }
+  }
+}
+
+bool EpisodeReaderScreen::onScreen() const {
+  const Navigator* nav = Navigator::of(this);
+  return isVisible() && !closing_ && (!nav || nav->top() == this) && window()->isActiveWindow();
+}
+
+QCoro::Task<bool> EpisodeReaderScreen::confirmLeave() {
+  QPointer<EpisodeReaderScreen> self(this);
+  closing_ = true;
+  if (tracker_) tracker_->handOver();
+  if (state_ == State::Reading) savePosition();
+  ReadingOutbox::drain();
+  // The home and the story page reload when the reader closes: let them see the new progress.
+  const qint64 until = Clock::steadyMs() + kCloseWaitMs;
+  while (ReadingOutbox::draining.value() && Clock::steadyMs() < until) {
+    co_await Clock::delay(std::min<qint64>(20, until - Clock::steadyMs()));
+    if (!self) co_return true;
+  }
+  co_return true;
+}
+
+void EpisodeReaderScreen::certificateEarned(const Json& record) {
+  EpisodeReaderScreen* shown = nullptr;
+  for (const auto& r : openReaders_)
+    if (r && !r->closing_ && r->isVisible()) shown = r;
+  if (shown) {
+    shown->showCertificate(record);
+    return;
+  }
+  if (Messenger* m = Messenger::root()) m->show(kCertSnack);
+}
+
+QWidget* EpisodeReaderScreen::certificateButton() const {
+  return banner_ ? banner_->findChild<QPushButton*>(QStringLiteral("certificateSee")) : nullptr;
+}
+
+void EpisodeReaderScreen::showCertificate(const Json& record) {
+  certificate_ = record;
+  if (banner_) banner_->deleteLater();
+  const AppColors c = AppColors::current();
+  banner_ = new QFrame(this);
+  banner_->setObjectName(QStringLiteral("certificateBanner"));
+  banner_->setStyleSheet(
+      QStringLiteral("#certificateBanner{background:%1;border:1px solid %2;border-radius:14px}")
+          .arg(c.card().name(), withAlphaPct(c.gold(), 55).name(QColor::HexArgb)));
+  auto* lay = new QHBoxLayout(banner_);
+  lay->setContentsMargins(16, 10, 10, 10);
+  lay->setSpacing(10);
+  auto* text = new QLabel(kCertBanner, banner_);
+  text->setTextFormat(Qt::PlainText);
+  text->setWordWrap(true);
+  text->setFont(fonts::textPx(14, 600));
+  text->setStyleSheet(QStringLiteral("color:%1;border:none").arg(c.text().name()));
+  auto* see = new QPushButton(kCertSee, banner_);
+  see->setObjectName(QStringLiteral("certificateSee"));
+  see->setCursor(Qt::PointingHandCursor);
+  see->setFont(fonts::textPx(14, 700));
+  see->setStyleSheet(QStringLiteral("QPushButton{color:#1A1408;background:%1;border:none;border-radius:10px;"
+                                    "padding:8px 18px}")
+                         .arg(c.gold().name()));
+  lay->addWidget(text, 1);
+  lay->addWidget(see);
+  connect(see, &QPushButton::clicked, this, [this]() {
+    const Json record = certificate_;
+    if (banner_) banner_->hide();
+    if (Navigator* nav = Navigator::of(this)) nav->push(new CertificateScreen(record));
+  });
+  placeBanner();
+  banner_->show();
+  banner_->raise();
+}
+
+void EpisodeReaderScreen::placeBanner() {
+  if (!banner_) return;
+  const int w = std::min(560, width() - 32);
+  const int h = banner_->sizeHint().height();
+  banner_->setGeometry((width() - w) / 2, height() - h - 24, w, h);
+}
+
+void EpisodeReaderScreen::mousePressEvent(QMouseEvent* e) {
+  if (tracker_) tracker_->noteInput();
+  Page::mousePressEvent(e);
 }
 
 void EpisodeReaderScreen::savePosition() {
@@ -403,6 +521,7 @@ void EpisodeReaderScreen::resizeEvent(QResizeEvent* e) {
   Page::resizeEvent(e);
   bar_->setGeometry(0, 0, width(), kBarHeight);
   placeSheet();
+  placeBanner();
   if (state_ != State::Reading) return;
   if (pendingPagination_ || book_.pageCount() == 0)
     paginate();
@@ -429,6 +548,7 @@ void EpisodeReaderScreen::hideEvent(QHideEvent* e) {
 }
 
 void EpisodeReaderScreen::keyPressEvent(QKeyEvent* e) {
+  if (tracker_) tracker_->noteInput();
   switch (e->key()) {
     case Qt::Key_Right:
     case Qt::Key_PageDown:
@@ -451,6 +571,7 @@ void EpisodeReaderScreen::keyPressEvent(QKeyEvent* e) {
 }
 
 void EpisodeReaderScreen::wheelEvent(QWheelEvent* e) {
+  if (tracker_) tracker_->noteInput();
   const int dy = e->angleDelta().y() != 0 ? e->angleDelta().y() : e->angleDelta().x();
   e->accept();
   if (dy == 0) return;
@@ -462,6 +583,7 @@ void EpisodeReaderScreen::wheelEvent(QWheelEvent* e) {
 }
 
 bool EpisodeReaderScreen::eventFilter(QObject* o, QEvent* e) {
+  if (o == sheet_ && e->type() == QEvent::MouseButtonPress && tracker_) tracker_->noteInput();
   if (o == sheet_ && e->type() == QEvent::Wheel) {
     wheelEvent(static_cast<QWheelEvent*>(e));
     return true;

@@ -18,6 +18,7 @@ class ClockTimer;
 class RefreshSpinner;
 class ReaderSheet;
 class ReaderIconButton;
+class ReadingTimeTracker;
 
 class EpisodeReaderScreen : public Page {
   Q_OBJECT
@@ -34,6 +35,11 @@ class EpisodeReaderScreen : public Page {
   static constexpr qint64 kWheelBurstGapMs = 200;
   static inline const QString kRetryText = QStringLiteral("আবার চেষ্টা করুন");
   static inline const QString kBuyText = QStringLiteral("এখনই কিনুন");
+  static inline const QString kCertBanner = QStringLiteral("🎉 বইটি শেষ! আপনার সার্টিফিকেট তৈরি");
+  static inline const QString kCertSee = QStringLiteral("দেখুন");
+  static inline const QString kCertSnack = QStringLiteral("সার্টিফিকেট পেয়েছেন — লাইব্রেরিতে দেখুন");
+  static constexpr qint64 kDrainEveryMs = 60'000;
+  static constexpr qint64 kCloseWaitMs = 2'000;
 
   enum class State { Loading, Failed, Reading };
 
@@ -42,6 +48,13 @@ class EpisodeReaderScreen : public Page {
   ~EpisodeReaderScreen() override;
 
   QCoro::Task<> load();
+  // The last hand-over, then the outbox drain for at most kCloseWaitMs.
+  QCoro::Task<bool> confirmLeave() override;
+  // A certificate a report earned: the banner on the shown reader, else a snack.
+  static void certificateEarned(const Json& record);
+  ReadingTimeTracker* tracker() const { return tracker_; }
+  QWidget* certificateBanner() const { return banner_; }
+  QWidget* certificateButton() const;
 
   State state() const { return state_; }
   QString message() const;
@@ -79,6 +92,7 @@ class EpisodeReaderScreen : public Page {
   void showEvent(QShowEvent*) override;
   void hideEvent(QHideEvent*) override;
   bool eventFilter(QObject* o, QEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
 
  private:
   void setState(State s, const QString& message = {});
@@ -91,6 +105,9 @@ class EpisodeReaderScreen : public Page {
   void savePosition();
   QCoro::Task<> offerPurchase(int seq);
   QCoro::Task<> buy();
+  bool onScreen() const;
+  void showCertificate(const Json& record);
+  void placeBanner();
 
   int partId_;
   std::optional<qint64> storyId_;
@@ -125,4 +142,11 @@ class EpisodeReaderScreen : public Page {
   QPushButton* buy_;
   ClockTimer* resizeTimer_;
   ClockTimer* saveTimer_;
+  ClockTimer* drainTimer_;
+  ReadingTimeTracker* tracker_ = nullptr;
+  QSet<int> finishedParts_;  // parts whose last page was shown in this opening
+  bool closing_ = false;
+  QWidget* banner_ = nullptr;
+  Json certificate_;
+  static inline QList<QPointer<EpisodeReaderScreen>> openReaders_;
 };
