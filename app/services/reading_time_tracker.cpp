@@ -2,9 +2,14 @@
 
 #include "core/clock.h"
 #include "services/reading_outbox.h"
+#include "services/session.h"
 
 ReadingTimeTracker::ReadingTimeTracker(qint64 storyId, std::function<bool()> onScreen, QObject* parent)
-    : QObject(parent), story_(storyId), onScreen_(std::move(onScreen)), lastInputMs_(Clock::steadyMs()) {
+    : QObject(parent),
+      story_(storyId),
+      userKey_(sessionUserKey()),
+      onScreen_(std::move(onScreen)),
+      lastInputMs_(Clock::steadyMs()) {
   timer_ = new ClockTimer(this);
   connect(timer_, &ClockTimer::timeout, this, [this]() { tick(); });
   timer_->start(kTickMs, true);
@@ -35,7 +40,8 @@ void ReadingTimeTracker::lastPageShown() { handOver(); }
 
 bool ReadingTimeTracker::handOver() {
   if (part_ <= 0 || (seconds_ == 0 && percent_ <= handedPercent_)) return false;
-  ReadingOutbox::add(story_, part_, percent_, seconds_);
+  // Signed out or another user meanwhile: what was read is not theirs.
+  if (isSignedIn() && sessionUserKey() == userKey_) ReadingOutbox::add(story_, part_, percent_, seconds_);
   seconds_ = 0;
   handedPercent_ = percent_;
   emit handedOver();

@@ -4,6 +4,7 @@
 // kIdleMs ago. What was read is handed to the reading outbox every kHandOverSecs counted seconds,
 // when a part's last page is first shown, on a change of part and on close.
 #include <QObject>
+#include <QString>
 #include <functional>
 
 class ClockTimer;
@@ -36,6 +37,7 @@ class ReadingTimeTracker : public QObject {
  private:
   void tick();
   qint64 story_;
+  QString userKey_;  // who reads: time never goes to another user
   std::function<bool()> onScreen_;
   ClockTimer* timer_;
   qint64 part_ = 0;

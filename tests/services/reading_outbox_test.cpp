@@ -6,6 +6,9 @@
 #include "core/prefs.h"
 #include "fake_service/fake_service.h"
 #include "net_test_support.h"
+#include "sample_fixture.h"
+#include "services/api_service.h"
+#include "services/reading_api.h"
 #include "services/reading_outbox.h"
 #include "services/reading_time_tracker.h"
 #include "services/session.h"
@@ -79,6 +82,13 @@ TEST(ReadingTimeTracker, CountsOnlyActiveSecondsAndHandsOverAtThirtyLastPageAndP
   ASSERT_EQ(ReadingOutbox::entries().size(), 2);
   EXPECT_EQ(asInt(json::at(ReadingOutbox::entries().last(), "episode_id")), 1011);
   EXPECT_EQ(asInt(json::at(ReadingOutbox::entries().last(), "percent")), 5);
+
+  // Another user signed in meanwhile: the first reader's time is not handed to them.
+  t.setPart(1012, 30);
+  Clock::advance(4000);
+  signInAs(9);
+  EXPECT_TRUE(t.handOver());
+  EXPECT_EQ(ReadingOutbox::entries().size(), 2);
 }
 
 TEST(ReadingOutbox, MergesKeepsPerUserAndDrainsByTheServiceAnswer) {
@@ -170,6 +180,44 @@ TEST(ReadingOutbox, ASignOutWhileSendingKeepsTheEntryAndCertificatesAreTold) {
   EXPECT_TRUE(ReadingOutbox::entries().isEmpty());
   EXPECT_EQ(told, *json::parse(cert));
   ReadingOutbox::onCertificate = nullptr;
+}
+
+TEST(SampleReadingProgress, CountsARepeatOnceKeepsTheHighestPercentAndFollowsInContinueReading) {
+  nettest::SampleFixture s;
+  ASSERT_TRUE(s.login(QStringLiteral("reader@vellumo.test"), QStringLiteral("reader123")).success());
+  auto report = [](const char* rid, qint64 part, int percent, qint64 seconds) {
+    return testsupport::run(ReadingApi::reportProgress(QString::fromLatin1(rid), 151, part, percent, seconds))
+        .value_or(ReadingApi::ProgressAnswer{});
+  };
+  EXPECT_TRUE(report("a1", 1010, 60, 40).reply.success());
+  EXPECT_TRUE(report("a1", 1010, 60, 40).settled);  // a resend of the same report
+  EXPECT_TRUE(report("a2", 1010, 30, 20).reply.success());
+  EXPECT_EQ(sample::acceptedReports(), 2);
+  // A part of another story is refused, and settled.
+  const auto refused = report("a3", 1003, 10, 1);
+  EXPECT_FALSE(refused.reply.success());
+  EXPECT_TRUE(refused.settled);
+
+  const ApiReply d = testsupport::run(ApiService::getStoryDetails(151)).value_or(ApiReply());
+  EXPECT_EQ(asInt(json::at(asList(d["episodes"])[0], "my_percent")), 60);
+  EXPECT_TRUE(json::at(asList(d["episodes"])[1], "my_percent").is_null());
+  auto item = []() {
+    const ApiReply r = testsupport::run(ApiService::getContinueReading()).value_or(ApiReply());
+    return asList(r["items"])[0];
+  };
+  EXPECT_EQ(asInt(json::at(item(), "story_id")), 151);
+  EXPECT_EQ(asInt(json::at(item(), "next_episode_id")), 1010);
+  EXPECT_EQ(asInt(json::at(item(), "last_read_percent")), 12);
+
+  // Every part at 90 or more: finished, one certificate with the summed seconds.
+  for (qint64 part : {1010, 1011, 1012, 1013}) report(QByteArray::number(part).constData(), part, 95, 10);
+  EXPECT_TRUE(sample::earnedCertificates(1).isEmpty());
+  const auto last = report("last", 1014, 90, 10);
+  ASSERT_TRUE(last.reply["certificate"].is_object());
+  EXPECT_EQ(asInt(json::at(last.reply["certificate"], "reading_seconds")), 40 + 20 + 50);
+  EXPECT_EQ(json::at(item(), "is_finished"), Json(true));
+  EXPECT_FALSE(report("again", 1014, 100, 5).reply["certificate"].is_object());
+  EXPECT_EQ(sample::earnedCertificates(1).size(), 1);
 }
 
 }  // namespace
