@@ -262,8 +262,10 @@ void EpisodeReaderScreen::takeBook(const Json& book) {
   // Size and settings before the book, so the text is laid out once.
   placeSheet();
   if (isVisible()) book_.setPageSize(sheet_->size());
+  // The staff's format of the book, as an object or as its JSON text.
+  const Json& fmt = json::at(story_, "book_format");
   book_.setBook(std::move(parts), bookTitle_, asText(json::at(story_, "author_name")),
-                BookFormat::fromJson(json::at(story_, "book_format")));
+                fmt.is_string() ? BookFormat::fromText(asText(fmt).toUtf8()) : BookFormat::fromJson(fmt));
   viewed_.clear();
   finishedParts_.clear();
   if (!tracker_) {
