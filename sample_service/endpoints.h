@@ -38,6 +38,18 @@ SampleReply getMyPurchasedBooks(SampleContext& ctx, const Json& body);
 SampleReply getMyCertificates(SampleContext& ctx, const Json& body);
 SampleReply submitBookPurchase(SampleContext& ctx, const Json& body);
 SampleReply registerEpisodeView(SampleContext& ctx, const Json& body);
+// Reading progress (endpoints_reading.cpp): reports per user and part, the percents and
+// continue-reading entries they give, and the certificate of a finished demo book.
+SampleReply readingProgress(SampleContext& ctx, const Json& body);
+void resetReadingState();
+// The user's recorded percent of a part, if any.
+std::optional<qint64> recordedPercent(qint64 userId, qint64 episodeId);
+// Continue-reading entries made from the user's reports, newest first (stories with none absent).
+QList<Json> progressContinueItems(SampleContext& ctx, qint64 userId);
+// Certificates earned in this run by the user.
+QList<Json> earnedCertificates(qint64 userId);
+// Reports the service accepted (a repeated report id counts once), for tests.
+int acceptedReports();
 SampleReply getReadingStats(SampleContext& ctx, const Json& body);
 SampleReply getMyQuotes(SampleContext& ctx, const Json& body);
 SampleReply submitDailyQuote(SampleContext& ctx, const Json& body);
@@ -117,6 +129,8 @@ SampleReply accountSecurity(SampleContext& ctx, const Json& body);
 std::optional<qint64> sampleLoginId(SampleContext& ctx, const QString& email);
 // Forgets what the demo accounts changed (tests).
 void resetGeneralState();
+// How often an episode was registered as viewed in this run (tests).
+qint64 episodeViewsOf(qint64 episodeId);
 
 // Audiobooks (endpoints_audio.cpp).
 SampleReply audiobookPublic(SampleContext& ctx, const Json& body);

@@ -238,6 +238,7 @@ void resetGeneralState() {
   generalState() = GeneralState();
   resetCatalogueState();
   resetBookFormatState();
+  resetReadingState();
 }
 
 Json episodesOfStory(SampleContext& ctx, qint64 storyId) { return episodesOf(ctx, storyId); }
@@ -336,8 +337,14 @@ SampleReply getContinueReading(SampleContext& ctx, const Json& body) {
   const auto user = currentUser(ctx, body);
   if (!user) return needLogin();
   Json items = Json::array();
+  std::set<qint64> reported;
+  for (Json item : progressContinueItems(ctx, userId(*user))) {
+    reported.insert(asInt(json::at(item, "story_id")));
+    items.push_back(std::move(item));
+  }
   for (const Json& c : listIn(ctx, "general", "continue_reading")) {
     if (asInt(json::at(c, "user_id")) != userId(*user)) continue;
+    if (reported.count(asInt(json::at(c, "story_id")))) continue;
     const auto story = storyById(ctx, asInt(json::at(c, "story_id")));
     if (!story) continue;
     Json item = c;
@@ -398,9 +405,13 @@ SampleReply getStoryDetails(SampleContext& ctx, const Json& body) {
     (*story)["has_access"] = owned || (user && (isStaff(*user) || writer == uid));
   const auto w = writerById(ctx, writer);
   (*story)["follower_count"] = followersOf(writer, w ? asInt(json::at(*w, "follower_count")) : 0);
+  Json episodes = episodesOf(ctx, id);
+  for (Json& e : episodes)
+    if (const auto p = uid ? recordedPercent(uid, asInt(json::at(e, "id"))) : std::nullopt)
+      e["my_percent"] = *p;
   Json f = Json::object();
   f["story"] = std::move(*story);
-  f["episodes"] = episodesOf(ctx, id);
+  f["episodes"] = std::move(episodes);
   return SampleReply::ok(std::move(f));
 }
 
@@ -529,6 +540,7 @@ SampleReply getMyCertificates(SampleContext& ctx, const Json& body) {
   const auto user = currentUser(ctx, body);
   if (!user) return needLogin();
   Json certificates = Json::array();
+  for (const Json& c : earnedCertificates(userId(*user))) certificates.push_back(c);
   for (const Json& c : listIn(ctx, "general", "certificates"))
     if (asInt(json::at(c, "user_id")) == userId(*user)) certificates.push_back(c);
   Json f = Json::object();
@@ -688,6 +700,8 @@ SampleReply setStoryPricing(SampleContext& ctx, const Json& body) {
   overlay(generalState().storyEdits[id], changes);
   return SampleReply::ok(Json::object(), QStringLiteral("দাম সংরক্ষণ হয়েছে।"));
 }
+
+qint64 episodeViewsOf(qint64 episodeId) { return generalState().episodeViews[episodeId]; }
 
 SampleReply registerEpisodeView(SampleContext& ctx, const Json& body) {
   const qint64 id = asInt(json::at(body, "episode_id"));

@@ -143,6 +143,7 @@ const std::map<QString, SampleHandler>& SampleService::handlers() {
       {QStringLiteral("get_my_certificates.php"), &sample::getMyCertificates},
       {QStringLiteral("submit_book_purchase.php"), &sample::submitBookPurchase},
       {QStringLiteral("register_episode_view.php"), &sample::registerEpisodeView},
+      {QStringLiteral("reading_progress.php"), &sample::readingProgress},
       {QStringLiteral("get_reading_stats.php"), &sample::getReadingStats},
       {QStringLiteral("get_my_quotes.php"), &sample::getMyQuotes},
       {QStringLiteral("submit_daily_quote.php"), &sample::submitDailyQuote},

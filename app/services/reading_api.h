@@ -14,6 +14,17 @@ class ReadingApi {
   // reader_name, cover_thumb_url, cover_url). No answer, or a body that is not a JSON object,
   // gives the failure reply.
   static QCoro::Task<ApiReply> getMyCertificates();
+
+  // The answer of a progress report. `settled`: the service decided (a JSON object with a 2xx or a
+  // 4xx status other than 401 and 429); anything else may be sent again.
+  struct ProgressAnswer {
+    ApiReply reply;
+    bool settled = false;
+  };
+  // POST reading_progress.php {token, report_id, story_id, episode_id, percent, seconds}:
+  // `success`, `message` and, when the report finished a book, `certificate`.
+  static QCoro::Task<ProgressAnswer> reportProgress(QString reportId, qint64 storyId, qint64 episodeId,
+                                                    int percent, qint64 seconds);
 };
 
 // The trimmed `episode_title` and `episode_subtitle` joined by " - ", the one present alone, or

@@ -11,7 +11,7 @@
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
-#include "screens/story/story_detail_screen.h"
+#include "screens/reader/episode_reader_screen.h"
 #include "services/download_service.h"
 #include "services/nav_requests.h"
 #include "theme/app_theme.h"
@@ -161,9 +161,7 @@ void DownloadsTab::rebuild() {
 }
 
 void DownloadsTab::openBook(qint64 storyId, const QString& title) {
-  Q_UNUSED(title);
-  // Until the reader page exists the story page stands in; the reader takes part 0 as "resume".
-  if (Navigator* nav = Navigator::of(this)) nav->push(new StoryDetailScreen(storyId));
+  if (Navigator* nav = Navigator::of(this)) nav->push(new EpisodeReaderScreen(0, int(storyId), title));
 }
 
 QCoro::Task<> DownloadsTab::confirmRemove(qint64 storyId, QString title) {

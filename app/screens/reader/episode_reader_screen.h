@@ -1,10 +1,152 @@
 #pragma once
-// The reader of one part of a story, opened at a part with the story and the book title.
-// For now the shared placeholder page stands in for it.
-#include "screens/shell/placeholder_page.h"
+// The paged book reader: opens a story's book at a part (or where the reader stopped), turns pages
+// by click, keys and wheel, remembers the place and the percent reached per part, and offers the
+// purchase when a paid book is not open to the reader.
+#include <QHash>
+#include <QSet>
+#include <optional>
 
-class EpisodeReaderScreen : public PlaceholderPage {
+#include "core/json.h"
+#include "core/ui/page.h"
+#include "services/reader_memory.h"
+#include "widgets/book/book_paginator.h"
+#include "widgets/book/book_palette.h"
+
+class QLabel;
+class QPushButton;
+class ClockTimer;
+class RefreshSpinner;
+class ReaderSheet;
+class ReaderIconButton;
+class ReadingTimeTracker;
+
+class EpisodeReaderScreen : public Page {
+  Q_OBJECT
  public:
-  EpisodeReaderScreen(qint64 /*partId*/, qint64 /*storyId*/, QString /*title*/)
-      : PlaceholderPage(QStringLiteral("EpisodeReaderScreen")) {}
+  // Highest percent (0..100) reached per part in this run.
+  static inline QHash<int, int> progressMemory;
+  // Keeps the higher value, clamped into 0..100.
+  static void rememberProgress(int partId, int percent);
+
+  static constexpr int kMaxSheetWidth = 760;
+  static constexpr int kBarHeight = 56;
+  static constexpr qint64 kResizePauseMs = 150;
+  static constexpr qint64 kSaveAfterMs = 1000;
+  static constexpr qint64 kWheelBurstGapMs = 200;
+  static inline const QString kRetryText = QStringLiteral("আবার চেষ্টা করুন");
+  static inline const QString kBuyText = QStringLiteral("এখনই কিনুন");
+  static inline const QString kCertBanner = QStringLiteral("🎉 বইটি শেষ! আপনার সার্টিফিকেট তৈরি");
+  static inline const QString kCertSee = QStringLiteral("দেখুন");
+  static inline const QString kCertSnack = QStringLiteral("সার্টিফিকেট পেয়েছেন — লাইব্রেরিতে দেখুন");
+  static constexpr qint64 kDrainEveryMs = 60'000;
+  static constexpr qint64 kCloseWaitMs = 2'000;
+
+  enum class State { Loading, Failed, Reading };
+
+  // partId 0: where the reader stopped, else the first part.
+  EpisodeReaderScreen(int partId, std::optional<int> storyId, QString title);
+  ~EpisodeReaderScreen() override;
+
+  QCoro::Task<> load();
+  // The last hand-over, then the outbox drain for at most kCloseWaitMs.
+  QCoro::Task<bool> confirmLeave() override;
+  // A certificate a report earned: the banner on the shown reader, else a snack.
+  static void certificateEarned(const Json& record);
+  ReadingTimeTracker* tracker() const { return tracker_; }
+  QWidget* certificateBanner() const { return banner_; }
+  QWidget* certificateButton() const;
+
+  State state() const { return state_; }
+  QString message() const;
+  std::optional<qint64> storyId() const { return storyId_; }
+  QString shownTitle() const;
+  const BookPaginator& book() const { return book_; }
+  int currentPage() const { return page_; }
+  // The position the reader holds: the first character of the page turned to last.
+  BookPosition position() const { return pos_; }
+  ReaderSheet* sheet() const { return sheet_; }
+  QWidget* backButton() const;
+  QWidget* contentsButton() const;
+  QWidget* toolsButton() const;
+  QWidget* retryButton() const;
+  QWidget* buyButton() const;
+  ReaderPaper paper() const { return paper_; }
+  // Page index of each part's first page, and the parts' page counts.
+  int firstPageOfPart(int part) const;
+  int pagesInPart(int part) const;
+
+  void showPage(int index);
+  void turn(int delta);
+  // The first page of a part.
+  void openPart(int part);
+  QCoro::Task<> openContents();
+  QCoro::Task<> openTools();
+  // New font settings or paper: stored, laid out at once, on the page holding the position.
+  void applyLook(ReaderLook look);
+  ReaderLook look() const { return look_; }
+
+ protected:
+  void resizeEvent(QResizeEvent*) override;
+  void keyPressEvent(QKeyEvent*) override;
+  void wheelEvent(QWheelEvent*) override;
+  void showEvent(QShowEvent*) override;
+  void hideEvent(QHideEvent*) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+
+ private:
+  void setState(State s, const QString& message = {});
+  void takeBook(const Json& book);
+  void paginate();
+  void indexParts();
+  void placeSheet();
+  void restyle();
+  void pageShown();
+  void savePosition();
+  QCoro::Task<> offerPurchase(int seq);
+  QCoro::Task<> buy();
+  bool onScreen() const;
+  void showCertificate(const Json& record);
+  void placeBanner();
+
+  int partId_;
+  std::optional<qint64> storyId_;
+  QString title_;
+  QString bookTitle_;
+  Json story_ = Json::object();
+  bool readOpenSent_ = false;
+
+  State state_ = State::Loading;
+  BookPaginator book_;
+  std::vector<int> partFirst_;  // first page of each part
+  std::vector<int> partPages_;
+  int page_ = 0;
+  BookPosition pos_;
+  bool onTitle_ = false;
+  bool pendingPagination_ = false;
+  QSet<int> viewed_;  // parts whose view was registered in this opening
+  ReaderPaper paper_ = ReaderPaper::Day;
+  ReaderLook look_;
+  qint64 lastWheelMs_ = -1'000'000;
+
+  QWidget* bar_;
+  ReaderIconButton* back_;
+  QLabel* titleLabel_;
+  ReaderIconButton* contents_;
+  ReaderIconButton* tools_;
+  ReaderSheet* sheet_;
+  QWidget* stateBox_;
+  RefreshSpinner* spinner_;
+  QLabel* messageLabel_;
+  QPushButton* retry_;
+  QPushButton* buy_;
+  ClockTimer* resizeTimer_;
+  ClockTimer* saveTimer_;
+  ClockTimer* drainTimer_;
+  ReadingTimeTracker* tracker_ = nullptr;
+  QSet<int> finishedParts_;  // parts whose last page was shown in this opening
+  bool closing_ = false;
+  QWidget* banner_ = nullptr;
+  Json certificate_;
+  static inline QList<QPointer<EpisodeReaderScreen>> openReaders_;
 };

@@ -4,6 +4,7 @@
 
 #include "core/bn_text.h"
 #include "core/prefs.h"
+#include "services/session.h"
 
 bool storyIsPaid(const Json& story) {
   const Json& t = json::at(story, "pricing_type");
@@ -26,6 +27,24 @@ qint64 storyPages(const Json& story) {
     if (known && *known > 0) return *known;
   }
   return wholeNumberOf(json::at(story, "total_pages"));
+}
+
+qint64 storyPrice(const Json& story) { return wholeNumberOf(json::at(story, "book_price")); }
+
+bool storyIsOwn(const Json& story) {
+  if (!story.is_object() || !sessionUser) return false;
+  const Json& uid = json::at(sessionUser->data, "id");
+  const Json& writer = json::at(story, "writer_user_id");
+  if (uid.is_null() || writer.is_null()) return false;
+  return textForm(writer) == textForm(uid);
+}
+
+bool storyLocked(const Json& story) {
+  if (!story.is_object()) return false;
+  if (storyIsOwn(story)) return false;
+  if (story.contains("has_access")) return !isTruthy(json::at(story, "has_access"));
+  if (isTruthy(json::at(story, "has_purchased"))) return false;
+  return storyIsPaid(story) && storyPrice(story) > 0;
 }
 
 namespace {

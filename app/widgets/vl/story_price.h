@@ -12,6 +12,13 @@ bool storyIsPaid(const Json& story);
 QString storyPriceLabel(const Json& story);
 // The remembered page count of the story when above 0, else its "total_pages".
 qint64 storyPages(const Json& story);
+// The story's "book_price" read as a whole number; 0 when missing or not one.
+qint64 storyPrice(const Json& story);
+// The signed-in user wrote the story (its "writer_user_id" has the text of the user's id).
+bool storyIsOwn(const Json& story);
+// The reader may not read or listen to the story yet: not own; "has_access" decides when present;
+// else bought opens it; else a paid story with a price above 0 is locked.
+bool storyLocked(const Json& story);
 
 // Page counts measured by the reader on this device, oldest first, at most kMax after each
 // change, kept in the preferences under kPrefKey.

@@ -15,7 +15,7 @@
 #include "core/ui/page.h"
 #include "core/ui/scroll_list.h"
 #include "screens/reader/downloads_tab.h"
-#include "screens/story/story_detail_screen.h"
+#include "screens/reader/episode_reader_screen.h"
 #include "services/download_service.h"
 #include "services/nav_requests.h"
 #include "services/session.h"
@@ -210,7 +210,11 @@ TEST_F(DownloadsTabTest, ReadOpensTheBook) {
   DownloadService::books.set({downloadsTabBook(9, "নদীর ওপারে আলো", "2026-01-01 10:00:00")});
   open();
   clickDownloadsTab(tab->rows().first()->readButton());
-  ASSERT_TRUE(testsupport::pumpUntil([this]() { return app->findChild<StoryDetailScreen*>() != nullptr; }));
+  // The reader opens the story where the reader stopped (part 0), titled as the row.
+  ASSERT_TRUE(testsupport::pumpUntil([this]() { return app->findChild<EpisodeReaderScreen*>() != nullptr; }));
+  auto* reader = app->findChild<EpisodeReaderScreen*>();
+  EXPECT_EQ(reader->storyId(), std::optional<qint64>(9));
+  EXPECT_EQ(reader->shownTitle(), QStringLiteral("নদীর ওপারে আলো"));
 }
 
 TEST_F(DownloadsTabTest, EmptyShelfLeadsToBrowsingAndThePullStillRefreshes) {
