@@ -11,6 +11,7 @@
 #include "services/net_client.h"
 #include "support/pixels.h"
 #include "widgets/lux/lux_kit_fx.h"
+#include "widgets/lux/lux_loop.h"
 #include "widgets/lux_pay/lux_pay.h"
 
 using purchasetest::click;
@@ -191,6 +192,25 @@ TEST_F(BuyBookFakeTest, OpeningTracksCheckoutStartAndStartsClean) {
   EXPECT_EQ(events[0].meta, QStringLiteral("single"));
   EXPECT_EQ(events[0].story, 107);
   EXPECT_EQ(events[0].value, 80);
+}
+
+TEST_F(BuyBookFakeTest, HeroLoopRunsOnlyWhileThePageIsShownAndGoesWithIt) {
+  AnimDriver::setAnimationsDisabled(false);
+  open(60);
+  QPointer<LuxLoop> loop = page->hero()->loop();
+  ASSERT_TRUE(loop);
+  EXPECT_TRUE(loop->driver()->isRunning());
+  EXPECT_TRUE(loop->driver()->isShown());
+  w->nav()->open(new Page, Navigator::Transition::None);
+  settle();
+  EXPECT_FALSE(loop->driver()->isShown());
+  w->nav()->pop();
+  settle();
+  EXPECT_TRUE(loop->driver()->isShown());
+  w->nav()->pop();
+  settle();
+  EXPECT_TRUE(loop.isNull());
+  AnimDriver::setAnimationsDisabled(true);
 }
 
 TEST_F(BuyBookFakeTest, RendersNarrowAndWideInBothModes) {
