@@ -381,6 +381,11 @@ SampleReply getStoryDetails(SampleContext& ctx, const Json& body) {
   *story = catalogueRow(ctx, *story, uid);
   (*story)["is_wishlisted"] = uid && generalState().wishlist[uid].count(id) > 0;
   (*story)["is_following"] = uid && generalState().follows[uid].count(writer) > 0;
+  (*story)["my_rating"] = 0;
+  static const char* const portraits[] = {"/static/portraits/a901.png", "/static/portraits/a902.png",
+                                          "/static/portraits/a903.png", "/static/portraits/a904.png"};
+  if (asText(json::at(*story, "writer_picture_url")).isEmpty())
+    (*story)["writer_picture_url"] = portraits[std::abs(writer) % 4];
   const bool owned = uid && ownsBook(ctx, uid, id);
   (*story)["has_purchased"] = owned;
   if (asText(json::at(*story, "pricing_type")) == QStringLiteral("পেইড"))
