@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "core/ui/anim_driver.h"
+#include "core/ui/curves.h"
 #include "core/ui/icon.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
@@ -212,9 +213,10 @@ class StoryFollowChip : public LuxInk {
 // The top bar's background: clear, or the page colour at 96 % with a hairline, blended over 220 ms.
 class StoryTopBar : public QWidget {
  public:
-  StoryTopBar(const LuxColors& colors, bool solid, bool hairline) : colors_(colors), hairline_(hairline) {
+  StoryTopBar(const LuxColors& colors, bool wasSolid, bool solid, bool hairline)
+      : colors_(colors), hairline_(hairline) {
     setAttribute(Qt::WA_TranslucentBackground);
-    tween_ = new LuxShownTween(this, 220, curves::easeOutCubic(), solid ? 1 : 0, solid ? 1 : 0,
+    tween_ = new LuxShownTween(this, 220, curves::easeOutCubic(), wasSolid ? 1 : 0, solid ? 1 : 0,
                                [this]() { update(); });
   }
   double solidNow() const { return tween_->value(); }
@@ -243,7 +245,9 @@ QString StoryDetailScreen::cacheKey(qint64 storyId) {
 }
 
 StoryDetailScreen::StoryDetailScreen(qint64 storyId)
-    : state_(new StoryDetailState(storyId, this)), colors_(ThemeNotifier::isDarkMode.value()) {
+    : state_(new StoryDetailState(storyId, this)),
+      colors_(ThemeNotifier::isDarkMode.value()),
+      offsets_(new ScrollOffsetStore(this)) {
   setObjectName(QStringLiteral("StoryDetailScreen"));
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
@@ -551,6 +555,8 @@ void StoryDetailScreen::build() {
     list->setObjectName(QStringLiteral("storyList"));
     list->setIndicatorColour(colors_.accent());
     list->setOnRefresh([this]() { return _refresh(); });
+    // A rebuild (a reply, a follow) keeps the reader's place.
+    list->setStorage(offsets_, QStringLiteral("story"));
     list_ = list;
     auto add = [&](QWidget* w, const char* name, int gapAbove, int rise = -1, int side = 0) {
       if (!w) return;
@@ -604,7 +610,9 @@ void StoryDetailScreen::buildTopBar() {
   const StoryDetailState* st = state_;
   const bool held = st->_detail.has_value();
   const bool solid = topBarSolid();
-  auto* bar = new StoryTopBar(colors_, solid, solid && held);
+  // The background blends from the bar's last look over 220 ms.
+  auto* bar = new StoryTopBar(colors_, barWasSolid_, solid, solid && held);
+  barWasSolid_ = solid;
   bar->setObjectName(QStringLiteral("topBar"));
   auto* row = new QHBoxLayout(bar);
   row->setContentsMargins(14, 8, 14, 8);

@@ -129,4 +129,6 @@ class StoryDetailScreen : public Page {
   int bottomPadding_ = 0;
   bool wishlistBusy_ = false;
   bool followBusy_ = false;
+  bool barWasSolid_ = true;
+  ScrollOffsetStore* offsets_;
 };

@@ -9,6 +9,8 @@
 #include "sample_loopback.h"
 #include "screens/purchase/buy_book_screen.h"
 #include "screens/story/book_preview_sheet.h"
+#include "screens/story/floating_book.h"
+#include "widgets/lux/lux_loop.h"
 #include "screens/story/story_detail_screen.h"
 #include "services/app_links.h"
 #include "services/book_api.h"
@@ -413,6 +415,50 @@ TEST_F(StoryPageTest, PreviewWithoutSampleShowsItsMessageAndCutFlagsOnlyCountWhe
   BookPreviewSheet titled(page, LuxColors(false));
   titled.setReply(ApiReply(cases[3].reply));
   EXPECT_EQ(titled.heading(), QStringLiteral("নদীর ওপারে আলো — প্রথম"));
+}
+
+TEST_F(StoryPageTest, PullToRefreshKeepsTheStoryAndKeepsThePlace) {
+  Json rows = Json::array();
+  for (int i = 20; i < 24; ++i) rows.push_back(storyRow(i));
+  related["stories"] = rows;
+  serve(storyRow(7));
+  open(7, 600, 420);
+  ASSERT_TRUE(testsupport::pumpUntil([&]() { return page && page->relatedRow(); }));
+  settle();
+  page->list()->setOffset(120);
+  settle();
+  serve(storyRow(7, Json{{"story_title", "আবার আনা"}}));
+  detailsDelay = 200;
+  auto done = std::make_shared<bool>(false);
+  [](QPointer<StoryDetailScreen> p, std::shared_ptr<bool> flag) -> QCoro::Task<> {
+    co_await p->list()->refresh();
+    *flag = true;
+  }(page, done);
+  settle();
+  EXPECT_EQ(page->body(), StoryDetailScreen::Body::shown);
+  ASSERT_TRUE(testsupport::pumpUntil([&]() { return *done; }));
+  settle();
+  EXPECT_EQ(page->state()->text("story_title"), QStringLiteral("আবার আনা"));
+  EXPECT_EQ(page->list()->offset(), 120);
+}
+
+TEST(FloatingBookTest, TwoMomentsOfTheLoopDrawTwoPoses) {
+  testsupport::Isolation iso;
+  AnimDriver::setAnimationsDisabled(false);
+  QWidget host;
+  auto* book = new FloatingBook(LuxColors(true), Json{{"story_title", "বই"}}, nullptr, nullptr, &host);
+  host.resize(book->sizeHint());
+  host.show();
+  settle();
+  EXPECT_EQ(book->loop()->driver()->duration(), FloatingBook::kPeriodMs);
+  book->loop()->setValue(0.0);
+  const QImage a = testsupport::rendered(book);
+  book->loop()->setValue(0.25);
+  const QImage b = testsupport::rendered(book);
+  EXPECT_NE(a, b);
+  EXPECT_DOUBLE_EQ(FloatingBook::lift(0.25), -6.0);
+  EXPECT_NEAR(FloatingBook::yTurn(0.25), 0.12 - 0.22, 1e-9);
+  AnimDriver::setAnimationsDisabled(true);
 }
 
 TEST_F(StoryPageTest, ClosedWhileItsLoadsAreInFlightTouchesNothing) {
