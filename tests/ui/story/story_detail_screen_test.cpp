@@ -462,16 +462,45 @@ TEST(FloatingBookTest, TwoMomentsOfTheLoopDrawTwoPoses) {
 }
 
 TEST_F(StoryPageTest, ClosedWhileItsLoadsAreInFlightTouchesNothing) {
+  related["stories"] = Json::array({storyRow(20)});
   serve(storyRow(7));
-  detailsDelay = 300;
+  // Details, comments and (from the cache) the related row all wait for the service.
   open();
-  ASSERT_EQ(page->body(), StoryDetailScreen::Body::loading);
+  ASSERT_TRUE(testsupport::pumpUntil([&]() { return page && page->relatedRow(); }));
+  fake.fallback([this](const FakeRequest& r) {
+    FakeResponse f = answer(r);
+    f.delayMs = 300;
+    return f;
+  });
+  const int before =
+      requests("get_story_details.php") + requests("get_comments.php") + requests("get_stories_by_genre.php");
+  open();
+  ASSERT_EQ(page->body(), StoryDetailScreen::Body::shown);
   click(page->findChild<QWidget*>(QStringLiteral("backButton")));
   EXPECT_TRUE(result->done);
   EXPECT_TRUE(page.isNull());
-  testsupport::processFor(600);
+  const int shown = w->app->messenger()->shownCount();
+  testsupport::processFor(700);
   settle();
-  EXPECT_TRUE(StoryDetailScreen::_cache.size() <= 1);
+  EXPECT_EQ(
+      requests("get_story_details.php") + requests("get_comments.php") + requests("get_stories_by_genre.php"),
+      before + 3);
+  EXPECT_EQ(w->app->messenger()->shownCount(), shown);
+}
+
+TEST_F(StoryPageTest, PreviewSheetKeepsItsColoursWhenTheModeChanges) {
+  serve(storyRow(7));
+  open();
+  ASSERT_TRUE(waitShown());
+  click(page->stickyBar()->findChild<QWidget*>(QStringLiteral("previewButton")));
+  auto* sheet = qobject_cast<BookPreviewSheet*>(w->app->overlays()->topContent());
+  ASSERT_TRUE(sheet);
+  ASSERT_TRUE(testsupport::pumpUntil([&]() { return !sheet->isWaiting(); }));
+  ThemeNotifier::isDarkMode.set(true);
+  settle();
+  const QImage img = w->shot(QStringLiteral("story_preview_after_switch"));
+  const QPoint inSheet = sheet->mapTo(w->app.get(), QPoint(sheet->width() - 8, sheet->height() / 2));
+  EXPECT_TRUE(testsupport::near(img.pixel(inSheet), LuxColors(false).surface(), 8));
 }
 
 TEST_F(StoryPageTest, RendersNarrowAndWideInBothModes) {
