@@ -53,7 +53,12 @@ class FolderPictureGallery : public PictureGallery {
 class QtAudioBackend : public AudioBackend {
  public:
   QString initialize() override;
+  std::unique_ptr<AudioPlayer> createPlayer() override;
 };
+
+// Picks Qt's FFmpeg media back end unless one was chosen: the GStreamer one finds no MP3 or AAC
+// decoder on a fresh machine. Must run before the first media player of the process.
+void selectMediaBackend();
 
 // The desktop has no share sheet: every share fails, and the app falls back to the clipboard.
 class NoShareSheet : public ShareSheet {

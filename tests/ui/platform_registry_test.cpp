@@ -34,6 +34,7 @@ struct FakeGallery : PictureGallery, Lifetime {
 struct FakeAudio : AudioBackend, Lifetime {
   using Lifetime::Lifetime;
   QString initialize() override { return {}; }
+  std::unique_ptr<AudioPlayer> createPlayer() override { return nullptr; }
 };
 struct FakeShare : ShareSheet, Lifetime {
   using Lifetime::Lifetime;

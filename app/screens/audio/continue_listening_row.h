@@ -1,15 +1,36 @@
 #pragma once
-// The shelf of recently heard audiobooks. Stand-in until the player's recents land: it shows
-// nothing and takes no space, as the shelf does while that list is empty.
+// The shelf of recently heard audiobooks: one card per entry of the player's list with its progress
+// and the time left; a tap reopens the book and shows the player, a press-and-hold offers to take
+// it off the list. It shows nothing and takes no space while that list is empty.
+#include <QMargins>
+#include <QPointer>
 #include <QWidget>
 
-class LuxColors;
+#include "services/audiobook_records.h"
+#include "widgets/lux/lux_ui.h"
 
 class ContinueListeningRow : public QWidget {
+  Q_OBJECT
  public:
-  ContinueListeningRow(const LuxColors& /*colors*/, int /*outerSpacing*/ = 0, QWidget* parent = nullptr)
-      : QWidget(parent) {
-    setFixedHeight(0);
-  }
-  QSize sizeHint() const override { return {0, 0}; }
+  static constexpr qint64 kHoldMs = 500;
+  // outerSpacing: the padding below the shelf.
+  ContinueListeningRow(const LuxColors& colors, int outerSpacing = 0, QWidget* parent = nullptr);
+  ContinueListeningRow(const LuxColors& colors, QMargins padding, QWidget* parent = nullptr);
+  // "শুরু থেকে" or "<short time> বাকি".
+  static QString timeText(const AbRecent& r);
+  QList<QWidget*> cards() const;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+  QCoro::Task<> _open(AbRecent r);
+  QCoro::Task<> _remove(AbRecent r);
+
+ private:
+  void rebuild();
+  void rebuildCards();
+  QWidget* _card(const AbRecent& r, bool saved);
+  LuxColors colors_;
+  QMargins padding_;
+  QPointer<QWidget> shelf_;
+  QPointer<QWidget> strip_;
 };

@@ -54,11 +54,11 @@ HeaderCountBadge::HeaderCountBadge(const LuxColors& palette, int count, QWidget*
 }
 
 namespace {
-QFont badgeFont() { return appFont(9.5, 900); }
+QFont headerBadgeFont() { return appFont(9.5, 900); }
 }  // namespace
 
 QSize HeaderCountBadge::sizeHint() const {
-  const double textW = QFontMetricsF(badgeFont()).horizontalAdvance(text());
+  const double textW = QFontMetricsF(headerBadgeFont()).horizontalAdvance(text());
   return QSize(std::max(19, int(std::ceil(textW + 10))), 19);
 }
 
@@ -75,7 +75,7 @@ void HeaderCountBadge::paintEvent(QPaintEvent*) {
   p.setBrush(g);
   p.drawPath(roundedBox(r.adjusted(2, 2, -2, -2), 8));
   p.setPen(Qt::white);
-  p.setFont(badgeFont());
+  p.setFont(headerBadgeFont());
   p.drawText(r, Qt::AlignCenter, text());
 }
 

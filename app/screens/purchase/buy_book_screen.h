@@ -30,6 +30,12 @@ class BuyBookScreen : public Page {
   bool _bothMethodsAllowed() const { return price_ >= kNagadMinimum; }
   QCoro::Task<> _handleSubmit();
 
+  qint64 storyId() const { return storyId_; }
+  const QString& title() const { return title_; }
+  qint64 price() const { return price_; }
+  const QString& coverUrl() const { return coverUrl_; }
+  const QString& authorName() const { return author_; }
+  bool isAudiobook() const { return audiobook_; }
   const QString& method() const { return method_; }
   bool isSubmitting() const { return submitting_; }
   QLineEdit* txidEdit() const { return txid_; }

@@ -30,6 +30,7 @@
 #include "services/session.h"
 #include "services/workflow_api.h"
 #include "widgets/audio_badge.h"
+#include "widgets/audio_glyphs.h"
 #include "widgets/audiobook_entry_button.h"
 #include "widgets/cart_button.h"
 #include "widgets/login_gate.h"
@@ -568,7 +569,7 @@ void StoryDetailScreen::build() {
     add(_hero(), "_hero", 0);
     add(_mainButtons(), "_mainButtons", 6, 0);
     if (st->text("audio_kind") == QLatin1String("book"))
-      add(new AudiobookEntryButton(colors_, Json(st->storyId), 0), "audiobookEntry", 12, -1, 20);
+      add(new AudiobookEntryButton(colors_, st->storyId), "audiobookEntry", 0);  // its own 20/12 margins
     add(_quickGrid(), "_quickGrid", 14, 1);
     if (st->_canMarkExclusive()) add(_exclusiveControl(), "_exclusiveControl", 14, -1, 20);
     if (st->_canChangeCover() || st->_canFormat()) add(_staffTools(), "_staffTools", 12, -1, 20);

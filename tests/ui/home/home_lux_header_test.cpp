@@ -40,7 +40,7 @@ class HomeHeader : public ::testing::Test {
   Isolation iso_;
 };
 
-QImage blank(int w, int h) {
+QImage headerBlank(int w, int h) {
   QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
   img.fill(Qt::transparent);
   return img;
@@ -309,7 +309,7 @@ TEST_F(HomeHeader, AnimatedControlsDrawDifferentFramesAtTwoTimes) {
 TEST_F(HomeHeader, BellFillsItsBodyOnlyWhenActive) {
   for (bool dark : {true, false}) {
     for (bool active : {true, false}) {
-      QImage img = blank(100, 100);
+      QImage img = headerBlank(100, 100);
       QPainter p(&img);
       BellPainter{dark, 0.0, active}.paint(p, QRectF(0, 0, 100, 100));
       p.end();
@@ -326,7 +326,7 @@ TEST_F(HomeHeader, BellFillsItsBodyOnlyWhenActive) {
 
 TEST_F(HomeHeader, RestingBagKeepsItsStarWhateverThePhase) {
   auto draw = [](bool active, double t) {
-    QImage img = blank(100, 100);
+    QImage img = headerBlank(100, 100);
     QPainter p(&img);
     BagPainter{true, t, active}.paint(p, QRectF(0, 0, 100, 100));
     return img;
@@ -347,7 +347,7 @@ TEST_F(HomeHeader, RestingBagKeepsItsStarWhateverThePhase) {
 
 TEST_F(HomeHeader, DayGlyphDrawsSunMoonAndSettingSun) {
   auto draw = [](DayPart part, double t, bool dark = true) {
-    QImage img = blank(100, 100);
+    QImage img = headerBlank(100, 100);
     QPainter p(&img);
     const auto [a, b] = dayPartColors(part, dark);
     DayGlyphPainter{part, t, a, b, dark}.paint(p, QRectF(0, 0, 100, 100));

@@ -15,6 +15,7 @@
 #include "support/pixels.h"
 #include "widgets/cart_button.h"
 #include "widgets/lux_pay/lux_pay.h"
+#include "widgets/lux/lux_kit_fx.h"
 
 using purchasetest::click;
 using purchasetest::settle;

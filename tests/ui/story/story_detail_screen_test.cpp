@@ -17,6 +17,7 @@
 #include "services/net_client.h"
 #include "support/pixels.h"
 #include "ui/purchase/purchase_test_support.h"
+#include "widgets/lux/lux_kit_fx.h"
 
 using purchasetest::click;
 using purchasetest::settle;
