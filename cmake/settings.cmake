@@ -6,6 +6,11 @@ set(VELLUMO_WEB_BASE "https://www.vellumo.com.bd/" CACHE STRING "Base address of
 set(VELLUMO_STORE_PAGE "https://play.google.com/store/apps/details?id=com.vellumo.app" CACHE STRING
     "Store page where the app can be installed (shared and opened by the app)")
 set(VELLUMO_SUPPORT_EMAIL "support@vellumo.com.bd" CACHE STRING "Support e-mail address shown on the profile page")
+# The personal wallet number readers send book payments to; the default is made up for the sample build.
+set(VELLUMO_PAYEE_NUMBER "01811223344" CACHE STRING "Wallet number (bKash and Nagad) that book payments go to")
+if(NOT VELLUMO_PAYEE_NUMBER MATCHES "^[0-9]+$")
+  message(FATAL_ERROR "VELLUMO_PAYEE_NUMBER must hold digits only: ${VELLUMO_PAYEE_NUMBER}")
+endif()
 if(NOT VELLUMO_STORE_PAGE MATCHES "^https://")
   message(FATAL_ERROR "VELLUMO_STORE_PAGE must be an https address: ${VELLUMO_STORE_PAGE}")
 endif()

@@ -407,11 +407,13 @@ SampleReply getBookPreview(SampleContext& ctx, const Json& body) {
   if (!story) return SampleReply::fail(QStringLiteral("বইটি পাওয়া যায়নি।"), 404);
   QString text = asText(json::at(*story, "preview"));
   QString subtitle;
+  bool fromEpisode = false;
   if (text.isEmpty()) {
     for (const Json& e : asList(json::at(ctx.data(QStringLiteral("stories")), "episodes"))) {
       if (asInt(json::at(e, "story_id")) != id) continue;
       text = asText(json::at(e, "content"));
       subtitle = asText(json::at(e, "episode_subtitle"));
+      fromEpisode = true;
       break;
     }
   }
@@ -419,7 +421,8 @@ SampleReply getBookPreview(SampleContext& ctx, const Json& body) {
   Json f = Json::object();
   f["preview"] = json::of(text);
   f["is_cut"] = isPaid(*story);
-  f["episode_title"] = "প্রথম পর্ব";
+  // A sample cut from the first episode names it; one written for the book names nothing.
+  if (fromEpisode) f["episode_title"] = "প্রথম পর্ব";
   if (!subtitle.isEmpty()) f["episode_subtitle"] = json::of(subtitle);
   return SampleReply::ok(std::move(f));
 }

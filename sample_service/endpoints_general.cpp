@@ -399,6 +399,11 @@ SampleReply getStoryDetails(SampleContext& ctx, const Json& body) {
   *story = catalogueRow(ctx, *story, uid);
   (*story)["is_wishlisted"] = uid && generalState().wishlist[uid].count(id) > 0;
   (*story)["is_following"] = uid && generalState().follows[uid].count(writer) > 0;
+  (*story)["my_rating"] = 0;
+  static const char* const portraits[] = {"/static/portraits/a901.png", "/static/portraits/a902.png",
+                                          "/static/portraits/a903.png", "/static/portraits/a904.png"};
+  if (asText(json::at(*story, "writer_picture_url")).isEmpty())
+    (*story)["writer_picture_url"] = portraits[std::abs(writer) % 4];
   const bool owned = uid && ownsBook(ctx, uid, id);
   (*story)["has_purchased"] = owned;
   if (asText(json::at(*story, "pricing_type")) == QStringLiteral("পেইড"))
@@ -600,7 +605,7 @@ SampleReply submitCartPurchase(SampleContext& ctx, const Json& body) {
       return badRequest(QStringLiteral("এই ট্রানজ্যাকশন আইডি আগেই ব্যবহার হয়েছে।"));
   Json skipped = Json::array();
   QList<Json> toBuy;
-  qint64 total = 0;
+  qint64 cartTotal = 0;
   std::set<qint64> seen;
   for (const Json& v : asList(json::at(body, "story_ids"))) {
     const qint64 id = asInt(v);
@@ -613,11 +618,13 @@ SampleReply submitCartPurchase(SampleContext& ctx, const Json& body) {
       skip["reason"] = "unavailable";
       skipped.push_back(std::move(skip));
     } else if (ownsBook(ctx, userId(*user), id)) {
+      // The reader's cart priced it too: it counts in the checked total, and is not charged.
+      cartTotal += asInt(json::at(*story, "book_price"));
       skip["reason"] = "owned";
       skipped.push_back(std::move(skip));
     } else {
       toBuy << *story;
-      total += asInt(json::at(*story, "book_price"));
+      cartTotal += asInt(json::at(*story, "book_price"));
     }
   }
   if (toBuy.isEmpty()) {
@@ -625,7 +632,7 @@ SampleReply submitCartPurchase(SampleContext& ctx, const Json& body) {
     r.body["skipped"] = std::move(skipped);
     return r;
   }
-  if (asInt(json::at(body, "expected_total")) != total) {
+  if (asInt(json::at(body, "expected_total")) != cartTotal) {
     SampleReply r = badRequest(QStringLiteral("কিছু বইয়ের দাম বদলেছে — কার্টটি আবার দেখে নিন।"));
     r.body["price_changed"] = true;
     return r;

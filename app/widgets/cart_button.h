@@ -1,24 +1,47 @@
 #pragma once
-// The cart buttons of the browse header and the story page's top bar. Stand-in: empty until the
-// cart pages land.
+// The two cart buttons: each shows the number of books in the cart and opens the cart page.
+// CartButton (browse header) reads the cart as it is; LuxCartButton (story page top bar) loads
+// the stored cart once when it is made.
+#include <QPointer>
 #include <QWidget>
 
 #include "widgets/lux/lux_ui.h"
+#include "widgets/lux/lux_kit.h"
+#include "widgets/vl/vl_ui.h"
+
+class LuxCountBadge;
+class LuxIconButton;
+class VlCircleIconButton;
 
 class CartButton : public QWidget {
+  Q_OBJECT
  public:
-  explicit CartButton(const LuxColors& colors, QWidget* parent = nullptr) : QWidget(parent) {
-    Q_UNUSED(colors);
-    setFixedSize(0, 0);
-  }
+  explicit CartButton(const LuxColors& colors, QWidget* parent = nullptr);
+  VlCircleIconButton* button() const { return button_; }
+  // The badge's text, "" while the cart is empty.
+  QString badgeText() const;
+
+ private:
+  void rebuild();
+  LuxColors colors_;
+  QPointer<VlCircleIconButton> button_;
+  QString badge_;
 };
 
 class LuxCartButton : public QWidget {
+  Q_OBJECT
  public:
-  explicit LuxCartButton(const LuxColors& colors, bool onImage = false, QWidget* parent = nullptr)
-      : QWidget(parent) {
-    Q_UNUSED(colors);
-    Q_UNUSED(onImage);
-    setFixedSize(0, 0);
-  }
+  LuxCartButton(const LuxColors& colors, bool onImage = false, QWidget* parent = nullptr);
+  LuxIconButton* button() const { return button_; }
+  // The count shown on the badge, or 0 without one.
+  qint64 badgeCount() const;
+
+ private:
+  void rebuild();
+  LuxColors colors_;
+  bool onImage_;
+  QPointer<LuxIconButton> button_;
 };
+
+// Opens the cart page over the page of context.
+void openCartScreen(const QWidget* context);

@@ -119,8 +119,11 @@ void OverlayHost::layout() {
       l.content->setGeometry(0, 0, w, height());
     } else {
       const int w = std::min(width(), 640);
-      const int h = std::min(int(height() * 0.9),
-                             l.content->hasHeightForWidth() ? l.content->heightForWidth(w) : hint.height());
+      const QVariant fraction = l.content->property("sheetFraction");
+      const int h = fraction.isValid() ? int(height() * std::clamp(fraction.toDouble(), 0.0, 1.0))
+                                       : std::min(int(height() * 0.9), l.content->hasHeightForWidth()
+                                                                           ? l.content->heightForWidth(w)
+                                                                           : hint.height());
       l.content->setGeometry((width() - w) / 2, height() - h, w, h);
     }
   }

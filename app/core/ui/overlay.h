@@ -30,6 +30,9 @@ class OverlayHost : public QWidget {
   // Closes every overlay as dismissed (also those that a tap outside cannot close).
   void closeAll();
   int count() const { return int(layers_.size()); }
+  // Lays the overlays out again (a sheet whose height changed). A sheet whose content carries the
+  // property "sheetFraction" (0..1) takes that share of the height, not its size hint.
+  void relayout() { layout(); }
   QWidget* topContent() const;
 
  protected:

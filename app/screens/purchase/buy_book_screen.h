@@ -1,32 +1,74 @@
 #pragma once
-// The payment page for one book or its audiobook: story id, title, price in whole taka, cover URL,
-// author, and whether the audio is bought on its own. Closes with true after a successful purchase.
-// For now the shared placeholder page stands in for it.
-#include "screens/shell/placeholder_page.h"
+// Buying one book (or one audiobook) by a wallet transfer: choose bKash or Nagad, send the price to
+// the payee number, type the TxID. Closes with true once the service accepted the submission;
+// leaving it otherwise gives no result.
+#include <QPointer>
+#include <QString>
 
-class BuyBookScreen : public PlaceholderPage {
+#include "core/ui/page.h"
+#include "widgets/lux/lux_ui.h"
+#include "widgets/lux_pay/lux_pay.h"
+
+class QLineEdit;
+class QVBoxLayout;
+class LuxMethodTile;
+class LuxPayBar;
+class LuxPayHero;
+class LuxPayNote;
+class LuxPayNumber;
+class LuxPayStep;
+
+class BuyBookScreen : public Page {
+  Q_OBJECT
  public:
-  BuyBookScreen(qint64 storyId, const QString& title, qint64 price, const QString& coverUrl,
-                const QString& authorName, bool isAudiobook = false)
-      : PlaceholderPage(QStringLiteral("BuyBookScreen")),
-        storyId_(storyId),
-        title_(title),
-        price_(price),
-        coverUrl_(coverUrl),
-        authorName_(authorName),
-        isAudiobook_(isAudiobook) {}
+  static constexpr qint64 kNagadMinimum = 50;
+  BuyBookScreen(qint64 storyId, QString title, qint64 price, QString coverUrl, QString author,
+                bool audiobook);
+  ~BuyBookScreen() override;
+
+  // Nagad takes 50 taka or more; bKash every price.
+  bool _bothMethodsAllowed() const { return price_ >= kNagadMinimum; }
+  QCoro::Task<> _handleSubmit();
+
   qint64 storyId() const { return storyId_; }
   const QString& title() const { return title_; }
   qint64 price() const { return price_; }
   const QString& coverUrl() const { return coverUrl_; }
-  const QString& authorName() const { return authorName_; }
-  bool isAudiobook() const { return isAudiobook_; }
+  const QString& authorName() const { return author_; }
+  bool isAudiobook() const { return audiobook_; }
+  const QString& method() const { return method_; }
+  bool isSubmitting() const { return submitting_; }
+  QLineEdit* txidEdit() const { return txid_; }
+  QString pageTitle() const;
+  QString heroSubtitle() const;
+  QString noteText() const;
+  LuxPayHero* hero() const { return hero_; }
+  LuxPayStep* methodStep() const { return methodStep_; }
+  LuxMethodTile* bkashTile() const { return bkash_; }
+  LuxMethodTile* nagadTile() const { return nagad_; }
+  LuxPayNumber* payNumber() const { return number_; }
+  LuxPayNote* payNote() const { return note_; }
+  LuxPayBar* payBar() const { return bar_; }
 
  private:
+  void build();
+  void sync();
+  void setMethod(const QString& method);
+
   qint64 storyId_;
   QString title_;
   qint64 price_;
   QString coverUrl_;
-  QString authorName_;
-  bool isAudiobook_;
+  QString author_;
+  bool audiobook_;
+  QString method_ = QStringLiteral("bkash");
+  bool submitting_ = false;
+  QLineEdit* txid_;
+  LuxColors colors_;
+  QPointer<LuxPayHero> hero_;
+  QPointer<LuxPayStep> methodStep_;
+  QPointer<LuxMethodTile> bkash_, nagad_;
+  QPointer<LuxPayNumber> number_;
+  QPointer<LuxPayNote> note_;
+  QPointer<LuxPayBar> bar_;
 };

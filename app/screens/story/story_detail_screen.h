@@ -1,9 +1,134 @@
 #pragma once
-// The page of one story (id of at least 1); it loads the story itself.
-// For now the shared placeholder page stands in for it.
-#include "screens/shell/placeholder_page.h"
+// The page of one story (id of at least 1). It shows the story at once from a per-run cache,
+// loads the fresh record and its comments, decides whether the book is locked for the reader, and
+// places the page's sections in their order; it owns the top bar, the sticky buy bar, the buy path,
+// sharing, the wishlist, the author card and the related row.
+#include <QPointer>
+#include <map>
 
-class StoryDetailScreen : public PlaceholderPage {
+#include "core/json.h"
+#include "core/ui/page.h"
+#include "core/ui/scroll_list.h"
+#include "screens/story/story_detail_state.h"
+#include "widgets/lux/lux_kit.h"
+#include "widgets/lux/lux_kit_fx.h"
+#include "widgets/lux/lux_ui.h"
+
+class QLabel;
+class QVBoxLayout;
+class ScrollList;
+class LuxGradientButton;
+class LuxIconButton;
+
+class StoryDetailScreen : public Page {
+  Q_OBJECT
  public:
-  explicit StoryDetailScreen(qint64 /*storyId*/) : PlaceholderPage(QStringLiteral("StoryDetailScreen")) {}
+  static constexpr int kScrolledPast = 300;
+  static constexpr int kBottomPadding = 28;
+  static constexpr int kRelatedMax = 10;
+  static inline const QString kNotFound = QStringLiteral("গল্প খুঁজে পাওয়া যায়নি");
+  static inline const QString kRetry = QStringLiteral("আবার চেষ্টা করুন");
+  static inline const QString kNoPriceYet = QStringLiteral("এই বইয়ের দাম এখনো ঠিক হয়নি — শীঘ্রই কেনা যাবে");
+
+  struct CacheEntry {
+    Json story;
+    QList<Json> episodes;
+  };
+  // The last successful details of each story for the run, kept per signed-in user: another
+  // user never sees the first one's access.
+  static inline std::map<QString, CacheEntry> _cache;
+  static QString cacheKey(qint64 storyId);
+
+  explicit StoryDetailScreen(qint64 storyId);
+  ~StoryDetailScreen() override;
+
+  StoryDetailState* state() const { return state_; }
+  qint64 storyId() const { return state_->storyId; }
+
+  QCoro::Task<> _loadDetails(bool silent = false);
+  QCoro::Task<> _loadComments();
+  QCoro::Task<> _loadRelated();
+  void _onScroll();
+  QCoro::Task<> _refresh();
+
+  QCoro::Task<bool> _gate();
+  QCoro::Task<> _buyOrSubscribe();
+  QCoro::Task<> _openBuyScreen();
+  void _snack(const QString& text);
+  QCoro::Task<> _openPreview();
+  void _share();
+  // The five lines of the share text, and the link it carries.
+  QString shareText() const;
+  QString shareLink() const;
+  QCoro::Task<> _handleWishlistToggle();
+  QCoro::Task<> _handleFollowToggle();
+  void _openWriter();
+  // The author's initial: the first code point of the trimmed name, "?" for an empty one.
+  static QString authorInitial(const QString& name);
+
+  // A section heading: the title in the kit's serif face filling the row, the trailing control at
+  // its end, 20 pixels of side insets; key names the row (the reviews anchor).
+  static QWidget* _sectionTitle(const LuxColors& colors, const QString& title, const QString& key = {},
+                                QWidget* trailing = nullptr);
+
+  // What the page shows: the spinner, the not-found text, or the list.
+  enum class Body { loading, notFound, shown };
+  Body body() const { return body_; }
+  ScrollList* list() const { return list_; }
+  QWidget* topBar() const { return topBar_; }
+  bool topBarSolid() const;
+  int topBarBuilds() const { return topBarBuilds_; }
+  QWidget* stickyBar() const { return sticky_; }
+  LuxGradientButton* stickyBuyButton() const { return buyButton_; }
+  QWidget* relatedRow() const { return relatedRow_; }
+  QList<qint64> relatedIds() const;
+  int bottomPadding() const { return bottomPadding_; }
+  // The object names of the sections placed, in order.
+  QStringList sectionOrder() const { return sections_; }
+  LuxIconButton* wishlistButton() const { return wishlist_; }
+  QWidget* retryButton() const { return retry_; }
+
+  // The safe-area insets of the window (none on the desktop).
+  static constexpr int kBottomInset = 0;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+ private:
+  void build();
+  void buildTopBar();
+  QWidget* buildStickyBar();
+  QWidget* _authorCard();
+  QWidget* _relatedSection();
+  // The section factories, in the layout's order; nullptr while a section's own work is to come.
+  QWidget* _hero();
+  QWidget* _mainButtons();
+  QWidget* _quickGrid();
+  QWidget* _exclusiveControl();
+  QWidget* _staffTools();
+  QWidget* _statsCard();
+  QWidget* _sampleBanner();
+  QWidget* _summaryCard();
+  QWidget* _rateCard();
+  QWidget* _reviewsSection();
+
+  StoryDetailState* state_;
+  LuxColors colors_;
+  Body body_ = Body::loading;
+  QWidget* stage_ = nullptr;  // the body and the top bar over it
+  QVBoxLayout* stageLayout_ = nullptr;
+  QPointer<ScrollList> list_;
+  QPointer<QWidget> topBar_;
+  QPointer<QWidget> sticky_;
+  QPointer<LuxGradientButton> buyButton_;
+  QPointer<QWidget> relatedRow_;
+  QPointer<LuxIconButton> wishlist_;
+  QPointer<QWidget> retry_;
+  QStringList sections_;
+  int topBarBuilds_ = 0;
+  int bottomPadding_ = 0;
+  bool wishlistBusy_ = false;
+  bool followBusy_ = false;
+  bool barWasSolid_ = true;
+  ScrollOffsetStore* offsets_;
 };

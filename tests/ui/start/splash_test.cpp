@@ -23,6 +23,7 @@
 #include "screens/start/splash_route.h"
 #include "screens/start/splash_screen.h"
 #include "screens/start/splash_widgets.h"
+#include "screens/story/story_detail_screen.h"
 #include "services/api_service.h"
 #include "services/brand_media.h"
 #include "services/net_client.h"
@@ -133,9 +134,9 @@ TEST_F(SplashTest, ANotificationFromBeforeStartUpOpensAfterTheHandOver) {
   advance(SplashScreen::kMinShowMs + 20);
   EXPECT_EQ(topName(), QStringLiteral("mainNav"));
   advance(NotificationService::kOpenDelayMs);
-  auto* story = qobject_cast<PlaceholderPage*>(nav.top());
+  auto* story = qobject_cast<StoryDetailScreen*>(nav.top());
   ASSERT_NE(story, nullptr);
-  EXPECT_EQ(story->pageName(), QStringLiteral("StoryDetailScreen"));
+  EXPECT_EQ(story->storyId(), 31);
   EXPECT_EQ(nav.depth(), 2);
 
   Navigator::setRoot(savedRoot);

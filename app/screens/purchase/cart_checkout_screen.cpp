@@ -1,0 +1,139 @@
+#include "screens/purchase/cart_checkout_screen.h"
+
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "core/ui/messenger.h"
+#include "core/ui/navigator.h"
+#include "screens/purchase/payment_page.h"
+#include "screens/purchase/purchase_widgets.h"
+#include "services/book_api.h"
+#include "services/cart_service.h"
+#include "services/crm_tracker.h"
+#include "widgets/lux_pay/lux_pay.h"
+
+CartCheckoutScreen::CartCheckoutScreen() : colors_(ThemeNotifier::isDarkMode.value()) {
+  setObjectName(QStringLiteral("CartCheckoutScreen"));
+  txid_ = new QLineEdit(this);
+  txid_->setObjectName(QStringLiteral("txidEdit"));
+  auto* lay = new QVBoxLayout(this);
+  lay->setContentsMargins(0, 0, 0, 0);
+  lay->setSpacing(0);
+  CartService::load();
+  CrmTracker::checkoutStart(CartService::total(), QStringLiteral("cart"));
+  build();
+  ThemeNotifier::isDarkMode.listen(this, [this](const bool& dark) {
+    colors_ = LuxColors(dark);
+    build();
+  });
+}
+
+CartCheckoutScreen::~CartCheckoutScreen() { ++loadSeq_; }
+
+bool CartCheckoutScreen::_nagadAllowed() const { return CartService::total() >= kNagadMinimum; }
+
+bool CartCheckoutScreen::showsBkash() const { return method_ == purchase::kBkash || !_nagadAllowed(); }
+
+void CartCheckoutScreen::build() {
+  // Items and total as the cart holds them now.
+  const qint64 total = CartService::total();
+  purchase::PaymentTexts t;
+  t.pageTitle = QStringLiteral("পেমেন্ট");
+  t.covers = CartService::items.value();
+  t.amount = total;
+  t.heroTitle = luxBn(CartService::count()) + QStringLiteral("টি বই একসাথে");
+  t.heroSubtitle = QStringLiteral("এক পেমেন্ট · একটাই TxID");
+  t.methodHint = total < kNagadMinimum ? QStringLiteral("মোট ৳৫০-এর নিচে হলে শুধু বিকাশ গ্রহণযোগ্য") : QString();
+  t.bkashNote = QStringLiteral("সব অর্ডারে");
+  t.sendStep = QStringLiteral("মোট টাকা একবারে পাঠান");
+  t.txidHint = QStringLiteral("টাকা পাঠানোর পর SMS-এ আসা TxID লিখুন — সব বইয়ের জন্য একটাই");
+  t.note = QStringLiteral(
+      "TxID জমা দেওয়ার সাথে সাথেই সব বই পড়তে পারবেন। পরে আমরা TxID যাচাই করব — সঠিক না হলে অ্যাক্সেস "
+      "বাতিল হতে পারে।");
+  const auto parts = purchase::buildPaymentPage(
+      this, colors_, t, showsBkash(), _nagadAllowed(), txid_,
+      [this](const QString& m) {
+        if (m == purchase::kNagad && !_nagadAllowed()) return;
+        method_ = m;
+        sync();
+      },
+      [this]() {
+        if (Navigator* nav = Navigator::of(this)) nav->maybePop();
+      },
+      {});
+  hero_ = parts.hero;
+  methodStep_ = parts.methodStep;
+  bkash_ = parts.bkash;
+  nagad_ = parts.nagad;
+  number_ = parts.number;
+  note_ = parts.note;
+  bar_ = parts.bar;
+  sync();
+}
+
+void CartCheckoutScreen::sync() {
+  const bool bkash = showsBkash();
+  const qint64 total = CartService::total();
+  if (bkash_) bkash_->setSelected(bkash);
+  if (nagad_) {
+    nagad_->setSelected(!bkash);
+    nagad_->setEnabledTile(_nagadAllowed());
+  }
+  if (methodStep_)
+    methodStep_->setHint(total < kNagadMinimum ? QStringLiteral("মোট ৳৫০-এর নিচে হলে শুধু বিকাশ গ্রহণযোগ্য")
+                                               : QString());
+  if (number_) {
+    number_->setMethod(bkash ? purchase::kBkashLabel : purchase::kNagadLabel,
+                       bkash ? luxpay::kBkash : luxpay::kNagad);
+    number_->setAmount(total);
+  }
+  if (hero_) hero_->setAmount(total);
+  if (bar_) {
+    bar_->setAmount(total);
+    bar_->setBusy(submitting_);
+    if (submitting_ || CartService::count() == 0)
+      bar_->setOnPay({});
+    else
+      bar_->setOnPay([this]() { _submit(); });
+  }
+}
+
+QCoro::Task<> CartCheckoutScreen::_submit() {
+  const QString txid = txid_->text().trimmed();
+  if (txid.isEmpty()) {
+    if (Messenger* m = Messenger::of(this)) m->show(purchase::kNeedTxid);
+    co_return;
+  }
+  if (submitting_) co_return;
+  if (method_ == purchase::kNagad && CartService::total() < kNagadMinimum) method_ = purchase::kBkash;
+  submitting_ = true;
+  sync();
+  QPointer<CartCheckoutScreen> self(this);
+  const int seq = ++loadSeq_;
+  const ApiReply reply =
+      co_await BookApi::cartCheckout(CartService::total(), method_, CartService::ids(), txid);
+  if (!self || seq != self->loadSeq_ || !purchase::isOpen(this)) co_return;
+  submitting_ = false;
+  sync();
+  if (reply.success()) {
+    const Json& bought = reply["bought"];
+    if (bought.is_array())
+      for (const Json& id : bought) CartService::remove(id, QStringLiteral("purchased"));
+    const Json& skipped = reply["skipped"];
+    if (skipped.is_array())
+      for (const Json& s : skipped)
+        if (s.is_object() && asText(json::at(s, "reason")) == QLatin1String("owned"))
+          CartService::remove(json::at(s, "id"), QStringLiteral("owned"));
+    if (Navigator* nav = Navigator::of(this); nav && nav->top() == this) nav->pop(true);
+    co_return;
+  }
+  if (json::at(reply.data, "price_changed").is_boolean() &&
+      json::at(reply.data, "price_changed").get<bool>()) {
+    co_await CartService::refreshPrices();
+    if (!self || !purchase::isOpen(this)) co_return;
+    // Hero, payee card and pay bar show the new total; method and TxID stay.
+    build();
+  }
+  const QString msg = reply.message();
+  if (Messenger* m = Messenger::of(this)) m->show(msg.isEmpty() ? kRefused : msg);
+}

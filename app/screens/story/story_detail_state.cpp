@@ -1,0 +1,78 @@
+#include "screens/story/story_detail_state.h"
+
+#include "services/session.h"
+#include "widgets/vl/story_price.h"
+
+namespace {
+const Json& storyStateNull() {
+  static const Json n;
+  return n;
+}
+
+QString storyStateRole() { return sessionUser ? asText(json::at(sessionUser->data, "role")) : QString(); }
+}  // namespace
+
+const Json& StoryDetailState::at(const char* key) const {
+  return _detail ? json::at(*_detail, key) : storyStateNull();
+}
+
+QString StoryDetailState::text(const char* key) const { return asText(at(key)); }
+
+void StoryDetailState::_readFlags() {
+  _following = isTruthy(at("is_following"));
+  _saved = isTruthy(at("is_saved"));
+  _wishlisted = isTruthy(at("is_wishlisted"));
+  _followerCount = wholeNumberOf(at("follower_count"));
+  _userStars = wholeNumberOf(at("my_rating"));
+  _ratingVotes = wholeNumberOf(at("rating_count"));
+  bool ok = false;
+  const double avg = textForm(at("average_rating")).trimmed().toDouble(&ok);
+  _avgRating = ok && std::isfinite(avg) ? avg : 0.0;
+  if (_pickedStars == 0) _pickedStars = _userStars;
+}
+
+qint64 StoryDetailState::_price() const { return _detail ? wholeNumberOf(at("book_price")) : 0; }
+
+bool StoryDetailState::_canBuyAlone() const {
+  if (!_detail) return false;
+  if (_detail->contains("can_buy_alone") && !isTruthy(at("can_buy_alone"))) return false;
+  return _price() > 0;
+}
+
+bool StoryDetailState::_isPaid() const { return _detail && storyIsPaid(*_detail); }
+
+bool StoryDetailState::_isOwnStory() const {
+  if (!_detail || !sessionUser) return false;
+  const Json& uid = json::at(sessionUser->data, "id");
+  if (uid.is_null() || !_detail->contains("writer_user_id") || at("writer_user_id").is_null()) return false;
+  return textForm(at("writer_user_id")) == textForm(uid);
+}
+
+bool StoryDetailState::_hasPurchased() const { return _detail && isTruthy(at("has_purchased")); }
+
+bool StoryDetailState::_locked() const {
+  if (!_detail || _isOwnStory()) return false;
+  if (_detail->contains("has_access")) return !isTruthy(at("has_access"));
+  if (_hasPurchased()) return false;
+  return storyIsPaid(*_detail) && _price() > 0;
+}
+
+bool StoryDetailState::_audioOnly() const {
+  return _detail && text("audio_kind") == QLatin1String("standalone");
+}
+bool StoryDetailState::_isPdStory() const { return _detail && isTruthy(at("is_managed_author")); }
+
+bool StoryDetailState::_canMarkExclusive() const {
+  const QString r = storyStateRole();
+  return r == QLatin1String("admin") || r == QLatin1String("sub_admin") ||
+         r == QLatin1String("content_manager");
+}
+
+bool StoryDetailState::_canChangeCover() const { return storyStateRole() == QLatin1String("admin"); }
+
+bool StoryDetailState::canFormat(const QString& role, bool publicDomain) {
+  if (role == QLatin1String("admin")) return true;
+  return publicDomain ? role == QLatin1String("pd_curator") : role == QLatin1String("editor");
+}
+
+bool StoryDetailState::_canFormat() const { return canFormat(storyStateRole(), _isPdStory()); }

@@ -1,0 +1,81 @@
+#include "widgets/cart_button.h"
+
+#include <QHBoxLayout>
+
+#include "core/ui/navigator.h"
+#include "screens/purchase/cart_screen.h"
+#include "services/cart_service.h"
+#include "widgets/lux/lux_kit.h"
+#include "widgets/vl/vl_ui.h"
+
+void openCartScreen(const QWidget* context) {
+  if (Navigator* nav = Navigator::of(context)) nav->open(new CartScreen);
+}
+
+namespace {
+QHBoxLayout* cartButtonLayout(QWidget* w) {
+  auto* row = new QHBoxLayout(w);
+  row->setContentsMargins(0, 0, 0, 0);
+  return row;
+}
+
+void clearCartButtonLayout(QLayout* lay) {
+  while (QLayoutItem* item = lay->takeAt(0)) {
+    if (QWidget* w = item->widget()) {
+      w->hide();
+      w->setParent(nullptr);
+      w->deleteLater();
+    }
+    delete item;
+  }
+}
+}  // namespace
+
+CartButton::CartButton(const LuxColors& colors, QWidget* parent) : QWidget(parent), colors_(colors) {
+  setAttribute(Qt::WA_TranslucentBackground);
+  cartButtonLayout(this);
+  rebuild();
+  CartService::items.listen(this, [this](const QList<CartItem>&) { rebuild(); });
+}
+
+QString CartButton::badgeText() const { return badge_; }
+
+void CartButton::rebuild() {
+  clearCartButtonLayout(layout());
+  const qint64 n = CartService::count();
+  badge_ = n > 0 ? vlBn(n) : QString();
+  QWidget* badge = nullptr;
+  if (n > 0) badge = new LuxTag(badge_, colors_.accent(), Qt::white);
+  button_ = new VlCircleIconButton(
+      colors_, QStringLiteral("shopping_cart"), [this]() { openCartScreen(this); }, badge,
+      QStringLiteral("কার্ট"));
+  button_->setObjectName(QStringLiteral("cartButton"));
+  layout()->addWidget(button_);
+}
+
+LuxCartButton::LuxCartButton(const LuxColors& colors, bool onImage, QWidget* parent)
+    : QWidget(parent), colors_(colors), onImage_(onImage) {
+  setAttribute(Qt::WA_TranslucentBackground);
+  cartButtonLayout(this);
+  CartService::load();
+  rebuild();
+  CartService::items.listen(this, [this](const QList<CartItem>&) { rebuild(); });
+}
+
+qint64 LuxCartButton::badgeCount() const {
+  return button_ && button_->badge() ? button_->badge()->count() : 0;
+}
+
+void LuxCartButton::rebuild() {
+  clearCartButtonLayout(layout());
+  const qint64 n = CartService::count();
+  LuxIconButtonOptions o;
+  o.tooltip = QStringLiteral("কার্ট");
+  o.size = 42;
+  o.onImage = onImage_;
+  if (n > 0) o.badge = new LuxCountBadge(colors_, n);
+  button_ = new LuxIconButton(
+      colors_, QStringLiteral("shopping_bag"), [this]() { openCartScreen(this); }, o);
+  button_->setObjectName(QStringLiteral("luxCartButton"));
+  layout()->addWidget(button_);
+}
