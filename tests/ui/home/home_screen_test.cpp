@@ -23,6 +23,7 @@
 #include "screens/home/hero_carousel.h"
 #include "screens/home/home_cards.h"
 #include "screens/home/home_screen.h"
+#include "screens/reader/episode_reader_screen.h"
 #include "services/net_client.h"
 #include "services/session.h"
 #include "services/taxonomy_api.h"
@@ -413,7 +414,7 @@ TEST_F(HomeScreenTest, ContinueCardsForAMember) {
   EXPECT_DOUBLE_EQ(card->findChild<LuxProgressBar*>()->value(), 0.04);
   QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(30, 20));
   settleHome();
-  EXPECT_EQ(app->navigator()->top()->objectName(), QStringLiteral("EpisodeReaderScreen"));
+  EXPECT_TRUE(dynamic_cast<EpisodeReaderScreen*>(app->navigator()->top()));
   // Closing the reader loads the list again: now finished, at 150.
   answers[QStringLiteral("get_continue_reading.php")] =
       R"({"success":true,"items":[{"story_id":12,"next_episode_id":90,"story_title":"পথের শেষ","last_read_percent":150,"is_finished":true},{"story_id":13,"next_episode_id":"x","last_read_percent":150}]})";

@@ -243,9 +243,10 @@ TEST(ProfileWorkspace, EachRoleGetsItsTitleEntriesAndPages) {
       EXPECT_EQ(entries[i].page, QString::fromLatin1(name)) << c.role << " " << i;
       // The entry really makes that page.
       std::unique_ptr<QWidget> made(entries[i].make());
+      // A stand-in names the page it stands for; a real page is that class.
       auto* stand = qobject_cast<PlaceholderPage*>(made.get());
-      ASSERT_TRUE(stand) << name;
-      EXPECT_EQ(stand->pageName(), QString::fromLatin1(name));
+      const QString madeName = stand ? stand->pageName() : QString::fromLatin1(made->metaObject()->className());
+      EXPECT_EQ(madeName, QString::fromLatin1(name));
     }
   }
 
