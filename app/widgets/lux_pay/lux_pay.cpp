@@ -230,9 +230,7 @@ LuxTxidField::LuxTxidField(const LuxColors& colors, QLineEdit* edit,
   row->setSpacing(10);
   auto* icon = new Icon(QStringLiteral("receipt_long"), 20, colors.textMuted());
   row->addWidget(icon);
-  // The text face spreads Latin digits apart; the shipped Bengali sans sets them as a TxID reads.
   QFont f = luxTextFont(16, 700);
-  f.setFamilies({QStringLiteral("Noto Sans Bengali"), fonts::kText});
   f.setLetterSpacing(QFont::AbsoluteSpacing, 1.6);
   edit->setFont(f);
   edit->setPlaceholderText(kHint);

@@ -191,9 +191,7 @@ LuxPayNumber::LuxPayNumber(const LuxColors& colors, const QString& payeeNumber, 
   number_->setObjectName(QStringLiteral("payeeNumber"));
   number_->setTextFormat(Qt::PlainText);
   number_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  // The text face draws Latin digits far apart; the shipped Bengali sans sets them tight.
   QFont nf = luxTextFont(19, 800);
-  nf.setFamilies({QStringLiteral("Noto Sans Bengali"), fonts::kText});
   nf.setLetterSpacing(QFont::AbsoluteSpacing, 1.0);
   number_->setFont(nf);
   const QColor nc = colors.text();

@@ -245,7 +245,8 @@ TEST(ProfileWorkspace, EachRoleGetsItsTitleEntriesAndPages) {
       std::unique_ptr<QWidget> made(entries[i].make());
       // A stand-in names the page it stands for; a real page is that class.
       auto* stand = qobject_cast<PlaceholderPage*>(made.get());
-      const QString madeName = stand ? stand->pageName() : QString::fromLatin1(made->metaObject()->className());
+      const QString madeName =
+          stand ? stand->pageName() : QString::fromLatin1(made->metaObject()->className());
       EXPECT_EQ(madeName, QString::fromLatin1(name));
     }
   }
