@@ -15,6 +15,7 @@
 #include "core/ui/overlay.h"
 #include "widgets/icons/category_icons.h"
 #include "widgets/studio_ui.h"
+#include "widgets/colour_label.h"
 
 // ---- flow layout ------------------------------------------------------------------------------------
 
@@ -67,14 +68,6 @@ int FlowLayout::place(const QRect& r, bool apply) const {
 }
 
 namespace {
-QLabel* pickerLabel(const QString& text, const QFont& font, const QColor& colour) {
-  auto* l = new QLabel(text);
-  l->setTextFormat(Qt::PlainText);
-  l->setFont(font);
-  l->setStyleSheet(QStringLiteral("color:%1;background:transparent").arg(colour.name(QColor::HexArgb)));
-  return l;
-}
-
 // The round add button of the empty category field.
 class PickerGradientDisc : public QWidget {
  public:
@@ -135,7 +128,7 @@ class PickerCategoryChip : public QWidget {
       empty->setFixedSize(24, 24);
       l->addWidget(empty);
     }
-    auto* label = pickerLabel(text, luxTextFont(12.5, primary ? 800 : 600),
+    auto* label = colourLabel(text, luxTextFont(12.5, primary ? 800 : 600),
                               primary ? QColor(Qt::white) : colors.text());
     l->addWidget(label);
     // The soft shadow is painted inside the chip's own margin: a shadow effect here would nest the
@@ -176,8 +169,8 @@ class PickerTagChip : public QWidget {
     auto* l = new QHBoxLayout(this);
     l->setContentsMargins(10, 3, suggestion ? 10 : 4, 3);
     l->setSpacing(2);
-    l->addWidget(pickerLabel(lead, luxTextFont(12.5, 800), colors.accentText()));
-    l->addWidget(pickerLabel(text, luxTextFont(12.5, 600), suggestion ? colors.textSoft() : colors.text()));
+    l->addWidget(colourLabel(lead, luxTextFont(12.5, 800), colors.accentText()));
+    l->addWidget(colourLabel(text, luxTextFont(12.5, 600), suggestion ? colors.textSoft() : colors.text()));
     if (!suggestion) {
       close_ = new Icon(QStringLiteral("close"), 14, colors.textMuted());
       close_->setFixedSize(20, 20);
@@ -314,8 +307,8 @@ void CategoryPickerField::rebuild() {
     r->addWidget(new PickerGradientDisc);
     auto* col = new QVBoxLayout;
     col->setSpacing(2);
-    col->addWidget(pickerLabel(QStringLiteral("ক্যাটাগরি বাছুন"), luxTextFont(14, 800), colors_.text()));
-    QLabel* sub = pickerLabel(QStringLiteral("ট্যাপ করে তালিকা থেকে সর্বোচ্চ 3টা বাছুন — প্রথমটা প্রধান ★"),
+    col->addWidget(colourLabel(QStringLiteral("ক্যাটাগরি বাছুন"), luxTextFont(14, 800), colors_.text()));
+    QLabel* sub = colourLabel(QStringLiteral("ট্যাপ করে তালিকা থেকে সর্বোচ্চ 3টা বাছুন — প্রথমটা প্রধান ★"),
                               luxTextFont(11.5, 500), colors_.textMuted());
     sub->setWordWrap(true);
     col->addWidget(sub);
@@ -326,7 +319,7 @@ void CategoryPickerField::rebuild() {
   }
   r->addWidget(
       new PickerSlotBars(int(std::min<qsizetype>(selected_.size(), taxonomy::kMaxCategories)), colors_));
-  r->addWidget(pickerLabel(QStringLiteral("%1/3 বাছাই").arg(selected_.size()), luxTextFont(12.5, 700),
+  r->addWidget(colourLabel(QStringLiteral("%1/3 বাছাই").arg(selected_.size()), luxTextFont(12.5, 700),
                            colors_.textSoft()));
   r->addStretch(1);
   auto* pill = new StudioGlassBox(studioGlass(colors_, {.borderOpacity = 0.4, .radius = 14}));
@@ -334,7 +327,7 @@ void CategoryPickerField::rebuild() {
   pl->setContentsMargins(10, 4, 12, 4);
   pl->setSpacing(4);
   pl->addWidget(new Icon(QStringLiteral("tune"), 16, colors_.accentText()));
-  pl->addWidget(pickerLabel(QStringLiteral("বদলান"), luxTextFont(12, 700), colors_.accentText()));
+  pl->addWidget(colourLabel(QStringLiteral("বদলান"), luxTextFont(12, 700), colors_.accentText()));
   r->addWidget(pill);
   lay->addWidget(row);
   auto* chips = new QWidget;
@@ -391,7 +384,7 @@ TagInputField::TagInputField(QStringList tags, std::function<void(QStringList)> 
   auto* sl = new QVBoxLayout(suggestRow_);
   sl->setContentsMargins(2, 0, 2, 0);
   sl->setSpacing(6);
-  sl->addWidget(pickerLabel(QStringLiteral("আগে ব্যবহৃত ট্যাগ — চাপলে যোগ হয়"), luxTextFont(11.5, 600),
+  sl->addWidget(colourLabel(QStringLiteral("আগে ব্যবহৃত ট্যাগ — চাপলে যোগ হয়"), luxTextFont(11.5, 600),
                             colors.textMuted()));
   new FlowLayout(suggestChips_, 6, 6);
   sl->addWidget(suggestChips_);

@@ -17,18 +17,11 @@
 #include "widgets/icons/category_icons.h"
 #include "widgets/studio_lux.h"
 #include "widgets/studio_ui.h"
+#include "widgets/colour_label.h"
 
 namespace {
 constexpr int kSheetTileHeight = 118;
 constexpr int kSheetTileGap = 10;
-
-QLabel* sheetLabel(const QString& text, const QFont& font, const QColor& colour) {
-  auto* l = new QLabel(text);
-  l->setTextFormat(Qt::PlainText);
-  l->setFont(font);
-  l->setStyleSheet(QStringLiteral("color:%1;background:transparent").arg(colour.name(QColor::HexArgb)));
-  return l;
-}
 
 // A pill of the tray: the primary one on the gradient, later ones pale, each ending in a close mark.
 class SheetTrayPill : public QWidget {
@@ -216,13 +209,13 @@ CategorySheet::CategorySheet(QList<TaxCategory> categories, QList<qint64> initia
   headCol->setSpacing(2);
   auto* titleRow = new QHBoxLayout;
   titleRow->setSpacing(0);
-  QLabel* lead = sheetLabel(QStringLiteral("গল্পের "), luxSerif(colors.text(), 21).font(), colors.text());
+  QLabel* lead = colourLabel(QStringLiteral("গল্পের "), luxSerif(colors.text(), 21).font(), colors.text());
   titleRow->addWidget(lead);
   titleRow->addWidget(new StudioFoil(QStringLiteral("ক্যাটাগরি"), 21, colors));
   titleRow->addStretch(1);
   headCol->addLayout(titleRow);
-  QLabel* sub = sheetLabel(QStringLiteral("প্রথম বাছাইটা প্রধান (★) — গল্পের মূল বিষয়টা আগে বাছুন।"),
-                           luxTextFont(12, 500), colors.textMuted());
+  QLabel* sub = colourLabel(QStringLiteral("প্রথম বাছাইটা প্রধান (★) — গল্পের মূল বিষয়টা আগে বাছুন।"),
+                            luxTextFont(12, 500), colors.textMuted());
   sub->setWordWrap(true);
   headCol->addWidget(sub);
   head->addLayout(headCol, 1);
@@ -261,7 +254,7 @@ CategorySheet::CategorySheet(QList<TaxCategory> categories, QList<qint64> initia
   // The scroll area fills its content by default: the sheet's own colour shows through instead.
   grid_->setAutoFillBackground(false);
   lay->addWidget(scroll, 1);
-  noMatch_ = sheetLabel(taxonomy::kNoMatch, luxTextFont(13, 500), colors.textMuted());
+  noMatch_ = colourLabel(taxonomy::kNoMatch, luxTextFont(13, 500), colors.textMuted());
   noMatch_->setAlignment(Qt::AlignCenter);
   lay->addWidget(noMatch_);
   // Confirm.
@@ -331,8 +324,8 @@ QWidget* CategorySheet::_tray() {
     auto* box = new StudioGlassBox(studioGlass(colors_, {.borderOpacity = 0.3, .radius = 14}));
     auto* l = new QHBoxLayout(box);
     l->setContentsMargins(14, 0, 14, 0);
-    l->addWidget(sheetLabel(QStringLiteral("এখনো কিছু বাছা হয়নি — নিচ থেকে বাছুন"), luxTextFont(12, 500),
-                            colors_.textMuted()));
+    l->addWidget(colourLabel(QStringLiteral("এখনো কিছু বাছা হয়নি — নিচ থেকে বাছুন"), luxTextFont(12, 500),
+                             colors_.textMuted()));
     box->setFixedHeight(44);
     return box;
   }

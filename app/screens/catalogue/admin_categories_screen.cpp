@@ -20,20 +20,13 @@
 #include "core/ui/overlay.h"
 #include "core/ui/paint.h"
 #include "widgets/icons/category_icons.h"
+#include "widgets/colour_label.h"
 
 namespace {
 
 constexpr quint32 kManagerGold = 0xFFD4AF37;
 
 QColor actionGold(const AppColors& c) { return c.isDark ? argb(0xFFD4AF37) : argb(0xFFB8860B); }
-
-QLabel* managerLabel(const QString& text, const QFont& font, const QColor& colour) {
-  auto* l = new QLabel(text);
-  l->setTextFormat(Qt::PlainText);
-  l->setFont(font);
-  l->setStyleSheet(labelColourRule(colour));
-  return l;
-}
 
 QString goldButtonCss(int radius) {
   return QStringLiteral(
@@ -222,18 +215,18 @@ CategoryForm::CategoryForm(const AppColors& c, std::optional<TaxCategory> editin
   badgeHolder_ = new QWidget;
   badgeHolder_->setFixedSize(52, 52);
   head->addWidget(badgeHolder_);
-  head->addWidget(managerLabel(editing_ ? QStringLiteral("ক্যাটাগরি বদলান") : QStringLiteral("নতুন ক্যাটাগরি"),
-                               fonts::textPx(17, 700), c.text()),
+  head->addWidget(colourLabel(editing_ ? QStringLiteral("ক্যাটাগরি বদলান") : QStringLiteral("নতুন ক্যাটাগরি"),
+                              fonts::textPx(17, 700), c.text()),
                   1);
   v->addLayout(head);
   const QString note = autoNote();
   if (!note.isEmpty()) {
-    auto* l = managerLabel(note, fonts::textPx(12, 400), c.textMuted());
+    auto* l = colourLabel(note, fonts::textPx(12, 400), c.textMuted());
     l->setWordWrap(true);
     l->setObjectName(QStringLiteral("autoNote"));
     v->addWidget(l);
   }
-  v->addWidget(managerLabel(QStringLiteral("নাম"), fonts::textPx(12.5, 600), c.textMuted()));
+  v->addWidget(colourLabel(QStringLiteral("নাম"), fonts::textPx(12.5, 600), c.textMuted()));
   name_ = new QLineEdit(editing_ ? editing_->name : QString());
   name_->setObjectName(QStringLiteral("nameField"));
   name_->setMinimumHeight(42);
@@ -244,7 +237,7 @@ CategoryForm::CategoryForm(const AppColors& c, std::optional<TaxCategory> editin
           .arg(c.bg().name(), c.border().name(QColor::HexArgb), c.text().name()));
   connect(name_, &QLineEdit::textChanged, this, [this]() { refresh(); });
   v->addWidget(name_);
-  v->addWidget(managerLabel(QStringLiteral("আইকন"), fonts::textPx(12.5, 600), c.textMuted()));
+  v->addWidget(colourLabel(QStringLiteral("আইকন"), fonts::textPx(12.5, 600), c.textMuted()));
   auto* iconBox = new QScrollArea;
   iconBox->setFixedHeight(200);
   iconBox->setFrameShape(QFrame::NoFrame);
@@ -263,10 +256,10 @@ CategoryForm::CategoryForm(const AppColors& c, std::optional<TaxCategory> editin
   }
   iconBox->setWidget(grid);
   v->addWidget(iconBox);
-  info_ = managerLabel(QString(), fonts::textPx(12, 400), c.textMuted());
+  info_ = colourLabel(QString(), fonts::textPx(12, 400), c.textMuted());
   info_->setObjectName(QStringLiteral("iconInfo"));
   v->addWidget(info_);
-  v->addWidget(managerLabel(QStringLiteral("রং"), fonts::textPx(12.5, 600), c.textMuted()));
+  v->addWidget(colourLabel(QStringLiteral("রং"), fonts::textPx(12.5, 600), c.textMuted()));
   auto* colours = new QGridLayout;
   colours->setSpacing(4);
   for (int i = 0; i < 12; ++i) {
@@ -429,7 +422,7 @@ void AdminCategoriesScreen::restyle() {
     if (Navigator* nav = Navigator::of(this)) nav->maybePop();
   });
   bl->addWidget(back);
-  bl->addWidget(managerLabel(kTitle, fonts::textPx(17, 700), colors_.text()), 1);
+  bl->addWidget(colourLabel(kTitle, fonts::textPx(17, 700), colors_.text()), 1);
   orderAction_ = new QPushButton(kSaveOrder);
   orderAction_->setObjectName(QStringLiteral("saveOrder"));
   orderAction_->setFlat(true);
@@ -528,7 +521,7 @@ void AdminCategoriesScreen::rebuildList() {
     spinner_ = arc;
     v->addWidget(arc);
   } else {
-    auto* note = managerLabel(
+    auto* note = colourLabel(
         QStringLiteral("ধরে টেনে আগে-পরে সাজান, তারপর \"ক্রম সংরক্ষণ\"। বন্ধ ক্যাটাগরি পাঠক-লেখক দেখে না।"),
         fonts::textPx(12, 400), colors_.textMuted());
     note->setWordWrap(true);
@@ -547,7 +540,7 @@ void AdminCategoriesScreen::rebuildList() {
       r->struck = !cat.active;
       QFont tf = fonts::textPx(14, 700);
       tf.setStrikeOut(!cat.active);
-      texts->addWidget(managerLabel(cat.name, tf, cat.active ? colors_.text() : colors_.textMuted()));
+      texts->addWidget(colourLabel(cat.name, tf, cat.active ? colors_.text() : colors_.textMuted()));
       QString sub = toBn(cat.count) + QStringLiteral("টি বই");
       if (cat.autoKind == QLatin1String("pd"))
         sub += QStringLiteral(" · আপনা-আপনি (চিরায়ত)");
@@ -555,7 +548,7 @@ void AdminCategoriesScreen::rebuildList() {
         sub += QStringLiteral(" · আপনা-আপনি (ধরন)");
       if (!cat.active) sub += QStringLiteral(" · বন্ধ");
       r->subtitle = sub;
-      texts->addWidget(managerLabel(sub, fonts::textPx(11.5, 400), colors_.textMuted()));
+      texts->addWidget(colourLabel(sub, fonts::textPx(11.5, 400), colors_.textMuted()));
       h->addLayout(texts, 1);
       auto* del = new QPushButton;
       del->setObjectName(QStringLiteral("deleteCategory"));

@@ -21,16 +21,9 @@
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/verified_badge.h"
+#include "widgets/colour_label.h"
 
 namespace {
-
-QLabel* textLabel(const QString& text, const QFont& font, const QColor& colour) {
-  auto* l = new QLabel(text);
-  l->setTextFormat(Qt::PlainText);
-  l->setFont(font);
-  l->setStyleSheet(labelColourRule(colour));
-  return l;
-}
 
 // Latin capitals to small letters; every other character as it is.
 QString latinLower(const QString& s) {
@@ -140,7 +133,7 @@ void AllAuthorsScreen::buildHeader() {
   pillLay->setContentsMargins(0, 0, 0, 0);
   pillLay->setSpacing(7);
   pillLay->addWidget(new LuxLiveDot(colors_.green(), 6));
-  pillLabel_ = textLabel(pillText(), luxTextFont(12, 600), colors_.text());
+  pillLabel_ = colourLabel(pillText(), luxTextFont(12, 600), colors_.text());
   pillLabel_->setObjectName(QStringLiteral("countPill"));
   pillLay->addWidget(pillLabel_);
   LuxGlassOptions pill;
@@ -156,8 +149,8 @@ void AllAuthorsScreen::buildHeader() {
   hl->setSpacing(0);
   hl->addWidget(new GradientTitle(AuthorsSection::kTitle, colors_));
   hl->addSpacing(4);
-  auto* line = textLabel(QStringLiteral("প্রিয় লেখককে অনুসরণ করুন — নতুন বই এলেই প্রথমে জানবেন"), luxTextFont(13),
-                         colors_.textMuted());
+  auto* line = colourLabel(QStringLiteral("প্রিয় লেখককে অনুসরণ করুন — নতুন বই এলেই প্রথমে জানবেন"),
+                           luxTextFont(13), colors_.textMuted());
   line->setWordWrap(true);
   hl->addWidget(line);
   hl->addSpacing(16);
@@ -225,7 +218,7 @@ void AllAuthorsScreen::rebuild(bool full) {
       list_->addWidget(new BusyArc(colors_.accent(), 2.4, 36), true);
       return;
     }
-    stateText_ = textLabel(error_ ? kFailedFirst : kNone, luxTextFont(13.5), colors_.textMuted());
+    stateText_ = colourLabel(error_ ? kFailedFirst : kNone, luxTextFont(13.5), colors_.textMuted());
     stateText_->setAlignment(Qt::AlignCenter);
     list_->addWidget(stateText_, true);
     return;
@@ -236,7 +229,7 @@ void AllAuthorsScreen::rebuild(bool full) {
     auto* bl = new QVBoxLayout(box);
     bl->setContentsMargins(0, 26, 0, 0);
     bl->setSpacing(12);
-    auto* h = textLabel(QStringLiteral("👑 সবচেয়ে জনপ্রিয়"), headingFont, colors_.text());
+    auto* h = colourLabel(QStringLiteral("👑 সবচেয়ে জনপ্রিয়"), headingFont, colors_.text());
     h->setContentsMargins(20, 0, 20, 0);
     bl->addWidget(h);
     auto* row = new QWidget;
@@ -271,7 +264,7 @@ void AllAuthorsScreen::rebuild(bool full) {
   const QString heading = search_.isEmpty()
                               ? QStringLiteral("সব লেখক")
                               : QStringLiteral("খোঁজার ফল (") + toBn(QString::number(grid_.size())) + u')';
-  gridHeading_ = textLabel(heading, headingFont, colors_.text());
+  gridHeading_ = colourLabel(heading, headingFont, colors_.text());
   gridHeading_->setObjectName(QStringLiteral("gridHeading"));
   list_->addWidget(framed(gridHeading_, QMargins(20, 24, 20, 12)));
   if (!grid_.empty()) {
@@ -279,7 +272,7 @@ void AllAuthorsScreen::rebuild(bool full) {
       return i >= 0 && i < int(grid_.size()) ? _authorCard(grid_[size_t(i)]) : nullptr;
     });
   } else {
-    stateText_ = textLabel(kNoMatch, luxTextFont(13.5), colors_.textMuted());
+    stateText_ = colourLabel(kNoMatch, luxTextFont(13.5), colors_.textMuted());
     stateText_->setAlignment(Qt::AlignCenter);
     list_->addWidget(framed(stateText_, QMargins(30, 30, 30, 30)));
   }
@@ -299,7 +292,7 @@ QWidget* AllAuthorsScreen::footer() {
     arc->setFixedSize(24, 24);
     lay->addWidget(arc, 0, Qt::AlignHCenter);
   } else if (laterFailed_) {
-    footerText_ = textLabel(kFailedLater, luxTextFont(11.5), colors_.textMuted());
+    footerText_ = colourLabel(kFailedLater, luxTextFont(11.5), colors_.textMuted());
     lay->addWidget(footerText_, 0, Qt::AlignHCenter);
     auto* retry = new QPushButton(kRetry);
     retry->setObjectName(QStringLiteral("footerRetry"));
@@ -317,7 +310,7 @@ QWidget* AllAuthorsScreen::footer() {
   } else if (hasMore_) {
     lay->addSpacing(QFontMetrics(luxTextFont(11.5)).height());
   } else {
-    footerText_ = textLabel(kAllShown, luxTextFont(11.5), colors_.textMuted());
+    footerText_ = colourLabel(kAllShown, luxTextFont(11.5), colors_.textMuted());
     lay->addWidget(footerText_, 0, Qt::AlignHCenter);
   }
   return new MaxWidthColumn(box, kMaxWidth);
@@ -373,10 +366,10 @@ QWidget* AllAuthorsScreen::_miniStat(qint64 value, const QString& label) {
   auto* lay = new QVBoxLayout(w);
   lay->setContentsMargins(0, 0, 0, 0);
   lay->setSpacing(0);
-  auto* v = textLabel(toBn(QString::number(value)), luxTextFont(15, 800), colors_.text());
+  auto* v = colourLabel(toBn(QString::number(value)), luxTextFont(15, 800), colors_.text());
   v->setAlignment(Qt::AlignHCenter);
   lay->addWidget(v);
-  auto* l = textLabel(label, luxTextFont(10.5), colors_.textMuted());
+  auto* l = colourLabel(label, luxTextFont(10.5), colors_.textMuted());
   l->setAlignment(Qt::AlignHCenter);
   lay->addWidget(l);
   return w;
@@ -430,7 +423,7 @@ QWidget* AllAuthorsScreen::_spotCard(const Json& author, int position) {
   glass->setFixedSize(186, 236);
   static const char* medals[3] = {"🥇", "🥈", "🥉"};
   QFont medalFont = luxTextFont(22);
-  auto* medal = textLabel(QString::fromUtf8(medals[p]), medalFont, colors_.text());
+  auto* medal = colourLabel(QString::fromUtf8(medals[p]), medalFont, colors_.text());
   medal->setParent(glass);
   medal->setObjectName(QStringLiteral("medal"));
   medal->adjustSize();

@@ -29,6 +29,7 @@
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/press_feedback.h"
+#include "widgets/colour_label.h"
 
 // ---- sub-tab pill ----
 
@@ -124,15 +125,6 @@ void SubTabPill::mouseReleaseEvent(QMouseEvent* e) {
 
 namespace {
 
-QLabel* browseLabel(const QString& text, const QFont& font, const QColor& colour) {
-  auto* l = new QLabel(text);
-  l->setTextFormat(Qt::PlainText);
-  l->setFont(font);
-  l->setStyleSheet(labelColourRule(colour));
-  l->setAttribute(Qt::WA_TranslucentBackground);
-  return l;
-}
-
 // The coloured card above a feed.
 class FeedHeroCard : public QWidget {
  public:
@@ -221,7 +213,7 @@ class GlassNote : public QWidget {
     setAttribute(Qt::WA_TranslucentBackground);
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(40, 40, 40, 40);
-    auto* l = browseLabel(text, luxSerif(c.text(), 15).font(), c.text());
+    auto* l = colourLabel(text, luxSerif(c.text(), 15).font(), c.text());
     l->setAlignment(Qt::AlignCenter);
     l->setObjectName(QStringLiteral("noResultsText"));
     v->addWidget(l);
@@ -539,9 +531,9 @@ QWidget* BrowseScreen::makeHeader(const LuxColors& c) {
   auto* titles = new QVBoxLayout;
   titles->setSpacing(0);
   titles->addWidget(
-      browseLabel(QStringLiteral("ব্রাউজ"), luxSerif(c.text(), 25, {.height = 1.1}).font(), c.text()));
+      colourLabel(QStringLiteral("ব্রাউজ"), luxSerif(c.text(), 25, {.height = 1.1}).font(), c.text()));
   titles->addWidget(
-      browseLabel(QStringLiteral("গল্পের অসীম জগৎ ঘুরে দেখুন"), luxTextFont(11.5, 600), c.textMuted()));
+      colourLabel(QStringLiteral("গল্পের অসীম জগৎ ঘুরে দেখুন"), luxTextFont(11.5, 600), c.textMuted()));
   row->addLayout(titles, 1);
   row->addWidget(new CartButton(c));
   v->addLayout(row);
@@ -645,7 +637,7 @@ QWidget* BrowseScreen::makeFeedHero(const LuxColors& c, const SubTab& t) {
   row->addWidget(box);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
-  texts->addWidget(browseLabel(t.title, luxSerif(Qt::white, 18, {.weight = 800}).font(), Qt::white));
+  texts->addWidget(colourLabel(t.title, luxSerif(Qt::white, 18, {.weight = 800}).font(), Qt::white));
   auto* sub = new browse::ClampedText(t.subtitle, luxTextFont(12), withAlphaPct(Qt::white, 85), 2, 1.4);
   texts->addWidget(sub);
   row->addLayout(texts, 1);
@@ -680,7 +672,7 @@ void BrowseScreen::rebuildBody() {
     holder->setAttribute(Qt::WA_TranslucentBackground);
     auto* hl = new QVBoxLayout(holder);
     hl->setContentsMargins(18, 6, 18, 8);
-    resultLine_ = browseLabel(line, luxTextFont(12), c.textMuted());
+    resultLine_ = colourLabel(line, luxTextFont(12), c.textMuted());
     resultLine_->setObjectName(QStringLiteral("resultLine"));
     hl->addWidget(resultLine_);
     list_->addWidget(holder);
@@ -714,7 +706,7 @@ void BrowseScreen::rebuildBody() {
     bl->setContentsMargins(14, 10, 12, 10);
     bl->setSpacing(10);
     bl->addWidget(new Icon(QStringLiteral("tune"), 18, c.accentText()));
-    bl->addWidget(browseLabel(kStaffBar, luxTextFont(12.5, 700), c.accentText()), 1);
+    bl->addWidget(colourLabel(kStaffBar, luxTextFont(12.5, 700), c.accentText()), 1);
     bl->addWidget(new Icon(QStringLiteral("chevron_right"), 18, c.accentText()));
     auto* press = new PressFeedback(
         bar, [this]() { _openManager(); }, c.bg());
@@ -759,7 +751,7 @@ void BrowseScreen::rebuildBody() {
     accentBar->setFixedSize(4, 20);
     accentBar->setStyleSheet(QStringLiteral("background:%1;border-radius:2px").arg(c.accent().name()));
     hl->addWidget(accentBar);
-    hl->addWidget(browseLabel(QStringLiteral("এক্সক্লুসিভ বইসমূহ"), browse::serif(c.text(), 16).font(), c.text()),
+    hl->addWidget(colourLabel(QStringLiteral("এক্সক্লুসিভ বইসমূহ"), browse::serif(c.text(), 16).font(), c.text()),
                   1);
     hl->addWidget(new browse::ViewToggleButton(c, false));
     list_->addWidget(heading);

@@ -22,6 +22,7 @@
 #include "widgets/lux/lux_icons.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/press_feedback.h"
+#include "widgets/colour_label.h"
 
 namespace categories {
 
@@ -55,15 +56,6 @@ QLinearGradient goldGradient(const QRectF& r) {
   g.setColorAt(0.5, argb(0xFFD4AF37));
   g.setColorAt(1, argb(0xFFB48811));
   return g;
-}
-
-QLabel* gridLabel(const QString& text, const QFont& font, const QColor& colour) {
-  auto* l = new QLabel(text);
-  l->setTextFormat(Qt::PlainText);
-  l->setFont(font);
-  l->setStyleSheet(labelColourRule(colour));
-  l->setAttribute(Qt::WA_TranslucentBackground);
-  return l;
 }
 
 // A small pill of text on a fill.
@@ -293,13 +285,13 @@ CategoryGridSection::CategoryGridSection(const LuxColors& colors, QWidget* paren
   brandRow->setSpacing(6);
   QFont brandFont = luxTextFont(11, 700);
   brandFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
-  brandRow->addWidget(gridLabel(QStringLiteral("ভেলুমান"), brandFont, colors_.textMuted()));
+  brandRow->addWidget(colourLabel(QStringLiteral("ভেলুমান"), brandFont, colors_.textMuted()));
   brandRow->addWidget(
       new SmallChip(QStringLiteral("সংগ্রহ"), luxTextFont(9.5, 800), argb(0xFF1A1508), argb(0xFFD4AF37)));
   brandRow->addStretch(1);
   left->addLayout(brandRow);
-  auto* title = gridLabel(QStringLiteral("বইয়ের ক্যাটাগরিসমূহ"), categories::serif(colors_.text()).font(),
-                          colors_.text());
+  auto* title = colourLabel(QStringLiteral("বইয়ের ক্যাটাগরিসমূহ"), categories::serif(colors_.text()).font(),
+                            colors_.text());
   left->addWidget(title);
   head->addLayout(left, 1);
   totalBox_ = new QWidget;
@@ -466,10 +458,10 @@ QWidget* CategoryGridSection::makeEmpty(const QString& title, const QString& hin
   bl->setContentsMargins(0, 0, 0, 0);
   bl->addWidget(new Icon(QStringLiteral("search"), 30, argb(0xFFD4AF37)), 0, Qt::AlignCenter);
   v->addWidget(box, 0, Qt::AlignHCenter);
-  auto* t = gridLabel(title, luxTextFont(15, 700), colors_.text());
+  auto* t = colourLabel(title, luxTextFont(15, 700), colors_.text());
   t->setAlignment(Qt::AlignCenter);
   v->addWidget(t);
-  auto* h = gridLabel(hint, luxTextFont(12), colors_.textMuted());
+  auto* h = colourLabel(hint, luxTextFont(12), colors_.textMuted());
   h->setAlignment(Qt::AlignCenter);
   h->setWordWrap(true);
   v->addWidget(h);
@@ -494,7 +486,7 @@ void CategoryGridSection::rebuild() {
     delete it;
   }
   if (TaxonomyApi::totalBooks > 0) {
-    auto* l = gridLabel(QStringLiteral("মোট সংগ্রহ"), luxTextFont(10.5), colors_.textMuted());
+    auto* l = colourLabel(QStringLiteral("মোট সংগ্রহ"), luxTextFont(10.5), colors_.textMuted());
     l->setAlignment(Qt::AlignRight);
     totalBox_->layout()->addWidget(l);
     totalBox_->layout()->addWidget(
@@ -524,9 +516,9 @@ void CategoryGridSection::rebuild() {
     line->setSpacing(6);
     line->addWidget(new Icon(QStringLiteral("star"), 16, argb(0xFFD4AF37)));
     line->addWidget(
-        gridLabel(QStringLiteral("জনপ্রিয় ও ট্রেন্ডিং ক্যাটাগরি"), luxTextFont(13, 700), colors_.text()));
+        colourLabel(QStringLiteral("জনপ্রিয় ও ট্রেন্ডিং ক্যাটাগরি"), luxTextFont(13, 700), colors_.text()));
     line->addStretch(1);
-    line->addWidget(gridLabel(QStringLiteral("সবচেয়ে বেশি বই"), luxTextFont(11), colors_.textMuted()));
+    line->addWidget(colourLabel(QStringLiteral("সবচেয়ে বেশি বই"), luxTextFont(11), colors_.textMuted()));
     v->addLayout(line);
     auto* cards = new QHBoxLayout;
     cards->setSpacing(12);
@@ -548,11 +540,11 @@ void CategoryGridSection::rebuild() {
   QString sectionTitle;
   for (const Group& g : groups())
     if (g.key == group_) sectionTitle = g.title;
-  titleRow->addWidget(gridLabel(sectionTitle, luxSerif(colors_.text(), 16).font(), colors_.text()));
+  titleRow->addWidget(colourLabel(sectionTitle, luxSerif(colors_.text(), 16).font(), colors_.text()));
   titleRow->addStretch(1);
   if (!list.isEmpty())
-    titleRow->addWidget(gridLabel(toBn(qint64(list.size())) + QStringLiteral("টি বিভাগ"), luxTextFont(11.5),
-                                  colors_.textMuted()));
+    titleRow->addWidget(colourLabel(toBn(qint64(list.size())) + QStringLiteral("টি বিভাগ"), luxTextFont(11.5),
+                                    colors_.textMuted()));
   v->addLayout(titleRow);
 
   if (loading_) {
@@ -611,7 +603,7 @@ QWidget* statBox(const QString& value, const QString& label) {
   auto* g = new GoldText(value, luxTextFont(20, 800));
   g->setObjectName(QStringLiteral("statValue"));
   v->addWidget(g, 0, Qt::AlignHCenter);
-  auto* l = gridLabel(label, luxTextFont(10.5), argb(0xFFCFC7A8));
+  auto* l = colourLabel(label, luxTextFont(10.5), argb(0xFFCFC7A8));
   l->setStyleSheet(labelColourRule(argb(0xFFCFC7A8)) + QStringLiteral(";border:none;background:transparent"));
   l->setAlignment(Qt::AlignCenter);
   v->addWidget(l);

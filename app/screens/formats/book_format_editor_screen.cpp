@@ -22,6 +22,7 @@
 #include "widgets/book/book_palette.h"
 #include "widgets/book/title_page.h"
 #include "widgets/studio_ui.h"
+#include "widgets/colour_label.h"
 
 void PlainPasteTextEdit::insertFromMimeData(const QMimeData* source) {
   if (source && source->hasText()) insertPlainText(source->text());
@@ -32,14 +33,6 @@ bool PlainPasteTextEdit::canInsertFromMimeData(const QMimeData* source) const {
 }
 
 namespace {
-QLabel* editorLabel(const QString& text, const QFont& font, const QColor& colour) {
-  auto* l = new QLabel(text);
-  l->setTextFormat(Qt::PlainText);
-  l->setFont(font);
-  l->setStyleSheet(QStringLiteral("color:%1;background:transparent").arg(colour.name(QColor::HexArgb)));
-  return l;
-}
-
 // A small painted tool: a glyph or a swatch, outlined while active.
 class EditorTool : public QAbstractButton {
  public:
@@ -133,8 +126,8 @@ BookFormatEditorScreen::BookFormatEditorScreen(int storyId, std::optional<int> e
     box->setObjectName(QStringLiteral("messageBox"));
     auto* bl = new QVBoxLayout(box);
     bl->setContentsMargins(12, 8, 12, 10);
-    bl->addWidget(editorLabel(QStringLiteral("📩 Reviewer-এর বার্তা"), luxTextFont(12, 800), c.amber()));
-    QLabel* msg = editorLabel(this->editorMessage, luxTextFont(12.5, 500), c.textSoft());
+    bl->addWidget(colourLabel(QStringLiteral("📩 Reviewer-এর বার্তা"), luxTextFont(12, 800), c.amber()));
+    QLabel* msg = colourLabel(this->editorMessage, luxTextFont(12.5, 500), c.textSoft());
     msg->setWordWrap(true);
     bl->addWidget(msg);
     messageBox_ = box;
@@ -296,7 +289,7 @@ void BookFormatEditorScreen::build() {
   auto* lay = static_cast<QVBoxLayout*>(old);
   if (loading_) return;
   if (error_) {
-    QLabel* t = editorLabel(*error_, luxTextFont(13, 500), c.textMuted());
+    QLabel* t = colourLabel(*error_, luxTextFont(13, 500), c.textMuted());
     t->setObjectName(QStringLiteral("errorText"));
     t->setAlignment(Qt::AlignCenter);
     lay->addWidget(t, 1);

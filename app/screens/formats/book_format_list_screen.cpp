@@ -16,16 +16,9 @@
 #include "services/book_format_api.h"
 #include "widgets/studio_lux.h"
 #include "widgets/studio_ui.h"
+#include "widgets/colour_label.h"
 
 namespace {
-QLabel* listLabel(const QString& text, const QFont& font, const QColor& colour) {
-  auto* l = new QLabel(text);
-  l->setTextFormat(Qt::PlainText);
-  l->setFont(font);
-  l->setStyleSheet(QStringLiteral("color:%1;background:transparent").arg(colour.name(QColor::HexArgb)));
-  return l;
-}
-
 // A row that runs its action on a click released inside it.
 class BookRowBox : public StudioGlassBox {
  public:
@@ -175,7 +168,7 @@ void BookFormatListScreen::rebuild() {
   list_->clear();
   const LuxColors c = LuxColors::current();
   if (loading_) {
-    auto* wait = listLabel(QStringLiteral("…"), luxTextFont(16, 700), c.textMuted());
+    auto* wait = colourLabel(QStringLiteral("…"), luxTextFont(16, 700), c.textMuted());
     wait->setObjectName(QStringLiteral("loadingText"));
     wait->setAlignment(Qt::AlignCenter);
     list_->addWidget(wait, true);
@@ -185,7 +178,7 @@ void BookFormatListScreen::rebuild() {
     auto* box = new QWidget;
     auto* l = new QVBoxLayout(box);
     l->addStretch(1);
-    QLabel* t = listLabel(*error_, luxTextFont(13, 500), c.textMuted());
+    QLabel* t = colourLabel(*error_, luxTextFont(13, 500), c.textMuted());
     t->setObjectName(QStringLiteral("errorText"));
     t->setWordWrap(true);
     t->setAlignment(Qt::AlignCenter);
@@ -199,7 +192,7 @@ void BookFormatListScreen::rebuild() {
     return;
   }
   if (books_.empty()) {
-    QLabel* t = listLabel(QStringLiteral("কোনো বই খুঁজে পাওয়া যায়নি"), luxTextFont(13, 500), c.textMuted());
+    QLabel* t = colourLabel(QStringLiteral("কোনো বই খুঁজে পাওয়া যায়নি"), luxTextFont(13, 500), c.textMuted());
     t->setObjectName(QStringLiteral("emptyText"));
     t->setAlignment(Qt::AlignCenter);
     list_->addWidget(t, true);
@@ -238,12 +231,12 @@ QWidget* BookFormatListScreen::bookRow(const Json& book) {
   l->addWidget(cover);
   auto* col = new QVBoxLayout;
   col->setSpacing(3);
-  QLabel* title = listLabel(asText(json::at(book, "story_title")), luxTextFont(14, 700), c.text());
+  QLabel* title = colourLabel(asText(json::at(book, "story_title")), luxTextFont(14, 700), c.text());
   title->setWordWrap(true);
   col->addWidget(title);
-  col->addWidget(listLabel(asText(json::at(book, "author_name")), luxTextFont(12, 500), c.textMuted()));
+  col->addWidget(colourLabel(asText(json::at(book, "author_name")), luxTextFont(12, 500), c.textMuted()));
   if (isTruthy(json::at(book, "formatted"))) {
-    QLabel* chip = listLabel(QStringLiteral("সাজানো হয়েছে"), luxTextFont(11, 700), c.green());
+    QLabel* chip = colourLabel(QStringLiteral("সাজানো হয়েছে"), luxTextFont(11, 700), c.green());
     chip->setObjectName(QStringLiteral("formattedChip"));
     chip->setStyleSheet(QStringLiteral("color:%1;background:%2;border-radius:9px;padding:2px 8px")
                             .arg(c.green().name(), withAlphaPct(c.green(), 14).name(QColor::HexArgb)));
@@ -251,7 +244,7 @@ QWidget* BookFormatListScreen::bookRow(const Json& book) {
   }
   col->addStretch(1);
   l->addLayout(col, 1);
-  l->addWidget(listLabel(QStringLiteral("›"), luxTextFont(22, 500), c.textMuted()));
+  l->addWidget(colourLabel(QStringLiteral("›"), luxTextFont(22, 500), c.textMuted()));
   return row;
 }
 

@@ -18,6 +18,7 @@
 #include "core/ui/paint_fx.h"
 #include "core/ui/scroll_list.h"
 #include "widgets/lux/lux_ui.h"
+#include "widgets/colour_label.h"
 
 namespace {
 
@@ -30,18 +31,6 @@ constexpr QRgb kGold = 0xFFFFC857;
 
 QColor aboutColour(QRgb c) { return QColor::fromRgba(c); }
 QColor whiteAt(double pct) { return withAlphaPct(Qt::white, pct); }
-
-QLabel* aboutLabel(const QString& text, const QFont& font, const QColor& colour) {
-  auto* l = new QLabel(text);
-  l->setTextFormat(Qt::PlainText);
-  l->setFont(font);
-  l->setStyleSheet(QStringLiteral("color: rgba(%1,%2,%3,%4); background: transparent")
-                       .arg(colour.red())
-                       .arg(colour.green())
-                       .arg(colour.blue())
-                       .arg(colour.alpha()));
-  return l;
-}
 
 }  // namespace
 
@@ -461,7 +450,7 @@ AboutScreen::AboutScreen() {
   bar_->setFixedHeight(56);
   auto* back = new about::BackControl;
   back->setObjectName(QStringLiteral("aboutBack"));
-  auto* title = aboutLabel(QStringLiteral("About"), luxTextFont(16, 600), Qt::white);
+  auto* title = colourLabel(QStringLiteral("About"), luxTextFont(16, 600), Qt::white);
   title->setAlignment(Qt::AlignCenter);
   auto* sw = new QWidget;
   sw->setObjectName(QStringLiteral("aboutLangSwitch"));
@@ -518,7 +507,7 @@ AboutScreen::AboutScreen() {
   footer_ = new about::FooterLine(t.footer);
   footer_->setObjectName(QStringLiteral("aboutFooter"));
   fcol->addWidget(footer_);
-  auto* version = aboutLabel(kVersion, luxTextFont(12), whiteAt(30));
+  auto* version = colourLabel(kVersion, luxTextFont(12), whiteAt(30));
   version->setObjectName(QStringLiteral("aboutVersion"));
   version->setAlignment(Qt::AlignHCenter);
   fcol->addWidget(version);

@@ -18,6 +18,7 @@
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/profile_lux.h"
 #include "widgets/verified_badge.h"
+#include "widgets/colour_label.h"
 
 namespace member_card {
 
@@ -66,22 +67,6 @@ QString initialOf(const QString& name) {
 
 namespace {
 
-QLabel* cardLabel(const QString& text, const QFont& font, const QColor& colour) {
-  auto* l = new QLabel(text);
-  l->setTextFormat(Qt::PlainText);
-  l->setFont(font);
-  QPalette pal = l->palette();
-  pal.setColor(QPalette::WindowText, colour);
-  l->setPalette(pal);
-  // A palette set before the label has its parent does not survive the move into a scroll list.
-  l->setStyleSheet(QStringLiteral("color: rgba(%1,%2,%3,%4)")
-                       .arg(colour.red())
-                       .arg(colour.green())
-                       .arg(colour.blue())
-                       .arg(colour.alpha()));
-  return l;
-}
-
 // The value of an accented tile: the text filled with the kit gradient over its own bounds.
 class GradientValue : public QWidget {
  public:
@@ -118,11 +103,11 @@ QWidget* statBody(const LuxColors& colors, const QString& value, const QString& 
   if (accent) {
     col->addWidget(new GradientValue(colors, value, serif.font()));
   } else {
-    auto* v = cardLabel(value, serif.font(), colors.text());
+    auto* v = colourLabel(value, serif.font(), colors.text());
     v->setObjectName(QStringLiteral("statValue"));
     col->addWidget(v);
   }
-  auto* l = cardLabel(label, luxTextFont(11.5), colors.textMuted());
+  auto* l = colourLabel(label, luxTextFont(11.5), colors.textMuted());
   l->setObjectName(QStringLiteral("statLabel"));
   col->addWidget(l);
   return body;
@@ -195,7 +180,7 @@ class StreakChip : public QWidget {
     row->setContentsMargins(8, 3, 12, 3);
     row->setSpacing(4);
     row->addWidget(new LuxFlame(14));
-    auto* t = cardLabel(vlBn(streak) + QStringLiteral(" দিনের ধারা"), luxTextFont(11.5, 700), Qt::white);
+    auto* t = colourLabel(vlBn(streak) + QStringLiteral(" দিনের ধারা"), luxTextFont(11.5, 700), Qt::white);
     t->setObjectName(QStringLiteral("streakText"));
     row->addWidget(t);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -354,7 +339,7 @@ MemberCard::MemberCard(const LuxColors& colors, const MemberCardInput& in, QWidg
   col->addSpacing(8);
   QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   mono.setPixelSize(12);
-  id_ = cardLabel(memberNumber(in.user), mono, colors.textSoft());
+  id_ = colourLabel(memberNumber(in.user), mono, colors.textSoft());
   id_->setObjectName(QStringLiteral("memberNumber"));
   id_->setAlignment(Qt::AlignHCenter);
   col->addWidget(id_);
@@ -364,7 +349,7 @@ MemberCard::MemberCard(const LuxColors& colors, const MemberCardInput& in, QWidg
   if (!email.isEmpty()) {
     col->addSpacing(4);
     const QFont f = luxTextFont(12.5);
-    email_ = cardLabel(QString(), f, colors.textMuted());
+    email_ = colourLabel(QString(), f, colors.textMuted());
     email_->setObjectName(QStringLiteral("memberEmail"));
     email_->setAlignment(Qt::AlignHCenter);
     email_->setProperty("fullText", maskEmail(email));

@@ -25,6 +25,7 @@
 #include "widgets/lux/lux_icons.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
+#include "widgets/colour_label.h"
 
 namespace {
 
@@ -82,14 +83,6 @@ std::optional<LuxGlyphType> notifGlyphType(const QString& kind) {
   auto it = map.find(kind);
   if (it == map.end()) return std::nullopt;
   return *it;
-}
-
-QLabel* notifLabel(const QString& text, const QFont& font, const QColor& colour) {
-  auto* l = new QLabel(text);
-  l->setTextFormat(Qt::PlainText);
-  l->setFont(font);
-  l->setStyleSheet(labelColourRule(colour));
-  return l;
 }
 
 qint64 notifTime(const Json& entry) { return qint64(asDouble(json::at(entry, "time"))); }
@@ -573,7 +566,7 @@ void NotificationsScreen::buildUi() {
   backButton->setObjectName(QStringLiteral("backButton"));
   top->addWidget(backButton);
   const LuxTextStyle titleStyle = luxSerif(colors_.text(), 20, {.weight = 800});
-  auto* title = notifLabel(kTitle, titleStyle.font(), colors_.text());
+  auto* title = colourLabel(kTitle, titleStyle.font(), colors_.text());
   top->addWidget(title, 1);
   clearButton_ = nullptr;
   if (!items_.isEmpty()) {
@@ -638,15 +631,15 @@ QWidget* NotificationsScreen::_hero(int newEntries) {
   row->addWidget(bellBox, 0, Qt::AlignVCenter);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(4);
-  auto* title = notifLabel(newEntries == 0 ? kAllRead : _bn(newEntries) + QStringLiteral("টি নতুন খবর"),
-                           luxSerif(Qt::white, 17, {.weight = 800}).font(), Qt::white);
+  auto* title = colourLabel(newEntries == 0 ? kAllRead : _bn(newEntries) + QStringLiteral("টি নতুন খবর"),
+                            luxSerif(Qt::white, 17, {.weight = 800}).font(), Qt::white);
   title->setObjectName(QStringLiteral("heroTitle"));
   title->setWordWrap(true);
   texts->addWidget(title);
   const QString line = items_.isEmpty() ? QStringLiteral("নতুন গল্প, পর্ব আর খবর এলেই এখানে জানাব")
                                         : QStringLiteral("মোট ") + _bn(items_.size()) +
                                               QStringLiteral("টি নোটিফিকেশন · টেনে নামালে নতুন করে আসবে");
-  auto* sub = notifLabel(line, luxTextFont(12.5), withAlphaPct(QColor(Qt::white), 75));
+  auto* sub = colourLabel(line, luxTextFont(12.5), withAlphaPct(QColor(Qt::white), 75));
   sub->setObjectName(QStringLiteral("heroLine"));
   sub->setWordWrap(true);
   texts->addWidget(sub);
@@ -662,7 +655,7 @@ QWidget* NotificationsScreen::dayHeading(const QString& label) {
   row->setContentsMargins(22, 14, 22, 8);
   row->setSpacing(8);
   row->addWidget(new NotifDayDot(colors_), 0, Qt::AlignVCenter);
-  row->addWidget(notifLabel(label, luxSerif(colors_.text(), 15, {.weight = 700}).font(), colors_.text()));
+  row->addWidget(colourLabel(label, luxSerif(colors_.text(), 15, {.weight = 700}).font(), colors_.text()));
   row->addWidget(new NotifDayRule(colors_), 1);
   return w;
 }
@@ -695,7 +688,7 @@ QWidget* NotificationsScreen::_card(const Json& entry, int index) {
   if (!title.isEmpty() || fresh) {
     auto* tr = new QHBoxLayout;
     tr->setSpacing(8);
-    auto* tl = notifLabel(title, luxTextFont(14.5, 700), colors_.text());
+    auto* tl = colourLabel(title, luxTextFont(14.5, 700), colors_.text());
     tl->setObjectName(QStringLiteral("cardTitle"));
     tl->setWordWrap(true);
     tr->addWidget(tl, 1);
@@ -707,7 +700,7 @@ QWidget* NotificationsScreen::_card(const Json& entry, int index) {
     texts->addLayout(tr);
   }
   if (!body.isEmpty()) {
-    auto* bl = notifLabel(body, luxTextFont(13), colors_.textMuted());
+    auto* bl = colourLabel(body, luxTextFont(13), colors_.textMuted());
     bl->setObjectName(QStringLiteral("cardBody"));
     bl->setWordWrap(true);
     texts->addWidget(bl);
@@ -715,7 +708,7 @@ QWidget* NotificationsScreen::_card(const Json& entry, int index) {
   auto* bottom = new QHBoxLayout;
   bottom->setSpacing(5);
   bottom->addWidget(new Icon(QStringLiteral("schedule"), 13, colors_.textMuted()));
-  auto* age = notifLabel(_timeAgo(notifTime(entry)), luxTextFont(11.5), colors_.textMuted());
+  auto* age = colourLabel(_timeAgo(notifTime(entry)), luxTextFont(11.5), colors_.textMuted());
   age->setObjectName(QStringLiteral("cardAge"));
   bottom->addWidget(age);
   bottom->addStretch(1);
@@ -725,7 +718,7 @@ QWidget* NotificationsScreen::_card(const Json& entry, int index) {
     auto* cl = new QHBoxLayout(chip);
     cl->setContentsMargins(0, 0, 0, 0);
     cl->setSpacing(2);
-    cl->addWidget(notifLabel(kOpenChip, luxTextFont(12, 700), colors_.accent()));
+    cl->addWidget(colourLabel(kOpenChip, luxTextFont(12, 700), colors_.accent()));
     cl->addWidget(new Icon(QStringLiteral("chevron_right"), 16, colors_.accent()));
     bottom->addWidget(chip);
   }
@@ -743,13 +736,13 @@ QWidget* NotificationsScreen::_empty() {
   l->setContentsMargins(24, 30, 24, 30);
   l->setSpacing(10);
   l->addWidget(new LuxBellGlyph(colors_, 46, false), 0, Qt::AlignHCenter);
-  auto* t = notifLabel(QStringLiteral("এখনো কোনো নোটিফিকেশন নেই"), luxSerif(colors_.text(), 16).font(),
-                       colors_.text());
+  auto* t = colourLabel(QStringLiteral("এখনো কোনো নোটিফিকেশন নেই"), luxSerif(colors_.text(), 16).font(),
+                        colors_.text());
   t->setObjectName(QStringLiteral("emptyTitle"));
   t->setAlignment(Qt::AlignCenter);
   l->addWidget(t);
-  auto* s = notifLabel(QStringLiteral("নতুন গল্প, নতুন পর্ব আর গুরুত্বপূর্ণ খবর এখানে দেখতে পাবেন"), luxTextFont(13),
-                       colors_.textMuted());
+  auto* s = colourLabel(QStringLiteral("নতুন গল্প, নতুন পর্ব আর গুরুত্বপূর্ণ খবর এখানে দেখতে পাবেন"), luxTextFont(13),
+                        colors_.textMuted());
   s->setAlignment(Qt::AlignCenter);
   s->setWordWrap(true);
   l->addWidget(s);

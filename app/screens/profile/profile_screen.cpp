@@ -77,28 +77,13 @@
 #include "services/workflow_api.h"
 #include "theme/app_theme.h"
 #include "widgets/lux/lux_kit_fx.h"
+#include "widgets/colour_label.h"
 
 namespace pb = profile_blocks;
 
 namespace {
 
 const QColor kLogoutRed = QColor::fromRgba(0xFFFF5252);
-
-QLabel* profLabel(const QString& text, const QFont& font, const QColor& colour) {
-  auto* l = new QLabel(text);
-  l->setTextFormat(Qt::PlainText);
-  l->setFont(font);
-  QPalette pal = l->palette();
-  pal.setColor(QPalette::WindowText, colour);
-  l->setPalette(pal);
-  // A palette set before the label has its parent does not survive the move into a scroll list.
-  l->setStyleSheet(QStringLiteral("color: rgba(%1,%2,%3,%4)")
-                       .arg(colour.red())
-                       .arg(colour.green())
-                       .arg(colour.blue())
-                       .arg(colour.alpha()));
-  return l;
-}
 
 // An entry that pushes a page made with these arguments.
 template <typename P, typename... A>
@@ -369,10 +354,10 @@ class EditNameSheet : public QWidget {
     col->setSpacing(0);
     col->addWidget(luxSheetHandle(colors), 0, Qt::AlignHCenter);
     col->addSpacing(16);
-    col->addWidget(
-        profLabel(QStringLiteral("প্রোফাইল তথ্য পরিবর্তন"), luxSerif(colors.text(), 19).font(), colors.text()));
+    col->addWidget(colourLabel(QStringLiteral("প্রোফাইল তথ্য পরিবর্তন"), luxSerif(colors.text(), 19).font(),
+                               colors.text()));
     col->addSpacing(14);
-    col->addWidget(profLabel(QStringLiteral("আপনার নাম"), luxTextFont(12.5, 600), colors.textSoft()));
+    col->addWidget(colourLabel(QStringLiteral("আপনার নাম"), luxTextFont(12.5, 600), colors.textSoft()));
     col->addSpacing(6);
     field_ = new QLineEdit(name);
     field_->setObjectName(QStringLiteral("nameField"));
@@ -849,14 +834,14 @@ QWidget* ProfileScreen::_guestView(const LuxColors& colors, bool dark) {
   c->setSpacing(0);
   c->addWidget(new GuestBadge(colors), 0, Qt::AlignHCenter);
   c->addSpacing(14);
-  auto* title = profLabel(QStringLiteral("অতিথি পাঠক"), luxSerif(colors.text(), 25, {.weight = 800}).font(),
-                          colors.text());
+  auto* title = colourLabel(QStringLiteral("অতিথি পাঠক"), luxSerif(colors.text(), 25, {.weight = 800}).font(),
+                            colors.text());
   title->setAlignment(Qt::AlignHCenter);
   c->addWidget(title);
   c->addSpacing(6);
-  auto* line =
-      profLabel(QStringLiteral("আপনার পড়ার পরিসংখ্যান, টানা ধারা, হাইলাইট এবং কেনা বই সংরক্ষণ করতে লগইন করুন।"),
-                luxTextFont(13), colors.textSoft());
+  auto* line = colourLabel(
+      QStringLiteral("আপনার পড়ার পরিসংখ্যান, টানা ধারা, হাইলাইট এবং কেনা বই সংরক্ষণ করতে লগইন করুন।"),
+      luxTextFont(13), colors.textSoft());
   line->setWordWrap(true);
   line->setAlignment(Qt::AlignHCenter);
   c->addWidget(line);

@@ -32,25 +32,9 @@
 #include "theme/app_theme.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
+#include "widgets/colour_label.h"
 
 namespace {
-
-QString settingsColourRule(const QColor& c) {
-  return QStringLiteral("color: rgba(%1,%2,%3,%4); background: transparent")
-      .arg(c.red())
-      .arg(c.green())
-      .arg(c.blue())
-      .arg(c.alpha());
-}
-
-QLabel* setLabel(const QString& text, const QFont& font, const QColor& colour, bool wrap = false) {
-  auto* l = new QLabel(text);
-  l->setTextFormat(Qt::PlainText);
-  l->setFont(font);
-  l->setStyleSheet(settingsColourRule(colour));
-  l->setWordWrap(wrap);
-  return l;
-}
 
 // A flat text button ("ফিরে যান", "আবার কোড পাঠান").
 class SetTextButton : public QLabel {
@@ -59,7 +43,7 @@ class SetTextButton : public QLabel {
       : QLabel(text), onTap_(std::move(onTap)) {
     setTextFormat(Qt::PlainText);
     setFont(luxTextFont(13, 700));
-    setStyleSheet(settingsColourRule(colour));
+    setStyleSheet(colourRule(colour));
     setCursor(Qt::PointingHandCursor);
     setContentsMargins(6, 6, 6, 6);
   }
@@ -238,7 +222,7 @@ QWidget* infoLine(const LuxColors& c, const QString& icon, const QString& text) 
   h->setContentsMargins(0, 0, 0, 0);
   h->setSpacing(8);
   h->addWidget(new Icon(icon, 16, c.textSoft()), 0, Qt::AlignTop);
-  h->addWidget(setLabel(text, luxTextFont(12.5), c.textSoft(), true), 1);
+  h->addWidget(colourLabel(text, luxTextFont(12.5), c.textSoft(), true), 1);
   return w;
 }
 
@@ -259,11 +243,11 @@ QWidget* sentNote(const LuxColors& c, const QString& sentTo) {
   auto* col = new QVBoxLayout;
   col->setSpacing(2);
   auto* head =
-      setLabel(QStringLiteral("কোড পাঠানো হয়েছে: ") + sentTo, luxTextFont(12.5, 700), c.text(), true);
+      colourLabel(QStringLiteral("কোড পাঠানো হয়েছে: ") + sentTo, luxTextFont(12.5, 700), c.text(), true);
   head->setObjectName(QStringLiteral("sentTo"));
   col->addWidget(head);
-  col->addWidget(setLabel(QStringLiteral("ইনবক্সে না পেলে স্প্যাম ফোল্ডার দেখুন। কোড কাউকে জানাবেন না।"),
-                          luxTextFont(12), c.textSoft(), true));
+  col->addWidget(colourLabel(QStringLiteral("ইনবক্সে না পেলে স্প্যাম ফোল্ডার দেখুন। কোড কাউকে জানাবেন না।"),
+                             luxTextFont(12), c.textSoft(), true));
   h->addLayout(col, 1);
   return box;
 }
@@ -281,8 +265,8 @@ QWidget* card(const LuxColors& c, QWidget* body, QColor a, QColor b, const QStri
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
   const QColor titleColour = danger ? c.pink() : c.text();
-  texts->addWidget(setLabel(title, luxSerif(titleColour, 16.5, {.weight = 800}).font(), titleColour));
-  texts->addWidget(setLabel(subtitle, luxTextFont(12), c.textMuted(), true));
+  texts->addWidget(colourLabel(title, luxSerif(titleColour, 16.5, {.weight = 800}).font(), titleColour));
+  texts->addWidget(colourLabel(subtitle, luxTextFont(12), c.textMuted(), true));
   head->addLayout(texts, 1);
   col->addLayout(head);
   col->addWidget(body);
@@ -478,9 +462,9 @@ void SettingsScreen::buildAll() {
   row->addWidget(backButton);
   auto* titles = new QVBoxLayout;
   titles->setSpacing(0);
-  titles->addWidget(setLabel(QStringLiteral("সেটিংস"), luxSerif(colors_.text(), 21, {.weight = 800}).font(),
-                             colors_.text()));
-  titles->addWidget(setLabel(QStringLiteral("অ্যাকাউন্ট ও নিরাপত্তা"), luxTextFont(12), colors_.textMuted()));
+  titles->addWidget(colourLabel(QStringLiteral("সেটিংস"),
+                                luxSerif(colors_.text(), 21, {.weight = 800}).font(), colors_.text()));
+  titles->addWidget(colourLabel(QStringLiteral("অ্যাকাউন্ট ও নিরাপত্তা"), luxTextFont(12), colors_.textMuted()));
   row->addLayout(titles, 1);
   v->addWidget(bar);
 
@@ -520,16 +504,16 @@ void SettingsScreen::rebuildAccount() {
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
   const QColor soft = withAlphaPct(Qt::white, 72);
-  texts->addWidget(setLabel(QStringLiteral("গুগল অ্যাকাউন্ট দিয়ে যুক্ত"), luxTextFont(12), soft));
+  texts->addWidget(colourLabel(QStringLiteral("গুগল অ্যাকাউন্ট দিয়ে যুক্ত"), luxTextFont(12), soft));
   const QString email = sessionUser ? sessionUser->email() : QString();
   const QFont f = luxTextFont(15, 700);
-  auto* address = setLabel(QFontMetrics(f).elidedText(email, Qt::ElideRight, 420), f, Qt::white);
+  auto* address = colourLabel(QFontMetrics(f).elidedText(email, Qt::ElideRight, 420), f, Qt::white);
   address->setObjectName(QStringLiteral("accountEmail"));
   address->setProperty("fullText", email);
   address->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   texts->addWidget(address);
-  texts->addWidget(setLabel(QStringLiteral("আলাদা পাসওয়ার্ডের দরকার নেই — নিরাপত্তা দেখে গুগল"),
-                            luxTextFont(11.5), soft, true));
+  texts->addWidget(colourLabel(QStringLiteral("আলাদা পাসওয়ার্ডের দরকার নেই — নিরাপত্তা দেখে গুগল"),
+                               luxTextFont(11.5), soft, true));
   h->addLayout(texts, 1);
   h->addWidget(new Icon(QStringLiteral("verified_user"), 24, QColor::fromRgba(0xFF34D399)), 0, Qt::AlignTop);
   accountCard_ = replace(accountCard_, panel);
@@ -553,7 +537,7 @@ QWidget* SettingsScreen::resendRow(bool deletion) {
   back->setObjectName(QStringLiteral("backToEntry"));
   h->addWidget(back);
   h->addStretch(1);
-  auto* wait = setLabel(QString(), luxTextFont(12.5), colors_.textMuted());
+  auto* wait = colourLabel(QString(), luxTextFont(12.5), colors_.textMuted());
   wait->setObjectName(QStringLiteral("resendWait"));
   auto* again = new SetTextButton(QStringLiteral("আবার কোড পাঠান"), colors_.accentText(), [self, deletion]() {
     if (!self) return;

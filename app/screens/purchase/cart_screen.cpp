@@ -203,8 +203,8 @@ void CartScreen::build() {
     hr->setSpacing(6);
     hr->addStretch(1);
     hr->addWidget(new Icon(QStringLiteral("swipe_left"), 16, colors_.textMuted()));
-    hr->addWidget(purchase::plainLabel(QStringLiteral("সরাতে বাঁ দিকে টানুন বা ✕ চাপুন"), luxTextFont(12),
-                                       colors_.textMuted()));
+    hr->addWidget(
+        colourLabel(QStringLiteral("সরাতে বাঁ দিকে টানুন বা ✕ চাপুন"), luxTextFont(12), colors_.textMuted()));
     hr->addStretch(1);
     list->addWidget(purchase::column(hint));
     auto* sum = new QWidget;
@@ -249,13 +249,12 @@ QWidget* CartScreen::_itemCard(const Json& item, int index) {
   row->addWidget(cover);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(3);
-  auto* title = purchase::plainLabel(asText(json::at(item, "story_title")),
-                                     luxSerif(colors_.text(), 15.5).font(), colors_.text(), true);
+  auto* title = colourLabel(asText(json::at(item, "story_title")), luxSerif(colors_.text(), 15.5).font(),
+                            colors_.text(), true);
   title->setObjectName(QStringLiteral("itemTitle"));
   title->setMaximumHeight(int(QFontMetricsF(title->font()).lineSpacing() * 2 + 2));
   texts->addWidget(title);
-  auto* author =
-      purchase::plainLabel(asText(json::at(item, "author_name")), luxTextFont(12.5), colors_.textMuted());
+  auto* author = colourLabel(asText(json::at(item, "author_name")), luxTextFont(12.5), colors_.textMuted());
   author->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   texts->addWidget(author);
   auto* chipRow = new QHBoxLayout;
@@ -306,8 +305,8 @@ QWidget* CartScreen::_summaryCard() {
     auto* r = new QHBoxLayout;
     r->setSpacing(10);
     r->addWidget(new Icon(icon, 18, colors_.accentText()));
-    r->addWidget(purchase::plainLabel(label, luxTextFont(13), colors_.textSoft()), 1);
-    auto* v = purchase::plainLabel(value, luxTextFont(13, 700), colors_.text());
+    r->addWidget(colourLabel(label, luxTextFont(13), colors_.textSoft()), 1);
+    auto* v = colourLabel(value, luxTextFont(13, 700), colors_.text());
     v->setObjectName(QStringLiteral("summaryValue"));
     r->addWidget(v);
     col->addLayout(r);
@@ -320,7 +319,7 @@ QWidget* CartScreen::_summaryCard() {
   hair->setPalette(hp);
   col->addWidget(hair);
   auto* tr = new QHBoxLayout;
-  tr->addWidget(purchase::plainLabel(QStringLiteral("মোট"), luxTextFont(15, 700), colors_.text()), 1);
+  tr->addWidget(colourLabel(QStringLiteral("মোট"), luxTextFont(15, 700), colors_.text()), 1);
   auto* total = new CartGradientText(QStringLiteral("৳") + luxBn(CartService::total()),
                                      luxSerif(colors_.text(), 26, {.weight = 800}).font(), colors_);
   total->setObjectName(QStringLiteral("summaryTotal"));
@@ -354,12 +353,12 @@ QWidget* CartScreen::_empty() {
   bl->addWidget(disc);
   col->addWidget(new LuxRing(colors_, 0.72, 124, 6, badge), 0, Qt::AlignHCenter);
   col->addSpacing(6);
-  col->addWidget(purchase::plainLabel(QStringLiteral("কার্ট খালি"),
-                                      luxSerif(colors_.text(), 22, {.weight = 800}).font(), colors_.text()),
+  col->addWidget(colourLabel(QStringLiteral("কার্ট খালি"),
+                             luxSerif(colors_.text(), 22, {.weight = 800}).font(), colors_.text()),
                  0, Qt::AlignHCenter);
-  auto* text = purchase::plainLabel(
-      QStringLiteral("পছন্দের পেইড বই কার্টে রাখুন — পরে এক পেমেন্টেই সব একসাথে কিনতে পারবেন।"),
-      luxTextFont(13.5), colors_.textSoft(), true);
+  auto* text =
+      colourLabel(QStringLiteral("পছন্দের পেইড বই কার্টে রাখুন — পরে এক পেমেন্টেই সব একসাথে কিনতে পারবেন।"),
+                  luxTextFont(13.5), colors_.textSoft(), true);
   text->setAlignment(Qt::AlignHCenter);
   col->addWidget(text);
   col->addSpacing(8);

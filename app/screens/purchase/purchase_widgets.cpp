@@ -20,21 +20,6 @@ bool isOpen(const QWidget* page) {
   return nav && nav->pages().contains(const_cast<QWidget*>(page));
 }
 
-QLabel* plainLabel(const QString& text, const QFont& font, const QColor& colour, bool wrap) {
-  auto* l = new QLabel(text);
-  l->setTextFormat(Qt::PlainText);
-  l->setFont(font);
-  // A colour rule, not the palette: style sheets up the tree would win over a palette.
-  l->setStyleSheet(QStringLiteral("color: rgba(%1,%2,%3,%4)")
-                       .arg(colour.red())
-                       .arg(colour.green())
-                       .arg(colour.blue())
-                       .arg(colour.alpha()));
-  l->setWordWrap(wrap);
-  l->setAttribute(Qt::WA_TranslucentBackground);
-  return l;
-}
-
 QWidget* topBar(const LuxColors& colors, const QString& title, std::function<void()> onBack,
                 QWidget* trailing) {
   auto* bar = new QWidget;
@@ -48,7 +33,7 @@ QWidget* topBar(const LuxColors& colors, const QString& title, std::function<voi
   auto* back = new LuxIconButton(colors, QStringLiteral("arrow_back"), std::move(onBack), o);
   back->setObjectName(QStringLiteral("backButton"));
   row->addWidget(back);
-  auto* t = plainLabel(title, luxSerif(colors.text(), 20, {.weight = 800}).font(), colors.text());
+  auto* t = colourLabel(title, luxSerif(colors.text(), 20, {.weight = 800}).font(), colors.text());
   t->setObjectName(QStringLiteral("pageTitle"));
   row->addWidget(t, 1);
   if (trailing) row->addWidget(trailing);
@@ -62,7 +47,7 @@ QWidget* safePaymentMark(const LuxColors& colors) {
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(4);
   row->addWidget(new Icon(QStringLiteral("lock"), 16, colors.green()));
-  row->addWidget(plainLabel(QStringLiteral("নিরাপদ পেমেন্ট"), luxTextFont(12, 700), colors.green()));
+  row->addWidget(colourLabel(QStringLiteral("নিরাপদ পেমেন্ট"), luxTextFont(12, 700), colors.green()));
   return w;
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "widgets/lux/lux_ui.h"
+#include "widgets/colour_label.h"
 
 class AnimDriver;
 class LuxIconButton;
@@ -23,8 +24,6 @@ QWidget* safePaymentMark(const LuxColors& colors);
 QWidget* column(QWidget* child, int maxWidth = kColumnWidth);
 // Whether page is still in its navigator's stack (a popped page lingers until it is deleted).
 bool isOpen(const QWidget* page);
-// A label of service or fixed text, never read as markup.
-class QLabel* plainLabel(const QString& text, const QFont& font, const QColor& colour, bool wrap = false);
 
 }  // namespace purchase
 

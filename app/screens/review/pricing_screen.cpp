@@ -22,6 +22,7 @@
 #include "core/ui/scroll_list.h"
 #include "services/subscription_api.h"
 #include "services/workflow_api.h"
+#include "widgets/colour_label.h"
 
 namespace {
 constexpr quint32 kPricingGold = 0xFFD4AF37;
@@ -30,15 +31,6 @@ constexpr quint32 kPricingRed = 0xFFE53935;
 const char* const kPricingTabKeys[] = {"free", "single", "paid"};
 
 QColor titleGold(bool dark) { return argb(dark ? 0xFFF3D78A : 0xFFB8860B); }
-
-QLabel* pricingLabel(const QString& text, const QFont& font, const QColor& colour, bool wrap = false) {
-  auto* l = new QLabel(text);
-  l->setTextFormat(Qt::PlainText);
-  l->setFont(font);
-  l->setWordWrap(wrap);
-  l->setStyleSheet(QStringLiteral("color:%1;background:transparent").arg(colour.name(QColor::HexArgb)));
-  return l;
-}
 
 // A turning gold arc.
 class PricingSpinner : public QWidget {
@@ -365,9 +357,9 @@ QCoro::Task<std::optional<qint64>> PricingScreen::askPrice() {
   auto* l = new QVBoxLayout(box);
   l->setContentsMargins(20, 18, 20, 14);
   l->setSpacing(12);
-  l->addWidget(pricingLabel(QStringLiteral("একক বিক্রয়ের মূল্য"), fonts::textPx(16, 700), colors_.text()));
+  l->addWidget(colourLabel(QStringLiteral("একক বিক্রয়ের মূল্য"), fonts::textPx(16, 700), colors_.text()));
   auto* row = new QHBoxLayout;
-  row->addWidget(pricingLabel(QStringLiteral("৳ "), fonts::textPx(15, 700), colors_.gold()));
+  row->addWidget(colourLabel(QStringLiteral("৳ "), fonts::textPx(15, 700), colors_.gold()));
   auto* field = new QLineEdit;
   field->setObjectName(QStringLiteral("dialogPrice"));
   field->setPlaceholderText(QStringLiteral("যেমন ২০"));
@@ -453,8 +445,8 @@ QWidget* PricingScreen::hintBox() const {
   box->setObjectName(QStringLiteral("hintBox"));
   auto* l = new QVBoxLayout(box);
   l->setContentsMargins(10, 10, 10, 10);
-  QLabel* t = pricingLabel(QString::fromUtf8(hints[std::clamp(tab_, 0, 2)]), fonts::textPx(11.5, 400),
-                           argb(kPricingBlue), true);
+  QLabel* t = colourLabel(QString::fromUtf8(hints[std::clamp(tab_, 0, 2)]), fonts::textPx(11.5, 400),
+                          argb(kPricingBlue), true);
   t->setObjectName(QStringLiteral("hintText"));
   l->addWidget(t);
   return box;
@@ -472,7 +464,7 @@ void PricingScreen::rebuildList() {
     box->setObjectName(QStringLiteral("errorBox"));
     auto* l = new QVBoxLayout(box);
     l->setContentsMargins(12, 12, 12, 12);
-    QLabel* msg = pricingLabel(*error_, fonts::textPx(12, 400), argb(kPricingRed), true);
+    QLabel* msg = colourLabel(*error_, fonts::textPx(12, 400), argb(kPricingRed), true);
     msg->setObjectName(QStringLiteral("errorText"));
     l->addWidget(msg);
     auto* retry = new QPushButton(QStringLiteral("আবার চেষ্টা"));
@@ -486,9 +478,9 @@ void PricingScreen::rebuildList() {
     l->addWidget(retry, 0, Qt::AlignLeft);
     list_->addWidget(pricingInset(box, 14, 0, 14, 10));
   } else if (stories_.empty()) {
-    QLabel* empty = pricingLabel(search_->text().trimmed().isEmpty() ? QStringLiteral("এই ট্যাবে কোনো গল্প নেই")
-                                                                     : QStringLiteral("কিছু পাওয়া যায়নি"),
-                                 fonts::textPx(13, 400), colors_.textMuted());
+    QLabel* empty = colourLabel(search_->text().trimmed().isEmpty() ? QStringLiteral("এই ট্যাবে কোনো গল্প নেই")
+                                                                    : QStringLiteral("কিছু পাওয়া যায়নি"),
+                                fonts::textPx(13, 400), colors_.textMuted());
     empty->setObjectName(QStringLiteral("emptyText"));
     empty->setAlignment(Qt::AlignCenter);
     list_->addWidget(pricingInset(empty, 14, 60, 14, 0));
@@ -531,11 +523,11 @@ QWidget* PricingScreen::storyCard(const Json& story) {
   auto* names = new QVBoxLayout;
   names->setSpacing(2);
   QLabel* title =
-      pricingLabel(asText(json::at(story, "story_title")), fonts::textPx(13.5, 600), colors_.text(), true);
+      colourLabel(asText(json::at(story, "story_title")), fonts::textPx(13.5, 600), colors_.text(), true);
   title->setObjectName(QStringLiteral("storyTitle"));
   names->addWidget(title);
-  names->addWidget(pricingLabel(QStringLiteral("✍️ ") + asText(json::at(story, "author_name")),
-                                fonts::textPx(11, 400), colors_.textMuted()));
+  names->addWidget(colourLabel(QStringLiteral("✍️ ") + asText(json::at(story, "author_name")),
+                               fonts::textPx(11, 400), colors_.textMuted()));
   first->addLayout(names, 1);
   auto* menuButton = new QToolButton;
   menuButton->setObjectName(QStringLiteral("menuButton"));
@@ -565,8 +557,8 @@ QWidget* PricingScreen::storyCard(const Json& story) {
       ideaBox->setObjectName(QStringLiteral("ideaBox"));
       auto* il = new QVBoxLayout(ideaBox);
       il->setContentsMargins(8, 8, 8, 8);
-      il->addWidget(pricingLabel(QStringLiteral("🏷️ মূলভাব: ") + idea,
-                                 fonts::textPx(11.5, 400), colors_.text(), true));
+      il->addWidget(colourLabel(QStringLiteral("🏷️ মূলভাব: ") + idea,
+                                fonts::textPx(11.5, 400), colors_.text(), true));
       auto* wrap = new QHBoxLayout;
       wrap->setContentsMargins(0, 0, 8, 0);
       wrap->addWidget(ideaBox);
@@ -576,7 +568,7 @@ QWidget* PricingScreen::storyCard(const Json& story) {
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 8, 0);
     row->setSpacing(0);
-    row->addWidget(pricingLabel(QStringLiteral("৳"), fonts::textPx(16, 700), argb(kPricingGold)));
+    row->addWidget(colourLabel(QStringLiteral("৳"), fonts::textPx(16, 700), argb(kPricingGold)));
     row->addSpacing(6);
     auto* field = new QLineEdit(prices_.value(id, QStringLiteral("0")));
     field->setObjectName(QStringLiteral("priceField"));
@@ -600,9 +592,9 @@ QWidget* PricingScreen::storyCard(const Json& story) {
   } else {
     l->addSpacing(4);
     QLabel* note =
-        pricingLabel(tab == QLatin1String("free") ? QStringLiteral("সবার জন্য ফ্রি")
-                                                  : QStringLiteral("দাম বাকি — একক বিক্রয়ে নিয়ে দাম দিন"),
-                     fonts::textPx(11, 400), colors_.textMuted());
+        colourLabel(tab == QLatin1String("free") ? QStringLiteral("সবার জন্য ফ্রি")
+                                                 : QStringLiteral("দাম বাকি — একক বিক্রয়ে নিয়ে দাম দিন"),
+                    fonts::textPx(11, 400), colors_.textMuted());
     note->setObjectName(QStringLiteral("tabNote"));
     l->addWidget(note);
   }

@@ -18,22 +18,9 @@
 #include "services/reading_api.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/vl/vl_ui.h"
+#include "widgets/colour_label.h"
 
 namespace {
-
-QLabel* previewLabel(const QString& text, const QFont& font, const QColor& colour, bool wrap = false) {
-  auto* l = new QLabel(text);
-  l->setTextFormat(Qt::PlainText);
-  l->setFont(font);
-  l->setStyleSheet(QStringLiteral("color: rgba(%1,%2,%3,%4)")
-                       .arg(colour.red())
-                       .arg(colour.green())
-                       .arg(colour.blue())
-                       .arg(colour.alpha()));
-  l->setWordWrap(wrap);
-  l->setAttribute(Qt::WA_TranslucentBackground);
-  return l;
-}
 
 // The sample as one paragraph of plain text, its first cluster enlarged (text formats, no markup).
 class PreviewText : public QWidget {
@@ -262,7 +249,7 @@ void BookPreviewSheet::build() {
   hr->setContentsMargins(20, 12, 12, 10);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(4);
-  auto* pill = previewLabel(QStringLiteral("নমুনা পাঠ"), luxTextFont(11, 700), colors_.accentText());
+  auto* pill = colourLabel(QStringLiteral("নমুনা পাঠ"), luxTextFont(11, 700), colors_.accentText());
   pill->setStyleSheet(pill->styleSheet() +
                       QStringLiteral("; background: rgba(%1,%2,%3,%4); border-radius: 6px; padding: 2px 8px")
                           .arg(colors_.accent().red())
@@ -270,7 +257,7 @@ void BookPreviewSheet::build() {
                           .arg(colors_.accent().blue())
                           .arg(41));
   texts->addWidget(pill, 0, Qt::AlignLeft);
-  auto* h = previewLabel(heading(), luxTextFont(16, 700), colors_.text(), true);
+  auto* h = colourLabel(heading(), luxTextFont(16, 700), colors_.text(), true);
   h->setObjectName(QStringLiteral("previewHeading"));
   h->setMaximumHeight(int(QFontMetricsF(h->font()).lineSpacing() * 2 + 2));
   headingLabel_ = h;
@@ -289,7 +276,7 @@ void BookPreviewSheet::build() {
   if (waiting_) {
     auto* box = new QWidget;
     auto* bl = new QVBoxLayout(box);
-    auto* spin = previewLabel(QString(), luxTextFont(12), colors_.accent());
+    auto* spin = colourLabel(QString(), luxTextFont(12), colors_.accent());
     spin->setObjectName(QStringLiteral("previewSpinner"));
     bl->addStretch(1);
     bl->addWidget(new Icon(QStringLiteral("hourglass_top"), 30, colors_.accent()), 0, Qt::AlignCenter);
@@ -314,9 +301,9 @@ void BookPreviewSheet::build() {
     el->setContentsMargins(14, 14, 14, 14);
     el->setSpacing(3);
     el->addWidget(
-        previewLabel(QStringLiteral("নমুনা পৃষ্ঠা শেষ হয়েছে"), luxTextFont(13.5, 700), colors_.accentText()));
-    el->addWidget(previewLabel(QStringLiteral("সম্পূর্ণ গল্পটি উপভোগ করতে বইটি কিনুন"), luxTextFont(12),
-                               colors_.textMuted(), true));
+        colourLabel(QStringLiteral("নমুনা পৃষ্ঠা শেষ হয়েছে"), luxTextFont(13.5, 700), colors_.accentText()));
+    el->addWidget(colourLabel(QStringLiteral("সম্পূর্ণ গল্পটি উপভোগ করতে বইটি কিনুন"), luxTextFont(12),
+                              colors_.textMuted(), true));
     cl->addWidget(end);
     cl->addStretch(1);
     auto* scroll = new QScrollArea;
@@ -333,7 +320,7 @@ void BookPreviewSheet::build() {
     auto* box = new QWidget;
     auto* bl = new QVBoxLayout(box);
     bl->setContentsMargins(30, 30, 30, 30);
-    auto* msg = previewLabel(fail_, luxTextFont(13.5), colors_.textMuted(), true);
+    auto* msg = colourLabel(fail_, luxTextFont(13.5), colors_.textMuted(), true);
     msg->setObjectName(QStringLiteral("previewFailure"));
     msg->setAlignment(Qt::AlignCenter);
     bl->addStretch(1);

@@ -18,25 +18,9 @@
 #include "core/ui/paint_fx.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
+#include "widgets/colour_label.h"
 
-namespace {
-
-QLabel* lpLabel(const QString& text, const QFont& font, const QColor& colour, bool wrap = false) {
-  auto* l = new QLabel(text);
-  l->setTextFormat(Qt::PlainText);
-  l->setFont(font);
-  // A colour rule, not the palette: style sheets up the tree would win over a palette.
-  l->setStyleSheet(QStringLiteral("color: rgba(%1,%2,%3,%4)")
-                       .arg(colour.red())
-                       .arg(colour.green())
-                       .arg(colour.blue())
-                       .arg(colour.alpha()));
-  l->setWordWrap(wrap);
-  l->setAttribute(Qt::WA_TranslucentBackground);
-  return l;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 // ---- step -----------------------------------------------------------------------------------------
 
@@ -46,10 +30,10 @@ LuxPayStep::LuxPayStep(const LuxColors& colors, int number, const QString& title
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(int(kCircle) + 14, 4, 0, last ? 0 : 22);
   col->setSpacing(3);
-  title_ = lpLabel(title, luxTextFont(15.5, 700), colors.text(), true);
+  title_ = colourLabel(title, luxTextFont(15.5, 700), colors.text(), true);
   title_->setObjectName(QStringLiteral("stepTitle"));
   col->addWidget(title_);
-  hint_ = lpLabel(hint, luxTextFont(12.5), colors.textMuted(), true);
+  hint_ = colourLabel(hint, luxTextFont(12.5), colors.textMuted(), true);
   hint_->setObjectName(QStringLiteral("stepHint"));
   hint_->setVisible(!hint.isEmpty());
   col->addWidget(hint_);
@@ -276,7 +260,7 @@ LuxPayNote::LuxPayNote(const LuxColors& colors, const QString& text, QWidget* pa
   row->setSpacing(10);
   auto* icon = new Icon(QStringLiteral("verified_user"), 20, colors.teal());
   row->addWidget(icon, 0, Qt::AlignTop);
-  label_ = lpLabel(text, luxTextFont(12.5), colors.textSoft(), true);
+  label_ = colourLabel(text, luxTextFont(12.5), colors.textSoft(), true);
   label_->setObjectName(QStringLiteral("noteText"));
   row->addWidget(label_, 1);
 }
@@ -302,10 +286,10 @@ LuxPayBar::LuxPayBar(const LuxColors& colors, qint64 amount, const QString& labe
   row->setSpacing(14);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(0);
-  auto* caption = lpLabel(QStringLiteral("পরিশোধ করবেন"), luxTextFont(11.5), colors.textMuted());
+  auto* caption = colourLabel(QStringLiteral("পরিশোধ করবেন"), luxTextFont(11.5), colors.textMuted());
   texts->addWidget(caption);
-  amountLabel_ = lpLabel(amountText(), luxSerif(colors.text(), 24, {.weight = 800, .height = 1.1}).font(),
-                         colors.text());
+  amountLabel_ = colourLabel(amountText(), luxSerif(colors.text(), 24, {.weight = 800, .height = 1.1}).font(),
+                             colors.text());
   amountLabel_->setObjectName(QStringLiteral("payAmount"));
   texts->addWidget(amountLabel_);
   row->addLayout(texts);

@@ -20,6 +20,7 @@
 #include "widgets/lux/lux_loop.h"
 #include "widgets/lux/lux_motion.h"
 #include "widgets/lux_pay/lux_pay.h"
+#include "widgets/colour_label.h"
 
 namespace {
 
@@ -179,20 +180,6 @@ class HeroFan : public QWidget {
   std::vector<Entry> entries_;
 };
 
-QLabel* heroLabel(const QString& text, const QFont& font, const QColor& colour) {
-  auto* l = new QLabel(text);
-  l->setTextFormat(Qt::PlainText);
-  l->setFont(font);
-  // A colour rule, not the palette: style sheets up the tree would win over a palette.
-  l->setStyleSheet(QStringLiteral("color: rgba(%1,%2,%3,%4)")
-                       .arg(colour.red())
-                       .arg(colour.green())
-                       .arg(colour.blue())
-                       .arg(colour.alpha()));
-  l->setAttribute(Qt::WA_TranslucentBackground);
-  return l;
-}
-
 // The small "✦ আপনার অর্ডার" chip: white text on a see-through white pill.
 class HeroChip : public QLabel {
  public:
@@ -254,7 +241,7 @@ LuxPayHero::LuxPayHero(const LuxColors& colors, const QList<Json>& covers, qint6
     col->addWidget(sub);
   }
   col->addSpacing(4);
-  col->addWidget(heroLabel(QStringLiteral("মোট"), luxTextFont(11.5), withAlphaPct(Qt::white, 70)));
+  col->addWidget(colourLabel(QStringLiteral("মোট"), luxTextFont(11.5), withAlphaPct(Qt::white, 70)));
   amount_ = new LuxCountUp(amount, luxSerif(Qt::white, 30, {.weight = 800, .height = 1.1}), QString(),
                            [](qint64 n) { return QStringLiteral("৳") + luxBn(n); });
   amount_->setObjectName(QStringLiteral("heroAmount"));
@@ -262,9 +249,9 @@ LuxPayHero::LuxPayHero(const LuxColors& colors, const QList<Json>& covers, qint6
   auto* promise = new QHBoxLayout;
   promise->setSpacing(4);
   promise->addWidget(new Icon(QStringLiteral("bolt"), 16, QColor::fromRgba(0xFFFFD36B)));
-  promise->addWidget(
-      heroLabel(QStringLiteral("জমা দিলেই সঙ্গে সঙ্গে পড়া শুরু"), luxTextFont(11.5), withAlphaPct(Qt::white, 85)),
-      1);
+  promise->addWidget(colourLabel(QStringLiteral("জমা দিলেই সঙ্গে সঙ্গে পড়া শুরু"), luxTextFont(11.5),
+                                 withAlphaPct(Qt::white, 85)),
+                     1);
   col->addLayout(promise);
   row->addLayout(col, 1);
   background_->lower();
@@ -344,13 +331,13 @@ class SuccessCard : public QWidget {
     col->setContentsMargins(24, 26, 24, 22);
     col->setSpacing(8);
     col->addWidget(new SuccessBadge(colors), 0, Qt::AlignHCenter);
-    auto* party = heroLabel(QStringLiteral("🎉"), luxTextFont(26), colors.text());
+    auto* party = colourLabel(QStringLiteral("🎉"), luxTextFont(26), colors.text());
     col->addWidget(party, 0, Qt::AlignHCenter);
-    auto* title = heroLabel(QStringLiteral("অর্ডার জমা হয়েছে!"),
-                            luxSerif(colors.text(), 21, {.weight = 800}).font(), colors.text());
+    auto* title = colourLabel(QStringLiteral("অর্ডার জমা হয়েছে!"),
+                              luxSerif(colors.text(), 21, {.weight = 800}).font(), colors.text());
     title->setObjectName(QStringLiteral("successTitle"));
     col->addWidget(title, 0, Qt::AlignHCenter);
-    auto* body = heroLabel(
+    auto* body = colourLabel(
         QStringLiteral("বইগুলো এখনই পড়তে পারবেন — লাইব্রেরির \"কেনা বই\"-তে পাবেন। TxID পরে যাচাই করা হবে।"),
         luxTextFont(13.5), colors.textSoft());
     body->setWordWrap(true);

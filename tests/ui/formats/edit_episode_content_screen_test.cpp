@@ -318,7 +318,10 @@ TEST(NumberedStoryBoxTest, ManyLinesScrollInsideAFixedBoxAndNoLinesSayLekhaNei) 
   testsupport::Isolation iso;
   QStringList many;
   for (int i = 0; i < 60; ++i)
-    many << QStringLiteral("লাইন %1: নদীর ধারে বসে রাবেয়া ওপারের স্কুলঘরের দিকে তাকিয়ে থাকে।").arg(i + 1);
+    many << QStringLiteral(
+                "লাইন %1: নদীর ধারে বসে রাবেয়া ওপারের স্কুলঘরের দিকে তাকিয়ে থাকে, আর ভাবে কবে সে-ও ওখানে পড়তে "
+                "যাবে।")
+                .arg(i + 1);
   NumberedStoryBox box(AppColors(false), many.join(QLatin1Char('\n')), 170);
   box.resize(420, 170);
   box.show();

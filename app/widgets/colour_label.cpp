@@ -1,0 +1,21 @@
+#include "colour_label.h"
+
+#include <QLabel>
+
+QString colourRule(const QColor& c) {
+  return QStringLiteral("color: rgba(%1,%2,%3,%4); background: transparent")
+      .arg(c.red())
+      .arg(c.green())
+      .arg(c.blue())
+      .arg(c.alpha());
+}
+
+QLabel* colourLabel(const QString& text, const QFont& font, const QColor& colour, bool wrap) {
+  auto* l = new QLabel(text);
+  l->setTextFormat(Qt::PlainText);
+  l->setFont(font);
+  l->setStyleSheet(colourRule(colour));
+  l->setWordWrap(wrap);
+  l->setAttribute(Qt::WA_TranslucentBackground);
+  return l;
+}

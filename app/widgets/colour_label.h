@@ -1,0 +1,15 @@
+#pragma once
+// Plain-text labels in a given colour, the one way pages make them.
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class QLabel;
+
+// The text colour as a style rule, with no background: a palette set before the label has its
+// parent does not survive the move into a scroll list's content, and style sheets up the tree
+// would win over it.
+QString colourRule(const QColor& c);
+// A plain-text label (service text never renders as markup) in a font and colour, wrapping when
+// asked, drawn over whatever lies beneath it.
+QLabel* colourLabel(const QString& text, const QFont& font, const QColor& colour, bool wrap = false);
