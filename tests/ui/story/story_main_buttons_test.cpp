@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_service/fake_service.h"
+#include "sample_loopback.h"
 #include "screens/purchase/cart_screen.h"
 #include "screens/reader/episode_reader_screen.h"
 #include "screens/story/story_detail_screen.h"
@@ -459,6 +460,56 @@ TEST_F(StoryMainPairTest, RowRendersBothHalvesInTheirColours) {
       EXPECT_LT(ghost.saturation(), 90) << dark << width;
     }
   }
+}
+
+// ---- the demo stories of the sample service -------------------------------------------------------
+
+TEST(StoryMainPairWithTheSampleService, EveryDemoStoryShowsItsPair) {
+  testsupport::SampleOnLoopback loopback;
+  ASSERT_TRUE(loopback.listening);
+  StoryDetailScreen::_cache.clear();
+  DownloadService::resetForTests();
+  ASSERT_TRUE(loopback.signIn(QStringLiteral("reader@vellumo.test"), QStringLiteral("reader123")));
+  testsupport::run(AudiobookApi::refreshIds(true));
+  const struct {
+    qint64 id;
+    QString primary;
+    QString secondary;
+  } cases[] = {
+      {110, "এখনই কিনুন", "একটু পড়ুন"},          // a locked paid book
+      {108, "শীঘ্রই আসছে", "ডাউনলোড করুন"},     // a free book without episodes
+      {190, "এখনই শুনুন", "অফলাইনে রাখুন"},      // audio only, free
+      {191, "এখনই কিনুন", "৩ মিনিট ফ্রি শুনুন"},  // audio only, locked, free minutes
+      {192, "এখনই কিনুন", "অডিওর বিস্তারিত"},   // audio only, locked, no free minutes
+  };
+  for (const auto& c : cases) {
+    purchasetest::AppWindow w(600, 1000);
+    QPointer<StoryDetailScreen> page = new StoryDetailScreen(c.id);
+    purchasetest::pushPage(w.nav(), page);
+    ASSERT_TRUE(testsupport::pumpUntil([&]() {
+      return page && page->body() == StoryDetailScreen::Body::shown && !page->state()->_loading;
+    }));
+    settle();
+    auto* p = page->findChild<LuxGradientButton*>(QStringLiteral("primaryButton"));
+    LuxGhostButton* s = nullptr;
+    for (auto* b : page->findChildren<LuxGhostButton*>(QStringLiteral("secondaryButton")))
+      if (b->isVisible()) s = b;
+    ASSERT_TRUE(p && s) << c.id;
+    EXPECT_EQ(p->label(), c.primary) << c.id;
+    EXPECT_EQ(s->label(), c.secondary) << c.id;
+  }
+  // The demo reader owns a paid book with episodes: reading, and its download.
+  purchasetest::AppWindow w(600, 1000);
+  QPointer<StoryDetailScreen> page = new StoryDetailScreen(102);
+  purchasetest::pushPage(w.nav(), page);
+  ASSERT_TRUE(testsupport::pumpUntil([&]() { return page && !page->state()->_loading; }));
+  settle();
+  auto* p = page->findChild<LuxGradientButton*>(QStringLiteral("primaryButton"));
+  ASSERT_TRUE(p);
+  EXPECT_TRUE(p->label() == QStringLiteral("এখনই পড়ুন") || p->label() == QStringLiteral("পড়া চালিয়ে যান"));
+  EXPECT_TRUE(p->isActive());
+  AudiobookApi::publishedIds.set({});
+  DownloadService::resetForTests();
 }
 
 }  // namespace
