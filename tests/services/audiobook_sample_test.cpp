@@ -74,7 +74,7 @@ TEST(AudiobookSample, TheOwnerSavesHerBookAndItSurvivesARestart) {
     co_return true;
   }()));
   const auto& ids = AudiobookApi::publishedIds.value();
-  ASSERT_EQ(ids.keys(), (QList<qint64>{102, 104, 110, 190}));
+  ASSERT_EQ(ids.keys(), (QList<qint64>{102, 104, 110, 190, 191, 192}));
   EXPECT_EQ(ids[102].seconds, 80);
   EXPECT_EQ(ids[102].chapters, 3);
   EXPECT_EQ(ids[104].mode, "separate");

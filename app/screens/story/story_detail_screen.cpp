@@ -764,7 +764,6 @@ QWidget* StoryDetailScreen::_hero() {
   return w;
 }
 
-QWidget* StoryDetailScreen::_mainButtons() { return nullptr; }
 QWidget* StoryDetailScreen::_quickGrid() { return nullptr; }
 QWidget* StoryDetailScreen::_exclusiveControl() { return nullptr; }
 QWidget* StoryDetailScreen::_staffTools() { return nullptr; }

@@ -88,6 +88,20 @@ class StoryDetailScreen : public Page {
   LuxIconButton* wishlistButton() const { return wishlist_; }
   QWidget* retryButton() const { return retry_; }
 
+  // The main pair under the hero and their actions (story_main_buttons.cpp).
+  static inline const QString kNothingPublished = QStringLiteral("এই বইয়ের লেখা এখনো প্রকাশিত হয়নি");
+  QCoro::Task<> _startReading();
+  QCoro::Task<> _listenNow(bool openPlayer = true);
+  QCoro::Task<> _saveAudioOffline();
+  QWidget* _primaryBtn(const QString& icon, const QString& label, std::function<void()> action);
+  QWidget* _secondaryBtn(const QString& icon, const QString& label, std::function<void()> onTap = {});
+
+  // Offline books and the cart (story_download_cart.cpp).
+  QWidget* _downloadButton();
+  QCoro::Task<> _download();
+  QCoro::Task<> _downloadedOptions();
+  QCoro::Task<> _addToCart();
+
   // The safe-area insets of the window (none on the desktop).
   static constexpr int kBottomInset = 0;
 

@@ -41,21 +41,12 @@ bool StoryDetailState::_canBuyAlone() const {
 
 bool StoryDetailState::_isPaid() const { return _detail && storyIsPaid(*_detail); }
 
-bool StoryDetailState::_isOwnStory() const {
-  if (!_detail || !sessionUser) return false;
-  const Json& uid = json::at(sessionUser->data, "id");
-  if (uid.is_null() || !_detail->contains("writer_user_id") || at("writer_user_id").is_null()) return false;
-  return textForm(at("writer_user_id")) == textForm(uid);
-}
+bool StoryDetailState::_isOwnStory() const { return _detail && storyIsOwn(*_detail); }
 
 bool StoryDetailState::_hasPurchased() const { return _detail && isTruthy(at("has_purchased")); }
 
-bool StoryDetailState::_locked() const {
-  if (!_detail || _isOwnStory()) return false;
-  if (_detail->contains("has_access")) return !isTruthy(at("has_access"));
-  if (_hasPurchased()) return false;
-  return storyIsPaid(*_detail) && _price() > 0;
-}
+// The one rule the reader's purchase prompt and the sticky bar share.
+bool StoryDetailState::_locked() const { return _detail && storyLocked(*_detail); }
 
 bool StoryDetailState::_audioOnly() const {
   return _detail && text("audio_kind") == QLatin1String("standalone");

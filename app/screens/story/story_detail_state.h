@@ -57,6 +57,11 @@ class StoryDetailState : public QObject {
   bool _hasPurchased() const;
   bool _locked() const;
   bool _audioOnly() const;
+  // Reading progress (story_main_buttons.cpp): the larger of the service's my_percent and this
+  // run's reader memory, 0..100; where to resume; whether any episode was started.
+  int _percentFor(const Json& episode) const;
+  std::optional<Json> _resumeEpisode() const;
+  bool _hasAnyProgress() const;
   bool _isPdStory() const;
   bool _canMarkExclusive() const;
   bool _canChangeCover() const;

@@ -1,0 +1,191 @@
+// The story page's offline-book button, the sheet of a downloaded book, and adding to the cart.
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include "core/ui/icon.h"
+#include "core/ui/navigator.h"
+#include "core/ui/overlay.h"
+#include "screens/purchase/cart_screen.h"
+#include "screens/story/story_detail_screen.h"
+#include "screens/story/story_main_buttons.h"
+#include "services/cart_service.h"
+#include "services/download_service.h"
+
+namespace {
+bool downloadPageShown(const QWidget* page) {
+  const Navigator* nav = Navigator::of(page);
+  return nav && nav->pages().contains(const_cast<QWidget*>(page));
+}
+
+// The sheet's red, for the delete row.
+const QColor kDownloadDeleteRed = QColor::fromRgba(0xFFF44336);
+
+QLabel* downloadSheetLabel(const QString& text, const QFont& font, const QColor& colour) {
+  auto* l = new QLabel(text);
+  l->setTextFormat(Qt::PlainText);
+  l->setFont(font);
+  l->setWordWrap(true);
+  QPalette pal = l->palette();
+  pal.setColor(QPalette::WindowText, colour);
+  l->setPalette(pal);
+  l->setAttribute(Qt::WA_TranslucentBackground);
+  return l;
+}
+
+class DownloadSheetFrame : public QWidget {
+ public:
+  explicit DownloadSheetFrame(const LuxColors& c) : fill_(c.surface()) {
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(18, 8, 18, 18);
+    v->setSpacing(4);
+    auto* handle = luxSheetHandle(c);
+    v->addWidget(handle, 0, Qt::AlignHCenter);
+    v->addSpacing(10);
+  }
+  QVBoxLayout* column() const { return static_cast<QVBoxLayout*>(layout()); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    const QRectF r = rect();
+    path.addRoundedRect(r.adjusted(0, 0, 0, 24), 24, 24);
+    p.setClipRect(r);
+    p.fillPath(path, fill_);
+  }
+
+ private:
+  QColor fill_;
+};
+
+class DownloadSheetRow : public QWidget {
+ public:
+  DownloadSheetRow(const QString& icon, const QString& title, const QColor& colour,
+                   std::function<void()> onTap)
+      : onTap_(std::move(onTap)) {
+    auto* h = new QHBoxLayout(this);
+    h->setContentsMargins(10, 10, 10, 10);
+    h->setSpacing(14);
+    h->addWidget(new Icon(icon, 22, colour));
+    h->addWidget(downloadSheetLabel(title, luxTextFont(14.5, 600), colour), 1);
+    setCursor(Qt::PointingHandCursor);
+    setMinimumHeight(48);
+  }
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
+  }
+
+ private:
+  std::function<void()> onTap_;
+};
+}  // namespace
+
+QWidget* StoryDetailScreen::_downloadButton() {
+  QPointer<StoryDetailScreen> self(this);
+  const qint64 id = state_->storyId;
+  auto* box = new StoryFollowBox([this, self, id]() -> QWidget* {
+    if (DownloadService::inProgress.value().contains(id)) {
+      LuxGhostButtonOptions o;
+      o.height = 54;
+      o.leading = new StoryButtonSpinner(colors_.text(), 18);
+      auto* b = new LuxGhostButton(colors_, QStringLiteral("নামছে..."), o);
+      b->setObjectName(QStringLiteral("secondaryButton"));
+      return b;
+    }
+    if (DownloadService::isDownloaded(Json(id))) {
+      LuxGhostButtonOptions o;
+      o.height = 54;
+      o.leading = new Icon(QStringLiteral("offline_pin"), 20, colors_.green());
+      o.colour = colors_.green();
+      o.onTap = [self]() {
+        if (self) self->_downloadedOptions();
+      };
+      auto* b = new LuxGhostButton(colors_, QStringLiteral("ডাউনলোড হয়েছে"), o);
+      b->setObjectName(QStringLiteral("secondaryButton"));
+      return b;
+    }
+    return _secondaryBtn(QStringLiteral("download"), QStringLiteral("ডাউনলোড করুন"), [self]() {
+      if (self) self->_download();
+    });
+  });
+  box->setObjectName(QStringLiteral("downloadButton"));
+  DownloadService::inProgress.listen(box, [box](const auto&) { box->rebuild(); });
+  DownloadService::books.listen(box, [box](const auto&) { box->rebuild(); });
+  return box;
+}
+
+QCoro::Task<> StoryDetailScreen::_download() {
+  QPointer<StoryDetailScreen> self(this);
+  const bool in = co_await _gate();
+  if (!self || !in) co_return;
+  // The service finishes its work whether or not the page is still open.
+  const DownloadAnswer answer = co_await DownloadService::download(state_->storyId);
+  if (!self || !downloadPageShown(this)) co_return;
+  _snack(answer.message);
+  build();
+}
+
+QCoro::Task<> StoryDetailScreen::_downloadedOptions() {
+  QPointer<StoryDetailScreen> self(this);
+  auto* frame = new DownloadSheetFrame(colors_);
+  frame->setObjectName(QStringLiteral("downloadedSheet"));
+  auto* info = new QWidget;
+  auto* ih = new QHBoxLayout(info);
+  ih->setContentsMargins(10, 4, 10, 10);
+  ih->setSpacing(14);
+  ih->addWidget(new Icon(QStringLiteral("offline_pin"), 28, colors_.green()), 0, Qt::AlignTop);
+  auto* texts = new QVBoxLayout;
+  texts->setSpacing(2);
+  texts->addWidget(
+      downloadSheetLabel(QStringLiteral("বইটি ফোনে ডাউনলোড করা আছে"), luxTextFont(15, 700), colors_.text()));
+  texts->addWidget(
+      downloadSheetLabel(QStringLiteral("নেট ছাড়াও পড়া যাবে — লাইব্রেরির \"ডাউনলোড\" ট্যাবেও পাবেন"),
+                         luxTextFont(12), colors_.textMuted()));
+  ih->addLayout(texts, 1);
+  frame->column()->addWidget(info);
+  enum Choice { again = 1, remove = 2 };
+  auto* redo =
+      new DownloadSheetRow(QStringLiteral("refresh"), QStringLiteral("আবার ডাউনলোড করুন (নতুন লেখা থাকলে)"),
+                           colors_.text(), [frame]() { OverlayHost::close(frame, int(again)); });
+  redo->setObjectName(QStringLiteral("redownloadRow"));
+  frame->column()->addWidget(redo);
+  auto* del = new DownloadSheetRow(QStringLiteral("delete"), QStringLiteral("ফোন থেকে মুছে দিন"),
+                                   kDownloadDeleteRed, [frame]() { OverlayHost::close(frame, int(remove)); });
+  del->setObjectName(QStringLiteral("deleteDownloadRow"));
+  frame->column()->addWidget(del);
+  const QVariant picked = co_await showSheet(this, frame);
+  if (!self) co_return;
+  if (picked.typeId() != QMetaType::Int) co_return;
+  if (picked.toInt() == again) {
+    co_await _download();
+  } else if (picked.toInt() == remove) {
+    const qint64 id = state_->storyId;
+    co_await DownloadService::remove(id);
+    if (!self || !downloadPageShown(this)) co_return;
+    build();
+    _snack(QStringLiteral("ডাউনলোড মুছে ফেলা হয়েছে"));
+  }
+}
+
+QCoro::Task<> StoryDetailScreen::_addToCart() {
+  QPointer<StoryDetailScreen> self(this);
+  const bool in = co_await _gate();
+  if (!self || !in || !downloadPageShown(this)) co_return;
+  const qint64 id = state_->storyId;
+  if (CartService::contains(Json(id))) {
+    if (QPointer<Navigator> nav = Navigator::of(this)) co_await nav->push(new CartScreen);
+    co_return;
+  }
+  Json story = state_->_detail ? *state_->_detail : Json::object();
+  story["id"] = id;
+  const bool added = CartService::add(story);
+  _snack(added ? QStringLiteral("কার্টে রাখা হয়েছে 🛒")
+               : QStringLiteral("এই বইটি কার্টে রাখা যাচ্ছে না"));
+}
