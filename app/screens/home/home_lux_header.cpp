@@ -152,21 +152,31 @@ void HeaderBtn::setBadgeCount(int n) {
 void HeaderBtn::paintEvent(QPaintEvent*) {
   ++paints_;
   QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
   const QRectF outer(0, 0, kSide, kSide);
-  QLinearGradient frame(outer.topLeft(), outer.bottomRight());
-  frame.setColorAt(0, withAlphaPct(gradAt(palette_, 0), 55));
-  frame.setColorAt(0.5, palette_.border());
-  frame.setColorAt(1, withAlphaPct(gradAt(palette_, 2), 45));
-  p.setPen(Qt::NoPen);
-  p.setBrush(frame);
-  p.drawPath(roundedBox(outer, 16));
-  const QRectF inner = outer.adjusted(1.2, 1.2, -1.2, -1.2);
-  QLinearGradient plate(inner.topLeft(), inner.bottomRight());
-  plate.setColorAt(0, palette_.isDark ? argb(0xFF221D3A) : QColor(Qt::white));
-  plate.setColorAt(1, palette_.isDark ? argb(0xFF141126) : argb(0xFFF5F2FF));
-  p.setBrush(plate);
-  p.drawPath(roundedBox(inner, 15));
+  const qreal dpr = devicePixelRatioF();
+  if (plate_.isNull() || plate_.devicePixelRatio() != dpr || plateDark_ != palette_.isDark) {
+    plate_ = QImage(QSize(kSide, kSide) * dpr, QImage::Format_ARGB32_Premultiplied);
+    plate_.setDevicePixelRatio(dpr);
+    plate_.fill(Qt::transparent);
+    plateDark_ = palette_.isDark;
+    QPainter pp(&plate_);
+    pp.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient frame(outer.topLeft(), outer.bottomRight());
+    frame.setColorAt(0, withAlphaPct(gradAt(palette_, 0), 55));
+    frame.setColorAt(0.5, palette_.border());
+    frame.setColorAt(1, withAlphaPct(gradAt(palette_, 2), 45));
+    pp.setPen(Qt::NoPen);
+    pp.setBrush(frame);
+    pp.drawPath(roundedBox(outer, 16));
+    const QRectF inner = outer.adjusted(1.2, 1.2, -1.2, -1.2);
+    QLinearGradient plate(inner.topLeft(), inner.bottomRight());
+    plate.setColorAt(0, palette_.isDark ? argb(0xFF221D3A) : QColor(Qt::white));
+    plate.setColorAt(1, palette_.isDark ? argb(0xFF141126) : argb(0xFFF5F2FF));
+    pp.setBrush(plate);
+    pp.drawPath(roundedBox(inner, 15));
+  }
+  p.drawImage(0, 0, plate_);
+  p.setRenderHint(QPainter::Antialiasing);
   paintContent(p, QRectF(outer.center() - QPointF(12, 12), QSizeF(24, 24)));
 }
 
@@ -289,17 +299,28 @@ void LuxGreeting::paintEvent(QPaintEvent* e) {
   // The glyph's frames reach here only for the ground under the glyph: the text stays as drawn.
   if (!e->region().intersects(box.toAlignedRect())) return;
   ++paints_;
+  const qreal dpr = devicePixelRatioF();
+  if (textImg_.isNull() || textImg_.size() != size() * dpr || textImg_.devicePixelRatio() != dpr ||
+      textPart_ != part_ || textDark_ != palette_.isDark) {
+    textImg_ = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    textImg_.setDevicePixelRatio(dpr);
+    textImg_.fill(Qt::transparent);
+    textPart_ = part_;
+    textDark_ = palette_.isDark;
+    QPainter tp(&textImg_);
+    tp.setRenderHint(QPainter::Antialiasing);
+    const auto [a, b] = dayPartColors(part_, palette_.isDark);
+    const QFontMetricsF fm(textFont());
+    const QRectF textBox(box.left(), box.top(), std::min(box.width(), fm.horizontalAdvance(text_)),
+                         box.height());
+    QLinearGradient g(textBox.topLeft(), textBox.topRight());
+    g.setColorAt(0, a);
+    g.setColorAt(1, b);
+    drawGradientText(tp, box, Qt::AlignLeft | Qt::AlignVCenter,
+                     fm.elidedText(text_, Qt::ElideRight, box.width()), textFont(), QBrush(g));
+  }
   QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  const auto [a, b] = dayPartColors(part_, palette_.isDark);
-  const QFontMetricsF fm(textFont());
-  const QRectF textBox(box.left(), box.top(), std::min(box.width(), fm.horizontalAdvance(text_)),
-                       box.height());
-  QLinearGradient g(textBox.topLeft(), textBox.topRight());
-  g.setColorAt(0, a);
-  g.setColorAt(1, b);
-  drawGradientText(p, box, Qt::AlignLeft | Qt::AlignVCenter,
-                   fm.elidedText(text_, Qt::ElideRight, box.width()), textFont(), QBrush(g));
+  p.drawImage(0, 0, textImg_);
 }
 
 // ---- name -------------------------------------------------------------------------------------------
@@ -349,7 +370,26 @@ void LuxPremiumName::follow() {
 }
 
 void LuxPremiumName::paintEvent(QPaintEvent*) {
+  const qreal dpr = devicePixelRatioF();
+  if (band_ < -0.5) {
+    if (restImg_.size() != size() * dpr || restImg_.devicePixelRatio() != dpr ||
+        restDark_ != palette_.isDark) {
+      restImg_ = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+      restImg_.setDevicePixelRatio(dpr);
+      restImg_.fill(Qt::transparent);
+      restDark_ = palette_.isDark;
+      QPainter rp(&restImg_);
+      drawLine(rp);
+    }
+    QPainter p(this);
+    p.drawImage(0, 0, restImg_);
+    return;
+  }
   QPainter p(this);
+  drawLine(p);
+}
+
+void LuxPremiumName::drawLine(QPainter& p) {
   p.setRenderHint(QPainter::Antialiasing);
   const QString shown = shownText();
   const double textW = std::min(double(width()), QFontMetricsF(nameFont()).horizontalAdvance(shown));
@@ -443,10 +483,11 @@ LuxLiveAvatar::LuxLiveAvatar(const LuxColors& palette, QWidget* picture, double 
 }
 
 void LuxLiveAvatar::follow() {
-  const double t = this->t();
-  if (t == lastT_) return;
-  lastT_ = t;
-  const int level = int(std::lround((std::sin(2 * kHeaderTau * t) * 0.5 + 0.5) * kGlowLevels));
+  const int step = std::clamp(int(std::floor(t() * kTurnSteps)), 0, kTurnSteps - 1);
+  if (step == step_) return;
+  step_ = step;
+  const double theta = kHeaderTau * step / kTurnSteps;
+  const int level = int(std::lround((std::sin(2 * theta) * 0.5 + 0.5) * kGlowLevels));
   if (level != lastLevel_) {
     lastLevel_ = level;
     const double q = double(level) / kGlowLevels;
@@ -456,54 +497,75 @@ void LuxLiveAvatar::follow() {
 }
 
 void LuxLiveAvatar::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setRenderHint(QPainter::SmoothPixmapTransform);
-  const double theta = kHeaderTau * t();
-  const double q = std::lround((std::sin(2 * theta) * 0.5 + 0.5) * kGlowLevels) / double(kGlowLevels);
-  const QPointF c = QRectF(rect()).center();
   const double s = size_;
-
-  QList<QColor> ring = palette_.gradColors();
-  ring << palette_.teal() << gradAt(palette_, 0);
-  p.setPen(Qt::NoPen);
-  p.setBrush(sweepGradient(c, evenStops(ring), 0, kHeaderTau, theta));
-  p.drawEllipse(c, s / 2, s / 2);
   const double innerR = (s - 5) / 2;
-  p.setBrush(palette_.bg());
-  p.drawEllipse(c, innerR, innerR);
-
+  const double picR = innerR - 1.5;
   if (picture_) {
-    const double picR = innerR - 1.5;
     const int px = std::max(1, int(std::ceil(2 * picR)));
     if (picture_->size() != QSize(px, px)) picture_->resize(px, px);
     // Rendering the picture widget costs far more than drawing it: it is rendered again only when
     // its size changed or after a while (a picture that arrives late shows within half a second).
     const qint64 now = Clock::steadyMs();
     if (pictureCache_.size() != picture_->size() || now - pictureAt_ >= kPictureMs || now < pictureAt_) {
-      pictureCache_ = QImage(picture_->size(), QImage::Format_ARGB32_Premultiplied);
-      pictureCache_.fill(Qt::transparent);
-      picture_->render(&pictureCache_, QPoint(), QRegion(), QWidget::DrawChildren);
+      QImage img(picture_->size(), QImage::Format_ARGB32_Premultiplied);
+      img.fill(Qt::transparent);
+      picture_->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
       pictureAt_ = now;
+      if (img != pictureCache_) {
+        pictureCache_ = img;
+        frames_.clear();
+      }
     }
-    const QImage& img = pictureCache_;
-    p.save();
-    QPainterPath clip;
-    clip.addEllipse(c, picR, picR);
-    p.setClipPath(clip);
-    const double k = 1.04 + 0.05 * std::sin(theta);
-    p.translate(c + QPointF(1.2 * std::cos(theta), 1.2 * std::sin(theta)));
-    p.scale(k, k);
-    p.drawImage(QRectF(-picR, -picR, 2 * picR, 2 * picR), img);
-    p.restore();
   }
+  const qreal dpr = devicePixelRatioF();
+  const int step = std::max(0, step_);
+  if (frames_.size() != kTurnSteps || framesDark_ != palette_.isDark ||
+      (!frames_[step].isNull() &&
+       (frames_[step].size() != size() * dpr || frames_[step].devicePixelRatio() != dpr))) {
+    frames_ = QList<QImage>(kTurnSteps);
+    framesDark_ = palette_.isDark;
+  }
+  QImage& frame = frames_[step];
+  if (frame.isNull()) {
+    frame = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(dpr);
+    frame.fill(Qt::transparent);
+    QPainter p(&frame);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const double theta = kHeaderTau * step / kTurnSteps;
+    const double q = std::lround((std::sin(2 * theta) * 0.5 + 0.5) * kGlowLevels) / double(kGlowLevels);
+    const QPointF c = QRectF(rect()).center();
 
-  const QRectF dot(width() - 3 - 11, height() - 3 - 11, 11, 11);
-  paintBoxShadows(p, dot, 5.5, {{withOpacity(argb(0xFF3FE0A0), 0.3 + 0.5 * q), {}, 6, 0}});
-  p.setBrush(palette_.bg());
-  p.drawEllipse(dot);
-  p.setBrush(argb(0xFF3FE0A0));
-  p.drawEllipse(dot.adjusted(2, 2, -2, -2));
+    QList<QColor> ring = palette_.gradColors();
+    ring << palette_.teal() << gradAt(palette_, 0);
+    p.setPen(Qt::NoPen);
+    p.setBrush(sweepGradient(c, evenStops(ring), 0, kHeaderTau, theta));
+    p.drawEllipse(c, s / 2, s / 2);
+    p.setBrush(palette_.bg());
+    p.drawEllipse(c, innerR, innerR);
+
+    if (picture_ && !pictureCache_.isNull()) {
+      p.save();
+      QPainterPath clip;
+      clip.addEllipse(c, picR, picR);
+      p.setClipPath(clip);
+      const double k = 1.04 + 0.05 * std::sin(theta);
+      p.translate(c + QPointF(1.2 * std::cos(theta), 1.2 * std::sin(theta)));
+      p.scale(k, k);
+      p.drawImage(QRectF(-picR, -picR, 2 * picR, 2 * picR), pictureCache_);
+      p.restore();
+    }
+
+    const QRectF dot(width() - 3 - 11, height() - 3 - 11, 11, 11);
+    paintBoxShadows(p, dot, 5.5, {{withOpacity(argb(0xFF3FE0A0), 0.3 + 0.5 * q), {}, 6, 0}});
+    p.setBrush(palette_.bg());
+    p.drawEllipse(dot);
+    p.setBrush(argb(0xFF3FE0A0));
+    p.drawEllipse(dot.adjusted(2, 2, -2, -2));
+  }
+  QPainter p(this);
+  p.drawImage(0, 0, frame);
 }
 
 void LuxLiveAvatar::mousePressEvent(QMouseEvent* e) {

@@ -94,6 +94,9 @@ class HeaderBtn : public LuxLoopWidget {
   bool badgeDark_ = true;
   bool pressed_ = false;
   int paints_ = 0;
+  // The frame and plate never move: drawn once per look and pixel ratio, then copied.
+  QImage plate_;
+  bool plateDark_ = false;
 };
 
 // The notifications bell: swings and glows while there are unread notifications.
@@ -173,6 +176,10 @@ class LuxGreeting : public LuxLoopWidget {
   DayPart part_;
   DayGlyphView* glyph_;
   int paints_ = 0;
+  // The text as last drawn: shaping it again on every repaint beneath a neighbour's glow is waste.
+  QImage textImg_;
+  DayPart textPart_ = DayPart::noon;
+  bool textDark_ = false;
 };
 
 // The reader's name on one line in the serif face, a light band sweeping across it early in each
@@ -202,6 +209,10 @@ class LuxPremiumName : public LuxLoopWidget {
   QImage shadowImg_;
   QString shadowText_;
   bool shadowDark_ = false;
+  // The whole line without the band (most of each period), kept so a repaint only copies it.
+  QImage restImg_;
+  bool restDark_ = false;
+  void drawLine(QPainter& p);
 };
 
 // The reading-streak chip: the flame and the number of days.
@@ -234,6 +245,10 @@ class LuxLiveAvatar : public LuxLoopWidget {
   // made once per level and then reused, not blurred again on every frame.
   static constexpr int kGlowLevels = 16;
   static constexpr qint64 kPictureMs = 500;
+  // Everything the control draws follows the ring's turn: a turn is cut into this many frames,
+  // each drawn once and then copied on every later turn (1.5° a step, below what the eye sees).
+  static constexpr int kTurnSteps = 240;
+  int turnStep() const { return step_; }
   LuxLiveAvatar(const LuxColors& palette, QWidget* picture, double size, std::function<void()> onTap,
                 QWidget* parent = nullptr);
   double side() const { return size_; }
@@ -251,8 +266,11 @@ class LuxLiveAvatar : public LuxLoopWidget {
   std::function<void()> onTap_;
   BoxShadowEffect* glow_;
   bool pressed_ = false;
-  double lastT_ = -1;
+  int step_ = -1;
   int lastLevel_ = -1;
+  // The frames of a turn drawn so far; dropped when the picture, size or look changes.
+  QList<QImage> frames_;
+  bool framesDark_ = false;
   // The picture as last rendered; rendered again when its size changes or after kPictureMs.
   QImage pictureCache_;
   qint64 pictureAt_ = 0;

@@ -304,6 +304,28 @@ TEST_F(HomeHeader, AnimatedControlsDrawDifferentFramesAtTwoTimes) {
   }
 }
 
+// The avatar keeps the frames of its turn; a kept frame must still follow a picture that changes.
+TEST_F(HomeHeader, AvatarKeepsItsFramesYetShowsANewPicture) {
+  QWidget* picture = testsupport::swatch(Qt::red, 10, 10);
+  LuxLiveAvatar avatar(LuxColors(true), picture, 46, {});
+  avatar.show();
+  settleHomeLuxHeader();
+  const QPoint mid(avatar.width() / 2, avatar.height() / 2);
+  avatar.loop()->setValue(0.3);
+  const QImage first = testsupport::rendered(&avatar);
+  EXPECT_TRUE(testsupport::near(first.pixel(mid), Qt::red, 40));
+  avatar.loop()->setValue(0.3 + 0.5 / LuxLiveAvatar::kTurnSteps);  // within the same step
+  EXPECT_EQ(testsupport::rendered(&avatar), first);
+  avatar.loop()->setValue(0.6);
+  EXPECT_NE(testsupport::rendered(&avatar), first);
+  avatar.loop()->setValue(0.3);
+  EXPECT_EQ(testsupport::rendered(&avatar), first);  // the same step of the next turn
+
+  testsupport::fillBackground(picture, Qt::blue);
+  Clock::advance(LuxLiveAvatar::kPictureMs + 1);
+  EXPECT_TRUE(testsupport::near(testsupport::rendered(&avatar).pixel(mid), Qt::blue, 40));
+}
+
 // ---- painters -----------------------------------------------------------------------------------------
 
 TEST_F(HomeHeader, BellFillsItsBodyOnlyWhenActive) {
