@@ -26,6 +26,10 @@ SampleReply getTopStories(SampleContext& ctx, const Json& body);
 SampleReply getNewStoriesThisWeek(SampleContext& ctx, const Json& body);
 SampleReply getContinueReading(SampleContext& ctx, const Json& body);
 SampleReply getDailyQuote(SampleContext& ctx, const Json& body);
+// Members' reactions to the daily line, kept for this run.
+SampleReply reactDailyQuote(SampleContext& ctx, const Json& body);
+// Pauses the daily line (tests); nullopt goes back to the data's "daily_quote_paused".
+void setDailyQuotePaused(std::optional<bool> paused);
 SampleReply searchStories(SampleContext& ctx, const Json& body);
 SampleReply getStoryDetails(SampleContext& ctx, const Json& body);
 SampleReply getComments(SampleContext& ctx, const Json& body);

@@ -34,6 +34,8 @@ struct GeneralState {
   QList<Json> newQuotes;
   std::map<qint64, Json> quoteEdits;
   qint64 nextQuoteId = 400;
+  std::map<qint64, QString> dailyReactions;  // user id → reaction to the daily line
+  std::optional<bool> dailyPaused;           // tests' override of the data's switch
   std::map<qint64, Json> userEdits;  // user id → changed keys (name, picture, role, is_verified, email)
   std::set<qint64> deletedUsers;     // accounts deleted this run
   std::map<qint64, QString> pendingEmail;  // user id → the new address a code was sent for
@@ -360,10 +362,65 @@ SampleReply getContinueReading(SampleContext& ctx, const Json& body) {
   return SampleReply::ok(std::move(f));
 }
 
-SampleReply getDailyQuote(SampleContext& ctx, const Json&) {
+void setDailyQuotePaused(std::optional<bool> paused) { generalState().dailyPaused = paused; }
+
+namespace {
+const QStringList kDailyReactionKeys = {QStringLiteral("love"), QStringLiteral("wow"),
+                                        QStringLiteral("touch"), QStringLiteral("dislike")};
+
+// The data's counts plus this run's reactions.
+Json dailyReactionCounts(const Json& quote) {
+  Json counts = Json::object();
+  for (const QString& key : kDailyReactionKeys)
+    counts[json::str(key)] = asInt(json::at(json::at(quote, "reactions"), key));
+  for (const auto& [user, key] : generalState().dailyReactions) {
+    Json& c = counts[json::str(key)];
+    c = asInt(c) + 1;
+  }
+  return counts;
+}
+}  // namespace
+
+SampleReply getDailyQuote(SampleContext& ctx, const Json& body) {
+  const Json& general = ctx.data(QStringLiteral("general"));
+  const bool paused = generalState().dailyPaused.value_or(truthy(json::at(general, "daily_quote_paused")));
   Json f = Json::object();
-  f["paused"] = false;
-  f["quote"] = json::at(ctx.data(QStringLiteral("general")), "daily_quote");
+  f["paused"] = paused;
+  if (paused) {
+    f["quote"] = nullptr;
+    return SampleReply::ok(std::move(f));
+  }
+  Json quote = json::at(general, "daily_quote");
+  if (quote.is_object()) {
+    quote["reactions"] = dailyReactionCounts(quote);
+    const auto user = currentUser(ctx, body);
+    const auto it =
+        user ? generalState().dailyReactions.find(userId(*user)) : generalState().dailyReactions.end();
+    quote["my_reaction"] =
+        it != generalState().dailyReactions.end() ? Json(json::str(it->second)) : Json(nullptr);
+  }
+  f["quote"] = std::move(quote);
+  return SampleReply::ok(std::move(f));
+}
+
+SampleReply reactDailyQuote(SampleContext& ctx, const Json& body) {
+  const auto user = currentUser(ctx, body);
+  if (!user) return needLogin();
+  const Json& quote = json::at(ctx.data(QStringLiteral("general")), "daily_quote");
+  const Json& sentId = json::at(body, "quote_id");
+  if (!quote.is_object() || !sentId.is_number_integer() ||
+      asInt(sentId) != asInt(json::at(quote, "quote_id")))
+    return badRequest(QStringLiteral("লাইনটি পাওয়া যায়নি।"));
+  const QString reaction = asText(json::at(body, "reaction"));
+  if (!reaction.isEmpty() && !kDailyReactionKeys.contains(reaction))
+    return badRequest(QStringLiteral("এই রিয়েকশন চেনা যায়নি।"));
+  if (reaction.isEmpty())
+    generalState().dailyReactions.erase(userId(*user));
+  else
+    generalState().dailyReactions[userId(*user)] = reaction;
+  Json f = Json::object();
+  f["reactions"] = dailyReactionCounts(quote);
+  f["my_reaction"] = reaction.isEmpty() ? Json(nullptr) : Json(json::str(reaction));
   return SampleReply::ok(std::move(f));
 }
 

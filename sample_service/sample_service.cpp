@@ -128,6 +128,7 @@ const std::map<QString, SampleHandler>& SampleService::handlers() {
       {QStringLiteral("get_new_stories_this_week.php"), &sample::getNewStoriesThisWeek},
       {QStringLiteral("get_continue_reading.php"), &sample::getContinueReading},
       {QStringLiteral("get_daily_quote.php"), &sample::getDailyQuote},
+      {QStringLiteral("react_daily_quote.php"), &sample::reactDailyQuote},
       {QStringLiteral("search_stories.php"), &sample::searchStories},
       {QStringLiteral("get_story_details.php"), &sample::getStoryDetails},
       {QStringLiteral("get_comments.php"), &sample::getComments},

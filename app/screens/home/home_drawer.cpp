@@ -18,6 +18,8 @@
 #include "home_screen.h"
 #include "platform/platform.h"
 #include "platform/url_launcher.h"
+#include "screens/community/quote_reactions_bar.h"
+#include "services/session.h"
 #include "screens/community/submit_quote_screen.h"
 #include "screens/profile/about_screen.h"
 #include "services/app_links.h"
@@ -227,6 +229,19 @@ void HomeScreen::rebuildQuote() {
     who->setAttribute(Qt::WA_TransparentForMouseEvents);
     bl->addWidget(who, 1);
     cl->addWidget(byline);
+    // Members react to a line with a whole-number id; the bar lives as long as that line shows.
+    const std::optional<qint64> quoteId = parseWholeNumber(json::at(q, "quote_id"));
+    if (isSignedIn() && quoteId) {
+      if (!reactions_ || reactions_->quoteId() != *quoteId) {
+        delete reactions_.data();
+        reactions_ = new QuoteReactionsBar(colors_, *quoteId, json::at(q, "reactions"),
+                                           asText(json::at(q, "my_reaction")));
+      } else {
+        reactions_->restyle(colors_);
+      }
+      cl->addWidget(reactions_);
+      reactions_->show();
+    }
   }
   auto* holder = new QWidget;
   auto* hl = new QVBoxLayout(holder);

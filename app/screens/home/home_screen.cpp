@@ -40,6 +40,8 @@
 #include "story_list_screen.h"
 #include "widgets/icons/category_icons.h"
 #include "widgets/lux/lux_kit.h"
+#include "core/ui/net_image.h"
+#include "screens/catalogue/catalogue_widgets.h"
 #include "widgets/lux/lux_kit_fx.h"
 
 namespace {
@@ -229,7 +231,8 @@ HomeScreen::HomeScreen()
     sl->setContentsMargins(0, 0, 0, 0);
     sl->setSpacing(0);
     slots_ << slot;
-    list_->addWidget(slot);
+    // The first four entries rise into place one after another; later content swaps keep them.
+    list_->addWidget(i < kRisingEntries ? static_cast<QWidget*>(new LuxRise(slot, i)) : slot);
   }
 
   retryTimer_->setObjectName(QStringLiteral("retryTimer"));
@@ -349,13 +352,25 @@ void HomeScreen::buildHeader() {
   } else {
     const QString initial =
         name.isEmpty() ? QStringLiteral("?") : name.left(name.at(0).isHighSurrogate() ? 2 : 1);
-    auto* tile = homeLabel(initial, luxSerif(Qt::white, 18).font(), Qt::white);
-    tile->setObjectName(QStringLiteral("memberInitial"));
-    tile->setAlignment(Qt::AlignCenter);
-    tile->setStyleSheet(
-        QStringLiteral("QLabel{background:qlineargradient(x1:0,y1:0,x2:1,y2:1,stop:0 #2A2158,stop:1 "
-                       "#4B2A6E);border-radius:20px}"));
-    picture = tile;
+    const QFont font = luxSerif(Qt::white, 18).font();
+    // The initial tile stands in while the picture loads, when it fails and when there is none.
+    auto tile = [initial, font](QPainter& p, const QRectF& r) {
+      p.setRenderHint(QPainter::Antialiasing);
+      QLinearGradient g(r.topLeft(), r.bottomRight());
+      g.setColorAt(0, QColor::fromRgba(0xFF2A2158));
+      g.setColorAt(1, QColor::fromRgba(0xFF4B2A6E));
+      p.setPen(Qt::NoPen);
+      p.setBrush(g);
+      p.drawEllipse(r);
+      p.setFont(font);
+      p.setPen(Qt::white);
+      p.drawText(r, Qt::AlignCenter, initial);
+    };
+    auto* image = new NetImage(sessionUser->profilePictureUrl().trimmed(), QSize(120, 120), tile);
+    image->setObjectName(QStringLiteral("memberPicture"));
+    image->resize(40, 40);
+    image->setRadius(20);
+    picture = image;
   }
   auto* avatar = new LuxLiveAvatar(colors_, picture, 46, [this]() { openDrawer(); });
   avatar->setObjectName(QStringLiteral("headerAvatar"));
@@ -770,8 +785,9 @@ void HomeScreen::rebuildSearch() {
   t->setContentsMargins(16, 8, 16, 8);
   searchList_->addWidget(t);
   if (searching_) {
-    auto* ring = homeLabel(QStringLiteral("…"), luxTextFont(20), colors_.accent());
-    ring->setAlignment(Qt::AlignCenter);
+    auto* ring = new BusyArc(colors_.accent(), 4, 36);
+    ring->setObjectName(QStringLiteral("searchRing"));
+    ring->setMinimumHeight(120);
     searchList_->addWidget(ring, true);
   } else if (searchResults_.empty()) {
     auto* none = new QWidget;

@@ -12,6 +12,7 @@
 
 #include "core/json.h"
 #include "core/ui/page.h"
+#include "screens/community/quote_reactions_bar.h"
 #include "services/taxonomy_api.h"
 #include "widgets/lux/lux_ui.h"
 
@@ -35,6 +36,7 @@ class HomeScreen : public Page {
       QStringLiteral("ইতিহাস"),      QStringLiteral("হাস্যরস"),        QStringLiteral("সাহিত্য"),
       QStringLiteral("কবিতা"),       QStringLiteral("বাচ্চাদের গল্প")};
   static constexpr int kEntries = 29;
+  static constexpr int kRisingEntries = 4;
   static constexpr int kLiveMs = 20'000, kSearchMs = 450, kRetryStepMs = 4'000, kMaxRetries = 5;
   static inline const QString kGuestName = QStringLiteral("ভেলুমান");
   static inline const QString kSearchHint = QStringLiteral("বই, লেখক বা বিষয় খুঁজুন...");
@@ -94,6 +96,7 @@ class HomeScreen : public Page {
   bool quoteLoading() const { return quoteLoading_; }
   bool quotePaused() const { return quotePaused_; }
   const std::optional<Json>& quote() const { return quote_; }
+  QuoteReactionsBar* reactionsBar() const { return reactions_; }
   const Json& stories() const { return stories_; }
   const Json& topStories() const { return topStories_; }
   const Json& newStories() const { return newStories_; }
@@ -170,6 +173,7 @@ class HomeScreen : public Page {
   bool quoteLoading_ = true;
   std::optional<Json> quote_;
   bool quotePaused_ = false;
+  QPointer<QuoteReactionsBar> reactions_;  // kept across rebuilds while the same line shows
   bool newLoading_ = true;
   Json newStories_ = Json::array();
   bool searchActive_ = false;

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QTest>
 #include <QThread>
@@ -13,13 +14,16 @@
 #include "core/clock.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/messenger.h"
+#include "core/ui/motion.h"
 #include "core/ui/navigator.h"
+#include "core/ui/net_image.h"
 #include "core/ui/overlay.h"
 #include "platform/platform.h"
 #include "platform/url_launcher.h"
 #include "core/ui/paint.h"
 #include "core/ui/scroll_list.h"
 #include "fake_service/fake_service.h"
+#include "screens/catalogue/catalogue_widgets.h"
 #include "screens/home/hero_carousel.h"
 #include "screens/home/home_cards.h"
 #include "screens/home/home_screen.h"
@@ -33,6 +37,7 @@
 #include "support/test_support.h"
 #include "vellumo_app.h"
 #include "widgets/lux/lux_kit.h"
+#include "widgets/lux/lux_kit_fx.h"
 
 namespace {
 
@@ -396,6 +401,84 @@ TEST_F(HomeScreenTest, SearchWaitsForAPauseAndAppliesOnlyTheNewestReply) {
   EXPECT_TRUE(page->list()->isVisible());
 }
 
+TEST_F(HomeScreenTest, ASearchInFlightShowsASpinningAccentRing) {
+  AnimDriver::setAnimationsDisabled(false);
+  MotionSettings::disableAnimations.set(false);
+  answers[QStringLiteral("search_stories.php")] = storiesBody(1, 500);
+  delays[QStringLiteral("search_stories.php")] = 1'500;
+  open();
+  ASSERT_TRUE(loaded());
+  auto* field = page->findChild<QLineEdit*>(QStringLiteral("searchField"));
+  ASSERT_TRUE(field);
+  field->setText(QStringLiteral("নদী"));
+  Clock::advance(450);
+  ASSERT_TRUE(waitHome([this]() { return page->searching(); }, 2'000));
+  settleHome();
+  auto* ring = page->findChild<BusyArc*>(QStringLiteral("searchRing"));
+  ASSERT_TRUE(ring);
+  ASSERT_TRUE(ring->isVisible());
+  EXPECT_EQ(ring->colour(), LuxColors(true).accent());
+  const double t0 = ring->turn();
+  Clock::advance(300);
+  EXPECT_NE(ring->turn(), t0);
+  // The arc is painted in the accent: some pixel of the ring's box carries it.
+  const QImage img = app->grab().toImage();
+  const QRect box(ring->mapTo(app.get(), QPoint(0, 0)), ring->size());
+  int accentPixels = 0;
+  for (int y = box.top(); y <= box.bottom(); ++y)
+    for (int x = box.left(); x <= box.right(); ++x)
+      accentPixels += testsupport::near(img.pixel(x, y), LuxColors(true).accent(), 8) ? 1 : 0;
+  EXPECT_GT(accentPixels, 20);
+  testsupport::renderToPng(app.get(), QStringLiteral("home_search_ring"));
+  ASSERT_TRUE(waitHome([this]() { return !page->searching(); }, 4'000));
+  settleHome();
+  EXPECT_FALSE(page->findChild<BusyArc*>(QStringLiteral("searchRing")));
+  AnimDriver::setAnimationsDisabled(true);
+}
+
+TEST_F(HomeScreenTest, TheMemberAvatarShowsTheProfilePictureOverTheInitialTile) {
+  QImage green(64, 64, QImage::Format_RGB32);
+  green.fill(QColor(0, 200, 0));
+  QByteArray png;
+  QBuffer buf(&png);
+  buf.open(QIODevice::WriteOnly);
+  green.save(&buf, "PNG");
+  FakeResponse pic;
+  pic.body = png;
+  pic.headers = {{"Content-Type", "image/png"}};
+  fake.on(QStringLiteral("me.png"), pic);
+  sessionToken = QStringLiteral("tok");
+  struct Case {
+    QString url;
+    bool photo;
+  } cases[] = {{fake.baseUrl() + QStringLiteral("/static/me.png"), true}, {QString(), false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url.toStdString());
+    sessionUser =
+        SessionUser(Json{{"id", 7}, {"name", "তানিয়া"}, {"profile_picture_url", c.url.toStdString()}});
+    open();
+    auto* avatar = page->findChild<QWidget*>(QStringLiteral("headerAvatar"));
+    auto* picture = page->findChild<NetImage*>(QStringLiteral("memberPicture"));
+    ASSERT_TRUE(avatar && picture);
+    EXPECT_EQ(picture->url(), c.url);
+    if (c.photo) ASSERT_TRUE(waitHome([picture]() { return picture->hasImage(); }, 3'000));
+    // The avatar takes an arrived picture on its first frame half a second after the last one.
+    // (With motion off in tests its loop does not tick: ask for that frame.)
+    Clock::advance(600);
+    avatar->update();
+    settleHome();
+    const QImage img = app->grab().toImage();
+    const QRgb centre = img.pixel(avatar->mapTo(app.get(), avatar->rect().center() + QPoint(0, 8)));
+    if (c.photo)
+      EXPECT_TRUE(testsupport::near(centre, QColor(0, 200, 0), 12));
+    else  // the initial tile's dark violet, below the letter
+      EXPECT_TRUE(testsupport::near(centre, QColor::fromRgba(0xFF3A2563), 30));
+    testsupport::renderToPng(
+        app.get(), c.photo ? QStringLiteral("home_avatar_photo") : QStringLiteral("home_avatar_initial"));
+    app.reset();
+  }
+}
+
 TEST_F(HomeScreenTest, ContinueCardsForAMember) {
   sessionToken = QStringLiteral("tok");
   sessionUser = SessionUser(Json{{"id", 7}, {"name", " তানিয়া "}});
@@ -472,6 +555,45 @@ class HomeLauncher : public UrlLauncher {
     return true;
   }
 };
+
+TEST_F(HomeScreenTest, TheFirstFourEntriesRiseInOneAfterAnother) {
+  AnimDriver::setAnimationsDisabled(false);
+  MotionSettings::disableAnimations.set(false);
+  open();
+  QList<LuxRise*> rises;
+  for (int i = 0; i < HomeScreen::kEntries; ++i) {
+    auto* slot = page->findChild<QWidget*>(QStringLiteral("homeEntry%1").arg(i));
+    ASSERT_TRUE(slot) << i;
+    LuxRise* rise = nullptr;
+    for (LuxRise* r : page->findChildren<LuxRise*>())
+      if (r->child() == slot) rise = r;
+    if (i >= 4) {
+      EXPECT_FALSE(rise) << i;
+      continue;
+    }
+    ASSERT_TRUE(rise) << i;
+    EXPECT_EQ(rise->motion()->duration(), LuxRise::durationFor(i));
+    rises << rise;
+  }
+  Clock::advance(260);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_GT(rises[i]->progress(), 0.0) << i;
+    EXPECT_LT(rises[i]->progress(), 1.0) << i;
+  }
+  // The later the index, the slower the rise.
+  EXPECT_GT(rises[0]->progress(), rises[3]->progress());
+  const double drop0 = rises[0]->drop();
+  Clock::advance(100);
+  EXPECT_LT(rises[0]->drop(), drop0);
+  Clock::advance(700);
+  for (LuxRise* r : rises) EXPECT_FALSE(r->isRising());
+  // Content swapped in later (the line of the day arriving) does not replay the entrance.
+  ASSERT_TRUE(waitHome([this]() { return !page->quoteLoading(); }, 3'000));
+  settleHome();
+  EXPECT_FALSE(rises[2]->isRising());
+  EXPECT_TRUE(page->entry(2));
+  AnimDriver::setAnimationsDisabled(true);
+}
 
 TEST_F(HomeScreenTest, LineOfTheDayCardPausedEmptyAndShown) {
   answers[QStringLiteral("get_daily_quote.php")] =

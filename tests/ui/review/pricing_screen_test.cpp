@@ -455,6 +455,37 @@ TEST_F(PricingTest, TypeChangeDialogAndFreeing) {
             QStringLiteral("ফ্রি"));
 }
 
+TEST_F(PricingTest, EveryOpeningStartsFromTheDefaults) {
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    FakeResponse slow = pricingPage(QStringLiteral("free"), 100, 3, true, Json{{"free", 3}, {"paid", 9}});
+    slow.delayMs = 300;
+    fake.on(QStringLiteral("get_pricing_stories.php"), slow);
+    open();
+    // Before the first reply: the free tab, an empty search with no pause running, zero counts,
+    // no stories, loading, nothing more, no message, no price field.
+    EXPECT_EQ(page->tabIndex(), 0);
+    EXPECT_EQ(page->_tab(), QStringLiteral("free"));
+    EXPECT_TRUE(page->searchEdit()->text().isEmpty());
+    for (ClockTimer* t : page->findChildren<ClockTimer*>()) EXPECT_FALSE(t->isActive());
+    EXPECT_EQ(page->counts(), (QMap<QString, qint64>{{"free", 0}, {"single", 0}, {"paid", 0}}));
+    EXPECT_TRUE(page->stories().empty());
+    EXPECT_TRUE(page->isLoading());
+    EXPECT_FALSE(page->isLoadingMore());
+    EXPECT_FALSE(page->hasMore());
+    EXPECT_FALSE(page->errorMessage());
+    EXPECT_FALSE(page->priceText(100));
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(page->counts().value("paid"), 9);
+    // Changed state stays with the closed page: the next opening starts afresh.
+    page->setTab(2);
+    typeIntoPricing(page->searchEdit(), QStringLiteral("রাত"));
+    app->navigator()->replaceAll(new Page, Navigator::Transition::None);
+    settlePricing();
+    app.reset();
+  }
+}
+
 TEST_F(PricingTest, ClosingMidRequestAndDuringTheSearchPauseTouchesNothing) {
   FakeResponse slow = pricingPage(QStringLiteral("free"), 100, 3, true);
   slow.delayMs = 300;
