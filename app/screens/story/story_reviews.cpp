@@ -601,10 +601,7 @@ QCoro::Task<> StoryReviews::_deleteComment(QString id, bool isReply) {
 StoryComposerSheet::StoryComposerSheet(StoryReviews* reviews, const LuxColors& colors)
     : reviews_(reviews), colors_(colors) {
   setObjectName(QStringLiteral("composerSheet"));
-  setAutoFillBackground(true);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, colors.surface());
-  setPalette(pal);
+  setAttribute(Qt::WA_TranslucentBackground);
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(20, 8, 20, 20);
   col->setSpacing(12);
@@ -714,6 +711,15 @@ void StoryComposerSheet::rebuild() {
   b->setLabel(mode == StoryReviews::Mode::reply ? QStringLiteral("উত্তর পাঠান") : QStringLiteral("জমা দিন"));
   b->setBusy(st->_posting);
   if (OverlayHost* h = OverlayHost::of(this)) h->relayout();
+}
+
+void StoryComposerSheet::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  constexpr double r = 24;
+  QPainterPath path;
+  path.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, r), r, r);
+  p.fillPath(path, colors_.surface());
 }
 
 void StoryComposerSheet::press() { onPress(); }

@@ -83,6 +83,10 @@ class StoryComposerSheet : public QWidget {
  signals:
   void textEdited();
 
+ protected:
+  // The kit's solid surface with rounded top corners.
+  void paintEvent(QPaintEvent*) override;
+
  private:
   QCoro::Task<> onPress();
   QPointer<StoryReviews> reviews_;

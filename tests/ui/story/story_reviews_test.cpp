@@ -537,7 +537,9 @@ TEST_F(StoryReviewsTest, ClosingThePageWhileAReviewIsSentTouchesNothing) {
   w->nav()->pop();
   settle();
   EXPECT_FALSE(w->app->overlays()->count());
-  testsupport::pumpUntil([]() { return false; }, 0, 900);
+  ASSERT_TRUE(testsupport::pumpUntil([&]() { return typing("stop") == 1; }));
+  // Past the reply's arrival.
+  QTest::qWait(700);
   settle();
   EXPECT_FALSE(page);
   EXPECT_FALSE(reviews);
@@ -584,7 +586,8 @@ TEST_F(StoryReviewsTest, DeletingAsksFirstAndFallsBackToItsOwnTexts) {
     click(dialogButton("confirmButton"));
     ASSERT_TRUE(testsupport::pumpUntil([&]() { return w->snack() == QString::fromUtf8(c.snack); }))
         << json::dump(c.reply).toStdString() << " got " << w->snack().toStdString();
-    ASSERT_TRUE(testsupport::pumpUntil([&]() { return !page->state()->_commentsLoading && one("deleteReply"); }));
+    ASSERT_TRUE(
+        testsupport::pumpUntil([&]() { return !page->state()->_commentsLoading && one("deleteReply"); }));
     settle();
     const Json body =
         json::parse(fake.requestsTo(QStringLiteral("delete_comment.php")).value(sent).body).value_or(Json());
