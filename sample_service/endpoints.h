@@ -33,6 +33,13 @@ void setDailyQuotePaused(std::optional<bool> paused);
 SampleReply searchStories(SampleContext& ctx, const Json& body);
 SampleReply getStoryDetails(SampleContext& ctx, const Json& body);
 SampleReply getComments(SampleContext& ctx, const Json& body);
+// Reviews and replies (endpoints_comments.cpp): this run's comments of a story, and the rating
+// figures of a story as the run's stars changed them.
+SampleReply addComment(SampleContext& ctx, const Json& body);
+SampleReply deleteComment(SampleContext& ctx, const Json& body);
+Json storyComments(SampleContext& ctx, qint64 storyId);
+void addRatingFields(SampleContext& ctx, Json& story, qint64 userId);
+void resetCommentState();
 SampleReply getWriterProfile(SampleContext& ctx, const Json& body);
 SampleReply toggleFollow(SampleContext& ctx, const Json& body);
 SampleReply toggleSaveStory(SampleContext& ctx, const Json& body);

@@ -241,6 +241,7 @@ void resetGeneralState() {
   resetCatalogueState();
   resetBookFormatState();
   resetReadingState();
+  resetCommentState();
 }
 
 Json episodesOfStory(SampleContext& ctx, qint64 storyId) { return episodesOf(ctx, storyId); }
@@ -456,7 +457,7 @@ SampleReply getStoryDetails(SampleContext& ctx, const Json& body) {
   *story = catalogueRow(ctx, *story, uid);
   (*story)["is_wishlisted"] = uid && generalState().wishlist[uid].count(id) > 0;
   (*story)["is_following"] = uid && generalState().follows[uid].count(writer) > 0;
-  (*story)["my_rating"] = 0;
+  addRatingFields(ctx, *story, uid);
   static const char* const portraits[] = {"/static/portraits/a901.png", "/static/portraits/a902.png",
                                           "/static/portraits/a903.png", "/static/portraits/a904.png"};
   if (asText(json::at(*story, "writer_picture_url")).isEmpty())
@@ -480,11 +481,8 @@ SampleReply getStoryDetails(SampleContext& ctx, const Json& body) {
 SampleReply getComments(SampleContext& ctx, const Json& body) {
   const qint64 storyId = asInt(json::at(body, "story_id"));
   if (!storyById(ctx, storyId)) return notFound(QStringLiteral("গল্পটি"));
-  Json comments = Json::array();
-  for (const Json& c : listIn(ctx, "stories", "comments"))
-    if (asInt(json::at(c, "story_id")) == storyId) comments.push_back(c);
   Json f = Json::object();
-  f["comments"] = std::move(comments);
+  f["comments"] = storyComments(ctx, storyId);
   return SampleReply::ok(std::move(f));
 }
 
@@ -505,8 +503,10 @@ SampleReply getWriterProfile(SampleContext& ctx, const Json& body) {
     stories.push_back(s);
   }
   Json reviews = Json::array();
+  // Reviews only: the writer's own replies are not reviews of the writer.
   for (const Json& c : listIn(ctx, "stories", "comments"))
-    if (ids.count(asInt(json::at(c, "story_id")))) reviews.push_back(c);
+    if (ids.count(asInt(json::at(c, "story_id"))) && json::at(c, "parent_comment_id").is_null())
+      reviews.push_back(c);
   Json f = Json::object();
   f["writer"] = *writer;
   f["follower_count"] = followersOf(writerId, asInt(json::at(*writer, "follower_count")));

@@ -132,6 +132,8 @@ const std::map<QString, SampleHandler>& SampleService::handlers() {
       {QStringLiteral("search_stories.php"), &sample::searchStories},
       {QStringLiteral("get_story_details.php"), &sample::getStoryDetails},
       {QStringLiteral("get_comments.php"), &sample::getComments},
+      {QStringLiteral("add_comment.php"), &sample::addComment},
+      {QStringLiteral("delete_comment.php"), &sample::deleteComment},
       {QStringLiteral("get_writer_profile.php"), &sample::getWriterProfile},
       {QStringLiteral("get_profile_summary.php"), &sample::getProfileSummary},
       {QStringLiteral("get_reader_rank.php"), &sample::getReaderRank},

@@ -247,6 +247,7 @@ QString StoryDetailScreen::cacheKey(qint64 storyId) {
 
 StoryDetailScreen::StoryDetailScreen(qint64 storyId)
     : state_(new StoryDetailState(storyId, this)),
+      reviews_(new StoryReviews(this)),
       colors_(ThemeNotifier::isDarkMode.value()),
       offsets_(new ScrollOffsetStore(this)) {
   setObjectName(QStringLiteral("StoryDetailScreen"));
@@ -770,11 +771,9 @@ QWidget* StoryDetailScreen::_staffTools() { return nullptr; }
 QWidget* StoryDetailScreen::_statsCard() { return nullptr; }
 QWidget* StoryDetailScreen::_sampleBanner() { return nullptr; }
 QWidget* StoryDetailScreen::_summaryCard() { return nullptr; }
-QWidget* StoryDetailScreen::_rateCard() { return nullptr; }
+QWidget* StoryDetailScreen::_rateCard() { return reviews_->_rateCard(colors_); }
 
-QWidget* StoryDetailScreen::_reviewsSection() {
-  return _sectionTitle(colors_, QStringLiteral("পাঠকেরা যা বলছেন"), QStringLiteral("_reviewsKey"));
-}
+QWidget* StoryDetailScreen::_reviewsSection() { return reviews_->_reviewsSection(colors_); }
 
 QWidget* StoryDetailScreen::_authorCard() {
   const StoryDetailState* st = state_;

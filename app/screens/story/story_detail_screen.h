@@ -10,6 +10,7 @@
 #include "core/ui/page.h"
 #include "core/ui/scroll_list.h"
 #include "screens/story/story_detail_state.h"
+#include "screens/story/story_reviews.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/lux/lux_ui.h"
@@ -43,6 +44,12 @@ class StoryDetailScreen : public Page {
   ~StoryDetailScreen() override;
 
   StoryDetailState* state() const { return state_; }
+  // The rate card, the reviews and their composer.
+  StoryReviews* reviews() const { return reviews_; }
+  // Opens the review composer (rating 0 keeps the current choice; replyTo answers a review).
+  QCoro::Task<> _openComposer(int rating = 0, std::optional<QString> replyTo = {}) {
+    return reviews_->_openComposer(rating, std::move(replyTo));
+  }
   qint64 storyId() const { return state_->storyId; }
 
   QCoro::Task<> _loadDetails(bool silent = false);
@@ -127,6 +134,7 @@ class StoryDetailScreen : public Page {
   QWidget* _reviewsSection();
 
   StoryDetailState* state_;
+  StoryReviews* reviews_;
   LuxColors colors_;
   Body body_ = Body::loading;
   QWidget* stage_ = nullptr;  // the body and the top bar over it
