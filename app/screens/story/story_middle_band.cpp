@@ -681,7 +681,7 @@ QWidget* StoryDetailScreen::_sampleBanner() {
   texts->addWidget(bandLabel(QStringLiteral("বিনামূল্যে দেখুন · কেনার আগেই পড়ে সিদ্ধান্ত নিন"), luxTextFont(12),
                              colors_.textMuted(), true));
   row->addLayout(texts, 1);
-  auto* pill = new BandPill(QStringLiteral("একটু পড়ুন"), colors_.accent(), colors_.accentText());
+  auto* pill = new BandPill(QStringLiteral("একটু পড়ুন"), colors_.accent(), QColor(Qt::white));
   pill->setObjectName(QStringLiteral("samplePill"));
   row->addWidget(pill, 0, Qt::AlignVCenter);
   LuxGlassOptions o;

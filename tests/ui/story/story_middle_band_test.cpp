@@ -511,4 +511,63 @@ TEST_F(StoryBandTest, RendersTheBandForAReaderAndAnAdmin) {
   }
 }
 
+// The sample service on loopback: each demo role sees its staff tools on a public-domain story and
+// on another; the admin flips exclusivity and saves, each moving after the service's reply.
+TEST(StoryBandWithTheSampleService, RolesSeeTheirToolsAndTheAdminFlipsExclusivity) {
+  testsupport::SampleOnLoopback loopback;
+  ASSERT_TRUE(loopback.listening);
+  const struct {
+    const char* email;
+    const char* password;
+    bool switchOn101, coverOn101, formatOn101, formatOn122;
+  } cases[] = {
+      {"reader@vellumo.test", "reader123", false, false, false, false},
+      {"editor@vellumo.test", "editor123", false, false, true, false},
+      {"pd_curator@vellumo.test", "curator123", false, false, false, true},
+      {"content_manager@vellumo.test", "content123", true, false, false, false},
+      {"admin@vellumo.test", "admin123", true, true, true, true},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(loopback.signIn(QString::fromLatin1(c.email), QString::fromLatin1(c.password)));
+    for (qint64 id : {101, 122}) {
+      StoryDetailScreen::_cache.clear();
+      purchasetest::AppWindow w(600, 1400);
+      QPointer<StoryDetailScreen> page = new StoryDetailScreen(id);
+      purchasetest::pushPage(w.nav(), page);
+      ASSERT_TRUE(
+          testsupport::pumpUntil([&]() { return page && page->body() == StoryDetailScreen::Body::shown; }));
+      settle();
+      const std::string what = std::string(c.email) + " " + std::to_string(id);
+      EXPECT_EQ(bool(page->findChild<QWidget*>(QStringLiteral("exclusiveSwitch"))), c.switchOn101) << what;
+      EXPECT_EQ(bool(page->findChild<QWidget*>(QStringLiteral("coverButton"))), c.coverOn101) << what;
+      EXPECT_EQ(bool(page->findChild<QWidget*>(QStringLiteral("formatButton"))),
+                id == 101 ? c.formatOn101 : c.formatOn122)
+          << what;
+      if (id == 101) {
+        // The demo summary runs past the fold.
+        EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("summaryToggle"))) << what;
+      }
+      if (id == 101 && QLatin1String(c.email) == QLatin1String("admin@vellumo.test")) {
+        const bool was = page->_isExclusive();
+        click(page->findChild<QWidget*>(QStringLiteral("exclusiveSwitch")));
+        EXPECT_EQ(page->_isExclusive(), was);
+        ASSERT_TRUE(testsupport::pumpUntil([&]() { return page->_isExclusive() != was; }));
+        settle();
+        EXPECT_FALSE(w.snack().isEmpty());
+        // Back as it was, for the other tests.
+        click(page->findChild<QWidget*>(QStringLiteral("exclusiveSwitch")));
+        ASSERT_TRUE(testsupport::pumpUntil([&]() { return page->_isExclusive() == was; }));
+        const bool saved = page->state()->_saved;
+        click(page->findChild<QWidget*>(QStringLiteral("saveTile")));
+        ASSERT_TRUE(testsupport::pumpUntil([&]() { return page->state()->_saved != saved; }));
+        click(page->findChild<QWidget*>(QStringLiteral("saveTile")));
+        ASSERT_TRUE(testsupport::pumpUntil([&]() { return page->state()->_saved == saved; }));
+      }
+    }
+  }
+  StoryDetailScreen::_cache.clear();
+  sessionToken.reset();
+  sessionUser.reset();
+}
+
 }  // namespace
