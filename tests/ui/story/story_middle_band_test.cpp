@@ -137,6 +137,9 @@ class StoryBandTest : public ::testing::Test {
     result = purchasetest::pushPage(w->nav(), page);
     EXPECT_TRUE(
         testsupport::pumpUntil([&]() { return page && page->body() == StoryDetailScreen::Body::shown; }));
+    // The comments' reply rebuilds the page: the sections are final after it.
+    EXPECT_TRUE(testsupport::pumpUntil([&]() { return page && !page->state()->_commentsLoading; }));
+    testsupport::processFor(50);
     settle();
     return page;
   }
@@ -304,6 +307,8 @@ TEST_F(StoryBandTest, SummaryHeightAnimatesBetweenTwoMoments) {
   ASSERT_TRUE(anim);
   const int folded = text->height();
   click(find("summaryToggle"));
+  // From its start again, on virtual time only: no event loop runs between the two moments.
+  anim->start();
   anim->advanceBy(60);
   const int early = text->height();
   anim->advanceBy(400);
@@ -536,6 +541,8 @@ TEST(StoryBandWithTheSampleService, RolesSeeTheirToolsAndTheAdminFlipsExclusivit
       purchasetest::pushPage(w.nav(), page);
       ASSERT_TRUE(
           testsupport::pumpUntil([&]() { return page && page->body() == StoryDetailScreen::Body::shown; }));
+      ASSERT_TRUE(testsupport::pumpUntil([&]() { return page && !page->state()->_commentsLoading; }));
+      testsupport::processFor(50);
       settle();
       const std::string what = std::string(c.email) + " " + std::to_string(id);
       EXPECT_EQ(bool(page->findChild<QWidget*>(QStringLiteral("exclusiveSwitch"))), c.switchOn101) << what;
