@@ -453,34 +453,6 @@ QCoro::Task<> StoryDetailScreen::_handleWishlistToggle() {
   _snack(r.message());
 }
 
-QCoro::Task<> StoryDetailScreen::_handleFollowToggle() {
-  if (followBusy_) co_return;
-  QPointer<StoryDetailScreen> self(this);
-  const bool in = co_await _gate();
-  if (!in || !self) co_return;
-  const Json& writer = state_->at("writer_user_id");
-  if (writer.is_null()) co_return;
-  followBusy_ = true;
-  const ApiReply r = co_await ApiService::toggleFollow(wholeNumberOf(writer));
-  if (!self) co_return;
-  followBusy_ = false;
-  if (!r.success()) co_return;
-  const Json& f = r["following"];
-  const bool now = f.is_boolean() && f.get<bool>();
-  if (now != state_->_following)
-    state_->_followerCount = std::max<qint64>(0, state_->_followerCount + (now ? 1 : -1));
-  state_->_following = now;
-  build();
-}
-
-void StoryDetailScreen::_openWriter() {
-  const QString text = textForm(state_->at("writer_user_id")).trimmed();
-  bool ok = false;
-  const int id = text.toInt(&ok);
-  if (!ok) return;
-  if (Navigator* nav = Navigator::of(this)) nav->open(new WriterProfileScreen(id));
-}
-
 QWidget* StoryDetailScreen::_sectionTitle(const LuxColors& colors, const QString& title, const QString& key,
                                           QWidget* trailing) {
   auto* row = new QWidget;
@@ -765,12 +737,6 @@ QWidget* StoryDetailScreen::_hero() {
   return w;
 }
 
-QWidget* StoryDetailScreen::_quickGrid() { return nullptr; }
-QWidget* StoryDetailScreen::_exclusiveControl() { return nullptr; }
-QWidget* StoryDetailScreen::_staffTools() { return nullptr; }
-QWidget* StoryDetailScreen::_statsCard() { return nullptr; }
-QWidget* StoryDetailScreen::_sampleBanner() { return nullptr; }
-QWidget* StoryDetailScreen::_summaryCard() { return nullptr; }
 QWidget* StoryDetailScreen::_rateCard() { return reviews_->_rateCard(colors_); }
 
 QWidget* StoryDetailScreen::_reviewsSection() { return reviews_->_reviewsSection(colors_); }

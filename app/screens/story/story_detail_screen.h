@@ -20,6 +20,7 @@ class QVBoxLayout;
 class ScrollList;
 class LuxGradientButton;
 class LuxIconButton;
+class AnimDriver;
 
 class StoryDetailScreen : public Page {
   Q_OBJECT
@@ -70,6 +71,23 @@ class StoryDetailScreen : public Page {
   QCoro::Task<> _handleWishlistToggle();
   QCoro::Task<> _handleFollowToggle();
   void _openWriter();
+
+  // ---- the middle band: quick tiles, save, staff tools, statistics, summary ----
+  static constexpr int kSummaryFold = 160;  // UTF-16 units a summary shows whole
+  static constexpr int kSummaryLines = 4;
+  static constexpr qint64 kFollowerMax = qint64(1) << 30;
+  static constexpr int kScrollToMs = 350;
+  static constexpr int kSummaryMs = 320;
+  static inline const QString kReviewsKey = QStringLiteral("_reviewsKey");
+  bool _isExclusive() const { return state_->_isExclusive(); }
+  QCoro::Task<> _handleSaveToggle();
+  QCoro::Task<> _toggleExclusive(bool value);
+  QCoro::Task<> _changeCover();
+  QCoro::Task<> _openFormatEditor();
+  // Brings the widget named key into view (its top just under the viewport's top edge).
+  void _scrollToKey(const QString& key);
+  // Month name and Bengali year of approved_at, else created_at, as written; "—" for neither.
+  static QString _publishedLabel(const Json& story);
   // The author's initial: the first code point of the trimmed name, "?" for an empty one.
   static QString authorInitial(const QString& name);
 
@@ -132,6 +150,9 @@ class StoryDetailScreen : public Page {
   QWidget* _summaryCard();
   QWidget* _rateCard();
   QWidget* _reviewsSection();
+  QWidget* _quickTile(const LuxColors& colors, const QString& icon, const QString& label,
+                      std::function<void()> action, bool active = false);
+  QWidget* _cartTile();
 
   StoryDetailState* state_;
   StoryReviews* reviews_;
@@ -150,7 +171,7 @@ class StoryDetailScreen : public Page {
   int topBarBuilds_ = 0;
   int bottomPadding_ = 0;
   bool wishlistBusy_ = false;
-  bool followBusy_ = false;
+  QPointer<AnimDriver> scrollAnim_;
   bool barWasSolid_ = true;
   ScrollOffsetStore* offsets_;
 };

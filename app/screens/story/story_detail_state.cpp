@@ -1,5 +1,6 @@
 #include "screens/story/story_detail_state.h"
 
+#include "services/book_format_api.h"
 #include "services/session.h"
 #include "widgets/vl/story_price.h"
 
@@ -61,9 +62,6 @@ bool StoryDetailState::_canMarkExclusive() const {
 
 bool StoryDetailState::_canChangeCover() const { return storyStateRole() == QLatin1String("admin"); }
 
-bool StoryDetailState::canFormat(const QString& role, bool publicDomain) {
-  if (role == QLatin1String("admin")) return true;
-  return publicDomain ? role == QLatin1String("pd_curator") : role == QLatin1String("editor");
-}
+bool StoryDetailState::_canFormat() const { return BookFormatApi::canFormat(storyStateRole(), _isPdStory()); }
 
-bool StoryDetailState::_canFormat() const { return canFormat(storyStateRole(), _isPdStory()); }
+bool StoryDetailState::_isExclusive() const { return _detail && isTruthy(at("is_exclusive")); }

@@ -66,8 +66,7 @@ class StoryDetailState : public QObject {
   bool _canMarkExclusive() const;
   bool _canChangeCover() const;
   bool _canFormat() const;
-  // The book-format permission of a role for a public-domain story or another one.
-  static bool canFormat(const QString& role, bool publicDomain);
+  bool _isExclusive() const;
 
   // Tells the sections to follow.
   void notify() { emit changed(); }

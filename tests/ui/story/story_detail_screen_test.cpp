@@ -14,6 +14,7 @@
 #include "screens/story/story_detail_screen.h"
 #include "services/app_links.h"
 #include "services/book_api.h"
+#include "services/book_format_api.h"
 #include "services/net_client.h"
 #include "support/pixels.h"
 #include "ui/purchase/purchase_test_support.h"
@@ -89,9 +90,9 @@ TEST(StoryDetailRules, LockedAndOwnStory) {
   EXPECT_FALSE(locked(Json{{"pricing_type", "ফ্রি"}}, 1));
   EXPECT_EQ(StoryDetailScreen::authorInitial(QStringLiteral("  কিরণ")), QStringLiteral("ক"));
   EXPECT_EQ(StoryDetailScreen::authorInitial(QStringLiteral("")), QStringLiteral("?"));
-  EXPECT_TRUE(StoryDetailState::canFormat(QStringLiteral("pd_curator"), true));
-  EXPECT_FALSE(StoryDetailState::canFormat(QStringLiteral("editor"), true));
-  EXPECT_TRUE(StoryDetailState::canFormat(QStringLiteral("editor"), false));
+  EXPECT_TRUE(BookFormatApi::canFormat(QStringLiteral("pd_curator"), true));
+  EXPECT_FALSE(BookFormatApi::canFormat(QStringLiteral("editor"), true));
+  EXPECT_TRUE(BookFormatApi::canFormat(QStringLiteral("editor"), false));
 }
 
 // ---- the page against a scripted service ----------------------------------------------------------
@@ -278,7 +279,8 @@ TEST_F(StoryPageTest, LayoutPlacesTheFrameSectionsAndTheStickyBarForALockedBook)
   serve(storyRow(7, Json{{"can_buy_alone", 0}}));
   open();
   ASSERT_TRUE(waitShown());
-  EXPECT_EQ(page->sectionOrder(), (QStringList{"_hero", "_mainButtons", "_reviewsSection", "_authorCard"}));
+  EXPECT_EQ(page->sectionOrder(), (QStringList{"_hero", "_mainButtons", "_quickGrid", "_statsCard", "_sampleBanner",
+                                               "_summaryCard", "_reviewsSection", "_authorCard"}));
   EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("_reviewsKey")));
   ASSERT_TRUE(page->stickyBar());
   EXPECT_EQ(page->stickyBar()->findChild<QLabel*>(QStringLiteral("stickyCaption"))->text(),
