@@ -58,6 +58,8 @@ class StoryDetailState : public QObject {
   bool _locked() const;
   bool _audioOnly() const;
   bool _isPdStory() const;
+  // is_exclusive of the story is truthy.
+  bool _isExclusive() const;
   bool _canMarkExclusive() const;
   bool _canChangeCover() const;
   bool _canFormat() const;
