@@ -480,6 +480,18 @@ void StoryDetailScreen::_openWriter() {
   if (Navigator* nav = Navigator::of(this)) nav->open(new WriterProfileScreen(id));
 }
 
+void StoryDetailScreen::_scrollToKey(const QString& key) {
+  if (!list_) return;
+  for (int i = 0; i < list_->sectionCount(); ++i) {
+    QWidget* item = list_->itemWidget(i, 0);
+    if (!item) continue;
+    QWidget* target = item->objectName() == key ? item : item->findChild<QWidget*>(key);
+    if (!target) continue;
+    list_->setOffset(list_->itemRect(i, 0).top() + target->mapTo(item, QPoint(0, 0)).y());
+    return;
+  }
+}
+
 QWidget* StoryDetailScreen::_sectionTitle(const LuxColors& colors, const QString& title, const QString& key,
                                           QWidget* trailing) {
   auto* row = new QWidget;

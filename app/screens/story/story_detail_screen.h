@@ -63,6 +63,8 @@ class StoryDetailScreen : public Page {
   QCoro::Task<> _handleWishlistToggle();
   QCoro::Task<> _handleFollowToggle();
   void _openWriter();
+  // Brings the section or row named key into view.
+  void _scrollToKey(const QString& key);
   // The author's initial: the first code point of the trimmed name, "?" for an empty one.
   static QString authorInitial(const QString& name);
 
