@@ -19,6 +19,7 @@ class QVBoxLayout;
 class ScrollList;
 class LuxGradientButton;
 class LuxIconButton;
+class StoryHero;
 
 class StoryDetailScreen : public Page {
   Q_OBJECT
@@ -88,6 +89,7 @@ class StoryDetailScreen : public Page {
   // The object names of the sections placed, in order.
   QStringList sectionOrder() const { return sections_; }
   LuxIconButton* wishlistButton() const { return wishlist_; }
+  StoryHero* hero() const { return hero_; }
   QWidget* retryButton() const { return retry_; }
 
   // The safe-area insets of the window (none on the desktop).
@@ -97,6 +99,7 @@ class StoryDetailScreen : public Page {
   bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
+  friend class StoryHero;
   void build();
   void buildTopBar();
   QWidget* buildStickyBar();
@@ -133,4 +136,5 @@ class StoryDetailScreen : public Page {
   bool followBusy_ = false;
   bool barWasSolid_ = true;
   ScrollOffsetStore* offsets_;
+  StoryHero* hero_ = nullptr;
 };
