@@ -411,6 +411,8 @@ SampleReply getStoryDetails(SampleContext& ctx, const Json& body) {
   for (const Json& c : asList(json::at(*story, "categories")))
     if (!asText(json::at(c, "auto")).startsWith(QLatin1String("type:"))) plainCats.push_back(c);
   (*story)["categories"] = std::move(plainCats);
+  // The page reads the average under this name.
+  if (!story->contains("average_rating")) (*story)["average_rating"] = json::at(*story, "avg_rating");
   // One story carries a tag an old editor left empty.
   if (id == 102 && (*story)["tags"].is_array()) (*story)["tags"].push_back("");
   const bool owned = uid && ownsBook(ctx, uid, id);
