@@ -342,7 +342,7 @@ void StoryHeroChip::paintEvent(QPaintEvent*) {
 namespace {
 int heroBlurs = 0;
 QCache<QString, QImage>& heroBlurCache() {
-  static QCache<QString, QImage> cache(6);
+  static QCache<QString, QImage> cache(12);
   return cache;
 }
 }  // namespace
@@ -370,8 +370,9 @@ StoryHeroBackdrop::StoryHeroBackdrop(const LuxColors& colors, bool dark, const Q
 QImage StoryHeroBackdrop::blurredCover(QSize device) const {
   // Blurred at a quarter of the size: the blur leaves nothing a full-size pass would show.
   constexpr double kScale = 0.25;
-  const QString key =
-      QStringLiteral("%1|%2x%3|%4").arg(url_).arg(device.width()).arg(device.height()).arg(dark_);
+  // Kept by width only: the height moves while the page settles, and the blurred picture fills a
+  // somewhat taller or shorter box without a visible change.
+  const QString key = QStringLiteral("%1|%2|%3").arg(url_).arg(device.width()).arg(dark_);
   if (QImage* kept = heroBlurCache().object(key)) return *kept;
   const double sigma = kSigma * devicePixelRatioF() * kScale;
   const int pad = int(std::ceil(sigma * 3));
@@ -415,7 +416,15 @@ void StoryHeroBackdrop::paintEvent(QPaintEvent* e) {
     g.setColorAt(0, withAlphaPct(grad.value(0), 55));
     g.setColorAt(1, withAlphaPct(grad.value(2, grad.value(grad.size() - 1)), 35));
     p.fillRect(all, g);
-    if (!cover_.isNull()) p.drawImage(all, blurredCover(device));
+    if (!cover_.isNull()) {
+      const QImage blurred = blurredCover(device);
+      const QSizeF b(blurred.size());
+      const double k = std::max(all.width() / b.width(), all.height() / b.height());
+      const QSizeF drawn = b * k;
+      p.drawImage(
+          QRectF(QPointF((all.width() - drawn.width()) / 2, (all.height() - drawn.height()) / 2), drawn),
+          blurred);
+    }
     QLinearGradient fade(0, 0, 0, all.height());
     fade.setColorAt(0, Qt::black);
     fade.setColorAt(kFadeFrom, Qt::black);

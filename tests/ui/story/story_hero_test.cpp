@@ -494,13 +494,14 @@ TEST_F(HeroOnSampleTest, BackdropIsBlurredOnceAndFadesOutAndTheCoverMoves) {
       }
     }
   }
-  // Rebuilding the page in a look it had before reuses the blurred cover.
-  ThemeNotifier::isDarkMode.set(false);
-  settle();
-  ThemeNotifier::isDarkMode.set(true);
-  settle();
-  const int blurs = StoryHeroBackdrop::blursDone();
+  // Rebuilding the page in looks it had before reuses the blurred covers: after a first round of
+  // rebuilds (which may meet a size met only while the page settles), more rebuilds blur nothing.
   for (bool dark : {false, true, false, true}) {
+    ThemeNotifier::isDarkMode.set(dark);
+    settle();
+  }
+  const int blurs = StoryHeroBackdrop::blursDone();
+  for (bool dark : {false, true, false, true, false, true}) {
     ThemeNotifier::isDarkMode.set(dark);
     settle();
   }
