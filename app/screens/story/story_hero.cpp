@@ -28,9 +28,12 @@ QLabel* heroLabel(const QString& text, const QFont& font, const QColor& colour) 
   auto* l = new QLabel(text);
   l->setTextFormat(Qt::PlainText);
   l->setFont(font);
-  QPalette pal = l->palette();
-  pal.setColor(QPalette::WindowText, colour);
-  l->setPalette(pal);
+  // The app's style sheet sets label colours; a palette would lose to it.
+  l->setStyleSheet(QStringLiteral("color: rgba(%1,%2,%3,%4)")
+                       .arg(colour.red())
+                       .arg(colour.green())
+                       .arg(colour.blue())
+                       .arg(colour.alpha()));
   l->setAttribute(Qt::WA_TranslucentBackground);
   return l;
 }
