@@ -460,8 +460,19 @@ SampleReply getStoryDetails(SampleContext& ctx, const Json& body) {
   addRatingFields(ctx, *story, uid);
   static const char* const portraits[] = {"/static/portraits/a901.png", "/static/portraits/a902.png",
                                           "/static/portraits/a903.png", "/static/portraits/a904.png"};
-  if (asText(json::at(*story, "writer_picture_url")).isEmpty())
+  // Writer 22 never uploaded a picture: the page shows the initial.
+  constexpr qint64 kWriterWithoutPicture = 22;
+  if (asText(json::at(*story, "writer_picture_url")).isEmpty() && writer != kWriterWithoutPicture)
     (*story)["writer_picture_url"] = portraits[std::abs(writer) % 4];
+  // The page shows the story's type as a chip of its own: its category is left out here.
+  Json plainCats = Json::array();
+  for (const Json& c : asList(json::at(*story, "categories")))
+    if (!asText(json::at(c, "auto")).startsWith(QLatin1String("type:"))) plainCats.push_back(c);
+  (*story)["categories"] = std::move(plainCats);
+  // The page reads the average under this name.
+  if (!story->contains("average_rating")) (*story)["average_rating"] = json::at(*story, "avg_rating");
+  // One story carries a tag an old editor left empty.
+  if (id == 102 && (*story)["tags"].is_array()) (*story)["tags"].push_back("");
   const bool owned = uid && ownsBook(ctx, uid, id);
   (*story)["has_purchased"] = owned;
   if (asText(json::at(*story, "pricing_type")) == QStringLiteral("পেইড"))

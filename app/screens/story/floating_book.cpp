@@ -49,6 +49,16 @@ QSize FloatingBook::sizeHint() const { return {int(kW) + 2 * kBookMargin, int(kH
 
 QImage FloatingBook::face() const {
   const qreal dpr = devicePixelRatioF();
+  auto sizeOf = [](const QWidget* w) { return w ? w->sizeHint() : QSize(); };
+  const QString key = QStringLiteral("%1|%2|%3x%4|%5x%6")
+                          .arg(dpr)
+                          .arg(image_.cacheKey())
+                          .arg(sizeOf(corner_).width())
+                          .arg(sizeOf(corner_).height())
+                          .arg(sizeOf(audio_).width())
+                          .arg(sizeOf(audio_).height());
+  if (!face_.isNull() && key == faceKey_) return face_;
+  ++facesPainted_;
   QImage img(QSize(int(kW * dpr), int(kH * dpr)), QImage::Format_ARGB32_Premultiplied);
   img.setDevicePixelRatio(dpr);
   img.fill(Qt::transparent);
@@ -73,6 +83,8 @@ QImage FloatingBook::face() const {
     audio_->adjustSize();
     audio_->render(&img, QPoint(12, int(kH) - 10 - audio_->height()), QRegion(), QWidget::DrawChildren);
   }
+  face_ = img;
+  faceKey_ = key;
   return img;
 }
 

@@ -39,4 +39,11 @@ class FloatingBook : public QWidget {
   QPointer<QWidget> corner_;
   QPointer<QWidget> audio_;
   LuxLoop* loop_;
+  // The face with its badges, painted again only when what it shows changes.
+  mutable QImage face_;
+  mutable QString faceKey_;
+  mutable int facesPainted_ = 0;
+
+ public:
+  int facesPainted() const { return facesPainted_; }
 };

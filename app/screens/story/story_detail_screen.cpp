@@ -21,6 +21,7 @@
 #include "screens/purchase/buy_book_screen.h"
 #include "screens/story/book_preview_sheet.h"
 #include "screens/story/floating_book.h"
+#include "screens/story/story_hero.h"
 #include "services/api_service.h"
 #include "services/app_links.h"
 #include "services/browse_api.h"
@@ -353,6 +354,8 @@ QCoro::Task<> StoryDetailScreen::_loadRelated() {
 
 QCoro::Task<> StoryDetailScreen::_refresh() {
   QPointer<StoryDetailScreen> self(this);
+  // A pull may ask for the category list once more.
+  if (hero_) hero_->newLoad();
   auto details = _loadDetails(true);
   auto comments = _loadComments();
   co_await details;
@@ -709,32 +712,8 @@ QWidget* StoryDetailScreen::buildStickyBar() {
 // ---- sections of the frame ------------------------------------------------------------------------
 
 QWidget* StoryDetailScreen::_hero() {
-  // Until the page head arrives: the floating cover with the title and the author.
-  const StoryDetailState* st = state_;
-  auto* w = new QWidget;
-  w->setAttribute(Qt::WA_TranslucentBackground);
-  auto* col = new QVBoxLayout(w);
-  col->setContentsMargins(20, 58, 20, 0);
-  col->setSpacing(6);
-  Json cover = Json::object();
-  const Json& full = st->at("cover_url");
-  cover["cover_thumb_url"] = full.is_null() || asText(full).isEmpty() ? st->at("cover_thumb_url") : full;
-  cover["cover_url"] = full;
-  cover["story_title"] = st->at("story_title");
-  auto* corner = new LuxTag(st->_isPaid() ? QStringLiteral("প্রিমিয়াম") : QStringLiteral("ফ্রি"),
-                            withAlphaPct(Qt::black, 55), Qt::white);
-  auto* book = new FloatingBook(colors_, cover, corner, new AudioBadge(Json(st->storyId)));
-  book->setObjectName(QStringLiteral("floatingBook"));
-  col->addWidget(book, 0, Qt::AlignHCenter);
-  auto* title = storyLabel(st->text("story_title"), luxSerif(colors_.text(), 27, {.weight = 800}).font(),
-                           colors_.text(), true);
-  title->setObjectName(QStringLiteral("heroTitle"));
-  title->setAlignment(Qt::AlignHCenter);
-  col->addWidget(title);
-  auto* author = storyLabel(st->text("author_name"), luxTextFont(14), colors_.textSoft());
-  author->setAlignment(Qt::AlignHCenter);
-  col->addWidget(author);
-  return w;
+  if (!hero_) hero_ = new StoryHero(this, [this]() { build(); });
+  return hero_->_hero(colors_, colors_.isDark);
 }
 
 QWidget* StoryDetailScreen::_rateCard() { return reviews_->_rateCard(colors_); }

@@ -21,6 +21,7 @@ class ScrollList;
 class LuxGradientButton;
 class LuxIconButton;
 class AnimDriver;
+class StoryHero;
 
 class StoryDetailScreen : public Page {
   Q_OBJECT
@@ -111,6 +112,7 @@ class StoryDetailScreen : public Page {
   // The object names of the sections placed, in order.
   QStringList sectionOrder() const { return sections_; }
   LuxIconButton* wishlistButton() const { return wishlist_; }
+  StoryHero* hero() const { return hero_; }
   QWidget* retryButton() const { return retry_; }
 
   // The main pair under the hero and their actions (story_main_buttons.cpp).
@@ -134,6 +136,7 @@ class StoryDetailScreen : public Page {
   bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
+  friend class StoryHero;
   void build();
   void buildTopBar();
   QWidget* buildStickyBar();
@@ -174,4 +177,5 @@ class StoryDetailScreen : public Page {
   QPointer<AnimDriver> scrollAnim_;
   bool barWasSolid_ = true;
   ScrollOffsetStore* offsets_;
+  StoryHero* hero_ = nullptr;
 };

@@ -53,6 +53,7 @@ bool StoryDetailState::_audioOnly() const {
   return _detail && text("audio_kind") == QLatin1String("standalone");
 }
 bool StoryDetailState::_isPdStory() const { return _detail && isTruthy(at("is_managed_author")); }
+bool StoryDetailState::_isExclusive() const { return _detail && isTruthy(at("is_exclusive")); }
 
 bool StoryDetailState::_canMarkExclusive() const {
   const QString r = storyStateRole();
@@ -64,4 +65,3 @@ bool StoryDetailState::_canChangeCover() const { return storyStateRole() == QLat
 
 bool StoryDetailState::_canFormat() const { return BookFormatApi::canFormat(storyStateRole(), _isPdStory()); }
 
-bool StoryDetailState::_isExclusive() const { return _detail && isTruthy(at("is_exclusive")); }

@@ -63,10 +63,11 @@ class StoryDetailState : public QObject {
   std::optional<Json> _resumeEpisode() const;
   bool _hasAnyProgress() const;
   bool _isPdStory() const;
+  // is_exclusive of the story is truthy.
+  bool _isExclusive() const;
   bool _canMarkExclusive() const;
   bool _canChangeCover() const;
   bool _canFormat() const;
-  bool _isExclusive() const;
 
   // Tells the sections to follow.
   void notify() { emit changed(); }
