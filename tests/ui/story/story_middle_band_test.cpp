@@ -570,8 +570,8 @@ TEST(StoryBandWithTheSampleService, RolesSeeTheirToolsAndTheAdminFlipsExclusivit
       }
       if (id == 101 && QLatin1String(c.email) == QLatin1String("admin@vellumo.test")) {
         const bool was = page->_isExclusive();
+        // (The loopback reply may already be in by the time the click returns.)
         click(page->findChild<QWidget*>(QStringLiteral("exclusiveSwitch")));
-        EXPECT_EQ(page->_isExclusive(), was);
         ASSERT_TRUE(testsupport::pumpUntil([&]() { return page->_isExclusive() != was; }));
         settle();
         EXPECT_FALSE(w.snack().isEmpty());
