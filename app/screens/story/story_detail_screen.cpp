@@ -39,26 +39,13 @@
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/verified_badge.h"
 #include "widgets/vl/story_price.h"
+#include "widgets/colour_label.h"
 
 namespace {
 
 bool storyPageOpen(const QWidget* page) {
   const Navigator* nav = Navigator::of(page);
   return nav && nav->pages().contains(const_cast<QWidget*>(page));
-}
-
-QLabel* storyLabel(const QString& text, const QFont& font, const QColor& colour, bool wrap = false) {
-  auto* l = new QLabel(text);
-  l->setTextFormat(Qt::PlainText);
-  l->setFont(font);
-  l->setStyleSheet(QStringLiteral("color: rgba(%1,%2,%3,%4)")
-                       .arg(colour.red())
-                       .arg(colour.green())
-                       .arg(colour.blue())
-                       .arg(colour.alpha()));
-  l->setWordWrap(wrap);
-  l->setAttribute(Qt::WA_TranslucentBackground);
-  return l;
 }
 
 void clearStoryLayout(QLayout* lay) {
@@ -464,7 +451,7 @@ QWidget* StoryDetailScreen::_sectionTitle(const LuxColors& colors, const QString
   auto* l = new QHBoxLayout(row);
   l->setContentsMargins(20, 0, 20, 0);
   l->setSpacing(8);
-  auto* t = storyLabel(title, luxSerif(colors.text(), 19, {.weight = 800}).font(), colors.text());
+  auto* t = colourLabel(title, luxSerif(colors.text(), 19, {.weight = 800}).font(), colors.text());
   t->setObjectName(QStringLiteral("sectionTitle"));
   l->addWidget(t, 1);
   if (trailing) l->addWidget(trailing);
@@ -507,11 +494,11 @@ void StoryDetailScreen::build() {
   } else if (!st->_detail) {
     body_ = Body::notFound;
     stageLayout_->addStretch(1);
-    auto* nf = storyLabel(kNotFound, luxTextFont(15), colors_.textMuted());
+    auto* nf = colourLabel(kNotFound, luxTextFont(15), colors_.textMuted());
     nf->setObjectName(QStringLiteral("notFound"));
     stageLayout_->addWidget(nf, 0, Qt::AlignCenter);
     if (!st->_failMessage.trimmed().isEmpty()) {
-      auto* msg = storyLabel(st->_failMessage, luxTextFont(13), colors_.textMuted(), true);
+      auto* msg = colourLabel(st->_failMessage, luxTextFont(13), colors_.textMuted(), true);
       msg->setObjectName(QStringLiteral("failMessage"));
       msg->setAlignment(Qt::AlignCenter);
       stageLayout_->addSpacing(8);
@@ -614,7 +601,7 @@ void StoryDetailScreen::buildTopBar() {
   tl->setSpacing(4);
   tl->addStretch(1);
   if (st->_isPaid()) tl->addWidget(new Icon(QStringLiteral("workspace_premium"), 15, colors_.accentText()));
-  auto* title = storyLabel(st->text("story_title"), luxSerif(colors_.text(), 15).font(), colors_.text());
+  auto* title = colourLabel(st->text("story_title"), luxSerif(colors_.text(), 15).font(), colors_.text());
   title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   tl->addWidget(title, 0);
   tl->addStretch(1);
@@ -676,11 +663,11 @@ QWidget* StoryDetailScreen::buildStickyBar() {
   auto* texts = new QVBoxLayout;
   texts->setSpacing(0);
   const bool alone = st->_canBuyAlone();
-  auto* caption = storyLabel(alone ? QStringLiteral("এককালীন মূল্য") : QStringLiteral("পেইড বই"),
+  auto* caption = colourLabel(alone ? QStringLiteral("এককালীন মূল্য") : QStringLiteral("পেইড বই"),
                              luxTextFont(11), colors_.textMuted());
   caption->setObjectName(QStringLiteral("stickyCaption"));
   texts->addWidget(caption);
-  auto* value = storyLabel(alone ? QStringLiteral("৳") + vlBn(st->_price()) : QStringLiteral("দাম শীঘ্রই"),
+  auto* value = colourLabel(alone ? QStringLiteral("৳") + vlBn(st->_price()) : QStringLiteral("দাম শীঘ্রই"),
                            luxSerif(colors_.text(), alone ? 22 : 15, {.weight = 800}).font(), colors_.text());
   value->setObjectName(QStringLiteral("stickyValue"));
   texts->addWidget(value);
@@ -733,7 +720,7 @@ QWidget* StoryDetailScreen::_authorCard() {
   row->addWidget(avatar);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(0);
-  texts->addWidget(storyLabel(QStringLiteral("লেখক"), luxTextFont(11), colors_.textMuted()));
+  texts->addWidget(colourLabel(QStringLiteral("লেখক"), luxTextFont(11), colors_.textMuted()));
   AuthorNameStyle style;
   style.size = 16;
   style.color = colors_.text();
@@ -745,7 +732,7 @@ QWidget* StoryDetailScreen::_authorCard() {
   auto* fr = new QHBoxLayout;
   fr->setSpacing(4);
   fr->addWidget(new Icon(QStringLiteral("people"), 14, colors_.textMuted()));
-  auto* followers = storyLabel(vlBn(st->_followerCount) + QStringLiteral(" জন অনুসারী"), luxTextFont(12),
+  auto* followers = colourLabel(vlBn(st->_followerCount) + QStringLiteral(" জন অনুসারী"), luxTextFont(12),
                                colors_.textMuted());
   followers->setObjectName(QStringLiteral("followerCount"));
   fr->addWidget(followers);
@@ -773,7 +760,7 @@ QWidget* StoryDetailScreen::_relatedSection() {
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(14);
   auto* all = new StoryTapBox(6);
-  auto* allLabel = storyLabel(QStringLiteral("সব দেখুন"), luxTextFont(13, 700), colors_.accentText());
+  auto* allLabel = colourLabel(QStringLiteral("সব দেখুন"), luxTextFont(13, 700), colors_.accentText());
   auto* al = new QHBoxLayout(all);
   al->setContentsMargins(0, 0, 0, 0);
   al->addWidget(allLabel);
@@ -815,11 +802,11 @@ QWidget* StoryDetailScreen::_relatedSection() {
     cl->addWidget(cover);
     cl->addSpacing(8);
     auto* t =
-        storyLabel(asText(json::at(s, "story_title")), luxSerif(colors_.text(), 13).font(), colors_.text());
+        colourLabel(asText(json::at(s, "story_title")), luxSerif(colors_.text(), 13).font(), colors_.text());
     t->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     cl->addWidget(t);
     cl->addSpacing(1);
-    auto* a = storyLabel(asText(json::at(s, "author_name")), luxTextFont(11), colors_.textMuted());
+    auto* a = colourLabel(asText(json::at(s, "author_name")), luxTextFont(11), colors_.textMuted());
     a->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     cl->addWidget(a);
     cl->addStretch(1);

@@ -21,22 +21,9 @@
 #include "widgets/icons/category_icons.h"
 #include "widgets/verified_badge.h"
 #include "widgets/vl/story_price.h"
+#include "widgets/colour_label.h"
 
 namespace {
-
-QLabel* heroLabel(const QString& text, const QFont& font, const QColor& colour) {
-  auto* l = new QLabel(text);
-  l->setTextFormat(Qt::PlainText);
-  l->setFont(font);
-  // The app's style sheet sets label colours; a palette would lose to it.
-  l->setStyleSheet(QStringLiteral("color: rgba(%1,%2,%3,%4)")
-                       .arg(colour.red())
-                       .arg(colour.green())
-                       .arg(colour.blue())
-                       .arg(colour.alpha()));
-  l->setAttribute(Qt::WA_TranslucentBackground);
-  return l;
-}
 
 QColor mix(const QColor& a, const QColor& b, double k) {
   auto m = [k](double x, double y) { return int(std::lround(x + (y - x) * k)); };
@@ -313,7 +300,7 @@ StoryHeroChip::StoryHeroChip(const LuxColors& colors, const QString& text, bool 
   row->setContentsMargins(badge ? 5 : 12, 5, 12, 5);
   row->setSpacing(6);
   if (badge) row->addWidget(badge, 0, Qt::AlignVCenter);
-  auto* label = heroLabel(text, luxTextFont(12.5, strong ? 700 : 500),
+  auto* label = colourLabel(text, luxTextFont(12.5, strong ? 700 : 500),
                           strong ? colors.accentText() : colors.textSoft());
   label->setObjectName(QStringLiteral("chipText"));
   row->addWidget(label);
@@ -616,8 +603,8 @@ QWidget* StoryHero::_exclusiveBanner(const LuxColors& c) {
   row->addWidget(new HeroSparkle);
   auto* lines = new QVBoxLayout;
   lines->setSpacing(0);
-  lines->addWidget(heroLabel(QStringLiteral("ভেলুমান এক্সক্লুসিভ"), luxTextFont(13, 800), Qt::white));
-  lines->addWidget(heroLabel(QStringLiteral("এই বই শুধু ভেলুমানেই পাবেন"), luxTextFont(11, 500),
+  lines->addWidget(colourLabel(QStringLiteral("ভেলুমান এক্সক্লুসিভ"), luxTextFont(13, 800), Qt::white));
+  lines->addWidget(colourLabel(QStringLiteral("এই বই শুধু ভেলুমানেই পাবেন"), luxTextFont(11, 500),
                              withAlphaPct(Qt::white, 85)));
   row->addLayout(lines, 1);
   pill->setGraphicsEffect(new BoxShadowEffect(c.glow(), 30, pill));
@@ -646,7 +633,7 @@ QWidget* StoryHero::_starRow(const LuxColors& c) {
                              withAlphaPct(c.textMuted(), 50));
   stars->setObjectName(QStringLiteral("heroStars"));
   l->addWidget(stars);
-  auto* text = heroLabel(ratingText(s->_avgRating, s->_ratingVotes), luxTextFont(13, none ? 500 : 700),
+  auto* text = colourLabel(ratingText(s->_avgRating, s->_ratingVotes), luxTextFont(13, none ? 500 : 700),
                          none ? c.textMuted() : c.text());
   text->setObjectName(QStringLiteral("ratingText"));
   l->addWidget(text);
@@ -706,7 +693,7 @@ QWidget* StoryHero::_hero(const LuxColors& c, bool dark) {
   auto* sl = new QVBoxLayout(still);
   sl->setContentsMargins(0, 0, 0, 0);
   sl->setSpacing(12);
-  auto* title = heroLabel(s->text("story_title"), luxSerif(c.text(), 28, {.weight = 800}).font(), c.text());
+  auto* title = colourLabel(s->text("story_title"), luxSerif(c.text(), 28, {.weight = 800}).font(), c.text());
   title->setObjectName(QStringLiteral("heroTitle"));
   title->setWordWrap(true);
   title->setAlignment(Qt::AlignHCenter);
