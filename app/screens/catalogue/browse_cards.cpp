@@ -1,5 +1,7 @@
 #include "browse_cards.h"
 
+#include <QScrollArea>
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -693,6 +695,18 @@ void Aurora::paintEvent(QPaintEvent*) {
     p.setBrush(g);
     p.drawEllipse(s.centre, s.diameter / 2, s.diameter / 2);
   }
+}
+
+QScrollArea* stripScroller(QWidget* strip) {
+  auto* scroller = new QScrollArea;
+  scroller->setFrameShape(QFrame::NoFrame);
+  scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroller->setWidgetResizable(true);
+  scroller->setStyleSheet(QStringLiteral("background: transparent"));
+  scroller->viewport()->setAutoFillBackground(false);
+  scroller->setWidget(strip);
+  return scroller;
 }
 
 }  // namespace browse

@@ -14,6 +14,8 @@
 class PressFeedback;
 class AnimDriver;
 
+class QScrollArea;
+
 namespace browse {
 
 // False (every run's start): the browse lists show a two-column cover grid; true: detailed list.
@@ -243,5 +245,8 @@ class Aurora : public PaintedWidget {
   void paintEvent(QPaintEvent*) override;
   void showEvent(QShowEvent*) override;
 };
+
+// A row of pills that scrolls sideways without bars, over whatever lies beneath it.
+QScrollArea* stripScroller(QWidget* strip);
 
 }  // namespace browse

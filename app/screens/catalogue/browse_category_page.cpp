@@ -257,14 +257,7 @@ QWidget* BrowseCategoryPage::makeHeader(const LuxColors& c) {
     pl->addWidget(w);
   }
   pl->addStretch(1);
-  auto* scroller = new QScrollArea;
-  scroller->setFrameShape(QFrame::NoFrame);
-  scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroller->setWidgetResizable(true);
-  scroller->setStyleSheet(QStringLiteral("background: transparent"));
-  scroller->viewport()->setAutoFillBackground(false);
-  scroller->setWidget(strip);
+  QScrollArea* scroller = browse::stripScroller(strip);
   scroller->setFixedHeight(strip->sizeHint().height());
   v->addWidget(scroller);
   return header;

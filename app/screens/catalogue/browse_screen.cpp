@@ -601,13 +601,7 @@ QWidget* BrowseScreen::makeHeader(const LuxColors& c) {
     sl->addWidget(pill);
   }
   sl->addStretch(1);
-  auto* scroller = new QScrollArea;
-  scroller->setFrameShape(QFrame::NoFrame);
-  scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroller->setWidgetResizable(true);
-  scroller->setStyleSheet(QStringLiteral("background: transparent"));
-  scroller->setWidget(strip);
+  QScrollArea* scroller = browse::stripScroller(strip);
   scroller->setFixedHeight(46);
   v->addWidget(scroller);
   return header;

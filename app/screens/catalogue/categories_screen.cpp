@@ -356,13 +356,7 @@ CategoryGridSection::CategoryGridSection(const LuxColors& colors, QWidget* paren
     pl->addWidget(pill);
   }
   pl->addStretch(1);
-  auto* scroller = new QScrollArea;
-  scroller->setFrameShape(QFrame::NoFrame);
-  scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroller->setWidgetResizable(true);
-  scroller->setStyleSheet(QStringLiteral("background: transparent"));
-  scroller->setWidget(strip);
+  QScrollArea* scroller = browse::stripScroller(strip);
   scroller->setFixedHeight(strip->sizeHint().height());
   lay_->addWidget(scroller);
 

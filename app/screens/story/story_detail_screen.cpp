@@ -664,11 +664,12 @@ QWidget* StoryDetailScreen::buildStickyBar() {
   texts->setSpacing(0);
   const bool alone = st->_canBuyAlone();
   auto* caption = colourLabel(alone ? QStringLiteral("এককালীন মূল্য") : QStringLiteral("পেইড বই"),
-                             luxTextFont(11), colors_.textMuted());
+                              luxTextFont(11), colors_.textMuted());
   caption->setObjectName(QStringLiteral("stickyCaption"));
   texts->addWidget(caption);
-  auto* value = colourLabel(alone ? QStringLiteral("৳") + vlBn(st->_price()) : QStringLiteral("দাম শীঘ্রই"),
-                           luxSerif(colors_.text(), alone ? 22 : 15, {.weight = 800}).font(), colors_.text());
+  auto* value =
+      colourLabel(alone ? QStringLiteral("৳") + vlBn(st->_price()) : QStringLiteral("দাম শীঘ্রই"),
+                  luxSerif(colors_.text(), alone ? 22 : 15, {.weight = 800}).font(), colors_.text());
   value->setObjectName(QStringLiteral("stickyValue"));
   texts->addWidget(value);
   row->addLayout(texts, 1);
@@ -733,7 +734,7 @@ QWidget* StoryDetailScreen::_authorCard() {
   fr->setSpacing(4);
   fr->addWidget(new Icon(QStringLiteral("people"), 14, colors_.textMuted()));
   auto* followers = colourLabel(vlBn(st->_followerCount) + QStringLiteral(" জন অনুসারী"), luxTextFont(12),
-                               colors_.textMuted());
+                                colors_.textMuted());
   followers->setObjectName(QStringLiteral("followerCount"));
   fr->addWidget(followers);
   fr->addStretch(1);

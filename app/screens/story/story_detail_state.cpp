@@ -64,4 +64,3 @@ bool StoryDetailState::_canMarkExclusive() const {
 bool StoryDetailState::_canChangeCover() const { return storyStateRole() == QLatin1String("admin"); }
 
 bool StoryDetailState::_canFormat() const { return BookFormatApi::canFormat(storyStateRole(), _isPdStory()); }
-

@@ -301,7 +301,7 @@ StoryHeroChip::StoryHeroChip(const LuxColors& colors, const QString& text, bool 
   row->setSpacing(6);
   if (badge) row->addWidget(badge, 0, Qt::AlignVCenter);
   auto* label = colourLabel(text, luxTextFont(12.5, strong ? 700 : 500),
-                          strong ? colors.accentText() : colors.textSoft());
+                            strong ? colors.accentText() : colors.textSoft());
   label->setObjectName(QStringLiteral("chipText"));
   row->addWidget(label);
 }
@@ -605,7 +605,7 @@ QWidget* StoryHero::_exclusiveBanner(const LuxColors& c) {
   lines->setSpacing(0);
   lines->addWidget(colourLabel(QStringLiteral("ভেলুমান এক্সক্লুসিভ"), luxTextFont(13, 800), Qt::white));
   lines->addWidget(colourLabel(QStringLiteral("এই বই শুধু ভেলুমানেই পাবেন"), luxTextFont(11, 500),
-                             withAlphaPct(Qt::white, 85)));
+                               withAlphaPct(Qt::white, 85)));
   row->addLayout(lines, 1);
   pill->setGraphicsEffect(new BoxShadowEffect(c.glow(), 30, pill));
   return pill;
@@ -634,7 +634,7 @@ QWidget* StoryHero::_starRow(const LuxColors& c) {
   stars->setObjectName(QStringLiteral("heroStars"));
   l->addWidget(stars);
   auto* text = colourLabel(ratingText(s->_avgRating, s->_ratingVotes), luxTextFont(13, none ? 500 : 700),
-                         none ? c.textMuted() : c.text());
+                           none ? c.textMuted() : c.text());
   text->setObjectName(QStringLiteral("ratingText"));
   l->addWidget(text);
   QPointer<StoryDetailScreen> page = page_;

@@ -279,8 +279,9 @@ TEST_F(StoryPageTest, LayoutPlacesTheFrameSectionsAndTheStickyBarForALockedBook)
   serve(storyRow(7, Json{{"can_buy_alone", 0}}));
   open();
   ASSERT_TRUE(waitShown());
-  EXPECT_EQ(page->sectionOrder(), (QStringList{"_hero", "_mainButtons", "_quickGrid", "_statsCard", "_sampleBanner",
-                                               "_summaryCard", "_reviewsSection", "_authorCard"}));
+  EXPECT_EQ(page->sectionOrder(),
+            (QStringList{"_hero", "_mainButtons", "_quickGrid", "_statsCard", "_sampleBanner", "_summaryCard",
+                         "_reviewsSection", "_authorCard"}));
   EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("_reviewsKey")));
   ASSERT_TRUE(page->stickyBar());
   EXPECT_EQ(page->stickyBar()->findChild<QLabel*>(QStringLiteral("stickyCaption"))->text(),
