@@ -341,9 +341,12 @@ TEST_F(BookFormatScreensTest, SaveAndCompletionTable) {
     ASSERT_TRUE(editor->completeButton());
     QTest::mouseClick(editor->completeButton(), Qt::LeftButton);
     answer(QString::fromUtf8(c.answer));
+    // Small virtual steps: on a loaded machine many rounds pass, and the snack bar must not time out.
     testsupport::pumpUntil(
-        [this]() { return !editor || (!editor->isSaving() && NetClient::_sendsInFlight() == 0); });
-    testsupport::pumpUntil([this, &c]() { return fake.count("workflow_action.php") >= c.dones; });
+        [this]() { return !editor || (!editor->isSaving() && NetClient::_sendsInFlight() == 0); }, 1'500,
+        10'000, 1);
+    testsupport::pumpUntil([this, &c]() { return fake.count("workflow_action.php") >= c.dones; }, 1'500,
+                           10'000, 1);
     settleFormats();
     EXPECT_EQ(fake.count(QStringLiteral("edit_episode_content.php")), c.textRequests);
     int saves = 0;

@@ -169,12 +169,13 @@ class StoryPageTest : public ::testing::Test {
 
 TEST_F(StoryPageTest, SecondOpeningShowsTheCachedStoryAtOnceButNotToAnotherUser) {
   serve(storyRow(7));
+  // A slow first answer, so the loading state is seen even on a loaded machine.
+  detailsDelay = 200;
   open();
   EXPECT_EQ(page->body(), StoryDetailScreen::Body::loading);
   ASSERT_TRUE(waitShown());
   EXPECT_EQ(page->body(), StoryDetailScreen::Body::shown);
   serve(storyRow(7, Json{{"story_title", "নতুন নাম"}}));
-  detailsDelay = 200;
   open();
   EXPECT_EQ(page->body(), StoryDetailScreen::Body::shown);
   EXPECT_EQ(page->state()->text("story_title"), QStringLiteral("নদীর ওপারে আলো"));

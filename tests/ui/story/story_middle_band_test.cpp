@@ -141,6 +141,9 @@ class StoryBandTest : public ::testing::Test {
         testsupport::pumpUntil([&]() { return page && page->body() == StoryDetailScreen::Body::shown; }));
     // The comments' reply rebuilds the page: the sections are final after it.
     EXPECT_TRUE(testsupport::pumpUntil([&]() { return page && !page->state()->_commentsLoading; }));
+    // Every load in (the hero's category list also rebuilds the page when it lands).
+    // (Best effort: some tests hold a reply on purpose.)
+    testsupport::pumpUntil([]() { return NetClient::_sendsInFlight() == 0; }, 2'000, 3'000);
     testsupport::processFor(50);
     settle();
     return page;
@@ -556,6 +559,7 @@ TEST(StoryBandWithTheSampleService, RolesSeeTheirToolsAndTheAdminFlipsExclusivit
       ASSERT_TRUE(
           testsupport::pumpUntil([&]() { return page && page->body() == StoryDetailScreen::Body::shown; }));
       ASSERT_TRUE(testsupport::pumpUntil([&]() { return page && !page->state()->_commentsLoading; }));
+      testsupport::pumpUntil([]() { return NetClient::_sendsInFlight() == 0; }, 2'000, 3'000);
       testsupport::processFor(50);
       settle();
       const std::string what = std::string(c.email) + " " + std::to_string(id);
