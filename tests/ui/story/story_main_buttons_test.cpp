@@ -489,6 +489,9 @@ TEST(StoryMainPairWithTheSampleService, EveryDemoStoryShowsItsPair) {
     ASSERT_TRUE(testsupport::pumpUntil([&]() {
       return page && page->body() == StoryDetailScreen::Body::shown && !page->state()->_loading;
     }));
+    // Every load in: the hero's category list rebuilds the page when it lands.
+    testsupport::pumpUntil([]() { return NetClient::_sendsInFlight() == 0; }, 2'000, 3'000);
+    testsupport::processFor(50);
     settle();
     auto* p = page->findChild<LuxGradientButton*>(QStringLiteral("primaryButton"));
     LuxGhostButton* s = nullptr;
