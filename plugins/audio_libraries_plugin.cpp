@@ -40,6 +40,8 @@ class QtAudioPlayer : public AudioPlayer {
   }
   ~QtAudioPlayer() override { delete player_; }
 
+  bool available() const { return player_->isAvailable(); }
+
   void setListener(AudioPlayerListener listener) override { listener_ = std::move(listener); }
 
   QCoro::Task<bool> setQueue(QList<AudioSource> items, int startIndex, qint64 startMs) override {
@@ -171,16 +173,20 @@ void selectMediaBackend() {
 }
 
 QString QtAudioBackend::initialize() {
+  // Only the choice of back end: Qt's media stack (some eighty libraries) loads with the first
+  // player, long after the first frame, not at start-up.
   selectMediaBackend();
-  // Making a player loads Qt's media back end; one that is not available says so here.
-  QMediaPlayer probe;
-  if (!probe.isAvailable()) return QStringLiteral("no media back end available");
   return {};
 }
 
 std::unique_ptr<AudioPlayer> QtAudioBackend::createPlayer() {
   selectMediaBackend();
-  return std::make_unique<QtAudioPlayer>();
+  auto player = std::make_unique<QtAudioPlayer>();
+  if (!player->available()) {
+    qWarning("audio: no media back end available");
+    return nullptr;
+  }
+  return player;
 }
 
 }  // namespace vellumo::plugins

@@ -52,7 +52,8 @@ std::unique_ptr<AudioPlayer> playerFor(QtAudioBackend& backend, Heard& heard) {
 
 TEST(QtAudioPlayer, LoadsTheSampleChaptersAndPlaysAQueueToItsEnd) {
   QtAudioBackend backend;
-  if (const QString error = backend.initialize(); !error.isEmpty()) GTEST_SKIP() << error.toStdString();
+  ASSERT_TRUE(backend.initialize().isEmpty());
+  if (!backend.createPlayer()) GTEST_SKIP() << "no media back end available";
   EXPECT_EQ(qgetenv("QT_MEDIA_BACKEND"), "ffmpeg");
 
   // Both formats of the sample load (decoders present) and report their length.

@@ -106,7 +106,8 @@ QByteArray renamedNameTable(const QByteArray& table, const QString& family) {
   return out + strings;
 }
 
-// A WOFF (1.0) file as a plain font with the family renamed; empty when the file is not one.
+// A WOFF (1.0) file as a plain font, the family renamed unless `family` is empty; empty when the
+// file is not one.
 QByteArray sfntFromWoff(const QByteArray& woff, const QString& family) {
   if (fontsBe32(woff, 0) != 0x774F4646) return {};  // "wOFF"
   const quint16 numTables = fontsBe16(woff, 12);
@@ -127,7 +128,7 @@ QByteArray sfntFromWoff(const QByteArray& woff, const QString& family) {
       data = qUncompress(framed + data);
     }
     if (quint32(data.size()) != orig) return {};
-    if (tag == 0x6E616D65) {  // "name"
+    if (tag == 0x6E616D65 && !family.isEmpty()) {  // "name"
       data = renamedNameTable(data, family);
       if (data.isEmpty()) return {};
     }
@@ -158,13 +159,18 @@ QByteArray sfntFromWoff(const QByteArray& woff, const QString& family) {
   return out + body;
 }
 
+// WOFF files are unpacked once here and handed over as plain fonts: the face then opens without
+// unpacking again each time a size or weight is first drawn (a WOFF2 face cost ~6 ms to register
+// and as much again on first use, all before the first frame).
 bool addFontFile(const QFileInfo& fi) {
   const QString name = fi.fileName();
-  if (!name.startsWith(QStringLiteral("hind-siliguri-latin")))
+  if (fi.suffix() != QLatin1String("woff"))
     return QFontDatabase::addApplicationFont(fi.absoluteFilePath()) >= 0;
   QFile file(fi.absoluteFilePath());
   if (!file.open(QIODevice::ReadOnly)) return false;
-  const QString family = name.contains(QStringLiteral("latin-ext")) ? kTextLatinExt : kTextLatin;
+  QString family;
+  if (name.startsWith(QStringLiteral("hind-siliguri-latin")))
+    family = name.contains(QStringLiteral("latin-ext")) ? kTextLatinExt : kTextLatin;
   const QByteArray font = sfntFromWoff(file.readAll(), family);
   return !font.isEmpty() && QFontDatabase::addApplicationFontFromData(font) >= 0;
 }
@@ -174,10 +180,11 @@ void load(const std::function<bool(const QString&)>& wanted) {
   const QDir fontDir(dataDir() + QStringLiteral("/fonts"));
   for (const QFileInfo& fi : fontDir.entryInfoList({"*.ttf", "*.otf", "*.woff", "*.woff2"}, QDir::Files)) {
     const QString path = fi.absoluteFilePath();
-    // The Latin subsets are read from their WOFF files only (renamed on loading).
-    const bool latinWoff2 = fi.fileName().startsWith(QStringLiteral("hind-siliguri-latin")) &&
-                            fi.suffix() == QLatin1String("woff2");
-    if (latinWoff2 || loaded.contains(path) || !wanted(fi.fileName())) continue;
+    // The text face is read from its WOFF files only (a data folder may still hold older WOFF2
+    // copies of the same subsets).
+    const bool textWoff2 =
+        fi.fileName().startsWith(QStringLiteral("hind-siliguri-")) && fi.suffix() == QLatin1String("woff2");
+    if (textWoff2 || loaded.contains(path) || !wanted(fi.fileName())) continue;
     loaded.insert(path);
     if (!addFontFile(fi)) qDebug() << "font not loaded:" << fi.fileName();
   }

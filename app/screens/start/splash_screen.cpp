@@ -45,8 +45,14 @@ class Backdrop : public QWidget {
     const bool wide = SplashScreen::isWide(W, H);
     const QRectF page(0, 0, W, H);
     const qreal dpr = devicePixelRatioF();
-    if (ground_.size() != size() * dpr || ground_.devicePixelRatio() != dpr) buildStills(dpr);
-    p.drawImage(QPointF(0, 0), ground_);
+    // The first frame paints the stills straight onto the screen: making them first (two
+    // window-sized images) would hold it back by ~20 ms. They are made for the next frame.
+    const bool direct = !paintedOnce_ && !stillsFit(dpr);
+    if (!direct && !stillsFit(dpr)) buildStills(dpr);
+    if (direct)
+      paintGround(p, W, H);
+    else
+      p.drawImage(QPointF(0, 0), ground_);
 
     const double left = (wide ? 0.42 : 0.28) * W;
     const double right = (wide ? 1.02 : 1.06) * W;
@@ -74,51 +80,68 @@ class Backdrop : public QWidget {
     band(QRectF(0.5 * W, 0.62 * H, 0.5 * W, 56), 2);
     band(QRectF(0.4 * W, 0.86 * H, 0.5 * W, 48), 3);
 
-    p.drawImage(QPointF(0, 0), veil_);
+    if (direct)
+      paintVeil(p, veilBox(W, H));
+    else
+      p.drawImage(QPointF(0, 0), veil_);
+    paintedOnce_ = true;
   }
 
  private:
   // Layers 1 and 2 (the ground and the glow) and layer 7 (the veil) only change with the size.
-  void buildStills(qreal dpr) {
-    const double W = width(), H = height();
-    const bool wide = SplashScreen::isWide(W, H);
+  static void paintGround(QPainter& p, double W, double H) {
     const QRectF page(0, 0, W, H);
-    const QSize px = size() * dpr;
-    ground_ = QImage(px, QImage::Format_ARGB32_Premultiplied);
-    ground_.setDevicePixelRatio(dpr);
-    {
-      QPainter p(&ground_);
-      p.setRenderHint(QPainter::Antialiasing);
-      p.fillRect(page, argb(0xFFFBF5F1));
-      QLinearGradient g(page.topLeft(), page.bottomRight());
-      g.setColorAt(0, argb(0xFFFDF9F6));
-      g.setColorAt(0.5, argb(0xFFFBEDE6));
-      g.setColorAt(1, argb(0xFFF6DDD3));
-      p.fillRect(page, g);
-      const double e = 0.9 * W;
-      const QRectF glowBox(1.25 * W - e, 0.1 * H, e, e);
-      QRadialGradient glow(glowBox.center(), e / 2);
-      glow.setColorAt(0, withAlphaPct(argb(0xFFF08A6E), 22));
-      glow.setColorAt(1, withAlphaPct(argb(0xFFF08A6E), 0));
-      p.setPen(Qt::NoPen);
-      p.setBrush(glow);
-      p.drawEllipse(glowBox);
-    }
-    const QRectF veil(0, 0, (wide ? 0.5 : 0.62) * W, H);
-    veil_ = QImage(QSize(std::max(1, int(std::ceil(veil.width() * dpr))), std::max(1, px.height())),
-                   QImage::Format_ARGB32_Premultiplied);
-    veil_.setDevicePixelRatio(dpr);
-    veil_.fill(Qt::transparent);
-    QPainter p(&veil_);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(page.topLeft(), page.bottomRight());
+    g.setColorAt(0, argb(0xFFFDF9F6));
+    g.setColorAt(0.5, argb(0xFFFBEDE6));
+    g.setColorAt(1, argb(0xFFF6DDD3));
+    p.fillRect(page, g);
+    const double e = 0.9 * W;
+    const QRectF glowBox(1.25 * W - e, 0.1 * H, e, e);
+    QRadialGradient glow(glowBox.center(), e / 2);
+    glow.setColorAt(0, withAlphaPct(argb(0xFFF08A6E), 22));
+    glow.setColorAt(1, withAlphaPct(argb(0xFFF08A6E), 0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(glow);
+    p.drawEllipse(glowBox);
+    p.restore();
+  }
+  static QRectF veilBox(double W, double H) {
+    return QRectF(0, 0, (SplashScreen::isWide(W, H) ? 0.5 : 0.62) * W, H);
+  }
+  static void paintVeil(QPainter& p, const QRectF& veil) {
     QLinearGradient vg(veil.topLeft(), veil.topRight());
     vg.setColorAt(0, argb(0xF2FDF9F6));
     vg.setColorAt(0.55, argb(0xB3FDF9F6));
     vg.setColorAt(1, argb(0x00FDF9F6));
     p.fillRect(veil, vg);
   }
+  bool stillsFit(qreal dpr) const {
+    return ground_.size() == size() * dpr && ground_.devicePixelRatio() == dpr;
+  }
+  void buildStills(qreal dpr) {
+    const double W = width(), H = height();
+    const QSize px = size() * dpr;
+    ground_ = QImage(px, QImage::Format_ARGB32_Premultiplied);
+    ground_.setDevicePixelRatio(dpr);
+    {
+      QPainter p(&ground_);
+      paintGround(p, W, H);
+    }
+    const QRectF veil = veilBox(W, H);
+    veil_ = QImage(QSize(std::max(1, int(std::ceil(veil.width() * dpr))), std::max(1, px.height())),
+                   QImage::Format_ARGB32_Premultiplied);
+    veil_.setDevicePixelRatio(dpr);
+    veil_.fill(Qt::transparent);
+    QPainter p(&veil_);
+    paintVeil(p, veil);
+  }
 
   QImage ground_;
   QImage veil_;
+  bool paintedOnce_ = false;
   bool wallReady_ = false;
   bool wallQueued_ = false;
   const AnimDriver* wave_;

@@ -402,6 +402,24 @@ TEST(CoverFaces, AFailedPictureLeavesThePaintedCover) {
   EXPECT_NE(a.pixel(200, 200), qRgb(255, 255, 255));
 }
 
+TEST_F(SplashTest, TheFirstFramePaintsTheGroundAndVeilAsTheLaterFramesDo) {
+  nav.hide();
+  SplashScreen splash;
+  splash.resize(1280, 720);
+  // The first paint goes straight onto the surface; later ones copy the kept stills.
+  const QImage first = splash.grab().toImage();
+  const QImage later = splash.grab().toImage();
+  // Points clear of the wall (which joins on the second frame), the bands and the brand.
+  for (QPoint at : {QPoint(4, 360), QPoint(512, 8), QPoint(256, 716), QPoint(30, 700)}) {
+    const QColor a = first.pixelColor(at), b = later.pixelColor(at);
+    EXPECT_NEAR(a.red(), b.red(), 2) << at.x() << "," << at.y();
+    EXPECT_NEAR(a.green(), b.green(), 2) << at.x() << "," << at.y();
+    EXPECT_NEAR(a.blue(), b.blue(), 2) << at.x() << "," << at.y();
+    EXPECT_GT(a.red(), 235);  // the warm ground under the veil, not a blank surface
+    EXPECT_LT(a.blue(), 250);
+  }
+}
+
 TEST_F(SplashTest, RendersInBothFormsAtAFewMoments) {
   nav.hide();
   for (QSize size : {QSize(1280, 720), QSize(420, 860)}) {
