@@ -1,6 +1,7 @@
 #include "screens/story/story_detail_screen.h"
 
 #include <QEvent>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -13,6 +14,7 @@
 #include "core/ui/curves.h"
 #include "core/ui/icon.h"
 #include "core/ui/messenger.h"
+#include "core/ui/motion.h"
 #include "core/ui/navigator.h"
 #include "core/ui/paint_fx.h"
 #include "core/ui/scroll_list.h"
@@ -605,10 +607,36 @@ void StoryDetailScreen::buildTopBar() {
   title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   tl->addWidget(title, 0);
   tl->addStretch(1);
-  // The area keeps its place; only its content shows or hides.
+  // The area keeps its place; only its content fades in or out (200 ms). The fade's effect lives
+  // only while it runs, so a still bar paints without one.
   const bool titleShown = st->_scrolledPastHero && held;
-  for (QWidget* c : titleBox->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-    c->setVisible(titleShown);
+  const bool fading = titleShown != titleWasShown_ && !MotionSettings::animationsOff();
+  titleWasShown_ = titleShown;
+  auto showContent = [titleBox](bool on) {
+    for (QWidget* c : titleBox->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+      c->setVisible(on);
+  };
+  showContent(titleShown || fading);
+  if (fading) {
+    auto* fade = new QGraphicsOpacityEffect(titleBox);
+    fade->setOpacity(titleShown ? 0 : 1);
+    titleBox->setGraphicsEffect(fade);
+    auto tween = std::make_shared<LuxShownTween*>(nullptr);
+    *tween =
+        new LuxShownTween(titleBox, 200, curves::easeOut(), titleShown ? 0 : 1, titleShown ? 1 : 0,
+                          [titleBox, tween, showContent, titleShown]() {
+                            const LuxShownTween* t = *tween;
+                            if (!t) return;
+                            const double v = t->value();
+                            if (v != t->target()) {
+                              if (auto* e = qobject_cast<QGraphicsOpacityEffect*>(titleBox->graphicsEffect()))
+                                e->setOpacity(v);
+                              return;
+                            }
+                            if (titleBox->graphicsEffect()) titleBox->setGraphicsEffect(nullptr);
+                            showContent(titleShown);
+                          });
+  }
   titleBox->setProperty("titleShown", titleShown);
   titleBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   row->addWidget(titleBox, 1);

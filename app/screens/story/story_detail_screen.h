@@ -176,6 +176,7 @@ class StoryDetailScreen : public Page {
   bool wishlistBusy_ = false;
   QPointer<AnimDriver> scrollAnim_;
   bool barWasSolid_ = true;
+  bool titleWasShown_ = false;
   ScrollOffsetStore* offsets_;
   StoryHero* hero_ = nullptr;
 };

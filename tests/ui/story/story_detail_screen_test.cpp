@@ -1,10 +1,12 @@
 // The story page's frame driven like a reader: the per-run cache per user, the price and access
 // rules, the related row, the top bar's flip at 300 pixels, sharing, the wishlist, the buy road and
 // its silent reload, the preview sheet, a close while loads are in flight, and renders.
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QScrollArea>
 #include <gtest/gtest.h>
 
+#include "core/clock.h"
 #include "fake_service/fake_service.h"
 #include "sample_loopback.h"
 #include "screens/purchase/buy_book_screen.h"
@@ -261,10 +263,24 @@ TEST_F(StoryPageTest, TopBarTurnsSolidJustPastThreeHundredAndRebuildsOnlyOnTheFl
   settle();
   EXPECT_FALSE(page->topBarSolid());
   EXPECT_EQ(page->topBarBuilds(), builds);
+  AnimDriver::setAnimationsDisabled(false);
   page->list()->setOffset(301);
   settle();
   EXPECT_TRUE(page->topBarSolid());
   EXPECT_EQ(page->topBarBuilds(), builds + 1);
+  // The title fades in over 200 ms; the fade's effect goes once it has run.
+  auto* title = page->topBar()->findChild<QWidget*>(QStringLiteral("topTitle"));
+  ASSERT_TRUE(title);
+  Clock::advance(100);
+  settle();
+  auto* fade = qobject_cast<QGraphicsOpacityEffect*>(title->graphicsEffect());
+  ASSERT_TRUE(fade);
+  EXPECT_GT(fade->opacity(), 0.1);
+  EXPECT_LT(fade->opacity(), 0.95);
+  Clock::advance(150);
+  settle();
+  EXPECT_FALSE(title->graphicsEffect());
+  EXPECT_TRUE(title->findChild<QLabel*>()->isVisible());
   page->list()->setOffset(340);
   settle();
   EXPECT_EQ(page->topBarBuilds(), builds + 1);
@@ -274,6 +290,15 @@ TEST_F(StoryPageTest, TopBarTurnsSolidJustPastThreeHundredAndRebuildsOnlyOnTheFl
   settle();
   EXPECT_FALSE(page->topBarSolid());
   EXPECT_EQ(page->topBarBuilds(), builds + 2);
+  // Fading out, the title stays until its fade has run.
+  title = page->topBar()->findChild<QWidget*>(QStringLiteral("topTitle"));
+  ASSERT_TRUE(title);
+  EXPECT_TRUE(title->findChild<QLabel*>()->isVisible());
+  Clock::advance(250);
+  settle();
+  EXPECT_FALSE(title->graphicsEffect());
+  EXPECT_FALSE(title->findChild<QLabel*>()->isVisible());
+  AnimDriver::setAnimationsDisabled(true);
 }
 
 TEST_F(StoryPageTest, LayoutPlacesTheFrameSectionsAndTheStickyBarForALockedBook) {
