@@ -15,6 +15,7 @@
 #include "screens/purchase/buy_book_screen.h"
 #include "screens/reader/episode_reader_screen.h"
 #include "screens/reader/reader_widgets.h"
+#include "services/book_format_api.h"
 #include "services/crm_tracker.h"
 #include "services/download_service.h"
 #include "services/method_channel.h"
@@ -153,6 +154,39 @@ TEST_F(EpisodeReaderTest, StoryPageOpeningReadsTheDemoBookToTheEndWithPercentsVi
 
   closeReader();
   EXPECT_EQ(guardCalls, (QStringList{QStringLiteral("enable"), QStringLiteral("disable")}));
+}
+
+TEST_F(EpisodeReaderTest, ALayoutSavedByTheStaffShapesTheReadersPages) {
+  // The staff lay the demo book out: a theme, a break before the first part's second paragraph
+  // and a red bold opening run.
+  ASSERT_TRUE(sample.signIn(QStringLiteral("admin@vellumo.test"), QStringLiteral("admin123")));
+  const Json format = Json::parse(R"({"v": 1, "theme": "rose", "parts": {"1010": {
+      "paras": [{"i": 1, "break": true}],
+      "runs": [{"i": 0, "s": 0, "e": 5, "b": true, "c": "red"}]}}})");
+  const auto saved = testsupport::run(BookFormatApi::save(kDemoStory, format));
+  ASSERT_TRUE(saved && saved->success());
+  ASSERT_TRUE(sample.signIn(QStringLiteral("reader@vellumo.test"), QStringLiteral("reader123")));
+
+  open(1010, kDemoStory);
+  ASSERT_TRUE(reading());
+  const BookPaginator& book = reader->book();
+  EXPECT_EQ(book.format().theme, BookTheme::Rose);
+  ASSERT_EQ(book.parts().front().id, QStringLiteral("1010"));
+  const std::vector<BookRun>& runs = book.colourRuns(0, 0);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].colour, BookColour::Red);
+  EXPECT_EQ(runs[0].end, 5);
+  // The second paragraph opens its page.
+  bool found = false;
+  for (int p = 0; p < book.pageCount() && !found; ++p) {
+    const std::span<const BookLine> lines = book.lines(p);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (lines[i].part != 0 || lines[i].para != 1 || lines[i].line != 0) continue;
+      found = true;
+      EXPECT_EQ(i, 0u) << "page " << p;
+    }
+  }
+  EXPECT_TRUE(found);
 }
 
 TEST_F(EpisodeReaderTest, PercentOfAPartIsTheHighestPageReachedInIt) {
