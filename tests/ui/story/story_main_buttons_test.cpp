@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "fake_service/fake_service.h"
+#include "services/audio_player_service.h"
+#include "screens/audio/audiobook_player_screen.h"
+#include "support/fake_audio_player.h"
 #include "sample_loopback.h"
 #include "screens/purchase/cart_screen.h"
 #include "screens/reader/episode_reader_screen.h"
@@ -463,6 +466,33 @@ TEST_F(StoryMainPairTest, RowRendersBothHalvesInTheirColours) {
 }
 
 // ---- the demo stories of the sample service -------------------------------------------------------
+
+TEST(StoryMainPairWithTheSampleService, ListenNowOpensThePlayerOnTheStorysAudiobook) {
+  testsupport::SampleOnLoopback loopback;
+  ASSERT_TRUE(loopback.listening);
+  testsupport::FakeAudio audio;
+  StoryDetailScreen::_cache.clear();
+  ASSERT_TRUE(loopback.signIn(QStringLiteral("reader@vellumo.test"), QStringLiteral("reader123")));
+  testsupport::run(AudiobookApi::refreshIds(true));
+  purchasetest::AppWindow w(600, 1000);
+  QPointer<StoryDetailScreen> page = new StoryDetailScreen(190);  // audio only, free
+  purchasetest::pushPage(w.nav(), page);
+  ASSERT_TRUE(testsupport::pumpUntil(
+      [&]() { return page && page->body() == StoryDetailScreen::Body::shown && !page->state()->_loading; }));
+  testsupport::pumpUntil([]() { return NetClient::_sendsInFlight() == 0; }, 2'000, 3'000);
+  settle();
+  auto* p = page->findChild<LuxGradientButton*>(QStringLiteral("primaryButton"));
+  ASSERT_TRUE(p);
+  ASSERT_EQ(p->label(), QStringLiteral("এখনই শুনুন"));
+  purchasetest::click(p);
+  ASSERT_TRUE(testsupport::pumpUntil(
+      [&]() { return qobject_cast<AudiobookPlayerScreen*>(w.nav()->pages().last()) != nullptr; }));
+  const auto open = AudioPlayerService::I().book.value();
+  ASSERT_TRUE(open);
+  EXPECT_EQ(open->storyId, 190);
+  EXPECT_TRUE(w.snack().isEmpty());
+  AudiobookApi::publishedIds.set({});
+}
 
 TEST(StoryMainPairWithTheSampleService, EveryDemoStoryShowsItsPair) {
   testsupport::SampleOnLoopback loopback;
