@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
+#include <iterator>
 
 #include "qt_platform.h"
 
@@ -54,6 +55,11 @@ QString mediaPluginsLibraryPath() {
 QFunctionPointer resolveMediaPluginFactory(const QString& path, const char* symbol) {
   if (path.isEmpty() || !QFileInfo(path).isAbsolute()) {
     qWarning("plugins: the media plug-in library has no absolute path");
+    return nullptr;
+  }
+  // Checked first: for a missing file QLibrary would go on to try other names in that folder.
+  if (!QFileInfo::exists(path)) {
+    qWarning("plugins: no media plug-in library at %s", qPrintable(path));
     return nullptr;
   }
   // Stays loaded for the process: the objects it makes live as long as the app holds them.
