@@ -1,7 +1,9 @@
 // The audio player on Qt Multimedia: one QMediaPlayer with a QAudioOutput, playing a queue of
 // sources one after the other. The queue lives here; Qt only ever holds the current item.
+#include <QAudioDevice>
 #include <QAudioOutput>
 #include <QDeadlineTimer>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QPointer>
 #include <QUrl>
@@ -65,7 +67,7 @@ class QtAudioPlayer : public AudioPlayer {
 
   void play() override {
     completed_ = false;
-    player_->play();
+    start();
   }
 
   QCoro::Task<> pause() override {
@@ -123,11 +125,24 @@ class QtAudioPlayer : public AudioPlayer {
       ++current_;
       load(current_);
       tellItem();
-      player_->play();
+      start();
       return;
     }
     completed_ = true;
     tellState();
+  }
+
+  // Qt's FFmpeg renderer crashes in its audio thread when it plays without a sound output device:
+  // then nothing starts, and the state says so.
+  void start() {
+    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    if (device.isNull()) {
+      qWarning("audio: no sound output device");
+      tellState();
+      return;
+    }
+    if (output_->device().isNull()) output_->setDevice(device);  // one plugged in since
+    player_->play();
   }
 
   void tellState() {
