@@ -1,192 +1,42 @@
-// The audio player on Qt Multimedia: one QMediaPlayer with a QAudioOutput, playing a queue of
-// sources one after the other. The queue lives here; Qt only ever holds the current item.
-#include <QAudioOutput>
-#include <QDeadlineTimer>
-#include <QMediaPlayer>
-#include <QPointer>
-#include <QUrl>
-#include <chrono>
-#include <qcoro/qcorosignal.h>
-
+// The audio plug-in registers a stand-in: Qt Multimedia (the media plug-in library and the libraries it
+// maps) loads with the first player, when the user plays something, not at start-up.
+#include "media/vellumo_media_plugins.h"
 #include "platform/interface_names.h"
 #include "qt_platform.h"
 #include "vellumo_plugins.h"
 
 namespace vellumo::plugins {
 
-namespace {
+DeferredAudioBackend::DeferredAudioBackend(QString libraryPath) : libraryPath_(std::move(libraryPath)) {}
 
-constexpr qint64 kLoadLimitMs = 30'000;
+DeferredAudioBackend::~DeferredAudioBackend() = default;
 
-class QtAudioPlayer : public AudioPlayer {
- public:
-  QtAudioPlayer() : player_(new QMediaPlayer), output_(new QAudioOutput(player_)) {
-    player_->setAudioOutput(output_);
-    QObject::connect(player_, &QMediaPlayer::playbackStateChanged, player_, [this]() { tellState(); });
-    QObject::connect(player_, &QMediaPlayer::mediaStatusChanged, player_,
-                     [this](QMediaPlayer::MediaStatus s) {
-                       if (s == QMediaPlayer::EndOfMedia) {
-                         advance();
-                         return;
-                       }
-                       tellState();
-                     });
-    QObject::connect(player_, &QMediaPlayer::positionChanged, player_, [this](qint64 ms) {
-      if (listener_.position) listener_.position(ms);
-    });
-    QObject::connect(player_, &QMediaPlayer::durationChanged, player_, [this](qint64 ms) {
-      if (listener_.duration) listener_.duration(ms > 0 ? std::optional<qint64>(ms) : std::nullopt);
-    });
-  }
-  ~QtAudioPlayer() override { delete player_; }
-
-  bool available() const { return player_->isAvailable(); }
-
-  void setListener(AudioPlayerListener listener) override { listener_ = std::move(listener); }
-
-  QCoro::Task<bool> setQueue(QList<AudioSource> items, int startIndex, qint64 startMs) override {
-    const quint64 gen = ++generation_;
-    items_ = std::move(items);
-    completed_ = false;
-    player_->stop();
-    if (items_.isEmpty()) co_return false;
-    current_ = std::clamp(startIndex, 0, static_cast<int>(items_.size()) - 1);
-    load(current_);
-    tellItem();
-    const bool ok = co_await waitLoaded(gen);
-    if (!ok || gen != generation_) co_return false;
-    if (startMs > 0) player_->setPosition(startMs);
-    co_return true;
-  }
-
-  QCoro::Task<> setSpeed(double speed) override {
-    player_->setPlaybackRate(speed);
-    co_return;
-  }
-
-  void play() override {
-    completed_ = false;
-    player_->play();
-  }
-
-  QCoro::Task<> pause() override {
-    player_->pause();
-    co_return;
-  }
-
-  QCoro::Task<> stop() override {
-    ++generation_;
-    completed_ = false;
-    player_->stop();
-    co_return;
-  }
-
-  QCoro::Task<> seek(qint64 positionMs, std::optional<int> index) override {
-    completed_ = false;
-    if (index && *index != current_ && *index >= 0 && *index < items_.size()) {
-      const quint64 gen = ++generation_;
-      current_ = *index;
-      load(current_);
-      tellItem();
-      if (!co_await waitLoaded(gen)) co_return;
-    }
-    player_->setPosition(positionMs);
-  }
-
-  AudioProcessing processingState() const override {
-    if (completed_) return AudioProcessing::completed;
-    switch (player_->mediaStatus()) {
-      case QMediaPlayer::LoadingMedia:
-        return AudioProcessing::loading;
-      case QMediaPlayer::StalledMedia:
-      case QMediaPlayer::BufferingMedia:
-        return AudioProcessing::buffering;
-      case QMediaPlayer::LoadedMedia:
-      case QMediaPlayer::BufferedMedia:
-      case QMediaPlayer::EndOfMedia:
-        return AudioProcessing::ready;
-      default:
-        return AudioProcessing::idle;
-    }
-  }
-
- private:
-  void load(int index) {
-    const AudioSource& s = items_[index];
-    player_->setSource(s.isFile ? QUrl::fromLocalFile(s.address) : QUrl(s.address));
-    // A new item starts at 0, told before the item itself so no save pairs it with the old place.
-    if (listener_.position) listener_.position(0);
-  }
-
-  // The current item ended: the next one plays, or the queue is complete.
-  void advance() {
-    if (current_ + 1 < items_.size()) {
-      ++current_;
-      load(current_);
-      tellItem();
-      player_->play();
-      return;
-    }
-    completed_ = true;
-    tellState();
-  }
-
-  void tellState() {
-    if (listener_.state)
-      listener_.state(player_->playbackState() == QMediaPlayer::PlayingState, processingState());
-  }
-  void tellItem() {
-    if (listener_.currentItem) listener_.currentItem(current_);
-  }
-
-  // Loaded when the item reports its media; an error or 30 s without it is a failure, and so is a
-  // newer queue or item taking its place.
-  QCoro::Task<bool> waitLoaded(quint64 gen) {
-    QPointer<QMediaPlayer> p = player_;
-    QDeadlineTimer deadline(kLoadLimitMs);
-    while (p && gen == generation_) {
-      const auto st = p->mediaStatus();
-      if (st == QMediaPlayer::LoadedMedia || st == QMediaPlayer::BufferedMedia ||
-          st == QMediaPlayer::BufferingMedia)
-        co_return true;
-      if (st == QMediaPlayer::InvalidMedia || p->error() != QMediaPlayer::NoError) co_return false;
-      if (deadline.hasExpired()) co_return false;
-      co_await qCoro(p.data(), &QMediaPlayer::mediaStatusChanged,
-                     std::chrono::milliseconds(std::max<qint64>(1, deadline.remainingTime())));
-    }
-    co_return false;
-  }
-
-  QMediaPlayer* player_;
-  QAudioOutput* output_;
-  AudioPlayerListener listener_;
-  QList<AudioSource> items_;
-  int current_ = 0;
-  bool completed_ = false;
-  quint64 generation_ = 0;
-};
-
-}  // namespace
-
-void selectMediaBackend() {
-  if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
-}
-
-QString QtAudioBackend::initialize() {
-  // Only the choice of back end: Qt's media stack (some eighty libraries) loads with the first
-  // player, long after the first frame, not at start-up.
+QString DeferredAudioBackend::initialize() {
+  // Only the choice of back end, as the real one does; its library waits for the first player.
   selectMediaBackend();
   return {};
 }
 
-std::unique_ptr<AudioPlayer> QtAudioBackend::createPlayer() {
-  selectMediaBackend();
-  auto player = std::make_unique<QtAudioPlayer>();
-  if (!player->available()) {
-    qWarning("audio: no media back end available");
+std::unique_ptr<AudioPlayer> DeferredAudioBackend::createPlayer() {
+  AudioBackend* real = backend();
+  return real != nullptr ? real->createPlayer() : nullptr;
+}
+
+AudioBackend* DeferredAudioBackend::backend() {
+  if (tried_) return backend_.get();
+  tried_ = true;
+  const auto factory = reinterpret_cast<MediaAudioBackendFactory>(
+      resolveMediaPluginFactory(libraryPath_, kMediaAudioBackendFactory));
+  if (factory == nullptr) return nullptr;
+  std::unique_ptr<AudioBackend> made(factory());
+  if (!made) return nullptr;
+  const QString failure = made->initialize();
+  if (!failure.isEmpty()) {
+    qWarning("audio: %s", qPrintable(failure));
     return nullptr;
   }
-  return player;
+  backend_ = std::move(made);
+  return backend_.get();
 }
 
 }  // namespace vellumo::plugins
@@ -194,6 +44,6 @@ std::unique_ptr<AudioPlayer> QtAudioBackend::createPlayer() {
 extern "C" void AudioLibrariesPluginRegisterWithRegistrar(VlRegistrar* registrar) {
   if (registrar == nullptr) return;
   vellumo::plugins::selectMediaBackend();
-  AudioBackend* impl = new vellumo::plugins::QtAudioBackend;
+  AudioBackend* impl = new vellumo::plugins::DeferredAudioBackend;
   VlRegistrarProvide(registrar, platform_names::kAudioBackend, impl);
 }

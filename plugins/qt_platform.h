@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
+#include <memory>
 
 #include "core/secret_store.h"
 #include "platform/audio_backend.h"
@@ -30,12 +32,38 @@ QStringList nameFilters(const QList<FileTypeFilter>& filters);
 std::optional<PickedImage> limitPickedImage(const QString& path, const ImagePickOptions& options,
                                             const QString& tempDir);
 
-// The platform's credential store through QtKeychain.
+// The platform's credential store through QtKeychain (in the media plug-in library).
 class KeychainSecretBackend : public SecretBackend {
  public:
   QCoro::Task<ReadResult> read(QString key) override;
   QCoro::Task<Status> write(QString key, QString value) override;
   QCoro::Task<Status> remove(QString key) override;
+};
+
+// Absolute path of the media plug-in library (media/vellumo_media_plugins.h) in the folder of
+// vellumo_plugins; empty when that folder cannot be told.
+QString mediaPluginsLibraryPath();
+
+// The factory `symbol` of the media plug-in library at `path`, loading the library if need be; null
+// (after a warning) when the path is not absolute or the library or the symbol is missing.
+QFunctionPointer resolveMediaPluginFactory(const QString& path, const char* symbol);
+
+// What the secure storage plug-in registers: loads the media plug-in library at the first read, write
+// or remove and forwards to its credential store; without the library every call answers Unavailable.
+class DeferredSecretBackend : public SecretBackend {
+ public:
+  explicit DeferredSecretBackend(QString libraryPath = mediaPluginsLibraryPath());
+  ~DeferredSecretBackend() override;
+  QCoro::Task<ReadResult> read(QString key) override;
+  QCoro::Task<Status> write(QString key, QString value) override;
+  QCoro::Task<Status> remove(QString key) override;
+
+ private:
+  SecretBackend* store();  // null when the library cannot give one; tried once
+
+  QString libraryPath_;
+  std::unique_ptr<SecretBackend> store_;
+  bool tried_ = false;
 };
 
 // Albums are folders under the pictures folder (the user's Pictures when none is given).
@@ -50,15 +78,37 @@ class FolderPictureGallery : public PictureGallery {
   QString root_;
 };
 
+// The audio player's back end on Qt Multimedia (in the media plug-in library).
 class QtAudioBackend : public AudioBackend {
  public:
   QString initialize() override;
   std::unique_ptr<AudioPlayer> createPlayer() override;
 };
 
+// What the audio plug-in registers: initialize() only selects the media back end; the media plug-in
+// library loads with the first player, which then comes from its QtAudioBackend. Without the library
+// there is no player (null).
+class DeferredAudioBackend : public AudioBackend {
+ public:
+  explicit DeferredAudioBackend(QString libraryPath = mediaPluginsLibraryPath());
+  ~DeferredAudioBackend() override;
+  QString initialize() override;
+  std::unique_ptr<AudioPlayer> createPlayer() override;
+
+ private:
+  AudioBackend* backend();  // null when the library cannot give one; tried once
+
+  QString libraryPath_;
+  std::unique_ptr<AudioBackend> backend_;
+  bool tried_ = false;
+};
+
 // Picks Qt's FFmpeg media back end unless one was chosen: the GStreamer one finds no MP3 or AAC
-// decoder on a fresh machine. Must run before the first media player of the process.
-void selectMediaBackend();
+// decoder on a fresh machine. Must run before the first media player of the process. Inline: both
+// plug-in libraries call it.
+inline void selectMediaBackend() {
+  if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+}
 
 // The desktop has no share sheet: every share fails, and the app falls back to the clipboard.
 class NoShareSheet : public ShareSheet {

@@ -1,53 +1,47 @@
-#include <qcoro/qcorosignal.h>
-#include <qt6keychain/keychain.h>
-
+// The secure storage plug-in registers a stand-in: QtKeychain (in the media plug-in library, with the
+// libraries it maps) loads at the first use of the store, just after the first frame, not at start-up.
+#include "media/vellumo_media_plugins.h"
 #include "platform/interface_names.h"
 #include "qt_platform.h"
 #include "vellumo_plugins.h"
 
 namespace vellumo::plugins {
 
-namespace {
+DeferredSecretBackend::DeferredSecretBackend(QString libraryPath) : libraryPath_(std::move(libraryPath)) {}
 
-const QString kService = QStringLiteral("Vellumo");
+DeferredSecretBackend::~DeferredSecretBackend() = default;
 
-}  // namespace
-
-QCoro::Task<SecretBackend::ReadResult> KeychainSecretBackend::read(QString key) {
-  auto* job = new QKeychain::ReadPasswordJob(kService);
-  job->setAutoDelete(true);
-  job->setKey(key);
-  job->start();
-  co_await qCoro(job, &QKeychain::Job::finished);
-  if (job->error() == QKeychain::EntryNotFound) co_return ReadResult{Status::NotFound, {}};
-  if (job->error() != QKeychain::NoError) co_return ReadResult{Status::Unavailable, {}};
-  co_return ReadResult{Status::Ok, job->textData()};
+QCoro::Task<SecretBackend::ReadResult> DeferredSecretBackend::read(QString key) {
+  SecretBackend* real = store();
+  if (real == nullptr) co_return ReadResult{Status::Unavailable, {}};
+  co_return co_await real->read(std::move(key));
 }
 
-QCoro::Task<SecretBackend::Status> KeychainSecretBackend::write(QString key, QString value) {
-  auto* job = new QKeychain::WritePasswordJob(kService);
-  job->setAutoDelete(true);
-  job->setKey(key);
-  job->setTextData(value);
-  job->start();
-  co_await qCoro(job, &QKeychain::Job::finished);
-  co_return job->error() == QKeychain::NoError ? Status::Ok : Status::Unavailable;
+QCoro::Task<SecretBackend::Status> DeferredSecretBackend::write(QString key, QString value) {
+  SecretBackend* real = store();
+  if (real == nullptr) co_return Status::Unavailable;
+  co_return co_await real->write(std::move(key), std::move(value));
 }
 
-QCoro::Task<SecretBackend::Status> KeychainSecretBackend::remove(QString key) {
-  auto* job = new QKeychain::DeletePasswordJob(kService);
-  job->setAutoDelete(true);
-  job->setKey(key);
-  job->start();
-  co_await qCoro(job, &QKeychain::Job::finished);
-  if (job->error() == QKeychain::NoError || job->error() == QKeychain::EntryNotFound) co_return Status::Ok;
-  co_return Status::Unavailable;
+QCoro::Task<SecretBackend::Status> DeferredSecretBackend::remove(QString key) {
+  SecretBackend* real = store();
+  if (real == nullptr) co_return Status::Unavailable;
+  co_return co_await real->remove(std::move(key));
+}
+
+SecretBackend* DeferredSecretBackend::store() {
+  if (tried_) return store_.get();
+  tried_ = true;
+  const auto factory = reinterpret_cast<MediaSecretBackendFactory>(
+      resolveMediaPluginFactory(libraryPath_, kMediaSecretBackendFactory));
+  if (factory != nullptr) store_.reset(factory());
+  return store_.get();
 }
 
 }  // namespace vellumo::plugins
 
 extern "C" void SecureStoragePluginRegisterWithRegistrar(VlRegistrar* registrar) {
   if (registrar == nullptr) return;
-  SecretBackend* impl = new vellumo::plugins::KeychainSecretBackend;
+  SecretBackend* impl = new vellumo::plugins::DeferredSecretBackend;
   VlRegistrarProvide(registrar, platform_names::kSecureStorage, impl);
 }

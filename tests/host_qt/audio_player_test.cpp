@@ -35,6 +35,7 @@ AudioSource chapterFile(const char* name) {
 struct Heard {
   QList<int> items;
   QList<AudioProcessing> states;
+  bool playing = false;
   qint64 lastPosition = -1;
   std::optional<qint64> duration;
 };
@@ -42,7 +43,10 @@ struct Heard {
 std::unique_ptr<AudioPlayer> playerFor(QtAudioBackend& backend, Heard& heard) {
   auto p = backend.createPlayer();
   AudioPlayerListener l;
-  l.state = [&heard](bool, AudioProcessing st) { heard.states << st; };
+  l.state = [&heard](bool playing, AudioProcessing st) {
+    heard.playing = playing;
+    heard.states << st;
+  };
   l.position = [&heard](qint64 ms) { heard.lastPosition = ms; };
   l.duration = [&heard](std::optional<qint64> ms) { heard.duration = ms; };
   l.currentItem = [&heard](std::optional<int> i) { heard.items << i.value_or(-1); };
@@ -79,7 +83,20 @@ TEST(QtAudioPlayer, LoadsTheSampleChaptersAndPlaysAQueueToItsEnd) {
     EXPECT_FALSE(*loaded);
   }
 
-  if (QMediaDevices::audioOutputs().isEmpty()) GTEST_SKIP() << "no sound device to play on";
+  if (QMediaDevices::audioOutputs().isEmpty()) {
+    // Nothing starts without a sound device, and the process lives on (Qt's renderer would crash).
+    Heard heard;
+    auto p = playerFor(backend, heard);
+    std::optional<bool> loaded;
+    keepAnswer(p->setQueue({chapterFile("c221.mp3")}, 0, 0), &loaded);
+    ASSERT_TRUE(waitFor([&] { return loaded.has_value(); }, 35'000));
+    ASSERT_TRUE(*loaded);
+    p->play();
+    waitFor([] { return false; }, 1'500);
+    EXPECT_FALSE(heard.playing);
+    EXPECT_EQ(p->processingState(), AudioProcessing::ready);
+    GTEST_SKIP() << "no sound device to play on";
+  }
   Heard heard;
   auto p = playerFor(backend, heard);
   std::optional<bool> loaded;

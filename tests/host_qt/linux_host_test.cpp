@@ -170,17 +170,18 @@ TEST(LinuxHostPlugins, RegistersTheSevenPluginsInOrderEachWithItsOwnRegistrar) {
             "registrar share\nprovide share\n"
             "registrar url_launcher\nprovide url_launcher\n");
 
-  // Each object is the interface its name stands for; the secure storage is the credential store.
+  // Each object is the interface its name stands for. The secure storage and the audio back end are the
+  // stand-ins that load the media plug-in library on first use (media_plugins_test.cpp).
   using namespace vellumo::plugins;
   EXPECT_NE(dynamic_cast<QtFileSelector*>(static_cast<FileSelector*>(stub.provided("file_selector"))),
             nullptr);
   EXPECT_NE(
-      dynamic_cast<KeychainSecretBackend*>(static_cast<SecretBackend*>(stub.provided("secure_storage"))),
+      dynamic_cast<DeferredSecretBackend*>(static_cast<SecretBackend*>(stub.provided("secure_storage"))),
       nullptr);
   EXPECT_NE(
       dynamic_cast<FolderPictureGallery*>(static_cast<PictureGallery*>(stub.provided("picture_gallery"))),
       nullptr);
-  EXPECT_NE(dynamic_cast<QtAudioBackend*>(static_cast<AudioBackend*>(stub.provided("audio_backend"))),
+  EXPECT_NE(dynamic_cast<DeferredAudioBackend*>(static_cast<AudioBackend*>(stub.provided("audio_backend"))),
             nullptr);
   EXPECT_NE(dynamic_cast<NoShareSheet*>(static_cast<ShareSheet*>(stub.provided("share"))), nullptr);
   EXPECT_NE(dynamic_cast<DesktopUrlLauncher*>(static_cast<UrlLauncher*>(stub.provided("url_launcher"))),

@@ -9,6 +9,8 @@ set(environment HOME=${WORK_DIR}/home XDG_DATA_HOME=${WORK_DIR}/home/data XDG_CO
 if(MODE STREQUAL "first_frame")
   set(program "${PROGRAM}")
   set(expected_code 0)
+  # The loader tells what it maps: Qt Multimedia and QtKeychain must wait until after the first frame.
+  list(APPEND environment LD_DEBUG=libs)
 else()
   # A copy of the program whose data/ has no usable application library; the engine and the plug-ins
   # still come from the build.
@@ -32,6 +34,14 @@ endif()
 if(MODE STREQUAL "first_frame")
   if(NOT out MATCHES "first frame: title=Vellumo size=1280x720 pos=10,10 visible=1 content=VellumoApp")
     message(FATAL_ERROR "the window did not show the root content as expected:\n${out}\n${err}")
+  endif()
+  if(NOT err MATCHES "calling init: [^\n]*libvellumo_plugins")
+    message(FATAL_ERROR "no loader trace of the plug-ins library:\n${err}")
+  endif()
+  string(REGEX MATCHALL "calling init: [^\n]*(libvellumo_media_plugins|libQt6Multimedia|libqt6keychain)[^\n]*"
+    early "${err}")
+  if(early)
+    message(FATAL_ERROR "mapped before the first frame, though only playing or the secret store needs it:\n${early}")
   endif()
 elseif(out MATCHES "first frame")
   message(FATAL_ERROR "a window showed although the library is unusable:\n${out}")
