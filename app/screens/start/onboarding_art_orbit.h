@@ -56,6 +56,8 @@ class OrbitHero : public Illustration {
   int iconPx_ = 0;
   // The still glow behind the tile, in device pixels.
   DeviceSprite glow_;
+  // The bobbing tile with its shadow, by size and the fraction of a device pixel it stands on.
+  QHash<QByteArray, QImage> tiles_;
   // Satellites drawn so far, by number, size in half device pixels and scale; centre is the device
   // pixel the satellite's centre lies on.
   struct SatelliteSprite {

@@ -386,6 +386,31 @@ TEST(OnboardingOrbitTest, KeptLayersLandInPlaceInsideAWindow) {
   EXPECT_LT(differing, part.width() * part.height() / 200);
 }
 
+// The bobbing tile is copied from pictures kept per placement: it still rides up and down 5 px
+// twice per period, landing on the rows the motion puts it on.
+TEST(OnboardingOrbitTest, KeptTileBobsWithTheClock) {
+  Isolation iso;
+  PageClock page;
+  OrbitHero hero(page.t, 300);
+  hero.resize(hero.sizeHint());
+  const QPointF mid = hero.contentTransform().map(QPointF(150, 150));
+  // The first row, going down the middle column, that is the tile's dark plum rather than its glow.
+  auto tileTop = [&](double t) {
+    page.at(t);
+    QImage img(hero.size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::white);
+    hero.render(&img);
+    for (int y = int(mid.y()) - 80; y < int(mid.y()); ++y)
+      if (qGreen(img.pixel(int(mid.x()) - 30, y)) < 150) return y;
+    return -1;
+  };
+  const int still = tileTop(0.0);
+  ASSERT_GT(still, 0);
+  EXPECT_EQ(tileTop(0.125), still + 5);  // sin(2θ) = 1: 5 px down
+  EXPECT_EQ(tileTop(0.375), still - 5);  // and up
+  EXPECT_EQ(tileTop(0.25), still);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Backdrop
 
