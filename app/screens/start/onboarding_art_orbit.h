@@ -32,14 +32,6 @@ OrbitSparkle orbitSparkle(int i, double theta, QSizeF box);
 // The two rings and the fourteen sparkles, centred in the box.
 void paintOrbit(QPainter& p, QSizeF box, double theta);
 
-// Something drawn once in device pixels at a painter's placement: the image, where its top-left
-// pixel lies on the device, and the key of the placement it was drawn for.
-struct DeviceSprite {
-  QByteArray key;
-  QImage image;
-  QPoint origin;
-};
-
 class OrbitHero : public Illustration {
   Q_OBJECT
  public:

@@ -227,6 +227,14 @@ void ReaderShowcase::paintCard(QPainter& p, const QRectF& card, double t) {
 
 void ReaderShowcase::paintContent(QPainter& p, double t) {
   paintCard(p, cardRect(), t);
+  // The chips never move: drawn once, copied on every frame.
+  QRectF area;
+  for (const QRectF& r : std::as_const(chips_)) area |= r;
+  const QByteArray what = QByteArray::number(artSize(), 'g', 12) + (bn_ ? " bn" : " en");
+  paintKeptLayer(p, chipsLayer_, area, what, [this](QPainter& q) { paintChips(q); });
+}
+
+void ReaderShowcase::paintChips(QPainter& p) {
   const QFont font = chipFont();
   const QFontMetricsF fm(font);
   const QStringList labels = chipLabels();

@@ -212,6 +212,14 @@ void HonorSeal::paintContent(QPainter& p, double t) {
   paintSeal(p, seal.width(), t);
   p.restore();
 
+  // The rows never move: laid out and drawn once, copied on every frame.
+  QRectF area;
+  for (const QRectF& r : std::as_const(rows_)) area |= r;
+  const QByteArray what = QByteArray::number(artSize(), 'g', 12) + (bn_ ? " bn" : " en");
+  paintKeptLayer(p, rowsLayer_, area, what, [this](QPainter& q) { paintRows(q); });
+}
+
+void HonorSeal::paintRows(QPainter& p) {
   const QFont font = rowFont();
   const QStringList texts = rowTexts();
   for (int i = 0; i < rows_.size() && i < texts.size(); ++i) {

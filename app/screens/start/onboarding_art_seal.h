@@ -51,11 +51,13 @@ class HonorSeal : public Illustration {
   void sizeChanged() override { layoutRows(); }
 
  private:
+  void paintRows(QPainter& p);
   void layoutRows();
   double textWidth() const;
 
   bool bn_;
   QList<QRectF> rows_;
+  DeviceSprite rowsLayer_;  // the still rows under the seal
   double height_ = 0;
 };
 
