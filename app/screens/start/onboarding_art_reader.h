@@ -59,7 +59,9 @@ class ReaderShowcase : public Illustration {
 
   bool bn_;
   QList<QRectF> chips_;
-  DeviceSprite chipsLayer_;  // the still chips under the card
+  DeviceSprite chipsLayer_;
+  DeviceSprite cardLayers_[3];  // the card's shadow, its page and text, its gilt edge  // the still chips
+                                // under the card
   double chipsHeight_ = 0;
 };
 
