@@ -128,6 +128,18 @@ const ShadowImage* shadowFor(const QSizeF& shape, double radius, double sigma, c
 }
 }  // namespace
 
+void drawDeviceImage(QPainter& p, QPoint at, const QImage& image) {
+  if (image.isNull()) return;
+  p.save();
+  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  // A world transform under which a unit is a device pixel: a widget's painter also carries its
+  // place in the window and the pixel ratio outside the world transform.
+  p.setWorldTransform(p.deviceTransform().inverted() * p.worldTransform());
+  // Drawn to a box of its own pixel size, so that its pixel ratio does not scale it.
+  p.drawImage(QRect(at, image.size()), image);
+  p.restore();
+}
+
 QMargins effectOverflow(const QWidget* w) {
   const QGraphicsEffect* own = w ? w->graphicsEffect() : nullptr;
   if (!own) return {};

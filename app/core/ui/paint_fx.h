@@ -119,6 +119,12 @@ class BoxShadowEffect : public KeptPictureEffect {
   QSizeF cachedBox_;
 };
 
+// Copies an image made in device pixels so that its top-left pixel lands on the device pixel `at`,
+// whatever the painter's transform, unscaled and unsmoothed. A whole-pixel copy is exact without
+// smoothing; with the smoothing hint on, the raster engine would blend it span by span and share
+// the spans out to its worker threads, a cost paid on every frame of an animation.
+void drawDeviceImage(QPainter& p, QPoint at, const QImage& image);
+
 // How far a widget's own graphics effect (a shadow) paints beyond its rectangle; none without one.
 QMargins effectOverflow(const QWidget* w);
 

@@ -133,6 +133,44 @@ void paintPathShadow(QPainter& p, const QPainterPath& shape, const QColor& color
   p.restore();
 }
 
+void paintKeptLayer(QPainter& p, DeviceSprite& kept, const QRectF& logical, const QByteArray& what,
+                    const std::function<void(QPainter&)>& draw) {
+  const QTransform dt = p.deviceTransform();
+  const bool plain = dt.type() <= QTransform::TxScale && std::abs(dt.m11() - dt.m22()) < 1e-9 && dt.m11() > 0;
+  if (!plain) {
+    p.save();
+    draw(p);
+    p.restore();
+    return;
+  }
+  const QRectF dev = dt.mapRect(logical);
+  const QPoint origin(int(std::floor(dev.left())) - 1, int(std::floor(dev.top())) - 1);
+  // The fraction of a pixel the placement stands on is part of the key, so a copy lands on the
+  // pixels the painter would have drawn.
+  const QByteArray key = what + ' ' + QByteArray::number(p.opacity()) + ' ' +
+                         QByteArray::number(dt.m11(), 'g', 12) + ' ' +
+                         QByteArray::number(dt.dx() - origin.x(), 'g', 12) + ' ' +
+                         QByteArray::number(dt.dy() - origin.y(), 'g', 12);
+  if (key != kept.key || kept.image.isNull()) {
+    const QSize px(int(std::ceil(dev.right())) + 2 - origin.x(),
+                   int(std::ceil(dev.bottom())) + 2 - origin.y());
+    kept.image = QImage(px, QImage::Format_ARGB32_Premultiplied);
+    kept.image.fill(Qt::transparent);
+    QPainter q(&kept.image);
+    q.setRenderHints(p.renderHints());
+    q.setOpacity(p.opacity());  // applied to each part as it is drawn, as a straight draw would
+    q.setTransform(dt * QTransform::fromTranslate(-origin.x(), -origin.y()));
+    draw(q);
+    q.end();
+    kept.key = key;
+  }
+  kept.origin = origin;
+  p.save();
+  p.setOpacity(1);
+  drawDeviceImage(p, origin, kept.image);
+  p.restore();
+}
+
 // ---------------------------------------------------------------------------------------------
 
 Illustration::Illustration(AnimDriver* t, double size, QWidget* parent)

@@ -10,6 +10,7 @@
 #include <QRectF>
 #include <QTransform>
 #include <QWidget>
+#include <functional>
 
 #include "core/ui/anim_driver.h"
 
@@ -44,6 +45,19 @@ QSizeF paintWrapped(QPainter* p, const QString& text, const QFont& font, const Q
 // A blurred drop shadow of any shape (blur is the blur radius); masks are cached by shape size.
 void paintPathShadow(QPainter& p, const QPainterPath& shape, const QColor& color, QPointF offset,
                      double blur);
+
+// Something drawn once in device pixels at a painter's placement: the image, where its top-left
+// pixel lies on the device, and the key of the placement it was drawn for.
+struct DeviceSprite {
+  QByteArray key;
+  QImage image;
+  QPoint origin;
+};
+// A part that does not move, drawn by `draw` (in the painter's logical coordinates, within
+// `logical`) into `kept` once per placement and `what`, then copied whole pixels on every frame.
+// Under a transform other than a shift and a uniform scale it is drawn straight.
+void paintKeptLayer(QPainter& p, DeviceSprite& kept, const QRectF& logical, const QByteArray& what,
+                    const std::function<void(QPainter&)>& draw);
 
 // Base of the slide illustrations: lays its content out at the size s it was given and paints it
 // centred in whatever box it gets, scaled down when the box is smaller (never up).

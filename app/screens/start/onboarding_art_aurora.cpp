@@ -187,10 +187,12 @@ void Aurora::paintEvent(QPaintEvent* e) {
            QByteArray::number(b.radius) + ',' + QByteArray::number(b.color.rgba());
   if (key != cacheKey_ || cache_.isNull()) {
     const QSize px(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr)));
-    if (cache_.size() != px) cache_ = QImage(px, QImage::Format_ARGB32_Premultiplied);
+    // Opaque, and kept so: copying it under the content (every frame, where the illustrations
+    // repaint) is then a plain copy of rows instead of a blend of every pixel.
+    if (cache_.size() != px) cache_ = QImage(px, QImage::Format_RGB32);
     cache_.setDevicePixelRatio(dpr);
     if (wash_.size() != px || wash_.devicePixelRatio() != dpr) {
-      wash_ = QImage(px, QImage::Format_ARGB32_Premultiplied);
+      wash_ = QImage(px, QImage::Format_RGB32);
       wash_.setDevicePixelRatio(dpr);
       QPainter wp(&wash_);
       paintAurora(wp, size(), {});

@@ -232,20 +232,8 @@ void AuthorGallery::paintPicture(QPainter& p, const PortraitSlot& slot, const QR
   p.restore();
 }
 
-void AuthorGallery::paintPortrait(QPainter& p, int index, double t) {
+void AuthorGallery::paintStill(QPainter& p, int index, const QRectF& frame, const QString& label) {
   const PortraitSlot& slot = std::as_const(slots_)[index];
-  const QRectF frame = frameRect(index);
-  const QString label = labelOf(index);
-  const QFont font = labelFont(slot.featured);
-  const double pillH = labelHeight(slot.featured);
-  const QRectF whole = label.isEmpty() ? frame : frame.adjusted(0, 0, 0, kLabelGap + pillH);
-
-  p.save();
-  if (slot.dim) p.setOpacity(0.55);
-  p.translate(whole.center());
-  p.rotate(slot.tilt * 180.0 / M_PI);
-  p.translate(-whole.center());
-
   const double w = slot.width;
   const QPainterPath outer = archedRect(frame, w / 2, kBottomRadius);
   if (slot.featured)
@@ -253,7 +241,54 @@ void AuthorGallery::paintPortrait(QPainter& p, int index, double t) {
   else
     paintPathShadow(p, outer, withAlphaPct(argb(kPlum), 18), QPointF(0, 8), 16);
   p.fillPath(outer, goldGradient(frame));
+  if (label.isEmpty()) return;
+  const QFont font = labelFont(slot.featured);
+  const double pillH = labelHeight(slot.featured);
+  const QFontMetricsF fm(font);
+  const double maxW = w + 24;
+  const QString shown = fm.elidedText(label, Qt::ElideRight, maxW - 20);
+  const double pillW = std::min(maxW, fm.horizontalAdvance(shown) + 20);
+  const QRectF pill(frame.center().x() - pillW / 2, frame.bottom() + kLabelGap, pillW, pillH);
+  p.setPen(QPen(withAlphaPct(argb(kGold), 45), 1));
+  p.setBrush(withAlphaPct(Qt::white, 85));
+  p.drawRoundedRect(pill.adjusted(0.5, 0.5, -0.5, -0.5), std::min(20.0, pillH / 2),
+                    std::min(20.0, pillH / 2));
+  p.setFont(font);
+  p.setPen(argb(kInk));
+  p.drawText(pill.adjusted(10, 4, -10, -4), Qt::AlignCenter | Qt::TextSingleLine, shown);
+}
 
+void AuthorGallery::paintPortrait(QPainter& p, int index, double t) {
+  const PortraitSlot& slot = std::as_const(slots_)[index];
+  const QRectF frame = frameRect(index);
+  const QString label = labelOf(index);
+  const double pillH = labelHeight(slot.featured);
+  const QRectF whole = label.isEmpty() ? frame : frame.adjusted(0, 0, 0, kLabelGap + pillH);
+
+  p.save();
+  if (slot.dim) p.setOpacity(0.55);
+  QTransform tilt;
+  tilt.translate(whole.center().x(), whole.center().y());
+  tilt.rotate(slot.tilt * 180.0 / M_PI);
+  tilt.translate(-whole.center().x(), -whole.center().y());
+
+  // The shadow, the frame and the name stay put: drawn once (tilted inside the kept picture) and
+  // copied, the blurred shadow's resampling and the gilt gradient no longer paid on every frame.
+  // The name pill lies below the frame, clear of the moving picture painted over the frame.
+  if (stills_.size() != size_t(slots_.size())) stills_.assign(size_t(slots_.size()), DeviceSprite{});
+  const double reach = 3 * (slot.featured ? 30 * 0.57735 + 0.5 : 16 * 0.57735 + 0.5) + 2;
+  const QRectF area = tilt.mapRect(whole.adjusted(-reach - 14, -reach, reach + 14, reach + 16));
+  const QByteArray what =
+      QByteArray::number(frame.x(), 'g', 12) + ',' + QByteArray::number(frame.y(), 'g', 12) + ',' +
+      QByteArray::number(frame.width(), 'g', 12) + ',' + QByteArray::number(frame.height(), 'g', 12) + ' ' +
+      QByteArray::number(slot.tilt, 'g', 12) + ' ' + label.toUtf8();
+  paintKeptLayer(p, stills_[size_t(index)], area, what, [&](QPainter& q) {
+    q.setTransform(tilt, true);
+    paintStill(q, index, frame, label);
+  });
+
+  p.setTransform(tilt, true);
+  const double w = slot.width;
   const QRectF inner = frame.adjusted(kPad, kPad, -kPad, -kPad);
   const QPainterPath innerPath = archedRect(inner, w / 2 - kPad, kBottomRadius - kPad);
   p.save();
@@ -266,21 +301,6 @@ void AuthorGallery::paintPortrait(QPainter& p, int index, double t) {
   g.setColorAt(1, withAlphaPct(Qt::white, 0));
   p.fillRect(inner, g);
   p.restore();
-
-  if (!label.isEmpty()) {
-    const QFontMetricsF fm(font);
-    const double maxW = w + 24;
-    const QString shown = fm.elidedText(label, Qt::ElideRight, maxW - 20);
-    const double pillW = std::min(maxW, fm.horizontalAdvance(shown) + 20);
-    const QRectF pill(frame.center().x() - pillW / 2, frame.bottom() + kLabelGap, pillW, pillH);
-    p.setPen(QPen(withAlphaPct(argb(kGold), 45), 1));
-    p.setBrush(withAlphaPct(Qt::white, 85));
-    p.drawRoundedRect(pill.adjusted(0.5, 0.5, -0.5, -0.5), std::min(20.0, pillH / 2),
-                      std::min(20.0, pillH / 2));
-    p.setFont(font);
-    p.setPen(argb(kInk));
-    p.drawText(pill.adjusted(10, 4, -10, -4), Qt::AlignCenter | Qt::TextSingleLine, shown);
-  }
   p.restore();
 }
 

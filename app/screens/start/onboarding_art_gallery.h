@@ -8,6 +8,8 @@
 #include <QPainterPath>
 #include <QString>
 
+#include <vector>
+
 #include "onboarding_art.h"
 #include "services/brand_media.h"
 
@@ -72,6 +74,7 @@ class AuthorGallery : public Illustration {
   void sizeChanged() override { rebuild(); }
 
  private:
+  void paintStill(QPainter& p, int index, const QRectF& frame, const QString& label);
   struct Photo {
     QImage image;
     bool failed = false;
@@ -91,6 +94,8 @@ class AuthorGallery : public Illustration {
   QHash<QString, Photo> photos_;
   AnimDriver* fade_;
   QHash<QString, QImage> silhouettes_;
+  // Per slot, what of a portrait never moves: its shadow, gilt frame and name pill.
+  std::vector<DeviceSprite> stills_;
   mutable double labelH_[2] = {0, 0};  // label pill heights: plain, featured  // painted once per size
 };
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/ui/paint.h"
+#include "core/ui/paint_fx.h"
 #include "onboarding_glyphs.h"
 #include "splash_art.h"
 #include "widgets/lux/lux_ui.h"
@@ -64,14 +65,7 @@ void prepareSprite(DeviceSprite& s, const QTransform& dt, const QRectF& logical,
 }
 
 // Copies a sprite to its device pixels.
-void blitSprite(QPainter& p, const DeviceSprite& s) {
-  // A world transform under which a unit is a device pixel: a widget's painter also carries its
-  // place in the window and the pixel ratio outside the world transform.
-  p.save();
-  p.setWorldTransform(p.deviceTransform().inverted() * p.worldTransform());
-  p.drawImage(s.origin, s.image);
-  p.restore();
-}
+void blitSprite(QPainter& p, const DeviceSprite& s) { drawDeviceImage(p, s.origin, s.image); }
 
 // A ring whose outline stays put while its sweep turns: the outline's coverage is found once per
 // placement, and each frame colours those pixels from the sweep's colour table (the 1024 steps
@@ -256,21 +250,62 @@ void OrbitHero::paintContent(QPainter& p, double t) {
   const double side = 0.36 * s;
   const double radius = 0.081 * s;
   const QRectF tile(mid.x() - side / 2, mid.y() - side / 2 + 5 * std::sin(2 * th), side, side);
-  paintBoxShadows(p, tile, radius, {BoxShadow{withAlphaPct(argb(kPlum), 35), QPointF(0, 14), 30, 0}});
+  const BoxShadows tileShadow = {BoxShadow{withAlphaPct(argb(kPlum), 35), QPointF(0, 14), 30, 0}};
   // The brand icon at the screen's resolution: the picture file, or the painted mark without it.
   const double res = (p.device() ? p.device()->devicePixelRatioF() : 1.0) * std::abs(p.transform().m11());
   const int px = std::max(1, int(std::ceil(side * res)));
   if (iconPx_ != px) {
     icon_ = splash::loadAsset(splash::kBrandIconAsset, px);
     iconPx_ = px;
+    tiles_.clear();
   }
-  if (!icon_.isNull() && res > 0) {
+  auto drawTile = [&](QPainter& q, const QRectF& at) {
+    paintBoxShadows(q, at, radius, tileShadow);
+    if (icon_.isNull() || res <= 0) return;
     // Never enlarged: a smaller picture file shows at its own size.
     QSizeF fit = QSizeF(icon_.size()) / res;
     if (fit.width() > side || fit.height() > side) fit.scale(side, side, Qt::KeepAspectRatio);
-    const QRectF at(tile.center().x() - fit.width() / 2, tile.center().y() - fit.height() / 2, fit.width(),
-                    fit.height());
-    p.drawImage(at, icon_);
+    q.setRenderHint(QPainter::SmoothPixmapTransform);
+    q.drawImage(QRectF(at.center().x() - fit.width() / 2, at.center().y() - fit.height() / 2, fit.width(),
+                       fit.height()),
+                icon_);
+  };
+  if (plainTransform(p.deviceTransform())) {
+    // The tile only bobs: drawn once per eighth of a device pixel of its height (a placement no eye
+    // tells from the exact one) and copied, instead of resampling the icon and the stretched shadow
+    // on every frame.
+    const QTransform dt = p.deviceTransform();
+    const double k = dt.m11();
+    const QPointF dev = dt.map(tile.topLeft());
+    const double devY = std::round(dev.y() * 8) / 8;
+    const QPoint whole(int(std::floor(dev.x())), int(std::floor(devY)));
+    const QPointF frac(dev.x() - whole.x(), devY - whole.y());
+    const QMarginsF reach = boxShadowReach(tileShadow);
+    const QPoint pad(int(std::ceil(reach.left() * k)) + 1, int(std::ceil(reach.top() * k)) + 1);
+    const QByteArray key = QByteArray::number(s, 'g', 12) + ' ' + QByteArray::number(k, 'g', 12) + ' ' +
+                           QByteArray::number(frac.x(), 'g', 12) + ' ' + QByteArray::number(frac.y());
+    auto it = tiles_.find(key);
+    if (it == tiles_.end()) {
+      if (tiles_.size() > 32) tiles_.clear();  // an old placement's
+      const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+      const QSize size(pad.x() + int(std::ceil((side + reach.right()) * k)) + 2,
+                       pad.y() + int(std::ceil((side + reach.bottom()) * k)) + 2);
+      QImage image(size, QImage::Format_ARGB32_Premultiplied);
+      image.fill(Qt::transparent);
+      image.setDevicePixelRatio(dpr);  // the shadow masks at the screen's resolution, as drawn direct
+      {
+        QPainter q(&image);
+        q.setRenderHint(QPainter::Antialiasing);
+        q.translate((pad.x() + frac.x()) / dpr, (pad.y() + frac.y()) / dpr);
+        q.scale(k / dpr, k / dpr);
+        drawTile(q, QRectF(0, 0, side, side));
+      }
+      image.setDevicePixelRatio(1);
+      it = tiles_.insert(key, image);
+    }
+    drawDeviceImage(p, whole - pad, *it);
+  } else {
+    drawTile(p, tile);
   }
 
   // The satellites, in a fixed order, each over the previous one. Each is drawn whole into a
@@ -327,9 +362,9 @@ void OrbitHero::paintContent(QPainter& p, double t) {
       }
       const QPointF dev = dt.map(c);
       p.save();
-      p.setWorldTransform(dt.inverted() * p.worldTransform());
       p.setOpacity(p.opacity() * sat.opacity);
-      p.drawImage(QPoint(int(std::lround(dev.x())), int(std::lround(dev.y()))) - it->centre, it->image);
+      drawDeviceImage(p, QPoint(int(std::lround(dev.x())), int(std::lround(dev.y()))) - it->centre,
+                      it->image);
       p.restore();
       continue;
     }

@@ -32,14 +32,6 @@ OrbitSparkle orbitSparkle(int i, double theta, QSizeF box);
 // The two rings and the fourteen sparkles, centred in the box.
 void paintOrbit(QPainter& p, QSizeF box, double theta);
 
-// Something drawn once in device pixels at a painter's placement: the image, where its top-left
-// pixel lies on the device, and the key of the placement it was drawn for.
-struct DeviceSprite {
-  QByteArray key;
-  QImage image;
-  QPoint origin;
-};
-
 class OrbitHero : public Illustration {
   Q_OBJECT
  public:
@@ -56,6 +48,8 @@ class OrbitHero : public Illustration {
   int iconPx_ = 0;
   // The still glow behind the tile, in device pixels.
   DeviceSprite glow_;
+  // The bobbing tile with its shadow, by size and the fraction of a device pixel it stands on.
+  QHash<QByteArray, QImage> tiles_;
   // Satellites drawn so far, by number, size in half device pixels and scale; centre is the device
   // pixel the satellite's centre lies on.
   struct SatelliteSprite {

@@ -7,6 +7,7 @@
 
 #include "core/ui/curves.h"
 #include "core/ui/paint.h"
+#include "core/ui/paint_fx.h"
 #include "onboarding_glyphs.h"
 #include "widgets/lux/lux_ui.h"
 
@@ -151,82 +152,105 @@ void ReaderShowcase::paintSlider(QPainter& p, const QRectF& box, const QColor& i
 void ReaderShowcase::paintCard(QPainter& p, const QRectF& card, double t) {
   const ReaderTheme theme = readerTheme(t);
   const QColor ink = theme.ink;
-  paintBoxShadows(p, card, kCardRadius, {BoxShadow{withAlphaPct(argb(kPlum), 20), QPointF(0, 14), 30, 0}});
+  // The shadow, the page with its text (until the theme glides to the next) and the gilt edge stay
+  // put: drawn once and copied; only the slider and the turning corner are painted every frame.
+  const QByteArray what = QByteArray::number(card.x(), 'g', 12) + ',' +
+                          QByteArray::number(card.y(), 'g', 12) + ',' +
+                          QByteArray::number(card.width(), 'g', 12) + ',' +
+                          QByteArray::number(card.height(), 'g', 12) + (bn_ ? " bn" : " en");
+  const BoxShadows shadow = {BoxShadow{withAlphaPct(argb(kPlum), 20), QPointF(0, 14), 30, 0}};
+  paintKeptLayer(p, cardLayers_[0], card.marginsAdded(boxShadowReach(shadow)), what,
+                 [&](QPainter& q) { paintBoxShadows(q, card, kCardRadius, shadow); });
   QPainterPath shape;
   shape.addRoundedRect(card, kCardRadius, kCardRadius);
-  p.fillPath(shape, theme.paper);
-
-  p.save();
-  p.setClipPath(shape, Qt::IntersectClip);
   const QRectF in = card.adjusted(18, 16, -18, -14);
-
-  // Chapter and page.
-  const QFont chapterFont = serif(11, 700);
-  const QFont pageFont = textFont(10.5);
-  const QFontMetricsF cfm(chapterFont), pfm(pageFont);
-  const double headH = std::max(cfm.height(), pfm.height());
-  const QString chapter = bn_ ? QStringLiteral("অধ্যায় এক") : QStringLiteral("Chapter One");
-  const QString page = bn_ ? QStringLiteral("পৃষ্ঠা ১৮") : QStringLiteral("Page 18");
-  p.setFont(chapterFont);
-  p.setPen(withAlphaPct(ink, 60));
-  p.drawText(QRectF(in.left(), in.top(), in.width(), headH), Qt::AlignLeft | Qt::AlignVCenter, chapter);
-  p.setFont(pageFont);
-  p.setPen(withAlphaPct(ink, 45));
-  p.drawText(QRectF(in.left(), in.top(), in.width(), headH), Qt::AlignRight | Qt::AlignVCenter, page);
-
-  // The text-size row at the bottom.
   const QFont smallA = textFont(11, 700), bigA = textFont(17, 700);
   const QFontMetricsF sfm(smallA), bfm(bigA);
   const double rowH = std::max({14.0, sfm.height(), bfm.height()});
   const QRectF row(in.left(), in.bottom() - rowH, in.width(), rowH);
   const double smallW = sfm.horizontalAdvance(u'A'), bigW = bfm.horizontalAdvance(u'A');
-  p.setPen(withAlphaPct(ink, 60));
-  p.setFont(smallA);
-  p.drawText(QRectF(row.left(), row.top(), smallW, rowH), Qt::AlignCenter, QStringLiteral("A"));
-  p.setFont(bigA);
-  p.drawText(QRectF(row.right() - bigW, row.top(), bigW, rowH), Qt::AlignCenter, QStringLiteral("A"));
+
+  paintKeptLayer(
+      p, cardLayers_[1], card,
+      what + ' ' + QByteArray::number(theme.paper.rgba()) + ' ' + QByteArray::number(ink.rgba()),
+      [&](QPainter& q) {
+        q.fillPath(shape, theme.paper);
+        q.setClipPath(shape, Qt::IntersectClip);
+        // Chapter and page.
+        const QFont chapterFont = serif(11, 700);
+        const QFont pageFont = textFont(10.5);
+        const QFontMetricsF cfm(chapterFont), pfm(pageFont);
+        const double headH = std::max(cfm.height(), pfm.height());
+        const QString chapter = bn_ ? QStringLiteral("অধ্যায় এক") : QStringLiteral("Chapter One");
+        const QString page = bn_ ? QStringLiteral("পৃষ্ঠা ১৮") : QStringLiteral("Page 18");
+        q.setFont(chapterFont);
+        q.setPen(withAlphaPct(ink, 60));
+        q.drawText(QRectF(in.left(), in.top(), in.width(), headH), Qt::AlignLeft | Qt::AlignVCenter, chapter);
+        q.setFont(pageFont);
+        q.setPen(withAlphaPct(ink, 45));
+        q.drawText(QRectF(in.left(), in.top(), in.width(), headH), Qt::AlignRight | Qt::AlignVCenter, page);
+
+        // The text-size row's letters at the bottom.
+        q.setPen(withAlphaPct(ink, 60));
+        q.setFont(smallA);
+        q.drawText(QRectF(row.left(), row.top(), smallW, rowH), Qt::AlignCenter, QStringLiteral("A"));
+        q.setFont(bigA);
+        q.drawText(QRectF(row.right() - bigW, row.top(), bigW, rowH), Qt::AlignCenter, QStringLiteral("A"));
+
+        // The passage between them, fading out where it runs over.
+        const QRectF passage(in.left(), in.top() + headH + 8, in.width(), row.top() - (in.top() + headH + 8));
+        if (passage.height() > 0) {
+          const QString text =
+              bn_ ? QStringLiteral(
+                        "সন্ধ্যার ম্লান আলো তখন পুরনো বারান্দায় এসে পড়েছে। হাতের চিঠিটার ভাঁজে লুকিয়ে আছে "
+                        "বহু বছরের না বলা গল্প — যে গল্প এতদিন কেউ শোনেনি…")
+                  : QStringLiteral(
+                        "The pale evening light had settled on the old veranda. Folded inside the letter lay "
+                        "a story untold for years — one nobody had heard before…");
+          const QFont font = serif(13.5, 400);
+          const double lh = 1.75 * 13.5;
+          q.save();
+          q.setClipRect(passage, Qt::IntersectClip);
+          const QSizeF used = paintWrapped(&q, text, font, ink, passage.topLeft(), passage.width(), lh);
+          if (used.height() > passage.height()) {
+            const double fadeH = std::min(passage.height(), 1.4 * lh);
+            const QRectF fade(passage.left(), passage.bottom() - fadeH, passage.width(), fadeH);
+            QLinearGradient g(fade.topLeft(), fade.bottomLeft());
+            const QColor paper = theme.paper;
+            g.setColorAt(0, withAlphaPct(paper, 0));
+            g.setColorAt(0.8, paper);  // fully faded a little before the cut, so no torn glyphs show
+            q.fillRect(fade, g);
+          }
+          q.restore();
+        }
+      });
+
+  p.save();
+  p.setClipPath(shape, Qt::IntersectClip);
   paintSlider(p, QRectF(row.left() + smallW + 8, row.top(), row.width() - smallW - bigW - 16, rowH), ink, t);
-
-  // The passage between them, fading out where it runs over.
-  const QRectF passage(in.left(), in.top() + headH + 8, in.width(), row.top() - (in.top() + headH + 8));
-  if (passage.height() > 0) {
-    const QString text =
-        bn_ ? QStringLiteral(
-                  "সন্ধ্যার ম্লান আলো তখন পুরনো বারান্দায় এসে পড়েছে। হাতের চিঠিটার ভাঁজে লুকিয়ে আছে "
-                  "বহু বছরের না বলা গল্প — যে গল্প এতদিন কেউ শোনেনি…")
-            : QStringLiteral(
-                  "The pale evening light had settled on the old veranda. Folded inside the letter lay "
-                  "a story untold for years — one nobody had heard before…");
-    const QFont font = serif(13.5, 400);
-    const double lh = 1.75 * 13.5;
-    p.save();
-    p.setClipRect(passage, Qt::IntersectClip);
-    const QSizeF used = paintWrapped(&p, text, font, ink, passage.topLeft(), passage.width(), lh);
-    if (used.height() > passage.height()) {
-      const double fadeH = std::min(passage.height(), 1.4 * lh);
-      const QRectF fade(passage.left(), passage.bottom() - fadeH, passage.width(), fadeH);
-      QLinearGradient g(fade.topLeft(), fade.bottomLeft());
-      const QColor paper = theme.paper;
-      g.setColorAt(0, withAlphaPct(paper, 0));
-      g.setColorAt(0.8, paper);  // fully faded a little before the cut, so no torn glyphs show
-      p.fillRect(fade, g);
-    }
-    p.restore();
-  }
-
   // The turning corner.
   const double q = curlLift(t);
   const double side = curlSide(q);
   paintCurl(p, QRectF(card.right() - side, card.bottom() - side, side, side), theme.paper, q);
   p.restore();
 
-  p.setBrush(Qt::NoBrush);
-  p.setPen(QPen(withAlphaPct(argb(kGold), 35), 1));
-  p.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), kCardRadius - 0.5, kCardRadius - 0.5);
+  paintKeptLayer(p, cardLayers_[2], card, what, [&](QPainter& e) {
+    e.setBrush(Qt::NoBrush);
+    e.setPen(QPen(withAlphaPct(argb(kGold), 35), 1));
+    e.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), kCardRadius - 0.5, kCardRadius - 0.5);
+  });
 }
 
 void ReaderShowcase::paintContent(QPainter& p, double t) {
   paintCard(p, cardRect(), t);
+  // The chips never move: drawn once, copied on every frame.
+  QRectF area;
+  for (const QRectF& r : std::as_const(chips_)) area |= r;
+  const QByteArray what = QByteArray::number(artSize(), 'g', 12) + (bn_ ? " bn" : " en");
+  paintKeptLayer(p, chipsLayer_, area, what, [this](QPainter& q) { paintChips(q); });
+}
+
+void ReaderShowcase::paintChips(QPainter& p) {
   const QFont font = chipFont();
   const QFontMetricsF fm(font);
   const QStringList labels = chipLabels();

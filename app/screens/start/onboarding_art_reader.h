@@ -52,12 +52,16 @@ class ReaderShowcase : public Illustration {
   void sizeChanged() override { layoutChips(); }
 
  private:
+  void paintChips(QPainter& p);
   void layoutChips();
   void paintCard(QPainter& p, const QRectF& card, double t);
   void paintSlider(QPainter& p, const QRectF& box, const QColor& ink, double t);
 
   bool bn_;
   QList<QRectF> chips_;
+  DeviceSprite chipsLayer_;
+  DeviceSprite cardLayers_[3];  // the card's shadow, its page and text, its gilt edge  // the still chips
+                                // under the card
   double chipsHeight_ = 0;
 };
 

@@ -83,65 +83,83 @@ void paintSealStar(QPainter& p, QPointF c, const QColor& color, double r) {
   p.fillPath(star, color);
 }
 
-void paintSeal(QPainter& p, double side, double t) {
+void paintSeal(QPainter& p, double side, double t, SealStills* stills) {
   const double R = side / 2;
   const QPointF c(R, R);
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(Qt::NoPen);
 
-  QRadialGradient glow(c, R);
-  glow.setColorAt(0, withAlphaPct(argb(kGoldLight), 55));
-  glow.setColorAt(1, withAlphaPct(argb(kGoldLight), 0));
-  p.setBrush(glow);
-  p.drawEllipse(c, R, R);
+  const QByteArray what = QByteArray::number(side, 'g', 12);
+  auto glow = [&](QPainter& q) {
+    QRadialGradient g(c, R);
+    g.setColorAt(0, withAlphaPct(argb(kGoldLight), 55));
+    g.setColorAt(1, withAlphaPct(argb(kGoldLight), 0));
+    q.setPen(Qt::NoPen);
+    q.setBrush(g);
+    q.drawEllipse(c, R, R);
+  };
+  // The glow under the turning rosette and the medal over it stay put: with somewhere to keep
+  // them they are drawn once and copied.
+  if (stills)
+    paintKeptLayer(p, stills->glow, QRectF(0, 0, side, side), what, glow);
+  else
+    glow(p);
 
   p.setBrush(sealGradient(R));
   p.drawPolygon(rosettePoints(c, R, t));
 
-  QLinearGradient medal(c.x(), c.y() - 0.66 * R, c.x(), c.y() + 0.66 * R);
-  medal.setColorAt(0, argb(kPlum));
-  medal.setColorAt(1, argb(kDeepPlum));
-  p.setBrush(medal);
-  p.drawEllipse(c, 0.66 * R, 0.66 * R);
+  auto medal = [&](QPainter& q) {
+    q.setPen(Qt::NoPen);
+    QLinearGradient m(c.x(), c.y() - 0.66 * R, c.x(), c.y() + 0.66 * R);
+    m.setColorAt(0, argb(kPlum));
+    m.setColorAt(1, argb(kDeepPlum));
+    q.setBrush(m);
+    q.drawEllipse(c, 0.66 * R, 0.66 * R);
 
-  p.setBrush(Qt::NoBrush);
-  p.setPen(QPen(withAlphaPct(argb(kGoldLight), 80), 1.2));
-  p.drawEllipse(c, 0.62 * R, 0.62 * R);
-  p.setPen(Qt::NoPen);
+    q.setBrush(Qt::NoBrush);
+    q.setPen(QPen(withAlphaPct(argb(kGoldLight), 80), 1.2));
+    q.drawEllipse(c, 0.62 * R, 0.62 * R);
+    q.setPen(Qt::NoPen);
 
-  for (int sigma : {-1, 1}) {
-    for (int j = 0; j < 6; ++j) {
-      const LaurelLeaf leaf = laurelLeaf(sigma, j, c, R);
-      p.save();
-      p.translate(leaf.centre);
-      p.rotate(leaf.turn * 180.0 / M_PI);
-      p.setBrush(sealGradient(R));
-      p.drawEllipse(QPointF(0, 0), 0.1 * R, 0.0425 * R);
-      p.restore();
+    for (int sigma : {-1, 1}) {
+      for (int j = 0; j < 6; ++j) {
+        const LaurelLeaf leaf = laurelLeaf(sigma, j, c, R);
+        q.save();
+        q.translate(leaf.centre);
+        q.rotate(leaf.turn * 180.0 / M_PI);
+        q.setBrush(sealGradient(R));
+        q.drawEllipse(QPointF(0, 0), 0.1 * R, 0.0425 * R);
+        q.restore();
+      }
     }
-  }
 
-  // The quill, leaning left.
-  p.save();
-  p.translate(c);
-  p.rotate(-0.55 * 180.0 / M_PI);
-  QPainterPath nib;
-  nib.moveTo(0, -0.4 * R);
-  nib.quadTo(0.16 * R, -0.1 * R, 0.03 * R, 0.22 * R);
-  nib.lineTo(0, 0.34 * R);
-  nib.lineTo(-0.03 * R, 0.22 * R);
-  nib.quadTo(-0.16 * R, -0.1 * R, 0, -0.4 * R);
-  nib.closeSubpath();
-  p.fillPath(nib, sealGradient(R));
-  p.setPen(QPen(withAlphaPct(argb(kDeepPlum), 55), 1));
-  p.drawLine(QPointF(0, -0.36 * R), QPointF(0, 0.3 * R));
-  for (int k = 0; k < 5; ++k) {
-    const double y = (-0.28 + 0.09 * k) * R;
-    p.drawLine(QPointF(0, y), QPointF(0.08 * R, y - 0.05 * R));
-    p.drawLine(QPointF(0, y), QPointF(-0.08 * R, y - 0.05 * R));
-  }
-  p.restore();
+    // The quill, leaning left.
+    q.save();
+    q.translate(c);
+    q.rotate(-0.55 * 180.0 / M_PI);
+    QPainterPath nib;
+    nib.moveTo(0, -0.4 * R);
+    nib.quadTo(0.16 * R, -0.1 * R, 0.03 * R, 0.22 * R);
+    nib.lineTo(0, 0.34 * R);
+    nib.lineTo(-0.03 * R, 0.22 * R);
+    nib.quadTo(-0.16 * R, -0.1 * R, 0, -0.4 * R);
+    nib.closeSubpath();
+    q.fillPath(nib, sealGradient(R));
+    q.setPen(QPen(withAlphaPct(argb(kDeepPlum), 55), 1));
+    q.drawLine(QPointF(0, -0.36 * R), QPointF(0, 0.3 * R));
+    for (int k = 0; k < 5; ++k) {
+      const double y = (-0.28 + 0.09 * k) * R;
+      q.drawLine(QPointF(0, y), QPointF(0.08 * R, y - 0.05 * R));
+      q.drawLine(QPointF(0, y), QPointF(-0.08 * R, y - 0.05 * R));
+    }
+    q.restore();
+  };
+  if (stills)
+    paintKeptLayer(p, stills->medal, QRectF(c.x() - 0.7 * R, c.y() - 0.7 * R, 1.4 * R, 1.4 * R), what, medal);
+  else
+    medal(p);
+  p.setPen(Qt::NoPen);
 
   // The gleam, inside the rosette only.
   const QRectF square(0, 0, side, side);
@@ -209,9 +227,17 @@ void HonorSeal::paintContent(QPainter& p, double t) {
   const QRectF seal = sealRect();
   p.save();
   p.translate(seal.topLeft());
-  paintSeal(p, seal.width(), t);
+  paintSeal(p, seal.width(), t, &sealStills_);
   p.restore();
 
+  // The rows never move: laid out and drawn once, copied on every frame.
+  QRectF area;
+  for (const QRectF& r : std::as_const(rows_)) area |= r;
+  const QByteArray what = QByteArray::number(artSize(), 'g', 12) + (bn_ ? " bn" : " en");
+  paintKeptLayer(p, rowsLayer_, area, what, [this](QPainter& q) { paintRows(q); });
+}
+
+void HonorSeal::paintRows(QPainter& p) {
   const QFont font = rowFont();
   const QStringList texts = rowTexts();
   for (int i = 0; i < rows_.size() && i < texts.size(); ++i) {

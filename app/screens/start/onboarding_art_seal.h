@@ -32,8 +32,12 @@ QLineF sealSheen(const QRectF& square, double t);
 
 // A four-pointed sparkle with concave sides around p, arms of length r.
 void paintSealStar(QPainter& p, QPointF centre, const QColor& color, double r);
-// The whole seal in the square (0, 0) to (side, side).
-void paintSeal(QPainter& p, double side, double t);
+// The parts of the seal that do not move, kept between frames.
+struct SealStills {
+  DeviceSprite glow, medal;
+};
+// The seal in the square (0, 0) to (side, side); with stills, its still parts are drawn once.
+void paintSeal(QPainter& p, double side, double t, SealStills* stills = nullptr);
 
 class HonorSeal : public Illustration {
   Q_OBJECT
@@ -51,11 +55,14 @@ class HonorSeal : public Illustration {
   void sizeChanged() override { layoutRows(); }
 
  private:
+  void paintRows(QPainter& p);
   void layoutRows();
   double textWidth() const;
 
   bool bn_;
   QList<QRectF> rows_;
+  DeviceSprite rowsLayer_;
+  SealStills sealStills_;  // the still rows under the seal
   double height_ = 0;
 };
 

@@ -386,6 +386,85 @@ TEST(OnboardingOrbitTest, KeptLayersLandInPlaceInsideAWindow) {
   EXPECT_LT(differing, part.width() * part.height() / 200);
 }
 
+// The bobbing tile is copied from pictures kept per placement: it still rides up and down 5 px
+// twice per period, landing on the rows the motion puts it on.
+TEST(OnboardingOrbitTest, KeptTileBobsWithTheClock) {
+  Isolation iso;
+  PageClock page;
+  OrbitHero hero(page.t, 300);
+  hero.resize(hero.sizeHint());
+  const QPointF mid = hero.contentTransform().map(QPointF(150, 150));
+  // The first row, going down the middle column, that is the tile's dark plum rather than its glow.
+  auto tileTop = [&](double t) {
+    page.at(t);
+    QImage img(hero.size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::white);
+    hero.render(&img);
+    for (int y = int(mid.y()) - 80; y < int(mid.y()); ++y)
+      if (qGreen(img.pixel(int(mid.x()) - 30, y)) < 150) return y;
+    return -1;
+  };
+  const int still = tileTop(0.0);
+  ASSERT_GT(still, 0);
+  EXPECT_EQ(tileTop(0.125), still + 5);  // sin(2θ) = 1: 5 px down
+  EXPECT_EQ(tileTop(0.375), still - 5);  // and up
+  EXPECT_EQ(tileTop(0.25), still);
+}
+
+// A still part is drawn once per placement and copied after: the copy shows what a straight draw
+// shows (at a fractional placement, a scale and half opacity), and a new placement or key draws anew.
+TEST(OnboardingKeptLayerTest, DrawsOncePerPlacementAndLandsAsDrawnStraight) {
+  int draws = 0;
+  auto part = [&](QPainter& q) {
+    ++draws;
+    q.setRenderHint(QPainter::Antialiasing);
+    q.setPen(QPen(argb(kGold), 1.5));
+    q.setBrush(brandGradient(QRectF(10, 10, 60, 40)));
+    q.drawRoundedRect(QRectF(10, 10, 60, 40), 12, 12);
+  };
+  DeviceSprite kept;
+  struct Case {
+    QTransform tr;
+    double opacity;
+  };
+  for (const Case& c : {Case{QTransform::fromTranslate(3.25, 7.5), 1.0},
+                        Case{QTransform::fromTranslate(0.5, 0.5).scale(0.85, 0.85), 0.5}}) {
+    QImage straight(100, 80, QImage::Format_ARGB32_Premultiplied);
+    straight.fill(Qt::white);
+    QImage copied = straight;
+    {
+      QPainter p(&straight);
+      p.setTransform(c.tr);
+      p.setOpacity(c.opacity);
+      part(p);
+    }
+    const int before = draws;
+    for (int frame = 0; frame < 3; ++frame) {
+      copied.fill(Qt::white);
+      QPainter p(&copied);
+      p.setTransform(c.tr);
+      p.setOpacity(c.opacity);
+      paintKeptLayer(p, kept, QRectF(9, 9, 62, 42), "card", part);
+    }
+    EXPECT_EQ(draws, before + 1);  // one kept picture for three frames
+    int worst = 0;
+    for (int y = 0; y < copied.height(); ++y)
+      for (int x = 0; x < copied.width(); ++x) {
+        const QRgb a = copied.pixel(x, y), b = straight.pixel(x, y);
+        worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                          std::abs(qBlue(a) - qBlue(b))});
+      }
+    EXPECT_LE(worst, 2);
+  }
+  // Another key (the part changed) draws anew.
+  QImage img(100, 80, QImage::Format_ARGB32_Premultiplied);
+  QPainter p(&img);
+  const int before = draws;
+  paintKeptLayer(p, kept, QRectF(9, 9, 62, 42), "card, night", part);
+  paintKeptLayer(p, kept, QRectF(9, 9, 62, 42), "card, night", part);
+  EXPECT_EQ(draws, before + 1);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Backdrop
 

@@ -12,6 +12,7 @@
 #include "core/ui/anim_driver.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
+#include "core/ui/page.h"
 #include "fake_service/fake_service.h"
 #include "platform/platform.h"
 #include "services/net_client.h"

@@ -1,0 +1,97 @@
+// An image made in device pixels is copied to the device pixel asked for, whatever transform,
+// pixel ratio and smoothing hint the painter carries: whole pixels, unscaled, untouched.
+#include <QPainter>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "core/ui/paint_fx.h"
+
+namespace {
+
+// A 20 by 10 image whose every pixel is told apart by its colour.
+QImage devicePattern() {
+  QImage img(20, 10, QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) img.setPixel(x, y, qRgb(10 * x, 20 * y, 255 - 10 * x));
+  return img;
+}
+
+TEST(DrawDeviceImageTest, LandsOnTheDevicePixelUnscaledUnderAnyTransform) {
+  struct Case {
+    const char* name;
+    QTransform world;
+    double dpr;
+    double opacity;
+  };
+  const QImage sprite = devicePattern();
+  const QPoint at(33, 47);
+  for (const Case& c : {Case{"identity", QTransform(), 1, 1},
+                        Case{"fractional shift", QTransform::fromTranslate(10.4, -3.7), 1, 1},
+                        Case{"scaled", QTransform::fromScale(0.8, 0.8).translate(5.5, 2.25), 1, 1},
+                        Case{"pixel ratio 2", QTransform::fromScale(0.7, 0.7), 2, 1},
+                        Case{"half opacity", QTransform::fromTranslate(0.5, 0.5), 1, 0.5}}) {
+    QImage target(200, 200, QImage::Format_RGB32);
+    target.fill(Qt::white);
+    target.setDevicePixelRatio(c.dpr);
+    {
+      QPainter p(&target);
+      p.setRenderHint(QPainter::SmoothPixmapTransform);
+      p.setRenderHint(QPainter::Antialiasing);
+      p.setTransform(c.world);
+      p.setOpacity(c.opacity);
+      drawDeviceImage(p, at, sprite);
+      // The painter's own state is left as it was.
+      EXPECT_EQ(p.worldTransform(), c.world) << c.name;
+      EXPECT_TRUE(p.testRenderHint(QPainter::SmoothPixmapTransform)) << c.name;
+    }
+    int wrong = 0;
+    for (int y = 0; y < sprite.height(); ++y)
+      for (int x = 0; x < sprite.width(); ++x) {
+        const QRgb want = sprite.pixel(x, y), got = target.pixel(at.x() + x, at.y() + y);
+        const auto mix = [&](int v) { return int(std::lround(c.opacity * v + (1 - c.opacity) * 255)); };
+        if (std::abs(qRed(got) - mix(qRed(want))) > 1 || std::abs(qGreen(got) - mix(qGreen(want))) > 1 ||
+            std::abs(qBlue(got) - mix(qBlue(want))) > 1)
+          ++wrong;
+      }
+    EXPECT_EQ(wrong, 0) << c.name;
+    // Nothing beyond its box: the pixels around it stay white.
+    for (const QPoint& outside :
+         {at + QPoint(-1, 0), at + QPoint(20, 9), at + QPoint(0, -1), at + QPoint(19, 10)})
+      EXPECT_EQ(target.pixel(outside), qRgb(255, 255, 255)) << c.name;
+  }
+}
+
+// Inside a window a widget's painter also carries the widget's place: the copy lands on the
+// window pixel the widget's own transform maps to.
+TEST(DrawDeviceImageTest, LandsInPlaceInsideAWindowsWidget) {
+  class Painted : public QWidget {
+   public:
+    QImage sprite = devicePattern();
+    QPoint device;
+
+   protected:
+    void paintEvent(QPaintEvent*) override {
+      QPainter p(this);
+      p.setRenderHint(QPainter::SmoothPixmapTransform);
+      p.translate(3.3, 4.6);
+      p.scale(0.9, 0.9);
+      const QPointF d = p.deviceTransform().map(QPointF(10, 10));
+      device = QPoint(int(std::floor(d.x())), int(std::floor(d.y())));
+      drawDeviceImage(p, device, sprite);
+    }
+  };
+  QWidget window;
+  window.resize(200, 160);
+  window.setStyleSheet(QStringLiteral("background: white"));
+  auto* w = new Painted;
+  w->setParent(&window);
+  w->setGeometry(41, 27, 100, 100);
+  const QImage shot = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  // The device point is in the painter's device: the window's buffer (the grab's pixels).
+  const QPoint inWindow = w->device;
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 20; ++x)
+      ASSERT_EQ(shot.pixel(inWindow.x() + x, inWindow.y() + y), w->sprite.pixel(x, y)) << x << "," << y;
+}
+
+}  // namespace
