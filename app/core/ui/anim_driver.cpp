@@ -99,6 +99,22 @@ Ticker& ticker() {
 }
 }  // namespace
 
+namespace {
+// Whether some of w lies inside every ancestor up to its window. A widget scrolled out of a list
+// is not repainted on a tick (Qt would queue the repaint and then clip all of it away); scrolled
+// back it is painted anew anyway.
+bool animInSight(const QWidget* w) {
+  QRect r = w->rect();
+  for (const QWidget* c = w; !c->isWindow(); c = c->parentWidget()) {
+    const QWidget* p = c->parentWidget();
+    if (!p) break;
+    r = r.translated(c->pos()) & p->rect();
+    if (r.isEmpty()) return false;
+  }
+  return !r.isEmpty();
+}
+}  // namespace
+
 AnimDriver::AnimDriver(QWidget* owner, qint64 durationMs, Mode mode)
     : QObject(owner), owner_(owner), duration_(std::max<qint64>(1, durationMs)), mode_(mode) {}
 
@@ -203,10 +219,10 @@ void AnimDriver::advanceBy(qint64 ms) {
     bool any = false;
     for (const auto& r : readers_)
       if (r) {
-        r->update();
+        if (animInSight(r)) r->update();
         any = true;
       }
-    if (!any && owner_) owner_->update();
+    if (!any && owner_ && animInSight(owner_)) owner_->update();
   }
   if (done) {
     running_ = false;

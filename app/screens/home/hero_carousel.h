@@ -63,13 +63,23 @@ class HeroFloatingCover : public QWidget {
   void hideEvent(QHideEvent*) override;
 
  private:
+  struct Pose {
+    QImage image;
+    QRect bounds;  // where it has pixels
+  };
+  int currentStep() const;
+  void follow();
+  // The pose of a step, drawn at first use; null for a step out of range.
+  const Pose* poseAt(int step);
+  QRect poseBounds(int step);
   void rebuildSprite();
   QPointer<HeroCarousel> carousel_;
   QString title_;
   QImage picture_;
-  QPixmap sprite_;
-  QVector<QPixmap> poses_;
-  int shownStep_ = -1;
+  QImage sprite_;  // the cover on its shadow, unturned
+  QPointF spriteOrigin_;
+  QVector<Pose> poses_;
+  int step_ = 0;  // the pose on screen
 };
 
 // One slide: gradient, blurred cover backdrop, shade, the floating cover and the text column. A
@@ -171,4 +181,5 @@ class HeroCarousel : public QWidget {
   HeroDots* dots_ = nullptr;
   ClockTimer* timer_;
   mutable AnimDriver* float_ = nullptr;
+  QImage shadow_;  // the card's shadow at the current size
 };
