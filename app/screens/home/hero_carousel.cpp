@@ -58,17 +58,26 @@ class HeroTitle : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    const LuxTextStyle st = style();
-    const QFont f = st.font();
-    drawWrappedText(p, wrapText(text_, f, width(), st.height, 2), f, st.color, QPointF(0, 0), width());
+    // Wrapped and drawn once per size: a swipe repaints the title on every frame.
+    const qreal dpr = devicePixelRatioF();
+    if (drawn_.isNull() || drawn_.size() != size() * dpr || drawn_.devicePixelRatio() != dpr) {
+      drawn_ = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+      drawn_.setDevicePixelRatio(dpr);
+      drawn_.fill(Qt::transparent);
+      QPainter p(&drawn_);
+      p.setRenderHint(QPainter::Antialiasing);
+      p.setRenderHint(QPainter::TextAntialiasing);
+      const LuxTextStyle st = style();
+      const QFont f = st.font();
+      drawWrappedText(p, wrapText(text_, f, width(), st.height, 2), f, st.color, QPointF(0, 0), width());
+    }
+    QPainter(this).drawImage(0, 0, drawn_);
   }
 
  private:
   static LuxTextStyle style() { return luxSerif(Qt::white, 20, {.weight = 700, .height = 1.25}); }
   QString text_;
+  QImage drawn_;
 };
 
 // The white "এখনই পড়ুন" pill with its arrow.
