@@ -82,7 +82,7 @@ struct Ticker {
     for (AnimDriver* d : snapshot) {
       if (!drivers.contains(d) || !d->isShown()) continue;
       shown = true;
-      d->advanceBy(dt);
+      d->advanceShownBy(dt);
     }
     // Nothing on screen: no timer at all until something is shown or exposed again.
     if ((drivers.isEmpty() || !shown) && timer) timer->stop();
@@ -202,6 +202,10 @@ void AnimDriver::setValue(double v) {
 void AnimDriver::advanceBy(qint64 ms) {
   // Hidden, covered or off-screen widgets cost nothing: time does not pass for them.
   if (!ticker().disabled && !isShown()) return;
+  advanceShownBy(ms);
+}
+
+void AnimDriver::advanceShownBy(qint64 ms) {
   elapsed_ += ms;
   bool done = false;
   if (ticker().disabled ||

@@ -188,12 +188,20 @@ HeroFloatingCover::HeroFloatingCover(HeroCarousel* carousel, const Json& story, 
       self->picture_ = img;
       self->sprite_ = QImage();
       self->poses_.clear();
+      sparePoses().remove(self.data());
       self->update();
     });
   }
   carousel->floatValue();  // the float starts with the first slide
   step_ = currentStep();
   if (AnimDriver* d = carousel->floatDriver()) d->watch(this, [this]() { follow(); });
+}
+
+HeroFloatingCover::~HeroFloatingCover() { sparePoses().remove(this); }
+
+QCache<const HeroFloatingCover*, QVector<HeroFloatingCover::Pose>>& HeroFloatingCover::sparePoses() {
+  static QCache<const HeroFloatingCover*, QVector<Pose>> cache(16 * 1024);  // cost in KiB
+  return cache;
 }
 
 int HeroFloatingCover::currentStep() const {
@@ -283,6 +291,11 @@ void HeroFloatingCover::rebuildSprite() {
 const HeroFloatingCover::Pose* HeroFloatingCover::poseAt(int step) {
   if (step < 0 || step > kHeroPoseSteps) return nullptr;
   const qreal dpr = devicePixelRatioF();
+  if (poses_.isEmpty())
+    if (QVector<Pose>* kept = sparePoses().take(this)) {
+      poses_ = std::move(*kept);
+      delete kept;
+    }
   if (sprite_.isNull() || sprite_.devicePixelRatio() != dpr) {
     rebuildSprite();
     poses_.clear();
@@ -319,7 +332,11 @@ void HeroFloatingCover::paintEvent(QPaintEvent* e) {
 }
 
 void HeroFloatingCover::hideEvent(QHideEvent*) {
-  // Only the slide in view keeps its poses.
+  // Out of view the poses wait in the bounded spare cache.
+  qint64 bytes = 0;
+  for (const Pose& pose : poses_) bytes += pose.image.sizeInBytes();
+  if (bytes > 0)
+    sparePoses().insert(this, new QVector<Pose>(std::move(poses_)), int(std::max<qint64>(1, bytes / 1024)));
   poses_.clear();
 }
 
