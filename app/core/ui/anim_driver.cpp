@@ -82,7 +82,7 @@ struct Ticker {
     for (AnimDriver* d : snapshot) {
       if (!drivers.contains(d) || !d->isShown()) continue;
       shown = true;
-      d->advanceBy(dt);
+      d->advanceShownBy(dt);
     }
     // Nothing on screen: no timer at all until something is shown or exposed again.
     if ((drivers.isEmpty() || !shown) && timer) timer->stop();
@@ -96,6 +96,22 @@ struct Ticker {
 Ticker& ticker() {
   static Ticker t;
   return t;
+}
+}  // namespace
+
+namespace {
+// Whether some of w lies inside every ancestor up to its window. A widget scrolled out of a list
+// is not repainted on a tick (Qt would queue the repaint and then clip all of it away); scrolled
+// back it is painted anew anyway.
+bool animInSight(const QWidget* w) {
+  QRect r = w->rect();
+  for (const QWidget* c = w; !c->isWindow(); c = c->parentWidget()) {
+    const QWidget* p = c->parentWidget();
+    if (!p) break;
+    r = r.translated(c->pos()) & p->rect();
+    if (r.isEmpty()) return false;
+  }
+  return !r.isEmpty();
 }
 }  // namespace
 
@@ -186,6 +202,10 @@ void AnimDriver::setValue(double v) {
 void AnimDriver::advanceBy(qint64 ms) {
   // Hidden, covered or off-screen widgets cost nothing: time does not pass for them.
   if (!ticker().disabled && !isShown()) return;
+  advanceShownBy(ms);
+}
+
+void AnimDriver::advanceShownBy(qint64 ms) {
   elapsed_ += ms;
   bool done = false;
   if (ticker().disabled ||
@@ -203,10 +223,10 @@ void AnimDriver::advanceBy(qint64 ms) {
     bool any = false;
     for (const auto& r : readers_)
       if (r) {
-        r->update();
+        if (animInSight(r)) r->update();
         any = true;
       }
-    if (!any && owner_) owner_->update();
+    if (!any && owner_ && animInSight(owner_)) owner_->update();
   }
   if (done) {
     running_ = false;

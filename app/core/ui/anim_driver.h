@@ -61,7 +61,8 @@ class AnimDriver : public QObject {
   // Whether the shared ticker's timer is armed (it is not while no running driver is shown).
   static bool tickerArmed();
 
-  void advanceBy(qint64 ms);  // called by the ticker
+  void advanceBy(qint64 ms);       // time passes only while shown
+  void advanceShownBy(qint64 ms);  // called by the ticker, which has just found it shown
 
  private:
   void noteReader() const;

@@ -18,16 +18,19 @@ void NetImage::setUrl(const QString& url) {
   image_ = QImage();
   startLoad();
   update();
+  emit faceChanged();
 }
 
 void NetImage::setRadius(double r) {
   radius_ = std::max(0.0, r);
   update();
+  emit faceChanged();
 }
 
 void NetImage::setFallback(Painter fallback) {
   fallback_ = std::move(fallback);
   update();
+  emit faceChanged();
 }
 
 void NetImage::startLoad() {
@@ -37,6 +40,7 @@ void NetImage::startLoad() {
     if (!self || seq != self->seq_) return;  // a newer address replaced this one
     self->image_ = img;
     self->update();
+    emit self->faceChanged();
   });
 }
 

@@ -21,6 +21,11 @@ class NetImage : public QWidget {
   bool hasImage() const { return !image_.isNull(); }
   const QImage& image() const { return image_; }
 
+ signals:
+  // What it shows changed (the picture arrived, or a new address, radius or fallback), hidden or not:
+  // for an owner that draws it from a copy of its own.
+  void faceChanged();
+
  protected:
   void paintEvent(QPaintEvent*) override;
 

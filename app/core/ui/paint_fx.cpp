@@ -86,6 +86,40 @@ QCache<QString, ShadowImage>& shadowCache() {
   return c;
 }
 
+// The blurred masks, apart from their colours: a glow that only fades (a new alpha every few
+// frames) is coloured again from its mask instead of blurred again.
+QCache<QString, QImage>& shadowMaskCache() {
+  static QCache<QString, QImage> c(4 * 1024);  // cost in KiB
+  return c;
+}
+
+const QImage* shadowMaskFor(const QSizeF& shape, double radius, double sigma, double dpr, double pad) {
+  const QString key = QStringLiteral("%1x%2 r%3 s%4 d%5")
+                          .arg(shape.width())
+                          .arg(shape.height())
+                          .arg(radius)
+                          .arg(sigma)
+                          .arg(dpr);
+  if (auto* hit = shadowMaskCache().object(key)) return hit;
+  const QSize px(int(std::ceil((shape.width() + 2 * pad) * dpr)),
+                 int(std::ceil((shape.height() + 2 * pad) * dpr)));
+  if (px.isEmpty() || px.width() > 8192 || px.height() > 8192) return nullptr;
+  auto* mask = new QImage(px, QImage::Format_Alpha8);
+  mask->fill(0);
+  {
+    QPainter mp(mask);
+    mp.setRenderHint(QPainter::Antialiasing);
+    mp.scale(dpr, dpr);
+    mp.setPen(Qt::NoPen);
+    mp.setBrush(Qt::black);
+    mp.drawRoundedRect(QRectF(QPointF(pad, pad), shape), radius, radius);
+  }
+  gaussianBlur(*mask, sigma * dpr);
+  const int cost = std::max<int>(1, int(mask->sizeInBytes() / 1024));
+  if (!shadowMaskCache().insert(key, mask, cost)) return nullptr;  // too big to keep: freed
+  return shadowMaskCache().object(key);
+}
+
 const ShadowImage* shadowFor(const QSizeF& shape, double radius, double sigma, const QColor& color,
                              double dpr) {
   const QString key = QStringLiteral("%1x%2 r%3 s%4 c%5 d%6")
@@ -97,26 +131,14 @@ const ShadowImage* shadowFor(const QSizeF& shape, double radius, double sigma, c
                           .arg(dpr);
   if (auto* hit = shadowCache().object(key)) return hit;
   const double pad = std::ceil(3.0 * sigma);
-  const QSize px(int(std::ceil((shape.width() + 2 * pad) * dpr)),
-                 int(std::ceil((shape.height() + 2 * pad) * dpr)));
-  if (px.isEmpty() || px.width() > 8192 || px.height() > 8192) return nullptr;
-  QImage mask(px, QImage::Format_Alpha8);
-  mask.fill(0);
-  {
-    QPainter mp(&mask);
-    mp.setRenderHint(QPainter::Antialiasing);
-    mp.scale(dpr, dpr);
-    mp.setPen(Qt::NoPen);
-    mp.setBrush(Qt::black);
-    mp.drawRoundedRect(QRectF(QPointF(pad, pad), shape), radius, radius);
-  }
-  gaussianBlur(mask, sigma * dpr);
+  const QImage* mask = shadowMaskFor(shape, radius, sigma, dpr, pad);
+  if (!mask) return nullptr;
   auto* out = new ShadowImage;
-  out->image = QImage(px, QImage::Format_ARGB32_Premultiplied);
+  out->image = QImage(mask->size(), QImage::Format_ARGB32_Premultiplied);
   out->image.fill(Qt::transparent);
   {
     QPainter cp(&out->image);
-    cp.drawImage(0, 0, mask);
+    cp.drawImage(0, 0, *mask);
     cp.setCompositionMode(QPainter::CompositionMode_SourceIn);
     cp.fillRect(out->image.rect(), color);
   }
@@ -255,6 +277,13 @@ void KeptPictureEffect::dropPicture() {
   update();
 }
 
+void KeptPictureEffect::setKeepsPictures(bool on) {
+  if (on == keeps_) return;
+  keeps_ = on;
+  picture_ = QPixmap();
+  update();
+}
+
 bool KeptPictureEffect::isStale(qreal dpr) const {
   // QGraphicsEffect::sourcePixmap hands out a copy of a pixmap it also puts in QPixmapCache, and
   // Qt removes that entry whenever the widget or one of its descendants is marked for repaint
@@ -294,7 +323,7 @@ void KeptPictureEffect::drawKeptSource(QPainter* painter) {
   // there would go unseen: such a widget (rendered off-screen, say) is drawn straight. The widget
   // is known as the effect's parent.
   auto* w = qobject_cast<QWidget*>(parent());
-  if (!w || w->graphicsEffect() != this || !w->isVisible() || !w->updatesEnabled()) {
+  if (!keeps_ || !w || w->graphicsEffect() != this || !w->isVisible() || !w->updatesEnabled()) {
     picture_ = QPixmap();
     drawStraight(painter);
     return;
@@ -328,13 +357,27 @@ void KeptPictureEffect::drawKeptSource(QPainter* painter) {
 }
 
 BoxShadowEffect::BoxShadowEffect(BoxShadows shadows, double radius, QObject* parent)
-    : KeptPictureEffect(parent), shadows_(std::move(shadows)), radius_(radius) {}
+    : KeptPictureEffect(parent),
+      shadows_(std::move(shadows)),
+      radius_(radius),
+      room_(boxShadowReach(shadows_)) {}
 
 void BoxShadowEffect::setShadows(BoxShadows shadows) {
   if (shadows == shadows_) return;
   shadows_ = std::move(shadows);
   cached_ = QImage();
-  updateBoundingRect();
+  // A new bounding rect makes Qt repaint the whole parent (a header under a breathing glow, say):
+  // the room only grows while there are shadows, and a repaint of the widget covers all of it.
+  const QMarginsF reach = boxShadowReach(shadows_);
+  const QMarginsF room =
+      shadows_.empty()
+          ? QMarginsF()
+          : QMarginsF(std::max(room_.left(), reach.left()), std::max(room_.top(), reach.top()),
+                      std::max(room_.right(), reach.right()), std::max(room_.bottom(), reach.bottom()));
+  if (room != room_) {
+    room_ = room;
+    updateBoundingRect();
+  }
   update();
 }
 
@@ -353,7 +396,7 @@ void BoxShadowEffect::setInset(const QMarginsF& inset) {
 }
 
 QRectF BoxShadowEffect::boundingRectFor(const QRectF& rect) const {
-  return rect.united(rect.marginsRemoved(inset_).marginsAdded(boxShadowReach(shadows_)));
+  return rect.united(rect.marginsRemoved(inset_).marginsAdded(room_));
 }
 
 void BoxShadowEffect::draw(QPainter* painter) {

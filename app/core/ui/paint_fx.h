@@ -71,6 +71,11 @@ class KeptPictureEffect : public QGraphicsEffect {
   // Without a picture the widget is drawn straight (the default), or, on, through a pixmap of its
   // own, for kits whose effects nest (painting straight would nest their painters on one device).
   void setStraightThroughPixmap(bool on) { straightThroughPixmap_ = on; }
+  // Off: no picture is kept and the widget is always drawn straight. For a widget that animates on
+  // its own and paints from frames it keeps: a picture costs a render of it, which walks the whole
+  // window, and its next step would drop it.
+  void setKeepsPictures(bool on);
+  bool keepsPictures() const { return keeps_; }
 
  protected:
   void draw(QPainter* painter) override;
@@ -83,6 +88,7 @@ class KeptPictureEffect : public QGraphicsEffect {
   void drawStraight(QPainter* painter);
 
   bool straightThroughPixmap_ = false;
+  bool keeps_ = true;
   QPixmap picture_;
   QPoint offset_;
   int usesOfPicture_ = 0;
@@ -95,7 +101,8 @@ class KeptPictureEffect : public QGraphicsEffect {
 // Draws box shadows under a widget, outside its own rectangle (into its parent), the way the
 // design's shadows overflow their box. The widget itself is drawn unchanged on top, from a kept
 // picture (see KeptPictureEffect). The box is the widget's rectangle less `inset` (a margin around
-// the visible box, or a pressed button's shrink).
+// the visible box, or a pressed button's shrink). Shadows that change keep the room of the largest
+// reach seen, so a breathing glow repaints only the widget and that room, never its whole parent.
 class BoxShadowEffect : public KeptPictureEffect {
   Q_OBJECT
  public:
@@ -115,7 +122,8 @@ class BoxShadowEffect : public KeptPictureEffect {
   BoxShadows shadows_;
   double radius_;
   QMarginsF inset_;
-  QImage cached_;  // the shadows of a box of cachedBox_
+  QMarginsF room_;  // how far the shadows may reach: the largest reach since they last went away
+  QImage cached_;   // the shadows of a box of cachedBox_
   QSizeF cachedBox_;
 };
 

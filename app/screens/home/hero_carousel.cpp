@@ -58,17 +58,26 @@ class HeroTitle : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    const LuxTextStyle st = style();
-    const QFont f = st.font();
-    drawWrappedText(p, wrapText(text_, f, width(), st.height, 2), f, st.color, QPointF(0, 0), width());
+    // Wrapped and drawn once per size: a swipe repaints the title on every frame.
+    const qreal dpr = devicePixelRatioF();
+    if (drawn_.isNull() || drawn_.size() != size() * dpr || drawn_.devicePixelRatio() != dpr) {
+      drawn_ = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+      drawn_.setDevicePixelRatio(dpr);
+      drawn_.fill(Qt::transparent);
+      QPainter p(&drawn_);
+      p.setRenderHint(QPainter::Antialiasing);
+      p.setRenderHint(QPainter::TextAntialiasing);
+      const LuxTextStyle st = style();
+      const QFont f = st.font();
+      drawWrappedText(p, wrapText(text_, f, width(), st.height, 2), f, st.color, QPointF(0, 0), width());
+    }
+    QPainter(this).drawImage(0, 0, drawn_);
   }
 
  private:
   static LuxTextStyle style() { return luxSerif(Qt::white, 20, {.weight = 700, .height = 1.25}); }
   QString text_;
+  QImage drawn_;
 };
 
 // The white "এখনই পড়ুন" pill with its arrow.
@@ -177,37 +186,95 @@ HeroFloatingCover::HeroFloatingCover(HeroCarousel* carousel, const Json& story, 
     ImageCache::instance().load(url, QSize(320, 0), this, [self](const QImage& img) {
       if (!self || img.isNull()) return;
       self->picture_ = img;
-      self->sprite_ = QPixmap();
+      self->sprite_ = QImage();
       self->poses_.clear();
+      sparePoses().remove(self.data());
       self->update();
     });
   }
   carousel->floatValue();  // the float starts with the first slide
-  if (AnimDriver* d = carousel->floatDriver()) {
-    d->watch(this, [this]() {
-      if (!carousel_) return;
-      const int step = int(std::lround(carousel_->floatDriver()->peek() * kHeroPoseSteps));
-      if (step != shownStep_) update();
-    });
-  }
+  step_ = currentStep();
+  if (AnimDriver* d = carousel->floatDriver()) d->watch(this, [this]() { follow(); });
 }
 
+HeroFloatingCover::~HeroFloatingCover() { sparePoses().remove(this); }
+
+QCache<const HeroFloatingCover*, QVector<HeroFloatingCover::Pose>>& HeroFloatingCover::sparePoses() {
+  static QCache<const HeroFloatingCover*, QVector<Pose>> cache(16 * 1024);  // cost in KiB
+  return cache;
+}
+
+int HeroFloatingCover::currentStep() const {
+  const double raw = carousel_ && carousel_->floatDriver() ? carousel_->floatDriver()->peek() : 0.0;
+  return std::clamp(int(std::lround(raw * kHeroPoseSteps)), 0, kHeroPoseSteps);
+}
+
+void HeroFloatingCover::follow() {
+  const int step = currentStep();
+  if (step == step_) return;
+  if (!isVisible()) {
+    step_ = step;
+    return;
+  }
+  // Only where the old or the new pose has pixels: the text beside the cover stays as drawn.
+  QRect dirty = poseBounds(step_);
+  step_ = step;
+  dirty |= poseBounds(step_);
+  update(dirty);
+}
+
+QRect HeroFloatingCover::poseBounds(int step) {
+  const Pose* pose = poseAt(step);
+  return pose ? pose->bounds : rect();
+}
+
+namespace {
+const BoxShadows& heroCoverShadow() {
+  static const BoxShadows shadow{BoxShadow{withAlphaPct(Qt::black, 32), QPointF(0, 10), 18, -6}};
+  return shadow;
+}
+
+// The smallest rectangle (in logical pixels) that holds every pixel of a pose that is not clear.
+QRect heroPoseBounds(const QImage& img) {
+  int left = img.width(), right = -1, top = img.height(), bottom = -1;
+  for (int y = 0; y < img.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+    for (int x = 0; x < img.width(); ++x) {
+      if (qAlpha(line[x]) == 0) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  if (right < 0) return {};
+  const double dpr = img.devicePixelRatio();
+  return QRectF(QPointF(left / dpr, top / dpr), QPointF((right + 1) / dpr, (bottom + 1) / dpr))
+      .toAlignedRect();
+}
+}  // namespace
+
 void HeroFloatingCover::rebuildSprite() {
+  // The cover on its shadow, unturned: each pose turns this one image.
   const qreal dpr = devicePixelRatioF();
-  QPixmap pm(QSize(int(kWidth), int(kHeight)) * dpr);
-  pm.setDevicePixelRatio(dpr);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
+  const QMarginsF reach = boxShadowReach(heroCoverShadow());
+  const QRectF box(reach.left(), reach.top(), kWidth, kHeight);
+  const QSizeF whole = box.size().grownBy(reach);
+  QImage img(QSize(int(std::ceil(whole.width() * dpr)), int(std::ceil(whole.height() * dpr))),
+             QImage::Format_ARGB32_Premultiplied);
+  img.setDevicePixelRatio(dpr);
+  img.fill(Qt::transparent);
+  QPainter p(&img);
+  paintBoxShadows(p, box, kRadius, heroCoverShadow());
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::SmoothPixmapTransform);
-  const QRectF box(0, 0, kWidth, kHeight);
   QPainterPath shape;
   shape.addRoundedRect(box, kRadius, kRadius);
   p.setClipPath(shape);
   if (!picture_.isNull()) {
-    const QSizeF img = picture_.size();
-    const double k = std::max(box.width() / img.width(), box.height() / img.height());
-    const QSizeF drawn = img * k;
+    const QSizeF pic = picture_.size();
+    const double k = std::max(box.width() / pic.width(), box.height() / pic.height());
+    const QSizeF drawn = pic * k;
     p.drawImage(QRectF(box.center() - QPointF(drawn.width() / 2, drawn.height() / 2), drawn), picture_);
   } else {
     LuxCover::paintFace(p, box, title_);
@@ -215,45 +282,61 @@ void HeroFloatingCover::rebuildSprite() {
   QLinearGradient spine(box.topLeft(), box.topLeft() + QPointF(7, 0));
   spine.setColorAt(0, withAlphaPct(Qt::black, 28));
   spine.setColorAt(1, withAlphaPct(Qt::black, 0));
-  p.fillRect(QRectF(0, 0, 7, kHeight), spine);
+  p.fillRect(QRectF(box.left(), box.top(), 7, kHeight), spine);
   p.end();
-  sprite_ = pm;
+  sprite_ = img;
+  spriteOrigin_ = QPointF(-reach.left(), -reach.top());
 }
 
-void HeroFloatingCover::paintEvent(QPaintEvent*) {
+const HeroFloatingCover::Pose* HeroFloatingCover::poseAt(int step) {
+  if (step < 0 || step > kHeroPoseSteps) return nullptr;
   const qreal dpr = devicePixelRatioF();
+  if (poses_.isEmpty())
+    if (QVector<Pose>* kept = sparePoses().take(this)) {
+      poses_ = std::move(*kept);
+      delete kept;
+    }
   if (sprite_.isNull() || sprite_.devicePixelRatio() != dpr) {
     rebuildSprite();
     poses_.clear();
   }
-  const double raw = carousel_ && carousel_->floatDriver() ? carousel_->floatDriver()->peek() : 0.0;
-  shownStep_ = std::clamp(int(std::lround(raw * kHeroPoseSteps)), 0, kHeroPoseSteps);
-  // Each pose is drawn once (shadow, turn, smooth scaling) and then only copied: the loop costs a
-  // blit per step.
-  if (poses_.size() != kHeroPoseSteps + 1) poses_ = QVector<QPixmap>(kHeroPoseSteps + 1);
-  QPixmap& pose = poses_[shownStep_];
-  if (pose.isNull()) {
-    const double v = double(shownStep_) / kHeroPoseSteps;
-    QPixmap pm(size() * dpr);
-    pm.setDevicePixelRatio(dpr);
-    pm.fill(Qt::transparent);
-    QPainter q(&pm);
+  // Each pose is drawn once (turn, smooth scaling) and then only copied: the loop costs a blit per
+  // step.
+  if (poses_.size() != kHeroPoseSteps + 1) poses_ = QVector<Pose>(kHeroPoseSteps + 1);
+  Pose& pose = poses_[step];
+  if (pose.image.isNull()) {
+    const double v = double(step) / kHeroPoseSteps;
+    QImage img(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(dpr);
+    img.fill(Qt::transparent);
+    QPainter q(&img);
     q.setRenderHint(QPainter::Antialiasing);
     q.setRenderHint(QPainter::SmoothPixmapTransform);
     q.translate(coverBox().center() + QPointF(0, -liftFor(v)));
     q.rotate(turnFor(v));
-    const QRectF local(-kWidth / 2, -kHeight / 2, kWidth, kHeight);
-    paintBoxShadows(q, local, kRadius, {BoxShadow{withAlphaPct(Qt::black, 32), QPointF(0, 10), 18, -6}});
-    q.drawPixmap(local.topLeft(), sprite_);
+    q.drawImage(QPointF(-kWidth / 2, -kHeight / 2) + spriteOrigin_, sprite_);
     q.end();
-    pose = pm;
+    pose.image = img;
+    pose.bounds = heroPoseBounds(img);
   }
+  return &pose;
+}
+
+void HeroFloatingCover::paintEvent(QPaintEvent* e) {
+  const Pose* pose = poseAt(step_);
+  if (!pose) return;
   QPainter p(this);
-  p.drawPixmap(0, 0, pose);
+  const QRect r = e->rect() & pose->bounds;
+  const qreal dpr = pose->image.devicePixelRatio();
+  p.drawImage(r, pose->image, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
 }
 
 void HeroFloatingCover::hideEvent(QHideEvent*) {
-  // Only the slide in view keeps its poses.
+  // Out of view the poses wait in the bounded spare cache.
+  qint64 bytes = 0;
+  for (const Pose& pose : poses_) bytes += pose.image.sizeInBytes();
+  if (bytes > 0)
+    sparePoses().insert(this, new QVector<Pose>(std::move(poses_)), int(std::max<qint64>(1, bytes / 1024)));
   poses_.clear();
 }
 
@@ -391,19 +474,26 @@ void HeroSlide::paintEvent(QPaintEvent* e) {
     background_ = pm;
   }
   QPainter p(this);
-  // The floating cover repaints a small area well inside the rounded corners: a plain copy.
-  const QRectF card = cardShape().boundingRect();
-  const QRectF inner = card.adjusted(HeroCarousel::kRadius, 0, -HeroCarousel::kRadius, 0);
-  if (inner.contains(QRectF(e->rect())) ||
-      card.adjusted(0, HeroCarousel::kRadius, 0, -HeroCarousel::kRadius).contains(QRectF(e->rect()))) {
-    const QRect r = e->rect();
+  // Away from its rounded corners the card is a plain copy of its ground (a swipe repaints all of
+  // it on every frame): only the corners are filled along the outline.
+  const QPainterPath shape = cardShape();
+  const QRect card = shape.boundingRect().toAlignedRect();
+  const int k = HeroCarousel::kRadius;
+  QRegion corners;
+  for (const QPoint& at :
+       {card.topLeft(), QPoint(card.right() + 1 - k, card.top()), QPoint(card.left(), card.bottom() + 1 - k),
+        QPoint(card.right() + 1 - k, card.bottom() + 1 - k)})
+    corners += QRect(at, QSize(k, k));
+  const QRegion plain = (e->region() & card) - corners;
+  for (const QRect& r : plain)
     p.drawPixmap(r, background_, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr).toRect());
-    return;
-  }
+  const QRegion round = e->region() & corners;
+  if (round.isEmpty()) return;
+  p.setClipRegion(round);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(Qt::NoPen);
   p.setBrush(QBrush(background_));
-  p.drawPath(cardShape());
+  p.drawPath(shape);
 }
 
 void HeroSlide::mousePressEvent(QMouseEvent* e) {
@@ -524,7 +614,17 @@ void HeroCarousel::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF card = cardRect();
-  paintBoxShadows(p, card, kRadius, colors_.softShadow());
+  // The card's shadow lies under every repaint of a slide: drawn once per size and then copied.
+  const qreal dpr = devicePixelRatioF();
+  if (shadow_.size() != size() * dpr || shadow_.devicePixelRatio() != dpr) {
+    shadow_ = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    shadow_.setDevicePixelRatio(dpr);
+    shadow_.fill(Qt::transparent);
+    QPainter sp(&shadow_);
+    sp.setRenderHint(QPainter::Antialiasing);
+    paintBoxShadows(sp, card, kRadius, colors_.softShadow());
+  }
+  p.drawImage(0, 0, shadow_);
   if (count() == 0) {
     QPainterPath path;
     path.addRoundedRect(card, kRadius, kRadius);

@@ -2,6 +2,7 @@
 // The large rotating card at the top of the home list: one slide per story on a swipe pager,
 // advancing by itself every 5 s, page dots for more than one story, and a cover that floats on a
 // 2600 ms loop. It knows nothing of where its stories come from.
+#include <QCache>
 #include <QImage>
 #include <QPixmap>
 #include <QPointer>
@@ -51,6 +52,7 @@ class HeroFloatingCover : public QWidget {
  public:
   static constexpr double kWidth = 110, kHeight = 162, kRadius = 12, kPad = 22;
   HeroFloatingCover(HeroCarousel* carousel, const Json& story, QWidget* parent = nullptr);
+  ~HeroFloatingCover() override;
   // Lift in pixels and turn in degrees for a float value.
   static double liftFor(double v) { return 7 * v; }
   static double turnFor(double v) { return 2 * v - 4; }
@@ -63,13 +65,26 @@ class HeroFloatingCover : public QWidget {
   void hideEvent(QHideEvent*) override;
 
  private:
+  struct Pose {
+    QImage image;
+    QRect bounds;  // where it has pixels
+  };
+  // The poses of covers out of view, within a bound: the carousel comes back to each slide every
+  // few seconds, and each pose drawn again is a turned image.
+  static QCache<const HeroFloatingCover*, QVector<Pose>>& sparePoses();
+  int currentStep() const;
+  void follow();
+  // The pose of a step, drawn at first use; null for a step out of range.
+  const Pose* poseAt(int step);
+  QRect poseBounds(int step);
   void rebuildSprite();
   QPointer<HeroCarousel> carousel_;
   QString title_;
   QImage picture_;
-  QPixmap sprite_;
-  QVector<QPixmap> poses_;
-  int shownStep_ = -1;
+  QImage sprite_;  // the cover on its shadow, unturned
+  QPointF spriteOrigin_;
+  QVector<Pose> poses_;
+  int step_ = 0;  // the pose on screen
 };
 
 // One slide: gradient, blurred cover backdrop, shade, the floating cover and the text column. A
@@ -171,4 +186,5 @@ class HeroCarousel : public QWidget {
   HeroDots* dots_ = nullptr;
   ClockTimer* timer_;
   mutable AnimDriver* float_ = nullptr;
+  QImage shadow_;  // the card's shadow at the current size
 };

@@ -243,18 +243,22 @@ HomeCoverPill::HomeCoverPill(const QString& text, double fontSize, int weight, Q
 void HomeCoverPill::setFill(const QColor& c) {
   fill_ = c;
   grad_.clear();
+  drawn_ = QImage();
   update();
 }
 
 void HomeCoverPill::setGradient(const QList<QColor>& colours) {
   grad_ = colours;
+  drawn_ = QImage();
   update();
 }
 
 void HomeCoverPill::setStar(const QColor& c, double size) {
   star_ = c;
   starSize_ = size;
+  drawn_ = QImage();
   updateGeometry();
+  update();
 }
 
 QFont HomeCoverPill::font() const { return luxTextFont(size_, weight_); }
@@ -267,7 +271,18 @@ QSize HomeCoverPill::sizeHint() const {
 }
 
 void HomeCoverPill::paintEvent(QPaintEvent*) {
-  QPainter p(this);
+  const qreal dpr = devicePixelRatioF();
+  if (drawn_.isNull() || drawn_.size() != size() * dpr || drawn_.devicePixelRatio() != dpr) {
+    drawn_ = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    drawn_.setDevicePixelRatio(dpr);
+    drawn_.fill(Qt::transparent);
+    QPainter dp(&drawn_);
+    drawPill(dp);
+  }
+  QPainter(this).drawImage(0, 0, drawn_);
+}
+
+void HomeCoverPill::drawPill(QPainter& p) const {
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF box = rect();
   QPainterPath path;

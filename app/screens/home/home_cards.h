@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QList>
 #include <QPointer>
+#include <QImage>
 #include <QWidget>
 #include <functional>
 
@@ -146,6 +147,7 @@ class HomeCoverPill : public QWidget {
 
  private:
   QFont font() const;
+  void drawPill(QPainter& p) const;
   QString text_;
   double size_;
   int weight_;
@@ -153,6 +155,9 @@ class HomeCoverPill : public QWidget {
   QList<QColor> grad_;
   QColor star_;
   double starSize_ = 0;
+  // The pill as last drawn: it lies over animated slides and covers, and its text (with a symbol
+  // from a fallback face) costs far more to shape than to copy.
+  QImage drawn_;
 };
 
 // A genre shelf's card: the cover with a price pill, a rating pill when rated and the format

@@ -44,8 +44,9 @@ struct BagPainter {
   void paint(QPainter& p, const QRectF& box) const;
   // The star's radius as a fraction of the width: 0.1 at rest, pulsing up to 0.14 when active.
   double starRadius() const;
+  // At rest nothing of the bag follows t.
   bool shouldRepaint(const BagPainter& old) const {
-    return old.t != t || old.active != active || old.dark != dark;
+    return (active && old.t != t) || old.active != active || old.dark != dark;
   }
 };
 

@@ -13,6 +13,7 @@
 #include "core/ui/corner_badge.h"
 #include "core/ui/curves.h"
 #include "core/ui/paint.h"
+#include "core/ui/net_image.h"
 #include "core/ui/paint_fx.h"
 #include "services/cart_service.h"
 #include "services/notification_service.h"
@@ -118,6 +119,7 @@ HeaderBtn::HeaderBtn(const LuxColors& palette, qint64 periodMs, const QString& t
   setToolTip(tooltip);
   setCursor(Qt::PointingHandCursor);
   shadow_ = new BoxShadowEffect({}, 16, this);
+  shadow_->setKeepsPictures(false);  // the plate is kept; the picture moves with the loop
   setGraphicsEffect(shadow_);
   applyShadows();
 }
@@ -251,16 +253,38 @@ DayGlyphView::DayGlyphView(QWidget* parent) : QWidget(parent) {
 }
 
 void DayGlyphView::setPainter(const DayGlyphPainter& painter) {
-  const bool differs = !set_ || painter.shouldRepaint(painter_);
-  painter_ = painter;
+  DayGlyphPainter next = painter;
+  next.t = std::clamp(std::floor(painter.t * kSteps), 0.0, double(kSteps - 1)) / kSteps;
+  const bool differs =
+      !set_ || next.shouldRepaint(painter_) || next.first != painter_.first || next.second != painter_.second;
+  if (set_ && (next.part != painter_.part || next.dark != painter_.dark || next.first != painter_.first ||
+               next.second != painter_.second))
+    frames_.clear();
+  painter_ = next;
   set_ = true;
   if (differs) update();
 }
 
+int DayGlyphView::step() const { return std::clamp(int(std::lround(painter_.t * kSteps)), 0, kSteps - 1); }
+
 void DayGlyphView::paintEvent(QPaintEvent*) {
   ++paints_;
+  const qreal dpr = devicePixelRatioF();
+  if (frames_.size() != kSteps || framesSize_ != size() * dpr || framesDpr_ != dpr) {
+    frames_ = QList<QImage>(kSteps);
+    framesSize_ = size() * dpr;
+    framesDpr_ = dpr;
+  }
+  QImage& frame = frames_[step()];
+  if (frame.isNull()) {
+    frame = QImage(framesSize_, QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(dpr);
+    frame.fill(Qt::transparent);
+    QPainter fp(&frame);
+    painter_.paint(fp, QRectF(rect()));
+  }
   QPainter p(this);
-  painter_.paint(p, QRectF(rect()));
+  p.drawImage(0, 0, frame);
 }
 
 LuxGreeting::LuxGreeting(const LuxColors& palette, const QString& text, QWidget* parent)
@@ -343,7 +367,15 @@ QSize LuxPremiumName::sizeHint() const {
 QSize LuxPremiumName::minimumSizeHint() const { return QSize(0, height()); }
 
 QString LuxPremiumName::shownText() const {
-  return QFontMetricsF(nameFont()).elidedText(name_, Qt::ElideRight, width());
+  // Shaped once per width: the sweeping band repaints the line on every frame.
+  if (shownWidth_ != width() || shownFor_ != name_) {
+    const QFontMetricsF fm(nameFont());
+    shownText_ = fm.elidedText(name_, Qt::ElideRight, width());
+    shownAdvance_ = fm.horizontalAdvance(shownText_);
+    shownWidth_ = width();
+    shownFor_ = name_;
+  }
+  return shownText_;
 }
 
 QGradientStops LuxPremiumName::stops() const {
@@ -392,7 +424,7 @@ void LuxPremiumName::paintEvent(QPaintEvent*) {
 void LuxPremiumName::drawLine(QPainter& p) {
   p.setRenderHint(QPainter::Antialiasing);
   const QString shown = shownText();
-  const double textW = std::min(double(width()), QFontMetricsF(nameFont()).horizontalAdvance(shown));
+  const double textW = std::min(double(width()), shownAdvance_);
   // The soft shadow is the same for every frame of a line: blurred once.
   const QColor shadow = withAlphaPct(gradAt(palette_, 1), palette_.isDark ? 35 : 18);
   if (shadowImg_.isNull() || shadowText_ != shown || shadowDark_ != palette_.isDark ||
@@ -420,6 +452,7 @@ LuxStreakChip::LuxStreakChip(const LuxColors& palette, int days, QWidget* parent
     : LuxLoopWidget(palette, kPeriodMs, parent), days_(days) {
   setToolTip(QStringLiteral("টানা ") + luxBn(days) + QStringLiteral(" দিন পড়ছেন"));
   shadow_ = new BoxShadowEffect({}, 16, this);
+  shadow_->setKeepsPictures(false);  // the flame moves on every tick
   setGraphicsEffect(shadow_);
   setFixedSize(sizeHint());
   follow();
@@ -474,10 +507,16 @@ LuxLiveAvatar::LuxLiveAvatar(const LuxColors& palette, QWidget* picture, double 
     // Drawn scaled and clipped by this control, never on its own.
     picture_->setParent(this);
     picture_->hide();
+    if (auto* net = qobject_cast<NetImage*>(picture_.data()))
+      connect(net, &NetImage::faceChanged, this, [this]() {
+        pictureStale_ = true;
+        update();
+      });
   }
   glow_ = new BoxShadowEffect({}, (size + 4) / 2, this);
   const double inset = (side - (size + 4)) / 2;
   glow_->setInset(QMarginsF(inset, inset, inset, inset));
+  glow_->setKeepsPictures(false);  // the frames of the turn are kept instead
   setGraphicsEffect(glow_);
   follow();
 }
@@ -503,17 +542,24 @@ void LuxLiveAvatar::paintEvent(QPaintEvent*) {
   if (picture_) {
     const int px = std::max(1, int(std::ceil(2 * picR)));
     if (picture_->size() != QSize(px, px)) picture_->resize(px, px);
-    // Rendering the picture widget costs far more than drawing it: it is rendered again only when
-    // its size changed or after a while (a picture that arrives late shows within half a second).
+    // Rendering the picture widget costs far more than drawing it (Qt lays out the whole window
+    // first): it is rendered again only when its size changed, when it says it changed, or after a
+    // wait that doubles while it stays the same.
     const qint64 now = Clock::steadyMs();
-    if (pictureCache_.size() != picture_->size() || now - pictureAt_ >= kPictureMs || now < pictureAt_) {
+    const qint64 wait = kPictureMs << std::min(pictureSame_, kPictureBackoff);
+    if (pictureStale_ || pictureCache_.size() != picture_->size() || now - pictureAt_ >= wait ||
+        now < pictureAt_) {
       QImage img(picture_->size(), QImage::Format_ARGB32_Premultiplied);
       img.fill(Qt::transparent);
       picture_->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
       pictureAt_ = now;
+      pictureStale_ = false;
       if (img != pictureCache_) {
         pictureCache_ = img;
         frames_.clear();
+        pictureSame_ = 0;
+      } else {
+        pictureSame_ = std::min(pictureSame_ + 1, kPictureBackoff);
       }
     }
   }

@@ -133,13 +133,19 @@ class LuxBagButton : public HeaderBtn {
   double bob_ = 0;
 };
 
-// The day-part glyph as a widget of its own: it repaints only when its painter differs.
+// The day-part glyph as a widget of its own. A period of its loop is cut into kSteps frames, each
+// drawn once and then copied: it repaints when the step changes, not on every tick.
 class DayGlyphView : public QWidget {
   Q_OBJECT
  public:
+  // From one step to the next a ray moves a tenth of a pixel and a pixel's colour a few levels at
+  // most, below what the eye sees at this size.
+  static constexpr int kSteps = 240;
   explicit DayGlyphView(QWidget* parent = nullptr);
+  // The painter's t is taken down to the start of its step.
   void setPainter(const DayGlyphPainter& painter);
   const DayGlyphPainter& painter() const { return painter_; }
+  int step() const;
   int paintCount() const { return paints_; }
 
  protected:
@@ -149,6 +155,10 @@ class DayGlyphView : public QWidget {
   DayGlyphPainter painter_;
   bool set_ = false;
   int paints_ = 0;
+  // The frames drawn so far for the current part, look and size.
+  QList<QImage> frames_;
+  QSize framesSize_;
+  qreal framesDpr_ = 0;
 };
 
 // The greeting: the day glyph, then the text in the day part's colours. The day part is read when
@@ -212,6 +222,10 @@ class LuxPremiumName : public LuxLoopWidget {
   // The whole line without the band (most of each period), kept so a repaint only copies it.
   QImage restImg_;
   bool restDark_ = false;
+  mutable QString shownText_;
+  mutable QString shownFor_;
+  mutable double shownAdvance_ = 0;
+  mutable int shownWidth_ = -1;
   void drawLine(QPainter& p);
 };
 
@@ -244,7 +258,11 @@ class LuxLiveAvatar : public LuxLoopWidget {
   // The breathing glow and the presence dot take this many levels: their blurred shadows are
   // made once per level and then reused, not blurred again on every frame.
   static constexpr int kGlowLevels = 16;
+  // A picture widget is rendered again after kPictureMs, then less and less often (doubling, up to
+  // kPictureMs << kPictureBackoff) while it stays the same: a render lays out the whole window. A
+  // NetImage says when its face changes and is rendered again at once.
   static constexpr qint64 kPictureMs = 500;
+  static constexpr int kPictureBackoff = 4;
   // Everything the control draws follows the ring's turn: a turn is cut into this many frames,
   // each drawn once and then copied on every later turn (1.5° a step, below what the eye sees).
   static constexpr int kTurnSteps = 240;
@@ -271,7 +289,10 @@ class LuxLiveAvatar : public LuxLoopWidget {
   // The frames of a turn drawn so far; dropped when the picture, size or look changes.
   QList<QImage> frames_;
   bool framesDark_ = false;
-  // The picture as last rendered; rendered again when its size changes or after kPictureMs.
+  // The picture as last rendered; rendered again when its size changes, when it says it changed,
+  // or after a wait that grows while it stays the same.
   QImage pictureCache_;
   qint64 pictureAt_ = 0;
+  int pictureSame_ = 0;  // renders in a row that found the same picture
+  bool pictureStale_ = true;
 };

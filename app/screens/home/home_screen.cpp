@@ -17,6 +17,7 @@
 #include "core/ui/icon.h"
 #include "core/ui/navigator.h"
 #include "core/ui/paint.h"
+#include "core/ui/paint_fx.h"
 #include "core/ui/scroll_list.h"
 #include "hero_carousel.h"
 #include "home_cards.h"
@@ -403,6 +404,9 @@ void HomeScreen::buildHeader() {
   bar->setObjectName(QStringLiteral("searchBar"));
   bar->setStyleSheet(QStringLiteral("#searchBar{background:%1;border:1px solid %2;border-radius:16px}")
                          .arg(colors_.glass().name(QColor::HexArgb), colors_.border().name(QColor::HexArgb)));
+  // The glows of the avatar and the buttons above reach over the bar: kept as a picture, so their
+  // frames do not lay out and draw the hint again.
+  bar->setGraphicsEffect(new KeptPictureEffect(bar));
   auto* bl = new QHBoxLayout(bar);
   bl->setContentsMargins(12, 4, 6, 4);
   bl->addWidget(new Icon(QStringLiteral("search"), 20, colors_.textMuted()));

@@ -321,6 +321,8 @@ LuxGradientButton::LuxGradientButton(const LuxColors& colors, const QString& lab
 
 void LuxGradientButton::syncMotion() {
   const bool off = MotionSettings::disableAnimations.value();
+  // While the fill drifts a kept picture of the button would not outlive the next drift step.
+  shadow_->setKeepsPictures(off);
   if (off) {
     drift_->stop();
     if (spin_) spin_->stop();

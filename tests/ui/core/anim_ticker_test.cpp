@@ -9,6 +9,7 @@
 
 #include "core/clock.h"
 #include "core/ui/anim_driver.h"
+#include "support/pixels.h"
 #include "support/test_support.h"
 #include "widgets/lux/lux_kit_fx.h"
 
@@ -131,6 +132,47 @@ TEST_F(AnimTickerTest, TheAmbientGlowsMoveOnScreenUnderStillContent) {
     for (int x = 0; x < 260; x += 4)
       if (a.pixel(x, y) != b.pixel(x, y)) ++changed;
   EXPECT_GT(changed, 200);
+}
+
+// A square whose shade follows its driver, counting its paints.
+class ShadeSquare : public QWidget {
+ public:
+  explicit ShadeSquare(QWidget* parent) : QWidget(parent), d(new AnimDriver(this, 2000)) {
+    setGeometry(0, 0, 40, 40);
+  }
+  AnimDriver* d;
+  int paints = 0;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    ++paints;
+    QPainter(this).fillRect(rect(), QColor::fromHsvF(0.6, 1.0, 0.2 + 0.7 * d->value()));
+  }
+};
+
+TEST_F(AnimTickerTest, AWidgetScrolledOutOfSightKeepsItsTimeAndShowsItsFrameWhenBack) {
+  QWidget top;
+  top.resize(200, 200);
+  auto* view = new QWidget(&top);  // a list's viewport
+  view->setGeometry(0, 0, 200, 100);
+  auto* square = new ShadeSquare(view);
+  top.show();
+  square->d->start();
+  step(100);
+  const int paints = square->paints;
+  ASSERT_GT(paints, 0);
+  square->move(0, 150);  // below the viewport's edge
+  step(50);
+  const int hidden = square->paints;
+  step(500);
+  EXPECT_EQ(square->paints, hidden);
+  EXPECT_GE(square->d->elapsed(), 600);  // time passed all the same
+  square->move(0, 20);
+  step(20);
+  EXPECT_GT(square->paints, hidden);
+  const double v = square->d->peek();
+  const QColor want = QColor::fromHsvF(0.6, 1.0, 0.2 + 0.7 * v);
+  EXPECT_TRUE(testsupport::near(onScreen(&top).pixel(20, 40), want, 6));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // anything that changes inside the card reaches the screen at once. Frames are read from the
 // window's buffer after the event loop painted it.
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -24,9 +25,15 @@ QImage keptFrame(QWidget* top) {
 class KeptBackdrop : public QWidget {
  public:
   QColor colour = Qt::darkBlue;
+  int paints = 0;
+  QRegion lastRegion;  // what the last paint covered
 
  protected:
-  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), colour); }
+  void paintEvent(QPaintEvent* e) override {
+    ++paints;
+    lastRegion = e->region();
+    QPainter(this).fillRect(rect(), colour);
+  }
 };
 
 // A square of the colour it is given, counting its paints.
@@ -150,6 +157,73 @@ TEST(KeptPictureTest, ACardThatChangesOnEveryRepaintIsDrawnStraightAndNeverStale
   }
   // Pictures that never served are tried less and less often.
   EXPECT_LE(s.fx->picturesMade() - made, 8);
+}
+
+TEST(KeptPictureTest, AGlowThatFadesOrBreathesRepaintsItsOwnRoomNotTheWholeParent) {
+  testsupport::Isolation iso;
+  const auto glow = [](int alpha, double blur) {
+    return BoxShadows{BoxShadow{QColor(255, 0, 0, alpha), QPointF(0, 0), blur, 0}};
+  };
+  auto* fx = new BoxShadowEffect(glow(200, 16), 12);
+  KeptScene s(fx);
+  const QRectF room = fx->boundingRectFor(QRectF(s.card->rect()));
+  const QRect roomOnTop = room.translated(s.card->pos()).toAlignedRect();
+  ASSERT_FALSE(roomOnTop.contains(QRect(QPoint(0, 0), s.top.size())));
+
+  // The same shadows again: nothing is painted at all.
+  const int topPaints = s.top.paints, swatchPaints = s.swatch->paints;
+  fx->setShadows(glow(200, 16));
+  keptFrame(&s.top);
+  EXPECT_EQ(s.top.paints, topPaints);
+  EXPECT_EQ(s.swatch->paints, swatchPaints);
+
+  // A fainter glow: the page is painted again only inside the glow's room, and shows the new colour.
+  // Below the card: 4 px off its edge, and 20 px off (reached by the large glow only).
+  const QPoint nearEdge(60, 124), farOff(60, 140);
+  const QRgb before = keptFrame(&s.top).pixel(nearEdge);
+  ASSERT_NE(QColor(keptFrame(&s.top).pixel(farOff)).name(), QColor(Qt::darkBlue).name());
+  fx->setShadows(glow(60, 16));
+  const QImage faded = keptFrame(&s.top);
+  EXPECT_GT(s.top.paints, topPaints);
+  EXPECT_TRUE(roomOnTop.contains(s.top.lastRegion.boundingRect()));
+  EXPECT_NE(faded.pixel(nearEdge), before);
+
+  // A smaller glow keeps the room, and what the larger one had painted beyond it is gone.
+  fx->setShadows(glow(200, 4));
+  EXPECT_EQ(fx->boundingRectFor(QRectF(s.card->rect())), room);
+  EXPECT_TRUE(roomOnTop.contains(s.top.lastRegion.boundingRect()));
+  EXPECT_EQ(QColor(keptFrame(&s.top).pixel(farOff)).name(), QColor(Qt::darkBlue).name());
+  // No shadows: no room either.
+  fx->setShadows({});
+  EXPECT_EQ(fx->boundingRectFor(QRectF(s.card->rect())), QRectF(s.card->rect()));
+  EXPECT_EQ(QColor(keptFrame(&s.top).pixel(nearEdge)).name(), QColor(Qt::darkBlue).name());
+}
+
+TEST(KeptPictureTest, WithoutKeptPicturesTheWidgetIsDrawnStraightAndStillShowsEachChange) {
+  testsupport::Isolation iso;
+  auto* fx = new KeptPictureEffect;
+  fx->setKeepsPictures(false);
+  KeptScene s(fx);
+  EXPECT_FALSE(s.fx->hasPicture());
+  const int made = s.fx->picturesMade();
+  for (int i = 0; i < 6; ++i) {
+    const int paints = s.swatch->paints;
+    s.repaintBelow(QColor::fromHsv((i * 53) % 360, 120, 90));
+    const QImage f = keptFrame(&s.top);
+    EXPECT_GT(s.swatch->paints, paints) << i;  // drawn straight under every repaint
+    EXPECT_EQ(QColor(f.pixel(60, 70)).name(), s.top.colour.name()) << i;
+    EXPECT_EQ(QColor(f.pixel(180, 50)).name(), QColor(Qt::red).name()) << i;
+  }
+  s.swatch->colour = Qt::yellow;
+  s.swatch->update();
+  EXPECT_EQ(QColor(keptFrame(&s.top).pixel(180, 50)).name(), QColor(Qt::yellow).name());
+  EXPECT_EQ(s.fx->picturesMade(), made);
+  // On again: pictures are kept.
+  s.fx->setKeepsPictures(true);
+  keptFrame(&s.top);
+  s.repaintBelow(Qt::black);
+  keptFrame(&s.top);
+  EXPECT_TRUE(s.fx->hasPicture());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "core/clock.h"
+#include "core/ui/net_image.h"
 #include "core/ui/paint.h"
 #include "screens/home/home_lux_header.h"
 #include "services/cart_service.h"
@@ -222,20 +223,41 @@ TEST_F(HomeHeader, TicksRepaintOnlyWhatMoved) {
   settleHomeLuxHeader();
   oneTick();
 
-  // A bell at rest: the loop runs, nothing is painted again.
+  // A bell and a bag at rest: the loops run, nothing is painted again. The day glyph repaints when
+  // its step changes (a step spans about two ticks), never twice in one step.
   const int bellPaints = bell->paintCount();
+  const int bagRest = bag->paintCount();
   const int greetingPaints = greeting->paintCount();
   const double t0 = bell->t();
-  for (int i = 0; i < 5; ++i) {
-    const int bagBefore = bag->paintCount();
+  const double b0 = bag->t();
+  int glyphRepaints = 0;
+  const int ticks = 12;
+  for (int i = 0; i < ticks; ++i) {
     const int glyphBefore = greeting->glyph()->paintCount();
+    const int stepBefore = greeting->glyph()->step();
     oneTick();
-    EXPECT_GT(bag->paintCount(), bagBefore) << "tick " << i;
-    EXPECT_GT(greeting->glyph()->paintCount(), glyphBefore) << "tick " << i;
+    const int painted = greeting->glyph()->paintCount() - glyphBefore;
+    EXPECT_EQ(painted, greeting->glyph()->step() != stepBefore ? 1 : 0) << "tick " << i;
+    glyphRepaints += painted;
   }
+  EXPECT_GE(glyphRepaints, ticks / 3);
+  EXPECT_LE(glyphRepaints, ticks * 2 / 3 + 1);
   EXPECT_GT(bell->t(), t0);
+  EXPECT_GT(bag->t(), b0);
   EXPECT_EQ(bell->paintCount(), bellPaints);
+  EXPECT_EQ(bag->paintCount(), bagRest);
   EXPECT_EQ(greeting->paintCount(), greetingPaints);  // the text stays as it was
+
+  // With something in the cart the bag bobs: every tick moves it.
+  CartService::items.set({cartItem(3)});
+  settleHomeLuxHeader();
+  for (int i = 0; i < 3; ++i) {
+    const int before = bag->paintCount();
+    oneTick();
+    EXPECT_GT(bag->paintCount(), before) << "tick " << i;
+  }
+  CartService::items.set({});
+  settleHomeLuxHeader();
 
   // A mode switch repaints the bell, the bag and the day glyph.
   const int bagPaints = bag->paintCount();
@@ -326,6 +348,45 @@ TEST_F(HomeHeader, AvatarKeepsItsFramesYetShowsANewPicture) {
   EXPECT_TRUE(testsupport::near(testsupport::rendered(&avatar).pixel(mid), Qt::blue, 40));
 }
 
+// A picture that stays the same is rendered less and less often; a NetImage's new face shows at once.
+TEST_F(HomeHeader, AvatarLooksAtAStillPictureLessOftenAndTakesANewNetFaceAtOnce) {
+  // A stand-in that counts how often it is rendered.
+  struct CountedSwatch : QWidget {
+    int renders = 0;
+    void paintEvent(QPaintEvent*) override {
+      ++renders;
+      QPainter(this).fillRect(rect(), Qt::red);
+    }
+  };
+  auto* still = new CountedSwatch;
+  still->resize(10, 10);
+  LuxLiveAvatar avatar(LuxColors(true), still, 46, {});
+  avatar.show();
+  settleHomeLuxHeader();
+  testsupport::rendered(&avatar);
+  const int first = still->renders;
+  for (int i = 0; i < 60; ++i) {  // 30 s, a frame every half second
+    Clock::advance(LuxLiveAvatar::kPictureMs);
+    testsupport::rendered(&avatar);
+  }
+  const int renders = still->renders - first;
+  EXPECT_GE(renders, 4);
+  EXPECT_LE(renders, 12);  // not 60: the wait grows up to 8 s
+
+  const QColor colours[] = {Qt::blue, Qt::green};
+  const QColor* face = &colours[0];
+  auto* net =
+      new NetImage(QString(), QSize(20, 20), [&face](QPainter& p, const QRectF& r) { p.fillRect(r, *face); });
+  LuxLiveAvatar member(LuxColors(true), net, 46, {});
+  member.show();
+  settleHomeLuxHeader();
+  const QPoint mid(member.width() / 2, member.height() / 2);
+  EXPECT_TRUE(testsupport::near(testsupport::rendered(&member).pixel(mid), Qt::blue, 40));
+  face = &colours[1];
+  net->setFallback([&face](QPainter& p, const QRectF& r) { p.fillRect(r, *face); });  // no time passes
+  EXPECT_TRUE(testsupport::near(testsupport::rendered(&member).pixel(mid), Qt::green, 40));
+}
+
 // ---- painters -----------------------------------------------------------------------------------------
 
 TEST_F(HomeHeader, BellFillsItsBodyOnlyWhenActive) {
@@ -365,6 +426,48 @@ TEST_F(HomeHeader, RestingBagKeepsItsStarWhateverThePhase) {
   const QImage grown = draw(true, 0.125);
   EXPECT_NE(grown, draw(true, 0.375));
   EXPECT_GT(grown.pixelColor(50, 51).alpha(), 128);
+}
+
+TEST_F(HomeHeader, DayGlyphShowsTheFrameOfItsStepAndTheRestingBagIgnoresThePhase) {
+  // Within a step the glyph shows one frame, drawn as the painter draws that step's start; the next
+  // step shows another.
+  const auto [a, b] = dayPartColors(DayPart::dawn, true);
+  DayGlyphView view;
+  view.show();
+  settleHomeLuxHeader();
+  const double stepT = 1.0 / DayGlyphView::kSteps;
+  const auto frameAt = [&](double t) {
+    view.setPainter(DayGlyphPainter{DayPart::dawn, t, a, b, true});
+    return testsupport::rendered(&view);
+  };
+  const QImage first = frameAt(10 * stepT + 0.1 * stepT);
+  EXPECT_EQ(view.step(), 10);
+  EXPECT_DOUBLE_EQ(view.painter().t, 10 * stepT);
+  EXPECT_EQ(frameAt(10 * stepT + 0.8 * stepT), first);
+  QImage direct = headerBlank(view.width(), view.height());
+  direct.fill(Qt::white);
+  {
+    QPainter p(&direct);
+    DayGlyphPainter{DayPart::dawn, 10 * stepT, a, b, true}.paint(p, QRectF(view.rect()));
+  }
+  int worst = 0;
+  for (int y = 0; y < direct.height(); ++y)
+    for (int x = 0; x < direct.width(); ++x) {
+      const QRgb u = first.pixel(x, y), v = direct.pixel(x, y);
+      worst = std::max({worst, std::abs(qRed(u) - qRed(v)), std::abs(qGreen(u) - qGreen(v)),
+                        std::abs(qBlue(u) - qBlue(v))});
+    }
+  EXPECT_LE(worst, 2);  // the kept frame is the painter's picture of the step
+  EXPECT_NE(frameAt(11 * stepT + 0.1 * stepT), first);
+  // Another part of the day draws its own frames, not the kept ones.
+  const auto [c, d] = dayPartColors(DayPart::night, true);
+  view.setPainter(DayGlyphPainter{DayPart::night, 10 * stepT, c, d, true});
+  EXPECT_NE(testsupport::rendered(&view), first);
+
+  EXPECT_FALSE((BagPainter{true, 0.3, false}.shouldRepaint(BagPainter{true, 0.1, false})));
+  EXPECT_TRUE((BagPainter{true, 0.3, true}.shouldRepaint(BagPainter{true, 0.1, true})));
+  EXPECT_TRUE((BagPainter{true, 0.3, true}.shouldRepaint(BagPainter{true, 0.3, false})));
+  EXPECT_TRUE((BagPainter{false, 0.3, false}.shouldRepaint(BagPainter{true, 0.3, false})));
 }
 
 TEST_F(HomeHeader, DayGlyphDrawsSunMoonAndSettingSun) {
