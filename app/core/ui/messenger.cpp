@@ -64,7 +64,8 @@ bool Messenger::isShowing() const { return isVisibleTo(column_); }
 QString Messenger::currentText() const { return isShowing() ? label_->text() : QString(); }
 
 bool Messenger::eventFilter(QObject* o, QEvent* e) {
-  if (o == column_ && e->type() == QEvent::Resize) place();
+  // Placed when shown: laying out a hidden bar's text would load its face before the first frame.
+  if (o == column_ && e->type() == QEvent::Resize && isShowing()) place();
   return QWidget::eventFilter(o, e);
 }
 

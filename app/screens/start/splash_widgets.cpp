@@ -496,15 +496,25 @@ BrandBlock::BrandBlock(QWidget* parent) : QWidget(parent), logo_(new BreathingLo
 double BrandBlock::contentHeight() const { return height_; }
 
 void BrandBlock::place(const QRectF& box, bool wide) {
+  box_ = box;
   wide_ = wide;
-  contentWidth_ = std::max(1.0, box.width());
+  placed_ = true;
   logo_->setEdge(logoEdge(wide));
+  // Unseen while the intro starts from nothing: its texts (and their faces) are laid out once it
+  // begins to show, which keeps them out of the first frame.
+  laidOut_ = false;
+  if (opacity_ > 0) layOut();
+}
+
+void BrandBlock::layOut() {
+  laidOut_ = true;
+  contentWidth_ = std::max(1.0, box_.width());
   nameHeight_ = onboarding::paragraphHeight(kName, nameStyle(wide_), contentWidth_);
   taglineHeight_ = onboarding::paragraphHeight(kTagline, taglineStyle(wide_), contentWidth_);
   height_ = logoEdge(wide_) + logoGap(wide_) + nameHeight_ + 10 + taglineHeight_;
   texts_ = QImage();
   const int room = BreathingLogo::kRoom;
-  setGeometry(QRect(int(std::floor(box.left())) - room, int(std::floor(box.top())) - room,
+  setGeometry(QRect(int(std::floor(box_.left())) - room, int(std::floor(box_.top())) - room,
                     int(std::ceil(contentWidth_)) + 2 * room, int(std::ceil(height_)) + 2 * room));
   update();
 }
@@ -513,6 +523,7 @@ void BrandBlock::setOpacity(double o) {
   o = std::clamp(o, 0.0, 1.0);
   if (o == opacity_) return;
   opacity_ = o;
+  if (opacity_ > 0 && placed_ && !laidOut_) layOut();
   // Painted with the painter's opacity, not an opacity effect: effects do not nest safely, and
   // the splash is grabbed as a still while it hands over.
   logo_->setOpacity(o);
@@ -524,6 +535,7 @@ void BrandBlock::paintEvent(QPaintEvent*) {
   const qreal dpr = devicePixelRatioF();
   const double top = logoEdge(wide_) + logoGap(wide_);
   const QSizeF textSize(contentWidth_, nameHeight_ + 10 + taglineHeight_);
+  if (opacity_ <= 0 || !laidOut_) return;
   if (texts_.isNull() || texts_.devicePixelRatio() != dpr) {
     texts_ = QImage((textSize * dpr).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
     texts_.setDevicePixelRatio(dpr);
@@ -535,7 +547,6 @@ void BrandBlock::paintEvent(QPaintEvent*) {
     onboarding::paintParagraph(q, QRectF(0, nameHeight_ + 10, contentWidth_, taglineHeight_), kTagline,
                                taglineStyle(wide_));
   }
-  if (opacity_ <= 0) return;
   QPainter p(this);
   p.setOpacity(opacity_);
   const double room = BreathingLogo::kRoom;

@@ -151,7 +151,12 @@ class BrandBlock : public QWidget {
   void paintEvent(QPaintEvent*) override;
 
  private:
+  void layOut();
+
   BreathingLogo* logo_;
+  QRectF box_;
+  bool placed_ = false;
+  bool laidOut_ = false;
   bool wide_ = true;
   double contentWidth_ = 0;
   double nameHeight_ = 0, taglineHeight_ = 0, height_ = 0;

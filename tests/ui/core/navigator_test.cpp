@@ -168,6 +168,25 @@ TEST(MessengerTest, ShowsForItsDurationAndANewMessageReplacesTheOld) {
   EXPECT_EQ(m->geometry().bottom(), app.column()->height() - 1);
 }
 
+TEST(MessengerTest, ABarShownAfterAResizeSitsAtTheNewBottom) {
+  Isolation iso;
+  VellumoApp app;
+  app.resize(800, 600);
+  app.show();
+  Messenger* m = app.messenger();
+  // Hidden, the bar is not laid out on each resize; it is placed when it shows.
+  app.resize(640, 900);
+  QCoreApplication::processEvents();
+  m->show(QStringLiteral("নতুন মাপ"), 1500);
+  EXPECT_EQ(m->geometry().bottom(), app.column()->height() - 1);
+  EXPECT_EQ(m->width(), app.column()->width());
+  // Shown, it follows the next resize at once.
+  app.resize(700, 500);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(m->geometry().bottom(), app.column()->height() - 1);
+  EXPECT_EQ(m->width(), app.column()->width());
+}
+
 TEST(OverlayTest, ConfirmDialogAnswersByButtonOrDismissal) {
   Isolation iso;
   VellumoApp app;

@@ -420,6 +420,20 @@ TEST_F(SplashTest, TheFirstFramePaintsTheGroundAndVeilAsTheLaterFramesDo) {
   }
 }
 
+TEST_F(SplashTest, TheBrandIsLaidOutOnlyOnceTheIntroShowsIt) {
+  nav.hide();
+  SplashScreen splash;
+  splash.resize(1280, 720);
+  splash.show();
+  // The first frame has the brand at nothing: its texts wait, so their faces stay out of it.
+  EXPECT_EQ(splash.brandBlock()->opacity(), 0.0);
+  EXPECT_EQ(splash.brandBlock()->contentHeight(), 0.0);
+  advance(100);
+  EXPECT_GT(splash.brandBlock()->opacity(), 0.0);
+  EXPECT_GT(splash.brandBlock()->contentHeight(), 100.0);
+  splash.hide();
+}
+
 TEST_F(SplashTest, RendersInBothFormsAtAFewMoments) {
   nav.hide();
   for (QSize size : {QSize(1280, 720), QSize(420, 860)}) {
