@@ -43,6 +43,12 @@ bool portraitLabelled(const PortraitSlot& slot, const QString& name) {
   return slot.author >= 0 && !slot.dim && !name.isEmpty();
 }
 
+namespace {
+// Device lines per band of a portrait's moving picture (the raster engine shares out fills of more
+// than ~96 lines).
+constexpr double kGalleryBandLines = 24;
+}  // namespace
+
 PortraitDrift portraitDrift(double w, int phase, double t) {
   const double th = kTwoPi * t;
   const double v = std::sin(1.3 * phase + th);
@@ -287,20 +293,31 @@ void AuthorGallery::paintPortrait(QPainter& p, int index, double t) {
     paintStill(q, index, frame, label);
   });
 
-  p.setTransform(tilt, true);
   const double w = slot.width;
   const QRectF inner = frame.adjusted(kPad, kPad, -kPad, -kPad);
   const QPainterPath innerPath = archedRect(inner, w / 2 - kPad, kBottomRadius - kPad);
-  p.save();
-  p.setClipPath(innerPath, Qt::IntersectClip);
-  paintPicture(p, slot, inner, t);
   const QLineF sheen = portraitSheen(inner, slot.phase, t);
   QLinearGradient g(sheen.p1(), sheen.p2());
   g.setColorAt(0, withAlphaPct(Qt::white, 0));
   g.setColorAt(0.5, withAlphaPct(Qt::white, 16));
   g.setColorAt(1, withAlphaPct(Qt::white, 0));
-  p.fillRect(inner, g);
-  p.restore();
+  // The moving picture is painted in bands of fewer device lines than the raster engine hands to
+  // its worker threads: for a fill this small, waking them cost more than the fill itself.
+  const QTransform base = p.transform();
+  const QTransform tilted = tilt * base;
+  const QRectF box = tilted.mapRect(inner).adjusted(-1, -1, 1, 1);
+  const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+  const double band = kGalleryBandLines / dpr;
+  for (double y = std::floor(box.top() * dpr) / dpr; y < box.bottom(); y += band) {
+    p.save();
+    p.setTransform(QTransform());
+    p.setClipRect(QRectF(box.left(), y, box.width(), band), Qt::IntersectClip);
+    p.setTransform(tilted);
+    p.setClipPath(innerPath, Qt::IntersectClip);
+    paintPicture(p, slot, inner, t);
+    p.fillRect(inner, g);
+    p.restore();
+  }
   p.restore();
 }
 
