@@ -150,6 +150,23 @@ const ShadowImage* shadowFor(const QSizeF& shape, double radius, double sigma, c
 }
 }  // namespace
 
+void paintInBands(QPainter& p, const QRectF& box, const std::function<void(QPainter&)>& paint,
+                  double deviceLines) {
+  const QTransform base = p.transform();
+  const QRectF shown = base.mapRect(box).adjusted(-1, -1, 1, 1);
+  const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+  const double band = std::max(1.0, deviceLines) / dpr;
+  // Band edges on whole device pixels, so every pixel is painted in exactly one band.
+  for (double y = std::floor(shown.top() * dpr) / dpr; y < shown.bottom(); y += band) {
+    p.save();
+    p.setTransform(QTransform());
+    p.setClipRect(QRectF(shown.left(), y, shown.width(), band), Qt::IntersectClip);
+    p.setTransform(base);
+    paint(p);
+    p.restore();
+  }
+}
+
 void drawDeviceImage(QPainter& p, QPoint at, const QImage& image) {
   if (image.isNull()) return;
   p.save();

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QMargins>
 #include <QMarginsF>
+#include <functional>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPointF>
@@ -132,6 +133,13 @@ class BoxShadowEffect : public KeptPictureEffect {
 // smoothing; with the smoothing hint on, the raster engine would blend it span by span and share
 // the spans out to its worker threads, a cost paid on every frame of an animation.
 void drawDeviceImage(QPainter& p, QPoint at, const QImage& image);
+
+// Paints `paint` (in the painter's current coordinates) clipped to horizontal bands of `box`, each
+// fewer device lines high than the raster engine shares out to its worker threads. For a small shape
+// that changes every frame (a turning rosette, a drifting picture in a curved clip), waking the
+// threads costs more than the fill itself. Each band paints with the painter saved and restored.
+void paintInBands(QPainter& p, const QRectF& box, const std::function<void(QPainter&)>& paint,
+                  double deviceLines = 24);
 
 // How far a widget's own graphics effect (a shadow) paints beyond its rectangle; none without one.
 QMargins effectOverflow(const QWidget* w);

@@ -11,6 +11,7 @@
 #include "core/ui/image_cache.h"
 #include "core/ui/motion.h"
 #include "core/ui/paint.h"
+#include "core/ui/paint_fx.h"
 #include "widgets/lux/lux_ui.h"
 
 namespace onboarding::art {
@@ -42,12 +43,6 @@ QList<PortraitSlot> galleryComposition(int authorCount, double s) {
 bool portraitLabelled(const PortraitSlot& slot, const QString& name) {
   return slot.author >= 0 && !slot.dim && !name.isEmpty();
 }
-
-namespace {
-// Device lines per band of a portrait's moving picture (the raster engine shares out fills of more
-// than ~96 lines).
-constexpr double kGalleryBandLines = 24;
-}  // namespace
 
 PortraitDrift portraitDrift(double w, int phase, double t) {
   const double th = kTwoPi * t;
@@ -301,23 +296,14 @@ void AuthorGallery::paintPortrait(QPainter& p, int index, double t) {
   g.setColorAt(0, withAlphaPct(Qt::white, 0));
   g.setColorAt(0.5, withAlphaPct(Qt::white, 16));
   g.setColorAt(1, withAlphaPct(Qt::white, 0));
-  // The moving picture is painted in bands of fewer device lines than the raster engine hands to
-  // its worker threads: for a fill this small, waking them cost more than the fill itself.
-  const QTransform base = p.transform();
-  const QTransform tilted = tilt * base;
-  const QRectF box = tilted.mapRect(inner).adjusted(-1, -1, 1, 1);
-  const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-  const double band = kGalleryBandLines / dpr;
-  for (double y = std::floor(box.top() * dpr) / dpr; y < box.bottom(); y += band) {
-    p.save();
-    p.setTransform(QTransform());
-    p.setClipRect(QRectF(box.left(), y, box.width(), band), Qt::IntersectClip);
-    p.setTransform(tilted);
-    p.setClipPath(innerPath, Qt::IntersectClip);
-    paintPicture(p, slot, inner, t);
-    p.fillRect(inner, g);
-    p.restore();
-  }
+  // The moving picture changes every frame: painted in bands, it stays off the raster engine's
+  // worker threads.
+  p.setTransform(tilt, true);
+  paintInBands(p, inner, [&](QPainter& q) {
+    q.setClipPath(innerPath, Qt::IntersectClip);
+    paintPicture(q, slot, inner, t);
+    q.fillRect(inner, g);
+  });
   p.restore();
 }
 

@@ -1,6 +1,7 @@
 // An image made in device pixels is copied to the device pixel asked for, whatever transform,
 // pixel ratio and smoothing hint the painter carries: whole pixels, unscaled, untouched.
 #include <QPainter>
+#include <QPainterPath>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -92,6 +93,50 @@ TEST(DrawDeviceImageTest, LandsInPlaceInsideAWindowsWidget) {
   for (int y = 0; y < 10; ++y)
     for (int x = 0; x < 20; ++x)
       ASSERT_EQ(shot.pixel(inWindow.x() + x, inWindow.y() + y), w->sprite.pixel(x, y)) << x << "," << y;
+}
+
+TEST(PaintInBandsTest, BandsTogetherPaintWhatOneFillPaints) {
+  // A turned, clipped gradient shape, painted at once and band by band, at two pixel ratios and
+  // with band heights that do and do not divide the shape.
+  const auto shape = [](QPainter& q) {
+    QPainterPath clip;
+    clip.addEllipse(QRectF(20, 15, 110, 150));
+    q.setClipPath(clip, Qt::IntersectClip);
+    QLinearGradient g(0, 0, 150, 180);
+    g.setColorAt(0, QColor(200, 40, 90));
+    g.setColorAt(1, QColor(30, 90, 220));
+    q.fillRect(QRectF(10, 10, 140, 170), g);
+  };
+  for (double dpr : {1.0, 2.0}) {
+    for (double lines : {24.0, 7.0}) {
+      QImage once(400, 400, QImage::Format_ARGB32_Premultiplied), banded = once;
+      for (QImage* img : {&once, &banded}) {
+        img->setDevicePixelRatio(dpr);
+        img->fill(Qt::white);
+        QPainter p(img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(12.3, 7.6);
+        p.rotate(-8);
+        if (img == &once) {
+          shape(p);
+        } else {
+          paintInBands(p, QRectF(10, 10, 140, 170), shape, lines);
+          // The painter's own state is left as it was.
+          EXPECT_FALSE(p.hasClipping());
+        }
+      }
+      int off = 0;
+      for (int y = 0; y < once.height(); ++y)
+        for (int x = 0; x < once.width(); ++x) {
+          const QRgb a = once.pixel(x, y), b = banded.pixel(x, y);
+          if (std::abs(qRed(a) - qRed(b)) > 1 || std::abs(qGreen(a) - qGreen(b)) > 1 ||
+              std::abs(qBlue(a) - qBlue(b)) > 1)
+            ++off;
+        }
+      EXPECT_EQ(off, 0) << "dpr " << dpr << ", " << lines << " lines";
+      EXPECT_NE(banded.pixel(int(80 * dpr), int(90 * dpr)), qRgb(255, 255, 255));  // something was drawn
+    }
+  }
 }
 
 }  // namespace
