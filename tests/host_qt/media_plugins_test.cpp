@@ -147,8 +147,9 @@ TEST_P(MediaStandInsWithoutTheLibrary, MakeNoPlayerAndAnswerUnavailable) {
   EXPECT_EQ(mediaAwait(secrets.remove(QStringLiteral("session"))),
             std::optional<Status>(Status::Unavailable));
 
-  if (GetParam() == BadMediaLibrary::RelativeInWorkingFolder)
+  if (GetParam() == BadMediaLibrary::RelativeInWorkingFolder) {
     EXPECT_FALSE(mediaLoaded(dir_.filePath(QStringLiteral("libvellumo_media_plugins.so"))));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MediaStandInsWithoutTheLibrary,
