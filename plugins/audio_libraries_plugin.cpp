@@ -25,10 +25,8 @@ std::unique_ptr<AudioPlayer> DeferredAudioBackend::createPlayer() {
 AudioBackend* DeferredAudioBackend::backend() {
   if (tried_) return backend_.get();
   tried_ = true;
-  const auto factory = reinterpret_cast<MediaAudioBackendFactory>(
-      resolveMediaPluginFactory(libraryPath_, kMediaAudioBackendFactory));
-  if (factory == nullptr) return nullptr;
-  std::unique_ptr<AudioBackend> made(factory());
+  std::unique_ptr<AudioBackend> made =
+      makeFromMediaPlugins<AudioBackend>(libraryPath_, kMediaAudioBackendFactory);
   if (!made) return nullptr;
   const QString failure = made->initialize();
   if (!failure.isEmpty()) {

@@ -48,6 +48,14 @@ QString mediaPluginsLibraryPath();
 // (after a warning) when the path is not absolute or the library or the symbol is missing.
 QFunctionPointer resolveMediaPluginFactory(const QString& path, const char* symbol);
 
+// A new object from the media plug-in library's factory `symbol` (one taking nothing and answering
+// a T the caller owns); null when the library, the symbol or the object cannot be had.
+template <class T>
+std::unique_ptr<T> makeFromMediaPlugins(const QString& path, const char* symbol) {
+  const auto factory = reinterpret_cast<T* (*)()>(resolveMediaPluginFactory(path, symbol));
+  return std::unique_ptr<T>(factory != nullptr ? factory() : nullptr);
+}
+
 // What the secure storage plug-in registers: loads the media plug-in library at the first read, write
 // or remove and forwards to its credential store; without the library every call answers Unavailable.
 class DeferredSecretBackend : public SecretBackend {

@@ -30,11 +30,10 @@ QCoro::Task<SecretBackend::Status> DeferredSecretBackend::remove(QString key) {
 }
 
 SecretBackend* DeferredSecretBackend::store() {
-  if (tried_) return store_.get();
-  tried_ = true;
-  const auto factory = reinterpret_cast<MediaSecretBackendFactory>(
-      resolveMediaPluginFactory(libraryPath_, kMediaSecretBackendFactory));
-  if (factory != nullptr) store_.reset(factory());
+  if (!tried_) {
+    tried_ = true;
+    store_ = makeFromMediaPlugins<SecretBackend>(libraryPath_, kMediaSecretBackendFactory);
+  }
   return store_.get();
 }
 

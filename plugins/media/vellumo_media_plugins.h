@@ -30,8 +30,6 @@ namespace vellumo::plugins {
 // The names the stand-ins resolve; they must match the functions above.
 inline constexpr char kMediaAudioBackendFactory[] = "VellumoMediaCreateAudioBackend";
 inline constexpr char kMediaSecretBackendFactory[] = "VellumoMediaCreateSecretBackend";
-using MediaAudioBackendFactory = AudioBackend* (*)();
-using MediaSecretBackendFactory = SecretBackend* (*)();
 }  // namespace vellumo::plugins
 #endif
 

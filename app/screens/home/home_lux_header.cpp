@@ -252,6 +252,25 @@ DayGlyphView::DayGlyphView(QWidget* parent) : QWidget(parent) {
   setFixedSize(18, 18);
 }
 
+const QImage& StepFrames::frame(int step, QSize pixels, qreal dpr, int look,
+                                const std::function<void(QPainter&)>& paint) {
+  if (frames_.size() != steps_ || pixels_ != pixels || dpr_ != dpr || look_ != look) {
+    frames_ = QList<QImage>(steps_);
+    pixels_ = pixels;
+    dpr_ = dpr;
+    look_ = look;
+  }
+  QImage& frame = frames_[std::clamp(step, 0, steps_ - 1)];
+  if (frame.isNull()) {
+    frame = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(dpr);
+    frame.fill(Qt::transparent);
+    QPainter p(&frame);
+    paint(p);
+  }
+  return frame;
+}
+
 void DayGlyphView::setPainter(const DayGlyphPainter& painter) {
   DayGlyphPainter next = painter;
   next.t = std::clamp(std::floor(painter.t * kSteps), 0.0, double(kSteps - 1)) / kSteps;
@@ -270,19 +289,8 @@ int DayGlyphView::step() const { return std::clamp(int(std::lround(painter_.t * 
 void DayGlyphView::paintEvent(QPaintEvent*) {
   ++paints_;
   const qreal dpr = devicePixelRatioF();
-  if (frames_.size() != kSteps || framesSize_ != size() * dpr || framesDpr_ != dpr) {
-    frames_ = QList<QImage>(kSteps);
-    framesSize_ = size() * dpr;
-    framesDpr_ = dpr;
-  }
-  QImage& frame = frames_[step()];
-  if (frame.isNull()) {
-    frame = QImage(framesSize_, QImage::Format_ARGB32_Premultiplied);
-    frame.setDevicePixelRatio(dpr);
-    frame.fill(Qt::transparent);
-    QPainter fp(&frame);
-    painter_.paint(fp, QRectF(rect()));
-  }
+  const QImage& frame = frames_.frame(step(), size() * dpr, dpr, 0,
+                                      [this](QPainter& fp) { painter_.paint(fp, QRectF(rect())); });
   QPainter p(this);
   p.drawImage(0, 0, frame);
 }
@@ -565,18 +573,7 @@ void LuxLiveAvatar::paintEvent(QPaintEvent*) {
   }
   const qreal dpr = devicePixelRatioF();
   const int step = std::max(0, step_);
-  if (frames_.size() != kTurnSteps || framesDark_ != palette_.isDark ||
-      (!frames_[step].isNull() &&
-       (frames_[step].size() != size() * dpr || frames_[step].devicePixelRatio() != dpr))) {
-    frames_ = QList<QImage>(kTurnSteps);
-    framesDark_ = palette_.isDark;
-  }
-  QImage& frame = frames_[step];
-  if (frame.isNull()) {
-    frame = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
-    frame.setDevicePixelRatio(dpr);
-    frame.fill(Qt::transparent);
-    QPainter p(&frame);
+  const QImage& frame = frames_.frame(step, size() * dpr, dpr, palette_.isDark ? 1 : 0, [&](QPainter& p) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const double theta = kHeaderTau * step / kTurnSteps;
@@ -609,7 +606,7 @@ void LuxLiveAvatar::paintEvent(QPaintEvent*) {
     p.drawEllipse(dot);
     p.setBrush(argb(0xFF3FE0A0));
     p.drawEllipse(dot.adjusted(2, 2, -2, -2));
-  }
+  });
   QPainter p(this);
   p.drawImage(0, 0, frame);
 }

@@ -133,6 +133,24 @@ class LuxBagButton : public HeaderBtn {
   double bob_ = 0;
 };
 
+// The frames of a looping picture, one per step, each drawn once for the current pixel size, pixel
+// ratio and look (`look`: whatever else the picture depends on) and then copied.
+class StepFrames {
+ public:
+  explicit StepFrames(int steps) : steps_(steps) {}
+  // The frame of `step` (clamped), drawn by `paint` onto a transparent image when not kept yet.
+  const QImage& frame(int step, QSize pixels, qreal dpr, int look,
+                      const std::function<void(QPainter&)>& paint);
+  void clear() { frames_.clear(); }
+
+ private:
+  int steps_;
+  QList<QImage> frames_;
+  QSize pixels_;
+  qreal dpr_ = 0;
+  int look_ = 0;
+};
+
 // The day-part glyph as a widget of its own. A period of its loop is cut into kSteps frames, each
 // drawn once and then copied: it repaints when the step changes, not on every tick.
 class DayGlyphView : public QWidget {
@@ -156,9 +174,7 @@ class DayGlyphView : public QWidget {
   bool set_ = false;
   int paints_ = 0;
   // The frames drawn so far for the current part, look and size.
-  QList<QImage> frames_;
-  QSize framesSize_;
-  qreal framesDpr_ = 0;
+  StepFrames frames_{kSteps};
 };
 
 // The greeting: the day glyph, then the text in the day part's colours. The day part is read when
@@ -287,8 +303,7 @@ class LuxLiveAvatar : public LuxLoopWidget {
   int step_ = -1;
   int lastLevel_ = -1;
   // The frames of a turn drawn so far; dropped when the picture, size or look changes.
-  QList<QImage> frames_;
-  bool framesDark_ = false;
+  StepFrames frames_{kTurnSteps};
   // The picture as last rendered; rendered again when its size changes, when it says it changed,
   // or after a wait that grows while it stays the same.
   QImage pictureCache_;
