@@ -1,6 +1,7 @@
 // The story page's rate card, reviews, composer and deleting, driven like a reader, a writer and
 // staff would, against a scripted service and against the sample service.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -511,6 +512,13 @@ TEST_F(StoryReviewsTest, TypingForTwentySecondsPingsAtZeroEightAndSixteen) {
     if (LiveApi::_lastPing != last) {
       last = LiveApi::_lastPing;
       pings << (last - start) / 1000;
+      // Let the report reach the service before time moves on: a request still unwritten when the
+      // virtual clock jumps past the connect limit would be given up, as on a dead line.
+      QElapsedTimer wait;
+      wait.start();
+      while (typing("ping") < pings.size() && wait.elapsed() < 10'000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      ASSERT_EQ(typing("ping"), pings.size());
     }
     Clock::advance(1000);
   }
