@@ -9,7 +9,8 @@
 #include "../clock.h"
 
 namespace {
-constexpr qint64 kFrameMs = 16;
+// Bumped on every reparenting in the application: a driver's cached window is good until then.
+quint64 parentGeneration = 1;
 
 // Sees, application-wide, which widget is painting (so a driver read in a paint event knows its
 // reader) and when something may have come on screen (so a sleeping ticker wakes up).
@@ -24,6 +25,9 @@ class PaintWatch : public QObject {
       case QEvent::Paint:
         if (o->isWidgetType()) painting = static_cast<QWidget*>(o);
         if (wake) wake();
+        break;
+      case QEvent::ParentChange:
+        ++parentGeneration;
         break;
       case QEvent::Expose:
       case QEvent::Show:
@@ -43,6 +47,7 @@ struct Ticker {
   ClockTimer* timer = nullptr;
   PaintWatch* watch = nullptr;
   qint64 lastMs = 0;
+  qint64 intervalMs = AnimDriver::kFrameMs;
   bool disabled = false;
 
   void installWatch() {
@@ -59,6 +64,11 @@ struct Ticker {
       if (d->isShown()) return true;
     return false;
   }
+  qint64 fastestFrameMs() const {
+    qint64 ms = AnimDriver::kLoopFrameMs;
+    for (AnimDriver* d : drivers) ms = std::min(ms, d->frameMs());
+    return ms;
+  }
   // Arms the timer when a running driver is on screen; it starts on the current clock, so time spent
   // asleep is not played back.
   void ensureRunning() {
@@ -68,9 +78,15 @@ struct Ticker {
       timer = new ClockTimer();
       QObject::connect(timer, &ClockTimer::timeout, [this]() { tickAll(); });
     }
+    const qint64 wantedMs = fastestFrameMs();
     if (!timer->isActive()) {
       lastMs = Clock::nowMs();
-      timer->start(kFrameMs, true);
+      intervalMs = wantedMs;
+      timer->start(intervalMs, true);
+    } else if (wantedMs < intervalMs) {
+      // A one-off motion joins ambient loops: serve it at its own rate from now on.
+      intervalMs = wantedMs;
+      timer->start(intervalMs, true);
     }
   }
   void tickAll() {
@@ -79,13 +95,20 @@ struct Ticker {
     lastMs = now;
     const auto snapshot = drivers;
     bool shown = false;
+    qint64 wanted = AnimDriver::kLoopFrameMs;
     for (AnimDriver* d : snapshot) {
       if (!drivers.contains(d) || !d->isShown()) continue;
       shown = true;
       d->advanceShownBy(dt);
+      if (drivers.contains(d)) wanted = std::min(wanted, d->frameMs());
     }
     // Nothing on screen: no timer at all until something is shown or exposed again.
-    if ((drivers.isEmpty() || !shown) && timer) timer->stop();
+    if ((drivers.isEmpty() || !shown) && timer) {
+      timer->stop();
+    } else if (timer && wanted != intervalMs) {
+      intervalMs = wanted;
+      timer->start(intervalMs, true);
+    }
   }
   // The timer stops with its last driver, so a later start re-arms it on the current clock.
   void release(AnimDriver* d) {
@@ -142,8 +165,11 @@ bool AnimDriver::isShown() const {
   if (!owner_ || !owner_->isVisible()) return false;
   // A minimised, unmapped or (where the platform says so) covered window is not exposed, though its
   // widgets still count as visible.
-  const QWidget* top = owner_->window();
-  const QWindow* handle = top ? top->windowHandle() : nullptr;
+  if (topGeneration_ != parentGeneration || !top_) {
+    top_ = owner_->window();
+    topGeneration_ = parentGeneration;
+  }
+  const QWindow* handle = top_ ? top_->windowHandle() : nullptr;
   return handle && handle->isExposed();
 }
 

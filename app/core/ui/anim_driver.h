@@ -44,6 +44,13 @@ class AnimDriver : public QObject {
   double peek() const;
   // Calls fn on every tick for as long as receiver lives.
   void watch(QObject* receiver, std::function<void()> fn);
+  // How often the shared ticker has to come for this driver while it runs. A loop (Repeat, Reverse)
+  // is ambient motion and is served 30 times a second; a one-off (a fade, a snap) 60 times.
+  static constexpr qint64 kFrameMs = 16;
+  static constexpr qint64 kLoopFrameMs = 33;
+  void setFrameMs(qint64 ms) { frameMs_ = ms; }
+  qint64 frameMs() const { return frameMs_ > 0 ? frameMs_ : (mode_ == Mode::Once ? kFrameMs : kLoopFrameMs); }
+
   // Off: ticks repaint nothing by themselves; the tick handler repaints what changed (a part of a
   // widget, or only after a move of a whole pixel).
   void setRepaintOnTick(bool on) { repaint_ = on; }
@@ -68,6 +75,10 @@ class AnimDriver : public QObject {
   void noteReader() const;
 
   QPointer<QWidget> owner_;
+  // The owner's window as of the last reparenting anywhere: finding it walks all ancestors.
+  mutable QPointer<const QWidget> top_;
+  mutable quint64 topGeneration_ = 0;
+  qint64 frameMs_ = 0;
   qint64 duration_;
   Mode mode_;
   bool running_ = false;

@@ -167,6 +167,54 @@ void paintInBands(QPainter& p, const QRectF& box, const std::function<void(QPain
   }
 }
 
+void MaskedLayer::paint(QPainter& p, const QPainterPath& clip, const std::function<void(QPainter&)>& paint) {
+  const QTransform toDevice = p.deviceTransform();
+  if (clip.isEmpty()) return;
+  if (mask_.isNull() || at_ != toDevice || path_ != clip) {
+    device_ = toDevice.map(clip).boundingRect().toAlignedRect();
+    at_ = toDevice;
+    path_ = clip;
+    mask_ = QImage(device_.size(), QImage::Format_Alpha8);
+    mask_.fill(0);
+    QPainter m(&mask_);
+    m.setRenderHint(QPainter::Antialiasing);
+    m.setTransform(toDevice * QTransform::fromTranslate(-device_.left(), -device_.top()));
+    m.fillPath(clip, Qt::black);
+    m.end();
+    scratch_ = QImage(device_.size(), QImage::Format_ARGB32_Premultiplied);
+    ++masksMade_;
+  }
+  if (device_.isEmpty()) return;
+  scratch_.fill(0);
+  {
+    QPainter q(&scratch_);
+    q.setRenderHints(p.renderHints());
+    q.setTransform(toDevice * QTransform::fromTranslate(-device_.left(), -device_.top()));
+    paintInBands(q, clip.boundingRect(), paint);
+  }
+  // Premultiplied pixels scaled by the coverage, channel pairs at a time.
+  const int width = scratch_.width(), height = scratch_.height();
+  for (int y = 0; y < height; ++y) {
+    auto* px = reinterpret_cast<QRgb*>(scratch_.scanLine(y));
+    const uchar* cover = mask_.constScanLine(y);
+    for (int x = 0; x < width; ++x) {
+      const uint a = cover[x];
+      if (a == 255) continue;
+      if (a == 0) {
+        px[x] = 0;
+        continue;
+      }
+      const uint c = px[x];
+      uint rb = (c & 0xff00ff) * a;
+      rb = ((rb + ((rb >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+      uint ag = ((c >> 8) & 0xff00ff) * a;
+      ag = (ag + ((ag >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+      px[x] = ag | rb;
+    }
+  }
+  drawDeviceImage(p, device_.topLeft(), scratch_);
+}
+
 void drawDeviceImage(QPainter& p, QPoint at, const QImage& image) {
   if (image.isNull()) return;
   p.save();

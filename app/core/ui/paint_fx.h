@@ -17,6 +17,7 @@
 #include <QPixmap>
 #include <QPointF>
 #include <QRectF>
+#include <QTransform>
 #include <vector>
 
 class QPainter;
@@ -139,7 +140,28 @@ void drawDeviceImage(QPainter& p, QPoint at, const QImage& image);
 // that changes every frame (a turning rosette, a drifting picture in a curved clip), waking the
 // threads costs more than the fill itself. Each band paints with the painter saved and restored.
 void paintInBands(QPainter& p, const QRectF& box, const std::function<void(QPainter&)>& paint,
-                  double deviceLines = 24);
+                  double deviceLines = 8);
+
+// Paints what changes on every frame inside a fixed curved outline (a drifting picture in an arch):
+// drawn unclipped into a scratch image in bands, cut to a coverage mask made once per outline and
+// place, and copied whole-pixel. Clipping to the path on every frame would rasterise it anew each
+// time, and its many edge spans would be shared out to the raster engine's worker threads.
+class MaskedLayer {
+ public:
+  // `clip` and `paint` are in the painter's current coordinates; `paint` may read the painter's
+  // transform but must not rely on its device (a scratch image of pixel ratio 1).
+  void paint(QPainter& p, const QPainterPath& clip, const std::function<void(QPainter&)>& paint);
+  // Masks made so far (for tests).
+  int masksMade() const { return masksMade_; }
+
+ private:
+  QPainterPath path_;
+  QTransform at_;
+  QRect device_;
+  QImage mask_;
+  QImage scratch_;
+  int masksMade_ = 0;
+};
 
 // How far a widget's own graphics effect (a shadow) paints beyond its rectangle; none without one.
 QMargins effectOverflow(const QWidget* w);

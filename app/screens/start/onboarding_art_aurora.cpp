@@ -76,7 +76,7 @@ std::array<AuroraBlob, 3> Aurora::shownBlobs() const {
     for (const QColor& under : unders)
       diff = std::max({diff, std::abs(b.color.red() - under.red()), std::abs(b.color.green() - under.green()),
                        std::abs(b.color.blue() - under.blue())});
-    const double step = std::max(1.0, std::floor(b.radius / (0.55 * diff)));
+    const double step = std::max(1.0, std::floor(2 * b.radius / (0.55 * diff)));
     b.centre = QPointF(step * std::round(b.centre.x() / step), step * std::round(b.centre.y() / step));
   }
   return blobs;

@@ -205,7 +205,7 @@ void AuthorGallery::paintPicture(QPainter& p, const PortraitSlot& slot, const QR
   p.translate(inner.center() + d.shift);
   p.scale(d.scale, d.scale);
   p.translate(-inner.center());
-  const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+  const double dpr = devicePixelRatioF();  // the painter's device may be a scratch image
   const BrandAuthor* a = authorOf(slot);
   const Photo* photo = nullptr;
   if (a) {
@@ -296,11 +296,10 @@ void AuthorGallery::paintPortrait(QPainter& p, int index, double t) {
   g.setColorAt(0, withAlphaPct(Qt::white, 0));
   g.setColorAt(0.5, withAlphaPct(Qt::white, 16));
   g.setColorAt(1, withAlphaPct(Qt::white, 0));
-  // The moving picture changes every frame: painted in bands, it stays off the raster engine's
-  // worker threads.
+  // The moving picture changes every frame; its arch is cut by a mask kept for the slot.
   p.setTransform(tilt, true);
-  paintInBands(p, inner, [&](QPainter& q) {
-    q.setClipPath(innerPath, Qt::IntersectClip);
+  if (moving_.size() != size_t(slots_.size())) moving_.assign(size_t(slots_.size()), MaskedLayer{});
+  moving_[size_t(index)].paint(p, innerPath, [&](QPainter& q) {
     paintPicture(q, slot, inner, t);
     q.fillRect(inner, g);
   });

@@ -96,6 +96,7 @@ class AuthorGallery : public Illustration {
   QHash<QString, QImage> silhouettes_;
   // Per slot, what of a portrait never moves: its shadow, gilt frame and name pill.
   std::vector<DeviceSprite> stills_;
+  std::vector<MaskedLayer> moving_;    // per slot: the moving picture inside its arch
   mutable double labelH_[2] = {0, 0};  // label pill heights: plain, featured  // painted once per size
 };
 

@@ -106,8 +106,25 @@ void paintSeal(QPainter& p, double side, double t, SealStills* stills) {
   else
     glow(p);
 
-  p.setBrush(sealGradient(R));
-  p.drawPolygon(rosettePoints(c, R, t));
+  if (stills) {
+    // The gradient stands still while the teeth turn: a frame per step of one tooth's turn.
+    constexpr double kRepeat = 1.0 / 36 / 0.15;  // of the loop: a tooth (1/36 turn) at 0.15 turns a loop
+    const double within = std::fmod(t, kRepeat) / kRepeat;
+    const int step =
+        std::clamp(int(std::floor(within * SealStills::kRosetteSteps)), 0, SealStills::kRosetteSteps - 1);
+    if (stills->rosette.size() != size_t(SealStills::kRosetteSteps))
+      stills->rosette.assign(size_t(SealStills::kRosetteSteps), DeviceSprite{});
+    const double stepT = kRepeat * step / SealStills::kRosetteSteps;
+    paintKeptLayer(p, stills->rosette[size_t(step)],
+                   QRectF(c.x() - 0.8 * R, c.y() - 0.8 * R, 1.6 * R, 1.6 * R), what, [&](QPainter& q) {
+                     q.setPen(Qt::NoPen);
+                     q.setBrush(sealGradient(R));
+                     q.drawPolygon(rosettePoints(c, R, stepT));
+                   });
+  } else {
+    p.setBrush(sealGradient(R));
+    p.drawPolygon(rosettePoints(c, R, t));
+  }
 
   auto medal = [&](QPainter& q) {
     q.setPen(Qt::NoPen);
@@ -170,10 +187,14 @@ void paintSeal(QPainter& p, double side, double t, SealStills* stills) {
   g.setColorAt(1, withAlphaPct(Qt::white, 0));
   QPainterPath disc;
   disc.addEllipse(c, 0.78 * R, 0.78 * R);
-  p.save();
-  p.setClipPath(disc, Qt::IntersectClip);
-  p.fillRect(square, g);
-  p.restore();
+  if (stills) {
+    stills->gleam.paint(p, disc, [&](QPainter& q) { q.fillRect(disc.boundingRect(), g); });
+  } else {
+    p.save();
+    p.setClipPath(disc, Qt::IntersectClip);
+    p.fillRect(square, g);
+    p.restore();
+  }
 
   QColor gold = argb(kGold);
   for (int j = 0; j < 5; ++j) {

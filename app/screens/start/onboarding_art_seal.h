@@ -5,6 +5,9 @@
 #include <QPolygonF>
 #include <QRectF>
 
+#include <vector>
+
+#include "core/ui/paint_fx.h"
 #include "onboarding_art.h"
 
 namespace onboarding::art {
@@ -34,7 +37,12 @@ QLineF sealSheen(const QRectF& square, double t);
 void paintSealStar(QPainter& p, QPointF centre, const QColor& color, double r);
 // The parts of the seal that do not move, kept between frames.
 struct SealStills {
+  // The rosette repeats every 36th of a turn (a tooth): that much turning is cut into kRosetteSteps
+  // frames.
+  static constexpr int kRosetteSteps = 48;
   DeviceSprite glow, medal;
+  std::vector<DeviceSprite> rosette;
+  MaskedLayer gleam;
 };
 // The seal in the square (0, 0) to (side, side); with stills, its still parts are drawn once.
 void paintSeal(QPainter& p, double side, double t, SealStills* stills = nullptr);

@@ -86,6 +86,33 @@ class CoveredOwner : public QWidget {
   Layer* layer;
 };
 
+TEST_F(AnimTickerTest, LoopsAreServedAtHalfTheRateOfAOneOffMotionAndBackWhenItEnds) {
+  QWidget top;
+  top.resize(100, 100);
+  top.show();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(top.windowHandle()->isExposed());
+  AnimDriver loop(&top, 10'000, AnimDriver::Mode::Repeat);
+  int loopTicks = 0;
+  loop.watch(&top, [&]() { ++loopTicks; });
+  loop.start();
+  const auto ticksOver = [&](qint64 ms) {
+    const int before = loopTicks;
+    for (qint64 t = 0; t < ms; ++t) Clock::advance(1);
+    return loopTicks - before;
+  };
+  EXPECT_EQ(ticksOver(330), 10);
+
+  AnimDriver fade(&top, 330, AnimDriver::Mode::Once);
+  fade.start();
+  EXPECT_NEAR(ticksOver(320), 20, 1);  // the loop moves on every tick, too
+  EXPECT_TRUE(fade.isRunning());
+  ticksOver(40);
+  EXPECT_FALSE(fade.isRunning());
+  ticksOver(40);  // the first tick after the end falls back
+  EXPECT_EQ(ticksOver(330), 10);
+}
+
 TEST_F(AnimTickerTest, AVisibleWidgetInAWindowThatIsNotOnScreenDoesNotTick) {
   // Visible as far as the widget knows (as an unmapped or minimised window's widgets stay), but
   // its window is not exposed.

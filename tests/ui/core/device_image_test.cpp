@@ -140,3 +140,56 @@ TEST(PaintInBandsTest, BandsTogetherPaintWhatOneFillPaints) {
 }
 
 }  // namespace
+
+TEST(MaskedLayerTest, PaintsWhatAClipPathPaintsAndMakesItsMaskOncePerPlace) {
+  // A turned arch over a moving gradient, at two pixel ratios; frames that differ only in what moves
+  // inside reuse the mask.
+  QPainterPath arch;
+  arch.moveTo(20, 80);
+  arch.arcTo(QRectF(20, 15, 110, 130), 180, -180);
+  arch.lineTo(130, 160);
+  arch.lineTo(20, 160);
+  arch.closeSubpath();
+  const auto content = [](double shift) {
+    return [shift](QPainter& q) {
+      QLinearGradient g(shift, 0, 150 + shift, 180);
+      g.setColorAt(0, QColor(200, 40, 90));
+      g.setColorAt(1, QColor(30, 90, 220));
+      q.fillRect(QRectF(10, 10, 140, 170), g);
+    };
+  };
+  for (double dpr : {1.0, 2.0}) {
+    MaskedLayer layer;
+    for (double shift : {0.0, 17.5}) {
+      QImage clipped(400, 400, QImage::Format_ARGB32_Premultiplied), masked = clipped;
+      for (QImage* img : {&clipped, &masked}) {
+        img->setDevicePixelRatio(dpr);
+        img->fill(Qt::white);
+        QPainter p(img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(12.3, 7.6);
+        p.rotate(-8);
+        p.setOpacity(0.8);
+        if (img == &clipped) {
+          p.setClipPath(arch);
+          content(shift)(p);
+        } else {
+          layer.paint(p, arch, content(shift));
+          EXPECT_FALSE(p.hasClipping());
+        }
+      }
+      int off = 0;
+      for (int y = 0; y < clipped.height(); ++y)
+        for (int x = 0; x < clipped.width(); ++x) {
+          const QRgb a = clipped.pixel(x, y), b = masked.pixel(x, y);
+          if (std::abs(qRed(a) - qRed(b)) > 3 || std::abs(qGreen(a) - qGreen(b)) > 3 ||
+              std::abs(qBlue(a) - qBlue(b)) > 3)
+            ++off;
+        }
+      EXPECT_EQ(off, 0) << "dpr " << dpr << ", shift " << shift;
+      EXPECT_NE(masked.pixel(int(80 * dpr), int(100 * dpr)), qRgb(255, 255, 255));
+      EXPECT_EQ(masked.pixel(int(25 * dpr), int(25 * dpr)), qRgb(255, 255, 255));  // outside the arch
+    }
+    EXPECT_EQ(layer.masksMade(), 1) << "dpr " << dpr;
+  }
+}

@@ -192,7 +192,7 @@ TEST_F(CrmLuxWidgets, PulseBoxAndHalo) {
   pulse.show();
   Clock::advance(800);
   EXPECT_NEAR(pulse.t(), 0.5, 0.03);
-  Clock::advance(800);
+  Clock::advance(825);         // on the first tick after 1.6 s
   EXPECT_LT(pulse.t(), 0.05);  // a loop every 1.6 s
   MotionSettings::disableAnimations.set(true);
   EXPECT_EQ(pulse.t(), 0.0);

@@ -53,7 +53,7 @@ void settleHomeLuxHeader() {
 
 // One frame of the shared ticker on virtual time, then the paints it asked for.
 void oneTick() {
-  Clock::advance(17);
+  Clock::advance(AnimDriver::kLoopFrameMs);
   settleHomeLuxHeader();
 }
 
@@ -224,7 +224,7 @@ TEST_F(HomeHeader, TicksRepaintOnlyWhatMoved) {
   oneTick();
 
   // A bell and a bag at rest: the loops run, nothing is painted again. The day glyph repaints when
-  // its step changes (a step spans about two ticks), never twice in one step.
+  // its step changes (30 steps a second, about one a tick), never twice in one step.
   const int bellPaints = bell->paintCount();
   const int bagRest = bag->paintCount();
   const int greetingPaints = greeting->paintCount();
@@ -241,7 +241,7 @@ TEST_F(HomeHeader, TicksRepaintOnlyWhatMoved) {
     glyphRepaints += painted;
   }
   EXPECT_GE(glyphRepaints, ticks / 3);
-  EXPECT_LE(glyphRepaints, ticks * 2 / 3 + 1);
+  EXPECT_LE(glyphRepaints, ticks);
   EXPECT_GT(bell->t(), t0);
   EXPECT_GT(bag->t(), b0);
   EXPECT_EQ(bell->paintCount(), bellPaints);

@@ -98,12 +98,13 @@ TEST_F(LuxGlyphTest, MotionRunsOnItsOwnPeriodOnlyWhileShown) {
   EXPECT_EQ(flame->motion()->duration(), 2620);
 
   // Up over one period, back over the next: the two drift apart slowly.
-  Clock::advance(2592);
-  EXPECT_NEAR(calendar->t(), 2592.0 / 2600, 1e-9);
-  EXPECT_NEAR(flame->t(), 2592.0 / 2620, 1e-9);
-  Clock::advance(1296);
-  EXPECT_NEAR(calendar->t(), 2.0 - 3888.0 / 2600, 1e-9);
-  EXPECT_NEAR(flame->t(), 2.0 - 3888.0 / 2620, 1e-9);
+  // (Loops are served every 33 ms: the times below fall on ticks.)
+  Clock::advance(2574);
+  EXPECT_NEAR(calendar->t(), 2574.0 / 2600, 1e-9);
+  EXPECT_NEAR(flame->t(), 2574.0 / 2620, 1e-9);
+  Clock::advance(1320);
+  EXPECT_NEAR(calendar->t(), 2.0 - 3894.0 / 2600, 1e-9);
+  EXPECT_NEAR(flame->t(), 2.0 - 3894.0 / 2620, 1e-9);
   EXPECT_EQ(still->t(), 0.0);
 
   host.hide();

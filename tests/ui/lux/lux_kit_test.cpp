@@ -829,18 +829,19 @@ TEST_F(LuxEffectsTest, LiveDotPulsesAndFlameSways) {
   host.show();
   EXPECT_EQ(dot->haloDiameter(), 8.0);
   EXPECT_EQ(dot->haloColour().alpha(), 128);  // 50 %
-  Clock::advance(896);
-  EXPECT_NEAR(dot->t(), 896.0 / 1800, 1e-9);
-  EXPECT_NEAR(dot->haloDiameter(), 8 * (1 + 2 * 896.0 / 1800), 1e-9);
-  Clock::advance(896);
+  // Loops are served every 33 ms: the times below fall on ticks.
+  Clock::advance(891);
+  EXPECT_NEAR(dot->t(), 891.0 / 1800, 1e-9);
+  EXPECT_NEAR(dot->haloDiameter(), 8 * (1 + 2 * 891.0 / 1800), 1e-9);
+  Clock::advance(891);
   EXPECT_NEAR(dot->haloDiameter(), 24, 0.2);  // three times the dot, nearly gone
   EXPECT_LE(dot->haloColour().alpha(), 1);
 
-  EXPECT_NEAR(flame->t(), 2 - 1792.0 / 1400, 1e-9);  // there and on the way back
+  EXPECT_NEAR(flame->t(), 2 - 1782.0 / 1400, 1e-9);  // there and on the way back
   EXPECT_NEAR(flame->angleNow(), 6 * flame->t() - 3, 1e-9);
   EXPECT_NEAR(flame->scaleNow(), 1 + 0.12 * flame->t(), 1e-9);
-  Clock::advance(1008);  // 2800 ms: back at the start
-  EXPECT_NEAR(flame->t(), 0, 1e-9);
+  Clock::advance(1023);  // 2805 ms: back at the start and 5 ms on
+  EXPECT_NEAR(flame->t(), 5.0 / 1400, 1e-9);
   // The flame paints past its box (its swell), through its own effect.
   ASSERT_NE(flame->graphicsEffect(), nullptr);
   const QRectF reach = flame->graphicsEffect()->boundingRectFor(QRectF(flame->rect()));

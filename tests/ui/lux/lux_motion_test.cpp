@@ -141,10 +141,10 @@ TEST_F(LuxLevitateTest, ChildRisesOverItsPlaceAndPausesWhileHidden) {
   host.show();
   EXPECT_EQ(firstRedRow(rendered(&host), 30), 50);
 
-  Clock::advance(1504);  // about half way up
-  EXPECT_NEAR(lev->rise(), 10 * curves::apply(curves::easeInOut(), 1504.0 / 3000), 1e-9);
+  Clock::advance(1518);  // about half way up (on a tick: loops are served every 33 ms)
+  EXPECT_NEAR(lev->rise(), 10 * curves::apply(curves::easeInOut(), 1518.0 / 3000), 1e-9);
   EXPECT_EQ(firstRedRow(rendered(&host), 30), 50 - std::lround(lev->rise()));
-  Clock::advance(1488);
+  Clock::advance(1485);
   EXPECT_NEAR(lev->rise(), 10, 0.01);
   EXPECT_EQ(firstRedRow(rendered(&host), 30), 40);
   EXPECT_EQ(lev->geometry(), QRect(20, 50, 20, 20));    // its place in layout stays

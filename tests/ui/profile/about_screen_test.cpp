@@ -135,11 +135,17 @@ TEST_F(AboutScreenTest, LogoTurnsAndFloatsAndTwoFramesDiffer) {
   QWidget* logo = page->logo();
   const QImage first = logo->grab().toImage();
   const double turn = page->spin()->value();
+  const qint64 spun = page->spin()->elapsed();
   Clock::advance(1600);
   settleAbout();
-  EXPECT_NEAR(page->spin()->value() - turn, 0.16, 1e-6);
-  // Half a float period further: up by the ease-in-out of the value.
-  EXPECT_NEAR(page->floatDriver()->value(), 1.0 - (3600.0 - 3200.0) / 3200.0, 1e-6);
+  // Loops are served every 33 ms: the drivers stand at their last tick.
+  const qint64 moved = page->spin()->elapsed() - spun;
+  EXPECT_NEAR(double(moved), 1600, AnimDriver::kLoopFrameMs);
+  EXPECT_NEAR(page->spin()->value() - turn, moved / 10000.0, 1e-6);
+  // Over one float period, on the way back down.
+  const qint64 floated = page->floatDriver()->elapsed();
+  EXPECT_NEAR(double(floated), 3600, AnimDriver::kLoopFrameMs);
+  EXPECT_NEAR(page->floatDriver()->value(), 1.0 - (floated - 3200.0) / 3200.0, 1e-6);
   EXPECT_NE(logo->grab().toImage(), first);
 }
 

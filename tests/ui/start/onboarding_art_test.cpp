@@ -269,6 +269,35 @@ TEST(OnboardingSealTest, RosetteHasThirtySixTeethAndCloses) {
     for (int j = 0; j < 6; ++j) EXPECT_GT(laurelLeaf(sigma, j, c, 100).centre.y(), 100 - 0.48 * 100 * 0.6);
 }
 
+TEST(OnboardingSealTest, KeptFramesPaintWhatTheSealPaintsStraight) {
+  // On a step of the rosette's turn, the kept frames and the masked gleam give the straight
+  // picture; a later step turns the teeth.
+  const double tooth = 1.0 / 36 / 0.15;  // of the loop
+  SealStills stills;
+  const auto paint = [](double t, SealStills* kept) {
+    QImage img(180, 180, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.translate(10.5, 7.25);
+    paintSeal(p, 160, t, kept);
+    return img;
+  };
+  for (double t : {0.0, tooth * 7 / SealStills::kRosetteSteps + 1e-9,
+                   tooth * (3 + 30.0 / SealStills::kRosetteSteps) + 1e-9}) {
+    const QImage straight = paint(t, nullptr), kept = paint(t, &stills);
+    int worst = 0;
+    for (int y = 0; y < straight.height(); ++y)
+      for (int x = 0; x < straight.width(); ++x) {
+        const QRgb a = straight.pixel(x, y), b = kept.pixel(x, y);
+        worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                          std::abs(qBlue(a) - qBlue(b))});
+      }
+    EXPECT_LE(worst, 4) << "t " << t;
+  }
+  EXPECT_EQ(stills.gleam.masksMade(), 1);
+  EXPECT_NE(paint(0.0, &stills), paint(tooth / 2, &stills));
+}
+
 TEST(OnboardingOrbitTest, SatellitesTravelHalfAnOrbitPerPeriod) {
   const double s = 300;
   for (int k = 0; k < 5; ++k) {
