@@ -265,7 +265,12 @@ int AuthorNameWithBadge::textRoom() const {
 }
 
 QString AuthorNameWithBadge::shownText() const {
-  return QFontMetricsF(font()).elidedText(name_, Qt::ElideRight, textRoom());
+  const int room = textRoom();
+  if (room != shownRoom_) {
+    shown_ = QFontMetricsF(font()).elidedText(name_, Qt::ElideRight, room);
+    shownRoom_ = room;
+  }
+  return shown_;
 }
 
 QSize AuthorNameWithBadge::sizeHint() const {
@@ -291,8 +296,17 @@ void AuthorNameWithBadge::resizeEvent(QResizeEvent*) {
 }
 
 void AuthorNameWithBadge::paintEvent(QPaintEvent*) {
+  const QFont f = font();
+  const QString shown = shownText();
+  if (shown != shownLineText_) {
+    shownLine_.setText(shown);
+    shownLine_.setTextFormat(Qt::PlainText);
+    shownLine_.prepare(QTransform(), f);
+    shownLineText_ = shown;
+  }
   QPainter p(this);
-  p.setFont(font());
+  p.setFont(f);
   p.setPen(style_.color);
-  p.drawText(QRectF(0, 0, textRoom(), height()), Qt::AlignLeft | Qt::AlignVCenter, shownText());
+  p.setClipRect(QRectF(0, 0, textRoom(), height()));
+  p.drawStaticText(QPointF(0, (height() - QFontMetricsF(f).height()) / 2), shownLine_);
 }

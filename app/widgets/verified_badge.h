@@ -4,6 +4,7 @@
 // the run-wide set of public-domain author names behind the gold tick.
 #include <QColor>
 #include <QSet>
+#include <QStaticText>
 #include <QString>
 #include <QWidget>
 #include <optional>
@@ -113,4 +114,10 @@ class AuthorNameWithBadge : public QWidget {
   QString name_;
   AuthorNameStyle style_;
   VerifiedBadge* badge_ = nullptr;
+  // The shortened name, shaped once per room: the name often lies under something that moves
+  // (a floating cover's shadow) and is repainted with it.
+  mutable QString shown_;
+  mutable int shownRoom_ = -1;
+  QStaticText shownLine_;
+  QString shownLineText_;
 };

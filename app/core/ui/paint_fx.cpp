@@ -227,6 +227,25 @@ void drawDeviceImage(QPainter& p, QPoint at, const QImage& image) {
   p.restore();
 }
 
+const QImage& StepFrames::frame(int step, QSize pixels, qreal dpr, int look,
+                                const std::function<void(QPainter&)>& paint) {
+  if (frames_.size() != steps_ || pixels_ != pixels || dpr_ != dpr || look_ != look) {
+    frames_ = QList<QImage>(steps_);
+    pixels_ = pixels;
+    dpr_ = dpr;
+    look_ = look;
+  }
+  QImage& frame = frames_[std::clamp(step, 0, steps_ - 1)];
+  if (frame.isNull()) {
+    frame = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(dpr);
+    frame.fill(Qt::transparent);
+    QPainter p(&frame);
+    paint(p);
+  }
+  return frame;
+}
+
 QMargins effectOverflow(const QWidget* w) {
   const QGraphicsEffect* own = w ? w->graphicsEffect() : nullptr;
   if (!own) return {};

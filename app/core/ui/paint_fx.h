@@ -163,6 +163,24 @@ class MaskedLayer {
   int masksMade_ = 0;
 };
 
+// The frames of a looping picture, one per step, each drawn once for the current pixel size, pixel
+// ratio and look (`look`: whatever else the picture depends on) and then copied.
+class StepFrames {
+ public:
+  explicit StepFrames(int steps) : steps_(steps) {}
+  // The frame of `step` (clamped), drawn by `paint` onto a transparent image when not kept yet.
+  const QImage& frame(int step, QSize pixels, qreal dpr, int look,
+                      const std::function<void(QPainter&)>& paint);
+  void clear() { frames_.clear(); }
+
+ private:
+  int steps_;
+  QList<QImage> frames_;
+  QSize pixels_;
+  qreal dpr_ = 0;
+  int look_ = 0;
+};
+
 // How far a widget's own graphics effect (a shadow) paints beyond its rectangle; none without one.
 QMargins effectOverflow(const QWidget* w);
 

@@ -19,7 +19,6 @@
 namespace {
 constexpr quint32 kSpinnerGold = 0xFFD4AF37;
 
-
 // The centred line shown instead of the grid, with a retry under it after a failure.
 QWidget* noteWidget(const AppColors& colors, const QString& text, std::function<void()> retry) {
   auto* w = new QWidget;

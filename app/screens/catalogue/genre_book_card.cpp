@@ -17,7 +17,6 @@
 namespace {
 const QString kPaid = QStringLiteral("পেইড");
 
-
 QFont badgeFont() { return fonts::textPx(9, 700); }
 QFont chipFont() { return fonts::textPx(9.5, 600); }
 QFont titleFont() { return fonts::textPx(13, 600); }

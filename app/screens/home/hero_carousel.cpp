@@ -234,13 +234,17 @@ const BoxShadows& heroCoverShadow() {
   return shadow;
 }
 
-// The smallest rectangle (in logical pixels) that holds every pixel of a pose that is not clear.
+// The smallest rectangle (in logical pixels) that holds every pixel of a pose that shows. The
+// shadow's faintest tail (under 6/255 of black, less than two colour levels on the slide's dark
+// ground) is left out, so a pose does not reach the text beside the cover, which would be repainted
+// with each step of the float.
+constexpr int kShownAlpha = 6;
 QRect heroPoseBounds(const QImage& img) {
   int left = img.width(), right = -1, top = img.height(), bottom = -1;
   for (int y = 0; y < img.height(); ++y) {
     const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
     for (int x = 0; x < img.width(); ++x) {
-      if (qAlpha(line[x]) == 0) continue;
+      if (qAlpha(line[x]) < kShownAlpha) continue;
       left = std::min(left, x);
       right = std::max(right, x);
       top = std::min(top, y);

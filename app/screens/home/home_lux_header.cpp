@@ -252,25 +252,6 @@ DayGlyphView::DayGlyphView(QWidget* parent) : QWidget(parent) {
   setFixedSize(18, 18);
 }
 
-const QImage& StepFrames::frame(int step, QSize pixels, qreal dpr, int look,
-                                const std::function<void(QPainter&)>& paint) {
-  if (frames_.size() != steps_ || pixels_ != pixels || dpr_ != dpr || look_ != look) {
-    frames_ = QList<QImage>(steps_);
-    pixels_ = pixels;
-    dpr_ = dpr;
-    look_ = look;
-  }
-  QImage& frame = frames_[std::clamp(step, 0, steps_ - 1)];
-  if (frame.isNull()) {
-    frame = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    frame.setDevicePixelRatio(dpr);
-    frame.fill(Qt::transparent);
-    QPainter p(&frame);
-    paint(p);
-  }
-  return frame;
-}
-
 void DayGlyphView::setPainter(const DayGlyphPainter& painter) {
   DayGlyphPainter next = painter;
   next.t = std::clamp(std::floor(painter.t * kSteps), 0.0, double(kSteps - 1)) / kSteps;
@@ -425,14 +406,37 @@ void LuxPremiumName::paintEvent(QPaintEvent*) {
     p.drawImage(0, 0, restImg_);
     return;
   }
+  // The sweep: the shadow, then the gradient filled through the kept glyphs.
+  const QString shown = shownText();
+  const QSize px = size() * dpr;
+  if (glyphMask_.size() != px || glyphMask_.devicePixelRatio() != dpr || glyphMaskText_ != shown) {
+    glyphMask_ = QImage(px, QImage::Format_ARGB32_Premultiplied);
+    glyphMask_.setDevicePixelRatio(dpr);
+    glyphMask_.fill(Qt::transparent);
+    QPainter mp(&glyphMask_);
+    mp.setRenderHint(QPainter::Antialiasing);
+    drawGradientText(mp, QRectF(rect()), Qt::AlignLeft | Qt::AlignVCenter, shown, nameFont(),
+                     QBrush(Qt::white));
+    glyphMaskText_ = shown;
+    sweepImg_ = QImage(px, QImage::Format_ARGB32_Premultiplied);
+    sweepImg_.setDevicePixelRatio(dpr);
+  }
+  const double textW = std::min(double(width()), shownAdvance_);
+  QLinearGradient g(QPointF(0, 0), QPointF(std::max(1.0, textW), 0));
+  g.setStops(stops());
+  {
+    QPainter sp(&sweepImg_);
+    sp.setCompositionMode(QPainter::CompositionMode_Source);
+    sp.fillRect(rect(), g);
+    sp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    sp.drawImage(0, 0, glyphMask_);
+  }
   QPainter p(this);
-  drawLine(p);
+  drawLineShadow(p, shown);
+  p.drawImage(0, 0, sweepImg_);
 }
 
-void LuxPremiumName::drawLine(QPainter& p) {
-  p.setRenderHint(QPainter::Antialiasing);
-  const QString shown = shownText();
-  const double textW = std::min(double(width()), shownAdvance_);
+void LuxPremiumName::drawLineShadow(QPainter& p, const QString& shown) {
   // The soft shadow is the same for every frame of a line: blurred once.
   const QColor shadow = withAlphaPct(gradAt(palette_, 1), palette_.isDark ? 35 : 18);
   if (shadowImg_.isNull() || shadowText_ != shown || shadowDark_ != palette_.isDark ||
@@ -449,6 +453,13 @@ void LuxPremiumName::drawLine(QPainter& p) {
     shadowDark_ = palette_.isDark;
   }
   p.drawImage(0, 0, shadowImg_);
+}
+
+void LuxPremiumName::drawLine(QPainter& p) {
+  p.setRenderHint(QPainter::Antialiasing);
+  const QString shown = shownText();
+  const double textW = std::min(double(width()), shownAdvance_);
+  drawLineShadow(p, shown);
   QLinearGradient g(QPointF(0, 0), QPointF(std::max(1.0, textW), 0));
   g.setStops(stops());
   drawGradientText(p, QRectF(rect()), Qt::AlignLeft | Qt::AlignVCenter, shown, nameFont(), QBrush(g));

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "core/ui/paint_fx.h"
 #include "core/ui/painted_widget.h"
 #include "screens/home/home_header_painters.h"
 #include "widgets/lux/lux_bell_glyph.h"
@@ -133,24 +134,6 @@ class LuxBagButton : public HeaderBtn {
   double bob_ = 0;
 };
 
-// The frames of a looping picture, one per step, each drawn once for the current pixel size, pixel
-// ratio and look (`look`: whatever else the picture depends on) and then copied.
-class StepFrames {
- public:
-  explicit StepFrames(int steps) : steps_(steps) {}
-  // The frame of `step` (clamped), drawn by `paint` onto a transparent image when not kept yet.
-  const QImage& frame(int step, QSize pixels, qreal dpr, int look,
-                      const std::function<void(QPainter&)>& paint);
-  void clear() { frames_.clear(); }
-
- private:
-  int steps_;
-  QList<QImage> frames_;
-  QSize pixels_;
-  qreal dpr_ = 0;
-  int look_ = 0;
-};
-
 // The day-part glyph as a widget of its own. A period of its loop is cut into kSteps frames, each
 // drawn once and then copied: it repaints when the step changes, not on every tick.
 class DayGlyphView : public QWidget {
@@ -238,11 +221,17 @@ class LuxPremiumName : public LuxLoopWidget {
   // The whole line without the band (most of each period), kept so a repaint only copies it.
   QImage restImg_;
   bool restDark_ = false;
+  // The line's coverage (its glyphs in white), shaped once: each frame of the sweep fills the
+  // gradient through it instead of shaping the text again.
+  QImage glyphMask_;
+  QString glyphMaskText_;
+  QImage sweepImg_;
   mutable QString shownText_;
   mutable QString shownFor_;
   mutable double shownAdvance_ = 0;
   mutable int shownWidth_ = -1;
   void drawLine(QPainter& p);
+  void drawLineShadow(QPainter& p, const QString& shown);
 };
 
 // The reading-streak chip: the flame and the number of days.

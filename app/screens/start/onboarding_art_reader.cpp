@@ -225,14 +225,17 @@ void ReaderShowcase::paintCard(QPainter& p, const QRectF& card, double t) {
         }
       });
 
+  // The slider lies inside the card's margins; only the turning corner meets its rounded outline.
   p.save();
-  p.setClipPath(shape, Qt::IntersectClip);
   paintSlider(p, QRectF(row.left() + smallW + 8, row.top(), row.width() - smallW - bigW - 16, rowH), ink, t);
-  // The turning corner.
+  p.restore();
   const double q = curlLift(t);
   const double side = curlSide(q);
-  paintCurl(p, QRectF(card.right() - side, card.bottom() - side, side, side), theme.paper, q);
-  p.restore();
+  QPainterPath corner;
+  corner.addRect(QRectF(card.right() - curlSide(1), card.bottom() - curlSide(1), curlSide(1), curlSide(1)));
+  curlLayer_.paint(p, shape.intersected(corner), [&](QPainter& c) {
+    paintCurl(c, QRectF(card.right() - side, card.bottom() - side, side, side), theme.paper, q);
+  });
 
   paintKeptLayer(p, cardLayers_[2], card, what, [&](QPainter& e) {
     e.setBrush(Qt::NoBrush);

@@ -6,6 +6,7 @@
 #include <QRectF>
 #include <QString>
 
+#include "core/ui/paint_fx.h"
 #include "onboarding_art.h"
 
 namespace onboarding::art {
@@ -59,9 +60,9 @@ class ReaderShowcase : public Illustration {
 
   bool bn_;
   QList<QRectF> chips_;
-  DeviceSprite chipsLayer_;
-  DeviceSprite cardLayers_[3];  // the card's shadow, its page and text, its gilt edge  // the still chips
-                                // under the card
+  DeviceSprite chipsLayer_;     // the still chips under the card
+  DeviceSprite cardLayers_[3];  // the card's shadow, its page and text, its gilt edge
+  MaskedLayer curlLayer_;       // the turning corner, cut to the card's rounded corner
   double chipsHeight_ = 0;
 };
 

@@ -449,7 +449,7 @@ void LuxGradientButton::paintEvent(QPaintEvent*) {
     QPainterPath shape;
     const double r = std::min({ButtonStyle::radius, box.width() / 2, box.height() / 2});
     shape.addRoundedRect(box, r, r);
-    p.fillPath(shape, g);
+    fill_.paint(p, shape, [&](QPainter& c) { c.fillRect(box, g); });
   }
 
   if (busy_) {
@@ -565,15 +565,21 @@ QSize LuxLiveDot::sizeHint() const {
 }
 
 void LuxLiveDot::paintEvent(QPaintEvent*) {
+  const int step = std::clamp(int(std::floor(t() * kSteps)), 0, kSteps - 1);
+  const qreal dpr = devicePixelRatioF();
+  const QImage& frame = frames_.frame(step, size() * dpr, dpr, 0, [&](QPainter& p) {
+    const double at = double(step) / kSteps;
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    const QPointF c(width() / 2.0, height() / 2.0);
+    const double halo = size_ * (1 + 2 * at) / 2;
+    p.setBrush(withAlphaPct(colour_, (1 - at) * 50));
+    p.drawEllipse(c, halo, halo);
+    p.setBrush(colour_);
+    p.drawEllipse(c, size_ / 2, size_ / 2);
+  });
   QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(Qt::NoPen);
-  const QPointF c(width() / 2.0, height() / 2.0);
-  const double halo = haloDiameter() / 2;
-  p.setBrush(haloColour());
-  p.drawEllipse(c, halo, halo);
-  p.setBrush(colour_);
-  p.drawEllipse(c, size_ / 2, size_ / 2);
+  p.drawImage(0, 0, frame);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 
+#include "core/ui/paint_fx.h"
 #include "core/ui/painted_widget.h"
 #include "lux_motion.h"
 #include "lux_ui.h"
@@ -139,6 +140,8 @@ class LuxGradientButton : public PaintedWidget {
   QStaticText labelText_;
   double labelW_ = 0, labelHeight_ = 0;
   double driftShown_ = -1;
+  // The drifting fill, cut to the rounded box by a kept mask.
+  MaskedLayer fill_;
   QString icon_;
   std::function<void()> onTap_;
   double fontSize_;
@@ -170,6 +173,10 @@ class LuxLiveDot : public PaintedWidget {
   void syncMotion();
   QColor colour_;
   double size_;
+  // A pulse cut into a frame per tick of a loop, each drawn once: the halo is a soft edge that the
+  // raster engine would otherwise fill anew on every tick.
+  static constexpr int kSteps = 54;
+  StepFrames frames_{kSteps};
 };
 
 // The streak flame: the fire emoji swelling by up to 12 % about its foot and swaying between −3 and

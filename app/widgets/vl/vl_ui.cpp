@@ -216,7 +216,19 @@ QSize VlRating::minimumSizeHint() const {
 }
 
 void VlRating::paintEvent(QPaintEvent*) {
+  const qreal dpr = devicePixelRatioF();
+  if (kept_.size() != size() * dpr || kept_.devicePixelRatio() != dpr) {
+    kept_ = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    kept_.setDevicePixelRatio(dpr);
+    kept_.fill(Qt::transparent);
+    QPainter q(&kept_);
+    paintRating(q);
+  }
   QPainter p(this);
+  p.drawImage(0, 0, kept_);
+}
+
+void VlRating::paintRating(QPainter& p) {
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
   const double h = height();

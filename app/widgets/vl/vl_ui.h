@@ -2,6 +2,7 @@
 // The small widget family of story lists and the story page: plain cover, rating row, price text
 // and chip, circular icon button, the full-width gold button, and the light-mode card shadow.
 // Story entries are the service's JSON maps, read only through the tolerant readers.
+#include <QImage>
 #include <QLabel>
 #include <QPainterPath>
 #include <QPointer>
@@ -104,6 +105,10 @@ class VlRating : public QWidget {
   double starSize() const { return size_ + 2; }
   QFont valueFont() const;
   QFont countFont() const;
+  void paintRating(QPainter& p);
+  // The row drawn once per size: it often lies under something that moves (a floating cover's
+  // shadow) and is repainted with it.
+  QImage kept_;
   double size_;
   qint64 count_;
   QString value_;

@@ -12,6 +12,8 @@
 #include "core/ui/swipe_pager.h"
 #include "screens/home/hero_carousel.h"
 #include "widgets/lux/lux_kit.h"
+#include "widgets/verified_badge.h"
+#include "widgets/vl/vl_ui.h"
 #include "services/api_service.h"
 #include "support/pixels.h"
 #include "support/render.h"
@@ -148,6 +150,34 @@ TEST_F(HeroCarouselTest, OneStoryHasNoDotsAndStaysButItsCoverFloats) {
   EXPECT_DOUBLE_EQ(HeroFloatingCover::liftFor(1), 7);
   EXPECT_DOUBLE_EQ(HeroFloatingCover::turnFor(0), -4);
   EXPECT_DOUBLE_EQ(HeroFloatingCover::turnFor(1), -2);
+}
+
+// Counts the paint events a widget receives.
+class PaintCount : public QObject {
+ public:
+  explicit PaintCount(QWidget* w) { w->installEventFilter(this); }
+  int count = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++count;
+    return false;
+  }
+};
+
+TEST_F(HeroCarouselTest, TheFloatingCoverRepaintsWithoutTheTextBesideIt) {
+  AnimDriver::setAnimationsDisabled(false);
+  make(heroStories(1));
+  HeroSlide* s = carousel->slide(0);
+  ASSERT_TRUE(s->findChild<AuthorNameWithBadge*>());
+  PaintCount cover(s->cover()), author(s->findChild<AuthorNameWithBadge*>()),
+      rating(s->findChild<VlRating*>()), title(s->findChild<QWidget*>(QStringLiteral("heroTitle"))),
+      label(s->findChild<QWidget*>(QStringLiteral("heroLabel")));
+  heroStep(1300);  // half a float: every pose from the lowest to the highest
+  EXPECT_GT(cover.count, 10);
+  // The cover's shadow fades out before the text column: its steps leave the text as drawn.
+  EXPECT_EQ(author.count, 0);
+  EXPECT_EQ(rating.count, 0);
+  EXPECT_EQ(title.count, 0);
+  EXPECT_EQ(label.count, 0);
 }
 
 TEST_F(HeroCarouselTest, ThePageChangeMovesOverSevenHundredFiftyMilliseconds) {

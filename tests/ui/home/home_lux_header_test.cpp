@@ -212,6 +212,40 @@ TEST_F(HomeHeader, StreakNameAndBand) {
   EXPECT_NEAR(mid[3].first, 0.62, 1e-6);
 }
 
+TEST_F(HomeHeader, PremiumNameSweepLightsOnlyTheLetters) {
+  LuxPremiumName name(LuxColors(false), QStringLiteral("অনন্যা রায়"));
+  name.adjustSize();
+  name.show();
+  settleHomeLuxHeader();
+  // On black, where the white band stands out from the dark letters at rest.
+  auto onBlack = [&]() {
+    QImage img(name.size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::black);
+    name.render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+    return img;
+  };
+  name.loop()->setValue(0.5);  // at rest: no band
+  const QImage rest = onBlack();
+  name.loop()->setValue(0.175);  // the white band in the middle of the line
+  const QImage sweep = onBlack();
+  ASSERT_EQ(rest.size(), sweep.size());
+  const double textW = QFontMetricsF(name.nameFont()).horizontalAdvance(name.shownText());
+  const int mid = int(textW / 2);
+  auto brightest = [&](const QImage& img) {
+    int most = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = mid - 4; x <= mid + 4; ++x) most = std::max(most, qGray(img.pixel(x, y)));
+    return most;
+  };
+  // The band shows on the letters in the middle...
+  EXPECT_GT(brightest(sweep), brightest(rest) + 80);
+  // ...and nowhere between or around them: the top row and the room past the text stay as at rest.
+  for (int x = 0; x < rest.width(); ++x) EXPECT_EQ(sweep.pixel(x, 0), rest.pixel(x, 0)) << x;
+  for (int y = 0; y < rest.height(); ++y)
+    for (int x = int(std::ceil(textW)) + 2; x < rest.width(); ++x)
+      ASSERT_EQ(sweep.pixel(x, y), rest.pixel(x, y)) << x << "," << y;
+}
+
 TEST_F(HomeHeader, TicksRepaintOnlyWhatMoved) {
   // Each in a window of its own: a neighbour's shadow would make Qt paint the overlap again.
   LuxBellButton* bell = new LuxBellButton(LuxColors(true), {});
