@@ -138,6 +138,8 @@ bool animInSight(const QWidget* w) {
 }
 }  // namespace
 
+bool AnimDriver::inSight(const QWidget* w) { return w && animInSight(w); }
+
 AnimDriver::AnimDriver(QWidget* owner, qint64 durationMs, Mode mode)
     : QObject(owner), owner_(owner), duration_(std::max<qint64>(1, durationMs)), mode_(mode) {}
 

@@ -57,6 +57,8 @@ class AnimDriver : public QObject {
 
   // Whether the owner is shown in a window that is on screen: only then does time pass for it.
   bool isShown() const;
+  // Whether some of w lies inside every ancestor up to its window: what a tick repaints of a reader.
+  static bool inSight(const QWidget* w);
   // The widgets each tick repaints (those that read the value while painting).
   QList<QWidget*> readers() const;
 

@@ -24,7 +24,7 @@ namespace onboarding::art {
 
 double artTime(const AnimDriver* t) {
   if (!t || MotionSettings::animationsOff()) return 0.0;
-  const double v = t->value();
+  const double v = t->peek();
   return v - std::floor(v);  // a driver parked at its end (1) shows the pose of 0
 }
 
@@ -134,11 +134,12 @@ void paintPathShadow(QPainter& p, const QPainterPath& shape, const QColor& color
 }
 
 void paintKeptLayer(QPainter& p, DeviceSprite& kept, const QRectF& logical, const QByteArray& what,
-                    const std::function<void(QPainter&)>& draw) {
+                    const std::function<void(QPainter&)>& draw, double fade) {
   const QTransform dt = p.deviceTransform();
   const bool plain = dt.type() <= QTransform::TxScale && std::abs(dt.m11() - dt.m22()) < 1e-9 && dt.m11() > 0;
   if (!plain) {
     p.save();
+    p.setOpacity(p.opacity() * fade);
     draw(p);
     p.restore();
     return;
@@ -166,7 +167,7 @@ void paintKeptLayer(QPainter& p, DeviceSprite& kept, const QRectF& logical, cons
   }
   kept.origin = origin;
   p.save();
-  p.setOpacity(1);
+  p.setOpacity(fade);
   drawDeviceImage(p, origin, kept.image);
   p.restore();
 }
@@ -177,7 +178,21 @@ Illustration::Illustration(AnimDriver* t, double size, QWidget* parent)
     : QWidget(parent), driver_(t), size_(std::max(1.0, size)) {
   setAttribute(Qt::WA_TranslucentBackground);
   setAttribute(Qt::WA_TransparentForMouseEvents);
+  // Each tick repaints what moves; the page's driver itself repaints nothing.
+  if (t)
+    t->watch(this, [this]() {
+      const double now = this->t();
+      if (now == shownT_ || !AnimDriver::inSight(this)) return;
+      shownT_ = now;
+      update(movingRegion());
+    });
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
+double Illustration::t() const {
+  const double v = artTime(driver_);
+  const int steps = loopSteps();
+  return steps > 0 ? std::floor(v * steps) / steps : v;
 }
 
 void Illustration::setArtSize(double s) {

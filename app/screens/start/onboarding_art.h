@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QRectF>
 #include <QTransform>
+#include <QRegion>
 #include <QWidget>
 #include <functional>
 
@@ -56,8 +57,9 @@ struct DeviceSprite {
 // A part that does not move, drawn by `draw` (in the painter's logical coordinates, within
 // `logical`) into `kept` once per placement and `what`, then copied whole pixels on every frame.
 // Under a transform other than a shift and a uniform scale it is drawn straight.
+// `fade` is applied to the copy, not the kept pixels, so a cross-fade keeps its layers.
 void paintKeptLayer(QPainter& p, DeviceSprite& kept, const QRectF& logical, const QByteArray& what,
-                    const std::function<void(QPainter&)>& draw);
+                    const std::function<void(QPainter&)>& draw, double fade = 1.0);
 
 // Base of the slide illustrations: lays its content out at the size s it was given and paints it
 // centred in whatever box it gets, scaled down when the box is smaller (never up).
@@ -68,8 +70,13 @@ class Illustration : public QWidget {
 
   void setArtSize(double s);
   double artSize() const { return size_; }
-  // The current value of the page's driver.
-  double t() const { return artTime(driver_); }
+  // The current value of the page's driver, on the illustration's own steps when it has them.
+  double t() const;
+  // What a tick of the page's driver repaints: the whole picture, or only the parts that move.
+  virtual QRegion movingRegion() const { return rect(); }
+  // Steps a loop of the page's driver is cut into (0: every tick shows a new pose). A picture that
+  // moves only a fraction of a pixel per tick repaints when its step changes.
+  virtual int loopSteps() const { return 0; }
   // The content's own size at size s.
   virtual QSizeF naturalSize() const = 0;
   // Room kept around the content for what reaches beyond it (shadows, tilted frames); part of
@@ -90,6 +97,7 @@ class Illustration : public QWidget {
  private:
   QPointer<AnimDriver> driver_;
   double size_;
+  double shownT_ = -1;  // the pose last asked to repaint
 };
 
 // The illustration of a slide: 0 the orbit hero, 1 the author gallery, 2 the reader showcase,

@@ -199,13 +199,13 @@ const QImage& AuthorGallery::silhouette(QSizeF size, double dpr) {
   return *it;
 }
 
-void AuthorGallery::paintPicture(QPainter& p, const PortraitSlot& slot, const QRectF& inner, double t) {
+void AuthorGallery::paintPicture(QPainter& p, const PortraitSlot& slot, const QRectF& inner, double t,
+                                 const QImage& silhouette) {
   const PortraitDrift d = portraitDrift(slot.width, slot.phase, t);
   p.save();
   p.translate(inner.center() + d.shift);
   p.scale(d.scale, d.scale);
   p.translate(-inner.center());
-  const double dpr = devicePixelRatioF();  // the painter's device may be a scratch image
   const BrandAuthor* a = authorOf(slot);
   const Photo* photo = nullptr;
   if (a) {
@@ -218,8 +218,7 @@ void AuthorGallery::paintPicture(QPainter& p, const PortraitSlot& slot, const QR
                   ? 1.0
                   : std::clamp(double(Clock::nowMs() - photo->shownAtMs) / kFadeMs, 0.0, 1.0);
   }
-  // Drawn a little finer than the screen, as the drift enlarges it by up to 15 %.
-  if (opacity < 1) p.drawImage(inner, silhouette(inner.size(), dpr * 1.15));
+  if (opacity < 1) p.drawImage(inner, silhouette);
   if (photo && opacity > 0) {
     // Scaled to cover the box, centred.
     const QSizeF src = photo->image.size();
@@ -268,10 +267,7 @@ void AuthorGallery::paintPortrait(QPainter& p, int index, double t) {
 
   p.save();
   if (slot.dim) p.setOpacity(0.55);
-  QTransform tilt;
-  tilt.translate(whole.center().x(), whole.center().y());
-  tilt.rotate(slot.tilt * 180.0 / M_PI);
-  tilt.translate(-whole.center().x(), -whole.center().y());
+  const QTransform tilt = tiltOf(index);
 
   // The shadow, the frame and the name stay put: drawn once (tilted inside the kept picture) and
   // copied, the blurred shadow's resampling and the gilt gradient no longer paid on every frame.
@@ -299,11 +295,38 @@ void AuthorGallery::paintPortrait(QPainter& p, int index, double t) {
   // The moving picture changes every frame; its arch is cut by a mask kept for the slot.
   p.setTransform(tilt, true);
   if (moving_.size() != size_t(slots_.size())) moving_.assign(size_t(slots_.size()), MaskedLayer{});
+  // Drawn a little finer than the screen, as the drift enlarges it by up to 15 %.
+  const QImage& still = silhouette(inner.size(), devicePixelRatioF() * 1.15);
   moving_[size_t(index)].paint(p, innerPath, [&](QPainter& q) {
-    paintPicture(q, slot, inner, t);
+    paintPicture(q, slot, inner, t, still);
     q.fillRect(inner, g);
   });
   p.restore();
+}
+
+QTransform AuthorGallery::tiltOf(int index) const {
+  const PortraitSlot& slot = slots_[index];
+  const QRectF frame = frameRect(index);
+  const QRectF whole =
+      labelOf(index).isEmpty() ? frame : frame.adjusted(0, 0, 0, kLabelGap + labelHeight(slot.featured));
+  QTransform tilt;
+  tilt.translate(whole.center().x(), whole.center().y());
+  tilt.rotate(slot.tilt * 180.0 / M_PI);
+  tilt.translate(-whole.center().x(), -whole.center().y());
+  return tilt;
+}
+
+QRegion AuthorGallery::movingRegion() const {
+  // While a portrait fades in the whole picture repaints (the fade's own ticks); otherwise only
+  // the pictures inside the arches move, and the frames, shadows and names stay as drawn.
+  // One rectangle around them: a region of several would make every copy below follow its spans.
+  QRect r;
+  const QTransform content = contentTransform();
+  for (int i = 0; i < slots_.size(); ++i) {
+    const QRectF inner = frameRect(i).adjusted(kPad, kPad, -kPad, -kPad);
+    r |= (tiltOf(i) * content).mapRect(inner).toAlignedRect().adjusted(-2, -2, 2, 2);
+  }
+  return r & rect();
 }
 
 void AuthorGallery::paintContent(QPainter& p, double t) {

@@ -68,6 +68,11 @@ class AuthorGallery : public Illustration {
   QString labelOf(int slot) const;
   // The frame of slot i in the natural box, before its tilt.
   QRectF frameRect(int slot) const;
+  QRegion movingRegion() const override;
+  // The pictures drift under a pixel a tick and the sheen changes a pixel by a colour level: they
+  // are served 15 times a second (180 steps over the page's 12-s loop).
+  int loopSteps() const override { return kLoopSteps; }
+  static constexpr int kLoopSteps = 180;
 
  protected:
   void paintContent(QPainter& p, double t) override;
@@ -84,8 +89,13 @@ class AuthorGallery : public Illustration {
   void setAuthors(const QList<BrandAuthor>& authors);
   const BrandAuthor* authorOf(const PortraitSlot& slot) const;
   double labelHeight(bool featured) const;
+  // Slot i's small turn about the middle of its frame and name.
+  QTransform tiltOf(int index) const;
   void paintPortrait(QPainter& p, int index, double t);
-  void paintPicture(QPainter& p, const PortraitSlot& slot, const QRectF& inner, double t);
+  // `silhouette`: the slot's silhouette at this size, looked up once per frame (the picture is
+  // painted band by band).
+  void paintPicture(QPainter& p, const PortraitSlot& slot, const QRectF& inner, double t,
+                    const QImage& silhouette);
   const QImage& silhouette(QSizeF size, double dpr);
   bool loadingNow_ = false;  // an image answered during load() came from memory: no fade
 

@@ -133,6 +133,24 @@ QSizeF ReaderShowcase::naturalSize() const {
 
 QRectF ReaderShowcase::cardRect() const { return QRectF(10, 0, 1.05 * artSize(), 0.56 * artSize()); }
 
+QRectF ReaderShowcase::sizeRow(const QRectF& card) const {
+  const QRectF in = card.adjusted(18, 16, -18, -14);
+  const double rowH =
+      std::max({14.0, QFontMetricsF(textFont(11, 700)).height(), QFontMetricsF(textFont(17, 700)).height()});
+  return QRectF(in.left(), in.bottom() - rowH, in.width(), rowH);
+}
+
+QRegion ReaderShowcase::movingRegion() const {
+  const ReaderTheme theme = readerTheme(t());
+  const QRectF card = cardRect();
+  if (theme.paper.rgba() != paintedPaper_ || theme.ink.rgba() != paintedInk_)
+    return contentTransform().mapRect(card).toAlignedRect().adjusted(-2, -2, 2, 2) & rect();
+  // The slider's row and the turning corner, as one box along the card's foot.
+  const double c = curlSide(1);
+  const QRectF foot = sizeRow(card) | QRectF(card.right() - c, card.bottom() - c, c, c);
+  return contentTransform().mapRect(foot).toAlignedRect().adjusted(-2, -2, 2, 2) & rect();
+}
+
 void ReaderShowcase::paintSlider(QPainter& p, const QRectF& box, const QColor& ink, double t) {
   const double ws = box.width();
   const double cy = box.center().y();
@@ -163,81 +181,104 @@ void ReaderShowcase::paintCard(QPainter& p, const QRectF& card, double t) {
                  [&](QPainter& q) { paintBoxShadows(q, card, kCardRadius, shadow); });
   QPainterPath shape;
   shape.addRoundedRect(card, kCardRadius, kCardRadius);
+  paintedPaper_ = theme.paper.rgba();
+  paintedInk_ = ink.rgba();
   const QRectF in = card.adjusted(18, 16, -18, -14);
   const QFont smallA = textFont(11, 700), bigA = textFont(17, 700);
   const QFontMetricsF sfm(smallA), bfm(bigA);
-  const double rowH = std::max({14.0, sfm.height(), bfm.height()});
-  const QRectF row(in.left(), in.bottom() - rowH, in.width(), rowH);
+  const QRectF row = sizeRow(card);
+  const double rowH = row.height();
   const double smallW = sfm.horizontalAdvance(u'A'), bigW = bfm.horizontalAdvance(u'A');
 
-  paintKeptLayer(
-      p, cardLayers_[1], card,
-      what + ' ' + QByteArray::number(theme.paper.rgba()) + ' ' + QByteArray::number(ink.rgba()),
-      [&](QPainter& q) {
-        q.fillPath(shape, theme.paper);
-        q.setClipPath(shape, Qt::IntersectClip);
-        // Chapter and page.
-        const QFont chapterFont = serif(11, 700);
-        const QFont pageFont = textFont(10.5);
-        const QFontMetricsF cfm(chapterFont), pfm(pageFont);
-        const double headH = std::max(cfm.height(), pfm.height());
-        const QString chapter = bn_ ? QStringLiteral("অধ্যায় এক") : QStringLiteral("Chapter One");
-        const QString page = bn_ ? QStringLiteral("পৃষ্ঠা ১৮") : QStringLiteral("Page 18");
-        q.setFont(chapterFont);
-        q.setPen(withAlphaPct(ink, 60));
-        q.drawText(QRectF(in.left(), in.top(), in.width(), headH), Qt::AlignLeft | Qt::AlignVCenter, chapter);
-        q.setFont(pageFont);
-        q.setPen(withAlphaPct(ink, 45));
-        q.drawText(QRectF(in.left(), in.top(), in.width(), headH), Qt::AlignRight | Qt::AlignVCenter, page);
+  // The page with its text, kept once per theme; a glide between two themes cross-fades their
+  // kept pages (a blend of the two pictures is the picture in the blended colours).
+  auto drawPage = [&](QPainter& q, const QColor& paper, const QColor& pageInk) {
+    q.fillPath(shape, paper);
+    q.setClipPath(shape, Qt::IntersectClip);
+    // Chapter and page.
+    const QFont chapterFont = serif(11, 700);
+    const QFont pageFont = textFont(10.5);
+    const QFontMetricsF cfm(chapterFont), pfm(pageFont);
+    const double headH = std::max(cfm.height(), pfm.height());
+    const QString chapter = bn_ ? QStringLiteral("অধ্যায় এক") : QStringLiteral("Chapter One");
+    const QString page = bn_ ? QStringLiteral("পৃষ্ঠা ১৮") : QStringLiteral("Page 18");
+    q.setFont(chapterFont);
+    q.setPen(withAlphaPct(pageInk, 60));
+    q.drawText(QRectF(in.left(), in.top(), in.width(), headH), Qt::AlignLeft | Qt::AlignVCenter, chapter);
+    q.setFont(pageFont);
+    q.setPen(withAlphaPct(pageInk, 45));
+    q.drawText(QRectF(in.left(), in.top(), in.width(), headH), Qt::AlignRight | Qt::AlignVCenter, page);
 
-        // The text-size row's letters at the bottom.
-        q.setPen(withAlphaPct(ink, 60));
-        q.setFont(smallA);
-        q.drawText(QRectF(row.left(), row.top(), smallW, rowH), Qt::AlignCenter, QStringLiteral("A"));
-        q.setFont(bigA);
-        q.drawText(QRectF(row.right() - bigW, row.top(), bigW, rowH), Qt::AlignCenter, QStringLiteral("A"));
+    // The text-size row's letters at the bottom.
+    q.setPen(withAlphaPct(pageInk, 60));
+    q.setFont(smallA);
+    q.drawText(QRectF(row.left(), row.top(), smallW, rowH), Qt::AlignCenter, QStringLiteral("A"));
+    q.setFont(bigA);
+    q.drawText(QRectF(row.right() - bigW, row.top(), bigW, rowH), Qt::AlignCenter, QStringLiteral("A"));
 
-        // The passage between them, fading out where it runs over.
-        const QRectF passage(in.left(), in.top() + headH + 8, in.width(), row.top() - (in.top() + headH + 8));
-        if (passage.height() > 0) {
-          const QString text =
-              bn_ ? QStringLiteral(
-                        "সন্ধ্যার ম্লান আলো তখন পুরনো বারান্দায় এসে পড়েছে। হাতের চিঠিটার ভাঁজে লুকিয়ে আছে "
-                        "বহু বছরের না বলা গল্প — যে গল্প এতদিন কেউ শোনেনি…")
-                  : QStringLiteral(
-                        "The pale evening light had settled on the old veranda. Folded inside the letter lay "
-                        "a story untold for years — one nobody had heard before…");
-          const QFont font = serif(13.5, 400);
-          const double lh = 1.75 * 13.5;
-          q.save();
-          q.setClipRect(passage, Qt::IntersectClip);
-          const QSizeF used = paintWrapped(&q, text, font, ink, passage.topLeft(), passage.width(), lh);
-          if (used.height() > passage.height()) {
-            const double fadeH = std::min(passage.height(), 1.4 * lh);
-            const QRectF fade(passage.left(), passage.bottom() - fadeH, passage.width(), fadeH);
-            QLinearGradient g(fade.topLeft(), fade.bottomLeft());
-            const QColor paper = theme.paper;
-            g.setColorAt(0, withAlphaPct(paper, 0));
-            g.setColorAt(0.8, paper);  // fully faded a little before the cut, so no torn glyphs show
-            q.fillRect(fade, g);
-          }
-          q.restore();
-        }
-      });
+    // The passage between them, fading out where it runs over.
+    const QRectF passage(in.left(), in.top() + headH + 8, in.width(), row.top() - (in.top() + headH + 8));
+    if (passage.height() > 0) {
+      const QString text =
+          bn_ ? QStringLiteral(
+                    "সন্ধ্যার ম্লান আলো তখন পুরনো বারান্দায় এসে পড়েছে। হাতের চিঠিটার ভাঁজে লুকিয়ে আছে "
+                    "বহু বছরের না বলা গল্প — যে গল্প এতদিন কেউ শোনেনি…")
+              : QStringLiteral(
+                    "The pale evening light had settled on the old veranda. Folded inside the letter lay "
+                    "a story untold for years — one nobody had heard before…");
+      const QFont font = serif(13.5, 400);
+      const double lh = 1.75 * 13.5;
+      q.save();
+      q.setClipRect(passage, Qt::IntersectClip);
+      const QSizeF used = paintWrapped(&q, text, font, pageInk, passage.topLeft(), passage.width(), lh);
+      if (used.height() > passage.height()) {
+        const double fadeH = std::min(passage.height(), 1.4 * lh);
+        const QRectF fade(passage.left(), passage.bottom() - fadeH, passage.width(), fadeH);
+        QLinearGradient g(fade.topLeft(), fade.bottomLeft());
+        g.setColorAt(0, withAlphaPct(paper, 0));
+        g.setColorAt(0.8, paper);  // fully faded a little before the cut, so no torn glyphs show
+        q.fillRect(fade, g);
+      }
+      q.restore();
+    }
+  };
+  const int to = (theme.from + 1) % 3;
+  for (int k : {theme.from, to}) {
+    const double fade = k == theme.from ? 1.0 : theme.blend;
+    if (fade <= 0) continue;
+    const QColor paper = argb(kThemes[k].paper), pageInk = argb(kThemes[k].ink);
+    paintKeptLayer(
+        p, pageLayers_[k], card, what + ' ' + QByteArray::number(k),
+        [&](QPainter& q) { drawPage(q, paper, pageInk); }, fade);
+  }
 
   // The slider lies inside the card's margins; only the turning corner meets its rounded outline.
   p.save();
   paintSlider(p, QRectF(row.left() + smallW + 8, row.top(), row.width() - smallW - bigW - 16, rowH), ink, t);
   p.restore();
-  const double q = curlLift(t);
-  const double side = curlSide(q);
-  QPainterPath corner;
-  corner.addRect(QRectF(card.right() - curlSide(1), card.bottom() - curlSide(1), curlSide(1), curlSide(1)));
-  curlLayer_.paint(p, shape.intersected(corner), [&](QPainter& c) {
+  // The turning corner, cut to the card's rounded corner: a frame per step of its lift, kept while
+  // the paper stays (between theme glides) and the corner stays where it lands on the device.
+  const QRectF corner(card.right() - curlSide(1), card.bottom() - curlSide(1), curlSide(1), curlSide(1));
+  const QTransform dt = p.deviceTransform();
+  const QRect dev = dt.mapRect(corner).toAlignedRect().adjusted(-1, -1, 1, 1);
+  const int step = int(std::lround(curlLift(t) * kCurlSteps));
+  const uint look =
+      qHash(QByteArray::number(theme.paper.rgba()) + ' ' + QByteArray::number(dt.m11(), 'g', 9) + ' ' +
+            QByteArray::number(dt.dx() - dev.left(), 'g', 9) + ' ' +
+            QByteArray::number(dt.dy() - dev.top(), 'g', 9) + ' ' + QByteArray::number(dev.width()));
+  const QImage& curl = curlFrames_.frame(step, dev.size(), 1.0, int(look), [&](QPainter& c) {
+    c.setRenderHints(p.renderHints());
+    c.setTransform(dt * QTransform::fromTranslate(-dev.left(), -dev.top()));
+    QPainterPath cornerPath;
+    cornerPath.addRect(corner);
+    c.setClipPath(shape.intersected(cornerPath));
+    const double q = double(step) / kCurlSteps;
+    const double side = curlSide(q);
     paintCurl(c, QRectF(card.right() - side, card.bottom() - side, side, side), theme.paper, q);
   });
+  drawDeviceImage(p, dev.topLeft(), curl);
 
-  paintKeptLayer(p, cardLayers_[2], card, what, [&](QPainter& e) {
+  paintKeptLayer(p, cardLayers_[1], card, what, [&](QPainter& e) {
     e.setBrush(Qt::NoBrush);
     e.setPen(QPen(withAlphaPct(argb(kGold), 35), 1));
     e.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), kCardRadius - 0.5, kCardRadius - 0.5);

@@ -47,6 +47,8 @@ class ReaderShowcase : public Illustration {
   QRectF cardRect() const;
   const QList<QRectF>& chipRects() const { return chips_; }
   QStringList chipLabels() const;
+  // Between theme glides only the slider and the turning corner move; during one, the card.
+  QRegion movingRegion() const override;
 
  protected:
   void paintContent(QPainter& p, double t) override;
@@ -56,13 +58,20 @@ class ReaderShowcase : public Illustration {
   void paintChips(QPainter& p);
   void layoutChips();
   void paintCard(QPainter& p, const QRectF& card, double t);
+  // The text-size row at the card's foot: the two letters and the slider between them.
+  QRectF sizeRow(const QRectF& card) const;
   void paintSlider(QPainter& p, const QRectF& box, const QColor& ink, double t);
 
   bool bn_;
   QList<QRectF> chips_;
   DeviceSprite chipsLayer_;     // the still chips under the card
-  DeviceSprite cardLayers_[3];  // the card's shadow, its page and text, its gilt edge
-  MaskedLayer curlLayer_;       // the turning corner, cut to the card's rounded corner
+  DeviceSprite cardLayers_[2];  // the card's shadow and its gilt edge
+  DeviceSprite pageLayers_[3];  // the page and its text in day, sepia and night
+  // The turning corner by steps of its lift: a quarter of a pixel of its side each.
+  static constexpr int kCurlSteps = 80;
+  StepFrames curlFrames_{kCurlSteps + 1};
+  QRgb paintedPaper_ = 0;  // the theme of the page as last painted
+  QRgb paintedInk_ = 0;
   double chipsHeight_ = 0;
 };
 

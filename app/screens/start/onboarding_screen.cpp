@@ -204,6 +204,8 @@ QCoro::Task<bool> OnboardingScreen::isDone() {
 OnboardingScreen::OnboardingScreen(bool replay, QWidget* parent)
     : Page(parent), replay(replay), t_(new AnimDriver(this, kLoopMs, AnimDriver::Mode::Repeat)) {
   setObjectName(QStringLiteral("onboardingScreen"));
+  // The backdrop and the illustrations watch the loop and repaint only what moved.
+  t_->setRepaintOnTick(false);
   setAutoFillBackground(true);
   QPalette pal = palette();
   pal.setColor(QPalette::Window, argb(0xFFFCF7F3));

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QConicalGradient>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <gtest/gtest.h>
 
@@ -110,6 +111,45 @@ TEST(OnboardingGalleryTest, CompositionFollowsTheNumberOfAuthors) {
     EXPECT_DOUBLE_EQ(places.last().tilt, 0);
     EXPECT_EQ(g.naturalSize(), QSizeF(375, 300));
   }
+}
+
+// Through the event loop: the page's loop ticks 30 times a second; the gallery repaints its drifting
+// pictures on every other tick, and only the box around them (frames, shadows and names stay).
+TEST(OnboardingGalleryTest, TicksRepaintThePicturesFifteenTimesASecond) {
+  Isolation iso;
+  AuthorsReset reset;
+  BrandMedia::pdAuthors.set(authors(5));
+  PageClock page;
+  page.t->setRepaintOnTick(false);  // as the onboarding page has it
+  AuthorGallery gallery(page.t, 300, &page.host);
+  gallery.setGeometry(10, 40, 460, 320);
+  page.host.show();
+  page.t->start();
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  const QImage before = artGrab(&gallery);
+
+  struct Paints : QObject {
+    int count = 0;
+    QRect reach;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) {
+        ++count;
+        reach |= static_cast<QPaintEvent*>(e)->rect();
+      }
+      return false;
+    }
+  } paints;
+  gallery.installEventFilter(&paints);
+  for (int i = 0; i < 30; ++i) {
+    Clock::advance(AnimDriver::kLoopFrameMs);
+    QCoreApplication::processEvents();
+  }
+  EXPECT_GE(paints.count, 13);
+  EXPECT_LE(paints.count, 17);
+  const QRect moving = gallery.movingRegion().boundingRect();
+  EXPECT_TRUE(moving.contains(paints.reach)) << paints.reach.height() << " " << moving.height();
+  EXPECT_LT(moving.width() * moving.height(), 0.85 * gallery.width() * gallery.height());
+  EXPECT_NE(artGrab(&gallery), before);
 }
 
 TEST(OnboardingGalleryTest, EmptyNameHasNoLabelAndAListChangeRebuilds) {

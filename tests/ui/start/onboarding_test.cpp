@@ -93,6 +93,8 @@ TEST_F(OnboardingTest, AFreshPageStartsInBengaliOnTheFirstSlide) {
   // The brand media are asked for once the stored copies are read.
   advance(100);
   EXPECT_TRUE(BrandMedia::_cacheLoaded);
+  // The request crosses the loopback in real time: on a loaded machine it may land a moment later.
+  testsupport::pumpUntil([&] { return fake.count(QStringLiteral("get_authors.php")) >= 1; }, 1000, 5000);
   EXPECT_GE(fake.count(QStringLiteral("get_authors.php")), 1);
 }
 
