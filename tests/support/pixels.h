@@ -45,6 +45,19 @@ inline ::testing::AssertionResult near(QRgb got, const QColor& want, int tol = 2
          << "got " << g.name().toStdString() << ", want " << want.name().toStdString();
 }
 
+// How many pixels of two images of one size differ by more than `tol` in a colour channel.
+inline int pixelsApart(const QImage& a, const QImage& b, int tol) {
+  int off = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      if (std::abs(qRed(p) - qRed(q)) > tol || std::abs(qGreen(p) - qGreen(q)) > tol ||
+          std::abs(qBlue(p) - qBlue(q)) > tol)
+        ++off;
+    }
+  return off;
+}
+
 // Source-over of a colour onto an opaque background.
 inline QColor over(const QColor& fg, const QColor& bg) {
   const double a = fg.alphaF();

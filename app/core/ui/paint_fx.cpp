@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QRadialGradient>
 #include <QPixmapCache>
 #include <QTextLayout>
 #include <algorithm>
@@ -149,6 +150,19 @@ const ShadowImage* shadowFor(const QSizeF& shape, double radius, double sigma, c
   return shadowCache().object(key);
 }
 }  // namespace
+
+void paintRadialGlow(QPainter& p, QPointF centre, double radius, const QColor& colour) {
+  QRadialGradient g(centre, radius);
+  g.setColorAt(0, colour);
+  QColor clear = colour;
+  clear.setAlpha(0);
+  g.setColorAt(1, clear);
+  p.save();
+  p.setPen(Qt::NoPen);
+  p.setBrush(g);
+  p.drawEllipse(centre, radius, radius);
+  p.restore();
+}
 
 void paintInBands(QPainter& p, const QRectF& box, const std::function<void(QPainter&)>& paint,
                   double deviceLines) {

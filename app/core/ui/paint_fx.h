@@ -49,6 +49,9 @@ QMarginsF boxShadowReach(const BoxShadows& shadows);
 // blurred as premultiplied ARGB32).
 void gaussianBlur(QImage& img, double sigma);
 
+// A disc of `colour` at its centre fading to nothing at its rim (a soft glow).
+void paintRadialGlow(QPainter& p, QPointF centre, double radius, const QColor& colour);
+
 // Fills a path with a colour blurred by a Gaussian of the given sigma (a glow or soft blob).
 void paintBlurredPath(QPainter& p, const QPainterPath& path, const QColor& color, double sigma);
 

@@ -620,15 +620,10 @@ void HeroCarousel::paintEvent(QPaintEvent*) {
   const QRectF card = cardRect();
   // The card's shadow lies under every repaint of a slide: drawn once per size and then copied.
   const qreal dpr = devicePixelRatioF();
-  if (shadow_.size() != size() * dpr || shadow_.devicePixelRatio() != dpr) {
-    shadow_ = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
-    shadow_.setDevicePixelRatio(dpr);
-    shadow_.fill(Qt::transparent);
-    QPainter sp(&shadow_);
+  p.drawImage(0, 0, shadow_.frame(0, size() * dpr, dpr, 0, [&](QPainter& sp) {
     sp.setRenderHint(QPainter::Antialiasing);
     paintBoxShadows(sp, card, kRadius, colors_.softShadow());
-  }
-  p.drawImage(0, 0, shadow_);
+  }));
   if (count() == 0) {
     QPainterPath path;
     path.addRoundedRect(card, kRadius, kRadius);

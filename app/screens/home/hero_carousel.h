@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "core/json.h"
+#include "core/ui/paint_fx.h"
 #include "widgets/lux/lux_ui.h"
 
 class AnimDriver;
@@ -186,5 +187,5 @@ class HeroCarousel : public QWidget {
   HeroDots* dots_ = nullptr;
   ClockTimer* timer_;
   mutable AnimDriver* float_ = nullptr;
-  QImage shadow_;  // the card's shadow at the current size
+  StepFrames shadow_{1};  // the card's shadow at the current size
 };

@@ -7,7 +7,6 @@
 #include <QResizeEvent>
 #include <QPainterPath>
 #include <QPixmap>
-#include <QRadialGradient>
 #include <cmath>
 
 #include "core/ui/anim_driver.h"
@@ -15,6 +14,7 @@
 #include "core/ui/fonts.h"
 #include "core/ui/icon.h"
 #include "core/ui/paint.h"
+#include "core/ui/paint_fx.h"
 #include "splash_art.h"
 #include "theme/app_theme.h"
 
@@ -40,17 +40,7 @@ Palette Palette::of(bool dark) {
 
 void paintBlob(QPainter& p, const QPointF& topLeft, double diameter, const QColor& color) {
   const double r = diameter / 2;
-  const QPointF c = topLeft + QPointF(r, r);
-  QRadialGradient g(c, r);
-  g.setColorAt(0, color);
-  QColor clear = color;
-  clear.setAlpha(0);
-  g.setColorAt(1, clear);
-  p.save();
-  p.setPen(Qt::NoPen);
-  p.setBrush(g);
-  p.drawEllipse(c, r, r);
-  p.restore();
+  paintRadialGlow(p, topLeft + QPointF(r, r), r, color);
 }
 
 void paintGoogleG(QPainter& p, double s) {

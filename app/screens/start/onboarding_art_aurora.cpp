@@ -2,12 +2,12 @@
 
 #include <QPaintEvent>
 #include <QPainter>
-#include <QRadialGradient>
 #include <cmath>
 
 #include "core/ui/anim_driver.h"
 #include "core/ui/motion.h"
 #include "core/ui/paint.h"
+#include "core/ui/paint_fx.h"
 #include "onboarding_art.h"
 
 namespace onboarding::art {
@@ -44,11 +44,7 @@ void paintAurora(QPainter& p, QSizeF box, const std::array<AuroraBlob, 3>& blobs
   p.setPen(Qt::NoPen);
   for (const AuroraBlob& b : blobs) {
     if (b.radius <= 0) continue;
-    QRadialGradient g(b.centre, b.radius);
-    g.setColorAt(0, withAlphaPct(b.color, 55));
-    g.setColorAt(1, withAlphaPct(b.color, 0));
-    p.setBrush(g);
-    p.drawEllipse(b.centre, b.radius, b.radius);
+    paintRadialGlow(p, b.centre, b.radius, withAlphaPct(b.color, 55));
   }
 }
 
@@ -154,13 +150,7 @@ void Aurora::paintBlob(QPainter& p, size_t i, const AuroraBlob& b, qreal dpr) {
       q.setRenderHint(QPainter::Antialiasing);
       q.translate(-covered.topLeft());
       q.scale(dpr, dpr);
-      q.setPen(Qt::NoPen);
-      const QPointF c = frac / dpr;
-      QRadialGradient g(c, b.radius);
-      g.setColorAt(0, withAlphaPct(b.color, 55));
-      g.setColorAt(1, withAlphaPct(b.color, 0));
-      q.setBrush(g);
-      q.drawEllipse(c, b.radius, b.radius);
+      paintRadialGlow(q, frac / dpr, b.radius, withAlphaPct(b.color, 55));
     }
     s.covered = covered;
     s.radius = b.radius;

@@ -4,7 +4,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRadialGradient>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -229,14 +228,7 @@ void OrbitHero::paintContent(QPainter& p, double t) {
 
   // The glow behind the tile.
   const double glowR = 0.55 * s / 2;
-  auto drawGlow = [&](QPainter& q) {
-    QRadialGradient glow(mid, glowR);
-    glow.setColorAt(0, withAlphaPct(argb(kCoral), 30));
-    glow.setColorAt(1, withAlphaPct(argb(kCoral), 0));
-    q.setPen(Qt::NoPen);
-    q.setBrush(glow);
-    q.drawEllipse(mid, glowR, glowR);
-  };
+  auto drawGlow = [&](QPainter& q) { paintRadialGlow(q, mid, glowR, withAlphaPct(argb(kCoral), 30)); };
   if (plainTransform(p.deviceTransform())) {
     // It never moves: drawn once per placement, copied on every frame.
     prepareSprite(glow_, p.deviceTransform(), QRectF(mid.x() - glowR, mid.y() - glowR, 2 * glowR, 2 * glowR),

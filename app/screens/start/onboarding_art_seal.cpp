@@ -4,10 +4,10 @@
 #include <QLineF>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRadialGradient>
 #include <cmath>
 
 #include "core/ui/paint.h"
+#include "core/ui/paint_fx.h"
 #include "onboarding_glyphs.h"
 #include "widgets/lux/lux_ui.h"
 
@@ -91,14 +91,7 @@ void paintSeal(QPainter& p, double side, double t, SealStills* stills) {
   p.setPen(Qt::NoPen);
 
   const QByteArray what = QByteArray::number(side, 'g', 12);
-  auto glow = [&](QPainter& q) {
-    QRadialGradient g(c, R);
-    g.setColorAt(0, withAlphaPct(argb(kGoldLight), 55));
-    g.setColorAt(1, withAlphaPct(argb(kGoldLight), 0));
-    q.setPen(Qt::NoPen);
-    q.setBrush(g);
-    q.drawEllipse(c, R, R);
-  };
+  auto glow = [&](QPainter& q) { paintRadialGlow(q, c, R, withAlphaPct(argb(kGoldLight), 55)); };
   // The glow under the turning rosette and the medal over it stay put: with somewhere to keep
   // them they are drawn once and copied.
   if (stills)

@@ -217,15 +217,9 @@ QSize VlRating::minimumSizeHint() const {
 
 void VlRating::paintEvent(QPaintEvent*) {
   const qreal dpr = devicePixelRatioF();
-  if (kept_.size() != size() * dpr || kept_.devicePixelRatio() != dpr) {
-    kept_ = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
-    kept_.setDevicePixelRatio(dpr);
-    kept_.fill(Qt::transparent);
-    QPainter q(&kept_);
-    paintRating(q);
-  }
+  const QImage& row = kept_.frame(0, size() * dpr, dpr, 0, [this](QPainter& q) { paintRating(q); });
   QPainter p(this);
-  p.drawImage(0, 0, kept_);
+  p.drawImage(0, 0, row);
 }
 
 void VlRating::paintRating(QPainter& p) {

@@ -2,7 +2,6 @@
 // The small widget family of story lists and the story page: plain cover, rating row, price text
 // and chip, circular icon button, the full-width gold button, and the light-mode card shadow.
 // Story entries are the service's JSON maps, read only through the tolerant readers.
-#include <QImage>
 #include <QLabel>
 #include <QPainterPath>
 #include <QPointer>
@@ -14,6 +13,7 @@
 #include "core/json.h"
 #include "core/ui/corner_badge.h"
 #include "core/ui/net_image.h"
+#include "core/ui/paint_fx.h"
 #include "widgets/lux/lux_ui.h"
 
 class AnimDriver;
@@ -108,7 +108,7 @@ class VlRating : public QWidget {
   void paintRating(QPainter& p);
   // The row drawn once per size: it often lies under something that moves (a floating cover's
   // shadow) and is repainted with it.
-  QImage kept_;
+  StepFrames kept_{1};
   double size_;
   qint64 count_;
   QString value_;

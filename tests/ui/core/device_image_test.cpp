@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/ui/paint_fx.h"
+#include "support/pixels.h"
 
 namespace {
 
@@ -125,15 +126,7 @@ TEST(PaintInBandsTest, BandsTogetherPaintWhatOneFillPaints) {
           EXPECT_FALSE(p.hasClipping());
         }
       }
-      int off = 0;
-      for (int y = 0; y < once.height(); ++y)
-        for (int x = 0; x < once.width(); ++x) {
-          const QRgb a = once.pixel(x, y), b = banded.pixel(x, y);
-          if (std::abs(qRed(a) - qRed(b)) > 1 || std::abs(qGreen(a) - qGreen(b)) > 1 ||
-              std::abs(qBlue(a) - qBlue(b)) > 1)
-            ++off;
-        }
-      EXPECT_EQ(off, 0) << "dpr " << dpr << ", " << lines << " lines";
+      EXPECT_EQ(testsupport::pixelsApart(once, banded, 1), 0) << "dpr " << dpr << ", " << lines << " lines";
       EXPECT_NE(banded.pixel(int(80 * dpr), int(90 * dpr)), qRgb(255, 255, 255));  // something was drawn
     }
   }
@@ -178,15 +171,7 @@ TEST(MaskedLayerTest, PaintsWhatAClipPathPaintsAndMakesItsMaskOncePerPlace) {
           EXPECT_FALSE(p.hasClipping());
         }
       }
-      int off = 0;
-      for (int y = 0; y < clipped.height(); ++y)
-        for (int x = 0; x < clipped.width(); ++x) {
-          const QRgb a = clipped.pixel(x, y), b = masked.pixel(x, y);
-          if (std::abs(qRed(a) - qRed(b)) > 3 || std::abs(qGreen(a) - qGreen(b)) > 3 ||
-              std::abs(qBlue(a) - qBlue(b)) > 3)
-            ++off;
-        }
-      EXPECT_EQ(off, 0) << "dpr " << dpr << ", shift " << shift;
+      EXPECT_EQ(testsupport::pixelsApart(clipped, masked, 3), 0) << "dpr " << dpr << ", shift " << shift;
       EXPECT_NE(masked.pixel(int(80 * dpr), int(100 * dpr)), qRgb(255, 255, 255));
       EXPECT_EQ(masked.pixel(int(25 * dpr), int(25 * dpr)), qRgb(255, 255, 255));  // outside the arch
     }
