@@ -4,6 +4,8 @@
 #include <QPainterPath>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <functional>
+#include <utility>
 
 #include "core/ui/paint_fx.h"
 #include "support/pixels.h"
@@ -96,6 +98,25 @@ TEST(DrawDeviceImageTest, LandsInPlaceInsideAWindowsWidget) {
       ASSERT_EQ(shot.pixel(inWindow.x() + x, inWindow.y() + y), w->sprite.pixel(x, y)) << x << "," << y;
 }
 
+// The same picture painted two ways on white, under one turned placement at pixel ratio dpr: the
+// straight way and through the helper under test.
+std::pair<QImage, QImage> paintedTwoWays(double dpr, double opacity,
+                                         const std::function<void(QPainter&)>& straight,
+                                         const std::function<void(QPainter&)>& helped) {
+  QImage a(400, 400, QImage::Format_ARGB32_Premultiplied), b = a;
+  for (QImage* img : {&a, &b}) {
+    img->setDevicePixelRatio(dpr);
+    img->fill(Qt::white);
+    QPainter p(img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(12.3, 7.6);
+    p.rotate(-8);
+    p.setOpacity(opacity);
+    (img == &a ? straight : helped)(p);
+  }
+  return {a, b};
+}
+
 TEST(PaintInBandsTest, BandsTogetherPaintWhatOneFillPaints) {
   // A turned, clipped gradient shape, painted at once and band by band, at two pixel ratios and
   // with band heights that do and do not divide the shape.
@@ -110,22 +131,11 @@ TEST(PaintInBandsTest, BandsTogetherPaintWhatOneFillPaints) {
   };
   for (double dpr : {1.0, 2.0}) {
     for (double lines : {24.0, 7.0}) {
-      QImage once(400, 400, QImage::Format_ARGB32_Premultiplied), banded = once;
-      for (QImage* img : {&once, &banded}) {
-        img->setDevicePixelRatio(dpr);
-        img->fill(Qt::white);
-        QPainter p(img);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.translate(12.3, 7.6);
-        p.rotate(-8);
-        if (img == &once) {
-          shape(p);
-        } else {
-          paintInBands(p, QRectF(10, 10, 140, 170), shape, lines);
-          // The painter's own state is left as it was.
-          EXPECT_FALSE(p.hasClipping());
-        }
-      }
+      const auto [once, banded] = paintedTwoWays(dpr, 1.0, shape, [&](QPainter& p) {
+        paintInBands(p, QRectF(10, 10, 140, 170), shape, lines);
+        // The painter's own state is left as it was.
+        EXPECT_FALSE(p.hasClipping());
+      });
       EXPECT_EQ(testsupport::pixelsApart(once, banded, 1), 0) << "dpr " << dpr << ", " << lines << " lines";
       EXPECT_NE(banded.pixel(int(80 * dpr), int(90 * dpr)), qRgb(255, 255, 255));  // something was drawn
     }
@@ -154,23 +164,16 @@ TEST(MaskedLayerTest, PaintsWhatAClipPathPaintsAndMakesItsMaskOncePerPlace) {
   for (double dpr : {1.0, 2.0}) {
     MaskedLayer layer;
     for (double shift : {0.0, 17.5}) {
-      QImage clipped(400, 400, QImage::Format_ARGB32_Premultiplied), masked = clipped;
-      for (QImage* img : {&clipped, &masked}) {
-        img->setDevicePixelRatio(dpr);
-        img->fill(Qt::white);
-        QPainter p(img);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.translate(12.3, 7.6);
-        p.rotate(-8);
-        p.setOpacity(0.8);
-        if (img == &clipped) {
-          p.setClipPath(arch);
-          content(shift)(p);
-        } else {
-          layer.paint(p, arch, content(shift));
-          EXPECT_FALSE(p.hasClipping());
-        }
-      }
+      const auto [clipped, masked] = paintedTwoWays(
+          dpr, 0.8,
+          [&](QPainter& p) {
+            p.setClipPath(arch);
+            content(shift)(p);
+          },
+          [&](QPainter& p) {
+            layer.paint(p, arch, content(shift));
+            EXPECT_FALSE(p.hasClipping());
+          });
       EXPECT_EQ(testsupport::pixelsApart(clipped, masked, 3), 0) << "dpr " << dpr << ", shift " << shift;
       EXPECT_NE(masked.pixel(int(80 * dpr), int(100 * dpr)), qRgb(255, 255, 255));
       EXPECT_EQ(masked.pixel(int(25 * dpr), int(25 * dpr)), qRgb(255, 255, 255));  // outside the arch
