@@ -1,5 +1,7 @@
-// Hand-run timing of the book paginator and page painter (not a test): a book of 300 000 characters
-// of Bengali prose, paginated at the default and at the largest font step, and pages painted.
+// Hand-run timing of the book paginator and page painter (not a test): books of 300 000 and 30 000
+// characters of Bengali prose opened at a place in their middle, the text size set to the largest
+// step, the page widened and the line step changed; each time the first page painted, the longest
+// slice of the layout after it and the time until the page count is known; then page turns.
 //   bench_book_paginator [book.json|book.txt]
 // A JSON file gives the "content" of its "episodes" (or of "parts"); a text file is taken whole.
 // Without one, the sample service's episodes are used, with a few paragraphs of our own.
@@ -16,6 +18,7 @@
 
 #include "core/json.h"
 #include "core/ui/fonts.h"
+#include "screens/reader/episode_reader_screen.h"
 #include "widgets/book/book_page_painter.h"
 #include "widgets/book/book_paginator.h"
 
@@ -108,7 +111,143 @@ double residentMb() {
 }
 
 void report(const char* what, Timing t, double per = 1) {
-  std::printf("%-40s %8.2f ms cpu  %8.2f ms wall\n", what, t.cpu / per, t.wall / per);
+  std::printf("%-44s %8.2f ms cpu  %8.2f ms wall\n", what, t.cpu / per, t.wall / per);
+}
+
+// One change of the reader seen through the progressive layout: the first page painted, the
+// longest slice after it and the time until the page count is known.
+struct Progress {
+  Timing firstPage;
+  Timing longestSlice{0, 0};
+  Timing toCount;
+  int slices = 0;
+};
+
+void keepBest(Timing& best, Timing t) {
+  best.wall = std::min(best.wall, t.wall);
+  best.cpu = std::min(best.cpu, t.cpu);
+}
+
+void keepWorst(Timing& worst, Timing t) {
+  worst.wall = std::max(worst.wall, t.wall);
+  worst.cpu = std::max(worst.cpu, t.cpu);
+}
+
+// Runs `change` (which leaves the paginator with nothing laid out) `runs` times: the first page at
+// the focus painted, then slices of the reader's size until the book is laid out. Best first page
+// and count, worst slice.
+template <typename F>
+Progress progressive(int runs, BookPaginator& book, const BookPosition& focus, QImage& img, F&& change) {
+  Progress out;
+  for (int i = 0; i < runs; ++i) {
+    QElapsedTimer all;
+    all.start();
+    const double c0 = cpuMs();
+    change();
+    book.setFocus(focus);
+    book.layOutFirst();
+    {
+      QPainter p(&img);
+      paintBookPage(p, book, book.pageFor(focus), ReaderPaper::Day);
+    }
+    keepBest(out.firstPage, {all.nsecsElapsed() / 1e6, cpuMs() - c0});
+    int slices = 0;
+    for (bool more = !book.complete(); more; ++slices) {
+      QElapsedTimer t;
+      t.start();
+      const double s0 = cpuMs();
+      more = book.layOutSome(EpisodeReaderScreen::kSliceUs);
+      keepWorst(out.longestSlice, {t.nsecsElapsed() / 1e6, cpuMs() - s0});
+    }
+    out.slices = slices;
+    keepBest(out.toCount, {all.nsecsElapsed() / 1e6, cpuMs() - c0});
+  }
+  return out;
+}
+
+void reportProgress(const char* what, const Progress& p) {
+  char line[96];
+  std::snprintf(line, sizeof line, "%s: first page", what);
+  report(line, p.firstPage);
+  std::snprintf(line, sizeof line, "%s: longest slice (of %d)", what, p.slices);
+  report(line, p.longestSlice);
+  std::snprintf(line, sizeof line, "%s: page count known", what);
+  report(line, p.toCount);
+}
+
+void benchBook(const std::vector<BookPart>& parts, QSizeF page, int runs) {
+  qint64 chars = 0;
+  for (const BookPart& p : parts) chars += p.content.size();
+  std::printf("\n== book of %lld UTF-16 units in %zu parts, page %gx%g\n", chars, parts.size(), page.width(),
+              page.height());
+  const ReaderSettings def{BookPageStyle::kDefaultFontStep, BookPageStyle::kDefaultLineStep};
+  const ReaderSettings big{int(std::size(BookPageStyle::kFontSizes)) - 1, BookPageStyle::kDefaultLineStep};
+  // The reader's place: the middle of the part after the middle one.
+  const BookPart& held = parts[parts.size() / 2];
+  const BookPosition focus{held.id, int(held.content.size() / 2)};
+  QImage img(QSizeF(page.width() + 40, page.height()).toSize(), QImage::Format_ARGB32_Premultiplied);
+
+  BookPaginator book;
+  book.setPageSize(page);
+  book.setSettings(def);
+  const double before = residentMb();
+  const Progress open = progressive(runs, book, focus, img, [&] {
+    book.setBook(parts, QStringLiteral("সন্ধ্যার চিঠি"), QStringLiteral("অনন্যা রায়চৌধুরী"), {});
+  });
+  const int pagesDefault = book.pageCount();
+  std::printf("%-44s %8.1f MB\n", "memory of the kept lines (resident)", residentMb() - before);
+  int pagesBig = 0;
+  bool toBig = true;
+  const Progress font = progressive(runs, book, focus, img, [&] {
+    // Back and forth, so that every run is a change to the largest step.
+    if (!toBig) book.setSettings(def);
+    book.setSettings(big);
+    toBig = false;
+  });
+  pagesBig = book.pageCount();
+  book.setSettings(def);
+  book.layOutAll();
+  double width = page.width();
+  const Progress resize = progressive(runs, book, focus, img, [&] {
+    width = width == page.width() ? page.width() + 40 : page.width();
+    book.setPageSize(QSizeF(width, page.height()));
+  });
+  int line = BookPageStyle::kDefaultLineStep;
+  const Progress lineStep = progressive(runs, book, focus, img, [&] {
+    line = line == 2 ? BookPageStyle::kDefaultLineStep : 2;
+    book.setSettings({def.fontStep, line});
+  });
+  std::printf("%d pages at the default step (size %g), %d at the largest (size %g)\n", pagesDefault,
+              BookPageStyle::kFontSizes[def.fontStep], pagesBig, BookPageStyle::kFontSizes[big.fontStep]);
+  reportProgress("opening", open);
+  reportProgress("font to the largest step", font);
+  reportProgress("resize (new width)", resize);
+  reportProgress("line step", lineStep);
+
+  // The whole book at once, as before the layout ran in slices.
+  report("whole layout at once (opening)", bestOf(runs, [&] {
+           book.setBook(parts, QStringLiteral("সন্ধ্যার চিঠি"), QString(), {});
+           book.layOutAll();
+         }));
+
+  // Page turns on the laid-out book: the next pages, one each, on every paper.
+  book.setSettings(def);
+  book.setPageSize(page);
+  book.layOutAll();
+  QImage pageImg(page.toSize(), QImage::Format_ARGB32_Premultiplied);
+  const int mid = book.pageCount() / 2;
+  std::vector<Timing> turns;
+  const ReaderPaper papers[] = {ReaderPaper::Day, ReaderPaper::Sepia, ReaderPaper::Night};
+  for (int i = 1; i <= 60; ++i) {
+    turns.push_back(bestOf(1, [&] {
+      QPainter p(&pageImg);
+      paintBookPage(p, book, std::min(mid + i, book.pageCount() - 1), papers[i % 3]);
+    }));
+  }
+  std::sort(turns.begin(), turns.end(), [](const Timing& a, const Timing& b) { return a.wall < b.wall; });
+  report("page turn painted, median", turns[turns.size() / 2]);
+  report("page turn painted, worst", turns.back());
+  pageImg.save(QStringLiteral("bench_book_page.png"));
 }
 
 }  // namespace
@@ -121,76 +260,15 @@ int main(int argc, char** argv) {
   const QString source = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(VELLUMO_SAMPLE_BOOK);
   QStringList prose = proseFrom(source);
   for (const char* p : kOwnProse) prose += QString::fromUtf8(p);
-  const std::vector<BookPart> parts = buildBook(prose, 300'000, 10'000);
-  qint64 chars = 0;
-  for (const BookPart& p : parts) chars += p.content.size();
-  std::printf("book: %lld UTF-16 units in %zu parts, %lld source paragraphs (%s)\n", chars, parts.size(),
-              qint64(prose.size()), qPrintable(source));
-
+  std::printf("%lld source paragraphs (%s)\n", qint64(prose.size()), qPrintable(source));
+  {
+    BookPaginator probe;
+    std::printf("text face: %s; slices of %lld us\n", qPrintable(QFontInfo(probe.textFont()).family()),
+                EpisodeReaderScreen::kSliceUs);
+  }
   const QSizeF page(520, 680);
   const int runs = 5;
-  BookPaginator book;
-  book.setPageSize(page);
-  const ReaderSettings def{BookPageStyle::kDefaultFontStep, BookPageStyle::kDefaultLineStep};
-  const ReaderSettings big{int(std::size(BookPageStyle::kFontSizes)) - 1, BookPageStyle::kDefaultLineStep};
-
-  const double before = residentMb();
-  const Timing open = bestOf(runs, [&] {
-    book.setSettings(def);
-    book.setBook(parts, QStringLiteral("সন্ধ্যার চিঠি"), QStringLiteral("অনন্যা রায়চৌধুরী"), {});
-  });
-  const int pagesDefault = book.pageCount();
-  int pagesBig = 0;
-  Timing toBig;
-  for (int i = 0; i < runs; ++i) {
-    const Timing t = bestOf(1, [&] { book.setSettings(big); });
-    toBig = {std::min(toBig.wall, t.wall), std::min(toBig.cpu, t.cpu)};
-    pagesBig = book.pageCount();
-    book.setSettings(def);
-  }
-  const Timing lineStep = bestOf(runs, [&] {
-    book.setSettings({def.fontStep, 2});
-    book.setSettings(def);
-  });
-  const Timing resize = bestOf(runs, [&] {
-    book.setPageSize(QSizeF(page.width() + 40, page.height()));
-    book.setPageSize(page);
-  });
-
-  std::printf("text face: %s\n", qPrintable(QFontInfo(book.textFont()).family()));
-  std::printf("page %gx%g: %d pages at the default step (size %g), %d at the largest (size %g)\n",
-              page.width(), page.height(), pagesDefault, BookPageStyle::kFontSizes[def.fontStep], pagesBig,
-              BookPageStyle::kFontSizes[big.fontStep]);
-  report("pagination on opening (default step)", open);
-  std::printf("%-40s %8.1f MB\n", "memory of the kept lines (resident)", residentMb() - before);
-  report("font change to the largest step", toBig);
-  report("resize (new width)", resize, 2);
-  report("line step change", lineStep, 2);
-
-  // A single episode, the reader's usual opening.
-  BookPaginator one;
-  one.setPageSize(page);
-  report("one part of 10 000 units, opening",
-         bestOf(runs, [&] { one.setBook({parts.front()}, QStringLiteral("সন্ধ্যার চিঠি"), QString(), {}); }));
-
-  QImage img(page.toSize(), QImage::Format_ARGB32_Premultiplied);
-  const int mid = book.pageCount() / 2;
-  report("first page painted", bestOf(1, [&] {
-           QPainter p(&img);
-           paintBookPage(p, book, mid, ReaderPaper::Day);
-         }));
-  // Page turns: the next pages, one each, on every paper.
-  std::vector<Timing> turns;
-  const ReaderPaper papers[] = {ReaderPaper::Day, ReaderPaper::Sepia, ReaderPaper::Night};
-  for (int i = 1; i <= 60; ++i) {
-    turns.push_back(bestOf(1, [&] {
-      QPainter p(&img);
-      paintBookPage(p, book, mid + i, papers[i % 3]);
-    }));
-  }
-  std::sort(turns.begin(), turns.end(), [](const Timing& a, const Timing& b) { return a.wall < b.wall; });
-  report("page turn painted, median", turns[turns.size() / 2]);
-  report("page turn painted, worst", turns.back());
-  img.save(QStringLiteral("bench_book_page.png"));
+  benchBook(buildBook(prose, 300'000, 10'000), page, runs);
+  benchBook(buildBook(prose, 30'000, 10'000), page, runs);
   return 0;
 }

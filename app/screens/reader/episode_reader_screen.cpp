@@ -259,9 +259,6 @@ void EpisodeReaderScreen::takeBook(const Json& book) {
     pos_ = {parts.empty() ? QString() : parts.front().id, 0};
   onTitle_ = parts.empty();
   bookTitle_ = shownTitle();
-  // Size and settings before the book, so the text is laid out once.
-  placeSheet();
-  if (isVisible()) book_.setPageSize(sheet_->size());
   // The staff's format of the book, as an object or as its JSON text.
   const Json& fmt = json::at(story_, "book_format");
   book_.setBook(std::move(parts), bookTitle_, asText(json::at(story_, "author_name")),
@@ -295,37 +292,78 @@ void EpisodeReaderScreen::paginate() {
   }
   pendingPagination_ = false;
   resizeTimer_->stop();
+  awaited_ = {};
+  const std::vector<BookPart>& parts = book_.parts();
+  // The part on screen first, shown at once; the rest follows in slices.
+  book_.setFocus(onTitle_ && !parts.empty() ? BookPosition{parts.front().id, 0} : pos_);
   book_.setPageSize(sheet_->size());
-  indexParts();
+  book_.layOutFirst();
   const int index = onTitle_ ? 0 : book_.pageFor(pos_);
   page_ = std::clamp(index, 0, std::max(0, book_.pageCount() - 1));
   sheet_->setPage(page_);
-  if (storyId_) PageCountMemory::set(*storyId_, book_.pageCount());
   pageShown();
-}
-
-void EpisodeReaderScreen::indexParts() {
-  const int n = int(book_.parts().size());
-  partFirst_.assign(size_t(n), -1);
-  partPages_.assign(size_t(n), 0);
-  for (int i = 0; i < book_.pageCount(); ++i) {
-    const int part = book_.page(i).part;
-    if (part < 0 || part >= n) continue;
-    if (partFirst_[size_t(part)] < 0) partFirst_[size_t(part)] = i;
-    ++partPages_[size_t(part)];
+  if (book_.complete()) {
+    if (storyId_) PageCountMemory::set(*storyId_, book_.pageCount());
+  } else {
+    scheduleSlice();
   }
 }
 
-int EpisodeReaderScreen::firstPageOfPart(int part) const {
-  return part >= 0 && part < int(partFirst_.size()) ? partFirst_[size_t(part)] : -1;
+void EpisodeReaderScreen::scheduleSlice() {
+  if (sliceArmed_) return;
+  sliceArmed_ = true;
+  // A zero delay: the next slice runs after the events waiting now, so input and paint go first.
+  Clock::callLater(0, this, [this]() {
+    sliceArmed_ = false;
+    layOutMore();
+  });
 }
 
-int EpisodeReaderScreen::pagesInPart(int part) const {
-  return part >= 0 && part < int(partPages_.size()) ? partPages_[size_t(part)] : 0;
+void EpisodeReaderScreen::layOutMore() {
+  if (state_ != State::Reading || pendingPagination_ || book_.pageCount() == 0 || book_.complete()) return;
+  // A part laid out before the shown one moves its index on: keep the page, not the number.
+  const int part = book_.page(page_).part;
+  const int inPart = part < 0 ? 0 : page_ - book_.firstPageOfPart(part);
+  const bool more = book_.layOutSome(kSliceUs);
+  const int kept = part < 0 ? 0 : book_.firstPageOfPart(part) + inPart;
+  if (kept != page_) {
+    page_ = kept;
+    sheet_->setPage(page_);
+  }
+  if (!more) {
+    if (storyId_) PageCountMemory::set(*storyId_, book_.pageCount());
+    sheet_->update();  // the footer's count
+  }
+  keepAwaited();
+  if (more) scheduleSlice();
+}
+
+void EpisodeReaderScreen::keepAwaited() {
+  const Awaited want = awaited_;
+  const int count = book_.pageCount();
+  switch (want.kind) {
+    case Awaited::None:
+      return;
+    case Awaited::Turn: {
+      const int target = page_ + want.value;
+      if ((target >= 0 && target < count) || book_.complete()) showPage(target);
+      return;
+    }
+    case Awaited::Start:
+      if (book_.firstPageOfPart(0) >= 0 || book_.complete()) showPage(0);
+      return;
+    case Awaited::End:
+      if (book_.complete()) showPage(count - 1);
+      return;
+    case Awaited::Part:
+      if (book_.firstPageOfPart(want.value) >= 0) showPage(book_.firstPageOfPart(want.value));
+      return;
+  }
 }
 
 void EpisodeReaderScreen::showPage(int index) {
   if (state_ != State::Reading || book_.pageCount() == 0) return;
+  awaited_ = {};
   index = std::clamp(index, 0, book_.pageCount() - 1);
   page_ = index;
   const BookPage& pg = book_.page(index);
@@ -336,11 +374,24 @@ void EpisodeReaderScreen::showPage(int index) {
   saveTimer_->start(kSaveAfterMs, false);
 }
 
-void EpisodeReaderScreen::turn(int delta) { showPage(page_ + delta); }
+void EpisodeReaderScreen::turn(int delta) {
+  if (state_ != State::Reading) return;
+  const int target = page_ + delta;
+  if ((target >= 0 && target < book_.pageCount()) || book_.complete()) {
+    showPage(target);
+    return;
+  }
+  // Beyond the laid-out pages: turns add up until a slice reaches them.
+  const int waiting = awaited_.kind == Awaited::Turn ? awaited_.value : 0;
+  awaited_ = {Awaited::Turn, waiting + delta};
+}
 
 void EpisodeReaderScreen::openPart(int part) {
   const int first = firstPageOfPart(part);
-  if (first >= 0) showPage(first);
+  if (first >= 0)
+    showPage(first);
+  else if (part >= 0 && part < int(book_.parts().size()))
+    awaited_ = {Awaited::Part, part};
 }
 
 void EpisodeReaderScreen::pageShown() {
@@ -562,10 +613,12 @@ void EpisodeReaderScreen::keyPressEvent(QKeyEvent* e) {
       turn(-1);
       return;
     case Qt::Key_Home:
-      showPage(0);
+      awaited_ = {Awaited::Start, 0};
+      keepAwaited();
       return;
     case Qt::Key_End:
-      showPage(book_.pageCount() - 1);
+      awaited_ = {Awaited::End, 0};
+      keepAwaited();
       return;
     default:
       Page::keyPressEvent(e);

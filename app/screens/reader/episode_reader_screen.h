@@ -33,6 +33,8 @@ class EpisodeReaderScreen : public Page {
   static constexpr qint64 kResizePauseMs = 150;
   static constexpr qint64 kSaveAfterMs = 1000;
   static constexpr qint64 kWheelBurstGapMs = 200;
+  // One slice of the background layout: well inside a frame.
+  static constexpr qint64 kSliceUs = 6000;
   static inline const QString kRetryText = QStringLiteral("আবার চেষ্টা করুন");
   static inline const QString kBuyText = QStringLiteral("এখনই কিনুন");
   static inline const QString kCertBanner = QStringLiteral("🎉 বইটি শেষ! আপনার সার্টিফিকেট তৈরি");
@@ -71,13 +73,15 @@ class EpisodeReaderScreen : public Page {
   QWidget* retryButton() const;
   QWidget* buyButton() const;
   ReaderPaper paper() const { return paper_; }
-  // Page index of each part's first page, and the parts' page counts.
-  int firstPageOfPart(int part) const;
-  int pagesInPart(int part) const;
+  // Page index of each part's first page, and the parts' page counts (-1 and 0 while the part is not
+  // laid out yet).
+  int firstPageOfPart(int part) const { return book_.firstPageOfPart(part); }
+  int pagesInPart(int part) const { return book_.pagesInPart(part); }
 
   void showPage(int index);
+  // Past the laid-out pages a turn waits for the next slice of the layout.
   void turn(int delta);
-  // The first page of a part.
+  // The first page of a part (once it is laid out).
   void openPart(int part);
   QCoro::Task<> openContents();
   QCoro::Task<> openTools();
@@ -98,7 +102,9 @@ class EpisodeReaderScreen : public Page {
   void setState(State s, const QString& message = {});
   void takeBook(const Json& book);
   void paginate();
-  void indexParts();
+  void scheduleSlice();
+  void layOutMore();
+  void keepAwaited();
   void placeSheet();
   void restyle();
   void pageShown();
@@ -118,9 +124,14 @@ class EpisodeReaderScreen : public Page {
 
   State state_ = State::Loading;
   BookPaginator book_;
-  std::vector<int> partFirst_;  // first page of each part
-  std::vector<int> partPages_;
   int page_ = 0;
+  // A page asked for beyond the laid-out pages, shown once a slice lays it out.
+  struct Awaited {
+    enum Kind { None, Turn, Start, End, Part } kind = None;
+    int value = 0;
+  };
+  Awaited awaited_;
+  bool sliceArmed_ = false;
   BookPosition pos_;
   bool onTitle_ = false;
   bool pendingPagination_ = false;

@@ -62,11 +62,14 @@ void drawChrome(QPainter& p, const BookPaginator& book, int index, const BookPag
     p.drawText(band, Qt::AlignCenter, fm.elidedText(label, Qt::ElideRight, band.width()));
   }
   const QRectF foot(col.left(), size.height() - s.marginY, col.width(), s.marginY - s.progressHeight);
-  p.drawText(foot, Qt::AlignCenter, bookPageFooter(index, book.pageCount()));
+  const QString footer = book.complete()
+                             ? bookPageFooter(index, book.pageCount())
+                             : bookPartPageFooter(page.part, index - book.firstPageOfPart(page.part));
+  p.drawText(foot, Qt::AlignCenter, footer);
 
   const QRectF track(0, size.height() - s.progressHeight, size.width(), s.progressHeight);
   p.fillRect(track, withAlphaPct(pal.ink, kTrackAlphaPct));
-  const double share = double(index + 1) / std::max(1, book.pageCount());
+  const double share = book.shareAt(index);
   p.fillRect(QRectF(track.topLeft(), QSizeF(track.width() * share, track.height())), pal.accent);
 }
 
@@ -74,6 +77,10 @@ void drawChrome(QPainter& p, const BookPaginator& book, int index, const BookPag
 
 QString bookPageFooter(int index, int count) {
   return QStringLiteral("পৃষ্ঠা ") + luxBn(index + 1) + QStringLiteral(" / ") + luxBn(count);
+}
+
+QString bookPartPageFooter(int part, int inPart) {
+  return QStringLiteral("পর্ব ") + luxBn(part + 1) + QStringLiteral(" · পৃষ্ঠা ") + luxBn(inPart + 1);
 }
 
 void paintBookPage(QPainter& p, const BookPaginator& book, int index, ReaderPaper paper) {

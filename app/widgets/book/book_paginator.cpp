@@ -1,7 +1,9 @@
 #include "book_paginator.h"
 
+#include <QElapsedTimer>
 #include <QTextLayout>
 #include <algorithm>
+#include <optional>
 
 #include "core/ui/fonts.h"
 #include "widgets/book/book_palette.h"
@@ -12,13 +14,22 @@ struct BookPaginator::Para {
   int start = 0;  // in the part's content
   bool pageBreak = false;
   std::vector<BookRun> colours;  // runs with a colour; bold lives in the layout
+  int shapeGen = -1;
+  int breakGen = -1;
 };
 
 struct BookPaginator::PartLayout {
+  bool prepared = false;
   std::unique_ptr<QTextLayout> heading;  // null when the label is blank
+  int headingShape = -1;
+  int headingBreak = -1;
   std::vector<Para> paras;
-  int firstPage = 0;
-  int endPage = 0;
+  // Paragraphs before the cursor (-1: the heading) are shaped and broken for cursorGen.
+  int cursor = -1;
+  int cursorGen = -1;
+  int placedGen = -1;
+  std::vector<BookLine> lines;
+  std::vector<BookPage> pages;
 };
 
 namespace {
@@ -57,6 +68,11 @@ std::unique_ptr<QTextLayout> makeLayout(const QString& text, const QFont& font, 
   return layout;
 }
 
+// The same text, alignment and bold in another font; breaking it again shapes it anew.
+std::unique_ptr<QTextLayout> remade(const QTextLayout& old, const QFont& font) {
+  return makeLayout(old.text(), font, old.textOption().alignment(), old.formats());
+}
+
 }  // namespace
 
 ReaderSettings clampSettings(ReaderSettings s) {
@@ -65,7 +81,7 @@ ReaderSettings clampSettings(ReaderSettings s) {
   return s;
 }
 
-BookPaginator::BookPaginator() { relayout(true, true); }
+BookPaginator::BookPaginator() { invalidate(true, true); }
 BookPaginator::~BookPaginator() = default;
 
 void BookPaginator::setBook(std::vector<BookPart> parts, QString title, QString author, BookFormat format) {
@@ -73,7 +89,12 @@ void BookPaginator::setBook(std::vector<BookPart> parts, QString title, QString 
   title_ = std::move(title);
   author_ = std::move(author);
   format_ = std::move(format);
-  relayout(true, true);
+  layouts_.clear();
+  layouts_.resize(parts_.size());
+  charsBefore_.assign(1, 0);
+  for (const BookPart& p : parts_) charsBefore_.push_back(charsBefore_.back() + p.content.size());
+  focus_ = 0;
+  invalidate(true, true);
 }
 
 void BookPaginator::setSettings(ReaderSettings settings) {
@@ -81,7 +102,7 @@ void BookPaginator::setSettings(ReaderSettings settings) {
   if (settings == settings_) return;
   const bool reshape = settings.fontStep != settings_.fontStep;
   settings_ = settings;
-  relayout(reshape, reshape);
+  invalidate(reshape, reshape);
 }
 
 void BookPaginator::setPageSize(QSizeF size) {
@@ -90,7 +111,15 @@ void BookPaginator::setPageSize(QSizeF size) {
   // A new width breaks the text into lines anew; a new height only places them.
   const bool rewrap = size.width() != pageSize_.width();
   pageSize_ = size;
-  relayout(false, rewrap);
+  invalidate(false, rewrap);
+}
+
+void BookPaginator::setFocus(const BookPosition& position) { focus_ = partIndex(position.partId); }
+
+int BookPaginator::partIndex(const QString& id) const {
+  for (size_t i = 0; i < parts_.size(); ++i)
+    if (parts_[i].id == id) return int(i);
+  return 0;
 }
 
 double BookPaginator::fontSize() const { return BookPageStyle::kFontSizes[settings_.fontStep]; }
@@ -107,81 +136,184 @@ QRectF BookPaginator::column() const {
                 std::max(0.0, pageSize_.height() - 2 * s.marginY));
 }
 
-void BookPaginator::relayout(bool reshape, bool rebreak) {
-  if (reshape) shape();
-  if (rebreak) breakLines();
-  place();
+void BookPaginator::invalidate(bool reshape, bool rebreak) {
+  if (reshape) ++shapeGen_;
+  if (reshape || rebreak) ++breakGen_;
+  ++placeGen_;
+  // The laid-out run starts again from the focus; what each part kept is reused where it holds.
+  lo_ = hi_ = 0;
+  growForward_ = true;
+  index();
 }
 
-void BookPaginator::shape() {
-  layouts_.clear();
-  layouts_.resize(parts_.size());
+bool BookPaginator::complete() const { return parts_.empty() || (lo_ == 0 && hi_ == int(parts_.size())); }
+
+int BookPaginator::nextPart() const {
+  if (lo_ == hi_) return std::clamp(focus_, 0, int(parts_.size()) - 1);
+  const bool ahead = hi_ < int(parts_.size());
+  const bool behind = lo_ > 0;
+  if (ahead && (growForward_ || !behind)) return hi_;
+  return behind ? lo_ - 1 : -1;
+}
+
+void BookPaginator::join(int pi) {
+  if (lo_ == hi_) {
+    lo_ = pi;
+    hi_ = pi + 1;
+  } else if (pi == hi_) {
+    ++hi_;
+  } else {
+    --lo_;
+  }
+  // Turns both ways stay ready: the run grows on alternate sides.
+  growForward_ = !growForward_;
+  index();
+}
+
+void BookPaginator::index() {
+  firstPage_.assign(parts_.size(), -1);
+  int at = lo_ == 0 && hi_ > lo_ ? 1 : 0;  // the title page opens the run that starts the book
+  for (int p = lo_; p < hi_; ++p) {
+    firstPage_[size_t(p)] = at;
+    at += int(layouts_[size_t(p)].pages.size());
+  }
+  pageCount_ = parts_.empty() ? 1 : at;
+}
+
+void BookPaginator::layOutFirst() {
+  if (lo_ != hi_ || parts_.empty()) return;
+  const int pi = nextPart();
+  layOutPart(pi, nullptr, 0);
+  join(pi);
+}
+
+bool BookPaginator::layOutSome(qint64 budgetUs) {
+  QElapsedTimer clock;
+  clock.start();
+  const qint64 budgetNs = budgetUs * 1000;
+  while (!complete()) {
+    const int pi = nextPart();
+    if (!layOutPart(pi, &clock, budgetNs)) return true;
+    join(pi);
+    if (clock.nsecsElapsed() >= budgetNs) break;
+  }
+  return !complete();
+}
+
+void BookPaginator::layOutAll() {
+  layOutFirst();
+  while (!complete()) {
+    const int pi = nextPart();
+    layOutPart(pi, nullptr, 0);
+    join(pi);
+  }
+}
+
+void BookPaginator::prepare(int pi) {
+  PartLayout& out = layouts_[size_t(pi)];
+  if (out.prepared) return;
+  out.prepared = true;
+  const BookPart& part = parts_[size_t(pi)];
   const QFont body = textFont();
-  const QFont heading = headingFont();
   // Colours are the paper's business: formats carry only what changes the shapes.
   const BookPalette anyPaper = bookPalette(format_.theme, ReaderPaper::Day);
-  for (size_t pi = 0; pi < parts_.size(); ++pi) {
-    const BookPart& part = parts_[pi];
-    PartLayout& out = layouts_[pi];
-    if (!part.label.trimmed().isEmpty()) out.heading = makeLayout(part.label, heading, Qt::AlignHCenter);
-    const PartFormat& pf = format_.part(part.id);
-    const std::vector<BookParagraphSpan> spans = bookParagraphSpans(part.content);
-    out.paras.resize(spans.size());
-    for (size_t i = 0; i < spans.size(); ++i) {
-      const QString text = part.content.mid(spans[i].start, spans[i].length);
-      BookParaFormat f = formatRanges(pf, int(i), text, anyPaper);
-      QList<QTextLayout::FormatRange> bold;
-      for (QTextLayout::FormatRange r : f.ranges) {
-        if (!r.format.hasProperty(QTextFormat::FontWeight)) continue;
-        r.format.clearForeground();
-        bold.append(r);
-      }
-      Para& para = out.paras[i];
-      para.layout = makeLayout(text, body, f.alignment, bold);
-      para.start = spans[i].start;
-      para.pageBreak = pf.style(int(i)).pageBreak;
-      for (const BookRun& r : pf.runs(int(i), int(text.size())))
-        if (r.colour != BookColour::Ink) para.colours.push_back(r);
+  if (!part.label.trimmed().isEmpty()) {
+    out.heading = makeLayout(part.label, headingFont(), Qt::AlignHCenter);
+    out.headingShape = shapeGen_;
+  }
+  const PartFormat& pf = format_.part(part.id);
+  const std::vector<BookParagraphSpan> spans = bookParagraphSpans(part.content);
+  out.paras.resize(spans.size());
+  for (size_t i = 0; i < spans.size(); ++i) {
+    const QString text = part.content.mid(spans[i].start, spans[i].length);
+    BookParaFormat f = formatRanges(pf, int(i), text, anyPaper);
+    QList<QTextLayout::FormatRange> bold;
+    for (QTextLayout::FormatRange r : f.ranges) {
+      if (!r.format.hasProperty(QTextFormat::FontWeight)) continue;
+      r.format.clearForeground();
+      bold.append(r);
     }
+    Para& para = out.paras[i];
+    para.layout = makeLayout(text, body, f.alignment, bold);
+    para.shapeGen = shapeGen_;
+    para.start = spans[i].start;
+    para.pageBreak = pf.style(int(i)).pageBreak;
+    for (const BookRun& r : pf.runs(int(i), int(text.size())))
+      if (r.colour != BookColour::Ink) para.colours.push_back(r);
   }
 }
 
-void BookPaginator::breakLines() {
+bool BookPaginator::layOutPart(int pi, const QElapsedTimer* clock, qint64 budgetNs) {
+  prepare(pi);
+  PartLayout& part = layouts_[size_t(pi)];
+  if (part.placedGen == placeGen_) return true;
+  if (part.cursorGen != breakGen_) {
+    part.cursor = -1;
+    part.cursorGen = breakGen_;
+  }
   const double width = column().width();
-  for (PartLayout& part : layouts_) {
-    if (part.heading) breakInto(*part.heading, width);
-    for (Para& para : part.paras) breakInto(*para.layout, width);
+  std::optional<QFont> body;
+  const int n = int(part.paras.size());
+  // One paragraph (or the heading) at a time, so a slice ends soon after its deadline.
+  while (part.cursor < n) {
+    const int i = part.cursor++;
+    if (i < 0) {
+      if (!part.heading) continue;
+      if (part.headingShape != shapeGen_) {
+        part.heading = remade(*part.heading, headingFont());
+        part.headingShape = shapeGen_;
+        part.headingBreak = -1;
+      }
+      if (part.headingBreak != breakGen_) breakInto(*part.heading, width);
+      part.headingBreak = breakGen_;
+      continue;
+    }
+    Para& para = part.paras[size_t(i)];
+    if (para.shapeGen != shapeGen_) {
+      if (!body) body = textFont();
+      para.layout = remade(*para.layout, *body);
+      para.shapeGen = shapeGen_;
+      para.breakGen = -1;
+    }
+    if (para.breakGen != breakGen_) breakInto(*para.layout, width);
+    para.breakGen = breakGen_;
+    if (clock && part.cursor < n && clock->nsecsElapsed() >= budgetNs) return false;
   }
+  place(pi);
+  part.placedGen = placeGen_;
+  return true;
 }
 
-void BookPaginator::place() {
+void BookPaginator::place(int pi) {
   const BookPageStyle& s = kBookPageStyle;
   const QRectF col = column();
   const double pitch = linePitch();
   const double headingPitch = fontSize() * s.headingScale * s.headingLine;
-  lines_.clear();
-  pages_.clear();
-  pages_.push_back(BookPage{});  // the title page
+  PartLayout& part = layouts_[size_t(pi)];
+  std::vector<BookLine>& lines = part.lines;
+  std::vector<BookPage>& pages = part.pages;
+  lines.clear();
+  pages.clear();
 
   double y = col.top();
-  auto newPage = [&](int part, bool opens) {
+  auto newPage = [&](bool opens) {
     BookPage page;
-    page.part = part;
+    page.part = pi;
     page.opensPart = opens;
-    page.lineBegin = page.lineEnd = int(lines_.size());
-    pages_.push_back(page);
+    page.lineBegin = page.lineEnd = int(lines.size());
+    pages.push_back(page);
     y = col.top();
   };
-  auto pageEmpty = [&] { return pages_.back().lineEnd == pages_.back().lineBegin; };
+  auto pageEmpty = [&] { return pages.back().lineEnd == pages.back().lineBegin; };
   // A line goes on the page when it fits; alone on a page it goes there anyway, so every page
   // takes a line and a page lower than one line still ends.
-  auto put = [&](BookLine line, double advance, double extent, int pi) {
-    if (y + extent > col.bottom() && !pageEmpty()) newPage(pi, false);
+  auto put = [&](BookLine line, double advance, double extent) {
+    if (y + extent > col.bottom() && !pageEmpty()) newPage(false);
     line.top = y;
     line.height = extent;
     line.baseline += y;
-    lines_.push_back(line);
-    pages_.back().lineEnd = int(lines_.size());
+    lines.push_back(line);
+    pages.back().lineEnd = int(lines.size());
     y += advance;
   };
   // The glyph box of a line is centred on its pitch; where it is taller, it reaches past it.
@@ -190,56 +322,50 @@ void BookPaginator::place() {
     return std::pair{std::max(advance, (advance + natural) / 2), (advance - natural) / 2 + l.ascent()};
   };
 
-  for (size_t pi = 0; pi < layouts_.size(); ++pi) {
-    PartLayout& part = layouts_[pi];
-    newPage(int(pi), true);
-    part.firstPage = int(pages_.size()) - 1;
-    double gap = 0;
-    if (part.heading) {
-      const int n = part.heading->lineCount();
-      for (int li = 0; li < n; ++li) {
-        const QTextLine l = part.heading->lineAt(li);
-        auto [extent, baseline] = extentOf(l, headingPitch);
-        BookLine line{int(pi), -1, li, 0, 0, baseline, li == n - 1};
-        double advance = headingPitch;
-        if (line.ruleBelow) {
-          extent = std::max(extent, headingPitch + s.ruleGap * fontSize() + s.ruleHeight);
-          advance = extent;
-        }
-        put(line, advance, extent, int(pi));
+  newPage(true);
+  double gap = 0;
+  if (part.heading) {
+    const int n = part.heading->lineCount();
+    for (int li = 0; li < n; ++li) {
+      const QTextLine l = part.heading->lineAt(li);
+      auto [extent, baseline] = extentOf(l, headingPitch);
+      BookLine line{pi, -1, li, 0, 0, baseline, li == n - 1};
+      double advance = headingPitch;
+      if (line.ruleBelow) {
+        extent = std::max(extent, headingPitch + s.ruleGap * fontSize() + s.ruleHeight);
+        advance = extent;
       }
-      gap = s.afterRule * pitch;
+      put(line, advance, extent);
     }
-    for (size_t i = 0; i < part.paras.size(); ++i) {
-      const Para& para = part.paras[i];
-      const bool hasText = std::any_of(lines_.begin() + pages_.back().lineBegin, lines_.end(),
-                                       [](const BookLine& l) { return l.para >= 0; });
-      if (para.pageBreak && hasText)
-        newPage(int(pi), false);
-      else if (!pageEmpty())
-        y += gap;
-      gap = s.paraGap * pitch;
-      const int n = para.layout->lineCount();
-      for (int li = 0; li < n; ++li) {
-        const auto [extent, baseline] = extentOf(para.layout->lineAt(li), pitch);
-        put(BookLine{int(pi), int(i), li, 0, 0, baseline, false}, pitch, extent, int(pi));
-      }
+    gap = s.afterRule * pitch;
+  }
+  for (size_t i = 0; i < part.paras.size(); ++i) {
+    const Para& para = part.paras[i];
+    const bool hasText = std::any_of(lines.begin() + pages.back().lineBegin, lines.end(),
+                                     [](const BookLine& l) { return l.para >= 0; });
+    if (para.pageBreak && hasText)
+      newPage(false);
+    else if (!pageEmpty())
+      y += gap;
+    gap = s.paraGap * pitch;
+    const int n = para.layout->lineCount();
+    for (int li = 0; li < n; ++li) {
+      const auto [extent, baseline] = extentOf(para.layout->lineAt(li), pitch);
+      put(BookLine{pi, int(i), li, 0, 0, baseline, false}, pitch, extent);
     }
-    part.endPage = int(pages_.size());
   }
 
   // What each page holds, for positions.
-  for (BookPage& page : pages_) {
-    if (page.part < 0) continue;
-    const BookPart& part = parts_[page.part];
-    const PartLayout& pl = layouts_[page.part];
-    page.first = page.last = BookPosition{part.id, 0};
+  const QString& id = parts_[size_t(pi)].id;
+  for (BookPage& page : pages) {
+    page.first = page.last = BookPosition{id, 0};
     bool any = false;
     for (int i = page.lineBegin; i < page.lineEnd; ++i) {
-      const BookLine& l = lines_[i];
+      const BookLine& l = lines[size_t(i)];
       if (l.para < 0) continue;
-      const QTextLine tl = pl.paras[l.para].layout->lineAt(l.line);
-      const int start = pl.paras[l.para].start + tl.textStart();
+      const Para& para = part.paras[size_t(l.para)];
+      const QTextLine tl = para.layout->lineAt(l.line);
+      const int start = para.start + tl.textStart();
       if (!any) page.first.offset = start;
       page.last.offset = start + std::max(0, tl.textLength() - 1);
       any = true;
@@ -247,32 +373,53 @@ void BookPaginator::place() {
   }
 }
 
+int BookPaginator::partAt(int index) const {
+  if (lo_ == hi_ || index < firstPage_[size_t(lo_)]) return -1;
+  const auto begin = firstPage_.begin() + lo_;
+  return int(std::upper_bound(begin, firstPage_.begin() + hi_, index) - firstPage_.begin()) - 1;
+}
+
 const BookPage& BookPaginator::page(int index) const {
-  return pages_[std::clamp(index, 0, int(pages_.size()) - 1)];
+  static const BookPage titlePage;
+  const int pi = partAt(std::clamp(index, 0, std::max(0, pageCount_ - 1)));
+  if (pi < 0) return titlePage;
+  const PartLayout& part = layouts_[size_t(pi)];
+  return part.pages[size_t(std::clamp(index - firstPage_[size_t(pi)], 0, int(part.pages.size()) - 1))];
 }
 
 std::span<const BookLine> BookPaginator::lines(int pageIndex) const {
   const BookPage& p = page(pageIndex);
-  return std::span<const BookLine>(lines_.data() + p.lineBegin, size_t(p.lineEnd - p.lineBegin));
+  if (p.part < 0) return {};
+  const std::vector<BookLine>& lines = layouts_[size_t(p.part)].lines;
+  return std::span<const BookLine>(lines.data() + p.lineBegin, size_t(p.lineEnd - p.lineBegin));
 }
 
 int BookPaginator::pageFor(const BookPosition& position) const {
   if (parts_.empty()) return 0;
-  int pi = 0;
-  for (size_t i = 0; i < parts_.size(); ++i) {
-    if (parts_[i].id == position.partId) {
-      pi = int(i);
-      break;
-    }
-  }
-  const PartLayout& part = layouts_[pi];
-  const int offset = std::clamp(position.offset, 0, int(parts_[pi].content.size()));
+  const int pi = partIndex(position.partId);
+  if (firstPage_[size_t(pi)] < 0) return -1;
+  const std::vector<BookPage>& pages = layouts_[size_t(pi)].pages;
+  const int offset = std::clamp(position.offset, 0, int(parts_[size_t(pi)].content.size()));
   // The last page of the part that starts at or before the offset.
-  const auto begin = pages_.begin() + part.firstPage;
-  const auto end = pages_.begin() + part.endPage;
-  auto it = std::upper_bound(begin, end, offset,
-                             [](int off, const BookPage& page) { return off < page.first.offset; });
-  return it == begin ? part.firstPage : int(it - pages_.begin()) - 1;
+  const auto it = std::upper_bound(pages.begin(), pages.end(), offset,
+                                   [](int off, const BookPage& page) { return off < page.first.offset; });
+  return firstPage_[size_t(pi)] + std::max(0, int(it - pages.begin()) - 1);
+}
+
+int BookPaginator::firstPageOfPart(int part) const {
+  return part >= 0 && part < int(firstPage_.size()) ? firstPage_[size_t(part)] : -1;
+}
+
+int BookPaginator::pagesInPart(int part) const {
+  return firstPageOfPart(part) >= 0 ? int(layouts_[size_t(part)].pages.size()) : 0;
+}
+
+double BookPaginator::shareAt(int index) const {
+  if (complete()) return double(std::clamp(index, 0, pageCount_ - 1) + 1) / std::max(1, pageCount_);
+  const BookPage& p = page(index);
+  if (p.part < 0 || charsBefore_.back() <= 0) return 0;
+  const qint64 through = charsBefore_[size_t(p.part)] + p.last.offset + 1;
+  return std::min(1.0, double(through) / double(charsBefore_.back()));
 }
 
 const QTextLayout* BookPaginator::layoutOf(const BookLine& line) const {

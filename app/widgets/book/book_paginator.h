@@ -1,9 +1,15 @@
 #pragma once
 // The reader's pagination: a book (title page, then every part from a new page under its heading)
 // laid out in the serif face for the reader's font settings and cut into pages of a given size.
-// Everything runs on the UI thread, so the laid-out lines are kept: a new size or a new step lays
-// out again, painting a page never does. A new font step or page width lays the text out again; a
-// new line step or page height only places the kept lines anew.
+// Everything runs on the UI thread, so the laid-out lines are kept: painting a page never lays out.
+// A new font step or page width lays the text out again; a new line step or page height only places
+// the kept lines anew.
+//
+// Layout runs part by part, so a long book opens at once: the part holding the focus first, then its
+// neighbours outwards in short slices (layOutSome), one paragraph at a time. The laid-out parts are
+// always a run of whole parts, and page indexes count from the first page of that run (the title
+// page when the run starts at the first part); a part laid out before the run moves the later
+// indexes on. Every part starts a new page, so the whole layout gives the same pages.
 #include <QFont>
 #include <QSizeF>
 #include <QString>
@@ -13,6 +19,7 @@
 
 #include "core/book_format.h"
 
+class QElapsedTimer;
 class QTextLayout;
 
 // One part of the book: an episode's id, its label (the caller names it) and its text.
@@ -76,7 +83,7 @@ struct BookPage {
   bool opensPart = false;
   BookPosition first;  // the first and last character on the page
   BookPosition last;
-  int lineBegin = 0;  // into BookPaginator::lines()
+  int lineBegin = 0;  // into the part's own lines
   int lineEnd = 0;
 };
 
@@ -87,11 +94,22 @@ class BookPaginator {
   BookPaginator(const BookPaginator&) = delete;
   BookPaginator& operator=(const BookPaginator&) = delete;
 
-  // A new book drops every laid-out line; each setter lays out again at once, so a caller sets the
-  // page size and settings before the book.
+  // A new book drops every laid-out line. The setters only mark what no longer holds: nothing is
+  // laid out until layOutFirst, layOutSome or layOutAll, and each of them starts from the focus.
   void setBook(std::vector<BookPart> parts, QString title, QString author, BookFormat format);
   void setSettings(ReaderSettings settings);
   void setPageSize(QSizeF size);
+  // The part laid out first after a change (an unknown part counts as the first part).
+  void setFocus(const BookPosition& position);
+
+  // Lays out the focus part whole when nothing is laid out yet.
+  void layOutFirst();
+  // Lays out for about budgetUs microseconds (at least one paragraph, starting with the focus part);
+  // false once the whole book is laid out.
+  bool layOutSome(qint64 budgetUs);
+  void layOutAll();
+  // The whole book is laid out: the page count is final.
+  bool complete() const;
 
   const std::vector<BookPart>& parts() const { return parts_; }
   const QString& title() const { return title_; }
@@ -100,13 +118,20 @@ class BookPaginator {
   ReaderSettings settings() const { return settings_; }
   QSizeF pageSize() const { return pageSize_; }
 
-  int pageCount() const { return int(pages_.size()); }
+  // The pages laid out so far (all of them once complete).
+  int pageCount() const { return pageCount_; }
   // Clamped into the pages.
   const BookPage& page(int index) const;
   std::span<const BookLine> lines(int pageIndex) const;
   // The page holding the position; inside its part when the offset runs past either end; an unknown
-  // part counts as the first part. The title page when the book has no parts.
+  // part counts as the first part. The title page when the book has no parts; -1 while the part is
+  // not laid out.
   int pageFor(const BookPosition& position) const;
+  // A part's first page and its number of pages: -1 and 0 while it is not laid out.
+  int firstPageOfPart(int part) const;
+  int pagesInPart(int part) const;
+  // How far into the book a page ends, 0..1: by pages once complete, by characters before.
+  double shareAt(int index) const;
 
   // What the painter and the tests read of a kept line.
   const QTextLayout* layoutOf(const BookLine& line) const;
@@ -124,10 +149,17 @@ class BookPaginator {
   struct Para;
   struct PartLayout;
 
-  void shape();
-  void breakLines();
-  void place();
-  void relayout(bool reshape, bool rebreak);
+  void invalidate(bool reshape, bool rebreak);
+  int partIndex(const QString& id) const;
+  int nextPart() const;
+  void prepare(int pi);
+  // Brings part pi up to date; false when the deadline came first.
+  bool layOutPart(int pi, const QElapsedTimer* clock, qint64 budgetNs);
+  void place(int pi);
+  void join(int pi);
+  void index();
+  // The part of a page of the run; -1 for the title page.
+  int partAt(int index) const;
 
   std::vector<BookPart> parts_;
   QString title_;
@@ -137,8 +169,19 @@ class BookPaginator {
   QSizeF pageSize_{360, 540};
 
   std::vector<PartLayout> layouts_;
-  std::vector<BookLine> lines_;
-  std::vector<BookPage> pages_;
+  std::vector<qint64> charsBefore_{0};  // of each part, and the whole book at the end
+  // What the kept layouts must match: bumped by a new font (shape), width (break) or any change
+  // (place).
+  int shapeGen_ = 0;
+  int breakGen_ = 0;
+  int placeGen_ = 0;
+  int focus_ = 0;
+  // The laid-out run of parts [lo_, hi_), and the side it grows on next.
+  int lo_ = 0;
+  int hi_ = 0;
+  bool growForward_ = true;
+  std::vector<int> firstPage_;  // of each part in the run, else -1
+  int pageCount_ = 0;
 };
 
 // The font step and line step clamped into their tables.

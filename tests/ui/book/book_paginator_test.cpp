@@ -4,6 +4,7 @@
 #include <QTextLayout>
 #include <QWidget>
 #include <functional>
+#include <tuple>
 #include <gtest/gtest.h>
 
 #include "core/book_format.h"
@@ -62,6 +63,7 @@ void loadFixture(BookPaginator& book, ReaderSettings settings, QSizeF size) {
   book.setPageSize(size);
   book.setSettings(settings);
   book.setBook(fixtureParts(), kTitleBookPaginator, kAuthorBookPaginator, BookFormat::fromText(kFormat));
+  book.layOutAll();
 }
 
 // Each part's paragraphs put together from the lines of every page, in page order.
@@ -179,6 +181,7 @@ TEST(BookPaginator, DegenerateBooksStillLayOut) {
                   {QStringLiteral("8"), QStringLiteral("পর্ব ২"), QStringLiteral("\n  \r\n")},
                   {QStringLiteral("9"), QStringLiteral(" "), QString()}},
                  kTitleBookPaginator, kAuthorBookPaginator, {});
+    book.layOutAll();
     ASSERT_EQ(book.pageCount(), 4);
     for (int i = 1; i <= 2; ++i) {
       EXPECT_TRUE(book.page(i).opensPart);
@@ -197,6 +200,7 @@ TEST(BookPaginator, DegenerateBooksStillLayOut) {
                      "paras":[{"i":1,"break":true,"align":"right"},{"i":9,"break":true}],
                      "runs":[{"i":0,"s":2,"e":400,"c":"blue","b":true},{"i":1,"s":50,"e":90,"c":"red"},
                              {"i":7,"s":0,"e":3,"b":true}]}}})"));
+    book.layOutAll();
     EXPECT_EQ(collectParagraphs(book)[0], bookParagraphs(book.parts()[0].content));
     ASSERT_EQ(book.pageCount(), 3);  // title, heading with the first paragraph, the break
     ASSERT_EQ(book.colourRuns(0, 0).size(), 1u);
@@ -232,14 +236,22 @@ TEST(BookPaginator, PositionsFindTheirPageAfterANewSizeOrStep) {
   for (int old : {book.pageFor({QStringLiteral("12"), 1500}), book.pageFor({QStringLiteral("13"), 120})}) {
     const BookPosition pos = book.page(old).first;
     SCOPED_TRACE(pos.offset);
+    // The part holding the position alone is laid out at once, and holds it.
+    const auto relaid = [&] {
+      book.setFocus(pos);
+      book.layOutFirst();
+      EXPECT_FALSE(book.complete());
+      return book.pageFor(pos);
+    };
     book.setPageSize({520, 700});
-    EXPECT_TRUE(holds(book.pageFor(pos), pos));
+    EXPECT_TRUE(holds(relaid(), pos));
     book.setSettings({6, 2});
-    EXPECT_TRUE(holds(book.pageFor(pos), pos));
+    EXPECT_TRUE(holds(relaid(), pos));
     book.setSettings({0, 0});
-    EXPECT_TRUE(holds(book.pageFor(pos), pos));
+    EXPECT_TRUE(holds(relaid(), pos));
     book.setPageSize({400, 600});
     book.setSettings({});
+    book.layOutAll();
     EXPECT_EQ(book.page(old).first, pos);  // back where it was
   }
 }
@@ -259,6 +271,7 @@ TEST(BookPaginator, ANewSizeOrStepLaysOutLikeAFreshBook) {
   const QTextLayout* kept = moved.layoutOf(moved.lines(2)[0]);
   const size_t linesBefore = moved.lines(4).size();
   moved.setSettings({BookPageStyle::kDefaultFontStep, 2});
+  moved.layOutAll();
   EXPECT_EQ(moved.layoutOf(moved.lines(2)[0]), kept);  // the same lines, placed anew
   EXPECT_LT(moved.lines(4).size(), linesBefore);
   moved.setPageSize({400, 900});
@@ -269,9 +282,154 @@ TEST(BookPaginator, ANewSizeOrStepLaysOutLikeAFreshBook) {
         std::pair{ReaderSettings{1, 2}, QSizeF(330, 480)}}) {
     moved.setSettings(settings);
     moved.setPageSize(size);
+    moved.layOutAll();
     BookPaginator fresh;
     loadFixture(fresh, settings, size);
     EXPECT_EQ(pagesOf(moved), pagesOf(fresh));
+  }
+}
+
+namespace {
+
+// What a page shows: its part, where it starts and ends, and every line's text and place.
+struct ShownPage {
+  int part;
+  bool opensPart;
+  BookPosition first;
+  BookPosition last;
+  std::vector<std::tuple<int, QString, double, double>> lines;
+  bool operator==(const ShownPage&) const = default;
+};
+
+ShownPage shownPage(const BookPaginator& book, int index) {
+  const BookPage& p = book.page(index);
+  ShownPage out{p.part, p.opensPart, p.first, p.last, {}};
+  for (const BookLine& l : book.lines(index))
+    out.lines.emplace_back(l.para, book.lineText(l), l.top, l.baseline);
+  return out;
+}
+
+// Slices of one paragraph each until the book is laid out; at every moment each laid-out page is
+// the whole layout's page, every part is laid out whole or not at all, and positions find their
+// page on what is laid out.
+void expectSlicesMatch(BookPaginator& book, const BookPaginator& whole) {
+  const int parts = int(whole.parts().size());
+  int moments = 0;
+  for (bool more = true; more; ++moments) {
+    ASSERT_LT(moments, 400) << "the layout never ends";
+    SCOPED_TRACE(testing::Message() << "moment " << moments);
+    int lo = 0;
+    while (lo < parts && book.firstPageOfPart(lo) < 0) ++lo;
+    ASSERT_LT(lo, parts) << "nothing shown";
+    const int shift = whole.firstPageOfPart(lo) - book.firstPageOfPart(lo);
+    EXPECT_EQ(shift == 0, lo == 0);
+    for (int i = 0; i < book.pageCount(); ++i) {
+      EXPECT_EQ(shownPage(book, i), shownPage(whole, i + shift)) << "page " << i;
+      for (const BookLine& l : book.lines(i)) {
+        const QFont want = l.para < 0 ? whole.headingFont() : whole.textFont();
+        EXPECT_EQ(book.layoutOf(l)->font().pixelSize(), want.pixelSize());
+      }
+      if (firstTextLineOf(book, i) >= 0) {
+        EXPECT_EQ(book.pageFor(book.page(i).first), i);
+      }
+    }
+    for (int p = 0; p < parts; ++p) {
+      const BookPosition start{whole.parts()[size_t(p)].id, 0};
+      if (book.firstPageOfPart(p) < 0) {
+        EXPECT_EQ(book.pageFor(start), -1) << "part " << p;
+        EXPECT_EQ(book.pagesInPart(p), 0);
+      } else {
+        EXPECT_EQ(book.pagesInPart(p), whole.pagesInPart(p)) << "part " << p;
+      }
+    }
+    EXPECT_EQ(book.complete(), book.pageCount() == whole.pageCount());
+    more = book.layOutSome(0);
+  }
+  EXPECT_TRUE(book.complete());
+  EXPECT_GT(moments, parts);  // parts were laid out over several slices
+  ASSERT_EQ(book.pageCount(), whole.pageCount());
+  for (int i = 0; i < book.pageCount(); ++i) EXPECT_EQ(shownPage(book, i), shownPage(whole, i)) << i;
+}
+
+}  // namespace
+
+TEST(BookPaginator, SlicedLayoutFromAnyPartGivesTheWholeLayoutsPages) {
+  const QSizeF size(400, 600);
+  for (int font : {0, 3, 6}) {
+    for (int lineStep = 0; lineStep < 3; ++lineStep) {
+      BookPaginator whole;
+      loadFixture(whole, {font, lineStep}, size);
+      for (int focus = 0; focus < 3; ++focus) {
+        SCOPED_TRACE(testing::Message() << "font " << font << " line " << lineStep << " focus " << focus);
+        BookPaginator book;
+        book.setPageSize(size);
+        book.setSettings({font, lineStep});
+        book.setBook(fixtureParts(), kTitleBookPaginator, kAuthorBookPaginator,
+                     BookFormat::fromText(kFormat));
+        EXPECT_EQ(book.pageCount(), 0);  // nothing before the first layout
+        const BookPosition held{book.parts()[size_t(focus)].id,
+                                int(book.parts()[size_t(focus)].content.size()) - 5};
+        book.setFocus(held);
+        book.layOutFirst();
+        // The held part alone, with the page holding the place.
+        EXPECT_FALSE(book.complete());
+        EXPECT_EQ(book.pageCount(), whole.pagesInPart(focus) + (focus == 0 ? 1 : 0));
+        EXPECT_EQ(shownPage(book, book.pageFor(held)), shownPage(whole, whole.pageFor(held)));
+        expectSlicesMatch(book, whole);
+      }
+    }
+  }
+}
+
+TEST(BookPaginator, AChangeDuringTheSlicesStartsAgainFromTheHeldPart) {
+  const QSizeF size(400, 600);
+  const struct {
+    const char* what;
+    ReaderSettings settings;
+    QSizeF size;
+  } changes[] = {
+      {"font step", {6, 1}, size},
+      {"line step", {3, 2}, size},
+      {"width", {3, 1}, {330, 600}},
+      {"height", {3, 1}, {400, 480}},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.what);
+    BookPosition held;
+    {
+      BookPaginator whole;
+      loadFixture(whole, {3, 1}, size);
+      held = whole.page(whole.pageFor({QStringLiteral("13"), 60})).first;
+    }
+    // Opened at the last part, stopped with the part before it done and the first one begun.
+    BookPaginator book;
+    book.setPageSize(size);
+    book.setSettings({3, 1});
+    book.setBook(fixtureParts(), kTitleBookPaginator, kAuthorBookPaginator, BookFormat::fromText(kFormat));
+    book.setFocus(held);
+    book.layOutFirst();
+    const QTextLayout* keptLine = book.layoutOf(book.lines(book.pageFor(held))[0]);
+    ASSERT_TRUE(book.layOutSome(0));
+    ASSERT_TRUE(book.layOutSome(0));
+    ASSERT_GE(book.firstPageOfPart(1), 0);
+    ASSERT_EQ(book.firstPageOfPart(0), -1);
+
+    book.setSettings(c.settings);
+    book.setPageSize(c.size);
+    // Nothing of the old layout is shown; the held part comes first and holds the place.
+    EXPECT_EQ(book.pageCount(), 0);
+    book.setFocus(held);
+    book.layOutFirst();
+    const BookPage& shown = book.page(book.pageFor(held));
+    EXPECT_EQ(shown.first.partId, held.partId);
+    EXPECT_LE(shown.first.offset, held.offset);
+    EXPECT_GE(shown.last.offset, held.offset);
+    // Only a new font makes the layouts anew; the rest keep them (a new width breaks them again).
+    const bool kept = book.layoutOf(book.lines(book.pageFor(held))[0]) == keptLine;
+    EXPECT_EQ(kept, c.settings.fontStep == 3);
+    BookPaginator whole;
+    loadFixture(whole, c.settings, c.size);
+    expectSlicesMatch(book, whole);
   }
 }
 
@@ -413,4 +571,5 @@ TEST(BookPagePainter, TitleOpeningAndMiddlePagesOnEveryPaper) {
 TEST(BookPagePainter, FooterCountsInBengaliDigits) {
   EXPECT_EQ(bookPageFooter(0, 1), QStringLiteral("পৃষ্ঠা ১ / ১"));
   EXPECT_EQ(bookPageFooter(11, 240), QStringLiteral("পৃষ্ঠা ১২ / ২৪০"));
+  EXPECT_EQ(bookPartPageFooter(1, 12), QStringLiteral("পর্ব ২ · পৃষ্ঠা ১৩"));
 }

@@ -90,10 +90,14 @@ class EpisodeReaderTest : public ::testing::Test {
     settleReader();
     return reader;
   }
+  // Reading, with the whole book laid out.
   bool reading() {
     return testsupport::pumpUntil(
                [this]() { return reader && reader->state() != EpisodeReaderScreen::State::Loading; }) &&
-           reader->state() == EpisodeReaderScreen::State::Reading;
+           reader->state() == EpisodeReaderScreen::State::Reading && laidOut();
+  }
+  bool laidOut() {
+    return testsupport::pumpUntil([this]() { return reader && reader->book().complete(); });
   }
   void key(int k) {
     QTest::keyClick(reader, Qt::Key(k));
@@ -308,6 +312,67 @@ TEST_F(EpisodeReaderTest, ThePlaceSurvivesARestartAndOtherPartsOpenAtTheirStart)
   EXPECT_EQ(reader->currentPage(), reader->firstPageOfPart(3) + 1);
 }
 
+TEST_F(EpisodeReaderTest, AtAPlaceInTheLastPartItsPageShowsFirstAndTheCountFollows) {
+  // Read once, so the book comes from this run's memory and the page opens without waiting.
+  open(1010, kDemoStory, {}, 640, 600);
+  ASSERT_TRUE(reading());
+  const int total = reader->book().pageCount();
+  const int lastPart = int(reader->book().parts().size()) - 1;
+  const BookPart last = reader->book().parts().back();
+  const int offset = int(last.content.size() * 2 / 3);
+  closeReader();
+  ReaderPositions::save(sessionUserKey(), kDemoStory, {last.id.toLongLong(), offset});
+  PageCountMemory::resetForTests();
+
+  open(0, kDemoStory, {}, 640, 600);
+  ASSERT_EQ(reader->state(), EpisodeReaderScreen::State::Reading);
+  const BookPaginator& book = reader->book();
+  // The saved place is on screen with only its own part laid out.
+  EXPECT_FALSE(book.complete());
+  for (int p = 0; p < lastPart; ++p) EXPECT_EQ(reader->firstPageOfPart(p), -1) << p;
+  const int held = reader->currentPage();
+  EXPECT_EQ(book.page(held).first.partId, last.id);
+  EXPECT_LE(book.page(held).first.offset, offset);
+  EXPECT_GE(book.page(held).last.offset, offset);
+  const int inPart = held - reader->firstPageOfPart(lastPart);
+  ASSERT_GT(inPart, 0);
+  EXPECT_FALSE(PageCountMemory::get(kDemoStory));
+  const QImage early = reader->sheet()->grab().toImage();
+  testsupport::renderToPng(reader->sheet(), QStringLiteral("reader_opening_in_last_part"));
+
+  // Back to the part's first page at once; one more turn waits for the part before it.
+  for (int i = 0; i < inPart; ++i) key(Qt::Key_Left);
+  EXPECT_EQ(reader->currentPage(), reader->firstPageOfPart(lastPart));
+  key(Qt::Key_Left);
+  EXPECT_EQ(partOfPage(), last.id);
+  ASSERT_TRUE(laidOut());
+  EXPECT_EQ(book.pageCount(), total);
+  EXPECT_EQ(reader->currentPage(), reader->firstPageOfPart(lastPart) - 1);
+  EXPECT_EQ(partOfPage(), book.parts()[size_t(lastPart - 1)].id);
+  EXPECT_EQ(PageCountMemory::get(kDemoStory), std::optional<qint64>(total));
+
+  // The same page again: the same lines, and the footer now counts the whole book.
+  for (int i = 0; i <= inPart; ++i) key(Qt::Key_Right);
+  ASSERT_EQ(reader->currentPage(), reader->firstPageOfPart(lastPart) + inPart);
+  const QImage late = reader->sheet()->grab().toImage();
+  testsupport::renderToPng(reader->sheet(), QStringLiteral("reader_opening_counted"));
+  ASSERT_EQ(early.size(), late.size());
+  const int footTop = early.height() - int(kBookPageStyle.marginY);
+  const QRect body(0, 0, early.width(), footTop);
+  const QRect foot(0, footTop, early.width(),
+                   int(kBookPageStyle.marginY - kBookPageStyle.progressHeight) - 1);
+  EXPECT_TRUE(early.copy(body) == late.copy(body));
+  EXPECT_TRUE(early.copy(foot) != late.copy(foot));
+  const BookPalette pal = bookPalette(BookTheme::Classic, reader->paper());
+  for (const QImage& img : {early, late}) {
+    int inked = 0;
+    for (int y = foot.top(); y <= foot.bottom(); ++y)
+      for (int x = 0; x < img.width(); ++x)
+        if (!testsupport::near(img.pixel(x, y), pal.paper, 60)) ++inked;
+    EXPECT_GT(inked, 30);
+  }
+}
+
 TEST_F(EpisodeReaderTest, ResizeRepaginatesAfterAPauseKeepingThePosition) {
   open(1012, kDemoStory, {}, 900, 800);
   ASSERT_TRUE(reading());
@@ -320,6 +385,7 @@ TEST_F(EpisodeReaderTest, ResizeRepaginatesAfterAPauseKeepingThePosition) {
   EXPECT_EQ(reader->book().pageCount(), before);  // not before the pause
   Clock::advance(EpisodeReaderScreen::kResizePauseMs + 20);
   settleReader();
+  ASSERT_TRUE(laidOut());
   EXPECT_GT(reader->book().pageCount(), before);
   const BookPage& p = reader->book().page(reader->currentPage());
   EXPECT_EQ(p.first.partId, held.partId);

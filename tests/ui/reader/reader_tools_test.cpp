@@ -52,7 +52,10 @@ class ReaderToolsTest : public ::testing::Test {
     sessionUser.reset();
     ThemeNotifier::isDarkMode.set(false);
   }
-  void openReader(int partId = 1012) {
+  bool laidOut() {
+    return testsupport::pumpUntil([this]() { return reader && reader->book().complete(); });
+  }
+  void openReader(int partId = 1012, bool wholeBook = true) {
     app = std::make_unique<VellumoApp>();
     app->resize(700, 640);
     app->show();
@@ -61,6 +64,9 @@ class ReaderToolsTest : public ::testing::Test {
     app->navigator()->push(reader, Navigator::Transition::None);
     ASSERT_TRUE(
         testsupport::pumpUntil([this]() { return reader->state() == EpisodeReaderScreen::State::Reading; }));
+    if (wholeBook) {
+      ASSERT_TRUE(laidOut());
+    }
     for (int i = 0; i < 3; ++i) QTest::keyClick(reader, Qt::Key_Right);
     settleTools();
   }
@@ -90,16 +96,20 @@ TEST_F(ReaderToolsTest, EachSettingRelaysAtOnceOnTheHeldSentenceAndIsStored) {
   const BookPosition held = reader->position();
   const int pages0 = reader->book().pageCount();
 
-  // Largest text: more pages at once (no pause), the held sentence on screen.
+  // Largest text: the held sentence on screen at once (no pause), then more pages.
   tools->fontSlider()->setValue(6);
   settleTools();
-  EXPECT_GT(reader->book().pageCount(), pages0);
   EXPECT_DOUBLE_EQ(reader->book().fontSize(), 24);
+  EXPECT_TRUE(holds(held));
+  ASSERT_TRUE(laidOut());
+  EXPECT_GT(reader->book().pageCount(), pages0);
   EXPECT_TRUE(holds(held));
   // Widest line spacing: more pages again.
   const int pages1 = reader->book().pageCount();
   QTest::mouseClick(tools->lineChoice(2), Qt::LeftButton);
   settleTools();
+  EXPECT_TRUE(holds(held));
+  ASSERT_TRUE(laidOut());
   EXPECT_GT(reader->book().pageCount(), pages1);
   EXPECT_TRUE(holds(held));
   // Sepia: a new paper, no new layout.
@@ -113,6 +123,8 @@ TEST_F(ReaderToolsTest, EachSettingRelaysAtOnceOnTheHeldSentenceAndIsStored) {
   // Smallest text.
   tools->fontSlider()->setValue(0);
   settleTools();
+  EXPECT_TRUE(holds(held));
+  ASSERT_TRUE(laidOut());
   EXPECT_LT(reader->book().pageCount(), pages0);
   EXPECT_TRUE(holds(held));
 
@@ -129,6 +141,44 @@ TEST_F(ReaderToolsTest, EachSettingRelaysAtOnceOnTheHeldSentenceAndIsStored) {
   EXPECT_EQ(reader->look(), (ReaderLook{0, 2, true}));
   EXPECT_DOUBLE_EQ(reader->book().fontSize(), 15);
   EXPECT_EQ(reader->paper(), ReaderPaper::Sepia);
+}
+
+TEST_F(ReaderToolsTest, ANewTextSizeWhileTheBookIsStillLaidOutStartsAgainAtTheHeldPlace) {
+  openReader(1014);  // the book is kept for this run: the next opening shows its page at once
+  app->navigator()->replaceAll(new Page, Navigator::Transition::None);
+  settleTools();
+  app.reset();
+  openReader(1014, false);
+  ASSERT_FALSE(reader->book().complete());
+  const BookPosition held = reader->position();
+  ReaderToolsSheet* tools = openTools();
+  ASSERT_TRUE(tools);
+  ASSERT_FALSE(reader->book().complete());
+  tools->fontSlider()->setValue(5);
+  settleTools();
+  EXPECT_DOUBLE_EQ(reader->book().fontSize(), 22);
+  EXPECT_TRUE(holds(held));
+  ASSERT_TRUE(laidOut());
+  EXPECT_TRUE(holds(held));
+
+  // Page for page what a whole layout at the new size gives.
+  const BookPaginator& book = reader->book();
+  BookPaginator whole;
+  whole.setPageSize(book.pageSize());
+  whole.setSettings(book.settings());
+  whole.setBook(book.parts(), book.title(), book.author(), book.format());
+  whole.layOutAll();
+  ASSERT_EQ(book.pageCount(), whole.pageCount());
+  for (int i = 0; i < whole.pageCount(); ++i) {
+    EXPECT_EQ(book.page(i).first, whole.page(i).first) << i;
+    EXPECT_EQ(book.page(i).last, whole.page(i).last) << i;
+    ASSERT_EQ(book.lines(i).size(), whole.lines(i).size()) << i;
+    for (const BookLine& l : book.lines(i)) {
+      if (l.para >= 0) {
+        EXPECT_EQ(book.layoutOf(l)->font().pixelSize(), 22);
+      }
+    }
+  }
 }
 
 TEST_F(ReaderToolsTest, BadStoredValuesReadAsTheDefaults) {

@@ -67,7 +67,8 @@ class ReadingTimeTest : public ::testing::Test {
     app->navigator()->push(reader, Navigator::Transition::None);
     settleReading();
     return testsupport::pumpUntil(
-        [this]() { return reader->state() == EpisodeReaderScreen::State::Reading; });
+               [this]() { return reader->state() == EpisodeReaderScreen::State::Reading; }) &&
+           testsupport::pumpUntil([this]() { return reader->book().complete(); });
   }
   void key(int k) {
     QTest::keyClick(reader, Qt::Key(k));
