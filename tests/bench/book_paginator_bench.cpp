@@ -236,6 +236,11 @@ void benchBook(const std::vector<BookPart>& parts, QSizeF page, int runs) {
   book.layOutAll();
   QImage pageImg(page.toSize(), QImage::Format_ARGB32_Premultiplied);
   const int mid = book.pageCount() / 2;
+  // The first page painted after a layout pays once for what the painter sets up.
+  report("first page painted after the layout", bestOf(1, [&] {
+           QPainter p(&pageImg);
+           paintBookPage(p, book, mid, ReaderPaper::Day);
+         }));
   std::vector<Timing> turns;
   const ReaderPaper papers[] = {ReaderPaper::Day, ReaderPaper::Sepia, ReaderPaper::Night};
   for (int i = 1; i <= 60; ++i) {

@@ -353,7 +353,8 @@ void EpisodeReaderScreen::keepAwaited() {
       if (book_.firstPageOfPart(0) >= 0 || book_.complete()) showPage(0);
       return;
     case Awaited::End:
-      if (book_.complete()) showPage(count - 1);
+      // The last page is known once the last part is laid out.
+      if (book_.complete() || book_.pagesInPart(int(book_.parts().size()) - 1) > 0) showPage(count - 1);
       return;
     case Awaited::Part:
       if (book_.firstPageOfPart(want.value) >= 0) showPage(book_.firstPageOfPart(want.value));
@@ -376,14 +377,13 @@ void EpisodeReaderScreen::showPage(int index) {
 
 void EpisodeReaderScreen::turn(int delta) {
   if (state_ != State::Reading) return;
+  // Turns beyond the laid-out pages add up until a slice reaches them.
+  if (awaited_.kind == Awaited::Turn) delta += awaited_.value;
   const int target = page_ + delta;
-  if ((target >= 0 && target < book_.pageCount()) || book_.complete()) {
+  if ((target >= 0 && target < book_.pageCount()) || book_.complete())
     showPage(target);
-    return;
-  }
-  // Beyond the laid-out pages: turns add up until a slice reaches them.
-  const int waiting = awaited_.kind == Awaited::Turn ? awaited_.value : 0;
-  awaited_ = {Awaited::Turn, waiting + delta};
+  else
+    awaited_ = {Awaited::Turn, delta};
 }
 
 void EpisodeReaderScreen::openPart(int part) {

@@ -340,8 +340,12 @@ TEST_F(EpisodeReaderTest, AtAPlaceInTheLastPartItsPageShowsFirstAndTheCountFollo
   const QImage early = reader->sheet()->grab().toImage();
   testsupport::renderToPng(reader->sheet(), QStringLiteral("reader_opening_in_last_part"));
 
-  // Back to the part's first page at once; one more turn waits for the part before it.
-  for (int i = 0; i < inPart; ++i) key(Qt::Key_Left);
+  // The book's last page (its part is laid out) and back to the part's first page at once; one more
+  // turn waits for the part before it.
+  key(Qt::Key_End);
+  const int lastPages = reader->pagesInPart(lastPart);
+  EXPECT_EQ(reader->currentPage(), reader->firstPageOfPart(lastPart) + lastPages - 1);
+  for (int i = 1; i < lastPages; ++i) key(Qt::Key_Left);
   EXPECT_EQ(reader->currentPage(), reader->firstPageOfPart(lastPart));
   key(Qt::Key_Left);
   EXPECT_EQ(partOfPage(), last.id);
