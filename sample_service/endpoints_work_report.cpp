@@ -2,6 +2,7 @@
 // the same period every time) and the work checklists of the admins and sub-admins, kept for the run.
 #include <QDate>
 #include <map>
+#include <string_view>
 #include <tuple>
 
 #include "core/clock.h"
@@ -80,24 +81,27 @@ Json figuresOf(const QString& key, const QDate& from) {
       f[name] = 0;
     return f;
   }
-  f["stories_approved"] = n(2, 6);
-  f["episodes_approved"] = n(14, 40);
-  f["stories_new"] = n(3, 9);
-  f["episodes_new"] = n(20, 55);
-  f["reviewed_stories"] = n(3, 8);
-  f["reviewed_episodes"] = n(18, 45);
-  f["revision_stories"] = n(0, 3);
-  f["revision_episodes"] = n(2, 9);
-  f["to_editor_stories"] = n(1, 5);
-  f["to_editor_episodes"] = n(6, 20);
-  f["edit_done_stories"] = n(1, 4);
-  f["edit_done_episodes"] = n(5, 18);
-  f["new_writers"] = n(1, 5);
-  f["avg_approve_hours"] = dice.next(80, 420) / 10.0;
-  f["active_writers"] = n(6, 14);
-  f["publish_days"] = std::min<qint64>(n(4, 7), key == QLatin1String("week") ? 7 : 366);
-  f["new_users"] = n(25, 90);
-  f["active_readers"] = n(180, 420);
+  // Counts by their range per week; the approval time in hours with a tenth; days with uploads.
+  struct Range {
+    const char* key;
+    int lo, hi;
+  };
+  static const Range ranges[] = {
+      {"stories_approved", 2, 6},    {"episodes_approved", 14, 40},  {"stories_new", 3, 9},
+      {"episodes_new", 20, 55},      {"reviewed_stories", 3, 8},     {"reviewed_episodes", 18, 45},
+      {"revision_stories", 0, 3},    {"revision_episodes", 2, 9},    {"to_editor_stories", 1, 5},
+      {"to_editor_episodes", 6, 20}, {"edit_done_stories", 1, 4},    {"edit_done_episodes", 5, 18},
+      {"new_writers", 1, 5},         {"avg_approve_hours", 80, 420}, {"active_writers", 6, 14},
+      {"publish_days", 4, 7},        {"new_users", 25, 90},          {"active_readers", 180, 420},
+  };
+  for (const Range& r : ranges) {
+    if (r.key == std::string_view("avg_approve_hours"))
+      f[r.key] = dice.next(r.lo, r.hi) / 10.0;
+    else if (r.key == std::string_view("publish_days"))
+      f[r.key] = std::min<qint64>(n(r.lo, r.hi), key == QLatin1String("week") ? 7 : 366);
+    else
+      f[r.key] = n(r.lo, r.hi);
+  }
   return f;
 }
 

@@ -46,9 +46,10 @@ bool reportFolderUsable(const QString& path) {
   const QFileInfo fi(path);
   if (fi.isSymLink() || !fi.isDir()) return false;
 #if defined(Q_OS_UNIX)
-  if (fi.ownerId() != ::getuid()) return false;
+  return fi.ownerId() == ::getuid() && QFile::setPermissions(path, kOwnerOnly);
+#else
+  return true;  // the temporary location is the user's own there
 #endif
-  return QFile::setPermissions(path, kOwnerOnly);
 }
 
 // The layout pass and paint of the next frame.
