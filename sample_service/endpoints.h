@@ -143,6 +143,11 @@ void resetGeneralState();
 // How often an episode was registered as viewed in this run (tests).
 qint64 episodeViewsOf(qint64 episodeId);
 
+// The staff work report and work checklists (endpoints_work_report.cpp); checklists live for the run.
+SampleReply getWorkReport(SampleContext& ctx, const Json& body);
+SampleReply workChecklist(SampleContext& ctx, const Json& body);
+void resetWorkReportState();
+
 // Audiobooks (endpoints_audio.cpp).
 SampleReply audiobookPublic(SampleContext& ctx, const Json& body);
 SampleReply audiobookAdmin(SampleContext& ctx, const Json& body);

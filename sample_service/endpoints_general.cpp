@@ -242,6 +242,7 @@ void resetGeneralState() {
   resetBookFormatState();
   resetReadingState();
   resetCommentState();
+  resetWorkReportState();
 }
 
 Json episodesOfStory(SampleContext& ctx, qint64 storyId) { return episodesOf(ctx, storyId); }

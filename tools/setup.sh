@@ -9,7 +9,7 @@ packages=(
   qcoro-qt6-dev nlohmann-json3-dev qtkeychain-qt6-dev libqrencode-dev
   libgtest-dev libgmock-dev clang-format lld
   fonts-noto-core fonts-noto-color-emoji fonts-material-design-icons-iconfont
-  xvfb xauth
+  xvfb xauth poppler-utils
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 libxml2-utils
 )
 # node and npm may come from elsewhere than Debian; only install them when absent.

@@ -17,6 +17,7 @@
 #include "services/crm_tracker.h"
 #include "services/live_api.h"
 #include "services/story_extra_api.h"
+#include "services/work_report_api.h"
 
 namespace {
 
@@ -141,6 +142,17 @@ const QList<FuzzOp>& operations() {
        }},
       {"CrmTracker::flush", [] { return trackerFlush(); }},
       {"BrandMedia::refresh", [] { return brandRefresh(); }},
+      {"WorkReportApi::getReport",
+       [] { return succeeded(WorkReportApi::getReport(QStringLiteral("week"), QString())); }},
+      {"WorkReportApi::getChecklist",
+       [] {
+         return succeeded(WorkReportApi::getChecklist(QStringLiteral("month"), QStringLiteral("2025-03"), 8));
+       }},
+      {"WorkReportApi::saveChecklist",
+       [] {
+         return succeeded(WorkReportApi::saveChecklist(emptyChecklist(), QStringLiteral("2025-03-03"),
+                                                       QStringLiteral("week")));
+       }},
   };
   return ops;
 }
