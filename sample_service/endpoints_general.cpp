@@ -913,7 +913,8 @@ Json ownStories(SampleContext& ctx, qint64 writer) {
     s["needs_revision_count"] = revision;
     s["readers"] = json::at(s, "view_count");
     // The sample's own stories count a story marked exclusive as chosen; a choice of this run is kept.
-    if (!json::at(s, "exclusive_chosen").is_boolean()) s["exclusive_chosen"] = isTruthy(json::at(s, "is_exclusive"));
+    if (!json::at(s, "exclusive_chosen").is_boolean())
+      s["exclusive_chosen"] = isTruthy(json::at(s, "is_exclusive"));
     out.push_back(std::move(s));
   }
   return out;

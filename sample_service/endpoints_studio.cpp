@@ -12,7 +12,8 @@ const QStringList kStudioPdRoles = {"pd_curator", "sub_admin", "admin"};
 const QStringList kStudioStaff = {"admin", "sub_admin", "content_manager", "editor"};
 
 QString studioNow() {
-  return QDateTime::currentDateTimeUtc().toOffsetFromUtc(6 * 3600).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  return QDateTime::currentDateTimeUtc().toOffsetFromUtc(6 * 3600).toString(
+      QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 QString field(const Json& body, const char* key) { return asText(json::at(body, key)).trimmed(); }
@@ -47,7 +48,8 @@ std::optional<Json> pricingChanges(const QString& mode, const QString& coreIdea)
 SampleReply submitStory(SampleContext& ctx, const Json& body) {
   const auto user = sampleUser(ctx, body);
   if (!user) return needLogin();
-  const bool pd = field(body, "referral") == QLatin1String("PUBLIC-DOMAIN") || asInt(json::at(body, "pd_author_id")) > 0;
+  const bool pd =
+      field(body, "referral") == QLatin1String("PUBLIC-DOMAIN") || asInt(json::at(body, "pd_author_id")) > 0;
   if (pd && !kStudioPdRoles.contains(roleOf(*user)))
     return SampleReply::fail(QStringLiteral("চিরায়ত গল্প জমা দেওয়ার অনুমতি আপনার নেই।"), 403);
   if (field(body, "story_title").isEmpty()) return badRequest(QStringLiteral("গল্পের শিরোনাম দিন।"));
@@ -59,7 +61,8 @@ SampleReply submitStory(SampleContext& ctx, const Json& body) {
     return badRequest(QStringLiteral("কভার ছবি ছাড়া গল্প জমা দেওয়া যায় না।"));
   if (bytes.get_binary().size() > 2'097'152) return badRequest(QStringLiteral("ছবির সাইজ ২ MB-এর বেশি।"));
   const auto& raw = bytes.get_binary();
-  const QString coverPath = keepUploadedCover(QByteArray(reinterpret_cast<const char*>(raw.data()), qsizetype(raw.size())));
+  const QString coverPath =
+      keepUploadedCover(QByteArray(reinterpret_cast<const char*>(raw.data()), qsizetype(raw.size())));
 
   QList<qint64> ids;
   if (const auto parsed = json::parse(field(body, "category_ids").toUtf8()))
@@ -68,7 +71,8 @@ SampleReply submitStory(SampleContext& ctx, const Json& body) {
   QStringList tags;
   if (const auto parsed = json::parse(field(body, "tags").toUtf8()))
     for (const Json& v : asList(*parsed))
-      if (const QString t = asText(v).trimmed(); !t.isEmpty() && !tags.contains(t) && tags.size() < 10) tags << t;
+      if (const QString t = asText(v).trimmed(); !t.isEmpty() && !tags.contains(t) && tags.size() < 10)
+        tags << t;
   const QString genre = field(body, "genre");
   if (cats.isEmpty() && !genre.isEmpty()) cats << genre;
 
@@ -161,8 +165,8 @@ SampleReply writerUpdateStoryInfo(SampleContext& ctx, const Json& body) {
   }
   if (!json::at(body, "story_title").is_null() && field(body, "story_title").isEmpty())
     return badRequest(QStringLiteral("গল্পের শিরোনাম দিন।"));
-  for (const char* key : {"story_title", "summary", "author_name", "author_bio", "referral", "story_type", "genre",
-                          "sub_genre"})
+  for (const char* key : {"story_title", "summary", "author_name", "author_bio", "referral", "story_type",
+                          "genre", "sub_genre"})
     if (!json::at(body, key).is_null()) changes[key] = json::of(field(body, key));
   if (!json::at(body, "is_series").is_null()) changes["is_series"] = isTruthy(json::at(body, "is_series"));
   if (changes.empty()) return badRequest(QStringLiteral("বদলানোর মতো কিছু পাঠানো হয়নি।"));

@@ -66,8 +66,7 @@ QCoro::Task<ApiReply> uploadForm(QString endpoint, FormFields fields, std::optio
   const QUrl url(NetClient::apiUrl(endpoint));
   NetHeaders headers;
   headers.append({QByteArray("Content-Type"), form.contentType()});
-  const NetResult r =
-      co_await NetClient::upload(url, headers, form.body(), limits.idleMs, limits.deadlineMs);
+  const NetResult r = co_await NetClient::upload(url, headers, form.body(), limits.idleMs, limits.deadlineMs);
   // 4xx and 5xx still carry their body; a cut or missing answer is a failure.
   if (!r.ok()) co_return ApiReply::failure();
   auto object = json::parse(r.response->text.toUtf8());

@@ -16,7 +16,7 @@ using FormFields = QList<QPair<QByteArray, QByteArray>>;
 struct FormFile {
   QByteArray field;
   QString fileName;  // as picked; sent with quotes, backslashes and line breaks made harmless
-  QByteArray type;  // none: the part carries no Content-Type line
+  QByteArray type;   // none: the part carries no Content-Type line
   QByteArray bytes;
 };
 

@@ -55,9 +55,9 @@ QCoro::Task<ApiReply> StoryFormApi::submitStory(StorySubmission story) {
   if (story.coverBytes && !story.coverBytes->isEmpty()) {
     // A pick without a usable name goes as the name an unnamed pick gets.
     const QString name = dispositionFileName(story.coverFileName).isEmpty() ? QStringLiteral("cover.jpg")
-                                                                             : story.coverFileName;
+                                                                            : story.coverFileName;
     cover = FormFile{"cover_image", name, {}, *story.coverBytes};
   }
-  co_return co_await uploadForm(QStringLiteral("submit_story.php"), _submissionFields(story), std::move(cover),
-                                FormLimits{0, kStudioUploadMs});
+  co_return co_await uploadForm(QStringLiteral("submit_story.php"), _submissionFields(story),
+                                std::move(cover), FormLimits{0, kStudioUploadMs});
 }

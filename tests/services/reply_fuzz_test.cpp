@@ -144,7 +144,9 @@ const QList<FuzzOp>& operations() {
          return succeeded(StoryFormApi::submitStory(s));
        }},
       {"StoryInfoApi::update",
-       [] { return succeeded(StoryInfoApi::update({{QStringLiteral("exclusive"), QStringLiteral("1")}}, 7)); }},
+       [] {
+         return succeeded(StoryInfoApi::update({{QStringLiteral("exclusive"), QStringLiteral("1")}}, 7));
+       }},
       {"LiveApi::readers", [] { return succeeded(LiveApi::readers()); }},
       {"LiveApi::typingList", [] { return succeeded(LiveApi::typingList()); }},
       {"LiveApi::typingPing",

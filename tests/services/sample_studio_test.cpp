@@ -50,7 +50,8 @@ TEST(SampleStudio, WritersStoryWaitsForReviewAndTakesOneExclusivityChoice) {
   EXPECT_FALSE(truthy(json::at(*story, "exclusive_chosen")));
 
   const ApiReply chosen =
-      nettest::run(StoryInfoApi::update({{QStringLiteral("exclusive"), QStringLiteral("1")}}, id)).value_or(ApiReply());
+      nettest::run(StoryInfoApi::update({{QStringLiteral("exclusive"), QStringLiteral("1")}}, id))
+          .value_or(ApiReply());
   EXPECT_TRUE(chosen.success()) << chosen.message().toStdString();
   story = ownStoryTitled(QStringLiteral("শালবনের চিঠি"));
   ASSERT_TRUE(story);
@@ -60,17 +61,19 @@ TEST(SampleStudio, WritersStoryWaitsForReviewAndTakesOneExclusivityChoice) {
 
   // A second choice is refused, and the first stands.
   const ApiReply again =
-      nettest::run(StoryInfoApi::update({{QStringLiteral("exclusive"), QStringLiteral("0")}}, id)).value_or(ApiReply());
+      nettest::run(StoryInfoApi::update({{QStringLiteral("exclusive"), QStringLiteral("0")}}, id))
+          .value_or(ApiReply());
   EXPECT_FALSE(again.success());
   EXPECT_FALSE(again.message().isEmpty());
   EXPECT_TRUE(truthy(json::at(*ownStoryTitled(QStringLiteral("শালবনের চিঠি")), "is_exclusive")));
 
   // The other two shapes change the story's information.
-  const ApiReply info = nettest::run(StoryInfoApi::update({{QStringLiteral("story_title"), QStringLiteral("শালবনের শেষ চিঠি")},
-                                                           {QStringLiteral("pricing_mode"), QStringLiteral("একক বিক্রি")},
-                                                           {QStringLiteral("core_idea"), QStringLiteral("অপেক্ষার দাম")}},
-                                                          id))
-                            .value_or(ApiReply());
+  const ApiReply info =
+      nettest::run(StoryInfoApi::update({{QStringLiteral("story_title"), QStringLiteral("শালবনের শেষ চিঠি")},
+                                         {QStringLiteral("pricing_mode"), QStringLiteral("একক বিক্রি")},
+                                         {QStringLiteral("core_idea"), QStringLiteral("অপেক্ষার দাম")}},
+                                        id))
+          .value_or(ApiReply());
   EXPECT_TRUE(info.success()) << info.message().toStdString();
   const auto renamed = ownStoryTitled(QStringLiteral("শালবনের শেষ চিঠি"));
   ASSERT_TRUE(renamed);
@@ -95,7 +98,8 @@ TEST(SampleStudio, SubmissionsRefusedOrPublishedByWhoSendsThem) {
       {nullptr, nullptr, false, true, false, false},  // a guest
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.email ? c.email : "guest") + (c.pd ? " pd" : "") + (c.cover ? "" : " no cover"));
+    SCOPED_TRACE(std::string(c.email ? c.email : "guest") + (c.pd ? " pd" : "") +
+                 (c.cover ? "" : " no cover"));
     SampleStudio f;
     if (c.email) {
       ASSERT_TRUE(f.login(QString::fromLatin1(c.email), QString::fromLatin1(c.password)).success());
@@ -114,7 +118,8 @@ TEST(SampleStudio, SubmissionsRefusedOrPublishedByWhoSendsThem) {
       EXPECT_FALSE(r.message().isEmpty());
     }
     if (c.published) {
-      const ApiReply details = nettest::run(ApiService::getStoryDetails(asInt(r["story_id"]))).value_or(ApiReply());
+      const ApiReply details =
+          nettest::run(ApiService::getStoryDetails(asInt(r["story_id"]))).value_or(ApiReply());
       EXPECT_EQ(asText(json::at(details["story"], "status")), QStringLiteral("approved"));
       EXPECT_EQ(asList(details["episodes"]).size(), 1u);
     }

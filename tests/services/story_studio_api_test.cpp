@@ -1,9 +1,12 @@
 // The studio's two multipart uploads: the fields of a new story and of a story-info change in
 // their order, the cover part, and the failure reply with the hint of the request that failed.
+#include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "net_test_support.h"
+#include "services/api_service.h"
 #include "services/book_format_api.h"
 #include "services/form_upload.h"
 #include "services/story_form_api.h"
@@ -30,11 +33,23 @@ QByteArray valueOf(const QList<nettest::Part>& parts, const QByteArray& name) {
   return "<absent>";
 }
 
-const QList<QByteArray> kBaseFields = {
-    "token",   "referral",   "author_name", "author_bio",     "story_title",    "summary",
-    "first_episode_content", "first_episode_subtitle",        "first_episode_title",
-    "story_type", "genre",   "sub_genre",   "is_serial",      "is_series",      "pricing_type",
-    "is_single_sale",        "core_idea"};
+const QList<QByteArray> kBaseFields = {"token",
+                                       "referral",
+                                       "author_name",
+                                       "author_bio",
+                                       "story_title",
+                                       "summary",
+                                       "first_episode_content",
+                                       "first_episode_subtitle",
+                                       "first_episode_title",
+                                       "story_type",
+                                       "genre",
+                                       "sub_genre",
+                                       "is_serial",
+                                       "is_series",
+                                       "pricing_type",
+                                       "is_single_sale",
+                                       "core_idea"};
 
 StorySubmission baseStory() {
   StorySubmission s;
@@ -55,9 +70,9 @@ TEST(StudioUploadTest, SubmissionFieldsTable) {
     const char* name;
     std::optional<QString> token;
     std::function<void(StorySubmission&)> edit;
-    QList<QByteArray> extra;                       // fields after the base ones, in order
+    QList<QByteArray> extra;                      // fields after the base ones, in order
     QList<QPair<QByteArray, QByteArray>> values;  // expected values ("<absent>" when left out)
-    QByteArray coverName;                          // empty: no cover part
+    QByteArray coverName;                         // empty: no cover part
   };
   const QList<Case> cases = {
       {"guest, nothing optional",
@@ -100,7 +115,7 @@ TEST(StudioUploadTest, SubmissionFieldsTable) {
         {"category_ids", "[3,7]"},
         {"tags", "[\"ভয়\",\"রাত \\\"১\\\"\"]"},
         {"cover_image", QByteArray("\xFF\xD8jpeg", 6)}},
-       "ছবি/cover.png"},
+       "cover.png"},
       {"a choice of no, one category, an unnamed cover",
        QStringLiteral("tok-2"),
        [](StorySubmission& s) {
@@ -127,7 +142,8 @@ TEST(StudioUploadTest, SubmissionFieldsTable) {
     SCOPED_TRACE(c.name);
     nettest::Net net;
     sessionToken = c.token;
-    net.fs.on(QStringLiteral("submit_story.php"), FakeResponse::json(R"({"success":true,"published":false})"));
+    net.fs.on(QStringLiteral("submit_story.php"),
+              FakeResponse::json(R"({"success":true,"published":false})"));
     StorySubmission s = baseStory();
     c.edit(s);
     const ApiReply r = nettest::run(StoryFormApi::submitStory(s)).value_or(ApiReply());
@@ -162,7 +178,8 @@ TEST(StudioUploadTest, CoverNameWithQuoteLineBreakAndBengaliIsOneHeader) {
   const qsizetype at = body.indexOf("name=\"cover_image\"");
   ASSERT_GE(at, 0);
   const QByteArray headerLine = body.mid(at, body.indexOf("\r\n", at) - at);
-  EXPECT_EQ(headerLine, QStringLiteral("name=\"cover_image\"; filename=\"রাতের \\\"গল্প\\\"X-Evil: 1.jpg\"").toUtf8());
+  EXPECT_EQ(headerLine,
+            QStringLiteral("name=\"cover_image\"; filename=\"রাতের \\\"গল্প\\\"X-Evil: 1.jpg\"").toUtf8());
   // The header block ends right after that one line: no injected header, no type line.
   EXPECT_EQ(body.mid(at + headerLine.size(), 4), "\r\n\r\n");
   EXPECT_FALSE(body.contains("\r\nX-Evil"));
@@ -199,7 +216,8 @@ TEST(StudioUploadTest, StoryInfoFieldsFollowTokenAndIdInTheCallersOrder) {
     net.fs.on(QStringLiteral("writer_update_story_info.php"), FakeResponse::json(R"({"success":true})"));
     const ApiReply r = nettest::run(StoryInfoApi::update(c.fields, 42)).value_or(ApiReply());
     EXPECT_TRUE(r.success());
-    const auto parts = nettest::multipartParts(net.fs.requestsTo(QStringLiteral("writer_update_story_info.php"))[0]);
+    const auto parts =
+        nettest::multipartParts(net.fs.requestsTo(QStringLiteral("writer_update_story_info.php"))[0]);
     QList<QPair<QByteArray, QByteArray>> got, want{{"token", "tok"}, {"story_id", "42"}};
     for (const auto& f : c.fields) want.append({f.first.toUtf8(), f.second.toUtf8()});
     for (const auto& p : parts) got.append({partName(p), p.body});
@@ -208,7 +226,8 @@ TEST(StudioUploadTest, StoryInfoFieldsFollowTokenAndIdInTheCallersOrder) {
   nettest::Net guest;
   guest.fs.on(QStringLiteral("writer_update_story_info.php"), FakeResponse::json(R"({"success":true})"));
   nettest::run(StoryInfoApi::update({{QStringLiteral("exclusive"), QStringLiteral("0")}}, 3));
-  const auto parts = nettest::multipartParts(guest.fs.requestsTo(QStringLiteral("writer_update_story_info.php"))[0]);
+  const auto parts =
+      nettest::multipartParts(guest.fs.requestsTo(QStringLiteral("writer_update_story_info.php"))[0]);
   ASSERT_FALSE(parts.isEmpty());
   EXPECT_EQ(partName(parts[0]), "token");
   EXPECT_EQ(parts[0].body, "");
@@ -217,19 +236,29 @@ TEST(StudioUploadTest, StoryInfoFieldsFollowTokenAndIdInTheCallersOrder) {
 // Every form upload answers a body that is not an object, an error page and silence with the
 // offline text followed by the hint of its own failure, never one left by an earlier request.
 TEST(StudioUploadTest, FailuresCarryThisRequestsHint) {
+  QTemporaryDir dir;
+  const QString picture = dir.filePath(QStringLiteral("me.jpg"));
+  {
+    QFile f(picture);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(300, 'p'));
+  }
   struct Op {
     const char* name;
     std::function<QCoro::Task<ApiReply>()> run;
     qint64 limitMs;  // the silence that ends it
   };
   const QList<Op> ops = {
-      {"submitStory",
-       [] { return StoryFormApi::submitStory(baseStory()); }, kStudioUploadMs},
+      {"submitStory", [] { return StoryFormApi::submitStory(baseStory()); }, kStudioUploadMs},
       {"update",
-       [] { return StoryInfoApi::update({{QStringLiteral("exclusive"), QStringLiteral("1")}}, 9); },
+       [] {
+         return StoryInfoApi::update({{QStringLiteral("exclusive"), QStringLiteral("1")}}, 9);
+       },
        kStudioUploadMs},
-      {"uploadCover",
-       [] { return BookFormatApi::uploadCover(9, "img", QStringLiteral("c.jpg")); }, kFormUploadIdleMs},
+      {"uploadCover", [] { return BookFormatApi::uploadCover(9, "img", QStringLiteral("c.jpg")); },
+       kFormUploadIdleMs},
+      {"uploadProfilePicture", [&picture] { return ApiService::uploadProfilePicture(picture); },
+       kFormUploadIdleMs},
   };
   struct Answer {
     const char* name;

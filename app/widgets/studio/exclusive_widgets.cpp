@@ -87,7 +87,8 @@ class ExclusiveDisc : public QWidget {
 // A rounded box painted behind its layout: a brush, a border and corners.
 class ExclusiveBox : public QWidget {
  public:
-  ExclusiveBox(QBrush fill, QPen border, double radius) : fill_(std::move(fill)), border_(border), radius_(radius) {}
+  ExclusiveBox(QBrush fill, QPen border, double radius)
+      : fill_(std::move(fill)), border_(border), radius_(radius) {}
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -108,7 +109,8 @@ class ExclusiveBox : public QWidget {
 // One rule chip: a check or a cross and the label.
 class RuleChip : public QWidget {
  public:
-  RuleChip(QString label, bool allowed, bool dark) : label_(std::move(label)), allowed_(allowed), dark_(dark) {
+  RuleChip(QString label, bool allowed, bool dark)
+      : label_(std::move(label)), allowed_(allowed), dark_(dark) {
     const QFontMetrics fm(luxTextFont(10.5, 700));
     setFixedSize(fm.horizontalAdvance(label_) + 10 + 13 + 3 + 12, 24);
   }
@@ -126,7 +128,8 @@ class RuleChip : public QWidget {
     p.setBrush(fill);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-    drawIcon(p, QRectF(10, 0, 13, height()), allowed_ ? QStringLiteral("check") : QStringLiteral("close"), hue(), 13);
+    drawIcon(p, QRectF(10, 0, 13, height()), allowed_ ? QStringLiteral("check") : QStringLiteral("close"),
+             hue(), 13);
     p.setFont(luxTextFont(10.5, 700));
     p.setPen(dark_ ? argb(kPaleText) : argb(0xFF16142A));
     p.drawText(QRectF(26, 0, width() - 26, height()), Qt::AlignVCenter | Qt::AlignLeft, label_);
@@ -139,9 +142,10 @@ class RuleChip : public QWidget {
 
 // The option texts as one explanation line.
 QString exclusiveExplanation() {
-  return QStringLiteral("গল্পটি শুধু ভেলুমানেই থাকবে। অন্য কোনো অ্যাপ, ওয়েবসাইট, ছাপা বই বা সোশ্যাল মিডিয়ায় এটি দেওয়া "
-                        "যাবে না। বদলে গল্পে \"এক্সক্লুসিভ\" ব্যাজ বসবে আর এটি \"প্রিমিয়াম এক্সক্লুসিভ সংগ্রহ\"-এ "
-                        "আলাদা করে দেখাবে।");
+  return QStringLiteral(
+      "গল্পটি শুধু ভেলুমানেই থাকবে। অন্য কোনো অ্যাপ, ওয়েবসাইট, ছাপা বই বা সোশ্যাল মিডিয়ায় এটি দেওয়া "
+      "যাবে না। বদলে গল্পে \"এক্সক্লুসিভ\" ব্যাজ বসবে আর এটি \"প্রিমিয়াম এক্সক্লুসিভ সংগ্রহ\"-এ "
+      "আলাদা করে দেখাবে।");
 }
 
 QLabel* pale(QLabel* l) {
@@ -180,7 +184,8 @@ QWidget* _ruleChips(const LuxColors& colors, const ExclusiveRules& rules, bool o
   box->setAttribute(Qt::WA_TransparentForMouseEvents);
   auto* flow = new FlowLayout(box, 6, 6);
   flow->setContentsMargins(0, 0, 0, 0);
-  for (const auto& [label, allowed] : rules) flow->addWidget(new RuleChip(label, allowed, onDark || colors.isDark));
+  for (const auto& [label, allowed] : rules)
+    flow->addWidget(new RuleChip(label, allowed, onDark || colors.isDark));
   return box;
 }
 
@@ -200,7 +205,8 @@ QWidget* _explainRow(const LuxColors& colors, const QString& emoji, const QStrin
 
 QWidget* _lockNote(const LuxColors& colors) {
   const bool dark = colors.isDark;
-  auto* box = new ExclusiveBox(withAlphaPct(argb(kAmber), dark ? 10 : 14), QPen(withAlphaPct(argb(kAmber), 35), 1), 12);
+  auto* box = new ExclusiveBox(withAlphaPct(argb(kAmber), dark ? 10 : 14),
+                               QPen(withAlphaPct(argb(kAmber), 35), 1), 12);
   box->setObjectName(QStringLiteral("lockNote"));
   auto* row = new QHBoxLayout(box);
   row->setContentsMargins(12, 10, 12, 10);
@@ -227,9 +233,10 @@ QWidget* exclusiveMeaningStrip(const LuxColors& colors) {
   row->setContentsMargins(12, 10, 12, 10);
   row->setSpacing(8);
   row->addWidget(studio::textLabel(QStringLiteral("💡"), 15, 400, colors.text(), 0, false), 0, Qt::AlignTop);
-  row->addWidget(studio::textLabel(QStringLiteral("এক্সক্লুসিভ মানে — আপনার গল্পটি শুধু ভেলুমানেই পাওয়া যাবে, আর কোথাও নয়।"),
-                                   12, 600, colors.text(), 1.5),
-                 1);
+  row->addWidget(
+      studio::textLabel(QStringLiteral("এক্সক্লুসিভ মানে — আপনার গল্পটি শুধু ভেলুমানেই পাওয়া যাবে, আর কোথাও নয়।"),
+                        12, 600, colors.text(), 1.5),
+      1);
   return box;
 }
 
@@ -251,17 +258,19 @@ ExclusiveOption::ExclusiveOption(const LuxColors& colors, bool yes, std::optiona
   col->setSpacing(0);
   auto* head = new QHBoxLayout;
   head->setSpacing(8);
-  head->addWidget(pale(studio::textLabel(text.title, 14, 800, lit ? QColor(Qt::white) : colors.text(), 0, true)), 1);
+  head->addWidget(
+      pale(studio::textLabel(text.title, 14, 800, lit ? QColor(Qt::white) : colors.text(), 0, true)), 1);
   if (chosen_)
-    tick_ = new ExclusiveDisc(22, yes ? QBrush(Qt::white) : QBrush(colors.textMuted()), {}, QStringLiteral("check"),
-                              yes ? argb(0xFF5B4BFF) : QColor(Qt::white), 15);
+    tick_ = new ExclusiveDisc(22, yes ? QBrush(Qt::white) : QBrush(colors.textMuted()), {},
+                              QStringLiteral("check"), yes ? argb(0xFF5B4BFF) : QColor(Qt::white), 15);
   else
     tick_ = new ExclusiveDisc(22, Qt::NoBrush, {}, {}, Qt::white, 15, QPen(violetAt(50), 1.5));
   tick_->setObjectName(QStringLiteral("tick"));
   head->addWidget(tick_, 0, Qt::AlignTop);
   col->addLayout(head);
   col->addSpacing(4);
-  col->addWidget(pale(studio::textLabel(text.explanation, 11.5, 400, lit ? argb(kPaleText) : colors.textMuted(), 1.55)));
+  col->addWidget(
+      pale(studio::textLabel(text.explanation, 11.5, 400, lit ? argb(kPaleText) : colors.textMuted(), 1.55)));
   col->addSpacing(8);
   chips_ = studio::_ruleChips(colors, yes ? studio::exclusiveRules() : studio::openRules(), lit);
   col->addWidget(chips_);
@@ -302,7 +311,11 @@ void ExclusiveOption::mouseReleaseEvent(QMouseEvent* e) {
 
 ExclusiveChoice::ExclusiveChoice(const LuxColors& colors, std::optional<bool> value,
                                  std::function<void(bool)> onChanged, QWidget* parent)
-    : QWidget(parent), colors_(colors), value_(value), onChanged_(std::move(onChanged)), lay_(new QVBoxLayout(this)) {
+    : QWidget(parent),
+      colors_(colors),
+      value_(value),
+      onChanged_(std::move(onChanged)),
+      lay_(new QVBoxLayout(this)) {
   lay_->setContentsMargins(0, 0, 0, 0);
   lay_->setSpacing(10);
   lay_->addWidget(exclusiveMeaningStrip(colors_));
@@ -337,7 +350,8 @@ void ExclusiveChoice::setValue(std::optional<bool> value) {
 
 // ---- locked card ----------------------------------------------------------------------------------
 
-ExclusiveLockedCard::ExclusiveLockedCard(const LuxColors& colors, bool exclusive, QString storyTitle, QWidget* parent)
+ExclusiveLockedCard::ExclusiveLockedCard(const LuxColors& colors, bool exclusive, QString storyTitle,
+                                         QWidget* parent)
     : QWidget(parent), colors_(colors), exclusive_(exclusive), storyTitle_(std::move(storyTitle)) {
   const QColor soft = exclusive ? argb(kPaleText) : colors.textMuted();
   auto* col = new QVBoxLayout(this);
@@ -345,25 +359,30 @@ ExclusiveLockedCard::ExclusiveLockedCard(const LuxColors& colors, bool exclusive
   col->setSpacing(0);
   auto* top = new QHBoxLayout;
   top->setSpacing(12);
-  top->addWidget(new ExclusiveDisc(40,
-                                   exclusive ? QBrush(studioGradientBox()) : QBrush(withAlphaPct(colors.textMuted(), 15)),
-                                   exclusive ? QStringLiteral("💎") : QStringLiteral("🌐")));
+  top->addWidget(new ExclusiveDisc(
+      40, exclusive ? QBrush(studioGradientBox()) : QBrush(withAlphaPct(colors.textMuted(), 15)),
+      exclusive ? QStringLiteral("💎") : QStringLiteral("🌐")));
   auto* titles = new QVBoxLayout;
   titles->setSpacing(2);
-  titles->addWidget(studio::textLabel(exclusive ? QStringLiteral("ভেলুমান এক্সক্লুসিভ") : QStringLiteral("এক্সক্লুসিভ নয়"),
-                                      14.5, 800, exclusive ? QColor(Qt::white) : colors.text()));
-  titles->addWidget(studio::textLabel(exclusive ? QStringLiteral("গল্পটি শুধু ভেলুমানেই থাকবে")
-                                                : QStringLiteral("অন্য অ্যাপ/ওয়েবসাইটেও দেওয়া যাবে (সোশ্যাল মিডিয়া ছাড়া)"),
-                                      11.5, 400, soft));
+  titles->addWidget(
+      studio::textLabel(exclusive ? QStringLiteral("ভেলুমান এক্সক্লুসিভ") : QStringLiteral("এক্সক্লুসিভ নয়"), 14.5,
+                        800, exclusive ? QColor(Qt::white) : colors.text()));
+  titles->addWidget(
+      studio::textLabel(exclusive ? QStringLiteral("গল্পটি শুধু ভেলুমানেই থাকবে")
+                                  : QStringLiteral("অন্য অ্যাপ/ওয়েবসাইটেও দেওয়া যাবে (সোশ্যাল মিডিয়া ছাড়া)"),
+                        11.5, 400, soft));
   top->addLayout(titles, 1);
   const QColor lockColour = exclusive ? QColor(Qt::white) : colors.textMuted();
-  top->addWidget(new ExclusiveDisc(30, withAlphaPct(lockColour, 12), {}, QStringLiteral("lock"), lockColour, 15));
+  top->addWidget(
+      new ExclusiveDisc(30, withAlphaPct(lockColour, 12), {}, QStringLiteral("lock"), lockColour, 15));
   col->addLayout(top);
   col->addSpacing(10);
-  col->addWidget(studio::_ruleChips(colors, exclusive ? studio::exclusiveRules() : studio::openRules(), exclusive));
+  col->addWidget(
+      studio::_ruleChips(colors, exclusive ? studio::exclusiveRules() : studio::openRules(), exclusive));
   col->addSpacing(10);
   col->addWidget(studio::textLabel(
-      QStringLiteral("এটি আর নিজে বদলানো যাবে না। বদলাতে চাইলে কারণ লিখে আমাদের ইমেইল করুন।"), 11.5, 400, soft, 1.5));
+      QStringLiteral("এটি আর নিজে বদলানো যাবে না। বদলাতে চাইলে কারণ লিখে আমাদের ইমেইল করুন।"), 11.5, 400, soft,
+      1.5));
   col->addSpacing(10);
   const QColor ink = exclusive ? QColor(Qt::white) : colors.accentText();
   const QColor base = exclusive ? QColor(Qt::white) : argb(studio::kViolet);
@@ -385,7 +404,8 @@ ExclusiveLockedCard::ExclusiveLockedCard(const LuxColors& colors, bool exclusive
     ExclusiveLockedCard* card;
     explicit Tap(ExclusiveLockedCard* c) : QObject(c), card(c) {}
     bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+      if (e->type() == QEvent::MouseButtonRelease &&
+          static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
         card->_mail();
         return true;
       }
@@ -452,15 +472,19 @@ class ExclusiveRequiredCard : public QWidget {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent}") + luxScrollBarCss(colors));
+    // The card paints the surface; the scroll area and its page stay clear.
+    scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;border:none}"
+                                         "#exclusiveRequiredBody{background:transparent}") +
+                          luxScrollBarCss(colors));
     scroll->viewport()->setAutoFillBackground(false);
     auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("exclusiveRequiredBody"));
     body->setAutoFillBackground(false);
     auto* col = new QVBoxLayout(body);
     col->setContentsMargins(18, 22, 18, 18);
     col->setSpacing(0);
-    col->addWidget(new ExclusiveDisc(60, studioGradientBox(), {}, QStringLiteral("diamond"), Qt::white, 28, {},
-                                     {BoxShadow{violetAt(50), {}, 24, -6}}),
+    col->addWidget(new ExclusiveDisc(60, studioGradientBox(), {}, QStringLiteral("diamond"), Qt::white, 28,
+                                     {}, {BoxShadow{violetAt(50), {}, 24, -6}}),
                    0, Qt::AlignHCenter);
     col->addSpacing(4);
     auto* title = studio::textLabel(QStringLiteral("একটা ছোট্ট সিদ্ধান্ত বাকি"), 19, 700, colors.text());
@@ -470,9 +494,10 @@ class ExclusiveRequiredCard : public QWidget {
     title->setAlignment(Qt::AlignCenter);
     col->addWidget(title);
     col->addSpacing(6);
-    auto* lead = studio::textLabel(QStringLiteral("গল্পটি কি শুধু ভেলুমানে থাকবে, নাকি অন্য জায়গাতেও দেবেন? জমা দেওয়ার আগে "
-                                                  "হ্যাঁ বা না — একটি বেছে নিন।"),
-                                   12.5, 400, colors.textMuted(), 1.55);
+    auto* lead =
+        studio::textLabel(QStringLiteral("গল্পটি কি শুধু ভেলুমানে থাকবে, নাকি অন্য জায়গাতেও দেবেন? জমা দেওয়ার আগে "
+                                         "হ্যাঁ বা না — একটি বেছে নিন।"),
+                          12.5, 400, colors.textMuted(), 1.55);
     lead->setAlignment(Qt::AlignCenter);
     col->addWidget(lead);
     col->addSpacing(14);
@@ -483,12 +508,13 @@ class ExclusiveRequiredCard : public QWidget {
     col->addWidget(studio::_explainRow(colors, yes.emoji, yes.title, yes.explanation, argb(studio::kViolet),
                                        studio::exclusiveRules()));
     col->addSpacing(10);
-    col->addWidget(studio::_explainRow(colors, no.emoji, no.title, no.explanation, colors.textMuted(), studio::openRules()));
+    col->addWidget(studio::_explainRow(colors, no.emoji, no.title, no.explanation, colors.textMuted(),
+                                       studio::openRules()));
     col->addSpacing(12);
     col->addWidget(studio::_lockNote(colors));
     col->addSpacing(16);
-    button_ = new StudioGoldButton(QStringLiteral("ঠিক আছে, বেছে নিচ্ছি"), {}, [this]() { OverlayHost::close(this); },
-                                   false, 48);
+    button_ = new StudioGoldButton(
+        QStringLiteral("ঠিক আছে, বেছে নিচ্ছি"), {}, [this]() { OverlayHost::close(this); }, false, 48);
     col->addWidget(button_);
     scroll->setWidget(body);
     outer->addWidget(scroll);
@@ -522,8 +548,9 @@ QCoro::Task<> showExclusiveRequiredDialog(const QWidget* context, const LuxColor
 
 // ---- revision card --------------------------------------------------------------------------------
 
-StudioRevisionCard::StudioRevisionCard(const LuxColors& colors, const QString& comment, std::optional<QString> subtitle,
-                                       QString title, QWidget* footer, QWidget* parent)
+StudioRevisionCard::StudioRevisionCard(const LuxColors& colors, const QString& comment,
+                                       std::optional<QString> subtitle, QString title, QWidget* footer,
+                                       QWidget* parent)
     : QWidget(parent), colors_(colors) {
   const bool dark = colors.isDark;
   const QColor orange = argb(kRevisionOrange);
@@ -532,19 +559,21 @@ StudioRevisionCard::StudioRevisionCard(const LuxColors& colors, const QString& c
   col->setSpacing(0);
   auto* head = new QHBoxLayout;
   head->setSpacing(10);
-  head->addWidget(new ExclusiveDisc(38, alignedGradient({-1, 0}, {1, 0}, {{0.0, orange}, {1.0, colors.pink()}}), {},
-                                    QStringLiteral("rate_review"), Qt::white, 19, {},
-                                    {BoxShadow{withAlphaPct(orange, 45), {}, 14, -4}}));
+  head->addWidget(new ExclusiveDisc(
+      38, alignedGradient({-1, 0}, {1, 0}, {{0.0, orange}, {1.0, colors.pink()}}), {},
+      QStringLiteral("rate_review"), Qt::white, 19, {}, {BoxShadow{withAlphaPct(orange, 45), {}, 14, -4}}));
   auto* titles = new QVBoxLayout;
   titles->setSpacing(1);
   titles->addWidget(studio::textLabel(title, 14, 800, dark ? QColor(Qt::white) : argb(0xFF3A1D08)));
   subtitle_ = studio::textLabel(shownSubtitle(subtitle), 11, 400, withAlphaPct(ink(), 75));
   titles->addWidget(subtitle_);
   head->addLayout(titles, 1);
-  auto* chip = studio::textLabel(QStringLiteral("সংশোধন"), 10.5, 900, dark ? orange : argb(0xFFB4541A), 0, false);
+  auto* chip =
+      studio::textLabel(QStringLiteral("সংশোধন"), 10.5, 900, dark ? orange : argb(0xFFB4541A), 0, false);
   chip->setObjectName(QStringLiteral("revisionChip"));
-  chip->setStyleSheet(QStringLiteral("#revisionChip{color:%1;background:%2;border-radius:10px;padding:3px 10px;}")
-                          .arg((dark ? orange : argb(0xFFB4541A)).name(), withAlphaPct(orange, 18).name(QColor::HexArgb)));
+  chip->setStyleSheet(
+      QStringLiteral("#revisionChip{color:%1;background:%2;border-radius:10px;padding:3px 10px;}")
+          .arg((dark ? orange : argb(0xFFB4541A)).name(), withAlphaPct(orange, 18).name(QColor::HexArgb)));
   head->addWidget(chip, 0, Qt::AlignVCenter);
   col->addLayout(head);
   col->addSpacing(12);
@@ -555,7 +584,8 @@ StudioRevisionCard::StudioRevisionCard(const LuxColors& colors, const QString& c
   auto* quote = new QLabel(QStringLiteral("❝"));
   quote->setTextFormat(Qt::PlainText);
   quote->setFont(luxSerif(orange, 26, {.weight = 700, .height = 1}).font());
-  quote->setStyleSheet(QStringLiteral("color:%1;background:transparent").arg(withAlphaPct(orange, 80).name(QColor::HexArgb)));
+  quote->setStyleSheet(
+      QStringLiteral("color:%1;background:transparent").arg(withAlphaPct(orange, 80).name(QColor::HexArgb)));
   row->addWidget(quote, 0, Qt::AlignTop);
   message_ = studio::textLabel(shownComment(comment), 13.2, 400, ink(), 1.65);
   message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -587,9 +617,10 @@ void StudioRevisionCard::paintEvent(QPaintEvent*) {
   const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
   paintBoxShadows(p, r, 22, {BoxShadow{withAlphaPct(orange, dark ? 25 : 18), {0, 10}, 28, -10}});
   p.setPen(QPen(withAlphaPct(orange, 55), 1));
-  p.setBrush(alignedGradient({-1, -1}, {1, 1},
-                             dark ? QGradientStops{{0.0, argb(0xFF3A2216)}, {0.5, argb(0xFF2E1A2A)}, {1.0, argb(0xFF1A1426)}}
-                                  : QGradientStops{{0.0, argb(0xFFFFF3E8)}, {0.5, argb(0xFFFFEDF3)}, {1.0, argb(0xFFF6F1FF)}}));
+  p.setBrush(alignedGradient(
+      {-1, -1}, {1, 1},
+      dark ? QGradientStops{{0.0, argb(0xFF3A2216)}, {0.5, argb(0xFF2E1A2A)}, {1.0, argb(0xFF1A1426)}}
+           : QGradientStops{{0.0, argb(0xFFFFF3E8)}, {0.5, argb(0xFFFFEDF3)}, {1.0, argb(0xFFF6F1FF)}}));
   p.drawRoundedRect(r, 22, 22);
   // The strip on the left edge, its right corners rounded.
   const QRectF strip(0, 18, 4, std::max(0.0, height() - 36.0));

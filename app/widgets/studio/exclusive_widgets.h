@@ -43,8 +43,8 @@ QWidget* exclusiveMeaningStrip(const LuxColors& colors);
 class ExclusiveOption : public QWidget {
   Q_OBJECT
  public:
-  ExclusiveOption(const LuxColors& colors, bool yes, std::optional<bool> value, std::function<void(bool)> onTap,
-                  QWidget* parent = nullptr);
+  ExclusiveOption(const LuxColors& colors, bool yes, std::optional<bool> value,
+                  std::function<void(bool)> onTap, QWidget* parent = nullptr);
   bool yes() const { return yes_; }
   bool isChosen() const { return chosen_; }
   bool isLit() const { return chosen_ && yes_; }
@@ -119,8 +119,8 @@ QCoro::Task<> showExclusiveRequiredDialog(const QWidget* context, const LuxColor
 class StudioRevisionCard : public QWidget {
   Q_OBJECT
  public:
-  StudioRevisionCard(const LuxColors& colors, const QString& comment, std::optional<QString> subtitle, QString title,
-                     QWidget* footer = nullptr, QWidget* parent = nullptr);
+  StudioRevisionCard(const LuxColors& colors, const QString& comment, std::optional<QString> subtitle,
+                     QString title, QWidget* footer = nullptr, QWidget* parent = nullptr);
   // What the card shows: the trimmed comment or its stand-in, the subtitle or the default line.
   static QString shownComment(const QString& comment);
   static QString shownSubtitle(const std::optional<QString>& subtitle);

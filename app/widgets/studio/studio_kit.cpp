@@ -51,18 +51,14 @@ QRectF MotionEffect::boundingRectFor(const QRectF& rect) const { return t_.mapRe
 
 void MotionEffect::draw(QPainter* painter) {
   if (opacity_ <= 0) return;
-  if (t_.isIdentity() && opacity_ >= 1) {
-    drawSource(painter);
-    return;
-  }
-  QPoint offset;
-  const QPixmap pm = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+  // Drawn straight through the painter (no picture of its own): widgets inside that carry effects
+  // of their own paint as they always do.
   painter->save();
-  painter->setRenderHint(QPainter::SmoothPixmapTransform);
   painter->setRenderHint(QPainter::Antialiasing);
+  painter->setRenderHint(QPainter::SmoothPixmapTransform);
   painter->setOpacity(painter->opacity() * opacity_);
   painter->setWorldTransform(t_, true);
-  painter->drawPixmap(offset, pm);
+  drawSource(painter);
   painter->restore();
 }
 }  // namespace studio
@@ -280,7 +276,8 @@ void StudioStepDots::paintEvent(QPaintEvent*) {
     const QRectF labelBox(col * i + 2, dot.bottom() + 5, col - 4, fm.height());
     p.setFont(lf);
     p.setPen(labelColour);
-    p.drawText(labelBox, Qt::AlignHCenter | Qt::AlignTop, fm.elidedText(labels_[i], Qt::ElideRight, labelBox.width()));
+    p.drawText(labelBox, Qt::AlignHCenter | Qt::AlignTop,
+               fm.elidedText(labels_[i], Qt::ElideRight, labelBox.width()));
   }
 }
 
@@ -309,7 +306,9 @@ void StudioSegmented::setSelected(int selected) {
   update();
 }
 
-QSize StudioSegmented::sizeHint() const { return {int(labels_.size() * 96 + 8), int(std::ceil(height_ + 8))}; }
+QSize StudioSegmented::sizeHint() const {
+  return {int(labels_.size() * 96 + 8), int(std::ceil(height_ + 8))};
+}
 
 QRectF StudioSegmented::segmentRect(int i) const {
   const qsizetype n = std::max<qsizetype>(1, labels_.size());
@@ -367,7 +366,8 @@ QList<QPolygonF> StudioDashedBox::DashPainter::dashes(const QPainterPath& path) 
   for (const QPolygonF& contour : path.toSubpathPolygons()) {
     if (contour.size() < 2) continue;
     QList<double> at{0};  // length along the contour at each vertex
-    for (qsizetype i = 1; i < contour.size(); ++i) at << at.last() + QLineF(contour[i - 1], contour[i]).length();
+    for (qsizetype i = 1; i < contour.size(); ++i)
+      at << at.last() + QLineF(contour[i - 1], contour[i]).length();
     const double total = at.last();
     const auto pointAt = [&](double len) {
       qsizetype i = 1;
@@ -405,7 +405,10 @@ void StudioDashedBox::DashPainter::paint(QPainter& p, const QSizeF& size) const 
 
 StudioDashedBox::StudioDashedBox(const LuxColors& colors, QWidget* child, double radius, QMargins inset,
                                  std::function<void()> onTap, QWidget* parent)
-    : QWidget(parent), colors_(colors), dash_{withAlphaPct(colors.accent(), 70), radius}, onTap_(std::move(onTap)) {
+    : QWidget(parent),
+      colors_(colors),
+      dash_{withAlphaPct(colors.accent(), 70), radius},
+      onTap_(std::move(onTap)) {
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(inset);
   if (child) lay->addWidget(child);
@@ -503,8 +506,8 @@ void StudioBottomBar::paintEvent(QPaintEvent*) {
 
 // ---- section --------------------------------------------------------------------------------------
 
-StudioSection::StudioSection(const LuxColors& colors, const QString& title, const QString& emoji, QWidget* child,
-                             QWidget* trailing, QMargins margin, QWidget* parent)
+StudioSection::StudioSection(const LuxColors& colors, const QString& title, const QString& emoji,
+                             QWidget* child, QWidget* trailing, QMargins margin, QWidget* parent)
     : QWidget(parent) {
   auto* inner = new QWidget;
   auto* col = new QVBoxLayout(inner);
@@ -591,8 +594,8 @@ void StudioSpinRing::paintEvent(QPaintEvent*) {
 
 // ---- note, counter, avatar ------------------------------------------------------------------------
 
-StudioNote::StudioNote(const LuxColors& colors, const QString& text, const QString& icon, std::optional<QColor> color,
-                       QWidget* parent)
+StudioNote::StudioNote(const LuxColors& colors, const QString& text, const QString& icon,
+                       std::optional<QColor> color, QWidget* parent)
     : QWidget(parent), dark_(colors.isDark), tint_(color ? *color : colors.accent()) {
   auto* lay = new QHBoxLayout(this);
   lay->setContentsMargins(12, 10, 12, 10);
@@ -614,7 +617,8 @@ void StudioNote::paintEvent(QPaintEvent*) {
   p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
 }
 
-StudioNote* studioNote(const LuxColors& colors, const QString& text, const QString& icon, std::optional<QColor> color) {
+StudioNote* studioNote(const LuxColors& colors, const QString& text, const QString& icon,
+                       std::optional<QColor> color) {
   return new StudioNote(colors, text, icon, color);
 }
 
@@ -632,13 +636,15 @@ void StudioCounter::paintEvent(QPaintEvent*) {
   p.drawRoundedRect(QRectF(rect()), 14, 14);
   const QFont vf = serifFont(18);
   const QRectF valueBox(4, 10, width() - 8, 18 * 1.2 + 2);
-  drawGradientText(p, valueBox, Qt::AlignCenter, QFontMetricsF(vf).elidedText(value_, Qt::ElideRight, valueBox.width()),
-                   vf, colors_.grad(valueBox));
+  drawGradientText(p, valueBox, Qt::AlignCenter,
+                   QFontMetricsF(vf).elidedText(value_, Qt::ElideRight, valueBox.width()), vf,
+                   colors_.grad(valueBox));
   const QFont cf = luxTextFont(10.5, 600);
   p.setFont(cf);
   p.setPen(colors_.textMuted());
   const QRectF capBox(4, valueBox.bottom() + 2, width() - 8, height() - valueBox.bottom() - 2 - 8);
-  p.drawText(capBox, Qt::AlignHCenter | Qt::AlignTop, QFontMetricsF(cf).elidedText(caption_, Qt::ElideRight, capBox.width()));
+  p.drawText(capBox, Qt::AlignHCenter | Qt::AlignTop,
+             QFontMetricsF(cf).elidedText(caption_, Qt::ElideRight, capBox.width()));
 }
 
 StudioCounter* studioCounter(const LuxColors& colors, const QString& value, const QString& caption) {
@@ -672,7 +678,8 @@ void StudioInitialAvatar::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.fillRect(rect(), alignedGradient({-1, 0}, {1, 0},
-                                     {{0.0, withAlphaPct(colors_.accent(), 85)}, {1.0, withAlphaPct(colors_.pink(), 85)}}));
+                                     {{0.0, withAlphaPct(colors_.accent(), 85)},
+                                      {1.0, withAlphaPct(colors_.pink(), 85)}}));
   const LuxTextStyle style = luxSerif(Qt::white, 22, {.weight = 700, .height = 1.1});
   p.setFont(style.font());
   p.setPen(Qt::white);

@@ -45,8 +45,8 @@ class MotionEffect : public QGraphicsEffect {
 class StudioPaneTitle : public QWidget {
   Q_OBJECT
  public:
-  StudioPaneTitle(const LuxColors& colors, QString title, QString highlight, QString subtitle, double size = 24,
-                  QWidget* parent = nullptr);
+  StudioPaneTitle(const LuxColors& colors, QString title, QString highlight, QString subtitle,
+                  double size = 24, QWidget* parent = nullptr);
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int w) const override;
   QSize sizeHint() const override;
@@ -113,8 +113,8 @@ class StudioStepDots : public PaintedWidget {
 class StudioSegmented : public PaintedWidget {
   Q_OBJECT
  public:
-  StudioSegmented(const LuxColors& colors, QStringList labels, int selected, std::function<void(int)> onChanged,
-                  double height = 44, QWidget* parent = nullptr);
+  StudioSegmented(const LuxColors& colors, QStringList labels, int selected,
+                  std::function<void(int)> onChanged, double height = 44, QWidget* parent = nullptr);
   void setSelected(int selected);
   int selected() const { return selected_; }
   // Whether a segment is shown selected (none when `selected` is outside the labels).
@@ -155,8 +155,9 @@ class StudioDashedBox : public QWidget {
     bool shouldRepaint(const DashPainter& old) const { return old.color != color || old.radius != radius; }
   };
 
-  StudioDashedBox(const LuxColors& colors, QWidget* child, double radius = 16, QMargins inset = {16, 16, 16, 16},
-                  std::function<void()> onTap = {}, QWidget* parent = nullptr);
+  StudioDashedBox(const LuxColors& colors, QWidget* child, double radius = 16,
+                  QMargins inset = {16, 16, 16, 16}, std::function<void()> onTap = {},
+                  QWidget* parent = nullptr);
   const DashPainter& dashPainter() const { return dash_; }
 
  protected:
@@ -252,8 +253,8 @@ class StudioSpinRing : public PaintedWidget {
 class StudioNote : public QWidget {
   Q_OBJECT
  public:
-  StudioNote(const LuxColors& colors, const QString& text, const QString& icon, std::optional<QColor> color = {},
-             QWidget* parent = nullptr);
+  StudioNote(const LuxColors& colors, const QString& text, const QString& icon,
+             std::optional<QColor> color = {}, QWidget* parent = nullptr);
   QColor tint() const { return tint_; }
   QColor fillColour() const;
   QLabel* textLabel() const { return text_; }

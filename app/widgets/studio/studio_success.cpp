@@ -42,6 +42,32 @@ class SuccessIconDisc : public QWidget {
   QString icon_;
 };
 
+// The card's own colour laid over the content while it fades in: the content shows through as if its
+// opacity rose (an effect on the content would fight the effects of the widgets inside it).
+class ContentVeil : public QWidget {
+ public:
+  explicit ContentVeil(QWidget* parent, QColor card) : QWidget(parent), card_(card) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+  void setShown(double u) {
+    if (u == shown_) return;
+    shown_ = u;
+    update();
+  }
+  double shown() const { return shown_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (shown_ >= 1) return;
+    QPainter p(this);
+    p.fillRect(rect(), withOpacity(card_, 1 - shown_));
+  }
+
+ private:
+  QColor card_;
+  double shown_ = 0;
+};
+
 // The confetti over the card, taking no taps.
 class ConfettiLayer : public QWidget {
  public:
@@ -102,7 +128,7 @@ double successIconScale(double t) {
 
 double successContentShown(double t) { return curves::apply(curves::easeOut(), (t - 0.55) / 0.35); }
 
-double successConfettiFlight(double t) { return std::clamp((t - 0.55) / 0.45, 0.0, 1.0); }
+double successConfettiFlight(double t) { return t >= 1 ? 1.0 : std::clamp((t - 0.55) / 0.45, 0.0, 1.0); }
 }  // namespace studio
 
 QList<StudioConfettiPiece> studioConfetti(double b, const LuxColors& colors) {
@@ -117,15 +143,16 @@ QList<StudioConfettiPiece> studioConfetti(double b, const LuxColors& colors) {
     const double a = i / 16.0 * 2 * M_PI;
     const double r = ((i % 4) * 22 + 70) * eased;
     const QSizeF size = i % 2 ? QSizeF(5, 5) : QSizeF(7, 11);
-    out << StudioConfettiPiece{QRectF(QPointF(std::cos(a) * r, std::sin(a) * r + 60 * b * b), size), a + 6 * b,
-                               1 - b, hues[i % 5]};
+    out << StudioConfettiPiece{QRectF(QPointF(std::cos(a) * r, std::sin(a) * r + 60 * b * b), size),
+                               a + 6 * b, 1 - b, hues[i % 5]};
   }
   return out;
 }
 
 // ---- steps ----------------------------------------------------------------------------------------
 
-StudioSuccessSteps::StudioSuccessSteps(const LuxColors& colors, QStringList steps, int current, QWidget* parent)
+StudioSuccessSteps::StudioSuccessSteps(const LuxColors& colors, QStringList steps, int current,
+                                       QWidget* parent)
     : QWidget(parent), colors_(colors), steps_(std::move(steps)), current_(current) {
   setFixedHeight(50);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -186,14 +213,15 @@ void StudioSuccessSteps::paintEvent(QPaintEvent*) {
     p.setFont(f);
     p.setPen(i <= current_ ? colors_.text() : colors_.textMuted());
     const QRectF label(col * i + 2, c.bottom() + 5, col - 4, height() - c.bottom() - 5);
-    p.drawText(label, Qt::AlignHCenter | Qt::AlignTop, QFontMetricsF(f).elidedText(steps_[i], Qt::ElideRight, label.width()));
+    p.drawText(label, Qt::AlignHCenter | Qt::AlignTop,
+               QFontMetricsF(f).elidedText(steps_[i], Qt::ElideRight, label.width()));
   }
 }
 
 // ---- dialog ---------------------------------------------------------------------------------------
 
-StudioSuccess::StudioSuccess(QString badge, QString title, QList<StudioSpan> body, QStringList steps, int current,
-                             QString button, QString icon, QWidget* parent)
+StudioSuccess::StudioSuccess(QString badge, QString title, QList<StudioSpan> body, QStringList steps,
+                             int current, QString button, QString icon, QWidget* parent)
     : PaintedWidget(parent), colors_(LuxColors::current()) {
   const LuxColors& c = colors_;
   auto* lay = new QVBoxLayout(this);
@@ -209,17 +237,18 @@ StudioSuccess::StudioSuccess(QString badge, QString title, QList<StudioSpan> bod
 
   content_ = new QWidget;
   auto* col = new QVBoxLayout(content_);
-  col->setContentsMargins(0, 14, 0, 0);
+  col->setContentsMargins(0, 26, 0, 0);
   col->setSpacing(0);
   auto* chip = studio::textLabel(badge, 11, 800, c.accentText(), 0, false);
   QFont cf = chip->font();
   cf.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
   chip->setFont(cf);
   chip->setObjectName(QStringLiteral("successBadge"));
-  chip->setStyleSheet(QStringLiteral("#successBadge{color:%1;background:%2;border:1px solid %3;border-radius:10px;"
-                                     "padding:3px 12px;}")
-                          .arg(c.accentText().name(QColor::HexArgb), withAlphaPct(c.accent(), 14).name(QColor::HexArgb),
-                               withAlphaPct(c.accent(), 35).name(QColor::HexArgb)));
+  chip->setStyleSheet(
+      QStringLiteral("#successBadge{color:%1;background:%2;border:1px solid %3;border-radius:10px;"
+                     "padding:3px 12px;}")
+          .arg(c.accentText().name(QColor::HexArgb), withAlphaPct(c.accent(), 14).name(QColor::HexArgb),
+               withAlphaPct(c.accent(), 35).name(QColor::HexArgb)));
   col->addWidget(chip, 0, Qt::AlignHCenter);
   col->addSpacing(10);
   auto* titleLabel = new QLabel;
@@ -228,7 +257,8 @@ StudioSuccess::StudioSuccess(QString badge, QString title, QList<StudioSpan> bod
   titleLabel->setWordWrap(true);
   titleLabel->setAlignment(Qt::AlignCenter);
   titleLabel->setFont(luxSerif(c.text(), 21).font());
-  titleLabel->setStyleSheet(QStringLiteral("color:%1;background:transparent").arg(c.text().name(QColor::HexArgb)));
+  titleLabel->setStyleSheet(
+      QStringLiteral("color:%1;background:transparent").arg(c.text().name(QColor::HexArgb)));
   titleLabel->setObjectName(QStringLiteral("successTitle"));
   col->addWidget(titleLabel);
   col->addSpacing(8);
@@ -239,20 +269,21 @@ StudioSuccess::StudioSuccess(QString badge, QString title, QList<StudioSpan> bod
   bodyLabel->setWordWrap(true);
   bodyLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   bodyLabel->setFont(luxTextFont(12.5));
-  bodyLabel->setStyleSheet(QStringLiteral("color:%1;background:transparent").arg(c.textMuted().name(QColor::HexArgb)));
-  bodyLabel->setText(QStringLiteral("<div align=\"center\" style=\"line-height:160%\">") + spansHtml(body) +
+  bodyLabel->setStyleSheet(
+      QStringLiteral("color:%1;background:transparent").arg(c.textMuted().name(QColor::HexArgb)));
+  bodyLabel->setText(QStringLiteral("<div align=\"center\" style=\"line-height:20px\">") + spansHtml(body) +
                      QStringLiteral("</div>"));
   col->addWidget(bodyLabel);
   col->addSpacing(16);
   steps_ = new StudioSuccessSteps(c, std::move(steps), current);
   col->addWidget(steps_);
   col->addSpacing(18);
-  button_ = new LuxGradientButton(c, button, {.onTap = [this]() { OverlayHost::close(this); }, .height = 50, .fontSize = 15});
+  button_ = new LuxGradientButton(
+      c, button, {.onTap = [this]() { OverlayHost::close(this); }, .height = 50, .fontSize = 15});
   col->addWidget(button_);
-  contentFx_ = new studio::MotionEffect(this);
-  content_->setGraphicsEffect(contentFx_);
   lay->addWidget(content_);
 
+  veil_ = new ContentVeil(this, successCard(c.isDark));
   confetti_ = new ConfettiLayer(this);
   timeline_ = driver(2200, AnimDriver::Mode::Once);
   timeline_->setRepaintOnTick(false);
@@ -280,8 +311,11 @@ void StudioSuccess::frame() {
   iconFx_->setTransform(icon);
   iconFx_->setOpacity(s <= 0 ? 0 : 1);
   const double u = studio::successContentShown(t);
-  contentFx_->setOpacity(u);
-  contentFx_->setTransform(QTransform::fromTranslate(0, (1 - u) * 12));
+  static_cast<ContentVeil*>(veil_)->setShown(u);
+  // Slides down into place; the room below shrinks as it moves, so the card keeps its height.
+  const int shift = int(std::lround((1 - u) * 12));
+  content_->layout()->setContentsMargins(0, 14 + shift, 0, 12 - shift);
+  veil_->setGeometry(content_->geometry());
   confetti_->update();
 }
 
@@ -290,9 +324,13 @@ int StudioSuccess::heightForWidth(int w) const { return layout()->totalHeightFor
 QSize StudioSuccess::sizeHint() const { return {420, heightForWidth(420)}; }
 
 void StudioSuccess::resizeEvent(QResizeEvent*) {
+  veil_->setGeometry(content_->geometry());
+  veil_->raise();
   confetti_->setGeometry(rect());
   confetti_->raise();
 }
+
+double StudioSuccess::contentShown() const { return static_cast<ContentVeil*>(veil_)->shown(); }
 
 void StudioSuccess::paintEvent(QPaintEvent*) {
   QPainter p(this);
@@ -305,10 +343,10 @@ void StudioSuccess::paintEvent(QPaintEvent*) {
   p.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 30, 30);
 }
 
-QCoro::Task<> showStudioSuccess(const QWidget* context, QString badge, QList<StudioSpan> body, QStringList steps,
-                                int current, QString title, QString button, QString icon) {
-  auto* dialog = new StudioSuccess(std::move(badge), std::move(title), std::move(body), std::move(steps), current,
-                                   std::move(button), std::move(icon));
+QCoro::Task<> showStudioSuccess(const QWidget* context, QString badge, QList<StudioSpan> body,
+                                QStringList steps, int current, QString title, QString button, QString icon) {
+  auto* dialog = new StudioSuccess(std::move(badge), std::move(title), std::move(body), std::move(steps),
+                                   current, std::move(button), std::move(icon));
   dialog->setProperty("barrierColor", QColor::fromRgba(0x99000000));
   co_await showAppDialog(context, dialog, false);
 }

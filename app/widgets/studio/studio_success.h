@@ -70,8 +70,8 @@ class StudioSuccessSteps : public QWidget {
 class StudioSuccess : public PaintedWidget {
   Q_OBJECT
  public:
-  StudioSuccess(QString badge, QString title, QList<StudioSpan> body, QStringList steps, int current, QString button,
-                QString icon, QWidget* parent = nullptr);
+  StudioSuccess(QString badge, QString title, QList<StudioSpan> body, QStringList steps, int current,
+                QString button, QString icon, QWidget* parent = nullptr);
   StudioSuccessSteps* steps() const { return steps_; }
   LuxGradientButton* button() const { return button_; }
   QWidget* content() const { return content_; }
@@ -81,6 +81,8 @@ class StudioSuccess : public PaintedWidget {
   QList<StudioConfettiPiece> confettiNow() const;
   // Where the confetti flies from, in this widget's coordinates.
   QPointF confettiOrigin() const;
+  // How far the content has faded in (0..1).
+  double contentShown() const;
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int w) const override;
   QSize sizeHint() const override;
@@ -99,11 +101,12 @@ class StudioSuccess : public PaintedWidget {
   LuxGradientButton* button_;
   QWidget* confetti_;
   studio::MotionEffect* iconFx_;
-  studio::MotionEffect* contentFx_;
+  QWidget* veil_;
 };
 
 // Opens the success dialog over a dark barrier that a tap does not close; completes when its button
 // has closed it.
-QCoro::Task<> showStudioSuccess(const QWidget* context, QString badge, QList<StudioSpan> body, QStringList steps,
-                                int current, QString title, QString button = QStringLiteral("ঠিক আছে"),
+QCoro::Task<> showStudioSuccess(const QWidget* context, QString badge, QList<StudioSpan> body,
+                                QStringList steps, int current, QString title,
+                                QString button = QStringLiteral("ঠিক আছে"),
                                 QString icon = QStringLiteral("check"));

@@ -13,8 +13,12 @@ void setLabelText(QLabel* label, const QString& text, const QColor& color, doubl
     label->setTextFormat(Qt::RichText);
     QString escaped = text.toHtmlEscaped();
     escaped.replace(u'\n', QStringLiteral("<br>"));
-    label->setText(QStringLiteral("<div style=\"line-height:%1%\">%2</div>")
-                       .arg(int(std::lround(lineHeight * 100)))
+    // Lines that many times the font's size apart (a percentage would scale the face's own, taller
+    // line spacing).
+    const QFont f = label->font();
+    const double size = f.pixelSize() > 0 ? f.pixelSize() : f.pointSizeF() * 96.0 / 72.0;
+    label->setText(QStringLiteral("<div style=\"line-height:%1px\">%2</div>")
+                       .arg(int(std::lround(size * lineHeight)))
                        .arg(escaped));
   } else {
     label->setTextFormat(Qt::PlainText);
@@ -22,7 +26,8 @@ void setLabelText(QLabel* label, const QString& text, const QColor& color, doubl
   }
 }
 
-QLabel* textLabel(const QString& text, double px, int weight, const QColor& color, double lineHeight, bool wrap) {
+QLabel* textLabel(const QString& text, double px, int weight, const QColor& color, double lineHeight,
+                  bool wrap) {
   auto* l = new QLabel;
   l->setFont(luxTextFont(px, weight));
   l->setWordWrap(wrap);

@@ -72,7 +72,7 @@ TEST(ExclusiveChoiceTest, ShowsTheGivenValueAndReportsEveryTap) {
       }
       // Pixels: the lit card's deep violet inside its padding, else the plain card fill.
       const QImage img = testsupport::rendered(&choice);
-      const QPoint inside = yes->mapTo(&choice, QPoint(6, yes->height() - 6));
+      const QPoint inside = yes->mapTo(&choice, QPoint(30, yes->height() - 6));
       const QColor got = QColor::fromRgb(img.pixel(inside));
       if (yes->isLit()) {
         EXPECT_LT(got.lightness(), 90) << got.name().toStdString();
@@ -129,7 +129,9 @@ class LockedCardTest : public ::testing::Test {
     c->show();
     return c;
   }
-  QString snack() const { return app->messenger()->isShowing() ? app->messenger()->currentText() : QString(); }
+  QString snack() const {
+    return app->messenger()->isShowing() ? app->messenger()->currentText() : QString();
+  }
   testsupport::Isolation iso;
   std::shared_ptr<FakeLauncher> launcher;
   std::unique_ptr<VellumoApp> app;
@@ -184,7 +186,8 @@ TEST_F(LockedCardTest, WithoutAMailProgramTheAddressIsCopied) {
     QGuiApplication::clipboard()->setText(QStringLiteral("আগের লেখা"));
     launcher->mode = c.mode;
     QPointer<ExclusiveLockedCard> lc = card(true, QStringLiteral("কুয়াশার রাত"));
-    launcher->during = c.cardLeaves ? std::function<void()>([lc]() { delete lc.data(); }) : std::function<void()>();
+    launcher->during =
+        c.cardLeaves ? std::function<void()>([lc]() { delete lc.data(); }) : std::function<void()>();
     lc->_mail();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), address);
     if (c.snackShown) {
@@ -235,12 +238,15 @@ TEST(StudioRevisionCardTest, StandInTextsForABlankCommentAndAnEmptySubtitle) {
   const QList<Case> cases = {
       {"  \n\t ", std::nullopt, "রিভিউয়ার কোনো বার্তা লেখেননি।", "ঠিক করে আবার জমা দিলে আবার পর্যালোচনা হবে"},
       {"", QString(), "রিভিউয়ার কোনো বার্তা লেখেননি।", "ঠিক করে আবার জমা দিলে আবার পর্যালোচনা হবে"},
-      {"  দ্বিতীয় অনুচ্ছেদটা ছোট করুন।  ", QStringLiteral("৩ দিন বাকি"), "দ্বিতীয় অনুচ্ছেদটা ছোট করুন।", "৩ দিন বাকি"},
-      {"<b>মোটা</b> & \"উদ্ধৃতি\"", std::nullopt, "<b>মোটা</b> & \"উদ্ধৃতি\"", "ঠিক করে আবার জমা দিলে আবার পর্যালোচনা হবে"},
+      {"  দ্বিতীয় অনুচ্ছেদটা ছোট করুন।  ", QStringLiteral("৩ দিন বাকি"), "দ্বিতীয় অনুচ্ছেদটা ছোট করুন।",
+       "৩ দিন বাকি"},
+      {"<b>মোটা</b> & \"উদ্ধৃতি\"", std::nullopt, "<b>মোটা</b> & \"উদ্ধৃতি\"",
+       "ঠিক করে আবার জমা দিলে আবার পর্যালোচনা হবে"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.comment);
-    EXPECT_EQ(StudioRevisionCard::shownComment(QString::fromUtf8(c.comment)), QString::fromUtf8(c.shownComment));
+    EXPECT_EQ(StudioRevisionCard::shownComment(QString::fromUtf8(c.comment)),
+              QString::fromUtf8(c.shownComment));
     EXPECT_EQ(StudioRevisionCard::shownSubtitle(c.subtitle), QString::fromUtf8(c.shownSubtitle));
     StudioRevisionCard card(LuxColors(false), QString::fromUtf8(c.comment), c.subtitle,
                             QStringLiteral("রিভিউয়ার যা ঠিক করতে বলেছেন"));

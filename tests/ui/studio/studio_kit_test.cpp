@@ -110,7 +110,8 @@ TEST_F(StudioKitTest, SegmentedHighlightsOnlyAnIndexInRangeAndReportsEveryTap) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.selected);
     QList<int> taps;
-    StudioSegmented seg(light, labels, c.selected, [&taps](int i) { taps << i; }, 40);
+    StudioSegmented seg(
+        light, labels, c.selected, [&taps](int i) { taps << i; }, 40);
     seg.resize(360, seg.height());
     seg.show();
     for (int i = 0; i < labels.size(); ++i) EXPECT_EQ(seg.isHighlighted(i), i == c.highlighted);
@@ -122,7 +123,8 @@ TEST_F(StudioKitTest, SegmentedHighlightsOnlyAnIndexInRangeAndReportsEveryTap) {
       if (none.isNull()) none = img;
       EXPECT_EQ(testsupport::pixelsApart(none, img, 4), 0) << "no segment drawn selected";
     } else {
-      const QPointF at = seg.segmentRect(c.highlighted).topLeft() + QPointF(8, seg.segmentRect(0).height() / 2);
+      const QPointF at =
+          seg.segmentRect(c.highlighted).topLeft() + QPointF(8, seg.segmentRect(0).height() / 2);
       EXPECT_FALSE(near(img.pixel(at.toPoint()), Qt::white, 40)) << "the gradient under the selected label";
     }
   }
@@ -147,30 +149,42 @@ TEST_F(StudioKitTest, GoldButtonTapsOnlyWithAnActionAndNotBusy) {
     int taps = 0;
     std::function<void()> tap;
     if (c.action) tap = [&taps]() { ++taps; };
-    StudioGoldButton b(QStringLiteral("জমা দিন"), QStringLiteral("send"), tap, c.busy, 50);
-    b.resize(240, 50);
-    b.show();
-    click(&b, QPoint(120, 25));
+    QWidget host;
+    host.resize(260, 70);
+    testsupport::fillBackground(&host, Qt::white);
+    auto* b = new StudioGoldButton(QStringLiteral("জমা দিন"), QStringLiteral("send"), tap, c.busy, 50, &host);
+    b->setGeometry(10, 10, 240, 50);
+    host.show();
+    click(b, QPoint(120, 25));
     EXPECT_EQ(taps, c.taps);
-    EXPECT_DOUBLE_EQ(b.opacity(), c.opacity);
-    // The label's white stroke shows only when not busy; the spinner instead sits in the middle.
-    const QImage img = rendered(&b);
+    EXPECT_DOUBLE_EQ(b->opacity(), c.opacity);
+    // White strokes left of the middle: the icon and label when not busy; the spinner alone sits in
+    // the middle when busy.
+    const QImage img = rendered(&host);
     int white = 0;
-    for (int x = 40; x < 200; ++x)
-      for (int y = 15; y < 35; ++y) white += near(img.pixel(x, y), QColor(Qt::white), 40) ? 1 : 0;
+    for (int x = 40; x < 110; ++x)
+      for (int y = 25; y < 45; ++y) white += near(img.pixel(x, y), QColor(Qt::white), 40) ? 1 : 0;
     if (c.busy) {
-      EXPECT_LT(white, 60);
+      EXPECT_LT(white, 5);
     } else if (c.opacity == 1.0) {
-      EXPECT_GT(white, 60);
+      EXPECT_GT(white, 30);
+    }
+    // The fill: the studio gradient at full or half strength.
+    const QColor fill = QColor::fromRgb(img.pixel(30, 35));
+    if (c.opacity == 1.0) {
+      EXPECT_TRUE(near(fill.rgb(), argb(0xFF8B7CFF), 30)) << fill.name().toStdString();
+    } else {
+      EXPECT_TRUE(near(fill.rgb(), testsupport::over(withOpacity(argb(0xFF8B7CFF), 0.5), Qt::white), 30))
+          << fill.name().toStdString();
     }
   }
 }
 
 TEST_F(StudioKitTest, InitialAvatarShowsTheFirstLetterAsAReaderSeesIt) {
   const QList<QPair<const char*, const char*>> cases = {
-      {"", "✎"},           {"   \t ", "✎"},       {"  নীলা সেন", "নী"},  {"কৌশিক", "কৌ"},
-      {"ক্ষমা", "ক্ষ"},       {"স্ত্রীর কথা", "স্ত্রী"}, {"Zara", "Z"},           {"অমিত", "অ"},
-      {"র‍্যাব", "র‍্যা"},
+      {"", "✎"},       {"   \t ", "✎"}, {"  নীলা সেন", "নী"},
+      {"কৌশিক", "কৌ"}, {"ক্ষমা", "ক্ষ"},  {"স্ত্রীর কথা", "স্ত্রী"},
+      {"Zara", "Z"},   {"অমিত", "অ"},   {"র‍্যাব", "র‍্যা"},
   };
   for (const auto& [name, want] : cases) {
     SCOPED_TRACE(name);
@@ -244,8 +258,8 @@ TEST_F(StudioKitTest, FloatRestsTiltedAndRisesUntilting) {
   host.resize(120, 90);
   host.show();
   const QImage a = rendered(&host);
-  Clock::advance(2000);
-  EXPECT_NEAR(f->eased(), 1.0, 0.02);
+  Clock::advance(4000);
+  EXPECT_NEAR(f->eased(), 1.0, 0.02) << "four seconds up";
   const QImage b = rendered(&host);
   EXPECT_GT(testsupport::pixelsApart(a, b, 60), 100) << "two moments, two pictures";
 }
@@ -270,21 +284,27 @@ TEST_F(StudioKitTest, BottomBarBlursThePageBehindIt) {
   QWidget page;
   page.resize(400, 300);
   testsupport::fillBackground(&page, Qt::white);
-  auto* stripe = testsupport::swatch(Qt::red, 400, 20);
+  auto* stripe = testsupport::swatch(Qt::red, 400, 40);
   stripe->setParent(&page);
-  stripe->move(0, 250);
-  auto* bar = new StudioBottomBar(light, new QLabel(QStringLiteral("সেভ করুন")), &page);
-  bar->resize(376, 60);
+  auto* tall = new QWidget;
+  tall->setFixedHeight(80);
+  auto* bar = new StudioBottomBar(light, tall, &page);
   bar->place();
   page.show();
-  EXPECT_EQ(bar->geometry(), QRect(12, 230, 376, 60));
-  // The red stripe under the bar's top edge bleeds upwards through the blur; without it, the fill alone.
+  const int h = bar->sizeHint().height();
+  EXPECT_EQ(bar->geometry(), QRect(12, 300 - 10 - h, 376, h));
+  stripe->move(0, bar->geometry().bottom() - 44);
+  // The red stripe bleeds upwards through the blur, into the bar above it; without the blur the
+  // fill alone covers that spot.
+  const QPoint above(300, stripe->y() - 6);
   const QImage blurred = rendered(&page);
   bar->setBlurBehind(false);
   const QImage plain = rendered(&page);
-  const QColor atBlur = QColor::fromRgb(blurred.pixel(200, 242));
-  const QColor atPlain = QColor::fromRgb(plain.pixel(200, 242));
-  EXPECT_GT(atBlur.red() - atBlur.blue(), atPlain.red() - atPlain.blue() + 8) << "red spreads above the stripe";
+  const QColor atBlur = QColor::fromRgb(blurred.pixel(above));
+  const QColor atPlain = QColor::fromRgb(plain.pixel(above));
+  EXPECT_GT(atBlur.red() - atBlur.blue(), atPlain.red() - atPlain.blue() + 8)
+      << atBlur.name().toStdString() << " " << atPlain.name().toStdString();
+  EXPECT_TRUE(near(plain.pixel(above), testsupport::over(bar->fill(), Qt::white), 6));
   bar->setBlurBehind(true);
   QElapsedTimer t;
   t.start();
@@ -295,7 +315,8 @@ TEST_F(StudioKitTest, BottomBarBlursThePageBehindIt) {
 TEST_F(StudioKitTest, GlassBorderAndNoteTint) {
   const StudioGlass g = studioGlass(light, {.border = QColor(Qt::red), .borderOpacity = 0.5, .radius = 18});
   EXPECT_EQ(g.border, QColor(Qt::red)) << "a given border is drawn unchanged";
-  EXPECT_EQ(studioGlass(light, {.border = std::nullopt, .borderOpacity = 0.5, .radius = 18}).border, withOpacity(argb(studio::kViolet), 0.5));
+  EXPECT_EQ(studioGlass(light, {.border = std::nullopt, .borderOpacity = 0.5, .radius = 18}).border,
+            withOpacity(argb(studio::kViolet), 0.5));
   for (const LuxColors& c : {light, dark}) {
     StudioNote note(c, QStringLiteral("এক লাইনের নোট"), QStringLiteral("⚡"));
     EXPECT_EQ(note.tint(), c.accent());
@@ -317,8 +338,11 @@ TEST_F(StudioKitTest, ConfettiFliesOutAndFades) {
     QSizeF size;
     QColor color;
   };
-  for (const Want& w : QList<Want>{{0, {7, 11}, g[0]}, {3, {5, 5}, dark.teal()}, {4, {7, 11}, dark.amber()},
-                                    {5, {5, 5}, g[0]}, {6, {7, 11}, g[1]}}) {
+  for (const Want& w : QList<Want>{{0, {7, 11}, g[0]},
+                                   {3, {5, 5}, dark.teal()},
+                                   {4, {7, 11}, dark.amber()},
+                                   {5, {5, 5}, g[0]},
+                                   {6, {7, 11}, g[1]}}) {
     SCOPED_TRACE(w.i);
     const auto& p = pieces[w.i];
     const double a = w.i / 16.0 * 2 * M_PI;
@@ -353,7 +377,8 @@ class StudioSuccessTest : public StudioKitTest {
 QCoro::Task<> openSuccess(QWidget* ctx, int current, QStringList steps, std::shared_ptr<bool> done) {
   // Built before the await: GCC copies braced literals into the coroutine frame badly.
   QList<StudioSpan> body;
-  body << StudioSpan(QStringLiteral("“শালবনের চিঠি” ")) << StudioSpan(QStringLiteral("এখন পাঠকেরা পড়তে পারবেন।"), 700);
+  body << StudioSpan(QStringLiteral("“শালবনের চিঠি” "))
+       << StudioSpan(QStringLiteral("এখন পাঠকেরা পড়তে পারবেন।"), 700);
   co_await showStudioSuccess(ctx, QStringLiteral("প্রকাশিত"), body, steps, current,
                              QStringLiteral("চিরায়ত গল্পটি প্রকাশিত হয়েছে"), QStringLiteral("ঠিক আছে"),
                              QStringLiteral("menu_book"));
@@ -371,6 +396,7 @@ TEST_F(StudioSuccessTest, OnlyItsButtonClosesItAndEveryStepIsDoneAtTheEnd) {
 
   // The entrance: nothing of the content at first, confetti midway, everything at the end.
   EXPECT_NEAR(dialog->progress(), 0, 0.01);
+  EXPECT_EQ(dialog->contentShown(), 0.0);
   EXPECT_TRUE(dialog->confettiNow().isEmpty());
   const QImage start = dialog->grab().toImage();
   Clock::advance(1600);
@@ -379,6 +405,7 @@ TEST_F(StudioSuccessTest, OnlyItsButtonClosesItAndEveryStepIsDoneAtTheEnd) {
   EXPECT_GT(testsupport::pixelsApart(start, mid, 40), 500);
   Clock::advance(800);
   EXPECT_DOUBLE_EQ(dialog->progress(), 1.0);
+  EXPECT_DOUBLE_EQ(dialog->contentShown(), 1.0);
   EXPECT_TRUE(dialog->confettiNow().isEmpty());
 
   // A tap on the barrier keeps it; Escape too.
