@@ -16,7 +16,7 @@ QString studioNow() {
       QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-QString field(const Json& body, const char* key) { return asText(json::at(body, key)).trimmed(); }
+QString studioField(const Json& body, const char* key) { return asText(json::at(body, key)).trimmed(); }
 
 // The story's exclusivity answer was given: this run, or marked exclusive in the sample data.
 bool exclusiveChosen(const Json& story) {
@@ -48,13 +48,14 @@ std::optional<Json> pricingChanges(const QString& mode, const QString& coreIdea)
 SampleReply submitStory(SampleContext& ctx, const Json& body) {
   const auto user = sampleUser(ctx, body);
   if (!user) return needLogin();
-  const bool pd =
-      field(body, "referral") == QLatin1String("PUBLIC-DOMAIN") || asInt(json::at(body, "pd_author_id")) > 0;
+  const bool pd = studioField(body, "referral") == QLatin1String("PUBLIC-DOMAIN") ||
+                  asInt(json::at(body, "pd_author_id")) > 0;
   if (pd && !kStudioPdRoles.contains(roleOf(*user)))
     return SampleReply::fail(QStringLiteral("চিরায়ত গল্প জমা দেওয়ার অনুমতি আপনার নেই।"), 403);
-  if (field(body, "story_title").isEmpty()) return badRequest(QStringLiteral("গল্পের শিরোনাম দিন।"));
-  if (field(body, "author_name").isEmpty()) return badRequest(QStringLiteral("লেখকের নাম দিন।"));
-  if (field(body, "first_episode_content").isEmpty()) return badRequest(QStringLiteral("গল্পের লেখা দিন।"));
+  if (studioField(body, "story_title").isEmpty()) return badRequest(QStringLiteral("গল্পের শিরোনাম দিন।"));
+  if (studioField(body, "author_name").isEmpty()) return badRequest(QStringLiteral("লেখকের নাম দিন।"));
+  if (studioField(body, "first_episode_content").isEmpty())
+    return badRequest(QStringLiteral("গল্পের লেখা দিন।"));
   const Json& cover = json::at(body, "cover_image");
   const Json& bytes = json::at(cover, "bytes");
   if (!cover.is_object() || !bytes.is_binary() || bytes.get_binary().empty())
@@ -65,30 +66,30 @@ SampleReply submitStory(SampleContext& ctx, const Json& body) {
       keepUploadedCover(QByteArray(reinterpret_cast<const char*>(raw.data()), qsizetype(raw.size())));
 
   QList<qint64> ids;
-  if (const auto parsed = json::parse(field(body, "category_ids").toUtf8()))
+  if (const auto parsed = json::parse(studioField(body, "category_ids").toUtf8()))
     for (const Json& v : asList(*parsed)) ids << asInt(v);
   QStringList cats = sampleCategoryNames(ctx, ids);
   QStringList tags;
-  if (const auto parsed = json::parse(field(body, "tags").toUtf8()))
+  if (const auto parsed = json::parse(studioField(body, "tags").toUtf8()))
     for (const Json& v : asList(*parsed))
       if (const QString t = asText(v).trimmed(); !t.isEmpty() && !tags.contains(t) && tags.size() < 10)
         tags << t;
-  const QString genre = field(body, "genre");
+  const QString genre = studioField(body, "genre");
   if (cats.isEmpty() && !genre.isEmpty()) cats << genre;
 
   const QString now = studioNow();
   const QString status = pd ? QStringLiteral("approved") : QStringLiteral("pending");
   Json s = Json::object();
-  s["story_title"] = json::of(field(body, "story_title"));
-  s["author_name"] = json::of(field(body, "author_name"));
+  s["story_title"] = json::of(studioField(body, "story_title"));
+  s["author_name"] = json::of(studioField(body, "author_name"));
   s["writer_user_id"] = asInt(json::at(*user, "id"));
   s["is_verified"] = false;
   s["genre"] = json::of(genre);
-  s["sub_genre"] = json::of(field(body, "sub_genre"));
-  s["story_type"] = json::of(field(body, "story_type"));
-  s["summary"] = json::of(field(body, "summary"));
-  s["core_idea"] = json::of(field(body, "core_idea"));
-  s["pricing_type"] = json::of(field(body, "pricing_type"));
+  s["sub_genre"] = json::of(studioField(body, "sub_genre"));
+  s["story_type"] = json::of(studioField(body, "story_type"));
+  s["summary"] = json::of(studioField(body, "summary"));
+  s["core_idea"] = json::of(studioField(body, "core_idea"));
+  s["pricing_type"] = json::of(studioField(body, "pricing_type"));
   s["is_single_sale"] = isTruthy(json::at(body, "is_single_sale")) ? 1 : 0;
   s["book_price"] = json::of(QString::number(std::max<qint64>(0, asInt(json::at(body, "book_price")))));
   s["cover_url"] = json::of(coverPath);
@@ -105,8 +106,8 @@ SampleReply submitStory(SampleContext& ctx, const Json& body) {
   const Json& exclusive = json::at(body, "exclusive");
   s["is_exclusive"] = !exclusive.is_null() && isTruthy(exclusive);
   if (!exclusive.is_null()) s["exclusive_chosen"] = true;
-  s["referral"] = json::of(field(body, "referral"));
-  s["author_bio"] = json::of(field(body, "author_bio"));
+  s["referral"] = json::of(studioField(body, "referral"));
+  s["author_bio"] = json::of(studioField(body, "author_bio"));
   s["cats"] = json::ofList(cats);
   s["tags"] = json::ofList(tags);
   s["is_pd"] = pd ? 1 : 0;
@@ -115,7 +116,7 @@ SampleReply submitStory(SampleContext& ctx, const Json& body) {
 
   Json e = Json::object();
   e["sort_order"] = 1;
-  const QString title = field(body, "first_episode_title");
+  const QString title = studioField(body, "first_episode_title");
   e["episode_subtitle"] = json::of(title.isEmpty() ? QStringLiteral("প্রথম পর্ব") : title);
   e["content"] = json::of(asText(json::at(body, "first_episode_content")));
   e["status"] = json::of(status);
@@ -155,19 +156,19 @@ SampleReply writerUpdateStoryInfo(SampleContext& ctx, const Json& body) {
                                   : QStringLiteral("সিদ্ধান্ত সংরক্ষণ হয়েছে: গল্পটি এক্সক্লুসিভ নয়।");
   }
   if (!json::at(body, "pricing_mode").is_null()) {
-    const QString mode = field(body, "pricing_mode");
-    const QString idea = field(body, "core_idea");
+    const QString mode = studioField(body, "pricing_mode");
+    const QString idea = studioField(body, "core_idea");
     if (mode == QStringLiteral("একক বিক্রি") && idea.isEmpty())
       return badRequest(QStringLiteral("একক বিক্রির জন্য গল্পের মূলভাব লিখুন।"));
     const auto pricing = pricingChanges(mode, idea);
     if (!pricing) return badRequest(QStringLiteral("মূল্যের ধরন সঠিক নয়।"));
     for (auto it = pricing->begin(); it != pricing->end(); ++it) changes[it.key()] = it.value();
   }
-  if (!json::at(body, "story_title").is_null() && field(body, "story_title").isEmpty())
+  if (!json::at(body, "story_title").is_null() && studioField(body, "story_title").isEmpty())
     return badRequest(QStringLiteral("গল্পের শিরোনাম দিন।"));
   for (const char* key : {"story_title", "summary", "author_name", "author_bio", "referral", "story_type",
                           "genre", "sub_genre"})
-    if (!json::at(body, key).is_null()) changes[key] = json::of(field(body, key));
+    if (!json::at(body, key).is_null()) changes[key] = json::of(studioField(body, key));
   if (!json::at(body, "is_series").is_null()) changes["is_series"] = isTruthy(json::at(body, "is_series"));
   if (changes.empty()) return badRequest(QStringLiteral("বদলানোর মতো কিছু পাঠানো হয়নি।"));
   editStory(id, changes);

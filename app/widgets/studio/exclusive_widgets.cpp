@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 
 #include "build_settings.h"
+#include "core/ui/anim_driver.h"
+#include "core/ui/curves.h"
 #include "core/ui/icon.h"
 #include "core/ui/messenger.h"
 #include "core/ui/overlay.h"
@@ -148,7 +150,7 @@ QString exclusiveExplanation() {
       "আলাদা করে দেখাবে।");
 }
 
-QLabel* pale(QLabel* l) {
+QLabel* passTaps(QLabel* l) {
   l->setAttribute(Qt::WA_TransparentForMouseEvents);
   return l;
 }
@@ -243,8 +245,18 @@ QWidget* exclusiveMeaningStrip(const LuxColors& colors) {
 // ---- chooser --------------------------------------------------------------------------------------
 
 ExclusiveOption::ExclusiveOption(const LuxColors& colors, bool yes, std::optional<bool> value,
-                                 std::function<void(bool)> onTap, QWidget* parent)
-    : QWidget(parent), colors_(colors), yes_(yes), chosen_(value && *value == yes), onTap_(std::move(onTap)) {
+                                 std::function<void(bool)> onTap, std::optional<std::optional<bool>> previous,
+                                 QWidget* parent)
+    : QWidget(parent),
+      colors_(colors),
+      yes_(yes),
+      chosen_(value && *value == yes),
+      wasChosen_(previous ? (*previous && **previous == yes) : chosen_),
+      onTap_(std::move(onTap)) {
+  if (wasChosen_ != chosen_) {
+    look_ = new AnimDriver(this, 220, AnimDriver::Mode::Once);
+    look_->start();
+  }
   const bool lit = isLit();
   const auto text = studio::exclusiveOptionText(yes);
   setCursor(Qt::PointingHandCursor);
@@ -259,7 +271,7 @@ ExclusiveOption::ExclusiveOption(const LuxColors& colors, bool yes, std::optiona
   auto* head = new QHBoxLayout;
   head->setSpacing(8);
   head->addWidget(
-      pale(studio::textLabel(text.title, 14, 800, lit ? QColor(Qt::white) : colors.text(), 0, true)), 1);
+      passTaps(studio::textLabel(text.title, 14, 800, lit ? QColor(Qt::white) : colors.text(), 0, true)), 1);
   if (chosen_)
     tick_ = new ExclusiveDisc(22, yes ? QBrush(Qt::white) : QBrush(colors.textMuted()), {},
                               QStringLiteral("check"), yes ? argb(0xFF5B4BFF) : QColor(Qt::white), 15);
@@ -269,8 +281,8 @@ ExclusiveOption::ExclusiveOption(const LuxColors& colors, bool yes, std::optiona
   head->addWidget(tick_, 0, Qt::AlignTop);
   col->addLayout(head);
   col->addSpacing(4);
-  col->addWidget(
-      pale(studio::textLabel(text.explanation, 11.5, 400, lit ? argb(kPaleText) : colors.textMuted(), 1.55)));
+  col->addWidget(passTaps(
+      studio::textLabel(text.explanation, 11.5, 400, lit ? argb(kPaleText) : colors.textMuted(), 1.55)));
   col->addSpacing(8);
   chips_ = studio::_ruleChips(colors, yes ? studio::exclusiveRules() : studio::openRules(), lit);
   col->addWidget(chips_);
@@ -278,31 +290,46 @@ ExclusiveOption::ExclusiveOption(const LuxColors& colors, bool yes, std::optiona
   for (QWidget* w : findChildren<QWidget*>()) w->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-QColor ExclusiveOption::cardFill() const {
-  if (isLit()) return Qt::transparent;
-  if (chosen_) return withAlphaPct(colors_.textMuted(), 10);
+QColor ExclusiveOption::fillOf(bool chosen) const {
+  if (chosen && yes_) return Qt::transparent;
+  if (chosen) return withAlphaPct(colors_.textMuted(), 10);
   return colors_.isDark ? argb(0x0DFFFFFF) : argb(0xFFFFFFFF);
 }
 
-QColor ExclusiveOption::cardBorder() const {
-  if (isLit()) return argb(kPaleViolet);
-  if (chosen_) return colors_.textMuted();
+QColor ExclusiveOption::borderOf(bool chosen) const {
+  if (chosen && yes_) return argb(kPaleViolet);
+  if (chosen) return colors_.textMuted();
   return violetAt(22);
+}
+
+double ExclusiveOption::shownLook() const {
+  if (!look_ || !look_->isRunning()) return 1.0;
+  return curves::apply(curves::easeOutCubic(), look_->value());
+}
+
+void ExclusiveOption::paintCard(QPainter& p, bool chosen, double opacity) const {
+  p.save();
+  p.setOpacity(opacity);
+  const double width = chosen ? 1.6 : 1.0;
+  const QRectF r = QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2);
+  if (chosen && yes_) {
+    paintBoxShadows(p, r, 18, {BoxShadow{violetAt(40), {0, 10}, 26, -8}});
+    p.setBrush(depthGradient());
+  } else {
+    p.setBrush(fillOf(chosen));
+  }
+  p.setPen(QPen(borderOf(chosen), width));
+  p.drawRoundedRect(r, 18, 18);
+  p.restore();
 }
 
 void ExclusiveOption::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  const double in = borderWidth() / 2;
-  const QRectF r = QRectF(rect()).adjusted(in, in, -in, -in);
-  if (isLit()) {
-    paintBoxShadows(p, r, 18, {BoxShadow{violetAt(40), {0, 10}, 26, -8}});
-    p.setBrush(depthGradient());
-  } else {
-    p.setBrush(cardFill());
-  }
-  p.setPen(QPen(cardBorder(), borderWidth()));
-  p.drawRoundedRect(r, 18, 18);
+  // The old look under the new one, the new one growing in.
+  const double t = shownLook();
+  if (t < 1) paintCard(p, wasChosen_, 1.0);
+  paintCard(p, chosen_, t);
 }
 
 void ExclusiveOption::mouseReleaseEvent(QMouseEvent* e) {
@@ -327,8 +354,10 @@ void ExclusiveChoice::build() {
   const auto report = [this](bool yes) {
     if (onChanged_) onChanged_(yes);
   };
-  auto* yes = new ExclusiveOption(colors_, true, value_, report);
-  auto* no = new ExclusiveOption(colors_, false, value_, report);
+  const auto before = yes_ ? std::optional<std::optional<bool>>(shown_) : std::nullopt;
+  auto* yes = new ExclusiveOption(colors_, true, value_, report, before);
+  auto* no = new ExclusiveOption(colors_, false, value_, report, before);
+  shown_ = value_;
   if (yes_) {
     lay_->replaceWidget(yes_, yes);
     lay_->replaceWidget(no_, no);

@@ -12,6 +12,7 @@
 #include "widgets/lux/lux_ui.h"
 
 class QLabel;
+class QPainter;
 
 // An ordered list of (label, allowed) pairs.
 using ExclusiveRules = QList<QPair<QString, bool>>;
@@ -43,14 +44,18 @@ QWidget* exclusiveMeaningStrip(const LuxColors& colors);
 class ExclusiveOption : public QWidget {
   Q_OBJECT
  public:
+  // `previous`: the value shown before this one; the card then moves from its old look in 220 ms.
   ExclusiveOption(const LuxColors& colors, bool yes, std::optional<bool> value,
-                  std::function<void(bool)> onTap, QWidget* parent = nullptr);
+                  std::function<void(bool)> onTap, std::optional<std::optional<bool>> previous = std::nullopt,
+                  QWidget* parent = nullptr);
   bool yes() const { return yes_; }
   bool isChosen() const { return chosen_; }
   bool isLit() const { return chosen_ && yes_; }
-  QColor cardFill() const;  // the flat fill (none when lit: the depth gradient)
-  QColor cardBorder() const;
+  QColor cardFill() const { return fillOf(chosen_); }  // the flat fill (none when lit: the depth gradient)
+  QColor cardBorder() const { return borderOf(chosen_); }
   double borderWidth() const { return chosen_ ? 1.6 : 1.0; }
+  // How far the card has moved to its present look (1 when it never moved).
+  double shownLook() const;
   QWidget* tick() const { return tick_; }
   QWidget* chips() const { return chips_; }
 
@@ -59,9 +64,14 @@ class ExclusiveOption : public QWidget {
   void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
+  QColor fillOf(bool chosen) const;
+  QColor borderOf(bool chosen) const;
+  void paintCard(QPainter& p, bool chosen, double opacity) const;
   LuxColors colors_;
   bool yes_;
   bool chosen_;
+  bool wasChosen_;
+  class AnimDriver* look_ = nullptr;
   std::function<void(bool)> onTap_;
   QWidget* tick_;
   QWidget* chips_;
@@ -82,6 +92,7 @@ class ExclusiveChoice : public QWidget {
   void build();
   LuxColors colors_;
   std::optional<bool> value_;
+  std::optional<bool> shown_;  // what the options were built for
   std::function<void(bool)> onChanged_;
   class QVBoxLayout* lay_;
   ExclusiveOption* yes_ = nullptr;

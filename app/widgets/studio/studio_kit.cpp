@@ -19,7 +19,7 @@ constexpr double kStepRowHeight = 54;
 
 QColor laterStepFill(bool dark) { return dark ? argb(0xFF181A28) : argb(0xFFFFFFFF); }
 
-QFont serifFont(double size, int weight = 700) {
+QFont studioSerifFont(double size, int weight = 700) {
   registerLuxSerif();
   QFont f = luxTextFont(size, weight);
   f.setFamilies({kLuxSerifFamily, QStringLiteral("HindSiliguri")});
@@ -634,7 +634,7 @@ void StudioCounter::paintEvent(QPaintEvent*) {
   p.setPen(Qt::NoPen);
   p.setBrush(colors_.surface2());
   p.drawRoundedRect(QRectF(rect()), 14, 14);
-  const QFont vf = serifFont(18);
+  const QFont vf = studioSerifFont(18);
   const QRectF valueBox(4, 10, width() - 8, 18 * 1.2 + 2);
   drawGradientText(p, valueBox, Qt::AlignCenter,
                    QFontMetricsF(vf).elidedText(value_, Qt::ElideRight, valueBox.width()), vf,

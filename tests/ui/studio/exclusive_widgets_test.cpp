@@ -90,6 +90,31 @@ TEST(ExclusiveChoiceTest, ShowsTheGivenValueAndReportsEveryTap) {
   }
 }
 
+TEST(ExclusiveChoiceTest, ANewValueMovesTheCardToItsLookIn220ms) {
+  testsupport::Isolation iso;
+  AnimDriver::setAnimationsDisabled(false);
+  ExclusiveChoice choice(LuxColors(false), std::nullopt, {});
+  choice.resize(420, 760);
+  choice.show();
+  const auto lightnessAt = [&choice]() {
+    ExclusiveOption* yes = choice.option(true);
+    const QImage img = testsupport::rendered(&choice);
+    return QColor::fromRgb(img.pixel(yes->mapTo(&choice, QPoint(30, yes->height() - 6)))).lightness();
+  };
+  const int before = lightnessAt();
+  choice.setValue(true);
+  EXPECT_NEAR(choice.option(true)->shownLook(), 0.0, 0.01);
+  EXPECT_NEAR(lightnessAt(), before, 6) << "still the old look";
+  Clock::advance(60);
+  const int mid = lightnessAt();
+  EXPECT_LT(mid, before - 20);
+  Clock::advance(200);
+  EXPECT_DOUBLE_EQ(choice.option(true)->shownLook(), 1.0);
+  const int after = lightnessAt();
+  EXPECT_LT(after, mid - 10);
+  EXPECT_LT(after, 90) << "the deep violet of the lit card";
+}
+
 class FakeLauncher : public UrlLauncher {
  public:
   enum class Mode { opens, refuses, throws };
