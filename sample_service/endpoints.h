@@ -138,6 +138,16 @@ inline const QString kSampleOtpCode = QStringLiteral("246810");
 SampleReply accountSecurity(SampleContext& ctx, const Json& body);
 // The account that signs in with this address (this run's e-mail changes and deletions counted).
 std::optional<qint64> sampleLoginId(SampleContext& ctx, const QString& email);
+// Stories submitted this run (endpoints_general.cpp): a new story with its first episode (ids given
+// here), one story with this run's edits, and a cover kept in memory under a path of ours.
+qint64 addSampleStory(Json story, Json firstEpisode);
+std::optional<Json> sampleStory(SampleContext& ctx, qint64 id);
+QString keepUploadedCover(const QByteArray& bytes);
+// Names of the pickable categories among these ids, in their order (endpoints_catalogue.cpp).
+QStringList sampleCategoryNames(SampleContext& ctx, const QList<qint64>& ids);
+// The writer studio's uploads (endpoints_studio.cpp).
+SampleReply submitStory(SampleContext& ctx, const Json& body);
+SampleReply writerUpdateStoryInfo(SampleContext& ctx, const Json& body);
 // Forgets what the demo accounts changed (tests).
 void resetGeneralState();
 // How often an episode was registered as viewed in this run (tests).

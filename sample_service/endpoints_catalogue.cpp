@@ -134,6 +134,14 @@ std::optional<Json> categoryById(SampleContext& ctx, qint64 id) {
 
 void resetCatalogueState() { cstate() = CatalogueState(); }
 
+QStringList sampleCategoryNames(SampleContext& ctx, const QList<qint64>& ids) {
+  QStringList names;
+  for (qint64 id : ids)
+    if (auto c = categoryById(ctx, id); c && asText(json::at(*c, "auto")).isEmpty())
+      names << asText(json::at(*c, "name"));
+  return names;
+}
+
 // A story row as the feeds send it: its categories and the reader's bookmark.
 Json catalogueRow(SampleContext& ctx, const Json& story, qint64 user) {
   Json r = story;

@@ -44,6 +44,10 @@ struct GeneralState {
   std::map<QString, QByteArray> uploadedCovers;  // "/static/uploads/<name>.png" → bytes, this run only
   qint64 crmEvents = 0;
   bool listsSeeded = false;  // the demo readers' starting lists are in saved/wishlist
+  QList<Json> newStories;    // submitted this run, with their first episodes below
+  QList<Json> newEpisodes;
+  qint64 nextStoryId = 900;
+  qint64 nextEpisodeId = 9000;
 };
 
 GeneralState& generalState() {
@@ -99,7 +103,9 @@ const Json& listIn(SampleContext& ctx, const char* file, const char* key) {
 // Every story that is not deleted, with this run's edits.
 Json allStories(SampleContext& ctx) {
   Json out = Json::array();
-  for (const Json& s : listIn(ctx, "stories", "stories")) {
+  QList<Json> all(listIn(ctx, "stories", "stories").begin(), listIn(ctx, "stories", "stories").end());
+  all << generalState().newStories;
+  for (const Json& s : all) {
     const qint64 id = asInt(json::at(s, "id"));
     if (generalState().deletedStories.count(id)) continue;
     Json story = s;
@@ -131,9 +137,15 @@ Json sortedBy(Json list, const char* key, bool numeric) {
   return list;
 }
 
+// The sample's episodes and those submitted this run.
+QList<Json> everyEpisode(SampleContext& ctx) {
+  QList<Json> all(listIn(ctx, "stories", "episodes").begin(), listIn(ctx, "stories", "episodes").end());
+  return all << generalState().newEpisodes;
+}
+
 Json episodesOf(SampleContext& ctx, qint64 storyId) {
   Json out = Json::array();
-  for (const Json& e : listIn(ctx, "stories", "episodes")) {
+  for (const Json& e : everyEpisode(ctx)) {
     if (asInt(json::at(e, "story_id")) != storyId) continue;
     Json ep = e;
     const qint64 id = asInt(json::at(e, "id"));
@@ -149,7 +161,7 @@ Json episodesOf(SampleContext& ctx, qint64 storyId) {
 }
 
 std::optional<Json> episodeById(SampleContext& ctx, qint64 id) {
-  for (const Json& e : listIn(ctx, "stories", "episodes")) {
+  for (const Json& e : everyEpisode(ctx)) {
     if (asInt(json::at(e, "id")) != id) continue;
     Json ep = e;
     if (auto it = generalState().episodeEdits.find(id); it != generalState().episodeEdits.end())
@@ -246,6 +258,24 @@ void resetGeneralState() {
 }
 
 Json episodesOfStory(SampleContext& ctx, qint64 storyId) { return episodesOf(ctx, storyId); }
+
+qint64 addSampleStory(Json story, Json firstEpisode) {
+  const qint64 id = ++generalState().nextStoryId;
+  story["id"] = id;
+  firstEpisode["id"] = ++generalState().nextEpisodeId;
+  firstEpisode["story_id"] = id;
+  generalState().newStories << std::move(story);
+  generalState().newEpisodes << std::move(firstEpisode);
+  return id;
+}
+
+std::optional<Json> sampleStory(SampleContext& ctx, qint64 id) { return storyById(ctx, id); }
+
+QString keepUploadedCover(const QByteArray& bytes) {
+  const QString path = QStringLiteral("/static/uploads/new_%1.png").arg(++generalState().uploads);
+  generalState().uploadedCovers[path] = bytes;
+  return path;
+}
 
 // ---- shared with the catalogue endpoints ----
 
@@ -883,7 +913,9 @@ Json ownStories(SampleContext& ctx, qint64 writer) {
     s["pending_count"] = pending;
     s["needs_revision_count"] = revision;
     s["readers"] = json::at(s, "view_count");
-    s["exclusive_chosen"] = json::at(s, "is_exclusive");
+    // The sample's own stories count a story marked exclusive as chosen; a choice of this run is kept.
+    if (!json::at(s, "exclusive_chosen").is_boolean())
+      s["exclusive_chosen"] = isTruthy(json::at(s, "is_exclusive"));
     out.push_back(std::move(s));
   }
   return out;

@@ -152,6 +152,8 @@ const std::map<QString, SampleHandler>& SampleService::handlers() {
       {QStringLiteral("submit_daily_quote.php"), &sample::submitDailyQuote},
       {QStringLiteral("edit_daily_quote.php"), &sample::editDailyQuote},
       {QStringLiteral("get_my_stories.php"), &sample::getMyStories},
+      {QStringLiteral("submit_story.php"), &sample::submitStory},
+      {QStringLiteral("writer_update_story_info.php"), &sample::writerUpdateStoryInfo},
       {QStringLiteral("get_writer_stats.php"), &sample::getWriterStats},
       {QStringLiteral("get_writer_sales.php"), &sample::getWriterSales},
       {QStringLiteral("edit_submission.php"), &sample::editSubmission},

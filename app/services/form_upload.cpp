@@ -19,9 +19,9 @@ class MultipartForm {
   }
   void addFile(const QByteArray& name, const QByteArray& fileName, const QByteArray& type,
                const QByteArray& data) {
-    parts_.append({"Content-Disposition: form-data; name=\"" + name + "\"; filename=\"" + fileName +
-                       "\"\r\nContent-Type: " + type,
-                   data});
+    QByteArray head = "Content-Disposition: form-data; name=\"" + name + "\"; filename=\"" + fileName + '"';
+    if (!type.isEmpty()) head += "\r\nContent-Type: " + type;
+    parts_.append({head, data});
   }
   QByteArray contentType() {
     build();
@@ -57,16 +57,16 @@ QByteArray dispositionFileName(const QString& fileName) {
   return name;
 }
 
-QCoro::Task<ApiReply> uploadForm(QString endpoint, FormFields fields, FormFile file) {
+QCoro::Task<ApiReply> uploadForm(QString endpoint, FormFields fields, std::optional<FormFile> file,
+                                 FormLimits limits) {
   MultipartForm form;
   for (const auto& f : fields) form.addField(f.first, f.second);
-  form.addFile(file.field, dispositionFileName(file.fileName), file.type, file.bytes);
-  // One send: a picture that may have reached the service is never sent again. No deadline for
-  // the whole upload (a slow line may need long), but one for silence.
+  if (file) form.addFile(file->field, dispositionFileName(file->fileName), file->type, file->bytes);
+  // One send: a form that may have reached the service is never sent again.
   const QUrl url(NetClient::apiUrl(endpoint));
   NetHeaders headers;
   headers.append({QByteArray("Content-Type"), form.contentType()});
-  const NetResult r = co_await NetClient::upload(url, headers, form.body(), kFormUploadIdleMs);
+  const NetResult r = co_await NetClient::upload(url, headers, form.body(), limits.idleMs, limits.deadlineMs);
   // 4xx and 5xx still carry their body; a cut or missing answer is a failure.
   if (!r.ok()) co_return ApiReply::failure();
   auto object = json::parse(r.response->text.toUtf8());

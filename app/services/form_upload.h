@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <optional>
 
 #include <qcoro/qcorotask.h>
 
@@ -15,7 +16,7 @@ using FormFields = QList<QPair<QByteArray, QByteArray>>;
 struct FormFile {
   QByteArray field;
   QString fileName;  // as picked; sent with quotes, backslashes and line breaks made harmless
-  QByteArray type;
+  QByteArray type;   // none: the part carries no Content-Type line
   QByteArray bytes;
 };
 
@@ -25,7 +26,16 @@ inline constexpr qint64 kFormUploadIdleMs = 30'000;
 // The file name as a header parameter: quotes and backslashes escaped, line breaks dropped.
 QByteArray dispositionFileName(const QString& fileName);
 
-// Posts the fields, then the file, as one multipart form to API base + endpoint: one send, no
-// redirect followed, 30 s of silence at most. The reply object whatever the status; the failure
-// reply (offline text and hint) when the send failed or the body is not a JSON object.
-QCoro::Task<ApiReply> uploadForm(QString endpoint, FormFields fields, FormFile file);
+// How long a form upload may take: `idleMs` without progress (0: no such limit) and, when
+// `deadlineMs` is above 0, the whole exchange.
+struct FormLimits {
+  qint64 idleMs = kFormUploadIdleMs;
+  qint64 deadlineMs = 0;
+};
+
+// Posts the fields, then the file when there is one, as one multipart form to API base + endpoint:
+// one send, no redirect followed, within the limits. The reply object whatever the status; the
+// failure reply (offline text and this upload's hint) when the send failed or the body is not a
+// JSON object.
+QCoro::Task<ApiReply> uploadForm(QString endpoint, FormFields fields, std::optional<FormFile> file,
+                                 FormLimits limits = {});

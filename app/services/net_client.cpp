@@ -337,6 +337,24 @@ QCoro::Task<> runExpiryHandler(std::function<QCoro::Task<>()> handler) {
   }
 }
 
+// The hint after a response: cleared by a JSON body, else the status and what came instead.
+bool hintFromResponse(const NetResponse& resp) {
+  const bool looksJson = NetClient::_looksLikeJson(resp.text);
+  if (looksJson)
+    netErrorHint.clear();
+  else
+    NetClient::_setHint(QStringLiteral("কোড: %1, JSON নয় — ফায়ারওয়াল/ভুল পাতা").arg(resp.status));
+  return looksJson;
+}
+
+// The hint after an attempt that brought no response.
+void hintFromError(const NetError& e) {
+  if (e.kind == NetError::Kind::Timeout)
+    netErrorHint = kTimeoutHint;
+  else
+    NetClient::_setHint(reasonFor(e));
+}
+
 }  // namespace
 
 QByteArray NetResponse::header(const QByteArray& name) const {
@@ -566,28 +584,38 @@ QCoro::Task<NetResult> NetClient::_postFollow(QUrl url, NetHeaders headers, QByt
 
 // ---- uploads ----
 
-QCoro::Task<NetResult> NetClient::upload(QUrl url, NetHeaders headers, QByteArray body, qint64 idleMs) {
-  NetResult r = co_await sendOnce(url, headers, body, SendLimits{0, idleMs});
-  if (!r.ok()) co_return r;
-  auto text = _decode(r.response->bytes, r.response->header("content-type"));
-  if (!text)
-    co_return NetResult{std::nullopt, makeError(NetError::Kind::Format, "invalid text encoding", url)};
-  r.response->text = std::move(*text);
-  co_return r;
+namespace {
+// Decodes an upload's answer, and lets the hint tell of this upload, as a post's does.
+NetResult finishUpload(NetResult r, const QUrl& url) {
+  if (r.ok()) {
+    auto text = NetClient::_decode(r.response->bytes, r.response->header("content-type"));
+    if (text)
+      r.response->text = std::move(*text);
+    else
+      r = NetResult{std::nullopt, makeError(NetError::Kind::Format, "invalid text encoding", url)};
+  }
+  if (r.ok())
+    hintFromResponse(*r.response);
+  else
+    hintFromError(r.error);
+  return r;
+}
+}  // namespace
+
+QCoro::Task<NetResult> NetClient::upload(QUrl url, NetHeaders headers, QByteArray body, qint64 idleMs,
+                                         qint64 deadlineMs) {
+  NetResult r = co_await sendOnce(url, headers, body, SendLimits{deadlineMs, idleMs});
+  co_return finishUpload(std::move(r), url);
 }
 
 QCoro::Task<NetResult> NetClient::upload(QUrl url, NetHeaders headers, StreamBody body, qint64 idleMs) {
   auto file = std::make_unique<QFile>(body.filePath);
   if (!file->open(QIODevice::ReadOnly))
-    co_return NetResult{std::nullopt, makeError(NetError::Kind::Client, "file not readable", url, false)};
+    co_return finishUpload(
+        NetResult{std::nullopt, makeError(NetError::Kind::Client, "file not readable", url, false)}, url);
   auto* device = new OnceBody(std::move(body.head), std::move(file), std::move(body.tail));
   NetResult r = co_await sendOnce(url, headers, device, SendLimits{0, idleMs});
-  if (!r.ok()) co_return r;
-  auto text = _decode(r.response->bytes, r.response->header("content-type"));
-  if (!text)
-    co_return NetResult{std::nullopt, makeError(NetError::Kind::Format, "invalid text encoding", url)};
-  r.response->text = std::move(*text);
-  co_return r;
+  co_return finishUpload(std::move(r), url);
 }
 
 // ---- expiry ----
@@ -640,11 +668,7 @@ QCoro::Task<NetResult> NetClient::post(QString url, QString body, NetHeaders hea
     NetResult r = co_await _postFollow(u, allHeaders, bytes, timeout);
     if (r.ok()) {
       const NetResponse& resp = *r.response;
-      const bool looksJson = _looksLikeJson(resp.text);
-      if (looksJson)
-        netErrorHint.clear();
-      else
-        _setHint(QStringLiteral("কোড: %1, JSON নয় — ফায়ারওয়াল/ভুল পাতা").arg(resp.status));
+      const bool looksJson = hintFromResponse(resp);
       const int st = resp.status;
       if (st == 429 || st == 503 || st == 508) {
         last = resp;
@@ -663,10 +687,7 @@ QCoro::Task<NetResult> NetClient::post(QString url, QString body, NetHeaders hea
         last = resp;
       }
     } else {
-      if (r.error.kind == NetError::Kind::Timeout)
-        netErrorHint = kTimeoutHint;
-      else
-        _setHint(reasonFor(r.error));
+      hintFromError(r.error);
       lastError = r.error;
       if (!read && !writeMayRetry(r.error)) break;
     }

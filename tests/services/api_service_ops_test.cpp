@@ -381,16 +381,29 @@ TEST(ApiServiceOps, ProfilePictureFailures) {
     bool guest;
     QString file;
     QByteArray answer;  // the reply as sent, or empty for the failure reply
+    QString hint;       // of the failure reply: this upload's own reason ("*": a connection reason)
   };
+  const QString earlier = QStringLiteral(" [কারণ: আগের]");
   const QList<Case> cases = {
-      {"refused with an error status", FakeResponse::json(R"({"success":false,"message":"বড় ছবি"})", 413),
-       false, path, R"({"success":false,"message":"বড় ছবি"})"},
-      {"a JSON list", FakeResponse::json("[]"), false, path, ""},
-      {"an HTML page", FakeResponse::text("<html/>", 500), false, path, ""},
-      {"network down", std::nullopt, false, path, ""},
-      {"no such file", FakeResponse::json(R"({"success":true})"), false, dir.filePath("missing.jpg"), ""},
-      {"guest", FakeResponse::json(R"({"success":true,"profile_picture_url":"u"})"), true, path,
-       R"({"success":true,"profile_picture_url":"u"})"},
+      {"refused with an error status",
+       FakeResponse::json(R"({"success":false,"message":"বড় ছবি"})", 413),
+       false,
+       path,
+       R"({"success":false,"message":"বড় ছবি"})",
+       {}},
+      {"a JSON list", FakeResponse::json("[]"), false, path, "", QString()},
+      {"an HTML page", FakeResponse::text("<html/>", 500), false, path, "",
+       QStringLiteral(" [কোড: 500, JSON নয় — ফায়ারওয়াল/ভুল পাতা]")},
+      {"network down", std::nullopt, false, path, "", QStringLiteral("*")},
+      // Nothing was sent: the hint is not this upload's to set.
+      {"no such file", FakeResponse::json(R"({"success":true})"), false, dir.filePath("missing.jpg"), "",
+       earlier},
+      {"guest",
+       FakeResponse::json(R"({"success":true,"profile_picture_url":"u"})"),
+       true,
+       path,
+       R"({"success":true,"profile_picture_url":"u"})",
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -400,12 +413,15 @@ TEST(ApiServiceOps, ProfilePictureFailures) {
       net.fs.on("upload_profile_picture.php", *c.response);
     else
       net.networkDown();
-    netErrorHint = QStringLiteral(" [কারণ: আগের]");  // whatever earlier requests left
+    netErrorHint = earlier;  // whatever earlier requests left
     const auto r = drive(ApiService::uploadProfilePicture(c.file));
     ASSERT_TRUE(r);
-    if (c.answer.isEmpty()) {
-      EXPECT_EQ(json::dump(r->data),
-                json::dump(ApiReply::failure(kOfflineApiServiceOps + QStringLiteral(" [কারণ: আগের]")).data));
+    if (c.hint == QLatin1String("*")) {
+      EXPECT_FALSE(r->success());
+      EXPECT_TRUE(r->message().startsWith(kOfflineApiServiceOps + QStringLiteral(" [কারণ: ")));
+      EXPECT_FALSE(r->message().endsWith(earlier));
+    } else if (c.answer.isEmpty()) {
+      EXPECT_EQ(json::dump(r->data), json::dump(ApiReply::failure(kOfflineApiServiceOps + c.hint).data));
     } else {
       EXPECT_EQ(json::dump(r->data), c.answer);
     }

@@ -17,6 +17,8 @@
 #include "services/crm_tracker.h"
 #include "services/live_api.h"
 #include "services/story_extra_api.h"
+#include "services/story_form_api.h"
+#include "services/story_info_api.h"
 #include "services/work_report_api.h"
 
 namespace {
@@ -132,6 +134,19 @@ const QList<FuzzOp>& operations() {
       {"StoryExtraApi::getAuthors",
        [] {
          return succeeded(StoryExtraApi::getAuthors(8, {0, true}));
+       }},
+      {"StoryFormApi::submitStory",
+       [] {
+         StorySubmission s;
+         s.storyTitle = QStringLiteral("গল্প");
+         s.exclusive = true;
+         s.categoryIds = {3};
+         s.coverBytes = QByteArray("img");
+         return succeeded(StoryFormApi::submitStory(s));
+       }},
+      {"StoryInfoApi::update",
+       [] {
+         return succeeded(StoryInfoApi::update({{QStringLiteral("exclusive"), QStringLiteral("1")}}, 7));
        }},
       {"LiveApi::readers", [] { return succeeded(LiveApi::readers()); }},
       {"LiveApi::typingList", [] { return succeeded(LiveApi::typingList()); }},

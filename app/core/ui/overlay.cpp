@@ -26,7 +26,11 @@ class Scrim : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.fillRect(rect(), QColor::fromRgba(0x8A000000));
+    // Content may ask for its own barrier ("barrierColor").
+    QColor barrier = QColor::fromRgba(0x8A000000);
+    for (QObject* o : children())
+      if (const QVariant v = o->property("barrierColor"); v.canConvert<QColor>()) barrier = v.value<QColor>();
+    p.fillRect(rect(), barrier);
   }
 };
 }  // namespace
