@@ -20,7 +20,7 @@
 #include "services/story_extra_api.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
-#include "widgets/verified_badge.h"
+#include "widgets/people/verified_badge.h"
 #include "widgets/colour_label.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "screens/audience/writer_profile_screen.h"
 #include "services/story_extra_api.h"
 #include "widgets/lux/lux_kit.h"
-#include "widgets/verified_badge.h"
+#include "widgets/people/verified_badge.h"
 
 std::optional<Json> AuthorsSection::lastAuthors;
 

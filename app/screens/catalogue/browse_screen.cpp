@@ -25,7 +25,7 @@
 #include "services/api_service.h"
 #include "services/nav_requests.h"
 #include "services/session.h"
-#include "widgets/cart_button.h"
+#include "widgets/purchase/cart_button.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/press_feedback.h"

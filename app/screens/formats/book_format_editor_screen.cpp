@@ -21,7 +21,7 @@
 #include "services/workflow_api.h"
 #include "widgets/book/book_palette.h"
 #include "widgets/book/title_page.h"
-#include "widgets/studio_ui.h"
+#include "widgets/studio/studio_ui.h"
 #include "widgets/colour_label.h"
 
 void PlainPasteTextEdit::insertFromMimeData(const QMimeData* source) {

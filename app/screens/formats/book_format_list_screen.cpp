@@ -14,8 +14,8 @@
 #include "core/ui/scroll_list.h"
 #include "screens/formats/book_format_editor_screen.h"
 #include "services/book_format_api.h"
-#include "widgets/studio_lux.h"
-#include "widgets/studio_ui.h"
+#include "widgets/studio/studio_lux.h"
+#include "widgets/studio/studio_ui.h"
 #include "widgets/colour_label.h"
 
 namespace {

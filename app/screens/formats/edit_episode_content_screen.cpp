@@ -14,7 +14,7 @@
 #include "services/api_service.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
-#include "widgets/workflow_widgets.h"
+#include "widgets/workflow/workflow_widgets.h"
 
 namespace {
 const QString kShowOriginal = QStringLiteral("লাইন নম্বরসহ মূল লেখা দেখুন ▼");

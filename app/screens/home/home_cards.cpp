@@ -12,11 +12,11 @@
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
 #include "services/nav_requests.h"
-#include "widgets/audio_badge.h"
+#include "widgets/audio/audio_badge.h"
 #include "widgets/icons/category_icons.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/press_feedback.h"
-#include "widgets/verified_badge.h"
+#include "widgets/people/verified_badge.h"
 #include "widgets/vl/story_price.h"
 
 namespace {

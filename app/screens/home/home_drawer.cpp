@@ -18,7 +18,7 @@
 #include "home_screen.h"
 #include "platform/platform.h"
 #include "platform/url_launcher.h"
-#include "screens/community/quote_reactions_bar.h"
+#include "widgets/community/quote_reactions_bar.h"
 #include "services/session.h"
 #include "screens/community/submit_quote_screen.h"
 #include "screens/profile/about_screen.h"

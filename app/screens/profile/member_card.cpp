@@ -16,8 +16,8 @@
 #include "screens/profile/reading_goal.h"
 #include "widgets/icons/profile_glyph.h"
 #include "widgets/lux/lux_kit_fx.h"
-#include "widgets/profile_lux.h"
-#include "widgets/verified_badge.h"
+#include "widgets/people/profile_lux.h"
+#include "widgets/people/verified_badge.h"
 #include "widgets/colour_label.h"
 
 namespace member_card {

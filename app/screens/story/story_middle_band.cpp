@@ -25,7 +25,7 @@
 #include "services/api_service.h"
 #include "services/browse_api.h"
 #include "services/cart_service.h"
-#include "widgets/cover_change.h"
+#include "widgets/studio/cover_change.h"
 #include "widgets/vl/story_price.h"
 
 namespace {

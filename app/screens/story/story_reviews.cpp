@@ -21,7 +21,7 @@
 #include "widgets/gold/format.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
-#include "widgets/verified_badge.h"
+#include "widgets/people/verified_badge.h"
 
 namespace {
 

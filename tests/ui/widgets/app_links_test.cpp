@@ -18,7 +18,7 @@
 #include "support/test_support.h"
 #include "theme/app_theme.h"
 #include "vellumo_app.h"
-#include "widgets/app_links_sheet.h"
+#include "widgets/share/app_links_sheet.h"
 
 using testsupport::Isolation;
 
@@ -54,7 +54,8 @@ TEST(AppLinksText, AuthorLinkPercentEncodesTheId) {
 TEST(AppLinksText, ShareTextsAndSheetContents) {
   const QString link = apiBase() + QStringLiteral("author.php?id=42");
   EXPECT_EQ(AppLinks::authorShareText(QStringLiteral("সুমি রায়"), 42),
-            QStringLiteral("✍️ সুমি রায় — Vellumo-এ পড়ুন\nতাঁর গল্পগুলো পড়তে "
+            QStringLiteral("✍️ সুমি রায় — Vellumo-এ পড়ুন\nতাঁর গল্পগুলো "
+                           "পড়তে "
                            "ও "
                            "ফলো "
                            "করতে "

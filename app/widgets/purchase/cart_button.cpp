@@ -1,4 +1,4 @@
-#include "widgets/cart_button.h"
+#include "widgets/purchase/cart_button.h"
 
 #include <QHBoxLayout>
 

@@ -9,7 +9,7 @@
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
 #include "services/audiobook_api.h"
-#include "widgets/audio_glyphs.h"
+#include "widgets/audio/audio_glyphs.h"
 
 namespace {
 

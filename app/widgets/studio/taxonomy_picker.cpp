@@ -14,7 +14,7 @@
 #include "core/ui/messenger.h"
 #include "core/ui/overlay.h"
 #include "widgets/icons/category_icons.h"
-#include "widgets/studio_ui.h"
+#include "widgets/studio/studio_ui.h"
 #include "widgets/colour_label.h"
 
 // ---- flow layout ------------------------------------------------------------------------------------
