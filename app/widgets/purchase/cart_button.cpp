@@ -2,15 +2,12 @@
 
 #include <QHBoxLayout>
 
-#include "core/ui/navigator.h"
-#include "screens/purchase/cart_screen.h"
+#include "core/ui/page_routes.h"
 #include "services/cart_service.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/vl/vl_ui.h"
 
-void openCartScreen(const QWidget* context) {
-  if (Navigator* nav = Navigator::of(context)) nav->open(new CartScreen);
-}
+void openCartScreen(const QWidget* context) { PageRoutes::open(context, PageRoute::cart); }
 
 namespace {
 QHBoxLayout* cartButtonLayout(QWidget* w) {
