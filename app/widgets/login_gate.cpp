@@ -16,6 +16,7 @@
 #include "core/ui/overlay.h"
 #include "core/ui/paint.h"
 #include "services/session.h"
+#include "widgets/colour_label.h"
 #include "theme/app_theme.h"
 #include "widgets/lux/lux_ui.h"
 #include "widgets/vl/vl_ui.h"
@@ -36,12 +37,8 @@ struct GateColours {
 QString css(const QColor& c) { return c.name(QColor::HexArgb); }
 
 QLabel* centredLabel(const QString& text, double size, int weight, const QColor& colour) {
-  auto* l = new QLabel(text);
-  l->setTextFormat(Qt::PlainText);
-  l->setWordWrap(true);
+  QLabel* l = colourLabel(text, luxTextFont(size, weight), colour, true);
   l->setAlignment(Qt::AlignCenter);
-  l->setFont(luxTextFont(size, weight));
-  l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(css(colour)));
   return l;
 }
 

@@ -56,12 +56,7 @@ QString memberNumber(const Json& user) {
   return QStringLiteral("#ID: ") + text.rightJustified(8, u'0');
 }
 
-QString initialOf(const QString& name) {
-  const QString t = name.trimmed();
-  if (t.isEmpty()) return QStringLiteral("?");
-  const char32_t first = t.toUcs4().value(0);
-  return QString::fromUcs4(&first, 1);
-}
+QString initialOf(const QString& name) { return nameInitial(name); }
 
 }  // namespace member_card
 

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 
+#include "core/ui/layouts.h"
 #include "core/ui/page_routes.h"
 #include "services/cart_service.h"
 #include "widgets/lux/lux_kit.h"
@@ -15,17 +16,6 @@ QHBoxLayout* cartButtonLayout(QWidget* w) {
   row->setContentsMargins(0, 0, 0, 0);
   return row;
 }
-
-void clearCartButtonLayout(QLayout* lay) {
-  while (QLayoutItem* item = lay->takeAt(0)) {
-    if (QWidget* w = item->widget()) {
-      w->hide();
-      w->setParent(nullptr);
-      w->deleteLater();
-    }
-    delete item;
-  }
-}
 }  // namespace
 
 CartButton::CartButton(const LuxColors& colors, QWidget* parent) : QWidget(parent), colors_(colors) {
@@ -38,7 +28,7 @@ CartButton::CartButton(const LuxColors& colors, QWidget* parent) : QWidget(paren
 QString CartButton::badgeText() const { return badge_; }
 
 void CartButton::rebuild() {
-  clearCartButtonLayout(layout());
+  clearLayout(layout());
   const qint64 n = CartService::count();
   badge_ = n > 0 ? vlBn(n) : QString();
   QWidget* badge = nullptr;
@@ -64,7 +54,7 @@ qint64 LuxCartButton::badgeCount() const {
 }
 
 void LuxCartButton::rebuild() {
-  clearCartButtonLayout(layout());
+  clearLayout(layout());
   const qint64 n = CartService::count();
   LuxIconButtonOptions o;
   o.tooltip = QStringLiteral("কার্ট");
