@@ -153,17 +153,15 @@ QCoro::Task<> EditEpisodeContentScreen::save() {
   const PageGuard guard = PageGuard::newLoad(this, loadSeq_);
   const ApiReply reply =
       co_await ApiService::editEpisodeContent(episodeId_, subtitle_->text().trimmed(), text);
-  if (!guard) co_return;
   // Left while saving (popped, awaiting deletion): the answer belongs to nobody now.
-  Navigator* nav = Navigator::of(this);
-  if (!nav || !nav->pages().contains(this)) co_return;
+  if (!guard.open()) co_return;
   saving_ = false;
   save_->setBusy(false);
   QString message = reply.message();
   if (message.isEmpty() && !reply.success()) message = QStringLiteral("সংরক্ষণ করা যায়নি।");
   if (!message.isEmpty()) snack(message);
   if (!reply.success()) co_return;
-  if (nav->top() == this) nav->pop(true);
+  if (Navigator* nav = Navigator::of(this); nav && nav->top() == this) nav->pop(true);
 }
 
 void EditEpisodeContentScreen::paintEvent(QPaintEvent*) {

@@ -112,27 +112,27 @@ TEST(PageRoutesTest, OpensTheRegisteredPageOnTheCallersNavigator) {
   Navigator* nav = app.navigator();
   auto* host = new Page;
   nav->open(host);
-  const int before = nav->depth();
   // Every route a shared widget uses has its page, as the shell registers them at start.
   for (PageRoute r : {PageRoute::signIn, PageRoute::signUp, PageRoute::cart, PageRoute::audiobookDetail})
     EXPECT_TRUE(PageRoutes::has(r)) << int(r);
-  ASSERT_TRUE(PageRoutes::open(host, PageRoute::cart));
-  EXPECT_EQ(nav->depth(), before + 1);
-  EXPECT_STREQ(nav->top()->metaObject()->className(), "CartScreen");
-  // The argument reaches the factory. The routes go back to the shell's after the test.
+  // Stand-in pages here (the real ones start their requests); the shell's come back afterwards.
   struct Restore {
     ~Restore() { registerPageRoutes(); }
   } restore;
   QVariant seen;
-  PageRoutes::set(PageRoute::audiobookDetail, [&seen](const QVariant& id) -> QWidget* {
+  auto* made = new Page;
+  PageRoutes::set(PageRoute::audiobookDetail, [&seen, made](const QVariant& id) -> QWidget* {
     seen = id;
-    return new Page;
+    return made;
   });
+  const int before = nav->depth();
   EXPECT_TRUE(PageRoutes::open(host, PageRoute::audiobookDetail, QVariant::fromValue(qint64(42))));
-  EXPECT_EQ(seen.toLongLong(), 42);
+  EXPECT_EQ(seen.toLongLong(), 42);  // the argument reaches the factory
+  EXPECT_EQ(nav->depth(), before + 1);
+  EXPECT_EQ(nav->top(), made);
   // A route without a page opens nothing.
-  PageRoutes::set(PageRoute::audiobookDetail, nullptr);
-  const int depth = nav->depth();
-  EXPECT_FALSE(PageRoutes::open(host, PageRoute::audiobookDetail, QVariant::fromValue(qint64(7))));
-  EXPECT_EQ(nav->depth(), depth);
+  PageRoutes::set(PageRoute::cart, nullptr);
+  EXPECT_FALSE(PageRoutes::has(PageRoute::cart));
+  EXPECT_FALSE(PageRoutes::open(made, PageRoute::cart));
+  EXPECT_EQ(nav->depth(), before + 1);
 }
