@@ -10,6 +10,7 @@
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
 #include "core/ui/page.h"
+#include "screens/shell/page_routes_setup.h"
 #include "theme/app_theme.h"
 #include "widgets/wheel_forward.h"
 
@@ -76,6 +77,7 @@ std::function<QWidget*()>& VellumoApp::firstPageFactory() {
 }
 
 VellumoApp::VellumoApp(QWidget* parent) : QWidget(parent) {
+  registerPageRoutes();
   setWindowTitle(title());
   auto* column = new Column;
   column_ = column;

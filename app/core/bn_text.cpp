@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QRegularExpression>
+#include <QTextBoundaryFinder>
 
 QString luxBn(const QString& s) {
   QString out = s;
@@ -70,3 +71,14 @@ QString bnLongDate(const QString& raw) {
 }
 
 QString bnLongDate(const Json& v) { return v.is_null() ? QString() : bnLongDate(asText(v)); }
+
+QString nameInitial(const QString& name, InitialBy by, const QString& ifBlank) {
+  const QString t = name.trimmed();
+  if (t.isEmpty()) return ifBlank;
+  if (by == InitialBy::grapheme) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, t);
+    const qsizetype end = finder.toNextBoundary();
+    return t.left(end > 0 ? end : 1);
+  }
+  return t.left(t.size() >= 2 && t[0].isHighSurrogate() && t[1].isLowSurrogate() ? 2 : 1);
+}

@@ -30,3 +30,10 @@ QString bnLongDate(const Json& v);
 QString bnLongDate(const QString& s);
 // Full Bengali month name, 1..12; "" outside.
 QString bnMonthName(int month);
+
+// The first character of a trimmed name, as avatars show it, or `ifBlank` for a blank name. By code
+// point a letter's vowel sign is left off ("কিরণ" gives "ক"); by grapheme a letter keeps its vowel
+// signs and a conjunct stays whole ("ক্ষমা" gives "ক্ষ"). An emoji is whole either way.
+enum class InitialBy { codePoint, grapheme };
+QString nameInitial(const QString& name, InitialBy by = InitialBy::codePoint,
+                    const QString& ifBlank = QStringLiteral("?"));

@@ -212,9 +212,19 @@ bool truthy(const Json& v) {
 
 std::optional<qint64> parseWholeNumber(const Json& v) {
   const QString s = textForm(v).trimmed();
+  if (!s.startsWith(u'+')) return parseExactWholeNumber(s);
+  // "+" stands for no sign; a second sign after it is refused.
+  const QString rest = s.mid(1);
+  return rest.startsWith(u'-') ? std::nullopt : parseExactWholeNumber(rest);
+}
+
+std::optional<qint64> parseExactWholeNumber(const QString& s) {
   qsizetype i = 0;
   bool negative = false;
-  if (i < s.size() && (s[i] == u'-' || s[i] == u'+')) negative = s[i++] == u'-';
+  if (i < s.size() && s[i] == u'-') {
+    negative = true;
+    ++i;
+  }
   if (i >= s.size()) return std::nullopt;
   quint64 n = 0;
   for (; i < s.size(); ++i) {

@@ -53,6 +53,9 @@ bool truthy(const Json& v);
 qint64 wholeNumberOf(const Json& v);
 // The same reading, telling "0" apart from a value that is not a whole number.
 std::optional<qint64> parseWholeNumber(const Json& v);
+// The strict form of that reading for text: digits with an optional "-" and nothing else (no
+// blanks, no "+"); nullopt out of range.
+std::optional<qint64> parseExactWholeNumber(const QString& text);
 // The value itself when it is a list / map, else an empty one.
 const Json& asList(const Json& v);
 const Json& asMap(const Json& v);

@@ -1,6 +1,6 @@
 #pragma once
 // Public links of the platform (the app's store page, an author's page) and their share texts.
-// The sheet that shares them is UI: its operations are defined in widgets/app_links_sheet.cpp, so
+// The sheet that shares them is UI: its operations are defined in widgets/share/app_links_sheet.cpp, so
 // only code above the services layer may call them.
 #include <QString>
 
@@ -35,7 +35,7 @@ class AppLinks {
   // and on any error.
   static QCoro::Task<bool> openPlayStore();
 
-  // ---- UI (widgets/app_links_sheet.cpp) ----
+  // ---- UI (widgets/share/app_links_sheet.cpp) ----
   static void shareAuthor(QWidget* context, const QString& name, bool isOwn, const Json& userId);
   static void shareApp(QWidget* context);
   // Shows the share sheet and returns at once.

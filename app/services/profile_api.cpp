@@ -1,6 +1,5 @@
 #include "profile_api.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 #include <climits>
 
@@ -15,13 +14,6 @@ std::optional<qint64> ProfileApi::cachedMonthRank;
 namespace {
 
 bool exactly(const Json& v, bool want) { return v.is_boolean() && v.get<bool>() == want; }
-
-// A whole number written as digits with an optional minus sign; blanks, "+", fractions refused.
-std::optional<qint64> strictInt(const QString& text) {
-  static const QRegularExpression digits(QStringLiteral("^-?[0-9]{1,18}$"));
-  if (!digits.match(text).hasMatch()) return std::nullopt;
-  return text.toLongLong();
-}
 
 }  // namespace
 
@@ -59,7 +51,7 @@ QCoro::Task<std::optional<qint64>> ProfileApi::monthRank() {
   if (exactly(reply["rank_enabled"], true)) rankEnabled.set(true);
   const Json& me = reply["me"];
   if (reply.success() && me.is_object()) {
-    cachedMonthRank = strictInt(asText(json::at(me, "rank")));
+    cachedMonthRank = parseExactWholeNumber(asText(json::at(me, "rank")));
     co_return cachedMonthRank;
   }
   co_return cachedMonthRank;

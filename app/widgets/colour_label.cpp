@@ -19,3 +19,22 @@ QLabel* colourLabel(const QString& text, const QFont& font, const QColor& colour
   l->setAttribute(Qt::WA_TranslucentBackground);
   return l;
 }
+
+QLabel* paletteLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent) {
+  auto* l = new QLabel(text, parent);
+  l->setTextFormat(Qt::PlainText);
+  l->setFont(font);
+  l->setForegroundRole(QPalette::WindowText);
+  QPalette pal = l->palette();
+  pal.setColor(QPalette::WindowText, colour);
+  pal.setColor(QPalette::Text, colour);
+  l->setPalette(pal);
+  return l;
+}
+
+QLabel* plainLabel(const QString& text, QWidget* parent) {
+  auto* l = new QLabel(text, parent);
+  l->setTextFormat(Qt::PlainText);
+  l->setWordWrap(true);
+  return l;
+}

@@ -5,6 +5,7 @@
 #include <QString>
 
 class QLabel;
+class QWidget;
 
 // The text colour as a style rule, with no background: a palette set before the label has its
 // parent does not survive the move into a scroll list's content, and style sheets up the tree
@@ -13,3 +14,9 @@ QString colourRule(const QColor& c);
 // A plain-text label (service text never renders as markup) in a font and colour, wrapping when
 // asked, drawn over whatever lies beneath it.
 QLabel* colourLabel(const QString& text, const QFont& font, const QColor& colour, bool wrap = false);
+// The same with the colour in the palette (window text and text) instead of a style rule, for
+// labels whose colour is read or changed through the palette later; the foreground role stays
+// window text inside a scroll list.
+QLabel* paletteLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent = nullptr);
+// A plain-text label that wraps, in the inherited font and colour.
+QLabel* plainLabel(const QString& text, QWidget* parent = nullptr);

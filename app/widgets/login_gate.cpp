@@ -12,10 +12,11 @@
 #include "core/ui/paint_fx.h"
 #include "core/ui/icon.h"
 #include "core/ui/navigator.h"
+#include "core/ui/page_routes.h"
 #include "core/ui/overlay.h"
 #include "core/ui/paint.h"
-#include "screens/start/auth_screen.h"
 #include "services/session.h"
+#include "widgets/colour_label.h"
 #include "theme/app_theme.h"
 #include "widgets/lux/lux_ui.h"
 #include "widgets/vl/vl_ui.h"
@@ -36,12 +37,8 @@ struct GateColours {
 QString css(const QColor& c) { return c.name(QColor::HexArgb); }
 
 QLabel* centredLabel(const QString& text, double size, int weight, const QColor& colour) {
-  auto* l = new QLabel(text);
-  l->setTextFormat(Qt::PlainText);
-  l->setWordWrap(true);
+  QLabel* l = colourLabel(text, luxTextFont(size, weight), colour, true);
   l->setAlignment(Qt::AlignCenter);
-  l->setFont(luxTextFont(size, weight));
-  l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(css(colour)));
   return l;
 }
 
@@ -281,7 +278,7 @@ class LoginSheet : public QWidget {
   void closeThenOpen(bool signUp) {
     QPointer<Navigator> nav = nav_ ? nav_ : QPointer<Navigator>(Navigator::root());
     OverlayHost::close(this);
-    if (nav) nav->open(new AuthScreen(signUp));
+    if (nav) PageRoutes::open(nav, signUp ? PageRoute::signUp : PageRoute::signIn);
   }
 
   QPointer<Navigator> nav_;
@@ -346,7 +343,7 @@ GuestLockView::GuestLockView(const QString& icon, const QString& title, const QS
   QPointer<GuestLockView> self(this);
   auto open = [self](bool signUp) {
     if (!self) return;
-    if (Navigator* nav = Navigator::of(self)) nav->open(new AuthScreen(signUp));
+    PageRoutes::open(self, signUp ? PageRoute::signUp : PageRoute::signIn);
   };
   auto* login = new VlGoldButton(
       QStringLiteral("লগইন করুন"), [open]() { open(false); }, 46);

@@ -95,12 +95,34 @@ TEST(JsonReaders, WholeNumbersAndTruthyFlags) {
       {"\"18446744073709551620\"", std::nullopt},  // wraps to 4 if multiplied before the check
       {"\"9223372036854775807\"", std::numeric_limits<qint64>::max()},
       {"\"9223372036854775808\"", std::nullopt},
+      {"\"+5\"", 5},
+      {"\"+-5\"", std::nullopt},
+      {"\"-+5\"", std::nullopt},
+      {"\"+\"", std::nullopt},
+      {"\"-\"", std::nullopt},
   };
   for (const auto& [text, want] : whole) {
     const Json v = *json::parse(text);
     EXPECT_EQ(parseWholeNumber(v), want) << text;
     EXPECT_EQ(wholeNumberOf(v), want.value_or(0)) << text;
   }
+  // The exact form: the digits and a minus sign only.
+  const std::pair<const char*, std::optional<qint64>> exact[] = {
+      {"7", 7},
+      {"-7", -7},
+      {"0", 0},
+      {" 7", std::nullopt},
+      {"7 ", std::nullopt},
+      {"+7", std::nullopt},
+      {"", std::nullopt},
+      {"-", std::nullopt},
+      {"1e3", std::nullopt},
+      {"٣", std::nullopt},
+      {"9223372036854775807", std::numeric_limits<qint64>::max()},
+      {"-9223372036854775808", std::nullopt},
+  };
+  for (const auto& [text, want] : exact)
+    EXPECT_EQ(parseExactWholeNumber(QString::fromUtf8(text)), want) << text;
   for (const char* yes : {"1", "\"1\"", "true", "\"true\""}) EXPECT_TRUE(truthy(*json::parse(yes))) << yes;
   for (const char* no : {"0", "2", "\"0\"", "false", "\"false\"", "\"TRUE\"", "null", "[]"})
     EXPECT_FALSE(truthy(*json::parse(no))) << no;

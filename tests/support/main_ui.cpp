@@ -4,6 +4,7 @@
 #include "core/ui/anim_driver.h"
 #include "core/ui/fonts.h"
 #include "core/ui/motion.h"
+#include "screens/shell/page_routes_setup.h"
 #include "theme/app_theme.h"
 
 namespace {
@@ -21,6 +22,8 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   fonts::registerAll(QStringLiteral(VELLUMO_DATA_DIR_PATH));
+  // The pages shared widgets open, as the application registers them at start.
+  registerPageRoutes();
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new ResetGlobals);
   return RUN_ALL_TESTS();

@@ -7,6 +7,7 @@
 #include "overlay.h"
 #include "page.h"
 #include "route_fade.h"
+#include "core/ui/page_guard.h"
 
 namespace {
 QPointer<Navigator>& rootSlot() {
@@ -95,13 +96,13 @@ bool Navigator::pop(const QVariant& result) {
 
 QCoro::Task<bool> Navigator::maybePop(QVariant result) {
   if (routes_.size() <= 1) co_return false;
-  QPointer<Navigator> self(this);
+  const PageGuard guard(this);
   QPointer<QWidget> page = top();
   if (auto* p = qobject_cast<Page*>(page.data())) {
     const bool ok = co_await p->confirmLeave();
-    if (!ok || !self || self->top() != page) co_return false;
+    if (!ok || !guard || top() != page) co_return false;
   }
-  co_return self->pop(result);
+  co_return pop(result);
 }
 
 void Navigator::replace(QWidget* page, Transition t) {

@@ -7,6 +7,8 @@ class QPainter;
 
 #include <qcoro/qcorotask.h>
 
+#include "core/ui/page_guard.h"
+
 class Page : public QWidget {
   Q_OBJECT
  public:
@@ -26,6 +28,11 @@ class Page : public QWidget {
   }
 
  protected:
+  // Guards of the page's loads (see PageGuard): a new load ends the older ones; a next page of a
+  // list joins the load now running.
+  PageGuard newLoad() { return PageGuard::newLoad(this, loadSeq_); }
+  PageGuard sameLoad() { return PageGuard::sameLoad(this, loadSeq_); }
+
   int loadSeq_ = 0;
 
  private:

@@ -13,6 +13,7 @@
 #include "icon.h"
 #include "paint_fx.h"
 #include "theme/app_theme.h"
+#include "core/ui/page_guard.h"
 
 double GridGeometry::cellWidth(double width) const {
   const int n = std::max(1, columns);
@@ -446,10 +447,10 @@ QCoro::Task<> ScrollList::refresh() {
   spinner_->setSpinning(true);
   placeSpinner();
   spinner_->show();
-  QPointer<ScrollList> self(this);
+  const PageGuard guard(this);
   RefreshFn fn = onRefresh_;  // a copy: the list may go while the page refreshes
   co_await fn();
-  if (!self) co_return;
+  if (!guard) co_return;
   refreshing_ = false;
   if (button_) button_->update();
   spinner_->setSpinning(false);
@@ -493,10 +494,10 @@ void ScrollList::checkNearEnd() {
 QCoro::Task<> ScrollList::loadMore() {
   loadingMore_ = true;
   emit nearEnd();
-  QPointer<ScrollList> self(this);
+  const PageGuard guard(this);
   PageFn fn = pageFn_;
   const bool more = co_await fn();
-  if (!self) co_return;
+  if (!guard) co_return;
   loadingMore_ = false;
   hasMore_ = more;
   relayout();

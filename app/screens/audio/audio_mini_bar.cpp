@@ -9,13 +9,14 @@
 
 #include "audio_widgets.h"
 #include "audiobook_player_screen.h"
+#include "core/ui/layouts.h"
 #include "core/ui/icon.h"
 #include "core/ui/navigator.h"
 #include "core/ui/paint.h"
 #include "services/audio_player_service.h"
 #include "services/audiobook_api.h"
-#include "widgets/audio_glyphs.h"
-#include "widgets/audio_text.h"
+#include "widgets/audio/audio_glyphs.h"
+#include "widgets/audio/audio_text.h"
 #include "widgets/lux/lux_kit.h"
 
 namespace {
@@ -122,10 +123,7 @@ QString AudioMiniBar::subline() {
 
 void AudioMiniBar::rebuild() {
   QLayout* lay = layout();
-  while (QLayoutItem* item = lay->takeAt(0)) {
-    retireWidget(item->widget());
-    delete item;
-  }
+  clearLayout(lay);
   card_ = nullptr;
   const auto& open = AudioPlayerService::I().book.value();
   if (!open) {
@@ -196,10 +194,7 @@ void AudioMiniBar::rebuild() {
 void AudioMiniBar::refreshSub() {
   if (!subRow_) return;
   QLayout* lay = subRow_->layout();
-  while (QLayoutItem* item = lay->takeAt(0)) {
-    retireWidget(item->widget());
-    delete item;
-  }
+  clearLayout(lay);
   lay->addWidget(new SoundBars(AudioPlayerService::I().playing.value(), colors_.accent(), 11));
   sub_ = audioLabel(subline(), luxTextFont(11.5), colors_.textMuted(), true);
   sub_->setObjectName(QStringLiteral("miniSub"));
@@ -209,10 +204,7 @@ void AudioMiniBar::refreshSub() {
 void AudioMiniBar::refreshPlay() {
   if (!playSlot_) return;
   QLayout* lay = playSlot_->layout();
-  while (QLayoutItem* item = lay->takeAt(0)) {
-    retireWidget(item->widget());
-    delete item;
-  }
+  clearLayout(lay);
   const AudioPlayerService& s = AudioPlayerService::I();
   const bool playing = s.playing.value();
   QWidget* face;

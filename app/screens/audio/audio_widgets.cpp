@@ -10,8 +10,8 @@
 #include "core/ui/paint.h"
 #include "services/audio_player_service.h"
 #include "services/audiobook_api.h"
-#include "widgets/audio_glyphs.h"
-#include "widgets/audio_text.h"
+#include "widgets/audio/audio_glyphs.h"
+#include "widgets/audio/audio_text.h"
 #include "widgets/lux/lux_kit.h"
 
 // ---- spinner ----

@@ -7,18 +7,20 @@
 
 #include "audio_widgets.h"
 #include "audiobook_player_screen.h"
+#include "core/ui/layouts.h"
 #include "core/ui/icon.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
 #include "core/ui/paint.h"
 #include "core/ui/scroll_list.h"
+#include "core/ui/page_guard.h"
 #include "screens/purchase/buy_book_screen.h"
 #include "services/audio_offline_service.h"
 #include "services/audio_player_service.h"
 #include "services/audiobook_api.h"
-#include "widgets/audio_glyphs.h"
-#include "widgets/audio_text.h"
+#include "widgets/audio/audio_glyphs.h"
+#include "widgets/audio/audio_text.h"
 #include "widgets/login_gate.h"
 #include "widgets/lux/lux_icons.h"
 #include "widgets/lux/lux_kit.h"
@@ -125,10 +127,9 @@ QList<QPair<QString, QString>> AudiobookDetailScreen::statTexts(const AbBook& b)
 // ---- load ----
 
 QCoro::Task<> AudiobookDetailScreen::_load() {
-  const int seq = ++loadSeq_;
-  QPointer<AudiobookDetailScreen> self(this);
+  const PageGuard guard = PageGuard::newLoad(this, loadSeq_);
   const ApiReply r = co_await AudiobookApi::get(storyId_);
-  if (!self || seq != self->loadSeq_) co_return;
+  if (!guard) co_return;
   if (r.success() && r["audiobook"].is_object()) {
     const AbBook fresh = AbBook::fromMap(r["audiobook"]);
     book_ = fresh;
@@ -153,10 +154,7 @@ QCoro::Task<> AudiobookDetailScreen::_load() {
 void AudiobookDetailScreen::rebuild() {
   const int offset = list_ ? list_->offset() : 0;
   QLayout* lay = layout();
-  while (QLayoutItem* item = lay->takeAt(0)) {
-    retireWidget(item->widget());
-    delete item;
-  }
+  clearLayout(lay);
   auto* column = new QWidget;
   auto* cl = new QVBoxLayout(column);
   cl->setContentsMargins(0, 0, 0, 0);
@@ -399,10 +397,7 @@ QWidget* AudiobookDetailScreen::actions() {
 void AudiobookDetailScreen::rebuildOffline() {
   if (!offlineSlot_) return;
   QLayout* lay = offlineSlot_->layout();
-  while (QLayoutItem* item = lay->takeAt(0)) {
-    retireWidget(item->widget());
-    delete item;
-  }
+  clearLayout(lay);
   QPointer<AudiobookDetailScreen> self(this);
   const auto tap = [self]() {
     if (self) self->_offline();
@@ -523,26 +518,26 @@ QCoro::Task<> AudiobookDetailScreen::_play(std::optional<int> at) {
 
 QCoro::Task<> AudiobookDetailScreen::_buy() {
   if (!book_) co_return;
-  QPointer<AudiobookDetailScreen> self(this);
+  const PageGuard guard(this);
   const AbBook b = *book_;
   // A named value: GCC 12 releases a braced temporary in a co_await operand twice.
   LoginGateTexts texts;
   texts.bookTitle = b.storyTitle;
   texts.author = b.authorName;
   const bool signedIn = co_await LoginGate::require(this, texts);
-  if (!self || !signedIn) co_return;
+  if (!guard || !signedIn) co_return;
   Navigator* nav = Navigator::of(this);
   if (!nav) co_return;
   auto* buy = new BuyBookScreen(b.storyId, b.storyTitle, b.buyPrice(), b.coverUrl, b.authorName,
                                 b.buyAudioSeparately());
   const QVariant result = co_await nav->push(buy);
-  if (!self) co_return;
+  if (!guard) co_return;
   if (result.typeId() == QMetaType::Bool && result.toBool()) co_await _load();
 }
 
 QCoro::Task<> AudiobookDetailScreen::_offline() {
   if (!book_) co_return;
-  QPointer<AudiobookDetailScreen> self(this);
+  const PageGuard guard(this);
   const AbBook b = *book_;
   if (AudioOfflineService::isSaved(b.storyId)) {
     const OfflineAudioBook* e = AudioOfflineService::books.value().find(b.storyId);
@@ -552,11 +547,11 @@ QCoro::Task<> AudiobookDetailScreen::_offline() {
                             QStringLiteral("ফোনে জায়গা নিচ্ছে ") + AudioOfflineService::sizeLabel(bytes) +
                                 QStringLiteral("। মুছে ফেলবেন?"),
                             QStringLiteral("মুছুন"), QStringLiteral("রেখে দিন"), true);
-    if (!self || !remove) co_return;
+    if (!guard || !remove) co_return;
     co_await AudioOfflineService::remove(b.storyId);
     co_return;
   }
   const auto answer = co_await AudioPlayerService::I().saveOffline(b);
-  if (!self) co_return;
+  if (!guard) co_return;
   snack(answer.value_or(kSavedOffline));
 }

@@ -10,22 +10,26 @@
 #include <cmath>
 
 #include "audio_widgets.h"
+#include "core/ui/paint_fx.h"
+#include "core/ui/layouts.h"
 #include "core/ui/icon.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
 #include "core/ui/paint.h"
 #include "core/ui/scroll_list.h"
+#include "core/ui/page_guard.h"
 #include "screens/purchase/buy_book_screen.h"
 #include "screens/story/story_detail_screen.h"
 #include "services/audio_offline_service.h"
 #include "services/audio_player_service.h"
 #include "services/audiobook_api.h"
-#include "widgets/audio_glyphs.h"
-#include "widgets/audio_text.h"
+#include "widgets/audio/audio_glyphs.h"
+#include "widgets/audio/audio_text.h"
 #include "widgets/lux/lux_icons.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
+#include "widgets/colour_label.h"
 
 namespace {
 
@@ -80,11 +84,7 @@ class PlayerSheetFrame : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    const QRectF r = rect();
-    path.addRoundedRect(r.adjusted(0, 0, 0, 30), 26, 26);
-    p.setClipRect(r);
-    p.fillPath(path, fill_);
+    p.fillPath(sheetTopPath(rect(), 26), fill_);
   }
 
  private:
@@ -94,12 +94,8 @@ class PlayerSheetFrame : public QWidget {
 };
 
 QLabel* serifLabel(const QString& text, const QColor& colour, double size) {
-  auto* l = new QLabel(text);
-  l->setTextFormat(Qt::PlainText);
   const LuxTextStyle s = luxSerif(colour, size, {.weight = 800, .height = 1.3});
-  l->setFont(s.font());
-  l->setStyleSheet(QStringLiteral("color: %1; background: transparent").arg(s.color.name(QColor::HexArgb)));
-  return l;
+  return colourLabel(text, s.font(), s.color);
 }
 
 // One tappable row of a sheet: tinted and checked when selected.
@@ -146,10 +142,7 @@ class PlayDisc : public QWidget {
     l->setContentsMargins(0, 0, 0, 0);
   }
   void setContent(QWidget* w) {
-    while (QLayoutItem* item = layout()->takeAt(0)) {
-      retireWidget(item->widget());
-      delete item;
-    }
+    clearLayout(layout());
     static_cast<QHBoxLayout*>(layout())->addWidget(w, 0, Qt::AlignCenter);
   }
 
@@ -382,10 +375,7 @@ void AudiobookPlayerScreen::snack(const QString& text) {
 
 void AudiobookPlayerScreen::rebuild() {
   QLayout* lay = layout();
-  while (QLayoutItem* item = lay->takeAt(0)) {
-    retireWidget(item->widget());
-    delete item;
-  }
+  clearLayout(lay);
   drag_.reset();
   auto* column = new QWidget;
   auto* cl = new QVBoxLayout(column);
@@ -545,10 +535,7 @@ void AudiobookPlayerScreen::refreshPill() {
   if (!pill_) return;
   const AudioPlayerService& player = AudioPlayerService::I();
   QLayout* lay = pill_->layout();
-  while (QLayoutItem* item = lay->takeAt(0)) {
-    retireWidget(item->widget());
-    delete item;
-  }
+  clearLayout(lay);
   auto* content = new QWidget;
   auto* h = new QHBoxLayout(content);
   h->setContentsMargins(0, 0, 0, 0);
@@ -652,10 +639,7 @@ void AudiobookPlayerScreen::refreshExtras() {
   const auto& open = AudioPlayerService::I().book.value();
   if (!open) return;
   QLayout* lay = extrasSlot_->layout();
-  while (QLayoutItem* item = lay->takeAt(0)) {
-    retireWidget(item->widget());
-    delete item;
-  }
+  clearLayout(lay);
   lay->addWidget(extras());
 }
 
@@ -750,22 +734,22 @@ QWidget* AudiobookPlayerScreen::extras() {
 // ---- actions ----
 
 QCoro::Task<> AudiobookPlayerScreen::_run(QCoro::Task<std::optional<QString>> op) {
-  QPointer<AudiobookPlayerScreen> self(this);
+  const PageGuard guard(this);
   const auto answer = co_await std::move(op);
-  if (!self || !answer) co_return;
+  if (!guard || !answer) co_return;
   // Purchase hints: the prompt shows instead.
   if (answer->contains(QStringLiteral("কিনুন"))) co_return;
-  self->snack(*answer);
+  snack(*answer);
 }
 
 QCoro::Task<> AudiobookPlayerScreen::_download() {
   const auto& open = AudioPlayerService::I().book.value();
   if (!open) co_return;
-  QPointer<AudiobookPlayerScreen> self(this);
+  const PageGuard guard(this);
   const AbBook b = *open;
   const auto answer = co_await AudioPlayerService::I().saveOffline(b);
-  if (!self) co_return;
-  self->snack(answer.value_or(kSaved));
+  if (!guard) co_return;
+  snack(answer.value_or(kSaved));
 }
 
 QCoro::Task<> AudiobookPlayerScreen::_offlineTap() {
@@ -812,7 +796,6 @@ QCoro::Task<> AudiobookPlayerScreen::_speedSheet() {
 }
 
 QCoro::Task<> AudiobookPlayerScreen::_pickSheet(QString title, QList<Option> options) {
-  QPointer<AudiobookPlayerScreen> self(this);
   auto* frame = new PlayerSheetFrame(colors_);
   frame->setObjectName(QStringLiteral("optionSheet"));
   auto* heading = serifLabel(title, colors_.text(), 17);
@@ -830,7 +813,6 @@ QCoro::Task<> AudiobookPlayerScreen::_pickSheet(QString title, QList<Option> opt
     frame->column()->addWidget(row);
   }
   const QVariant picked = co_await showSheet(this, frame);
-  Q_UNUSED(self);
   if (!picked.isValid()) co_return;
   const int i = picked.toInt();
   if (i >= 0 && i < options.size() && options[i].action) options[i].action();
@@ -843,7 +825,7 @@ QCoro::Task<> AudiobookPlayerScreen::_chaptersSheet() {
   const AbBook b = *open;
   const int current = s.chapterIndex.value();
   const bool playing = s.playing.value();
-  QPointer<AudiobookPlayerScreen> self(this);
+  const PageGuard guard(this);
   auto* frame = new PlayerSheetFrame(colors_);
   frame->setObjectName(QStringLiteral("chaptersSheet"));
   auto* head = new QHBoxLayout;
@@ -897,8 +879,8 @@ QCoro::Task<> AudiobookPlayerScreen::_chaptersSheet() {
   const int screenH = Navigator::of(this) ? Navigator::of(this)->height() : height();
   frame->setGrowth(std::max(200, int(0.6 * screenH)), std::max(200, int(0.92 * screenH)));
   const QVariant picked = co_await showSheet(this, frame);
-  if (!self || !picked.isValid()) co_return;
-  co_await self->_run(AudioPlayerService::I().goTo(picked.toInt()));
+  if (!guard || !picked.isValid()) co_return;
+  co_await _run(AudioPlayerService::I().goTo(picked.toInt()));
 }
 
 QCoro::Task<> AudiobookPlayerScreen::_onLocked() {

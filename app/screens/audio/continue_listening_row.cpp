@@ -10,17 +10,19 @@
 
 #include "audio_widgets.h"
 #include "audiobook_player_screen.h"
+#include "core/ui/layouts.h"
 #include "core/clock.h"
 #include "core/ui/icon.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
 #include "core/ui/paint.h"
+#include "core/ui/page_guard.h"
 #include "services/audio_offline_service.h"
 #include "services/audio_player_service.h"
 #include "services/audiobook_api.h"
-#include "widgets/audio_glyphs.h"
-#include "widgets/audio_text.h"
+#include "widgets/audio/audio_glyphs.h"
+#include "widgets/audio/audio_text.h"
 #include "widgets/lux/lux_icons.h"
 #include "widgets/lux/lux_kit.h"
 
@@ -100,10 +102,7 @@ class RecentPlayDot : public QWidget {
     if (built_ && mine == bars_) return;
     built_ = true;
     bars_ = mine;
-    while (QLayoutItem* item = layout()->takeAt(0)) {
-      retireWidget(item->widget());
-      delete item;
-    }
+    clearLayout(layout());
     QWidget* face = mine ? static_cast<QWidget*>(new SoundBars(true, Qt::white, 12))
                          : static_cast<QWidget*>(new Icon(QStringLiteral("play_arrow"), 18, Qt::white));
     face->setObjectName(mine ? QStringLiteral("recentBars") : QStringLiteral("recentPlay"));
@@ -151,10 +150,7 @@ QList<QWidget*> ContinueListeningRow::cards() const {
 
 void ContinueListeningRow::rebuild() {
   QLayout* lay = layout();
-  while (QLayoutItem* item = lay->takeAt(0)) {
-    retireWidget(item->widget());
-    delete item;
-  }
+  clearLayout(lay);
   shelf_ = nullptr;
   strip_ = nullptr;
   const QList<AbRecent>& list = AudioPlayerService::I().recents.value();
@@ -219,10 +215,7 @@ void ContinueListeningRow::rebuild() {
 void ContinueListeningRow::rebuildCards() {
   if (!strip_) return;
   QLayout* lay = strip_->layout();
-  while (QLayoutItem* item = lay->takeAt(0)) {
-    retireWidget(item->widget());
-    delete item;
-  }
+  clearLayout(lay);
   const auto& saved = AudioOfflineService::books.value();
   for (const AbRecent& r : AudioPlayerService::I().recents.value())
     lay->addWidget(_card(r, saved.contains(r.s)));
@@ -291,20 +284,20 @@ QWidget* ContinueListeningRow::_card(const AbRecent& r, bool saved) {
 }
 
 QCoro::Task<> ContinueListeningRow::_open(AbRecent r) {
-  QPointer<ContinueListeningRow> self(this);
+  const PageGuard guard(this);
   AudioPlayerService& s = AudioPlayerService::I();
   const auto answer = co_await s.openStory(r.s);
-  if (!self) co_return;
+  if (!guard) co_return;
   const bool holds = s.book.value() && s.book.value()->storyId == r.s;
   if (answer && !holds) {
-    if (Messenger* m = Messenger::of(self)) m->show(*answer);
+    if (Messenger* m = Messenger::of(this)) m->show(*answer);
     co_return;
   }
-  if (Navigator* nav = Navigator::of(self)) nav->open(new AudiobookPlayerScreen());
+  if (Navigator* nav = Navigator::of(this)) nav->open(new AudiobookPlayerScreen());
 }
 
 QCoro::Task<> ContinueListeningRow::_remove(AbRecent r) {
-  QPointer<ContinueListeningRow> self(this);
+  const PageGuard guard(this);
   const bool yes =
       co_await askConfirm(this, QStringLiteral("তালিকা থেকে সরাবেন?"),
                           u'"' + r.t + u'"' + QStringLiteral(" — কোথায় থেমেছিলেন সেটাও মুছে যাবে।"),

@@ -19,6 +19,7 @@
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
 #include "core/ui/paint.h"
+#include "core/ui/page_guard.h"
 #include "widgets/icons/category_icons.h"
 #include "widgets/colour_label.h"
 
@@ -276,7 +277,7 @@ CategoryForm::CategoryForm(const AppColors& c, std::optional<TaxCategory> editin
       QStringLiteral("QCheckBox{%1;spacing:10px}"
                      "QCheckBox::indicator{width:36px;height:20px;border-radius:10px;background:%2}"
                      "QCheckBox::indicator:checked{background:#D4AF37}")
-          .arg(labelColourRule(c.text()), withAlphaPct(c.textMuted(), 45).name(QColor::HexArgb)));
+          .arg(colourRule(c.text()), withAlphaPct(c.textMuted(), 45).name(QColor::HexArgb)));
   activeBox_->setChecked(active_);
   connect(activeBox_, &QCheckBox::toggled, this, [this](bool on) { active_ = on; });
   v->addWidget(activeBox_);
@@ -369,9 +370,9 @@ QCoro::Task<> CategoryForm::save() {
   if (saving_) co_return;
   saving_ = true;
   save_->setEnabled(false);
-  QPointer<CategoryForm> self(this);
+  const PageGuard guard(this);
   const ApiReply r = co_await TaxonomyApi::adminSave(fields());
-  if (!self) co_return;
+  if (!guard) co_return;
   saving_ = false;
   save_->setEnabled(true);
   QString text = asText(r["message"]);
@@ -416,7 +417,7 @@ void AdminCategoriesScreen::restyle() {
   delete bar_->layout();
   auto* bl = new QHBoxLayout(bar_);
   bl->setContentsMargins(8, 0, 12, 0);
-  auto* back = new BackArrow(colors_.text());
+  auto* back = new BackArrowButton(colors_.text());
   back->setToolTip(QStringLiteral("ফিরে যান"));
   connect(back, &QAbstractButton::clicked, this, [this]() {
     if (Navigator* nav = Navigator::of(this)) nav->maybePop();
@@ -576,10 +577,9 @@ void AdminCategoriesScreen::rebuildList() {
 }
 
 QCoro::Task<> AdminCategoriesScreen::_load() {
-  QPointer<AdminCategoriesScreen> self(this);
-  const int seq = ++loadSeq_;
+  const PageGuard guard = PageGuard::newLoad(this, loadSeq_);
   const QList<TaxCategory> list = co_await TaxonomyApi::categories({.all = true});
-  if (!self || seq != self->loadSeq_) co_return;
+  if (!guard) co_return;
   list_ = list;
   loading_ = false;
   orderChanged_ = false;
@@ -605,32 +605,32 @@ void AdminCategoriesScreen::showReply(const ApiReply& r) {
 }
 
 QCoro::Task<> AdminCategoriesScreen::_edit(std::optional<TaxCategory> category) {
-  QPointer<AdminCategoriesScreen> self(this);
+  const PageGuard guard(this);
   auto* form = new CategoryForm(colors_, std::move(category));
   const QVariant result = co_await showSheet(this, form);
-  if (!self) co_return;
-  if (result.toBool()) co_await self->_load();
+  if (!guard) co_return;
+  if (result.toBool()) co_await _load();
 }
 
 QCoro::Task<> AdminCategoriesScreen::_delete(TaxCategory category) {
   // One delete of a category at a time.
   if (isDeleting(category.id)) co_return;
-  QPointer<AdminCategoriesScreen> self(this);
+  const PageGuard guard(this);
   deleting_.insert(category.id);
   rebuildList();
   ApiReply r = co_await TaxonomyApi::adminDelete(category.id);
-  if (!self) co_return;
+  if (!guard) co_return;
   if (!r.success() && asText(r["message"]).contains(QStringLiteral("গল্প আছে"))) {
     const bool yes = co_await askConfirm(this, QStringLiteral("তবুও মুছবেন?"), asText(r["message"]),
                                          QStringLiteral("মুছুন"), QStringLiteral("না"), true);
-    if (!self) co_return;
+    if (!guard) co_return;
     if (!yes) {
       deleting_.erase(category.id);
       rebuildList();
       co_return;
     }
     r = co_await TaxonomyApi::adminDelete(category.id, true);
-    if (!self) co_return;
+    if (!guard) co_return;
   }
   deleting_.erase(category.id);
   rebuildList();
@@ -640,13 +640,13 @@ QCoro::Task<> AdminCategoriesScreen::_delete(TaxCategory category) {
 
 QCoro::Task<> AdminCategoriesScreen::_saveOrder() {
   if (savingOrder_) co_return;
-  QPointer<AdminCategoriesScreen> self(this);
+  const PageGuard guard(this);
   QList<qint64> ids;
   for (const TaxCategory& c : list_) ids << c.id;
   savingOrder_ = true;
   updateOrderAction();
   const ApiReply r = co_await TaxonomyApi::adminOrder(ids);
-  if (!self) co_return;
+  if (!guard) co_return;
   savingOrder_ = false;
   updateOrderAction();
   showReply(r);

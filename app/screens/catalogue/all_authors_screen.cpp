@@ -17,10 +17,11 @@
 #include "core/ui/navigator.h"
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
+#include "core/ui/page_guard.h"
 #include "services/story_extra_api.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
-#include "widgets/verified_badge.h"
+#include "widgets/people/verified_badge.h"
 #include "widgets/colour_label.h"
 
 namespace {
@@ -433,19 +434,18 @@ QWidget* AllAuthorsScreen::_spotCard(const Json& author, int position) {
 }
 
 QCoro::Task<> AllAuthorsScreen::loadAndPage() {
-  QPointer<AllAuthorsScreen> self(this);
+  const PageGuard guard(this);
   const bool more = co_await _loadMore();
-  if (!self) co_return;
+  if (!guard) co_return;
   list_->setHasMore(more);
 }
 
 QCoro::Task<bool> AllAuthorsScreen::_loadMore() {
-  QPointer<AllAuthorsScreen> self(this);
-  const int seq = ++loadSeq_;
+  const PageGuard guard = PageGuard::newLoad(this, loadSeq_);
   loading_ = true;
   rebuild(false);
   const ApiReply reply = co_await StoryExtraApi::getAuthors(kPageSize, {.offset = int(authors_.size())});
-  if (!self || seq != self->loadSeq_) co_return false;
+  if (!guard) co_return false;
   loading_ = false;
   // A reply without a list of authors counts as a failed one.
   const Json& page = reply["authors"];

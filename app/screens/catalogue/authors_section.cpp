@@ -2,7 +2,6 @@
 
 #include <QLabel>
 #include <QPainter>
-#include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -13,10 +12,12 @@
 #include "core/ui/net_image.h"
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
+#include "core/ui/page_guard.h"
 #include "screens/audience/writer_profile_screen.h"
 #include "services/story_extra_api.h"
 #include "widgets/lux/lux_kit.h"
-#include "widgets/verified_badge.h"
+#include "widgets/people/verified_badge.h"
+#include "widgets/colour_label.h"
 
 std::optional<Json> AuthorsSection::lastAuthors;
 
@@ -33,11 +34,7 @@ bool _openAuthor(QWidget* context, const Json& author) {
 // ---- portrait -----------------------------------------------------------------------------------
 
 QString AuthorPortrait::initialOf(const QString& name) {
-  const QString t = name.trimmed();
-  if (t.isEmpty()) return QStringLiteral("✍");
-  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, t);
-  const qsizetype end = finder.toNextBoundary();
-  return t.left(end > 0 ? end : 1);
+  return nameInitial(name, InitialBy::grapheme, QStringLiteral("✍"));
 }
 
 AuthorPortrait::AuthorPortrait(const LuxColors& colors, const Json& author, double size, double gap,
@@ -105,11 +102,7 @@ void AuthorPortrait::paintEvent(QPaintEvent*) {
 namespace {
 
 QLabel* mutedLabel(const QString& text, double size, const QColor& colour) {
-  auto* l = new QLabel(text);
-  l->setTextFormat(Qt::PlainText);
-  l->setFont(luxTextFont(size));
-  l->setStyleSheet(labelColourRule(colour));
-  return l;
+  return colourLabel(text, luxTextFont(size), colour);
 }
 
 QWidget* sectionCard(const LuxColors& colors, const Json& author, QWidget* context) {
@@ -192,10 +185,9 @@ AuthorsSection::AuthorsSection(bool flag, QWidget* parent)
 }
 
 QCoro::Task<> AuthorsSection::_load() {
-  QPointer<AuthorsSection> self(this);
-  const int seq = ++loadSeq_;
+  const PageGuard guard = PageGuard::newLoad(this, loadSeq_);
   const ApiReply reply = co_await StoryExtraApi::getAuthors(5);
-  if (!self || seq != self->loadSeq_) co_return;
+  if (!guard) co_return;
   loading_ = false;
   const Json& list = reply["authors"];
   if (reply.success() && list.is_array()) {

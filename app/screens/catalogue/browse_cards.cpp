@@ -20,7 +20,7 @@
 #include "core/ui/paint.h"
 #include "screens/story/story_detail_screen.h"
 #include "services/browse_api.h"
-#include "widgets/audio_badge.h"
+#include "widgets/audio/audio_badge.h"
 #include "widgets/lux/lux_icons.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/press_feedback.h"

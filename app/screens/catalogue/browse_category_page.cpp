@@ -10,11 +10,13 @@
 #include "browse_cards.h"
 #include "core/ui/navigator.h"
 #include "core/ui/paint.h"
+#include "core/ui/page_guard.h"
 #include "services/browse_api.h"
 #include "widgets/icons/category_icons.h"
 #include "widgets/lux/lux_icons.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
+#include "widgets/colour_label.h"
 
 namespace {
 
@@ -79,16 +81,6 @@ class SpotlightCard : public QWidget {
   browse::Aurora* aurora_;
 };
 
-QLabel* plainLabel(const QString& text, const QFont& font, const QColor& colour) {
-  auto* l = new QLabel(text);
-  l->setTextFormat(Qt::PlainText);
-  l->setFont(font);
-  QPalette pal = l->palette();
-  pal.setColor(QPalette::WindowText, colour);
-  l->setPalette(pal);
-  return l;
-}
-
 }  // namespace
 
 const QList<BrowseCategoryPage::Pill>& BrowseCategoryPage::pills() {
@@ -143,9 +135,9 @@ browse::GradientPill* BrowseCategoryPage::pill(const QString& key) const {
 }
 
 QCoro::Task<> BrowseCategoryPage::loadCounts() {
-  QPointer<BrowseCategoryPage> self(this);
+  const PageGuard guard(this);
   const Json rows = co_await BrowseApi::getCounts();
-  if (!self) co_return;
+  if (!guard) co_return;
   if (asList(rows).empty()) co_return;
   count_ = browseCount(item_, rows);
   applyCount();
@@ -239,7 +231,7 @@ QWidget* BrowseCategoryPage::makeHeader(const LuxColors& c) {
   holderLay->setContentsMargins(0, 0, 0, 0);
   nameRow->addWidget(chipHolder_, 0, Qt::AlignVCenter);
   titles->addLayout(nameRow);
-  titles->addWidget(plainLabel(kSubtitle, luxTextFont(11.5), c.textMuted()));
+  titles->addWidget(paletteLabel(kSubtitle, luxTextFont(11.5), c.textMuted()));
   row->addLayout(titles, 1);
   row->addWidget(new browse::ViewToggleButton(c, false));
   v->addLayout(row);
@@ -312,8 +304,8 @@ void BrowseCategoryPage::applyCount() {
   if (chipRow_) {
     delete countLine_;
     if (show) {
-      countLine_ = plainLabel(toBn(*count_) + QStringLiteral("টি বই"), luxTextFont(11.5, 600),
-                              withAlphaPct(Qt::white, 80));
+      countLine_ = paletteLabel(toBn(*count_) + QStringLiteral("টি বই"), luxTextFont(11.5, 600),
+                                withAlphaPct(Qt::white, 80));
       countLine_->setObjectName(QStringLiteral("spotCount"));
       chipRow_->insertWidget(1, countLine_);
     }

@@ -22,10 +22,11 @@
 #include "core/ui/icon.h"
 #include "core/ui/navigator.h"
 #include "core/ui/paint.h"
+#include "core/ui/page_guard.h"
 #include "services/api_service.h"
 #include "services/nav_requests.h"
 #include "services/session.h"
-#include "widgets/cart_button.h"
+#include "widgets/purchase/cart_button.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/press_feedback.h"
@@ -364,9 +365,9 @@ browse::BrowseBookCard* BrowseScreen::resultCard(int i) const {
 }
 
 QCoro::Task<> BrowseScreen::_loadLayout() {
-  QPointer<BrowseScreen> self(this);
+  const PageGuard guard(this);
   const ApiReply r = co_await BrowseApi::getLayout();
-  if (!self) co_return;
+  if (!guard) co_return;
   if (r.success()) {
     layout_ = r.data;
     updateStaffBar();
@@ -432,15 +433,14 @@ QCoro::Task<> BrowseScreen::_runSearch(QString text) {
     }
     co_return;
   }
-  QPointer<BrowseScreen> self(this);
-  const int seq = ++searchSeq_;
+  const PageGuard guard = PageGuard::newLoad(this, searchSeq_);
   query_ = text;
   searching_ = true;
   if (clear_) clear_->setVisible(true);
   refreshPills();
   rebuildBody();
   const ApiReply r = co_await ApiService::searchStories(text);
-  if (!self || seq != self->searchSeq_) co_return;
+  if (!guard) co_return;
   searching_ = false;
   results_.clear();
   const Json& stories = r["stories"];
@@ -451,7 +451,7 @@ QCoro::Task<> BrowseScreen::_runSearch(QString text) {
 }
 
 QCoro::Task<> BrowseScreen::_refresh() {
-  QPointer<BrowseScreen> self(this);
+  const PageGuard guard(this);
   if (!query_.isEmpty()) {
     co_await _runSearch(query_);
     co_return;
@@ -459,7 +459,7 @@ QCoro::Task<> BrowseScreen::_refresh() {
   if (tab_ == QLatin1String("categories")) {
     QPointer<CategoryGridSection> g = grid_;
     co_await _loadLayout();
-    if (!self) co_return;
+    if (!guard) co_return;
     if (g) co_await g->reload();
     co_return;
   }
@@ -468,13 +468,13 @@ QCoro::Task<> BrowseScreen::_refresh() {
 }
 
 QCoro::Task<> BrowseScreen::_openManager() {
-  QPointer<BrowseScreen> self(this);
+  const PageGuard guard(this);
   Navigator* nav = Navigator::of(this);
   if (!nav) co_return;
   co_await nav->push(new AdminCategoriesScreen);
-  if (!self) co_return;
+  if (!guard) co_return;
   // Changed or not, the grid asks again.
-  if (self->grid_) self->grid_->reload();
+  if (grid_) grid_->reload();
 }
 
 void BrowseScreen::refreshPills() {

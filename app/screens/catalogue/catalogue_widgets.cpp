@@ -9,58 +9,6 @@
 #include "core/ui/icon.h"
 #include "core/ui/paint_fx.h"
 
-BusyArc::BusyArc(const QColor& colour, double stroke, double diameter, QWidget* parent)
-    : QWidget(parent),
-      colour_(colour),
-      stroke_(stroke),
-      diameter_(diameter),
-      spin_(new AnimDriver(this, 1333, AnimDriver::Mode::Repeat)) {
-  setAttribute(Qt::WA_TransparentForMouseEvents);
-  setObjectName(QStringLiteral("busyArc"));
-  spin_->start();
-}
-
-double BusyArc::turn() const { return spin_->value(); }
-
-QSize BusyArc::sizeHint() const {
-  const int d = int(std::ceil((diameter_ > 0 ? diameter_ : 36) + stroke_));
-  return {d, d};
-}
-
-void BusyArc::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  double d = std::min(width(), height()) - stroke_;
-  if (diameter_ > 0) d = std::min(d, diameter_);
-  if (d <= 0) return;
-  const QRectF box(QPointF(width() / 2.0 - d / 2, height() / 2.0 - d / 2), QSizeF(d, d));
-  QPen pen(colour_, stroke_);
-  pen.setCapStyle(Qt::SquareCap);
-  p.setPen(pen);
-  // With motion off the arc stands still at three quarters of a turn.
-  p.drawPath(clockwiseArc(box, -M_PI / 2 + turn() * 2 * M_PI, 1.5 * M_PI));
-}
-
-BackArrow::BackArrow(const QColor& colour, QWidget* parent) : QAbstractButton(parent), colour_(colour) {
-  setCursor(Qt::PointingHandCursor);
-  setFocusPolicy(Qt::TabFocus);
-  setObjectName(QStringLiteral("backArrow"));
-  setFixedSize(40, 40);
-}
-
-void BackArrow::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  if (underMouse() || isDown()) {
-    QColor hover = colour_;
-    hover.setAlphaF(isDown() ? 0.16 : 0.08);
-    p.setPen(Qt::NoPen);
-    p.setBrush(hover);
-    p.drawEllipse(QRectF(rect()).adjusted(2, 2, -2, -2));
-  }
-  drawIcon(p, rect(), QStringLiteral("arrow_back"), colour_, 24);
-}
-
 MaxWidthColumn::MaxWidthColumn(QWidget* child, int maxWidth, QWidget* parent)
     : QWidget(parent), child_(child), maxWidth_(maxWidth) {
   child->setParent(this);

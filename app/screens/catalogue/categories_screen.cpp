@@ -15,9 +15,11 @@
 #include "browse_cards.h"
 #include "browse_links.h"
 #include "catalogue_widgets.h"
+#include "core/ui/layouts.h"
 #include "core/ui/fonts.h"
 #include "core/ui/icon.h"
 #include "core/ui/paint.h"
+#include "core/ui/page_guard.h"
 #include "widgets/icons/category_icons.h"
 #include "widgets/lux/lux_icons.h"
 #include "widgets/lux/lux_kit.h"
@@ -371,10 +373,9 @@ browse::GradientPill* CategoryGridSection::groupPill(const QString& key) const {
 }
 
 QCoro::Task<> CategoryGridSection::reload(bool refresh) {
-  QPointer<CategoryGridSection> self(this);
-  const int seq = ++loadSeq_;
+  const PageGuard guard = PageGuard::newLoad(this, loadSeq_);
   const QList<TaxCategory> list = co_await TaxonomyApi::categories({.all = false, .refresh = refresh});
-  if (!self || seq != self->loadSeq_) co_return;
+  if (!guard) co_return;
   categories_ = list;
   loading_ = false;
   failed_ = list.isEmpty();
@@ -475,10 +476,7 @@ void CategoryGridSection::rebuild() {
   if (!groupPills_.isEmpty())
     groupPills_[0]->setLabel(groups()[0].pill + QStringLiteral(" (") + toBn(qint64(active().size())) + u')');
   // The total beside the title.
-  while (QLayoutItem* it = totalBox_->layout()->takeAt(0)) {
-    delete it->widget();
-    delete it;
-  }
+  clearLayout(totalBox_->layout());
   if (TaxonomyApi::totalBooks > 0) {
     auto* l = colourLabel(QStringLiteral("মোট সংগ্রহ"), luxTextFont(10.5), colors_.textMuted());
     l->setAlignment(Qt::AlignRight);
@@ -598,7 +596,7 @@ QWidget* statBox(const QString& value, const QString& label) {
   g->setObjectName(QStringLiteral("statValue"));
   v->addWidget(g, 0, Qt::AlignHCenter);
   auto* l = colourLabel(label, luxTextFont(10.5), argb(0xFFCFC7A8));
-  l->setStyleSheet(labelColourRule(argb(0xFFCFC7A8)) + QStringLiteral(";border:none;background:transparent"));
+  l->setStyleSheet(colourRule(argb(0xFFCFC7A8)) + QStringLiteral(";border:none;background:transparent"));
   l->setAlignment(Qt::AlignCenter);
   v->addWidget(l);
   return w;

@@ -11,10 +11,12 @@
 #include "core/ui/fonts.h"
 #include "core/ui/navigator.h"
 #include "core/ui/paint.h"
+#include "core/ui/page_guard.h"
 #include "genre_book_card.h"
 #include "screens/story/story_detail_screen.h"
 #include "services/browse_api.h"
 #include "widgets/press_feedback.h"
+#include "widgets/colour_label.h"
 
 namespace {
 constexpr quint32 kSpinnerGold = 0xFFD4AF37;
@@ -32,7 +34,7 @@ QWidget* noteWidget(const AppColors& colors, const QString& text, std::function<
   label->setAlignment(Qt::AlignCenter);
   label->setWordWrap(true);
   label->setFont(fonts::textPx(13, 400));
-  label->setStyleSheet(labelColourRule(colors.textMuted()));
+  label->setStyleSheet(colourRule(colors.textMuted()));
   lay->addWidget(label);
   if (retry) {
     auto* button = new QPushButton(CategoryBrowseScreen::kRetryText);
@@ -122,7 +124,7 @@ void CategoryBrowseScreen::restyle() {
   pal.setColor(QPalette::WindowText, colors_.gold());
   title_->setPalette(pal);
   if (back_) back_->deleteLater();
-  back_ = new BackArrow(colors_.text(), bar_);
+  back_ = new BackArrowButton(colors_.text(), bar_);
   back_->setToolTip(QStringLiteral("ফিরে যান"));
   back_->move(8, 8);
   back_->show();
@@ -173,21 +175,20 @@ QWidget* CategoryBrowseScreen::_buildBookCard(const AppColors& colors, const Jso
 }
 
 QCoro::Task<> CategoryBrowseScreen::loadAndPage() {
-  QPointer<CategoryBrowseScreen> self(this);
+  const PageGuard guard(this);
   const bool more = co_await _loadMore();
-  if (!self) co_return;
+  if (!guard) co_return;
   list_->setHasMore(more);
 }
 
 QCoro::Task<bool> CategoryBrowseScreen::_loadMore() {
-  QPointer<CategoryBrowseScreen> self(this);
-  const int seq = ++loadSeq_;
+  const PageGuard guard = PageGuard::newLoad(this, loadSeq_);
   loading_ = true;
   retryOnScroll_ = false;
   // The first page (and a retry of it) shows the spinner cells in place of the note.
   if (stories_.empty()) rebuild(0);
   const ApiReply reply = co_await BrowseApi::getStories(genre, offset_);
-  if (!self || seq != self->loadSeq_) co_return false;
+  if (!guard) co_return false;
   loading_ = false;
   // A reply that does not hold a list of stories counts as a failed one.
   const Json& page = reply["stories"];

@@ -76,7 +76,7 @@ class CategoryBrowseScreen : public Page {
   AppColors colors_;
   QWidget* bar_;
   QLabel* title_;
-  class BackArrow* back_ = nullptr;
+  class BackArrowButton* back_ = nullptr;
   ScrollList* list_;
   ScrollOffsetStore* offsets_;
 };

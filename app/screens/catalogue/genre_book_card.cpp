@@ -10,8 +10,8 @@
 #include "core/ui/icon.h"
 #include "core/ui/net_image.h"
 #include "core/ui/paint.h"
-#include "widgets/audio_badge.h"
-#include "widgets/verified_badge.h"
+#include "widgets/audio/audio_badge.h"
+#include "widgets/people/verified_badge.h"
 #include "widgets/vl/vl_ui.h"
 
 namespace {

@@ -11,17 +11,19 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+#include "core/ui/layouts.h"
 #include "core/ui/icon.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
+#include "core/ui/page_guard.h"
 #include "services/api_service.h"
 #include "services/book_format_api.h"
 #include "services/reading_api.h"
 #include "services/workflow_api.h"
 #include "widgets/book/book_palette.h"
 #include "widgets/book/title_page.h"
-#include "widgets/studio_ui.h"
+#include "widgets/studio/studio_ui.h"
 #include "widgets/colour_label.h"
 
 void PlainPasteTextEdit::insertFromMimeData(const QMimeData* source) {
@@ -147,11 +149,10 @@ void BookFormatEditorScreen::snack(const QString& text) {
 }
 
 QCoro::Task<> BookFormatEditorScreen::load() {
-  QPointer<BookFormatEditorScreen> self(this);
-  const int seq = ++loadSeq_;
+  const PageGuard guard = PageGuard::newLoad(this, loadSeq_);
   loading_ = true;
   const ApiReply r = co_await BookFormatApi::get(storyId, episodeId.value_or(0));
-  if (!self || seq != self->loadSeq_) co_return;
+  if (!guard) co_return;
   loading_ = false;
   if (!r.success() || !r["parts"].is_array()) {
     error_ = r.message().isEmpty() ? QStringLiteral("তালিকা আনা যায়নি") : r.message();
@@ -277,10 +278,7 @@ bool BookFormatEditorScreen::hasChanges() const {
 
 void BookFormatEditorScreen::build() {
   QLayout* old = body_->layout();
-  while (QLayoutItem* it = old->takeAt(0)) {
-    if (QWidget* w = it->widget()) w->deleteLater();
-    delete it;
-  }
+  clearLayout(old);
   partButtons_.clear();
   field_ = nullptr;
   save_ = nullptr;
@@ -580,17 +578,17 @@ QCoro::Task<bool> BookFormatEditorScreen::save() {
 
 QCoro::Task<> BookFormatEditorScreen::complete() {
   if (!episodeId || saving_) co_return;
-  QPointer<BookFormatEditorScreen> self(this);
+  const PageGuard guard(this);
   const bool sure =
       co_await askConfirm(this, QStringLiteral("এডিট কমপ্লিট করবেন?"),
                           QStringLiteral("লেখা ও সাজসজ্জা সংরক্ষণ হয়ে গল্পটি Reviewer-এর কাছে ফিরে যাবে।"),
                           QStringLiteral("হ্যাঁ, কমপ্লিট"), QStringLiteral("না, আবার দেখি"));
-  if (!self || !sure) co_return;
+  if (!guard || !sure) co_return;
   // Only after every save succeeded: else the story would go back without the edits.
   const bool saved = co_await save();
-  if (!self || !saved) co_return;
+  if (!guard || !saved) co_return;
   const ApiReply r = co_await WorkflowApi::editorDone(*episodeId);
-  if (!self) co_return;
+  if (!guard) co_return;
   snack(r.message());
   if (r.success())
     if (Navigator* nav = Navigator::of(this)) nav->pop(true);

@@ -12,10 +12,11 @@
 #include "core/ui/navigator.h"
 #include "core/ui/net_image.h"
 #include "core/ui/scroll_list.h"
+#include "core/ui/page_guard.h"
 #include "screens/formats/book_format_editor_screen.h"
 #include "services/book_format_api.h"
-#include "widgets/studio_lux.h"
-#include "widgets/studio_ui.h"
+#include "widgets/studio/studio_lux.h"
+#include "widgets/studio/studio_ui.h"
 #include "widgets/colour_label.h"
 
 namespace {
@@ -117,12 +118,11 @@ QWidget* BookFormatListScreen::row(qint64 storyId) const {
 }
 
 QCoro::Task<> BookFormatListScreen::load() {
-  QPointer<BookFormatListScreen> self(this);
-  const int seq = ++loadSeq_;
+  const PageGuard guard = PageGuard::newLoad(this, loadSeq_);
   loading_ = true;
   rebuild();
   const ApiReply r = co_await BookFormatApi::list(search_->edit()->text().trimmed(), publicDomainOnly, 0);
-  if (!self || seq != self->loadSeq_) co_return;
+  if (!guard) co_return;
   loading_ = false;
   if (r.success() && r["books"].is_array()) {
     error_.reset();
@@ -139,12 +139,11 @@ QCoro::Task<> BookFormatListScreen::load() {
 
 QCoro::Task<bool> BookFormatListScreen::loadMore() {
   if (loading_ || !hasMore_) co_return hasMore_;
-  QPointer<BookFormatListScreen> self(this);
-  const int seq = loadSeq_;
+  const PageGuard guard = PageGuard::sameLoad(this, loadSeq_);
   const ApiReply r = co_await BookFormatApi::list(search_->edit()->text().trimmed(), publicDomainOnly,
                                                   qint64(books_.size()));
-  if (!self) co_return false;
-  if (seq != self->loadSeq_) co_return hasMore_;
+  if (!guard.alive()) co_return false;
+  if (!guard) co_return hasMore_;
   if (r.success() && r["books"].is_array()) {
     const int before = int(books_.size());
     for (const Json& b : r["books"]) books_.push_back(b);
@@ -158,9 +157,9 @@ QCoro::Task<bool> BookFormatListScreen::loadMore() {
 QCoro::Task<> BookFormatListScreen::open(qint64 storyId) {
   Navigator* nav = Navigator::of(this);
   if (!nav || storyId <= 0) co_return;
-  QPointer<BookFormatListScreen> self(this);
+  const PageGuard guard(this);
   co_await nav->push(new BookFormatEditorScreen(storyId));
-  if (!self) co_return;
+  if (!guard) co_return;
   load();
 }
 

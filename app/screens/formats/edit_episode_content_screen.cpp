@@ -11,10 +11,12 @@
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
+#include "core/ui/page_guard.h"
 #include "services/api_service.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
-#include "widgets/workflow_widgets.h"
+#include "widgets/workflow/workflow_widgets.h"
+#include "widgets/colour_label.h"
 
 namespace {
 const QString kShowOriginal = QStringLiteral("লাইন নম্বরসহ মূল লেখা দেখুন ▼");
@@ -23,13 +25,6 @@ constexpr int kOriginalHeight = 170;
 
 QString css(const QColor& c) { return c.name(QColor::HexArgb); }
 
-QLabel* plainLabel(const QString& text, QWidget* parent = nullptr) {
-  auto* l = new QLabel(parent);
-  l->setTextFormat(Qt::PlainText);
-  l->setWordWrap(true);
-  l->setText(text);
-  return l;
-}
 }  // namespace
 
 EditEpisodeContentScreen::EditEpisodeContentScreen(Json episode, QWidget* parent) : Page(parent) {
@@ -155,21 +150,18 @@ QCoro::Task<> EditEpisodeContentScreen::save() {
   }
   saving_ = true;
   save_->setBusy(true);
-  QPointer<EditEpisodeContentScreen> self(this);
-  const int seq = ++loadSeq_;
+  const PageGuard guard = PageGuard::newLoad(this, loadSeq_);
   const ApiReply reply =
       co_await ApiService::editEpisodeContent(episodeId_, subtitle_->text().trimmed(), text);
-  if (!self || seq != self->loadSeq_) co_return;
   // Left while saving (popped, awaiting deletion): the answer belongs to nobody now.
-  Navigator* nav = Navigator::of(this);
-  if (!nav || !nav->pages().contains(this)) co_return;
+  if (!guard.open()) co_return;
   saving_ = false;
   save_->setBusy(false);
   QString message = reply.message();
   if (message.isEmpty() && !reply.success()) message = QStringLiteral("সংরক্ষণ করা যায়নি।");
   if (!message.isEmpty()) snack(message);
   if (!reply.success()) co_return;
-  if (nav->top() == this) nav->pop(true);
+  if (Navigator* nav = Navigator::of(this); nav && nav->top() == this) nav->pop(true);
 }
 
 void EditEpisodeContentScreen::paintEvent(QPaintEvent*) {

@@ -17,7 +17,7 @@
 #include "core/ui/swipe_pager.h"
 #include "home_cards.h"
 #include "widgets/lux/lux_kit.h"
-#include "widgets/verified_badge.h"
+#include "widgets/people/verified_badge.h"
 #include "widgets/vl/story_price.h"
 #include "widgets/vl/vl_ui.h"
 

@@ -12,12 +12,13 @@
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
 #include "services/nav_requests.h"
-#include "widgets/audio_badge.h"
+#include "widgets/audio/audio_badge.h"
 #include "widgets/icons/category_icons.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/press_feedback.h"
-#include "widgets/verified_badge.h"
+#include "widgets/people/verified_badge.h"
 #include "widgets/vl/story_price.h"
+#include "widgets/colour_label.h"
 
 namespace {
 
@@ -35,18 +36,6 @@ void homeCardLine(QPainter& p, const QRectF& box, const QString& text, const QFo
 }
 
 QSize hintOf(QWidget* w) { return w->sizeHint().expandedTo(w->minimumSizeHint()); }
-
-QLabel* homePlainLabel(const QString& text, const QFont& font, const QColor& colour,
-                       QWidget* parent = nullptr) {
-  auto* l = new QLabel(parent);
-  l->setTextFormat(Qt::PlainText);
-  l->setText(text);
-  l->setFont(font);
-  QPalette pal = l->palette();
-  pal.setColor(QPalette::WindowText, colour);
-  l->setPalette(pal);
-  return l;
-}
 
 }  // namespace
 
@@ -154,7 +143,7 @@ RankCard::RankCard(const LuxColors& colors, const Json& story, int rank, StoryOp
   numeral_ = new RankNumeral(vlBn(rank), rankColour(colors, rank), body());
   badge_ = new AudioBadge(json::at(story, "id"), true, body());
   rating_ = new VlRating(story, colors, {.size = 11}, body());
-  dot_ = homePlainLabel(QStringLiteral("  ·  "), luxTextFont(11), colors.textMuted(), body());
+  dot_ = paletteLabel(QStringLiteral("  ·  "), luxTextFont(11), colors.textMuted(), body());
   price_ = new VlPriceText(story, colors, body());
 }
 
@@ -583,9 +572,9 @@ QWidget* LuxExploreCard::compactContent(const LuxColors& colors, const QList<Tax
   }
   auto* col = new QVBoxLayout;
   col->setSpacing(2);
-  auto* title = homePlainLabel(kTitleCompact, luxSerif(colors.text(), 15).font(), colors.text());
+  auto* title = paletteLabel(kTitleCompact, luxSerif(colors.text(), 15).font(), colors.text());
   title->setObjectName(QStringLiteral("exploreTitle"));
-  line_ = homePlainLabel(compactLine(int(active.size())), luxTextFont(11.5), colors.textMuted());
+  line_ = paletteLabel(compactLine(int(active.size())), luxTextFont(11.5), colors.textMuted());
   line_->setObjectName(QStringLiteral("exploreLine"));
   line_->setWordWrap(true);
   col->addWidget(title);
@@ -604,19 +593,19 @@ QWidget* LuxExploreCard::fullContent(const LuxColors& colors, const QList<TaxCat
   top->addWidget(new LuxTag(kTag, withAlphaPct(colors.accent(), 16), colors.accentText()));
   top->addStretch(1);
   if (TaxonomyApi::totalBooks > 0) {
-    count_ = homePlainLabel(vlBn(TaxonomyApi::totalBooks) + QStringLiteral("+ বই"), luxTextFont(11.5),
-                            colors.textMuted());
+    count_ = paletteLabel(vlBn(TaxonomyApi::totalBooks) + QStringLiteral("+ বই"), luxTextFont(11.5),
+                          colors.textMuted());
     count_->setObjectName(QStringLiteral("exploreCount"));
     top->addWidget(count_);
   }
   col->addLayout(top);
   col->addSpacing(12);
-  auto* title = homePlainLabel(kTitle, luxSerif(colors.text(), 20).font(), colors.text());
+  auto* title = paletteLabel(kTitle, luxSerif(colors.text(), 20).font(), colors.text());
   title->setObjectName(QStringLiteral("exploreTitle"));
   title->setWordWrap(true);
   col->addWidget(title);
   col->addSpacing(6);
-  line_ = homePlainLabel(fullLine(int(active.size())), luxTextFont(12.5), colors.textSoft());
+  line_ = paletteLabel(fullLine(int(active.size())), luxTextFont(12.5), colors.textSoft());
   line_->setObjectName(QStringLiteral("exploreLine"));
   line_->setWordWrap(true);
   col->addWidget(line_);

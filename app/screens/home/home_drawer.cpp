@@ -4,11 +4,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QTextBoundaryFinder>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include "build_settings.h"
+#include "core/bn_text.h"
 #include "core/ui/icon.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
@@ -18,27 +18,16 @@
 #include "home_screen.h"
 #include "platform/platform.h"
 #include "platform/url_launcher.h"
-#include "screens/community/quote_reactions_bar.h"
+#include "widgets/community/quote_reactions_bar.h"
 #include "services/session.h"
 #include "screens/community/submit_quote_screen.h"
 #include "screens/profile/about_screen.h"
 #include "services/app_links.h"
 #include "widgets/login_gate.h"
 #include "widgets/lux/lux_kit.h"
+#include "widgets/colour_label.h"
 
 namespace {
-
-QLabel* drawerLabel(const QString& text, const QFont& font, const QColor& colour) {
-  auto* l = new QLabel;
-  l->setTextFormat(Qt::PlainText);
-  l->setText(text);
-  l->setFont(font);
-  QPalette pal = l->palette();
-  pal.setColor(QPalette::WindowText, colour);
-  pal.setColor(QPalette::Text, colour);
-  l->setPalette(pal);
-  return l;
-}
 
 // The card of the line: card fill, hairline, a faint wash of the accent colours and a large
 // opening quotation mark in the accent gradient at the top right.
@@ -93,11 +82,11 @@ class DrawerEntry : public LuxInk {
     row->addWidget(i);
     auto* col = new QVBoxLayout;
     col->setSpacing(1);
-    auto* t = drawerLabel(title, luxTextFont(14, 600), c.text());
+    auto* t = paletteLabel(title, luxTextFont(14, 600), c.text());
     t->setObjectName(QStringLiteral("entryTitle"));
     col->addWidget(t);
     if (!subtitle.isEmpty()) {
-      auto* sub = drawerLabel(subtitle, luxTextFont(11.5), c.textMuted());
+      auto* sub = paletteLabel(subtitle, luxTextFont(11.5), c.textMuted());
       sub->setObjectName(QStringLiteral("entrySubtitle"));
       sub->setWordWrap(true);
       col->addWidget(sub);
@@ -142,11 +131,7 @@ class QuoteByline : public QWidget {
 }  // namespace
 
 QString HomeScreen::badgeLetter(const QString& displayName) {
-  const QString name = displayName.trimmed();
-  if (name.isEmpty()) return QStringLiteral("✍");
-  QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, name);
-  const qsizetype end = f.toNextBoundary();
-  return name.left(end > 0 ? end : 1);
+  return nameInitial(displayName, InitialBy::grapheme, QStringLiteral("✍"));
 }
 
 void HomeScreen::rebuildQuote() {
@@ -185,19 +170,19 @@ void HomeScreen::rebuildQuote() {
   cl->setContentsMargins(18, 18, 18, 16);
   cl->setSpacing(12);
   if (!quote_) {
-    auto* a = drawerLabel(QStringLiteral("আজ এখনো কোনো লাইন নেই"), luxSerif(colors_.text(), 16).font(),
-                          colors_.text());
+    auto* a = paletteLabel(QStringLiteral("আজ এখনো কোনো লাইন নেই"), luxSerif(colors_.text(), 16).font(),
+                           colors_.text());
     a->setObjectName(QStringLiteral("noQuote"));
     cl->addWidget(a);
-    auto* b = drawerLabel(QStringLiteral("পছন্দের বইয়ের প্রিয় লাইনটা জমা দিন — কাল হয়তো সবাই আপনারটাই পড়বে"),
-                          luxTextFont(12.5), colors_.textMuted());
+    auto* b = paletteLabel(QStringLiteral("পছন্দের বইয়ের প্রিয় লাইনটা জমা দিন — কাল হয়তো সবাই আপনারটাই পড়বে"),
+                           luxTextFont(12.5), colors_.textMuted());
     b->setWordWrap(true);
     b->setAlignment(Qt::AlignCenter);
     cl->addWidget(b);
   } else {
     const Json& q = *quote_;
     auto* text =
-        drawerLabel(asText(json::at(q, "quote_text")), luxSerif(colors_.text(), 19).font(), colors_.text());
+        paletteLabel(asText(json::at(q, "quote_text")), luxSerif(colors_.text(), 19).font(), colors_.text());
     text->setObjectName(QStringLiteral("quoteText"));
     text->setWordWrap(true);
     cl->addWidget(text);
@@ -209,7 +194,7 @@ void HomeScreen::rebuildQuote() {
     bl->setContentsMargins(0, 0, 0, 0);
     bl->setSpacing(10);
     const QString name = asText(json::at(q, "display_name"));
-    auto* badge = drawerLabel(badgeLetter(name), luxTextFont(13, 800), Qt::white);
+    auto* badge = paletteLabel(badgeLetter(name), luxTextFont(13, 800), Qt::white);
     badge->setObjectName(QStringLiteral("quoteBadge"));
     badge->setAlignment(Qt::AlignCenter);
     badge->setFixedSize(30, 30);
@@ -222,7 +207,7 @@ void HomeScreen::rebuildQuote() {
     const QString title = asText(json::at(q, "story_title"));
     QString line = name;
     if (!title.isEmpty()) line += QStringLiteral("  ·  ") + title;
-    auto* who = drawerLabel(line, luxTextFont(12.5, 700), colors_.textSoft());
+    auto* who = paletteLabel(line, luxTextFont(12.5, 700), colors_.textSoft());
     who->setObjectName(QStringLiteral("quoteWho"));
     who->setWordWrap(true);
     who->setMaximumHeight(QFontMetrics(who->font()).lineSpacing() * 2 + 2);
@@ -277,9 +262,9 @@ QWidget* HomeScreen::_buildDrawer() {
   auto* brand = new QWidget;
   auto* bl = new QVBoxLayout(brand);
   bl->setContentsMargins(18, 0, 18, 16);
-  bl->addWidget(drawerLabel(QStringLiteral("Vellumo"), luxSerif(colors_.text(), 26).font(), colors_.text()));
+  bl->addWidget(paletteLabel(QStringLiteral("Vellumo"), luxSerif(colors_.text(), 26).font(), colors_.text()));
   const QString tagline = QString::fromUtf8(BuildSettings::brandTagline);
-  if (!tagline.isEmpty()) bl->addWidget(drawerLabel(tagline, luxTextFont(12.5), colors_.textMuted()));
+  if (!tagline.isEmpty()) bl->addWidget(paletteLabel(tagline, luxTextFont(12.5), colors_.textMuted()));
   l->addWidget(brand);
   QPointer<HomeScreen> self(this);
   l->addWidget(new DrawerEntry(colors_, QStringLiteral("info"), QStringLiteral("অ্যাপ ভার্সন"),
@@ -349,10 +334,10 @@ QCoro::Task<> HomeScreen::_showInfoDialog() {
   l->setContentsMargins(22, 20, 22, 14);
   l->setSpacing(12);
   l->addWidget(
-      drawerLabel(QStringLiteral("গোপনীয়তা নীতি"), luxSerif(colors_.text(), 18).font(), colors_.text()));
-  auto* body = drawerLabel(QStringLiteral("আপনার ব্যক্তিগত তথ্য (নাম, ইমেইল) শুধু আপনার একাউন্ট পরিচালনার জন্য "
-                                          "ব্যবহৃত হয়। আমরা আপনার তথ্য কোনো তৃতীয় পক্ষের কাছে বিক্রি করি না।"),
-                           luxTextFont(13.5), colors_.textSoft());
+      paletteLabel(QStringLiteral("গোপনীয়তা নীতি"), luxSerif(colors_.text(), 18).font(), colors_.text()));
+  auto* body = paletteLabel(QStringLiteral("আপনার ব্যক্তিগত তথ্য (নাম, ইমেইল) শুধু আপনার একাউন্ট পরিচালনার জন্য "
+                                           "ব্যবহৃত হয়। আমরা আপনার তথ্য কোনো তৃতীয় পক্ষের কাছে বিক্রি করি না।"),
+                            luxTextFont(13.5), colors_.textSoft());
   body->setWordWrap(true);
   l->addWidget(body);
   auto* close = new QPushButton(QStringLiteral("বন্ধ করুন"));

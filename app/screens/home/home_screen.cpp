@@ -13,6 +13,8 @@
 #include <QVBoxLayout>
 
 #include "build_settings.h"
+#include "core/bn_text.h"
+#include "core/ui/layouts.h"
 #include "core/clock.h"
 #include "core/ui/icon.h"
 #include "core/ui/navigator.h"
@@ -42,22 +44,12 @@
 #include "widgets/icons/category_icons.h"
 #include "widgets/lux/lux_kit.h"
 #include "core/ui/net_image.h"
+#include "core/ui/page_guard.h"
 #include "screens/catalogue/catalogue_widgets.h"
 #include "widgets/lux/lux_kit_fx.h"
+#include "widgets/colour_label.h"
 
 namespace {
-
-QLabel* homeLabel(const QString& text, const QFont& font, const QColor& colour) {
-  auto* l = new QLabel;
-  l->setTextFormat(Qt::PlainText);
-  l->setText(text);
-  l->setFont(font);
-  QPalette pal = l->palette();
-  pal.setColor(QPalette::WindowText, colour);
-  pal.setColor(QPalette::Text, colour);
-  l->setPalette(pal);
-  return l;
-}
 
 // A horizontal row that scrolls sideways (wheel or drag of its bar) inside the vertical list.
 QWidget* homeShelf(const QList<QWidget*>& items, int height, const QColor& handle, int spacing = 14) {
@@ -98,14 +90,6 @@ QWidget* homeBlock(QList<QWidget*> parts, int bottom, int side = 0) {
   for (QWidget* p : parts)
     if (p) l->addWidget(p);
   return w;
-}
-
-// A widget leaving the page: out of the tree at once (so nothing finds it), deleted once the event
-// that replaced it (a click on it, perhaps) is over.
-void retire(QWidget* w) {
-  w->hide();
-  w->setParent(nullptr);
-  w->deleteLater();
 }
 
 }  // namespace
@@ -316,28 +300,14 @@ void HomeScreen::setEntry(int index, QWidget* content) {
   QWidget* slot = slots_.value(index);
   if (!slot) return;
   QLayout* l = slot->layout();
-  while (QLayoutItem* item = l->takeAt(0)) {
-    if (QWidget* w = item->widget()) retire(w);
-    delete item;
-  }
+  clearLayout(l);
   if (content) l->addWidget(content);
 }
 
 // ---- header -------------------------------------------------------------------------------------
 
-namespace {
-// Retires every widget of a layout and of the layouts inside it.
-void clearHomeLayout(QLayout* l) {
-  while (QLayoutItem* item = l->takeAt(0)) {
-    if (QWidget* w = item->widget()) retire(w);
-    if (QLayout* sub = item->layout()) clearHomeLayout(sub);
-    delete item;
-  }
-}
-}  // namespace
-
 void HomeScreen::buildHeader() {
-  clearHomeLayout(headerLay_);
+  clearLayout(headerLay_);
   const bool member = isSignedIn();
   const QString name = member ? sessionUser->name().trimmed() : QString();
   auto* row = new QHBoxLayout;
@@ -351,8 +321,7 @@ void HomeScreen::buildHeader() {
     logo->setAlignment(Qt::AlignCenter);
     picture = logo;
   } else {
-    const QString initial =
-        name.isEmpty() ? QStringLiteral("?") : name.left(name.at(0).isHighSurrogate() ? 2 : 1);
+    const QString initial = nameInitial(name);
     const QFont font = luxSerif(Qt::white, 18).font();
     // The initial tile stands in while the picture loads, when it fails and when there is none.
     auto tile = [initial, font](QPainter& p, const QRectF& r) {
@@ -439,7 +408,7 @@ void HomeScreen::buildHeader() {
 // ---- sections -----------------------------------------------------------------------------------
 
 QWidget* HomeScreen::emptyLine(const QString& text) {
-  auto* l = homeLabel(text, luxTextFont(13), colors_.textMuted());
+  auto* l = paletteLabel(text, luxTextFont(13), colors_.textMuted());
   l->setObjectName(QStringLiteral("emptyLine"));
   l->setContentsMargins(16, 4, 16, 4);
   l->setWordWrap(true);
@@ -480,11 +449,11 @@ void HomeScreen::rebuildTop() {
       row->setSpacing(0);
       row->addWidget(marker);
       row->addSpacing(8);
-      auto* number = homeLabel(luxBnComma(n), luxTextFont(13, 800), colors_.text());
+      auto* number = paletteLabel(luxBnComma(n), luxTextFont(13, 800), colors_.text());
       number->setObjectName(QStringLiteral("liveNumber"));
-      row->addWidget(homeLabel(pre, luxTextFont(13), colors_.textSoft()));
+      row->addWidget(paletteLabel(pre, luxTextFont(13), colors_.textSoft()));
       row->addWidget(number);
-      row->addWidget(homeLabel(post, luxTextFont(13), colors_.textSoft()));
+      row->addWidget(paletteLabel(post, luxTextFont(13), colors_.textSoft()));
       if (tail) {
         row->addSpacing(8);
         row->addWidget(tail);
@@ -509,7 +478,7 @@ void HomeScreen::rebuildTop() {
       QStringList shown = liveFaces_;
       if (shown.size() < liveToday_) shown << QStringLiteral("+");
       for (int i = 0; i < shown.size(); ++i) {
-        auto* face = homeLabel(shown[i].left(2), luxTextFont(9, 700), Qt::white);
+        auto* face = paletteLabel(shown[i].left(2), luxTextFont(9, 700), Qt::white);
         face->setObjectName(QStringLiteral("face"));
         face->setAlignment(Qt::AlignCenter);
         face->setFixedSize(22, 22);
@@ -579,15 +548,15 @@ QWidget* HomeScreen::continueCard(const Json& item, bool only) {
   row->addWidget(new LuxCover(item, {.width = 52, .height = 74, .radius = 10, .cacheWidth = 170}));
   auto* col = new QVBoxLayout;
   col->setSpacing(6);
-  auto* title =
-      homeLabel(asText(json::at(item, "story_title")), luxSerif(colors_.text(), 14).font(), colors_.text());
+  auto* title = paletteLabel(asText(json::at(item, "story_title")), luxSerif(colors_.text(), 14).font(),
+                             colors_.text());
   col->addWidget(title);
   const Json& fin = json::at(item, "is_finished");
   const bool finished = fin.is_boolean() && fin.get<bool>();
   const qint64 p = std::clamp<qint64>(asInt(json::at(item, "last_read_percent")), 0, 100);
   auto* status =
-      homeLabel(finished ? QStringLiteral("পড়া শেষ ✓") : QStringLiteral("যেখানে থেমেছিলেন সেখান থেকে"),
-                luxTextFont(11.5), finished ? colors_.green() : colors_.textMuted());
+      paletteLabel(finished ? QStringLiteral("পড়া শেষ ✓") : QStringLiteral("যেখানে থেমেছিলেন সেখান থেকে"),
+                   luxTextFont(11.5), finished ? colors_.green() : colors_.textMuted());
   status->setObjectName(QStringLiteral("continueStatus"));
   col->addWidget(status);
   auto* bar = new LuxProgressBar(colors_, finished ? 1.0 : (p < 1 ? 0.04 : p / 100.0), 5,
@@ -751,8 +720,8 @@ QWidget* HomeScreen::genreSection(const QString& genre) {
     auto* row = new QHBoxLayout(body);
     row->setContentsMargins(16, 0, 16, 0);
     row->addWidget(new Icon(QStringLiteral("wifi_off"), 18, colors_.textMuted()));
-    row->addWidget(homeLabel(QStringLiteral("গল্প আনা যাচ্ছে না — নেট দুর্বল হতে পারে"), luxTextFont(12.5),
-                             colors_.textMuted()),
+    row->addWidget(paletteLabel(QStringLiteral("গল্প আনা যাচ্ছে না — নেট দুর্বল হতে পারে"), luxTextFont(12.5),
+                                colors_.textMuted()),
                    1);
     auto* retry = new QPushButton(QStringLiteral("আবার চেষ্টা"));
     retry->setObjectName(QStringLiteral("retryButton"));
@@ -782,7 +751,7 @@ void HomeScreen::rebuildSearch() {
   QString title = searching_ ? QStringLiteral("খোঁজা হচ্ছে...") : QStringLiteral("সার্চ ফলাফল");
   if (!searching_ && !searchResults_.empty())
     title += QStringLiteral(" (") + vlBn(qint64(searchResults_.size())) + QStringLiteral(")");
-  auto* t = homeLabel(title, luxSerif(colors_.text(), 18).font(), colors_.text());
+  auto* t = paletteLabel(title, luxSerif(colors_.text(), 18).font(), colors_.text());
   t->setObjectName(QStringLiteral("searchTitle"));
   t->setBackgroundRole(QPalette::Window);
   searchTitle_ = t;
@@ -802,11 +771,11 @@ void HomeScreen::rebuildSearch() {
     auto* icon = new Icon(QStringLiteral("search_off"), 40, colors_.textMuted());
     l->addWidget(icon, 0, Qt::AlignHCenter);
     auto* a =
-        homeLabel(QStringLiteral("কিছু পাওয়া যায়নি"), luxSerif(colors_.text(), 16).font(), colors_.text());
+        paletteLabel(QStringLiteral("কিছু পাওয়া যায়নি"), luxSerif(colors_.text(), 16).font(), colors_.text());
     a->setAlignment(Qt::AlignCenter);
     l->addWidget(a);
-    auto* b = homeLabel(QStringLiteral("অন্য নাম বা লেখকের নাম দিয়ে চেষ্টা করুন"), luxTextFont(12.5),
-                        colors_.textMuted());
+    auto* b = paletteLabel(QStringLiteral("অন্য নাম বা লেখকের নাম দিয়ে চেষ্টা করুন"), luxTextFont(12.5),
+                           colors_.textMuted());
     b->setAlignment(Qt::AlignCenter);
     l->addWidget(b);
     l->addStretch(1);
@@ -829,11 +798,11 @@ void HomeScreen::rebuildSearch() {
 // ---- loaders ------------------------------------------------------------------------------------
 
 QCoro::Task<> HomeScreen::_loadStories() {
-  QPointer<HomeScreen> self(this);
+  const PageGuard guard(this);
   loading_ = true;
   rebuildGenres();
   const ApiReply r = co_await ApiService::getApprovedStories();
-  if (!self) co_return;
+  if (!guard) co_return;
   const bool ok = r.success() && r["stories"].is_array();
   loading_ = false;
   loadError_ = !ok;
@@ -850,11 +819,11 @@ QCoro::Task<> HomeScreen::_loadStories() {
 }
 
 QCoro::Task<> HomeScreen::_loadTopStories() {
-  QPointer<HomeScreen> self(this);
+  const PageGuard guard(this);
   topLoading_ = true;
   rebuildTrending();
   const ApiReply r = co_await ApiService::getTopStories();
-  if (!self) co_return;
+  if (!guard) co_return;
   topLoading_ = false;
   if (r.success() && r["stories"].is_array()) topStories_ = r["stories"];
   rebuildTrending();
@@ -862,18 +831,18 @@ QCoro::Task<> HomeScreen::_loadTopStories() {
 }
 
 QCoro::Task<> HomeScreen::_loadNewStoriesThisWeek() {
-  QPointer<HomeScreen> self(this);
+  const PageGuard guard(this);
   newLoading_ = true;
   rebuildNew();
   const ApiReply r = co_await ApiService::getNewStoriesThisWeek();
-  if (!self) co_return;
+  if (!guard) co_return;
   newLoading_ = false;
   if (r.success() && r["stories"].is_array()) newStories_ = r["stories"];
   rebuildNew();
 }
 
 QCoro::Task<> HomeScreen::_loadContinueReading() {
-  QPointer<HomeScreen> self(this);
+  const PageGuard guard(this);
   if (!isSignedIn()) {
     continueLoading_ = false;
     continueItems_ = Json::array();
@@ -883,18 +852,18 @@ QCoro::Task<> HomeScreen::_loadContinueReading() {
   continueLoading_ = true;
   rebuildContinue();
   const ApiReply r = co_await ApiService::getContinueReading();
-  if (!self) co_return;
+  if (!guard) co_return;
   continueLoading_ = false;
   if (r.success() && r["items"].is_array()) continueItems_ = r["items"];
   rebuildContinue();
 }
 
 QCoro::Task<> HomeScreen::_loadDailyQuote() {
-  QPointer<HomeScreen> self(this);
+  const PageGuard guard(this);
   quoteLoading_ = true;
   rebuildQuote();
   const ApiReply r = co_await ApiService::getDailyQuote();
-  if (!self) co_return;
+  if (!guard) co_return;
   quoteLoading_ = false;
   if (r.success()) {
     const Json& paused = r["paused"];
@@ -915,14 +884,14 @@ QCoro::Task<> HomeScreen::_loadAppVersion() {
 }
 
 QCoro::Task<> HomeScreen::_loadStreak() {
-  QPointer<HomeScreen> self(this);
+  const PageGuard guard(this);
   if (!isSignedIn()) co_return;
   if (ProfileApi::cachedSummary) {
     streakDays_ = streakOf(*ProfileApi::cachedSummary);
     buildHeader();
   }
   const ApiReply r = co_await ProfileApi::summary();
-  if (!self) co_return;
+  if (!guard) co_return;
   if (r.success()) {
     streakDays_ = streakOf(r.data);
     buildHeader();
@@ -930,9 +899,9 @@ QCoro::Task<> HomeScreen::_loadStreak() {
 }
 
 QCoro::Task<> HomeScreen::_loadLive() {
-  QPointer<HomeScreen> self(this);
+  const PageGuard guard(this);
   const ApiReply r = co_await LiveApi::readers();
-  if (!self || !r.success()) co_return;
+  if (!guard || !r.success()) co_return;
   liveNow_ = std::max<qint64>(0, wholeNumberOf(r["now"]));
   liveToday_ = std::max<qint64>(0, wholeNumberOf(r["today"]));
   liveFaces_.clear();
@@ -946,7 +915,7 @@ QCoro::Task<> HomeScreen::_loadLive() {
 }
 
 QCoro::Task<> HomeScreen::_refreshAll() {
-  QPointer<HomeScreen> self(this);
+  const PageGuard guard(this);
   auto a = _loadStories();
   auto b = _loadTopStories();
   auto c = _loadContinueReading();
@@ -965,7 +934,7 @@ QCoro::Task<> HomeScreen::_refreshAll() {
   co_await std::move(g);
   co_await std::move(h);
   co_await std::move(i);
-  if (!self) co_return;
+  if (!guard) co_return;
   rebuildTop();
   rebuildExplore();
   rebuildGenres();
@@ -980,9 +949,8 @@ void HomeScreen::_onSearchChanged(const QString& text) {
 }
 
 QCoro::Task<> HomeScreen::runSearch(QString text) {
-  QPointer<HomeScreen> self(this);
+  const PageGuard guard = PageGuard::newLoad(this, searchSeq_);
   const QString q = text.trimmed();
-  const int seq = ++searchSeq_;
   if (q.isEmpty()) {
     searchActive_ = false;
     searching_ = false;
@@ -995,7 +963,7 @@ QCoro::Task<> HomeScreen::runSearch(QString text) {
   rebuildSearch();
   const ApiReply r = co_await ApiService::searchStories(q);
   // Only the newest query's reply is applied: an older one arriving late is dropped.
-  if (!self || seq != self->searchSeq_) co_return;
+  if (!guard) co_return;
   searching_ = false;
   if (r.success() && r["stories"].is_array()) searchResults_ = r["stories"];
   rebuildSearch();

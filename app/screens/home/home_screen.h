@@ -12,7 +12,7 @@
 
 #include "core/json.h"
 #include "core/ui/page.h"
-#include "screens/community/quote_reactions_bar.h"
+#include "widgets/community/quote_reactions_bar.h"
 #include "services/taxonomy_api.h"
 #include "widgets/lux/lux_ui.h"
 

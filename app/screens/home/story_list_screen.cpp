@@ -6,43 +6,12 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "core/ui/back_arrow.h"
 #include "core/ui/icon.h"
 #include "core/ui/navigator.h"
 #include "core/ui/scroll_list.h"
 #include "home_cards.h"
 #include "home_screen.h"
-
-namespace {
-
-// The app bar's flat back arrow.
-class StoryListBack : public QAbstractButton {
- public:
-  StoryListBack(const QColor& colour, QWidget* parent) : QAbstractButton(parent), colour_(colour) {
-    setObjectName(QStringLiteral("backButton"));
-    setCursor(Qt::PointingHandCursor);
-    setToolTip(QStringLiteral("ফিরে যান"));
-    setFixedSize(40, 40);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    if (underMouse() || isDown()) {
-      p.setPen(Qt::NoPen);
-      p.setBrush(withAlphaPct(colour_, isDown() ? 16 : 8));
-      p.drawEllipse(QRectF(rect()).adjusted(2, 2, -2, -2));
-    }
-    drawIcon(p, rect(), QStringLiteral("arrow_back"), colour_, 24);
-  }
-  void enterEvent(QEnterEvent*) override { update(); }
-  void leaveEvent(QEvent*) override { update(); }
-
- private:
-  QColor colour_;
-};
-
-}  // namespace
 
 StoryListScreen::StoryListScreen(QString title, Json stories, bool ranked)
     : title_(std::move(title)),
@@ -94,7 +63,9 @@ void StoryListScreen::restyle() {
   titleLabel_->setPalette(pal);
   list_->setIndicatorColour(colors_.accent());
   delete back_;
-  back_ = new StoryListBack(colors_.text(), bar_);
+  back_ = new BackArrowButton(colors_.text(), bar_);
+  back_->setObjectName(QStringLiteral("backButton"));
+  back_->setToolTip(QStringLiteral("ফিরে যান"));
   back_->move(8, 8);
   back_->show();
   connect(back_, &QAbstractButton::clicked, this, [this]() {

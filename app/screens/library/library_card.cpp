@@ -5,10 +5,10 @@
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
 #include "library_widgets.h"
-#include "widgets/audio_badge.h"
+#include "widgets/audio/audio_badge.h"
 #include "widgets/lux/lux_icons.h"
 #include "widgets/lux/lux_kit.h"
-#include "widgets/verified_badge.h"
+#include "widgets/people/verified_badge.h"
 
 LibraryBookCard::LibraryBookCard(const LuxColors& colors, const Json& story, int index,
                                  std::vector<LibraryOverlay> overlays, bool audioRight, QWidget* parent)

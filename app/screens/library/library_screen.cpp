@@ -6,6 +6,7 @@
 #include "core/ui/navigator.h"
 #include "core/ui/paint.h"
 #include "core/ui/swipe_pager.h"
+#include "core/ui/page_guard.h"
 #include "library_card.h"
 #include "library_widgets.h"
 #include "screens/audio/continue_listening_row.h"
@@ -223,16 +224,16 @@ QWidget* LibraryScreen::cardFor(int index, int i) {
 // ---- loading ------------------------------------------------------------------------------------
 
 QCoro::Task<> LibraryScreen::_loadLists() {
-  QPointer<LibraryScreen> self(this);
+  const PageGuard guard(this);
   loading_ = true;
   for (int i : {kPurchased, kSaved, kWishlist}) rebuildList(i);
   refreshChrome();
   _loadCertCount();
   // One after the other, never at once.
   const ApiReply lists = co_await ApiService::getMyLists();
-  if (!self) co_return;
+  if (!guard) co_return;
   const ApiReply purchases = co_await ApiService::getMyPurchasedBooks();
-  if (!self) co_return;
+  if (!guard) co_return;
   loading_ = false;
   // A list that is not a list counts as a failed reply for that list: what was shown stays.
   if (lists.success()) {
@@ -245,19 +246,19 @@ QCoro::Task<> LibraryScreen::_loadLists() {
 }
 
 QCoro::Task<> LibraryScreen::_loadCertCount() {
-  QPointer<LibraryScreen> self(this);
+  const PageGuard guard(this);
   const ApiReply reply = co_await ReadingApi::getMyCertificates();
-  if (!self) co_return;
+  if (!guard) co_return;
   if (!reply.success() || !reply["certificates"].is_array()) co_return;
   certCount_ = qint64(reply["certificates"].size());
   refreshChrome();
 }
 
 QCoro::Task<> LibraryScreen::openStory(qint64 id) {
-  QPointer<LibraryScreen> self(this);
+  const PageGuard guard(this);
   Navigator* nav = Navigator::of(this);
   if (!nav) co_return;
   co_await nav->push(new StoryDetailScreen(id));
-  if (!self) co_return;
+  if (!guard) co_return;
   _loadLists();
 }

@@ -16,8 +16,8 @@
 #include "screens/profile/reading_goal.h"
 #include "widgets/icons/profile_glyph.h"
 #include "widgets/lux/lux_kit_fx.h"
-#include "widgets/profile_lux.h"
-#include "widgets/verified_badge.h"
+#include "widgets/people/profile_lux.h"
+#include "widgets/people/verified_badge.h"
 #include "widgets/colour_label.h"
 
 namespace member_card {
@@ -56,12 +56,7 @@ QString memberNumber(const Json& user) {
   return QStringLiteral("#ID: ") + text.rightJustified(8, u'0');
 }
 
-QString initialOf(const QString& name) {
-  const QString t = name.trimmed();
-  if (t.isEmpty()) return QStringLiteral("?");
-  const char32_t first = t.toUcs4().value(0);
-  return QString::fromUcs4(&first, 1);
-}
+QString initialOf(const QString& name) { return nameInitial(name); }
 
 }  // namespace member_card
 

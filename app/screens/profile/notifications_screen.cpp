@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/ui/layouts.h"
 #include "core/bn_text.h"
 #include "core/clock.h"
 #include "theme/app_theme.h"
@@ -17,6 +18,7 @@
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
 #include "core/ui/scroll_list.h"
+#include "core/ui/page_guard.h"
 #include "screens/catalogue/catalogue_widgets.h"
 #include "screens/start/splash_art.h"
 #include "services/notification_service.h"
@@ -498,8 +500,7 @@ QString NotificationsScreen::heroTitle() const {
 }
 
 QCoro::Task<> NotificationsScreen::_load() {
-  const int serial = ++loadSerial_;
-  QPointer<NotificationsScreen> self(this);
+  const PageGuard guard = PageGuard::newLoad(this, loadSerial_);
   QList<Json> list = NotificationService::getAll();
   if (lastSeen_ == 0) {
     lastSeen_ = Clock::nowMs() - 1;
@@ -509,21 +510,21 @@ QCoro::Task<> NotificationsScreen::_load() {
   NotificationService::markAllRead();
   // Let the page finish opening before it is filled.
   co_await Clock::delay(0);
-  if (!self || serial != loadSerial_) co_return;
+  if (!guard) co_return;
   items_ = std::move(list);
   loading_ = false;
   buildUi();
 }
 
 QCoro::Task<> NotificationsScreen::_confirmClear() {
-  QPointer<NotificationsScreen> self(this);
+  const PageGuard guard(this);
   const bool yes = co_await askConfirm(this, QStringLiteral("সব মুছে ফেলবেন?"),
                                        QStringLiteral("তালিকার সব নোটিফিকেশন মুছে যাবে।"),
                                        QStringLiteral("মুছুন"), QStringLiteral("না"), true);
-  if (!self || !yes) co_return;
+  if (!guard || !yes) co_return;
   NotificationService::clearAll();
   co_await Clock::delay(0);
-  if (!self) co_return;
+  if (!guard) co_return;
   ++loadSerial_;
   items_.clear();
   loading_ = false;
@@ -532,15 +533,7 @@ QCoro::Task<> NotificationsScreen::_confirmClear() {
 
 void NotificationsScreen::buildUi() {
   auto* lay = static_cast<QVBoxLayout*>(layout());
-  while (QLayoutItem* item = lay->takeAt(0)) {
-    if (QWidget* w = item->widget()) {
-      // Out of the tree at once, so nothing finds the old build; deleted later as a tap may be running in it.
-      w->hide();
-      w->setParent(nullptr);
-      w->deleteLater();
-    }
-    delete item;
-  }
+  clearLayout(lay);
   cards_.clear();
   headings_.clear();
   list_ = nullptr;

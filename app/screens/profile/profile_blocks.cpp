@@ -13,31 +13,17 @@
 #include "core/ui/icon.h"
 #include "core/ui/navigator.h"
 #include "core/ui/paint.h"
+#include "core/ui/page_guard.h"
 #include "theme/app_theme.h"
+#include "widgets/colour_label.h"
 
 namespace {
 
 constexpr double kCardRadius = 22;
 
-QLabel* textLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent = nullptr) {
-  auto* l = new QLabel(text, parent);
-  l->setTextFormat(Qt::PlainText);
-  l->setFont(font);
-  QPalette pal = l->palette();
-  pal.setColor(QPalette::WindowText, colour);
-  l->setPalette(pal);
-  // A palette set before the label has its parent does not survive the move into a scroll list.
-  l->setStyleSheet(QStringLiteral("color: rgba(%1,%2,%3,%4)")
-                       .arg(colour.red())
-                       .arg(colour.green())
-                       .arg(colour.blue())
-                       .arg(colour.alpha()));
-  return l;
-}
-
 QLabel* serifLabel(const QString& text, const QColor& colour, double size, LuxSerifOptions o = {}) {
   const LuxTextStyle st = luxSerif(colour, size, o);
-  return textLabel(text, st.font(), colour);
+  return colourLabel(text, st.font(), colour);
 }
 
 // A rectangle with only some corners rounded.
@@ -367,8 +353,8 @@ QWidget* themeContent(const LuxColors& colors, bool dark, const QString& icon, c
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
   texts->addStretch(1);
-  texts->addWidget(textLabel(QStringLiteral("নাইট মোড"), luxTextFont(14.5, 700), colors.text()));
-  texts->addWidget(textLabel(subtitle, luxTextFont(11.5), colors.textMuted()));
+  texts->addWidget(colourLabel(QStringLiteral("নাইট মোড"), luxTextFont(14.5, 700), colors.text()));
+  texts->addWidget(colourLabel(subtitle, luxTextFont(11.5), colors.textMuted()));
   texts->addStretch(1);
   row->addLayout(texts, 1);
   row->addWidget(new ThemeSwitch(colors, dark), 0, Qt::AlignVCenter);
@@ -478,10 +464,10 @@ FloatBadge::FloatBadge(QWidget* child, int delayMs, QWidget* parent) : PaintedWi
 }
 
 QCoro::Task<> FloatBadge::startAfter(int delayMs) {
-  QPointer<FloatBadge> self(this);
+  const PageGuard guard(this);
   co_await Clock::delay(std::max(0, delayMs));
-  if (!self) co_return;
-  self->loop_->start();
+  if (!guard) co_return;
+  loop_->start();
 }
 
 bool FloatBadge::isMoving() const { return loop_->isRunning(); }
@@ -625,7 +611,7 @@ QString versionLine(const QString& version) {
 }
 
 QLabel* versionText(const LuxColors& colors, const QString& version) {
-  auto* l = textLabel(versionLine(version), luxTextFont(11), colors.textMuted());
+  auto* l = colourLabel(versionLine(version), luxTextFont(11), colors.textMuted());
   l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   l->setContentsMargins(0, 18, 0, 0);
   return l;

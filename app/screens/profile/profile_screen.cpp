@@ -21,6 +21,7 @@
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
 #include "core/ui/scroll_list.h"
+#include "core/ui/page_guard.h"
 #include "platform/platform.h"
 #include "screens/admin/admin_cover_watermark_screen.h"
 #include "screens/admin/admin_dashboard_screen.h"
@@ -893,35 +894,35 @@ QWidget* ProfileScreen::_guestView(const LuxColors& colors, bool dark) {
 // ---- loads -------------------------------------------------------------------------------------------
 
 QCoro::Task<> ProfileScreen::_loadStats() {
-  QPointer<ProfileScreen> self(this);
+  const PageGuard guard(this);
   const int goal = co_await ProfileApi::dailyGoal();
-  if (!self) co_return;
-  self->dailyGoal_ = goal;
-  self->markNeedsBuild();
+  if (!guard) co_return;
+  dailyGoal_ = goal;
+  markNeedsBuild();
   const ApiReply summary = co_await ProfileApi::summary();
-  if (!self) co_return;
+  if (!guard) co_return;
   if (summary.success()) {
-    self->summary_ = summary.data;
-    self->markNeedsBuild();
+    summary_ = summary.data;
+    markNeedsBuild();
   }
   if (ProfileApi::rankEnabled.value()) {
     const std::optional<qint64> rank = co_await ProfileApi::monthRank();
-    if (!self) co_return;
-    self->monthRank_ = rank;
+    if (!guard) co_return;
+    monthRank_ = rank;
   } else {
-    self->monthRank_.reset();
+    monthRank_.reset();
   }
-  self->markNeedsBuild();
+  markNeedsBuild();
 }
 
 QCoro::Task<> ProfileScreen::_checkContest() {
-  QPointer<ProfileScreen> self(this);
+  const PageGuard guard(this);
   if (roleText() == QLatin1String("writer")) {
     const bool visible = co_await ContestApi::isVisible();
-    if (!self) co_return;
-    if (visible != self->contestVisible_) {
-      self->contestVisible_ = visible;
-      self->markNeedsBuild();
+    if (!guard) co_return;
+    if (visible != contestVisible_) {
+      contestVisible_ = visible;
+      markNeedsBuild();
     }
   } else if (contestVisible_) {
     contestVisible_ = false;
@@ -931,28 +932,28 @@ QCoro::Task<> ProfileScreen::_checkContest() {
 
 QCoro::Task<> ProfileScreen::_reloadProfile(bool silent) {
   if (reloading_) co_return;
-  QPointer<ProfileScreen> self(this);
+  const PageGuard guard(this);
   reloading_ = true;
   spin_->start();
   markNeedsBuild();
   const ApiReply r = co_await WorkflowApi::refreshProfile();
-  if (!self) co_return;
-  self->spin_->stop();
-  self->spin_->setValue(0);
-  self->reloading_ = false;
-  self->markNeedsBuild();
+  if (!guard) co_return;
+  spin_->stop();
+  spin_->setValue(0);
+  reloading_ = false;
+  markNeedsBuild();
   if (r.success()) {
-    self->_loadFollowerInfoIfWriter();
-    self->_checkContest();
-    if (!silent) self->_loadStats();
+    _loadFollowerInfoIfWriter();
+    _checkContest();
+    if (!silent) _loadStats();
     const Json& changed = r["changed_role"];
     const bool roleChanged = changed.is_boolean() && changed.get<bool>();
     if (silent && !roleChanged) co_return;
-    self->showSnack(roleChanged ? kRoleChanged + _roleLabel(asText(r["new_role"])) : kSynced,
-                    Messenger::kDefaultMs);
+    showSnack(roleChanged ? kRoleChanged + _roleLabel(asText(r["new_role"])) : kSynced,
+              Messenger::kDefaultMs);
   } else if (!silent) {
     const QString message = r.message();
-    self->showSnack(message.isEmpty() ? kReloadFailed : message, Messenger::kDefaultMs);
+    showSnack(message.isEmpty() ? kReloadFailed : message, Messenger::kDefaultMs);
   }
 }
 
@@ -960,17 +961,17 @@ QCoro::Task<> ProfileScreen::_loadFollowerInfoIfWriter() {
   const QString role = roleText();
   if (role != QLatin1String("writer") && role != QLatin1String("admin")) co_return;
   if (!sessionUser || json::at(sessionUser->data, "id").is_null()) co_return;
-  QPointer<ProfileScreen> self(this);
+  const PageGuard guard(this);
   const ApiReply r = co_await ApiService::getWriterProfile(asInt(json::at(sessionUser->data, "id")));
-  if (!self) co_return;
-  self->markNeedsBuild();
-  if (r.success()) self->followerCount_ = wholeNumberOf(r["follower_count"]);
+  if (!guard) co_return;
+  markNeedsBuild();
+  if (r.success()) followerCount_ = wholeNumberOf(r["follower_count"]);
 }
 
 // ---- account ----------------------------------------------------------------------------------------
 
 QCoro::Task<> ProfileScreen::_handleLogout() {
-  QPointer<ProfileScreen> self(this);
+  const PageGuard guard(this);
   const bool yes = co_await askConfirm(
       this, QStringLiteral("লগআউট করবেন?"),
       QStringLiteral("আবার পড়তে চাইলে লগইন করতে হবে। ফোনে ডাউনলোড করা বই এই অ্যাকাউন্টে থেকে যাবে।"),
@@ -980,44 +981,44 @@ QCoro::Task<> ProfileScreen::_handleLogout() {
   co_await AudioPlayerService::I().close();
   co_await ApiService::clearSession();
   ProfileApi::clearCaches();
-  if (!self) co_return;
-  Navigator* nav = Navigator::of(self);
-  Messenger* messenger = Messenger::of(self);
+  if (!guard) co_return;
+  Navigator* nav = Navigator::of(this);
+  Messenger* messenger = Messenger::of(this);
   if (!nav) co_return;
   nav->replaceAll(new MainNavigationScreen);
   if (messenger) messenger->show(kLoggedOut, 4000);
 }
 
 QCoro::Task<> ProfileScreen::_showEditNameSheet() {
-  QPointer<ProfileScreen> self(this);
+  const PageGuard guard(this);
   const QString name = sessionUser ? asText(json::at(sessionUser->data, "name")) : QString();
   auto* sheet = new EditNameSheet(LuxColors::current(), name);
   const QVariant result = co_await showSheet(this, sheet);
-  if (!self || !result.isValid()) co_return;
+  if (!guard || !result.isValid()) co_return;
   const ApiReply r = co_await ApiService::updateProfileName(result.toString());
-  if (!self) co_return;
-  self->showSnack(r.message(), Messenger::kDefaultMs);
+  if (!guard) co_return;
+  showSnack(r.message(), Messenger::kDefaultMs);
   if (!r.success()) co_return;
   WorkflowApi::persistCurrentUser();
-  self->markNeedsBuild();
+  markNeedsBuild();
 }
 
 QCoro::Task<> ProfileScreen::_handleChangeProfilePicture() {
   if (uploadingPicture_) co_return;
-  QPointer<ProfileScreen> self(this);
+  const PageGuard guard(this);
   const auto selector = Platform::fileSelector();
   if (!selector) co_return;
   // No size limit: the picture goes as it is.
   const std::optional<PickedImage> picked = co_await selector->pickImage(ImagePickOptions{0, 0, 80});
-  if (!self || !picked || self->uploadingPicture_) co_return;
-  self->uploadingPicture_ = true;
-  self->markNeedsBuild();
+  if (!guard || !picked || uploadingPicture_) co_return;
+  uploadingPicture_ = true;
+  markNeedsBuild();
   const ApiReply r = co_await ApiService::uploadProfilePicture(picked->path);
-  if (!self) co_return;
-  self->uploadingPicture_ = false;
-  self->markNeedsBuild();
-  self->showSnack(r.message(), Messenger::kDefaultMs);
+  if (!guard) co_return;
+  uploadingPicture_ = false;
+  markNeedsBuild();
+  showSnack(r.message(), Messenger::kDefaultMs);
   if (!r.success()) co_return;
   WorkflowApi::persistCurrentUser();
-  self->markNeedsBuild();
+  markNeedsBuild();
 }

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/ui/page_guard.h"
 #include "core/bn_text.h"
 #include "core/ui/curves.h"
 #include "core/ui/icon.h"
@@ -25,6 +26,7 @@
 #include "services/nav_requests.h"
 #include "services/profile_api.h"
 #include "widgets/lux/lux_kit_fx.h"
+#include "widgets/colour_label.h"
 
 namespace reading {
 
@@ -121,18 +123,8 @@ QString human(int m) {
 namespace {
 
 QLabel* text(const QString& s, const QFont& font, const QColor& colour, QWidget* parent = nullptr) {
-  auto* l = new QLabel(s, parent);
-  l->setTextFormat(Qt::PlainText);
-  l->setFont(font);
-  QPalette pal = l->palette();
-  pal.setColor(QPalette::WindowText, colour);
-  l->setPalette(pal);
-  // The palette alone does not survive the move into a scroll list.
-  l->setStyleSheet(QStringLiteral("color: rgba(%1,%2,%3,%4)")
-                       .arg(colour.red())
-                       .arg(colour.green())
-                       .arg(colour.blue())
-                       .arg(colour.alpha()));
+  QLabel* l = colourLabel(s, font, colour);
+  if (parent) l->setParent(parent);
   l->setAttribute(Qt::WA_TransparentForMouseEvents);
   return l;
 }
@@ -1050,17 +1042,17 @@ void ReadingSections::rebuild() {
 }
 
 QCoro::Task<> ReadingSections::changeGoal() {
-  QPointer<ReadingSections> self(this);
+  const PageGuard guard(this);
   auto* sheet = new GoalSheet(LuxColors::current(), goal_);
   const QVariant result = co_await showSheet(this, sheet);
-  if (!self || !self->isVisible() || !result.isValid()) co_return;
+  if (!guard || !isVisible() || !result.isValid()) co_return;
   const int minutes = result.toInt();
   co_await ProfileApi::setDailyGoal(minutes);
-  if (!self || !self->isVisible()) co_return;
+  if (!guard || !isVisible()) co_return;
   const int goal = std::clamp(minutes, ProfileApi::kMinGoal, ProfileApi::kMaxGoal);
-  self->setGoal(goal);
-  if (self->onGoal_) self->onGoal_(goal);
-  if (auto* m = Messenger::of(self)) {
+  setGoal(goal);
+  if (onGoal_) onGoal_(goal);
+  if (auto* m = Messenger::of(this)) {
     m->show(QStringLiteral("নতুন লক্ষ্য: প্রতিদিন ") + reading::human(goal) + QStringLiteral(" ✓"));
   }
 }

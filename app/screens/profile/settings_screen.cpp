@@ -22,6 +22,7 @@
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
 #include "core/ui/scroll_list.h"
+#include "core/ui/page_guard.h"
 #include "screens/start/auth_screen.h"
 #include "services/account_security_api.h"
 #include "services/api_service.h"
@@ -691,21 +692,21 @@ QCoro::Task<> SettingsScreen::_sendEmailCode() {
     snack(kBadEmail);
     co_return;
   }
-  QPointer<SettingsScreen> self(this);
+  const PageGuard guard(this);
   emailBusy_ = true;
   rebuildEmail();
   const ApiReply r = co_await AccountSecurityApi::sendEmailOtp(*email);
-  if (!self) co_return;
-  self->emailBusy_ = false;
+  if (!guard) co_return;
+  emailBusy_ = false;
   if (r.success()) {
-    self->emailSent_ = true;
+    emailSent_ = true;
     const Json& to = r["sent_to"];
-    self->emailSentTo_ = to.is_null() ? *email : asText(to);
-    self->emailWait_ = kWaitSeconds;
-    self->emailCode_.clear();
+    emailSentTo_ = to.is_null() ? *email : asText(to);
+    emailWait_ = kWaitSeconds;
+    emailCode_.clear();
   }
-  self->rebuildEmail();
-  self->snack(r.message());
+  rebuildEmail();
+  snack(r.message());
 }
 
 QCoro::Task<> SettingsScreen::_confirmEmail() {
@@ -713,37 +714,37 @@ QCoro::Task<> SettingsScreen::_confirmEmail() {
     snack(kNeedCode);
     co_return;
   }
-  QPointer<SettingsScreen> self(this);
+  const PageGuard guard(this);
   emailBusy_ = true;
   rebuildEmail();
   const ApiReply r = co_await AccountSecurityApi::confirmEmail(emailCode_);
-  if (!self) co_return;
-  self->emailBusy_ = false;
+  if (!guard) co_return;
+  emailBusy_ = false;
   if (r.success()) {
-    self->emailSent_ = false;
-    self->emailText_.clear();
-    self->emailCode_.clear();
-    self->rebuildAccount();
+    emailSent_ = false;
+    emailText_.clear();
+    emailCode_.clear();
+    rebuildAccount();
   }
-  self->rebuildEmail();
-  self->snack(r.message());
+  rebuildEmail();
+  snack(r.message());
 }
 
 QCoro::Task<> SettingsScreen::_sendDeleteCode() {
-  QPointer<SettingsScreen> self(this);
+  const PageGuard guard(this);
   deleteBusy_ = true;
   rebuildDelete();
   const ApiReply r = co_await AccountSecurityApi::sendDeleteOtp();
-  if (!self) co_return;
-  self->deleteBusy_ = false;
+  if (!guard) co_return;
+  deleteBusy_ = false;
   if (r.success()) {
-    self->deleteSent_ = true;
-    self->deleteSentTo_ = asText(r["sent_to"]);
-    self->deleteWait_ = kWaitSeconds;
-    self->deleteCode_.clear();
+    deleteSent_ = true;
+    deleteSentTo_ = asText(r["sent_to"]);
+    deleteWait_ = kWaitSeconds;
+    deleteCode_.clear();
   }
-  self->rebuildDelete();
-  self->snack(r.message());
+  rebuildDelete();
+  snack(r.message());
 }
 
 QCoro::Task<> SettingsScreen::_confirmDelete() {
@@ -751,22 +752,22 @@ QCoro::Task<> SettingsScreen::_confirmDelete() {
     snack(kNeedCode);
     co_return;
   }
-  QPointer<SettingsScreen> self(this);
+  const PageGuard guard(this);
   const bool yes = co_await askConfirm(
       this, QStringLiteral("একদম নিশ্চিত?"),
       QStringLiteral("আপনার প্রোফাইল, লাইব্রেরি, হাইলাইট ও পড়ার ইতিহাস মুছে যাবে, অ্যাকাউন্ট আর খোলা যাবে না। এটা "
                      "ফেরানো যাবে না।"),
       QStringLiteral("হ্যাঁ, মুছে ফেলুন"), QStringLiteral("না, থাক"), true);
-  if (!self || !yes) co_return;
-  self->deleteBusy_ = true;
-  self->rebuildDelete();
-  const QString code = self->deleteCode_;
+  if (!guard || !yes) co_return;
+  deleteBusy_ = true;
+  rebuildDelete();
+  const QString code = deleteCode_;
   const ApiReply r = co_await AccountSecurityApi::confirmDelete(code);
-  if (!self) co_return;
-  self->deleteBusy_ = false;
+  if (!guard) co_return;
+  deleteBusy_ = false;
   if (!r.success()) {
-    self->rebuildDelete();
-    self->snack(r.message());
+    rebuildDelete();
+    snack(r.message());
     co_return;
   }
   // The account is gone: its player, its offline books and its cart go with the session.
@@ -775,7 +776,7 @@ QCoro::Task<> SettingsScreen::_confirmDelete() {
   DownloadService::forgetUser(user);
   CartService::forgetUser(user);
   co_await ApiService::clearSession();
-  if (!self) co_return;
-  self->snack(r.message());
-  if (Navigator* nav = Navigator::of(self)) nav->replaceAll(new AuthScreen(false));
+  if (!guard) co_return;
+  snack(r.message());
+  if (Navigator* nav = Navigator::of(this)) nav->replaceAll(new AuthScreen(false));
 }

@@ -5,6 +5,7 @@
 
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
+#include "core/ui/page_guard.h"
 #include "screens/purchase/payment_page.h"
 #include "screens/purchase/purchase_widgets.h"
 #include "services/api_service.h"
@@ -123,15 +124,14 @@ QCoro::Task<> BuyBookScreen::_handleSubmit() {
   if (submitting_) co_return;
   submitting_ = true;
   sync();
-  QPointer<BuyBookScreen> self(this);
-  const int seq = ++loadSeq_;
+  const PageGuard guard = PageGuard::newLoad(this, loadSeq_);
   // The TxID goes as typed, trimmed; its case is the reader's.
   ApiReply reply;
   if (audiobook_)
     reply = co_await AudiobookApi::buy(storyId_, method_, txid);
   else
     reply = co_await ApiService::submitBookPurchase(storyId_, method_, txid);
-  if (!self || seq != self->loadSeq_ || !purchase::isOpen(this)) co_return;
+  if (!guard.open()) co_return;
   submitting_ = false;
   sync();
   // The app's snack bar: the message stays over the opener once the page has closed.

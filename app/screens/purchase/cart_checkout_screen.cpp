@@ -5,6 +5,7 @@
 
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
+#include "core/ui/page_guard.h"
 #include "screens/purchase/payment_page.h"
 #include "screens/purchase/purchase_widgets.h"
 #include "services/book_api.h"
@@ -108,11 +109,10 @@ QCoro::Task<> CartCheckoutScreen::_submit() {
   if (method_ == purchase::kNagad && CartService::total() < kNagadMinimum) method_ = purchase::kBkash;
   submitting_ = true;
   sync();
-  QPointer<CartCheckoutScreen> self(this);
-  const int seq = ++loadSeq_;
+  const PageGuard guard = PageGuard::newLoad(this, loadSeq_);
   const ApiReply reply =
       co_await BookApi::cartCheckout(CartService::total(), method_, CartService::ids(), txid);
-  if (!self || seq != self->loadSeq_ || !purchase::isOpen(this)) co_return;
+  if (!guard.open()) co_return;
   submitting_ = false;
   sync();
   if (reply.success()) {
@@ -130,7 +130,7 @@ QCoro::Task<> CartCheckoutScreen::_submit() {
   if (json::at(reply.data, "price_changed").is_boolean() &&
       json::at(reply.data, "price_changed").get<bool>()) {
     co_await CartService::refreshPrices();
-    if (!self || !purchase::isOpen(this)) co_return;
+    if (!guard.open()) co_return;
     // Hero, payee card and pay bar show the new total; method and TxID stay.
     build();
   }

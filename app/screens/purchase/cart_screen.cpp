@@ -6,11 +6,13 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/ui/layouts.h"
 #include "core/ui/icon.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
 #include "core/ui/paint_fx.h"
 #include "core/ui/scroll_list.h"
+#include "core/ui/page_guard.h"
 #include "screens/purchase/cart_checkout_screen.h"
 #include "screens/purchase/purchase_widgets.h"
 #include "screens/story/story_detail_screen.h"
@@ -73,18 +75,6 @@ class CartCountPill : public QLabel {
   LuxColors colors_;
 };
 
-void clearCartLayout(QLayout* lay) {
-  while (QLayoutItem* item = lay->takeAt(0)) {
-    if (QWidget* w = item->widget()) {
-      // Out of the tree at once; deleted later, as a tap or drag may still be running in it.
-      w->hide();
-      w->setParent(nullptr);
-      w->deleteLater();
-    }
-    delete item;
-  }
-}
-
 }  // namespace
 
 CartScreen::CartScreen() : colors_(ThemeNotifier::isDarkMode.value()) {
@@ -113,12 +103,12 @@ QWidget* CartScreen::itemCard(qint64 id) const {
 QWidget* CartScreen::loadingLine() const { return line_; }
 
 QCoro::Task<> CartScreen::_sync() {
-  QPointer<CartScreen> self(this);
+  const PageGuard guard(this);
   loading_ = true;
   syncLoading();
   co_await CartService::syncWithPurchases();
   const int changed = co_await CartService::refreshPrices();
-  if (!self || !purchase::isOpen(this)) co_return;
+  if (!guard.open()) co_return;
   loading_ = false;
   syncLoading();
   CrmTracker::cartView(CartService::count(), CartService::total());
@@ -129,15 +119,15 @@ QCoro::Task<> CartScreen::_sync() {
 }
 
 QCoro::Task<> CartScreen::_checkout() {
-  QPointer<CartScreen> self(this);
+  const PageGuard guard(this);
   LoginGateTexts texts;
   texts.reason = kLoginReason;
   const bool in = co_await LoginGate::require(this, texts);
-  if (!in || !self || !purchase::isOpen(this)) co_return;
+  if (!in || !guard.open()) co_return;
   QPointer<Navigator> nav = Navigator::of(this);
   if (!nav) co_return;
   const QVariant result = co_await nav->push(new CartCheckoutScreen);
-  if (!self || !result.toBool() || !purchase::isOpen(this)) co_return;
+  if (!result.toBool() || !guard.open()) co_return;
   co_await luxPaySuccess(this);
 }
 
@@ -152,7 +142,7 @@ void CartScreen::syncLoading() {
 }
 
 void CartScreen::build() {
-  clearCartLayout(layout());
+  clearLayout(layout());
   shown_.clear();
   list_ = nullptr;
   empty_ = nullptr;

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "build_settings.h"
+#include "core/ui/layouts.h"
 #include "core/ui/scroll_list.h"
 #include "screens/purchase/purchase_widgets.h"
 #include "widgets/lux/lux_kit.h"
@@ -22,14 +23,7 @@ PaymentParts buildPaymentPage(QWidget* page, const LuxColors& colors, const Paym
   auto* lay = static_cast<QVBoxLayout*>(page->layout());
   txid->setParent(page);
   txid->hide();
-  while (QLayoutItem* item = lay->takeAt(0)) {
-    if (QWidget* w = item->widget()) {
-      w->hide();
-      w->setParent(nullptr);
-      w->deleteLater();
-    }
-    delete item;
-  }
+  clearLayout(lay);
   PaymentParts parts;
   auto* body = new QWidget;
   auto* col = new QVBoxLayout(body);

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/ui/page_guard.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/curves.h"
 #include "core/ui/icon.h"
@@ -14,11 +15,6 @@
 #include "widgets/lux/lux_kit.h"
 
 namespace purchase {
-
-bool isOpen(const QWidget* page) {
-  const Navigator* nav = Navigator::of(page);
-  return nav && nav->pages().contains(const_cast<QWidget*>(page));
-}
 
 QWidget* topBar(const LuxColors& colors, const QString& title, std::function<void()> onBack,
                 QWidget* trailing) {

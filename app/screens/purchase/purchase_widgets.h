@@ -22,8 +22,6 @@ QWidget* topBar(const LuxColors& colors, const QString& title, std::function<voi
 QWidget* safePaymentMark(const LuxColors& colors);
 // A child centred at most maxWidth wide.
 QWidget* column(QWidget* child, int maxWidth = kColumnWidth);
-// Whether page is still in its navigator's stack (a popped page lingers until it is deleted).
-bool isOpen(const QWidget* page);
 
 }  // namespace purchase
 

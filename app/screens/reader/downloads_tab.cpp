@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "core/ui/page_guard.h"
 #include "core/bn_text.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
@@ -17,20 +18,9 @@
 #include "theme/app_theme.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
+#include "widgets/colour_label.h"
 
-namespace {
-QLabel* downloadsTabLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent) {
-  auto* l = new QLabel(text, parent);
-  l->setTextFormat(Qt::PlainText);
-  l->setFont(font);
-  // Inside a scroll list the inherited background role would make the text role Text, not WindowText.
-  l->setForegroundRole(QPalette::WindowText);
-  QPalette p = l->palette();
-  p.setColor(QPalette::WindowText, colour);
-  l->setPalette(p);
-  return l;
-}
-}  // namespace
+namespace {}  // namespace
 
 // ---- row ----------------------------------------------------------------------------------------
 
@@ -45,12 +35,11 @@ DownloadsTabRow::DownloadsTabRow(const LuxColors& colors, const Json& entry, QWi
                  Qt::AlignTop);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(3);
-  title_ = downloadsTabLabel(title, luxSerif(colors.text(), 15, {.weight = 700}).font(), colors.text(), this);
+  title_ = paletteLabel(title, luxSerif(colors.text(), 15, {.weight = 700}).font(), colors.text(), this);
   title_->setWordWrap(true);
-  author_ =
-      downloadsTabLabel(asText(json::at(entry, "author_name")), luxTextFont(12.5), colors.textSoft(), this);
-  date_ = downloadsTabLabel(QStringLiteral("ডাউনলোড: ") + bnLongDate(json::at(entry, "saved_at")),
-                            luxTextFont(11.5), colors.textMuted(), this);
+  author_ = paletteLabel(asText(json::at(entry, "author_name")), luxTextFont(12.5), colors.textSoft(), this);
+  date_ = paletteLabel(QStringLiteral("ডাউনলোড: ") + bnLongDate(json::at(entry, "saved_at")),
+                       luxTextFont(11.5), colors.textMuted(), this);
   texts->addWidget(title_);
   texts->addWidget(author_);
   texts->addWidget(date_);
@@ -119,12 +108,12 @@ void DownloadsTab::rebuild() {
     col->setContentsMargins(28, 40, 28, 40);
     col->setSpacing(0);
     col->addStretch(1);
-    auto* emoji = downloadsTabLabel(QStringLiteral("📥"), luxTextFont(44), colors_.text(), body_);
+    auto* emoji = paletteLabel(QStringLiteral("📥"), luxTextFont(44), colors_.text(), body_);
     emoji->setAlignment(Qt::AlignCenter);
     col->addWidget(emoji);
     col->addSpacing(12);
-    auto* title = downloadsTabLabel(QStringLiteral("কোনো বই ডাউনলোড করা নেই"),
-                                    luxSerif(colors_.text(), 18).font(), colors_.text(), body_);
+    auto* title = paletteLabel(QStringLiteral("কোনো বই ডাউনলোড করা নেই"), luxSerif(colors_.text(), 18).font(),
+                               colors_.text(), body_);
     title->setObjectName(QStringLiteral("emptyTitle"));
     title->setAlignment(Qt::AlignCenter);
     title->setWordWrap(true);
@@ -165,11 +154,11 @@ void DownloadsTab::openBook(qint64 storyId, const QString& title) {
 }
 
 QCoro::Task<> DownloadsTab::confirmRemove(qint64 storyId, QString title) {
-  QPointer<DownloadsTab> self(this);
+  const PageGuard guard(this);
   const bool yes = co_await askConfirm(this, QStringLiteral("মুছে ফেলবেন?"), title, QStringLiteral("হ্যাঁ, মুছুন"),
                                        QStringLiteral("না"), true);
-  if (!self || !yes) co_return;
+  if (!guard || !yes) co_return;
   co_await DownloadService::remove(storyId);
-  if (Messenger* m = self ? Messenger::of(self) : Messenger::root())
+  if (Messenger* m = guard ? Messenger::of(this) : Messenger::root())
     m->show(QStringLiteral("ডাউনলোড মুছে ফেলা হয়েছে"));
 }

@@ -29,6 +29,7 @@
 #include "services/reading_time_tracker.h"
 #include "screens/rewards/certificate_screen.h"
 #include "core/ui/messenger.h"
+#include "core/ui/page_guard.h"
 #include "services/reader_memory.h"
 #include "services/reading_api.h"
 #include "services/screen_security.h"
@@ -188,12 +189,11 @@ void EpisodeReaderScreen::setState(State s, const QString& message) {
 }
 
 QCoro::Task<> EpisodeReaderScreen::load() {
-  const int seq = ++loadSeq_;
-  QPointer<EpisodeReaderScreen> self(this);
+  const PageGuard guard = newLoad();
   setState(State::Loading);
   if (!storyId_) {
     const ReaderBookAnswer found = co_await ReaderBooks::findStory(partId_);
-    if (!self || seq != self->loadSeq_) co_return;
+    if (!guard) co_return;
     if (!found.ok) {
       setState(State::Failed, found.message);
       co_return;
@@ -205,19 +205,20 @@ QCoro::Task<> EpisodeReaderScreen::load() {
     CrmTracker::readOpen(Json(*storyId_), Json(partId_));
   }
   const ReaderBookAnswer got = co_await ReaderBooks::open(*storyId_, partId_);
-  if (!self || seq != self->loadSeq_) co_return;
+  if (!guard) co_return;
   if (got.ok) {
     takeBook(got.book);
     co_return;
   }
   setState(State::Failed, got.message);
-  co_await offerPurchase(seq);
+  co_await offerPurchase();
 }
 
-QCoro::Task<> EpisodeReaderScreen::offerPurchase(int seq) {
-  QPointer<EpisodeReaderScreen> self(this);
+QCoro::Task<> EpisodeReaderScreen::offerPurchase() {
+  // Part of the load that failed: a newer load ends it.
+  const PageGuard guard = sameLoad();
   const ApiReply r = co_await ApiService::getStoryDetails(*storyId_);
-  if (!self || seq != self->loadSeq_ || state_ != State::Failed) co_return;
+  if (!guard || state_ != State::Failed) co_return;
   if (!r.success() || !r["story"].is_object()) co_return;
   story_ = r["story"];
   titleLabel_->setText(shownTitle());
@@ -225,13 +226,13 @@ QCoro::Task<> EpisodeReaderScreen::offerPurchase(int seq) {
 }
 
 QCoro::Task<> EpisodeReaderScreen::buy() {
-  QPointer<EpisodeReaderScreen> self(this);
+  const PageGuard guard(this);
   Navigator* nav = Navigator::of(this);
   if (!nav || !storyId_) co_return;
   const QVariant bought = co_await nav->push(
       new BuyBookScreen(*storyId_, shownTitle(), storyPrice(story_), asText(json::at(story_, "cover_url")),
                         asText(json::at(story_, "author_name")), false));
-  if (!self) co_return;
+  if (!guard) co_return;
   if (bought.toBool()) load();
 }
 
@@ -423,7 +424,7 @@ bool EpisodeReaderScreen::onScreen() const {
 }
 
 QCoro::Task<bool> EpisodeReaderScreen::confirmLeave() {
-  QPointer<EpisodeReaderScreen> self(this);
+  const PageGuard guard(this);
   closing_ = true;
   if (tracker_) tracker_->handOver();
   if (state_ == State::Reading) savePosition();
@@ -432,7 +433,7 @@ QCoro::Task<bool> EpisodeReaderScreen::confirmLeave() {
   const qint64 until = Clock::steadyMs() + kCloseWaitMs;
   while (ReadingOutbox::draining.value() && Clock::steadyMs() < until) {
     co_await Clock::delay(std::min<qint64>(20, until - Clock::steadyMs()));
-    if (!self) co_return true;
+    if (!guard) co_return true;
   }
   co_return true;
 }
@@ -507,14 +508,14 @@ void EpisodeReaderScreen::savePosition() {
 
 QCoro::Task<> EpisodeReaderScreen::openContents() {
   if (state_ != State::Reading) co_return;
-  QPointer<EpisodeReaderScreen> self(this);
+  const PageGuard guard(this);
   QList<QPair<QString, int>> rows;
   for (const BookPart& p : book_.parts()) rows.append({p.label, progressMemory.value(p.id.toInt(), 0)});
   const int current = book_.page(page_).part;
   const QVariant chosen =
       co_await showSheet(this, makeReaderContents(rows, current, ThemeNotifier::isDarkMode.value()));
-  if (!self || !chosen.isValid()) co_return;
-  self->openPart(chosen.toInt());
+  if (!guard || !chosen.isValid()) co_return;
+  openPart(chosen.toInt());
 }
 
 QCoro::Task<> EpisodeReaderScreen::openTools() {

@@ -109,7 +109,7 @@ class EpisodeReaderScreen : public Page {
   void restyle();
   void pageShown();
   void savePosition();
-  QCoro::Task<> offerPurchase(int seq);
+  QCoro::Task<> offerPurchase();
   QCoro::Task<> buy();
   bool onScreen() const;
   void showCertificate(const Json& record);

@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/ui/busy_arc.h"
 #include "core/bn_text.h"
 #include "core/clock.h"
 #include "core/ui/anim_driver.h"
@@ -20,41 +21,30 @@
 #include "core/ui/overlay.h"
 #include "core/ui/paint.h"
 #include "core/ui/scroll_list.h"
+#include "core/ui/page_guard.h"
 #include "services/subscription_api.h"
 #include "services/workflow_api.h"
 #include "widgets/colour_label.h"
 
 namespace {
 constexpr quint32 kPricingGold = 0xFFD4AF37;
+
+// The gold arc of the list and of its foot: three quarters of a turn with round ends.
+BusyArc* pricingSpinner(double diameter, double stroke) {
+  auto* arc = new BusyArc({.colour = argb(kPricingGold),
+                           .stroke = stroke,
+                           .diameter = diameter - stroke,
+                           .sweep = 0.75,
+                           .periodMs = 1000,
+                           .roundCap = true});
+  arc->setMinimumSize(int(diameter + 4), int(diameter + 4));
+  return arc;
+}
 constexpr quint32 kPricingBlue = 0xFF2196F3;
 constexpr quint32 kPricingRed = 0xFFE53935;
 const char* const kPricingTabKeys[] = {"free", "single", "paid"};
 
 QColor titleGold(bool dark) { return argb(dark ? 0xFFF3D78A : 0xFFB8860B); }
-
-// A turning gold arc.
-class PricingSpinner : public QWidget {
- public:
-  PricingSpinner(double diameter, double stroke)
-      : d_(diameter), stroke_(stroke), drv_(new AnimDriver(this, 1000)) {
-    setMinimumSize(int(d_ + 4), int(d_ + 4));
-    drv_->start();
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r(width() / 2.0 - d_ / 2, height() / 2.0 - d_ / 2, d_, d_);
-    p.setPen(QPen(argb(kPricingGold), stroke_, Qt::SolidLine, Qt::RoundCap));
-    p.drawArc(r.adjusted(stroke_ / 2, stroke_ / 2, -stroke_ / 2, -stroke_ / 2),
-              int(-drv_->value() * 360 * 16), 270 * 16);
-  }
-
- private:
-  double d_, stroke_;
-  AnimDriver* drv_;
-};
 
 // A box with a rounded fill (and optional border) behind its layout.
 class PricingBox : public QWidget {
@@ -143,7 +133,7 @@ PricingScreen::PricingScreen()
       search_(new QLineEdit),
       clear_(new QToolButton),
       searchTimer_(new ClockTimer(this)),
-      spinner_(new PricingSpinner(32, 3)),
+      spinner_(pricingSpinner(32, 3)),
       list_(new ScrollList) {
   setObjectName(QStringLiteral("PricingScreen"));
   auto* outer = new QVBoxLayout(this);
@@ -288,12 +278,11 @@ void PricingScreen::_syncControllers() {
 }
 
 QCoro::Task<> PricingScreen::_load() {
-  QPointer<PricingScreen> self(this);
-  const int seq = ++loadSeq_;
+  const PageGuard guard = PageGuard::newLoad(this, loadSeq_);
   loading_ = true;
   rebuildList();
   const ApiReply r = co_await SubscriptionApi::getPricingStories(search_->text().trimmed(), _tab(), 0);
-  if (!self || seq != self->loadSeq_) co_return;
+  if (!guard) co_return;
   loading_ = false;
   if (!r.success()) {
     const Json& m = r["message"];
@@ -316,15 +305,14 @@ QCoro::Task<> PricingScreen::_load() {
 
 QCoro::Task<bool> PricingScreen::_loadMore() {
   if (loadingMore_ || !hasMore_ || loading_) co_return hasMore_;
-  QPointer<PricingScreen> self(this);
-  const int seq = loadSeq_;
+  const PageGuard guard = PageGuard::sameLoad(this, loadSeq_);
   loadingMore_ = true;
   showMoreSpinner(true);
   const ApiReply r =
       co_await SubscriptionApi::getPricingStories(search_->text().trimmed(), _tab(), qint64(stories_.size()));
-  if (!self) co_return false;
+  if (!guard.alive()) co_return false;
   loadingMore_ = false;
-  if (seq != self->loadSeq_) co_return hasMore_;
+  if (!guard) co_return hasMore_;
   showMoreSpinner(false);
   if (r.success()) {
     const int before = int(stories_.size());
@@ -342,9 +330,9 @@ QCoro::Task<> PricingScreen::_savePrice(qint64 storyId) {
     _toast(QStringLiteral("একক বিক্রয়ের জন্য ০-এর বেশি মূল্য দিন"));
     co_return;
   }
-  QPointer<PricingScreen> self(this);
+  const PageGuard guard(this);
   const ApiReply r = co_await WorkflowApi::setStoryPricing(price, kSingleType, storyId);
-  if (!self) co_return;
+  if (!guard) co_return;
   const Json& m = r["message"];
   // A reply without a message still says how it went.
   _toast(m.is_null() ? (r.success() ? QStringLiteral("হয়েছে") : QStringLiteral("হয়নি")) : textForm(m));
@@ -389,11 +377,11 @@ QCoro::Task<std::optional<qint64>> PricingScreen::askPrice() {
 }
 
 QCoro::Task<> PricingScreen::_changeType(qint64 storyId, QString pricingType) {
-  QPointer<PricingScreen> self(this);
+  const PageGuard guard(this);
   qint64 price = 0;
   if (pricingType == kSingleType) {
     const std::optional<qint64> asked = co_await askPrice();
-    if (!self || !asked) co_return;
+    if (!guard || !asked) co_return;
     if (*asked < 1) {
       _toast(QStringLiteral("সঠিক মূল্য দিন"));
       co_return;
@@ -401,7 +389,7 @@ QCoro::Task<> PricingScreen::_changeType(qint64 storyId, QString pricingType) {
     price = *asked;
   }
   const ApiReply r = co_await WorkflowApi::setStoryPricing(price, pricingType, storyId);
-  if (!self) co_return;
+  if (!guard) co_return;
   const Json& m = r["message"];
   _toast(m.is_null() ? (r.success() ? QStringLiteral("হয়েছে") : QStringLiteral("হয়নি")) : textForm(m));
   if (r.success()) {
@@ -500,7 +488,7 @@ void PricingScreen::appendCards(int from) {
 
 void PricingScreen::showMoreSpinner(bool on) {
   if (on && moreSection_ < 0 && !loading_) {
-    auto* s = new PricingSpinner(18, 2);
+    auto* s = pricingSpinner(18, 2);
     s->setObjectName(QStringLiteral("moreSpinner"));
     s->setFixedHeight(18 + 24);
     moreSection_ = list_->addWidget(s);

@@ -7,6 +7,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "core/bn_text.h"
 #include "core/ui/fonts.h"
 #include "core/ui/icon.h"
 #include "core/ui/image_cache.h"
@@ -219,12 +220,7 @@ void MainNavRailList::paintEvent(QPaintEvent*) {
 
 // ---------------------------------------------------------------------------------------------
 
-QString MainNavAvatar::initialOf(const QString& name) {
-  const QString t = name.trimmed();
-  if (t.isEmpty()) return QStringLiteral("?");
-  const int n = (t.size() >= 2 && t[0].isHighSurrogate() && t[1].isLowSurrogate()) ? 2 : 1;
-  return t.left(n);
-}
+QString MainNavAvatar::initialOf(const QString& name) { return nameInitial(name); }
 
 MainNavAvatar::MainNavAvatar(const QString& name, const QString& url, QWidget* parent)
     : QWidget(parent), initial_(initialOf(name)) {

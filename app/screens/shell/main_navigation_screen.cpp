@@ -23,7 +23,7 @@
 #include "services/session.h"
 #include "theme/app_theme.h"
 #include "widgets/login_gate.h"
-#include "widgets/verified_badge.h"
+#include "widgets/people/verified_badge.h"
 
 namespace {
 

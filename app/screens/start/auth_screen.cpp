@@ -20,6 +20,7 @@
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
 #include "core/ui/paint.h"
+#include "core/ui/page_guard.h"
 #include "platform/platform.h"
 #include "services/api_service.h"
 #include "services/google_auth_service.h"
@@ -27,6 +28,7 @@
 #include "shell_hooks.h"
 #include "theme/app_theme.h"
 #include "widgets/lux/lux_ui.h"
+#include "widgets/colour_label.h"
 
 namespace {
 constexpr int kMaxAuthColumn = 460;
@@ -35,10 +37,8 @@ constexpr int kSidePad = 22;
 // parent's sides, so the column reaches this far past the content on each side.
 constexpr int kGlowRoom = 22;
 
-QLabel* plainLabel(const QString& text, QWidget* parent = nullptr) {
-  auto* l = new QLabel(text, parent);
-  l->setTextFormat(Qt::PlainText);
-  l->setWordWrap(true);
+QLabel* authCentredLabel(const QString& text) {
+  QLabel* l = plainLabel(text);
   l->setAlignment(Qt::AlignCenter);
   return l;
 }
@@ -81,7 +81,7 @@ AuthScreen::AuthScreen(bool isSignUp, QWidget* parent) : Page(parent), isSignUp(
   back_ = new auth::BackButton;
   back_->setObjectName(QStringLiteral("authBack"));
   back_->setOnTap([this]() { _back(); });
-  header_ = plainLabel(QStringLiteral("ভেলুমান অ্যাকাউন্ট"));
+  header_ = authCentredLabel(QStringLiteral("ভেলুমান অ্যাকাউন্ট"));
   header_->setWordWrap(false);
   QFont hf = luxTextFont(11.5, 700);
   hf.setLetterSpacing(QFont::AbsoluteSpacing, 1.6);
@@ -129,8 +129,8 @@ QWidget* AuthScreen::buildMiddle() {
   lay->addWidget(new auth::Logo(backdrop_), 0, Qt::AlignHCenter);  // its glow room is the gap
 
   registerLuxSerif();
-  title_ = plainLabel(isSignUp ? QStringLiteral("ভেলুমানে আপনার যাত্রা শুরু হোক")
-                               : QStringLiteral("ভেলুমানে আবার স্বাগতম"));
+  title_ = authCentredLabel(isSignUp ? QStringLiteral("ভেলুমানে আপনার যাত্রা শুরু হোক")
+                                     : QStringLiteral("ভেলুমানে আবার স্বাগতম"));
   title_->setObjectName(QStringLiteral("authTitle"));
   QFont tf;
   tf.setFamilies({kLuxSerifFamily, fonts::kText});
@@ -140,7 +140,7 @@ QWidget* AuthScreen::buildMiddle() {
   lay->addWidget(title_);
   lay->addSpacing(10);
 
-  subtitle_ = plainLabel(QStringLiteral(
+  subtitle_ = authCentredLabel(QStringLiteral(
       "আপনার গুগল অ্যাকাউন্ট দিয়ে নিরাপদে প্রবেশ করুন। অ্যাকাউন্ট আগে থেকে না থাকলে প্রথমবার প্রবেশেই নতুন "
       "অ্যাকাউন্ট তৈরি হয়ে যাবে।"));
   subtitle_->setFont(luxTextFont(14, 400));
@@ -158,7 +158,7 @@ QWidget* AuthScreen::buildMiddle() {
   auto* shieldRow = new QHBoxLayout;
   shieldRow->setSpacing(6);
   shield_ = new Icon(QStringLiteral("verified_user"), 16);
-  shieldText_ = plainLabel(QStringLiteral("গুগলের সুরক্ষায় প্রবেশ — আপনার গুগল পাসওয়ার্ড আমরা কখনো দেখি না"));
+  shieldText_ = authCentredLabel(QStringLiteral("গুগলের সুরক্ষায় প্রবেশ — আপনার গুগল পাসওয়ার্ড আমরা কখনো দেখি না"));
   shieldText_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   shieldText_->setFont(luxTextFont(11.5, 400));
   shieldRow->addStretch();
@@ -226,7 +226,7 @@ QWidget* AuthScreen::buildEmailSection() {
     if (!_emailBusy) _emailLogin();
   });
 
-  note_ = plainLabel(
+  note_ = authCentredLabel(
       QStringLiteral("শুধু আগে থেকে থাকা অ্যাকাউন্টের জন্য। নতুন অ্যাকাউন্ট খুলতে ওপরের গুগল বোতাম ব্যবহার করুন।"));
   note_->setFont(luxTextFont(11.5, 400));
 
@@ -312,10 +312,7 @@ void AuthScreen::resizeEvent(QResizeEvent* e) {
 
 void AuthScreen::paintBeyondSides(QPainter& p, const QRectF& page) const { backdrop_->paintScene(p, page); }
 
-bool AuthScreen::isOpen() const {
-  Navigator* nav = Navigator::of(this);
-  return nav && nav->pages().contains(const_cast<AuthScreen*>(this));
-}
+bool AuthScreen::isOpen() const { return PageGuard::standsInNavigator(this); }
 
 void AuthScreen::_toggleEmail() {
   _showEmail = !_showEmail;
@@ -377,9 +374,9 @@ QCoro::Task<> AuthScreen::_emailLogin() {
   if (QWidget* f = QApplication::focusWidget(); f && isAncestorOf(f)) f->clearFocus();
   _emailBusy = true;
   signIn_->setBusy(true);
-  QPointer<AuthScreen> self(this);
+  const PageGuard guard(this);
   const ApiReply reply = co_await ApiService::login(email, password);
-  if (!self || !self->isOpen()) co_return;  // closed meanwhile: drop the reply
+  if (!guard.open()) co_return;  // closed meanwhile: drop the reply
   _emailBusy = false;
   signIn_->setBusy(false);
   Messenger* m = Messenger::of(this);
@@ -398,9 +395,9 @@ QCoro::Task<> AuthScreen::_google() {
   if (_googleBusy) co_return;
   _googleBusy = true;
   google_->setBusy(true);
-  QPointer<AuthScreen> self(this);
+  const PageGuard guard(this);
   const ApiReply reply = co_await GoogleAuthService::signIn();
-  if (!self || !self->isOpen()) co_return;
+  if (!guard.open()) co_return;
   _googleBusy = false;
   google_->setBusy(false);
   Messenger* m = Messenger::of(this);

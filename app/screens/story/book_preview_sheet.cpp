@@ -10,6 +10,8 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/ui/paint_fx.h"
+#include "core/ui/layouts.h"
 #include "core/ui/fonts.h"
 #include "core/ui/icon.h"
 #include "core/ui/overlay.h"
@@ -151,12 +153,7 @@ class PreviewSurface : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(fill_);
-    const QRectF r(rect());
-    QPainterPath path;
-    path.addRoundedRect(r.adjusted(0, 0, 0, 30), 26, 26);
-    p.drawPath(path);
+    p.fillPath(sheetTopPath(rect(), 26), fill_);
   }
 
  private:
@@ -223,14 +220,7 @@ void BookPreviewSheet::setReply(const ApiReply& reply) {
 }
 
 void BookPreviewSheet::build() {
-  while (QLayoutItem* item = bodyLayout_->takeAt(0)) {
-    if (QWidget* w = item->widget()) {
-      w->hide();
-      w->setParent(nullptr);
-      w->deleteLater();
-    }
-    delete item;
-  }
+  clearLayout(bodyLayout_);
   auto* handleBox = new QWidget;
   handleBox->setObjectName(QStringLiteral("sheetHandle"));
   handleBox->setFixedHeight(24);

@@ -10,6 +10,9 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/bn_text.h"
+#include "core/ui/layouts.h"
+#include "core/ui/busy_arc.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/curves.h"
 #include "core/ui/icon.h"
@@ -18,6 +21,7 @@
 #include "core/ui/navigator.h"
 #include "core/ui/paint_fx.h"
 #include "core/ui/scroll_list.h"
+#include "core/ui/page_guard.h"
 #include "screens/audience/writer_profile_screen.h"
 #include "screens/catalogue/category_browse_screen.h"
 #include "screens/purchase/buy_book_screen.h"
@@ -32,59 +36,18 @@
 #include "services/download_service.h"
 #include "services/session.h"
 #include "services/workflow_api.h"
-#include "widgets/audio_badge.h"
-#include "widgets/audio_glyphs.h"
-#include "widgets/audiobook_entry_button.h"
-#include "widgets/cart_button.h"
+#include "widgets/audio/audio_badge.h"
+#include "widgets/audio/audio_glyphs.h"
+#include "widgets/audio/audiobook_entry_button.h"
+#include "widgets/purchase/cart_button.h"
 #include "widgets/login_gate.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
-#include "widgets/verified_badge.h"
+#include "widgets/people/verified_badge.h"
 #include "widgets/vl/story_price.h"
 #include "widgets/colour_label.h"
 
 namespace {
-
-bool storyPageOpen(const QWidget* page) {
-  const Navigator* nav = Navigator::of(page);
-  return nav && nav->pages().contains(const_cast<QWidget*>(page));
-}
-
-void clearStoryLayout(QLayout* lay) {
-  while (QLayoutItem* item = lay->takeAt(0)) {
-    if (QWidget* w = item->widget()) {
-      // Out of the tree at once; deleted later, as a tap may still be running in it.
-      w->hide();
-      w->setParent(nullptr);
-      w->deleteLater();
-    }
-    delete item;
-  }
-}
-
-// An indeterminate arc turning once a second.
-class StorySpinner : public QWidget {
- public:
-  StorySpinner(const QColor& colour, double stroke) : colour_(colour), stroke_(stroke) {
-    setFixedSize(36, 36);
-    spin_ = new AnimDriver(this, 1000, AnimDriver::Mode::Repeat);
-    spin_->start();
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(colour_, stroke_, Qt::SolidLine, Qt::RoundCap));
-    const QRectF r = QRectF(rect()).adjusted(stroke_, stroke_, -stroke_, -stroke_);
-    p.drawArc(r, int(-spin_->value() * 360 * 16), 100 * 16);
-  }
-
- private:
-  QColor colour_;
-  double stroke_;
-  AnimDriver* spin_;
-};
 
 // A box of fixed height around a child placed at given insets.
 QWidget* storyInset(QWidget* child, int left, int top, int right, int bottom) {
@@ -262,16 +225,10 @@ StoryDetailScreen::StoryDetailScreen(qint64 storyId)
 
 StoryDetailScreen::~StoryDetailScreen() = default;
 
-QString StoryDetailScreen::authorInitial(const QString& name) {
-  const QString n = name.trimmed();
-  if (n.isEmpty()) return QStringLiteral("?");
-  // One code point, not one grapheme: a letter with a vowel sign shows the bare letter.
-  const char32_t first = n.toUcs4().value(0);
-  return QString::fromUcs4(&first, 1);
-}
+QString StoryDetailScreen::authorInitial(const QString& name) { return nameInitial(name); }
 
 QCoro::Task<> StoryDetailScreen::_loadDetails(bool silent) {
-  QPointer<StoryDetailScreen> self(this);
+  const PageGuard guard(this);
   StoryDetailState* st = state_;
   const qint64 id = st->storyId;
   const QString key = cacheKey(id);
@@ -287,7 +244,7 @@ QCoro::Task<> StoryDetailScreen::_loadDetails(bool silent) {
     build();
   }
   const ApiReply r = co_await WorkflowApi::getStoryCardDetails(id);
-  if (!self) co_return;
+  if (!guard) co_return;
   const bool held = st->_detail.has_value();
   st->_loading = false;
   const Json& story = r["story"];
@@ -309,11 +266,11 @@ QCoro::Task<> StoryDetailScreen::_loadDetails(bool silent) {
 }
 
 QCoro::Task<> StoryDetailScreen::_loadComments() {
-  QPointer<StoryDetailScreen> self(this);
+  const PageGuard guard(this);
   state_->_commentsLoading = true;
   state_->notify();
   const ApiReply r = co_await ApiService::getComments(state_->storyId);
-  if (!self) co_return;
+  if (!guard) co_return;
   state_->_commentsLoading = false;
   if (r.success() && r["comments"].is_array()) {
     const Json& c = r["comments"];
@@ -325,10 +282,10 @@ QCoro::Task<> StoryDetailScreen::_loadComments() {
 QCoro::Task<> StoryDetailScreen::_loadRelated() {
   const QString genre = state_->text("genre").trimmed();
   if (genre.isEmpty() || !state_->_related.isEmpty()) co_return;
-  QPointer<StoryDetailScreen> self(this);
+  const PageGuard guard(this);
   const QString own = QString::number(state_->storyId);
   const ApiReply r = co_await BrowseApi::getStories(genre, 0);
-  if (!self) co_return;
+  if (!guard) co_return;
   if (!r.success() || !r["stories"].is_array()) co_return;
   QList<Json> related;
   for (const Json& s : r["stories"]) {
@@ -342,14 +299,12 @@ QCoro::Task<> StoryDetailScreen::_loadRelated() {
 }
 
 QCoro::Task<> StoryDetailScreen::_refresh() {
-  QPointer<StoryDetailScreen> self(this);
   // A pull may ask for the category list once more.
   if (hero_) hero_->newLoad();
   auto details = _loadDetails(true);
   auto comments = _loadComments();
   co_await details;
   co_await comments;
-  Q_UNUSED(self);
 }
 
 void StoryDetailScreen::_onScroll() {
@@ -379,9 +334,9 @@ QCoro::Task<> StoryDetailScreen::_buyOrSubscribe() {
 }
 
 QCoro::Task<> StoryDetailScreen::_openBuyScreen() {
-  QPointer<StoryDetailScreen> self(this);
+  const PageGuard guard(this);
   const bool in = co_await _gate();
-  if (!in || !self || !storyPageOpen(this)) co_return;
+  if (!in || !guard.open()) co_return;
   const Json& cover = state_->at("cover_url");
   auto* buy = new BuyBookScreen(state_->storyId, state_->text("story_title"), state_->_price(),
                                 cover.is_null() ? state_->text("cover_thumb_url") : asText(cover),
@@ -389,7 +344,7 @@ QCoro::Task<> StoryDetailScreen::_openBuyScreen() {
   QPointer<Navigator> nav = Navigator::of(this);
   if (!nav) co_return;
   const QVariant result = co_await nav->push(buy);
-  if (!self) co_return;
+  if (!guard) co_return;
   if (result.typeId() == QMetaType::Bool && result.toBool()) {
     CartService::remove(Json(state_->storyId), QStringLiteral("purchased"));
     co_await _loadDetails();
@@ -399,11 +354,7 @@ QCoro::Task<> StoryDetailScreen::_openBuyScreen() {
   }
 }
 
-QCoro::Task<> StoryDetailScreen::_openPreview() {
-  QPointer<StoryDetailScreen> self(this);
-  co_await openBookPreview(this);
-  Q_UNUSED(self);
-}
+QCoro::Task<> StoryDetailScreen::_openPreview() { co_await openBookPreview(this); }
 
 QString StoryDetailScreen::shareLink() const {
   // Only a writer id that is a whole number above 0 names an author page.
@@ -430,14 +381,14 @@ void StoryDetailScreen::_share() {
 
 QCoro::Task<> StoryDetailScreen::_handleWishlistToggle() {
   if (wishlistBusy_) co_return;
-  QPointer<StoryDetailScreen> self(this);
+  const PageGuard guard(this);
   const bool in = co_await _gate();
-  if (!in || !self) co_return;
+  if (!in || !guard) co_return;
   wishlistBusy_ = true;
   const ApiReply r = co_await ApiService::toggleWishlistStory(state_->storyId);
-  if (!self) co_return;
+  if (!guard) co_return;
   wishlistBusy_ = false;
-  if (!r.success() || !storyPageOpen(this)) co_return;
+  if (!r.success() || !guard.open()) co_return;
   const Json& w = r["wishlisted"];
   state_->_wishlisted = w.is_boolean() && w.get<bool>();
   buildTopBar();
@@ -471,7 +422,7 @@ bool StoryDetailScreen::topBarSolid() const { return state_->_scrolledPastHero |
 // ---- build ---------------------------------------------------------------------------------------
 
 void StoryDetailScreen::build() {
-  clearStoryLayout(layout());
+  clearLayout(layout());
   list_ = nullptr;
   sticky_ = nullptr;
   buyButton_ = nullptr;
@@ -488,7 +439,7 @@ void StoryDetailScreen::build() {
   stageLayout_->setSpacing(0);
   if (st->_loading) {
     body_ = Body::loading;
-    auto* spin = new StorySpinner(colors_.accent(), 2.4);
+    auto* spin = shortBusyArc(colors_.accent(), 36, 2.4);
     spin->setObjectName(QStringLiteral("loadingSpinner"));
     stageLayout_->addStretch(1);
     stageLayout_->addWidget(spin, 0, Qt::AlignCenter);

@@ -6,32 +6,27 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include "core/ui/paint_fx.h"
+#include "core/ui/busy_arc.h"
 #include "core/ui/icon.h"
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
+#include "core/ui/page_guard.h"
 #include "screens/purchase/cart_screen.h"
 #include "screens/story/story_detail_screen.h"
 #include "screens/story/story_main_buttons.h"
 #include "services/cart_service.h"
 #include "services/download_service.h"
+#include "widgets/colour_label.h"
 
 namespace {
-bool downloadPageShown(const QWidget* page) {
-  const Navigator* nav = Navigator::of(page);
-  return nav && nav->pages().contains(const_cast<QWidget*>(page));
-}
 
 // The sheet's red, for the delete row.
 const QColor kDownloadDeleteRed = QColor::fromRgba(0xFFF44336);
 
 QLabel* downloadSheetLabel(const QString& text, const QFont& font, const QColor& colour) {
-  auto* l = new QLabel(text);
-  l->setTextFormat(Qt::PlainText);
-  l->setFont(font);
+  QLabel* l = paletteLabel(text, font, colour);
   l->setWordWrap(true);
-  QPalette pal = l->palette();
-  pal.setColor(QPalette::WindowText, colour);
-  l->setPalette(pal);
   l->setAttribute(Qt::WA_TranslucentBackground);
   return l;
 }
@@ -52,11 +47,7 @@ class DownloadSheetFrame : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    const QRectF r = rect();
-    path.addRoundedRect(r.adjusted(0, 0, 0, 24), 24, 24);
-    p.setClipRect(r);
-    p.fillPath(path, fill_);
+    p.fillPath(sheetTopPath(rect(), 24), fill_);
   }
 
  private:
@@ -94,7 +85,7 @@ QWidget* StoryDetailScreen::_downloadButton() {
     if (DownloadService::inProgress.value().contains(id)) {
       LuxGhostButtonOptions o;
       o.height = 54;
-      o.leading = new StoryButtonSpinner(colors_.text(), 18);
+      o.leading = shortBusyArc(colors_.text(), 18, 2);
       auto* b = new LuxGhostButton(colors_, QStringLiteral("নামছে..."), o);
       b->setObjectName(QStringLiteral("secondaryButton"));
       return b;
@@ -122,18 +113,18 @@ QWidget* StoryDetailScreen::_downloadButton() {
 }
 
 QCoro::Task<> StoryDetailScreen::_download() {
-  QPointer<StoryDetailScreen> self(this);
+  const PageGuard guard(this);
   const bool in = co_await _gate();
-  if (!self || !in) co_return;
+  if (!guard || !in) co_return;
   // The service finishes its work whether or not the page is still open.
   const DownloadAnswer answer = co_await DownloadService::download(state_->storyId);
-  if (!self || !downloadPageShown(this)) co_return;
+  if (!guard.open()) co_return;
   _snack(answer.message);
   build();
 }
 
 QCoro::Task<> StoryDetailScreen::_downloadedOptions() {
-  QPointer<StoryDetailScreen> self(this);
+  const PageGuard guard(this);
   auto* frame = new DownloadSheetFrame(colors_);
   frame->setObjectName(QStringLiteral("downloadedSheet"));
   auto* info = new QWidget;
@@ -161,23 +152,23 @@ QCoro::Task<> StoryDetailScreen::_downloadedOptions() {
   del->setObjectName(QStringLiteral("deleteDownloadRow"));
   frame->column()->addWidget(del);
   const QVariant picked = co_await showSheet(this, frame);
-  if (!self) co_return;
+  if (!guard) co_return;
   if (picked.typeId() != QMetaType::Int) co_return;
   if (picked.toInt() == again) {
     co_await _download();
   } else if (picked.toInt() == remove) {
     const qint64 id = state_->storyId;
     co_await DownloadService::remove(id);
-    if (!self || !downloadPageShown(this)) co_return;
+    if (!guard.open()) co_return;
     build();
     _snack(QStringLiteral("ডাউনলোড মুছে ফেলা হয়েছে"));
   }
 }
 
 QCoro::Task<> StoryDetailScreen::_addToCart() {
-  QPointer<StoryDetailScreen> self(this);
+  const PageGuard guard(this);
   const bool in = co_await _gate();
-  if (!self || !in || !downloadPageShown(this)) co_return;
+  if (!in || !guard.open()) co_return;
   const qint64 id = state_->storyId;
   if (CartService::contains(Json(id))) {
     if (QPointer<Navigator> nav = Navigator::of(this)) co_await nav->push(new CartScreen);

@@ -17,9 +17,9 @@
 #include "screens/catalogue/browse_links.h"
 #include "screens/story/floating_book.h"
 #include "screens/story/story_detail_screen.h"
-#include "widgets/audio_badge.h"
+#include "widgets/audio/audio_badge.h"
 #include "widgets/icons/category_icons.h"
-#include "widgets/verified_badge.h"
+#include "widgets/people/verified_badge.h"
 #include "widgets/vl/story_price.h"
 #include "widgets/colour_label.h"
 

@@ -8,6 +8,7 @@
 #include "core/bn_text.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/navigator.h"
+#include "core/ui/page_guard.h"
 #include "screens/audio/audiobook_detail_screen.h"
 #include "screens/audio/audiobook_player_screen.h"
 #include "screens/reader/episode_reader_screen.h"
@@ -16,12 +17,7 @@
 #include "services/audio_player_service.h"
 #include "services/audiobook_api.h"
 
-namespace {
-bool mainPairPageShown(const QWidget* page) {
-  const Navigator* nav = Navigator::of(page);
-  return nav && nav->pages().contains(const_cast<QWidget*>(page));
-}
-}  // namespace
+namespace {}  // namespace
 
 StoryFollowBox::StoryFollowBox(std::function<QWidget*()> make) : make_(std::move(make)) {
   setAttribute(Qt::WA_TranslucentBackground);
@@ -40,20 +36,6 @@ void StoryFollowBox::rebuild() {
   }
   current_ = make_();
   lay_->addWidget(current_);
-}
-
-StoryButtonSpinner::StoryButtonSpinner(const QColor& colour, int size) : colour_(colour) {
-  setFixedSize(size, size);
-  setAttribute(Qt::WA_TranslucentBackground);
-  spin_ = new AnimDriver(this, 1000, AnimDriver::Mode::Repeat);
-  spin_->start();
-}
-
-void StoryButtonSpinner::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(colour_, 2, Qt::SolidLine, Qt::RoundCap));
-  p.drawArc(QRectF(rect()).adjusted(2, 2, -2, -2), int(-spin_->value() * 360 * 16), 100 * 16);
 }
 
 // ---- progress ------------------------------------------------------------------------------------
@@ -188,12 +170,12 @@ QWidget* StoryDetailScreen::_mainButtons() {
 // ---- the actions ---------------------------------------------------------------------------------
 
 QCoro::Task<> StoryDetailScreen::_startReading() {
-  QPointer<StoryDetailScreen> self(this);
+  const PageGuard guard(this);
   if (!state_->_locked()) {
     const bool in = co_await _gate();
-    if (!self || !in) co_return;
+    if (!guard || !in) co_return;
   }
-  if (!mainPairPageShown(this)) co_return;
+  if (!guard.open()) co_return;
   const std::optional<Json> e = state_->_resumeEpisode();
   if (!e) {
     _snack(kNothingPublished);
@@ -210,17 +192,18 @@ QCoro::Task<> StoryDetailScreen::_startReading() {
   co_await nav->push(new EpisodeReaderScreen(part >= INT_MIN && part <= INT_MAX ? int(part) : 0,
                                              story <= INT_MAX ? std::optional<int>(int(story)) : std::nullopt,
                                              state_->text("story_title")));
-  if (!self || !mainPairPageShown(this)) co_return;
+  if (!guard.open()) co_return;
   // The buttons read the reader's memory at once; the service's record follows.
   build();
   co_await _loadDetails(true);
 }
 
 QCoro::Task<> StoryDetailScreen::_listenNow(bool openPlayer) {
-  QPointer<StoryDetailScreen> self(this);
+  const PageGuard guard(this);
+  QPointer<StoryDetailScreen> self(this);  // for the purchase prompt, which may outlive the page
   const qint64 id = state_->storyId;
   const std::optional<QString> message = co_await AudioPlayerService::I().openStory(id, openPlayer);
-  if (!self || !mainPairPageShown(this)) co_return;
+  if (!guard.open()) co_return;
   if (message) {
     const auto& open = AudioPlayerService::I().book.value();
     if (!open || open->storyId != id) {
@@ -239,15 +222,15 @@ QCoro::Task<> StoryDetailScreen::_listenNow(bool openPlayer) {
 }
 
 QCoro::Task<> StoryDetailScreen::_saveAudioOffline() {
-  QPointer<StoryDetailScreen> self(this);
+  const PageGuard guard(this);
   const bool in = co_await _gate();
-  if (!self || !in) co_return;
+  if (!guard || !in) co_return;
   co_await _listenNow(false);
-  if (!self || !mainPairPageShown(this)) co_return;
+  if (!guard.open()) co_return;
   const auto open = AudioPlayerService::I().book.value();
   if (!open || open->storyId != state_->storyId) co_return;
   _snack(QStringLiteral("অফলাইনে নামানো শুরু হয়েছে…"));
   const std::optional<QString> message = co_await AudioPlayerService::I().saveOffline(*open);
-  if (!self || !mainPairPageShown(this)) co_return;
+  if (!guard.open()) co_return;
   _snack(message ? *message : QStringLiteral("অফলাইনে রাখা হয়েছে — ইন্টারনেট ছাড়াও শুনতে পারবেন।"));
 }

@@ -18,16 +18,3 @@ class StoryFollowBox : public QWidget {
   QVBoxLayout* lay_;
   QWidget* current_ = nullptr;
 };
-
-// An arc turning once a second, for a button's leading place.
-class StoryButtonSpinner : public QWidget {
- public:
-  StoryButtonSpinner(const QColor& colour, int size);
-
- protected:
-  void paintEvent(QPaintEvent*) override;
-
- private:
-  QColor colour_;
-  class AnimDriver* spin_;
-};

@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/ui/layouts.h"
+#include "core/ui/busy_arc.h"
 #include "core/bn_text.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/curves.h"
@@ -19,35 +21,18 @@
 #include "core/ui/navigator.h"
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
+#include "core/ui/page_guard.h"
 #include "screens/audience/writer_profile_screen.h"
 #include "screens/formats/book_format_editor_screen.h"
 #include "screens/story/story_detail_screen.h"
 #include "services/api_service.h"
 #include "services/browse_api.h"
 #include "services/cart_service.h"
-#include "widgets/cover_change.h"
+#include "widgets/studio/cover_change.h"
 #include "widgets/vl/story_price.h"
+#include "widgets/colour_label.h"
 
 namespace {
-
-bool bandPageOpen(const QWidget* page) {
-  const Navigator* nav = Navigator::of(page);
-  return nav && nav->pages().contains(const_cast<QWidget*>(page));
-}
-
-QString bandCss(const QColor& c) {
-  return QStringLiteral("color: rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
-}
-
-QLabel* bandLabel(const QString& text, const QFont& font, const QColor& colour, bool wrap = false) {
-  auto* l = new QLabel(text);
-  l->setTextFormat(Qt::PlainText);
-  l->setFont(font);
-  l->setStyleSheet(bandCss(colour));
-  l->setWordWrap(wrap);
-  l->setAttribute(Qt::WA_TranslucentBackground);
-  return l;
-}
 
 // A one-line label that cuts its text with an ellipsis at its width.
 class BandElided : public QWidget {
@@ -225,28 +210,6 @@ class BandSwitch : public QWidget {
   std::function<void(bool)> onChange_;
 };
 
-// A small turning arc standing in the switch's place while the request runs.
-class BandSpinner : public QWidget {
- public:
-  explicit BandSpinner(const QColor& colour) : colour_(colour) {
-    setFixedSize(22, 22);
-    spin_ = new AnimDriver(this, 1000, AnimDriver::Mode::Repeat);
-    spin_->start();
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(colour_, 2.4, Qt::SolidLine, Qt::RoundCap));
-    p.drawArc(QRectF(rect()).adjusted(2, 2, -2, -2), int(-spin_->value() * 360 * 16), 100 * 16);
-  }
-
- private:
-  QColor colour_;
-  AnimDriver* spin_;
-};
-
 // A filled accent pill with a short label.
 class BandPill : public QWidget {
  public:
@@ -390,14 +353,7 @@ QWidget* StoryDetailScreen::_quickGrid() {
     CartService::items.listen(holder, [this, h](const QList<CartItem>&) {
       if (!h) return;
       QLayout* lay = h->layout();
-      while (QLayoutItem* it = lay->takeAt(0)) {
-        if (QWidget* w = it->widget()) {
-          w->hide();
-          w->setParent(nullptr);
-          w->deleteLater();
-        }
-        delete it;
-      }
+      clearLayout(lay);
       lay->addWidget(_cartTile());
     });
     l->addWidget(holder, 1);
@@ -430,7 +386,7 @@ QWidget* StoryDetailScreen::_quickGrid() {
 
 void StoryDetailScreen::_scrollToKey(const QString& key) {
   // The list lays every section out at once, so the title is there to scroll to.
-  if (!list_ || !bandPageOpen(this)) return;
+  if (!list_ || !PageGuard::standsInNavigator(this)) return;
   QWidget* target = list_->content()->findChild<QWidget*>(key);
   if (!target) return;
   const int viewport = list_->viewport()->height();
@@ -461,11 +417,11 @@ void StoryDetailScreen::_scrollToKey(const QString& key) {
 // ---- save, follow, writer --------------------------------------------------------------------------
 
 QCoro::Task<> StoryDetailScreen::_handleSaveToggle() {
-  QPointer<StoryDetailScreen> self(this);
+  const PageGuard guard(this);
   const bool in = co_await _gate();
-  if (!in || !self) co_return;
+  if (!in || !guard) co_return;
   const ApiReply r = co_await ApiService::toggleSaveStory(state_->storyId);
-  if (!self || !bandPageOpen(this)) co_return;
+  if (!guard.open()) co_return;
   const Json& ok = r["success"];
   if (!(ok.is_boolean() && ok.get<bool>())) co_return;
   const Json& saved = r["saved"];
@@ -475,15 +431,15 @@ QCoro::Task<> StoryDetailScreen::_handleSaveToggle() {
 }
 
 QCoro::Task<> StoryDetailScreen::_handleFollowToggle() {
-  QPointer<StoryDetailScreen> self(this);
+  const PageGuard guard(this);
   const bool in = co_await _gate();
-  if (!in || !self) co_return;
+  if (!in || !guard) co_return;
   const QString text = textForm(state_->at("writer_user_id")).trimmed();
   bool okId = false;
   const qint64 writer = text.toLongLong(&okId);
   if (!okId) co_return;
   const ApiReply r = co_await ApiService::toggleFollow(writer);
-  if (!self || !bandPageOpen(this)) co_return;
+  if (!guard.open()) co_return;
   const Json& ok = r["success"];
   if (!(ok.is_boolean() && ok.get<bool>())) co_return;
   const Json& f = r["following"];
@@ -536,11 +492,11 @@ QWidget* StoryDetailScreen::_staffTools() {
 
 QCoro::Task<> StoryDetailScreen::_changeCover() {
   if (state_->_coverBusy) co_return;
-  QPointer<StoryDetailScreen> self(this);
+  const PageGuard guard(this);
   state_->_coverBusy = true;
   build();
   const std::optional<ApiReply> r = co_await adminChangeCover(this, state_->storyId);
-  if (!self || !bandPageOpen(this)) co_return;
+  if (!guard.open()) co_return;
   state_->_coverBusy = false;
   if (!r) {
     build();
@@ -569,12 +525,12 @@ QWidget* StoryDetailScreen::_exclusiveControl() {
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
   texts->addWidget(
-      bandLabel(QStringLiteral("ভেলুমান এক্সক্লুসিভ"), luxTextFont(14.5, QFont::Bold), colors_.text()));
-  texts->addWidget(bandLabel(QStringLiteral("বইটি শুধু আমাদের কাছে থাকলে চালু করুন (কর্মীরাই দেখছেন)"),
-                             luxTextFont(12), colors_.textMuted(), true));
+      colourLabel(QStringLiteral("ভেলুমান এক্সক্লুসিভ"), luxTextFont(14.5, QFont::Bold), colors_.text()));
+  texts->addWidget(colourLabel(QStringLiteral("বইটি শুধু আমাদের কাছে থাকলে চালু করুন (কর্মীরাই দেখছেন)"),
+                               luxTextFont(12), colors_.textMuted(), true));
   row->addLayout(texts, 1);
   if (st->_exclusiveBusy) {
-    auto* s = new BandSpinner(colors_.accent());
+    auto* s = shortBusyArc(colors_.accent(), 22, 2.4);
     s->setObjectName(QStringLiteral("exclusiveSpinner"));
     row->addWidget(s, 0, Qt::AlignVCenter);
   } else {
@@ -596,11 +552,11 @@ QWidget* StoryDetailScreen::_exclusiveControl() {
 
 QCoro::Task<> StoryDetailScreen::_toggleExclusive(bool value) {
   if (state_->_exclusiveBusy || !state_->_detail) co_return;
-  QPointer<StoryDetailScreen> self(this);
+  const PageGuard guard(this);
   state_->_exclusiveBusy = true;
   build();
   const ApiReply r = co_await BrowseApi::setExclusive(state_->storyId, value);
-  if (!self || !bandPageOpen(this)) co_return;
+  if (!guard.open()) co_return;
   state_->_exclusiveBusy = false;
   const Json& ok = r["success"];
   const bool success = ok.is_boolean() && ok.get<bool>();
@@ -648,7 +604,7 @@ QWidget* StoryDetailScreen::_statsCard() {
     c->setContentsMargins(4, 2, 4, 2);
     c->setSpacing(4);
     c->addWidget(new Icon(QString::fromLatin1(cells[i].icon), 18, colors_.accent()), 0, Qt::AlignHCenter);
-    auto* v = bandLabel(cells[i].value, luxTextFont(13, QFont::Bold), colors_.text(), true);
+    auto* v = colourLabel(cells[i].value, luxTextFont(13, QFont::Bold), colors_.text(), true);
     v->setObjectName(QStringLiteral("statValue"));
     v->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     v->setMaximumHeight(v->fontMetrics().lineSpacing() * 2 + 2);
@@ -677,9 +633,9 @@ QWidget* StoryDetailScreen::_sampleBanner() {
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
   texts->addWidget(
-      bandLabel(QStringLiteral("বইটির প্রথম ৫ পৃষ্ঠা পড়ুন"), luxTextFont(14.5, QFont::Bold), colors_.text()));
-  texts->addWidget(bandLabel(QStringLiteral("বিনামূল্যে দেখুন · কেনার আগেই পড়ে সিদ্ধান্ত নিন"), luxTextFont(12),
-                             colors_.textMuted(), true));
+      colourLabel(QStringLiteral("বইটির প্রথম ৫ পৃষ্ঠা পড়ুন"), luxTextFont(14.5, QFont::Bold), colors_.text()));
+  texts->addWidget(colourLabel(QStringLiteral("বিনামূল্যে দেখুন · কেনার আগেই পড়ে সিদ্ধান্ত নিন"), luxTextFont(12),
+                               colors_.textMuted(), true));
   row->addLayout(texts, 1);
   auto* pill = new BandPill(QStringLiteral("একটু পড়ুন"), colors_.accent(), QColor(Qt::white));
   pill->setObjectName(QStringLiteral("samplePill"));
@@ -723,14 +679,7 @@ QWidget* StoryDetailScreen::_summaryCard() {
     std::shared_ptr<std::function<void()>> place = std::make_shared<std::function<void()>>();
     *place = [this, st, b, holder, hl, place]() {
       if (!holder) return;
-      while (QLayoutItem* it = hl->takeAt(0)) {
-        if (QWidget* w = it->widget()) {
-          w->hide();
-          w->setParent(nullptr);
-          w->deleteLater();
-        }
-        delete it;
-      }
+      clearLayout(hl);
       LuxGhostButtonOptions opt;
       opt.icon =
           st->_summaryOpen ? QStringLiteral("keyboard_arrow_up") : QStringLiteral("keyboard_arrow_down");

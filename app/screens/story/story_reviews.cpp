@@ -9,10 +9,14 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/ui/paint_fx.h"
+#include "core/bn_text.h"
+#include "core/ui/layouts.h"
 #include "core/clock.h"
 #include "core/ui/icon.h"
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
+#include "core/ui/page_guard.h"
 #include "screens/story/story_detail_screen.h"
 #include "services/live_api.h"
 #include "services/session.h"
@@ -21,26 +25,13 @@
 #include "widgets/gold/format.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
-#include "widgets/verified_badge.h"
+#include "widgets/people/verified_badge.h"
+#include "widgets/colour_label.h"
 
 namespace {
 
 constexpr int kBangladeshOffset = 6 * 3600;
 const QColor kDanger = QColor::fromRgba(0xFFE5484D);
-
-QString css(const QColor& c) {
-  return QStringLiteral("color: rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
-}
-
-QLabel* label(const QString& text, const QFont& font, const QColor& colour, bool wrap = false) {
-  auto* l = new QLabel(text);
-  l->setTextFormat(Qt::PlainText);
-  l->setFont(font);
-  l->setStyleSheet(css(colour));
-  l->setWordWrap(wrap);
-  l->setAttribute(Qt::WA_TranslucentBackground);
-  return l;
-}
 
 QWidget* clear() {
   auto* w = new QWidget;
@@ -74,7 +65,7 @@ QWidget* iconText(const QString& icon, const QString& text, const QColor& colour
   l->setContentsMargins(0, 0, 0, 0);
   l->setSpacing(6);
   l->addWidget(new Icon(icon, size + 3, colour));
-  l->addWidget(label(text, luxTextFont(size, 600), colour));
+  l->addWidget(colourLabel(text, luxTextFont(size, 600), colour));
   return w;
 }
 
@@ -90,7 +81,7 @@ class ReviewAvatar : public QWidget {
   explicit ReviewAvatar(const QString& name) {
     const QString n = name.trimmed();
     const char32_t first = n.isEmpty() ? 0 : n.toUcs4().value(0);
-    initial_ = n.isEmpty() ? QStringLiteral("?") : QString::fromUcs4(&first, 1);
+    initial_ = nameInitial(n);
     index_ = int(first % 5);
     setFixedSize(40, 40);
     setObjectName(QStringLiteral("reviewAvatar"));
@@ -131,10 +122,7 @@ class LiveSection : public QWidget {
 
  private:
   void refill() {
-    while (QLayoutItem* it = layout()->takeAt(0)) {
-      if (QWidget* w = it->widget()) w->deleteLater();
-      delete it;
-    }
+    clearLayout(layout());
     layout()->addWidget(make_());
   }
   std::function<QWidget*()> make_;
@@ -174,11 +162,6 @@ StoryReviews::~StoryReviews() {
 }
 
 StoryDetailState* StoryReviews::state() const { return page_->state(); }
-
-bool StoryReviews::pageShown() const {
-  const Navigator* nav = Navigator::of(page_);
-  return nav && nav->pages().contains(page_);
-}
 
 bool StoryReviews::_canModerateComments() const {
   if (state()->_isOwnStory()) return true;
@@ -270,12 +253,12 @@ QWidget* StoryReviews::_reviewsSection(const LuxColors& colors) {
       il->setSpacing(6);
       il->addWidget(new Icon(QStringLiteral("chat_bubble_outline"), 34, colors.textMuted()), 0,
                     Qt::AlignHCenter);
-      auto* t = label(QStringLiteral("এখনো কোনো রিভিউ নেই"), luxTextFont(15, 700), colors.text());
+      auto* t = colourLabel(QStringLiteral("এখনো কোনো রিভিউ নেই"), luxTextFont(15, 700), colors.text());
       t->setAlignment(Qt::AlignHCenter);
       il->addWidget(t);
-      auto* s = label(st->_locked() ? QStringLiteral("বইটি কেনার পর প্রথম রিভিউটা আপনিই লিখতে পারবেন")
-                                    : QStringLiteral("প্রথম রিভিউটা আপনিই লিখুন"),
-                      luxTextFont(13), colors.textMuted(), true);
+      auto* s = colourLabel(st->_locked() ? QStringLiteral("বইটি কেনার পর প্রথম রিভিউটা আপনিই লিখতে পারবেন")
+                                          : QStringLiteral("প্রথম রিভিউটা আপনিই লিখুন"),
+                            luxTextFont(13), colors.textMuted(), true);
       s->setAlignment(Qt::AlignHCenter);
       s->setObjectName(QStringLiteral("emptyReviewsLine"));
       il->addWidget(s);
@@ -311,7 +294,7 @@ QWidget* StoryReviews::_reviewCard(const LuxColors& colors, const Json& c) {
   who->addWidget(new AuthorNameWithBadge(name, isTruthy(json::at(c, "is_verified")), style));
   const QString ago = _ago(json::at(c, "created_at"));
   if (!ago.isEmpty()) {
-    auto* a = label(ago, luxTextFont(12), colors.textMuted());
+    auto* a = colourLabel(ago, luxTextFont(12), colors.textMuted());
     a->setObjectName(QStringLiteral("reviewAgo"));
     who->addWidget(a);
   }
@@ -329,7 +312,7 @@ QWidget* StoryReviews::_reviewCard(const LuxColors& colors, const Json& c) {
     head->addWidget(del, 0, Qt::AlignTop);
   }
   col->addLayout(head);
-  auto* text = label(asText(json::at(c, "comment_text")), luxTextFont(14), colors.textSoft(), true);
+  auto* text = colourLabel(asText(json::at(c, "comment_text")), luxTextFont(14), colors.textSoft(), true);
   text->setObjectName(QStringLiteral("reviewText"));
   col->addWidget(text);
 
@@ -356,8 +339,8 @@ QWidget* StoryReviews::_reviewCard(const LuxColors& colors, const Json& c) {
     auto* rh = new QHBoxLayout;
     rh->setSpacing(6);
     rh->addWidget(new Icon(QStringLiteral("reply"), 16, colors.accent()));
-    auto* rn = label(asText(json::at(r, "commenter_name")).trimmed() + QStringLiteral(" (লেখক)"),
-                     luxTextFont(13, 700), colors.accent());
+    auto* rn = colourLabel(asText(json::at(r, "commenter_name")).trimmed() + QStringLiteral(" (লেখক)"),
+                           luxTextFont(13, 700), colors.accent());
     rn->setObjectName(QStringLiteral("replyName"));
     rh->addWidget(rn, 1);
     if (moderate) {
@@ -368,7 +351,7 @@ QWidget* StoryReviews::_reviewCard(const LuxColors& colors, const Json& c) {
       rh->addWidget(del);
     }
     rl->addLayout(rh);
-    auto* rt = label(asText(json::at(r, "comment_text")), luxTextFont(13), colors.textSoft(), true);
+    auto* rt = colourLabel(asText(json::at(r, "comment_text")), luxTextFont(13), colors.textSoft(), true);
     rt->setObjectName(QStringLiteral("replyText"));
     rl->addWidget(rt);
     col->addWidget(box);
@@ -411,18 +394,18 @@ QWidget* StoryReviews::_ratingSummary(const LuxColors& colors, int reviewCount) 
   auto* left = new QVBoxLayout;
   left->setSpacing(4);
   const double avg = std::round(st->_avgRating * 10.0) / 10.0;
-  auto* big = label(vlBn(QString::number(avg, 'f', 1)), luxSerif(colors.text(), 38, {.weight = 800}).font(),
-                    colors.text());
+  auto* big = colourLabel(vlBn(QString::number(avg, 'f', 1)),
+                          luxSerif(colors.text(), 38, {.weight = 800}).font(), colors.text());
   big->setObjectName(QStringLiteral("averageText"));
   left->addWidget(big);
   left->addWidget(new LuxStars(st->_avgRating, 15, colors.amber()));
   auto* votes =
-      label(vlBn(st->_ratingVotes) + QStringLiteral("টি রেটিং"), luxTextFont(12), colors.textMuted());
+      colourLabel(vlBn(st->_ratingVotes) + QStringLiteral("টি রেটিং"), luxTextFont(12), colors.textMuted());
   votes->setObjectName(QStringLiteral("ratingCountLine"));
   left->addWidget(votes);
   if (reviewCount > 0) {
-    auto* rc =
-        label(vlBn(qint64(reviewCount)) + QStringLiteral("টি রিভিউ"), luxTextFont(12), colors.textMuted());
+    auto* rc = colourLabel(vlBn(qint64(reviewCount)) + QStringLiteral("টি রিভিউ"), luxTextFont(12),
+                           colors.textMuted());
     rc->setObjectName(QStringLiteral("reviewCountLine"));
     left->addWidget(rc);
   }
@@ -433,13 +416,13 @@ QWidget* StoryReviews::_ratingSummary(const LuxColors& colors, int reviewCount) 
   for (int k = 5; k >= 1; --k) {
     auto* line = new QHBoxLayout;
     line->setSpacing(6);
-    line->addWidget(label(vlBn(qint64(k)), luxTextFont(12, 600), colors.textSoft()));
+    line->addWidget(colourLabel(vlBn(qint64(k)), luxTextFont(12, 600), colors.textSoft()));
     line->addWidget(new Icon(QStringLiteral("star"), 13, colors.amber()));
     auto* bar = new LuxProgressBar(colors, double(counts[k]) / double(total), 7, colors.amber());
     bar->setObjectName(QStringLiteral("ratingBar%1").arg(k));
     line->addWidget(bar, 1);
     const qint64 pct = std::lround(double(counts[k]) * 100.0 / double(total));
-    auto* p = label(vlBn(pct) + QStringLiteral("%"), luxTextFont(12), colors.textMuted());
+    auto* p = colourLabel(vlBn(pct) + QStringLiteral("%"), luxTextFont(12), colors.textMuted());
     p->setObjectName(QStringLiteral("ratingPct%1").arg(k));
     p->setMinimumWidth(36);
     p->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -460,8 +443,8 @@ QWidget* StoryReviews::_rateCard(const LuxColors& colors) {
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(6);
     auto* titleRow = new QHBoxLayout;
-    auto* t = label(mine < 1 ? QStringLiteral("এই বইটি রেট করুন") : QStringLiteral("আপনার রেটিং"),
-                    luxSerif(Qt::white, 18, {.weight = 800}).font(), Qt::white);
+    auto* t = colourLabel(mine < 1 ? QStringLiteral("এই বইটি রেট করুন") : QStringLiteral("আপনার রেটিং"),
+                          luxSerif(Qt::white, 18, {.weight = 800}).font(), Qt::white);
     t->setObjectName(QStringLiteral("rateTitle"));
     titleRow->addWidget(t, 1, Qt::AlignTop);
     // The large faint star in the corner.
@@ -469,9 +452,9 @@ QWidget* StoryReviews::_rateCard(const LuxColors& colors) {
     faint->setObjectName(QStringLiteral("rateFaintStar"));
     titleRow->addWidget(faint, 0, Qt::AlignTop | Qt::AlignRight);
     col->addLayout(titleRow);
-    auto* s = label(mine < 1 ? QStringLiteral("আপনার মতামত বাকি পাঠকদের সঠিক বই বেছে নিতে সাহায্য করবে")
-                             : QStringLiteral("বদলাতে চাইলে আবার তারায় চাপুন"),
-                    luxTextFont(13), withAlphaPct(Qt::white, 85), true);
+    auto* s = colourLabel(mine < 1 ? QStringLiteral("আপনার মতামত বাকি পাঠকদের সঠিক বই বেছে নিতে সাহায্য করবে")
+                                   : QStringLiteral("বদলাতে চাইলে আবার তারায় চাপুন"),
+                          luxTextFont(13), withAlphaPct(Qt::white, 85), true);
     s->setObjectName(QStringLiteral("rateSubtitle"));
     col->addWidget(s);
     auto* stars = new QHBoxLayout;
@@ -489,8 +472,8 @@ QWidget* StoryReviews::_rateCard(const LuxColors& colors) {
     }
     stars->addStretch(1);
     col->addLayout(stars);
-    auto* cap = label(mine < 1 ? QStringLiteral("রেটিং দিতে তারায় চাপুন") : ratingWord(mine),
-                      luxTextFont(13, 600), Qt::white);
+    auto* cap = colourLabel(mine < 1 ? QStringLiteral("রেটিং দিতে তারায় চাপুন") : ratingWord(mine),
+                            luxTextFont(13, 600), Qt::white);
     cap->setObjectName(QStringLiteral("rateCaption"));
     col->addWidget(cap);
     LuxGlassOptions o;
@@ -512,9 +495,10 @@ QWidget* StoryReviews::_rateCard(const LuxColors& colors) {
 // ---- composer ------------------------------------------------------------------------------------------
 
 QCoro::Task<> StoryReviews::_openComposer(int rating, std::optional<QString> replyTo) {
-  QPointer<StoryReviews> self(this);
+  const PageGuard guard(this);
+  QPointer<StoryReviews> self(this);  // for the typing listener
   const bool in = co_await page_->_gate();
-  if (!self || !in || !isSignedIn() || !pageShown()) co_return;
+  if (!in || !guard.open() || !isSignedIn()) co_return;
   StoryDetailState* st = state();
   st->_replyTo = std::nullopt;
   if (replyTo) {
@@ -534,8 +518,8 @@ QCoro::Task<> StoryReviews::_openComposer(int rating, std::optional<QString> rep
   });
   co_await showSheet(page_, sheet);
   LiveApi::typingStop();
-  if (!self || self->dying_) co_return;
-  if (pageShown()) {
+  if (!guard || dying_) co_return;
+  if (guard.open()) {
     state()->_replyTo = std::nullopt;
     state()->notify();
   }
@@ -558,10 +542,10 @@ QCoro::Task<bool> StoryReviews::_submitComment() {
     co_return false;
   }
   st->_posting = true;
-  QPointer<StoryReviews> self(this);
+  const PageGuard guard(this);
   const qint64 stars = rated ? st->_pickedStars : 0;
   const ApiReply r = co_await StoryFormApi::addCommentWithRating(text, st->_replyTo, stars, st->storyId);
-  if (!self || !pageShown()) co_return false;
+  if (!guard.open()) co_return false;
   st->_posting = false;
   const bool ok = r.success();
   if (ok) {
@@ -580,15 +564,15 @@ QCoro::Task<bool> StoryReviews::_submitComment() {
 QCoro::Task<> StoryReviews::_deleteComment(QString id, bool isReply) {
   const qint64 n = parsedId(id);
   if (n <= 0) co_return;
-  QPointer<StoryReviews> self(this);
+  const PageGuard guard(this);
   const bool yes = co_await askConfirm(
       page_, isReply ? QStringLiteral("এই উত্তর মুছবেন?") : QStringLiteral("এই মন্তব্য মুছবেন?"),
       isReply ? QStringLiteral("এই উত্তরটি মুছে যাবে।")
               : QStringLiteral("মন্তব্যটি (এবং এর নিচের উত্তরও) মুছে যাবে। পাঠকের দেওয়া রেটিং থেকে যাবে।"),
       QStringLiteral("হ্যাঁ, মুছুন"), QStringLiteral("না"), true);
-  if (!yes || !self || !pageShown()) co_return;
+  if (!yes || !guard.open()) co_return;
   const ApiReply r = co_await WriterAnalyticsApi::deleteComment(n, QString());
-  if (!self || !pageShown()) co_return;
+  if (!guard.open()) co_return;
   const bool ok = r.success();
   const QString msg = r.message();
   const bool hasMessage = !json::at(r.data, "message").is_null();
@@ -656,28 +640,19 @@ void StoryComposerSheet::rebuild() {
   const StoryReviews::Mode mode = reviews_->mode();
   const StoryDetailState* st = reviews_->state();
   QLayout* l = body_->layout();
-  while (QLayoutItem* it = l->takeAt(0)) {
-    if (QWidget* w = it->widget()) w->deleteLater();
-    if (QLayout* sub = it->layout()) {
-      while (QLayoutItem* si = sub->takeAt(0)) {
-        if (QWidget* w = si->widget()) w->deleteLater();
-        delete si;
-      }
-    }
-    delete it;
-  }
+  clearLayout(l);
   stars_.clear();
   auto* v = static_cast<QVBoxLayout*>(l);
   v->setSpacing(10);
   title_ = mode == StoryReviews::Mode::reply ? QStringLiteral("পাঠকের মন্তব্যের উত্তর দিন")
            : mode == StoryReviews::Mode::rated ? QStringLiteral("বইটি রেট করুন ও মতামত লিখুন")
                                                : QStringLiteral("মন্তব্য লিখুন");
-  auto* t = label(title_, luxSerif(colors_.text(), 18, {.weight = 800}).font(), colors_.text());
+  auto* t = colourLabel(title_, luxSerif(colors_.text(), 18, {.weight = 800}).font(), colors_.text());
   t->setObjectName(QStringLiteral("composerTitle"));
   v->addWidget(t);
   if (mode == StoryReviews::Mode::rated) {
-    auto* hint = label(QStringLiteral("রেটিং ও মন্তব্য দুটোই লাগবে — আপনার মতামত অন্য পাঠকদের সাহায্য করবে"),
-                       luxTextFont(13), colors_.textMuted(), true);
+    auto* hint = colourLabel(QStringLiteral("রেটিং ও মন্তব্য দুটোই লাগবে — আপনার মতামত অন্য পাঠকদের সাহায্য করবে"),
+                             luxTextFont(13), colors_.textMuted(), true);
     v->addWidget(hint);
     auto* row = new QHBoxLayout;
     row->setSpacing(6);
@@ -698,9 +673,9 @@ void StoryComposerSheet::rebuild() {
     }
     row->addStretch(1);
     v->addLayout(row);
-    auto* cap = label(st->_pickedStars < 1 ? QStringLiteral("তারায় চেপে রেটিং দিন")
-                                           : StoryReviews::ratingWord(st->_pickedStars),
-                      luxTextFont(13, 600), colors_.textSoft());
+    auto* cap = colourLabel(st->_pickedStars < 1 ? QStringLiteral("তারায় চেপে রেটিং দিন")
+                                                 : StoryReviews::ratingWord(st->_pickedStars),
+                            luxTextFont(13, 600), colors_.textSoft());
     cap->setAlignment(Qt::AlignHCenter);
     cap->setObjectName(QStringLiteral("composerCaption"));
     v->addWidget(cap);
@@ -716,10 +691,7 @@ void StoryComposerSheet::rebuild() {
 void StoryComposerSheet::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  constexpr double r = 24;
-  QPainterPath path;
-  path.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, r), r, r);
-  p.fillPath(path, colors_.surface());
+  p.fillPath(sheetTopPath(rect(), 24), colors_.surface());
 }
 
 void StoryComposerSheet::press() { onPress(); }

@@ -62,7 +62,6 @@ class StoryReviews : public QObject {
 
  private:
   friend class StoryComposerSheet;
-  bool pageShown() const;
   StoryDetailScreen* page_;
   QPointer<StoryComposerSheet> composer_;
   bool dying_ = false;

@@ -8,10 +8,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/bn_text.h"
 #include "core/ui/curves.h"
 #include "core/ui/fonts.h"
 #include "core/ui/icon.h"
@@ -115,10 +115,7 @@ void LuxMethodTile::setEnabledTile(bool enabled) {
 }
 
 QString LuxMethodTile::firstCharacter(const QString& label) {
-  if (label.isEmpty()) return {};
-  QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, label);
-  const qsizetype end = f.toNextBoundary();
-  return label.left(end > 0 ? end : 1);
+  return nameInitial(label, InitialBy::grapheme, QString());
 }
 
 QColor LuxMethodTile::fillNow() const {

@@ -16,6 +16,7 @@
 #include "core/ui/fonts.h"
 #include "core/ui/icon.h"
 #include "core/ui/paint_fx.h"
+#include "core/ui/page_guard.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux_pay/lux_pay.h"
 
@@ -273,16 +274,16 @@ void LuxPayNumber::refresh() {
 }
 
 QCoro::Task<> LuxPayNumber::_copy() {
-  QPointer<LuxPayNumber> self(this);
+  const PageGuard guard(this);
   QString plain = payee_;
   plain.remove(QLatin1Char(' '));
   QGuiApplication::clipboard()->setText(plain);
-  if (!self) co_return;
+  if (!guard) co_return;
   copied_ = true;
   refresh();
   // Each tap clears after its own two seconds; the first clearing wins.
   co_await Clock::delay(kCopiedMs);
-  if (!self) co_return;
+  if (!guard) co_return;
   copied_ = false;
-  self->refresh();
+  refresh();
 }

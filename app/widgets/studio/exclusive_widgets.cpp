@@ -19,8 +19,8 @@
 #include "platform/platform.h"
 #include "platform/url_launcher.h"
 #include "widgets/studio/studio_text.h"
-#include "widgets/studio_ui.h"
-#include "widgets/taxonomy_picker.h"
+#include "widgets/studio/studio_ui.h"
+#include "widgets/studio/taxonomy_picker.h"
 
 namespace {
 constexpr quint32 kPaleViolet = 0xFFB3A6FF;

@@ -29,8 +29,8 @@
 #include "support/render.h"
 #include "support/test_support.h"
 #include "vellumo_app.h"
-#include "widgets/audio_glyphs.h"
-#include "widgets/audiobook_entry_button.h"
+#include "widgets/audio/audio_glyphs.h"
+#include "widgets/audio/audiobook_entry_button.h"
 #include "widgets/lux/lux_kit.h"
 
 namespace {

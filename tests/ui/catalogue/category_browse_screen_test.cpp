@@ -26,7 +26,7 @@
 #include "support/test_support.h"
 #include "vellumo_app.h"
 #include "widgets/press_feedback.h"
-#include "widgets/verified_badge.h"
+#include "widgets/people/verified_badge.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "core/ui/navigator.h"
 #include "core/ui/paint.h"
 #include "fake_service/fake_service.h"
-#include "screens/community/quote_reactions_bar.h"
+#include "widgets/community/quote_reactions_bar.h"
 #include "screens/home/home_screen.h"
 #include "services/net_client.h"
 #include "services/session.h"

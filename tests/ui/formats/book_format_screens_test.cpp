@@ -29,7 +29,7 @@
 #include "support/sample_loopback.h"
 #include "support/test_support.h"
 #include "vellumo_app.h"
-#include "widgets/studio_ui.h"
+#include "widgets/studio/studio_ui.h"
 
 namespace {
 

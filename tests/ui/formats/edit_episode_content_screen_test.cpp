@@ -31,7 +31,7 @@
 #include "vellumo_app.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/lux/lux_ui.h"
-#include "widgets/workflow_widgets.h"
+#include "widgets/workflow/workflow_widgets.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "core/ui/swipe_pager.h"
 #include "screens/home/hero_carousel.h"
 #include "widgets/lux/lux_kit.h"
-#include "widgets/verified_badge.h"
+#include "widgets/people/verified_badge.h"
 #include "widgets/vl/vl_ui.h"
 #include "services/api_service.h"
 #include "support/pixels.h"

@@ -24,7 +24,7 @@
 #include "support/render.h"
 #include "support/test_support.h"
 #include "vellumo_app.h"
-#include "widgets/audio_badge.h"
+#include "widgets/audio/audio_badge.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/press_feedback.h"
 

@@ -37,8 +37,8 @@
 #include "theme/app_theme.h"
 #include "vellumo_app.h"
 #include "widgets/icons/profile_glyph.h"
-#include "widgets/profile_lux.h"
-#include "widgets/verified_badge.h"
+#include "widgets/people/profile_lux.h"
+#include "widgets/people/verified_badge.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "screens/purchase/cart_screen.h"
 #include "services/net_client.h"
 #include "support/pixels.h"
-#include "widgets/cart_button.h"
+#include "widgets/purchase/cart_button.h"
 #include "widgets/lux_pay/lux_pay.h"
 #include "widgets/lux/lux_kit_fx.h"
 

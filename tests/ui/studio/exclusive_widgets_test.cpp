@@ -20,7 +20,7 @@
 #include "support/test_support.h"
 #include "vellumo_app.h"
 #include "widgets/studio/exclusive_widgets.h"
-#include "widgets/studio_ui.h"
+#include "widgets/studio/studio_ui.h"
 
 namespace {
 

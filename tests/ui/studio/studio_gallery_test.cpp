@@ -22,8 +22,8 @@
 #include "widgets/studio/studio_kit.h"
 #include "widgets/studio/studio_success.h"
 #include "widgets/studio/studio_text.h"
-#include "widgets/studio_lux.h"
-#include "widgets/studio_ui.h"
+#include "widgets/studio/studio_lux.h"
+#include "widgets/studio/studio_ui.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/studio/studio_kit.h"
 #include "widgets/studio/studio_success.h"
-#include "widgets/studio_ui.h"
+#include "widgets/studio/studio_ui.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "support/test_support.h"
 #include "theme/app_theme.h"
 #include "vellumo_app.h"
-#include "widgets/app_links_sheet.h"
+#include "widgets/share/app_links_sheet.h"
 
 using testsupport::Isolation;
 

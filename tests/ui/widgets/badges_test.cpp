@@ -12,7 +12,7 @@
 #include "support/render.h"
 #include "support/test_support.h"
 #include "core/ui/paint.h"
-#include "widgets/verified_badge.h"
+#include "widgets/people/verified_badge.h"
 
 namespace {
 

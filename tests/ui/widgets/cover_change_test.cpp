@@ -21,7 +21,7 @@
 #include "support/sample_loopback.h"
 #include "support/test_support.h"
 #include "vellumo_app.h"
-#include "widgets/cover_change.h"
+#include "widgets/studio/cover_change.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "support/sample_loopback.h"
 #include "support/render.h"
 #include "support/test_support.h"
-#include "widgets/profile_lux.h"
+#include "widgets/people/profile_lux.h"
 
 namespace {
 

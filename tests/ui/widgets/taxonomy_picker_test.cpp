@@ -23,9 +23,9 @@
 #include "support/sample_loopback.h"
 #include "support/test_support.h"
 #include "vellumo_app.h"
-#include "widgets/story_taxonomy.h"
-#include "widgets/studio_ui.h"
-#include "widgets/taxonomy_picker.h"
+#include "widgets/studio/story_taxonomy.h"
+#include "widgets/studio/studio_ui.h"
+#include "widgets/studio/taxonomy_picker.h"
 
 namespace {
 

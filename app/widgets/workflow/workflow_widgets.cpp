@@ -1,4 +1,4 @@
-#include "widgets/workflow_widgets.h"
+#include "widgets/workflow/workflow_widgets.h"
 
 #include <QEvent>
 #include <QPaintEvent>

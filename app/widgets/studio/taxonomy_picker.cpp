@@ -13,8 +13,9 @@
 #include "core/ui/icon.h"
 #include "core/ui/messenger.h"
 #include "core/ui/overlay.h"
+#include "core/ui/page_guard.h"
 #include "widgets/icons/category_icons.h"
-#include "widgets/studio_ui.h"
+#include "widgets/studio/studio_ui.h"
 #include "widgets/colour_label.h"
 
 // ---- flow layout ------------------------------------------------------------------------------------
@@ -243,9 +244,9 @@ CategoryPickerField::CategoryPickerField(QList<qint64> selectedIds,
 }
 
 QCoro::Task<> CategoryPickerField::refresh() {
-  QPointer<CategoryPickerField> self(this);
+  const PageGuard guard(this);
   QList<TaxCategory> list = co_await TaxonomyApi::categories();
-  if (!self) co_return;
+  if (!guard) co_return;
   known_ = std::move(list);
   rebuild();
 }
@@ -343,10 +344,10 @@ void CategoryPickerField::mouseReleaseEvent(QMouseEvent* e) {
 QCoro::Task<> CategoryPickerField::_open() {
   if (opening_) co_return;
   opening_ = true;
-  QPointer<CategoryPickerField> self(this);
+  const PageGuard guard(this);
   auto* sheet = new CategorySheet(offered(), selected_, colors_);
   const QVariant result = co_await showSheet(this, sheet);
-  if (!self) co_return;
+  if (!guard) co_return;
   opening_ = false;
   if (!result.isValid()) co_return;  // dismissed: the choice stays
   QList<qint64> ids;
@@ -484,10 +485,10 @@ void TagInputField::_fetch(const QString& query) {
 }
 
 QCoro::Task<> TagInputField::ask(QString query, quint64 seq) {
-  QPointer<TagInputField> self(this);
+  const PageGuard guard(this);
   QStringList answer = co_await TaxonomyApi::suggestTags(query);
   // Only the answer to the newest query counts: an older one arriving late would replace it.
-  if (!self || seq != self->sent_) co_return;
+  if (!guard || seq != sent_) co_return;
   suggestions_ = std::move(answer);
   rebuildSuggestions();
 }

@@ -12,6 +12,7 @@
 #include "core/ui/curves.h"
 #include "core/ui/messenger.h"
 #include "core/ui/paint.h"
+#include "core/ui/page_guard.h"
 #include "services/quote_api.h"
 #include "widgets/lux/lux_kit.h"
 
@@ -174,9 +175,9 @@ QCoro::Task<> QuoteReactionsBar::_tap(QString key) {
   }
   busy_ = true;
   showState();
-  QPointer<QuoteReactionsBar> self(this);
+  const PageGuard guard(this);
   const ApiReply r = co_await QuoteApi::reactToQuote(quoteId_, mine_);
-  if (!self) co_return;
+  if (!guard) co_return;
   busy_ = false;
   if (r.success()) {
     readCounts(r["reactions"]);

@@ -5,14 +5,13 @@
 #include <QVBoxLayout>
 
 #include "core/ui/icon.h"
-#include "core/ui/navigator.h"
+#include "core/ui/page_routes.h"
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
-#include "screens/audio/audiobook_detail_screen.h"
 #include "services/audio_player_service.h"
 #include "services/audiobook_api.h"
-#include "widgets/audio_glyphs.h"
-#include "widgets/audio_text.h"
+#include "widgets/audio/audio_glyphs.h"
+#include "widgets/audio/audio_text.h"
 #include "widgets/lux/lux_kit.h"
 
 namespace {
@@ -140,5 +139,5 @@ void AudiobookEntryButton::rebuildBars() {
 }
 
 void AudiobookEntryButton::open() {
-  if (Navigator* nav = Navigator::of(this)) nav->open(new AudiobookDetailScreen(storyId_));
+  PageRoutes::open(this, PageRoute::audiobookDetail, QVariant::fromValue(storyId_));
 }

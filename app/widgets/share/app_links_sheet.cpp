@@ -11,6 +11,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "core/ui/page_guard.h"
 #include "core/ui/paint_fx.h"
 #include "core/ui/fonts.h"
 #include "core/ui/icon.h"
@@ -18,6 +19,7 @@
 #include "core/ui/overlay.h"
 #include "core/ui/paint.h"
 #include "platform/platform.h"
+#include "widgets/colour_label.h"
 
 namespace {
 
@@ -153,10 +155,8 @@ class LinkText : public QTextEdit {
 };
 
 QLabel* sheetLabel(const QString& text, const QFont& font, const QString& name) {
-  auto* l = new QLabel(text);
+  QLabel* l = plainLabel(text);
   l->setObjectName(name);
-  l->setTextFormat(Qt::PlainText);
-  l->setWordWrap(true);
   l->setFont(font);
   return l;
 }
@@ -251,7 +251,7 @@ void AppLinksSheet::copyLink() {
 }
 
 QCoro::Task<> AppLinksSheet::shareText() {
-  QPointer<AppLinksSheet> self(this);
+  const PageGuard guard(this);
   const QString text = content_.text;
   const QString subject = content_.title;
   bool shared = false;
@@ -265,7 +265,7 @@ QCoro::Task<> AppLinksSheet::shareText() {
   }
   if (shared) co_return;
   QGuiApplication::clipboard()->setText(text);
-  if (self) self->tell(kShareFailed);
+  if (guard) tell(kShareFailed);
 }
 
 void AppLinksSheet::mousePressEvent(QMouseEvent* e) {

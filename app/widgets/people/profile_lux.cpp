@@ -7,9 +7,11 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/bn_text.h"
 #include "core/ui/icon.h"
 #include "core/ui/net_image.h"
 #include "core/ui/paint.h"
+#include "core/ui/page_guard.h"
 #include "services/followers_api.h"
 #include "widgets/icons/profile_glyph.h"
 
@@ -57,12 +59,7 @@ std::pair<QColor, QColor> FollowerAvatar::gradient(int i) {
   return {argb(a), argb(b)};
 }
 
-QString FollowerAvatar::initial(const QString& name) {
-  const QList<uint> cps = name.toUcs4();
-  if (cps.isEmpty()) return QStringLiteral("?");
-  const char32_t first = cps.first();
-  return QString::fromUcs4(&first, 1);
-}
+QString FollowerAvatar::initial(const QString& name) { return nameInitial(name); }
 
 FollowerAvatar::FollowerAvatar(const QString& name, const QString& pictureUrl, double size,
                                const QColor& ring, QWidget* parent)
@@ -174,10 +171,10 @@ void FollowersLiveCard::showEvent(QShowEvent* e) {
 }
 
 QCoro::Task<> FollowersLiveCard::loadFaces() {
-  QPointer<FollowersLiveCard> self(this);
+  const PageGuard guard(this);
   const ApiReply reply = co_await FollowersApi::myFollowers();
-  if (!self) co_return;
-  self->settled_ = true;
+  if (!guard) co_return;
+  settled_ = true;
   if (!reply.success()) co_return;
   QList<Json> faces;
   for (const Json& f : asList(reply["followers"])) {
@@ -185,7 +182,7 @@ QCoro::Task<> FollowersLiveCard::loadFaces() {
     faces.append(f);
     if (faces.size() == 4) break;
   }
-  self->setFaces(std::move(faces));
+  setFaces(std::move(faces));
 }
 
 void FollowersLiveCard::setFaces(QList<Json> faces) {

@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QFontMetrics>
 
+#include "widgets/colour_label.h"
+
 namespace {
 
 // Keeps a label's text cut to its width, from the full text kept in a property.
@@ -23,21 +25,12 @@ class ElideKeeper : public QObject {
 }  // namespace
 
 QLabel* audioLabel(const QString& text, const QFont& font, const QColor& colour, bool elide) {
-  auto* l = new QLabel;
-  l->setTextFormat(Qt::PlainText);
-  l->setFont(font);
-  l->setStyleSheet(QStringLiteral("color: rgba(%1,%2,%3,%4); background: transparent")
-                       .arg(colour.red())
-                       .arg(colour.green())
-                       .arg(colour.blue())
-                       .arg(colour.alpha()));
+  QLabel* l = colourLabel(elide ? QString() : text, font, colour);
   if (elide) {
     l->setMinimumWidth(1);
     l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     l->installEventFilter(new ElideKeeper(l));
     setElidedText(l, text);
-  } else {
-    l->setText(text);
   }
   return l;
 }
@@ -46,11 +39,4 @@ void setElidedText(QLabel* label, const QString& text) {
   label->setProperty("fullText", text);
   label->setToolTip(QString());
   ElideKeeper::apply(label);
-}
-
-void retireWidget(QWidget* w) {
-  if (!w) return;
-  w->hide();
-  if (QWidget* parent = w->parentWidget(); parent && parent->layout()) parent->layout()->removeWidget(w);
-  w->deleteLater();
 }

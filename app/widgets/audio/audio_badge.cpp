@@ -3,22 +3,17 @@
 #include <QCoreApplication>
 #include <QPainter>
 #include <QResizeEvent>
-#include <QRegularExpression>
 #include <cmath>
 
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
 #include "services/audiobook_api.h"
-#include "widgets/audio_glyphs.h"
+#include "widgets/audio/audio_glyphs.h"
 
 namespace {
 
 // The value's text form read as a whole number; anything else 0.
-qint64 badgeStoryIdOf(const Json& v) {
-  static const QRegularExpression whole(QStringLiteral("^-?[0-9]{1,18}$"));
-  const QString t = textForm(v);
-  return whole.match(t).hasMatch() ? t.toLongLong() : 0;
-}
+qint64 badgeStoryIdOf(const Json& v) { return parseExactWholeNumber(textForm(v)).value_or(0); }
 
 const QString kEbookLabel = QStringLiteral("ই-বুক");
 const QString kAudioLabel = QStringLiteral("অডিও বুক");

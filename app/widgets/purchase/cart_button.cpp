@@ -1,33 +1,20 @@
-#include "widgets/cart_button.h"
+#include "widgets/purchase/cart_button.h"
 
 #include <QHBoxLayout>
 
-#include "core/ui/navigator.h"
-#include "screens/purchase/cart_screen.h"
+#include "core/ui/layouts.h"
+#include "core/ui/page_routes.h"
 #include "services/cart_service.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/vl/vl_ui.h"
 
-void openCartScreen(const QWidget* context) {
-  if (Navigator* nav = Navigator::of(context)) nav->open(new CartScreen);
-}
+void openCartScreen(const QWidget* context) { PageRoutes::open(context, PageRoute::cart); }
 
 namespace {
 QHBoxLayout* cartButtonLayout(QWidget* w) {
   auto* row = new QHBoxLayout(w);
   row->setContentsMargins(0, 0, 0, 0);
   return row;
-}
-
-void clearCartButtonLayout(QLayout* lay) {
-  while (QLayoutItem* item = lay->takeAt(0)) {
-    if (QWidget* w = item->widget()) {
-      w->hide();
-      w->setParent(nullptr);
-      w->deleteLater();
-    }
-    delete item;
-  }
 }
 }  // namespace
 
@@ -41,7 +28,7 @@ CartButton::CartButton(const LuxColors& colors, QWidget* parent) : QWidget(paren
 QString CartButton::badgeText() const { return badge_; }
 
 void CartButton::rebuild() {
-  clearCartButtonLayout(layout());
+  clearLayout(layout());
   const qint64 n = CartService::count();
   badge_ = n > 0 ? vlBn(n) : QString();
   QWidget* badge = nullptr;
@@ -67,7 +54,7 @@ qint64 LuxCartButton::badgeCount() const {
 }
 
 void LuxCartButton::rebuild() {
-  clearCartButtonLayout(layout());
+  clearLayout(layout());
   const qint64 n = CartService::count();
   LuxIconButtonOptions o;
   o.tooltip = QStringLiteral("কার্ট");

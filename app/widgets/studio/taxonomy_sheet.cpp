@@ -15,8 +15,8 @@
 #include "core/ui/overlay.h"
 #include "taxonomy_picker.h"
 #include "widgets/icons/category_icons.h"
-#include "widgets/studio_lux.h"
-#include "widgets/studio_ui.h"
+#include "widgets/studio/studio_lux.h"
+#include "widgets/studio/studio_ui.h"
 #include "widgets/colour_label.h"
 
 namespace {

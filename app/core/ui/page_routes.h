@@ -1,0 +1,30 @@
+#pragma once
+// The navigation seam of shared widgets: a widget that opens a page (the sign-in page from the
+// login gate, the cart from the cart button, an audiobook from its entry card) names the page
+// here instead of including it, as widgets never include screens. The shell registers one
+// factory per page at start-up.
+#include <QVariant>
+#include <functional>
+
+class QWidget;
+
+enum class PageRoute {
+  signIn,           // the sign-in page
+  signUp,           // the sign-in page on its sign-up side
+  cart,             // the cart
+  audiobookDetail,  // an audiobook's detail page; argument: the story id (qint64)
+};
+
+class PageRoutes {
+ public:
+  PageRoutes() = delete;
+  using Factory = std::function<QWidget*(const QVariant& argument)>;
+
+  static void set(PageRoute route, Factory factory);
+  static bool has(PageRoute route);
+  // A new page for the route, or null when none is registered.
+  static QWidget* make(PageRoute route, const QVariant& argument = {});
+  // Puts a new page for the route on top of the navigator of `context`; false when the route
+  // has no page or there is no navigator.
+  static bool open(const QWidget* context, PageRoute route, const QVariant& argument = {});
+};

@@ -1,0 +1,2 @@
+#include "core/ui/navigator.h"
+#include <QWidget>

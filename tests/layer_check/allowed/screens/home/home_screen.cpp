@@ -1,0 +1,2 @@
+#include "widgets/purchase/cart_button.h"
+#include "screens/purchase/cart_screen.h"

@@ -1,0 +1,3 @@
+#include "entry.h"
+
+#include "../../screens/purchase/cart_screen.h"

@@ -1,0 +1,1 @@
+#include "screens/start/auth_screen.h"

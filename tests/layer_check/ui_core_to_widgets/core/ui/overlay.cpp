@@ -1,0 +1,1 @@
+#include <widgets/lux/lux_kit.h>

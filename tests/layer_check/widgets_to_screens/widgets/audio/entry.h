@@ -1,0 +1,1 @@
+#include "screens/home/home_screen.h"
