@@ -1,6 +1,7 @@
 // The printable report blocks: tables cut into sheets (headings, note, count, zebra per sheet),
 // cells and their width shares, and proportion bars, checked on the widgets and on their pictures
 // as the exporter takes them.
+#include <QRegularExpression>
 #include <QImage>
 #include <gtest/gtest.h>
 #include <memory>
