@@ -655,7 +655,7 @@ SampleReply submitBookPurchase(SampleContext& ctx, const Json& body) {
   p["created_at"] = json::of(nowBd());
   generalState().newPurchases << p;
   return SampleReply::ok(Json::object(),
-                         QStringLiteral("পেমেন্টের তথ্য জমা হয়েছে। যাচাই হলে বইটি লাইব্রেরিতে পাবেন।"));
+                         QStringLiteral("পেমেন্টের তথ্য জমা হয়েছে। বইটি আপনার লাইব্রেরিতে যোগ হয়েছে।"));
 }
 
 // A whole cart at once: one purchase per book under one order, the total checked against the
@@ -729,7 +729,7 @@ SampleReply submitCartPurchase(SampleContext& ctx, const Json& body) {
   f["skipped"] = std::move(skipped);
   f["price_changed"] = false;
   return SampleReply::ok(std::move(f),
-                         QStringLiteral("পেমেন্টের তথ্য জমা হয়েছে। যাচাই হলে বইগুলো লাইব্রেরিতে পাবেন।"));
+                         QStringLiteral("পেমেন্টের তথ্য জমা হয়েছে। বইগুলো আপনার লাইব্রেরিতে যোগ হয়েছে।"));
 }
 
 SampleReply getBookDownload(SampleContext& ctx, const Json& body) {

@@ -57,19 +57,26 @@ QByteArray dispositionFileName(const QString& fileName) {
   return name;
 }
 
-QCoro::Task<ApiReply> uploadForm(QString endpoint, FormFields fields, FormFile file) {
+QCoro::Task<std::optional<Json>> sendFormOnce(QString endpoint, FormFields fields, FormFile file,
+                                              FormLimits limits) {
   MultipartForm form;
   for (const auto& f : fields) form.addField(f.first, f.second);
   form.addFile(file.field, dispositionFileName(file.fileName), file.type, file.bytes);
-  // One send: a picture that may have reached the service is never sent again. No deadline for
-  // the whole upload (a slow line may need long), but one for silence.
+  // One send: a form that may have reached the service is never sent again by us or by the HTTP
+  // client (a second cover, a second book).
   const QUrl url(NetClient::apiUrl(endpoint));
   NetHeaders headers;
   headers.append({QByteArray("Content-Type"), form.contentType()});
-  const NetResult r = co_await NetClient::upload(url, headers, form.body(), kFormUploadIdleMs);
+  const NetResult r = co_await NetClient::upload(url, headers, form.body(), limits.idleMs, limits.deadlineMs);
   // 4xx and 5xx still carry their body; a cut or missing answer is a failure.
-  if (!r.ok()) co_return ApiReply::failure();
+  if (!r.ok()) co_return std::nullopt;
   auto object = json::parse(r.response->text.toUtf8());
-  if (!object || !object->is_object()) co_return ApiReply::failure();
-  co_return ApiReply(std::move(*object));
+  if (!object || !object->is_object()) co_return std::nullopt;
+  co_return std::move(*object);
+}
+
+QCoro::Task<ApiReply> uploadForm(QString endpoint, FormFields fields, FormFile file) {
+  // No deadline for the whole upload (a slow line may need long), but one for silence.
+  auto object = co_await sendFormOnce(std::move(endpoint), std::move(fields), std::move(file));
+  co_return object ? ApiReply(std::move(*object)) : ApiReply::failure();
 }

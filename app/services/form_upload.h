@@ -1,10 +1,11 @@
 #pragma once
-// The one upload path of picture forms (profile picture, staff cover change): a multipart form
-// built in full and sent exactly once, with the token only in the body.
+// The one upload path of forms (profile picture, staff cover change, audiobook covers and chunks):
+// a multipart form built in full and sent exactly once, with the token only in the body.
 #include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <optional>
 
 #include <qcoro/qcorotask.h>
 
@@ -25,7 +26,19 @@ inline constexpr qint64 kFormUploadIdleMs = 30'000;
 // The file name as a header parameter: quotes and backslashes escaped, line breaks dropped.
 QByteArray dispositionFileName(const QString& fileName);
 
+// Limits of one form send: at most `idleMs` without progress (0: none) and, when `deadlineMs` is
+// above 0, the whole exchange within it.
+struct FormLimits {
+  qint64 idleMs = kFormUploadIdleMs;
+  qint64 deadlineMs = 0;
+};
+
 // Posts the fields, then the file, as one multipart form to API base + endpoint: one send, no
-// redirect followed, 30 s of silence at most. The reply object whatever the status; the failure
-// reply (offline text and hint) when the send failed or the body is not a JSON object.
+// redirect followed. The answer's JSON object whatever its status; nullopt when the send failed,
+// the answer was cut short or its body is not a JSON object.
+QCoro::Task<std::optional<Json>> sendFormOnce(QString endpoint, FormFields fields, FormFile file,
+                                              FormLimits limits = {});
+
+// sendFormOnce with 30 s of silence at most: the reply object, or the failure reply (offline text
+// and hint).
 QCoro::Task<ApiReply> uploadForm(QString endpoint, FormFields fields, FormFile file);

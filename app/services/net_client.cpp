@@ -566,8 +566,9 @@ QCoro::Task<NetResult> NetClient::_postFollow(QUrl url, NetHeaders headers, QByt
 
 // ---- uploads ----
 
-QCoro::Task<NetResult> NetClient::upload(QUrl url, NetHeaders headers, QByteArray body, qint64 idleMs) {
-  NetResult r = co_await sendOnce(url, headers, body, SendLimits{0, idleMs});
+QCoro::Task<NetResult> NetClient::upload(QUrl url, NetHeaders headers, QByteArray body, qint64 idleMs,
+                                         qint64 deadlineMs) {
+  NetResult r = co_await sendOnce(url, headers, body, SendLimits{std::max<qint64>(0, deadlineMs), idleMs});
   if (!r.ok()) co_return r;
   auto text = _decode(r.response->bytes, r.response->header("content-type"));
   if (!text)

@@ -69,10 +69,12 @@ class NetClient {
                                      qint64 timeoutMs = kDefaultTimeoutMs);
 
   // One send of a body that is not a JSON request (multipart uploads): only the given headers, no
-  // retries, no redirects followed, no deadline but `idleMs` without progress. Like every send it
-  // is made once (never re-sent by the HTTP client), and a body cut short is a failure. Leaves
-  // netErrorHint alone. The response text is decoded by its charset.
-  static QCoro::Task<NetResult> upload(QUrl url, NetHeaders headers, QByteArray body, qint64 idleMs);
+  // retries, no redirects followed, at most `idleMs` without progress (0: no such limit) and, when
+  // `deadlineMs` is above 0, the whole exchange (the send and the whole answer) within it. Like
+  // every send it is made once (never re-sent by the HTTP client), and a body cut short is a
+  // failure. Leaves netErrorHint alone. The response text is decoded by its charset.
+  static QCoro::Task<NetResult> upload(QUrl url, NetHeaders headers, QByteArray body, qint64 idleMs,
+                                       qint64 deadlineMs = 0);
   // A body of head, a file's bytes and tail; the file is read as the body goes out, never whole. A
   // file that cannot be opened, or that ends before the size it had when the send began, is a failure.
   struct StreamBody {
