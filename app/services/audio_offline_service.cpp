@@ -1,6 +1,7 @@
 // Chapters are streamed block by block into "<name>.part" and then put in place of the final file in
-// one step, so a saved chapter is never half written; a body shorter than announced is not saved. Only files inside our folder that carry our
-// own names are ever played or deleted: the index is stored data and is not trusted further.
+// one step, so a saved chapter is never half written; a body shorter than announced is not saved. Only files
+// inside our folder that carry our own names are ever played or deleted: the index is stored data and is not
+// trusted further.
 #include "audio_offline_service.h"
 
 #include <QDir>
@@ -139,7 +140,8 @@ bool bodyComplete(QNetworkReply* reply, qint64 received) {
 // "s<story>_c<chapter>.m4a" or ".mp3", with ".part" or not: the story id, or nothing for a name
 // that is not one of ours.
 std::optional<qint64> storyOfOwnName(const QString& name) {
-  static const QRegularExpression re(QStringLiteral("^s([1-9][0-9]{0,17})_c[1-9][0-9]{0,17}\\.(m4a|mp3)(\\.part)?$"));
+  static const QRegularExpression re(
+      QStringLiteral("^s([1-9][0-9]{0,17})_c[1-9][0-9]{0,17}\\.(m4a|mp3)(\\.part)?$"));
   const QRegularExpressionMatch m = re.match(name);
   if (!m.hasMatch()) return std::nullopt;
   return m.captured(1).toLongLong();

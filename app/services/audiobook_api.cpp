@@ -143,8 +143,8 @@ QCoro::Task<ApiReply> AudiobookApi::upload(qint64 audiobookId, QString path, QSt
           {QStringLiteral("title"), title},
           {QStringLiteral("name"), name},
       };
-      last = co_await sendAdminForm(fields, QStringLiteral("chunk"), QStringLiteral("part") + QString::number(j),
-                                    chunk, kChunkTimeoutMs);
+      last = co_await sendAdminForm(fields, QStringLiteral("chunk"),
+                                    QStringLiteral("part") + QString::number(j), chunk, kChunkTimeoutMs);
       if (!last) co_await Clock::delay(kPausesMs[attempt]);
     }
     if (!last) {
@@ -162,7 +162,8 @@ QCoro::Task<ApiReply> AudiobookApi::upload(qint64 audiobookId, QString path, QSt
 QCoro::Task<ApiReply> AudiobookApi::_multipart(QList<QPair<QString, QString>> fields, QByteArray bytes,
                                                QString fileName) {
   fields.prepend({QStringLiteral("token"), sessionTokenText()});
-  const auto reply = co_await sendAdminForm(fields, QStringLiteral("cover_image"), fileName, bytes, kCoverTimeoutMs);
+  const auto reply =
+      co_await sendAdminForm(fields, QStringLiteral("cover_image"), fileName, bytes, kCoverTimeoutMs);
   co_return reply ? ApiReply(*reply) : ApiReply::failure();
 }
 

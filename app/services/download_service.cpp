@@ -160,7 +160,8 @@ QList<DownloadedBook> reconcile(const QString& user, QList<DownloadedBook> list)
   QDir dir(booksFolderPath());
   if (!dir.exists()) return list;
   QSet<QString> owned;
-  for (const DownloadedBook& b : list) owned.insert(QFileInfo(DownloadService::_filePath(user, b.id())).fileName());
+  for (const DownloadedBook& b : list)
+    owned.insert(QFileInfo(DownloadService::_filePath(user, b.id())).fileName());
   const QString prefix = QStringLiteral("u") + DownloadService::_fileUid(user) + QStringLiteral("_s");
   static const QRegularExpression own(QStringLiteral("^u[0-9a-f]+_s[1-9][0-9]*\\.vlb$"));
   for (const QString& name : dir.entryList({prefix + QStringLiteral("*.vlb")}, QDir::Files))

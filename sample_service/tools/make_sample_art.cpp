@@ -248,7 +248,8 @@ int main(int argc, char** argv) {
 
   int index = 0;
   // The stories, then the audio-only books: each its own cover with its own title.
-  QJsonArray stories = readJson(data + QStringLiteral("/stories.json")).value(QStringLiteral("stories")).toArray();
+  QJsonArray stories =
+      readJson(data + QStringLiteral("/stories.json")).value(QStringLiteral("stories")).toArray();
   for (const auto& v :
        readJson(data + QStringLiteral("/audiobooks.json")).value(QStringLiteral("stories")).toArray())
     stories.append(v);

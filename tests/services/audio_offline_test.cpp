@@ -433,7 +433,8 @@ TEST(AudioOffline, LoadKeepsOnlyOurOwnFilesThatExist) {
 TEST(AudioOffline, AChapterThatDidNotArriveWholeIsNotKept) {
   const QByteArray body = bytesOf('a', 700);
   const QByteArray chunkedHead =
-      "HTTP/1.1 200 OK\r\nContent-Type: audio/mpeg\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+      "HTTP/1.1 200 OK\r\nContent-Type: audio/mpeg\r\nTransfer-Encoding: chunked\r\nConnection: "
+      "close\r\n\r\n";
   FakeResponse emptyNoLength = audio("");
   emptyNoLength.noContentLength = true;
   FakeResponse cutWithLength = audio(body);
@@ -477,7 +478,8 @@ struct AudioOfflineSnapshot {
   // Puts the folder and the index back and starts again, as the next run would.
   void restartFrom(const Offline& o) const {
     for (const QString& name : o.files()) QFile::remove(QDir(o.dir).filePath(name));
-    for (auto it = files.cbegin(); it != files.cend(); ++it) Offline::write(QDir(o.dir).filePath(it.key()), *it);
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+      Offline::write(QDir(o.dir).filePath(it.key()), *it);
     if (index)
       Prefs::main().setString(AudioOfflineService::kIndexKey, *index);
     else

@@ -460,7 +460,8 @@ TEST(AudiobookApi, AChunkIsSentAtMostThreeTimes) {
     QList<qint64> gaps;
   } cases[] = {
       {"reset before any answer", nettest::drop(), {2'000, 4'000}},
-      {"a status line that is not HTTP", FakeResponse::rawBytes("HTXP/1.1 200 OK\r\n\r\n{\"success\":true}"),
+      {"a status line that is not HTTP",
+       FakeResponse::rawBytes("HTXP/1.1 200 OK\r\n\r\n{\"success\":true}"),
        {2'000, 4'000}},
       {"short of its length", FakeResponse::shortBody(R"({"success":true})", 300), {2'000, 4'000}},
       {"body stalls after the head", hanging, {122'000, 124'000}},

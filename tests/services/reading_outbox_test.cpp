@@ -186,7 +186,8 @@ TEST(ReadingOutbox, AReportWhoseAnswerWasLostIsResentAsItWasAndLaterReadingGoesI
   // Each form of a lost answer: the report may have been recorded, so later reading of the same
   // part must not ride on its report id (the service would drop it as a repeat).
   const QList<std::pair<const char*, FakeResponse>> lost{
-      {"closed without answer", [] {
+      {"closed without answer",
+       [] {
          FakeResponse r;
          r.drop = true;
          return r;

@@ -419,13 +419,14 @@ TEST_F(BookFormatScreensTest, NoEpisodeNoCompletionAndAnUnchangedPartSendsNoText
 // spaces, a line separator inside a paragraph and leading blanks kept, so the layout's offsets
 // still fall on the same letters.
 TEST_F(BookFormatScreensTest, TheTextRoundTripsExactlyWithNoBreakSpacesLineSeparatorsAndLeadingBlanks) {
-  const QString original = QStringLiteral("\u00a0\u00a0 ভোরের\u00a0আলো নামল।\n\n   দ্বিতীয় লাইন\u2028একই অনুচ্ছেদে "
-                                          "লাল।\n\u00a0\nশেষ।");
+  const QString original = QStringLiteral(
+      "\u00a0\u00a0 ভোরের\u00a0আলো নামল।\n\n   দ্বিতীয় লাইন\u2028একই অনুচ্ছেদে "
+      "লাল।\n\u00a0\nশেষ।");
   BookFormat layout;
   PartFormat& part = layout.editPart(QStringLiteral("11"));
-  part.addRun(0, BookRun{3, 8, true, BookColour::Ink});                 // "ভোরের"
-  part.addRun(1, BookRun{17, 20, false, BookColour::Red});  // "একই" after the separator
-  part.setStyle(2, BookParaStyle{ParaAlign::Center, false});            // "শেষ।"
+  part.addRun(0, BookRun{3, 8, true, BookColour::Ink});       // "ভোরের"
+  part.addRun(1, BookRun{17, 20, false, BookColour::Red});    // "একই" after the separator
+  part.setStyle(2, BookParaStyle{ParaAlign::Center, false});  // "শেষ।"
   const Json stored = layout.toJson();
   const auto story = [&original, &stored]() {
     Json parts = Json::array({{{"id", 11}, {"episode_title", "পর্ব ১"}, {"content", original.toStdString()}}});
@@ -437,7 +438,8 @@ TEST_F(BookFormatScreensTest, TheTextRoundTripsExactlyWithNoBreakSpacesLineSepar
     const char* name;
     QString typed;  // at the end of the text; empty: only the theme changes
   };
-  for (const Case& c : {Case{"layout only", QString()}, Case{"a word added at the end", QStringLiteral("!")}}) {
+  for (const Case& c :
+       {Case{"layout only", QString()}, Case{"a word added at the end", QStringLiteral("!")}}) {
     SCOPED_TRACE(c.name);
     fake.reset();
     fake.fallback([&story](const FakeRequest& r) {
@@ -469,7 +471,8 @@ TEST_F(BookFormatScreensTest, TheTextRoundTripsExactlyWithNoBreakSpacesLineSepar
       ASSERT_EQ(texts.size(), 1);
       EXPECT_EQ(asText(json::at(formatsBody(texts[0]), "content")), original + c.typed);
     }
-    const Json saved = json::at(formatsBody(fake.requestsTo(QStringLiteral("book_format.php")).last()), "format");
+    const Json saved =
+        json::at(formatsBody(fake.requestsTo(QStringLiteral("book_format.php")).last()), "format");
     const BookFormat back = BookFormat::fromJson(saved);
     EXPECT_EQ(back.part(11), layout.part(11));
     EXPECT_EQ(back.theme, BookTheme::Forest);
