@@ -1029,8 +1029,9 @@ SampleReply editEpisodeContent(SampleContext& ctx, const Json& body) {
   const bool curatorsBook =
       roleOf(*user) == QLatin1String("pd_curator") && story && truthy(json::at(*story, "is_managed_author"));
   if (!isStaff(*user) && !curatorsBook) return notAllowed();
-  const QString content = asText(json::at(body, "content")).trimmed();
-  if (content.isEmpty()) return badRequest(QStringLiteral("পর্বের লেখা দিন।"));
+  // Kept as sent: a layout's offsets count from the start of each line, leading blanks included.
+  const QString content = asText(json::at(body, "content"));
+  if (content.trimmed().isEmpty()) return badRequest(QStringLiteral("পর্বের লেখা দিন।"));
   Json& edit = generalState().episodeEdits[episodeId];
   edit["episode_subtitle"] = json::of(asText(json::at(body, "episode_subtitle")));
   edit["content"] = json::of(content);
