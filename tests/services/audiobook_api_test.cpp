@@ -454,23 +454,26 @@ TEST(AudiobookApi, AChunkIsSentAtMostThreeTimes) {
   const QString path = fileOf(dir, QStringLiteral("a.mp3"), 300);
   FakeResponse hanging = ok(R"("chapter_id":5)");
   hanging.stallAfter = 4;
+  // Virtual time moves while a send is on its way only for the answer held without an end.
   const struct {
     const char* name;
     FakeResponse answer;
     QList<qint64> gaps;
+    bool held = false;
   } cases[] = {
       {"reset before any answer", nettest::drop(), {2'000, 4'000}},
       {"a status line that is not HTTP",
        FakeResponse::rawBytes("HTXP/1.1 200 OK\r\n\r\n{\"success\":true}"),
        {2'000, 4'000}},
       {"short of its length", FakeResponse::shortBody(R"({"success":true})", 300), {2'000, 4'000}},
-      {"body stalls after the head", hanging, {122'000, 124'000}},
+      {"body stalls after the head", hanging, {122'000, 124'000}, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Fixture net;
     net.fs.on("audiobook_admin.php", c.answer);
-    const ApiReply r = call(AudiobookApi::upload(1, path, "a.mp3", "", {}), net.allHeld());
+    const ApiReply r = call(AudiobookApi::upload(1, path, "a.mp3", "", {}),
+                            c.held ? net.allHeld() : std::function<bool()>());
     EXPECT_EQ(r.message(), QStringLiteral("আপলোড থেমে গেছে (0%) — ইন্টারনেট দেখে আবার দিন।"));
     testsupport::processFor(50);
     EXPECT_EQ(net.fs.count("audiobook_admin.php"), 3);

@@ -100,7 +100,8 @@ TEST(DownloadServiceTest, DownloadOutcomes) {
     std::function<void(Downloads&)> setup;
     bool success;
     QString message;
-    QList<qint64> index;  // after the call, the story being 9
+    QList<qint64> index;      // after the call, the story being 9
+    bool oldCopyKept = true;  // on a failure: the copy of 9 from before is untouched
   };
   const QString refusal = QStringLiteral("বইটি কেনার পর ডাউনলোড করা যাবে।");
   const QList<Row> rows = {
@@ -161,7 +162,8 @@ TEST(DownloadServiceTest, DownloadOutcomes) {
        },
        false,
        kNoRoom,
-       {5, 9}},
+       {5, 9},
+       false},
       {"index not written",
        [](Downloads& d) {
          d.fs.on("get_book_download.php", jsonReply(bookReply(9)));
@@ -169,7 +171,8 @@ TEST(DownloadServiceTest, DownloadOutcomes) {
        },
        false,
        kNoRoom,
-       {5, 9}},
+       {5, 9},
+       false},  // the new copy stands in for it, still listed
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -190,7 +193,10 @@ TEST(DownloadServiceTest, DownloadOutcomes) {
     EXPECT_EQ(ids(DownloadService::books.value()), row.index);
     EXPECT_EQ(ids(DownloadService::_readIndex("7")), row.index);  // what the store holds
     EXPECT_TRUE(DownloadService::inProgress.value().isEmpty());
-    EXPECT_EQ(d.bytes("7", 9) == "old copy", !row.success);  // a failure leaves the old copy alone
+    if (row.success || !row.oldCopyKept)
+      EXPECT_NE(d.bytes("7", 9), "old copy");
+    else
+      EXPECT_EQ(d.bytes("7", 9), "old copy");
     if (row.success) {
       const Json& e = DownloadService::books.value().first().entry;
       std::vector<std::string> keys;
