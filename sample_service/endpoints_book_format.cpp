@@ -1,5 +1,6 @@
 // The book-format tools: the staff list of stories to lay out, one story's parts and format, saving
 // a format (only for a role that may lay out that story), and the editor's completion.
+#include "core/bn_text.h"
 #include "endpoints.h"
 
 namespace sample {
@@ -87,7 +88,7 @@ SampleReply bookFormat(SampleContext& ctx, const Json& body) {
       if (!published && idOf(e) != episodeId) continue;
       Json p = Json::object();
       p["id"] = idOf(e);
-      p["episode_title"] = json::of(QStringLiteral("পর্ব %1").arg(n));
+      p["episode_title"] = json::of(QStringLiteral("পর্ব ") + luxBn(n));
       p["episode_subtitle"] = json::at(e, "episode_subtitle");
       p["content"] = json::at(e, "content");
       parts.push_back(std::move(p));

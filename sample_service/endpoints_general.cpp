@@ -686,7 +686,7 @@ SampleReply submitBookPurchase(SampleContext& ctx, const Json& body) {
   p["created_at"] = json::of(nowBd());
   generalState().newPurchases << p;
   return SampleReply::ok(Json::object(),
-                         QStringLiteral("পেমেন্টের তথ্য জমা হয়েছে। যাচাই হলে বইটি লাইব্রেরিতে পাবেন।"));
+                         QStringLiteral("পেমেন্টের তথ্য জমা হয়েছে। বইটি আপনার লাইব্রেরিতে যোগ হয়েছে।"));
 }
 
 // A whole cart at once: one purchase per book under one order, the total checked against the
@@ -760,7 +760,7 @@ SampleReply submitCartPurchase(SampleContext& ctx, const Json& body) {
   f["skipped"] = std::move(skipped);
   f["price_changed"] = false;
   return SampleReply::ok(std::move(f),
-                         QStringLiteral("পেমেন্টের তথ্য জমা হয়েছে। যাচাই হলে বইগুলো লাইব্রেরিতে পাবেন।"));
+                         QStringLiteral("পেমেন্টের তথ্য জমা হয়েছে। বইগুলো আপনার লাইব্রেরিতে যোগ হয়েছে।"));
 }
 
 SampleReply getBookDownload(SampleContext& ctx, const Json& body) {
@@ -1062,8 +1062,9 @@ SampleReply editEpisodeContent(SampleContext& ctx, const Json& body) {
   const bool curatorsBook =
       roleOf(*user) == QLatin1String("pd_curator") && story && truthy(json::at(*story, "is_managed_author"));
   if (!isStaff(*user) && !curatorsBook) return notAllowed();
-  const QString content = asText(json::at(body, "content")).trimmed();
-  if (content.isEmpty()) return badRequest(QStringLiteral("পর্বের লেখা দিন।"));
+  // Kept as sent: a layout's offsets count from the start of each line, leading blanks included.
+  const QString content = asText(json::at(body, "content"));
+  if (content.trimmed().isEmpty()) return badRequest(QStringLiteral("পর্বের লেখা দিন।"));
   Json& edit = generalState().episodeEdits[episodeId];
   edit["episode_subtitle"] = json::of(asText(json::at(body, "episode_subtitle")));
   edit["content"] = json::of(content);

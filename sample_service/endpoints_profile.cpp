@@ -1,5 +1,7 @@
 // The profile's reads: the reading summary of each demo account, the month rank and the demo
 // writer's followers. Figures are made up per account so that each role shows something.
+#include <QDateTime>
+
 #include "endpoints.h"
 
 namespace sample {
@@ -23,8 +25,10 @@ SampleReply getProfileSummary(SampleContext& ctx, const Json& body) {
   const auto user = ctx.userFor(body);
   if (!user) return SampleReply::fail(QStringLiteral("লগইন করুন।"));
   const qint64 id = asInt(json::at(*user, "id"));
-  // Each account reads a little differently; Wednesday is "today" in the sample week.
+  // Each account reads a little differently. The week is the last seven days up to today in
+  // Bangladesh time (0 = Sunday), so its days move with the calendar.
   const int k = int(id % 5);
+  const int todayWeekday = QDateTime::currentDateTimeUtc().addSecs(6 * 3600).date().dayOfWeek() % 7;
   const int minutes[7] = {25 + 5 * k, 0, 40, 12 + 3 * k, 0, 55 - 4 * k, 18 + 6 * k};
   Json week = Json::array();
   int total7 = 0;
@@ -32,7 +36,7 @@ SampleReply getProfileSummary(SampleContext& ctx, const Json& body) {
   const bool emptyWeek = k == 4;
   for (int i = 0; i < 7 && !emptyWeek; ++i) {
     Json d = Json::object();
-    d["weekday"] = (4 + i) % 7;
+    d["weekday"] = (todayWeekday + 1 + i) % 7;
     d["minutes"] = minutes[i];
     d["today"] = i == 6;
     d["read"] = minutes[i] > 0;

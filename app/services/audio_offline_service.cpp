@@ -1,6 +1,7 @@
 // Chapters are streamed block by block into "<name>.part" and then put in place of the final file in
-// one step, so a saved chapter is never half written. Only files inside our folder that carry our
-// own names are ever played or deleted: the index is stored data and is not trusted further.
+// one step, so a saved chapter is never half written; a body shorter than announced is not saved. Only files
+// inside our folder that carry our own names are ever played or deleted: the index is stored data and is not
+// trusted further.
 #include "audio_offline_service.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <algorithm>
 #include <cmath>
@@ -65,6 +67,12 @@ bool replaceFile(const QString& from, const QString& to) {
   return !ec;
 }
 
+void storeIndex(const OfflineAudioIndex& index) {
+  Json list = Json::array();
+  for (const OfflineAudioBook& e : index.entries()) list.push_back(e.toMap());
+  Prefs::main().setString(AudioOfflineService::kIndexKey, QString::fromUtf8(json::dump(list)));
+}
+
 // Only the files that exist now.
 QMap<qint64, QString> existing(const QMap<qint64, QString>& files) {
   QMap<qint64, QString> out;
@@ -118,6 +126,45 @@ struct Transfer {
 };
 
 bool isCancelled(qint64 storyId) { return st().cancel.contains(storyId); }
+
+// Whether the body that arrived is the whole chapter. A length is checked only for a body sent as
+// it stands (a decoded body has another length than the one announced).
+bool bodyComplete(QNetworkReply* reply, qint64 received) {
+  if (received <= 0) return false;
+  const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+  if (!encoding.isEmpty() && encoding != "identity") return true;
+  const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+  return !length.isValid() || length.toLongLong() == received;
+}
+
+// "s<story>_c<chapter>.m4a" or ".mp3", with ".part" or not: the story id, or nothing for a name
+// that is not one of ours.
+std::optional<qint64> storyOfOwnName(const QString& name) {
+  static const QRegularExpression re(
+      QStringLiteral("^s([1-9][0-9]{0,17})_c[1-9][0-9]{0,17}\\.(m4a|mp3)(\\.part)?$"));
+  const QRegularExpressionMatch m = re.match(name);
+  if (!m.hasMatch()) return std::nullopt;
+  return m.captured(1).toLongLong();
+}
+
+// Deletes the files of our naming that no index entry owns (chapters a stopped run never recorded,
+// ".part" files of a stopped chapter), for one story or, with nothing given, for every story
+// without a running download. Files of other names are left alone.
+void clearUnowned(std::optional<qint64> onlyStory) {
+  const QString folder = audioFolderPath();
+  QDir dir(folder);
+  if (!dir.exists()) return;
+  QSet<QString> owned;
+  for (const OfflineAudioBook& e : AudioOfflineService::books.value().entries())
+    for (const QString& path : e.f) owned.insert(QDir::cleanPath(path));
+  const QMap<qint64, double> running = AudioOfflineService::progress.value();
+  for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) {
+    const std::optional<qint64> story = storyOfOwnName(name);
+    if (!story || (onlyStory && *story != *onlyStory) || (!onlyStory && running.contains(*story))) continue;
+    const QString path = QDir::cleanPath(dir.filePath(name));
+    if (!owned.contains(path)) QFile::remove(path);
+  }
+}
 
 // The session token goes only to the service itself (https, or the loopback http of sample and test
 // builds), never to another host a stream address might name.
@@ -212,7 +259,9 @@ QCoro::Task<Fetch> fetchChapter(qint64 storyId, qint64 chapterId, QString url, Q
   if (!status.isValid()) co_return fail(K::Lost);
   if (status.toInt() != 200) co_return fail(K::Status, status.toInt());
   if (reply->error() != QNetworkReply::NoError) co_return fail(K::Lost);
-  begin();  // a body of no bytes still makes a file
+  // Saved only when whole: every byte the answer announced, or, without a length, a clean end with
+  // something in it (a broken chunked body can end "cleanly" with nothing).
+  if (!bodyComplete(reply, tr->received)) co_return fail(K::Lost);
   if (!tr->ok || !tr->part->flush()) co_return fail(K::Lost);
   tr->part->close();
   if (tr->part->error() != QFileDevice::NoError || !replaceFile(tr->part->fileName(), tr->finalPath))
@@ -297,9 +346,12 @@ QCoro::Task<> AudioOfflineService::load() {
   if (st().loaded) co_return;
   st().loaded = true;
   const auto text = Prefs::main().getString(kIndexKey);
-  if (!text) co_return;
+  if (!text) {
+    clearUnowned(std::nullopt);
+    co_return;
+  }
   const auto list = json::parse(text->toUtf8());
-  if (!list || !list->is_array()) co_return;
+  if (!list || !list->is_array()) co_return;  // unreadable: nothing is taken as unowned
   OfflineAudioIndex index;
   for (const Json& e : *list) {
     if (!e.is_object()) continue;
@@ -314,6 +366,9 @@ QCoro::Task<> AudioOfflineService::load() {
     index.put(std::move(*book));
   }
   books.set(std::move(index));
+  // What a stopped run left behind: chapters it never recorded, ".part" files, and files whose
+  // entry a removal had already dropped.
+  clearUnowned(std::nullopt);
 }
 
 bool AudioOfflineService::isSaved(qint64 storyId) { return books.value().contains(storyId); }
@@ -391,14 +446,17 @@ void AudioOfflineService::cancel(qint64 storyId) {
 
 QCoro::Task<> AudioOfflineService::remove(qint64 storyId) {
   if (progress.value().contains(storyId)) cancel(storyId);
-  if (const OfflineAudioBook* e = books.value().find(storyId)) {
-    for (auto it = e->f.cbegin(); it != e->f.cend(); ++it)
-      if (_isOwnFile(it.value(), storyId, it.key())) QFile::remove(it.value());
-  }
+  QMap<qint64, QString> files;
+  if (const OfflineAudioBook* e = books.value().find(storyId)) files = e->f;
+  // The index first: stopped in between, a file without an entry is cleared at the next start,
+  // while an entry without its file would be listed as saved.
   OfflineAudioIndex next = books.value();
   next.erase(storyId);
+  storeIndex(next);
   books.set(std::move(next));
-  _save();
+  for (auto it = files.cbegin(); it != files.cend(); ++it)
+    if (_isOwnFile(it.value(), storyId, it.key())) QFile::remove(it.value());
+  clearUnowned(storyId);
   co_return;
 }
 
@@ -414,11 +472,7 @@ QString AudioOfflineService::sizeLabel(qint64 bytes) {
   return bnNum(text) + QStringLiteral(" MB");
 }
 
-void AudioOfflineService::_save() {
-  Json list = Json::array();
-  for (const OfflineAudioBook& e : books.value().entries()) list.push_back(e.toMap());
-  Prefs::main().setString(kIndexKey, QString::fromUtf8(json::dump(list)));
-}
+void AudioOfflineService::_save() { storeIndex(books.value()); }
 
 void AudioOfflineService::_setProgress(qint64 storyId, double value) {
   QMap<qint64, double> next = progress.value();

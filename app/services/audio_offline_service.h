@@ -56,17 +56,21 @@ class AudioOfflineService {
   // Story id → share done (0.0 to 1.0); an entry exactly while a download of the story runs.
   static Notifier<QMap<qint64, double>> progress;
 
-  // Reads the index once per run, keeping only chapters whose files are ours and still exist.
+  // Reads the index once per run, keeping only chapters whose files are ours and still exist, then
+  // deletes the files of our naming that no entry owns (".part" files included).
   static QCoro::Task<> load();
   static bool isSaved(qint64 storyId);
   // The saved file of a chapter when it is one of ours and exists now.
   static std::optional<QString> fileFor(qint64 storyId, qint64 chapterId);
-  // Saves every (chapter id, stream URL) in order; nothing when all are saved, else a message.
+  // Saves every (chapter id, stream URL) in order; nothing when all are saved, else a message. A
+  // chapter is saved only when its body is whole: the announced length, or without one a clean end
+  // with at least one byte.
   static QCoro::Task<std::optional<QString>> download(qint64 storyId, QString title, QString author,
                                                       QString cover, QList<QPair<qint64, QString>> chapters);
   // Stops a running download of the story at once.
   static void cancel(qint64 storyId);
-  // Cancels a running download of the story, deletes its files and drops its entry.
+  // Cancels a running download of the story, drops its entry (the stored index first), then deletes
+  // its files, ".part" files and unrecorded chapters included.
   static QCoro::Task<> remove(qint64 storyId);
   // "৫০.০ MB", "১৫০ MB".
   static QString sizeLabel(qint64 bytes);

@@ -1,21 +1,16 @@
-// JSON requests go through the network client; the chunk and cover forms go straight through the
-// HTTP client (no retries of the shared client, no host alternation), with deadlines on the app
-// clock so that tests run them on virtual time.
+// JSON requests go through the network client; the chunk and cover forms go through the single-send
+// form path (no retries of the shared client, no host alternation), with deadlines on the app clock
+// so that tests run them on virtual time. Only a chunk has attempts of its own.
 #include "audiobook_api.h"
 
 #include <QFile>
-#include <QHttpMultiPart>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QRandomGenerator>
 #include <cmath>
-#include <qcoro/qcoronetworkreply.h>
 
 #include "core/bn_text.h"
 #include "core/clock.h"
 #include "core/single_flight.h"
-#include "services/net_client.h"
+#include "services/form_upload.h"
 #include "services/session.h"
 
 Notifier<QMap<qint64, AudioInfo>> AudiobookApi::publishedIds;
@@ -35,61 +30,16 @@ SingleFlight<void>& idsInFlight() {
   return flight;
 }
 
-// A file name as a header parameter: quotes and backslashes escaped, line breaks dropped.
-QByteArray dispositionName(const QString& name) {
-  QByteArray out = name.toUtf8();
-  out.replace('\\', "\\\\").replace('"', "\\\"").replace('\r', "").replace('\n', "");
-  return out;
-}
-
-QHttpPart textPart(const QString& name, const QString& value) {
-  QHttpPart p;
-  p.setHeader(QNetworkRequest::ContentDispositionHeader,
-              QByteArray("form-data; name=\"") + dispositionName(name) + '"');
-  p.setBody(value.toUtf8());
-  return p;
-}
-
-QHttpMultiPart* buildForm(const QList<QPair<QString, QString>>& fields, const QString& fileField,
-                          const QString& fileName, const QByteArray& bytes) {
-  auto* form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-  for (const auto& f : fields) form->append(textPart(f.first, f.second));
-  QHttpPart file;
-  file.setHeader(QNetworkRequest::ContentDispositionHeader,
-                 QByteArray("form-data; name=\"") + dispositionName(fileField) + "\"; filename=\"" +
-                     dispositionName(fileName) + '"');
-  file.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/octet-stream"));
-  file.setBody(bytes);
-  form->append(file);
-  return form;
-}
-
-// Posts a form to the admin endpoint. The send and the reply head must arrive within the limit;
-// the body is then read untimed. Answers the reply when it is a JSON object, whatever its status.
-QCoro::Task<std::optional<Json>> sendForm(QHttpMultiPart* form, qint64 headLimitMs) {
-  NetClient::SendMark mark;
-  QNetworkRequest request(QUrl(NetClient::apiUrl(kAdmin)));
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-  QNetworkReply* reply = NetClient::_client()->post(request, form);
-  form->setParent(reply);
-  auto headSeen = std::make_shared<bool>(false);
-  QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [headSeen]() { *headSeen = true; });
-  Clock::callLater(headLimitMs, reply, [reply, headSeen]() {
-    if (!reply->isFinished() && !*headSeen) reply->abort();
-  });
-
-  co_await reply;
-  reply->deleteLater();
-
-  // 4xx and 5xx arrive as errors that still carry their body; no status means no reply.
-  if (!reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() ||
-      reply->error() == QNetworkReply::OperationCanceledError)
-    co_return std::nullopt;
-  const auto text = NetClient::_decode(reply->readAll(), reply->rawHeader("Content-Type"));
-  if (!text) co_return std::nullopt;
-  auto object = json::parse(text->toUtf8());
-  if (!object || !object->is_object()) co_return std::nullopt;
-  co_return std::move(*object);
+// Posts a form to the admin endpoint through the single-send path: sent once (a repeat could make a
+// second book), the whole exchange within the limit, an answer cut short a failure. Answers the
+// reply when it is a JSON object, whatever its status.
+QCoro::Task<std::optional<Json>> sendAdminForm(const QList<QPair<QString, QString>>& fields,
+                                               const QString& fileField, const QString& fileName,
+                                               const QByteArray& bytes, qint64 limitMs) {
+  FormFields formFields;
+  for (const auto& f : fields) formFields.append({f.first.toUtf8(), f.second.toUtf8()});
+  FormFile file{fileField.toUtf8(), fileName, QByteArrayLiteral("application/octet-stream"), bytes};
+  co_return co_await sendFormOnce(kAdmin, std::move(formFields), std::move(file), FormLimits{0, limitMs});
 }
 
 QString sessionTokenText() { return sessionToken.value_or(QString()); }
@@ -193,9 +143,8 @@ QCoro::Task<ApiReply> AudiobookApi::upload(qint64 audiobookId, QString path, QSt
           {QStringLiteral("title"), title},
           {QStringLiteral("name"), name},
       };
-      last = co_await sendForm(
-          buildForm(fields, QStringLiteral("chunk"), QStringLiteral("part") + QString::number(j), chunk),
-          kChunkTimeoutMs);
+      last = co_await sendAdminForm(fields, QStringLiteral("chunk"),
+                                    QStringLiteral("part") + QString::number(j), chunk, kChunkTimeoutMs);
       if (!last) co_await Clock::delay(kPausesMs[attempt]);
     }
     if (!last) {
@@ -214,7 +163,7 @@ QCoro::Task<ApiReply> AudiobookApi::_multipart(QList<QPair<QString, QString>> fi
                                                QString fileName) {
   fields.prepend({QStringLiteral("token"), sessionTokenText()});
   const auto reply =
-      co_await sendForm(buildForm(fields, QStringLiteral("cover_image"), fileName, bytes), kCoverTimeoutMs);
+      co_await sendAdminForm(fields, QStringLiteral("cover_image"), fileName, bytes, kCoverTimeoutMs);
   co_return reply ? ApiReply(*reply) : ApiReply::failure();
 }
 

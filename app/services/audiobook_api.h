@@ -39,14 +39,15 @@ class AudiobookApi {
   static QCoro::Task<ApiReply> admin(QString action, Json params = Json::object());
 
   // Sends the file at `path` in chunks of 1 MiB, each read at its offset just before it goes, with
-  // up to three attempts per chunk (pauses of 2, 4 and 6 s). `progress` gets the share of chunks
-  // done after each accepted chunk. Answers the last chunk's reply, the first refusal, or a
-  // failure map. `bytes` is not needed: the chunks always come from the file.
+  // up to three attempts per chunk (pauses of 2, 4 and 6 s), each one send whose whole exchange has
+  // 120 s. `progress` gets the share of chunks done after each accepted chunk. Answers the last
+  // chunk's reply, the first refusal, or a failure map. `bytes` is not needed: the chunks always
+  // come from the file.
   static QCoro::Task<ApiReply> upload(qint64 audiobookId, QString path, QString name, QString title,
                                       std::function<void(double)> progress,
                                       std::optional<QByteArray> bytes = std::nullopt);
-  // Multipart forms with one "cover_image" file part, straight through the HTTP client (90 s for the
-  // send and the reply head). `fields` is an object of text fields, sent in its order.
+  // Multipart forms with one "cover_image" file part, each sent once, the whole exchange within
+  // 90 s. `fields` is an object of text fields, sent in its order.
   static QCoro::Task<ApiReply> createStandalone(QByteArray coverBytes, QString fileName, Json fields);
   static QCoro::Task<ApiReply> updateCover(qint64 audiobookId, QByteArray coverBytes, QString fileName);
 

@@ -6,7 +6,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QtEndian>
@@ -146,11 +148,32 @@ QCoro::Task<DownloadAnswer> fetchAndStore(qint64 storyId, QString user) {
   co_return DownloadAnswer{true, kDone};
 }
 
+// The user's index and folder made to agree, as a stop at the wrong moment can leave them: an entry
+// whose file is gone is dropped (it would be listed as readable), a file of the user's naming
+// without an entry is deleted (a download or removal stopped between file and index).
+QList<DownloadedBook> reconcile(const QString& user, QList<DownloadedBook> list) {
+  if (user == QLatin1String("guest")) return list;
+  const qsizetype before = list.size();
+  list.removeIf(
+      [&user](const DownloadedBook& b) { return !QFile::exists(DownloadService::_filePath(user, b.id())); });
+  if (list.size() != before) DownloadService::_writeIndex(user, list);  // a failed write: again next start
+  QDir dir(booksFolderPath());
+  if (!dir.exists()) return list;
+  QSet<QString> owned;
+  for (const DownloadedBook& b : list)
+    owned.insert(QFileInfo(DownloadService::_filePath(user, b.id())).fileName());
+  const QString prefix = QStringLiteral("u") + DownloadService::_fileUid(user) + QStringLiteral("_s");
+  static const QRegularExpression own(QStringLiteral("^u[0-9a-f]+_s[1-9][0-9]*\\.vlb$"));
+  for (const QString& name : dir.entryList({prefix + QStringLiteral("*.vlb")}, QDir::Files))
+    if (own.match(name).hasMatch() && !owned.contains(name)) dir.remove(name);
+  return list;
+}
+
 void loadNow() {
   const QString user = sessionUserKey();
   if (DownloadService::_owner == user) return;
   DownloadService::_owner = user;  // before reading: a failed read is not repeated for the same user
-  publish(DownloadService::_readIndex(user));
+  publish(reconcile(user, DownloadService::_readIndex(user)));
 }
 
 }  // namespace
@@ -187,11 +210,13 @@ QCoro::Task<DownloadAnswer> DownloadService::download(qint64 storyId) {
 QCoro::Task<> DownloadService::remove(qint64 storyId) {
   loadNow();
   const QString user = sessionUserKey();
-  QFile::remove(_filePath(user, storyId));
+  // The index first: stopped in between, a file without an entry is cleared at the next start,
+  // while an entry without its file would be listed as readable.
   QList<DownloadedBook> list = books.value();
   list.removeIf([storyId](const DownloadedBook& b) { return b.id() == storyId; });
   _writeIndex(user, list);  // a failed write keeps the list for this run
   publish(std::move(list));
+  QFile::remove(_filePath(user, storyId));
   co_return;
 }
 

@@ -43,12 +43,13 @@ class DownloadService {
   static inline const QString kIndexPrefix = QStringLiteral("vellumo_downloads_");
   static inline const QString kInstallKeyPref = QStringLiteral("vl_book_key_v1");
 
-  // Reads the current user's index when the user key changed since the last load.
+  // Reads the current user's index when the user key changed since the last load; entries whose
+  // file is gone are dropped (and the index saved), the user's files without an entry deleted.
   static QCoro::Task<> load();
   static bool isDownloaded(const Json& storyId);
   // Fetches the whole book for the signed-in user, writes its file and puts its entry first.
   static QCoro::Task<DownloadAnswer> download(qint64 storyId);
-  // Deletes the story's file (errors ignored), drops its entry and saves the index.
+  // Drops the story's entry and saves the index, then deletes its file (errors ignored).
   static QCoro::Task<> remove(qint64 storyId);
   // The current user's copy: {story, parts, downloaded_at}; nothing for a missing, foreign or
   // damaged file.

@@ -57,19 +57,26 @@ QByteArray dispositionFileName(const QString& fileName) {
   return name;
 }
 
-QCoro::Task<ApiReply> uploadForm(QString endpoint, FormFields fields, std::optional<FormFile> file,
-                                 FormLimits limits) {
+QCoro::Task<std::optional<Json>> sendFormOnce(QString endpoint, FormFields fields,
+                                              std::optional<FormFile> file, FormLimits limits) {
   MultipartForm form;
   for (const auto& f : fields) form.addField(f.first, f.second);
   if (file) form.addFile(file->field, dispositionFileName(file->fileName), file->type, file->bytes);
-  // One send: a form that may have reached the service is never sent again.
+  // One send: a form that may have reached the service is never sent again by us or by the HTTP
+  // client (a second cover, a second book).
   const QUrl url(NetClient::apiUrl(endpoint));
   NetHeaders headers;
   headers.append({QByteArray("Content-Type"), form.contentType()});
   const NetResult r = co_await NetClient::upload(url, headers, form.body(), limits.idleMs, limits.deadlineMs);
   // 4xx and 5xx still carry their body; a cut or missing answer is a failure.
-  if (!r.ok()) co_return ApiReply::failure();
+  if (!r.ok()) co_return std::nullopt;
   auto object = json::parse(r.response->text.toUtf8());
-  if (!object || !object->is_object()) co_return ApiReply::failure();
-  co_return ApiReply(std::move(*object));
+  if (!object || !object->is_object()) co_return std::nullopt;
+  co_return std::move(*object);
+}
+
+QCoro::Task<ApiReply> uploadForm(QString endpoint, FormFields fields, std::optional<FormFile> file,
+                                 FormLimits limits) {
+  auto object = co_await sendFormOnce(std::move(endpoint), std::move(fields), std::move(file), limits);
+  co_return object ? ApiReply(std::move(*object)) : ApiReply::failure();
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The one upload path of picture forms (profile picture, staff cover change): a multipart form
-// built in full and sent exactly once, with the token only in the body.
+// The one upload path of forms (profile picture, staff cover change, audiobook covers and chunks):
+// a multipart form built in full and sent exactly once, with the token only in the body.
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -26,16 +26,20 @@ inline constexpr qint64 kFormUploadIdleMs = 30'000;
 // The file name as a header parameter: quotes and backslashes escaped, line breaks dropped.
 QByteArray dispositionFileName(const QString& fileName);
 
-// How long a form upload may take: `idleMs` without progress (0: no such limit) and, when
-// `deadlineMs` is above 0, the whole exchange.
+// Limits of one form send: at most `idleMs` without progress (0: none) and, when `deadlineMs` is
+// above 0, the whole exchange within it.
 struct FormLimits {
   qint64 idleMs = kFormUploadIdleMs;
   qint64 deadlineMs = 0;
 };
 
 // Posts the fields, then the file when there is one, as one multipart form to API base + endpoint:
-// one send, no redirect followed, within the limits. The reply object whatever the status; the
-// failure reply (offline text and this upload's hint) when the send failed or the body is not a
-// JSON object.
+// one send, no redirect followed, within the limits. The answer's JSON object whatever its status;
+// nullopt when the send failed, the answer was cut short or its body is not a JSON object.
+QCoro::Task<std::optional<Json>> sendFormOnce(QString endpoint, FormFields fields,
+                                              std::optional<FormFile> file, FormLimits limits = {});
+
+// sendFormOnce as a reply: the reply object whatever the status; the failure reply (offline text
+// and this upload's hint) when the send failed or the body is not a JSON object.
 QCoro::Task<ApiReply> uploadForm(QString endpoint, FormFields fields, std::optional<FormFile> file,
                                  FormLimits limits = {});

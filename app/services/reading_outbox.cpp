@@ -9,12 +9,6 @@
 #include "services/session.h"
 
 namespace {
-// The entry being sent: it is no longer waiting, so nothing merges into it.
-QString& outboxSendingRid() {
-  static QString rid;
-  return rid;
-}
-
 Json outboxRead() {
   Json list = Json::array();
   for (const Json& e : asList(Prefs::main().get(ReadingOutbox::kKey)))
@@ -23,6 +17,17 @@ Json outboxRead() {
 }
 
 void outboxWrite(const Json& list) { Prefs::main().set(ReadingOutbox::kKey, list); }
+
+void markOutboxSent(const QString& rid) {
+  Json list = outboxRead();
+  for (Json& e : list) {
+    if (asText(json::at(e, "rid")) != rid) continue;
+    if (isTruthy(json::at(e, "sent"))) return;
+    e["sent"] = true;
+    outboxWrite(list);
+    return;
+  }
+}
 
 QString outboxRid() {
   quint32 words[4];
@@ -43,7 +48,7 @@ void ReadingOutbox::add(qint64 storyId, qint64 episodeId, int percent, qint64 se
   Json list = outboxRead();
   for (Json& e : list) {
     if (asText(json::at(e, "uk")) != uk || asInt(json::at(e, "story_id")) != storyId ||
-        asInt(json::at(e, "episode_id")) != episodeId || asText(json::at(e, "rid")) == outboxSendingRid())
+        asInt(json::at(e, "episode_id")) != episodeId || isTruthy(json::at(e, "sent")))
       continue;
     e["seconds"] = asInt(json::at(e, "seconds")) + seconds;
     e["percent"] = std::max<qint64>(asInt(json::at(e, "percent")), percent);
@@ -95,11 +100,12 @@ QCoro::Task<> ReadingOutbox::drain() {
     if (!next) break;
     const QString rid = asText(json::at(*next, "rid"));
     tried.insert(rid);
-    outboxSendingRid() = rid;
+    // Once on its way the entry is closed for good: the service may have recorded it even when its
+    // answer is lost, and would drop a resend carrying more time as a repeat of this report id.
+    markOutboxSent(rid);
     const ReadingApi::ProgressAnswer a = co_await ReadingApi::reportProgress(
         rid, asInt(json::at(*next, "story_id")), asInt(json::at(*next, "episode_id")),
         int(asInt(json::at(*next, "percent"))), asInt(json::at(*next, "seconds")));
-    outboxSendingRid().clear();
     // Another user, or signed out, while it was on its way: it stays for its own user.
     if (!isSignedIn() || sessionUserKey() != uk || *sessionToken != token) break;
     if (!a.settled) break;
@@ -119,6 +125,5 @@ QCoro::Task<> ReadingOutbox::drain() {
 
 void ReadingOutbox::resetForTests() {
   Prefs::main().remove(kKey);
-  outboxSendingRid().clear();
   draining.set(false);
 }

@@ -14,12 +14,14 @@
 class ReadingOutbox {
  public:
   ReadingOutbox() = delete;
-  // A JSON array of {rid, uk, story_id, episode_id, percent, seconds, at}, oldest first.
+  // A JSON array of {rid, uk, story_id, episode_id, percent, seconds, at, sent}, oldest first; `sent`
+  // is true once the entry went out (it is sent again unchanged, never merged into).
   static inline const QString kKey = QStringLiteral("vl_reading_outbox_v1");
   static constexpr int kMaxEntries = 300;
 
-  // Adds what the signed-in user read, merged into a waiting entry of the same user, story and
-  // part (seconds added, the higher percent). Nothing for guests.
+  // Adds what the signed-in user read, merged into an entry of the same user, story and part not yet
+  // sent (seconds added, the higher percent), else a new entry with a new report id. Nothing for
+  // guests.
   static void add(qint64 storyId, qint64 episodeId, int percent, qint64 seconds);
   // Sends the signed-in user's entries, oldest first: sent or refused → removed; a failure, or a
   // change of user meanwhile → kept, and the drain stops. A drain while one runs returns at once.

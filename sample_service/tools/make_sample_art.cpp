@@ -1,6 +1,6 @@
-// Paints the sample catalogue's pictures: one cover per story of data/stories.json and one
-// portrait per public-domain author of data/nav_catalogue.json (and two followers of the demo
-// writer), as small PNGs under data/static.
+// Paints the sample catalogue's pictures: one cover per story of data/stories.json and per audio-only
+// book of data/audiobooks.json, and one portrait per public-domain author of data/nav_catalogue.json
+// (and two followers of the demo writer), as small PNGs under data/static.
 // The portraits are drawn figures, not likenesses. Run once after changing the data:
 //
 //   g++ -std=c++20 -fPIC -O1 sample_service/tools/make_sample_art.cpp -o /tmp/make_sample_art \
@@ -247,8 +247,13 @@ int main(int argc, char** argv) {
   QDir().mkpath(data + QStringLiteral("/static/portraits"));
 
   int index = 0;
+  // The stories, then the audio-only books: each its own cover with its own title.
+  QJsonArray stories =
+      readJson(data + QStringLiteral("/stories.json")).value(QStringLiteral("stories")).toArray();
   for (const auto& v :
-       readJson(data + QStringLiteral("/stories.json")).value(QStringLiteral("stories")).toArray()) {
+       readJson(data + QStringLiteral("/audiobooks.json")).value(QStringLiteral("stories")).toArray())
+    stories.append(v);
+  for (const auto& v : std::as_const(stories)) {
     const QJsonObject s = v.toObject();
     const int id = s.value(QStringLiteral("id")).toInt();
     const QString out = data + QStringLiteral("/static/covers/s%1.png").arg(id);

@@ -240,8 +240,9 @@ TEST(AudioOffline, SilenceForSixtySecondsEndsLikeALostConnection) {
     auto box = std::make_shared<testsupport::Box<Answer>>();
     testsupport::storeInto<Answer>(o.start(11, {{1, kHost + "c1.mp3"}}), box);
     ASSERT_TRUE(waitForAudioOffline([&] { return o.fs.count("c1.mp3") == 1; }));
-    if (midBody)
+    if (midBody) {
       ASSERT_TRUE(waitForAudioOffline([&] { return QFileInfo(o.path(11, 1) + ".part").size() == 1000; }));
+    }
     testsupport::processFor(30);
     Clock::advance(59'000);
     testsupport::processFor(30);
@@ -426,6 +427,116 @@ TEST(AudioOffline, LoadKeepsOnlyOurOwnFilesThatExist) {
   EXPECT_TRUE(QFileInfo::exists(foreign));
   EXPECT_FALSE(QFileInfo::exists(o.path(4, 2)));
   EXPECT_FALSE(AudioOfflineService::isSaved(4));
+}
+
+// A chapter whose body did not arrive whole is not kept, and a later download fetches it again
+// instead of skipping a file that only looks saved.
+TEST(AudioOffline, AChapterThatDidNotArriveWholeIsNotKept) {
+  const QByteArray body = bytesOf('a', 700);
+  const QByteArray chunkedHead =
+      "HTTP/1.1 200 OK\r\nContent-Type: audio/mpeg\r\nTransfer-Encoding: chunked\r\nConnection: "
+      "close\r\n\r\n";
+  FakeResponse emptyNoLength = audio("");
+  emptyNoLength.noContentLength = true;
+  FakeResponse cutWithLength = audio(body);
+  cutWithLength.closeAfter = 300;
+  const QList<QPair<const char*, FakeResponse>> broken = {
+      {"chunk size line not a number",
+       FakeResponse::rawBytes(chunkedHead + "zz\r\n" + body + "\r\n0\r\n\r\n")},
+      {"chunked, cut inside a chunk",
+       FakeResponse::rawBytes(chunkedHead + QByteArray::number(body.size() + 40, 16) + "\r\n" + body)},
+      {"chunked, without its last chunk",
+       FakeResponse::rawBytes(chunkedHead + QByteArray::number(body.size(), 16) + "\r\n" + body + "\r\n")},
+      {"closed before its length", cutWithLength},
+      {"no length and nothing in it", emptyNoLength},
+  };
+  for (const auto& [name, answer] : broken) {
+    SCOPED_TRACE(name);
+    Offline o;
+    o.fs.on("c1.mp3", answer);
+    EXPECT_EQ(o.download(20, {{1, kHost + "c1.mp3"}}), kStopped);
+    EXPECT_FALSE(AudioOfflineService::isSaved(20));
+    EXPECT_EQ(o.files(), QStringList{});
+    o.fs.on("c1.mp3", audio(body));
+    EXPECT_EQ(o.download(20, {{1, kHost + "c1.mp3"}}), std::nullopt);
+    EXPECT_EQ(o.read(o.path(20, 1)), body);
+    EXPECT_EQ(o.fs.count("c1.mp3"), 2);
+  }
+}
+
+namespace {
+// The folder and the stored index as a kill at this moment would leave them.
+struct AudioOfflineSnapshot {
+  QMap<QString, QByteArray> files;
+  std::optional<QString> index;
+
+  static AudioOfflineSnapshot take(const Offline& o) {
+    AudioOfflineSnapshot shot;
+    for (const QString& name : o.files()) shot.files.insert(name, Offline::read(QDir(o.dir).filePath(name)));
+    shot.index = Prefs::main().getString(AudioOfflineService::kIndexKey);
+    return shot;
+  }
+  // Puts the folder and the index back and starts again, as the next run would.
+  void restartFrom(const Offline& o) const {
+    for (const QString& name : o.files()) QFile::remove(QDir(o.dir).filePath(name));
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+      Offline::write(QDir(o.dir).filePath(it.key()), *it);
+    if (index)
+      Prefs::main().setString(AudioOfflineService::kIndexKey, *index);
+    else
+      Prefs::main().remove(AudioOfflineService::kIndexKey);
+    AudioOfflineService::resetForTests();
+    testsupport::run(AudioOfflineService::load());
+  }
+};
+}  // namespace
+
+// A run killed mid-download or mid-removal leaves nothing behind once the next run has started:
+// no ".part" file, no chapter the index does not list, no listed book without its files.
+TEST(AudioOffline, AKilledDownloadOrRemovalLeavesNoOrphanAfterTheNextStart) {
+  Offline o;
+  o.write(o.path(30, 1), "kept");
+  o.write(QDir(o.dir).filePath("notes.txt"), "not of our naming");
+  o.index(QStringLiteral(R"([{"s":30,"b":4,"f":{"1":"%1"}}])").arg(o.path(30, 1)).toUtf8());
+
+  // Killed while the second of three chapters comes in.
+  o.fs.on("c1.mp3", audio(bytesOf('a', 500)));
+  FakeResponse slow = audio(bytesOf('b', 4000));
+  slow.stallAfter = 1000;
+  o.fs.on("c2.mp3", slow);
+  auto box = std::make_shared<testsupport::Box<Answer>>();
+  testsupport::storeInto<Answer>(
+      o.start(31, {{1, kHost + "c1.mp3"}, {2, kHost + "c2.mp3"}, {3, kHost + "c3.mp3"}}), box);
+  ASSERT_TRUE(waitForAudioOffline([&] { return QFileInfo(o.path(31, 2) + ".part").size() == 1000; }));
+  const AudioOfflineSnapshot midDownload = AudioOfflineSnapshot::take(o);
+  EXPECT_TRUE(midDownload.files.contains("s31_c1.mp3"));
+  AudioOfflineService::cancel(31);
+  ASSERT_TRUE(waitForAudioOffline([&] { return box->done; }));
+  midDownload.restartFrom(o);
+  EXPECT_EQ(o.files(), (QStringList{"notes.txt", "s30_c1.mp3"}));
+  EXPECT_EQ(AudioOfflineService::books.value().entries().size(), 1);
+
+  // Killed inside a removal, at the moment the index changed: the files are still there.
+  o.index(QStringLiteral(R"([{"s":30,"b":4,"f":{"1":"%1"}}])").arg(o.path(30, 1)).toUtf8());
+  o.write(o.path(30, 2) + ".part", "half");
+  std::optional<AudioOfflineSnapshot> midRemoval;
+  QObject guard;
+  AudioOfflineService::books.listen(&guard, [&](const OfflineAudioIndex& idx) {
+    if (!midRemoval && !idx.contains(30)) midRemoval = AudioOfflineSnapshot::take(o);
+  });
+  ASSERT_TRUE(testsupport::run(AudioOfflineService::remove(30)));
+  EXPECT_EQ(o.files(), QStringList{"notes.txt"});  // the removal clears the .part too
+  ASSERT_TRUE(midRemoval);
+  EXPECT_FALSE(midRemoval->index.value_or("").contains("\"s\":30"));  // the index went first
+  midRemoval->restartFrom(o);
+  EXPECT_FALSE(AudioOfflineService::isSaved(30));
+  EXPECT_EQ(o.files(), QStringList{"notes.txt"});
+
+  // A listed book whose file went missing is not listed, and a file no entry names goes.
+  o.write(o.path(32, 1), "orphan");
+  o.index(QStringLiteral(R"([{"s":33,"b":4,"f":{"1":"%1"}}])").arg(o.path(33, 1)).toUtf8());
+  EXPECT_EQ(AudioOfflineService::books.value().size(), 0);
+  EXPECT_EQ(o.files(), QStringList{"notes.txt"});
 }
 
 TEST(AudioOffline, SizeLabel) {

@@ -410,6 +410,77 @@ TEST(AudiobookApi, CoverForms) {
   EXPECT_NEAR(Clock::nowMs() - t0, 90'000, 20);
 }
 
+// Both cover forms go out once whatever comes back: a reset, an answer that is not HTTP, a body cut
+// short of its length or left hanging after its head. A resend could make a second audio-only book.
+TEST(AudiobookApi, CoverFormsAreSentOnceAndACutOrHangingAnswerFails) {
+  const QByteArray whole = R"({"success":true,"id":91})";
+  FakeResponse hanging = FakeResponse::json(whole);
+  hanging.stallAfter = 6;  // head and a few bytes, then silence with the connection open
+  const QList<QPair<const char*, FakeResponse>> answers = {
+      {"reset before any answer", nettest::drop()},
+      {"a status line that is not HTTP", FakeResponse::rawBytes("HTXP/1.1 200 OK\r\n\r\n" + whole)},
+      {"short of its length", FakeResponse::shortBody(whole, 400)},
+      {"chunked, cut inside a chunk", FakeResponse::brokenChunked(whole, "cut")},
+      {"body stalls after the head", hanging},
+  };
+  const QByteArray png("\x89PNG-bytes", 10);
+  const QList<QPair<const char*, std::function<QCoro::Task<ApiReply>()>>> forms = {
+      {"createStandalone",
+       [png] {
+         return AudiobookApi::createStandalone(png, QStringLiteral("c.png"), Json{{"story_title", "মেঘ"}});
+       }},
+      {"updateCover", [png] { return AudiobookApi::updateCover(91, png, QStringLiteral("n.jpg")); }},
+  };
+  for (const auto& [formName, form] : forms) {
+    for (const auto& [answerName, answer] : answers) {
+      SCOPED_TRACE(std::string(formName) + ", " + answerName);
+      Fixture net;
+      net.fs.on("audiobook_admin.php", answer);
+      const qint64 t0 = Clock::nowMs();
+      const ApiReply r = call(form(), net.allHeld());
+      EXPECT_FALSE(r.success());
+      EXPECT_FALSE(r["unfinished"].is_boolean());  // ended, not left waiting
+      EXPECT_LE(Clock::nowMs() - t0, AudiobookApi::kCoverTimeoutMs + 20);
+      testsupport::processFor(50);  // a re-send by the HTTP client would arrive meanwhile
+      EXPECT_EQ(net.fs.count("audiobook_admin.php"), 1);
+    }
+  }
+}
+
+// A chunk keeps its own three attempts and nothing more: each attempt is one send, a reset or a
+// cut answer counts as a failed attempt, and a body left hanging ends at 120 s.
+TEST(AudiobookApi, AChunkIsSentAtMostThreeTimes) {
+  QTemporaryDir dir;
+  const QString path = fileOf(dir, QStringLiteral("a.mp3"), 300);
+  FakeResponse hanging = ok(R"("chapter_id":5)");
+  hanging.stallAfter = 4;
+  // Virtual time moves while a send is on its way only for the answer held without an end.
+  const struct {
+    const char* name;
+    FakeResponse answer;
+    QList<qint64> gaps;
+    bool held = false;
+  } cases[] = {
+      {"reset before any answer", nettest::drop(), {2'000, 4'000}},
+      {"a status line that is not HTTP",
+       FakeResponse::rawBytes("HTXP/1.1 200 OK\r\n\r\n{\"success\":true}"),
+       {2'000, 4'000}},
+      {"short of its length", FakeResponse::shortBody(R"({"success":true})", 300), {2'000, 4'000}},
+      {"body stalls after the head", hanging, {122'000, 124'000}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture net;
+    net.fs.on("audiobook_admin.php", c.answer);
+    const ApiReply r = call(AudiobookApi::upload(1, path, "a.mp3", "", {}),
+                            c.held ? net.allHeld() : std::function<bool()>());
+    EXPECT_EQ(r.message(), QStringLiteral("আপলোড থেমে গেছে (0%) — ইন্টারনেট দেখে আবার দিন।"));
+    testsupport::processFor(50);
+    EXPECT_EQ(net.fs.count("audiobook_admin.php"), 3);
+    EXPECT_EQ(net.gaps(), c.gaps);
+  }
+}
+
 // ---- Bengali numbers and times ----
 
 TEST(AudiobookApi, BengaliNumbersAndTimes) {

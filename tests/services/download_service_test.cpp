@@ -80,6 +80,18 @@ struct Downloads : Net {
                     .value_or(false));
   }
   QString file(const QString& user, qint64 id) const { return DownloadService::_filePath(user, id); }
+  // A file in the books folder by its own name, as a download would have left it.
+  void put(const QString& user, qint64 id, const QByteArray& bytes) const { putNamed(file(user, id), bytes); }
+  static void putNamed(const QString& path, const QByteArray& bytes) {
+    ASSERT_FALSE(DownloadService::_dir().isEmpty());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+  QByteArray bytes(const QString& user, qint64 id) const {
+    QFile f(file(user, id));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
 };
 
 TEST(DownloadServiceTest, DownloadOutcomes) {
@@ -88,7 +100,8 @@ TEST(DownloadServiceTest, DownloadOutcomes) {
     std::function<void(Downloads&)> setup;
     bool success;
     QString message;
-    QList<qint64> index;  // after the call, the story being 9
+    QList<qint64> index;      // after the call, the story being 9
+    bool oldCopyKept = true;  // on a failure: the copy of 9 from before is untouched
   };
   const QString refusal = QStringLiteral("বইটি কেনার পর ডাউনলোড করা যাবে।");
   const QList<Row> rows = {
@@ -149,7 +162,8 @@ TEST(DownloadServiceTest, DownloadOutcomes) {
        },
        false,
        kNoRoom,
-       {5, 9}},
+       {5, 9},
+       false},
       {"index not written",
        [](Downloads& d) {
          d.fs.on("get_book_download.php", jsonReply(bookReply(9)));
@@ -157,13 +171,15 @@ TEST(DownloadServiceTest, DownloadOutcomes) {
        },
        false,
        kNoRoom,
-       {5, 9}},
+       {5, 9},
+       false},  // the new copy stands in for it, still listed
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     Downloads d;
     Json old = Json::array({{{"id", 5}, {"story_title", "পাঁচ"}}, {{"id", "9"}, {"story_title", "পুরনো"}}});
     Prefs::main().setString("vellumo_downloads_7", QString::fromStdString(old.dump()));
+    for (qint64 id : {5, 9}) d.put("7", id, "old copy");
     d.load();
     row.setup(d);
     const DownloadAnswer a = d.download(9);
@@ -177,7 +193,10 @@ TEST(DownloadServiceTest, DownloadOutcomes) {
     EXPECT_EQ(ids(DownloadService::books.value()), row.index);
     EXPECT_EQ(ids(DownloadService::_readIndex("7")), row.index);  // what the store holds
     EXPECT_TRUE(DownloadService::inProgress.value().isEmpty());
-    EXPECT_EQ(QFile::exists(d.file("7", 9)), row.success);
+    if (row.success || !row.oldCopyKept)
+      EXPECT_NE(d.bytes("7", 9), "old copy");
+    else
+      EXPECT_EQ(d.bytes("7", 9), "old copy");
     if (row.success) {
       const Json& e = DownloadService::books.value().first().entry;
       std::vector<std::string> keys;
@@ -272,6 +291,54 @@ TEST(DownloadServiceTest, IndexPerUserIdsRemoveAndDamage) {
     signInDownloadService(7);
     d.load();
   }
+}
+
+// A run stopped between a book's file and its index entry (a download after the file, a removal
+// after the index, or before the file in the old order) leaves index and folder agreeing once the
+// user's list is next read: no listed book without a file, no file of the user without an entry.
+TEST(DownloadServiceTest, AStopBetweenFileAndIndexIsMendedAtTheNextStart) {
+  struct Row {
+    const char* name;
+    QList<qint64> stored;  // the index as the stop left it
+    QList<qint64> files;   // the user's files as the stop left them
+    QList<qint64> after;   // listed, and on disk, after the next start
+  };
+  const QList<Row> rows = {
+      {"download stopped after its file", {5}, {5, 9}, {5}},
+      {"removal stopped after the index", {}, {5}, {}},
+      {"removal stopped after the file", {5, 9}, {5}, {5}},
+      {"nothing stopped", {9, 5}, {5, 9}, {9, 5}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Downloads d;
+    Json stored = Json::array();
+    for (qint64 id : row.stored) stored.push_back(Json{{"id", id}, {"story_title", "বই"}});
+    Prefs::main().setString("vellumo_downloads_7", QString::fromStdString(stored.dump()));
+    for (qint64 id : row.files) d.put("7", id, "copy");
+    d.put("8", 9, "another reader's copy");
+    Downloads::putNamed(QDir(QFileInfo(d.file("7", 1)).path()).filePath("u7_notes.txt"), "not a book");
+    d.load();
+    EXPECT_EQ(ids(DownloadService::books.value()), row.after);
+    EXPECT_EQ(ids(DownloadService::_readIndex("7")), row.after);
+    for (qint64 id : {5, 9}) EXPECT_EQ(QFile::exists(d.file("7", id)), row.after.contains(id)) << id;
+    EXPECT_TRUE(QFile::exists(d.file("8", 9)));
+    EXPECT_TRUE(QFile::exists(QDir(QFileInfo(d.file("7", 1)).path()).filePath("u7_notes.txt")));
+  }
+
+  // A removal drops the entry from the stored index while the file is still there.
+  Downloads d;
+  d.fs.on("get_book_download.php", jsonReply(bookReply(9)));
+  ASSERT_TRUE(d.download(9).success);
+  std::optional<bool> fileWhenListChanged;
+  QObject guard;
+  DownloadService::books.listen(&guard, [&](const QList<DownloadedBook>&) {
+    if (!fileWhenListChanged && DownloadService::_readIndex("7").isEmpty())
+      fileWhenListChanged = QFile::exists(d.file("7", 9));
+  });
+  d.remove(9);
+  EXPECT_EQ(fileWhenListChanged, std::optional<bool>(true));
+  EXPECT_FALSE(QFile::exists(d.file("7", 9)));
 }
 
 TEST(DownloadServiceTest, FileIsScrambledAndOnlyItsUserReadsIt) {

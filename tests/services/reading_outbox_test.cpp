@@ -182,6 +182,53 @@ TEST(ReadingOutbox, ASignOutWhileSendingKeepsTheEntryAndCertificatesAreTold) {
   ReadingOutbox::onCertificate = nullptr;
 }
 
+TEST(ReadingOutbox, AReportWhoseAnswerWasLostIsResentAsItWasAndLaterReadingGoesInANewReport) {
+  // Each form of a lost answer: the report may have been recorded, so later reading of the same
+  // part must not ride on its report id (the service would drop it as a repeat).
+  const QList<std::pair<const char*, FakeResponse>> lost{
+      {"closed without answer",
+       [] {
+         FakeResponse r;
+         r.drop = true;
+         return r;
+       }()},
+      {"answer cut short", FakeResponse::shortBody(R"({"success":true})", 400)},
+      {"gateway page", FakeResponse::text("<html>bad gateway</html>", 502)},
+  };
+  for (const auto& [name, answer] : lost) {
+    SCOPED_TRACE(name);
+    Net net;
+    ReadingOutbox::resetForTests();
+    signInAs(1);
+    ReadingOutbox::add(151, 1010, 70, 55);
+    net.fs.on(QStringLiteral("reading_progress.php"), answer);
+    ASSERT_TRUE(testsupport::run(ReadingOutbox::drain()));
+    ASSERT_GE(net.fs.count(QStringLiteral("reading_progress.php")), 1);
+    ASSERT_EQ(ReadingOutbox::entries().size(), 1);
+    const QString firstRid = asText(json::at(ReadingOutbox::entries()[0], "rid"));
+
+    ReadingOutbox::add(151, 1010, 40, 30);
+    Prefs::main().reload();  // the closed entry stays closed across a restart
+    ReadingOutbox::add(151, 1010, 45, 10);
+    EXPECT_EQ(outboxSeconds(), (QList<qint64>{55, 40}));
+
+    net.fs.reset();
+    net.fs.on(QStringLiteral("reading_progress.php"), FakeResponse::json(R"({"success":true})"));
+    ASSERT_TRUE(testsupport::run(ReadingOutbox::drain()));
+    EXPECT_TRUE(ReadingOutbox::entries().isEmpty());
+    const QList<FakeRequest> sent = net.fs.requestsTo(QStringLiteral("reading_progress.php"));
+    ASSERT_EQ(sent.size(), 2);
+    const Json resend = outboxBodyOf(sent[0]);
+    const Json fresh = outboxBodyOf(sent[1]);
+    EXPECT_EQ(asText(json::at(resend, "report_id")), firstRid);
+    EXPECT_EQ(asInt(json::at(resend, "seconds")), 55);
+    EXPECT_EQ(asInt(json::at(resend, "percent")), 70);
+    EXPECT_NE(asText(json::at(fresh, "report_id")), firstRid);
+    EXPECT_EQ(asInt(json::at(fresh, "seconds")), 40);
+    EXPECT_EQ(asInt(json::at(fresh, "percent")), 45);
+  }
+}
+
 TEST(SampleReadingProgress, CountsARepeatOnceKeepsTheHighestPercentAndFollowsInContinueReading) {
   nettest::SampleFixture s;
   ASSERT_TRUE(s.login(QStringLiteral("reader@vellumo.test"), QStringLiteral("reader123")).success());

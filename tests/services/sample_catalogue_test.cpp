@@ -1,11 +1,14 @@
 // The reader's road through the sample catalogue: categories, a two-page feed, counts, a story's
 // details, a preview and a cart checkout; and the catalogue endpoints' own answers.
+#include <QDateTime>
 #include <gtest/gtest.h>
 
 #include "sample_fixture.h"
 #include "services/book_api.h"
+#include "services/book_format_api.h"
 #include "services/browse_api.h"
 #include "services/cart_service.h"
+#include "services/profile_api.h"
 #include "services/taxonomy_api.h"
 #include "services/workflow_api.h"
 
@@ -228,3 +231,40 @@ TEST(SampleCatalogueTest, StaffManageCategoriesExclusivesAndPrices) {
 }
 
 }  // namespace
+
+// The sample tells one story: every published story has something to read, every book (the
+// audio-only ones too) its own cover, the week ends today, and part names read in Bengali.
+TEST(SampleCatalogueTest, EveryStoryHasEpisodesItsOwnCoverAndTheWeekEndsToday) {
+  SampleCatalogue s;
+  ASSERT_TRUE(s.login(QStringLiteral("reader@vellumo.test"), QStringLiteral("reader123")).success());
+  const ApiReply approved = run(ApiService::getApprovedStories()).value_or(ApiReply());
+  QList<qint64> ids;
+  for (const Json& st : asList(approved["stories"])) ids << asInt(json::at(st, "id"));
+  ASSERT_GE(ids.size(), 40);
+  QMap<QString, qint64> coverOwner;
+  for (const qint64 id : ids + QList<qint64>{190, 191, 192}) {
+    SCOPED_TRACE(id);
+    const ApiReply d = run(ApiService::getStoryDetails(id)).value_or(ApiReply());
+    ASSERT_TRUE(d.success());
+    if (id < 190) EXPECT_FALSE(asList(d["episodes"]).empty());
+    const QString cover = asText(json::at(d["story"], "cover_url"));
+    EXPECT_FALSE(cover.isEmpty());
+    EXPECT_FALSE(coverOwner.contains(cover)) << cover.toStdString() << " also " << coverOwner.value(cover);
+    coverOwner.insert(cover, id);
+  }
+
+  const ApiReply summary = run(ProfileApi::summary()).value_or(ApiReply());
+  const auto week = asList(summary["week"]);
+  ASSERT_EQ(week.size(), 7u);
+  const int today = QDateTime::currentDateTimeUtc().addSecs(6 * 3600).date().dayOfWeek() % 7;
+  EXPECT_EQ(json::at(week.back(), "today"), Json(true));
+  EXPECT_EQ(asInt(json::at(week.back(), "weekday")), today);
+  EXPECT_EQ(asInt(json::at(week.front(), "weekday")), (today + 1) % 7);
+
+  ASSERT_TRUE(s.login(QStringLiteral("admin@vellumo.test"), QStringLiteral("admin123")).success());
+  const ApiReply parts = run(BookFormatApi::get(101)).value_or(ApiReply());
+  ASSERT_TRUE(parts.success());
+  QStringList names;
+  for (const Json& p : asList(parts["parts"])) names << asText(json::at(p, "episode_title"));
+  EXPECT_EQ(names, (QStringList{QStringLiteral("পর্ব ১"), QStringLiteral("পর্ব ২")}));
+}

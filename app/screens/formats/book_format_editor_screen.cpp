@@ -35,6 +35,18 @@ bool PlainPasteTextEdit::canInsertFromMimeData(const QMimeData* source) const {
 }
 
 namespace {
+// The part's text exactly as it stands: the lines of the document joined by line feeds. Unlike
+// toPlainText() it keeps no-break spaces and line separators (U+2028) as they are, so the text and
+// the run offsets read from the same lines stay in step.
+QString formatEditorText(const QTextDocument* doc) {
+  QString out;
+  for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+    if (b != doc->begin()) out += QLatin1Char('\n');
+    out += b.text();
+  }
+  return out;
+}
+
 // A small painted tool: a glyph or a swatch, outlined while active.
 class EditorTool : public QAbstractButton {
  public:
@@ -253,7 +265,7 @@ PartFormat BookFormatEditorScreen::readFormat(const QTextDocument* doc) {
 
 QString BookFormatEditorScreen::partText(int index) const {
   if (index < 0 || index >= int(parts_.size())) return {};
-  return parts_[size_t(index)].doc->toPlainText();
+  return formatEditorText(parts_[size_t(index)].doc);
 }
 
 BookFormat BookFormatEditorScreen::currentFormat() const {
@@ -542,12 +554,13 @@ QCoro::Task<bool> BookFormatEditorScreen::save() {
   // The texts first: a part whose text changed is corrected with its unchanged subtitle.
   for (size_t i = 0; i < parts_.size(); ++i) {
     Part& p = parts_[i];
-    QString now = p.doc->toPlainText();
+    const QString now = formatEditorText(p.doc);
     QString before = p.original;
     before.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     if (now == before) continue;
-    const QString text = now.trimmed();
-    if (text.isEmpty()) {
+    // Sent as it stands: the layout's offsets count from the start of each line, blanks included.
+    const QString text = now;
+    if (text.trimmed().isEmpty()) {
       snack(QStringLiteral("পর্বের লেখা দিন"));
       finish();
       co_return false;

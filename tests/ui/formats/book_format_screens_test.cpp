@@ -359,7 +359,7 @@ TEST_F(BookFormatScreensTest, SaveAndCompletionTable) {
                 R"({"token":"tok","action":"editor_done","episode_id":77})");
     }
     if (c.textRequests) {
-      // Only the changed part, with its subtitle as it was and the trimmed text.
+      // Only the changed part, with its subtitle as it was and its text as it stands.
       const Json body = formatsBody(fake.requestsTo(QStringLiteral("edit_episode_content.php"))[0]);
       EXPECT_EQ(asInt(json::at(body, "episode_id")), 11);
       EXPECT_EQ(asText(json::at(body, "episode_subtitle")), QStringLiteral("শুরু"));
@@ -413,6 +413,73 @@ TEST_F(BookFormatScreensTest, NoEpisodeNoCompletionAndAnUnchangedPartSendsNoText
   QMetaObject::invokeMethod(pe, [pe, &rich]() { pe->insertFromMimeData(&rich); });
   settleFormats();
   EXPECT_TRUE(editor->currentFormat().part(11).isEmpty());
+}
+
+// Text nobody edited goes nowhere, and an edited part is sent exactly as it stands: no-break
+// spaces, a line separator inside a paragraph and leading blanks kept, so the layout's offsets
+// still fall on the same letters.
+TEST_F(BookFormatScreensTest, TheTextRoundTripsExactlyWithNoBreakSpacesLineSeparatorsAndLeadingBlanks) {
+  const QString original = QStringLiteral(
+      "\u00a0\u00a0 ভোরের\u00a0আলো নামল।\n\n   দ্বিতীয় লাইন\u2028একই অনুচ্ছেদে "
+      "লাল।\n\u00a0\nশেষ।");
+  BookFormat layout;
+  PartFormat& part = layout.editPart(QStringLiteral("11"));
+  part.addRun(0, BookRun{3, 8, true, BookColour::Ink});       // "ভোরের"
+  part.addRun(1, BookRun{17, 20, false, BookColour::Red});    // "একই" after the separator
+  part.setStyle(2, BookParaStyle{ParaAlign::Center, false});  // "শেষ।"
+  const Json stored = layout.toJson();
+  const auto story = [&original, &stored]() {
+    Json parts = Json::array({{{"id", 11}, {"episode_title", "পর্ব ১"}, {"content", original.toStdString()}}});
+    Json st = {{"id", 5}, {"story_title", "ভোর"}, {"author_name", "রবি দাস"}, {"book_format", stored}};
+    return FakeResponse::json(
+        QByteArray::fromStdString(Json({{"success", true}, {"story", st}, {"parts", parts}}).dump()));
+  };
+  struct Case {
+    const char* name;
+    QString typed;  // at the end of the text; empty: only the theme changes
+  };
+  for (const Case& c :
+       {Case{"layout only", QString()}, Case{"a word added at the end", QStringLiteral("!")}}) {
+    SCOPED_TRACE(c.name);
+    fake.reset();
+    fake.fallback([&story](const FakeRequest& r) {
+      if (asText(json::at(formatsBody(r), "action")) == QLatin1String("save"))
+        return FakeResponse::json(R"({"success":true})");
+      return story();
+    });
+    fake.on(QStringLiteral("edit_episode_content.php"), FakeResponse::json(R"({"success":true})"));
+    openEditor();
+    EXPECT_EQ(editor->partText(0), original);
+    EXPECT_FALSE(editor->hasChanges());
+    // What the editor shows under the runs is what they named.
+    const QTextBlock second = editor->field()->document()->findBlockByNumber(2);
+    EXPECT_EQ(second.text().mid(17, 3), QStringLiteral("একই"));
+    QTest::mouseClick(static_cast<QAbstractButton*>(editor->tool(QStringLiteral("theme_forest"))),
+                      Qt::LeftButton);
+    if (!c.typed.isEmpty()) {
+      QTextCursor cur(editor->field()->document());
+      cur.movePosition(QTextCursor::End);
+      editor->field()->setTextCursor(cur);
+      typeIntoFormats(editor->field(), c.typed);
+    }
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::pumpUntil([this]() { return snack() == QStringLiteral("সংরক্ষণ হয়েছে"); }));
+    const QList<FakeRequest> texts = fake.requestsTo(QStringLiteral("edit_episode_content.php"));
+    if (c.typed.isEmpty()) {
+      EXPECT_TRUE(texts.isEmpty());
+    } else {
+      ASSERT_EQ(texts.size(), 1);
+      EXPECT_EQ(asText(json::at(formatsBody(texts[0]), "content")), original + c.typed);
+    }
+    const Json saved =
+        json::at(formatsBody(fake.requestsTo(QStringLiteral("book_format.php")).last()), "format");
+    const BookFormat back = BookFormat::fromJson(saved);
+    EXPECT_EQ(back.part(11), layout.part(11));
+    EXPECT_EQ(back.theme, BookTheme::Forest);
+    EXPECT_FALSE(editor->hasChanges());
+    editor->deleteLater();
+    settleFormats();
+  }
 }
 
 TEST_F(BookFormatScreensTest, EditorClosedMidRequestTouchesNothing) {

@@ -260,7 +260,7 @@ TEST(BuyBookWithTheSampleService, TheDemoReaderBuysABookAndHasAccessAtOnce) {
     ASSERT_TRUE(testsupport::pumpUntil([&]() { return result->done; }));
     EXPECT_EQ(result->value, QVariant(true));
     settle();
-    EXPECT_EQ(w.snack(), QStringLiteral("পেমেন্টের তথ্য জমা হয়েছে। যাচাই হলে বইটি লাইব্রেরিতে পাবেন।"));
+    EXPECT_EQ(w.snack(), QStringLiteral("পেমেন্টের তথ্য জমা হয়েছে। বইটি আপনার লাইব্রেরিতে যোগ হয়েছে।"));
     const ApiReply details = testsupport::run(ApiService::getStoryDetails(107)).value_or(ApiReply());
     EXPECT_TRUE(isTruthy(json::at(details["story"], "has_access")));
     const ApiReply mine = testsupport::run(ApiService::getMyPurchasedBooks()).value_or(ApiReply());

@@ -507,7 +507,7 @@ TEST(StoryMainPairWithTheSampleService, EveryDemoStoryShowsItsPair) {
     QString secondary;
   } cases[] = {
       {110, "এখনই কিনুন", "একটু পড়ুন"},          // a locked paid book
-      {108, "শীঘ্রই আসছে", "ডাউনলোড করুন"},     // a free book without episodes
+      {108, "এখনই পড়ুন", "ডাউনলোড করুন"},       // a free book
       {190, "এখনই শুনুন", "অফলাইনে রাখুন"},      // audio only, free
       {191, "এখনই কিনুন", "৩ মিনিট ফ্রি শুনুন"},  // audio only, locked, free minutes
       {192, "এখনই কিনুন", "অডিওর বিস্তারিত"},   // audio only, locked, no free minutes
