@@ -240,8 +240,9 @@ TEST(AudioOffline, SilenceForSixtySecondsEndsLikeALostConnection) {
     auto box = std::make_shared<testsupport::Box<Answer>>();
     testsupport::storeInto<Answer>(o.start(11, {{1, kHost + "c1.mp3"}}), box);
     ASSERT_TRUE(waitForAudioOffline([&] { return o.fs.count("c1.mp3") == 1; }));
-    if (midBody)
+    if (midBody) {
       ASSERT_TRUE(waitForAudioOffline([&] { return QFileInfo(o.path(11, 1) + ".part").size() == 1000; }));
+    }
     testsupport::processFor(30);
     Clock::advance(59'000);
     testsupport::processFor(30);

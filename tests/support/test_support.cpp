@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include <QTcpServer>
+#include <QTest>
 #include <QThread>
 
 #include "core/prefs.h"
@@ -41,6 +43,53 @@ void processFor(int ms) {
   QElapsedTimer t;
   t.start();
   while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+bool waitForReplies(int realMs) {
+  QElapsedTimer t;
+  t.start();
+  while (NetClient::_sendsInFlight() > 0) {
+    if (t.elapsed() > realMs) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QThread::usleep(200);
+  }
+  settle();
+  return true;
+}
+
+void settle(int rounds, qint64 tickMs) {
+  for (int i = 0; i < rounds; ++i) {
+    QCoreApplication::processEvents();
+    if (tickMs > 0) Clock::advance(tickMs);
+  }
+}
+
+void settleAndReap(int rounds, qint64 tickMs) {
+  for (int i = 0; i < rounds; ++i) {
+    QCoreApplication::processEvents();
+    if (tickMs > 0) Clock::advance(tickMs);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  QCoreApplication::processEvents();
+}
+
+void typeText(QWidget* w, const QString& text) {
+  for (const QChar ch : text) {
+    if (ch == QLatin1Char('\n'))
+      QTest::keyClick(w, Qt::Key_Return);
+    else if (ch == QLatin1Char('\t'))
+      QTest::keyClick(w, Qt::Key_Tab);
+    else
+      QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+  }
+}
+
+quint16 closedPort() {
+  QTcpServer s;
+  s.listen(QHostAddress::LocalHost, 0);
+  const quint16 p = s.serverPort();
+  s.close();
+  return p;
 }
 
 Isolation::Isolation(bool virtualTime) {

@@ -26,10 +26,6 @@
 
 namespace {
 
-void settleTools() {
-  for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
-}
-
 class ReaderToolsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -42,7 +38,7 @@ class ReaderToolsTest : public ::testing::Test {
   }
   void TearDown() override {
     if (app) app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    settleTools();
+    testsupport::settle();
     app.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     DownloadService::resetForTests();
@@ -62,11 +58,11 @@ class ReaderToolsTest : public ::testing::Test {
     ASSERT_TRUE(
         testsupport::pumpUntil([this]() { return reader->state() == EpisodeReaderScreen::State::Reading; }));
     for (int i = 0; i < 3; ++i) QTest::keyClick(reader, Qt::Key_Right);
-    settleTools();
+    testsupport::settle();
   }
   ReaderToolsSheet* openTools() {
     QTest::mouseClick(reader->toolsButton(), Qt::LeftButton);
-    settleTools();
+    testsupport::settle();
     return app->findChild<ReaderToolsSheet*>();
   }
   // The page shown holds the position the reader held.
@@ -92,27 +88,27 @@ TEST_F(ReaderToolsTest, EachSettingRelaysAtOnceOnTheHeldSentenceAndIsStored) {
 
   // Largest text: more pages at once (no pause), the held sentence on screen.
   tools->fontSlider()->setValue(6);
-  settleTools();
+  testsupport::settle();
   EXPECT_GT(reader->book().pageCount(), pages0);
   EXPECT_DOUBLE_EQ(reader->book().fontSize(), 24);
   EXPECT_TRUE(holds(held));
   // Widest line spacing: more pages again.
   const int pages1 = reader->book().pageCount();
   QTest::mouseClick(tools->lineChoice(2), Qt::LeftButton);
-  settleTools();
+  testsupport::settle();
   EXPECT_GT(reader->book().pageCount(), pages1);
   EXPECT_TRUE(holds(held));
   // Sepia: a new paper, no new layout.
   const int pages2 = reader->book().pageCount();
   QTest::mouseClick(tools->sepiaChip(), Qt::LeftButton);
-  settleTools();
+  testsupport::settle();
   EXPECT_EQ(reader->paper(), ReaderPaper::Sepia);
   EXPECT_EQ(reader->sheet()->paper(), ReaderPaper::Sepia);
   EXPECT_EQ(reader->book().pageCount(), pages2);
   EXPECT_TRUE(holds(held));
   // Smallest text.
   tools->fontSlider()->setValue(0);
-  settleTools();
+  testsupport::settle();
   EXPECT_LT(reader->book().pageCount(), pages0);
   EXPECT_TRUE(holds(held));
 
@@ -123,7 +119,7 @@ TEST_F(ReaderToolsTest, EachSettingRelaysAtOnceOnTheHeldSentenceAndIsStored) {
 
   // A new reader opens with the stored look.
   app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-  settleTools();
+  testsupport::settle();
   app.reset();
   openReader();
   EXPECT_EQ(reader->look(), (ReaderLook{0, 2, true}));
@@ -156,16 +152,16 @@ TEST_F(ReaderToolsTest, NightSwitchTurnsTheProgramDarkAndTheRowOpensSavedLines) 
   ASSERT_TRUE(tools);
   EXPECT_FALSE(tools->nightSwitch()->isChecked());
   QTest::mouseClick(tools->nightSwitch(), Qt::LeftButton);
-  settleTools();
+  testsupport::settle();
   EXPECT_TRUE(ThemeNotifier::isDarkMode.value());
   EXPECT_EQ(reader->paper(), ReaderPaper::Night);
   // Sepia chosen under night mode still paints the night paper; day comes back as sepia.
   QTest::mouseClick(tools->sepiaChip(), Qt::LeftButton);
-  settleTools();
+  testsupport::settle();
   EXPECT_EQ(reader->paper(), ReaderPaper::Night);
   testsupport::renderToPng(app.get(), QStringLiteral("reader_tools_night"));
   QTest::mouseClick(tools->nightSwitch(), Qt::LeftButton);
-  settleTools();
+  testsupport::settle();
   EXPECT_FALSE(ThemeNotifier::isDarkMode.value());
   EXPECT_EQ(reader->paper(), ReaderPaper::Sepia);
   testsupport::renderToPng(app.get(), QStringLiteral("reader_tools_day"));
@@ -202,7 +198,7 @@ TEST_F(ReaderToolsTest, DaySepiaAndNightPagesPaintTheirPaperAndInk) {
         if (testsupport::near(img.pixel(x, y), pal.ink, 24)) ++inked;
     EXPECT_GT(inked, 100) << l.name;
     app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    settleTools();
+    testsupport::settle();
     app.reset();
   }
 }

@@ -361,7 +361,7 @@ TEST_F(StoryMainPairTest, ClosingThePageWhileADownloadRunsLetsTheServiceFinishSi
   click(page->findChild<QWidget*>(QStringLiteral("backButton")));
   EXPECT_TRUE(page.isNull());
   ASSERT_TRUE(testsupport::pumpUntil([&]() { return DownloadService::isDownloaded(Json(7)); }));
-  testsupport::processFor(200);
+  EXPECT_TRUE(testsupport::waitForReplies());
   settle();
   EXPECT_EQ(w->app->messenger()->shownCount(), shown);
   EXPECT_TRUE(DownloadService::inProgress.value().isEmpty());
@@ -378,7 +378,7 @@ TEST_F(StoryMainPairTest, ClosingThePageWhileTheAudiobookOpensTouchesNothing) {
   const int shown = w->app->messenger()->shownCount();
   click(page->findChild<QWidget*>(QStringLiteral("backButton")));
   EXPECT_TRUE(page.isNull());
-  testsupport::processFor(1200);
+  EXPECT_TRUE(testsupport::waitForReplies());
   settle();
   EXPECT_EQ(w->app->messenger()->shownCount(), shown);
   EXPECT_EQ(w->nav()->pages().size(), 1);
@@ -521,7 +521,7 @@ TEST(StoryMainPairWithTheSampleService, EveryDemoStoryShowsItsPair) {
     }));
     // Every load in: the hero's category list rebuilds the page when it lands.
     testsupport::pumpUntil([]() { return NetClient::_sendsInFlight() == 0; }, 2'000, 3'000);
-    testsupport::processFor(50);
+    EXPECT_TRUE(testsupport::waitForReplies());
     settle();
     auto* p = page->findChild<LuxGradientButton*>(QStringLiteral("primaryButton"));
     LuxGhostButton* s = nullptr;
