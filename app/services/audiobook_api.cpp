@@ -4,7 +4,6 @@
 #include "audiobook_api.h"
 
 #include <QFile>
-#include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -15,6 +14,7 @@
 #include "core/bn_text.h"
 #include "core/clock.h"
 #include "core/single_flight.h"
+#include "services/form_upload.h"
 #include "services/net_client.h"
 #include "services/session.h"
 
@@ -42,36 +42,29 @@ QByteArray dispositionName(const QString& name) {
   return out;
 }
 
-QHttpPart textPart(const QString& name, const QString& value) {
-  QHttpPart p;
-  p.setHeader(QNetworkRequest::ContentDispositionHeader,
-              QByteArray("form-data; name=\"") + dispositionName(name) + '"');
-  p.setBody(value.toUtf8());
-  return p;
-}
-
-QHttpMultiPart* buildForm(const QList<QPair<QString, QString>>& fields, const QString& fileField,
-                          const QString& fileName, const QByteArray& bytes) {
-  auto* form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-  for (const auto& f : fields) form->append(textPart(f.first, f.second));
-  QHttpPart file;
-  file.setHeader(QNetworkRequest::ContentDispositionHeader,
-                 QByteArray("form-data; name=\"") + dispositionName(fileField) + "\"; filename=\"" +
-                     dispositionName(fileName) + '"');
-  file.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/octet-stream"));
-  file.setBody(bytes);
-  form->append(file);
+MultipartForm buildForm(const QList<QPair<QString, QString>>& fields, const QString& fileField,
+                        const QString& fileName, const QByteArray& bytes) {
+  MultipartForm form;
+  for (const auto& f : fields) form.addField(dispositionName(f.first), f.second.toUtf8());
+  form.addFile(dispositionName(fileField), dispositionName(fileName), "application/octet-stream", bytes);
   return form;
 }
 
 // Posts a form to the admin endpoint. The send and the reply head must arrive within the limit;
 // the body is then read untimed. Answers the reply when it is a JSON object, whatever its status.
-QCoro::Task<std::optional<Json>> sendForm(QHttpMultiPart* form, qint64 headLimitMs) {
+QCoro::Task<std::optional<Json>> sendForm(MultipartForm form, qint64 headLimitMs) {
   NetClient::SendMark mark;
   QNetworkRequest request(QUrl(NetClient::apiUrl(kAdmin)));
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-  QNetworkReply* reply = NetClient::_client()->post(request, form);
-  form->setParent(reply);
+  // Sent once: a form that may have reached the service (a new audiobook, a chunk) never goes again
+  // by the HTTP client's own doing; the chunk loop decides about another attempt.
+  request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+  const QByteArray body = form.body();
+  request.setHeader(QNetworkRequest::ContentTypeHeader, form.contentType());
+  request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+  QIODevice* device = NetClient::_onceBody(body);
+  QNetworkReply* reply = NetClient::_client()->post(request, device);
+  device->setParent(reply);
   auto headSeen = std::make_shared<bool>(false);
   QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [headSeen]() { *headSeen = true; });
   Clock::callLater(headLimitMs, reply, [reply, headSeen]() {
@@ -81,9 +74,10 @@ QCoro::Task<std::optional<Json>> sendForm(QHttpMultiPart* form, qint64 headLimit
   co_await reply;
   reply->deleteLater();
 
-  // 4xx and 5xx arrive as errors that still carry their body; no status means no reply.
+  // 4xx and 5xx arrive as errors that still carry their body; no status means no reply, and a
+  // transfer broken off before the end of its body is none either.
   if (!reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() ||
-      reply->error() == QNetworkReply::OperationCanceledError)
+      !NetClient::_isWholeAnswer(int(reply->error())))
     co_return std::nullopt;
   const auto text = NetClient::_decode(reply->readAll(), reply->rawHeader("Content-Type"));
   if (!text) co_return std::nullopt;

@@ -4,11 +4,56 @@
 #include <QByteArray>
 #include <QList>
 #include <QPair>
+#include <QRandomGenerator>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
 
 #include "services/api_reply.h"
+
+// A multipart form body built in full before it is sent, so the send can be made exactly once.
+class MultipartForm {
+ public:
+  MultipartForm() {
+    // Random, and long enough that no file holds it by chance; checked anyway when the body is built.
+    boundary_ = "vellumo-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36) +
+                QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+  }
+  void addField(const QByteArray& name, const QByteArray& value) {
+    parts_.append({"Content-Disposition: form-data; name=\"" + name + '"', value});
+  }
+  void addFile(const QByteArray& name, const QByteArray& fileName, const QByteArray& type,
+               const QByteArray& data) {
+    parts_.append({"Content-Disposition: form-data; name=\"" + name + "\"; filename=\"" + fileName +
+                       "\"\r\nContent-Type: " + type,
+                   data});
+  }
+  QByteArray contentType() {
+    build();
+    return "multipart/form-data; boundary=\"" + boundary_ + '"';
+  }
+  QByteArray body() {
+    build();
+    return body_;
+  }
+
+ private:
+  void build() {
+    if (!body_.isEmpty()) return;
+    const auto clash = [this]() {
+      for (const auto& p : parts_)
+        if (p.first.contains(boundary_) || p.second.contains(boundary_)) return true;
+      return false;
+    };
+    while (clash()) boundary_ += QByteArray::number(QRandomGenerator::global()->generate(), 36);
+    for (const auto& p : parts_)
+      body_ += "--" + boundary_ + "\r\n" + p.first + "\r\n\r\n" + p.second + "\r\n";
+    body_ += "--" + boundary_ + "--\r\n";
+  }
+  QByteArray boundary_;
+  QList<QPair<QByteArray, QByteArray>> parts_;
+  QByteArray body_;
+};
 
 using FormFields = QList<QPair<QByteArray, QByteArray>>;
 

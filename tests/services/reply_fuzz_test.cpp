@@ -216,7 +216,11 @@ QCoro::Task<bool> rankShown() {
 
 QCoro::Task<bool> bookOpened(bool byPart) {
   ReaderBooks::resetForTests();
-  const ReaderBookAnswer a = byPart ? co_await ReaderBooks::findStory(9) : co_await ReaderBooks::open(7, 9);
+  ReaderBookAnswer a;
+  if (byPart)
+    a = co_await ReaderBooks::findStory(9);
+  else
+    a = co_await ReaderBooks::open(7, 9);
   ReaderBooks::resetForTests();
   co_return a.ok;
 }
@@ -648,7 +652,9 @@ TEST(ReplyFuzz, NoCrashAndNoSuccessOnAnAnswerThatIsNotAWholeObject) {
       EXPECT_FALSE(*took) << op.name << " took " << reply.kind << " as a success (seed " << seed << ", reply "
                           << i << ")";
     }
-    if (op.sends == Sends::writes) {
+    // A redirect, 429, 503 or 508 says the write was not done: sending it again is allowed.
+    static const QList<int> notDone = {301, 302, 307, 308, 429, 503, 508};
+    if (op.sends == Sends::writes && !notDone.contains(reply.response.status)) {
       QMap<QString, int> sent;
       for (const FakeRequest& r : net.fs.requests()) sent[r.endpoint] += 1;
       for (auto it = sent.cbegin(); it != sent.cend(); ++it)

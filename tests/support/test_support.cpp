@@ -45,10 +45,16 @@ void processFor(int ms) {
   while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+namespace {
+int testStartSends = 0;
+}
+
+void markTestStart() { testStartSends = NetClient::_sendsStarted(); }
+
 bool waitForReplies(int realMs) {
   QElapsedTimer t;
   t.start();
-  while (NetClient::_sendsInFlight() > 0) {
+  while (NetClient::_sendsInFlightSince(testStartSends) > 0) {
     if (t.elapsed() > realMs) return false;
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QThread::usleep(200);

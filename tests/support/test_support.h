@@ -57,10 +57,12 @@ inline bool run(QCoro::Task<> task, qint64 virtualBudgetMs = 120'000, int realMs
 // Processes events for a while of real time.
 void processFor(int ms);
 
-// Waits in real time, the virtual clock standing still, until no request of the client is on its way
-// (every answer has reached the code that asked), then settles so that the answers are applied.
-// False when a request is still on its way after `realMs`.
+// Waits in real time, the virtual clock standing still, until no request the running test sent is
+// on its way (every answer has reached the code that asked), then settles so that the answers are
+// applied. False when one is still on its way after `realMs`. Sends left over by earlier tests in
+// the same process do not count once markTestStart() has run (the UI tests' main calls it).
 bool waitForReplies(int realMs = 10'000);
+void markTestStart();
 
 // Runs what the event queue holds now, for a few rounds so that posts made meanwhile land too;
 // with `tickMs`, the virtual clock moves that far after each round.
