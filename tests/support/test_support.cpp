@@ -10,6 +10,14 @@
 
 namespace testsupport {
 
+namespace {
+int testStartSends = 0;
+}
+
+void markTestStart() { testStartSends = NetClient::_sendsStarted(); }
+
+int sendsInFlight() { return NetClient::_sendsInFlightSince(testStartSends); }
+
 bool pumpUntil(const std::function<bool()>& done, qint64 virtualBudgetMs, int realMs, qint64 virtualStepMs) {
   QElapsedTimer t;
   t.start();
@@ -23,7 +31,7 @@ bool pumpUntil(const std::function<bool()>& done, qint64 virtualBudgetMs, int re
       if (spent >= virtualBudgetMs) return done();
       // Time stands still while a reply is on its way over loopback, so a slow machine never
       // turns a prompt answer into a time-out; a send held far longer is one a test stalls on purpose.
-      if (NetClient::_sendsInFlight() > 0) {
+      if (sendsInFlight() > 0) {
         if (!waiting.isValid()) waiting.start();
         if (waiting.elapsed() < 1500) {
           QThread::usleep(200);
@@ -45,16 +53,10 @@ void processFor(int ms) {
   while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-namespace {
-int testStartSends = 0;
-}
-
-void markTestStart() { testStartSends = NetClient::_sendsStarted(); }
-
 bool waitForReplies(int realMs) {
   QElapsedTimer t;
   t.start();
-  while (NetClient::_sendsInFlightSince(testStartSends) > 0) {
+  while (sendsInFlight() > 0) {
     if (t.elapsed() > realMs) return false;
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QThread::usleep(200);

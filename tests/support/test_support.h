@@ -63,6 +63,8 @@ void processFor(int ms);
 // the same process do not count once markTestStart() has run (the UI tests' main calls it).
 bool waitForReplies(int realMs = 10'000);
 void markTestStart();
+// The client's sends on their way that the running test started (all of them before markTestStart).
+int sendsInFlight();
 
 // Runs what the event queue holds now, for a few rounds so that posts made meanwhile land too;
 // with `tickMs`, the virtual clock moves that far after each round.

@@ -331,7 +331,7 @@ TEST_F(BookFormatScreensTest, SaveAndCompletionTable) {
     answer(QString::fromUtf8(c.answer));
     // Small virtual steps: on a loaded machine many rounds pass, and the snack bar must not time out.
     testsupport::pumpUntil(
-        [this]() { return !editor || (!editor->isSaving() && NetClient::_sendsInFlight() == 0); }, 1'500,
+        [this]() { return !editor || (!editor->isSaving() && testsupport::sendsInFlight() == 0); }, 1'500,
         10'000, 1);
     testsupport::pumpUntil([this, &c]() { return fake.count("workflow_action.php") >= c.dones; }, 1'500,
                            10'000, 1);

@@ -154,6 +154,7 @@ TEST_F(LibraryScreenTest, CountsWhileLoadingAndTheHeaderSubtitle) {
     r.delayMs = 400;
     return r;
   }());
+  testsupport::run(DownloadService::load());  // the reader's own index is read first; this one stays
   DownloadService::books.set({DownloadedBook{}});
   open();
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return page->certificateCount().has_value(); }));

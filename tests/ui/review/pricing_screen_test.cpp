@@ -80,7 +80,7 @@ class PricingTest : public ::testing::Test {
         testsupport::pumpUntil([this]() { return page && !page->isLoading() && !page->isLoadingMore(); });
     if (!ok && page)
       std::cerr << "busy: loading " << page->isLoading() << " more " << page->isLoadingMore() << " sends "
-                << NetClient::_sendsInFlight() << " requests " << fake.requests().size() << "\n";
+                << testsupport::sendsInFlight() << " requests " << fake.requests().size() << "\n";
     return ok;
   }
   // Serves every tab by offset: `pages` full pages of 10 with has_more, then one of 3 without.

@@ -479,7 +479,7 @@ TEST(StoryMainPairWithTheSampleService, ListenNowOpensThePlayerOnTheStorysAudiob
   purchasetest::pushPage(w.nav(), page);
   ASSERT_TRUE(testsupport::pumpUntil(
       [&]() { return page && page->body() == StoryDetailScreen::Body::shown && !page->state()->_loading; }));
-  testsupport::pumpUntil([]() { return NetClient::_sendsInFlight() == 0; }, 2'000, 3'000);
+  testsupport::pumpUntil([]() { return testsupport::sendsInFlight() == 0; }, 2'000, 3'000);
   settle();
   auto* p = page->findChild<LuxGradientButton*>(QStringLiteral("primaryButton"));
   ASSERT_TRUE(p);
@@ -520,7 +520,7 @@ TEST(StoryMainPairWithTheSampleService, EveryDemoStoryShowsItsPair) {
       return page && page->body() == StoryDetailScreen::Body::shown && !page->state()->_loading;
     }));
     // Every load in: the hero's category list rebuilds the page when it lands.
-    testsupport::pumpUntil([]() { return NetClient::_sendsInFlight() == 0; }, 2'000, 3'000);
+    testsupport::pumpUntil([]() { return testsupport::sendsInFlight() == 0; }, 2'000, 3'000);
     EXPECT_TRUE(testsupport::waitForReplies());
     settle();
     auto* p = page->findChild<LuxGradientButton*>(QStringLiteral("primaryButton"));

@@ -143,7 +143,7 @@ class StoryBandTest : public ::testing::Test {
     EXPECT_TRUE(testsupport::pumpUntil([&]() { return page && !page->state()->_commentsLoading; }));
     // Every load in (the hero's category list also rebuilds the page when it lands).
     // (Best effort: some tests hold a reply on purpose.)
-    testsupport::pumpUntil([]() { return NetClient::_sendsInFlight() == 0; }, 2'000, 3'000);
+    testsupport::pumpUntil([]() { return testsupport::sendsInFlight() == 0; }, 2'000, 3'000);
     EXPECT_TRUE(testsupport::waitForReplies());
     settle();
     return page;
@@ -559,7 +559,7 @@ TEST(StoryBandWithTheSampleService, RolesSeeTheirToolsAndTheAdminFlipsExclusivit
       ASSERT_TRUE(
           testsupport::pumpUntil([&]() { return page && page->body() == StoryDetailScreen::Body::shown; }));
       ASSERT_TRUE(testsupport::pumpUntil([&]() { return page && !page->state()->_commentsLoading; }));
-      testsupport::pumpUntil([]() { return NetClient::_sendsInFlight() == 0; }, 2'000, 3'000);
+      testsupport::pumpUntil([]() { return testsupport::sendsInFlight() == 0; }, 2'000, 3'000);
       EXPECT_TRUE(testsupport::waitForReplies());
       settle();
       const std::string what = std::string(c.email) + " " + std::to_string(id);

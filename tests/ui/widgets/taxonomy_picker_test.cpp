@@ -133,7 +133,7 @@ class TaxonomyPickerTest : public ::testing::Test {
   void pause(qint64 ms = 300) {
     Clock::advance(ms);
     testsupport::settle();
-    waitPickers([]() { return NetClient::_sendsInFlight() == 0; });
+    waitPickers([]() { return testsupport::sendsInFlight() == 0; });
     testsupport::settle();
   }
   CategorySheet* sheet() const { return qobject_cast<CategorySheet*>(app->overlays()->topContent()); }
@@ -290,7 +290,7 @@ TEST_F(TaxonomyPickerTest, SuggestionsWaitForThePauseLeaveHeldTagsOutAndOnlyTheN
   testsupport::settle();
   testsupport::typeText(f->input(), QStringLiteral("ন"));
   Clock::advance(300);
-  ASSERT_TRUE(waitPickers([]() { return NetClient::_sendsInFlight() == 0; }, 5000));
+  ASSERT_TRUE(waitPickers([]() { return testsupport::sendsInFlight() == 0; }, 5000));
   testsupport::settle();
   EXPECT_EQ(f->suggestions(), QStringList{QStringLiteral("নতুন")});
 }
