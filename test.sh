@@ -4,7 +4,11 @@ set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup.sh
 tools/check_format.sh
-cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLUMO_BUILD_TESTS=ON > /dev/null
+# CI (CI=true) turns warnings into errors; a local run keeps them as warnings.
+werror=OFF
+[ "${CI:-}" = true ] && werror=ON
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLUMO_BUILD_TESTS=ON \
+  -DVELLUMO_WARNINGS_AS_ERRORS=$werror > /dev/null
 cmake --build build-test
 cd build-test
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)"

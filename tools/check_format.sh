@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Reports C++ files that clang-format (column limit 110) would change. It warns rather than fails:
-# clang-format 14 does not settle on some long Bengali string literals (each pass rewraps them).
+# Fails when tools/format.sh would change a C++ file (clang-format, column limit 110), naming the files.
 set -uo pipefail
 cd "$(dirname "$0")/.."
-files=$(git ls-files '*.cpp' '*.h' 2>/dev/null || true)
+files=$(git ls-files -co --exclude-standard '*.cpp' '*.h' 2>/dev/null || true)
 [ -z "$files" ] && exit 0
-if ! echo "$files" | xargs clang-format --dry-run -Werror 2> /tmp/vellumo-format.log; then
-  n=$(grep -c 'clang-format-violations' /tmp/vellumo-format.log || true)
-  echo "warning: $n formatting differences (tools/format.sh fixes most)"
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+if ! echo "$files" | xargs clang-format --dry-run -Werror 2> "$log"; then
+  echo "error: clang-format would change these files (run tools/format.sh):" >&2
+  grep 'clang-format-violations' "$log" | sed 's/:.*//' | sort -u | sed 's/^/  /' >&2
+  exit 1
 fi
-exit 0

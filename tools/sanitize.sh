@@ -12,6 +12,8 @@ case "$scope" in
   all) targets=(test_core test_services test_ui); pattern='^test_(core|services|ui)' ;;
   *) echo "usage: $0 [core|all]" >&2; exit 2 ;;
 esac
+# The same set-up as ./test.sh: a fresh clone has neither the packages nor the npm fonts the tests draw with.
+tools/setup.sh
 jobs="${SANITIZE_JOBS:-$(nproc)}"
 flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLUMO_BUILD_TESTS=ON \

@@ -21,14 +21,16 @@ QString AppLinks::authorShareText(const QString& name, const Json& userId) {
 ShareContent AppLinks::authorShare(const QString& name, bool isOwn, const Json& userId) {
   const QString link = author(userId);
   if (isOwn) {
-    return {QStringLiteral("আমার প্রোফাইল-লিংক"),
-            QStringLiteral("এই লিংক ফেসবুকে শেয়ার করুন — পাঠকরা আপনার সব গল্প দেখতে পাবে এবং অ্যাপে এসে আপনাকে "
-                           "ফলো করতে পারবে।"),
-            link,
-            QStringLiteral("✍️ আমার গল্পগুলো Vellumo-এ পড়ুন ও আমাকে "
-                           "ফলো "
-                           "করুন:\n") +
-                link};
+    return {
+        QStringLiteral("আমার প্রোফাইল-লিংক"),
+        QStringLiteral("এই লিংক ফেসবুকে শেয়ার করুন — পাঠকরা আপনার সব গল্প দেখতে পাবে এবং অ্যাপে এসে আপনাকে "
+                       "ফলো করতে পারবে।"),
+        link,
+        QStringLiteral(
+            "✍️ আমার গল্পগুলো Vellumo-এ পড়ুন ও আমাকে "
+            "ফলো "
+            "করুন:\n") +
+            link};
   }
   return {name + QStringLiteral("-এর প্রোফাইল-লিংক"),
           QStringLiteral("লেখকের এই লিংক ফেসবুকে বা বন্ধুদের কাছে শেয়ার করুন।"), link,

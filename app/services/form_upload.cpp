@@ -1,7 +1,6 @@
 #include "form_upload.h"
 
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include "services/net_client.h"
 

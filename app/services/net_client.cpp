@@ -1,5 +1,7 @@
 #include "net_client.h"
 
+#include <set>
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
@@ -200,6 +202,7 @@ NetError classify(QNetworkReply* reply, bool sslErrorsSeen) {
 
 int sendsStarted = 0;
 int sendsInFlight = 0;
+std::set<int> inFlightIds;  // the numbers (in order of start) of the sends not yet finished
 
 struct SendFlags {
   bool timedOut = false;
@@ -226,11 +229,7 @@ QCoro::Task<NetResult> sendOnce(QUrl url, const NetHeaders& headers, OnceBody* d
   for (const auto& h : headers) req.setRawHeader(h.first, h.second);
   req.setHeader(QNetworkRequest::ContentLengthHeader, device->total());
 
-  ++sendsStarted;
-  ++sendsInFlight;
-  struct InFlight {
-    ~InFlight() { --sendsInFlight; }
-  } inFlight;
+  NetClient::SendMark mark;
 
   QNetworkReply* reply = NetClient::_client()->post(req, device);
   device->setParent(reply);
@@ -283,9 +282,7 @@ QCoro::Task<NetResult> sendOnce(QUrl url, const NetHeaders& headers, OnceBody* d
   // once-only body refuses; the answer itself is complete and is ours to act on.
   // A 400 comes as ProtocolInvalidOperationError. A connection closed before the announced end of
   // the body comes as RemoteHostClosedError, with the status already set: a failure.
-  const bool httpLevel = code == 0 || (code > 200 && code < 300) || (code > 400 && code < 500) ||
-                         code == QNetworkReply::ProtocolInvalidOperationError;
-  if (status.isValid() && httpLevel) {
+  if (status.isValid() && NetClient::_isWholeAnswer(code)) {
     NetResponse r;
     r.status = status.toInt();
     r.headers = reply->rawHeaderPairs();
@@ -422,14 +419,28 @@ void NetClient::resetTransportForTests() {
 
 int NetClient::_sendsStarted() { return sendsStarted; }
 
-int NetClient::_sendsInFlight() { return sendsInFlight; }
+QIODevice* NetClient::_onceBody(QByteArray bytes) { return new OnceBody(std::move(bytes)); }
 
-NetClient::SendMark::SendMark() {
-  ++sendsStarted;
-  ++sendsInFlight;
+bool NetClient::_isWholeAnswer(int code) {
+  return code == 0 || (code > 200 && code < 300) || (code > 400 && code < 500) ||
+         code == QNetworkReply::ProtocolInvalidOperationError;
 }
 
-NetClient::SendMark::~SendMark() { --sendsInFlight; }
+int NetClient::_sendsInFlight() { return sendsInFlight; }
+
+int NetClient::_sendsInFlightSince(int started) {
+  return int(std::distance(inFlightIds.upper_bound(started), inFlightIds.end()));
+}
+
+NetClient::SendMark::SendMark() : id_(++sendsStarted) {
+  ++sendsInFlight;
+  inFlightIds.insert(id_);
+}
+
+NetClient::SendMark::~SendMark() {
+  --sendsInFlight;
+  inFlightIds.erase(id_);
+}
 
 QNetworkAccessManager* NetClient::_client() {
   auto& c = clientSlot();

@@ -4,6 +4,7 @@
 // code (only to the service itself), an offline copy of a few read endpoints, and detection of an
 // expired session. Multipart uploads and downloads go around it.
 #include <QByteArray>
+#include <QIODevice>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -113,6 +114,13 @@ class NetClient {
   static bool _looksLikeJson(const QString& text);
   static void _setHint(const QString& reason);
   static QString _endpointOf(const QUrl& url);
+  // A body for one send (opened, owned by the caller until it is given a parent): it refuses to
+  // rewind, so the HTTP client never sends it again by itself after a connection closed.
+  static QIODevice* _onceBody(QByteArray bytes);
+  // Whether a finished reply with this error code (QNetworkReply::NetworkError) still carries a whole
+  // HTTP answer: none, a 4xx or 5xx, a 400, a redirect or challenge the client did not follow. A
+  // transfer broken off (closed before the end of its body, a broken chunked body) is not one.
+  static bool _isWholeAnswer(int errorCode);
   // Whether a redirect may be followed: only to the service's own hosts, scheme and port.
   static bool _redirectAllowed(const QUrl& target);
   // Decodes a body by the charset its Content-Type declares; nullopt when it is not valid in it.
@@ -122,6 +130,8 @@ class NetClient {
   // them, so that a deadline never passes while an answer is on its way).
   static int _sendsStarted();
   static int _sendsInFlight();
+  // Sends not yet finished among those started after `started` sends (a test's own, say).
+  static int _sendsInFlightSince(int started);
   // Counts a request sent around post (multipart forms, downloads) among those sends while it lives.
   class SendMark {
    public:
@@ -129,5 +139,8 @@ class NetClient {
     ~SendMark();
     SendMark(const SendMark&) = delete;
     SendMark& operator=(const SendMark&) = delete;
+
+   private:
+    int id_;
   };
 };

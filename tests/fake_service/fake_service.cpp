@@ -52,6 +52,8 @@ FakeResponse FakeResponse::brokenChunked(const QByteArray& body, const QByteArra
   return rawBytes(out);
 }
 
+Json FakeRequest::jsonBody() const { return json::parse(body).value_or(Json()); }
+
 FakeService::FakeService(QObject* parent) : QObject(parent), server_(new QTcpServer(this)) {
   server_->listen(QHostAddress::LocalHost, 0);
   connect(server_, &QTcpServer::newConnection, this, [this]() {

@@ -10,6 +10,8 @@
 #include <QString>
 #include <functional>
 
+#include "core/json.h"
+
 class QTcpServer;
 class QTcpSocket;
 
@@ -22,6 +24,8 @@ struct FakeRequest {
   QMap<QByteArray, QByteArray> headers;  // lower-case names
   QByteArray body;
   QByteArray header(const QByteArray& name) const { return headers.value(name.toLower()); }
+  // The body read as JSON; null when it is not JSON.
+  Json jsonBody() const;
 };
 
 struct FakeResponse {

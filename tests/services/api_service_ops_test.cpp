@@ -587,7 +587,7 @@ TEST(ApiServiceSample, UsageEventsReachTheSampleService) {
   s.as("reader@vellumo.test", "reader123");
   CrmTracker::storyView(101);
   CrmTracker::cartAdd(102, 120);
-  testsupport::processFor(5);
+  ASSERT_TRUE(waitForApiServiceOps([] { return CrmTracker::_queue.size() >= 2; }));
   ASSERT_EQ(CrmTracker::_queue.size(), 2);
   nettest::run([]() -> QCoro::Task<bool> {
     co_await CrmTracker::flush();

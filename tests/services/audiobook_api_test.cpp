@@ -301,6 +301,14 @@ TEST(AudiobookApi, UploadRetriesWithPausesAndStops) {
        {0, 0, 0, 2'000, 4'000},
        6'000,
        QStringLiteral("আপলোড থেমে গেছে (30%) — ইন্টারনেট দেখে আবার দিন।")},
+      {"an answer broken off is none: the chunk goes again",
+       two,
+       {FakeResponse::brokenChunked(R"({"success":true})"),
+        FakeResponse::shortBody(R"({"success":true})", 900), ok(), ok(R"("done":1)")},
+       4,
+       {2'000, 4'000, 0},
+       0,
+       R"({"success":true,"done":1})"},
       {"a refusal is answered at once",
        two,
        {ok(), FakeResponse::json(msgRefused.toUtf8())},
@@ -399,6 +407,14 @@ TEST(AudiobookApi, CoverForms) {
     net.fs.on("audiobook_admin.php", bad);
     const ApiReply r = call(AudiobookApi::updateCover(91, png, "n.jpg"));
     EXPECT_EQ(r.message(), kOfflineAudiobookApi + netErrorHint);
+  }
+  // A connection closed once the form went out, or an answer that is not HTTP: a failure, and the
+  // form is not sent again (it may have made the audiobook already).
+  for (const FakeResponse& lost : {nettest::drop(), FakeResponse::rawBytes("HTXP/1.1 200 OK\r\n\r\n{}")}) {
+    net.fs.reset();
+    net.fs.on("audiobook_admin.php", lost);
+    EXPECT_FALSE(call(AudiobookApi::createStandalone(png, QStringLiteral("c.png"), fields)).success());
+    EXPECT_EQ(net.fs.count("audiobook_admin.php"), 1);
   }
   // The send and the reply head get 90 s.
   net.fs.reset();

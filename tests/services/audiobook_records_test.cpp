@@ -206,7 +206,9 @@ TEST(AudiobookRecords, PublishedEntries) {
     SCOPED_TRACE(c.key);
     const auto e = AudioInfo::fromEntry(c.key, parsed(c.value));
     ASSERT_EQ(e.has_value(), c.id.has_value());
-    if (e) EXPECT_EQ(e->first, *c.id);
+    if (e) {
+      EXPECT_EQ(e->first, *c.id);
+    }
   }
   const AudioInfo a =
       AudioInfo::fromEntry("12", parsed(R"({"seconds":"3600","chapters":3,"price":60.5})"))->second;

@@ -31,7 +31,7 @@ class BrandMediaTest : public ::testing::Test {
     BrandMedia::_resetForTests();
     net.fs.fallback([this](const FakeRequest& r) {
       if (r.endpoint == QStringLiteral("get_authors.php")) return authors;
-      const QString mode = asText(json::at(json::parse(r.body).value_or(Json()), "mode"));
+      const QString mode = asText(json::at(r.jsonBody(), "mode"));
       return mode == QStringLiteral("new") ? fresh : topRated;
     });
   }

@@ -238,7 +238,7 @@ FakeResponse page(const char* stories, const char* more = "true") {
 QList<qint64> offsetsSent(const FakeService& fs) {
   QList<qint64> out;
   for (const FakeRequest& r : fs.requestsTo(QStringLiteral("get_browse_books.php")))
-    out << asInt(json::at(*json::parse(r.body), "offset"));
+    out << asInt(json::at(r.jsonBody(), "offset"));
   return out;
 }
 

@@ -58,7 +58,6 @@ struct Tracker {
     Prefs::main().setBool(QStringLiteral("vlm_acq_sent_7"), true);
   }
 
-  static void settle() { testsupport::processFor(2); }
   static void holdTimer() {
     if (CrmTracker::_timer) CrmTracker::_timer->stop();
   }
@@ -105,7 +104,7 @@ struct Tracker {
   // n cart events (no de-duplication) with the values from..from+n-1.
   static void cartAdds(int n, int from = 1) {
     for (int i = 0; i < n; ++i) CrmTracker::cartAdd(100 + from + i, from + i);
-    settle();
+    testsupport::settle();
     holdTimer();
   }
 };
@@ -155,7 +154,7 @@ TEST(CrmTracker, DeDuplicationAndShapeOfEachEventKind) {
     ASSERT_EQ(Clock::nowMs(), 1'767'225'600'000);
     const auto fire = [&](qint64 sid) {
       c.fire(sid);
-      Tracker::settle();
+      testsupport::settle();
       Tracker::holdTimer();  // nothing uploads in between
     };
     QList<int> sizes;
@@ -204,7 +203,7 @@ TEST(CrmTracker, StaffRolesAreNotTracked) {
     if (c.role) t.signIn(QStringLiteral("tok-r"), *c.role);
     CrmTracker::storyView(7);
     CrmTracker::cartAdd(7, 100);
-    Tracker::settle();
+    testsupport::settle();
     EXPECT_EQ(CrmTracker::_queue.size(), c.tracked ? 2 : 0);
     if (c.tracked) {
       EXPECT_EQ(asText(json::at(*CrmTracker::_queue.first(), "tk")),
@@ -237,10 +236,10 @@ TEST(CrmTracker, TheUploadTimerIsArmedOnceAndNotRestarted) {
     t.signIn();
     const qint64 start = Clock::nowMs();
     c.first();
-    Tracker::settle();
+    testsupport::settle();
     t.runFor(1000);
     c.second();
-    Tracker::settle();
+    testsupport::settle();
     t.runFor(c.delay - 1000 - 10);
     EXPECT_EQ(t.net.fs.count("crm_event.php"), 0);
     t.runFor(20);
@@ -379,7 +378,7 @@ TEST(CrmTracker, OnePassAtATimeAndEventsQueuedMeanwhileStay) {
   EXPECT_TRUE(second->done);
 
   CrmTracker::cartAdd(999, 999);  // arrives while the batch is out
-  Tracker::settle();
+  testsupport::settle();
   Tracker::holdTimer();
   EXPECT_EQ(CrmTracker::_queue.size(), 101);
 
@@ -404,7 +403,7 @@ TEST(CrmTracker, TheQueueSurvivesARestart) {
   t.store->onQueueWrite = [&](const QString& v) { persisted << int(parsed(v.toUtf8()).size()); };
   CrmTracker::cartAdd(200, 4);
   CrmTracker::cartAdd(201, 5);
-  Tracker::settle();
+  testsupport::settle();
   EXPECT_TRUE(persisted.isEmpty());
   t.runFor(60);
   Tracker::holdTimer();
@@ -482,10 +481,10 @@ TEST(CrmTracker, WithoutAProtectedStore) {
     Tracker t;
     t.store->failing = true;
     CrmTracker::cartAdd(1, 10);  // a guest
-    Tracker::settle();
+    testsupport::settle();
     t.signIn();
     CrmTracker::cartAdd(2, 20);
-    Tracker::settle();
+    testsupport::settle();
     Tracker::holdTimer();
     EXPECT_EQ(Tracker::queuedValues(), (QList<qint64>{10, 20}));
     const Json plain = parsed(Prefs::main().getString(CrmTracker::kQueueKey).value_or(QString()).toUtf8());

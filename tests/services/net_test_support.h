@@ -36,14 +36,7 @@ std::optional<T> run(QCoro::Task<T> task, const std::function<bool()>& held = {}
   return box->value;
 }
 
-// A port on loopback where nothing listens: connections to it are refused.
-inline quint16 closedPort() {
-  QTcpServer s;
-  s.listen(QHostAddress::LocalHost, 0);
-  const quint16 p = s.serverPort();
-  s.close();
-  return p;
-}
+using testsupport::closedPort;
 
 inline const QString kBase = QStringLiteral("http://www.vellumo.test/api/");
 

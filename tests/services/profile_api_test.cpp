@@ -83,7 +83,7 @@ TEST_F(ProfileApiFake, SummaryKeepsOnlyExactSuccessAndAnswersItsOwnFailureText) 
   EXPECT_EQ(asInt(json::at(*ProfileApi::cachedSummary, "books_read")), 3);
 
   // Not an object: the short connection text plus the hint (empty after a JSON answer).
-  for (const QByteArray body : {QByteArray("[1,2]"), QByteArray("\"ok\""), QByteArray("<html>")}) {
+  for (const QByteArray& body : {QByteArray("[1,2]"), QByteArray("\"ok\""), QByteArray("<html>")}) {
     fake.on(kSummary, FakeResponse::json(body));
     r = summary();
     EXPECT_FALSE(r.success());

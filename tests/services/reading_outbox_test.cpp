@@ -28,8 +28,6 @@ QList<qint64> outboxSeconds() {
   return out;
 }
 
-Json outboxBodyOf(const FakeRequest& r) { return json::parse(r.body).value_or(Json::object()); }
-
 TEST(ReadingTimeTracker, CountsOnlyActiveSecondsAndHandsOverAtThirtyLastPageAndPartChange) {
   Net net;
   ReadingOutbox::resetForTests();
@@ -121,15 +119,14 @@ TEST(ReadingOutbox, MergesKeepsPerUserAndDrainsByTheServiceAnswer) {
   EXPECT_EQ(outboxSeconds(), (QList<qint64>{30, 45, 5, 12}));
   const QList<FakeRequest> failed = net.fs.requestsTo(QStringLiteral("reading_progress.php"));
   ASSERT_FALSE(failed.isEmpty());
-  const Json sent = outboxBodyOf(failed.first());
+  const Json sent = failed.first().jsonBody();
   EXPECT_EQ(sent, (Json{{"token", "tok1"},
                         {"report_id", json::at(first, "rid")},
                         {"story_id", 151},
                         {"episode_id", 1010},
                         {"percent", 40},
                         {"seconds", 45}}));
-  for (const FakeRequest& r : failed)
-    EXPECT_EQ(json::at(outboxBodyOf(r), "report_id"), json::at(first, "rid"));
+  for (const FakeRequest& r : failed) EXPECT_EQ(json::at(r.jsonBody(), "report_id"), json::at(first, "rid"));
 
   // Success removes; a refusal removes; user 2's entry waits untouched; a second drain while one
   // runs returns at once.

@@ -1,9 +1,10 @@
 // A seeded, bounded fuzzer of service replies: every operation below meets generated answers
 // (random statuses, HTML, empty, cut and wrongly typed JSON, deep nesting, broken transfers, resets,
-// redirects). Nothing may crash, and no operation may take an answer that is not a whole JSON
-// object as a success. A new service adds its operations to `operations()`.
+// redirects). Nothing may crash, no operation may take an answer that is not a whole JSON object as a
+// success, and no write reaches an endpoint twice in one call. A new service operation adds its row
+// to `operations()`.
 // VELLUMO_FUZZ_SEED and VELLUMO_FUZZ_COUNT override the seed and the number of operation calls
-// (each meets one generated answer, on every send it makes: some 4,000 replies by default).
+// (each meets one generated answer, on every send it makes).
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -11,15 +12,32 @@
 
 #include "core/prefs.h"
 #include "net_test_support.h"
+#include "services/account_security_api.h"
 #include "services/api_service.h"
+#include "services/audiobook_api.h"
+#include "services/book_api.h"
+#include "services/book_format_api.h"
 #include "services/brand_media.h"
 #include "services/browse_api.h"
+#include "services/cart_service.h"
+#include "services/contest_api.h"
 #include "services/crm_tracker.h"
+#include "services/download_service.h"
+#include "services/followers_api.h"
 #include "services/live_api.h"
+#include "services/profile_api.h"
+#include "services/quote_api.h"
+#include "services/reader_books.h"
+#include "services/reader_rank_api.h"
+#include "services/reading_api.h"
 #include "services/story_extra_api.h"
 #include "services/story_form_api.h"
 #include "services/story_info_api.h"
 #include "services/work_report_api.h"
+#include "services/subscription_api.h"
+#include "services/taxonomy_api.h"
+#include "services/workflow_api.h"
+#include "services/writer_analytics_api.h"
 
 namespace {
 
@@ -27,10 +45,17 @@ using Rng = std::mt19937;
 
 // ---- the operations ----
 
+// What an operation sends: only reads; writes, each of which must reach its endpoint at most once
+// per call; or an upload whose chunks are sent again after a failure by design.
+enum class Sends { reads, writes, retriedChunks };
+
 // One operation under fuzz: `run` answers whether it took the service's answer as a success.
 struct FuzzOp {
+  FuzzOp(const char* n, std::function<QCoro::Task<bool>()> r, Sends s = Sends::reads)
+      : name(n), run(std::move(r)), sends(s) {}
   const char* name;
   std::function<QCoro::Task<bool>()> run;
+  Sends sends;
 };
 
 QCoro::Task<bool> succeeded(QCoro::Task<ApiReply> t) { co_return (co_await std::move(t)).success(); }
@@ -91,6 +116,134 @@ QCoro::Task<bool> brandRefresh() {
   co_return changed;
 }
 
+QByteArray coverBytes() { return QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(300, 'c'); }
+
+QCoro::Task<bool> audioIdsRefreshed() {
+  AudiobookApi::resetForTests();
+  co_await AudiobookApi::refreshIds(true);
+  const bool changed = !AudiobookApi::publishedIds.value().isEmpty();
+  AudiobookApi::resetForTests();
+  co_return changed;
+}
+
+QCoro::Task<bool> audioUploaded() {
+  const ApiReply r = co_await AudiobookApi::upload(5, picturePath(), QStringLiteral("পর্ব ১.mp3"),
+                                                   QStringLiteral("পর্ব ১"), [](double) {});
+  co_return r.success();
+}
+
+QCoro::Task<bool> previewShown() {
+  BookApi::_previewCache.clear();
+  const bool ok = (co_await BookApi::preview(7)).success();
+  BookApi::_previewCache.clear();
+  co_return ok;
+}
+
+QCoro::Task<bool> layoutKept() {
+  BrowseApi::resetForTests();
+  const bool ok = (co_await BrowseApi::getLayout()).success() || BrowseApi::lastLayout.has_value();
+  BrowseApi::resetForTests();
+  co_return ok;
+}
+
+QCoro::Task<bool> countsKept() {
+  BrowseApi::resetForTests();
+  const Json rows = co_await BrowseApi::getCounts();
+  BrowseApi::resetForTests();
+  co_return !rows.empty();
+}
+
+QCoro::Task<bool> feedFilled() {
+  Feed feed(QStringLiteral("new"));
+  co_await feed.load();
+  co_return !feed.items().isEmpty();
+}
+
+QCoro::Task<bool> savedToggled() {
+  BrowseSaved::resetForTests();
+  const bool ok = (co_await BrowseSaved::_toggle(7)).success();
+  BrowseSaved::resetForTests();
+  co_return ok;
+}
+
+QCoro::Task<bool> savedSeeded() {
+  BrowseSaved::resetForTests();
+  co_await BrowseSaved::seed();
+  const bool took = !BrowseSaved::ids.empty();
+  BrowseSaved::resetForTests();
+  co_return took;
+}
+
+// A cart of one book at an old price; the answer changed it when the count is above 0.
+QCoro::Task<bool> cartRepriced() {
+  CartService::resetForTests();
+  CartService::load();
+  CartService::items.set({Json{{"id", 7}, {"story_title", "পুরনো নাম"}, {"book_price", 100}}});
+  const int changed = co_await CartService::refreshPrices();
+  CartService::resetForTests();
+  co_return changed > 0;
+}
+
+QCoro::Task<bool> cartSynced() {
+  CartService::resetForTests();
+  CartService::load();
+  CartService::items.set({Json{{"id", 7}, {"story_title", "পুরনো নাম"}, {"book_price", 100}}});
+  co_await CartService::syncWithPurchases();
+  const bool dropped = CartService::items.value().isEmpty();
+  CartService::resetForTests();
+  co_return dropped;
+}
+
+QCoro::Task<bool> downloaded() {
+  DownloadService::resetForTests();
+  const DownloadAnswer a = co_await DownloadService::download(7);
+  co_await DownloadService::remove(7);
+  DownloadService::resetForTests();
+  co_return a.success;
+}
+
+QCoro::Task<bool> summaryShown() {
+  ProfileApi::clearCaches();
+  const bool ok = (co_await ProfileApi::summary()).success();
+  ProfileApi::clearCaches();
+  co_return ok;
+}
+
+QCoro::Task<bool> rankShown() {
+  ProfileApi::clearCaches();
+  const bool ok = (co_await ProfileApi::monthRank()).has_value();
+  ProfileApi::clearCaches();
+  co_return ok;
+}
+
+QCoro::Task<bool> bookOpened(bool byPart) {
+  ReaderBooks::resetForTests();
+  ReaderBookAnswer a;
+  if (byPart)
+    a = co_await ReaderBooks::findStory(9);
+  else
+    a = co_await ReaderBooks::open(7, 9);
+  ReaderBooks::resetForTests();
+  co_return a.ok;
+}
+
+QCoro::Task<bool> progressTaken() {
+  co_return (co_await ReadingApi::reportProgress(QStringLiteral("r-1"), 7, 9, 50, 120)).reply.success();
+}
+
+QCoro::Task<bool> categoriesListed() {
+  TaxonomyApi::resetForTests();
+  const QList<TaxCategory> list = co_await TaxonomyApi::categories({.refresh = true});
+  TaxonomyApi::resetForTests();
+  co_return !list.isEmpty();
+}
+
+QCoro::Task<bool> tagsSuggested() {
+  co_return !(co_await TaxonomyApi::suggestTags(QStringLiteral("ভূ"))).isEmpty();
+}
+
+QCoro::Task<bool> contestShown() { co_return co_await ContestApi::isVisible(); }
+
 const QList<FuzzOp>& operations() {
   using A = ApiService;
   static const QList<FuzzOp> ops = {
@@ -104,31 +257,42 @@ const QList<FuzzOp>& operations() {
       {"getStoryDetails", [] { return succeeded(A::getStoryDetails(7)); }},
       {"getComments", [] { return succeeded(A::getComments(7)); }},
       {"getWriterProfile", [] { return succeeded(A::getWriterProfile(3)); }},
-      {"toggleFollow", [] { return succeeded(A::toggleFollow(3)); }},
-      {"toggleSaveStory", [] { return succeeded(A::toggleSaveStory(7)); }},
-      {"toggleWishlistStory", [] { return succeeded(A::toggleWishlistStory(7)); }},
+      {"toggleFollow", [] { return succeeded(A::toggleFollow(3)); }, Sends::writes},
+      {"toggleSaveStory", [] { return succeeded(A::toggleSaveStory(7)); }, Sends::writes},
+      {"toggleWishlistStory", [] { return succeeded(A::toggleWishlistStory(7)); }, Sends::writes},
       {"getMyLists", [] { return succeeded(A::getMyLists()); }},
       {"getMyPurchasedBooks", [] { return succeeded(A::getMyPurchasedBooks()); }},
-      {"submitBookPurchase", [] { return succeeded(A::submitBookPurchase(7, QStringLiteral("bkash"), {})); }},
+      {"submitBookPurchase", [] { return succeeded(A::submitBookPurchase(7, QStringLiteral("bkash"), {})); },
+       Sends::writes},
       {"registerEpisodeView", [] { return never(A::registerEpisodeView(9)); }},
       {"getReadingStats", [] { return succeeded(A::getReadingStats(QDate(2025, 3, 1))); }},
       {"getMyQuotes", [] { return succeeded(A::getMyQuotes()); }},
-      {"submitDailyQuote", [] { return succeeded(A::submitDailyQuote(7, QStringLiteral("লাইন"), {})); }},
-      {"editDailyQuote", [] { return succeeded(A::editDailyQuote(2, QStringLiteral("লাইন"), {})); }},
+      {"submitDailyQuote", [] { return succeeded(A::submitDailyQuote(7, QStringLiteral("লাইন"), {})); },
+       Sends::writes},
+      {"editDailyQuote", [] { return succeeded(A::editDailyQuote(2, QStringLiteral("লাইন"), {})); },
+       Sends::writes},
       {"getMyStories", [] { return succeeded(A::getMyStories()); }},
       {"getWriterStats", [] { return succeeded(A::getWriterStats()); }},
       {"getWriterSales", [] { return succeeded(A::getWriterSales()); }},
-      {"editSubmission", [] { return succeeded(A::editSubmission(7, {}, QStringLiteral("পর্ব"))); }},
-      {"writerEditEpisode", [] { return succeeded(A::writerEditEpisode(9, {}, QStringLiteral("লেখা"))); }},
-      {"editEpisodeContent", [] { return succeeded(A::editEpisodeContent(9, {}, QStringLiteral("লেখা"))); }},
-      {"reviewAction", [] { return succeeded(A::reviewAction(QStringLiteral("reject"), 9, {}, {})); }},
-      {"reviewPurchase", [] { return succeeded(A::reviewPurchase(4, QStringLiteral("verify"))); }},
+      {"editSubmission", [] { return succeeded(A::editSubmission(7, {}, QStringLiteral("পর্ব"))); },
+       Sends::writes},
+      {"writerEditEpisode", [] { return succeeded(A::writerEditEpisode(9, {}, QStringLiteral("লেখা"))); },
+       Sends::writes},
+      {"editEpisodeContent", [] { return succeeded(A::editEpisodeContent(9, {}, QStringLiteral("লেখা"))); },
+       Sends::writes},
+      {"reviewAction", [] { return succeeded(A::reviewAction(QStringLiteral("reject"), 9, {}, {})); },
+       Sends::writes},
+      {"reviewPurchase", [] { return succeeded(A::reviewPurchase(4, QStringLiteral("verify"))); },
+       Sends::writes},
       {"getAllPurchases", [] { return succeeded(A::getAllPurchases(QStringLiteral("books"))); }},
       {"getUsers", [] { return succeeded(A::getUsers()); }},
-      {"updateUserRole", [] { return succeeded(A::updateUserRole(4, QStringLiteral("writer"))); }},
-      {"toggleVerified", [] { return succeeded(A::toggleVerified(4, true)); }},
-      {"updateProfileName", [] { return userChangedBy(A::updateProfileName(QStringLiteral("নাম"))); }},
-      {"uploadProfilePicture", [] { return userChangedBy(A::uploadProfilePicture(picturePath())); }},
+      {"updateUserRole", [] { return succeeded(A::updateUserRole(4, QStringLiteral("writer"))); },
+       Sends::writes},
+      {"toggleVerified", [] { return succeeded(A::toggleVerified(4, true)); }, Sends::writes},
+      {"updateProfileName", [] { return userChangedBy(A::updateProfileName(QStringLiteral("নাম"))); },
+       Sends::writes},
+      {"uploadProfilePicture", [] { return userChangedBy(A::uploadProfilePicture(picturePath())); },
+       Sends::writes},
       {"BrowseApi::getBrowseBooks",
        [] { return succeeded(BrowseApi::getBrowseBooks(QStringLiteral("top_rated"))); }},
       {"StoryExtraApi::getAuthors",
@@ -143,19 +307,22 @@ const QList<FuzzOp>& operations() {
          s.categoryIds = {3};
          s.coverBytes = QByteArray("img");
          return succeeded(StoryFormApi::submitStory(s));
-       }},
+       },
+       Sends::writes},
       {"StoryInfoApi::update",
        [] {
          return succeeded(StoryInfoApi::update({{QStringLiteral("exclusive"), QStringLiteral("1")}}, 7));
-       }},
+       },
+       Sends::writes},
       {"LiveApi::readers", [] { return succeeded(LiveApi::readers()); }},
       {"LiveApi::typingList", [] { return succeeded(LiveApi::typingList()); }},
       {"LiveApi::typingPing",
        [] {
          LiveApi::_lastPing = 0;
          return never(LiveApi::typingPing(7));
-       }},
-      {"CrmTracker::flush", [] { return trackerFlush(); }},
+       },
+       Sends::writes},
+      {"CrmTracker::flush", [] { return trackerFlush(); }, Sends::writes},
       {"BrandMedia::refresh", [] { return brandRefresh(); }},
       {"WorkReportApi::getReport",
        [] { return succeeded(WorkReportApi::getReport(QStringLiteral("week"), QString())); }},
@@ -167,7 +334,117 @@ const QList<FuzzOp>& operations() {
        [] {
          return succeeded(WorkReportApi::saveChecklist(emptyChecklist(), QStringLiteral("2025-03-03"),
                                                        QStringLiteral("week")));
-       }},
+       },
+       Sends::writes},
+      {"AccountSecurityApi::sendDeleteOtp", [] { return succeeded(AccountSecurityApi::sendDeleteOtp()); },
+       Sends::writes},
+      {"AccountSecurityApi::confirmDelete",
+       [] { return succeeded(AccountSecurityApi::confirmDelete(QStringLiteral("123456"))); }, Sends::writes},
+      {"AccountSecurityApi::sendEmailOtp",
+       [] { return succeeded(AccountSecurityApi::sendEmailOtp(QStringLiteral("notun@b.c"))); },
+       Sends::writes},
+      {"AccountSecurityApi::confirmEmail",
+       [] { return userChangedBy(AccountSecurityApi::confirmEmail(QStringLiteral("123456"))); },
+       Sends::writes},
+      {"AudiobookApi::get", [] { return succeeded(AudiobookApi::get(7)); }},
+      {"AudiobookApi::refreshIds", [] { return audioIdsRefreshed(); }},
+      {"AudiobookApi::buy",
+       [] { return succeeded(AudiobookApi::buy(7, QStringLiteral("bkash"), QStringLiteral("TX9A"))); },
+       Sends::writes},
+      {"AudiobookApi::admin", [] { return succeeded(AudiobookApi::admin(QStringLiteral("list"))); }},
+      {"AudiobookApi::upload", [] { return audioUploaded(); }, Sends::retriedChunks},
+      {"AudiobookApi::createStandalone",
+       [] {
+         return succeeded(AudiobookApi::createStandalone(
+             coverBytes(), QStringLiteral("c.jpg"), Json{{"title", "নদীর গান"}, {"author_name", "মেঘলা"}}));
+       },
+       Sends::writes},
+      {"AudiobookApi::updateCover",
+       [] { return succeeded(AudiobookApi::updateCover(5, coverBytes(), QStringLiteral("c.jpg"))); },
+       Sends::writes},
+      {"BookApi::preview", [] { return previewShown(); }},
+      {"BookApi::cartCheckout",
+       [] {
+         return succeeded(
+             BookApi::cartCheckout(300, QStringLiteral("nagad"), {7, 8}, QStringLiteral("TX9B")));
+       },
+       Sends::writes},
+      {"BookApi::reviewOrder", [] { return succeeded(BookApi::reviewOrder(QStringLiteral("verify"), 4)); },
+       Sends::writes},
+      {"BookApi::download", [] { return succeeded(BookApi::download(7)); }},
+      {"BookFormatApi::list", [] { return succeeded(BookFormatApi::list(QStringLiteral("নদী"), true)); }},
+      {"BookFormatApi::get", [] { return succeeded(BookFormatApi::get(7, 9)); }},
+      {"BookFormatApi::save",
+       [] {
+         return succeeded(BookFormatApi::save(7, Json{{"v", 1}}));
+       },
+       Sends::writes},
+      {"BookFormatApi::uploadCover",
+       [] { return succeeded(BookFormatApi::uploadCover(7, coverBytes(), QStringLiteral("c.jpg"))); },
+       Sends::writes},
+      {"BrowseApi::getLayout", [] { return layoutKept(); }},
+      {"BrowseApi::getCounts", [] { return countsKept(); }},
+      {"BrowseApi::getStories", [] { return succeeded(BrowseApi::getStories(QStringLiteral("রহস্য"), 0)); }},
+      {"BrowseApi::setExclusive", [] { return succeeded(BrowseApi::setExclusive(7, true)); }, Sends::writes},
+      {"Feed::load", [] { return feedFilled(); }},
+      {"BrowseSaved::seed", [] { return savedSeeded(); }},
+      {"BrowseSaved::toggle", [] { return savedToggled(); }, Sends::writes},
+      {"CartService::refreshPrices", [] { return cartRepriced(); }},
+      {"CartService::syncWithPurchases", [] { return cartSynced(); }},
+      {"ContestApi::isVisible", [] { return contestShown(); }},
+      {"DownloadService::download", [] { return downloaded(); }},
+      {"FollowersApi::myFollowers", [] { return succeeded(FollowersApi::myFollowers()); }},
+      {"LiveApi::typingStop", [] { return never(LiveApi::typingStop()); }, Sends::writes},
+      {"ProfileApi::summary", [] { return summaryShown(); }},
+      {"ProfileApi::monthRank", [] { return rankShown(); }},
+      {"QuoteApi::reactToQuote", [] { return succeeded(QuoteApi::reactToQuote(3, QStringLiteral("love"))); },
+       Sends::writes},
+      {"ReaderBooks::findStory", [] { return bookOpened(true); }},
+      {"ReaderBooks::open", [] { return bookOpened(false); }},
+      {"ReaderRankApi::getRank", [] { return succeeded(ReaderRankApi::getRank(QStringLiteral("month"))); }},
+      {"ReadingApi::getMyCertificates", [] { return succeeded(ReadingApi::getMyCertificates()); }},
+      {"ReadingApi::reportProgress", [] { return progressTaken(); }, Sends::writes},
+      {"StoryFormApi::addCommentWithRating",
+       [] { return succeeded(StoryFormApi::addCommentWithRating(QStringLiteral("ভালো লাগল"), {}, 5, 7)); },
+       Sends::writes},
+      {"SubscriptionApi::getPricingStories",
+       [] { return succeeded(SubscriptionApi::getPricingStories({}, QStringLiteral("all"))); }},
+      {"SubscriptionApi::getWriterPayments",
+       [] { return succeeded(SubscriptionApi::getWriterPayments(2025, 3)); }},
+      {"SubscriptionApi::saveWriterPayment",
+       [] {
+         return succeeded(SubscriptionApi::saveWriterPayment(4, 2025, 3, true, QStringLiteral("01711000000"),
+                                                             QStringLiteral("মার্চ"), 500));
+       },
+       Sends::writes},
+      {"SubscriptionApi::getSalesDashboard",
+       [] { return succeeded(SubscriptionApi::getSalesDashboard(QStringLiteral("month"), 2025, 3)); }},
+      {"TaxonomyApi::categories", [] { return categoriesListed(); }},
+      {"TaxonomyApi::storyGet", [] { return succeeded(TaxonomyApi::storyGet(7)); }},
+      {"TaxonomyApi::storySave",
+       [] {
+         return succeeded(TaxonomyApi::storySave(7, {2, 1}, {QStringLiteral("ভূত")}));
+       },
+       Sends::writes},
+      {"TaxonomyApi::suggestTags", [] { return tagsSuggested(); }},
+      {"TaxonomyApi::adminSave",
+       [] {
+         return succeeded(TaxonomyApi::adminSave(Json{{"name", "রহস্য"}}));
+       },
+       Sends::writes},
+      {"TaxonomyApi::adminDelete", [] { return succeeded(TaxonomyApi::adminDelete(3)); }, Sends::writes},
+      {"TaxonomyApi::adminOrder",
+       [] {
+         return succeeded(TaxonomyApi::adminOrder({3, 1, 2}));
+       },
+       Sends::writes},
+      {"WorkflowApi::getStoryCardDetails", [] { return succeeded(WorkflowApi::getStoryCardDetails(7)); }},
+      {"WorkflowApi::setStoryPricing",
+       [] { return succeeded(WorkflowApi::setStoryPricing(50, QStringLiteral("paid"), 7)); }, Sends::writes},
+      {"WorkflowApi::editorDone", [] { return succeeded(WorkflowApi::editorDone(9)); }, Sends::writes},
+      {"WorkflowApi::refreshProfile", [] { return userChangedBy(WorkflowApi::refreshProfile()); }},
+      {"WriterAnalyticsApi::deleteComment",
+       [] { return succeeded(WriterAnalyticsApi::deleteComment(5, QStringLiteral("spam"))); }, Sends::writes},
   };
   return ops;
 }
@@ -372,10 +649,12 @@ quint32 envOr(const char* name, quint32 fallback) {
 
 TEST(ReplyFuzz, NoCrashAndNoSuccessOnAnAnswerThatIsNotAWholeObject) {
   const quint32 seed = envOr("VELLUMO_FUZZ_SEED", 20261217);
-  const int count = int(envOr("VELLUMO_FUZZ_COUNT", 1500));
-  Rng rng(seed);
   const QList<FuzzOp>& ops = operations();
+  // Some 36 calls of each operation: every kind of reply meets most of them.
+  const int count = int(envOr("VELLUMO_FUZZ_COUNT", quint32(36 * ops.size())));
+  Rng rng(seed);
   nettest::Net net;
+  DownloadService::_useBaseFolderForTests(net.iso.folder());
   QMap<QString, int> kinds;
   qint64 replies = 0;
   for (int i = 0; i < count; ++i) {
@@ -398,10 +677,21 @@ TEST(ReplyFuzz, NoCrashAndNoSuccessOnAnAnswerThatIsNotAWholeObject) {
     replies += net.fs.requests().size();
     ASSERT_TRUE(took.has_value()) << op.name << " never finished on " << reply.kind << " (seed " << seed
                                   << ", reply " << i << ")";
-    if (reply.mustFail)
+    if (reply.mustFail) {
       EXPECT_FALSE(*took) << op.name << " took " << reply.kind << " as a success (seed " << seed << ", reply "
                           << i << ")";
+    }
+    // A redirect, 429, 503 or 508 says the write was not done: sending it again is allowed.
+    static const QList<int> notDone = {301, 302, 307, 308, 429, 503, 508};
+    if (op.sends == Sends::writes && !notDone.contains(reply.response.status)) {
+      QMap<QString, int> sent;
+      for (const FakeRequest& r : net.fs.requests()) sent[r.endpoint] += 1;
+      for (auto it = sent.cbegin(); it != sent.cend(); ++it)
+        EXPECT_EQ(it.value(), 1) << op.name << " sent " << it.key().toStdString() << " " << it.value()
+                                 << " times on " << reply.kind << " (seed " << seed << ", reply " << i << ")";
+    }
   }
+  DownloadService::_useBaseFolderForTests({});
   RecordProperty("replies", int(replies));
   LiveApi::_lastPing = 0;  // a ping stamped on this test's clock would hold back the next test's
   for (auto it = kinds.cbegin(); it != kinds.cend(); ++it) EXPECT_GT(it.value(), 0) << it.key().toStdString();

@@ -5,11 +5,18 @@
 #include "core/ui/fonts.h"
 #include "core/ui/motion.h"
 #include "screens/shell/page_routes_setup.h"
+#include "screens/shell/run_state.h"
+#include "test_support.h"
 #include "theme/app_theme.h"
 
 namespace {
-// App-wide switches go back to their defaults after every test, so no test depends on order.
+// Every test starts from what a fresh run holds, and app-wide switches go back to their defaults
+// after it, so no test depends on order.
 class ResetGlobals : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override {
+    forgetRunState();
+    testsupport::markTestStart();
+  }
   void OnTestEnd(const ::testing::TestInfo&) override {
     AnimDriver::setAnimationsDisabled(false);
     MotionSettings::disableAnimations.set(false);

@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include <QTcpServer>
+#include <QTest>
 #include <QThread>
 
 #include "core/prefs.h"
@@ -7,6 +9,14 @@
 #include "services/net_client.h"
 
 namespace testsupport {
+
+namespace {
+int testStartSends = 0;
+}
+
+void markTestStart() { testStartSends = NetClient::_sendsStarted(); }
+
+int sendsInFlight() { return NetClient::_sendsInFlightSince(testStartSends); }
 
 bool pumpUntil(const std::function<bool()>& done, qint64 virtualBudgetMs, int realMs, qint64 virtualStepMs) {
   QElapsedTimer t;
@@ -21,7 +31,7 @@ bool pumpUntil(const std::function<bool()>& done, qint64 virtualBudgetMs, int re
       if (spent >= virtualBudgetMs) return done();
       // Time stands still while a reply is on its way over loopback, so a slow machine never
       // turns a prompt answer into a time-out; a send held far longer is one a test stalls on purpose.
-      if (NetClient::_sendsInFlight() > 0) {
+      if (sendsInFlight() > 0) {
         if (!waiting.isValid()) waiting.start();
         if (waiting.elapsed() < 1500) {
           QThread::usleep(200);
@@ -41,6 +51,53 @@ void processFor(int ms) {
   QElapsedTimer t;
   t.start();
   while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+bool waitForReplies(int realMs) {
+  QElapsedTimer t;
+  t.start();
+  while (sendsInFlight() > 0) {
+    if (t.elapsed() > realMs) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QThread::usleep(200);
+  }
+  settle();
+  return true;
+}
+
+void settle(int rounds, qint64 tickMs) {
+  for (int i = 0; i < rounds; ++i) {
+    QCoreApplication::processEvents();
+    if (tickMs > 0) Clock::advance(tickMs);
+  }
+}
+
+void settleAndReap(int rounds, qint64 tickMs) {
+  for (int i = 0; i < rounds; ++i) {
+    QCoreApplication::processEvents();
+    if (tickMs > 0) Clock::advance(tickMs);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  QCoreApplication::processEvents();
+}
+
+void typeText(QWidget* w, const QString& text) {
+  for (const QChar ch : text) {
+    if (ch == QLatin1Char('\n'))
+      QTest::keyClick(w, Qt::Key_Return);
+    else if (ch == QLatin1Char('\t'))
+      QTest::keyClick(w, Qt::Key_Tab);
+    else
+      QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+  }
+}
+
+quint16 closedPort() {
+  QTcpServer s;
+  s.listen(QHostAddress::LocalHost, 0);
+  const quint16 p = s.serverPort();
+  s.close();
+  return p;
 }
 
 Isolation::Isolation(bool virtualTime) {

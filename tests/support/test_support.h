@@ -9,6 +9,8 @@
 
 #include "core/clock.h"
 
+class QWidget;
+
 namespace testsupport {
 
 // Text from a UTF-8 literal (Bengali test data).
@@ -54,6 +56,28 @@ inline bool run(QCoro::Task<> task, qint64 virtualBudgetMs = 120'000, int realMs
 
 // Processes events for a while of real time.
 void processFor(int ms);
+
+// Waits in real time, the virtual clock standing still, until no request the running test sent is
+// on its way (every answer has reached the code that asked), then settles so that the answers are
+// applied. False when one is still on its way after `realMs`. Sends left over by earlier tests in
+// the same process do not count once markTestStart() has run (the UI tests' main calls it).
+bool waitForReplies(int realMs = 10'000);
+void markTestStart();
+// The client's sends on their way that the running test started (all of them before markTestStart).
+int sendsInFlight();
+
+// Runs what the event queue holds now, for a few rounds so that posts made meanwhile land too;
+// with `tickMs`, the virtual clock moves that far after each round.
+void settle(int rounds = 6, qint64 tickMs = 0);
+// settle(), deleting after each round what deleteLater() left behind.
+void settleAndReap(int rounds = 6, qint64 tickMs = 0);
+
+// Types text as keystrokes that carry it (QTest's key table knows only Latin-1): Bengali letters
+// as key text, line breaks and tabs as their keys.
+void typeText(QWidget* w, const QString& text);
+
+// A port on loopback where nothing listens: connections to it are refused.
+quint16 closedPort();
 
 // Each test gets fresh preference files, an in-memory secret store and virtual time.
 class Isolation {

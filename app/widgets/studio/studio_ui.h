@@ -23,8 +23,8 @@ QLinearGradient gradient(const QRectF& box);
 // ---- glass box ------------------------------------------------------------------------------------
 
 struct StudioGlassOptions {
-  std::optional<QColor> border;  // drawn unchanged when given
-  double borderOpacity = 0.22;   // applies only to the default violet border
+  std::optional<QColor> border{};  // drawn unchanged when given
+  double borderOpacity = 0.22;     // applies only to the default violet border
   double radius = 18;
 };
 
@@ -57,9 +57,9 @@ class StudioGlassBox : public QWidget {
 // ---- input decoration -----------------------------------------------------------------------------
 
 struct StudioInputOptions {
-  std::optional<QString> counter;  // empty hides the counter; absent leaves the field's own
-  QString prefix;                  // icon name of the prefix, none when empty
-  QString prefixText;              // a text prefix (such as "#" or "৳ ") in place of an icon
+  std::optional<QString> counter{};  // empty hides the counter; absent leaves the field's own
+  QString prefix{};                  // icon name of the prefix, none when empty
+  QString prefixText{};              // a text prefix (such as "#" or "৳ ") in place of an icon
 };
 
 // The studio text-field decoration.

@@ -37,15 +37,10 @@ namespace {
 
 using testsupport::FakeAudioPlayer;
 
-void settlePlayer() {
-  for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 void press(QWidget* w, QPoint at = {}) {
   ASSERT_NE(w, nullptr);
   QTest::mouseClick(w, Qt::LeftButton, {}, at.isNull() ? w->rect().center() : at);
-  settlePlayer();
+  testsupport::settleAndReap();
 }
 
 AbBook playerBook(qint64 id, int n, QList<int> locked = {}, bool chaptered = true) {
@@ -91,12 +86,12 @@ struct PlayerPage : ::testing::Test {
     app->resize(480, 900);
     app->show();
     app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    settlePlayer();
+    testsupport::settleAndReap();
   }
   void TearDown() override {
     app->overlays()->closeAll();
     app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    settlePlayer();
+    testsupport::settleAndReap();
     app.reset();
     AudioOfflineService::resetForTests();
     AudioOfflineService::_useBaseFolderForTests({});
@@ -107,12 +102,12 @@ struct PlayerPage : ::testing::Test {
   FakeAudioPlayer* player() const { return audio.player(); }
   void openBook(const AbBook& b, std::optional<int> at = std::nullopt, bool autoplay = true) {
     ASSERT_TRUE(testsupport::run(AudioPlayerService::I().openBook(b, at, autoplay)));
-    settlePlayer();
+    testsupport::settleAndReap();
   }
   AudiobookPlayerScreen* push(std::function<void()> onBuy = {}) {
     auto* page = new AudiobookPlayerScreen(std::move(onBuy));
     app->navigator()->open(page, Navigator::Transition::None);
-    settlePlayer();
+    testsupport::settleAndReap();
     return page;
   }
   QWidget* sheet() const { return app->overlays()->topContent(); }
@@ -194,7 +189,7 @@ TEST_F(PlayerPage, PartsOfChapteredAndPlainBooks) {
   // Nothing plays, yet the page can be left: the chevron, and Esc.
   ASSERT_NE(p->part("minimizeButton"), nullptr);
   QTest::keyClick(p, Qt::Key_Escape);
-  settlePlayer();
+  testsupport::settleAndReap();
   EXPECT_NE(app->navigator()->top(), p);
   p = push();
   press(p->part("minimizeButton"));
@@ -209,7 +204,7 @@ TEST_F(PlayerPage, PartsOfChapteredAndPlainBooks) {
   auto* pill = p->part("chapterPill")->findChild<QLabel*>(QStringLiteral("pillText"));
   EXPECT_EQ(pill->property("fullText").toString(), "অধ্যায় ১ — অধ্যায়ের নাম 1");
   player()->endItem();
-  settlePlayer();
+  testsupport::settleAndReap();
   pill = p->part("chapterPill")->findChild<QLabel*>(QStringLiteral("pillText"));
   EXPECT_EQ(pill->property("fullText").toString(), "অধ্যায় ২ — অধ্যায়ের নাম 2");
   EXPECT_EQ(tileLabel(p, "chaptersTile"), "৩ অধ্যায়");
@@ -233,14 +228,14 @@ TEST_F(PlayerPage, SeekBarAndItsDrag) {
   AudiobookPlayerScreen* p = push();
   // No length yet: disabled at 0.
   player()->moveTo(4'000);
-  settlePlayer();
+  testsupport::settleAndReap();
   EXPECT_FALSE(p->slider()->isEnabled());
   EXPECT_EQ(p->slider()->value(), 0);
   EXPECT_EQ(p->positionLabel()->text(), "০:০৪");
   EXPECT_EQ(p->remainingLabel()->text(), "-০:০০");
   // Ten minutes: drag to the middle, see the times, release to seek.
   player()->setDuration(600'000);
-  settlePlayer();
+  testsupport::settleAndReap();
   ASSERT_TRUE(p->slider()->isEnabled());
   SeekSlider* s = p->slider();
   const QPoint mid(4 + (s->width() - 8) / 2, s->height() / 2);
@@ -248,7 +243,7 @@ TEST_F(PlayerPage, SeekBarAndItsDrag) {
   QMouseEvent move(QEvent::MouseMove, QPointF(mid), s->mapToGlobal(QPointF(mid)), Qt::NoButton,
                    Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(s, &move);
-  settlePlayer();
+  testsupport::settleAndReap();
   ASSERT_TRUE(p->dragFraction().has_value());
   EXPECT_NEAR(*p->dragFraction(), 0.5, 0.01);
   const double f = *p->dragFraction();
@@ -258,7 +253,7 @@ TEST_F(PlayerPage, SeekBarAndItsDrag) {
     EXPECT_EQ(p->remainingLabel()->text(), "-৫:০০");
   }
   QTest::mouseRelease(s, Qt::LeftButton, {}, mid);
-  settlePlayer();
+  testsupport::settleAndReap();
   EXPECT_EQ(player()->lastCall(), QStringLiteral("seek %1").arg(std::llround(600'000 * f)));
   EXPECT_FALSE(p->dragFraction().has_value());
   // Exactly half: the release seeks 300,000 ms.
@@ -283,7 +278,7 @@ TEST_F(PlayerPage, SpeedAndSleepTilesWithTheirSheets) {
   press(p->part("speedTile"));
   EXPECT_TRUE(sheet()->findChildren<QWidget*>(QStringLiteral("sheetRow"))[2]->property("selected").toBool());
   app->overlays()->dismissTop();
-  settlePlayer();
+  testsupport::settleAndReap();
   AudioPlayerService::I().setSpeed(1.0);
 
   // Sleep: end of chapter is marked; 61 s left reads two minutes.
@@ -297,14 +292,14 @@ TEST_F(PlayerPage, SpeedAndSleepTilesWithTheirSheets) {
   pickRow(1);  // ten minutes
   EXPECT_EQ(AudioPlayerService::I().sleep.value(), 600);
   AudioPlayerService::I().sleep.set(61);
-  settlePlayer();
+  testsupport::settleAndReap();
   EXPECT_EQ(tileLabel(p, "sleepTile"), "২ মিনিট বাকি");
   press(p->part("sleepTile"));
   for (QWidget* r : sheet()->findChildren<QWidget*>(QStringLiteral("sheetRow")))
     EXPECT_FALSE(r->property("selected").toBool());
   testsupport::renderToPng(app.get(), QStringLiteral("audio_player_sleep_sheet_light"));
   app->overlays()->dismissTop();
-  settlePlayer();
+  testsupport::settleAndReap();
   AudioPlayerService::I().setSleep(0);
 }
 
@@ -315,7 +310,7 @@ TEST_F(PlayerPage, OfflineTile) {
   AudiobookPlayerScreen* p = push();
   EXPECT_EQ(tileLabel(p, "offlineTile"), "অফলাইনে রাখুন");
   AudioOfflineService::_setProgress(4, 0.456);
-  settlePlayer();
+  testsupport::settleAndReap();
   EXPECT_EQ(tileLabel(p, "offlineTile"), "৪৬% নামছে");
   EXPECT_NE(p->part("offlineTile")->findChild<AudioSpinner*>(), nullptr);
   press(p->part("offlineTile"));
@@ -323,21 +318,21 @@ TEST_F(PlayerPage, OfflineTile) {
   EXPECT_EQ(rowTexts(sheet()).join("|"), "নামানো বাতিল করুন");
   app->overlays()->dismissTop();
   AudioOfflineService::_clearProgress(4);
-  settlePlayer();
+  testsupport::settleAndReap();
 
   // Saved with two open chapters missing: download the rest, or delete.
   OfflineAudioIndex index;
   OfflineAudioBook e{4, "শোনার বই", "", "", {{40, QDir(iso.folder()).filePath("x")}}, 52'428'800};
   index.put(e);
   AudioOfflineService::books.set(index);
-  settlePlayer();
+  testsupport::settleAndReap();
   EXPECT_EQ(tileLabel(p, "offlineTile"), "অফলাইনে আছে");
   press(p->part("offlineTile"));
   EXPECT_EQ(sheet()->findChild<QLabel*>(QStringLiteral("sheetTitle"))->text(), "অফলাইনে আছে · ৫০.০ MB");
   EXPECT_EQ(rowTexts(sheet()).join("|"), "বাকি ২টা অংশও নামান|ফোন থেকে মুছে জায়গা খালি করুন");
   testsupport::renderToPng(app.get(), QStringLiteral("audio_player_offline_sheet_light"));
   app->overlays()->dismissTop();
-  settlePlayer();
+  testsupport::settleAndReap();
   e.f = {{40, "a"}, {41, "b"}, {42, "c"}};
   index.put(e);
   AudioOfflineService::books.set(index);
@@ -363,7 +358,7 @@ TEST_F(PlayerPage, LockedChapterOpensOnePromptAndNoSnack) {
                    Qt::NoModifier);
     QCoreApplication::sendEvent(s, &up);
     QTest::mouseRelease(s, Qt::LeftButton, {}, QPoint(s->width() / 2, -200));
-    settlePlayer();
+    testsupport::settleAndReap();
     EXPECT_GT(s->height(), 0.6 * app->navigator()->height() + 150);
   }
   testsupport::renderToPng(app.get(), QStringLiteral("audio_player_chapters_sheet_light"));
@@ -380,12 +375,12 @@ TEST_F(PlayerPage, LockedChapterOpensOnePromptAndNoSnack) {
   push();
   AudioPlayerService::I().limitHits.set(AudioPlayerService::I().limitHits.value() + 1);
   AudioPlayerService::I().limitHits.set(AudioPlayerService::I().limitHits.value() + 1);
-  settlePlayer();
+  testsupport::settleAndReap();
   EXPECT_EQ(app->overlays()->count(), 1);
   app->overlays()->dismissTop();
-  settlePlayer();
+  testsupport::settleAndReap();
   AudioPlayerService::I().limitHits.set(AudioPlayerService::I().limitHits.value() + 1);
-  settlePlayer();
+  testsupport::settleAndReap();
   EXPECT_EQ(app->overlays()->count(), 1);  // the top page answered, the one below did not
   EXPECT_EQ(AudiobookPlayerScreen::livePages().size(), 2);
 }
@@ -395,15 +390,15 @@ TEST_F(PlayerPage, PromptButtonForTheBookWithAndWithoutOnBuyBook) {
   // Without onBuyBook: the story page above the player.
   AudiobookPlayerScreen* p = push();
   AudioPlayerService::I().limitHits.set(AudioPlayerService::I().limitHits.value() + 1);
-  settlePlayer();
+  testsupport::settleAndReap();
   press(sheet()->findChild<QWidget*>(QStringLiteral("promptBuy")));
   ASSERT_TRUE(
       testsupport::pumpUntil([&] { return dynamic_cast<StoryDetailScreen*>(app->navigator()->top()); }));
   app->navigator()->pop();
-  settlePlayer();
+  testsupport::settleAndReap();
   EXPECT_EQ(app->navigator()->top(), p);
   app->navigator()->pop();
-  settlePlayer();
+  testsupport::settleAndReap();
 
   // With it: the page closes, then the callback runs.
   int bought = 0;
@@ -412,10 +407,10 @@ TEST_F(PlayerPage, PromptButtonForTheBookWithAndWithoutOnBuyBook) {
     EXPECT_FALSE(dynamic_cast<AudiobookPlayerScreen*>(app->navigator()->top()));
   });
   AudioPlayerService::I().limitHits.set(AudioPlayerService::I().limitHits.value() + 1);
-  settlePlayer();
+  testsupport::settleAndReap();
   press(sheet()->findChild<QWidget*>(QStringLiteral("promptBuy")));
   ASSERT_TRUE(testsupport::pumpUntil([&] { return bought == 1; }));
-  settlePlayer();
+  testsupport::settleAndReap();
   EXPECT_TRUE(q.isNull());
 }
 
@@ -426,7 +421,7 @@ TEST_F(PlayerPage, AudioSoldApartBoughtReopensAndPlays) {
   openBook(b, std::nullopt, false);
   push();
   AudioPlayerService::I().limitHits.set(AudioPlayerService::I().limitHits.value() + 1);
-  settlePlayer();
+  testsupport::settleAndReap();
   press(sheet()->findChild<QWidget*>(QStringLiteral("promptBuy")));
   auto* buy = dynamic_cast<BuyBookScreen*>(app->navigator()->top());
   ASSERT_NE(buy, nullptr);
@@ -434,11 +429,11 @@ TEST_F(PlayerPage, AudioSoldApartBoughtReopensAndPlays) {
   EXPECT_EQ(buy->price(), 60);
   // Left without buying: nothing changes.
   app->navigator()->pop();
-  settlePlayer();
+  testsupport::settleAndReap();
   EXPECT_EQ(player()->queues, 1);
   // Bought: close, then the book comes back with its new access and plays.
   AudioPlayerService::I().limitHits.set(AudioPlayerService::I().limitHits.value() + 1);
-  settlePlayer();
+  testsupport::settleAndReap();
   press(sheet()->findChild<QWidget*>(QStringLiteral("promptBuy")));
   fake.on(QStringLiteral("audiobook_public.php"),
           FakeResponse::json(
@@ -446,7 +441,7 @@ TEST_F(PlayerPage, AudioSoldApartBoughtReopensAndPlays) {
             "chapters":[{"id":1,"url":"https://x.test/1.mp3"},{"id":2,"url":"https://x.test/2.mp3"}]}})"));
   app->navigator()->pop(true);
   ASSERT_TRUE(testsupport::pumpUntil([&] { return player()->queues == 2; }));
-  settlePlayer();
+  testsupport::settleAndReap();
   EXPECT_TRUE(player()->calls.contains("stop"));
   EXPECT_EQ(player()->lastCall(), "play");
   EXPECT_TRUE(AudioPlayerService::I().book.value()->fullAccess);
@@ -468,20 +463,20 @@ TEST_F(PlayerPage, ClosedWhileSavingOfflineOrJumpingShowsNothingLater) {
   press(p->part("offlineTile"));
   EXPECT_TRUE(AudioOfflineService::progress.value().contains(4));
   app->navigator()->pop();
-  settlePlayer();
+  testsupport::settleAndReap();
   EXPECT_TRUE(p.isNull());
   ASSERT_TRUE(testsupport::pumpUntil([] { return !AudioOfflineService::progress.value().contains(4); }));
-  settlePlayer();
+  testsupport::settleAndReap();
   EXPECT_EQ(app->messenger()->shownCount(), 0);
 
   // A chapter jump that waits: closed before it answers.
   p = push();
   player()->holdLoads = false;
   AudioPlayerService::I().close();
-  settlePlayer();
+  testsupport::settleAndReap();
   EXPECT_EQ(p->nothingLabel()->text(), AudiobookPlayerScreen::kNothing);
   app->navigator()->pop();
-  settlePlayer();
+  testsupport::settleAndReap();
   EXPECT_TRUE(p.isNull());
   EXPECT_EQ(app->messenger()->shownCount(), 0);
 }
@@ -493,7 +488,7 @@ TEST_F(PlayerPage, MiniBar) {
   auto* bar = new AudioMiniBar(LuxColors(false), QMargins(12, 0, 12, 0));
   lay->addWidget(bar);
   app->navigator()->replaceAll(page, Navigator::Transition::None);
-  settlePlayer();
+  testsupport::settleAndReap();
   EXPECT_EQ(bar->height(), 0);
   EXPECT_EQ(bar->card(), nullptr);
 
@@ -501,16 +496,16 @@ TEST_F(PlayerPage, MiniBar) {
   player();  // none yet
   AbBook b = playerBook(4, 4);
   testsupport::run(AudioPlayerService::I().openBook(b, 2, false));
-  settlePlayer();
+  testsupport::settleAndReap();
   ASSERT_NE(bar->card(), nullptr);
   EXPECT_GT(bar->height(), 40);
   EXPECT_EQ(bar->subLabel()->property("fullText").toString(), "অধ্যায় ৩ · অধ্যায়ের নাম 3");
   player()->tell(false, AudioProcessing::loading);
-  settlePlayer();
+  testsupport::settleAndReap();
   EXPECT_NE(bar->spinner(), nullptr);
   EXPECT_EQ(bar->playButton()->toolTip(), "চালান");
   player()->tell(true, AudioProcessing::ready);
-  settlePlayer();
+  testsupport::settleAndReap();
   EXPECT_EQ(bar->spinner(), nullptr);
   EXPECT_EQ(bar->playButton()->toolTip(), "থামান");
   EXPECT_EQ(bar->closeButton()->toolTip(), "বন্ধ করুন");
@@ -521,7 +516,7 @@ TEST_F(PlayerPage, MiniBar) {
   EXPECT_EQ(AudioMiniBar::progressShare(), 1);
   player()->moveTo(2'500);
   EXPECT_DOUBLE_EQ(AudioMiniBar::progressShare(), 0.25);
-  settlePlayer();
+  testsupport::settleAndReap();
   testsupport::renderToPng(app.get(), QStringLiteral("audio_mini_bar_light"));
   const QImage img = app->grab().toImage();
   const QPoint inLine = bar->progressLine()->mapTo(app.get(), QPoint(bar->progressLine()->width() / 8, 1));
@@ -535,20 +530,20 @@ TEST_F(PlayerPage, MiniBar) {
   press(bar->card(), QPoint(bar->card()->width() / 3, bar->card()->height() / 2));
   ASSERT_TRUE(dynamic_cast<AudiobookPlayerScreen*>(app->navigator()->top()));
   app->navigator()->pop();
-  settlePlayer();
+  testsupport::settleAndReap();
 
   // Not chaptered: the author.
   testsupport::run(AudioPlayerService::I().openBook(playerBook(5, 2, {}, false)));
-  settlePlayer();
+  testsupport::settleAndReap();
   EXPECT_EQ(bar->subLabel()->property("fullText").toString(), "লেখিকা");
   // Close: the strip goes from every page.
   auto* other = new AudioMiniBar(3);
   other->show();
-  settlePlayer();
+  testsupport::settleAndReap();
   EXPECT_NE(other->card(), nullptr);
   press(bar->closeButton());
   ASSERT_TRUE(testsupport::pumpUntil([] { return !AudioPlayerService::I().book.value(); }));
-  settlePlayer();
+  testsupport::settleAndReap();
   EXPECT_EQ(bar->card(), nullptr);
   EXPECT_EQ(other->card(), nullptr);
   EXPECT_EQ(bar->height(), 0);
@@ -562,7 +557,7 @@ TEST_F(PlayerPage, ContinueListeningShelf) {
   lay->addWidget(row);
   lay->addStretch(1);
   app->navigator()->replaceAll(page, Navigator::Transition::None);
-  settlePlayer();
+  testsupport::settleAndReap();
   EXPECT_EQ(row->height(), 0);
   EXPECT_TRUE(row->cards().isEmpty());
 
@@ -581,29 +576,29 @@ TEST_F(PlayerPage, ContinueListeningShelf) {
   EXPECT_EQ(ContinueListeningRow::timeText(recent(1, 4 * 3600, 3 * 3600 + 5 * 60)), "৫৫ মি বাকি");
 
   AudioPlayerService::I().recents.set({recent(4, 1200, 300), recent(7, 0, 0)});
-  settlePlayer();
+  testsupport::settleAndReap();
   ASSERT_EQ(row->cards().size(), 2);
   EXPECT_GT(row->height(), 112);
   EXPECT_EQ(row->findChild<QLabel*>(QStringLiteral("recentCount"))->text(), "২টি বই");
   // Bars only on the playing story.
   openBook(playerBook(4, 2));
   AudioPlayerService::I().recents.set({recent(4, 1200, 300), recent(7, 0, 0)});
-  settlePlayer();
+  testsupport::settleAndReap();
   QList<QWidget*> cards = row->cards();
   EXPECT_NE(cards[0]->findChild<SoundBars*>(QStringLiteral("recentBars")), nullptr);
   EXPECT_EQ(cards[1]->findChild<SoundBars*>(QStringLiteral("recentBars")), nullptr);
   ASSERT_TRUE(testsupport::run(AudioPlayerService::I().pause()));
-  settlePlayer();
+  testsupport::settleAndReap();
   EXPECT_EQ(row->cards()[0]->findChild<SoundBars*>(QStringLiteral("recentBars")), nullptr);
   // The offline mark follows the saved books.
   OfflineAudioIndex index;
   index.put(OfflineAudioBook{7, "", "", "", {}, 0});
   AudioOfflineService::books.set(index);
-  settlePlayer();
+  testsupport::settleAndReap();
   EXPECT_TRUE(row->cards()[1]->property("saved").toBool());
   EXPECT_NE(row->cards()[1]->findChild<QWidget*>(QStringLiteral("recentOffline")), nullptr);
   AudioOfflineService::books.set({});
-  settlePlayer();
+  testsupport::settleAndReap();
   EXPECT_EQ(row->cards()[1]->findChild<QWidget*>(QStringLiteral("recentOffline")), nullptr);
   testsupport::renderToPng(app.get(), QStringLiteral("audio_continue_row_light"));
 
@@ -611,9 +606,9 @@ TEST_F(PlayerPage, ContinueListeningShelf) {
   const auto hold = [&](QWidget* card) {
     QTest::mousePress(card, Qt::LeftButton, {}, card->rect().center());
     Clock::advance(ContinueListeningRow::kHoldMs + 10);
-    settlePlayer();
+    testsupport::settleAndReap();
     QTest::mouseRelease(card, Qt::LeftButton, {}, card->rect().center());
-    settlePlayer();
+    testsupport::settleAndReap();
   };
   hold(row->cards()[1]);
   ASSERT_NE(sheet(), nullptr);
@@ -621,11 +616,11 @@ TEST_F(PlayerPage, ContinueListeningShelf) {
   EXPECT_EQ(row->cards().size(), 2);
   hold(row->cards()[1]);
   app->overlays()->dismissTop();
-  settlePlayer();
+  testsupport::settleAndReap();
   EXPECT_EQ(row->cards().size(), 2);
   hold(row->cards()[1]);
   press(sheet()->findChild<QPushButton*>(QStringLiteral("confirmButton")));
-  settlePlayer();
+  testsupport::settleAndReap();
   EXPECT_EQ(row->cards().size(), 1);
   EXPECT_EQ(AudioPlayerService::I().recents.value().first().s, 4);
 
@@ -663,7 +658,7 @@ TEST_F(PlayerPage, RenderedNarrowAndWideDarkAndLight) {
       auto* bar = new AudioMiniBar(LuxColors(dark), QMargins(12, 0, 12, 12));
       lay->addWidget(bar);
       app->navigator()->replaceAll(page, Navigator::Transition::None);
-      settlePlayer();
+      testsupport::settleAndReap();
       const QString mode = dark ? "dark" : "light";
       testsupport::renderToPng(app.get(), QStringLiteral("audio_shelf_entry_bar_%1_%2").arg(mode).arg(w));
       QImage img = app->grab().toImage();
@@ -683,10 +678,10 @@ TEST_F(PlayerPage, RenderedNarrowAndWideDarkAndLight) {
       const QPoint passed = s->mapTo(app.get(), QPoint(4 + (s->width() - 8) / 6, s->height() / 2));
       EXPECT_TRUE(testsupport::near(img.pixel(passed), LuxColors(dark).accent(), 40)) << mode.toStdString();
       AudioPlayerService::I().limitHits.set(AudioPlayerService::I().limitHits.value() + 1);
-      settlePlayer();
+      testsupport::settleAndReap();
       testsupport::renderToPng(app.get(), QStringLiteral("audio_player_prompt_%1_%2").arg(mode).arg(w));
       app->overlays()->closeAll();
-      settlePlayer();
+      testsupport::settleAndReap();
     }
   }
   ThemeNotifier::isDarkMode.set(false);

@@ -31,15 +31,10 @@
 
 namespace {
 
-void settleDetail() {
-  for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 void tap(QWidget* w, QPoint at = {}) {
   ASSERT_NE(w, nullptr);
   QTest::mouseClick(w, Qt::LeftButton, {}, at.isNull() ? w->rect().center() : at);
-  settleDetail();
+  testsupport::settleAndReap();
 }
 
 QStringList labelsIn(QWidget* w) {
@@ -65,7 +60,7 @@ struct DetailHost {
   }
   ~DetailHost() {
     if (app) app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    settleDetail();
+    testsupport::settleAndReap();
     app.reset();
     AudioOfflineService::resetForTests();
     AudioOfflineService::_useBaseFolderForTests({});
@@ -78,7 +73,7 @@ struct DetailHost {
     }
     page = new AudiobookDetailScreen(story);
     app->navigator()->replaceAll(page, Navigator::Transition::None);
-    settleDetail();
+    testsupport::settleAndReap();
     return page;
   }
   bool loaded() {
@@ -87,7 +82,7 @@ struct DetailHost {
   QWidget* top() const { return app->navigator()->top(); }
   void back() {
     app->navigator()->pop();
-    settleDetail();
+    testsupport::settleAndReap();
   }
 };
 
@@ -106,7 +101,7 @@ struct SampleDetail : ::testing::Test {
   AudiobookDetailScreen* show(qint64 story) {
     AudiobookDetailScreen* p = host.open(story);
     EXPECT_TRUE(host.loaded());
-    settleDetail();
+    testsupport::settleAndReap();
     return p;
   }
 };
@@ -203,7 +198,7 @@ TEST_F(SampleDetail, GuestSeesTheLockedBookWithItsFreeSample) {
   EXPECT_EQ(host.top(), p);
   EXPECT_EQ(host.audio.player(), nullptr);
   host.app->overlays()->dismissTop();
-  settleDetail();
+  testsupport::settleAndReap();
   EXPECT_EQ(host.top(), p);
 
   // The free sample plays and the player page opens.
@@ -273,8 +268,9 @@ TEST_F(SampleDetail, OwnerListensChapterAfterChapterAndTheMainButtonOnlyResumes)
   const QImage img = host.app->grab().toImage();
   ChapterRow* current = p->chapterRows()[1];
   const QPoint inDisc = current->card()->mapTo(host.app.get(), QPoint(10 + 4, current->card()->height() / 2));
-  if (host.app->rect().contains(inDisc))
+  if (host.app->rect().contains(inDisc)) {
     EXPECT_TRUE(testsupport::near(img.pixel(inDisc), LuxColors(false).accent(), 40));
+  }
 }
 
 TEST_F(SampleDetail, StandaloneBookHasNoChapterListAndReadsNowPlaying) {
@@ -407,7 +403,7 @@ TEST_F(ScriptedDetail, ErrorStates) {
     fake.on(QStringLiteral("audiobook_public.php"), FakeResponse::json(c.body, c.status));
     AudiobookDetailScreen* p = host->open(5);
     ASSERT_TRUE(host->loaded());
-    settleDetail();
+    testsupport::settleAndReap();
     EXPECT_EQ(p->list(), nullptr);
     ASSERT_NE(p->errorLabel(), nullptr);
     EXPECT_EQ(p->errorLabel()->text(), c.shown);
@@ -418,7 +414,7 @@ TEST_F(ScriptedDetail, ErrorStates) {
   fake.on(QStringLiteral("audiobook_public.php"), down);
   AudiobookDetailScreen* p = host->open(5);
   ASSERT_TRUE(host->loaded());
-  settleDetail();
+  testsupport::settleAndReap();
   EXPECT_EQ(p->list(), nullptr);
   ASSERT_NE(p->errorLabel(), nullptr);
   EXPECT_FALSE(p->errorLabel()->text().isEmpty());
@@ -432,7 +428,7 @@ TEST_F(ScriptedDetail, ErrorStates) {
   ASSERT_TRUE(host->loaded());
   fake.on(QStringLiteral("audiobook_public.php"), down);
   ASSERT_TRUE(testsupport::run(p->list()->refresh()));
-  settleDetail();
+  testsupport::settleAndReap();
   ASSERT_TRUE(p->book());
   EXPECT_NE(p->list(), nullptr);
   EXPECT_TRUE(p->error().has_value());
@@ -444,7 +440,7 @@ TEST_F(ScriptedDetail, BuyButtonWithoutPriceAndSingleChapterBooks) {
       R"({"success":true,"audiobook":{"story_id":5,"story_title":"ক","book_price":0,"chapters":[{"id":1,"locked":true}]}})");
   AudiobookDetailScreen* p = host->open(5);
   ASSERT_TRUE(host->loaded());
-  settleDetail();
+  testsupport::settleAndReap();
   EXPECT_EQ(p->mainButton()->label(), "বইটি কিনুন · ৳০");
   EXPECT_FALSE(p->mainButton()->isActive());
   tap(p->mainButton());
@@ -460,7 +456,7 @@ TEST_F(ScriptedDetail, PurchaseReloadsAndThePlayerReopensWithTheNewAccessKeeping
   reply(bookJson(false));
   AudiobookDetailScreen* p = host->open(5);
   ASSERT_TRUE(host->loaded());
-  settleDetail();
+  testsupport::settleAndReap();
   // Hear the sample, pause, come back.
   tap(p->chapterRows()[0]->card());
   ASSERT_TRUE(testsupport::pumpUntil([&] { return dynamic_cast<AudiobookPlayerScreen*>(host->top()); }));
@@ -480,7 +476,7 @@ TEST_F(ScriptedDetail, PurchaseReloadsAndThePlayerReopensWithTheNewAccessKeeping
   host->app->navigator()->pop(true);
   ASSERT_TRUE(
       testsupport::pumpUntil([&] { return p->book() && p->book()->fullAccess && player->queues > queues; }));
-  settleDetail();
+  testsupport::settleAndReap();
   EXPECT_TRUE(AudioPlayerService::I().book.value()->fullAccess);
   EXPECT_NE(player->lastCall(), "play");  // paused before, paused now
   EXPECT_EQ(p->mainButton()->label(), "এখনই শুনুন");
@@ -496,10 +492,10 @@ TEST_F(ScriptedDetail, ClosedWhileLoadingOrSavingOfflineTouchesNothing) {
   reply(bookJson(false), 400);
   QPointer<AudiobookDetailScreen> p = host->open(5);
   host->app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-  settleDetail();
+  testsupport::settleAndReap();
   EXPECT_TRUE(p.isNull());
-  testsupport::processFor(600);
-  settleDetail();
+  EXPECT_TRUE(testsupport::waitForReplies());
+  testsupport::settleAndReap();
   EXPECT_EQ(host->app->messenger()->shownCount(), 0);
 
   // Closed while the offline copy downloads: no snack bar afterwards.
@@ -513,13 +509,13 @@ TEST_F(ScriptedDetail, ClosedWhileLoadingOrSavingOfflineTouchesNothing) {
   fake.fallback([slow](const FakeRequest&) { return slow; });
   p = host->open(5);
   ASSERT_TRUE(host->loaded());
-  settleDetail();
+  testsupport::settleAndReap();
   tap(p->offlineButton());
   EXPECT_TRUE(AudioOfflineService::progress.value().contains(5));
   host->app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-  settleDetail();
+  testsupport::settleAndReap();
   EXPECT_TRUE(p.isNull());
   ASSERT_TRUE(testsupport::pumpUntil([] { return !AudioOfflineService::progress.value().contains(5); }));
-  settleDetail();
+  testsupport::settleAndReap();
   EXPECT_EQ(host->app->messenger()->shownCount(), 0);
 }

@@ -25,12 +25,6 @@
 
 namespace {
 
-void settleManager() {
-  for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
-}
-
-Json managerBody(const FakeRequest& r) { return json::parse(r.body).value_or(Json()); }
-
 const char* kManagerList = R"({"success":true,"total_books":30,"categories":[
   {"id":1,"name":"রোমান্স","icon":"heart","colors":["#9B2358","#4A0F2C"],"count":4,"auto":"","is_active":1},
   {"id":2,"name":"চিরায়ত সাহিত্য","icon":"lamp","colors":["#7A5A1E","#2A1E08"],"count":3,"auto":"pd","is_active":1},
@@ -53,7 +47,7 @@ class ManagerTest : public ::testing::Test {
   }
   void TearDown() override {
     app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    settleManager();
+    testsupport::settle();
     app.reset();
     NetClient::resetTransportForTests();
     sessionToken.reset();
@@ -63,9 +57,9 @@ class ManagerTest : public ::testing::Test {
   AdminCategoriesScreen* open() {
     auto* m = new AdminCategoriesScreen;
     app->navigator()->replaceAll(m, Navigator::Transition::None);
-    settleManager();
+    testsupport::settle();
     EXPECT_TRUE(testsupport::pumpUntil([m]() { return !m->isLoading(); }));
-    settleManager();
+    testsupport::settle();
     return m;
   }
   QList<qint64> ids(AdminCategoriesScreen* m) const {
@@ -76,7 +70,7 @@ class ManagerTest : public ::testing::Test {
   QList<FakeRequest> admin(const QString& action) const {
     QList<FakeRequest> out;
     for (const FakeRequest& r : fake.requestsTo(QStringLiteral("admin_categories.php")))
-      if (asText(managerBody(r)["action"]) == action) out << r;
+      if (asText(r.jsonBody()["action"]) == action) out << r;
     return out;
   }
   CategoryForm* openForm(AdminCategoriesScreen* m, int row) {
@@ -84,7 +78,7 @@ class ManagerTest : public ::testing::Test {
       QTest::mouseClick(m->addButton(), Qt::LeftButton);
     else
       QTest::mouseClick(m->row(row), Qt::LeftButton, {}, QPoint(120, 20));
-    settleManager();
+    testsupport::settle();
     return qobject_cast<CategoryForm*>(app->overlays()->topContent());
   }
 
@@ -96,7 +90,7 @@ class ManagerTest : public ::testing::Test {
 TEST_F(ManagerTest, RowsShowKindsAndSwitchedOffCategories) {
   AdminCategoriesScreen* m = open();
   ASSERT_EQ(ids(m), (QList<qint64>{1, 2, 3, 4}));
-  EXPECT_TRUE(isTruthy(managerBody(fake.requestsTo(QStringLiteral("get_categories.php"))[0])["all"]));
+  EXPECT_TRUE(isTruthy(fake.requestsTo(QStringLiteral("get_categories.php"))[0].jsonBody()["all"]));
   EXPECT_EQ(m->rowSubtitle(0), QStringLiteral("৪টি বই"));
   EXPECT_EQ(m->rowSubtitle(1), QStringLiteral("৩টি বই · আপনা-আপনি (চিরায়ত)"));
   EXPECT_EQ(m->rowSubtitle(2), QStringLiteral("০টি বই · বন্ধ"));
@@ -115,7 +109,7 @@ TEST_F(ManagerTest, DraggingReordersAndTheOrderActionSendsEveryId) {
   const QPoint below = handle->mapFromGlobal(m->row(2)->mapToGlobal(QPoint(10, m->row(2)->height() - 2)));
   QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(5, 5));
   QTest::mouseRelease(handle, Qt::LeftButton, {}, below);
-  settleManager();
+  testsupport::settle();
   EXPECT_EQ(ids(m), (QList<qint64>{2, 3, 1, 4}));
   EXPECT_TRUE(m->orderChanged());
   EXPECT_TRUE(m->orderAction()->isVisible());
@@ -127,9 +121,9 @@ TEST_F(ManagerTest, DraggingReordersAndTheOrderActionSendsEveryId) {
   m->_onReorder(3, 0);
   QTest::mouseClick(m->orderAction(), Qt::LeftButton);
   ASSERT_TRUE(testsupport::pumpUntil([m]() { return !m->isSavingOrder(); }));
-  settleManager();
+  testsupport::settle();
   ASSERT_EQ(admin("order").size(), 1);
-  EXPECT_EQ(managerBody(admin("order")[0])["ids"], Json::array({4, 1, 2, 3}));
+  EXPECT_EQ(admin("order")[0].jsonBody()["ids"], Json::array({4, 1, 2, 3}));
   EXPECT_EQ(ids(m), (QList<qint64>{4, 1, 2, 3}));
   EXPECT_TRUE(m->orderChanged());
   EXPECT_TRUE(m->orderAction()->isVisible());
@@ -139,7 +133,7 @@ TEST_F(ManagerTest, DraggingReordersAndTheOrderActionSendsEveryId) {
   ok.delayMs = 200;
   fake.on(QStringLiteral("admin_categories.php"), ok);
   QTest::mouseClick(m->orderAction(), Qt::LeftButton);
-  settleManager();
+  testsupport::settle();
   // Busy: a second press sends nothing more.
   EXPECT_TRUE(m->isSavingOrder());
   EXPECT_FALSE(m->orderAction()->isEnabled());
@@ -224,7 +218,7 @@ TEST_F(ManagerTest, SaveBodiesEditVersNew) {
     QTest::mouseClick(form->saveButton(), Qt::LeftButton);
     ASSERT_TRUE(testsupport::pumpUntil([this]() { return app->overlays()->count() == 0; }));
     ASSERT_EQ(admin("save").size(), before + 1);
-    Json body = managerBody(admin("save").last());
+    Json body = admin("save").last().jsonBody();
     body.erase("token");
     body.erase("action");
     EXPECT_EQ(body.dump(), c.want.dump());
@@ -250,7 +244,7 @@ TEST_F(ManagerTest, ARefusedSaveKeepsTheSheetAsTypedAndADoubleClickSendsOnce) {
   EXPECT_TRUE(form->isSaving());
   EXPECT_FALSE(form->saveButton()->isEnabled());
   ASSERT_TRUE(testsupport::pumpUntil([form]() { return !form->isSaving(); }));
-  settleManager();
+  testsupport::settle();
   EXPECT_EQ(admin("save").size(), 1);
   EXPECT_EQ(app->overlays()->topContent(), form);
   EXPECT_EQ(form->nameField()->text(), QStringLiteral("নতুন তাক"));
@@ -267,17 +261,17 @@ TEST_F(ManagerTest, DeletingWithAndWithoutBooks) {
   QTest::mouseClick(m->deleteButton(2), Qt::LeftButton);
   ASSERT_TRUE(
       testsupport::pumpUntil([this]() { return fake.count(QStringLiteral("get_categories.php")) == 2; }));
-  EXPECT_EQ(managerBody(admin("delete")[0])["force"], 0);
+  EXPECT_EQ(admin("delete")[0].jsonBody()["force"], 0);
   EXPECT_EQ(app->messenger()->currentText(), QStringLiteral("মুছে ফেলা হয়েছে।"));
   ASSERT_TRUE(testsupport::pumpUntil([m]() { return !m->isDeleting(3); }));
-  settleManager();
+  testsupport::settle();
 
   // With books: the dialog; "না" does nothing.
   const char* refusal = R"({"success":false,"message":"এই ক্যাটাগরিতে ৪টি গল্প আছে। তবুও মুছে ফেলবেন?"})";
   fake.on(QStringLiteral("admin_categories.php"), FakeResponse::json(refusal));
   QTest::mouseClick(m->deleteButton(0), Qt::LeftButton);
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return app->overlays()->count() == 1; }));
-  settleManager();
+  testsupport::settle();
   // Busy: the row's delete icon is inert while its deletion runs.
   EXPECT_TRUE(m->isDeleting(1));
   EXPECT_FALSE(m->deleteButton(0)->isEnabled());
@@ -287,14 +281,14 @@ TEST_F(ManagerTest, DeletingWithAndWithoutBooks) {
   ASSERT_TRUE(testsupport::pumpUntil([m]() { return !m->isDeleting(1); }));
   EXPECT_EQ(admin("delete").size(), 2);
   EXPECT_EQ(fake.count(QStringLiteral("get_categories.php")), 2);
-  settleManager();
+  testsupport::settle();
 
   // "মুছুন" sends force 1.
   fake.on(QStringLiteral("admin_categories.php"),
           {FakeResponse::json(refusal), FakeResponse::json(R"({"success":true})")});
   QTest::mouseClick(m->deleteButton(0), Qt::LeftButton);
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return app->overlays()->count() == 1; }));
-  settleManager();
+  testsupport::settle();
   auto* yes = app->overlays()->topContent()->findChild<QPushButton*>(QStringLiteral("confirmButton"));
   ASSERT_TRUE(yes);
   EXPECT_EQ(yes->text(), QStringLiteral("মুছুন"));
@@ -303,8 +297,8 @@ TEST_F(ManagerTest, DeletingWithAndWithoutBooks) {
       testsupport::pumpUntil([this]() { return fake.count(QStringLiteral("get_categories.php")) == 3; }));
   const auto dels = admin("delete");
   ASSERT_EQ(dels.size(), 4);
-  EXPECT_EQ(managerBody(dels[3])["force"], 1);
-  EXPECT_EQ(managerBody(dels[3])["id"], 1);
+  EXPECT_EQ(dels[3].jsonBody()["force"], 1);
+  EXPECT_EQ(dels[3].jsonBody()["id"], 1);
   EXPECT_EQ(app->messenger()->currentText(), QStringLiteral("হয়েছে"));
 }
 
@@ -314,15 +308,15 @@ TEST_F(ManagerTest, ClosingWithTheLoadInFlightTouchesNothing) {
   fake.on(QStringLiteral("get_categories.php"), slow);
   QPointer<AdminCategoriesScreen> m = new AdminCategoriesScreen;
   app->navigator()->replaceAll(m, Navigator::Transition::None);
-  settleManager();
+  testsupport::settle();
   ASSERT_TRUE(m->isLoading());
   ASSERT_TRUE(m->spinner());
   ASSERT_TRUE(
       testsupport::pumpUntil([this]() { return fake.count(QStringLiteral("get_categories.php")) == 1; }));
   app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-  settleManager();
+  testsupport::settle();
   delete m.data();
-  testsupport::processFor(500);
+  EXPECT_TRUE(testsupport::waitForReplies());
   testsupport::pumpUntil([]() { return false; }, 2'000, 300);
   EXPECT_EQ(fake.count(QStringLiteral("get_categories.php")), 1);
 }
@@ -341,7 +335,7 @@ TEST_F(ManagerTest, RendersRowsAndTheSheet) {
     EXPECT_TRUE(testsupport::near(img.pixel(add), argb(0xFFD4AF37), 12));
     CategoryForm* form = openForm(m, 1);
     ASSERT_TRUE(form);
-    settleManager();
+    testsupport::settle();
     ASSERT_FALSE(form->autoNote().isEmpty());
     // The sheet scrolls: bring its save button into view.
     for (QWidget* w = form->saveButton()->parentWidget(); w; w = w->parentWidget())
@@ -349,14 +343,14 @@ TEST_F(ManagerTest, RendersRowsAndTheSheet) {
         area->ensureWidgetVisible(form->saveButton());
         break;
       }
-    settleManager();
+    testsupport::settle();
     testsupport::renderToPng(
         app.get(), dark ? QStringLiteral("category_form_dark") : QStringLiteral("category_form_light"));
     img = app->grab().toImage();
     const QPoint save = form->saveButton()->mapTo(app.get(), QPoint(12, 23));
     EXPECT_TRUE(testsupport::near(img.pixel(save), argb(0xFFD4AF37), 12));
     app->overlays()->closeAll();
-    settleManager();
+    testsupport::settle();
   }
   ThemeNotifier::isDarkMode.set(true);
 }

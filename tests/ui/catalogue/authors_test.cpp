@@ -30,10 +30,6 @@
 
 namespace {
 
-void settleAuthors() {
-  for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
-}
-
 Json author(int id, const QString& name, Json extra = Json::object()) {
   Json a = {{"id", id},
             {"name", name.toStdString()},
@@ -52,8 +48,6 @@ QByteArray authorsPage(int first, int count, std::optional<bool> hasMore) {
   return QByteArray::fromStdString(r.dump());
 }
 
-Json bodyOf(const FakeRequest& r) { return json::parse(r.body).value_or(Json()); }
-
 class AuthorsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -66,7 +60,7 @@ class AuthorsTest : public ::testing::Test {
   }
   void TearDown() override {
     if (app) app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    settleAuthors();
+    testsupport::settle();
     app.reset();
     NetClient::resetTransportForTests();
     AuthorsSection::lastAuthors.reset();
@@ -81,7 +75,7 @@ class AuthorsTest : public ::testing::Test {
     showApp(width, height);
     page = new AllAuthorsScreen;
     app->navigator()->replaceAll(page, Navigator::Transition::None);
-    settleAuthors();
+    testsupport::settle();
     return page;
   }
   bool idle() {
@@ -90,14 +84,14 @@ class AuthorsTest : public ::testing::Test {
   }
   void drain() {
     for (int k = 0; k < 20; ++k) {
-      settleAuthors();
+      testsupport::settle();
       idle();
     }
   }
   QList<int> offsets() const {
     QList<int> out;
     for (const FakeRequest& r : fake.requestsTo(QStringLiteral("get_authors.php")))
-      out << int(asInt(bodyOf(r)["offset"]));
+      out << int(asInt(r.jsonBody()["offset"]));
     return out;
   }
 
@@ -125,7 +119,7 @@ TEST_F(AuthorsTest, SectionShowsTheKeptListAtOnceAndReplacesItWithTheReply) {
   EXPECT_EQ(section.header()->actionText(), QStringLiteral("সব লেখক"));
   ASSERT_TRUE(testsupport::pumpUntil([&section]() { return section.authors().size() == 4u; }));
   EXPECT_EQ(*AuthorsSection::lastAuthors, section.authors());
-  const Json body = bodyOf(fake.requestsTo(QStringLiteral("get_authors.php")).value(0));
+  const Json body = fake.requestsTo(QStringLiteral("get_authors.php")).value(0).jsonBody();
   EXPECT_EQ(body["limit"], 5);
   EXPECT_EQ(body["offset"], 0);
   EXPECT_FALSE(body.contains("pd_only"));
@@ -154,7 +148,7 @@ TEST_F(AuthorsTest, SectionOpensTheFullListAndIsNoWindowOfItsOwn) {
   lay->addStretch(1);
   app->navigator()->replaceAll(base, Navigator::Transition::None);
   ASSERT_TRUE(testsupport::pumpUntil([section]() { return !section->isLoading(); }));
-  settleAuthors();
+  testsupport::settle();
   ASSERT_TRUE(section->row());
   EXPECT_TRUE(section->isVisible());
   {
@@ -170,7 +164,7 @@ TEST_F(AuthorsTest, SectionOpensTheFullListAndIsNoWindowOfItsOwn) {
   QWidget* action = section->header()->action();
   ASSERT_TRUE(action);
   QTest::mouseClick(action, Qt::LeftButton, {}, action->rect().center());
-  settleAuthors();
+  testsupport::settle();
   EXPECT_TRUE(qobject_cast<AllAuthorsScreen*>(app->navigator()->top()));
 }
 
@@ -224,7 +218,7 @@ TEST_F(AuthorsTest, OpenAuthorOnlyForWholeIdsAboveZero) {
   showApp(600, 600);
   auto* base = new Page;
   app->navigator()->replaceAll(base, Navigator::Transition::None);
-  settleAuthors();
+  testsupport::settle();
   struct Case {
     Json id;
     int opened;  // 0: nothing
@@ -235,13 +229,13 @@ TEST_F(AuthorsTest, OpenAuthorOnlyForWholeIdsAboveZero) {
     Json a = {{"name", "ক"}};
     if (!c.id.is_null()) a["id"] = c.id;
     EXPECT_EQ(_openAuthor(base, a), c.opened > 0);
-    settleAuthors();
+    testsupport::settle();
     auto* top = dynamic_cast<WriterProfileScreen*>(app->navigator()->top());
     if (c.opened) {
       ASSERT_TRUE(top);
       EXPECT_EQ(top->writerUserId(), c.opened);
       app->navigator()->pop();
-      settleAuthors();
+      testsupport::settle();
     } else {
       EXPECT_EQ(app->navigator()->top(), base);
     }
@@ -268,7 +262,7 @@ TEST_F(AuthorsTest, PortraitInitialAndPicture) {
   const qsizetype before = fake.requests().size();
   AuthorPortrait none(c, author(3, QStringLiteral("ক"), {{"profile_picture_url", ""}}), 78, 2.5, 300);
   none.show();
-  testsupport::processFor(100);
+  EXPECT_TRUE(testsupport::waitForReplies());
   EXPECT_EQ(fake.requests().size(), before);
 }
 
@@ -299,7 +293,7 @@ TEST_F(AuthorsTest, PagesOf24WithTheCountPillAndTheEndLine) {
                               FakeResponse::json(authorsPage(25, 6, std::nullopt))});
   openPage(800, 800);
   ASSERT_TRUE(idle());
-  settleAuthors();
+  testsupport::settle();
   EXPECT_EQ(page->pill()->text(), QStringLiteral("২৪+ জন লেখক"));
   EXPECT_EQ(page->spotlight().size(), 3u);
   EXPECT_EQ(page->gridList().size(), 21u);
@@ -309,7 +303,7 @@ TEST_F(AuthorsTest, PagesOf24WithTheCountPillAndTheEndLine) {
   drain();
   const auto reqs = fake.requestsTo(QStringLiteral("get_authors.php"));
   ASSERT_EQ(reqs.size(), 2);
-  EXPECT_EQ(bodyOf(reqs[0])["limit"], 24);
+  EXPECT_EQ(reqs[0].jsonBody()["limit"], 24);
   EXPECT_EQ(offsets(), (QList<int>{0, 24}));
   EXPECT_EQ(page->pill()->text(), QStringLiteral("৩০ জন লেখক"));
   ASSERT_TRUE(page->footerText());
@@ -325,9 +319,9 @@ TEST_F(AuthorsTest, SearchFiltersTheLoadedAuthorsWithoutAsking) {
           FakeResponse::json(QByteArray::fromStdString(Json({{"success", true}, {"authors", list}}).dump())));
   openPage();
   ASSERT_TRUE(idle());
-  settleAuthors();
+  testsupport::settle();
   QTest::keyClicks(page->searchField(), QStringLiteral("  ARIF "));
-  settleAuthors();
+  testsupport::settle();
   EXPECT_EQ(page->searchText(), QStringLiteral("ARIF"));
   EXPECT_EQ(page->gridList().size(), 2u);
   EXPECT_TRUE(page->spotlight().empty());
@@ -337,15 +331,15 @@ TEST_F(AuthorsTest, SearchFiltersTheLoadedAuthorsWithoutAsking) {
   EXPECT_EQ(fake.count(QStringLiteral("get_authors.php")), 1);
   // Bengali text matches as it is; no match shows its line.
   page->searchField()->setText(QStringLiteral("করিম"));
-  settleAuthors();
+  testsupport::settle();
   EXPECT_EQ(page->gridList().size(), 1u);
   page->searchField()->setText(QStringLiteral("zz"));
-  settleAuthors();
+  testsupport::settle();
   EXPECT_EQ(page->gridHeading()->text(), QStringLiteral("খোঁজার ফল (০)"));
   ASSERT_TRUE(page->stateText());
   EXPECT_EQ(page->stateText()->text(), QStringLiteral("এই নামে কোনো লেখক পাওয়া যায়নি"));
   page->searchField()->clear();
-  settleAuthors();
+  testsupport::settle();
   EXPECT_EQ(page->spotlight().size(), 3u);
   EXPECT_EQ(page->gridHeading()->text(), QStringLiteral("সব লেখক"));
   EXPECT_TRUE(AllAuthorsScreen::matches(QStringLiteral("Arif"), QStringLiteral("ARI")));
@@ -356,7 +350,7 @@ TEST_F(AuthorsTest, FailedFirstPageSaysSo) {
   fake.on(QStringLiteral("get_authors.php"), FakeResponse::json(R"({"success":false})"));
   openPage();
   ASSERT_TRUE(idle());
-  settleAuthors();
+  testsupport::settle();
   EXPECT_TRUE(page->hasError());
   ASSERT_TRUE(page->stateText());
   EXPECT_EQ(page->stateText()->text(), QStringLiteral("লেখকদের তালিকা আনা যায়নি"));
@@ -397,11 +391,11 @@ TEST_F(AuthorsTest, TapOnCardsOpensTheWriter) {
   fake.on(QStringLiteral("get_authors.php"), FakeResponse::json(authorsPage(40, 5, false)));
   openPage();
   ASSERT_TRUE(idle());
-  settleAuthors();
+  testsupport::settle();
   QWidget* card = page->gridCard(0);
   ASSERT_TRUE(card);
   QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() / 2, 20));
-  settleAuthors();
+  testsupport::settle();
   auto* top = dynamic_cast<WriterProfileScreen*>(app->navigator()->top());
   ASSERT_TRUE(top);
   EXPECT_EQ(top->writerUserId(), 43);  // the fourth loaded author: the first of the grid
@@ -415,7 +409,7 @@ TEST_F(AuthorsTest, ClosingMidRequestTouchesNothing) {
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return fake.count("get_authors.php") == 1; }));
   ASSERT_TRUE(page->isLoading());
   app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-  settleAuthors();
+  testsupport::settle();
   delete page.data();
   EXPECT_FALSE(page);
   {
@@ -424,7 +418,7 @@ TEST_F(AuthorsTest, ClosingMidRequestTouchesNothing) {
     ASSERT_TRUE(testsupport::pumpUntil([this]() { return fake.count("get_authors.php") == 2; }));
     delete section;
   }
-  testsupport::processFor(450);
+  EXPECT_TRUE(testsupport::waitForReplies());
   testsupport::pumpUntil([]() { return false; }, 2'000, 300);
   EXPECT_EQ(fake.count(QStringLiteral("get_authors.php")), 2);
   EXPECT_FALSE(AuthorsSection::lastAuthors);
@@ -449,7 +443,7 @@ TEST_F(AuthorsTest, RendersNarrowAndWideDarkAndLight) {
     fake.on(QStringLiteral("get_authors.php"), FakeResponse::json(body));
     openPage(c.width, 900);
     ASSERT_TRUE(idle());
-    settleAuthors();
+    testsupport::settle();
     testsupport::renderToPng(app.get(), QString::fromLatin1(c.name));
     const QImage img = app->grab().toImage();
     const LuxColors colors(c.dark);
@@ -475,7 +469,7 @@ TEST_F(AuthorsTest, RendersNarrowAndWideDarkAndLight) {
                                   argb(c.dark ? 0xFF1B1D2E : 0xFFEDEBFA), 6));
     EXPECT_TRUE(testsupport::near(img.pixel(at + QPoint(int(blank->width() / 2), 1)), colors.teal(), 40));
     app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    settleAuthors();
+    testsupport::settle();
     app.reset();
   }
 }
@@ -496,17 +490,17 @@ TEST(AllAuthorsWithTheSampleService, ThirtyAuthorsInTwoPages) {
     EXPECT_EQ(page->pill()->text(), QStringLiteral("২৪+ জন লেখক"));
     for (int round = 0; round < 10 && page->hasMore(); ++round) {
       page->list()->setOffset(page->list()->contentHeight());
-      settleAuthors();
+      testsupport::settle();
       testsupport::pumpUntil(idle);
     }
     EXPECT_EQ(page->authors().size(), 30u);
     EXPECT_EQ(page->pill()->text(), QStringLiteral("৩০ জন লেখক"));
     page->list()->setOffset(0);
-    testsupport::processFor(300);
-    settleAuthors();
+    EXPECT_TRUE(testsupport::waitForReplies());
+    testsupport::settle();
     testsupport::renderToPng(&app, QStringLiteral("authors_sample"));
     app.navigator()->replaceAll(new Page, Navigator::Transition::None);
-    settleAuthors();
+    testsupport::settle();
   }
   NetClient::resetTransportForTests();
   sample::resetGeneralState();

@@ -28,10 +28,6 @@
 
 namespace {
 
-void settleBrowseCards() {
-  for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
-}
-
 Json browseRow(int id, Json extra = Json::object()) {
   Json s = {{"id", id},
             {"story_title", QStringLiteral("নীল খামের চিঠি %1").arg(id).toStdString()},
@@ -80,7 +76,7 @@ class BrowseCardsTest : public ::testing::Test {
   }
   void TearDown() override {
     app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    settleBrowseCards();
+    testsupport::settle();
     app.reset();
     NetClient::resetTransportForTests();
     browse::listMode.set(false);
@@ -90,7 +86,7 @@ class BrowseCardsTest : public ::testing::Test {
     auto* h = new SliversHost(feed);
     feed->setParent(h);
     app->navigator()->replaceAll(h, Navigator::Transition::None);
-    settleBrowseCards();
+    testsupport::settle();
     return h;
   }
   bool rests(Feed* f) {
@@ -131,7 +127,7 @@ TEST_F(BrowseCardsTest, ListStatesAsOneTable) {
     auto* feed = new Feed(QStringLiteral("new"));
     SliversHost* h = host(feed);
     feed->ensureStarted();
-    settleBrowseCards();
+    testsupport::settle();
     // While the first page is on its way: four 300-high skeletons in two columns.
     EXPECT_EQ(h->slivers->state(), State::Skeletons);
     ASSERT_EQ(h->list->count(0), 4);
@@ -141,7 +137,7 @@ TEST_F(BrowseCardsTest, ListStatesAsOneTable) {
     EXPECT_EQ(b.left() - a.right() - 1, 16);
     EXPECT_EQ(d.top() - a.bottom() - 1, 20);
     ASSERT_TRUE(rests(feed));
-    settleBrowseCards();
+    testsupport::settle();
     EXPECT_EQ(h->slivers->state(), c.state);
     if (c.state == State::Message) {
       auto* text = h->slivers->message()->findChild<browse::ClampedText*>(QStringLiteral("messageText"));
@@ -160,7 +156,7 @@ TEST_F(BrowseCardsTest, RetryOfAFailedFeedTurnsIntoSkeletonsUntilTheReply) {
   SliversHost* h = host(feed);
   feed->ensureStarted();
   ASSERT_TRUE(rests(feed));
-  settleBrowseCards();
+  testsupport::settle();
   ASSERT_EQ(h->slivers->state(), State::Message);
   FakeResponse later = FakeResponse::json(feedPage(1, 3, false));
   later.delayMs = 200;
@@ -168,11 +164,11 @@ TEST_F(BrowseCardsTest, RetryOfAFailedFeedTurnsIntoSkeletonsUntilTheReply) {
   auto* retry = h->slivers->message()->findChild<QPushButton*>(QStringLiteral("retryButton"));
   ASSERT_TRUE(retry);
   QTest::mouseClick(retry, Qt::LeftButton);
-  settleBrowseCards();
+  testsupport::settle();
   EXPECT_EQ(h->slivers->state(), State::Skeletons);
   EXPECT_EQ(h->list->count(0), 4);
   ASSERT_TRUE(rests(feed));
-  settleBrowseCards();
+  testsupport::settle();
   EXPECT_EQ(h->slivers->state(), State::Rows);
   EXPECT_EQ(h->list->count(0), 3);
 }
@@ -187,7 +183,7 @@ TEST_F(BrowseCardsTest, FootersFollowTheFeed) {
   feed->ensureStarted();
   // The first page alone: more exist and nothing is asked yet while the list is not near its end.
   ASSERT_TRUE(testsupport::pumpUntil([feed]() { return feed->items().size() == 10; }));
-  settleBrowseCards();
+  testsupport::settle();
   if (feed->loading()) {
     EXPECT_EQ(h->slivers->footer(), Footer::Spinner);
     EXPECT_TRUE(h->slivers->footerWidget()->findChild<QWidget*>(QStringLiteral("footerSpinner")));
@@ -195,7 +191,7 @@ TEST_F(BrowseCardsTest, FootersFollowTheFeed) {
   // Scrolled to the end: the next page comes, and with no more pages the end line shows.
   h->list->setOffset(100000);
   ASSERT_TRUE(testsupport::pumpUntil([feed]() { return feed->items().size() == 12 && !feed->loading(); }));
-  settleBrowseCards();
+  testsupport::settle();
   EXPECT_EQ(h->slivers->footer(), Footer::AllShown);
   auto* end = h->slivers->footerWidget()->findChild<browse::ClampedText*>(QStringLiteral("allShown"));
   ASSERT_TRUE(end);
@@ -212,7 +208,7 @@ TEST_F(BrowseCardsTest, FootersFollowTheFeed) {
   h2->list->setPaging(0, {});  // the list does not ask by itself here
   more->ensureStarted();
   ASSERT_TRUE(rests(more));
-  settleBrowseCards();
+  testsupport::settle();
   EXPECT_EQ(h2->slivers->footer(), Footer::Nothing);
   EXPECT_TRUE(h2->slivers->footerWidget()->findChildren<QWidget*>().isEmpty());
 }
@@ -234,11 +230,11 @@ TEST_F(BrowseCardsTest, OneFlipSwitchesEveryOpenListAndSaysSoFor1200Ms) {
   auto* top = new SliversHost(feed);
   feed->setParent(top);
   app->navigator()->push(top, Navigator::Transition::None);
-  settleBrowseCards();
+  testsupport::settle();
   feed->ensureStarted();
   ASSERT_TRUE(rests(feed));
   ASSERT_TRUE(testsupport::pumpUntil([below]() { return below->slivers()->state() == State::Rows; }));
-  settleBrowseCards();
+  testsupport::settle();
   ASSERT_FALSE(below->slivers()->listForm());
 
   auto* toggle = new browse::ViewToggleButton(LuxColors::current(), false, top);
@@ -246,7 +242,7 @@ TEST_F(BrowseCardsTest, OneFlipSwitchesEveryOpenListAndSaysSoFor1200Ms) {
   toggle->show();
   EXPECT_EQ(toggle->iconName(), QStringLiteral("view_agenda"));
   QTest::mouseClick(toggle, Qt::LeftButton);
-  settleBrowseCards();
+  testsupport::settle();
   EXPECT_TRUE(browse::listMode.value());
   EXPECT_TRUE(top->slivers->listForm());
   EXPECT_TRUE(below->slivers()->listForm());
@@ -260,7 +256,7 @@ TEST_F(BrowseCardsTest, OneFlipSwitchesEveryOpenListAndSaysSoFor1200Ms) {
   // A page opened later in the run starts as a list too.
   auto* later = new BrowseCategoryPage(taxCategoryItem(cat));
   app->navigator()->push(later, Navigator::Transition::None);
-  settleBrowseCards();
+  testsupport::settle();
   EXPECT_TRUE(later->slivers()->listForm() || later->slivers()->state() != State::Rows);
   QTest::mouseClick(toggle, Qt::LeftButton);
   EXPECT_EQ(m->currentText(), browse::ViewToggleButton::kGridOn);
@@ -315,7 +311,7 @@ TEST_F(BrowseCardsTest, CardLinesBadgesAndExclusiveFlag) {
 TEST_F(BrowseCardsTest, AnIdOfZeroOpensNothingAndItsBookmarkDoesNothing) {
   auto* holder = new Page;
   app->navigator()->replaceAll(holder, Navigator::Transition::None);
-  settleBrowseCards();
+  testsupport::settle();
   for (const Json& id : {Json(0), Json("abc"), Json(nullptr)}) {
     SCOPED_TRACE(id.dump());
     Json row = browseRow(1);
@@ -323,10 +319,10 @@ TEST_F(BrowseCardsTest, AnIdOfZeroOpensNothingAndItsBookmarkDoesNothing) {
     auto* card = new browse::BrowseBookCard(row, LuxColors::current(), false, holder);
     card->setGeometry(0, 0, 200, 300);
     card->show();
-    settleBrowseCards();
+    testsupport::settle();
     QTest::mouseClick(card->press()->layer(), Qt::LeftButton, {}, QPoint(100, 150));
     QTest::mouseClick(card->saveButton(), Qt::LeftButton);
-    settleBrowseCards();
+    testsupport::settle();
     EXPECT_EQ(app->navigator()->depth(), 1);
     EXPECT_EQ(fake.requests().size(), 0);
     EXPECT_FALSE(app->messenger()->isShowing());
@@ -336,12 +332,12 @@ TEST_F(BrowseCardsTest, AnIdOfZeroOpensNothingAndItsBookmarkDoesNothing) {
   auto* card = new browse::BrowseBookCard(browseRow(7), LuxColors::current(), false, holder);
   card->setGeometry(0, 0, 200, 300);
   card->show();
-  settleBrowseCards();
+  testsupport::settle();
   QTest::mouseClick(card->saveButton(), Qt::LeftButton);
-  settleBrowseCards();
+  testsupport::settle();
   EXPECT_EQ(app->navigator()->depth(), 1);
   QTest::mouseClick(card->press()->layer(), Qt::LeftButton, {}, QPoint(100, 100));
-  settleBrowseCards();
+  testsupport::settle();
   EXPECT_EQ(app->navigator()->depth(), 2);
   EXPECT_TRUE(dynamic_cast<StoryDetailScreen*>(app->navigator()->top()));
 }
@@ -364,7 +360,7 @@ TEST_F(BrowseCardsTest, RendersBothFormsWithTheirColours) {
     list->setGeometry(232, 16, 272, 156);
     grid->show();
     list->show();
-    settleBrowseCards();
+    testsupport::settle();
     const QImage img = holder->grab().toImage();
     testsupport::renderToPng(
         holder, dark ? QStringLiteral("browse_cards_dark") : QStringLiteral("browse_cards_light"));

@@ -30,10 +30,6 @@
 
 namespace {
 
-void settleCategoryPage() {
-  for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
-}
-
 QByteArray rowsPage(int first, int count, bool more) {
   Json stories = Json::array();
   for (int i = 0; i < count; ++i)
@@ -54,8 +50,6 @@ QByteArray categoriesReply(const Json& cats, int total = 50) {
       Json{{"success", true}, {"total_books", total}, {"categories", cats}}.dump());
 }
 
-Json categoryBody(const FakeRequest& r) { return json::parse(r.body).value_or(Json()); }
-
 class CategoryPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -74,7 +68,7 @@ class CategoryPageTest : public ::testing::Test {
   }
   void TearDown() override {
     app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    settleCategoryPage();
+    testsupport::settle();
     app.reset();
     NetClient::resetTransportForTests();
     TaxonomyApi::resetForTests();
@@ -83,7 +77,7 @@ class CategoryPageTest : public ::testing::Test {
   BrowseCategoryPage* open(const BrowseItem& item) {
     auto* p = new BrowseCategoryPage(item);
     app->navigator()->replaceAll(p, Navigator::Transition::None);
-    settleCategoryPage();
+    testsupport::settle();
     return p;
   }
   bool feedRests(BrowseCategoryPage* p) {
@@ -102,14 +96,14 @@ class CategoryPageTest : public ::testing::Test {
     auto* s = new CategoryGridSection(LuxColors::current());
     list->addWidget(s);
     app->navigator()->replaceAll(page, Navigator::Transition::None);
-    settleCategoryPage();
+    testsupport::settle();
     return s;
   }
   void typeInto(QLineEdit* e, const QString& text) {
     e->setFocus();
     e->clear();
     QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, text, Qt::NoModifier);
-    settleCategoryPage();
+    testsupport::settle();
   }
 
   testsupport::Isolation iso;
@@ -129,8 +123,8 @@ TEST_F(CategoryPageTest, ACategoryShowsItsCountAtOnceWithoutAskingForCounts) {
   EXPECT_EQ(fake.count(QStringLiteral("get_category_counts.php")), 0);
   const auto reqs = fake.requestsTo(QStringLiteral("get_browse_books.php"));
   ASSERT_EQ(reqs.size(), 1);
-  EXPECT_EQ(categoryBody(reqs[0])["mode"], "new");
-  EXPECT_EQ(categoryBody(reqs[0])["tax_category_id"], 2);
+  EXPECT_EQ(reqs[0].jsonBody()["mode"], "new");
+  EXPECT_EQ(reqs[0].jsonBody()["tax_category_id"], 2);
   // The icon key's entry gives the chip and the blurb.
   EXPECT_EQ(p->iconKey(), QStringLiteral("magnifier"));
   EXPECT_EQ(p->chipText(), vlIconInfo(QStringLiteral("magnifier"))->subtitle);
@@ -154,14 +148,13 @@ TEST_F(CategoryPageTest, AllKindsSumsEveryRowAndShowsNoCountWhenNothingIsKnown) 
   BrowseCategoryPage* p = open(all);
   EXPECT_EQ(p->count(), 7);
   ASSERT_TRUE(testsupport::pumpUntil([p]() { return p->count() == 14; }));
-  settleCategoryPage();
+  testsupport::settle();
   EXPECT_EQ(static_cast<QLabel*>(p->countLine())->text(), QStringLiteral("১৪টি বই"));
   EXPECT_EQ(p->description(),
             QStringLiteral("সব ধরনের সেরা সৃজনশীল গল্পগুলো — অ্যাপে পড়ুন, ডাউনলোড করে অফলাইনেও।"));
   EXPECT_TRUE(p->feedIfMade(QStringLiteral("all")));
-  EXPECT_EQ(
-      categoryBody(fake.requestsTo(QStringLiteral("get_browse_books.php"))[0]).contains("tax_category_id"),
-      categoryBody(fake.requestsTo(QStringLiteral("get_browse_books.php"))[0])["tax_category_id"] == 0);
+  EXPECT_EQ(fake.requestsTo(QStringLiteral("get_browse_books.php"))[0].jsonBody().contains("tax_category_id"),
+            fake.requestsTo(QStringLiteral("get_browse_books.php"))[0].jsonBody()["tax_category_id"] == 0);
 
   // No stored rows and a failed request: no count, no chip.
   BrowseApi::resetForTests();
@@ -169,7 +162,7 @@ TEST_F(CategoryPageTest, AllKindsSumsEveryRowAndShowsNoCountWhenNothingIsKnown) 
   BrowseCategoryPage* none = open(all);
   ASSERT_TRUE(testsupport::pumpUntil(
       [this]() { return fake.count(QStringLiteral("get_category_counts.php")) >= 2; }));
-  testsupport::processFor(50);
+  EXPECT_TRUE(testsupport::waitForReplies());
   ASSERT_TRUE(testsupport::pumpUntil([]() { return true; }, 20'000));
   EXPECT_FALSE(none->count().has_value());
   EXPECT_EQ(none->countChip(), nullptr);
@@ -187,7 +180,7 @@ TEST_F(CategoryPageTest, TagAndUnknownIconPages) {
   EXPECT_FALSE(tag->count().has_value());
   EXPECT_EQ(tag->countChip(), nullptr);
   ASSERT_TRUE(feedRests(tag));
-  EXPECT_EQ(categoryBody(fake.requestsTo(QStringLiteral("get_browse_books.php"))[0])["tag"], "ভূত");
+  EXPECT_EQ(fake.requestsTo(QStringLiteral("get_browse_books.php"))[0].jsonBody()["tag"], "ভূত");
   EXPECT_EQ(fake.count(QStringLiteral("get_category_counts.php")), 0);
 
   TaxCategory odd = TaxCategory::fromJson(category(40, "অজানা ঘর", "zzz", 5));
@@ -199,7 +192,7 @@ TEST_F(CategoryPageTest, TagAndUnknownIconPages) {
 
 TEST_F(CategoryPageTest, PillsKeepTheirPagesAndStartAtTheTop) {
   fake.fallback([](const FakeRequest& r) {
-    const Json b = categoryBody(r);
+    const Json b = r.jsonBody();
     const int offset = int(asInt(b["offset"]));
     const int base = asText(b["mode"]) == QLatin1String("new") ? 1 : 500;
     return FakeResponse::json(rowsPage(base + offset, 10, offset < 20));
@@ -207,12 +200,12 @@ TEST_F(CategoryPageTest, PillsKeepTheirPagesAndStartAtTheTop) {
   TaxCategory cat = TaxCategory::fromJson(category(2, "রহস্য", "magnifier", 30));
   BrowseCategoryPage* p = open(taxCategoryItem(cat));
   ASSERT_TRUE(feedRests(p));
-  settleCategoryPage();
+  testsupport::settle();
   // Scrolled down far enough to ask for more.
   p->list()->setOffset(100000);
   ASSERT_TRUE(testsupport::pumpUntil([p]() { return p->feedIfMade("all")->items().size() >= 20; }));
   ASSERT_TRUE(feedRests(p));
-  settleCategoryPage();
+  testsupport::settle();
   const int allRequests = fake.count(QStringLiteral("get_browse_books.php"));
   const auto allRows = p->feedIfMade("all")->items().size();
   EXPECT_GT(p->list()->offset(), 0);
@@ -220,22 +213,22 @@ TEST_F(CategoryPageTest, PillsKeepTheirPagesAndStartAtTheTop) {
   // The selected pill again: nothing moves, nothing is asked.
   const int before = p->list()->offset();
   QTest::mouseClick(p->pill("all"), Qt::LeftButton);
-  settleCategoryPage();
+  testsupport::settle();
   EXPECT_EQ(p->list()->offset(), before);
   EXPECT_EQ(fake.count(QStringLiteral("get_browse_books.php")), allRequests);
 
   QTest::mouseClick(p->pill("free"), Qt::LeftButton);
-  settleCategoryPage();
+  testsupport::settle();
   EXPECT_EQ(p->filter(), QStringLiteral("free"));
   EXPECT_TRUE(p->pill("free")->isSelected());
   EXPECT_FALSE(p->pill("all")->isSelected());
   EXPECT_EQ(p->list()->offset(), 0);
   ASSERT_TRUE(feedRests(p));
-  EXPECT_EQ(categoryBody(fake.requests().last())["mode"], "free");
+  EXPECT_EQ(fake.requests().last().jsonBody()["mode"], "free");
   const int afterFree = fake.count(QStringLiteral("get_browse_books.php"));
 
   QTest::mouseClick(p->pill("all"), Qt::LeftButton);
-  settleCategoryPage();
+  testsupport::settle();
   EXPECT_EQ(p->list()->offset(), 0);
   EXPECT_EQ(p->feedIfMade("all")->items().size(), allRows);
   EXPECT_EQ(p->slivers()->state(), browse::BookSlivers::State::Rows);
@@ -257,11 +250,11 @@ TEST_F(CategoryPageTest, ClosingWithTheFeedAndCountsInFlightTouchesNothing) {
   QPointer<Feed> feed = p->feedIfMade("all");
   ASSERT_TRUE(feed->loading());
   app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-  settleCategoryPage();
+  testsupport::settle();
   delete p.data();
   EXPECT_FALSE(feed);
   // Both replies arrive after the page has gone; nothing else is asked.
-  testsupport::processFor(600);
+  EXPECT_TRUE(testsupport::waitForReplies());
   testsupport::pumpUntil([]() { return false; }, 2'000, 300);
   EXPECT_EQ(fake.count(QStringLiteral("get_browse_books.php")), 1);
   EXPECT_EQ(fake.count(QStringLiteral("get_category_counts.php")), 1);
@@ -339,9 +332,9 @@ TEST_F(CategoryPageTest, GridSearchGroupsAndEmptyBlocks) {
   EXPECT_EQ(s->emptyTitle(), CategoryGridSection::kNoMatchTitle);
   auto* action = qobject_cast<PressFeedback*>(s->emptyAction());
   ASSERT_TRUE(action);
-  settleCategoryPage();
+  testsupport::settle();
   QTest::mouseClick(action->layer(), Qt::LeftButton, {}, action->layer()->rect().center());
-  settleCategoryPage();
+  testsupport::settle();
   EXPECT_EQ(s->query(), QString());
   EXPECT_EQ(s->searchField()->text(), QString());
   EXPECT_EQ(s->group(), QStringLiteral("all"));
@@ -356,7 +349,7 @@ TEST_F(CategoryPageTest, GridSearchGroupsAndEmptyBlocks) {
   EXPECT_EQ(empty->emptyTitle(), QStringLiteral("ক্যাটাগরি আনা যায়নি"));
   // Its retry asks again and shows what comes.
   fake.on(QStringLiteral("get_categories.php"), FakeResponse::json(categoriesReply(cats)));
-  settleCategoryPage();
+  testsupport::settle();
   QWidget* retry = qobject_cast<PressFeedback*>(empty->emptyAction())->layer();
   QTest::mouseClick(retry, Qt::LeftButton, {}, retry->rect().center());
   ASSERT_TRUE(testsupport::pumpUntil([empty]() { return !empty->failed(); }));
@@ -372,10 +365,10 @@ TEST_F(CategoryPageTest, GridReloadAnsweredAfterTheSectionClosedIsDropped) {
       testsupport::pumpUntil([this]() { return fake.count(QStringLiteral("get_categories.php")) == 1; }));
   QPointer<QWidget> page = app->navigator()->top();
   app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-  settleCategoryPage();
+  testsupport::settle();
   delete page.data();
   EXPECT_FALSE(s);
-  testsupport::processFor(600);
+  EXPECT_TRUE(testsupport::waitForReplies());
   testsupport::pumpUntil([]() { return false; }, 2'000, 300);
   // The answer still fills the run's cache; nothing of the closed section is touched.
   EXPECT_EQ(fake.count(QStringLiteral("get_categories.php")), 1);
@@ -392,7 +385,7 @@ TEST_F(CategoryPageTest, ExclusiveHeroCountsAndShines) {
   app->navigator()->replaceAll(page, Navigator::Transition::None);
   hero->setGeometry(0, 0, 520, hero->heightForWidth(520));
   hero->show();
-  settleCategoryPage();
+  testsupport::settle();
   const QImage img = page->grab().toImage();
   testsupport::renderToPng(page, QStringLiteral("exclusive_hero"));
   // Dark gold body near the left edge, below the chip row.
@@ -426,7 +419,7 @@ TEST(CategoryPageWithTheSampleService, TheGridOpensACategoryThatPagesInBothLayou
       list->addWidget(s);
       app.navigator()->replaceAll(page, Navigator::Transition::None);
       ASSERT_TRUE(testsupport::pumpUntil([s]() { return !s->isLoading() && !s->tileIds().isEmpty(); }));
-      settleCategoryPage();
+      testsupport::settle();
       EXPECT_EQ(s->spotIds().size(), 2);
       const QString suffix = QStringLiteral("%1_%2").arg(dark ? "dark" : "light").arg(width);
       testsupport::renderToPng(&app, QStringLiteral("category_grid_") + suffix);
@@ -444,10 +437,10 @@ TEST(CategoryPageWithTheSampleService, TheGridOpensACategoryThatPagesInBothLayou
       QPointer<PressFeedback> press = qobject_cast<PressFeedback*>(s->tile(idx));
       ASSERT_TRUE(press);
       list->setOffset(press->mapTo(list->content(), QPoint()).y() - 100);
-      settleCategoryPage();
+      testsupport::settle();
       ASSERT_TRUE(press && press->isVisible());
       QTest::mouseClick(press->layer(), Qt::LeftButton, {}, press->layer()->rect().center());
-      settleCategoryPage();
+      testsupport::settle();
       auto* cp = dynamic_cast<BrowseCategoryPage*>(app.navigator()->top());
       ASSERT_TRUE(cp);
       EXPECT_GT(cp->count().value_or(0), 10);
@@ -455,14 +448,14 @@ TEST(CategoryPageWithTheSampleService, TheGridOpensACategoryThatPagesInBothLayou
         Feed* f = cp->feedIfMade("all");
         return f && f->loaded() && !f->loading();
       }));
-      settleCategoryPage();
+      testsupport::settle();
       testsupport::renderToPng(&app, QStringLiteral("category_page_grid_") + suffix);
       cp->list()->setOffset(100000);
       ASSERT_TRUE(testsupport::pumpUntil([cp]() { return cp->feedIfMade("all")->items().size() > 10; }));
       browse::listMode.set(true);
-      settleCategoryPage();
+      testsupport::settle();
       cp->list()->setOffset(0);
-      settleCategoryPage();
+      testsupport::settle();
       testsupport::renderToPng(&app, QStringLiteral("category_page_list_") + suffix);
       {
         // The spotlight card's dark body, right of its badge.
@@ -473,7 +466,7 @@ TEST(CategoryPageWithTheSampleService, TheGridOpensACategoryThatPagesInBothLayou
       }
       browse::listMode.set(false);
       app.navigator()->replaceAll(new Page, Navigator::Transition::None);
-      settleCategoryPage();
+      testsupport::settle();
     }
   }
   ThemeNotifier::isDarkMode.set(true);

@@ -26,10 +26,6 @@
 
 namespace {
 
-void settleBrowse() {
-  for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
-}
-
 Json browseStory(int id, const QString& title) {
   return Json{
       {"id", id}, {"story_title", json::of(title)}, {"author_name", "তানিয়া সেন"}, {"pricing_type", "ফ্রি"}};
@@ -41,8 +37,6 @@ QByteArray storiesPage(int first, int count, bool more) {
     stories.push_back(browseStory(first + i, QStringLiteral("বই %1").arg(first + i)));
   return QByteArray::fromStdString(Json{{"success", true}, {"stories", stories}, {"has_more", more}}.dump());
 }
-
-Json requestBody(const FakeRequest& r) { return json::parse(r.body).value_or(Json()); }
 
 class BrowseScreenTest : public ::testing::Test {
  protected:
@@ -64,7 +58,7 @@ class BrowseScreenTest : public ::testing::Test {
   }
   void TearDown() override {
     app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    settleBrowse();
+    testsupport::settle();
     app.reset();
     NetClient::resetTransportForTests();
     sessionToken.reset();
@@ -73,7 +67,7 @@ class BrowseScreenTest : public ::testing::Test {
     TaxonomyApi::resetForTests();
   }
   FakeResponse answer(const FakeRequest& r) {
-    const Json b = requestBody(r);
+    const Json b = r.jsonBody();
     if (r.endpoint == QLatin1String("get_browse_layout.php")) return layout;
     if (r.endpoint == QLatin1String("get_browse_books.php")) {
       FakeResponse f =
@@ -101,7 +95,7 @@ class BrowseScreenTest : public ::testing::Test {
   BrowseScreen* open() {
     auto* p = new BrowseScreen;
     app->navigator()->replaceAll(p, Navigator::Transition::None);
-    settleBrowse();
+    testsupport::settle();
     return p;
   }
   void signInAs(const QString& role) {
@@ -148,7 +142,7 @@ TEST_F(BrowseScreenTest, StartsOnCategoriesWithTheStaffBarOnlyForStaff) {
     EXPECT_EQ(p->subTab(), QStringLiteral("categories"));
     EXPECT_TRUE(p->tabButton("categories")->isSelected());
     ASSERT_TRUE(testsupport::pumpUntil([p]() { return p->layoutReply().has_value(); }));
-    settleBrowse();
+    testsupport::settle();
     EXPECT_EQ(p->staffBar() != nullptr, c.bar);
     EXPECT_TRUE(p->grid());
     EXPECT_TRUE(p->allKindsButton());
@@ -163,11 +157,11 @@ TEST_F(BrowseScreenTest, TheRunsLastLayoutShowsAtOnceAndAFailedOneAsksForCounts)
   EXPECT_TRUE(p->staffBar());
   ASSERT_TRUE(testsupport::pumpUntil(
       [this]() { return fake.count(QStringLiteral("get_category_counts.php")) == 1; }));
-  settleBrowse();
+  testsupport::settle();
   // The layout in use stays.
   EXPECT_TRUE(p->staffBar());
   QTest::mouseClick(p->tabButton("exclusive"), Qt::LeftButton);
-  settleBrowse();
+  testsupport::settle();
   ASSERT_TRUE(p->exclusiveHero());
   EXPECT_EQ(p->exclusiveHero()->countText(), QStringLiteral("৯"));
 }
@@ -180,13 +174,13 @@ TEST_F(BrowseScreenTest, SubTabRequestsAreConsumedOnceAndClearTheSearch) {
   // A value outside the eight keys: consumed and ignored.
   NavRequests::browseSubTab.set(QStringLiteral("nothing"));
   EXPECT_FALSE(NavRequests::browseSubTab.value());
-  settleBrowse();
+  testsupport::settle();
   EXPECT_EQ(p->query(), QStringLiteral("রাত"));
   // A valid one: after the frame, the search ends and the sub-tab shows from its top.
   NavRequests::browseSubTab.set(QStringLiteral("free"));
   EXPECT_FALSE(NavRequests::browseSubTab.value());
   EXPECT_EQ(p->subTab(), QStringLiteral("categories"));
-  settleBrowse();
+  testsupport::settle();
   EXPECT_EQ(p->subTab(), QStringLiteral("free"));
   EXPECT_EQ(p->query(), QString());
   EXPECT_EQ(p->searchField()->text(), QString());
@@ -195,19 +189,19 @@ TEST_F(BrowseScreenTest, SubTabRequestsAreConsumedOnceAndClearTheSearch) {
   // Scrolled down on "free", a request for "categories" takes the list back to its top first.
   ASSERT_TRUE(
       testsupport::pumpUntil([p]() { return p->feedIfMade("free") && p->feedIfMade("free")->loaded(); }));
-  settleBrowse();
+  testsupport::settle();
   p->list()->setOffset(300);
   NavRequests::openBrowseCategories();
-  settleBrowse();
+  testsupport::settle();
   EXPECT_EQ(p->subTab(), QStringLiteral("categories"));
   EXPECT_EQ(p->offsets()->offset(QStringLiteral("browse_free")), 0);
   // A request made before the page existed is honoured.
   app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-  settleBrowse();
+  testsupport::settle();
   delete p;
   NavRequests::browseSubTab.set(QStringLiteral("weekly"));
   BrowseScreen* fresh = open();
-  settleBrowse();
+  testsupport::settle();
   EXPECT_EQ(fresh->subTab(), QStringLiteral("weekly"));
 }
 
@@ -219,7 +213,7 @@ TEST_F(BrowseScreenTest, SearchPauseOrderAndTexts) {
   Clock::advance(200);
   field->clear();
   Clock::advance(600);
-  settleBrowse();
+  testsupport::settle();
   EXPECT_EQ(searches(), 0);
   EXPECT_EQ(p->query(), QString());
 
@@ -245,7 +239,7 @@ TEST_F(BrowseScreenTest, SearchPauseOrderAndTexts) {
   EXPECT_EQ(p->resultLine()->text(), QStringLiteral("\"নতুন\" খোঁজা হচ্ছে…"));
   for (int i = 0; i < 100 && p->isSearching(); ++i) testsupport::processFor(100);
   ASSERT_FALSE(p->isSearching());
-  settleBrowse();
+  testsupport::settle();
   EXPECT_EQ(p->resultLine()->text(), QStringLiteral("\"নতুন\" এর জন্য ফলাফল (৩টি)"));
   ASSERT_EQ(p->results().size(), 3);
   EXPECT_EQ(asText(p->results()[0]["story_title"]), QStringLiteral("নতুন0"));
@@ -258,7 +252,7 @@ TEST_F(BrowseScreenTest, SearchPauseOrderAndTexts) {
   QTest::keyClick(field, Qt::Key_Return);
   ASSERT_TRUE(
       testsupport::pumpUntil([p]() { return !p->isSearching() && p->query() == QStringLiteral("নেই"); }));
-  settleBrowse();
+  testsupport::settle();
   ASSERT_TRUE(p->noResults()) << p->resultLine()->text().toStdString() << " " << p->results().size() << " "
                               << searches();
   EXPECT_EQ(p->resultLine()->text(), QStringLiteral("\"নেই\" এর জন্য ফলাফল (০টি)"));
@@ -266,11 +260,11 @@ TEST_F(BrowseScreenTest, SearchPauseOrderAndTexts) {
   // Emptying the field brings the sub-tab back at once, without a request.
   const int before = searches();
   field->clear();
-  settleBrowse();
+  testsupport::settle();
   EXPECT_EQ(p->query(), QString());
   EXPECT_TRUE(p->grid());
   Clock::advance(600);
-  settleBrowse();
+  testsupport::settle();
   EXPECT_EQ(searches(), before);
 
   // Tapping the current pill ends a search.
@@ -278,7 +272,7 @@ TEST_F(BrowseScreenTest, SearchPauseOrderAndTexts) {
   QTest::keyClick(field, Qt::Key_Return);
   ASSERT_TRUE(testsupport::pumpUntil([p]() { return !p->isSearching() && !p->query().isEmpty(); }));
   QTest::mouseClick(p->tabButton("categories"), Qt::LeftButton);
-  settleBrowse();
+  testsupport::settle();
   EXPECT_EQ(p->query(), QString());
   EXPECT_EQ(field->text(), QString());
   EXPECT_TRUE(p->tabButton("categories")->isSelected());
@@ -290,36 +284,36 @@ TEST_F(BrowseScreenTest, FeedsAreMadeOnFirstShowAndKeepTheirPlace) {
   EXPECT_EQ(p->feedIfMade("new"), nullptr);
   EXPECT_EQ(fake.count(QStringLiteral("get_browse_books.php")), 0);
   QTest::mouseClick(p->tabButton("new"), Qt::LeftButton);
-  settleBrowse();
+  testsupport::settle();
   ASSERT_TRUE(p->feedIfMade("new"));
   ASSERT_TRUE(testsupport::pumpUntil(
       [p]() { return p->feedIfMade("new")->loaded() && !p->list()->isLoadingMore(); }));
-  settleBrowse();
+  testsupport::settle();
   p->list()->setOffset(250);
-  settleBrowse();
+  testsupport::settle();
   const int requests = fake.count(QStringLiteral("get_browse_books.php"));
   QTest::mouseClick(p->tabButton("top_rated"), Qt::LeftButton);
-  settleBrowse();
+  testsupport::settle();
   EXPECT_EQ(p->list()->offset(), 0);
   ASSERT_TRUE(testsupport::pumpUntil([p]() { return p->feedIfMade("top_rated")->loaded(); }));
   QTest::mouseClick(p->tabButton("new"), Qt::LeftButton);
-  settleBrowse();
+  testsupport::settle();
   EXPECT_EQ(p->list()->offset(), 250);
   // Coming back asks for nothing: the one request since is the top-rated one.
   EXPECT_EQ(fake.count(QStringLiteral("get_browse_books.php")), requests + 1);
-  EXPECT_EQ(asText(requestBody(fake.requestsTo(QStringLiteral("get_browse_books.php")).last())["mode"]),
+  EXPECT_EQ(asText(fake.requestsTo(QStringLiteral("get_browse_books.php")).last().jsonBody()["mode"]),
             QStringLiteral("top_rated"));
   // Exclusive and audio feeds ask with their flags.
   QTest::mouseClick(p->tabButton("exclusive"), Qt::LeftButton);
-  settleBrowse();
+  testsupport::settle();
   ASSERT_TRUE(testsupport::pumpUntil([p]() { return p->feedIfMade("exclusive")->loaded(); }));
-  const Json ex = requestBody(fake.requestsTo(QStringLiteral("get_browse_books.php")).last());
+  const Json ex = fake.requestsTo(QStringLiteral("get_browse_books.php")).last().jsonBody();
   EXPECT_EQ(ex["mode"], "new");
   EXPECT_TRUE(isTruthy(ex["exclusive_only"]));
 
   // A refresh while the next page is in flight ends at once without a request.
   QTest::mouseClick(p->tabButton("new"), Qt::LeftButton);
-  settleBrowse();
+  testsupport::settle();
   feedDelay = 400;
   Feed* f = p->feedIfMade("new");
   f->load(false);
@@ -334,21 +328,21 @@ TEST_F(BrowseScreenTest, ClosingTheManagerReloadsTheGridEvenWithoutChanges) {
   BrowseScreen* p = open();
   ASSERT_TRUE(
       testsupport::pumpUntil([p]() { return p->grid() && !p->grid()->isLoading() && p->staffBar(); }));
-  settleBrowse();
+  testsupport::settle();
   const int before = fake.count(QStringLiteral("get_categories.php"));
   auto* bar = qobject_cast<PressFeedback*>(p->staffBar());
   ASSERT_TRUE(bar);
   QTest::mouseClick(bar->layer(), Qt::LeftButton, {}, bar->layer()->rect().center());
-  settleBrowse();
+  testsupport::settle();
   auto* m = dynamic_cast<AdminCategoriesScreen*>(app->navigator()->top());
   ASSERT_TRUE(m);
   ASSERT_TRUE(testsupport::pumpUntil([m]() { return !m->isLoading(); }));
-  EXPECT_TRUE(isTruthy(requestBody(fake.requestsTo(QStringLiteral("get_categories.php")).last())["all"]));
+  EXPECT_TRUE(isTruthy(fake.requestsTo(QStringLiteral("get_categories.php")).last().jsonBody()["all"]));
   app->navigator()->maybePop();
   ASSERT_TRUE(testsupport::pumpUntil(
       [this, before]() { return fake.count(QStringLiteral("get_categories.php")) == before + 2; }));
   // The reload after closing is a plain list request.
-  EXPECT_FALSE(isTruthy(requestBody(fake.requestsTo(QStringLiteral("get_categories.php")).last())["all"]));
+  EXPECT_FALSE(isTruthy(fake.requestsTo(QStringLiteral("get_categories.php")).last().jsonBody()["all"]));
 }
 
 TEST_F(BrowseScreenTest, ClosingWithLayoutSearchAndFeedInFlightTouchesNothing) {
@@ -357,7 +351,7 @@ TEST_F(BrowseScreenTest, ClosingWithLayoutSearchAndFeedInFlightTouchesNothing) {
   searchDelays[QStringLiteral("রাত")] = 300;
   NavRequests::browseSubTab.set(QStringLiteral("new"));
   QPointer<BrowseScreen> p = open();
-  settleBrowse();
+  testsupport::settle();
   type(p->searchField(), QStringLiteral("রাত"));
   QTest::keyClick(p->searchField(), Qt::Key_Return);
   ASSERT_TRUE(testsupport::pumpUntil([this]() {
@@ -367,10 +361,10 @@ TEST_F(BrowseScreenTest, ClosingWithLayoutSearchAndFeedInFlightTouchesNothing) {
   QPointer<Feed> feed = p->feedIfMade("new");
   ASSERT_TRUE(feed && feed->loading());
   app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-  settleBrowse();
+  testsupport::settle();
   delete p.data();
   EXPECT_FALSE(feed);
-  testsupport::processFor(500);
+  EXPECT_TRUE(testsupport::waitForReplies());
   testsupport::pumpUntil([]() { return false; }, 2'000, 300);
   EXPECT_EQ(fake.count(QStringLiteral("get_browse_books.php")), 1);
 }
@@ -395,7 +389,7 @@ TEST(BrowseScreenWithTheSampleService, AnAdminArrangesCategoriesAndTheGridFollow
       app.navigator()->replaceAll(p, Navigator::Transition::None);
       ASSERT_TRUE(
           testsupport::pumpUntil([p]() { return p->grid() && !p->grid()->isLoading() && p->staffBar(); }));
-      settleBrowse();
+      testsupport::settle();
       const QString suffix = QStringLiteral("%1_%2").arg(dark ? "dark" : "light").arg(width);
       testsupport::renderToPng(&app, QStringLiteral("browse_categories_") + suffix);
       {
@@ -410,11 +404,11 @@ TEST(BrowseScreenWithTheSampleService, AnAdminArrangesCategoriesAndTheGridFollow
       auto* bar = qobject_cast<PressFeedback*>(p->staffBar());
       ASSERT_TRUE(bar);
       QTest::mouseClick(bar->layer(), Qt::LeftButton, {}, bar->layer()->rect().center());
-      settleBrowse();
+      testsupport::settle();
       auto* m = dynamic_cast<AdminCategoriesScreen*>(app.navigator()->top());
       ASSERT_TRUE(m);
       ASSERT_TRUE(testsupport::pumpUntil([m]() { return !m->isLoading(); }));
-      settleBrowse();
+      testsupport::settle();
       EXPECT_GE(m->categories().size(), 16);
       testsupport::renderToPng(&app, QStringLiteral("category_manager_") + suffix);
       if (dark && width == 420) {
@@ -431,27 +425,27 @@ TEST(BrowseScreenWithTheSampleService, AnAdminArrangesCategoriesAndTheGridFollow
         ASSERT_TRUE(testsupport::run(form->save()));
         delete form;
         app.navigator()->maybePop();
-        settleBrowse();
+        testsupport::settle();
         ASSERT_TRUE(testsupport::pumpUntil([p, first]() {
           return p->grid() && !p->grid()->tileIds().isEmpty() && !p->grid()->tileIds().contains(first.id);
         }));
       } else {
         app.navigator()->maybePop();
-        settleBrowse();
+        testsupport::settle();
       }
       // A feed sub-tab with its hero, in the grid layout.
       QTest::mouseClick(p->tabButton("weekly"), Qt::LeftButton);
       ASSERT_TRUE(testsupport::pumpUntil(
           [p]() { return p->feedIfMade("weekly") && p->feedIfMade("weekly")->loaded(); }));
-      settleBrowse();
+      testsupport::settle();
       testsupport::renderToPng(&app, QStringLiteral("browse_weekly_") + suffix);
       QTest::mouseClick(p->tabButton("exclusive"), Qt::LeftButton);
       ASSERT_TRUE(testsupport::pumpUntil(
           [p]() { return p->feedIfMade("exclusive") && p->feedIfMade("exclusive")->loaded(); }));
-      settleBrowse();
+      testsupport::settle();
       testsupport::renderToPng(&app, QStringLiteral("browse_exclusive_") + suffix);
       app.navigator()->replaceAll(new Page, Navigator::Transition::None);
-      settleBrowse();
+      testsupport::settle();
     }
   }
   ThemeNotifier::isDarkMode.set(true);

@@ -30,10 +30,6 @@
 
 namespace {
 
-void settleCategoryBrowseScreen() {
-  for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
-}
-
 Json story(int id, Json extra = Json::object()) {
   Json s = {{"id", id},
             {"story_title", QStringLiteral("রাতের ট্রেন %1").arg(id).toStdString()},
@@ -52,9 +48,7 @@ QByteArray pageOf(int first, int count, std::optional<bool> hasMore) {
   return QByteArray::fromStdString(r.dump());
 }
 
-int offsetOf(const FakeRequest& r) {
-  return int(asInt(json::at(json::parse(r.body).value_or(Json()), "offset")));
-}
+int offsetOf(const FakeRequest& r) { return int(asInt(json::at(r.jsonBody(), "offset"))); }
 
 class CategoryBrowseTest : public ::testing::Test {
  protected:
@@ -67,7 +61,7 @@ class CategoryBrowseTest : public ::testing::Test {
   }
   void TearDown() override {
     if (app) app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    settleCategoryBrowseScreen();
+    testsupport::settle();
     app.reset();
     NetClient::resetTransportForTests();
     ThemeNotifier::isDarkMode.set(true);
@@ -78,7 +72,7 @@ class CategoryBrowseTest : public ::testing::Test {
     app->show();
     page = new CategoryBrowseScreen(genre, {});
     app->navigator()->replaceAll(page, Navigator::Transition::None);
-    settleCategoryBrowseScreen();
+    testsupport::settle();
     return page;
   }
   bool idle() {
@@ -88,7 +82,7 @@ class CategoryBrowseTest : public ::testing::Test {
   // Lets the list ask for whatever it asks for by itself, until it rests.
   void drain() {
     for (int k = 0; k < 30; ++k) {
-      settleCategoryBrowseScreen();
+      testsupport::settle();
       idle();
     }
   }
@@ -241,7 +235,7 @@ TEST_F(CategoryBrowseTest, PagesByUnderfillThenByScrollAndStopsWithoutHasMore) {
   EXPECT_EQ(page->cellCount(), 65);
   page->list()->setOffset(0);
   page->list()->setOffset(page->list()->contentHeight());
-  settleCategoryBrowseScreen();
+  testsupport::settle();
   EXPECT_EQ(offsets().size(), 4);
 }
 
@@ -254,7 +248,7 @@ TEST_F(CategoryBrowseTest, FailedLaterPageKeepsStoriesAndRetriesTheSameOffsetOnS
   page->list()->setOffset(page->list()->contentHeight());
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return offsets().contains(20); }));
   ASSERT_TRUE(idle());
-  settleCategoryBrowseScreen();
+  testsupport::settle();
   // Kept: the twenty stories, the offset and the two spinner cells; no request by itself.
   const int asked = int(offsets().size());
   EXPECT_EQ(page->stories().size(), 20u);
@@ -277,7 +271,7 @@ TEST_F(CategoryBrowseTest, FailedFirstPageOffersRetryAndAnEmptyGenreSaysSo) {
           QList<FakeResponse>{FakeResponse::json(R"({"success":true,"stories":{"a":1},"has_more":true})")});
   open(QStringLiteral("রহস্য"));
   ASSERT_TRUE(idle());
-  settleCategoryBrowseScreen();
+  testsupport::settle();
   // A list that is not a list is a failure: the connection note with its retry, not the empty text.
   EXPECT_TRUE(page->failedEmpty());
   QWidget* note = page->note();
@@ -304,7 +298,7 @@ TEST_F(CategoryBrowseTest, FailedFirstPageOffersRetryAndAnEmptyGenreSaysSo) {
   QTest::mouseClick(retry, Qt::LeftButton);
   EXPECT_TRUE(page->isLoading());
   ASSERT_TRUE(idle());
-  settleCategoryBrowseScreen();
+  testsupport::settle();
   EXPECT_EQ(offsets(), (QList<int>{0, 0}));
   QWidget* empty = page->note();
   ASSERT_TRUE(empty);
@@ -328,16 +322,16 @@ TEST_F(CategoryBrowseTest, CardOpensTheStoryAndBackCloses) {
   fake.on(QStringLiteral("get_stories_by_genre.php"), FakeResponse::json(pageOf(41, 3, false)));
   open(QStringLiteral("রহস্য"));
   ASSERT_TRUE(idle());
-  settleCategoryBrowseScreen();
+  testsupport::settle();
   auto* press = qobject_cast<PressFeedback*>(page->list()->itemWidget(0, 1));
   ASSERT_TRUE(press);
   QTest::mouseClick(press->layer(), Qt::LeftButton, {}, press->rect().center());
-  settleCategoryBrowseScreen();
+  testsupport::settle();
   QWidget* detail = app->navigator()->top();
   ASSERT_TRUE(detail);
   EXPECT_EQ(detail->objectName(), QStringLiteral("StoryDetailScreen"));
   app->navigator()->pop();
-  settleCategoryBrowseScreen();
+  testsupport::settle();
   ASSERT_EQ(app->navigator()->top(), page.data());
   EXPECT_EQ(fake.count(QStringLiteral("get_stories_by_genre.php")), 1);  // nothing reloaded
 }
@@ -350,11 +344,11 @@ TEST_F(CategoryBrowseTest, ClosingMidRequestTouchesNothing) {
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return fake.count("get_stories_by_genre.php") == 1; }));
   ASSERT_TRUE(page->isLoading());
   app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-  settleCategoryBrowseScreen();
+  testsupport::settle();
   delete page.data();
   EXPECT_FALSE(page);
   // The reply arrives after the page has gone.
-  testsupport::processFor(450);
+  EXPECT_TRUE(testsupport::waitForReplies());
   testsupport::pumpUntil([]() { return false; }, 2'000, 300);
   EXPECT_EQ(fake.count(QStringLiteral("get_stories_by_genre.php")), 1);
 }
@@ -385,7 +379,7 @@ TEST_F(CategoryBrowseTest, RendersInTheBasePaletteNarrowAndWideDarkAndLight) {
     fake.on(QStringLiteral("get_stories_by_genre.php"), QList<FakeResponse>{first, stall});
     open(QStringLiteral("রহস্য"), c.width, 900);
     ASSERT_TRUE(testsupport::pumpUntil([this]() { return page->stories().size() == 9u; }));
-    settleCategoryBrowseScreen();
+    testsupport::settle();
     const AppColors colors(c.dark);
     const QImage img = app->grab().toImage();
     testsupport::renderToPng(app.get(), QString::fromLatin1(c.name));
@@ -417,7 +411,7 @@ TEST_F(CategoryBrowseTest, RendersInTheBasePaletteNarrowAndWideDarkAndLight) {
     // Two spinner cells after the stories while more pages exist.
     EXPECT_EQ(page->cellCount(), 11);
     app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    settleCategoryBrowseScreen();
+    testsupport::settle();
     app.reset();
   }
 }
@@ -436,17 +430,17 @@ TEST(CategoryBrowseWithTheSampleService, TheMysteryShelfPagesToItsEnd) {
         testsupport::pumpUntil([page]() { return page && !page->stories().empty() && !page->isLoading(); }));
     for (int round = 0; round < 60 && page->hasMore(); ++round) {
       page->list()->setOffset(page->list()->contentHeight());
-      settleCategoryBrowseScreen();
+      testsupport::settle();
       testsupport::pumpUntil([page]() { return !page->isLoading() && !page->list()->isLoadingMore(); });
     }
     EXPECT_FALSE(page->hasMore());
     EXPECT_GE(page->stories().size(), 30u);
-    settleCategoryBrowseScreen();
+    testsupport::settle();
     page->list()->setOffset(0);
-    settleCategoryBrowseScreen();
+    testsupport::settle();
     testsupport::renderToPng(&app, QStringLiteral("genre_sample_mystery"));
     app.navigator()->replaceAll(new Page, Navigator::Transition::None);
-    settleCategoryBrowseScreen();
+    testsupport::settle();
   }
   NetClient::resetTransportForTests();
   sample::resetGeneralState();

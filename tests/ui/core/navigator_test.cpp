@@ -113,7 +113,7 @@ TEST(NavigatorTest, ALeaveQuestionThatTakesTimeStillPopsWithTheGivenResult) {
   (void)nav->maybePop(QVariant(QStringLiteral("kept")));  // the argument dies here
   (void)nav->maybePop();  // a second ask while the first runs: the page is gone by then
   ASSERT_TRUE(testsupport::pumpUntil([box]() { return box->done; }));
-  testsupport::processFor(100);
+  EXPECT_TRUE(testsupport::waitForReplies());
   EXPECT_EQ(box->value->toString(), QStringLiteral("kept"));
   EXPECT_EQ(nav->depth(), before);
 }

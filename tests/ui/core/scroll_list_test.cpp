@@ -16,15 +16,11 @@
 
 namespace {
 
-void settleScrollList() {
-  for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
-}
-
 // Lets queued checks and virtual-time delays run.
 void pump(qint64 ms) {
   for (qint64 t = 0; t < ms; t += 10) {
     Clock::advance(10);
-    settleScrollList();
+    testsupport::settle();
   }
 }
 
@@ -117,7 +113,7 @@ TEST_F(ScrollListTest, GridCellsAreMadeLazilyWithTheirGeometryFromTheCallback) {
         return new QWidget;
       });
   list->show();
-  settleScrollList();
+  testsupport::settle();
   EXPECT_GT(made, 0);
   EXPECT_LT(made, 100);  // 75 rows exist; only those near the viewport are made
   const QRect fifth = list->itemRect(section, 5);
@@ -127,7 +123,7 @@ TEST_F(ScrollListTest, GridCellsAreMadeLazilyWithTheirGeometryFromTheCallback) {
   EXPECT_EQ(list->contentHeight(), 6 + 75 * 100 + 74 * 10 + 24);
   EXPECT_EQ(list->itemWidget(section, 200), nullptr);
   list->setOffset(20 * 110);
-  settleScrollList();
+  testsupport::settle();
   EXPECT_NE(list->itemWidget(section, 80), nullptr);
 }
 
@@ -149,7 +145,7 @@ TEST_F(ScrollListTest, RemakeRebuildsOnlyLaterItemsAndTruncateKeepsEarlierSectio
       });
   list->addWidget(new QLabel(QStringLiteral("foot")));
   list->show();
-  settleScrollList();
+  testsupport::settle();
   QPointer<QWidget> first = list->itemWidget(grid, 0);
   QPointer<QWidget> spinner = list->itemWidget(grid, 2);
   ASSERT_TRUE(first && spinner);
@@ -204,7 +200,7 @@ TEST_F(ScrollListTest, AWheelPullPastTheTopAwaitsTheRefreshWithTheSpinner) {
   list->addRows(
       2, [](int, int) { return 40; }, [](int) { return new QWidget; });  // short content
   list->show();
-  settleScrollList();
+  testsupport::settle();
   wheel(list->viewport(), {0, 120});  // one notch: 60 pixels of pull, not enough
   EXPECT_EQ(started, 0);
   EXPECT_NEAR(list->pull(), 60, 0.5);
@@ -278,7 +274,7 @@ class SwipePagerTest : public ::testing::Test {
       pager->addPage(page);
     }
     pager->show();
-    settleScrollList();
+    testsupport::settle();
   }
   void TearDown() override { delete pager; }
   QWidget* layer(int i) const { return presses[size_t(i)]->layer(); }
@@ -352,7 +348,7 @@ TEST(PressFeedbackTest, PressedChildShowsAtEightyTwoPercentOverItsBackdrop) {
       tile, [&taps]() { ++taps; }, Qt::white);
   press.resize(100, 60);
   press.show();
-  settleScrollList();
+  testsupport::settle();
   QTest::mousePress(press.layer(), Qt::LeftButton, {}, QPoint(50, 30));
   pump(60);
   EXPECT_GT(press.opacity(), PressFeedback::kPressedOpacity);

@@ -33,17 +33,6 @@
 
 namespace {
 
-void settleFormats() {
-  for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
-}
-
-void typeIntoFormats(QWidget* w, const QString& text) {
-  for (const QChar ch : text)
-    QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-}
-
-Json formatsBody(const FakeRequest& r) { return json::parse(r.body).value_or(Json()); }
-
 FakeResponse booksPage(int first, int count, bool more) {
   Json books = Json::array();
   for (int i = 0; i < count; ++i)
@@ -84,7 +73,7 @@ class BookFormatScreensTest : public ::testing::Test {
       app->overlays()->closeAll();
       app->navigator()->replaceAll(new Page, Navigator::Transition::None);
     }
-    settleFormats();
+    testsupport::settle();
     app.reset();
     NetClient::resetTransportForTests();
     sessionToken.reset();
@@ -102,9 +91,9 @@ class BookFormatScreensTest : public ::testing::Test {
     editor = new BookFormatEditorScreen(5, episode, message);
     result = std::make_shared<QVariant>();
     pushed(app->navigator(), editor, result);
-    settleFormats();
+    testsupport::settle();
     EXPECT_TRUE(testsupport::pumpUntil([this]() { return editor && !editor->isLoading(); }));
-    settleFormats();
+    testsupport::settle();
     return editor;
   }
   static QCoro::Task<> pushed(Navigator* nav, QWidget* page, std::shared_ptr<QVariant> out) {
@@ -120,7 +109,7 @@ class BookFormatScreensTest : public ::testing::Test {
     for (QAbstractButton* b : app->overlays()->topContent()->findChildren<QAbstractButton*>())
       if (b->text() == text) {
         QTest::mouseClick(b, Qt::LeftButton);
-        settleFormats();
+        testsupport::settle();
         return;
       }
     FAIL() << "no button " << text.toStdString();
@@ -135,14 +124,14 @@ class BookFormatScreensTest : public ::testing::Test {
 
 TEST_F(BookFormatScreensTest, ListSendsPdOnlySearchesAfterThePausePagesAndShowsTheChip) {
   fake.fallback([](const FakeRequest& r) {
-    const int offset = int(asInt(json::at(formatsBody(r), "offset")));
+    const int offset = int(asInt(json::at(r.jsonBody(), "offset")));
     return offset < 40 ? booksPage(offset + 1, 20, true) : booksPage(offset + 1, 4, false);
   });
   start();
   auto* list = new BookFormatListScreen(true);
   app->navigator()->replaceAll(list, Navigator::Transition::None);
   ASSERT_TRUE(testsupport::pumpUntil([list]() { return !list->isLoading(); }));
-  settleFormats();
+  testsupport::settle();
   const auto reqs = fake.requestsTo(QStringLiteral("book_format.php"));
   ASSERT_GE(reqs.size(), 1);
   EXPECT_EQ(reqs[0].body, R"({"token":"tok","action":"list","q":"","pd_only":true,"offset":0})");
@@ -157,24 +146,23 @@ TEST_F(BookFormatScreensTest, ListSendsPdOnlySearchesAfterThePausePagesAndShowsT
   // Near the end: the next page at offset 20.
   list->list()->setOffset(list->list()->contentHeight());
   ASSERT_TRUE(testsupport::pumpUntil([list]() { return list->books().size() >= 40u; }));
-  EXPECT_EQ(asInt(json::at(formatsBody(fake.requestsTo(QStringLiteral("book_format.php"))[1]), "offset")),
-            20);
+  EXPECT_EQ(asInt(json::at(fake.requestsTo(QStringLiteral("book_format.php"))[1].jsonBody(), "offset")), 20);
   // Search: one request, 400 ms after the last key.
   const int before = fake.count(QStringLiteral("book_format.php"));
-  typeIntoFormats(list->searchEdit(), QStringLiteral("নদী"));
+  testsupport::typeText(list->searchEdit(), QStringLiteral("নদী"));
   Clock::advance(399);
-  settleFormats();
+  testsupport::settle();
   EXPECT_EQ(fake.count(QStringLiteral("book_format.php")), before);
   Clock::advance(1);
   ASSERT_TRUE(
       testsupport::pumpUntil([this, before]() { return fake.count("book_format.php") == before + 1; }));
-  EXPECT_EQ(asText(json::at(formatsBody(fake.requestsTo(QStringLiteral("book_format.php")).last()), "q")),
+  EXPECT_EQ(asText(json::at(fake.requestsTo(QStringLiteral("book_format.php")).last().jsonBody(), "q")),
             QStringLiteral("নদী"));
   // Pushed on its own: a back button.
   auto* pushedList = new BookFormatListScreen(false);
   auto out = std::make_shared<QVariant>();
   pushed(app->navigator(), pushedList, out);
-  settleFormats();
+  testsupport::settle();
   EXPECT_TRUE(pushedList->backButton()->isVisible());
   EXPECT_EQ(pushedList->titleLabel()->text(), QStringLiteral("বইয়ের সাজসজ্জা"));
 }
@@ -187,14 +175,14 @@ TEST_F(BookFormatScreensTest, ListEmptyFailureAndClosingMidRequest) {
   auto* list = new BookFormatListScreen(false);
   app->navigator()->replaceAll(list, Navigator::Transition::None);
   ASSERT_TRUE(testsupport::pumpUntil([list]() { return !list->isLoading(); }));
-  settleFormats();
+  testsupport::settle();
   EXPECT_EQ(list->error().value_or(QString()), QStringLiteral("অনুমতি নেই"));
   auto* retry =
       list->list()->content()->findChildren<StudioGlassButton*>(QStringLiteral("retryButton")).last();
   EXPECT_EQ(retry->text(), QStringLiteral("আবার চেষ্টা করুন"));
   QTest::mouseClick(retry, Qt::LeftButton);
   ASSERT_TRUE(testsupport::pumpUntil([list]() { return !list->isLoading() && !list->error(); }));
-  settleFormats();
+  testsupport::settle();
   EXPECT_EQ(list->list()->content()->findChildren<QLabel*>(QStringLiteral("emptyText")).last()->text(),
             QStringLiteral("কোনো বই খুঁজে পাওয়া যায়নি"));
   // Closed while the first page is on its way.
@@ -205,9 +193,9 @@ TEST_F(BookFormatScreensTest, ListEmptyFailureAndClosingMidRequest) {
   app->navigator()->replaceAll(gone, Navigator::Transition::None);
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return fake.count("book_format.php") == 3; }));
   app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-  settleFormats();
+  testsupport::settle();
   delete gone.data();
-  testsupport::processFor(450);
+  EXPECT_TRUE(testsupport::waitForReplies());
   EXPECT_EQ(fake.count(QStringLiteral("book_format.php")), 3);
 }
 
@@ -250,7 +238,7 @@ TEST_F(BookFormatScreensTest, ToolsGiveExactRunsAndAReloadShowsThemAgain) {
   // The same layout read back into a new editor shows the same runs and styles.
   const Json saved = fmt.toJson();
   editor->deleteLater();
-  settleFormats();
+  testsupport::settle();
   fake.on(QStringLiteral("book_format.php"), storyWithParts(saved));
   openEditor();
   EXPECT_EQ(editor->currentFormat().toJson(), saved);
@@ -323,7 +311,7 @@ TEST_F(BookFormatScreensTest, SaveAndCompletionTable) {
     SCOPED_TRACE(c.name);
     fake.reset();
     fake.fallback([](const FakeRequest& r) {
-      const QString action = asText(json::at(formatsBody(r), "action"));
+      const QString action = asText(json::at(r.jsonBody(), "action"));
       if (action == QLatin1String("save"))
         return FakeResponse::json(R"({"success":true,"message":"সাজসজ্জা সংরক্ষণ হয়েছে।"})");
       return storyWithParts();
@@ -336,22 +324,22 @@ TEST_F(BookFormatScreensTest, SaveAndCompletionTable) {
       QTextCursor cur(editor->field()->document());
       cur.movePosition(QTextCursor::End);
       editor->field()->setTextCursor(cur);
-      typeIntoFormats(editor->field(), QStringLiteral(" শেষ"));
+      testsupport::typeText(editor->field(), QStringLiteral(" শেষ"));
     }
     ASSERT_TRUE(editor->completeButton());
     QTest::mouseClick(editor->completeButton(), Qt::LeftButton);
     answer(QString::fromUtf8(c.answer));
     // Small virtual steps: on a loaded machine many rounds pass, and the snack bar must not time out.
     testsupport::pumpUntil(
-        [this]() { return !editor || (!editor->isSaving() && NetClient::_sendsInFlight() == 0); }, 1'500,
+        [this]() { return !editor || (!editor->isSaving() && testsupport::sendsInFlight() == 0); }, 1'500,
         10'000, 1);
     testsupport::pumpUntil([this, &c]() { return fake.count("workflow_action.php") >= c.dones; }, 1'500,
                            10'000, 1);
-    settleFormats();
+    testsupport::settle();
     EXPECT_EQ(fake.count(QStringLiteral("edit_episode_content.php")), c.textRequests);
     int saves = 0;
     for (const FakeRequest& r : fake.requestsTo(QStringLiteral("book_format.php")))
-      saves += asText(json::at(formatsBody(r), "action")) == QLatin1String("save");
+      saves += asText(json::at(r.jsonBody(), "action")) == QLatin1String("save");
     EXPECT_EQ(saves, c.saves);
     EXPECT_EQ(fake.count(QStringLiteral("workflow_action.php")), c.dones);
     if (c.dones) {
@@ -360,7 +348,7 @@ TEST_F(BookFormatScreensTest, SaveAndCompletionTable) {
     }
     if (c.textRequests) {
       // Only the changed part, with its subtitle as it was and its text as it stands.
-      const Json body = formatsBody(fake.requestsTo(QStringLiteral("edit_episode_content.php"))[0]);
+      const Json body = fake.requestsTo(QStringLiteral("edit_episode_content.php"))[0].jsonBody();
       EXPECT_EQ(asInt(json::at(body, "episode_id")), 11);
       EXPECT_EQ(asText(json::at(body, "episode_subtitle")), QStringLiteral("শুরু"));
       EXPECT_TRUE(asText(json::at(body, "content")).endsWith(QStringLiteral("তৃতীয়। শেষ")));
@@ -374,7 +362,7 @@ TEST_F(BookFormatScreensTest, SaveAndCompletionTable) {
 
 TEST_F(BookFormatScreensTest, NoEpisodeNoCompletionAndAnUnchangedPartSendsNoText) {
   fake.fallback([](const FakeRequest& r) {
-    if (asText(json::at(formatsBody(r), "action")) == QLatin1String("save"))
+    if (asText(json::at(r.jsonBody(), "action")) == QLatin1String("save"))
       return FakeResponse::json(R"({"success":true})");
     return storyWithParts();
   });
@@ -388,7 +376,7 @@ TEST_F(BookFormatScreensTest, NoEpisodeNoCompletionAndAnUnchangedPartSendsNoText
   QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return snack() == QStringLiteral("সংরক্ষণ হয়েছে"); }));
   EXPECT_EQ(fake.count(QStringLiteral("edit_episode_content.php")), 0);
-  const Json saved = formatsBody(fake.requestsTo(QStringLiteral("book_format.php")).last());
+  const Json saved = fake.requestsTo(QStringLiteral("book_format.php")).last().jsonBody();
   EXPECT_EQ(json::at(saved, "format"), (Json{{"v", 1}, {"theme", "forest"}}));
   EXPECT_FALSE(editor->hasChanges());
   // A part emptied is refused before anything is sent.
@@ -396,7 +384,7 @@ TEST_F(BookFormatScreensTest, NoEpisodeNoCompletionAndAnUnchangedPartSendsNoText
   QTest::keyClick(editor->field(), Qt::Key_Delete);
   const int sends = int(fake.requests().size());
   QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
-  settleFormats();
+  testsupport::settle();
   EXPECT_EQ(snack(), QStringLiteral("পর্বের লেখা দিন"));
   EXPECT_EQ(int(fake.requests().size()), sends);
   // Leaving with changes asks; "না" stays.
@@ -411,7 +399,7 @@ TEST_F(BookFormatScreensTest, NoEpisodeNoCompletionAndAnUnchangedPartSendsNoText
   QTextCursor c(pe->document());
   pe->setTextCursor(c);
   QMetaObject::invokeMethod(pe, [pe, &rich]() { pe->insertFromMimeData(&rich); });
-  settleFormats();
+  testsupport::settle();
   EXPECT_TRUE(editor->currentFormat().part(11).isEmpty());
 }
 
@@ -443,7 +431,7 @@ TEST_F(BookFormatScreensTest, TheTextRoundTripsExactlyWithNoBreakSpacesLineSepar
     SCOPED_TRACE(c.name);
     fake.reset();
     fake.fallback([&story](const FakeRequest& r) {
-      if (asText(json::at(formatsBody(r), "action")) == QLatin1String("save"))
+      if (asText(json::at(r.jsonBody(), "action")) == QLatin1String("save"))
         return FakeResponse::json(R"({"success":true})");
       return story();
     });
@@ -469,7 +457,7 @@ TEST_F(BookFormatScreensTest, TheTextRoundTripsExactlyWithNoBreakSpacesLineSepar
       EXPECT_TRUE(texts.isEmpty());
     } else {
       ASSERT_EQ(texts.size(), 1);
-      EXPECT_EQ(asText(json::at(formatsBody(texts[0]), "content")), original + c.typed);
+      EXPECT_EQ(asText(json::at(texts[0].jsonBody(), "content")), original + c.typed);
     }
     const Json saved =
         json::at(formatsBody(fake.requestsTo(QStringLiteral("book_format.php")).last()), "format");
@@ -492,9 +480,9 @@ TEST_F(BookFormatScreensTest, EditorClosedMidRequestTouchesNothing) {
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return fake.count("book_format.php") == 1; }));
   ASSERT_TRUE(gone->isLoading());
   app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-  settleFormats();
+  testsupport::settle();
   delete gone.data();
-  testsupport::processFor(450);
+  EXPECT_TRUE(testsupport::waitForReplies());
   EXPECT_EQ(fake.count(QStringLiteral("book_format.php")), 1);
   EXPECT_FALSE(app->messenger()->isShowing());
 }
@@ -509,7 +497,7 @@ TEST_F(BookFormatScreensTest, RendersListAndEditorDarkAndLight) {
     auto* list = new BookFormatListScreen(false);
     app->navigator()->replaceAll(list, Navigator::Transition::None);
     ASSERT_TRUE(testsupport::pumpUntil([list]() { return !list->isLoading(); }));
-    settleFormats();
+    testsupport::settle();
     testsupport::renderToPng(
         app.get(), dark ? QStringLiteral("book_format_list_dark") : QStringLiteral("book_format_list_light"));
     QImage img = app->grab().toImage();

@@ -35,23 +35,6 @@
 
 namespace {
 
-void settleEditEpisodeContentScreen() {
-  for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
-}
-
-// Types text as keys would (QTest::keyClicks takes Latin-1 only): Bengali letters as key text,
-// line breaks and tabs as their keys.
-void type(QWidget* w, const QString& text) {
-  for (const QChar ch : text) {
-    if (ch == QLatin1Char('\n'))
-      QTest::keyClick(w, Qt::Key_Return);
-    else if (ch == QLatin1Char('\t'))
-      QTest::keyClick(w, Qt::Key_Tab);
-    else
-      QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-  }
-}
-
 Json record() {
   return Json{{"episode_id", 55},
               {"story_title", "নদীর ওপারে আলো"},
@@ -68,7 +51,7 @@ class EditEpisodeContentTest : public ::testing::Test {
   }
   void TearDown() override {
     if (app) app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    settleEditEpisodeContentScreen();
+    testsupport::settle();
     app.reset();
     NetClient::resetTransportForTests();
     sessionToken.reset();
@@ -82,14 +65,14 @@ class EditEpisodeContentTest : public ::testing::Test {
     page = new EditEpisodeContentScreen(std::move(episode));
     result = std::make_shared<testsupport::Box<QVariant>>();
     testsupport::storeInto<QVariant>(app->navigator()->push(page, Navigator::Transition::None), result);
-    settleEditEpisodeContentScreen();
+    testsupport::settle();
     return page;
   }
   void replaceText(QWidget* field, const QString& text) {
     field->setFocus();
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(field, Qt::Key_Delete);
-    type(field, text);
+    testsupport::typeText(field, text);
   }
   void tapSave() {
     QTest::mouseClick(page->saveButton(), Qt::LeftButton, {}, page->saveButton()->rect().center());
@@ -149,13 +132,13 @@ TEST_F(EditEpisodeContentTest, ABlankTextIsRefusedWithoutARequest) {
     open();
     replaceText(page->textField(), text);
     tapSave();
-    settleEditEpisodeContentScreen();
+    testsupport::settle();
     EXPECT_EQ(app->messenger()->currentText(), QStringLiteral("পর্বের লেখা দিন"));
     EXPECT_EQ(fake.count(QStringLiteral("edit_episode_content.php")), 0);
     EXPECT_EQ(app->navigator()->top(), page.data());
     EXPECT_FALSE(page->isSaving());
     app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    settleEditEpisodeContentScreen();
+    testsupport::settle();
   }
 }
 
@@ -196,22 +179,22 @@ TEST_F(EditEpisodeContentTest, AnAnswerThatIsNotExactlyTrueKeepsThePageAndTheTex
     tapSave();
     ASSERT_TRUE(testsupport::pumpUntil(
         [this]() { return fake.count("edit_episode_content.php") == 1 && !page->isSaving(); }));
-    settleEditEpisodeContentScreen();
+    testsupport::settle();
     EXPECT_EQ(app->messenger()->currentText(), shown);
     EXPECT_EQ(app->navigator()->top(), page.data());
     EXPECT_FALSE(result->done);
     EXPECT_FALSE(page->saveButton()->isBusy());
     EXPECT_EQ(page->textField()->toPlainText(), QStringLiteral("নতুন লেখা"));
     app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    settleEditEpisodeContentScreen();
+    testsupport::settle();
   }
 }
 
 TEST_F(EditEpisodeContentTest, LeavingWithChangesAsksAndLeavingWithoutDoesNot) {
   open();
-  type(page->subtitleField(), QStringLiteral(" - সংশোধিত"));
+  testsupport::typeText(page->subtitleField(), QStringLiteral(" - সংশোধিত"));
   tapBack();
-  settleEditEpisodeContentScreen();
+  testsupport::settle();
   ASSERT_EQ(app->overlays()->count(), 1);
   QWidget* dialog = app->overlays()->topContent();
   QStringList texts;
@@ -224,13 +207,13 @@ TEST_F(EditEpisodeContentTest, LeavingWithChangesAsksAndLeavingWithoutDoesNot) {
       dialogButton("confirmButton")->styleSheet().contains(QStringLiteral("#ffd32f2f")));  // danger red
   EXPECT_EQ(dialogButton("cancelButton")->text(), QStringLiteral("না"));
   QTest::mouseClick(dialogButton("cancelButton"), Qt::LeftButton);
-  settleEditEpisodeContentScreen();
+  testsupport::settle();
   EXPECT_EQ(app->overlays()->count(), 0);
   EXPECT_EQ(app->navigator()->top(), page.data());
   EXPECT_FALSE(result->done);
 
   tapBack();
-  settleEditEpisodeContentScreen();
+  testsupport::settle();
   ASSERT_TRUE(dialogButton("confirmButton"));
   QTest::mouseClick(dialogButton("confirmButton"), Qt::LeftButton);
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return result->done; }));
@@ -239,7 +222,7 @@ TEST_F(EditEpisodeContentTest, LeavingWithChangesAsksAndLeavingWithoutDoesNot) {
 
   // Unchanged (typing and undoing counts as unchanged): out at once, no result.
   open();
-  type(page->textField(), QStringLiteral("ক"));
+  testsupport::typeText(page->textField(), QStringLiteral("ক"));
   QTest::keyClick(page->textField(), Qt::Key_Backspace);
   tapBack();
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return result->done; }));
@@ -253,13 +236,13 @@ TEST_F(EditEpisodeContentTest, TwoQuickTapsSendOneRequestWhileTheButtonIsBusy) {
   open();
   replaceText(page->textField(), QStringLiteral("নতুন লেখা"));
   tapSave();
-  settleEditEpisodeContentScreen();
+  testsupport::settle();
   EXPECT_TRUE(page->isSaving());
   EXPECT_TRUE(page->saveButton()->isBusy());
   tapSave();
   (void)page->save();
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return !page->isSaving(); }));
-  testsupport::processFor(100);
+  EXPECT_TRUE(testsupport::waitForReplies());
   EXPECT_EQ(fake.count(QStringLiteral("edit_episode_content.php")), 1);
   EXPECT_EQ(app->messenger()->currentText(), QStringLiteral("পরে চেষ্টা করুন"));
 }
@@ -278,7 +261,7 @@ TEST_F(EditEpisodeContentTest, ClosedMidRequestTouchesNothing) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return page.isNull();
   }));
-  testsupport::processFor(400);
+  EXPECT_TRUE(testsupport::waitForReplies());
   EXPECT_TRUE(result->done);
   EXPECT_FALSE(result->value->isValid());
   EXPECT_EQ(app->messenger()->shownCount(), shownBefore);
@@ -295,12 +278,12 @@ TEST_F(EditEpisodeContentTest, LeavingWhileSavingYieldsNoResultAndTheLateAnswerI
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return fake.count("edit_episode_content.php") == 1; }));
   const int shownBefore = app->messenger()->shownCount();
   tapBack();
-  settleEditEpisodeContentScreen();
+  testsupport::settle();
   ASSERT_TRUE(dialogButton("confirmButton"));
   QTest::mouseClick(dialogButton("confirmButton"), Qt::LeftButton);
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return result->done; }));
   EXPECT_FALSE(result->value->isValid());
-  testsupport::processFor(500);
+  EXPECT_TRUE(testsupport::waitForReplies());
   EXPECT_EQ(app->messenger()->shownCount(), shownBefore);
   EXPECT_EQ(app->navigator()->depth(), 1);
 }
@@ -325,7 +308,7 @@ TEST(NumberedStoryBoxTest, ManyLinesScrollInsideAFixedBoxAndNoLinesSayLekhaNei) 
   NumberedStoryBox box(AppColors(false), many.join(QLatin1Char('\n')), 170);
   box.resize(420, 170);
   box.show();
-  settleEditEpisodeContentScreen();
+  testsupport::settle();
   EXPECT_EQ(box.height(), 170);
   EXPECT_EQ(box.lines().size(), 60);
   ASSERT_TRUE(box.scrollArea());
@@ -362,7 +345,7 @@ TEST_F(EditEpisodeContentTest, RendersInBothModesWithWrappingLinesAndTheNumbered
     ep["content"] = json::of(lines.join(QLatin1Char('\n')));
     open(ep);
     QTest::mouseClick(page->originalToggle(), Qt::LeftButton);
-    settleEditEpisodeContentScreen();
+    testsupport::settle();
     const LuxColors c(dark);
     NumberedStoryBox* box = page->originalBox();
     EXPECT_EQ(box->height(), 170);
@@ -387,7 +370,7 @@ TEST_F(EditEpisodeContentTest, RendersInBothModesWithWrappingLinesAndTheNumbered
         gold = testsupport::near(img.pixel(x, y), c.gold(), 30);
     EXPECT_TRUE(gold);
     app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    settleEditEpisodeContentScreen();
+    testsupport::settle();
   }
 }
 
@@ -409,17 +392,17 @@ TEST(EditEpisodeContentWithTheSampleService, ACorrectionShowsInTheStoryDetails) 
     QPointer<EditEpisodeContentScreen> page = new EditEpisodeContentScreen(episode);
     auto result = std::make_shared<testsupport::Box<QVariant>>();
     testsupport::storeInto<QVariant>(app.navigator()->push(page, Navigator::Transition::None), result);
-    settleEditEpisodeContentScreen();
+    testsupport::settle();
     EXPECT_EQ(page->episodeId(), id);
     page->textField()->setFocus();
     QTest::keyClick(page->textField(), Qt::Key_End, Qt::ControlModifier);
-    type(page->textField(), QStringLiteral(" নতুন বাক্য।"));
+    testsupport::typeText(page->textField(), QStringLiteral(" নতুন বাক্য।"));
     QTest::mouseClick(page->saveButton(), Qt::LeftButton, {}, page->saveButton()->rect().center());
     ASSERT_TRUE(testsupport::pumpUntil([result]() { return result->done; }));
     EXPECT_TRUE(result->value->toBool());
     EXPECT_EQ(app.messenger()->currentText(), QStringLiteral("পর্বের লেখা সংরক্ষণ হয়েছে।"));
     app.navigator()->replaceAll(new Page, Navigator::Transition::None);
-    settleEditEpisodeContentScreen();
+    testsupport::settle();
   }
   const ApiReply after = testsupport::run(ApiService::getStoryDetails(101)).value_or(ApiReply());
   QString content;

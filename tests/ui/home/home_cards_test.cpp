@@ -30,10 +30,6 @@
 
 namespace {
 
-void settleHomeCards() {
-  for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
-}
-
 Json cardStory(int id, Json extra = Json::object()) {
   Json s = {{"id", id},
             {"story_title", QStringLiteral("নীল পাহাড়ের চিঠি %1").arg(id).toStdString()},
@@ -65,7 +61,7 @@ class HomeCardsTest : public ::testing::Test {
   }
   void TearDown() override {
     if (app) app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    settleHomeCards();
+    testsupport::settle();
     app.reset();
     TaxonomyApi::resetForTests();
     ThemeNotifier::isDarkMode.set(true);
@@ -74,7 +70,7 @@ class HomeCardsTest : public ::testing::Test {
     app = std::make_unique<VellumoApp>();
     app->resize(w, h);
     app->show();
-    settleHomeCards();
+    testsupport::settle();
     return app.get();
   }
   int depth() const { return app->navigator()->depth(); }
@@ -99,12 +95,12 @@ TEST_F(HomeCardsTest, OpenStoryTakesOnlyWholeNumbersAboveZero) {
     EXPECT_EQ(HomeScreen::_storyIdOf(c.id), c.opens);
     const int before = depth();
     HomeScreen::_openStory(base, c.id);
-    settleHomeCards();
+    testsupport::settle();
     EXPECT_EQ(depth(), before + (c.opens > 0 ? 1 : 0));
     if (c.opens > 0) {
       EXPECT_EQ(app->navigator()->top()->objectName(), QStringLiteral("StoryDetailScreen"));
       app->navigator()->pop();
-      settleHomeCards();
+      testsupport::settle();
     }
   }
 }
@@ -197,7 +193,9 @@ TEST_F(HomeCardsTest, UnratedStoriesPricesAndTheNewTag) {
     ShelfCard sh(c, s, {});
     EXPECT_EQ(sh.pricePill()->text(), p.label);
     EXPECT_EQ(sh.pricePill()->hasGradient(), p.paid);
-    if (!p.paid) EXPECT_EQ(sh.pricePill()->fill(), c.green());
+    if (!p.paid) {
+      EXPECT_EQ(sh.pricePill()->fill(), c.green());
+    }
     RankedStoryRow rr(c, true, s, 1, {});
     EXPECT_EQ(rr.chip()->text(), p.label);
   }
@@ -216,7 +214,9 @@ TEST_F(HomeCardsTest, UnratedStoriesPricesAndTheNewTag) {
     SCOPED_TRACE(f.approved.dump());
     GridStoryCard g(c, cardStory(7, {{"approved_at", f.approved}}), {});
     ASSERT_EQ(g.newTag() != nullptr, f.isNew);
-    if (g.newTag()) EXPECT_EQ(g.newTag()->text(), QStringLiteral("নতুন"));
+    if (g.newTag()) {
+      EXPECT_EQ(g.newTag()->text(), QStringLiteral("নতুন"));
+    }
   }
   // Every card but the ranked row carries the format badge of its story.
   EXPECT_EQ(rank.badge()->storyId(), 5);
@@ -242,7 +242,7 @@ TEST_F(HomeCardsTest, CardsHandTheirStoryIdUnchanged) {
   row->setGeometry(0, 300, 400, RankedStoryRow::kHeight);
   host->resize(520, 420);
   app->navigator()->replaceAll(host, Navigator::Transition::None);
-  settleHomeCards();
+  testsupport::settle();
   QTest::mouseClick(rank->tapLayer(), Qt::LeftButton, {}, QPoint(100, 60));
   QTest::mouseClick(grid->tapLayer(), Qt::LeftButton, {}, QPoint(40, 250));  // on the text, not the cover
   QTest::mouseClick(shelf->tapLayer(), Qt::LeftButton, {}, QPoint(20, 20));  // on the price pill
@@ -315,7 +315,7 @@ TEST_F(HomeCardsTest, ExploreCardAndItsButtonAskForTheCategoriesTab) {
   lay->addWidget(compact);
   lay->addStretch(1);
   app->navigator()->replaceAll(host, Navigator::Transition::None);
-  settleHomeCards();
+  testsupport::settle();
   const int before = NavRequests::signal.value();
   NavRequests::browseSubTab.set(std::nullopt);
   QTest::mouseClick(full->line(), Qt::LeftButton);  // on the card's text
@@ -340,7 +340,7 @@ TEST_F(HomeCardsTest, ListPageRankedRowsOrTheGridAndOpensStories) {
   window(480, 800);
   auto* ranked = new StoryListScreen(QStringLiteral("ট্রেন্ডিং বইগুলো"), manyStories(8), true);
   app->navigator()->replaceAll(ranked, Navigator::Transition::None);
-  settleHomeCards();
+  testsupport::settle();
   EXPECT_EQ(ranked->titleLabel()->text(), QStringLiteral("ট্রেন্ডিং বইগুলো"));
   ASSERT_EQ(ranked->list()->sectionCount(), 1);
   EXPECT_EQ(ranked->list()->count(0), 8);
@@ -352,14 +352,14 @@ TEST_F(HomeCardsTest, ListPageRankedRowsOrTheGridAndOpensStories) {
   EXPECT_EQ(ranked->card(0), nullptr);
   // A row opens its story; back returns to the list, which loads nothing.
   QTest::mouseClick(ranked->row(1), Qt::LeftButton, {}, QPoint(200, 40));
-  settleHomeCards();
+  testsupport::settle();
   EXPECT_EQ(app->navigator()->top()->objectName(), QStringLiteral("StoryDetailScreen"));
   app->navigator()->pop();
-  settleHomeCards();
+  testsupport::settle();
 
   auto* grid = new StoryListScreen(QStringLiteral("এই সপ্তাহে নতুন এসেছে"), manyStories(8), false);
   app->navigator()->replaceAll(grid, Navigator::Transition::None);
-  settleHomeCards();
+  testsupport::settle();
   ASSERT_TRUE(grid->card(0));
   EXPECT_EQ(grid->row(0), nullptr);
   // 480 less 2 × 16: columns of at most 180.
@@ -369,7 +369,7 @@ TEST_F(HomeCardsTest, ListPageRankedRowsOrTheGridAndOpensStories) {
   EXPECT_EQ(grid->list()->itemRect(0, cols).top() - grid->list()->itemRect(0, 0).top(),
             int(std::lround(BookGrid::rowHeightFor(inner, cols) + 16)));
   QTest::mouseClick(grid->card(0)->tapLayer(), Qt::LeftButton, {}, QPoint(30, 30));
-  settleHomeCards();
+  testsupport::settle();
   EXPECT_EQ(app->navigator()->top()->objectName(), QStringLiteral("StoryDetailScreen"));
 }
 
@@ -377,7 +377,7 @@ TEST_F(HomeCardsTest, EmptyListShowsOnlyTheBarAndTheModeSwitchRecolours) {
   window(480, 600);
   auto* page = new StoryListScreen(QStringLiteral("ট্রেন্ডিং বইগুলো"), Json::array(), true);
   app->navigator()->replaceAll(page, Navigator::Transition::None);
-  settleHomeCards();
+  testsupport::settle();
   EXPECT_EQ(page->list()->sectionCount(), 0);
   const QPoint origin = page->mapTo(app.get(), QPoint(0, 0));
   const QPoint below = origin + QPoint(page->width() / 2, 300);
@@ -388,7 +388,7 @@ TEST_F(HomeCardsTest, EmptyListShowsOnlyTheBarAndTheModeSwitchRecolours) {
   testsupport::renderToPng(app.get(), QStringLiteral("story_list_empty_dark"));
 
   ThemeNotifier::isDarkMode.set(false);
-  settleHomeCards();
+  testsupport::settle();
   EXPECT_FALSE(page->colors().isDark);
   img = app->grab().toImage();
   EXPECT_TRUE(testsupport::near(img.pixel(below), LuxColors(false).bg(), 2));
@@ -396,11 +396,11 @@ TEST_F(HomeCardsTest, EmptyListShowsOnlyTheBarAndTheModeSwitchRecolours) {
   // The back arrow leaves the page.
   app->navigator()->open(new StoryListScreen(QStringLiteral("x"), Json::array(), false),
                          Navigator::Transition::None);
-  settleHomeCards();
+  testsupport::settle();
   auto* top = qobject_cast<StoryListScreen*>(app->navigator()->top());
   ASSERT_TRUE(top);
   QTest::mouseClick(top->backButton(), Qt::LeftButton);
-  settleHomeCards();
+  testsupport::settle();
   EXPECT_EQ(app->navigator()->top(), page);
 }
 
@@ -420,7 +420,7 @@ TEST_F(HomeCardsTest, RendersRowsAndGridInBothModes) {
     window(k.width, 820);
     auto* page = new StoryListScreen(QStringLiteral("ট্রেন্ডিং বইগুলো"), manyStories(9), k.ranked);
     app->navigator()->replaceAll(page, Navigator::Transition::None);
-    settleHomeCards();
+    testsupport::settle();
     const LuxColors c(k.dark);
     const QImage img = app->grab().toImage();
     testsupport::renderToPng(app.get(), QString::fromLatin1(k.name));
@@ -448,7 +448,7 @@ TEST_F(HomeCardsTest, RendersRowsAndGridInBothModes) {
       EXPECT_TRUE(testsupport::near(img.pixel(gap), c.bg(), 3));
     }
     app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    settleHomeCards();
+    testsupport::settle();
     app.reset();
   }
 }
@@ -486,7 +486,7 @@ TEST_F(HomeCardsTest, RendersEveryCardKind) {
     col->addWidget(new LuxExploreCard(c, true));
     col->addStretch(1);
     app->navigator()->replaceAll(host, Navigator::Transition::None);
-    settleHomeCards();
+    testsupport::settle();
     testsupport::renderToPng(app.get(), QString::fromLatin1(dark ? "home_cards_dark" : "home_cards_light"));
     const QImage img = app->grab().toImage();
     // The new tag on the first grid card is pink.
@@ -496,7 +496,7 @@ TEST_F(HomeCardsTest, RendersEveryCardKind) {
     EXPECT_TRUE(testsupport::near(
         img.pixel(first->mapTo(app.get(), QPoint(tag.left() + 3, tag.center().y()))), c.pink(), 24));
     app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    settleHomeCards();
+    testsupport::settle();
     app.reset();
   }
 }
@@ -532,17 +532,17 @@ TEST(HomeCardsWithTheSampleService, TopAndNewStoriesFillTheCardsAndTheListPage) 
     col->addWidget(new LuxExploreCard(c, false));
     col->addStretch(1);
     app.navigator()->replaceAll(host, Navigator::Transition::None);
-    settleHomeCards();
+    testsupport::settle();
     testsupport::pumpUntil([]() { return false; }, 200, 300);  // covers from the sample service
     testsupport::renderToPng(&app, QStringLiteral("home_cards_sample"));
     auto* list = new StoryListScreen(QStringLiteral("ট্রেন্ডিং বইগুলো"), topStories, true);
     app.navigator()->open(list, Navigator::Transition::None);
-    settleHomeCards();
+    testsupport::settle();
     ASSERT_TRUE(list->row(0));
     EXPECT_EQ(list->row(0)->title(), asText(topStories[0]["story_title"]));
     testsupport::renderToPng(&app, QStringLiteral("story_list_sample_ranked"));
     app.navigator()->replaceAll(new Page, Navigator::Transition::None);
-    settleHomeCards();
+    testsupport::settle();
   }
   TaxonomyApi::resetForTests();
 }

@@ -47,14 +47,10 @@ QImage headerBlank(int w, int h) {
   return img;
 }
 
-void settleHomeLuxHeader() {
-  for (int i = 0; i < 3; ++i) QApplication::processEvents();
-}
-
 // One frame of the shared ticker on virtual time, then the paints it asked for.
 void oneTick() {
   Clock::advance(AnimDriver::kLoopFrameMs);
-  settleHomeLuxHeader();
+  testsupport::settle(3);
 }
 
 qint64 localMs(int h, int m) { return QDateTime(QDate(2026, 1, 15), QTime(h, m)).toMSecsSinceEpoch(); }
@@ -101,7 +97,7 @@ TEST_F(HomeHeader, TapsReachTheirCallbacks) {
   lay->addWidget(b2);
   lay->addWidget(av);
   host.show();
-  settleHomeLuxHeader();
+  testsupport::settle(3);
   QTest::mouseClick(b1, Qt::LeftButton, {}, QPoint(22, 22));
   QTest::mouseClick(b2, Qt::LeftButton, {}, QPoint(22, 22));
   QTest::mouseClick(av, Qt::LeftButton, {}, QPoint(27, 27));
@@ -156,7 +152,7 @@ TEST_F(HomeHeader, BagBobsOnceTheCartHoldsSomething) {
   QWidget host;
   auto* bag = new LuxBagButton(LuxColors(true), {}, &host);
   host.show();
-  settleHomeLuxHeader();
+  testsupport::settle(3);
   bag->loop()->setValue(0.25);
   EXPECT_EQ(bag->bob(), 0.0);
   EXPECT_EQ(bag->glow(), 0.0);
@@ -216,7 +212,7 @@ TEST_F(HomeHeader, PremiumNameSweepLightsOnlyTheLetters) {
   LuxPremiumName name(LuxColors(false), QStringLiteral("অনন্যা রায়"));
   name.adjustSize();
   name.show();
-  settleHomeLuxHeader();
+  testsupport::settle(3);
   // On black, where the white band stands out from the dark letters at rest.
   auto onBlack = [&]() {
     QImage img(name.size(), QImage::Format_ARGB32_Premultiplied);
@@ -254,7 +250,7 @@ TEST_F(HomeHeader, TicksRepaintOnlyWhatMoved) {
   std::unique_ptr<QWidget> own[] = {std::unique_ptr<QWidget>(bell), std::unique_ptr<QWidget>(bag),
                                     std::unique_ptr<QWidget>(greeting)};
   for (auto& w : own) w->show();
-  settleHomeLuxHeader();
+  testsupport::settle(3);
   oneTick();
 
   // A bell and a bag at rest: the loops run, nothing is painted again. The day glyph repaints when
@@ -284,14 +280,14 @@ TEST_F(HomeHeader, TicksRepaintOnlyWhatMoved) {
 
   // With something in the cart the bag bobs: every tick moves it.
   CartService::items.set({cartItem(3)});
-  settleHomeLuxHeader();
+  testsupport::settle(3);
   for (int i = 0; i < 3; ++i) {
     const int before = bag->paintCount();
     oneTick();
     EXPECT_GT(bag->paintCount(), before) << "tick " << i;
   }
   CartService::items.set({});
-  settleHomeLuxHeader();
+  testsupport::settle(3);
 
   // A mode switch repaints the bell, the bag and the day glyph.
   const int bagPaints = bag->paintCount();
@@ -299,7 +295,7 @@ TEST_F(HomeHeader, TicksRepaintOnlyWhatMoved) {
   for (auto* w : {static_cast<LuxLoopWidget*>(bell), static_cast<LuxLoopWidget*>(bag),
                   static_cast<LuxLoopWidget*>(greeting)})
     w->setLuxPalette(LuxColors(false));
-  settleHomeLuxHeader();
+  testsupport::settle(3);
   EXPECT_GT(bell->paintCount(), bellPaints);
   EXPECT_GT(bag->paintCount(), bagPaints);
   EXPECT_GT(greeting->glyph()->paintCount(), glyphPaints);
@@ -318,7 +314,7 @@ TEST_F(HomeHeader, NoLoopRunsOnceHiddenOrRemoved) {
   lay->addWidget(chip);
   EXPECT_FALSE(bag->hasLoop());  // made at first show
   host.show();
-  settleHomeLuxHeader();
+  testsupport::settle(3);
   oneTick();
   EXPECT_EQ(AnimDriver::activeCount(), before + 2);
 
@@ -331,7 +327,7 @@ TEST_F(HomeHeader, NoLoopRunsOnceHiddenOrRemoved) {
   EXPECT_EQ(bag->paintCount(), paints);
 
   host.show();
-  settleHomeLuxHeader();
+  testsupport::settle(3);
   oneTick();
   EXPECT_EQ(AnimDriver::activeCount(), before + 2);
   EXPECT_GT(bag->t(), t);  // goes on from where it stopped
@@ -351,7 +347,7 @@ TEST_F(HomeHeader, AnimatedControlsDrawDifferentFramesAtTwoTimes) {
   for (auto& c : controls) {
     c->adjustSize();
     c->show();
-    settleHomeLuxHeader();
+    testsupport::settle(3);
     c->loop()->setValue(0.12);
     const QImage a = testsupport::rendered(c.get());
     c->loop()->setValue(0.24);
@@ -365,7 +361,7 @@ TEST_F(HomeHeader, AvatarKeepsItsFramesYetShowsANewPicture) {
   QWidget* picture = testsupport::swatch(Qt::red, 10, 10);
   LuxLiveAvatar avatar(LuxColors(true), picture, 46, {});
   avatar.show();
-  settleHomeLuxHeader();
+  testsupport::settle(3);
   const QPoint mid(avatar.width() / 2, avatar.height() / 2);
   avatar.loop()->setValue(0.3);
   const QImage first = testsupport::rendered(&avatar);
@@ -396,7 +392,7 @@ TEST_F(HomeHeader, AvatarLooksAtAStillPictureLessOftenAndTakesANewNetFaceAtOnce)
   still->resize(10, 10);
   LuxLiveAvatar avatar(LuxColors(true), still, 46, {});
   avatar.show();
-  settleHomeLuxHeader();
+  testsupport::settle(3);
   testsupport::rendered(&avatar);
   const int first = still->renders;
   for (int i = 0; i < 60; ++i) {  // 30 s, a frame every half second
@@ -413,7 +409,7 @@ TEST_F(HomeHeader, AvatarLooksAtAStillPictureLessOftenAndTakesANewNetFaceAtOnce)
       new NetImage(QString(), QSize(20, 20), [&face](QPainter& p, const QRectF& r) { p.fillRect(r, *face); });
   LuxLiveAvatar member(LuxColors(true), net, 46, {});
   member.show();
-  settleHomeLuxHeader();
+  testsupport::settle(3);
   const QPoint mid(member.width() / 2, member.height() / 2);
   EXPECT_TRUE(testsupport::near(testsupport::rendered(&member).pixel(mid), Qt::blue, 40));
   face = &colours[1];
@@ -468,7 +464,7 @@ TEST_F(HomeHeader, DayGlyphShowsTheFrameOfItsStepAndTheRestingBagIgnoresThePhase
   const auto [a, b] = dayPartColors(DayPart::dawn, true);
   DayGlyphView view;
   view.show();
-  settleHomeLuxHeader();
+  testsupport::settle(3);
   const double stepT = 1.0 / DayGlyphView::kSteps;
   const auto frameAt = [&](double t) {
     view.setPainter(DayGlyphPainter{DayPart::dawn, t, a, b, true});
@@ -560,9 +556,9 @@ HeaderRow headerRow(const LuxColors& c, int width, int streak) {
   lay->addWidget(r.bag = new LuxBagButton(c, {}));
   r.host->setFixedWidth(width);
   r.host->show();
-  settleHomeLuxHeader();
+  testsupport::settle(3);
   for (auto* w : r.host->findChildren<LuxLoopWidget*>()) w->loop()->setValue(0.5);
-  settleHomeLuxHeader();
+  testsupport::settle(3);
   return r;
 }
 
@@ -637,9 +633,9 @@ TEST_F(HomeHeader, SheetOfEveryControlInBothLooks) {
       gs << g;
     }
     days.show();
-    settleHomeLuxHeader();
+    testsupport::settle(3);
     for (auto* g : gs) g->loop()->setValue(0.2);
-    settleHomeLuxHeader();
+    testsupport::settle(3);
     const QImage dayImg = days.grab().toImage();
     parts << dayImg;
     // The pictures at a size where their details show.

@@ -41,10 +41,6 @@
 
 namespace {
 
-void settleHome() {
-  for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
-}
-
 Json homeStory(int id, Json extra = Json::object()) {
   Json s = {{"id", id},
             {"story_title", QStringLiteral("সোনালি দিনের গল্প %1").arg(id).toStdString()},
@@ -98,7 +94,7 @@ class HomeScreenTest : public ::testing::Test {
   }
   void TearDown() override {
     if (app) app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    settleHome();
+    testsupport::settle();
     app.reset();
     NetClient::resetTransportForTests();
     sessionToken.reset();
@@ -111,7 +107,7 @@ class HomeScreenTest : public ::testing::Test {
     app->show();
     page = new HomeScreen;
     app->navigator()->replaceAll(page, Navigator::Transition::None);
-    settleHome();
+    testsupport::settle();
     return page;
   }
   // Waits (real time, virtual time still) for the loaders to settle.
@@ -190,7 +186,7 @@ TEST_F(HomeScreenTest, FailedApprovedStoriesRetryAtGrowingStepsWithFullRefreshes
     ASSERT_TRUE(page->retryPending());
     const int tops = fake.count(QStringLiteral("get_top_stories.php"));
     Clock::advance(k * 4'000 - 10);
-    settleHome();
+    testsupport::settle();
     EXPECT_EQ(fake.count(QStringLiteral("get_approved_stories.php")), k);  // not yet
     Clock::advance(10);
     ASSERT_TRUE(waitFor(k + 1));
@@ -201,7 +197,7 @@ TEST_F(HomeScreenTest, FailedApprovedStoriesRetryAtGrowingStepsWithFullRefreshes
   EXPECT_EQ(page->retryCount(), 5);
   EXPECT_FALSE(page->retryPending());
   Clock::advance(60'000);
-  settleHome();
+  testsupport::settle();
   EXPECT_EQ(fake.count(QStringLiteral("get_approved_stories.php")), 6);
   // The genre sections show the error row; "আবার চেষ্টা" resets the count and refreshes.
   auto* retry = page->findChild<QPushButton*>(QStringLiteral("retryButton"));
@@ -209,7 +205,7 @@ TEST_F(HomeScreenTest, FailedApprovedStoriesRetryAtGrowingStepsWithFullRefreshes
   answers[QStringLiteral("get_approved_stories.php")] = storiesBody(0);
   QTest::mouseClick(retry, Qt::LeftButton);
   ASSERT_TRUE(waitFor(7));
-  settleHome();
+  testsupport::settle();
   // A successful empty list is no failure: no retry, no error row, no genre section.
   EXPECT_EQ(page->retryCount(), 0);
   EXPECT_FALSE(page->retryPending());
@@ -289,18 +285,18 @@ TEST_F(HomeScreenTest, FullListActionsOnlyPastFiveTopAndSixNewStories) {
     answers[QStringLiteral("get_new_stories_this_week.php")] = storiesBody(c.fresh, 80);
     open();
     ASSERT_TRUE(loaded());
-    settleHome();
+    testsupport::settle();
     EXPECT_EQ(sectionAction("trendingHeader"), c.topAction ? QStringLiteral("সব দেখুন") : QString());
     EXPECT_EQ(sectionAction("newHeader"), c.newAction ? QStringLiteral("সব দেখুন") : QString());
     EXPECT_EQ(page->findChildren<RankCard*>().size(), 5);
     if (c.topAction) {
       auto* h = page->findChild<LuxSectionHeader*>(QStringLiteral("trendingHeader"));
       QTest::mouseClick(h->action(), Qt::LeftButton);
-      settleHome();
+      testsupport::settle();
       EXPECT_EQ(app->navigator()->top()->objectName(), QStringLiteral("StoryListScreen"));
     }
     app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    settleHome();
+    testsupport::settle();
     app.reset();
   }
 }
@@ -327,8 +323,8 @@ TEST_F(HomeScreenTest, LiveBarLinesAndFaces) {
     const int before = fake.count(QStringLiteral("live_readers.php"));
     open();
     ASSERT_TRUE(
-        waitHome([&]() { return fake.count(QStringLiteral("live_readers.php")) == before + 1; }, 3'000));
-    waitHome([]() { return false; }, 150);
+        waitHome([&]() { return fake.count(QStringLiteral("live_readers.php")) == before + 1; }, 10'000));
+    ASSERT_TRUE(testsupport::waitForReplies());
     auto* bar = page->findChild<QWidget*>(QStringLiteral("liveBar"));
     ASSERT_EQ(bar != nullptr, c.shown);
     if (bar) {
@@ -345,7 +341,7 @@ TEST_F(HomeScreenTest, LiveBarLinesAndFaces) {
       EXPECT_EQ(!faces.isEmpty() && faces.last()->text() == QStringLiteral("+"), c.plus);
     }
     app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    settleHome();
+    testsupport::settle();
     app.reset();
   }
 }
@@ -356,7 +352,7 @@ TEST_F(HomeScreenTest, SearchWaitsForAPauseAndAppliesOnlyTheNewestReply) {
   QLineEdit* field = page->searchField();
   QTest::keyClicks(field, QStringLiteral("ab"));
   Clock::advance(440);
-  settleHome();
+  testsupport::settle();
   EXPECT_EQ(fake.count(QStringLiteral("search_stories.php")), 0);
   EXPECT_FALSE(page->searchActive());
   answers[QStringLiteral("search_stories.php")] = storiesBody(2, 300);
@@ -380,14 +376,14 @@ TEST_F(HomeScreenTest, SearchWaitsForAPauseAndAppliesOnlyTheNewestReply) {
   field->setText(QStringLiteral("abcd"));
   Clock::advance(450);
   ASSERT_TRUE(waitHome([this]() { return page->searchResults().size() == 1u; }, 3'000));
-  testsupport::processFor(600);  // the slow "abc" answer arrives now
+  EXPECT_TRUE(testsupport::waitForReplies());  // the slow "abc" answer arrives now
   EXPECT_EQ(page->searchResults().size(), 1u);
   EXPECT_EQ(page->searchResults()[0]["id"], 500);
 
   // Spaces only leave search; the clear button brings the sections back.
   field->setText(QStringLiteral("   "));
   Clock::advance(450);
-  settleHome();
+  testsupport::settle();
   EXPECT_FALSE(page->searchActive());
   EXPECT_EQ(fake.count(QStringLiteral("search_stories.php")), 3);
   field->setText(QStringLiteral("x"));
@@ -413,7 +409,7 @@ TEST_F(HomeScreenTest, ASearchInFlightShowsASpinningAccentRing) {
   field->setText(QStringLiteral("নদী"));
   Clock::advance(450);
   ASSERT_TRUE(waitHome([this]() { return page->searching(); }, 2'000));
-  settleHome();
+  testsupport::settle();
   auto* ring = page->findChild<BusyArc*>(QStringLiteral("searchRing"));
   ASSERT_TRUE(ring);
   ASSERT_TRUE(ring->isVisible());
@@ -431,7 +427,7 @@ TEST_F(HomeScreenTest, ASearchInFlightShowsASpinningAccentRing) {
   EXPECT_GT(accentPixels, 20);
   testsupport::renderToPng(app.get(), QStringLiteral("home_search_ring"));
   ASSERT_TRUE(waitHome([this]() { return !page->searching(); }, 4'000));
-  settleHome();
+  testsupport::settle();
   EXPECT_FALSE(page->findChild<BusyArc*>(QStringLiteral("searchRing")));
   AnimDriver::setAnimationsDisabled(true);
 }
@@ -461,12 +457,14 @@ TEST_F(HomeScreenTest, TheMemberAvatarShowsTheProfilePictureOverTheInitialTile) 
     auto* picture = page->findChild<NetImage*>(QStringLiteral("memberPicture"));
     ASSERT_TRUE(avatar && picture);
     EXPECT_EQ(picture->url(), c.url);
-    if (c.photo) ASSERT_TRUE(waitHome([picture]() { return picture->hasImage(); }, 3'000));
+    if (c.photo) {
+      ASSERT_TRUE(waitHome([picture]() { return picture->hasImage(); }, 3'000));
+    }
     // The avatar takes an arrived picture on its first frame half a second after the last one.
     // (With motion off in tests its loop does not tick: ask for that frame.)
     Clock::advance(600);
     avatar->update();
-    settleHome();
+    testsupport::settle();
     const QImage img = app->grab().toImage();
     const QRgb centre = img.pixel(avatar->mapTo(app.get(), avatar->rect().center() + QPoint(0, 8)));
     if (c.photo)
@@ -487,7 +485,7 @@ TEST_F(HomeScreenTest, ContinueCardsForAMember) {
       R"({"success":true,"items":[{"story_id":12,"next_episode_id":90,"story_title":"পথের শেষ","last_read_percent":0}]})";
   open(600, 900);
   ASSERT_TRUE(waitHome([this]() { return !page->continueLoading() && page->streakDays() == 5; }, 3'000));
-  settleHome();
+  testsupport::settle();
   EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("bellButton")));
   EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("loginButton")), nullptr);
   EXPECT_TRUE(page->findChild<LuxPremiumName*>());
@@ -496,7 +494,7 @@ TEST_F(HomeScreenTest, ContinueCardsForAMember) {
   EXPECT_EQ(card->width(), page->width() - 40);  // the only item spans the window less 40
   EXPECT_DOUBLE_EQ(card->findChild<LuxProgressBar*>()->value(), 0.04);
   QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(30, 20));
-  settleHome();
+  testsupport::settle();
   EXPECT_TRUE(dynamic_cast<EpisodeReaderScreen*>(app->navigator()->top()));
   // Closing the reader loads the list again: now finished, at 150.
   answers[QStringLiteral("get_continue_reading.php")] =
@@ -505,7 +503,7 @@ TEST_F(HomeScreenTest, ContinueCardsForAMember) {
   ASSERT_TRUE(
       waitHome([this]() { return page->continueItems().size() == 2u && !page->continueLoading(); }, 3'000));
   EXPECT_EQ(fake.count(QStringLiteral("get_continue_reading.php")), 2);
-  settleHome();
+  testsupport::settle();
   const auto cards = page->findChildren<LuxGlass*>(QStringLiteral("continueCard"));
   ASSERT_EQ(cards.size(), 2);
   EXPECT_EQ(cards[0]->width(), 300);
@@ -514,10 +512,10 @@ TEST_F(HomeScreenTest, ContinueCardsForAMember) {
   EXPECT_EQ(cards[0]->findChild<QLabel*>(QStringLiteral("continueStatus"))->text(),
             QStringLiteral("পড়া শেষ ✓"));
   QTest::mouseClick(cards[1], Qt::LeftButton, {}, QPoint(30, 20));  // its part id is not a number
-  settleHome();
+  testsupport::settle();
   EXPECT_EQ(app->navigator()->top(), page.data());
   QTest::mouseClick(cards[0], Qt::LeftButton, {}, QPoint(30, 20));
-  settleHome();
+  testsupport::settle();
   EXPECT_EQ(app->navigator()->top()->objectName(), QStringLiteral("StoryDetailScreen"));
 }
 
@@ -532,14 +530,14 @@ TEST_F(HomeScreenTest, ClosingMidRequestTouchesNothingAndLeavesNoTimer) {
   ASSERT_TRUE(page->isLoading());
   // Another tab takes its place while every load is in flight.
   app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-  settleHome();
+  testsupport::settle();
   delete page.data();
   EXPECT_FALSE(page);
-  testsupport::processFor(500);
+  EXPECT_TRUE(testsupport::waitForReplies());
   Clock::advance(25'000);  // past the live poll, the search pause and any retry
-  settleHome();
+  testsupport::settle();
   Clock::advance(300'000);  // and past every deadline of the requests that were in flight
-  settleHome();
+  testsupport::settle();
   EXPECT_EQ(Clock::pendingCount(), pendingBefore);
   EXPECT_EQ(fake.count(QStringLiteral("live_readers.php")), 1);
   EXPECT_EQ(fake.count(QStringLiteral("search_stories.php")), 0);
@@ -589,7 +587,7 @@ TEST_F(HomeScreenTest, TheFirstFourEntriesRiseInOneAfterAnother) {
   for (LuxRise* r : rises) EXPECT_FALSE(r->isRising());
   // Content swapped in later (the line of the day arriving) does not replay the entrance.
   ASSERT_TRUE(waitHome([this]() { return !page->quoteLoading(); }, 3'000));
-  settleHome();
+  testsupport::settle();
   EXPECT_FALSE(rises[2]->isRising());
   EXPECT_TRUE(page->entry(2));
   AnimDriver::setAnimationsDisabled(true);
@@ -608,7 +606,7 @@ TEST_F(HomeScreenTest, LineOfTheDayCardPausedEmptyAndShown) {
   open();
   EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("quoteHeader")));  // the skeleton meanwhile
   ASSERT_TRUE(waitHome([this]() { return !page->quoteLoading(); }, 3'000));
-  settleHome();
+  testsupport::settle();
   ASSERT_TRUE(page->findChild<QLabel*>(QStringLiteral("noQuote")));
   app.reset();
 
@@ -616,7 +614,7 @@ TEST_F(HomeScreenTest, LineOfTheDayCardPausedEmptyAndShown) {
       R"({"success":true,"quote":{"quote_id":"x1","quote_text":"আলো আসবেই","display_name":"   ","story_title":"","story_id":12}})";
   open();
   ASSERT_TRUE(waitHome([this]() { return page->quote().has_value(); }, 3'000));
-  settleHome();
+  testsupport::settle();
   EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("quoteText"))->text(), QStringLiteral("আলো আসবেই"));
   EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("quoteBadge"))->text(), QStringLiteral("✍"));
   EXPECT_FALSE(
@@ -624,7 +622,7 @@ TEST_F(HomeScreenTest, LineOfTheDayCardPausedEmptyAndShown) {
   auto* byline = page->findChild<QWidget*>(QStringLiteral("quoteByline"));
   ASSERT_TRUE(byline);
   QTest::mouseClick(byline, Qt::LeftButton, {}, QPoint(10, 10));
-  settleHome();
+  testsupport::settle();
   EXPECT_EQ(app->navigator()->top()->objectName(), QStringLiteral("StoryDetailScreen"));
   EXPECT_EQ(HomeScreen::badgeLetter(QStringLiteral(" ক্ষমা ")), QStringLiteral("ক্ষ"));  // one letter cluster
 }
@@ -636,12 +634,12 @@ TEST_F(HomeScreenTest, SubmittingALineGatesGuestsAndReloadsForMembers) {
   ASSERT_TRUE(header && header->action());
   EXPECT_EQ(header->actionText(), QStringLiteral("+ জমা দিন"));
   QTest::mouseClick(header->action(), Qt::LeftButton);
-  settleHome();
+  testsupport::settle();
   OverlayHost* host = OverlayHost::of(page);
   ASSERT_TRUE(host);
   EXPECT_EQ(host->count(), 1);  // the sign-in sheet with its reason
   host->dismissTop();
-  settleHome();
+  testsupport::settle();
   EXPECT_EQ(app->navigator()->top(), page.data());
   app.reset();
 
@@ -652,7 +650,7 @@ TEST_F(HomeScreenTest, SubmittingALineGatesGuestsAndReloadsForMembers) {
   const int quotes = fake.count(QStringLiteral("get_daily_quote.php"));
   header = page->findChild<LuxSectionHeader*>(QStringLiteral("quoteHeader"));
   QTest::mouseClick(header->action(), Qt::LeftButton);
-  settleHome();
+  testsupport::settle();
   EXPECT_EQ(app->navigator()->top()->objectName(), QStringLiteral("SubmitQuoteScreen"));
   app->navigator()->pop();
   ASSERT_TRUE(
@@ -667,7 +665,7 @@ TEST_F(HomeScreenTest, DrawerShowsTheVersionAndOpensLinksOrSaysItCannot) {
   auto* avatar = page->findChild<QWidget*>(QStringLiteral("headerAvatar"));
   ASSERT_TRUE(avatar);
   QTest::mouseClick(avatar, Qt::LeftButton, {}, avatar->rect().center());
-  settleHome();
+  testsupport::settle();
   ASSERT_TRUE(page->drawer());
   QStringList titles, subtitles;
   for (QLabel* l : page->drawer()->findChildren<QLabel*>(QStringLiteral("entryTitle"))) titles << l->text();
@@ -685,7 +683,7 @@ TEST_F(HomeScreenTest, DrawerShowsTheVersionAndOpensLinksOrSaysItCannot) {
   Messenger* m = Messenger::of(page);
   const int snacks = m->shownCount();
   QTest::mouseClick(entries[6], Qt::LeftButton, {}, QPoint(30, 10));
-  settleHome();
+  testsupport::settle();
   EXPECT_FALSE(page->drawer());
   EXPECT_EQ(OverlayHost::of(page)->count(), 0);
   EXPECT_EQ(m->shownCount(), snacks + 1);
@@ -693,27 +691,27 @@ TEST_F(HomeScreenTest, DrawerShowsTheVersionAndOpensLinksOrSaysItCannot) {
   // One it can: opened outside, no snack bar.
   launcher->can = true;
   QTest::mouseClick(avatar, Qt::LeftButton, {}, avatar->rect().center());
-  settleHome();
+  testsupport::settle();
   QTest::mouseClick(page->drawer()->findChildren<QWidget*>(QStringLiteral("drawerEntry"))[4], Qt::LeftButton,
                     {}, QPoint(30, 10));
-  settleHome();
+  testsupport::settle();
   ASSERT_EQ(launcher->launched.size(), 1);
   EXPECT_TRUE(launcher->launched[0].toString().endsWith(
       QStringLiteral("/vellumo_author_guidelines_and_information/")));
   EXPECT_EQ(m->shownCount(), snacks + 1);
   // The privacy note: the drawer closes first, the dialog closes with its button.
   QTest::mouseClick(avatar, Qt::LeftButton, {}, avatar->rect().center());
-  settleHome();
+  testsupport::settle();
   QTest::mouseClick(page->drawer()->findChildren<QWidget*>(QStringLiteral("drawerEntry"))[1], Qt::LeftButton,
                     {}, QPoint(30, 10));
-  settleHome();
+  testsupport::settle();
   EXPECT_FALSE(page->drawer());
   ASSERT_EQ(OverlayHost::of(page)->count(), 1);
   auto* close = OverlayHost::of(page)->topContent()->findChild<QPushButton*>(QStringLiteral("closeNote"));
   ASSERT_TRUE(close);
   EXPECT_EQ(close->text(), QStringLiteral("বন্ধ করুন"));
   QTest::mouseClick(close, Qt::LeftButton);
-  settleHome();
+  testsupport::settle();
   EXPECT_EQ(OverlayHost::of(page)->count(), 0);
   Platform::setUrlLauncher(nullptr);
 }
@@ -725,8 +723,9 @@ TEST(HomeWithTheSampleService, GuestAndReaderSeeEverySection) {
   TaxonomyApi::resetForTests();
   for (bool member : {false, true}) {
     SCOPED_TRACE(member);
-    if (member)
+    if (member) {
       ASSERT_TRUE(loopback.signIn(QStringLiteral("reader@vellumo.test"), QStringLiteral("reader123")));
+    }
     for (bool dark : {true, false}) {
       ThemeNotifier::isDarkMode.set(dark);
       VellumoApp app;
@@ -759,7 +758,7 @@ TEST(HomeWithTheSampleService, GuestAndReaderSeeEverySection) {
       const QPoint at = page->mapTo(&app, QPoint(page->width() - 3, 4));
       EXPECT_TRUE(testsupport::near(img.pixel(at), LuxColors(dark).bg(), 4));
       app.navigator()->replaceAll(new Page, Navigator::Transition::None);
-      settleHome();
+      testsupport::settle();
     }
   }
   ThemeNotifier::isDarkMode.set(true);

@@ -39,10 +39,6 @@ const QByteArray kBooks = R"({"success":true,"books":[
   {"id":22,"story_title":"চায়ের কাপে ঝড়","author_name":"অনন্যা দাস","status":"verified","price_paid":"90.50"}]})";
 const QByteArray kCerts = R"({"success":true,"certificates":[{"id":1},{"id":2}]})";
 
-void settleLibraryScreen() {
-  for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
-}
-
 class LibraryScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -59,7 +55,7 @@ class LibraryScreenTest : public ::testing::Test {
   }
   void TearDown() override {
     if (app) app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    settleLibraryScreen();
+    testsupport::settle();
     app.reset();
     NetClient::resetTransportForTests();
     sessionToken.reset();
@@ -74,7 +70,7 @@ class LibraryScreenTest : public ::testing::Test {
     app->show();
     page = new LibraryScreen(1);
     app->navigator()->replaceAll(page, Navigator::Transition::None);
-    settleLibraryScreen();
+    testsupport::settle();
     return page;
   }
   bool loaded() {
@@ -121,8 +117,9 @@ TEST_F(LibraryScreenTest, ListsThenPurchasesOneAfterTheOtherWithTheCountAlongsid
   QStringList order;
   QObject::connect(&fake, &FakeService::requestReceived, [&](const FakeRequest& r) {
     order << r.endpoint;
-    if (r.endpoint == QLatin1String("get_my_lists.php") && order.count(r.endpoint) == 1)
+    if (r.endpoint == QLatin1String("get_my_lists.php") && order.count(r.endpoint) == 1) {
       EXPECT_EQ(fake.count("get_my_purchased_books.php"), 0);
+    }
   });
   open();
   ASSERT_TRUE(loaded());
@@ -144,7 +141,7 @@ TEST_F(LibraryScreenTest, ListsThenPurchasesOneAfterTheOtherWithTheCountAlongsid
           FakeResponse::json(R"({"success":true,"certificates":{}})"));
   ASSERT_TRUE(testsupport::run(page->_loadLists()));
   testsupport::pumpUntil([this]() { return fake.count("get_my_certificates.php") == 2; });
-  settleLibraryScreen();
+  testsupport::settle();
   EXPECT_EQ(page->saved().size(), 2u);     // not a list: kept
   EXPECT_EQ(page->wishlist().size(), 0u);  // a list: applied
   EXPECT_EQ(page->purchased().size(), 2u);
@@ -157,6 +154,7 @@ TEST_F(LibraryScreenTest, CountsWhileLoadingAndTheHeaderSubtitle) {
     r.delayMs = 400;
     return r;
   }());
+  testsupport::run(DownloadService::load());  // the reader's own index is read first; this one stays
   DownloadService::books.set({DownloadedBook{}});
   open();
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return page->certificateCount().has_value(); }));
@@ -188,7 +186,7 @@ TEST_F(LibraryScreenTest, CountsWhileLoadingAndTheHeaderSubtitle) {
   // Empty sub-tabs show their empty state; its button opens the browse tab.
   auto* empty = qobject_cast<LibraryEmptyState*>(page->list(0)->itemWidget(0, 0));
   ASSERT_TRUE(empty);
-  settleLibraryScreen();
+  testsupport::settle();
   testsupport::renderToPng(app.get(), QStringLiteral("library_empty"));
   EXPECT_GE(empty->height(), page->list(0)->viewport()->height());  // fills the sub-tab
   EXPECT_EQ(empty->title(), QStringLiteral("এখনো কোনো বই কেনেননি"));
@@ -214,7 +212,7 @@ TEST_F(LibraryScreenTest, GridColumnsAndCellHeightByWidth) {
 TEST_F(LibraryScreenTest, ChipsOfPurchasedAndSavedCards) {
   open();
   ASSERT_TRUE(loaded());
-  settleLibraryScreen();
+  testsupport::settle();
   LibraryBookCard* pending = bookCard(0, 0);
   ASSERT_TRUE(pending);
   ASSERT_EQ(pending->overlays().size(), 2u);
@@ -233,7 +231,7 @@ TEST_F(LibraryScreenTest, ChipsOfPurchasedAndSavedCards) {
   EXPECT_LT(verified->audioBadge()->geometry().right(), cover.center().x());
 
   page->pager()->setCurrentIndex(2);
-  settleLibraryScreen();
+  testsupport::settle();
   LibraryBookCard* free = bookCard(2, 0);
   LibraryBookCard* paid = bookCard(2, 1);
   ASSERT_TRUE(free && paid);
@@ -255,18 +253,18 @@ TEST_F(LibraryScreenTest, DockFollowsThePagerAndTapsTurnIt) {
 
   AnimDriver::setAnimationsDisabled(false);
   page->pager()->setCurrentIndex(0);
-  settleLibraryScreen();
+  testsupport::settle();
   LibraryDockItem* third = page->dock()->item(3);
   QTest::mouseClick(third, Qt::LeftButton, {}, third->rect().center());
   EXPECT_EQ(page->subTab(), 3);
   Clock::advance(60);
-  settleLibraryScreen();
+  testsupport::settle();
   const double mid = page->pager()->position();
   EXPECT_GT(mid, 0.0);
   EXPECT_LT(mid, 3.0);
   EXPECT_DOUBLE_EQ(page->dock()->item(3)->closeness(), LibraryDock::closenessAt(mid, 3));
   Clock::advance(400);
-  settleLibraryScreen();
+  testsupport::settle();
   EXPECT_EQ(page->pager()->position(), 3.0);
   EXPECT_DOUBLE_EQ(third->closeness(), 1.0);
 
@@ -276,23 +274,23 @@ TEST_F(LibraryScreenTest, DockFollowsThePagerAndTapsTurnIt) {
   EXPECT_EQ(page->subTab(), 4);
   EXPECT_FALSE(banner->isShown());
   Clock::advance(500);
-  settleLibraryScreen();
+  testsupport::settle();
   EXPECT_EQ(banner->height(), 0);
 }
 
 TEST_F(LibraryScreenTest, AStoryOpenedFromACardReloadsEverythingWhenItCloses) {
   open();
   ASSERT_TRUE(loaded());
-  settleLibraryScreen();
+  testsupport::settle();
   QWidget* c = card(0, 0);
   ASSERT_TRUE(c);
   auto* press = qobject_cast<PressFeedback*>(c);
   QTest::mouseClick(press->layer(), Qt::LeftButton, {}, press->layer()->rect().center());
-  settleLibraryScreen();
+  testsupport::settle();
   ASSERT_TRUE(dynamic_cast<StoryDetailScreen*>(app->navigator()->top()));
   EXPECT_EQ(fake.count("get_my_lists.php"), 1);
   app->navigator()->pop();
-  settleLibraryScreen();
+  testsupport::settle();
   EXPECT_TRUE(page->isLoading());  // placeholders meanwhile
   EXPECT_TRUE(qobject_cast<LibrarySkeletonCell*>(page->list(0)->itemWidget(0, 0)));
   ASSERT_TRUE(loaded());
@@ -326,10 +324,10 @@ TEST_F(LibraryScreenTest, ClosedWhileLoadingTouchesNothingAfterwards) {
   open();
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return fake.count("get_my_lists.php") == 1; }));
   app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-  settleLibraryScreen();
+  testsupport::settle();
   delete page.data();
   EXPECT_FALSE(page);
-  testsupport::processFor(400);
+  EXPECT_TRUE(testsupport::waitForReplies());
   testsupport::pumpUntil([]() { return false; }, 2'000, 500);
   // The lists came back to a closed page: the purchases were never asked for.
   EXPECT_EQ(fake.count("get_my_purchased_books.php"), 0);
@@ -341,7 +339,7 @@ TEST_F(LibraryScreenTest, AModeChangeRebuildsOnTheSameSubTabWithTheSameLists) {
   page->pager()->setCurrentIndex(3);
   ScrollList* before = page->list(3);
   ThemeNotifier::isDarkMode.set(true);
-  settleLibraryScreen();
+  testsupport::settle();
   EXPECT_NE(page->list(3), before);
   EXPECT_EQ(page->subTab(), 3);
   EXPECT_FALSE(page->banner()->isShown() && page->subTab() == 4);
@@ -361,7 +359,7 @@ TEST_F(LibraryScreenTest, RefreshSpinnerInTheAccentColour) {
   }());
   ScrollList* l = page->list(0);
   l->refresh();
-  settleLibraryScreen();
+  testsupport::settle();
   ASSERT_TRUE(l->spinner()->isVisible());
   const QImage img = app->grab().toImage();
   testsupport::renderToPng(app.get(), QStringLiteral("library_refreshing"));
@@ -377,11 +375,11 @@ TEST_F(LibraryScreenTest, TheHeaderGlyphFloatsOnTheSharedTicker) {
   open(420);
   LibraryFloaty* f = page->header()->floaty();
   Clock::advance(100);
-  settleLibraryScreen();
+  testsupport::settle();
   const double t1 = f->t();
   const QImage a = f->grab().toImage();
   Clock::advance(900);
-  settleLibraryScreen();
+  testsupport::settle();
   EXPECT_GT(f->t(), t1);
   EXPECT_GT(f->lift(), 0.0);
   EXPECT_NE(a, f->grab().toImage());
@@ -405,7 +403,7 @@ TEST_F(LibraryScreenTest, RenderNarrowAndWideDarkAndLight) {
     for (int w : {420, 1100}) {
       open(w, 900);
       ASSERT_TRUE(loaded());
-      settleLibraryScreen();
+      testsupport::settle();
       const QImage img = app->grab().toImage();
       testsupport::renderToPng(app.get(),
                                QStringLiteral("library_%1_%2").arg(dark ? "dark" : "light").arg(w));
@@ -416,7 +414,7 @@ TEST_F(LibraryScreenTest, RenderNarrowAndWideDarkAndLight) {
       const QPoint inChip = chip->mapTo(app.get(), QPoint(chip->width() - 8, chip->height() / 2 - 1));
       EXPECT_TRUE(testsupport::near(img.pixel(inChip), withAlphaPct(argb(0xFFE59A0B), 95), 40));
       app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-      settleLibraryScreen();
+      testsupport::settle();
       app.reset();
     }
   }
@@ -439,7 +437,7 @@ TEST(LibraryWithTheSampleService, TheDemoReaderSeesPurchasesListsAndCertificates
     app.navigator()->replaceAll(page, Navigator::Transition::None);
     ASSERT_TRUE(
         testsupport::pumpUntil([page]() { return page && !page->isLoading() && page->certificateCount(); }));
-    settleLibraryScreen();
+    testsupport::settle();
     EXPECT_EQ(*page->certificateCount(), 2);
     EXPECT_FALSE(page->saved().empty());
     EXPECT_FALSE(page->wishlist().empty());
@@ -455,10 +453,10 @@ TEST(LibraryWithTheSampleService, TheDemoReaderSeesPurchasesListsAndCertificates
     EXPECT_TRUE(pendingChip);
     testsupport::renderToPng(&app, QStringLiteral("library_sample_reader"));
     page->pager()->setCurrentIndex(2);
-    settleLibraryScreen();
+    testsupport::settle();
     testsupport::renderToPng(&app, QStringLiteral("library_sample_reader_saved"));
     app.navigator()->replaceAll(new Page, Navigator::Transition::None);
-    settleLibraryScreen();
+    testsupport::settle();
   }
   NetClient::resetTransportForTests();
   sessionToken.reset();

@@ -13,10 +13,6 @@ using testsupport::Isolation;
 
 namespace {
 
-void settleLuxBellGlyph() {
-  for (int i = 0; i < 3; ++i) QApplication::processEvents();
-}
-
 TEST(LuxBellGlyph, SwingsOnlyWhileRinging) {
   Isolation iso;
   LuxBellGlyph ringing(LuxColors(true), 46, true);
@@ -39,17 +35,17 @@ TEST(LuxBellGlyph, RestingBellIsNotRepaintedOnATick) {
   Isolation iso;
   LuxBellGlyph quiet(LuxColors(false), 32, false);
   quiet.show();
-  settleLuxBellGlyph();
+  testsupport::settle(3);
   const int paints = quiet.paintCount();
   const double t = quiet.loop()->t();
   for (int i = 0; i < 5; ++i) {
     Clock::advance(17);
-    settleLuxBellGlyph();
+    testsupport::settle(3);
   }
   EXPECT_GT(quiet.loop()->t(), t);
   EXPECT_EQ(quiet.paintCount(), paints);
   quiet.setLuxPalette(LuxColors(true));
-  settleLuxBellGlyph();
+  testsupport::settle(3);
   EXPECT_GT(quiet.paintCount(), paints);
 }
 

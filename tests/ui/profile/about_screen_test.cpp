@@ -20,11 +20,6 @@ namespace {
 
 using testsupport::u8;
 
-void settleAbout() {
-  for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 class AboutScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -38,13 +33,13 @@ class AboutScreenTest : public ::testing::Test {
   AboutScreen* open() {
     page = new AboutScreen;
     app.navigator()->replaceAll(page, Navigator::Transition::None);
-    settleAbout();
+    testsupport::settleAndReap(4);
     return page;
   }
   void tapChip(bool bengali) {
     QWidget* chip = page->chip(bengali);
     QTest::mouseClick(chip, Qt::LeftButton, {}, chip->rect().center());
-    settleAbout();
+    testsupport::settleAndReap(4);
   }
 
   testsupport::Isolation iso;
@@ -94,7 +89,7 @@ TEST_F(AboutScreenTest, EveryOpeningStartsInBengali) {
   // The back control closes the page.
   app.navigator()->replaceAll(new QWidget, Navigator::Transition::None);
   app.navigator()->open(new AboutScreen, Navigator::Transition::None);
-  settleAbout();
+  testsupport::settleAndReap(4);
   QWidget* back = app.navigator()->top()->findChild<QWidget*>(QStringLiteral("aboutBack"));
   ASSERT_TRUE(back);
   QTest::mouseClick(back, Qt::LeftButton, {}, back->rect().center());
@@ -104,7 +99,7 @@ TEST_F(AboutScreenTest, EveryOpeningStartsInBengali) {
 TEST_F(AboutScreenTest, SwitchingDuringTheEntranceNeitherRestartsNorSkipsIt) {
   open();
   Clock::advance(500);
-  settleAbout();
+  testsupport::settleAndReap(4);
   ASSERT_TRUE(page->enter()->isRunning());
   const qint64 at = page->enter()->elapsed();
   const double logoStep = page->enter()->value();
@@ -120,10 +115,10 @@ TEST_F(AboutScreenTest, SwitchingDuringTheEntranceNeitherRestartsNorSkipsIt) {
   EXPECT_DOUBLE_EQ(page->revealValue(5), lastStep);
   EXPECT_EQ(page->cardTitle(), QStringLiteral("Reimagining Your Reading Experience"));
   Clock::advance(400);
-  settleAbout();
+  testsupport::settleAndReap(4);
   EXPECT_GT(page->enter()->elapsed(), at);
   Clock::advance(1000);
-  settleAbout();
+  testsupport::settleAndReap(4);
   EXPECT_FALSE(page->enter()->isRunning());
   EXPECT_EQ(page->footerText(), QStringLiteral("Made with love for Bangla readers"));
 }
@@ -131,13 +126,13 @@ TEST_F(AboutScreenTest, SwitchingDuringTheEntranceNeitherRestartsNorSkipsIt) {
 TEST_F(AboutScreenTest, LogoTurnsAndFloatsAndTwoFramesDiffer) {
   open();
   Clock::advance(2000);
-  settleAbout();
+  testsupport::settleAndReap(4);
   QWidget* logo = page->logo();
   const QImage first = logo->grab().toImage();
   const double turn = page->spin()->value();
   const qint64 spun = page->spin()->elapsed();
   Clock::advance(1600);
-  settleAbout();
+  testsupport::settleAndReap(4);
   // Loops are served every 33 ms: the drivers stand at their last tick.
   const qint64 moved = page->spin()->elapsed() - spun;
   EXPECT_NEAR(double(moved), 1600, AnimDriver::kLoopFrameMs);
@@ -154,14 +149,14 @@ TEST_F(AboutScreenTest, ClosingDuringTheEntranceLeavesNoDriverTicking) {
   open();
   EXPECT_GE(AnimDriver::activeCount(), before + 3);
   Clock::advance(300);
-  settleAbout();
+  testsupport::settleAndReap(4);
   ASSERT_TRUE(page->enter()->isRunning());
   app.navigator()->replaceAll(new QWidget, Navigator::Transition::None);
-  settleAbout();
+  testsupport::settleAndReap(4);
   EXPECT_FALSE(page);
   EXPECT_EQ(AnimDriver::activeCount(), before);
   Clock::advance(2000);
-  settleAbout();
+  testsupport::settleAndReap(4);
   EXPECT_EQ(AnimDriver::activeCount(), before);
 }
 
@@ -174,7 +169,7 @@ TEST_F(AboutScreenTest, DarkInBothLooksWrapsWhenNarrowAndRenders) {
         app.resize(width, 1500);
         open();
         if (!bengali) tapChip(false);
-        settleAbout();
+        testsupport::settleAndReap(4);
         const QString name = QStringLiteral("about_%1_%2_%3")
                                  .arg(bengali ? QStringLiteral("bn") : QStringLiteral("en"),
                                       dark ? QStringLiteral("dark") : QStringLiteral("light"))

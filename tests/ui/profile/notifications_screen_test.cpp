@@ -23,13 +23,6 @@
 
 namespace {
 
-void settleNotifications() {
-  for (int i = 0; i < 8; ++i) QCoreApplication::processEvents();
-  Clock::advance(1);
-  for (int i = 0; i < 8; ++i) QCoreApplication::processEvents();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 Json notifEntry(const QString& title, const QString& body, qint64 time, Json data = Json()) {
   Json e = Json::object();
   e["title"] = json::str(title);
@@ -71,7 +64,7 @@ class NotificationsScreenTest : public ::testing::Test {
   NotificationsScreen* open() {
     page = new NotificationsScreen;
     app.navigator()->replaceAll(page, Navigator::Transition::None);
-    settleNotifications();
+    testsupport::settleAndReap(8, 1);
     return page;
   }
   // Five entries a minute apart, newest first; the fourth shares the third's time.
@@ -94,7 +87,7 @@ class NotificationsScreenTest : public ::testing::Test {
   }
   void click(QWidget* w) {
     QTest::mouseClick(w, Qt::LeftButton, {}, QRect(QPoint(), w->size()).center());
-    settleNotifications();
+    testsupport::settleAndReap(8, 1);
   }
 
   testsupport::Isolation iso;
@@ -187,7 +180,7 @@ TEST_F(NotificationsScreenTest, UnreadEntriesStayNewWhileOpenAndOldAfterwards) {
 
   // A pull keeps them new.
   testsupport::run(page->list()->refresh());
-  settleNotifications();
+  testsupport::settleAndReap(8, 1);
   EXPECT_EQ(freshFlags(), (QList<bool>{true, true, true, true, false}));
 
   // Opening again shows none as new.
@@ -283,7 +276,7 @@ TEST_F(NotificationsScreenTest, ClosingMidLoadOrMidClearAppliesNothing) {
   app.navigator()->replaceAll(page, Navigator::Transition::None);
   EXPECT_TRUE(page->isLoading());
   app.navigator()->replaceAll(new Page, Navigator::Transition::None);
-  settleNotifications();
+  testsupport::settleAndReap(8, 1);
   EXPECT_TRUE(page.isNull());
 
   store(five(), 0);
@@ -292,9 +285,9 @@ TEST_F(NotificationsScreenTest, ClosingMidLoadOrMidClearAppliesNothing) {
   ASSERT_TRUE(dialogButton("confirmButton"));
   QPointer<QPushButton> yes = dialogButton("confirmButton");
   app.navigator()->replaceAll(new Page, Navigator::Transition::None);
-  settleNotifications();
+  testsupport::settleAndReap(8, 1);
   if (yes) click(yes);
-  settleNotifications();
+  testsupport::settleAndReap(8, 1);
   EXPECT_TRUE(page.isNull());
   EXPECT_EQ(NotificationService::getAll().size(), 5);  // the page was gone before the answer
 }
@@ -385,7 +378,7 @@ TEST_F(NotificationsScreenTest, ThemeChangeRebuildsWithTheSameEntries) {
   };
   EXPECT_TRUE(testsupport::near(inside().rgb(), QColor(Qt::white), 6));
   ThemeNotifier::isDarkMode.set(true);
-  settleNotifications();
+  testsupport::settleAndReap(8, 1);
   ASSERT_TRUE(page->card(4));
   EXPECT_TRUE(testsupport::near(inside().rgb(), QColor::fromRgba(0xFF15131E), 12));
   EXPECT_EQ(page->newCount(), 2);  // last seen survives the rebuild

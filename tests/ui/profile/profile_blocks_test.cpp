@@ -26,10 +26,6 @@ namespace {
 using testsupport::near;
 namespace pb = profile_blocks;
 
-void settleProfileBlocks() {
-  for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
-}
-
 QList<MenuRow> rows(int n, int* taps = nullptr) {
   static const char* icons[] = {"person", "bookmark", "history", "settings", "help", "info", "star", "mail"};
   static const char* labels[] = {"আমার অনুসারী",
@@ -76,7 +72,7 @@ class ProfileBlocksTest : public ::testing::Test {
     lay->addStretch(1);
     holder->resize(width, 900);
     holder->show();
-    settleProfileBlocks();
+    testsupport::settle();
     return block;
   }
   testsupport::Isolation iso;
@@ -183,12 +179,12 @@ TEST_F(ProfileBlocksTest, NightModeCardShowsTheModeAndATapAnywhereFlipsIt) {
     EXPECT_EQ(ThemeNotifier::isDarkMode.value(), !dark);
     // A card the page keeps moves its knob to the new mode.
     Clock::advance(64);
-    settleProfileBlocks();
+    testsupport::settle();
     const double midway = card->themeSwitch()->knobPosition();
     EXPECT_GT(midway, 0.0);
     EXPECT_LT(midway, 1.0);
     Clock::advance(300);
-    settleProfileBlocks();
+    testsupport::settle();
     EXPECT_EQ(card->themeSwitch()->knobPosition(), dark ? 0.0 : 1.0);
   }
 }
@@ -198,21 +194,21 @@ TEST_F(ProfileBlocksTest, SwitchKnobMovesIn260MsWithAnEaseOut) {
   h.resize(60, 40);
   auto* sw = new ThemeSwitch(LuxColors(true), true, &h);
   h.show();
-  settleProfileBlocks();
+  testsupport::settle();
   EXPECT_EQ(sw->knobPosition(), 1.0);
   sw->setOn(false);
   Clock::advance(64);
-  settleProfileBlocks();
+  testsupport::settle();
   const double early = sw->knobPosition();
   Clock::advance(64);
-  settleProfileBlocks();
+  testsupport::settle();
   const double later = sw->knobPosition();
   EXPECT_GT(early, later);
   EXPECT_GT(later, 0.0);
   // Ease-out: more than half the way in the first quarter of the time.
   EXPECT_LT(early, 0.5);
   Clock::advance(200);
-  settleProfileBlocks();
+  testsupport::settle();
   EXPECT_EQ(sw->knobPosition(), 0.0);
 }
 
@@ -249,7 +245,7 @@ TEST_F(ProfileBlocksTest, SectionHeadActionAndPushYieldTheResult) {
   auto* pushed = new Page;
   auto box = std::make_shared<testsupport::Box<QVariant>>();
   testsupport::storeInto<QVariant>(pb::push(inner, pushed), box);
-  settleProfileBlocks();
+  testsupport::settle();
   EXPECT_EQ(nav.top(), pushed);
   nav.pop(QStringLiteral("ok"));
   ASSERT_TRUE(testsupport::pumpUntil([&]() { return box->done; }));
@@ -263,7 +259,7 @@ TEST_F(ProfileBlocksTest, GlowBandDriftsFadesAndLetsTouchesThrough) {
   EXPECT_TRUE(band->testAttribute(Qt::WA_TransparentForMouseEvents));
   const QImage a = holder->grab().toImage();
   Clock::advance(3500);
-  settleProfileBlocks();
+  testsupport::settle();
   EXPECT_GT(band->t(), 0.1);
   const QImage b = holder->grab().toImage();
   EXPECT_NE(a, b);
@@ -281,17 +277,17 @@ TEST_F(ProfileBlocksTest, FloatBadgeStartsAfterItsDelayAndNeverWhenClosedFirst) 
   EXPECT_FALSE(badge->isMoving());
   EXPECT_EQ(badge->angle(), -4);
   Clock::advance(500);
-  settleProfileBlocks();
+  testsupport::settle();
   EXPECT_FALSE(badge->isMoving());
   Clock::advance(200);
-  settleProfileBlocks();
+  testsupport::settle();
   EXPECT_TRUE(badge->isMoving());
   Clock::advance(1200);
-  settleProfileBlocks();
+  testsupport::settle();
   EXPECT_GT(badge->lift(), 0.5);
   const QImage moved = holder->grab().toImage();
   Clock::advance(1200);
-  settleProfileBlocks();
+  testsupport::settle();
   EXPECT_NE(holder->grab().toImage(), moved);
 
   // Closed before its delay: nothing starts later, nothing is touched.
@@ -302,7 +298,7 @@ TEST_F(ProfileBlocksTest, FloatBadgeStartsAfterItsDelayAndNeverWhenClosedFirst) 
   holder.reset();
   EXPECT_FALSE(gone);
   Clock::advance(1000);
-  settleProfileBlocks();
+  testsupport::settle();
   EXPECT_LE(AnimDriver::activeCount(), running);
 }
 
@@ -334,7 +330,7 @@ TEST_F(ProfileBlocksTest, RendersNarrowAndWideInBothLooks) {
       band->setGeometry(0, 0, width, 330);
       band->lower();
       sheet.show();
-      settleProfileBlocks();
+      testsupport::settle();
       testsupport::renderToPng(&sheet, QStringLiteral("profile_blocks_%1_%2")
                                            .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
                                            .arg(width));

@@ -50,15 +50,6 @@ FakeResponse profileDropped() {
 
 using testsupport::u8;
 
-void settleProfile() {
-  for (int i = 0; i < 6; ++i) {
-    QCoreApplication::processEvents();
-    Clock::advance(1);
-  }
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  QCoreApplication::processEvents();
-}
-
 // Records the links it is handed and answers as told.
 class ProfileLauncher : public UrlLauncher {
  public:
@@ -120,14 +111,14 @@ class ProfileScreenTest : public ::testing::Test {
   ProfileScreen* open() {
     page = new ProfileScreen;
     app.navigator()->replaceAll(page, Navigator::Transition::None);
-    settleProfile();
+    testsupport::settleAndReap(6, 1);
     if (isSignedIn()) {
       EXPECT_TRUE(testsupport::pumpUntil([this]() {
         return page && !page->reloading() && page->summary().has_value() && page->dailyGoal() > 0;
       }));
-      testsupport::processFor(50);
+      EXPECT_TRUE(testsupport::waitForReplies());
     }
-    settleProfile();
+    testsupport::settleAndReap(6, 1);
     return page;
   }
   // A second sign-in straight on the sample service: the admin's token, for role changes.
@@ -159,7 +150,7 @@ class ProfileScreenTest : public ::testing::Test {
   void click(QWidget* w) {
     ASSERT_TRUE(w);
     QTest::mouseClick(w, Qt::LeftButton, {}, QRect(QPoint(), w->size()).center());
-    settleProfile();
+    testsupport::settleAndReap(6, 1);
   }
   // A click whose consequences are not yet awaited.
   void tap(QWidget* w) {
@@ -388,12 +379,12 @@ TEST_F(ProfileScreenTest, WorkspaceTilesAndRowsOpenTheirPages) {
   click(tiles[2]);
   EXPECT_EQ(topPageName(), QStringLiteral("BookFormatListScreen"));
   app.navigator()->pop();
-  settleProfile();
+  testsupport::settleAndReap(6, 1);
 
   // A moderator sees no workspace at all.
   setRole(7, "moderator");
   testsupport::run(page->_reloadProfile(false));
-  settleProfile();
+  testsupport::settleAndReap(6, 1);
   EXPECT_FALSE(page->workspaceBox());
   EXPECT_TRUE(visible<WorkspaceTile>().isEmpty());
   EXPECT_EQ(snack(), ProfileScreen::kRoleChanged + u8("🛡️ Moderator"));
@@ -404,7 +395,7 @@ TEST_F(ProfileScreenTest, WriterContestTakesTheFourthTileAndReferralMovesToTheRo
   open();
   ASSERT_TRUE(
       testsupport::pumpUntil([this]() { return page->contestVisible() && page->followerCount() > 0; }));
-  settleProfile();
+  testsupport::settleAndReap(6, 1);
   QStringList tiles;
   for (WorkspaceTile* t : visible<WorkspaceTile>()) tiles << t->label();
   EXPECT_EQ(tiles, (QStringList{u8("লেখা ও প্রকাশনা কেন্দ্র"), u8("পাঠক-সাড়া ও পারফরম্যান্স"),
@@ -416,7 +407,7 @@ TEST_F(ProfileScreenTest, WriterContestTakesTheFourthTileAndReferralMovesToTheRo
   click(visible<WorkspaceTile>()[3]);
   EXPECT_EQ(topPageName(), QStringLiteral("WriterContestScreen"));
   app.navigator()->pop();
-  settleProfile();
+  testsupport::settleAndReap(6, 1);
   // The followers card opens the writer's own followers.
   click(page->memberCard()->followers());
   EXPECT_EQ(topPageName(), QStringLiteral("MyFollowersScreen"));
@@ -426,20 +417,20 @@ TEST_F(ProfileScreenTest, RankEntryFollowsTheSwitchWhileShownWithItsBadge) {
   signIn("reader");
   open();
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return page->monthRank().has_value(); }));
-  settleProfile();
+  testsupport::settleAndReap(6, 1);
   // The demo reader is 7th this month.
   MenuRowItem* rank = row(u8("পাঠক র্যাংক (কে কত সময় পড়েছেন)"));
   ASSERT_TRUE(rank);
   EXPECT_EQ(rank->row().badge, u8("#৭"));
 
   ProfileApi::rankEnabled.set(false);
-  settleProfile();
+  testsupport::settleAndReap(6, 1);
   EXPECT_FALSE(row(u8("পাঠক র্যাংক (কে কত সময় পড়েছেন)")));
   EXPECT_TRUE(row(u8("আজকের এক লাইন জমা দিন")));
 
   // Back on: the entry returns without a reload.
   ProfileApi::rankEnabled.set(true);
-  settleProfile();
+  testsupport::settleAndReap(6, 1);
   EXPECT_TRUE(row(u8("পাঠক র্যাংক (কে কত সময় পড়েছেন)")));
 }
 
@@ -453,7 +444,7 @@ TEST_F(ProfileScreenTest, RankBadgeInBengaliDigitsAndNoneWithoutARank) {
   EXPECT_EQ(row(u8("পাঠক র্যাংক (কে কত সময় পড়েছেন)"))->row().badge, u8("#১২"));
   // The writer has no rank this month: the reply clears it and the badge goes.
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return page && !page->monthRank().has_value(); }));
-  settleProfile();
+  testsupport::settleAndReap(6, 1);
   ASSERT_TRUE(row(u8("পাঠক র্যাংক (কে কত সময় পড়েছেন)")));
   EXPECT_FALSE(row(u8("পাঠক র্যাংক (কে কত সময় পড়েছেন)"))->row().badge.has_value());
 }
@@ -474,9 +465,9 @@ TEST_F(ProfileScreenTest, ReloadRunsOnceAndReportsTheRole) {
   tap(row(u8("প্রোফাইল রিলোড (নতুন রোল/অনুমতি আনুন)")));
   page->list()->refresh();
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return !page->reloading(); }));
-  settleProfile();
+  testsupport::settleAndReap(6, 1);
   ASSERT_TRUE(testsupport::pumpUntil([&]() { return loopback.service.requestCount() - before >= 3; }));
-  testsupport::processFor(100);
+  EXPECT_TRUE(testsupport::waitForReplies());
   EXPECT_EQ(loopback.service.requestCount() - before, 3);
   EXPECT_EQ(snack(), ProfileScreen::kRoleChanged + u8("🧑‍💻 Editor"));
   EXPECT_FALSE(page->progressBar());
@@ -493,12 +484,12 @@ TEST_F(ProfileScreenTest, ReloadRunsOnceAndReportsTheRole) {
   setRole(1, "reader");
   click(row(u8("প্রোফাইল রিলোড (নতুন রোল/অনুমতি আনুন)")));
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return !page->reloading(); }));
-  settleProfile();
+  testsupport::settleAndReap(6, 1);
   EXPECT_EQ(snack(), ProfileScreen::kRoleChanged + QStringLiteral("reader"));
   // Nothing changed: the sync message.
   click(page->reloadButton());
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return !page->reloading(); }));
-  settleProfile();
+  testsupport::settleAndReap(6, 1);
   EXPECT_EQ(snack(), ProfileScreen::kSynced);
 }
 
@@ -519,14 +510,14 @@ TEST_F(ProfileScreenTest, ReloadFailureShowsTheServiceMessage) {
   NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
   click(page->reloadButton());
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return !page->reloading(); }));
-  settleProfile();
+  testsupport::settleAndReap(6, 1);
   EXPECT_EQ(snack(), u8("সার্ভার ব্যস্ত"));
   EXPECT_EQ(ProfileScreen::roleText(), QStringLiteral("reader"));
   // Without a service the offline text.
   fake.on(QStringLiteral("get_me.php"), profileDropped());
   click(page->reloadButton());
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return !page->reloading(); }));
-  settleProfile();
+  testsupport::settleAndReap(6, 1);
   EXPECT_TRUE(snack().startsWith(u8("সংযোগ করা যাচ্ছে না।"))) << snack().toStdString();
 }
 
@@ -545,13 +536,13 @@ TEST_F(ProfileScreenTest, LogoutAsksThenClearsEverythingAndLandsOnTheGuestView) 
   ASSERT_TRUE(dialogButton("cancelButton"));
   click(dialogButton("cancelButton"));
   QTest::qWait(0);
-  settleProfile();
+  testsupport::settleAndReap(6, 1);
   click(page->logoutButton());
   ASSERT_TRUE(app.overlays()->topContent());
   QWidget* scrim = app.overlays()->childAt(QPoint(4, 4));
   ASSERT_TRUE(scrim);
   QTest::mouseClick(scrim, Qt::LeftButton, {}, QPoint(2, 2));
-  settleProfile();
+  testsupport::settleAndReap(6, 1);
   EXPECT_FALSE(app.overlays()->topContent());
   EXPECT_TRUE(isSignedIn());
   EXPECT_TRUE(AudioPlayerService::I().book.value().has_value());
@@ -560,7 +551,7 @@ TEST_F(ProfileScreenTest, LogoutAsksThenClearsEverythingAndLandsOnTheGuestView) 
   click(page->logoutButton());
   click(dialogButton("confirmButton"));
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return !isSignedIn() && !page; }));
-  settleProfile();
+  testsupport::settleAndReap(6, 1);
   EXPECT_FALSE(ProfileApi::cachedSummary.has_value());
   EXPECT_FALSE(ProfileApi::cachedMonthRank.has_value());
   EXPECT_FALSE(Prefs::main().getString(kAuthUserKey).has_value());
@@ -572,7 +563,7 @@ TEST_F(ProfileScreenTest, LogoutAsksThenClearsEverythingAndLandsOnTheGuestView) 
   EXPECT_EQ(app.messenger()->currentDuration(), 4000);
   // The profile tab of the new navigation shows the guest view.
   nav->select(MainNavigationScreen::kProfileTab);
-  settleProfile();
+  testsupport::settleAndReap(6, 1);
   auto* guest = qobject_cast<ProfileScreen*>(nav->currentPage());
   ASSERT_TRUE(guest);
   EXPECT_FALSE(guest->isMemberView());
@@ -595,7 +586,7 @@ TEST_F(ProfileScreenTest, NameEditKeepsTheSheetOnBlanksAndSavesTrimmed) {
   field->setText(u8("  তানজিলা রহমান "));
   click(sheet->findChild<QWidget*>(QStringLiteral("saveNameButton")));
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return !snack().isEmpty(); }));
-  settleProfile();
+  testsupport::settleAndReap(6, 1);
   EXPECT_EQ(snack(), u8("নাম বদলানো হয়েছে।"));
   EXPECT_EQ(page->memberCard()->nameWidget()->name(), u8("তানজিলা রহমান"));
   const auto stored = json::parse(Prefs::main().getString(kAuthUserKey).value_or(QString()).toUtf8());
@@ -627,7 +618,7 @@ TEST_F(ProfileScreenTest, PictureChangeIgnoresTapsWhileUploadingAndClosingMidUpl
   tap(page->memberCard()->avatarBlock());
   EXPECT_EQ(picker->asks, 2);
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return !page->uploadingPicture(); }));
-  settleProfile();
+  testsupport::settleAndReap(6, 1);
   EXPECT_EQ(snack(), u8("প্রোফাইল ছবি বদলানো হয়েছে।"));
   EXPECT_TRUE(
       asText(json::at(sessionUser->data, "profile_picture_url")).startsWith(QStringLiteral("uploads/")));
@@ -641,8 +632,8 @@ TEST_F(ProfileScreenTest, PictureChangeIgnoresTapsWhileUploadingAndClosingMidUpl
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(page);
   ASSERT_TRUE(testsupport::pumpUntil([&]() { return loopback.service.requestCount() > before; }));
-  testsupport::processFor(100);
-  settleProfile();
+  EXPECT_TRUE(testsupport::waitForReplies());
+  testsupport::settleAndReap(6, 1);
   EXPECT_EQ(snack(), QString());
 }
 
@@ -658,8 +649,8 @@ TEST_F(ProfileScreenTest, ClosingDuringTheStartUpLoadsTouchesNothing) {
   EXPECT_FALSE(page);
   // Every start-up request still gets its answer, and nothing is applied or said.
   ASSERT_TRUE(testsupport::pumpUntil([&]() { return loopback.service.requestCount() - before >= 5; }));
-  testsupport::processFor(100);
-  settleProfile();
+  EXPECT_TRUE(testsupport::waitForReplies());
+  testsupport::settleAndReap(6, 1);
   EXPECT_EQ(snack(), QString());
   EXPECT_TRUE(isSignedIn());
 }
@@ -670,8 +661,8 @@ TEST_F(ProfileScreenTest, GuestSeesTheInvitationAndNothingOfAMember) {
   const int before = loopback.service.requestCount();
   open();
   ASSERT_FALSE(page->isMemberView());
-  testsupport::processFor(50);
-  settleProfile();
+  EXPECT_TRUE(testsupport::waitForReplies());
+  testsupport::settleAndReap(6, 1);
   EXPECT_EQ(loopback.service.requestCount(), before);  // no load, no reload
   EXPECT_FALSE(page->reloadButton());
   EXPECT_FALSE(page->settingsButton());
@@ -689,7 +680,7 @@ TEST_F(ProfileScreenTest, GuestSeesTheInvitationAndNothingOfAMember) {
   EXPECT_EQ(page->menus().size(), 1);
   // A pull does nothing either.
   page->list()->refresh();
-  settleProfile();
+  testsupport::settleAndReap(6, 1);
   EXPECT_EQ(loopback.service.requestCount(), before);
 }
 
@@ -705,22 +696,22 @@ TEST_F(ProfileScreenTest, GuestButtonsAndMenuOpenTheirPages) {
     ASSERT_TRUE(screen) << a.button;
     EXPECT_EQ(screen->isSignUp, a.signUp);
     app.navigator()->pop();
-    settleProfile();
+    testsupport::settleAndReap(6, 1);
   }
   click(row(u8("আমার কার্ট")));
   EXPECT_EQ(topPageName(), QStringLiteral("CartScreen"));
   app.navigator()->pop();
-  settleProfile();
+  testsupport::settleAndReap(6, 1);
   click(row(u8("আমাদের সম্পর্কে ও সাহায্য")));
   EXPECT_TRUE(qobject_cast<AboutScreen*>(app.navigator()->top()));
   app.navigator()->pop();
-  settleProfile();
+  testsupport::settleAndReap(6, 1);
   click(row(u8("অ্যাপ পরিচিতি (শুরুর ৪ ধাপ)")));
   auto* intro = qobject_cast<OnboardingScreen*>(app.navigator()->top());
   ASSERT_TRUE(intro);
   EXPECT_TRUE(intro->replay);
   app.navigator()->pop();
-  settleProfile();
+  testsupport::settleAndReap(6, 1);
 
   // The night-mode card switches the app for a guest too.
   const bool dark = ThemeNotifier::isDarkMode.value();
@@ -792,7 +783,7 @@ TEST_F(ProfileScreenTest, RendersForThreeRolesInBothLooksAndWidths) {
         if (QLatin1String(who) == QLatin1String("writer")) {
           ASSERT_TRUE(testsupport::pumpUntil([this]() { return page->contestVisible(); }));
         }
-        settleProfile();
+        testsupport::settleAndReap(6, 1);
         const QString name =
             QStringLiteral("profile_%1_%2_%3")
                 .arg(QString::fromLatin1(who), dark ? QStringLiteral("dark") : QStringLiteral("light"))

@@ -29,20 +29,6 @@ namespace {
 
 using testsupport::near;
 
-void settleReadingGoal() {
-  for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
-}
-
-// Types text key by key, Bengali digits included (the test keyboard knows only ASCII keys).
-void type(QWidget* w, const QString& text) {
-  for (const QChar c : text) {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-    QCoreApplication::sendEvent(w, &press);
-    QCoreApplication::sendEvent(w, &release);
-  }
-}
-
 Json day(Json weekday, int minutes, bool today = false, bool read = false) {
   Json d = Json::object();
   d["weekday"] = weekday;
@@ -107,17 +93,17 @@ class ReadingTest : public ::testing::Test {
     v->addWidget(sections);
     v->addStretch(1);
     app.navigator()->replaceAll(page, Navigator::Transition::None);
-    settleReadingGoal();
+    testsupport::settle();
     return sections;
   }
   GoalSheet* openSheet() {
     sections->changeGoal();
-    settleReadingGoal();
+    testsupport::settle();
     return qobject_cast<GoalSheet*>(app.overlays()->topContent());
   }
   void click(QWidget* w) {
     QTest::mouseClick(w, Qt::LeftButton, {}, QRect(QPoint(), w->size()).center());
-    settleReadingGoal();
+    testsupport::settle();
   }
 
   testsupport::Isolation iso;
@@ -230,7 +216,7 @@ TEST_F(ReadingTest, WeekChartHeaderBarsAndBubbles) {
 
   auto tapColumn = [&](int i) {
     QTest::mouseClick(bars, Qt::LeftButton, {}, bars->columnBox(i).center().toPoint());
-    settleReadingGoal();
+    testsupport::settle();
   };
   tapColumn(2);
   EXPECT_EQ(s->selectedDay(), 2);
@@ -272,20 +258,20 @@ TEST_F(ReadingTest, BarsGrowAndBubblesFade) {
   testsupport::processFor(0);
   const double early = bars->barFraction(4);
   Clock::advance(300);
-  settleReadingGoal();
+  testsupport::settle();
   const double later = bars->barFraction(4);
   EXPECT_LT(early, later);
   Clock::advance(1500);
-  settleReadingGoal();
+  testsupport::settle();
   EXPECT_DOUBLE_EQ(bars->barFraction(4), 1.0);
   QTest::mouseClick(bars, Qt::LeftButton, {}, bars->columnBox(0).center().toPoint());
   Clock::advance(100);
-  settleReadingGoal();
+  testsupport::settle();
   const double mid = bars->bubbleOpacity(0);
   EXPECT_GT(mid, 0.0);
   EXPECT_LT(mid, 1.0);
   Clock::advance(200);
-  settleReadingGoal();
+  testsupport::settle();
   EXPECT_DOUBLE_EQ(bars->bubbleOpacity(0), 1.0);
   EXPECT_DOUBLE_EQ(bars->bubbleOpacity(6), 0.0);
 }
@@ -329,7 +315,7 @@ TEST_F(ReadingTest, SheetStartsFromTheGoal) {
   EXPECT_EQ(sheet->options()[1]->caption(), QStringLiteral("মিনিট · ডিফল্ট"));
   EXPECT_EQ(sheet->options()[0]->caption(), QStringLiteral("মিনিট"));
   app.overlays()->dismissTop();
-  settleReadingGoal();
+  testsupport::settle();
 
   sections->setGoal(90);
   sheet = openSheet();
@@ -359,15 +345,15 @@ TEST_F(ReadingTest, CustomEntryValidatesOnSaveOnly) {
   const QString error = QStringLiteral("৫ থেকে ৭২০ মিনিটের মধ্যে একটা সংখ্যা দিন");
   for (const char* bad : {"4.5", "abc", "", "4", "721"}) {
     sheet->field()->clear();
-    type(sheet->field(), QString::fromUtf8(bad));
+    testsupport::typeText(sheet->field(), QString::fromUtf8(bad));
     QTest::keyClick(sheet->field(), Qt::Key_Return);
-    settleReadingGoal();
+    testsupport::settle();
     EXPECT_EQ(app.overlays()->topContent(), sheet) << bad;
     EXPECT_EQ(sheet->error(), error) << bad;
     EXPECT_EQ(sheet->helpText(), error) << bad;
   }
   sheet->field()->clear();
-  type(sheet->field(), QStringLiteral("800"));
+  testsupport::typeText(sheet->field(), QStringLiteral("800"));
   EXPECT_FALSE(sheet->error());
   EXPECT_EQ(sheet->helpText(), QStringLiteral("প্রতিদিন ") + reading::human(800));
   click(sheet->chips()[1]);
@@ -384,10 +370,10 @@ TEST_F(ReadingTest, SavingAppliesTheGoalEverywhere) {
     GoalSheet* sheet = openSheet();
     click(sheet->customBox());
     QTest::keyClick(sheet->field(), Qt::Key_A, Qt::ControlModifier);  // typing replaces the old goal
-    type(sheet->field(), typed);
+    testsupport::typeText(sheet->field(), typed);
     QTest::keyClick(sheet->field(), Qt::Key_Enter);
     ASSERT_TRUE(testsupport::pumpUntil([&]() { return s->goal() == want; }));
-    settleReadingGoal();
+    testsupport::settle();
     EXPECT_EQ(app.overlays()->count(), 0);
     EXPECT_EQ(reported, want);
     EXPECT_EQ(testsupport::run(ProfileApi::dailyGoal()), want);
@@ -433,7 +419,7 @@ TEST_F(ReadingTest, LeavingWhileTheSheetIsOpenAppliesNothing) {
   // Another tab replaces the page: its sheet goes with it, as dismissed.
   app.navigator()->replaceAll(new Page, Navigator::Transition::None);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  settleReadingGoal();
+  testsupport::settle();
   EXPECT_TRUE(sections.isNull());
   EXPECT_EQ(app.overlays()->count(), 0);
   testsupport::processFor(20);
@@ -475,7 +461,7 @@ TEST_F(ReadingTest, RendersInBothLooksNarrowAndWide) {
       testsupport::fillBackground(app.column(), LuxColors(dark).bg());
       app.resize(width, 1300);
       auto* s = open(summary(25), 30);
-      settleReadingGoal();
+      testsupport::settle();
       const LuxColors c(dark);
       const QString tag = QStringLiteral("%1_%2").arg(dark ? "dark" : "light").arg(width);
       testsupport::renderToPng(s, QStringLiteral("reading_sections_") + tag);
@@ -506,7 +492,7 @@ TEST_F(ReadingTest, RendersInBothLooksNarrowAndWide) {
       empty["week"] = Json::array();
       empty["achievements"] = Json::array();
       s->setSummary(empty);
-      settleReadingGoal();
+      testsupport::settle();
       testsupport::renderToPng(s, QStringLiteral("reading_sections_empty_") + tag);
       ASSERT_NE(s->weekChart()->emptyLine(), nullptr);
       // Only the new cards are shown.
@@ -520,20 +506,20 @@ TEST_F(ReadingTest, RendersInBothLooksNarrowAndWide) {
       const QPoint top = ring->mapTo(s, QPoint(ring->width() / 2 + 2, 5));
       EXPECT_FALSE(near(ei0.pixel(top), c.gradColors().first(), 40)) << tag.toStdString();
       s->setSummary(summary(25));
-      settleReadingGoal();
+      testsupport::settle();
 
       GoalSheet* sheet = openSheet();
       ASSERT_NE(sheet, nullptr);
-      settleReadingGoal();
+      testsupport::settle();
       testsupport::renderToPng(app.column(), QStringLiteral("goal_sheet_preset_") + tag);
       const QImage si = testsupport::rendered(sheet);
       auto* sel = sheet->options()[1];
       const QColor selPx = si.pixelColor(sel->mapTo(sheet, QPoint(8, sel->height() - 8)));
       EXPECT_FALSE(near(selPx.rgb(), c.surface(), 30)) << tag.toStdString();
       click(sheet->customBox());
-      type(sheet->field(), QStringLiteral("৮০০"));
+      testsupport::typeText(sheet->field(), QStringLiteral("৮০০"));
       sheet->save();
-      settleReadingGoal();
+      testsupport::settle();
       EXPECT_EQ(app.overlays()->topContent(), sheet);
       const QImage ei = sheet->grab().toImage();
       // The error line is drawn in red.
@@ -546,7 +532,7 @@ TEST_F(ReadingTest, RendersInBothLooksNarrowAndWide) {
       EXPECT_TRUE(redSeen) << tag.toStdString();
       testsupport::renderToPng(app.column(), QStringLiteral("goal_sheet_error_") + tag);
       app.overlays()->dismissTop();
-      settleReadingGoal();
+      testsupport::settle();
     }
   }
 }

@@ -35,12 +35,6 @@ namespace {
 
 using testsupport::u8;
 
-void settleSettings() {
-  for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  QCoreApplication::processEvents();
-}
-
 class SettingsScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -63,13 +57,13 @@ class SettingsScreenTest : public ::testing::Test {
     page = new SettingsScreen;
     app.navigator()->replaceAll(new QWidget, Navigator::Transition::None);
     app.navigator()->open(page, Navigator::Transition::None);
-    settleSettings();
+    testsupport::settleAndReap();
     return page;
   }
   void click(QWidget* w) {
     ASSERT_TRUE(w);
     QTest::mouseClick(w, Qt::LeftButton, {}, QRect(QPoint(), w->size()).center());
-    settleSettings();
+    testsupport::settleAndReap();
   }
   QWidget* named(const char* name) { return page->findChild<QWidget*>(QString::fromLatin1(name)); }
   QWidget* inCard(bool deletion, const char* name) {
@@ -80,13 +74,13 @@ class SettingsScreenTest : public ::testing::Test {
   void waitIdle() {
     ASSERT_TRUE(
         testsupport::pumpUntil([this]() { return page && !page->emailBusy() && !page->deleteBusy(); }));
-    settleSettings();
+    testsupport::settleAndReap();
   }
   void typeCode(bool deletion, const QString& digits) {
     QLineEdit* f = page->codeBoxes(deletion)->field();
     f->setFocus();
     QTest::keyClicks(f, digits);
-    settleSettings();
+    testsupport::settleAndReap();
   }
   void sendEmail(const QString& typed) {
     page->emailField()->setText(typed);
@@ -144,7 +138,7 @@ TEST_F(SettingsScreenTest, CodeBoxesTakeDigitsOnlyAndAtMostSix) {
   EXPECT_TRUE(boxes->field()->hasFocus());
   QApplication::clipboard()->setText(QStringLiteral("12-34 56"));
   boxes->field()->paste();
-  settleSettings();
+  testsupport::settleAndReap();
   EXPECT_EQ(page->deleteCode(), QStringLiteral("123456"));
   QTest::keyClick(boxes->field(), Qt::Key_7);
   EXPECT_EQ(page->deleteCode(), QStringLiteral("123456"));
@@ -188,21 +182,21 @@ TEST_F(SettingsScreenTest, WaitsCountDownOncePerSecondAndIndependently) {
   ASSERT_EQ(page->emailWait(), 60);
   EXPECT_EQ(page->resendText(false), u8("আবার পাঠানো যাবে ৬০ সেকেন্ড পর"));
   Clock::advance(1000);
-  settleSettings();
+  testsupport::settleAndReap();
   EXPECT_EQ(page->resendText(false), u8("আবার পাঠানো যাবে ৫৯ সেকেন্ড পর"));
   Clock::advance(20'000);
-  settleSettings();
+  testsupport::settleAndReap();
   EXPECT_EQ(page->emailWait(), 39);
 
   click(inCard(true, "sendDeleteCode"));
   waitIdle();
   EXPECT_EQ(page->deleteWait(), 60);
   Clock::advance(38'000);
-  settleSettings();
+  testsupport::settleAndReap();
   EXPECT_EQ(page->resendText(false), u8("আবার পাঠানো যাবে ১ সেকেন্ড পর"));
   EXPECT_EQ(page->resendText(true), u8("আবার পাঠানো যাবে ২২ সেকেন্ড পর"));
   Clock::advance(1000);
-  settleSettings();
+  testsupport::settleAndReap();
   EXPECT_EQ(page->resendText(false), u8("আবার কোড পাঠান"));
   EXPECT_EQ(page->deleteWait(), 21);
 
@@ -222,7 +216,7 @@ TEST_F(SettingsScreenTest, EmailChangeKeepsEverythingOnARefusalAndSwitchesOnTheR
   ASSERT_TRUE(page->emailSent());
   typeCode(false, QStringLiteral("111111"));
   Clock::advance(3000);
-  settleSettings();
+  testsupport::settleAndReap();
   QWidget* confirm = inCard(false, "confirmEmail");
   QTest::mouseClick(confirm, Qt::LeftButton, {}, confirm->rect().center());
   ASSERT_TRUE(page->emailBusy());
@@ -291,7 +285,7 @@ TEST_F(SettingsScreenTest, DeletionAsksTwiceThenLeavesTheSignInPageAlone) {
   QWidget* scrim = app.overlays()->childAt(QPoint(4, 4));
   ASSERT_TRUE(scrim);
   QTest::mouseClick(scrim, Qt::LeftButton, {}, QPoint(2, 2));
-  settleSettings();
+  testsupport::settleAndReap();
   EXPECT_FALSE(app.overlays()->topContent());
   EXPECT_EQ(loopback.service.requestCount(), before);
 
@@ -316,7 +310,7 @@ TEST_F(SettingsScreenTest, DeletionAsksTwiceThenLeavesTheSignInPageAlone) {
   click(inCard(true, "confirmDelete"));
   click(dialogButton("confirmButton"));
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return !page; }));
-  settleSettings();
+  testsupport::settleAndReap();
   EXPECT_FALSE(isSignedIn());
   EXPECT_FALSE(AudioPlayerService::I().book.value().has_value());
   EXPECT_FALSE(Prefs::main().getString(CartService::kKeyPrefix + user).has_value());
@@ -347,8 +341,8 @@ TEST_F(SettingsScreenTest, ClosingWhileACodeIsSentTouchesNothing) {
   EXPECT_FALSE(page);
   EXPECT_FALSE(ticker);
   ASSERT_TRUE(testsupport::pumpUntil([&]() { return loopback.service.requestCount() > before; }));
-  testsupport::processFor(100);
-  settleSettings();
+  EXPECT_TRUE(testsupport::waitForReplies());
+  testsupport::settleAndReap();
   EXPECT_EQ(snack(), QString());
 }
 

@@ -140,7 +140,7 @@ TEST_F(BuyBookFakeTest, ReplyAfterThePageClosedShowsNothingAndReturnsNothing) {
   ASSERT_TRUE(testsupport::pumpUntil([&]() { return result->done; }));
   EXPECT_FALSE(result->value.isValid());
   const int shown = w->app->messenger()->shownCount();
-  testsupport::processFor(600);
+  EXPECT_TRUE(testsupport::waitForReplies());
   settle();
   EXPECT_EQ(fake.count(QStringLiteral("submit_book_purchase.php")), 1);
   EXPECT_EQ(w->app->messenger()->shownCount(), shown);

@@ -94,7 +94,7 @@ TEST_F(CartCheckoutTest, RefusedOrderWithChangedPricesFallsBackToBkash) {
            FakeResponse::json(R"({"success":false})")});
   // The refresh finds the second book bought meanwhile: the total falls to 45.
   fake.fallback([](const FakeRequest& r) {
-    const qint64 id = asInt(json::at(*json::parse(r.body), "story_id"));
+    const qint64 id = asInt(json::at(r.jsonBody(), "story_id"));
     Json story = checkoutBook(id, id == 109 ? 45 : 75);
     story["has_purchased"] = id == 111;
     Json reply{{"success", true}};
@@ -194,7 +194,7 @@ TEST_F(CartCheckoutTest, ClosedWhileTheOrderIsInFlightTouchesNothing) {
   ASSERT_TRUE(testsupport::pumpUntil([&]() { return result->done; }));
   EXPECT_FALSE(result->value.isValid());
   const int shown = w->app->messenger()->shownCount();
-  testsupport::processFor(600);
+  EXPECT_TRUE(testsupport::waitForReplies());
   settle();
   EXPECT_EQ(fake.count(QStringLiteral("submit_cart_purchase.php")), 1);
   EXPECT_TRUE(page.isNull());

@@ -268,7 +268,7 @@ TEST(CartScreenClosing, ClosedWhileSyncingTouchesNothing) {
     EXPECT_TRUE(result->done);
     EXPECT_TRUE(page.isNull());
     const int shown = w.app->messenger()->shownCount();
-    testsupport::processFor(700);
+    EXPECT_TRUE(testsupport::waitForReplies());
     settle();
     EXPECT_EQ(w.app->messenger()->shownCount(), shown);
     EXPECT_TRUE(purchasetest::trackerEvents(QStringLiteral("cart_view")).isEmpty());

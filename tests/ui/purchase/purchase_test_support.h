@@ -21,12 +21,7 @@
 
 namespace purchasetest {
 
-inline void settle(int rounds = 8) {
-  for (int i = 0; i < rounds; ++i) {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-}
+inline void settle(int rounds = 8) { testsupport::settleAndReap(rounds); }
 
 inline void click(QWidget* w) {
   ASSERT_TRUE(w);

@@ -28,10 +28,6 @@
 
 namespace {
 
-void settleDownloadsTab() {
-  for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
-}
-
 DownloadedBook downloadsTabBook(qint64 id, const char* title, const char* savedAt) {
   return DownloadedBook{Json{{"id", id},
                              {"story_title", title},
@@ -58,7 +54,7 @@ QImage renderDownloadsTab(QWidget* tab, const QString& name) {
 
 void clickDownloadsTab(QWidget* w) {
   QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
-  settleDownloadsTab();
+  testsupport::settle();
 }
 
 class DownloadsTabTest : public ::testing::Test {
@@ -73,7 +69,7 @@ class DownloadsTabTest : public ::testing::Test {
   }
   void TearDown() override {
     if (app) app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    settleDownloadsTab();
+    testsupport::settle();
     app.reset();
     DownloadService::resetForTests();
     DownloadService::_useBaseFolderForTests({});
@@ -99,7 +95,7 @@ class DownloadsTabTest : public ::testing::Test {
     list->addWidget(tab, true);
     lay->addWidget(new LuxAmbient(LuxColors(ThemeNotifier::isDarkMode.value()), list, page));
     app->navigator()->replaceAll(page, Navigator::Transition::None);
-    settleDownloadsTab();
+    testsupport::settle();
     return tab;
   }
 
@@ -126,17 +122,17 @@ TEST_F(DownloadsTabTest, FollowsTheOfflineListWithoutAReload) {
   QList<DownloadedBook> more = DownloadService::books.value();
   more.prepend(downloadsTabBook(3, "সুন্দরবনের বাঘিনী", "2026-04-01 08:00:00"));
   DownloadService::books.set(more);
-  settleDownloadsTab();
+  testsupport::settle();
   EXPECT_EQ(downloadsTabIds(tab), (QList<qint64>{3, 2, 1}));
   EXPECT_GT(list->contentHeight(), before);
 
   // A removal elsewhere drops it; the last removal shows the empty shelf.
   more.removeAt(1);
   DownloadService::books.set(more);
-  settleDownloadsTab();
+  testsupport::settle();
   EXPECT_EQ(downloadsTabIds(tab), (QList<qint64>{3, 1}));
   DownloadService::books.set({});
-  settleDownloadsTab();
+  testsupport::settle();
   EXPECT_TRUE(downloadsTabIds(tab).isEmpty());
   ASSERT_TRUE(tab->emptyState());
   EXPECT_TRUE(tab->emptyState()->isVisible());
@@ -163,7 +159,7 @@ TEST_F(DownloadsTabTest, DeleteAsksFirstAndRemovesEntryAndFile) {
       if (b->isVisible()) shown = b;
     ASSERT_TRUE(shown);
     shown->click();
-    settleDownloadsTab();
+    testsupport::settle();
   };
   // "না" keeps the book and its file.
   clickDownloadsTab(tab->rows().first()->deleteButton());
@@ -202,7 +198,7 @@ TEST_F(DownloadsTabTest, ClosedWhileAskingRemovesNothing) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return !tab; }));
   if (yes) yes->click();
-  settleDownloadsTab();
+  testsupport::settle();
   EXPECT_EQ(DownloadService::books.value().size(), 1);
 }
 
@@ -272,7 +268,7 @@ TEST_F(DownloadsTabTest, RendersThreeBooksAndTheEmptyShelfInBothThemes) {
     EXPECT_FALSE(testsupport::near(img.pixel(inButton), c.bg(), 40));
 
     DownloadService::books.set({});
-    settleDownloadsTab();
+    testsupport::settle();
     ASSERT_TRUE(tab->emptyState());
     const QImage empty = renderDownloadsTab(
         tab, dark ? QStringLiteral("downloads_empty_dark") : QStringLiteral("downloads_empty_light"));
@@ -280,7 +276,7 @@ TEST_F(DownloadsTabTest, RendersThreeBooksAndTheEmptyShelfInBothThemes) {
     const QRect b = QRect(tab->browseButton()->mapTo(tab, QPoint(0, 0)), tab->browseButton()->size());
     EXPECT_FALSE(testsupport::near(empty.pixel(b.left() + 24, b.center().y()), c.bg(), 40));
     app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    settleDownloadsTab();
+    testsupport::settle();
     app.reset();
   }
 }

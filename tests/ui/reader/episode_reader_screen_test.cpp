@@ -37,10 +37,6 @@ namespace {
 constexpr qint64 kDemoStory = 151;
 const QList<int> kDemoParts = {1010, 1011, 1012, 1013, 1014};
 
-void settleReader() {
-  for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
-}
-
 class EpisodeReaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -63,7 +59,7 @@ class EpisodeReaderTest : public ::testing::Test {
   }
   void TearDown() override {
     if (app) app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    settleReader();
+    testsupport::settle();
     app.reset();
     MethodChannel::clearHandlers();
     DownloadService::resetForTests();
@@ -80,14 +76,14 @@ class EpisodeReaderTest : public ::testing::Test {
     app->resize(w, h);
     app->show();
     app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    settleReader();
+    testsupport::settle();
   }
   EpisodeReaderScreen* open(int partId, std::optional<int> storyId, const QString& title = {}, int w = 700,
                             int h = 640) {
     showApp(w, h);
     reader = new EpisodeReaderScreen(partId, storyId, title);
     app->navigator()->push(reader, Navigator::Transition::None);
-    settleReader();
+    testsupport::settle();
     return reader;
   }
   // Reading, with the whole book laid out.
@@ -101,7 +97,7 @@ class EpisodeReaderTest : public ::testing::Test {
   }
   void key(int k) {
     QTest::keyClick(reader, Qt::Key(k));
-    settleReader();
+    testsupport::settle();
   }
   QString partOfPage() const {
     const BookPage& p = reader->book().page(reader->currentPage());
@@ -109,9 +105,9 @@ class EpisodeReaderTest : public ::testing::Test {
   }
   void closeReader() {
     app->navigator()->popUntil(app->navigator()->pages().first());
-    settleReader();
+    testsupport::settle();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    settleReader();
+    testsupport::settle();
   }
 
   testsupport::SampleOnLoopback sample;
@@ -153,7 +149,7 @@ TEST_F(EpisodeReaderTest, StoryPageOpeningReadsTheDemoBookToTheEndWithPercentsVi
   EXPECT_EQ(reader->currentPage(), 0);
   key(Qt::Key_End);
   EXPECT_EQ(reader->currentPage(), total - 1);
-  testsupport::processFor(50);
+  EXPECT_TRUE(testsupport::waitForReplies());
   for (int id : kDemoParts) EXPECT_EQ(sample::episodeViewsOf(id), 1) << id;
 
   closeReader();
@@ -385,10 +381,10 @@ TEST_F(EpisodeReaderTest, ResizeRepaginatesAfterAPauseKeepingThePosition) {
   const int before = reader->book().pageCount();
   EXPECT_LE(reader->sheet()->width(), EpisodeReaderScreen::kMaxSheetWidth);
   app->resize(480, 520);
-  settleReader();
+  testsupport::settle();
   EXPECT_EQ(reader->book().pageCount(), before);  // not before the pause
   Clock::advance(EpisodeReaderScreen::kResizePauseMs + 20);
-  settleReader();
+  testsupport::settle();
   ASSERT_TRUE(laidOut());
   EXPECT_GT(reader->book().pageCount(), before);
   const BookPage& p = reader->book().page(reader->currentPage());
@@ -404,7 +400,7 @@ TEST_F(EpisodeReaderTest, ContentsListsPartsWithPercentAndOpensOne) {
   key(Qt::Key_Right);
   auto* contents = reader->contentsButton();
   QTest::mouseClick(contents, Qt::LeftButton);
-  settleReader();
+  testsupport::settle();
   QList<ReaderContentsRow*> rows = app->findChildren<ReaderContentsRow*>();
   ASSERT_EQ(rows.size(), 5);
   EXPECT_TRUE(rows[0]->label().startsWith(QStringLiteral("কুসুমপুর স্টেশন - ")))
@@ -527,7 +523,7 @@ TEST_F(EpisodeReaderTest, ClosedMidRequestTouchesNothingAndTheGuardIsPaired) {
   EXPECT_EQ(reader->state(), EpisodeReaderScreen::State::Loading);
   closeReader();
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return !reader; }, 0, 3000));
-  testsupport::processFor(600);  // the reply lands on nothing
+  EXPECT_TRUE(testsupport::waitForReplies());  // the reply lands on nothing
   EXPECT_EQ(guardCalls, (QStringList{QStringLiteral("enable"), QStringLiteral("disable")}));
   EXPECT_FALSE(ReaderPositions::get(sessionUserKey(), kDemoStory));
 }

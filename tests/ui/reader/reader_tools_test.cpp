@@ -26,10 +26,6 @@
 
 namespace {
 
-void settleTools() {
-  for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
-}
-
 class ReaderToolsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -42,7 +38,7 @@ class ReaderToolsTest : public ::testing::Test {
   }
   void TearDown() override {
     if (app) app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    settleTools();
+    testsupport::settle();
     app.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     DownloadService::resetForTests();
@@ -68,11 +64,11 @@ class ReaderToolsTest : public ::testing::Test {
       ASSERT_TRUE(laidOut());
     }
     for (int i = 0; i < 3; ++i) QTest::keyClick(reader, Qt::Key_Right);
-    settleTools();
+    testsupport::settle();
   }
   ReaderToolsSheet* openTools() {
     QTest::mouseClick(reader->toolsButton(), Qt::LeftButton);
-    settleTools();
+    testsupport::settle();
     return app->findChild<ReaderToolsSheet*>();
   }
   // The page shown holds the position the reader held.
@@ -98,7 +94,7 @@ TEST_F(ReaderToolsTest, EachSettingRelaysAtOnceOnTheHeldSentenceAndIsStored) {
 
   // Largest text: the held sentence on screen at once (no pause), then more pages.
   tools->fontSlider()->setValue(6);
-  settleTools();
+  testsupport::settle();
   EXPECT_DOUBLE_EQ(reader->book().fontSize(), 24);
   EXPECT_TRUE(holds(held));
   ASSERT_TRUE(laidOut());
@@ -107,7 +103,7 @@ TEST_F(ReaderToolsTest, EachSettingRelaysAtOnceOnTheHeldSentenceAndIsStored) {
   // Widest line spacing: more pages again.
   const int pages1 = reader->book().pageCount();
   QTest::mouseClick(tools->lineChoice(2), Qt::LeftButton);
-  settleTools();
+  testsupport::settle();
   EXPECT_TRUE(holds(held));
   ASSERT_TRUE(laidOut());
   EXPECT_GT(reader->book().pageCount(), pages1);
@@ -115,14 +111,14 @@ TEST_F(ReaderToolsTest, EachSettingRelaysAtOnceOnTheHeldSentenceAndIsStored) {
   // Sepia: a new paper, no new layout.
   const int pages2 = reader->book().pageCount();
   QTest::mouseClick(tools->sepiaChip(), Qt::LeftButton);
-  settleTools();
+  testsupport::settle();
   EXPECT_EQ(reader->paper(), ReaderPaper::Sepia);
   EXPECT_EQ(reader->sheet()->paper(), ReaderPaper::Sepia);
   EXPECT_EQ(reader->book().pageCount(), pages2);
   EXPECT_TRUE(holds(held));
   // Smallest text.
   tools->fontSlider()->setValue(0);
-  settleTools();
+  testsupport::settle();
   EXPECT_TRUE(holds(held));
   ASSERT_TRUE(laidOut());
   EXPECT_LT(reader->book().pageCount(), pages0);
@@ -135,7 +131,7 @@ TEST_F(ReaderToolsTest, EachSettingRelaysAtOnceOnTheHeldSentenceAndIsStored) {
 
   // A new reader opens with the stored look.
   app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-  settleTools();
+  testsupport::settle();
   app.reset();
   openReader();
   EXPECT_EQ(reader->look(), (ReaderLook{0, 2, true}));
@@ -146,7 +142,7 @@ TEST_F(ReaderToolsTest, EachSettingRelaysAtOnceOnTheHeldSentenceAndIsStored) {
 TEST_F(ReaderToolsTest, ANewTextSizeWhileTheBookIsStillLaidOutStartsAgainAtTheHeldPlace) {
   openReader(1014);  // the book is kept for this run: the next opening shows its page at once
   app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-  settleTools();
+  testsupport::settle();
   app.reset();
   openReader(1014, false);
   ASSERT_FALSE(reader->book().complete());
@@ -155,7 +151,7 @@ TEST_F(ReaderToolsTest, ANewTextSizeWhileTheBookIsStillLaidOutStartsAgainAtTheHe
   ASSERT_TRUE(tools);
   ASSERT_FALSE(reader->book().complete());
   tools->fontSlider()->setValue(5);
-  settleTools();
+  testsupport::settle();
   EXPECT_DOUBLE_EQ(reader->book().fontSize(), 22);
   EXPECT_TRUE(holds(held));
   ASSERT_TRUE(laidOut());
@@ -206,16 +202,16 @@ TEST_F(ReaderToolsTest, NightSwitchTurnsTheProgramDarkAndTheRowOpensSavedLines) 
   ASSERT_TRUE(tools);
   EXPECT_FALSE(tools->nightSwitch()->isChecked());
   QTest::mouseClick(tools->nightSwitch(), Qt::LeftButton);
-  settleTools();
+  testsupport::settle();
   EXPECT_TRUE(ThemeNotifier::isDarkMode.value());
   EXPECT_EQ(reader->paper(), ReaderPaper::Night);
   // Sepia chosen under night mode still paints the night paper; day comes back as sepia.
   QTest::mouseClick(tools->sepiaChip(), Qt::LeftButton);
-  settleTools();
+  testsupport::settle();
   EXPECT_EQ(reader->paper(), ReaderPaper::Night);
   testsupport::renderToPng(app.get(), QStringLiteral("reader_tools_night"));
   QTest::mouseClick(tools->nightSwitch(), Qt::LeftButton);
-  settleTools();
+  testsupport::settle();
   EXPECT_FALSE(ThemeNotifier::isDarkMode.value());
   EXPECT_EQ(reader->paper(), ReaderPaper::Sepia);
   testsupport::renderToPng(app.get(), QStringLiteral("reader_tools_day"));
@@ -252,7 +248,7 @@ TEST_F(ReaderToolsTest, DaySepiaAndNightPagesPaintTheirPaperAndInk) {
         if (testsupport::near(img.pixel(x, y), pal.ink, 24)) ++inked;
     EXPECT_GT(inked, 100) << l.name;
     app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    settleTools();
+    testsupport::settle();
     app.reset();
   }
 }

@@ -27,10 +27,6 @@
 
 namespace {
 
-void settleReading() {
-  for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
-}
-
 class ReadingTimeTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -47,11 +43,11 @@ class ReadingTimeTest : public ::testing::Test {
     app->show();
     QApplication::setActiveWindow(app.get());
     app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    settleReading();
+    testsupport::settle();
   }
   void TearDown() override {
     if (app) app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    settleReading();
+    testsupport::settle();
     app.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     testsupport::pumpUntil([]() { return !ReadingOutbox::draining.value(); });
@@ -65,14 +61,14 @@ class ReadingTimeTest : public ::testing::Test {
   bool openReader(int partId) {
     reader = new EpisodeReaderScreen(partId, 151, QString());
     app->navigator()->push(reader, Navigator::Transition::None);
-    settleReading();
+    testsupport::settle();
     return testsupport::pumpUntil(
                [this]() { return reader->state() == EpisodeReaderScreen::State::Reading; }) &&
            testsupport::pumpUntil([this]() { return reader->book().complete(); });
   }
   void key(int k) {
     QTest::keyClick(reader, Qt::Key(k));
-    settleReading();
+    testsupport::settle();
   }
   // The back arrow, as a reader closes the page; answers when the page is gone from the stack.
   bool back() {

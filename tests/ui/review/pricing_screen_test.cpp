@@ -30,18 +30,6 @@
 
 namespace {
 
-// Types text as keys would (QTest::keyClicks takes Latin-1 only).
-void typeIntoPricing(QWidget* w, const QString& text) {
-  for (const QChar ch : text)
-    QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-}
-
-void settlePricing() {
-  for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
-}
-
-Json pricingBody(const FakeRequest& r) { return json::parse(r.body).value_or(Json()); }
-
 Json pricedStory(int id, const QString& tab) {
   return {{"id", id},
           {"story_title", QStringLiteral("গল্প %1").arg(id).toStdString()},
@@ -72,7 +60,7 @@ class PricingTest : public ::testing::Test {
       app->overlays()->closeAll();
       app->navigator()->replaceAll(new Page, Navigator::Transition::None);
     }
-    settlePricing();
+    testsupport::settle();
     app.reset();
     NetClient::resetTransportForTests();
     sessionToken.reset();
@@ -84,7 +72,7 @@ class PricingTest : public ::testing::Test {
     app->show();
     page = new PricingScreen;
     app->navigator()->replaceAll(page, Navigator::Transition::None);
-    settlePricing();
+    testsupport::settle();
     return page;
   }
   bool idle() {
@@ -92,7 +80,7 @@ class PricingTest : public ::testing::Test {
         testsupport::pumpUntil([this]() { return page && !page->isLoading() && !page->isLoadingMore(); });
     if (!ok && page)
       std::cerr << "busy: loading " << page->isLoading() << " more " << page->isLoadingMore() << " sends "
-                << NetClient::_sendsInFlight() << " requests " << fake.requests().size() << "\n";
+                << testsupport::sendsInFlight() << " requests " << fake.requests().size() << "\n";
     return ok;
   }
   // Serves every tab by offset: `pages` full pages of 10 with has_more, then one of 3 without.
@@ -100,7 +88,7 @@ class PricingTest : public ::testing::Test {
     fake.fallback([pages](const FakeRequest& r) {
       if (r.endpoint != QLatin1String("get_pricing_stories.php"))
         return FakeResponse::json(R"({"success":true,"message":"দাম সংরক্ষণ হয়েছে।"})");
-      const Json b = pricingBody(r);
+      const Json b = r.jsonBody();
       const QString tab = asText(json::at(b, "tab"));
       const int offset = int(asInt(json::at(b, "offset")));
       const int base = tab == QLatin1String("free") ? 100 : tab == QLatin1String("single") ? 200 : 300;
@@ -112,7 +100,7 @@ class PricingTest : public ::testing::Test {
   QList<Json> listRequests() const {
     QList<Json> out;
     for (const FakeRequest& r : fake.requestsTo(QStringLiteral("get_pricing_stories.php")))
-      out << pricingBody(r);
+      out << r.jsonBody();
     return out;
   }
   // The newest widget of that name (replaced ones may still wait for their deletion).
@@ -138,7 +126,7 @@ TEST_F(PricingTest, OpensOnTheFreeTabWithCountsHintAndCards) {
   serveTabs();
   open();
   ASSERT_TRUE(idle());
-  settlePricing();
+  testsupport::settle();
   const auto reqs = fake.requestsTo(QStringLiteral("get_pricing_stories.php"));
   ASSERT_GE(reqs.size(), 1);
   EXPECT_EQ(reqs[0].body, R"({"token":"tok","tab":"free","search":"","offset":0})");
@@ -172,7 +160,7 @@ TEST_F(PricingTest, MenuEntriesPerTabAndTabNotes) {
     SCOPED_TRACE(c.tab);
     QTest::mouseClick(page->tabBar(), Qt::LeftButton, {}, page->tabBar()->tabRect(c.tab).center());
     ASSERT_TRUE(idle());
-    settlePricing();
+    testsupport::settle();
     EXPECT_EQ(asText(json::at(listRequests().last(), "tab")), page->_tab());
     QWidget* card = page->card(c.tab == 0 ? 100 : c.tab == 1 ? 200 : 300);
     ASSERT_TRUE(card);
@@ -201,8 +189,8 @@ TEST_F(PricingTest, NewestFirstPageWinsAndATabSwitchDropsTheOldNextPage) {
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return fake.count("get_pricing_stories.php") == 1; }));
   page->_load();
   ASSERT_TRUE(idle());
-  testsupport::processFor(500);
-  settlePricing();
+  EXPECT_TRUE(testsupport::waitForReplies());
+  testsupport::settle();
   ASSERT_EQ(page->stories().size(), 2u);
   EXPECT_EQ(asInt(page->stories()[0]["id"]), 150);
   EXPECT_EQ(page->counts().value("free"), 2);
@@ -212,7 +200,7 @@ TEST_F(PricingTest, NewestFirstPageWinsAndATabSwitchDropsTheOldNextPage) {
   FakeResponse slowNext = pricingPage(QStringLiteral("free"), 110, 10, false);
   slowNext.delayMs = 500;
   fake.fallback([&](const FakeRequest& r) {
-    const Json b = pricingBody(r);
+    const Json b = r.jsonBody();
     const QString tab = asText(json::at(b, "tab"));
     const int offset = int(asInt(json::at(b, "offset")));
     if (tab == QLatin1String("free")) return offset == 0 ? pricingPage(tab, 100, 10, true) : slowNext;
@@ -225,8 +213,8 @@ TEST_F(PricingTest, NewestFirstPageWinsAndATabSwitchDropsTheOldNextPage) {
   EXPECT_TRUE(named("moreSpinner"));
   page->setTab(1);
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return !page->isLoading(); }));
-  testsupport::processFor(600);
-  settlePricing();
+  EXPECT_TRUE(testsupport::waitForReplies());
+  testsupport::settle();
   // Only the single tab's stories; the free tab's late page changed nothing.
   ASSERT_TRUE(idle());
   ASSERT_GE(page->stories().size(), 10u);
@@ -235,7 +223,7 @@ TEST_F(PricingTest, NewestFirstPageWinsAndATabSwitchDropsTheOldNextPage) {
   for (int i = 0; i < 5 && page->stories().size() < 20u; ++i) {
     page->list()->setOffset(page->list()->contentHeight());
     idle();
-    settlePricing();
+    testsupport::settle();
   }
   EXPECT_EQ(page->stories().size(), 20u);
   const QList<Json> reqs = listRequests();
@@ -248,7 +236,7 @@ TEST_F(PricingTest, AShortPageInATallWindowAsksForTheNextOneByItself) {
   open(900, 1800);
   for (int i = 0; i < 10; ++i) {
     idle();
-    settlePricing();
+    testsupport::settle();
   }
   QList<qint64> offsets;
   for (const Json& b : listRequests()) offsets << asInt(json::at(b, "offset"));
@@ -290,7 +278,7 @@ TEST_F(PricingTest, FailuresCountsAndEmptyTexts) {
         page->_load();
     }
     ASSERT_TRUE(idle());
-    settlePricing();
+    testsupport::settle();
     EXPECT_EQ(page->errorMessage().has_value(), c.error);
     if (c.error) {
       EXPECT_TRUE(namedText("errorText").startsWith(c.shown)) << namedText("errorText").toStdString();
@@ -307,10 +295,10 @@ TEST_F(PricingTest, FailuresCountsAndEmptyTexts) {
   }
   EXPECT_EQ(fake.count(QStringLiteral("get_pricing_stories.php")), int(cases.size()));
   // A search without results says so.
-  typeIntoPricing(page->searchEdit(), QStringLiteral("নেই"));
+  testsupport::typeText(page->searchEdit(), QStringLiteral("নেই"));
   Clock::advance(400);
   ASSERT_TRUE(idle());
-  settlePricing();
+  testsupport::settle();
   EXPECT_EQ(namedText("emptyText"), QStringLiteral("কিছু পাওয়া যায়নি"));
 }
 
@@ -320,15 +308,15 @@ TEST_F(PricingTest, SearchWaitsFourHundredMillisecondsAndClearAsksAtOnce) {
   ASSERT_TRUE(idle());
   const int before = fake.count(QStringLiteral("get_pricing_stories.php"));
   for (const QString& ch : {QStringLiteral("ন"), QStringLiteral("দ"), QStringLiteral("ী")}) {
-    typeIntoPricing(page->searchEdit(), ch);
+    testsupport::typeText(page->searchEdit(), ch);
     Clock::advance(300);
-    settlePricing();
+    testsupport::settle();
   }
   EXPECT_EQ(fake.count(QStringLiteral("get_pricing_stories.php")), before);
   EXPECT_TRUE(page->clearButton()->isVisible());
-  typeIntoPricing(page->searchEdit(), QStringLiteral(" "));
+  testsupport::typeText(page->searchEdit(), QStringLiteral(" "));
   Clock::advance(399);
-  settlePricing();
+  testsupport::settle();
   EXPECT_EQ(fake.count(QStringLiteral("get_pricing_stories.php")), before);
   Clock::advance(1);
   ASSERT_TRUE(idle());
@@ -347,7 +335,7 @@ TEST_F(PricingTest, SavingAPriceRefusesAnythingButAsciiDigitsAndAnUnsavedPriceSu
   ASSERT_TRUE(idle());
   page->setTab(1);
   ASSERT_TRUE(idle());
-  settlePricing();
+  testsupport::settle();
   QWidget* card = page->card(201);
   ASSERT_TRUE(card);
   auto* field = card->findChild<QLineEdit*>(QStringLiteral("priceField"));
@@ -358,20 +346,20 @@ TEST_F(PricingTest, SavingAPriceRefusesAnythingButAsciiDigitsAndAnUnsavedPriceSu
     SCOPED_TRACE(typed.toStdString());
     field = page->card(201)->findChild<QLineEdit*>(QStringLiteral("priceField"));
     field->selectAll();
-    typeIntoPricing(field, typed.isEmpty() ? QString() : typed);
+    testsupport::typeText(field, typed.isEmpty() ? QString() : typed);
     if (typed.isEmpty()) field->clear();
     QTest::mouseClick(page->card(201)->findChild<QPushButton*>(QStringLiteral("saveButton")), Qt::LeftButton);
-    settlePricing();
+    testsupport::settle();
     EXPECT_EQ(snack(), QStringLiteral("একক বিক্রয়ের জন্য ০-এর বেশি মূল্য দিন"));
     EXPECT_EQ(fake.count(QStringLiteral("set_story_pricing.php")), 0);
   }
   // Typed but not saved: a refresh keeps it (and the other stories keep theirs).
   field = page->card(201)->findChild<QLineEdit*>(QStringLiteral("priceField"));
   field->selectAll();
-  typeIntoPricing(field, QStringLiteral(" 95 "));
+  testsupport::typeText(field, QStringLiteral(" 95 "));
   testsupport::run(page->list()->refresh());
   ASSERT_TRUE(idle());
-  settlePricing();
+  testsupport::settle();
   EXPECT_EQ(page->card(201)->findChild<QLineEdit*>(QStringLiteral("priceField"))->text(),
             QStringLiteral(" 95 "));
   EXPECT_EQ(page->card(202)->findChild<QLineEdit*>(QStringLiteral("priceField"))->text(),
@@ -395,7 +383,7 @@ TEST_F(PricingTest, SavingAPriceRefusesAnythingButAsciiDigitsAndAnUnsavedPriceSu
   QTest::mouseClick(page->card(202)->findChild<QPushButton*>(QStringLiteral("saveButton")), Qt::LeftButton);
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return snack() == QStringLiteral("হয়নি"); }));
   ASSERT_TRUE(idle());
-  settlePricing();
+  testsupport::settle();
   EXPECT_EQ(fake.count(QStringLiteral("get_pricing_stories.php")), loads2);
 }
 
@@ -405,11 +393,11 @@ TEST_F(PricingTest, TypeChangeDialogAndFreeing) {
   ASSERT_TRUE(idle());
   page->setTab(2);
   ASSERT_TRUE(idle());
-  settlePricing();
+  testsupport::settle();
   auto trigger = [this](qint64 id, int entry) {
     auto* menu = page->card(id)->findChild<QToolButton*>(QStringLiteral("menuButton"));
     menu->menu()->actions()[entry]->trigger();
-    settlePricing();
+    testsupport::settle();
   };
   auto dialog = [this]() { return app->overlays()->topContent(); };
   // Cancel: nothing sent, nothing shown.
@@ -418,26 +406,26 @@ TEST_F(PricingTest, TypeChangeDialogAndFreeing) {
   EXPECT_EQ(dialog()->findChild<QLineEdit*>(QStringLiteral("dialogPrice"))->placeholderText(),
             QStringLiteral("যেমন ২০"));
   QTest::mouseClick(dialog()->findChild<QPushButton*>(QStringLiteral("dialogCancel")), Qt::LeftButton);
-  settlePricing();
+  testsupport::settle();
   EXPECT_FALSE(dialog());
   EXPECT_EQ(snack(), QString());
   // Dismissed: the same.
   trigger(300, 1);
   app->overlays()->dismissTop();
-  settlePricing();
+  testsupport::settle();
   EXPECT_EQ(snack(), QString());
   // Below 1, letters or Bengali digits: refused.
   for (const QString& typed : {QStringLiteral("0"), QStringLiteral("৫০"), QStringLiteral("x")}) {
     trigger(300, 1);
-    typeIntoPricing(dialog()->findChild<QLineEdit*>(QStringLiteral("dialogPrice")), typed);
+    testsupport::typeText(dialog()->findChild<QLineEdit*>(QStringLiteral("dialogPrice")), typed);
     QTest::mouseClick(dialog()->findChild<QPushButton*>(QStringLiteral("dialogSet")), Qt::LeftButton);
-    settlePricing();
+    testsupport::settle();
     EXPECT_EQ(snack(), QStringLiteral("সঠিক মূল্য দিন"));
   }
   EXPECT_EQ(fake.count(QStringLiteral("set_story_pricing.php")), 0);
   // A price: sent as a single sale; the list reloads.
   trigger(300, 1);
-  typeIntoPricing(dialog()->findChild<QLineEdit*>(QStringLiteral("dialogPrice")), QStringLiteral("60"));
+  testsupport::typeText(dialog()->findChild<QLineEdit*>(QStringLiteral("dialogPrice")), QStringLiteral("60"));
   QTest::keyClick(dialog()->findChild<QLineEdit*>(QStringLiteral("dialogPrice")), Qt::Key_Return);
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return snack() == QStringLiteral("দাম সংরক্ষণ হয়েছে।"); }));
   ASSERT_TRUE(idle());
@@ -448,9 +436,9 @@ TEST_F(PricingTest, TypeChangeDialogAndFreeing) {
   trigger(301, 0);
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return fake.count("set_story_pricing.php") == 2; }));
   EXPECT_FALSE(dialog());
-  EXPECT_EQ(
-      asInt(json::at(pricingBody(fake.requestsTo(QStringLiteral("set_story_pricing.php"))[1]), "price")), 0);
-  EXPECT_EQ(asText(json::at(pricingBody(fake.requestsTo(QStringLiteral("set_story_pricing.php"))[1]),
+  EXPECT_EQ(asInt(json::at(fake.requestsTo(QStringLiteral("set_story_pricing.php"))[1].jsonBody(), "price")),
+            0);
+  EXPECT_EQ(asText(json::at(fake.requestsTo(QStringLiteral("set_story_pricing.php"))[1].jsonBody(),
                             "pricing_type")),
             QStringLiteral("ফ্রি"));
 }
@@ -479,9 +467,9 @@ TEST_F(PricingTest, EveryOpeningStartsFromTheDefaults) {
     EXPECT_EQ(page->counts().value("paid"), 9);
     // Changed state stays with the closed page: the next opening starts afresh.
     page->setTab(2);
-    typeIntoPricing(page->searchEdit(), QStringLiteral("রাত"));
+    testsupport::typeText(page->searchEdit(), QStringLiteral("রাত"));
     app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    settlePricing();
+    testsupport::settle();
     app.reset();
   }
 }
@@ -497,21 +485,21 @@ TEST_F(PricingTest, ClosingMidRequestAndDuringTheSearchPauseTouchesNothing) {
   EXPECT_TRUE(page->spinner()->isVisible());
   EXPECT_FALSE(page->list()->isVisible());
   app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-  settlePricing();
+  testsupport::settle();
   delete page.data();
-  testsupport::processFor(450);
+  EXPECT_TRUE(testsupport::waitForReplies());
   EXPECT_EQ(fake.count(QStringLiteral("get_pricing_stories.php")), 1);
 
   fake.on(QStringLiteral("get_pricing_stories.php"), pricingPage(QStringLiteral("free"), 100, 3, false));
   open();
   ASSERT_TRUE(idle());
-  typeIntoPricing(page->searchEdit(), QStringLiteral("রাত"));
+  testsupport::typeText(page->searchEdit(), QStringLiteral("রাত"));
   Clock::advance(200);
   app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-  settlePricing();
+  testsupport::settle();
   delete page.data();
   Clock::advance(1000);
-  testsupport::processFor(100);
+  EXPECT_TRUE(testsupport::waitForReplies());
   EXPECT_EQ(fake.count(QStringLiteral("get_pricing_stories.php")), 2);
 }
 
@@ -530,7 +518,7 @@ TEST_F(PricingTest, RendersDarkAndLightNarrowAndWide) {
     ASSERT_TRUE(idle());
     page->setTab(1);
     ASSERT_TRUE(idle());
-    settlePricing();
+    testsupport::settle();
     testsupport::renderToPng(app.get(), QString::fromLatin1(c.name));
     const QImage img = app->grab().toImage();
     const AppColors colors(c.dark);
@@ -552,7 +540,7 @@ TEST_F(PricingTest, RendersDarkAndLightNarrowAndWide) {
     EXPECT_LE(column->width(), 960);
     EXPECT_NEAR(column->mapTo(page, QPoint(0, 0)).x(), (page->width() - column->width()) / 2, 2);
     app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    settlePricing();
+    testsupport::settle();
   }
 }
 
@@ -592,7 +580,7 @@ TEST(PricingSampleTest, AdminListsSearchesPagesPricesAndMovesStories) {
   for (int k = 0; k < 6; ++k) QCoreApplication::processEvents();
   QWidget* dlg = app.overlays()->topContent();
   ASSERT_TRUE(dlg);
-  typeIntoPricing(dlg->findChild<QLineEdit*>(QStringLiteral("dialogPrice")), QStringLiteral("75"));
+  testsupport::typeText(dlg->findChild<QLineEdit*>(QStringLiteral("dialogPrice")), QStringLiteral("75"));
   QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("dialogSet")), Qt::LeftButton);
   ASSERT_TRUE(testsupport::pumpUntil([&]() { return !page->isLoading() && page->stories().empty(); }));
   EXPECT_EQ(app.messenger()->currentText(), QStringLiteral("দাম সংরক্ষণ হয়েছে।"));
@@ -600,7 +588,7 @@ TEST(PricingSampleTest, AdminListsSearchesPagesPricesAndMovesStories) {
   // Search on the single tab finds it by title, then set a new price and free it.
   page->setTab(1);
   ASSERT_TRUE(idle());
-  typeIntoPricing(page->searchEdit(), QStringLiteral("ট্রেন"));
+  testsupport::typeText(page->searchEdit(), QStringLiteral("ট্রেন"));
   ASSERT_TRUE(testsupport::pumpUntil([&]() {
     return !page->isLoading() && !page->stories().empty() &&
            asText(json::at(page->stories()[0], "story_title")).contains(QStringLiteral("ট্রেন"));

@@ -61,7 +61,7 @@ class MainNavigationTest : public ::testing::Test {
   }
   void TearDown() override {
     if (app) app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    settle();
+    testsupport::settle(4);
     app.reset();
     pumpTracker();
     CrmTracker::_resetForTests();
@@ -79,16 +79,13 @@ class MainNavigationTest : public ::testing::Test {
     app->show();
     frame = new MainNavigationScreen;
     app->navigator()->replaceAll(frame, Navigator::Transition::None);
-    settle();
+    testsupport::settle(4);
     pumpTracker();
-  }
-  static void settle() {
-    for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
   }
   // Lets the tracker's pass of the moment finish, then forgets that it ran.
   static void pumpTracker() {
     testsupport::pumpUntil([]() { return !CrmTracker::_flushing(); }, 60'000, 5'000);
-    settle();
+    testsupport::settle(4);
   }
   static void signIn(Json user, const char* token = "tok") {
     sessionToken = QString::fromLatin1(token);
@@ -101,11 +98,11 @@ class MainNavigationTest : public ::testing::Test {
   // One period of the user check.
   void poll() {
     Clock::advance(MainNavigationScreen::kUserPollMs);
-    settle();
+    testsupport::settle(4);
   }
   void resize(int width) {
     app->resize(width, app->height());
-    settle();
+    testsupport::settle(4);
   }
   template <typename T>
   T* pageAs() const {
@@ -122,9 +119,9 @@ class MainNavigationTest : public ::testing::Test {
     for (MainNavSideEntry* e : rail()->list()->entries())
       if (e->index() == index) {
         rail()->scrollArea()->ensureWidgetVisible(e);
-        settle();
+        testsupport::settle(4);
         QTest::mouseClick(e, Qt::LeftButton, {}, e->rect().center());
-        settle();
+        testsupport::settle(4);
         return;
       }
     ADD_FAILURE() << "no rail entry " << index;
@@ -185,7 +182,7 @@ TEST_F(MainNavigationTest, NarrowWindowHasABottomBarOfFiveTabs) {
       [&] { return pageAs<ProfileScreen>() != nullptr; }};
   for (int i : {2, 4, 1, 3, 0}) {
     QTest::mouseClick(bar->item(i), Qt::LeftButton, {}, bar->item(i)->rect().center());
-    settle();
+    testsupport::settle(4);
     EXPECT_EQ(frame->index(), i);
     EXPECT_TRUE(shown[size_t(i)]()) << i;
     EXPECT_TRUE(bar->item(i)->isSelected());
@@ -223,7 +220,7 @@ TEST_F(MainNavigationTest, WideWindowHasTheRailWithWorkItemsAndTheGuestFooter) {
   MainNavThemeButton* theme = footer->themeButton();
   EXPECT_EQ(theme->toolTip(), QStringLiteral("রাতের মোড"));
   QTest::mouseClick(theme, Qt::LeftButton);
-  settle();
+  testsupport::settle(4);
   EXPECT_TRUE(ThemeNotifier::isDarkMode.value());
   EXPECT_EQ(theme->toolTip(), QStringLiteral("দিনের মোড"));
   EXPECT_TRUE(pageAs<MyLinesScreen>());  // the mode does not restart the page
@@ -232,7 +229,7 @@ TEST_F(MainNavigationTest, WideWindowHasTheRailWithWorkItemsAndTheGuestFooter) {
 TEST_F(MainNavigationTest, SignInIsPickedUpWithin700MsAndFlushesTheTracker) {
   open(1200);
   frame->select(3);
-  settle();
+  testsupport::settle(4);
   EXPECT_TRUE(pageAs<GuestLockPage>());
   pumpTracker();
   CrmTracker::_resetForTests();
@@ -304,12 +301,12 @@ TEST_F(MainNavigationTest, TheRankSwitchReshapesTheItemsAndClampsTheSelection) {
   tapEntry(last);
   EXPECT_TRUE(pageAs<MyLinesScreen>());
   ProfileApi::rankEnabled.set(false);
-  settle();
+  testsupport::settle(4);
   EXPECT_EQ(frame->index(), 4);
   EXPECT_TRUE(pageAs<ProfileScreen>());
   EXPECT_FALSE(railLabels().contains(QStringLiteral("পাঠক র্যাংক")));
   ProfileApi::rankEnabled.set(true);
-  settle();
+  testsupport::settle(4);
   EXPECT_TRUE(railLabels().contains(QStringLiteral("পাঠক র্যাংক")));
   EXPECT_EQ(frame->index(), 4);
 }
@@ -332,25 +329,25 @@ TEST_F(MainNavigationTest, NavigationRequestsSwitchTabsAndConsumeTheirPendingVal
   signIn(userRecord(1, "reader", "তানজিলা"));
   open(800);
   frame->select(3);
-  settle();
+  testsupport::settle(4);
   ASSERT_TRUE(pageAs<LibraryScreen>());
   // Only its key: the frame deletes the page it replaces.
   const auto firstKey = pageAs<LibraryScreen>()->identityKey();
 
   // Certificates while the library is shown: a fresh library page on sub-tab 4.
   NavRequests::openLibraryCertificates();
-  settle();
+  testsupport::settle(4);
   auto* certificates = pageAs<LibraryScreen>();
   ASSERT_TRUE(certificates);
   EXPECT_NE(certificates->identityKey(), firstKey);
   EXPECT_EQ(certificates->subTab(), 4);
   EXPECT_FALSE(NavRequests::pendingLibraryTab);
   NavRequests::openLibrary(9);  // clamped
-  settle();
+  testsupport::settle(4);
   EXPECT_EQ(pageAs<LibraryScreen>()->subTab(), 4);
 
   NavRequests::openBrowse();
-  settle();
+  testsupport::settle(4);
   EXPECT_EQ(frame->index(), 1);
   auto* browse = pageAs<BrowseScreen>();
   ASSERT_TRUE(browse);
@@ -358,23 +355,23 @@ TEST_F(MainNavigationTest, NavigationRequestsSwitchTabsAndConsumeTheirPendingVal
 
   // Categories while browse is shown: the same page switches.
   NavRequests::openBrowseCategories();
-  settle();
+  testsupport::settle(4);
   EXPECT_EQ(pageAs<BrowseScreen>(), browse);
   EXPECT_EQ(browse->subTab(), QStringLiteral("categories"));
   EXPECT_FALSE(NavRequests::browseSubTab.value());
 
   // From another tab, the browse page built next finds the key.
   frame->select(0);
-  settle();
+  testsupport::settle(4);
   NavRequests::openBrowseCategories();
-  settle();
+  testsupport::settle(4);
   ASSERT_TRUE(pageAs<BrowseScreen>());
   EXPECT_EQ(pageAs<BrowseScreen>()->subTab(), QStringLiteral("categories"));
 
   // A main tab out of range is cleared and ignored, and the library request waits.
   NavRequests::pendingLibraryTab = 2;
   NavRequests::openMainTab(5);
-  settle();
+  testsupport::settle(4);
   EXPECT_FALSE(NavRequests::pendingMainTab);
   EXPECT_EQ(NavRequests::pendingLibraryTab, 2);
   EXPECT_TRUE(pageAs<BrowseScreen>());
@@ -384,7 +381,7 @@ TEST_F(MainNavigationTest, NavigationRequestsSwitchTabsAndConsumeTheirPendingVal
 TEST_F(MainNavigationTest, AGuestsLibraryRequestWaitsBehindTheGuestLock) {
   open(800);
   NavRequests::openLibrary(2);
-  settle();
+  testsupport::settle(4);
   EXPECT_EQ(frame->index(), 3);
   EXPECT_TRUE(pageAs<GuestLockPage>());
   EXPECT_EQ(NavRequests::pendingLibraryTab, 2);
@@ -402,14 +399,14 @@ TEST_F(MainNavigationTest, ClosingTheFrameStopsListeningAndPolling) {
   EXPECT_EQ(NavRequests::signal.listenerCount(), signalListeners + 1);
   EXPECT_EQ(ProfileApi::rankEnabled.listenerCount(), rankListeners + 1);
   app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-  settle();
+  testsupport::settle(4);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(NavRequests::signal.listenerCount(), signalListeners);
   EXPECT_EQ(ProfileApi::rankEnabled.listenerCount(), rankListeners);
   signIn(userRecord(1, "reader", "তানজিলা"));
   CrmTracker::_resetForTests();
   Clock::advance(2000);
-  settle();
+  testsupport::settle(4);
   EXPECT_FALSE(CrmTracker::_loaded);
   NavRequests::openBrowse();  // nobody takes it
   EXPECT_EQ(NavRequests::pendingMainTab, 1);
@@ -439,7 +436,7 @@ TEST_F(MainNavigationTest, RenderNarrowAndWideDarkAndLight) {
     ThemeNotifier::isDarkMode.set(s.dark);
     open(s.width, 860);
     frame->select(s.select);
-    settle();
+    testsupport::settle(4);
     testsupport::renderToPng(app.get(), QString::fromLatin1(s.name));
     const QImage img = app->grab().toImage();
     const LuxColors lux(s.dark);

@@ -193,7 +193,13 @@ TEST_F(AuthScreenTest, WithoutAKeyStoreTheUserIsToldOnceAfterTheWelcome) {
     ASSERT_TRUE(testsupport::pumpUntil([&] { return nav()->top()->objectName() == "home"; }, 0, 5000));
     EXPECT_TRUE(isSignedIn());
     EXPECT_EQ(snack()->currentText(), QStringLiteral("সফলভাবে প্রবেশ করেছেন ✨"));
-    testsupport::processFor(4300);
+    // The welcome goes after its time; a store that failed says so next.
+    EXPECT_TRUE(testsupport::pumpUntil(
+        [&] {
+          return storeWorks ? !snack()->isShowing() && snack()->shownCount() == before + 1
+                            : snack()->shownCount() == before + 2;
+        },
+        0, 15'000));
     if (storeWorks) {
       EXPECT_EQ(snack()->shownCount(), before + 1);
       EXPECT_FALSE(snack()->isShowing());

@@ -121,7 +121,7 @@ class StoryPageTest : public ::testing::Test {
     ThemeNotifier::isDarkMode.set(false);
   }
   FakeResponse answer(const FakeRequest& r) {
-    const Json body = json::parse(r.body).value_or(Json::object());
+    const Json body = r.jsonBody();
     if (r.endpoint == QLatin1String("get_story_details.php")) {
       if (detailsDelay) {
         FakeResponse f = FakeResponse::json(QByteArray::fromStdString(details.dump()));
@@ -235,13 +235,13 @@ TEST_F(StoryPageTest, RelatedRowLeavesItselfOutKeepsTenAndAsksOncePerOpening) {
   open();
   ASSERT_TRUE(
       testsupport::pumpUntil([&]() { return requests("get_story_details.php") == 2 && page->relatedRow(); }));
-  testsupport::processFor(200);
+  EXPECT_TRUE(testsupport::waitForReplies());
   EXPECT_EQ(requests("get_stories_by_genre.php"), 2);
   // A blank genre asks nothing.
   serve(storyRow(9, Json{{"genre", "  "}}));
   open(9);
   ASSERT_TRUE(waitShown());
-  testsupport::processFor(200);
+  EXPECT_TRUE(testsupport::waitForReplies());
   EXPECT_EQ(requests("get_stories_by_genre.php"), 2);
   EXPECT_FALSE(page->relatedRow());
 }
@@ -361,7 +361,7 @@ TEST_F(StoryPageTest, WishlistFollowsTheReplyAndAGuestWhoDeclinesChangesNothing)
   ASSERT_EQ(w->app->overlays()->count(), 1);
   w->app->overlays()->dismissTop();
   settle();
-  testsupport::processFor(100);
+  EXPECT_TRUE(testsupport::waitForReplies());
   EXPECT_EQ(requests("toggle_wishlist_story.php"), 2);
 }
 
@@ -510,7 +510,7 @@ TEST_F(StoryPageTest, ClosedWhileItsLoadsAreInFlightTouchesNothing) {
   EXPECT_TRUE(result->done);
   EXPECT_TRUE(page.isNull());
   const int shown = w->app->messenger()->shownCount();
-  testsupport::processFor(700);
+  EXPECT_TRUE(testsupport::waitForReplies());
   settle();
   EXPECT_EQ(
       requests("get_story_details.php") + requests("get_comments.php") + requests("get_stories_by_genre.php"),

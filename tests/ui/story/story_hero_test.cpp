@@ -345,13 +345,13 @@ TEST_F(HeroTest, FailingCategoryListIsAskedOncePerLoadAndASuccessRebuildsOnce) {
   categoriesFail = true;
   open();
   ASSERT_TRUE(testsupport::pumpUntil([&]() { return requests("get_categories.php") == 1; }));
-  testsupport::processFor(300);
+  EXPECT_TRUE(testsupport::waitForReplies());
   // Rebuilds (here, switching the look) do not ask again.
   for (int i = 0; i < 6; ++i) {
     ThemeNotifier::isDarkMode.set(i % 2 == 0);
     settle();
   }
-  testsupport::processFor(300);
+  EXPECT_TRUE(testsupport::waitForReplies());
   EXPECT_EQ(requests("get_categories.php"), 1);
   EXPECT_EQ(page->hero()->categoryRequests(), 1);
   EXPECT_FALSE(chip(QStringLiteral("কবিতা")));
@@ -364,7 +364,7 @@ TEST_F(HeroTest, FailingCategoryListIsAskedOncePerLoadAndASuccessRebuildsOnce) {
     *done = true;
   }(page, &pulled);
   ASSERT_TRUE(testsupport::pumpUntil([&]() { return pulled && chip(QStringLiteral("কবিতা")) != nullptr; }));
-  testsupport::processFor(300);
+  EXPECT_TRUE(testsupport::waitForReplies());
   EXPECT_EQ(requests("get_categories.php"), 2);
   // One build for the fresh details, one for the list.
   EXPECT_EQ(page->topBarBuilds(), builds + 2);
@@ -380,7 +380,7 @@ TEST_F(HeroTest, ClosedWhileTheCategoryListOrAFollowIsInFlight) {
   ASSERT_EQ(requests("get_categories.php"), 1);
   click(page->findChild<QWidget*>(QStringLiteral("backButton")));
   EXPECT_TRUE(page.isNull());
-  testsupport::processFor(700);
+  EXPECT_TRUE(testsupport::waitForReplies());
   settle();
   EXPECT_TRUE(TaxonomyApi::cache.has_value());
   EXPECT_EQ(w->nav()->top(), w->root.data());
@@ -392,7 +392,7 @@ TEST_F(HeroTest, ClosedWhileTheCategoryListOrAFollowIsInFlight) {
   ASSERT_TRUE(testsupport::pumpUntil([&]() { return requests("toggle_follow.php") == 1; }));
   click(page->findChild<QWidget*>(QStringLiteral("backButton")));
   EXPECT_TRUE(page.isNull());
-  testsupport::processFor(700);
+  EXPECT_TRUE(testsupport::waitForReplies());
   settle();
   EXPECT_EQ(w->nav()->top(), w->root.data());
 }

@@ -361,7 +361,7 @@ TEST_F(StoryMainPairTest, ClosingThePageWhileADownloadRunsLetsTheServiceFinishSi
   click(page->findChild<QWidget*>(QStringLiteral("backButton")));
   EXPECT_TRUE(page.isNull());
   ASSERT_TRUE(testsupport::pumpUntil([&]() { return DownloadService::isDownloaded(Json(7)); }));
-  testsupport::processFor(200);
+  EXPECT_TRUE(testsupport::waitForReplies());
   settle();
   EXPECT_EQ(w->app->messenger()->shownCount(), shown);
   EXPECT_TRUE(DownloadService::inProgress.value().isEmpty());
@@ -378,7 +378,7 @@ TEST_F(StoryMainPairTest, ClosingThePageWhileTheAudiobookOpensTouchesNothing) {
   const int shown = w->app->messenger()->shownCount();
   click(page->findChild<QWidget*>(QStringLiteral("backButton")));
   EXPECT_TRUE(page.isNull());
-  testsupport::processFor(1200);
+  EXPECT_TRUE(testsupport::waitForReplies());
   settle();
   EXPECT_EQ(w->app->messenger()->shownCount(), shown);
   EXPECT_EQ(w->nav()->pages().size(), 1);
@@ -479,7 +479,7 @@ TEST(StoryMainPairWithTheSampleService, ListenNowOpensThePlayerOnTheStorysAudiob
   purchasetest::pushPage(w.nav(), page);
   ASSERT_TRUE(testsupport::pumpUntil(
       [&]() { return page && page->body() == StoryDetailScreen::Body::shown && !page->state()->_loading; }));
-  testsupport::pumpUntil([]() { return NetClient::_sendsInFlight() == 0; }, 2'000, 3'000);
+  testsupport::pumpUntil([]() { return testsupport::sendsInFlight() == 0; }, 2'000, 3'000);
   settle();
   auto* p = page->findChild<LuxGradientButton*>(QStringLiteral("primaryButton"));
   ASSERT_TRUE(p);
@@ -520,8 +520,8 @@ TEST(StoryMainPairWithTheSampleService, EveryDemoStoryShowsItsPair) {
       return page && page->body() == StoryDetailScreen::Body::shown && !page->state()->_loading;
     }));
     // Every load in: the hero's category list rebuilds the page when it lands.
-    testsupport::pumpUntil([]() { return NetClient::_sendsInFlight() == 0; }, 2'000, 3'000);
-    testsupport::processFor(50);
+    testsupport::pumpUntil([]() { return testsupport::sendsInFlight() == 0; }, 2'000, 3'000);
+    EXPECT_TRUE(testsupport::waitForReplies());
     settle();
     auto* p = page->findChild<LuxGradientButton*>(QStringLiteral("primaryButton"));
     LuxGhostButton* s = nullptr;

@@ -143,8 +143,8 @@ class StoryBandTest : public ::testing::Test {
     EXPECT_TRUE(testsupport::pumpUntil([&]() { return page && !page->state()->_commentsLoading; }));
     // Every load in (the hero's category list also rebuilds the page when it lands).
     // (Best effort: some tests hold a reply on purpose.)
-    testsupport::pumpUntil([]() { return NetClient::_sendsInFlight() == 0; }, 2'000, 3'000);
-    testsupport::processFor(50);
+    testsupport::pumpUntil([]() { return testsupport::sendsInFlight() == 0; }, 2'000, 3'000);
+    EXPECT_TRUE(testsupport::waitForReplies());
     settle();
     return page;
   }
@@ -350,7 +350,7 @@ TEST_F(StoryBandTest, SaveAndFollowMoveOnlyAfterASuccessfulReply) {
     const int before = requests("toggle_save_story.php");
     click(find("saveTile"));
     ASSERT_TRUE(testsupport::pumpUntil([&]() { return requests("toggle_save_story.php") == before + 1; }));
-    testsupport::processFor(100);
+    EXPECT_TRUE(testsupport::waitForReplies());
     settle();
     EXPECT_TRUE(page->state()->_saved);
   }
@@ -367,11 +367,11 @@ TEST_F(StoryBandTest, SaveAndFollowMoveOnlyAfterASuccessfulReply) {
   ASSERT_TRUE(testsupport::pumpUntil([&]() { return page->state()->_following; }));
   EXPECT_EQ(page->state()->_followerCount, 1);
   page->_handleFollowToggle();
-  testsupport::processFor(150);
+  EXPECT_TRUE(testsupport::waitForReplies());
   EXPECT_EQ(page->state()->_followerCount, 1);
   followReply = Json{{"success", false}, {"following", false}};
   page->_handleFollowToggle();
-  testsupport::processFor(150);
+  EXPECT_TRUE(testsupport::waitForReplies());
   EXPECT_TRUE(page->state()->_following);
   EXPECT_EQ(page->state()->_followerCount, 1);
   // The ceiling.
@@ -385,7 +385,7 @@ TEST_F(StoryBandTest, SaveAndFollowMoveOnlyAfterASuccessfulReply) {
   const int follows = requests("toggle_follow.php");
   (*page->state()->_detail)["writer_user_id"] = "লেখক";
   page->_handleFollowToggle();
-  testsupport::processFor(100);
+  EXPECT_TRUE(testsupport::waitForReplies());
   EXPECT_EQ(requests("toggle_follow.php"), follows);
   EXPECT_EQ(w->app->messenger()->shownCount(), shown);
 }
@@ -436,7 +436,7 @@ TEST_F(StoryBandTest, CoverChangeClearsTheImageCachesAndReloads) {
   const int loads = requests("get_story_details.php");
   click(find("coverButton"));
   ASSERT_TRUE(testsupport::pumpUntil([&]() { return !page->state()->_coverBusy; }));
-  testsupport::processFor(100);
+  EXPECT_TRUE(testsupport::waitForReplies());
   EXPECT_EQ(requests("get_story_details.php"), loads);
   EXPECT_EQ(find<LuxGhostButton>("coverButton")->label(), QStringLiteral("কভার বদলান"));
 
@@ -470,7 +470,7 @@ TEST_F(StoryBandTest, FormatButtonPushesTheEditorAndReloadsNothing) {
   ASSERT_TRUE(editor);
   w->nav()->pop();
   settle();
-  testsupport::processFor(150);
+  EXPECT_TRUE(testsupport::waitForReplies());
   EXPECT_EQ(w->nav()->top(), page.data());
   EXPECT_EQ(requests("get_story_details.php"), loads);
 }
@@ -489,7 +489,7 @@ TEST_F(StoryBandTest, ClosedWhileStaffRequestsRunAppliesNothing) {
     click(page->findChild<QWidget*>(QStringLiteral("backButton")));
     EXPECT_TRUE(result->done);
     EXPECT_TRUE(page.isNull());
-    testsupport::processFor(700);
+    EXPECT_TRUE(testsupport::waitForReplies());
     settle();
     EXPECT_EQ(requests("get_story_details.php"), loads) << cover;
     // The cover change's own snack belongs to the closed page, so it says nothing either.
@@ -559,8 +559,8 @@ TEST(StoryBandWithTheSampleService, RolesSeeTheirToolsAndTheAdminFlipsExclusivit
       ASSERT_TRUE(
           testsupport::pumpUntil([&]() { return page && page->body() == StoryDetailScreen::Body::shown; }));
       ASSERT_TRUE(testsupport::pumpUntil([&]() { return page && !page->state()->_commentsLoading; }));
-      testsupport::pumpUntil([]() { return NetClient::_sendsInFlight() == 0; }, 2'000, 3'000);
-      testsupport::processFor(50);
+      testsupport::pumpUntil([]() { return testsupport::sendsInFlight() == 0; }, 2'000, 3'000);
+      EXPECT_TRUE(testsupport::waitForReplies());
       settle();
       const std::string what = std::string(c.email) + " " + std::to_string(id);
       EXPECT_EQ(bool(page->findChild<QWidget*>(QStringLiteral("exclusiveSwitch"))), c.switchOn101) << what;

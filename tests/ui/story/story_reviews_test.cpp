@@ -52,16 +52,6 @@ Json review(qint64 id, const char* name, const char* text, int rating = 0, Json 
   return c;
 }
 
-// Types text as keystrokes carrying it (the test library's key table knows only ASCII).
-void typeText(QWidget* w, const QString& text) {
-  for (const QChar ch : text) {
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-    QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
-    QApplication::sendEvent(w, &release);
-  }
-}
-
 void signInRole(qint64 id, const char* role) {
   sessionToken = QStringLiteral("tok-reviews");
   sessionUser = SessionUser(Json{{"id", id}, {"name", "ব্যবহারকারী"}, {"role", role}});
@@ -102,7 +92,7 @@ class StoryReviewsTest : public ::testing::Test {
     return f;
   }
   FakeResponse answer(const FakeRequest& r) {
-    const Json body = json::parse(r.body).value_or(Json::object());
+    const Json body = r.jsonBody();
     if (r.endpoint == QLatin1String("get_story_details.php"))
       return reply(Json{{"success", true}, {"story", story}, {"episodes", Json::array()}});
     if (r.endpoint == QLatin1String("get_comments.php"))
@@ -151,7 +141,7 @@ class StoryReviewsTest : public ::testing::Test {
   StoryComposerSheet* sheet() const { return page ? page->reviews()->composer() : nullptr; }
   void type(const QString& text) {
     sheet()->editor()->setFocus();
-    typeText(sheet()->editor(), text);
+    testsupport::typeText(sheet()->editor(), text);
     settle();
   }
   int typing(const char* action) const {
@@ -547,7 +537,7 @@ TEST_F(StoryReviewsTest, ClosingThePageWhileAReviewIsSentTouchesNothing) {
   EXPECT_FALSE(w->app->overlays()->count());
   ASSERT_TRUE(testsupport::pumpUntil([&]() { return typing("stop") == 1; }));
   // Past the reply's arrival.
-  QTest::qWait(700);
+  EXPECT_TRUE(testsupport::waitForReplies());
   settle();
   EXPECT_FALSE(page);
   EXPECT_FALSE(reviews);
@@ -711,7 +701,7 @@ TEST(StoryReviewsWithTheSampleService, AReaderRatesTheWriterAnswersAndTheAdminDe
     StoryComposerSheet* sheet = page->reviews()->composer();
     ASSERT_TRUE(sheet);
     sheet->editor()->setFocus();
-    typeText(sheet->editor(), mine);
+    testsupport::typeText(sheet->editor(), mine);
     click(sheet->submitButton());
     ASSERT_TRUE(testsupport::pumpUntil([&]() { return page && cardWith(page, mine); }));
     ASSERT_TRUE(testsupport::pumpUntil([&]() {
@@ -732,7 +722,7 @@ TEST(StoryReviewsWithTheSampleService, AReaderRatesTheWriterAnswersAndTheAdminDe
     click(card->findChild<QWidget*>(QStringLiteral("replyButton")));
     StoryComposerSheet* sheet = page->reviews()->composer();
     ASSERT_TRUE(sheet);
-    typeText(sheet->editor(), QStringLiteral("মন দিয়ে পড়ার জন্য ধন্যবাদ।"));
+    testsupport::typeText(sheet->editor(), QStringLiteral("মন দিয়ে পড়ার জন্য ধন্যবাদ।"));
     click(sheet->submitButton());
     ASSERT_TRUE(testsupport::pumpUntil([&]() {
       QWidget* c = page ? cardWith(page, mine) : nullptr;

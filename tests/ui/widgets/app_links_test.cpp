@@ -54,7 +54,9 @@ TEST(AppLinksText, AuthorLinkPercentEncodesTheId) {
 TEST(AppLinksText, ShareTextsAndSheetContents) {
   const QString link = apiBase() + QStringLiteral("author.php?id=42");
   EXPECT_EQ(AppLinks::authorShareText(QStringLiteral("সুমি রায়"), 42),
-            QStringLiteral("✍️ সুমি রায় — Vellumo-এ পড়ুন\nতাঁর গল্পগুলো পড়তে "
+            QStringLiteral("✍️ সুমি রায় — Vellumo-এ পড়ুন\nতাঁর "
+                           "গল্পগুলো "
+                           "পড়তে "
                            "ও "
                            "ফলো "
                            "করতে "

@@ -6,7 +6,6 @@
 #include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QTcpServer>
 #include <gtest/gtest.h>
 
 #include "core/ui/anim_driver.h"
@@ -76,15 +75,6 @@ QList<QPair<QString, QString>> partsOf(const QByteArray& body) {
     pos = end;
   }
   return out;
-}
-
-// A loopback port where nothing listens.
-quint16 nettestClosedPort() {
-  QTcpServer s;
-  s.listen(QHostAddress::LocalHost, 0);
-  const quint16 p = s.serverPort();
-  s.close();
-  return p;
 }
 
 QCoro::Task<bool> coverFinished(QWidget* ctx, qint64 id, std::shared_ptr<std::optional<ApiReply>> out) {
@@ -202,7 +192,7 @@ TEST_F(CoverChangeTest, RepliesOfflineAndAClosedPage) {
   EXPECT_FALSE(change().has_value());
   EXPECT_EQ(snack(), QStringLiteral("কভার বদলানো যায়নি"));
   // No connection: the offline text.
-  NetClient::setTransportForTests(QStringLiteral("http://127.0.0.1:%1/api/").arg(nettestClosedPort()));
+  NetClient::setTransportForTests(QStringLiteral("http://127.0.0.1:%1/api/").arg(testsupport::closedPort()));
   EXPECT_FALSE(change().has_value());
   EXPECT_TRUE(snack().startsWith(QStringLiteral("সংযোগ করা যাচ্ছে না। ইন্টারনেট চেক করুন।")))
       << snack().toStdString();

@@ -37,10 +37,6 @@ const QByteArray kSix = R"({"success":true,"total":6,"followers":[
   {"name":"তানভীর","age_sec":50,"picture_url":""},
   {"name":"মৌমিতা","age_sec":60,"picture_url":""}]})";
 
-void settleProfileLux() {
-  for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
-}
-
 class FollowersCardTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -64,7 +60,7 @@ class FollowersCardTest : public ::testing::Test {
     lay->addWidget(card);
     host->resize(width, card->height() + 40);
     host->show();
-    settleProfileLux();
+    testsupport::settle();
     return card;
   }
   bool answered() {
@@ -91,14 +87,14 @@ TEST_F(FollowersCardTest, CountAndStatusLineFollowTheCountNotTheReply) {
   for (const Case& c : cases) {
     open(c.count);
     ASSERT_TRUE(answered());
-    settleProfileLux();
+    testsupport::settle();
     EXPECT_EQ(card->countText(), QString::fromUtf8(c.digits));
     EXPECT_EQ(card->statusText(), QString::fromUtf8(c.status));
   }
   // A new count keeps the faces and asks for nothing again.
   const int asked = fake.count(kEndpoint);
   card->setCount(0);
-  settleProfileLux();
+  testsupport::settle();
   EXPECT_EQ(card->faces().size(), 4);
   EXPECT_EQ(fake.count(kEndpoint), asked);
 }
@@ -108,14 +104,16 @@ TEST_F(FollowersCardTest, SixFollowersGiveTheFirstFourObjects26Apart) {
   AnimDriver::setAnimationsDisabled(true);
   open(6);
   ASSERT_TRUE(answered());
-  settleProfileLux();
+  testsupport::settle();
   ASSERT_EQ(card->avatars().size(), 4);
   const QStringList names = {QStringLiteral("নুসরাত"), QStringLiteral("ইমরান"), QString(),
                              QStringLiteral("নাদিয়া")};
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(asText(json::at(card->faces()[i], "name")), names[i]);
     EXPECT_EQ(card->avatars()[i]->width(), 38);
-    if (i > 0) EXPECT_EQ(card->avatars()[i]->x() - card->avatars()[i - 1]->x(), 26);
+    if (i > 0) {
+      EXPECT_EQ(card->avatars()[i]->x() - card->avatars()[i - 1]->x(), 26);
+    }
   }
   // Later faces lie over earlier ones.
   const QObjectList kids = card->children();
@@ -139,7 +137,7 @@ TEST_F(FollowersCardTest, AFailedOrRefusedRequestLeavesTheReferralDisc) {
     fake.on(kEndpoint, r);
     open(12, false);
     ASSERT_TRUE(answered());
-    settleProfileLux();
+    testsupport::settle();
     EXPECT_TRUE(card->faces().isEmpty());
     EXPECT_TRUE(card->avatars().isEmpty());
     EXPECT_EQ(card->statusText(), QStringLiteral("আপনার লেখার নিয়মিত পাঠক"));
@@ -156,13 +154,13 @@ TEST_F(FollowersCardTest, TheWaveMovesFacesAndAnyTapRunsTheAction) {
   fake.on(kEndpoint, FakeResponse::json(kSix));
   open(6);
   ASSERT_TRUE(answered());
-  settleProfileLux();
+  testsupport::settle();
   ASSERT_EQ(card->avatars().size(), 4);
   const double t0 = card->t();
   const int y0 = card->avatars()[0]->y();
   const QImage a = host->grab().toImage();
   testsupport::pumpUntil([&]() { return std::abs(card->t() - t0) > 0.2; }, 3000);
-  settleProfileLux();
+  testsupport::settle();
   EXPECT_NE(card->avatars()[0]->y(), y0);
   EXPECT_NE(host->grab().toImage(), a);
 
@@ -181,8 +179,8 @@ TEST_F(FollowersCardTest, ClosingTheCardMidRequestTouchesNothing) {
   host.reset();
   EXPECT_FALSE(card);
   // The answer arrives after the card is gone.
-  testsupport::processFor(400);
-  settleProfileLux();
+  EXPECT_TRUE(testsupport::waitForReplies());
+  testsupport::settle();
   EXPECT_EQ(fake.count(kEndpoint), 1);
 }
 
@@ -223,7 +221,7 @@ TEST(FollowersCardSample, RendersWithAndWithoutFaces) {
         }
         return true;
       }));
-      settleProfileLux();
+      testsupport::settle();
       const QString name = QStringLiteral("profile_followers_%1_%2")
                                .arg(count ? QStringLiteral("faces") : QStringLiteral("none"),
                                     dark ? QStringLiteral("dark") : QStringLiteral("light"));

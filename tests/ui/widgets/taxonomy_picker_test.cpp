@@ -29,16 +29,6 @@
 
 namespace {
 
-// Types text as keys would (QTest::keyClicks takes Latin-1 only).
-void typeIntoPicker(QWidget* w, const QString& text) {
-  for (const QChar ch : text)
-    QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-}
-
-void settlePickers() {
-  for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
-}
-
 // Waits in real time, the virtual clock standing still.
 bool waitPickers(const std::function<bool()>& done, int ms = 3000) {
   QElapsedTimer t;
@@ -105,7 +95,7 @@ QByteArray tagsBody(const QStringList& names) {
   return QByteArray::fromStdString(Json({{"success", true}, {"tags", tags}}).dump());
 }
 
-QString queryOf(const FakeRequest& r) { return asText(json::at(json::parse(r.body).value_or(Json()), "q")); }
+QString queryOf(const FakeRequest& r) { return asText(json::at(r.jsonBody(), "q")); }
 
 class TaxonomyPickerTest : public ::testing::Test {
  protected:
@@ -123,7 +113,7 @@ class TaxonomyPickerTest : public ::testing::Test {
       app->overlays()->closeAll();
       app->navigator()->replaceAll(new Page, Navigator::Transition::None);
     }
-    settlePickers();
+    testsupport::settle();
     app.reset();
     NetClient::resetTransportForTests();
     TaxonomyApi::resetForTests();
@@ -136,15 +126,15 @@ class TaxonomyPickerTest : public ::testing::Test {
     app->show();
     form = new PickerForm(std::move(ids), std::move(tags));
     app->navigator()->replaceAll(form, Navigator::Transition::None);
-    settlePickers();
+    testsupport::settle();
     return form;
   }
   // Lets the suggestion pause pass and the answer arrive.
   void pause(qint64 ms = 300) {
     Clock::advance(ms);
-    settlePickers();
-    waitPickers([]() { return NetClient::_sendsInFlight() == 0; });
-    settlePickers();
+    testsupport::settle();
+    waitPickers([]() { return testsupport::sendsInFlight() == 0; });
+    testsupport::settle();
   }
   CategorySheet* sheet() const { return qobject_cast<CategorySheet*>(app->overlays()->topContent()); }
   QString snack() const {
@@ -220,7 +210,7 @@ TEST_F(TaxonomyPickerTest, AddingTagsTable) {
     f->input()->setFocus();
     f->input()->setText(c.typed);
     QTest::keyClick(f->input(), Qt::Key_Return);
-    settlePickers();
+    testsupport::settle();
     EXPECT_EQ(form->tags, c.want);
     EXPECT_GE(form->tagCalls, 1);  // handed on also when nothing was added
     EXPECT_EQ(f->input()->text(), QString());
@@ -236,21 +226,21 @@ TEST_F(TaxonomyPickerTest, AddingTagsTable) {
 TEST_F(TaxonomyPickerTest, TypingACommaAddsRemovalDropsTheFirstEqualAndTheHintChangesAtTen) {
   open({}, {QStringLiteral("নদী"), QStringLiteral("গ্রাম"), QStringLiteral("নদী")});
   TagInputField* f = form->tagField;
-  typeIntoPicker(f->input(), QStringLiteral("পাহাড়"));
+  testsupport::typeText(f->input(), QStringLiteral("পাহাড়"));
   EXPECT_EQ(form->tagCalls, 0);
-  typeIntoPicker(f->input(), QStringLiteral(","));
-  settlePickers();
+  testsupport::typeText(f->input(), QStringLiteral(","));
+  testsupport::settle();
   EXPECT_EQ(form->tags, (QStringList{"নদী", "গ্রাম", "নদী", "পাহাড়"}));
   EXPECT_EQ(f->input()->text(), QString());
   // The close mark of the third chip removes the first "নদী".
   ASSERT_TRUE(f->tagCloseMark(2));
   QTest::mouseClick(f->tagCloseMark(2), Qt::LeftButton);
-  settlePickers();
+  testsupport::settle();
   EXPECT_EQ(form->tags, (QStringList{"গ্রাম", "নদী", "পাহাড়"}));
   EXPECT_EQ(f->input()->placeholderText(), QStringLiteral("ট্যাগ লিখে Enter বা কমা (,) চাপুন — যেমন গোয়েন্দা"));
-  typeIntoPicker(f->input(), QStringLiteral("কক, খখ, গগ, ঘঘ, ঙঙ, চচ, ছছ"));
+  testsupport::typeText(f->input(), QStringLiteral("কক, খখ, গগ, ঘঘ, ঙঙ, চচ, ছছ"));
   QTest::keyClick(f->input(), Qt::Key_Return);
-  settlePickers();
+  testsupport::settle();
   ASSERT_EQ(form->tags.size(), 10);
   EXPECT_EQ(f->input()->placeholderText(), QStringLiteral("সর্বোচ্চ ট্যাগ দেওয়া হয়েছে"));
   EXPECT_TRUE(f->input()->isEnabled());
@@ -264,7 +254,7 @@ TEST_F(TaxonomyPickerTest, SuggestionsWaitForThePauseLeaveHeldTagsOutAndOnlyTheN
   TagInputField* f = form->tagField;
   // Nothing is asked before the pause, then the empty query once.
   Clock::advance(290);
-  settlePickers();
+  testsupport::settle();
   EXPECT_EQ(fake.count(QStringLiteral("story_taxonomy.php")), 0);
   pause(10);
   ASSERT_EQ(fake.count(QStringLiteral("story_taxonomy.php")), 1);
@@ -274,10 +264,10 @@ TEST_F(TaxonomyPickerTest, SuggestionsWaitForThePauseLeaveHeldTagsOutAndOnlyTheN
   EXPECT_EQ(f->visibleSuggestions(), want);
   EXPECT_TRUE(f->suggestionRow()->isVisible());
   // Typing restarts the pause: one request for the last text, trimmed.
-  typeIntoPicker(f->input(), QStringLiteral("ট্য"));
+  testsupport::typeText(f->input(), QStringLiteral("ট্য"));
   Clock::advance(200);
-  settlePickers();
-  typeIntoPicker(f->input(), QStringLiteral("াগ "));
+  testsupport::settle();
+  testsupport::typeText(f->input(), QStringLiteral("াগ "));
   pause(300);
   const auto asked = fake.requestsTo(QStringLiteral("story_taxonomy.php"));
   ASSERT_EQ(asked.size(), 2);
@@ -285,7 +275,7 @@ TEST_F(TaxonomyPickerTest, SuggestionsWaitForThePauseLeaveHeldTagsOutAndOnlyTheN
   // A tap on a suggestion adds it, and the empty query is asked again after the pause.
   ASSERT_TRUE(f->suggestionChip(0));
   QTest::mouseClick(f->suggestionChip(0), Qt::LeftButton);
-  settlePickers();
+  testsupport::settle();
   EXPECT_EQ(form->tags.last(), many[1]);
   pause(300);
   EXPECT_EQ(queryOf(fake.requestsTo(QStringLiteral("story_taxonomy.php")).last()), QString());
@@ -295,13 +285,13 @@ TEST_F(TaxonomyPickerTest, SuggestionsWaitForThePauseLeaveHeldTagsOutAndOnlyTheN
   slow.delayMs = 400;
   fake.on(QStringLiteral("story_taxonomy.php"),
           QList<FakeResponse>{slow, FakeResponse::json(tagsBody({QStringLiteral("নতুন")}))});
-  typeIntoPicker(f->input(), QStringLiteral("পু"));
+  testsupport::typeText(f->input(), QStringLiteral("পু"));
   Clock::advance(300);
-  settlePickers();
-  typeIntoPicker(f->input(), QStringLiteral("ন"));
+  testsupport::settle();
+  testsupport::typeText(f->input(), QStringLiteral("ন"));
   Clock::advance(300);
-  ASSERT_TRUE(waitPickers([]() { return NetClient::_sendsInFlight() == 0; }, 5000));
-  settlePickers();
+  ASSERT_TRUE(waitPickers([]() { return testsupport::sendsInFlight() == 0; }, 5000));
+  testsupport::settle();
   EXPECT_EQ(f->suggestions(), QStringList{QStringLiteral("নতুন")});
 }
 
@@ -313,17 +303,17 @@ TEST_F(TaxonomyPickerTest, FieldClosedWhileSuggestionsAreOnTheirWayTouchesNothin
   Clock::advance(300);
   ASSERT_TRUE(waitPickers([this]() { return fake.count("story_taxonomy.php") == 1; }));
   delete form.data();
-  testsupport::processFor(450);
+  EXPECT_TRUE(testsupport::waitForReplies());
   EXPECT_EQ(fake.count(QStringLiteral("story_taxonomy.php")), 1);
 }
 
 TEST_F(TaxonomyPickerTest, CategorySheetOffersLimitsAndHandsBack) {
   open({2, 42});  // 42 is not known: "…" and it counts toward three
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return form->categories->known().size() == 9; }));
-  settlePickers();
+  testsupport::settle();
   EXPECT_EQ(form->categories->chipTexts(), (QStringList{"★ রোমান্স", "…"}));
   QTest::mouseClick(form->categories, Qt::LeftButton, {}, QPoint(20, 20));
-  settlePickers();
+  testsupport::settle();
   CategorySheet* s = sheet();
   ASSERT_TRUE(s);
   // Only active categories without an automatic kind, in the service's order.
@@ -348,48 +338,48 @@ TEST_F(TaxonomyPickerTest, CategorySheetOffersLimitsAndHandsBack) {
   emit s->tile(3)->tapped();
   EXPECT_EQ(s->selection(), (QList<qint64>{42, 4, 3}));
   // Search filters by name exactly as typed.
-  typeIntoPicker(s->searchEdit(), QStringLiteral("  বিজ্ঞান "));
-  settlePickers();
+  testsupport::typeText(s->searchEdit(), QStringLiteral("  বিজ্ঞান "));
+  testsupport::settle();
   ASSERT_EQ(s->shown().size(), 1);
   EXPECT_EQ(s->shown()[0].id, 4);
-  typeIntoPicker(s->searchEdit(), QStringLiteral("x"));
-  settlePickers();
+  testsupport::typeText(s->searchEdit(), QStringLiteral("x"));
+  testsupport::settle();
   EXPECT_TRUE(s->noMatchLabel()->isVisible());
   EXPECT_EQ(s->noMatchLabel()->text(), QStringLiteral("এই নামে কোনো ক্যাটাগরি নেই"));
   EXPECT_EQ(s->confirmButton()->label(), QStringLiteral("ঠিক আছে · 3টা বাছাই"));
   // Dismissing hands nothing.
   app->overlays()->dismissTop();
-  settlePickers();
+  testsupport::settle();
   EXPECT_EQ(form->categoryCalls, 0);
   EXPECT_EQ(form->ids, (QList<qint64>{2, 42}));
   // Confirm after removing everything hands [].
   QTest::mouseClick(form->categories, Qt::LeftButton, {}, QPoint(20, 20));
-  settlePickers();
+  testsupport::settle();
   s = sheet();
   ASSERT_TRUE(s);
   emit s->tile(2)->tapped();
   EXPECT_EQ(s->trayTexts(), (QStringList{"প্রধান ★ …"}));
   // The unknown id's pill cannot be removed from the tray; confirm hands the rest.
   s->confirm();
-  settlePickers();
+  testsupport::settle();
   EXPECT_EQ(form->categoryCalls, 1);
   EXPECT_EQ(form->ids, QList<qint64>{42});
   QTest::mouseClick(form->categories, Qt::LeftButton, {}, QPoint(20, 20));
-  settlePickers();
+  testsupport::settle();
   s = sheet();
   ASSERT_TRUE(s);
   EXPECT_EQ(s->confirmButton()->label(), QStringLiteral("ঠিক আছে · 1টা বাছাই"));
   app->overlays()->dismissTop();
-  settlePickers();
+  testsupport::settle();
   form->categories->setSelectedIds({1});
   QTest::mouseClick(form->categories, Qt::LeftButton, {}, QPoint(20, 20));
-  settlePickers();
+  testsupport::settle();
   s = sheet();
   ASSERT_TRUE(s);
   emit s->tile(1)->tapped();
   EXPECT_EQ(s->confirmButton()->label(), QStringLiteral("ঠিক আছে"));
   QTest::mouseClick(s->confirmButton(), Qt::LeftButton);
-  settlePickers();
+  testsupport::settle();
   EXPECT_EQ(form->categoryCalls, 2);
   EXPECT_TRUE(form->ids.isEmpty());
 }
@@ -436,7 +426,7 @@ TEST_F(TaxonomyPickerTest, RendersFieldsAndSheetNarrowAndWideDarkAndLight) {
     EXPECT_GT(px.blue(), 80) << px.name().toStdString();
     // The sheet: its own fill colour at the top beside the handle.
     QTest::mouseClick(form->categories, Qt::LeftButton, {}, QPoint(20, 20));
-    settlePickers();
+    testsupport::settle();
     CategorySheet* s = sheet();
     ASSERT_TRUE(s);
     EXPECT_NEAR(s->height(), int(s->parentWidget()->height() * 0.84), 2);
@@ -451,7 +441,7 @@ TEST_F(TaxonomyPickerTest, RendersFieldsAndSheetNarrowAndWideDarkAndLight) {
     const QColor b = QColor::fromRgb(img.pixel(badge));
     EXPECT_GT(b.blue(), 150) << b.name().toStdString();
     app->overlays()->closeAll();
-    settlePickers();
+    testsupport::settle();
   }
 }
 
@@ -469,7 +459,7 @@ TEST(TaxonomyPickerSampleTest, PickersShowSampleCategoriesAndSuggestions) {
   ASSERT_TRUE(testsupport::pumpUntil([form]() { return form->categories->known().size() > 5; }));
   ASSERT_TRUE(testsupport::pumpUntil([form]() { return form->tagField->visibleSuggestions().size() == 12; }));
   // Tags used before, filtered by what is typed.
-  typeIntoPicker(form->tagField->input(), QStringLiteral("নদী"));
+  testsupport::typeText(form->tagField->input(), QStringLiteral("নদী"));
   ASSERT_TRUE(testsupport::pumpUntil([form]() { return form->tagField->suggestions().size() == 1; }));
   EXPECT_EQ(form->tagField->suggestions(), QStringList{QStringLiteral("নদী")});
   QTest::keyClick(form->tagField->input(), Qt::Key_Return);

@@ -1,0 +1,47 @@
+#include "screens/shell/run_state.h"
+
+#include "screens/catalogue/authors_section.h"
+#include "screens/reader/episode_reader_screen.h"
+#include "screens/story/story_detail_screen.h"
+#include "services/audiobook_api.h"
+#include "services/book_api.h"
+#include "services/brand_media.h"
+#include "services/browse_api.h"
+#include "services/cart_service.h"
+#include "services/crm_tracker.h"
+#include "services/download_service.h"
+#include "services/live_api.h"
+#include "services/net_client.h"
+#include "services/notification_service.h"
+#include "services/profile_api.h"
+#include "services/reader_books.h"
+#include "services/reading_outbox.h"
+#include "services/session.h"
+#include "services/taxonomy_api.h"
+#include "widgets/people/verified_badge.h"
+#include "widgets/vl/story_price.h"
+
+void forgetRunState() {
+  sessionToken.reset();
+  sessionUser.reset();
+  netErrorHint.clear();
+  BrowseApi::resetForTests();
+  BrowseSaved::resetForTests();
+  TaxonomyApi::resetForTests();
+  AudiobookApi::resetForTests();
+  BookApi::_previewCache.clear();
+  ReaderBooks::resetForTests();
+  ProfileApi::clearCaches();
+  ProfileApi::rankEnabled.set(true);
+  AuthorsSection::lastAuthors.reset();
+  StoryDetailScreen::_cache.clear();
+  EpisodeReaderScreen::progressMemory.clear();
+  PageCountMemory::resetForTests();
+  PdAuthors::resetForTests();
+  CartService::resetForTests();
+  DownloadService::resetForTests();
+  CrmTracker::_resetForTests();
+  BrandMedia::_resetForTests();
+  NotificationService::_resetForTests();
+  LiveApi::_lastPing = 0;
+}
