@@ -215,8 +215,8 @@ TEST(ReadingOutbox, AReportWhoseAnswerWasLostIsResentAsItWasAndLaterReadingGoesI
     EXPECT_TRUE(ReadingOutbox::entries().isEmpty());
     const QList<FakeRequest> sent = net.fs.requestsTo(QStringLiteral("reading_progress.php"));
     ASSERT_EQ(sent.size(), 2);
-    const Json resend = outboxBodyOf(sent[0]);
-    const Json fresh = outboxBodyOf(sent[1]);
+    const Json resend = sent[0].jsonBody();
+    const Json fresh = sent[1].jsonBody();
     EXPECT_EQ(asText(json::at(resend, "report_id")), firstRid);
     EXPECT_EQ(asInt(json::at(resend, "seconds")), 55);
     EXPECT_EQ(asInt(json::at(resend, "percent")), 70);

@@ -16,6 +16,7 @@
 #include "core/ui/anim_driver.h"
 #include "core/ui/curves.h"
 #include "core/ui/icon.h"
+#include "core/ui/image_cache.h"
 #include "core/ui/messenger.h"
 #include "core/ui/motion.h"
 #include "core/ui/navigator.h"

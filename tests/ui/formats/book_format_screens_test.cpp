@@ -448,7 +448,7 @@ TEST_F(BookFormatScreensTest, TheTextRoundTripsExactlyWithNoBreakSpacesLineSepar
       QTextCursor cur(editor->field()->document());
       cur.movePosition(QTextCursor::End);
       editor->field()->setTextCursor(cur);
-      typeIntoFormats(editor->field(), c.typed);
+      testsupport::typeText(editor->field(), c.typed);
     }
     QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
     ASSERT_TRUE(testsupport::pumpUntil([this]() { return snack() == QStringLiteral("সংরক্ষণ হয়েছে"); }));
@@ -460,13 +460,13 @@ TEST_F(BookFormatScreensTest, TheTextRoundTripsExactlyWithNoBreakSpacesLineSepar
       EXPECT_EQ(asText(json::at(texts[0].jsonBody(), "content")), original + c.typed);
     }
     const Json saved =
-        json::at(formatsBody(fake.requestsTo(QStringLiteral("book_format.php")).last()), "format");
+        json::at(fake.requestsTo(QStringLiteral("book_format.php")).last().jsonBody(), "format");
     const BookFormat back = BookFormat::fromJson(saved);
     EXPECT_EQ(back.part(11), layout.part(11));
     EXPECT_EQ(back.theme, BookTheme::Forest);
     EXPECT_FALSE(editor->hasChanges());
     editor->deleteLater();
-    settleFormats();
+    testsupport::settle();
   }
 }
 
