@@ -183,6 +183,9 @@ const std::map<QString, SampleHandler>& SampleService::handlers() {
       {QStringLiteral("sales_report.php"), &sample::salesReport},
       {QStringLiteral("book_format.php"), &sample::bookFormat},
       {QStringLiteral("workflow_action.php"), &sample::workflowAction},
+      {QStringLiteral("story_lock.php"), &sample::storyLock},
+      {QStringLiteral("writer_revision_reply.php"), &sample::writerRevisionReply},
+      {QStringLiteral("get_writer_dashboard.php"), &sample::getWriterDashboard},
   };
   return table;
 }

@@ -16,7 +16,9 @@
 #include "services/browse_api.h"
 #include "services/crm_tracker.h"
 #include "services/live_api.h"
+#include "services/revision_notes_api.h"
 #include "services/story_extra_api.h"
+#include "services/workflow_api.h"
 
 namespace {
 
@@ -141,6 +143,57 @@ const QList<FuzzOp>& operations() {
        }},
       {"CrmTracker::flush", [] { return trackerFlush(); }},
       {"BrandMedia::refresh", [] { return brandRefresh(); }},
+      {"WorkflowApi::getReviewList",
+       [] { return succeeded(WorkflowApi::getReviewList(0, QStringLiteral("reviewer"))); }},
+      {"WorkflowApi::getReviewDeskStats", [] { return succeeded(WorkflowApi::getReviewDeskStats()); }},
+      {"WorkflowApi::getReviewEpisode", [] { return succeeded(WorkflowApi::getReviewEpisode(1009)); }},
+      {"WorkflowApi::storyLock",
+       [] {
+         return succeeded(WorkflowApi::storyLock(QStringLiteral("acquire"), QStringLiteral("review"), 106));
+       }},
+      {"WorkflowApi::revisionTimer",
+       [] {
+         return succeeded(WorkflowApi::revisionTimer(QStringLiteral("extend"), 9, QStringLiteral("নোট"), 3));
+       }},
+      {"WorkflowApi::getEditorTasks", [] { return succeeded(WorkflowApi::getEditorTasks()); }},
+      {"WorkflowApi::sendToEditor",
+       [] { return succeeded(WorkflowApi::sendToEditor(9, QStringLiteral("বানান"))); }},
+      {"WorkflowApi::sendToContentManager",
+       [] {
+         return succeeded(WorkflowApi::sendToContentManager(9, {7.5, 8, 6, 9, 7, 2000, true, {}}));
+       }},
+      {"WorkflowApi::approveWithPricing",
+       [] { return succeeded(WorkflowApi::approveWithPricing(9, 80, {}, QStringLiteral("একক বিক্রি"))); }},
+      {"WorkflowApi::getStaffWorkReport",
+       [] {
+         return succeeded(
+             WorkflowApi::getStaffWorkReport(QStringLiteral("reviewer"), {}, QStringLiteral("day"), {}));
+       }},
+      {"WorkflowApi::getWriterDashboard", [] { return succeeded(WorkflowApi::getWriterDashboard()); }},
+      {"WorkflowApi::getMarketingImages",
+       [] {
+         return succeeded(
+             WorkflowApi::getMarketingImages(0, {}, QStringLiteral("all"), QStringLiteral("all")));
+       }},
+      {"WorkflowApi::setMarketingUsed",
+       [] {
+         return succeeded(WorkflowApi::setMarketingUsed({7, 8}, true));
+       }},
+      {"WorkflowApi::listSocialSummaries",
+       [] { return succeeded(WorkflowApi::listSocialSummaries(QStringLiteral("all"), 0, {})); }},
+      {"WorkflowApi::listSocialWrite",
+       [] { return succeeded(WorkflowApi::listSocialWrite(QStringLiteral("todo"), 0, {})); }},
+      {"WorkflowApi::getSocialSummary", [] { return succeeded(WorkflowApi::getSocialSummary(7)); }},
+      {"WorkflowApi::saveSocialSummary",
+       [] { return succeeded(WorkflowApi::saveSocialSummary(7, QStringLiteral("সারাংশ"))); }},
+      {"WorkflowApi::markSocialPosted", [] { return succeeded(WorkflowApi::markSocialPosted(true, 7)); }},
+      {"WorkflowApi::editorDone", [] { return succeeded(WorkflowApi::editorDone(9)); }},
+      {"WorkflowApi::getStoryCardDetails", [] { return succeeded(WorkflowApi::getStoryCardDetails(7)); }},
+      {"WorkflowApi::setStoryPricing",
+       [] { return succeeded(WorkflowApi::setStoryPricing(60, QStringLiteral("একক বিক্রি"), 7)); }},
+      {"WorkflowApi::refreshProfile", [] { return userChangedBy(WorkflowApi::refreshProfile()); }},
+      {"RevisionNotesApi::reply",
+       [] { return succeeded(RevisionNotesApi::reply(9, QStringLiteral("ঠিক"))); }},
   };
   return ops;
 }
