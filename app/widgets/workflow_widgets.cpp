@@ -13,6 +13,7 @@
 
 #include "core/bn_text.h"
 #include "core/ui/paint.h"
+#include "widgets/colour_label.h"
 #include "widgets/lux/lux_ui.h"
 
 QStringList storyLines(const QString& text) {
@@ -82,14 +83,7 @@ void PriceBadge::paintEvent(QPaintEvent*) {
 
 namespace {
 QLabel* noteLabel(const QString& text, const QColor& colour, int weight) {
-  auto* l = new QLabel(text);
-  l->setTextFormat(Qt::PlainText);
-  l->setWordWrap(true);
-  l->setFont(luxTextFont(13, weight));
-  QPalette pal = l->palette();
-  pal.setColor(QPalette::WindowText, colour);
-  l->setPalette(pal);
-  return l;
+  return colourLabel(text, luxTextFont(13, weight), colour, true);
 }
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "core/ui/paint.h"
 #include "services/workflow_api.h"
 #include "theme/app_theme.h"
+#include "widgets/colour_label.h"
 #include "widgets/lux/lux_ui.h"
 
 std::shared_ptr<StoryLockSession> StoryLockSession::create(qint64 storyId, QString kind, QObject* page,
@@ -93,9 +94,14 @@ QCoro::Task<> StoryLockSession::beatOnce(std::shared_ptr<StoryLockSession> self)
 // ---- the dialog ----
 
 namespace {
+const QColor kLockInk = QColor::fromRgba(0xFF1A1408);
+
 class LockBadge : public QWidget {
  public:
-  LockBadge(const QString& icon, const QColor& gold) : icon_(icon), gold_(gold) { setFixedSize(64, 64); }
+  LockBadge(const QString& icon, const QColor& gold, const QColor& ink)
+      : icon_(icon), gold_(gold), ink_(ink) {
+    setFixedSize(64, 64);
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -106,24 +112,19 @@ class LockBadge : public QWidget {
     p.drawEllipse(rect());
     p.setBrush(gold_);
     p.drawEllipse(QRectF(rect()).adjusted(8, 8, -8, -8));
-    drawIcon(p, QRectF(rect()), icon_, Qt::white, 26);
+    drawIcon(p, QRectF(rect()), icon_, ink_, 26);
   }
 
  private:
   QString icon_;
   QColor gold_;
+  QColor ink_;
 };
 
 QLabel* lockLabel(const QString& text, const char* name, const QFont& font, const QColor& colour) {
-  auto* l = new QLabel(text);
+  QLabel* l = colourLabel(text, font, colour, true);
   l->setObjectName(QLatin1String(name));
-  l->setTextFormat(Qt::PlainText);
-  l->setWordWrap(true);
   l->setAlignment(Qt::AlignHCenter);
-  l->setFont(font);
-  QPalette pal = l->palette();
-  pal.setColor(QPalette::WindowText, colour);
-  l->setPalette(pal);
   return l;
 }
 }  // namespace
@@ -152,7 +153,10 @@ QCoro::Task<> showStoryLockedDialog(const QWidget* context, QString kind, QStrin
   auto* lay = new QVBoxLayout(card);
   lay->setContentsMargins(24, 24, 24, 20);
   lay->setSpacing(12);
-  auto* badge = new LockBadge(edit ? QStringLiteral("edit_note") : QStringLiteral("lock_clock"), c.gold());
+  // The dark look's gold is light: dark ink on it, white on the light look's deep gold.
+  const QColor onGold = c.isDark ? kLockInk : QColor(Qt::white);
+  auto* badge =
+      new LockBadge(edit ? QStringLiteral("edit_note") : QStringLiteral("lock_clock"), c.gold(), onGold);
   badge->setObjectName(QStringLiteral("lockBadge"));
   lay->addWidget(badge, 0, Qt::AlignHCenter);
   lay->addWidget(lockLabel(title, "lockTitle", luxTextFont(18, 700), c.text()));
@@ -167,7 +171,7 @@ QCoro::Task<> showStoryLockedDialog(const QWidget* context, QString kind, QStrin
   ok->setFont(luxTextFont(14.5, 700));
   ok->setStyleSheet(
       QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 12px; }")
-          .arg(c.gold().name(QColor::HexArgb), QColor::fromRgba(0xFF1A1408).name(QColor::HexArgb)));
+          .arg(c.gold().name(QColor::HexArgb), kLockInk.name(QColor::HexArgb)));
   lay->addSpacing(4);
   lay->addWidget(ok);
   QObject::connect(ok, &QPushButton::clicked, card, [card]() { OverlayHost::close(card, true); });

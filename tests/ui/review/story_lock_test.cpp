@@ -62,11 +62,16 @@ class StoryLockTest : public ::testing::Test {
   bool acquire(const std::shared_ptr<StoryLockSession>& lock) {
     return testsupport::run(lock->acquire()).value_or(false);
   }
-  // Moves the clock on and waits for every answer that this let loose.
+  // Moves the clock on in steps, each time waiting for the answers the step let loose, so that no
+  // answer on its way over loopback meets a deadline that only virtual time has passed.
   void pass(qint64 ms) {
-    Clock::advance(ms);
-    lockWait([] { return NetClient::_sendsInFlight() == 0; });
-    QCoreApplication::processEvents();
+    while (ms > 0) {
+      const qint64 step = std::min<qint64>(ms, 5'000);
+      Clock::advance(step);
+      ms -= step;
+      lockWait([] { return NetClient::_sendsInFlight() == 0; });
+      QCoreApplication::processEvents();
+    }
   }
 
   testsupport::Isolation iso;

@@ -11,6 +11,7 @@
 #include "support/pixels.h"
 #include "support/render.h"
 #include "support/test_support.h"
+#include "widgets/colour_label.h"
 #include "widgets/workflow_widgets.h"
 
 namespace {
@@ -116,7 +117,8 @@ TEST(WorkflowNote, TitleAndTextInTheColourBesideAThickBar) {
   ASSERT_TRUE(title && body);
   EXPECT_EQ(body->textFormat(), Qt::PlainText);
   EXPECT_TRUE(title->font().bold());
-  EXPECT_EQ(body->palette().color(QPalette::WindowText), purple);
+  EXPECT_EQ(body->styleSheet(), colourRule(purple));
+  EXPECT_EQ(title->styleSheet(), colourRule(purple));
   testsupport::renderToPng(&host, QStringLiteral("internal_note"));
   const QImage img = testsupport::rendered(&host);
   const int midY = InternalNote::kTopGap + (note->height() - InternalNote::kTopGap) / 2;
