@@ -39,6 +39,7 @@ class StoryLockTest : public ::testing::Test {
     sessionToken = QStringLiteral("tok-l");
     sessionUser = SessionUser(Json{{"id", 4}, {"role", "reviewer"}});
     netErrorHint.clear();
+    inFlightBefore = NetClient::_sendsInFlight();
     // Answers by the request's action; an action without a script gets a plain success.
     fake.fallback([this](const FakeRequest& r) {
       const QString action = asText(json::at(json::parse(r.body).value_or(Json()), "action"));
@@ -49,11 +50,13 @@ class StoryLockTest : public ::testing::Test {
     });
   }
   void TearDown() override {
-    lockWait([] { return NetClient::_sendsInFlight() == 0; });
+    lockWait([this] { return answered(); });
     NetClient::resetTransportForTests();
     sessionToken.reset();
     sessionUser.reset();
   }
+  // Every send of this test has its answer (sends an earlier test left behind do not count).
+  bool answered() const { return NetClient::_sendsInFlight() <= inFlightBefore; }
   int count(const QString& action) const { return int(actions.count(action)); }
   std::shared_ptr<StoryLockSession> make(QObject* page = nullptr, const char* kind = "review") {
     return StoryLockSession::create(106, QString::fromLatin1(kind), page ? page : &pageStandIn,
@@ -69,7 +72,7 @@ class StoryLockTest : public ::testing::Test {
       const qint64 step = std::min<qint64>(ms, 5'000);
       Clock::advance(step);
       ms -= step;
-      lockWait([] { return NetClient::_sendsInFlight() == 0; });
+      lockWait([this] { return answered(); });
       QCoreApplication::processEvents();
     }
   }
@@ -80,6 +83,7 @@ class StoryLockTest : public ::testing::Test {
   QStringList actions;
   QStringList lost;
   QObject pageStandIn;
+  int inFlightBefore = 0;
 };
 
 TEST_F(StoryLockTest, AHeldLockBeatsEveryMinuteAndIsReleasedOnce) {
