@@ -88,11 +88,25 @@ SampleReply getBookDownload(SampleContext& ctx, const Json& body);
 SampleReply setStoryPricing(SampleContext& ctx, const Json& body);
 // Book-format tools (endpoints_book_format.cpp).
 SampleReply bookFormat(SampleContext& ctx, const Json& body);
-SampleReply workflowAction(SampleContext& ctx, const Json& body);
 std::optional<Json> savedBookFormat(qint64 storyId);
 void resetBookFormatState();
 // A story's episodes with this run's edits, in their order (endpoints_general.cpp).
 Json episodesOfStory(SampleContext& ctx, qint64 storyId);
+// The review pipeline (endpoints_review.cpp): every review record with this run's changes and the
+// live story locks; the lock, stage-action, writer-reply and writer-dashboard endpoints.
+Json reviewEpisodes(SampleContext& ctx);
+std::optional<Json> reviewEpisode(SampleContext& ctx, qint64 episodeId);
+SampleReply storyLock(SampleContext& ctx, const Json& body);
+SampleReply workflowAction(SampleContext& ctx, const Json& body);
+// review_action.php "approve": approvers only, with the pricing mode and price.
+SampleReply reviewApprove(SampleContext& ctx, const Json& user, const Json& body);
+// Records a reject or request_revision of review_action.php on the pipeline.
+void noteReviewAction(const Json& user, const QString& action, qint64 episodeId, const QString& comment);
+SampleReply writerRevisionReply(SampleContext& ctx, const Json& body);
+SampleReply getWriterDashboard(SampleContext& ctx, const Json& body);
+// A lock lapses after this long without a beat (three minutes; tests shorten it; nullopt restores).
+void setStoryLockLapseMs(std::optional<qint64> ms);
+void resetReviewState();
 // Staff money tools (endpoints_pricing.cpp).
 SampleReply getPricingStories(SampleContext& ctx, const Json& body);
 SampleReply adminWriterPayments(SampleContext& ctx, const Json& body);

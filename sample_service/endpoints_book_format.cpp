@@ -1,5 +1,5 @@
-// The book-format tools: the staff list of stories to lay out, one story's parts and format, saving
-// a format (only for a role that may lay out that story), and the editor's completion.
+// The book-format tools: the staff list of stories to lay out, one story's parts and format, and
+// saving a format (only for a role that may lay out that story).
 #include "core/bn_text.h"
 #include "endpoints.h"
 
@@ -108,14 +108,4 @@ SampleReply bookFormat(SampleContext& ctx, const Json& body) {
   return badRequest(QStringLiteral("অনুরোধটি সঠিক নয়।"));
 }
 
-SampleReply workflowAction(SampleContext& ctx, const Json& body) {
-  const auto user = sampleUser(ctx, body);
-  if (!user) return needLogin();
-  const QString role = roleOf(*user);
-  const QString action = asText(json::at(body, "action"));
-  if (action != QLatin1String("editor_done")) return badRequest(QStringLiteral("অনুরোধটি সঠিক নয়।"));
-  if (role != QLatin1String("editor") && role != QLatin1String("admin")) return notAllowed();
-  if (asInt(json::at(body, "episode_id")) <= 0) return badRequest(QStringLiteral("পর্বটি পাওয়া যায়নি।"));
-  return SampleReply::ok(Json::object(), QStringLiteral("এডিট কমপ্লিট — গল্পটি Reviewer-এর কাছে ফিরে গেছে।"));
-}
 }  // namespace sample

@@ -255,6 +255,7 @@ void resetGeneralState() {
   resetReadingState();
   resetCommentState();
   resetWorkReportState();
+  resetReviewState();
 }
 
 Json episodesOfStory(SampleContext& ctx, qint64 storyId) { return episodesOf(ctx, storyId); }
@@ -1083,15 +1084,26 @@ SampleReply reviewAction(SampleContext& ctx, const Json& body) {
     generalState().deletedStories.insert(storyId);
     return SampleReply::ok(Json::object(), QStringLiteral("গল্পটি মুছে ফেলা হয়েছে।"));
   }
+  if (action == QLatin1String("approve")) {
+    SampleReply r = reviewApprove(ctx, *user, body);
+    const qint64 episodeId = asInt(json::at(body, "episode_id"));
+    if (r.status == 200 && isTruthy(json::at(r.body, "success")) && episodeById(ctx, episodeId))
+      generalState().episodeEdits[episodeId]["status"] = "approved";
+    return r;
+  }
   if (action != QLatin1String("reject") && action != QLatin1String("request_revision"))
     return badRequest(QStringLiteral("অনুরোধটি সঠিক নয়।"));
   const qint64 episodeId = asInt(json::at(body, "episode_id"));
-  if (!episodeById(ctx, episodeId)) return notFound(QStringLiteral("পর্বটি"));
+  const bool catalogued = episodeById(ctx, episodeId).has_value();
+  if (!catalogued && !reviewEpisode(ctx, episodeId)) return notFound(QStringLiteral("পর্বটি"));
   if (comment.isEmpty()) return badRequest(QStringLiteral("লেখকের জন্য মন্তব্য লিখুন।"));
-  Json& edit = generalState().episodeEdits[episodeId];
   const bool reject = action == QLatin1String("reject");
-  edit["status"] = reject ? "rejected" : "needs_revision";
-  edit["review_comment"] = json::of(comment);
+  if (catalogued) {
+    Json& edit = generalState().episodeEdits[episodeId];
+    edit["status"] = reject ? "rejected" : "needs_revision";
+    edit["review_comment"] = json::of(comment);
+  }
+  noteReviewAction(*user, action, episodeId, comment);
   return SampleReply::ok(Json::object(),
                          reject ? QStringLiteral("পর্বটি বাতিল করা হয়েছে।")
                                 : QStringLiteral("পর্বটি সংশোধনের জন্য লেখকের কাছে পাঠানো হয়েছে।"));

@@ -187,6 +187,9 @@ const std::map<QString, SampleHandler>& SampleService::handlers() {
       {QStringLiteral("workflow_action.php"), &sample::workflowAction},
       {QStringLiteral("get_work_report.php"), &sample::getWorkReport},
       {QStringLiteral("work_checklist.php"), &sample::workChecklist},
+      {QStringLiteral("story_lock.php"), &sample::storyLock},
+      {QStringLiteral("writer_revision_reply.php"), &sample::writerRevisionReply},
+      {QStringLiteral("get_writer_dashboard.php"), &sample::getWriterDashboard},
   };
   return table;
 }

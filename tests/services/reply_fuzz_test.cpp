@@ -30,12 +30,13 @@
 #include "services/reader_books.h"
 #include "services/reader_rank_api.h"
 #include "services/reading_api.h"
+#include "services/revision_notes_api.h"
 #include "services/story_extra_api.h"
 #include "services/story_form_api.h"
 #include "services/story_info_api.h"
-#include "services/work_report_api.h"
 #include "services/subscription_api.h"
 #include "services/taxonomy_api.h"
+#include "services/work_report_api.h"
 #include "services/workflow_api.h"
 #include "services/writer_analytics_api.h"
 
@@ -445,6 +446,52 @@ const QList<FuzzOp>& operations() {
       {"WorkflowApi::refreshProfile", [] { return userChangedBy(WorkflowApi::refreshProfile()); }},
       {"WriterAnalyticsApi::deleteComment",
        [] { return succeeded(WriterAnalyticsApi::deleteComment(5, QStringLiteral("spam"))); }, Sends::writes},
+      {"WorkflowApi::getReviewList",
+       [] { return succeeded(WorkflowApi::getReviewList(0, QStringLiteral("reviewer"))); }},
+      {"WorkflowApi::getReviewDeskStats", [] { return succeeded(WorkflowApi::getReviewDeskStats()); }},
+      {"WorkflowApi::getReviewEpisode", [] { return succeeded(WorkflowApi::getReviewEpisode(1009)); }},
+      {"WorkflowApi::storyLock",
+       [] {
+         return succeeded(WorkflowApi::storyLock(QStringLiteral("acquire"), QStringLiteral("review"), 106));
+       }, Sends::writes},
+      {"WorkflowApi::revisionTimer",
+       [] {
+         return succeeded(WorkflowApi::revisionTimer(QStringLiteral("extend"), 9, QStringLiteral("নোট"), 3));
+       }, Sends::writes},
+      {"WorkflowApi::getEditorTasks", [] { return succeeded(WorkflowApi::getEditorTasks()); }},
+      {"WorkflowApi::sendToEditor",
+       [] { return succeeded(WorkflowApi::sendToEditor(9, QStringLiteral("বানান"))); }, Sends::writes},
+      {"WorkflowApi::sendToContentManager",
+       [] {
+         return succeeded(WorkflowApi::sendToContentManager(9, {7.5, 8, 6, 9, 7, 2000, true, {}}));
+       }, Sends::writes},
+      {"WorkflowApi::approveWithPricing",
+       [] { return succeeded(WorkflowApi::approveWithPricing(9, 80, {}, QStringLiteral("একক বিক্রি"))); }, Sends::writes},
+      {"WorkflowApi::getStaffWorkReport",
+       [] {
+         return succeeded(
+             WorkflowApi::getStaffWorkReport(QStringLiteral("reviewer"), {}, QStringLiteral("day"), {}));
+       }},
+      {"WorkflowApi::getWriterDashboard", [] { return succeeded(WorkflowApi::getWriterDashboard()); }},
+      {"WorkflowApi::getMarketingImages",
+       [] {
+         return succeeded(
+             WorkflowApi::getMarketingImages(0, {}, QStringLiteral("all"), QStringLiteral("all")));
+       }},
+      {"WorkflowApi::setMarketingUsed",
+       [] {
+         return succeeded(WorkflowApi::setMarketingUsed({7, 8}, true));
+       }, Sends::writes},
+      {"WorkflowApi::listSocialSummaries",
+       [] { return succeeded(WorkflowApi::listSocialSummaries(QStringLiteral("all"), 0, {})); }},
+      {"WorkflowApi::listSocialWrite",
+       [] { return succeeded(WorkflowApi::listSocialWrite(QStringLiteral("todo"), 0, {})); }},
+      {"WorkflowApi::getSocialSummary", [] { return succeeded(WorkflowApi::getSocialSummary(7)); }},
+      {"WorkflowApi::saveSocialSummary",
+       [] { return succeeded(WorkflowApi::saveSocialSummary(7, QStringLiteral("সারাংশ"))); }, Sends::writes},
+      {"WorkflowApi::markSocialPosted", [] { return succeeded(WorkflowApi::markSocialPosted(true, 7)); }, Sends::writes},
+      {"RevisionNotesApi::reply",
+       [] { return succeeded(RevisionNotesApi::reply(9, QStringLiteral("ঠিক"))); }, Sends::writes},
   };
   return ops;
 }

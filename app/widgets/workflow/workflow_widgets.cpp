@@ -1,6 +1,8 @@
 #include "widgets/workflow/workflow_widgets.h"
 
 #include <QEvent>
+#include <QVBoxLayout>
+#include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -10,6 +12,8 @@
 #include <cmath>
 
 #include "core/bn_text.h"
+#include "core/ui/paint.h"
+#include "widgets/colour_label.h"
 #include "widgets/lux/lux_ui.h"
 
 QStringList storyLines(const QString& text) {
@@ -19,6 +23,120 @@ QStringList storyLines(const QString& text) {
     if (!t.isEmpty()) out.push_back(t);
   }
   return out;
+}
+
+int countWords(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.isEmpty()) return 0;
+  // QChar::isSpace covers the Unicode spaces as well as blanks, tabs and line breaks.
+  int n = 0;
+  bool inWord = false;
+  for (const QChar c : t) {
+    const bool space = c.isSpace();
+    if (!space && !inWord) ++n;
+    inWord = !space;
+  }
+  return n;
+}
+
+namespace {
+const QColor kBadgeGreen = QColor::fromRgba(0xFF2E7D32);
+const QColor kBadgeDeepOrange = QColor::fromRgba(0xFFE64A19);
+constexpr double kBadgeFontPx = 11;
+constexpr int kBadgePadX = 8;
+constexpr int kBadgePadY = 3;
+constexpr double kBadgeRadius = 8;
+}  // namespace
+
+PriceBadgeLook priceBadgeLook(const QString& pricingType, qint64 price, std::optional<bool> singleSale) {
+  if (pricingType != QStringLiteral("পেইড")) return {QStringLiteral("🆓 ফ্রি"), kBadgeGreen};
+  if (!singleSale.value_or(price > 0)) return {QStringLiteral("💰 পেইড · দাম বাকি"), kBadgeDeepOrange};
+  if (price < 1) return {QStringLiteral("💰 একক বিক্রি · মূল্য বাকি"), kBadgeDeepOrange};
+  return {QStringLiteral("💰 একক বিক্রি · ৳") + toBn(price), kBadgeDeepOrange};
+}
+
+PriceBadge::PriceBadge(const QString& pricingType, qint64 price, std::optional<bool> singleSale,
+                       QWidget* parent)
+    : QWidget(parent), look_(priceBadgeLook(pricingType, price, singleSale)) {
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  setAccessibleName(look_.text);
+}
+
+QSize PriceBadge::sizeHint() const {
+  const QFontMetricsF fm(luxTextFont(kBadgeFontPx, 700));
+  return QSize(int(std::ceil(fm.horizontalAdvance(look_.text))) + 2 * kBadgePadX,
+               int(std::ceil(fm.height())) + 2 * kBadgePadY);
+}
+
+void PriceBadge::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  QPainterPath box;
+  box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kBadgeRadius, kBadgeRadius);
+  p.fillPath(box, withAlphaPct(look_.colour, 12));
+  p.setPen(QPen(withAlphaPct(look_.colour, 50), 1));
+  p.drawPath(box);
+  p.setFont(luxTextFont(kBadgeFontPx, 700));
+  p.setPen(look_.colour);
+  p.drawText(rect(), Qt::AlignCenter, look_.text);
+}
+
+namespace {
+QLabel* noteLabel(const QString& text, const QColor& colour, int weight) {
+  return colourLabel(text, luxTextFont(13, weight), colour, true);
+}
+}  // namespace
+
+InternalNote::InternalNote(const QString& title, const QString& text, const QColor& colour, QWidget* parent)
+    : QWidget(parent), colour_(colour) {
+  auto* lay = new QVBoxLayout(this);
+  lay->setContentsMargins(kBarWidth + 12, kTopGap + 10, 12, 10);
+  lay->setSpacing(4);
+  auto* t = noteLabel(title, colour, 700);
+  t->setObjectName(QStringLiteral("noteTitle"));
+  auto* b = noteLabel(text, colour, 400);
+  b->setObjectName(QStringLiteral("noteText"));
+  lay->addWidget(t);
+  lay->addWidget(b);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+}
+
+void InternalNote::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const QRect block = rect().adjusted(0, kTopGap, 0, 0);
+  p.fillRect(block, withAlphaPct(colour_, 8));
+  p.fillRect(QRect(block.left(), block.top(), kBarWidth, block.height()), colour_);
+}
+
+WfButton::WfButton(const QString& label, const QColor& colour, bool filled, std::function<void()> action,
+                   QWidget* parent)
+    : QWidget(parent) {
+  auto* lay = new QVBoxLayout(this);
+  lay->setContentsMargins(0, kTopGap, 0, 0);
+  button_ = new QPushButton(label);
+  button_->setObjectName(QStringLiteral("wfButton"));
+  button_->setFixedHeight(kHeight);
+  button_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  button_->setFont(luxTextFont(13.5, 600));
+  const auto css = [](const QColor& c) {
+    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+  };
+  const QColor white(Qt::white);
+  const QString ink = css(filled ? white : colour);
+  const QString fill = filled ? css(colour) : QStringLiteral("transparent");
+  const QString edge = css(filled ? colour : withAlphaPct(colour, 60));
+  const QString dimFill = filled ? css(withAlphaPct(colour, 40)) : QStringLiteral("transparent");
+  const QString dimInk = css(withAlphaPct(filled ? white : colour, 50));
+  button_->setStyleSheet(
+      QStringLiteral("QPushButton { background: %1; color: %2; border: 2px solid %3;"
+                     " border-radius: 12px; padding: 0 14px; }"
+                     "QPushButton:disabled { background: %4; color: %5; border-color: %5; }")
+          .arg(fill, ink, edge, dimFill, dimInk));
+  button_->setCursor(Qt::PointingHandCursor);
+  button_->setEnabled(bool(action));
+  if (action) connect(button_, &QPushButton::clicked, this, [action]() { action(); });
+  lay->addWidget(button_);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
 namespace {
