@@ -246,7 +246,9 @@ TEST(SampleCatalogueTest, EveryStoryHasEpisodesItsOwnCoverAndTheWeekEndsToday) {
     SCOPED_TRACE(id);
     const ApiReply d = run(ApiService::getStoryDetails(id)).value_or(ApiReply());
     ASSERT_TRUE(d.success());
-    if (id < 190) EXPECT_FALSE(asList(d["episodes"]).empty());
+    if (id < 190) {
+      EXPECT_FALSE(asList(d["episodes"]).empty());
+    }
     const QString cover = asText(json::at(d["story"], "cover_url"));
     EXPECT_FALSE(cover.isEmpty());
     EXPECT_FALSE(coverOwner.contains(cover)) << cover.toStdString() << " also " << coverOwner.value(cover);

@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "core/ui/paint_fx.h"
 #include "onboarding_art.h"
 #include "services/brand_media.h"
 

@@ -12,7 +12,7 @@
 #include "support/render.h"
 #include "support/test_support.h"
 #include "widgets/colour_label.h"
-#include "widgets/workflow_widgets.h"
+#include "widgets/workflow/workflow_widgets.h"
 
 namespace {
 
