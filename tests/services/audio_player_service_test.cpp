@@ -598,7 +598,7 @@ TEST(AudioPlayerService, OverlappingOpensLetTheLastQueuePlay) {
 TEST(AudioPlayerService, InitPlatform) {
   Player t;
   t.audio.backend->initError = QStringLiteral("no device");
-  Prefs::main().setString(abstore::kRecentKey, QStringLiteral(R"([{"s":4,"t":"বই"}])"));
+  Prefs::main().setString(abstore::recentKey(), QStringLiteral(R"([{"s":4,"t":"বই"}])"));
   ASSERT_TRUE(testsupport::run(AudioPlayerService::initPlatform()));
   EXPECT_EQ(t.audio.backend->inits, 1);
   EXPECT_EQ(t.recentIds(), (QList<qint64>{4}));

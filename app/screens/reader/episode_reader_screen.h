@@ -34,6 +34,7 @@ class EpisodeReaderScreen : public Page {
   static constexpr qint64 kSaveAfterMs = 1000;
   static constexpr qint64 kWheelBurstGapMs = 200;
   static inline const QString kRetryText = QStringLiteral("আবার চেষ্টা করুন");
+  static inline const QString kDownloadAgainText = QStringLiteral("আবার ডাউনলোড করুন");
   static inline const QString kBuyText = QStringLiteral("এখনই কিনুন");
   static inline const QString kCertBanner = QStringLiteral("🎉 বইটি শেষ! আপনার সার্টিফিকেট তৈরি");
   static inline const QString kCertSee = QStringLiteral("দেখুন");
@@ -104,6 +105,7 @@ class EpisodeReaderScreen : public Page {
   void pageShown();
   void savePosition();
   QCoro::Task<> offerPurchase(int seq);
+  QCoro::Task<> downloadAgain();
   QCoro::Task<> buy();
   bool onScreen() const;
   void showCertificate(const Json& record);
@@ -111,6 +113,7 @@ class EpisodeReaderScreen : public Page {
 
   int partId_;
   std::optional<qint64> storyId_;
+  bool damagedCopy_ = false;  // the retry button downloads the offline copy again
   QString title_;
   QString bookTitle_;
   Json story_ = Json::object();

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/bn_text.h"
 #include "core/clock.h"
 #include "core/ui/icon.h"
 #include "core/ui/navigator.h"
@@ -410,9 +411,8 @@ QWidget* StoryReviews::_ratingSummary(const LuxColors& colors, int reviewCount) 
   row->setSpacing(18);
   auto* left = new QVBoxLayout;
   left->setSpacing(4);
-  const double avg = std::round(st->_avgRating * 10.0) / 10.0;
-  auto* big = label(vlBn(QString::number(avg, 'f', 1)), luxSerif(colors.text(), 38, {.weight = 800}).font(),
-                    colors.text());
+  auto* big =
+      label(bnRating(st->_avgRating), luxSerif(colors.text(), 38, {.weight = 800}).font(), colors.text());
   big->setObjectName(QStringLiteral("averageText"));
   left->addWidget(big);
   left->addWidget(new LuxStars(st->_avgRating, 15, colors.amber()));

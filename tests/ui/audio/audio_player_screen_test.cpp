@@ -14,6 +14,7 @@
 #include "core/ui/scroll_list.h"
 #include "fake_audio_player.h"
 #include "fake_service/fake_service.h"
+#include "platform/platform.h"
 #include "screens/audio/audio_mini_bar.h"
 #include "screens/audio/audio_widgets.h"
 #include "screens/audio/audiobook_player_screen.h"
@@ -226,6 +227,62 @@ TEST_F(PlayerPage, PartsOfChapteredAndPlainBooks) {
     EXPECT_EQ(p->part(name), nullptr) << name;
   ASSERT_NE(p->part("listSpacer"), nullptr);
   EXPECT_EQ(p->part("listSpacer")->width(), 48);
+}
+
+TEST_F(PlayerPage, TheControlsFitTheWindowAndTheCoverGivesWay) {
+  openBook(playerBook(4, 3));
+  struct Window {
+    int w, h;
+    bool fits;  // every control inside the page without scrolling
+  } windows[] = {
+      {1280, 720, true}, {1920, 1080, true}, {900, 700, true}, {480, 900, true}, {1280, 480, false}};
+  for (const Window& win : windows) {
+    SCOPED_TRACE(std::to_string(win.w) + "x" + std::to_string(win.h));
+    app->resize(win.w, win.h);
+    settlePlayer();
+    AudiobookPlayerScreen* p = push();
+    ASSERT_TRUE(testsupport::pumpUntil([&]() {
+      settlePlayer();
+      QWidget* next = p->part("nextButton");
+      return next && next->isVisible();
+    }));
+    settlePlayer();
+    testsupport::renderToPng(app.get(), QStringLiteral("audio_player_fit_%1x%2").arg(win.w).arg(win.h));
+    for (const char* name : {"playButton", "prevButton", "nextButton", "speedTile"}) {
+      QWidget* part = p->part(QString::fromLatin1(name));
+      ASSERT_TRUE(part) << name;
+      const QRect at(part->mapTo(p, QPoint()), part->size());
+      if (win.fits) EXPECT_LE(at.bottom(), p->height()) << name;
+    }
+    auto* cover = p->findChild<LuxCover*>();
+    ASSERT_TRUE(cover);
+    EXPECT_GE(cover->width(), 120);
+    EXPECT_LE(cover->width(), 260);
+    app->navigator()->pop();
+    settlePlayer();
+  }
+}
+
+TEST_F(PlayerPage, WithoutASoundDeviceTheListenerIsToldSo) {
+  Platform::setAudioBackend(nullptr);
+  AudiobookPlayerScreen* p = push();
+  const auto answer =
+      testsupport::run(AudioPlayerService::I().openBook(playerBook(4, 3), std::nullopt, true));
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(*answer, std::optional<QString>(AudioPlayerService::kNoSound));
+  settlePlayer();
+  ASSERT_TRUE(app->messenger()->isShowing());
+  EXPECT_EQ(app->messenger()->currentText(), AudioPlayerService::kNoSound);
+  // Each press of play says it again.
+  app->messenger()->hideCurrent();
+  ASSERT_TRUE(testsupport::pumpUntil([&]() {
+    settlePlayer();
+    return p->part("playButton") != nullptr;
+  }));
+  press(p->part("playButton"));
+  ASSERT_TRUE(testsupport::pumpUntil([&]() { return app->messenger()->isShowing(); }));
+  EXPECT_EQ(app->messenger()->currentText(), AudioPlayerService::kNoSound);
+  EXPECT_FALSE(AudioPlayerService::I().playing.value());
 }
 
 TEST_F(PlayerPage, SeekBarAndItsDrag) {
