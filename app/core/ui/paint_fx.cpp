@@ -422,7 +422,10 @@ void KeptPictureEffect::drawStraight(QPainter* painter) {
     return;
   }
   QPoint offset;
+  // Counted as a picture in paint: effects inside it must not draw straight either.
+  ++picturesInPaint;
   const QPixmap pm = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+  --picturesInPaint;
   if (!pm.isNull()) painter->drawPixmap(offset, pm);
 }
 

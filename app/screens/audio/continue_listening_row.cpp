@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "audio_widgets.h"
@@ -169,8 +170,11 @@ void ContinueListeningRow::onRecents(const QList<AbRecent>& list) {
   const int offset = scroll_ ? scroll_->horizontalScrollBar()->value() : 0;
   rebuild();
   if (scroll_ && offset > 0) {
-    scroll_->widget()->adjustSize();
-    scroll_->horizontalScrollBar()->setValue(offset);
+    // Once the new strip is laid out: before, it has no width to scroll.
+    QPointer<QScrollArea> area = scroll_;
+    QTimer::singleShot(0, area, [area, offset]() {
+      if (area) area->horizontalScrollBar()->setValue(offset);
+    });
   }
 }
 

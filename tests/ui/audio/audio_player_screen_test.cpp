@@ -3,6 +3,8 @@
 // offline tile, the purchase prompt (one at a time, from the top-most player page), the strip's
 // lines and buttons, the shelf's cards and its remove question, and closing mid-operation.
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -691,6 +693,70 @@ TEST_F(PlayerPage, ContinueListeningShelf) {
   ASSERT_TRUE(
       testsupport::pumpUntil([&] { return dynamic_cast<AudiobookPlayerScreen*>(app->navigator()->top()); }));
   EXPECT_EQ(player()->lastCall(), "play");
+}
+
+TEST_F(PlayerPage, ASaveOfThePlaceLeavesTheShelfScrolledAndItsCardsInPlace) {
+  auto* page = new Page;
+  auto* lay = new QVBoxLayout(page);
+  auto* row = new ContinueListeningRow(LuxColors(false), 30);
+  lay->addWidget(row);
+  lay->addStretch(1);
+  app->navigator()->replaceAll(page, Navigator::Transition::None);
+  const auto recent = [](qint64 s, qint64 d) {
+    AbRecent r;
+    r.s = s;
+    r.T = 3600;
+    r.d = d;
+    r.t = QStringLiteral("বই %1").arg(s);
+    r.a = QStringLiteral("লেখক");
+    return r;
+  };
+  QList<AbRecent> list;
+  for (qint64 s = 1; s <= 6; ++s) list << recent(s, 60 * s);
+  AudioPlayerService::I().recents.set(list);
+  settlePlayer();
+  auto* area = row->findChild<QScrollArea*>();
+  ASSERT_TRUE(area);
+  ASSERT_GT(area->horizontalScrollBar()->maximum(), 100);
+  area->horizontalScrollBar()->setValue(100);
+  const QList<QWidget*> before = row->cards();
+  ASSERT_EQ(before.size(), 6);
+  struct Save {
+    const char* what;
+    QList<AbRecent> list;
+    bool sameCards;
+  } saves[] = {
+      {"the open book moves on",
+       [&] {
+         QList<AbRecent> l = list;
+         l[0].d = 30 * 60;
+         return l;
+       }(),
+       true},
+      {"another book comes first",
+       [&] {
+         QList<AbRecent> l = list;
+         l.prepend(recent(9, 0));
+         return l;
+       }(),
+       false},
+  };
+  for (const Save& save : saves) {
+    SCOPED_TRACE(save.what);
+    AudioPlayerService::I().recents.set(save.list);
+    settlePlayer();
+    ASSERT_EQ(row->cards().size(), save.list.size());
+    EXPECT_EQ(row->cards() == before, save.sameCards);
+    QScrollArea* shown = nullptr;
+    for (QScrollArea* a : row->findChildren<QScrollArea*>())
+      if (a->isVisible()) shown = a;
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->horizontalScrollBar()->value(), 100);
+    auto* bar =
+        row->cards()[save.sameCards ? 0 : 1]->findChild<LuxProgressBar*>(QStringLiteral("recentProgress"));
+    ASSERT_TRUE(bar);
+    EXPECT_DOUBLE_EQ(bar->value(), save.list[save.sameCards ? 0 : 1].progress());
+  }
 }
 
 TEST_F(PlayerPage, RenderedNarrowAndWideDarkAndLight) {
