@@ -581,6 +581,18 @@ TEST_F(HomeScreenTest, ContinueCardsForAMember) {
   EXPECT_DOUBLE_EQ(cards[1]->findChild<LuxProgressBar*>()->value(), 1.0);
   EXPECT_EQ(cards[0]->findChild<QLabel*>(QStringLiteral("continueStatus"))->text(),
             QStringLiteral("পড়া শেষ ✓"));
+  // The finished card's info button in the dark look: a dim disc with a light icon on it.
+  QLabel* info = nullptr;
+  for (QLabel* l : cards[0]->findChildren<QLabel*>())
+    if (l->text() == QStringLiteral("info_outline")) info = l;
+  ASSERT_TRUE(info);
+  const QImage disc = app->grab(QRect(info->mapTo(app.get(), QPoint()), info->size())).toImage();
+  EXPECT_LT(QColor::fromRgb(disc.pixel(5, disc.height() / 2)).lightness(), 90);
+  int light = 0;
+  for (int y = 0; y < disc.height(); ++y)
+    for (int x = 0; x < disc.width(); ++x)
+      light += QColor::fromRgb(disc.pixel(x, y)).lightness() > 200 ? 1 : 0;
+  EXPECT_GT(light, 15);
   QTest::mouseClick(cards[1], Qt::LeftButton, {}, QPoint(30, 20));  // its part id is not a number
   settleHome();
   EXPECT_EQ(app->navigator()->top(), page.data());

@@ -251,6 +251,31 @@ TEST_F(StoryPageTest, RelatedRowLeavesItselfOutKeepsTenAndAsksOncePerOpening) {
   EXPECT_FALSE(page->relatedRow());
 }
 
+TEST_F(StoryPageTest, ThePinnedBarsHairlineStaysFaintInBothLooks) {
+  Json rows = Json::array();
+  for (int i = 20; i < 24; ++i) rows.push_back(storyRow(i));
+  related["stories"] = rows;
+  serve(storyRow(7, Json{{"summary", ""}}));
+  for (bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    ThemeNotifier::isDarkMode.set(dark);
+    open(7, 600, 420);
+    ASSERT_TRUE(testsupport::pumpUntil([&]() { return page && page->relatedRow(); }));
+    settle();
+    page->list()->setOffset(400);
+    settle();
+    ASSERT_TRUE(page->topBarSolid());
+    QWidget* bar = page->topBar();
+    const QImage img = w->app->grab().toImage();
+    const QPoint line = bar->mapTo(w->app.get(), QPoint(bar->width() / 2, bar->height() - 1));
+    const QPoint above = line - QPoint(0, 3);
+    // The 1-pixel line differs from the bar above it by a shade, never by a hard stroke.
+    const QColor a = QColor::fromRgb(img.pixel(line)), b = QColor::fromRgb(img.pixel(above));
+    EXPECT_LT(std::abs(a.lightness() - b.lightness()), 24)
+        << a.name().toStdString() << " " << b.name().toStdString();
+  }
+}
+
 TEST_F(StoryPageTest, TopBarTurnsSolidJustPastThreeHundredAndRebuildsOnlyOnTheFlip) {
   Json rows = Json::array();
   for (int i = 20; i < 24; ++i) rows.push_back(storyRow(i));
