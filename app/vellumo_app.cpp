@@ -11,6 +11,7 @@
 #include "core/ui/overlay.h"
 #include "core/ui/page.h"
 #include "screens/shell/page_routes_setup.h"
+#include "services/audio_player_service.h"
 #include "theme/app_theme.h"
 #include "widgets/wheel_forward.h"
 
@@ -94,6 +95,10 @@ VellumoApp::VellumoApp(QWidget* parent) : QWidget(parent) {
   Messenger::setRoot(messenger_);
   OverlayHost::setRoot(overlays_);
   navigator_->open(firstPageFactory()(), Navigator::Transition::None);
+  // Whatever page asked for sound, a failure to give it is said on screen.
+  AudioPlayerService::I().message.listen(this, [this](const std::optional<QString>& text) {
+    if (text) messenger_->show(*text);
+  });
 }
 
 VellumoApp::~VellumoApp() = default;

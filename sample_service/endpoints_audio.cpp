@@ -323,6 +323,9 @@ SampleReply audiobookPublic(SampleContext& ctx, const Json& body) {
       if (asText(json::at(b, "status")) != QLatin1String("published")) continue;
       const auto story = storyOf(ctx, asInt(json::at(b, "story_id")));
       if (!story) continue;
+      // One story, one audiobook: the same record "get" answers with.
+      const auto shown = publishedBookOfStory(ctx, asInt(json::at(b, "story_id")));
+      if (!shown || idOf(*shown) != idOf(b)) continue;
       Json info = Json::object();
       info["seconds"] = totalSeconds(b);
       info["chapters"] = qint64(asList(json::at(b, "chapters")).size());

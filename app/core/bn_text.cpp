@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
+#include <cmath>
 
 QString luxBn(const QString& s) {
   QString out = s;
@@ -16,6 +17,13 @@ QString luxBn(const QString& s) {
 QString luxBn(const Json& v) { return luxBn(textForm(v)); }
 
 QString vlBn(const Json& v) { return v.is_null() ? QString() : luxBn(textForm(v)); }
+
+QString bnRating(double rating) {
+  if (!std::isfinite(rating)) rating = 0;
+  // Snapped to millionths first, so 4.35 (stored as 4.3499…) rounds as the 4.35 it was written.
+  const double tenths = std::round(std::round(rating * 1e6) / 1e5);
+  return luxBn(QString::number(tenths / 10.0, 'f', 1));
+}
 
 QString luxBnComma(qint64 n) {
   // Magnitude as unsigned so that the smallest value does not overflow.

@@ -21,6 +21,9 @@ QString vlBn(const Json& v);
 inline QString vlBn(const QString& s) { return luxBn(s); }
 inline QString vlBn(qint64 n) { return luxBn(n); }
 inline QString vlBn(int n) { return luxBn(n); }
+// A rating with one decimal in Bengali digits, halves away from zero as the value is written
+// (4.35 → ৪.৪, 4.25 → ৪.৩): every page shows one figure for one rating.
+QString bnRating(double rating);
 // Grouped by three with commas, in Bengali digits: 1234567 → ১,২৩৪,৫৬৭; −1000 → -১,০০০.
 QString luxBnComma(qint64 n);
 // A server stamp (YYYY-MM-DD or YYYY-MM-DD HH:MM:SS, Bangladesh time) as "৭ মার্চ ২০২৫". With a zone

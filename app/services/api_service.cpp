@@ -93,7 +93,10 @@ QCoro::Task<ApiReply> ApiService::login(QString email, QString password) {
       const auto oldUser = sessionUser;
       sessionToken = asText(token);
       sessionUser = SessionUser(user);
-      if (co_await _saveSession(asText(token), user)) co_return reply;
+      if (co_await _saveSession(asText(token), user)) {
+        noteSessionChanged();
+        co_return reply;
+      }
       sessionToken = oldToken;
       sessionUser = oldUser;
       problem = QStringLiteral("StorageError: the session could not be stored");
@@ -129,6 +132,13 @@ QCoro::Task<bool> ApiService::_saveSession(QString token, Json user) {
 }
 
 QCoro::Task<bool> ApiService::tryAutoLogin() {
+  // Whoever the run starts with, guest or member, gets their own cart and lists.
+  const bool in = co_await _restoreSession();
+  noteSessionChanged();
+  co_return in;
+}
+
+QCoro::Task<bool> ApiService::_restoreSession() {
   std::optional<QString> token = co_await SecretStore::read(kAuthTokenKey);
   // A plain copy left by an earlier version moves into the protected store and leaves the prefs.
   if (const auto plain = Prefs::main().getString(kAuthTokenKey)) {
@@ -157,5 +167,6 @@ QCoro::Task<bool> ApiService::clearSession() {
   sessionToken.reset();
   sessionUser.reset();
   sessionForThisRunOnly = false;
+  noteSessionChanged();
   co_return ok;
 }

@@ -25,6 +25,7 @@ class ApiService {
   // Restores a stored session without asking the service; false (and nothing set) when the token
   // or a user object is missing.
   static QCoro::Task<bool> tryAutoLogin();
+  static QCoro::Task<bool> _restoreSession();
   // Removes the stored session and clears it from memory, the latter even when a store fails;
   // false when a store failed. The offline reply cache is kept.
   static QCoro::Task<bool> clearSession();

@@ -38,6 +38,7 @@ QString artworkOf(const QString& cover) {
 }  // namespace
 
 AudioPlayerService::AudioPlayerService() : guard_(std::make_unique<QObject>()) {
+  sessionOwner.listen(guard_.get(), [this](const QString&) { loadRecents(); });
   saveTimer_ = new ClockTimer(guard_.get());
   QObject::connect(saveTimer_, &ClockTimer::timeout, guard_.get(), [this]() { _saveNow(); });
   sleepTimer_ = new ClockTimer(guard_.get());
@@ -172,7 +173,7 @@ void AudioPlayerService::_saveNow(bool finished) {
   for (const AbRecent& r : recents.value())
     if (r.s != b.storyId && list.size() < abstore::kRecentMax) list << r;
   recents.set(list);
-  Prefs::main().setString(abstore::kRecentKey, abstore::recentsText(list));
+  Prefs::main().setString(abstore::recentKey(), abstore::recentsText(list));
   if (finished) finished_ = true;
 }
 
@@ -291,7 +292,9 @@ QCoro::Task<std::optional<QString>> AudioPlayerService::openBook(AbBook b, std::
   AudioPlayer* p = _ensure();
   if (!p) {
     qDebug() << "audio: no player for story" << b.storyId;
-    co_return fail();
+    loading.set(false);
+    _say(kNoSound);
+    co_return kNoSound;
   }
   QList<AudioSource> items;
   for (int k : playable) {
@@ -331,8 +334,19 @@ QCoro::Task<std::optional<QString>> AudioPlayerService::openBook(AbBook b, std::
 
 // ---- controls ----
 
+void AudioPlayerService::_say(const QString& text) {
+  // Told again when the same failure repeats: each press deserves its answer.
+  if (message.value() == text)
+    message.notify();
+  else
+    message.set(text);
+}
+
 QCoro::Task<> AudioPlayerService::play() {
-  if (!player_) co_return;
+  if (!player_) {
+    if (book.value()) _say(kNoSound);
+    co_return;
+  }
   if (const auto c = chapter(); c && c->limitSec > 0 && position.value() / 1000 >= c->limitSec - 1) {
     limitHits.set(limitHits.value() + 1);
     co_return;
@@ -427,7 +441,7 @@ void AudioPlayerService::forget(qint64 storyId) {
   QList<AbRecent> list = recents.value();
   list.removeIf([storyId](const AbRecent& r) { return r.s == storyId; });
   recents.set(list);
-  Prefs::main().setString(abstore::kRecentKey, abstore::recentsText(list));
+  Prefs::main().setString(abstore::recentKey(), abstore::recentsText(list));
   Prefs::main().remove(abstore::positionKey(storyId));
 }
 
@@ -440,7 +454,8 @@ QCoro::Task<std::optional<QString>> AudioPlayerService::saveOffline(AbBook b) {
 }
 
 QCoro::Task<> AudioPlayerService::loadRecents() {
-  if (auto list = abstore::recents()) recents.set(*list);
+  // Another user's list never shows: one without a list of its own sees an empty one.
+  recents.set(abstore::recents().value_or(QList<AbRecent>{}));
   co_return;
 }
 

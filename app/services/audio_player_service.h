@@ -25,6 +25,9 @@ class AudioPlayerService {
   static constexpr qint64 kSaveEveryMs = 8'000;
   static inline const QString kPlayFailed =
       QStringLiteral("অডিও চালানো যায়নি — ইন্টারনেট দেখে আবার চেষ্টা করুন।");
+  // No player can be made: the machine has no sound output (or none the program can use).
+  static inline const QString kNoSound = QStringLiteral(
+      "এই কম্পিউটারে শব্দ বাজানোর কোনো যন্ত্র পাওয়া যায়নি — স্পিকার বা হেডফোন লাগিয়ে আবার চেষ্টা করুন।");
 
   Notifier<std::optional<AbBook>> book;
   Notifier<int> chapterIndex{0};
@@ -80,6 +83,7 @@ class AudioPlayerService {
   static void resetForTests();
 
  private:
+  void _say(const QString& text);
   AudioPlayerService();
   void onState(bool isPlaying, AudioProcessing state);
   void onPosition(qint64 ms);

@@ -97,6 +97,14 @@ QCoro::Task<> AudiobookApi::refreshIds(bool force) {
   });
 }
 
+void AudiobookApi::takeLength(qint64 storyId, qint64 seconds) {
+  auto it = publishedIds.value().constFind(storyId);
+  if (it == publishedIds.value().cend() || it->seconds == seconds || seconds < 1) return;
+  QMap<qint64, AudioInfo> map = publishedIds.value();
+  map[storyId].seconds = seconds;
+  publishedIds.set(std::move(map));
+}
+
 void AudiobookApi::resetForTests() {
   publishedIds.set({});
   idsAt().reset();

@@ -28,6 +28,8 @@ class AudiobookApi {
 
   // Story id → summary of every published audiobook; replaced whole by each successful refresh.
   static Notifier<QMap<qint64, AudioInfo>> publishedIds;
+  // The book's own record is the one length: a published entry that says otherwise takes it.
+  static void takeLength(qint64 storyId, qint64 seconds);
 
   // {action "get", story_id} to "audiobook_public.php"; on success the reply carries `audiobook`.
   static QCoro::Task<ApiReply> get(qint64 storyId);

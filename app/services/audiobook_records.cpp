@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/prefs.h"
+#include "services/session.h"
 
 namespace {
 
@@ -204,8 +205,18 @@ std::optional<AbPosition> position(qint64 storyId) {
   return parsePosition(*text);
 }
 
+QString recentKey() { return kRecentKey + u'_' + sessionUserKey(); }
+
 std::optional<QList<AbRecent>> recents() {
-  const auto text = Prefs::main().getString(kRecentKey);
+  auto text = Prefs::main().getString(recentKey());
+  if (!text && isSignedIn()) {
+    // The one list of earlier versions goes to the first member who signs in, never to a guest.
+    text = Prefs::main().getString(kRecentKey);
+    if (text) {
+      Prefs::main().setString(recentKey(), *text);
+      Prefs::main().remove(kRecentKey);
+    }
+  }
   return text ? parseRecents(*text) : std::nullopt;
 }
 

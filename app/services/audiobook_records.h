@@ -132,6 +132,8 @@ QString recentsText(const QList<AbRecent>& list);
 // Reads from the main preferences store.
 std::optional<AbBook> cachedBook(qint64 storyId);
 std::optional<AbPosition> position(qint64 storyId);
+// The recently heard list of the signed-in user (or of guests) on this device.
+QString recentKey();
 std::optional<QList<AbRecent>> recents();
 
 }  // namespace abstore

@@ -83,6 +83,12 @@ QCoro::Task<ReaderBookAnswer> ReaderBooks::open(qint64 storyId, qint64 partId) {
     a.fromCopy = true;
     co_return a;
   }
+  if (DownloadService::isDownloaded(Json(storyId))) {
+    // Listed as saved yet unreadable: the copy is at fault, not the connection.
+    a.damaged = true;
+    a.message = kDamaged;
+    co_return a;
+  }
   a.message = r.message().trimmed().isEmpty() ? ApiReply::offlineMessage() : r.message();
   co_return a;
 }

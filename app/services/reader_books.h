@@ -17,6 +17,7 @@ struct ReaderBookAnswer {
   qint64 storyId = 0;
   Json book = Json::object();
   bool fromCopy = false;  // the user's offline copy
+  bool damaged = false;   // the offline copy is listed but cannot be read, and the service did not answer
 };
 
 class ReaderBooks {
@@ -24,6 +25,8 @@ class ReaderBooks {
   ReaderBooks() = delete;
   static constexpr int kCacheSize = 3;
   static inline const QString kNoStory = QStringLiteral("গল্প খুঁজে পাওয়া যায়নি");
+  static inline const QString kDamaged =
+      QStringLiteral("এই বইয়ের অফলাইন কপিটি নষ্ট হয়ে গেছে, পড়া যাচ্ছে না। আবার ডাউনলোড করে নিন।");
 
   // The story of a part: from the offline index's part_ids, else from continue-reading
   // (`next_episode_id` = the part). A failed continue-reading request answers its message.

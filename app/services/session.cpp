@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/prefs.h"
+#include "services/cart_service.h"
 
 std::optional<QString> sessionToken;
 bool sessionForThisRunOnly = false;
@@ -43,4 +44,14 @@ QString currentRole() {
   if (!sessionUser) return QString();
   const Json& role = json::at(sessionUser->data, "role");
   return role.is_null() ? QString() : asText(role);
+}
+
+void noteSessionChanged() {
+  CartService::load();
+  // Told even when the key is the same: a store read before the user was known reads again.
+  const QString key = sessionUserKey();
+  if (sessionOwner.value() == key)
+    sessionOwner.notify();
+  else
+    sessionOwner.set(key);
 }

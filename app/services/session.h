@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/json.h"
+#include "core/notifier.h"
 
 // Storage keys: the token lives in the protected store, the user record in the main prefs.
 inline const QString kAuthTokenKey = QStringLiteral("auth_token");
@@ -49,6 +50,13 @@ Json tokenBody(const Json& params);
 // all digits; any other id as "x" and its UTF-8 bytes in hex, so that no id names another user's
 // store or the guests'.
 QString sessionUserKey();
+
+// The per-user key of whoever the run serves now, set by noteSessionChanged(): stores kept per
+// user (the recently heard list) follow it.
+inline Notifier<QString> sessionOwner{QStringLiteral("guest")};
+// Called at start-up and after every sign-in and sign-out: loads the new user's cart and tells
+// sessionOwner's listeners.
+void noteSessionChanged();
 
 // Stores the current user record under "auth_user" (after a change made elsewhere, such as a
 // profile refresh). False when there is no user or the store could not be written.

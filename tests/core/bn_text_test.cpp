@@ -1,4 +1,5 @@
 // Bengali digits, grouping and long dates.
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "core/bn_text.h"
@@ -37,4 +38,14 @@ TEST(BnText, LongDates) {
   for (const auto& c : cases)
     EXPECT_EQ(bnLongDate(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
   EXPECT_EQ(bnLongDate(Json()), "");
+}
+
+TEST(BnText, RatingRoundsHalvesUpAsWritten) {
+  // Doubles hold 4.35 as 4.3499…: the figure is still the 4.4 a reader works out.
+  struct Case {
+    double in;
+    const char* out;
+  } cases[] = {{4.35, "৪.৪"}, {3.65, "৩.৭"}, {2.05, "২.১"}, {4.25, "৪.৩"}, {1.15, "১.২"},
+               {4.34, "৪.৩"}, {4.96, "৫.০"}, {0.0, "০.০"},  {5.0, "৫.০"},  {std::nan(""), "০.০"}};
+  for (const auto& c : cases) EXPECT_EQ(bnRating(c.in), QString::fromUtf8(c.out)) << c.in;
 }

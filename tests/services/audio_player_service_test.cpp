@@ -216,11 +216,19 @@ TEST(AudioPlayerService, SameBookAndFailures) {
   EXPECT_FALSE(t.s.loading.value());
   EXPECT_EQ(t.s.book.value()->storyId, 6);
 
-  // Without a back end there is no player: the same failure.
+  // Without a back end there is no player: the listener is told there is no sound device, not
+  // to check the connection, and a press of play says it again.
   AudioPlayerService::resetForTests();
   Platform::setAudioBackend(nullptr);
   EXPECT_EQ(testsupport::run(AudioPlayerService::I().openBook(makeBook(6, 2))),
-            std::optional<Answer>(AudioPlayerService::kPlayFailed));
+            std::optional<Answer>(AudioPlayerService::kNoSound));
+  EXPECT_EQ(AudioPlayerService::I().message.value(), AudioPlayerService::kNoSound);
+  int told = 0;
+  QObject ctx;
+  AudioPlayerService::I().message.listen(&ctx, [&told](const std::optional<QString>&) { ++told; });
+  ASSERT_TRUE(testsupport::run(AudioPlayerService::I().play()));
+  EXPECT_EQ(told, 1);
+  EXPECT_FALSE(AudioPlayerService::I().playing.value());
 }
 
 TEST(AudioPlayerService, StateStreams) {
@@ -598,7 +606,7 @@ TEST(AudioPlayerService, OverlappingOpensLetTheLastQueuePlay) {
 TEST(AudioPlayerService, InitPlatform) {
   Player t;
   t.audio.backend->initError = QStringLiteral("no device");
-  Prefs::main().setString(abstore::kRecentKey, QStringLiteral(R"([{"s":4,"t":"বই"}])"));
+  Prefs::main().setString(abstore::recentKey(), QStringLiteral(R"([{"s":4,"t":"বই"}])"));
   ASSERT_TRUE(testsupport::run(AudioPlayerService::initPlatform()));
   EXPECT_EQ(t.audio.backend->inits, 1);
   EXPECT_EQ(t.recentIds(), (QList<qint64>{4}));

@@ -154,6 +154,27 @@ TEST(AudiobookSample, TheOwnerSavesHerBookAndItSurvivesARestart) {
   EXPECT_EQ(standalone.openChapters().size(), 2);
 }
 
+TEST(AudiobookSample, EveryPublishedBookHasOneLengthOnEveryPage) {
+  Sample f;
+  ASSERT_TRUE(testsupport::run(AudiobookApi::refreshIds(true)));
+  const QMap<qint64, AudioInfo> ids = AudiobookApi::publishedIds.value();
+  ASSERT_FALSE(ids.isEmpty());
+  for (auto it = ids.cbegin(); it != ids.cend(); ++it) {
+    const AbBook b = f.book(it.key());
+    EXPECT_EQ(it->seconds, b.totalSec) << it.key();
+    EXPECT_EQ(it->chapters, b.chapters.size()) << it.key();
+  }
+  // A list read before the book changed takes the book's own length once the book is read.
+  const qint64 story = ids.firstKey();
+  QMap<qint64, AudioInfo> stale = ids;
+  stale[story].seconds = 5 * 60;
+  AudiobookApi::publishedIds.set(stale);
+  AudiobookApi::takeLength(story, 61);
+  EXPECT_EQ(AudiobookApi::publishedIds.value().value(story).seconds, 61);
+  AudiobookApi::takeLength(story + 100000, 61);  // no entry: none is made
+  EXPECT_FALSE(AudiobookApi::publishedIds.value().contains(story + 100000));
+}
+
 TEST(AudiobookSample, ChapterStreams) {
   Sample s;
   const QByteArray whole = dataFile("c202.m4a");

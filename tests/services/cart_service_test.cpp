@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "core/prefs.h"
+#include "core/secret_store.h"
+#include "services/api_service.h"
+#include "services/audio_player_service.h"
+#include "services/audiobook_records.h"
 #include "net_test_support.h"
 #include "services/cart_service.h"
 #include "services/crm_tracker.h"
@@ -292,3 +296,61 @@ TEST_F(CartTest, SyncDropsOwnedBooksAndIgnoresFailures) {
 }
 
 }  // namespace
+
+// What the run starts with and every change of user bring their own stores along: the cart (the
+// home bag's count) and the recently heard list, a guest's apart from every member's.
+TEST_F(CartTest, TheStoredCartAndRecentListFollowTheUserFromStartToSignOutAndIn) {
+  auto backend = std::make_shared<MemorySecretBackend>();
+  SecretStore::setBackend(backend);
+  storeRaw(QStringLiteral("812"), R"([{"id":2,"story_title":"B","book_price":60}])");
+  storeRaw(QStringLiteral("99"), R"([{"id":5,"story_title":"E","book_price":30}])");
+  Prefs::main().setString(QStringLiteral("ab_recent_812"), QStringLiteral(R"([{"s":4,"t":"বই"}])"));
+  Prefs::main().setString(QStringLiteral("ab_recent_99"), QStringLiteral(R"([{"s":9,"t":"গান"}])"));
+  backend->values[kAuthTokenKey] = QStringLiteral("tok");
+  Prefs::main().setString(kAuthUserKey, QStringLiteral(R"({"id":812,"name":"পাঠক"})"));
+  const auto recentIds = []() {
+    QList<qint64> out;
+    for (const AbRecent& r : AudioPlayerService::I().recents.value()) out << r.s;
+    return out;
+  };
+  AudioPlayerService::I().recents.set({});
+  ASSERT_TRUE(recentIds().isEmpty());
+
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    QList<qint64> cart, recent;
+  } steps[] = {
+      {"start with a stored member",
+       [] { ASSERT_TRUE(run(ApiService::tryAutoLogin()).value_or(false)); },
+       {2},
+       {4}},
+      {"sign out", [] { run(ApiService::clearSession()); }, {}, {}},
+      {"sign in as another member",
+       [this] {
+         net.fs.on("login.php",
+                   FakeResponse::json(R"({"success":true,"token":"t2","user":{"id":99,"name":"ক"}})"));
+         ASSERT_TRUE(run(ApiService::login(QStringLiteral("a@b.test"), QStringLiteral("pw")))
+                         .value_or(ApiReply())
+                         .success());
+       },
+       {5},
+       {9}},
+      {"a restart as a guest",
+       [] {
+         run(ApiService::clearSession());
+         CartService::resetForTests();
+         AudioPlayerService::I().recents.set({});
+         run(ApiService::tryAutoLogin());
+       },
+       {},
+       {}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.act();
+    EXPECT_EQ(itemIds(), s.cart);
+    EXPECT_EQ(CartService::count(), s.cart.size());
+    EXPECT_EQ(recentIds(), s.recent);
+  }
+}

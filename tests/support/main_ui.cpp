@@ -23,6 +23,15 @@ class ResetGlobals : public ::testing::EmptyTestEventListener {
     ThemeNotifier::isDarkMode.set(false);
   }
 };
+
+// A second painter on one device means something was not painted at all: the test that
+// caused it fails, whatever it checks itself.
+QtMessageHandler previousUiHandler = nullptr;
+void failOnPainterClash(QtMsgType type, const QMessageLogContext& ctx, const QString& msg) {
+  if (msg.contains(QLatin1String("paint device can only be painted by one painter")))
+    ADD_FAILURE() << "painter clash: " << msg.toStdString();
+  if (previousUiHandler) previousUiHandler(type, ctx, msg);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -31,6 +40,7 @@ int main(int argc, char** argv) {
   fonts::registerAll(QStringLiteral(VELLUMO_DATA_DIR_PATH));
   // The pages shared widgets open, as the application registers them at start.
   registerPageRoutes();
+  previousUiHandler = qInstallMessageHandler(failOnPainterClash);
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new ResetGlobals);
   return RUN_ALL_TESTS();

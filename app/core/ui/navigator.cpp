@@ -1,5 +1,8 @@
 #include "navigator.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QStackedLayout>
 
 #include "anim_driver.h"
@@ -14,6 +17,12 @@ QPointer<Navigator>& rootSlot() {
   static QPointer<Navigator> n;
   return n;
 }
+bool isBackKey(const QKeyEvent* k) {
+  const auto mods = k->modifiers() & ~Qt::KeypadModifier;
+  if (k->key() == Qt::Key_Escape && mods == Qt::NoModifier) return true;
+  if (k->key() == Qt::Key_Back) return true;
+  return k->key() == Qt::Key_Left && mods == Qt::AltModifier;
+}
 void tellCovered(QWidget* w, bool covered) {
   if (auto* p = qobject_cast<Page*>(w)) p->setCovered(covered);
 }
@@ -21,6 +30,7 @@ void tellCovered(QWidget* w, bool covered) {
 
 Navigator::Navigator(QWidget* parent) : QWidget(parent), stack_(new QStackedLayout(this)) {
   stack_->setContentsMargins(0, 0, 0, 0);
+  qApp->installEventFilter(this);
 }
 
 Navigator::~Navigator() {
@@ -34,6 +44,43 @@ Navigator* Navigator::of(const QWidget* w) {
   for (const QWidget* p = w; p; p = p->parentWidget())
     if (auto* n = qobject_cast<Navigator*>(const_cast<QWidget*>(p))) return n;
   return root();
+}
+
+bool Navigator::backRequested(QEvent* e) {
+  bool back = false;
+  if (e->type() == QEvent::KeyPress)
+    back = isBackKey(static_cast<QKeyEvent*>(e));
+  else if (e->type() == QEvent::MouseButtonPress)
+    back = static_cast<QMouseEvent*>(e)->button() == Qt::BackButton;
+  if (!back || !canPop() || !isVisible()) return false;
+  // An open dialog or sheet answers the key itself; the page under it stays.
+  if (QWidget* column = parentWidget()) {
+    for (auto* host : column->findChildren<OverlayHost*>(QString(), Qt::FindDirectChildrenOnly))
+      if (host->count() > 0) return false;
+  }
+  e->accept();
+  maybePop();
+  return true;
+}
+
+bool Navigator::event(QEvent* e) {
+  // Keys and presses no page took arrive here on their way up.
+  if (backRequested(e)) return true;
+  return QWidget::event(e);
+}
+
+bool Navigator::eventFilter(QObject* o, QEvent* e) {
+  const auto type = e->type();
+  if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress) return false;
+  auto* w = qobject_cast<QWidget*>(o);
+  if (!w || !isVisible() || w->window() != window()) return false;
+  // The mouse's back button means nothing to any widget: it is taken before a field or a list
+  // can swallow it. With nothing focused, keys go to the window itself and never pass through
+  // the stack.
+  if (type == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::BackButton)
+    return of(w) == this && backRequested(e);
+  if (type == QEvent::KeyPress && w == window() && w != this) return backRequested(e);
+  return false;
 }
 
 QWidget* Navigator::top() const { return routes_.empty() ? nullptr : routes_.back().page.data(); }

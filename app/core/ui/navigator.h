@@ -1,6 +1,7 @@
 #pragma once
 // The page stack. Only the top page is shown; covered pages are hidden (their animations pause).
-// push() is awaitable and yields the result the page was popped with.
+// push() is awaitable and yields the result the page was popped with. Esc, Alt+Left and the
+// mouse's back button leave the top page as its back button does (asking its leave question).
 #include <QPixmap>
 #include <QPointer>
 #include <QVariant>
@@ -49,7 +50,13 @@ class Navigator : public QWidget {
  signals:
   void stackChanged();
 
+ protected:
+  bool event(QEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
+
  private:
+  // True when e asks to go back and the top page was asked to leave (the event is taken).
+  bool backRequested(QEvent* e);
   struct RouteState {
     bool done = false;
     QVariant result;

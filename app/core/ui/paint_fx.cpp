@@ -402,17 +402,30 @@ void KeptPictureEffect::draw(QPainter* painter) { drawKeptSource(painter); }
 namespace {
 // How many kept pictures are being painted right now (one inside another's, say).
 int picturesInPaint = 0;
+
+// Whether a widget below w paints through an effect of its own.
+bool keptEffectBelow(const QWidget* w) {
+  if (!w) return false;
+  for (const QWidget* c : w->findChildren<QWidget*>())
+    if (c->graphicsEffect() && c->graphicsEffect()->isEnabled() && c->isVisibleTo(w)) return true;
+  return false;
+}
 }  // namespace
 
 void KeptPictureEffect::drawStraight(QPainter* painter) {
   // Inside another effect's picture Qt would draw this widget straight at a wrong offset (the
-  // painters of nested effects do not agree): through its own pixmap it lands in place.
-  if (!straightThroughPixmap_ && picturesInPaint == 0) {
+  // painters of nested effects do not agree): through its own pixmap it lands in place. Drawn
+  // straight, an effect further down would open a second painter on the device this one paints
+  // (Qt gives it no shared painter there) and paint nothing: a pixmap of its own again.
+  if (!straightThroughPixmap_ && picturesInPaint == 0 && !keptEffectBelow(qobject_cast<QWidget*>(parent()))) {
     drawSource(painter);
     return;
   }
   QPoint offset;
+  // Counted as a picture in paint: effects inside it must not draw straight either.
+  ++picturesInPaint;
   const QPixmap pm = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+  --picturesInPaint;
   if (!pm.isNull()) painter->drawPixmap(offset, pm);
 }
 

@@ -133,6 +133,7 @@ QCoro::Task<> AudiobookDetailScreen::_load() {
   if (r.success() && r["audiobook"].is_object()) {
     const AbBook fresh = AbBook::fromMap(r["audiobook"]);
     book_ = fresh;
+    AudiobookApi::takeLength(fresh.storyId, fresh.totalSec);
     loading_ = false;
     error_.reset();
     rebuild();

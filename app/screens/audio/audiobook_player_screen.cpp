@@ -340,20 +340,17 @@ bool AudiobookPlayerScreen::promptOpen() { return !openPlayerPrompt().isNull(); 
 
 int AudiobookPlayerScreen::coverWidth() const {
   const int w = width() > 0 ? width() : 480;
-  return std::clamp(int(std::lround(0.56 * std::min(w, 720))), 150, 260);
+  const int side = std::clamp(int(std::lround(0.56 * std::min(w, 720))), 150, 260);
+  // The controls stay in the window: a short one takes height from the cover first (down to 120),
+  // and only what still does not fit scrolls.
+  if (height() <= 0 || restHeight_ <= 0) return side;
+  const int fits = int((height() - restHeight_) / 1.5);
+  return std::clamp(fits, std::min(120, side), side);
 }
 
 void AudiobookPlayerScreen::resizeEvent(QResizeEvent* e) {
   Page::resizeEvent(e);
   if (AudioPlayerService::I().book.value() && coverWidth() != builtCoverWidth_) rebuild();
-}
-
-void AudiobookPlayerScreen::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_Escape) {
-    if (Navigator* nav = Navigator::of(this)) nav->maybePop();
-    return;
-  }
-  Page::keyPressEvent(e);
 }
 
 void AudiobookPlayerScreen::showEvent(QShowEvent* e) {
@@ -397,6 +394,15 @@ void AudiobookPlayerScreen::rebuild() {
     h->setContentsMargins(22, 6, 22, 28);
     b->setMaximumWidth(560);
     h->addWidget(b, 1);
+    const int coverHeight = int(std::lround(1.5 * builtCoverWidth_));
+    const int rest = centre->sizeHint().height() - coverHeight + cl->itemAt(0)->sizeHint().height();
+    if (rest != restHeight_) {
+      restHeight_ = rest;
+      // Measured only now: the first build may have guessed the cover too tall.
+      if (coverWidth() != builtCoverWidth_)
+        QMetaObject::invokeMethod(
+            this, [this]() { rebuild(); }, Qt::QueuedConnection);
+    }
     list->addWidget(centre);
     cl->addWidget(list, 1);
   }

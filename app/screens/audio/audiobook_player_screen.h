@@ -75,7 +75,6 @@ class AudiobookPlayerScreen : public Page {
  protected:
   void resizeEvent(QResizeEvent* e) override;
   // Esc leaves the page as the chevron does, also while nothing plays.
-  void keyPressEvent(QKeyEvent* e) override;
   void showEvent(QShowEvent* e) override;
 
  private:
@@ -96,6 +95,7 @@ class AudiobookPlayerScreen : public Page {
   std::optional<double> drag_;
   qint64 dragDuration_ = 0;
   int builtCoverWidth_ = 0;
+  int restHeight_ = 0;  // what the page shows besides the cover, measured at the last build
   QPointer<QLabel> nothing_;
   QPointer<SeekSlider> slider_;
   QPointer<QLabel> posLabel_;

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "audio_widgets.h"
@@ -125,7 +126,7 @@ ContinueListeningRow::ContinueListeningRow(const LuxColors& colors, QMargins pad
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
   rebuild();
-  AudioPlayerService::I().recents.listen(this, [this](const QList<AbRecent>&) { rebuild(); });
+  AudioPlayerService::I().recents.listen(this, [this](const QList<AbRecent>& list) { onRecents(list); });
   AudioOfflineService::books.listen(this, [this](const OfflineAudioIndex&) { rebuildCards(); });
 }
 
@@ -146,6 +147,34 @@ QList<QWidget*> ContinueListeningRow::cards() const {
          strip_->findChildren<QWidget*>(QStringLiteral("recentCard"), Qt::FindDirectChildrenOnly))
       if (!w->isHidden()) out << w;
   return out;
+}
+
+void ContinueListeningRow::onRecents(const QList<AbRecent>& list) {
+  const auto sameBook = [](const AbRecent& a, const AbRecent& b) {
+    return a.s == b.s && a.t == b.t && a.a == b.a && a.c == b.c;
+  };
+  const QList<QWidget*> shown = cards();
+  bool same = strip_ && list.size() == shown_.size() && shown.size() == list.size();
+  for (qsizetype i = 0; same && i < list.size(); ++i) same = sameBook(list[i], shown_[i]);
+  if (same) {
+    for (qsizetype i = 0; i < list.size(); ++i) {
+      if (auto* bar = shown[i]->findChild<LuxProgressBar*>(QStringLiteral("recentProgress")))
+        bar->setValue(list[i].progress());
+      if (auto* time = shown[i]->findChild<QLabel*>(QStringLiteral("recentTime")))
+        time->setText(timeText(list[i]));
+    }
+    shown_ = list;
+    return;
+  }
+  const int offset = scroll_ ? scroll_->horizontalScrollBar()->value() : 0;
+  rebuild();
+  if (scroll_ && offset > 0) {
+    // Once the new strip is laid out: before, it has no width to scroll.
+    QPointer<QScrollArea> area = scroll_;
+    QTimer::singleShot(0, area, [area, offset]() {
+      if (area) area->horizontalScrollBar()->setValue(offset);
+    });
+  }
 }
 
 void ContinueListeningRow::rebuild() {
@@ -203,6 +232,7 @@ void ContinueListeningRow::rebuild() {
   h->setContentsMargins(20, 0, 20, 0);
   h->setSpacing(12);
   scroll->setWidget(strip_);
+  scroll_ = scroll;
   scroll->setWidgetResizable(true);
   v->addWidget(scroll);
   layout()->addWidget(shelf_);
@@ -217,8 +247,8 @@ void ContinueListeningRow::rebuildCards() {
   QLayout* lay = strip_->layout();
   clearLayout(lay);
   const auto& saved = AudioOfflineService::books.value();
-  for (const AbRecent& r : AudioPlayerService::I().recents.value())
-    lay->addWidget(_card(r, saved.contains(r.s)));
+  shown_ = AudioPlayerService::I().recents.value();
+  for (const AbRecent& r : shown_) lay->addWidget(_card(r, saved.contains(r.s)));
   static_cast<QHBoxLayout*>(lay)->addStretch(1);
 }
 

@@ -9,6 +9,8 @@
 #include "services/audiobook_records.h"
 #include "widgets/lux/lux_ui.h"
 
+class QScrollArea;
+
 class ContinueListeningRow : public QWidget {
   Q_OBJECT
  public:
@@ -27,10 +29,15 @@ class ContinueListeningRow : public QWidget {
 
  private:
   void rebuild();
+  // A save of the open book's place only moves figures: the cards stay (with their scroll and a
+  // press being held), and the shelf is rebuilt only when its books change.
+  void onRecents(const QList<AbRecent>& list);
   void rebuildCards();
   QWidget* _card(const AbRecent& r, bool saved);
   LuxColors colors_;
   QMargins padding_;
   QPointer<QWidget> shelf_;
   QPointer<QWidget> strip_;
+  QPointer<QScrollArea> scroll_;
+  QList<AbRecent> shown_;  // the list the cards were made for
 };

@@ -350,7 +350,10 @@ void HomeScreen::buildHeader() {
   col->addWidget(new LuxGreeting(colors_, _greeting()));
   col->addWidget(new LuxPremiumName(colors_, name.isEmpty() ? kGuestName : name));
   row->addLayout(col, 1);
-  if (member && streakDays_ > 0) row->addWidget(new LuxStreakChip(colors_, streakDays_));
+  streakSlot_ = new QHBoxLayout;
+  streakSlot_->setContentsMargins(0, 0, 0, 0);
+  row->addLayout(streakSlot_);
+  showStreak();
   if (!member) {
     auto* login = new LuxGradientButton(
         colors_, QStringLiteral("লগইন করুন"),
@@ -403,6 +406,14 @@ void HomeScreen::buildHeader() {
   clear_ = clear;
   bl->addWidget(clear);
   headerLay_->addWidget(bar);
+}
+
+void HomeScreen::showStreak() {
+  // Only the chip changes: the rest of the header (the search field the reader may be typing in)
+  // stays as it is.
+  if (!streakSlot_) return;
+  clearHomeLayout(streakSlot_);
+  if (isSignedIn() && streakDays_ > 0) streakSlot_->addWidget(new LuxStreakChip(colors_, streakDays_));
 }
 
 // ---- sections -----------------------------------------------------------------------------------
@@ -471,20 +482,21 @@ void HomeScreen::rebuildTop() {
     if (!liveFaces_.isEmpty()) {
       faces = new QWidget;
       faces->setObjectName(QStringLiteral("liveFaces"));
-      auto* fl = new QHBoxLayout(faces);
-      fl->setContentsMargins(0, 0, 0, 0);
-      fl->setSpacing(-6);
       const QColor tones[] = {colors_.accent(), colors_.pink(), colors_.teal()};
       QStringList shown = liveFaces_;
       if (shown.size() < liveToday_) shown << QStringLiteral("+");
+      // Each face overlaps the one before by 6 pixels: placed by hand, as a layout cannot overlap.
+      constexpr int kFace = 22, kStep = kFace - 6;
+      faces->setFixedSize(kFace + kStep * int(shown.size() - 1), kFace);
       for (int i = 0; i < shown.size(); ++i) {
         auto* face = paletteLabel(shown[i].left(2), luxTextFont(9, 700), Qt::white);
+        face->setParent(faces);
         face->setObjectName(QStringLiteral("face"));
         face->setAlignment(Qt::AlignCenter);
-        face->setFixedSize(22, 22);
+        face->setFixedSize(kFace, kFace);
+        face->move(kStep * i, 0);
         face->setStyleSheet(QStringLiteral("QLabel{background:%1;border-radius:11px;border:2px solid %2}")
                                 .arg(tones[i % 3].name(), colors_.bg().name()));
-        fl->addWidget(face);
       }
     }
     bl->addLayout(line(dot, QStringLiteral("আজ "), liveToday_, QStringLiteral(" জন পাঠক পড়েছেন"), faces));
@@ -572,7 +584,7 @@ QWidget* HomeScreen::continueCard(const Json& item, bool only) {
   const QList<QColor> g = colors_.gradColors();
   button->setStyleSheet(
       finished ? QStringLiteral("QLabel{background:%1;color:%2;border-radius:19px}")
-                     .arg(colors_.surface2().name(), colors_.text().name())
+                     .arg(colors_.surface2().name(QColor::HexArgb), colors_.text().name())
                : QStringLiteral("QLabel{background:qlineargradient(x1:0,y1:0,x2:1,y2:1,stop:0 %1,stop:1 "
                                 "%2);color:white;border-radius:19px}")
                      .arg(g.value(0).name(), g.value(g.size() - 1).name()));
@@ -886,31 +898,35 @@ QCoro::Task<> HomeScreen::_loadAppVersion() {
 QCoro::Task<> HomeScreen::_loadStreak() {
   const PageGuard guard(this);
   if (!isSignedIn()) co_return;
-  if (ProfileApi::cachedSummary) {
-    streakDays_ = streakOf(*ProfileApi::cachedSummary);
-    buildHeader();
-  }
+  const auto apply = [this](int days) {
+    if (days == streakDays_) return;
+    streakDays_ = days;
+    showStreak();
+  };
+  if (ProfileApi::cachedSummary) apply(streakOf(*ProfileApi::cachedSummary));
   const ApiReply r = co_await ProfileApi::summary();
   if (!guard) co_return;
-  if (r.success()) {
-    streakDays_ = streakOf(r.data);
-    buildHeader();
-  }
+  if (r.success()) apply(streakOf(r.data));
 }
 
 QCoro::Task<> HomeScreen::_loadLive() {
   const PageGuard guard(this);
   const ApiReply r = co_await LiveApi::readers();
   if (!guard || !r.success()) co_return;
-  liveNow_ = std::max<qint64>(0, wholeNumberOf(r["now"]));
-  liveToday_ = std::max<qint64>(0, wholeNumberOf(r["today"]));
-  liveFaces_.clear();
+  const qint64 now = std::max<qint64>(0, wholeNumberOf(r["now"]));
+  const qint64 today = std::max<qint64>(0, wholeNumberOf(r["today"]));
+  QStringList shown;
   const Json& faces = r["faces"];
   if (faces.is_array())
     for (const Json& f : faces) {
       const QString t = textForm(f);
-      if (!t.isEmpty() && liveFaces_.size() < 3) liveFaces_ << t;
+      if (!t.isEmpty() && shown.size() < 3) shown << t;
     }
+  // The same figures leave the bar and the pills row (and where it was scrolled) alone.
+  if (now == liveNow_ && today == liveToday_ && shown == liveFaces_ && entry(0)) co_return;
+  liveNow_ = now;
+  liveToday_ = today;
+  liveFaces_ = shown;
   rebuildTop();
 }
 

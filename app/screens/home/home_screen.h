@@ -18,6 +18,7 @@
 
 class ClockTimer;
 class HeroCarousel;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QStackedLayout;
@@ -141,6 +142,7 @@ class HomeScreen : public Page {
  private:
   void restyle();
   void buildHeader();
+  void showStreak();
   void rebuildAll();
   void setEntry(int index, QWidget* content);
   void rebuildTop();       // entry 0: live bar and pills
@@ -190,6 +192,7 @@ class HomeScreen : public Page {
 
   QWidget* header_ = nullptr;
   QVBoxLayout* headerLay_ = nullptr;
+  QHBoxLayout* streakSlot_ = nullptr;  // holds the streak chip, changed without a header rebuild
   QLineEdit* search_ = nullptr;
   QWidget* clear_ = nullptr;
   QStackedLayout* stack_ = nullptr;

@@ -288,6 +288,7 @@ MemberCard::MemberCard(const LuxColors& colors, const MemberCardInput& in, QWidg
 
   const QString name = asText(json::at(in.user, "name")).trimmed();
   const qint64 today = summaryNumber(in.summary, "today_minutes");
+  todayMinutes_ = today;
   const qint64 streak = streakOf(in.summary);
 
   // 1. Avatar block.
@@ -356,8 +357,13 @@ MemberCard::MemberCard(const LuxColors& colors, const MemberCardInput& in, QWidg
   // 6. Followers card.
   if (in.showFollowers) {
     col->addSpacing(14);
-    followers_ = new FollowersLiveCard(colors, in.followerCount, in.onFollowers);
+    followers_ = in.followers;
+    if (followers_)
+      followers_->setCount(in.followerCount);
+    else
+      followers_ = new FollowersLiveCard(colors, in.followerCount, in.onFollowers);
     col->addWidget(followers_);
+    followers_->show();
   }
 
   // 7. Three tiles.
@@ -372,4 +378,8 @@ MemberCard::MemberCard(const LuxColors& colors, const MemberCardInput& in, QWidg
                          QStringLiteral("মোট পড়ার সময়"), in.onStats);
   for (StatTile* t : tiles_) tiles->addWidget(t, 1);
   col->addLayout(tiles);
+}
+
+void MemberCard::setGoal(int goal) {
+  if (ring_) ring_->setValue(reading::goalProgress(todayMinutes_, goal));
 }

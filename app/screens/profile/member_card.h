@@ -85,6 +85,8 @@ struct MemberCardInput {
   int goal = 30;
   bool uploading = false;
   qint64 followerCount = 0;
+  // A followers card from an earlier card of the same page, taken over with its faces.
+  FollowersLiveCard* followers = nullptr;
   std::function<void()> onAvatar;
   std::function<void()> onEditName;
   std::function<void()> onFollowers;
@@ -110,8 +112,11 @@ class MemberCard : public QWidget {
   QLabel* emailLabel() const { return email_; }
   FollowersLiveCard* followers() const { return followers_; }
   const QList<StatTile*>& tiles() const { return tiles_; }
+  // A new daily goal moves the ring to today's share of it.
+  void setGoal(int goal);
 
  private:
+  qint64 todayMinutes_ = 0;
   LuxInk* avatar_ = nullptr;
   LuxRing* ring_ = nullptr;
   AvatarDisc* disc_ = nullptr;

@@ -45,6 +45,7 @@
 #include "screens/marketing/marketing_lead_screen.h"
 #include "screens/profile/about_screen.h"
 #include "screens/profile/member_card.h"
+#include "widgets/people/profile_lux.h"
 #include "screens/profile/reading_goal.h"
 #include "screens/profile/settings_screen.h"
 #include "screens/programmes/admin_quotes_screen.h"
@@ -574,6 +575,10 @@ void ProfileScreen::build() {
     reading_->hide();
     reading_->setParent(nullptr);
   }
+  if (followers_) {
+    followers_->hide();
+    followers_->setParent(nullptr);
+  }
   if (root_) {
     // Out of the tree at once; deleted later, as a tap in it may still be running.
     root_->hide();
@@ -588,6 +593,7 @@ void ProfileScreen::build() {
   member_ = isSignedIn();
   QWidget* content = member_ ? _memberView(colors, dark) : _guestView(colors, dark);
   if (!member_ && reading_) reading_->deleteLater();
+  if (!member_ && followers_) followers_->deleteLater();
 
   list_ = new ScrollList;
   list_->setIndicatorColour(colors.accent());
@@ -714,6 +720,8 @@ QWidget* ProfileScreen::_memberView(const LuxColors& colors, bool dark) {
   in.goal = dailyGoal_;
   in.uploading = uploadingPicture_;
   in.followerCount = followerCount_;
+  if (followers_ && (!in.showFollowers || followersDark_ != dark)) delete followers_.data();
+  in.followers = followers_;
   in.onAvatar = [self]() {
     if (self) self->_handleChangeProfilePicture();
   };
@@ -728,6 +736,8 @@ QWidget* ProfileScreen::_memberView(const LuxColors& colors, bool dark) {
     if (self) self->openPage(new ReadingStatsScreen);
   };
   card_ = new MemberCard(colors, in);
+  followers_ = card_->followers();
+  followersDark_ = dark;
   col->addWidget(entered_ ? static_cast<QWidget*>(card_) : new LuxRise(card_, 0));
 
   // 4. The rest, inset 20.
@@ -762,7 +772,9 @@ QWidget* ProfileScreen::_memberView(const LuxColors& colors, bool dark) {
   if (!reading_) {
     reading_ = new ReadingSections(summary_, dailyGoal_);
     reading_->onGoal([self](int goal) {
-      if (self) self->dailyGoal_ = goal;
+      if (!self) return;
+      self->dailyGoal_ = goal;
+      if (self->card_) self->card_->setGoal(goal);
     });
   } else {
     reading_->setSummary(summary_);

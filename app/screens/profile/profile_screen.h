@@ -18,6 +18,7 @@
 #include "widgets/lux/lux_ui.h"
 
 class AnimDriver;
+class FollowersLiveCard;
 class LuxIconButton;
 class MemberCard;
 class ReadingSections;
@@ -125,6 +126,9 @@ class ProfileScreen : public Page {
   ScrollList* list_ = nullptr;
   QPointer<MemberCard> card_;
   QPointer<ReadingSections> reading_;
+  // Kept across builds in one look: its faces are asked for once.
+  QPointer<FollowersLiveCard> followers_;
+  bool followersDark_ = false;
   QPointer<QWidget> reloadButton_;
   QPointer<QWidget> settingsButton_;
   QPointer<QWidget> logoutButton_;

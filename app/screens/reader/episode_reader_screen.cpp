@@ -24,6 +24,7 @@
 #include "screens/purchase/buy_book_screen.h"
 #include "services/api_service.h"
 #include "services/crm_tracker.h"
+#include "services/download_service.h"
 #include "services/reader_books.h"
 #include "services/reading_outbox.h"
 #include "services/reading_time_tracker.h"
@@ -121,7 +122,7 @@ EpisodeReaderScreen::EpisodeReaderScreen(int partId, std::optional<int> storyId,
   sl->addWidget(retry_, 0, Qt::AlignHCenter);
   sl->addWidget(buy_, 0, Qt::AlignHCenter);
   sl->addStretch(1);
-  connect(retry_, &QPushButton::clicked, this, [this]() { load(); });
+  connect(retry_, &QPushButton::clicked, this, [this]() { damagedCopy_ ? downloadAgain() : load(); });
   connect(buy_, &QPushButton::clicked, this, [this]() { buy(); });
 
   resizeTimer_ = new ClockTimer(this);
@@ -183,6 +184,8 @@ void EpisodeReaderScreen::setState(State s, const QString& message) {
   messageLabel_->setText(message);
   messageLabel_->setVisible(!message.isEmpty());
   retry_->setVisible(s == State::Failed);
+  if (s != State::Failed) damagedCopy_ = false;
+  retry_->setText(damagedCopy_ ? kDownloadAgainText : kRetryText);
   buy_->hide();
   contents_->setEnabled(reading);
   titleLabel_->setText(shownTitle());
@@ -210,8 +213,24 @@ QCoro::Task<> EpisodeReaderScreen::load() {
     takeBook(got.book);
     co_return;
   }
+  damagedCopy_ = got.damaged;
   setState(State::Failed, got.message);
+  if (got.damaged) co_return;
   co_await offerPurchase();
+}
+
+QCoro::Task<> EpisodeReaderScreen::downloadAgain() {
+  if (!storyId_) co_return;
+  const PageGuard guard = newLoad();
+  setState(State::Loading);
+  const DownloadAnswer answer = co_await DownloadService::download(*storyId_);
+  if (!guard) co_return;
+  if (!answer.success) {
+    damagedCopy_ = true;
+    setState(State::Failed, answer.message.isEmpty() ? ReaderBooks::kDamaged : answer.message);
+    co_return;
+  }
+  co_await load();
 }
 
 QCoro::Task<> EpisodeReaderScreen::offerPurchase() {

@@ -36,6 +36,7 @@ class EpisodeReaderScreen : public Page {
   // One slice of the background layout: well inside a frame.
   static constexpr qint64 kSliceUs = 6000;
   static inline const QString kRetryText = QStringLiteral("আবার চেষ্টা করুন");
+  static inline const QString kDownloadAgainText = QStringLiteral("আবার ডাউনলোড করুন");
   static inline const QString kBuyText = QStringLiteral("এখনই কিনুন");
   static inline const QString kCertBanner = QStringLiteral("🎉 বইটি শেষ! আপনার সার্টিফিকেট তৈরি");
   static inline const QString kCertSee = QStringLiteral("দেখুন");
@@ -110,6 +111,7 @@ class EpisodeReaderScreen : public Page {
   void pageShown();
   void savePosition();
   QCoro::Task<> offerPurchase();
+  QCoro::Task<> downloadAgain();
   QCoro::Task<> buy();
   bool onScreen() const;
   void showCertificate(const Json& record);
@@ -117,6 +119,7 @@ class EpisodeReaderScreen : public Page {
 
   int partId_;
   std::optional<qint64> storyId_;
+  bool damagedCopy_ = false;  // the retry button downloads the offline copy again
   QString title_;
   QString bookTitle_;
   Json story_ = Json::object();

@@ -1,12 +1,14 @@
 #pragma once
 // Stands in for a page that has not arrived yet: a short Bengali note on the page background.
 // Each stand-in class keeps the page's real name and constructor, so callers need no change when
-// the page itself replaces it.
+// the page itself replaces it. Pushed onto the stack it carries the kit's top bar, a back button
+// and the page's title, so the reader is never stuck on it.
 #include <QString>
 
 #include "core/ui/page.h"
 
 class QLabel;
+class QWidget;
 
 class PlaceholderPage : public Page {
   Q_OBJECT
@@ -15,12 +17,19 @@ class PlaceholderPage : public Page {
   explicit PlaceholderPage(QString pageName, QWidget* parent = nullptr);
   // The class name of the page it stands for.
   const QString& pageName() const { return pageName_; }
+  // The title shown in the top bar (empty for a page with no title of its own).
+  static QString titleFor(const QString& pageName);
+  QWidget* topBar() const { return bar_; }
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void showEvent(QShowEvent*) override;
 
  private:
   void restyle();
+  void buildBar();
   QString pageName_;
   QLabel* note_;
+  QWidget* bar_ = nullptr;
+  QLabel* title_ = nullptr;
 };

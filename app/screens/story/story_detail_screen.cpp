@@ -182,7 +182,12 @@ class StoryTopBar : public QWidget {
     if (k <= 0) return;
     QPainter p(this);
     p.fillRect(rect(), withAlphaPct(colors_.bg(), 96 * k));
-    if (hairline_) p.fillRect(QRectF(0, height() - 1, width(), 1), withAlphaPct(colors_.border(), 100 * k));
+    if (hairline_) {
+      // The border colour is itself faint: fade it, never make it opaque.
+      QColor line = colors_.border();
+      line.setAlphaF(line.alphaF() * k);
+      p.fillRect(QRectF(0, height() - 1, width(), 1), line);
+    }
   }
 
  private:
@@ -261,7 +266,9 @@ QCoro::Task<> StoryDetailScreen::_loadDetails(bool silent) {
   } else if (!st->_detail) {
     st->_failMessage = r.message();
   }
-  build();
+  // During a pull the page is built once, when both loads are done: a new list now would drop
+  // the spinner of the pull still waiting for the comments.
+  if (!refreshing_) build();
   st->notify();
   if (!held && st->_detail) _loadRelated();
 }
@@ -296,16 +303,21 @@ QCoro::Task<> StoryDetailScreen::_loadRelated() {
     if (related.size() == kRelatedMax) break;
   }
   state_->_related = related;
-  build();
+  if (!refreshing_) build();
 }
 
 QCoro::Task<> StoryDetailScreen::_refresh() {
+  const PageGuard guard(this);
   // A pull may ask for the category list once more.
   if (hero_) hero_->newLoad();
+  refreshing_ = true;
   auto details = _loadDetails(true);
   auto comments = _loadComments();
   co_await details;
   co_await comments;
+  if (!guard) co_return;
+  refreshing_ = false;
+  build();
 }
 
 void StoryDetailScreen::_onScroll() {
@@ -680,7 +692,10 @@ QWidget* StoryDetailScreen::buildStickyBar() {
 // ---- sections of the frame ------------------------------------------------------------------------
 
 QWidget* StoryDetailScreen::_hero() {
-  if (!hero_) hero_ = new StoryHero(this, [this]() { build(); });
+  if (!hero_)
+    hero_ = new StoryHero(this, [this]() {
+      if (!refreshing_) build();  // a pull builds once, at its end
+    });
   return hero_->_hero(colors_, colors_.isDark);
 }
 

@@ -172,6 +172,7 @@ class StoryDetailScreen : public Page {
   QPointer<QWidget> retry_;
   QStringList sections_;
   int topBarBuilds_ = 0;
+  bool refreshing_ = false;  // a pull runs: its loads build the page once, at the end
   int bottomPadding_ = 0;
   bool wishlistBusy_ = false;
   QPointer<AnimDriver> scrollAnim_;

@@ -481,8 +481,7 @@ const StoryDetailState* StoryHero::st() const { return page_->state(); }
 
 QString StoryHero::ratingText(double avg, qint64 votes) {
   if (votes < 1) return kNoRatings;
-  return vlBn(QString::number(avg, 'f', 1)) + QStringLiteral(" · ") + vlBn(votes) +
-         QStringLiteral("টি রেটিং");
+  return bnRating(avg) + QStringLiteral(" · ") + vlBn(votes) + QStringLiteral("টি রেটিং");
 }
 
 void StoryHero::askCategories() {

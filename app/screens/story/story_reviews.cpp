@@ -9,9 +9,9 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "core/ui/paint_fx.h"
 #include "core/bn_text.h"
 #include "core/ui/layouts.h"
+#include "core/ui/paint_fx.h"
 #include "core/clock.h"
 #include "core/ui/icon.h"
 #include "core/ui/navigator.h"
@@ -393,9 +393,8 @@ QWidget* StoryReviews::_ratingSummary(const LuxColors& colors, int reviewCount) 
   row->setSpacing(18);
   auto* left = new QVBoxLayout;
   left->setSpacing(4);
-  const double avg = std::round(st->_avgRating * 10.0) / 10.0;
-  auto* big = colourLabel(vlBn(QString::number(avg, 'f', 1)),
-                          luxSerif(colors.text(), 38, {.weight = 800}).font(), colors.text());
+  auto* big = colourLabel(bnRating(st->_avgRating), luxSerif(colors.text(), 38, {.weight = 800}).font(),
+                          colors.text());
   big->setObjectName(QStringLiteral("averageText"));
   left->addWidget(big);
   left->addWidget(new LuxStars(st->_avgRating, 15, colors.amber()));

@@ -3,6 +3,8 @@
 // offline tile, the purchase prompt (one at a time, from the top-most player page), the strip's
 // lines and buttons, the shelf's cards and its remove question, and closing mid-operation.
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 #include "core/ui/scroll_list.h"
 #include "fake_audio_player.h"
 #include "fake_service/fake_service.h"
+#include "platform/platform.h"
 #include "screens/audio/audio_mini_bar.h"
 #include "screens/audio/audio_widgets.h"
 #include "screens/audio/audiobook_player_screen.h"
@@ -221,6 +224,62 @@ TEST_F(PlayerPage, PartsOfChapteredAndPlainBooks) {
     EXPECT_EQ(p->part(name), nullptr) << name;
   ASSERT_NE(p->part("listSpacer"), nullptr);
   EXPECT_EQ(p->part("listSpacer")->width(), 48);
+}
+
+TEST_F(PlayerPage, TheControlsFitTheWindowAndTheCoverGivesWay) {
+  openBook(playerBook(4, 3));
+  struct Window {
+    int w, h;
+    bool fits;  // every control inside the page without scrolling
+  } windows[] = {
+      {1280, 720, true}, {1920, 1080, true}, {900, 700, true}, {480, 900, true}, {1280, 480, false}};
+  for (const Window& win : windows) {
+    SCOPED_TRACE(std::to_string(win.w) + "x" + std::to_string(win.h));
+    app->resize(win.w, win.h);
+    settlePlayer();
+    AudiobookPlayerScreen* p = push();
+    ASSERT_TRUE(testsupport::pumpUntil([&]() {
+      settlePlayer();
+      QWidget* next = p->part("nextButton");
+      return next && next->isVisible();
+    }));
+    settlePlayer();
+    testsupport::renderToPng(app.get(), QStringLiteral("audio_player_fit_%1x%2").arg(win.w).arg(win.h));
+    for (const char* name : {"playButton", "prevButton", "nextButton", "speedTile"}) {
+      QWidget* part = p->part(QString::fromLatin1(name));
+      ASSERT_TRUE(part) << name;
+      const QRect at(part->mapTo(p, QPoint()), part->size());
+      if (win.fits) EXPECT_LE(at.bottom(), p->height()) << name;
+    }
+    auto* cover = p->findChild<LuxCover*>();
+    ASSERT_TRUE(cover);
+    EXPECT_GE(cover->width(), 120);
+    EXPECT_LE(cover->width(), 260);
+    app->navigator()->pop();
+    settlePlayer();
+  }
+}
+
+TEST_F(PlayerPage, WithoutASoundDeviceTheListenerIsToldSo) {
+  Platform::setAudioBackend(nullptr);
+  AudiobookPlayerScreen* p = push();
+  const auto answer =
+      testsupport::run(AudioPlayerService::I().openBook(playerBook(4, 3), std::nullopt, true));
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(*answer, std::optional<QString>(AudioPlayerService::kNoSound));
+  settlePlayer();
+  ASSERT_TRUE(app->messenger()->isShowing());
+  EXPECT_EQ(app->messenger()->currentText(), AudioPlayerService::kNoSound);
+  // Each press of play says it again.
+  app->messenger()->hideCurrent();
+  ASSERT_TRUE(testsupport::pumpUntil([&]() {
+    settlePlayer();
+    return p->part("playButton") != nullptr;
+  }));
+  press(p->part("playButton"));
+  ASSERT_TRUE(testsupport::pumpUntil([&]() { return app->messenger()->isShowing(); }));
+  EXPECT_EQ(app->messenger()->currentText(), AudioPlayerService::kNoSound);
+  EXPECT_FALSE(AudioPlayerService::I().playing.value());
 }
 
 TEST_F(PlayerPage, SeekBarAndItsDrag) {
@@ -629,6 +688,70 @@ TEST_F(PlayerPage, ContinueListeningShelf) {
   ASSERT_TRUE(
       testsupport::pumpUntil([&] { return dynamic_cast<AudiobookPlayerScreen*>(app->navigator()->top()); }));
   EXPECT_EQ(player()->lastCall(), "play");
+}
+
+TEST_F(PlayerPage, ASaveOfThePlaceLeavesTheShelfScrolledAndItsCardsInPlace) {
+  auto* page = new Page;
+  auto* lay = new QVBoxLayout(page);
+  auto* row = new ContinueListeningRow(LuxColors(false), 30);
+  lay->addWidget(row);
+  lay->addStretch(1);
+  app->navigator()->replaceAll(page, Navigator::Transition::None);
+  const auto recent = [](qint64 s, qint64 d) {
+    AbRecent r;
+    r.s = s;
+    r.T = 3600;
+    r.d = d;
+    r.t = QStringLiteral("বই %1").arg(s);
+    r.a = QStringLiteral("লেখক");
+    return r;
+  };
+  QList<AbRecent> list;
+  for (qint64 s = 1; s <= 6; ++s) list << recent(s, 60 * s);
+  AudioPlayerService::I().recents.set(list);
+  settlePlayer();
+  auto* area = row->findChild<QScrollArea*>();
+  ASSERT_TRUE(area);
+  ASSERT_GT(area->horizontalScrollBar()->maximum(), 100);
+  area->horizontalScrollBar()->setValue(100);
+  const QList<QWidget*> before = row->cards();
+  ASSERT_EQ(before.size(), 6);
+  struct Save {
+    const char* what;
+    QList<AbRecent> list;
+    bool sameCards;
+  } saves[] = {
+      {"the open book moves on",
+       [&] {
+         QList<AbRecent> l = list;
+         l[0].d = 30 * 60;
+         return l;
+       }(),
+       true},
+      {"another book comes first",
+       [&] {
+         QList<AbRecent> l = list;
+         l.prepend(recent(9, 0));
+         return l;
+       }(),
+       false},
+  };
+  for (const Save& save : saves) {
+    SCOPED_TRACE(save.what);
+    AudioPlayerService::I().recents.set(save.list);
+    settlePlayer();
+    ASSERT_EQ(row->cards().size(), save.list.size());
+    EXPECT_EQ(row->cards() == before, save.sameCards);
+    QScrollArea* shown = nullptr;
+    for (QScrollArea* a : row->findChildren<QScrollArea*>())
+      if (a->isVisible()) shown = a;
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->horizontalScrollBar()->value(), 100);
+    auto* bar =
+        row->cards()[save.sameCards ? 0 : 1]->findChild<LuxProgressBar*>(QStringLiteral("recentProgress"));
+    ASSERT_TRUE(bar);
+    EXPECT_DOUBLE_EQ(bar->value(), save.list[save.sameCards ? 0 : 1].progress());
+  }
 }
 
 TEST_F(PlayerPage, RenderedNarrowAndWideDarkAndLight) {

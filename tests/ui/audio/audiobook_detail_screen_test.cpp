@@ -26,6 +26,7 @@
 #include "support/sample_loopback.h"
 #include "support/test_support.h"
 #include "vellumo_app.h"
+#include "widgets/lux/lux_icons.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 
@@ -178,6 +179,17 @@ TEST_F(SampleDetail, GuestSeesTheLockedBookWithItsFreeSample) {
   EXPECT_TRUE(labelsIn(p).contains("কণ্ঠে রাশেদ করিম"));
   ASSERT_EQ(p->statTiles().size(), 3);
   EXPECT_TRUE(labelsIn(p->statTiles()[2]).contains("৳১২০"));
+  // Each tile's glyph paints its coloured square (inside the page's glass cards).
+  host.app->repaint();
+  settleDetail();
+  const QImage shot = host.app->grab().toImage();
+  for (QWidget* tile : p->statTiles()) {
+    auto* glyph = tile->findChild<LuxGlyph*>();
+    ASSERT_TRUE(glyph);
+    const QPoint at = glyph->mapTo(host.app.get(), QPoint(int(0.22 * glyph->width()), int(0.22 * glyph->height())));
+    const QColor got = QColor::fromRgb(shot.pixel(at));
+    EXPECT_GT(got.saturation(), 90) << got.name().toStdString();
+  }
   ASSERT_NE(p->mainButton(), nullptr);
   EXPECT_EQ(p->mainButton()->label(), "বইটি কিনুন · ৳১২০");
   EXPECT_TRUE(p->mainButton()->isActive());

@@ -329,6 +329,33 @@ TEST_F(HomeCardsTest, ExploreCardAndItsButtonAskForTheCategoriesTab) {
   EXPECT_EQ(NavRequests::pendingMainTab, std::optional<int>(NavRequests::kBrowseTab));
 }
 
+TEST_F(HomeCardsTest, TheExploreCardsBadgesPaintTheirTilesOnScreen) {
+  QList<TaxCategory> cats;
+  for (int i = 1; i <= 8; ++i) cats.push_back(category(i, 100 * i, true));
+  TaxonomyApi::cache = cats;
+  window();
+  auto* host = new QWidget;
+  auto* lay = new QVBoxLayout(host);
+  auto* full = new LuxExploreCard(LuxColors(false), false);
+  lay->addWidget(full);
+  lay->addStretch(1);
+  app->navigator()->replaceAll(host, Navigator::Transition::None);
+  settleHomeCards();
+  app->repaint();
+  settleHomeCards();
+  const QImage shot = app->grab().toImage();
+  testsupport::renderToPng(app.get(), QStringLiteral("home_explore_badges"));
+  const auto badges = full->stack()->findChildren<CategoryIconBadge*>();
+  ASSERT_EQ(badges.size(), 6);
+  for (CategoryIconBadge* b : badges) {
+    // Low in the tile's dark corner, clear of the drawing: the tile, not the glass behind it.
+    const QPoint at = b->mapTo(app.get(), QPoint(int(0.14 * b->width()), int(0.86 * b->height())));
+    const QColor got = QColor::fromRgb(shot.pixel(at));
+    EXPECT_LT(got.lightness(), 150) << got.name().toStdString();
+  }
+  TaxonomyApi::cache.reset();
+}
+
 Json manyStories(int n) {
   Json list = Json::array();
   for (int i = 1; i <= n; ++i)

@@ -5,6 +5,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QApplication>
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QTest>
@@ -477,6 +480,71 @@ TEST_F(HomeScreenTest, TheMemberAvatarShowsTheProfilePictureOverTheInitialTile) 
   }
 }
 
+TEST_F(HomeScreenTest, AStreakReplyLeavesTheSearchFieldTheReaderIsTypingIn) {
+  sessionToken = QStringLiteral("tok");
+  sessionUser = SessionUser(Json{{"id", 7}, {"name", "তানিয়া"}});
+  answers[QStringLiteral("get_profile_summary.php")] = R"({"success":true,"streak":{"current":4}})";
+  delays[QStringLiteral("get_profile_summary.php")] = 300;
+  answers[QStringLiteral("search_stories.php")] = storiesBody(1);
+  open();
+  auto* field = page->findChild<QLineEdit*>(QStringLiteral("searchField"));
+  ASSERT_TRUE(field);
+  QTest::mouseClick(field, Qt::LeftButton);
+  QTest::keyClicks(field, QStringLiteral("path"));
+  ASSERT_EQ(page->streakDays(), 0);
+  ASSERT_TRUE(waitHome([this]() { return page->streakDays() == 4; }, 3'000));
+  settleHome();
+  QWidget* focused = QApplication::focusWidget();
+  ASSERT_TRUE(focused);
+  QTest::keyClicks(focused, QStringLiteral("er"));
+  EXPECT_EQ(page->findChild<QLineEdit*>(QStringLiteral("searchField")), field);
+  EXPECT_TRUE(field->hasFocus());
+  EXPECT_EQ(field->text(), QStringLiteral("pather"));
+  EXPECT_TRUE(page->findChild<LuxStreakChip*>());
+}
+
+TEST_F(HomeScreenTest, ALivePollWithTheSameFiguresLeavesTheBarAndThePillsWhereTheyWere) {
+  answers[QStringLiteral("live_readers.php")] = R"({"success":true,"now":2,"today":5,"faces":["ক","খ","গ"]})";
+  open(420, 900);
+  ASSERT_TRUE(waitHome([this]() { return page->findChild<QWidget*>(QStringLiteral("liveBar")); }, 3'000));
+  settleHome();
+  // The faces overlap by six pixels, each over the one before.
+  const auto faces =
+      page->findChild<QWidget*>(QStringLiteral("liveFaces"))->findChildren<QLabel*>(QStringLiteral("face"));
+  ASSERT_EQ(faces.size(), 4);
+  for (int i = 1; i < faces.size(); ++i) EXPECT_EQ(faces[i]->x() - faces[i - 1]->x(), 16);
+  QPointer<QWidget> bar = page->findChild<QWidget*>(QStringLiteral("liveBar"));
+  auto* pills = qobject_cast<QScrollArea*>(page->findChild<QWidget*>(QStringLiteral("genrePills")));
+  ASSERT_TRUE(pills);
+  ASSERT_GT(pills->horizontalScrollBar()->maximum(), 60);
+  pills->horizontalScrollBar()->setValue(60);
+  struct Poll {
+    const char* reply;
+    bool rebuilt;
+  } polls[] = {{R"({"success":true,"now":2,"today":5,"faces":["ক","খ","গ"]})", false},
+               {R"({"success":true,"now":"2","today":"5","faces":["ক","খ","গ",""]})", false},
+               {R"({"success":true,"now":3,"today":5,"faces":["ক","খ","গ"]})", true}};
+  for (const Poll& poll : polls) {
+    SCOPED_TRACE(poll.reply);
+    answers[QStringLiteral("live_readers.php")] = poll.reply;
+    const int before = fake.count(QStringLiteral("live_readers.php"));
+    Clock::advance(20'000);
+    ASSERT_TRUE(
+        waitHome([&]() { return fake.count(QStringLiteral("live_readers.php")) == before + 1; }, 3'000));
+    waitHome([]() { return false; }, 100);
+    settleHome();
+    if (poll.rebuilt) {
+      EXPECT_TRUE(bar.isNull());
+      const auto numbers = page->findChildren<QLabel*>(QStringLiteral("liveNumber"));
+      ASSERT_EQ(numbers.size(), 2);
+      EXPECT_EQ(numbers[0]->text(), QStringLiteral("৩"));
+    } else {
+      EXPECT_FALSE(bar.isNull());
+      EXPECT_EQ(pills->horizontalScrollBar()->value(), 60);
+    }
+  }
+}
+
 TEST_F(HomeScreenTest, ContinueCardsForAMember) {
   sessionToken = QStringLiteral("tok");
   sessionUser = SessionUser(Json{{"id", 7}, {"name", " তানিয়া "}});
@@ -511,6 +579,18 @@ TEST_F(HomeScreenTest, ContinueCardsForAMember) {
   EXPECT_DOUBLE_EQ(cards[1]->findChild<LuxProgressBar*>()->value(), 1.0);
   EXPECT_EQ(cards[0]->findChild<QLabel*>(QStringLiteral("continueStatus"))->text(),
             QStringLiteral("পড়া শেষ ✓"));
+  // The finished card's info button in the dark look: a dim disc with a light icon on it.
+  QLabel* info = nullptr;
+  for (QLabel* l : cards[0]->findChildren<QLabel*>())
+    if (l->text() == QStringLiteral("info_outline")) info = l;
+  ASSERT_TRUE(info);
+  const QImage disc = app->grab(QRect(info->mapTo(app.get(), QPoint()), info->size())).toImage();
+  EXPECT_LT(QColor::fromRgb(disc.pixel(5, disc.height() / 2)).lightness(), 90);
+  int light = 0;
+  for (int y = 0; y < disc.height(); ++y)
+    for (int x = 0; x < disc.width(); ++x)
+      light += QColor::fromRgb(disc.pixel(x, y)).lightness() > 200 ? 1 : 0;
+  EXPECT_GT(light, 15);
   QTest::mouseClick(cards[1], Qt::LeftButton, {}, QPoint(30, 20));  // its part id is not a number
   testsupport::settle();
   EXPECT_EQ(app->navigator()->top(), page.data());

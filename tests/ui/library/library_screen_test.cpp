@@ -465,3 +465,28 @@ TEST(LibraryWithTheSampleService, TheDemoReaderSeesPurchasesListsAndCertificates
 }
 
 }  // namespace
+
+TEST_F(LibraryScreenTest, TheCertificatesStandInReadsInBothLooks) {
+  for (bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    ThemeNotifier::isDarkMode.set(dark);
+    open();
+    ASSERT_TRUE(loaded());
+    page->pager()->setCurrentIndex(LibraryScreen::kCertificates);
+    settleLibraryScreen();
+    auto* note = page->findChild<QLabel*>(QStringLiteral("placeholderNote"));
+    ASSERT_TRUE(note && note->isVisible());
+    testsupport::renderToPng(page, QStringLiteral("library_certificates_%1").arg(dark ? "dark" : "light"));
+    const QImage shot = note->grab().toImage();
+    const QColor want = AppColors::current().textMuted();
+    int inked = 0;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x)
+        if (testsupport::near(shot.pixel(x, y), want, 30)) ++inked;
+    EXPECT_GT(inked, 40);
+    app->navigator()->replaceAll(new Page, Navigator::Transition::None);
+    settleLibraryScreen();
+    app.reset();
+  }
+  ThemeNotifier::isDarkMode.set(false);
+}

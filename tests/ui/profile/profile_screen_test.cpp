@@ -37,6 +37,7 @@
 #include "theme/app_theme.h"
 #include "vellumo_app.h"
 #include "widgets/icons/profile_glyph.h"
+#include "widgets/lux/lux_kit_fx.h"
 #include "widgets/people/profile_lux.h"
 #include "widgets/people/verified_badge.h"
 
@@ -411,6 +412,48 @@ TEST_F(ProfileScreenTest, WriterContestTakesTheFourthTileAndReferralMovesToTheRo
   // The followers card opens the writer's own followers.
   click(page->memberCard()->followers());
   EXPECT_EQ(topPageName(), QStringLiteral("MyFollowersScreen"));
+}
+
+TEST_F(ProfileScreenTest, TheGoalReachesTheRingAndTheFollowersCardOutlivesRebuilds) {
+  signIn("writer");
+  open();
+  ASSERT_TRUE(testsupport::pumpUntil([this]() {
+    return page->memberCard() && page->memberCard()->followers() &&
+           page->memberCard()->followers()->facesSettled();
+  }));
+  QPointer<FollowersLiveCard> followers = page->memberCard()->followers();
+  const QList<FollowerAvatar*> faces = followers->avatars();
+  // Builds come from replies and switches; the card and its faces stay, nothing is asked again.
+  for (bool rank : {false, true}) {
+    const int before = page->buildCount();
+    ProfileApi::rankEnabled.set(rank);
+    ASSERT_TRUE(testsupport::pumpUntil([this, before]() { return page->buildCount() > before; }));
+    settleProfile();
+    ASSERT_TRUE(followers);
+    EXPECT_EQ(page->memberCard()->followers(), followers.data());
+    EXPECT_EQ(followers->avatars(), faces);
+    EXPECT_TRUE(followers->isVisible());
+  }
+  // The goal sheet's choice moves the member card's ring at once.
+  const qint64 today = asInt(json::at(*page->summary(), "today_minutes"));
+  ASSERT_GT(today, 0);
+  QWidget* change = nullptr;
+  for (QWidget* w : page->findChildren<QWidget*>())
+    if (w->accessibleName() == u8("লক্ষ্য পরিবর্তন") && w->isVisible()) change = w;
+  ASSERT_TRUE(change);
+  click(change);
+  auto* sheet = qobject_cast<GoalSheet*>(app.overlays()->topContent());
+  ASSERT_TRUE(sheet);
+  GoalOption* other = nullptr;
+  for (GoalOption* o : sheet->options())
+    if (o->minutes() != page->dailyGoal()) other = o;
+  ASSERT_TRUE(other);
+  const int goal = other->minutes();
+  click(other);
+  click(sheet->saveButton());
+  ASSERT_TRUE(testsupport::pumpUntil([this, goal]() { return page->dailyGoal() == goal; }));
+  settleProfile();
+  EXPECT_DOUBLE_EQ(page->memberCard()->ring()->value(), reading::goalProgress(today, goal));
 }
 
 TEST_F(ProfileScreenTest, RankEntryFollowsTheSwitchWhileShownWithItsBadge) {

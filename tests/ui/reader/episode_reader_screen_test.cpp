@@ -451,6 +451,46 @@ TEST_F(EpisodeReaderTest, OfflineCopyOpensWithoutTheNetworkAndAMissingPartIsFetc
   EXPECT_EQ(reader->book().parts().size(), 4u);
 }
 
+TEST_F(EpisodeReaderTest, ADamagedCopyOfflineSaysSoAndDownloadsAgain) {
+  ASSERT_TRUE(testsupport::run(DownloadService::download(kDemoStory)).value_or(DownloadAnswer{}).success);
+  const QString path = DownloadService::_filePath(sessionUserKey(), kDemoStory);
+  struct Damage {
+    const char* what;
+    QByteArray bytes;
+  } damages[] = {{"cut short", QByteArray("VLB")}, {"empty", QByteArray()}};
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.what);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(d.bytes);
+    f.close();
+    ReaderBooks::resetForTests();
+    FakeService dead;
+    dead.fallback([](const FakeRequest&) {
+      FakeResponse r;
+      r.drop = true;
+      return r;
+    });
+    NetClient::setTransportForTests(dead.baseUrl() + QStringLiteral("/api/"));
+    open(1012, kDemoStory);
+    ASSERT_FALSE(reading());
+    auto* message = reader->findChild<QLabel*>(QStringLiteral("readerMessage"));
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->text(), ReaderBooks::kDamaged);
+    auto* again = qobject_cast<QPushButton*>(reader->retryButton());
+    ASSERT_TRUE(again && again->isVisible());
+    EXPECT_EQ(again->text(), EpisodeReaderScreen::kDownloadAgainText);
+
+    // Back online, the button fetches the book anew and it reads, from the new copy too.
+    NetClient::setTransportForTests(QStringLiteral("http://127.0.0.1:%1/api/").arg(sample.service.port()));
+    QTest::mouseClick(again, Qt::LeftButton);
+    ASSERT_TRUE(reading());
+    EXPECT_EQ(partOfPage(), QStringLiteral("1012"));
+    EXPECT_TRUE(DownloadService::readBook(kDemoStory).has_value());
+    closeReader();
+  }
+}
+
 TEST_F(EpisodeReaderTest, WithoutAStoryIdThePartIsFoundInTheIndexThenInContinueReading) {
   // Continue-reading of the sample reader: part 1011 is next in story 151.
   open(1011, std::nullopt, QStringLiteral("তিনটে দশের ট্রেন"));

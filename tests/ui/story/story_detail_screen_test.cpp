@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/clock.h"
+#include "core/ui/scroll_list.h"
 #include "fake_service/fake_service.h"
 #include "sample_loopback.h"
 #include "screens/purchase/buy_book_screen.h"
@@ -130,8 +131,11 @@ class StoryPageTest : public ::testing::Test {
       }
       return FakeResponse::json(QByteArray::fromStdString(details.dump()));
     }
-    if (r.endpoint == QLatin1String("get_comments.php"))
-      return FakeResponse::json(R"({"success":true,"comments":[]})");
+    if (r.endpoint == QLatin1String("get_comments.php")) {
+      FakeResponse f = FakeResponse::json(R"({"success":true,"comments":[]})");
+      f.delayMs = commentsDelay;
+      return f;
+    }
     if (r.endpoint == QLatin1String("get_stories_by_genre.php"))
       return FakeResponse::json(QByteArray::fromStdString(related.dump()));
     if (r.endpoint == QLatin1String("get_book_preview.php"))
@@ -164,6 +168,7 @@ class StoryPageTest : public ::testing::Test {
   Json preview = Json{{"success", true}, {"preview", "শুরু"}};
   Json wishlistReply = Json{{"success", true}, {"wishlisted", true}, {"message", "উইশলিস্টে যোগ হয়েছে।"}};
   int detailsDelay = 0;
+  int commentsDelay = 0;
   std::unique_ptr<purchasetest::AppWindow> w;
   QPointer<StoryDetailScreen> page;
   std::shared_ptr<purchasetest::PushResult> result;
@@ -244,6 +249,31 @@ TEST_F(StoryPageTest, RelatedRowLeavesItselfOutKeepsTenAndAsksOncePerOpening) {
   EXPECT_TRUE(testsupport::waitForReplies());
   EXPECT_EQ(requests("get_stories_by_genre.php"), 2);
   EXPECT_FALSE(page->relatedRow());
+}
+
+TEST_F(StoryPageTest, ThePinnedBarsHairlineStaysFaintInBothLooks) {
+  Json rows = Json::array();
+  for (int i = 20; i < 24; ++i) rows.push_back(storyRow(i));
+  related["stories"] = rows;
+  serve(storyRow(7, Json{{"summary", ""}}));
+  for (bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    ThemeNotifier::isDarkMode.set(dark);
+    open(7, 600, 420);
+    ASSERT_TRUE(testsupport::pumpUntil([&]() { return page && page->relatedRow(); }));
+    settle();
+    page->list()->setOffset(400);
+    settle();
+    ASSERT_TRUE(page->topBarSolid());
+    QWidget* bar = page->topBar();
+    const QImage img = w->app->grab().toImage();
+    const QPoint line = bar->mapTo(w->app.get(), QPoint(bar->width() / 2, bar->height() - 1));
+    const QPoint above = line - QPoint(0, 3);
+    // The 1-pixel line differs from the bar above it by a shade, never by a hard stroke.
+    const QColor a = QColor::fromRgb(img.pixel(line)), b = QColor::fromRgb(img.pixel(above));
+    EXPECT_LT(std::abs(a.lightness() - b.lightness()), 24)
+        << a.name().toStdString() << " " << b.name().toStdString();
+  }
 }
 
 TEST_F(StoryPageTest, TopBarTurnsSolidJustPastThreeHundredAndRebuildsOnlyOnTheFlip) {
@@ -470,6 +500,49 @@ TEST_F(StoryPageTest, PullToRefreshKeepsTheStoryAndKeepsThePlace) {
   settle();
   EXPECT_EQ(page->state()->text("story_title"), QStringLiteral("আবার আনা"));
   EXPECT_EQ(page->list()->offset(), 120);
+}
+
+TEST_F(StoryPageTest, APullKeepsItsListSpinningUntilTheDetailsAndTheCommentsAreBothIn) {
+  serve(storyRow(7));
+  open(7, 600, 600);
+  ASSERT_TRUE(waitShown());
+  ASSERT_TRUE(
+      testsupport::pumpUntil([&]() { return page && page->list() && !page->state()->_commentsLoading; }));
+  settle();
+  for (const bool detailsFirst : {true, false}) {
+    SCOPED_TRACE(detailsFirst ? "details first" : "comments first");
+    detailsDelay = detailsFirst ? 20 : 400;
+    commentsDelay = detailsFirst ? 400 : 20;
+    const QString title = detailsFirst ? QStringLiteral("নতুন নাম এক") : QStringLiteral("নতুন নাম দুই");
+    serve(storyRow(7, Json{{"story_title", title.toStdString()}}));
+    QPointer<ScrollList> pulled = page->list();
+    ASSERT_TRUE(pulled);
+    // The pulled list goes only once both answers are in.
+    auto done = std::make_shared<bool>(false);
+    bool goneEarly = false;
+    QPointer<StoryDetailScreen> at = page;
+    QObject::connect(pulled, &QObject::destroyed, [&goneEarly, at, title]() {
+      goneEarly = !at || at->state()->_commentsLoading || at->state()->text("story_title") != title;
+    });
+    bool spunThroughFirstAnswer = false;
+    const auto listener = QObject::connect(page->state(), &StoryDetailState::changed, [&]() {
+      if (pulled && pulled->spinner()->isSpinning() && page->list() == pulled.data())
+        spunThroughFirstAnswer = true;
+    });
+    [](QPointer<StoryDetailScreen> p, std::shared_ptr<bool> flag) -> QCoro::Task<> {
+      co_await p->list()->refresh();
+      *flag = true;
+    }(page, done);
+    ASSERT_TRUE(testsupport::pumpUntil([&]() { return *done; }));
+    settle();
+    QObject::disconnect(listener);
+    EXPECT_FALSE(goneEarly);
+    EXPECT_TRUE(spunThroughFirstAnswer);
+    EXPECT_EQ(page->state()->text("story_title"), title);
+    EXPECT_FALSE(page->list()->spinner()->isSpinning());
+    EXPECT_EQ(page->body(), StoryDetailScreen::Body::shown);
+  }
+  detailsDelay = commentsDelay = 0;
 }
 
 TEST(FloatingBookTest, TwoMomentsOfTheLoopDrawTwoPoses) {
