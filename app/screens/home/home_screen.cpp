@@ -412,7 +412,7 @@ void HomeScreen::showStreak() {
   // Only the chip changes: the rest of the header (the search field the reader may be typing in)
   // stays as it is.
   if (!streakSlot_) return;
-  clearHomeLayout(streakSlot_);
+  clearLayout(streakSlot_);
   if (isSignedIn() && streakDays_ > 0) streakSlot_->addWidget(new LuxStreakChip(colors_, streakDays_));
 }
 

@@ -236,27 +236,29 @@ TEST_F(PlayerPage, TheControlsFitTheWindowAndTheCoverGivesWay) {
   for (const Window& win : windows) {
     SCOPED_TRACE(std::to_string(win.w) + "x" + std::to_string(win.h));
     app->resize(win.w, win.h);
-    settlePlayer();
+    testsupport::settleAndReap();
     AudiobookPlayerScreen* p = push();
     ASSERT_TRUE(testsupport::pumpUntil([&]() {
-      settlePlayer();
+      testsupport::settleAndReap();
       QWidget* next = p->part("nextButton");
       return next && next->isVisible();
     }));
-    settlePlayer();
+    testsupport::settleAndReap();
     testsupport::renderToPng(app.get(), QStringLiteral("audio_player_fit_%1x%2").arg(win.w).arg(win.h));
     for (const char* name : {"playButton", "prevButton", "nextButton", "speedTile"}) {
       QWidget* part = p->part(QString::fromLatin1(name));
       ASSERT_TRUE(part) << name;
       const QRect at(part->mapTo(p, QPoint()), part->size());
-      if (win.fits) EXPECT_LE(at.bottom(), p->height()) << name;
+      if (win.fits) {
+        EXPECT_LE(at.bottom(), p->height()) << name;
+      }
     }
     auto* cover = p->findChild<LuxCover*>();
     ASSERT_TRUE(cover);
     EXPECT_GE(cover->width(), 120);
     EXPECT_LE(cover->width(), 260);
     app->navigator()->pop();
-    settlePlayer();
+    testsupport::settleAndReap();
   }
 }
 
@@ -267,13 +269,13 @@ TEST_F(PlayerPage, WithoutASoundDeviceTheListenerIsToldSo) {
       testsupport::run(AudioPlayerService::I().openBook(playerBook(4, 3), std::nullopt, true));
   ASSERT_TRUE(answer.has_value());
   EXPECT_EQ(*answer, std::optional<QString>(AudioPlayerService::kNoSound));
-  settlePlayer();
+  testsupport::settleAndReap();
   ASSERT_TRUE(app->messenger()->isShowing());
   EXPECT_EQ(app->messenger()->currentText(), AudioPlayerService::kNoSound);
   // Each press of play says it again.
   app->messenger()->hideCurrent();
   ASSERT_TRUE(testsupport::pumpUntil([&]() {
-    settlePlayer();
+    testsupport::settleAndReap();
     return p->part("playButton") != nullptr;
   }));
   press(p->part("playButton"));
@@ -709,7 +711,7 @@ TEST_F(PlayerPage, ASaveOfThePlaceLeavesTheShelfScrolledAndItsCardsInPlace) {
   QList<AbRecent> list;
   for (qint64 s = 1; s <= 6; ++s) list << recent(s, 60 * s);
   AudioPlayerService::I().recents.set(list);
-  settlePlayer();
+  testsupport::settleAndReap();
   auto* area = row->findChild<QScrollArea*>();
   ASSERT_TRUE(area);
   ASSERT_GT(area->horizontalScrollBar()->maximum(), 100);
@@ -739,7 +741,7 @@ TEST_F(PlayerPage, ASaveOfThePlaceLeavesTheShelfScrolledAndItsCardsInPlace) {
   for (const Save& save : saves) {
     SCOPED_TRACE(save.what);
     AudioPlayerService::I().recents.set(save.list);
-    settlePlayer();
+    testsupport::settleAndReap();
     ASSERT_EQ(row->cards().size(), save.list.size());
     EXPECT_EQ(row->cards() == before, save.sameCards);
     QScrollArea* shown = nullptr;

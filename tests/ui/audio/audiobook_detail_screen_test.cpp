@@ -181,7 +181,7 @@ TEST_F(SampleDetail, GuestSeesTheLockedBookWithItsFreeSample) {
   EXPECT_TRUE(labelsIn(p->statTiles()[2]).contains("৳১২০"));
   // Each tile's glyph paints its coloured square (inside the page's glass cards).
   host.app->repaint();
-  settleDetail();
+  testsupport::settleAndReap();
   const QImage shot = host.app->grab().toImage();
   for (QWidget* tile : p->statTiles()) {
     auto* glyph = tile->findChild<LuxGlyph*>();

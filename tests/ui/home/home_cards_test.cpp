@@ -340,9 +340,9 @@ TEST_F(HomeCardsTest, TheExploreCardsBadgesPaintTheirTilesOnScreen) {
   lay->addWidget(full);
   lay->addStretch(1);
   app->navigator()->replaceAll(host, Navigator::Transition::None);
-  settleHomeCards();
+  testsupport::settle();
   app->repaint();
-  settleHomeCards();
+  testsupport::settle();
   const QImage shot = app->grab().toImage();
   testsupport::renderToPng(app.get(), QStringLiteral("home_explore_badges"));
   const auto badges = full->stack()->findChildren<CategoryIconBadge*>();

@@ -493,7 +493,7 @@ TEST_F(HomeScreenTest, AStreakReplyLeavesTheSearchFieldTheReaderIsTypingIn) {
   QTest::keyClicks(field, QStringLiteral("path"));
   ASSERT_EQ(page->streakDays(), 0);
   ASSERT_TRUE(waitHome([this]() { return page->streakDays() == 4; }, 3'000));
-  settleHome();
+  testsupport::settle();
   QWidget* focused = QApplication::focusWidget();
   ASSERT_TRUE(focused);
   QTest::keyClicks(focused, QStringLiteral("er"));
@@ -507,7 +507,7 @@ TEST_F(HomeScreenTest, ALivePollWithTheSameFiguresLeavesTheBarAndThePillsWhereTh
   answers[QStringLiteral("live_readers.php")] = R"({"success":true,"now":2,"today":5,"faces":["ক","খ","গ"]})";
   open(420, 900);
   ASSERT_TRUE(waitHome([this]() { return page->findChild<QWidget*>(QStringLiteral("liveBar")); }, 3'000));
-  settleHome();
+  testsupport::settle();
   // The faces overlap by six pixels, each over the one before.
   const auto faces =
       page->findChild<QWidget*>(QStringLiteral("liveFaces"))->findChildren<QLabel*>(QStringLiteral("face"));
@@ -532,7 +532,7 @@ TEST_F(HomeScreenTest, ALivePollWithTheSameFiguresLeavesTheBarAndThePillsWhereTh
     ASSERT_TRUE(
         waitHome([&]() { return fake.count(QStringLiteral("live_readers.php")) == before + 1; }, 3'000));
     waitHome([]() { return false; }, 100);
-    settleHome();
+    testsupport::settle();
     if (poll.rebuilt) {
       EXPECT_TRUE(bar.isNull());
       const auto numbers = page->findChildren<QLabel*>(QStringLiteral("liveNumber"));

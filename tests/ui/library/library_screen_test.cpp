@@ -473,7 +473,7 @@ TEST_F(LibraryScreenTest, TheCertificatesStandInReadsInBothLooks) {
     open();
     ASSERT_TRUE(loaded());
     page->pager()->setCurrentIndex(LibraryScreen::kCertificates);
-    settleLibraryScreen();
+    testsupport::settle();
     auto* note = page->findChild<QLabel*>(QStringLiteral("placeholderNote"));
     ASSERT_TRUE(note && note->isVisible());
     testsupport::renderToPng(page, QStringLiteral("library_certificates_%1").arg(dark ? "dark" : "light"));
@@ -485,7 +485,7 @@ TEST_F(LibraryScreenTest, TheCertificatesStandInReadsInBothLooks) {
         if (testsupport::near(shot.pixel(x, y), want, 30)) ++inked;
     EXPECT_GT(inked, 40);
     app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    settleLibraryScreen();
+    testsupport::settle();
     app.reset();
   }
   ThemeNotifier::isDarkMode.set(false);

@@ -428,7 +428,7 @@ TEST_F(ProfileScreenTest, TheGoalReachesTheRingAndTheFollowersCardOutlivesRebuil
     const int before = page->buildCount();
     ProfileApi::rankEnabled.set(rank);
     ASSERT_TRUE(testsupport::pumpUntil([this, before]() { return page->buildCount() > before; }));
-    settleProfile();
+    testsupport::settleAndReap(6, 1);
     ASSERT_TRUE(followers);
     EXPECT_EQ(page->memberCard()->followers(), followers.data());
     EXPECT_EQ(followers->avatars(), faces);
@@ -452,7 +452,7 @@ TEST_F(ProfileScreenTest, TheGoalReachesTheRingAndTheFollowersCardOutlivesRebuil
   click(other);
   click(sheet->saveButton());
   ASSERT_TRUE(testsupport::pumpUntil([this, goal]() { return page->dailyGoal() == goal; }));
-  settleProfile();
+  testsupport::settleAndReap(6, 1);
   EXPECT_DOUBLE_EQ(page->memberCard()->ring()->value(), reading::goalProgress(today, goal));
 }
 
