@@ -242,7 +242,10 @@ TEST(SampleCatalogueTest, EveryStoryHasEpisodesItsOwnCoverAndTheWeekEndsToday) {
   for (const Json& st : asList(approved["stories"])) ids << asInt(json::at(st, "id"));
   ASSERT_GE(ids.size(), 40);
   QMap<QString, qint64> coverOwner;
-  for (const qint64 id : ids + QList<qint64>{190, 191, 192}) {
+  // The audio-only books too, whether or not the approved list carries them.
+  for (const qint64 audioOnly : {190, 191, 192})
+    if (!ids.contains(audioOnly)) ids << audioOnly;
+  for (const qint64 id : ids) {
     SCOPED_TRACE(id);
     const ApiReply d = run(ApiService::getStoryDetails(id)).value_or(ApiReply());
     ASSERT_TRUE(d.success());
