@@ -453,20 +453,24 @@ const QList<FuzzOp>& operations() {
       {"WorkflowApi::storyLock",
        [] {
          return succeeded(WorkflowApi::storyLock(QStringLiteral("acquire"), QStringLiteral("review"), 106));
-       }, Sends::writes},
+       },
+       Sends::writes},
       {"WorkflowApi::revisionTimer",
        [] {
          return succeeded(WorkflowApi::revisionTimer(QStringLiteral("extend"), 9, QStringLiteral("নোট"), 3));
-       }, Sends::writes},
+       },
+       Sends::writes},
       {"WorkflowApi::getEditorTasks", [] { return succeeded(WorkflowApi::getEditorTasks()); }},
       {"WorkflowApi::sendToEditor",
        [] { return succeeded(WorkflowApi::sendToEditor(9, QStringLiteral("বানান"))); }, Sends::writes},
       {"WorkflowApi::sendToContentManager",
        [] {
          return succeeded(WorkflowApi::sendToContentManager(9, {7.5, 8, 6, 9, 7, 2000, true, {}}));
-       }, Sends::writes},
+       },
+       Sends::writes},
       {"WorkflowApi::approveWithPricing",
-       [] { return succeeded(WorkflowApi::approveWithPricing(9, 80, {}, QStringLiteral("একক বিক্রি"))); }, Sends::writes},
+       [] { return succeeded(WorkflowApi::approveWithPricing(9, 80, {}, QStringLiteral("একক বিক্রি"))); },
+       Sends::writes},
       {"WorkflowApi::getStaffWorkReport",
        [] {
          return succeeded(
@@ -481,7 +485,8 @@ const QList<FuzzOp>& operations() {
       {"WorkflowApi::setMarketingUsed",
        [] {
          return succeeded(WorkflowApi::setMarketingUsed({7, 8}, true));
-       }, Sends::writes},
+       },
+       Sends::writes},
       {"WorkflowApi::listSocialSummaries",
        [] { return succeeded(WorkflowApi::listSocialSummaries(QStringLiteral("all"), 0, {})); }},
       {"WorkflowApi::listSocialWrite",
@@ -489,9 +494,10 @@ const QList<FuzzOp>& operations() {
       {"WorkflowApi::getSocialSummary", [] { return succeeded(WorkflowApi::getSocialSummary(7)); }},
       {"WorkflowApi::saveSocialSummary",
        [] { return succeeded(WorkflowApi::saveSocialSummary(7, QStringLiteral("সারাংশ"))); }, Sends::writes},
-      {"WorkflowApi::markSocialPosted", [] { return succeeded(WorkflowApi::markSocialPosted(true, 7)); }, Sends::writes},
-      {"RevisionNotesApi::reply",
-       [] { return succeeded(RevisionNotesApi::reply(9, QStringLiteral("ঠিক"))); }, Sends::writes},
+      {"WorkflowApi::markSocialPosted", [] { return succeeded(WorkflowApi::markSocialPosted(true, 7)); },
+       Sends::writes},
+      {"RevisionNotesApi::reply", [] { return succeeded(RevisionNotesApi::reply(9, QStringLiteral("ঠিক"))); },
+       Sends::writes},
   };
   return ops;
 }

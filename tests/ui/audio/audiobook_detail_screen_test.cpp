@@ -186,7 +186,8 @@ TEST_F(SampleDetail, GuestSeesTheLockedBookWithItsFreeSample) {
   for (QWidget* tile : p->statTiles()) {
     auto* glyph = tile->findChild<LuxGlyph*>();
     ASSERT_TRUE(glyph);
-    const QPoint at = glyph->mapTo(host.app.get(), QPoint(int(0.22 * glyph->width()), int(0.22 * glyph->height())));
+    const QPoint at =
+        glyph->mapTo(host.app.get(), QPoint(int(0.22 * glyph->width()), int(0.22 * glyph->height())));
     const QColor got = QColor::fromRgb(shot.pixel(at));
     EXPECT_GT(got.saturation(), 90) << got.name().toStdString();
   }
