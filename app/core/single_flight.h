@@ -28,6 +28,8 @@ class SingleFlight {
 
  public:
   bool running() const { return current_ != nullptr; }
+  // The next run starts afresh; callers already waiting keep waiting for the one they joined.
+  void forget() { current_.reset(); }
 
   QCoro::Task<T> run(std::function<QCoro::Task<T>()> work) {
     if (current_) {
@@ -67,6 +69,8 @@ class SingleFlight<void> {
 
  public:
   bool running() const { return current_ != nullptr; }
+  // The next run starts afresh; callers already waiting keep waiting for the one they joined.
+  void forget() { current_.reset(); }
 
   QCoro::Task<> run(std::function<QCoro::Task<>()> work) {
     if (current_) {

@@ -244,6 +244,8 @@ QCoro::Task<> CartService::_syncWithPurchases() {
 }
 
 void CartService::resetForTests() {
+  // A sync an earlier run left waiting (its service gone) must not hold the next one.
+  syncFlight_.forget();
   _owner.reset();
   items.set({});
 }

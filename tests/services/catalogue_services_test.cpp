@@ -27,8 +27,7 @@ void signInCatalogueServices(qint64 id = 812, const QString& token = QStringLite
   sessionUser = SessionUser(Json{{"id", id}, {"name", "পাঠক"}});
 }
 
-struct CatalogueTest : ::testing::Test {
-  nettest::Net net;
+struct CatalogueTest : nettest::ApiTest {
   void SetUp() override {
     BrowseApi::resetForTests();
     BrowseSaved::resetForTests();
@@ -36,17 +35,7 @@ struct CatalogueTest : ::testing::Test {
     BookApi::_previewCache.clear();
   }
   void TearDown() override { SetUp(); }
-  QByteArray lastBody(const QString& endpoint) const {
-    const auto list = net.fs.requestsTo(endpoint);
-    return list.isEmpty() ? QByteArray() : list.last().body;
-  }
   int count(const char* endpoint) const { return net.fs.count(QString::fromLatin1(endpoint)); }
-  template <typename T>
-  T go(QCoro::Task<T> t) {
-    auto v = run(std::move(t));
-    EXPECT_TRUE(v.has_value());
-    return v.value_or(T{});
-  }
 };
 
 TEST_F(CatalogueTest, RequestBodiesKeepTheirKeyOrder) {

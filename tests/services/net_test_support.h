@@ -13,6 +13,7 @@
 #include "services/net_client.h"
 #include "services/session.h"
 #include "test_support.h"
+#include <gtest/gtest.h>
 
 namespace nettest {
 
@@ -157,5 +158,20 @@ inline FakeResponse redirect(const QString& to, int status = 302) {
   r.redirectTo = to;
   return r;
 }
+
+// A service test against the fake service: the last body an endpoint got, and a run that must end.
+struct ApiTest : ::testing::Test {
+  Net net;
+  QByteArray lastBody(const QString& endpoint) const {
+    const auto list = net.fs.requestsTo(endpoint);
+    return list.isEmpty() ? QByteArray() : list.last().body;
+  }
+  template <typename T>
+  T go(QCoro::Task<T> t) {
+    auto v = run(std::move(t));
+    EXPECT_TRUE(v.has_value());
+    return v.value_or(T{});
+  }
+};
 
 }  // namespace nettest

@@ -9,18 +9,7 @@ namespace {
 
 using nettest::run;
 
-struct SubscriptionApiTest : ::testing::Test {
-  nettest::Net net;
-  QByteArray lastBody(const QString& endpoint) const {
-    const auto list = net.fs.requestsTo(endpoint);
-    return list.isEmpty() ? QByteArray() : list.last().body;
-  }
-  ApiReply go(QCoro::Task<ApiReply> t) {
-    auto v = run(std::move(t));
-    EXPECT_TRUE(v.has_value());
-    return v.value_or(ApiReply());
-  }
-};
+using SubscriptionApiTest = nettest::ApiTest;
 
 TEST_F(SubscriptionApiTest, BodiesKeepTheirKeyOrder) {
   net.fs.fallback([](const FakeRequest&) { return FakeResponse::json(R"({"success":true})"); });
