@@ -85,8 +85,21 @@ QString nameInitial(const QString& name, InitialBy by, const QString& ifBlank) {
   if (t.isEmpty()) return ifBlank;
   if (by == InitialBy::grapheme) {
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, t);
-    const qsizetype end = finder.toNextBoundary();
-    return t.left(end > 0 ? end : 1);
+    qsizetype end = finder.toNextBoundary();
+    if (end <= 0) return t.left(1);
+    // A consonant joined by the virama to the next one is one letter to a reader (a conjunct),
+    // though the boundary finder may end the cluster at the virama.
+    const auto consonant = [](QChar c) {
+      const char16_t u = c.unicode();
+      return (u >= 0x0995 && u <= 0x09B9) || (u >= 0x09DC && u <= 0x09DF) || u == 0x09F0 || u == 0x09F1;
+    };
+    while (end < t.size() && t.at(end - 1).unicode() == 0x09CD && consonant(t.at(end))) {
+      finder.setPosition(end);
+      const qsizetype next = finder.toNextBoundary();
+      if (next <= end) break;
+      end = next;
+    }
+    return t.left(end);
   }
   return t.left(t.size() >= 2 && t[0].isHighSurrogate() && t[1].isLowSurrogate() ? 2 : 1);
 }

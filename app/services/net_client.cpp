@@ -419,8 +419,6 @@ void NetClient::resetTransportForTests() {
 
 int NetClient::_sendsStarted() { return sendsStarted; }
 
-QIODevice* NetClient::_onceBody(QByteArray bytes) { return new OnceBody(std::move(bytes)); }
-
 bool NetClient::_isWholeAnswer(int code) {
   return code == 0 || (code > 200 && code < 300) || (code > 400 && code < 500) ||
          code == QNetworkReply::ProtocolInvalidOperationError;

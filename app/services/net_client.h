@@ -114,9 +114,6 @@ class NetClient {
   static bool _looksLikeJson(const QString& text);
   static void _setHint(const QString& reason);
   static QString _endpointOf(const QUrl& url);
-  // A body for one send (opened, owned by the caller until it is given a parent): it refuses to
-  // rewind, so the HTTP client never sends it again by itself after a connection closed.
-  static QIODevice* _onceBody(QByteArray bytes);
   // Whether a finished reply with this error code (QNetworkReply::NetworkError) still carries a whole
   // HTTP answer: none, a 4xx or 5xx, a 400, a redirect or challenge the client did not follow. A
   // transfer broken off (closed before the end of its body, a broken chunked body) is not one.

@@ -23,6 +23,12 @@ FakeResponse FakeResponse::text(const QByteArray& body, int status, const QByteA
   return r;
 }
 
+FakeResponse FakeResponse::dropped() {
+  FakeResponse r;
+  r.drop = true;
+  return r;
+}
+
 FakeResponse FakeResponse::rawBytes(const QByteArray& bytes) {
   FakeResponse r;
   r.raw = bytes;

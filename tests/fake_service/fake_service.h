@@ -48,6 +48,8 @@ struct FakeResponse {
 
   static FakeResponse json(const QByteArray& body, int status = 200);
   static FakeResponse text(const QByteArray& body, int status, const QByteArray& contentType = "text/html");
+  // The connection closed without any answer.
+  static FakeResponse dropped();
   // Exactly these bytes on the wire, then a close.
   static FakeResponse rawBytes(const QByteArray& bytes);
   // A JSON body that announces `announced` bytes (more than it has), then a close.

@@ -146,11 +146,7 @@ inline FakeResponse stall() {
   return r;
 }
 
-inline FakeResponse drop() {
-  FakeResponse r;
-  r.drop = true;
-  return r;
-}
+inline FakeResponse drop() { return FakeResponse::dropped(); }
 
 inline FakeResponse redirect(const QString& to, int status = 302) {
   FakeResponse r;

@@ -12,11 +12,7 @@
 
 namespace {
 
-FakeResponse refreshDropped() {
-  FakeResponse r;
-  r.drop = true;
-  return r;
-}
+FakeResponse refreshDropped() { return FakeResponse::dropped(); }
 
 class ProfileRefreshFake : public ::testing::Test {
  protected:

@@ -183,12 +183,7 @@ TEST(ReadingOutbox, AReportWhoseAnswerWasLostIsResentAsItWasAndLaterReadingGoesI
   // Each form of a lost answer: the report may have been recorded, so later reading of the same
   // part must not ride on its report id (the service would drop it as a repeat).
   const QList<std::pair<const char*, FakeResponse>> lost{
-      {"closed without answer",
-       [] {
-         FakeResponse r;
-         r.drop = true;
-         return r;
-       }()},
+      {"closed without answer", FakeResponse::dropped()},
       {"answer cut short", FakeResponse::shortBody(R"({"success":true})", 400)},
       {"gateway page", FakeResponse::text("<html>bad gateway</html>", 502)},
   };

@@ -403,11 +403,18 @@ namespace {
 // How many kept pictures are being painted right now (one inside another's, say).
 int picturesInPaint = 0;
 
-// Whether a widget below w paints through an effect of its own.
-bool keptEffectBelow(const QWidget* w) {
+// Whether a shown widget below w paints through an effect of its own. Asked on every straight
+// draw (widgets that change nearly every frame): walks the tree without building a list and stops
+// at the first one, or below a hidden widget.
+bool keptEffectBelow(const QObject* w) {
   if (!w) return false;
-  for (const QWidget* c : w->findChildren<QWidget*>())
-    if (c->graphicsEffect() && c->graphicsEffect()->isEnabled() && c->isVisibleTo(w)) return true;
+  for (const QObject* o : w->children()) {
+    if (!o->isWidgetType()) continue;
+    const auto* c = static_cast<const QWidget*>(o);
+    if (c->isHidden()) continue;
+    if (c->graphicsEffect() && c->graphicsEffect()->isEnabled()) return true;
+    if (keptEffectBelow(c)) return true;
+  }
   return false;
 }
 }  // namespace
@@ -417,7 +424,7 @@ void KeptPictureEffect::drawStraight(QPainter* painter) {
   // painters of nested effects do not agree): through its own pixmap it lands in place. Drawn
   // straight, an effect further down would open a second painter on the device this one paints
   // (Qt gives it no shared painter there) and paint nothing: a pixmap of its own again.
-  if (!straightThroughPixmap_ && picturesInPaint == 0 && !keptEffectBelow(qobject_cast<QWidget*>(parent()))) {
+  if (!straightThroughPixmap_ && picturesInPaint == 0 && !keptEffectBelow(parent())) {
     drawSource(painter);
     return;
   }

@@ -5,10 +5,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/bn_text.h"
 #include "core/ui/curves.h"
 #include "core/ui/icon.h"
 #include "widgets/lux/lux_kit.h"
@@ -655,23 +655,7 @@ StudioInitialAvatar::StudioInitialAvatar(const LuxColors& colors, const QString&
     : QWidget(parent), colors_(colors), initial_(initialOf(name)) {}
 
 QString StudioInitialAvatar::initialOf(const QString& name) {
-  const QString s = name.trimmed();
-  if (s.isEmpty()) return QStringLiteral("✎");
-  QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, s);
-  qsizetype end = graphemes.toNextBoundary();
-  if (end <= 0) end = s.size();
-  // A consonant joined by the virama to the next one is one letter to a reader (a conjunct).
-  const auto consonant = [](QChar c) {
-    const char16_t u = c.unicode();
-    return (u >= 0x0995 && u <= 0x09B9) || (u >= 0x09DC && u <= 0x09DF) || u == 0x09F0 || u == 0x09F1;
-  };
-  while (end < s.size() && s.at(end - 1).unicode() == 0x09CD && consonant(s.at(end))) {
-    graphemes.setPosition(end);
-    const qsizetype next = graphemes.toNextBoundary();
-    if (next <= end) break;
-    end = next;
-  }
-  return s.left(end);
+  return nameInitial(name, InitialBy::grapheme, QStringLiteral("✎"));
 }
 
 void StudioInitialAvatar::paintEvent(QPaintEvent*) {

@@ -43,11 +43,7 @@
 
 namespace {
 
-FakeResponse profileDropped() {
-  FakeResponse r;
-  r.drop = true;
-  return r;
-}
+FakeResponse profileDropped() { return FakeResponse::dropped(); }
 
 using testsupport::u8;
 

@@ -436,11 +436,7 @@ TEST_F(EpisodeReaderTest, OfflineCopyOpensWithoutTheNetworkAndAMissingPartIsFetc
   // Network down, fresh run: the copy opens, also for the part it lacks.
   ReaderBooks::resetForTests();
   FakeService dead;
-  dead.fallback([](const FakeRequest&) {
-    FakeResponse r;
-    r.drop = true;
-    return r;
-  });
+  dead.fallback([](const FakeRequest&) { return FakeResponse::dropped(); });
   NetClient::setTransportForTests(dead.baseUrl() + QStringLiteral("/api/"));
   open(1012, kDemoStory);
   ASSERT_TRUE(reading());
@@ -466,11 +462,7 @@ TEST_F(EpisodeReaderTest, ADamagedCopyOfflineSaysSoAndDownloadsAgain) {
     f.close();
     ReaderBooks::resetForTests();
     FakeService dead;
-    dead.fallback([](const FakeRequest&) {
-      FakeResponse r;
-      r.drop = true;
-      return r;
-    });
+    dead.fallback([](const FakeRequest&) { return FakeResponse::dropped(); });
     NetClient::setTransportForTests(dead.baseUrl() + QStringLiteral("/api/"));
     open(1012, kDemoStory);
     ASSERT_FALSE(reading());

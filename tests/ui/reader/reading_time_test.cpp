@@ -175,11 +175,7 @@ TEST_F(ReadingTimeTest, CloseWaitsAtMostTwoSecondsForAStalledServiceAndNotForAQu
 TEST_F(ReadingTimeTest, TimeReadOfflineIsSentOnceWhenTheReaderNextOpensOnline) {
   ASSERT_TRUE(testsupport::run(DownloadService::download(151)).value_or(DownloadAnswer{}).success);
   FakeService dead;
-  dead.fallback([](const FakeRequest&) {
-    FakeResponse r;
-    r.drop = true;
-    return r;
-  });
+  dead.fallback([](const FakeRequest&) { return FakeResponse::dropped(); });
   NetClient::setTransportForTests(dead.baseUrl() + QStringLiteral("/api/"));
   ASSERT_TRUE(openReader(1012));
   for (int i = 0; i < 3; ++i) {
