@@ -236,6 +236,34 @@ QCoro::Task<bool> askConfirm(const QWidget* context, const QString& title, const
   co_return r.toBool();
 }
 
+QCoro::Task<std::optional<int>> askChoice(const QWidget* context, const QString& title, const QString& body,
+                                          const QStringList& answers) {
+  const AppColors c = AppColors::current();
+  QVBoxLayout* lay = nullptr;
+  QWidget* card = makeCard(lay);
+  auto* t = new QLabel(title);
+  t->setTextFormat(Qt::PlainText);
+  t->setWordWrap(true);
+  t->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
+  auto* b = new QLabel(body);
+  b->setTextFormat(Qt::PlainText);
+  b->setWordWrap(true);
+  lay->addWidget(t);
+  lay->addWidget(b);
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  for (qsizetype i = 0; i < answers.size(); ++i) {
+    auto* button = textButton(answers[i], i + 1 == answers.size() ? c.gold() : c.textMuted());
+    button->setObjectName(QStringLiteral("choice%1").arg(i));
+    row->addWidget(button);
+    QObject::connect(button, &QPushButton::clicked, card, [card, i]() { OverlayHost::close(card, int(i)); });
+  }
+  lay->addLayout(row);
+  const QVariant r = co_await showAppDialog(context, card);
+  if (!r.isValid()) co_return std::nullopt;
+  co_return r.toInt();
+}
+
 QCoro::Task<std::optional<QDate>> pickDate(const QWidget* context, QDate initial, QDate first, QDate last) {
   const AppColors c = AppColors::current();
   QVBoxLayout* lay = nullptr;
