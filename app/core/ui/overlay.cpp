@@ -205,13 +205,8 @@ QPushButton* textButton(const QString& text, const QColor& color) {
           .arg(color.name(QColor::HexArgb)));
   return b;
 }
-}  // namespace
-
-QCoro::Task<bool> askConfirm(const QWidget* context, const QString& title, const QString& body,
-                             const QString& confirmText, const QString& cancelText, bool danger) {
-  const AppColors c = AppColors::current();
-  QVBoxLayout* lay = nullptr;
-  QWidget* card = makeCard(lay);
+// The question's title, large and bold, over its text.
+void addQuestion(QVBoxLayout* lay, const QString& title, const QString& body) {
   auto* t = new QLabel(title);
   t->setTextFormat(Qt::PlainText);
   t->setWordWrap(true);
@@ -221,6 +216,15 @@ QCoro::Task<bool> askConfirm(const QWidget* context, const QString& title, const
   b->setWordWrap(true);
   lay->addWidget(t);
   lay->addWidget(b);
+}
+}  // namespace
+
+QCoro::Task<bool> askConfirm(const QWidget* context, const QString& title, const QString& body,
+                             const QString& confirmText, const QString& cancelText, bool danger) {
+  const AppColors c = AppColors::current();
+  QVBoxLayout* lay = nullptr;
+  QWidget* card = makeCard(lay);
+  addQuestion(lay, title, body);
   auto* row = new QHBoxLayout;
   row->addStretch();
   auto* cancel = textButton(cancelText, c.textMuted());
@@ -241,15 +245,7 @@ QCoro::Task<std::optional<int>> askChoice(const QWidget* context, const QString&
   const AppColors c = AppColors::current();
   QVBoxLayout* lay = nullptr;
   QWidget* card = makeCard(lay);
-  auto* t = new QLabel(title);
-  t->setTextFormat(Qt::PlainText);
-  t->setWordWrap(true);
-  t->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
-  auto* b = new QLabel(body);
-  b->setTextFormat(Qt::PlainText);
-  b->setWordWrap(true);
-  lay->addWidget(t);
-  lay->addWidget(b);
+  addQuestion(lay, title, body);
   auto* row = new QHBoxLayout;
   row->addStretch();
   for (qsizetype i = 0; i < answers.size(); ++i) {
