@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -99,15 +100,36 @@ class FollowersHeroCard : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent*) override { placeFaces(); }
+  // Per frame only the glow's strength and the faces move: the card itself is drawn once per size
+  // and the glow is one cached shadow drawn at a varying opacity.
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const double v = loopValue();
     const QRectF box = cardBox();
-    const QColor mid = followersMidColour(c_);
+    const double glow = 0.16 + 0.18 * (0.5 + 0.5 * std::sin(kFollowersTau * v));
+    p.save();
+    p.setOpacity(glow / kGlowMax);
     paintBoxShadows(p, box, 26,
-                    {BoxShadow{withOpacity(mid, 0.16 + 0.18 * (0.5 + 0.5 * std::sin(kFollowersTau * v))),
-                               QPointF(0, 10), 28, -6}});
+                    {BoxShadow{withOpacity(followersMidColour(c_), kGlowMax), QPointF(0, 10), 28, -6}});
+    p.restore();
+    const qreal dpr = devicePixelRatioF();
+    if (body_.isNull() || body_.size() != (size() * dpr) || body_.devicePixelRatio() != dpr) {
+      body_ = QPixmap(size() * dpr);
+      body_.setDevicePixelRatio(dpr);
+      body_.fill(Qt::transparent);
+      QPainter bp(&body_);
+      bp.setRenderHint(QPainter::Antialiasing);
+      paintBody(bp, box);
+    }
+    p.drawPixmap(0, 0, body_);
+  }
+
+ private:
+  static constexpr double kGlowMax = 0.34;
+
+  void paintBody(QPainter& p, const QRectF& box) const {
+    const QColor mid = followersMidColour(c_);
     QLinearGradient fill(box.topLeft(), box.bottomRight());
     fill.setColorAt(0, argb(0xFF241C46));
     fill.setColorAt(0.5, argb(0xFF3A1F4A));
@@ -148,8 +170,6 @@ class FollowersHeroCard : public QWidget {
                Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                ffm.elidedText(MyFollowersScreen::kHeroFooter, Qt::ElideRight, inner.width()));
   }
-
- private:
   static QFont totalFont() { return luxSerif(Qt::white, 40, {.weight = 900}).font(); }
   double innerTop() const { return kTopOut + kPad; }
   double stripTop() const { return innerTop() + QFontMetricsF(totalFont()).height() + kGap; }
@@ -174,6 +194,7 @@ class FollowersHeroCard : public QWidget {
   QPointer<AnimDriver> loop_;
   QList<FollowerAvatar*> faces_;
   FollowersMoreDisc* more_ = nullptr;
+  QPixmap body_;
 };
 
 // One follower: the face in a turning-colour ring, the name, how long ago, and "নতুন" for a
