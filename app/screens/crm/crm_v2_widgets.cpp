@@ -58,7 +58,9 @@ QWidget* centredColumn(const QList<QWidget*>& items, int spacing, int pad, bool 
   col->setContentsMargins(pad, pad, pad, pad);
   col->setSpacing(spacing);
   if (centred) col->addStretch(1);
-  for (QWidget* w : items) col->addWidget(w, 0, Qt::AlignHCenter);
+  // Texts take the whole width so that they wrap; the rest stays at its own size.
+  for (QWidget* w : items)
+    col->addWidget(w, 0, qobject_cast<QLabel*>(w) ? Qt::Alignment() : Qt::AlignHCenter);
   if (centred) col->addStretch(1);
   return box;
 }
@@ -190,6 +192,7 @@ QWidget* _V2Loader::loadingView(const Lux& lux) {
   auto* dot = new crm_lux::LuxPulse(lux.gold(), 12);
   const auto small = lux.small();
   QLabel* text = colourLabel(kLoadingText, small.font(), small.color);
+  text->setAlignment(Qt::AlignHCenter);
   QWidget* box = centredColumn({dot, text}, 10, embedded_ ? 30 : 0, !embedded_);
   box->setObjectName(QStringLiteral("crmLoading"));
   return box;

@@ -25,6 +25,7 @@
 #include "support/test_support.h"
 #include "theme/app_theme.h"
 #include "vellumo_app.h"
+#include "ui/crm/crm_test_support.h"
 #include "widgets/gold/backdrops.h"
 #include "widgets/gold/controls.h"
 #include "widgets/gold/lux_page.h"
@@ -35,16 +36,7 @@ namespace {
 using crm::CrmSegmentRow;
 using crm::CrmSegmentsPlus;
 
-bool segWait(const std::function<bool()>& done, int realMs = 8'000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > realMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QThread::usleep(200);
-  }
-  return true;
-}
+using crmtest::crmWait;
 
 QList<CrmSegmentRow*> rowsOf(CrmSegmentsPlus* panel) {
   QList<CrmSegmentRow*> rows;
@@ -69,32 +61,7 @@ SegHost openSegPanel(VellumoApp& app, const QString& from, const QString& to) {
   return h;
 }
 
-class CrmSegmentsPanelTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    AnimDriver::setAnimationsDisabled(true);
-    ThemeNotifier::isDarkMode.set(true);
-    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
-    sessionToken = QStringLiteral("t-seg");
-    app = std::make_unique<VellumoApp>();
-    app->resize(560, 900);
-    app->show();
-  }
-  void TearDown() override {
-    app.reset();
-    NetClient::resetTransportForTests();
-    sessionToken.reset();
-    ThemeNotifier::isDarkMode.set(true);
-  }
-  bool loaded(int n) {
-    return segWait([&]() { return fake.count(QStringLiteral("crm_v2.php")) >= n; }) &&
-           testsupport::waitForReplies();
-  }
-
-  testsupport::Isolation iso;
-  FakeService fake;
-  std::unique_ptr<VellumoApp> app;
-};
+using CrmSegmentsPanelTest = crmtest::CrmUiTest;
 
 TEST_F(CrmSegmentsPanelTest, RowsInReplyOrderAndATapOpensTheGroupsList) {
   fake.on(QStringLiteral("crm_v2.php"),
@@ -107,9 +74,9 @@ TEST_F(CrmSegmentsPanelTest, RowsInReplyOrderAndATapOpensTheGroupsList) {
         {"key":"paying","name":"ক্রেতা","desc":"অন্তত একটি বই কিনেছেন","count":1234}]})")
                                  .toUtf8()));
   SegHost h = openSegPanel(*app, QStringLiteral("2025-03-01"), QStringLiteral("2025-03-07"));
-  ASSERT_TRUE(loaded(1));
+  ASSERT_TRUE(answered(1));
   EXPECT_EQ(fake.requestsTo(QStringLiteral("crm_v2.php")).first().body,
-            R"({"token":"t-seg","action":"segments","from":"2025-03-01","to":"2025-03-07"})");
+            R"({"token":"t-crm","action":"segments","from":"2025-03-01","to":"2025-03-07"})");
   EXPECT_TRUE(h.panel->loader()->embedded());
 
   const auto rows = rowsOf(h.panel);
@@ -156,9 +123,9 @@ TEST_F(CrmSegmentsPanelTest, RowsInReplyOrderAndATapOpensTheGroupsList) {
   // A new period reloads under the busy line, and taps carry the new period.
   h.panel->setPeriod(QStringLiteral("2025-02-01"), QStringLiteral("2025-02-28"));
   EXPECT_TRUE(h.panel->loader()->busyLine()->isVisible());
-  ASSERT_TRUE(loaded(2));
+  ASSERT_TRUE(answered(2));
   EXPECT_EQ(fake.requestsTo(QStringLiteral("crm_v2.php")).last().body,
-            R"({"token":"t-seg","action":"segments","from":"2025-02-01","to":"2025-02-28"})");
+            R"({"token":"t-crm","action":"segments","from":"2025-02-01","to":"2025-02-28"})");
   CrmSegmentRow* first = rowsOf(h.panel).first();
   QTest::mouseClick(first, Qt::LeftButton, {}, first->rect().center());
   auto* list = dynamic_cast<CrmSegmentListScreen*>(app->navigator()->top());
@@ -174,7 +141,7 @@ TEST_F(CrmSegmentsPanelTest, EmptyOrMissingListLeavesTheTitleAlone) {
     fake.reset();
     fake.on(QStringLiteral("crm_v2.php"), FakeResponse::json(QByteArray(reply)));
     SegHost h = openSegPanel(*app, QStringLiteral("2025-03-01"), QStringLiteral("2025-03-07"));
-    ASSERT_TRUE(loaded(1));
+    ASSERT_TRUE(answered(1));
     ASSERT_TRUE(h.panel->loader()->content());
     EXPECT_TRUE(rowsOf(h.panel).isEmpty());
     EXPECT_TRUE(h.panel->loader()->content()->findChild<crm_lux::LuxTitle*>());
@@ -191,7 +158,7 @@ TEST_F(CrmSegmentsPanelTest, ClosingThePageMidLoad) {
       new CrmSegmentsPlus(QStringLiteral("2025-03-01"), QStringLiteral("2025-03-07"));
   lay->addWidget(panel);
   app->navigator()->open(holder, Navigator::Transition::None);
-  ASSERT_TRUE(segWait([&]() { return fake.count(QStringLiteral("crm_v2.php")) == 1; }));
+  ASSERT_TRUE(crmWait([&]() { return fake.count(QStringLiteral("crm_v2.php")) == 1; }));
   ASSERT_TRUE(app->navigator()->pop());
   testsupport::settleAndReap();
   EXPECT_FALSE(panel);
@@ -214,7 +181,7 @@ TEST(CrmSegmentsPanelOnSample, ShowsTheSamplePeriodInBothLooks) {
     // The console's first period: the last seven days.
     const QDate today = Clock::nowUtc().addSecs(6 * 3600).date();
     SegHost h = openSegPanel(app, _ymd(today.addDays(-6)), _ymd(today));
-    ASSERT_TRUE(segWait([&]() { return h.panel && rowsOf(h.panel).size() == 9; }));
+    ASSERT_TRUE(crmWait([&]() { return h.panel && rowsOf(h.panel).size() == 9; }));
     testsupport::settle();
     testsupport::renderToPng(
         &app, dark ? QStringLiteral("crm_segments_plus_dark") : QStringLiteral("crm_segments_plus_light"));
@@ -254,7 +221,7 @@ TEST_P(CrmLoaderViewsOnScreen, LoadingFailureAndBusyViews) {
   // Failure: the cloud, the text and the filled gold retry.
   fake.on(QStringLiteral("crm_v2.php"), FakeResponse::text("<html>502</html>", 502));
   SegHost h = openSegPanel(*app, QStringLiteral("2025-03-01"), QStringLiteral("2025-03-07"));
-  ASSERT_TRUE(loaded(1));
+  ASSERT_TRUE(answered(1));
   testsupport::settle();
   testsupport::renderToPng(app.get(), QStringLiteral("crm_loader_failure_") + look);
   auto* retry = h.panel->loader()->view()->findChild<crm_lux::LuxButton*>(QStringLiteral("crmRetry"));
@@ -275,9 +242,9 @@ TEST_P(CrmLoaderViewsOnScreen, LoadingFailureAndBusyViews) {
                    .toUtf8()),
            stalled});
   h = openSegPanel(*app, QStringLiteral("2025-03-01"), QStringLiteral("2025-03-07"));
-  ASSERT_TRUE(segWait([&]() { return h.panel && rowsOf(h.panel).size() == 2; }));
+  ASSERT_TRUE(crmWait([&]() { return h.panel && rowsOf(h.panel).size() == 2; }));
   h.panel->setPeriod(QStringLiteral("2025-03-02"), QStringLiteral("2025-03-08"));
-  ASSERT_TRUE(segWait([&]() { return fake.count(QStringLiteral("crm_v2.php")) == 2; }));
+  ASSERT_TRUE(crmWait([&]() { return fake.count(QStringLiteral("crm_v2.php")) == 2; }));
   testsupport::settle();
   testsupport::renderToPng(app.get(), QStringLiteral("crm_loader_busy_") + look);
   QWidget* line = h.panel->loader()->busyLine();
@@ -291,7 +258,7 @@ TEST_P(CrmLoaderViewsOnScreen, LoadingFailureAndBusyViews) {
   fake.reset();
   fake.on(QStringLiteral("crm_v2.php"), stalled);
   h = openSegPanel(*app, QStringLiteral("2025-03-01"), QStringLiteral("2025-03-07"));
-  ASSERT_TRUE(segWait([&]() { return fake.count(QStringLiteral("crm_v2.php")) == 1; }));
+  ASSERT_TRUE(crmWait([&]() { return fake.count(QStringLiteral("crm_v2.php")) == 1; }));
   testsupport::settle();
   testsupport::renderToPng(app.get(), QStringLiteral("crm_loader_loading_") + look);
   auto* dot = h.panel->loader()->view()->findChild<crm_lux::LuxPulse*>();

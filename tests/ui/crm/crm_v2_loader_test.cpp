@@ -23,23 +23,13 @@
 #include "support/test_support.h"
 #include "theme/app_theme.h"
 #include "vellumo_app.h"
+#include "ui/crm/crm_test_support.h"
 #include "widgets/gold/controls.h"
 
 namespace {
 
 using crm::_V2Loader;
-
-// Real time passes, the virtual clock stands still.
-bool crmWait(const std::function<bool()>& done, int realMs = 8'000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > realMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QThread::usleep(200);
-  }
-  return true;
-}
+using crmtest::crmWait;
 
 FakeResponse crmReply(const char* body, int delayMs = 0) {
   FakeResponse r = FakeResponse::json(QByteArray(body));
@@ -47,26 +37,14 @@ FakeResponse crmReply(const char* body, int delayMs = 0) {
   return r;
 }
 
-class CrmLoaderTest : public ::testing::Test {
+class CrmLoaderTest : public crmtest::CrmUiTest {
  protected:
   void SetUp() override {
-    AnimDriver::setAnimationsDisabled(true);
-    ThemeNotifier::isDarkMode.set(true);
-    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
-    sessionToken = QStringLiteral("t-crm");
-    app = std::make_unique<VellumoApp>();
-    app->resize(520, 760);
-    app->show();
+    CrmUiTest::SetUp();
     host = new Page;
     new QVBoxLayout(host);
     app->navigator()->replaceAll(host, Navigator::Transition::None);
     QCoreApplication::processEvents();
-  }
-  void TearDown() override {
-    app.reset();
-    NetClient::resetTransportForTests();
-    sessionToken.reset();
-    sessionUser.reset();
   }
 
   // A loader whose content is a label of the reply's "v", on the host page.
@@ -90,15 +68,6 @@ class CrmLoaderTest : public ::testing::Test {
     auto* label = qobject_cast<QLabel*>(l->content());
     return label ? label->text() : QString();
   }
-  int requests() const { return fake.count(QStringLiteral("crm_v2.php")); }
-  // Waits until n requests were answered and their replies applied.
-  bool answered(int n) {
-    return crmWait([&]() { return requests() >= n; }) && testsupport::waitForReplies();
-  }
-
-  testsupport::Isolation iso;
-  FakeService fake;
-  std::unique_ptr<VellumoApp> app;
   QPointer<Page> host;
   int builds = 0;
   _V2Loader::Reload lastReload;
@@ -320,6 +289,12 @@ TEST_F(CrmLoaderTest, TheBuildersReloadCompletesAfterItsReplyIsApplied) {
   ASSERT_TRUE(crmWait([&]() { return done->done; }));
   EXPECT_EQ(shown(l), QStringLiteral("দুই"));
   EXPECT_EQ(builds, before + 1);
+  // A change of look draws the held reply again in the new palette, without a request.
+  ThemeNotifier::isDarkMode.set(false);
+  testsupport::settle();
+  EXPECT_EQ(builds, before + 2);
+  EXPECT_EQ(shown(l), QStringLiteral("দুই"));
+  EXPECT_EQ(requests(), 2);
 }
 
 TEST_F(CrmLoaderTest, ClosingThePageMidLoadAndWithARunningTimer) {
