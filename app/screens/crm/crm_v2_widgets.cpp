@@ -118,11 +118,17 @@ void _V2Loader::setArgs(QString action, QString from, QString to, Json params) {
   if (changed && started_) _load();
 }
 
+namespace {
+// A coroutine of its own, so that the pointer lives in the coroutine's frame: a capturing lambda
+// coroutine would read its captures from a lambda that a rebuilt content may already have freed.
+QCoro::Task<> crmReloadVia(QPointer<_V2Loader> loader) {
+  if (loader) co_await loader->_load(false);
+}
+}  // namespace
+
 _V2Loader::Reload _V2Loader::reloader() {
   QPointer<_V2Loader> self(this);
-  return [self]() -> QCoro::Task<> {
-    if (self) co_await self->_load(false);
-  };
+  return [self]() { return crmReloadVia(self); };
 }
 
 QCoro::Task<> _V2Loader::_load(bool silent) {
