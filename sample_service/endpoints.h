@@ -191,4 +191,9 @@ RawReply audioStream(SampleContext& ctx, const QString& path, const QString& que
 void addAudiobookStories(Json& storiesFile, const Json& audiobooksFile);
 // Forgets the uploads, purchases and books of this run (tests).
 void resetAudioState();
+
+// The CRM reads (endpoints_crm.cpp, readers of crm_sample.h): staff roles admin, sub_admin and
+// content_manager only; crm_v2.php by `action`, crm_segments.php likewise.
+SampleReply crmV2(SampleContext& ctx, const Json& body);
+SampleReply crmSegments(SampleContext& ctx, const Json& body);
 }  // namespace sample

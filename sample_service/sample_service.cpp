@@ -169,6 +169,8 @@ const std::map<QString, SampleHandler>& SampleService::handlers() {
       {QStringLiteral("upload_profile_picture.php"), &sample::uploadProfilePicture},
       {QStringLiteral("admin_update_cover.php"), &sample::adminUpdateCover},
       {QStringLiteral("crm_event.php"), &sample::crmEvent},
+      {QStringLiteral("crm_v2.php"), &sample::crmV2},
+      {QStringLiteral("crm_segments.php"), &sample::crmSegments},
       {QStringLiteral("get_browse_layout.php"), &sample::getBrowseLayout},
       {QStringLiteral("get_category_counts.php"), &sample::getCategoryCounts},
       {QStringLiteral("get_stories_by_genre.php"), &sample::getStoriesByGenre},

@@ -21,6 +21,8 @@
 #include "services/browse_api.h"
 #include "services/cart_service.h"
 #include "services/contest_api.h"
+#include "services/crm_api.h"
+#include "services/crm_segments_api.h"
 #include "services/crm_tracker.h"
 #include "services/download_service.h"
 #include "services/followers_api.h"
@@ -324,6 +326,25 @@ const QList<FuzzOp>& operations() {
        },
        Sends::writes},
       {"CrmTracker::flush", [] { return trackerFlush(); }, Sends::writes},
+      {"CrmApi::getReport",
+       [] {
+         return succeeded(
+             CrmApi::getReport(QStringLiteral("2025-03-01"), QStringLiteral("2025-03-07"), true));
+       }},
+      {"CrmApi::getGrowth",
+       [] {
+         return succeeded(CrmApi::getGrowth(QStringLiteral("2025-03-01"), QStringLiteral("2025-03-07")));
+       }},
+      {"CrmApi::v2",
+       [] {
+         return succeeded(CrmApi::v2(QStringLiteral("stories"), Json{{"sort", "readers"}},
+                                     QStringLiteral("2025-03-01"), QStringLiteral("2025-03-07")));
+       }},
+      {"CrmSegmentsApi::counts",
+       [] { return succeeded(CrmSegmentsApi::counts(30, QStringLiteral("2025-03"))); }},
+      {"CrmSegmentsApi::list",
+       [] { return succeeded(CrmSegmentsApi::list(QStringLiteral("loyal"), 30, QString())); }},
+      {"CrmSegmentsApi::cohorts", [] { return succeeded(CrmSegmentsApi::cohorts(365)); }},
       {"BrandMedia::refresh", [] { return brandRefresh(); }},
       {"WorkReportApi::getReport",
        [] { return succeeded(WorkReportApi::getReport(QStringLiteral("week"), QString())); }},

@@ -365,6 +365,8 @@ void ScrollList::setIndicatorColour(const QColor& c) {
   if (button_) button_->update();
 }
 
+void ScrollList::setIndicatorBackground(const QColor& c) { spinner_->setDiscColour(c); }
+
 namespace {
 // The refresh button: the refresh icon in the indicator's colour on a round chip.
 class RefreshButton : public QWidget {
@@ -518,6 +520,11 @@ void RefreshSpinner::setColour(const QColor& c) {
   update();
 }
 
+void RefreshSpinner::setDiscColour(const QColor& c) {
+  disc_ = c;
+  update();
+}
+
 void RefreshSpinner::setProgress(double p) {
   progress_ = std::clamp(p, 0.0, 1.0);
   update();
@@ -542,7 +549,7 @@ void RefreshSpinner::paintEvent(QPaintEvent*) {
   const AppColors c = AppColors::current();
   paintBoxShadows(p, disc, disc.width() / 2, {{QColor::fromRgba(0x33000000), {0, 1}, 4, 0}});
   p.setPen(Qt::NoPen);
-  p.setBrush(c.card());
+  p.setBrush(disc_.isValid() ? disc_ : c.card());
   p.drawEllipse(disc);
   const QRectF ring = disc.adjusted(8, 8, -8, -8);
   const double sweep = spinning_ ? 1.5 * M_PI : progress_ * 1.6 * M_PI;

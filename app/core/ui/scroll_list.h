@@ -92,6 +92,8 @@ class ScrollList : public QAbstractScrollArea {
   // ---- refresh ----
   void setOnRefresh(RefreshFn fn) { onRefresh_ = std::move(fn); }
   void setIndicatorColour(const QColor& c);
+  // The indicator's disc (the base palette's card colour unless set).
+  void setIndicatorBackground(const QColor& c);
   // A small round refresh button at the top right of the viewport (off by default).
   void setRefreshButtonVisible(bool on);
   QWidget* refreshButton() const { return button_; }
@@ -183,6 +185,9 @@ class RefreshSpinner : public QWidget {
   explicit RefreshSpinner(QWidget* parent = nullptr);
   void setColour(const QColor& c);
   QColor colour() const { return colour_; }
+  // An invalid colour means the base palette's card colour.
+  void setDiscColour(const QColor& c);
+  QColor discColour() const { return disc_; }
   // 0..1 of the pull while not spinning.
   void setProgress(double p);
   void setSpinning(bool on);
@@ -194,6 +199,7 @@ class RefreshSpinner : public QWidget {
 
  private:
   QColor colour_;
+  QColor disc_;
   double progress_ = 0;
   bool spinning_ = false;
   class AnimDriver* spin_;

@@ -1,0 +1,69 @@
+#pragma once
+// The growth tab and the carts-and-sales tab: each one page-form loader over the console period
+// with a few choices of its own, which redraw the held reply without a new request.
+#include <QString>
+
+#include "core/json.h"
+#include "screens/crm/crm_v2_widgets.h"
+
+namespace crm {
+
+struct _CrmGrowthPlusState {
+  static constexpr int kFirstShown = 30;
+  static constexpr int kMoreStep = 40;
+  QString _typeFilter = QStringLiteral("all");  // the reader type listed
+  int _shown = kFirstShown;                     // readers listed
+  QString _series = QStringLiteral("all");      // "views", "readers", "seconds", "sales" or "all"
+};
+
+class CrmGrowthPlus : public QWidget {
+  Q_OBJECT
+ public:
+  CrmGrowthPlus(QString from, QString to, QWidget* parent = nullptr);
+  void setPeriod(QString from, QString to);
+
+  const QString& from() const { return from_; }
+  const QString& to() const { return to_; }
+  _V2Loader* loader() const { return loader_; }
+  const _CrmGrowthPlusState& state() const { return state_; }
+  // Changes a choice and draws the held reply again.
+  void update(const std::function<void(_CrmGrowthPlusState&)>& change);
+  // The tab's content for a held "growth" reply (crm_tab_contents.cpp); the loader's builder.
+  QWidget* content(const crm_lux::Lux& lux, const Json& reply, _V2Loader::Reload reload);
+
+ private:
+  QString from_;
+  QString to_;
+  _CrmGrowthPlusState state_;
+  _V2Loader* loader_;
+};
+
+struct _CrmCartTabState {
+  static constexpr int kFirstShown = 15;
+  static constexpr int kMoreStep = 30;
+  QString _topList = QStringLiteral("added");  // "added", "removed", "abandoned" or "bought"
+  int _shown = kFirstShown;                    // idle carts listed
+};
+
+class CrmCartTab : public QWidget {
+  Q_OBJECT
+ public:
+  CrmCartTab(QString from, QString to, QWidget* parent = nullptr);
+  void setPeriod(QString from, QString to);
+
+  const QString& from() const { return from_; }
+  const QString& to() const { return to_; }
+  _V2Loader* loader() const { return loader_; }
+  const _CrmCartTabState& state() const { return state_; }
+  void update(const std::function<void(_CrmCartTabState&)>& change);
+  // The tab's content for a held "cart" reply (crm_tab_contents.cpp); the loader's builder.
+  QWidget* content(const crm_lux::Lux& lux, const Json& reply, _V2Loader::Reload reload);
+
+ private:
+  QString from_;
+  QString to_;
+  _CrmCartTabState state_;
+  _V2Loader* loader_;
+};
+
+}  // namespace crm

@@ -1,0 +1,37 @@
+#include "crm_api.h"
+
+#include "services/session.h"
+
+QCoro::Task<ApiReply> CrmApi::_post(QString script, Json fields) {
+  const Json body = tokenBody(fields);
+  const NetResult r = co_await NetClient::post(NetClient::apiUrl(script), QString::fromUtf8(json::dump(body)),
+                                               NetClient::jsonHeaders());
+  co_return ApiReply::fromResultStrict(r);
+}
+
+QCoro::Task<ApiReply> CrmApi::getReport(QString from, QString to, bool full) {
+  Json fields = Json::object();
+  fields["from"] = json::of(from);
+  fields["to"] = json::of(to);
+  fields["sort"] = "secs";
+  if (full) fields["full"] = true;
+  co_return co_await _post(QStringLiteral("get_crm_report.php"), std::move(fields));
+}
+
+QCoro::Task<ApiReply> CrmApi::getGrowth(QString from, QString to) {
+  Json fields = Json::object();
+  fields["from"] = json::of(from);
+  fields["to"] = json::of(to);
+  fields["full"] = true;
+  co_return co_await _post(QStringLiteral("get_crm_growth.php"), std::move(fields));
+}
+
+QCoro::Task<ApiReply> CrmApi::v2(QString action, Json params, QString from, QString to) {
+  Json fields = Json::object();
+  fields["action"] = json::of(action);
+  fields["from"] = json::of(from);
+  fields["to"] = json::of(to);
+  if (params.is_object())
+    for (auto it = params.begin(); it != params.end(); ++it) fields[it.key()] = it.value();
+  co_return co_await _post(QStringLiteral("crm_v2.php"), std::move(fields));
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The sample service's readers for the CRM console: about sixty readers made by a fixed generator
+// over the sample catalogue (joining dates over fourteen months, reading days, carts and purchases),
+// with every date counted back from today in Bangladesh time, so the console always shows a
+// recent, believable picture. Every CRM action reads the same readers.
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "sample_service.h"
+
+namespace sample::crm {
+
+struct ReadDay {
+  int daysAgo = 0;  // before today
+  qint64 storyId = 0;
+  int seconds = 0;  // 60 and more is real reading
+  int hour = 0;     // 0..23, Bangladesh time
+};
+
+struct CartItem {
+  enum class End { Left, Removed, Bought };
+  int daysAgo = 0;  // when it was added
+  qint64 storyId = 0;
+  End end = End::Left;
+  int endDaysAgo = 0;  // when it was removed or bought
+};
+
+struct Purchase {
+  int daysAgo = 0;
+  qint64 storyId = 0;
+  qint64 price = 0;
+};
+
+struct Reader {
+  qint64 id = 0;
+  QString name;
+  QString email;
+  int joinedDaysAgo = 0;
+  QList<ReadDay> reads;  // newest first
+  QList<CartItem> carts;
+  QList<Purchase> purchases;
+  QStringList tags;  // "no_contact" blocks manual sends
+  bool optedOut = false;
+};
+
+// Today's date in Bangladesh (UTC+6), by the app clock.
+QDate today();
+// The readers, made once per run.
+const QList<Reader>& readers(SampleContext& ctx);
+// The staff roles that may read the CRM: admin, sub_admin, content_manager.
+bool maySeeCrm(const Json& user);
+// The address as this viewer may see it: whole for admins, "r***@domain" for the rest.
+QString shownEmail(const Json& viewer, const QString& email);
+// The exclusive lifecycle group of a reader as of a day ("new", "active", "regular",
+// "reactivated", "at_risk", "inactive"), or "never" when they never read for real by then, or ""
+// when they had not joined yet.
+QString lifecycleOf(const Reader& r, const QDate& asOf);
+// Whether the reader counts as paying or as holding a cart as of a day.
+bool isPaying(const Reader& r, const QDate& asOf);
+bool holdsCart(const Reader& r, const QDate& asOf);
+
+}  // namespace sample::crm
