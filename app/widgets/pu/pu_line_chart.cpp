@@ -12,7 +12,6 @@
 #include "widgets/gold/format.h"
 #include "widgets/gold/kit_metrics.h"
 #include "widgets/gold/lux_text.h"
-#include "widgets/gold/lux_tween.h"
 
 using PuCm = PuChartMetrics;
 
@@ -81,7 +80,12 @@ PuLineChart::PuLineChart(const QStringList& points, const QList<QList<double>>& 
       xLabel_(std::move(xLabel)),
       tipTitle_(std::move(tipTitle)),
       plotHeight_(std::max(PuCm::kTop + PuCm::kBottom + 1, height)),
-      reveal_(new crm_lux::LuxTween(this, PuCm::kRevealMs, curves::easeOutCubic(), 1, 0)) {
+      reveal_(driver(PuCm::kRevealMs, AnimDriver::Mode::Once)) {
+  reveal_->setRepaintOnTick(false);
+  reveal_->onTick([this]() {
+    const int shown = puChartVisible(count(), progress());
+    if (shown != shownPoints_) update();
+  });
   setMouseTracking(true);
   QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Fixed);
   sp.setHeightForWidth(true);
@@ -94,11 +98,22 @@ void PuLineChart::setData(const QStringList& points, const QList<QList<double>>&
   series_ = series;
   names_ = names;
   colors_ = colors;
+  axesStale_ = true;
   updateGeometry();
   update();
 }
 
-double PuLineChart::progress() const { return reveal_->value(); }
+double PuLineChart::progress() const {
+  if (AnimDriver::animationsDisabled()) return 1.0;
+  return revealStarted_ ? curves::apply(curves::easeOutCubic(), reveal_->peek()) : 0.0;
+}
+
+void PuLineChart::showEvent(QShowEvent* e) {
+  PaintedWidget::showEvent(e);
+  if (revealStarted_) return;
+  revealStarted_ = true;  // once per chart: new data later are drawn at once
+  reveal_->start();
+}
 
 QString PuLineChart::nameOf(int i) const { return names_.value(i); }
 
@@ -215,31 +230,15 @@ void PuLineChart::paintPlot(QPainter& p, const QRectF& area) const {
   p.save();
   p.translate(area.topLeft());
   const PuChartScale scale = puChartScale(series_);
-  const QFont af = puAxisFont();
-  const double axisLine = crm_lux::lineOf(af);
-  // Grid lines and y labels.
-  for (int j = 0; j <= 4; ++j) {
-    const double y = puChartY(j * scale.step, scale.top, Ht);
-    p.fillRect(QRectF(PuCm::kLeft, y - 0.5, W - PuCm::kLeft - PuCm::kRight, 1), pu.grid());
-    puDrawLine(p, crm_lux::lxFmt(j * scale.step), af, pu.mutedText(), {0, y - axisLine / 2}, PuCm::kLeft - 6,
-               axisLine, Qt::AlignRight);
-  }
-  // X labels.
-  if (xLabel_) {
-    const int k = puChartStride(n);
-    for (int i = 0; i < n; i += k) {
-      const QString t = xLabel_(i);
-      const double tw = QFontMetricsF(af).horizontalAdvance(t);
-      const double x = puChartX(i, n, W);
-      puDrawLine(p, t, af, pu.mutedText(), {x - tw / 2, Ht - PuCm::kBottom + 6}, tw + 1, axisLine);
-    }
-  }
+  const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+  p.drawImage(QPointF(0, 0), axesImage(area.size(), dpr));
   const bool marked = selected_ && *selected_ < n;
   if (marked) {
     const double x = puChartX(*selected_, n, W);
     p.fillRect(QRectF(x - 0.5, PuCm::kTop, 1, Ht - PuCm::kBottom - PuCm::kTop), pu.strongLine());
   }
   const int visible = puChartVisible(n, progress());
+  shownPoints_ = visible;
   for (int s = int(series_.size()) - 1; s >= 0; --s) {
     const QList<double>& vals = series_[s];
     const QColor c = colorOf(s);
@@ -270,6 +269,53 @@ void PuLineChart::paintPlot(QPainter& p, const QRectF& area) const {
     }
   }
   p.restore();
+}
+
+const QImage& PuLineChart::axesImage(QSizeF size, qreal dpr) const {
+  const QSize px(crm_lux::up(size.width() * dpr), crm_lux::up(size.height() * dpr));
+  const bool dark = Pu::now().isDark;
+  if (!axesStale_ && axes_.size() == px && axes_.devicePixelRatio() == dpr && axesDark_ == dark) return axes_;
+  axes_ = QImage(px, QImage::Format_ARGB32_Premultiplied);
+  axes_.setDevicePixelRatio(dpr);
+  axes_.fill(Qt::transparent);
+  axesDark_ = dark;
+  axesStale_ = false;
+  const Pu pu(dark);
+  const double W = size.width(), Ht = size.height();
+  const int n = count();
+  QPainter p(&axes_);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  const PuChartScale scale = puChartScale(series_);
+  const QFont af = puAxisFont();
+  const double axisLine = crm_lux::lineOf(af);
+  for (int j = 0; j <= 4; ++j) {
+    const double y = puChartY(j * scale.step, scale.top, Ht);
+    p.fillRect(QRectF(PuCm::kLeft, y - 0.5, W - PuCm::kLeft - PuCm::kRight, 1), pu.grid());
+    puDrawLine(p, crm_lux::lxFmt(j * scale.step), af, pu.mutedText(), {0, y - axisLine / 2}, PuCm::kLeft - 6,
+               axisLine, Qt::AlignRight);
+  }
+  if (xLabel_) {
+    const int k = puChartStride(n);
+    const QFontMetricsF fm(af);
+    for (int i = 0; i < n; i += k) {
+      const QString t = xLabel_(i);
+      const double tw = fm.horizontalAdvance(t);
+      const double x = puChartX(i, n, W);
+      puDrawLine(p, t, af, pu.mutedText(), {x - tw / 2, Ht - PuCm::kBottom + 6}, tw + 1, axisLine);
+    }
+  }
+  return axes_;
+}
+
+void PuLineChart::resizeEvent(QResizeEvent* e) {
+  axesStale_ = true;
+  PaintedWidget::resizeEvent(e);
+}
+
+void PuLineChart::themeChanged() {
+  axesStale_ = true;
+  update();
 }
 
 void PuLineChart::paintCard(QPainter& p, const QRectF& area) const {

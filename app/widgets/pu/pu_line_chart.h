@@ -4,16 +4,13 @@
 // a selection that follows the pointer and shows every series' value in a small card. The
 // geometry is a set of plain functions, shared by the painting and the hit test.
 #include <QColor>
+#include <QImage>
 #include <QList>
 #include <QStringList>
 #include <functional>
 #include <optional>
 
 #include "core/ui/painted_widget.h"
-
-namespace crm_lux {
-class LuxTween;
-}
 
 struct PuChartMetrics {
   static constexpr double kLeft = 34;  // y labels
@@ -87,6 +84,9 @@ class PuLineChart : public PaintedWidget {
   void mouseMoveEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
   void leaveEvent(QEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+  void themeChanged() override;
 
  private:
   struct LegendItem {
@@ -97,6 +97,9 @@ class PuLineChart : public PaintedWidget {
   double legendHeight(double width) const;
   void select(std::optional<int> index);
   void paintPlot(QPainter& p, const QRectF& area) const;
+  // Grid lines and axis labels: the same on every frame of the reveal, so drawn once per size,
+  // data and mode and then copied.
+  const QImage& axesImage(QSizeF size, qreal dpr) const;
   void paintCard(QPainter& p, const QRectF& area) const;
 
   QStringList points_;
@@ -108,5 +111,11 @@ class PuLineChart : public PaintedWidget {
   double plotHeight_;
   std::optional<int> selected_;
   bool dragging_ = false;
-  crm_lux::LuxTween* reveal_;
+  // The reveal: its picture changes only when one more point shows, so it repaints only then.
+  AnimDriver* reveal_;
+  bool revealStarted_ = false;
+  mutable int shownPoints_ = -1;
+  mutable QImage axes_;
+  mutable bool axesDark_ = false;
+  mutable bool axesStale_ = true;
 };

@@ -5,7 +5,11 @@
 
 #include <QImage>
 #include <QTest>
+#include <QElapsedTimer>
 #include <cmath>
+#include <cstdio>
+#include <memory>
+#include <ctime>
 
 #include "core/bn_text.h"
 #include "core/clock.h"
@@ -216,4 +220,43 @@ TEST_F(PuChart, EmptyAndRaggedDataAndMissingNames) {
   EXPECT_FALSE(ragged->cardRect().isEmpty());  // rows of short series show a dash
   testsupport::renderToPng(ragged, QStringLiteral("pu_chart_ragged"));
   delete ragged;
+}
+
+// Hand-run measure of what a chart costs in real time (not run by default): the reveal and the
+// seconds after it, as a share of one core. Run with --gtest_also_run_disabled_tests.
+TEST(PuChartCost, DISABLED_RevealInRealTime) {
+  ThemeNotifier::isDarkMode.set(true);
+  QList<double> a, b;
+  QStringList keys = dayKeys(30);
+  for (int i = 0; i < 30; ++i) a << 100 + 60 * std::sin(i / 3.0), b << (i % 5) * 40;
+  {
+    // Fonts and the window system warmed up first: what is measured is the chart.
+    std::unique_ptr<PuLineChart> warm(makeChart(keys, {a, b}));
+    warm->resize(900, 260);
+    warm->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(warm.get()));
+    QTest::qWait(1200);
+  }
+  {
+    // What a plain window of the same size costs, for comparison.
+    QWidget plain;
+    plain.resize(900, 260);
+    const std::clock_t p0 = std::clock();
+    plain.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain));
+    QTest::qWait(3000);
+    std::printf("plain window: %.0f ms of CPU in 3000 ms\n", double(std::clock() - p0) * 1000.0 / CLOCKS_PER_SEC);
+  }
+  PuLineChart* chart = makeChart(keys, {a, b});
+  chart->resize(900, chart->heightForWidth(900));
+  const std::clock_t c0 = std::clock();
+  QElapsedTimer wall;
+  wall.start();
+  chart->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(chart));
+  while (wall.elapsed() < 3000) QTest::qWait(20);
+  const double cpuMs = double(std::clock() - c0) * 1000.0 / CLOCKS_PER_SEC;
+  std::printf("chart: %.0f ms of CPU in %lld ms (%.1f %% of a core), progress %.2f\n", cpuMs,
+              static_cast<long long>(wall.elapsed()), 100.0 * cpuMs / double(wall.elapsed()), chart->progress());
+  delete chart;
 }
