@@ -52,12 +52,8 @@ void PuTextController::take(const QString& text, int start, int end) {
 // ---- field ----
 
 namespace {
-constexpr double kFieldTextSize = 13.5;
-constexpr int kFieldPadX = 12;
-constexpr int kFieldPadY = 8;
-constexpr int kFieldBelow = 12;
 
-QFont puFieldFont() { return PuTextStyle{{}, kFieldTextSize, 400, 1.5}.font(); }
+QFont puFieldFont() { return PuTextStyle{{}, PuMetrics::kFieldTextSize, 400, 1.5}.font(); }
 
 // Visual lines of text wrapped at width.
 int puWrappedLines(const QString& text, const QFont& font, double width) {
@@ -91,7 +87,7 @@ PuField::PuField(PuTextController* controller, const QString& label, int lines, 
       options_(std::move(options)) {
   keyboard_ = options_.keyboard.value_or(lines_ == 1 ? PuKeyboard::text : PuKeyboard::multiline);
   auto* col = new QVBoxLayout(this);
-  col->setContentsMargins(0, 0, 0, kFieldBelow);
+  col->setContentsMargins(0, 0, 0, PuMetrics::kFieldBelow);
   col->setSpacing(6);
   if (!label.isEmpty()) {
     label_ = new PuLabel(
@@ -105,7 +101,8 @@ PuField::PuField(PuTextController* controller, const QString& label, int lines, 
   }
   box_ = new QWidget;
   auto* row = new QHBoxLayout(box_);
-  row->setContentsMargins(kFieldPadX, kFieldPadY, kFieldPadX, kFieldPadY);
+  row->setContentsMargins(PuMetrics::kFieldPadX, PuMetrics::kFieldPadY, PuMetrics::kFieldPadX,
+                          PuMetrics::kFieldPadY);
   row->setSpacing(8);
   if (!options_.prefixIcon.isEmpty()) {
     prefix_ = new PuGlyph(options_.prefixIcon, 18, [](const Pu& pu) { return pu.mutedText(); });
@@ -198,8 +195,8 @@ void PuField::fromController() {
 
 int PuField::shownLines() const {
   if (!multi_) return 1;
-  const double w =
-      multi_->viewport()->width() > 20 ? multi_->viewport()->width() : std::max(60, width() - 2 * kFieldPadX);
+  const double w = multi_->viewport()->width() > 20 ? multi_->viewport()->width()
+                                                    : std::max(60, width() - 2 * PuMetrics::kFieldPadX);
   return std::clamp(puWrappedLines(multi_->toPlainText(), puFieldFont(), w - 4), 1, lines_);
 }
 

@@ -195,8 +195,6 @@ QWidget* puActionsRow(const QList<QWidget*>& actions) {
 
 namespace {
 QFont puTabFont(bool selected) { return PuTextStyle{{}, 13.5, selected ? 700 : 600}.font(); }
-constexpr double kTabPad = 14;
-constexpr double kTabIcon = 17;
 }  // namespace
 
 PuTabBar::PuTabBar(const QList<PuTab>& tabs, PuTabController* controller, QWidget* parent)
@@ -209,8 +207,8 @@ PuTabBar::PuTabBar(const QList<PuTab>& tabs, PuTabController* controller, QWidge
 QRectF PuTabBar::tabRect(int i) const {
   double x = 4;
   for (int k = 0; k < tabs_.size(); ++k) {
-    const double w =
-        kTabPad * 2 + kTabIcon + 6 + QFontMetricsF(puTabFont(true)).horizontalAdvance(tabs_[k].label);
+    const double w = PuMetrics::kTabPad * 2 + PuMetrics::kTabIcon + 6 +
+                     QFontMetricsF(puTabFont(true)).horizontalAdvance(tabs_[k].label);
     if (k == i) return QRectF(x, 0, w, kHeight);
     x += w;
   }
@@ -232,8 +230,9 @@ void PuTabBar::paintEvent(QPaintEvent*) {
     const QRectF r = tabRect(i);
     const bool sel = i == current;
     const QColor ink = sel ? pu.accent() : pu.mutedText();
-    drawIcon(p, QRectF(r.left() + kTabPad, 0, kTabIcon, kHeight - 2), tabs_[i].icon, ink, kTabIcon);
-    const double tx = r.left() + kTabPad + kTabIcon + 6;
+    drawIcon(p, QRectF(r.left() + PuMetrics::kTabPad, 0, PuMetrics::kTabIcon, kHeight - 2), tabs_[i].icon,
+             ink, PuMetrics::kTabIcon);
+    const double tx = r.left() + PuMetrics::kTabPad + PuMetrics::kTabIcon + 6;
     puDrawLine(p, tabs_[i].label, puTabFont(sel), ink, {tx, 0}, r.right() - tx, kHeight - 2);
     if (sel) p.fillRect(QRectF(r.left(), kHeight - 2, r.width(), 2), pu.accent());
   }

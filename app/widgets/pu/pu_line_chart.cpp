@@ -64,9 +64,6 @@ QFont puAxisFont() { return PuTextStyle{{}, 10.5, 400}.font(); }
 QFont puLegendFont() { return PuTextStyle{{}, 12.3, 400}.font(); }
 QFont puCardNameFont() { return PuTextStyle{{}, 11.8, 400}.font(); }
 QFont puCardValueFont() { return PuTextStyle{{}, 12, 700}.font(); }
-constexpr double kCardPad = 10;
-constexpr double kCardRow = 18;
-constexpr double kCardRowGap = 3;
 }  // namespace
 
 PuLineChart::PuLineChart(const QStringList& points, const QList<QList<double>>& series,
@@ -164,7 +161,8 @@ QRectF PuLineChart::cardRect() const {
   const QRectF area = plotRect();
   const double x = puChartX(*selected_, count(), area.width());
   const double rows = series_.size();
-  const double h = kCardPad * 2 + crm_lux::lineOf(Pu::now().h(12.5).font()) + rows * (kCardRow + kCardRowGap);
+  const double h = PuCm::kCardPad * 2 + crm_lux::lineOf(Pu::now().h(12.5).font()) +
+                   rows * (PuCm::kCardRow + PuCm::kCardRowGap);
   return QRectF(area.left() + puChartCardLeft(x, area.width()), area.top(), PuCm::kCardW, h);
 }
 
@@ -334,11 +332,12 @@ void PuLineChart::paintCard(QPainter& p, const QRectF& area) const {
   p.setPen(QPen(pu.line(), 1));
   p.drawPath(rim);
   const PuTextStyle head = pu.h(12.5);
-  const double inner = box.width() - 2 * kCardPad;
+  const double inner = box.width() - 2 * PuCm::kCardPad;
   const double headH = crm_lux::lineOf(head.font());
   const QString title = tipTitle_ ? tipTitle_(i) : QString();
-  puDrawLine(p, title, head.font(), head.color, {box.left() + kCardPad, box.top() + kCardPad}, inner, headH);
-  double y = box.top() + kCardPad + headH + kCardRowGap;
+  puDrawLine(p, title, head.font(), head.color, {box.left() + PuCm::kCardPad, box.top() + PuCm::kCardPad},
+             inner, headH);
+  double y = box.top() + PuCm::kCardPad + headH + PuCm::kCardRowGap;
   const QFont nf = puCardNameFont(), vf = puCardValueFont();
   for (int s = 0; s < series_.size(); ++s) {
     const QList<double>& vals = series_[s];
@@ -346,12 +345,12 @@ void PuLineChart::paintCard(QPainter& p, const QRectF& area) const {
     const double vw = QFontMetricsF(vf).horizontalAdvance(value);
     p.setPen(Qt::NoPen);
     p.setBrush(colorOf(s));
-    p.drawEllipse(QRectF(box.left() + kCardPad, y + (kCardRow - 7) / 2, 7, 7));
-    const double nx = box.left() + kCardPad + 7 + 6;
-    const double nameW = std::max(0.0, box.right() - kCardPad - vw - 6 - nx);
-    puDrawLine(p, nameOf(s), nf, pu.softText(), {nx, y}, nameW, kCardRow);
-    puDrawLine(p, value, vf, pu.text(), {box.right() - kCardPad - vw - 1, y}, vw + 1, kCardRow,
+    p.drawEllipse(QRectF(box.left() + PuCm::kCardPad, y + (PuCm::kCardRow - 7) / 2, 7, 7));
+    const double nx = box.left() + PuCm::kCardPad + 7 + 6;
+    const double nameW = std::max(0.0, box.right() - PuCm::kCardPad - vw - 6 - nx);
+    puDrawLine(p, nameOf(s), nf, pu.softText(), {nx, y}, nameW, PuCm::kCardRow);
+    puDrawLine(p, value, vf, pu.text(), {box.right() - PuCm::kCardPad - vw - 1, y}, vw + 1, PuCm::kCardRow,
                Qt::AlignRight);
-    y += kCardRow + kCardRowGap;
+    y += PuCm::kCardRow + PuCm::kCardRowGap;
   }
 }

@@ -20,6 +20,9 @@ struct PuChartMetrics {
   static constexpr double kCardW = 160;
   static constexpr double kCardReach = 170;  // the card's left edge stays at most this far from the right
   static constexpr double kCardGap = 10;     // from the selected point to the card
+  static constexpr double kCardPad = 10;
+  static constexpr double kCardRow = 18;
+  static constexpr double kCardRowGap = 3;
   static constexpr int kRevealMs = 900;
   static constexpr double kLegendDot = 8;
   static constexpr double kLegendGap = 14;

@@ -420,7 +420,6 @@ void PuSeg::setCurrent(const QVariant& current) {
 
 namespace {
 QFont puSegFont() { return PuTextStyle{{}, 12.5, 600}.font(); }
-constexpr double kSegInset = 3;
 }  // namespace
 
 QList<double> PuSeg::widths() const {
@@ -431,7 +430,7 @@ QList<double> PuSeg::widths() const {
 }
 
 QSize PuSeg::sizeHint() const {
-  double w = 2 * kSegInset;
+  double w = 2 * PuMetrics::kSegInset;
   for (double s : widths()) w += s;
   return {crm_lux::up(w), PuMetrics::kSegHeight};
 }
@@ -442,10 +441,11 @@ QRectF PuSeg::segmentRect(int i) const {
   double total = 0;
   for (double s : ws) total += s;
   // Extra width is shared out evenly.
-  const double extra = std::max(0.0, (width() - 2 * kSegInset - total) / std::max<qsizetype>(1, ws.size()));
-  double x = kSegInset;
+  const double extra =
+      std::max(0.0, (width() - 2 * PuMetrics::kSegInset - total) / std::max<qsizetype>(1, ws.size()));
+  double x = PuMetrics::kSegInset;
   for (int k = 0; k < i; ++k) x += ws[k] + extra;
-  return QRectF(x, kSegInset, ws[i] + extra, height() - 2 * kSegInset);
+  return QRectF(x, PuMetrics::kSegInset, ws[i] + extra, height() - 2 * PuMetrics::kSegInset);
 }
 
 double PuSeg::shareOf(int i) const {
@@ -602,11 +602,6 @@ void PuSwitch::paintEvent(QPaintEvent*) {
 
 // ---- PuNote ----
 
-namespace {
-constexpr double kNotePad = 12;
-constexpr double kNoteBelow = 12;
-}  // namespace
-
 PuNote::PuNote(const QString& text, const QString& icon, PuTone tone, QWidget* parent)
     : PaintedWidget(parent), icon_(icon), tone_(tone) {
   const PuTextStyle s = Pu::now().body({}, 12.8);
@@ -617,9 +612,9 @@ PuNote::PuNote(const QString& text, const QString& icon, PuTone tone, QWidget* p
 QSize PuNote::sizeHint() const { return {360, heightForWidth(360)}; }
 
 int PuNote::heightForWidth(int w) const {
-  const double textW = std::max(1.0, w - 3 - kNotePad - 17 - 10 - kNotePad);
+  const double textW = std::max(1.0, w - 3 - PuMetrics::kNotePad - 17 - 10 - PuMetrics::kNotePad);
   const double inner = std::max(17.0, text_.sizeFor(textW).height());
-  return crm_lux::up(inner + 2 * kNotePad + kNoteBelow);
+  return crm_lux::up(inner + 2 * PuMetrics::kNotePad + PuMetrics::kNoteBelow);
 }
 
 void PuNote::paintEvent(QPaintEvent*) {
@@ -628,7 +623,7 @@ void PuNote::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
-  const QRectF box(0, 0, width(), height() - kNoteBelow);
+  const QRectF box(0, 0, width(), height() - PuMetrics::kNoteBelow);
   const QPainterPath shape = puRounded(box, 10);
   p.fillPath(shape, pu.surface());
   p.save();
@@ -638,10 +633,10 @@ void PuNote::paintEvent(QPaintEvent*) {
   p.drawPath(puRounded(box.adjusted(0.5, 0.5, -0.5, -0.5), 9.5));
   p.fillRect(QRectF(0, 0, 3, box.height()), accent);
   p.restore();
-  const double x = 3 + kNotePad;
-  drawIcon(p, QRectF(x, kNotePad, 17, 17), icon_, accent, 17);
+  const double x = 3 + PuMetrics::kNotePad;
+  drawIcon(p, QRectF(x, PuMetrics::kNotePad, 17, 17), icon_, accent, 17);
   const double tx = x + 17 + 10;
-  text_.paint(p, {tx, kNotePad}, std::max(1.0, width() - tx - kNotePad), pu.softText());
+  text_.paint(p, {tx, PuMetrics::kNotePad}, std::max(1.0, width() - tx - PuMetrics::kNotePad), pu.softText());
 }
 
 // ---- PuEmpty ----
@@ -718,7 +713,6 @@ PuKpi::PuKpi(const QString& label, const QString& value, const QString& icon, co
 // ---- PuHBar ----
 
 namespace {
-constexpr double kBarPadV = 7;
 QFont puBarLabelFont() { return PuTextStyle{{}, 12.8, 600}.font(); }
 QFont puBarSubFont() { return PuTextStyle{{}, 11, 400}.font(); }
 QFont puBarValueFont() { return Pu(true).num(13).font(); }
@@ -749,7 +743,7 @@ double PuHBar::shownShare() const { return std::max(tween_->value(), PuMetrics::
 QSize PuHBar::sizeHint() const {
   double textH = crm_lux::lineOf(puBarLabelFont()) * 1.0;
   if (!sub_.isEmpty()) textH += crm_lux::lineOf(puBarSubFont());
-  return {420, crm_lux::up(kBarPadV * 2 + std::max(textH, double(PuMetrics::kBarTrackH)))};
+  return {420, crm_lux::up(PuMetrics::kBarPadV * 2 + std::max(textH, double(PuMetrics::kBarTrackH)))};
 }
 
 QSize PuHBar::minimumSizeHint() const {

@@ -43,6 +43,16 @@ struct PuMetrics {
   static constexpr int kBarMs = 700;
   static constexpr double kBarSliver = 0.015;
   static constexpr double kDisabledOpacity = 0.45;
+  static constexpr double kSegInset = 3;
+  static constexpr double kNotePad = 12;
+  static constexpr double kNoteBelow = 12;
+  static constexpr double kBarPadV = 7;
+  static constexpr double kFieldTextSize = 13.5;
+  static constexpr int kFieldPadX = 12;
+  static constexpr int kFieldPadY = 8;
+  static constexpr int kFieldBelow = 12;
+  static constexpr double kTabPad = 14;
+  static constexpr double kTabIcon = 17;
 };
 
 using PuStyleFn = std::function<PuTextStyle(const Pu&)>;

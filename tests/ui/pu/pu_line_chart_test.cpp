@@ -245,7 +245,8 @@ TEST(PuChartCost, DISABLED_RevealInRealTime) {
     plain.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain));
     QTest::qWait(3000);
-    std::printf("plain window: %.0f ms of CPU in 3000 ms\n", double(std::clock() - p0) * 1000.0 / CLOCKS_PER_SEC);
+    std::printf("plain window: %.0f ms of CPU in 3000 ms\n",
+                double(std::clock() - p0) * 1000.0 / CLOCKS_PER_SEC);
   }
   PuLineChart* chart = makeChart(keys, {a, b});
   chart->resize(900, chart->heightForWidth(900));
@@ -257,6 +258,7 @@ TEST(PuChartCost, DISABLED_RevealInRealTime) {
   while (wall.elapsed() < 3000) QTest::qWait(20);
   const double cpuMs = double(std::clock() - c0) * 1000.0 / CLOCKS_PER_SEC;
   std::printf("chart: %.0f ms of CPU in %lld ms (%.1f %% of a core), progress %.2f\n", cpuMs,
-              static_cast<long long>(wall.elapsed()), 100.0 * cpuMs / double(wall.elapsed()), chart->progress());
+              static_cast<long long>(wall.elapsed()), 100.0 * cpuMs / double(wall.elapsed()),
+              chart->progress());
   delete chart;
 }

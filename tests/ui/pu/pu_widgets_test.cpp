@@ -280,6 +280,24 @@ TEST_F(PuMembers, CardFillInBothModesAndRecolourWithoutRebuild) {
   EXPECT_TRUE(near(stage.host.grab().toImage().pixel(12 + 100, 12 + 40), Pu(false).surface(), 2));
 }
 
+TEST_F(PuMembers, EmptySecondLinesTakeNoRoom) {
+  PuCardHead bare(u8("ফ্লো"));
+  PuCardHead full(u8("ফ্লো"), u8("৩টি চালু"), new PuButton(u8("নতুন"), {}, []() {}, {.small = true}));
+  EXPECT_FALSE(bare.subtitleLabel());
+  ASSERT_TRUE(full.subtitleLabel());
+  EXPECT_EQ(full.subtitleLabel()->text(), u8("৩টি চালু"));
+  PuSection plain(u8("ক্যাম্পেইন"));
+  PuSection withSub(u8("ক্যাম্পেইন"), u8("গত ৩০ দিন"));
+  EXPECT_FALSE(plain.subtitleLabel());
+  EXPECT_TRUE(withSub.subtitleLabel());
+  EXPECT_LT(plain.sizeHint().height(), withSub.sizeHint().height());
+  // Service text is shown as typed, never read as markup.
+  PuLabel label(QStringLiteral("<b>x</b>"), [](const Pu& pu) { return pu.small(); });
+  EXPECT_EQ(label.text(), QStringLiteral("<b>x</b>"));
+  EXPECT_GT(label.sizeHint().width(),
+            PuLabel(QStringLiteral("x"), [](const Pu& pu) { return pu.small(); }).sizeHint().width() * 4);
+}
+
 TEST_F(PuMembers, TappableCardAndIconButton) {
   PuStage stage(false);
   int taps = 0;
