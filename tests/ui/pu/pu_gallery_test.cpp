@@ -187,6 +187,7 @@ TEST_F(PuGallery, EveryMemberNarrowAndWideInBothModes) {
       EXPECT_LE(scroll->width(), 1180);
       EXPECT_EQ(scroll->mapTo(&page, QPoint(0, 0)).x(), (width - scroll->width()) / 2);
       EXPECT_TRUE(parts.chart->selected().has_value());
+      QTest::mouseMove(&page, QPoint(-400, -400));  // no later window opens under the pointer
     }
   }
 }

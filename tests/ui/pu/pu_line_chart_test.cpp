@@ -41,6 +41,9 @@ class PuChart : public ::testing::Test {
   bool wasDark_ = false;
 };
 
+// The pointer leaves the chart's window before it closes, so no later window opens under it.
+void parkPointer(QWidget* w) { QTest::mouseMove(w, QPoint(-400, -400)); }
+
 QStringList dayKeys(int n) {
   QStringList out;
   for (int i = 0; i < n; ++i) out << QStringLiteral("2025-03-%1").arg(i + 1, 2, 10, QChar(u'0'));
@@ -146,6 +149,7 @@ TEST_F(PuChart, PointerSelectsFollowsAndClears) {
   QCoreApplication::sendEvent(chart, &leave);
   EXPECT_FALSE(chart->selected());
   EXPECT_TRUE(chart->cardRect().isEmpty());
+  parkPointer(chart);
   delete chart;
 }
 
@@ -188,6 +192,7 @@ TEST_F(PuChart, RevealRunsOnceAndNewDataDrawAtOnce) {
   const double y2 = plot.top() + puChartY(40, 40, 190);
   const double x8 = (puChartX(8, 10, 470) + puChartX(9, 10, 470)) / 2;
   EXPECT_TRUE(near(chart->grab().toImage().pixel(int(x8), int(y2)), QColor(Qt::blue), 40));
+  parkPointer(chart);
   delete chart;
 }
 
@@ -204,6 +209,7 @@ TEST_F(PuChart, EmptyAndRaggedDataAndMissingNames) {
   const QImage e = empty->grab().toImage();
   EXPECT_TRUE(
       near(e.pixel(200, int(empty->plotRect().top() + 6)), Pu(false).grid(), 8));  // the top grid line
+  parkPointer(empty);
   delete empty;
 
   // A series shorter than the points draws what it has; a missing name and colour read as empty
@@ -219,6 +225,7 @@ TEST_F(PuChart, EmptyAndRaggedDataAndMissingNames) {
   EXPECT_EQ(ragged->selected(), 5);
   EXPECT_FALSE(ragged->cardRect().isEmpty());  // rows of short series show a dash
   testsupport::renderToPng(ragged, QStringLiteral("pu_chart_ragged"));
+  parkPointer(ragged);
   delete ragged;
 }
 
@@ -260,5 +267,6 @@ TEST(PuChartCost, DISABLED_RevealInRealTime) {
   std::printf("chart: %.0f ms of CPU in %lld ms (%.1f %% of a core), progress %.2f\n", cpuMs,
               static_cast<long long>(wall.elapsed()), 100.0 * cpuMs / double(wall.elapsed()),
               chart->progress());
+  parkPointer(chart);
   delete chart;
 }
