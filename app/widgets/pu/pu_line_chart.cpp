@@ -218,7 +218,7 @@ void PuLineChart::paintEvent(QPaintEvent*) {
   }
   const QRectF area = plotRect();
   paintPlot(p, area);
-  paintCard(p, area);
+  paintCard(p);
 }
 
 void PuLineChart::paintPlot(QPainter& p, const QRectF& area) const {
@@ -316,10 +316,9 @@ void PuLineChart::themeChanged() {
   update();
 }
 
-void PuLineChart::paintCard(QPainter& p, const QRectF& area) const {
+void PuLineChart::paintCard(QPainter& p) const {
   const QRectF box = cardRect();
   if (box.isEmpty()) return;
-  Q_UNUSED(area);
   const Pu pu = Pu::now();
   const int i = *selected_;
   paintBoxShadows(p, box, 10, pu.shadowLg());

@@ -103,7 +103,7 @@ class PuLineChart : public PaintedWidget {
   // Grid lines and axis labels: the same on every frame of the reveal, so drawn once per size,
   // data and mode and then copied.
   const QImage& axesImage(QSizeF size, qreal dpr) const;
-  void paintCard(QPainter& p, const QRectF& area) const;
+  void paintCard(QPainter& p) const;
 
   QStringList points_;
   QList<QList<double>> series_;

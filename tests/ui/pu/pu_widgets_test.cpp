@@ -204,10 +204,23 @@ TEST_F(PuMembers, FieldLinesKeyboardFocusAndController) {
   EXPECT_TRUE(multi->helpWidget());
   EXPECT_EQ(PuField(&one, {}, 1, {.keyboard = PuKeyboard::number}).keyboard(), PuKeyboard::number);
 
-  // Focus hands out the controller; typing reaches it.
+  // Focus hands out the controller and turns the border to the accent; a field without on-focus
+  // hands out nothing. Typing reaches the controller.
+  multi->textEdit()->setFocus();
+  testsupport::settle();
+  focused = nullptr;
+  const QPoint rim = single->mapTo(
+      &stage.host, QPoint(single->width() / 2, single->lineEdit()->mapTo(single, QPoint(0, 0)).y() - 8));
+  EXPECT_TRUE(near(stage.host.grab().toImage().pixel(rim), Pu(false).strongLine(), 12));
   single->lineEdit()->setFocus();
   testsupport::settle();
   EXPECT_EQ(focused, &one);
+  EXPECT_TRUE(near(stage.host.grab().toImage().pixel(rim), Pu(false).accent(), 40));
+  multi->textEdit()->setFocus();
+  testsupport::settle();
+  EXPECT_EQ(focused, &one);
+  single->lineEdit()->setFocus();
+  testsupport::settle();
   single->lineEdit()->setCursorPosition(3);
   testsupport::typeText(single->lineEdit(), u8("!"));
   EXPECT_EQ(one.text(), u8("শুভ! সকাল"));
@@ -245,6 +258,12 @@ TEST_F(PuMembers, FramesShowBackOnlyAboveAnotherPage) {
   QTest::mouseClick(first->tabBar(), Qt::LeftButton, {}, first->tabBar()->tabRect(2).center().toPoint());
   EXPECT_EQ(tabs->index(), 2);
   EXPECT_EQ(first->currentView(), views[2]);
+  // The header band follows the mode by itself.
+  EXPECT_TRUE(near(first->grab().toImage().pixel(450, 3), Pu(false).surface(), 2));
+  ThemeNotifier::isDarkMode.set(true);
+  testsupport::settle();
+  EXPECT_TRUE(near(first->grab().toImage().pixel(450, 3), Pu(true).surface(), 2));
+  EXPECT_TRUE(near(first->grab().toImage().pixel(450, 590), Pu(true).bg(), 2));
 
   auto* sub = new PuPage(u8("ফ্লো"), {}, new QWidget);
   nav.open(sub, Navigator::Transition::None);
