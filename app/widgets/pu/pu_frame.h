@@ -1,0 +1,121 @@
+#pragma once
+// The frames of the e-mail console: the tabbed console page, the plain sub-page with its bottom
+// bar. Both paint in the palette of the current mode and follow its changes at once.
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include "core/ui/page.h"
+#include "pu_widgets.h"
+
+class Navigator;
+class QScrollArea;
+class QStackedWidget;
+
+// The selected tab of a console page; the page that makes it owns it.
+class PuTabController : public QObject {
+  Q_OBJECT
+ public:
+  explicit PuTabController(int count, int initial = 0, QObject* parent = nullptr);
+  int index() const { return index_; }
+  int count() const { return count_; }
+  // Clamped into the tabs; reports only a change.
+  void setIndex(int index);
+
+ signals:
+  void indexChanged(int index);
+
+ private:
+  int count_;
+  int index_;
+};
+
+struct PuTab {
+  QString label;
+  QString icon;
+};
+
+// Whether a widget's page stands above another on its navigator.
+bool puCanGoBack(const QWidget* w);
+
+class PuTabBar;
+
+class PuScaffold : public Page {
+  Q_OBJECT
+ public:
+  PuScaffold(const QString& title, const QString& subtitle, PuTabController* tabs,
+             const QList<PuTab>& tabList, const QList<QWidget*>& views, const QList<QWidget*>& actions = {},
+             QWidget* parent = nullptr);
+
+  bool showsBack() const;
+  PuTabBar* tabBar() const { return tabBar_; }
+  PuTabController* tabs() const { return tabs_; }
+  QWidget* currentView() const;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void showEvent(QShowEvent*) override;
+
+ private:
+  class Band;
+  void syncBack();
+
+  QPointer<PuTabController> tabs_;
+  Band* band_;
+  QWidget* back_;
+  QWidget* backGap_;
+  PuTabBar* tabBar_;
+  QStackedWidget* stack_;
+  QPointer<Navigator> watched_;
+};
+
+// The scrollable, left-aligned tab bar of the console page.
+class PuTabBar : public PaintedWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kHeight = 44;
+  PuTabBar(const QList<PuTab>& tabs, PuTabController* controller, QWidget* parent = nullptr);
+  QRectF tabRect(int i) const;
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+
+ private:
+  QList<PuTab> tabs_;
+  QPointer<PuTabController> controller_;
+};
+
+class PuBottomBar : public PaintedWidget {
+  Q_OBJECT
+ public:
+  explicit PuBottomBar(const QList<QWidget*>& children, QWidget* parent = nullptr);
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+};
+
+class PuPage : public Page {
+  Q_OBJECT
+ public:
+  PuPage(const QString& title, const QString& subtitle, QWidget* body, const QList<QWidget*>& actions = {},
+         PuBottomBar* bottomBar = nullptr, QWidget* parent = nullptr);
+
+  bool showsBack() const;
+  QWidget* body() const { return body_; }
+  PuBottomBar* bottomBar() const { return bottom_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void showEvent(QShowEvent*) override;
+
+ private:
+  class Bar;
+  void syncBack();
+
+  QWidget* back_;
+  QWidget* body_;
+  PuBottomBar* bottom_;
+  QPointer<Navigator> watched_;
+};
