@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSet>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "core/clock.h"
@@ -617,50 +618,46 @@ TEST(CategoryIconWidget, UnknownKeyLeavesAnEmptySquare) {
 TEST(CategoryIconWidget, AnimatesOnTheSharedClockOnlyWhileShown) {
   Isolation iso;
   MotionReset reset;
-  const int before = AnimDriver::activeCount();
+  // Counted around each step alone: a widget another test left behind may go while the clock runs.
+  const auto change = [](const std::function<void()>& step) {
+    const int n = AnimDriver::activeCount();
+    step();
+    return AnimDriver::activeCount() - n;
+  };
   QWidget page;
-  auto* icon = new CategoryIcon("ghost", 48, true, std::nullopt, &page);
+  CategoryIcon* icon = nullptr;
+  EXPECT_EQ(change([&]() { icon = new CategoryIcon("ghost", 48, true, std::nullopt, &page); }), 0);  // not shown
   EXPECT_TRUE(icon->isAnimating());
-  EXPECT_EQ(AnimDriver::activeCount(), before);  // not shown yet: no ticks
-  page.show();
-  EXPECT_EQ(AnimDriver::activeCount(), before + 1);
+  EXPECT_EQ(change([&]() { page.show(); }), 1);
   EXPECT_DOUBLE_EQ(icon->time(), vlicon::phaseAt(Clock::nowMs()));
   Clock::advance(200);
   EXPECT_GT(icon->tickCount(), 5);
   EXPECT_DOUBLE_EQ(icon->time(), vlicon::phaseAt(Clock::nowMs()));
 
   // Hidden, or on a hidden page (a covered page), nothing ticks.
-  icon->hide();
-  EXPECT_EQ(AnimDriver::activeCount(), before);
+  EXPECT_EQ(change([&]() { icon->hide(); }), -1);
   const int ticks = icon->tickCount();
   Clock::advance(200);
   EXPECT_EQ(icon->tickCount(), ticks);
-  icon->show();
-  EXPECT_EQ(AnimDriver::activeCount(), before + 1);
-  page.hide();
-  EXPECT_EQ(AnimDriver::activeCount(), before);
-  page.show();
-  EXPECT_EQ(AnimDriver::activeCount(), before + 1);
+  EXPECT_EQ(change([&]() { icon->show(); }), 1);
+  EXPECT_EQ(change([&]() { page.hide(); }), -1);
+  EXPECT_EQ(change([&]() { page.show(); }), 1);
 
   // Switching animate off on a shown icon keeps it and freezes it in the still pose.
-  icon->setAnimate(false);
+  EXPECT_EQ(change([&]() { icon->setAnimate(false); }), -1);
   EXPECT_FALSE(icon->isAnimating());
   EXPECT_DOUBLE_EQ(icon->time(), vlicon::kStillPhase);
-  EXPECT_EQ(AnimDriver::activeCount(), before);
   const int frozen = icon->tickCount();
   Clock::advance(200);
   EXPECT_EQ(icon->tickCount(), frozen);
-  icon->setAnimate(true);
-  EXPECT_EQ(AnimDriver::activeCount(), before + 1);
+  EXPECT_EQ(change([&]() { icon->setAnimate(true); }), 1);
 
   // The reduce-motion setting stops it, and releasing it starts it again.
-  MotionSettings::disableAnimations.set(true);
+  EXPECT_EQ(change([&]() { MotionSettings::disableAnimations.set(true); }), -1);
   EXPECT_FALSE(icon->isAnimating());
   EXPECT_DOUBLE_EQ(icon->time(), vlicon::kStillPhase);
-  EXPECT_EQ(AnimDriver::activeCount(), before);
-  MotionSettings::disableAnimations.set(false);
+  EXPECT_EQ(change([&]() { MotionSettings::disableAnimations.set(false); }), 1);
   EXPECT_TRUE(icon->isAnimating());
-  EXPECT_EQ(AnimDriver::activeCount(), before + 1);
 
   // So does the global animation switch.
   AnimDriver::setAnimationsDisabled(true);
