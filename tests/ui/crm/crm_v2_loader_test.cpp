@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "core/clock.h"
+#include "core/ui/route_fade.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
