@@ -218,7 +218,9 @@ QWidget* editorStoryCard(const RvColors& c, const Json& task, qint64 words, int 
   row->setContentsMargins(16, 16, 16, 16);
   row->setSpacing(16);
   const QString title = asText(json::at(task, "story_title"));
-  row->addWidget(new RvMiniCover(task, 70, 102, title, asText(json::at(task, "genre"))), 0, Qt::AlignTop);
+  auto* cover = new RvMiniCover(task, 70, 102, title, asText(json::at(task, "genre")), -0.03);
+  cover->setObjectName(QStringLiteral("storyCover"));
+  row->addWidget(cover, 0, Qt::AlignTop);
   auto* col = new QVBoxLayout;
   col->setSpacing(8);
   auto* t = new EditorClampedText(title, luxSerif(c.text(), 19, {.weight = 800}).font(), c.text(), 2);

@@ -11,6 +11,7 @@
 #include <QTextBlock>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "core/bn_text.h"
 #include "core/ui/anim_driver.h"
@@ -166,14 +167,18 @@ void RvSearchField::paintEvent(QPaintEvent*) {
 // ---- mini cover --------------------------------------------------------------------------------------
 
 RvMiniCover::RvMiniCover(const Json& story, int width, int height, const QString& title, const QString& genre,
-                         QWidget* parent)
-    : QWidget(parent), title_(title), genre_(genre) {
+                         double angle, QWidget* parent)
+    : QWidget(parent), title_(title), genre_(genre), angle_(angle) {
   setFixedSize(width, height);
   setAttribute(Qt::WA_TranslucentBackground);
   if (!VlCover::coverUrlOf(story).isEmpty()) {
-    auto* cover = new VlCover(story, width, height, 8, 220, this);
-    cover->setGeometry(rect());
-    picture_ = cover;
+    picture_ = new VlCover(story, width, height, 8, 220, this);
+    picture_->setGeometry(rect());
+    // A turned cover is painted here from the picture the child loads.
+    if (angle_ != 0) {
+      picture_->hide();
+      connect(picture_, &NetImage::faceChanged, this, [this]() { update(); });
+    }
   }
   setGraphicsEffect(
       new BoxShadowEffect({BoxShadow{withAlphaPct(QColor(Qt::black), 30), QPointF(0, 4), 10, -2}}, 8, this));
@@ -183,11 +188,40 @@ void RvMiniCover::resizeEvent(QResizeEvent*) {
   if (picture_) picture_->setGeometry(rect());
 }
 
+void RvMiniCover::paintPicture(QPainter& p, const QRectF& box) const {
+  p.save();
+  p.setClipPath(rvPanelRounded(box, 8));
+  if (picture_->hasImage()) {
+    const QImage& img = picture_->image();
+    const QSizeF scaled = QSizeF(img.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
+    const QRectF target(box.center() - QPointF(scaled.width() / 2, scaled.height() / 2), scaled);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(target, img);
+  } else {
+    VlCover::paintFallback(p, box);
+  }
+  p.restore();
+}
+
 void RvMiniCover::paintEvent(QPaintEvent*) {
-  if (picture_) return;
+  if (picture_ && angle_ == 0) return;  // the child draws itself
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  const QRectF box = rect();
+  QRectF box = rect();
+  if (angle_ != 0) {
+    // Turned about the centre, shrunk just enough to stay inside the frame.
+    const double a = std::abs(angle_);
+    const double k = std::min(width() / (width() * std::cos(a) + height() * std::sin(a)),
+                              height() / (width() * std::sin(a) + height() * std::cos(a)));
+    p.translate(box.center());
+    p.rotate(angle_ * 180.0 / M_PI);
+    p.scale(k, k);
+    p.translate(-box.center());
+  }
+  if (picture_) {
+    paintPicture(p, box);
+    return;
+  }
   QLinearGradient g(box.topLeft(), box.bottomLeft());
   g.setStops(evenStops({argb(0xFF3B2A78), argb(0xFF6B3FA0), argb(0xFF9B4BC8)}));
   p.fillPath(rvPanelRounded(box, 8), g);

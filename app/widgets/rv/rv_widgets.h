@@ -15,6 +15,7 @@ class QLineEdit;
 class QToolButton;
 class QLabel;
 class AnimDriver;
+class VlCover;
 
 // A small tinted capsule: bold (800) or semi-bold (700) text in the given colour, else in rvInk
 // of the capsule's colour.
@@ -192,9 +193,11 @@ class RvSearchField : public QWidget {
 class RvMiniCover : public QWidget {
   Q_OBJECT
  public:
+  // `angle` turns the cover about its centre (radians, clockwise).
   RvMiniCover(const Json& story, int width, int height, const QString& title, const QString& genre,
-              QWidget* parent = nullptr);
+              double angle = 0, QWidget* parent = nullptr);
   bool hasPicture() const { return picture_ != nullptr; }
+  double angle() const { return angle_; }
   const QString& title() const { return title_; }
   const QString& genre() const { return genre_; }
 
@@ -203,8 +206,10 @@ class RvMiniCover : public QWidget {
   void resizeEvent(QResizeEvent*) override;
 
  private:
-  QWidget* picture_ = nullptr;
+  void paintPicture(QPainter& p, const QRectF& box) const;
+  VlCover* picture_ = nullptr;
   QString title_, genre_;
+  double angle_ = 0;
 };
 
 // A message box in an accent colour: a bar at the left, the emoji in a tinted circle, the title,

@@ -507,6 +507,13 @@ TEST_F(EditorEditTest, TheOriginalFoldsOpenAndTheTextSurvivesAWiderWindow) {
   EXPECT_TRUE(editor->_wideEditor());
   EXPECT_TRUE(editor->originalBox());
   EXPECT_TRUE(editor->editorField()->toPlainText().contains(u8("যোগ")));
+  // Another look rebuilds the page around the same text.
+  QPlainTextEdit* before = editor->editorField();
+  ThemeNotifier::isDarkMode.set(true);
+  testsupport::settleAndReap();
+  EXPECT_NE(editor->editorField(), before);
+  EXPECT_TRUE(editor->editorField()->toPlainText().contains(u8("যোগ")));
+  EXPECT_TRUE(editor->hasChanges());
 }
 
 TEST_F(EditorEditTest, ClosingTheEditorMidSaveTouchesNothing) {

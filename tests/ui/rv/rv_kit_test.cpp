@@ -157,6 +157,11 @@ TEST_F(RvKitTest, DockButtonBannerAndCoverWithMissingParts) {
   RvMiniCover bare(Json::object(), 58, 84, u8("চায়ের কাপে ঝড়"), QString());
   EXPECT_FALSE(bare.hasPicture());
   EXPECT_TRUE(bare.genre().isEmpty());
+  // A turned cover is drawn turned.
+  RvMiniCover turned(Json::object(), 70, 102, u8("ক"), QString(), -0.03);
+  RvMiniCover straight(Json::object(), 70, 102, u8("ক"), QString());
+  EXPECT_DOUBLE_EQ(turned.angle(), -0.03);
+  EXPECT_NE(testsupport::rendered(&turned), testsupport::rendered(&straight));
   RvMiniCover withUrl(Json{{"cover_url", "http://127.0.0.1:9/c.png"}}, 58, 84, u8("ক"), u8("রম্য"));
   EXPECT_TRUE(withUrl.hasPicture());
 }
