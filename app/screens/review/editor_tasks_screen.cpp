@@ -24,7 +24,8 @@ EditorTasksScreen::EditorTasksScreen() : colors_(RvColors::current()) {
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
   lay->setSpacing(0);
-  build();
+  // The first load builds the page (with its skeletons): building here as well would leave a
+  // retired copy with running animations until the event loop deletes it.
   ThemeNotifier::isDarkMode.listen(this, [this](const bool& on) {
     colors_ = RvColors(on);
     build();

@@ -1,7 +1,7 @@
 #pragma once
-// The time account of one review episode ("🕰️ সময়ের হিসাব (বাংলাদেশ সময়)"):
-// a status chip and the rows of its stamps, worded against the current Bangladesh time the page hands in. It
-// holds no state and starts no timer; the page rebuilds it with a new time.
+// The time account of one review episode ("🕰️ সময়ের হিসাব
+// (বাংলাদেশ সময়)"): a status chip and the rows of its stamps, worded against the current Bangladesh time the
+// page hands in. It holds no state and starts no timer; the page rebuilds it with a new time.
 #include <QDateTime>
 #include <QList>
 #include <QWidget>
