@@ -98,6 +98,8 @@ Json reviewEpisodes(SampleContext& ctx);
 std::optional<Json> reviewEpisode(SampleContext& ctx, qint64 episodeId);
 SampleReply storyLock(SampleContext& ctx, const Json& body);
 SampleReply workflowAction(SampleContext& ctx, const Json& body);
+// The episodes at the editing stage, for editors (and admins).
+SampleReply getEditorTasks(SampleContext& ctx, const Json& body);
 // review_action.php "approve": approvers only, with the pricing mode and price.
 SampleReply reviewApprove(SampleContext& ctx, const Json& user, const Json& body);
 // Records a reject or request_revision of review_action.php on the pipeline.
@@ -107,6 +109,8 @@ SampleReply getWriterDashboard(SampleContext& ctx, const Json& body);
 // A lock lapses after this long without a beat (three minutes; tests shorten it; nullopt restores).
 void setStoryLockLapseMs(std::optional<qint64> ms);
 void resetReviewState();
+// A corrected text of a submitted episode under review; false when there is no such episode.
+bool editReviewText(SampleContext& ctx, qint64 episodeId, const QString& subtitle, const QString& content);
 // Staff money tools (endpoints_pricing.cpp).
 SampleReply getPricingStories(SampleContext& ctx, const Json& body);
 SampleReply adminWriterPayments(SampleContext& ctx, const Json& body);

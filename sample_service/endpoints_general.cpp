@@ -1057,7 +1057,15 @@ SampleReply editEpisodeContent(SampleContext& ctx, const Json& body) {
   if (!user) return needLogin();
   const qint64 episodeId = asInt(json::at(body, "episode_id"));
   const auto episode = episodeById(ctx, episodeId);
-  if (!episode) return notFound(QStringLiteral("পর্বটি"));
+  if (!episode) {
+    // A submission still in review: the editors and reviewers correct it there.
+    if (!isStaff(*user)) return notAllowed();
+    const QString text = asText(json::at(body, "content"));
+    if (text.trimmed().isEmpty()) return badRequest(QStringLiteral("পর্বের লেখা দিন।"));
+    if (!editReviewText(ctx, episodeId, asText(json::at(body, "episode_subtitle")), text))
+      return notFound(QStringLiteral("পর্বটি"));
+    return SampleReply::ok(Json::object(), QStringLiteral("পর্বের লেখা সংরক্ষণ হয়েছে।"));
+  }
   // The public-domain curator corrects the texts of the public-domain books it lays out.
   const auto story = storyById(ctx, asInt(json::at(*episode, "story_id")));
   const bool curatorsBook =

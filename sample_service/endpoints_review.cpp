@@ -5,6 +5,7 @@
 // request and the writer dashboard. What the demo accounts change lives in memory for the run.
 #include <QDateTime>
 #include <QRegularExpression>
+#include <limits>
 #include <map>
 
 #include "core/clock.h"
@@ -22,10 +23,18 @@ struct StoryLockEntry {
   qint64 beatMs = 0;
 };
 
+// A beat far in the future: a lock that never lapses.
+constexpr qint64 kNeverLapses = std::numeric_limits<qint64>::max() / 4;
+
 struct PipelineState {
   std::map<qint64, Json> recordEdits;                          // episode id → changed keys
   std::map<std::pair<qint64, QString>, StoryLockEntry> locks;  // (story, kind) → holder
   std::optional<qint64> lapseMs;                               // tests' shorter lapse
+  // Another editor (not a demo account) works on the locked attic story for the whole run, so the
+  // demo editor meets a held edit lock.
+  PipelineState() {
+    locks[{109, QStringLiteral("edit")}] = StoryLockEntry{31, QStringLiteral("রুবিনা সুলতানা"), kNeverLapses};
+  }
 };
 
 PipelineState& pipelineState() {
@@ -168,7 +177,8 @@ Json reviewEpisodes(SampleContext& ctx) {
     e["edit_count"] = asInt(json::at(sub, "edit_count"));
     Json r = buildRecord(ctx, e, sub);
     if (r.is_null()) continue;
-    r["content"] = json::at(sub, "content");
+    if (!json::at(editsOf(asInt(json::at(sub, "episode_id"))), "content").is_string())
+      r["content"] = json::at(sub, "content");
     out.push_back(std::move(r));
   }
   return out;
@@ -178,6 +188,14 @@ std::optional<Json> reviewEpisode(SampleContext& ctx, qint64 episodeId) {
   for (const Json& r : reviewEpisodes(ctx))
     if (asInt(json::at(r, "episode_id")) == episodeId) return r;
   return std::nullopt;
+}
+
+bool editReviewText(SampleContext& ctx, qint64 episodeId, const QString& subtitle, const QString& content) {
+  if (!reviewEpisode(ctx, episodeId)) return false;
+  setAll(editsOf(episodeId), Json{{"episode_subtitle", json::of(subtitle)},
+                                  {"content", json::of(content)},
+                                  {"word_count", wordsIn(content)}});
+  return true;
 }
 
 void setStoryLockLapseMs(std::optional<qint64> ms) { pipelineState().lapseMs = ms; }
@@ -284,6 +302,20 @@ SampleReply workflowAction(SampleContext& ctx, const Json& body) {
                     {"last_review_by", json::at(*user, "name")},
                     {"last_review_at", json::of(now)}});
   return SampleReply::ok(Json::object(), QStringLiteral("গল্পটি কনটেন্ট ম্যানেজারের কাছে পাঠানো হয়েছে।"));
+}
+
+SampleReply getEditorTasks(SampleContext& ctx, const Json& body) {
+  const auto user = sampleUser(ctx, body);
+  if (!user) return needLogin();
+  const QString role = roleOf(*user);
+  if (role != QLatin1String("editor") && role != QLatin1String("admin")) return notAllowed();
+  Json tasks = Json::array();
+  for (const Json& r : reviewEpisodes(ctx))
+    if (tabKeyFor(r) == QLatin1String("editor")) tasks.push_back(r);
+  Json f = Json::object();
+  f["tasks"] = std::move(tasks);
+  f["now_bd"] = json::of(reviewNowBd());
+  return SampleReply::ok(std::move(f));
 }
 
 SampleReply reviewApprove(SampleContext& ctx, const Json& user, const Json& body) {

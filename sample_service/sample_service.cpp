@@ -187,6 +187,7 @@ const std::map<QString, SampleHandler>& SampleService::handlers() {
       {QStringLiteral("sales_report.php"), &sample::salesReport},
       {QStringLiteral("book_format.php"), &sample::bookFormat},
       {QStringLiteral("workflow_action.php"), &sample::workflowAction},
+      {QStringLiteral("get_editor_tasks.php"), &sample::getEditorTasks},
       {QStringLiteral("get_work_report.php"), &sample::getWorkReport},
       {QStringLiteral("work_checklist.php"), &sample::workChecklist},
       {QStringLiteral("story_lock.php"), &sample::storyLock},

@@ -1,0 +1,21 @@
+#pragma once
+// Private pieces of the editor task pages: the centred column, the list's hero card and badge, the
+// task card and the story card of a task.
+#include <QWidget>
+#include <functional>
+
+#include "core/json.h"
+#include "widgets/rv/review_ui.h"
+
+// w centred with at most maxWidth, in a transparent holder filling the width.
+QWidget* editorCentred(QWidget* w, int maxWidth);
+
+// The hero of the task list on the editor tab's gradient: the number of waiting tasks.
+QWidget* editorTasksHero(const RvColors& c, qint64 count);
+// The small "EDITOR" badge of the list's header.
+QWidget* editorBadge(const RvColors& c);
+// One task of the list; a tap opens it. Shows the lock badge when `lockedByOther`.
+QWidget* editorTaskCard(const RvColors& c, const Json& task, const QString& heading, bool lockedByOther,
+                        std::function<void()> onTap);
+// The detail page's story card: cover, title, genre line, figures and the stage pill.
+QWidget* editorStoryCard(const RvColors& c, const Json& task, qint64 words, int lines);

@@ -1,0 +1,12 @@
+#pragma once
+// The yes/no question of the workflow screens, in the kit's dialog shape.
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+class QWidget;
+
+// True only when the confirming button ("confirmButton") was pressed; the other button
+// ("cancelButton") and a tap outside answer false.
+QCoro::Task<bool> rvAskConfirm(const QWidget* context, QString title, QString body, QString confirmText,
+                               QString cancelText);
