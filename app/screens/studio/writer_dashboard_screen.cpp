@@ -311,13 +311,13 @@ QWidget* WriterDashboardScreen::_hero() {
   bool first = true;
   for (const Figure& f : figures) {
     if (!first) {
-      auto* rule = new QWidget;
+      DashPanelLook ruleLook;
+      ruleLook.fill = colors_.border2();
+      ruleLook.borderWidth = 0;
+      ruleLook.radius = 0;
+      auto* rule = new DashPanel(ruleLook);
       rule->setFixedWidth(1);
       rule->setMinimumHeight(40);
-      rule->setAutoFillBackground(true);
-      QPalette pal = rule->palette();
-      pal.setColor(QPalette::Window, colors_.border2());
-      rule->setPalette(pal);
       strip->addWidget(rule);
     }
     first = false;
@@ -660,14 +660,17 @@ QWidget* WriterDashboardScreen::_storyCard(const Json& story) {
     if (story.contains("revision_days_left")) {
       const qint64 n = asInt(story["revision_days_left"]);
       const Json& paused = json::at(story, "revision_paused");
-      const QString text = paused.is_boolean() && paused.get<bool>()
-                               ? QStringLiteral(
-                                     "⏸ ভেলুমান আপনার সময় থামিয়ে রেখেছে — "
-                                     "এখন "
-                                     "মুছবে "
-                                     "না")
-                               : QStringLiteral("⏳ আর ") + luxBn(n) +
-                                     QStringLiteral(" দিনের মধ্যে সংশোধন না করলে গল্পটি নিজে মুছে যাবে");
+      const QString text =
+          paused.is_boolean() && paused.get<bool>()
+              ? QStringLiteral(
+                    "⏸ ভেলুমান আপনার সময় থামিয়ে "
+                    "রেখেছে "
+                    "— "
+                    "এখন "
+                    "মুছবে "
+                    "না")
+              : QStringLiteral("⏳ আর ") + luxBn(n) +
+                    QStringLiteral(" দিনের মধ্যে সংশোধন না করলে গল্পটি নিজে মুছে যাবে");
       auto* days = dashWrapped(text, luxTextFont(11.5, 600), dashDaysColour(colors_, n));
       days->setObjectName(QStringLiteral("revisionDays"));
       col->addWidget(days);
@@ -689,7 +692,7 @@ QWidget* WriterDashboardScreen::_empty(const QString& emoji, const QString& titl
   QFont ef = luxTextFont(38);
   glyph->setFont(ef);
   glyph->setAlignment(Qt::AlignCenter);
-  l->addWidget(new StudioFloat(glyph), 0, Qt::AlignHCenter);
+  l->addWidget(new DashFloat(glyph), 0, Qt::AlignHCenter);
   auto* t = colourLabel(title, luxSerif(colors_.text(), 17).font(), colors_.text());
   t->setObjectName(QStringLiteral("emptyTitle"));
   t->setAlignment(Qt::AlignCenter);

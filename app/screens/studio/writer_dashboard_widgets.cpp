@@ -160,8 +160,13 @@ void DashPill::paintEvent(QPaintEvent*) {
       p.drawRoundedRect(box.adjusted(-i, -i + 1, i, i + 1), r + i, r + i);
     }
   }
-  p.setPen(QPen(withOpacity(outline(), 1.0 - on), 1));
-  p.setBrush(withOpacity(colors_.glass(), 1.0 - on));
+  // Fade the unchosen look out as the chosen one comes in, keeping each colour's own alpha.
+  const auto faded = [on](QColor c) {
+    c.setAlphaF(c.alphaF() * (1.0 - on));
+    return c;
+  };
+  p.setPen(QPen(faded(outline()), 1));
+  p.setBrush(faded(colors_.glass()));
   p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), r, r);
   if (on > 0) {
     p.setOpacity(on);
@@ -202,4 +207,33 @@ DashAvatar::DashAvatar(const LuxColors& colors, const QString& name, const QStri
 void DashAvatar::resizeEvent(QResizeEvent*) {
   initial_->setGeometry(rect());
   picture_->setGeometry(rect());
+}
+
+// ---- float ------------------------------------------------------------------------------------------
+
+DashFloat::DashFloat(QWidget* child, double lift, QWidget* parent)
+    : QWidget(parent), child_(child), lift_(lift) {
+  child_->setParent(this);
+  rise_ = new AnimDriver(this, 4000, AnimDriver::Mode::Reverse);
+  rise_->setRepaintOnTick(false);
+  rise_->onTick([this]() { place(); });
+  rise_->start();
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+double DashFloat::rise() const {
+  return lift_ * curves::easeInOut().valueForProgress(std::clamp(rise_->peek(), 0.0, 1.0));
+}
+
+QSize DashFloat::sizeHint() const {
+  const QSize c = child_->sizeHint().expandedTo(child_->minimumSize());
+  return {c.width(), c.height() + int(std::ceil(lift_))};
+}
+
+void DashFloat::resizeEvent(QResizeEvent*) { place(); }
+
+void DashFloat::place() {
+  const QSize c = child_->sizeHint().expandedTo(child_->minimumSize());
+  const int room = int(std::ceil(lift_));
+  child_->setGeometry((width() - c.width()) / 2, room - int(std::lround(rise())), c.width(), c.height());
 }

@@ -120,3 +120,25 @@ class DashAvatar : public QWidget {
   QWidget* initial_;
   QWidget* picture_;
 };
+
+// A child rising gently by `lift` pixels and sinking back every 4 seconds, moved inside its own
+// room (no graphics effect, so it lands in place inside cards that paint through effects).
+class DashFloat : public QWidget {
+  Q_OBJECT
+ public:
+  DashFloat(QWidget* child, double lift = 5, QWidget* parent = nullptr);
+  QWidget* child() const { return child_; }
+  // How far the child stands above its rest now.
+  double rise() const;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  void resizeEvent(QResizeEvent*) override;
+
+ private:
+  void place();
+  QWidget* child_;
+  double lift_;
+  AnimDriver* rise_;
+};

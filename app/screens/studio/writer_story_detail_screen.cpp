@@ -328,7 +328,9 @@ QWidget* WriterStoryDetailScreen::_buildHeaderCard() {
   auto* row = new QHBoxLayout(inner);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(14);
-  row->addWidget(new StudioFloat(new VlCover(s, 86, 126, 14, 240)), 0, Qt::AlignTop);
+  auto* cover = new VlCover(s, 86, 126, 14, 240);
+  cover->setFixedSize(86, 126);
+  row->addWidget(new DashFloat(cover), 0, Qt::AlignTop);
   auto* col = new QVBoxLayout;
   col->setSpacing(8);
   const QString storyTitle = asText(json::at(s, "story_title"));

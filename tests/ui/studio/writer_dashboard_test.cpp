@@ -337,6 +337,7 @@ TEST_F(WriterDashboardTest, HeroNamesTheWriterAndItsReaderLine) {
   ASSERT_TRUE(initial);
   EXPECT_EQ(initial->initial(), u8("✎"));
   EXPECT_EQ(text("emptyTitle"), u8("প্রথম গল্পের অপেক্ষায়"));
+  EXPECT_FALSE(testsupport::renderToPng(app.get(), QStringLiteral("writer_dashboard_empty")).isEmpty());
   EXPECT_FALSE(named("pill_revision"));
   EXPECT_FALSE(named("revisionSpotlight"));
   EXPECT_FALSE(named("exclusiveNotice"));
