@@ -6,6 +6,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "core/clock.h"
 #include "core/prefs.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/messenger.h"
@@ -518,6 +519,51 @@ TEST_F(WriterDashboardTest, RendersDarkAndLightNarrowAndWide) {
       app.reset();
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Motion on, on virtual time.
+class WriterDashboardMotionTest : public ::testing::Test {
+ protected:
+  void SetUp() override { AnimDriver::setAnimationsDisabled(false); }
+  void TearDown() override { AnimDriver::setAnimationsDisabled(true); }
+  testsupport::Isolation iso;
+};
+
+TEST_F(WriterDashboardMotionTest, FiguresCountUpOverElevenHundredMilliseconds) {
+  QWidget host;
+  auto* figure = new DashCountUp(1000, luxTextFont(20), Qt::white, &host);
+  host.show();
+  EXPECT_EQ(figure->text(), testsupport::u8("০"));
+  Clock::advance(550);
+  const qint64 mid = figure->shown();
+  EXPECT_GT(mid, 500);  // ease-out: well past half at half time
+  EXPECT_LT(mid, 1000);
+  EXPECT_EQ(figure->text(), luxBnComma(mid));
+  Clock::advance(600);
+  EXPECT_EQ(figure->text(), testsupport::u8("১,০০০"));
+}
+
+TEST_F(WriterDashboardMotionTest, TheFloatRisesAndSinksInsideItsRoom) {
+  QWidget host;
+  auto* child = new QWidget;
+  child->setFixedSize(40, 60);
+  auto* f = new DashFloat(child, 5, &host);
+  f->resize(f->sizeHint());
+  host.show();
+  EXPECT_EQ(f->sizeHint(), QSize(40, 65));
+  const int rest = child->y();
+  Clock::advance(2000);
+  EXPECT_GT(f->rise(), 2.0);
+  EXPECT_LT(child->y(), rest);
+  EXPECT_GE(child->y(), 0);
+  Clock::advance(2000);
+  EXPECT_EQ(child->y(), 0);  // the top of the rise
+  Clock::advance(4000);
+  EXPECT_EQ(child->y(), rest);  // back at rest
 }
 
 }  // namespace
