@@ -14,6 +14,7 @@
 #include "screens/studio/writer_dashboard_screen.h"
 #include "screens/studio/writer_story_detail_screen.h"
 #include "screens/studio/writer_story_widgets.h"
+#include "support/render.h"
 #include "support/sample_loopback.h"
 #include "vellumo_app.h"
 #include "widgets/studio/exclusive_widgets.h"
@@ -63,6 +64,7 @@ TEST(WriterStudioSample, TheDemoWriterSeesEveryStateAndFixesAnOpenChoice) {
   for (QWidget* w : dash->findChildren<QWidget*>(QStringLiteral("spotlightDays")))
     if (w->isVisibleTo(dash)) days << static_cast<QLabel*>(w)->text();
   EXPECT_EQ(days, (QStringList{u8("⏳ আর ২ দিন বাকি"), u8("⏸ সময় থামানো আছে")}));
+  EXPECT_FALSE(testsupport::renderToPng(&app, QStringLiteral("writer_studio_sample_dashboard")).isEmpty());
 
   // The story in revision: its deadline note; then the open choice fixed as "no".
   const Json story152 = [&]() {
@@ -81,6 +83,7 @@ TEST(WriterStudioSample, TheDemoWriterSeesEveryStateAndFixesAnOpenChoice) {
   ASSERT_TRUE(note);
   EXPECT_TRUE(note->property("plain").toString().startsWith(u8("আর ২ দিন বাকি — ")));
   EXPECT_TRUE(note->property("plain").toString().contains(u8(" (")));
+  EXPECT_FALSE(testsupport::renderToPng(&app, QStringLiteral("writer_studio_sample_story")).isEmpty());
   EXPECT_TRUE(studioSampleNamed(page, "exclusiveLocked"));
   EXPECT_FALSE(studioSampleNamed(page, "staffTools"));
   app.navigator()->pop();
