@@ -482,6 +482,26 @@ TEST_F(WriterDashboardTest, WizardReloadsOnlyWhenAStoryWasSentTheStoryPageAlways
   ASSERT_TRUE(testsupport::waitForReplies());
 }
 
+TEST_F(WriterDashboardTest, PullToRefreshKeepsTheListAndSpinsUntilTheLoadEnds) {
+  serve();
+  open();
+  ASSERT_TRUE(loaded());
+  const int before = fake.count(QStringLiteral("get_writer_dashboard.php"));
+  FakeResponse slow = FakeResponse::json(dashBody(kDashStats, Json::array({dashStory(9, "নতুন গল্প")})));
+  slow.delayMs = 300;
+  fake.on(QStringLiteral("get_writer_dashboard.php"), slow);
+  page->list()->refresh();
+  testsupport::settle();
+  EXPECT_TRUE(page->list()->isRefreshing());
+  EXPECT_FALSE(named("dashSkeleton"));
+  EXPECT_EQ(cards().size(), 5);
+  ASSERT_TRUE(testsupport::pumpUntil([this]() { return !page->list()->isRefreshing(); }));
+  testsupport::settle();
+  EXPECT_EQ(fake.count(QStringLiteral("get_writer_dashboard.php")), before + 1);
+  ASSERT_EQ(cards().size(), 1);
+  EXPECT_EQ(cards()[0]->property("storyId").toLongLong(), 9);
+}
+
 TEST_F(WriterDashboardTest, ClosedWhileLoadingTouchesNothing) {
   FakeResponse slow = FakeResponse::json(dashBody(kDashStats, dashStories()));
   slow.delayMs = 300;
