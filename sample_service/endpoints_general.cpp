@@ -199,7 +199,7 @@ std::optional<Json> writerById(SampleContext& ctx, qint64 id) {
   w["profile_picture_url"] = json::at(*user, "profile_picture_url");
   w["bio"] = json::of(QStringLiteral("চট্টগ্রামের স্কুলশিক্ষক, অবসরে লেখেন।"));
   w["is_verified"] = true;
-  w["follower_count"] = 256;
+  w["follower_count"] = 12;  // as many as the followers list counts
   return w;
 }
 

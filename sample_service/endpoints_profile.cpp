@@ -91,19 +91,23 @@ SampleReply getMyFollowers(SampleContext& ctx, const Json& body) {
   const auto user = ctx.userFor(body);
   if (!user) return SampleReply::fail(QStringLiteral("লগইন করুন।"));
   Json list = Json::array();
-  // The demo writer's followers; every other account has none yet.
+  // The demo writer's followers: twelve in all, the newest eight listed; every other account has
+  // none yet.
+  qint64 total = 0;
   if (asInt(json::at(*user, "id")) == 2) {
     const struct {
       const char* name;
       qint64 ageSec;
       const char* picture;
     } rows[] = {
-        {"নুসরাত জাহান", 2 * 3600, "/static/portraits/f1.png"},
-        {"ইমরান হোসেন", 3 * 86400, ""},
-        {"সাবরিনা আক্তার", 5 * 86400, "/static/portraits/f2.png"},
+        {"নুসরাত জাহান", 25 * 60, "/static/portraits/f1.png"},
+        {"ইমরান হোসেন", 2 * 3600, ""},
+        {"সাবরিনা আক্তার", 3 * 86400, "/static/portraits/f2.png"},
+        {"Rafiq Chowdhury", 6 * 86400, ""},
         {"তানভীর আলম", 12 * 86400, ""},
         {"মৌমিতা সরকার", 40 * 86400, ""},
         {"অর্ণব দত্ত", 95 * 86400, ""},
+        {"শর্মিষ্ঠা রায়", 400 * 86400, ""},
     };
     for (const auto& r : rows) {
       Json o = Json::object();
@@ -112,9 +116,10 @@ SampleReply getMyFollowers(SampleContext& ctx, const Json& body) {
       o["picture_url"] = r.picture;
       list.push_back(std::move(o));
     }
+    total = 12;
   }
   Json f = Json::object();
-  f["total"] = qint64(list.size());
+  f["total"] = total;
   f["followers"] = std::move(list);
   return SampleReply::ok(std::move(f));
 }

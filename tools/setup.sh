@@ -11,6 +11,7 @@ packages=(
   fonts-noto-core fonts-noto-color-emoji fonts-material-design-icons-iconfont
   xvfb xauth poppler-utils
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 libxml2-utils
+  unzip python3-docx
 )
 # node and npm may come from elsewhere than Debian; only install them when absent.
 command -v npm > /dev/null 2>&1 || packages+=(nodejs npm)

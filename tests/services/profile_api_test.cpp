@@ -249,8 +249,9 @@ TEST(ProfileApiSample, DemoAccountsGetTheirSummaryRankAndFollowers) {
 
   const ApiReply fl = *nettest::run(FollowersApi::myFollowers());
   ASSERT_TRUE(fl.success());
-  EXPECT_EQ(asInt(fl["total"]), 6);
-  ASSERT_EQ(asList(fl["followers"]).size(), 6u);
+  // Twelve in all, the newest eight listed.
+  EXPECT_EQ(asInt(fl["total"]), 12);
+  ASSERT_EQ(asList(fl["followers"]).size(), 8u);
   int pictures = 0;
   for (const Json& o : asList(fl["followers"])) {
     const QString url = asText(json::at(o, "picture_url"));

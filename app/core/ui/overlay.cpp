@@ -205,13 +205,8 @@ QPushButton* textButton(const QString& text, const QColor& color) {
           .arg(color.name(QColor::HexArgb)));
   return b;
 }
-}  // namespace
-
-QCoro::Task<bool> askConfirm(const QWidget* context, const QString& title, const QString& body,
-                             const QString& confirmText, const QString& cancelText, bool danger) {
-  const AppColors c = AppColors::current();
-  QVBoxLayout* lay = nullptr;
-  QWidget* card = makeCard(lay);
+// The question's title, large and bold, over its text.
+void addQuestion(QVBoxLayout* lay, const QString& title, const QString& body) {
   auto* t = new QLabel(title);
   t->setTextFormat(Qt::PlainText);
   t->setWordWrap(true);
@@ -221,6 +216,15 @@ QCoro::Task<bool> askConfirm(const QWidget* context, const QString& title, const
   b->setWordWrap(true);
   lay->addWidget(t);
   lay->addWidget(b);
+}
+}  // namespace
+
+QCoro::Task<bool> askConfirm(const QWidget* context, const QString& title, const QString& body,
+                             const QString& confirmText, const QString& cancelText, bool danger) {
+  const AppColors c = AppColors::current();
+  QVBoxLayout* lay = nullptr;
+  QWidget* card = makeCard(lay);
+  addQuestion(lay, title, body);
   auto* row = new QHBoxLayout;
   row->addStretch();
   auto* cancel = textButton(cancelText, c.textMuted());
@@ -234,6 +238,26 @@ QCoro::Task<bool> askConfirm(const QWidget* context, const QString& title, const
   QObject::connect(ok, &QPushButton::clicked, card, [card]() { OverlayHost::close(card, true); });
   const QVariant r = co_await showAppDialog(context, card);
   co_return r.toBool();
+}
+
+QCoro::Task<std::optional<int>> askChoice(const QWidget* context, const QString& title, const QString& body,
+                                          const QStringList& answers) {
+  const AppColors c = AppColors::current();
+  QVBoxLayout* lay = nullptr;
+  QWidget* card = makeCard(lay);
+  addQuestion(lay, title, body);
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  for (qsizetype i = 0; i < answers.size(); ++i) {
+    auto* button = textButton(answers[i], i + 1 == answers.size() ? c.gold() : c.textMuted());
+    button->setObjectName(QStringLiteral("choice%1").arg(i));
+    row->addWidget(button);
+    QObject::connect(button, &QPushButton::clicked, card, [card, i]() { OverlayHost::close(card, int(i)); });
+  }
+  lay->addLayout(row);
+  const QVariant r = co_await showAppDialog(context, card);
+  if (!r.isValid()) co_return std::nullopt;
+  co_return r.toInt();
 }
 
 QCoro::Task<std::optional<QDate>> pickDate(const QWidget* context, QDate initial, QDate first, QDate last) {

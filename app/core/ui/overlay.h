@@ -2,6 +2,7 @@
 // Dialogs, bottom sheets and pickers, drawn inside the centred column above the page stack.
 // Each is awaitable and yields the result its content closed it with (null when dismissed).
 #include <QDate>
+#include <QStringList>
 #include <QPointer>
 #include <QTime>
 #include <QVariant>
@@ -74,6 +75,10 @@ QCoro::Task<QVariant> showDrawer(const QWidget* context, QWidget* content);
 // button in red (for answers that lose something).
 QCoro::Task<bool> askConfirm(const QWidget* context, const QString& title, const QString& body,
                              const QString& confirmText, const QString& cancelText, bool danger = false);
+// A question with its own answers, the buttons in the given order left to right; the index of the
+// pressed one, or nullopt when the dialog was dismissed. The last answer is drawn in gold.
+QCoro::Task<std::optional<int>> askChoice(const QWidget* context, const QString& title, const QString& body,
+                                          const QStringList& answers);
 // Bounded pickers: nothing outside [first, last] can be chosen.
 QCoro::Task<std::optional<QDate>> pickDate(const QWidget* context, QDate initial, QDate first, QDate last);
 QCoro::Task<std::optional<QTime>> pickTime(const QWidget* context, QTime initial);

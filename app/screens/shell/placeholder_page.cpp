@@ -20,7 +20,6 @@ QString PlaceholderPage::titleFor(const QString& pageName) {
       {QStringLiteral("SubmitQuoteScreen"), QStringLiteral("লাইন জমা দিন")},
       {QStringLiteral("CertificateScreen"), QStringLiteral("সনদ")},
       {QStringLiteral("CertificatesTab"), QStringLiteral("সনদ")},
-      {QStringLiteral("MyFollowersScreen"), QStringLiteral("অনুসারী")},
       {QStringLiteral("ReaderRankScreen"), QStringLiteral("পাঠক র‍্যাংক")},
       {QStringLiteral("FeedScreen"), QStringLiteral("ফিড")},
   };

@@ -29,6 +29,7 @@
 #include "screens/catalogue/catalogue_widgets.h"
 #include "screens/home/hero_carousel.h"
 #include "screens/home/home_cards.h"
+#include "screens/home/home_lux_header.h"
 #include "screens/home/home_screen.h"
 #include "screens/reader/episode_reader_screen.h"
 #include "services/net_client.h"

@@ -1,0 +1,164 @@
+#include "work_report_widgets.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <cmath>
+
+#include "core/ui/busy_arc.h"
+#include "core/ui/fonts.h"
+#include "core/ui/icon.h"
+#include "core/ui/paint.h"
+
+namespace {
+constexpr quint32 kWrGold = 0xFFD4AF37;
+}  // namespace
+
+// ---- tab bar ----
+
+WrTabBar::WrTabBar(QStringList labels, const AppColors& c, QWidget* parent)
+    : QWidget(parent), labels_(std::move(labels)), colors_(c) {
+  setFixedHeight(46);
+  setCursor(Qt::PointingHandCursor);
+}
+
+void WrTabBar::setPosition(double position) {
+  position_ = position;
+  update();
+}
+
+QRect WrTabBar::tabRect(int index) const {
+  const int n = std::max<int>(1, int(labels_.size()));
+  const int w = width() / n;
+  return {index * w, 0, w, height()};
+}
+
+void WrTabBar::mouseReleaseEvent(QMouseEvent* e) {
+  for (int i = 0; i < labels_.size(); ++i)
+    if (tabRect(i).contains(e->position().toPoint())) emit tapped(i);
+}
+
+void WrTabBar::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.fillRect(QRect(0, height() - 1, width(), 1), colors_.border());
+  const int current = int(std::lround(position_));
+  for (int i = 0; i < labels_.size(); ++i) {
+    p.setFont(fonts::textPx(14, i == current ? 700 : 500));
+    p.setPen(i == current ? colors_.gold() : colors_.textMuted());
+    p.drawText(tabRect(i).adjusted(4, 0, -4, -3), Qt::AlignCenter, labels_[i]);
+  }
+  const double w = width() / double(std::max<qsizetype>(1, labels_.size()));
+  p.fillRect(QRectF(position_ * w + 12, height() - 3, w - 24, 3), argb(kWrGold));
+}
+
+// ---- period chip ----
+
+WrPeriodChip::WrPeriodChip(const QString& text, bool selected, const AppColors& c, QWidget* parent)
+    : QAbstractButton(parent), selected_(selected), colors_(c) {
+  setText(text);
+  setCursor(Qt::PointingHandCursor);
+  setFont(fonts::textPx(13.5, selected ? 700 : 500));
+}
+
+void WrPeriodChip::setSelected(bool selected) {
+  selected_ = selected;
+  setFont(fonts::textPx(13.5, selected ? 700 : 500));
+  update();
+}
+
+QSize WrPeriodChip::sizeHint() const { return {QFontMetrics(font()).horizontalAdvance(text()) + 32, 36}; }
+
+void WrPeriodChip::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+  const QColor gold = argb(kWrGold);
+  p.setPen(selected_ ? QPen(gold, 1) : QPen(colors_.isDark ? argb(0x33FFFFFF) : argb(0x22000000), 1));
+  p.setBrush(selected_ ? withAlphaPct(gold, 22) : colors_.card());
+  p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+  p.setPen(selected_ ? colors_.gold() : colors_.textMuted());
+  p.drawText(rect(), Qt::AlignCenter, text());
+}
+
+// ---- range arrow ----
+
+WrIconButton::WrIconButton(const QString& icon, const AppColors& c, QWidget* parent)
+    : QAbstractButton(parent), icon_(icon), colors_(c) {
+  setCursor(Qt::PointingHandCursor);
+  setFixedSize(40, 40);
+}
+
+void WrIconButton::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setOpacity(drawnOpacity());
+  if (isEnabled() && (underMouse() || isDown())) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(withAlphaPct(colors_.gold(), 14));
+    p.drawEllipse(QRectF(rect()).adjusted(2, 2, -2, -2));
+  }
+  drawIcon(p, rect(), icon_, colors_.gold(), 26);
+}
+
+// ---- busy button ----
+
+WrBusyButton::WrBusyButton(const QString& text, const QString& busyText, const QString& icon, bool filled,
+                           const AppColors& c, QWidget* parent)
+    : QAbstractButton(parent),
+      busyText_(busyText),
+      icon_(icon),
+      filled_(filled),
+      colors_(c),
+      arc_(shortBusyArc(filled ? QColor(Qt::black) : argb(kWrGold), 18, 2, this)) {
+  setText(text);
+  setCursor(Qt::PointingHandCursor);
+  setFont(fonts::textPx(14, 700));
+  setMinimumHeight(46);
+  arc_->hide();
+}
+
+void WrBusyButton::setBusy(bool busy) {
+  busy_ = busy;
+  setEnabled(!busy);
+  arc_->setVisible(busy);
+  resizeEvent(nullptr);
+  update();
+}
+
+QSize WrBusyButton::sizeHint() const {
+  const QFontMetrics fm(font());
+  return {std::max(fm.horizontalAdvance(text()), fm.horizontalAdvance(busyText_)) + 64, 46};
+}
+
+QRectF WrBusyButton::contentBox() const {
+  const QFontMetricsF fm(font());
+  const double w = 20 + 8 + fm.horizontalAdvance(shownText());
+  return {(width() - w) / 2, 0, w, double(height())};
+}
+
+void WrBusyButton::resizeEvent(QResizeEvent*) {
+  const QRectF box = contentBox();
+  arc_->setGeometry(int(box.left()) + 1, (height() - 18) / 2, 18, 18);
+}
+
+void WrBusyButton::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QColor gold = argb(kWrGold);
+  const QRectF r = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
+  const QColor ink = filled_ ? QColor(Qt::black) : colors_.gold();
+  if (filled_) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(busy_ ? withAlphaPct(gold, 60) : gold);
+  } else {
+    p.setPen(QPen(withAlphaPct(gold, busy_ ? 45 : 90), 1.5));
+    p.setBrush(Qt::NoBrush);
+  }
+  p.drawRoundedRect(r, 12, 12);
+  const QRectF box = contentBox();
+  if (!busy_) drawIcon(p, QRectF(box.left(), (height() - 20) / 2.0, 20, 20), icon_, ink, 20);
+  p.setFont(font());
+  p.setPen(ink);
+  p.drawText(QRectF(box.left() + 28, 0, box.width() - 28, height()), Qt::AlignVCenter | Qt::AlignLeft,
+             shownText());
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The work report page's own controls: its tab strip, the period chips, the range arrows and the
+// bottom bar's buttons that turn into a spinner while their work runs.
+#include <QAbstractButton>
+#include <QPointer>
+
+#include "theme/app_theme.h"
+
+class BusyArc;
+
+// Two or more tabs with a gold line under the current one; the line follows a swipe.
+class WrTabBar : public QWidget {
+  Q_OBJECT
+ public:
+  WrTabBar(QStringList labels, const AppColors& c, QWidget* parent = nullptr);
+  void setPosition(double position);
+  double position() const { return position_; }
+  QRect tabRect(int index) const;
+  const QStringList& labels() const { return labels_; }
+  QSize sizeHint() const override { return {360, 46}; }
+
+ signals:
+  void tapped(int index);
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+
+ private:
+  QStringList labels_;
+  AppColors colors_;
+  double position_ = 0;
+};
+
+// A choice chip: gold text on a gold tint when selected, muted with a thin outline otherwise.
+class WrPeriodChip : public QAbstractButton {
+  Q_OBJECT
+ public:
+  WrPeriodChip(const QString& text, bool selected, const AppColors& c, QWidget* parent = nullptr);
+  bool isSelected() const { return selected_; }
+  void setSelected(bool selected);
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  bool selected_;
+  AppColors colors_;
+};
+
+// An icon button of the bars (arrows, refresh); drawn at 40 % while disabled.
+class WrIconButton : public QAbstractButton {
+  Q_OBJECT
+ public:
+  WrIconButton(const QString& icon, const AppColors& c, QWidget* parent = nullptr);
+  QSize sizeHint() const override { return {40, 40}; }
+  double drawnOpacity() const { return isEnabled() ? 1.0 : 0.4; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void enterEvent(QEnterEvent*) override { update(); }
+  void leaveEvent(QEvent*) override { update(); }
+
+ private:
+  QString icon_;
+  AppColors colors_;
+};
+
+// A wide button, filled gold or outlined, with an icon; while busy it shows a small spinner in
+// place of the icon, its busy text, and takes no taps.
+class WrBusyButton : public QAbstractButton {
+  Q_OBJECT
+ public:
+  WrBusyButton(const QString& text, const QString& busyText, const QString& icon, bool filled,
+               const AppColors& c, QWidget* parent = nullptr);
+  void setBusy(bool busy);
+  bool isBusy() const { return busy_; }
+  QString shownText() const { return busy_ ? busyText_ : text(); }
+  bool isFilled() const { return filled_; }
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
+
+ private:
+  QRectF contentBox() const;
+  QString busyText_;
+  QString icon_;
+  bool filled_;
+  bool busy_ = false;
+  AppColors colors_;
+  BusyArc* arc_;
+};
