@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <cmath>
 
 #include "widgets/colour_label.h"
 #include "widgets/lux/lux_kit_fx.h"

@@ -1,8 +1,10 @@
 #include "writer_dashboard_widgets.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 
 #include "core/ui/anim_driver.h"

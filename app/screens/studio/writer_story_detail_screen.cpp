@@ -136,6 +136,8 @@ bool WriterStoryDetailScreen::_anyRevision() const {
   return false;
 }
 
+StoryDetailBody* WriterStoryDetailScreen::body() const { return body_; }
+
 void WriterStoryDetailScreen::setExclusiveChoice(bool yes) {
   choice_ = yes;
   if (choiceWidget_) choiceWidget_->setValue(choice_);

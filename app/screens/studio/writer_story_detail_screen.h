@@ -55,7 +55,7 @@ class WriterStoryDetailScreen : public Page {
   std::optional<bool> exclusiveChoice() const { return choice_; }
   void setExclusiveChoice(bool yes);
   ScrollList* list() const { return list_; }
-  StoryDetailBody* body() const { return body_; }
+  StoryDetailBody* body() const;
 
  private:
   void rebuild();
