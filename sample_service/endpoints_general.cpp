@@ -152,6 +152,13 @@ Json episodesOf(SampleContext& ctx, qint64 storyId) {
     if (auto it = generalState().episodeEdits.find(id); it != generalState().episodeEdits.end())
       overlay(ep, it->second);
     ep["view_count"] = asInt(json::at(ep, "view_count")) + generalState().episodeViews[id];
+    // A running revision clock ends that many days from now, in Bangladesh time.
+    const Json& daysLeft = json::at(ep, "writer_days_left");
+    if (daysLeft.is_number_integer() && json::at(ep, "writer_deadline_at").is_null())
+      ep["writer_deadline_at"] = json::of(QDateTime::currentDateTimeUtc()
+                                              .addSecs(6 * 3600)
+                                              .addDays(daysLeft.get<qint64>())
+                                              .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     out.push_back(std::move(ep));
   }
   std::stable_sort(out.begin(), out.end(), [](const Json& a, const Json& b) {
@@ -909,17 +916,36 @@ Json ownStories(SampleContext& ctx, qint64 writer) {
     for (const Json& e : episodesOf(ctx, asInt(json::at(s, "id")))) {
       const QString st = asText(json::at(e, "status"));
       pending += st == QLatin1String("pending");
-      revision += st == QLatin1String("needs_revision");
+      if (st != QLatin1String("needs_revision")) continue;
+      ++revision;
+      // The story's revision clock is its sent-back episode's.
+      if (!json::at(e, "writer_days_left").is_null())
+        s["revision_days_left"] = json::at(e, "writer_days_left");
+      s["revision_paused"] = isTruthy(json::at(e, "revision_paused"));
     }
-    s["pending_count"] = pending;
+    // A published story whose changes wait for review says so as the service writes it, in text.
+    const Json& edits = json::at(s, "pending_edits");
+    if (!edits.is_null())
+      s["pending_count"] = edits;
+    else
+      s["pending_count"] = pending;
+    s.erase("pending_edits");
     s["needs_revision_count"] = revision;
-    s["readers"] = json::at(s, "view_count");
-    // The sample's own stories count a story marked exclusive as chosen; a choice of this run is kept.
-    if (!json::at(s, "exclusive_chosen").is_boolean())
+    // Only stories somebody has read carry a reader count.
+    if (asInt(json::at(s, "view_count")) > 0) s["readers"] = json::at(s, "view_count");
+    // Stories without a flag of their own count a story marked exclusive as chosen.
+    if (json::at(s, "exclusive_chosen").is_null())
       s["exclusive_chosen"] = isTruthy(json::at(s, "is_exclusive"));
     out.push_back(std::move(s));
   }
   return out;
+}
+
+// Whose stories the studio's dashboard shows: the writer's own; the sample's admin looks after the
+// demo writer's, so that every state of the studio can be seen with the admin's tools.
+qint64 deskOwner(const Json& user) {
+  constexpr qint64 kDemoWriter = 2;
+  return roleOf(user) == QLatin1String("admin") ? kDemoWriter : userId(user);
 }
 
 std::optional<SampleReply> notWriter(const std::optional<Json>& user) {
@@ -934,7 +960,7 @@ SampleReply getMyStories(SampleContext& ctx, const Json& body) {
   const auto user = currentUser(ctx, body);
   if (auto refused = notWriter(user)) return *refused;
   Json f = Json::object();
-  f["stories"] = ownStories(ctx, userId(*user));
+  f["stories"] = ownStories(ctx, deskOwner(*user));
   return SampleReply::ok(std::move(f));
 }
 
@@ -942,7 +968,7 @@ SampleReply getWriterStats(SampleContext& ctx, const Json& body) {
   const auto user = currentUser(ctx, body);
   if (auto refused = notWriter(user)) return *refused;
   qint64 total = 0, pending = 0, approvedCount = 0, readers = 0;
-  for (const Json& s : ownStories(ctx, userId(*user))) {
+  for (const Json& s : ownStories(ctx, deskOwner(*user))) {
     ++total;
     approved(s) ? ++approvedCount : ++pending;
     readers += asInt(json::at(s, "readers"));

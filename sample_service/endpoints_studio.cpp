@@ -18,10 +18,11 @@ QString studioNow() {
 
 QString studioField(const Json& body, const char* key) { return asText(json::at(body, key)).trimmed(); }
 
-// The story's exclusivity answer was given: this run, or marked exclusive in the sample data.
+// The story's exclusivity answer was given: its own flag (this run's choice, or the sample data's),
+// else, for a story that carries no flag, whether it is marked exclusive.
 bool exclusiveChosen(const Json& story) {
   const Json& chosen = json::at(story, "exclusive_chosen");
-  return chosen.is_boolean() ? chosen.get<bool>() : isTruthy(json::at(story, "is_exclusive"));
+  return !chosen.is_null() ? truthy(chosen) : isTruthy(json::at(story, "is_exclusive"));
 }
 
 // Pricing texts of the studio as the story record keeps them.

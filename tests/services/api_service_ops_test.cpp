@@ -548,8 +548,8 @@ TEST(ApiServiceSample, WriterAndEditorialWork) {
   OpsSample s;
   s.as("writer@vellumo.test", "writer123");
   const ApiReply mine = call([] { return ApiService::getMyStories(); });
-  EXPECT_EQ(ids(mine["stories"]), (QList<qint64>{101, 102, 106}));
-  EXPECT_EQ(asInt(json::at(call([] { return ApiService::getWriterStats(); })["stats"], "pending")), 1);
+  EXPECT_EQ(ids(mine["stories"]), (QList<qint64>{101, 102, 106, 152, 153, 154}));
+  EXPECT_EQ(asInt(json::at(call([] { return ApiService::getWriterStats(); })["stats"], "pending")), 4);
   const ApiReply sales = call([] { return ApiService::getWriterSales(); });
   EXPECT_EQ(asInt(sales["total_copies"]), 1);  // one verified copy of story 102
   EXPECT_TRUE(call([] { return ApiService::getStoryDetails(106); }).success());  // own pending story

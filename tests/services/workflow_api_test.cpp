@@ -447,7 +447,7 @@ TEST(WorkflowSample, StageActionsMoveAnEpisodeThroughThePipeline) {
   const ApiReply dash = wfCall([] { return WorkflowApi::getWriterDashboard(); });
   EXPECT_TRUE(dash.success());
   EXPECT_TRUE(dash["stats"].is_object());
-  EXPECT_EQ(dash["stories"].size(), 3u);
+  EXPECT_EQ(dash["stories"].size(), 6u);
 }
 
 }  // namespace

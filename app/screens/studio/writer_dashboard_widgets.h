@@ -1,0 +1,144 @@
+#pragma once
+// The writer dashboard's own pieces: the centred column, the painted panel every card of the page
+// is drawn on, the counting figure, the filter pill and the avatar with its initial.
+#include <QLabel>
+#include <QLinearGradient>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "widgets/lux/lux_ui.h"
+
+class AnimDriver;
+
+// A child at most maxWidth wide (less the side padding), centred, as tall as it needs.
+class DashColumn : public QWidget {
+  Q_OBJECT
+ public:
+  DashColumn(QWidget* child, int maxWidth, int sidePadding = 16, int bottomGap = 14,
+             QWidget* parent = nullptr);
+  QWidget* child() const { return child_; }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int w) const override;
+  QSize sizeHint() const override;
+
+ protected:
+  void resizeEvent(QResizeEvent*) override;
+
+ private:
+  int childWidth(int w) const;
+  QWidget* child_;
+  int maxWidth_, pad_, gap_;
+};
+
+struct DashPanelLook {
+  QColor fill;                                   // used when there is no gradient
+  std::optional<QLinearGradient> gradient = {};  // object-mode stops over the box
+  QColor border = Qt::transparent;
+  double borderWidth = 1;
+  double radius = 20;
+  std::optional<QColor> glow = {};  // a soft halo under the box
+};
+
+// A rounded box drawn from its look, with its content laid out inside; a tap runs the action.
+class DashPanel : public QWidget {
+  Q_OBJECT
+ public:
+  explicit DashPanel(DashPanelLook look, std::function<void()> onTap = {}, QWidget* parent = nullptr);
+  const DashPanelLook& look() const { return look_; }
+  bool taps() const { return bool(onTap_); }
+  // The box inside the glow margin.
+  QRectF box() const;
+  void tap() {
+    if (onTap_) onTap_();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+
+ private:
+  DashPanelLook look_;
+  std::function<void()> onTap_;
+};
+
+// A figure counting up from 0 to its value over 1100 ms (ease-out cubic), grouped in Bengali digits.
+class DashCountUp : public QLabel {
+  Q_OBJECT
+ public:
+  static constexpr qint64 kDurationMs = 1100;
+  DashCountUp(qint64 value, const QFont& font, const QColor& colour, QWidget* parent = nullptr);
+  qint64 value() const { return value_; }
+  qint64 shown() const;
+
+ private:
+  void refresh();
+  qint64 value_;
+  AnimDriver* tween_;
+};
+
+// A filter pill: the label and its number; chosen, it is filled with its gradient and glows, else
+// outlined. A change of choice blends over 200 ms.
+class DashPill : public QWidget {
+  Q_OBJECT
+ public:
+  DashPill(const LuxColors& colors, const QString& label, qint64 count, bool selected,
+           std::optional<QColor> accent, std::function<void()> onTap, QWidget* parent = nullptr);
+  bool isSelected() const { return selected_; }
+  QString text() const { return text_; }
+  // The outline of an unchosen pill.
+  QColor outline() const;
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+
+ private:
+  QLinearGradient fillGradient(const QRectF& box) const;
+  LuxColors colors_;
+  QString text_;
+  bool selected_;
+  std::optional<QColor> accent_;
+  std::function<void()> onTap_;
+  AnimDriver* blend_;
+};
+
+// The writer's picture over the initial of the name, for the spinning ring to clip round.
+class DashAvatar : public QWidget {
+  Q_OBJECT
+ public:
+  DashAvatar(const LuxColors& colors, const QString& name, const QString& pictureUrl,
+             QWidget* parent = nullptr);
+  QWidget* initial() const { return initial_; }
+  QWidget* picture() const { return picture_; }
+
+ protected:
+  void resizeEvent(QResizeEvent*) override;
+
+ private:
+  QWidget* initial_;
+  QWidget* picture_;
+};
+
+// A child rising gently by `lift` pixels and sinking back every 4 seconds, moved inside its own
+// room (no graphics effect, so it lands in place inside cards that paint through effects).
+class DashFloat : public QWidget {
+  Q_OBJECT
+ public:
+  DashFloat(QWidget* child, double lift = 5, QWidget* parent = nullptr);
+  QWidget* child() const { return child_; }
+  // How far the child stands above its rest now.
+  double rise() const;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  void resizeEvent(QResizeEvent*) override;
+
+ private:
+  void place();
+  QWidget* child_;
+  double lift_;
+  AnimDriver* rise_;
+};
