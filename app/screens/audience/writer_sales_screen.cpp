@@ -364,7 +364,7 @@ void WriterSalesScreen::buildBody() {
         [](int width) {
           GridGeometry g;
           g.columns = width - 32 >= kTwoCardsFrom ? 2 : 1;
-          g.cellHeight = 190;
+          g.cellHeight = 168;
           g.rowGap = 12;
           g.columnGap = 12;
           g.margins = QMargins(16, 0, 16, 0);
@@ -392,6 +392,7 @@ QWidget* WriterSalesScreen::_hero(const LuxColors& c) {
   auto* total = new LuxCountUp(asInt(json::at(report_, "grand_total_royalty")), luxTextFont(34, 800),
                                Qt::white, QString(), [](qint64 n) { return sales::_tk(n); });
   total->setObjectName(QStringLiteral("heroTotal"));
+  total->setStyleSheet(colourRule(Qt::white));
   l->addWidget(total);
   l->addWidget(
       salesLabel(luxBnComma(asInt(json::at(report_, "total_copies"))) + QStringLiteral(" কপি বই বিক্রি হয়েছে"),

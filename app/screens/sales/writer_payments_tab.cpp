@@ -94,6 +94,13 @@ class PayCheck : public QWidget {
   std::function<void()> onTap_;
 };
 
+// The pay form's card: 420 of content wide where the window allows.
+class PayFormBox : public PayBox {
+ public:
+  PayFormBox(QColor fill, QColor border) : PayBox(fill, border, 20) {}
+  QSize sizeHint() const override { return {468, PayBox::sizeHint().height()}; }
+};
+
 QWidget* payInset(QWidget* w, int left, int top, int right, int bottom) {
   auto* holder = new QWidget;
   holder->setAttribute(Qt::WA_TranslucentBackground);
@@ -187,7 +194,8 @@ std::optional<qint64> WriterPaymentsTab::amountOf(const QString& text) {
 QWidget* WriterPaymentsTab::rowCard(qint64 writerId) const {
   QWidget* found = nullptr;
   for (QWidget* w : list_->content()->findChildren<QWidget*>(QStringLiteral("rowCard")))
-    if (w->property("writerId").toLongLong() == writerId) found = w;
+    // Cards of a former filter wait hidden for their deletion.
+    if (w->property("writerId").toLongLong() == writerId && w->isVisibleTo(list_->content())) found = w;
   return found;
 }
 
@@ -213,6 +221,7 @@ void WriterPaymentsTab::build() {
     stack_->setCurrentWidget(errorPage_);
     return;
   }
+  stack_->setCurrentWidget(list_);
   list_->clear();
   rowsSection_ = -1;
   if (state_->_running())
@@ -476,9 +485,8 @@ QCoro::Task<std::optional<PayFormResult>> WriterPaymentsTab::askPayForm(const Js
   const auto stamp = sales::parseBdStamp(asText(json::at(row, "paid_at")));
   form->date = stamp ? stamp->date() : todayBd();
 
-  auto* box = new PayBox(c.surface(), c.border(), 20);
+  auto* box = new PayFormBox(c.surface(), c.border());
   box->setObjectName(QStringLiteral("payForm"));
-  box->setFixedWidth(468);
   auto* outer = new QVBoxLayout(box);
   outer->setContentsMargins(22, 18, 22, 14);
   outer->setSpacing(12);

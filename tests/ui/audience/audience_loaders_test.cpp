@@ -100,7 +100,9 @@ TEST(AudienceLoadersTest, VerificationCountsSearchPauseAndQuietReload) {
   EXPECT_EQ(s.calls.last(), (QStringList{QStringLiteral("all"), audU("রাকিব")}));
   // A chip loads at once with the search text.
   st.setFilter(QStringLiteral("verified"));
+  Clock::advance(1);
   testsupport::settle();
+  EXPECT_FALSE(st.loading);
   EXPECT_EQ(s.calls.last(), (QStringList{QStringLiteral("verified"), audU("রাকিব")}));
   // A quiet load keeps the list on screen; a failure keeps the counts and the list.
   s.replies = {{50, {{"success", false}}}};

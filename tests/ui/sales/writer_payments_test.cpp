@@ -402,7 +402,7 @@ TEST_F(PayoutsTest, PayFormRefusesAMethodNoLongerOfferedThenSendsTheForm) {
   EXPECT_TRUE(form->findChild<QPushButton*>(QStringLiteral("method-nagad"))->isChecked());
   amount->clear();
   amount->setFocus();
-  QTest::keyClicks(amount, QStringLiteral("-6.5x50"));  // only digits go in
+  QTest::keyClicks(amount, QStringLiteral("-6x5.0"));  // only digits go in
   EXPECT_EQ(amount->text(), QStringLiteral("650"));
   form->findChild<QLineEdit*>(QStringLiteral("payAccount"))->setText(QStringLiteral("  01819-220417 "));
   form->findChild<QLineEdit*>(QStringLiteral("payNoteField"))->setText(QStringLiteral("  বোনাসসহ "));
@@ -558,9 +558,15 @@ TEST_F(PayoutsTest, RendersTheLedgerNarrowWideDarkAndLight) {
   for (const bool dark : {true, false}) {
     ThemeNotifier::isDarkMode.set(dark);
     for (const int width : {400, 900}) {
-      open(width, 1000);
+      app = std::make_unique<VellumoApp>();
+      app->resize(width, 1000);
+      app->show();
+      auto* screen = new AdminSalesReportScreen(0);
+      app->navigator()->replaceAll(screen, Navigator::Transition::None);
+      tab = screen->payouts()->tab();
       ASSERT_TRUE(loaded());
       testsupport::settle();
+      ASSERT_TRUE(tab->list()->isVisible());
       testsupport::renderToPng(app.get(),
                                QStringLiteral("payouts_%1_%2").arg(dark ? "dark" : "light").arg(width));
       if (width == 400 && !dark) {
