@@ -17,6 +17,7 @@
 #include "screens/audience/writer_sales_bars.h"
 #include "services/api_service.h"
 #include "widgets/colour_label.h"
+#include "widgets/lux/lux_page_parts.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/lux/lux_motion.h"
@@ -31,15 +32,6 @@ QLabel* salesLabel(const QString& text, double size, int weight, const QColor& c
   QLabel* l = colourLabel(text, luxTextFont(size, weight), colour, wrap);
   if (name) l->setObjectName(QString::fromLatin1(name));
   return l;
-}
-
-QWidget* salesInset(QWidget* w, int left, int top, int right, int bottom) {
-  auto* holder = new QWidget;
-  holder->setAttribute(Qt::WA_TranslucentBackground);
-  auto* l = new QVBoxLayout(holder);
-  l->setContentsMargins(left, top, right, bottom);
-  l->addWidget(w);
-  return holder;
 }
 
 // A text on one line that shrinks to fit its width.
@@ -96,25 +88,6 @@ class SalesHeroCard : public QWidget {
 
  private:
   LuxColors c_;
-};
-
-// A rounded tinted box.
-class SalesTint : public QWidget {
- public:
-  SalesTint(QColor fill, QColor border, double radius) : fill_(fill), border_(border), radius_(radius) {}
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(border_.isValid() ? QPen(border_, 1) : Qt::NoPen);
-    p.setBrush(fill_);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius_, radius_);
-  }
-
- private:
-  QColor fill_, border_;
-  double radius_;
 };
 
 QWidget* salesGlass(const LuxColors& c, QWidget* child, const char* name) {
@@ -268,30 +241,9 @@ void WriterSalesScreen::build() {
   auto* col = new QVBoxLayout(column);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(0);
-  auto* header = new QWidget;
-  auto* hl = new QHBoxLayout(header);
-  hl->setContentsMargins(16, 12, 16, 8);
-  hl->setSpacing(12);
-  LuxIconButtonOptions bo;
-  bo.tooltip = QStringLiteral("ফিরে যান");
-  bo.size = 42;
-  auto* back = new LuxIconButton(
-      c, QStringLiteral("arrow_back"),
-      [this]() {
-        if (Navigator* nav = Navigator::of(this); nav && nav->canPop()) nav->maybePop();
-      },
-      bo);
-  back->setObjectName(QStringLiteral("backButton"));
-  hl->addWidget(back);
-  auto* titles = new QVBoxLayout;
-  titles->setSpacing(2);
-  QLabel* title = colourLabel(QStringLiteral("আমার বিক্রয় প্রতিবেদন"), luxSerif(c.text(), 21).font(), c.text());
-  title->setObjectName(QStringLiteral("title"));
-  titles->addWidget(title);
-  subtitle_ = salesLabel(headerLine(), 12.5, 400, c.textMuted(), true, "subtitle");
-  titles->addWidget(subtitle_);
-  hl->addLayout(titles, 1);
-  col->addWidget(header);
+  const LuxPageHeader header = luxPageHeader(c, this, QStringLiteral("আমার বিক্রয় প্রতিবেদন"), headerLine());
+  subtitle_ = header.subtitle;
+  col->addWidget(header.widget);
   auto* holder = new QWidget;
   content_ = new QVBoxLayout(holder);
   content_->setContentsMargins(0, 0, 0, 0);
@@ -343,9 +295,9 @@ void WriterSalesScreen::buildBody() {
   list->setIndicatorColour(c.accent());
   list->setOnRefresh([this]() { return _load(); });
   list_ = list;
-  list->addWidget(salesInset(new LuxRise(_hero(c), 0), 16, 6, 16, 12));
-  list->addWidget(salesInset(new LuxRise(_payCard(c), 1), 16, 0, 16, 12));
-  list->addWidget(salesInset(new LuxRise(_monthsCard(c), 2), 16, 0, 16, 16));
+  list->addWidget(luxInset(new LuxRise(_hero(c), 0), 16, 6, 16, 12));
+  list->addWidget(luxInset(new LuxRise(_payCard(c), 1), 16, 0, 16, 12));
+  list->addWidget(luxInset(new LuxRise(_monthsCard(c), 2), 16, 0, 16, 16));
   auto* heading = new QWidget;
   auto* hl = new QHBoxLayout(heading);
   hl->setContentsMargins(18, 0, 18, 10);
@@ -356,7 +308,7 @@ void WriterSalesScreen::buildBody() {
                            c.textMuted(), false, "bookCount"));
   list->addWidget(heading);
   if (books.isEmpty()) {
-    list->addWidget(salesInset(emptyBooks(c), 16, 0, 16, 0));
+    list->addWidget(luxInset(emptyBooks(c), 16, 0, 16, 0));
   } else {
     const LuxColors cc = c;
     list->addGrid(
@@ -416,7 +368,7 @@ QWidget* WriterSalesScreen::_hero(const LuxColors& c) {
 QWidget* WriterSalesScreen::_heroBox(const LuxColors& c, const QString& label, const Json& figures,
                                      bool live) {
   Q_UNUSED(c);
-  auto* box = new SalesTint(QColor(255, 255, 255, 36), QColor(255, 255, 255, 60), 16);
+  auto* box = new LuxTintBox(QColor(255, 255, 255, 36), QColor(255, 255, 255, 60), 16);
   box->setObjectName(live ? QStringLiteral("heroThisMonth") : QStringLiteral("heroLastMonth"));
   auto* l = new QVBoxLayout(box);
   l->setContentsMargins(12, 10, 12, 10);
@@ -440,7 +392,7 @@ QWidget* WriterSalesScreen::_heroBox(const LuxColors& c, const QString& label, c
 QWidget* WriterSalesScreen::_payBox(const LuxColors& c, const QString& label, qint64 amount,
                                     const QColor& colour) {
   Q_UNUSED(c);
-  auto* box = new SalesTint(withAlphaPct(colour, 12), withAlphaPct(colour, 30), 16);
+  auto* box = new LuxTintBox(withAlphaPct(colour, 12), withAlphaPct(colour, 30), 16);
   auto* l = new QVBoxLayout(box);
   l->setContentsMargins(12, 10, 12, 10);
   l->setSpacing(4);
@@ -511,7 +463,7 @@ QWidget* WriterSalesScreen::monthBox(const LuxColors& c) {
   const std::optional<int> i = shownIndex(selected_, int(months.size()));
   if (!i) return nullptr;
   const Json& m = months[*i];
-  auto* box = new SalesTint(c.surface2(), c.border(), 16);
+  auto* box = new LuxTintBox(c.surface2(), c.border(), 16);
   box->setObjectName(QStringLiteral("monthBox"));
   auto* l = new QVBoxLayout(box);
   l->setContentsMargins(14, 12, 14, 12);

@@ -11,6 +11,7 @@
 #include "screens/sales/writer_payments_state.h"
 #include "screens/sales/writer_payments_tab.h"
 #include "widgets/colour_label.h"
+#include "widgets/lux/lux_page_parts.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 
@@ -147,32 +148,11 @@ void AdminSalesReportScreen::build() {
   auto* cl = new QVBoxLayout(column);
   cl->setContentsMargins(0, 0, 0, 0);
   cl->setSpacing(0);
-  auto* header = new QWidget;
-  auto* hl = new QHBoxLayout(header);
-  hl->setContentsMargins(14, 12, 14, 6);
-  hl->setSpacing(12);
-  LuxIconButtonOptions bo;
-  bo.tooltip = QStringLiteral("ফিরে যান");
-  bo.size = 42;
-  auto* back = new LuxIconButton(
-      c, QStringLiteral("arrow_back"),
-      [this]() {
-        if (Navigator* nav = Navigator::of(this)) nav->maybePop();
-      },
-      bo);
-  back->setObjectName(QStringLiteral("backButton"));
-  hl->addWidget(back);
-  auto* titles = new QVBoxLayout;
-  titles->setSpacing(2);
-  const LuxTextStyle serif = luxSerif(c.text(), 21);
-  QLabel* title = colourLabel(QStringLiteral("বিক্রি প্রতিবেদন"), serif.font(), c.text());
-  title->setObjectName(QStringLiteral("title"));
-  titles->addWidget(title);
   // The writers' share is the report's; until the report itself comes it reads as the default.
-  titles->addWidget(colourLabel(QStringLiteral("শুধু একক বই বিক্রি · লেখক ") + luxBn(40) + QStringLiteral("%"),
-                                luxTextFont(12), c.textMuted()));
-  hl->addLayout(titles, 1);
-  cl->addWidget(header);
+  const LuxPageHeader header =
+      luxPageHeader(c, this, QStringLiteral("বিক্রি প্রতিবেদন"),
+                    QStringLiteral("শুধু একক বই বিক্রি · লেখক ") + luxBn(40) + QStringLiteral("%"));
+  cl->addWidget(header.widget);
   if (!payouts_) payouts_ = new AdminPayoutsSection;
   cl->addWidget(payouts_, 1);
   auto* centre = new QHBoxLayout;

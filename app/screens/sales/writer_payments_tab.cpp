@@ -25,6 +25,7 @@
 #include "services/api_reply.h"
 #include "services/subscription_api.h"
 #include "widgets/colour_label.h"
+#include "widgets/lux/lux_page_parts.h"
 
 namespace {
 
@@ -33,25 +34,6 @@ struct PayHues {
   static QColor red() { return QColor::fromRgba(0xFFEF4444); }
   static QColor orange() { return QColor::fromRgba(0xFFF97316); }
   static QColor blue() { return QColor::fromRgba(0xFF3B82F6); }
-};
-
-// A rounded box with a fill and an optional border behind its layout.
-class PayBox : public QWidget {
- public:
-  PayBox(QColor fill, QColor border, double radius = 14) : fill_(fill), border_(border), radius_(radius) {}
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(border_.isValid() ? QPen(border_, 1) : Qt::NoPen);
-    p.setBrush(fill_);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius_, radius_);
-  }
-
- private:
-  QColor fill_, border_;
-  double radius_;
 };
 
 // The paid check box of a row: a green tick on green when set; inert unless it has a tap.
@@ -95,20 +77,11 @@ class PayCheck : public QWidget {
 };
 
 // The pay form's card: 420 of content wide where the window allows.
-class PayFormBox : public PayBox {
+class PayFormBox : public LuxTintBox {
  public:
-  PayFormBox(QColor fill, QColor border) : PayBox(fill, border, 20) {}
-  QSize sizeHint() const override { return {468, PayBox::sizeHint().height()}; }
+  PayFormBox(QColor fill, QColor border) : LuxTintBox(fill, border, 20) {}
+  QSize sizeHint() const override { return {468, LuxTintBox::sizeHint().height()}; }
 };
-
-QWidget* payInset(QWidget* w, int left, int top, int right, int bottom) {
-  auto* holder = new QWidget;
-  holder->setAttribute(Qt::WA_TranslucentBackground);
-  auto* l = new QVBoxLayout(holder);
-  l->setContentsMargins(left, top, right, bottom);
-  l->addWidget(w);
-  return holder;
-}
 
 QLabel* payLabel(const QString& text, double size, int weight, const QColor& colour, bool wrap = false,
                  const char* name = nullptr) {
@@ -225,11 +198,11 @@ void WriterPaymentsTab::build() {
   list_->clear();
   rowsSection_ = -1;
   if (state_->_running())
-    list_->addWidget(payInset(_note(kRunningNote, PayHues::orange()), 14, 12, 14, 0));
+    list_->addWidget(luxInset(_note(kRunningNote, PayHues::orange()), 14, 12, 14, 0));
   else if (!state_->mayEdit)
-    list_->addWidget(payInset(_note(kViewOnlyNote, PayHues::blue()), 14, 12, 14, 0));
-  if (!state_->olderUnpaid.empty()) list_->addWidget(payInset(_olderCard(c), 14, 12, 14, 0));
-  list_->addWidget(payInset(_summaryCard(c), 14, 12, 14, 0));
+    list_->addWidget(luxInset(_note(kViewOnlyNote, PayHues::blue()), 14, 12, 14, 0));
+  if (!state_->olderUnpaid.empty()) list_->addWidget(luxInset(_olderCard(c), 14, 12, 14, 0));
+  list_->addWidget(luxInset(_summaryCard(c), 14, 12, 14, 0));
   // Chips and search: made once per month state, so typing keeps its field.
   auto* controls = new QWidget;
   controls->setObjectName(QStringLiteral("payControls"));
@@ -243,7 +216,7 @@ void WriterPaymentsTab::build() {
   chipRow->setSpacing(8);
   chipRow->addStretch(1);
   cl->addWidget(chips);
-  auto* searchBox = new PayBox(c.glass(), c.border(), 12);
+  auto* searchBox = new LuxTintBox(c.glass(), c.border(), 12);
   auto* sl = new QHBoxLayout(searchBox);
   sl->setContentsMargins(12, 2, 12, 2);
   sl->addWidget(new Icon(QStringLiteral("search"), 20, c.textMuted()));
@@ -289,10 +262,10 @@ void WriterPaymentsTab::buildRows() {
                                                   : QStringLiteral("এই তালিকায় কেউ নেই"),
                              13, 400, c.textMuted(), true, "payEmpty");
     empty->setAlignment(Qt::AlignCenter);
-    list_->addWidget(payInset(empty, 14, 40, 14, 20));
+    list_->addWidget(luxInset(empty, 14, 40, 14, 20));
     return;
   }
-  for (const Json& row : shown) list_->addWidget(payInset(_rowCard(c, row), 14, 6, 14, 4));
+  for (const Json& row : shown) list_->addWidget(luxInset(_rowCard(c, row), 14, 6, 14, 4));
   auto* foot = new QWidget;
   foot->setFixedHeight(24);
   list_->addWidget(foot);
@@ -319,7 +292,7 @@ QWidget* WriterPaymentsTab::errorView(const LuxColors& c) {
 }
 
 QWidget* WriterPaymentsTab::_note(const QString& text, const QColor& colour) {
-  auto* box = new PayBox(withAlphaPct(colour, 10), QColor(), 12);
+  auto* box = new LuxTintBox(withAlphaPct(colour, 10), QColor(), 12);
   box->setObjectName(QStringLiteral("payNote"));
   auto* l = new QVBoxLayout(box);
   l->setContentsMargins(12, 10, 12, 10);
@@ -349,7 +322,7 @@ QWidget* WriterPaymentsTab::_summaryCard(const LuxColors& c) {
       {"left", QStringLiteral("বাকি"), PayHues::red()},
   };
   for (const SummaryBox& d : defs) {
-    auto* box = new PayBox(withAlphaPct(d.colour, 10), withAlphaPct(d.colour, 45), 14);
+    auto* box = new LuxTintBox(withAlphaPct(d.colour, 10), withAlphaPct(d.colour, 45), 14);
     box->setObjectName(QStringLiteral("sum-") + QString::fromLatin1(d.key));
     auto* bl = new QVBoxLayout(box);
     bl->setContentsMargins(8, 10, 8, 10);
@@ -371,7 +344,7 @@ QWidget* WriterPaymentsTab::_summaryCard(const LuxColors& c) {
 
 QWidget* WriterPaymentsTab::_olderCard(const LuxColors& c) {
   const QColor red = PayHues::red();
-  auto* box = new PayBox(withAlphaPct(red, 7), withAlphaPct(red, 35), 14);
+  auto* box = new LuxTintBox(withAlphaPct(red, 7), withAlphaPct(red, 35), 14);
   box->setObjectName(QStringLiteral("payOlder"));
   auto* l = new QVBoxLayout(box);
   l->setContentsMargins(12, 10, 12, 10);
@@ -396,8 +369,8 @@ QWidget* WriterPaymentsTab::_rowCard(const LuxColors& c, const Json& row) {
   const qint64 due = asInt(json::at(row, "amount_due"));
   const qint64 paidAmount = asInt(json::at(row, "amount_paid"));
   const QColor green = c.green();
-  auto* card = paid ? new PayBox(withAlphaPct(green, 6), withAlphaPct(green, 50), 14)
-                    : new PayBox(c.surface(), c.border(), 14);
+  auto* card = paid ? new LuxTintBox(withAlphaPct(green, 6), withAlphaPct(green, 50), 14)
+                    : new LuxTintBox(c.surface(), c.border(), 14);
   card->setObjectName(QStringLiteral("rowCard"));
   card->setProperty("writerId", writerId);
   card->setProperty("paid", paid);
