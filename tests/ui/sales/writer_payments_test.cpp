@@ -22,6 +22,7 @@
 #include "services/net_client.h"
 #include "services/session.h"
 #include "support/render.h"
+#include "support/sample_loopback.h"
 #include "support/test_support.h"
 #include "vellumo_app.h"
 
@@ -580,4 +581,45 @@ TEST_F(PayoutsTest, RendersTheLedgerNarrowWideDarkAndLight) {
       app.reset();
     }
   }
+}
+
+// The demo admin marks last month's payment for the demo writer; the writer's report then shows
+// that month paid.
+TEST(PayoutsSampleTest, AdminMarksLastMonthAndTheWritersReportShowsItPaid) {
+  testsupport::SampleOnLoopback s;
+  ASSERT_TRUE(s.listening);
+  ASSERT_TRUE(s.signIn(QStringLiteral("admin@vellumo.test"), QStringLiteral("admin123")));
+  VellumoApp app;
+  app.resize(720, 1000);
+  app.show();
+  auto* screen = new AdminSalesReportScreen(0);
+  app.navigator()->replaceAll(screen, Navigator::Transition::None);
+  QPointer<WriterPaymentsTab> tab = screen->payouts()->tab();
+  ASSERT_TRUE(testsupport::pumpUntil([tab]() { return tab && !tab->state()->loading; }));
+  testsupport::settle();
+  ASSERT_FALSE(tab->state()->error.has_value());
+  QWidget* card = tab->rowCard(2);
+  ASSERT_TRUE(card);
+  QWidget* check = card->findChild<QWidget*>(QStringLiteral("payCheck"));
+  QTest::mouseClick(check, Qt::LeftButton, {}, check->rect().center());
+  testsupport::settle();
+  QWidget* form = app.overlays()->topContent();
+  ASSERT_TRUE(form);
+  auto* bkash = form->findChild<QPushButton*>(QStringLiteral("method-bkash"));
+  QTest::mouseClick(bkash, Qt::LeftButton, {}, bkash->rect().center());
+  testsupport::settle();
+  auto* save = form->findChild<QPushButton*>(QStringLiteral("paySave"));
+  QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
+  ASSERT_TRUE(testsupport::pumpUntil(
+      [&tab]() { return tab && tab->rowCard(2) && tab->rowCard(2)->property("paid").toBool(); }));
+  app.navigator()->replaceAll(new Page, Navigator::Transition::None);
+  testsupport::settleAndReap();
+
+  ASSERT_TRUE(s.signIn(QStringLiteral("writer@vellumo.test"), QStringLiteral("writer123")));
+  const auto sales = testsupport::run(ApiService::getWriterSales());
+  ASSERT_TRUE(sales && sales->success());
+  const Json december = json::at((*sales)["months"], qsizetype(10));
+  EXPECT_EQ(asInt(json::at(december, "month")), 12);
+  EXPECT_EQ(json::at(december, "paid"), Json(true));
+  EXPECT_EQ(asText(json::at(december, "method")), payU("বিকাশ"));
 }
