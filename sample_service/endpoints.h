@@ -113,7 +113,10 @@ void resetReviewState();
 bool editReviewText(SampleContext& ctx, qint64 episodeId, const QString& subtitle, const QString& content);
 // Staff money tools (endpoints_pricing.cpp).
 SampleReply getPricingStories(SampleContext& ctx, const Json& body);
+// The writer payout ledger and the writer's sales report (endpoints_payouts.cpp); payments saved in
+// a run are kept for it.
 SampleReply adminWriterPayments(SampleContext& ctx, const Json& body);
+void resetPayoutsState();
 SampleReply salesReport(SampleContext& ctx, const Json& body);
 // Shell catalogue reads (endpoints_nav.cpp).
 SampleReply pdAuthorNames(SampleContext& ctx, const Json& body);

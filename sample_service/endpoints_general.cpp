@@ -263,6 +263,7 @@ void resetGeneralState() {
   resetCommentState();
   resetWorkReportState();
   resetReviewState();
+  resetPayoutsState();
 }
 
 Json episodesOfStory(SampleContext& ctx, qint64 storyId) { return episodesOf(ctx, storyId); }
@@ -980,52 +981,6 @@ SampleReply getWriterStats(SampleContext& ctx, const Json& body) {
   stats["readers"] = readers;
   Json f = Json::object();
   f["stats"] = std::move(stats);
-  return SampleReply::ok(std::move(f));
-}
-
-SampleReply getWriterSales(SampleContext& ctx, const Json& body) {
-  const auto user = currentUser(ctx, body);
-  if (auto refused = notWriter(user)) return *refused;
-  const Json& base = json::at(ctx.data(QStringLiteral("general")), "writer_sales");
-  Json f = base.is_object() ? base : Json::object();
-  const qint64 percent = asInt(json::at(f, "royalty_percent"));
-  std::map<qint64, std::pair<qint64, qint64>> perStory;  // story → copies, sales
-  for (const Json& p : allPurchases(ctx)) {
-    if (asText(json::at(p, "status")) != QLatin1String("verified")) continue;
-    const auto story = storyById(ctx, asInt(json::at(p, "story_id")));
-    if (!story || asInt(json::at(*story, "writer_user_id")) != userId(*user)) continue;
-    auto& [copies, sales] = perStory[asInt(json::at(*story, "id"))];
-    ++copies;
-    sales += asInt(json::at(p, "amount"));
-  }
-  Json stories = Json::array();
-  qint64 totalCopies = 0, totalRoyalty = 0;
-  for (const auto& [id, cs] : perStory) {
-    const auto story = storyById(ctx, id);
-    Json row = Json::object();
-    row["story_id"] = id;
-    row["story_title"] = story ? json::at(*story, "story_title") : Json("");
-    row["copies"] = cs.first;
-    row["sales"] = cs.second;
-    row["royalty"] = cs.second * percent / 100;
-    totalCopies += cs.first;
-    totalRoyalty += cs.second * percent / 100;
-    stories.push_back(std::move(row));
-  }
-  // Read before `f` grows: adding keys moves its members, and references into it would dangle.
-  const Json& months = asList(json::at(f, "months"));
-  const auto royaltyOf = [&months](qsizetype i) {
-    const Json& v = json::at(json::at(months, i), "royalty");
-    return v.is_null() ? Json(0) : v;
-  };
-  Json thisMonth = royaltyOf(qsizetype(months.size()) - 1);
-  Json lastMonth = royaltyOf(qsizetype(months.size()) - 2);
-  f["grand_total_royalty"] = totalRoyalty;
-  f["total_copies"] = totalCopies;
-  f["this_month"] = std::move(thisMonth);
-  f["last_month"] = std::move(lastMonth);
-  f["stories"] = std::move(stories);
-  f["now_bd"] = json::of(nowBd());
   return SampleReply::ok(std::move(f));
 }
 

@@ -1,5 +1,5 @@
-// The staff money tools: the price manager's lists, the writer payout ledger and the sales report
-// (the last two answer minimally until their consoles come).
+// The staff money tools: the price manager's lists and the sales report (which answers minimally
+// until its console comes). The payout ledger is in endpoints_payouts.cpp.
 #include "endpoints.h"
 
 namespace sample {
@@ -48,23 +48,6 @@ SampleReply getPricingStories(SampleContext& ctx, const Json& body) {
   f["stories"] = std::move(page);
   f["has_more"] = offset + kPricingPage < qint64(rows.size());
   f["counts"] = std::move(counts);
-  return SampleReply::ok(std::move(f));
-}
-
-SampleReply adminWriterPayments(SampleContext& ctx, const Json& body) {
-  const auto user = sampleUser(ctx, body);
-  if (!user) return needLogin();
-  const QString r = roleOf(*user);
-  if (r != QLatin1String("admin") && r != QLatin1String("sub_admin")) return notAllowed();
-  const QString action = asText(json::at(body, "action"));
-  if (action == QLatin1String("save")) {
-    if (asInt(json::at(body, "writer_id")) <= 0) return badRequest(QStringLiteral("লেখক বেছে নিন।"));
-    return SampleReply::ok(Json::object(), QStringLiteral("পেমেন্টের তথ্য সংরক্ষণ হয়েছে।"));
-  }
-  Json f = Json::object();
-  f["year"] = asInt(json::at(body, "year"));
-  f["month"] = asInt(json::at(body, "month"));
-  f["writers"] = Json::array();
   return SampleReply::ok(std::move(f));
 }
 

@@ -551,7 +551,7 @@ TEST(ApiServiceSample, WriterAndEditorialWork) {
   EXPECT_EQ(ids(mine["stories"]), (QList<qint64>{101, 102, 106, 152, 153, 154}));
   EXPECT_EQ(asInt(json::at(call([] { return ApiService::getWriterStats(); })["stats"], "pending")), 4);
   const ApiReply sales = call([] { return ApiService::getWriterSales(); });
-  EXPECT_EQ(asInt(sales["total_copies"]), 1);  // one verified copy of story 102
+  EXPECT_EQ(asList(sales["months"]).size(), 12u);  // a year of months, the running one last
   EXPECT_TRUE(call([] { return ApiService::getStoryDetails(106); }).success());  // own pending story
   EXPECT_TRUE(call([] {
                 return ApiService::writerEditEpisode(1009, QStringLiteral("ঘাটে"),

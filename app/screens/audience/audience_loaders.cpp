@@ -1,0 +1,97 @@
+#include "audience_loaders.h"
+
+#include "core/clock.h"
+#include "core/ui/page_guard.h"
+
+namespace {
+QString audienceFailure(const ApiReply& r, const QString& fallback) {
+  const Json& m = r["message"];
+  return m.is_null() ? fallback : asText(m);
+}
+}  // namespace
+
+// ---- readers search -------------------------------------------------------------------------------
+
+StoryReadersScreenState::StoryReadersScreenState(Search search, QObject* parent)
+    : QObject(parent), search_(std::move(search)) {}
+
+QCoro::Task<> StoryReadersScreenState::_load() {
+  const PageGuard guard = PageGuard::newLoad(this, loadSeq_);
+  loading = true;
+  failed = false;
+  emit changed();
+  const ApiReply r = co_await search_(searchText.trimmed());
+  if (!guard) co_return;
+  loading = false;
+  if (r.success())
+    stories = asList(r["stories"]);
+  else
+    failed = true;
+  emit changed();
+}
+
+// ---- readers report -------------------------------------------------------------------------------
+
+StoryReadersDetailScreenState::StoryReadersDetailScreenState(qint64 storyId, Report report, QObject* parent)
+    : QObject(parent), storyId(storyId), report_(std::move(report)) {}
+
+QCoro::Task<> StoryReadersDetailScreenState::_load() {
+  const PageGuard guard = PageGuard::newLoad(this, loadSeq_);
+  loading = true;
+  error.reset();
+  emit changed();
+  const ApiReply r = co_await report_(storyId);
+  if (!guard) co_return;
+  loading = false;
+  if (r.success())
+    report = r.data;
+  else
+    error = audienceFailure(r, QStringLiteral("লোড করা যায়নি"));
+  emit changed();
+}
+
+// ---- verification list ----------------------------------------------------------------------------
+
+WriterVerificationScreenState::WriterVerificationScreenState(Writers writers, QObject* parent)
+    : QObject(parent), writers_(std::move(writers)), timer_(new ClockTimer(this)) {
+  connect(timer_, &ClockTimer::timeout, this, [this]() { _load(); });
+}
+
+qint64 WriterVerificationScreenState::countOf(const Json& v) {
+  return parseExactWholeNumber(textForm(v)).value_or(0);
+}
+
+QCoro::Task<> WriterVerificationScreenState::_load(bool quiet) {
+  const PageGuard guard = PageGuard::newLoad(this, loadSeq_);
+  if (!quiet) {
+    loading = true;
+    error.reset();
+    emit changed();
+  }
+  const ApiReply r = co_await writers_(filter, searchText.trimmed());
+  if (!guard) co_return;
+  loading = false;
+  if (!r.success()) {
+    error = audienceFailure(r, QStringLiteral("লোড করা যায়নি।"));
+  } else {
+    total = countOf(r["total"]);
+    verified = countOf(r["verified"]);
+    writers.clear();
+    for (const Json& w : asList(r["writers"]))
+      if (w.is_object()) writers << w;
+  }
+  emit changed();
+}
+
+void WriterVerificationScreenState::setFilter(const QString& key) {
+  filter = key;
+  _load();
+}
+
+void WriterVerificationScreenState::setSearchText(const QString& text) {
+  searchText = text;
+  timer_->stop();
+  timer_->start(kSearchPauseMs, false);
+}
+
+bool WriterVerificationScreenState::searchPending() const { return timer_->isActive(); }

@@ -1,0 +1,564 @@
+#include "writer_sales_screen.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "build_settings.h"
+#include "core/bn_text.h"
+#include "core/clock.h"
+#include "core/sales_text.h"
+#include "core/ui/layouts.h"
+#include "core/ui/navigator.h"
+#include "core/ui/page_guard.h"
+#include "core/ui/scroll_list.h"
+#include "screens/audience/writer_sales_bars.h"
+#include "services/api_service.h"
+#include "widgets/colour_label.h"
+#include "widgets/lux/lux_page_parts.h"
+#include "widgets/lux/lux_kit.h"
+#include "widgets/lux/lux_kit_fx.h"
+#include "widgets/lux/lux_motion.h"
+
+namespace {
+
+const char* const kSalesShortMonths[] = {"জানু", "ফেব্রু", "মার্চ",  "এপ্রি", "মে",  "জুন",
+                                         "জুলা", "আগ",   "সেপ্টে", "অক্টো", "নভে", "ডিসে"};
+
+QLabel* salesLabel(const QString& text, double size, int weight, const QColor& colour, bool wrap = false,
+                   const char* name = nullptr) {
+  QLabel* l = colourLabel(text, luxTextFont(size, weight), colour, wrap);
+  if (name) l->setObjectName(QString::fromLatin1(name));
+  return l;
+}
+
+// A text on one line that shrinks to fit its width.
+class SalesFitText : public QWidget {
+ public:
+  SalesFitText(const QString& text, const QFont& font, const QColor& colour,
+               Qt::Alignment align = Qt::AlignLeft)
+      : text_(text), font_(font), colour_(colour), align_(align) {
+    setMinimumHeight(int(QFontMetricsF(font).height() + 2));
+    setProperty("text", text);
+  }
+  void setText(const QString& t) {
+    text_ = t;
+    setProperty("text", t);
+    update();
+  }
+  const QString& text() const { return text_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    QFont f = font_;
+    const double w = QFontMetricsF(f).horizontalAdvance(text_);
+    if (w > width() && w > 0) f.setPixelSize(std::max(6, int(font_.pixelSize() * width() / w)));
+    p.setFont(f);
+    p.setPen(colour_);
+    p.drawText(rect(), int(align_ | Qt::AlignVCenter), text_);
+  }
+
+ private:
+  QString text_;
+  QFont font_;
+  QColor colour_;
+  Qt::Alignment align_;
+};
+
+// The hero's card: the accent gradient, rounded, with the palette's glow.
+class SalesHeroCard : public QWidget {
+ public:
+  explicit SalesHeroCard(const LuxColors& c) : c_(c) {
+    auto* glow = new LuxShadowEffect(c.glow(), 24, this);
+    setGraphicsEffect(glow);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(c_.grad(QRectF(rect())));
+    p.drawRoundedRect(QRectF(rect()), 24, 24);
+  }
+
+ private:
+  LuxColors c_;
+};
+
+QWidget* salesGlass(const LuxColors& c, QWidget* child, const char* name) {
+  LuxGlassOptions o;
+  o.padding = QMargins(16, 16, 16, 16);
+  o.radius = 22;
+  o.shadow = true;
+  auto* g = new LuxGlass(c, child, o);
+  g->setObjectName(QString::fromLatin1(name));
+  return g;
+}
+
+QColor toneColour(const LuxColors& c, const QString& tone) {
+  if (tone == QLatin1String("green")) return c.green();
+  if (tone == QLatin1String("amber")) return c.amber();
+  return c.textMuted();
+}
+
+bool exactlyTrue(const Json& v) { return v.is_boolean() && v.get<bool>(); }
+
+}  // namespace
+
+// ---- texts and figures ----------------------------------------------------------------------------
+
+QString WriterSalesScreen::shortMonth(int month) {
+  return QString::fromUtf8(kSalesShortMonths[std::clamp(month, 1, 12) - 1]);
+}
+
+QString WriterSalesScreen::longMonth(int month) { return bnMonthName(std::clamp(month, 1, 12)); }
+
+QString WriterSalesScreen::_date(const QString& text) {
+  if (text.size() < 10) return {};
+  bool ok = false;
+  int month = text.mid(5, 2).toInt(&ok);
+  if (!ok) month = 1;
+  int day = text.mid(8, 2).toInt(&ok);
+  if (!ok) day = 1;
+  return luxBn(day) + QLatin1Char(' ') + longMonth(month);
+}
+
+qint64 WriterSalesScreen::shareOf(const Json& book) {
+  const Json& pct = json::at(book, "royalty_percent");
+  const double percent = pct.is_null() ? 40.0 : double(asInt(pct));
+  const double share = double(asInt(json::at(book, "book_price"))) * percent / 100.0;
+  return qint64(std::llround(share));
+}
+
+qint64 WriterSalesScreen::headerPercent(const Json& report) {
+  const qint64 p = asInt(json::at(report, "royalty_percent"));
+  return p == 0 ? 40 : p;
+}
+
+std::optional<int> WriterSalesScreen::shownIndex(std::optional<int> selected, int count) {
+  if (count <= 0) return std::nullopt;
+  if (!selected || *selected < 0 || *selected >= count) return count - 1;
+  return *selected;
+}
+
+std::pair<int, int> WriterSalesScreen::heroMonth(const Json& report) {
+  const auto now = sales::parseBdStamp(asText(json::at(report, "now_bd")));
+  const QDate d = now ? now->date() : Clock::nowUtc().addSecs(6 * 3600).date();
+  return {d.year(), d.month()};
+}
+
+WriterSalesScreen::Status WriterSalesScreen::statusOf(const Json& m) {
+  const bool running = exactlyTrue(json::at(m, "running"));
+  const bool paid = exactlyTrue(json::at(m, "paid"));
+  const qint64 royalty = asInt(json::at(m, "royalty"));
+  Status s;
+  if (running) {
+    s.text = QStringLiteral("⏳ এই মাস চলছে — মাস শেষ হলে টাকা পাঠানো হবে");
+  } else if (paid) {
+    s.text = QStringLiteral("✓ ") + sales::_tk(asInt(json::at(m, "paid_amount"))) +
+             QStringLiteral(" পাঠানো হয়েছে");
+    const QString at = asText(json::at(m, "paid_at"));
+    if (!at.isEmpty()) s.text += QStringLiteral(" · ") + _date(at);
+    const QString method = asText(json::at(m, "method"));
+    if (!method.isEmpty()) s.text += QStringLiteral(" · ") + method;
+  } else if (royalty < 1) {
+    s.text = QStringLiteral("এই মাসে বিক্রি হয়নি");
+  } else {
+    s.text = QStringLiteral("⏳ টাকা এখনো পাঠানো হয়নি");
+  }
+  s.tone = paid ? QStringLiteral("green")
+                : (running || royalty > 0 ? QStringLiteral("amber") : QStringLiteral("muted"));
+  return s;
+}
+
+QList<Json> WriterSalesScreen::_months() const {
+  QList<Json> out;
+  for (const Json& m : asList(json::at(report_, "months"))) out << asMap(m);
+  return out;
+}
+
+QList<Json> WriterSalesScreen::_stories() const {
+  QList<Json> out;
+  for (const Json& s : asList(json::at(report_, "stories"))) out << asMap(s);
+  return out;
+}
+
+const Json& WriterSalesScreen::_mp(const char* key) const { return asMap(json::at(report_, key)); }
+
+QString WriterSalesScreen::headerLine() const {
+  return QStringLiteral("একক বই বিক্রি · প্রতি কপিতে আপনি পান ") + luxBn(headerPercent(report_)) +
+         QStringLiteral("%");
+}
+
+// ---- page -----------------------------------------------------------------------------------------
+
+WriterSalesScreen::WriterSalesScreen() : root_(new QVBoxLayout(this)) {
+  setObjectName(QStringLiteral("WriterSalesScreen"));
+  root_->setContentsMargins(0, 0, 0, 0);
+  build();
+  ThemeNotifier::isDarkMode.listen(this, [this](const bool&) { build(); });
+  _load();
+}
+
+QCoro::Task<> WriterSalesScreen::_load() {
+  // No load counter: overlapping refreshes apply in the order their answers arrive.
+  const PageGuard guard(this);
+  const ApiReply r = co_await ApiService::getWriterSales();
+  if (!guard) co_return;
+  loading_ = false;
+  if (r.success()) {
+    report_ = r.data;
+    error_.reset();
+  } else {
+    const Json& m = r["message"];
+    error_ = m.is_null() ? kLoadFailed : asText(m);
+  }
+  buildBody();
+}
+
+void WriterSalesScreen::select(int index) {
+  selected_ = index;
+  refreshMonthBox();
+}
+
+void WriterSalesScreen::build() {
+  const LuxColors c = LuxColors::current();
+  clearLayout(root_);
+  list_ = nullptr;
+  auto* body = new QWidget;
+  auto* outer = new QHBoxLayout(body);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* column = new QWidget;
+  column->setMaximumWidth(kMaxWidth);
+  outer->addStretch(0);
+  outer->addWidget(column, 1);
+  outer->addStretch(0);
+  auto* col = new QVBoxLayout(column);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(0);
+  const LuxPageHeader header = luxPageHeader(c, this, QStringLiteral("আমার বিক্রয় প্রতিবেদন"), headerLine());
+  subtitle_ = header.subtitle;
+  col->addWidget(header.widget);
+  auto* holder = new QWidget;
+  content_ = new QVBoxLayout(holder);
+  content_->setContentsMargins(0, 0, 0, 0);
+  col->addWidget(holder, 1);
+  root_->addWidget(new LuxAmbient(c, body));
+  buildBody();
+}
+
+void WriterSalesScreen::buildBody() {
+  if (!content_) return;
+  const LuxColors c = LuxColors::current();
+  if (subtitle_) subtitle_->setText(headerLine());
+  clearLayout(content_);
+  list_ = nullptr;
+  bars_ = nullptr;
+  monthBoxHolder_ = nullptr;
+  if (loading_) {
+    auto* sk = new QWidget;
+    sk->setObjectName(QStringLiteral("skeletons"));
+    auto* l = new QVBoxLayout(sk);
+    l->setContentsMargins(16, 8, 16, 0);
+    l->setSpacing(12);
+    for (int i = 0; i < 4; ++i) l->addWidget(new LuxSkeleton(c, std::nullopt, i == 0 ? 200 : 110, 22));
+    l->addStretch(1);
+    content_->addWidget(sk);
+    return;
+  }
+  if (error_) {
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("errorView"));
+    auto* l = new QVBoxLayout(box);
+    l->setAlignment(Qt::AlignCenter);
+    l->setSpacing(16);
+    QLabel* msg = salesLabel(*error_, 13.5, 400, c.textSoft(), true, "errorText");
+    msg->setAlignment(Qt::AlignCenter);
+    l->addWidget(msg);
+    LuxGradientButtonOptions o;
+    o.height = 46;
+    o.onTap = [this]() { _load(); };
+    auto* retry = new LuxGradientButton(c, QStringLiteral("আবার চেষ্টা করুন"), o);
+    retry->setObjectName(QStringLiteral("retryButton"));
+    retry->setFixedWidth(200);
+    l->addWidget(retry, 0, Qt::AlignCenter);
+    content_->addWidget(box);
+    return;
+  }
+  auto* list = new ScrollList;
+  list->setObjectName(QStringLiteral("salesList"));
+  list->setIndicatorColour(c.accent());
+  list->setOnRefresh([this]() { return _load(); });
+  list_ = list;
+  list->addWidget(luxInset(new LuxRise(_hero(c), 0), 16, 6, 16, 12));
+  list->addWidget(luxInset(new LuxRise(_payCard(c), 1), 16, 0, 16, 12));
+  list->addWidget(luxInset(new LuxRise(_monthsCard(c), 2), 16, 0, 16, 16));
+  auto* heading = new QWidget;
+  auto* hl = new QHBoxLayout(heading);
+  hl->setContentsMargins(18, 0, 18, 10);
+  hl->addWidget(colourLabel(QStringLiteral("📚 আমার বই"), luxSerif(c.text(), 17).font(), c.text()));
+  hl->addStretch(1);
+  const QList<Json> books = _stories();
+  hl->addWidget(salesLabel(luxBn(qint64(books.size())) + QStringLiteral("টি দাম-বসানো বই"), 12, 500,
+                           c.textMuted(), false, "bookCount"));
+  list->addWidget(heading);
+  if (books.isEmpty()) {
+    list->addWidget(luxInset(emptyBooks(c), 16, 0, 16, 0));
+  } else {
+    const LuxColors cc = c;
+    list->addGrid(
+        int(books.size()),
+        [](int width) {
+          GridGeometry g;
+          g.columns = width - 32 >= kTwoCardsFrom ? 2 : 1;
+          g.cellHeight = 168;
+          g.rowGap = 12;
+          g.columnGap = 12;
+          g.margins = QMargins(16, 0, 16, 0);
+          return g;
+        },
+        [this, books, cc](int i) -> QWidget* {
+          return new LuxRise(_bookCard(cc, books.value(i)), std::min(i + 3, 9));
+        });
+  }
+  auto* foot = new QWidget;
+  foot->setFixedHeight(28);
+  list->addWidget(foot);
+  content_->addWidget(list);
+  shownOnce_ = true;
+}
+
+QWidget* WriterSalesScreen::_hero(const LuxColors& c) {
+  auto* card = new SalesHeroCard(c);
+  card->setObjectName(QStringLiteral("hero"));
+  auto* l = new QVBoxLayout(card);
+  l->setContentsMargins(20, 18, 20, 18);
+  l->setSpacing(8);
+  auto* badge = new LuxTag(QStringLiteral("শুরু থেকে আমার মোট প্রাপ্য"), QColor(255, 255, 255, 46), Qt::white);
+  l->addWidget(badge, 0, Qt::AlignLeft);
+  auto* total = new LuxCountUp(asInt(json::at(report_, "grand_total_royalty")), luxTextFont(34, 800),
+                               Qt::white, QString(), [](qint64 n) { return sales::_tk(n); });
+  total->setObjectName(QStringLiteral("heroTotal"));
+  total->setStyleSheet(colourRule(Qt::white));
+  l->addWidget(total);
+  l->addWidget(
+      salesLabel(luxBnComma(asInt(json::at(report_, "total_copies"))) + QStringLiteral(" কপি বই বিক্রি হয়েছে"),
+                 13, 500, QColor(255, 255, 255, 220), false, "heroCopies"));
+  const auto [year, month] = heroMonth(report_);
+  Q_UNUSED(year);
+  const int before = month == 1 ? 12 : month - 1;
+  auto* boxes = new QHBoxLayout;
+  boxes->setSpacing(10);
+  boxes->addWidget(_heroBox(c, QStringLiteral("এই মাস (") + longMonth(month) + QStringLiteral(")"),
+                            _mp("this_month"), true),
+                   1);
+  boxes->addWidget(_heroBox(c, QStringLiteral("গত মাস (") + longMonth(before) + QStringLiteral(")"),
+                            _mp("last_month"), false),
+                   1);
+  l->addSpacing(4);
+  l->addLayout(boxes);
+  return card;
+}
+
+QWidget* WriterSalesScreen::_heroBox(const LuxColors& c, const QString& label, const Json& figures,
+                                     bool live) {
+  Q_UNUSED(c);
+  auto* box = new LuxTintBox(QColor(255, 255, 255, 36), QColor(255, 255, 255, 60), 16);
+  box->setObjectName(live ? QStringLiteral("heroThisMonth") : QStringLiteral("heroLastMonth"));
+  auto* l = new QVBoxLayout(box);
+  l->setContentsMargins(12, 10, 12, 10);
+  l->setSpacing(4);
+  auto* top = new QHBoxLayout;
+  top->setSpacing(6);
+  if (live) top->addWidget(new LuxLiveDot(QColor::fromRgba(0xFF34D399), 7));
+  QLabel* name = salesLabel(label, 11.5, 600, QColor(255, 255, 255, 225), false, "heroBoxLabel");
+  name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  top->addWidget(name, 1);
+  l->addLayout(top);
+  auto* amount =
+      new SalesFitText(sales::_tk(asInt(json::at(figures, "royalty"))), luxTextFont(20, 800), Qt::white);
+  amount->setObjectName(QStringLiteral("heroBoxAmount"));
+  l->addWidget(amount);
+  l->addWidget(salesLabel(luxBnComma(asInt(json::at(figures, "copies"))) + QStringLiteral(" কপি"), 11.5, 500,
+                          QColor(255, 255, 255, 200)));
+  return box;
+}
+
+QWidget* WriterSalesScreen::_payBox(const LuxColors& c, const QString& label, qint64 amount,
+                                    const QColor& colour) {
+  Q_UNUSED(c);
+  auto* box = new LuxTintBox(withAlphaPct(colour, 12), withAlphaPct(colour, 30), 16);
+  auto* l = new QVBoxLayout(box);
+  l->setContentsMargins(12, 10, 12, 10);
+  l->setSpacing(4);
+  l->addWidget(salesLabel(label, 12, 600, colour));
+  auto* a = new SalesFitText(sales::_tk(amount), luxTextFont(20, 800), colour);
+  a->setObjectName(QStringLiteral("payAmount"));
+  l->addWidget(a);
+  return box;
+}
+
+QWidget* WriterSalesScreen::_payCard(const LuxColors& c) {
+  auto* inner = new QWidget;
+  auto* l = new QVBoxLayout(inner);
+  l->setContentsMargins(0, 0, 0, 0);
+  l->setSpacing(8);
+  l->addWidget(colourLabel(QStringLiteral("💸 টাকা পাওয়ার হিসাব"), luxSerif(c.text(), 16).font(), c.text()));
+  l->addWidget(salesLabel(QStringLiteral("প্রতি মাস শেষ হওয়ার পর ভেলুমান আপনাকে টাকা পাঠায়"), 12, 400,
+                          c.textMuted(), true));
+  auto* boxes = new QHBoxLayout;
+  boxes->setSpacing(10);
+  const qint64 unpaid = asInt(json::at(report_, "unpaid_total"));
+  QWidget* got = _payBox(c, QStringLiteral("✓ পেয়েছেন"), asInt(json::at(report_, "paid_total")), c.green());
+  got->setObjectName(QStringLiteral("paidBox"));
+  QWidget* owed = _payBox(c, QStringLiteral("⏳ এখনো বাকি"), unpaid, unpaid >= 1 ? c.amber() : c.textMuted());
+  owed->setObjectName(QStringLiteral("unpaidBox"));
+  boxes->addWidget(got, 1);
+  boxes->addWidget(owed, 1);
+  l->addLayout(boxes);
+  if (unpaid > 0)
+    l->addWidget(
+        salesLabel(QStringLiteral("চলতি মাসের প্রাপ্য মাস শেষ হলে এই হিসাবে যোগ হবে। কোনো প্রশ্ন থাকলে ") +
+                       QString::fromUtf8(BuildSettings::supportEmail) + QStringLiteral("-এ লিখুন।"),
+                   11.5, 400, c.textMuted(), true, "payNote"));
+  return salesGlass(c, inner, "payCard");
+}
+
+QWidget* WriterSalesScreen::_monthsCard(const LuxColors& c) {
+  auto* inner = new QWidget;
+  auto* l = new QVBoxLayout(inner);
+  l->setContentsMargins(0, 0, 0, 0);
+  l->setSpacing(8);
+  l->addWidget(colourLabel(QStringLiteral("📅 গত ১২ মাস"), luxSerif(c.text(), 16).font(), c.text()));
+  l->addWidget(salesLabel(QStringLiteral("বারে ট্যাপ করে মাসের হিসাব দেখুন · ✓ = টাকা পেয়েছেন"), 11.5, 400,
+                          c.textMuted(), true));
+  const QList<Json> months = _months();
+  bars_ = new WriterSalesBars(c, months, selected_, !shownOnce_, [this](int i) { select(i); });
+  l->addWidget(bars_);
+  auto* holder = new QWidget;
+  holder->setObjectName(QStringLiteral("monthBoxHolder"));
+  auto* hl = new QVBoxLayout(holder);
+  hl->setContentsMargins(0, 0, 0, 0);
+  monthBoxHolder_ = holder;
+  l->addWidget(holder);
+  refreshMonthBox();
+  return salesGlass(c, inner, "monthsCard");
+}
+
+void WriterSalesScreen::refreshMonthBox() {
+  if (!monthBoxHolder_) return;
+  const LuxColors c = LuxColors::current();
+  clearLayout(monthBoxHolder_->layout());
+  if (QWidget* box = monthBox(c)) monthBoxHolder_->layout()->addWidget(box);
+  if (bars_) bars_->update();
+}
+
+QWidget* WriterSalesScreen::monthBox(const LuxColors& c) {
+  const QList<Json> months = _months();
+  const std::optional<int> i = shownIndex(selected_, int(months.size()));
+  if (!i) return nullptr;
+  const Json& m = months[*i];
+  auto* box = new LuxTintBox(c.surface2(), c.border(), 16);
+  box->setObjectName(QStringLiteral("monthBox"));
+  auto* l = new QVBoxLayout(box);
+  l->setContentsMargins(14, 12, 14, 12);
+  l->setSpacing(4);
+  auto* top = new QHBoxLayout;
+  top->addWidget(salesLabel(
+      longMonth(int(asInt(json::at(m, "month")))) + QLatin1Char(' ') + luxBn(asInt(json::at(m, "year"))), 14,
+      700, c.text(), false, "monthName"));
+  top->addStretch(1);
+  top->addWidget(
+      salesLabel(sales::_tk(asInt(json::at(m, "royalty"))), 15, 800, c.accentText(), false, "monthRoyalty"));
+  l->addLayout(top);
+  l->addWidget(salesLabel(luxBnComma(asInt(json::at(m, "copies"))) + QStringLiteral(" কপি বিক্রি"), 12, 400,
+                          c.textMuted(), false, "monthCopies"));
+  const Status s = statusOf(m);
+  QLabel* status = salesLabel(s.text, 12.5, 600, toneColour(c, s.tone), true, "monthStatus");
+  status->setProperty("tone", s.tone);
+  l->addWidget(status);
+  return box;
+}
+
+QWidget* WriterSalesScreen::_bookCard(const LuxColors& c, const Json& book) {
+  auto* inner = new QWidget;
+  inner->setObjectName(QStringLiteral("bookCard"));
+  auto* h = new QHBoxLayout(inner);
+  h->setContentsMargins(0, 0, 0, 0);
+  h->setSpacing(12);
+  LuxCoverOptions co;
+  co.width = 56;
+  co.height = 82;
+  co.radius = 9;
+  co.cacheWidth = 170;
+  co.shadow = true;
+  co.coverUrl = asText(json::at(book, "cover_thumb_url"));
+  auto* cover = new LuxCover(book, co);
+  cover->setFixedSize(56, 82);
+  h->addWidget(cover, 0, Qt::AlignTop);
+  auto* col = new QVBoxLayout;
+  col->setSpacing(6);
+  QLabel* title = salesLabel(asText(json::at(book, "story_title")), 14, 700, c.text(), true, "bookTitle");
+  title->setMaximumHeight(int(QFontMetricsF(title->font()).lineSpacing() * 2 + 2));
+  col->addWidget(title);
+  col->addWidget(salesLabel(QStringLiteral("দাম ") + sales::_tk(asInt(json::at(book, "book_price"))) +
+                                QStringLiteral(" · প্রতি কপিতে আপনি ") + sales::_tk(shareOf(book)),
+                            11.5, 500, c.textMuted(), true, "bookPrice"));
+  auto* figures = new QHBoxLayout;
+  figures->setSpacing(8);
+  auto figure = [&](const QString& value, const QString& label, const QColor& colour, const char* name) {
+    auto* f = new QVBoxLayout;
+    f->setSpacing(0);
+    f->addWidget(salesLabel(value, 14, 800, colour, false, name));
+    f->addWidget(salesLabel(label, 10.5, 400, c.textMuted()));
+    figures->addLayout(f, 1);
+  };
+  const qint64 sold = asInt(json::at(book, "copies_sold"));
+  figure(luxBnComma(sold), QStringLiteral("মোট কপি"), c.text(), "bookCopies");
+  figure(sales::_tk(asInt(json::at(book, "royalty_amount"))), QStringLiteral("আমার প্রাপ্য"), c.pink(),
+         "bookRoyalty");
+  figure(luxBnComma(asInt(json::at(book, "month_copies"))), QStringLiteral("এই মাসে"), c.text(), "bookMonth");
+  col->addLayout(figures);
+  if (sold != 0) {
+    const Json& last = json::at(book, "last_sale_bd");
+    const QString age =
+        last.is_null() ? QString() : sales::_agoBd(asText(last), asText(json::at(report_, "now_bd")));
+    col->addWidget(
+        salesLabel(QStringLiteral("🕒 শেষ বিক্রি ") + age, 11, 400, c.textMuted(), true, "bookFooter"));
+  } else {
+    col->addWidget(salesLabel(QStringLiteral("এখনো বিক্রি হয়নি — বইটির কথা পাঠকদের জানান"), 11, 700, c.amber(),
+                              true, "bookFooter"));
+  }
+  col->addStretch(1);
+  h->addLayout(col, 1);
+  LuxGlassOptions o;
+  o.padding = QMargins(14, 14, 14, 14);
+  o.radius = 20;
+  o.shadow = true;
+  return new LuxGlass(c, inner, o);
+}
+
+QWidget* WriterSalesScreen::emptyBooks(const LuxColors& c) {
+  auto* inner = new QWidget;
+  inner->setObjectName(QStringLiteral("emptyBooks"));
+  auto* l = new QVBoxLayout(inner);
+  l->setContentsMargins(0, 8, 0, 8);
+  l->setSpacing(8);
+  QLabel* icon = salesLabel(QStringLiteral("📖"), 34, 400, c.text());
+  icon->setAlignment(Qt::AlignCenter);
+  l->addWidget(icon);
+  QLabel* t = salesLabel(QStringLiteral("এখনো কোনো বিক্রির বই নেই"), 15, 700, c.text(), true);
+  t->setAlignment(Qt::AlignCenter);
+  l->addWidget(t);
+  QLabel* hint =
+      salesLabel(QStringLiteral("গল্প জমা দেওয়ার সময় বা পরে \"একক বিক্রি\" বেছে দাম দিলে এখানে হিসাব দেখাবে।"),
+                 12, 400, c.textMuted(), true);
+  hint->setAlignment(Qt::AlignCenter);
+  l->addWidget(hint);
+  return salesGlass(c, inner, "emptyBooksCard");
+}

@@ -1,0 +1,39 @@
+#pragma once
+// Parts the kit's plain pages share: the header with its back button, title and subtitle; a
+// rounded tinted box; a widget held inside outer margins.
+#include <QColor>
+#include <QWidget>
+
+#include "lux_ui.h"
+
+class QLabel;
+
+struct LuxPageHeader {
+  QWidget* widget = nullptr;
+  QLabel* title = nullptr;
+  QLabel* subtitle = nullptr;
+};
+
+// The back button (42, "ফিরে যান", it pops `page` from its navigator when it can), the title in the
+// serif face (21) and, under it, a muted subtitle.
+LuxPageHeader luxPageHeader(const LuxColors& colors, QWidget* page, const QString& title,
+                            const QString& subtitle);
+
+// A rounded box filled with a colour and, when the border colour is valid, outlined in it.
+class LuxTintBox : public QWidget {
+  Q_OBJECT
+ public:
+  LuxTintBox(const QColor& fill, const QColor& border, double radius, QWidget* parent = nullptr);
+  QColor fill() const { return fill_; }
+  QColor border() const { return border_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  QColor fill_, border_;
+  double radius_;
+};
+
+// The widget inside a see-through holder with those outer margins.
+QWidget* luxInset(QWidget* w, int left, int top, int right, int bottom);
