@@ -25,6 +25,7 @@
 #include "support/test_support.h"
 #include "vellumo_app.h"
 #include "widgets/audio/audio_badge.h"
+#include "widgets/icons/category_icons.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/press_feedback.h"
 
