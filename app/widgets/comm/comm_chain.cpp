@@ -1,5 +1,6 @@
 #include "comm_chain.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QRadialGradient>
@@ -209,9 +210,16 @@ CommChain::CommChain(int current, std::function<void()> onCrm, std::function<voi
     nodes_ << node;
     row->addWidget(node, 1, Qt::AlignTop);
     if (i < 2) {
-      auto* link = new CommChainLink(this, i);
+      // The link's place in the row. The link itself lies over the panel, not inside it: the panel
+      // keeps a picture of itself, which a child moving on every frame would spoil.
+      auto* slot = new QWidget;
+      slot->setFixedSize(kCommLinkWidth, kCommLinkHeight + int(CommChainNode::kGlowRoom));
+      slot->setAttribute(Qt::WA_TranslucentBackground);
+      slot->installEventFilter(this);
+      slots_ << slot;
+      row->addWidget(slot, 0, Qt::AlignTop);
+      auto* link = new CommChainLink(this, i, this);
       links_ << link;
-      row->addWidget(link, 0, Qt::AlignTop);
     }
   }
   col->addLayout(row);
@@ -226,9 +234,34 @@ CommChain::CommChain(int current, std::function<void()> onCrm, std::function<voi
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
   lay->addWidget(panel_);
+  for (CommChainLink* l : links_) l->raise();
 }
 
-AnimDriver* CommChain::loop() { return driver(kLoopMs, AnimDriver::Mode::Repeat); }
+void CommChain::placeLinks() {
+  for (int i = 0; i < links_.size() && i < slots_.size(); ++i)
+    links_[i]->move(slots_[i]->mapTo(this, QPoint(0, 0)));
+}
+
+bool CommChain::eventFilter(QObject* watched, QEvent* e) {
+  if ((e->type() == QEvent::Move || e->type() == QEvent::Resize || e->type() == QEvent::Show) &&
+      slots_.contains(static_cast<QWidget*>(watched)))
+    placeLinks();
+  return PaintedWidget::eventFilter(watched, e);
+}
+
+void CommChain::resizeEvent(QResizeEvent* e) {
+  PaintedWidget::resizeEvent(e);
+  placeLinks();
+}
+
+AnimDriver* CommChain::loop() {
+  if (!hasDriver()) {
+    // A dot crosses a 34-pixel link in 2.4 s: about one pixel every 70 ms, so a frame that often
+    // shows every step of it.
+    driver(kLoopMs, AnimDriver::Mode::Repeat)->setFrameMs(kFrameMs);
+  }
+  return driver(kLoopMs, AnimDriver::Mode::Repeat);
+}
 
 double CommChain::progress() const { return hasDriver() ? const_cast<CommChain*>(this)->loop()->peek() : 0; }
 
@@ -239,5 +272,6 @@ void CommChain::setCurrent(int current) {
 
 void CommChain::showEvent(QShowEvent* e) {
   PaintedWidget::showEvent(e);
+  placeLinks();
   if (!loop()->isRunning()) loop()->start();
 }

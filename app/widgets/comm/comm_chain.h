@@ -90,6 +90,7 @@ class CommChain : public PaintedWidget {
   Q_OBJECT
  public:
   static constexpr qint64 kLoopMs = 2400;
+  static constexpr qint64 kFrameMs = 66;
   CommChain(int current, std::function<void()> onCrm = {}, std::function<void()> onPush = {},
             std::function<void()> onMail = {}, const QString& caption = {}, QWidget* parent = nullptr);
 
@@ -109,12 +110,17 @@ class CommChain : public PaintedWidget {
 
  protected:
   void showEvent(QShowEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
+  void placeLinks();
+
   int current_;
   QList<std::function<void()>> actions_;
   QList<CommChainNode*> nodes_;
   QList<CommChainLink*> links_;
+  QList<QWidget*> slots_;
   CommText* caption_ = nullptr;
   crm_lux::LuxPanel* panel_;
 };

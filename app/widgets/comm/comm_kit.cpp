@@ -560,7 +560,7 @@ void CommField::editorEdited() {
 }
 
 void CommField::pushSelection() {
-  if (!controller_ || (syncing_ && !controller_) || !isFocused()) return;
+  if (!controller_ || !isFocused()) return;
   int a = 0, b = 0;
   if (line_) {
     if (line_->hasSelectedText()) {

@@ -8,12 +8,14 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 #include "comm_kit.h"
 #include "core/ui/icon.h"
 #include "core/ui/navigator.h"
 #include "core/ui/paint.h"
+#include "core/ui/paint_fx.h"
 #include "widgets/gold/backdrops.h"
 #include "widgets/gold/controls.h"
 #include "widgets/gold/kit_metrics.h"
@@ -82,6 +84,8 @@ double CommCrest::progress() const {
 void CommCrest::showEvent(QShowEvent* e) {
   PaintedWidget::showEvent(e);
   AnimDriver* a = driver(kTurnMs, AnimDriver::Mode::Repeat);
+  // The rim moves about 15 pixels a second: a frame every 66 ms shows each pixel of the turn.
+  a->setFrameMs(66);
   if (!a->isRunning()) a->start();
 }
 
@@ -89,18 +93,42 @@ void CommCrest::paintEvent(QPaintEvent*) {
   ++paints_;
   const Lux lux = Lux::now();
   const double t = hasDriver() ? driver()->value() : 0;
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
+  const qreal dpr = devicePixelRatioF();
   const QRectF ring(0, 0, kSize, kSize);
-  const QColor faint = withAlphaPct(lux.gold(), 5);
-  p.setPen(Qt::NoPen);
-  p.setBrush(sweepGradient(ring.center(), evenStops({lux.gold(), faint, lux.goldText(), faint, lux.gold()}),
-                           0, 2 * std::numbers::pi, t * 2 * std::numbers::pi));
-  p.drawEllipse(ring);
-  const QRectF disc = QRectF(0, 0, 39, 39).translated(ring.center() - QPointF(19.5, 19.5));
-  p.setBrush(lux.panel());
-  p.drawEllipse(disc);
-  drawIcon(p, ring, icon_, lux.goldText(), 20);
+  if (ring_.isNull() || ringDark_ != lux.isDark || ring_.devicePixelRatio() != dpr) {
+    // The ring and the still disc over it are drawn once per look; a frame turns the ring's picture.
+    auto picture = [dpr](const std::function<void(QPainter&)>& paint) {
+      QImage img(QSize(kSize, kSize) * dpr, QImage::Format_ARGB32_Premultiplied);
+      img.setDevicePixelRatio(dpr);
+      img.fill(Qt::transparent);
+      QPainter p(&img);
+      p.setRenderHint(QPainter::Antialiasing);
+      p.setPen(Qt::NoPen);
+      paint(p);
+      return img;
+    };
+    const QColor faint = withAlphaPct(lux.gold(), 5);
+    ring_ = picture([&](QPainter& p) {
+      p.setBrush(
+          sweepGradient(ring.center(), evenStops({lux.gold(), faint, lux.goldText(), faint, lux.gold()})));
+      p.drawEllipse(ring);
+    });
+    face_ = picture([&](QPainter& p) {
+      p.setBrush(lux.panel());
+      p.drawEllipse(QRectF(0, 0, 39, 39).translated(ring.center() - QPointF(19.5, 19.5)));
+      drawIcon(p, ring, icon_, lux.goldText(), 20);
+    });
+    ringDark_ = lux.isDark;
+  }
+  QPainter p(this);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  p.save();
+  p.translate(ring.center());
+  p.rotate(t * 360);
+  p.translate(-ring.center());
+  p.drawImage(QPointF(0, 0), ring_);
+  p.restore();
+  p.drawImage(QPointF(0, 0), face_);
 }
 
 // ---- CommTabBar ----
@@ -110,6 +138,8 @@ CommTabBar::CommTabBar(CommTabController* controller, QList<CommTab> tabs, QWidg
   setFixedHeight(kHeight);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   setCursor(Qt::PointingHandCursor);
+  // The aura moving under the bar only composites a kept picture of it.
+  setGraphicsEffect(new KeptPictureEffect(this));
   if (controller_)
     connect(controller_, &CommTabController::indexChanged, this, [this](int i) {
       reveal(i);
@@ -119,9 +149,14 @@ CommTabBar::CommTabBar(CommTabController* controller, QList<CommTab> tabs, QWidg
 
 double CommTabBar::tabWidth(int index) const {
   if (index < 0 || index >= tabs_.size()) return 0;
-  // Measured in the heavier weight, so a tab keeps its width when it is selected.
-  const double label = QFontMetricsF(commTabFont(true)).horizontalAdvance(tabs_[index].label);
-  return std::ceil(2 * kCommTabPadX + kCommTabIcon + kCommTabGap + label);
+  if (widths_.size() != tabs_.size()) {
+    // Measured once, in the heavier weight, so a tab keeps its width when it is selected.
+    widths_.clear();
+    const QFontMetricsF fm(commTabFont(true));
+    for (const CommTab& t : tabs_)
+      widths_ << std::ceil(2 * kCommTabPadX + kCommTabIcon + kCommTabGap + fm.horizontalAdvance(t.label));
+  }
+  return widths_[index];
 }
 
 double CommTabBar::rowWidth() const {

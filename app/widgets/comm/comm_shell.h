@@ -3,6 +3,7 @@
 // another page), the turning crest, the gold title over a pulsing dot and the subtitle, the
 // actions, and a pill tab bar over the tab views. Everything follows the look as it changes.
 #include <QColor>
+#include <QImage>
 #include <QList>
 #include <QPointer>
 
@@ -62,6 +63,9 @@ class CommCrest : public PaintedWidget {
  private:
   QString icon_;
   int paints_ = 0;
+  QImage ring_;
+  QImage face_;
+  bool ringDark_ = false;
 };
 
 // The tab strip: a rounded pill holding a row of tabs (scrolled sideways when they do not fit);
@@ -92,6 +96,7 @@ class CommTabBar : public PaintedWidget {
 
   QPointer<CommTabController> controller_;
   QList<CommTab> tabs_;
+  mutable QList<double> widths_;
   double offset_ = 0;
 };
 
