@@ -140,6 +140,35 @@ TEST_F(CommMotion, ChainLinksMoveWhileShownAndRestWhenHidden) {
   EXPECT_FALSE(AnimDriver::tickerArmed());
 }
 
+TEST_F(CommMotion, ChainLinksSitBetweenTheirStages) {
+  ThemeNotifier::isDarkMode.set(true);
+  CommChain chain(
+      0, {}, [] {}, [] {}, u8("ক্যাপশন"));
+  chain.resize(600, chain.sizeHint().height());
+  chain.show();
+  testsupport::settle();
+  for (int i = 0; i < 2; ++i) {
+    const QRect link = chain.link(i)->geometry();
+    const QRect left(chain.node(i)->mapTo(&chain, QPoint(0, 0)), chain.node(i)->size());
+    const QRect right(chain.node(i + 1)->mapTo(&chain, QPoint(0, 0)), chain.node(i + 1)->size());
+    EXPECT_EQ(link.left(), left.right() + 1) << i;
+    EXPECT_EQ(link.right() + 1, right.left()) << i;
+    EXPECT_EQ(link.top(), left.top()) << i;
+    EXPECT_EQ(link.width(), 34);
+  }
+  // The track runs level with the stages' circles: a pixel of it in the middle of the first link.
+  const QImage img = chain.grab().toImage();
+  const QPoint mid = chain.link(0)->geometry().topLeft() + QPoint(17, 8 + 22);
+  const QColor track = img.pixel(mid.x(), mid.y());
+  const QColor above = img.pixel(mid.x(), mid.y() - 8);
+  EXPECT_NE(track.rgb(), above.rgb());
+  // A resize moves the links with their places.
+  chain.resize(800, chain.height());
+  testsupport::settle();
+  EXPECT_EQ(chain.link(0)->geometry().left(),
+            chain.node(0)->mapTo(&chain, QPoint(chain.node(0)->width(), 0)).x());
+}
+
 TEST_F(CommMotion, ChainCurrentStageGlowsInTheDarkOnly) {
   for (bool dark : {true, false}) {
     ThemeNotifier::isDarkMode.set(dark);
