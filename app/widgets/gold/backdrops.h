@@ -40,6 +40,8 @@ class LuxBackdrop : public PaintedWidget {
   QWidget* child() const { return child_; }
   // The loop's position 0..1 (0 while motion is off).
   double t() const;
+  // How many grounds were drawn so far.
+  int groundsDrawn() const { return groundSerial_; }
 
  protected:
   void paintEvent(QPaintEvent*) override;
