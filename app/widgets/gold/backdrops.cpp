@@ -117,6 +117,7 @@ LuxBackdrop::LuxBackdrop(QWidget* child, QWidget* parent) : PaintedWidget(parent
     const QByteArray key = frameKey();
     if (key == paintedKey_) return;
     paintedKey_ = key;
+    shownT_ = t();
     update();
   });
   MotionSettings::disableAnimations.listen(this, [this](const bool&) { syncMotion(); });
@@ -148,13 +149,14 @@ void LuxBackdrop::syncMotion() {
     a_->start(a_->value());  // on from where it stood
     paintedKey_.clear();
   }
+  shownT_ = t();
   update();
 }
 
 double LuxBackdrop::t() const { return MotionSettings::animationsOff() ? 0.0 : a_->value(); }
 
 void LuxBackdrop::paintEvent(QPaintEvent*) {
-  const AuraPainter aura{t(), Lux::now()};
+  const AuraPainter aura{shownT_, Lux::now()};
   if (width() <= 0 || height() <= 0) return;
   if (ground_.isNull() || groundSize_ != size() || aura.shouldRepaint(groundFor_)) {
     constexpr double kScale = 0.25;

@@ -40,6 +40,8 @@ class LuxBackdrop : public PaintedWidget {
   QWidget* child() const { return child_; }
   // The loop's position 0..1 (0 while motion is off).
   double t() const;
+  // How many grounds were drawn so far.
+  int groundsDrawn() const { return groundSerial_; }
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -53,6 +55,9 @@ class LuxBackdrop : public PaintedWidget {
   QWidget* clock_;  // owns the driver: its own repaints cost nothing
   AnimDriver* a_;
   QByteArray paintedKey_;
+  // The loop position the picture shows: it moves on only with the key, so that a repaint of a
+  // small part (a turning crest above the aura) draws the same frame and rebuilds no ground.
+  double shownT_ = 0;
   // The ground is nothing but soft gradients: it is drawn at a quarter of the size and kept until
   // the loop moves on, so repainting the page over it costs a scaled copy.
   QImage ground_;

@@ -241,6 +241,33 @@ TEST_F(CrmLuxWidgets, BackdropFollowsTheLookWithoutRestarting) {
   EXPECT_TRUE((AuraPainter{0.6, Lux(true)}).shouldRepaint(AuraPainter{0.5, Lux(true)}));
 }
 
+TEST_F(CrmLuxWidgets, ALivelyWidgetAboveTheAuraRebuildsNoGround) {
+  ThemeNotifier::isDarkMode.set(true);
+  auto* content = new QWidget;
+  content->setAttribute(Qt::WA_TranslucentBackground);
+  auto* lay = new QVBoxLayout(content);
+  auto* pulse = new LuxPulse(Qt::green, 12);
+  lay->addWidget(pulse);
+  lay->addStretch(1);
+  LuxBackdrop backdrop(content);
+  backdrop.resize(400, 300);
+  backdrop.show();
+  for (int i = 0; i < 5; ++i) {
+    QCoreApplication::processEvents();
+    Clock::advance(16);
+  }
+  // The pulse repaints on every frame; the aura under it shows the frame it last showed until its
+  // own picture moves on, so the ground is drawn again far less often than the pulse paints.
+  const int grounds = backdrop.groundsDrawn();
+  for (int i = 0; i < 60; ++i) {
+    QCoreApplication::processEvents();
+    Clock::advance(16);
+  }
+  QCoreApplication::processEvents();
+  EXPECT_LE(backdrop.groundsDrawn() - grounds, 8);
+  EXPECT_GT(pulse->t(), 0);
+}
+
 // Paints a flat colour and counts its paints.
 class CountingSwatch : public QWidget {
  public:

@@ -1,0 +1,143 @@
+#pragma once
+// The push console's frame: the drifting gold aura, a header with the back button (only above
+// another page), the turning crest, the gold title over a pulsing dot and the subtitle, the
+// actions, and a pill tab bar over the tab views. Everything follows the look as it changes.
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QPointer>
+
+#include "core/ui/painted_widget.h"
+#include "widgets/gold/lux_tap.h"
+
+class Navigator;
+class QStackedWidget;
+class CommText;
+
+namespace crm_lux {
+class LuxBackdrop;
+class LuxGoldText;
+class LuxPulse;
+}  // namespace crm_lux
+
+// Which tab of a console is shown; owned by the console page that makes the shell.
+class CommTabController : public QObject {
+  Q_OBJECT
+ public:
+  explicit CommTabController(int count, int initial = 0, QObject* parent = nullptr);
+  int count() const { return count_; }
+  int index() const { return index_; }
+  // Clamped into the tabs; tells only on a change.
+  void setIndex(int index);
+
+ signals:
+  void indexChanged(int index);
+
+ private:
+  int count_;
+  int index_;
+};
+
+struct CommTab {
+  QString label;
+  QString icon;
+};
+
+// The crest: a ring of gold turning once every 9 s while shown, a panel disc over it with the
+// icon, which stays still.
+class CommCrest : public PaintedWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kSize = 44;
+  static constexpr qint64 kTurnMs = 9000;
+  explicit CommCrest(const QString& icon, QWidget* parent = nullptr);
+  // The turn 0..1 (still while hidden).
+  double progress() const;
+  int paints() const { return paints_; }
+  QSize sizeHint() const override { return {kSize, kSize}; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void showEvent(QShowEvent*) override;
+
+ private:
+  QString icon_;
+  int paints_ = 0;
+  QImage ring_;
+  QImage face_;
+  bool ringDark_ = false;
+};
+
+// The tab strip: a rounded pill holding a row of tabs (scrolled sideways when they do not fit);
+// the selected tab sits on the kit's gold gradient.
+class CommTabBar : public PaintedWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kHeight = 46;
+  CommTabBar(CommTabController* controller, QList<CommTab> tabs, QWidget* parent = nullptr);
+  // A tab's box in the bar's coordinates (scrolling included).
+  QRectF tabRect(int index) const;
+  int count() const { return int(tabs_.size()); }
+  double scrollOffset() const { return offset_; }
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return {120, kHeight}; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
+  void resizeEvent(QResizeEvent*) override;
+
+ private:
+  double tabWidth(int index) const;
+  double rowWidth() const;
+  void setOffset(double offset);
+  void reveal(int index);
+
+  QPointer<CommTabController> controller_;
+  QList<CommTab> tabs_;
+  mutable QList<double> widths_;
+  double offset_ = 0;
+};
+
+class CommShell : public PaintedWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kMaxWidth = 1040;
+
+  CommShell(const QString& title, const QString& subtitle, const QString& icon, CommTabController* tabs,
+            const QList<CommTab>& tabList, const QList<QWidget*>& views, const QList<QWidget*>& actions,
+            const QColor& pulse, QWidget* parent = nullptr);
+
+  CommCrest* crest() const { return crest_; }
+  CommTabBar* tabBar() const { return tabBar_; }
+  QStackedWidget* views() const { return stack_; }
+  crm_lux::LuxGoldText* titleText() const { return title_; }
+  CommText* subtitleText() const { return subtitle_; }
+  crm_lux::LuxBackdrop* backdrop() const { return backdrop_; }
+  QWidget* column() const;
+  // Whether the back button shows: the shell's page sits above another in its navigator.
+  bool showsBack() const;
+  QWidget* backButton() const { return back_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void showEvent(QShowEvent*) override;
+
+ private:
+  class Column;
+  bool canGoBack() const;
+  void syncBack();
+
+  QPointer<CommTabController> tabs_;
+  crm_lux::LuxBackdrop* backdrop_;
+  Column* column_;
+  QWidget* back_;
+  QWidget* backGap_;
+  CommCrest* crest_;
+  crm_lux::LuxGoldText* title_;
+  CommText* subtitle_;
+  CommTabBar* tabBar_;
+  QStackedWidget* stack_;
+  QPointer<Navigator> watched_;
+};
