@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "net_test_support.h"
+#include "sample_fixture.h"
 #include "services/story_readers_api.h"
 #include "services/verify_api.h"
 #include "services/writer_analytics_api.h"
@@ -75,7 +76,8 @@ TEST_F(AudienceServicesTest, EachClassAnswersUnusableRepliesInItsOwnWay) {
     net.fs.on(QString::fromLatin1(c.endpoint), FakeResponse::text("<html>oops", 500));
     r = go(c.run());
     EXPECT_FALSE(r.success());
-    EXPECT_EQ(r.message(), offline);
+    // An error page is no JSON answer: the offline text, with whatever hint the failure left.
+    EXPECT_TRUE(r.message().startsWith(offline)) << r.message().toStdString();
 
     // A refusal passes through unchanged, whatever the status.
     net.fs.on(QString::fromLatin1(c.endpoint),
@@ -93,6 +95,38 @@ TEST_F(AudienceServicesTest, EachClassAnswersUnusableRepliesInItsOwnWay) {
     EXPECT_GT(r.message().size(), offline.size()) << r.message().toStdString();
     EXPECT_TRUE(r.message().endsWith(u')') || r.message().endsWith(u']')) << r.message().toStdString();
   }
+}
+
+}  // namespace
+
+// ---- the sample service's figures ----
+
+namespace {
+
+TEST(SampleAnalytics, DemoWriterHasFiguresAndTheAdminEmptyOnes) {
+  nettest::SampleFixture f;
+  // A guest is asked to sign in.
+  EXPECT_FALSE(nettest::run(WriterAnalyticsApi::overview())->success());
+  ASSERT_TRUE(f.login(QStringLiteral("writer@vellumo.test"), QStringLiteral("writer123")).success());
+  const ApiReply overview = *nettest::run(WriterAnalyticsApi::overview());
+  const ApiReply insights = *nettest::run(WriterAnalyticsApi::insights());
+  ASSERT_TRUE(overview.success());
+  ASSERT_TRUE(insights.success());
+  EXPECT_GT(asInt(json::at(overview["totals"], "views")), 1000);
+  EXPECT_EQ(asList(overview["monthly"]).size(), 10u);
+  EXPECT_EQ(asList(insights["hours"]).size(), 24u);
+  EXPECT_EQ(asList(json::at(insights["completion"], "buckets")).size(), 5u);
+  EXPECT_TRUE(insights["rank"].is_object());
+  // One entry per published book of the writer, each with its cover.
+  const Json& books = asList(insights["books"]);
+  ASSERT_FALSE(books.empty());
+  for (const Json& b : books) EXPECT_FALSE(asText(json::at(b, "cover_url")).isEmpty());
+
+  ASSERT_TRUE(f.login(QStringLiteral("admin@vellumo.test"), QStringLiteral("admin123")).success());
+  const ApiReply empty = *nettest::run(WriterAnalyticsApi::overview());
+  ASSERT_TRUE(empty.success());
+  EXPECT_EQ(asInt(json::at(empty["totals"], "views")), 0);
+  EXPECT_TRUE(asList((*nettest::run(WriterAnalyticsApi::insights()))["books"]).empty());
 }
 
 }  // namespace

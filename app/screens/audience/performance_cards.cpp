@@ -94,7 +94,7 @@ QWidget* perfBarRow(const LuxColors& c, const QString& label, double share, std:
 
 QWidget* perfChip(const QString& text, const QColor& colour) {
   auto* l = perfText(text, 11, 800, colour, "chip");
-  l->setStyleSheet(QStringLiteral("QLabel { %1 background: %2; border-radius: 9px; padding: 2px 8px; }")
+  l->setStyleSheet(QStringLiteral("QLabel { %1; background: %2; border-radius: 9px; padding: 2px 8px; }")
                        .arg(colourRule(colour), withAlphaPct(colour, 14).name(QColor::HexArgb)));
   return l;
 }
@@ -570,7 +570,7 @@ QWidget* WriterPerformanceTab::_favCard(const LuxColors& c) {
             ? QStringLiteral("qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 %1, stop:1 %2)")
                   .arg(c.gradColors().value(0, c.accent()).name(), c.gradColors().value(2, c.pink()).name())
             : c.surface2().name(QColor::HexArgb);
-    pos->setStyleSheet(QStringLiteral("QLabel { %1 background: %2; border-radius: 13px; }")
+    pos->setStyleSheet(QStringLiteral("QLabel { %1; background: %2; border-radius: 13px; }")
                            .arg(colourRule(n == 1 ? QColor(Qt::white) : c.textSoft()), fill));
     h->addWidget(pos);
     h->addWidget(new OneLine(asText(json::at(f, "title")), luxTextFont(13, 700), c.text()), 1);

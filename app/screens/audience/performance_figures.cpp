@@ -102,15 +102,16 @@ QString Health::percentText() const {
 
 Health _health(const Json& book) {
   const Json& c = json::at(book, "completion");
-  const std::optional<qint64> completion = c.is_null() ? std::nullopt : std::optional<qint64>(_int(c));
+  // Unknown completion counts as half way.
+  const qint64 completion = c.is_null() ? 50 : _int(c);
   const double rating = _dbl(json::at(book, "rating"));
   const qint64 readers = _int(json::at(book, "readers"));
   const double saveShare =
       readers > 0 ? std::clamp(double(_int(json::at(book, "saves"))) / double(readers), 0.0, 1.0) : 0.0;
   Health h;
   if (readers <= 0 && _int(json::at(book, "rating_count")) <= 0) return h;
-  const double score = 0.4 * double(completion.value_or(50)) / 100.0 +
-                       0.4 * (rating == 0 ? 0.5 : rating / 5.0) + 0.2 * saveShare;
+  const double score =
+      0.4 * double(completion) / 100.0 + 0.4 * (rating == 0 ? 0.5 : rating / 5.0) + 0.2 * saveShare;
   h.score = score;
   h.band = score >= 0.75 ? HealthBand::great : score >= 0.5 ? HealthBand::good : HealthBand::attention;
   return h;

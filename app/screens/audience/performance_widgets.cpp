@@ -131,6 +131,7 @@ PerformanceHero::PerformanceHero(const LuxColors& c, const Json& totals, const p
                                  double countFrom, bool lineDrawn, QWidget* parent)
     : QWidget(parent), dark_(c.isDark) {
   setObjectName(QStringLiteral("performanceHero"));
+  setGraphicsEffect(new BoxShadowEffect(c.glow(), 28, this));
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(20, 18, 20, 18);
   v->setSpacing(0);
@@ -234,6 +235,8 @@ StatCard::StatCard(const LuxColors& c, Stat stat, QWidget* parent)
     : PaintedWidget(parent), colors_(c), stat_(std::move(stat)) {
   setObjectName(QStringLiteral("statCard"));
   setFixedHeight(kHeight);
+  const BoxShadow shadow{withAlphaPct(stat_.palette.main, c.isDark ? 18 : 14), QPointF(0, 12), 22, -10};
+  setGraphicsEffect(new BoxShadowEffect({shadow}, 24, this));
   setToolTip(stat_.label);
   if (stat_.onTap) setCursor(Qt::PointingHandCursor);
   press_ = new AnimDriver(this, kPressMs, AnimDriver::Mode::Once);

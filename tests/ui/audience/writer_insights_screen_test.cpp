@@ -110,8 +110,9 @@ class WriterInsightsTest : public ::testing::Test {
     return out;
   }
   QWidget* card(const char* name) { return tab()->findChild<QWidget*>(QString::fromLatin1(name)); }
+  // Makes the tab's list (the column's width) exactly `width` wide.
   void resizeList(int width) {
-    app->resize(width, 900);
+    app->resize(width + app->width() - tab()->list()->viewport()->width(), 900);
     testsupport::settle();
   }
   void clickAt(QWidget* w, QPoint at = {}) {
@@ -247,8 +248,9 @@ TEST_F(WriterInsightsTest, ClosingMidLoadTouchesNothing) {
 // ---- cards -----------------------------------------------------------------------------------------
 
 TEST_F(WriterInsightsTest, CardOrderPairsAndGridFollowTheWidth) {
-  open(760 + 0, 900);
+  open(760, 900);
   ASSERT_TRUE(shown(WriterPerformanceTab::View::cards));
+  resizeList(760);
   EXPECT_EQ(tab()->entranceIndices(), (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
   // Exactly 760: the pairs stand side by side while the grid (728) keeps two columns.
   auto* grid = card("statGrid");
@@ -282,7 +284,7 @@ TEST_F(WriterInsightsTest, CardOrderPairsAndGridFollowTheWidth) {
   resizeList(1300);  // the column stops at 980
   EXPECT_EQ(grid->width(), 948);
   EXPECT_EQ(cards[0]->width(), 229);
-  EXPECT_EQ(grid->mapTo(tab(), QPoint()).x(), (1300 - 980) / 2 + 16);
+  EXPECT_EQ(grid->mapTo(tab()->list()->viewport(), QPoint()).x(), (1300 - 980) / 2 + 16);
 
   // Without remembered lines the later cards enter one step earlier.
   Json in = insightsJson();
@@ -348,7 +350,7 @@ TEST_F(WriterInsightsTest, CardsShowTheirFiguresLimitsAndHighlights) {
   auto statCards = card("statGrid")->findChildren<StatCard*>();
   EXPECT_EQ(statCards[3]->stat().value, u8("৪.৩"));
   EXPECT_EQ(statCards[4]->stat().sub.value_or(QString()), u8("তালিকা দেখুন"));
-  EXPECT_EQ(statCards[2]->stat().value, u8("১১৪ ঘণ্টা ৩৩ মি."));
+  EXPECT_EQ(statCards[2]->stat().value, u8("১১৪ ঘণ্টা"));  // from 100 hours the minutes drop
   EXPECT_FALSE(statCards[5]->stat().sub.has_value());
 }
 
