@@ -438,7 +438,7 @@ QWidget* WriterPerformanceTab::_healthRow(const LuxColors& c, const Json& book) 
   row->setObjectName(QStringLiteral("healthRow"));
   row->setAttribute(Qt::WA_StyledBackground, true);
   row->setStyleSheet(QStringLiteral("#healthRow { background: %1; border-radius: 16px; }")
-                         .arg(withAlphaPct(c.surface2(), 60).name(QColor::HexArgb)));
+                         .arg(c.surface2().name(QColor::HexArgb)));
   auto* h = new QHBoxLayout(row);
   h->setContentsMargins(10, 10, 10, 10);
   h->setSpacing(10);
@@ -562,16 +562,9 @@ QWidget* WriterPerformanceTab::_favCard(const LuxColors& c) {
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(10);
-    auto* pos = perfText(luxBn(qint64(n)), 12, 800, n == 1 ? QColor(Qt::white) : c.textSoft(), "favPosition");
-    pos->setAlignment(Qt::AlignCenter);
-    pos->setFixedSize(26, 26);
-    const QString fill =
-        n == 1
-            ? QStringLiteral("qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 %1, stop:1 %2)")
-                  .arg(c.gradColors().value(0, c.accent()).name(), c.gradColors().value(2, c.pink()).name())
-            : c.surface2().name(QColor::HexArgb);
-    pos->setStyleSheet(QStringLiteral("QLabel { %1; background: %2; border-radius: 13px; }")
-                           .arg(colourRule(n == 1 ? QColor(Qt::white) : c.textSoft()), fill));
+    auto* pos = n == 1 ? new RoundBadge(luxBn(qint64(n)), 26, c.gradColors(), Qt::white)
+                       : new RoundBadge(luxBn(qint64(n)), 26, {c.surface2()}, c.textSoft());
+    pos->setObjectName(QStringLiteral("favPosition"));
     h->addWidget(pos);
     h->addWidget(new OneLine(asText(json::at(f, "title")), luxTextFont(13, 700), c.text()), 1);
     h->addWidget(perfText(QStringLiteral("🔖") + luxBn(perf::_int(json::at(f, "saves"))) +
@@ -593,13 +586,8 @@ QWidget* WriterPerformanceTab::_tipsCard(const LuxColors& c) {
   PerfCard k = perfCard(c, QStringLiteral("tipsCard"), o);
   auto* head = new QHBoxLayout;
   head->setSpacing(10);
-  auto* spark = perfText(QStringLiteral("✨"), 14, 400, Qt::white, "tipsBadge");
-  spark->setAlignment(Qt::AlignCenter);
-  spark->setFixedSize(30, 30);
-  spark->setStyleSheet(
-      QStringLiteral("QLabel { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 %1, "
-                     "stop:1 %2); border-radius: 15px; }")
-          .arg(c.gradColors().value(0, c.accent()).name(), c.gradColors().value(2, c.pink()).name()));
+  auto* spark = new RoundBadge(QStringLiteral("✨"), 30, c.gradColors(), Qt::white);
+  spark->setObjectName(QStringLiteral("tipsBadge"));
   head->addWidget(spark);
   head->addWidget(perfTitle(c, QStringLiteral("পরের গল্পের জন্য পরামর্শ")), 1);
   k.v->addLayout(head);

@@ -498,6 +498,36 @@ bool PerfColumn::event(QEvent* e) {
   return QWidget::event(e);
 }
 
+// ---- round badge --------------------------------------------------------------------------------
+
+RoundBadge::RoundBadge(QString text, double size, QList<QColor> fill, QColor ink, QWidget* parent)
+    : QWidget(parent), text_(std::move(text)), size_(size), fill_(std::move(fill)), ink_(ink) {
+  setFixedSize(sizeHint());
+}
+
+QSize RoundBadge::sizeHint() const {
+  const int s = int(std::ceil(size_));
+  return {s, s};
+}
+
+void RoundBadge::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF box(0, 0, size_, size_);
+  p.setPen(Qt::NoPen);
+  if (fill_.size() > 1) {
+    QLinearGradient g(box.topLeft(), box.bottomRight());
+    g.setStops(evenStops(fill_));
+    p.setBrush(g);
+  } else if (!fill_.isEmpty()) {
+    p.setBrush(fill_.first());
+  }
+  p.drawEllipse(box);
+  p.setPen(ink_);
+  p.setFont(luxTextFont(size_ * 0.46, 800));
+  p.drawText(box, Qt::AlignCenter, text_);
+}
+
 // ---- one line -----------------------------------------------------------------------------------
 
 OneLine::OneLine(QString text, const QFont& font, const QColor& colour, QWidget* parent)

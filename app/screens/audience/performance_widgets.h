@@ -172,6 +172,24 @@ class PerfColumn : public QWidget {
   QList<QPointer<QWidget>> items_;
 };
 
+// A round badge holding a short text: on the accent gradient (the colours given) or on one fill.
+class RoundBadge : public QWidget {
+  Q_OBJECT
+ public:
+  RoundBadge(QString text, double size, QList<QColor> fill, QColor ink, QWidget* parent = nullptr);
+  const QString& text() const { return text_; }
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  QString text_;
+  double size_;
+  QList<QColor> fill_;
+  QColor ink_;
+};
+
 // One line of plain text cut with an ellipsis to its width.
 class OneLine : public QWidget {
   Q_OBJECT

@@ -470,7 +470,7 @@ TEST_F(WriterInsightsTest, RendersNarrowAndWideInBothLooks) {
   for (const bool dark : {true, false}) {
     ThemeNotifier::isDarkMode.set(dark);
     for (const int width : {420, 1100}) {
-      open(width, 2600);
+      open(width, width < 800 ? 4300 : 3000);
       ASSERT_TRUE(shown(WriterPerformanceTab::View::cards));
       testsupport::settleAndReap();
       testsupport::renderToPng(app.get(), QStringLiteral("writer_insights_%1_%2")
