@@ -21,6 +21,7 @@
 #include "services/session.h"
 #include "support/pixels.h"
 #include "support/render.h"
+#include "support/sample_loopback.h"
 #include "support/test_support.h"
 #include "vellumo_app.h"
 #include "widgets/lux/lux_kit.h"
@@ -484,6 +485,45 @@ TEST_F(WriterInsightsTest, RendersNarrowAndWideInBothLooks) {
       EXPECT_TRUE(testsupport::near(img.pixel(x, hours->height() - 10), LuxColors(dark).pink(), 40));
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The demo writer's page as the sample service fills it, and a swipe to the comments and back.
+TEST(WriterInsightsWithTheSampleService, DemoWriterSeesEveryCard) {
+  testsupport::SampleOnLoopback loopback;
+  ASSERT_TRUE(loopback.listening);
+  ASSERT_TRUE(loopback.signIn(QStringLiteral("writer@vellumo.test"), QStringLiteral("writer123")));
+  AnimDriver::setAnimationsDisabled(true);
+  {
+    VellumoApp app;
+    app.resize(900, 1000);
+    app.show();
+    QPointer<WriterInsightsScreen> page = new WriterInsightsScreen(0);
+    app.navigator()->replaceAll(page, Navigator::Transition::None);
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&]() { return page && page->performanceTab()->view() == WriterPerformanceTab::View::cards; }));
+    EXPECT_TRUE(testsupport::waitForReplies());
+    WriterPerformanceTab* tab = page->performanceTab();
+    EXPECT_EQ(tab->hero()->viewsLabel()->text(), u8("১,২৮৭"));
+    EXPECT_EQ(tab->cards().size(), 9);
+    for (const char* name : {"milestonesCard", "completionCard", "starsCard", "linesCard", "hoursCard",
+                             "followersCard", "booksHealthCard", "monthlyCard", "favCard", "tipsCard"})
+      EXPECT_TRUE(tab->findChild<QWidget*>(QString::fromLatin1(name))) << name;
+    EXPECT_FALSE(tab->findChildren<QWidget*>(QStringLiteral("healthRow")).isEmpty());
+    page->pager()->animateTo(1);
+    ASSERT_TRUE(testsupport::pumpUntil([&]() { return page->pager()->position() == 1.0; }));
+    page->pager()->animateTo(0);
+    ASSERT_TRUE(testsupport::pumpUntil([&]() { return page->pager()->position() == 0.0; }));
+    EXPECT_EQ(page->performanceTab(), tab);
+    EXPECT_EQ(tab->view(), WriterPerformanceTab::View::cards);
+    EXPECT_EQ(testsupport::sendsInFlight(), 0);
+    app.navigator()->replaceAll(new Page, Navigator::Transition::None);
+    testsupport::settleAndReap();
+  }
+  AnimDriver::setAnimationsDisabled(false);
 }
 
 }  // namespace
