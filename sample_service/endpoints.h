@@ -68,6 +68,8 @@ SampleReply editDailyQuote(SampleContext& ctx, const Json& body);
 SampleReply getMyStories(SampleContext& ctx, const Json& body);
 SampleReply getWriterStats(SampleContext& ctx, const Json& body);
 SampleReply getWriterSales(SampleContext& ctx, const Json& body);
+// The writer's performance figures, actions "overview" and "insights" (endpoints_writer_analytics.cpp).
+SampleReply writerAnalytics(SampleContext& ctx, const Json& body);
 SampleReply editSubmission(SampleContext& ctx, const Json& body);
 SampleReply writerEditEpisode(SampleContext& ctx, const Json& body);
 SampleReply editEpisodeContent(SampleContext& ctx, const Json& body);

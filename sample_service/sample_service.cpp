@@ -156,6 +156,7 @@ const std::map<QString, SampleHandler>& SampleService::handlers() {
       {QStringLiteral("writer_update_story_info.php"), &sample::writerUpdateStoryInfo},
       {QStringLiteral("get_writer_stats.php"), &sample::getWriterStats},
       {QStringLiteral("get_writer_sales.php"), &sample::getWriterSales},
+      {QStringLiteral("writer_analytics.php"), &sample::writerAnalytics},
       {QStringLiteral("edit_submission.php"), &sample::editSubmission},
       {QStringLiteral("writer_edit_episode.php"), &sample::writerEditEpisode},
       {QStringLiteral("edit_episode_content.php"), &sample::editEpisodeContent},

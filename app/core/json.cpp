@@ -150,6 +150,12 @@ qint64 asInt(const Json& v) {
   return 0;
 }
 
+qint64 asCount(const Json& v) {
+  if (v.is_number()) return asInt(v);
+  if (v.is_string()) return parseWholeNumber(v).value_or(0);
+  return 0;
+}
+
 double asDouble(const Json& v, double fallback) {
   if (v.is_number()) {
     const double d = v.get<double>();

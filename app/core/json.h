@@ -38,6 +38,9 @@ const Json& at(const Json& v, qsizetype index);
 // A number truncated towards zero, numeric text parsed (a decimal text truncated), anything else 0.
 // An unsigned number above the signed range reads as 0.
 qint64 asInt(const Json& v);
+// A number truncated towards zero (as asInt), text only when it is a whole number ("12", " -3 ",
+// "+5"); decimal text ("12.5"), other text and anything else 0. Counts of the writer's figures.
+qint64 asCount(const Json& v);
 // A finite number or numeric text; anything else the fallback.
 double asDouble(const Json& v, double fallback = 0.0);
 // Text as it stands; numbers and booleans in their text form; null, lists and maps "".

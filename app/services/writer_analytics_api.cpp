@@ -2,9 +2,43 @@
 
 #include "services/session.h"
 
+namespace {
+const QString kAnalyticsScript = QStringLiteral("writer_analytics.php");
+
+Json analyticsAction(const char* action) {
+  Json keys = Json::object();
+  keys["action"] = action;
+  return keys;
+}
+}  // namespace
+
+QCoro::Task<ApiReply> WriterAnalyticsApi::_post(QString script, Json keys) {
+  co_return co_await apiPost(std::move(script), tokenBody(keys));
+}
+
+QCoro::Task<ApiReply> WriterAnalyticsApi::overview() {
+  co_return co_await _post(kAnalyticsScript, analyticsAction("overview"));
+}
+
+QCoro::Task<ApiReply> WriterAnalyticsApi::insights() {
+  co_return co_await _post(kAnalyticsScript, analyticsAction("insights"));
+}
+
+QCoro::Task<ApiReply> WriterAnalyticsApi::commentBooks() {
+  co_return co_await _post(kAnalyticsScript, analyticsAction("comment_books"));
+}
+
+QCoro::Task<ApiReply> WriterAnalyticsApi::storyComments(qint64 offset, bool onlyUnreplied, qint64 storyId) {
+  Json keys = analyticsAction("story_comments");
+  keys["story_id"] = storyId;
+  keys["only_unreplied"] = onlyUnreplied;
+  keys["offset"] = offset;
+  co_return co_await _post(kAnalyticsScript, std::move(keys));
+}
+
 QCoro::Task<ApiReply> WriterAnalyticsApi::deleteComment(qint64 commentId, QString reason) {
-  Json body = tokenBody();
-  body["comment_id"] = commentId;
-  body["reason"] = json::of(reason);
-  return apiPost(QStringLiteral("delete_comment.php"), std::move(body));
+  Json keys = Json::object();
+  keys["comment_id"] = commentId;
+  keys["reason"] = json::of(reason);
+  co_return co_await _post(QStringLiteral("delete_comment.php"), std::move(keys));
 }

@@ -54,6 +54,35 @@ TEST(JsonReaders, AsIntTable) {
   }
 }
 
+// Counts of figures: numbers truncate as asInt does, but only whole-number text reads.
+TEST(JsonReaders, CountsReadNumbersAndWholeTextOnly) {
+  const std::pair<const char*, qint64> cases[] = {
+      {"12", 12},
+      {"12.9", 12},
+      {"-3.7", -3},
+      {"\"12\"", 12},
+      {"\" 12 \"", 12},
+      {"\"+5\"", 5},
+      {"\"-4\"", -4},
+      {"\"12.5\"", 0},
+      {"\"1e3\"", 0},
+      {"\"abc\"", 0},
+      {"\"\"", 0},
+      {"null", 0},
+      {"true", 0},
+      {"[3]", 0},
+      {"{\"a\":1}", 0},
+      {"1e300", std::numeric_limits<qint64>::max()},
+      {"18446744073709551615", 0},
+  };
+  for (const auto& [text, want] : cases) {
+    const Json v = *json::parse(text);
+    EXPECT_EQ(asCount(v), want) << text;
+  }
+  // asInt keeps its own reading of decimal text.
+  EXPECT_EQ(asInt(*json::parse("\"12.5\"")), 12);
+}
+
 TEST(JsonReaders, TextFormsAndFlags) {
   auto v = *json::parse(R"({"s":"বাংলা","i":3,"f":2.5,"w":3.0,"b":true,"n":null,"l":[1,"a"]})");
   EXPECT_EQ(asText(json::at(v, "s")), QStringLiteral("বাংলা"));

@@ -36,8 +36,10 @@
 #include "services/story_extra_api.h"
 #include "services/story_form_api.h"
 #include "services/story_info_api.h"
+#include "services/story_readers_api.h"
 #include "services/subscription_api.h"
 #include "services/taxonomy_api.h"
+#include "services/verify_api.h"
 #include "services/work_report_api.h"
 #include "services/workflow_api.h"
 #include "services/writer_analytics_api.h"
@@ -467,6 +469,20 @@ const QList<FuzzOp>& operations() {
       {"WorkflowApi::refreshProfile", [] { return userChangedBy(WorkflowApi::refreshProfile()); }},
       {"WriterAnalyticsApi::deleteComment",
        [] { return succeeded(WriterAnalyticsApi::deleteComment(5, QStringLiteral("spam"))); }, Sends::writes},
+      // The analytics script is not a "get_" script: its reads go out once, as writes do.
+      {"WriterAnalyticsApi::overview", [] { return succeeded(WriterAnalyticsApi::overview()); },
+       Sends::writes},
+      {"WriterAnalyticsApi::insights", [] { return succeeded(WriterAnalyticsApi::insights()); },
+       Sends::writes},
+      {"WriterAnalyticsApi::commentBooks", [] { return succeeded(WriterAnalyticsApi::commentBooks()); },
+       Sends::writes},
+      {"WriterAnalyticsApi::storyComments",
+       [] { return succeeded(WriterAnalyticsApi::storyComments(20, true, 12)); }, Sends::writes},
+      {"StoryReadersApi::searchStories",
+       [] { return succeeded(StoryReadersApi::searchStories(QStringLiteral("নদী"))); }},
+      {"StoryReadersApi::storyReport", [] { return succeeded(StoryReadersApi::storyReport(12)); }},
+      {"VerifyApi::writers",
+       [] { return succeeded(VerifyApi::writers(QStringLiteral("verified"), QString())); }, Sends::writes},
       {"WorkflowApi::getReviewList",
        [] { return succeeded(WorkflowApi::getReviewList(0, QStringLiteral("reviewer"))); }},
       {"WorkflowApi::getReviewDeskStats", [] { return succeeded(WorkflowApi::getReviewDeskStats()); }},

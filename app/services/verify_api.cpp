@@ -1,0 +1,16 @@
+#include "services/verify_api.h"
+
+#include "services/session.h"
+
+QCoro::Task<ApiReply> VerifyApi::_post(QString script, Json keys) {
+  const NetResult r = co_await NetClient::post(
+      NetClient::apiUrl(script), QString::fromUtf8(json::dump(tokenBody(keys))), NetClient::jsonHeaders());
+  co_return ApiReply::fromResultStrict(r);
+}
+
+QCoro::Task<ApiReply> VerifyApi::writers(QString filter, QString q) {
+  Json keys = Json::object();
+  keys["q"] = json::of(q);
+  keys["filter"] = json::of(filter);
+  co_return co_await _post(QStringLiteral("admin_verified_writers.php"), std::move(keys));
+}

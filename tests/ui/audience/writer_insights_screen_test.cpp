@@ -1,0 +1,529 @@
+// The writer insights page driven like a writer: the switch following the pager, the tab kept
+// alive across swipes, both analytics requests at once, the first-load error with its retry, a
+// silent failed refresh, the cards' order, pairs and grid at their widths, every card's figures,
+// the hero, the trend painter, the followers link, closing mid-load, and renders in both looks.
+#include <QLabel>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <map>
+
+#include "core/clock.h"
+#include "core/ui/anim_driver.h"
+#include "core/ui/navigator.h"
+#include "core/ui/scroll_list.h"
+#include "core/ui/swipe_pager.h"
+#include "fake_service/fake_service.h"
+#include "screens/audience/performance_widgets.h"
+#include "screens/audience/writer_insights_screen.h"
+#include "screens/audience/writer_performance_tab.h"
+#include "screens/shell/placeholder_page.h"
+#include "services/net_client.h"
+#include "services/session.h"
+#include "support/pixels.h"
+#include "support/render.h"
+#include "support/sample_loopback.h"
+#include "support/test_support.h"
+#include "vellumo_app.h"
+#include "widgets/lux/lux_kit.h"
+#include "widgets/lux/lux_kit_fx.h"
+
+namespace {
+
+using testsupport::u8;
+
+const QByteArray kOverview = R"({"success":true,"totals":{"views":1287,"week_views":143,"month_views":512,
+  "books":2,"followers":6,"likes":27,"comments":18,"avg_rating":4.3},
+  "monthly":[{"ym":"2026-12","views":100,"best":{"title":"নদীর ওপারে আলো","views":60}},{"ym":"2026-11","views":50},
+    {"ym":"2026-10","views":50},{"ym":"2026-09","views":50},{"ym":"2026-08","views":50},{"ym":"2026-07","views":50},
+    {"ym":"2026-06","views":50},{"ym":"2026-05","views":50},{"ym":"2026-04","views":400},{"ym":"2026-03","views":50}],
+  "favorites":[{"title":"এক","saves":3,"wishlist":1},{"title":"দুই","saves":2,"wishlist":1},{"title":"তিন"},
+    {"title":"চার"},{"title":"পাঁচ"},{"title":"ছয়"},{"title":"সাত"},{"title":"আট"},{"title":"নয়"}],
+  "trend":[{"v":3},{"v":5}],"fav_totals":{"saves":34,"wishlist":21}})";
+
+Json insightsJson() {
+  Json books = Json::array();
+  for (int i = 0; i < 14; ++i)
+    books.push_back(Json{{"title", "বই " + std::to_string(i)}, {"readers", 8}, {"saves", 2}, {"rating", 0}});
+  Json hours = Json(std::vector<int>(24, 1));
+  hours[3] = 9;
+  hours[21] = 9;
+  return Json{
+      {"success", true},
+      {"completion", *json::parse(R"({"started":32,"finished":7,"buckets":[5,9,9,2,7],"avg_progress":58})")},
+      {"stars", Json::array({1, 2})},
+      {"hours", hours},
+      {"lines_total", 23},
+      {"lines", *json::parse(R"([{"text":"নদী কখনো পেছনে ফেরে না।","title":"নদীর ওপারে আলো","count":11}])")},
+      {"readers",
+       *json::parse(R"({"all":318,"month":74,"seconds":412380,"month_seconds":86400,"loyal":12})")},
+      {"followers", *json::parse(R"({"days":[0,0,0,0],"month":0,"prev_month":0})")},
+      {"books", books},
+      {"trend30", *json::parse(R"([{"v":10},{"v":25},{"v":18}])")},
+      {"prev30", 40},
+      {"rank", *json::parse(R"({"position":7,"of":23,"top_percent":30})")}};
+}
+
+class WriterInsightsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AnimDriver::setAnimationsDisabled(true);
+    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
+    sessionToken = QStringLiteral("tok");
+    sessionUser = SessionUser(Json{{"id", 2}, {"name", "সুমন চৌধুরী"}, {"role", "writer"}});
+    answers["overview"] = FakeResponse::json(kOverview);
+    answers["insights"] = FakeResponse::json(json::dump(insightsJson()));
+    fake.fallback([this](const FakeRequest& r) {
+      const std::string action = asText(json::at(r.jsonBody(), "action")).toStdString();
+      ++asked[action];
+      const auto it = answers.find(action);
+      return it != answers.end() ? it->second : FakeResponse::json(R"({"success":false})");
+    });
+  }
+  void TearDown() override {
+    if (app) app->navigator()->replaceAll(new Page, Navigator::Transition::None);
+    testsupport::settleAndReap();
+    app.reset();
+    NetClient::resetTransportForTests();
+    sessionToken.reset();
+    sessionUser.reset();
+    ThemeNotifier::isDarkMode.set(false);
+    AnimDriver::setAnimationsDisabled(false);
+  }
+  WriterInsightsScreen* open(int width = 420, int height = 900, int tab = 0) {
+    app = std::make_unique<VellumoApp>();
+    app->resize(width, height);
+    app->show();
+    page = new WriterInsightsScreen(tab);
+    app->navigator()->replaceAll(new Page, Navigator::Transition::None);
+    app->navigator()->push(page, Navigator::Transition::None);
+    testsupport::settle();
+    return page;
+  }
+  WriterPerformanceTab* tab() const { return page ? page->performanceTab() : nullptr; }
+  bool shown(WriterPerformanceTab::View v) {
+    return testsupport::pumpUntil([this, v]() { return tab() && tab()->view() == v; }) &&
+           testsupport::waitForReplies();
+  }
+  template <typename T = QLabel>
+  QStringList texts(QWidget* in, const char* name) {
+    QStringList out;
+    for (auto* l : in->findChildren<T*>(QString::fromLatin1(name))) out << l->text();
+    return out;
+  }
+  QWidget* card(const char* name) { return tab()->findChild<QWidget*>(QString::fromLatin1(name)); }
+  // Makes the tab's list (the column's width) exactly `width` wide.
+  void resizeList(int width) {
+    app->resize(width + app->width() - tab()->list()->viewport()->width(), 900);
+    testsupport::settle();
+  }
+  void clickAt(QWidget* w, QPoint at = {}) {
+    if (at.isNull()) at = QRect(QPoint(), w->size()).center();
+    QTest::mouseClick(w, Qt::LeftButton, {}, at);
+    testsupport::settleAndReap(8, 1);
+  }
+  QString topPageName() {
+    auto* p = qobject_cast<PlaceholderPage*>(app->navigator()->top());
+    return p ? p->pageName() : QString(app->navigator()->top()->metaObject()->className());
+  }
+
+  testsupport::Isolation iso;
+  FakeService fake;
+  std::map<std::string, FakeResponse> answers;
+  std::map<std::string, int> asked;
+  std::unique_ptr<VellumoApp> app;
+  QPointer<WriterInsightsScreen> page;
+};
+
+// ---- page and switch ------------------------------------------------------------------------------
+
+TEST_F(WriterInsightsTest, SwitchFollowsThePagerAndTheTabIsKeptAcrossSwipes) {
+  open();
+  ASSERT_TRUE(shown(WriterPerformanceTab::View::cards));
+  InsightsTabSwitch* sw = page->tabSwitch();
+  EXPECT_EQ(sw->width(), 420 - 32);
+  EXPECT_DOUBLE_EQ(sw->labelWhiteness(0), 1.0);
+  EXPECT_DOUBLE_EQ(sw->labelWhiteness(1), 0.0);
+  // A half-way swipe puts the highlight half-way and both labels half white.
+  sw->setPosition(0.5);
+  EXPECT_NEAR(sw->highlightRect().left(), 0.25 * sw->width() + 4, 0.01);
+  EXPECT_DOUBLE_EQ(sw->labelWhiteness(1), 0.5);
+  sw->setPosition(1.4);  // an overscroll stays inside
+  EXPECT_NEAR(sw->highlightRect().left(), 0.5 * sw->width() + 4, 0.01);
+  sw->setPosition(0);
+
+  QPointer<WriterPerformanceTab> before = tab();
+  clickAt(sw, QPoint(sw->width() * 3 / 4, 24));
+  ASSERT_TRUE(testsupport::pumpUntil([this]() { return page->pager()->position() == 1.0; }));
+  EXPECT_DOUBLE_EQ(sw->position(), 1.0);
+  EXPECT_EQ(page->commentsTab()->objectName(), QStringLiteral("WriterCommentsTab"));
+  clickAt(sw, QPoint(sw->width() / 4, 24));
+  ASSERT_TRUE(testsupport::pumpUntil([this]() { return page->pager()->position() == 0.0; }));
+  // Same tab, no second load.
+  EXPECT_EQ(before.data(), tab());
+  EXPECT_EQ(asked["overview"], 1);
+  EXPECT_EQ(asked["insights"], 1);
+
+  // A change of look keeps the figures and restyles without loading again.
+  ThemeNotifier::isDarkMode.set(true);
+  testsupport::settleAndReap();
+  EXPECT_EQ(tab()->view(), WriterPerformanceTab::View::cards);
+  EXPECT_EQ(asked["overview"], 1);
+  EXPECT_EQ(page->findChildren<LuxAmbient*>().size(), 1);
+
+  // Back pops the page.
+  clickAt(page->findChild<QWidget*>(QStringLiteral("backButton")));
+  EXPECT_TRUE(testsupport::pumpUntil([this]() { return !page || app->navigator()->top() != page; }));
+}
+
+TEST_F(WriterInsightsTest, StartTabIsTakenAndClamped) {
+  for (const auto& [asked, want] : std::vector<std::pair<int, int>>{{1, 1}, {7, 1}, {-2, 0}}) {
+    WriterInsightsScreen s(asked);
+    EXPECT_EQ(s.pager()->currentIndex(), want);
+    EXPECT_DOUBLE_EQ(s.tabSwitch()->position(), want);
+  }
+}
+
+// ---- loading ---------------------------------------------------------------------------------------
+
+TEST_F(WriterInsightsTest, BothRequestsGoOutTogether) {
+  FakeResponse slow = FakeResponse::json(kOverview);
+  slow.delayMs = 400;
+  answers["overview"] = slow;
+  open();
+  // The insights request arrives while the overview is still unanswered.
+  ASSERT_TRUE(testsupport::pumpUntil([this]() { return asked["insights"] == 1; }));
+  EXPECT_EQ(tab()->view(), WriterPerformanceTab::View::loading);
+  EXPECT_EQ(tab()->findChildren<LuxSkeleton*>().size(), 5);
+  ASSERT_TRUE(shown(WriterPerformanceTab::View::cards));
+  EXPECT_EQ(asked["overview"], 1);
+}
+
+TEST_F(WriterInsightsTest, FirstOverviewFailureShowsTheErrorAndRetryBringsTheKeptInsights) {
+  answers["overview"] = FakeResponse::json(R"({"success":false,"message":"অনুমতি নেই"})");
+  open();
+  ASSERT_TRUE(shown(WriterPerformanceTab::View::error));
+  EXPECT_EQ(texts(tab(), "performanceErrorText"), QStringList{u8("অনুমতি নেই")});
+  // The insights came and are kept.
+  EXPECT_EQ(perf::_int(json::at(tab()->insights(), "lines_total")), 23);
+
+  // A failure without a message has the page's own text.
+  answers["overview"] = FakeResponse::json(R"({"success":false})");
+  auto* retry = tab()->findChild<LuxGradientButton*>(QStringLiteral("performanceRetry"));
+  ASSERT_TRUE(retry);
+  EXPECT_EQ(retry->width(), 200);
+  answers["insights"] = FakeResponse::json(R"({"success":false})");
+  clickAt(retry);
+  ASSERT_TRUE(shown(WriterPerformanceTab::View::error));
+  EXPECT_EQ(texts(tab(), "performanceErrorText"), QStringList{u8("লোড করা যায়নি")});
+
+  // Now the overview answers; the insights fail but the kept ones show.
+  answers["overview"] = FakeResponse::json(kOverview);
+  clickAt(tab()->findChild<LuxGradientButton*>(QStringLiteral("performanceRetry")));
+  ASSERT_TRUE(shown(WriterPerformanceTab::View::cards));
+  EXPECT_TRUE(tab()->errorText().isEmpty());
+  EXPECT_EQ(texts(card("linesCard"), "linesTotal"), QStringList{u8("২৩ বার")});
+
+  // A refresh whose overview fails keeps everything, silently.
+  answers["overview"] = FakeResponse::json(R"({"success":false,"message":"ত্রুটি"})");
+  ASSERT_TRUE(testsupport::run(tab()->list()->refresh()));
+  EXPECT_EQ(tab()->view(), WriterPerformanceTab::View::cards);
+  EXPECT_TRUE(tab()->errorText().isEmpty());
+  EXPECT_EQ(perf::_int(json::at(tab()->totals(), "views")), 1287);
+  EXPECT_EQ(asked["overview"], 4);
+}
+
+TEST_F(WriterInsightsTest, ClosingMidLoadTouchesNothing) {
+  FakeResponse slow = FakeResponse::json(kOverview);
+  slow.delayMs = 300;
+  answers["overview"] = slow;
+  answers["insights"].delayMs = 300;
+  open();
+  ASSERT_TRUE(testsupport::pumpUntil([this]() { return asked["insights"] == 1 && asked["overview"] == 1; }));
+  app->navigator()->replaceAll(new Page, Navigator::Transition::None);
+  testsupport::settleAndReap();
+  EXPECT_TRUE(page.isNull());
+  EXPECT_TRUE(testsupport::waitForReplies());
+  testsupport::settleAndReap();
+}
+
+// ---- cards -----------------------------------------------------------------------------------------
+
+TEST_F(WriterInsightsTest, CardOrderPairsAndGridFollowTheWidth) {
+  open(760, 900);
+  ASSERT_TRUE(shown(WriterPerformanceTab::View::cards));
+  resizeList(760);
+  EXPECT_EQ(tab()->entranceIndices(), (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+  // Exactly 760: the pairs stand side by side while the grid (728) keeps two columns.
+  auto* grid = card("statGrid");
+  ASSERT_TRUE(grid);
+  EXPECT_EQ(grid->width(), 728);
+  auto cards = grid->findChildren<StatCard*>();
+  ASSERT_EQ(cards.size(), 8);
+  EXPECT_EQ(cards[0]->width(), 359);
+  EXPECT_EQ(cards[1]->x(), 369);
+  EXPECT_EQ(cards[2]->y(), StatCard::kHeight + 10);
+  QWidget* completion = card("completionCard");
+  QWidget* stars = card("starsCard");
+  EXPECT_EQ(completion->y(), stars->y());
+  EXPECT_EQ(completion->width(), (728 - 12) / 2);
+  EXPECT_EQ(stars->x(), completion->width() + 12);
+  // Two books to a row on a wide page.
+  auto rows = card("booksHealthCard")->findChildren<QWidget*>(QStringLiteral("healthRow"));
+  ASSERT_EQ(rows.size(), 12);  // 14 sent, 12 shown
+  EXPECT_EQ(rows[0]->y(), rows[1]->y());
+
+  resizeList(792);
+  EXPECT_EQ(grid->width(), 760);
+  EXPECT_EQ(grid->findChildren<StatCard*>()[3]->y(), 0);  // four to a row
+  resizeList(759);
+  EXPECT_GT(stars->y(), completion->y());  // one under the other
+  EXPECT_EQ(stars->y(), completion->y() + completion->height() + 12);
+  EXPECT_GT(rows[1]->y(), rows[0]->y());
+  resizeList(432);
+  EXPECT_EQ(grid->width(), 400);
+  EXPECT_EQ(cards[0]->width(), 195);
+  resizeList(1300);  // the column stops at 980
+  EXPECT_EQ(grid->width(), 948);
+  EXPECT_EQ(cards[0]->width(), 229);
+  EXPECT_EQ(grid->mapTo(tab()->list()->viewport(), QPoint()).x(), (1300 - 980) / 2 + 16);
+
+  // Without remembered lines the later cards enter one step earlier.
+  Json in = insightsJson();
+  in["lines"] = Json::array();
+  answers["insights"] = FakeResponse::json(json::dump(in));
+  ASSERT_TRUE(testsupport::run(tab()->list()->refresh()));
+  EXPECT_EQ(tab()->entranceIndices(), (QList<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_FALSE(card("linesCard"));
+}
+
+TEST_F(WriterInsightsTest, CardsShowTheirFiguresLimitsAndHighlights) {
+  open(420, 900);
+  ASSERT_TRUE(shown(WriterPerformanceTab::View::cards));
+  const LuxColors c = LuxColors::current();
+  // Completion: the first of two nines is the drop-off, amber; 7 finished is below 9.
+  QWidget* comp = card("completionCard");
+  EXPECT_EQ(texts(comp, "barLabel"),
+            (QStringList{u8("শেষ করেছেন"), u8("৭৫–৯৯%"), u8("৫০–৭৫%"), u8("২৫–৫০%"), u8("০–২৫%")}));
+  EXPECT_EQ(texts(comp, "completionRate"), QStringList{u8("২২%")});
+  EXPECT_TRUE(texts(comp, "completionAdvice").value(0).contains(u8("২৫–৫০%-এর মধ্যে থেমে যান")));
+  auto bars = comp->findChildren<LuxProgressBar*>(QStringLiteral("bar"));
+  ASSERT_EQ(bars.size(), 5);
+  EXPECT_DOUBLE_EQ(bars[3]->value(), 1.0);  // 9 of the largest 9
+  // Stars with fewer than five entries: every bar empty, every count ০, the caption sums what came.
+  QWidget* stars = card("starsCard");
+  EXPECT_EQ(texts(stars, "barCount"), QStringList(5, u8("০")));
+  for (auto* b : stars->findChildren<LuxProgressBar*>()) EXPECT_EQ(b->value(), 0.0);
+  EXPECT_TRUE(texts(stars, "cardCaption").value(0).startsWith(u8("৩ জন")));
+  // Hours: two equal peaks are both pink; the caption names the earlier.
+  auto* hours = card("hoursCard")->findChild<HoursBars*>();
+  EXPECT_EQ(hours->barColour(3), c.pink());
+  EXPECT_EQ(hours->barColour(21), c.pink());
+  EXPECT_NE(hours->barColour(4), c.pink());
+  EXPECT_TRUE(texts(card("hoursCard"), "cardCaption").value(0).contains(u8("রাত ৩টা–৪টা")));
+  // Followers all 0: every bar 3 high in the raised fill; the footer invites.
+  auto* fb = card("followersCard")->findChild<FollowerBars*>();
+  for (int i = 0; i < fb->count(); ++i) {
+    EXPECT_EQ(fb->barHeight(i), 3.0);
+    EXPECT_EQ(fb->barColour(i), c.surface2());
+  }
+  EXPECT_EQ(texts(card("followersCard"), "followersMonth"), QStringList{u8("এই মাসে নতুন নেই")});
+  // Monthly: 8 of 10 shown, measured against the ninth month's 400.
+  auto monthBars = card("monthlyCard")->findChildren<LuxProgressBar*>(QStringLiteral("monthBar"));
+  ASSERT_EQ(monthBars.size(), 8);
+  EXPECT_DOUBLE_EQ(monthBars[0]->value(), 0.25);
+  EXPECT_EQ(texts(card("monthlyCard"), "monthLabel").value(0), u8("ডিসেম্বর ২০২৬"));
+  // Favourites: the first 8.
+  EXPECT_EQ(card("favCard")->findChildren<QWidget*>(QStringLiteral("favRow")).size(), 8);
+  // Books: 8 readers, 2 saves, rating 0 → 45 "মনোযোগ দিন" in amber.
+  QWidget* row = card("booksHealthCard")->findChildren<QWidget*>(QStringLiteral("healthRow")).value(0);
+  ASSERT_TRUE(row);
+  EXPECT_EQ(texts(row, "healthScore"), QStringList{u8("৪৫")});
+  EXPECT_EQ(texts(row, "healthBand"), QStringList{u8("মনোযোগ দিন")});
+  EXPECT_EQ(row->findChild<OneLine*>(QStringLiteral("healthFigures"))->text(), u8("★ — · 🔖 ২"));
+  // Milestones: views 1287, readers 318, followers 6, likes 27, lines 23 → seven reached.
+  EXPECT_EQ(texts(card("milestonesCard"), "badgeCount"), QStringList{u8("৭/১২")});
+  EXPECT_EQ(texts(card("milestonesCard"), "nextBadgeTitle"), QStringList{u8("পরের ব্যাজ: পাঠক-সমাজ")});
+  EXPECT_EQ(card("milestonesCard")->findChildren<QWidget*>(QStringLiteral("badgeChipReached")).size(), 7);
+  // Tips: the bait, the lines, the hours, few followers, loyal readers.
+  EXPECT_EQ(texts(card("tipsCard"), "tipEmoji"),
+            (QStringList{u8("🎣"), u8("✍️"), u8("🕘"), u8("💜"), u8("🔁")}));
+  // Stats: the average with one decimal, the followers' invitation.
+  auto statCards = card("statGrid")->findChildren<StatCard*>();
+  EXPECT_EQ(statCards[3]->stat().value, u8("৪.৩"));
+  EXPECT_EQ(statCards[4]->stat().sub.value_or(QString()), u8("তালিকা দেখুন"));
+  EXPECT_EQ(statCards[2]->stat().value, u8("১১৪ ঘণ্টা"));  // from 100 hours the minutes drop
+  EXPECT_FALSE(statCards[5]->stat().sub.has_value());
+}
+
+TEST_F(WriterInsightsTest, HeroShowsChangeRankAndTheNoViewsLine) {
+  open(420, 900);
+  ASSERT_TRUE(shown(WriterPerformanceTab::View::cards));
+  PerformanceHero* hero = tab()->hero();
+  ASSERT_TRUE(hero);
+  // 53 against 40: ▲ 33%.
+  EXPECT_EQ(texts(hero, "heroChangePillText"), QStringList{u8("▲ ৩৩%")});
+  EXPECT_EQ(texts(hero, "heroWeekPillText"), QStringList{u8("এই সপ্তাহে ১৪৩ বার পড়া")});
+  EXPECT_EQ(hero->viewsLabel()->text(), u8("১,২৮৭"));
+  EXPECT_TRUE(hero->sparkLine());
+  EXPECT_EQ(texts(hero, "heroRankNote"), QStringList{u8("সেরা ৩০% লেখকের দলে — দারুণ!")});
+
+  Json in = insightsJson();
+  in.erase("trend30");
+  in["rank"] = 3;
+  in.erase("prev30");
+  answers["insights"] = FakeResponse::json(json::dump(in));
+  answers["overview"] = FakeResponse::json(R"({"success":true,"totals":{"views":5},"trend":[]})");
+  ASSERT_TRUE(testsupport::run(tab()->list()->refresh()));
+  hero = tab()->hero();
+  EXPECT_FALSE(hero->sparkLine());
+  EXPECT_EQ(texts(hero, "heroNoViews").size(), 1);
+  EXPECT_EQ(texts(hero, "heroCaption"), QStringList{u8("গত ০ দিনে ০ ভিউ")});
+  EXPECT_TRUE(texts(hero, "heroChangePillText").isEmpty());
+  EXPECT_TRUE(texts(hero, "heroRankLine").isEmpty());
+}
+
+TEST_F(WriterInsightsTest, FollowersFigureAndCardOpenTheFollowersPage) {
+  open(420, 900);
+  ASSERT_TRUE(shown(WriterPerformanceTab::View::cards));
+  auto statCards = card("statGrid")->findChildren<StatCard*>();
+  StatCard* followers = statCards[4];
+  StatCard* views = statCards[0];
+  // A stat without an action never shrinks.
+  QTest::mousePress(views, Qt::LeftButton, {}, views->rect().center());
+  EXPECT_FALSE(views->isPressed());
+  EXPECT_DOUBLE_EQ(views->scale(), 1.0);
+  QTest::mouseRelease(views, Qt::LeftButton, {}, views->rect().center());
+  QTest::mousePress(followers, Qt::LeftButton, {}, followers->rect().center());
+  EXPECT_TRUE(followers->isPressed());
+  EXPECT_DOUBLE_EQ(followers->scale(), 0.96);
+  QTest::mouseRelease(followers, Qt::LeftButton, {}, followers->rect().center());
+  testsupport::settleAndReap(8, 1);
+  EXPECT_EQ(topPageName(), QStringLiteral("MyFollowersScreen"));
+  app->navigator()->pop();
+  testsupport::settleAndReap(8, 1);
+  ASSERT_EQ(app->navigator()->top(), page.data());
+  QWidget* fc = card("followersCard");
+  tab()->list()->setOffset(fc->mapTo(tab()->list()->content(), QPoint()).y());
+  testsupport::settle();
+  clickAt(fc, QPoint(fc->width() / 2, 20));
+  EXPECT_EQ(topPageName(), QStringLiteral("MyFollowersScreen"));
+}
+
+// ---- painting --------------------------------------------------------------------------------------
+
+QImage sparkImage(QList<qint64> values, double progress) {
+  QImage img(200, 70, QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::black);
+  QPainter p(&img);
+  SparkPainter{std::move(values), progress}.paint(p, img.size());
+  return img;
+}
+
+bool sparkBlank(const QImage& img, int fromX = 0) {
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = fromX; x < img.width(); ++x)
+      if (qRed(img.pixel(x, y)) > 8) return false;
+  return true;
+}
+
+TEST(SparkPainterTest, DrawsOnlyASeriesWithViewsAndOnlyTheRevealedPart) {
+  EXPECT_TRUE(sparkBlank(sparkImage({5}, 1)));
+  EXPECT_TRUE(sparkBlank(sparkImage({0, 0, 0}, 1)));
+  // Two days: one curve from the left edge (0 at 6 above the bottom) to the right (the top less 6).
+  const QImage two = sparkImage({0, 10}, 1);
+  EXPECT_GT(qRed(two.pixel(1, 70 - 6)), 150);
+  EXPECT_GT(qRed(two.pixel(195, 6)), 150);
+  const QPainterPath c = SparkPainter{{0, 10}, 1}.curve(QSizeF(200, 70));
+  EXPECT_EQ(c.elementCount(), 4);  // a start and one cubic
+  EXPECT_EQ(c.pointAtPercent(1), QPointF(200, 6));
+  // Half revealed: nothing right of the middle, no end dot.
+  const QImage half = sparkImage({0, 10, 4, 8}, 0.5);
+  EXPECT_TRUE(sparkBlank(half, 101));
+  EXPECT_FALSE(sparkBlank(half));
+  // From 0.98 the end gets its dot (white at the last point's centre).
+  const QImage nearly = sparkImage({0, 10, 4, 8}, 0.98);
+  const QImage full = sparkImage({0, 10, 4, 8}, 1.0);
+  EXPECT_GT(qRed(full.pixel(199, 70 - 6 - 8 * 58 / 10)), 200);
+  EXPECT_EQ(qRed(nearly.pixel(150, 35)), qRed(full.pixel(150, 35)));
+  EXPECT_TRUE(SparkPainter({{1, 2}, 0.5}).shouldRepaint(SparkPainter{{1, 2}, 0.6}));
+  EXPECT_TRUE(SparkPainter({{1, 2}, 0.5}).shouldRepaint(SparkPainter{{1, 3}, 0.5}));
+  EXPECT_FALSE(SparkPainter({{1, 2}, 0.5}).shouldRepaint(SparkPainter{{1, 2}, 0.5}));
+}
+
+TEST_F(WriterInsightsTest, AnimationsMoveWithTimeWhileShown) {
+  AnimDriver::setAnimationsDisabled(false);
+  open(420, 900);
+  ASSERT_TRUE(shown(WriterPerformanceTab::View::cards));
+  auto* glow = card("milestonesCard")->findChild<Glow*>();
+  ASSERT_TRUE(glow);
+  testsupport::settle(4, 500);
+  const double a = glow->scale();
+  testsupport::settle(4, 700);
+  EXPECT_NE(a, glow->scale());
+  EXPECT_GE(glow->scale(), 1.0);
+  EXPECT_LE(glow->scale(), 1.08);
+  // The count-up ends on the total.
+  ASSERT_TRUE(testsupport::pumpUntil([this]() { return tab()->hero()->shownViews() == 1287.0; }));
+  EXPECT_EQ(tab()->hero()->viewsLabel()->text(), u8("১,২৮৭"));
+}
+
+TEST_F(WriterInsightsTest, RendersNarrowAndWideInBothLooks) {
+  for (const bool dark : {true, false}) {
+    ThemeNotifier::isDarkMode.set(dark);
+    for (const int width : {420, 1100}) {
+      open(width, width < 800 ? 4300 : 3000);
+      ASSERT_TRUE(shown(WriterPerformanceTab::View::cards));
+      testsupport::settleAndReap();
+      testsupport::renderToPng(app.get(), QStringLiteral("writer_insights_%1_%2")
+                                              .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                                              .arg(width));
+      // The peak hour's bar is pink in its middle.
+      auto* hours = card("hoursCard")->findChild<HoursBars*>();
+      const QImage img = testsupport::rendered(hours);
+      const double slot = hours->width() / 24.0;
+      const int x = int(21 * slot + slot / 2);
+      EXPECT_TRUE(testsupport::near(img.pixel(x, hours->height() - 10), LuxColors(dark).pink(), 40));
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The demo writer's page as the sample service fills it, and a swipe to the comments and back.
+TEST(WriterInsightsWithTheSampleService, DemoWriterSeesEveryCard) {
+  testsupport::SampleOnLoopback loopback;
+  ASSERT_TRUE(loopback.listening);
+  ASSERT_TRUE(loopback.signIn(QStringLiteral("writer@vellumo.test"), QStringLiteral("writer123")));
+  AnimDriver::setAnimationsDisabled(true);
+  {
+    VellumoApp app;
+    app.resize(900, 1000);
+    app.show();
+    QPointer<WriterInsightsScreen> page = new WriterInsightsScreen(0);
+    app.navigator()->replaceAll(page, Navigator::Transition::None);
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&]() { return page && page->performanceTab()->view() == WriterPerformanceTab::View::cards; }));
+    EXPECT_TRUE(testsupport::waitForReplies());
+    WriterPerformanceTab* tab = page->performanceTab();
+    EXPECT_EQ(tab->hero()->viewsLabel()->text(), u8("১,২৮৭"));
+    EXPECT_EQ(tab->cards().size(), 9);
+    for (const char* name : {"milestonesCard", "completionCard", "starsCard", "linesCard", "hoursCard",
+                             "followersCard", "booksHealthCard", "monthlyCard", "favCard", "tipsCard"})
+      EXPECT_TRUE(tab->findChild<QWidget*>(QString::fromLatin1(name))) << name;
+    EXPECT_FALSE(tab->findChildren<QWidget*>(QStringLiteral("healthRow")).isEmpty());
+    page->pager()->animateTo(1);
+    ASSERT_TRUE(testsupport::pumpUntil([&]() { return page->pager()->position() == 1.0; }));
+    page->pager()->animateTo(0);
+    ASSERT_TRUE(testsupport::pumpUntil([&]() { return page->pager()->position() == 0.0; }));
+    EXPECT_EQ(page->performanceTab(), tab);
+    EXPECT_EQ(tab->view(), WriterPerformanceTab::View::cards);
+    EXPECT_EQ(testsupport::sendsInFlight(), 0);
+    app.navigator()->replaceAll(new Page, Navigator::Transition::None);
+    testsupport::settleAndReap();
+  }
+  AnimDriver::setAnimationsDisabled(false);
+}
+
+}  // namespace
