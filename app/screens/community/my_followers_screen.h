@@ -1,6 +1,7 @@
 #pragma once
 // A writer's own followers: the total in a moving hero with the first faces, a name search once
 // the list is long, and one row per follower with how long ago they followed.
+#include <QLineEdit>
 #include <QList>
 #include <QPointer>
 #include <optional>
@@ -12,7 +13,7 @@
 #include "widgets/lux/lux_ui.h"
 
 class AnimDriver;
-class QLineEdit;
+
 class ScrollList;
 
 class MyFollowersScreen : public Page {
