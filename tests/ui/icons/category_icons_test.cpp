@@ -626,7 +626,8 @@ TEST(CategoryIconWidget, AnimatesOnTheSharedClockOnlyWhileShown) {
   };
   QWidget page;
   CategoryIcon* icon = nullptr;
-  EXPECT_EQ(change([&]() { icon = new CategoryIcon("ghost", 48, true, std::nullopt, &page); }), 0);  // not shown
+  EXPECT_EQ(change([&]() { icon = new CategoryIcon("ghost", 48, true, std::nullopt, &page); }),
+            0);  // not shown
   EXPECT_TRUE(icon->isAnimating());
   EXPECT_EQ(change([&]() { page.show(); }), 1);
   EXPECT_DOUBLE_EQ(icon->time(), vlicon::phaseAt(Clock::nowMs()));
@@ -652,12 +653,18 @@ TEST(CategoryIconWidget, AnimatesOnTheSharedClockOnlyWhileShown) {
   EXPECT_EQ(icon->tickCount(), frozen);
   EXPECT_EQ(change([&]() { icon->setAnimate(true); }), 1);
 
-  // The reduce-motion setting stops it, and releasing it starts it again.
-  EXPECT_EQ(change([&]() { MotionSettings::disableAnimations.set(true); }), -1);
+  // The reduce-motion setting stops it, and releasing it starts it again (it reaches every animated
+  // widget alive, so this icon's own ticks tell).
+  MotionSettings::disableAnimations.set(true);
   EXPECT_FALSE(icon->isAnimating());
   EXPECT_DOUBLE_EQ(icon->time(), vlicon::kStillPhase);
-  EXPECT_EQ(change([&]() { MotionSettings::disableAnimations.set(false); }), 1);
+  const int still = icon->tickCount();
+  Clock::advance(200);
+  EXPECT_EQ(icon->tickCount(), still);
+  MotionSettings::disableAnimations.set(false);
   EXPECT_TRUE(icon->isAnimating());
+  Clock::advance(200);
+  EXPECT_GT(icon->tickCount(), still);
 
   // So does the global animation switch.
   AnimDriver::setAnimationsDisabled(true);
