@@ -245,10 +245,13 @@ TEST_F(WorkReportTest, WeekLabelsArrowsAndDatesOnAFixedClock) {
   EXPECT_DOUBLE_EQ(page->nextArrow()->drawnOpacity(), 0.4);
   EXPECT_TRUE(page->backArrow()->isEnabled());
 
-  // Back a week; the label keeps the old days until the reply.
-  clickLoad(page->backArrow());
-  EXPECT_EQ(lastDate(), QStringLiteral("2025-02-24"));
+  // Back a week; the label keeps the old days until the reply (read before any event runs: on
+  // loopback the reply can come within one settle).
+  const int weekLoads = fake.count("get_work_report.php");
+  QTest::mouseClick(page->backArrow(), Qt::LeftButton);
   EXPECT_EQ(page->rangeLabel()->text(), u8("৩ মার্চ ২০২৫ – ৯ মার্চ ২০২৫"));
+  ASSERT_TRUE(testsupport::pumpUntil([&]() { return fake.count("get_work_report.php") > weekLoads; }));
+  EXPECT_EQ(lastDate(), QStringLiteral("2025-02-24"));
   ASSERT_TRUE(idle());
   EXPECT_EQ(page->rangeLabel()->text(), u8("২৪ ফেব্রুয়ারি ২০২৫ – ২ মার্চ ২০২৫"));
   EXPECT_TRUE(page->nextArrow()->isEnabled());
@@ -263,8 +266,8 @@ TEST_F(WorkReportTest, MonthAndYearMoveByTheirOwnSteps) {
   currentMonth = QDate(2025, 12, 1);
   open();
   ASSERT_TRUE(idle());
-  click(page->chip("month"));
-  EXPECT_EQ(page->rangeLabel()->text(), QStringLiteral("..."));
+  QTest::mouseClick(page->chip("month"), Qt::LeftButton);
+  EXPECT_EQ(page->rangeLabel()->text(), QStringLiteral("..."));  // before the reply can come
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return fake.count("get_work_report.php") == 2; }));
   ASSERT_TRUE(idle());
   EXPECT_EQ(asText(json::at(bodies("get_work_report.php").last(), "period")), QStringLiteral("month"));
