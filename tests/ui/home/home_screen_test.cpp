@@ -508,6 +508,8 @@ TEST_F(HomeScreenTest, ALivePollWithTheSameFiguresLeavesTheBarAndThePillsWhereTh
   answers[QStringLiteral("live_readers.php")] = R"({"success":true,"now":2,"today":5,"faces":["ক","খ","গ"]})";
   open(420, 900);
   ASSERT_TRUE(waitHome([this]() { return page->findChild<QWidget*>(QStringLiteral("liveBar")); }, 3'000));
+  // The opening loads (the categories among them) rebuild the top when they land: wait them out.
+  ASSERT_TRUE(testsupport::waitForReplies());
   testsupport::settle();
   // The faces overlap by six pixels, each over the one before.
   const auto faces =
@@ -515,7 +517,8 @@ TEST_F(HomeScreenTest, ALivePollWithTheSameFiguresLeavesTheBarAndThePillsWhereTh
   ASSERT_EQ(faces.size(), 4);
   for (int i = 1; i < faces.size(); ++i) EXPECT_EQ(faces[i]->x() - faces[i - 1]->x(), 16);
   QPointer<QWidget> bar = page->findChild<QWidget*>(QStringLiteral("liveBar"));
-  auto* pills = qobject_cast<QScrollArea*>(page->findChild<QWidget*>(QStringLiteral("genrePills")));
+  QPointer<QScrollArea> pills =
+      qobject_cast<QScrollArea*>(page->findChild<QWidget*>(QStringLiteral("genrePills")));
   ASSERT_TRUE(pills);
   ASSERT_GT(pills->horizontalScrollBar()->maximum(), 60);
   pills->horizontalScrollBar()->setValue(60);
@@ -541,6 +544,7 @@ TEST_F(HomeScreenTest, ALivePollWithTheSameFiguresLeavesTheBarAndThePillsWhereTh
       EXPECT_EQ(numbers[0]->text(), QStringLiteral("৩"));
     } else {
       EXPECT_FALSE(bar.isNull());
+      ASSERT_TRUE(pills);
       EXPECT_EQ(pills->horizontalScrollBar()->value(), 60);
     }
   }
