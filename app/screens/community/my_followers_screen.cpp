@@ -88,14 +88,16 @@ class FollowersHeroCard : public QWidget {
       more_ = new FollowersMoreDisc(c_, total_ - faces_.size(), this);
     setFixedHeight(int(std::ceil(heightNeeded())));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    if (loop_) loop_->watch(this, [this]() { placeFaces(); });
+    // The loop repaints nothing by itself: a tick moves a face only by a whole pixel and repaints the
+    // card only when the glow's strength reaches its next step.
+    if (loop_) loop_->watch(this, [this]() { onTick(); });
     placeFaces();
   }
 
   const QList<FollowerAvatar*>& faces() const { return faces_; }
   FollowersMoreDisc* more() const { return more_; }
   QRectF cardBox() const { return QRectF(rect()).adjusted(kSideOut, kTopOut, -kSideOut, -kBottomOut); }
-  double loopValue() const { return loop_ ? loop_->value() : 0; }
+  double loopValue() const { return loop_ ? loop_->peek() : 0; }
   QSize sizeHint() const override { return {360, height()}; }
 
  protected:
@@ -105,9 +107,9 @@ class FollowersHeroCard : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const double v = loopValue();
     const QRectF box = cardBox();
-    const double glow = 0.16 + 0.18 * (0.5 + 0.5 * std::sin(kFollowersTau * v));
+    const double glow = glowAt(loopValue());
+    glowStep_ = glowStepOf(glow);
     p.save();
     p.setOpacity(glow / kGlowMax);
     paintBoxShadows(p, box, 26,
@@ -127,6 +129,14 @@ class FollowersHeroCard : public QWidget {
 
  private:
   static constexpr double kGlowMax = 0.34;
+
+  static double glowAt(double v) { return 0.16 + 0.18 * (0.5 + 0.5 * std::sin(kFollowersTau * v)); }
+  // Steps of three alpha levels: finer ones are not seen in a soft glow and cost a repaint each.
+  static int glowStepOf(double glow) { return int(std::lround(glow * 255 / 3)); }
+  void onTick() {
+    placeFaces();
+    if (glowStepOf(glowAt(loopValue())) != glowStep_) update();
+  }
 
   void paintBody(QPainter& p, const QRectF& box) const {
     const QColor mid = followersMidColour(c_);
@@ -195,6 +205,7 @@ class FollowersHeroCard : public QWidget {
   QList<FollowerAvatar*> faces_;
   FollowersMoreDisc* more_ = nullptr;
   QPixmap body_;
+  int glowStep_ = -1;
 };
 
 // One follower: the face in a turning-colour ring, the name, how long ago, and "নতুন" for a
@@ -321,6 +332,7 @@ MyFollowersScreen::~MyFollowersScreen() {
 AnimDriver* MyFollowersScreen::_a() {
   if (!a_) {
     a_ = new AnimDriver(this, kLoopMs, AnimDriver::Mode::Repeat);
+    a_->setRepaintOnTick(false);
     a_->start();
   }
   return a_;
