@@ -196,3 +196,11 @@ void Navigator::showTop(Transition t) {
   if (t != Transition::Fade || still.isNull() || AnimDriver::animationsDisabled() || !isVisible()) return;
   new RouteFade(still, 220, curves::easeOut(), page);
 }
+
+void followNavigator(QWidget* w, QPointer<Navigator>& watched, const std::function<void()>& onChange) {
+  Navigator* nav = Navigator::of(w);
+  if (nav == watched) return;
+  if (watched) QObject::disconnect(watched, nullptr, w, nullptr);
+  watched = nav;
+  if (nav) QObject::connect(nav, &Navigator::stackChanged, w, onChange);
+}

@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <QWidget>
 #include <coroutine>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -85,3 +86,7 @@ class Navigator : public QWidget {
   std::vector<Route> routes_;
   QPixmap still_;  // what was shown before a fading change
 };
+
+// Follows the navigator `w` lives in: onChange runs on every change of its stack. Called when `w`
+// is shown (it may have moved to another navigator); `watched` is the widget's own record of it.
+void followNavigator(QWidget* w, QPointer<Navigator>& watched, const std::function<void()>& onChange);

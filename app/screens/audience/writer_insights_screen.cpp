@@ -13,6 +13,7 @@
 #include "widgets/colour_label.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
+#include "widgets/lux/lux_page_parts.h"
 #include "writer_comments_tab.h"
 #include "writer_performance_tab.h"
 
@@ -110,16 +111,7 @@ void WriterInsightsScreen::buildChrome() {
   auto* row = new QHBoxLayout(header);
   row->setContentsMargins(16, 10, 16, 8);
   row->setSpacing(12);
-  LuxIconButtonOptions back;
-  back.tooltip = QStringLiteral("ফিরে যান");
-  back.size = 42;
-  auto* backButton = new LuxIconButton(
-      c, QStringLiteral("arrow_back"),
-      [this]() {
-        if (Navigator* nav = Navigator::of(this)) nav->maybePop();
-      },
-      back);
-  backButton->setObjectName(QStringLiteral("backButton"));
+  auto* backButton = luxBackButton(c, this, QStringLiteral("arrow_back"));
   row->addWidget(backButton);
   auto* titles = new QVBoxLayout;
   titles->setSpacing(0);

@@ -27,6 +27,7 @@
 #include "widgets/colour_label.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
+#include "widgets/lux/lux_page_parts.h"
 #include "widgets/people/profile_lux.h"
 
 namespace {
@@ -404,16 +405,7 @@ void MyFollowersScreen::buildUi() {
   auto* top = new QHBoxLayout;
   top->setContentsMargins(16, 8, 16, 6);
   top->setSpacing(12);
-  LuxIconButtonOptions back;
-  back.tooltip = QStringLiteral("ফিরে যান");
-  back.size = 42;
-  auto* backButton = new LuxIconButton(
-      colors_, QStringLiteral("chevron_left"),
-      [this]() {
-        if (Navigator* nav = Navigator::of(this)) nav->maybePop();
-      },
-      back);
-  backButton->setObjectName(QStringLiteral("backButton"));
+  auto* backButton = luxBackButton(colors_, this);
   top->addWidget(backButton);
   top->addWidget(colourLabel(kTitle, luxSerif(colors_.text(), 20, {.weight = 800}).font(), colors_.text()),
                  1);

@@ -27,6 +27,7 @@
 #include "widgets/lux/lux_icons.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
+#include "widgets/lux/lux_page_parts.h"
 #include "widgets/colour_label.h"
 
 namespace {
@@ -547,16 +548,7 @@ void NotificationsScreen::buildUi() {
   auto* top = new QHBoxLayout;
   top->setContentsMargins(16, 8, 16, 6);
   top->setSpacing(12);
-  LuxIconButtonOptions back;
-  back.tooltip = QStringLiteral("ফিরে যান");
-  back.size = 42;
-  auto* backButton = new LuxIconButton(
-      colors_, QStringLiteral("chevron_left"),
-      [this]() {
-        if (Navigator* nav = Navigator::of(this)) nav->maybePop();
-      },
-      back);
-  backButton->setObjectName(QStringLiteral("backButton"));
+  auto* backButton = luxBackButton(colors_, this);
   top->addWidget(backButton);
   const LuxTextStyle titleStyle = luxSerif(colors_.text(), 20, {.weight = 800});
   auto* title = colourLabel(kTitle, titleStyle.font(), colors_.text());

@@ -33,6 +33,7 @@
 #include "theme/app_theme.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
+#include "widgets/lux/lux_page_parts.h"
 #include "widgets/colour_label.h"
 
 namespace {
@@ -450,16 +451,7 @@ void SettingsScreen::buildAll() {
   auto* row = new QHBoxLayout(bar);
   row->setContentsMargins(16, 8, 16, 8);
   row->setSpacing(12);
-  LuxIconButtonOptions back;
-  back.tooltip = QStringLiteral("ফিরে যান");
-  back.size = 42;
-  auto* backButton = new LuxIconButton(
-      colors_, QStringLiteral("chevron_left"),
-      [this]() {
-        if (Navigator* nav = Navigator::of(this)) nav->maybePop();
-      },
-      back);
-  backButton->setObjectName(QStringLiteral("backButton"));
+  auto* backButton = luxBackButton(colors_, this);
   row->addWidget(backButton);
   auto* titles = new QVBoxLayout;
   titles->setSpacing(0);

@@ -48,20 +48,6 @@ class EditSavingBar : public QWidget {
   }
 };
 
-// A banner that scrolls inside at most maxHeight.
-QWidget* editBannerScroll(QWidget* banner, int maxHeight) {
-  auto* scroll = new QScrollArea;
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }") +
-                        luxScrollBarCss(LuxColors::current()));
-  scroll->viewport()->setAutoFillBackground(false);
-  scroll->setWidget(banner);
-  scroll->setMaximumHeight(maxHeight);
-  scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-  return scroll;
-}
 }  // namespace
 
 EditorEditScreen::EditorEditScreen(Json task, QWidget* parent)
@@ -214,7 +200,7 @@ void EditorEditScreen::build() {
     split->setSpacing(16);
     auto* left = new QVBoxLayout;
     left->setSpacing(10);
-    left->addWidget(editBannerScroll(banner, 200));
+    left->addWidget(editorBannerScroll(banner, 200));
     left->addWidget(colourLabel(QStringLiteral("মূল লেখা (লাইন নম্বরসহ) — দেখে দেখে ডানে ঠিক করুন"),
                                 luxTextFont(13, 700), colors_.textSoft(), true));
     original_ = new RvNumberedStoryBox(colors_, content_, 0);
@@ -239,7 +225,7 @@ void EditorEditScreen::build() {
     auto* ol = new QVBoxLayout(one);
     ol->setContentsMargins(0, 0, 0, 0);
     ol->setSpacing(10);
-    ol->addWidget(editBannerScroll(banner, 150));
+    ol->addWidget(editorBannerScroll(banner, 150));
     toggle_ = new QPushButton(showOriginal_ ? kEditHideOriginal : kEditShowOriginal);
     toggle_->setObjectName(QStringLiteral("originalToggle"));
     toggle_->setFlat(true);

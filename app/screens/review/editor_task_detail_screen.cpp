@@ -18,24 +18,6 @@
 #include "widgets/rv/rv_widgets.h"
 #include "widgets/workflow/workflow_widgets.h"
 
-namespace {
-// A banner that scrolls inside at most maxHeight.
-QWidget* detailBannerScroll(QWidget* banner, int maxHeight) {
-  auto* scroll = new QScrollArea;
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }") +
-                        luxScrollBarCss(LuxColors::current()));
-  scroll->viewport()->setAutoFillBackground(false);
-  scroll->setWidget(banner);
-  banner->setAutoFillBackground(false);
-  scroll->setMaximumHeight(maxHeight);
-  scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-  return scroll;
-}
-}  // namespace
-
 EditorTaskDetailScreen::EditorTaskDetailScreen(Json task, QWidget* parent)
     : Page(parent), task_(task.is_object() ? std::move(task) : Json::object()), colors_(RvColors::current()) {
   setObjectName(QStringLiteral("EditorTaskDetailScreen"));
@@ -116,7 +98,7 @@ void EditorTaskDetailScreen::build() {
     bl->setContentsMargins(0, 0, 0, 0);
     bl->setSpacing(12);
     bl->addWidget(storyCard());
-    bl->addWidget(detailBannerScroll(banner, 160));
+    bl->addWidget(editorBannerScroll(banner, 160));
     bl->addWidget(colourLabel(QStringLiteral("লেখা (লাইন নম্বরসহ) — বক্সের ভেতরেই স্ক্রল করুন "
                                              "↕️"),
                               luxTextFont(13, 700), colors_.textSoft()));

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "core/bn_text.h"
@@ -246,4 +247,19 @@ QWidget* editorStoryCard(const RvColors& c, const Json& task, qint64 words, int 
   col->addStretch(1);
   row->addLayout(col, 1);
   return card;
+}
+
+QWidget* editorBannerScroll(QWidget* banner, int maxHeight) {
+  auto* scroll = new QScrollArea;
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }") +
+                        luxScrollBarCss(LuxColors::current()));
+  scroll->viewport()->setAutoFillBackground(false);
+  scroll->setWidget(banner);
+  banner->setAutoFillBackground(false);
+  scroll->setMaximumHeight(maxHeight);
+  scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+  return scroll;
 }

@@ -9,6 +9,8 @@
 
 // w centred with at most maxWidth, in a transparent holder filling the width.
 QWidget* editorCentred(QWidget* w, int maxWidth);
+// A banner that scrolls inside at most maxHeight.
+QWidget* editorBannerScroll(QWidget* banner, int maxHeight);
 
 // The hero of the task list on the editor tab's gradient: the number of waiting tasks.
 QWidget* editorTasksHero(const RvColors& c, qint64 count);

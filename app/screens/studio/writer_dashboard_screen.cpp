@@ -21,6 +21,7 @@
 #include "widgets/colour_label.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
+#include "widgets/lux/lux_page_parts.h"
 #include "widgets/studio/studio_kit.h"
 #include "widgets/studio/studio_ui.h"
 #include "widgets/vl/vl_ui.h"
@@ -237,16 +238,7 @@ QWidget* WriterDashboardScreen::_header() {
   auto* row = new QHBoxLayout(bar);
   row->setContentsMargins(16, 10, 16, 8);
   row->setSpacing(12);
-  LuxIconButtonOptions back;
-  back.tooltip = QStringLiteral("ফিরে যান");
-  back.size = 42;
-  auto* backButton = new LuxIconButton(
-      colors_, QStringLiteral("chevron_left"),
-      [this]() {
-        if (Navigator* nav = Navigator::of(this)) nav->maybePop();
-      },
-      back);
-  backButton->setObjectName(QStringLiteral("backButton"));
+  auto* backButton = luxBackButton(colors_, this);
   row->addWidget(backButton);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(0);

@@ -365,12 +365,7 @@ void CommShell::syncBack() {
 
 void CommShell::showEvent(QShowEvent* e) {
   PaintedWidget::showEvent(e);
-  Navigator* nav = Navigator::of(this);
-  if (nav != watched_) {
-    if (watched_) disconnect(watched_, nullptr, this, nullptr);
-    watched_ = nav;
-    if (nav) connect(nav, &Navigator::stackChanged, this, [this]() { syncBack(); });
-  }
+  followNavigator(this, watched_, [this]() { syncBack(); });
   syncBack();
 }
 

@@ -174,12 +174,7 @@ void LuxPage::goBack() {
 
 void LuxPage::showEvent(QShowEvent* e) {
   Page::showEvent(e);
-  Navigator* nav = Navigator::of(this);
-  if (nav != watched_) {
-    if (watched_) disconnect(watched_, nullptr, this, nullptr);
-    watched_ = nav;
-    if (nav) connect(nav, &Navigator::stackChanged, this, [this]() { syncBack(); });
-  }
+  followNavigator(this, watched_, [this]() { syncBack(); });
   syncBack();
 }
 

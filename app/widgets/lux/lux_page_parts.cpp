@@ -9,6 +9,21 @@
 #include "widgets/colour_label.h"
 #include "widgets/lux/lux_kit.h"
 
+LuxIconButton* luxBackButton(const LuxColors& colors, QWidget* page, const QString& icon) {
+  LuxIconButtonOptions o;
+  o.tooltip = QStringLiteral("ফিরে যান");
+  o.size = 42;
+  QPointer<QWidget> owner(page);
+  auto* back = new LuxIconButton(
+      colors, icon,
+      [owner]() {
+        if (Navigator* nav = owner ? Navigator::of(owner) : nullptr; nav && nav->canPop()) nav->maybePop();
+      },
+      o);
+  back->setObjectName(QStringLiteral("backButton"));
+  return back;
+}
+
 LuxPageHeader luxPageHeader(const LuxColors& c, QWidget* page, const QString& title,
                             const QString& subtitle) {
   LuxPageHeader h;
@@ -16,17 +31,7 @@ LuxPageHeader luxPageHeader(const LuxColors& c, QWidget* page, const QString& ti
   auto* row = new QHBoxLayout(h.widget);
   row->setContentsMargins(16, 12, 16, 8);
   row->setSpacing(12);
-  LuxIconButtonOptions o;
-  o.tooltip = QStringLiteral("ফিরে যান");
-  o.size = 42;
-  QPointer<QWidget> owner(page);
-  auto* back = new LuxIconButton(
-      c, QStringLiteral("arrow_back"),
-      [owner]() {
-        if (Navigator* nav = owner ? Navigator::of(owner) : nullptr; nav && nav->canPop()) nav->maybePop();
-      },
-      o);
-  back->setObjectName(QStringLiteral("backButton"));
+  auto* back = luxBackButton(c, page, QStringLiteral("arrow_back"));
   row->addWidget(back);
   auto* titles = new QVBoxLayout;
   titles->setSpacing(2);

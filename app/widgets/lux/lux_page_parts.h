@@ -7,6 +7,12 @@
 #include "lux_ui.h"
 
 class QLabel;
+class LuxIconButton;
+
+// The kit's back button (42, "ফিরে যান", named "backButton"): it pops `page` from its navigator
+// when it can.
+LuxIconButton* luxBackButton(const LuxColors& colors, QWidget* page,
+                             const QString& icon = QStringLiteral("chevron_left"));
 
 struct LuxPageHeader {
   QWidget* widget = nullptr;

@@ -319,12 +319,7 @@ void PuScaffold::syncBack() {
 
 void PuScaffold::showEvent(QShowEvent* e) {
   Page::showEvent(e);
-  Navigator* nav = Navigator::of(this);
-  if (nav != watched_) {
-    if (watched_) disconnect(watched_, nullptr, this, nullptr);
-    watched_ = nav;
-    if (nav) connect(nav, &Navigator::stackChanged, this, [this]() { syncBack(); });
-  }
+  followNavigator(this, watched_, [this]() { syncBack(); });
   syncBack();
 }
 
@@ -398,12 +393,7 @@ void PuPage::syncBack() { back_->setHidden(!puCanGoBack(this)); }
 
 void PuPage::showEvent(QShowEvent* e) {
   Page::showEvent(e);
-  Navigator* nav = Navigator::of(this);
-  if (nav != watched_) {
-    if (watched_) disconnect(watched_, nullptr, this, nullptr);
-    watched_ = nav;
-    if (nav) connect(nav, &Navigator::stackChanged, this, [this]() { syncBack(); });
-  }
+  followNavigator(this, watched_, [this]() { syncBack(); });
   syncBack();
 }
 
