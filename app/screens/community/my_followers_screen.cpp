@@ -303,14 +303,6 @@ class FollowerRowCard : public QWidget {
   FollowerAvatar* face_;
 };
 
-QWidget* followersInset(QWidget* child, int left, int top, int right, int bottom) {
-  auto* w = new QWidget;
-  auto* l = new QVBoxLayout(w);
-  l->setContentsMargins(left, top, right, bottom);
-  l->addWidget(child);
-  return w;
-}
-
 }  // namespace
 
 MyFollowersScreen::MyFollowersScreen() : colors_(ThemeNotifier::isDarkMode.value()) {
@@ -503,7 +495,7 @@ QWidget* MyFollowersScreen::_searchBox() {
     fillRows();
   });
   search_ = field;
-  return followersInset(field, 16, 4, 16, 8);
+  return luxInset(field, 16, 4, 16, 8);
 }
 
 QWidget* MyFollowersScreen::_row(const Json& follower) {
