@@ -133,6 +133,10 @@ SampleReply getCategories(SampleContext& ctx, const Json& body);
 SampleReply storyTaxonomy(SampleContext& ctx, const Json& body);
 SampleReply adminCategories(SampleContext& ctx, const Json& body);
 SampleReply getBookPreview(SampleContext& ctx, const Json& body);
+// The staff's writer list with the blue tick (endpoints_general.cpp) and the who-read-it report
+// (endpoints_readers.cpp).
+SampleReply adminVerifiedWriters(SampleContext& ctx, const Json& body);
+SampleReply getStoryReaders(SampleContext& ctx, const Json& body);
 // Shared by the endpoint files (endpoints_general.cpp): every story with this run's edits, the
 // signed-in user with theirs, staff roles, story edits, read-later lists and owned books.
 Json sampleStories(SampleContext& ctx);

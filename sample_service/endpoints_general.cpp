@@ -66,6 +66,13 @@ void overlay(Json& target, const Json& changes) {
 
 const Json& listIn(SampleContext& ctx, const char* file, const char* key);
 
+// The blue tick as staff set it this run, if they did.
+std::optional<bool> verifiedEdit(qint64 userId) {
+  auto it = generalState().userEdits.find(userId);
+  if (it == generalState().userEdits.end() || !it->second.contains("is_verified")) return std::nullopt;
+  return isTruthy(it->second["is_verified"]);
+}
+
 // The demo readers start with some stories to read later and a wishlist (data/general.json).
 void seedLists(SampleContext& ctx) {
   if (generalState().listsSeeded) return;
@@ -111,6 +118,7 @@ Json allStories(SampleContext& ctx) {
     Json story = s;
     if (auto it = generalState().storyEdits.find(id); it != generalState().storyEdits.end())
       overlay(story, it->second);
+    if (auto tick = verifiedEdit(asInt(json::at(story, "writer_user_id")))) story["is_verified"] = *tick;
     out.push_back(std::move(story));
   }
   return out;
@@ -188,7 +196,11 @@ Json storiesWithIds(SampleContext& ctx, const std::set<qint64>& ids) {
 // The writer's public record: a demo account or one of the sample writers.
 std::optional<Json> writerById(SampleContext& ctx, qint64 id) {
   for (const Json& w : listIn(ctx, "stories", "writers"))
-    if (asInt(json::at(w, "id")) == id) return w;
+    if (asInt(json::at(w, "id")) == id) {
+      Json out = w;
+      if (auto tick = verifiedEdit(id)) out["is_verified"] = *tick;
+      return out;
+    }
   auto user = ctx.publicUser(id);
   if (!user || roleOf(*user) != QLatin1String("writer")) return std::nullopt;
   if (auto it = generalState().userEdits.find(id); it != generalState().userEdits.end())
@@ -198,7 +210,7 @@ std::optional<Json> writerById(SampleContext& ctx, qint64 id) {
   w["name"] = json::at(*user, "name");
   w["profile_picture_url"] = json::at(*user, "profile_picture_url");
   w["bio"] = json::of(QStringLiteral("চট্টগ্রামের স্কুলশিক্ষক, অবসরে লেখেন।"));
-  w["is_verified"] = true;
+  w["is_verified"] = verifiedEdit(id).value_or(true);
   w["follower_count"] = 12;  // as many as the followers list counts
   return w;
 }
@@ -1187,12 +1199,66 @@ SampleReply updateUserRole(SampleContext& ctx, const Json& body) {
   return SampleReply::ok(Json::object(), QStringLiteral("ভূমিকা বদলানো হয়েছে।"));
 }
 
-SampleReply toggleVerified(SampleContext& ctx, const Json& body) {
+namespace {
+// Every writer who can carry the tick: the sample writers and the demo writer accounts, with
+// their e-mail, tick and number of published stories.
+QList<Json> verifiableWriters(SampleContext& ctx) {
+  std::map<qint64, qint64> published;
+  for (const Json& story : approvedOf(ctx)) ++published[asInt(json::at(story, "writer_user_id"))];
+  QList<Json> out;
+  const auto add = [&](qint64 id, const Json& name, const QString& email) {
+    const auto w = writerById(ctx, id);
+    if (!w) return;
+    Json row = Json::object();
+    row["id"] = id;
+    row["name"] = name;
+    row["email"] = json::of(email);
+    row["is_verified"] = isTruthy(json::at(*w, "is_verified")) ? 1 : 0;
+    row["approved_stories"] = published[id];
+    out << row;
+  };
+  for (const Json& w : listIn(ctx, "stories", "writers"))
+    add(idOf(w), json::at(w, "name"), QStringLiteral("writer%1@lekhok.example").arg(idOf(w)));
+  for (const Json& a : ctx.accounts())
+    if (roleOf(a) == QLatin1String("writer") && !generalState().deletedUsers.count(idOf(a)))
+      add(idOf(a), json::at(a, "name"), asText(json::at(a, "email")));
+  return out;
+}
+}  // namespace
+
+SampleReply adminVerifiedWriters(SampleContext& ctx, const Json& body) {
   const auto user = currentUser(ctx, body);
   if (!user) return needLogin();
   if (!isAdmin(*user)) return notAllowed();
+  const QString q = asText(json::at(body, "q")).trimmed();
+  const QString filter = asText(json::at(body, "filter"));
+  const QList<Json> all = verifiableWriters(ctx);
+  Json writers = Json::array();
+  qint64 verified = 0;
+  for (const Json& w : all) {
+    const bool on = isTruthy(json::at(w, "is_verified"));
+    verified += on ? 1 : 0;
+    if (filter == QLatin1String("verified") && !on) continue;
+    if (filter == QLatin1String("unverified") && on) continue;
+    if (!q.isEmpty() && !asText(json::at(w, "name")).contains(q, Qt::CaseInsensitive) &&
+        !asText(json::at(w, "email")).contains(q, Qt::CaseInsensitive))
+      continue;
+    writers.push_back(w);
+  }
+  Json f = Json::object();
+  f["total"] = json::of(QString::number(all.size()));  // the service sends the counts as text
+  f["verified"] = json::of(QString::number(verified));
+  f["writers"] = std::move(writers);
+  return SampleReply::ok(std::move(f));
+}
+
+SampleReply toggleVerified(SampleContext& ctx, const Json& body) {
+  const auto user = currentUser(ctx, body);
+  if (!user) return needLogin();
+  // Only an admin gives or takes the tick.
+  if (roleOf(*user) != QLatin1String("admin")) return notAllowed();
   const qint64 target = asInt(json::at(body, "user_id"));
-  if (!ctx.publicUser(target)) return notFound(QStringLiteral("ব্যবহারকারী"));
+  if (!ctx.publicUser(target) && !writerById(ctx, target)) return notFound(QStringLiteral("ব্যবহারকারী"));
   const bool on = boolOf(json::at(body, "is_verified"));
   generalState().userEdits[target]["is_verified"] = on;
   return SampleReply::ok(Json::object(), on ? QStringLiteral("ভেরিফায়েড ব্যাজ দেওয়া হয়েছে।")

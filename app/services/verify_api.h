@@ -14,6 +14,8 @@ class VerifyApi {
   // `total`, `verified` and `writers`; filter is "all", "verified" or "unverified", q a name or
   // e-mail fragment (may be empty), passed trimmed.
   static QCoro::Task<ApiReply> writers(QString filter, QString q);
+  // Gives or takes the writer's blue tick; `is_verified` goes as a JSON boolean.
+  static QCoro::Task<ApiReply> setVerified(qint64 userId, bool verified);
 
   // Posts the token followed by every key of `keys` to the script. Never throws.
   static QCoro::Task<ApiReply> _post(QString script, Json keys);

@@ -42,6 +42,11 @@ TEST_F(AudienceServicesTest, BodiesKeepTheirKeysTypesAndOrder) {
           // The search text before the filter, even when empty.
           {[] { return VerifyApi::writers(QStringLiteral("verified"), QString()); },
            {"admin_verified_writers.php", R"({"token":"tok","q":"","filter":"verified"})"}},
+          // The flag is a JSON boolean, never 1 or "1".
+          {[] { return VerifyApi::setVerified(41, true); },
+           {"toggle_verified.php", R"({"token":"tok","user_id":41,"is_verified":true})"}},
+          {[] { return VerifyApi::setVerified(41, false); },
+           {"toggle_verified.php", R"({"token":"tok","user_id":41,"is_verified":false})"}},
       };
   for (const auto& [call, want] : cases) {
     SCOPED_TRACE(want.second);
@@ -63,6 +68,7 @@ TEST_F(AudienceServicesTest, EachClassAnswersUnusableRepliesInItsOwnWay) {
       {"get_story_readers.php", [] { return StoryReadersApi::storyReport(3); }, false},
       {"admin_verified_writers.php", [] { return VerifyApi::writers(QStringLiteral("all"), QString()); },
        true},
+      {"toggle_verified.php", [] { return VerifyApi::setVerified(41, true); }, true},
   };
   for (const Call& c : calls) {
     SCOPED_TRACE(c.endpoint);

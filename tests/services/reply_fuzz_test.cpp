@@ -483,6 +483,7 @@ const QList<FuzzOp>& operations() {
       {"StoryReadersApi::storyReport", [] { return succeeded(StoryReadersApi::storyReport(12)); }},
       {"VerifyApi::writers",
        [] { return succeeded(VerifyApi::writers(QStringLiteral("verified"), QString())); }, Sends::writes},
+      {"VerifyApi::setVerified", [] { return succeeded(VerifyApi::setVerified(41, true)); }, Sends::writes},
       {"WorkflowApi::getReviewList",
        [] { return succeeded(WorkflowApi::getReviewList(0, QStringLiteral("reviewer"))); }},
       {"WorkflowApi::getReviewDeskStats", [] { return succeeded(WorkflowApi::getReviewDeskStats()); }},

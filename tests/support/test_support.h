@@ -2,6 +2,8 @@
 // Shared test helpers: running tasks to completion, fresh stores per test, rendering to PNG.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QObject>
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
@@ -88,6 +90,18 @@ class Isolation {
 
  private:
   QTemporaryDir dir_;
+};
+
+// Counts the paint events of the widgets it is installed on (installEventFilter).
+class PaintCounter : public QObject {
+ public:
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++paints;
+    return false;
+  }
 };
 
 }  // namespace testsupport

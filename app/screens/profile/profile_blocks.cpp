@@ -397,18 +397,40 @@ MeshGlow::MeshGlow(const LuxColors& colors, bool fade, QWidget* parent)
   setAttribute(Qt::WA_TranslucentBackground);
   setAttribute(Qt::WA_TransparentForMouseEvents);
   loop_ = driver(kPeriodMs, AnimDriver::Mode::Reverse);
+  // A tick repaints the band only when the picture would visibly change.
+  loop_->setRepaintOnTick(false);
+  loop_->watch(this, [this]() { follow(); });
 }
 
 double MeshGlow::t() const { return loop_->value(); }
+
+std::array<QPointF, 3> MeshGlow::glowsAt(double t) const {
+  const double w = width(), h = height();
+  const auto px = [w, h](double x, double y) { return QPointF((x + 1) * w / 2, (y + 1) * h / 2); };
+  return {px(-0.6 + 0.3 * t, -0.4), px(0.8 - 0.2 * t, -0.6 + 0.3 * t), px(0.2, 0.9 - 0.3 * t)};
+}
+
+void MeshGlow::follow() {
+  if (shownT_ < 0) return update();
+  const auto now = glowsAt(loop_->peek()), shown = glowsAt(shownT_);
+  for (size_t i = 0; i < now.size(); ++i)
+    if (QLineF(now[i], shown[i]).length() >= kStepPx) return update();
+}
 
 void MeshGlow::showEvent(QShowEvent* e) {
   PaintedWidget::showEvent(e);
   if (!loop_->isRunning()) loop_->start();
 }
 
+void MeshGlow::resizeEvent(QResizeEvent* e) {
+  PaintedWidget::resizeEvent(e);
+  shownT_ = -1;
+}
+
 void MeshGlow::paintEvent(QPaintEvent*) {
   if (width() <= 0 || height() <= 0) return;
   const double t = this->t();
+  shownT_ = t;
   const double s = colors_.isDark ? 1.0 : 0.5;
   const QList<QColor> g = colors_.gradColors();
   const QColor first = g.value(0, colors_.accent());
@@ -417,10 +439,11 @@ void MeshGlow::paintEvent(QPaintEvent*) {
     double radius;
     QColor colour;
   };
+  const auto centres = glowsAt(t);
   const Glow glows[3] = {
-      {{-0.6 + 0.3 * t, -0.4}, 0.9, withAlphaPct(first, 60 * s)},
-      {{0.8 - 0.2 * t, -0.6 + 0.3 * t}, 0.8, withAlphaPct(g.value(2, first), 45 * s)},
-      {{0.2, 0.9 - 0.3 * t}, 0.9, withAlphaPct(colors_.teal(), 32 * s)},
+      {centres[0], 0.9, withAlphaPct(first, 60 * s)},
+      {centres[1], 0.8, withAlphaPct(g.value(2, first), 45 * s)},
+      {centres[2], 0.9, withAlphaPct(colors_.teal(), 32 * s)},
   };
   QImage img(size() * devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
   img.setDevicePixelRatio(devicePixelRatioF());
@@ -429,8 +452,7 @@ void MeshGlow::paintEvent(QPaintEvent*) {
     QPainter p(&img);
     const double w = width(), h = height(), side = std::min(w, h);
     for (const Glow& gl : glows) {
-      const QPointF c((gl.centre.x() + 1) * w / 2, (gl.centre.y() + 1) * h / 2);
-      QRadialGradient rg(c, gl.radius * side);
+      QRadialGradient rg(gl.centre, gl.radius * side);
       QColor clear = gl.colour;
       clear.setAlpha(0);
       rg.setColorAt(0, gl.colour);

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 // The profile page's building blocks, shared by its member and guest views: the top row, the
 // night-mode card, menu cards, section heads, the role workspace, the version line, pushing another
 // page, and two decorations (the glow band behind the top and the floating badge).
@@ -113,18 +114,27 @@ class MeshGlow : public PaintedWidget {
   Q_OBJECT
  public:
   static constexpr qint64 kPeriodMs = 14'000;
+  // The glows drift slowly: the band repaints only once a centre has moved this far.
+  static constexpr double kStepPx = 2;
   MeshGlow(const LuxColors& colors, bool fade = false, QWidget* parent = nullptr);
   double t() const;
+  // The loop value of the picture on screen (-1 before the first paint).
+  double shownT() const { return shownT_; }
+  // The glow centres, in pixels, at a loop value.
+  std::array<QPointF, 3> glowsAt(double t) const;
 
  protected:
   void paintEvent(QPaintEvent*) override;
   void showEvent(QShowEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
   void themeChanged() override {}
 
  private:
+  void follow();
   LuxColors colors_;
   bool fade_;
   AnimDriver* loop_;
+  double shownT_ = -1;
 };
 
 // Floats its child: after the delay (when still alive) a 2400 ms loop there and back lifts it by

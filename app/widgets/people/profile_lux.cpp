@@ -114,6 +114,7 @@ FollowersLiveCard::FollowersLiveCard(const LuxColors& colors, qint64 count, std:
   setFixedHeight(int(std::ceil(2 * kRim + kPadTop + rowHeight() + kPadBottom)));
   setCursor(Qt::PointingHandCursor);
   loop_ = driver(kPeriodMs, AnimDriver::Mode::Repeat);
+  loop_->setRepaintOnTick(false);
   loop_->onTick([this]() { onTick(); });
   glow_ = new BoxShadowEffect({}, kOuterRadius, this);
   setGraphicsEffect(glow_);
@@ -131,7 +132,7 @@ QString FollowersLiveCard::statusText() const {
 
 QString FollowersLiveCard::countText() const { return profileBn(count_); }
 
-double FollowersLiveCard::t() const { return loop_->value(); }
+double FollowersLiveCard::t() const { return loop_->peek(); }
 
 QRectF FollowersLiveCard::innerBox() const { return QRectF(rect()).adjusted(kRim, kRim, -kRim, -kRim); }
 
@@ -212,9 +213,24 @@ void FollowersLiveCard::placeFaces() {
 }
 
 void FollowersLiveCard::onTick() {
-  const double w = std::sin(kTau * t());
-  const QColor second = colors_.gradColors().value(1, colors_.accent());
-  glow_->setShadows({BoxShadow{withOpacity(second, 0.1 + 0.14 * (0.5 + 0.5 * w)), QPointF(0, 8), 20, -6}});
+  const double tv = t();
+  const int level = int(std::lround((0.5 + 0.5 * std::sin(kTau * tv)) * (kGlowLevels - 1)));
+  if (level != glowLevel_) {
+    glowLevel_ = level;
+    const double breath = double(level) / (kGlowLevels - 1);
+    const QColor second = colors_.gradColors().value(1, colors_.accent());
+    glow_->setShadows({BoxShadow{withOpacity(second, 0.1 + 0.14 * breath), QPointF(0, 8), 20, -6}});
+    update();
+  } else {
+    // The rim turns: only the ring needs painting, once it has moved a visible step.
+    double turned = std::abs(tv - rimT_);
+    turned = std::min(turned, 1 - turned) * 360;
+    if (turned >= kRimStepDeg) {
+      const QRect all = rect();
+      const int ring = int(std::ceil(kRim)) + 1;
+      update(QRegion(all).subtracted(QRegion(all.adjusted(ring, ring, -ring, -ring))));
+    }
+  }
   placeFaces();
 }
 
@@ -239,7 +255,9 @@ void FollowersLiveCard::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const double tv = t();
-  const double w = std::sin(kTau * tv);
+  rimT_ = tv;
+  // The status dot breathes with the card's glow.
+  const double breath = double(std::max(0, glowLevel_)) / (kGlowLevels - 1);
   const QList<QColor> g = colors_.gradColors();
   const QColor first = g.value(0, colors_.accent());
 
@@ -295,7 +313,7 @@ void FollowersLiveCard::paintEvent(QPaintEvent*) {
   const QColor green = argb(0xFF3FE0A0);
   QPainterPath dotPath;
   dotPath.addEllipse(dot);
-  paintBlurredPath(p, dotPath, withOpacity(green, 0.3 + 0.5 * (0.5 + 0.5 * w)), blurSigma(6));
+  paintBlurredPath(p, dotPath, withOpacity(green, 0.3 + 0.5 * breath), blurSigma(6));
   p.setPen(Qt::NoPen);
   p.setBrush(green);
   p.drawEllipse(dot);

@@ -50,6 +50,10 @@ class FollowersLiveCard : public PaintedWidget {
   static constexpr qint64 kPeriodMs = 6000;
   static constexpr double kFaceStep = 26;
   static constexpr double kFaceSize = 38;
+  // The loop repaints nothing by itself: the rim on every few degrees of its turn, the glow on
+  // each of its few levels.
+  static constexpr double kRimStepDeg = 3;
+  static constexpr int kGlowLevels = 8;
 
   FollowersLiveCard(const LuxColors& colors, qint64 count, std::function<void()> onTap,
                     QWidget* parent = nullptr);
@@ -66,6 +70,9 @@ class FollowersLiveCard : public PaintedWidget {
   bool facesSettled() const { return settled_; }
   // The loop's value t (0..1).
   double t() const;
+  // The loop value the rim on screen was painted at, and the glow's level now.
+  double rimT() const { return rimT_; }
+  int glowLevel() const { return glowLevel_; }
   // Where the referral disc sits while there are no faces.
   QRectF referralDisc() const;
   QRectF pillBox() const;
@@ -99,4 +106,6 @@ class FollowersLiveCard : public PaintedWidget {
   bool pressed_ = false;
   AnimDriver* loop_;
   BoxShadowEffect* glow_;
+  double rimT_ = 0;
+  int glowLevel_ = -1;
 };

@@ -6,6 +6,8 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include "support/test_support.h"
+
 #include "core/ui/paint.h"
 #include "support/pixels.h"
 #include "support/render.h"
@@ -21,16 +23,7 @@ double along(QPointF a, QPointF b, QPointF p) {
   return QPointF::dotProduct(p - a, d) / QPointF::dotProduct(d, d);
 }
 
-class PaintCounter : public QObject {
- public:
-  int paints = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Paint) ++paints;
-    return false;
-  }
-};
+using testsupport::PaintCounter;
 
 }  // namespace
 

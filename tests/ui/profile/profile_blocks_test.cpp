@@ -270,6 +270,25 @@ TEST_F(ProfileBlocksTest, GlowBandDriftsFadesAndLetsTouchesThrough) {
   EXPECT_TRUE(near(b.pixel(bottom), LuxColors(true).bg(), 4));
 }
 
+TEST_F(ProfileBlocksTest, GlowBandRepaintsOnlyOnVisibleSteps) {
+  MeshGlow* band = pb::mesh(LuxColors(true));
+  host(band, 500);
+  testsupport::settle();
+  testsupport::PaintCounter counter;
+  band->installEventFilter(&counter);
+  // A second of ticks moves the fastest glow by about 5 pixels: a few repaints, not thirty.
+  for (int i = 0; i < 30; ++i) {
+    Clock::advance(33);
+    testsupport::settle(1);
+  }
+  EXPECT_GE(counter.paints, 1);
+  EXPECT_LE(counter.paints, 6);
+  // The picture on screen never lags the drift by a whole step.
+  const double t = band->t();
+  const auto now = band->glowsAt(t), shown = band->glowsAt(band->shownT());
+  for (size_t i = 0; i < now.size(); ++i) EXPECT_LT(QLineF(now[i], shown[i]).length(), MeshGlow::kStepPx);
+}
+
 TEST_F(ProfileBlocksTest, FloatBadgeStartsAfterItsDelayAndNeverWhenClosedFirst) {
   auto* medal = testsupport::swatch(argb(0xFFFFC75F), 40, 40);
   QPointer<FloatBadge> badge = new FloatBadge(medal, 600);

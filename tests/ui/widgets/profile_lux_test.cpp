@@ -170,6 +170,28 @@ TEST_F(FollowersCardTest, TheWaveMovesFacesAndAnyTapRunsTheAction) {
   EXPECT_EQ(taps, 3);
 }
 
+TEST_F(FollowersCardTest, TheLoopRepaintsOnVisibleStepsOnly) {
+  fake.on(kEndpoint, FakeResponse::json(kSix));
+  open(6);
+  ASSERT_TRUE(answered());
+  testsupport::settle();
+  testsupport::PaintCounter counter;
+  card->installEventFilter(&counter);
+  const int level0 = card->glowLevel();
+  // Two seconds of ticks at 30 a second: the rim steps every 50 ms, the glow a few times.
+  for (int i = 0; i < 60; ++i) {
+    Clock::advance(33);
+    testsupport::settle(1);
+  }
+  EXPECT_GE(counter.paints, 10);
+  EXPECT_LT(counter.paints, 50);
+  EXPECT_NE(card->glowLevel(), level0);
+  // The rim on screen is never a whole step behind the loop.
+  double behind = std::abs(card->t() - card->rimT());
+  behind = std::min(behind, 1 - behind) * 360;
+  EXPECT_LT(behind, FollowersLiveCard::kRimStepDeg + 2.5);
+}
+
 TEST_F(FollowersCardTest, ClosingTheCardMidRequestTouchesNothing) {
   FakeResponse slow = FakeResponse::json(kSix);
   slow.delayMs = 200;

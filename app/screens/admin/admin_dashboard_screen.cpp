@@ -1,0 +1,224 @@
+#include "admin_dashboard_screen.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "core/ui/back_arrow.h"
+#include "core/ui/fonts.h"
+#include "core/ui/icon.h"
+#include "core/ui/navigator.h"
+#include "core/ui/paint.h"
+#include "screens/admin/email_export_screen.h"
+#include "screens/admin/user_management_screen.h"
+#include "screens/audience/story_readers_screen.h"
+#include "screens/audience/writer_verification_screen.h"
+#include "screens/crm/crm_screen.h"
+#include "screens/marketing/marketing_images_screen.h"
+#include "screens/programmes/admin_referral_screen.h"
+#include "screens/programmes/admin_writer_contest_screen.h"
+#include "screens/review/editor_tasks_screen.h"
+#include "screens/review/pricing_screen.h"
+#include "screens/review/revision_timer_screen.h"
+#include "screens/review/story_review_screen.h"
+#include "screens/sales/admin_purchases_screen.h"
+#include "screens/sales/admin_sales_report_screen.h"
+#include "services/session.h"
+#include "widgets/colour_label.h"
+
+namespace {
+
+// The menu's own dark look.
+constexpr quint32 kPageBg = 0xFF0A0A0D;
+constexpr quint32 kTitleGold = 0xFFF3D78A;
+constexpr quint32 kTileFill = 0xFF16161C;
+constexpr quint32 kTileBorderGold = 0xFFD4AF37;
+constexpr quint32 kMuted = 0xFFA5987A;
+
+// A tile: rounded, bordered in faint gold; a click anywhere runs its action.
+class MenuTile : public QWidget {
+ public:
+  explicit MenuTile(std::function<void()> action) : action_(std::move(action)) {
+    setCursor(Qt::PointingHandCursor);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(withAlphaPct(argb(kTileBorderGold), 25), 1));
+    p.setBrush(argb(kTileFill));
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) action_();
+  }
+
+ private:
+  std::function<void()> action_;
+};
+
+int tileHeight(QWidget* tile, int width) {
+  const int h = tile->heightForWidth(width);
+  return h > 0 ? h : tile->sizeHint().height();
+}
+
+template <typename P, typename... A>
+std::function<Page*()> opens(A... args) {
+  return [=]() -> Page* { return new P(args...); };
+}
+
+}  // namespace
+
+bool AdminDashboardScreen::isAdmin() { return currentRole() == QStringLiteral("admin"); }
+
+QList<AdminDashboardScreen::Entry> AdminDashboardScreen::entries() {
+  const QList<Entry> all = {
+      {"people_outline", "ইউজার ও রোল ব্যবস্থাপনা", "কাকে Writer/Reviewer/অন্য রোল দেবেন", true,
+       opens<UserManagementScreen>()},
+      {"menu_book", "গল্প পর্যালোচনা", "Reviewer → Editor → Approve, ফ্রি/পেইড, Delete", false,
+       opens<StoryReviewScreen>()},
+      {"timer", "লেখকের সময় নিয়ন্ত্রণ",
+       "সংশোধনের ১৪ দিন — সময় থামান, বাড়ান বা নিজে এডিট করে রিভিউয়ারের কাছে ফেরত নিন", false,
+       opens<RevisionTimerScreen>(0)},
+      {"photo_library", "মার্কেটিং ইমেজ", "গল্পের কভার গ্যালারিতে ডাউনলোড করুন", false,
+       opens<MarketingImagesScreen>()},
+      {"edit_note", "এডিটরের কাজের তালিকা", "এখন কোন পর্ব Editor-এর কাছে আছে", false,
+       opens<EditorTasksScreen>()},
+      {"attach_money", "মূল্য নির্ধারণ", "ফ্রি / একক বিক্রয় / পেইড — গল্পের ধরন ও মূল্য", false,
+       opens<PricingScreen>()},
+      {"receipt_long", "পেমেন্ট যাচাই কেন্দ্র",
+       "TxID মিলিয়ে কেনা নিশ্চিত, বাতিল বা মুছুন — যাচাই বাকি, নতুন ও মুছে ফেলার হিসাব", false,
+       opens<AdminPurchasesScreen>()},
+      {"bar_chart", "বিক্রি প্রতিবেদন", "একক বই বিক্রি — বই, লেখক, বিশ্লেষণ ও লেখকদের টাকা পরিশোধ", false,
+       opens<AdminSalesReportScreen>(0)},
+      {"person_search", "কে পড়েছে? (গল্পভিত্তিক)",
+       "কে পর্ব খুলেছে, কে মন্তব্য/রেটিং দিয়েছে — অ্যাক্সেস ছাড়া হলে চিহ্নিত", false, opens<StoryReadersScreen>()},
+      {"emoji_events", "লেখক প্রতিযোগিতা", "সুইচ অন/অফ, নিয়ম, প্রতিযোগিতা তৈরি, কে কে অংশ নিচ্ছেন ও র্যাংক", false,
+       opens<AdminWriterContestScreen>()},
+      {"verified", "লেখক ভেরিফিকেশন (নীল টিক)",
+       "লেখককে ভেরিফায়েড করলে নামের পাশে নীল টিক বসে — প্রোফাইলে ও সব গল্পে", true,
+       opens<WriterVerificationScreen>()},
+      {"group_add", "লেখক রেফারেল ব্যবস্থাপনা", "কোন লেখক কাকে এনেছেন, প্রতিজনের টাকা — লেখক নিজে শুধু দেখতে পান",
+       false, opens<AdminReferralScreen>()},
+      {"mail_outline", "ইমেইল ডাউনলোড (পাঠক · লেখক · কর্মী)",
+       "ইমেইল মার্কেটিংয়ের জন্য — আলাদা আলাদা তালিকা: text, docx, xls, csv", true, opens<EmailExportScreen>()},
+      {"insights", "CRM — পাঠক ও পড়ার বিশ্লেষণ", "কে কী পড়ছে, কত সময়, কোন ক্যাটাগরি জনপ্রিয় — যেকোনো তারিখে",
+       false, opens<CrmScreen>()},
+  };
+  const bool admin = isAdmin();
+  QList<Entry> shown;
+  for (const Entry& e : all)
+    if (admin || !e.adminOnly) shown << e;
+  return shown;
+}
+
+int AdminDashboardScreen::tileWidth(int width) { return std::clamp((width - 48) / 2, 280, 520); }
+
+AdminDashboardScreen::AdminDashboardScreen() : scroll_(new QScrollArea), content_(new QWidget) {
+  setObjectName(QStringLiteral("AdminDashboardScreen"));
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, argb(kPageBg));
+  setPalette(pal);
+  auto* col = new QVBoxLayout(this);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(0);
+  auto* bar = new QWidget;
+  bar->setFixedHeight(56);
+  auto* bl = new QHBoxLayout(bar);
+  bl->setContentsMargins(6, 0, 12, 0);
+  auto* back = new BackArrowButton(argb(kTitleGold));
+  back->setObjectName(QStringLiteral("backButton"));
+  back->setToolTip(QStringLiteral("ফিরে যান"));
+  connect(back, &QAbstractButton::clicked, this, [this]() {
+    if (Navigator* nav = Navigator::of(this)) nav->maybePop();
+  });
+  bl->addWidget(back);
+  bl->addWidget(colourLabel(QStringLiteral("অ্যাডমিন প্যানেল"), fonts::textPx(17, 700), argb(kTitleGold)), 1);
+  col->addWidget(bar);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll_->setWidgetResizable(false);
+  for (QWidget* w : {static_cast<QWidget*>(scroll_), scroll_->viewport(), content_}) {
+    w->setAutoFillBackground(true);
+    w->setBackgroundRole(QPalette::Window);
+    w->setPalette(pal);
+  }
+  scroll_->verticalScrollBar()->setStyleSheet(
+      QStringLiteral("QScrollBar:vertical{background:transparent;width:8px;margin:0}"
+                     "QScrollBar::handle:vertical{background:%1;border-radius:4px;min-height:40px}"
+                     "QScrollBar::add-line,QScrollBar::sub-line{height:0}"
+                     "QScrollBar::add-page,QScrollBar::sub-page{background:transparent}")
+          .arg(withAlphaPct(argb(kTileBorderGold), 30).name(QColor::HexArgb)));
+  scroll_->setWidget(content_);
+  col->addWidget(scroll_, 1);
+}
+
+QWidget* AdminDashboardScreen::_buildMenuItem(const QString& icon, std::function<void()> action,
+                                              const QString& subtitle, const QString& title) {
+  auto* tile = new MenuTile(std::move(action));
+  auto* l = new QHBoxLayout(tile);
+  l->setContentsMargins(14, 14, 10, 14);
+  l->setSpacing(12);
+  l->addWidget(new Icon(icon, 26, argb(kTitleGold)), 0, Qt::AlignVCenter);
+  auto* text = new QVBoxLayout;
+  text->setSpacing(3);
+  QLabel* t = colourLabel(title, fonts::textPx(14.5, 600), Qt::white, true);
+  t->setObjectName(QStringLiteral("tileTitle"));
+  text->addWidget(t);
+  text->addWidget(colourLabel(subtitle, fonts::textPx(11.5, 400), argb(kMuted), true));
+  l->addLayout(text, 1);
+  l->addWidget(new Icon(QStringLiteral("chevron_right"), 22, argb(kMuted)), 0, Qt::AlignVCenter);
+  return tile;
+}
+
+void AdminDashboardScreen::rebuild() {
+  qDeleteAll(tiles_);
+  tiles_.clear();
+  for (const Entry& e : entries()) {
+    const auto open = e.open;
+    QWidget* tile = _buildMenuItem(
+        e.icon,
+        [this, open]() {
+          if (Navigator* nav = Navigator::of(this)) nav->push(open());
+        },
+        e.subtitle, e.title);
+    tile->setParent(content_);
+    tile->show();
+    tiles_ << tile;
+  }
+  place();
+}
+
+void AdminDashboardScreen::place() {
+  const int w = scroll_->viewport()->width();
+  int y = kInset;
+  if (w < kWideFrom) {
+    const int tw = std::max(0, w - 2 * kInset);
+    for (int i = 0; i < tiles_.size(); ++i) {
+      tiles_[i]->setGeometry(kInset, y, tw, tileHeight(tiles_[i], tw));
+      y += tiles_[i]->height() + (i + 1 < tiles_.size() ? kGap : 0);
+    }
+  } else {
+    const int tw = tileWidth(w);
+    const int block = std::min(2 * tw + kGap, kMaxBlock);
+    const int left = (w - block) / 2;
+    for (int i = 0; i < tiles_.size(); i += 2) {
+      int h = tileHeight(tiles_[i], tw);
+      if (i + 1 < tiles_.size()) h = std::max(h, tileHeight(tiles_[i + 1], tw));
+      tiles_[i]->setGeometry(left, y, tw, h);
+      if (i + 1 < tiles_.size()) tiles_[i + 1]->setGeometry(left + tw + kGap, y, tw, h);
+      y += h + (i + 2 < tiles_.size() ? kGap : 0);
+    }
+  }
+  content_->resize(w, y + kInset);
+}
+
+void AdminDashboardScreen::resizeEvent(QResizeEvent*) { rebuild(); }
+
+void AdminDashboardScreen::showEvent(QShowEvent*) { rebuild(); }

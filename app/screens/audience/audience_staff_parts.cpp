@@ -1,0 +1,99 @@
+#include "audience_staff_parts.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/ui/back_arrow.h"
+#include "core/ui/busy_arc.h"
+#include "core/ui/fonts.h"
+#include "core/ui/navigator.h"
+#include "core/ui/paint.h"
+#include "widgets/colour_label.h"
+
+namespace audience_staff {
+
+OutlinedBox::OutlinedBox(const AppColors& c, QColor outline, double radius, QWidget* parent)
+    : QWidget(parent), fill_(c.card()), outline_(outline), radius_(radius) {}
+
+void OutlinedBox::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(outline_, 1));
+  p.setBrush(fill_);
+  p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius_, radius_);
+}
+
+TitleBar::TitleBar(const AppColors& c, QWidget* title, QWidget* trailing, QWidget* parent)
+    : QWidget(parent), back_(new BackArrowButton(c.text())) {
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, c.bg());
+  setPalette(pal);
+  setFixedHeight(56);
+  auto* l = new QHBoxLayout(this);
+  l->setContentsMargins(6, 0, 10, 0);
+  l->setSpacing(6);
+  back_->setObjectName(QStringLiteral("backButton"));
+  back_->setToolTip(QStringLiteral("ফিরে যান"));
+  back_->setVisible(false);
+  connect(back_, &QAbstractButton::clicked, this, [this]() {
+    if (Navigator* nav = Navigator::of(this)) nav->maybePop();
+  });
+  l->addWidget(back_);
+  l->addWidget(title, 1);
+  if (trailing) l->addWidget(trailing);
+}
+
+void TitleBar::showEvent(QShowEvent*) {
+  followNavigator(this, watched_, [this]() {
+    Navigator* nav = Navigator::of(this);
+    back_->setVisible(nav && nav->canPop());
+  });
+}
+
+QWidget* messageWithRetry(const AppColors& c, const QString& message, const QString& retryText,
+                          std::function<void()> retry) {
+  auto* w = new QWidget;
+  auto* l = new QVBoxLayout(w);
+  l->setContentsMargins(24, 24, 24, 24);
+  l->setSpacing(12);
+  l->addStretch(1);
+  QLabel* text = colourLabel(message, fonts::textPx(14, 400), c.textMuted(), true);
+  text->setObjectName(QStringLiteral("errorText"));
+  text->setAlignment(Qt::AlignCenter);
+  l->addWidget(text);
+  auto* button = new QPushButton(retryText);
+  button->setObjectName(QStringLiteral("retryButton"));
+  button->setCursor(Qt::PointingHandCursor);
+  button->setFont(fonts::textPx(13.5, 600));
+  button->setStyleSheet(QStringLiteral("QPushButton{color:%1;border:1px solid %2;border-radius:18px;"
+                                       "padding:7px 18px;background:transparent}")
+                            .arg(c.gold().name(), withAlphaPct(c.gold(), 70).name(QColor::HexArgb)));
+  QObject::connect(button, &QPushButton::clicked, w, [retry = std::move(retry)]() { retry(); });
+  l->addWidget(button, 0, Qt::AlignHCenter);
+  l->addStretch(1);
+  return w;
+}
+
+QWidget* centredLine(const AppColors& c, const QString& text) {
+  QLabel* label = colourLabel(text, fonts::textPx(14, 400), c.textMuted(), true);
+  label->setObjectName(QStringLiteral("emptyLine"));
+  label->setAlignment(Qt::AlignCenter);
+  label->setMinimumHeight(160);
+  return label;
+}
+
+QWidget* goldSpinner() {
+  auto* w = new QWidget;
+  w->setObjectName(QStringLiteral("spinner"));
+  auto* l = new QVBoxLayout(w);
+  l->addStretch(1);
+  l->addWidget(new BusyArc(argb(kGold), 3, 30), 0, Qt::AlignCenter);
+  l->addStretch(1);
+  w->setMinimumHeight(160);
+  return w;
+}
+
+}  // namespace audience_staff
