@@ -563,7 +563,7 @@ void paintCertificate(QPainter& p, const CertificateInputs& in) { cert::drawCard
 QImage paintCertificateImage(const CertificateInputs& in, int widthPx) {
   widthPx = std::clamp(widthPx, 1, 8000);
   const double scale = widthPx / double(CertificateCard::kWidth);
-  QImage img(widthPx, int(std::lround(CertificateCard::kHeight * scale)),
+  QImage img(widthPx, int(std::ceil(CertificateCard::kHeight * scale - 1e-9)),
              QImage::Format_ARGB32_Premultiplied);
   img.fill(Qt::white);
   QPainter p(&img);
