@@ -86,8 +86,10 @@ class CertStage : public QWidget {
   }
   void setInputs(CertificateInputs in) {
     in_ = std::move(in);
+    picture_ = QImage();
     update();
   }
+  int picturesMade() const { return made_; }
   bool hasHeightForWidth() const override { return true; }
   // Room around the card for its shadow: kSide on the sides, kTop above, kBottom below.
   static constexpr int kSide = 20, kTop = 12, kBottom = 40;
@@ -122,9 +124,24 @@ class CertStage : public QWidget {
     p.scale(k, k);
     p.translate(-box.center());
     paintBoxShadows(p, box, 8, {BoxShadow{withAlphaPct(Qt::black, 40), QPointF(0, 12), 28, -6}});
-    p.translate(box.topLeft());
-    p.scale(box.width() / CertificateCard::kWidth, box.height() / CertificateCard::kHeight);
-    paintCertificate(p, in_);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(box, picture(box.size()));
+  }
+
+  // The card painted once per size and choice: the glow and the sparkles repaint the stage on every
+  // frame, and painting the whole card each time would cost far more than copying it.
+  const QImage& picture(QSizeF logical) {
+    const qreal dpr = devicePixelRatioF();
+    const QSize px = (logical * dpr).toSize();
+    if (picture_.isNull() || picture_.size() != px) {
+      picture_ = QImage(px.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+      picture_.fill(Qt::transparent);
+      QPainter cp(&picture_);
+      cp.scale(px.width() / double(CertificateCard::kWidth), px.height() / double(CertificateCard::kHeight));
+      paintCertificate(cp, in_);
+      ++made_;
+    }
+    return picture_;
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
     if (e->button() == Qt::LeftButton && cardRect().contains(e->position()) && onTap_) onTap_();
@@ -132,6 +149,8 @@ class CertStage : public QWidget {
 
  private:
   CertificateInputs in_;
+  QImage picture_;
+  int made_ = 0;
   std::function<void()> onTap_;
   certmotion::GoldBreath* breath_;
   certmotion::Sparkles* sparkles_;
