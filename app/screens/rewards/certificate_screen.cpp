@@ -312,6 +312,37 @@ class ShareButton : public QWidget {
   AnimDriver* spin_ = nullptr;
 };
 
+// The story title: at most two lines, the second ending in "…" when text is left over.
+class CertTitle : public QWidget {
+ public:
+  CertTitle(QString text, QFont font, QColor colour)
+      : text_(std::move(text)), font_(std::move(font)), colour_(std::move(colour)) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    setAccessibleName(text_);
+  }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int w) const override { return int(std::ceil(lines(w).size().height())); }
+  QSize sizeHint() const override { return QSize(240, heightForWidth(240)); }
+  QStringList shownLines() const {
+    QStringList out;
+    for (const WrappedText::Line& l : lines(width()).lines) out << l.text;
+    return out;
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    drawWrappedText(p, lines(width()), font_, colour_, QPointF(0, 0), width());
+  }
+
+ private:
+  WrappedText lines(int w) const { return wrapText(text_, font_, std::max(1, w), 1.3, 2); }
+  QString text_;
+  QFont font_;
+  QColor colour_;
+};
+
 QLabel* certPlain(const QString& text, const QFont& font, const QColor& colour, bool wrap = false) {
   return colourLabel(text, font, colour, wrap);
 }
@@ -542,10 +573,9 @@ QWidget* CertificateScreen::infoCard() {
   auto* col = new QVBoxLayout;
   col->setSpacing(8);
   const QString title = cert::recordText(record, "story_title");
-  QLabel* titleLabel =
-      certPlain(title, luxSerif(colors_.text(), 17, {.weight = 800}).font(), colors_.text(), true);
+  auto* titleLabel =
+      new CertTitle(title, luxSerif(colors_.text(), 17, {.weight = 800}).font(), colors_.text());
   titleLabel->setObjectName(QStringLiteral("certStoryTitle"));
-  titleLabel->setMaximumHeight(int(std::ceil(17 * 1.3 * 2)) + 4);  // at most two lines
   col->addWidget(titleLabel);
 
   auto* chips = new QHBoxLayout;

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "core/clock.h"
@@ -232,6 +233,15 @@ TEST_F(CertificateScreenTest, InfoCardShowsChipsAndCopiesTheNumber) {
   click(page->findChild<QWidget*>(QStringLiteral("numberRow")));
   EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("AB12CD"));
   EXPECT_EQ(snack(), CertificateScreen::kCopied);
+
+  // A long title takes two lines, no more.
+  Json longTitle = certRecord();
+  longTitle["story_title"] = QString(u8("অনেক দীর্ঘ এক গল্পের নাম ")).repeated(12).toStdString();
+  open(longTitle);
+  QWidget* title = page->findChild<QWidget*>(QStringLiteral("certStoryTitle"));
+  ASSERT_NE(title, nullptr);
+  EXPECT_GT(title->height(), int(17 * 1.3 * 1.5));
+  EXPECT_LE(title->height(), int(std::ceil(17 * 1.3 * 2)));
 
   for (const Json& secs : {Json(0), Json(nullptr), Json("abc")}) {
     Json rec = certRecord();
