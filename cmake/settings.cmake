@@ -61,6 +61,15 @@ else()
 endif()
 set(VELLUMO_BRAND_TAGLINE "" CACHE STRING "The brand's one-line Bengali tagline under the name in the home drawer")
 
+# What the reading certificate prints besides the record: the issuer line, the slogan, the web domain and
+# the signatory with the two title lines (Bengali, English).
+set(VELLUMO_CERT_ISSUER "BENGALI DIGITAL READING ARCHIVE" CACHE STRING "Issuer line under the product word on the certificate")
+set(VELLUMO_CERT_SLOGAN "গল্পে গল্পে আলোকিত পাঠক" CACHE STRING "Slogan at the bottom left of the certificate")
+set(VELLUMO_CERT_DOMAIN "vellumo.com.bd" CACHE STRING "Web domain printed on the certificate")
+set(VELLUMO_CERT_SIGNATORY "Farhana Rahman Mitu" CACHE STRING "Signatory's name on the certificate")
+set(VELLUMO_CERT_SIGNATORY_TITLE_BN "প্রধান সম্পাদক, Vellumo" CACHE STRING "Signatory's title on the Bengali certificate")
+set(VELLUMO_CERT_SIGNATORY_TITLE_EN "Editor-in-Chief, Vellumo" CACHE STRING "Signatory's title on the English certificate")
+
 set(VELLUMO_VERSION_TEXT "2.0.0")
 set(VELLUMO_BUILD_NUMBER 17)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/build_settings.h.in ${CMAKE_BINARY_DIR}/generated/build_settings.h @ONLY)

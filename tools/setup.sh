@@ -9,7 +9,7 @@ packages=(
   qcoro-qt6-dev nlohmann-json3-dev qtkeychain-qt6-dev libqrencode-dev
   libgtest-dev libgmock-dev clang-format lld
   fonts-noto-core fonts-noto-color-emoji fonts-material-design-icons-iconfont
-  xvfb xauth poppler-utils
+  xvfb xauth poppler-utils zbar-tools
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 libxml2-utils
   unzip python3-docx
 )
@@ -28,6 +28,8 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 if [ ! -d third_party/node_modules/@fontsource/hind-siliguri ] ||
-   [ ! -d third_party/node_modules/@fontsource/material-icons-outlined ]; then
+   [ ! -d third_party/node_modules/@fontsource/material-icons-outlined ] ||
+   [ ! -d third_party/node_modules/@fontsource/cinzel ] ||
+   [ ! -d third_party/node_modules/@fontsource/playfair-display ]; then
   (cd third_party && npm ci --no-audit --no-fund --silent)
 fi

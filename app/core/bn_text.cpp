@@ -1,5 +1,7 @@
 #include "bn_text.h"
 
+#include "stamp_date.h"
+
 #include <QDate>
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
@@ -46,18 +48,18 @@ QString bnMonthName(int month) {
   return QString::fromUtf8(names[month - 1]);
 }
 
-QString bnLongDate(const QString& raw) {
+std::optional<QDate> stampDate(const QString& raw) {
   QString s = raw;
   const int blank = int(s.indexOf(u' '));
   if (blank >= 0) s[blank] = u'T';
   static const QRegularExpression re(QStringLiteral(
       R"(^(\d{4})-(\d{2})-(\d{2})(?:T(\d{2}):(\d{2})(?::(\d{2})(?:\.\d+)?)?(Z|[+-]\d{2}:?\d{2})?)?$)"));
   const auto m = re.match(s);
-  if (!m.hasMatch()) return {};
+  if (!m.hasMatch()) return std::nullopt;
   const int y = m.captured(1).toInt();
   const int mo = m.captured(2).toInt();
   const int d = m.captured(3).toInt();
-  if (mo < 1 || mo > 12 || d < 1 || d > 31) return {};
+  if (mo < 1 || mo > 12 || d < 1 || d > 31) return std::nullopt;
   // Carry an overflowing day into the next month, as a calendar does.
   QDate date = QDate(y, mo, 1).addDays(d - 1);
   const QString zone = m.captured(7);
@@ -73,9 +75,15 @@ QString bnLongDate(const QString& raw) {
     if (utcMinutes < 0) date = date.addDays(-1);
     if (utcMinutes >= 24 * 60) date = date.addDays(1);
   }
-  if (!date.isValid()) return {};
-  return luxBn(QString::number(date.day())) + u' ' + bnMonthName(date.month()) + u' ' +
-         luxBn(QString::number(date.year()));
+  if (!date.isValid()) return std::nullopt;
+  return date;
+}
+
+QString bnLongDate(const QString& raw) {
+  const std::optional<QDate> date = stampDate(raw);
+  if (!date) return {};
+  return luxBn(QString::number(date->day())) + u' ' + bnMonthName(date->month()) + u' ' +
+         luxBn(QString::number(date->year()));
 }
 
 QString bnLongDate(const Json& v) { return v.is_null() ? QString() : bnLongDate(asText(v)); }

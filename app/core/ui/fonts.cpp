@@ -171,6 +171,11 @@ bool addFontFile(const QFileInfo& fi) {
   QString family;
   if (name.startsWith(QStringLiteral("hind-siliguri-latin")))
     family = name.contains(QStringLiteral("latin-ext")) ? kTextLatinExt : kTextLatin;
+  // The certificate's display faces go by the names its texts ask for.
+  else if (name.startsWith(QStringLiteral("cinzel-")))
+    family = QStringLiteral("VlCinzel");
+  else if (name.startsWith(QStringLiteral("playfair-display-")))
+    family = QStringLiteral("VlPlayfair");
   const QByteArray font = sfntFromWoff(file.readAll(), family);
   return !font.isEmpty() && QFontDatabase::addApplicationFontFromData(font) >= 0;
 }

@@ -1,12 +1,124 @@
 #pragma once
-// The page of one reading certificate, opened with its record as the service sent it.
-// For now the shared placeholder page stands in for it.
-#include "core/json.h"
-#include "screens/shell/placeholder_page.h"
+// The page of one reading certificate: the painted card on a breathing stage, its story, date and
+// number, the design and language choices (kept for every later certificate), sharing and saving
+// the card as a picture, and a full view to zoom into.
+#include <QPointer>
+#include <QString>
+#include <optional>
 
-class CertificateScreen : public PlaceholderPage {
+#include <qcoro/qcorotask.h>
+
+#include "core/json.h"
+#include "core/ui/page.h"
+#include "widgets/certificate/certificate_card.h"
+#include "widgets/lux/lux_ui.h"
+
+class QVBoxLayout;
+
+class CertificateScreen : public Page {
+  Q_OBJECT
  public:
-  explicit CertificateScreen(Json record)
-      : PlaceholderPage(QStringLiteral("CertificateScreen")), record(std::move(record)) {}
+  static inline const QString kEditionKey = QStringLiteral("vl_cert_edition");
+  static inline const QString kEnglishKey = QStringLiteral("vl_cert_english");
+  static inline const QString kAlbum = QStringLiteral("Vellumo");
+  static inline const QString kCopied = QStringLiteral("সনদ নম্বর কপি হয়েছে");
+  static inline const QString kNoAccess = QStringLiteral("গ্যালারিতে সেভ করার অনুমতি দেওয়া হয়নি।");
+  static inline const QString kNoPicture = QStringLiteral("সার্টিফিকেটের ছবি বানানো যায়নি।");
+  static inline const QString kSaveFailed = QStringLiteral("সেভ করা যায়নি। অনুমতি চেক করুন।");
+  static inline const QString kSaved = QStringLiteral("✅ গ্যালারিতে সেভ হয়েছে — \"Vellumo\" অ্যালবামে দেখুন");
+  static inline const QString kShareFailed =
+      QStringLiteral("শেয়ার খোলা যায়নি — \"গ্যালারিতে সেভ করুন\" চেপে ছবিটা সেভ করে সেখান থেকে শেয়ার করুন।");
+  static inline const QString kShareSubject = QStringLiteral("আমার Vellumo সার্টিফিকেট");
+  static inline const QString kPngType = QStringLiteral("image/png");
+  static constexpr int kMaxWidth = 820;
+  static constexpr int kExportWidth = 2480;
+
+  explicit CertificateScreen(Json record);
+  ~CertificateScreen() override;
+
   const Json record;
+
+  // The name printed on the card: the signed-in reader's, else the record's, else "প্রিয় পাঠক".
+  static QString _readerName(const Json& record);
+  // A short reading time: "২ মিনিট", "১ ঘণ্টা ৩০ মি.".
+  static QString _hm(qint64 seconds);
+  // The picture's file name for a code ("Vellumo_Certificate_<code>.png", the code made safe as a
+  // file name; no code: the current epoch milliseconds).
+  static QString exportFileName(const QString& code);
+  // The folder the pictures are written to (the app's own, inside the temporary folder).
+  static QString exportFolder();
+
+  CertEdition chosenEdition() const { return _chosenEdition; }
+  bool english() const { return _english; }
+  bool busy() const { return _busy; }
+  // A new card of the current choices (the page's and the full view's).
+  CertificateCard* _card() const;
+  CertificateInputs cardInputs() const;
+
+  void chooseEdition(CertEdition edition);
+  void chooseEnglish(bool english);
+  void copyNumber();
+  void _openFullView();
+
+  // The card painted into a PNG file of the export folder; nullopt when it could not be made.
+  std::optional<QString> _renderToFile();
+  // The share sheet's text: the story read, then an invitation with the web address.
+  QString shareText() const;
+  QCoro::Task<> _saveToGallery();
+  QCoro::Task<> _share();
+  // Pictures rendered so far (tests).
+  int rendersMade() const { return renders_; }
+
+ private:
+  void _loadPrefs();
+  void _savePrefs();
+  void setBusy(bool on);
+  void refreshChoices();
+  // Puts a fresh widget in the column where `slot` stood.
+  void swapIn(QPointer<QWidget>& slot, QWidget* fresh);
+  void buildUi();
+  QWidget* header();
+  QWidget* infoCard();
+  QWidget* _editionPicker();
+  QWidget* _langToggle();
+  QWidget* buttons();
+  QWidget* verifyNote();
+
+  LuxColors colors_;
+  CertEdition _chosenEdition = CertEdition::obsidian;
+  bool _english = false;
+  bool _busy = false;
+  int renders_ = 0;
+  QVBoxLayout* column_ = nullptr;
+  QPointer<QWidget> stage_;
+  QPointer<QWidget> buttons_;
+  QPointer<QWidget> picker_;
+  QPointer<QWidget> lang_;
+};
+
+// The card alone on near-black, fitted with a 12 margin (turned a quarter when the view is taller
+// than wide), zoomed up to 5 times with the wheel and moved by dragging.
+class CertFullView : public Page {
+  Q_OBJECT
+ public:
+  explicit CertFullView(CertificateCard* card);
+  CertificateCard* card() const { return card_; }
+  bool turned() const;
+  double zoom() const { return zoom_; }
+  // Where the card lies in the view (before zoom and pan).
+  QRectF cardRect() const;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void wheelEvent(QWheelEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void resizeEvent(QResizeEvent*) override;
+
+ private:
+  CertificateCard* card_;
+  QWidget* close_ = nullptr;
+  double zoom_ = 1;
+  QPointF pan_;
+  QPointF dragFrom_;
 };

@@ -18,7 +18,6 @@ QString PlaceholderPage::titleFor(const QString& pageName) {
       {QStringLiteral("ReadingStatsScreen"), QStringLiteral("পড়ার পরিসংখ্যান ও চ্যালেঞ্জ")},
       {QStringLiteral("MyLinesScreen"), QStringLiteral("আমার প্রিয় লাইন")},
       {QStringLiteral("SubmitQuoteScreen"), QStringLiteral("লাইন জমা দিন")},
-      {QStringLiteral("CertificateScreen"), QStringLiteral("সনদ")},
       {QStringLiteral("CertificatesTab"), QStringLiteral("সনদ")},
       {QStringLiteral("ReaderRankScreen"), QStringLiteral("পাঠক র‍্যাংক")},
       {QStringLiteral("FeedScreen"), QStringLiteral("ফিড")},

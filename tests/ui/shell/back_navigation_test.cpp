@@ -14,7 +14,6 @@
 #include "core/ui/page.h"
 #include "screens/community/my_lines_screen.h"
 #include "screens/profile/about_screen.h"
-#include "screens/rewards/certificate_screen.h"
 #include "support/pixels.h"
 #include "support/render.h"
 #include "support/test_support.h"
@@ -165,8 +164,7 @@ TEST(BackNavigation, TheStandInShowsItsTitleAndABackButtonOnlyWhenPushed) {
   };
   const Case cases[] = {
       {[]() -> PlaceholderPage* { return new MyLinesScreen; }, QStringLiteral("আমার প্রিয় লাইন"), false},
-      {[]() -> PlaceholderPage* { return new CertificateScreen(Json::object()); }, QStringLiteral("সনদ"),
-       true},
+      {[]() -> PlaceholderPage* { return new MyLinesScreen; }, QStringLiteral("আমার প্রিয় লাইন"), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title.toStdString());

@@ -1,0 +1,822 @@
+#include "certificate_screen.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <cmath>
+
+#include "build_settings.h"
+#include "cert_motion.h"
+#include "core/bn_text.h"
+#include "core/clock.h"
+#include "core/prefs.h"
+#include "core/ui/anim_driver.h"
+#include "core/ui/curves.h"
+#include "core/ui/fonts.h"
+#include "core/ui/icon.h"
+#include "core/ui/layouts.h"
+#include "core/ui/navigator.h"
+#include "core/ui/page_guard.h"
+#include "core/ui/paint.h"
+#include "core/ui/paint_fx.h"
+#include "core/ui/scroll_list.h"
+#include "platform/platform.h"
+#include "services/session.h"
+#include "theme/app_theme.h"
+#include "widgets/colour_label.h"
+#include "widgets/lux/lux_icons.h"
+#include "widgets/lux/lux_kit.h"
+#include "widgets/lux/lux_kit_fx.h"
+#include "widgets/lux/lux_page_parts.h"
+#include "widgets/toast.h"
+
+#if defined(Q_OS_UNIX)
+#include <unistd.h>
+#endif
+
+namespace {
+
+const QColor kPageGold = argb(0xFFD4AF37);
+const QColor kPickGold = argb(0xFFE0B23C);
+const QColor kDarkBrown = argb(0xFF3B2606);
+
+struct EditionLook {
+  CertEdition edition;
+  const char* name;
+  quint32 start, end, ink;
+};
+constexpr EditionLook kEditionLooks[] = {
+    {CertEdition::obsidian, "রয়্যাল অবসিডিয়ান", 0xFF0B0B10, 0xFF2A2318, 0xFFD4AF37},
+    {CertEdition::ivory, "আইভরি ও নেভি", 0xFFFBF6EA, 0xFFEDE3C8, 0xFF1E3A8A},
+    {CertEdition::emerald, "এমেরাল্ড ও গোল্ড", 0xFF053B2C, 0xFF0E6B4E, 0xFFD4AF37},
+};
+
+QLinearGradient certGoldGradient(const QRectF& box) {
+  QLinearGradient g(box.topLeft(), box.bottomRight());
+  g.setStops(evenStops({argb(0xFFF6CF5A), argb(0xFFE0A82E), argb(0xFFC8901A)}));
+  return g;
+}
+
+// The card on its stage: the glow behind, the card scaled to the width (never up) and entering once,
+// the sparkles over it. A tap on the card opens the full view.
+class CertStage : public QWidget {
+ public:
+  CertStage(CertificateInputs in, std::function<void()> onTap)
+      : in_(std::move(in)), onTap_(std::move(onTap)) {
+    setObjectName(QStringLiteral("certStage"));
+    setCursor(Qt::PointingHandCursor);
+    breath_ = new certmotion::GoldBreath(this);
+    breath_->lower();
+    sparkles_ = new certmotion::Sparkles(this);
+    enter_ = new AnimDriver(this, 900, AnimDriver::Mode::Once);
+    enter_->start();
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  }
+  void setInputs(CertificateInputs in) {
+    in_ = std::move(in);
+    picture_ = QImage();
+    update();
+  }
+  int picturesMade() const { return made_; }
+  bool hasHeightForWidth() const override { return true; }
+  // Room around the card for its shadow: kSide on the sides, kTop above, kBottom below.
+  static constexpr int kSide = 20, kTop = 12, kBottom = 40;
+  int heightForWidth(int w) const override {
+    const double s = std::min(1.0, (w - 2 * kSide) / double(CertificateCard::kWidth));
+    return int(std::ceil(s * CertificateCard::kHeight)) + kTop + kBottom;
+  }
+  QSize sizeHint() const override {
+    return QSize(CertificateCard::kWidth + 16, heightForWidth(CertificateCard::kWidth + 16));
+  }
+  QRectF cardRect() const {
+    const double s = std::min(1.0, (width() - 2 * kSide) / double(CertificateCard::kWidth));
+    const QSizeF size(CertificateCard::kWidth * s, CertificateCard::kHeight * s);
+    return QRectF(QPointF((width() - size.width()) / 2, kTop), size);
+  }
+  double entrance() const { return enter_->value(); }
+
+ protected:
+  void resizeEvent(QResizeEvent*) override {
+    breath_->setGeometry(rect());
+    sparkles_->setGeometry(rect());
+    sparkles_->raise();
+  }
+  void paintEvent(QPaintEvent*) override {
+    const double v = curves::apply(curves::cubic(0.175, 0.885, 0.32, 1.275), enter_->value());
+    const QRectF box = cardRect();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(std::clamp(v, 0.0, 1.0));
+    const double k = 0.9 + 0.1 * v;
+    p.translate(box.center());
+    p.scale(k, k);
+    p.translate(-box.center());
+    paintBoxShadows(p, box, 8, {BoxShadow{withAlphaPct(Qt::black, 40), QPointF(0, 12), 28, -6}});
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(box, picture(box.size()));
+  }
+
+  // The card painted once per size and choice: the glow and the sparkles repaint the stage on every
+  // frame, and painting the whole card each time would cost far more than copying it.
+  const QImage& picture(QSizeF logical) {
+    const qreal dpr = devicePixelRatioF();
+    const QSize px = (logical * dpr).toSize();
+    if (picture_.isNull() || picture_.size() != px) {
+      picture_ = QImage(px.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+      picture_.fill(Qt::transparent);
+      QPainter cp(&picture_);
+      cp.scale(px.width() / double(CertificateCard::kWidth), px.height() / double(CertificateCard::kHeight));
+      paintCertificate(cp, in_);
+      ++made_;
+    }
+    return picture_;
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton && cardRect().contains(e->position()) && onTap_) onTap_();
+  }
+
+ private:
+  CertificateInputs in_;
+  QImage picture_;
+  int made_ = 0;
+  std::function<void()> onTap_;
+  certmotion::GoldBreath* breath_;
+  certmotion::Sparkles* sparkles_;
+  AnimDriver* enter_;
+};
+
+// One design tile: a mini preview in the design's colours and its Bengali name.
+class EditionTile : public QWidget {
+ public:
+  EditionTile(const LuxColors& c, const EditionLook& look, bool selected, std::function<void()> onTap)
+      : c_(c), look_(look), selected_(selected), onTap_(std::move(onTap)) {
+    setObjectName(QStringLiteral("editionTile%1").arg(int(look.edition)));
+    setCursor(Qt::PointingHandCursor);
+    setMinimumHeight(112);
+  }
+  bool selected() const { return selected_; }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int w) const override { return int((w - 16) / 1.42) + 16 + 26; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+    if (selected_)
+      paintBoxShadows(p, box, 16, {BoxShadow{QColor(0xE0, 0xB2, 0x3C, 89), QPointF(0, 4), 14, 0}});
+    p.setPen(selected_ ? QPen(kPickGold, 2) : QPen(c_.border2(), 1));
+    p.setBrush(c_.glass());
+    p.drawRoundedRect(box, 16, 16);
+    const double pw = box.width() - 16;
+    const QRectF preview(box.left() + 8, box.top() + 8, pw, pw / 1.42);
+    QLinearGradient g(preview.topLeft(), preview.bottomRight());
+    g.setColorAt(0, argb(look_.start));
+    g.setColorAt(1, argb(look_.end));
+    p.setBrush(g);
+    p.setPen(QPen(withOpacity(argb(look_.ink), 0.9), 2));
+    p.drawRoundedRect(preview.adjusted(1, 1, -1, -1), 12, 12);
+    const QPointF mid = preview.center();
+    const double total = 3 + 4 + 2 + 4 + 12;
+    double y = mid.y() - total / 2;
+    p.setPen(Qt::NoPen);
+    p.fillRect(QRectF(mid.x() - 13, y, 26, 3), argb(look_.ink));
+    y += 3 + 4;
+    p.fillRect(QRectF(mid.x() - 20, y, 40, 2), withOpacity(argb(look_.ink), 0.6));
+    y += 2 + 4;
+    p.setBrush(argb(look_.ink));
+    p.drawEllipse(QRectF(mid.x() - 6, y, 12, 12));
+    QFont f = luxTextFont(11.5, 800);
+    const QString name = QString::fromUtf8(look_.name);
+    const QRectF label(box.left() + 4, preview.bottom() + 4, box.width() - 8,
+                       box.bottom() - preview.bottom() - 6);
+    const double w = QFontMetricsF(f).horizontalAdvance(name);
+    p.save();
+    if (w > label.width()) {
+      const double s = label.width() / w;
+      p.translate(label.center());
+      p.scale(s, s);
+      p.translate(-label.center());
+    }
+    p.setFont(f);
+    p.setPen(selected_ ? c_.text() : c_.textMuted());
+    p.drawText(label.adjusted(-200, 0, 200, 0), Qt::AlignCenter, name);
+    p.restore();
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
+  }
+
+ private:
+  LuxColors c_;
+  EditionLook look_;
+  bool selected_;
+  std::function<void()> onTap_;
+};
+
+// One segment of the language switch.
+class LangSegment : public QWidget {
+ public:
+  LangSegment(const LuxColors& c, const QString& text, bool selected, std::function<void()> onTap)
+      : c_(c), text_(text), selected_(selected), onTap_(std::move(onTap)) {
+    setFixedHeight(38);
+    setCursor(Qt::PointingHandCursor);
+  }
+  bool selected() const { return selected_; }
+  const QString& text() const { return text_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(3, 3, -3, -3);
+    if (selected_) {
+      p.setPen(Qt::NoPen);
+      p.setBrush(certGoldGradient(box));
+      p.drawRoundedRect(box, 12, 12);
+    }
+    p.setFont(luxTextFont(13.5, 700));
+    p.setPen(selected_ ? kDarkBrown : c_.textMuted());
+    p.drawText(box, Qt::AlignCenter, text_);
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
+  }
+
+ private:
+  LuxColors c_;
+  QString text_;
+  bool selected_;
+  std::function<void()> onTap_;
+};
+
+// The gold share button; a spinner and no taps while busy.
+class ShareButton : public QWidget {
+ public:
+  ShareButton(bool busy, std::function<void()> onTap) : busy_(busy), onTap_(std::move(onTap)) {
+    setObjectName(QStringLiteral("shareButton"));
+    setFixedHeight(54);
+    setCursor(busy ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    if (busy_) {
+      spin_ = new AnimDriver(this, 900, AnimDriver::Mode::Repeat);
+      spin_->start();
+    }
+  }
+  bool busy() const { return busy_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -6);
+    paintBoxShadows(p, box, 16, {BoxShadow{withAlphaPct(argb(0xFFE0A82E), 40), QPointF(0, 6), 18, -4}});
+    p.setPen(Qt::NoPen);
+    p.setBrush(certGoldGradient(box));
+    p.drawRoundedRect(box, 16, 16);
+    if (busy_) {
+      const QRectF arc(box.center().x() - 10, box.center().y() - 10, 20, 20);
+      p.setPen(QPen(kDarkBrown, 2.4, Qt::SolidLine, Qt::RoundCap));
+      p.drawArc(arc, int(-spin_->value() * 5760), 90 * 16);
+      return;
+    }
+    const QString label = QStringLiteral("সার্টিফিকেট শেয়ার করুন");
+    const QFont f = luxTextFont(15, 800);
+    const double tw = QFontMetricsF(f).horizontalAdvance(label), iw = 20, gap = 8;
+    const double x = box.center().x() - (iw + gap + tw) / 2;
+    drawIcon(p, QRectF(x, box.center().y() - iw / 2, iw, iw), QStringLiteral("ios_share"), kDarkBrown, iw);
+    p.setFont(f);
+    p.setPen(kDarkBrown);
+    p.drawText(QRectF(x + iw + gap, box.top(), tw + 4, box.height()), Qt::AlignVCenter | Qt::AlignLeft,
+               label);
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (!busy_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_)
+      onTap_();
+  }
+
+ private:
+  bool busy_;
+  std::function<void()> onTap_;
+  AnimDriver* spin_ = nullptr;
+};
+
+// The story title: at most two lines, the second ending in "…" when text is left over.
+class CertTitle : public QWidget {
+ public:
+  CertTitle(QString text, QFont font, QColor colour)
+      : text_(std::move(text)), font_(std::move(font)), colour_(std::move(colour)) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    setAccessibleName(text_);
+  }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int w) const override { return int(std::ceil(lines(w).size().height())); }
+  QSize sizeHint() const override { return QSize(240, heightForWidth(240)); }
+  QStringList shownLines() const {
+    QStringList out;
+    for (const WrappedText::Line& l : lines(width()).lines) out << l.text;
+    return out;
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    drawWrappedText(p, lines(width()), font_, colour_, QPointF(0, 0), width());
+  }
+
+ private:
+  WrappedText lines(int w) const { return wrapText(text_, font_, std::max(1, w), 1.3, 2); }
+  QString text_;
+  QFont font_;
+  QColor colour_;
+};
+
+QLabel* certPlain(const QString& text, const QFont& font, const QColor& colour, bool wrap = false) {
+  return colourLabel(text, font, colour, wrap);
+}
+
+}  // namespace
+
+// ---- page -------------------------------------------------------------------------------------------
+
+CertificateScreen::CertificateScreen(Json rec)
+    : record(rec.is_object() ? std::move(rec) : Json::object()), colors_(ThemeNotifier::isDarkMode.value()) {
+  setObjectName(QStringLiteral("CertificateScreen"));
+  auto* lay = new QVBoxLayout(this);
+  lay->setContentsMargins(0, 0, 0, 0);
+  lay->setSpacing(0);
+  ThemeNotifier::isDarkMode.listen(this, [this](const bool& on) {
+    colors_ = LuxColors(on);
+    buildUi();
+  });
+  _loadPrefs();
+  buildUi();
+}
+
+CertificateScreen::~CertificateScreen() = default;
+
+QString CertificateScreen::_readerName(const Json& rec) {
+  Json name;
+  if (sessionUser) name = json::at(sessionUser->data, "name");
+  if (name.is_null()) name = json::at(rec, "reader_name");
+  const QString text = name.is_null() ? QString() : textForm(name).trimmed();
+  return text.isEmpty() ? QStringLiteral("প্রিয় পাঠক") : text;
+}
+
+QString CertificateScreen::_hm(qint64 seconds) {
+  const qint64 m = seconds / 60 + (seconds % 60 >= 30 ? 1 : 0);
+  if (m < 60) return luxBn(m) + QStringLiteral(" মিনিট");
+  const qint64 h = m / 60, r = m % 60;
+  if (r == 0) return luxBn(h) + QStringLiteral(" ঘণ্টা");
+  return luxBn(h) + QStringLiteral(" ঘণ্টা ") + luxBn(r) + QStringLiteral(" মি.");
+}
+
+QString CertificateScreen::exportFileName(const QString& code) {
+  QString safe = code.isEmpty() ? QString::number(Clock::nowMs()) : code;
+  // Beyond the two separators, what Windows refuses in a name (":" would even write into a stream
+  // of another file) and control characters become "_" too.
+  for (QChar& ch : safe) {
+    const char16_t u = ch.unicode();
+    if (u < 0x20 || u == 0x7F || QStringLiteral("/\\:*?\"<>|").contains(ch)) ch = u'_';
+  }
+  return QStringLiteral("Vellumo_Certificate_") + safe + QStringLiteral(".png");
+}
+
+QString CertificateScreen::exportFolder() {
+  QString path = QStandardPaths::writableLocation(QStandardPaths::TempLocation) +
+                 QStringLiteral("/vellumo-certificates");
+#if defined(Q_OS_UNIX)
+  path += u'-' + QString::number(::getuid());
+#endif
+  const QFileInfo fi(path);
+  if (!fi.exists() && !fi.isSymLink()) {
+    QDir().mkpath(path);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+  const QFileInfo made(path);
+  // A folder another user planted (or a link) is not ours to write into.
+  if (!made.isDir() || made.isSymLink()) return {};
+#if defined(Q_OS_UNIX)
+  if (made.ownerId() != ::getuid()) return {};
+#endif
+  return path;
+}
+
+CertificateInputs CertificateScreen::cardInputs() const {
+  return CertificateInputs{record, _readerName(record), _chosenEdition, _english};
+}
+
+CertificateCard* CertificateScreen::_card() const {
+  return new CertificateCard(record, _readerName(record), _chosenEdition, _english);
+}
+
+void CertificateScreen::_loadPrefs() {
+  const Prefs& prefs = Prefs::main();
+  const qint64 index = prefs.getInt(kEditionKey).value_or(0);
+  _chosenEdition = CertEdition(std::clamp<qint64>(index, 0, 2));
+  _english = prefs.getBool(kEnglishKey).value_or(false);
+}
+
+void CertificateScreen::_savePrefs() {
+  Prefs& prefs = Prefs::main();
+  prefs.setInt(kEditionKey, int(_chosenEdition));
+  prefs.setBool(kEnglishKey, _english);
+}
+
+void CertificateScreen::chooseEdition(CertEdition edition) {
+  _chosenEdition = edition;
+  refreshChoices();
+  _savePrefs();
+}
+
+void CertificateScreen::chooseEnglish(bool english) {
+  _english = english;
+  refreshChoices();
+  _savePrefs();
+}
+
+void CertificateScreen::swapIn(QPointer<QWidget>& slot, QWidget* fresh) {
+  if (!column_ || !slot) {
+    delete fresh;
+    return;
+  }
+  column_->replaceWidget(slot, fresh);
+  retireWidget(slot);
+  slot = fresh;
+}
+
+void CertificateScreen::refreshChoices() {
+  // The stage keeps running (its entrance and sparkles play once); only the card's inputs change.
+  if (auto* stage = static_cast<CertStage*>(stage_.data())) stage->setInputs(cardInputs());
+  swapIn(picker_, _editionPicker());
+  swapIn(lang_, _langToggle());
+}
+
+void CertificateScreen::copyNumber() {
+  if (QClipboard* cb = QApplication::clipboard()) cb->setText(cert::recordText(record, "cert_code"));
+  pages::_toast(this, kCopied);
+}
+
+void CertificateScreen::_openFullView() {
+  if (Navigator* nav = Navigator::of(this)) nav->open(new CertFullView(_card()), Navigator::Transition::Fade);
+}
+
+void CertificateScreen::setBusy(bool on) {
+  if (_busy == on) return;
+  _busy = on;
+  swapIn(buttons_, buttons());
+}
+
+void CertificateScreen::buildUi() {
+  auto* lay = static_cast<QVBoxLayout*>(layout());
+  clearLayout(lay);
+  column_ = nullptr;
+
+  auto* page = new QWidget;
+  auto* outer = new QVBoxLayout(page);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+  auto* top = new QHBoxLayout;
+  top->setContentsMargins(0, 0, 0, 0);
+  QWidget* head = header();
+  head->setMaximumWidth(kMaxWidth + 32);
+  top->addStretch(0);
+  top->addWidget(head, 1);
+  top->addStretch(0);
+  outer->addLayout(top);
+
+  auto* scroll = new ScrollList;
+  scroll->setObjectName(QStringLiteral("certScroll"));
+  auto* body = new QWidget;
+  auto* centre = new QHBoxLayout(body);
+  centre->setContentsMargins(16, 4, 16, 28);
+  auto* column = new QWidget;
+  column->setMaximumWidth(kMaxWidth);
+  column_ = new QVBoxLayout(column);
+  column_->setContentsMargins(0, 0, 0, 0);
+  column_->setSpacing(14);
+  centre->addStretch(0);
+  centre->addWidget(column, 1);
+  centre->addStretch(0);
+
+  auto* stage = new CertStage(cardInputs(), [this]() { _openFullView(); });
+  stage_ = stage;
+  column_->addWidget(stage);
+  auto* hint = new QWidget;
+  auto* hl = new QHBoxLayout(hint);
+  hl->setContentsMargins(0, 0, 0, 0);
+  hl->setSpacing(6);
+  hl->addStretch(1);
+  hl->addWidget(new Icon(QStringLiteral("touch_app"), 16, colors_.textMuted()));
+  hl->addWidget(certPlain(QStringLiteral("ট্যাপ করে বড় করে দেখুন"), luxTextFont(12), colors_.textMuted()));
+  hl->addStretch(1);
+  column_->addWidget(hint);
+  column_->addWidget(infoCard());
+  const auto section = [this](const QString& title) {
+    QLabel* l = certPlain(title, luxSerif(colors_.text(), 16, {.weight = 800}).font(), colors_.text());
+    column_->addWidget(l);
+  };
+  section(QStringLiteral("সনদের নকশা"));
+  picker_ = _editionPicker();
+  column_->addWidget(picker_);
+  section(QStringLiteral("ভাষা"));
+  lang_ = _langToggle();
+  column_->addWidget(lang_);
+  buttons_ = buttons();
+  column_->addWidget(buttons_);
+  column_->addWidget(verifyNote());
+  column_->addStretch(1);
+  scroll->addWidget(body);
+  outer->addWidget(scroll, 1);
+
+  auto* ambient = new LuxAmbient(colors_, page);
+  lay->addWidget(ambient);
+}
+
+QWidget* CertificateScreen::header() {
+  auto* row = new QWidget;
+  auto* h = new QHBoxLayout(row);
+  h->setContentsMargins(16, 8, 16, 6);
+  h->setSpacing(12);
+  h->addWidget(luxBackButton(colors_, this, QStringLiteral("arrow_back_ios_new")));
+  auto* titles = new QVBoxLayout;
+  titles->setSpacing(0);
+  titles->addWidget(certPlain(QStringLiteral("আমার সার্টিফিকেট"),
+                              luxSerif(colors_.text(), 20, {.weight = 800}).font(), colors_.text()));
+  titles->addWidget(certPlain(QStringLiteral("পাঠ সম্পন্ন সম্মাননা সনদ"), luxTextFont(12), colors_.textMuted()));
+  h->addLayout(titles, 1);
+  auto* full = new LuxIconButton(colors_, QStringLiteral("fullscreen"), [this]() { _openFullView(); },
+                                 {.tooltip = QStringLiteral("পূর্ণ পর্দায় দেখুন")});
+  full->setObjectName(QStringLiteral("fullViewButton"));
+  h->addWidget(full);
+  return row;
+}
+
+QWidget* CertificateScreen::infoCard() {
+  auto* inner = new QWidget;
+  auto* h = new QHBoxLayout(inner);
+  h->setContentsMargins(0, 0, 0, 0);
+  h->setSpacing(14);
+  h->addWidget(new LuxGlyph(LuxGlyphType::medal, LuxGlyphPalette::gold, 48, true, true), 0, Qt::AlignTop);
+  auto* col = new QVBoxLayout;
+  col->setSpacing(8);
+  const QString title = cert::recordText(record, "story_title");
+  auto* titleLabel =
+      new CertTitle(title, luxSerif(colors_.text(), 17, {.weight = 800}).font(), colors_.text());
+  titleLabel->setObjectName(QStringLiteral("certStoryTitle"));
+  col->addWidget(titleLabel);
+
+  auto* chips = new QHBoxLayout;
+  chips->setSpacing(10);
+  const auto chip = [this, chips](LuxGlyphType glyph, const QString& text, const QString& name) {
+    auto* w = new QWidget;
+    w->setObjectName(name);
+    auto* l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(6);
+    l->addWidget(new LuxGlyph(glyph, LuxGlyphPalette::gold, 18, true, false));
+    QLabel* t = certPlain(text, luxTextFont(12, 600), colors_.textSoft());
+    t->setObjectName(name + QStringLiteral("Text"));
+    l->addWidget(t);
+    chips->addWidget(w);
+  };
+  chip(LuxGlyphType::sparkle,
+       certThemeFor(cert::recordText(record, "genre"), cert::recordText(record, "sub_genre")).label,
+       QStringLiteral("genreChip"));
+  chip(LuxGlyphType::calendar, certDateText(cert::recordText(record, "completed_at")),
+       QStringLiteral("dateChip"));
+  const qint64 seconds = asInt(json::at(record, "reading_seconds"));
+  if (seconds > 0) chip(LuxGlyphType::hourglass, _hm(seconds), QStringLiteral("timeChip"));
+  chips->addStretch(1);
+  col->addLayout(chips);
+
+  auto* number = new certmotion::Tap(
+      [this]() {
+        auto* w = new QWidget;
+        auto* l = new QHBoxLayout(w);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(6);
+        QLabel* t = certPlain(QStringLiteral("সনদ নং ") + cert::recordText(record, "cert_code"),
+                              luxTextFont(13, 800), kPageGold);
+        t->setObjectName(QStringLiteral("certNumber"));
+        l->addWidget(t);
+        l->addWidget(new Icon(QStringLiteral("content_copy"), 14, kPageGold));
+        l->addStretch(1);
+        return w;
+      }(),
+      [this]() { copyNumber(); });
+  number->setObjectName(QStringLiteral("numberRow"));
+  number->setMinimumHeight(24);
+  col->addWidget(number);
+  h->addLayout(col, 1);
+  return new LuxGlass(colors_, inner, {.padding = QMargins(16, 16, 16, 16), .radius = 24, .shadow = true});
+}
+
+QWidget* CertificateScreen::_editionPicker() {
+  auto* row = new QWidget;
+  row->setObjectName(QStringLiteral("editionPicker"));
+  auto* h = new QHBoxLayout(row);
+  h->setContentsMargins(0, 0, 0, 0);
+  h->setSpacing(10);
+  for (const EditionLook& look : kEditionLooks) {
+    const CertEdition e = look.edition;
+    h->addWidget(new EditionTile(colors_, look, e == _chosenEdition, [this, e]() { chooseEdition(e); }), 1);
+  }
+  return row;
+}
+
+QWidget* CertificateScreen::_langToggle() {
+  auto* box = new LuxTintBox(colors_.glass(), colors_.border2(), 16);
+  box->setObjectName(QStringLiteral("langToggle"));
+  auto* h = new QHBoxLayout(box);
+  h->setContentsMargins(2, 2, 2, 2);
+  h->setSpacing(0);
+  auto* bn = new LangSegment(colors_, QStringLiteral("বাংলা"), !_english, [this]() { chooseEnglish(false); });
+  bn->setObjectName(QStringLiteral("langBn"));
+  auto* en = new LangSegment(colors_, QStringLiteral("English"), _english, [this]() { chooseEnglish(true); });
+  en->setObjectName(QStringLiteral("langEn"));
+  h->addWidget(bn, 1);
+  h->addWidget(en, 1);
+  return box;
+}
+
+QWidget* CertificateScreen::buttons() {
+  auto* box = new QWidget;
+  box->setObjectName(QStringLiteral("exportButtons"));
+  auto* v = new QVBoxLayout(box);
+  v->setContentsMargins(0, 4, 0, 0);
+  v->setSpacing(10);
+  v->addWidget(new ShareButton(_busy, [this]() { _share(); }));
+  LuxGhostButtonOptions o;
+  o.icon = QStringLiteral("download");
+  o.height = 50;
+  if (!_busy) o.onTap = [this]() { _saveToGallery(); };
+  auto* save = new LuxGhostButton(colors_, QStringLiteral("গ্যালারিতে সেভ করুন"), o);
+  save->setObjectName(QStringLiteral("saveButton"));
+  v->addWidget(save);
+  return box;
+}
+
+QWidget* CertificateScreen::verifyNote() {
+  auto* box = new LuxTintBox(withAlphaPct(kPageGold, 8), withAlphaPct(kPageGold, 25), 14);
+  box->setObjectName(QStringLiteral("verifyNote"));
+  auto* h = new QHBoxLayout(box);
+  h->setContentsMargins(14, 12, 14, 12);
+  h->setSpacing(10);
+  h->addWidget(new Icon(QStringLiteral("qr_code_2"), 22, kPageGold), 0, Qt::AlignTop);
+  h->addWidget(certPlain(QStringLiteral("সনদের QR কোড স্ক্যান করে যে কেউ ") +
+                             QString::fromUtf8(BuildSettings::certWebDomain) +
+                             QStringLiteral("-এ এটি আসল কিনা যাচাই করতে পারবেন।"),
+                         luxTextFont(12.5), colors_.textSoft(), true),
+               1);
+  return box;
+}
+
+// ---- export -----------------------------------------------------------------------------------------
+
+QString CertificateScreen::shareText() const {
+  return QStringLiteral("📖 আমি Vellumo-এ “") + cert::recordText(record, "story_title") +
+         QStringLiteral(
+             "” পড়ে শেষ করেছি! 🏅\nআপনিও পড়ুন "
+             "হাজারো "
+             "বাংলা "
+             "গল্প "
+             "— ") +
+         QString::fromUtf8(BuildSettings::certWebDomain);
+}
+
+std::optional<QString> CertificateScreen::_renderToFile() {
+  ++renders_;
+  const QImage img = paintCertificateImage(cardInputs(), kExportWidth);
+  if (img.isNull()) return std::nullopt;
+  const QString folder = exportFolder();
+  if (folder.isEmpty()) return std::nullopt;
+  const QString path = folder + u'/' + exportFileName(cert::recordText(record, "cert_code"));
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return std::nullopt;
+  if (!img.save(&file, "PNG") || !file.commit()) return std::nullopt;
+  return path;
+}
+
+QCoro::Task<> CertificateScreen::_saveToGallery() {
+  if (_busy) co_return;
+  setBusy(true);
+  QPointer<CertificateScreen> self(this);
+  // One turn of the event loop: the spinner shows, and a second tap finds the page busy.
+  co_await Clock::delay(0);
+  if (!self) co_return;
+  const std::shared_ptr<PictureGallery> gallery = Platform::pictureGallery();
+  if (!gallery) {
+    pages::_toast(this, kSaveFailed);
+  } else if (!gallery->hasAccess() && !gallery->requestAccess()) {
+    pages::_toast(this, kNoAccess);
+  } else if (const std::optional<QString> file = _renderToFile(); !file) {
+    pages::_toast(this, kNoPicture);
+  } else if (!gallery->saveImage(*file, kAlbum)) {
+    pages::_toast(this, kSaveFailed);
+  } else {
+    pages::_toast(this, kSaved);
+  }
+  setBusy(false);
+}
+
+QCoro::Task<> CertificateScreen::_share() {
+  if (_busy) co_return;
+  setBusy(true);
+  QPointer<CertificateScreen> self(this);
+  co_await Clock::delay(0);
+  if (!self) co_return;
+  const std::optional<QString> file = _renderToFile();
+  setBusy(false);
+  if (!file) {
+    pages::_toast(this, kNoPicture);
+    co_return;
+  }
+  const std::shared_ptr<ShareSheet> sheet = Platform::shareSheet();
+  if (!sheet) {
+    pages::_toast(this, kShareFailed);
+    co_return;
+  }
+  const QStringList files{*file};
+  const QString text = shareText();
+  const ShareOutcome outcome = co_await sheet->shareFiles(files, kPngType, kShareSubject, text);
+  if (!self) co_return;
+  if (!outcome.shared) pages::_toast(this, kShareFailed);
+}
+
+// ---- full view --------------------------------------------------------------------------------------
+
+CertFullView::CertFullView(CertificateCard* card) : card_(card) {
+  setObjectName(QStringLiteral("CertFullView"));
+  card_->setParent(this);
+  card_->hide();  // painted scaled by the view
+  setCursor(Qt::OpenHandCursor);
+  auto* close =
+      new LuxIconButton(LuxColors(true), QStringLiteral("close"),
+                        [this]() {
+                          if (Navigator* nav = Navigator::of(this)) nav->pop();
+                        },
+                        {.tooltip = QStringLiteral("বন্ধ করুন"), .colour = argb(0xFFF3D78A), .size = 40});
+  close->setObjectName(QStringLiteral("closeButton"));
+  close->setParent(this);
+  close_ = close;
+}
+
+bool CertFullView::turned() const { return height() > width(); }
+
+QRectF CertFullView::cardRect() const {
+  const QSizeF cardSize = turned() ? QSizeF(CertificateCard::kHeight + 24, CertificateCard::kWidth + 24)
+                                   : QSizeF(CertificateCard::kWidth + 24, CertificateCard::kHeight + 24);
+  const double s = std::min(width() / cardSize.width(), height() / cardSize.height());
+  const QSizeF fitted = cardSize * s;
+  return QRectF(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+}
+
+void CertFullView::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), argb(0xFF050507));
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF box = cardRect();
+  p.translate(rect().center() + pan_);
+  p.scale(zoom_, zoom_);
+  p.translate(-rect().center());
+  p.translate(box.center());
+  if (turned()) p.rotate(90);
+  const double s = box.width() / (turned() ? CertificateCard::kHeight + 24 : CertificateCard::kWidth + 24);
+  p.scale(s, s);
+  p.translate(-CertificateCard::kWidth / 2.0, -CertificateCard::kHeight / 2.0);
+  paintCertificate(p, card_->inputs());
+}
+
+void CertFullView::wheelEvent(QWheelEvent* e) {
+  const double steps = e->angleDelta().y() / 120.0;
+  zoom_ = std::clamp(zoom_ * std::pow(1.15, steps), 1.0, 5.0);
+  if (zoom_ == 1) pan_ = {};
+  update();
+}
+
+void CertFullView::mousePressEvent(QMouseEvent* e) { dragFrom_ = e->position() - pan_; }
+
+void CertFullView::mouseMoveEvent(QMouseEvent* e) {
+  if (!(e->buttons() & Qt::LeftButton) || zoom_ <= 1) return;
+  const QPointF limit(width() * (zoom_ - 1) / 2, height() * (zoom_ - 1) / 2);
+  const QPointF want = e->position() - dragFrom_;
+  pan_ = QPointF(std::clamp(want.x(), -limit.x(), limit.x()), std::clamp(want.y(), -limit.y(), limit.y()));
+  update();
+}
+
+void CertFullView::resizeEvent(QResizeEvent*) {
+  if (close_) close_->move(width() - close_->width() - 8, 8);
+}

@@ -1,0 +1,411 @@
+// The certificate page: stored design and language, the reader's name, the short reading time, the
+// picture export (file, size, pixels, messages, busy flag, double taps, closing mid-export), the
+// full view and the page rendered in both looks.
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+#include <cmath>
+#include <gtest/gtest.h>
+
+#include "core/clock.h"
+#include "core/prefs.h"
+#include "core/ui/messenger.h"
+#include "core/ui/navigator.h"
+#include "core/ui/page.h"
+#include "platform/platform.h"
+#include "screens/rewards/certificate_screen.h"
+#include "services/session.h"
+#include "support/pixels.h"
+#include "support/render.h"
+#include "support/test_support.h"
+#include "theme/app_theme.h"
+#include "vellumo_app.h"
+#include "widgets/toast.h"
+
+namespace {
+
+using testsupport::u8;
+
+Json certRecord(const char* code = "AB12CD") {
+  Json r{{"story_title", "নক্ষত্রের নিচে রাত্রি"},
+         {"author_name", "সুস্মিতা চক্রবর্তী"},
+         {"genre", "রহস্য"},
+         {"sub_genre", ""},
+         {"reading_seconds", 5400},
+         {"completed_at", "2025-03-05 14:22:10"},
+         {"reader_name", "  অর্ঘ্য  "}};
+  if (code) r["cert_code"] = code;
+  return r;
+}
+
+class FakeGallery : public PictureGallery {
+ public:
+  bool access = true;
+  bool grant = true;
+  bool saves = true;
+  int requests = 0;
+  QStringList saved;
+  QString album;
+  bool hasAccess() override { return access; }
+  bool requestAccess() override {
+    ++requests;
+    access = grant;
+    return grant;
+  }
+  bool saveImage(QString filePath, QString a) override {
+    album = a;
+    if (saves) saved << filePath;
+    return saves;
+  }
+};
+
+class FakeSheet : public ShareSheet {
+ public:
+  bool opens = true;
+  int calls = 0;
+  QStringList paths;
+  QString subject, text, mime;
+  QCoro::Task<ShareOutcome> shareText(QString, QString) override { co_return ShareOutcome{true, {}}; }
+  QCoro::Task<ShareOutcome> shareFiles(QStringList p, QString m, QString s, QString t) override {
+    ++calls;
+    paths = p;
+    mime = m;
+    subject = s;
+    text = t;
+    co_return ShareOutcome{opens, opens ? QString() : QStringLiteral("no sharing here")};
+  }
+};
+
+class CertificateScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    oldTmp_ = qgetenv("TMPDIR");
+    qputenv("TMPDIR", iso.folder().toUtf8());
+    gallery = std::make_shared<FakeGallery>();
+    sheet = std::make_shared<FakeSheet>();
+    Platform::setPictureGallery(gallery);
+    Platform::setShareSheet(sheet);
+    app.resize(480, 860);
+    app.show();
+  }
+  void TearDown() override {
+    app.navigator()->replaceAll(new Page, Navigator::Transition::None);
+    testsupport::settleAndReap();
+    Platform::setPictureGallery(nullptr);
+    Platform::setShareSheet(nullptr);
+    sessionUser.reset();
+    sessionToken.reset();
+    ThemeNotifier::isDarkMode.set(false);
+    qputenv("TMPDIR", oldTmp_);
+  }
+  CertificateScreen* open(Json rec = certRecord()) {
+    app.navigator()->replaceAll(new Page, Navigator::Transition::None);
+    page = new CertificateScreen(std::move(rec));
+    app.navigator()->open(page, Navigator::Transition::None);
+    testsupport::settleAndReap(6, 1);
+    return page;
+  }
+  QString snack() const {
+    Messenger* m = Messenger::of(page ? static_cast<QWidget*>(page) : app.navigator());
+    return m && m->isShowing() ? m->currentText() : QString();
+  }
+  void click(QWidget* w) {
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w, Qt::LeftButton, {}, QRect(QPoint(), w->size()).center());
+    testsupport::settleAndReap(4, 1);
+  }
+  bool idle() {
+    return testsupport::pumpUntil([this]() { return !page || !page->busy(); }) &&
+           (testsupport::settleAndReap(4, 1), true);
+  }
+
+  testsupport::Isolation iso;
+  QByteArray oldTmp_;
+  std::shared_ptr<FakeGallery> gallery;
+  std::shared_ptr<FakeSheet> sheet;
+  VellumoApp app;
+  QPointer<CertificateScreen> page;
+};
+
+}  // namespace
+
+TEST(CertificateTexts, ReaderNameAndShortTime) {
+  testsupport::Isolation iso;
+  struct Row {
+    std::optional<Json> user;  // the signed-in user record; none for a guest
+    Json readerName;
+    const char* shown;
+  };
+  const Row rows[] = {
+      {Json{{"id", 1}, {"name", " নীলা "}}, "অন্য কেউ", "নীলা"},
+      {Json{{"id", 1}, {"name", "  "}}, "অন্য কেউ", "প্রিয় পাঠক"},  // a blank name is no name
+      {Json{{"id", 1}}, "  রুমানা  ", "রুমানা"},                    // no name at all: the record's
+      {std::nullopt, "  রুমানা  ", "রুমানা"},
+      {std::nullopt, nullptr, "প্রিয় পাঠক"},
+      {std::nullopt, 42, "42"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.shown);
+    if (r.user)
+      sessionUser = SessionUser(*r.user);
+    else
+      sessionUser.reset();
+    EXPECT_EQ(CertificateScreen::_readerName(Json{{"reader_name", r.readerName}}), u8(r.shown));
+  }
+  sessionUser.reset();
+
+  struct Time {
+    qint64 seconds;
+    const char* text;
+  };
+  for (const Time& t : {Time{125, "২ মিনিট"}, Time{5400, "১ ঘণ্টা ৩০ মি."}, Time{3570, "১ ঘণ্টা"},
+                        Time{20, "০ মিনিট"}, Time{7200, "২ ঘণ্টা"}}) {
+    SCOPED_TRACE(t.seconds);
+    EXPECT_EQ(CertificateScreen::_hm(t.seconds), u8(t.text));
+  }
+}
+
+TEST(CertificateTexts, ExportFileNames) {
+  testsupport::Isolation iso;  // virtual time: the epoch milliseconds are known
+  struct Row {
+    const char* code;
+    const char* file;
+  };
+  const Row rows[] = {
+      {"AB12CD", "Vellumo_Certificate_AB12CD.png"},        {"a/b\\c:d", "Vellumo_Certificate_a_b_c_d.png"},
+      {"x*y?z\"<>|", "Vellumo_Certificate_x_y_z____.png"}, {"সনদ-৪২", "Vellumo_Certificate_সনদ-৪২.png"},
+      {"tab\there", "Vellumo_Certificate_tab_here.png"},
+  };
+  for (const Row& r : rows) EXPECT_EQ(CertificateScreen::exportFileName(u8(r.code)), u8(r.file)) << r.code;
+  EXPECT_EQ(CertificateScreen::exportFileName(QString()),
+            QStringLiteral("Vellumo_Certificate_%1.png").arg(Clock::nowMs()));
+}
+
+TEST_F(CertificateScreenTest, StoredChoicesAreReadClampedAndWritten) {
+  open();
+  EXPECT_EQ(page->chosenEdition(), CertEdition::obsidian);
+  EXPECT_FALSE(page->english());
+
+  struct Row {
+    Json stored;
+    CertEdition edition;
+  };
+  for (const Row& r :
+       {Row{7, CertEdition::emerald}, Row{-1, CertEdition::obsidian}, Row{1, CertEdition::ivory}}) {
+    Prefs::main().set(CertificateScreen::kEditionKey, r.stored);
+    open();
+    EXPECT_EQ(page->chosenEdition(), r.edition) << r.stored.dump();
+  }
+
+  Prefs::main().remove(CertificateScreen::kEditionKey);
+  open();
+  click(page->findChild<QWidget*>(QStringLiteral("editionTile1")));
+  click(page->findChild<QWidget*>(QStringLiteral("langEn")));
+  EXPECT_EQ(Prefs::main().getInt(CertificateScreen::kEditionKey), 1);
+  EXPECT_EQ(Prefs::main().getBool(CertificateScreen::kEnglishKey), true);
+  EXPECT_EQ(page->cardInputs().edition, CertEdition::ivory);
+  EXPECT_TRUE(page->cardInputs().english);
+
+  // Another certificate opens with the same choices; a tap on the chosen one writes it again.
+  open(certRecord("ZZ9"));
+  EXPECT_EQ(page->chosenEdition(), CertEdition::ivory);
+  EXPECT_TRUE(page->english());
+  Prefs::main().remove(CertificateScreen::kEnglishKey);
+  click(page->findChild<QWidget*>(QStringLiteral("langEn")));
+  EXPECT_EQ(Prefs::main().getBool(CertificateScreen::kEnglishKey), true);
+}
+
+TEST_F(CertificateScreenTest, InfoCardShowsChipsAndCopiesTheNumber) {
+  open();
+  auto text = [this](const char* name) {
+    auto* l = page->findChild<QLabel*>(QString::fromLatin1(name));
+    return l ? l->text() : QString();
+  };
+  EXPECT_EQ(text("genreChipText"), u8("রহস্য গল্প"));
+  EXPECT_EQ(text("dateChipText"), u8("৫ মার্চ ২০২৫"));
+  EXPECT_EQ(text("timeChipText"), u8("১ ঘণ্টা ৩০ মি."));
+  EXPECT_EQ(text("certNumber"), u8("সনদ নং AB12CD"));
+  click(page->findChild<QWidget*>(QStringLiteral("numberRow")));
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("AB12CD"));
+  EXPECT_EQ(snack(), CertificateScreen::kCopied);
+
+  // A long title takes two lines, no more.
+  Json longTitle = certRecord();
+  longTitle["story_title"] = QString(u8("অনেক দীর্ঘ এক গল্পের নাম ")).repeated(12).toStdString();
+  open(longTitle);
+  QWidget* title = page->findChild<QWidget*>(QStringLiteral("certStoryTitle"));
+  ASSERT_NE(title, nullptr);
+  EXPECT_GT(title->height(), int(17 * 1.3 * 1.5));
+  EXPECT_LE(title->height(), int(std::ceil(17 * 1.3 * 2)));
+
+  for (const Json& secs : {Json(0), Json(nullptr), Json("abc")}) {
+    Json rec = certRecord();
+    rec["reading_seconds"] = secs;
+    open(rec);
+    EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("timeChip")), nullptr) << secs.dump();
+  }
+}
+
+TEST_F(CertificateScreenTest, ExportWritesTheCardAsShownAt2480Pixels) {
+  Prefs::main().setInt(CertificateScreen::kEditionKey, 1);
+  Prefs::main().setBool(CertificateScreen::kEnglishKey, true);
+  open();
+  const std::optional<QString> file = page->_renderToFile();
+  ASSERT_TRUE(file.has_value());
+  EXPECT_EQ(QFileInfo(*file).fileName(), QStringLiteral("Vellumo_Certificate_AB12CD.png"));
+  EXPECT_EQ(QFileInfo(*file).absolutePath(), CertificateScreen::exportFolder());
+  EXPECT_TRUE(CertificateScreen::exportFolder().startsWith(iso.folder()));
+  const QImage written(*file);
+  ASSERT_EQ(written.size(), QSize(2480, 1754));
+  const QImage direct =
+      paintCertificateImage(CertificateInputs{certRecord(), u8("অর্ঘ্য"), CertEdition::ivory, true}, 2480);
+  EXPECT_EQ(testsupport::pixelsApart(written.convertToFormat(QImage::Format_ARGB32_Premultiplied), direct, 1),
+            0);
+
+  // A second export replaces the file; a code with separators stays in the folder.
+  QFile::resize(*file, 10);
+  ASSERT_TRUE(page->_renderToFile().has_value());
+  EXPECT_GT(QFileInfo(*file).size(), 10);
+  open(certRecord("a/b\\c:d"));
+  const std::optional<QString> odd = page->_renderToFile();
+  ASSERT_TRUE(odd.has_value());
+  EXPECT_EQ(QFileInfo(*odd).absolutePath(), CertificateScreen::exportFolder());
+  EXPECT_EQ(QFileInfo(*odd).fileName(), QStringLiteral("Vellumo_Certificate_a_b_c_d.png"));
+}
+
+TEST_F(CertificateScreenTest, GalleryMessagesForEveryOutcome) {
+  open();
+  struct Row {
+    bool access, grant, saves;
+    QString message;
+    int renders;
+  };
+  const Row rows[] = {
+      {false, false, true, CertificateScreen::kNoAccess, 0},
+      {false, true, true, CertificateScreen::kSaved, 1},
+      {true, true, false, CertificateScreen::kSaveFailed, 1},
+      {true, true, true, CertificateScreen::kSaved, 1},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.message.toStdString());
+    gallery->access = r.access;
+    gallery->grant = r.grant;
+    gallery->saves = r.saves;
+    const int before = page->rendersMade();
+    click(page->findChild<QWidget*>(QStringLiteral("saveButton")));
+    ASSERT_TRUE(idle());
+    EXPECT_FALSE(page->busy());
+    EXPECT_EQ(snack(), r.message);
+    EXPECT_EQ(page->rendersMade() - before, r.renders);
+  }
+  EXPECT_EQ(gallery->album, QStringLiteral("Vellumo"));
+
+  // The picture cannot be made: the temporary folder cannot hold our folder.
+  QFile blocker(iso.folder() + QStringLiteral("/blocked"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  qputenv("TMPDIR", (iso.folder() + QStringLiteral("/blocked")).toUtf8());
+  page->_saveToGallery();
+  ASSERT_TRUE(idle());
+  EXPECT_EQ(snack(), CertificateScreen::kNoPicture);
+  page->_share();
+  ASSERT_TRUE(idle());
+  EXPECT_EQ(snack(), CertificateScreen::kNoPicture);
+  EXPECT_EQ(sheet->calls, 0);
+}
+
+TEST_F(CertificateScreenTest, ShareOpensTheSheetOnceAndFallsBackWithoutIt) {
+  open();
+  page->_share();
+  page->_share();  // a second quick tap finds the page busy
+  EXPECT_TRUE(page->busy());
+  ASSERT_TRUE(idle());
+  EXPECT_EQ(page->rendersMade(), 1);
+  EXPECT_EQ(sheet->calls, 1);
+  EXPECT_EQ(snack(), QString());  // a shared picture shows nothing
+  ASSERT_EQ(sheet->paths.size(), 1);
+  EXPECT_TRUE(sheet->paths.first().endsWith(QStringLiteral("Vellumo_Certificate_AB12CD.png")));
+  EXPECT_EQ(sheet->subject, u8("আমার Vellumo সার্টিফিকেট"));
+  EXPECT_EQ(sheet->mime, QStringLiteral("image/png"));
+  EXPECT_EQ(sheet->text.split(u'\n').first(), u8("📖 আমি Vellumo-এ “নক্ষত্রের নিচে রাত্রি” পড়ে শেষ করেছি! "
+                                                 "🏅"));
+
+  sheet->opens = false;
+  click(page->findChild<QWidget*>(QStringLiteral("shareButton")));
+  ASSERT_TRUE(idle());
+  EXPECT_EQ(snack(), CertificateScreen::kShareFailed);
+
+  Platform::setShareSheet(nullptr);
+  page->_share();
+  ASSERT_TRUE(idle());
+  EXPECT_EQ(snack(), CertificateScreen::kShareFailed);
+  EXPECT_FALSE(page->busy());
+}
+
+TEST_F(CertificateScreenTest, ClosingMidExportShowsNothing) {
+  open();
+  page->_saveToGallery();
+  EXPECT_TRUE(page->busy());
+  app.navigator()->pop();
+  testsupport::settleAndReap(6, 1);
+  testsupport::pumpUntil([]() { return false; }, 200, 300);
+  Messenger* m = Messenger::of(app.navigator());
+  EXPECT_TRUE(!m || !m->isShowing());
+
+  // The shared toast after its page left does nothing.
+  open();
+  QPointer<CertificateScreen> gone = page;
+  app.navigator()->pop();
+  pages::_toast(gone, QStringLiteral("late"));
+  EXPECT_TRUE(!m || !m->isShowing() || m->currentText() != QStringLiteral("late"));
+}
+
+TEST_F(CertificateScreenTest, FullViewTurnsTheCardWhenTallerThanWide) {
+  open();
+  click(page->findChild<QWidget*>(QStringLiteral("fullViewButton")));
+  auto* view = dynamic_cast<CertFullView*>(app.navigator()->top());
+  ASSERT_NE(view, nullptr);
+  testsupport::settleAndReap(6, 20);
+  EXPECT_TRUE(view->turned());  // 480 × 860
+  EXPECT_EQ(view->card()->inputs().edition, page->chosenEdition());
+  const QImage tall = testsupport::rendered(view);
+  // The card's dark ground fills the middle; the margin above the turned card is near-black.
+  EXPECT_TRUE(testsupport::near(tall.pixel(view->width() / 2, 4), QColor(5, 5, 7), 4));
+  app.resize(1200, 700);
+  testsupport::settleAndReap(4, 1);
+  EXPECT_FALSE(view->turned());
+  QWheelEvent wheel(QPointF(100, 100), view->mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, 120 * 20),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(view, &wheel);
+  EXPECT_DOUBLE_EQ(view->zoom(), 5.0);
+  click(view->findChild<QWidget*>(QStringLiteral("closeButton")));
+  EXPECT_EQ(app.navigator()->top(), page.data());
+}
+
+TEST_F(CertificateScreenTest, RendersInBothLooks) {
+  for (bool dark : {false, true}) {
+    ThemeNotifier::isDarkMode.set(dark);
+    open();
+    testsupport::settleAndReap(6, 400);
+    testsupport::renderToPng(
+        &app, dark ? QStringLiteral("certificate_screen_dark") : QStringLiteral("certificate_screen_light"));
+    app.resize(1280, 860);
+    testsupport::settleAndReap(6, 40);
+    testsupport::renderToPng(&app, dark ? QStringLiteral("certificate_screen_dark_wide")
+                                        : QStringLiteral("certificate_screen_light_wide"));
+    app.resize(480, 860);
+    testsupport::settleAndReap(4, 1);
+    auto* share = page->findChild<QWidget*>(QStringLiteral("shareButton"));
+    ASSERT_NE(share, nullptr);
+    const QImage img = testsupport::rendered(share);
+    // The gold of the share button away from its rounded ends and its label.
+    const QColor gold = img.pixelColor(12, img.height() / 2);
+    EXPECT_GT(gold.red(), 190);
+    EXPECT_LT(gold.blue(), 120);
+  }
+}
