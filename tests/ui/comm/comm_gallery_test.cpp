@@ -174,6 +174,12 @@ TEST_F(CommGalleryTest, RendersInBothLooks) {
     QWidget* header = g->mail->part("mailHeader");
     const QPoint bandAt = header->mapTo(g->shell.get(), QPoint(20, header->height() / 2));
     EXPECT_LT(QColor(img.pixel(bandAt)).lightness(), 40);
+    // The settings block's switch is on: its knob is gold.
+    auto* sw = g->settings->findChild<CommSwitch*>();
+    ASSERT_TRUE(sw);
+    EXPECT_TRUE(sw->value());
+    const QPoint knob = sw->mapTo(g->shell.get(), QPoint(sw->width() - 11, sw->height() / 2));
+    EXPECT_TRUE(near(img.pixel(knob), lux.gold(), 3)) << dark;
   }
   ThemeNotifier::isDarkMode.set(false);
   auto g = buildGallery(false);

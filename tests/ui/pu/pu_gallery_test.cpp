@@ -225,6 +225,13 @@ TEST_F(PuGallery, EveryMemberNarrowAndWideInBothModes) {
       EXPECT_LE(scroll->width(), 1180);
       EXPECT_EQ(scroll->mapTo(&page, QPoint(0, 0)).x(), (width - scroll->width()) / 2);
       EXPECT_TRUE(parts.chart->selected().has_value());
+      // The settings block's switch is on: the track left of its knob is the accent.
+      auto* settingsRow = page.findChild<PuParamRow*>();
+      ASSERT_TRUE(settingsRow);
+      QWidget* sw = settingsRow->switchWidget();
+      ASSERT_TRUE(sw);
+      EXPECT_TRUE(near(img.pixel(sw->mapTo(&page, QPoint(6, sw->height() / 2))), pu.accent(), 3))
+          << name.toStdString();
       QTest::mouseMove(&page, QPoint(-400, -400));  // no later window opens under the pointer
     }
   }
