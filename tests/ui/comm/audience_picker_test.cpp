@@ -364,8 +364,12 @@ TEST(AudiencePickerSample, BothPickersPickACrmGroupAndOneReaderFromTheSampleServ
       ASSERT_TRUE(testsupport::pumpUntil([&]() { return sheet && !sheet->isLoading(); }));
       auto* edit = qobject_cast<QLineEdit*>(sheet->idEditor());
       ASSERT_TRUE(edit);
+      sheet->list()->setOffset(sheet->list()->contentHeight());
       edit->setFocus();
       testsupport::typeText(edit, QStringLiteral("3"));
+      testsupport::settle();
+      testsupport::renderToPng(
+          &app, QStringLiteral("audience_%1_%2_end").arg(push ? "push" : "mail", dark ? "dark" : "light"));
       sheet->pickUser();
       ASSERT_TRUE(testsupport::pumpUntil([&]() { return reader->done; }));
       ASSERT_TRUE(reader->value->has_value());
