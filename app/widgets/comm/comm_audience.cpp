@@ -54,11 +54,7 @@ QColor commHighlight(bool dark) { return argb(dark ? 0xFFF3D78A : 0xFF6E5214); }
 
 QWidget* commAudienceTile(const ConsoleAudienceTile& t, std::function<void()> onTap) {
   const bool dark = Lux::now().isDark;
-  const QColor colour = t.current ? commHighlight(dark)
-                                  : commSectionColour(t.section == ConsoleAudienceSection::general
-                                                          ? ConsoleAudienceSection::general
-                                                          : t.section,
-                                                      dark);
+  const QColor colour = t.current ? commHighlight(dark) : commSectionColour(t.section, dark);
   auto* row = new QWidget;
   row->setAttribute(Qt::WA_TranslucentBackground);
   auto* h = new QHBoxLayout(row);
