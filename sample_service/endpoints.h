@@ -209,4 +209,8 @@ void resetAudioState();
 // content_manager only; crm_v2.php by `action`, crm_segments.php likewise.
 SampleReply crmV2(SampleContext& ctx, const Json& body);
 SampleReply crmSegments(SampleContext& ctx, const Json& body);
+// The push console and the e-mail console's audience counts (endpoints_comms.cpp).
+SampleReply notifyAdmin(SampleContext& ctx, const Json& body);
+SampleReply mailAdmin(SampleContext& ctx, const Json& body);
+
 }  // namespace sample

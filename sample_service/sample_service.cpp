@@ -116,6 +116,8 @@ const std::map<QString, SampleHandler>& SampleService::handlers() {
       {QStringLiteral("get_me.php"), &sample::getMe},
       {QStringLiteral("account_security.php"), &sample::accountSecurity},
       {QStringLiteral("writer_contest.php"), &sample::writerContest},
+      {QStringLiteral("notify_admin.php"), &sample::notifyAdmin},
+      {QStringLiteral("mail_admin.php"), &sample::mailAdmin},
       {QStringLiteral("pd_author_names.php"), &sample::pdAuthorNames},
       {QStringLiteral("get_authors.php"), &sample::getAuthors},
       {QStringLiteral("get_browse_books.php"), &sample::getBrowseBooks},

@@ -30,6 +30,8 @@
 #include "services/profile_api.h"
 #include "services/quote_api.h"
 #include "services/reader_books.h"
+#include "services/mail_api.h"
+#include "services/notify_api.h"
 #include "services/reader_rank_api.h"
 #include "services/reading_api.h"
 #include "services/revision_notes_api.h"
@@ -426,6 +428,29 @@ const QList<FuzzOp>& operations() {
       {"ReaderBooks::findStory", [] { return bookOpened(true); }},
       {"ReaderBooks::open", [] { return bookOpened(false); }},
       {"ReaderRankApi::getRank", [] { return succeeded(ReaderRankApi::getRank(QStringLiteral("month"))); }},
+      {"MailApi::audience", [] { return succeeded(MailApi::audience(QStringLiteral("seg:new"))); }},
+      {"NotifyApi::dashboard", [] { return succeeded(NotifyApi::dashboard(7)); }},
+      {"NotifyApi::kinds", [] { return succeeded(NotifyApi::kinds()); }},
+      {"NotifyApi::audience", [] { return succeeded(NotifyApi::audience()); }},
+      {"NotifyApi::history", [] { return succeeded(NotifyApi::history()); }},
+      {"NotifyApi::log", [] { return succeeded(NotifyApi::log(QStringLiteral("streak"), 3)); }},
+      {"NotifyApi::kindSave",
+       [] {
+         return succeeded(NotifyApi::kindSave(QStringLiteral("streak"), true, Json{{"send_hour", 20}}));
+       },
+       Sends::writes},
+      {"NotifyApi::send",
+       [] {
+         return succeeded(NotifyApi::send(QStringLiteral("t"), QStringLiteral("b"), QStringLiteral("all")));
+       },
+       Sends::writes},
+      {"NotifyApi::kindTest",
+       [] { return succeeded(NotifyApi::kindTest(QStringLiteral("streak"), Json::object())); },
+       Sends::writes},
+      {"NotifyApi::kindPreview",
+       [] { return succeeded(NotifyApi::kindPreview(QStringLiteral("streak"), Json::object())); }},
+      {"NotifyApi::kindReset", [] { return succeeded(NotifyApi::kindReset(QStringLiteral("streak"))); },
+       Sends::writes},
       {"ReadingApi::getMyCertificates", [] { return succeeded(ReadingApi::getMyCertificates()); }},
       {"ReadingApi::reportProgress", [] { return progressTaken(); }, Sends::writes},
       {"StoryFormApi::addCommentWithRating",

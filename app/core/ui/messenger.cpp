@@ -44,9 +44,22 @@ Messenger* Messenger::of(const QWidget* w) {
   return root();
 }
 
-void Messenger::show(const QString& text, qint64 durationMs) {
+void Messenger::show(const QString& text, qint64 durationMs, SnackOptions options) {
+  if (options.waitTurn && isShowing()) {
+    waiting_.push_back({text, durationMs, options.floating});
+    return;
+  }
+  present(text, durationMs, options.floating);
+}
+
+void Messenger::present(const QString& text, qint64 durationMs, bool floating) {
   label_->setText(text);
   durationMs_ = durationMs;
+  if (floating != floating_) {
+    floating_ = floating;
+    bar_->setStyleSheet(floating ? QStringLiteral("#snackBar { background: #323232; border-radius: 8px; }")
+                                 : QStringLiteral("#snackBar { background: #323232; border-radius: 4px; }"));
+  }
   ++shownCount_;
   place();
   QWidget::show();
@@ -57,6 +70,10 @@ void Messenger::show(const QString& text, qint64 durationMs) {
 void Messenger::hideCurrent() {
   timer_->stop();
   QWidget::hide();
+  if (waiting_.empty()) return;
+  const Waiting next = waiting_.front();
+  waiting_.pop_front();
+  present(next.text, next.durationMs, next.floating);
 }
 
 bool Messenger::isShowing() const { return isVisibleTo(column_); }
@@ -70,11 +87,13 @@ bool Messenger::eventFilter(QObject* o, QEvent* e) {
 }
 
 void Messenger::place() {
-  const int w = column_->width();
-  bar_->setFixedWidth(std::max(0, w));
+  // A floating bar keeps this much of the page free at its sides and below it.
+  const int inset = floating_ ? 12 : 0;
+  const int w = std::max(0, column_->width() - 2 * inset);
+  bar_->setFixedWidth(w);
   bar_->setMinimumHeight(0);
   const int h = bar_->layout()->hasHeightForWidth() ? bar_->layout()->totalHeightForWidth(w)
                                                     : bar_->sizeHint().height();
-  setGeometry(0, column_->height() - h, w, h);
+  setGeometry(inset, column_->height() - h - inset, w, h);
   bar_->setGeometry(0, 0, w, h);
 }

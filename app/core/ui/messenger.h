@@ -1,10 +1,19 @@
 #pragma once
-// Snack bars: one short message at the foot of the centred column; a new one replaces the old.
+// Snack bars: one short message at the foot of the centred column; a new one replaces the old,
+// unless it asks to wait its turn behind the one showing.
 #include <QFrame>
 #include <QPointer>
+#include <deque>
 
 class QLabel;
 class ClockTimer;
+
+// How a snack bar shows: `waitTurn` queues it behind the bar showing (and those already waiting)
+// instead of cutting that one short; `floating` lifts it off the edges as a rounded card.
+struct SnackOptions {
+  bool waitTurn = false;
+  bool floating = false;
+};
 
 class Messenger : public QWidget {
   Q_OBJECT
@@ -17,18 +26,27 @@ class Messenger : public QWidget {
   static Messenger* of(const QWidget* w);
 
   static constexpr qint64 kDefaultMs = 4000;
-  void show(const QString& text, qint64 durationMs = kDefaultMs);
+  void show(const QString& text, qint64 durationMs = kDefaultMs, SnackOptions options = {});
+  // Hides the bar showing; a waiting one takes its place.
   void hideCurrent();
 
   bool isShowing() const;
   QString currentText() const;
   qint64 currentDuration() const { return durationMs_; }
   int shownCount() const { return shownCount_; }
+  int waitingCount() const { return int(waiting_.size()); }
+  bool isFloating() const { return floating_; }
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
+  struct Waiting {
+    QString text;
+    qint64 durationMs;
+    bool floating;
+  };
+  void present(const QString& text, qint64 durationMs, bool floating);
   void place();
   QWidget* column_;
   QFrame* bar_;
@@ -36,4 +54,6 @@ class Messenger : public QWidget {
   ClockTimer* timer_;
   qint64 durationMs_ = 0;
   int shownCount_ = 0;
+  bool floating_ = false;
+  std::deque<Waiting> waiting_;
 };

@@ -398,6 +398,14 @@ void CommTextController::setSelection(int start, int end) {
   emit changed();
 }
 
+void CommTextController::setValue(const QString& text, int start, int end) {
+  const int n = int(text.size());
+  text_ = text;
+  selStart_ = std::clamp(start, 0, n);
+  selEnd_ = std::clamp(end, 0, n);
+  emit changed();
+}
+
 // ---- CommField ----
 
 CommField::CommField(CommTextController* controller, const QString& label, int lines, OnFocus onFocus,
@@ -560,7 +568,8 @@ void CommField::editorEdited() {
 }
 
 void CommField::pushSelection() {
-  if (!controller_ || !isFocused()) return;
+  // While the controller's value is being shown, the editor's caret moves are not news.
+  if (!controller_ || !isFocused() || syncing_) return;
   int a = 0, b = 0;
   if (line_) {
     if (line_->hasSelectedText()) {

@@ -149,6 +149,8 @@ class CommTextController : public QObject {
   bool hasSelection() const { return selStart_ >= 0 && selEnd_ >= 0; }
   // Both ends are clamped into the text; a caret is a selection of equal ends.
   void setSelection(int start, int end);
+  // Text and selection at once, told as one change.
+  void setValue(const QString& text, int start, int end);
 
  signals:
   void changed();

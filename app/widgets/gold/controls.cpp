@@ -95,6 +95,13 @@ void LuxButton::themeChanged() {
 
 QFont LuxButton::font() const { return luxFont(11.8, 800); }
 
+void LuxButton::setLabel(const QString& label) {
+  if (label == label_) return;
+  label_ = label;
+  updateGeometry();
+  update();
+}
+
 QSize LuxButton::sizeHint() const {
   const QFontMetricsF fm(font());
   const double content = (icon_.isEmpty() ? 0 : 15 + 6) + fm.horizontalAdvance(label_);

@@ -44,6 +44,8 @@ class LuxButton : public LuxTapWidget {
   LuxButton(const QString& label, const QString& icon, std::function<void()> onTap = {}, bool filled = false,
             QWidget* parent = nullptr);
   bool isFilled() const { return filled_; }
+  const QString& label() const { return label_; }
+  void setLabel(const QString& label);
   // 1, or 0.45 without a tap.
   double opacity() const { return hasTap() ? 1.0 : 0.45; }
   QSize sizeHint() const override;

@@ -42,6 +42,16 @@ void PuTextController::replaceSelection(const QString& text) {
   emit changed();
 }
 
+void PuTextController::setValue(const QString& text, int start, int end) {
+  text_ = text;
+  const int n = int(text_.size());
+  start = std::clamp(start, 0, n);
+  end = std::clamp(end, 0, n);
+  selStart_ = std::min(start, end);
+  selEnd_ = std::max(start, end);
+  emit changed();
+}
+
 void PuTextController::take(const QString& text, int start, int end) {
   text_ = text;
   selStart_ = std::min(start, end);

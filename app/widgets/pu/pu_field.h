@@ -28,6 +28,8 @@ class PuTextController : public QObject {
   void setSelection(int start, int end);
   // Replaces the selection by text (the caret after it).
   void replaceSelection(const QString& text);
+  // Text and selection at once, told as one change.
+  void setValue(const QString& text, int start, int end);
 
  signals:
   void changed();

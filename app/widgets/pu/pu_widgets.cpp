@@ -86,7 +86,10 @@ void PuLabel::setScaleDown(bool on) {
 }
 
 QSize PuLabel::sizeHint() const {
-  return {crm_lux::up(text_.naturalWidth()), crm_lux::up(text_.sizeFor(1e6).height())};
+  // As laid out: shaped Bengali can be a little wider than the font's advances, and a label given
+  // only its advance width would wrap.
+  const double w = std::max(text_.naturalWidth(), text_.sizeFor(1e6).width()) + 1;
+  return {crm_lux::up(w), crm_lux::up(text_.sizeFor(1e6).height())};
 }
 
 QSize PuLabel::minimumSizeHint() const { return {0, crm_lux::up(text_.lineBox())}; }

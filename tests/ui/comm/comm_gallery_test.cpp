@@ -14,9 +14,16 @@
 #include "widgets/comm/comm_chain.h"
 #include "widgets/comm/comm_kit.h"
 #include "widgets/comm/comm_preview.h"
+#include "widgets/comm/comm_feedback.h"
+#include "widgets/comm/comm_params.h"
 #include "widgets/comm/comm_shell.h"
 #include "widgets/gold/controls.h"
 #include "widgets/gold/palette.h"
+#include "widgets/gold/widgets.h"
+#include "core/ui/navigator.h"
+#include "core/ui/overlay.h"
+#include "core/ui/page.h"
+#include "vellumo_app.h"
 
 namespace {
 
@@ -31,6 +38,9 @@ struct CommGallery {
   std::unique_ptr<CommTextController> body =
       std::make_unique<CommTextController>(u8("রুমানা, ‘নীল দরজা’-র ১২তম পর্ব এসেছে।\nএখনই পড়ে ফেলুন।"));
   std::unique_ptr<CommTextController> story = std::make_unique<CommTextController>();
+  std::unique_ptr<CommTextController> message =
+      std::make_unique<CommTextController>(u8("{name}, আজ রাতে একটা পর্ব শেষ করবেন?"));
+  crm_lux::LuxPanel* settings = nullptr;
   std::unique_ptr<CommShell> shell;
   CommEmailPreview* mail = nullptr;
   CommPhonePush* push = nullptr;
@@ -92,6 +102,31 @@ std::unique_ptr<CommGallery> buildGallery(bool dark) {
   grid->setColumnStretch(0, 1);
   grid->setColumnStretch(1, 1);
 
+  // The settings block of a notification kind: one row of every type, the chips under the text.
+  auto* block = new QWidget;
+  block->setAttribute(Qt::WA_TranslucentBackground);
+  auto* rows = new QVBoxLayout(block);
+  rows->setContentsMargins(0, 0, 0, 0);
+  rows->setSpacing(0);
+  const Json specs = Json::parse(R"([
+    {"name": "enabled", "type": "bool", "label": "এই নোটিফিকেশন চালু", "help": "বন্ধ করলে আর কাউকে যাবে না"},
+    {"name": "hour", "type": "hour", "label": "পাঠানোর সময়"},
+    {"name": "day", "type": "weekday", "label": "সাপ্তাহিক সারাংশের দিন"},
+    {"name": "sender", "type": "text", "label": "উপশিরোনাম"},
+    {"name": "gap_days", "type": "int", "label": "দুটি নোটিফিকেশনের মাঝে", "help": "একই পাঠককে আবার পাঠানোর আগে", "min": 1, "unit": "দিন"},
+    {"name": "style", "type": "choice", "label": "ধরন"}
+  ])");
+  const Json values = {{"enabled", true},   {"hour", 20},    {"day", 7},
+                       {"sender", "ভেলুমো"}, {"gap_days", 1}, {"style", 2}};
+  for (const Json& spec : specs)
+    rows->addWidget(new CommParamRow(spec, values[spec["name"].get<std::string>()], {}));
+  rows->addWidget(new CommField(g->message.get(), u8("লেখা"), 3, {}, 178));
+  rows->addWidget(new CommVarChips({{"name", "পাঠকের নাম", "রুমানা"}, {"story", "গল্পের নাম", "নীল দরজা"}},
+                                   [](const QString&) {}));
+  g->settings = new crm_lux::LuxPanel(block);
+  grid->addWidget(g->settings, 1, 0, 1, 2);
+  grid->setRowStretch(2, 1);
+
   QList<QWidget*> views{page, new QWidget, new QWidget, new QWidget};
   g->shell = std::make_unique<CommShell>(
       u8("নোটিফিকেশন"), u8("পাঠকের ফোনে সঠিক সময়ে সঠিক কথা"), "notifications_active", g->tabs.get(),
@@ -100,7 +135,7 @@ std::unique_ptr<CommGallery> buildGallery(bool dark) {
                      {u8("নতুন পাঠান"), "send"},
                      {u8("ইতিহাস ও লগ"), "history"}},
       views, QList<QWidget*>{new CommIconBtn("refresh", u8("নতুন করে আনুন"), [] {})}, lux.amber());
-  g->shell->resize(1100, 1500);
+  g->shell->resize(1100, 2000);
   g->shell->show();
   testsupport::settle();
   return g;
@@ -139,11 +174,48 @@ TEST_F(CommGalleryTest, RendersInBothLooks) {
     QWidget* header = g->mail->part("mailHeader");
     const QPoint bandAt = header->mapTo(g->shell.get(), QPoint(20, header->height() / 2));
     EXPECT_LT(QColor(img.pixel(bandAt)).lightness(), 40);
+    // The settings block's switch is on: its knob is gold.
+    auto* sw = g->settings->findChild<CommSwitch*>();
+    ASSERT_TRUE(sw);
+    EXPECT_TRUE(sw->value());
+    const QPoint knob = sw->mapTo(g->shell.get(), QPoint(sw->width() - 11, sw->height() / 2));
+    EXPECT_TRUE(near(img.pixel(knob), lux.gold(), 3)) << dark;
   }
   ThemeNotifier::isDarkMode.set(false);
   auto g = buildGallery(false);
   g->mail->resize(560, g->mail->heightForWidth(560) > 0 ? g->mail->heightForWidth(560) : g->mail->height());
   testsupport::renderToPng(g->mail, "comm_mail");
+}
+
+TEST_F(CommGalleryTest, ConfirmDialogInBothLooks) {
+  for (bool dark : {true, false}) {
+    ThemeNotifier::isDarkMode.set(dark);
+    VellumoApp app;
+    app.resize(640, 480);
+    app.show();
+    auto* page = new Page;
+    app.navigator()->replaceAll(page, Navigator::Transition::None);
+    testsupport::settle();
+    auto answer = std::make_shared<testsupport::Box<bool>>();
+    testsupport::storeInto<bool>(
+        commConfirm(page, u8("সবাইকে পাঠাবেন?"), u8("‘নতুন পর্ব’ নোটিফিকেশন ১২,৪০০ জন পাঠকের ফোনে যাবে।"),
+                    u8("পাঠান"), false, QStringLiteral("send")),
+        answer);
+    testsupport::settle();
+    testsupport::renderToPng(&app, dark ? "comm_confirm_dark" : "comm_confirm_light");
+    QWidget* card = app.overlays()->topContent();
+    ASSERT_TRUE(card);
+    const QImage img = app.grab().toImage();
+    const Lux lux(dark);
+    EXPECT_TRUE(near(img.pixel(card->mapTo(&app, QPoint(10, card->height() / 2))), lux.panel(), 3));
+    // The ok button is filled with gold.
+    QWidget* ok = card->findChild<QWidget*>(QStringLiteral("confirmButton"));
+    ASSERT_TRUE(ok);
+    const QColor inOk = img.pixel(ok->mapTo(&app, QPoint(12, ok->height() / 2)));
+    EXPECT_GT(inOk.red(), inOk.blue() + 60);
+    app.overlays()->dismissTop();
+    EXPECT_FALSE(*answer->value);
+  }
 }
 
 }  // namespace

@@ -14,7 +14,13 @@
 #include "support/test_support.h"
 #include "theme/app_theme.h"
 #include "widgets/gold/format.h"
+#include "core/ui/navigator.h"
+#include "core/ui/overlay.h"
+#include "core/ui/page.h"
+#include "vellumo_app.h"
+#include "widgets/pu/pu_feedback.h"
 #include "widgets/pu/pu_kit.h"
+#include "widgets/pu/pu_params.h"
 #include "widgets/studio/taxonomy_picker.h"
 
 namespace {
@@ -26,6 +32,37 @@ struct PuGalleryParts {
   PuCard* card = nullptr;
   PuLineChart* chart = nullptr;
 };
+
+// The settings block: one row of every type, the variable chips under a field they write into.
+QWidget* puGallerySettings(QObject* owner) {
+  auto* box = new QWidget;
+  auto* col = new QVBoxLayout(box);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(0);
+  col->addWidget(new PuCardHead(u8("সেটিংস"), u8("স্বয়ংক্রিয় ইমেইলের নিয়ম")));
+  const Json specs = Json::parse(R"([
+    {"name": "enabled", "type": "bool", "label": "স্বয়ংক্রিয় ইমেইল চালু", "help": "বন্ধ করলে কোনো যাত্রার ইমেইল যাবে না"},
+    {"name": "send_hour", "type": "hour", "label": "পাঠানোর সময়"},
+    {"name": "digest_day", "type": "weekday", "label": "সাপ্তাহিক বাছাইয়ের দিন"},
+    {"name": "tone", "type": "choice", "label": "লেখার সুর", "options": {"warm": "উষ্ণ", "plain": "সাদামাটা"}, "default": "warm"},
+    {"name": "sender", "type": "text", "label": "প্রেরকের নাম"},
+    {"name": "weekly_cap", "type": "int", "label": "সপ্তাহে সর্বোচ্চ", "help": "একজন পাঠক যত ইমেইল পাবেন", "min": 0, "max": 7, "unit": "টি"}
+  ])");
+  const Json values = {{"enabled", 1},    {"send_hour", 19},       {"digest_day", 5},
+                       {"tone", "plain"}, {"sender", "ভেলুমো টিম"}, {"weekly_cap", 7}};
+  for (const Json& spec : specs) {
+    const std::string name = spec["name"].get<std::string>();
+    auto* row = new PuParamRow(spec, values[name], {});
+    col->addWidget(row);
+  }
+  auto* text = new PuTextController(u8("{name}, আপনার জন্য নতুন গল্প"), owner);
+  col->addWidget(new PuField(text, u8("বিষয়"), 1));
+  col->addWidget(new PuVarChips({{"name", "পাঠকের নাম", "রুমানা"},
+                                 {"story", "গল্পের নাম", "নীল দরজা"},
+                                 {"author", "লেখকের নাম", "সাদিয়া হক"}},
+                                [](const QString&) {}));
+  return new PuCard(box);
+}
 
 QWidget* puGalleryBody(PuGalleryParts& parts, QObject* owner) {
   const Pu pu = Pu::now();
@@ -124,6 +161,7 @@ QWidget* puGalleryBody(PuGalleryParts& parts, QObject* owner) {
                             QStringLiteral("info"), PuTone::warn));
   col->addWidget(new PuNote(u8("সব ঠিক আছে।"), QStringLiteral("check_circle"), PuTone::good));
   col->addWidget(new PuCard(new PuEmpty(u8("এই সময়ে কোনো ইমেইল যায়নি"), QStringLiteral("mail_outline"))));
+  col->addWidget(puGallerySettings(owner));
   col->addStretch(1);
   return body;
 }
@@ -187,6 +225,13 @@ TEST_F(PuGallery, EveryMemberNarrowAndWideInBothModes) {
       EXPECT_LE(scroll->width(), 1180);
       EXPECT_EQ(scroll->mapTo(&page, QPoint(0, 0)).x(), (width - scroll->width()) / 2);
       EXPECT_TRUE(parts.chart->selected().has_value());
+      // The settings block's switch is on: the track left of its knob is the accent.
+      auto* settingsRow = page.findChild<PuParamRow*>();
+      ASSERT_TRUE(settingsRow);
+      QWidget* sw = settingsRow->switchWidget();
+      ASSERT_TRUE(sw);
+      EXPECT_TRUE(near(img.pixel(sw->mapTo(&page, QPoint(6, sw->height() / 2))), pu.accent(), 3))
+          << name.toStdString();
       QTest::mouseMove(&page, QPoint(-400, -400));  // no later window opens under the pointer
     }
   }
@@ -218,5 +263,39 @@ TEST_F(PuGallery, SubPageWithBottomBar) {
     EXPECT_TRUE(near(img.pixel(5, img.height() - 5), pu.surface(), 2));  // the bottom bar
     EXPECT_TRUE(near(img.pixel(5, bar->y() - 20), pu.bg(), 2));          // the page
     EXPECT_FALSE(page.showsBack());
+  }
+}
+
+TEST_F(PuGallery, ConfirmDialogInBothModes) {
+  for (bool dark : {true, false}) {
+    ThemeNotifier::isDarkMode.set(dark);
+    VellumoApp app;
+    app.resize(640, 480);
+    app.show();
+    auto* page = new Page;
+    app.navigator()->replaceAll(page, Navigator::Transition::None);
+    testsupport::settle();
+    auto answer = std::make_shared<testsupport::Box<bool>>();
+    testsupport::storeInto<bool>(puConfirm(page, u8("ক্যাম্পেইন মুছবেন?"),
+                                           u8("‘ঈদের বাছাই’ ক্যাম্পেইন আর ফেরানো যাবে না।"), u8("মুছুন"), true),
+                                 answer);
+    testsupport::settle();
+    testsupport::renderToPng(&app, QStringLiteral("pu_confirm_%1").arg(dark ? "dark" : "light"));
+    QWidget* card = app.overlays()->topContent();
+    ASSERT_TRUE(card);
+    const QImage img = app.grab().toImage();
+    // The card's surface inside its rounded box, off its texts.
+    const QPoint inside = card->mapTo(&app, QPoint(8, card->height() / 2));
+    EXPECT_TRUE(near(img.pixel(inside), Pu(dark).surface(), 3));
+    auto* ok = card->findChild<PuButton*>(QStringLiteral("confirmButton"));
+    ASSERT_TRUE(ok);
+    const QPoint red = ok->mapTo(&app, QPoint(4, ok->height() / 2));
+    EXPECT_EQ(ok->variant(), PuButton::Variant::danger);
+    // Its red tint (translucent in the dark mode, over the button's shadow).
+    const QColor tint = img.pixel(red);
+    EXPECT_GT(tint.red(), tint.green());
+    EXPECT_GT(tint.red(), tint.blue());
+    app.overlays()->dismissTop();
+    EXPECT_FALSE(*answer->value);
   }
 }

@@ -1,0 +1,133 @@
+// The push console's service and the e-mail audience count against the fake service: which keys
+// each operation sends (and leaves out), and the reply for answers that are no JSON object.
+#include <gtest/gtest.h>
+
+#include "net_test_support.h"
+#include "services/mail_api.h"
+#include "services/notify_api.h"
+
+namespace {
+
+using NotifyApiTest = nettest::ApiTest;
+
+TEST_F(NotifyApiTest, BodiesCarryOnlyTheKeysTheirArgumentsCallFor) {
+  net.fs.fallback([](const FakeRequest&) { return FakeResponse::json(R"({"success":true})"); });
+  sessionToken = QStringLiteral("tok");
+  const Json messages = {{"remind", Json::array({Json::array({"ধারা!", "আজ পড়ুন"})})}};
+  const std::vector<std::pair<std::function<QCoro::Task<ApiReply>()>, std::pair<const char*, const char*>>> cases = {
+      {[] { return NotifyApi::audience(QString()); },
+       {"notify_admin.php", R"({"token":"tok","action":"audience"})"}},
+      {[] { return NotifyApi::audience(QStringLiteral("all")); },
+       {"notify_admin.php", R"({"token":"tok","action":"audience","audience":"all"})"}},
+      {[] { return NotifyApi::log(QString(), 0); },
+       {"notify_admin.php", R"({"token":"tok","action":"log"})"}},
+      {[] { return NotifyApi::log(QStringLiteral("streak"), 12); },
+       {"notify_admin.php", R"({"token":"tok","action":"log","kind":"streak","user_id":12})"}},
+      {[] { return NotifyApi::log(QString(), -4); },
+       {"notify_admin.php", R"({"token":"tok","action":"log"})"}},
+      {[] {
+         return NotifyApi::send(QStringLiteral("শিরোনাম"), QStringLiteral("লেখা"), QStringLiteral("seg:new"));
+       },
+       {"notify_admin.php",
+        R"({"token":"tok","action":"send","title":"শিরোনাম","body":"লেখা","audience":"seg:new"})"}},
+      {[] { return NotifyApi::send(QStringLiteral("t"), QStringLiteral("b"), QStringLiteral("all"), -2); },
+       {"notify_admin.php", R"({"token":"tok","action":"send","title":"t","body":"b","audience":"all"})"}},
+      {[] { return NotifyApi::send(QStringLiteral("t"), QStringLiteral("b"), QStringLiteral("user:7"), 31); },
+       {"notify_admin.php",
+        R"({"token":"tok","action":"send","title":"t","body":"b","audience":"user:7","story_id":31})"}},
+      {[messages] { return NotifyApi::kindTest(QStringLiteral("streak"), messages); },
+       {"notify_admin.php",
+        R"({"token":"tok","action":"kind_test","kind":"streak","messages":{"remind":[["ধারা!","আজ পড়ুন"]]},"index":0})"}},
+      {[messages] { return NotifyApi::kindPreview(QStringLiteral("streak"), messages); },
+       {"notify_admin.php",
+        R"({"token":"tok","action":"kind_preview","kind":"streak","messages":{"remind":[["ধারা!","আজ পড়ুন"]]}})"}},
+      {[] { return NotifyApi::kindSave(QStringLiteral("welcome"), false); },
+       {"notify_admin.php", R"({"token":"tok","action":"kind_save","kind":"welcome","enabled":false})"}},
+      {[messages] {
+         return NotifyApi::kindSave(QStringLiteral("streak"), true,
+                                    Json{{"send_hour", 20}, {"skip_weekend", true}}, messages);
+       },
+       {"notify_admin.php",
+        R"({"token":"tok","action":"kind_save","kind":"streak","enabled":true,"params":{"send_hour":20,"skip_weekend":true},"messages":{"remind":[["ধারা!","আজ পড়ুন"]]}})"}},
+      {[] { return NotifyApi::kindSave(QStringLiteral("general"), true, Json::object()); },
+       {"notify_admin.php",
+        R"({"token":"tok","action":"kind_save","kind":"general","enabled":true,"params":{}})"}},
+      {[] { return NotifyApi::kindReset(QStringLiteral("welcome")); },
+       {"notify_admin.php", R"({"token":"tok","action":"kind_reset","kind":"welcome"})"}},
+      {[] { return NotifyApi::dashboard(30); },
+       {"notify_admin.php", R"({"token":"tok","action":"dashboard","days":30})"}},
+      {[] { return NotifyApi::kinds(); }, {"notify_admin.php", R"({"token":"tok","action":"kinds"})"}},
+      {[] { return NotifyApi::history(); }, {"notify_admin.php", R"({"token":"tok","action":"history"})"}},
+      {[] {
+         return NotifyApi::call(QStringLiteral("custom"), Json{{"a", 1}, {"b", "x"}});
+       },
+       {"notify_admin.php", R"({"token":"tok","action":"custom","a":1,"b":"x"})"}},
+      {[] { return MailApi::audience(QString()); },
+       {"mail_admin.php", R"({"token":"tok","action":"audience"})"}},
+      {[] { return MailApi::audience(QStringLiteral("tag:vip")); },
+       {"mail_admin.php", R"({"token":"tok","action":"audience","audience":"tag:vip"})"}},
+  };
+  for (const auto& [call, want] : cases) {
+    SCOPED_TRACE(want.second);
+    EXPECT_TRUE(go(call()).success());
+    EXPECT_EQ(lastBody(QString::fromLatin1(want.first)), QByteArray(want.second));
+  }
+  sessionToken.reset();
+  go(NotifyApi::kinds());
+  EXPECT_EQ(lastBody(QStringLiteral("notify_admin.php")), R"({"token":null,"action":"kinds"})");
+}
+
+TEST_F(NotifyApiTest, UnusableRepliesBecomeTheirFailureTexts) {
+  const QString offline = QStringLiteral("সংযোগ করা যাচ্ছে না। ইন্টারনেট চেক করুন।");
+  const QString notObject = QStringLiteral("সার্ভার থেকে সঠিক উত্তর আসেনি।");
+  const std::vector<std::pair<const char*, std::function<QCoro::Task<ApiReply>()>>> calls = {
+      {"notify_admin.php", [] { return NotifyApi::history(); }},
+      {"mail_admin.php", [] { return MailApi::audience(QString()); }},
+  };
+  for (const auto& [endpoint, run] : calls) {
+    SCOPED_TRACE(endpoint);
+    for (const char* body : {"[]", "[1,2]", "42", "\"text\"", "null"}) {
+      net.fs.reset();
+      net.fs.on(QString::fromLatin1(endpoint), FakeResponse::json(body));
+      const ApiReply r = go(run());
+      EXPECT_FALSE(r.success()) << body;
+      EXPECT_EQ(r.message(), notObject) << body;
+    }
+    net.fs.reset();
+    net.fs.on(QString::fromLatin1(endpoint), FakeResponse::text("<html>oops", 500));
+    ApiReply r = go(run());
+    EXPECT_FALSE(r.success());
+    EXPECT_TRUE(r.message().startsWith(offline)) << r.message().toStdString();
+    EXPECT_GT(r.message().size(), offline.size());  // the client's hint follows
+    // An object without `success` comes back as it is; callers treat it as a failure.
+    net.fs.reset();
+    net.fs.on(QString::fromLatin1(endpoint), FakeResponse::json(R"({"count":3,"label":"x"})"));
+    r = go(run());
+    EXPECT_FALSE(r.success());
+    EXPECT_EQ(r.data, Json::parse(R"({"count":3,"label":"x"})"));
+  }
+}
+
+TEST(NotifyKindTest, ReadsTheKindsReplyTolerantly) {
+  const Json kinds = Json::parse(R"([
+    {"kind": "welcome", "enabled": true, "email": {"flow": "push_then_email"}, "crm": "", "sent7": "12",
+     "slots": [{"slot": "first"}], "params": 5},
+    {"kind": "general", "enabled": 0, "crm": "seg:new"},
+    "junk", 7
+  ])");
+  const QList<NotifyKind> list = NotifyKind::listFrom(kinds);
+  ASSERT_EQ(list.size(), 2);
+  EXPECT_TRUE(list[0].enabled());
+  EXPECT_TRUE(list[0].hasEmail());
+  EXPECT_TRUE(list[0].showsChain());
+  EXPECT_EQ(list[0].sent7(), 12);
+  EXPECT_EQ(list[0].messageSlots().size(), 1u);
+  EXPECT_TRUE(list[0].params().empty());
+  EXPECT_FALSE(list[0].isGeneral());
+  EXPECT_TRUE(list[1].isGeneral());
+  EXPECT_FALSE(list[1].enabled());
+  EXPECT_TRUE(list[1].showsChain());
+  EXPECT_TRUE(NotifyKind::listFrom(Json("x")).isEmpty());
+}
+
+}  // namespace
