@@ -296,6 +296,13 @@ std::optional<std::pair<qint64, qint64>> byteRange(const QByteArray& header, qin
 
 }  // namespace
 
+qint64 pendingAudioSales() {
+  qint64 n = 0;
+  for (const Json& p : audioState().purchases)
+    n += asText(json::at(p, "status")) == QLatin1String("pending_review");
+  return n;
+}
+
 void resetAudioState() { audioState() = AudioState(); }
 
 void addAudiobookStories(Json& storiesFile, const Json& audiobooksFile) {
