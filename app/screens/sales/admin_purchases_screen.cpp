@@ -269,7 +269,7 @@ void AdminPurchasesScreen::rebuild() {
   list_->addWidget(topBox);
   if (section_ != kAudio) {
     QWidget* box = _txBox();
-    list_->addWidget(luxInset(riseNext_ ? static_cast<QWidget*>(new LuxRise(box, 2)) : box, 8, 0, 8, 0));
+    list_->addWidget(luxInset(riseNext_ ? static_cast<QWidget*>(new LuxRise(box, 2)) : box, 4, 0, 4, 0));
   }
   listFrom_ = list_->sectionCount();
   redrawList();

@@ -24,7 +24,17 @@
 namespace purchases {
 namespace {
 
-constexpr double kGlowRoom = 8;  // the panel's glow shows in this margin around it
+constexpr double kGlowRoom = 12;  // the panel's glow shows in this margin around it
+
+// The palette's glow or soft shadow drawn tight enough to stay inside that margin.
+BoxShadows tight(BoxShadows shadows) {
+  for (BoxShadow& s : shadows) {
+    s.blur = std::min(s.blur, 12.0);
+    s.offset = QPointF(0, std::min(s.offset.y(), 3.0));
+    s.spread = std::max(s.spread, -2.0);
+  }
+  return shadows;
+}
 
 QIcon iconOf(const QString& name, const QColor& colour, int size) {
   QPixmap pm(size * 2, size * 2);
@@ -343,7 +353,7 @@ void TxCheckBox::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF box = QRectF(rect()).adjusted(kGlowRoom, kGlowRoom, -kGlowRoom, -kGlowRoom);
   const bool on = focused();
-  paintBoxShadows(p, box, 20, on ? c_.glow() : c_.softShadow());
+  paintBoxShadows(p, box, 20, tight(on ? c_.glow() : c_.softShadow()));
   QLinearGradient fill(box.topLeft(), box.bottomRight());
   fill.setColorAt(0, withAlphaPct(c_.accent(), c_.isDark ? 18 : 10));
   fill.setColorAt(1, c_.surface());

@@ -263,8 +263,8 @@ TEST_F(CentreTest, ChipsCountsAndEmptyTexts) {
     ASSERT_TRUE(c) << key;
     counts << c->accessibleName();
   }
-  EXPECT_EQ(counts, (QStringList{cu("সব ২"), cu("✨ নতুন ০"), cu("⏳ যাচাই বাকি ১"), cu("✅ চালু ০"), cu("❌ বাতিল ১"),
-                                 cu("🗑 মুছে ফেলা ১")}));
+  EXPECT_EQ(counts, (QStringList{cu("সব ২"), cu("✨ নতুন ০"), cu("⏳ যাচাই বাকি ১"), cu("✅ চালু ০"),
+                                 cu("❌ বাতিল ১"), cu("🗑 মুছে ফেলা ১")}));
   click(chip("deleted"));
   ASSERT_EQ(page->cards().size(), 1);
   QWidget* gone = page->cards()[0];
@@ -633,7 +633,8 @@ TEST_F(CentreTest, ClosingMidLoadOrMidActionTouchesNothing) {
 
   fake.reset();
   serve(listReply(Json::array({buy(1, nullptr, "A")})));
-  fake.on(QStringLiteral("review_purchase.php"), centreReply(Json{{"success", false}, {"message", "না"}}, 300));
+  fake.on(QStringLiteral("review_purchase.php"),
+          centreReply(Json{{"success", false}, {"message", "না"}}, 300));
   open();
   ASSERT_TRUE(loaded());
   click(in(card(1), "confirmButton"));
@@ -686,6 +687,15 @@ TEST_F(CentreTest, RendersDarkAndLight) {
     app->navigator()->replaceAll(new Page, Navigator::Transition::None);
     testsupport::settleAndReap();
   }
+  // Narrow: the cards keep inside the window and the confirm button keeps its fill.
+  open(380, 1400);
+  ASSERT_TRUE(loaded());
+  testsupport::renderToPng(app.get(), QStringLiteral("purchases_list_narrow_light"));
+  QWidget* confirm = in(card(1), "confirmButton");
+  ASSERT_TRUE(confirm);
+  EXPECT_LE(card(1)->mapTo(app.get(), QPoint(card(1)->width(), 0)).x(), 380);
+  EXPECT_TRUE(testsupport::near(testsupport::rendered(confirm).pixel(8, confirm->height() / 2),
+                                argb(0xFF16A86E), 30));
 }
 
 // ---- the sample service -------------------------------------------------------------------------

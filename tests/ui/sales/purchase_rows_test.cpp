@@ -42,7 +42,8 @@ TEST(PurchaseRowsTest, FiltersSearchAndExactMode) {
   const QList<Json> purchases = {
       prow(1, "pending_review", "AB12", {{"is_new", true}}),
       prow(2, nullptr, "CD34", {{"is_new", 1}}),  // absent status is pending; 1 is not true
-      prow(3, "verified", "ab12", {{"buyer_name", "করিম"}, {"story_title", "নদীর গান"}}),
+      prow(3, "verified", "ab12",
+           {{"buyer_name", "করিম"}, {"buyer_email", "karim@example.com"}, {"story_title", "নদীর গান"}}),
       prow(4, "revoked", "EF56"),
       prow(5, "refunded", "GH78"),
   };
