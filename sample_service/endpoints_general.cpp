@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <set>
@@ -1197,6 +1198,71 @@ Json purchaseRow(SampleContext& ctx, const Json& p, const QList<Json>& stored) {
 
 }  // namespace
 
+namespace {
+
+// The dashboard's sold counts of one section: sold = confirmed and kept, received = any purchase.
+Json purchasesDash(const QList<Json>& stored, const QString& section) {
+  const QDateTime now = QDateTime::fromString(nowBd(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  const QDate today = now.date();
+  const QDate lastMonth = today.addMonths(-1);
+  QStringList yms;
+  for (int i = 11; i >= 0; --i) yms << today.addMonths(-i).toString(QStringLiteral("yyyy-MM"));
+  std::map<QString, std::array<qint64, 4>> months;  // ym → sold, received, pending, revoked
+  std::map<int, std::array<qint64, 2>> years;       // year → sold, received
+  qint64 sold24 = 0, received24 = 0, thisMonth = 0, prevMonth = 0, thisYear = 0, prevYear = 0, allTime = 0;
+  for (const Json& p : stored) {
+    if (asText(json::at(p, "section")) != section) continue;
+    const QDateTime at =
+        QDateTime::fromString(asText(json::at(p, "created_at")), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!at.isValid()) continue;
+    const bool kept = !generalState().deletedPurchases.count(asInt(json::at(p, "id")));
+    const QString st = asText(json::at(p, "status"));
+    const bool sold = kept && st == QLatin1String("verified");
+    const QString ym = at.date().toString(QStringLiteral("yyyy-MM"));
+    if (at.secsTo(now) < 24 * 3600) {
+      sold24 += sold;
+      ++received24;
+    }
+    if (ym == today.toString(QStringLiteral("yyyy-MM"))) thisMonth += sold;
+    if (ym == lastMonth.toString(QStringLiteral("yyyy-MM"))) prevMonth += sold;
+    if (at.date().year() == today.year()) thisYear += sold;
+    if (at.date().year() == today.year() - 1) prevYear += sold;
+    allTime += sold;
+    if (yms.contains(ym)) {
+      auto& m = months[ym];
+      m[0] += sold;
+      m[1] += 1;
+      m[2] += kept && st == QLatin1String("pending_review");
+      m[3] += kept && st == QLatin1String("revoked");
+    }
+    auto& y = years[at.date().year()];
+    y[0] += sold;
+    y[1] += 1;
+  }
+  Json d = Json::object();
+  d["sold_24h"] = sold24;
+  d["received_24h"] = received24;
+  d["this_month_sold"] = thisMonth;
+  d["last_month_sold"] = prevMonth;
+  d["this_year_sold"] = thisYear;
+  d["last_year_sold"] = prevYear;
+  d["all_time_sold"] = allTime;
+  Json list = Json::array();
+  for (const QString& ym : yms) {
+    const auto m = months[ym];
+    list.push_back(
+        {{"ym", ym.toStdString()}, {"sold", m[0]}, {"received", m[1]}, {"pending", m[2]}, {"revoked", m[3]}});
+  }
+  d["months"] = std::move(list);
+  Json ys = Json::array();
+  for (auto it = years.rbegin(); it != years.rend(); ++it)
+    ys.push_back({{"year", it->first}, {"sold", it->second[0]}, {"received", it->second[1]}});
+  d["years"] = std::move(ys);
+  return d;
+}
+
+}  // namespace
+
 SampleReply getAllPurchases(SampleContext& ctx, const Json& body) {
   const auto user = currentUser(ctx, body);
   if (!user) return needLogin();
@@ -1208,7 +1274,7 @@ SampleReply getAllPurchases(SampleContext& ctx, const Json& body) {
   Json list = Json::array();
   Json deleted = Json::array();
   qint64 pending = 0, verified = 0, revoked = 0, amount = 0, pendingAmount = 0, fresh = 0;
-  Json sectionPending = {{"books", 0}, {"pd", 0}, {"audio", pendingAudioSales()}};
+  Json sectionPending = {{"books", 0}, {"pd", 0}, {"audio", pendingAudioSales(ctx)}};
   for (const Json& p : sortedBy(toArray(stored), "created_at", false)) {
     const qint64 id = asInt(json::at(p, "id"));
     const QString sec = asText(json::at(p, "section"));
@@ -1260,6 +1326,7 @@ SampleReply getAllPurchases(SampleContext& ctx, const Json& body) {
   f["deleted"] = std::move(deleted);
   f["stats"] = std::move(stats);
   f["section_pending"] = std::move(sectionPending);
+  f["dash"] = purchasesDash(stored, section);
   return SampleReply::ok(std::move(f));
 }
 

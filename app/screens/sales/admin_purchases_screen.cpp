@@ -213,8 +213,8 @@ void AdminPurchasesScreen::buildFrame() {
 }
 
 void AdminPurchasesScreen::fillTop() {
-  if (!top_) return;
-  auto* l = static_cast<QVBoxLayout*>(top_->layout());
+  if (!head_) return;
+  auto* l = static_cast<QVBoxLayout*>(head_->layout());
   clearLayout(l);
   auto pendingOf = [this](const QString& key) { return _n(json::at(sectionPending_, key)); };
   const QList<SectionSwitch::Segment> segments = {
@@ -232,6 +232,17 @@ void AdminPurchasesScreen::fillTop() {
     note->setObjectName(QStringLiteral("pdNote"));
     l->addWidget(note);
   }
+  if (section_ != kAudio)
+    l->addWidget(new ViewSwitch(colors_, view_, _n(json::at(stats_, "pending")),
+                                [this](const QString& v) { setView(v); }));
+  syncSummaries();
+}
+
+void AdminPurchasesScreen::syncSummaries() {
+  if (hero_)
+    hero_->setCounts(_n(json::at(stats_, "pending")), _n(json::at(stats_, "pending_amount")),
+                     _n(json::at(stats_, "new_24h")));
+  if (tiles_) tiles_->setState(stats_, filter_, !exactTx_.isEmpty());
 }
 
 QWidget* AdminPurchasesScreen::_txBox() {
@@ -248,6 +259,10 @@ void AdminPurchasesScreen::rebuild() {
   if (!list_) return;
   list_->clear();
   top_ = nullptr;
+  head_ = nullptr;
+  hero_ = nullptr;
+  tiles_ = nullptr;
+  audioPanel_ = nullptr;
   txBox_ = nullptr;
   listFrom_ = 0;
   if (loading_) {
@@ -265,9 +280,29 @@ void AdminPurchasesScreen::rebuild() {
   tl->setContentsMargins(16, 8, 16, 4);
   tl->setSpacing(10);
   top_ = topBox;
+  auto* head = new QWidget;
+  head->setAttribute(Qt::WA_TranslucentBackground);
+  auto* hl = new QVBoxLayout(head);
+  hl->setContentsMargins(0, 0, 0, 0);
+  hl->setSpacing(10);
+  head_ = head;
+  tl->addWidget(head);
+  hero_ = nullptr;
+  tiles_ = nullptr;
+  audioPanel_ = nullptr;
+  if (section_ == kAudio) {
+    // A fresh ledger each time the section is entered: it starts again at pending.
+    audioPanel_ = new AudioSalesPanel(colors_, [this]() { _load(); });
+    tl->addWidget(audioPanel_);
+  } else if (view_ == QLatin1String("verify")) {
+    hero_ = new PendingHero(colors_, [this]() { pickTile(QStringLiteral("pending")); });
+    tiles_ = new StatGrid(colors_, [this](const QString& key) { pickTile(key); });
+    tl->addWidget(riseNext_ ? static_cast<QWidget*>(new LuxRise(hero_, 0)) : hero_);
+    tl->addWidget(riseNext_ ? static_cast<QWidget*>(new LuxRise(tiles_, 1)) : tiles_);
+  }
   fillTop();
   list_->addWidget(topBox);
-  if (section_ != kAudio) {
+  if (section_ != kAudio && view_ == QLatin1String("verify")) {
     QWidget* box = _txBox();
     list_->addWidget(luxInset(riseNext_ ? static_cast<QWidget*>(new LuxRise(box, 2)) : box, 4, 0, 4, 0));
   }
@@ -277,7 +312,7 @@ void AdminPurchasesScreen::rebuild() {
 }
 
 void AdminPurchasesScreen::redraw() {
-  const bool wantsBox = !loading_ && section_ != kAudio;
+  const bool wantsBox = !loading_ && section_ != kAudio && view_ == QLatin1String("verify");
   if (!list_ || loading_ || !top_ || wantsBox != bool(txBox_)) {
     rebuild();
     return;
@@ -290,7 +325,10 @@ void AdminPurchasesScreen::redrawList() {
   if (!list_) return;
   if (txBox_) txBox_->present(exactTx_, _suggestions());
   list_->truncate(listFrom_);
-  if (section_ == kAudio) {
+  if (section_ == kAudio || view_ == QLatin1String("dash")) {
+    if (section_ != kAudio)
+      for (QWidget* item : _dashboard(colors_, dash_, selMonth_, [this](int i) { selMonth_ = i; }))
+        list_->addWidget(inset(item));
     auto* end = new QWidget;
     end->setFixedHeight(30);
     list_->addWidget(end);
@@ -380,12 +418,28 @@ void AdminPurchasesScreen::selectSection(const QString& key) {
 
 void AdminPurchasesScreen::setFilter(const QString& key) {
   filter_ = key;
+  syncSummaries();
   redrawList();
+}
+
+void AdminPurchasesScreen::pickTile(const QString& key) {
+  filter_ = key;
+  exactTx_.clear();
+  syncSummaries();
+  redrawList();
+}
+
+void AdminPurchasesScreen::setView(const QString& view) {
+  if (view == view_) return;
+  view_ = view;
+  rebuild();
 }
 
 void AdminPurchasesScreen::onSearchEdited(const QString& text) {
   searchText_ = text;
+  const bool wasExact = !exactTx_.isEmpty();
   exactTx_.clear();
+  if (wasExact) syncSummaries();
   redrawList();
 }
 
@@ -397,6 +451,7 @@ void AdminPurchasesScreen::onPicked(const Json& row) {
     txBox_->setText(tx);
     txBox_->field()->clearFocus();
   }
+  syncSummaries();
   redrawList();
 }
 
@@ -404,6 +459,7 @@ void AdminPurchasesScreen::clearSearch() {
   searchText_.clear();
   exactTx_.clear();
   if (txBox_) txBox_->setText(QString());
+  syncSummaries();
   redrawList();
 }
 

@@ -12,6 +12,8 @@
 
 #include "core/json.h"
 #include "core/ui/page.h"
+#include "screens/sales/audio_sales_panel.h"
+#include "screens/sales/centre_dashboard.h"
 #include "screens/sales/tx_check_box.h"
 #include "widgets/lux/lux_ui.h"
 
@@ -40,6 +42,10 @@ class AdminPurchasesScreen : public Page {
   void selectSection(const QString& key);
   // A tap on a filter chip.
   void setFilter(const QString& key);
+  // A tap on a status tile or on the hero: that filter, and exact mode ends.
+  void pickTile(const QString& key);
+  // A tap on the view switch.
+  void setView(const QString& view);
 
   QList<Json> _visible() const;
   QHash<QString, int> _txUse() const;
@@ -57,11 +63,15 @@ class AdminPurchasesScreen : public Page {
   const Json& stats() const { return stats_; }
   const Json& sectionPending() const { return sectionPending_; }
   const Json& dash() const { return dash_; }
+  int selMonth() const { return selMonth_; }
 
   ScrollList* list() const { return list_; }
   purchases::TxCheckBox* txBox() const { return txBox_; }
   QWidget* busyLayer() const { return busyLayer_; }
   QWidget* refreshButton() const { return refresh_; }
+  purchases::PendingHero* hero() const { return hero_; }
+  purchases::StatGrid* statGrid() const { return tiles_; }
+  AudioSalesPanel* audioPanel() const { return audioPanel_; }
   // The cards shown now (purchase and deleted ones), in order.
   QList<QWidget*> cards() const;
 
@@ -83,6 +93,8 @@ class AdminPurchasesScreen : public Page {
   void clearSearch();
   void copyTx(const QString& txid);
   void showBusy(bool on);
+  // The hero's and the tiles' numbers and selection, in place.
+  void syncSummaries();
 
   LuxColors colors_;
   bool loading_ = true;
@@ -103,6 +115,11 @@ class AdminPurchasesScreen : public Page {
   QVBoxLayout* body_ = nullptr;
   QPointer<ScrollList> list_;
   QPointer<QWidget> top_;
+  QPointer<QWidget> head_;  // the switches and the note, made anew on each redraw
+  QPointer<QWidget> heroSlot_;
+  QPointer<purchases::PendingHero> hero_;
+  QPointer<purchases::StatGrid> tiles_;
+  QPointer<AudioSalesPanel> audioPanel_;
   QPointer<purchases::TxCheckBox> txBox_;
   int listFrom_ = 0;  // the list's first section after the check box
   QWidget* busyLayer_ = nullptr;
