@@ -400,8 +400,12 @@ TEST_F(CentreTest, TheDeleteQuestionAndItsAnswers) {
 // ---- sections --------------------------------------------------------------------------------------
 
 TEST_F(CentreTest, SectionSwitchesLoadTheirOwnListsAndAudioSendsNothing) {
-  serve(listReply(Json::array({buy(1, "pending_review", "B1")})),
-        listReply(Json::array({buy(50, "pending_review", "P1")})));
+  // The pd list comes a little later, so the switch's skeleton can be seen.
+  fake.fallback([](const FakeRequest& r) {
+    if (asText(json::at(r.jsonBody(), "section")) == QLatin1String("pd"))
+      return centreReply(listReply(Json::array({buy(50, "pending_review", "P1")})), 300);
+    return centreReply(listReply(Json::array({buy(1, "pending_review", "B1")})));
+  });
   open();
   ASSERT_TRUE(loaded());
   testsupport::typeText(page->txBox()->field(), QStringLiteral("b"));
@@ -411,6 +415,7 @@ TEST_F(CentreTest, SectionSwitchesLoadTheirOwnListsAndAudioSendsNothing) {
   EXPECT_EQ(page->searchText(), QStringLiteral("b"));
   tapSection(1);
   EXPECT_TRUE(page->isLoading());
+  EXPECT_TRUE(inList("skeleton"));
   EXPECT_EQ(page->filter(), QStringLiteral("pending"));
   EXPECT_EQ(page->searchText(), QString());
   ASSERT_TRUE(loaded());
@@ -424,6 +429,10 @@ TEST_F(CentreTest, SectionSwitchesLoadTheirOwnListsAndAudioSendsNothing) {
   testsupport::settle();
   EXPECT_EQ(fake.count("get_all_purchases.php"), 2);
   // Back to books: the skeleton, then the books list.
+  fake.reset();
+  fake.fallback([](const FakeRequest&) {
+    return centreReply(listReply(Json::array({buy(1, "pending_review", "B1")})), 300);
+  });
   tapSection(0);
   EXPECT_TRUE(inList("skeleton"));
   ASSERT_TRUE(loaded());
