@@ -204,6 +204,8 @@ RawReply audioStream(SampleContext& ctx, const QString& path, const QString& que
 void addAudiobookStories(Json& storiesFile, const Json& audiobooksFile);
 // Forgets the uploads, purchases and books of this run (tests).
 void resetAudioState();
+// Audiobook sales waiting for staff review (the verification centre's audio badge).
+qint64 pendingAudioSales(SampleContext& ctx);
 
 // The CRM reads (endpoints_crm.cpp, readers of crm_sample.h): staff roles admin, sub_admin and
 // content_manager only; crm_v2.php by `action`, crm_segments.php likewise.

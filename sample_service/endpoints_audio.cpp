@@ -2,6 +2,7 @@
 // an audio purchase), the staff uploads (chunked chapter audio, covers, audio-only books) and the
 // chapter streams (GET with byte ranges; the token from "t" or a Bearer header; 402 when locked).
 // Audiobooks come from data/audiobooks.json; what the run adds lives in memory.
+#include <QDateTime>
 #include <QFile>
 #include <QRegularExpression>
 #include <QUrlQuery>
@@ -29,6 +30,7 @@ struct AudioState {
   std::map<qint64, qint64> coverChanges;        // audiobook id → covers received
   QList<Json> createdBooks;                     // audio-only books made this run
   QList<Json> purchases;                        // audio purchases sent this run
+  std::map<qint64, QString> saleStatus;         // sale id → status set by staff this run
   qint64 nextChapterId = 5000;
   qint64 nextAudiobookId = 90;
   qint64 nextPurchaseId = 950;
@@ -94,6 +96,42 @@ bool storyIsPaid(const Json& story) {
   return asText(json::at(story, "pricing_type")) == QStringLiteral("পেইড");
 }
 
+QString bdAgo(qint64 minutes) {
+  return QDateTime::currentDateTimeUtc()
+      .addSecs(6 * 3600 - minutes * 60)
+      .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// Every audiobook sale: the sample's and this run's, with the statuses staff set this run.
+QList<Json> allSales(SampleContext& ctx) {
+  QList<Json> out;
+  for (Json s : asList(json::at(ctx.data(QStringLiteral("audiobooks")), "sales"))) {
+    s["created_at"] = json::of(bdAgo(asInt(json::at(s, "ago_minutes"))));
+    s.erase("ago_minutes");
+    out << s;
+  }
+  for (const Json& p : audioState().purchases) {
+    Json s = Json::object();
+    s["id"] = json::at(p, "id");
+    s["user_id"] = json::at(p, "user_id");
+    const auto buyer = ctx.publicUser(asInt(json::at(p, "user_id")));
+    s["buyer"] = buyer ? json::at(*buyer, "name") : Json("");
+    s["story_id"] = json::at(p, "story_id");
+    const auto story = storyOf(ctx, asInt(json::at(p, "story_id")));
+    s["story_title"] = story ? json::at(*story, "story_title") : Json("");
+    s["price"] = json::at(p, "amount");
+    s["method"] = json::at(p, "payment_method");
+    s["txid"] = json::at(p, "txid");
+    s["status"] = json::at(p, "status");
+    s["created_at"] = json::at(p, "created_at");
+    out << s;
+  }
+  for (Json& s : out)
+    if (auto it = audioState().saleStatus.find(idOf(s)); it != audioState().saleStatus.end())
+      s["status"] = json::of(it->second);
+  return out;
+}
+
 // Who may hear every chapter: audio staff, the story's writer, and buyers (of the audio when it
 // is sold on its own, else of the book); everyone for a free book sold with its audio.
 bool fullAccess(SampleContext& ctx, const Json& book, const std::optional<Json>& user) {
@@ -105,6 +143,12 @@ bool fullAccess(SampleContext& ctx, const Json& book, const std::optional<Json>&
   if (separate(book)) {
     if (!user) return false;
     for (const Json& p : asList(json::at(ctx.data(QStringLiteral("audiobooks")), "purchases")))
+      if (asInt(json::at(p, "user_id")) == idOf(*user) &&
+          asInt(json::at(p, "story_id")) == asInt(json::at(*story, "id")) &&
+          asText(json::at(p, "status")) == QLatin1String("verified"))
+        return true;
+    // A sale that staff confirmed opens the audio; a revoked one closes it again.
+    for (const Json& p : allSales(ctx))
       if (asInt(json::at(p, "user_id")) == idOf(*user) &&
           asInt(json::at(p, "story_id")) == asInt(json::at(*story, "id")) &&
           asText(json::at(p, "status")) == QLatin1String("verified"))
@@ -296,6 +340,12 @@ std::optional<std::pair<qint64, qint64>> byteRange(const QByteArray& header, qin
 
 }  // namespace
 
+qint64 pendingAudioSales(SampleContext& ctx) {
+  qint64 n = 0;
+  for (const Json& s : allSales(ctx)) n += asText(json::at(s, "status")) == QLatin1String("pending_review");
+  return n;
+}
+
 void resetAudioState() { audioState() = AudioState(); }
 
 void addAudiobookStories(Json& storiesFile, const Json& audiobooksFile) {
@@ -372,6 +422,7 @@ SampleReply audiobookPublic(SampleContext& ctx, const Json& body) {
     p["txid"] = json::of(txid);
     p["amount"] = asInt(json::at(*book, "audio_price"));
     p["status"] = "pending_review";
+    p["created_at"] = json::of(bdAgo(0));
     audioState().purchases << p;
     Json f = Json::object();
     f["purchase_id"] = p["id"];
@@ -383,6 +434,60 @@ SampleReply audiobookPublic(SampleContext& ctx, const Json& body) {
 
 // ---- staff actions ----
 
+namespace {
+
+bool ledgerStaff(const Json& user) {
+  const QString role = roleOf(user);
+  return role == QLatin1String("admin") || role == QLatin1String("sub_admin");
+}
+
+// The audiobook ledger: the sales of a status ("" for all), newest first, and the confirmed totals.
+SampleReply salesList(SampleContext& ctx, const Json& body, const Json& user) {
+  if (!ledgerStaff(user)) return notAllowed();
+  const QString want = asText(json::at(body, "status"));
+  QList<Json> all = allSales(ctx);
+  std::stable_sort(all.begin(), all.end(), [](const Json& a, const Json& b) {
+    return asText(json::at(a, "created_at")) > asText(json::at(b, "created_at"));
+  });
+  Json sales = Json::array();
+  qint64 count = 0, taka = 0;
+  for (const Json& s : all) {
+    if (asText(json::at(s, "status")) == QLatin1String("verified")) {
+      ++count;
+      taka += qint64(asDouble(json::at(s, "price")));
+    }
+    if (!want.isEmpty() && asText(json::at(s, "status")) != want) continue;
+    Json row = s;
+    row.erase("user_id");
+    row.erase("story_id");
+    sales.push_back(std::move(row));
+  }
+  Json f = Json::object();
+  f["sales"] = std::move(sales);
+  f["total_count"] = count;
+  f["total_taka"] = taka;
+  return SampleReply::ok(std::move(f));
+}
+
+SampleReply saleSet(SampleContext& ctx, const Json& body, const Json& user) {
+  if (!ledgerStaff(user)) return notAllowed();
+  const qint64 id = asInt(json::at(body, "purchase_id"));
+  const QString status = asText(json::at(body, "status"));
+  if (status != QLatin1String("verified") && status != QLatin1String("revoked"))
+    return badRequest(QStringLiteral("অনুরোধটি সঠিক নয়।"));
+  bool found = false;
+  for (const Json& s : allSales(ctx)) found = found || idOf(s) == id;
+  if (!found) return SampleReply::fail(QStringLiteral("বিক্রিটি পাওয়া যায়নি।"), 404);
+  audioState().saleStatus[id] = status;
+  for (Json& p : audioState().purchases)
+    if (idOf(p) == id) p["status"] = json::of(status);
+  return SampleReply::ok(Json::object(), status == QLatin1String("verified")
+                                             ? QStringLiteral("বিক্রিটি নিশ্চিত হয়েছে।")
+                                             : QStringLiteral("বিক্রিটি বাতিল হয়েছে।"));
+}
+
+}  // namespace
+
 SampleReply audiobookAdmin(SampleContext& ctx, const Json& body) {
   const auto user = userOf(ctx, body);
   if (!user) return needLogin();
@@ -390,6 +495,8 @@ SampleReply audiobookAdmin(SampleContext& ctx, const Json& body) {
   if (action == QLatin1String("upload_chunk")) return uploadChunk(ctx, body, *user);
   if (action == QLatin1String("cover")) return cover(ctx, body, *user);
   if (action == QLatin1String("create_standalone")) return createStandalone(body, *user);
+  if (action == QLatin1String("sales")) return salesList(ctx, body, *user);
+  if (action == QLatin1String("sale_set")) return saleSet(ctx, body, *user);
   return SampleReply::fail(QStringLiteral("এই অনুরোধটি এখানে চালু নেই।"), 404);
 }
 

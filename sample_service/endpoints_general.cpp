@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <set>
@@ -28,7 +29,7 @@ struct GeneralState {
   std::set<qint64> deletedStories;
   std::map<qint64, qint64> episodeViews;
   std::map<qint64, QString> purchaseStatus;  // purchase id → status set by staff
-  std::set<qint64> deletedPurchases;
+  std::map<qint64, Json> deletedPurchases;   // purchase id → who deleted it, when, and its status then
   QList<Json> newPurchases;
   qint64 nextPurchaseId = 800;
   QList<Json> newQuotes;
@@ -226,19 +227,33 @@ QString nowBd() {
       QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-// All purchases with this run's reviews and additions.
-QList<Json> allPurchases(SampleContext& ctx) {
+QString bdMinutesAgo(qint64 minutes) {
+  return QDateTime::currentDateTimeUtc()
+      .addSecs(6 * 3600 - minutes * 60)
+      .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// Every purchase ever made with this run's reviews and additions, deleted ones included. Sample
+// rows give their age in minutes, so that the lists always hold purchases of the last day.
+QList<Json> storedPurchases(SampleContext& ctx) {
   QList<Json> out;
   for (const Json& p : listIn(ctx, "general", "purchases")) out << p;
   out << generalState().newPurchases;
-  QList<Json> kept;
   for (Json& p : out) {
+    if (!p.contains("created_at") && p.contains("ago_minutes"))
+      p["created_at"] = json::of(bdMinutesAgo(asInt(json::at(p, "ago_minutes"))));
     const qint64 id = asInt(json::at(p, "id"));
-    if (generalState().deletedPurchases.count(id)) continue;
     if (auto it = generalState().purchaseStatus.find(id); it != generalState().purchaseStatus.end())
       p["status"] = json::of(it->second);
-    kept << p;
   }
+  return out;
+}
+
+// All purchases with this run's reviews and additions.
+QList<Json> allPurchases(SampleContext& ctx) {
+  QList<Json> kept;
+  for (const Json& p : storedPurchases(ctx))
+    if (!generalState().deletedPurchases.count(asInt(json::at(p, "id")))) kept << p;
   return kept;
 }
 
@@ -1118,23 +1133,147 @@ SampleReply reviewPurchase(SampleContext& ctx, const Json& body) {
   if (!isAdmin(*user)) return notAllowed();
   const qint64 id = asInt(json::at(body, "purchase_id"));
   const QString action = asText(json::at(body, "action"));
-  bool exists = false;
-  for (const Json& p : allPurchases(ctx)) exists = exists || asInt(json::at(p, "id")) == id;
-  if (!exists) return notFound(QStringLiteral("ক্রয়টি"));
-  if (action == QLatin1String("verify")) {
-    generalState().purchaseStatus[id] = QStringLiteral("verified");
-    return SampleReply::ok(Json::object(), QStringLiteral("পেমেন্ট যাচাই করা হয়েছে।"));
+  if (action != QLatin1String("verify") && action != QLatin1String("revoke") &&
+      action != QLatin1String("delete"))
+    return badRequest(QStringLiteral("অনুরোধটি সঠিক নয়।"));
+  const QList<Json> all = allPurchases(ctx);
+  std::optional<Json> target;
+  for (const Json& p : all)
+    if (asInt(json::at(p, "id")) == id) target = p;
+  if (!target) return notFound(QStringLiteral("ক্রয়টি"));
+  // A whole order: every purchase of the target's cart checkout.
+  QList<Json> rows{*target};
+  const Json& order = json::at(*target, "order_id");
+  if (json::at(body, "whole_order") == Json(true) && !order.is_null()) {
+    rows.clear();
+    for (const Json& p : all)
+      if (json::at(p, "order_id") == order) rows << p;
   }
-  if (action == QLatin1String("revoke")) {
-    generalState().purchaseStatus[id] = QStringLiteral("revoked");
-    return SampleReply::ok(Json::object(), QStringLiteral("ক্রয়টি বাতিল করা হয়েছে।"));
+  for (const Json& p : rows) {
+    const qint64 rid = asInt(json::at(p, "id"));
+    if (action == QLatin1String("delete")) {
+      Json info = Json::object();
+      info["prev_status"] = json::at(p, "status");
+      info["deleted_by"] = json::at(*user, "name");
+      info["deleted_at"] = json::of(nowBd());
+      generalState().deletedPurchases[rid] = std::move(info);
+    } else {
+      generalState().purchaseStatus[rid] =
+          action == QLatin1String("verify") ? QStringLiteral("verified") : QStringLiteral("revoked");
+    }
   }
-  if (action == QLatin1String("delete")) {
-    generalState().deletedPurchases.insert(id);
-    return SampleReply::ok(Json::object(), QStringLiteral("ক্রয়ের রেকর্ড মুছে ফেলা হয়েছে।"));
-  }
-  return badRequest(QStringLiteral("অনুরোধটি সঠিক নয়।"));
+  const bool many = rows.size() > 1;
+  if (action == QLatin1String("verify"))
+    return SampleReply::ok(Json::object(), many ? QStringLiteral("পুরো অর্ডারের পেমেন্ট যাচাই করা হয়েছে।")
+                                                : QStringLiteral("পেমেন্ট যাচাই করা হয়েছে।"));
+  if (action == QLatin1String("revoke"))
+    return SampleReply::ok(Json::object(), many ? QStringLiteral("পুরো অর্ডারটি বাতিল করা হয়েছে।")
+                                                : QStringLiteral("ক্রয়টি বাতিল করা হয়েছে।"));
+  return SampleReply::ok(Json::object(), many ? QStringLiteral("পুরো অর্ডারের রেকর্ড মুছে ফেলা হয়েছে।")
+                                              : QStringLiteral("ক্রয়ের রেকর্ড মুছে ফেলা হয়েছে।"));
 }
+
+namespace {
+
+// A purchase as the verification centre reads it.
+Json purchaseRow(SampleContext& ctx, const Json& p, const QList<Json>& stored) {
+  Json r = Json::object();
+  r["id"] = json::at(p, "id");
+  r["status"] = json::at(p, "status");
+  r["txid"] = json::at(p, "txid");
+  r["created_bd"] = json::at(p, "created_at");
+  const QDateTime at =
+      QDateTime::fromString(asText(json::at(p, "created_at")), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  const QDateTime now = QDateTime::fromString(nowBd(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  r["is_new"] = at.isValid() && at.secsTo(now) < 24 * 3600;
+  r["story_id"] = json::at(p, "story_id");
+  r["story_title"] = json::at(p, "story_title");
+  r["buyer_name"] = json::at(p, "user_name");
+  Json email = json::at(p, "buyer_email");
+  if (email.is_null())
+    if (const auto u = ctx.publicUser(asInt(json::at(p, "user_id")))) email = json::at(*u, "email");
+  r["buyer_email"] = email;
+  r["price_paid"] = json::at(p, "amount");
+  r["payment_method"] = json::at(p, "payment_method");
+  const Json& order = json::at(p, "order_id");
+  if (order.is_null()) {
+    r["order_ref"] = "";
+  } else {
+    qint64 total = 0;
+    for (const Json& q : stored)
+      if (json::at(q, "order_id") == order) total += asInt(json::at(q, "amount"));
+    r["order_ref"] = json::of(QStringLiteral("ORD-") + asText(order));
+    r["order_total"] = total;
+  }
+  return r;
+}
+
+}  // namespace
+
+namespace {
+
+// The dashboard's sold counts of one section: sold = confirmed and kept, received = any purchase.
+Json purchasesDash(const QList<Json>& stored, const QString& section) {
+  const QDateTime now = QDateTime::fromString(nowBd(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  const QDate today = now.date();
+  const QDate lastMonth = today.addMonths(-1);
+  QStringList yms;
+  for (int i = 11; i >= 0; --i) yms << today.addMonths(-i).toString(QStringLiteral("yyyy-MM"));
+  std::map<QString, std::array<qint64, 4>> months;  // ym → sold, received, pending, revoked
+  std::map<int, std::array<qint64, 2>> years;       // year → sold, received
+  qint64 sold24 = 0, received24 = 0, thisMonth = 0, prevMonth = 0, thisYear = 0, prevYear = 0, allTime = 0;
+  for (const Json& p : stored) {
+    if (asText(json::at(p, "section")) != section) continue;
+    const QDateTime at =
+        QDateTime::fromString(asText(json::at(p, "created_at")), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!at.isValid()) continue;
+    const bool kept = !generalState().deletedPurchases.count(asInt(json::at(p, "id")));
+    const QString st = asText(json::at(p, "status"));
+    const bool sold = kept && st == QLatin1String("verified");
+    const QString ym = at.date().toString(QStringLiteral("yyyy-MM"));
+    if (at.secsTo(now) < 24 * 3600) {
+      sold24 += sold;
+      ++received24;
+    }
+    if (ym == today.toString(QStringLiteral("yyyy-MM"))) thisMonth += sold;
+    if (ym == lastMonth.toString(QStringLiteral("yyyy-MM"))) prevMonth += sold;
+    if (at.date().year() == today.year()) thisYear += sold;
+    if (at.date().year() == today.year() - 1) prevYear += sold;
+    allTime += sold;
+    if (yms.contains(ym)) {
+      auto& m = months[ym];
+      m[0] += sold;
+      m[1] += 1;
+      m[2] += kept && st == QLatin1String("pending_review");
+      m[3] += kept && st == QLatin1String("revoked");
+    }
+    auto& y = years[at.date().year()];
+    y[0] += sold;
+    y[1] += 1;
+  }
+  Json d = Json::object();
+  d["sold_24h"] = sold24;
+  d["received_24h"] = received24;
+  d["this_month_sold"] = thisMonth;
+  d["last_month_sold"] = prevMonth;
+  d["this_year_sold"] = thisYear;
+  d["last_year_sold"] = prevYear;
+  d["all_time_sold"] = allTime;
+  Json list = Json::array();
+  for (const QString& ym : yms) {
+    const auto m = months[ym];
+    list.push_back(
+        {{"ym", ym.toStdString()}, {"sold", m[0]}, {"received", m[1]}, {"pending", m[2]}, {"revoked", m[3]}});
+  }
+  d["months"] = std::move(list);
+  Json ys = Json::array();
+  for (auto it = years.rbegin(); it != years.rend(); ++it)
+    ys.push_back({{"year", it->first}, {"sold", it->second[0]}, {"received", it->second[1]}});
+  d["years"] = std::move(ys);
+  return d;
+}
+
+}  // namespace
 
 SampleReply getAllPurchases(SampleContext& ctx, const Json& body) {
   const auto user = currentUser(ctx, body);
@@ -1143,28 +1282,63 @@ SampleReply getAllPurchases(SampleContext& ctx, const Json& body) {
   const QString section = asText(json::at(body, "section"));
   if (section != QLatin1String("books") && section != QLatin1String("pd"))
     return badRequest(QStringLiteral("অনুরোধটি সঠিক নয়।"));
+  const QList<Json> stored = storedPurchases(ctx);
   Json list = Json::array();
-  qint64 pending = 0, verified = 0, revoked = 0, amount = 0;
-  for (const Json& p : allPurchases(ctx)) {
-    if (asText(json::at(p, "section")) != section) continue;
+  Json deleted = Json::array();
+  qint64 pending = 0, verified = 0, revoked = 0, amount = 0, pendingAmount = 0, fresh = 0;
+  Json sectionPending = {{"books", 0}, {"pd", 0}, {"audio", pendingAudioSales(ctx)}};
+  for (const Json& p : sortedBy(toArray(stored), "created_at", false)) {
+    const qint64 id = asInt(json::at(p, "id"));
+    const QString sec = asText(json::at(p, "section"));
+    const auto gone = generalState().deletedPurchases.find(id);
     const QString st = asText(json::at(p, "status"));
+    if (gone == generalState().deletedPurchases.end() && st == QLatin1String("pending_review") &&
+        sectionPending.contains(sec.toStdString()))
+      sectionPending[sec.toStdString()] = asInt(sectionPending[sec.toStdString()]) + 1;
+    if (sec != section) continue;
+    Json row = purchaseRow(ctx, p, stored);
+    if (gone != generalState().deletedPurchases.end()) {
+      row.erase("status");
+      row["prev_status"] = json::at(gone->second, "prev_status");
+      row["deleted_by"] = json::at(gone->second, "deleted_by");
+      row["deleted_bd"] = json::at(gone->second, "deleted_at");
+      deleted.push_back(std::move(row));
+      continue;
+    }
     pending += st == QLatin1String("pending_review");
     revoked += st == QLatin1String("revoked");
+    fresh += row["is_new"] == Json(true);
+    if (st == QLatin1String("pending_review")) pendingAmount += asInt(json::at(p, "amount"));
     if (st == QLatin1String("verified")) {
       ++verified;
       amount += asInt(json::at(p, "amount"));
     }
-    list.push_back(p);
+    list.push_back(std::move(row));
+  }
+  // Records deleted before this run, newest first after this run's.
+  for (const Json& d : listIn(ctx, "general", "deleted_purchases")) {
+    if (asText(json::at(d, "section")) != section) continue;
+    Json row = d;
+    row.erase("section");
+    row.erase("deleted_ago_minutes");
+    row["deleted_bd"] = json::of(bdMinutesAgo(asInt(json::at(d, "deleted_ago_minutes"))));
+    deleted.push_back(std::move(row));
   }
   Json stats = Json::object();
   stats["total"] = qint64(list.size());
   stats["pending"] = pending;
   stats["verified"] = verified;
   stats["revoked"] = revoked;
+  stats["deleted"] = qint64(deleted.size());
+  stats["new_24h"] = fresh;
+  stats["pending_amount"] = pendingAmount;
   stats["verified_amount"] = amount;
   Json f = Json::object();
-  f["purchases"] = sortedBy(std::move(list), "created_at", false);
+  f["purchases"] = std::move(list);
+  f["deleted"] = std::move(deleted);
   f["stats"] = std::move(stats);
+  f["section_pending"] = std::move(sectionPending);
+  f["dash"] = purchasesDash(stored, section);
   return SampleReply::ok(std::move(f));
 }
 

@@ -535,7 +535,7 @@ TEST(ApiServiceSample, AReaderBrowsesSavesAndBuysAndStaffVerify) {
   s.as("admin@vellumo.test", "admin123");
   const ApiReply purchases = call([] { return ApiService::getAllPurchases(QStringLiteral("books")); });
   ASSERT_TRUE(purchases.success());
-  EXPECT_EQ(asInt(json::at(purchases["stats"], "pending")), 2);
+  EXPECT_EQ(asInt(json::at(purchases["stats"], "pending")), 10);
   EXPECT_TRUE(call([] { return ApiService::reviewPurchase(702, QStringLiteral("verify")); }).success());
   EXPECT_TRUE(call([] { return ApiService::toggleVerified(1, true); }).success());
   s.as("reader@vellumo.test", "reader123");

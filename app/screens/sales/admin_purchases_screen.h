@@ -1,9 +1,127 @@
 #pragma once
-// The payment verification centre.
-// For now the shared placeholder page stands in for it.
-#include "screens/shell/placeholder_page.h"
+// The payment verification centre: staff compare the transaction ids of wallet payments with the
+// wallet's statement and confirm, revoke or delete each purchase (a cart order as a whole), per
+// section (writers' books, public-domain books, audiobooks). Lists and counts come from the service
+// on every load; the page keeps nothing between runs. Only the newest load's reply is applied.
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QString>
 
-class AdminPurchasesScreen : public PlaceholderPage {
+#include <qcoro/qcorotask.h>
+
+#include "core/json.h"
+#include "core/ui/page.h"
+#include "screens/sales/audio_sales_panel.h"
+#include "screens/sales/centre_dashboard.h"
+#include "screens/sales/tx_check_box.h"
+#include "widgets/lux/lux_ui.h"
+
+class QLabel;
+class QVBoxLayout;
+class ScrollList;
+
+class AdminPurchasesScreen : public Page {
+  Q_OBJECT
  public:
-  AdminPurchasesScreen() : PlaceholderPage(QStringLiteral("AdminPurchasesScreen")) {}
+  static constexpr int kMaxWidth = 960;
+  static inline const QString kLoadFailed = QStringLiteral("তালিকা আনা যায়নি।");
+  // A refusal that carries no message.
+  static inline const QString kActionFailed = QStringLiteral("হলো না");
+
+  AdminPurchasesScreen();
+  ~AdminPurchasesScreen() override;
+
+  // Reloads the current section (books also for the audio section); no skeleton.
+  QCoro::Task<> _load();
+  // Confirms, revokes or deletes a purchase, a cart order as a whole.
+  QCoro::Task<> _act(Json row, QString action);
+  // Asks first, then deletes.
+  QCoro::Task<> _delete(Json row);
+  // A tap on a section's segment.
+  void selectSection(const QString& key);
+  // A tap on a filter chip.
+  void setFilter(const QString& key);
+  // A tap on a status tile or on the hero: that filter, and exact mode ends.
+  void pickTile(const QString& key);
+  // A tap on the view switch.
+  void setView(const QString& view);
+
+  QList<Json> _visible() const;
+  QHash<QString, int> _txUse() const;
+  QList<Json> _suggestions() const;
+
+  bool isLoading() const { return loading_; }
+  bool isBusy() const { return busy_; }
+  const QString& section() const { return section_; }
+  const QString& filter() const { return filter_; }
+  const QString& view() const { return view_; }
+  const QString& exactTx() const { return exactTx_; }
+  const QString& searchText() const { return searchText_; }
+  const QList<Json>& purchases() const { return purchases_; }
+  const QList<Json>& deletedRows() const { return deletedRows_; }
+  const Json& stats() const { return stats_; }
+  const Json& sectionPending() const { return sectionPending_; }
+  const Json& dash() const { return dash_; }
+  int selMonth() const { return selMonth_; }
+
+  ScrollList* list() const { return list_; }
+  purchases::TxCheckBox* txBox() const { return txBox_; }
+  QWidget* busyLayer() const { return busyLayer_; }
+  QWidget* refreshButton() const { return refresh_; }
+  purchases::PendingHero* hero() const { return hero_; }
+  purchases::StatGrid* statGrid() const { return tiles_; }
+  AudioSalesPanel* audioPanel() const { return audioPanel_; }
+  // The cards shown now (purchase and deleted ones), in order.
+  QList<QWidget*> cards() const;
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  void buildFrame();
+  // Everything under the header, made anew: the skeleton, or the sections with a fresh check box.
+  void rebuild();
+  // What follows the check box (chips, cards), and the box's chip and suggestions; the box stays.
+  void redrawList();
+  void redraw();
+  QWidget* _txBox();
+  // The section switch and the section's note, made anew inside the kept top of the list.
+  void fillTop();
+  void onSearchEdited(const QString& text);
+  void onPicked(const Json& row);
+  void clearSearch();
+  void copyTx(const QString& txid);
+  void showBusy(bool on);
+  // The hero's and the tiles' numbers and selection, in place.
+  void syncSummaries();
+
+  LuxColors colors_;
+  bool loading_ = true;
+  bool busy_ = false;
+  QList<Json> purchases_;
+  QList<Json> deletedRows_;
+  Json stats_ = Json::object();
+  QString filter_ = QStringLiteral("pending");
+  QString searchText_;
+  QString exactTx_;
+  QString view_ = QStringLiteral("verify");
+  QString section_ = QStringLiteral("books");
+  Json sectionPending_ = Json::object();
+  Json dash_ = Json::object();
+  int selMonth_ = -1;
+  bool riseNext_ = true;  // the next content after the skeleton rises in
+
+  QVBoxLayout* body_ = nullptr;
+  QPointer<ScrollList> list_;
+  QPointer<QWidget> top_;
+  QPointer<QWidget> head_;  // the switches and the note, made anew on each redraw
+  QPointer<QWidget> heroSlot_;
+  QPointer<purchases::PendingHero> hero_;
+  QPointer<purchases::StatGrid> tiles_;
+  QPointer<AudioSalesPanel> audioPanel_;
+  QPointer<purchases::TxCheckBox> txBox_;
+  int listFrom_ = 0;  // the list's first section after the check box
+  QWidget* busyLayer_ = nullptr;
+  QPointer<QWidget> refresh_;
 };

@@ -1,0 +1,565 @@
+#include "admin_purchases_screen.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "core/bn_text.h"
+#include "core/ui/busy_arc.h"
+#include "core/ui/layouts.h"
+#include "core/ui/overlay.h"
+#include "core/ui/page_guard.h"
+#include "core/ui/paint.h"
+#include "core/ui/scroll_list.h"
+#include "screens/sales/purchase_cards.h"
+#include "screens/sales/purchase_rows.h"
+#include "screens/sales/sales_text.h"
+#include "screens/sales/tx_check_box.h"
+#include "services/api_service.h"
+#include "services/book_api.h"
+#include "widgets/audio/audio_text.h"
+#include "widgets/colour_label.h"
+#include "widgets/lux/lux_kit.h"
+#include "widgets/lux/lux_kit_fx.h"
+#include "widgets/lux/lux_page_parts.h"
+#include "widgets/rv/rv_time.h"
+
+using namespace purchases;
+
+namespace {
+
+const QString kBooks = QStringLiteral("books");
+const QString kPd = QStringLiteral("pd");
+const QString kAudio = QStringLiteral("audio");
+const QString kWarn = QStringLiteral("⚠️ ");
+const QString kCart = QStringLiteral("🛒 ");
+const QString kDeleteVerified =
+    kWarn + QStringLiteral("এটা নিশ্চিত করা কেনা — মুছলে পাঠকের এই বই পড়ার অনুমতি চলে যাবে।");
+const QString kDeleteOrder = kCart + QStringLiteral("একসাথে কেনা অর্ডার — একই অর্ডারের ");
+const QString kDeleteOrderEnd = QStringLiteral("টি বই-ই মুছে যাবে।");
+
+// Black at 26 % over the whole page with the accent ring in the middle; it takes every tap.
+class BusyLayer : public QWidget {
+ public:
+  explicit BusyLayer(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("busyLayer"));
+    auto* l = new QVBoxLayout(this);
+    arcBox_ = l;
+    hide();
+  }
+  void setColour(const QColor& accent) {
+    clearLayout(arcBox_);
+    auto* arc = new BusyArc(accent, 3, 36);
+    arc->setObjectName(QStringLiteral("busyRing"));
+    arcBox_->addWidget(arc, 0, Qt::AlignCenter);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), withAlphaPct(Qt::black, 26));
+  }
+  void mousePressEvent(QMouseEvent*) override {}
+  void mouseReleaseEvent(QMouseEvent*) override {}
+  void wheelEvent(QWheelEvent*) override {}
+
+ private:
+  QVBoxLayout* arcBox_;
+};
+
+QWidget* inset(QWidget* w, int top = 6, int bottom = 6) { return luxInset(w, 16, top, 16, bottom); }
+
+// The card of an empty list: the emoji over the serif text.
+QWidget* emptyCard(const LuxColors& c, const QString& emoji, const QString& text) {
+  auto* box = new QWidget;
+  box->setAttribute(Qt::WA_TranslucentBackground);
+  auto* l = new QVBoxLayout(box);
+  l->setContentsMargins(0, 0, 0, 0);
+  l->setSpacing(8);
+  QLabel* e = colourLabel(emoji, luxTextFont(34), c.text());
+  e->setObjectName(QStringLiteral("emptyEmoji"));
+  e->setAlignment(Qt::AlignCenter);
+  l->addWidget(e);
+  QLabel* t = colourLabel(text, luxSerif(c.textSoft(), 16).font(), c.textSoft(), true);
+  t->setObjectName(QStringLiteral("emptyText"));
+  t->setAlignment(Qt::AlignCenter);
+  l->addWidget(t);
+  LuxGlassOptions o;
+  o.padding = QMargins(20, 30, 20, 30);
+  o.radius = 20;
+  auto* glass = new LuxGlass(c, box, o);
+  glass->setObjectName(QStringLiteral("emptyCard"));
+  return glass;
+}
+
+// The delete question in the palette of the moment, with a pink border.
+class DeleteCard : public QWidget {
+ public:
+  explicit DeleteCard(const LuxColors& c) : c_(c) {
+    setObjectName(QStringLiteral("deleteDialog"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setMaximumWidth(440);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(withAlphaPct(c_.pink(), 40), 1));
+    p.setBrush(c_.surface());
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 22, 22);
+  }
+
+ private:
+  LuxColors c_;
+};
+
+QPushButton* dialogButton(const QString& text, const QColor& colour, int weight, const char* name) {
+  auto* b = new QPushButton(text);
+  b->setObjectName(QString::fromLatin1(name));
+  b->setFlat(true);
+  b->setCursor(Qt::PointingHandCursor);
+  b->setFont(luxTextFont(14, weight));
+  b->setStyleSheet(QStringLiteral("QPushButton{color:%1;border:none;background:transparent;padding:8px 14px}")
+                       .arg(colour.name()));
+  return b;
+}
+
+}  // namespace
+
+AdminPurchasesScreen::AdminPurchasesScreen() : colors_(ThemeNotifier::isDarkMode.value()) {
+  setObjectName(QStringLiteral("AdminPurchasesScreen"));
+  auto* lay = new QVBoxLayout(this);
+  lay->setContentsMargins(0, 0, 0, 0);
+  lay->setSpacing(0);
+  busyLayer_ = new BusyLayer(this);
+  buildFrame();
+  ThemeNotifier::isDarkMode.listen(this, [this](const bool& on) {
+    colors_ = LuxColors(on);
+    buildFrame();
+  });
+  _load();
+}
+
+AdminPurchasesScreen::~AdminPurchasesScreen() { ++loadSeq_; }
+
+void AdminPurchasesScreen::resizeEvent(QResizeEvent* e) {
+  Page::resizeEvent(e);
+  busyLayer_->setGeometry(rect());
+}
+
+void AdminPurchasesScreen::buildFrame() {
+  auto* lay = static_cast<QVBoxLayout*>(layout());
+  clearLayout(lay);
+  list_ = nullptr;
+  top_ = nullptr;
+  txBox_ = nullptr;
+  static_cast<BusyLayer*>(busyLayer_)->setColour(colors_.accent());
+
+  auto* page = new QWidget;
+  auto* col = new QVBoxLayout(page);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(0);
+
+  auto* header = new QHBoxLayout;
+  header->setContentsMargins(16, 10, 16, 8);
+  header->setSpacing(12);
+  header->addWidget(luxBackButton(colors_, this));
+  auto* titles = new QVBoxLayout;
+  titles->setSpacing(0);
+  QLabel* kicker = audioLabel(QStringLiteral("অ্যাডমিন · TxID মিলিয়ে কেনা নিশ্চিত করুন"), luxTextFont(11.5, 600),
+                              colors_.textMuted(), true);
+  kicker->setObjectName(QStringLiteral("headerKicker"));
+  titles->addWidget(kicker);
+  QLabel* title = audioLabel(QStringLiteral("পেমেন্ট যাচাই কেন্দ্র"),
+                             luxSerif(colors_.text(), 20, {.weight = 800}).font(), colors_.text(), true);
+  title->setObjectName(QStringLiteral("headerTitle"));
+  titles->addWidget(title);
+  header->addLayout(titles, 1);
+  LuxIconButtonOptions o;
+  o.tooltip = QStringLiteral("নতুন করে আনুন");
+  auto* refresh = new LuxIconButton(
+      colors_, QStringLiteral("refresh"), [this]() { _load(); }, o);
+  refresh->setObjectName(QStringLiteral("refreshButton"));
+  refresh_ = refresh;
+  header->addWidget(refresh);
+  col->addLayout(header);
+
+  auto* centre = new QHBoxLayout;
+  centre->setContentsMargins(0, 0, 0, 0);
+  centre->addStretch(0);
+  auto* column = new QWidget;
+  column->setMaximumWidth(kMaxWidth);
+  auto* cl = new QVBoxLayout(column);
+  cl->setContentsMargins(0, 0, 0, 0);
+  auto* list = new ScrollList;
+  list->setObjectName(QStringLiteral("purchasesList"));
+  list->setIndicatorColour(colors_.accent());
+  list->setOnRefresh([this]() { return _load(); });
+  list_ = list;
+  cl->addWidget(list);
+  centre->addWidget(column, 1);
+  centre->addStretch(0);
+  col->addLayout(centre, 1);
+  lay->addWidget(new LuxAmbient(colors_, page));
+  rebuild();
+  busyLayer_->raise();
+}
+
+void AdminPurchasesScreen::fillTop() {
+  if (!head_) return;
+  auto* l = static_cast<QVBoxLayout*>(head_->layout());
+  clearLayout(l);
+  auto pendingOf = [this](const QString& key) { return _n(json::at(sectionPending_, key)); };
+  const QList<SectionSwitch::Segment> segments = {
+      {kBooks, QStringLiteral("লেখকের বই"), QStringLiteral("menu_book"), pendingOf(kBooks)},
+      {kPd, QStringLiteral("পাবলিক ডোমেইন"), QStringLiteral("workspace_premium"), pendingOf(kPd)},
+      {kAudio, QStringLiteral("অডিও বুক"), QStringLiteral("headphones"), pendingOf(kAudio)},
+  };
+  l->addWidget(
+      new SectionSwitch(colors_, segments, section_, [this](const QString& key) { selectSection(key); }));
+  if (section_ == kPd) {
+    QLabel* note = colourLabel(
+        QStringLiteral(
+            "পাবলিক ডোমেইন বইয়ের টাকা পুরোটা কোম্পানির — কোনো লেখকের ভাগ নেই, তাই এগুলো আলাদা খাতায়।"),
+        luxTextFont(12), colors_.textMuted(), true);
+    note->setObjectName(QStringLiteral("pdNote"));
+    l->addWidget(note);
+  }
+  if (section_ != kAudio)
+    l->addWidget(new ViewSwitch(colors_, view_, _n(json::at(stats_, "pending")),
+                                [this](const QString& v) { setView(v); }));
+  syncSummaries();
+}
+
+void AdminPurchasesScreen::syncSummaries() {
+  if (hero_)
+    hero_->setCounts(_n(json::at(stats_, "pending")), _n(json::at(stats_, "pending_amount")),
+                     _n(json::at(stats_, "new_24h")));
+  if (tiles_) tiles_->setState(stats_, filter_, !exactTx_.isEmpty());
+}
+
+QWidget* AdminPurchasesScreen::_txBox() {
+  TxCheckBox::Handlers h;
+  h.edited = [this](const QString& t) { onSearchEdited(t); };
+  h.cleared = [this]() { clearSearch(); };
+  h.picked = [this](const Json& row) { onPicked(row); };
+  auto* box = new TxCheckBox(colors_, searchText_, std::move(h));
+  txBox_ = box;
+  return box;
+}
+
+void AdminPurchasesScreen::rebuild() {
+  if (!list_) return;
+  list_->clear();
+  top_ = nullptr;
+  head_ = nullptr;
+  hero_ = nullptr;
+  tiles_ = nullptr;
+  audioPanel_ = nullptr;
+  txBox_ = nullptr;
+  listFrom_ = 0;
+  if (loading_) {
+    for (const double h : {150.0, 90.0, 170.0, 170.0, 170.0}) {
+      auto* block = new LuxSkeleton(colors_, std::nullopt, h, 20);
+      block->setObjectName(QStringLiteral("skeleton"));
+      list_->addWidget(inset(block));
+    }
+    return;
+  }
+  auto* topBox = new QWidget;
+  topBox->setObjectName(QStringLiteral("centreTop"));
+  topBox->setAttribute(Qt::WA_TranslucentBackground);
+  auto* tl = new QVBoxLayout(topBox);
+  tl->setContentsMargins(16, 8, 16, 4);
+  tl->setSpacing(10);
+  top_ = topBox;
+  auto* head = new QWidget;
+  head->setAttribute(Qt::WA_TranslucentBackground);
+  auto* hl = new QVBoxLayout(head);
+  hl->setContentsMargins(0, 0, 0, 0);
+  hl->setSpacing(10);
+  head_ = head;
+  tl->addWidget(head);
+  hero_ = nullptr;
+  tiles_ = nullptr;
+  audioPanel_ = nullptr;
+  if (section_ == kAudio) {
+    // A fresh ledger each time the section is entered: it starts again at pending.
+    audioPanel_ = new AudioSalesPanel(colors_, [this]() { _load(); });
+    tl->addWidget(audioPanel_);
+  } else if (view_ == QLatin1String("verify")) {
+    hero_ = new PendingHero(colors_, [this]() { pickTile(QStringLiteral("pending")); });
+    tiles_ = new StatGrid(colors_, [this](const QString& key) { pickTile(key); });
+    tl->addWidget(riseNext_ ? static_cast<QWidget*>(new LuxRise(hero_, 0)) : hero_);
+    tl->addWidget(riseNext_ ? static_cast<QWidget*>(new LuxRise(tiles_, 1)) : tiles_);
+  }
+  fillTop();
+  list_->addWidget(topBox);
+  if (section_ != kAudio && view_ == QLatin1String("verify")) {
+    QWidget* box = _txBox();
+    list_->addWidget(luxInset(riseNext_ ? static_cast<QWidget*>(new LuxRise(box, 2)) : box, 4, 0, 4, 0));
+  }
+  listFrom_ = list_->sectionCount();
+  redrawList();
+  riseNext_ = false;
+}
+
+void AdminPurchasesScreen::redraw() {
+  const bool wantsBox = !loading_ && section_ != kAudio && view_ == QLatin1String("verify");
+  if (!list_ || loading_ || !top_ || wantsBox != bool(txBox_)) {
+    rebuild();
+    return;
+  }
+  fillTop();
+  redrawList();
+}
+
+void AdminPurchasesScreen::redrawList() {
+  if (!list_) return;
+  if (txBox_) txBox_->present(exactTx_, _suggestions());
+  list_->truncate(listFrom_);
+  if (section_ == kAudio || view_ == QLatin1String("dash")) {
+    if (section_ != kAudio)
+      for (QWidget* item : _dashboard(colors_, dash_, selMonth_, [this](int i) { selMonth_ = i; }))
+        list_->addWidget(inset(item));
+    auto* end = new QWidget;
+    end->setFixedHeight(30);
+    list_->addWidget(end);
+    return;
+  }
+  if (exactTx_.isEmpty())
+    list_->addWidget(luxInset(
+        _filters(colors_, filter_, stats_, purchases_.size(), [this](const QString& key) { setFilter(key); }),
+        16, 4, 16, 4));
+  const QList<Json> rows = _visible();
+  const QHash<QString, int> use = _txUse();
+  const QDateTime now = rvNowBd();
+  int position = 0;
+  for (const Json& row : rows) {
+    QWidget* card = nullptr;
+    const QString tx = textOf(row, "txid");
+    auto copy = [this, tx]() { copyTx(tx); };
+    if (json::at(row, kDeletedMark).is_boolean()) {
+      card = _deletedCard(colors_, row, now, copy);
+    } else {
+      CardActions a;
+      a.act = [this, row](const QString& action) { _act(row, action); };
+      a.remove = [this, row]() { _delete(row); };
+      a.copy = copy;
+      card = _card(colors_, row, use.value(txKey(tx), 0), _orderCount(row, purchases_), now, std::move(a));
+    }
+    if (riseNext_) card = new LuxRise(card, position < 5 ? 3 + position : 8);
+    list_->addWidget(inset(card));
+    ++position;
+  }
+  if (rows.isEmpty()) {
+    const bool pending = filter_ == QLatin1String("pending");
+    const QString text = pending && searchText_.trimmed().isEmpty() ? QStringLiteral("যাচাই বাকি কিছু নেই")
+                                                                    : QStringLiteral("কিছু পাওয়া যায়নি");
+    list_->addWidget(inset(emptyCard(colors_, pending ? QStringLiteral("🎉") : QStringLiteral("🔍"), text)));
+  }
+  auto* end = new QWidget;
+  end->setFixedHeight(30);
+  list_->addWidget(end);
+}
+
+QList<QWidget*> AdminPurchasesScreen::cards() const {
+  QList<QWidget*> out;
+  if (!list_) return out;
+  for (QWidget* w : list_->content()->findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(list_->content())) continue;
+    const QString n = w->objectName();
+    if (n == QLatin1String("purchaseCard") || n == QLatin1String("deletedCard")) out << w;
+  }
+  std::sort(out.begin(), out.end(), [this](QWidget* a, QWidget* b) {
+    return a->mapTo(list_->content(), QPoint()).y() < b->mapTo(list_->content(), QPoint()).y();
+  });
+  return out;
+}
+
+// ---- state -----------------------------------------------------------------------------------------
+
+QList<Json> AdminPurchasesScreen::_visible() const {
+  return purchases::_visible(purchases_, deletedRows_, filter_, searchText_, exactTx_);
+}
+
+QHash<QString, int> AdminPurchasesScreen::_txUse() const { return purchases::_txUse(purchases_); }
+
+QList<Json> AdminPurchasesScreen::_suggestions() const {
+  return purchases::_suggestions(purchases_, deletedRows_, searchText_, exactTx_);
+}
+
+void AdminPurchasesScreen::selectSection(const QString& key) {
+  if (key == section_) return;
+  section_ = key;
+  filter_ = QStringLiteral("pending");
+  exactTx_.clear();
+  searchText_.clear();
+  // The new section starts empty: a failed load must not leave the old section's rows under it.
+  purchases_.clear();
+  deletedRows_.clear();
+  stats_ = Json::object();
+  dash_ = Json::object();
+  const bool loads = key != kAudio;
+  if (loads) {
+    loading_ = true;
+    riseNext_ = true;
+  }
+  rebuild();
+  if (loads) _load();
+}
+
+void AdminPurchasesScreen::setFilter(const QString& key) {
+  filter_ = key;
+  syncSummaries();
+  redrawList();
+}
+
+void AdminPurchasesScreen::pickTile(const QString& key) {
+  filter_ = key;
+  exactTx_.clear();
+  syncSummaries();
+  redrawList();
+}
+
+void AdminPurchasesScreen::setView(const QString& view) {
+  if (view == view_) return;
+  view_ = view;
+  rebuild();
+}
+
+void AdminPurchasesScreen::onSearchEdited(const QString& text) {
+  searchText_ = text;
+  const bool wasExact = !exactTx_.isEmpty();
+  exactTx_.clear();
+  if (wasExact) syncSummaries();
+  redrawList();
+}
+
+void AdminPurchasesScreen::onPicked(const Json& row) {
+  const QString tx = textOf(row, "txid");
+  exactTx_ = tx;
+  searchText_ = tx;
+  if (txBox_) {
+    txBox_->setText(tx);
+    txBox_->field()->clearFocus();
+  }
+  syncSummaries();
+  redrawList();
+}
+
+void AdminPurchasesScreen::clearSearch() {
+  searchText_.clear();
+  exactTx_.clear();
+  if (txBox_) txBox_->setText(QString());
+  syncSummaries();
+  redrawList();
+}
+
+void AdminPurchasesScreen::copyTx(const QString& txid) {
+  QGuiApplication::clipboard()->setText(txid);
+  _toast(this, QStringLiteral("TxID কপি হয়েছে"));
+}
+
+void AdminPurchasesScreen::showBusy(bool on) {
+  busy_ = on;
+  busyLayer_->setGeometry(rect());
+  busyLayer_->setVisible(on);
+  if (on) busyLayer_->raise();
+}
+
+// ---- service ---------------------------------------------------------------------------------------
+
+QCoro::Task<> AdminPurchasesScreen::_load() {
+  const PageGuard guard = newLoad();
+  const QString sent = section_ == kPd ? kPd : kBooks;
+  const ApiReply r = co_await ApiService::getAllPurchases(sent);
+  if (!guard) co_return;
+  loading_ = false;
+  if (r["section_pending"].is_object()) sectionPending_ = r["section_pending"];
+  const bool ok = r.success();
+  if (ok) {
+    purchases_.clear();
+    for (const Json& p : asList(r["purchases"]))
+      if (p.is_object()) purchases_ << p;
+    deletedRows_.clear();
+    for (const Json& d : asList(r["deleted"]))
+      if (d.is_object()) deletedRows_ << d;
+    stats_ = r["stats"].is_object() ? r["stats"] : _localStats(purchases_, deletedRows_);
+    dash_ = r["dash"].is_object() ? r["dash"] : Json::object();
+    if (filter_ == QLatin1String("pending") && _n(json::at(stats_, "pending")) == 0)
+      filter_ = QStringLiteral("all");
+  }
+  redraw();
+  if (!ok) {
+    const QString m = r.message();
+    _toast(this, m.isEmpty() ? kLoadFailed : m);
+  }
+}
+
+QCoro::Task<> AdminPurchasesScreen::_act(Json row, QString action) {
+  const PageGuard guard(this);
+  const qint64 id = _n(json::at(row, "id"));
+  showBusy(true);
+  ApiReply r;
+  if (_isOrder(row))
+    r = co_await BookApi::reviewOrder(action, id);
+  else
+    r = co_await ApiService::reviewPurchase(id, action);
+  if (!guard.alive()) co_return;
+  showBusy(false);
+  const QString m = r.message();
+  if (r.success()) {
+    if (!m.isEmpty()) _toast(this, m);
+    _load();
+  } else {
+    _toast(this, m.isEmpty() ? kActionFailed : m);
+  }
+}
+
+QCoro::Task<> AdminPurchasesScreen::_delete(Json row) {
+  const PageGuard guard(this);
+  const bool verified = json::at(row, "status").is_string() && asText(json::at(row, "status")) == kVerified;
+  const int count = _orderCount(row, purchases_);
+
+  auto* card = new DeleteCard(colors_);
+  auto* l = new QVBoxLayout(card);
+  l->setContentsMargins(22, 20, 22, 14);
+  l->setSpacing(12);
+  QLabel* title = colourLabel(QStringLiteral("🗑 রেকর্ড মুছে ফেলবেন?"),
+                              luxSerif(colors_.text(), 18).font(), colors_.text(), true);
+  title->setObjectName(QStringLiteral("deleteTitle"));
+  l->addWidget(title);
+  QLabel* subject = colourLabel(
+      QStringLiteral("\"") + textOf(row, "story_title") + QStringLiteral("\" — TxID ") + textOf(row, "txid"),
+      luxTextFont(13.5, 800), colors_.text(), true);
+  subject->setObjectName(QStringLiteral("deleteSubject"));
+  l->addWidget(subject);
+  QStringList paragraphs = {
+      QStringLiteral("রেকর্ডটি তালিকা থেকে চিরতরে মুছে যাবে (একটা কপি \"মুছে ফেলা\" তালিকায় থাকবে)।")};
+  if (verified) paragraphs << kDeleteVerified;
+  if (count > 1) paragraphs << kDeleteOrder + toBn(count) + kDeleteOrderEnd;
+  QLabel* body =
+      colourLabel(paragraphs.join(QStringLiteral("\n\n")), luxTextFont(13), colors_.textSoft(), true);
+  body->setObjectName(QStringLiteral("deleteBody"));
+  l->addWidget(body);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  QPushButton* no = dialogButton(QStringLiteral("না"), colors_.textMuted(), 600, "deleteNo");
+  QPushButton* yes = dialogButton(QStringLiteral("হ্যাঁ, মুছুন"), colors_.pink(), 800, "deleteYes");
+  buttons->addWidget(no);
+  buttons->addWidget(yes);
+  l->addLayout(buttons);
+  connect(no, &QPushButton::clicked, card, [card]() { OverlayHost::close(card, false); });
+  connect(yes, &QPushButton::clicked, card, [card]() { OverlayHost::close(card, true); });
+  const QVariant answer = co_await showAppDialog(this, card);
+  if (!guard.alive() || answer.typeId() != QMetaType::Bool || !answer.toBool()) co_return;
+  co_await _act(row, QStringLiteral("delete"));
+}

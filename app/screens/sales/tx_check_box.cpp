@@ -1,0 +1,369 @@
+#include "tx_check_box.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "core/bn_text.h"
+#include "core/ui/icon.h"
+#include "core/ui/layouts.h"
+#include "core/ui/paint.h"
+#include "core/ui/paint_fx.h"
+#include "screens/sales/purchase_cards.h"
+#include "screens/sales/purchase_rows.h"
+#include "widgets/audio/audio_text.h"
+#include "widgets/colour_label.h"
+#include "widgets/lux/lux_kit.h"
+
+namespace purchases {
+namespace {
+
+constexpr double kGlowRoom = 12;  // the panel's glow shows in this margin around it
+
+// The palette's glow or soft shadow drawn tight enough to stay inside that margin.
+BoxShadows tight(BoxShadows shadows) {
+  for (BoxShadow& s : shadows) {
+    s.blur = std::min(s.blur, 12.0);
+    s.offset = QPointF(0, std::min(s.offset.y(), 3.0));
+    s.spread = std::max(s.spread, -2.0);
+  }
+  return shadows;
+}
+
+QIcon iconOf(const QString& name, const QColor& colour, int size) {
+  QPixmap pm(size * 2, size * 2);
+  pm.setDevicePixelRatio(2);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  drawIcon(p, QRectF(0, 0, size, size), name, colour, size);
+  return QIcon(pm);
+}
+
+// A rounded box filled with a colour, outlined in another.
+class SuggestionFrame : public QWidget {
+ public:
+  SuggestionFrame(const QColor& fill, const QColor& border) : fill_(fill), border_(border) {
+    setAttribute(Qt::WA_TranslucentBackground);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(border_, 1));
+    p.setBrush(fill_);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+  }
+
+ private:
+  QColor fill_, border_;
+};
+
+// One suggestion: a hairline above it unless it is the first.
+class SuggestionRow : public LuxInk {
+ public:
+  SuggestionRow(const QColor& line, bool first, std::function<void()> onTap) : line_(line), first_(first) {
+    setObjectName(QStringLiteral("suggestionRow"));
+    setTap(std::move(onTap));
+    setAttribute(Qt::WA_TranslucentBackground);
+  }
+
+ protected:
+  QPainterPath inkShape() const override {
+    QPainterPath p;
+    p.addRect(QRectF(rect()));
+    return p;
+  }
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    if (!first_) p.fillRect(QRectF(0, 0, width(), 1), line_);
+    paintInk(p, line_);
+  }
+
+ private:
+  QColor line_;
+  bool first_;
+};
+
+// The exact-mode chip: white text on the accent gradient, with a small white cross.
+class ExactChip : public QWidget {
+ public:
+  explicit ExactChip(const LuxColors& c) : c_(c) { setAttribute(Qt::WA_TranslucentBackground); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(rect());
+    QPainterPath path;
+    path.addRoundedRect(box, box.height() / 2, box.height() / 2);
+    p.fillPath(path, c_.grad(box));
+  }
+
+ private:
+  LuxColors c_;
+};
+
+class CrossButton : public LuxInk {
+ public:
+  explicit CrossButton(std::function<void()> onTap) {
+    setTap(std::move(onTap));
+    setFixedSize(22, 22);
+  }
+
+ protected:
+  QPainterPath inkShape() const override {
+    QPainterPath p;
+    p.addEllipse(QRectF(rect()));
+    return p;
+  }
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    drawIcon(p, QRectF(rect()), QStringLiteral("close"), Qt::white, 16);
+    paintInk(p, Qt::white);
+  }
+};
+
+}  // namespace
+
+// ---- field -----------------------------------------------------------------------------------------
+
+TxField::TxField(const LuxColors& c, QWidget* parent)
+    : QLineEdit(parent), c_(c), hint_(QStringLiteral("TxID, নাম বা ইমেইল — যেমন 8KF3")) {
+  setObjectName(QStringLiteral("txField"));
+  setFont(txFont(15, 1.2));
+  setInputMethodHints(Qt::ImhPreferUppercase);
+  setMinimumHeight(48);
+  setAccessibleName(hint_);
+  const QString fill =
+      c.isDark ? withAlphaPct(Qt::black, 25).name(QColor::HexArgb) : QStringLiteral("#ffffff");
+  setStyleSheet(QStringLiteral("QLineEdit{background:%1;border:1px solid %2;border-radius:14px;padding:0 6px;"
+                               "color:%3;selection-background-color:%4}"
+                               "QLineEdit:focus{border:1.4px solid %5}")
+                    .arg(fill, c.border2().name(QColor::HexArgb), c.text().name(),
+                         withAlphaPct(c.accent(), 45).name(QColor::HexArgb), c.accent().name()));
+}
+
+void TxField::paintEvent(QPaintEvent* e) {
+  QLineEdit::paintEvent(e);
+  if (!text().isEmpty()) return;
+  QPainter p(this);
+  const QFont f = luxTextFont(13);
+  const QFontMetricsF fm(f);
+  const double left = cursorRect().left() + 3;
+  const QRectF box(left, 0, std::max(0.0, width() - left - 10), height());
+  p.setFont(f);
+  p.setPen(c_.textMuted());
+  p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(hint_, Qt::ElideRight, box.width()));
+}
+
+// ---- highlight -------------------------------------------------------------------------------------
+
+TxHighlight::TxHighlight(const LuxColors& c, const QString& txid,
+                         std::optional<std::pair<qsizetype, qsizetype>> mark, QWidget* parent)
+    : QWidget(parent), c_(c), text_(txid), mark_(mark) {
+  setObjectName(QStringLiteral("txHighlight"));
+  setAccessibleName(txid);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  setFixedHeight(sizeHint().height());
+}
+
+QString TxHighlight::markedText() const { return mark_ ? text_.mid(mark_->first, mark_->second) : QString(); }
+
+QSize TxHighlight::sizeHint() const {
+  const QFontMetricsF fm(txFont(13.5, 1.0));
+  return {int(std::ceil(fm.horizontalAdvance(text_) + 4)), int(std::ceil(fm.height() + 4))};
+}
+
+QSize TxHighlight::minimumSizeHint() const { return {20, sizeHint().height()}; }
+
+void TxHighlight::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QFont f = txFont(13.5, 1.0);
+  const QFontMetricsF fm(f);
+  p.setFont(f);
+  const double baseline = (height() - fm.height()) / 2 + fm.ascent();
+  if (!mark_) {
+    p.setPen(c_.text());
+    p.drawText(QPointF(0, baseline), fm.elidedText(text_, Qt::ElideRight, width()));
+    return;
+  }
+  const QString before = text_.left(mark_->first);
+  const QString marked = text_.mid(mark_->first, mark_->second);
+  const QString after = text_.mid(mark_->first + mark_->second);
+  double x = 0;
+  p.setPen(c_.text());
+  p.drawText(QPointF(x, baseline), before);
+  x += fm.horizontalAdvance(before);
+  const double mw = fm.horizontalAdvance(marked);
+  p.setPen(Qt::NoPen);
+  p.setBrush(withAlphaPct(c_.accent(), 18));
+  p.drawRoundedRect(QRectF(x - 1, 1, mw + 2, height() - 2), 4, 4);
+  p.setPen(c_.accentText());
+  p.drawText(QPointF(x, baseline), marked);
+  x += mw;
+  p.setPen(c_.text());
+  p.drawText(QPointF(x, baseline), after);
+}
+
+// ---- box -------------------------------------------------------------------------------------------
+
+TxCheckBox::TxCheckBox(const LuxColors& c, const QString& text, Handlers handlers, QWidget* parent)
+    : QWidget(parent), c_(c), h_(std::move(handlers)), field_(new TxField(c)) {
+  setObjectName(QStringLiteral("txBox"));
+  setAttribute(Qt::WA_TranslucentBackground);
+  auto* col = new QVBoxLayout(this);
+  col->setContentsMargins(int(kGlowRoom) + 12, int(kGlowRoom) + 12, int(kGlowRoom) + 12, int(kGlowRoom) + 12);
+  col->setSpacing(10);
+
+  auto* title = new QHBoxLayout;
+  title->setSpacing(6);
+  title->addWidget(colourLabel(QStringLiteral("🔎"), luxTextFont(14), c.text()));
+  QLabel* name = colourLabel(QStringLiteral("TxID চেক বাক্স"), luxTextFont(14.5, 800), c.text());
+  name->setObjectName(QStringLiteral("txBoxTitle"));
+  title->addWidget(name);
+  title->addStretch(1);
+  title->addWidget(
+      audioLabel(QStringLiteral("কয়েক অক্ষর লিখলেই মিলে যাবে"), luxTextFont(11), c.textMuted(), true), 1);
+  col->addLayout(title);
+
+  field_->addAction(iconOf(QStringLiteral("receipt_long"), c.accentText(), 20), QLineEdit::LeadingPosition);
+  clear_ = field_->addAction(iconOf(QStringLiteral("close"), c.textMuted(), 18), QLineEdit::TrailingPosition);
+  clear_->setObjectName(QStringLiteral("txClear"));
+  field_->setText(text);
+  col->addWidget(field_);
+  connect(clear_, &QAction::triggered, this, [this]() {
+    field_->clear();
+    syncClear();
+    if (h_.cleared) h_.cleared();
+  });
+  connect(field_, &QLineEdit::textChanged, this, [this]() { syncClear(); });
+  connect(field_, &QLineEdit::textEdited, this, [this](const QString& t) {
+    if (h_.edited) h_.edited(t);
+  });
+  field_->installEventFilter(this);
+  syncClear();
+
+  extras_ = new QVBoxLayout;
+  extras_->setContentsMargins(0, 0, 0, 0);
+  extras_->setSpacing(10);
+  col->addLayout(extras_);
+}
+
+bool TxCheckBox::focused() const { return field_->hasFocus(); }
+
+void TxCheckBox::syncClear() { clear_->setVisible(!field_->text().trimmed().isEmpty()); }
+
+void TxCheckBox::setText(const QString& text) {
+  field_->setText(text);
+  syncClear();
+}
+
+bool TxCheckBox::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == field_ && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)) {
+    update();
+    if (h_.focusChanged) h_.focusChanged();
+  }
+  return QWidget::eventFilter(watched, e);
+}
+
+QList<QWidget*> TxCheckBox::rows() const {
+  QList<QWidget*> out;
+  if (!list_) return out;
+  for (QWidget* w : list_->findChildren<QWidget*>(QStringLiteral("suggestionRow"))) out << w;
+  return out;
+}
+
+void TxCheckBox::present(const QString& exactTx, const QList<Json>& suggestions) {
+  clearLayout(extras_);
+  chip_ = nullptr;
+  chipCross_ = nullptr;
+  list_ = nullptr;
+  if (!exactTx.isEmpty()) {
+    auto* chip = new ExactChip(c_);
+    chip->setObjectName(QStringLiteral("exactChip"));
+    auto* l = new QHBoxLayout(chip);
+    l->setContentsMargins(12, 4, 6, 4);
+    l->setSpacing(6);
+    QLabel* t = colourLabel(QStringLiteral("TxID: ") + exactTx, luxTextFont(12.5, 700), Qt::white);
+    t->setObjectName(QStringLiteral("exactChipText"));
+    l->addWidget(t);
+    auto* cross = new CrossButton([this]() {
+      field_->clear();
+      syncClear();
+      if (h_.cleared) h_.cleared();
+    });
+    cross->setObjectName(QStringLiteral("exactChipCross"));
+    l->addWidget(cross);
+    chip->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    extras_->addWidget(chip, 0, Qt::AlignLeft);
+    chip_ = chip;
+    chipCross_ = cross;
+  }
+  if (!suggestions.isEmpty()) {
+    auto* frame = new SuggestionFrame(c_.isDark ? argb(0xFF151726) : QColor(Qt::white), c_.border2());
+    frame->setObjectName(QStringLiteral("suggestions"));
+    auto* l = new QVBoxLayout(frame);
+    l->setContentsMargins(1, 1, 1, 1);
+    l->setSpacing(0);
+    for (qsizetype i = 0; i < suggestions.size(); ++i) l->addWidget(suggestionRow(suggestions[i], i == 0));
+    extras_->addWidget(frame);
+    list_ = frame;
+  }
+  update();
+}
+
+QWidget* TxCheckBox::suggestionRow(const Json& row, bool first) {
+  const QColor line = c_.isDark ? withAlphaPct(Qt::white, 8) : withAlphaPct(argb(0xFF141228), 8);
+  const QString tx = textOf(row, "txid");
+  auto* r = new SuggestionRow(line, first, [this, row]() {
+    if (h_.picked) h_.picked(row);
+  });
+  r->setProperty("txid", tx);
+  r->setProperty("status", statusOf(row));
+  auto* l = new QHBoxLayout(r);
+  l->setContentsMargins(12, 8, 12, 8);
+  l->setSpacing(10);
+  auto* left = new QVBoxLayout;
+  left->setSpacing(2);
+  left->addWidget(new TxHighlight(c_, tx, highlightRange(tx, field_->text())));
+  QLabel* sub = audioLabel(textOf(row, "buyer_name") + QStringLiteral(" · ") + textOf(row, "story_title"),
+                           luxTextFont(11.5), c_.textMuted(), true);
+  sub->setObjectName(QStringLiteral("suggestionSub"));
+  left->addWidget(sub);
+  l->addLayout(left, 1);
+  QLabel* price = colourLabel(priceText(json::at(row, "price_paid")), luxTextFont(13, 800), c_.text());
+  price->setObjectName(QStringLiteral("suggestionPrice"));
+  l->addWidget(price);
+  l->addWidget(_statusPill(c_, statusOf(row), true));
+  return r;
+}
+
+void TxCheckBox::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF box = QRectF(rect()).adjusted(kGlowRoom, kGlowRoom, -kGlowRoom, -kGlowRoom);
+  const bool on = focused();
+  paintBoxShadows(p, box, 20, tight(on ? c_.glow() : c_.softShadow()));
+  QLinearGradient fill(box.topLeft(), box.bottomRight());
+  fill.setColorAt(0, withAlphaPct(c_.accent(), c_.isDark ? 18 : 10));
+  fill.setColorAt(1, c_.surface());
+  QPainterPath shape;
+  shape.addRoundedRect(box, 20, 20);
+  p.fillPath(shape, fill);
+  const double w = on ? 1.5 : 1.0;
+  p.setPen(QPen(withAlphaPct(c_.accent(), on ? 70 : 35), w));
+  p.setBrush(Qt::NoBrush);
+  p.drawRoundedRect(box.adjusted(w / 2, w / 2, -w / 2, -w / 2), 20, 20);
+}
+
+}  // namespace purchases

@@ -1,0 +1,615 @@
+// The payment verification centre driven like a staff member against the fake service: loads per
+// section and how a reply is applied, the cards, the check box and exact mode, actions with the
+// covering layer, the delete question, section switches; closing mid-request; renders; then the
+// whole road against the sample service as admin.
+#include "centre_fixture.h"
+
+namespace centretest {
+
+using purchases::TxCheckBox;
+
+// ---- loading ---------------------------------------------------------------------------------------
+
+TEST_F(CentreTest, OpensOnBooksWithTheSkeletonThenPendingCardsAndBadges) {
+  serve(listReply(
+      Json::array({buy(1, "pending_review", "AB12"), buy(2, "verified", "CD34")}),
+      {{"stats", {{"pending", 1}, {"verified", 1}, {"revoked", 0}, {"deleted", 0}, {"new_24h", 0}}}}));
+  fake.on(QStringLiteral("get_all_purchases.php"), centreReply(listReply(Json::array()), 300));
+  open();
+  EXPECT_EQ(page->list()->content()->findChildren<QWidget*>(QStringLiteral("skeleton")).size(), 5);
+  EXPECT_FALSE(inList("sectionSwitch"));
+  ASSERT_TRUE(testsupport::pumpUntil([this]() { return fake.count("get_all_purchases.php") == 1; }));
+  fake.reset();
+  serve(listReply(
+      Json::array({buy(1, "pending_review", "AB12"), buy(2, "verified", "CD34")}),
+      {{"stats", {{"pending", 1}, {"verified", 1}, {"revoked", 0}, {"deleted", 0}, {"new_24h", 0}}}}));
+  page->_load();
+  ASSERT_TRUE(loaded());
+  const QList<FakeRequest> reqs = fake.requestsTo(QStringLiteral("get_all_purchases.php"));
+  ASSERT_EQ(reqs.size(), 1);
+  EXPECT_EQ(reqs[0].body, R"({"token":"tok","section":"books"})");
+  EXPECT_FALSE(inList("skeleton"));
+  EXPECT_EQ(page->filter(), QStringLiteral("pending"));
+  EXPECT_EQ(shownIds(), (QList<qint64>{1}));
+  auto* sw = qobject_cast<purchases::SectionSwitch*>(inList("sectionSwitch"));
+  ASSERT_TRUE(sw);
+  EXPECT_EQ(sw->badgeText(0), cu("২ বাকি"));
+  EXPECT_EQ(sw->badgeText(1), cu("১ বাকি"));
+  EXPECT_EQ(sw->badgeText(2), cu("৩ বাকি"));
+  QWidget* c = card(1);
+  EXPECT_EQ(text(c, "titleText"), cu("শেষ ট্রেনের যাত্রী"));
+  EXPECT_EQ(text(c, "priceText"), cu("৳১২০"));
+  EXPECT_EQ(text(c, "methodText"), QStringLiteral("bkash"));
+  EXPECT_EQ(in<purchases::StatusPill>(c, "statusPill")->text(), cu("যাচাই বাকি"));
+  EXPECT_TRUE(text(c, "timeLine").startsWith(cu("🕰️ ১৮ ডিসে ২০২৬")));
+  EXPECT_TRUE(in(c, "confirmButton") && in(c, "revokeButton") && in(c, "deleteButton"));
+}
+
+TEST_F(CentreTest, HowAReplyIsApplied) {
+  const Json pending2 = Json::array({buy(1, nullptr, "A1"), buy(2, "verified", "B2", {{"is_new", true}})});
+  struct Step {
+    const char* name;
+    Json reply;
+    const char* filterAfter;
+    QList<qint64> shown;
+    const char* toast;
+  };
+  const std::vector<Step> steps = {
+      // No stats: counted from the lists (an absent status is pending).
+      {"no stats", listReply(pending2), "pending", {1}, ""},
+      // A refusal: badges follow, the lists stay, the message shows.
+      {"refusal",
+       Json{{"success", false}, {"message", "অনুমতি নেই"}, {"section_pending", {{"books", 9}}}},
+       "pending",
+       {1},
+       "অনুমতি নেই"},
+      {"refusal without message", Json{{"success", "true"}}, "pending", {1}, "তালিকা আনা যায়নি।"},
+      // Nothing pending: the filter falls back to all.
+      {"none pending",
+       listReply(Json::array({buy(3, "verified", "C3")}), {{"stats", {{"pending", "0"}}}}),
+       "all",
+       {3},
+       ""},
+  };
+  open();
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    fake.reset();
+    serve(s.reply);
+    app->messenger()->hideCurrent();
+    page->_load();
+    ASSERT_TRUE(loaded());
+    EXPECT_EQ(page->filter(), cu(s.filterAfter));
+    EXPECT_EQ(shownIds(), s.shown);
+    EXPECT_EQ(snack(), cu(s.toast));
+  }
+  EXPECT_EQ(asInt(json::at(page->sectionPending(), "books")), 2);  // the last reply's badges
+  // The refusal's badges were taken even though nothing else was.
+  fake.reset();
+  serve(Json{{"success", false}, {"section_pending", {{"books", 9}, {"pd", "4"}}}});
+  page->_load();
+  ASSERT_TRUE(loaded());
+  EXPECT_EQ(qobject_cast<purchases::SectionSwitch*>(inList("sectionSwitch"))->badgeText(1), cu("৪ বাকি"));
+  EXPECT_EQ(shownIds(), (QList<qint64>{3}));
+}
+
+TEST_F(CentreTest, ChipsCountsAndEmptyTexts) {
+  serve(listReply(Json::array({buy(1, "pending_review", "A1"), buy(2, "revoked", "B2")}),
+                  {{"deleted", Json::array({buy(7, nullptr, "Z9", {{"prev_status", "verified"}})})}}));
+  open();
+  ASSERT_TRUE(loaded());
+  QStringList counts;
+  for (const char* key : {"all", "new", "pending", "verified", "revoked", "deleted"}) {
+    QWidget* c = chip(key);
+    ASSERT_TRUE(c) << key;
+    counts << c->accessibleName();
+  }
+  EXPECT_EQ(counts, (QStringList{cu("সব ২"), cu("✨ নতুন ০"), cu("⏳ যাচাই বাকি ১"), cu("✅ চালু ০"),
+                                 cu("❌ বাতিল ১"), cu("🗑 মুছে ফেলা ১")}));
+  click(chip("deleted"));
+  ASSERT_EQ(page->cards().size(), 1);
+  QWidget* gone = page->cards()[0];
+  EXPECT_EQ(gone->objectName(), QStringLiteral("deletedCard"));
+  EXPECT_EQ(text(gone, "prevStatus"), cu("আগে ছিল: নিশ্চিত · চালু"));
+  EXPECT_EQ(text(gone, "deletedLine"), cu("🗑 মুছেছেন অ্যাডমিন"));
+  EXPECT_FALSE(in(gone, "confirmButton"));
+  const struct {
+    const char* filter;
+    const char* search;
+    const char* emoji;
+    const char* text;
+  } empties[] = {
+      {"verified", "", "🔍", "কিছু পাওয়া যায়নি"},
+      {"pending", "nothing-like-this", "🎉", "কিছু পাওয়া যায়নি"},
+  };
+  for (const auto& e : empties) {
+    page->setFilter(cu(e.filter));
+    testsupport::typeText(page->txBox()->field(), cu(e.search));
+    testsupport::settle();
+    EXPECT_TRUE(page->cards().isEmpty()) << e.filter;
+    EXPECT_EQ(text(inList("emptyCard"), "emptyEmoji"), cu(e.emoji)) << e.filter;
+    EXPECT_EQ(text(inList("emptyCard"), "emptyText"), cu(e.text)) << e.filter;
+  }
+  // Pending with nothing typed: the happy text.
+  page->txBox()->clearAction()->trigger();
+  fake.reset();
+  serve(listReply(Json::array({buy(2, "revoked", "B2")})));
+  page->_load();
+  ASSERT_TRUE(loaded());
+  EXPECT_EQ(page->filter(), QStringLiteral("all"));
+  page->setFilter(QStringLiteral("pending"));
+  EXPECT_EQ(text(inList("emptyCard"), "emptyEmoji"), cu("🎉"));
+  EXPECT_EQ(text(inList("emptyCard"), "emptyText"), cu("যাচাই বাকি কিছু নেই"));
+}
+
+TEST_F(CentreTest, DuplicateIdsOrdersAndTheCopyButton) {
+  serve(listReply(Json::array({
+      buy(1, nullptr, " ab12 "),
+      buy(2, nullptr, "AB12"),
+      buy(3, nullptr, "K7", {{"order_ref", "O-1"}, {"order_total", 300}}),
+      buy(4, nullptr, "K7", {{"order_ref", "O-1"}, {"order_total", 300}}),
+      buy(5, nullptr, "", {{"created_bd", "2026-12-18"}, {"payment_method", ""}}),
+      buy(6, nullptr, "M5", {{"order_ref", "O-2"}}),
+      buy(7, nullptr, "m5"),
+  })));
+  open();
+  ASSERT_TRUE(loaded());
+  const struct {
+    qint64 id;
+    const char* badge;  // "" for none
+  } cases[] = {
+      {1, "⚠️ ২ কেনায়"}, {2, "⚠️ ২ কেনায়"}, {3, ""}, {4, ""}, {5, ""},
+      {6, "⚠️ ২ কেনায়"}, {7, "⚠️ ২ কেনায়"}};
+  for (const auto& c : cases) {
+    QWidget* w = card(c.id);
+    ASSERT_TRUE(w) << c.id;
+    EXPECT_EQ(text(w, "txDupText"), cu(c.badge)) << c.id;
+  }
+  const QString cart = cu("🛒 ");
+  const QString whole = cu(" — নিশ্চিত/বাতিল/মোছা পুরো অর্ডারে হবে");
+  EXPECT_EQ(text(card(3), "orderLine"), cart + cu("একসাথে কেনা ২টি বই · মোট পেমেন্ট ৳৩০০") + whole);
+  EXPECT_EQ(text(card(6), "orderLine"), cart + cu("একসাথে কেনা ১টি বই · মোট পেমেন্ট ৳?") + whole);
+  EXPECT_FALSE(in(card(1), "orderLine"));
+  // An empty id shows "—" and copies an empty text; a short stamp hides the time; no wallet is "—".
+  QWidget* blank = card(5);
+  EXPECT_EQ(text(blank, "txText"), cu("—"));
+  EXPECT_FALSE(in(blank, "timeLine"));
+  EXPECT_EQ(text(blank, "methodText"), cu("—"));
+  QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+  click(in(blank, "copyButton"));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QString());
+  EXPECT_EQ(snack(), cu("TxID কপি হয়েছে"));
+  click(in(card(2), "copyButton"));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("AB12"));
+}
+
+TEST_F(CentreTest, ButtonsFollowTheStatusAndNamesStayPlainText) {
+  serve(listReply(Json::array({buy(1, "pending_review", "A"), buy(2, "verified", "B"), buy(3, "revoked", "C"),
+                               buy(4, "refunded", "D", {{"buyer_name", "<b>x</b>"}})}),
+                  {{"stats", {{"pending", 1}}}}));
+  open();
+  ASSERT_TRUE(loaded());
+  page->setFilter(QStringLiteral("all"));
+  const struct {
+    qint64 id;
+    bool confirm, revoke;
+    const char* pill;
+  } cases[] = {{1, true, true, "যাচাই বাকি"},
+               {2, false, true, "নিশ্চিত · চালু"},
+               {3, true, false, "বাতিল"},
+               {4, true, true, "refunded"}};
+  for (const auto& c : cases) {
+    QWidget* w = card(c.id);
+    ASSERT_TRUE(w) << c.id;
+    EXPECT_EQ(in(w, "confirmButton") != nullptr, c.confirm) << c.id;
+    EXPECT_EQ(in(w, "revokeButton") != nullptr, c.revoke) << c.id;
+    EXPECT_TRUE(in(w, "deleteButton")) << c.id;
+    auto* pill = in<purchases::StatusPill>(w, "statusPill");
+    EXPECT_EQ(pill->text(), cu(c.pill)) << c.id;
+  }
+  EXPECT_EQ(in<purchases::StatusPill>(card(4), "statusPill")->colour(), argb(0xFF9C9AB8));
+  auto* name = in<QLabel>(card(4), "buyerName");
+  EXPECT_EQ(name->textFormat(), Qt::PlainText);
+  EXPECT_EQ(name->property("fullText").toString(), QStringLiteral("<b>x</b>"));
+}
+
+// ---- the check box ---------------------------------------------------------------------------------
+
+TEST_F(CentreTest, SuggestionsPickExactModeAndTypingOn) {
+  serve(listReply(Json::array({buy(1, "pending_review", "8KF3ZQ"), buy(2, "verified", "8kf3zq"),
+                               buy(3, "pending_review", "TT55", {{"buyer_email", "kf3@mail.com"}})}),
+                  {{"deleted", Json::array({buy(9, nullptr, "8KF3ZQ")})}}));
+  open();
+  ASSERT_TRUE(loaded());
+  TxCheckBox* box = page->txBox();
+  ASSERT_TRUE(box);
+  // Blank text: nothing suggested, no clear button.
+  box->field()->setFocus();
+  testsupport::typeText(box->field(), QStringLiteral("   "));
+  testsupport::settle();
+  EXPECT_TRUE(box->rows().isEmpty());
+  EXPECT_FALSE(box->clearAction()->isVisible());
+  box->field()->clear();
+  // Five keys in a row: the same field keeps focus and caret; the list follows each key.
+  testsupport::typeText(box->field(), QStringLiteral("kf3"));
+  testsupport::settle();
+  EXPECT_EQ(page->txBox(), box);
+  EXPECT_TRUE(box->field()->hasFocus());
+  EXPECT_EQ(box->field()->cursorPosition(), 3);
+  const QList<QWidget*> rows = box->rows();
+  ASSERT_EQ(rows.size(), 4);  // 8KF3ZQ pending, 8kf3zq verified, TT55 by its mail, 8KF3ZQ deleted
+  QStringList marked, statuses;
+  for (QWidget* r : rows) {
+    marked << r->findChild<purchases::TxHighlight*>()->markedText();
+    statuses << r->findChild<purchases::StatusPill*>()->text();
+  }
+  EXPECT_EQ(marked,
+            (QStringList{QStringLiteral("KF3"), QStringLiteral("kf3"), QString(), QStringLiteral("KF3")}));
+  EXPECT_EQ(statuses, (QStringList{cu("যাচাই বাকি"), cu("নিশ্চিত · চালু"), cu("যাচাই বাকি"), cu("মুছে ফেলা")}));
+  // The list below also filters (pending: 1 and 3).
+  EXPECT_EQ(shownIds(), (QList<qint64>{1, 3}));
+  QTest::keyClicks(box->field(), QStringLiteral("zq"));
+  testsupport::settle();
+  EXPECT_TRUE(box->field()->hasFocus());
+  EXPECT_EQ(box->field()->cursorPosition(), 5);
+  EXPECT_EQ(box->rows().size(), 3);
+
+  // Picking: exact mode, the field shows the id and loses focus, chips hide, every status listed.
+  click(box->rows()[0]);
+  EXPECT_EQ(page->exactTx(), QStringLiteral("8KF3ZQ"));
+  EXPECT_EQ(box->field()->text(), QStringLiteral("8KF3ZQ"));
+  EXPECT_FALSE(box->field()->hasFocus());
+  EXPECT_TRUE(box->rows().isEmpty());
+  ASSERT_TRUE(box->chip());
+  EXPECT_EQ(box->chip()->findChild<QLabel*>()->text(), QStringLiteral("TxID: 8KF3ZQ"));
+  EXPECT_FALSE(chip("all"));
+  ASSERT_EQ(page->cards().size(), 3);
+  EXPECT_EQ(page->cards()[2]->objectName(), QStringLiteral("deletedCard"));
+  // One more key ends it.
+  box->field()->setFocus();
+  QTest::keyClick(box->field(), Qt::Key_Backspace);
+  testsupport::settle();
+  EXPECT_EQ(page->exactTx(), QString());
+  EXPECT_FALSE(box->chip());
+  EXPECT_EQ(box->rows().size(), 3);
+  EXPECT_TRUE(chip("pending"));
+  // The chip's cross and the clear button both leave an empty field and no exact mode.
+  for (int way = 0; way < 2; ++way) {
+    box->field()->clear();
+    testsupport::typeText(box->field(), QStringLiteral("kf3"));
+    testsupport::settle();
+    ASSERT_FALSE(box->rows().isEmpty());
+    click(box->rows()[0]);
+    ASSERT_FALSE(page->exactTx().isEmpty());
+    if (way == 0)
+      click(box->chipCross());
+    else
+      box->clearAction()->trigger();
+    testsupport::settle();
+    EXPECT_EQ(page->exactTx(), QString()) << way;
+    EXPECT_EQ(box->field()->text(), QString()) << way;
+    EXPECT_EQ(page->searchText(), QString()) << way;
+  }
+  EXPECT_EQ(page->txBox(), box);
+}
+
+// ---- actions ---------------------------------------------------------------------------------------
+
+TEST_F(CentreTest, ConfirmingSendsTheRightRequestAndReloadsWithoutTheSkeleton) {
+  const Json rows =
+      Json::array({buy(1, "pending_review", "A1"), buy("12", "pending_review", "O1", {{"order_ref", "R-9"}}),
+                   buy(13, "pending_review", "O1", {{"order_ref", "R-9"}})});
+  // After the confirmation nothing is pending any more: the filter falls back to all.
+  const Json after =
+      Json::array({buy(1, "verified", "A1"), buy("12", "verified", "O1", {{"order_ref", "R-9"}}),
+                   buy(13, "verified", "O1", {{"order_ref", "R-9"}})});
+  fake.on(QStringLiteral("get_all_purchases.php"),
+          QList<FakeResponse>{centreReply(listReply(rows)), centreReply(listReply(after))});
+  fake.on(QStringLiteral("review_purchase.php"),
+          centreReply(Json{{"success", true}, {"message", "পেমেন্ট যাচাই করা হয়েছে।"}}, 300));
+  open();
+  ASSERT_TRUE(loaded());
+  click(in(card(1), "confirmButton"));
+  EXPECT_TRUE(page->isBusy());
+  EXPECT_TRUE(page->busyLayer()->isVisible());
+  ASSERT_TRUE(testsupport::pumpUntil([this]() { return !page->isBusy(); }));
+  EXPECT_FALSE(page->busyLayer()->isVisible());
+  EXPECT_EQ(snack(), cu("পেমেন্ট যাচাই করা হয়েছে।"));
+  ASSERT_TRUE(testsupport::pumpUntil([this]() { return fake.count("get_all_purchases.php") == 2; }));
+  EXPECT_FALSE(page->isLoading());
+  EXPECT_FALSE(inList("skeleton"));
+  ASSERT_TRUE(loaded());
+  EXPECT_EQ(page->filter(), QStringLiteral("all"));
+  EXPECT_EQ(shownIds(), (QList<qint64>{1, 12, 13}));
+  // The revoke of an order row goes to the whole order with this row's id.
+  click(in(card(12), "revokeButton"));
+  ASSERT_TRUE(testsupport::pumpUntil([this]() { return !page->isBusy(); }));
+  const QList<FakeRequest> reqs = fake.requestsTo(QStringLiteral("review_purchase.php"));
+  ASSERT_EQ(reqs.size(), 2);
+  EXPECT_EQ(reqs[0].body, R"({"token":"tok","purchase_id":1,"action":"verify"})");
+  EXPECT_EQ(reqs[1].body, R"({"token":"tok","purchase_id":12,"action":"revoke","whole_order":true})");
+}
+
+TEST_F(CentreTest, RefusalsKeepTheCardAndSuccessWithoutMessageShowsNothing) {
+  serve(listReply(Json::array({buy(1, "pending_review", "A1")})));
+  const struct {
+    Json reply;
+    const char* snack;
+    int reloads;
+  } cases[] = {
+      {Json{{"success", false}, {"message", "আগেই যাচাই হয়েছে"}}, "আগেই যাচাই হয়েছে", 0},
+      {Json{{"success", false}}, "হলো না", 0},
+      {Json{{"success", true}}, "", 1},
+  };
+  open();
+  ASSERT_TRUE(loaded());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.snack);
+    fake.on(QStringLiteral("review_purchase.php"), centreReply(c.reply));
+    app->messenger()->hideCurrent();
+    const int before = fake.count("get_all_purchases.php");
+    click(in(card(1), "confirmButton"));
+    ASSERT_TRUE(testsupport::pumpUntil([this]() { return !page->isBusy(); }));
+    ASSERT_TRUE(loaded());
+    EXPECT_EQ(snack(), cu(c.snack));
+    EXPECT_EQ(fake.count("get_all_purchases.php") - before, c.reloads);
+    EXPECT_TRUE(in(card(1), "confirmButton"));
+  }
+}
+
+TEST_F(CentreTest, TheDeleteQuestionAndItsAnswers) {
+  serve(listReply(
+      Json::array({buy(1, "verified", "V1", {{"order_ref", "R-1"}}),
+                   buy(2, "pending_review", "V1", {{"order_ref", "R-1"}}),
+                   buy(3, "pending_review", "V1", {{"order_ref", "R-1"}}), buy(4, nullptr, "S4")})));
+  fake.on(QStringLiteral("review_purchase.php"),
+          centreReply(Json{{"success", true}, {"message", "মুছে ফেলা হয়েছে।"}}));
+  open();
+  ASSERT_TRUE(loaded());
+  page->setFilter(QStringLiteral("all"));
+  auto dialogText = [this](const char* name) { return text(app->overlays()->topContent(), name); };
+  click(in(card(1), "deleteButton"));
+  ASSERT_TRUE(app->overlays()->topContent());
+  EXPECT_EQ(dialogText("deleteTitle"), cu("🗑 রেকর্ড মুছে ফেলবেন?"));
+  EXPECT_EQ(dialogText("deleteSubject"), cu("\"শেষ ট্রেনের যাত্রী\" — TxID V1"));
+  const QString first = cu("রেকর্ডটি তালিকা থেকে চিরতরে মুছে যাবে (একটা কপি \"মুছে ফেলা\" তালিকায় থাকবে)।");
+  EXPECT_EQ(dialogText("deleteBody"), first + cu("\n\n") + cu("⚠️ ") +
+                                          cu("এটা নিশ্চিত করা কেনা — মুছলে পাঠকের এই বই পড়ার অনুমতি চলে যাবে।") +
+                                          cu("\n\n") + cu("🛒 ") +
+                                          cu("একসাথে কেনা অর্ডার — একই অর্ডারের ৩টি বই-ই মুছে যাবে।"));
+  // "না", Esc and a tap outside send nothing.
+  click(app->overlays()->topContent()->findChild<QPushButton*>(QStringLiteral("deleteNo")));
+  EXPECT_FALSE(app->overlays()->topContent());
+  click(in(card(1), "deleteButton"));
+  QTest::keyClick(app->overlays()->topContent(), Qt::Key_Escape);
+  testsupport::settle();
+  EXPECT_FALSE(app->overlays()->topContent());
+  click(in(card(1), "deleteButton"));
+  app->overlays()->dismissTop();
+  testsupport::settle();
+  EXPECT_EQ(fake.count("review_purchase.php"), 0);
+  // A single pending purchase: only the first paragraph; yes deletes it.
+  click(in(card(4), "deleteButton"));
+  EXPECT_EQ(dialogText("deleteBody"), first);
+  click(app->overlays()->topContent()->findChild<QPushButton*>(QStringLiteral("deleteYes")));
+  ASSERT_TRUE(testsupport::pumpUntil([this]() { return fake.count("review_purchase.php") == 1; }));
+  EXPECT_EQ(fake.requestsTo(QStringLiteral("review_purchase.php"))[0].body,
+            R"({"token":"tok","purchase_id":4,"action":"delete"})");
+}
+
+// ---- sections --------------------------------------------------------------------------------------
+
+TEST_F(CentreTest, SectionSwitchesLoadTheirOwnListsAndAudioSendsNothing) {
+  // The pd list comes a little later, so the switch's skeleton can be seen.
+  fake.fallback([](const FakeRequest& r) {
+    if (asText(json::at(r.jsonBody(), "section")) == QLatin1String("pd"))
+      return centreReply(listReply(Json::array({buy(50, "pending_review", "P1")})), 300);
+    return centreReply(listReply(Json::array({buy(1, "pending_review", "B1")})));
+  });
+  open();
+  ASSERT_TRUE(loaded());
+  testsupport::typeText(page->txBox()->field(), QStringLiteral("b"));
+  page->setFilter(QStringLiteral("verified"));
+  tapSection(0);  // the current section: nothing
+  EXPECT_EQ(fake.count("get_all_purchases.php"), 1);
+  EXPECT_EQ(page->searchText(), QStringLiteral("b"));
+  tapSection(1);
+  EXPECT_TRUE(page->isLoading());
+  EXPECT_TRUE(inList("skeleton"));
+  EXPECT_EQ(page->filter(), QStringLiteral("pending"));
+  EXPECT_EQ(page->searchText(), QString());
+  ASSERT_TRUE(loaded());
+  EXPECT_EQ(asText(json::at(bodies("get_all_purchases.php").last(), "section")), QStringLiteral("pd"));
+  EXPECT_EQ(shownIds(), (QList<qint64>{50}));
+  EXPECT_TRUE(inList("pdNote"));
+  tapSection(2);
+  EXPECT_FALSE(page->isLoading());
+  EXPECT_FALSE(page->txBox());
+  EXPECT_TRUE(page->cards().isEmpty());
+  testsupport::settle();
+  EXPECT_EQ(fake.count("get_all_purchases.php"), 2);
+  // Back to books: the skeleton, then the books list.
+  fake.reset();
+  fake.fallback([](const FakeRequest&) {
+    return centreReply(listReply(Json::array({buy(1, "pending_review", "B1")})), 300);
+  });
+  tapSection(0);
+  EXPECT_TRUE(inList("skeleton"));
+  ASSERT_TRUE(loaded());
+  EXPECT_EQ(shownIds(), (QList<qint64>{1}));
+}
+
+TEST_F(CentreTest, ALateReplyOfTheOldSectionIsDroppedAndAFailedSwitchLeavesItEmpty) {
+  serve(listReply(Json::array({buy(1, "pending_review", "B1")})));
+  open();
+  ASSERT_TRUE(loaded());
+  // Books reloads slowly; meanwhile pd is picked and answers first.
+  fake.reset();
+  fake.fallback([](const FakeRequest& r) {
+    const bool isPd = asText(json::at(r.jsonBody(), "section")) == QLatin1String("pd");
+    return isPd ? centreReply(listReply(Json::array({buy(50, "pending_review", "P1")})))
+                : centreReply(listReply(Json::array({buy(2, "pending_review", "B2")})), 400);
+  });
+  page->_load();
+  tapSection(1);
+  ASSERT_TRUE(loaded());
+  ASSERT_TRUE(testsupport::waitForReplies());
+  testsupport::settle();
+  EXPECT_EQ(page->section(), QStringLiteral("pd"));
+  EXPECT_EQ(shownIds(), (QList<qint64>{50}));
+  // A failed switch: the new section is empty, with the message.
+  fake.reset();
+  serve(Json{{"success", false}, {"message", "সার্ভারে সমস্যা"}});
+  tapSection(0);
+  ASSERT_TRUE(loaded());
+  EXPECT_TRUE(page->purchases().isEmpty());
+  EXPECT_TRUE(page->cards().isEmpty());
+  EXPECT_EQ(snack(), cu("সার্ভারে সমস্যা"));
+}
+
+// ---- closing ---------------------------------------------------------------------------------------
+
+TEST_F(CentreTest, ClosingMidLoadOrMidActionTouchesNothing) {
+  fake.on(QStringLiteral("get_all_purchases.php"),
+          centreReply(listReply(Json::array({buy(1, nullptr, "A")})), 300));
+  open();
+  ASSERT_TRUE(testsupport::pumpUntil([this]() { return fake.count("get_all_purchases.php") == 1; }));
+  app->navigator()->replaceAll(new Page, Navigator::Transition::None);
+  testsupport::settleAndReap();
+  EXPECT_TRUE(testsupport::waitForReplies());
+  testsupport::settleAndReap();
+  EXPECT_FALSE(page);
+  EXPECT_EQ(snack(), QString());
+
+  fake.reset();
+  serve(listReply(Json::array({buy(1, nullptr, "A")})));
+  fake.on(QStringLiteral("review_purchase.php"),
+          centreReply(Json{{"success", false}, {"message", "না"}}, 300));
+  open();
+  ASSERT_TRUE(loaded());
+  click(in(card(1), "confirmButton"));
+  ASSERT_TRUE(page->isBusy());
+  app->navigator()->replaceAll(new Page, Navigator::Transition::None);
+  testsupport::settleAndReap();
+  EXPECT_TRUE(testsupport::waitForReplies());
+  testsupport::settleAndReap();
+  EXPECT_FALSE(page);
+  EXPECT_EQ(snack(), QString());
+  EXPECT_EQ(fake.count("get_all_purchases.php"), 1);
+}
+
+// ---- renders ---------------------------------------------------------------------------------------
+
+TEST_F(CentreTest, RendersDarkAndLight) {
+  serve(listReply(
+      Json::array({buy(1, "pending_review", "8KF3ZQ", {{"is_new", true}}),
+                   buy(2, "verified", "8kf3zq",
+                       {{"payment_method", "nagad"}, {"order_ref", "R-1"}, {"order_total", 240}}),
+                   buy(3, "revoked", "NG73PL0X55", {{"buyer_name", "ফারহান কবির"}})}),
+      {{"stats", {{"pending", 1}, {"verified", 1}, {"revoked", 1}, {"deleted", 0}, {"new_24h", 1}}}}));
+  for (const bool dark : {true, false}) {
+    SCOPED_TRACE(dark);
+    ThemeNotifier::isDarkMode.set(dark);
+    open(760, 1500);
+    ASSERT_TRUE(loaded());
+    page->setFilter(QStringLiteral("all"));
+    testsupport::settle();
+    const QString mode = dark ? QStringLiteral("dark") : QStringLiteral("light");
+    testsupport::renderToPng(app.get(), QStringLiteral("purchases_list_") + mode);
+    // The confirm button is filled green in the middle, whatever the look.
+    QWidget* confirm = in(card(1), "confirmButton");
+    ASSERT_TRUE(confirm);
+    const QImage img = testsupport::rendered(confirm);
+    EXPECT_TRUE(testsupport::near(img.pixel(8, confirm->height() / 2), argb(0xFF16A86E), 30));
+    // The pending card's stripe is amber.
+    QWidget* c = card(1);
+    const QImage ci = testsupport::rendered(c);
+    EXPECT_TRUE(testsupport::near(ci.pixel(2, c->height() / 2), argb(0xFFFFB547), 40));
+    // The check box with suggestions, and the delete question.
+    page->txBox()->field()->setFocus();
+    testsupport::typeText(page->txBox()->field(), QStringLiteral("kf3"));
+    testsupport::settle();
+    testsupport::renderToPng(app.get(), QStringLiteral("purchases_txbox_") + mode);
+    click(in(card(2), "deleteButton"));
+    testsupport::renderToPng(app.get(), QStringLiteral("purchases_delete_") + mode);
+    app->overlays()->closeAll();
+    testsupport::settle();
+    app->navigator()->replaceAll(new Page, Navigator::Transition::None);
+    testsupport::settleAndReap();
+  }
+  // Narrow: the cards keep inside the window and the confirm button keeps its fill.
+  open(380, 1400);
+  ASSERT_TRUE(loaded());
+  testsupport::renderToPng(app.get(), QStringLiteral("purchases_list_narrow_light"));
+  QWidget* confirm = in(card(1), "confirmButton");
+  ASSERT_TRUE(confirm);
+  EXPECT_LE(card(1)->mapTo(app.get(), QPoint(card(1)->width(), 0)).x(), 380);
+  EXPECT_TRUE(testsupport::near(testsupport::rendered(confirm).pixel(8, confirm->height() / 2),
+                                argb(0xFF16A86E), 30));
+}
+
+// ---- the sample service -------------------------------------------------------------------------
+
+TEST(CentreSampleTest, AdminConfirmsRevokesAnOrderAndDeletes) {
+  testsupport::SampleOnLoopback s;
+  ASSERT_TRUE(s.listening);
+  ASSERT_TRUE(s.signIn(QStringLiteral("admin@vellumo.test"), QStringLiteral("admin123")));
+  auto app = std::make_unique<VellumoApp>();
+  app->resize(800, 1400);
+  app->show();
+  QPointer<AdminPurchasesScreen> page = new AdminPurchasesScreen;
+  app->navigator()->replaceAll(page, Navigator::Transition::None);
+  auto settled = [&]() {
+    return testsupport::pumpUntil([&]() { return page && !page->isLoading() && !page->isBusy(); }) &&
+           testsupport::waitForReplies() && (testsupport::settle(), true);
+  };
+  ASSERT_TRUE(settled());
+  ASSERT_FALSE(page->purchases().isEmpty());
+  EXPECT_FALSE(page->deletedRows().isEmpty());
+  const qint64 pendingBefore = asInt(json::at(page->stats(), "pending"));
+  ASSERT_GT(pendingBefore, 0);
+  // Confirm the first pending purchase that is not part of an order.
+  Json single;
+  for (const Json& p : page->purchases())
+    if (purchases::statusOf(p) == QLatin1String("pending_review") && !purchases::_isOrder(p)) {
+      single = p;
+      break;
+    }
+  ASSERT_TRUE(single.is_object());
+  page->_act(single, QStringLiteral("verify"));
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(asInt(json::at(page->stats(), "pending")), pendingBefore - 1);
+  // Revoke a whole order through one of its rows.
+  Json order;
+  for (const Json& p : page->purchases())
+    if (purchases::_isOrder(p)) {
+      order = p;
+      break;
+    }
+  ASSERT_TRUE(order.is_object());
+  const QString ref = asText(json::at(order, "order_ref"));
+  page->_act(order, QStringLiteral("revoke"));
+  ASSERT_TRUE(settled());
+  int rowsOfOrder = 0;
+  for (const Json& p : page->purchases())
+    if (asText(json::at(p, "order_ref")) == ref) {
+      ++rowsOfOrder;
+      EXPECT_EQ(purchases::statusOf(p), QStringLiteral("revoked"));
+    }
+  EXPECT_GE(rowsOfOrder, 2);
+  // Delete a record: it moves to the deleted list.
+  const qsizetype deletedBefore = page->deletedRows().size();
+  page->_act(single, QStringLiteral("delete"));
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(page->deletedRows().size(), deletedBefore + 1);
+  EXPECT_EQ(asText(json::at(page->deletedRows().first(), "prev_status")), QStringLiteral("verified"));
+  // The used-twice id is found through the check box.
+  page->setFilter(QStringLiteral("all"));
+  bool dupSeen = false;
+  for (const auto& n : page->_txUse()) dupSeen = dupSeen || n >= 2;
+  EXPECT_TRUE(dupSeen);
+  app->navigator()->replaceAll(new Page, Navigator::Transition::None);
+  testsupport::settleAndReap();
+}
+
+}  // namespace centretest

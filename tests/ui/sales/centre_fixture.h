@@ -1,0 +1,165 @@
+#pragma once
+// The verification centre's test fixture: the app on the fake service, purchase rows and list
+// replies of our own, and finders for what the centre shows.
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "core/ui/anim_driver.h"
+#include "core/ui/messenger.h"
+#include "core/ui/navigator.h"
+#include "core/ui/overlay.h"
+#include "core/ui/page.h"
+#include "core/ui/paint.h"
+#include "core/ui/scroll_list.h"
+#include "fake_service/fake_service.h"
+#include "screens/sales/admin_purchases_screen.h"
+#include "screens/sales/purchase_cards.h"
+#include "screens/sales/purchase_rows.h"
+#include "screens/sales/tx_check_box.h"
+#include "services/net_client.h"
+#include "services/session.h"
+#include "support/pixels.h"
+#include "support/render.h"
+#include "support/sample_loopback.h"
+#include "support/test_support.h"
+#include "vellumo_app.h"
+
+namespace centretest {
+
+inline QString cu(const char* s) { return QString::fromUtf8(s); }
+
+inline Json buy(Json id, const char* status, const char* txid, Json extra = Json::object()) {
+  Json r = {{"id", id},
+            {"txid", txid},
+            {"story_title", "শেষ ট্রেনের যাত্রী"},
+            {"buyer_name", "রুমা হক"},
+            {"buyer_email", "ruma@example.com"},
+            {"price_paid", 120},
+            {"payment_method", "bkash"},
+            {"created_bd", "2026-12-18 09:30:00"}};
+  if (status) r["status"] = status;
+  for (auto it = extra.begin(); it != extra.end(); ++it) r[it.key()] = it.value();
+  return r;
+}
+
+inline Json listReply(Json purchases, Json extra = Json::object()) {
+  Json r = {{"success", true},
+            {"purchases", purchases},
+            {"deleted", Json::array()},
+            {"section_pending", {{"books", 2}, {"pd", 1}, {"audio", 3}}}};
+  for (auto it = extra.begin(); it != extra.end(); ++it) r[it.key()] = it.value();
+  return r;
+}
+
+inline FakeResponse centreReply(const Json& j, int delayMs = 0) {
+  FakeResponse f = FakeResponse::json(QByteArray::fromStdString(j.dump()));
+  f.delayMs = delayMs;
+  return f;
+}
+
+class CentreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AnimDriver::setAnimationsDisabled(true);
+    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
+    sessionToken = QStringLiteral("tok");
+    ThemeNotifier::isDarkMode.set(true);
+  }
+  void TearDown() override {
+    if (app) {
+      app->overlays()->closeAll();
+      app->navigator()->replaceAll(new Page, Navigator::Transition::None);
+    }
+    testsupport::settleAndReap();
+    app.reset();
+    NetClient::resetTransportForTests();
+    sessionToken.reset();
+    ThemeNotifier::isDarkMode.set(true);
+  }
+  AdminPurchasesScreen* open(int width = 760, int height = 1400) {
+    app = std::make_unique<VellumoApp>();
+    app->resize(width, height);
+    app->show();
+    page = new AdminPurchasesScreen;
+    app->navigator()->replaceAll(page, Navigator::Transition::None);
+    testsupport::settle();
+    return page;
+  }
+  bool loaded() {
+    return testsupport::pumpUntil([this]() { return page && !page->isLoading(); }) &&
+           testsupport::waitForReplies() && (testsupport::settle(), true);
+  }
+  // Serves the lists by section: books and pd from their own replies.
+  void serve(Json books, Json pd = nullptr) {
+    fake.fallback([books, pd](const FakeRequest& r) {
+      if (r.endpoint == QLatin1String("get_all_purchases.php")) {
+        const bool isPd = asText(json::at(r.jsonBody(), "section")) == QLatin1String("pd");
+        return centreReply(isPd && !pd.is_null() ? pd : books);
+      }
+      return centreReply(Json{{"success", true}, {"message", "হয়েছে"}});
+    });
+  }
+  QList<Json> bodies(const char* endpoint) const {
+    QList<Json> out;
+    for (const FakeRequest& r : fake.requestsTo(QString::fromLatin1(endpoint))) out << r.jsonBody();
+    return out;
+  }
+  QWidget* card(qint64 id) const {
+    for (QWidget* c : page->cards())
+      if (c->property("purchaseId").toLongLong() == id) return c;
+    return nullptr;
+  }
+  QList<qint64> shownIds() const {
+    QList<qint64> out;
+    for (QWidget* c : page->cards()) out << c->property("purchaseId").toLongLong();
+    return out;
+  }
+  template <typename T = QWidget>
+  T* in(QWidget* w, const char* name) const {
+    return w ? w->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+  }
+  QString text(QWidget* w, const char* name) const {
+    auto* l = in<QLabel>(w, name);
+    if (!l) return {};
+    const QVariant full = l->property("fullText");
+    return full.isValid() ? full.toString() : l->text();
+  }
+  QWidget* inList(const char* name) const {
+    const auto all = page->list()->content()->findChildren<QWidget*>(QString::fromLatin1(name));
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+      if ((*it)->isVisibleTo(page->list()->content())) return *it;
+    return nullptr;
+  }
+  QString snack() const {
+    return app->messenger()->isShowing() ? app->messenger()->currentText() : QString();
+  }
+  void click(QWidget* w) {
+    ASSERT_TRUE(w);
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    testsupport::settle();
+  }
+  void tapSection(int index) {
+    auto* sw = qobject_cast<purchases::SectionSwitch*>(inList("sectionSwitch"));
+    ASSERT_TRUE(sw);
+    QTest::mouseClick(sw, Qt::LeftButton, {}, sw->segmentRect(index).center());
+    testsupport::settle();
+  }
+  QWidget* chip(const char* key) const {
+    for (QWidget* w : page->list()->content()->findChildren<QWidget*>(QStringLiteral("filterChip")))
+      if (w->property("key").toString() == QLatin1String(key) && w->isVisibleTo(page->list()->content()))
+        return w;
+    return nullptr;
+  }
+
+  testsupport::Isolation iso;
+  FakeService fake;
+  std::unique_ptr<VellumoApp> app;
+  QPointer<AdminPurchasesScreen> page;
+};
+
+}  // namespace centretest
