@@ -70,9 +70,14 @@ PdPickerSheet::PdPickerSheet(QWidget* parent)
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
-  scroll->viewport()->setAutoFillBackground(false);
+  // The list stands on the sheet's own colour, never on the page under the sheet.
+  QPalette pal = scroll->viewport()->palette();
+  pal.setColor(QPalette::Window, colors_.bg());
+  scroll->viewport()->setPalette(pal);
+  scroll->viewport()->setAutoFillBackground(true);
   body_ = new QWidget;
-  body_->setAttribute(Qt::WA_TranslucentBackground);
+  body_->setPalette(pal);
+  body_->setAutoFillBackground(true);
   bodyLay_ = new QVBoxLayout(body_);
   bodyLay_->setContentsMargins(0, 0, 0, 0);
   bodyLay_->setSpacing(8);

@@ -28,6 +28,16 @@
 #include "widgets/studio/studio_text.h"
 #include "widgets/studio/studio_ui.h"
 
+// A plain cover of one colour over the entering step.
+class StepVeil : public QWidget {
+ public:
+  using QWidget::QWidget;
+  QColor colour;
+
+ protected:
+  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), colour); }
+};
+
 namespace {
 QWidget* clearHolder() {
   auto* w = new QWidget;
@@ -88,17 +98,8 @@ StorySubmissionScreen::StorySubmissionScreen(bool fromFile, std::optional<Json> 
     const double t = curves::apply(curves::easeOut(), scrollAnim_->value());
     scroll_->verticalScrollBar()->setValue(int(std::lround(scrollFrom_ * (1 - t))));
   });
-  entrance_->onTick([this]() {
-    if (!step_) return;
-    if (auto* fx = qobject_cast<studio::MotionEffect*>(step_->graphicsEffect())) {
-      const double t = stepEntrance();
-      fx->setOpacity(t);
-      fx->setTransform(QTransform::fromTranslate((1 - t) * 0.06 * step_->width(), 0));
-    }
-  });
-  entrance_->onFinished([this]() {
-    if (step_) step_->setGraphicsEffect(nullptr);
-  });
+  entrance_->onTick([this]() { placeEntrance(); });
+  entrance_->onFinished([this]() { placeEntrance(); });
 
   QPointer<StorySubmissionScreen> self(this);
   form_->isShown = [self]() { return self && PageGuard(self.data()).open(); };
@@ -133,6 +134,10 @@ QString StorySubmissionScreen::stepKey() const {
          (form_->pd ? QLatin1String("1") : QLatin1String("0"));
 }
 
+double StorySubmissionScreen::veilOpacity() const {
+  return veil_ && veil_->isVisible() ? veil_->colour.alphaF() : 0;
+}
+
 double StorySubmissionScreen::stepEntrance() const {
   return curves::apply(curves::easeOutCubic(), entrance_->value());
 }
@@ -152,6 +157,7 @@ void StorySubmissionScreen::build() {
     root_->deleteLater();
   }
   step_ = nullptr;
+  veil_ = nullptr;
   shownKey_.clear();
   auto* page = clearHolder();
   auto* col = new QVBoxLayout(page);
@@ -294,14 +300,33 @@ void StorySubmissionScreen::rebuildStep(bool animate) {
   pricingWas_ = form_->pricing;
   exclusiveWas_ = form_->exclusive;
   if (animate && !AnimDriver::animationsDisabled()) {
-    auto* fx = new studio::MotionEffect(step_);
-    fx->setOpacity(0);
-    step_->setGraphicsEffect(fx);
     entrance_->start();
   } else {
     entrance_->stop();
     entrance_->setValue(1);
     scroll_->verticalScrollBar()->setValue(keep);
+  }
+  placeEntrance();
+}
+
+// The entering step slides in from the right by the column's margins and shows through a veil of
+// the page colour that clears. Widgets inside carry shadow effects of their own, which a moving
+// effect around the whole step would break.
+void StorySubmissionScreen::placeEntrance() {
+  if (!columnLay_) return;
+  const double t = stepEntrance();
+  const int dx = int(std::lround((1 - t) * 0.06 * std::max(0, column_->width() - 32)));
+  columnLay_->setContentsMargins(16 + dx, 8, 16 - dx, 110);
+  if (!veil_) {
+    veil_ = new StepVeil(column_);
+    veil_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+  veil_->colour = withAlphaPct(colors_.bg(), 100 * (1 - t));
+  veil_->setVisible(t < 1 && step_);
+  if (step_ && t < 1) {
+    veil_->setGeometry(QRect(0, 0, column_->width(), column_->height()));
+    veil_->raise();
+    veil_->update();
   }
 }
 

@@ -21,6 +21,7 @@ class QLabel;
 class QScrollArea;
 class QVBoxLayout;
 class StudioBottomBar;
+class StepVeil;
 class StudioStepDots;
 struct LuxTextStyle;
 
@@ -62,6 +63,8 @@ class StorySubmissionScreen : public Page {
   QString stepKey() const;
   // How far the entering step has come in (1 when still).
   double stepEntrance() const;
+  // How much of the page colour still covers the entering step (0 when none).
+  double veilOpacity() const;
 
   // A text field of the wizard bound to one of the form's texts.
   using FieldOptions = SubmissionFieldOptions;
@@ -79,6 +82,7 @@ class StorySubmissionScreen : public Page {
  private:
   void build();
   void rebuildStep(bool animate);
+  void placeEntrance();
   void refresh();
   void changed();
   void scrollToTop();
@@ -118,6 +122,7 @@ class StorySubmissionScreen : public Page {
   QWidget* column_ = nullptr;
   QWidget* holder_ = nullptr;
   QWidget* headerInner_ = nullptr;
+  StepVeil* veil_ = nullptr;
   QVBoxLayout* columnLay_ = nullptr;
   QPointer<QWidget> step_;
   QString shownKey_;

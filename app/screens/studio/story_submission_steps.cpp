@@ -9,7 +9,9 @@
 #include <memory>
 #include <QVBoxLayout>
 
+#include "core/ui/anim_driver.h"
 #include "core/ui/busy_arc.h"
+#include "core/ui/curves.h"
 #include "core/ui/icon.h"
 #include "screens/studio/story_submission_screen.h"
 #include "screens/studio/story_submission_widgets.h"
@@ -55,13 +57,18 @@ QWidget* gap(int h) {
 }
 
 // The accepted cover, drawn from its bytes with rounded corners over a violet glow and a drop
-// shadow; a tap picks another.
+// shadow, floating as the kit's float does; a tap picks another. It moves itself in its own paint:
+// a moving effect inside the shadowed section card would turn about the card's picture instead.
 class CoverPicture : public QWidget {
  public:
+  static constexpr double kTilt = -0.035;
+  static constexpr double kLift = 6;
   CoverPicture(const QByteArray& bytes, std::function<void()> onTap) : onTap_(std::move(onTap)) {
     image_.loadFromData(bytes);
-    setFixedSize(132 + 16, 198 + 18);
+    setFixedSize(132 + 16, 198 + 24);
     setCursor(Qt::PointingHandCursor);
+    rise_ = new AnimDriver(this, 4000, AnimDriver::Mode::Reverse);
+    rise_->start();
   }
 
  protected:
@@ -69,7 +76,9 @@ class CoverPicture : public QWidget {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF box(8, 4, 132, 198);
+    const double s = curves::apply(curves::easeInOut(), rise_->value());
+    p.setTransform(StudioFloat::transformAt(s, QSizeF(size()), kTilt, kLift));
+    const QRectF box(8, 10, 132, 198);
     p.setPen(Qt::NoPen);
     for (int i = 5; i >= 1; --i) {
       p.setBrush(QColor(0x8B, 0x7C, 0xFF, 10));
@@ -89,6 +98,7 @@ class CoverPicture : public QWidget {
  private:
   QImage image_;
   std::function<void()> onTap_;
+  AnimDriver* rise_;
 };
 
 // A round badge of the studio gradient with a white icon.
@@ -123,8 +133,8 @@ QWidget* StorySubmissionScreen::_coverBox() {
   if (form_->coverBytes) {
     auto* picture = new CoverPicture(*form_->coverBytes, [this]() { form_->_pickCoverImage(); });
     picture->setObjectName(QStringLiteral("coverPicture"));
-    box = new StudioFloat(picture, -0.035, 6);
-    box->setFixedSize(box->layout()->sizeHint());
+    picture->setProperty("floating", true);
+    box = picture;
   } else {
     auto* inside = stepHolder();
     auto* il = new QVBoxLayout(inside);

@@ -8,11 +8,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
+#include "core/clock.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
@@ -270,15 +272,16 @@ TEST_F(SubmissionScreenTest, StoryStepCoverChipsAndSummaryLimit) {
   ASSERT_EQ(chips.size(), 4);
   for (QWidget* c : chips) EXPECT_TRUE(static_cast<SubmissionReqChip*>(c)->isOk());
   EXPECT_EQ(plain(named("coverHeading")), u8("কভার ঠিক আছে ✓"));
-  EXPECT_TRUE(qobject_cast<StudioFloat*>(named("coverBox")));
+  EXPECT_TRUE(named("coverBox")->property("floating").toBool());
   EXPECT_EQ(app->messenger()->currentText(), u8("গল্পের কভার যুক্ত হয়েছে ✓"));
   // A refused second picture: its alert, and the first stays shown.
   picker->next = file(QStringLiteral("wide.png"), wizardPng(1536, 1024));
-  tap(named("coverPicture"));
+  tap(named("coverBox"));
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return app->overlays()->count() == 1; }));
   tap(app->overlays()->topContent()->findChild<QPushButton*>(QStringLiteral("choice0")));
   EXPECT_EQ(app->overlays()->count(), 0);
-  EXPECT_TRUE(qobject_cast<StudioFloat*>(named("coverBox")));
+  EXPECT_TRUE(named("coverBox")->property("floating").toBool());
+  EXPECT_EQ(page->form().coverFileName, QStringLiteral("cover.png"));
 
   // The summary takes no 501st letter; its counter (UTF-16 units) warns from 451.
   auto* summary = qobject_cast<SubmissionAreaField*>(named("summaryField"));
@@ -516,6 +519,36 @@ TEST_F(SubmissionScreenTest, ClosingDuringAnExtractionOrASubmissionAppliesNothin
   EXPECT_TRUE(sessionUser->savedAuthorName().isEmpty());
 }
 
+TEST_F(SubmissionScreenTest, AStepSlidesInAndTheCoverFloats) {
+  AnimDriver::setAnimationsDisabled(false);
+  open();
+  fillOwn();
+  page->form()._goTo(1);
+  testsupport::settle();
+  const double early = page->stepEntrance();
+  const double veiled = page->veilOpacity();
+  const int x0 = page->stepContent()->x();
+  EXPECT_LT(early, 0.5);
+  EXPECT_GT(veiled, 0.5);
+  Clock::advance(160);
+  testsupport::settle();
+  EXPECT_GT(page->stepEntrance(), early);
+  EXPECT_LT(page->veilOpacity(), veiled);
+  EXPECT_LT(page->stepContent()->x(), x0);
+  Clock::advance(400);
+  testsupport::settle();
+  EXPECT_DOUBLE_EQ(page->stepEntrance(), 1.0);
+  EXPECT_EQ(page->veilOpacity(), 0.0);
+  QWidget* cover = named("coverBox");
+  ASSERT_TRUE(cover);
+  const QImage a = testsupport::rendered(cover);
+  Clock::advance(2000);
+  testsupport::settle();
+  const QImage b = testsupport::rendered(cover);
+  EXPECT_GT(testsupport::pixelsApart(a, b, 60), 50);
+  AnimDriver::setAnimationsDisabled(true);
+}
+
 TEST_F(SubmissionScreenTest, EveryStepRendersNarrowAndWideInBothModes) {
   for (const bool dark : {true, false}) {
     for (const int width : {420, 1100}) {
@@ -541,6 +574,27 @@ TEST_F(SubmissionScreenTest, EveryStepRendersNarrowAndWideInBothModes) {
         const QImage img = app->grab().toImage();
         // The page's own background at the left edge, below the header.
         EXPECT_TRUE(testsupport::near(img.pixel(2, 300), LuxColors(dark).bg(), 40));
+        if (step == 2) {
+          // The price and the exclusivity choice at the foot of the step.
+          page->form().pricing = submission::kSingleSale;
+          page->form().coreIdea = u8("এক পুরোনো বাড়ির রহস্য আর একটা না-শেষ হওয়া গান।");
+          page->form()._goTo(2);
+          testsupport::settleAndReap();
+          page->scrollArea()->verticalScrollBar()->setValue(
+              page->scrollArea()->verticalScrollBar()->maximum());
+          testsupport::settle();
+          EXPECT_FALSE(testsupport::renderToPng(app.get(), name + QStringLiteral("_foot")).isEmpty());
+          page->form().pricing = submission::kFree;
+        }
+        if (step == 0) {
+          page->form().pd = true;
+          page->form().chosenAuthor = Json{
+              {"id", 9001}, {"name", "রবীন্দ্রনাথ ঠাকুর"}, {"lifespan", "১৮৬১–১৯৪১"}, {"bio", "কবি ও গল্পকার।"}};
+          page->form()._goTo(0);
+          testsupport::settleAndReap();
+          EXPECT_FALSE(testsupport::renderToPng(app.get(), name + QStringLiteral("_pd")).isEmpty());
+          page->form().pd = false;
+        }
         if (step == 3) {
           QWidget* paper = named("readerPage");
           ASSERT_TRUE(paper);
