@@ -55,6 +55,27 @@ QByteArray imageBytes(int w, int h, const char* format) {
   return bytes;
 }
 
+// A GIF of that size, written by hand (Qt reads GIF but does not write it): one colour, no pixels
+// coded, so the reader fills the picture with its background.
+QByteArray gifOf(int w, int h) {
+  QByteArray g("GIF89a");
+  const auto le16 = [&g](int v) {
+    g.append(char(v & 0xFF));
+    g.append(char((v >> 8) & 0xFF));
+  };
+  le16(w);
+  le16(h);
+  g.append(char(0x80)).append(char(0)).append(char(0));
+  g.append(QByteArray("\x2E\x2A\x78\x00\x00\x00", 6));
+  g.append(char(0x2C));
+  le16(0);
+  le16(0);
+  le16(w);
+  le16(h);
+  g.append(char(0)).append(char(2)).append(QByteArray("\x01\x2C\x00", 3)).append(char(0x3B));
+  return g;
+}
+
 // The multipart text fields of a body, by name (the file parts by their file name).
 QMap<QString, QString> formValues(const QByteArray& body) {
   QMap<QString, QString> out;
@@ -352,6 +373,8 @@ TEST_F(SubmissionFormTest, FilledPercentCountsWholeParts) {
 TEST_F(SubmissionFormTest, CoverIsMeasuredBeforeItIsReadAndDecodedByItsBytes) {
   const QByteArray png = imageBytes(1024, 1536, "PNG");
   ASSERT_LT(png.size(), 2'097'152);
+  ASSERT_EQ(QImage::fromData(gifOf(1024, 1536)).size(), QSize(1024, 1536)) << "a GIF Qt itself reads";
+  ASSERT_FALSE(imageBytes(1024, 1536, "WEBP").isEmpty());
   const QString refused = u8("কভার ছবি গ্রহণ করা হয়নি | ");
   struct Case {
     const char* name;
@@ -375,7 +398,7 @@ TEST_F(SubmissionFormTest, CoverIsMeasuredBeforeItIsReadAndDecodedByItsBytes) {
            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1024\" height=\"1536\"><rect width=\"1024\" "
            "height=\"1536\"/></svg>"),
        refused + u8("ছবিটা পড়া যায়নি। JPG, PNG বা WEBP ছবি দিন।")},
-      {"gif", imageBytes(1024, 1536, "GIF"), refused + u8("ছবিটা পড়া যায়নি। JPG, PNG বা WEBP ছবি দিন।")},
+      {"gif", gifOf(1024, 1536), refused + u8("ছবিটা পড়া যায়নি। JPG, PNG বা WEBP ছবি দিন।")},
       {"png cut short", png.left(png.size() / 2), refused + u8("ছবিটা পড়া যায়নি। JPG, PNG বা WEBP ছবি দিন।")},
   };
   for (const Case& c : cases) {
