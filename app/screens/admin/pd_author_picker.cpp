@@ -113,7 +113,11 @@ QCoro::Task<> PdPickerSheet::_newAuthor() {
   Navigator* nav = Navigator::of(this);
   if (!nav) co_return;
   QWidget* editor = new PdAuthorEditorScreen(std::nullopt, true);
+  // The overlays stand above the pages: the sheet steps aside while the editor is open.
+  QPointer<OverlayHost> host = OverlayHost::of(this);
+  if (host) host->hide();
   const QVariant made = co_await nav->push(editor);
+  if (host && host->count() > 0) host->show();
   if (!self || made.typeId() != QMetaType::QString) co_return;
   const std::optional<Json> record = json::parse(made.toString().toUtf8());
   if (record && record->is_object()) pick(*record);

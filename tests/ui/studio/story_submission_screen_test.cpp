@@ -22,6 +22,8 @@
 #include "core/ui/page.h"
 #include "fake_service/fake_service.h"
 #include "platform/platform.h"
+#include "screens/admin/pd_author_editor_screen.h"
+#include "screens/admin/pd_author_picker.h"
 #include "screens/studio/story_submission_screen.h"
 #include "screens/studio/story_submission_widgets.h"
 #include "services/net_client.h"
@@ -33,6 +35,7 @@
 #include "vellumo_app.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
+#include "widgets/people/pd_avatar.h"
 #include "widgets/studio/exclusive_widgets.h"
 #include "widgets/studio/studio_kit.h"
 #include "widgets/studio/studio_success.h"
@@ -252,6 +255,58 @@ TEST_F(SubmissionScreenTest, SavedIdentityAndPublicDomainVariantsOfStepOne) {
   EXPECT_FALSE(named("whoTabs"));
   EXPECT_FALSE(named("changePd"));
   EXPECT_EQ(plain(named("pdName")), u8("বেগম রোকেয়া"));
+}
+
+TEST_F(SubmissionScreenTest, ThePickerSearchesAndCreatesAnAuthorOnTheSpot) {
+  sessionUser = SessionUser(Json{{"id", 5}, {"role", "pd_curator"}});
+  fake.on(
+      QStringLiteral("admin_pd_authors.php"),
+      FakeResponse::json(u8(R"({"success":true,"authors":[{"id":1,"name":" বঙ্কিম ","lifespan":" ১৮৩৮–১৮৯৪ ",
+                                "story_count":"2"},{"id":2,"name":"","story_count":null},"not an author"]})")
+                             .toUtf8()));
+  open();
+  tap(named("choosePd"));
+  PdPickerSheet* sheet = nullptr;
+  ASSERT_TRUE(testsupport::pumpUntil([&]() {
+    sheet = qobject_cast<PdPickerSheet*>(app->overlays()->topContent());
+    return sheet && !sheet->isLoading();
+  }));
+  ASSERT_EQ(sheet->rows().size(), 2);
+  QStringList metas;
+  for (QLabel* l : sheet->findChildren<QLabel*>(QStringLiteral("pdRowMeta"))) metas << l->text();
+  EXPECT_EQ(metas, (QStringList{u8("১৮৩৮–১৮৯৪ • ২টি গল্প"), u8("০টি গল্প")}));
+  EXPECT_EQ(static_cast<PdAvatar*>(sheet->rowWidget(1)->findChild<PdAvatar*>())->initial(),
+            QStringLiteral("?"));
+  // Blanks only search with the empty query.
+  sheet->search()->edit()->setText(QStringLiteral("   "));
+  ASSERT_TRUE(
+      testsupport::pumpUntil([this]() { return fake.count(QStringLiteral("admin_pd_authors.php")) == 2; }));
+  EXPECT_EQ(asText(json::at(fake.requestsTo(QStringLiteral("admin_pd_authors.php")).last().jsonBody(), "q")),
+            QString());
+  ASSERT_TRUE(testsupport::waitForReplies());
+  // "নতুন লেখক": the editor comes up over everything; back without saving leaves the sheet as it was.
+  tap(sheet->findChild<QWidget*>(QStringLiteral("newAuthor")));
+  ASSERT_TRUE(testsupport::pumpUntil(
+      [this]() { return dynamic_cast<PdAuthorEditorScreen*>(app->navigator()->top()); }));
+  auto* editor = dynamic_cast<PdAuthorEditorScreen*>(app->navigator()->top());
+  EXPECT_TRUE(editor->pickMode);
+  EXPECT_FALSE(editor->author.has_value());
+  EXPECT_FALSE(app->overlays()->isVisible());
+  app->navigator()->pop();
+  testsupport::settle();
+  EXPECT_TRUE(app->overlays()->isVisible());
+  EXPECT_EQ(app->overlays()->topContent(), sheet);
+  EXPECT_EQ(sheet->search()->edit()->text(), QStringLiteral("   "));
+  // A record saved in pick mode is the sheet's answer at once.
+  tap(sheet->findChild<QWidget*>(QStringLiteral("newAuthor")));
+  ASSERT_TRUE(testsupport::pumpUntil(
+      [this]() { return dynamic_cast<PdAuthorEditorScreen*>(app->navigator()->top()); }));
+  app->navigator()->pop(QString::fromUtf8(json::dump(Json{{"id", 77}, {"name", "নতুন লেখক"}})));
+  ASSERT_TRUE(testsupport::pumpUntil([this]() { return page->form().chosenAuthor.has_value(); }));
+  EXPECT_EQ(page->form()._pdId(), 77);
+  EXPECT_EQ(app->overlays()->count(), 0);
+  testsupport::settle();
+  EXPECT_EQ(plain(named("pdName")), u8("নতুন লেখক"));
 }
 
 TEST_F(SubmissionScreenTest, StoryStepCoverChipsAndSummaryLimit) {
