@@ -18,6 +18,9 @@ inline bool approved(const Json& story) {
 // Every approved story with this run's edits (endpoints_general.cpp).
 Json approvedStories(SampleContext& ctx);
 SampleReply login(SampleContext& ctx, const Json& body);
+// Word documents and public-domain authors (endpoints_documents.cpp).
+SampleReply extractDocx(SampleContext& ctx, const Json& body);
+SampleReply adminPdAuthors(SampleContext& ctx, const Json& body);
 SampleReply liveReaders(SampleContext& ctx, const Json& body);
 SampleReply reviewTyping(SampleContext& ctx, const Json& body);
 // General service (endpoints_general.cpp).

@@ -155,6 +155,8 @@ const std::map<QString, SampleHandler>& SampleService::handlers() {
       {QStringLiteral("edit_daily_quote.php"), &sample::editDailyQuote},
       {QStringLiteral("get_my_stories.php"), &sample::getMyStories},
       {QStringLiteral("submit_story.php"), &sample::submitStory},
+      {QStringLiteral("extract_docx.php"), &sample::extractDocx},
+      {QStringLiteral("admin_pd_authors.php"), &sample::adminPdAuthors},
       {QStringLiteral("writer_update_story_info.php"), &sample::writerUpdateStoryInfo},
       {QStringLiteral("get_writer_stats.php"), &sample::getWriterStats},
       {QStringLiteral("get_writer_sales.php"), &sample::getWriterSales},

@@ -1,6 +1,7 @@
 #include "form_upload.h"
 
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include "services/net_client.h"
 
@@ -56,8 +57,8 @@ QByteArray dispositionFileName(const QString& fileName) {
   return name;
 }
 
-QCoro::Task<std::optional<Json>> sendFormOnce(QString endpoint, FormFields fields,
-                                              std::optional<FormFile> file, FormLimits limits) {
+QCoro::Task<NetResult> sendForm(QString endpoint, FormFields fields, std::optional<FormFile> file,
+                                FormLimits limits) {
   MultipartForm form;
   for (const auto& f : fields) form.addField(f.first, f.second);
   if (file) form.addFile(file->field, dispositionFileName(file->fileName), file->type, file->bytes);
@@ -66,7 +67,12 @@ QCoro::Task<std::optional<Json>> sendFormOnce(QString endpoint, FormFields field
   const QUrl url(NetClient::apiUrl(endpoint));
   NetHeaders headers;
   headers.append({QByteArray("Content-Type"), form.contentType()});
-  const NetResult r = co_await NetClient::upload(url, headers, form.body(), limits.idleMs, limits.deadlineMs);
+  co_return co_await NetClient::upload(url, headers, form.body(), limits.idleMs, limits.deadlineMs);
+}
+
+QCoro::Task<std::optional<Json>> sendFormOnce(QString endpoint, FormFields fields,
+                                              std::optional<FormFile> file, FormLimits limits) {
+  const NetResult r = co_await sendForm(std::move(endpoint), std::move(fields), std::move(file), limits);
   // 4xx and 5xx still carry their body; a cut or missing answer is a failure.
   if (!r.ok()) co_return std::nullopt;
   auto object = json::parse(r.response->text.toUtf8());

@@ -10,6 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "services/api_reply.h"
+#include "services/net_client.h"
 
 using FormFields = QList<QPair<QByteArray, QByteArray>>;
 
@@ -34,7 +35,12 @@ struct FormLimits {
 };
 
 // Posts the fields, then the file when there is one, as one multipart form to API base + endpoint:
-// one send, no redirect followed, within the limits. The answer's JSON object whatever its status;
+// one send, no redirect followed, within the limits. The exchange as it ended: the response whatever
+// its status and body, or the error (a Timeout when the limits ran out).
+QCoro::Task<NetResult> sendForm(QString endpoint, FormFields fields, std::optional<FormFile> file,
+                                FormLimits limits = {});
+
+// sendForm read as JSON. The answer's JSON object whatever its status;
 // nullopt when the send failed, the answer was cut short or its body is not a JSON object.
 QCoro::Task<std::optional<Json>> sendFormOnce(QString endpoint, FormFields fields,
                                               std::optional<FormFile> file, FormLimits limits = {});

@@ -24,9 +24,11 @@
 #include "services/crm_api.h"
 #include "services/crm_segments_api.h"
 #include "services/crm_tracker.h"
+#include "services/docx_api.h"
 #include "services/download_service.h"
 #include "services/followers_api.h"
 #include "services/live_api.h"
+#include "services/pd_author_api.h"
 #include "services/profile_api.h"
 #include "services/quote_api.h"
 #include "services/reader_books.h"
@@ -316,6 +318,10 @@ const QList<FuzzOp>& operations() {
          return succeeded(StoryFormApi::submitStory(s));
        },
        Sends::writes},
+      {"DocxApi::extract",
+       [] { return succeeded(DocxApi::extract(QByteArray("PK\x03\x04doc"), QStringLiteral("গল্প.docx"))); },
+       Sends::writes},
+      {"PdAuthorApi::list", [] { return succeeded(PdAuthorApi::list(QStringLiteral("রবি"), 20)); }},
       {"StoryInfoApi::update",
        [] {
          return succeeded(StoryInfoApi::update({{QStringLiteral("exclusive"), QStringLiteral("1")}}, 7));

@@ -1,6 +1,8 @@
 #include "cover_change.h"
 
+#include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <QPointer>
 #include <QWidget>
 
@@ -16,6 +18,27 @@ void coverSnack(const QPointer<QWidget>& context, const QString& text) {
 }
 }  // namespace
 
+std::optional<QSize> cover::decodedSize(const QByteArray& bytes) {
+  QByteArray format;
+  if (bytes.startsWith("\xFF\xD8\xFF"))
+    format = "jpeg";
+  else if (bytes.startsWith("\x89PNG\r\n\x1A\n"))
+    format = "png";
+  else if (bytes.size() >= 12 && bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP")
+    format = "webp";
+  else
+    return std::nullopt;
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, format);
+  reader.setDecideFormatFromContent(false);
+  // The first frame decoded whole: a header that promises a size proves nothing.
+  const QImage image = reader.read();
+  if (image.isNull()) return std::nullopt;
+  return image.size();
+}
+
 QCoro::Task<std::optional<ApiReply>> adminChangeCover(QWidget* context, qint64 storyId) {
   if (currentRole() != QLatin1String("admin")) co_return std::nullopt;
   std::shared_ptr<FileSelector> selector = Platform::fileSelector();
@@ -29,13 +52,13 @@ QCoro::Task<std::optional<ApiReply>> adminChangeCover(QWidget* context, qint64 s
     coverSnack(page, QStringLiteral("ছবির সাইজ ২ MB-এর বেশি — ছোট করে আবার দিন"));
     co_return std::nullopt;
   }
-  // Decodable means an image reader reads it, whatever its format.
-  QImage image;
-  if (!image.loadFromData(picked->bytes) || image.isNull()) {
+  // Only the three kinds the message names count as readable.
+  const std::optional<QSize> decoded = cover::decodedSize(picked->bytes);
+  if (!decoded) {
     coverSnack(page, QStringLiteral("ছবিটা পড়া যায়নি — JPG, PNG বা WEBP দিন"));
     co_return std::nullopt;
   }
-  const QSize size = image.size();
+  const QSize size = *decoded;
   if (size.width() != cover::kWidth || size.height() != cover::kHeight) {
     coverSnack(page, QStringLiteral("কভার ঠিক ১০২৪×১৫৩৬ পিক্সেল হতে হবে (আপনার ছবি: %1×%2)")
                          .arg(size.width())

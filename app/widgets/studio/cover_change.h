@@ -1,5 +1,7 @@
 #pragma once
 // The staff cover change of a story: pick one picture, check it, upload it, tell the result.
+#include <QByteArray>
+#include <QSize>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
@@ -12,6 +14,10 @@ namespace cover {
 inline constexpr qint64 kMaxBytes = 2'097'152;
 inline constexpr int kWidth = 1024;
 inline constexpr int kHeight = 1536;
+// The pixel size of a cover picture: JPEG, PNG or WebP, recognised from its bytes (not from a name)
+// and decoded whole. None for any other kind (an SVG or a GIF too) and for a picture that does not
+// decode.
+std::optional<QSize> decodedSize(const QByteArray& bytes);
 }  // namespace cover
 
 // Only for the admin role (anyone else: absent at once, no picker). A cancelled pick: absent, no

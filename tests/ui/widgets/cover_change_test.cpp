@@ -55,6 +55,27 @@ QByteArray pngOf(int w, int h) {
   return bytes;
 }
 
+// A GIF of that size, written by hand (Qt reads GIF but does not write it): one colour, no pixels
+// coded, so the reader fills the picture with its background.
+QByteArray gifOf(int w, int h) {
+  QByteArray g("GIF89a");
+  const auto le16 = [&g](int v) {
+    g.append(char(v & 0xFF));
+    g.append(char((v >> 8) & 0xFF));
+  };
+  le16(w);
+  le16(h);
+  g.append(char(0x80)).append(char(0)).append(char(0));
+  g.append(QByteArray("\x2E\x2A\x78\x00\x00\x00", 6));
+  g.append(char(0x2C));
+  le16(0);
+  le16(0);
+  le16(w);
+  le16(h);
+  g.append(char(0)).append(char(2)).append(QByteArray("\x01\x2C\x00", 3)).append(char(0x3B));
+  return g;
+}
+
 // The parts of a multipart body: (name, filename or "") in order.
 QList<QPair<QString, QString>> partsOf(const QByteArray& body) {
   QList<QPair<QString, QString>> out;
@@ -126,6 +147,7 @@ TEST_F(CoverChangeTest, EveryCheckAndReplyTable) {
   fake.on(QStringLiteral("admin_update_cover.php"),
           FakeResponse::json(R"({"success":true,"cover_url":"http://x/c.png"})"));
   const QByteArray good = pngOf(1024, 1536);
+  ASSERT_EQ(QImage::fromData(gifOf(1024, 1536)).size(), QSize(1024, 1536)) << "a GIF Qt itself reads";
   struct Case {
     const char* name;
     const char* role;
@@ -140,6 +162,9 @@ TEST_F(CoverChangeTest, EveryCheckAndReplyTable) {
       {"too big", "admin", PickedImage{"/p/big.png", "big.png", QByteArray(2'097'153, 'x')}, true, false,
        false, QStringLiteral("ছবির সাইজ ২ MB-এর বেশি — ছোট করে আবার দিন")},
       {"junk", "admin", PickedImage{"/p/j.png", "j.png", QByteArray(5000, 'x')}, true, false, false,
+       QStringLiteral("ছবিটা পড়া যায়নি — JPG, PNG বা WEBP দিন")},
+      // Only the three kinds its message names are read: a GIF of the right size is not.
+      {"gif", "admin", PickedImage{"/p/g.gif", "g.gif", gifOf(1024, 1536)}, true, false, false,
        QStringLiteral("ছবিটা পড়া যায়নি — JPG, PNG বা WEBP দিন")},
       {"turned", "admin", PickedImage{"/p/w.png", "w.png", pngOf(1536, 1024)}, true, false, false,
        QStringLiteral("কভার ঠিক ১০২৪×১৫৩৬ পিক্সেল হতে হবে (আপনার ছবি: 1536×1024)")},

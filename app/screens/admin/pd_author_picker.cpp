@@ -1,0 +1,197 @@
+#include "screens/admin/pd_author_picker.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "core/clock.h"
+#include "core/ui/busy_arc.h"
+#include "core/ui/icon.h"
+#include "core/ui/navigator.h"
+#include "core/ui/overlay.h"
+#include "core/ui/page_guard.h"
+#include "screens/admin/pd_author_editor_screen.h"
+#include "services/pd_author_api.h"
+#include "widgets/lux/lux_kit.h"
+#include "widgets/people/pd_avatar.h"
+#include "widgets/studio/studio_text.h"
+#include "widgets/studio/studio_ui.h"
+
+namespace {
+// A row of the list: a glass card that answers a tap.
+class PdPickerRow : public StudioGlassBox {
+ public:
+  PdPickerRow(StudioGlass glass, std::function<void()> onTap)
+      : StudioGlassBox(glass), onTap_(std::move(onTap)) {
+    setCursor(Qt::PointingHandCursor);
+  }
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
+  }
+
+ private:
+  std::function<void()> onTap_;
+};
+}  // namespace
+
+PdPickerSheet::PdPickerSheet(QWidget* parent)
+    : QWidget(parent), colors_(ThemeNotifier::isDarkMode.value()), debounce_(new ClockTimer(this)) {
+  setObjectName(QStringLiteral("PdPickerSheet"));
+  setProperty("sheetFraction", 0.78);
+  auto* lay = new QVBoxLayout(this);
+  lay->setContentsMargins(16, 6, 16, 12);
+  lay->setSpacing(10);
+  lay->addWidget(luxSheetHandle(colors_));
+  auto* head = new QHBoxLayout;
+  head->addWidget(studio::textLabel(QStringLiteral("লেখক বাছাই করুন"), 18, 800, colors_.text(), 0, false), 1);
+  auto* add = new LuxGhostButton(colors_, QStringLiteral("নতুন লেখক"),
+                                 {.icon = QStringLiteral("person_add"),
+                                  .onTap = [this]() { _newAuthor(); },
+                                  .height = 36,
+                                  .colour = colors_.accentText()});
+  add->setObjectName(QStringLiteral("newAuthor"));
+  head->addWidget(add);
+  lay->addLayout(head);
+  search_ = new StudioInputField(
+      studioInput(colors_, QStringLiteral("নাম লিখে খুঁজুন..."), {.prefix = QStringLiteral("search")}));
+  search_->setObjectName(QStringLiteral("pdSearch"));
+  lay->addWidget(search_);
+  connect(search_->edit(), &QLineEdit::textChanged, this,
+          [this]() { debounce_->start(kSearchPauseMs, false); });
+  connect(debounce_, &ClockTimer::timeout, this, [this]() { _load(search_->edit()->text().trimmed()); });
+  auto* scroll = new QScrollArea;
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+  // The list stands on the sheet's own colour, never on the page under the sheet.
+  QPalette pal = scroll->viewport()->palette();
+  pal.setColor(QPalette::Window, colors_.bg());
+  scroll->viewport()->setPalette(pal);
+  scroll->viewport()->setAutoFillBackground(true);
+  body_ = new QWidget;
+  body_->setPalette(pal);
+  body_->setAutoFillBackground(true);
+  bodyLay_ = new QVBoxLayout(body_);
+  bodyLay_->setContentsMargins(0, 0, 0, 0);
+  bodyLay_->setSpacing(8);
+  scroll->setWidget(body_);
+  lay->addWidget(scroll, 1);
+  rebuild();
+  _load(QString());
+}
+
+QWidget* PdPickerSheet::rowWidget(int i) const { return rowWidgets_.value(i); }
+
+QCoro::Task<> PdPickerSheet::_load(QString query) {
+  const PageGuard guard = PageGuard::newLoad(this, loadSeq_);
+  loading_ = true;
+  rebuild();
+  const ApiReply reply = co_await PdAuthorApi::list(query, 0);
+  if (!guard) co_return;
+  loading_ = false;
+  rows_.clear();
+  // A failure looks like an empty result; the sheet says nothing more.
+  if (reply.success())
+    for (const Json& a : asList(reply["authors"]))
+      if (a.is_object()) rows_ << a;
+  rebuild();
+}
+
+void PdPickerSheet::pick(const Json& record) {
+  OverlayHost::close(this, QString::fromUtf8(json::dump(record)));
+}
+
+QCoro::Task<> PdPickerSheet::_newAuthor() {
+  QPointer<PdPickerSheet> self(this);
+  Navigator* nav = Navigator::of(this);
+  if (!nav) co_return;
+  QWidget* editor = new PdAuthorEditorScreen(std::nullopt, true);
+  // The overlays stand above the pages: the sheet steps aside while the editor is open.
+  QPointer<OverlayHost> host = OverlayHost::of(this);
+  if (host) host->hide();
+  const QVariant made = co_await nav->push(editor);
+  if (host && host->count() > 0) host->show();
+  if (!self || made.typeId() != QMetaType::QString) co_return;
+  const std::optional<Json> record = json::parse(made.toString().toUtf8());
+  if (record && record->is_object()) pick(*record);
+}
+
+void PdPickerSheet::rebuild() {
+  while (QLayoutItem* item = bodyLay_->takeAt(0)) {
+    if (QWidget* w = item->widget()) {
+      w->hide();
+      w->deleteLater();
+    }
+    delete item;
+  }
+  rowWidgets_.clear();
+  if (loading_) {
+    auto* spin = new BusyArc(colors_.accent(), 3, 30);
+    spin->setObjectName(QStringLiteral("pdLoading"));
+    bodyLay_->addSpacing(24);
+    bodyLay_->addWidget(spin, 0, Qt::AlignHCenter);
+    bodyLay_->addStretch(1);
+    return;
+  }
+  if (rows_.isEmpty()) {
+    auto* empty = studio::textLabel(QStringLiteral("কোনো লেখক পাওয়া যায়নি — \"নতুন লেখক\" চাপুন"), 13, 500,
+                                    colors_.textMuted(), 1.5);
+    empty->setObjectName(QStringLiteral("pdEmpty"));
+    empty->setAlignment(Qt::AlignCenter);
+    bodyLay_->addSpacing(24);
+    bodyLay_->addWidget(empty);
+    bodyLay_->addStretch(1);
+    return;
+  }
+  for (const Json& record : rows_) {
+    auto* row = new PdPickerRow(studioGlass(colors_, {.radius = 16}), [this, record]() { pick(record); });
+    row->setObjectName(QStringLiteral("pdRow"));
+    auto* rl = new QHBoxLayout(row);
+    rl->setContentsMargins(12, 10, 12, 10);
+    rl->setSpacing(12);
+    rl->addWidget(pdAvatar(record, 42));
+    auto* col = new QVBoxLayout;
+    col->setSpacing(2);
+    col->addWidget(
+        studio::textLabel(asText(json::at(record, "name")).trimmed(), 14.5, 800, colors_.text(), 0, false));
+    QStringList meta;
+    const QString life = asText(json::at(record, "lifespan")).trimmed();
+    if (!life.isEmpty()) meta << life;
+    meta << vlBn(asInt(json::at(record, "story_count"))) + QStringLiteral("টি গল্প");
+    auto* sub = studio::textLabel(meta.join(QStringLiteral(" • ")), 11.5, 500, colors_.textMuted(), 0, false);
+    sub->setObjectName(QStringLiteral("pdRowMeta"));
+    col->addWidget(sub);
+    rl->addLayout(col, 1);
+    rl->addWidget(new Icon(QStringLiteral("chevron_right"), 20, colors_.textMuted()));
+    bodyLay_->addWidget(row);
+    rowWidgets_ << row;
+  }
+  bodyLay_->addStretch(1);
+}
+
+void PdPickerSheet::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(colors_.bg());
+  const QRectF r = rect();
+  QPainterPath path;
+  path.addRoundedRect(r.adjusted(0, 0, 0, 28), 28, 28);
+  p.drawPath(path);
+}
+
+QCoro::Task<std::optional<Json>> pickPdAuthor(const QWidget* context) {
+  auto* sheet = new PdPickerSheet;
+  const QVariant result = co_await showSheet(context, sheet);
+  if (result.typeId() != QMetaType::QString) co_return std::nullopt;
+  std::optional<Json> record = json::parse(result.toString().toUtf8());
+  if (!record || !record->is_object()) co_return std::nullopt;
+  co_return record;
+}

@@ -1,0 +1,152 @@
+#pragma once
+// The submission wizard's own pieces: the many-line text field with the studio decoration, the
+// choice tiles of steps 3, the cover rule chips, the paper page of the text preview, the small wait
+// bar of a document being read, and a pill that may be tapped.
+#include <QTextEdit>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "widgets/lux/lux_ui.h"
+#include "widgets/studio/studio_ui.h"
+
+class AnimDriver;
+class QLabel;
+
+// A text area drawn as a studio input: at least minLines and at most maxLines high, scrolling inside
+// beyond that. With a maximum it takes no user-perceived character past it.
+class SubmissionAreaField : public QWidget {
+  Q_OBJECT
+ public:
+  SubmissionAreaField(StudioInput decoration, int minLines, int maxLines, double fontSize, double lineHeight,
+                      std::optional<int> maxLength = std::nullopt, QWidget* parent = nullptr);
+  QTextEdit* edit() const { return edit_; }
+  QString text() const { return edit_->toPlainText(); }
+  void setText(const QString& text);
+  // Called with the text after every change the user made (already cut to the maximum).
+  std::function<void(const QString&)> onChanged;
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+ private:
+  void edited();
+  void fit();
+  StudioInput deco_;
+  QTextEdit* edit_;
+  int minLines_, maxLines_;
+  double lineHeight_;
+  std::optional<int> max_;
+  bool setting_ = false;
+};
+
+// A rounded pill of a fill (or the studio gradient) with a text; a tap runs onTap when given.
+class SubmissionPill : public QWidget {
+  Q_OBJECT
+ public:
+  SubmissionPill(const QString& text, double fontSize, QColor ink, std::optional<QColor> fill,
+                 std::function<void()> onTap = {}, QWidget* parent = nullptr);
+  QLabel* label() const { return label_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+
+ private:
+  std::optional<QColor> fill_;
+  std::function<void()> onTap_;
+  QLabel* label_;
+};
+
+// A tile of equal width: emoji, label and caption, moving between its plain and its chosen look in
+// `ms` milliseconds. `gradientFill`: the chosen look is the kit gradient (price tiles), else the soft
+// accent-to-pink fill with an accent border (type tiles).
+class SubmissionTile : public QWidget {
+  Q_OBJECT
+ public:
+  struct Look {
+    bool gradientFill = false;
+    double emojiSize = 26;
+    double labelSize = 13;
+    double captionSize = 9.8;
+    double chosenEmojiScale = 1.15;
+  };
+  SubmissionTile(const LuxColors& colors, QString emoji, QString label, QString caption, bool chosen,
+                 bool wasChosen, Look look, std::function<void()> onTap, QWidget* parent = nullptr);
+  bool isChosen() const { return chosen_; }
+  // How far the tile has moved to its present look (1 when it never moved).
+  double shownLook() const;
+  QColor borderColour() const;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+
+ private:
+  double chosenAmount() const;
+  LuxColors colors_;
+  QString emoji_, label_, caption_;
+  bool chosen_, was_;
+  Look look_;
+  std::function<void()> onTap_;
+  AnimDriver* ease_;
+};
+
+// A cover requirement: an empty circle and muted colours until a cover is accepted, then a tick,
+// green text, a faint green fill and border, moving in 260 ms.
+class SubmissionReqChip : public QWidget {
+  Q_OBJECT
+ public:
+  SubmissionReqChip(const LuxColors& colors, QString label, bool ok, bool wasOk, QWidget* parent = nullptr);
+  bool isOk() const { return ok_; }
+  QColor fillColour() const;
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  double okAmount() const;
+  LuxColors colors_;
+  QString label_;
+  bool ok_, was_;
+  AnimDriver* ease_;
+};
+
+// The reader's paper page in fixed colours: the title, a short gold rule, the first user-perceived
+// character as a large initial and the rest of the text.
+class SubmissionReaderPage : public QWidget {
+  Q_OBJECT
+ public:
+  SubmissionReaderPage(const QString& title, const QString& text, QWidget* parent = nullptr);
+  QLabel* initialLabel() const { return initial_; }
+  QLabel* restLabel() const { return rest_; }
+  static constexpr QRgb kPaper = 0xFFFBF6EA;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  QLabel* initial_;
+  QLabel* rest_;
+};
+
+// An endless thin bar (160 × 4) whose accent stripe runs across a faint track.
+class StudioWaitBar : public QWidget {
+  Q_OBJECT
+ public:
+  explicit StudioWaitBar(const LuxColors& colors, QWidget* parent = nullptr);
+  double phase() const;
+  QSize sizeHint() const override { return {160, 4}; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  LuxColors colors_;
+  AnimDriver* run_;
+};
