@@ -3,6 +3,7 @@
 // the summary, filter chips and the name search over the writer rows; staff whom the service lets
 // edit record a payment in the pay form or take a wrong mark back. Figures are the service's.
 #include <QDate>
+#include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
 
