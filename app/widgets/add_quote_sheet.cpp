@@ -3,7 +3,10 @@
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QEvent>
+#include <QShowEvent>
 #include <QHBoxLayout>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -14,6 +17,8 @@
 #include <QScrollArea>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -130,24 +135,36 @@ AddQuoteSheet::AddQuoteSheet(qint64 storyId, QString title, QString author, QStr
   setProperty("sheetMaxWidth", kMaxWidth);
   const LuxColors lux(colors_.isDark);
 
+  // The handle stands on the sheet's rounded top; below it everything scrolls on the sheet's colour
+  // (a see-through viewport would leave its pixels unpainted).
   auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setContentsMargins(0, 10, 0, 0);
+  outer->setSpacing(6);
+  outer->addWidget(luxSheetHandle(lux));
   auto* scroll = new QScrollArea;
   scroll->setObjectName(QStringLiteral("addQuoteScroll"));
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent}") + luxScrollBarCss(lux));
-  scroll->viewport()->setAutoFillBackground(false);
+  scroll->setStyleSheet(luxScrollBarCss(lux));
+  QPalette fill = scroll->palette();
+  fill.setColor(QPalette::Window, colors_.bg());
+  fill.setColor(QPalette::Base, colors_.bg());
+  scroll->setPalette(fill);
+  scroll->setBackgroundRole(QPalette::Window);
+  scroll->viewport()->setPalette(fill);
+  scroll->viewport()->setBackgroundRole(QPalette::Window);
+  scroll->viewport()->setAutoFillBackground(true);
   outer->addWidget(scroll);
 
   body_ = new QWidget;
-  body_->setAttribute(Qt::WA_TranslucentBackground);
+  body_->setObjectName(QStringLiteral("addQuoteBody"));
+  body_->setPalette(fill);
+  body_->setBackgroundRole(QPalette::Window);
+  body_->setAutoFillBackground(true);
   auto* col = new QVBoxLayout(body_);
-  col->setContentsMargins(16, 14, 16, 16);
+  col->setContentsMargins(16, 4, 16, 16);
   col->setSpacing(0);
-  col->addWidget(luxSheetHandle(lux));
-  col->addSpacing(12);
 
   QLabel* head = colourLabel(kTitle, luxTextFont(16, 700), colors_.gold(), true);
   head->setObjectName(QStringLiteral("sheetTitle"));
@@ -246,8 +263,34 @@ AddQuoteSheet::AddQuoteSheet(qint64 storyId, QString title, QString author, QStr
   col->addLayout(buttons);
 
   scroll->setWidget(body_);
+  body_->installEventFilter(this);
+  text_->installEventFilter(this);
   fillModes();
   fitLineField();
+}
+
+void AddQuoteSheet::refit() {
+  if (refitQueued_) return;
+  refitQueued_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this]() {
+        refitQueued_ = false;
+        if (OverlayHost* h = OverlayHost::of(this)) h->relayout();
+      },
+      Qt::QueuedConnection);
+}
+
+void AddQuoteSheet::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  refit();
+}
+
+bool AddQuoteSheet::eventFilter(QObject* watched, QEvent* e) {
+  // The body's height follows wrapped texts, the passage field and the custom name field.
+  if (watched == body_ && e->type() == QEvent::LayoutRequest) refit();
+  if (watched == text_ && e->type() == QEvent::Resize) fitLineField();
+  return QWidget::eventFilter(watched, e);
 }
 
 QString AddQuoteSheet::_myName() {
@@ -276,7 +319,7 @@ void AddQuoteSheet::setNameMode(const QString& key) {
   if (key == nameMode_) return;
   nameMode_ = key;
   fillModes();
-  if (OverlayHost* h = OverlayHost::of(this)) h->relayout();
+  refit();
 }
 
 void AddQuoteSheet::fillModes() {
@@ -304,14 +347,17 @@ QString AddQuoteSheet::tileTitle(const QString& key) const {
 
 void AddQuoteSheet::fitLineField() {
   // Two to five lines of the passage are in view; more scroll inside the field.
-  const double line = 14.5 * 1.5 + 2;
-  const double docHeight = text_->document()->documentLayout()->documentSize().height();
-  const double lines = std::clamp(std::ceil(docHeight / line), 2.0, 5.0);
-  const int h = int(std::lround(lines * line + 24));
-  if (text_->height() != h || text_->minimumHeight() != h) {
-    text_->setFixedHeight(h);
-    if (OverlayHost* host = OverlayHost::of(this)) host->relayout();
-  }
+  QTextDocument* doc = text_->document();
+  const double docHeight = doc->documentLayout()->documentSize().height();
+  int lines = 0;
+  for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+    lines += std::max(1, b.layout() ? b.layout()->lineCount() : 1);
+  const double margins = 2 * doc->documentMargin();
+  const double perLine = lines > 0 && docHeight > margins ? (docHeight - margins) / lines
+                                                          : QFontMetricsF(text_->font()).lineSpacing() * 1.5;
+  const int shown = std::clamp(lines, 2, 5);
+  const int h = int(std::ceil(shown * perLine + margins)) + 14;  // padding 6 and border 1, twice
+  if (text_->minimumHeight() != h || text_->maximumHeight() != h) text_->setFixedHeight(h);
 }
 
 void AddQuoteSheet::showBusy() {
@@ -362,7 +408,10 @@ QCoro::Task<> AddQuoteSheet::_submit() {
 }
 
 int AddQuoteSheet::heightForWidth(int width) const {
-  return body_->hasHeightForWidth() ? body_->heightForWidth(width) : body_->sizeHint().height();
+  const QMargins m = layout()->contentsMargins();
+  const int top = m.top() + layout()->spacing() + layout()->itemAt(0)->sizeHint().height();
+  const int body = body_->hasHeightForWidth() ? body_->heightForWidth(width) : body_->sizeHint().height();
+  return top + std::max(body, body_->minimumSizeHint().height());
 }
 
 QSize AddQuoteSheet::sizeHint() const { return {kMaxWidth, heightForWidth(kMaxWidth)}; }

@@ -77,12 +77,16 @@ class AddQuoteSheet : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void showEvent(QShowEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   void fillModes();
   void showBusy();
   void fitLineField();
   void snack(const QString& text, qint64 ms);
+  // Asks the overlay to size the sheet again once the current event is over.
+  void refit();
   // Still on screen: a closed sheet's scrim is hidden at once and deleted later.
   bool stillOpen() const;
 
@@ -99,4 +103,5 @@ class AddQuoteSheet : public QWidget {
   QPushButton* decline_ = nullptr;
   QPushButton* submit_ = nullptr;
   BusyArc* spinner_ = nullptr;
+  bool refitQueued_ = false;
 };

@@ -226,8 +226,9 @@ QCoro::Task<> LinesTabState::_delete(Json item) {
   const bool yes =
       co_await askConfirm(this, kAskTitle, highlights ? kAskHighlight : kAskSaved, kYesDelete, kNo, true);
   if (!yes || !guard) co_return;
-  const ApiReply reply =
-      co_await (highlights ? QuoteApi::deleteHighlight(id) : QuoteApi::deleteSavedLine(id));
+  // One task named before the await: GCC 12 mishandles a conditional operand of co_await.
+  QCoro::Task<ApiReply> request = highlights ? QuoteApi::deleteHighlight(id) : QuoteApi::deleteSavedLine(id);
+  const ApiReply reply = co_await std::move(request);
   if (!guard) co_return;
   if (!reply.success()) {
     const QString message = reply.message();
@@ -322,7 +323,8 @@ QWidget* LinesTabState::_card(const LuxColors& colors, const Json& item, bool co
   LuxGhostButtonOptions add;
   add.icon = QStringLiteral("format_quote");
   add.height = 38;
-  add.colour = argb(kSavedLineGold);
+  // The saved lines' gold reads too pale on the light look: the base palette's deeper gold there.
+  add.colour = colors.isDark ? argb(kSavedLineGold) : AppColors(false).gold();
   add.onTap = [self, item]() {
     if (self) self->_addToQuote(item);
   };

@@ -5,12 +5,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
 #include <QThread>
 #include <gtest/gtest.h>
 
 #include "core/ui/anim_driver.h"
+#include "core/ui/busy_arc.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
@@ -27,7 +30,7 @@
 #include "vellumo_app.h"
 #include "widgets/add_quote_sheet.h"
 
-namespace {
+namespace addquotetest {
 
 using testsupport::Box;
 
@@ -320,6 +323,11 @@ TEST_F(AddQuoteSheetTest, RenderedDarkAndLightWithTheChosenModeInGold) {
       click(s.sheet->tile(QStringLiteral("custom")));
       s.sheet->nameField()->setText(QStringLiteral("মিতুল"));
       QCoreApplication::processEvents();
+      testsupport::settle();
+      // Everything fits: nothing scrolls.
+      auto* scroll = s.sheet->findChild<QScrollArea*>(QStringLiteral("addQuoteScroll"));
+      ASSERT_TRUE(scroll);
+      EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
       EXPECT_EQ(s.sheet->width(), std::min(width, AddQuoteSheet::kMaxWidth));
       EXPECT_EQ(s.sheet->x(), (width - s.sheet->width()) / 2);
       testsupport::renderToPng(s.app.get(), QStringLiteral("add_quote_sheet_%1_%2")
@@ -371,4 +379,4 @@ TEST(AddQuoteSheetSample, AProposalUnderACustomNameWaitsInTheQueue) {
   sessionUser.reset();
 }
 
-}  // namespace
+}  // namespace addquotetest

@@ -28,7 +28,7 @@
 #include "widgets/highlight_colours.h"
 #include "widgets/lux/lux_kit.h"
 
-namespace {
+namespace linecardtest {
 
 bool waitFor(const std::function<bool()>& done, int realMs = 5'000) {
   QElapsedTimer t;
@@ -352,4 +352,4 @@ TEST_F(LineCardTest, BothCardKindsRenderedDarkAndLightWithTheirLineColours) {
   }
 }
 
-}  // namespace
+}  // namespace linecardtest
