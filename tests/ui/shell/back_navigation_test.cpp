@@ -12,7 +12,7 @@
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
 #include "core/ui/page.h"
-#include "screens/community/my_lines_screen.h"
+#include "screens/community/submit_quote_screen.h"
 #include "screens/profile/about_screen.h"
 #include "screens/rewards/certificate_screen.h"
 #include "support/pixels.h"
@@ -109,7 +109,7 @@ struct BackHost {
 
 TEST(BackNavigation, EveryGesturePopsAStandInAndARealPage) {
   const Gesture gestures[] = {Gesture::escape, Gesture::altLeft, Gesture::mouseBack};
-  const std::function<QWidget*()> pages[] = {[]() -> QWidget* { return new MyLinesScreen; },
+  const std::function<QWidget*()> pages[] = {[]() -> QWidget* { return new SubmitQuoteScreen; },
                                              []() -> QWidget* { return new AboutScreen; },
                                              []() -> QWidget* {
                                                auto* p = new AskingPage(true);
@@ -164,7 +164,7 @@ TEST(BackNavigation, TheStandInShowsItsTitleAndABackButtonOnlyWhenPushed) {
     bool dark;
   };
   const Case cases[] = {
-      {[]() -> PlaceholderPage* { return new MyLinesScreen; }, QStringLiteral("আমার প্রিয় লাইন"), false},
+      {[]() -> PlaceholderPage* { return new SubmitQuoteScreen; }, QStringLiteral("লাইন জমা দিন"), false},
       {[]() -> PlaceholderPage* { return new CertificateScreen(Json::object()); }, QStringLiteral("সনদ"),
        true},
   };
