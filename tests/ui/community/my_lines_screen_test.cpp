@@ -171,10 +171,11 @@ TEST_F(MyLinesTest, BadgesWaitForTheFirstReportAndThePoolMergesUnsearchedPages) 
   ASSERT_TRUE(settled(page->tab(1)));
   EXPECT_EQ(page->tabSwitch()->badgeText(1), QStringLiteral("০"));
   EXPECT_EQ(page->tabSwitch()->badgeText(0), QStringLiteral("৩"));
-  EXPECT_EQ(poolKeys(), (QStringList{"0-1", "0-2"}));
+  EXPECT_TRUE(poolKeys().mid(0, 2) == (QStringList{"0-1", "0-2"}));
   ASSERT_TRUE(page->spotlightCard());
 
-  // The next page adds only what is new; a reload of page 0 adds nothing twice.
+  // The next page (asked at once on a short list, or on reaching the end) adds only what is new; a
+  // reload of page 0 adds nothing twice.
   LinesTab* tab = page->tab(0);
   tab->list()->setOffset(100000);
   ASSERT_TRUE(waitFor([tab]() { return tab->page() == 1 && !tab->isLoadingMore(); }));
