@@ -155,6 +155,10 @@ Json catalogueRow(SampleContext& ctx, const Json& story, qint64 user);
 SampleReply getProfileSummary(SampleContext& ctx, const Json& body);
 SampleReply getReaderRank(SampleContext& ctx, const Json& body);
 SampleReply getMyFollowers(SampleContext& ctx, const Json& body);
+// The reader's saved lines and highlights (endpoints_lines.cpp), kept for the run.
+SampleReply savedLines(SampleContext& ctx, const Json& body);
+SampleReply readerHighlights(SampleContext& ctx, const Json& body);
+void resetLinesState();
 // The signed-in account's current record (role changes of this run included).
 SampleReply getMe(SampleContext& ctx, const Json& body);
 // writer_contest.php, action "status": whether the contest is offered to this writer.

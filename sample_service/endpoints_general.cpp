@@ -291,6 +291,7 @@ void resetGeneralState() {
   resetWorkReportState();
   resetReviewState();
   resetPayoutsState();
+  resetLinesState();
 }
 
 Json episodesOfStory(SampleContext& ctx, qint64 storyId) { return episodesOf(ctx, storyId); }
@@ -895,8 +896,25 @@ SampleReply submitDailyQuote(SampleContext& ctx, const Json& body) {
   const auto story = storyById(ctx, asInt(json::at(body, "story_id")));
   if (!story || !approved(*story)) return badRequest(QStringLiteral("একটি বই বেছে নিন।"));
   const QString text = asText(json::at(body, "quote_text")).trimmed();
-  if (auto bad = badQuote(text)) return *bad;
+  // The proposal sheet's form names whose name the line shows under and allows longer passages.
+  const QString mode = asText(json::at(body, "name_mode"));
+  if (mode.isEmpty()) {
+    if (auto bad = badQuote(text)) return *bad;
+  } else if (text.isEmpty()) {
+    return badRequest(QStringLiteral("লাইনটি লিখুন।"));
+  } else if (text.size() > 600) {
+    return badRequest(QStringLiteral("লাইনটি ৬০০ অক্ষরের মধ্যে রাখুন।"));
+  }
   QString name = asText(json::at(body, "display_name")).trimmed();
+  if (mode == QLatin1String("author")) {
+    name = asText(json::at(*story, "author_name"));
+  } else if (mode == QLatin1String("self")) {
+    name = asText(json::at(*user, "name"));
+  } else if (mode == QLatin1String("custom")) {
+    if (name.isEmpty()) return badRequest(QStringLiteral("যে নামে দেখাতে চান সেটা লিখুন।"));
+  } else if (!mode.isEmpty()) {
+    return badRequest(QStringLiteral("নামের ধরন বোঝা যায়নি।"));
+  }
   if (name.isEmpty()) name = asText(json::at(*user, "name"));
   Json q = Json::object();
   q["id"] = generalState().nextQuoteId++;
@@ -905,6 +923,7 @@ SampleReply submitDailyQuote(SampleContext& ctx, const Json& body) {
   q["story_title"] = json::at(*story, "story_title");
   q["quote_text"] = json::of(text);
   q["display_name"] = json::of(name);
+  if (!mode.isEmpty()) q["name_mode"] = json::of(mode);
   q["status"] = "pending";
   q["shown_date"] = nullptr;
   q["reactions"] = Json{{"love", 0}, {"wow", 0}, {"touch", 0}, {"dislike", 0}};

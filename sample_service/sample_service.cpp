@@ -153,6 +153,8 @@ const std::map<QString, SampleHandler>& SampleService::handlers() {
       {QStringLiteral("get_my_quotes.php"), &sample::getMyQuotes},
       {QStringLiteral("submit_daily_quote.php"), &sample::submitDailyQuote},
       {QStringLiteral("edit_daily_quote.php"), &sample::editDailyQuote},
+      {QStringLiteral("saved_lines.php"), &sample::savedLines},
+      {QStringLiteral("reader_highlights.php"), &sample::readerHighlights},
       {QStringLiteral("get_my_stories.php"), &sample::getMyStories},
       {QStringLiteral("submit_story.php"), &sample::submitStory},
       {QStringLiteral("extract_docx.php"), &sample::extractDocx},

@@ -122,7 +122,8 @@ void OverlayHost::layout() {
       const int w = std::min(304, int(width() * 0.85));
       l.content->setGeometry(0, 0, w, height());
     } else {
-      const int w = std::min(width(), 640);
+      const QVariant widest = l.content->property("sheetMaxWidth");
+      const int w = std::min(width(), widest.isValid() ? widest.toInt() : 640);
       const QVariant fraction = l.content->property("sheetFraction");
       const int h = fraction.isValid() ? int(height() * std::clamp(fraction.toDouble(), 0.0, 1.0))
                                        : std::min(int(height() * 0.9), l.content->hasHeightForWidth()

@@ -12,7 +12,7 @@
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
 #include "core/ui/page.h"
-#include "screens/community/my_lines_screen.h"
+#include "screens/community/submit_quote_screen.h"
 #include "screens/profile/about_screen.h"
 #include "support/pixels.h"
 #include "support/render.h"
@@ -108,7 +108,7 @@ struct BackHost {
 
 TEST(BackNavigation, EveryGesturePopsAStandInAndARealPage) {
   const Gesture gestures[] = {Gesture::escape, Gesture::altLeft, Gesture::mouseBack};
-  const std::function<QWidget*()> pages[] = {[]() -> QWidget* { return new MyLinesScreen; },
+  const std::function<QWidget*()> pages[] = {[]() -> QWidget* { return new SubmitQuoteScreen; },
                                              []() -> QWidget* { return new AboutScreen; },
                                              []() -> QWidget* {
                                                auto* p = new AskingPage(true);
@@ -163,8 +163,8 @@ TEST(BackNavigation, TheStandInShowsItsTitleAndABackButtonOnlyWhenPushed) {
     bool dark;
   };
   const Case cases[] = {
-      {[]() -> PlaceholderPage* { return new MyLinesScreen; }, QStringLiteral("আমার প্রিয় লাইন"), false},
-      {[]() -> PlaceholderPage* { return new MyLinesScreen; }, QStringLiteral("আমার প্রিয় লাইন"), true},
+      {[]() -> PlaceholderPage* { return new SubmitQuoteScreen; }, QStringLiteral("লাইন জমা দিন"), false},
+      {[]() -> PlaceholderPage* { return new SubmitQuoteScreen; }, QStringLiteral("লাইন জমা দিন"), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title.toStdString());
