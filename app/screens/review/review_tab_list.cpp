@@ -100,7 +100,7 @@ QCoro::Task<> ReviewTabList::_load(bool reset, bool placeholders) {
   const qint64 page = reset ? 0 : page_ + 1;
   const ApiReply reply =
       co_await WorkflowApi::getReviewList(page, tab_, search_, tab_ == rv::kApproved ? filter_ : QString());
-  if (!guard) co_return;
+  if (!guard.open()) co_return;  // gone, left the stack, or a newer load owns the list
   reloading_ = false;
   if (reply.success()) {
     QList<Json> fresh;
@@ -120,9 +120,7 @@ QCoro::Task<> ReviewTabList::_load(bool reset, bool placeholders) {
     const bool wasLoading = loading_;
     loading_ = loadingMore_ = error_ = false;
     if (reset) {
-      const int keep = wasLoading ? 0 : list_->offset();
-      rebuild();
-      list_->setOffset(keep);
+      rebuildAt(wasLoading ? 0 : list_->offset());
     } else {
       appendCards(before);
     }
@@ -130,9 +128,11 @@ QCoro::Task<> ReviewTabList::_load(bool reset, bool placeholders) {
   } else {
     loading_ = loadingMore_ = false;
     error_ = rows_.isEmpty();
-    const int keep = list_->offset();
-    rebuild();
-    list_->setOffset(keep);
+    // A failed next page only takes its spinner away: the rows stay as they are.
+    if (reset)
+      rebuildAt(list_->offset());
+    else
+      appendCards(int(rows_.size()));
     const QString message = reply.message();
     if (auto* m = Messenger::of(this)) m->show(message.isEmpty() ? kLoadFailed : message);
   }
@@ -195,9 +195,7 @@ void ReviewTabList::_applyReturn(const Json& opened, const std::optional<Json>& 
       }
     }
   }
-  const int keep = list_->offset();
-  rebuild();
-  list_->setOffset(keep);
+  rebuildAt(list_->offset());
 }
 
 QList<QWidget*> ReviewTabList::cards() const {
@@ -280,7 +278,9 @@ QWidget* ReviewTabList::errorView() {
   auto* retry = new LuxGradientButton(colors_, QStringLiteral("আবার চেষ্টা করুন"),
                                       {.onTap =
                                            [self]() {
-                                             if (self) self->_load(true);
+                                             // After the tap: the reload retires this button.
+                                             QMetaObject::invokeMethod(
+                                                 self, [self]() { self->_load(true); }, Qt::QueuedConnection);
                                            },
                                        .height = 46});
   retry->setObjectName(QStringLiteral("retryButton"));
@@ -317,13 +317,17 @@ void ReviewTabList::rebuild() {
                                 [self]() {
                                   if (!self) return;
                                   self->allCats_ = !self->allCats_;
-                                  const int keep = self->list_->offset();
-                                  self->rebuild();
-                                  self->list_->setOffset(keep);
+                                  self->rebuildAt(self->list_->offset());
                                 }),
                             10));
   }
   appendCards(0);
+}
+
+void ReviewTabList::rebuildAt(int offset) {
+  const QScopedValueRollback<bool> building(building_, true);
+  rebuild();
+  list_->setOffset(offset);
 }
 
 void ReviewTabList::appendCards(int from) {

@@ -72,6 +72,8 @@ class ReviewTabList : public QWidget {
 
  private:
   void rebuild();
+  // Rebuilds and returns to the offset; neither asks for a page.
+  void rebuildAt(int offset);
   void appendCards(int from);
   void addTail();
   void onScroll();

@@ -164,7 +164,7 @@ QCoro::Task<> StoryReviewScreen::_load() {
   // Loads carry no counter: each applies its result when it arrives.
   const PageGuard guard(this);
   const ApiReply stats = co_await WorkflowApi::getReviewDeskStats();
-  if (!guard.alive()) co_return;
+  if (!guard.open()) co_return;
   if (stats.success()) {
     stats_ = stats.data;
     loading_ = false;
@@ -172,7 +172,7 @@ QCoro::Task<> StoryReviewScreen::_load() {
     co_return;
   }
   const ApiReply list = co_await WorkflowApi::getReviewList(0, _heroKey(currentRole()), QString());
-  if (!guard.alive()) co_return;
+  if (!guard.open()) co_return;
   loading_ = false;
   if (list.success() && list["counts"].is_object()) stats_ = Json{{"counts", list["counts"]}};
   buildBody();
@@ -204,7 +204,7 @@ QCoro::Task<> StoryReviewScreen::_search(QString text) {
   updateSearchTrailing();
   const PageGuard guard(this);
   const ApiReply reply = co_await WorkflowApi::getReviewList(0, _heroKey(currentRole()), q);
-  if (!guard.alive()) co_return;
+  if (!guard.open()) co_return;
   searching_ = false;
   updateSearchTrailing();
   const Json& counts = asMap(reply["counts"]);

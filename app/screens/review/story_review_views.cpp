@@ -365,6 +365,12 @@ QWidget* StoryReviewScreen::_flow(const RvColors& c) {
                 {rv::kStageCm, QStringLiteral("ফাইনাল রিভিউ শেষ — দাম ঠিক করে প্রকাশের অপেক্ষা"),
                  QStringLiteral("→ প্রকাশিত অথবা বাতিল")}};
   QPointer<StoryReviewScreen> self(this);
+  // The stage rows touch, so that the rail runs on from one to the next.
+  auto* journey = clearBox();
+  auto* jl = new QVBoxLayout(journey);
+  jl->setContentsMargins(0, 0, 0, 0);
+  jl->setSpacing(0);
+  l->addWidget(journey);
   int index = 0;
   for (const auto& st : stages) {
     const RvTabStyle& s = rvTabStyle(st.tab);
@@ -413,7 +419,7 @@ QWidget* StoryReviewScreen::_flow(const RvColors& c) {
     cbl->setContentsMargins(0, 0, 0, 12);
     cbl->addWidget(card);
     rl->addWidget(cardBox, 1);
-    l->addWidget(new LuxRise(row, index));
+    jl->addWidget(new LuxRise(row, index));
     ++index;
   }
   auto* ends = clearBox();

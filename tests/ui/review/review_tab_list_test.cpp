@@ -122,6 +122,13 @@ class ReviewTabListTest : public ::testing::Test {
     return list;
   }
   bool until(const std::function<bool()>& done) { return testsupport::pumpUntil(done); }
+  // The widget of that name in the list's present build (a retired build waits hidden for deletion).
+  template <typename T = QWidget>
+  T* shown(const char* name) const {
+    for (T* w : list->findChildren<T*>(QString::fromLatin1(name)))
+      if (w->isVisibleTo(list)) return w;
+    return nullptr;
+  }
   void scrollTo(int offset) {
     list->list()->setOffset(offset);
     testsupport::settle();
@@ -209,11 +216,19 @@ TEST_F(ReviewTabListTest, NoPagingWhileAQuietReloadRuns) {
   scrollTo(maxOffset());
   testsupport::processFor(30);
   EXPECT_EQ(calls.size(), 2);
-  ASSERT_TRUE(until([this] { return !list->isReloading(); }));
+  QList<ListCall> atReload;
+  ASSERT_TRUE(until([&] {
+    if (list->isReloading()) return false;
+    atReload = calls;
+    return true;
+  }));
+  ASSERT_EQ(atReload.size(), 2);
+  for (const ListCall& c : atReload) EXPECT_EQ(c.page, 0);
   ASSERT_TRUE(testsupport::waitForReplies());
+  // The reload's rows come first; a page asked for after it follows them.
+  ASSERT_GE(list->rows().size(), 10);
   EXPECT_EQ(titles().first(), QStringLiteral("300"));
-  EXPECT_EQ(list->rows().size(), 10);
-  for (const ListCall& c : calls) EXPECT_EQ(c.page, 0);
+  EXPECT_EQ(titles()[9], QStringLiteral("309"));
 }
 
 TEST_F(ReviewTabListTest, FailuresShowTheErrorOnlyWithoutRows) {
@@ -226,15 +241,16 @@ TEST_F(ReviewTabListTest, FailuresShowTheErrorOnlyWithoutRows) {
   };
   open(QStringLiteral("reviewer"));
   EXPECT_TRUE(list->hasError());
-  EXPECT_TRUE(list->findChild<QWidget*>(QStringLiteral("errorView")));
+  EXPECT_TRUE(shown("errorView"));
   EXPECT_EQ(app->messenger()->currentText(), u8("সার্ভার ব্যস্ত।"));
-  auto* retry = list->findChild<LuxGradientButton*>(QStringLiteral("retryButton"));
+  auto* retry = shown<LuxGradientButton>("retryButton");
   ASSERT_TRUE(retry);
   QTest::mouseClick(retry, Qt::LeftButton, {}, retry->rect().center());
   ASSERT_TRUE(until([this] { return list->rows().size() == 10; }));
   EXPECT_FALSE(list->hasError());
   // A failed next page keeps the rows and says so in a snack bar.
   app->messenger()->hideCurrent();
+  testsupport::settle();
   scrollTo(maxOffset());
   ASSERT_TRUE(until([this] { return calls.size() == 3 && !list->isLoadingMore(); }));
   testsupport::settle();
@@ -384,12 +400,10 @@ TEST_F(ReviewTabListTest, ThePublishedHeaderFiltersTheCatalogue) {
   };
   open(QStringLiteral("approved"));
   // Ten categories: nine chips and the toggle with one more.
-  auto* toggle = list->findChild<QWidget*>(QStringLiteral("categoryToggle"));
+  auto* toggle = shown("categoryToggle");
   ASSERT_TRUE(toggle);
   EXPECT_EQ(toggle->property("text").toString(), u8("▼ সব ক্যাটাগরি দেখুন (আরও ১টি)"));
-  const auto chips = [this](const char* box) {
-    return list->findChild<QWidget*>(QString::fromLatin1(box))->findChildren<ReviewFilterChip*>();
-  };
+  const auto chips = [this](const char* box) { return shown(box)->findChildren<ReviewFilterChip*>(); };
   EXPECT_EQ(chips("categoryChips").size(), 9);
   // Type chips: all, the one type, free, paid, classic; "x" reads as 0 and is dimmed yet choosable.
   const auto types = chips("typeChips");
@@ -404,8 +418,7 @@ TEST_F(ReviewTabListTest, ThePublishedHeaderFiltersTheCatalogue) {
   QTest::mouseClick(toggle, Qt::LeftButton, {}, QPoint(10, 10));
   testsupport::settle();
   EXPECT_EQ(chips("categoryChips").size(), 10);
-  EXPECT_EQ(list->findChild<QWidget*>(QStringLiteral("categoryToggle"))->property("text").toString(),
-            u8("▲ কম দেখান"));
+  EXPECT_EQ(shown("categoryToggle")->property("text").toString(), u8("▲ কম দেখান"));
   // The category of ten (count 3 after sorting... any) chosen: the list reloads quietly with it.
   ReviewFilterChip* tenth = nullptr;
   for (auto* c : chips("categoryChips"))
@@ -417,11 +430,10 @@ TEST_F(ReviewTabListTest, ThePublishedHeaderFiltersTheCatalogue) {
   EXPECT_EQ(calls[1].filter, QStringLiteral("cat:10"));
   EXPECT_EQ(list->filter(), QStringLiteral("cat:10"));
   // The category is gone from the new figures: the footer falls back, the filter stays.
-  EXPECT_EQ(list->findChild<QLabel*>(QStringLiteral("filterLabel"))->text(), u8("সকল প্রকাশিত কন্টেন্ট"));
-  EXPECT_EQ(list->findChild<QLabel*>(QStringLiteral("emptyTitle"))->text(),
-            u8("এই বিভাগে কোনো প্রকাশিত গল্প নেই"));
-  EXPECT_FALSE(list->findChild<QWidget*>(QStringLiteral("categoryToggle")));
-  EXPECT_TRUE(list->findChild<QWidget*>(QStringLiteral("clearFilter")));
+  EXPECT_EQ(shown<QLabel>("filterLabel")->text(), u8("সকল প্রকাশিত কন্টেন্ট"));
+  EXPECT_EQ(shown<QLabel>("emptyTitle")->text(), u8("এই বিভাগে কোনো প্রকাশিত গল্প নেই"));
+  EXPECT_FALSE(shown("categoryToggle"));
+  EXPECT_TRUE(shown("clearFilter"));
 }
 
 TEST(ReviewPublished, CategoriesByCountAndTheFilterLabel) {
@@ -445,23 +457,30 @@ TEST(ReviewPublished, CategoriesByCountAndTheFilterLabel) {
 TEST_F(ReviewTabListTest, TheEmptyTitleSaysWhatWasLookedFor) {
   answer = [](const ListCall&) { return listReply(Json::array(), false); };
   open(QStringLiteral("rejected"));
-  EXPECT_EQ(list->findChild<QLabel*>(QStringLiteral("emptyTitle"))->text(), u8("এই বিভাগে কোনো গল্প নেই"));
+  EXPECT_EQ(shown<QLabel>("emptyTitle")->text(), u8("এই বিভাগে কোনো গল্প নেই"));
   list->setInputs(u8("নদী"), 0);
   ASSERT_TRUE(until([this] { return calls.size() == 2 && !list->isLoading(); }));
   testsupport::settle();
-  EXPECT_EQ(list->findChild<QLabel*>(QStringLiteral("emptyTitle"))->text(),
-            u8("এই তালিকায় \"নদী\" পাওয়া যায়নি"));
+  EXPECT_EQ(shown<QLabel>("emptyTitle")->text(), u8("এই তালিকায় \"নদী\" পাওয়া যায়নি"));
 }
 
 TEST_F(ReviewTabListTest, ClosingMidLoadTouchesNothing) {
-  answer = [](const ListCall&) { return listReply(rows(100, 10), true, {}, 200); };
-  open(QStringLiteral("reviewer"), false);
-  ASSERT_TRUE(until([this] { return fake.count(QStringLiteral("get_review_list.php")) == 1; }));
+  answer = [](const ListCall&) { return listReply(rows(100, 10), true, {}, 3000); };
+  ReviewTabList::Actions a;
+  a.counts = [this](const QMap<QString, qint64>& c) { counts = c; };
+  host = new Page;
+  auto* lay = new QVBoxLayout(host);
+  list = new ReviewTabList(RvColors(false), QStringLiteral("reviewer"), QString(), 0, a);
+  lay->addWidget(list);
+  app->navigator()->open(host, Navigator::Transition::None);
+  // Shown: the first page is asked for at once; the page closes before the answer.
+  EXPECT_TRUE(list->isLoading());
   app->navigator()->replaceAll(new Page, Navigator::Transition::None);
   ASSERT_TRUE(testsupport::waitForReplies());
   testsupport::settleAndReap();
   EXPECT_FALSE(list);
-  EXPECT_TRUE(counts.isEmpty());
+  EXPECT_TRUE(counts.isEmpty()) << calls.size() << " " << counts.keys().join(',').toStdString() << " "
+                                << counts.value(QStringLiteral("reviewer"));
 }
 
 }  // namespace

@@ -111,6 +111,7 @@ TEST_F(StoryReviewSample, ThePublishedCataloguePagesSearchesAndFilters) {
   // A paid filter keeps only paid rows.
   list->_setFilter(QStringLiteral("paid"));
   ASSERT_TRUE(testsupport::pumpUntil([list] { return !list->isReloading(); }));
+  testsupport::settleAndReap();
   ASSERT_FALSE(list->rows().isEmpty());
   for (const Json& r : list->rows()) EXPECT_EQ(asText(json::at(r, "pricing_type")), u8("পেইড"));
   EXPECT_EQ(list->findChild<QLabel*>(QStringLiteral("filterLabel"))->text(), u8("পেইড / একক বিক্রি"));
