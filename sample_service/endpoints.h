@@ -110,6 +110,9 @@ SampleReply reviewApprove(SampleContext& ctx, const Json& user, const Json& body
 // Records a reject or request_revision of review_action.php on the pipeline.
 void noteReviewAction(const Json& user, const QString& action, qint64 episodeId, const QString& comment);
 SampleReply writerRevisionReply(SampleContext& ctx, const Json& body);
+// The review desk's tab lists and statistics (endpoints_review_lists.cpp).
+SampleReply getReviewList(SampleContext& ctx, const Json& body);
+SampleReply reviewDeskStats(SampleContext& ctx, const Json& body);
 SampleReply getWriterDashboard(SampleContext& ctx, const Json& body);
 // A lock lapses after this long without a beat (three minutes; tests shorten it; nullopt restores).
 void setStoryLockLapseMs(std::optional<qint64> ms);

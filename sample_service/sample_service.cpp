@@ -200,6 +200,8 @@ const std::map<QString, SampleHandler>& SampleService::handlers() {
       {QStringLiteral("get_work_report.php"), &sample::getWorkReport},
       {QStringLiteral("work_checklist.php"), &sample::workChecklist},
       {QStringLiteral("story_lock.php"), &sample::storyLock},
+      {QStringLiteral("get_review_list.php"), &sample::getReviewList},
+      {QStringLiteral("review_desk_stats.php"), &sample::reviewDeskStats},
       {QStringLiteral("writer_revision_reply.php"), &sample::writerRevisionReply},
       {QStringLiteral("get_writer_dashboard.php"), &sample::getWriterDashboard},
   };

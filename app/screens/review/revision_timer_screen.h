@@ -1,6 +1,5 @@
 #pragma once
-// The writers' revision deadline console.
-// For now the shared placeholder page stands in for it.
+// The revision timer console. For now the shared placeholder page stands in for it.
 #include "screens/shell/placeholder_page.h"
 
 class RevisionTimerScreen : public PlaceholderPage {

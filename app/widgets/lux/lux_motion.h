@@ -27,6 +27,8 @@ class LuxCountUp : public QLabel {
   void setValue(qint64 value);
   void setSuffix(const QString& suffix);
   void setFormatter(Formatter formatter);
+  // How long a count runs (900 ms unless set).
+  void setDuration(qint64 ms) { tween_->setDuration(ms); }
   void setTextStyle(const LuxTextStyle& style);
   void setTextStyle(const QFont& font, const QColor& color);
 
