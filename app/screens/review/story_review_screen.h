@@ -9,6 +9,7 @@
 
 #include "core/json.h"
 #include "core/ui/page.h"
+#include "widgets/lux/lux_motion.h"
 #include "widgets/rv/review_ui.h"
 
 class LuxCountUp;

@@ -61,11 +61,6 @@ QPushButton* textButton(const QString& text, const QColor& colour, int weight, c
   return b;
 }
 
-QLabel* named(QLabel* l, const char* name) {
-  l->setObjectName(QString::fromLatin1(name));
-  return l;
-}
-
 }  // namespace
 
 AudioSalesPanel::AudioSalesPanel(const LuxColors& colors, std::function<void()> onChanged, QWidget* parent)
@@ -167,9 +162,9 @@ void AudioSalesPanel::build() {
   auto* title = new QHBoxLayout;
   title->setSpacing(8);
   title->addWidget(new Icon(QStringLiteral("headphones"), 22, c_.accentText()));
-  title->addWidget(named(audioLabel(QStringLiteral("অডিও বুকের টাকা — আলাদা খাতা"),
-                                    luxSerif(c_.text(), 16).font(), c_.text(), true),
-                         "ledgerTitle"),
+  title->addWidget(salesNamed(audioLabel(QStringLiteral("অডিও বুকের টাকা — আলাদা খাতা"),
+                                         luxSerif(c_.text(), 16).font(), c_.text(), true),
+                              "ledgerTitle"),
                    1);
   hl->addLayout(title);
   hl->addWidget(colourLabel(QStringLiteral("এই টাকা পুরোটা কোম্পানির; কোনো লেখকের ভাগ নেই।"), luxTextFont(12),
@@ -179,7 +174,7 @@ void AudioSalesPanel::build() {
     auto* v = new QVBoxLayout;
     v->setSpacing(0);
     v->addWidget(colourLabel(caption, luxTextFont(11.5), c_.textMuted()));
-    v->addWidget(named(colourLabel(value, luxTextFont(20, 800), colour), name));
+    v->addWidget(salesNamed(colourLabel(value, luxTextFont(20, 800), colour), name));
     return v;
   };
   totals->addLayout(
@@ -219,15 +214,15 @@ void AudioSalesPanel::build() {
     box->setAttribute(Qt::WA_TranslucentBackground);
     auto* l = new QVBoxLayout(box);
     const bool pending = status_ == kPendingKey;
-    QLabel* e =
-        named(colourLabel(pending ? QStringLiteral("🎉") : QStringLiteral("🔍"), luxTextFont(30), c_.text()),
-              "emptyEmoji");
+    QLabel* e = salesNamed(
+        colourLabel(pending ? QStringLiteral("🎉") : QStringLiteral("🔍"), luxTextFont(30), c_.text()),
+        "emptyEmoji");
     e->setAlignment(Qt::AlignCenter);
     l->addWidget(e);
-    QLabel* t =
-        named(colourLabel(pending ? QStringLiteral("যাচাই বাকি কিছু নেই") : QStringLiteral("কিছু পাওয়া যায়নি"),
-                          luxSerif(c_.textSoft(), 15).font(), c_.textSoft()),
-              "emptyText");
+    QLabel* t = salesNamed(
+        colourLabel(pending ? QStringLiteral("যাচাই বাকি কিছু নেই") : QStringLiteral("কিছু পাওয়া যায়নি"),
+                    luxSerif(c_.textSoft(), 15).font(), c_.textSoft()),
+        "emptyText");
     t->setAlignment(Qt::AlignCenter);
     l->addWidget(t);
     LuxGlassOptions eo;
@@ -252,22 +247,22 @@ QWidget* AudioSalesPanel::saleCard(const Json& sale) {
   top->setSpacing(8);
   top->addWidget(new Icon(QStringLiteral("headphones"), 18, c_.accentText()));
   top->addWidget(
-      named(audioLabel(asText(json::at(sale, "story_title")), luxTextFont(14, 800), c_.text(), true),
-            "saleTitle"),
+      salesNamed(audioLabel(asText(json::at(sale, "story_title")), luxTextFont(14, 800), c_.text(), true),
+                 "saleTitle"),
       1);
   const Json& price = json::at(sale, "price");
-  top->addWidget(
-      named(colourLabel(QStringLiteral("৳") + bnNum(price.is_null() ? QStringLiteral("0") : textForm(price)),
-                        luxTextFont(14, 800), c_.green()),
-            "salePrice"));
+  top->addWidget(salesNamed(
+      colourLabel(QStringLiteral("৳") + bnNum(price.is_null() ? QStringLiteral("0") : textForm(price)),
+                  luxTextFont(14, 800), c_.green()),
+      "salePrice"));
   col->addLayout(top);
   const QString method = asText(json::at(sale, "method")) == QLatin1String("nagad") ? QStringLiteral("নগদ")
                                                                                     : QStringLiteral("বিকাশ");
-  col->addWidget(named(audioLabel(asText(json::at(sale, "buyer")) + QStringLiteral(" · ") + method +
-                                      QStringLiteral(" · TxID: ") + asText(json::at(sale, "txid")),
-                                  luxTextFont(12), c_.textSoft(), true),
-                       "saleLine"));
-  col->addWidget(named(
+  col->addWidget(salesNamed(audioLabel(asText(json::at(sale, "buyer")) + QStringLiteral(" · ") + method +
+                                           QStringLiteral(" · TxID: ") + asText(json::at(sale, "txid")),
+                                       luxTextFont(12), c_.textSoft(), true),
+                            "saleLine"));
+  col->addWidget(salesNamed(
       colourLabel(bnNum(asText(json::at(sale, "created_at"))), luxTextFont(11), c_.textMuted()), "saleTime"));
   auto* bottom = new QHBoxLayout;
   QColor colour;

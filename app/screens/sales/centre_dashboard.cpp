@@ -35,11 +35,6 @@ const QStringList kFullMonths = {"জানুয়ারি", "ফেব্র
 const QStringList kShortMonths = {"জানু", "ফেব্রু", "মার্চ",  "এপ্রি", "মে",  "জুন",
                                   "জুলা", "আগ",   "সেপ্টে", "অক্টো", "নভে", "ডিসে"};
 
-QLabel* named(QLabel* l, const char* name) {
-  l->setObjectName(QString::fromLatin1(name));
-  return l;
-}
-
 // A card of the kit's glass with the given inside.
 LuxGlass* glassCard(const LuxColors& c, QWidget* inside, const char* name) {
   LuxGlassOptions o;
@@ -162,8 +157,8 @@ QWidget* soldCard(const LuxColors& c, const QString& sign, QColor a, QColor b, q
   // A palette colour does not survive the move into the scroll list: a style rule does.
   count->setStyleSheet(colourRule(c.text()));
   l->addWidget(count);
-  l->addWidget(named(audioLabel(label, luxTextFont(12, 700), c.textSoft(), true), "soldLabel"));
-  l->addWidget(named(audioLabel(line, luxTextFont(11, 600), lineColour, true), "soldLine"));
+  l->addWidget(salesNamed(audioLabel(label, luxTextFont(12, 700), c.textSoft(), true), "soldLabel"));
+  l->addWidget(salesNamed(audioLabel(line, luxTextFont(11, 600), lineColour, true), "soldLine"));
   return glassCard(c, in, "soldCard");
 }
 
@@ -255,10 +250,11 @@ QWidget* monthChart(const LuxColors& c, const QList<Json>& months, int selMonth,
   head->addStretch(1);
   head->addWidget(colourLabel(QStringLiteral("শেষ ১২ মাস · বারে চাপুন"), luxTextFont(11), c.textMuted()));
   l->addLayout(head);
-  QLabel* name = named(colourLabel(QString(), luxTextFont(14, 800), c.text()), "monthDetailName");
-  QLabel* counts = named(colourLabel(QString(), luxTextFont(11.5), c.textMuted(), true), "monthDetailCounts");
-  QLabel* sold = named(colourLabel(QString(), luxSerif(c.text(), 22, {.weight = 800}).font(), c.text()),
-                       "monthDetailSold");
+  QLabel* name = salesNamed(colourLabel(QString(), luxTextFont(14, 800), c.text()), "monthDetailName");
+  QLabel* counts =
+      salesNamed(colourLabel(QString(), luxTextFont(11.5), c.textMuted(), true), "monthDetailCounts");
+  QLabel* sold = salesNamed(colourLabel(QString(), luxSerif(c.text(), 22, {.weight = 800}).font(), c.text()),
+                            "monthDetailSold");
   auto show = [months, name, counts, sold](int i) {
     const Json& m = months.value(i);
     name->setText(_monthName(asText(json::at(m, "ym")), true, true));
@@ -324,26 +320,26 @@ QWidget* yearList(const LuxColors& c, const QList<Json>& years, qint64 allTime) 
   auto* head = new QHBoxLayout;
   head->addWidget(colourLabel(QStringLiteral("বার্ষিক বিক্রি"), luxSerif(c.text(), 15).font(), c.text()));
   head->addStretch(1);
-  head->addWidget(named(colourLabel(QStringLiteral("সব সময়: ") + toBn(allTime) + QStringLiteral("টি"),
-                                    luxTextFont(11.5, 700), c.textSoft()),
-                        "allTime"));
+  head->addWidget(salesNamed(colourLabel(QStringLiteral("সব সময়: ") + toBn(allTime) + QStringLiteral("টি"),
+                                         luxTextFont(11.5, 700), c.textSoft()),
+                             "allTime"));
   l->addLayout(head);
   qint64 scale = 1;
   for (const Json& y : years) scale = std::max(scale, _n(json::at(y, "sold")));
   for (const Json& y : years) {
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
-    QLabel* year =
-        named(colourLabel(toBn(asText(json::at(y, "year"))), luxTextFont(13, 700), c.text()), "yearText");
+    QLabel* year = salesNamed(colourLabel(toBn(asText(json::at(y, "year"))), luxTextFont(13, 700), c.text()),
+                              "yearText");
     year->setFixedWidth(52);
     row->addWidget(year);
     const qint64 sold = _n(json::at(y, "sold"));
     auto* track = new YearTrack(c, std::clamp(double(sold) / double(scale), 0.02, 1.0));
     track->setObjectName(QStringLiteral("yearTrack"));
     row->addWidget(track, 1);
-    row->addWidget(
-        named(colourLabel(toBn(sold) + QStringLiteral("টি"), luxTextFont(12, 800), c.text()), "yearSold"));
-    row->addWidget(named(
+    row->addWidget(salesNamed(colourLabel(toBn(sold) + QStringLiteral("টি"), luxTextFont(12, 800), c.text()),
+                              "yearSold"));
+    row->addWidget(salesNamed(
         colourLabel(QStringLiteral(" / ") + toBn(_n(json::at(y, "received"))) + QStringLiteral(" এসেছে"),
                     luxTextFont(11.5), c.textMuted()),
         "yearReceived"));
@@ -472,7 +468,8 @@ PendingHero::PendingHero(const LuxColors& c, std::function<void()> onTap, QWidge
                       Qt::AlignBottom);
   countRow->addStretch(1);
   left->addLayout(countRow);
-  line_ = named(audioLabel(QString(), luxTextFont(12, 600), withAlphaPct(Qt::white, 92), true), "heroLine");
+  line_ =
+      salesNamed(audioLabel(QString(), luxTextFont(12, 600), withAlphaPct(Qt::white, 92), true), "heroLine");
   left->addWidget(line_);
   row->addLayout(left, 1);
   auto* right = new QVBoxLayout;
@@ -484,7 +481,7 @@ PendingHero::PendingHero(const LuxColors& c, std::function<void()> onTap, QWidge
   auto* cl = new QVBoxLayout(circle);
   cl->setContentsMargins(0, 6, 0, 6);
   cl->setSpacing(0);
-  fresh_ = named(colourLabel(QStringLiteral("০"), luxTextFont(18, 800), Qt::white), "heroFresh");
+  fresh_ = salesNamed(colourLabel(QStringLiteral("০"), luxTextFont(18, 800), Qt::white), "heroFresh");
   fresh_->setAlignment(Qt::AlignCenter);
   cl->addWidget(fresh_);
   QLabel* word = colourLabel(QStringLiteral("নতুন"), luxTextFont(10, 700), Qt::white);
@@ -558,10 +555,10 @@ QList<QWidget*> _dashboard(const LuxColors& c, const Json& dash, int selMonth,
   QList<QWidget*> out;
   if (!dash.is_object() || dash.empty()) {
     QLabel* notice =
-        named(colourLabel(QStringLiteral("ড্যাশবোর্ডের হিসাব আসেনি — সার্ভারের get_all_purchases.php "
-                                         "নতুনটা দিয়ে বদলান।"),
-                          luxTextFont(13, 600), c.textSoft(), true),
-              "dashNotice");
+        salesNamed(colourLabel(QStringLiteral("ড্যাশবোর্ডের হিসাব আসেনি — সার্ভারের get_all_purchases.php "
+                                              "নতুনটা দিয়ে বদলান।"),
+                               luxTextFont(13, 600), c.textSoft(), true),
+                   "dashNotice");
     notice->setAlignment(Qt::AlignCenter);
     out << glassCard(c, notice, "dashNoticeCard");
     return out;
@@ -590,11 +587,12 @@ QList<QWidget*> _dashboard(const LuxColors& c, const Json& dash, int selMonth,
   if (!months.isEmpty()) out << new LuxRise(monthChart(c, months, selMonth, std::move(onSelect)), 1);
   const QList<Json> years = objectsOf(json::at(dash, "years"));
   if (!years.isEmpty()) out << new LuxRise(yearList(c, years, n("all_time_sold")), 2);
-  QLabel* note = named(colourLabel(QStringLiteral("শুধু কতগুলো বই বিক্রি হলো তার হিসাব। টাকার পূর্ণ হিসাব "
-                                                  "\"বিক্রি প্রতিবেদন\"-এ। বিক্রি = নিশ্চিত (চালু) কেনা; এসেছে = "
-                                                  "যেকোনো অবস্থার কেনা।"),
-                                   luxTextFont(11.5), c.textMuted(), true),
-                       "dashNote");
+  QLabel* note =
+      salesNamed(colourLabel(QStringLiteral("শুধু কতগুলো বই বিক্রি হলো তার হিসাব। টাকার পূর্ণ হিসাব "
+                                            "\"বিক্রি প্রতিবেদন\"-এ। বিক্রি = নিশ্চিত (চালু) কেনা; এসেছে = "
+                                            "যেকোনো অবস্থার কেনা।"),
+                             luxTextFont(11.5), c.textMuted(), true),
+                 "dashNote");
   note->setAlignment(Qt::AlignCenter);
   out << note;
   return out;

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "screens/sales/sales_text.h"
 #include "core/bn_text.h"
 #include "core/ui/icon.h"
 #include "core/ui/paint.h"
@@ -114,11 +115,6 @@ class TintBox : public QWidget {
   QColor fill_, border_;
   double radius_;
 };
-
-QLabel* named(QLabel* l, const char* name) {
-  l->setObjectName(QString::fromLatin1(name));
-  return l;
-}
 
 // "🕰️ <date, time> · <how long ago>" for a stamp of at least 16 characters, else "".
 QString timeLine(const QString& stamp, const QDateTime& nowBd) {
@@ -431,19 +427,19 @@ QWidget* _card(const LuxColors& c, const Json& row, int dup, int orderCount, con
     titleRow->addWidget(fresh, 0, Qt::AlignVCenter);
   }
   titleRow->addWidget(
-      named(audioLabel(textOf(row, "story_title"), luxSerif(c.text(), 15.5).font(), c.text(), true),
-            "titleText"),
+      salesNamed(audioLabel(textOf(row, "story_title"), luxSerif(c.text(), 15.5).font(), c.text(), true),
+                 "titleText"),
       1);
   left->addLayout(titleRow);
-  left->addWidget(
-      named(audioLabel(textOf(row, "buyer_name"), luxTextFont(13, 700), c.textSoft(), true), "buyerName"));
-  left->addWidget(
-      named(audioLabel(textOf(row, "buyer_email"), luxTextFont(11.5), c.textMuted(), true), "buyerEmail"));
+  left->addWidget(salesNamed(audioLabel(textOf(row, "buyer_name"), luxTextFont(13, 700), c.textSoft(), true),
+                             "buyerName"));
+  left->addWidget(salesNamed(audioLabel(textOf(row, "buyer_email"), luxTextFont(11.5), c.textMuted(), true),
+                             "buyerEmail"));
   top->addLayout(left, 1);
   auto* right = new QVBoxLayout;
   right->setSpacing(4);
-  QLabel* price =
-      named(colourLabel(priceText(json::at(row, "price_paid")), luxTextFont(19, 800), c.text()), "priceText");
+  QLabel* price = salesNamed(
+      colourLabel(priceText(json::at(row, "price_paid")), luxTextFont(19, 800), c.text()), "priceText");
   price->setAlignment(Qt::AlignRight);
   right->addWidget(price, 0, Qt::AlignRight);
   right->addWidget(_statusPill(c, status), 0, Qt::AlignRight);
@@ -458,7 +454,7 @@ QWidget* _card(const LuxColors& c, const Json& row, int dup, int orderCount, con
   const QString stamp = bd.is_null() ? textOf(row, "created_at") : asText(bd);
   const QString when = timeLine(stamp, nowBd);
   if (!when.isEmpty()) {
-    QLabel* time = named(colourLabel(when, luxTextFont(11.5), c.textMuted(), true), "timeLine");
+    QLabel* time = salesNamed(colourLabel(when, luxTextFont(11.5), c.textMuted(), true), "timeLine");
     meta->addWidget(time, 1);
   } else {
     meta->addStretch(1);
@@ -473,7 +469,7 @@ QWidget* _card(const LuxColors& c, const Json& row, int dup, int orderCount, con
                          QStringLiteral("টি বই · মোট পেমেন্ট ৳") +
                          (total.is_null() ? QStringLiteral("?") : toBn(asText(total))) +
                          QStringLiteral(" — নিশ্চিত/বাতিল/মোছা পুরো অর্ডারে হবে");
-    col->addWidget(named(colourLabel(line, luxTextFont(12, 600), c.accentText(), true), "orderLine"));
+    col->addWidget(salesNamed(colourLabel(line, luxTextFont(12, 600), c.accentText(), true), "orderLine"));
   }
 
   auto* buttons = new QHBoxLayout;
@@ -509,22 +505,23 @@ QWidget* _deletedCard(const LuxColors& c, const Json& row, const QDateTime& nowB
   col->setContentsMargins(16, 14, 14, 14);
   col->setSpacing(8);
   auto* top = new QHBoxLayout;
-  top->addWidget(named(audioLabel(textOf(row, "story_title"), luxSerif(c.text(), 15).font(), c.text(), true),
-                       "titleText"),
-                 1);
-  top->addWidget(named(colourLabel(priceText(json::at(row, "price_paid")), luxTextFont(16, 800), c.text()),
-                       "priceText"));
+  top->addWidget(
+      salesNamed(audioLabel(textOf(row, "story_title"), luxSerif(c.text(), 15).font(), c.text(), true),
+                 "titleText"),
+      1);
+  top->addWidget(salesNamed(
+      colourLabel(priceText(json::at(row, "price_paid")), luxTextFont(16, 800), c.text()), "priceText"));
   col->addLayout(top);
   col->addWidget(
-      named(audioLabel(textOf(row, "buyer_name") + QStringLiteral(" · ") + textOf(row, "buyer_email"),
-                       luxTextFont(12), c.textSoft(), true),
-            "buyerLine"));
+      salesNamed(audioLabel(textOf(row, "buyer_name") + QStringLiteral(" · ") + textOf(row, "buyer_email"),
+                            luxTextFont(12), c.textSoft(), true),
+                 "buyerLine"));
   auto* meta = new QHBoxLayout;
   meta->setSpacing(8);
   meta->addWidget(_statusPill(c, kDeleted));
   const QString prev = textOf(row, "prev_status");
   if (!prev.isEmpty())
-    meta->addWidget(named(
+    meta->addWidget(salesNamed(
         colourLabel(QStringLiteral("আগে ছিল: ") + prevStatusLabel(prev), luxTextFont(11.5), c.textMuted()),
         "prevStatus"));
   meta->addWidget(_method(c, textOf(row, "payment_method")));
@@ -539,7 +536,7 @@ QWidget* _deletedCard(const LuxColors& c, const Json& row, const QDateTime& nowB
   if (stamp.size() >= 16)
     line += QStringLiteral(" · ") + rvBdDateTime(stamp) + QStringLiteral(" (") + rvAgo(stamp, nowBd) +
             QStringLiteral(")");
-  col->addWidget(named(colourLabel(line, luxTextFont(11.5), c.textMuted(), true), "deletedLine"));
+  col->addWidget(salesNamed(colourLabel(line, luxTextFont(11.5), c.textMuted(), true), "deletedLine"));
   auto* dim = new QGraphicsOpacityEffect(card);
   dim->setOpacity(0.85);
   card->setGraphicsEffect(dim);
