@@ -251,6 +251,7 @@ void WorkReportScreen::_mark() {
   if (_dirty) return;
   _dirty = true;
   syncButtons();
+  _redraw();
 }
 
 // ---- period ----
@@ -385,19 +386,6 @@ QWidget* WorkReportScreen::_statsTab(const AppColors& c) {
   if (!_report) return _errorBox(c, kReportFailed);
   // The figures of the period against the previous one arrive with the statistics tab.
   return new PlaceholderPage(QStringLiteral("_statsTab"));
-}
-
-QWidget* WorkReportScreen::_checklistTab(const AppColors& c) {
-  if (_loadingChecklist) return spinner(c);
-  if (!_checklistError.isEmpty()) return _errorBox(c, _checklistError);
-  auto* tab = new QWidget;
-  auto* lay = new QVBoxLayout(tab);
-  lay->setContentsMargins(0, 0, 0, 0);
-  lay->setSpacing(0);
-  // The checklist form (header card and the nine sections) arrives here, above the bar.
-  lay->addWidget(new PlaceholderPage(QStringLiteral("_checklistTab")), 1);
-  lay->addWidget(_bottomBar(c));
-  return tab;
 }
 
 // ---- frame ----
