@@ -125,7 +125,8 @@ QWidget* WorkReportScreen::_header(const AppColors& c) {
   col << note;
 
   // Whose checklist: the own first, then everyone else the list names.
-  QString shown = kMine;
+  // A colleague the list does not name shows no label.
+  QString shown = _isMine ? kMine : QString();
   if (!_isMine)
     for (const Json& p : _people) {
       const qint64 id = asText(json::at(p, "user_id")).trimmed().toLongLong();

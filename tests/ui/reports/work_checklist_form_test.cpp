@@ -250,7 +250,11 @@ TEST_F(WorkChecklistFormTest, SectionsKeepTheirOpenStateAcrossReloads) {
   click(sec(wc::kS1Title)->header());
   EXPECT_FALSE(sec(wc::kS1Title)->body()->isVisible());
   openSection(wc::kS2Title);
+  // While the month loads the tab holds only the spinner.
+  delays["month"] = 200;
   click(page->chip("month"));
+  EXPECT_EQ(page->checklistContent()->objectName(), QStringLiteral("loadingSpinner"));
+  EXPECT_TRUE(page->checklistContent()->findChildren<_Txt*>().isEmpty());
   ASSERT_TRUE(idle());
   EXPECT_FALSE(sec(wc::kS1Title)->isOpen());
   EXPECT_TRUE(sec(wc::kS2Title)->isOpen());
@@ -550,6 +554,39 @@ TEST(WorkChecklistSampleTest, AChecklistFilledInTheFormIsReadBackUnchanged) {
   EXPECT_TRUE(page->_saved);
   EXPECT_EQ(page->_data, saved);
   EXPECT_EQ(page->field(QStringLiteral("s6.3.story"))->text(), u8("অচেনা শহর"));
+
+  // The demo admin's checklist, filled in part, in both looks, narrow and wide: the window and the
+  // whole form.
+  click(page->section(wc::kS4Title)->header());
+  testsupport::typeText(page->field(QStringLiteral("s4.0.a"))->editor(), QStringLiteral("4.5"));
+  const struct {
+    bool dark;
+    int width;
+    const char* name;
+  } looks[] = {{true, 420, "work_checklist_sample_narrow_dark"},
+               {false, 420, "work_checklist_sample_narrow_light"},
+               {true, 1280, "work_checklist_sample_wide_dark"},
+               {false, 1280, "work_checklist_sample_wide_light"}};
+  for (const auto& l : looks) {
+    SCOPED_TRACE(l.name);
+    ThemeNotifier::isDarkMode.set(l.dark);
+    app.resize(l.width, 900);
+    testsupport::settle();
+    ASSERT_TRUE(page->checklistScroll());
+    QWidget* form = page->checklistScroll()->widget();
+    // The sections opened before stay open in the rebuilt form; the typed values are there.
+    EXPECT_TRUE(page->section(wc::kS6Title)->isOpen());
+    EXPECT_EQ(page->field(QStringLiteral("s6.3.story"))->text(), u8("অচেনা শহর"));
+    testsupport::renderToPng(&app, QString::fromLatin1(l.name));
+    testsupport::renderToPng(form, QString::fromLatin1(l.name) + QStringLiteral("_form"));
+    // The selected "yes" of the first row: green on its tint over the row card.
+    WcTriChip* yes = page->section(wc::kS1Title)->findChild<_Tri*>()->yesChip();
+    ASSERT_TRUE(yes->isSelected());
+    const QImage img = testsupport::rendered(yes);
+    const QColor inside = QColor::fromRgb(img.pixel(6, yes->height() / 2));
+    EXPECT_GT(inside.green(), inside.red());
+  }
+  ThemeNotifier::isDarkMode.set(false);
   app.navigator()->replaceAll(new Page, Navigator::Transition::None);
   testsupport::settleAndReap();
   sessionToken.reset();
