@@ -33,6 +33,7 @@ class _Txt;
 class WcSection;
 class WcPersonSelector;
 class WcDateLine;
+struct _Tile;
 
 class WorkReportScreen : public Page {
   Q_OBJECT
@@ -172,6 +173,25 @@ class WorkReportScreen : public Page {
   // The status line's text and colour for the state.
   std::pair<QString, QColor> _statusText() const;
 
+  // ---- the statistics tab (its own file) ----
+  static inline const QString kCrmButton = QStringLiteral("পাঠক CRM (বৃদ্ধি)");
+  static inline const QString kStaffButton = QStringLiteral("কর্মীদের রিপোর্ট");
+  // Tiles two per row, 10 apart.
+  QWidget* _tiles(const AppColors& c, const QList<_Tile>& tiles);
+  QWidget* _tileView(const AppColors& c, const _Tile& tile);
+  // One review stage of the queue card; the writer's stage has no waiting time (noAge).
+  QWidget* _queueRow(const AppColors& c, const QString& label, const Json& stage, bool noAge = false);
+  // Revised episodes against all reviewed ones, in whole percent; none without any.
+  static std::optional<int> _revRate(const Json& figures);
+  // A bar's label: a short month name, a weekday and day, or a day.
+  QString _trendLabel(const QString& key) const;
+  // A card heading: the title in bold gold, the explanation small and muted under it.
+  QWidget* _h(const AppColors& c, const QString& title, const QString& explanation);
+  // A figure in Bengali digits, "—" when absent.
+  static QString _fmt(std::optional<double> v);
+  // The statistics list while a report is shown (tests pull it).
+  class ScrollList* statsList() const;
+
   // The form's widgets that tests reach: a text field by its name in the current generation, and
   // a section card by its title.
   _Txt* field(const QString& name) const;
@@ -246,6 +266,7 @@ class WorkReportScreen : public Page {
   QPointer<WcPersonSelector> person_;
   QPointer<WcDateLine> dateLine_;
   QPointer<QScrollArea> formScroll_;
+  QPointer<class ScrollList> statsList_;
   int formScrollKeep_ = -1;
 
   // Writable places of `_data`: a list grown to hold index i (new rows blank), a container made

@@ -125,6 +125,7 @@ class WorkReportTest : public ::testing::Test {
                 {"to", json::str(p.to)},
                 {"now", now},
                 {"readers", {{"regular", 90}}}};
+      for (auto it = reportExtra.begin(); it != reportExtra.end(); ++it) j[it.key()] = it.value();
       return withDelay(FakeResponse::json(QByteArray::fromStdString(j.dump())), delay);
     }
     if (asText(json::at(b, "action")) == QLatin1String("save")) return saveReply;
@@ -225,8 +226,9 @@ class WorkReportTest : public ::testing::Test {
               {"active_readers", 300}};
   Json people = Json::array({Json{{"user_id", 7}, {"name", "রিনা"}, {"role", "admin"}},
                              Json{{"user_id", 9}, {"name", "সুমি"}, {"role", "sub_admin"}}});
-  Json stored;    // the period's stored checklist (null: none)
-  Json previous;  // the previous period's
+  Json reportExtra = Json::object();  // more keys of the report reply (prev, queue, trend …)
+  Json stored;                        // the period's stored checklist (null: none)
+  Json previous;                      // the previous period's
   FakeResponse saveReply = FakeResponse::json(R"({"success":true,"message":"ok"})");
 };
 
