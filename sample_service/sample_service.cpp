@@ -191,6 +191,7 @@ const std::map<QString, SampleHandler>& SampleService::handlers() {
       {QStringLiteral("get_editor_tasks.php"), &sample::getEditorTasks},
       {QStringLiteral("get_work_report.php"), &sample::getWorkReport},
       {QStringLiteral("work_checklist.php"), &sample::workChecklist},
+      {QStringLiteral("get_staff_work_report.php"), &sample::getStaffWorkReport},
       {QStringLiteral("story_lock.php"), &sample::storyLock},
       {QStringLiteral("writer_revision_reply.php"), &sample::writerRevisionReply},
       {QStringLiteral("get_writer_dashboard.php"), &sample::getWriterDashboard},
