@@ -53,6 +53,20 @@ QString swMonth(const QString& part) {
 // A count that may come as a number or numeric text; anything else 0.
 qint64 swNum(const Json& v) { return asInt(v); }
 
+// A button laid out by its own layout: its size is that of its content (a wrapped title and
+// subtitle), not of a button text.
+class SwHeader : public QPushButton {
+ public:
+  QSize sizeHint() const override { return layout() ? layout()->totalSizeHint() : QPushButton::sizeHint(); }
+  QSize minimumSizeHint() const override {
+    return layout() ? layout()->totalMinimumSize() : QPushButton::minimumSizeHint();
+  }
+  bool hasHeightForWidth() const override { return layout() && layout()->hasHeightForWidth(); }
+  int heightForWidth(int w) const override {
+    return layout() ? layout()->totalHeightForWidth(w) : QPushButton::heightForWidth(w);
+  }
+};
+
 // An expandable row: a header with a title, an optional subtitle and trailing text, and an arrow;
 // the content is made when it first opens.
 class SwExpandTile : public QWidget {
@@ -64,8 +78,9 @@ class SwExpandTile : public QWidget {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    header_ = new QPushButton;
+    header_ = new SwHeader;
     header_->setObjectName(QStringLiteral("tileHeader"));
+    header_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     header_->setCursor(Qt::PointingHandCursor);
     header_->setStyleSheet(QStringLiteral("QPushButton{background:transparent;border:none;text-align:left}"));
     auto* h = new QHBoxLayout(header_);
