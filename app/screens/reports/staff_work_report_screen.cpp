@@ -17,11 +17,13 @@
 #include "core/ui/fonts.h"
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
+#include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
 #include "core/ui/page_guard.h"
 #include "core/ui/paint.h"
 #include "core/ui/scroll_list.h"
+#include "screens/reports/staff_work_pdf.h"
 #include "screens/reports/work_checklist_widgets.h"
 #include "screens/reports/work_report_widgets.h"
 #include "services/workflow_api.h"
@@ -42,13 +44,6 @@ namespace {
 constexpr qint64 kSwDhakaOffsetSecs = 6 * 3600;
 const char* const kSwPeriods[] = {"day", "month", "year"};
 const char* const kSwPeriodNames[] = {"দৈনিক", "মাসিক", "বার্ষিক"};
-
-QString swMonth(const QString& part) {
-  bool ok = false;
-  int m = part.trimmed().toInt(&ok);
-  if (!ok) m = 1;
-  return bnMonthName(std::clamp(m, 1, 12));
-}
 
 // A count that may come as a number or numeric text; anything else 0.
 qint64 swNum(const Json& v) { return asInt(v); }
@@ -288,46 +283,30 @@ QCoro::Task<> StaffWorkReportScreen::_load() {
 
 // ---- texts ----
 
-QString StaffWorkReportScreen::_bnTime(const QString& time) {
-  const QStringList parts = time.split(u':');
-  if (parts.size() < 2) return time;
-  bool ok = false;
-  int hour = parts[0].trimmed().toInt(&ok);
-  if (!ok) hour = 0;
-  QString part;
-  if (hour >= 4 && hour <= 11)
-    part = QStringLiteral("সকাল");
-  else if (hour >= 12 && hour <= 14)
-    part = QStringLiteral("দুপুর");
-  else if (hour >= 15 && hour <= 17)
-    part = QStringLiteral("বিকাল");
-  else
-    part = QStringLiteral("রাত");
-  int h12 = ((hour % 12) + 12) % 12;
-  if (h12 == 0) h12 = 12;
-  return part + u' ' + toBn(QStringLiteral("%1").arg(h12, 2, 10, QChar(u'0'))) + u':' + toBn(parts[1]);
-}
+QString StaffWorkReportScreen::_bnTime(const QString& time) { return StaffWorkPdf::_bnTime(time); }
 
-QString StaffWorkReportScreen::_dayLabel(const QString& date) {
-  const QStringList parts = date.split(u'-');
-  if (parts.size() < 3) return date;
-  bool ok = false;
-  int day = parts[2].trimmed().toInt(&ok);
-  if (!ok) day = 0;
-  return toBn(day) + u' ' + swMonth(parts[1]);
-}
+QString StaffWorkReportScreen::_dayLabel(const QString& date) { return StaffWorkPdf::_dayLabel(date); }
 
 QString StaffWorkReportScreen::_seriesLabel(const QString& label) const {
-  const QStringList parts = label.split(u'-');
-  if (_period == QLatin1String("month") && parts.size() == 3) return _dayLabel(label);
-  if (parts.size() < 2) return label;
-  return swMonth(parts[1]);
+  return StaffWorkPdf::_seriesLabel(_period, label);
 }
 
 QString StaffWorkReportScreen::_count(const Json& stories, const Json& episodes) {
-  QString out = toBn(swNum(stories)) + QStringLiteral(" টি গল্প");
-  if (!episodes.is_null()) out += QStringLiteral(" · ") + toBn(swNum(episodes)) + QStringLiteral(" টি পর্ব");
-  return out;
+  return StaffWorkPdf::_count(stories, episodes);
+}
+
+QCoro::Task<> StaffWorkReportScreen::_exportPdf() {
+  if (_exporting) co_return;
+  const PageGuard guard(this);
+  _exporting = true;
+  syncFrame();
+  const std::optional<QString> error =
+      co_await StaffWorkPdf::exportPdf(this, _dateParam(), _label(), _period);
+  if (!guard.alive()) co_return;
+  _exporting = false;
+  syncFrame();
+  if (error)
+    if (Messenger* snack = Messenger::of(this)) snack->show(*error);
 }
 
 // ---- body ----
@@ -352,11 +331,7 @@ QWidget* StaffWorkReportScreen::itemRow(const QString& time, const QString& text
   return w;
 }
 
-static QString swItemText(const Json& item) {
-  const QString story = asText(json::at(item, "story_title"));
-  const QString episode = asText(json::at(item, "episode_title"));
-  return episode.isEmpty() ? story : story + QStringLiteral(" — ") + episode;
-}
+static QString swItemText(const Json& item) { return StaffWorkPdf::_itemText(item); }
 
 QWidget* StaffWorkReportScreen::_seriesRow(const QString& action, const Json& entry) {
   const AppColors& c = colors_;
@@ -546,7 +521,10 @@ void StaffWorkReportScreen::showBody() {
 // ---- frame ----
 
 WrTabBar* StaffWorkReportScreen::tabBar() const { return tabBar_; }
+QLineEdit* StaffWorkReportScreen::searchField() const { return searchField_; }
+QLabel* StaffWorkReportScreen::dateLabel() const { return dateLabel_; }
 WrIconButton* StaffWorkReportScreen::prevButton() const { return prev_; }
+WrIconButton* StaffWorkReportScreen::pdfButton() const { return pdf_; }
 WrIconButton* StaffWorkReportScreen::nextButton() const { return next_; }
 QWidget* StaffWorkReportScreen::refreshButton() const { return refresh_; }
 
@@ -583,6 +561,21 @@ void StaffWorkReportScreen::buildFrame() {
   QLabel* title = colourLabel(kTitle, fonts::textPx(18, 700), c.text());
   title->setObjectName(QStringLiteral("pageTitle"));
   bar->addWidget(title, 1);
+  pdf_ = new WrIconButton(QStringLiteral("picture_as_pdf"), c);
+  pdf_->setObjectName(QStringLiteral("pdfButton"));
+  pdf_->setToolTip(QStringLiteral("PDF ডাউনলোড (সব রোল)"));
+  connect(pdf_, &QAbstractButton::clicked, this, [this]() { _exportPdf(); });
+  bar->addWidget(pdf_);
+  auto* spin = new QWidget;
+  spin->setObjectName(QStringLiteral("pdfSpinner"));
+  spin->setFixedSize(40, 40);
+  auto* sl0 = new QVBoxLayout(spin);
+  sl0->setContentsMargins(10, 10, 10, 10);
+  auto* arc = new BusyArc(c.gold(), 2, 20);
+  arc->setFixedSize(20, 20);
+  sl0->addWidget(arc);
+  pdfSpin_ = spin;
+  bar->addWidget(spin);
   refresh_ = new WrIconButton(QStringLiteral("refresh"), c);
   refresh_->setObjectName(QStringLiteral("refreshButton"));
   refresh_->setToolTip(QStringLiteral("রিফ্রেশ"));
@@ -715,6 +708,11 @@ void StaffWorkReportScreen::syncFrame() {
     dateBox_->setCursor(day ? Qt::PointingHandCursor : Qt::ArrowCursor);
     if (QWidget* icon = dateBox_->findChild<QWidget*>(QStringLiteral("dateIcon"))) icon->setVisible(day);
   }
+  if (pdf_) {
+    pdf_->setVisible(!_exporting);
+    pdf_->setEnabled(!_loading);
+  }
+  if (pdfSpin_) pdfSpin_->setVisible(_exporting);
   if (prev_) prev_->setEnabled(!_loading);
   if (next_) next_->setEnabled(!_loading);
 }

@@ -62,6 +62,7 @@ class StaffWorkReportScreen : public Page {
   QList<Json> _people;
   bool _noTracking = false;
   int _loadSeq = 0;
+  bool _exporting = false;
   QHash<QString, bool> _expanded;
 
   QString _role() const;
@@ -73,6 +74,8 @@ class StaffWorkReportScreen : public Page {
   void _shift(int delta);
   QCoro::Task<> _pickDay();
   void _onSearch(const QString& text);
+  // All six roles as a PDF, one export at a time.
+  QCoro::Task<> _exportPdf();
   // A settled tab: the search goes (typed or pending) and the new role loads.
   void _setRole(int index);
 
@@ -85,16 +88,18 @@ class StaffWorkReportScreen : public Page {
   static QDate today();
 
   // Widgets tests reach.
-  QLineEdit* searchField() const { return searchField_; }
+  QLineEdit* searchField() const;
   QWidget* clearButton() const { return clear_; }
   WrTabBar* tabBar() const;
   WrPeriodChip* chip(const QString& period) const;
   WrIconButton* prevButton() const;
   WrIconButton* nextButton() const;
   QWidget* dateBox() const { return dateBox_; }
-  QLabel* dateLabel() const { return dateLabel_; }
+  QLabel* dateLabel() const;
   QWidget* body() const { return body_; }
   QWidget* refreshButton() const;
+  WrIconButton* pdfButton() const;
+  QWidget* pdfSpinner() const { return pdfSpin_; }
   bool searchPending() const;
 
  protected:
@@ -120,6 +125,8 @@ class StaffWorkReportScreen : public Page {
   QList<QPointer<WrPeriodChip>> chips_;
   QPointer<WrIconButton> prev_, next_;
   QPointer<WrIconButton> refresh_;
+  QPointer<WrIconButton> pdf_;
+  QPointer<QWidget> pdfSpin_;
   QPointer<QWidget> dateBox_;
   QPointer<QLabel> dateLabel_;
   QPointer<QWidget> bodyHost_;

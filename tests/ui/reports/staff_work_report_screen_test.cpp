@@ -23,6 +23,9 @@
 #include "services/session.h"
 #include "test_support.h"
 #include "vellumo_app.h"
+#include "widgets/report/rp.h"
+#include "screens/reports/staff_work_pdf.h"
+#include "work_report_fixture.h"
 
 namespace {
 
@@ -335,6 +338,177 @@ TEST_F(StaffWorkReportTest, ClosingMidRequestTouchesNothing) {
   EXPECT_FALSE(page);
   EXPECT_TRUE(testsupport::waitForReplies());
   testsupport::settle();
+}
+
+// Every text of a block, in order.
+QStringList pdfTexts(QWidget* block) {
+  QStringList out;
+  if (auto* self = qobject_cast<RpText*>(block)) out << self->text();
+  for (RpText* t : block->findChildren<RpText*>()) out << t->text();
+  return out;
+}
+
+class StaffWorkPdfTest : public StaffWorkReportTest {
+ protected:
+  void SetUp() override {
+    StaffWorkReportTest::SetUp();
+    ReportPdf::setTempBaseForTests(temp.path());
+    Platform::setShareSheet(share);
+    fake.fallback([this](const FakeRequest& r) {
+      const Json b = r.jsonBody();
+      const QString role = asText(json::at(b, "role"));
+      if (role == failingRole)
+        return FakeResponse::json(R"({"success":false,"message":"এডিটরের হিসাব পাওয়া যায়নি"})");
+      Json j = {{"success", true},
+                {"date", "2025-03-05"},
+                {"people", byRole.value(role, Json::array())},
+                {"no_tracking", role == QLatin1String("moderator")}};
+      FakeResponse out = FakeResponse::json(QByteArray::fromStdString(j.dump()));
+      out.delayMs = delay;
+      return out;
+    });
+  }
+  void TearDown() override {
+    StaffWorkReportTest::TearDown();
+    ReportPdf::setTempBaseForTests(QString());
+    Platform::setShareSheet(nullptr);
+  }
+  QTemporaryDir temp;
+  std::shared_ptr<CountingShare> share = std::make_shared<CountingShare>();
+  QMap<QString, Json> byRole;
+  QString failingRole;
+};
+
+TEST_F(StaffWorkPdfTest, SixRolesInOrderAndTheFirstFailureEndsIt) {
+  byRole["reviewer"] = Json::array({Json{{"user_id", 1}, {"name", "নাফিসা"}, {"activity", 3}}});
+  open();
+  ASSERT_TRUE(idle());
+  const int before = int(bodies().size());
+  // A second tap while exporting does nothing; the button is a spinner meanwhile.
+  delay = 50;
+  page->_exportPdf();
+  page->_exportPdf();
+  testsupport::settle();
+  EXPECT_TRUE(page->pdfButton()->isHidden());
+  EXPECT_FALSE(page->pdfSpinner()->isHidden());
+  ASSERT_TRUE(testsupport::pumpUntil([this]() { return !page->_exporting; }));
+  testsupport::settle();
+  const auto all = bodies();
+  ASSERT_EQ(all.size(), before + 6);
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(asText(json::at(all[before + i], "role")), StaffWorkPdf::kRoles[i]);
+    EXPECT_EQ(json::at(all[before + i], "search"), "");
+    EXPECT_EQ(asText(json::at(all[before + i], "date")), QStringLiteral("2025-03-05"));
+  }
+  EXPECT_EQ(share->calls, 1);
+  ASSERT_EQ(share->paths.size(), 1);
+  EXPECT_EQ(QFileInfo(share->paths[0]).fileName(), QStringLiteral("Vellumo_Staff_Work_day_2025-03-05.pdf"));
+  EXPECT_FALSE(page->pdfButton()->isHidden());
+
+  // The third role fails: its message, nothing more asked, no file.
+  failingRole = QStringLiteral("content_manager");
+  delay = 0;
+  const int asked = int(bodies().size());
+  page->_exportPdf();
+  ASSERT_TRUE(testsupport::pumpUntil([this]() { return !page->_exporting; }));
+  testsupport::settle();
+  EXPECT_EQ(int(bodies().size()), asked + 3);
+  EXPECT_EQ(share->calls, 1);
+  EXPECT_EQ(app->messenger()->currentText(), u8("এডিটরের হিসাব পাওয়া যায়নি"));
+  // While a load runs the button waits.
+  delay = 300;
+  page->_load();
+  testsupport::settle();
+  EXPECT_FALSE(page->pdfButton()->isEnabled());
+  ASSERT_TRUE(idle());
+  EXPECT_EQ(StaffWorkPdf::fileName(QStringLiteral("month"), QStringLiteral("2025/03 ")),
+            QStringLiteral("Vellumo_Staff_Work_month_202503"));
+}
+
+TEST_F(StaffWorkPdfTest, BlocksTitleSummaryChunksAndNotes) {
+  Clock::useVirtualTime(QDateTime(QDate(2025, 3, 5), QTime(3, 7), Qt::UTC).toMSecsSinceEpoch());
+  // One person with a kind of work of 29 items: 31 lines, so a second block that starts with an item.
+  Json items = Json::array();
+  for (int i = 0; i < 29; ++i) items.push_back(Json{{"story_title", "মেঘ"}, {"time", "09:05"}});
+  const QMap<QString, QList<Json>> people{
+      {"reviewer",
+       {Json{{"name", "নাফিসা"},
+             {"activity", 5},
+             {"metrics",
+              Json::array({Json{{"label", "রিভিউ"}, {"stories", 2}, {"episodes", 3}, {"items", items}}})}},
+        Json{{"name", "তানভীর"}, {"activity", "0"}}}},
+      {"moderator", {Json{{"name", "সাবরিনা"}, {"activity", 0}}}}};
+  const QList<QWidget*> blocks =
+      StaffWorkPdf::build(people, u8("৫ মার্চ ২০২৫"), {QStringLiteral("moderator")}, QStringLiteral("day"));
+  ASSERT_GE(blocks.size(), 4);
+  const QStringList title = pdfTexts(blocks[0]);
+  EXPECT_TRUE(title.contains(u8("Vellumo — কর্মীদের কাজের রিপোর্ট (দৈনিক)")));
+  EXPECT_TRUE(title.contains(u8("মোট কর্মী: ৩ জন · কাজ করেছেন: ১ জন")));
+  EXPECT_TRUE(title.contains(u8("তৈরির সময়: ০৫/০৩/২০২৫ ০৯:০৭")));
+  QStringList all;
+  QList<QStringList> each;
+  for (QWidget* b : blocks) {
+    each << pdfTexts(b);
+    all << each.last();
+  }
+  EXPECT_TRUE(all.contains(u8("👥 রিভিউয়ার (২ জন)")));
+  EXPECT_TRUE(all.contains(u8("👥 রিভিউয়ার (২ জন) (চলছে)")));
+  EXPECT_TRUE(all.contains(u8("↳ নাফিসা (চলছে)")));
+  EXPECT_TRUE(all.contains(u8("↳ রিভিউ")));
+  EXPECT_TRUE(all.contains(u8("২ টি গল্প · ৩ টি পর্ব")));
+  EXPECT_TRUE(all.contains(u8("এই সময়ে কোনো কাজ নেই")));
+  EXPECT_TRUE(all.contains(u8("👥 সোশ্যাল মিডিয়া (০ জন)")));
+  EXPECT_TRUE(all.contains(u8("এই রোলে কেউ নেই।")));
+  EXPECT_TRUE(all.contains(u8("মডারেটরের কাজের আলাদা ট্র্যাকিং এখনো চালু হয়নি — তাই শুধু সদস্যদের তালিকা।")));
+  // A block of 30 lines, then the rest.
+  const auto lines = StaffWorkPdf::lines(people["reviewer"], QStringLiteral("day"));
+  EXPECT_EQ(lines.size(), 32);
+  const auto chunks = StaffWorkPdf::_chunk(QStringLiteral("R"), lines.mid(0, 31), false, false);
+  ASSERT_EQ(chunks.size(), 2);
+  // A later block that starts with a kind of work repeats only the person.
+  QList<StaffWorkPdf::_Line> metricFirst(30, StaffWorkPdf::_Line{2, "a", "b"});
+  metricFirst.prepend(StaffWorkPdf::_Line{0, u8("নাম"), ""});
+  metricFirst[30] = StaffWorkPdf::_Line{1, u8("এডিট"), ""};
+  const auto two = StaffWorkPdf::_chunk(QStringLiteral("R"), metricFirst, false, false);
+  ASSERT_EQ(two.size(), 2);
+  const QStringList second = pdfTexts(two[1]);
+  EXPECT_TRUE(second.contains(u8("↳ নাম (চলছে)")));
+  EXPECT_FALSE(second.join(u'|').contains(u8("↳ a")));
+  for (QWidget* b : blocks) delete b;
+  for (QWidget* b : chunks) delete b;
+  for (QWidget* b : two) delete b;
+  // Year series: the month name, items with day and time.
+  const auto year = StaffWorkPdf::lines(
+      {Json{
+          {"name", "ক"},
+          {"activity", 1},
+          {"metrics",
+           Json::array({Json{
+               {"label", "L"},
+               {"stories", 1},
+               {"series", Json::array({Json{{"label", "2025-03"},
+                                            {"stories", 1},
+                                            {"items", Json::array({Json{{"story_title", "স"},
+                                                                        {"time", "18:00"},
+                                                                        {"date", "2025-03-09"}}})}}})}}})}}},
+      QStringLiteral("year"));
+  ASSERT_EQ(year.size(), 4);
+  EXPECT_EQ(year[2].left, u8("মার্চ"));
+  EXPECT_EQ(year[3].left, u8("৯ মার্চ, রাত ০৬:০০"));
+}
+
+TEST_F(StaffWorkPdfTest, ClosingMidExportTouchesNothing) {
+  open();
+  ASSERT_TRUE(idle());
+  delay = 100;
+  page->_exportPdf();
+  testsupport::settle();
+  app->navigator()->replaceAll(new Page, Navigator::Transition::None);
+  testsupport::settleAndReap();
+  EXPECT_FALSE(page);
+  EXPECT_TRUE(testsupport::waitForReplies());
+  testsupport::settle();
+  EXPECT_EQ(share->calls, 0);
 }
 
 TEST(StaffWorkReportSampleTest, DemoAdminWalksTheRolesAndPeriods) {
