@@ -551,6 +551,24 @@ TEST(StaffWorkReportSampleTest, DemoAdminWalksTheRolesAndPeriods) {
     testsupport::settle();
     testsupport::renderToPng(&app, dark ? QStringLiteral("staff_work_report_sample_narrow_dark")
                                         : QStringLiteral("staff_work_report_sample_wide_light"));
+    if (dark) {
+      // The all-roles PDF of the month, made and shared.
+      QTemporaryDir temp;
+      ReportPdf::setTempBaseForTests(temp.path());
+      auto share = std::make_shared<CountingShare>();
+      Platform::setShareSheet(share);
+      page->_exportPdf();
+      EXPECT_TRUE(testsupport::pumpUntil([&]() { return page && !page->_exporting; }));
+      ASSERT_EQ(share->paths.size(), 1);
+      EXPECT_GT(QFileInfo(share->paths[0]).size(), 0);
+      const QString shots = qEnvironmentVariable("VELLUMO_SHOTS");
+      if (!shots.isEmpty())
+        QProcess::execute(QStringLiteral("pdftoppm"),
+                          {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-png"),
+                           share->paths[0], shots + QStringLiteral("/staff_work_sample_pdf")});
+      ReportPdf::setTempBaseForTests(QString());
+      Platform::setShareSheet(nullptr);
+    }
     const QImage img = testsupport::rendered(&app);
     EXPECT_FALSE(img.isNull());
     app.navigator()->replaceAll(new Page, Navigator::Transition::None);
