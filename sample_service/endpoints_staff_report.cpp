@@ -4,6 +4,7 @@
 // role has nobody; the moderator's work is not tracked.
 #include <QDate>
 
+#include "core/bn_text.h"
 #include "core/clock.h"
 #include "endpoints.h"
 
@@ -59,14 +60,15 @@ Json staffItems(quint32 seed, int count, const QDate& day) {
   Json items = Json::array();
   for (int i = 0; i < count; ++i) {
     const quint32 r = seed * 2654435761u + quint32(i) * 40503u;
-    Json item{{"story_title", kStaffStories[r % 5]},
-              {"episode_title",
-               (r >> 3) % 4 == 0 ? "" : QStringLiteral("পর্ব %1").arg((r >> 5) % 12 + 1).toStdString()},
-              {"time", QStringLiteral("%1:%2")
-                           .arg(8 + (r >> 7) % 14, 2, 10, QChar('0'))
-                           .arg((r >> 11) % 60, 2, 10, QChar('0'))
-                           .toStdString()},
-              {"date", day.toString(QStringLiteral("yyyy-MM-dd")).toStdString()}};
+    Json item{
+        {"story_title", kStaffStories[r % 5]},
+        {"episode_title",
+         (r >> 3) % 4 == 0 ? "" : (QStringLiteral("পর্ব ") + toBn(qint64((r >> 5) % 12 + 1))).toStdString()},
+        {"time", QStringLiteral("%1:%2")
+                     .arg(8 + (r >> 7) % 14, 2, 10, QChar('0'))
+                     .arg((r >> 11) % 60, 2, 10, QChar('0'))
+                     .toStdString()},
+        {"date", day.toString(QStringLiteral("yyyy-MM-dd")).toStdString()}};
     items.push_back(std::move(item));
   }
   return items;
