@@ -194,6 +194,7 @@ qint64 episodeViewsOf(qint64 episodeId);
 SampleReply getWorkReport(SampleContext& ctx, const Json& body);
 SampleReply workChecklist(SampleContext& ctx, const Json& body);
 void resetWorkReportState();
+SampleReply getStaffWorkReport(SampleContext& ctx, const Json& body);
 
 // Audiobooks (endpoints_audio.cpp).
 SampleReply audiobookPublic(SampleContext& ctx, const Json& body);

@@ -199,6 +199,7 @@ const std::map<QString, SampleHandler>& SampleService::handlers() {
       {QStringLiteral("get_editor_tasks.php"), &sample::getEditorTasks},
       {QStringLiteral("get_work_report.php"), &sample::getWorkReport},
       {QStringLiteral("work_checklist.php"), &sample::workChecklist},
+      {QStringLiteral("get_staff_work_report.php"), &sample::getStaffWorkReport},
       {QStringLiteral("story_lock.php"), &sample::storyLock},
       {QStringLiteral("get_review_list.php"), &sample::getReviewList},
       {QStringLiteral("review_desk_stats.php"), &sample::reviewDeskStats},

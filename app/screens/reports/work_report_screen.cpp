@@ -20,7 +20,6 @@
 #include "core/ui/swipe_pager.h"
 #include "screens/reports/work_report_pdf.h"
 #include "screens/reports/work_report_widgets.h"
-#include "screens/shell/placeholder_page.h"
 #include "services/work_report_api.h"
 #include "widgets/colour_label.h"
 
@@ -251,6 +250,7 @@ void WorkReportScreen::_mark() {
   if (_dirty) return;
   _dirty = true;
   syncButtons();
+  _redraw();
 }
 
 // ---- period ----
@@ -377,27 +377,6 @@ QWidget* WorkReportScreen::spinner(const AppColors& c) const {
   lay->addWidget(arc, 0, Qt::AlignHCenter);
   lay->addStretch(2);
   return holder;
-}
-
-QWidget* WorkReportScreen::_statsTab(const AppColors& c) {
-  if (_loadingReport) return spinner(c);
-  if (!_reportError.isEmpty()) return _errorBox(c, _reportError);
-  if (!_report) return _errorBox(c, kReportFailed);
-  // The figures of the period against the previous one arrive with the statistics tab.
-  return new PlaceholderPage(QStringLiteral("_statsTab"));
-}
-
-QWidget* WorkReportScreen::_checklistTab(const AppColors& c) {
-  if (_loadingChecklist) return spinner(c);
-  if (!_checklistError.isEmpty()) return _errorBox(c, _checklistError);
-  auto* tab = new QWidget;
-  auto* lay = new QVBoxLayout(tab);
-  lay->setContentsMargins(0, 0, 0, 0);
-  lay->setSpacing(0);
-  // The checklist form (header card and the nine sections) arrives here, above the bar.
-  lay->addWidget(new PlaceholderPage(QStringLiteral("_checklistTab")), 1);
-  lay->addWidget(_bottomBar(c));
-  return tab;
 }
 
 // ---- frame ----

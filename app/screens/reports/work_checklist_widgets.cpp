@@ -1,0 +1,414 @@
+#include "work_checklist_widgets.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "core/ui/fonts.h"
+#include "core/ui/icon.h"
+#include "core/ui/paint.h"
+#include "widgets/colour_label.h"
+
+namespace {
+
+constexpr quint32 kWcGold = 0xFFD4AF37;
+constexpr double kWcFieldText = 14;
+constexpr int kWcPadX = 12;
+constexpr int kWcPadTop = 5;
+constexpr int kWcLabelH = 16;
+constexpr int kWcPadBottom = 6;
+
+QColor wcFieldFill(const AppColors& c) { return c.isDark ? argb(0x0FFFFFFF) : argb(0x09000000); }
+QColor wcOutline(const AppColors& c) { return c.isDark ? argb(0x2EFFFFFF) : argb(0x24000000); }
+
+// Lines a text takes at a width in the font, each paragraph at least one.
+int wcWrappedLines(const QString& text, const QFont& font, double width) {
+  int total = 0;
+  for (const QString& para : text.split(u'\n')) {
+    QTextLayout layout(para, font);
+    QTextOption opt;
+    opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(opt);
+    layout.beginLayout();
+    int n = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(std::max(10.0, width));
+      ++n;
+    }
+    layout.endLayout();
+    total += std::max(1, n);
+  }
+  return std::max(1, total);
+}
+
+}  // namespace
+
+// ---- yes / no ----
+
+WcTriChip::WcTriChip(const QString& text, const QColor& colour, const AppColors& c, QWidget* parent)
+    : QAbstractButton(parent), colour_(colour), colors_(c) {
+  setText(text);
+  setFont(fonts::textPx(12.5, 700));
+  setCursor(Qt::PointingHandCursor);
+  setFixedHeight(30);
+}
+
+void WcTriChip::setSelected(bool selected) {
+  selected_ = selected;
+  update();
+}
+
+QColor WcTriChip::shownTextColour() const { return selected_ ? colour_ : colors_.textMuted(); }
+
+QSize WcTriChip::sizeHint() const {
+  return {int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text()))) + 24, 30};
+}
+
+void WcTriChip::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+  p.setPen(QPen(selected_ ? withAlphaPct(colour_, 55) : wcOutline(colors_), 1));
+  p.setBrush(selected_ ? withAlphaPct(colour_, 18) : QColor(Qt::transparent));
+  p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+  p.setPen(shownTextColour());
+  p.drawText(rect(), Qt::AlignCenter, text());
+}
+
+_Tri::_Tri(const AppColors& c, const QString& label, std::optional<bool> value, bool editable,
+           std::function<void(std::optional<bool>)> onChange, QWidget* parent)
+    : QWidget(parent), value_(value), onChange_(std::move(onChange)) {
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 2, 0, 2);
+  row->setSpacing(6);
+  label_ = colourLabel(label, fonts::textPx(13, 500), c.textMuted(), true);
+  row->addWidget(label_, 1);
+  yes_ = new WcTriChip(kYes, kYesColour, c);
+  yes_->setObjectName(QStringLiteral("triYes"));
+  no_ = new WcTriChip(kNo, kNoColour, c);
+  no_->setObjectName(QStringLiteral("triNo"));
+  row->addWidget(yes_);
+  row->addWidget(no_);
+  yes_->setEnabled(editable);
+  no_->setEnabled(editable);
+  connect(yes_, &QAbstractButton::clicked, this, [this]() { tap(true); });
+  connect(no_, &QAbstractButton::clicked, this, [this]() { tap(false); });
+  setValue(value);
+}
+
+QString _Tri::label() const { return label_->text(); }
+
+void _Tri::setValue(std::optional<bool> value) {
+  value_ = value;
+  yes_->setSelected(value_ == true);
+  no_->setSelected(value_ == false);
+}
+
+void _Tri::tap(bool chipValue) {
+  // The selected chip clears the answer.
+  const std::optional<bool> next = value_ == chipValue ? std::nullopt : std::optional<bool>(chipValue);
+  setValue(next);
+  if (onChange_) onChange_(next);
+}
+
+// ---- text field ----
+
+_Txt::_Txt(const AppColors& c, const QString& label, const QString& value, bool editable, int lines,
+           const QString& suffix, std::function<void(const QString&)> onChange, QWidget* parent)
+    : QWidget(parent),
+      colors_(c),
+      label_(label),
+      suffix_(suffix),
+      lines_(std::max(1, lines)),
+      editable_(editable),
+      onChange_(std::move(onChange)) {
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  const QString ink = c.text().name(QColor::HexArgb);
+  // A field that cannot be changed still shows its value plainly.
+  const QString off = withAlphaPct(c.text(), 80).name(QColor::HexArgb);
+  if (lines_ < 2) {
+    line_ = new QLineEdit(value, this);
+    line_->setFrame(false);
+    line_->setStyleSheet(QStringLiteral("QLineEdit{background:transparent;border:none;padding:0;color:%1}"
+                                        "QLineEdit:disabled{color:%2}")
+                             .arg(ink, off));
+    line_->setCursorPosition(0);
+    connect(line_, &QLineEdit::textEdited, this, [this](const QString& t) {
+      if (onChange_) onChange_(t);
+    });
+    _ctrl = line_;
+  } else {
+    multi_ = new QPlainTextEdit(this);
+    multi_->setPlainText(value);
+    multi_->setFrameShape(QFrame::NoFrame);
+    multi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    multi_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    multi_->setTabChangesFocus(true);
+    multi_->document()->setDocumentMargin(0);
+    multi_->setStyleSheet(
+        QStringLiteral("QPlainTextEdit{background:transparent;border:none;padding:0;color:%1}"
+                       "QPlainTextEdit:disabled{color:%2}")
+            .arg(ink, off));
+    multi_->viewport()->setAutoFillBackground(false);
+    connect(multi_, &QPlainTextEdit::textChanged, this, [this]() {
+      fitHeight();
+      if (onChange_) onChange_(multi_->toPlainText());
+    });
+    _ctrl = multi_;
+  }
+  _ctrl->setFont(fonts::textPx(kWcFieldText, 500));
+  _ctrl->installEventFilter(this);
+  _ctrl->setEnabled(editable);
+  if (!suffix_.isEmpty()) {
+    unit_ = colourLabel(suffix_, fonts::textPx(12.5, 500), c.textMuted());
+    unit_->setParent(this);
+  }
+  fitHeight();
+}
+
+QString _Txt::text() const { return line_ ? line_->text() : multi_->toPlainText(); }
+
+QWidget* _Txt::editor() const { return _ctrl; }
+
+double _Txt::lineHeight() const { return std::ceil(QFontMetricsF(_ctrl->font()).lineSpacing()); }
+
+int _Txt::shownLines() const {
+  if (!multi_) return 1;
+  const double w = unit_ ? width() - 2 * kWcPadX - unit_->sizeHint().width() - 6 : width() - 2 * kWcPadX;
+  return std::clamp(wcWrappedLines(multi_->toPlainText(), multi_->font(), w - 4), 1, lines_);
+}
+
+QSize _Txt::sizeHint() const {
+  return {200, kWcPadTop + kWcLabelH + int(lineHeight()) * shownLines() + 4 + kWcPadBottom};
+}
+
+QSize _Txt::minimumSizeHint() const { return {80, sizeHint().height()}; }
+
+void _Txt::fitHeight() {
+  const int h = sizeHint().height();
+  if (h != height()) {
+    setFixedHeight(h);
+    updateGeometry();
+  }
+  resizeEvent(nullptr);
+}
+
+void _Txt::resizeEvent(QResizeEvent*) {
+  int right = width() - kWcPadX;
+  const int editH = int(lineHeight()) * shownLines() + 4;
+  const int top = kWcPadTop + kWcLabelH;
+  if (unit_) {
+    const int uw = unit_->sizeHint().width();
+    unit_->setGeometry(right - uw, top, uw, int(lineHeight()) + 4);
+    right -= uw + 6;
+  }
+  _ctrl->setGeometry(kWcPadX, top, std::max(10, right - kWcPadX), editH);
+  // The wrap depends on the width: a field made narrow first grows once it has its width.
+  if (multi_ && height() != sizeHint().height()) {
+    setFixedHeight(sizeHint().height());
+    updateGeometry();
+  }
+}
+
+bool _Txt::eventFilter(QObject* o, QEvent* e) {
+  if (o == _ctrl && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)) update();
+  return QWidget::eventFilter(o, e);
+}
+
+void _Txt::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const bool focused = _ctrl->hasFocus();
+  const QColor gold = argb(kWcGold);
+  const QRectF r = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
+  p.setPen(QPen(focused ? gold : wcOutline(colors_), focused ? 1.6 : 1));
+  p.setBrush(wcFieldFill(colors_));
+  p.drawRoundedRect(r, 10, 10);
+  p.setFont(fonts::textPx(11.5, 500));
+  p.setPen(focused ? gold : colors_.textMuted());
+  const QRectF labelBox(kWcPadX, kWcPadTop, width() - 2 * kWcPadX, kWcLabelH);
+  p.drawText(labelBox, Qt::AlignLeft | Qt::AlignVCenter,
+             QFontMetricsF(p.font()).elidedText(label_, Qt::ElideRight, labelBox.width()));
+}
+
+// ---- section card ----
+
+namespace {
+
+// The section's header row: its title and an arrow.
+class WcSectionHeader : public QAbstractButton {
+ public:
+  WcSectionHeader(const QString& title, const AppColors& c) : colors_(c) {
+    setText(title);
+    setCursor(Qt::PointingHandCursor);
+    setFont(fonts::textPx(15, 700));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  }
+  void setOpen(bool open) {
+    open_ = open;
+    update();
+  }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int w) const override {
+    const QRectF box = QFontMetricsF(font()).boundingRect(QRectF(0, 0, std::max(40, w - 60), 1000),
+                                                          Qt::TextWordWrap, text());
+    return std::max(52, int(std::ceil(box.height())) + 28);
+  }
+  QSize sizeHint() const override { return {300, heightForWidth(300)}; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setFont(font());
+    p.setPen(colors_.gold());
+    p.drawText(QRectF(16, 0, width() - 60, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
+               text());
+    drawIcon(p, QRectF(width() - 44, (height() - 28) / 2.0, 28, 28),
+             open_ ? QStringLiteral("keyboard_arrow_up") : QStringLiteral("keyboard_arrow_down"),
+             colors_.gold(), 26);
+  }
+
+ private:
+  AppColors colors_;
+  bool open_ = false;
+};
+
+}  // namespace
+
+WcSection::WcSection(const AppColors& c, const QString& title, bool open,
+                     std::function<QList<QWidget*>()> children, QWidget* parent)
+    : QWidget(parent), colors_(c), title_(title), children_(std::move(children)) {
+  auto* col = new QVBoxLayout(this);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(0);
+  auto* header = new WcSectionHeader(title, c);
+  header->setObjectName(QStringLiteral("sectionHeader"));
+  header_ = header;
+  col->addWidget(header_);
+  body_ = new QWidget;
+  body_->setObjectName(QStringLiteral("sectionBody"));
+  bodyLayout_ = new QVBoxLayout(body_);
+  bodyLayout_->setContentsMargins(12, 0, 12, 14);
+  bodyLayout_->setSpacing(10);
+  col->addWidget(body_);
+  connect(header_, &QAbstractButton::clicked, this, [this]() {
+    setOpen(!open_);
+    emit toggled(open_);
+  });
+  setOpen(open);
+}
+
+void WcSection::setOpen(bool open) {
+  open_ = open;
+  static_cast<WcSectionHeader*>(header_)->setOpen(open);
+  if (open && !built_) {
+    built_ = true;
+    for (QWidget* w : children_()) bodyLayout_->addWidget(w);
+  }
+  // A parentless card is shown with its parent later; only a hidden body is marked.
+  if (!open)
+    body_->setVisible(false);
+  else if (body_->isHidden())
+    body_->setVisible(true);
+}
+
+void WcSection::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(colors_.border(), 1));
+  p.setBrush(colors_.card());
+  p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+}
+
+WcCard::WcCard(const QColor& fill, const QColor& outline, double radius, QWidget* parent)
+    : QWidget(parent), fill_(fill), outline_(outline), radius_(radius) {}
+
+void WcCard::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(outline_.isValid() ? QPen(outline_, 1) : Qt::NoPen);
+  p.setBrush(fill_);
+  p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius_, radius_);
+}
+
+// ---- person selector ----
+
+WcPersonSelector::WcPersonSelector(const QString& shown, const AppColors& c, QWidget* parent)
+    : QAbstractButton(parent), colors_(c) {
+  setText(shown);
+  setFont(fonts::textPx(14, 600));
+  setCursor(Qt::PointingHandCursor);
+  setMinimumHeight(40);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QString WcPersonSelector::shownText() const {
+  return QFontMetricsF(font()).elidedText(text(), Qt::ElideRight, std::max(20, width() - 52));
+}
+
+void WcPersonSelector::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+  p.setPen(QPen(underMouse() ? withAlphaPct(argb(kWcGold), 70) : wcOutline(colors_), 1));
+  p.setBrush(wcFieldFill(colors_));
+  p.drawRoundedRect(r, 10, 10);
+  p.setFont(font());
+  p.setPen(colors_.text());
+  p.drawText(QRectF(12, 0, width() - 52, height()), Qt::AlignLeft | Qt::AlignVCenter, shownText());
+  drawIcon(p, QRectF(width() - 38, (height() - 28) / 2.0, 28, 28), QStringLiteral("arrow_drop_down"),
+           colors_.textMuted(), 26);
+}
+
+// ---- review date ----
+
+WcDateLine::WcDateLine(const QString& date, bool tappable, const AppColors& c, QWidget* parent)
+    : QAbstractButton(parent), date_(date), tappable_(tappable), colors_(c) {
+  setFont(fonts::textPx(13.5, 500));
+  setMinimumHeight(36);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  // A viewer's date is shown, not picked.
+  setEnabled(tappable);
+  if (tappable) setCursor(Qt::PointingHandCursor);
+}
+
+void WcDateLine::setDate(const QString& date) {
+  date_ = date;
+  update();
+}
+
+QSize WcDateLine::sizeHint() const {
+  const QFontMetricsF fm(font());
+  return {int(std::ceil(fm.horizontalAdvance(kLabel + date_))) + 60, 36};
+}
+
+void WcDateLine::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  if (tappable_ && (underMouse() || isDown())) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(withAlphaPct(argb(kWcGold), 10));
+    p.drawRoundedRect(QRectF(rect()), 8, 8);
+  }
+  drawIcon(p, QRectF(4, (height() - 22) / 2.0, 22, 22), QStringLiteral("calendar_today"), colors_.gold(), 18);
+  QFont regular = font();
+  p.setFont(regular);
+  p.setPen(colors_.textMuted());
+  const double x = 32;
+  p.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, kLabel);
+  const double after = x + QFontMetricsF(regular).horizontalAdvance(kLabel);
+  p.setFont(fonts::textPx(13.5, 700));
+  p.setPen(colors_.text());
+  p.drawText(QRectF(after, 0, std::max(0.0, width() - after), height()), Qt::AlignLeft | Qt::AlignVCenter,
+             date_);
+}

@@ -1,0 +1,447 @@
+// The statistics tab of the work report page: the period's publishing figures against the previous
+// period, the work waiting at each review stage, the writer team, approved episodes per day or
+// month, and the ways on to the reader CRM and the staff report. It reads the page's report only.
+#include "work_report_stats.h"
+
+#include <QDate>
+#include <QFontMetricsF>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "core/bn_text.h"
+#include "core/ui/fonts.h"
+#include "core/ui/navigator.h"
+#include "core/ui/paint.h"
+#include "core/ui/scroll_list.h"
+#include "screens/crm/crm_screen.h"
+#include "screens/reports/staff_work_report_screen.h"
+#include "screens/reports/work_checklist_widgets.h"
+#include "screens/reports/work_report_screen.h"
+#include "widgets/colour_label.h"
+
+namespace {
+
+const QColor kWtGreen = QColor::fromRgba(0xFF2E9E5B);
+const QColor kWtRed = QColor::fromRgba(0xFFD64545);
+const char* const kWtShortMonths[] = {"জানু",  "ফেব্রু", "মার্চ",  "এপ্রিল", "মে",  "জুন",
+                                      "জুলাই", "আগস্ট", "সেপ্টে", "অক্টো",  "নভে", "ডিসে"};
+const char* const kWtWeekdays[] = {"সোম", "মঙ্গল", "বুধ", "বৃহঃ", "শুক্র", "শনি", "রবি"};
+
+QLabel* wtLabel(const QString& text, double px, int weight, const QColor& colour, const char* name = nullptr,
+                bool wrap = true) {
+  QLabel* l = colourLabel(text, fonts::textPx(px, weight), colour, wrap);
+  if (name) l->setObjectName(QString::fromLatin1(name));
+  return l;
+}
+
+// A stage's count read from its text: 0 when missing or not a whole number.
+qint64 wtCount(const Json& stage, const char* key) { return wholeNumberOf(json::at(stage, key)); }
+
+}  // namespace
+
+QString WorkReportScreen::_fmt(std::optional<double> v) { return v ? fmtNum(*v) : QStringLiteral("—"); }
+
+std::optional<int> WorkReportScreen::_revRate(const Json& figures) {
+  const auto r = _n(figures, "revision_episodes"), v = _n(figures, "reviewed_episodes");
+  if (!r || !v || *r + *v == 0) return std::nullopt;
+  return int(std::round(100.0 * *r / (*r + *v)));
+}
+
+QString WorkReportScreen::_trendLabel(const QString& key) const {
+  const QStringList parts = key.split(u'-');
+  if (parts.size() == 2) {
+    bool ok = false;
+    int m = parts[1].trimmed().toInt(&ok);
+    if (!ok) m = 1;
+    return QString::fromUtf8(kWtShortMonths[std::clamp(m - 1, 0, 11)]);
+  }
+  const auto d = _parseYmd(key);
+  if (!d) return key;
+  const QString day = toBn(d->day());
+  if (_period == QLatin1String("month") || _period == QLatin1String("year")) return day;
+  return QString::fromUtf8(kWtWeekdays[d->dayOfWeek() - 1]) + u'\n' + day;
+}
+
+QWidget* WorkReportScreen::_h(const AppColors& c, const QString& title, const QString& explanation) {
+  auto* w = new QWidget;
+  auto* col = new QVBoxLayout(w);
+  col->setContentsMargins(0, 0, 0, 2);
+  col->setSpacing(3);
+  col->addWidget(wtLabel(title, 15.5, 700, c.gold(), "cardTitle"));
+  col->addWidget(wtLabel(explanation, 11.5, 400, c.textMuted(), "cardNote"));
+  return w;
+}
+
+QWidget* WorkReportScreen::_tileView(const AppColors& c, const _Tile& t) {
+  auto* tile = new WcCard(c.bg(), c.border(), 12);
+  tile->setObjectName(QStringLiteral("tile"));
+  auto* col = new QVBoxLayout(tile);
+  col->setContentsMargins(12, 10, 12, 10);
+  col->setSpacing(3);
+  col->addWidget(wtLabel(t.label, 11.5, 500, c.textMuted(), "tileLabel"));
+  col->addWidget(wtLabel(t.value ? fmtNum(*t.value) + t.unitText : QStringLiteral("—"), 21, 700, c.gold(),
+                         "tileValue", false));
+  if (t.sub) col->addWidget(wtLabel(*t.sub, 11, 400, c.textMuted(), "tileSub"));
+  if (t.value && t.prevValue) {
+    const double d = *t.value - *t.prevValue;
+    const PeriodWords& w = _pw();
+    if (d == 0) {
+      col->addWidget(wtLabel(QStringLiteral("＝ গত ") + w.unit + QStringLiteral("ের মতোই"), 12, 700,
+                             c.textMuted(), "tileChange"));
+    } else {
+      const bool good = t.lowerBetter ? d < 0 : d > 0;
+      const QString text =
+          d > 0 ? QStringLiteral("▲ +") + fmtNum(d) : QStringLiteral("▼ −") + fmtNum(std::abs(d));
+      col->addWidget(wtLabel(text, 12, 700, good ? kWtGreen : kWtRed, "tileChange"));
+    }
+    col->addWidget(wtLabel(w.prevIn() + QStringLiteral(": ") + fmtNum(*t.prevValue) + t.unitText, 10.5, 400,
+                           c.textMuted(), "tilePrev"));
+  }
+  col->addStretch(1);
+  return tile;
+}
+
+QWidget* WorkReportScreen::_tiles(const AppColors& c, const QList<_Tile>& tiles) {
+  auto* w = new QWidget;
+  auto* grid = new QGridLayout(w);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setSpacing(10);
+  grid->setColumnStretch(0, 1);
+  grid->setColumnStretch(1, 1);
+  for (int i = 0; i < tiles.size(); ++i) grid->addWidget(_tileView(c, tiles[i]), i / 2, i % 2);
+  return w;
+}
+
+QWidget* WorkReportScreen::_queueRow(const AppColors& c, const QString& label, const Json& stageData,
+                                     bool noAge) {
+  const Json& stage = asMap(stageData);
+  const qint64 episodes = wtCount(stage, "episodes");
+  const qint64 stories = wtCount(stage, "stories");
+  const qint64 late = wtCount(stage, "late");
+  const std::optional<qint64> oldest = parseWholeNumber(json::at(stage, "oldest_days"));
+  const QString story = asText(json::at(stage, "oldest_story"));
+  const QString episode = asText(json::at(stage, "oldest_episode"));
+
+  auto* w = new QWidget;
+  w->setObjectName(QStringLiteral("queueRow"));
+  auto* col = new QVBoxLayout(w);
+  col->setContentsMargins(0, 6, 0, 6);
+  col->setSpacing(2);
+  auto* first = new QHBoxLayout;
+  first->setSpacing(8);
+  first->addWidget(wtLabel(label, 13.5, 600, c.text(), "queueLabel"), 1);
+  if (episodes == 0)
+    first->addWidget(wtLabel(QStringLiteral("কিছু নেই"), 13, 500, c.textMuted(), "queueCount", false));
+  else
+    first->addWidget(
+        wtLabel(toBn(episodes) + QStringLiteral("টি পর্ব"), 14, 700, c.gold(), "queueCount", false));
+  col->addLayout(first);
+  if (episodes > 0) {
+    const bool tail = !noAge && late >= 1;
+    QString second = u'(' + toBn(stories) + QStringLiteral("টি গল্পের)");
+    if (tail) second += QStringLiteral(" · ৩ দিনের বেশি পুরনো: ") + toBn(late) + QStringLiteral("টি");
+    col->addWidget(wtLabel(second, 11.5, 500, tail ? kWtRed : c.textMuted(), "queueDetail"));
+  }
+  if (!noAge && oldest && episodes > 0) {
+    QString third = QStringLiteral("সবচেয়ে বেশি অপেক্ষা: ") +
+                    (*oldest == 0 ? QStringLiteral("আজই জমা পড়েছে") : toBn(*oldest) + QStringLiteral(" দিন"));
+    if (!story.isEmpty()) third += QStringLiteral(" — \"") + story + u'"';
+    if (!episode.isEmpty()) third += QStringLiteral(" (") + episode + u')';
+    const bool old = *oldest >= 3;
+    col->addWidget(wtLabel(third, 11.5, old ? 700 : 400, old ? kWtRed : c.textMuted(), "queueOldest"));
+  }
+  return w;
+}
+
+QWidget* WorkReportScreen::_statsTab(const AppColors& c) {
+  statsList_ = nullptr;
+  if (_loadingReport) return spinner(c);
+  if (!_reportError.isEmpty()) return _errorBox(c, _reportError);
+  if (!_report) return _errorBox(c, kReportFailed);
+  const Json& report = *_report;
+  const Json& now = asMap(json::at(report, "now"));
+  const Json& prev = asMap(json::at(report, "prev"));
+  const PeriodWords& w = _pw();
+
+  auto* body = new QWidget;
+  body->setObjectName(QStringLiteral("statsBody"));
+  auto* col = new QVBoxLayout(body);
+  col->setContentsMargins(14, 12, 14, 24);
+  col->setSpacing(12);
+  col->addWidget(wtLabel(QStringLiteral("▲ বেড়েছে · ▼ কমেছে — তুলনা করা হয়েছে ") + w.prevOf() +
+                             QStringLiteral(" সাথে (") + bnDate(asText(json::at(report, "prev_from"))) +
+                             QStringLiteral(" – ") + bnDate(asText(json::at(report, "prev_to"))) + u')',
+                         11.5, 500, c.textMuted(), "compareNote"));
+
+  const auto tile = [&](const QString& label, const char* key, const char* subKey, const QString& subLead,
+                        const QString& unit, bool lowerBetter) {
+    _Tile t{label, _n(now, key), _n(prev, key), std::nullopt, unit, lowerBetter};
+    if (subKey) t.sub = subLead + _fmt(_n(now, subKey));
+    return t;
+  };
+  const QString ep = QStringLiteral("পর্ব: ");
+  const QString newWriters = QStringLiteral("নতুন লেখক (প্রথম গল্প জমা)");
+  const QList<_Tile> publishing{
+      tile(QStringLiteral("গল্প আপলোড (Approve)"), "stories_approved", "episodes_approved", ep, {}, false),
+      tile(QStringLiteral("নতুন গল্প জমা এসেছে"), "stories_new", "episodes_new", QStringLiteral("নতুন পর্ব: "),
+           {}, false),
+      tile(QStringLiteral("রিভিউ করে CM-এর কাছে পাঠানো"), "reviewed_stories", "reviewed_episodes", ep, {},
+           false),
+      tile(QStringLiteral("সংশোধনের জন্য লেখকের কাছে"), "revision_stories", "revision_episodes", ep, {}, true),
+      tile(QStringLiteral("এডিটরের কাছে পাঠানো"), "to_editor_stories", "to_editor_episodes", ep, {}, false),
+      tile(QStringLiteral("এডিট সম্পন্ন (এডিটর)"), "edit_done_stories", "edit_done_episodes", ep, {}, false),
+      tile(newWriters, "new_writers", nullptr, {}, {}, false),
+      tile(QStringLiteral("জমা থেকে Approve — গড় সময়"), "avg_approve_hours", nullptr, {},
+           QStringLiteral(" ঘণ্টা"), true),
+  };
+  QWidget* publishingCard = _card(
+      c, {_h(c, QStringLiteral("📚 গল্প প্রকাশ"),
+             QStringLiteral("সংশোধন, এডিটর ও রিভিউয়ের হিসাব এই আপডেট চালুর পর থেকে জমা হচ্ছে — আগের সময়ের "
+                            "জন্য ০ দেখালে সেটা হিসাব না থাকার কারণে।")),
+          _tiles(c, publishing)});
+  publishingCard->setObjectName(QStringLiteral("publishingCard"));
+  col->addWidget(publishingCard);
+
+  const Json& queue = json::at(report, "queue");
+  if (queue.is_object()) {
+    QWidget* q = _card(
+        c, {_h(c, QStringLiteral("⏳ এখন কোথায় কত কাজ জমে আছে"),
+               QStringLiteral("সংখ্যা মানে পর্ব — রিভিউ স্ক্রিনের ট্যাবের সংখ্যার সাথে এটা মেলে। \"সবচেয়ে বেশি "
+                              "অপেক্ষা\" = ওই ধাপে যে পর্বটা সবচেয়ে আগে জমা পড়ে এখনও আটকে আছে, জমা পড়ার দিন "
+                              "থেকে আজ পর্যন্ত।")),
+            _queueRow(c, QStringLiteral("🔍 রিভিউয়ারের কাছে"), json::at(queue, "reviewer")),
+            _queueRow(c, QStringLiteral("🧑‍💻 এডিটরের কাছে"),
+                      json::at(queue, "editor")),
+            _queueRow(c, QStringLiteral("📋 কন্টেন্ট ম্যানেজারের কাছে (Approve বাকি)"), json::at(queue, "cm")),
+            _queueRow(c,
+                      QStringLiteral(
+                          "✍️ লেখকের সংশোধনের অপেক্ষায়"),
+                      json::at(queue, "writer"), true)});
+    q->setObjectName(QStringLiteral("queueCard"));
+    col->addWidget(q);
+  }
+
+  QList<QWidget*> team{
+      _h(c, QStringLiteral("✍️ লেখক-দল ও কাজের মান"),
+         QStringLiteral("কতজন লেখক সক্রিয় ছিলেন, কতদিন গল্প প্রকাশ হয়েছে, আর কত পর্ব ফেরত গেছে।")),
+      _tiles(c,
+             {
+                 _Tile{QStringLiteral("সক্রিয় লেখক (পর্ব জমা দিয়েছেন)"),
+                       _n(now, "active_writers"),
+                       _n(prev, "active_writers"),
+                       std::nullopt,
+                       {},
+                       false},
+                 _Tile{QStringLiteral("যত দিন গল্প প্রকাশ হয়েছে"), _n(now, "publish_days"),
+                       _n(prev, "publish_days"), QStringLiteral("নিয়মিত প্রকাশের মাপ"), QStringLiteral(" দিন"),
+                       false},
+                 _Tile{QStringLiteral("সংশোধনে ফেরত যাওয়ার হার"),
+                       _revRate(now) ? std::optional<double>(*_revRate(now)) : std::nullopt,
+                       _revRate(prev) ? std::optional<double>(*_revRate(prev)) : std::nullopt,
+                       QStringLiteral("রিভিউ হওয়া পর্বের মধ্যে যতটা ফেরত গেছে"), QStringLiteral("%"), true},
+                 _Tile{newWriters, _n(now, "new_writers"), _n(prev, "new_writers"), std::nullopt, {}, false},
+             })};
+  const Json& top = json::at(report, "top_writers");
+  if (top.is_array() && !top.empty()) {
+    team << wtLabel(QStringLiteral("🏆 এই সময়ের সেরা লেখক (সবচেয়ে বেশি পর্ব Approve)"), 13.5, 700, c.text(),
+                    "topTitle");
+    int place = 0;
+    for (const Json& e : top) {
+      ++place;
+      auto* row = new QWidget;
+      row->setObjectName(QStringLiteral("topWriter"));
+      auto* h = new QHBoxLayout(row);
+      h->setContentsMargins(0, 2, 0, 2);
+      h->setSpacing(10);
+      QLabel* badge = new QLabel(toBn(place));
+      badge->setObjectName(QStringLiteral("placeBadge"));
+      badge->setAlignment(Qt::AlignCenter);
+      badge->setFixedSize(28, 28);
+      badge->setFont(fonts::textPx(13, 700));
+      badge->setStyleSheet(QStringLiteral("QLabel{color:#000000;background:%1;border-radius:14px}")
+                               .arg(c.gold().name(QColor::HexArgb)));
+      h->addWidget(badge);
+      auto* texts = new QVBoxLayout;
+      texts->setSpacing(0);
+      const QString name = asText(json::at(e, "name"));
+      QLabel* n = wtLabel(name, 13.5, 600, c.text(), "writerName", false);
+      n->setMinimumWidth(40);
+      n->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+      n->setToolTip(name);
+      texts->addWidget(n);
+      texts->addWidget(wtLabel(toBn(json::at(e, "episodes")) + QStringLiteral("টি পর্ব · ") +
+                                   toBn(json::at(e, "stories")) + QStringLiteral("টি গল্প"),
+                               11.5, 400, c.textMuted(), "writerFigures"));
+      h->addLayout(texts, 1);
+      team << row;
+    }
+  }
+  const Json& quiet = json::at(report, "quiet_writers");
+  if (quiet.is_array() && !quiet.empty()) {
+    team << wtLabel(QStringLiteral("😴 ") + w.prevIn() + QStringLiteral(" লিখেছিলেন, এবার কিছু জমা দেননি"),
+                    13.5, 700, c.text(), "quietTitle");
+    team << wtLabel(QStringLiteral("এঁদের সাথে যোগাযোগ করলে লেখা আবার চালু হতে পারে।"), 11.5, 400,
+                    c.textMuted(), "quietNote");
+    for (const Json& e : quiet) {
+      auto* row = new QWidget;
+      row->setObjectName(QStringLiteral("quietWriter"));
+      auto* h = new QHBoxLayout(row);
+      h->setContentsMargins(0, 2, 0, 2);
+      QLabel* n = wtLabel(asText(json::at(e, "name")), 13.5, 600, c.text(), "writerName", false);
+      n->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+      h->addWidget(n, 1);
+      h->addWidget(wtLabel(w.prevIn() + u' ' + toBn(json::at(e, "prev_episodes")) + QStringLiteral("টি পর্ব"),
+                           11.5, 400, c.textMuted(), "writerFigures", false));
+      team << row;
+    }
+  }
+  QWidget* teamCard = _card(c, team);
+  teamCard->setObjectName(QStringLiteral("teamCard"));
+  col->addWidget(teamCard);
+
+  const Json& trend = json::at(report, "trend");
+  if (trend.is_array() && !trend.empty()) {
+    QStringList labels;
+    QList<double> values;
+    for (const Json& e : trend) {
+      labels << _trendLabel(asText(json::at(e, "k")));
+      // A figure that is not a number cannot be drawn: it counts as none.
+      values << (_n(e, "uploads") ? *_n(e, "uploads") : asDouble(json::at(e, "uploads")));
+    }
+    auto* bars = new _Bars(c, labels, values, _Bars::kColour, _period == QLatin1String("month"));
+    bars->setObjectName(QStringLiteral("trendBars"));
+    QWidget* card = _card(
+        c, {_h(c,
+               _period == QLatin1String("year") ? QStringLiteral("📊 মাসভিত্তিক প্রকাশ (Approve হওয়া পর্ব)")
+                                                : QStringLiteral("📊 দিনভিত্তিক প্রকাশ (Approve হওয়া পর্ব)"),
+               QStringLiteral("কোন দিন/মাসে প্রকাশ কম হয়েছে সেটা এখানে চোখে পড়বে।")),
+            bars});
+    card->setObjectName(QStringLiteral("trendCard"));
+    col->addWidget(card);
+  }
+
+  auto* buttons = new QWidget;
+  auto* br = new QHBoxLayout(buttons);
+  br->setContentsMargins(0, 4, 0, 0);
+  br->setSpacing(10);
+  const auto outlined = [&](const QString& text, const char* name) {
+    auto* b = new QPushButton(text);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFont(fonts::textPx(13.5, 700));
+    b->setStyleSheet(QStringLiteral("QPushButton{color:%1;background:transparent;border:1.5px solid %1;"
+                                    "border-radius:12px;padding:10px 8px}")
+                         .arg(c.gold().name()));
+    br->addWidget(b, 1);
+    return b;
+  };
+  connect(outlined(kCrmButton, "crmButton"), &QPushButton::clicked, this, [this]() {
+    if (Navigator* nav = Navigator::of(this)) nav->open(new CrmScreen);
+  });
+  connect(outlined(kStaffButton, "staffButton"), &QPushButton::clicked, this, [this]() {
+    if (Navigator* nav = Navigator::of(this)) nav->open(new StaffWorkReportScreen);
+  });
+  QWidget* more = _card(
+      c,
+      {_h(c, QStringLiteral("🔗 আরও বিস্তারিত"),
+          QStringLiteral("পাঠক বৃদ্ধি, ভিউ, সেরা ৫ গল্প আর কারা পড়েছেন — এসব পাঠক CRM-এর \"বৃদ্ধি\" ট্যাবে দেখুন। "
+                         "কর্মীদের ব্যক্তিগত হিসাব \"কর্মীদের রিপোর্ট\"-এ। এই রিপোর্টে শুধু কাজ ও কর্মী-দলের চিত্র।")),
+       buttons});
+  more->setObjectName(QStringLiteral("moreCard"));
+  col->addWidget(more);
+
+  auto* list = new ScrollList;
+  list->setObjectName(QStringLiteral("statsList"));
+  list->setIndicatorColour(c.gold());
+  // A pull reloads both without asking about the checklist.
+  list->setOnRefresh([this]() { return _reload(_isMine ? 0 : _targetUserId); });
+  list->addWidget(body);
+  statsList_ = list;
+  return list;
+}
+
+ScrollList* WorkReportScreen::statsList() const { return statsList_; }
+
+// ---- bars ----
+
+_Bars::_Bars(const AppColors& c, QStringList labels, QList<double> values, QColor color, bool dense,
+             QWidget* parent)
+    : QWidget(parent),
+      colors_(c),
+      labels_(std::move(labels)),
+      values_(std::move(values)),
+      color_(color),
+      dense_(dense) {
+  setFixedHeight(kHeight);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+double _Bars::top() const {
+  double m = 0;
+  for (double v : values_)
+    if (std::isfinite(v)) m = std::max(m, v);
+  return m;
+}
+
+QRectF _Bars::barRect(int i) const {
+  const int n = std::max(1, count());
+  const double w = width() / double(n);
+  const double v = i < values_.size() && std::isfinite(values_[i]) ? values_[i] : 0;
+  const double m = top();
+  const double h = m <= 0 ? 2 : std::clamp(v * kMaxBar / m, 2.0, kMaxBar);
+  const double side = dense_ ? 1 : 4;
+  const double bottom = height() - kLabelBox - 4;
+  return {i * w + side, bottom - h, std::max(1.0, w - 2 * side), h};
+}
+
+QString _Bars::shownLabel(int i) const {
+  if (i < 0 || i >= labels_.size()) return {};
+  if (dense_ && i % 5 != 0 && i != count() - 1) return {};
+  return labels_[i];
+}
+
+QString _Bars::valueText(int i) const {
+  if (dense_ || i < 0 || i >= values_.size() || !(values_[i] > 0)) return {};
+  return fmtNum(values_[i]);
+}
+
+QColor _Bars::barColour(int i) const {
+  const double v = i < values_.size() ? values_[i] : 0;
+  if (v != 0 && std::isfinite(v)) return color_;
+  return colors_.isDark ? QColor::fromRgba(0x14FFFFFF) : QColor::fromRgba(0x14000000);
+}
+
+void _Bars::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const int n = count();
+  const double w = width() / double(std::max(1, n));
+  const QFont tiny = fonts::textPx(9.5, 500);
+  const QFont small = fonts::textPx(10, 500);
+  for (int i = 0; i < n; ++i) {
+    const QRectF bar = barRect(i);
+    p.setPen(Qt::NoPen);
+    p.setBrush(barColour(i));
+    p.drawRoundedRect(bar, 3, 3);
+    p.setPen(colors_.textMuted());
+    const QString value = valueText(i);
+    if (!value.isEmpty()) {
+      p.setFont(tiny);
+      const double th = QFontMetricsF(tiny).height();
+      p.drawText(QRectF(i * w, bar.top() - 2 - th, w, th), Qt::AlignHCenter | Qt::AlignBottom, value);
+    }
+    const QString label = shownLabel(i);
+    if (!label.isEmpty()) {
+      p.setFont(small);
+      // Dense labels may spill over their neighbours, whose labels are empty.
+      const double lw = dense_ ? w * 5 : w;
+      p.drawText(QRectF(i * w + w / 2 - lw / 2, height() - kLabelBox, lw, kLabelBox),
+                 Qt::AlignHCenter | Qt::AlignTop, label);
+    }
+  }
+}

@@ -1,0 +1,165 @@
+// The staff activity report: per role, each member's kinds of work in a day, month or year with
+// distinct stories and episodes, single pieces of work with their times, and a series by day or
+// month. Made up, but the same for the same role, period and date every time. The social-media
+// role has nobody; the moderator's work is not tracked.
+#include <QDate>
+
+#include "core/bn_text.h"
+#include "core/clock.h"
+#include "endpoints.h"
+
+namespace sample {
+namespace {
+
+QDate staffToday() {
+  return QDateTime::fromMSecsSinceEpoch(Clock::nowMs(), Qt::UTC).addSecs(6 * 3600).date();
+}
+
+struct StaffPerson {
+  int id;
+  const char* name;
+};
+
+QList<StaffPerson> staffOf(const QString& role) {
+  if (role == QLatin1String("reviewer"))
+    return {{31, "নাফিসা রহমান"}, {32, "তানভীর হাসান"}, {33, "ফারহানা ইসলাম"}};
+  if (role == QLatin1String("editor")) return {{41, "শুভজিৎ দত্ত"}, {42, "মৌমিতা সাহা"}};
+  if (role == QLatin1String("content_manager")) return {{51, "রাশেদ করিম"}};
+  if (role == QLatin1String("moderator")) return {{61, "সাবরিনা আক্তার"}, {62, "ইমরান খান"}};
+  if (role == QLatin1String("sub_admin")) return {{71, "জাহিদ হোসেন"}};
+  return {};
+}
+
+struct StaffKind {
+  const char* action;
+  const char* label;
+};
+
+QList<StaffKind> kindsOf(const QString& role) {
+  if (role == QLatin1String("reviewer"))
+    return {{"review_pass", "রিভিউ করে CM-এর কাছে পাঠানো"},
+            {"review_revision", "সংশোধনের জন্য লেখকের কাছে ফেরত"}};
+  if (role == QLatin1String("editor"))
+    return {{"edit_done", "এডিট সম্পন্ন"}, {"format_set", "বইয়ের ফরম্যাট ঠিক করা"}};
+  if (role == QLatin1String("content_manager"))
+    return {{"approve", "Approve করে প্রকাশ"}, {"price_set", "দাম ঠিক করা"}};
+  return {{"staff_note", "কাজের নোট"}};
+}
+
+const char* const kStaffStories[] = {"নীল পাখির গান", "অচেনা শহর", "মেঘের দেশে", "শেষ বিকেলের আলো",
+                                     "পুরনো বাড়ির রহস্য"};
+
+// A number from the texts, stable for the run and the next.
+quint32 staffHash(const QString& s) {
+  quint32 h = 2166136261u;
+  for (const QChar ch : s) h = (h ^ ch.unicode()) * 16777619u;
+  return h;
+}
+
+Json staffItems(quint32 seed, int count, const QDate& day) {
+  Json items = Json::array();
+  for (int i = 0; i < count; ++i) {
+    const quint32 r = seed * 2654435761u + quint32(i) * 40503u;
+    Json item{
+        {"story_title", kStaffStories[r % 5]},
+        {"episode_title",
+         (r >> 3) % 4 == 0 ? "" : (QStringLiteral("পর্ব ") + toBn(qint64((r >> 5) % 12 + 1))).toStdString()},
+        {"time", QStringLiteral("%1:%2")
+                     .arg(8 + (r >> 7) % 14, 2, 10, QChar('0'))
+                     .arg((r >> 11) % 60, 2, 10, QChar('0'))
+                     .toStdString()},
+        {"date", day.toString(QStringLiteral("yyyy-MM-dd")).toStdString()}};
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+
+}  // namespace
+
+SampleReply getStaffWorkReport(SampleContext& ctx, const Json& body) {
+  const auto user = sampleUser(ctx, body);
+  if (!user) return needLogin();
+  const QString me = roleOf(*user);
+  if (me != QLatin1String("admin") && me != QLatin1String("sub_admin")) return notAllowed();
+  const QString role = asText(json::at(body, "role"));
+  QString period = asText(json::at(body, "period"));
+  if (period != QLatin1String("month") && period != QLatin1String("year")) period = QStringLiteral("day");
+  const QString date = asText(json::at(body, "date"));
+  const QString search = asText(json::at(body, "search")).trimmed();
+
+  // The day the report is about: the date asked for, or today.
+  QDate day = staffToday();
+  if (period == QLatin1String("day")) {
+    const QDate d = QDate::fromString(date, QStringLiteral("yyyy-MM-dd"));
+    if (d.isValid()) day = d;
+  } else if (period == QLatin1String("month")) {
+    const QDate d = QDate::fromString(date + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));
+    day = d.isValid() ? d : QDate(day.year(), day.month(), 1);
+  } else {
+    bool ok = false;
+    const int y = date.toInt(&ok);
+    day = QDate(ok && y >= 2000 && y <= 2100 ? y : day.year(), 1, 1);
+  }
+  const QString shown = period == QLatin1String("day")     ? day.toString(QStringLiteral("yyyy-MM-dd"))
+                        : period == QLatin1String("month") ? day.toString(QStringLiteral("yyyy-MM"))
+                                                           : QString::number(day.year());
+
+  const bool noTracking = role == QLatin1String("moderator");
+  Json people = Json::array();
+  for (const StaffPerson& p : staffOf(role)) {
+    const QString name = QString::fromUtf8(p.name);
+    if (!search.isEmpty() && !name.contains(search, Qt::CaseInsensitive)) continue;
+    Json person{{"user_id", p.id}, {"name", p.name}};
+    if (noTracking) {
+      person["activity"] = 0;
+      person["metrics"] = Json::array();
+      people.push_back(std::move(person));
+      continue;
+    }
+    const quint32 seed = staffHash(role + shown + QString::number(p.id));
+    // Every third person rests on a given day.
+    const bool resting = period == QLatin1String("day") && seed % 3 == 0;
+    Json metrics = Json::array();
+    qint64 activity = 0;
+    for (const StaffKind& k : kindsOf(role)) {
+      const quint32 s = staffHash(QString::fromLatin1(k.action) + QString::number(seed));
+      const int stories = resting ? 0 : int(s % 4) + (period == QLatin1String("day") ? 0 : 3);
+      Json metric{{"label", k.label}, {"action", k.action}, {"stories", stories}};
+      if (role != QLatin1String("sub_admin")) metric["episodes"] = stories * 2 + int(s % 3);
+      if (period == QLatin1String("day")) {
+        metric["items"] = staffItems(s, stories, day);
+        metric["series"] = Json::array();
+      } else {
+        metric["items"] = Json::array();
+        Json series = Json::array();
+        const int steps = period == QLatin1String("month") ? std::min(day.daysInMonth(), 6) : 4;
+        for (int i = 0; i < steps; ++i) {
+          const QDate at = period == QLatin1String("month") ? day.addDays(i * 4) : day.addMonths(i * 3);
+          const int n = int((s >> (i % 8)) % 11);
+          Json entry{{"label", (period == QLatin1String("month") ? at.toString(QStringLiteral("yyyy-MM-dd"))
+                                                                 : at.toString(QStringLiteral("yyyy-MM")))
+                                   .toStdString()},
+                     {"stories", std::max(0, n / 2)},
+                     {"episodes", n},
+                     {"items", staffItems(s + quint32(i), n, at)}};
+          series.push_back(std::move(entry));
+        }
+        metric["series"] = std::move(series);
+      }
+      activity += stories * 2;
+      metrics.push_back(std::move(metric));
+    }
+    person["activity"] = activity;
+    person["metrics"] = std::move(metrics);
+    people.push_back(std::move(person));
+  }
+  Json f = Json::object();
+  f["date"] = json::str(shown);
+  f["role"] = json::str(role);
+  f["period"] = json::str(period);
+  f["people"] = std::move(people);
+  f["no_tracking"] = noTracking;
+  return SampleReply::ok(std::move(f));
+}
+
+}  // namespace sample
