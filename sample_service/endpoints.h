@@ -205,4 +205,6 @@ void resetAudioState();
 // content_manager only; crm_v2.php by `action`, crm_segments.php likewise.
 SampleReply crmV2(SampleContext& ctx, const Json& body);
 SampleReply crmSegments(SampleContext& ctx, const Json& body);
+// The period report of the CRM console (endpoints_crm_report.cpp), same roles.
+SampleReply getCrmReport(SampleContext& ctx, const Json& body);
 }  // namespace sample
