@@ -118,7 +118,7 @@ class CrmScreen : public Page {
   void syncPdf();
   void lookChanged();
 
-  // The tabs of the report (crm_summary_tab.cpp and crm_readers_tab.cpp).
+  // The tabs of the report (crm_summary.cpp and crm_readers.cpp).
   QWidget* _overviewTab(const crm_lux::Lux& lux);
   QWidget* _basicNumbers(const crm_lux::Lux& lux);
   QWidget* _readersTab(const crm_lux::Lux& lux);

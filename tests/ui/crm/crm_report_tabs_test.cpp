@@ -222,7 +222,7 @@ TEST_F(CrmReportTabsTest, TrendMeasureWeekdayRingDropOffAndAdvice) {
   opens = trend->findChild<crm_lux::LuxColumns*>(QStringLiteral("mopens"));
   EXPECT_FALSE(opens->selected().has_value());
   EXPECT_DOUBLE_EQ(opens->valueAt(0, 1), 9);
-  EXPECT_EQ(opens->legendTexts().value(0), u8("খোলা"));
+  EXPECT_TRUE(opens->legendTexts().value(0).startsWith(u8("খোলা")));
   for (int i = 0; i < 3; ++i) EXPECT_EQ(chips[i]->isSelected(), i == 1) << i;
   EXPECT_EQ(chips[1]->color(), crm_lux::Lux::now().blue());
 

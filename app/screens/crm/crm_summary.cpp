@@ -163,6 +163,7 @@ constexpr double kWeekLabelH = 14;
 constexpr double kWeekNameH = 16;
 constexpr double kWeekGap = 4;
 constexpr double kWeekBarW = 22;
+constexpr double kWeekLine = 1.3;  // line height as a multiple of the font size
 }  // namespace
 
 CrmWeekdayChart::CrmWeekdayChart(const QList<double>& values, QWidget* parent)
@@ -203,7 +204,7 @@ void CrmWeekdayChart::paintEvent(QPaintEvent*) {
     const QColor ink = isPeak ? lux.goldText() : lux.muted();
     if (values_[i] > 0)
       crm_lux::luxDrawLine(p, crm_lux::lxDur(values_[i]), labelFont, ink,
-                           {i * colW, bar.top() - kWeekLabelH - 2}, colW, kWeekLabelH, Qt::AlignHCenter);
+                           {i * colW, bar.top() - kWeekLabelH - 2}, colW, kWeekLine, Qt::AlignHCenter);
     QPainterPath shape;
     shape.addRoundedRect(bar, 6, 6);
     QLinearGradient g(bar.topLeft(), bar.bottomLeft());
@@ -217,7 +218,7 @@ void CrmWeekdayChart::paintEvent(QPaintEvent*) {
     }
     p.fillPath(shape, g);
     crm_lux::luxDrawLine(p, names[i], luxFont(10.5, isPeak ? 900 : 600), ink,
-                         {i * colW, kHeight - kWeekNameH}, colW, kWeekNameH, Qt::AlignHCenter);
+                         {i * colW, kHeight - kWeekNameH}, colW, kWeekLine, Qt::AlignHCenter);
   }
 }
 
