@@ -17,7 +17,9 @@
 #include "core/ui/paint.h"
 #include "screens/admin/admin_notifications_screen.h"
 #include "screens/crm/crm_guide_screen.h"
+#include "screens/crm/crm_live.h"
 #include "screens/crm/crm_reader_profile_screen.h"
+#include "screens/crm/crm_returns.h"
 #include "screens/crm/crm_segments_plus.h"
 #include "screens/crm/crm_segments_screen.h"
 #include "screens/crm/crm_story_detail_screen.h"
@@ -305,6 +307,8 @@ void CrmScreen::periodChanged() {
   const QString from = fromText();
   const QString to = toText();
   for (auto* p : view->findChildren<crm::CrmSegmentsPlus*>()) p->setPeriod(from, to);
+  for (auto* p : view->findChildren<crm::CrmReturnsPanel*>()) p->setPeriod(from, to);
+  if (auto* p = qobject_cast<crm::CrmLiveTab*>(view)) p->setPeriod(from, to);
   if (auto* p = qobject_cast<crm::CrmGrowthPlus*>(view)) p->setPeriod(from, to);
   if (auto* p = qobject_cast<crm::CrmCartTab*>(view)) p->setPeriod(from, to);
 }
@@ -423,6 +427,8 @@ QWidget* CrmScreen::buildTab(int index) {
   switch (index) {
     case kSummary:
       return _overviewTab(lux);
+    case kLive:
+      return new crm::CrmLiveTab(fromText(), toText());
     case kGrowth:
       return new crm::CrmGrowthPlus(fromText(), toText());
     case kReaders:

@@ -14,6 +14,8 @@
 #include "core/ui/paint_fx.h"
 #include "crm_screen.h"
 #include "crm_summary.h"
+#include "crm_live.h"
+#include "crm_returns.h"
 #include "crm_v2_widgets.h"
 #include "screens/admin/admin_notifications_screen.h"
 #include "screens/marketing/marketing_lead_screen.h"
@@ -286,7 +288,12 @@ QWidget* CrmScreen::_overviewTab(const Lux& lux) {
   auto* lay = new QVBoxLayout(report);
   lay->setContentsMargins(0, 0, 0, 0);
   summaryReport_ = report;
-  QWidget* list = _list(lux, reloader(), {chain, report});
+  auto* strip = new CrmLiveStrip([self]() {
+    if (self) self->tabs()->setIndex(kLive);
+  });
+  // Until the overview panel arrives, the returns card it holds stands in its place.
+  auto* returns = new CrmReturnsPanel(fromText(), toText());
+  QWidget* list = _list(lux, reloader(), {strip, chain, returns, report});
   list->setObjectName(QStringLiteral("crmSummaryList"));
   return list;
 }
