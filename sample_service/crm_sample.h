@@ -62,3 +62,9 @@ bool isPaying(const Reader& r, const QDate& asOf);
 bool holdsCart(const Reader& r, const QDate& asOf);
 
 }  // namespace sample::crm
+
+namespace sample::crm {
+// crm_v2.php "live" and "returns" (endpoints_crm_live.cpp).
+SampleReply liveAction(SampleContext& ctx, const Json& body, const Json& user);
+SampleReply returnsAction(SampleContext& ctx, const Json& body, const Json& user);
+}  // namespace sample::crm

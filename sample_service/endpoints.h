@@ -226,4 +226,6 @@ SampleReply crmSegments(SampleContext& ctx, const Json& body);
 SampleReply notifyAdmin(SampleContext& ctx, const Json& body);
 SampleReply mailAdmin(SampleContext& ctx, const Json& body);
 
+// The period report of the CRM console (endpoints_crm_report.cpp), same roles.
+SampleReply getCrmReport(SampleContext& ctx, const Json& body);
 }  // namespace sample

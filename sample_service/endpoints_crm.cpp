@@ -309,6 +309,8 @@ SampleReply crmV2(SampleContext& ctx, const Json& body) {
   static const std::map<QString, CrmAction> actions = {
       {QStringLiteral("segments"),
        [](SampleContext& c, const Json& b, const Json&) { return crmSegmentsAction(c, b); }},
+      {QStringLiteral("live"), &crm::liveAction},
+      {QStringLiteral("returns"), &crm::returnsAction},
   };
   return crmDispatch(ctx, body, actions);
 }

@@ -180,6 +180,7 @@ const std::map<QString, SampleHandler>& SampleService::handlers() {
       {QStringLiteral("crm_event.php"), &sample::crmEvent},
       {QStringLiteral("crm_v2.php"), &sample::crmV2},
       {QStringLiteral("crm_segments.php"), &sample::crmSegments},
+      {QStringLiteral("get_crm_report.php"), &sample::getCrmReport},
       {QStringLiteral("get_browse_layout.php"), &sample::getBrowseLayout},
       {QStringLiteral("get_category_counts.php"), &sample::getCategoryCounts},
       {QStringLiteral("get_stories_by_genre.php"), &sample::getStoriesByGenre},

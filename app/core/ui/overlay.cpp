@@ -10,7 +10,11 @@
 #include <QPushButton>
 #include <QTimeEdit>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <functional>
+#include <memory>
 
+#include "core/bn_text.h"
 #include "theme/app_theme.h"
 
 namespace {
@@ -309,4 +313,80 @@ QCoro::Task<std::optional<QTime>> pickTime(const QWidget* context, QTime initial
   const QVariant r = co_await showAppDialog(context, card);
   if (!r.isValid()) co_return std::nullopt;
   co_return r.toTime();
+}
+
+QCoro::Task<std::optional<DateRange>> pickDateRange(const QWidget* context, DateRange initial, QDate first,
+                                                    QDate last, const QString& help,
+                                                    const QString& confirmText) {
+  if (!first.isValid() || !last.isValid() || last < first) co_return std::nullopt;
+  const AppColors c = AppColors::current();
+  QVBoxLayout* lay = nullptr;
+  QWidget* card = makeCard(lay);
+  auto* title = new QLabel(help);
+  title->setTextFormat(Qt::PlainText);
+  title->setWordWrap(true);
+  title->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: 700;"));
+  lay->addWidget(title);
+  // The chosen days live with the card; a day button opens the one-day picker within its bounds.
+  auto range = std::make_shared<DateRange>();
+  range->start = std::clamp(initial.start.isValid() ? initial.start : last, first, last);
+  range->end = std::clamp(initial.end.isValid() ? initial.end : range->start, range->start, last);
+  const auto dayText = [](const QDate& d) { return bnLongDate(d.toString(QStringLiteral("yyyy-MM-dd"))); };
+  const auto dayRow = [&](const QString& label, const QString& name) {
+    auto* row = new QHBoxLayout;
+    auto* l = new QLabel(label);
+    l->setTextFormat(Qt::PlainText);
+    row->addWidget(l);
+    row->addStretch();
+    auto* b = textButton(QString(), c.gold());
+    b->setObjectName(name);
+    row->addWidget(b);
+    lay->addLayout(row);
+    return b;
+  };
+  QPushButton* startButton = dayRow(QStringLiteral("শুরু"), QStringLiteral("rangeStart"));
+  QPushButton* endButton = dayRow(QStringLiteral("শেষ"), QStringLiteral("rangeEnd"));
+  const auto show = [range, startButton, endButton, dayText]() {
+    startButton->setText(dayText(range->start));
+    endButton->setText(dayText(range->end));
+  };
+  show();
+  QObject::connect(startButton, &QPushButton::clicked, card, [=]() -> void {
+    QPointer<QWidget> alive(card);
+    [](QPointer<QWidget> alive, std::shared_ptr<DateRange> range, QDate first, QDate last,
+       std::function<void()> show) -> QCoro::Task<> {
+      const auto d = co_await pickDate(alive, range->start, first, last);
+      if (!alive || !d) co_return;
+      range->start = *d;
+      // A start after the end carries the end along.
+      if (range->end < *d) range->end = *d;
+      show();
+    }(alive, range, first, last, show);
+  });
+  QObject::connect(endButton, &QPushButton::clicked, card, [=]() -> void {
+    QPointer<QWidget> alive(card);
+    [](QPointer<QWidget> alive, std::shared_ptr<DateRange> range, QDate last,
+       std::function<void()> show) -> QCoro::Task<> {
+      const auto d = co_await pickDate(alive, range->end, range->start, last);
+      if (!alive || !d) co_return;
+      range->end = *d;
+      show();
+    }(alive, range, last, show);
+  });
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  auto* cancel = textButton(QStringLiteral("বাতিল"), c.textMuted());
+  cancel->setObjectName(QStringLiteral("rangeCancel"));
+  auto* ok = textButton(confirmText, c.gold());
+  ok->setObjectName(QStringLiteral("rangeConfirm"));
+  row->addWidget(cancel);
+  row->addWidget(ok);
+  lay->addLayout(row);
+  QObject::connect(cancel, &QPushButton::clicked, card, [card]() { OverlayHost::close(card, {}); });
+  QObject::connect(ok, &QPushButton::clicked, card, [card]() { OverlayHost::close(card, true); });
+  const QVariant r = co_await showAppDialog(context, card);
+  if (!r.isValid()) co_return std::nullopt;
+  if (!range->start.isValid() || range->start < first || range->end > last || range->end < range->start)
+    co_return std::nullopt;
+  co_return *range;
 }

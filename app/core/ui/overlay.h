@@ -83,3 +83,12 @@ QCoro::Task<std::optional<int>> askChoice(const QWidget* context, const QString&
 // Bounded pickers: nothing outside [first, last] can be chosen.
 QCoro::Task<std::optional<QDate>> pickDate(const QWidget* context, QDate initial, QDate first, QDate last);
 QCoro::Task<std::optional<QTime>> pickTime(const QWidget* context, QTime initial);
+// A first and a last day, both inside [first, last], the last never before the first: a dialog with
+// the help text over two days, each picked with pickDate, and the confirming button.
+struct DateRange {
+  QDate start;
+  QDate end;
+};
+QCoro::Task<std::optional<DateRange>> pickDateRange(const QWidget* context, DateRange initial, QDate first,
+                                                    QDate last, const QString& help,
+                                                    const QString& confirmText);

@@ -10,6 +10,10 @@ namespace {
 const QString kTabSoon = QStringLiteral("এই অংশটি শিগগিরই আসছে।");
 }
 
+QWidget* crmSoonView(const crm_lux::Lux& lux) {
+  return _list(lux, {}, {new crm_lux::LuxPanel(new crm_lux::LuxEmpty(kTabSoon))});
+}
+
 QWidget* CrmGrowthPlus::content(const crm_lux::Lux& lux, const Json& reply, _V2Loader::Reload reload) {
   Q_UNUSED(reply);
   return _list(lux, std::move(reload), {new crm_lux::LuxPanel(new crm_lux::LuxEmpty(kTabSoon))});

@@ -8,6 +8,9 @@
 
 namespace crm {
 
+// A console view whose panel has not arrived yet: a pullable list with a short note.
+QWidget* crmSoonView(const crm_lux::Lux& lux);
+
 struct _CrmGrowthPlusState {
   static constexpr int kFirstShown = 30;
   static constexpr int kMoreStep = 40;

@@ -17,6 +17,7 @@
 #include <cmath>
 
 #include "core/bn_text.h"
+#include "core/ui/busy_arc.h"
 #include "core/ui/icon.h"
 #include "core/ui/paint.h"
 #include "widgets/gold/kit_metrics.h"
@@ -274,7 +275,32 @@ void CommIconBtn::paintEvent(QPaintEvent*) {
   p.setBrush(withAlphaPct(lux.panel(), 70));
   p.setPen(QPen(withAlphaPct(lux.gold(), 45), 1));
   p.drawEllipse(c);
-  drawIcon(p, circleRect(), icon_, lux.goldText(), 19);
+  if (!busy_) drawIcon(p, circleRect(), icon_, lux.goldText(), 19);
+}
+
+void CommIconBtn::setBusy(bool busy) {
+  if (busy == isBusy()) return;
+  if (busy_) {
+    busy_->hide();
+    busy_->deleteLater();
+    busy_ = nullptr;
+  }
+  if (busy) {
+    constexpr int kArc = 20;
+    busy_ = shortBusyArc(Lux::now().gold(), kArc, 2, this);
+    busy_->move((circleRect().center() - QPointF(kArc / 2.0, kArc / 2.0)).toPoint());
+    busy_->show();
+  }
+  update();
+}
+
+void CommIconBtn::themeChanged() {
+  // The spinner was made in the old look's gold.
+  if (busy_) {
+    setBusy(false);
+    setBusy(true);
+  }
+  update();
 }
 
 // ---- CommLinkCard ----

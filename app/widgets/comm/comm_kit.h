@@ -103,13 +103,18 @@ class CommIconBtn : public crm_lux::LuxTapWidget {
               QWidget* parent = nullptr);
   const QString& icon() const { return icon_; }
   QRectF circleRect() const { return QRectF(kGapLeft, 0, kSize, kSize); }
+  // Busy: a small gold spinner turns in the icon's place (the tap stays as it is).
+  void setBusy(bool busy);
+  bool isBusy() const { return busy_ != nullptr; }
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void themeChanged() override;
   bool tapHits(QPoint pos) const override;
 
  private:
   QString icon_;
+  QWidget* busy_ = nullptr;
 };
 
 // A card that opens another page: an icon disc in the accent, the title (with a "চালু"/"বন্ধ"

@@ -13,6 +13,7 @@
 
 #include "comm_kit.h"
 #include "core/ui/icon.h"
+#include "core/ui/layouts.h"
 #include "core/ui/navigator.h"
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
@@ -143,8 +144,68 @@ CommTabBar::CommTabBar(CommTabController* controller, QList<CommTab> tabs, QWidg
   if (controller_)
     connect(controller_, &CommTabController::indexChanged, this, [this](int i) {
       reveal(i);
+      syncPulses();
       update();
     });
+  for (const CommTab& t : tabs_) {
+    crm_lux::LuxPulse* dot = nullptr;
+    if (t.pulse.isValid()) {
+      dot = new crm_lux::LuxPulse(t.pulse, 6);
+      dot->setAttribute(Qt::WA_TransparentForMouseEvents);
+      dot->hide();
+    }
+    pulses_ << dot;
+  }
+}
+
+CommTabBar::~CommTabBar() {
+  for (const QPointer<crm_lux::LuxPulse>& dot : pulses_) delete dot.data();
+}
+
+crm_lux::LuxPulse* CommTabBar::pulse(int index) const { return pulses_.value(index).data(); }
+
+QRectF CommTabBar::iconRect(int index) const {
+  const QRectF r = tabRect(index);
+  if (index < 0 || index >= tabs_.size()) return {};
+  const bool selected = controller_ && controller_->index() == index;
+  const double labelW = QFontMetricsF(commTabFont(selected)).horizontalAdvance(tabs_[index].label);
+  const double x = r.left() + (r.width() - (kCommTabIcon + kCommTabGap + labelW)) / 2;
+  return {x, r.center().y() - kCommTabIcon / 2, kCommTabIcon, kCommTabIcon};
+}
+
+bool CommTabBar::event(QEvent* e) {
+  const bool done = PaintedWidget::event(e);
+  switch (e->type()) {
+    case QEvent::ParentChange:
+    case QEvent::Move:
+    case QEvent::Show:
+    case QEvent::Hide:
+      syncPulses();
+      break;
+    default:
+      break;
+  }
+  return done;
+}
+
+void CommTabBar::syncPulses() {
+  QWidget* host = parentWidget();
+  for (int i = 0; i < pulses_.size(); ++i) {
+    crm_lux::LuxPulse* dot = pulses_[i];
+    if (!dot) continue;
+    if (dot->parentWidget() != host) {
+      // Goes with the bar: the bar deletes it, whatever holds it.
+      dot->setParent(host);
+      if (!host) continue;
+    }
+    const QRectF icon = iconRect(i);
+    const bool inside = icon.left() >= kCommBarInset && icon.right() <= width() - kCommBarInset;
+    dot->setVisible(host && isVisibleTo(host) && inside);
+    if (!host) continue;
+    const QPointF c = mapTo(host, icon.center().toPoint());
+    dot->move(int(std::lround(c.x() - dot->width() / 2.0)), int(std::lround(c.y() - dot->height() / 2.0)));
+    dot->raise();
+  }
 }
 
 double CommTabBar::tabWidth(int index) const {
@@ -178,6 +239,7 @@ void CommTabBar::setOffset(double offset) {
   offset = std::clamp(offset, 0.0, most);
   if (offset == offset_) return;
   offset_ = offset;
+  syncPulses();
   update();
 }
 
@@ -192,6 +254,7 @@ void CommTabBar::reveal(int index) {
 void CommTabBar::resizeEvent(QResizeEvent*) {
   setOffset(offset_);
   if (controller_) reveal(controller_->index());
+  syncPulses();
 }
 
 void CommTabBar::wheelEvent(QWheelEvent* e) {
@@ -243,9 +306,9 @@ void CommTabBar::paintEvent(QPaintEvent*) {
     }
     const QFont f = commTabFont(selected);
     const double labelW = QFontMetricsF(f).horizontalAdvance(tabs_[i].label);
-    const double contentW = kCommTabIcon + kCommTabGap + labelW;
-    const double x = r.left() + (r.width() - contentW) / 2;
-    drawIcon(p, QRectF(x, r.top(), kCommTabIcon, r.height()), tabs_[i].icon, ink, kCommTabIcon);
+    const double x = iconRect(i).left();
+    if (!tabs_[i].pulse.isValid())
+      drawIcon(p, QRectF(x, r.top(), kCommTabIcon, r.height()), tabs_[i].icon, ink, kCommTabIcon);
     const double lh = crm_lux::lineOf(f);
     crm_lux::luxDrawLine(p, tabs_[i].label, f, ink,
                          QPointF(x + kCommTabIcon + kCommTabGap, r.center().y() - lh / 2), labelW + 1, 0);
@@ -285,6 +348,7 @@ CommShell::CommShell(const QString& title, const QString& subtitle, const QStrin
   auto* content = new QWidget;
   content->setAttribute(Qt::WA_TranslucentBackground);
   auto* col = new QVBoxLayout(content);
+  col_ = col;
   col->setContentsMargins(12, 12, 12, 0);
   col->setSpacing(12);
 
@@ -300,9 +364,11 @@ CommShell::CommShell(const QString& title, const QString& subtitle, const QStrin
   backGap_ = new QWidget;
   backGap_->setFixedSize(8, 1);
   header->addWidget(backGap_);
-  crest_ = new CommCrest(icon);
-  header->addWidget(crest_, 0, Qt::AlignVCenter);
-  header->addSpacing(10);
+  if (!icon.isEmpty()) {
+    crest_ = new CommCrest(icon);
+    header->addWidget(crest_, 0, Qt::AlignVCenter);
+    header->addSpacing(10);
+  }
   auto* titles = new QVBoxLayout;
   titles->setContentsMargins(0, 0, 0, 0);
   titles->setSpacing(2);
@@ -356,6 +422,14 @@ bool CommShell::canGoBack() const {
 }
 
 bool CommShell::showsBack() const { return !back_->isHidden(); }
+
+void CommShell::setBand(QWidget* band) {
+  if (band_) retireWidget(band_);
+  band_ = band;
+  if (band) col_->insertWidget(col_->indexOf(tabBar_), band);
+}
+
+void CommShell::setTitleSize(double size) { title_->setSize(size); }
 
 void CommShell::syncBack() {
   const bool back = canGoBack();

@@ -41,6 +41,8 @@ class CommTabController : public QObject {
 struct CommTab {
   QString label;
   QString icon;
+  // When valid, a small pulsing dot of this colour stands in the icon's place.
+  QColor pulse = QColor();
 };
 
 // The crest: a ring of gold turning once every 9 s while shown, a panel disc over it with the
@@ -75,8 +77,13 @@ class CommTabBar : public PaintedWidget {
  public:
   static constexpr int kHeight = 46;
   CommTabBar(CommTabController* controller, QList<CommTab> tabs, QWidget* parent = nullptr);
+  ~CommTabBar() override;
   // A tab's box in the bar's coordinates (scrolling included).
   QRectF tabRect(int index) const;
+  // Where a tab's icon (or its dot) sits, in the bar's coordinates.
+  QRectF iconRect(int index) const;
+  // The dot of a tab that has one (it lies over the bar, in the bar's parent), else null.
+  crm_lux::LuxPulse* pulse(int index) const;
   int count() const { return int(tabs_.size()); }
   double scrollOffset() const { return offset_; }
   QSize sizeHint() const override;
@@ -87,15 +94,20 @@ class CommTabBar : public PaintedWidget {
   void mouseReleaseEvent(QMouseEvent* e) override;
   void wheelEvent(QWheelEvent* e) override;
   void resizeEvent(QResizeEvent*) override;
+  bool event(QEvent* e) override;
 
  private:
   double tabWidth(int index) const;
   double rowWidth() const;
   void setOffset(double offset);
   void reveal(int index);
+  // The dots live beside the bar, not in it: the bar is drawn from a kept picture, which a child
+  // that animates would spoil on every frame.
+  void syncPulses();
 
   QPointer<CommTabController> controller_;
   QList<CommTab> tabs_;
+  QList<QPointer<crm_lux::LuxPulse>> pulses_;
   mutable QList<double> widths_;
   double offset_ = 0;
 };
@@ -109,7 +121,11 @@ class CommShell : public PaintedWidget {
             const QList<CommTab>& tabList, const QList<QWidget*>& views, const QList<QWidget*>& actions,
             const QColor& pulse, QWidget* parent = nullptr);
 
+  // Null when the shell was made without a crest icon.
   CommCrest* crest() const { return crest_; }
+  // A band under the header, above the tab bar (a console's period bar).
+  void setBand(QWidget* band);
+  void setTitleSize(double size);
   CommTabBar* tabBar() const { return tabBar_; }
   QStackedWidget* views() const { return stack_; }
   crm_lux::LuxGoldText* titleText() const { return title_; }
@@ -134,7 +150,9 @@ class CommShell : public PaintedWidget {
   Column* column_;
   QWidget* back_;
   QWidget* backGap_;
-  CommCrest* crest_;
+  class QVBoxLayout* col_;
+  QPointer<QWidget> band_;
+  CommCrest* crest_ = nullptr;
   crm_lux::LuxGoldText* title_;
   CommText* subtitle_;
   CommTabBar* tabBar_;

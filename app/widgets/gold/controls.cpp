@@ -39,6 +39,13 @@ void LuxGoldText::setText(const QString& text) {
   update();
 }
 
+void LuxGoldText::setSize(double size) {
+  size_ = size;
+  text_.setFont(luxFont(size, 900));
+  updateGeometry();
+  update();
+}
+
 void LuxGoldText::setMaxLines(int lines) {
   text_ = LuxText(text_.text(), text_.font(), 1.15, lines);
   updateGeometry();

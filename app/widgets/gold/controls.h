@@ -19,6 +19,8 @@ class LuxGoldText : public PaintedWidget {
   explicit LuxGoldText(const QString& text, double size = 17, QWidget* parent = nullptr);
   void setText(const QString& text);
   const QString& text() const { return text_.text(); }
+  void setSize(double size);
+  double fontSize() const { return size_; }
   // At most this many lines, the last cut with an ellipsis (0: no limit).
   void setMaxLines(int lines);
   // The gradient's stops for a look, left to right.

@@ -19,6 +19,7 @@ class LuxAvatar : public PaintedWidget {
   // The first user-perceived character of the trimmed text of name, or "?".
   static QString letterOf(const Json& name);
   const QString& letter() const { return letter_; }
+  const QColor& color() const { return color_; }
   double avatarSize() const { return size_; }
   QSize sizeHint() const override;
 

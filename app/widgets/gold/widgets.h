@@ -73,6 +73,7 @@ class LuxTitle : public PaintedWidget {
                     const QColor& color = QColor(), QWidget* parent = nullptr);
 
   const QString& label() const { return label_.text(); }
+  const QString& desc() const { return desc_.text(); }
   QWidget* trailing() const { return trailing_; }
 
   QSize sizeHint() const override;

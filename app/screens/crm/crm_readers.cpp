@@ -1,0 +1,195 @@
+// The readers tab: the search, the lifecycle groups while nothing is searched, the readers who read
+// most in the period (filtered by the search) and those who stopped reading.
+#include <QVBoxLayout>
+
+#include "core/bn_text.h"
+#include "core/ui/scroll_list.h"
+#include "crm_readers.h"
+#include "crm_screen.h"
+#include "crm_segments_plus.h"
+#include "crm_v2_widgets.h"
+#include "widgets/gold/backdrops.h"
+#include "widgets/gold/controls.h"
+#include "widgets/gold/format.h"
+#include "widgets/gold/person.h"
+#include "widgets/gold/widgets.h"
+
+using crm_lux::Lux;
+using crm_lux::lxL;
+using crm_lux::lxM;
+using crm_lux::lxN;
+
+namespace crm {
+
+QString crmQuery(const QString& typed) { return typed.trimmed().toLower(); }
+
+bool crmReaderMatches(const Json& entry, const QString& query) {
+  if (asText(json::at(entry, "name")).toLower().contains(query)) return true;
+  return asText(json::at(entry, "email")).toLower().contains(query);
+}
+
+QColor crmRankColor(int position, const Lux& lux) {
+  switch (position) {
+    case 0:
+      return QColor::fromRgba(0xFFE9C766);
+    case 1:
+      return QColor::fromRgba(0xFFC9CED6);
+    case 2:
+      return QColor::fromRgba(0xFFCD8A55);
+    default:
+      return lux.gold();
+  }
+}
+
+QString crmReaderSubtitle(const Json& entry) {
+  return asText(json::at(entry, "email")) + QStringLiteral(" · ") + toBn(lxN(json::at(entry, "stories"))) +
+         QStringLiteral("টি গল্প · ") + toBn(lxN(json::at(entry, "completions"))) +
+         QStringLiteral(" অংশ শেষ · শেষ পড়া ") + bnLongDate(json::at(entry, "last_read"));
+}
+
+QString crmLapsedSubtitle(const Json& entry) {
+  return asText(json::at(entry, "email")) + QStringLiteral(" · শেষ পড়া ") +
+         bnLongDate(json::at(entry, "last_read"));
+}
+
+}  // namespace crm
+
+using namespace crm;
+
+namespace {
+// A list item with the tab's spacing at its sides.
+QWidget* padded(QWidget* w, int top, int bottom) {
+  auto* cell = new QWidget;
+  auto* lay = new QVBoxLayout(cell);
+  lay->setContentsMargins(14, top, 14, bottom);
+  lay->setSpacing(0);
+  lay->addWidget(w);
+  return cell;
+}
+}  // namespace
+
+QString CrmScreen::query() const { return crmQuery(s_._query); }
+
+void CrmScreen::setQuery(const QString& query) {
+  if (query == s_._query) return;
+  s_._query = query;
+  redrawReaders();
+}
+
+QWidget* CrmScreen::_readersTab(const Lux& lux) {
+  auto* list = new ScrollList;
+  list->setObjectName(QStringLiteral("crmReadersList"));
+  list->setFrameShape(QFrame::NoFrame);
+  list->setIndicatorColour(lux.gold());
+  list->setIndicatorBackground(lux.panel());
+  list->setOnRefresh(reloader());
+
+  QPointer<CrmScreen> self(this);
+  auto* search =
+      new crm_lux::LuxSearch(QStringLiteral("পাঠকের নাম বা ইমেইল খুঁজুন…"), [self](const QString& text) {
+        if (self) self->setQuery(text);
+      });
+  search->setObjectName(QStringLiteral("crmReaderSearch"));
+  // The search lives as long as the console: a rebuilt tab shows what was typed.
+  search->field()->setText(s_._query);
+  list->addWidget(padded(search, 4, 10));
+
+  auto* groups = new QWidget;
+  auto* groupsLay = new QVBoxLayout(groups);
+  groupsLay->setContentsMargins(0, 0, 0, 0);
+  auto* panel = new CrmSegmentsPlus(fromText(), toText());
+  groupsLay->addWidget(panel);
+  panel->setVisible(query().isEmpty());
+  readersGroups_ = panel;
+  list->addWidget(padded(groups, 0, 0));
+
+  auto* report = new QWidget;
+  report->setObjectName(QStringLiteral("crmReadersReport"));
+  auto* reportLay = new QVBoxLayout(report);
+  reportLay->setContentsMargins(0, 0, 0, 0);
+  readersReport_ = report;
+  list->addWidget(padded(report, 0, 36));
+  return list;
+}
+
+void CrmScreen::redrawReaders() {
+  // The groups panel keeps its loaded groups while a search hides it.
+  if (readersGroups_) readersGroups_->setVisible(query().isEmpty());
+  if (!readersReport_) return;
+  readersReport_->setProperty("crmShown", QVariant());
+  reportChanged();
+}
+
+QWidget* CrmScreen::readerLists(const Lux& lux) {
+  const QString q = query();
+  QList<Json> shown;
+  for (const Json& raw : lxL(json::at(s_._data, "readers"))) {
+    // Only objects are readers.
+    if (!raw.is_object()) continue;
+    const Json& entry = raw;
+    if (q.isEmpty() || crmReaderMatches(entry, q)) shown << entry;
+  }
+  const Json& lapsed = lxL(json::at(s_._data, "lapsed"));
+  QPointer<CrmScreen> self(this);
+  const auto opener = [self](qint64 id) {
+    return [self, id]() {
+      if (self) self->_openReader(id);
+    };
+  };
+
+  auto* box = new QWidget;
+  box->setObjectName(QStringLiteral("crmReaderLists"));
+  auto* col = new QVBoxLayout(box);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(0);
+
+  auto* top = new QWidget;
+  auto* topCol = new QVBoxLayout(top);
+  topCol->setContentsMargins(0, 0, 0, 0);
+  topCol->setSpacing(2);
+  auto* topTitle = new crm_lux::LuxTitle(QStringLiteral("সবচেয়ে বেশি পড়েছেন"),
+                                         toBn(qint64(shown.size())) + QStringLiteral(" জন · এই সময়ে"));
+  topTitle->setObjectName(QStringLiteral("crmTopTitle"));
+  topCol->addWidget(topTitle);
+  if (shown.isEmpty()) {
+    auto* empty = new crm_lux::LuxEmpty(q.isEmpty() ? QStringLiteral("এই সময়ে কেউ পড়েননি")
+                                                    : QStringLiteral("কাউকে পাওয়া যায়নি"));
+    empty->setObjectName(QStringLiteral("crmTopEmpty"));
+    topCol->addWidget(empty);
+  }
+  for (int i = 0; i < shown.size(); ++i) {
+    const Json& e = shown[i];
+    auto* row = new crm_lux::LuxPersonRow(json::at(e, "name"), crmReaderSubtitle(e),
+                                          crm_lux::lxDur(double(lxN(json::at(e, "secs")))),
+                                          opener(lxN(json::at(e, "id"))), crmRankColor(i, lux), lux.green());
+    row->setObjectName(QStringLiteral("crmTopReader"));
+    topCol->addWidget(row);
+  }
+  col->addWidget(new crm_lux::LuxReveal(new crm_lux::LuxPanel(top), 0));
+
+  if (q.isEmpty() && !lapsed.empty()) {
+    const QColor orange = QColor::fromRgba(kCrmOrange);
+    auto* gone = new QWidget;
+    auto* goneCol = new QVBoxLayout(gone);
+    goneCol->setContentsMargins(0, 0, 0, 0);
+    goneCol->setSpacing(2);
+    auto* title =
+        new crm_lux::LuxTitle(QStringLiteral("পড়া ছেড়ে দিয়েছেন — ") +
+                                  toBn(lxN(json::at(s_._data, "lapsed_count"))) + QStringLiteral(" জন"),
+                              QStringLiteral("আগের সময়ে পড়তেন, এই সময়ে পড়েননি"), nullptr, orange);
+    title->setObjectName(QStringLiteral("crmLapsedTitle"));
+    goneCol->addWidget(title);
+    for (const Json& e : lapsed) {
+      if (!e.is_object()) continue;
+      auto* row = new crm_lux::LuxPersonRow(json::at(e, "name"), crmLapsedSubtitle(e),
+                                            crm_lux::lxDur(double(lxN(json::at(e, "secs")))),
+                                            opener(lxN(json::at(e, "id"))), orange);
+      row->setObjectName(QStringLiteral("crmLapsedReader"));
+      goneCol->addWidget(row);
+    }
+    auto* panel = new crm_lux::LuxPanel(gone, crm_lux::LuxPanel::usualPadding(), orange);
+    panel->setObjectName(QStringLiteral("crmLapsedPanel"));
+    col->addWidget(new crm_lux::LuxReveal(panel, 1));
+  }
+  return box;
+}

@@ -1,0 +1,373 @@
+// The console's report tabs: the advice lines, the summary's tiles against the previous period,
+// the trend measure, the weekday columns and their rise, the reader link ring, the stories left
+// midway; the readers tab's search, rank colours, lists and openers.
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "core/clock.h"
+#include "core/ui/anim_driver.h"
+#include "core/ui/navigator.h"
+#include "fake_service/fake_service.h"
+#include "screens/crm/crm_reader_profile_screen.h"
+#include "screens/crm/crm_readers.h"
+#include "screens/crm/crm_screen.h"
+#include "screens/crm/crm_segments_plus.h"
+#include "screens/crm/crm_story_detail_screen.h"
+#include "screens/crm/crm_summary.h"
+#include "services/session.h"
+#include "support/test_support.h"
+#include "ui/crm/crm_test_support.h"
+#include "widgets/comm/comm_kit.h"
+#include "widgets/comm/comm_shell.h"
+#include "widgets/gold/charts.h"
+#include "widgets/gold/columns.h"
+#include "widgets/gold/controls.h"
+#include "widgets/gold/person.h"
+#include "widgets/gold/widgets.h"
+
+namespace {
+
+using crmtest::crmWait;
+using testsupport::u8;
+
+Json parse(const char* text) { return *json::parse(QByteArray(text)); }
+
+// ---- advice ----
+
+TEST(CrmAdvice, RulesInOrder) {
+  const QString falling =
+      u8("পড়ার সময় আগের চেয়ে কমেছে — নতুন গল্প নিয়মিত দিন এবং সেরা গল্প হোম পেজে সামনে আনুন।");
+  const QString rising = u8("পড়ার সময় বাড়ছে — যা করছেন চালিয়ে যান এবং সেরা লেখকদের আরও গল্প দিতে বলুন।");
+  const QString lapsed = u8("৭ জন পাঠক পড়া ছেড়ে দিয়েছেন — তাঁদের নতুন গল্প বা অফারের খবর দিন।");
+  const QString drop =
+      u8("\"আলো\" গল্পে অনেকে ঢুকে মাঝপথে ছেড়ে দিচ্ছেন — প্রথম অংশ আরও আকর্ষণীয় করতে লেখকের সাথে কথা বলুন।");
+  const QString completion =
+      u8("খোলা গল্পের ৩০%-এর কম শেষ হচ্ছে — শুরুটা জোরালো ও অধ্যায়ের শেষে আকর্ষণীয় মোড় রাখা কাজে আসতে পারে।");
+  const QString noData =
+      u8("এই সময়ে কোনো পড়ার তথ্য নেই। নতুন অ্যাপ ভার্সন ব্যবহার শুরু হলে তথ্য জমতে থাকবে; আগে অন্য তারিখ বেছে দেখুন।");
+  const QString fine = u8("বিশেষ কোনো সমস্যা ধরা পড়েনি — নিয়মিত নতুন কনটেন্ট দিয়ে যান।");
+  struct Case {
+    const char* name;
+    const char* report;
+    QStringList tips;
+  };
+  const Case cases[] = {
+      {"890 against 1000 falls",
+       R"({"summary":{"readers":1,"seconds":890},"prev":{"seconds":1000}})",
+       {falling}},
+      {"900 is not below 0.9 p",
+       R"({"summary":{"readers":1,"seconds":900},"prev":{"seconds":1000}})",
+       {fine}},
+      {"1100 is not above 1.1 p",
+       R"({"summary":{"readers":1,"seconds":1100},"prev":{"seconds":1000}})",
+       {fine}},
+      {"1101 rises", R"({"summary":{"readers":1,"seconds":"1101"},"prev":{"seconds":1000}})", {rising}},
+      {"no previous time", R"({"summary":{"readers":1,"seconds":5},"prev":{"seconds":0}})", {fine}},
+      {"lapsed, drop-off title quoted, then 11 opens and 3 completions",
+       R"({"summary":{"opens":11,"completions":3,"seconds":10},"lapsed_count":7,
+           "drop_off":[{"story_title":"আলো"},{"story_title":"দ্বিতীয়"}]})",
+       {lapsed, drop, completion}},
+      {"10 opens and none finished", R"({"summary":{"opens":10,"completions":0}})", {fine}},
+      {"exactly 30 %", R"({"summary":{"opens":20,"completions":6}})", {fine}},
+      {"no reading: only the no-data line",
+       R"({"summary":{"opens":0,"readers":0,"seconds":10},"prev":{"seconds":1000},"lapsed_count":7,
+           "drop_off":[{"story_title":"আলো"}]})",
+       {noData}},
+      {"no summary at all", R"({"success":true})", {noData}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(crm::_adviceTips(parse(c.report)), c.tips);
+  }
+}
+
+TEST(CrmWeekdays, ValuesPeakAndRing) {
+  EXPECT_EQ(crm::crmPeakDay(crm::crmWeekdayValues(parse(R"([{"seconds":0},{"seconds":50},{"seconds":50}])"))),
+            1);
+  // Entries past the seventh are ignored; short lists read 0 for the missing days.
+  const QList<double> v = crm::crmWeekdayValues(parse(
+      R"([{"seconds":1},{"seconds":2},{"seconds":3},{"seconds":4},{"seconds":5},{"seconds":6},{"seconds":7},{"seconds":99}])"));
+  EXPECT_EQ(v, (QList<double>{1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_EQ(crm::crmPeakDay(v), 6);
+  EXPECT_EQ(crm::crmPeakDay(crm::crmWeekdayValues(parse(R"("none")"))), -1);
+  EXPECT_EQ(crm::crmWeekdayValues(parse(R"([{"seconds":"12"},7])")), (QList<double>{12, 0, 0, 0, 0, 0, 0}));
+  EXPECT_DOUBLE_EQ(crm::crmReaderLinkPercent(parse(R"({"total_users":0,"ever_read_users":5})")), 0);
+  EXPECT_DOUBLE_EQ(crm::crmReaderLinkPercent(parse(R"({"total_users":200,"ever_read_users":150})")), 75);
+  EXPECT_EQ(crm::crmWholePercent(parse("42.7")), 42);
+  EXPECT_EQ(crm::crmWholePercent(parse(R"("42.7")")), 0);
+  EXPECT_EQ(crm::crmWholePercent(parse(R"("42")")), 42);
+}
+
+TEST(CrmReaders, MatchRowsAndRankColours) {
+  const Json nusrat = parse(R"({"name":"Nusrat Islam","email":"nusrat@gmail.com"})");
+  const Json rafi = parse(R"({"name":"রাফি","email":"RAFI.haque@yahoo.com"})");
+  EXPECT_EQ(crm::crmQuery(u8("  NuSRAT ")), QStringLiteral("nusrat"));
+  EXPECT_TRUE(crm::crmReaderMatches(nusrat, QStringLiteral("islam")));
+  EXPECT_TRUE(crm::crmReaderMatches(rafi, QStringLiteral("rafi.h")));
+  EXPECT_TRUE(crm::crmReaderMatches(rafi, u8("রাফি")));
+  EXPECT_FALSE(crm::crmReaderMatches(rafi, QStringLiteral("gmail")));
+  EXPECT_EQ(crm::crmReaderSubtitle(parse(R"({"email":"a@b.c","stories":3,"completions":"4"})")),
+            u8("a@b.c · ৩টি গল্প · ৪ অংশ শেষ · শেষ পড়া "));
+  EXPECT_EQ(crm::crmReaderSubtitle(
+                parse(R"({"email":"a@b.c","stories":1,"completions":0,"last_read":"2025-03-05 10:00:00"})")),
+            u8("a@b.c · ১টি গল্প · ০ অংশ শেষ · শেষ পড়া ৫ মার্চ ২০২৫"));
+  EXPECT_EQ(crm::crmLapsedSubtitle(parse(R"({"email":"x@y.z","last_read":"bad"})")), u8("x@y.z · শেষ পড়া "));
+  for (const bool dark : {true, false}) {
+    const crm_lux::Lux lux(dark);
+    EXPECT_EQ(crm::crmRankColor(0, lux), QColor::fromRgba(0xFFE9C766));
+    EXPECT_EQ(crm::crmRankColor(1, lux), QColor::fromRgba(0xFFC9CED6));
+    EXPECT_EQ(crm::crmRankColor(2, lux), QColor::fromRgba(0xFFCD8A55));
+    EXPECT_EQ(crm::crmRankColor(3, lux), lux.gold());
+  }
+}
+
+// ---- on the console ----
+
+const char* kTabsReport = R"({"success":true,
+  "summary":{"readers":150,"seconds":1101,"opens":"40","completions":12,"avg_seconds_per_reader":300,
+             "new_readers":5,"new_users":0,"stories_finished":2},
+  "prev":{"readers":100,"seconds":1000,"opens":40,"completions":"x","avg_seconds_per_reader":0,
+          "new_readers":5,"new_users":0},
+  "granularity":"day",
+  "trend":[{"key":"2025-03-04","seconds":500,"readers":3,"opens":7},{"key":"2025-03-05","seconds":601,"readers":4,"opens":9}],
+  "weekday":[{"seconds":0},{"seconds":50},{"seconds":50},{"seconds":0},{"seconds":0},{"seconds":0},{"seconds":0},{"seconds":999}],
+  "drop_off":[{"id":77,"story_title":"নদীর ওপারে আলো","author_name":"সুমন চৌধুরী","avg_pct":42.7,"completion_rate":"12"},
+              {"id":0,"story_title":"ভাঙা","author_name":"কেউ","avg_pct":"42.7","completion_rate":3}],
+  "total_users":200,"ever_read_users":150,"lapsed_count":120,
+  "readers":[
+    {"id":11,"name":"Nusrat Islam","email":"nusrat@gmail.com","stories":3,"completions":4,"last_read":"2025-03-09 10:00:00","secs":3725},
+    {"id":12,"name":"রাফি হক","email":"RAFI.haque@yahoo.com","stories":1,"completions":0,"secs":60},
+    {"id":13,"name":"সাদিয়া","email":"sadia@outlook.com","stories":2,"completions":1,"last_read":"2025-03-08","secs":45},
+    {"id":0,"name":"Imran","email":"imran@gmail.com","stories":1,"completions":0,"last_read":"x","secs":30}],
+  "lapsed":[{"id":21,"name":"তানভীর","email":"t@gmail.com","last_read":"2025-02-20 09:00:00","secs":900},
+            {"id":22,"name":"লামিয়া","email":"l@gmail.com","last_read":"2025-02-21 09:00:00","secs":100},
+            "ভাঙা"]})";
+
+class CrmReportTabsTest : public crmtest::CrmUiTest {
+ protected:
+  void SetUp() override {
+    Clock::useVirtualTime(QDateTime(QDate(2025, 3, 10), QTime(6, 0), Qt::UTC).toMSecsSinceEpoch());
+    CrmUiTest::SetUp();
+    sessionUser = SessionUser(Json{{"id", 1}, {"role", "admin"}});
+    fake.fallback([](const FakeRequest&) { return FakeResponse::json(R"({"success":false})"); });
+  }
+  CrmScreen* openWith(const char* report, int tab = CrmScreen::kSummary) {
+    fake.on(QStringLiteral("get_crm_report.php"), FakeResponse::json(QByteArray(report)));
+    auto* s = new CrmScreen;
+    app->navigator()->replaceAll(s, Navigator::Transition::None);
+    s->tabs()->setIndex(tab);
+    const char* marker = tab == CrmScreen::kSummary ? "crmBasicNumbers" : "crmReaderLists";
+    EXPECT_TRUE(crmWait([&]() { return s->tabView(tab)->findChild<QWidget*>(QLatin1String(marker)); }));
+    testsupport::settle();
+    return s;
+  }
+  template <typename T>
+  T* topAs() {
+    return dynamic_cast<T*>(app->navigator()->top());
+  }
+};
+
+TEST_F(CrmReportTabsTest, TilesAgainstThePreviousPeriod) {
+  CrmScreen* s = openWith(kTabsReport);
+  QWidget* view = s->tabView(CrmScreen::kSummary);
+  struct Tile {
+    const char* key;
+    double value;
+    const char* delta;
+    bool spark;
+  };
+  const Tile tiles[] = {
+      {"readers", 150, "▲ ৫০%", true},
+      {"seconds", 1101, "▲ ১০%", true},
+      {"opens", 40, "＝ একই", true},
+      {"completions", 12, "নতুন", false},
+      {"avg_seconds_per_reader", 300, "নতুন", false},
+      {"new_readers", 5, "＝ একই", false},
+      {"new_users", 0, "—", false},
+      {"stories_finished", 2, "নতুন", false},
+  };
+  for (const Tile& t : tiles) {
+    SCOPED_TRACE(t.key);
+    auto* tile = view->findChild<crm_lux::LuxStat*>(QStringLiteral("crmTile_") + QLatin1String(t.key));
+    ASSERT_TRUE(tile);
+    EXPECT_DOUBLE_EQ(tile->count()->value(), t.value);
+    ASSERT_TRUE(tile->delta());
+    EXPECT_EQ(tile->delta()->look().text, u8(t.delta));
+    EXPECT_EQ(tile->spark() != nullptr, t.spark);
+  }
+  EXPECT_EQ(view->findChild<crm_lux::LuxStat*>(QStringLiteral("crmTile_seconds"))->count()->text(),
+            crm_lux::lxDur(1101));
+}
+
+TEST_F(CrmReportTabsTest, TrendMeasureWeekdayRingDropOffAndAdvice) {
+  CrmScreen* s = openWith(kTabsReport);
+  QWidget* view = s->tabView(CrmScreen::kSummary);
+  auto* trend = view->findChild<QWidget*>(QStringLiteral("crmTrendPanel"));
+  ASSERT_TRUE(trend);
+  auto* chart = trend->findChild<crm_lux::LuxColumns*>(QStringLiteral("mseconds"));
+  ASSERT_TRUE(chart);
+  EXPECT_EQ(chart->columnCount(), 2);
+  EXPECT_DOUBLE_EQ(chart->valueAt(0, 1), 601);
+  // A column picked on the chart is forgotten with a new measure.
+  QTest::mouseClick(chart, Qt::LeftButton, {}, chart->columnRect(1).center().toPoint());
+  ASSERT_TRUE(chart->selected().has_value());
+  auto chips = trend->findChildren<crm_lux::LuxChip*>();
+  ASSERT_EQ(chips.size(), 3);
+  EXPECT_EQ(chips[0]->label(), u8("সময়"));
+  QTest::mouseClick(chips[1], Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_EQ(s->state()._metric, QStringLiteral("opens"));
+  auto* opens = trend->findChild<crm_lux::LuxColumns*>(QStringLiteral("mopens"));
+  ASSERT_TRUE(crmWait([&]() { return trend->findChild<crm_lux::LuxColumns*>(QStringLiteral("mopens")); }));
+  opens = trend->findChild<crm_lux::LuxColumns*>(QStringLiteral("mopens"));
+  EXPECT_FALSE(opens->selected().has_value());
+  EXPECT_DOUBLE_EQ(opens->valueAt(0, 1), 9);
+  EXPECT_TRUE(opens->legendTexts().value(0).startsWith(u8("খোলা")));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(chips[i]->isSelected(), i == 1) << i;
+  EXPECT_EQ(chips[1]->color(), crm_lux::Lux::now().blue());
+
+  // Monday leads (the eighth entry's 999 is ignored).
+  auto* caption = view->findChild<CommText*>(QStringLiteral("crmWeekdayCaption"));
+  ASSERT_TRUE(caption);
+  EXPECT_TRUE(caption->text().startsWith(u8("সোমবার সবচেয়ে বেশি পড়া হয়")));
+  EXPECT_EQ(view->findChild<crm::CrmWeekdayChart*>()->peak(), 1);
+
+  EXPECT_EQ(view->findChild<crm_lux::LuxRing*>(QStringLiteral("crmLinkRing"))->centreText(), u8("৭৫%"));
+  EXPECT_EQ(view->findChild<CommText*>(QStringLiteral("crmLinkText"))->text(),
+            u8("মোট রেজিস্টার্ড ২০০ জনের মধ্যে কখনো অন্তত একবার পড়েছেন ১৫০ জন। বাকিরা শুধু অ্যাকাউন্ট খুলেছেন — "
+               "\"এখনো পড়েননি\" ভাগ থেকে তাঁদের প্রথম গল্পে নিয়ে আসুন।"));
+
+  const auto bars = view->findChildren<crm_lux::LuxBar*>(QStringLiteral("crmDropOff"));
+  ASSERT_EQ(bars.size(), 2);
+  EXPECT_DOUBLE_EQ(bars[0]->fraction(), 0.42);
+  EXPECT_DOUBLE_EQ(bars[1]->fraction(), 0.0);
+
+  QStringList advice;
+  for (CommText* t : view->findChildren<CommText*>(QStringLiteral("crmAdvice"))) advice << t->text();
+  EXPECT_EQ(advice, crm::_adviceTips(s->state()._data));
+  EXPECT_EQ(advice.size(), 3);  // rising time, lapsed readers, the drop-off story
+
+  // A story with an id opens its analysis over the period; id 0 opens nothing.
+  QTest::mouseClick(bars[1], Qt::LeftButton, {}, QPoint(20, 10));
+  testsupport::settle();
+  EXPECT_EQ(app->navigator()->depth(), 1);
+  QTest::mouseClick(bars[0], Qt::LeftButton, {}, QPoint(20, 10));
+  ASSERT_TRUE(crmWait([&]() { return topAs<CrmStoryDetailScreen>() != nullptr; }));
+  auto* story = topAs<CrmStoryDetailScreen>();
+  EXPECT_EQ(story->storyId(), 77);
+  EXPECT_EQ(story->title(), u8("নদীর ওপারে আলো"));
+  EXPECT_EQ(story->from(), QStringLiteral("2025-03-04"));
+  EXPECT_EQ(story->to(), QStringLiteral("2025-03-10"));
+}
+
+TEST_F(CrmReportTabsTest, QuietPeriodShowsEmptyWeekdaysAndAnEmptyRing) {
+  CrmScreen* s = openWith(R"({"success":true,"summary":{"readers":0},"weekday":[{"seconds":0}],
+                             "total_users":0,"ever_read_users":3,"drop_off":{}})");
+  QWidget* view = s->tabView(CrmScreen::kSummary);
+  EXPECT_FALSE(view->findChild<crm::CrmWeekdayChart*>());
+  bool emptyShown = false;
+  for (auto* e : view->findChildren<crm_lux::LuxEmpty*>())
+    emptyShown = emptyShown || e->text() == u8("এই সময়ে কোনো পড়া নেই");
+  EXPECT_TRUE(emptyShown);
+  EXPECT_EQ(view->findChild<crm_lux::LuxRing*>(QStringLiteral("crmLinkRing"))->centreText(), u8("০%"));
+  EXPECT_FALSE(view->findChild<QWidget*>(QStringLiteral("crmDropOffPanel")));
+  // Sparklines need two points.
+  EXPECT_FALSE(view->findChild<crm_lux::LuxStat*>(QStringLiteral("crmTile_readers"))->spark());
+}
+
+TEST_F(CrmReportTabsTest, WeekdayColumnsRiseOverTime) {
+  AnimDriver::setAnimationsDisabled(false);
+  CrmScreen* s = openWith(kTabsReport);
+  auto* chart = s->tabView(CrmScreen::kSummary)->findChild<crm::CrmWeekdayChart*>();
+  ASSERT_TRUE(chart);
+  ASSERT_TRUE(crmWait([&]() { return chart->isVisible(); }));
+  const double early = chart->barRect(1).height();
+  Clock::advance(300);
+  const double mid = chart->barRect(1).height();
+  Clock::advance(2000);
+  const double end = chart->barRect(1).height();
+  EXPECT_LT(early, mid);
+  EXPECT_DOUBLE_EQ(end, 88);  // the whole share: 80 + 8
+  EXPECT_DOUBLE_EQ(chart->barRect(0).height(), 8);
+}
+
+TEST_F(CrmReportTabsTest, ReadersSearchListsAndOpeners) {
+  CrmScreen* s = openWith(kTabsReport, CrmScreen::kReaders);
+  QWidget* view = s->tabView(CrmScreen::kReaders);
+  auto* groups = view->findChild<crm::CrmSegmentsPlus*>();
+  ASSERT_TRUE(groups);
+  const auto lists = [&]() { return view->findChild<QWidget*>(QStringLiteral("crmReaderLists")); };
+  const auto topTitle = [&]() {
+    return lists()->findChild<crm_lux::LuxTitle*>(QStringLiteral("crmTopTitle"));
+  };
+  auto rows = lists()->findChildren<crm_lux::LuxPersonRow*>(QStringLiteral("crmTopReader"));
+  ASSERT_EQ(rows.size(), 4);
+  EXPECT_EQ(rows[0]->avatar()->color(), QColor::fromRgba(0xFFE9C766));
+  EXPECT_EQ(rows[3]->avatar()->color(), crm_lux::Lux::now().gold());
+  EXPECT_EQ(lists()->findChild<crm_lux::LuxTitle*>(QStringLiteral("crmLapsedTitle"))->label(),
+            u8("পড়া ছেড়ে দিয়েছেন — ১২০ জন"));
+  EXPECT_EQ(lists()->findChildren<crm_lux::LuxPersonRow*>(QStringLiteral("crmLapsedReader")).size(), 2);
+
+  // The e-mail matches in any case; the groups and lapsed panels step aside.
+  auto* search = view->findChild<crm_lux::LuxSearch*>(QStringLiteral("crmReaderSearch"));
+  search->field()->setText(QStringLiteral("  Rafi.H "));
+  ASSERT_TRUE(
+      crmWait([&]() { return lists() && lists()->findChildren<crm_lux::LuxPersonRow*>().size() == 1; }));
+  rows = lists()->findChildren<crm_lux::LuxPersonRow*>(QStringLiteral("crmTopReader"));
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_EQ(rows[0]->name(), u8("রাফি হক"));
+  EXPECT_EQ(rows[0]->avatar()->color(), QColor::fromRgba(0xFFE9C766));  // first of the filtered list
+  EXPECT_EQ(topTitle()->desc(), u8("১ জন · এই সময়ে"));
+  EXPECT_FALSE(groups->isVisibleTo(view));
+  EXPECT_FALSE(lists()->findChild<QWidget*>(QStringLiteral("crmLapsedPanel")));
+
+  search->field()->setText(QStringLiteral("zzz"));
+  ASSERT_TRUE(crmWait(
+      [&]() { return lists() && lists()->findChild<crm_lux::LuxEmpty*>(QStringLiteral("crmTopEmpty")); }));
+  EXPECT_EQ(lists()->findChild<crm_lux::LuxEmpty*>(QStringLiteral("crmTopEmpty"))->text(),
+            u8("কাউকে পাওয়া যায়নি"));
+  EXPECT_EQ(topTitle()->desc(), u8("০ জন · এই সময়ে"));
+  EXPECT_TRUE(lists()->findChildren<crm_lux::LuxPersonRow*>().isEmpty());
+
+  // Cleared (blanks only): everything is back.
+  search->field()->setText(QStringLiteral("   "));
+  ASSERT_TRUE(
+      crmWait([&]() { return lists() && lists()->findChild<QWidget*>(QStringLiteral("crmLapsedPanel")); }));
+  EXPECT_TRUE(groups->isVisibleTo(view));
+
+  // The search survives leaving the tab and coming back.
+  search->field()->setText(QStringLiteral("NUSRAT"));
+  s->tabs()->setIndex(CrmScreen::kSummary);
+  EXPECT_FALSE(s->tabView(CrmScreen::kReaders));
+  s->tabs()->setIndex(CrmScreen::kReaders);
+  view = s->tabView(CrmScreen::kReaders);
+  ASSERT_TRUE(crmWait([&]() { return view->findChild<QWidget*>(QStringLiteral("crmReaderLists")); }));
+  EXPECT_EQ(view->findChild<crm_lux::LuxSearch*>()->field()->text(), QStringLiteral("NUSRAT"));
+  rows = view->findChildren<crm_lux::LuxPersonRow*>(QStringLiteral("crmTopReader"));
+  ASSERT_EQ(rows.size(), 1);
+
+  // A row opens the reader's profile over the period.
+  QTest::mouseClick(rows[0], Qt::LeftButton, {}, QPoint(40, 10));
+  ASSERT_TRUE(crmWait([&]() { return topAs<CrmReaderProfileScreen>() != nullptr; }));
+  EXPECT_EQ(topAs<CrmReaderProfileScreen>()->userId(), 11);
+  EXPECT_EQ(topAs<CrmReaderProfileScreen>()->from(), QStringLiteral("2025-03-04"));
+  app->navigator()->pop();
+  // Id 0 opens nothing.
+  s->_openReader(0);
+  testsupport::settle();
+  EXPECT_EQ(app->navigator()->depth(), 1);
+}
+
+TEST_F(CrmReportTabsTest, NoMatchCountsNobody) {
+  CrmScreen* s = openWith(kTabsReport, CrmScreen::kReaders);
+  s->setQuery(QStringLiteral("কেউনেই"));
+  QWidget* view = s->tabView(CrmScreen::kReaders);
+  ASSERT_TRUE(crmWait([&]() {
+    auto* l = view->findChild<QWidget*>(QStringLiteral("crmReaderLists"));
+    return l && l->findChild<crm_lux::LuxEmpty*>(QStringLiteral("crmTopEmpty"));
+  }));
+  auto* title = view->findChild<crm_lux::LuxTitle*>(QStringLiteral("crmTopTitle"));
+  EXPECT_EQ(title->desc(), u8("০ জন · এই সময়ে"));
+}
+
+}  // namespace
