@@ -11,6 +11,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/ui/scroll_list.h"
 #include "core/ui/page.h"
 #include "screens/sales/audio_sales_panel.h"
 #include "screens/sales/centre_dashboard.h"

@@ -31,7 +31,7 @@ namespace {
 using crmtest::crmWait;
 using testsupport::u8;
 
-Json parse(const char* text) { return *json::parse(QByteArray(text)); }
+Json reportJson(const char* text) { return *json::parse(QByteArray(text)); }
 
 // ---- advice ----
 
@@ -78,41 +78,44 @@ TEST(CrmAdvice, RulesInOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(crm::_adviceTips(parse(c.report)), c.tips);
+    EXPECT_EQ(crm::_adviceTips(reportJson(c.report)), c.tips);
   }
 }
 
 TEST(CrmWeekdays, ValuesPeakAndRing) {
-  EXPECT_EQ(crm::crmPeakDay(crm::crmWeekdayValues(parse(R"([{"seconds":0},{"seconds":50},{"seconds":50}])"))),
-            1);
+  EXPECT_EQ(
+      crm::crmPeakDay(crm::crmWeekdayValues(reportJson(R"([{"seconds":0},{"seconds":50},{"seconds":50}])"))),
+      1);
   // Entries past the seventh are ignored; short lists read 0 for the missing days.
-  const QList<double> v = crm::crmWeekdayValues(parse(
+  const QList<double> v = crm::crmWeekdayValues(reportJson(
       R"([{"seconds":1},{"seconds":2},{"seconds":3},{"seconds":4},{"seconds":5},{"seconds":6},{"seconds":7},{"seconds":99}])"));
   EXPECT_EQ(v, (QList<double>{1, 2, 3, 4, 5, 6, 7}));
   EXPECT_EQ(crm::crmPeakDay(v), 6);
-  EXPECT_EQ(crm::crmPeakDay(crm::crmWeekdayValues(parse(R"("none")"))), -1);
-  EXPECT_EQ(crm::crmWeekdayValues(parse(R"([{"seconds":"12"},7])")), (QList<double>{12, 0, 0, 0, 0, 0, 0}));
-  EXPECT_DOUBLE_EQ(crm::crmReaderLinkPercent(parse(R"({"total_users":0,"ever_read_users":5})")), 0);
-  EXPECT_DOUBLE_EQ(crm::crmReaderLinkPercent(parse(R"({"total_users":200,"ever_read_users":150})")), 75);
-  EXPECT_EQ(crm::crmWholePercent(parse("42.7")), 42);
-  EXPECT_EQ(crm::crmWholePercent(parse(R"("42.7")")), 0);
-  EXPECT_EQ(crm::crmWholePercent(parse(R"("42")")), 42);
+  EXPECT_EQ(crm::crmPeakDay(crm::crmWeekdayValues(reportJson(R"("none")"))), -1);
+  EXPECT_EQ(crm::crmWeekdayValues(reportJson(R"([{"seconds":"12"},7])")),
+            (QList<double>{12, 0, 0, 0, 0, 0, 0}));
+  EXPECT_DOUBLE_EQ(crm::crmReaderLinkPercent(reportJson(R"({"total_users":0,"ever_read_users":5})")), 0);
+  EXPECT_DOUBLE_EQ(crm::crmReaderLinkPercent(reportJson(R"({"total_users":200,"ever_read_users":150})")), 75);
+  EXPECT_EQ(crm::crmWholePercent(reportJson("42.7")), 42);
+  EXPECT_EQ(crm::crmWholePercent(reportJson(R"("42.7")")), 0);
+  EXPECT_EQ(crm::crmWholePercent(reportJson(R"("42")")), 42);
 }
 
 TEST(CrmReaders, MatchRowsAndRankColours) {
-  const Json nusrat = parse(R"({"name":"Nusrat Islam","email":"nusrat@gmail.com"})");
-  const Json rafi = parse(R"({"name":"রাফি","email":"RAFI.haque@yahoo.com"})");
+  const Json nusrat = reportJson(R"({"name":"Nusrat Islam","email":"nusrat@gmail.com"})");
+  const Json rafi = reportJson(R"({"name":"রাফি","email":"RAFI.haque@yahoo.com"})");
   EXPECT_EQ(crm::crmQuery(u8("  NuSRAT ")), QStringLiteral("nusrat"));
   EXPECT_TRUE(crm::crmReaderMatches(nusrat, QStringLiteral("islam")));
   EXPECT_TRUE(crm::crmReaderMatches(rafi, QStringLiteral("rafi.h")));
   EXPECT_TRUE(crm::crmReaderMatches(rafi, u8("রাফি")));
   EXPECT_FALSE(crm::crmReaderMatches(rafi, QStringLiteral("gmail")));
-  EXPECT_EQ(crm::crmReaderSubtitle(parse(R"({"email":"a@b.c","stories":3,"completions":"4"})")),
+  EXPECT_EQ(crm::crmReaderSubtitle(reportJson(R"({"email":"a@b.c","stories":3,"completions":"4"})")),
             u8("a@b.c · ৩টি গল্প · ৪ অংশ শেষ · শেষ পড়া "));
-  EXPECT_EQ(crm::crmReaderSubtitle(
-                parse(R"({"email":"a@b.c","stories":1,"completions":0,"last_read":"2025-03-05 10:00:00"})")),
+  EXPECT_EQ(crm::crmReaderSubtitle(reportJson(
+                R"({"email":"a@b.c","stories":1,"completions":0,"last_read":"2025-03-05 10:00:00"})")),
             u8("a@b.c · ১টি গল্প · ০ অংশ শেষ · শেষ পড়া ৫ মার্চ ২০২৫"));
-  EXPECT_EQ(crm::crmLapsedSubtitle(parse(R"({"email":"x@y.z","last_read":"bad"})")), u8("x@y.z · শেষ পড়া "));
+  EXPECT_EQ(crm::crmLapsedSubtitle(reportJson(R"({"email":"x@y.z","last_read":"bad"})")),
+            u8("x@y.z · শেষ পড়া "));
   for (const bool dark : {true, false}) {
     const crm_lux::Lux lux(dark);
     EXPECT_EQ(crm::crmRankColor(0, lux), QColor::fromRgba(0xFFE9C766));

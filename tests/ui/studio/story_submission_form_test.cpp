@@ -21,7 +21,7 @@ namespace {
 
 using testsupport::u8;
 
-TaxCategory category(qint64 id, const char* name) {
+TaxCategory taxCategory(qint64 id, const char* name) {
   TaxCategory c;
   c.id = id;
   c.name = QString::fromUtf8(name);
@@ -565,7 +565,7 @@ TEST_F(SubmissionFormTest, TypedTextFigures) {
 }
 
 TEST_F(SubmissionFormTest, SubmittedValuesForOwnNameAndPublicDomain) {
-  TaxonomyApi::cache = QList<TaxCategory>{category(4, "থ্রিলার")};
+  TaxonomyApi::cache = QList<TaxCategory>{taxCategory(4, "থ্রিলার")};
   fake.on(QStringLiteral("submit_story.php"), FakeResponse::json(R"({"success":true,"published":false})"));
   struct Case {
     const char* name;
@@ -668,7 +668,7 @@ TEST_F(SubmissionFormTest, GenreFollowsTheTypeAndThePrimaryCategory) {
   EXPECT_EQ(f->_primaryCat(), u8("রোমান্স"));
   TaxonomyApi::cache = QList<TaxCategory>{};
   EXPECT_EQ(f->_primaryCat(), u8("রোমান্স"));
-  TaxonomyApi::cache = QList<TaxCategory>{category(3, "ভৌতিক"), category(4, "রহস্য")};
+  TaxonomyApi::cache = QList<TaxCategory>{taxCategory(3, "ভৌতিক"), taxCategory(4, "রহস্য")};
   EXPECT_EQ(f->_primaryCat(), u8("রহস্য"));
   f->categoryIds = {3, 4};
   EXPECT_EQ(f->_primaryCat(), u8("ভৌতিক"));
