@@ -30,6 +30,8 @@ class CrmUiTest : public ::testing::Test {
   }
   void TearDown() override {
     app.reset();
+    // Retired tab views wait for their deferred deletion; their animations must not outlive the test.
+    testsupport::settleAndReap();
     NetClient::resetTransportForTests();
     sessionToken.reset();
     sessionUser.reset();
