@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -427,9 +428,12 @@ void MeshGlow::resizeEvent(QResizeEvent* e) {
   shownT_ = -1;
 }
 
-void MeshGlow::paintEvent(QPaintEvent*) {
+void MeshGlow::paintEvent(QPaintEvent* e) {
   if (width() <= 0 || height() <= 0) return;
-  const double t = this->t();
+  // A part repainted for something above it keeps the picture on screen; only a whole repaint moves
+  // the glows, or the band would show seams between older and newer parts.
+  const bool whole = QRegion(rect()).subtracted(e->region()).isEmpty();
+  const double t = whole || shownT_ < 0 ? this->t() : shownT_;
   shownT_ = t;
   const double s = colors_.isDark ? 1.0 : 0.5;
   const QList<QColor> g = colors_.gradColors();

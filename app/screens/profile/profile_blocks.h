@@ -124,7 +124,7 @@ class MeshGlow : public PaintedWidget {
   std::array<QPointF, 3> glowsAt(double t) const;
 
  protected:
-  void paintEvent(QPaintEvent*) override;
+  void paintEvent(QPaintEvent* e) override;
   void showEvent(QShowEvent*) override;
   void resizeEvent(QResizeEvent*) override;
   void themeChanged() override {}

@@ -287,6 +287,13 @@ TEST_F(ProfileBlocksTest, GlowBandRepaintsOnlyOnVisibleSteps) {
   const double t = band->t();
   const auto now = band->glowsAt(t), shown = band->glowsAt(band->shownT());
   for (size_t i = 0; i < now.size(); ++i) EXPECT_LT(QLineF(now[i], shown[i]).length(), MeshGlow::kStepPx);
+  // A part repainted for a widget above it keeps the picture on screen: no seam between old and new.
+  const double before = band->shownT();
+  Clock::advance(33);
+  band->repaint(QRect(0, 0, 40, 40));
+  EXPECT_EQ(band->shownT(), before);
+  band->repaint();
+  EXPECT_NE(band->shownT(), before);
 }
 
 TEST_F(ProfileBlocksTest, FloatBadgeStartsAfterItsDelayAndNeverWhenClosedFirst) {
