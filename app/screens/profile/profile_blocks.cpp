@@ -433,7 +433,15 @@ void MeshGlow::paintEvent(QPaintEvent* e) {
   // A part repainted for something above it keeps the picture on screen; only a whole repaint moves
   // the glows, or the band would show seams between older and newer parts.
   const bool whole = QRegion(rect()).subtracted(e->region()).isEmpty();
-  const double t = whole || shownT_ < 0 ? this->t() : shownT_;
+  const QSize px = size() * devicePixelRatioF();
+  if (whole || shownT_ < 0 || picture_.size() != px)
+    renderPicture(whole || shownT_ < 0 ? this->t() : shownT_);
+  // Widgets above the band (the avatar's turning ring) repaint parts of it often: they copy.
+  QPainter p(this);
+  p.drawImage(QPointF(0, 0), picture_);
+}
+
+void MeshGlow::renderPicture(double t) {
   shownT_ = t;
   const double s = colors_.isDark ? 1.0 : 0.5;
   const QList<QColor> g = colors_.gradColors();
@@ -472,8 +480,7 @@ void MeshGlow::paintEvent(QPaintEvent* e) {
       p.fillRect(QRectF(0, 0, w, h), mask);
     }
   }
-  QPainter p(this);
-  p.drawImage(QPointF(0, 0), img);
+  picture_ = std::move(img);
 }
 
 FloatBadge::FloatBadge(QWidget* child, int delayMs, QWidget* parent) : PaintedWidget(parent), child_(child) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <QImage>
 // The profile page's building blocks, shared by its member and guest views: the top row, the
 // night-mode card, menu cards, section heads, the role workspace, the version line, pushing another
 // page, and two decorations (the glow band behind the top and the floating badge).
@@ -131,10 +132,13 @@ class MeshGlow : public PaintedWidget {
 
  private:
   void follow();
+  // Paints the glows at t into the kept picture.
+  void renderPicture(double t);
   LuxColors colors_;
   bool fade_;
   AnimDriver* loop_;
   double shownT_ = -1;
+  QImage picture_;
 };
 
 // Floats its child: after the delay (when still alive) a 2400 ms loop there and back lifts it by
