@@ -272,14 +272,14 @@ VerifySwitch* WriterVerificationScreen::switchOf(qint64 id) const {
 QCoro::Task<> WriterVerificationScreen::_confirmAndToggle(Json writer, bool verified) {
   QPointer<WriterVerificationScreen> self(this);
   const QString name = u'"' + asText(json::at(writer, "name")) + u'"';
-  const bool yes = verified
-                       ? co_await askConfirm(
-                             this, QStringLiteral("ভেরিফায়েড করবেন?"),
-                             name + QStringLiteral("-এর নামের পাশে নীল টিক বসবে — প্রোফাইলে এবং তাঁর সব গল্পে।"),
-                             QStringLiteral("হ্যাঁ, ভেরিফায়েড করুন"), QStringLiteral("না"))
-                       : co_await askConfirm(this, QStringLiteral("ভেরিফিকেশন সরাবেন?"),
-                                             name + QStringLiteral("-এর নামের পাশ থেকে নীল টিক উঠে যাবে।"),
-                                             QStringLiteral("হ্যাঁ, সরান"), QStringLiteral("না"));
+  // The texts are named before the await (no temporaries or conditionals inside a co_await).
+  const QString title = verified ? QStringLiteral("ভেরিফায়েড করবেন?") : QStringLiteral("ভেরিফিকেশন সরাবেন?");
+  const QString body = verified
+                           ? name + QStringLiteral("-এর নামের পাশে নীল টিক বসবে — প্রোফাইলে এবং তাঁর সব গল্পে।")
+                           : name + QStringLiteral("-এর নামের পাশ থেকে নীল টিক উঠে যাবে।");
+  const QString yesText = verified ? QStringLiteral("হ্যাঁ, ভেরিফায়েড করুন") : QStringLiteral("হ্যাঁ, সরান");
+  const QString noText = QStringLiteral("না");
+  const bool yes = co_await askConfirm(this, title, body, yesText, noText);
   if (!self || !yes) co_return;
   co_await _toggle(std::move(writer), verified);
 }

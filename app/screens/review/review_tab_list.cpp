@@ -98,8 +98,9 @@ QCoro::Task<> ReviewTabList::_load(bool reset, bool placeholders) {
     }
   }
   const qint64 page = reset ? 0 : page_ + 1;
-  const ApiReply reply =
-      co_await WorkflowApi::getReviewList(page, tab_, search_, tab_ == rv::kApproved ? filter_ : QString());
+  // Named before the await: g++ 12 can free a conditional's temporary inside a co_await expression.
+  const QString filter = tab_ == rv::kApproved ? filter_ : QString();
+  const ApiReply reply = co_await WorkflowApi::getReviewList(page, tab_, search_, filter);
   if (!guard.open()) co_return;  // gone, left the stack, or a newer load owns the list
   reloading_ = false;
   if (reply.success()) {
