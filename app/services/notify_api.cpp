@@ -30,9 +30,9 @@ QCoro::Task<ApiReply> NotifyApi::dashboard(int days) {
 
 QCoro::Task<ApiReply> NotifyApi::kinds() { return call(QStringLiteral("kinds")); }
 
-QCoro::Task<ApiReply> NotifyApi::audience(QString spec) {
+QCoro::Task<ApiReply> NotifyApi::audience(QString chosen) {
   Json p = Json::object();
-  if (!spec.isEmpty()) p["audience"] = json::of(spec);
+  if (!chosen.isEmpty()) p["audience"] = json::of(chosen);
   return call(QStringLiteral("audience"), std::move(p));
 }
 

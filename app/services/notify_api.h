@@ -56,8 +56,8 @@ class NotifyApi {
 
   static QCoro::Task<ApiReply> dashboard(int days);
   static QCoro::Task<ApiReply> kinds();
-  // `audience` is sent only when the spec is not empty.
-  static QCoro::Task<ApiReply> audience(QString spec = {});
+  // `audience` is sent only when the chosen audience is not empty.
+  static QCoro::Task<ApiReply> audience(QString chosen = {});
   static QCoro::Task<ApiReply> history();
   // `kind` only when not empty, `user_id` only above 0.
   static QCoro::Task<ApiReply> log(QString kind = {}, qint64 userId = 0);

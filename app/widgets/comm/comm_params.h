@@ -34,8 +34,8 @@ class CommSwitch : public PaintedWidget {
   crm_lux::LuxTween* tween_;
 };
 
-// One settings row drawn from a spec: "bool", "hour", "weekday", "text", any other type (also
-// "choice") a number stepper (most 999 unless the spec says). See ConsoleParamRow.
+// One settings row drawn from its row description: "bool", "hour", "weekday", "text", any other type (also
+// "choice") a number stepper (most 999 unless the row sets its own limit). See ConsoleParamRow.
 class CommParamRow : public ConsoleParamRow {
   Q_OBJECT
  public:

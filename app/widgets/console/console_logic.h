@@ -15,7 +15,7 @@
 // and, for numbers, bounds and unit; for choices, the options in display order.
 class ParamSpec {
  public:
-  ParamSpec(const Json& spec = Json::object());  // implicit: a reply's object reads as a spec
+  ParamSpec(const Json& spec = Json::object());  // implicit: a reply's object reads as a row description
   const Json& data() const { return data_; }
 
   QString name() const;

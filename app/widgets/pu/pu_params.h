@@ -9,8 +9,8 @@
 
 class PuTextController;
 
-// One settings row drawn from a spec: "bool", "hour", "weekday", "choice", "text", any other type
-// a number stepper (most 9999 unless the spec says). See ConsoleParamRow.
+// One settings row drawn from its row description: "bool", "hour", "weekday", "choice", "text", any other
+// type a number stepper (most 9999 unless the row sets its own limit). See ConsoleParamRow.
 class PuParamRow : public ConsoleParamRow {
   Q_OBJECT
  public:
