@@ -141,35 +141,9 @@ void LinesTab::setColors(const LuxColors& colors) {
 }
 
 QWidget* LinesTab::searchBox() {
-  auto* field = new QLineEdit;
+  QLineEdit* field = luxSearchField(colors_, kSearchHint, typed_, true);
   field->setObjectName(QStringLiteral("linesSearch"));
-  field->setPlaceholderText(kSearchHint);
-  field->setFont(luxTextFont(13.5));
-  field->setMinimumHeight(46);
-  field->setText(typed_);
-  const QString fill =
-      colors_.isDark ? withAlphaPct(Qt::white, 6).name(QColor::HexArgb) : QStringLiteral("#ffffff");
-  field->setStyleSheet(
-      QStringLiteral("QLineEdit{background:%1;border:1px solid %2;border-radius:16px;padding:0 8px;color:%3}"
-                     "QLineEdit:focus{border:1.4px solid %4}")
-          .arg(fill, colors_.border().name(QColor::HexArgb), colors_.text().name(),
-               withAlphaPct(colors_.accent(), 60).name(QColor::HexArgb)));
-  QPalette palette = field->palette();
-  palette.setColor(QPalette::PlaceholderText, colors_.textMuted());
-  field->setPalette(palette);
-  auto glyph = [this](const QString& name) {
-    QPixmap pm(18, 18);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    drawIcon(p, QRectF(0, 0, 18, 18), name, colors_.textMuted(), 18);
-    return QIcon(pm);
-  };
-  field->addAction(glyph(QStringLiteral("search")), QLineEdit::LeadingPosition);
-  QAction* clear = field->addAction(glyph(QStringLiteral("close")), QLineEdit::TrailingPosition);
-  clear->setObjectName(QStringLiteral("clearSearch"));
-  clear->setToolTip(QStringLiteral("মুছুন"));
-  clear->setVisible(!typed_.isEmpty());
+  QAction* clear = luxSearchClearAction(field);
   connect(clear, &QAction::triggered, this, [this, field, clear]() {
     field->blockSignals(true);
     field->clear();
@@ -180,10 +154,7 @@ QWidget* LinesTab::searchBox() {
     search_.clear();
     _load(true);
   });
-  connect(field, &QLineEdit::textChanged, this, [this, clear](const QString& text) {
-    clear->setVisible(!text.isEmpty());
-    _onSearch(text);
-  });
+  connect(field, &QLineEdit::textChanged, this, &LinesTab::_onSearch);
   field_ = field;
   return luxInset(field, 16, 4, 16, 6);
 }

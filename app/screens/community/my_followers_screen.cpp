@@ -465,30 +465,8 @@ QWidget* MyFollowersScreen::_hero() {
 }
 
 QWidget* MyFollowersScreen::_searchBox() {
-  auto* field = new QLineEdit;
+  QLineEdit* field = luxSearchField(colors_, kSearchHint, searchText_, false);
   field->setObjectName(QStringLiteral("followersSearch"));
-  field->setPlaceholderText(kSearchHint);
-  field->setFont(luxTextFont(13.5));
-  field->setMinimumHeight(46);
-  field->setText(searchText_);
-  const QString fill =
-      colors_.isDark ? withAlphaPct(Qt::white, 6).name(QColor::HexArgb) : QStringLiteral("#ffffff");
-  field->setStyleSheet(
-      QStringLiteral("QLineEdit{background:%1;border:1px solid %2;border-radius:16px;padding:0 8px;color:%3}"
-                     "QLineEdit:focus{border:1.4px solid %4}")
-          .arg(fill, colors_.border().name(QColor::HexArgb), colors_.text().name(),
-               withAlphaPct(colors_.accent(), 60).name(QColor::HexArgb)));
-  QPalette palette = field->palette();
-  palette.setColor(QPalette::PlaceholderText, colors_.textMuted());
-  field->setPalette(palette);
-  QPixmap glass(18, 18);
-  glass.fill(Qt::transparent);
-  {
-    QPainter p(&glass);
-    p.setRenderHint(QPainter::Antialiasing);
-    drawIcon(p, QRectF(0, 0, 18, 18), QStringLiteral("search"), colors_.textMuted(), 18);
-  }
-  field->addAction(QIcon(glass), QLineEdit::LeadingPosition);
   // Only the loaded list is filtered: nothing is asked of the service.
   connect(field, &QLineEdit::textChanged, this, [this](const QString& text) {
     searchText_ = text;

@@ -42,8 +42,6 @@ const QStringList StaffWorkReportScreen::kRoleLabels = {QStringLiteral("🔍 র
 namespace {
 
 constexpr qint64 kSwDhakaOffsetSecs = 6 * 3600;
-const char* const kSwPeriods[] = {"day", "month", "year"};
-const char* const kSwPeriodNames[] = {"দৈনিক", "মাসিক", "বার্ষিক"};
 
 // A count that may come as a number or numeric text; anything else 0.
 qint64 swNum(const Json& v) { return asInt(v); }
@@ -529,9 +527,7 @@ WrIconButton* StaffWorkReportScreen::nextButton() const { return next_; }
 QWidget* StaffWorkReportScreen::refreshButton() const { return refresh_; }
 
 WrPeriodChip* StaffWorkReportScreen::chip(const QString& period) const {
-  for (int i = 0; i < 3; ++i)
-    if (period == QLatin1String(kSwPeriods[i]) && i < chips_.size()) return chips_[i];
-  return nullptr;
+  return chips_ ? chips_->chip(period) : nullptr;
 }
 
 void StaffWorkReportScreen::buildFrame() {
@@ -640,20 +636,9 @@ void StaffWorkReportScreen::buildFrame() {
   col->addLayout(searchRow);
 
   // Period chips.
-  auto* chips = new QHBoxLayout;
-  chips->setContentsMargins(14, 6, 14, 4);
-  chips->setSpacing(8);
-  chips_.clear();
-  for (int i = 0; i < 3; ++i) {
-    const QString key = QLatin1String(kSwPeriods[i]);
-    auto* chip = new WrPeriodChip(QString::fromUtf8(kSwPeriodNames[i]), key == _period, c);
-    chip->setObjectName(QStringLiteral("periodChip_") + key);
-    connect(chip, &QAbstractButton::clicked, this, [this, key]() { _setPeriod(key); });
-    chips->addWidget(chip);
-    chips_ << chip;
-  }
-  chips->addStretch(1);
-  col->addLayout(chips);
+  chips_ = new WrPeriodChipRow({{"day", "দৈনিক"}, {"month", "মাসিক"}, {"year", "বার্ষিক"}}, _period, c,
+                               QMargins(14, 6, 14, 4), [this](const QString& key) { _setPeriod(key); });
+  col->addWidget(chips_);
 
   // Date navigator.
   auto* nav = new QHBoxLayout;
@@ -700,8 +685,7 @@ void StaffWorkReportScreen::buildFrame() {
 }
 
 void StaffWorkReportScreen::syncFrame() {
-  for (int i = 0; i < chips_.size(); ++i)
-    if (chips_[i]) chips_[i]->setSelected(_period == QLatin1String(kSwPeriods[i]));
+  if (chips_) chips_->setCurrent(_period);
   if (dateLabel_) dateLabel_->setText(_label());
   const bool day = _period == QLatin1String("day");
   if (dateBox_) {

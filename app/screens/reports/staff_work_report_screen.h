@@ -17,6 +17,7 @@ class QLineEdit;
 class QVBoxLayout;
 class WrTabBar;
 class WrPeriodChip;
+class WrPeriodChipRow;
 class WrIconButton;
 
 class StaffWorkReportScreen : public Page {
@@ -122,7 +123,7 @@ class StaffWorkReportScreen : public Page {
   QPointer<QLineEdit> searchField_;
   QPointer<QWidget> clear_;
   QPointer<WrTabBar> tabBar_;
-  QList<QPointer<WrPeriodChip>> chips_;
+  QPointer<WrPeriodChipRow> chips_;
   QPointer<WrIconButton> prev_, next_;
   QPointer<WrIconButton> refresh_;
   QPointer<WrIconButton> pdf_;

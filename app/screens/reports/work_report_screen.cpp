@@ -28,9 +28,6 @@ namespace {
 // Bangladesh time is UTC+6 all year: local days and stamps are computed in UTC.
 constexpr qint64 kDhakaOffsetSecs = 6 * 3600;
 
-const char* const kWrPeriods[] = {"week", "month", "year"};
-const char* const kWrPeriodNames[] = {"সাপ্তাহিক", "মাসিক", "বার্ষিক"};
-
 // Milliseconds since the epoch of local midnight starting the day.
 qint64 wrDayStartMs(const QDate& d) {
   return QDateTime(d, QTime(0, 0), Qt::UTC).toMSecsSinceEpoch() - kDhakaOffsetSecs * 1000;
@@ -390,9 +387,7 @@ WrBusyButton* WorkReportScreen::saveButton() const { return saveButton_; }
 WrBusyButton* WorkReportScreen::pdfButton() const { return pdfButton_; }
 
 WrPeriodChip* WorkReportScreen::chip(const QString& period) const {
-  for (int i = 0; i < 3; ++i)
-    if (period == QLatin1String(kWrPeriods[i]) && i < chips_.size()) return chips_[i];
-  return nullptr;
+  return chips_ ? chips_->chip(period) : nullptr;
 }
 
 void WorkReportScreen::buildFrame() {
@@ -441,20 +436,9 @@ void WorkReportScreen::buildFrame() {
   col->addWidget(tabBar_);
 
   // Period chips.
-  auto* chips = new QHBoxLayout;
-  chips->setContentsMargins(16, 12, 16, 4);
-  chips->setSpacing(8);
-  chips_.clear();
-  for (int i = 0; i < 3; ++i) {
-    const QString key = QLatin1String(kWrPeriods[i]);
-    auto* chip = new WrPeriodChip(QString::fromUtf8(kWrPeriodNames[i]), key == _period, c);
-    chip->setObjectName(QStringLiteral("periodChip_") + key);
-    connect(chip, &QAbstractButton::clicked, this, [this, key]() { _setPeriod(key); });
-    chips->addWidget(chip);
-    chips_ << chip;
-  }
-  chips->addStretch(1);
-  col->addLayout(chips);
+  chips_ = new WrPeriodChipRow({{"week", "সাপ্তাহিক"}, {"month", "মাসিক"}, {"year", "বার্ষিক"}}, _period, c,
+                               QMargins(16, 12, 16, 4), [this](const QString& key) { _setPeriod(key); });
+  col->addWidget(chips_);
 
   // Range bar: back, the period's days, forward.
   auto* range = new QHBoxLayout;
@@ -504,8 +488,7 @@ void WorkReportScreen::buildFrame() {
 }
 
 void WorkReportScreen::syncFrame() {
-  for (int i = 0; i < chips_.size(); ++i)
-    if (chips_[i]) chips_[i]->setSelected(_period == QLatin1String(kWrPeriods[i]));
+  if (chips_) chips_->setCurrent(_period);
   if (range_) range_->setText(_rangeLabel());
   if (next_) {
     next_->setEnabled(_canGoNext());

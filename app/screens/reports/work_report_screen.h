@@ -25,6 +25,7 @@ class QVBoxLayout;
 class SwipePager;
 class WrTabBar;
 class WrPeriodChip;
+class WrPeriodChipRow;
 class WrIconButton;
 class WrBusyButton;
 class QScrollArea;
@@ -254,7 +255,7 @@ class WorkReportScreen : public Page {
   QPointer<QWidget> back_;
   QPointer<QWidget> refresh_;
   QPointer<WrTabBar> tabBar_;
-  QList<QPointer<WrPeriodChip>> chips_;
+  QPointer<WrPeriodChipRow> chips_;
   QPointer<WrIconButton> prev_, next_;
   QPointer<QLabel> range_;
   QPointer<SwipePager> pager_;

@@ -1,5 +1,6 @@
 #include "work_report_widgets.h"
 
+#include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
@@ -67,6 +68,36 @@ void WrPeriodChip::setSelected(bool selected) {
 }
 
 QSize WrPeriodChip::sizeHint() const { return {QFontMetrics(font()).horizontalAdvance(text()) + 32, 36}; }
+
+WrPeriodChipRow::WrPeriodChipRow(QList<Period> periods, const QString& current, const AppColors& c,
+                                 const QMargins& margins, std::function<void(const QString& key)> onPick,
+                                 QWidget* parent)
+    : QWidget(parent), periods_(std::move(periods)) {
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(margins);
+  row->setSpacing(8);
+  for (const Period& period : periods_) {
+    const QString key = QLatin1String(period.key);
+    auto* chip = new WrPeriodChip(QString::fromUtf8(period.name), key == current, c);
+    chip->setObjectName(QStringLiteral("periodChip_") + key);
+    connect(chip, &QAbstractButton::clicked, this, [onPick, key]() {
+      if (onPick) onPick(key);
+    });
+    row->addWidget(chip);
+    chips_ << chip;
+  }
+  row->addStretch(1);
+}
+
+void WrPeriodChipRow::setCurrent(const QString& key) {
+  for (int i = 0; i < chips_.size(); ++i) chips_[i]->setSelected(key == QLatin1String(periods_[i].key));
+}
+
+WrPeriodChip* WrPeriodChipRow::chip(const QString& key) const {
+  for (int i = 0; i < chips_.size(); ++i)
+    if (key == QLatin1String(periods_[i].key)) return chips_[i];
+  return nullptr;
+}
 
 void WrPeriodChip::paintEvent(QPaintEvent*) {
   QPainter p(this);

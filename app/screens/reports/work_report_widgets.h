@@ -2,7 +2,10 @@
 // The work report page's own controls: its tab strip, the period chips, the range arrows and the
 // bottom bar's buttons that turn into a spinner while their work runs.
 #include <QAbstractButton>
+#include <QList>
+#include <QMargins>
 #include <QPointer>
+#include <functional>
 
 #include "theme/app_theme.h"
 
@@ -47,6 +50,25 @@ class WrPeriodChip : public QAbstractButton {
  private:
   bool selected_;
   AppColors colors_;
+};
+
+// The period chips in a row (each named "periodChip_<key>"), the current one selected; a tap reports
+// its key.
+class WrPeriodChipRow : public QWidget {
+  Q_OBJECT
+ public:
+  struct Period {
+    const char* key;
+    const char* name;  // UTF-8
+  };
+  WrPeriodChipRow(QList<Period> periods, const QString& current, const AppColors& c, const QMargins& margins,
+                  std::function<void(const QString& key)> onPick, QWidget* parent = nullptr);
+  void setCurrent(const QString& key);
+  WrPeriodChip* chip(const QString& key) const;
+
+ private:
+  QList<Period> periods_;
+  QList<WrPeriodChip*> chips_;
 };
 
 // An icon button of the bars (arrows, refresh); drawn at 40 % while disabled.

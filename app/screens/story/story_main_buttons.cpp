@@ -189,9 +189,11 @@ QCoro::Task<> StoryDetailScreen::_startReading() {
   const qint64 story = state_->storyId;
   QPointer<Navigator> nav = Navigator::of(this);
   if (!nav) co_return;
-  co_await nav->push(new EpisodeReaderScreen(part >= INT_MIN && part <= INT_MAX ? int(part) : 0,
-                                             story <= INT_MAX ? std::optional<int>(int(story)) : std::nullopt,
-                                             state_->text("story_title")));
+  // Built before the await: g++ 12 can free a conditional's temporary inside a co_await expression.
+  const int partId = part >= INT_MIN && part <= INT_MAX ? int(part) : 0;
+  const std::optional<int> storyId = story <= INT_MAX ? std::optional<int>(int(story)) : std::nullopt;
+  auto* reader = new EpisodeReaderScreen(partId, storyId, state_->text("story_title"));
+  co_await nav->push(reader);
   if (!guard.open()) co_return;
   // The buttons read the reader's memory at once; the service's record follows.
   build();

@@ -564,11 +564,14 @@ QCoro::Task<> StoryReviews::_deleteComment(QString id, bool isReply) {
   const qint64 n = parsedId(id);
   if (n <= 0) co_return;
   const PageGuard guard(this);
-  const bool yes = co_await askConfirm(
-      page_, isReply ? QStringLiteral("এই উত্তর মুছবেন?") : QStringLiteral("এই মন্তব্য মুছবেন?"),
+  // Named before the await: g++ 12 can free a conditional's temporary inside a co_await expression.
+  const QString title = isReply ? QStringLiteral("এই উত্তর মুছবেন?") : QStringLiteral("এই মন্তব্য মুছবেন?");
+  const QString body =
       isReply ? QStringLiteral("এই উত্তরটি মুছে যাবে।")
-              : QStringLiteral("মন্তব্যটি (এবং এর নিচের উত্তরও) মুছে যাবে। পাঠকের দেওয়া রেটিং থেকে যাবে।"),
-      QStringLiteral("হ্যাঁ, মুছুন"), QStringLiteral("না"), true);
+              : QStringLiteral("মন্তব্যটি (এবং এর নিচের উত্তরও) মুছে যাবে। পাঠকের দেওয়া রেটিং থেকে যাবে।");
+  const QString yesText = QStringLiteral("হ্যাঁ, মুছুন");
+  const QString noText = QStringLiteral("না");
+  const bool yes = co_await askConfirm(page_, title, body, yesText, noText, true);
   if (!yes || !guard.open()) co_return;
   const ApiReply r = co_await WriterAnalyticsApi::deleteComment(n, QString());
   if (!guard.open()) co_return;

@@ -1,11 +1,17 @@
 #include "lux_page_parts.h"
 
+#include <QAction>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPixmap>
 #include <QVBoxLayout>
 
+#include "core/ui/icon.h"
 #include "core/ui/navigator.h"
+#include "core/ui/paint.h"
 #include "widgets/colour_label.h"
 #include "widgets/lux/lux_kit.h"
 
@@ -63,4 +69,48 @@ QWidget* luxInset(QWidget* w, int left, int top, int right, int bottom) {
   l->setContentsMargins(left, top, right, bottom);
   l->addWidget(w);
   return holder;
+}
+
+namespace {
+QIcon luxSearchGlyph(const LuxColors& colors, const QString& name) {
+  QPixmap pm(18, 18);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  drawIcon(p, QRectF(0, 0, 18, 18), name, colors.textMuted(), 18);
+  return QIcon(pm);
+}
+}  // namespace
+
+QLineEdit* luxSearchField(const LuxColors& colors, const QString& hint, const QString& text, bool clearable) {
+  auto* field = new QLineEdit;
+  field->setPlaceholderText(hint);
+  field->setFont(luxTextFont(13.5));
+  field->setMinimumHeight(46);
+  field->setText(text);
+  const QString fill =
+      colors.isDark ? withAlphaPct(Qt::white, 6).name(QColor::HexArgb) : QStringLiteral("#ffffff");
+  field->setStyleSheet(
+      QStringLiteral("QLineEdit{background:%1;border:1px solid %2;border-radius:16px;padding:0 8px;color:%3}"
+                     "QLineEdit:focus{border:1.4px solid %4}")
+          .arg(fill, colors.border().name(QColor::HexArgb), colors.text().name(),
+               withAlphaPct(colors.accent(), 60).name(QColor::HexArgb)));
+  QPalette palette = field->palette();
+  palette.setColor(QPalette::PlaceholderText, colors.textMuted());
+  field->setPalette(palette);
+  field->addAction(luxSearchGlyph(colors, QStringLiteral("search")), QLineEdit::LeadingPosition);
+  if (clearable) {
+    QAction* clear =
+        field->addAction(luxSearchGlyph(colors, QStringLiteral("close")), QLineEdit::TrailingPosition);
+    clear->setObjectName(QStringLiteral("clearSearch"));
+    clear->setToolTip(QStringLiteral("মুছুন"));
+    clear->setVisible(!text.isEmpty());
+    QObject::connect(field, &QLineEdit::textChanged, clear,
+                     [clear](const QString& now) { clear->setVisible(!now.isEmpty()); });
+  }
+  return field;
+}
+
+QAction* luxSearchClearAction(QLineEdit* field) {
+  return field ? field->findChild<QAction*>(QStringLiteral("clearSearch")) : nullptr;
 }

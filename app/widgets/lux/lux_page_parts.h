@@ -7,6 +7,7 @@
 #include "lux_ui.h"
 
 class QLabel;
+class QLineEdit;
 class LuxIconButton;
 
 // The kit's back button (42, "ফিরে যান", named "backButton"): it pops `page` from its navigator
@@ -43,3 +44,10 @@ class LuxTintBox : public QWidget {
 
 // The widget inside a see-through holder with those outer margins.
 QWidget* luxInset(QWidget* w, int left, int top, int right, int bottom);
+
+// The kit's rounded search field (46 high, 16 round, the accent on focus) with a magnifier in
+// front; with `clearable` a trailing cross (named "clearSearch") that shows while there is text.
+QLineEdit* luxSearchField(const LuxColors& colors, const QString& hint, const QString& text, bool clearable);
+
+// The clear action luxSearchField made, or null.
+QAction* luxSearchClearAction(QLineEdit* field);
