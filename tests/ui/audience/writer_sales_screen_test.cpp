@@ -15,6 +15,7 @@
 #include "screens/audience/writer_sales_screen.h"
 #include "services/net_client.h"
 #include "services/session.h"
+#include "support/app_page_test.h"
 #include "support/pixels.h"
 #include "support/render.h"
 #include "support/sample_loopback.h"
@@ -73,35 +74,10 @@ Json salesReport(Json extra = Json::object()) {
   return r;
 }
 
-FakeResponse salesReply(const Json& j, int delayMs = 0) {
-  FakeResponse f = FakeResponse::json(QByteArray::fromStdString(j.dump()));
-  f.delayMs = delayMs;
-  return f;
-}
-
-class SalesTest : public ::testing::Test {
+class SalesTest : public testsupport::AppPageTest {
  protected:
-  void SetUp() override {
-    AnimDriver::setAnimationsDisabled(true);
-    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
-    sessionToken = QStringLiteral("tok");
-    ThemeNotifier::isDarkMode.set(true);
-  }
-  void TearDown() override {
-    if (app) app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    testsupport::settleAndReap();
-    app.reset();
-    NetClient::resetTransportForTests();
-    sessionToken.reset();
-    ThemeNotifier::isDarkMode.set(true);
-  }
   WriterSalesScreen* open(int width = 700, int height = 1400) {
-    app = std::make_unique<VellumoApp>();
-    app->resize(width, height);
-    app->show();
-    page = new WriterSalesScreen;
-    app->navigator()->replaceAll(page, Navigator::Transition::None);
-    testsupport::settle();
+    page = showInApp(new WriterSalesScreen, width, height);
     return page;
   }
   bool loaded() {
@@ -119,8 +95,6 @@ class SalesTest : public ::testing::Test {
   }
 
   testsupport::Isolation iso;
-  FakeService fake;
-  std::unique_ptr<VellumoApp> app;
   QPointer<WriterSalesScreen> page;
 };
 
@@ -192,7 +166,8 @@ TEST(SalesFiguresTest, HeroMonthFollowsTheServiceClockElseBangladeshTime) {
 }
 
 TEST_F(SalesTest, LoadedReportShowsHeroPayoutMonthsAndBooks) {
-  fake.on(QStringLiteral("get_writer_sales.php"), salesReply(salesReport(Json{{"royalty_percent", 0}}), 200));
+  fake.on(QStringLiteral("get_writer_sales.php"),
+          testsupport::jsonReply(salesReport(Json{{"royalty_percent", 0}}), 200));
   open();
   EXPECT_EQ(page->headerLine(), salesU("একক বই বিক্রি · প্রতি কপিতে আপনি পান ৪০%"));  // before the reply
   EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("skeletons")));
@@ -229,7 +204,8 @@ TEST_F(SalesTest, AReloadWithFewerMonthsFallsBackToTheLastAndFlatBarsStayThin) {
   Json months = Json::array();
   for (int i = 0; i < 6; ++i) months.push_back(salesMonth(2025, 8 + i > 12 ? 12 : 8 + i, 0));
   six["months"] = months;
-  fake.on(QStringLiteral("get_writer_sales.php"), {salesReply(salesReport()), salesReply(six)});
+  fake.on(QStringLiteral("get_writer_sales.php"),
+          {testsupport::jsonReply(salesReport()), testsupport::jsonReply(six)});
   open();
   ASSERT_TRUE(loaded());
   page->select(11);
@@ -243,7 +219,7 @@ TEST_F(SalesTest, AReloadWithFewerMonthsFallsBackToTheLastAndFlatBarsStayThin) {
   // No months: no bars to pick and no month box.
   Json none = salesReport();
   none["months"] = Json::array();
-  fake.on(QStringLiteral("get_writer_sales.php"), salesReply(none));
+  fake.on(QStringLiteral("get_writer_sales.php"), testsupport::jsonReply(none));
   ASSERT_TRUE(testsupport::run(page->_load()));
   testsupport::settle();
   EXPECT_EQ(page->bars()->count(), 0);
@@ -252,8 +228,9 @@ TEST_F(SalesTest, AReloadWithFewerMonthsFallsBackToTheLastAndFlatBarsStayThin) {
 
 TEST_F(SalesTest, FailureShowsTheMessageAndRetryKeepsItUntilTheAnswer) {
   fake.on(QStringLiteral("get_writer_sales.php"),
-          {salesReply(Json{{"success", false}}),
-           salesReply(Json{{"success", false}, {"message", "আবার পরে"}}, 300), salesReply(salesReport())});
+          {testsupport::jsonReply(Json{{"success", false}}),
+           testsupport::jsonReply(Json{{"success", false}, {"message", "আবার পরে"}}, 300),
+           testsupport::jsonReply(salesReport())});
   open();
   ASSERT_TRUE(loaded());
   EXPECT_EQ(text("errorText"), WriterSalesScreen::kLoadFailed);
@@ -275,7 +252,8 @@ TEST_F(SalesTest, FailureShowsTheMessageAndRetryKeepsItUntilTheAnswer) {
 TEST_F(SalesTest, NoBooksCardAndTwoCardsARowFromSevenHundredTwenty) {
   Json empty = salesReport();
   empty["stories"] = Json::array();
-  fake.on(QStringLiteral("get_writer_sales.php"), {salesReply(empty), salesReply(salesReport())});
+  fake.on(QStringLiteral("get_writer_sales.php"),
+          {testsupport::jsonReply(empty), testsupport::jsonReply(salesReport())});
   open();
   ASSERT_TRUE(loaded());
   EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("emptyBooks")));
@@ -302,7 +280,7 @@ TEST_F(SalesTest, NoBooksCardAndTwoCardsARowFromSevenHundredTwenty) {
 }
 
 TEST_F(SalesTest, ClosingMidLoadTouchesNothing) {
-  fake.on(QStringLiteral("get_writer_sales.php"), salesReply(salesReport(), 300));
+  fake.on(QStringLiteral("get_writer_sales.php"), testsupport::jsonReply(salesReport(), 300));
   open();
   app->navigator()->replaceAll(new Page, Navigator::Transition::None);
   testsupport::settleAndReap();
@@ -313,7 +291,7 @@ TEST_F(SalesTest, ClosingMidLoadTouchesNothing) {
 
 TEST_F(SalesTest, BarsGrowIntoPlace) {
   AnimDriver::setAnimationsDisabled(false);
-  fake.on(QStringLiteral("get_writer_sales.php"), salesReply(salesReport()));
+  fake.on(QStringLiteral("get_writer_sales.php"), testsupport::jsonReply(salesReport()));
   open();
   ASSERT_TRUE(loaded());
   testsupport::settle();

@@ -22,6 +22,7 @@
 #include "screens/review/pricing_screen.h"
 #include "services/net_client.h"
 #include "services/session.h"
+#include "support/app_page_test.h"
 #include "support/pixels.h"
 #include "support/render.h"
 #include "support/sample_loopback.h"
@@ -47,32 +48,10 @@ FakeResponse pricingPage(const QString& tab, int first, int count, bool more, Js
   return FakeResponse::json(QByteArray::fromStdString(r.dump()));
 }
 
-class PricingTest : public ::testing::Test {
+class PricingTest : public testsupport::AppPageTest {
  protected:
-  void SetUp() override {
-    AnimDriver::setAnimationsDisabled(true);
-    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
-    sessionToken = QStringLiteral("tok");
-    ThemeNotifier::isDarkMode.set(true);
-  }
-  void TearDown() override {
-    if (app) {
-      app->overlays()->closeAll();
-      app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    }
-    testsupport::settle();
-    app.reset();
-    NetClient::resetTransportForTests();
-    sessionToken.reset();
-    ThemeNotifier::isDarkMode.set(true);
-  }
   PricingScreen* open(int width = 700, int height = 800) {
-    app = std::make_unique<VellumoApp>();
-    app->resize(width, height);
-    app->show();
-    page = new PricingScreen;
-    app->navigator()->replaceAll(page, Navigator::Transition::None);
-    testsupport::settle();
+    page = showInApp(new PricingScreen, width, height);
     return page;
   }
   bool idle() {
@@ -117,8 +96,6 @@ class PricingTest : public ::testing::Test {
   }
 
   testsupport::Isolation iso;
-  FakeService fake;
-  std::unique_ptr<VellumoApp> app;
   QPointer<PricingScreen> page;
 };
 

@@ -14,7 +14,7 @@ TEST_F(CentreTest, OpensOnBooksWithTheSkeletonThenPendingCardsAndBadges) {
   serve(listReply(
       Json::array({buy(1, "pending_review", "AB12"), buy(2, "verified", "CD34")}),
       {{"stats", {{"pending", 1}, {"verified", 1}, {"revoked", 0}, {"deleted", 0}, {"new_24h", 0}}}}));
-  fake.on(QStringLiteral("get_all_purchases.php"), centreReply(listReply(Json::array()), 300));
+  fake.on(QStringLiteral("get_all_purchases.php"), jsonReply(listReply(Json::array()), 300));
   open();
   EXPECT_EQ(page->list()->content()->findChildren<QWidget*>(QStringLiteral("skeleton")).size(), 5);
   EXPECT_FALSE(inList("sectionSwitch"));
@@ -304,9 +304,9 @@ TEST_F(CentreTest, ConfirmingSendsTheRightRequestAndReloadsWithoutTheSkeleton) {
       Json::array({buy(1, "verified", "A1"), buy("12", "verified", "O1", {{"order_ref", "R-9"}}),
                    buy(13, "verified", "O1", {{"order_ref", "R-9"}})});
   fake.on(QStringLiteral("get_all_purchases.php"),
-          QList<FakeResponse>{centreReply(listReply(rows)), centreReply(listReply(after))});
+          QList<FakeResponse>{jsonReply(listReply(rows)), jsonReply(listReply(after))});
   fake.on(QStringLiteral("review_purchase.php"),
-          centreReply(Json{{"success", true}, {"message", "পেমেন্ট যাচাই করা হয়েছে।"}}, 300));
+          jsonReply(Json{{"success", true}, {"message", "পেমেন্ট যাচাই করা হয়েছে।"}}, 300));
   open();
   ASSERT_TRUE(loaded());
   click(in(card(1), "confirmButton"));
@@ -345,7 +345,7 @@ TEST_F(CentreTest, RefusalsKeepTheCardAndSuccessWithoutMessageShowsNothing) {
   ASSERT_TRUE(loaded());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.snack);
-    fake.on(QStringLiteral("review_purchase.php"), centreReply(c.reply));
+    fake.on(QStringLiteral("review_purchase.php"), jsonReply(c.reply));
     app->messenger()->hideCurrent();
     const int before = fake.count("get_all_purchases.php");
     click(in(card(1), "confirmButton"));
@@ -363,7 +363,7 @@ TEST_F(CentreTest, TheDeleteQuestionAndItsAnswers) {
                    buy(2, "pending_review", "V1", {{"order_ref", "R-1"}}),
                    buy(3, "pending_review", "V1", {{"order_ref", "R-1"}}), buy(4, nullptr, "S4")})));
   fake.on(QStringLiteral("review_purchase.php"),
-          centreReply(Json{{"success", true}, {"message", "মুছে ফেলা হয়েছে।"}}));
+          jsonReply(Json{{"success", true}, {"message", "মুছে ফেলা হয়েছে।"}}));
   open();
   ASSERT_TRUE(loaded());
   page->setFilter(QStringLiteral("all"));
@@ -403,8 +403,8 @@ TEST_F(CentreTest, SectionSwitchesLoadTheirOwnListsAndAudioSendsNothing) {
   // The pd list comes a little later, so the switch's skeleton can be seen.
   fake.fallback([](const FakeRequest& r) {
     if (asText(json::at(r.jsonBody(), "section")) == QLatin1String("pd"))
-      return centreReply(listReply(Json::array({buy(50, "pending_review", "P1")})), 300);
-    return centreReply(listReply(Json::array({buy(1, "pending_review", "B1")})));
+      return jsonReply(listReply(Json::array({buy(50, "pending_review", "P1")})), 300);
+    return jsonReply(listReply(Json::array({buy(1, "pending_review", "B1")})));
   });
   open();
   ASSERT_TRUE(loaded());
@@ -431,7 +431,7 @@ TEST_F(CentreTest, SectionSwitchesLoadTheirOwnListsAndAudioSendsNothing) {
   // Back to books: the skeleton, then the books list.
   fake.reset();
   fake.fallback([](const FakeRequest&) {
-    return centreReply(listReply(Json::array({buy(1, "pending_review", "B1")})), 300);
+    return jsonReply(listReply(Json::array({buy(1, "pending_review", "B1")})), 300);
   });
   tapSection(0);
   EXPECT_TRUE(inList("skeleton"));
@@ -447,8 +447,8 @@ TEST_F(CentreTest, ALateReplyOfTheOldSectionIsDroppedAndAFailedSwitchLeavesItEmp
   fake.reset();
   fake.fallback([](const FakeRequest& r) {
     const bool isPd = asText(json::at(r.jsonBody(), "section")) == QLatin1String("pd");
-    return isPd ? centreReply(listReply(Json::array({buy(50, "pending_review", "P1")})))
-                : centreReply(listReply(Json::array({buy(2, "pending_review", "B2")})), 400);
+    return isPd ? jsonReply(listReply(Json::array({buy(50, "pending_review", "P1")})))
+                : jsonReply(listReply(Json::array({buy(2, "pending_review", "B2")})), 400);
   });
   page->_load();
   tapSection(1);
@@ -471,7 +471,7 @@ TEST_F(CentreTest, ALateReplyOfTheOldSectionIsDroppedAndAFailedSwitchLeavesItEmp
 
 TEST_F(CentreTest, ClosingMidLoadOrMidActionTouchesNothing) {
   fake.on(QStringLiteral("get_all_purchases.php"),
-          centreReply(listReply(Json::array({buy(1, nullptr, "A")})), 300));
+          jsonReply(listReply(Json::array({buy(1, nullptr, "A")})), 300));
   open();
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return fake.count("get_all_purchases.php") == 1; }));
   app->navigator()->replaceAll(new Page, Navigator::Transition::None);
@@ -483,8 +483,7 @@ TEST_F(CentreTest, ClosingMidLoadOrMidActionTouchesNothing) {
 
   fake.reset();
   serve(listReply(Json::array({buy(1, nullptr, "A")})));
-  fake.on(QStringLiteral("review_purchase.php"),
-          centreReply(Json{{"success", false}, {"message", "না"}}, 300));
+  fake.on(QStringLiteral("review_purchase.php"), jsonReply(Json{{"success", false}, {"message", "না"}}, 300));
   open();
   ASSERT_TRUE(loaded());
   click(in(card(1), "confirmButton"));

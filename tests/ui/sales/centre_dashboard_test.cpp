@@ -218,8 +218,8 @@ class LedgerTest : public CentreTest {
 
 TEST_F(LedgerTest, RequestsTotalsCardsAndTheNewestReply) {
   AudioSalesPanel* panel = openLedger(
-      {centreReply(ledger(Json::array({sale(1, "pending_review", "150.00"), sale(2, "verified", 150, "nagad"),
-                                       sale(3, "revoked", nullptr, ""), sale(4, "refunded")})))});
+      {jsonReply(ledger(Json::array({sale(1, "pending_review", "150.00"), sale(2, "verified", 150, "nagad"),
+                                     sale(3, "revoked", nullptr, ""), sale(4, "refunded")})))});
   ASSERT_TRUE(panel);
   ASSERT_TRUE(ledgerIdle());
   EXPECT_EQ(fake.count("get_all_purchases.php"), 1);  // the section itself loads nothing
@@ -255,8 +255,8 @@ TEST_F(LedgerTest, RequestsTotalsCardsAndTheNewestReply) {
   fake.fallback([](const FakeRequest& r) {
     const QString status = asText(json::at(r.jsonBody(), "status"));
     if (status == QLatin1String("verified"))
-      return centreReply(ledger(Json::array({sale(20, "verified")})), 400);
-    return centreReply(ledger(Json::array({sale(30, "revoked")}), 1, 60));
+      return jsonReply(ledger(Json::array({sale(20, "verified")})), 400);
+    return jsonReply(ledger(Json::array({sale(30, "revoked")}), 1, 60));
   });
   click(chipOf("all"));
   ASSERT_TRUE(ledgerIdle());
@@ -278,8 +278,8 @@ TEST_F(LedgerTest, RequestsTotalsCardsAndTheNewestReply) {
 
 TEST_F(LedgerTest, FailuresStatusChangesAndReenteringTheSection) {
   AudioSalesPanel* panel =
-      openLedger({centreReply(ledger(Json::array({sale(1, "pending_review")}))),
-                  centreReply(Json{{"success", false}, {"message", "অনুমতি নেই"}, {"total_count", 9}})});
+      openLedger({jsonReply(ledger(Json::array({sale(1, "pending_review")}))),
+                  jsonReply(Json{{"success", false}, {"message", "অনুমতি নেই"}, {"total_count", 9}})});
   ASSERT_TRUE(ledgerIdle());
   // A failed load, whatever it carries: empty, ০, and the message.
   click(chipOf("pending_review"));
@@ -305,9 +305,9 @@ TEST_F(LedgerTest, FailuresStatusChangesAndReenteringTheSection) {
     fake.reset();
     serve(listReply(Json::array({buy(1, "pending_review", "A1")})));
     fake.fallback([s](const FakeRequest& r) {
-      if (r.endpoint == QLatin1String("get_all_purchases.php")) return centreReply(listReply(Json::array()));
-      if (asText(json::at(r.jsonBody(), "action")) == QLatin1String("sale_set")) return centreReply(s.reply);
-      return centreReply(ledger(Json::array({sale(1, "pending_review")})));
+      if (r.endpoint == QLatin1String("get_all_purchases.php")) return jsonReply(listReply(Json::array()));
+      if (asText(json::at(r.jsonBody(), "action")) == QLatin1String("sale_set")) return jsonReply(s.reply);
+      return jsonReply(ledger(Json::array({sale(1, "pending_review")})));
     });
     click(chipOf("pending_review"));
     ASSERT_TRUE(ledgerIdle());
@@ -333,7 +333,7 @@ TEST_F(LedgerTest, FailuresStatusChangesAndReenteringTheSection) {
 }
 
 TEST_F(LedgerTest, ClosingTheCentreWhileTheLedgerLoads) {
-  openLedger({centreReply(ledger(Json::array({sale(1, "pending_review")})), 300)});
+  openLedger({jsonReply(ledger(Json::array({sale(1, "pending_review")})), 300)});
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return fake.count("audiobook_admin.php") == 1; }));
   app->navigator()->replaceAll(new Page, Navigator::Transition::None);
   testsupport::settleAndReap();
@@ -347,7 +347,7 @@ TEST_F(LedgerTest, RendersDarkAndLight) {
   for (const bool dark : {true, false}) {
     ThemeNotifier::isDarkMode.set(dark);
     fake.reset();
-    AudioSalesPanel* panel = openLedger({centreReply(ledger(Json::array(
+    AudioSalesPanel* panel = openLedger({jsonReply(ledger(Json::array(
         {sale(1, "pending_review", "60.00"), sale(2, "verified", 60, "nagad"), sale(4, "refunded")})))});
     ASSERT_TRUE(ledgerIdle());
     testsupport::renderToPng(app.get(), QStringLiteral("purchases_audio_") + (dark ? "dark" : "light"));

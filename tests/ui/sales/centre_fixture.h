@@ -23,6 +23,7 @@
 #include "screens/sales/tx_check_box.h"
 #include "services/net_client.h"
 #include "services/session.h"
+#include "support/app_page_test.h"
 #include "support/pixels.h"
 #include "support/render.h"
 #include "support/sample_loopback.h"
@@ -30,6 +31,8 @@
 #include "vellumo_app.h"
 
 namespace centretest {
+
+using testsupport::jsonReply;
 
 inline QString cu(const char* s) { return QString::fromUtf8(s); }
 
@@ -56,38 +59,10 @@ inline Json listReply(Json purchases, Json extra = Json::object()) {
   return r;
 }
 
-inline FakeResponse centreReply(const Json& j, int delayMs = 0) {
-  FakeResponse f = FakeResponse::json(QByteArray::fromStdString(j.dump()));
-  f.delayMs = delayMs;
-  return f;
-}
-
-class CentreTest : public ::testing::Test {
+class CentreTest : public testsupport::AppPageTest {
  protected:
-  void SetUp() override {
-    AnimDriver::setAnimationsDisabled(true);
-    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
-    sessionToken = QStringLiteral("tok");
-    ThemeNotifier::isDarkMode.set(true);
-  }
-  void TearDown() override {
-    if (app) {
-      app->overlays()->closeAll();
-      app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    }
-    testsupport::settleAndReap();
-    app.reset();
-    NetClient::resetTransportForTests();
-    sessionToken.reset();
-    ThemeNotifier::isDarkMode.set(true);
-  }
   AdminPurchasesScreen* open(int width = 760, int height = 1400) {
-    app = std::make_unique<VellumoApp>();
-    app->resize(width, height);
-    app->show();
-    page = new AdminPurchasesScreen;
-    app->navigator()->replaceAll(page, Navigator::Transition::None);
-    testsupport::settle();
+    page = showInApp(new AdminPurchasesScreen, width, height);
     return page;
   }
   bool loaded() {
@@ -99,9 +74,9 @@ class CentreTest : public ::testing::Test {
     fake.fallback([books, pd](const FakeRequest& r) {
       if (r.endpoint == QLatin1String("get_all_purchases.php")) {
         const bool isPd = asText(json::at(r.jsonBody(), "section")) == QLatin1String("pd");
-        return centreReply(isPd && !pd.is_null() ? pd : books);
+        return jsonReply(isPd && !pd.is_null() ? pd : books);
       }
-      return centreReply(Json{{"success", true}, {"message", "হয়েছে"}});
+      return jsonReply(Json{{"success", true}, {"message", "হয়েছে"}});
     });
   }
   QList<Json> bodies(const char* endpoint) const {
@@ -157,8 +132,6 @@ class CentreTest : public ::testing::Test {
   }
 
   testsupport::Isolation iso;
-  FakeService fake;
-  std::unique_ptr<VellumoApp> app;
   QPointer<AdminPurchasesScreen> page;
 };
 

@@ -21,6 +21,7 @@
 #include "screens/sales/writer_payments_tab.h"
 #include "services/net_client.h"
 #include "services/session.h"
+#include "support/app_page_test.h"
 #include "support/render.h"
 #include "support/sample_loopback.h"
 #include "support/test_support.h"
@@ -54,43 +55,16 @@ Json ledger(Json rows, const char* status = "closed", Json canEdit = true, Json 
   return r;
 }
 
-FakeResponse reply(const Json& j, int delayMs = 0) {
-  FakeResponse f = FakeResponse::json(QByteArray::fromStdString(j.dump()));
-  f.delayMs = delayMs;
-  return f;
-}
-
-class PayoutsTest : public ::testing::Test {
+class PayoutsTest : public testsupport::AppPageTest {
  protected:
-  void SetUp() override {
-    AnimDriver::setAnimationsDisabled(true);
-    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
-    sessionToken = QStringLiteral("tok");
-    ThemeNotifier::isDarkMode.set(true);
-  }
-  void TearDown() override {
-    if (app) {
-      app->overlays()->closeAll();
-      app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    }
-    testsupport::settleAndReap();
-    app.reset();
-    NetClient::resetTransportForTests();
-    sessionToken.reset();
-    ThemeNotifier::isDarkMode.set(true);
-  }
   // A page holding the ledger of March 2025.
   WriterPaymentsTab* open(int width = 720, int height = 900) {
-    app = std::make_unique<VellumoApp>();
-    app->resize(width, height);
-    app->show();
     page = new Page;
     auto* l = new QVBoxLayout(page);
     l->setContentsMargins(0, 0, 0, 0);
     tab = new WriterPaymentsTab(2025, 3);
     l->addWidget(tab);
-    app->navigator()->replaceAll(page, Navigator::Transition::None);
-    testsupport::settle();
+    showInApp(page.data(), width, height);
     return tab;
   }
   bool loaded() {
@@ -127,8 +101,6 @@ class PayoutsTest : public ::testing::Test {
   }
 
   testsupport::Isolation iso;
-  FakeService fake;
-  std::unique_ptr<VellumoApp> app;
   QPointer<Page> page;
   QPointer<WriterPaymentsTab> tab;
 };
@@ -223,8 +195,8 @@ TEST(PayoutStateTest, FilterAndSearch) {
 
 TEST_F(PayoutsTest, AnOlderReplyAfterANewerRequestIsDropped) {
   fake.on(QStringLiteral("admin_writer_payments.php"),
-          {reply(ledger(Json::array({payRow(1, "পুরোনো", 100)})), 600),
-           reply(ledger(Json::array({payRow(2, "নতুন", 200)})))});
+          {testsupport::jsonReply(ledger(Json::array({payRow(1, "পুরোনো", 100)})), 600),
+           testsupport::jsonReply(ledger(Json::array({payRow(2, "নতুন", 200)})))});
   open();
   tab->state()->_load();  // the newer request, answered at once
   ASSERT_TRUE(loaded());
@@ -236,8 +208,9 @@ TEST_F(PayoutsTest, AnOlderReplyAfterANewerRequestIsDropped) {
 
 TEST_F(PayoutsTest, FailedReloadKeepsTheMonthAndRetryLoadsAgain) {
   fake.on(QStringLiteral("admin_writer_payments.php"),
-          {reply(ledger(Json::array({payRow(1, "রুমা", 100)}))), reply(Json{{"success", false}}),
-           reply(ledger(Json::array({payRow(1, "রুমা", 100)})))});
+          {testsupport::jsonReply(ledger(Json::array({payRow(1, "রুমা", 100)}))),
+           testsupport::jsonReply(Json{{"success", false}}),
+           testsupport::jsonReply(ledger(Json::array({payRow(1, "রুমা", 100)})))});
   open();
   ASSERT_TRUE(loaded());
   tab->state()->_load();
@@ -259,10 +232,10 @@ TEST_F(PayoutsTest, FailedReloadKeepsTheMonthAndRetryLoadsAgain) {
 // ---- the month's states --------------------------------------------------------------------------
 
 TEST_F(PayoutsTest, RunningMonthIsAnEstimateAndNothingCanBeMarked) {
-  fake.on(
-      QStringLiteral("admin_writer_payments.php"),
-      reply(ledger(Json::array({payRow(1, "রুমা", 600), payRow(2, "মিতু", 300, Json{{"amount_paid", 300}})}),
-                   "running", true)));
+  fake.on(QStringLiteral("admin_writer_payments.php"),
+          testsupport::jsonReply(
+              ledger(Json::array({payRow(1, "রুমা", 600), payRow(2, "মিতু", 300, Json{{"amount_paid", 300}})}),
+                     "running", true)));
   open();
   ASSERT_TRUE(loaded());
   EXPECT_EQ(texts(tab->list()->content(), "payNoteText"), QStringList{WriterPaymentsTab::kRunningNote});
@@ -279,14 +252,15 @@ TEST_F(PayoutsTest, RunningMonthIsAnEstimateAndNothingCanBeMarked) {
 
 TEST_F(PayoutsTest, ClosedMonthWithoutEditRightShowsPaymentsOnly) {
   fake.on(QStringLiteral("admin_writer_payments.php"),
-          reply(ledger(Json::array({payRow(1, "রুমা", 600,
-                                           Json{{"amount_paid", 600},
-                                                {"method_label", "বিকাশ"},
-                                                {"account_ref", "01711"},
-                                                {"paid_at", "2025-04-05 11:00:00"},
-                                                {"delay", {{"months_after", 1}, {"days_after", 5}}}}),
-                                    payRow(2, "মিতু", 300)}),
-                       "closed", false)));
+          testsupport::jsonReply(
+              ledger(Json::array({payRow(1, "রুমা", 600,
+                                         Json{{"amount_paid", 600},
+                                              {"method_label", "বিকাশ"},
+                                              {"account_ref", "01711"},
+                                              {"paid_at", "2025-04-05 11:00:00"},
+                                              {"delay", {{"months_after", 1}, {"days_after", 5}}}}),
+                                  payRow(2, "মিতু", 300)}),
+                     "closed", false)));
   open();
   ASSERT_TRUE(loaded());
   EXPECT_EQ(texts(tab->list()->content(), "payNoteText"), QStringList{WriterPaymentsTab::kViewOnlyNote});
@@ -303,12 +277,12 @@ TEST_F(PayoutsTest, ClosedMonthWithoutEditRightShowsPaymentsOnly) {
 
 TEST_F(PayoutsTest, PaidRowsShowShortfallExcessAndNotes) {
   const Json older = Json::array({{{"ym", "2025-01"}, {"count", 2}, {"amount", 1250}}});
-  fake.on(
-      QStringLiteral("admin_writer_payments.php"),
-      reply(ledger(Json::array({payRow(1, "এক", 600, Json{{"amount_paid", 500}, {"note", "বাকিটা পরে"}}),
-                                payRow(2, "দুই", 600, Json{{"amount_paid", 700}, {"paid_at", "2025-4"}}),
-                                payRow(3, "তিন", 600, Json{{"amount_paid", 600}}), payRow(4, "চার", 100, 1)}),
-                   "closed", true, Json{{"older_unpaid", older}})));
+  fake.on(QStringLiteral("admin_writer_payments.php"),
+          testsupport::jsonReply(ledger(
+              Json::array({payRow(1, "এক", 600, Json{{"amount_paid", 500}, {"note", "বাকিটা পরে"}}),
+                           payRow(2, "দুই", 600, Json{{"amount_paid", 700}, {"paid_at", "2025-4"}}),
+                           payRow(3, "তিন", 600, Json{{"amount_paid", 600}}), payRow(4, "চার", 100, 1)}),
+              "closed", true, Json{{"older_unpaid", older}})));
   open();
   ASSERT_TRUE(loaded());
   EXPECT_EQ(texts(tab->rowCard(1), "rowGap"),
@@ -329,7 +303,8 @@ TEST_F(PayoutsTest, PaidRowsShowShortfallExcessAndNotes) {
 TEST_F(PayoutsTest, ChipsCountRowsAndSummaryAndFilterWithTheSearch) {
   Json rows = Json::array({payRow(1, "Rafiq Islam", 600, Json{{"amount_paid", 600}}),
                            payRow(2, "Mitu Sen", 300), payRow(3, "Rafiqa Noor", 200)});
-  fake.on(QStringLiteral("admin_writer_payments.php"), reply(ledger(rows)));  // summary says 1 paid, 2 unpaid
+  fake.on(QStringLiteral("admin_writer_payments.php"),
+          testsupport::jsonReply(ledger(rows)));  // summary says 1 paid, 2 unpaid
   open();
   ASSERT_TRUE(loaded());
   auto chipLabel = [this](const char* key) {
@@ -362,7 +337,7 @@ TEST_F(PayoutsTest, ChipsCountRowsAndSummaryAndFilterWithTheSearch) {
 }
 
 TEST_F(PayoutsTest, AMonthWithoutRowsSaysNobodyIsOwed) {
-  fake.on(QStringLiteral("admin_writer_payments.php"), reply(ledger(Json::array())));
+  fake.on(QStringLiteral("admin_writer_payments.php"), testsupport::jsonReply(ledger(Json::array())));
   open();
   ASSERT_TRUE(loaded());
   EXPECT_EQ(texts(tab->list()->content(), "payEmpty"), QStringList{payU("এই মাসে কোনো লেখকের প্রাপ্য নেই")});
@@ -380,10 +355,10 @@ TEST_F(PayoutsTest, PayFormRefusesAMethodNoLongerOfferedThenSendsTheForm) {
   Json saved =
       ledger(Json::array({payRow(1, "রুমা", 600, Json{{"amount_paid", 650}, {"method_label", "নগদ"}})}));
   saved.erase("message");
-  fake.on(QStringLiteral("admin_writer_payments.php"), reply(ledger(Json::array({stored}))));
+  fake.on(QStringLiteral("admin_writer_payments.php"), testsupport::jsonReply(ledger(Json::array({stored}))));
   open();
   ASSERT_TRUE(loaded());
-  fake.on(QStringLiteral("admin_writer_payments.php"), reply(saved));
+  fake.on(QStringLiteral("admin_writer_payments.php"), testsupport::jsonReply(saved));
   click(tab->rowCard(1)->findChild<QPushButton*>(QStringLiteral("rowFix")));
   QWidget* form = dialog();
   ASSERT_TRUE(form);
@@ -420,10 +395,11 @@ TEST_F(PayoutsTest, PayFormRefusesAMethodNoLongerOfferedThenSendsTheForm) {
 }
 
 TEST_F(PayoutsTest, EmptyAmountSendsNoAmountAndAFailureSaysSo) {
-  fake.on(QStringLiteral("admin_writer_payments.php"), reply(ledger(Json::array({payRow(1, "রুমা", 600)}))));
+  fake.on(QStringLiteral("admin_writer_payments.php"),
+          testsupport::jsonReply(ledger(Json::array({payRow(1, "রুমা", 600)}))));
   open();
   ASSERT_TRUE(loaded());
-  fake.on(QStringLiteral("admin_writer_payments.php"), reply(Json{{"success", false}}, 400));
+  fake.on(QStringLiteral("admin_writer_payments.php"), testsupport::jsonReply(Json{{"success", false}}, 400));
   click(tab->rowCard(1)->findChild<QWidget*>(QStringLiteral("payCheck")));
   QWidget* form = dialog();
   ASSERT_TRUE(form);
@@ -453,7 +429,7 @@ TEST_F(PayoutsTest, UnmarkAsksFirstAndNoSendsNothing) {
   const Json paid =
       payRow(1, "রুমা", 600,
              Json{{"amount_paid", 600}, {"method", "bkash"}, {"account_ref", "01711"}, {"note", "ন"}});
-  fake.on(QStringLiteral("admin_writer_payments.php"), reply(ledger(Json::array({paid}))));
+  fake.on(QStringLiteral("admin_writer_payments.php"), testsupport::jsonReply(ledger(Json::array({paid}))));
   open();
   ASSERT_TRUE(loaded());
   click(tab->rowCard(1)->findChild<QWidget*>(QStringLiteral("payCheck")));
@@ -467,8 +443,8 @@ TEST_F(PayoutsTest, UnmarkAsksFirstAndNoSendsNothing) {
   testsupport::processFor(100);
   EXPECT_TRUE(saves().isEmpty());
   fake.on(QStringLiteral("admin_writer_payments.php"),
-          reply(ledger(Json::array({payRow(1, "রুমা", 600)}), "closed", true,
-                       Json{{"message", "দেওয়ার চিহ্ন তুলে দেওয়া হয়েছে।"}})));
+          testsupport::jsonReply(ledger(Json::array({payRow(1, "রুমা", 600)}), "closed", true,
+                                        Json{{"message", "দেওয়ার চিহ্ন তুলে দেওয়া হয়েছে।"}})));
   click(tab->rowCard(1)->findChild<QWidget*>(QStringLiteral("payCheck")));
   click(dialog()->findChild<QPushButton*>(QStringLiteral("confirmButton")));
   ASSERT_TRUE(
@@ -483,7 +459,7 @@ TEST_F(PayoutsTest, UnmarkAsksFirstAndNoSendsNothing) {
 }
 
 TEST_F(PayoutsTest, ClosingMidLoadAndMidSaveTouchesNothing) {
-  fake.on(QStringLiteral("admin_writer_payments.php"), reply(ledger(Json::array()), 300));
+  fake.on(QStringLiteral("admin_writer_payments.php"), testsupport::jsonReply(ledger(Json::array()), 300));
   open();
   app->navigator()->replaceAll(new Page, Navigator::Transition::None);
   testsupport::settleAndReap();
@@ -491,10 +467,11 @@ TEST_F(PayoutsTest, ClosingMidLoadAndMidSaveTouchesNothing) {
   EXPECT_TRUE(testsupport::waitForReplies());
   testsupport::settleAndReap();
 
-  fake.on(QStringLiteral("admin_writer_payments.php"), reply(ledger(Json::array({payRow(1, "রুমা", 600)}))));
+  fake.on(QStringLiteral("admin_writer_payments.php"),
+          testsupport::jsonReply(ledger(Json::array({payRow(1, "রুমা", 600)}))));
   open();
   ASSERT_TRUE(loaded());
-  fake.on(QStringLiteral("admin_writer_payments.php"), reply(ledger(Json::array()), 300));
+  fake.on(QStringLiteral("admin_writer_payments.php"), testsupport::jsonReply(ledger(Json::array()), 300));
   click(tab->rowCard(1)->findChild<QWidget*>(QStringLiteral("payCheck")));
   click(dialog()->findChild<QPushButton*>(QStringLiteral("method-bank")));
   click(dialog()->findChild<QPushButton*>(QStringLiteral("paySave")));
@@ -509,7 +486,8 @@ TEST_F(PayoutsTest, ClosingMidLoadAndMidSaveTouchesNothing) {
 // ---- the month bar ---------------------------------------------------------------------------------
 
 TEST_F(PayoutsTest, MonthBarStartsOnLastMonthWrapsTheYearAndStopsAtThisMonth) {
-  fake.on(QStringLiteral("admin_writer_payments.php"), reply(ledger(Json::array(), "closed")));
+  fake.on(QStringLiteral("admin_writer_payments.php"),
+          testsupport::jsonReply(ledger(Json::array(), "closed")));
   app = std::make_unique<VellumoApp>();
   app->resize(720, 900);
   app->show();
@@ -555,7 +533,7 @@ TEST_F(PayoutsTest, RendersTheLedgerNarrowWideDarkAndLight) {
                                  payRow(2, "সুমন চৌধুরী", 1104), payRow(22, "রফিকুল ইসলাম", 1280)});
   const Json older = Json::array({{{"ym", "2025-01"}, {"count", 1}, {"amount", 210}}});
   fake.on(QStringLiteral("admin_writer_payments.php"),
-          reply(ledger(rows, "closed", true, Json{{"older_unpaid", older}})));
+          testsupport::jsonReply(ledger(rows, "closed", true, Json{{"older_unpaid", older}})));
   for (const bool dark : {true, false}) {
     ThemeNotifier::isDarkMode.set(dark);
     for (const int width : {400, 900}) {
