@@ -116,7 +116,7 @@ class MeshGlow : public PaintedWidget {
  public:
   static constexpr qint64 kPeriodMs = 14'000;
   // The glows drift slowly: the band repaints only once a centre has moved this far.
-  static constexpr double kStepPx = 2;
+  static constexpr double kStepPx = 4;
   MeshGlow(const LuxColors& colors, bool fade = false, QWidget* parent = nullptr);
   double t() const;
   // The loop value of the picture on screen (-1 before the first paint).

@@ -40,6 +40,7 @@ struct DotStyle {
 struct FlameStyle {
   static constexpr qint64 swayMs = 1'400;
   static constexpr double swell = 0.12, sway = 3;
+  static constexpr int steps = 10;  // repaints per sway
 };
 struct BurstStyle {
   static constexpr qint64 lifeMs = 850;
@@ -612,7 +613,15 @@ LuxFlame::LuxFlame(double size, QWidget* parent)
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   setFixedSize(sizeHint());
   setGraphicsEffect(new FlamePaint(this));
-  driver(FlameStyle::swayMs, AnimDriver::Mode::Reverse);
+  // The sway is a few degrees: the flame repaints on each of a few steps of it, not on every tick.
+  AnimDriver* d = driver(FlameStyle::swayMs, AnimDriver::Mode::Reverse);
+  d->setRepaintOnTick(false);
+  d->watch(this, [this, d]() {
+    const int step = int(std::lround(d->peek() * FlameStyle::steps));
+    if (step == shownStep_) return;
+    shownStep_ = step;
+    update();
+  });
   MotionSettings::disableAnimations.listen(this, [this](const bool&) { syncMotion(); });
   syncMotion();
 }

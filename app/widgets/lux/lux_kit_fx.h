@@ -199,6 +199,7 @@ class LuxFlame : public PaintedWidget {
  private:
   void syncMotion();
   double size_;
+  int shownStep_ = -1;
 };
 
 // A heart burst at pos, in the coordinates of the context's window: seven hearts fly out on a ring,

@@ -11,6 +11,7 @@
 #include "core/ui/icon.h"
 #include "core/ui/net_image.h"
 #include "core/ui/paint.h"
+#include "core/ui/paint_fx.h"
 #include "core/ui/page_guard.h"
 #include "services/followers_api.h"
 #include "widgets/icons/profile_glyph.h"
@@ -40,6 +41,56 @@ QSizeF pillSize() {
 double rowHeight() { return std::max({kFacesHeight, columnHeight(), pillSize().height()}); }
 
 }  // namespace
+
+// The card's breathing glow, painted by a sibling just under the card rather than by an effect on
+// it: an effect would repaint the whole card and its glow for every step of the turning rim.
+class FollowersGlowUnderlay : public QWidget {
+ public:
+  explicit FollowersGlowUnderlay(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFocusPolicy(Qt::NoFocus);
+  }
+  // Places the glow around a card of that geometry (in the parent's coordinates).
+  void follow(const QRect& card) {
+    const QMarginsF r = boxShadowReach(shadows_);
+    const QMargins reach(int(std::ceil(r.left())), int(std::ceil(r.top())), int(std::ceil(r.right())),
+                         int(std::ceil(r.bottom())));
+    const QRect want = card.marginsAdded(reach);
+    if (want != geometry()) setGeometry(want);
+    card_ = QRectF(QPointF(reach.left(), reach.top()), QSizeF(card.size()));
+  }
+  void setShadows(BoxShadows shadows, const QRect& card) {
+    shadows_ = std::move(shadows);
+    picture_ = QImage();
+    follow(card);
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (shadows_.empty() || card_.isEmpty()) return;
+    const qreal dpr = devicePixelRatioF();
+    const QSize px = size() * dpr;
+    if (picture_.size() != px) {
+      picture_ = QImage(px, QImage::Format_ARGB32_Premultiplied);
+      picture_.setDevicePixelRatio(dpr);
+      picture_.fill(Qt::transparent);
+      QPainter cp(&picture_);
+      cp.setRenderHint(QPainter::Antialiasing);
+      paintBoxShadows(cp, card_, kOuterRadius, shadows_);
+    }
+    QPainter p(this);
+    p.drawImage(QPointF(0, 0), picture_);
+  }
+
+ private:
+  BoxShadows shadows_;
+  QRectF card_;
+  QImage picture_;
+};
+
+namespace {}  // namespace
 
 // ---- avatar --------------------------------------------------------------------------------------
 
@@ -116,9 +167,45 @@ FollowersLiveCard::FollowersLiveCard(const LuxColors& colors, qint64 count, std:
   loop_ = driver(kPeriodMs, AnimDriver::Mode::Repeat);
   loop_->setRepaintOnTick(false);
   loop_->onTick([this]() { onTick(); });
-  glow_ = new BoxShadowEffect({}, kOuterRadius, this);
-  setGraphicsEffect(glow_);
   onTick();
+}
+
+FollowersLiveCard::~FollowersLiveCard() { delete glow_.data(); }
+
+bool FollowersLiveCard::event(QEvent* e) {
+  switch (e->type()) {
+    case QEvent::ParentChange:
+      syncGlow(true);
+      break;
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+      syncGlow(false);
+      break;
+    default:
+      break;
+  }
+  return PaintedWidget::event(e);
+}
+
+void FollowersLiveCard::syncGlow(bool restack) {
+  QWidget* host = parentWidget();
+  if (!host) {
+    delete glow_.data();
+    return;
+  }
+  if (!glow_) {
+    glow_ = new FollowersGlowUnderlay(host);
+    glow_->setShadows(shadows_, geometry());
+    restack = true;
+  } else if (glow_->parentWidget() != host) {
+    glow_->setParent(host);
+    restack = true;
+  }
+  glow_->follow(geometry());
+  if (restack) glow_->stackUnder(this);
+  glow_->setVisible(isVisibleTo(host));
 }
 
 void FollowersLiveCard::setCount(qint64 count) {
@@ -219,7 +306,8 @@ void FollowersLiveCard::onTick() {
     glowLevel_ = level;
     const double breath = double(level) / (kGlowLevels - 1);
     const QColor second = colors_.gradColors().value(1, colors_.accent());
-    glow_->setShadows({BoxShadow{withOpacity(second, 0.1 + 0.14 * breath), QPointF(0, 8), 20, -6}});
+    shadows_ = {BoxShadow{withOpacity(second, 0.1 + 0.14 * breath), QPointF(0, 8), 20, -6}};
+    if (glow_) glow_->setShadows(shadows_, geometry());
     update();
   } else {
     // The rim turns: only the ring needs painting, once it has moved a visible step.

@@ -9,11 +9,12 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/ui/paint_fx.h"
 #include "core/ui/painted_widget.h"
 #include "widgets/lux/lux_ui.h"
 
 class NetImage;
-class BoxShadowEffect;
+class FollowersGlowUnderlay;
 
 // A follower's face: the picture (decoded at three times the face size) or, while it loads, when it
 // fails and without one, the name's first letter on one of five gradients; ringed in `ring`.
@@ -57,6 +58,7 @@ class FollowersLiveCard : public PaintedWidget {
 
   FollowersLiveCard(const LuxColors& colors, qint64 count, std::function<void()> onTap,
                     QWidget* parent = nullptr);
+  ~FollowersLiveCard() override;
   // A new count keeps the faces already loaded.
   void setCount(qint64 count);
   qint64 count() const { return count_; }
@@ -80,6 +82,7 @@ class FollowersLiveCard : public PaintedWidget {
   QSize minimumSizeHint() const override;
 
  protected:
+  bool event(QEvent* e) override;
   void paintEvent(QPaintEvent*) override;
   void showEvent(QShowEvent*) override;
   void resizeEvent(QResizeEvent*) override;
@@ -92,6 +95,8 @@ class FollowersLiveCard : public PaintedWidget {
   void setFaces(QList<Json> faces);
   void placeFaces();
   void onTick();
+  // Keeps the glow under the card in its parent: created, moved, shown and hidden with it.
+  void syncGlow(bool restack);
   QRectF innerBox() const;
   QRectF rowBox() const;
   double facesWidth() const;
@@ -105,7 +110,8 @@ class FollowersLiveCard : public PaintedWidget {
   bool settled_ = false;
   bool pressed_ = false;
   AnimDriver* loop_;
-  BoxShadowEffect* glow_;
+  QPointer<FollowersGlowUnderlay> glow_;
+  BoxShadows shadows_;
   double rimT_ = 0;
   int glowLevel_ = -1;
 };

@@ -192,6 +192,38 @@ TEST_F(FollowersCardTest, TheLoopRepaintsOnVisibleStepsOnly) {
   EXPECT_LT(behind, FollowersLiveCard::kRimStepDeg + 2.5);
 }
 
+// The glow is painted under the card by a sibling, not by an effect on the card: a rim step then
+// repaints only the rim, not the whole card with its glow.
+TEST_F(FollowersCardTest, TheGlowLiesUnderTheCardAndGoesWithIt) {
+  fake.on(kEndpoint, FakeResponse::json(kSix));
+  open(6, false);
+  ASSERT_TRUE(answered());
+  testsupport::settle();
+  EXPECT_EQ(card->graphicsEffect(), nullptr);
+  QWidget* glow = nullptr;
+  for (QWidget* w : host->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    if (w != card && w->geometry().contains(card->geometry())) glow = w;
+  ASSERT_NE(glow, nullptr);
+  EXPECT_TRUE(glow->isVisible());
+  EXPECT_GT(glow->geometry().bottom(), card->geometry().bottom());  // it reaches below the card
+  // Under the card: the card is the next sibling above it.
+  const QObjectList kids = host->children();
+  EXPECT_LT(kids.indexOf(glow), kids.indexOf(card));
+  // The glow shows below the card's bottom edge: not the page colour there.
+  const QImage shot = host->grab().toImage();
+  const QPoint below(card->geometry().center().x(), card->geometry().bottom() + 6);
+  EXPECT_NE(shot.pixelColor(below).rgb(), LuxColors(false).bg().rgb());
+
+  card->hide();
+  EXPECT_FALSE(glow->isVisible());
+  card->show();
+  card->move(card->x() + 10, card->y());
+  EXPECT_TRUE(glow->geometry().contains(card->geometry()));
+  QPointer<QWidget> gone(glow);
+  delete card.data();
+  EXPECT_FALSE(gone);
+}
+
 TEST_F(FollowersCardTest, ClosingTheCardMidRequestTouchesNothing) {
   FakeResponse slow = FakeResponse::json(kSix);
   slow.delayMs = 200;
