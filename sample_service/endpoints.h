@@ -143,6 +143,11 @@ SampleReply getBookPreview(SampleContext& ctx, const Json& body);
 // (endpoints_readers.cpp).
 SampleReply adminVerifiedWriters(SampleContext& ctx, const Json& body);
 SampleReply getStoryReaders(SampleContext& ctx, const Json& body);
+// The revision timer console's stories with their writers (endpoints_revision.cpp); one of them
+// as an episode record for the text editor.
+SampleReply revisionTimer(SampleContext& ctx, const Json& body);
+std::optional<Json> revisionTimerEpisode(SampleContext& ctx, qint64 episodeId);
+void resetRevisionState();
 // Shared by the endpoint files (endpoints_general.cpp): every story with this run's edits, the
 // signed-in user with theirs, staff roles, story edits, read-later lists and owned books.
 Json sampleStories(SampleContext& ctx);

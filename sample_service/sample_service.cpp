@@ -174,6 +174,7 @@ const std::map<QString, SampleHandler>& SampleService::handlers() {
       {QStringLiteral("toggle_verified.php"), &sample::toggleVerified},
       {QStringLiteral("admin_verified_writers.php"), &sample::adminVerifiedWriters},
       {QStringLiteral("get_story_readers.php"), &sample::getStoryReaders},
+      {QStringLiteral("revision_timer.php"), &sample::revisionTimer},
       {QStringLiteral("update_profile_name.php"), &sample::updateProfileName},
       {QStringLiteral("upload_profile_picture.php"), &sample::uploadProfilePicture},
       {QStringLiteral("admin_update_cover.php"), &sample::adminUpdateCover},

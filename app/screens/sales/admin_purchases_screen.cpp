@@ -24,6 +24,7 @@
 #include "services/api_service.h"
 #include "services/book_api.h"
 #include "widgets/audio/audio_text.h"
+#include "widgets/busy_layer.h"
 #include "widgets/colour_label.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
@@ -43,35 +44,6 @@ const QString kDeleteVerified =
     kWarn + QStringLiteral("এটা নিশ্চিত করা কেনা — মুছলে পাঠকের এই বই পড়ার অনুমতি চলে যাবে।");
 const QString kDeleteOrder = kCart + QStringLiteral("একসাথে কেনা অর্ডার — একই অর্ডারের ");
 const QString kDeleteOrderEnd = QStringLiteral("টি বই-ই মুছে যাবে।");
-
-// Black at 26 % over the whole page with the accent ring in the middle; it takes every tap.
-class BusyLayer : public QWidget {
- public:
-  explicit BusyLayer(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("busyLayer"));
-    auto* l = new QVBoxLayout(this);
-    arcBox_ = l;
-    hide();
-  }
-  void setColour(const QColor& accent) {
-    clearLayout(arcBox_);
-    auto* arc = new BusyArc(accent, 3, 36);
-    arc->setObjectName(QStringLiteral("busyRing"));
-    arcBox_->addWidget(arc, 0, Qt::AlignCenter);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.fillRect(rect(), withAlphaPct(Qt::black, 26));
-  }
-  void mousePressEvent(QMouseEvent*) override {}
-  void mouseReleaseEvent(QMouseEvent*) override {}
-  void wheelEvent(QWheelEvent*) override {}
-
- private:
-  QVBoxLayout* arcBox_;
-};
 
 QWidget* inset(QWidget* w, int top = 6, int bottom = 6) { return luxInset(w, 16, top, 16, bottom); }
 

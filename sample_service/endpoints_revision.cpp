@@ -1,0 +1,220 @@
+// The revision timer: stories sent back to their writers, each with its deadline clock across the
+// colour bands (one paused with a reason, one ever published, one with a failed reminder), and the
+// staff actions on them. What the demo staff change lives in memory for the run.
+#include <QDateTime>
+#include <map>
+
+#include "core/bn_text.h"
+#include "core/clock.h"
+#include "endpoints.h"
+
+namespace sample {
+namespace {
+
+constexpr qint64 kDay = 86400;
+constexpr qint64 kWindow = 14 * kDay;
+
+struct TimerEntry {
+  qint64 episodeId;
+  qint64 storyId;
+  const char* subtitle;
+  const char* content;
+  qint64 sentSecsAgo;
+  bool everPublished;
+  const char* sentBy;
+  const char* comment;
+  const char* pauseNote;  // non-null: paused
+  const char* writerName;
+  const char* writerEmail;
+};
+
+const TimerEntry kEntries[] = {
+    {3001, 106, "চতুর্থ পর্ব: ভোরের মিছিল",
+     "ভোরের আলো তখনো পুরো ফোটেনি। শহরের মোড়ে মোড়ে মানুষের ভিড় জমতে শুরু করেছে।", 12 * kDay + 5 * 3600, false,
+     "মাহবুবা রহমান", "শেষ অনুচ্ছেদে সময়ের হিসাব মিলছে না — একবার দেখে নিন।", nullptr, "সুমন চৌধুরী",
+     "suman.writer@vellumo.test"},
+    {3002, 111, "দ্বিতীয় পর্ব: রাত তিনটার কল", "ফোনটা বাজল ঠিক তিনটায়। ওপাশে কেউ কথা বলল না, শুধু নিঃশ্বাসের শব্দ।",
+     9 * kDay + 2 * 3600, false, "দিলরুবা ইসলাম", "সংলাপগুলো একটু বেশি লম্বা; পাঠকের দম বন্ধ হয়ে আসে।", nullptr,
+     "রফিকুল ইসলাম", "rafiq.islam@lekhok.example"},
+    {3003, 113, "পঞ্চম পর্ব: নীল খামের রহস্য", "মিতুল খামটা আলোর দিকে ধরল। ভেতরে একটা পুরোনো ছবি আর একটা চাবি।",
+     4 * kDay, true, "মাহবুবা রহমান", "", nullptr, "অনন্যা দাস", "ananya.das@lekhok.example"},
+    {3004, 112, "তৃতীয় পর্ব: কাঁটাতারের গান", "সীমান্তের কাঁটাতারে বাতাস লেগে অদ্ভুত এক সুর ওঠে।", 6 * kDay, false,
+     "দিলরুবা ইসলাম", "বানানের ভুলগুলো ঠিক করে আবার পাঠান।", "লেখক অসুস্থ — ইমেইলে জানিয়েছেন", "মেহেরুন নেসা",
+     "meherun.nesa@lekhok.example"},
+    {3005, 114, "প্রথম পর্ব: লালবাগের গলি",
+     "লালবাগের সরু গলিতে সন্ধ্যা নামে তাড়াতাড়ি। সেখানেই প্রথম লাশটা পাওয়া যায়।", 15 * kDay, false, "মাহবুবা রহমান",
+     "শুরুটা জোরালো, কিন্তু খুনির ইঙ্গিত খুব আগেই দিয়ে ফেলেছেন।", nullptr, "Rafiqul Islam",
+     "RAFIQ.DHAKA@lekhok.example"},
+    {3006, 108, "দ্বিতীয় পর্ব: জানালার চিঠি", "জানালার কার্নিশে রাখা চিঠিটা কেউ ছোঁয়নি তিন দিন।", 2 * kDay, false,
+     "দিলরুবা ইসলাম", "", nullptr, "মেহেরুন নেসা", ""},
+};
+
+struct TimerRun {
+  bool started = false;
+  qint64 startSecs = 0;                  // the app clock when the run began, in seconds
+  std::map<qint64, qint64> sentSecs;     // episode → when it was sent (seconds)
+  std::map<qint64, qint64> extraSecs;    // episode → deadline pushed back by
+  std::map<qint64, qint64> pausedLeft;   // episode → seconds left when paused
+  std::map<qint64, qint64> pausedAt;     // episode → when paused (seconds)
+  std::map<qint64, QString> pauseNotes;  // episode → reason
+  std::map<qint64, bool> returned;       // episode → back with the reviewer
+};
+
+qint64 timerNowSecs() { return Clock::nowMs() / 1000; }
+
+TimerRun& timerRunState() {
+  static TimerRun run;
+  return run;
+}
+
+TimerRun& timerRun() {
+  TimerRun& run = timerRunState();
+  if (!run.started) {
+    run.started = true;
+    run.startSecs = timerNowSecs();
+    for (const TimerEntry& e : kEntries) {
+      run.sentSecs[e.episodeId] = run.startSecs - e.sentSecsAgo;
+      if (e.pauseNote) {
+        run.pausedLeft[e.episodeId] = kWindow - e.sentSecsAgo;
+        run.pausedAt[e.episodeId] = run.startSecs - 2 * kDay;
+        run.pauseNotes[e.episodeId] = QString::fromUtf8(e.pauseNote);
+      }
+    }
+  }
+  return run;
+}
+
+QString timerStamp(qint64 secs) {
+  return QDateTime::fromSecsSinceEpoch(secs, Qt::UTC)
+      .addSecs(6 * 3600)
+      .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+const TimerEntry* timerEntry(qint64 episodeId) {
+  for (const TimerEntry& e : kEntries)
+    if (e.episodeId == episodeId) return &e;
+  return nullptr;
+}
+
+qint64 secondsLeft(const TimerEntry& e) {
+  TimerRun& run = timerRun();
+  if (auto p = run.pausedLeft.find(e.episodeId); p != run.pausedLeft.end()) return p->second;
+  return run.sentSecs[e.episodeId] + kWindow + run.extraSecs[e.episodeId] - timerNowSecs();
+}
+
+Json timerRow(SampleContext& ctx, const TimerEntry& e) {
+  TimerRun& run = timerRun();
+  Json story = Json::object();
+  for (const Json& s : sampleStories(ctx))
+    if (idOf(s) == e.storyId) story = s;
+  const qint64 left = secondsLeft(e);
+  const bool paused = run.pausedLeft.count(e.episodeId) > 0;
+  const qint64 sent = run.sentSecs[e.episodeId];
+  Json row = Json::object();
+  row["episode_id"] = e.episodeId;
+  row["story_id"] = e.storyId;
+  row["story_title"] = json::at(story, "story_title");
+  row["genre"] = json::at(story, "genre");
+  row["cover_url"] = json::at(story, "cover_url");
+  row["author_name"] = json::at(story, "author_name");
+  row["writer_name"] = json::of(QString::fromUtf8(e.writerName));
+  row["writer_email"] = json::of(QString::fromUtf8(e.writerEmail));
+  row["paused"] = paused;
+  row["ever_published"] = e.everPublished;
+  row["seconds_left"] = left;
+  // Whole days, rounded up while time is left.
+  row["days_left"] = left > 0 ? (left + kDay - 1) / kDay : left / kDay;
+  row["sent_at"] = json::of(timerStamp(sent));
+  row["last_revision_by"] = json::of(QString::fromUtf8(e.sentBy));
+  row["deadline_at"] = json::of(timerStamp(timerNowSecs() + left));
+  if (paused) {
+    row["paused_at"] = json::of(timerStamp(run.pausedAt[e.episodeId]));
+    row["revision_pause_note"] = json::of(run.pauseNotes[e.episodeId]);
+  }
+  row["review_comment"] = json::of(QString::fromUtf8(e.comment));
+  Json mails = Json::array();
+  const qint64 since = timerNowSecs() - sent;
+  if (since > 7 * kDay) mails.push_back(Json{{"kind", "mail7"}, {"ok", e.episodeId != 3005}});
+  if (!paused && left <= 3 * kDay) mails.push_back(Json{{"kind", "mail3"}, {"ok", true}});
+  row["mails"] = mails;
+  return row;
+}
+
+SampleReply timerList(SampleContext& ctx) {
+  Json items = Json::array();
+  qint64 urgent = 0, week = 0, paused = 0;
+  for (const TimerEntry& e : kEntries) {
+    if (timerRun().returned[e.episodeId]) continue;
+    const Json row = timerRow(ctx, e);
+    const qint64 left = asInt(json::at(row, "seconds_left"));
+    const bool isPaused = json::at(row, "paused").get<bool>();
+    if (isPaused) ++paused;
+    if (!isPaused && left <= 3 * kDay) ++urgent;
+    if (!isPaused && left <= 7 * kDay) ++week;
+    items.push_back(row);
+  }
+  Json summary = {{"total", qint64(items.size())}, {"urgent", urgent}, {"week", week}, {"paused", paused}};
+  return SampleReply::ok(
+      Json{{"items", items}, {"summary", summary}, {"now_bd", json::of(timerStamp(timerNowSecs()))}});
+}
+
+}  // namespace
+
+void resetRevisionState() { timerRunState() = TimerRun(); }
+
+std::optional<Json> revisionTimerEpisode(SampleContext& ctx, qint64 episodeId) {
+  const TimerEntry* e = timerEntry(episodeId);
+  if (!e) return std::nullopt;
+  Json episode = timerRow(ctx, *e);
+  episode["id"] = episodeId;
+  episode["episode_subtitle"] = json::of(QString::fromUtf8(e->subtitle));
+  episode["content"] = json::of(QString::fromUtf8(e->content));
+  episode["workflow_stage"] = "writer";
+  return episode;
+}
+
+SampleReply revisionTimer(SampleContext& ctx, const Json& body) {
+  const auto user = sampleUser(ctx, body);
+  if (!user) return needLogin();
+  if (!sampleIsStaff(*user)) return notAllowed();
+  const QString action = asText(json::at(body, "action"));
+  if (action == QLatin1String("list")) return timerList(ctx);
+  const qint64 id = asInt(json::at(body, "episode_id"));
+  const TimerEntry* e = timerEntry(id);
+  TimerRun& run = timerRun();
+  if (!e || run.returned[id]) return SampleReply::fail(QStringLiteral("গল্পটি লেখকের কাছে আর নেই।"));
+  const bool paused = run.pausedLeft.count(id) > 0;
+  if (action == QLatin1String("to_reviewer")) {
+    run.returned[id] = true;
+    return SampleReply::ok({}, QStringLiteral("গল্পটি রিভিউয়ারের কাছে ফেরত গেছে।"));
+  }
+  if (action == QLatin1String("pause")) {
+    if (paused) return SampleReply::fail(QStringLiteral("সময় আগে থেকেই থামানো আছে।"));
+    run.pausedLeft[id] = secondsLeft(*e);
+    run.pausedAt[id] = timerNowSecs();
+    run.pauseNotes[id] = asText(json::at(body, "note")).left(250);
+    return SampleReply::ok({}, QStringLiteral("সময় থামানো হয়েছে।"));
+  }
+  if (action == QLatin1String("resume")) {
+    if (!paused) return SampleReply::fail(QStringLiteral("সময় থামানো ছিল না।"));
+    // The days left stay as they were: the clock starts again from them.
+    run.extraSecs[id] = run.pausedLeft[id] - (run.sentSecs[id] + kWindow - timerNowSecs());
+    run.pausedLeft.erase(id);
+    run.pausedAt.erase(id);
+    run.pauseNotes.erase(id);
+    return SampleReply::ok({}, QStringLiteral("সময় আবার চালু হয়েছে।"));
+  }
+  if (action == QLatin1String("extend")) {
+    const qint64 days = asInt(json::at(body, "days"));
+    if (days != 3 && days != 7 && days != 14 && days != 30)
+      return badRequest(QStringLiteral("দিনের সংখ্যা ঠিক নেই।"));
+    if (paused)
+      run.pausedLeft[id] += days * kDay;
+    else
+      run.extraSecs[id] += days * kDay;
+    return SampleReply::ok({}, QStringLiteral("মোছার দিন ") + toBn(days) + QStringLiteral(" দিন পিছিয়েছে।"));
+  }
+  return badRequest(QStringLiteral("অজানা কাজ।"));
+}
+
+}  // namespace sample
