@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "net_test_support.h"
+#include "sample_fixture.h"
 #include "services/pd_author_api.h"
 
 namespace {
@@ -144,6 +145,39 @@ TEST(PdAuthorApi, RecordReadingsAndPhotoNames) {
                         Name{QString(), QStringLiteral("author.jpg")},
                         Name{QStringLiteral("dir/"), QStringLiteral("author.jpg")}})
     EXPECT_EQ(PdAuthorApi::safePhotoName(c.picked), c.sent) << c.picked.toStdString();
+}
+
+// The sample service keeps the run's authors: a new one with a photo, found by its name, served back,
+// and deleted only while it has no stories.
+TEST(PdAuthorSample, TheCuratorAddsFindsAndDeletesAnAuthor) {
+  nettest::SampleFixture sample;
+  ASSERT_TRUE(
+      sample.login(QStringLiteral("pd_curator@vellumo.test"), QStringLiteral("curator123")).success());
+  ApiReply r = pdRun(PdAuthorApi::list(QString()));
+  ASSERT_TRUE(r.success());
+  EXPECT_EQ(r["authors"].size(), 20u);
+  EXPECT_EQ(r["has_more"], Json(true));
+  const qint64 total = asInt(r["total"]);
+  r = pdRun(PdAuthorApi::get(901));
+  ASSERT_TRUE(r.success());
+  QStringList statuses;
+  for (const Json& s : asList(r["stories"])) statuses << asText(json::at(s, "status"));
+  for (const char* st : {"approved", "pending", "needs_revision", "rejected"})
+    EXPECT_TRUE(statuses.contains(QString::fromLatin1(st))) << st;
+  EXPECT_FALSE(pdRun(PdAuthorApi::remove(901)).success()) << "an author with stories stays";
+  r = pdRun(PdAuthorApi::save(0, u8("লালন ফকির"), u8("বাউল সাধক"), u8("১৭৭৪–১৮৯০"), true,
+                              QByteArray("PNGDATA"), QStringLiteral("lalon.png")));
+  ASSERT_TRUE(r.success()) << r.message().toStdString();
+  const qint64 id = PdAuthorApi::idOf(r["author"]);
+  EXPECT_GT(id, 0);
+  EXPECT_TRUE(PdAuthorApi::isVerified(r["author"]));
+  EXPECT_TRUE(asText(json::at(r["author"], "profile_picture_url")).startsWith(QStringLiteral("http")));
+  r = pdRun(PdAuthorApi::list(u8("লালন")));
+  ASSERT_EQ(r["authors"].size(), 1u);
+  EXPECT_EQ(PdAuthorApi::idOf(r["authors"][0]), id);
+  EXPECT_EQ(asInt(pdRun(PdAuthorApi::list(QString()))["total"]), total + 1);
+  EXPECT_TRUE(pdRun(PdAuthorApi::remove(id)).success());
+  EXPECT_EQ(pdRun(PdAuthorApi::list(u8("লালন")))["authors"].size(), 0u);
 }
 
 }  // namespace

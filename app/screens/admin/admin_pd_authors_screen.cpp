@@ -150,8 +150,13 @@ void AdminPdAuthorsScreen::restyle() {
   }
   connect(search_->edit(), &QLineEdit::textChanged, this, [this]() { _onSearch(); });
   hl->addWidget(search_);
-  col->addWidget(head, 0, Qt::AlignHCenter);
-  head->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  // As wide as the list under it, centred.
+  auto* headRow = new QHBoxLayout;
+  headRow->setContentsMargins(0, 0, 0, 0);
+  headRow->addStretch(1);
+  headRow->addWidget(head, 100);
+  headRow->addStretch(1);
+  col->addLayout(headRow);
 
   auto* list = new ScrollList;
   list->setObjectName(QStringLiteral("pdList"));
@@ -257,13 +262,15 @@ QWidget* AdminPdAuthorsScreen::_row(const Json& record) {
   nameLine->setSpacing(4);
   auto* name = studio::textLabel(asText(json::at(record, "name")), 15, 800, colors_.text(), 0, false);
   name->setObjectName(QStringLiteral("pdRowName"));
-  name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  nameLine->addWidget(name, 1);
+  // The tick follows the name; a long name gives way first.
+  name->setMinimumWidth(24);
+  nameLine->addWidget(name);
   if (PdAuthorApi::isVerified(record)) {
     auto* tick = new VerifiedBadge(16, true);
     tick->setObjectName(QStringLiteral("pdRowTick"));
     nameLine->addWidget(tick, 0, Qt::AlignVCenter);
   }
+  nameLine->addStretch(1);
   col->addLayout(nameLine);
   const QString life = pdauthor::lifespanOf(record);
   if (!life.isEmpty()) {

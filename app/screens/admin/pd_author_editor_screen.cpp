@@ -430,11 +430,14 @@ void PdAuthorEditorScreen::refreshAvatar() {
     avatar_->setAttribute(Qt::WA_TransparentForMouseEvents);
     avatar_->move(0, 0);
     avatar_->show();
-    if (!avatarBox_->findChild<PdCameraBadge*>()) {
-      auto* badge = new PdCameraBadge(colors_, avatarBox_);
+    QWidget* badge = avatarBox_->findChild<QWidget*>(QStringLiteral("pdCameraBadge"));
+    if (!badge) {
+      badge = new PdCameraBadge(colors_, avatarBox_);
+      badge->setObjectName(QStringLiteral("pdCameraBadge"));
       badge->move(104 - 32, 104 - 32);
+      badge->show();
     }
-    for (PdCameraBadge* b : avatarBox_->findChildren<PdCameraBadge*>()) b->raise();
+    badge->raise();
   }
   QImage picked;
   if (photo_) picked.loadFromData(*photo_);

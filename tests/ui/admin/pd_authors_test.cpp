@@ -324,6 +324,8 @@ TEST_F(PdAuthorPagesTest, EditorFormsTitlesButtonsAndTheNameRule) {
   EXPECT_FALSE(editor->findChild<QWidget*>(QStringLiteral("pdStories")));
   EXPECT_FALSE(editor->findChild<QWidget*>(QStringLiteral("pdExistingNote")));
   EXPECT_EQ(editor->avatar()->initial(), QStringLiteral("?"));
+  ASSERT_TRUE(editor->findChild<QWidget*>(QStringLiteral("pdCameraBadge")));
+  EXPECT_TRUE(editor->findChild<QWidget*>(QStringLiteral("pdCameraBadge"))->isVisibleTo(editor));
   // The initial follows the typed name.
   typeName(u8("  কিরণ"));
   EXPECT_EQ(editor->avatar()->initial(), u8("ক"));
