@@ -20,7 +20,10 @@ Json approvedStories(SampleContext& ctx);
 SampleReply login(SampleContext& ctx, const Json& body);
 // Word documents and public-domain authors (endpoints_documents.cpp).
 SampleReply extractDocx(SampleContext& ctx, const Json& body);
+// admin_pd_authors.php: "list", "get", "save" (multipart, with the photo) and "delete"; what staff
+// change lives for the run.
 SampleReply adminPdAuthors(SampleContext& ctx, const Json& body);
+void resetPdAuthorState();
 SampleReply liveReaders(SampleContext& ctx, const Json& body);
 SampleReply reviewTyping(SampleContext& ctx, const Json& body);
 // General service (endpoints_general.cpp).

@@ -293,6 +293,7 @@ void resetGeneralState() {
   resetPayoutsState();
   resetLinesState();
   resetRevisionState();
+  resetPdAuthorState();
 }
 
 Json episodesOfStory(SampleContext& ctx, qint64 storyId) { return episodesOf(ctx, storyId); }

@@ -28,10 +28,11 @@ inline constexpr qint64 kFormUploadIdleMs = 30'000;
 QByteArray dispositionFileName(const QString& fileName);
 
 // Limits of one form send: at most `idleMs` without progress (0: none) and, when `deadlineMs` is
-// above 0, the whole exchange within it.
+// above 0, the whole exchange within it; when `headMs` is above 0, the answer's head within it.
 struct FormLimits {
   qint64 idleMs = kFormUploadIdleMs;
   qint64 deadlineMs = 0;
+  qint64 headMs = 0;
 };
 
 // Posts the fields, then the file when there is one, as one multipart form to API base + endpoint:

@@ -322,6 +322,14 @@ const QList<FuzzOp>& operations() {
        [] { return succeeded(DocxApi::extract(QByteArray("PK\x03\x04doc"), QStringLiteral("গল্প.docx"))); },
        Sends::writes},
       {"PdAuthorApi::list", [] { return succeeded(PdAuthorApi::list(QStringLiteral("রবি"), 20)); }},
+      {"PdAuthorApi::get", [] { return succeeded(PdAuthorApi::get(17)); }},
+      {"PdAuthorApi::remove", [] { return succeeded(PdAuthorApi::remove(17)); }},
+      {"PdAuthorApi::save",
+       [] {
+         return succeeded(PdAuthorApi::save(0, QStringLiteral("নাম"), {}, {}, true, QByteArray("img"),
+                                            QStringLiteral("a.jpg")));
+       },
+       Sends::writes},
       {"StoryInfoApi::update",
        [] {
          return succeeded(StoryInfoApi::update({{QStringLiteral("exclusive"), QStringLiteral("1")}}, 7));

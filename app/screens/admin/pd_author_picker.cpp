@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
@@ -16,30 +15,12 @@
 #include "core/ui/overlay.h"
 #include "core/ui/page_guard.h"
 #include "screens/admin/pd_author_editor_screen.h"
+#include "screens/admin/pd_author_parts.h"
 #include "services/pd_author_api.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/people/pd_avatar.h"
 #include "widgets/studio/studio_text.h"
 #include "widgets/studio/studio_ui.h"
-
-namespace {
-// A row of the list: a glass card that answers a tap.
-class PdPickerRow : public StudioGlassBox {
- public:
-  PdPickerRow(StudioGlass glass, std::function<void()> onTap)
-      : StudioGlassBox(glass), onTap_(std::move(onTap)) {
-    setCursor(Qt::PointingHandCursor);
-  }
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-  }
-
- private:
-  std::function<void()> onTap_;
-};
-}  // namespace
 
 PdPickerSheet::PdPickerSheet(QWidget* parent)
     : QWidget(parent), colors_(ThemeNotifier::isDarkMode.value()), debounce_(new ClockTimer(this)) {
@@ -151,7 +132,7 @@ void PdPickerSheet::rebuild() {
     return;
   }
   for (const Json& record : rows_) {
-    auto* row = new PdPickerRow(studioGlass(colors_, {.radius = 16}), [this, record]() { pick(record); });
+    auto* row = new PdTapCard(studioGlass(colors_, {.radius = 16}), [this, record]() { pick(record); });
     row->setObjectName(QStringLiteral("pdRow"));
     auto* rl = new QHBoxLayout(row);
     rl->setContentsMargins(12, 10, 12, 10);
@@ -162,9 +143,9 @@ void PdPickerSheet::rebuild() {
     col->addWidget(
         studio::textLabel(asText(json::at(record, "name")).trimmed(), 14.5, 800, colors_.text(), 0, false));
     QStringList meta;
-    const QString life = asText(json::at(record, "lifespan")).trimmed();
+    const QString life = pdauthor::lifespanOf(record);
     if (!life.isEmpty()) meta << life;
-    meta << vlBn(asInt(json::at(record, "story_count"))) + QStringLiteral("টি গল্প");
+    meta << pdauthor::storiesText(record);
     auto* sub = studio::textLabel(meta.join(QStringLiteral(" • ")), 11.5, 500, colors_.textMuted(), 0, false);
     sub->setObjectName(QStringLiteral("pdRowMeta"));
     col->addWidget(sub);

@@ -22,6 +22,7 @@
 #include "widgets/comm/comm_chain.h"
 #include "widgets/comm/comm_feedback.h"
 #include "widgets/comm/comm_kit.h"
+#include "widgets/comm/comm_shell.h"
 #include "widgets/gold/charts.h"
 #include "widgets/gold/columns.h"
 #include "widgets/gold/format.h"

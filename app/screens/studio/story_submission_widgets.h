@@ -1,46 +1,18 @@
 #pragma once
-// The submission wizard's own pieces: the many-line text field with the studio decoration, the
-// choice tiles of steps 3, the cover rule chips, the paper page of the text preview, the small wait
-// bar of a document being read, and a pill that may be tapped.
+// The submission wizard's own pieces: the choice tiles of steps 3, the cover rule chips, the paper
+// page of the text preview, the small wait bar of a document being read, and a pill that may be
+// tapped.
 #include <QTextEdit>
 #include <QWidget>
 #include <functional>
 #include <optional>
 
 #include "widgets/lux/lux_ui.h"
+#include "widgets/studio/studio_area_field.h"
 #include "widgets/studio/studio_ui.h"
 
 class AnimDriver;
 class QLabel;
-
-// A text area drawn as a studio input: at least minLines and at most maxLines high, scrolling inside
-// beyond that. With a maximum it takes no user-perceived character past it.
-class SubmissionAreaField : public QWidget {
-  Q_OBJECT
- public:
-  SubmissionAreaField(StudioInput decoration, int minLines, int maxLines, double fontSize, double lineHeight,
-                      std::optional<int> maxLength = std::nullopt, QWidget* parent = nullptr);
-  QTextEdit* edit() const { return edit_; }
-  QString text() const { return edit_->toPlainText(); }
-  void setText(const QString& text);
-  // Called with the text after every change the user made (already cut to the maximum).
-  std::function<void(const QString&)> onChanged;
-  QSize sizeHint() const override;
-
- protected:
-  void paintEvent(QPaintEvent*) override;
-  bool eventFilter(QObject* o, QEvent* e) override;
-
- private:
-  void edited();
-  void fit();
-  StudioInput deco_;
-  QTextEdit* edit_;
-  int minLines_, maxLines_;
-  double lineHeight_;
-  std::optional<int> max_;
-  bool setting_ = false;
-};
 
 // A rounded pill of a fill (or the studio gradient) with a text; a tap runs onTap when given.
 class SubmissionPill : public QWidget {

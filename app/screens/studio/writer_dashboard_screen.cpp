@@ -13,7 +13,7 @@
 #include "core/ui/page_guard.h"
 #include "core/ui/scroll_list.h"
 #include "screens/studio/story_submission_screen.h"
-#include "screens/studio/studio_status_chip.h"
+#include "widgets/studio/studio_status_chip.h"
 #include "screens/studio/writer_dashboard_widgets.h"
 #include "screens/studio/writer_story_detail_screen.h"
 #include "services/session.h"

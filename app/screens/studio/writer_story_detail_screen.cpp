@@ -14,7 +14,7 @@
 #include "core/ui/scroll_list.h"
 #include "screens/formats/book_format_editor_screen.h"
 #include "screens/studio/story_pricing_editor.h"
-#include "screens/studio/studio_status_chip.h"
+#include "widgets/studio/studio_status_chip.h"
 #include "screens/studio/writer_dashboard_widgets.h"
 #include "screens/studio/writer_edit_episode_screen.h"
 #include "screens/studio/writer_story_info_screen.h"

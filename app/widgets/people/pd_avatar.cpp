@@ -1,6 +1,8 @@
 #include "widgets/people/pd_avatar.h"
 
 #include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
 
 #include "core/bn_text.h"
 #include "core/ui/net_image.h"
@@ -38,6 +40,12 @@ PdAvatar::PdAvatar(const Json& record, double size, QWidget* parent)
   }
 }
 
+void PdAvatar::setPicked(const QImage& picked) {
+  picked_ = picked;
+  if (photo_) photo_->setVisible(picked_.isNull());
+  update();
+}
+
 QString PdAvatar::initialOf(const Json& record) {
   return nameInitial(asText(json::at(record, "name")), InitialBy::codePoint, QStringLiteral("?"));
 }
@@ -52,6 +60,21 @@ void PdAvatar::paintEvent(QPaintEvent*) {
   p.setPen(Qt::NoPen);
   p.setBrush(ring);
   p.drawEllipse(r);
+  if (!picked_.isNull()) {
+    // Cropped to fill the disc, from the picture's centre.
+    const QRectF disc = r.adjusted(2.5, 2.5, -2.5, -2.5);
+    const QSizeF from = picked_.size();
+    const double k = std::max(disc.width() / from.width(), disc.height() / from.height());
+    const QSizeF shown(disc.width() / k, disc.height() / k);
+    const QRectF source(QPointF((from.width() - shown.width()) / 2, (from.height() - shown.height()) / 2),
+                        shown);
+    QPainterPath clip;
+    clip.addEllipse(disc);
+    p.setClipPath(clip);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(disc, picked_, source);
+    return;
+  }
   if (!photo_) paintInitial(p, r.adjusted(2, 2, -2, -2), initial_, size_);
 }
 

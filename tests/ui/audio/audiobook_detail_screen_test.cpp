@@ -13,6 +13,7 @@
 #include "fake_audio_player.h"
 #include "fake_service/fake_service.h"
 #include "screens/audio/audio_widgets.h"
+#include "widgets/audio/audio_glyphs.h"
 #include "screens/audio/audiobook_detail_screen.h"
 #include "screens/audio/audiobook_player_screen.h"
 #include "screens/purchase/buy_book_screen.h"

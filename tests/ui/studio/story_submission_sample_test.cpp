@@ -187,7 +187,7 @@ TEST_F(SubmissionSampleTest, TheDemoCuratorPublishesAClassicAtOnce) {
     sheet = qobject_cast<PdPickerSheet*>(app->overlays()->topContent());
     return sheet && !sheet->isLoading();
   }));
-  EXPECT_EQ(sheet->rows().size(), 6);
+  EXPECT_EQ(sheet->rows().size(), 20);
   EXPECT_FALSE(
       testsupport::renderToPng(app.get(), QStringLiteral("story_submission_sample_pd_sheet")).isEmpty());
   sheet->search()->edit()->setText(u8("রবীন্দ্র"));
@@ -197,7 +197,7 @@ TEST_F(SubmissionSampleTest, TheDemoCuratorPublishesAClassicAtOnce) {
   ASSERT_TRUE(row);
   QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
   ASSERT_TRUE(testsupport::pumpUntil([&]() { return w->form().chosenAuthor.has_value(); }));
-  EXPECT_EQ(w->form()._pdId(), 9001);
+  EXPECT_EQ(w->form()._pdId(), 901);
   testsupport::settle();
   storyAndType(w, u8("ছুটি"));
   w->form().text = u8("বালকদিগের সর্দার ফটিক চক্রবর্তীর মাথায় চট করিয়া একটা নূতন ভাবোদয় হইল।");

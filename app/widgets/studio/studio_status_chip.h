@@ -1,6 +1,6 @@
 #pragma once
-// The tinted chips of the writer's pages: a story's or an episode's review status with its dot,
-// and the small diamond tags. Both pages of the studio area draw them alike.
+// The tinted chips of the studio kit: a review status with its dot, the small diamond tags, and the
+// status chips of the public-domain author pages.
 #include <QColor>
 #include <QWidget>
 

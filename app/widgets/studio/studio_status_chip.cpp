@@ -1,4 +1,4 @@
-#include "studio_status_chip.h"
+#include "widgets/studio/studio_status_chip.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

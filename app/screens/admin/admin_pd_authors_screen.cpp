@@ -1,0 +1,298 @@
+#include "screens/admin/admin_pd_authors_screen.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QResizeEvent>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include "core/bn_text.h"
+#include "core/clock.h"
+#include "core/ui/busy_arc.h"
+#include "core/ui/icon.h"
+#include "core/ui/layouts.h"
+#include "core/ui/navigator.h"
+#include "core/ui/page_guard.h"
+#include "core/ui/scroll_list.h"
+#include "screens/admin/pd_author_editor_screen.h"
+#include "screens/admin/pd_author_parts.h"
+#include "services/pd_author_api.h"
+#include "widgets/console/console_feedback.h"
+#include "widgets/lux/lux_kit_fx.h"
+#include "widgets/people/pd_avatar.h"
+#include "widgets/people/verified_badge.h"
+#include "widgets/studio/studio_lux.h"
+#include "widgets/studio/studio_text.h"
+#include "widgets/studio/studio_ui.h"
+
+namespace {
+const QString kPdListHint = QStringLiteral("লেখকের নাম দিয়ে খুঁজুন...");
+
+QLabel* pdListText(const QString& text, double px, int weight, const QColor& colour, const char* name) {
+  auto* l = studio::textLabel(text, px, weight, colour, 1.5);
+  l->setObjectName(QString::fromLatin1(name));
+  return l;
+}
+}  // namespace
+
+AdminPdAuthorsScreen::AdminPdAuthorsScreen()
+    : colors_(ThemeNotifier::isDarkMode.value()), debounce_(new ClockTimer(this)) {
+  setObjectName(QStringLiteral("AdminPdAuthorsScreen"));
+  auto* lay = new QVBoxLayout(this);
+  lay->setContentsMargins(0, 0, 0, 0);
+  lay->setSpacing(0);
+  connect(debounce_, &ClockTimer::timeout, this, [this]() {
+    query_ = search_->edit()->text().trimmed();
+    _load(true);
+  });
+  fab_ = new StudioGoldButton(
+      QStringLiteral("নতুন লেখক"), QStringLiteral("person_add"), [this]() { _openEditor(std::nullopt); },
+      false, 50, this);
+  fab_->setObjectName(QStringLiteral("newAuthorButton"));
+  restyle();
+  ThemeNotifier::isDarkMode.listen(this, [this](const bool& dark) {
+    colors_ = LuxColors(dark);
+    restyle();
+  });
+  _load(true);
+}
+
+AdminPdAuthorsScreen::~AdminPdAuthorsScreen() { debounce_->stop(); }
+
+QLineEdit* AdminPdAuthorsScreen::searchEdit() const { return search_->edit(); }
+
+void AdminPdAuthorsScreen::_onSearch() {
+  debounce_->stop();
+  debounce_->start(kSearchPauseMs, false);
+}
+
+QCoro::Task<> AdminPdAuthorsScreen::_load(bool reset) {
+  const PageGuard guard = newLoad();
+  if (reset) {
+    loading_ = true;
+    rebuild();
+  }
+  const qint64 offset = reset ? 0 : rows_.size();
+  const ApiReply reply = co_await PdAuthorApi::list(query_, offset);
+  if (!guard) co_return;
+  loading_ = false;
+  if (!reply.success()) {
+    const QString message = asText(reply["message"]);
+    error_ = message.isEmpty() ? QStringLiteral("আনা যায়নি") : message;
+  } else {
+    error_.reset();
+    if (reset) rows_.clear();
+    for (const Json& a : asList(reply["authors"]))
+      if (a.is_object()) rows_ << a;
+    const Json& more = reply["has_more"];
+    hasMore_ = more.is_boolean() && more.get<bool>();
+    if (const std::optional<qint64> t = parseWholeNumber(reply["total"])) total_ = *t;
+  }
+  rebuild();
+}
+
+QCoro::Task<> AdminPdAuthorsScreen::_openEditor(std::optional<Json> author) {
+  const PageGuard guard(this);
+  Navigator* nav = Navigator::of(this);
+  if (!nav) co_return;
+  QWidget* editor = new PdAuthorEditorScreen(std::move(author), false);
+  co_await nav->push(editor);
+  if (!guard) co_return;
+  _load(true);
+}
+
+// ---- building ---------------------------------------------------------------------------------------
+
+void AdminPdAuthorsScreen::restyle() {
+  // The search keeps its text across a change of mode, without searching again.
+  const QString typed = search_ ? search_->edit()->text() : QString();
+  auto* lay = static_cast<QVBoxLayout*>(layout());
+  clearLayout(lay);
+  more_ = nullptr;
+  rowWidgets_.clear();
+
+  auto* page = new QWidget;
+  auto* col = new QVBoxLayout(page);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(0);
+
+  auto* head = new QWidget;
+  head->setObjectName(QStringLiteral("pdListHeader"));
+  head->setMaximumWidth(kMaxWidth);
+  auto* hl = new QVBoxLayout(head);
+  hl->setContentsMargins(16, 12, 16, 8);
+  hl->setSpacing(10);
+  auto* top = new QHBoxLayout;
+  top->setSpacing(12);
+  back_ = new StudioCircleButton(
+      QStringLiteral("arrow_back_ios_new"),
+      [this]() {
+        if (Navigator* nav = Navigator::of(this)) nav->maybePop();
+      },
+      colors_);
+  back_->setObjectName(QStringLiteral("backButton"));
+  top->addWidget(back_, 0, Qt::AlignVCenter);
+  auto* texts = new QVBoxLayout;
+  texts->setSpacing(2);
+  title_ = new StudioFoil(QStringLiteral("পাবলিক ডোমেইন লেখক"), 21, colors_);
+  texts->addWidget(title_);
+  subtitle_ = studio::textLabel(QString(), 12, 600, colors_.textMuted(), 0, false);
+  subtitle_->setObjectName(QStringLiteral("pdListSubtitle"));
+  texts->addWidget(subtitle_);
+  top->addLayout(texts, 1);
+  hl->addLayout(top);
+  search_ = new StudioInputField(studioInput(colors_, kPdListHint, {.prefix = QStringLiteral("search")}));
+  search_->setObjectName(QStringLiteral("pdListSearch"));
+  {
+    const QSignalBlocker quiet(search_->edit());
+    search_->edit()->setText(typed);
+  }
+  connect(search_->edit(), &QLineEdit::textChanged, this, [this]() { _onSearch(); });
+  hl->addWidget(search_);
+  // As wide as the list under it, centred.
+  auto* headRow = new QHBoxLayout;
+  headRow->setContentsMargins(0, 0, 0, 0);
+  headRow->addStretch(1);
+  headRow->addWidget(head, 100);
+  headRow->addStretch(1);
+  col->addLayout(headRow);
+
+  auto* list = new ScrollList;
+  list->setObjectName(QStringLiteral("pdList"));
+  list->setMaximumWidth(kMaxWidth);
+  list->setIndicatorColour(colors_.accent());
+  list->setIndicatorBackground(colors_.surface());
+  list->setOnRefresh([this]() { return _load(true); });
+  auto* listRow = new QHBoxLayout;
+  listRow->setContentsMargins(0, 0, 0, 0);
+  listRow->addWidget(list, 1);
+  col->addLayout(listRow, 1);
+  list_ = list;
+
+  lay->addWidget(new LuxAmbient(colors_, page));
+  updateHeader();
+  rebuild();
+  fab_->raise();
+}
+
+void AdminPdAuthorsScreen::updateHeader() {
+  subtitle_->setText(QStringLiteral("চিরায়ত সাহিত্য • মোট ") + vlBn(total_) + QStringLiteral(" জন লেখক"));
+}
+
+void AdminPdAuthorsScreen::rebuild() {
+  if (!list_) return;
+  updateHeader();
+  list_->clear();
+  rowWidgets_.clear();
+  more_ = nullptr;
+  if (loading_) {
+    auto* spinBox = new QWidget;
+    spinBox->setObjectName(QStringLiteral("pdListLoading"));
+    auto* sl = new QVBoxLayout(spinBox);
+    sl->addStretch(1);
+    sl->addWidget(new BusyArc(colors_.accent(), 3, 32), 0, Qt::AlignCenter);
+    sl->addStretch(1);
+    list_->addWidget(spinBox, true);
+    return;
+  }
+  auto* info = new StudioGlassBox(studioGlass(colors_, {.radius = 16}));
+  info->setObjectName(QStringLiteral("pdInfoCard"));
+  auto* il = new QVBoxLayout(info);
+  il->setContentsMargins(14, 12, 14, 12);
+  il->addWidget(studio::textLabel(
+      QStringLiteral("💡 এই লেখকদের কোনো ইমেইল-পাসওয়ার্ড লাগে না, কেউ লগইনও করতে পারে না — শুধু আপনারা অ্যাপ "
+                     "থেকে সামলান। পাঠকের কাছে এঁরা অন্য সব লেখকের মতোই দেখাবেন।"),
+      12.5, 500, colors_.textSoft(), 1.55));
+  list_->addWidget(padded(info));
+  if (error_) {
+    auto* err = pdListText(*error_, 13.5, 600, colors_.pink(), "pdListError");
+    err->setAlignment(Qt::AlignCenter);
+    list_->addWidget(padded(err, 16));
+  } else if (rows_.isEmpty()) {
+    const QString text = query_.isEmpty() ? QStringLiteral("এখনো কোনো লেখক যুক্ত হয়নি — \"নতুন লেখক\" চাপুন")
+                                          : QStringLiteral("এই নামে কোনো লেখক নেই");
+    auto* empty = pdListText(text, 13.5, 500, colors_.textMuted(), "pdListEmpty");
+    empty->setAlignment(Qt::AlignCenter);
+    list_->addWidget(padded(empty, 28));
+  }
+  for (const Json& record : rows_) {
+    QWidget* row = _row(record);
+    rowWidgets_ << row;
+    list_->addWidget(padded(row));
+  }
+  if (hasMore_) {
+    auto* more = new ConsoleTextButton(
+        QStringLiteral("আরও দেখুন"), luxTextFont(14, 700),
+        [](bool dark) { return LuxColors(dark).accentText(); }, [this]() { _load(false); });
+    more->setObjectName(QStringLiteral("pdMore"));
+    more_ = more;
+    auto* holder = new QWidget;
+    auto* ml = new QHBoxLayout(holder);
+    ml->setContentsMargins(0, 4, 0, 4);
+    ml->addStretch(1);
+    ml->addWidget(more);
+    ml->addStretch(1);
+    list_->addWidget(holder);
+  }
+  // Room under the last row for the floating button.
+  auto* foot = new QWidget;
+  foot->setFixedHeight(84);
+  list_->addWidget(foot);
+}
+
+QWidget* AdminPdAuthorsScreen::padded(QWidget* w, int vertical) {
+  auto* box = new QWidget;
+  auto* l = new QVBoxLayout(box);
+  l->setContentsMargins(16, vertical / 2, 16, vertical / 2 + 10);
+  l->addWidget(w);
+  return box;
+}
+
+QWidget* AdminPdAuthorsScreen::_row(const Json& record) {
+  auto* row = new PdTapCard(studioGlass(colors_, {.radius = 18}), [this, record]() { _openEditor(record); });
+  row->setObjectName(QStringLiteral("pdAuthorRow"));
+  auto* rl = new QHBoxLayout(row);
+  rl->setContentsMargins(12, 12, 12, 12);
+  rl->setSpacing(12);
+  rl->addWidget(pdAvatar(record), 0, Qt::AlignVCenter);
+  auto* col = new QVBoxLayout;
+  col->setSpacing(3);
+  auto* nameLine = new QHBoxLayout;
+  nameLine->setSpacing(4);
+  auto* name = studio::textLabel(asText(json::at(record, "name")), 15, 800, colors_.text(), 0, false);
+  name->setObjectName(QStringLiteral("pdRowName"));
+  // The tick follows the name; a long name gives way first.
+  name->setMinimumWidth(24);
+  nameLine->addWidget(name);
+  if (PdAuthorApi::isVerified(record)) {
+    auto* tick = new VerifiedBadge(16, true);
+    tick->setObjectName(QStringLiteral("pdRowTick"));
+    nameLine->addWidget(tick, 0, Qt::AlignVCenter);
+  }
+  nameLine->addStretch(1);
+  col->addLayout(nameLine);
+  const QString life = pdauthor::lifespanOf(record);
+  if (!life.isEmpty()) {
+    auto* l = studio::textLabel(life, 12, 600, colors_.textSoft(), 0, false);
+    l->setObjectName(QStringLiteral("pdRowLife"));
+    col->addWidget(l);
+  }
+  auto* counts =
+      studio::textLabel(vlBn(asInt(json::at(record, "story_count"))) + QStringLiteral("টি গল্প • ") +
+                            vlBn(asInt(json::at(record, "approved_count"))) + QStringLiteral("টি প্রকাশিত"),
+                        11.5, 500, colors_.textMuted(), 0, false);
+  counts->setObjectName(QStringLiteral("pdRowCounts"));
+  col->addWidget(counts);
+  rl->addLayout(col, 1);
+  rl->addWidget(new Icon(QStringLiteral("chevron_right"), 22, colors_.textMuted()), 0, Qt::AlignVCenter);
+  return row;
+}
+
+void AdminPdAuthorsScreen::resizeEvent(QResizeEvent* e) {
+  Page::resizeEvent(e);
+  const QSize s = fab_->sizeHint();
+  const int right = std::max(0, (width() - kMaxWidth) / 2);
+  fab_->setGeometry(width() - right - s.width() - 18, height() - s.height() - 18, s.width(), s.height());
+  fab_->raise();
+}
