@@ -15,13 +15,14 @@
 #include "crm_screen.h"
 #include "crm_summary.h"
 #include "crm_live.h"
-#include "crm_returns.h"
+#include "crm_overview.h"
 #include "crm_v2_widgets.h"
 #include "screens/admin/admin_notifications_screen.h"
 #include "screens/marketing/marketing_lead_screen.h"
 #include "widgets/comm/comm_chain.h"
 #include "widgets/comm/comm_feedback.h"
 #include "widgets/comm/comm_kit.h"
+#include "widgets/comm/comm_shell.h"
 #include "widgets/gold/charts.h"
 #include "widgets/gold/columns.h"
 #include "widgets/gold/format.h"
@@ -291,9 +292,8 @@ QWidget* CrmScreen::_overviewTab(const Lux& lux) {
   auto* strip = new CrmLiveStrip([self]() {
     if (self) self->tabs()->setIndex(kLive);
   });
-  // Until the overview panel arrives, the returns card it holds stands in its place.
-  auto* returns = new CrmReturnsPanel(fromText(), toText());
-  QWidget* list = _list(lux, reloader(), {strip, chain, returns, report});
+  auto* overview = new CrmOverviewPlus(fromText(), toText());
+  QWidget* list = _list(lux, reloader(), {strip, chain, overview, report});
   list->setObjectName(QStringLiteral("crmSummaryList"));
   return list;
 }
