@@ -48,6 +48,11 @@ QCoro::Task<QStringList> runDialog(DialogSetup setup) {
   dialog->setAcceptMode(setup.acceptMode);
   dialog->setFileMode(setup.fileMode);
   dialog->setNameFilters(nameFilters(setup.filters));
+  // A save dialog adds the first type's extension itself, so its own overwrite question sees the
+  // name that will be written.
+  if (setup.acceptMode == QFileDialog::AcceptSave && !setup.filters.isEmpty() &&
+      !setup.filters.first().extensions.isEmpty())
+    dialog->setDefaultSuffix(setup.filters.first().extensions.first());
   if (!setup.suggestedName.isEmpty()) dialog->selectFile(setup.suggestedName);
   dialog->open();
   const int result = co_await qCoro(dialog.data(), &QDialog::finished);

@@ -68,3 +68,12 @@ namespace sample::crm {
 SampleReply liveAction(SampleContext& ctx, const Json& body, const Json& user);
 SampleReply returnsAction(SampleContext& ctx, const Json& body, const Json& user);
 }  // namespace sample::crm
+
+namespace sample::crm {
+// The last day of a request's period, no later than today.
+QDate asOfDay(const Json& body);
+// The lifecycle groups with their names, descriptions and counts as of a day (endpoints_crm.cpp).
+Json segmentEntries(SampleContext& ctx, const QDate& asOf);
+// crm_v2.php "overview" (endpoints_crm_overview.cpp).
+SampleReply overviewAction(SampleContext& ctx, const Json& body, const Json& user);
+}  // namespace sample::crm

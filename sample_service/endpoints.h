@@ -230,6 +230,8 @@ qint64 pendingAudioSales(SampleContext& ctx);
 // content_manager only; crm_v2.php by `action`, crm_segments.php likewise.
 SampleReply crmV2(SampleContext& ctx, const Json& body);
 SampleReply crmSegments(SampleContext& ctx, const Json& body);
+// export_emails.php: `counts` and `list` of readers, writers and staff; admin and sub_admin only.
+SampleReply exportEmails(SampleContext& ctx, const Json& body);
 // The push console and the e-mail console's audience counts (endpoints_comms.cpp).
 SampleReply notifyAdmin(SampleContext& ctx, const Json& body);
 SampleReply mailAdmin(SampleContext& ctx, const Json& body);

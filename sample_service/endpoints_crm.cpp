@@ -267,28 +267,10 @@ QDate crmAsOf(const Json& body) {
 }
 
 SampleReply crmSegmentsAction(SampleContext& ctx, const Json& body) {
-  const QDate asOf = crmAsOf(body);
-  QHash<QString, qint64> counts;
-  for (const crm::Reader& r : crm::readers(ctx)) {
-    const QString group = crm::lifecycleOf(r, asOf);
-    if (group.isEmpty()) continue;
-    ++counts[group];
-    if (crm::isPaying(r, asOf)) ++counts[QStringLiteral("paying")];
-    if (crm::holdsCart(r, asOf)) ++counts[QStringLiteral("cart")];
-  }
-  Json list = Json::array();
-  for (const CrmGroupText& g : kCrmGroups) {
-    Json entry = Json::object();
-    entry["key"] = g.key;
-    entry["name"] = g.name;
-    entry["desc"] = g.desc;
-    entry["count"] = counts.value(QLatin1String(g.key));
-    list.push_back(std::move(entry));
-  }
   Json fields = Json::object();
   fields["from"] = json::at(body, "from");
-  fields["to"] = json::of(asOf.toString(QStringLiteral("yyyy-MM-dd")));
-  fields["segments"] = std::move(list);
+  fields["to"] = json::of(crmAsOf(body).toString(QStringLiteral("yyyy-MM-dd")));
+  fields["segments"] = crm::segmentEntries(ctx, crmAsOf(body));
   return SampleReply::ok(std::move(fields));
 }
 
@@ -305,12 +287,40 @@ SampleReply crmDispatch(SampleContext& ctx, const Json& body, const std::map<QSt
 
 }  // namespace
 
+namespace crm {
+
+QDate asOfDay(const Json& body) { return crmAsOf(body); }
+
+Json segmentEntries(SampleContext& ctx, const QDate& asOf) {
+  QHash<QString, qint64> counts;
+  for (const Reader& r : readers(ctx)) {
+    const QString group = lifecycleOf(r, asOf);
+    if (group.isEmpty()) continue;
+    ++counts[group];
+    if (isPaying(r, asOf)) ++counts[QStringLiteral("paying")];
+    if (holdsCart(r, asOf)) ++counts[QStringLiteral("cart")];
+  }
+  Json list = Json::array();
+  for (const CrmGroupText& g : kCrmGroups) {
+    Json entry = Json::object();
+    entry["key"] = g.key;
+    entry["name"] = g.name;
+    entry["desc"] = g.desc;
+    entry["count"] = counts.value(QLatin1String(g.key));
+    list.push_back(std::move(entry));
+  }
+  return list;
+}
+
+}  // namespace crm
+
 SampleReply crmV2(SampleContext& ctx, const Json& body) {
   static const std::map<QString, CrmAction> actions = {
       {QStringLiteral("segments"),
        [](SampleContext& c, const Json& b, const Json&) { return crmSegmentsAction(c, b); }},
       {QStringLiteral("live"), &crm::liveAction},
       {QStringLiteral("returns"), &crm::returnsAction},
+      {QStringLiteral("overview"), &crm::overviewAction},
   };
   return crmDispatch(ctx, body, actions);
 }

@@ -181,6 +181,7 @@ const std::map<QString, SampleHandler>& SampleService::handlers() {
       {QStringLiteral("crm_event.php"), &sample::crmEvent},
       {QStringLiteral("crm_v2.php"), &sample::crmV2},
       {QStringLiteral("crm_segments.php"), &sample::crmSegments},
+      {QStringLiteral("export_emails.php"), &sample::exportEmails},
       {QStringLiteral("get_crm_report.php"), &sample::getCrmReport},
       {QStringLiteral("get_browse_layout.php"), &sample::getBrowseLayout},
       {QStringLiteral("get_category_counts.php"), &sample::getCategoryCounts},

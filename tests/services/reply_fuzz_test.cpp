@@ -26,6 +26,7 @@
 #include "services/crm_tracker.h"
 #include "services/docx_api.h"
 #include "services/download_service.h"
+#include "services/email_export_api.h"
 #include "services/followers_api.h"
 #include "services/live_api.h"
 #include "services/pd_author_api.h"
@@ -458,6 +459,9 @@ const QList<FuzzOp>& operations() {
       {"ReaderBooks::open", [] { return bookOpened(false); }},
       {"ReaderRankApi::getRank", [] { return succeeded(ReaderRankApi::getRank(QStringLiteral("month"))); }},
       {"MailApi::audience", [] { return succeeded(MailApi::audience(QStringLiteral("seg:new"))); }},
+      {"EmailExportApi::counts", [] { return succeeded(EmailExportApi::counts()); }},
+      {"EmailExportApi::list",
+       [] { return succeeded(EmailExportApi::list(QStringLiteral("staff"), QStringLiteral("editor"))); }},
       {"NotifyApi::dashboard", [] { return succeeded(NotifyApi::dashboard(7)); }},
       {"NotifyApi::kinds", [] { return succeeded(NotifyApi::kinds()); }},
       {"NotifyApi::audience", [] { return succeeded(NotifyApi::audience()); }},

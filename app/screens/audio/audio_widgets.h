@@ -9,13 +9,13 @@
 
 #include "core/ui/painted_widget.h"
 #include "services/audiobook_records.h"
+#include "widgets/audio/audio_glyphs.h"
 #include "widgets/lux/lux_ui.h"
 
 class QLabel;
 class LuxGlass;
 class LuxIconButton;
 class LuxProgressBar;
-class SoundBars;
 
 // A turning arc (no fraction) or a ring filled to a fraction from 12 o'clock.
 class AudioSpinner : public PaintedWidget {

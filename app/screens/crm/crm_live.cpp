@@ -59,29 +59,6 @@ QString crmFeedText(const Json& entry) {
 
 namespace {
 
-// A box tinted and edged in a colour, holding whatever is laid in it.
-class CrmTint : public crm_lux::LuxTapWidget {
- public:
-  CrmTint(const QColor& color, double radius) : color_(color), radius_(radius) {}
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(withAlphaPct(color_, 40), 1));
-    p.setBrush(withAlphaPct(color_, 12));
-    p.drawRoundedRect(r, radius_, radius_);
-    QPainterPath ink;
-    ink.addRoundedRect(r, radius_, radius_);
-    paintInk(p, ink);
-  }
-
- private:
-  QColor color_;
-  double radius_;
-};
-
 CommText* mutedSmall(const QString& text, const Lux& lux, int maxLines = 0) {
   const auto small = lux.small();
   return new CommText(

@@ -19,6 +19,7 @@
 #include "screens/crm/crm_guide_screen.h"
 #include "screens/crm/crm_live.h"
 #include "screens/crm/crm_reader_profile_screen.h"
+#include "screens/crm/crm_overview.h"
 #include "screens/crm/crm_returns.h"
 #include "screens/crm/crm_segments_plus.h"
 #include "screens/crm/crm_segments_screen.h"
@@ -307,7 +308,7 @@ void CrmScreen::periodChanged() {
   const QString from = fromText();
   const QString to = toText();
   for (auto* p : view->findChildren<crm::CrmSegmentsPlus*>()) p->setPeriod(from, to);
-  for (auto* p : view->findChildren<crm::CrmReturnsPanel*>()) p->setPeriod(from, to);
+  for (auto* p : view->findChildren<crm::CrmOverviewPlus*>()) p->setPeriod(from, to);
   if (auto* p = qobject_cast<crm::CrmLiveTab*>(view)) p->setPeriod(from, to);
   if (auto* p = qobject_cast<crm::CrmGrowthPlus*>(view)) p->setPeriod(from, to);
   if (auto* p = qobject_cast<crm::CrmCartTab*>(view)) p->setPeriod(from, to);

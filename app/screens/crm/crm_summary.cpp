@@ -15,7 +15,7 @@
 #include "crm_screen.h"
 #include "crm_summary.h"
 #include "crm_live.h"
-#include "crm_returns.h"
+#include "crm_overview.h"
 #include "crm_v2_widgets.h"
 #include "screens/admin/admin_notifications_screen.h"
 #include "screens/marketing/marketing_lead_screen.h"
@@ -292,9 +292,8 @@ QWidget* CrmScreen::_overviewTab(const Lux& lux) {
   auto* strip = new CrmLiveStrip([self]() {
     if (self) self->tabs()->setIndex(kLive);
   });
-  // Until the overview panel arrives, the returns card it holds stands in its place.
-  auto* returns = new CrmReturnsPanel(fromText(), toText());
-  QWidget* list = _list(lux, reloader(), {strip, chain, returns, report});
+  auto* overview = new CrmOverviewPlus(fromText(), toText());
+  QWidget* list = _list(lux, reloader(), {strip, chain, overview, report});
   list->setObjectName(QStringLiteral("crmSummaryList"));
   return list;
 }

@@ -5,6 +5,7 @@
 #include <numbers>
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -14,6 +15,7 @@
 #include "core/ui/icon.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
+#include "core/ui/paint.h"
 #include "core/ui/page_guard.h"
 #include "core/ui/route_fade.h"
 #include "core/ui/scroll_list.h"
@@ -273,6 +275,21 @@ QColor segColor(const QString& key, bool isDark) {
 QColor segColor(const QString& key) { return segColor(key, ThemeNotifier::isDarkMode.value()); }
 
 // ---- the rest ----
+
+CrmTint::CrmTint(const QColor& color, double radius, QWidget* parent)
+    : LuxTapWidget(parent), color_(color), radius_(radius) {}
+
+void CrmTint::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+  p.setPen(QPen(withAlphaPct(color_, 40), 1));
+  p.setBrush(withAlphaPct(color_, 12));
+  p.drawRoundedRect(r, radius_, radius_);
+  QPainterPath ink;
+  ink.addRoundedRect(r, radius_, radius_);
+  paintInk(p, ink);
+}
 
 bool _isAdmin() { return currentRole() == QLatin1String("admin"); }
 

@@ -12,6 +12,7 @@
 
 #include "core/json.h"
 #include "core/ui/painted_widget.h"
+#include "widgets/gold/lux_tap.h"
 #include "widgets/gold/palette.h"
 
 class ClockTimer;
@@ -121,6 +122,21 @@ inline constexpr quint32 kCrmOrange = 0xFFE0803A;
 QColor crmGrey(bool isDark);
 
 // ---- the rest ----
+
+// A box tinted and edged in a colour, holding whatever is laid in it; tappable when given a tap.
+class CrmTint : public crm_lux::LuxTapWidget {
+  Q_OBJECT
+ public:
+  CrmTint(const QColor& color, double radius, QWidget* parent = nullptr);
+  const QColor& color() const { return color_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  QColor color_;
+  double radius_;
+};
 
 // True exactly when the signed-in user's role is "admin".
 bool _isAdmin();

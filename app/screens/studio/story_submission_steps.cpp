@@ -1,5 +1,6 @@
 // Steps 2 to 4 of the submission wizard: the story's title, cover and summary; its type,
 // categories, tags, series, price and exclusivity; and its whole text, typed or from a Word file.
+#include <QLineEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>

@@ -9,6 +9,7 @@
 #include "console_feedback.h"
 #include "console_logic.h"
 #include "core/ui/layouts.h"
+#include "core/ui/paint.h"
 #include "core/ui/overlay.h"
 #include "core/ui/paint.h"
 #include "core/ui/scroll_list.h"

@@ -1,0 +1,51 @@
+#include "save_bytes.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "core/ui/overlay.h"
+#include "platform/file_selector.h"
+#include "platform/platform.h"
+
+QString withExtension(const QString& path, const QString& extension) {
+  const QString suffix = QLatin1Char('.') + extension;
+  return path.endsWith(suffix, Qt::CaseInsensitive) ? path : path + suffix;
+}
+
+std::optional<QString> writeBytesAtomically(const QString& path, const QByteArray& bytes) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+  if (file.write(bytes) != bytes.size()) {
+    const QString why = file.errorString();
+    file.cancelWriting();
+    return why;
+  }
+  if (!file.commit()) return file.errorString();
+  return std::nullopt;
+}
+
+QCoro::Task<SavedBytes> saveBytesAs(QPointer<QWidget> context, QString title, QString suggestedName,
+                                    QString extension, QString typeLabel, QByteArray bytes) {
+  std::shared_ptr<FileSelector> selector = Platform::fileSelector();
+  if (!selector) co_return SavedBytes{SavedBytes::Outcome::Failed, {}, QStringLiteral("no save dialog")};
+  const QList<FileTypeFilter> filters{FileTypeFilter{typeLabel, {extension}}};
+  const std::optional<QString> chosen = co_await selector->saveFile(title, suggestedName, filters);
+  if (!chosen || chosen->isEmpty()) co_return SavedBytes{};
+  const QString path = withExtension(*chosen, extension);
+  // The dialog asked about the name it returned; a longer name that exists was never asked about.
+  if (path != *chosen && QFileInfo::exists(path)) {
+    if (!context) co_return SavedBytes{};
+    const QString body = QFileInfo(path).fileName() +
+                         QStringLiteral(" নামে একটা ফাইল আগে থেকেই আছে। নতুন ফাইল দিয়ে বদলে দেবেন?");
+    // Named first: g++ 12 may free a temporary argument inside the await.
+    const QString question = QStringLiteral("ফাইলটা বদলে দেবেন?");
+    const QString yes = QStringLiteral("বদলে দিন");
+    const QString no = QStringLiteral("না");
+    const QWidget* over = context.data();
+    const bool replace = co_await askConfirm(over, question, body, yes, no);
+    if (!replace) co_return SavedBytes{};
+  }
+  if (const std::optional<QString> error = writeBytesAtomically(path, bytes))
+    co_return SavedBytes{SavedBytes::Outcome::Failed, path, *error};
+  co_return SavedBytes{SavedBytes::Outcome::Saved, path, {}};
+}

@@ -1,0 +1,436 @@
+#include "email_export_screen.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "core/bn_text.h"
+#include "core/clock.h"
+#include "core/ui/busy_arc.h"
+#include "core/ui/layouts.h"
+#include "core/ui/messenger.h"
+#include "core/ui/save_bytes.h"
+#include "services/email_export_api.h"
+#include "services/email_only_files.h"
+#include "widgets/colour_label.h"
+#include "widgets/lux/lux_kit.h"
+#include "widgets/lux/lux_page_parts.h"
+#include "widgets/studio/taxonomy_picker.h"
+
+namespace {
+
+QLabel* exportLabel(const QString& text, const QFont& font, const QColor& colour, bool wrap = false) {
+  QLabel* l = colourLabel(text, font, colour, wrap);
+  l->setTextFormat(Qt::PlainText);
+  return l;
+}
+
+// A whole number from a count as the service sends it: a number or a text of digits; a fraction,
+// anything else, and a missing value count as 0.
+qint64 exportWhole(const Json& v) {
+  if (v.is_number_integer()) return v.get<qint64>();
+  if (v.is_number_unsigned()) return qint64(v.get<quint64>());
+  const QString text = v.is_null() ? QStringLiteral("0") : textForm(v);
+  bool ok = false;
+  const qint64 n = text.toLongLong(&ok);
+  if (!ok) return 0;
+  // toLongLong takes blanks and a plus sign; only digits (with a minus) are a whole number here.
+  for (const QChar c : text)
+    if (!c.isDigit() && c != u'-') return 0;
+  return n;
+}
+
+}  // namespace
+
+const QList<EmailExportScreen::Group>& EmailExportScreen::groups() {
+  static const QList<Group> g{
+      {QStringLiteral("readers"), QStringLiteral("📖 পাঠক"), QStringLiteral("যাঁরা শুধু পড়েন (রোল: পাঠক)"),
+       QStringLiteral("Readers")},
+      {QStringLiteral("writers"), QStringLiteral("✍️ লেখক"),
+       QStringLiteral("যাঁরা গল্প লেখেন (রোল: লেখক)"), QStringLiteral("Writers")},
+      {QStringLiteral("staff"), QStringLiteral("👥 কর্মী"),
+       QStringLiteral("রিভিউয়ার, এডিটর, কন্টেন্ট ম্যানেজার, সোশ্যাল মিডিয়া, মডারেটর, সাব-অ্যাডমিন"),
+       QStringLiteral("Staff")},
+  };
+  return g;
+}
+
+const QList<std::pair<QString, QString>>& EmailExportScreen::staffRoles() {
+  static const QList<std::pair<QString, QString>> r{
+      {QString(), QStringLiteral("সব কর্মী")},
+      {QStringLiteral("reviewer"), QStringLiteral("রিভিউয়ার")},
+      {QStringLiteral("editor"), QStringLiteral("এডিটর")},
+      {QStringLiteral("content_manager"), QStringLiteral("কন্টেন্ট ম্যানেজার")},
+      {QStringLiteral("social_media"), QStringLiteral("সোশ্যাল মিডিয়া")},
+      {QStringLiteral("moderator"), QStringLiteral("মডারেটর")},
+      {QStringLiteral("sub_admin"), QStringLiteral("সাব-অ্যাডমিন")},
+  };
+  return r;
+}
+
+const QList<EmailExportScreen::Format>& EmailExportScreen::formats() {
+  static const QList<Format> f{
+      {QStringLiteral("txt"), QStringLiteral("Text (.txt)"), QStringLiteral("description")},
+      {QStringLiteral("docx"), QStringLiteral("Word (.docx)"), QStringLiteral("article")},
+      {QStringLiteral("xls"), QStringLiteral("Excel (.xls)"), QStringLiteral("table_chart")},
+      {QStringLiteral("csv"), QStringLiteral("CSV (.csv)"), QStringLiteral("grid_on")},
+  };
+  return f;
+}
+
+EmailExportScreen::EmailExportScreen() : colors_(ThemeNotifier::isDarkMode.value()) {
+  setObjectName(QStringLiteral("EmailExportScreen"));
+  auto* lay = new QVBoxLayout(this);
+  lay->setContentsMargins(0, 0, 0, 0);
+  lay->setSpacing(0);
+  rebuild();
+  ThemeNotifier::isDarkMode.listen(this, [this](const bool& on) {
+    colors_ = LuxColors(on);
+    rebuild();
+  });
+  _loadCounts();
+}
+
+void EmailExportScreen::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), colors_.bg());
+}
+
+// ---- the service ----
+
+QCoro::Task<> EmailExportScreen::_loadCounts() {
+  const PageGuard guard = newLoad();
+  s_.loading = true;
+  s_.error.reset();
+  rebuild();
+  const ApiReply reply = co_await EmailExportApi::counts();
+  if (!guard) co_return;
+  s_.loading = false;
+  if (reply.success()) {
+    s_.counts = reply.data;
+  } else {
+    const QString message = reply.message();
+    s_.error = message.isEmpty() ? QStringLiteral("লোড করা যায়নি।") : message;
+  }
+  rebuild();
+}
+
+qint64 EmailExportScreen::_count(const QString& group) const {
+  if (group == QLatin1String("staff") && !s_.role.isEmpty()) {
+    const Json& byRole = json::at(s_.counts, "staff_by_role");
+    return byRole.is_object() ? exportWhole(json::at(byRole, s_.role)) : 0;
+  }
+  return exportWhole(json::at(s_.counts, group));
+}
+
+QCoro::Task<std::optional<Json>> EmailExportScreen::_fetch(QString group) {
+  const QString role = group == QLatin1String("staff") ? s_.role : QString();
+  QPointer<EmailExportScreen> self(this);
+  const ApiReply reply = co_await EmailExportApi::list(group, role);
+  if (reply.success()) co_return json::at(reply.data, "users");
+  const QString message = reply.message();
+  if (self) self->toast(message.isEmpty() ? QStringLiteral("তালিকা আনা যায়নি।") : message);
+  co_return std::nullopt;
+}
+
+QString EmailExportScreen::_fileBase(const QString& group) const {
+  QString word = group;
+  for (const Group& g : groups())
+    if (g.key == group) word = g.word;
+  if (group == QLatin1String("staff") && !s_.role.isEmpty()) word += QLatin1Char('_') + s_.role;
+  const QDate today = Clock::nowUtc().toLocalTime().date();
+  return QStringLiteral("Vellumo_Emails_") + word + QLatin1Char('_') +
+         today.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QByteArray EmailExportScreen::_csv(const QByteArray& txt) {
+  if (txt.isEmpty()) return {};
+  QList<QByteArray> lines = txt.split('\n');
+  for (QByteArray& line : lines) {
+    if (line.endsWith('\r')) line.chop(1);
+    if (!line.isEmpty() && QByteArrayView("=+-@").contains(line.front())) line.prepend('\'');
+    if (line.contains(',') || line.contains('"')) {
+      line.replace("\"", "\"\"");
+      line = '"' + line + '"';
+    }
+  }
+  return lines.join("\r\n");
+}
+
+Json EmailExportScreen::_exportRows(const Json& rows) {
+  Json out = Json::array();
+  for (const Json& row : asList(rows)) {
+    const Json& email = json::at(row, "email");
+    const QString text = email.is_null() ? QString() : textForm(email).trimmed();
+    if (text.contains(u'\n') || text.contains(u'\r')) continue;
+    out.push_back(row);
+  }
+  return out;
+}
+
+QByteArray EmailExportScreen::_bytes(const Json& rows, const QString& format) {
+  const Json clean = _exportRows(rows);
+  if (format == QLatin1String("docx")) return EmailOnlyFiles::docx(clean);
+  if (format == QLatin1String("xls")) return EmailOnlyFiles::xls(clean);
+  if (format == QLatin1String("csv")) return _csv(EmailOnlyFiles::txt(clean));
+  return EmailOnlyFiles::txt(clean);
+}
+
+void EmailExportScreen::setBusy(const QString& key) {
+  s_.busy = key;
+  rebuild();
+}
+
+QCoro::Task<> EmailExportScreen::_download(QString group, QString format) {
+  if (!s_.busy.isEmpty()) co_return;
+  QPointer<EmailExportScreen> self(this);
+  setBusy(group + QLatin1Char('|') + format);
+  const std::optional<Json> rows = co_await _fetch(group);
+  if (rows) {
+    if (!rows->is_array() ||
+        !std::all_of(rows->begin(), rows->end(), [](const Json& r) { return r.is_object(); })) {
+      if (self) self->toast(QStringLiteral("ফাইল বানানো যায়নি: ") + QStringLiteral("users is not a list"));
+    } else if (rows->empty()) {
+      if (self) self->toast(kEmpty);
+    } else {
+      const QString name = (self ? self->_fileBase(group) : QString()) + QLatin1Char('.') + format;
+      const QByteArray bytes = _bytes(*rows, format);
+      QString label;
+      for (const Format& f : formats())
+        if (f.key == format) label = f.label;
+      const QString title = kSaveTitle;
+      const SavedBytes saved = co_await saveBytesAs(self.data(), title, name, format, label, bytes);
+      if (self) {
+        if (saved.outcome == SavedBytes::Outcome::Cancelled)
+          self->toast(kCancelled);
+        else if (saved.outcome == SavedBytes::Outcome::Failed)
+          self->toast(QStringLiteral("ফাইল বানানো যায়নি: ") + saved.error);
+        else
+          self->toast(QStringLiteral("✅ ") + toBn(qint64(rows->size())) +
+                      QStringLiteral("টি ইমেইলের ফাইল সেভ হয়েছে: ") + name);
+      }
+    }
+  }
+  if (self) self->setBusy(QString());
+}
+
+QCoro::Task<> EmailExportScreen::_copy(QString group) {
+  if (!s_.busy.isEmpty()) co_return;
+  QPointer<EmailExportScreen> self(this);
+  setBusy(group + QStringLiteral("|copy"));
+  const std::optional<Json> rows = co_await _fetch(group);
+  if (rows && self) {
+    const Json& list = asList(*rows);
+    if (list.empty()) {
+      self->toast(kEmpty);
+    } else {
+      // As sent: the copy neither trims, lower-cases nor removes repeats.
+      QStringList parts;
+      for (const Json& r : list) parts << asText(json::at(r, "email"));
+      if (QClipboard* cb = QApplication::clipboard()) cb->setText(parts.join(QStringLiteral(", ")));
+      self->toast(toBn(qint64(list.size())) + QStringLiteral("টি ইমেইল কপি হয়েছে (কমা দিয়ে আলাদা)।"));
+    }
+  }
+  if (self) self->setBusy(QString());
+}
+
+void EmailExportScreen::selectRole(const QString& role) {
+  s_.role = role;
+  rebuild();
+}
+
+void EmailExportScreen::toast(const QString& text) {
+  if (!isVisible()) return;
+  if (Messenger* m = Messenger::of(this)) m->show(text);
+}
+
+// ---- drawing ----
+
+void EmailExportScreen::rebuild() {
+  auto* lay = static_cast<QVBoxLayout*>(layout());
+  const int scrolled = scroll_ ? scroll_->verticalScrollBar()->value() : 0;
+  clearLayout(lay);
+  scroll_ = nullptr;
+
+  auto* header = new QHBoxLayout;
+  header->setContentsMargins(16, 10, 16, 8);
+  header->setSpacing(12);
+  header->addWidget(luxBackButton(colors_, this));
+  QLabel* title = exportLabel(kTitle, luxSerif(colors_.text(), 20, {.weight = 800}).font(), colors_.text());
+  title->setObjectName(QStringLiteral("headerTitle"));
+  header->addWidget(title, 1);
+  LuxIconButtonOptions o;
+  o.tooltip = QStringLiteral("নতুন করে আনুন");
+  QPointer<EmailExportScreen> self(this);
+  std::function<void()> onRefresh;
+  if (!s_.loading)
+    onRefresh = [self]() {
+      if (self) self->_loadCounts();
+    };
+  auto* refresh = new LuxIconButton(colors_, QStringLiteral("refresh"), onRefresh, o);
+  refresh->setObjectName(QStringLiteral("refreshButton"));
+  refresh->setEnabled(!s_.loading);
+  refresh_ = refresh;
+  header->addWidget(refresh);
+  lay->addLayout(header);
+  lay->addWidget(body(), 1);
+  if (scroll_) scroll_->verticalScrollBar()->setValue(scrolled);
+}
+
+QWidget* EmailExportScreen::body() {
+  QPointer<EmailExportScreen> self(this);
+  if (s_.loading) {
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("exportLoading"));
+    auto* l = new QVBoxLayout(box);
+    l->addWidget(new BusyArc(colors_.accent(), 3, 30), 0, Qt::AlignCenter);
+    return box;
+  }
+  if (s_.error) {
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("exportError"));
+    auto* l = new QVBoxLayout(box);
+    l->addStretch(1);
+    QLabel* text = exportLabel(*s_.error, luxTextFont(14, 500), colors_.textSoft(), true);
+    text->setAlignment(Qt::AlignHCenter);
+    text->setObjectName(QStringLiteral("exportErrorText"));
+    l->addWidget(text);
+    LuxGhostButtonOptions retry;
+    retry.icon = QStringLiteral("refresh");
+    retry.onTap = [self]() {
+      if (self) self->_loadCounts();
+    };
+    auto* button = new LuxGhostButton(colors_, QStringLiteral("আবার চেষ্টা"), retry);
+    button->setObjectName(QStringLiteral("exportRetry"));
+    l->addWidget(button, 0, Qt::AlignHCenter);
+    l->addStretch(1);
+    return box;
+  }
+
+  auto* column = new QWidget;
+  column->setObjectName(QStringLiteral("exportColumn"));
+  column->setMaximumWidth(kMaxWidth);
+  auto* col = new QVBoxLayout(column);
+  col->setContentsMargins(16, 4, 16, 32);
+  col->setSpacing(14);
+  {
+    auto* info = new LuxTintBox(withAlphaPct(colors_.accent(), 10), withAlphaPct(colors_.accent(), 35), 16);
+    info->setObjectName(QStringLiteral("exportInfo"));
+    auto* il = new QHBoxLayout(info);
+    il->setContentsMargins(14, 12, 14, 12);
+    il->setSpacing(10);
+    QLabel* text = exportLabel(
+        QStringLiteral(
+            "ইমেইল মার্কেটিংয়ের জন্য তিনটা তালিকা সম্পূর্ণ আলাদা — যেটা দরকার সেটাই নামান। শুধু সক্রিয় "
+            "অ্যাকাউন্টের ইমেইল আসে, একই ইমেইল দুইবার নয়।\nমনে রাখুন: ইমেইল শুধু মার্কেটিং/যোগাযোগের কাজে "
+            "ব্যবহার করুন, মেইলে \"আর পেতে চাই না\" (unsubscribe) করার উপায় রাখুন, আর ফাইলটা অন্য কাউকে "
+            "দেবেন না।"),
+        luxTextFont(13, 500), colors_.textSoft(), true);
+    text->setObjectName(QStringLiteral("exportInfoText"));
+    il->addWidget(text, 1);
+    col->addWidget(info);
+  }
+  for (const Group& g : groups()) col->addWidget(_groupCard(g));
+  col->addStretch(1);
+
+  auto* holder = new QWidget;
+  auto* hl = new QHBoxLayout(holder);
+  hl->setContentsMargins(0, 0, 0, 0);
+  hl->addWidget(column, 1, Qt::AlignTop);
+  auto* scroll = new QScrollArea;
+  scroll->setObjectName(QStringLiteral("exportScroll"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setStyleSheet(luxScrollBarCss(colors_));
+  scroll->setWidget(holder);
+  holder->setAutoFillBackground(false);
+  scroll->viewport()->setAutoFillBackground(false);
+  scroll_ = scroll;
+  return scroll;
+}
+
+QWidget* EmailExportScreen::_groupCard(const Group& group) {
+  QPointer<EmailExportScreen> self(this);
+  auto* content = new QWidget;
+  auto* col = new QVBoxLayout(content);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(8);
+
+  const qint64 count = _count(group.key);
+  auto* head = new QHBoxLayout;
+  head->addWidget(
+      exportLabel(group.title, luxSerif(colors_.text(), 18, {.weight = 800}).font(), colors_.text()), 1);
+  QLabel* countLabel =
+      exportLabel(toBn(count) + QStringLiteral(" জন"), luxTextFont(15, 800), colors_.accentText());
+  countLabel->setObjectName(QStringLiteral("exportCount"));
+  head->addWidget(countLabel);
+  col->addLayout(head);
+  col->addWidget(exportLabel(group.desc, luxTextFont(12.5), colors_.textMuted(), true));
+
+  if (group.key == QLatin1String("staff")) {
+    auto* chips = new QWidget;
+    auto* flow = new FlowLayout(chips, 8, 8);
+    for (const auto& [role, text] : staffRoles()) {
+      const QString key = role;
+      auto* chip = new LuxChip(colors_, text, s_.role == key, [self, key]() {
+        if (self) self->selectRole(key);
+      });
+      chip->setObjectName(QStringLiteral("exportRole_") + (key.isEmpty() ? QStringLiteral("all") : key));
+      flow->addWidget(chip);
+    }
+    col->addWidget(chips);
+  }
+
+  const bool enabled = s_.busy.isEmpty() && count != 0;
+  auto* buttons = new QWidget;
+  auto* flow = new FlowLayout(buttons, 8, 8);
+  const auto button = [&](const QString& key, const QString& label, const QString& icon,
+                          std::function<void()> run, std::optional<QColor> colour) {
+    LuxGhostButtonOptions o;
+    o.icon = icon;
+    o.height = 40;
+    o.colour = colour;
+    if (s_.busy == group.key + QLatin1Char('|') + key)
+      o.leading = shortBusyArc(colour.value_or(colors_.text()), 18, 2.2);
+    if (enabled) o.onTap = std::move(run);
+    auto* b = new LuxGhostButton(colors_, label, o);
+    b->setObjectName(QStringLiteral("export_") + group.key + QLatin1Char('_') + key);
+    b->setProperty("exportBusy", bool(o.leading));
+    return b;
+  };
+  for (const Format& f : formats()) {
+    const QString g = group.key;
+    const QString fk = f.key;
+    flow->addWidget(button(
+        f.key, f.label, f.icon,
+        [self, g, fk]() {
+          if (self) self->_download(g, fk);
+        },
+        std::nullopt));
+  }
+  col->addWidget(buttons);
+  {
+    const QString g = group.key;
+    col->addWidget(button(
+                       QStringLiteral("copy"), QStringLiteral("সব ইমেইল কপি করুন (কমা দিয়ে)"),
+                       QStringLiteral("content_copy"),
+                       [self, g]() {
+                         if (self) self->_copy(g);
+                       },
+                       colors_.accentText()),
+                   0, Qt::AlignLeft);
+  }
+
+  LuxGlassOptions o;
+  o.padding = QMargins(16, 14, 16, 14);
+  o.radius = 18;
+  auto* card = new LuxGlass(colors_, content, o);
+  card->setObjectName(QStringLiteral("exportCard_") + group.key);
+  return card;
+}
