@@ -67,7 +67,8 @@ QCoro::Task<NetResult> sendForm(QString endpoint, FormFields fields, std::option
   const QUrl url(NetClient::apiUrl(endpoint));
   NetHeaders headers;
   headers.append({QByteArray("Content-Type"), form.contentType()});
-  co_return co_await NetClient::upload(url, headers, form.body(), limits.idleMs, limits.deadlineMs);
+  co_return co_await NetClient::upload(url, headers, form.body(), limits.idleMs, limits.deadlineMs,
+                                       limits.headMs);
 }
 
 QCoro::Task<std::optional<Json>> sendFormOnce(QString endpoint, FormFields fields,

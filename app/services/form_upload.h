@@ -27,11 +27,12 @@ inline constexpr qint64 kFormUploadIdleMs = 30'000;
 // The file name as a header parameter: quotes and backslashes escaped, line breaks dropped.
 QByteArray dispositionFileName(const QString& fileName);
 
-// Limits of one form send: at most `idleMs` without progress (0: none) and, when `deadlineMs` is
-// above 0, the whole exchange within it.
+// Limits of one form send: at most `idleMs` without progress (0: none), when `deadlineMs` is
+// above 0 the whole exchange within it, and when `headMs` is above 0 the response head within it.
 struct FormLimits {
   qint64 idleMs = kFormUploadIdleMs;
   qint64 deadlineMs = 0;
+  qint64 headMs = 0;
 };
 
 // Posts the fields, then the file when there is one, as one multipart form to API base + endpoint:

@@ -217,6 +217,7 @@ struct SendFlags {
 struct SendLimits {
   qint64 deadlineMs = 0;
   qint64 idleMs = 0;
+  qint64 headMs = 0;  // the response head within this long of the start (0: no such limit)
 };
 
 // One send, without following redirects. The body is readable once, so the HTTP client never sends
@@ -240,6 +241,15 @@ QCoro::Task<NetResult> sendOnce(QUrl url, const NetHeaders& headers, OnceBody* d
   if (limits.deadlineMs > 0) {
     Clock::callLater(limits.deadlineMs, reply, [reply, flags]() {
       if (reply->isFinished()) return;
+      flags->timedOut = true;
+      reply->abort();
+    });
+  }
+  if (limits.headMs > 0) {
+    auto headSeen = std::make_shared<bool>(false);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [headSeen]() { *headSeen = true; });
+    Clock::callLater(limits.headMs, reply, [reply, flags, headSeen]() {
+      if (reply->isFinished() || *headSeen) return;
       flags->timedOut = true;
       reply->abort();
     });
@@ -612,8 +622,8 @@ NetResult finishUpload(NetResult r, const QUrl& url) {
 }  // namespace
 
 QCoro::Task<NetResult> NetClient::upload(QUrl url, NetHeaders headers, QByteArray body, qint64 idleMs,
-                                         qint64 deadlineMs) {
-  NetResult r = co_await sendOnce(url, headers, body, SendLimits{deadlineMs, idleMs});
+                                         qint64 deadlineMs, qint64 headMs) {
+  NetResult r = co_await sendOnce(url, headers, body, SendLimits{deadlineMs, idleMs, headMs});
   co_return finishUpload(std::move(r), url);
 }
 

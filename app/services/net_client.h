@@ -74,9 +74,9 @@ class NetClient {
   // is above 0, when the whole exchange has not finished by then (0: no limit of that kind). Like
   // every send it is made once (never re-sent by the HTTP client), and a body cut short is a
   // failure. Sets netErrorHint from its own outcome, as post does. The response text is decoded by
-  // its charset.
+  // its charset. With `headMs` above 0 the response head must also arrive within that long of the start.
   static QCoro::Task<NetResult> upload(QUrl url, NetHeaders headers, QByteArray body, qint64 idleMs,
-                                       qint64 deadlineMs = 0);
+                                       qint64 deadlineMs = 0, qint64 headMs = 0);
   // A body of head, a file's bytes and tail; the file is read as the body goes out, never whole. A
   // file that cannot be opened, or that ends before the size it had when the send began, is a failure.
   struct StreamBody {
