@@ -49,9 +49,9 @@ Json& storedPrizes() {
 }
 
 // Ten readers of our own; the demo reader (account 1) takes a place on some boards.
-const char* const kRankNames[] = {"শ্রাবণী মজুমদার", "রাকিব হাসান",  "ঐন্দ্রিলা সেন", "জাহিদ ইকবাল",
-                                  "মেহজাবিন চৌধুরী", "সৌমিত্র পাল",   "নাফিসা তাবাসসুম", "আবির রহমান",
-                                  "তৃষা বসু",        "কামরুল ইসলাম"};
+const char* const kRankNames[] = {"শ্রাবণী মজুমদার",  "রাকিব হাসান", "ঐন্দ্রিলা সেন",    "জাহিদ ইকবাল",
+                                  "মেহজাবিন চৌধুরী", "সৌমিত্র পাল",  "নাফিসা তাবাসসুম", "আবির রহমান",
+                                  "তৃষা বসু",         "কামরুল ইসলাম"};
 
 QDate rankToday() { return QDateTime::currentDateTimeUtc().addSecs(6 * 3600).date(); }
 
@@ -98,7 +98,8 @@ SampleReply getReaderRank(SampleContext& ctx, const Json& body) {
   const int listed = offset <= -4 ? 0 : offset == -3 ? 4 : 10;
   // Where the demo reader stands: 7th this month, 2nd this week, 12th today, unlisted before.
   std::optional<int> demoPlace;
-  if (offset == 0) demoPlace = period == QLatin1String("month") ? 7 : period == QLatin1String("week") ? 2 : 12;
+  if (offset == 0)
+    demoPlace = period == QLatin1String("month") ? 7 : period == QLatin1String("week") ? 2 : 12;
   const int steps[] = {124, 110, 100, 92, 88, 84, 82, 76, 70, 65, 52};
 
   Json top = Json::array();
@@ -127,7 +128,10 @@ SampleReply getReaderRank(SampleContext& ctx, const Json& body) {
   f["rank_enabled"] = true;
   f["top"] = std::move(top);
   f["me"] = std::move(me);
-  f["total_readers"] = listed == 0 ? 0 : period == QLatin1String("day") ? 19 : period == QLatin1String("week") ? 46 : 128;
+  f["total_readers"] = listed == 0                       ? 0
+                       : period == QLatin1String("day")  ? 19
+                       : period == QLatin1String("week") ? 46
+                                                         : 128;
   f["daily_cap_hours"] = 4;
   f["from"] = json::of(from.toString(Qt::ISODate));
   f["to"] = json::of(to.toString(Qt::ISODate));
@@ -175,7 +179,8 @@ SampleReply readerPrizes(SampleContext& ctx, const Json& body) {
     // Readers see the places that carry a prize, up to the number of winners.
     Json shown = Json::array();
     for (const Json& p : prizes)
-      if (asInt(json::at(p, "rank_no")) <= count && !asText(json::at(p, "title")).isEmpty()) shown.push_back(p);
+      if (asInt(json::at(p, "rank_no")) <= count && !asText(json::at(p, "title")).isEmpty())
+        shown.push_back(p);
     s["prizes"] = std::move(shown);
     return SampleReply::ok(Json::object(), QStringLiteral("পুরস্কার সংরক্ষিত হয়েছে।"));
   }
@@ -194,7 +199,8 @@ SampleReply uploadPrizeImage(SampleContext& ctx, const Json& body) {
   if (bytes.get_binary().size() > 3'145'728) return badRequest(QStringLiteral("ছবির সাইজ ৩ MB-এর বেশি।"));
   // Kept in memory for this run under a name of ours, never the uploaded file's.
   const auto& raw = bytes.get_binary();
-  const QString path = keepUploadedCover(QByteArray(reinterpret_cast<const char*>(raw.data()), qsizetype(raw.size())));
+  const QString path =
+      keepUploadedCover(QByteArray(reinterpret_cast<const char*>(raw.data()), qsizetype(raw.size())));
   Json f = Json::object();
   f["url"] = json::of(path);
   return SampleReply::ok(std::move(f), QStringLiteral("ছবি আপলোড হয়েছে।"));

@@ -48,7 +48,7 @@ QCoro::Task<ApiReply> ReaderPrizeApi::uploadImage(QByteArray bytes, QString file
   // The head within the limit, and a body that stalls after it ends too: an admin page must not
   // hang on a half-sent answer. The send sets the hint from its own outcome.
   const FormLimits limits{kUploadLimitMs, 0, kUploadLimitMs};
-  const NetResult r = co_await sendForm(QStringLiteral("upload_prize_image.php"), std::move(fields),
-                                        std::move(file), limits);
+  const NetResult r =
+      co_await sendForm(QStringLiteral("upload_prize_image.php"), std::move(fields), std::move(file), limits);
   co_return ApiReply::fromResultStrict(r);
 }

@@ -21,7 +21,8 @@ class ReaderPrizeApi {
   // action "get": `enabled`, `rank_enabled`, `winners_count`, `heading`, `note`, `prizes`.
   static QCoro::Task<ApiReply> get();
   // action "save": `enabled`, `winners_count`, `heading`, `note`, then `prizes` as given.
-  static QCoro::Task<ApiReply> save(bool enabled, QString heading, QString note, Json prizes, int winnersCount);
+  static QCoro::Task<ApiReply> save(bool enabled, QString heading, QString note, Json prizes,
+                                    int winnersCount);
   // action "set_rank": `rank_enabled`; the reply carries the switch as now stored.
   static QCoro::Task<ApiReply> setRank(bool enabled);
   // A multipart form to upload_prize_image.php: the field `token` ("" for a guest) and the file part

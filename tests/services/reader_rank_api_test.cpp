@@ -25,8 +25,9 @@ ApiReply rankCall(const std::function<QCoro::Task<ApiReply>()>& op, const std::f
 TEST(ReaderRankServices, EveryOperationSendsTokenThenItsKeysInOrder) {
   Net net;
   sessionToken = QStringLiteral("tok-3");
-  const Json prizes = Json::array({Json{{"rank_no", 1}, {"title", "বইয়ের সেট"}, {"details", ""}, {"image_url", ""}},
-                                   Json{{"title", "কলম"}, {"rank_no", "2"}}});
+  const Json prizes =
+      Json::array({Json{{"rank_no", 1}, {"title", "বইয়ের সেট"}, {"details", ""}, {"image_url", ""}},
+                   Json{{"title", "কলম"}, {"rank_no", "2"}}});
   const struct {
     const char* name;
     std::function<QCoro::Task<ApiReply>()> op;
@@ -50,10 +51,14 @@ TEST(ReaderRankServices, EveryOperationSendsTokenThenItsKeysInOrder) {
        R"({"title":"কলম","rank_no":"2"}]})"},
       {"rank off", [] { return ReaderPrizeApi::setRank(false); }, QStringLiteral("reader_prizes.php"),
        R"({"token":"tok-3","action":"set_rank","rank_enabled":false})"},
-      {"own fields", [] { return ReaderPrizeApi::_post(Json{{"action", "get"}, {"month", "2026-04"}}); },
+      {"own fields",
+       [] {
+         return ReaderPrizeApi::_post(Json{{"action", "get"}, {"month", "2026-04"}});
+       },
        QStringLiteral("reader_prizes.php"), R"({"token":"tok-3","action":"get","month":"2026-04"})"},
   };
-  const QByteArray reply = R"({"success":true,"top":[{"rank":"1","name":"x"}],"extra":[1,2.5],"message":"ঠিক"})";
+  const QByteArray reply =
+      R"({"success":true,"top":[{"rank":"1","name":"x"}],"extra":[1,2.5],"message":"ঠিক"})";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     net.fs.reset();
@@ -105,7 +110,8 @@ TEST(ReaderRankServices, RepliesThatAreNotObjects) {
         net.networkDown();
       const ApiReply r = rankCall(op);
       if (c.answer == "server") {
-        EXPECT_EQ(json::dump(r.data), json::dump(Json{{"success", false}, {"message", kNotObject.toStdString()}}));
+        EXPECT_EQ(json::dump(r.data),
+                  json::dump(Json{{"success", false}, {"message", kNotObject.toStdString()}}));
       } else if (!c.answer.isEmpty()) {
         EXPECT_EQ(json::dump(r.data), c.answer);
       } else {
@@ -127,7 +133,8 @@ TEST(ReaderPrizeUpload, SendsTheTokenAndTheImagePartUnderACleanName) {
   } cases[] = {
       {"member", QStringLiteral("tok-7"), QStringLiteral("/home/a/পুরস্কার.jpg"), "tok-7",
        R"(form-data; name="image"; filename="পুরস্কার.jpg")"},
-      {"guest", std::nullopt, QStringLiteral("ছবি.png"), "", R"(form-data; name="image"; filename="ছবি.png")"},
+      {"guest", std::nullopt, QStringLiteral("ছবি.png"), "",
+       R"(form-data; name="image"; filename="ছবি.png")"},
       {"quotes and a line break", QStringLiteral("t"), QStringLiteral("dir/a\"b\r\nc.jpg"), "t",
        R"(form-data; name="image"; filename="a\"bc.jpg")"},
   };
@@ -136,8 +143,9 @@ TEST(ReaderPrizeUpload, SendsTheTokenAndTheImagePartUnderACleanName) {
     SCOPED_TRACE(c.name);
     Net net;
     sessionToken = c.token;
-    net.fs.on(QStringLiteral("upload_prize_image.php"),
-              FakeResponse::json(R"({"success":true,"url":"http://x.test/p/1.jpg","message":"আপলোড হয়েছে"})"));
+    net.fs.on(
+        QStringLiteral("upload_prize_image.php"),
+        FakeResponse::json(R"({"success":true,"url":"http://x.test/p/1.jpg","message":"আপলোড হয়েছে"})"));
     const QString fileName = c.fileName;
     const ApiReply r = rankCall([bytes, fileName] { return ReaderPrizeApi::uploadImage(bytes, fileName); });
     EXPECT_TRUE(r.success());
@@ -178,8 +186,9 @@ TEST(ReaderPrizeUpload, FailuresCarryThisUploadsOwnHint) {
     netErrorHint = QStringLiteral(" [কারণ: অন্য অনুরোধের]");  // left by an earlier request
     net.fs.on(QStringLiteral("upload_prize_image.php"), c.response);
     const qint64 start = Clock::nowMs();
-    const ApiReply r = rankCall([] { return ReaderPrizeApi::uploadImage(QByteArray(64, 'q'), QStringLiteral("p.jpg")); },
-                                net.allHeld());
+    const ApiReply r =
+        rankCall([] { return ReaderPrizeApi::uploadImage(QByteArray(64, 'q'), QStringLiteral("p.jpg")); },
+                 net.allHeld());
     EXPECT_FALSE(r.success());
     EXPECT_EQ(r.message(), c.message);
     EXPECT_EQ(net.fs.count(QStringLiteral("upload_prize_image.php")), 1);
@@ -206,8 +215,12 @@ TEST(ReaderRankSample, BoardsForEveryPeriodAndTheDemoReadersPlaces) {
     int offset;
     int listed;
     std::optional<qint64> myRank;
-  } cases[] = {{"month", 0, 10, 7}, {"week", 0, 10, 2}, {"day", 0, 10, 12}, {"day", -1, 10, std::nullopt},
-               {"week", -3, 4, std::nullopt}, {"month", -5, 0, std::nullopt}};
+  } cases[] = {{"month", 0, 10, 7},
+               {"week", 0, 10, 2},
+               {"day", 0, 10, 12},
+               {"day", -1, 10, std::nullopt},
+               {"week", -3, 4, std::nullopt},
+               {"month", -5, 0, std::nullopt}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.period) + " " + std::to_string(c.offset));
     const QString period = QString::fromLatin1(c.period);
@@ -255,12 +268,13 @@ TEST(ReaderRankSample, OnlyStaffChangePrizesAndTheSwitchWhichTheBoardsFollow) {
 
   ASSERT_TRUE(sample.login(QStringLiteral("reader@vellumo.test"), QStringLiteral("reader123")).success());
   EXPECT_FALSE(rankCall([] { return ReaderPrizeApi::setRank(false); }).success());
-  EXPECT_FALSE(rankCall([] { return ReaderPrizeApi::uploadImage(QByteArray(20, 'x'), QStringLiteral("a.jpg")); })
-                   .success());
+  EXPECT_FALSE(rankCall([] {
+                 return ReaderPrizeApi::uploadImage(QByteArray(20, 'x'), QStringLiteral("a.jpg"));
+               }).success());
 
   ASSERT_TRUE(sample.login(QStringLiteral("admin@vellumo.test"), QStringLiteral("admin123")).success());
-  const ApiReply up =
-      rankCall([] { return ReaderPrizeApi::uploadImage(QByteArray("\x89PNG", 4) + QByteArray(40, 'x'), "p.png"); });
+  const ApiReply up = rankCall(
+      [] { return ReaderPrizeApi::uploadImage(QByteArray("\x89PNG", 4) + QByteArray(40, 'x'), "p.png"); });
   ASSERT_TRUE(up.success());
   const QString url = asText(up["url"]);
   EXPECT_TRUE(url.startsWith(QStringLiteral("http://127.0.0.1:"))) << url.toStdString();
@@ -270,9 +284,8 @@ TEST(ReaderRankSample, OnlyStaffChangePrizesAndTheSwitchWhichTheBoardsFollow) {
                           {"title", place <= 2 ? (place == 1 ? " ঘড়ি " : "কলম") : ""},
                           {"details", ""},
                           {"image_url", place == 1 ? json::of(url) : Json("")}});
-  const ApiReply saved = rankCall([prizes] {
-    return ReaderPrizeApi::save(true, QStringLiteral("শীতের পুরস্কার"), QString(), prizes, 4);
-  });
+  const ApiReply saved = rankCall(
+      [prizes] { return ReaderPrizeApi::save(true, QStringLiteral("শীতের পুরস্কার"), QString(), prizes, 4); });
   ASSERT_TRUE(saved.success());
   const ApiReply after = rankCall([] { return ReaderPrizeApi::get(); });
   EXPECT_EQ(asText(after["heading"]), QStringLiteral("শীতের পুরস্কার"));

@@ -38,7 +38,8 @@ void RankFrame::paintEvent(QPaintEvent*) {
 
 // ---- chips and arrows ----
 
-RankChip::RankChip(const QString& text, bool current, QColor card, QColor border, QColor muted, QWidget* parent)
+RankChip::RankChip(const QString& text, bool current, QColor card, QColor border, QColor muted,
+                   QWidget* parent)
     : QAbstractButton(parent), current_(current), card_(card), border_(border), muted_(muted) {
   setText(text);
   setCursor(Qt::PointingHandCursor);
@@ -200,7 +201,8 @@ void RankRowCard::paintEvent(QPaintEvent*) {
     p.setFont(rankPrizeFont());
     p.setPen(look_.gold);
     p.drawText(QRectF(left, top + nm.height() + 2, width, pm.height()),
-               Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, pm.elidedText(prize_, Qt::ElideRight, width));
+               Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+               pm.elidedText(prize_, Qt::ElideRight, width));
   }
 }
 
@@ -243,7 +245,8 @@ void RankReveal::setOpen(bool open) {
 }
 
 int RankReveal::heightForWidth(int w) const {
-  const int full = content_->hasHeightForWidth() ? content_->heightForWidth(w) : content_->sizeHint().height();
+  const int full =
+      content_->hasHeightForWidth() ? content_->heightForWidth(w) : content_->sizeHint().height();
   return int(std::lround(full * openness()));
 }
 
@@ -258,8 +261,14 @@ void RankReveal::resizeEvent(QResizeEvent*) {
 
 // ---- the header ----
 
-RankPrizeHeader::RankPrizeHeader(const QString& heading, bool open, QColor gold, QColor muted, QWidget* parent)
-    : QAbstractButton(parent), heading_(heading), open_(open), from_(open ? 180 : 0), gold_(gold), muted_(muted) {
+RankPrizeHeader::RankPrizeHeader(const QString& heading, bool open, QColor gold, QColor muted,
+                                 QWidget* parent)
+    : QAbstractButton(parent),
+      heading_(heading),
+      open_(open),
+      from_(open ? 180 : 0),
+      gold_(gold),
+      muted_(muted) {
   setCursor(Qt::PointingHandCursor);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   anim_ = new AnimDriver(this, kTurnMs, AnimDriver::Mode::Once);
@@ -290,7 +299,8 @@ QFont prizeHintFont() { return fonts::textPx(12, 400); }
 }  // namespace
 
 int RankPrizeHeader::heightForWidth(int) const {
-  return int(std::ceil(QFontMetricsF(prizeHeadingFont()).height() + QFontMetricsF(prizeHintFont()).height())) +
+  return int(std::ceil(QFontMetricsF(prizeHeadingFont()).height() +
+                       QFontMetricsF(prizeHintFont()).height())) +
          24;
 }
 
@@ -317,7 +327,8 @@ void RankPrizeHeader::paintEvent(QPaintEvent*) {
   const QFontMetricsF sm(prizeHintFont());
   p.setFont(prizeHeadingFont());
   p.setPen(gold_);
-  p.drawText(QRectF(left, box.top(), width, hm.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+  p.drawText(QRectF(left, box.top(), width, hm.height()),
+             Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
              hm.elidedText(heading_, Qt::ElideRight, width));
   p.setFont(prizeHintFont());
   p.setPen(muted_);
@@ -380,7 +391,9 @@ RankPictureView::RankPictureView(const QString& url, QWidget* parent) : QWidget(
   });
 }
 
-QRectF RankPictureView::stage() const { return QRectF(rect()).adjusted(kMargin, kMargin, -kMargin, -kMargin); }
+QRectF RankPictureView::stage() const {
+  return QRectF(rect()).adjusted(kMargin, kMargin, -kMargin, -kMargin);
+}
 
 QRectF RankPictureView::fitted() const {
   const QRectF s = stage();
@@ -433,7 +446,8 @@ void RankPictureView::resizeEvent(QResizeEvent*) {
   const QRectF s = stage();
   close_->move(int(s.right()) - close_->width() - 6, int(s.top()) + 6);
   spinner_->move((width() - spinner_->width()) / 2, (height() - spinner_->height()) / 2);
-  failedText_->setGeometry(int(s.left()) + 20, int(s.center().y()) - 30, std::max(0, int(s.width()) - 40), 60);
+  failedText_->setGeometry(int(s.left()) + 20, int(s.center().y()) - 30, std::max(0, int(s.width()) - 40),
+                           60);
 }
 
 }  // namespace rank_ui

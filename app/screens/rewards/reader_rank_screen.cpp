@@ -61,8 +61,10 @@ QString ReaderRankScreen::periodWord(const QString& period) {
 QString ReaderRankScreen::titleFor(const QString& period, int offset) {
   const bool day = period == QLatin1String("day");
   const bool week = period == QLatin1String("week");
-  if (offset == 0) return day ? QStringLiteral("আজ") : week ? QStringLiteral("এই সপ্তাহ") : QStringLiteral("এই মাস");
-  if (offset == -1) return day ? QStringLiteral("গতকাল") : week ? QStringLiteral("গত সপ্তাহ") : QStringLiteral("গত মাস");
+  if (offset == 0)
+    return day ? QStringLiteral("আজ") : week ? QStringLiteral("এই সপ্তাহ") : QStringLiteral("এই মাস");
+  if (offset == -1)
+    return day ? QStringLiteral("গতকাল") : week ? QStringLiteral("গত সপ্তাহ") : QStringLiteral("গত মাস");
   return toBn(std::abs(qint64(offset))) + u' ' + periodWord(period) + QStringLiteral(" আগে");
 }
 
@@ -94,13 +96,14 @@ std::pair<QString, QString> ReaderRankScreen::meTexts(const Json& board, const Q
     return {QStringLiteral("এই ") + periodWord(period) + QStringLiteral("ে আপনি এখনো পড়েননি"),
             QStringLiteral("একটা পর্ব পড়লেই তালিকায় ঢুকে যাবেন 📖")};
   }
-  const QString main =
-      QStringLiteral("আপনি ") + toBn(*rank) + QStringLiteral(" নম্বরে — ") + _dur(mine) + QStringLiteral(" পড়েছেন");
+  const QString main = QStringLiteral("আপনি ") + toBn(*rank) + QStringLiteral(" নম্বরে — ") + _dur(mine) +
+                       QStringLiteral(" পড়েছেন");
   const Json& top = asList(json::at(board, "top"));
   if (*rank > 10 && top.size() >= 10 && offset == 0) {
     const qint64 tenth = rankWhole(json::at(json::at(top, qsizetype(9)), "seconds")).value_or(0);
     const qint64 gap = tenth - mine + 1;
-    if (gap > 0) return {main, QStringLiteral("শীর্ষ ১০-এ ঢুকতে আরও প্রায় ") + _dur(gap) + QStringLiteral(" পড়তে হবে")};
+    if (gap > 0)
+      return {main, QStringLiteral("শীর্ষ ১০-এ ঢুকতে আরও প্রায় ") + _dur(gap) + QStringLiteral(" পড়তে হবে")};
     return {main, QString()};
   }
   if (*rank == 1) return {main, QStringLiteral("🎉 আপনিই এক নম্বরে!")};
@@ -124,10 +127,12 @@ QString ReaderRankScreen::helpText(const Json& board) {
     const double d = cap.get<double>();
     if (std::isfinite(d)) hours = qint64(std::clamp(std::trunc(d), -1e15, 1e15));
   }
-  return QStringLiteral("কীভাবে গোনা হয়: পর্ব খুলে পড়ার সময় ধরে সত্যিকারের পড়ার সময় যোগ হয়। একজনের একদিনে সর্বোচ্চ ") +
+  return QStringLiteral(
+             "কীভাবে গোনা হয়: পর্ব খুলে পড়ার সময় ধরে সত্যিকারের পড়ার সময় যোগ হয়। একজনের একদিনে সর্বোচ্চ ") +
          toBn(hours) +
-         QStringLiteral(" ঘণ্টা গোনা হয়। সপ্তাহ শুরু হয় শনিবার, শেষ হয় শুক্রবার (বাংলাদেশ সময়)। অ্যাডমিন ও কর্মীরা "
-                        "র্যাংকে ধরা হন না।");
+         QStringLiteral(
+             " ঘণ্টা গোনা হয়। সপ্তাহ শুরু হয় শনিবার, শেষ হয় শুক্রবার (বাংলাদেশ সময়)। অ্যাডমিন ও কর্মীরা "
+             "র্যাংকে ধরা হন না।");
 }
 
 // ---- prizes ----
@@ -257,11 +262,13 @@ QWidget* ReaderRankScreen::chipsRow() {
   auto* row = new QHBoxLayout(box);
   row->setContentsMargins(16, 4, 16, 4);
   row->setSpacing(8);
-  const std::pair<const char*, QString> chips[] = {
-      {"day", QStringLiteral("দৈনিক")}, {"week", QStringLiteral("সাপ্তাহিক")}, {"month", QStringLiteral("মাসিক")}};
+  const std::pair<const char*, QString> chips[] = {{"day", QStringLiteral("দৈনিক")},
+                                                   {"week", QStringLiteral("সাপ্তাহিক")},
+                                                   {"month", QStringLiteral("মাসিক")}};
   for (const auto& [key, label] : chips) {
     const QString period = QString::fromLatin1(key);
-    auto* chip = new RankChip(label, period == period_, colors_.card(), colors_.border(), colors_.textMuted());
+    auto* chip =
+        new RankChip(label, period == period_, colors_.card(), colors_.border(), colors_.textMuted());
     chip->setObjectName(QStringLiteral("chip_") + period);
     connect(chip, &QAbstractButton::clicked, this, [this, period]() { _setPeriod(period); });
     row->addWidget(chip, 1);
@@ -401,8 +408,9 @@ QWidget* ReaderRankScreen::_row(const Json& row) {
     if (!title.isEmpty()) prizeLine = QStringLiteral("🎁 ") + title;
   }
   const QString time = _dur(rankWhole(json::at(row, "seconds")).value_or(0));
-  return new RankRowCard(rank, own, name, prizeLine, time,
-                         RankRowLook{colors_.card(), colors_.border(), colors_.text(), colors_.textMuted(), colors_.gold()});
+  return new RankRowCard(
+      rank, own, name, prizeLine, time,
+      RankRowLook{colors_.card(), colors_.border(), colors_.text(), colors_.textMuted(), colors_.gold()});
 }
 
 QWidget* ReaderRankScreen::emptyBoard() {
@@ -436,8 +444,8 @@ QWidget* ReaderRankScreen::helpBox() {
 
 QWidget* ReaderRankScreen::_prizeCard() {
   const Json& headingValue = json::at(prizes_, "heading");
-  const QString heading = headingValue.is_string() && !asText(headingValue).isEmpty() ? asText(headingValue)
-                                                                                      : kPrizeHeading;
+  const QString heading =
+      headingValue.is_string() && !asText(headingValue).isEmpty() ? asText(headingValue) : kPrizeHeading;
   const QString note = asText(json::at(prizes_, "note"));
 
   auto* card = new RankFrame(colors_.card(), withAlphaPct(rankAccent(), 60), 1.4, 18);
@@ -517,7 +525,8 @@ QWidget* ReaderRankScreen::_prizeEntry(const Json& prize) {
     tc->addWidget(l);
   }
   if (!image.isEmpty()) {
-    QLabel* l = colourLabel(QStringLiteral("ছবিতে চাপলে বড় দেখাবে"), fonts::textPx(11, 400), colors_.textMuted(), true);
+    QLabel* l = colourLabel(QStringLiteral("ছবিতে চাপলে বড় দেখাবে"), fonts::textPx(11, 400),
+                            colors_.textMuted(), true);
     l->setObjectName(QStringLiteral("prizeImageHint"));
     tc->addWidget(l);
   }

@@ -42,8 +42,8 @@ using testsupport::u8;
 const QString kRankEndpoint = QStringLiteral("get_reader_rank.php");
 const QString kPrizeEndpoint = QStringLiteral("reader_prizes.php");
 
-const char* const kRankTestNames[] = {"শ্রাবণী", "রাকিব", "ঐন্দ্রিলা", "জাহিদ", "মেহজাবিন",
-                                      "সৌমিত্র", "নাফিসা",  "আবির",     "তৃষা",  "কামরুল", "রুমানা", "সজীব"};
+const char* const kRankTestNames[] = {"শ্রাবণী", "রাকিব", "ঐন্দ্রিলা", "জাহিদ", "মেহজাবিন", "সৌমিত্র",
+                                      "নাফিসা", "আবির",  "তৃষা",     "কামরুল", "রুমানা",    "সজীব"};
 
 // A board of `listed` rows from 5000 seconds down by 100, the reader's own row marked when `mine`
 // is one of them; the first name tells boards apart.
@@ -56,8 +56,8 @@ Json rankBoard(int listed, Json me, qint64 total = 25, const char* firstName = n
                        {"seconds", 5000 - 100 * i},
                        {"is_me", json::at(me, "rank") == Json(place)}});
   }
-  return Json{{"success", true}, {"top", top},          {"me", me},
-              {"total_readers", total}, {"daily_cap_hours", 4}, {"from", "2026-03-01"}, {"to", "2026-03-31"}};
+  return Json{{"success", true},      {"top", top},           {"me", me},          {"total_readers", total},
+              {"daily_cap_hours", 4}, {"from", "2026-03-01"}, {"to", "2026-03-31"}};
 }
 
 FakeResponse rankReply(const Json& board, int delayMs = 0) {
@@ -136,9 +136,9 @@ TEST(ReaderRankTexts, ReadingTimes) {
   const struct {
     qint64 seconds;
     const char* text;
-  } cases[] = {{59, "৫৯ সেকেন্ড"}, {7200, "২ ঘণ্টা"},         {0, "০ মিনিট"},  {-30, "০ মিনিট"},
-               {3725, "১ ঘণ্টা ২ মিনিট"}, {601, "১০ মিনিট"}, {1, "১ সেকেন্ড"}, {90000, "২৫ ঘণ্টা"},
-               {3659, "১ ঘণ্টা"}};
+  } cases[] = {{59, "৫৯ সেকেন্ড"}, {7200, "২ ঘণ্টা"},         {0, "০ মিনিট"},
+               {-30, "০ মিনিট"},  {3725, "১ ঘণ্টা ২ মিনিট"}, {601, "১০ মিনিট"},
+               {1, "১ সেকেন্ড"},   {90000, "২৫ ঘণ্টা"},       {3659, "১ ঘণ্টা"}};
   for (const auto& c : cases) EXPECT_EQ(ReaderRankScreen::_dur(c.seconds), u8(c.text)) << c.seconds;
 }
 
@@ -147,9 +147,9 @@ TEST(ReaderRankTexts, TitlesAndRanges) {
     const char* period;
     int offset;
     const char* title;
-  } titles[] = {{"day", 0, "আজ"},           {"week", 0, "এই সপ্তাহ"},   {"month", 0, "এই মাস"},
-                {"day", -1, "গতকাল"},       {"week", -1, "গত সপ্তাহ"},  {"month", -1, "গত মাস"},
-                {"day", -2, "২ দিন আগে"},   {"week", -3, "৩ সপ্তাহ আগে"}, {"month", -12, "১২ মাস আগে"}};
+  } titles[] = {{"day", 0, "আজ"},         {"week", 0, "এই সপ্তাহ"},     {"month", 0, "এই মাস"},
+                {"day", -1, "গতকাল"},     {"week", -1, "গত সপ্তাহ"},    {"month", -1, "গত মাস"},
+                {"day", -2, "২ দিন আগে"}, {"week", -3, "৩ সপ্তাহ আগে"}, {"month", -12, "১২ মাস আগে"}};
   for (const auto& t : titles)
     EXPECT_EQ(ReaderRankScreen::titleFor(QString::fromLatin1(t.period), t.offset), u8(t.title)) << t.title;
 
@@ -179,7 +179,8 @@ TEST(ReaderRankTexts, TheOwnStanding) {
     const char* main;
     const char* hint;
   } cases[] = {
-      {"staff", board(Json{{"eligible", false}, {"rank", 3}}), "month", 0, "কর্মী/অ্যাডমিনরা র্যাংকে ধরা হন না", ""},
+      {"staff", board(Json{{"eligible", false}, {"rank", 3}}), "month", 0, "কর্মী/অ্যাডমিনরা র্যাংকে ধরা হন না",
+       ""},
       {"not yet this week", board(Json{{"seconds", 0}}), "week", 0, "এই সপ্তাহে আপনি এখনো পড়েননি",
        "একটা পর্ব পড়লেই তালিকায় ঢুকে যাবেন 📖"},
       {"not yet today", board(Json{{"rank", nullptr}}), "day", 0, "এই দিনে আপনি এখনো পড়েননি",
@@ -197,8 +198,8 @@ TEST(ReaderRankTexts, TheOwnStanding) {
        "আপনি ১২ নম্বরে — ৫০ মিনিট পড়েছেন", ""},
       {"twelfth of a short list", board(Json{{"rank", 12}, {"seconds", 3000}}, 9), "week", 0,
        "আপনি ১২ নম্বরে — ৫০ মিনিট পড়েছেন", ""},
-      {"first", board(Json{{"rank", 1}, {"seconds", 5000}}), "day", 0, "আপনি ১ নম্বরে — ১ ঘণ্টা ২৩ মিনিট পড়েছেন",
-       "🎉 আপনিই এক নম্বরে!"},
+      {"first", board(Json{{"rank", 1}, {"seconds", 5000}}), "day", 0,
+       "আপনি ১ নম্বরে — ১ ঘণ্টা ২৩ মিনিট পড়েছেন", "🎉 আপনিই এক নম্বরে!"},
       {"tenth", board(Json{{"rank", 10}, {"seconds", 59}}), "day", -4, "আপনি ১০ নম্বরে — ৫৯ সেকেন্ড পড়েছেন",
        "শীর্ষ ১০-এ আছেন — চালিয়ে যান!"},
   };
@@ -211,7 +212,8 @@ TEST(ReaderRankTexts, TheOwnStanding) {
 
 TEST(ReaderRankTexts, HeadingsHelpAndPrizePlaces) {
   EXPECT_EQ(ReaderRankScreen::topHeading(rankBoard(10, Json::object(), 10)), u8("শীর্ষ ১০ পাঠক"));
-  EXPECT_EQ(ReaderRankScreen::topHeading(rankBoard(10, Json::object(), 25)), u8("শীর্ষ ১০ পাঠক (মোট ২৫ জন পড়েছেন)"));
+  EXPECT_EQ(ReaderRankScreen::topHeading(rankBoard(10, Json::object(), 25)),
+            u8("শীর্ষ ১০ পাঠক (মোট ২৫ জন পড়েছেন)"));
   Json odd = rankBoard(3, Json::object());
   odd["total_readers"] = "অনেক";
   EXPECT_EQ(ReaderRankScreen::topHeading(odd), u8("শীর্ষ ৩ পাঠক"));
@@ -324,7 +326,8 @@ TEST_F(ReaderRankScreenTest, SwitchedOffFailedAndEmptyBodies) {
     FakeResponse response;
     QString text;
   } cases[] = {
-      {"off with a message", FakeResponse::json(R"({"success":true,"disabled":true,"message":"ছুটিতে"})"), u8("ছুটিতে")},
+      {"off with a message", FakeResponse::json(R"({"success":true,"disabled":true,"message":"ছুটিতে"})"),
+       u8("ছুটিতে")},
       {"off", FakeResponse::json(R"({"success":true,"disabled":true})"), u8("পাঠক র্যাংক এখন বন্ধ আছে।")},
       {"refused", FakeResponse::json(R"({"success":false,"message":"অনুমতি নেই"})"), u8("অনুমতি নেই")},
       {"refused quietly", FakeResponse::json(R"({"success":"true"})"), u8("লোড করা যায়নি")},
@@ -350,7 +353,8 @@ TEST_F(ReaderRankScreenTest, SwitchedOffFailedAndEmptyBodies) {
   open();
   page->_load();
   settled();
-  EXPECT_EQ(asText(json::at(json::at(json::at(page->board(), "top"), qsizetype(0)), "name")), u8("প্রথম বোর্ড"));
+  EXPECT_EQ(asText(json::at(json::at(json::at(page->board(), "top"), qsizetype(0)), "name")),
+            u8("প্রথম বোর্ড"));
   click(child("retryButton"));
   EXPECT_FALSE(page->message());
   ASSERT_TRUE(child("rankList"));
@@ -393,7 +397,8 @@ TEST_F(ReaderRankScreenTest, PrizesShowOnlyForThisMonthWhileSwitchedOn) {
     FakeResponse response;
   } hidden[] = {{"enabled as text", FakeResponse::json(json::dump(textual))},
                 {"switched off", FakeResponse::json(json::dump(rankPrizes(false)))},
-                {"failed", FakeResponse::json(R"({"success":false,"enabled":true,"prizes":[{"rank_no":1,"title":"x"}]})")},
+                {"failed", FakeResponse::json(
+                               R"({"success":false,"enabled":true,"prizes":[{"rank_no":1,"title":"x"}]})")},
                 {"a list", FakeResponse::json("[]")}};
   for (const auto& h : hidden) {
     SCOPED_TRACE(h.name);
@@ -485,8 +490,8 @@ TEST_F(ReaderRankScreenTest, ThePrizePictureOpensFullSizeAndFailsPolitely) {
   const QRectF fitted = pictureView->fitted();
   EXPECT_TRUE(pictureView->stage().contains(fitted));
   EXPECT_NEAR(fitted.width() / fitted.height(), 60.0 / 90.0, 0.01);
-  QWheelEvent wheel(QPointF(100, 100), pictureView->mapToGlobal(QPointF(100, 100)), {}, {0, 240}, Qt::NoButton,
-                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QWheelEvent wheel(QPointF(100, 100), pictureView->mapToGlobal(QPointF(100, 100)), {}, {0, 240},
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
   QCoreApplication::sendEvent(pictureView, &wheel);
   EXPECT_GT(pictureView->zoom(), 1.0);
   const QImage shot = pictureView->grab().toImage();
@@ -625,7 +630,9 @@ TEST(ReaderRankSamplePage, PrizesSavedByTheAdminReachTheReader) {
   Json prizes = Json::array();
   for (int place = 1; place <= 10; ++place)
     prizes.push_back(Json{{"rank_no", place},
-                          {"title", place == 1 ? "রুপার কলম" : place == 7 ? "এক মাসের সদস্যপদ" : ""},
+                          {"title", place == 1   ? "রুপার কলম"
+                                    : place == 7 ? "এক মাসের সদস্যপদ"
+                                                 : ""},
                           {"details", place == 1 ? "নাম খোদাই করা" : ""},
                           {"image_url", ""}});
   const auto saved = testsupport::run(
