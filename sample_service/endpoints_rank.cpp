@@ -142,8 +142,18 @@ SampleReply readerPrizes(SampleContext& ctx, const Json& body) {
   const auto user = sampleUser(ctx, body);
   const QString action = asText(json::at(body, "action"));
   if (action == QLatin1String("get")) {
-    // Everyone reads the prizes; the switch comes along for the administration.
+    // Everyone reads the prizes; the switch comes along for the administration. Readers get the
+    // places that win; staff every place written, so that a lowered count loses nothing.
     Json f = storedPrizes();
+    const QString role = user ? roleOf(*user) : QString();
+    if (role != QLatin1String("admin") && role != QLatin1String("sub_admin")) {
+      const qint64 count = asInt(f["winners_count"]);
+      Json shown = Json::array();
+      for (const Json& p : asList(f["prizes"]))
+        if (asInt(json::at(p, "rank_no")) <= count && !asText(json::at(p, "title")).isEmpty())
+          shown.push_back(p);
+      f["prizes"] = std::move(shown);
+    }
     f["rank_enabled"] = rankState().rankEnabled;
     return SampleReply::ok(std::move(f));
   }
@@ -176,12 +186,13 @@ SampleReply readerPrizes(SampleContext& ctx, const Json& body) {
     s["winners_count"] = count;
     s["heading"] = json::of(asText(json::at(body, "heading")).trimmed());
     s["note"] = json::of(asText(json::at(body, "note")).trimmed());
-    // Readers see the places that carry a prize, up to the number of winners.
-    Json shown = Json::array();
+    // Places with nothing written are not kept.
+    Json kept = Json::array();
     for (const Json& p : prizes)
-      if (asInt(json::at(p, "rank_no")) <= count && !asText(json::at(p, "title")).isEmpty())
-        shown.push_back(p);
-    s["prizes"] = std::move(shown);
+      if (!asText(json::at(p, "title")).isEmpty() || !asText(json::at(p, "details")).isEmpty() ||
+          !asText(json::at(p, "image_url")).isEmpty())
+        kept.push_back(p);
+    s["prizes"] = std::move(kept);
     return SampleReply::ok(Json::object(), QStringLiteral("পুরস্কার সংরক্ষিত হয়েছে।"));
   }
   return badRequest(QStringLiteral("অজানা কাজ।"));
