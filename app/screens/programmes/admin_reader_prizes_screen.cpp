@@ -19,6 +19,7 @@
 #include "core/ui/navigator.h"
 #include "core/ui/net_image.h"
 #include "core/ui/overlay.h"
+#include "core/ui/paint.h"
 #include "platform/platform.h"
 #include "services/profile_api.h"
 #include "services/reader_prize_api.h"
@@ -183,6 +184,8 @@ void AdminReaderPrizesScreen::buildUi() {
   form->setMaximumWidth(kMaxWidth);
   hl->addWidget(form, 1, Qt::AlignTop);
   scroll->setWidget(holder);
+  // The scroll area fills its widget by default: the page's own background shows through instead.
+  holder->setAutoFillBackground(false);
   scroll->viewport()->setAutoFillBackground(false);
   stack_->addWidget(scroll);
   layout()->addWidget(body);
@@ -390,12 +393,19 @@ QWidget* AdminReaderPrizesScreen::_prizeCard(int i) {
   picks_[k] = new QPushButton;
   picks_[k]->setObjectName(QStringLiteral("pick_%1").arg(i));
   picks_[k]->setCursor(Qt::PointingHandCursor);
+  picks_[k]->setStyleSheet(
+      QStringLiteral("QPushButton{color:%1;background:transparent;border:1px solid %2;border-radius:10px;"
+                     "padding:6px 12px}QPushButton:disabled{color:%3;border-color:%3}")
+          .arg(colors_.accentText().name(), withAlphaPct(colors_.accent(), 60).name(QColor::HexArgb),
+               colors_.textMuted().name()));
   connect(picks_[k], &QPushButton::clicked, this, [this, i]() { _pickImage(i); });
   row->addWidget(picks_[k]);
   removes_[k] = new QPushButton(QStringLiteral("🗑"));
   removes_[k]->setObjectName(QStringLiteral("remove_%1").arg(i));
   removes_[k]->setToolTip(QStringLiteral("ছবি সরান"));
-  removes_[k]->setStyleSheet(QStringLiteral("QPushButton{color:#e53935}"));
+  removes_[k]->setStyleSheet(
+      QStringLiteral("QPushButton{color:#e53935;background:transparent;border:1px solid "
+                     "#e53935;border-radius:10px;padding:6px 10px}"));
   connect(removes_[k], &QPushButton::clicked, this, [this, k]() {
     images_[k].clear();
     markChanged();
@@ -464,11 +474,17 @@ void AdminReaderPrizesScreen::refresh() {
   filling_ = true;
   showSwitch_->setChecked(enabled_);
   filling_ = was;
-  showText_->setText(enabled_ ? QStringLiteral("✅ চালু — সব পাঠক র্যাংক পাতার \"মাসিক\" ট্যাবে পুরস্কার দেখছেন।")
-                              : QStringLiteral("⏸ বন্ধ — পাঠকরা কোনো পুরস্কার দেখছেন না। আপনি নিচে "
-                                               "সব "
-                                               "সাজিয়ে "
-                                               "রাখতে পারেন।"));
+  showText_->setText(
+      enabled_
+          ? QStringLiteral("✅ চালু — সব পাঠক র্যাংক পাতার \"মাসিক\" ট্যাবে পুরস্কার দেখছেন।")
+          : QStringLiteral("⏸ বন্ধ — পাঠকরা কোনো পুরস্কার "
+                           "দেখছেন "
+                           "না। "
+                           "আপনি "
+                           "নিচে "
+                           "সব "
+                           "সাজিয়ে "
+                           "রাখতে পারেন।"));
   for (int n = 0; n < winnerButtons_.size(); ++n) winnerButtons_[n]->setChecked(n + 1 == winners_);
   for (int i = 0; i < kPlaces; ++i) {
     cards_[size_t(i)]->setVisible(i < winners_);

@@ -124,10 +124,12 @@ TEST(AdminPrizesTexts, LabelsInfoAndUploadNames) {
   EXPECT_EQ(AdminReaderPrizesScreen::saveLabel(false, true), u8("সংরক্ষণ করুন (পরিবর্তন আছে)"));
   EXPECT_EQ(AdminReaderPrizesScreen::saveLabel(false, false), u8("সংরক্ষণ করুন"));
   EXPECT_EQ(AdminReaderPrizesScreen::saveLabel(true, true), u8("সংরক্ষণ হচ্ছে..."));
-  EXPECT_EQ(AdminReaderPrizesScreen::infoLine(3), u8("ℹ️ ৪ম থেকে ১০ম পর্যন্ত আগে কিছু লিখে "
-                                                     "থাকলে "
-                                                     "সেগুলো "
-                                                     "সংরক্ষিত আছে — সংখ্যা আবার বাড়ালে ফিরে আসবে।"));
+  EXPECT_EQ(
+      AdminReaderPrizesScreen::infoLine(3),
+      u8("ℹ️ ৪ম থেকে ১০ম পর্যন্ত আগে কিছু লিখে "
+         "থাকলে "
+         "সেগুলো "
+         "সংরক্ষিত আছে — সংখ্যা আবার বাড়ালে ফিরে আসবে।"));
   EXPECT_EQ(AdminReaderPrizesScreen::infoLine(10), QString());
   EXPECT_EQ(AdminReaderPrizesScreen::uploadName(QStringLiteral("C:\\a\\ছবি.jpg"), u8("ছবি.jpg")),
             u8("ছবি.jpg"));
