@@ -164,8 +164,14 @@ void resetCatalogueState();
 Json catalogueRow(SampleContext& ctx, const Json& story, qint64 user);
 // Profile reads (endpoints_profile.cpp).
 SampleReply getProfileSummary(SampleContext& ctx, const Json& body);
-SampleReply getReaderRank(SampleContext& ctx, const Json& body);
 SampleReply getMyFollowers(SampleContext& ctx, const Json& body);
+// The reader rank and the month's prizes (endpoints_rank.cpp): boards, prize settings with the rank
+// switch, prize pictures; the switch as stored for the run.
+SampleReply getReaderRank(SampleContext& ctx, const Json& body);
+SampleReply readerPrizes(SampleContext& ctx, const Json& body);
+SampleReply uploadPrizeImage(SampleContext& ctx, const Json& body);
+bool sampleRankEnabled();
+void resetRankState();
 // The reader's saved lines and highlights (endpoints_lines.cpp), kept for the run.
 SampleReply savedLines(SampleContext& ctx, const Json& body);
 SampleReply readerHighlights(SampleContext& ctx, const Json& body);

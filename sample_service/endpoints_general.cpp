@@ -294,6 +294,7 @@ void resetGeneralState() {
   resetLinesState();
   resetRevisionState();
   resetPdAuthorState();
+  resetRankState();
 }
 
 Json episodesOfStory(SampleContext& ctx, qint64 storyId) { return episodesOf(ctx, storyId); }

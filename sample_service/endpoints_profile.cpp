@@ -1,5 +1,5 @@
-// The profile's reads: the reading summary of each demo account, the month rank and the demo
-// writer's followers. Figures are made up per account so that each role shows something.
+// The profile's reads: the reading summary of each demo account and the demo writer's followers.
+// Figures are made up per account so that each role shows something.
 #include <QDateTime>
 
 #include "endpoints.h"
@@ -52,7 +52,7 @@ SampleReply getProfileSummary(SampleContext& ctx, const Json& body) {
   achievements.push_back(achievement("রাতজাগা পাঠক", "🌙", id % 2 == 0, 2 + 2 * k, 5, "রাত"));
   achievements.push_back(achievement("হাজার মিনিট", "⏳", false, 620 + 40 * k, 1000, "মিনিট"));
   Json f = Json::object();
-  f["rank_enabled"] = true;
+  f["rank_enabled"] = sampleRankEnabled();
   f["streak"] = std::move(streak);
   f["books_read"] = 4 + k;
   f["today_minutes"] = emptyWeek ? 0 : minutes[6];
@@ -60,30 +60,6 @@ SampleReply getProfileSummary(SampleContext& ctx, const Json& body) {
   f["avg_minutes"] = total7 / 7;
   f["week"] = std::move(week);
   f["achievements"] = std::move(achievements);
-  return SampleReply::ok(std::move(f));
-}
-
-SampleReply getReaderRank(SampleContext& ctx, const Json& body) {
-  const auto user = ctx.userFor(body);
-  Json f = Json::object();
-  f["disabled"] = false;
-  f["rank_enabled"] = true;
-  f["top"] = Json::array();
-  Json me = Json::object();
-  const QString role = user ? asText(json::at(*user, "role")) : QString();
-  const bool staff = role == QLatin1String("admin") || role == QLatin1String("sub_admin");
-  me["eligible"] = user && !staff;
-  // Only the demo reader has reading time this month.
-  if (user && asInt(json::at(*user, "id")) == 1) {
-    me["rank"] = 7;
-    me["seconds"] = 41 * 3600;
-  } else {
-    me["rank"] = nullptr;
-    me["seconds"] = 0;
-  }
-  f["me"] = std::move(me);
-  f["total_readers"] = 128;
-  f["daily_cap_hours"] = 4;
   return SampleReply::ok(std::move(f));
 }
 

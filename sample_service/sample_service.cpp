@@ -139,6 +139,8 @@ const std::map<QString, SampleHandler>& SampleService::handlers() {
       {QStringLiteral("get_writer_profile.php"), &sample::getWriterProfile},
       {QStringLiteral("get_profile_summary.php"), &sample::getProfileSummary},
       {QStringLiteral("get_reader_rank.php"), &sample::getReaderRank},
+      {QStringLiteral("reader_prizes.php"), &sample::readerPrizes},
+      {QStringLiteral("upload_prize_image.php"), &sample::uploadPrizeImage},
       {QStringLiteral("get_my_followers.php"), &sample::getMyFollowers},
       {QStringLiteral("toggle_follow.php"), &sample::toggleFollow},
       {QStringLiteral("toggle_save_story.php"), &sample::toggleSaveStory},

@@ -33,6 +33,7 @@
 #include "services/profile_api.h"
 #include "services/quote_api.h"
 #include "services/reader_books.h"
+#include "services/reader_prize_api.h"
 #include "services/mail_api.h"
 #include "services/notify_api.h"
 #include "services/reader_rank_api.h"
@@ -458,6 +459,17 @@ const QList<FuzzOp>& operations() {
       {"ReaderBooks::findStory", [] { return bookOpened(true); }},
       {"ReaderBooks::open", [] { return bookOpened(false); }},
       {"ReaderRankApi::getRank", [] { return succeeded(ReaderRankApi::getRank(QStringLiteral("month"))); }},
+      {"ReaderPrizeApi::get", [] { return succeeded(ReaderPrizeApi::get()); }},
+      {"ReaderPrizeApi::save",
+       [] {
+         return succeeded(ReaderPrizeApi::save(true, QStringLiteral("পুরস্কার"), QString(),
+                                               Json::array({Json{{"rank_no", 1}, {"title", "বই"}}}), 3));
+       },
+       Sends::writes},
+      {"ReaderPrizeApi::setRank", [] { return succeeded(ReaderPrizeApi::setRank(false)); }, Sends::writes},
+      {"ReaderPrizeApi::uploadImage",
+       [] { return succeeded(ReaderPrizeApi::uploadImage(coverBytes(), QStringLiteral("prize.jpg"))); },
+       Sends::writes},
       {"MailApi::audience", [] { return succeeded(MailApi::audience(QStringLiteral("seg:new"))); }},
       {"EmailExportApi::counts", [] { return succeeded(EmailExportApi::counts()); }},
       {"EmailExportApi::list",
