@@ -369,7 +369,8 @@ QWidget* WriterContestScreen::standingRow(const Json& row) {
       new AuthorNameWithBadge(name, isTruthy(json::at(row, "is_verified")),
                               AuthorNameStyle{.size = 14, .color = colors_.text(), .weight = me ? 800 : 500});
   author->setObjectName(QStringLiteral("standingName"));
-  l->addWidget(author, 1, Qt::AlignVCenter);
+  l->addWidget(author, 0, Qt::AlignVCenter);
+  l->addStretch(1);
   QLabel* sold = colourLabel(wcCount(json::at(row, "sold")) + QStringLiteral("টি"), fonts::textPx(13.5, 700),
                              colors_.gold());
   sold->setObjectName(QStringLiteral("sold"));
@@ -401,8 +402,8 @@ QWidget* WriterContestScreen::pastCard(const Json& past) {
     wl->addWidget(medal);
     wl->addWidget(
         new AuthorNameWithBadge(asText(json::at(wnr, "name")), isTruthy(json::at(wnr, "is_verified")),
-                                AuthorNameStyle{.size = 13, .color = colors_.text(), .weight = 600}),
-        1);
+                                AuthorNameStyle{.size = 13, .color = colors_.text(), .weight = 600}));
+    wl->addStretch(1);
     wl->addWidget(colourLabel(wcCount(json::at(wnr, "sold")) + QStringLiteral("টি"), fonts::textPx(12.5, 700),
                               colors_.gold()));
     l->addWidget(line);
