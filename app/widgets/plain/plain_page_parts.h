@@ -22,6 +22,10 @@ class OutlinedBox : public QWidget {
   OutlinedBox(const AppColors& c, QColor outline, double radius = 12, QWidget* parent = nullptr);
   QColor outline() const { return outline_; }
   void setFill(const QColor& fill) { fill_ = fill; }
+  void setOutline(const QColor& outline) {
+    outline_ = outline;
+    update();
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override;
