@@ -114,7 +114,8 @@ class AdminContestTest : public ::testing::Test {
   }
   int sent(const char* action) const {
     int n = 0;
-    for (const FakeRequest& r : fake.requests()) n += adminAction(r) == QLatin1String(action);
+    for (const FakeRequest& r : fake.requestsTo(QStringLiteral("admin_writer_contest.php")))
+      n += adminAction(r) == QLatin1String(action);
     return n;
   }
   QString snack() const {
@@ -182,9 +183,10 @@ TEST(ContestRecords, ReadTheirKeysByTheSharedRules) {
 TEST_F(AdminContestTest, LoadsSettingsThenListAndShowsTheCards) {
   serve(kSettingsOn, listOf(twoContests()));
   open();
-  ASSERT_EQ(fake.requests().size(), 2u);
-  EXPECT_EQ(fake.requests()[0].body, R"({"token":"tok","action":"settings"})");
-  EXPECT_EQ(fake.requests()[1].body, R"({"token":"tok","action":"list"})");
+  const QList<FakeRequest> asked = fake.requestsTo(QStringLiteral("admin_writer_contest.php"));
+  ASSERT_EQ(asked.size(), 2);
+  EXPECT_EQ(asked[0].body, R"({"token":"tok","action":"settings"})");
+  EXPECT_EQ(asked[1].body, R"({"token":"tok","action":"list"})");
   EXPECT_TRUE(page->enabled());
   EXPECT_EQ(find<QLabel>(QStringLiteral("switchTitle"))->text(), u8("প্রতিযোগিতা: চালু"));
   EXPECT_TRUE(find<QCheckBox>(QStringLiteral("programmeSwitch"))->isChecked());
@@ -249,7 +251,8 @@ TEST_F(AdminContestTest, TheSwitchShowsWhatTheServiceStored) {
   open();
   QTest::mouseClick(find<QCheckBox>(QStringLiteral("programmeSwitch")), Qt::LeftButton);
   settled();
-  EXPECT_EQ(fake.requests().last().body, R"({"token":"tok","action":"set_settings","enabled":true})");
+  EXPECT_EQ(fake.requestsTo(QStringLiteral("admin_writer_contest.php")).last().body,
+            R"({"token":"tok","action":"set_settings","enabled":true})");
   EXPECT_FALSE(page->enabled());
   EXPECT_FALSE(find<QCheckBox>(QStringLiteral("programmeSwitch"))->isChecked());
   EXPECT_EQ(snack(), QString());
@@ -282,7 +285,7 @@ TEST_F(AdminContestTest, RulesAreCappedAndSentAsTyped) {
   EXPECT_EQ(save->text(), u8("সংরক্ষণ হচ্ছে..."));
   EXPECT_FALSE(save->isEnabled());
   settled();
-  EXPECT_EQ(fake.requests().last().body,
+  EXPECT_EQ(fake.requestsTo(QStringLiteral("admin_writer_contest.php")).last().body,
             R"({"token":"tok","action":"set_settings","rules_text":"  নতুন নিয়ম \n"})");
   EXPECT_EQ(snack(), u8("সংরক্ষণ হয়নি"));
   EXPECT_EQ(page->rulesField()->toPlainText(), u8("  নতুন নিয়ম \n"));
@@ -304,7 +307,8 @@ TEST_F(AdminContestTest, DeleteAsksAndNoSendsNothing) {
   page->_delete(ContestRecord(twoContests()[0]));
   answerDialog(true);
   settled();
-  EXPECT_EQ(fake.requests()[2].body, R"({"token":"tok","action":"delete","id":12})");
+  EXPECT_EQ(fake.requestsTo(QStringLiteral("admin_writer_contest.php"))[2].body,
+            R"({"token":"tok","action":"delete","id":12})");
   EXPECT_EQ(snack(), u8("মুছে ফেলা হয়েছে"));
   EXPECT_EQ(sent("settings"), 2);
 }
@@ -354,13 +358,14 @@ TEST_F(AdminContestTest, ClosingMidLoadTouchesNothing) {
   app->navigator()->replaceAll(new Page, Navigator::Transition::None);
   page = new AdminWriterContestScreen;
   app->navigator()->push(page, Navigator::Transition::None);
-  ASSERT_TRUE(testsupport::pumpUntil([this]() { return fake.requests().size() == 1; }));
+  ASSERT_TRUE(testsupport::pumpUntil(
+      [this]() { return fake.count(QStringLiteral("admin_writer_contest.php")) == 1; }));
   app->navigator()->pop();
   testsupport::settleAndReap();
   EXPECT_TRUE(testsupport::waitForReplies());
   testsupport::settleAndReap();
   EXPECT_FALSE(page);
-  EXPECT_EQ(fake.requests().size(), 1u);  // the list is not asked once the page closed
+  EXPECT_EQ(fake.count(QStringLiteral("admin_writer_contest.php")), 1);  // no list once the page closed
 }
 
 // ---- the form
@@ -402,7 +407,7 @@ TEST_F(AdminContestTest, FormDefaultsAndWhatASaveSends) {
   EXPECT_TRUE(form->saving());
   settled();
   EXPECT_EQ(
-      fake.requests().last().body,
+      fake.requestsTo(QStringLiteral("admin_writer_contest.php")).last().body,
       R"({"token":"tok","action":"save","id":12,"title":"শীতের প্রতিযোগিতা","start_at":"2027-03-05 09:05","end_at":"2027-01-11 23:59","prize_1":"৫০০০","prize_2":"","prize_3":"","max_stories":10,"allow_late":true})");
   // A failure keeps the sheet as typed.
   EXPECT_EQ(snack(), u8("সংরক্ষণ করা যায়নি।"));
@@ -436,3 +441,104 @@ TEST_F(AdminContestTest, RendersInBothModes) {
 }
 
 }  // namespace
+
+// ---- standings
+// --------------------------------------------------------------------------------------------------
+
+namespace {
+
+Json detailReply() {
+  return {
+      {"success", true},
+      {"contest",
+       {{"id", 12}, {"title", "শীতের প্রতিযোগিতা"}, {"state", "running"}, {"start_at", "2026-12-12 10:00"}}},
+      {"leaderboard", Json::array({{{"user_id", "41"},
+                                    {"rank", 2},
+                                    {"prize_place", 2},
+                                    {"name", "অনন্যা"},
+                                    {"sold", 21},
+                                    {"revenue", 3150},
+                                    {"pending", 3},
+                                    {"story_count", 1},
+                                    {"stories", Json::array({{{"story_title", "মেঘ"}, {"sold", 21}}})}},
+                                   {{"user_id", 42},
+                                    {"rank", 4},
+                                    {"prize_place", 1},
+                                    {"name", "রফিক"},
+                                    {"sold", 5},
+                                    {"revenue", "450"},
+                                    {"story_count", 0}},
+                                   {{"user_id", 43},
+                                    {"rank", 12},
+                                    {"prize_place", 0},
+                                    {"name", "তৌহিদ"},
+                                    {"sold", 0},
+                                    {"revenue", 0},
+                                    {"pending", 0},
+                                    {"story_count", 0}}})},
+      {"note", "শুধু নিশ্চিত বিক্রি।"}};
+}
+
+}  // namespace
+
+TEST_F(AdminContestTest, StandingsShowMarksPendingAndRemoveAfterAsking) {
+  bool failNext = false;
+  fake.fallback([&](const FakeRequest& r) {
+    const QString a = adminAction(r);
+    if (a == QLatin1String("detail"))
+      return failNext ? adminJson({{"success", false}}) : adminJson(detailReply());
+    if (a == QLatin1String("remove_entry"))
+      return adminJson({{"success", true}, {"message", "বাদ দেওয়া হয়েছে"}});
+    if (a == QLatin1String("settings")) return adminJson(kSettingsOn);
+    return adminJson(listOf(twoContests()));
+  });
+  open();
+  page->_openStandings(12);
+  ASSERT_TRUE(testsupport::pumpUntil(
+      [this]() { return qobject_cast<AdminContestDetailScreen*>(app->navigator()->top()); }));
+  QPointer<AdminContestDetailScreen> detail =
+      qobject_cast<AdminContestDetailScreen*>(app->navigator()->top());
+  EXPECT_EQ(detail->titleText(), u8("প্রতিযোগিতা"));
+  ASSERT_TRUE(testsupport::pumpUntil([detail]() { return !detail->loading(); }));
+  testsupport::settleAndReap();
+  EXPECT_EQ(fake.requestsTo(QStringLiteral("admin_writer_contest.php")).last().body,
+            R"({"token":"tok","action":"detail","contest_id":12})");
+  EXPECT_EQ(detail->titleText(), u8("শীতের প্রতিযোগিতা"));
+  EXPECT_EQ(detail->body()->findChild<QLabel*>(QStringLiteral("participants"))->text(),
+            u8("অংশগ্রহণকারী: ৩ জন"));
+  auto tile = [&](int id) {
+    return detail->body()->findChild<QWidget*>(QStringLiteral("standing_%1").arg(id));
+  };
+  auto mark = [&](int id) { return tile(id)->findChild<QLabel*>(QStringLiteral("mark"))->text(); };
+  auto sub = [&](int id) { return tile(id)->findChild<QLabel*>(QStringLiteral("subtitle"))->text(); };
+  EXPECT_EQ(mark(41), u8("🥈"));
+  EXPECT_EQ(mark(42), QString());
+  EXPECT_EQ(mark(43), u8("১২"));
+  EXPECT_EQ(sub(41), u8("বিক্রি ২১টি · আয় ৳ ৩১৫০ · অপেক্ষমাণ ৩ · গল্প ১টি"));
+  EXPECT_EQ(sub(43), u8("বিক্রি ০টি · আয় ৳ ০ · গল্প ০টি"));
+  EXPECT_TRUE(labelsIn(tile(42)).contains(u8("কোনো গল্প বাছেননি।")));
+
+  QTest::mouseClick(tile(42)->findChild<QPushButton*>(QStringLiteral("removeButton")), Qt::LeftButton);
+  ASSERT_TRUE(testsupport::pumpUntil([this]() { return overlay() != nullptr; }));
+  EXPECT_TRUE(labelsIn(overlay()).contains(u8("\"রফিক\"-কে এই প্রতিযোগিতা থেকে বাদ দেওয়া হবে।")));
+  answerDialog(false);
+  testsupport::settleAndReap();
+  EXPECT_EQ(sent("remove_entry"), 0);
+  QTest::mouseClick(tile(42)->findChild<QPushButton*>(QStringLiteral("removeButton")), Qt::LeftButton);
+  answerDialog(true);
+  ASSERT_TRUE(testsupport::pumpUntil([&]() { return sent("detail") == 2 && !detail->loading(); }));
+  EXPECT_EQ(snack(), u8("বাদ দেওয়া হয়েছে"));
+  // A failed reload keeps the title and shows only the error.
+  failNext = true;
+  QTest::mouseClick(detail->refreshButton(), Qt::LeftButton);
+  ASSERT_TRUE(testsupport::pumpUntil([&]() { return sent("detail") == 3 && !detail->loading(); }));
+  testsupport::settleAndReap();
+  EXPECT_EQ(detail->titleText(), u8("শীতের প্রতিযোগিতা"));
+  EXPECT_EQ(detail->body()->objectName(), QStringLiteral("errorText"));
+  // Closing the standings reloads the list.
+  const int before = sent("settings");
+  app->navigator()->pop();
+  ASSERT_TRUE(testsupport::pumpUntil([&]() { return sent("settings") == before + 1; }));
+  settled();
+  EXPECT_FALSE(detail);
+}
