@@ -83,8 +83,13 @@ ContestForm::ContestForm(std::optional<ContestRecord> record, QWidget* parent)
   auto* scroll = new QScrollArea;
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent}"));
-  scroll->viewport()->setAutoFillBackground(false);
+  // The viewport would paint the base colour of the style (white) under the fields.
+  QPalette pal = scroll->palette();
+  pal.setColor(QPalette::Base, colors_.card());
+  pal.setColor(QPalette::Window, colors_.card());
+  scroll->setPalette(pal);
+  scroll->viewport()->setPalette(pal);
+  scroll->viewport()->setAutoFillBackground(true);
   sl->addWidget(scroll);
   auto* content = new QWidget;
   content->setAttribute(Qt::WA_TranslucentBackground);

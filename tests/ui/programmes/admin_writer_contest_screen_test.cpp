@@ -433,7 +433,7 @@ TEST_F(AdminContestTest, RendersInBothModes) {
     ASSERT_TRUE(
         testsupport::pumpUntil([this]() { return qobject_cast<ContestForm*>(overlay()) != nullptr; }));
     testsupport::settleAndReap();
-    testsupport::renderToPng(app.get(), QStringLiteral("admin_contest_form_%1").arg(mode));
+    testsupport::renderToPng(overlay(), QStringLiteral("admin_contest_form_%1").arg(mode));
     app->overlays()->closeAll();
     app->navigator()->replaceAll(new Page, Navigator::Transition::None);
     testsupport::settleAndReap();
@@ -541,4 +541,18 @@ TEST_F(AdminContestTest, StandingsShowMarksPendingAndRemoveAfterAsking) {
   ASSERT_TRUE(testsupport::pumpUntil([&]() { return sent("settings") == before + 1; }));
   settled();
   EXPECT_FALSE(detail);
+  // The look of the page, both modes.
+  for (const bool dark : {true, false}) {
+    ThemeNotifier::isDarkMode.set(dark);
+    failNext = false;
+    auto* look = new AdminContestDetailScreen(12);
+    app->navigator()->push(look, Navigator::Transition::None);
+    ASSERT_TRUE(testsupport::pumpUntil([look]() { return !look->loading(); }));
+    testsupport::settleAndReap();
+    testsupport::renderToPng(look, QStringLiteral("admin_contest_standings_%1").arg(dark ? "dark" : "light"));
+    const QImage img = look->body()->findChild<QWidget*>(QStringLiteral("standing_41"))->grab().toImage();
+    EXPECT_TRUE(testsupport::near(img.pixel(img.width() / 2, 0), argb(AdminContestDetailScreen::kGold), 40));
+    app->navigator()->pop();
+    testsupport::settleAndReap();
+  }
 }
