@@ -556,3 +556,21 @@ TEST_F(AdminContestTest, StandingsShowMarksPendingAndRemoveAfterAsking) {
     testsupport::settleAndReap();
   }
 }
+
+TEST_F(AdminContestTest, ClosingTheStandingsMidLoadTouchesNothing) {
+  fake.fallback([](const FakeRequest& r) {
+    const QString a = adminAction(r);
+    if (a == QLatin1String("detail")) return adminJson(detailReply(), 400);
+    if (a == QLatin1String("settings")) return adminJson(kSettingsOn);
+    return adminJson(listOf(Json::array()));
+  });
+  open();
+  QPointer<AdminContestDetailScreen> detail = new AdminContestDetailScreen(12);
+  app->navigator()->push(detail, Navigator::Transition::None);
+  ASSERT_TRUE(testsupport::pumpUntil([this]() { return sent("detail") == 1; }));
+  app->navigator()->pop();
+  testsupport::settleAndReap();
+  EXPECT_TRUE(testsupport::waitForReplies());
+  testsupport::settleAndReap();
+  EXPECT_FALSE(detail);
+}
