@@ -178,8 +178,11 @@ SampleReply readerHighlights(SampleContext& ctx, const Json& body);
 void resetLinesState();
 // The signed-in account's current record (role changes of this run included).
 SampleReply getMe(SampleContext& ctx, const Json& body);
-// writer_contest.php, action "status": whether the contest is offered to this writer.
+// The writer sales contest (endpoints_contest.cpp): writer_contest.php for writers,
+// admin_writer_contest.php for staff, kept for the run.
 SampleReply writerContest(SampleContext& ctx, const Json& body);
+SampleReply adminWriterContest(SampleContext& ctx, const Json& body);
+void resetContestState();
 // The fields of a multipart form body as a JSON object (files as {"filename", "size", "bytes"}); nullopt
 // when the body is not one.
 std::optional<Json> formFields(const QByteArray& body);

@@ -295,6 +295,7 @@ void resetGeneralState() {
   resetRevisionState();
   resetPdAuthorState();
   resetRankState();
+  resetContestState();
 }
 
 Json episodesOfStory(SampleContext& ctx, qint64 storyId) { return episodesOf(ctx, storyId); }

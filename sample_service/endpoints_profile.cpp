@@ -112,17 +112,4 @@ SampleReply getMe(SampleContext& ctx, const Json& body) {
   return SampleReply::ok(std::move(f));
 }
 
-SampleReply writerContest(SampleContext& ctx, const Json& body) {
-  const auto user = sampleUser(ctx, body);
-  if (!user) return needLogin();
-  const QString action = asText(json::at(body, "action"));
-  if (action != QLatin1String("status")) return badRequest(QStringLiteral("অজানা কাজ।"));
-  // Offered to writers while data/general.json says so.
-  const bool on =
-      json::at(json::at(ctx.data(QStringLiteral("general")), "writer_contest"), "visible") == Json(true);
-  Json f = Json::object();
-  f["visible"] = on && roleOf(*user) == QLatin1String("writer");
-  return SampleReply::ok(std::move(f));
-}
-
 }  // namespace sample

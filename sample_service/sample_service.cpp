@@ -116,6 +116,7 @@ const std::map<QString, SampleHandler>& SampleService::handlers() {
       {QStringLiteral("get_me.php"), &sample::getMe},
       {QStringLiteral("account_security.php"), &sample::accountSecurity},
       {QStringLiteral("writer_contest.php"), &sample::writerContest},
+      {QStringLiteral("admin_writer_contest.php"), &sample::adminWriterContest},
       {QStringLiteral("notify_admin.php"), &sample::notifyAdmin},
       {QStringLiteral("mail_admin.php"), &sample::mailAdmin},
       {QStringLiteral("pd_author_names.php"), &sample::pdAuthorNames},

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "audience_loaders.h"
-#include "audience_staff_parts.h"
+#include "widgets/plain/plain_page_parts.h"
 #include "core/bn_text.h"
 #include "core/ui/fonts.h"
 #include "core/ui/icon.h"
@@ -22,7 +22,7 @@
 #include "widgets/colour_label.h"
 #include "widgets/studio/taxonomy_picker.h"
 
-using namespace audience_staff;
+using namespace plain_page;
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "audience_loaders.h"
-#include "audience_staff_parts.h"
+#include "widgets/plain/plain_page_parts.h"
 #include "core/bn_text.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/fonts.h"
@@ -22,7 +22,7 @@
 #include "widgets/colour_label.h"
 #include "widgets/people/verified_badge.h"
 
-using namespace audience_staff;
+using namespace plain_page;
 
 namespace {
 

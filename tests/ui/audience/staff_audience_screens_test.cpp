@@ -21,7 +21,7 @@
 #include "screens/audience/audience_loaders.h"
 #include "screens/audience/story_readers_screen.h"
 #include "screens/audience/writer_verification_screen.h"
-#include "screens/audience/audience_staff_parts.h"
+#include "widgets/plain/plain_page_parts.h"
 #include "screens/audience/performance_widgets.h"
 #include "screens/shell/placeholder_page.h"
 #include "services/net_client.h"
@@ -132,12 +132,12 @@ TEST_F(StaffAudienceTest, VerificationListShowsCountsSwitchesAndOutlines) {
   // 1 → on and blue outline; "0" → off; missing approved_stories → ০টি.
   ASSERT_TRUE(page->switchOf(21));
   EXPECT_TRUE(page->switchOf(21)->isOn());
-  EXPECT_EQ(static_cast<audience_staff::OutlinedBox*>(page->cardOf(21))->outline(),
+  EXPECT_EQ(static_cast<plain_page::OutlinedBox*>(page->cardOf(21))->outline(),
             withAlphaPct(argb(VerifySwitch::kBlue), 60));
   EXPECT_TRUE(labelsIn(page->cardOf(21)).contains(su("প্রকাশিত গল্প: ৪টি")));
   ASSERT_TRUE(page->switchOf(22));
   EXPECT_FALSE(page->switchOf(22)->isOn());
-  EXPECT_EQ(static_cast<audience_staff::OutlinedBox*>(page->cardOf(22))->outline(), c.border());
+  EXPECT_EQ(static_cast<plain_page::OutlinedBox*>(page->cardOf(22))->outline(), c.border());
   EXPECT_TRUE(labelsIn(page->cardOf(22)).contains(su("প্রকাশিত গল্প: ০টি")));
   // The flag forms, as a table.
   const std::vector<std::pair<Json, bool>> flags = {{1, true},    {"1", true},    {true, true},
@@ -571,7 +571,7 @@ TEST_F(StaffAudienceTest, RendersLookRight) {
       auto* report = open<StoryReadersDetailScreen>(width, 7, su("বৃষ্টিভেজা চিঠি"));
       ASSERT_TRUE(testsupport::pumpUntil([report]() { return !report->state()->loading; }));
       testsupport::settle();
-      auto* flagged = report->body()->findChild<audience_staff::OutlinedBox*>(QStringLiteral("flaggedCard"));
+      auto* flagged = report->body()->findChild<plain_page::OutlinedBox*>(QStringLiteral("flaggedCard"));
       ASSERT_TRUE(flagged);
       EXPECT_EQ(flagged->outline(), withAlphaPct(QColor::fromRgba(0xFFE53935), 70));
       testsupport::renderToPng(app.get(),

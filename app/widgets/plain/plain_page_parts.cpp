@@ -1,4 +1,4 @@
-#include "audience_staff_parts.h"
+#include "plain_page_parts.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -12,7 +12,7 @@
 #include "core/ui/paint.h"
 #include "widgets/colour_label.h"
 
-namespace audience_staff {
+namespace plain_page {
 
 OutlinedBox::OutlinedBox(const AppColors& c, QColor outline, double radius, QWidget* parent)
     : QWidget(parent), fill_(c.card()), outline_(outline), radius_(radius) {}
@@ -96,4 +96,4 @@ QWidget* goldSpinner() {
   return w;
 }
 
-}  // namespace audience_staff
+}  // namespace plain_page

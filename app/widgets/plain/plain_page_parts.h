@@ -1,6 +1,6 @@
 #pragma once
-// Pieces the two staff audience pages share: the outlined card, the title bar with its back arrow,
-// the failure line with its retry button, a centred muted line and the gold spinner.
+// Pieces of the plain pages drawn in the base palette: the outlined card, the title bar with its back
+// arrow, the failure line with its retry button, a centred muted line and the gold spinner.
 #include <QColor>
 #include <QPointer>
 #include <QWidget>
@@ -11,7 +11,7 @@
 class Navigator;
 class QAbstractButton;
 
-namespace audience_staff {
+namespace plain_page {
 
 constexpr quint32 kGold = 0xFFD4AF37;
 
@@ -22,6 +22,10 @@ class OutlinedBox : public QWidget {
   OutlinedBox(const AppColors& c, QColor outline, double radius = 12, QWidget* parent = nullptr);
   QColor outline() const { return outline_; }
   void setFill(const QColor& fill) { fill_ = fill; }
+  void setOutline(const QColor& outline) {
+    outline_ = outline;
+    update();
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -55,4 +59,4 @@ QWidget* centredLine(const AppColors& c, const QString& text);
 // The centred gold spinner of a load.
 QWidget* goldSpinner();
 
-}  // namespace audience_staff
+}  // namespace plain_page

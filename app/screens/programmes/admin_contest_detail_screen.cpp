@@ -1,0 +1,199 @@
+#include "admin_contest_detail_screen.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/bn_text.h"
+#include "core/ui/fonts.h"
+#include "core/ui/icon.h"
+#include "core/ui/overlay.h"
+#include "core/ui/page_guard.h"
+#include "core/ui/paint.h"
+#include "core/ui/scroll_list.h"
+#include "services/contest_api.h"
+#include "widgets/colour_label.h"
+#include "widgets/people/verified_badge.h"
+#include "widgets/plain/plain_page_parts.h"
+#include "widgets/toast.h"
+
+AdminContestDetailScreen::AdminContestDetailScreen(qint64 contestId)
+    : contestId(contestId), colors_(AppColors::current()) {
+  setObjectName(QStringLiteral("AdminContestDetailScreen"));
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, colors_.bg());
+  setPalette(pal);
+  auto* outer = new QHBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* column = new QWidget;
+  column->setMaximumWidth(kMaxWidth);
+  outer->addWidget(column, 1);
+  auto* col = new QVBoxLayout(column);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(0);
+  auto* refresh = new QToolButton;
+  refresh->setObjectName(QStringLiteral("refreshButton"));
+  refresh->setAutoRaise(true);
+  refresh->setCursor(Qt::PointingHandCursor);
+  refresh->setToolTip(QStringLiteral("রিফ্রেশ"));
+  refresh->setFixedSize(40, 40);
+  auto* icon = new Icon(QStringLiteral("refresh"), 22, argb(kGold), refresh);
+  icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+  icon->move(9, 9);
+  connect(refresh, &QToolButton::clicked, this, [this]() { _load(); });
+  refresh_ = refresh;
+  title_ = colourLabel(QStringLiteral("প্রতিযোগিতা"), fonts::textPx(17, 700), colors_.gold());
+  title_->setObjectName(QStringLiteral("detailTitle"));
+  col->addWidget(new plain_page::TitleBar(colors_, title_, refresh));
+  bodySlot_ = new QVBoxLayout;
+  col->addLayout(bodySlot_, 1);
+  rebuild();
+  _load();
+}
+
+QString AdminContestDetailScreen::titleText() const { return title_->text(); }
+
+void AdminContestDetailScreen::rebuild() {
+  refresh_->setEnabled(!loading_);
+  const QString title = contest_.title();
+  title_->setText(title.isEmpty() ? QStringLiteral("প্রতিযোগিতা") : title);
+  if (body_) {
+    body_->hide();
+    body_->deleteLater();
+  }
+  if (loading_) {
+    body_ = plain_page::goldSpinner();
+  } else if (error_) {
+    body_ = plain_page::centredLine(colors_, *error_);
+    body_->setObjectName(QStringLiteral("errorText"));
+  } else {
+    auto* list = new ScrollList;
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("detailContent"));
+    auto* l = new QVBoxLayout(content);
+    l->setContentsMargins(14, 10, 14, 20);
+    l->setSpacing(10);
+    auto* summary = new plain_page::OutlinedBox(colors_, colors_.border(), 14);
+    summary->setObjectName(QStringLiteral("summary"));
+    auto* sl = new QVBoxLayout(summary);
+    sl->setContentsMargins(16, 12, 16, 12);
+    sl->setSpacing(4);
+    const QFont line = fonts::textPx(13, 400);
+    sl->addWidget(colourLabel(contest_.stateText(), fonts::textPx(13.5, 600), colors_.gold()));
+    sl->addWidget(
+        colourLabel(QStringLiteral("শুরু: ") + wcWhen(contest_.startAt()), line, colors_.text(), true));
+    sl->addWidget(
+        colourLabel(QStringLiteral("শেষ: ") + wcWhen(contest_.endAt()), line, colors_.text(), true));
+    QLabel* count =
+        colourLabel(QStringLiteral("অংশগ্রহণকারী: ") + toBn(qint64(rows_.size())) + QStringLiteral(" জন"),
+                    line, colors_.text());
+    count->setObjectName(QStringLiteral("participants"));
+    sl->addWidget(count);
+    QLabel* note = colourLabel(note_, fonts::textPx(12, 400), colors_.textMuted(), true);
+    note->setObjectName(QStringLiteral("note"));
+    sl->addWidget(note);
+    l->addWidget(summary);
+    if (rows_.isEmpty()) {
+      QLabel* none = colourLabel(QStringLiteral("এখনো কেউ অংশগ্রহণ করেননি।"), line, colors_.textMuted());
+      none->setObjectName(QStringLiteral("noRows"));
+      l->addWidget(none);
+    }
+    for (const ContestStanding& row : rows_) l->addWidget(standingTile(row));
+    l->addStretch(1);
+    list->addWidget(content);
+    body_ = list;
+  }
+  bodySlot_->addWidget(body_, 1);
+}
+
+QWidget* AdminContestDetailScreen::standingTile(const ContestStanding& row) {
+  const bool prize = row.prizePlace() >= 1;
+  auto* tile =
+      new plain_page::OutlinedBox(colors_, prize ? argb(kGold) : withAlphaPct(colors_.border(), 60), 12);
+  tile->setObjectName(QStringLiteral("standing_%1").arg(row.userId()));
+  auto* l = new QVBoxLayout(tile);
+  l->setContentsMargins(12, 10, 14, 10);
+  l->setSpacing(4);
+  auto* head = new QHBoxLayout;
+  QLabel* mark = colourLabel(prize ? wcMedal(row.rank()) : toBn(row.rank()), fonts::textPx(15, 700),
+                             colors_.textMuted());
+  mark->setObjectName(QStringLiteral("mark"));
+  mark->setFixedWidth(32);
+  mark->setAlignment(Qt::AlignCenter);
+  head->addWidget(mark);
+  auto* text = new QVBoxLayout;
+  text->setSpacing(2);
+  text->addWidget(new AuthorNameWithBadge(
+      row.name(), row.verified(), AuthorNameStyle{.size = 14, .color = colors_.text(), .weight = 700}));
+  QString sub = QStringLiteral("বিক্রি ") + toBn(asText(json::at(row.data, "sold"))) +
+                QStringLiteral("টি · আয় ৳ ") + toBn(asText(json::at(row.data, "revenue")));
+  if (row.pending() >= 1) sub += QStringLiteral(" · অপেক্ষমাণ ") + toBn(row.pending());
+  sub += QStringLiteral(" · গল্প ") + toBn(asText(json::at(row.data, "story_count"))) + QStringLiteral("টি");
+  QLabel* subtitle = colourLabel(sub, fonts::textPx(12, 400), colors_.textMuted(), true);
+  subtitle->setObjectName(QStringLiteral("subtitle"));
+  text->addWidget(subtitle);
+  head->addLayout(text, 1);
+  l->addLayout(head);
+  l->addWidget(colourLabel(row.email(), fonts::textPx(11.5, 400), colors_.textMuted()));
+  const QList<ContestStandingStory> stories = row.stories();
+  if (stories.isEmpty())
+    l->addWidget(
+        colourLabel(QStringLiteral("কোনো গল্প বাছেননি।"), fonts::textPx(12, 400), colors_.textMuted()));
+  for (const ContestStandingStory& s : stories) {
+    auto* line = new QHBoxLayout;
+    line->addWidget(colourLabel(s.title, fonts::textPx(12.5, 500), colors_.text(), true), 1);
+    line->addWidget(
+        colourLabel(toBn(s.sold) + QStringLiteral("টি"), fonts::textPx(12.5, 700), colors_.gold()));
+    l->addLayout(line);
+  }
+  auto* remove = new QPushButton(QStringLiteral("বাদ দিন"));
+  remove->setObjectName(QStringLiteral("removeButton"));
+  remove->setCursor(Qt::PointingHandCursor);
+  remove->setFont(fonts::textPx(12.5, 700));
+  remove->setStyleSheet(
+      QStringLiteral("QPushButton{color:#E53935;background:transparent;border:none;"
+                     "padding:6px 8px 6px 30px}"));
+  auto* minus = new Icon(QStringLiteral("person_remove"), 18, argb(0xFFE53935), remove);
+  minus->setAttribute(Qt::WA_TransparentForMouseEvents);
+  minus->move(6, 7);
+  connect(remove, &QPushButton::clicked, this, [this, row]() { _remove(row); });
+  l->addWidget(remove, 0, Qt::AlignRight);
+  return tile;
+}
+
+QCoro::Task<> AdminContestDetailScreen::_load() {
+  const PageGuard guard = newLoad();
+  loading_ = true;
+  error_.reset();
+  rebuild();
+  const ApiReply r = co_await ContestApi::detail(contestId);
+  if (!guard) co_return;
+  loading_ = false;
+  if (r.success()) {
+    contest_ = ContestRecord(r["contest"]);
+    rows_.clear();
+    for (const Json& row : asList(r["leaderboard"])) rows_ << ContestStanding(row);
+    note_ = asText(r["note"]);
+  } else {
+    const QString message = r.message();
+    error_ = r["message"].is_null() ? QStringLiteral("লোড করা যায়নি।") : message;
+  }
+  rebuild();
+}
+
+QCoro::Task<> AdminContestDetailScreen::_remove(ContestStanding row) {
+  const PageGuard guard(this);
+  const QString title = QStringLiteral("বাদ দেবেন?");
+  const QString body = u'"' + row.name() + u'"' + QStringLiteral("-কে এই প্রতিযোগিতা থেকে বাদ দেওয়া হবে।");
+  const QString yes = QStringLiteral("হ্যাঁ");
+  const QString no = QStringLiteral("না");
+  const bool sure = co_await askConfirm(this, title, body, yes, no, true);
+  if (!guard || !sure) co_return;
+  const ApiReply r = co_await ContestApi::removeEntry(contestId, row.userId());
+  if (!guard) co_return;
+  pages::_toast(this, r.message());
+  if (r.success()) _load();
+}

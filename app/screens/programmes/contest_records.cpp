@@ -1,0 +1,55 @@
+#include "contest_records.h"
+
+#include "services/contest_api.h"
+
+namespace {
+
+qint64 contestWhole(const Json& v) { return parseWholeNumber(v).value_or(0); }
+
+}  // namespace
+
+qint64 ContestRecord::id() const { return contestWhole(json::at(data, "id")); }
+
+QString ContestRecord::stateText() const { return wcStateText(state()); }
+
+QString ContestRecord::prize(int place) const {
+  if (place < 1 || place > 3) return {};
+  return asText(json::at(data, ("prize_" + std::to_string(place)).c_str()));
+}
+
+QString ContestRecord::maxStoriesText() const {
+  const Json& v = json::at(data, "max_stories");
+  return v.is_null() ? QStringLiteral("10") : asText(v);
+}
+
+bool ContestRecord::allowLate() const {
+  const Json& v = json::at(data, "allow_late");
+  return v.is_boolean() && v.get<bool>();
+}
+
+qint64 ContestRecord::participants() const { return asInt(json::at(data, "participants")); }
+
+QList<ContestEntry> ContestRecord::entries() const {
+  QList<ContestEntry> out;
+  for (const Json& e : asList(json::at(data, "entries"))) {
+    if (!e.is_object()) continue;
+    ContestEntry entry{
+        asText(json::at(e, "name")), isTruthy(json::at(e, "is_verified")), asText(json::at(e, "email")), {}};
+    for (const Json& s : asList(json::at(e, "stories")))
+      entry.stories << (s.is_object() ? asText(json::at(s, "story_title")) : asText(s));
+    out << entry;
+  }
+  return out;
+}
+
+qint64 ContestStanding::userId() const { return contestWhole(json::at(data, "user_id")); }
+qint64 ContestStanding::rank() const { return contestWhole(json::at(data, "rank")); }
+qint64 ContestStanding::prizePlace() const { return contestWhole(json::at(data, "prize_place")); }
+qint64 ContestStanding::pending() const { return contestWhole(json::at(data, "pending")); }
+
+QList<ContestStandingStory> ContestStanding::stories() const {
+  QList<ContestStandingStory> out;
+  for (const Json& s : asList(json::at(data, "stories")))
+    out << ContestStandingStory{asText(json::at(s, "story_title")), asText(json::at(s, "sold"))};
+  return out;
+}
