@@ -511,7 +511,7 @@ void ProfileTabsHeader::paintEvent(QPaintEvent*) {
   p.fillRect(QRect(0, height() - 1, width(), 1), line_);
 }
 
-SideScroll::SideScroll(QWidget* row) : row_(row) {
+SideScroll::SideScroll(QWidget* row, bool centred) : row_(row), centred_(centred) {
   setAttribute(Qt::WA_TranslucentBackground);
   row->setParent(this);
   setFixedHeight(row->sizeHint().height());
@@ -529,8 +529,8 @@ void SideScroll::setScrollX(int x) {
 
 void SideScroll::place() {
   const int w = row_->sizeHint().width();
-  // Centred while it fits, scrolled from the left edge when it does not.
-  const int left = w <= width() ? (width() - w) / 2 : -x_;
+  // Centred (or at the left) while it fits, scrolled from the left edge when it does not.
+  const int left = w <= width() ? (centred_ ? (width() - w) / 2 : 0) : -x_;
   row_->setGeometry(left, 0, w, height());
 }
 

@@ -177,7 +177,7 @@ class ProfileTabsHeader : public QWidget {
 // Shift); a plain vertical turn is left to the page.
 class SideScroll : public QWidget {
  public:
-  explicit SideScroll(QWidget* row);
+  explicit SideScroll(QWidget* row, bool centred = true);
   int scrollX() const { return x_; }
   void setScrollX(int x);
   QSize sizeHint() const override;
@@ -190,6 +190,7 @@ class SideScroll : public QWidget {
  private:
   void place();
   QWidget* row_;
+  bool centred_;
   int x_ = 0;
 };
 

@@ -390,6 +390,8 @@ void WriterProfileScreen::build() {
     connect(list, &ScrollList::offsetChanged, this, [this](int) { placeTabsHeader(); });
     slot->installEventFilter(this);
     list->viewport()->installEventFilter(this);
+    // A relayout that clamps the offset moves the content without telling of a scroll.
+    list->content()->installEventFilter(this);
     sl->addWidget(list, 1);
     shownBodyKey_.clear();
     buildBody(false);
@@ -420,7 +422,8 @@ void WriterProfileScreen::placeTabsHeader() {
 
 bool WriterProfileScreen::eventFilter(QObject* o, QEvent* e) {
   if ((o == tabsSlot_ && (e->type() == QEvent::Move || e->type() == QEvent::Resize)) ||
-      (list_ && o == list_->viewport() && e->type() == QEvent::Resize))
+      (list_ && o == list_->viewport() && e->type() == QEvent::Resize) ||
+      (list_ && o == list_->content() && e->type() == QEvent::Move))
     placeTabsHeader();
   return Page::eventFilter(o, e);
 }

@@ -23,6 +23,30 @@
 
 namespace {
 
+// The sheet's card: rounded top corners, the surface colour, an accent line along the top edge.
+class ProfileSheetSurface : public QWidget {
+ public:
+  explicit ProfileSheetSurface(const LuxColors& c) : c_(c) { setAttribute(Qt::WA_TranslucentBackground); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(rect());
+    const QPainterPath path = sheetTopPath(r, 24);
+    p.fillPath(path, c_.isDark ? c_.surface() : argb(0xFFFFFFFF));
+    p.setClipPath(path);
+    QLinearGradient g(r.left(), 0, r.right(), 0);
+    g.setColorAt(0, withAlphaPct(c_.accent(), 0));
+    g.setColorAt(0.5, c_.accent());
+    g.setColorAt(1, withAlphaPct(c_.accent(), 0));
+    p.fillRect(QRectF(0, 0, width(), 2), g);
+  }
+
+ private:
+  LuxColors c_;
+};
+
 // The sheet: its card with rounded top corners and an accent line along the top edge, holding a
 // scrolling column; a drag downwards from anywhere outside the buttons closes it.
 class ProfileBookSheet : public QWidget {
@@ -36,13 +60,20 @@ class ProfileBookSheet : public QWidget {
     setAttribute(Qt::WA_TranslucentBackground);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
+    auto* surface = new ProfileSheetSurface(c);
+    outer->addWidget(surface);
+    auto* inner = new QVBoxLayout(surface);
+    inner->setContentsMargins(0, 0, 0, 0);
     scroll_ = new QScrollArea;
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}") + luxScrollBarCss(c));
     scroll_->viewport()->setAutoFillBackground(false);
-    outer->addWidget(scroll_);
+    // Neither counts as opaque: the card under them must be painted.
+    scroll_->setAttribute(Qt::WA_TranslucentBackground);
+    scroll_->viewport()->setAttribute(Qt::WA_TranslucentBackground);
+    inner->addWidget(scroll_);
     rebuild();
   }
 
@@ -153,6 +184,8 @@ class ProfileBookSheet : public QWidget {
     const int kept = scroll_->verticalScrollBar()->value();
     if (QWidget* old = scroll_->takeWidget()) retireWidget(old);
     scroll_->setWidget(content);
+    // The scroll area makes its page fill itself, which would hide the card under it.
+    content->setAutoFillBackground(false);
     scroll_->verticalScrollBar()->setValue(kept);
     content->installEventFilter(this);
     handle->installEventFilter(this);
@@ -178,21 +211,6 @@ class ProfileBookSheet : public QWidget {
   }
 
  protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r(rect());
-    const QPainterPath path = sheetTopPath(r, 24);
-    p.fillPath(path, c_.isDark ? c_.surface() : argb(0xFFFFFFFF));
-    // The accent line along the top edge.
-    p.setClipPath(path);
-    QLinearGradient g(r.left(), 0, r.right(), 0);
-    g.setColorAt(0, withAlphaPct(c_.accent(), 0));
-    g.setColorAt(0.5, c_.accent());
-    g.setColorAt(1, withAlphaPct(c_.accent(), 0));
-    p.fillRect(QRectF(0, 0, width(), 2), g);
-  }
-
   bool eventFilter(QObject* o, QEvent* e) override {
     if (e->type() == QEvent::MouseButtonPress) {
       auto* me = static_cast<QMouseEvent*>(e);

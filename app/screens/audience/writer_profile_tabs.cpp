@@ -134,7 +134,7 @@ QWidget* WriterProfileScreen::_booksTab(const LuxColors& c) {
     for (const Json& s : best) sl->addWidget(_stripCard(c, s));
     strip->setFixedHeight(206);
     strip->setFixedWidth(int(best.size()) * 128 + int(best.size() - 1) * 12);
-    auto* scroller = new wprofile::SideScroll(strip);
+    auto* scroller = new wprofile::SideScroll(strip, false);
     scroller->setObjectName(QStringLiteral("bestsellerScroll"));
     col->addWidget(scroller);
     col->addSpacing(18);

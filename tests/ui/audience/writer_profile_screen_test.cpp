@@ -630,3 +630,33 @@ TEST_F(ProfileTest, RendersNarrowAndWideInBothLooks) {
     }
   }
 }
+
+TEST_F(ProfileTest, RendersTheOtherTabsAndTheSheetInBothLooks) {
+  signIn();
+  for (const bool dark : {true, false}) {
+    ThemeNotifier::isDarkMode.set(dark);
+    SCOPED_TRACE(dark);
+    const QString look = dark ? QStringLiteral("dark") : QStringLiteral("light");
+    open(7, 420, 900);
+    for (const char* tab : {"bestsellers", "reviews", "about"}) {
+      page->_switchTab(QString::fromLatin1(tab), true);
+      settle();
+      w->shot(QStringLiteral("writer_profile_%1_%2").arg(look, QString::fromLatin1(tab)));
+    }
+    page->_switchTab(QStringLiteral("books"));
+    page->setGrid(false);
+    settle();
+    w->shot(QStringLiteral("writer_profile_%1_list").arg(look));
+    click(page->findChildren<QWidget*>(QStringLiteral("listRow"))[0]);
+    QWidget* sheet = bookSheet();
+    ASSERT_TRUE(sheet);
+    const QImage shot = w->shot(QStringLiteral("writer_profile_%1_sheet").arg(look));
+    // The sheet's card is the surface colour just under its accent line.
+    const QPoint inside = sheet->mapTo(w->app.get(), QPoint(8, sheet->height() - 8));
+    const QColor card = dark ? LuxColors(true).surface() : QColor(Qt::white);
+    EXPECT_TRUE(testsupport::near(shot.pixel(inside), card, 10))
+        << shot.pixelColor(inside).name().toStdString();
+    w->app->overlays()->closeAll();
+    settle();
+  }
+}
