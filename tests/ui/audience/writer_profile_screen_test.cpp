@@ -19,6 +19,7 @@
 #include "services/api_reply.h"
 #include "services/net_client.h"
 #include "support/pixels.h"
+#include "support/sample_loopback.h"
 #include "ui/purchase/purchase_test_support.h"
 
 using purchasetest::click;
@@ -659,4 +660,41 @@ TEST_F(ProfileTest, RendersTheOtherTabsAndTheSheetInBothLooks) {
     w->app->overlays()->closeAll();
     settle();
   }
+}
+
+// ---- against the sample service ------------------------------------------------------------------
+
+TEST(ProfileSample, AClassicAuthorAndTheDemoWritersOwnPage) {
+  testsupport::SampleOnLoopback sample;
+  ASSERT_TRUE(sample.listening);
+  ThemeNotifier::isDarkMode.set(false);
+  purchasetest::AppWindow w(420, 1000);
+  QPointer<WriterProfileScreen> page = new WriterProfileScreen(901);
+  purchasetest::pushPage(w.nav(), page);
+  ASSERT_TRUE(testsupport::pumpUntil([&]() { return page && !page->isLoading(); }));
+  ASSERT_TRUE(testsupport::waitForReplies());
+  settle();
+  ASSERT_TRUE(page->writer());
+  EXPECT_TRUE(page->_managed());
+  EXPECT_FALSE(page->_lifespan().isEmpty());
+  EXPECT_EQ(page->findChild<LuxTag*>(QStringLiteral("kindPill"))->text(), pu("চিরায়ত সাহিত্য"));
+  EXPECT_FALSE(page->stories().isEmpty());
+  EXPECT_FALSE(page->_bestsellers().isEmpty());
+  EXPECT_FALSE(asList(page->data()["top_genres"]).empty());
+  w.shot(QStringLiteral("writer_profile_sample_classic"));
+
+  // The demo writer on their own page: no follow button, and the books count both kinds of
+  // popularity.
+  ASSERT_TRUE(sample.signIn(QStringLiteral("writer@vellumo.test"), QStringLiteral("writer123")));
+  page = new WriterProfileScreen(2);
+  purchasetest::pushPage(w.nav(), page);
+  ASSERT_TRUE(testsupport::pumpUntil([&]() { return page && !page->isLoading(); }));
+  ASSERT_TRUE(testsupport::waitForReplies());
+  settle();
+  EXPECT_TRUE(page->_isOwn());
+  EXPECT_FALSE(page->findChild<QWidget*>(QStringLiteral("followButton")));
+  EXPECT_FALSE(page->reviews().isEmpty());
+  EXPECT_EQ(page->_bestsellers().size(), 2);
+  w.shot(QStringLiteral("writer_profile_sample_own"));
+  purchasetest::signOut();
 }
