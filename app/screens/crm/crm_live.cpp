@@ -8,6 +8,7 @@
 
 #include "core/bn_text.h"
 #include "core/ui/paint.h"
+#include "core/ui/scroll_list.h"
 #include "screens/crm/crm_story_detail_screen.h"
 #include "widgets/comm/comm_kit.h"
 #include "widgets/gold/backdrops.h"
