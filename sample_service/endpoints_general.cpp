@@ -569,34 +569,113 @@ SampleReply getComments(SampleContext& ctx, const Json& body) {
   return SampleReply::ok(std::move(f));
 }
 
+namespace {
+
+// The classic authors of the catalogue, whose pages the platform keeps: years of life and a short
+// introduction of our own.
+struct ProfileClassic {
+  qint64 id;
+  const char* lifespan;
+  const char* bio;
+};
+const ProfileClassic kProfileClassics[] = {
+    {901, "১৮৬১–১৯৪১", "কবি, গল্পকার ও গীতিকার; নদী আর গ্রামের মানুষের সুখ-দুঃখ তাঁর গল্পে জীবন্ত হয়ে ওঠে।"},
+    {902, "১৮৭৬–১৯৩৮", "মধ্যবিত্ত বাঙালি ঘরের টানাপোড়েন আর মানুষের মমতা সহজ ভাষায় লিখে গেছেন।"},
+    {903, "১৮৩৮–১৮৯৪", "বাংলা উপন্যাসের পথিকৃৎ; ইতিহাস আর রোমাঞ্চ মিশিয়ে লেখা তাঁর বই আজও প্রিয়।"},
+    {904, "১৮৯৯–১৯৭৬", "বিদ্রোহ, প্রেম আর সাম্যের কবি; তাঁর গান ও কবিতা মানুষের মুখে মুখে ফেরে।"},
+};
+
+// A writer of the platform, or a classic author of the catalogue (is_managed, lifespan).
+std::optional<Json> profileWriter(SampleContext& ctx, qint64 id) {
+  if (auto w = writerById(ctx, id)) return w;
+  for (const ProfileClassic& c : kProfileClassics) {
+    if (c.id != id) continue;
+    for (const Json& a : asList(json::at(ctx.data(QStringLiteral("nav_catalogue")), "authors"))) {
+      if (asInt(json::at(a, "id")) != id) continue;
+      Json w = Json::object();
+      w["id"] = id;
+      w["name"] = json::at(a, "name");
+      w["profile_picture_url"] = json::at(a, "profile_picture_url");
+      w["bio"] = c.bio;
+      w["lifespan"] = c.lifespan;
+      w["is_verified"] = true;
+      w["is_managed"] = true;
+      w["follower_count"] = json::at(a, "follower_count");
+      return w;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 SampleReply getWriterProfile(SampleContext& ctx, const Json& body) {
   const qint64 writerId = asInt(json::at(body, "writer_user_id"));
-  const auto writer = writerById(ctx, writerId);
+  const auto writer = profileWriter(ctx, writerId);
   if (!writer) return notFound(QStringLiteral("লেখক"));
+  const bool classic = truthy(json::at(*writer, "is_managed"));
   const auto user = currentUser(ctx, body);
   Json stories = Json::array();
   std::set<qint64> ids;
   double ratingSum = 0;
   qint64 ratings = 0;
+  std::map<QString, int> genreCounts;
   for (const Json& s : approvedOf(ctx)) {
-    if (asInt(json::at(s, "writer_user_id")) != writerId) continue;
+    const qint64 owner = classic ? asInt(json::at(s, "pd_author_id")) : asInt(json::at(s, "writer_user_id"));
+    if (owner != writerId) continue;
     ids.insert(asInt(json::at(s, "id")));
     ratingSum += asDouble(json::at(s, "avg_rating")) * double(asInt(json::at(s, "rating_count")));
     ratings += asInt(json::at(s, "rating_count"));
+    ++genreCounts[asText(json::at(s, "genre"))];
     stories.push_back(s);
   }
+  // Bestsellers: the three most read books that passed 2000 readings. Popularity is the readings
+  // by ten, written as a number for odd ids and as text for even ones (the service does both).
+  Json byViews = sortedBy(stories, "view_count", true);
+  std::set<qint64> best;
+  for (const Json& s : byViews)
+    if (best.size() < 3 && asInt(json::at(s, "view_count")) >= 2000) best.insert(asInt(json::at(s, "id")));
+  for (Json& s : stories) {
+    const qint64 id = asInt(json::at(s, "id"));
+    const qint64 popularity = asInt(json::at(s, "view_count")) / 10;
+    s["is_bestseller"] = best.count(id) > 0;
+    s["popularity"] = id % 2 ? Json(popularity) : Json(std::to_string(popularity));
+  }
+  std::vector<std::pair<int, QString>> genres;
+  for (const auto& [g, n] : genreCounts)
+    if (!g.trimmed().isEmpty()) genres.emplace_back(-n, g);
+  std::sort(genres.begin(), genres.end());
+  Json topGenres = Json::array();
+  for (size_t i = 0; i < genres.size() && i < 3; ++i) topGenres.push_back(json::of(genres[i].second));
   Json reviews = Json::array();
   // Reviews only: the writer's own replies are not reviews of the writer.
-  for (const Json& c : listIn(ctx, "stories", "comments"))
-    if (ids.count(asInt(json::at(c, "story_id"))) && json::at(c, "parent_comment_id").is_null())
-      reviews.push_back(c);
+  for (const Json& c : listIn(ctx, "stories", "comments")) {
+    const qint64 storyId = asInt(json::at(c, "story_id"));
+    if (!ids.count(storyId) || !json::at(c, "parent_comment_id").is_null()) continue;
+    Json r = c;
+    r["reviewer_name"] = json::at(c, "user_name");
+    r["reviewer_picture_url"] = json::at(c, "profile_picture_url");
+    if (const auto story = storyById(ctx, storyId)) r["story_title"] = json::at(*story, "story_title");
+    const qint64 reviewer = asInt(json::at(c, "user_id"));
+    r["verified_reader"] = ownsBook(ctx, reviewer, storyId) || asInt(json::at(c, "rating")) >= 4;
+    reviews.push_back(std::move(r));
+  }
+  // The spotlight: the best rated review with the most to say.
+  Json top = nullptr;
+  for (const Json& r : reviews) {
+    const auto score = [](const Json& x) {
+      return asInt(json::at(x, "rating")) * 1000 + asText(json::at(x, "comment_text")).size();
+    };
+    if (top.is_null() || score(r) > score(top)) top = r;
+  }
   Json f = Json::object();
   f["writer"] = *writer;
   f["follower_count"] = followersOf(writerId, asInt(json::at(*writer, "follower_count")));
   f["is_following"] = user && generalState().follows[userId(*user)].count(writerId) > 0;
   f["stories"] = std::move(stories);
   f["reviews"] = reviews;
-  f["top_review"] = reviews.empty() ? Json(nullptr) : reviews[0];
+  f["top_review"] = top;
+  f["top_genres"] = std::move(topGenres);
   f["author_rating"] = ratings ? std::round(ratingSum / double(ratings) * 10) / 10 : 0.0;
   f["rating_count"] = ratings;
   f["review_count"] = qint64(reviews.size());
@@ -628,7 +707,7 @@ SampleReply toggleFollow(SampleContext& ctx, const Json& body) {
   const auto user = currentUser(ctx, body);
   if (!user) return needLogin();
   const qint64 writerId = asInt(json::at(body, "writer_user_id"));
-  if (!writerById(ctx, writerId)) return notFound(QStringLiteral("লেখক"));
+  if (!profileWriter(ctx, writerId)) return notFound(QStringLiteral("লেখক"));
   if (writerId == userId(*user)) return badRequest(QStringLiteral("নিজেকে ফলো করা যায় না।"));
   auto& set = generalState().follows[userId(*user)];
   const bool now = !set.count(writerId);

@@ -161,6 +161,43 @@ Json demoInsights(SampleContext& ctx) {
   return f;
 }
 
+// The writer's books with their reviews counted: all top-level comments, those without a reply of
+// the writer's own, and the time of the newest.
+Json commentBooks(SampleContext& ctx, qint64 writer) {
+  Json books = Json::array();
+  qint64 unrepliedTotal = 0;
+  for (const Json& s : approvedStories(ctx)) {
+    if (asInt(json::at(s, "writer_user_id")) != writer) continue;
+    const qint64 id = asInt(json::at(s, "id"));
+    const Json all = storyComments(ctx, id);
+    qint64 total = 0, unreplied = 0;
+    QString last;
+    for (const Json& c : all) {
+      if (!json::at(c, "parent_comment_id").is_null()) continue;
+      ++total;
+      last = std::max(last, asText(json::at(c, "created_at")));
+      bool answered = false;
+      for (const Json& r : all)
+        answered = answered || (asInt(json::at(r, "parent_comment_id")) == asInt(json::at(c, "id")) &&
+                                asInt(json::at(r, "user_id")) == writer);
+      if (!answered) ++unreplied;
+    }
+    Json b = Json::object();
+    b["story_id"] = id;
+    b["title"] = json::at(s, "story_title");
+    b["cover_url"] = json::at(s, "cover_url");
+    b["total"] = total;
+    b["unreplied"] = unreplied;
+    b["last_at"] = last.isEmpty() ? Json(nullptr) : json::of(last);
+    unrepliedTotal += unreplied;
+    books.push_back(std::move(b));
+  }
+  Json f = Json::object();
+  f["books"] = std::move(books);
+  f["unreplied_total"] = unrepliedTotal;
+  return f;
+}
+
 }  // namespace
 
 SampleReply writerAnalytics(SampleContext& ctx, const Json& body) {
@@ -170,6 +207,7 @@ SampleReply writerAnalytics(SampleContext& ctx, const Json& body) {
   const bool demo = idOf(*user) == kDemoWriter;
   if (action == QLatin1String("overview")) return SampleReply::ok(demo ? demoOverview(ctx) : emptyOverview());
   if (action == QLatin1String("insights")) return SampleReply::ok(demo ? demoInsights(ctx) : emptyInsights());
+  if (action == QLatin1String("comment_books")) return SampleReply::ok(commentBooks(ctx, idOf(*user)));
   return badRequest(QStringLiteral("অজানা অনুরোধ।"));
 }
 

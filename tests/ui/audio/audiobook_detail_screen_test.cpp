@@ -12,6 +12,7 @@
 #include "core/ui/scroll_list.h"
 #include "fake_audio_player.h"
 #include "fake_service/fake_service.h"
+#include "widgets/audio/audio_glyphs.h"
 #include "screens/audio/audio_widgets.h"
 #include "widgets/audio/audio_glyphs.h"
 #include "screens/audio/audiobook_detail_screen.h"

@@ -1,0 +1,489 @@
+// The bodies of the profile's four tabs and their book cards and review cards.
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "core/ui/icon.h"
+#include "core/ui/image_cache.h"
+#include "core/ui/net_image.h"
+#include "screens/audience/writer_profile_parts.h"
+#include "screens/audience/writer_profile_screen.h"
+#include "widgets/colour_label.h"
+#include "widgets/studio/taxonomy_picker.h"
+#include "widgets/vl/story_price.h"
+
+namespace {
+
+QWidget* profileClear() {
+  auto* w = new QWidget;
+  w->setAttribute(Qt::WA_TranslucentBackground);
+  return w;
+}
+
+// Halves away from zero, as the stars of a rating are counted.
+qint64 profileRoundStars(double v) { return qint64(std::floor(std::abs(v) + 0.5)) * (v < 0 ? -1 : 1); }
+
+// The round avatar of a review: the picture, or the initial on an accent tint with an accent rim.
+class ProfileReviewAvatar : public QWidget {
+ public:
+  ProfileReviewAvatar(const LuxColors& c, const QString& name, const QString& picture) : c_(c) {
+    setFixedSize(34, 34);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setObjectName(QStringLiteral("reviewAvatar"));
+    const QString trimmed = name.trimmed();
+    initial_ = trimmed.isEmpty() ? QStringLiteral("?") : WriterProfileScreen::_initial(trimmed);
+    setProperty("initial", initial_);
+    if (!picture.isEmpty() && ImageCache::isFetchable(picture)) {
+      image_ = ImageCache::instance().cached(picture, QSize(96, 96));
+      if (image_.isNull())
+        ImageCache::instance().load(picture, QSize(96, 96), this, [this](const QImage& img) {
+          image_ = img;
+          update();
+        });
+    }
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
+    p.setBrush(withAlphaPct(c_.accent(), 16));
+    p.setPen(QPen(withAlphaPct(c_.accent(), 45), 1.2));
+    p.drawEllipse(r);
+    if (!image_.isNull()) {
+      QPainterPath clip;
+      clip.addEllipse(r.adjusted(1, 1, -1, -1));
+      p.setClipPath(clip);
+      p.drawImage(r, image_);
+      return;
+    }
+    p.setFont(luxTextFont(14, 700));
+    p.setPen(c_.accentText());
+    p.drawText(r, Qt::AlignCenter, initial_);
+  }
+
+ private:
+  LuxColors c_;
+  QString initial_;
+  QImage image_;
+};
+
+// A row of a count of stars in amber with a rating text, then a muted bracket.
+QHBoxLayout* profileRatingRow(const LuxColors& c, const QString& rating, const QString& count) {
+  auto* row = new QHBoxLayout;
+  row->setSpacing(0);
+  row->addWidget(new Icon(QStringLiteral("star"), 14, c.amber()));
+  row->addWidget(wprofile::text(QStringLiteral(" ") + rating + QStringLiteral(" "), 12, 700, c.amber(), false,
+                                "ratingText"));
+  row->addWidget(wprofile::text(count, 11.5, 400, c.textMuted(), false, "ratingCount"));
+  return row;
+}
+
+}  // namespace
+
+QWidget* WriterProfileScreen::_tabBody(const LuxColors& c) {
+  if (_tab == QLatin1String("bestsellers")) return _bestsellerTab(c);
+  if (_tab == QLatin1String("reviews")) return _reviewsTab(c);
+  if (_tab == QLatin1String("about")) return _aboutTab(c);
+  return _booksTab(c);
+}
+
+QWidget* WriterProfileScreen::_emptyCard(const LuxColors& c, const QString& message) {
+  auto* t = wprofile::text(message, 13.5, 500, c.textMuted(), true, "emptyText");
+  t->setAlignment(Qt::AlignCenter);
+  auto* card = wprofile::glassCard(c, t, QMargins(16, 36, 16, 36), 18);
+  card->setObjectName(QStringLiteral("_emptyCard"));
+  return card;
+}
+
+// ---- books --------------------------------------------------------------------------------------
+
+QWidget* WriterProfileScreen::_booksTab(const LuxColors& c) {
+  auto* w = profileClear();
+  w->setObjectName(QStringLiteral("_booksTab"));
+  auto* col = new QVBoxLayout(w);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(0);
+  if (_stories.isEmpty()) {
+    col->addWidget(_emptyCard(c, QStringLiteral("এখনো কোনো বই প্রকাশিত হয়নি")));
+    return w;
+  }
+  const QList<Json> best = _bestsellers();
+  if (!best.isEmpty()) {
+    auto* head = new QHBoxLayout;
+    head->setSpacing(6);
+    head->addWidget(wprofile::text(QStringLiteral("👑"), 15, 400, c.text()));
+    head->addWidget(wprofile::text(QStringLiteral("বেস্ট সেলার সমূহ"), 15, 800, c.accentText()));
+    head->addStretch(1);
+    auto* all = new wprofile::Tap([this]() { _switchTab(QStringLiteral("bestsellers")); }, 8);
+    all->setObjectName(QStringLiteral("seeAllBestsellers"));
+    auto* al = new QHBoxLayout(all);
+    al->setContentsMargins(6, 2, 6, 2);
+    al->addWidget(wprofile::text(QStringLiteral("সব দেখুন →"), 12.5, 700, c.accentText()));
+    head->addWidget(all);
+    col->addLayout(head);
+    col->addSpacing(10);
+    auto* strip = profileClear();
+    strip->setObjectName(QStringLiteral("bestsellerStrip"));
+    auto* sl = new QHBoxLayout(strip);
+    sl->setContentsMargins(0, 0, 0, 0);
+    sl->setSpacing(12);
+    for (const Json& s : best) sl->addWidget(_stripCard(c, s));
+    strip->setFixedHeight(206);
+    strip->setFixedWidth(int(best.size()) * 128 + int(best.size() - 1) * 12);
+    auto* scroller = new wprofile::SideScroll(strip, false);
+    scroller->setObjectName(QStringLiteral("bestsellerScroll"));
+    col->addWidget(scroller);
+    col->addSpacing(18);
+  }
+  auto* head = new QHBoxLayout;
+  head->setSpacing(0);
+  head->addWidget(wprofile::text(QStringLiteral("বইসমূহ "), 16, 800, c.text()));
+  head->addWidget(
+      wprofile::text(QStringLiteral("(") + vlBn(qint64(_stories.size())) + QStringLiteral("টি বই)"), 13, 600,
+                     c.accentText(), false, "bookCount"));
+  head->addStretch(1);
+  QPointer<WriterProfileScreen> self(this);
+  head->addWidget(new wprofile::ViewSwitch(c, _grid, gridLookWas_, [self](bool grid) {
+    if (self) self->setGrid(grid);
+  }));
+  gridLookWas_ = _grid;
+  col->addLayout(head);
+  col->addSpacing(12);
+  col->addWidget(_grid ? _booksGrid(c, _stories) : _booksList(c, _stories));
+  return w;
+}
+
+QWidget* WriterProfileScreen::_booksList(const LuxColors& c, const QList<Json>& stories) {
+  auto* w = profileClear();
+  w->setObjectName(QStringLiteral("_booksList"));
+  auto* col = new QVBoxLayout(w);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(12);
+  for (const Json& s : stories) col->addWidget(_listRow(c, s));
+  return w;
+}
+
+QWidget* WriterProfileScreen::_booksGrid(const LuxColors& c, const QList<Json>& stories) {
+  auto* w = profileClear();
+  w->setObjectName(QStringLiteral("_booksGrid"));
+  auto* grid = new QGridLayout(w);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setHorizontalSpacing(12);
+  grid->setVerticalSpacing(12);
+  grid->setColumnStretch(0, 1);
+  grid->setColumnStretch(1, 1);
+  for (int i = 0; i < stories.size(); ++i) grid->addWidget(_gridCard(c, stories[i]), i / 2, i % 2);
+  return w;
+}
+
+QWidget* WriterProfileScreen::_stripCard(const LuxColors& c, const Json& story) {
+  auto* card = new wprofile::Tap([this, story]() { _showBookSheet(story); }, 12);
+  card->setObjectName(QStringLiteral("stripCard"));
+  card->setFixedSize(128, 206);
+  auto* col = new QVBoxLayout(card);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(6);
+  col->addWidget(wprofile::cover(c, story, 128, 128));
+  col->addWidget(wprofile::oneLine(asText(json::at(story, "story_title")), 13, 700, c.text(), "title"));
+  auto* row = new QHBoxLayout;
+  row->setSpacing(0);
+  row->addWidget(new Icon(QStringLiteral("star"), 13, c.amber()));
+  row->addWidget(
+      wprofile::text(QStringLiteral(" ") + _ratingText(story), 12, 700, c.amber(), false, "ratingText"));
+  row->addStretch(1);
+  row->addWidget(
+      wprofile::text(QStringLiteral("(") + vlBn(asInt(json::at(story, "rating_count"))) + QStringLiteral(")"),
+                     11.5, 400, c.textMuted(), false, "ratingCount"));
+  col->addLayout(row);
+  col->addStretch(1);
+  return card;
+}
+
+QWidget* WriterProfileScreen::_listRow(const LuxColors& c, const Json& story) {
+  auto* inner = profileClear();
+  auto* row = new QHBoxLayout(inner);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(12);
+  row->addWidget(wprofile::cover(c, story, 80, 104), 0, Qt::AlignTop);
+  auto* col = new QVBoxLayout;
+  col->setSpacing(5);
+  const QString tag = _tagOf(story);
+  if (!tag.isEmpty()) {
+    auto* pill = new LuxTag(tag, withAlphaPct(c.accent(), 14), c.accentText());
+    pill->setObjectName(QStringLiteral("tagPill"));
+    col->addWidget(pill, 0, Qt::AlignLeft);
+  }
+  col->addWidget(wprofile::oneLine(asText(json::at(story, "story_title")), 14.5, 700, c.text(), "title"));
+  const QString summary = asText(json::at(story, "summary"));
+  if (!summary.trimmed().isEmpty()) {
+    auto* sum = new wprofile::RunsText({{summary, c.textMuted(), 400}}, 12, Qt::AlignLeft, 2);
+    sum->setObjectName(QStringLiteral("summary"));
+    col->addWidget(sum);
+  }
+  auto* rating = profileRatingRow(
+      c, _ratingText(story),
+      QStringLiteral("(") + vlBn(asInt(json::at(story, "rating_count"))) + QStringLiteral(" রিভিউ)"));
+  rating->addStretch(1);
+  const bool paidKind = asText(json::at(story, "pricing_type")) == QStringLiteral("পেইড");
+  rating->addWidget(wprofile::text(storyPriceLabel(story), 13, 800,
+                                   paidKind ? c.accentText() : argb(0xFF2EB872), false, "price"));
+  col->addLayout(rating);
+  col->addStretch(1);
+  row->addLayout(col, 1);
+  auto* card = wprofile::glassCard(c, inner, QMargins(10, 10, 12, 10), 16, false,
+                                   [this, story]() { _showBookSheet(story); });
+  card->setObjectName(QStringLiteral("listRow"));
+  return card;
+}
+
+QWidget* WriterProfileScreen::_gridCard(const LuxColors& c, const Json& story) {
+  auto* card = new wprofile::Tap([this, story]() { _showBookSheet(story); }, 14);
+  card->setObjectName(QStringLiteral("gridCard"));
+  card->setFixedHeight(kGridCardHeight);
+  auto* col = new QVBoxLayout(card);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(5);
+  auto* cov = wprofile::cover(c, story, std::nullopt, 10);
+  cov->setMinimumHeight(60);
+  cov->setMaximumHeight(QWIDGETSIZE_MAX);
+  cov->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  col->addWidget(cov, 1);
+  auto* row = new QHBoxLayout;
+  row->setSpacing(4);
+  row->addWidget(wprofile::stars(c, profileRoundStars(_dbl(json::at(story, "avg_rating"))), 11));
+  row->addWidget(
+      wprofile::text(QStringLiteral("(") + vlBn(asInt(json::at(story, "rating_count"))) + QStringLiteral(")"),
+                     11, 400, c.textMuted(), false, "ratingCount"));
+  row->addStretch(1);
+  const bool on = wished(story);
+  auto* heart = new wprofile::Tap([this, story]() { _toggleWish(story); }, 12);
+  heart->setObjectName(QStringLiteral("heart"));
+  heart->setProperty("on", on);
+  heart->setFixedSize(26, 24);
+  auto* hl = new QHBoxLayout(heart);
+  hl->setContentsMargins(3, 2, 3, 2);
+  auto* hi = new Icon(on ? QStringLiteral("favorite") : QStringLiteral("favorite_border"), 19,
+                      on ? argb(0xFFEF4444) : c.textMuted());
+  hi->setObjectName(QStringLiteral("heartIcon"));
+  hl->addWidget(hi);
+  row->addWidget(heart);
+  col->addLayout(row);
+  col->addWidget(wprofile::oneLine(asText(json::at(story, "story_title")), 13.5, 700, c.text(), "title"));
+  col->addWidget(wprofile::oneLine(_tagOf(story), 11.5, 400, c.textMuted(), "tag"));
+  return card;
+}
+
+// ---- bestsellers --------------------------------------------------------------------------------
+
+QWidget* WriterProfileScreen::_bestsellerTab(const LuxColors& c) {
+  auto* w = profileClear();
+  w->setObjectName(QStringLiteral("_bestsellerTab"));
+  auto* col = new QVBoxLayout(w);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(14);
+  const QList<Json> best = _bestsellers();
+  auto* inner = profileClear();
+  auto* hl = new QHBoxLayout(inner);
+  hl->setContentsMargins(0, 0, 0, 0);
+  auto* texts = new QVBoxLayout;
+  texts->setSpacing(3);
+  texts->addWidget(
+      wprofile::text(QStringLiteral("👑 পাঠকপ্রিয় বেস্টসেলার তালিকা"), 15, 800, c.accentText(), true));
+  texts->addWidget(
+      wprofile::text(QStringLiteral("সবচেয়ে বেশি কেনা ও পড়া বইগুলো"), 12, 400, c.textMuted(), true));
+  hl->addLayout(texts, 1);
+  auto* count = new LuxTag(vlBn(qint64(best.size())) + QStringLiteral("টি বই"), withAlphaPct(c.accent(), 16),
+                           c.accentText());
+  count->setObjectName(QStringLiteral("bestsellerCount"));
+  hl->addWidget(count, 0, Qt::AlignVCenter);
+  col->addWidget(wprofile::glassCard(c, inner, QMargins(16, 14, 16, 14), 18, true));
+  if (best.isEmpty())
+    col->addWidget(_emptyCard(c, QStringLiteral("এখনো কোনো বেস্টসেলার নেই")));
+  else
+    col->addWidget(_booksList(c, best));
+  return w;
+}
+
+// ---- reviews ------------------------------------------------------------------------------------
+
+QWidget* WriterProfileScreen::_reviewsTab(const LuxColors& c) {
+  auto* w = profileClear();
+  w->setObjectName(QStringLiteral("_reviewsTab"));
+  auto* col = new QVBoxLayout(w);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(12);
+  auto* inner = profileClear();
+  auto* hl = new QHBoxLayout(inner);
+  hl->setContentsMargins(0, 0, 0, 0);
+  auto* left = new QVBoxLayout;
+  left->setSpacing(4);
+  auto* big = new QHBoxLayout;
+  big->setSpacing(6);
+  auto* value = wprofile::text(_authorRatingText(), 30, 800, c.accentText(), false, "summaryRating");
+  big->addWidget(value, 0, Qt::AlignBottom);
+  big->addWidget(wprofile::text(QStringLiteral("/ ৫.০"), 13, 500, c.textMuted()), 0, Qt::AlignBottom);
+  big->addStretch(1);
+  left->addLayout(big);
+  auto* starsRow = new QHBoxLayout;
+  starsRow->setSpacing(6);
+  starsRow->addWidget(wprofile::stars(c, profileRoundStars(_dbl(json::at(_data, "author_rating"))), 13));
+  starsRow->addWidget(
+      wprofile::text(QStringLiteral("(") + vlBn(asInt(json::at(_data, "rating_count"))) +
+                         QStringLiteral("টি রেটিং · ") + vlBn(asInt(json::at(_data, "review_count"))) +
+                         QStringLiteral("টি রিভিউ)"),
+                     11.5, 400, c.textMuted(), true, "summaryCounts"),
+      1);
+  left->addLayout(starsRow);
+  hl->addLayout(left, 1);
+  auto* write = new wprofile::Tap(
+      [this]() {
+        _snack(kPickABook);
+        _switchTab(QStringLiteral("books"));
+      },
+      18);
+  write->setObjectName(QStringLiteral("writeReview"));
+  auto* wl = new QHBoxLayout(write);
+  wl->setContentsMargins(0, 0, 0, 0);
+  auto* pill = new LuxTag(QStringLiteral("✍️ রিভিউ দিন"), withAlphaPct(c.accent(), 18),
+                          c.accentText());
+  pill->setAttribute(Qt::WA_TransparentForMouseEvents);
+  wl->addWidget(pill);
+  hl->addWidget(write, 0, Qt::AlignVCenter);
+  col->addWidget(wprofile::glassCard(c, inner, QMargins(16, 14, 16, 14), 18, true));
+  if (_reviews.isEmpty()) {
+    col->addWidget(_emptyCard(c, QStringLiteral("এখনো কোনো রিভিউ নেই")));
+    return w;
+  }
+  for (const Json& r : _reviews) col->addWidget(_reviewCard(c, r));
+  return w;
+}
+
+QWidget* WriterProfileScreen::_reviewCard(const LuxColors& c, const Json& review) {
+  auto* inner = profileClear();
+  auto* col = new QVBoxLayout(inner);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(8);
+  auto* head = new QHBoxLayout;
+  head->setSpacing(10);
+  head->addWidget(new ProfileReviewAvatar(c, asText(json::at(review, "reviewer_name")),
+                                          asText(json::at(review, "reviewer_picture_url"))));
+  auto* who = new QVBoxLayout;
+  who->setSpacing(1);
+  who->addWidget(
+      wprofile::oneLine(asText(json::at(review, "reviewer_name")), 13.5, 700, c.text(), "reviewerName"));
+  who->addWidget(
+      wprofile::text(_ago(json::at(review, "created_at")), 11.5, 400, c.textMuted(), false, "reviewAgo"));
+  head->addLayout(who, 1);
+  const qint64 rating = asInt(json::at(review, "rating"));
+  if (rating > 0) head->addWidget(wprofile::stars(c, rating, 12), 0, Qt::AlignTop);
+  col->addLayout(head);
+  col->addWidget(wprofile::text(
+      QStringLiteral("“") + asText(json::at(review, "comment_text")).trimmed() + QStringLiteral("”"), 13.5,
+      400, c.textSoft(), true, "reviewText"));
+  auto* foot = new QHBoxLayout;
+  foot->setSpacing(10);
+  Json target = Json::object();
+  target["id"] = json::at(review, "story_id");
+  auto* book = new wprofile::Tap([this, target]() { _openBook(target); }, 12);
+  book->setObjectName(QStringLiteral("reviewBook"));
+  auto* bl = new QHBoxLayout(book);
+  bl->setContentsMargins(0, 0, 0, 0);
+  auto* pill = new LuxTag(QStringLiteral("📖 ") + asText(json::at(review, "story_title")),
+                          withAlphaPct(c.accent(), 12), c.accentText());
+  pill->setAttribute(Qt::WA_TransparentForMouseEvents);
+  bl->addWidget(pill);
+  foot->addWidget(book, 0, Qt::AlignLeft);
+  const Json& verified = json::at(review, "verified_reader");
+  if (verified.is_boolean() && verified.get<bool>())
+    foot->addWidget(wprofile::text(QStringLiteral("✓ যাচাইকৃত পাঠক"), 11.5, 700, argb(0xFF34D399), false,
+                                   "verifiedReader"));
+  foot->addStretch(1);
+  col->addLayout(foot);
+  auto* card = wprofile::glassCard(c, inner, QMargins(14, 12, 14, 12), 16);
+  card->setObjectName(QStringLiteral("reviewCard"));
+  return card;
+}
+
+// ---- about --------------------------------------------------------------------------------------
+
+QWidget* WriterProfileScreen::_aboutTab(const LuxColors& c) {
+  auto* w = profileClear();
+  w->setObjectName(QStringLiteral("_aboutTab"));
+  auto* col = new QVBoxLayout(w);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(14);
+  auto section = [&](const QString& title, QWidget* content, const char* name) {
+    auto* inner = profileClear();
+    auto* l = new QVBoxLayout(inner);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(10);
+    l->addWidget(wprofile::text(title, 15, 800, c.accentText()));
+    l->addWidget(content);
+    auto* card = wprofile::glassCard(c, inner, QMargins(16, 14, 16, 16), 18);
+    card->setObjectName(QString::fromLatin1(name));
+    col->addWidget(card);
+  };
+  QString bio = _writer ? asText(json::at(*_writer, "bio")).trimmed() : QString();
+  if (bio.isEmpty()) bio = _name() + QStringLiteral(" এখনো নিজের পরিচিতি লেখেননি।");
+  section(QStringLiteral("লেখক পরিচিতি"), wprofile::text(bio, 13.5, 400, c.textSoft(), true, "bio"),
+          "aboutBio");
+
+  const Json& genres = asList(json::at(_data, "top_genres"));
+  if (!genres.empty()) {
+    auto* flow = profileClear();
+    flow->setObjectName(QStringLiteral("genrePills"));
+    auto* fl = new FlowLayout(flow, 8, 8);
+    for (const Json& g : genres) {
+      auto* pill = new LuxTag(asText(g), withAlphaPct(c.accent(), 14), c.accentText());
+      pill->setObjectName(QStringLiteral("genrePill"));
+      fl->addWidget(pill);
+    }
+    section(QStringLiteral("প্রিয় সাহিত্য জনরা"), flow, "aboutGenres");
+  }
+
+  auto* rows = profileClear();
+  rows->setObjectName(QStringLiteral("achievements"));
+  auto* rl = new QVBoxLayout(rows);
+  rl->setContentsMargins(0, 0, 0, 0);
+  rl->setSpacing(10);
+  auto achievement = [&](const QString& emoji, const QString& title, const QString& subtitle) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(12);
+    auto* tile = new LuxTintBox(withAlphaPct(c.accent(), 14), QColor(), 12);
+    tile->setFixedSize(40, 40);
+    auto* tl = new QVBoxLayout(tile);
+    tl->setContentsMargins(0, 0, 0, 0);
+    auto* e = wprofile::text(emoji, 18, 400, c.text());
+    e->setAlignment(Qt::AlignCenter);
+    tl->addWidget(e);
+    row->addWidget(tile);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(1);
+    texts->addWidget(wprofile::text(title, 13.5, 700, c.text(), true, "achievementTitle"));
+    texts->addWidget(wprofile::text(subtitle, 11.5, 400, c.textMuted(), true));
+    row->addLayout(texts, 1);
+    rl->addLayout(row);
+  };
+  if (_verified())
+    achievement(QStringLiteral("🏅"), QStringLiteral("ভেলুমান ভেরিফায়েড লেখক"),
+                QStringLiteral("পরিচয় যাচাই করা লেখক"));
+  achievement(QStringLiteral("📚"), vlBn(qint64(_stories.size())) + QStringLiteral("টি বই প্রকাশিত"),
+              QStringLiteral("ভেলুমানে"));
+  const QList<Json> best = _bestsellers();
+  if (!best.isEmpty())
+    achievement(QStringLiteral("👑"),
+                QStringLiteral("সবচেয়ে জনপ্রিয়: ") + asText(json::at(best.first(), "story_title")),
+                QStringLiteral("পাঠকদের সবচেয়ে প্রিয় বই"));
+  if (asInt(json::at(_data, "rating_count")) > 0)
+    achievement(QStringLiteral("⭐"), QStringLiteral("পাঠক রেটিং ") + _authorRatingText(),
+                vlBn(asInt(json::at(_data, "rating_count"))) + QStringLiteral("টি রেটিং থেকে"));
+  if (_followers > 0)
+    achievement(QStringLiteral("🤝"), vlBn(_followers) + QStringLiteral(" জন অনুসারী"),
+                QStringLiteral("নতুন বইয়ের খবর পান"));
+  section(QStringLiteral("অর্জন"), rows, "aboutAchievements");
+  return w;
+}
