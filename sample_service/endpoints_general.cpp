@@ -292,6 +292,7 @@ void resetGeneralState() {
   resetReviewState();
   resetPayoutsState();
   resetLinesState();
+  resetReferralState();
 }
 
 Json episodesOfStory(SampleContext& ctx, qint64 storyId) { return episodesOf(ctx, storyId); }

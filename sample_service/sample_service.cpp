@@ -140,6 +140,8 @@ const std::map<QString, SampleHandler>& SampleService::handlers() {
       {QStringLiteral("get_profile_summary.php"), &sample::getProfileSummary},
       {QStringLiteral("get_reader_rank.php"), &sample::getReaderRank},
       {QStringLiteral("get_my_followers.php"), &sample::getMyFollowers},
+      {QStringLiteral("get_my_referrals.php"), &sample::getMyReferrals},
+      {QStringLiteral("referral_admin.php"), &sample::referralAdmin},
       {QStringLiteral("toggle_follow.php"), &sample::toggleFollow},
       {QStringLiteral("toggle_save_story.php"), &sample::toggleSaveStory},
       {QStringLiteral("toggle_wishlist_story.php"), &sample::toggleWishlistStory},

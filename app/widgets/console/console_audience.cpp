@@ -10,6 +10,7 @@
 #include "console_logic.h"
 #include "core/ui/layouts.h"
 #include "core/ui/overlay.h"
+#include "core/ui/paint.h"
 #include "core/ui/scroll_list.h"
 
 namespace {
