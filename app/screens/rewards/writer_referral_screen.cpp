@@ -425,12 +425,16 @@ void WriterReferralScreen::fillList() {
       for (const Json& e : entries) list->addWidget(referralInset(entryCard(e), 0, 10));
     }
   }
-  QLabel* footer = referralLabel(QStringLiteral("ℹ️ রেফারেলের হিসাব অ্যাডমিন বসান; এখানে আপনি "
-                                                "শুধু "
-                                                "দেখতে "
-                                                "পারবেন। "
-                                                "কোনো তথ্য ভুল মনে হলে অ্যাডমিনের সাথে যোগাযোগ করুন।"),
-                                 12, 400, c.textMuted(), true, "footer");
+  QLabel* footer = referralLabel(
+      QStringLiteral(
+          "ℹ️ রেফারেলের হিসাব অ্যাডমিন বসান; "
+          "এখানে "
+          "আপনি "
+          "শুধু "
+          "দেখতে "
+          "পারবেন। "
+          "কোনো তথ্য ভুল মনে হলে অ্যাডমিনের সাথে যোগাযোগ করুন।"),
+      12, 400, c.textMuted(), true, "footer");
   list->addWidget(referralInset(footer, 8, 28));
   bodyHolder_->addWidget(list);
 }
