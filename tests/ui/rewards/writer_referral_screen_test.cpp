@@ -9,6 +9,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "core/bn_text.h"
 #include "core/ui/navigator.h"
 #include "core/ui/page.h"
 #include "core/ui/scroll_list.h"
@@ -18,6 +19,7 @@
 #include "services/session.h"
 #include "support/pixels.h"
 #include "support/render.h"
+#include "support/sample_loopback.h"
 #include "support/test_support.h"
 #include "theme/app_theme.h"
 #include "vellumo_app.h"
@@ -421,4 +423,75 @@ TEST_F(WriterReferralScreenTest, RendersTheCardsInBothLooks) {
       }
     }
   }
+}
+
+TEST(WriterReferralSample, TheDemoWriterWalksEveryPeriodAgainstTheSample) {
+  testsupport::SampleOnLoopback loopback;
+  ASSERT_TRUE(loopback.listening);
+  ASSERT_TRUE(loopback.signIn(QStringLiteral("writer@vellumo.test"), QStringLiteral("writer123")));
+  for (const bool dark : {false, true}) {
+    ThemeNotifier::isDarkMode.set(dark);
+    VellumoApp app;
+    app.resize(480, 1500);
+    app.show();
+    QPointer<WriterReferralScreen> page = new WriterReferralScreen;
+    app.navigator()->replaceAll(page, Navigator::Transition::None);
+    auto settle = [&page]() {
+      EXPECT_TRUE(testsupport::pumpUntil([&page]() { return page && !page->isLoading(); }));
+      testsupport::settleAndReap(6, 1);
+    };
+    auto tapNamed = [&page, &settle](const QString& name) {
+      QWidget* w = page->findChild<QWidget*>(name);
+      ASSERT_TRUE(w) << name.toStdString();
+      ASSERT_TRUE(w->isEnabled()) << name.toStdString();
+      QTest::mouseClick(w, Qt::LeftButton, {}, QRect(QPoint(), w->size()).center());
+      settle();
+    };
+    // What the page shows for its period agrees with the report the service sent.
+    auto agrees = [&page]() {
+      const Json& report = page->report();
+      qint64 people = 0;
+      for (const Json& e : asList(json::at(report, "entries"))) people += asInt(json::at(e, "count"));
+      EXPECT_EQ(page->periodPeople(), people);
+      EXPECT_TRUE(referralText(page, "periodTotalLabel").endsWith(u8(": ") + luxBn(people) + u8(" জন")))
+          << referralText(page, "periodTotalLabel").toStdString();
+      EXPECT_EQ(page->findChildren<QWidget*>(QStringLiteral("entryCard")).size(),
+                qsizetype(asList(json::at(report, "entries")).size()));
+    };
+    settle();
+    EXPECT_EQ(referralText(page, "totalPeople"), u8("১৯ জন"));
+    EXPECT_EQ(referralText(page, "totalMoney"), u8("৳ ৮৯০"));
+    EXPECT_EQ(referralText(page, "rangeLabel"), u8("জানুয়ারি ২০২৬"));
+    agrees();
+    tapNamed(QStringLiteral("backArrow"));
+    EXPECT_EQ(referralText(page, "rangeLabel"), u8("ডিসেম্বর ২০২৫"));
+    agrees();
+    tapNamed(QStringLiteral("chip_week"));
+    EXPECT_EQ(referralText(page, "rangeLabel"), u8("২৯ নভেম্বর ২০২৫ — ৫ ডিসেম্বর ২০২৫"));
+    agrees();
+    // Forward week by week until the week that holds today.
+    for (int i = 0; i < 8 && page->findChild<QAbstractButton*>(QStringLiteral("forwardArrow"))->isEnabled();
+         ++i)
+      tapNamed(QStringLiteral("forwardArrow"));
+    EXPECT_EQ(referralText(page, "rangeLabel"), u8("২৭ ডিসেম্বর ২০২৫ — ২ জানুয়ারি ২০২৬"));
+    agrees();
+    EXPECT_EQ(page->periodPeople(), 4);
+    EXPECT_EQ(page->findChildren<QWidget*>(QStringLiteral("seriesRow")).size(), 7);
+    testsupport::renderToPng(&app, dark ? QStringLiteral("referral_sample_week_dark")
+                                        : QStringLiteral("referral_sample_week_light"));
+    tapNamed(QStringLiteral("chip_year"));
+    EXPECT_EQ(referralText(page, "rangeLabel"), u8("২০২৫"));
+    agrees();
+    EXPECT_EQ(page->findChildren<QWidget*>(QStringLiteral("seriesRow")).size(), 12);
+    tapNamed(QStringLiteral("forwardArrow"));
+    EXPECT_EQ(referralText(page, "rangeLabel"), u8("২০২৬"));
+    EXPECT_FALSE(page->findChild<QAbstractButton*>(QStringLiteral("forwardArrow"))->isEnabled());
+    agrees();
+    tapNamed(QStringLiteral("chip_all"));
+    agrees();
+    EXPECT_EQ(page->periodPeople(), 19);
+    testsupport::renderToPng(&app, dark ? QStringLiteral("referral_sample_all_dark")
+                                        : QStringLiteral("referral_sample_all_light"));
+  }
+  ThemeNotifier::isDarkMode.set(false);
 }
