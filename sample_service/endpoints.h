@@ -245,6 +245,12 @@ SampleReply exportEmails(SampleContext& ctx, const Json& body);
 SampleReply notifyAdmin(SampleContext& ctx, const Json& body);
 SampleReply mailAdmin(SampleContext& ctx, const Json& body);
 
+// The referral programme (endpoints_referrals.cpp): the writer's report and the staff actions
+// (admins and sub-admins); staff changes are kept for the run.
+SampleReply getMyReferrals(SampleContext& ctx, const Json& body);
+SampleReply referralAdmin(SampleContext& ctx, const Json& body);
+void resetReferralState();
+
 // The period report of the CRM console (endpoints_crm_report.cpp), same roles.
 SampleReply getCrmReport(SampleContext& ctx, const Json& body);
 }  // namespace sample

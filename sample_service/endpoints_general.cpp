@@ -296,6 +296,7 @@ void resetGeneralState() {
   resetPdAuthorState();
   resetRankState();
   resetContestState();
+  resetReferralState();
 }
 
 Json episodesOfStory(SampleContext& ctx, qint64 storyId) { return episodesOf(ctx, storyId); }

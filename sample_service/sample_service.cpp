@@ -143,6 +143,8 @@ const std::map<QString, SampleHandler>& SampleService::handlers() {
       {QStringLiteral("reader_prizes.php"), &sample::readerPrizes},
       {QStringLiteral("upload_prize_image.php"), &sample::uploadPrizeImage},
       {QStringLiteral("get_my_followers.php"), &sample::getMyFollowers},
+      {QStringLiteral("get_my_referrals.php"), &sample::getMyReferrals},
+      {QStringLiteral("referral_admin.php"), &sample::referralAdmin},
       {QStringLiteral("toggle_follow.php"), &sample::toggleFollow},
       {QStringLiteral("toggle_save_story.php"), &sample::toggleSaveStory},
       {QStringLiteral("toggle_wishlist_story.php"), &sample::toggleWishlistStory},

@@ -37,6 +37,7 @@
 #include "services/mail_api.h"
 #include "services/notify_api.h"
 #include "services/reader_rank_api.h"
+#include "services/referral_api.h"
 #include "services/reading_api.h"
 #include "services/revision_notes_api.h"
 #include "services/story_extra_api.h"
@@ -489,6 +490,42 @@ const QList<FuzzOp>& operations() {
       {"ReaderPrizeApi::uploadImage",
        [] { return succeeded(ReaderPrizeApi::uploadImage(coverBytes(), QStringLiteral("prize.jpg"))); },
        Sends::writes},
+      {"ReferralApi::myReferrals",
+       [] {
+         return succeeded(ReferralApi::myReferrals(QStringLiteral("week"), QStringLiteral("2024-03-05")));
+       }},
+      // The staff script is not a "get_" script: its reads go out once, as writes do.
+      {"ReferralApi::referrers", [] { return succeeded(ReferralApi::referrers(QStringLiteral("রহিম"))); },
+       Sends::writes},
+      {"ReferralApi::getWriter", [] { return succeeded(ReferralApi::getWriter(12)); }, Sends::writes},
+      {"ReferralApi::getRules", [] { return succeeded(ReferralApi::getRules()); }, Sends::writes},
+      {"ReferralApi::setRules", [] { return succeeded(ReferralApi::setRules(QStringLiteral("নিয়ম"))); },
+       Sends::writes},
+      {"ReferralApi::setDefault", [] { return succeeded(ReferralApi::setDefault(QStringLiteral("50"))); },
+       Sends::writes},
+      {"ReferralApi::searchWriters",
+       [] { return succeeded(ReferralApi::searchWriters(QStringLiteral("রহ"))); }, Sends::writes},
+      {"ReferralApi::update",
+       [] {
+         return succeeded(ReferralApi::update({.id = 31,
+                                               .referredName = QStringLiteral("করিম"),
+                                               .peopleCount = 1,
+                                               .amount = QStringLiteral("50"),
+                                               .date = QStringLiteral("2024-05-07"),
+                                               .note = QString()}));
+       },
+       Sends::writes},
+      {"ReferralApi::add",
+       [] {
+         return succeeded(ReferralApi::add({.referrerId = 12,
+                                            .names = {QStringLiteral("করিম")},
+                                            .peopleCount = 1,
+                                            .amount = QStringLiteral("50"),
+                                            .date = QStringLiteral("2024-05-07"),
+                                            .note = QString()}));
+       },
+       Sends::writes},
+      {"ReferralApi::deleteEntry", [] { return succeeded(ReferralApi::deleteEntry(31)); }, Sends::writes},
       {"MailApi::audience", [] { return succeeded(MailApi::audience(QStringLiteral("seg:new"))); }},
       {"EmailExportApi::counts", [] { return succeeded(EmailExportApi::counts()); }},
       {"EmailExportApi::list",

@@ -17,6 +17,7 @@
 #include "core/ui/paint_fx.h"
 #include "screens/audience/writer_profile_parts.h"
 #include "screens/audience/writer_profile_screen.h"
+#include "widgets/lux/lux_page_parts.h"
 #include "widgets/colour_label.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/vl/story_price.h"

@@ -10,6 +10,7 @@
 #include "core/ui/net_image.h"
 #include "screens/audience/writer_profile_parts.h"
 #include "screens/audience/writer_profile_screen.h"
+#include "widgets/lux/lux_page_parts.h"
 #include "widgets/colour_label.h"
 #include "widgets/studio/taxonomy_picker.h"
 #include "widgets/vl/story_price.h"

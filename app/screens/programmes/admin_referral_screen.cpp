@@ -1,0 +1,550 @@
+#include "admin_referral_screen.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBoundaryFinder>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/bn_text.h"
+#include "core/referral_text.h"
+#include "core/ui/busy_arc.h"
+#include "core/ui/icon.h"
+#include "core/ui/layouts.h"
+#include "core/ui/messenger.h"
+#include "core/ui/navigator.h"
+#include "core/ui/overlay.h"
+#include "core/ui/paint.h"
+#include "core/ui/scroll_list.h"
+#include "screens/programmes/add_referral_sheet.h"
+#include "screens/programmes/admin_referral_detail_screen.h"
+#include "screens/programmes/referral_admin_text.h"
+#include "services/referral_api.h"
+#include "theme/app_theme.h"
+#include "widgets/colour_label.h"
+#include "widgets/lux/lux_kit.h"
+#include "widgets/lux/lux_page_parts.h"
+#include "widgets/lux/lux_ui.h"
+
+namespace {
+
+const QColor kRefAdminOrange = QColor(0xF5, 0x9E, 0x0B);
+
+QLabel* refAdminLabel(const QString& text, double size, int weight, const QColor& colour, bool wrap = false,
+                      const char* name = nullptr) {
+  QLabel* l = colourLabel(text, luxTextFont(size, weight), colour, wrap);
+  if (name) l->setObjectName(QString::fromLatin1(name));
+  return l;
+}
+
+LuxTintBox* refAdminCard(const LuxColors& c, const char* name) {
+  auto* box = new LuxTintBox(c.surface(), c.border(), 16);
+  box->setObjectName(QString::fromLatin1(name));
+  return box;
+}
+
+// The outlined "বদলান" / "লিখুন" button with a pencil.
+QPushButton* refAdminEditButton(const LuxColors& c, const QString& text, const char* name) {
+  auto* b = new QPushButton(QStringLiteral("✎ ") + text);
+  b->setObjectName(QString::fromLatin1(name));
+  b->setCursor(Qt::PointingHandCursor);
+  b->setFont(luxTextFont(13, 600));
+  b->setStyleSheet(QStringLiteral("QPushButton{color:%1;border:1px solid %2;border-radius:10px;"
+                                  "background:transparent;padding:6px 14px}")
+                       .arg(c.accentText().name(), withAlphaPct(c.accentText(), 55).name(QColor::HexArgb)));
+  return b;
+}
+
+QPushButton* refAdminDialogButton(const LuxColors& c, const QString& text, bool primary, const char* name) {
+  auto* b = new QPushButton(text);
+  b->setObjectName(QString::fromLatin1(name));
+  b->setCursor(Qt::PointingHandCursor);
+  b->setFont(luxTextFont(14, 700));
+  b->setStyleSheet(primary ? QStringLiteral("QPushButton{color:white;border:none;border-radius:10px;"
+                                            "background:%1;padding:8px 18px}")
+                                 .arg(c.accent().name())
+                           : QStringLiteral("QPushButton{color:%1;border:none;background:transparent;"
+                                            "padding:8px 14px}")
+                                 .arg(c.textMuted().name()));
+  return b;
+}
+
+QString refAdminFieldCss(const LuxColors& c) {
+  return QStringLiteral("color:%1;background:%2;border:1px solid %3;border-radius:10px;padding:8px 10px;")
+      .arg(c.text().name(), c.surface2().name(QColor::HexArgb), c.border2().name(QColor::HexArgb));
+}
+
+qsizetype refAdminGraphemes(const QString& text) {
+  QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, text);
+  qsizetype n = 0;
+  while (f.toNextBoundary() != -1) ++n;
+  return n;
+}
+
+// The text cut after `limit` graphemes.
+QString refAdminCut(const QString& text, qsizetype limit) {
+  QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, text);
+  qsizetype n = 0, pos = 0;
+  while (n < limit && (pos = f.toNextBoundary()) != -1) ++n;
+  return n < limit ? text : text.left(pos);
+}
+
+}  // namespace
+
+AdminReferralScreen::AdminReferralScreen() {
+  setObjectName(QStringLiteral("AdminReferralScreen"));
+  buildUi();
+  ThemeNotifier::isDarkMode.listen(this, [this](const bool&) { buildUi(); });
+  _load();
+}
+
+void AdminReferralScreen::buildUi() {
+  const LuxColors c = LuxColors::current();
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, c.bg());
+  setPalette(pal);
+  const QString typed = search_ ? search_->text() : QString();
+  if (layout()) {
+    clearLayout(layout());
+    delete layout();
+  }
+  if (addButton_) retireWidget(addButton_);
+  auto* root = new QVBoxLayout(this);
+  root->setContentsMargins(0, 0, 0, 0);
+  root->setSpacing(0);
+  auto* bar = new QWidget;
+  auto* bl = new QHBoxLayout(bar);
+  bl->setContentsMargins(12, 8, 12, 8);
+  bl->setSpacing(10);
+  bl->addWidget(luxBackButton(c, this, QStringLiteral("arrow_back")));
+  bl->addWidget(refAdminLabel(kTitle, 18, 700, c.text(), false, "pageTitle"), 1);
+  LuxIconButtonOptions ro;
+  ro.tooltip = QStringLiteral("রিফ্রেশ");
+  auto* refresh = new LuxIconButton(
+      c, QStringLiteral("refresh"), [this]() { _load(); }, ro);
+  refresh->setObjectName(QStringLiteral("refreshButton"));
+  bl->addWidget(refresh);
+  root->addWidget(bar);
+
+  auto* row = new QHBoxLayout;
+  auto* column = new QWidget;
+  column->setMaximumWidth(kMaxWidth);
+  auto* col = new QVBoxLayout(column);
+  col->setContentsMargins(0, 0, 0, 0);
+  row->addStretch(0);
+  row->addWidget(column, 1);
+  row->addStretch(0);
+  root->addLayout(row, 1);
+
+  list_ = new ScrollList;
+  list_->setObjectName(QStringLiteral("referrerList"));
+  list_->setIndicatorColour(c.accent());
+  list_->setOnRefresh([this]() { return _load(); });
+  auto* cardsBox = new QWidget;
+  cards_ = new QVBoxLayout(cardsBox);
+  cards_->setContentsMargins(16, 12, 16, 12);
+  cards_->setSpacing(12);
+  list_->addWidget(cardsBox);
+
+  auto* searchBox = new LuxTintBox(c.surface2(), c.border(), 14);
+  searchBox->setFixedHeight(48);
+  auto* sl = new QHBoxLayout(searchBox);
+  sl->setContentsMargins(12, 0, 6, 0);
+  sl->addWidget(new Icon(QStringLiteral("search"), 20, c.textMuted()));
+  search_ = new QLineEdit(typed);
+  search_->setObjectName(QStringLiteral("searchField"));
+  search_->setPlaceholderText(QStringLiteral("লেখকের নাম বা ইমেইল খুঁজুন..."));
+  search_->setFrame(false);
+  search_->setFont(luxTextFont(14));
+  search_->setStyleSheet(QStringLiteral("QLineEdit{background:transparent;color:%1}").arg(c.text().name()));
+  sl->addWidget(search_, 1);
+  auto* clear = new QToolButton;
+  clear->setObjectName(QStringLiteral("clearSearch"));
+  clear->setAutoRaise(true);
+  clear->setCursor(Qt::PointingHandCursor);
+  clear->setFixedSize(36, 36);
+  auto* x = new Icon(QStringLiteral("close"), 18, c.textMuted(), clear);
+  x->setAttribute(Qt::WA_TransparentForMouseEvents);
+  x->move(9, 9);
+  clear->setVisible(!typed.isEmpty());
+  clear_ = clear;
+  sl->addWidget(clear);
+  connect(search_, &QLineEdit::textChanged, clear,
+          [clear](const QString& t) { clear->setVisible(!t.isEmpty()); });
+  connect(search_, &QLineEdit::returnPressed, this, [this]() { _load(); });
+  connect(clear, &QToolButton::clicked, this, [this]() {
+    search_->clear();
+    _load();
+  });
+  list_->addWidget(luxInset(searchBox, 16, 0, 16, 12));
+
+  auto* resultsBox = new QWidget;
+  results_ = new QVBoxLayout(resultsBox);
+  results_->setContentsMargins(16, 0, 16, 90);  // room for the floating button
+  results_->setSpacing(10);
+  list_->addWidget(resultsBox);
+  col->addWidget(list_);
+
+  auto* add = new QPushButton(QStringLiteral("＋  রেফারেল যোগ"), this);
+  add->setObjectName(QStringLiteral("addReferralButton"));
+  add->setCursor(Qt::PointingHandCursor);
+  add->setFont(luxTextFont(15, 700));
+  add->setStyleSheet(
+      QStringLiteral(
+          "QPushButton{color:white;border:none;border-radius:18px;background:%1;padding:12px 22px}")
+          .arg(c.accent().name()));
+  connect(add, &QPushButton::clicked, this, [this]() { _add(); });
+  addButton_ = add;
+  add->show();
+  add->raise();
+  placeAddButton();
+  refreshCards();
+  refreshResults();
+}
+
+void AdminReferralScreen::resizeEvent(QResizeEvent* e) {
+  Page::resizeEvent(e);
+  placeAddButton();
+}
+
+void AdminReferralScreen::placeAddButton() {
+  if (!addButton_) return;
+  addButton_->adjustSize();
+  addButton_->move(width() - addButton_->width() - 20, height() - addButton_->height() - 20);
+  addButton_->raise();
+}
+
+void AdminReferralScreen::refreshCards() {
+  if (!cards_) return;
+  const LuxColors c = LuxColors::current();
+  clearLayout(cards_);
+  cards_->addWidget(rateCard());
+  cards_->addWidget(rulesCard());
+  auto* totals = new QHBoxLayout;
+  totals->setSpacing(12);
+  totals->addWidget(
+      _stat(QStringLiteral("মোট রেফারেল"), toBn(totalCount_) + QStringLiteral(" জন"), c.text(), "totalCount"),
+      1);
+  totals->addWidget(
+      _stat(QStringLiteral("মোট দেওয়া হবে/হয়েছে"), refMoney(totalAmount_), c.green(), "totalAmount"), 1);
+  cards_->addLayout(totals);
+}
+
+QWidget* AdminReferralScreen::rateCard() {
+  const LuxColors c = LuxColors::current();
+  LuxTintBox* card = refAdminCard(c, "rateCard");
+  auto* l = new QHBoxLayout(card);
+  l->setContentsMargins(16, 14, 16, 14);
+  auto* col = new QVBoxLayout;
+  col->setSpacing(4);
+  col->addWidget(
+      refAdminLabel(QStringLiteral("প্রতি রেফারেলের রেট (লেখকরা দেখতে পান)"), 13, 500, c.textMuted(), true));
+  col->addWidget(refAdminLabel(refMoney(rate_), 26, 800, c.text(), false, "rateText"));
+  l->addLayout(col, 1);
+  QPushButton* edit = refAdminEditButton(c, QStringLiteral("বদলান"), "editRate");
+  connect(edit, &QPushButton::clicked, this, [this]() { _editDefault(); });
+  l->addWidget(edit, 0, Qt::AlignVCenter);
+  return card;
+}
+
+QWidget* AdminReferralScreen::rulesCard() {
+  const LuxColors c = LuxColors::current();
+  LuxTintBox* card = refAdminCard(c, "rulesCard");
+  auto* l = new QVBoxLayout(card);
+  l->setContentsMargins(16, 12, 16, 14);
+  l->setSpacing(8);
+  auto* head = new QHBoxLayout;
+  head->addWidget(refAdminLabel(QStringLiteral("📜 রেফারেলের নিয়ম (লেখকরা দেখেন)"), 14, 700, c.text(), true),
+                  1);
+  QPushButton* edit =
+      refAdminEditButton(c, rules_.isEmpty() ? QStringLiteral("লিখুন") : QStringLiteral("বদলান"), "editRules");
+  connect(edit, &QPushButton::clicked, this, [this]() { _editRules(); });
+  head->addWidget(edit, 0, Qt::AlignTop);
+  l->addLayout(head);
+  if (rules_.isEmpty()) {
+    l->addWidget(refAdminLabel(QStringLiteral("এখনো কোনো নিয়ম লেখা হয়নি — লেখকরা \"নিয়ম লেখা হয়নি\" দেখছেন।"),
+                               13, 500, kRefAdminOrange, true, "rulesText"));
+  } else {
+    // At most five lines, cut with an ellipsis.
+    const QStringList lines = rules_.split(u'\n');
+    QString shown = lines.mid(0, 5).join(u'\n');
+    if (lines.size() > 5) shown += QStringLiteral("…");
+    QLabel* text = refAdminLabel(shown, 13, 400, c.textSoft(), true, "rulesText");
+    text->setMaximumHeight(int(QFontMetricsF(text->font()).lineSpacing() * 5 + 4));
+    l->addWidget(text);
+  }
+  return card;
+}
+
+QWidget* AdminReferralScreen::_stat(const QString& label, const QString& value, const QColor& colour,
+                                    const char* name) {
+  const LuxColors c = LuxColors::current();
+  LuxTintBox* tile = refAdminCard(c, name);
+  auto* l = new QVBoxLayout(tile);
+  l->setContentsMargins(14, 12, 14, 12);
+  l->setSpacing(2);
+  l->addWidget(refAdminLabel(label, 12, 600, c.textMuted(), true));
+  QLabel* v = refAdminLabel(value, 20, 800, colour, false, "statValue");
+  v->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  l->addWidget(v);
+  return tile;
+}
+
+void AdminReferralScreen::refreshResults() {
+  if (!results_) return;
+  const LuxColors c = LuxColors::current();
+  clearLayout(results_);
+  if (loading_) {
+    auto* spin = new QWidget;
+    spin->setObjectName(QStringLiteral("listSpinner"));
+    auto* sl = new QVBoxLayout(spin);
+    sl->setContentsMargins(0, 24, 0, 24);
+    sl->addWidget(new BusyArc(c.accent(), 2.5, 26), 0, Qt::AlignCenter);
+    results_->addWidget(spin);
+    return;
+  }
+  if (error_) {
+    QLabel* text = refAdminLabel(*error_, 14, 500, c.text(), true, "errorText");
+    text->setAlignment(Qt::AlignCenter);
+    results_->addWidget(text);
+    auto* retry = new QPushButton(QStringLiteral("আবার চেষ্টা"));
+    retry->setObjectName(QStringLiteral("retryButton"));
+    retry->setCursor(Qt::PointingHandCursor);
+    retry->setFont(luxTextFont(14, 700));
+    retry->setStyleSheet(
+        QStringLiteral("QPushButton{color:%1;border:none;background:transparent;padding:6px 12px}")
+            .arg(c.accentText().name()));
+    connect(retry, &QPushButton::clicked, this, [this]() { _load(); });
+    results_->addWidget(retry, 0, Qt::AlignHCenter);
+    return;
+  }
+  if (referrers_.isEmpty()) {
+    const bool searched = search_ && !search_->text().isEmpty();
+    const QString text =
+        searched ? QStringLiteral("এই নামে কোনো লেখক পাওয়া যায়নি।")
+                 : QStringLiteral("এখনো কোনো রেফারেল বসানো হয়নি।\nনিচের \"রেফারেল যোগ\" বোতামে চাপুন।");
+    QLabel* none = refAdminLabel(text, 13.5, 500, c.textMuted(), true, "emptyText");
+    none->setAlignment(Qt::AlignCenter);
+    results_->addWidget(none);
+    return;
+  }
+  for (const Json& r : referrers_) results_->addWidget(referrerRow(r));
+}
+
+QWidget* AdminReferralScreen::referrerRow(const Json& r) {
+  const LuxColors c = LuxColors::current();
+  auto* row = new QPushButton;
+  row->setObjectName(QStringLiteral("referrerRow"));
+  row->setCursor(Qt::PointingHandCursor);
+  row->setStyleSheet(
+      QStringLiteral("QPushButton#referrerRow{background:%1;border:1px solid %2;border-radius:14px}")
+          .arg(c.surface().name(QColor::HexArgb), c.border().name(QColor::HexArgb)));
+  const QString name = asText(json::at(r, "name"));
+  row->setAccessibleName(name);
+  row->setMinimumHeight(78);
+  auto* l = new QHBoxLayout(row);
+  l->setContentsMargins(14, 10, 10, 10);
+  l->setSpacing(10);
+  auto* left = new QVBoxLayout;
+  left->setSpacing(1);
+  left->addWidget(refAdminLabel(name, 14.5, 700, c.text(), false, "rowName"));
+  left->addWidget(refAdminLabel(asText(json::at(r, "email")), 11.5, 400, c.textMuted(), false, "rowEmail"));
+  const Json& last = json::at(r, "last_date");
+  const QString lastText = last.is_null() ? QStringLiteral("—") : refDay(asText(last));
+  left->addWidget(
+      refAdminLabel(QStringLiteral("শেষ রেফারেল ") + lastText, 11.5, 400, c.textMuted(), false, "rowLast"));
+  l->addLayout(left, 1);
+  auto* right = new QVBoxLayout;
+  right->setSpacing(1);
+  QLabel* count = refAdminLabel(toBn(asInt(json::at(r, "count"))) + QStringLiteral(" জন"), 14, 700, c.text(),
+                                false, "rowCount");
+  count->setAlignment(Qt::AlignRight);
+  right->addWidget(count);
+  QLabel* money =
+      refAdminLabel(refMoney(asDouble(json::at(r, "amount"))), 13.5, 700, c.green(), false, "rowAmount");
+  money->setAlignment(Qt::AlignRight);
+  right->addWidget(money);
+  l->addLayout(right);
+  l->addWidget(new Icon(QStringLiteral("chevron_right"), 22, c.textMuted()));
+  for (QLabel* lab : row->findChildren<QLabel*>()) lab->setAttribute(Qt::WA_TransparentForMouseEvents);
+  const Json copy = r;
+  connect(row, &QPushButton::clicked, this, [this, copy]() { _open(copy); });
+  return row;
+}
+
+void AdminReferralScreen::_snack(const QString& text) {
+  if (Messenger* m = Messenger::of(this)) m->show(text);
+}
+
+// ---- loads and actions -------------------------------------------------------------------------
+
+QCoro::Task<> AdminReferralScreen::_load() {
+  const PageGuard guard = newLoad();
+  loading_ = true;
+  error_.reset();
+  refreshResults();
+  const QString search = search_ ? search_->text().trimmed() : QString();
+  const ApiReply list = co_await ReferralApi::referrers(search);
+  if (!guard.alive()) co_return;
+  const ApiReply rules = co_await ReferralApi::getRules();
+  if (!guard) co_return;
+  if (rules.success()) rules_ = asText(rules["rules"]);
+  loading_ = false;
+  if (!list.success()) {
+    const QString message = list.message();
+    error_ = message.isEmpty() ? kLoadFailed : message;
+  } else {
+    referrers_.clear();
+    for (const Json& r : asList(list["referrers"]))
+      if (r.is_object()) referrers_ << r;
+    rate_ = asDouble(list["default_amount"]);
+    totalCount_ = asInt(list["total_count"]);
+    totalAmount_ = asDouble(list["total_amount"]);
+  }
+  refreshCards();
+  refreshResults();
+}
+
+QCoro::Task<> AdminReferralScreen::_editDefault() {
+  const LuxColors c = LuxColors::current();
+  auto* box = new QWidget;
+  box->setObjectName(QStringLiteral("rateDialog"));
+  auto* l = new QVBoxLayout(box);
+  l->setContentsMargins(20, 18, 20, 14);
+  l->setSpacing(10);
+  l->addWidget(refAdminLabel(QStringLiteral("প্রতি রেফারেলের ডিফল্ট টাকা"), 16, 700, c.text()));
+  l->addWidget(refAdminLabel(QStringLiteral("টাকা (৳)"), 12, 600, c.textMuted()));
+  auto* field = new QLineEdit(rate_ > 0 ? refadmin::_numText(rate_) : QString());
+  field->setObjectName(QStringLiteral("rateField"));
+  field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+  field->setStyleSheet(QStringLiteral("QLineEdit{") + refAdminFieldCss(c) + u'}');
+  field->setFont(luxTextFont(15));
+  l->addWidget(field);
+  l->addWidget(refAdminLabel(
+      QStringLiteral(
+          "এটাই প্রতি রেফারেলের বর্তমান রেট — লেখকরা নিজেদের স্ক্রিনে এটা দেখতে পাবেন (কবে থেকে চালু "
+          "সেটাসহ)। নতুন রেফারেল বসানোর সময় এই টাকা আগে থেকে বসবে। বদলালে আগের এন্ট্রির টাকা বদলাবে না।"),
+      11.5, 400, c.textMuted(), true));
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  QPushButton* cancel = refAdminDialogButton(c, QStringLiteral("বাতিল"), false, "dialogCancel");
+  QPushButton* save = refAdminDialogButton(c, QStringLiteral("সংরক্ষণ"), true, "dialogSave");
+  buttons->addWidget(cancel);
+  buttons->addWidget(save);
+  l->addLayout(buttons);
+  auto typed = std::make_shared<QString>();
+  connect(cancel, &QPushButton::clicked, box, [box]() { OverlayHost::close(box, false); });
+  connect(save, &QPushButton::clicked, box, [box, field, typed]() {
+    *typed = field->text();
+    OverlayHost::close(box, true);
+  });
+  const PageGuard guard(this);
+  const QVariant answer = co_await showAppDialog(this, box);
+  if (!guard || !answer.toBool()) co_return;
+  const QString amount = refadmin::_enDigits(*typed);
+  const ApiReply r = co_await ReferralApi::setDefault(amount);
+  if (!guard) co_return;
+  if (r.success()) {
+    rate_ = asDouble(r["default_amount"]);
+    refreshCards();
+    _snack(QStringLiteral("ডিফল্ট টাকা সংরক্ষিত হয়েছে।"));
+  } else {
+    const QString message = r.message();
+    _snack(message.isEmpty() ? kSaveFailed : message);
+  }
+}
+
+QCoro::Task<> AdminReferralScreen::_editRules() {
+  const LuxColors c = LuxColors::current();
+  auto* box = new QWidget;
+  box->setObjectName(QStringLiteral("rulesDialog"));
+  auto* l = new QVBoxLayout(box);
+  l->setContentsMargins(20, 18, 20, 14);
+  l->setSpacing(10);
+  l->addWidget(refAdminLabel(QStringLiteral("📜 রেফারেলের নিয়ম লিখুন"), 16, 700, c.text()));
+  l->addWidget(refAdminLabel(QStringLiteral("নিয়মগুলো"), 12, 600, c.textMuted()));
+  auto* field = new QPlainTextEdit(rules_);
+  field->setObjectName(QStringLiteral("rulesField"));
+  field->setPlaceholderText(
+      QStringLiteral("যেমন:\n১) নতুন লেখককে রেজিস্ট্রেশনের সময় আপনার নাম জানাতে হবে।\n"
+                     "২) তাঁর প্রথম গল্প অনুমোদিত হলে রেফারেল সম্পন্ন ধরা হবে।\n"
+                     "৩) প্রতি রেফারেলে নির্ধারিত টাকা যোগ হবে..."));
+  field->setFont(luxTextFont(14));
+  field->setStyleSheet(QStringLiteral("QPlainTextEdit{") + refAdminFieldCss(c) + u'}');
+  const double line = QFontMetricsF(field->font()).lineSpacing();
+  field->setMinimumHeight(int(line * 8 + 20));
+  field->setMaximumHeight(int(line * 16 + 20));
+  l->addWidget(field);
+  QLabel* counter = refAdminLabel(QString(), 11, 500, c.textMuted(), false, "rulesCounter");
+  counter->setAlignment(Qt::AlignRight);
+  l->addWidget(counter);
+  auto updateCounter = [field, counter]() {
+    const QString text = field->toPlainText();
+    if (refAdminGraphemes(text) > kRulesMax) {
+      // Typing or pasting past the limit keeps only what fits.
+      const QString cut = refAdminCut(text, kRulesMax);
+      QTextCursor cursor = field->textCursor();
+      const int at = std::min(cursor.position(), int(cut.size()));
+      field->setPlainText(cut);
+      cursor = field->textCursor();
+      cursor.setPosition(at);
+      field->setTextCursor(cursor);
+      return;
+    }
+    counter->setText(QStringLiteral("%1/%2").arg(refAdminGraphemes(text)).arg(kRulesMax));
+  };
+  connect(field, &QPlainTextEdit::textChanged, counter, updateCounter);
+  updateCounter();
+  l->addWidget(refAdminLabel(QStringLiteral("লেখকরা \"আমার রেফারেল\" স্ক্রিনে এই লেখা হুবহু দেখতে পাবেন।"), 11.5,
+                             400, c.textMuted(), true));
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  QPushButton* cancel = refAdminDialogButton(c, QStringLiteral("বাতিল"), false, "dialogCancel");
+  QPushButton* save = refAdminDialogButton(c, QStringLiteral("সংরক্ষণ"), true, "dialogSave");
+  buttons->addWidget(cancel);
+  buttons->addWidget(save);
+  l->addLayout(buttons);
+  auto typed = std::make_shared<QString>();
+  connect(cancel, &QPushButton::clicked, box, [box]() { OverlayHost::close(box, false); });
+  connect(save, &QPushButton::clicked, box, [box, field, typed]() {
+    *typed = field->toPlainText();
+    OverlayHost::close(box, true);
+  });
+  const PageGuard guard(this);
+  const QVariant answer = co_await showAppDialog(this, box);
+  if (!guard || !answer.toBool()) co_return;
+  const QString text = *typed;
+  const ApiReply r = co_await ReferralApi::setRules(text);
+  if (!guard) co_return;
+  if (r.success()) {
+    rules_ = text.trimmed();
+    refreshCards();
+  }
+  const QString message = r.message();
+  _snack(message.isEmpty() ? kSaveFailed : message);
+}
+
+QCoro::Task<> AdminReferralScreen::_open(Json referrer) {
+  Navigator* nav = Navigator::of(this);
+  if (!nav) co_return;
+  const PageGuard guard(this);
+  auto* page = new AdminReferralDetailScreen(asInt(json::at(referrer, "id")),
+                                             asText(json::at(referrer, "name")), rate_);
+  co_await nav->push(page);
+  if (!guard) co_return;
+  _load();
+}
+
+QCoro::Task<> AdminReferralScreen::_add() {
+  const PageGuard guard(this);
+  const double rate = rate_;
+  std::optional<Json> noWriter;
+  const bool added = co_await showAddReferralSheet(this, rate, noWriter);
+  if (!guard || !added) co_return;
+  _load();
+}

@@ -1,0 +1,670 @@
+#include "writer_referral_screen.h"
+
+#include <QAbstractButton>
+#include <QHash>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/bn_text.h"
+#include "core/clock.h"
+#include "core/referral_text.h"
+#include "core/ui/busy_arc.h"
+#include "core/ui/icon.h"
+#include "core/ui/layouts.h"
+#include "core/ui/paint.h"
+#include "core/ui/scroll_list.h"
+#include "services/referral_api.h"
+#include "theme/app_theme.h"
+#include "widgets/colour_label.h"
+#include "widgets/lux/lux_kit.h"
+#include "widgets/lux/lux_page_parts.h"
+#include "widgets/lux/lux_ui.h"
+
+namespace {
+
+const char* const kReferralWeekdays[] = {"সোম", "মঙ্গল", "বুধ", "বৃহঃ", "শুক্র", "শনি", "রবি"};
+
+QDate referralToday() { return Clock::nowUtc().toLocalTime().date(); }
+
+QColor referralGreen() { return LuxColors::current().green(); }
+
+QLabel* referralLabel(const QString& text, double size, int weight, const QColor& colour, bool wrap = false,
+                      const char* name = nullptr) {
+  QLabel* l = colourLabel(text, luxTextFont(size, weight), colour, wrap);
+  if (name) l->setObjectName(QString::fromLatin1(name));
+  return l;
+}
+
+LuxTintBox* referralCard(const QColor& fill, const QColor& border, const char* name) {
+  auto* box = new LuxTintBox(fill, border, 16);
+  box->setObjectName(QString::fromLatin1(name));
+  return box;
+}
+
+// One line of text that shrinks its font until it fits the width it is given.
+class ReferralFitText : public QWidget {
+ public:
+  ReferralFitText(const QString& text, const QFont& font, const QColor& colour)
+      : text_(text), font_(font), colour_(colour) {
+    setMinimumHeight(int(std::ceil(QFontMetricsF(font).height())) + 2);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    setAccessibleName(text);
+  }
+  const QString& text() const { return text_; }
+  QColor colour() const { return colour_; }
+  QSize sizeHint() const override {
+    return {int(std::ceil(QFontMetricsF(font_).horizontalAdvance(text_))), minimumHeight()};
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    QFont f = font_;
+    const double w = QFontMetricsF(f).horizontalAdvance(text_);
+    if (w > width() && w > 0) f.setPixelSize(std::max(6, int(font_.pixelSize() * width() / w)));
+    p.setFont(f);
+    p.setPen(colour_);
+    p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, text_);
+  }
+
+ private:
+  QString text_;
+  QFont font_;
+  QColor colour_;
+};
+
+// The shift row's arrows: the icon in gold, faint while disabled, a soft disc under the pointer.
+class ReferralArrow : public QAbstractButton {
+ public:
+  explicit ReferralArrow(const QString& icon) : icon_(icon) {
+    setCursor(Qt::PointingHandCursor);
+    setFixedSize(40, 40);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    const AppColors c = AppColors::current();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (isEnabled() && (underMouse() || isDown())) {
+      p.setPen(Qt::NoPen);
+      p.setBrush(withAlphaPct(c.gold(), isDown() ? 22 : 12));
+      p.drawEllipse(QRectF(rect()).adjusted(2, 2, -2, -2));
+    }
+    drawIcon(p, QRectF(rect()), icon_, isEnabled() ? c.gold() : withAlphaPct(c.textMuted(), 45), 26);
+  }
+  void enterEvent(QEnterEvent*) override { update(); }
+  void leaveEvent(QEvent*) override { update(); }
+
+ private:
+  QString icon_;
+};
+
+// A titled tile that opens and closes its text.
+class ReferralRulesTile : public QWidget {
+ public:
+  ReferralRulesTile(const QString& title, QLabel* body, bool open, std::function<void(bool)> onToggle)
+      : body_(body), onToggle_(std::move(onToggle)) {
+    const AppColors c = AppColors::current();
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    header_ = new QPushButton;
+    header_->setObjectName(QStringLiteral("rulesHeader"));
+    header_->setCursor(Qt::PointingHandCursor);
+    header_->setFlat(true);
+    header_->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent}"));
+    header_->setAccessibleName(title);
+    auto* h = new QHBoxLayout(header_);
+    h->setContentsMargins(14, 10, 10, 10);
+    h->setSpacing(8);
+    QLabel* t = referralLabel(title, 14, 700, c.text(), true, "rulesTitle");
+    t->setAttribute(Qt::WA_TransparentForMouseEvents);
+    h->addWidget(t, 1);
+    chevron_ = new Icon(QString(), 24, c.textMuted());
+    chevron_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    h->addWidget(chevron_, 0, Qt::AlignVCenter);
+    header_->setMinimumHeight(48);
+    l->addWidget(header_);
+    auto* inner = new QWidget;
+    auto* il = new QVBoxLayout(inner);
+    il->setContentsMargins(14, 0, 14, 14);
+    il->addWidget(body_);
+    inner_ = inner;
+    l->addWidget(inner);
+    QObject::connect(header_, &QPushButton::clicked, this, [this]() { setOpen(!open_, true); });
+    setOpen(open, false);
+  }
+  bool isOpen() const { return open_; }
+  QPushButton* header() const { return header_; }
+
+ private:
+  void setOpen(bool open, bool tell) {
+    open_ = open;
+    inner_->setVisible(open);
+    chevron_->setName(open ? QStringLiteral("expand_less") : QStringLiteral("expand_more"));
+    if (tell && onToggle_) onToggle_(open);
+  }
+  QLabel* body_;
+  QWidget* inner_ = nullptr;
+  QPushButton* header_ = nullptr;
+  Icon* chevron_ = nullptr;
+  bool open_ = false;
+  std::function<void(bool)> onToggle_;
+};
+
+QWidget* referralInset(QWidget* w, int top, int bottom) { return luxInset(w, 16, top, 16, bottom); }
+
+}  // namespace
+
+// ---- texts and figures --------------------------------------------------------------------------
+
+QString WriterReferralScreen::_ymd(const QDate& date) {
+  const qint64 y = refYearOf(date);
+  const QString year = y < 0 ? QStringLiteral("-%1").arg(-y, 4, 10, QLatin1Char('0'))
+                             : QStringLiteral("%1").arg(y, 4, 10, QLatin1Char('0'));
+  return year + QStringLiteral("-%1-%2")
+                    .arg(date.month(), 2, 10, QLatin1Char('0'))
+                    .arg(date.day(), 2, 10, QLatin1Char('0'));
+}
+
+QDate WriterReferralScreen::shiftedAnchor(const QString& period, const QDate& from, int d) {
+  const qint64 y = refYearOf(from);
+  if (period == QLatin1String("week")) return refDate(y, from.month(), qint64(from.day()) + 7 * qint64(d));
+  if (period == QLatin1String("month")) return refDate(y, qint64(from.month()) + d, 1);
+  return refDate(y + d, 1, 1);
+}
+
+bool WriterReferralScreen::atEndOf(const QString& period, const Json& report) {
+  if (period == QLatin1String("all")) return true;
+  const QString to = asText(json::at(json::at(report, "range"), "to"));
+  const QString today = asText(json::at(report, "today"));
+  return !(to < today);
+}
+
+QString WriterReferralScreen::_rangeLabel() const {
+  if (period_ == QLatin1String("all")) return QStringLiteral("সব সময়");
+  if (period_ == QLatin1String("week")) {
+    const Json& range = json::at(report_, "range");
+    return refDay(asText(json::at(range, "from"))) + QStringLiteral(" — ") +
+           refDay(asText(json::at(range, "to")));
+  }
+  const QDate a = anchor_.value_or(referralToday());
+  if (period_ == QLatin1String("month")) return bnMonthName(a.month()) + u' ' + luxBn(refYearOf(a));
+  return luxBn(refYearOf(a));
+}
+
+QString WriterReferralScreen::seriesLabelFor(const QString& period, const QString& key) {
+  if (period == QLatin1String("all")) return luxBn(key);
+  if (period == QLatin1String("year")) {
+    // A key too short, not a number or out of range is named like January.
+    bool ok = false;
+    const int month = key.size() < 7 ? 0 : key.mid(5, 2).toInt(&ok, 10);
+    return bnMonthName(ok && month >= 1 && month <= 12 ? month : 1);
+  }
+  const QDate d = refParse(key);
+  return QString::fromUtf8(kReferralWeekdays[d.dayOfWeek() - 1]) + QStringLiteral(", ") + luxBn(d.day()) +
+         u' ' + bnMonthName(d.month());
+}
+
+const Json& WriterReferralScreen::_sum(const char* key) const {
+  return asMap(json::at(json::at(report_, "summary"), key));
+}
+
+QList<Json> WriterReferralScreen::objectsUnder(const char* key) const {
+  QList<Json> out;
+  for (const Json& e : asList(json::at(report_, key)))
+    if (e.is_object()) out << e;
+  return out;
+}
+
+namespace {
+qint64 referralPeopleOf(const Json& entry) {
+  const Json& count = json::at(entry, "count");
+  return count.is_null() ? 1 : asInt(count);
+}
+}  // namespace
+
+qint64 WriterReferralScreen::periodPeople() const {
+  qint64 sum = 0;
+  for (const Json& e : objectsUnder("entries")) sum += referralPeopleOf(e);
+  return sum;
+}
+
+double WriterReferralScreen::periodMoney() const {
+  double sum = 0;
+  for (const Json& e : objectsUnder("entries")) sum += asDouble(json::at(e, "amount"));
+  return sum;
+}
+
+// ---- page -----------------------------------------------------------------------------------------
+
+WriterReferralScreen::WriterReferralScreen() : offsets_(new ScrollOffsetStore(this)) {
+  setObjectName(QStringLiteral("WriterReferralScreen"));
+  buildUi();
+  ThemeNotifier::isDarkMode.listen(this, [this](const bool&) { buildUi(); });
+  _load();
+}
+
+void WriterReferralScreen::buildUi() {
+  const AppColors c = AppColors::current();
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, c.bg());
+  setPalette(pal);
+  if (layout()) {
+    clearLayout(layout());
+    delete layout();
+  }
+  list_ = nullptr;
+  auto* root = new QVBoxLayout(this);
+  root->setContentsMargins(0, 0, 0, 0);
+  root->setSpacing(0);
+
+  auto* bar = new QWidget;
+  bar->setObjectName(QStringLiteral("appBar"));
+  auto* bl = new QHBoxLayout(bar);
+  bl->setContentsMargins(12, 8, 12, 8);
+  bl->setSpacing(10);
+  const LuxColors lux = LuxColors::current();
+  bl->addWidget(luxBackButton(lux, this, QStringLiteral("arrow_back")));
+  bl->addWidget(referralLabel(kTitle, 18, 700, c.text(), false, "pageTitle"), 1);
+  LuxIconButtonOptions ro;
+  ro.tooltip = QStringLiteral("রিফ্রেশ");
+  ro.size = 42;
+  auto* refresh = new LuxIconButton(
+      lux, QStringLiteral("refresh"), [this]() { _load(); }, ro);
+  refresh->setObjectName(QStringLiteral("refreshButton"));
+  bl->addWidget(refresh);
+  root->addWidget(bar);
+
+  auto* row = new QHBoxLayout;
+  row->setContentsMargins(0, 0, 0, 0);
+  auto* column = new QWidget;
+  column->setObjectName(QStringLiteral("referralColumn"));
+  column->setMaximumWidth(kMaxWidth);
+  bodyHolder_ = new QVBoxLayout(column);
+  bodyHolder_->setContentsMargins(0, 0, 0, 0);
+  bodyHolder_->setSpacing(0);
+  row->addStretch(0);
+  row->addWidget(column, 1);
+  row->addStretch(0);
+  root->addLayout(row, 1);
+  _body();
+}
+
+QCoro::Task<> WriterReferralScreen::_load() {
+  const PageGuard guard = newLoad();
+  loading_ = true;
+  error_.reset();
+  _body();
+  const QString period = period_;
+  const QString date = anchor_ ? _ymd(*anchor_) : QString();
+  const ApiReply r = co_await ReferralApi::myReferrals(period, date);
+  if (!guard) co_return;
+  loading_ = false;
+  if (r.success()) {
+    report_ = r.data;
+    anchor_ = refParse(asText(r["date"]));
+  } else {
+    const QString message = r.message();
+    error_ = message.isEmpty() ? kLoadFailed : message;
+  }
+  _body();
+}
+
+void WriterReferralScreen::_setPeriod(const QString& key) {
+  if (key == period_) return;
+  period_ = key;
+  _load();
+}
+
+void WriterReferralScreen::_shift(int d) {
+  anchor_ = shiftedAnchor(period_, anchor_.value_or(referralToday()), d);
+  _load();
+}
+
+void WriterReferralScreen::_body() {
+  if (!bodyHolder_) return;
+  clearLayout(bodyHolder_);
+  list_ = nullptr;
+  if (loading_ && report_.empty()) {
+    rulesOpen_.reset();
+    bodyHolder_->addWidget(loadingView());
+  } else if (error_) {
+    rulesOpen_.reset();
+    bodyHolder_->addWidget(errorView());
+  } else {
+    fillList();
+  }
+}
+
+QWidget* WriterReferralScreen::loadingView() {
+  auto* box = new QWidget;
+  box->setObjectName(QStringLiteral("loadingView"));
+  auto* l = new QVBoxLayout(box);
+  l->addWidget(new BusyArc(LuxColors::current().accent(), 3, 36), 0, Qt::AlignCenter);
+  return box;
+}
+
+QWidget* WriterReferralScreen::errorView() {
+  const AppColors c = AppColors::current();
+  auto* box = new QWidget;
+  box->setObjectName(QStringLiteral("errorView"));
+  auto* l = new QVBoxLayout(box);
+  l->setContentsMargins(24, 24, 24, 24);
+  l->setSpacing(14);
+  l->addStretch(1);
+  QLabel* text = referralLabel(*error_, 14, 500, c.text(), true, "errorText");
+  text->setAlignment(Qt::AlignCenter);
+  l->addWidget(text);
+  auto* retry = new QPushButton(kRetry);
+  retry->setObjectName(QStringLiteral("retryButton"));
+  retry->setCursor(Qt::PointingHandCursor);
+  retry->setFont(luxTextFont(14, 600));
+  retry->setStyleSheet(QStringLiteral("QPushButton{color:%1;border:1px solid %2;border-radius:10px;"
+                                      "background:transparent;padding:8px 22px}"
+                                      "QPushButton:hover{background:%3}")
+                           .arg(c.gold().name(), withAlphaPct(c.gold(), 60).name(QColor::HexArgb),
+                                withAlphaPct(c.gold(), 10).name(QColor::HexArgb)));
+  connect(retry, &QPushButton::clicked, this, [this]() { _load(); });
+  l->addWidget(retry, 0, Qt::AlignHCenter);
+  l->addStretch(2);
+  return box;
+}
+
+void WriterReferralScreen::fillList() {
+  const AppColors c = AppColors::current();
+  auto* list = new ScrollList;
+  list->setObjectName(QStringLiteral("referralList"));
+  list->setIndicatorColour(c.gold());
+  list->setOnRefresh([this]() { return _load(); });
+  list->setStorage(offsets_, QStringLiteral("referrals"));
+  list_ = list;
+  list->addWidget(referralInset(rateCard(), 12, 12));
+  list->addWidget(referralInset(rulesTile(), 0, 12));
+  list->addWidget(referralInset(totalsCard(), 0, 12));
+  list->addWidget(referralInset(miniRow(), 0, 16));
+  list->addWidget(referralInset(chipRow(), 0, 8));
+  if (period_ != QLatin1String("all")) list->addWidget(referralInset(shiftRow(), 0, 8));
+  if (loading_) {
+    auto* spin = new QWidget;
+    spin->setObjectName(QStringLiteral("periodSpinner"));
+    auto* sl = new QVBoxLayout(spin);
+    sl->setContentsMargins(0, 24, 0, 24);
+    sl->addWidget(new BusyArc(LuxColors::current().accent(), 2.5, 22), 0, Qt::AlignCenter);
+    list->addWidget(spin);
+  } else {
+    list->addWidget(referralInset(periodTotal(), 4, 16));
+    if (!objectsUnder("series").isEmpty()) {
+      static const QHash<QString, QString> headings{
+          {QStringLiteral("week"), QStringLiteral("দিন অনুযায়ী")},
+          {QStringLiteral("month"), QStringLiteral("যেসব দিনে রেফারেল হয়েছে")},
+          {QStringLiteral("year"), QStringLiteral("মাস অনুযায়ী")},
+          {QStringLiteral("all"), QStringLiteral("বছর অনুযায়ী")}};
+      list->addWidget(referralInset(
+          referralLabel(headings.value(period_), 15, 700, c.text(), false, "seriesHeading"), 0, 8));
+      list->addWidget(referralInset(seriesCard(), 0, 16));
+    }
+    list->addWidget(referralInset(
+        referralLabel(QStringLiteral("কারা এসেছেন (") + luxBn(periodPeople()) + QStringLiteral(" জন)"), 15,
+                      700, c.text(), false, "entriesHeading"),
+        0, 8));
+    const QList<Json> entries = objectsUnder("entries");
+    if (entries.isEmpty()) {
+      QLabel* none = referralLabel(QStringLiteral("এই সময়ে কোনো রেফারেল নেই"), 13.5, 500, c.textMuted(), true,
+                                   "noEntries");
+      none->setAlignment(Qt::AlignCenter);
+      list->addWidget(referralInset(none, 12, 12));
+    } else {
+      for (const Json& e : entries) list->addWidget(referralInset(entryCard(e), 0, 10));
+    }
+  }
+  QLabel* footer = referralLabel(
+      QStringLiteral(
+          "ℹ️ রেফারেলের হিসাব অ্যাডমিন বসান; "
+          "এখানে "
+          "আপনি "
+          "শুধু "
+          "দেখতে "
+          "পারবেন। "
+          "কোনো তথ্য ভুল মনে হলে অ্যাডমিনের সাথে যোগাযোগ করুন।"),
+      12, 400, c.textMuted(), true, "footer");
+  list->addWidget(referralInset(footer, 8, 28));
+  bodyHolder_->addWidget(list);
+}
+
+QWidget* WriterReferralScreen::rateCard() {
+  const AppColors c = AppColors::current();
+  const QColor green = referralGreen();
+  LuxTintBox* card = referralCard(withAlphaPct(green, 10), withAlphaPct(green, 30), "rateCard");
+  auto* l = new QHBoxLayout(card);
+  l->setContentsMargins(16, 14, 16, 14);
+  l->setSpacing(14);
+  l->addWidget(referralLabel(QStringLiteral("💰"), 28, 400, c.text()), 0, Qt::AlignTop);
+  auto* col = new QVBoxLayout;
+  col->setSpacing(4);
+  col->addWidget(referralLabel(QStringLiteral("প্রতি রেফারেলে আপনি পাবেন"), 13, 500, c.textMuted(), true));
+  const Json& rate = json::at(report_, "rate");
+  const double amount = asDouble(json::at(rate, "amount"));
+  if (amount > 0) {
+    col->addWidget(referralLabel(refMoney(amount), 24, 800, green, false, "rateAmount"));
+    const QString since = asText(json::at(rate, "since"));
+    if (!since.isEmpty())
+      col->addWidget(referralLabel(refDay(since) + QStringLiteral(" থেকে এই রেট চালু"), 12, 500, c.textMuted(),
+                                   true, "rateSince"));
+  } else {
+    col->addWidget(
+        referralLabel(QStringLiteral("এখনো নির্ধারণ হয়নি"), 18, 700, c.textMuted(), true, "rateAmount"));
+  }
+  col->addWidget(
+      referralLabel(QStringLiteral("রেট বদলালে নতুন রেফারেল থেকে নতুন রেট প্রযোজ্য হবে; আগের রেফারেলের "
+                                   "টাকা যা ছিল তাই থাকবে।"),
+                    11.5, 400, c.textMuted(), true, "rateNote"));
+  l->addLayout(col, 1);
+  return card;
+}
+
+QWidget* WriterReferralScreen::rulesTile() {
+  const AppColors c = AppColors::current();
+  const QString rules = asText(json::at(report_, "rules")).trimmed();
+  QLabel* body = rules.isEmpty()
+                     ? referralLabel(QStringLiteral("এখনো নিয়ম লেখা হয়নি। অ্যাডমিন শিগগিরই জানাবেন।"), 13, 400,
+                                     c.textMuted(), true, "rulesText")
+                     : referralLabel(rules, 13, 400, c.text(), true, "rulesText");
+  body->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  if (!rulesOpen_) rulesOpen_ = !rules.isEmpty();
+  auto* tile = new ReferralRulesTile(QStringLiteral("📜 রেফারেলের নিয়ম — কীভাবে কাজ করে"), body, *rulesOpen_,
+                                     [this](bool open) { rulesOpen_ = open; });
+  LuxTintBox* card = referralCard(c.card(), c.border(), "rulesTile");
+  auto* l = new QVBoxLayout(card);
+  l->setContentsMargins(0, 0, 0, 0);
+  l->addWidget(tile);
+  return card;
+}
+
+QWidget* WriterReferralScreen::totalsCard() {
+  const AppColors c = AppColors::current();
+  LuxTintBox* card = referralCard(withAlphaPct(c.gold(), 12), withAlphaPct(c.gold(), 40), "totalsCard");
+  auto* l = new QHBoxLayout(card);
+  l->setContentsMargins(16, 14, 16, 14);
+  l->setSpacing(12);
+  const Json& all = _sum("all");
+  auto figure = [&](const QString& label, QWidget* value) {
+    auto* col = new QVBoxLayout;
+    col->setSpacing(2);
+    col->addWidget(referralLabel(label, 12.5, 600, c.gold(), true));
+    col->addWidget(value);
+    l->addLayout(col, 1);
+  };
+  figure(QStringLiteral("মোট রেফারেল সম্পন্ন"),
+         referralLabel(luxBn(asInt(json::at(all, "count"))) + QStringLiteral(" জন"), 22, 800, c.text(), false,
+                       "totalPeople"));
+  figure(QStringLiteral("মোট পেয়েছেন"), referralLabel(refMoney(asDouble(json::at(all, "amount"))), 22, 800,
+                                                      referralGreen(), false, "totalMoney"));
+  return card;
+}
+
+QWidget* WriterReferralScreen::_miniCard(const QString& label, const Json& bucket, const char* name) {
+  const AppColors c = AppColors::current();
+  LuxTintBox* card = referralCard(c.card(), c.border(), name);
+  auto* l = new QVBoxLayout(card);
+  l->setContentsMargins(12, 10, 12, 10);
+  l->setSpacing(2);
+  l->addWidget(referralLabel(label, 12, 600, c.textMuted()));
+  l->addWidget(referralLabel(luxBn(asInt(json::at(bucket, "count"))) + QStringLiteral(" জন"), 16, 800,
+                             c.text(), false, "miniCount"));
+  auto* money = new ReferralFitText(refMoney(asDouble(json::at(bucket, "amount"))), luxTextFont(14, 700),
+                                    referralGreen());
+  money->setObjectName(QStringLiteral("miniMoney"));
+  l->addWidget(money);
+  return card;
+}
+
+QWidget* WriterReferralScreen::miniRow() {
+  const AppColors c = AppColors::current();
+  auto* box = new QWidget;
+  auto* l = new QVBoxLayout(box);
+  l->setContentsMargins(0, 0, 0, 0);
+  l->setSpacing(8);
+  auto* row = new QHBoxLayout;
+  row->setSpacing(10);
+  row->addWidget(_miniCard(QStringLiteral("এই সপ্তাহ"), _sum("week"), "miniWeek"), 1);
+  row->addWidget(_miniCard(QStringLiteral("এই মাস"), _sum("month"), "miniMonth"), 1);
+  row->addWidget(_miniCard(QStringLiteral("এই বছর"), _sum("year"), "miniYear"), 1);
+  l->addLayout(row);
+  l->addWidget(
+      referralLabel(QStringLiteral("সপ্তাহ = শনিবার থেকে শুক্রবার। তারিখ বদলালে এই তিনটা ঘরও ওই তারিখের "
+                                   "সপ্তাহ-মাস-বছর দেখায়।"),
+                    11.5, 400, c.textMuted(), true, "weekNote"));
+  return box;
+}
+
+QWidget* WriterReferralScreen::chipRow() {
+  const LuxColors lux = LuxColors::current();
+  auto* box = new QWidget;
+  auto* l = new QHBoxLayout(box);
+  l->setContentsMargins(0, 0, 0, 0);
+  l->setSpacing(8);
+  const std::pair<const char*, const char*> chips[] = {
+      {"week", "সপ্তাহ"}, {"month", "মাস"}, {"year", "বছর"}, {"all", "সব"}};
+  for (const auto& [key, label] : chips) {
+    const QString k = QLatin1String(key);
+    auto* chip = new LuxChip(lux, QString::fromUtf8(label), k == period_, [this, k]() { _setPeriod(k); });
+    chip->setObjectName(QStringLiteral("chip_") + k);
+    l->addWidget(chip);
+  }
+  l->addStretch(1);
+  return box;
+}
+
+QWidget* WriterReferralScreen::shiftRow() {
+  const AppColors c = AppColors::current();
+  auto* box = new QWidget;
+  box->setObjectName(QStringLiteral("shiftRow"));
+  auto* l = new QHBoxLayout(box);
+  l->setContentsMargins(0, 0, 0, 0);
+  l->setSpacing(6);
+  auto* back = new ReferralArrow(QStringLiteral("chevron_left"));
+  back->setObjectName(QStringLiteral("backArrow"));
+  back->setToolTip(QStringLiteral("আগের"));
+  back->setEnabled(!loading_);
+  connect(back, &QAbstractButton::clicked, this, [this]() { _shift(-1); });
+  auto* forward = new ReferralArrow(QStringLiteral("chevron_right"));
+  forward->setObjectName(QStringLiteral("forwardArrow"));
+  forward->setToolTip(QStringLiteral("পরের"));
+  forward->setEnabled(!loading_ && !_atEnd());
+  connect(forward, &QAbstractButton::clicked, this, [this]() { _shift(1); });
+  QLabel* label = referralLabel(_rangeLabel(), 14.5, 700, c.text(), true, "rangeLabel");
+  label->setAlignment(Qt::AlignCenter);
+  l->addWidget(back);
+  l->addWidget(label, 1);
+  l->addWidget(forward);
+  return box;
+}
+
+QWidget* WriterReferralScreen::periodTotal() {
+  const AppColors c = AppColors::current();
+  LuxTintBox* card = referralCard(c.card(), c.border(), "periodTotal");
+  auto* l = new QHBoxLayout(card);
+  l->setContentsMargins(16, 12, 16, 12);
+  l->setSpacing(12);
+  const QString name = period_ == QLatin1String("all") ? QStringLiteral("সব সময়ে") : _rangeLabel();
+  l->addWidget(referralLabel(name + QStringLiteral(": ") + luxBn(periodPeople()) + QStringLiteral(" জন"), 14,
+                             700, c.text(), true, "periodTotalLabel"),
+               1);
+  l->addWidget(referralLabel(refMoney(periodMoney()), 17, 800, referralGreen(), false, "periodTotalMoney"));
+  return card;
+}
+
+QWidget* WriterReferralScreen::seriesCard() {
+  const AppColors c = AppColors::current();
+  LuxTintBox* card = referralCard(c.card(), c.border(), "seriesCard");
+  auto* l = new QVBoxLayout(card);
+  l->setContentsMargins(14, 6, 14, 6);
+  l->setSpacing(0);
+  bool first = true;
+  for (const Json& bucket : objectsUnder("series")) {
+    if (!first) {
+      auto* line = new QWidget;
+      line->setFixedHeight(1);
+      line->setAutoFillBackground(true);
+      line->setStyleSheet(QStringLiteral("background:%1").arg(c.border().name(QColor::HexArgb)));
+      l->addWidget(line);
+    }
+    first = false;
+    const qint64 count = asInt(json::at(bucket, "count"));
+    const bool some = count > 0;
+    auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("seriesRow"));
+    auto* rl = new QHBoxLayout(row);
+    rl->setContentsMargins(0, 8, 0, 8);
+    rl->setSpacing(10);
+    rl->addWidget(referralLabel(_seriesLabel(asText(json::at(bucket, "key"))), 13, 600,
+                                some ? c.text() : c.textMuted(), false, "seriesLabel"),
+                  1);
+    rl->addWidget(
+        referralLabel(luxBn(count) + QStringLiteral(" জন"), 13, 500, c.textMuted(), false, "seriesCount"));
+    QLabel* money = referralLabel(refMoney(asDouble(json::at(bucket, "amount"))), 13, 700,
+                                  some ? referralGreen() : c.textMuted(), false, "seriesMoney");
+    money->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    money->setMinimumWidth(96);
+    rl->addWidget(money);
+    l->addWidget(row);
+  }
+  return card;
+}
+
+QWidget* WriterReferralScreen::entryCard(const Json& entry) {
+  const AppColors c = AppColors::current();
+  LuxTintBox* card = referralCard(c.card(), c.border(), "entryCard");
+  auto* l = new QHBoxLayout(card);
+  l->setContentsMargins(14, 12, 14, 12);
+  l->setSpacing(12);
+  auto* col = new QVBoxLayout;
+  col->setSpacing(3);
+  col->addWidget(referralLabel(luxBn(referralPeopleOf(entry)) + QStringLiteral(" জন এসেছেন"), 14, 700,
+                               c.text(), false, "entryCount"));
+  const QString names = asText(json::at(entry, "name"));
+  if (!names.trimmed().isEmpty()) {
+    for (const QString& line : names.split(u'\n')) {
+      if (line.trimmed().isEmpty()) continue;
+      col->addWidget(referralLabel(QStringLiteral("• ") + line, 13, 400, c.text(), true, "entryName"));
+    }
+  }
+  QString small = refDay(asText(json::at(entry, "date"))) + QStringLiteral(" · প্রতিজন ") +
+                  refMoney(asDouble(json::at(entry, "per_person")));
+  const QString note = asText(json::at(entry, "note"));
+  if (!note.isEmpty()) small += QStringLiteral(" · ") + note;
+  col->addWidget(referralLabel(small, 11.5, 400, c.textMuted(), true, "entryLine"));
+  l->addLayout(col, 1);
+  l->addWidget(referralLabel(refMoney(asDouble(json::at(entry, "amount"))), 16, 800, referralGreen(), false,
+                             "entryMoney"),
+               0, Qt::AlignTop);
+  return card;
+}

@@ -1,0 +1,91 @@
+#include "referral_api.h"
+
+#include "services/session.h"
+
+namespace {
+
+const QString kReferralAdminScript = QStringLiteral("referral_admin.php");
+
+Json referralAction(const char* action) {
+  Json o = Json::object();
+  o["action"] = action;
+  return o;
+}
+
+}  // namespace
+
+QCoro::Task<ApiReply> ReferralApi::_post(QString script, Json fields) {
+  const Json body = tokenBody(fields);
+  const NetResult r = co_await NetClient::post(NetClient::apiUrl(script), QString::fromUtf8(json::dump(body)),
+                                               NetClient::jsonHeaders());
+  co_return ApiReply::fromResultStrict(r);
+}
+
+QCoro::Task<ApiReply> ReferralApi::myReferrals(QString period, QString date) {
+  Json f = Json::object();
+  f["period"] = json::of(period);
+  if (!date.isEmpty()) f["date"] = json::of(date);
+  co_return co_await _post(QStringLiteral("get_my_referrals.php"), std::move(f));
+}
+
+QCoro::Task<ApiReply> ReferralApi::getRules() {
+  co_return co_await _post(kReferralAdminScript, referralAction("get_rules"));
+}
+
+QCoro::Task<ApiReply> ReferralApi::setRules(QString text) {
+  Json f = referralAction("set_rules");
+  f["text"] = json::of(text);
+  co_return co_await _post(kReferralAdminScript, std::move(f));
+}
+
+QCoro::Task<ApiReply> ReferralApi::setDefault(QString amount) {
+  Json f = referralAction("set_default");
+  f["amount"] = json::of(amount);
+  co_return co_await _post(kReferralAdminScript, std::move(f));
+}
+
+QCoro::Task<ApiReply> ReferralApi::referrers(QString search) {
+  Json f = referralAction("referrers");
+  f["search"] = json::of(search);
+  co_return co_await _post(kReferralAdminScript, std::move(f));
+}
+
+QCoro::Task<ApiReply> ReferralApi::searchWriters(QString q) {
+  Json f = referralAction("search_writers");
+  f["q"] = json::of(q);
+  co_return co_await _post(kReferralAdminScript, std::move(f));
+}
+
+QCoro::Task<ApiReply> ReferralApi::getWriter(qint64 referrerId) {
+  Json f = referralAction("get");
+  f["referrer_id"] = referrerId;
+  co_return co_await _post(kReferralAdminScript, std::move(f));
+}
+
+QCoro::Task<ApiReply> ReferralApi::add(AddArgs a) {
+  Json f = referralAction("add");
+  f["referrer_id"] = a.referrerId;
+  f["names"] = json::ofList(a.names);
+  f["people_count"] = a.peopleCount;
+  f["amount"] = json::of(a.amount);
+  f["date"] = json::of(a.date);
+  f["note"] = json::of(a.note);
+  co_return co_await _post(kReferralAdminScript, std::move(f));
+}
+
+QCoro::Task<ApiReply> ReferralApi::update(UpdateArgs a) {
+  Json f = referralAction("update");
+  f["id"] = a.id;
+  f["referred_name"] = json::of(a.referredName);
+  f["people_count"] = a.peopleCount;
+  f["amount"] = json::of(a.amount);
+  f["date"] = json::of(a.date);
+  f["note"] = json::of(a.note);
+  co_return co_await _post(kReferralAdminScript, std::move(f));
+}
+
+QCoro::Task<ApiReply> ReferralApi::deleteEntry(qint64 id) {
+  Json f = referralAction("delete");
+  f["id"] = id;
+  co_return co_await _post(kReferralAdminScript, std::move(f));
+}
