@@ -2,6 +2,7 @@
 // categories, tags, series, price and exclusivity; and its whole text, typed or from a Word file.
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
