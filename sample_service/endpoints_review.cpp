@@ -126,7 +126,7 @@ Json buildRecord(SampleContext& ctx, const Json& episode, const Json& seed) {
   const qint64 price = asInt(json::at(*story, "book_price"));
   r["is_single_sale"] = asText(json::at(*story, "pricing_type")) == rv::kModePaid && price > 0 ? 1 : 0;
   r["book_price"] = price;
-  r["price_note"] = "";
+  r["price_note"] = json::of(asText(json::at(*story, "price_note")));
   r["writer_days_left"] = json::at(episode, "writer_days_left");
   r["revision_paused"] = isTruthy(json::at(episode, "revision_paused")) ? 1 : 0;
   r["revision_pause_note"] = "";

@@ -486,4 +486,23 @@ TEST(WorkflowSample, TheFullEpisodeCarriesItsPolicyAndTheWritersChangeNote) {
   EXPECT_EQ(asText(back["writer_changed_at"]).size(), 19);
 }
 
+TEST(WorkflowSample, PricingKeepsTheReasonAndTheRangeOfThePolicy) {
+  WfSample s;
+  s.as("content_manager@vellumo.test", "content123");
+  const ApiReply refused = wfCall([] {
+    return WorkflowApi::setStoryPricing(150, QStringLiteral("একক বিক্রি"), 104, QStringLiteral("বড় বই"));
+  });
+  EXPECT_FALSE(refused.success());
+  EXPECT_EQ(refused.message(), QStringLiteral("দাম ৳৫ থেকে ৳১০০ এর মধ্যে হতে হবে।"));
+  EXPECT_EQ(asInt(s.record(2004)["book_price"]), 90);
+  EXPECT_TRUE(wfCall([] {
+                return WorkflowApi::setStoryPricing(45, QStringLiteral("একক বিক্রি"), 104,
+                                                    QStringLiteral("সিরিজ এখনো চলছে"));
+              }).success());
+  const ReviewEpisode after(s.record(2004));
+  EXPECT_EQ(after.bookPrice(), 45);
+  EXPECT_EQ(after.pricingMode(), QStringLiteral("একক বিক্রি"));
+  EXPECT_EQ(after.text("price_note"), QStringLiteral("সিরিজ এখনো চলছে"));
+}
+
 }  // namespace

@@ -431,32 +431,6 @@ QWidget* ReviewDetailScreen::loadStateView() {
   return box;
 }
 
-QWidget* ReviewDetailScreen::_pricingCard() {
-  // Stands in for the pricing card: the record's price and, for a single sale, the lasting inputs.
-  auto* card = new RvBox(rvGlass(colors_));
-  card->setObjectName(QStringLiteral("pricingCard"));
-  auto* col = new QVBoxLayout(card);
-  col->setContentsMargins(15, 15, 15, 15);
-  col->setSpacing(10);
-  col->addWidget(new RvCardHead(colors_, QStringLiteral("💰 গল্পের ধরন ও মূল্য নির্ধারণ")));
-  col->addWidget(
-      colourLabel(QStringLiteral("এটা পুরো গল্পের জন্য প্রযোজ্য।"), luxTextFont(12.5), colors_.textMuted(), true));
-  col->addWidget(new RvPriceBadge(reviewText(_ep, "pricing_type"), wholeNumberOf(json::at(_ep, "book_price")),
-                                  rv::flag(json::at(_ep, "is_single_sale"))),
-                 0, Qt::AlignLeft);
-  if (_pricingType == rv::kModeSingle) {
-    priceField_->setParent(card);
-    priceField_->setPlaceholderText(QStringLiteral("দাম (টাকা)"));
-    col->addWidget(priceField_);
-    priceField_->show();
-    reasonField_->setParent(card);
-    reasonField_->setFixedHeight(64);
-    col->addWidget(reasonField_);
-    reasonField_->show();
-  }
-  return card;
-}
-
 QWidget* ReviewDetailScreen::_dock() {
   // Stands in for the action dock: the way back, and the lost lock's notice.
   auto* dock = new RvBox(rvDockDecoration(colors_));

@@ -82,9 +82,12 @@ ReviewDetailScreen::ReviewDetailScreen(Json episode, QWidget* parent)
   priceField_->setValidator(
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9০-৯]*")), priceField_));
   priceField_->hide();
+  connect(priceField_, &QLineEdit::textEdited, this, [this](const QString& t) { onPriceEdited(t); });
   reasonField_ = new QPlainTextEdit(this);
   reasonField_->setObjectName(QStringLiteral("reasonField"));
   reasonField_->hide();
+  priceField_->installEventFilter(this);
+  reasonField_->installEventFilter(this);
   resetInputs();
 
   busyLayer_ = new ReviewBusyLayer(this);
@@ -272,6 +275,16 @@ bool ReviewDetailScreen::evaluationBesideInfo() const {
   return r._hasEvaluation() && (r._canApprove() || r._stage() == rv::kStageCm);
 }
 
+bool ReviewDetailScreen::eventFilter(QObject* o, QEvent* e) {
+  if (e->type() == QEvent::Show && typingIn_ && o == typingIn_.data()) {
+    QWidget* input = typingIn_;
+    typingIn_ = nullptr;
+    QMetaObject::invokeMethod(
+        input, [input] { input->setFocus(); }, Qt::QueuedConnection);
+  }
+  return Page::eventFilter(o, e);
+}
+
 void ReviewDetailScreen::resizeEvent(QResizeEvent* e) {
   Page::resizeEvent(e);
   busyLayer_->setGeometry(rect());
@@ -313,15 +326,20 @@ QVBoxLayout* reviewColumn(QWidget* w, int bottom = 16) {
 }  // namespace
 
 void ReviewDetailScreen::build() {
-  // Keep the reader's place in the narrow column across rebuilds of the same layout.
-  const int keepOffset =
-      mainScroll_ && !builtWide_ && !isWide() ? mainScroll_->verticalScrollBar()->value() : 0;
+  // Keep the reader's place and the typing across rebuilds of the same layout.
+  const bool sameLayout = builtWide_ == isWide();
+  const int keepOffset = mainScroll_ && sameLayout ? mainScroll_->verticalScrollBar()->value() : 0;
+  const int keepRight = rightScroll_ && sameLayout ? rightScroll_->verticalScrollBar()->value() : 0;
+  // The window's focus child, also while the window is not the active one.
+  QWidget* focusChild = window() ? window()->focusWidget() : nullptr;
+  QWidget* focused = focusChild == priceField_ || focusChild == reasonField_ ? focusChild : typingIn_.data();
   parkInputs();
   auto* lay = static_cast<QVBoxLayout*>(layout());
   clearLayout(lay);
   tabBar_ = nullptr;
   storyBox_ = nullptr;
   mainScroll_ = nullptr;
+  rightScroll_ = nullptr;
   builtWide_ = isWide();
   static_cast<ReviewBusyLayer*>(busyLayer_)->setAccent(reviewBusyAccent(colors_.isDark));
 
@@ -376,6 +394,7 @@ void ReviewDetailScreen::build() {
     rl->addStretch(1);
     QScrollArea* rightScroll = scrollOf(right, "rightPane");
     rightScroll->setFixedWidth(kRightPaneWidth);
+    rightScroll_ = rightScroll;
     row->addWidget(rightScroll);
     col->addWidget(body, 1);
   } else {
@@ -413,13 +432,16 @@ void ReviewDetailScreen::build() {
   lay->addWidget(new LuxAmbient(colors_, page));
   busyLayer_->setGeometry(rect());
   busyLayer_->raise();
-  if (keepOffset > 0 && mainScroll_) {
-    // The new column is laid out on the next pass; restore the offset then.
-    QPointer<QScrollArea> scroll = mainScroll_;
+  // The new content shows on a later pass; the input takes the focus back when it shows.
+  typingIn_ = focused;
+  if (keepOffset > 0 || keepRight > 0) {
+    // The new columns are laid out on the next pass; restore the offsets then.
+    QPointer<QScrollArea> main = mainScroll_, right = rightScroll_;
     QMetaObject::invokeMethod(
         this,
-        [scroll, keepOffset] {
-          if (scroll) scroll->verticalScrollBar()->setValue(keepOffset);
+        [main, right, keepOffset, keepRight] {
+          if (main) main->verticalScrollBar()->setValue(keepOffset);
+          if (right) right->verticalScrollBar()->setValue(keepRight);
         },
         Qt::QueuedConnection);
   }

@@ -12,6 +12,7 @@
 
 #include "core/json.h"
 #include "core/ui/page.h"
+#include "services/api_reply.h"
 #include "screens/review/pricing_policy.h"
 #include "screens/review/review_detail_rules.h"
 #include "widgets/rv/review_ui.h"
@@ -68,6 +69,22 @@ class ReviewDetailScreen : public Page {
   // Selects a content tab and rebuilds.
   void _setTab(int index);
   QCoro::Task<> _selfEdit();
+
+  // ---- pricing (review_pricing_card.cpp) ----
+  // The rule the entered pricing breaks, or nothing when it may be saved or approved.
+  std::optional<QString> _pricingError() const;
+  // The price reason that saving and approval send.
+  QString _reasonToSend() const;
+  QCoro::Task<> _handleSavePricing();
+  QCoro::Task<ApiReply> _savePricing();
+  // Writes a saved pricing into the row.
+  void _applyMode(const QString& mode, qint64 price);
+  // Chooses a pricing mode on the card (the row is not changed).
+  void _selectMode(const QString& mode);
+  // The price field as a whole number, 0 when it does not read.
+  qint64 enteredPrice() const;
+  // A tier exists and the entered price is its price or its alternative.
+  bool matchesTier() const;
   QCoro::Task<> _editStoryInfo();
 
   // The back gesture closes the way the back button does and never pops by itself.
@@ -95,6 +112,7 @@ class ReviewDetailScreen : public Page {
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
   void build();
@@ -116,9 +134,11 @@ class ReviewDetailScreen : public Page {
   QWidget* _evalRow(const QString& label, const QString& value);
   QWidget* heroOfRecord();
   QWidget* loadStateView();
-  // Stand-ins until the pricing card and the action dock arrive.
   QWidget* _pricingCard();
+  QList<QWidget*> _priceAssistant();
+  // Stands in until the action dock arrives.
   QWidget* _dock();
+  void onPriceEdited(const QString& text);
 
   Json episode_;
   Json _ep;
@@ -131,7 +151,7 @@ class ReviewDetailScreen : public Page {
   bool _lockLost = false;
   QString _nowBd;
   int _tab = 0;
-  bool _closing = false;
+  QString shownMode_;  // the mode the card showed last, for its change of look
 
   RvColors colors_;
   QLineEdit* priceField_ = nullptr;
@@ -140,6 +160,8 @@ class ReviewDetailScreen : public Page {
   QPointer<RvSegmented> tabBar_;
   QPointer<RvNumberedStoryBox> storyBox_;
   QPointer<QScrollArea> mainScroll_;
+  QPointer<QScrollArea> rightScroll_;
+  QPointer<QWidget> typingIn_;  // an input to give the focus back to once the rebuilt content shows
   bool builtWide_ = false;
 };
 

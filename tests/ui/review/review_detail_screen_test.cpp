@@ -2,9 +2,11 @@
 // full load (granted, refused, lost, the page closed while it is asked for), the full load merging
 // over the row and its failure, the layout by width and load, the tabs by role, the notes at the
 // head, the evaluation card, the back gesture and the busy layer, and closing mid-request.
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -682,6 +684,266 @@ TEST_F(ReviewDetailTest, TheWorkspaceNarrowAndWideInBothLooks) {
       const QColor a = before.pixelColor(p), b = after.pixelColor(p);
       EXPECT_LT(b.lightness(), a.lightness());
       detail->setBusy(false);
+      app->navigator()->replaceAll(new Page, Navigator::Transition::None);
+      testsupport::waitForReplies();
+      testsupport::settleAndReap();
+      app.reset();
+    }
+  }
+}
+
+// ---- pricing ---------------------------------------------------------------------------------------
+
+// A policy of allowed 25/35/45/55/75, 5…100, the band [6.5, 7.5) at 45 or 35.
+Json pricingRecord(const Json& extra = Json::object()) {
+  Json r = fullRecord(
+      {{"workflow_stage", "cm"}, {"weighted_q", 7.0}, {"evaluation_id", 3}, {"price_policy", policyJson()}});
+  merge(r, extra);
+  return r;
+}
+
+class ReviewPricingTest : public ReviewDetailTest {
+ protected:
+  void SetUp() override {
+    ReviewDetailTest::SetUp();
+    as("content_manager");
+  }
+  // Opens the workspace on a record, on its evaluation-and-price tab.
+  void openPriced(const Json& record) {
+    episodeScripts = {episodeReply(record)};
+    open(listRow({{"workflow_stage", "cm"}}));
+    detail->_setTab(2);
+  }
+  void price(const char* text, const char* reason = "") {
+    detail->priceField()->setText(QString::fromUtf8(text));
+    detail->reasonField()->setPlainText(QString::fromUtf8(reason));
+  }
+  QStringList noteTitles() const {
+    QStringList out;
+    for (QWidget* w : detail->findChildren<QWidget*>(QStringLiteral("statusNote")))
+      out << w->property("title").toString();
+    return out;
+  }
+};
+
+TEST_F(ReviewPricingTest, TheRulesAsOneTable) {
+  const char* differ = "প্রাথমিক মূল্যের চেয়ে আলাদা দাম — কারণ লিখুন।";
+  const char* range = "দাম ৳৫ থেকে ৳১০০ এর মধ্যে হতে হবে।";
+  const char* lowQ =
+      "Q ৫.৫০-এর নিচে — একক বিক্রি হিসেবে অনুমোদন করা যাবে না। ফ্রি করুন বা সংশোধনের জন্য ফেরত পাঠান।";
+  Json covering = policyJson();
+  covering["tiers"].push_back(Json{{"lo", 5}, {"hi", 5.5}, {"price", 25}});
+  Json withoutQ = pricingRecord();
+  withoutQ.erase("weighted_q");
+  Json noPolicy = pricingRecord();
+  noPolicy.erase("price_policy");
+  const struct {
+    const char* name;
+    Json record;
+    const char* mode;
+    const char* price;
+    const char* reason;
+    const char* error;  // nullptr: acceptable
+    const char* sent;   // the reason sent
+  } cases[] = {
+      {"the tier's price", pricingRecord(), "একক বিক্রি", "45", "", nullptr, ""},
+      {"the tier's alternative", pricingRecord(), "একক বিক্রি", "35", "কারণ থাকলেও", nullptr, ""},
+      {"above without a reason", pricingRecord(), "একক বিক্রি", "55", " ক ", differ, "ক"},
+      {"above with a reason", pricingRecord(), "একক বিক্রি", "55", " জনপ্রিয় লেখক ", nullptr, "জনপ্রিয় লেখক"},
+      {"one step down", pricingRecord(), "একক বিক্রি", "40", "অসম্পূর্ণ", nullptr, "অসম্পূর্ণ"},
+      {"two steps down", pricingRecord(), "একক বিক্রি", "30", "অসম্পূর্ণ",
+       "প্রাথমিক মূল্য থেকে সর্বোচ্চ এক ধাপ (৳৩৫ পর্যন্ত) কমানো যাবে।", "অসম্পূর্ণ"},
+      {"below the minimum", pricingRecord(), "একক বিক্রি", "4", "কারণ আছে", range, "কারণ আছে"},
+      {"above the maximum", pricingRecord(), "একক বিক্রি", "101", "কারণ আছে", range, "কারণ আছে"},
+      {"empty", pricingRecord(), "একক বিক্রি", "", "", "একক বিক্রয়ের মূল্য আগে বেছে নিন।", ""},
+      {"low Q under a covering tier", pricingRecord({{"weighted_q", 5.45}, {"price_policy", covering}}),
+       "একক বিক্রি", "25", "", lowQ, ""},
+      {"low Q under no tier", pricingRecord({{"weighted_q", 5.45}}), "একক বিক্রি", "45", "কারণ আছে", lowQ,
+       "কারণ আছে"},
+      {"low Q, free", pricingRecord({{"weighted_q", 5.45}}), "ফ্রি", "45", "", nullptr, ""},
+      {"no Q", withoutQ, "একক বিক্রি", "99", "", nullptr, ""},
+      {"inherited paid", pricingRecord(), "পেইড", "", "", nullptr, ""},
+      {"no policy", noPolicy, "একক বিক্রি", "3", "", nullptr, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    openPriced(c.record);
+    detail->_selectMode(u8(c.mode));
+    price(c.price, c.reason);
+    const auto error = detail->_pricingError();
+    EXPECT_EQ(error.has_value(), c.error != nullptr) << error.value_or(QString()).toStdString();
+    if (error && c.error) {
+      EXPECT_EQ(*error, u8(c.error));
+    }
+    EXPECT_EQ(detail->_reasonToSend(), u8(c.sent));
+    app->navigator()->pop();
+    testsupport::settleAndReap();
+  }
+}
+
+TEST_F(ReviewPricingTest, TheAssistantFollowsQAndTheTyping) {
+  Json noQ = pricingRecord();
+  noQ.erase("weighted_q");
+  Json noPolicy = pricingRecord();
+  noPolicy.erase("price_policy");
+  Json unpriced = policyJson();
+  unpriced["tiers"].push_back(Json{{"lo", 8.5}, {"hi", 9.5}, {"name", "সংকলন"}});
+  const struct {
+    const char* name;
+    Json record;
+    const char* note;  // the status note's title, nullptr: none
+    bool line;
+  } cases[] = {
+      {"a tier with a price", pricingRecord(), nullptr, true},
+      {"no Q", noQ, "মূল্যায়ন সারাংশ আসেনি", false},
+      {"Q below 5.5", pricingRecord({{"weighted_q", 5.2}}), "Q ৫.৫০-এর নিচে (৫.২)", false},
+      {"a tier without a price", pricingRecord({{"weighted_q", 9}, {"price_policy", unpriced}}),
+       "Q ৯ — সংকলন", false},
+      {"no tier", pricingRecord({{"weighted_q", 6}}), nullptr, false},
+      {"no policy", noPolicy, "দামের কাঠামো আনা যায়নি", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    openPriced(c.record);
+    EXPECT_EQ(detail->pricingType(), u8("একক বিক্রি"));
+    EXPECT_EQ(noteTitles(), c.note ? QStringList{u8(c.note)} : QStringList());
+    EXPECT_EQ(find("statusLine") != nullptr, c.line);
+    EXPECT_EQ(find("priceLadder") != nullptr, std::string(c.name) != "no policy");
+    app->navigator()->pop();
+    testsupport::settleAndReap();
+  }
+
+  openPriced(pricingRecord({{"book_price", 0}}));
+  EXPECT_EQ(find<QLabel>("statusLine")->text(), u8("Q ৭  →  Preliminary Price ৳৩৫ / ৳৪৫"));
+  QStringList chips;
+  QPushButton* star = nullptr;
+  for (QPushButton* b : detail->findChildren<QPushButton*>(QStringLiteral("priceChip"))) {
+    chips << b->text();
+    if (b->text().endsWith(u8(" ★"))) star = b;
+  }
+  EXPECT_EQ(chips, (QStringList{u8("৳২৫"), u8("৳৩৫"), u8("৳৪৫ ★"), u8("৳৫৫"), u8("৳৭৫")}));
+  // Typing Bengali digits leaves ASCII ones; the reason area follows the price.
+  QApplication::setActiveWindow(app.get());
+  detail->priceField()->setFocus();
+  testsupport::typeText(detail->priceField(), u8("৫৫"));
+  testsupport::settle();
+  EXPECT_EQ(detail->priceField()->text(), QStringLiteral("55"));
+  EXPECT_EQ(app->focusWidget(), detail->priceField());
+  EXPECT_TRUE(find("reasonWarning"));
+  EXPECT_TRUE(detail->reasonField()->isVisible());
+  ASSERT_TRUE(star);
+  QTest::mouseClick(star, Qt::LeftButton);
+  testsupport::settle();
+  EXPECT_EQ(detail->priceField()->text(), QStringLiteral("45"));
+  EXPECT_FALSE(find("reasonWarning"));
+  EXPECT_FALSE(detail->reasonField()->isVisible());
+  for (QPushButton* b : detail->findChildren<QPushButton*>(QStringLiteral("priceChip")))
+    EXPECT_EQ(b->property("selected").toBool(), b->property("price").toLongLong() == 45);
+  // Choosing free hides the assistant; the price stays.
+  QTest::mouseClick(find("modeFree"), Qt::LeftButton);
+  testsupport::settle();
+  EXPECT_EQ(detail->pricingType(), u8("ফ্রি"));
+  EXPECT_FALSE(find("priceLadder"));
+  EXPECT_EQ(detail->priceField()->text(), QStringLiteral("45"));
+  EXPECT_EQ(find<QLabel>("pricingExplain")->text(), u8("সবাই পড়তে পারবে।"));
+}
+
+TEST_F(ReviewPricingTest, ASavedSingleSaleLandsOnTheRowAndGoesBackOnClose) {
+  FakeResponse ok = FakeResponse::json(R"({"success":true,"message":"দাম সংরক্ষণ হয়েছে।"})");
+  ok.delayMs = 150;
+  fake.on(QStringLiteral("set_story_pricing.php"), ok);
+  openPriced(pricingRecord({{"pricing_type", "ফ্রি"}, {"is_single_sale", 0}, {"book_price", 0}}));
+  EXPECT_EQ(detail->pricingType(), u8("ফ্রি"));
+  QTest::mouseClick(find("modeSingle"), Qt::LeftButton);
+  testsupport::settle();
+  price("45");
+  QTest::mouseClick(find("savePricingButton"), Qt::LeftButton);
+  EXPECT_TRUE(detail->isBusy());
+  EXPECT_TRUE(detail->busyLayer()->isVisible());
+  ASSERT_TRUE(until([this] { return !detail->isBusy(); }));
+  const Json body = fake.requestsTo(QStringLiteral("set_story_pricing.php")).first().jsonBody();
+  EXPECT_EQ(asInt(body["story_id"]), 110);
+  EXPECT_EQ(asText(body["pricing_type"]), u8("একক বিক্রি"));
+  EXPECT_EQ(asInt(body["price"]), 45);
+  EXPECT_EQ(asText(body["price_reason"]), QString());
+  EXPECT_EQ(app->messenger()->currentText(), u8("দাম সংরক্ষণ হয়েছে।"));
+  EXPECT_TRUE(detail->isChanged());
+  EXPECT_EQ(asText(json::at(detail->ep(), "pricing_type")), u8("পেইড"));
+  EXPECT_EQ(json::at(detail->ep(), "is_single_sale"), Json(1));
+  EXPECT_EQ(json::at(detail->ep(), "book_price"), Json(45));
+  QTest::mouseClick(find<RvHeaderRow>("topBar")->backButton(), Qt::LeftButton);
+  ASSERT_TRUE(until([this] { return result->done; }));
+  const auto back = reviewResultOf(*result->value);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(json::at(*back, "book_price"), Json(45));
+}
+
+TEST_F(ReviewPricingTest, ARefusedOrForbiddenSaveKeepsEverything) {
+  fake.on(QStringLiteral("set_story_pricing.php"),
+          {FakeResponse::json(R"({"success":false})"),
+           FakeResponse::json(R"({"success":false,"message":"অনুমতি নেই।"})")});
+  openPriced(pricingRecord({{"book_price", 45}}));
+  const Json before = detail->ep();
+  price("55");
+  QTest::mouseClick(find("savePricingButton"), Qt::LeftButton);
+  testsupport::settle();
+  EXPECT_EQ(app->messenger()->currentText(), u8("প্রাথমিক মূল্যের চেয়ে আলাদা দাম — কারণ লিখুন।"));
+  EXPECT_EQ(count("set_story_pricing.php"), 0);
+  price("55", "জনপ্রিয় লেখক");
+  for (const char* want : {"সমস্যা হয়েছে", "অনুমতি নেই।"}) {
+    const int sent = count("set_story_pricing.php");
+    QTest::mouseClick(find("savePricingButton"), Qt::LeftButton);
+    ASSERT_TRUE(until([&] { return count("set_story_pricing.php") == sent + 1 && !detail->isBusy(); }));
+    testsupport::settle();
+    EXPECT_EQ(app->messenger()->currentText(), u8(want));
+    EXPECT_FALSE(detail->busyLayer()->isVisible());
+  }
+  EXPECT_EQ(detail->ep(), before);
+  EXPECT_FALSE(detail->isChanged());
+  EXPECT_EQ(detail->priceField()->text(), QStringLiteral("55"));
+  EXPECT_EQ(detail->reasonField()->toPlainText(), u8("জনপ্রিয় লেখক"));
+  EXPECT_EQ(detail->pricingType(), u8("একক বিক্রি"));
+}
+
+TEST_F(ReviewPricingTest, ClosedWhileASaveIsOut) {
+  FakeResponse slow = FakeResponse::json(R"({"success":true,"message":"দাম সংরক্ষণ হয়েছে।"})");
+  slow.delayMs = 300;
+  fake.on(QStringLiteral("set_story_pricing.php"), slow);
+  openPriced(pricingRecord());
+  price("45");
+  QTest::mouseClick(find("savePricingButton"), Qt::LeftButton);
+  ASSERT_TRUE(until([this] { return count("set_story_pricing.php") == 1; }));
+  QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(app->navigator(), &esc);
+  ASSERT_TRUE(until([this] { return result->done; }));
+  EXPECT_FALSE(result->value->isValid());
+  testsupport::settleAndReap();
+  EXPECT_TRUE(testsupport::waitForReplies());
+  testsupport::settleAndReap();
+  EXPECT_EQ(app->navigator()->top(), host.data());
+}
+
+TEST_F(ReviewPricingTest, TheCardNarrowAndWideInBothLooks) {
+  for (const bool dark : {false, true}) {
+    ThemeNotifier::isDarkMode.set(dark);
+    for (const int width : {620, 1280}) {
+      SCOPED_TRACE(QStringLiteral("%1 %2").arg(dark ? "dark" : "light").arg(width).toStdString());
+      startApp(width, 1000);
+      openPriced(pricingRecord({{"book_price", 55}, {"core_idea", "সুন্দরবনের এক মাঝির সাহসের গল্প।"}}));
+      testsupport::settle();
+      QWidget* card = find("pricingCard");
+      ASSERT_TRUE(card);
+      testsupport::renderToPng(
+          card, QStringLiteral("review_pricing_card_%1_%2").arg(dark ? "dark" : "light").arg(width));
+      // The selected mode card is tinted with the accent; the other is not.
+      const QImage img = card->grab().toImage();
+      QWidget* single = find("modeSingle");
+      QWidget* free = find("modeFree");
+      const QPoint a = single->mapTo(card, QPoint(single->width() - 8, single->height() - 8));
+      const QPoint b = free->mapTo(card, QPoint(free->width() - 8, free->height() - 8));
+      EXPECT_NE(img.pixel(a), img.pixel(b));
+      EXPECT_TRUE(find("coreIdeaBox"));
+      EXPECT_TRUE(find("reasonWarning"));
       app->navigator()->replaceAll(new Page, Navigator::Transition::None);
       testsupport::waitForReplies();
       testsupport::settleAndReap();
