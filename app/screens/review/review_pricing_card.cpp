@@ -328,6 +328,12 @@ QList<QWidget*> ReviewDetailScreen::_priceAssistant() {
     reasonField_->setPlaceholderText(QStringLiteral("যেমন: গল্পটি অসম্পূর্ণ / পাঠক-মূল্য সীমিত"));
     reasonField_->setFixedHeight(QFontMetrics(luxTextFont(13)).lineSpacing() * 2 + 18);
     reasonField_->setFont(luxTextFont(13));
+    reasonField_->setStyleSheet(
+        QStringLiteral(
+            "QPlainTextEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 12px; "
+            "padding: 4px 6px; }")
+            .arg(withAlphaPct(colors_.text(), 4).name(QColor::HexArgb), colors_.text().name(),
+                 withAlphaPct(kPricingOrange, 55).name(QColor::HexArgb)));
     out << reasonField_;
     reasonField_->show();
   }

@@ -935,6 +935,8 @@ TEST_F(ReviewPricingTest, TheCardNarrowAndWideInBothLooks) {
       ASSERT_TRUE(card);
       testsupport::renderToPng(
           card, QStringLiteral("review_pricing_card_%1_%2").arg(dark ? "dark" : "light").arg(width));
+      testsupport::renderToPng(
+          app.get(), QStringLiteral("review_pricing_page_%1_%2").arg(dark ? "dark" : "light").arg(width));
       // The selected mode card is tinted with the accent; the other is not.
       const QImage img = card->grab().toImage();
       QWidget* single = find("modeSingle");
