@@ -105,6 +105,7 @@ Json episodesOfStory(SampleContext& ctx, qint64 storyId);
 Json reviewEpisodes(SampleContext& ctx);
 std::optional<Json> reviewEpisode(SampleContext& ctx, qint64 episodeId);
 SampleReply storyLock(SampleContext& ctx, const Json& body);
+SampleReply getReviewEpisode(SampleContext& ctx, const Json& body);
 SampleReply workflowAction(SampleContext& ctx, const Json& body);
 // The episodes at the editing stage, for editors (and admins).
 SampleReply getEditorTasks(SampleContext& ctx, const Json& body);

@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 
+#include "core/bn_text.h"
 #include "endpoints.h"
 
 #include <QDebug>
@@ -908,9 +909,21 @@ SampleReply setStoryPricing(SampleContext& ctx, const Json& body) {
   const QString role = roleOf(*user);
   if (!isAdmin(*user) && role != QLatin1String("content_manager")) return notAllowed();
   const qint64 id = asInt(json::at(body, "story_id"));
-  if (!storyById(ctx, id)) return notFound(QStringLiteral("গল্পটি"));
+  const auto story = storyById(ctx, id);
+  if (!story) return notFound(QStringLiteral("গল্পটি"));
   const QString type = asText(json::at(body, "pricing_type"));
   const qint64 price = asInt(json::at(body, "price"));
+  // A single sale stays inside the price range of its story type's policy.
+  if (type == QStringLiteral("একক বিক্রি") && price > 0) {
+    const Json& policies = asMap(json::at(ctx.data(QStringLiteral("review")), "price_policies"));
+    const std::string storyType = json::str(asText(json::at(*story, "story_type")));
+    const Json& policy = policies.contains(storyType) ? policies[storyType] : json::at(policies, "default");
+    const qint64 low = json::at(policy, "min").is_null() ? 5 : asInt(json::at(policy, "min"));
+    const qint64 high = json::at(policy, "max").is_null() ? 100 : asInt(json::at(policy, "max"));
+    if (policy.is_object() && (price < low || price > high))
+      return badRequest(QStringLiteral("দাম ৳") + luxBn(low) + QStringLiteral(" থেকে ৳") + luxBn(high) +
+                        QStringLiteral(" এর মধ্যে হতে হবে।"));
+  }
   Json changes = Json::object();
   if (type == QStringLiteral("ফ্রি")) {
     changes["pricing_type"] = "ফ্রি";
@@ -924,6 +937,7 @@ SampleReply setStoryPricing(SampleContext& ctx, const Json& body) {
   } else {
     return badRequest(QStringLiteral("দামের ধরন সঠিক নয়।"));
   }
+  changes["price_note"] = json::of(asText(json::at(body, "price_reason")).trimmed());
   overlay(generalState().storyEdits[id], changes);
   return SampleReply::ok(Json::object(), QStringLiteral("দাম সংরক্ষণ হয়েছে।"));
 }

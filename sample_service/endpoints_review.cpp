@@ -34,6 +34,9 @@ struct PipelineState {
   // demo editor meets a held edit lock.
   PipelineState() {
     locks[{109, QStringLiteral("edit")}] = StoryLockEntry{31, QStringLiteral("রুবিনা সুলতানা"), kNeverLapses};
+    // Another reviewer reads the lost manuscript's story, so the demo reviewer meets a held review lock.
+    locks[{110, QStringLiteral("review")}] =
+        StoryLockEntry{32, QStringLiteral("শাহানা পারভীন"), kNeverLapses};
   }
 };
 
@@ -82,7 +85,8 @@ std::optional<Json> pipelineStory(SampleContext& ctx, qint64 storyId) {
 const std::pair<const char*, const char*> kStampSeeds[] = {
     {"submitted_hours_ago", "submitted_at"},           {"stage_hours_ago", "stage_since"},
     {"back_to_review_hours_ago", "back_to_review_at"}, {"last_review_hours_ago", "last_review_at"},
-    {"last_revision_hours_ago", "last_revision_at"},   {"writer_edited_hours_ago", "writer_edited_at"}};
+    {"last_revision_hours_ago", "last_revision_at"},   {"writer_edited_hours_ago", "writer_edited_at"},
+    {"writer_changed_hours_ago", "writer_changed_at"}};
 
 // The record of an episode: the episode, its story, the seed, this run's changes and the live locks.
 Json buildRecord(SampleContext& ctx, const Json& episode, const Json& seed) {
@@ -97,6 +101,9 @@ Json buildRecord(SampleContext& ctx, const Json& episode, const Json& seed) {
        {"story_title", "author_name", "author_bio", "genre", "sub_genre", "story_type", "summary",
         "core_idea", "referral", "is_serial", "is_series", "cover_url", "cover_thumb_url"})
     r[key] = json::at(*story, key);
+  // What the writer last changed in the story's details, when they did.
+  for (const char* key : {"writer_change_note", "writer_changed_at", "is_complete", "story_created_at"})
+    if (const Json& v = json::at(*story, key); !v.is_null()) r[key] = v;
   const qint64 order = asInt(json::at(episode, "sort_order"));
   r["sort_order"] = order;
   r["episode_title"] = json::of(QStringLiteral("পর্ব ") + QString::number(order));
@@ -119,7 +126,7 @@ Json buildRecord(SampleContext& ctx, const Json& episode, const Json& seed) {
   const qint64 price = asInt(json::at(*story, "book_price"));
   r["is_single_sale"] = asText(json::at(*story, "pricing_type")) == rv::kModePaid && price > 0 ? 1 : 0;
   r["book_price"] = price;
-  r["price_note"] = "";
+  r["price_note"] = json::of(asText(json::at(*story, "price_note")));
   r["writer_days_left"] = json::at(episode, "writer_days_left");
   r["revision_paused"] = isTruthy(json::at(episode, "revision_paused")) ? 1 : 0;
   r["revision_pause_note"] = "";
@@ -162,6 +169,20 @@ void setAll(Json& target, const Json& changes) {
   for (auto it = changes.begin(); it != changes.end(); ++it) target[it.key()] = it.value();
 }
 }  // namespace
+
+SampleReply getReviewEpisode(SampleContext& ctx, const Json& body) {
+  const auto user = sampleUser(ctx, body);
+  if (!user) return needLogin();
+  if (!isReviewStaff(roleOf(*user))) return notAllowed();
+  const auto record = reviewEpisode(ctx, asInt(json::at(body, "episode_id")));
+  if (!record) return SampleReply::fail(QStringLiteral("পর্বটি পাওয়া যায়নি।"), 404);
+  Json episode = *record;
+  // The price policy of the story's type (the general one for a type without its own).
+  const Json& policies = asMap(json::at(ctx.data(QStringLiteral("review")), "price_policies"));
+  const std::string type = json::str(asText(json::at(episode, "story_type")));
+  episode["price_policy"] = policies.contains(type) ? policies[type] : json::at(policies, "default");
+  return SampleReply::ok(Json{{"episode", std::move(episode)}, {"now_bd", json::of(reviewNowBd())}});
+}
 
 Json reviewEpisodes(SampleContext& ctx) {
   std::map<qint64, Json> seeds;

@@ -18,6 +18,26 @@ QString studioNow() {
 
 QString studioField(const Json& body, const char* key) { return asText(json::at(body, key)).trimmed(); }
 
+// "লেখক বদলেছেন: শিরোনাম, সারসংক্ষেপ" for the story's details in a change; empty for none.
+QString studioChangeNote(const Json& changes) {
+  static const std::pair<const char*, const char*> names[] = {{"story_title", "শিরোনাম"},
+                                                              {"summary", "সারসংক্ষেপ"},
+                                                              {"author_name", "লেখকের নাম"},
+                                                              {"author_bio", "লেখক পরিচিতি"},
+                                                              {"referral", "রেফারেল কোড"},
+                                                              {"story_type", "ধরন"},
+                                                              {"genre", "জেনরা"},
+                                                              {"sub_genre", "সাব-জেনরা"},
+                                                              {"is_series", "সিরিজ"},
+                                                              {"core_idea", "মূলভাব"},
+                                                              {"pricing_type", "মূল্যের ধরন"}};
+  QStringList changed;
+  for (const auto& [key, name] : names)
+    if (changes.contains(key)) changed << QString::fromUtf8(name);
+  if (changed.isEmpty()) return {};
+  return QStringLiteral("লেখক বদলেছেন: ") + changed.join(QStringLiteral(", "));
+}
+
 // The story's exclusivity answer was given: its own flag (this run's choice, or the sample data's),
 // else, for a story that carries no flag, whether it is marked exclusive.
 bool exclusiveChosen(const Json& story) {
@@ -172,6 +192,13 @@ SampleReply writerUpdateStoryInfo(SampleContext& ctx, const Json& body) {
     if (!json::at(body, key).is_null()) changes[key] = json::of(studioField(body, key));
   if (!json::at(body, "is_series").is_null()) changes["is_series"] = isTruthy(json::at(body, "is_series"));
   if (changes.empty()) return badRequest(QStringLiteral("বদলানোর মতো কিছু পাঠানো হয়নি।"));
+  // The writer's own changes reach the review workspace as a short note of what changed.
+  if (asInt(json::at(*story, "writer_user_id")) == asInt(json::at(*user, "id"))) {
+    if (const QString note = studioChangeNote(changes); !note.isEmpty()) {
+      changes["writer_change_note"] = json::of(note);
+      changes["writer_changed_at"] = json::of(studioNow());
+    }
+  }
   editStory(id, changes);
   return SampleReply::ok(Json::object(), message);
 }

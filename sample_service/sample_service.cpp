@@ -209,6 +209,7 @@ const std::map<QString, SampleHandler>& SampleService::handlers() {
       {QStringLiteral("work_checklist.php"), &sample::workChecklist},
       {QStringLiteral("get_staff_work_report.php"), &sample::getStaffWorkReport},
       {QStringLiteral("story_lock.php"), &sample::storyLock},
+      {QStringLiteral("get_review_episode.php"), &sample::getReviewEpisode},
       {QStringLiteral("get_review_list.php"), &sample::getReviewList},
       {QStringLiteral("review_desk_stats.php"), &sample::reviewDeskStats},
       {QStringLiteral("writer_revision_reply.php"), &sample::writerRevisionReply},

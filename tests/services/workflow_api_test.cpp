@@ -9,6 +9,7 @@
 #include "services/review_episode.h"
 #include "services/revision_notes_api.h"
 #include "services/session.h"
+#include "services/story_info_api.h"
 #include "services/workflow_api.h"
 
 using nettest::Net;
@@ -448,6 +449,60 @@ TEST(WorkflowSample, StageActionsMoveAnEpisodeThroughThePipeline) {
   EXPECT_TRUE(dash.success());
   EXPECT_TRUE(dash["stats"].is_object());
   EXPECT_EQ(dash["stories"].size(), 6u);
+}
+
+TEST(WorkflowSample, TheFullEpisodeCarriesItsPolicyAndTheWritersChangeNote) {
+  WfSample s;
+  s.as("content_manager@vellumo.test", "content123");
+  const ApiReply cm = wfCall([] { return WorkflowApi::getReviewEpisode(2004); });
+  ASSERT_TRUE(cm.success());
+  const Json& ep = cm["episode"];
+  EXPECT_FALSE(asText(json::at(ep, "content")).isEmpty());
+  EXPECT_EQ(asText(json::at(ep, "writer_change_note")).isEmpty(), false);
+  EXPECT_EQ(asText(json::at(ep, "writer_changed_at")).size(), 19);
+  EXPECT_EQ(asText(json::at(json::at(ep, "price_policy"), "type_label")), QStringLiteral("উপন্যাস"));
+  EXPECT_EQ(asText(cm["now_bd"]).size(), 19);
+  EXPECT_EQ(wfCall([] { return WorkflowApi::getReviewEpisode(999999); }).success(), false);
+
+  // Another reviewer holds the lost manuscript's story for the whole run.
+  s.as("reviewer@vellumo.test", "reviewer123");
+  const ApiReply refused =
+      wfCall([] { return WorkflowApi::storyLock(QStringLiteral("acquire"), QStringLiteral("review"), 110); });
+  EXPECT_EQ(refused["locked"], Json(true));
+  EXPECT_EQ(asText(refused["locked_by"]), QStringLiteral("শাহানা পারভীন"));
+
+  // The writer's own change of the story's details reaches the workspace as a note; a reader's
+  // request for the episode is refused.
+  s.as("writer@vellumo.test", "writer123");
+  EXPECT_FALSE(wfCall([] { return WorkflowApi::getReviewEpisode(2001); }).success());
+  EXPECT_TRUE(wfCall([] {
+                return StoryInfoApi::update(
+                    {{QStringLiteral("story_title"), QStringLiteral("নদীর ওপারে ভোর")},
+                     {QStringLiteral("summary"), QStringLiteral("নতুন সারসংক্ষেপ")}},
+                    101);
+              }).success());
+  const Json back = s.record(2001);
+  EXPECT_EQ(asText(back["writer_change_note"]), QStringLiteral("লেখক বদলেছেন: শিরোনাম, সারসংক্ষেপ"));
+  EXPECT_EQ(asText(back["writer_changed_at"]).size(), 19);
+}
+
+TEST(WorkflowSample, PricingKeepsTheReasonAndTheRangeOfThePolicy) {
+  WfSample s;
+  s.as("content_manager@vellumo.test", "content123");
+  const ApiReply refused = wfCall([] {
+    return WorkflowApi::setStoryPricing(150, QStringLiteral("একক বিক্রি"), 104, QStringLiteral("বড় বই"));
+  });
+  EXPECT_FALSE(refused.success());
+  EXPECT_EQ(refused.message(), QStringLiteral("দাম ৳৫ থেকে ৳১০০ এর মধ্যে হতে হবে।"));
+  EXPECT_EQ(asInt(s.record(2004)["book_price"]), 90);
+  EXPECT_TRUE(wfCall([] {
+                return WorkflowApi::setStoryPricing(45, QStringLiteral("একক বিক্রি"), 104,
+                                                    QStringLiteral("সিরিজ এখনো চলছে"));
+              }).success());
+  const ReviewEpisode after(s.record(2004));
+  EXPECT_EQ(after.bookPrice(), 45);
+  EXPECT_EQ(after.pricingMode(), QStringLiteral("একক বিক্রি"));
+  EXPECT_EQ(after.text("price_note"), QStringLiteral("সিরিজ এখনো চলছে"));
 }
 
 }  // namespace

@@ -1,21 +1,168 @@
 #pragma once
-// The review workspace of one episode. For now the shared placeholder page stands in for it; it
-// closes with no result. The workspace closes with nothing (nothing changed), the changed row, or a
-// map holding only `deleted_story_id`; the row travels as a Json inside the page's result.
+// The review workspace of one episode: staff read the manuscript, the story's details and its
+// evaluation, and act on it. A reviewer of an episode waiting at the reviewer's stage takes the
+// story's review lock before the full episode loads. The page works on its own copy of the row and
+// closes with nothing (nothing changed), the changed row, or a map holding only
+// `deleted_story_id`; the row travels as a Json inside the page's result.
+#include <QPointer>
+#include <QStringList>
 #include <QVariant>
+#include <memory>
 #include <optional>
 
 #include "core/json.h"
-#include "screens/shell/placeholder_page.h"
+#include "core/ui/page.h"
+#include "services/api_reply.h"
+#include "screens/review/pricing_policy.h"
+#include "screens/review/review_detail_rules.h"
+#include "widgets/rv/review_ui.h"
 
-class ReviewDetailScreen : public PlaceholderPage {
+class QLineEdit;
+class QPlainTextEdit;
+class QScrollArea;
+class QVBoxLayout;
+class RvNumberedStoryBox;
+class RvSegmented;
+class StoryLockSession;
+
+class ReviewDetailScreen : public Page {
+  Q_OBJECT
  public:
-  explicit ReviewDetailScreen(Json episode)
-      : PlaceholderPage(QStringLiteral("ReviewDetailScreen")), episode_(std::move(episode)) {}
+  static constexpr int kWideFrom = 1000;
+  static constexpr int kRightPaneWidth = 470;
+  static constexpr int kNarrowMaxWidth = 920;
+  static constexpr int kNarrowManuscript = 520;
+  static inline const QString kLoadFailed = QStringLiteral("গল্প আনা যায়নি।");
+
+  explicit ReviewDetailScreen(Json episode, QWidget* parent = nullptr);
+  ~ReviewDetailScreen() override;
+
+  // The row the opener passed in (never changed).
   const Json& episode() const { return episode_; }
 
+  // ---- state ----
+  const Json& ep() const { return _ep; }
+  const QString& pricingType() const { return _pricingType; }
+  bool isBusy() const { return _busy; }
+  bool isLoaded() const { return _loaded; }
+  bool loadFailed() const { return _loadFailed; }
+  bool isChanged() const { return _changed; }
+  bool lockLost() const { return _lockLost; }
+  const QString& nowBd() const { return _nowBd; }
+  int tab() const { return _tab; }
+  const std::shared_ptr<StoryLockSession>& lock() const { return _lock; }
+  QLineEdit* priceField() const { return priceField_; }
+  QPlainTextEdit* reasonField() const { return reasonField_; }
+
+  // The rules over the current user, the row and the lock state.
+  ReviewRules rules() const { return ReviewRules::current(_ep, _lockLost); }
+
+  // ---- operations ----
+  QCoro::Task<> _start();
+  QCoro::Task<> _loadFull();
+  void _onLockLost(const QString& holder);
+  void _toast(const QString& text);
+  // Leaves with the changed row, or with nothing when nothing changed.
+  void _close();
+  // Sets or clears the busy layer (an action's request is out).
+  void setBusy(bool on);
+  // Selects a content tab and rebuilds.
+  void _setTab(int index);
+  QCoro::Task<> _selfEdit();
+
+  // ---- pricing (review_pricing_card.cpp) ----
+  // The rule the entered pricing breaks, or nothing when it may be saved or approved.
+  std::optional<QString> _pricingError() const;
+  // The price reason that saving and approval send.
+  QString _reasonToSend() const;
+  QCoro::Task<> _handleSavePricing();
+  QCoro::Task<ApiReply> _savePricing();
+  // Writes a saved pricing into the row.
+  void _applyMode(const QString& mode, qint64 price);
+  // Chooses a pricing mode on the card (the row is not changed).
+  void _selectMode(const QString& mode);
+  // The price field as a whole number, 0 when it does not read.
+  qint64 enteredPrice() const;
+  // A tier exists and the entered price is its price or its alternative.
+  bool matchesTier() const;
+  QCoro::Task<> _editStoryInfo();
+
+  // The back gesture closes the way the back button does and never pops by itself.
+  QCoro::Task<bool> confirmLeave() override;
+
+  // ---- what the content shows ----
+  bool isWide() const;
+  // The manuscript box's height in the current layout.
+  int manuscriptHeight() const;
+  QStringList _tabLabels() const;
+  // The tab shown: `_tab` clamped to the labels.
+  int shownTab() const;
+  bool _canWriteSocial() const;
+  QString _timingTab() const;
+  std::optional<double> _q() const;
+  std::optional<PricePolicy> _policy() const;
+  std::optional<PriceTier> _tier() const;
+  // Whether the evaluation card shows in the information views (the right pane, or the second tab
+  // for a non-approver).
+  bool evaluationBesideInfo() const;
+
+  RvSegmented* tabBar() const { return tabBar_; }
+  RvNumberedStoryBox* storyBox() const { return storyBox_; }
+  QWidget* busyLayer() const { return busyLayer_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
+
  private:
+  void build();
+  // Takes the lasting inputs out of the content before it is rebuilt.
+  void parkInputs();
+  void resetInputs();
+  QScrollArea* scrollOf(QWidget* inner, const char* name);
+
+  // Content (review_detail_content.cpp).
+  QWidget* _topBar();
+  QWidget* _hero(qint64 words, int lines, qint64 price);
+  QList<QWidget*> _headerNotes();
+  QWidget* _revisionTrail();
+  QList<QWidget*> _editorNotes();
+  QWidget* _manuscript(int height);
+  QList<QWidget*> _tabContent(int manuscriptHeight);
+  QList<QWidget*> _cmTab();
+  QWidget* _evaluationCard();
+  QWidget* _evalRow(const QString& label, const QString& value);
+  QWidget* heroOfRecord();
+  QWidget* loadStateView();
+  QWidget* _pricingCard();
+  QList<QWidget*> _priceAssistant();
+  // Stands in until the action dock arrives.
+  QWidget* _dock();
+  void onPriceEdited(const QString& text);
+
   Json episode_;
+  Json _ep;
+  QString _pricingType;
+  bool _busy = false;
+  bool _loaded = false;
+  bool _loadFailed = false;
+  bool _changed = false;
+  std::shared_ptr<StoryLockSession> _lock;
+  bool _lockLost = false;
+  QString _nowBd;
+  int _tab = 0;
+  QString shownMode_;  // the mode the card showed last, for its change of look
+
+  RvColors colors_;
+  QLineEdit* priceField_ = nullptr;
+  QPlainTextEdit* reasonField_ = nullptr;
+  QWidget* busyLayer_ = nullptr;
+  QPointer<RvSegmented> tabBar_;
+  QPointer<RvNumberedStoryBox> storyBox_;
+  QPointer<QScrollArea> mainScroll_;
+  QPointer<QScrollArea> rightScroll_;
+  QPointer<QWidget> typingIn_;  // an input to give the focus back to once the rebuilt content shows
+  bool builtWide_ = false;
 };
 
 // The workspace's result as a page result, and back: nothing for any other value.

@@ -1,0 +1,458 @@
+// What the review workspace shows above its dock: the top bar, the hero, the notes at the head,
+// the editor's notes, the manuscript, the tabs' content and the stored evaluation.
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+#include "core/bn_text.h"
+#include "core/ui/busy_arc.h"
+#include "screens/review/review_detail_screen.h"
+#include "screens/review/story_lock_helper.h"
+#include "services/review_episode.h"
+#include "widgets/colour_label.h"
+#include "widgets/community/social_summary_box.h"
+#include "widgets/line_clamped_text.h"
+#include "widgets/rv/rv_time.h"
+#include "widgets/rv/rv_timing_box.h"
+#include "widgets/rv/rv_widgets.h"
+#include "widgets/studio/story_info_card.h"
+#include "widgets/studio/story_taxonomy.h"
+#include "widgets/workflow/workflow_widgets.h"
+
+namespace {
+const QColor kReviewSlate = QColor::fromRgba(0xFF94A3B8);
+
+QString reviewText(const Json& ep, const char* key) { return asText(json::at(ep, key)); }
+
+// A box in an accent colour with a stripe down its left edge: the revision trail.
+class ReviewTrailFrame : public QWidget {
+ public:
+  ReviewTrailFrame(const QColor& colour, bool dark) : colour_(colour), dark_(dark) {
+    setAttribute(Qt::WA_TranslucentBackground);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath path;
+    path.addRoundedRect(box, 16, 16);
+    p.fillPath(path, withAlphaPct(colour_, dark_ ? 8 : 10));
+    p.save();
+    p.setClipPath(path);
+    p.fillRect(QRectF(box.left(), box.top(), 4, box.height()), colour_);
+    p.restore();
+    p.setPen(QPen(withAlphaPct(colour_, 40), 1));
+    p.drawPath(path);
+  }
+
+ private:
+  QColor colour_;
+  bool dark_;
+};
+
+QLabel* reviewSelectable(const QString& text, const QFont& font, const QColor& colour) {
+  QLabel* l = colourLabel(text, font, colour, true);
+  l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  return l;
+}
+
+// " (২০২৬-১২-১৩)" for a stamp of at least ten characters, else nothing.
+QString reviewDatePart(const QString& stamp) {
+  if (stamp.size() < 10) return {};
+  return QStringLiteral(" (") + toBn(stamp.left(10)) + u')';
+}
+
+QWidget* reviewHairline(const RvColors& c) {
+  auto* line = new QWidget;
+  line->setFixedHeight(1);
+  line->setStyleSheet(QStringLiteral("background: %1;").arg(c.border().name(QColor::HexArgb)));
+  return line;
+}
+}  // namespace
+
+QWidget* ReviewDetailScreen::_topBar() {
+  const QString status = rules()._status();
+  const QString subtitle = status == rv::kApproved ? QStringLiteral("প্রকাশিত কন্টেন্ট ইন্সপেক্টর")
+                           : status == rv::kRejected ? QStringLiteral("বাতিল হওয়া গল্প")
+                                                     : QStringLiteral("রিভিউ ওয়ার্কস্পেস");
+  QWidget* trailing = nullptr;
+  if (status == rv::kApproved) {
+    trailing = new RvTagPill(QStringLiteral("✓ লাইভ প্রকাশিত"), rvhue::emerald);
+    trailing->setObjectName(QStringLiteral("liveTag"));
+  } else if (_loaded && rules()._canEditInfoNow()) {
+    trailing = new RvSmallGoldButton(
+        QStringLiteral("✎ তথ্য সম্পাদনা"), [this] { _editStoryInfo(); }, true, colors_);
+    trailing->setObjectName(QStringLiteral("editInfoButton"));
+  }
+  auto* bar = new RvHeaderRow(
+      colors_, QStringLiteral("পর্যালোচনা"), subtitle, [this] { _close(); }, trailing);
+  bar->setObjectName(QStringLiteral("topBar"));
+  return bar;
+}
+
+QWidget* ReviewDetailScreen::_hero(qint64 words, int lines, qint64 price) {
+  auto* card = new RvBox(rvGlass(colors_));
+  card->setObjectName(QStringLiteral("hero"));
+  auto* row = new QHBoxLayout(card);
+  row->setContentsMargins(16, 16, 16, 16);
+  row->setSpacing(16);
+  const QString title = reviewText(_ep, "story_title");
+  row->addWidget(new RvMiniCover(_ep, 84, 122, title, reviewText(_ep, "genre"), -0.03), 0, Qt::AlignTop);
+  auto* col = new QVBoxLayout;
+  col->setSpacing(7);
+  auto* t =
+      new LineClampedText(title, luxSerif(colors_.text(), 19, {.weight = 800}).font(), colors_.text(), 2);
+  t->setObjectName(QStringLiteral("heroTitle"));
+  t->setProperty("text", title);
+  col->addWidget(t);
+  auto* author = colourLabel(QStringLiteral("লেখক: ") + reviewText(_ep, "author_name"), luxTextFont(13, 600),
+                             colors_.textSoft(), true);
+  author->setObjectName(QStringLiteral("heroAuthor"));
+  col->addWidget(author);
+  if (const QString genre = genreLine(_ep, true); !genre.isEmpty()) {
+    auto* g = colourLabel(genre, luxTextFont(12.5), colors_.textMuted(), true);
+    g->setObjectName(QStringLiteral("heroGenre"));
+    col->addWidget(g);
+  }
+  auto* badges = new QHBoxLayout;
+  badges->setSpacing(8);
+  auto* badge =
+      new RvPriceBadge(reviewText(_ep, "pricing_type"), price, rv::flag(json::at(_ep, "is_single_sale")));
+  badge->setObjectName(QStringLiteral("heroPrice"));
+  badges->addWidget(badge);
+  badges->addWidget(new RvStageChip(_ep));
+  badges->addStretch(1);
+  col->addLayout(badges);
+  auto* metrics = new QHBoxLayout;
+  metrics->setSpacing(8);
+  auto* w = new RvMetric(toBn(words) + QStringLiteral(" শব্দ"), true, colors_);
+  w->setObjectName(QStringLiteral("wordMetric"));
+  metrics->addWidget(w);
+  if (_loaded) {
+    auto* l = new RvMetric(toBn(lines) + QStringLiteral(" লাইন"), false, colors_);
+    l->setObjectName(QStringLiteral("lineMetric"));
+    metrics->addWidget(l);
+  }
+  if (const qint64 edits = wholeNumberOf(json::at(_ep, "edit_count")); edits > 0) {
+    auto* e = new RvPill(QStringLiteral("✎ লেখক এডিট করেছেন: ") + toBn(edits) + QStringLiteral(" বার"),
+                         rvhue::teal, true);
+    e->setObjectName(QStringLiteral("editCount"));
+    metrics->addWidget(e);
+  }
+  metrics->addStretch(1);
+  col->addLayout(metrics);
+  col->addStretch(1);
+  row->addLayout(col, 1);
+  return card;
+}
+
+QList<QWidget*> ReviewDetailScreen::_headerNotes() {
+  QList<QWidget*> out;
+  const ReviewRules r = rules();
+  const std::optional<QString> now = _nowBd;
+  auto* timing = new RvTimingBox(colors_, _ep, _timingTab(), rvNowBd(now), false);
+  timing->setObjectName(QStringLiteral("timingBox"));
+  out << timing;
+  if (const QString comment = reviewText(_ep, "episode_review_comment"); !comment.isEmpty()) {
+    auto* b = new RvBanner(colors_, QStringLiteral("সর্বশেষ মন্তব্য (লেখকও এটা দেখেছেন)"), comment, rvhue::amber,
+                           QStringLiteral("💬"));
+    b->setObjectName(QStringLiteral("commentBanner"));
+    out << b;
+  }
+  if (!reviewText(_ep, "last_revision_note").trimmed().isEmpty() ||
+      !reviewText(_ep, "writer_reply").trimmed().isEmpty())
+    out << _revisionTrail();
+  const bool watcher = r._role() != QLatin1String("reviewer") && r._pendingNow();
+  const QString stage = r._stage();
+  if (const QString by = reviewText(_ep, "review_locked_by");
+      watcher && !by.isEmpty() && stage != rv::kStageEditor && stage != rv::kStageCm) {
+    auto* b = new RvBanner(colors_, QStringLiteral("এখন রিভিউ চলছে"),
+                           by + QStringLiteral(" এই গল্পটি রিভিউ করছেন।"), rvhue::orange, QStringLiteral("🔒"));
+    b->setObjectName(QStringLiteral("reviewLockBanner"));
+    out << b;
+  }
+  if (const QString by = reviewText(_ep, "edit_locked_by");
+      watcher && !by.isEmpty() && stage == rv::kStageEditor) {
+    auto* b = new RvBanner(colors_, QStringLiteral("এখন এডিট চলছে"),
+                           by + QStringLiteral(" এই গল্পটি এডিট করছেন।"), rvhue::teal, QStringLiteral("✎"));
+    b->setObjectName(QStringLiteral("editLockBanner"));
+    out << b;
+  }
+  return out;
+}
+
+QWidget* ReviewDetailScreen::_revisionTrail() {
+  auto* box = new ReviewTrailFrame(rvhue::amber, colors_.isDark);
+  box->setObjectName(QStringLiteral("revisionTrail"));
+  auto* col = new QVBoxLayout(box);
+  col->setContentsMargins(18, 14, 14, 14);
+  col->setSpacing(10);
+  col->addWidget(colourLabel(QStringLiteral("🔁 এই লেখা আগে সংশোধনে পাঠানো হয়েছিল"), luxTextFont(14, 800),
+                             rvInk(rvhue::amber), true));
+  const auto inset = [this, col](const QString& label, const QString& text, const char* name) {
+    auto* b = new RvBox(rvInset(colors_));
+    b->setObjectName(QString::fromLatin1(name));
+    auto* bl = new QVBoxLayout(b);
+    bl->setContentsMargins(12, 10, 12, 10);
+    bl->setSpacing(6);
+    auto* head = colourLabel(label, luxTextFont(12, 700), colors_.textMuted(), true);
+    head->setObjectName(QStringLiteral("trailLabel"));
+    bl->addWidget(head);
+    bl->addWidget(reviewSelectable(text, luxTextFont(13), colors_.text()));
+    col->addWidget(b);
+  };
+  const QString note = reviewText(_ep, "last_revision_note").trimmed();
+  const QString reply = reviewText(_ep, "writer_reply").trimmed();
+  if (!note.isEmpty()) {
+    QString by = reviewText(_ep, "last_revision_by").trimmed();
+    if (by.isEmpty()) by = QStringLiteral("রিভিউয়ার");
+    inset(QStringLiteral("📝 ") + by + QStringLiteral(" ঠিক করতে বলেছিলেন") +
+              reviewDatePart(reviewText(_ep, "last_revision_at")) + u':',
+          note, "trailNote");
+  }
+  QString hint;
+  if (!reply.isEmpty()) {
+    inset(QStringLiteral("✍️ লেখকের উত্তর") +
+              reviewDatePart(reviewText(_ep, "writer_reply_at")) + u':',
+          reply, "trailReply");
+    hint = QStringLiteral("লেখক কিছু অংশ ইচ্ছা করে রেখে থাকতে পারেন — তাঁর কথা পড়ে তারপর সিদ্ধান্ত নিন।");
+  } else {
+    hint = QStringLiteral("লেখক কোনো বার্তা রাখেননি। উপরের নোট অনুযায়ী ঠিক হয়েছে কি না লেখায় মিলিয়ে দেখুন।");
+  }
+  auto* h = colourLabel(hint, luxTextFont(12.5), colors_.textSoft(), true);
+  h->setObjectName(QStringLiteral("trailHint"));
+  col->addWidget(h);
+  col->addWidget(colourLabel(
+      QStringLiteral(
+          "ℹ️ Approve করলে এই নোট ও বার্তা মুছে যাবে।"),
+      luxTextFont(11.5), colors_.textMuted(), true));
+  return box;
+}
+
+QList<QWidget*> ReviewDetailScreen::_editorNotes() {
+  QList<QWidget*> out;
+  const ReviewRules r = rules();
+  const QString stage = r._stage();
+  const QString message = reviewText(_ep, "editor_message");
+  if (r._pendingNow() && stage == rv::kStageEditor) {
+    auto* b = new RvBanner(
+        colors_,
+        QStringLiteral(
+            "🧑‍💻 এখন Editor-এর কাছে আছে — এডিট শেষ হলে "
+            "এখানে "
+            "জানা "
+            "যাবে"),
+        message, rvhue::teal, QStringLiteral("✎"));
+    b->setObjectName(QStringLiteral("atEditorBanner"));
+    out << b;
+  }
+  if (r._pendingNow() && stage != rv::kStageEditor && rv::flag(json::at(_ep, "editor_done"))) {
+    auto* b =
+        new RvBanner(colors_, QStringLiteral("Editor \"এডিট কমপ্লিট\" দিয়েছেন — লেখাটা আরেকবার দেখে নিন"),
+                     message, rvhue::emerald, QStringLiteral("✓"), QStringLiteral("আপনার বার্তা ছিল:"));
+    b->setObjectName(QStringLiteral("editorDoneBanner"));
+    out << b;
+  }
+  if (r._editorStageAdmin() && !r._actionsBlocked()) {
+    auto* b = new RvBanner(colors_, QStringLiteral("Editor-এর কাজ চলছে"),
+                           QStringLiteral("দরকার হলে আপনি নিজেই লেখাটা ঠিক করতে বা বাতিল করতে পারেন।"),
+                           rvhue::teal, QStringLiteral("ℹ"));
+    b->setObjectName(QStringLiteral("editorWorkBanner"));
+    out << b;
+  }
+  return out;
+}
+
+QWidget* ReviewDetailScreen::_manuscript(int height) {
+  auto* card = new RvBox(rvGlass(colors_));
+  card->setObjectName(QStringLiteral("manuscript"));
+  auto* col = new QVBoxLayout(card);
+  col->setContentsMargins(14, 14, 14, 14);
+  col->setSpacing(10);
+  QWidget* edit = nullptr;
+  const ReviewRules r = rules();
+  if (r._canSelfEditNow() && !r._actionsBlocked()) {
+    edit = new RvSmallGoldButton(
+        QStringLiteral("✎ সরাসরি সম্পাদনা"), [this] { _selfEdit(); }, true, colors_);
+    edit->setObjectName(QStringLiteral("selfEditButton"));
+  }
+  col->addWidget(new RvCardHead(colors_, QStringLiteral("গল্পের লেখা (লাইন নম্বরসহ)"), QString(), edit));
+  col->addWidget(colourLabel(
+      QStringLiteral("বক্সের ভেতরেই স্ক্রল করুন ↕️"),
+      luxTextFont(12, 600), colors_.textMuted()));
+  storyBox_ = new RvNumberedStoryBox(colors_, reviewText(_ep, "content"), height);
+  storyBox_->setObjectName(QStringLiteral("storyBox"));
+  storyBox_->setFixedHeight(height);
+  col->addWidget(storyBox_);
+  return card;
+}
+
+QList<QWidget*> ReviewDetailScreen::_tabContent(int manuscriptHeight) {
+  QList<QWidget*> out;
+  const ReviewRules r = rules();
+  switch (shownTab()) {
+    case 0:
+      out << _manuscript(manuscriptHeight);
+      if (_canWriteSocial())
+        out << new SocialSummaryBox(StoryLockSession::storyIdOf(_ep), false, false, true);
+      break;
+    case 1:
+      out << new StoryInfoCard(colors_, _ep);
+      if (!r._canApprove() && r._hasEvaluation() && r._stage() == rv::kStageCm) out << _evaluationCard();
+      break;
+    default:
+      out << _cmTab();
+      break;
+  }
+  return out;
+}
+
+QList<QWidget*> ReviewDetailScreen::_cmTab() {
+  QList<QWidget*> out;
+  if (rules()._hasEvaluation()) {
+    out << _evaluationCard();
+  } else {
+    auto* b = new RvBanner(colors_, QStringLiteral("মূল্যায়ন সারাংশ আসেনি"),
+                           QStringLiteral("Reviewer এই গল্পের স্কোর দেননি। ফ্রি হলে সরাসরি Approve করতে "
+                                          "পারেন; একক বিক্রি হলে নিচের অনুমোদিত দাম থেকে বেছে নিন।"),
+                           kReviewSlate, QStringLiteral("ℹ"));
+    b->setObjectName(QStringLiteral("noEvaluationBanner"));
+    out << b;
+  }
+  out << _pricingCard();
+  return out;
+}
+
+QWidget* ReviewDetailScreen::_evalRow(const QString& label, const QString& value) {
+  auto* row = new QWidget;
+  row->setObjectName(QStringLiteral("evalRow"));
+  row->setProperty("label", label);
+  row->setProperty("value", value);
+  auto* l = new QHBoxLayout(row);
+  l->setContentsMargins(0, 2, 0, 2);
+  l->setSpacing(12);
+  l->addWidget(colourLabel(label, luxTextFont(12.5), colors_.textMuted()));
+  l->addStretch(1);
+  auto* v = colourLabel(value, luxTextFont(12.5, 800), colors_.text());
+  v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  l->addWidget(v);
+  return row;
+}
+
+QWidget* ReviewDetailScreen::_evaluationCard() {
+  auto* card = new RvBox(rvGlass(colors_));
+  card->setObjectName(QStringLiteral("evaluationCard"));
+  auto* col = new QVBoxLayout(card);
+  col->setContentsMargins(15, 15, 15, 15);
+  col->setSpacing(6);
+  const Json& storyLevel = json::at(_ep, "eval_story_level");
+  const bool carried =
+      (storyLevel.is_null() ? QStringLiteral("0") : textForm(storyLevel)) == QLatin1String("1");
+  const QString title = carried ? QStringLiteral("মূল্যায়ন সারাংশ (পুরো গল্পের — প্রথমবার Reviewer যা দিয়েছেন)")
+                                : QStringLiteral("মূল্যায়ন সারাংশ (Reviewer-এর পক্ষ থেকে)");
+  auto* head = new RvCardHead(colors_, title, QStringLiteral("📋"));
+  head->setObjectName(QStringLiteral("evaluationHead"));
+  head->setProperty("title", title);
+  col->addWidget(head);
+  col->addWidget(_evalRow(QStringLiteral("Story"), reviewText(_ep, "story_title")));
+  col->addWidget(_evalRow(QStringLiteral("Genre"), genreLine(_ep)));
+  const auto q = _q();
+  if (!q) {
+    const std::pair<const char*, const char*> older[] = {{"Overall Quality", "overall_quality"},
+                                                         {"Written Quality", "written_quality"},
+                                                         {"Story / Plot", "story_plot"},
+                                                         {"Originality", "originality"},
+                                                         {"Reader Engagement", "reader_engagement"}};
+    for (const auto& [label, key] : older) {
+      const Json& v = json::at(_ep, key);
+      col->addWidget(_evalRow(QString::fromLatin1(label),
+                              v.is_null() ? QStringLiteral("—") : toBn(asText(v)) + QStringLiteral("/১০")));
+    }
+  } else {
+    for (const Criterion& c : qualityCriteria()) {
+      const double score = numOf(json::at(_ep, c.key)).value_or(0);
+      col->addWidget(
+          _evalRow(c.label, fmtScore(score, 1) + QStringLiteral("/১০  ×  ") + toBn(c.weightText())));
+    }
+    col->addWidget(reviewHairline(colors_));
+    col->addWidget(
+        _evalRow(QStringLiteral("Weighted Quality Score (Q)"), fmtScore(*q) + QStringLiteral("/১০")));
+    const auto tier = _tier();
+    if (tier && tier->name) col->addWidget(_evalRow(QStringLiteral("Level"), *tier->name));
+    const bool single = rv::flag(json::at(_ep, "is_single_sale")) || _pricingType == rv::kModeSingle;
+    if (rules()._canApprove() && tier && tier->price && single)
+      col->addWidget(_evalRow(QStringLiteral("Preliminary Price"), tier->priceText()));
+    col->addWidget(reviewHairline(colors_));
+  }
+  const Json& length = json::at(_ep, "eval_length_words");
+  col->addWidget(_evalRow(QStringLiteral("Length"), length.is_null()
+                                                        ? QStringLiteral("—")
+                                                        : toBn(asText(length)) + QStringLiteral(" শব্দ")));
+  col->addWidget(_evalRow(QStringLiteral("Paid Content"), rv::flag(json::at(_ep, "eval_paid_content"))
+                                                              ? QStringLiteral("হ্যাঁ")
+                                                              : QStringLiteral("না")));
+  auto* note = new RvBox(rvInset(colors_));
+  note->setObjectName(QStringLiteral("reviewerNote"));
+  auto* nl = new QVBoxLayout(note);
+  nl->setContentsMargins(12, 10, 12, 10);
+  nl->setSpacing(6);
+  nl->addWidget(colourLabel(QStringLiteral("📝 Reviewer Note"), luxTextFont(12, 700), colors_.textMuted()));
+  nl->addWidget(reviewSelectable(reviewText(_ep, "eval_reviewer_note"), luxTextFont(13), colors_.text()));
+  col->addSpacing(6);
+  col->addWidget(note);
+  return card;
+}
+
+QWidget* ReviewDetailScreen::loadStateView() {
+  auto* box = new QWidget;
+  box->setObjectName(QStringLiteral("loadState"));
+  auto* l = new QVBoxLayout(box);
+  l->setContentsMargins(0, 24, 0, 24);
+  l->setSpacing(12);
+  if (!_loadFailed) {
+    auto* ring = new BusyArc(colors_.accent(), 3, 32);
+    ring->setObjectName(QStringLiteral("loadRing"));
+    l->addWidget(ring, 0, Qt::AlignCenter);
+    return box;
+  }
+  auto* t = colourLabel(QStringLiteral("গল্প আনা যায়নি"), luxTextFont(14, 700), colors_.textSoft());
+  t->setObjectName(QStringLiteral("loadFailedText"));
+  l->addWidget(t, 0, Qt::AlignCenter);
+  auto* retry = new RvSmallGoldButton(
+      QStringLiteral("আবার চেষ্টা করুন"), [this] { _loadFull(); }, false, colors_);
+  retry->setObjectName(QStringLiteral("retryButton"));
+  l->addWidget(retry, 0, Qt::AlignCenter);
+  return box;
+}
+
+QWidget* ReviewDetailScreen::_dock() {
+  // Stands in for the action dock: the way back, and the lost lock's notice.
+  auto* dock = new RvBox(rvDockDecoration(colors_));
+  dock->setObjectName(QStringLiteral("dock"));
+  auto* row = new QHBoxLayout(dock);
+  row->setContentsMargins(12, 10, 12, 10);
+  row->setSpacing(10);
+  const ReviewRules r = rules();
+  if (_lockLost && !r._canApprove()) {
+    auto* tag = new RvTagPill(QStringLiteral("🔒 গল্পটি এখন অন্য রিভিউয়ারের কাছে"), rvhue::orange);
+    tag->setObjectName(QStringLiteral("lockLostTag"));
+    row->addWidget(tag, 0, Qt::AlignVCenter);
+  }
+  auto* back = new RvDockButton(colors_, QStringLiteral("← তালিকায় ফিরে যান"), QString(), RvTone::gold,
+                                [this] { _close(); });
+  back->setObjectName(QStringLiteral("dockBack"));
+  row->addWidget(back, 1);
+  dock->setContentsMargins(0, 0, 0, 0);
+  auto* holder = new QWidget;
+  holder->setAttribute(Qt::WA_TranslucentBackground);
+  auto* hl = new QVBoxLayout(holder);
+  hl->setContentsMargins(16, 0, 16, 14);
+  hl->addWidget(dock);
+  return holder;
+}

@@ -1,0 +1,448 @@
+#include "screens/review/review_detail_screen.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QRegularExpressionValidator>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "core/ui/busy_arc.h"
+#include "core/ui/layouts.h"
+#include "core/ui/messenger.h"
+#include "core/ui/navigator.h"
+#include "screens/formats/edit_episode_content_screen.h"
+#include "screens/review/editor_task_parts.h"
+#include "screens/review/story_lock_helper.h"
+#include "screens/shell/placeholder_page.h"
+#include "services/review_episode.h"
+#include "services/workflow_api.h"
+#include "widgets/colour_label.h"
+#include "widgets/community/social_summary_box.h"
+#include "widgets/lux/lux_kit.h"
+#include "widgets/lux/lux_kit_fx.h"
+#include "widgets/rv/rv_widgets.h"
+#include "widgets/studio/story_info_card.h"
+#include "widgets/workflow/workflow_widgets.h"
+
+namespace {
+// Dims the whole page while an action's request is out and takes every input meanwhile.
+class ReviewBusyLayer : public QWidget {
+ public:
+  explicit ReviewBusyLayer(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("busyLayer"));
+    auto* l = new QVBoxLayout(this);
+    arcs_ = l;
+    hide();
+  }
+  void setAccent(const QColor& accent) {
+    clearLayout(arcs_);
+    auto* arc = new BusyArc(accent, 3, 36);
+    arc->setObjectName(QStringLiteral("busyRing"));
+    arcs_->addWidget(arc, 0, Qt::AlignCenter);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), withAlphaPct(Qt::black, 26));
+  }
+  void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+  void mouseReleaseEvent(QMouseEvent* e) override { e->accept(); }
+  void wheelEvent(QWheelEvent* e) override { e->accept(); }
+  void keyPressEvent(QKeyEvent* e) override { e->accept(); }
+
+ private:
+  QVBoxLayout* arcs_;
+};
+
+// The busy ring's accent: violet on the dark look, a deeper indigo on the light one.
+QColor reviewBusyAccent(bool dark) { return QColor::fromRgba(dark ? 0xFF8B7CFF : 0xFF5B4BFF); }
+}  // namespace
+
+ReviewDetailScreen::ReviewDetailScreen(Json episode, QWidget* parent)
+    : Page(parent),
+      episode_(episode.is_object() ? std::move(episode) : Json::object()),
+      _ep(episode_),
+      colors_(RvColors::current()) {
+  setObjectName(QStringLiteral("ReviewDetailScreen"));
+  auto* lay = new QVBoxLayout(this);
+  lay->setContentsMargins(0, 0, 0, 0);
+  lay->setSpacing(0);
+  _pricingType = ReviewRules::_modeOf(_ep);
+
+  // The price and reason inputs outlive every rebuild: moved between layouts, never remade.
+  priceField_ = new QLineEdit(this);
+  priceField_->setObjectName(QStringLiteral("priceField"));
+  priceField_->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9০-৯]*")), priceField_));
+  priceField_->hide();
+  connect(priceField_, &QLineEdit::textEdited, this, [this](const QString& t) { onPriceEdited(t); });
+  reasonField_ = new QPlainTextEdit(this);
+  reasonField_->setObjectName(QStringLiteral("reasonField"));
+  reasonField_->hide();
+  priceField_->installEventFilter(this);
+  reasonField_->installEventFilter(this);
+  resetInputs();
+
+  busyLayer_ = new ReviewBusyLayer(this);
+  build();
+  ThemeNotifier::isDarkMode.listen(this, [this](const bool& on) {
+    colors_ = RvColors(on);
+    build();
+  });
+  _start();
+}
+
+ReviewDetailScreen::~ReviewDetailScreen() {
+  // The review lock goes back with the page.
+  if (_lock) _lock->release();
+}
+
+void ReviewDetailScreen::resetInputs() {
+  priceField_->setText(ReviewRules::priceText(_ep));
+  reasonField_->setPlainText(asText(json::at(_ep, "price_note")));
+}
+
+QCoro::Task<> ReviewDetailScreen::_start() {
+  const PageGuard guard(this);
+  if (!rules()._needsLock()) {
+    co_await _loadFull();
+    co_return;
+  }
+  QPointer<ReviewDetailScreen> self(this);
+  auto lock = StoryLockSession::create(StoryLockSession::storyIdOf(_ep), StoryLockSession::kReview, this,
+                                       [self](const QString& holder) {
+                                         if (self) self->_onLockLost(holder);
+                                       });
+  const bool granted = co_await lock->acquire();
+  if (!guard.open()) {
+    lock->release();
+    co_return;
+  }
+  if (granted) {
+    _lock = lock;
+    co_await _loadFull();
+    co_return;
+  }
+  const QString kind = StoryLockSession::kReview;
+  const QString holder = lock->lockedBy();
+  co_await showStoryLockedDialog(this, kind, holder);
+  if (!guard.open()) co_return;
+  Navigator* nav = Navigator::of(this);
+  if (nav && nav->top() == this) nav->pop();
+}
+
+QCoro::Task<> ReviewDetailScreen::_loadFull() {
+  _loadFailed = false;
+  const PageGuard guard(this);
+  const qint64 episodeId = asInt(json::at(_ep, "episode_id"));
+  const ApiReply r = co_await WorkflowApi::getReviewEpisode(episodeId);
+  if (!guard.open()) co_return;
+  if (r.success()) {
+    const Json& full = r["episode"];
+    if (full.is_object())
+      for (auto it = full.begin(); it != full.end(); ++it) _ep[it.key()] = it.value();
+    if (const QString now = asText(r["now_bd"]); !now.isEmpty()) _nowBd = now;
+    _pricingType = ReviewRules::_modeOf(_ep);
+    resetInputs();
+    _loaded = true;
+    build();
+    co_return;
+  }
+  _loadFailed = true;
+  build();
+  const QString message = r.message();
+  _toast(message.isEmpty() ? kLoadFailed : message);
+}
+
+void ReviewDetailScreen::_onLockLost(const QString& holder) {
+  if (!PageGuard(this).open() || _lockLost) return;
+  _lockLost = true;
+  build();
+  showStoryLockedDialog(this, StoryLockSession::kReview, holder, true);
+}
+
+void ReviewDetailScreen::_toast(const QString& text) {
+  if (!PageGuard(this).open()) return;
+  if (Messenger* m = Messenger::of(this)) m->show(text, 4000);
+}
+
+void ReviewDetailScreen::_close() {
+  Navigator* nav = Navigator::of(this);
+  if (!nav || nav->top() != this) return;
+  nav->pop(_changed ? reviewResult(_ep) : QVariant());
+}
+
+QCoro::Task<bool> ReviewDetailScreen::confirmLeave() {
+  _close();
+  co_return false;
+}
+
+void ReviewDetailScreen::setBusy(bool on) {
+  _busy = on;
+  busyLayer_->setGeometry(rect());
+  busyLayer_->setVisible(on);
+  if (on) {
+    busyLayer_->raise();
+    busyLayer_->setFocus();
+  }
+}
+
+void ReviewDetailScreen::_setTab(int index) {
+  _tab = index;
+  build();
+}
+
+QCoro::Task<> ReviewDetailScreen::_selfEdit() {
+  Navigator* nav = Navigator::of(this);
+  if (!nav) co_return;
+  const PageGuard guard(this);
+  const QVariant r = co_await nav->push(new EditEpisodeContentScreen(_ep));
+  if (!(r.typeId() == QMetaType::Bool && r.toBool()) || !guard.open()) co_return;
+  _changed = true;
+  co_await _loadFull();
+}
+
+QCoro::Task<> ReviewDetailScreen::_editStoryInfo() {
+  Navigator* nav = Navigator::of(this);
+  if (!nav) co_return;
+  const PageGuard guard(this);
+  // The staff submission editor stands in as a placeholder until it arrives.
+  const QVariant r = co_await nav->push(new PlaceholderPage(QStringLiteral("EditSubmissionScreen")));
+  if (!(r.typeId() == QMetaType::Bool && r.toBool()) || !guard.open()) co_return;
+  co_await _loadFull();
+}
+
+bool ReviewDetailScreen::isWide() const { return _loaded && width() >= kWideFrom; }
+
+int ReviewDetailScreen::manuscriptHeight() const {
+  if (!isWide()) return kNarrowManuscript;
+  const int windowHeight = window() ? window()->height() : height();
+  return std::clamp(windowHeight - 420, 360, 1100);
+}
+
+QStringList ReviewDetailScreen::_tabLabels() const {
+  QStringList labels{QStringLiteral("পাণ্ডুলিপি ও সামারি"), QStringLiteral("গল্পের তথ্য")};
+  if (rules()._canApprove()) labels << QStringLiteral("মূল্যায়ন ও মূল্য");
+  return labels;
+}
+
+int ReviewDetailScreen::shownTab() const { return std::clamp(_tab, 0, int(_tabLabels().size()) - 1); }
+
+bool ReviewDetailScreen::_canWriteSocial() const {
+  const QString role = rules()._role();
+  if (role == QLatin1String("sub_admin") || role == QLatin1String("admin")) return true;
+  return role == QLatin1String("reviewer") && rules()._pendingNow();
+}
+
+QString ReviewDetailScreen::_timingTab() const {
+  const ReviewRules r = rules();
+  const QString status = r._status();
+  if (status == rv::kApproved) return rv::kApproved;
+  if (status == rv::kRejected) return rv::kRejected;
+  if (status == rv::kNeedsRevision) return rv::kTabWriter;
+  const QString stage = r._stage();
+  if (stage == rv::kStageEditor) return rv::kStageEditor;
+  if (stage == rv::kStageCm) return rv::kStageCm;
+  return rv::kStageReviewer;
+}
+
+std::optional<double> ReviewDetailScreen::_q() const {
+  const auto q = numOf(json::at(_ep, "weighted_q"));
+  if (q && *q > 0) return q;
+  return std::nullopt;
+}
+
+std::optional<PricePolicy> ReviewDetailScreen::_policy() const {
+  return PricePolicy::fromMap(json::at(_ep, "price_policy"));
+}
+
+std::optional<PriceTier> ReviewDetailScreen::_tier() const {
+  const auto q = _q();
+  const auto policy = _policy();
+  if (!q || !policy) return std::nullopt;
+  return policy->tierFor(*q);
+}
+
+bool ReviewDetailScreen::evaluationBesideInfo() const {
+  const ReviewRules r = rules();
+  return r._hasEvaluation() && (r._canApprove() || r._stage() == rv::kStageCm);
+}
+
+bool ReviewDetailScreen::eventFilter(QObject* o, QEvent* e) {
+  if (e->type() == QEvent::Show && typingIn_ && o == typingIn_.data()) {
+    QWidget* input = typingIn_;
+    typingIn_ = nullptr;
+    QMetaObject::invokeMethod(
+        input, [input] { input->setFocus(); }, Qt::QueuedConnection);
+  }
+  return Page::eventFilter(o, e);
+}
+
+void ReviewDetailScreen::resizeEvent(QResizeEvent* e) {
+  Page::resizeEvent(e);
+  busyLayer_->setGeometry(rect());
+  if (isWide() != builtWide_) {
+    build();
+    return;
+  }
+  if (storyBox_ && builtWide_) storyBox_->setFixedHeight(manuscriptHeight());
+}
+
+void ReviewDetailScreen::parkInputs() {
+  for (QWidget* w : {static_cast<QWidget*>(priceField_), static_cast<QWidget*>(reasonField_)}) {
+    w->hide();
+    w->setParent(this);
+  }
+}
+
+QScrollArea* ReviewDetailScreen::scrollOf(QWidget* inner, const char* name) {
+  auto* scroll = new QScrollArea;
+  scroll->setObjectName(QString::fromLatin1(name));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }") +
+                        luxScrollBarCss(colors_));
+  scroll->viewport()->setAutoFillBackground(false);
+  inner->setAttribute(Qt::WA_TranslucentBackground);
+  scroll->setWidget(inner);
+  return scroll;
+}
+
+namespace {
+QVBoxLayout* reviewColumn(QWidget* w, int bottom = 16) {
+  auto* l = new QVBoxLayout(w);
+  l->setContentsMargins(16, 4, 16, bottom);
+  l->setSpacing(12);
+  return l;
+}
+}  // namespace
+
+void ReviewDetailScreen::build() {
+  // Keep the reader's place and the typing across rebuilds of the same layout.
+  const bool sameLayout = builtWide_ == isWide();
+  const int keepOffset = mainScroll_ && sameLayout ? mainScroll_->verticalScrollBar()->value() : 0;
+  const int keepRight = rightScroll_ && sameLayout ? rightScroll_->verticalScrollBar()->value() : 0;
+  // The window's focus child, also while the window is not the active one.
+  QWidget* focusChild = window() ? window()->focusWidget() : nullptr;
+  QWidget* focused = focusChild == priceField_ || focusChild == reasonField_ ? focusChild : typingIn_.data();
+  parkInputs();
+  auto* lay = static_cast<QVBoxLayout*>(layout());
+  clearLayout(lay);
+  tabBar_ = nullptr;
+  storyBox_ = nullptr;
+  mainScroll_ = nullptr;
+  rightScroll_ = nullptr;
+  builtWide_ = isWide();
+  static_cast<ReviewBusyLayer*>(busyLayer_)->setAccent(reviewBusyAccent(colors_.isDark));
+
+  auto* page = new QWidget;
+  page->setAttribute(Qt::WA_TranslucentBackground);
+  auto* col = new QVBoxLayout(page);
+  col->setContentsMargins(0, 14, 0, 0);
+  col->setSpacing(10);
+  auto* top = new QWidget;
+  top->setAttribute(Qt::WA_TranslucentBackground);
+  auto* tl = new QVBoxLayout(top);
+  tl->setContentsMargins(16, 0, 16, 0);
+  tl->addWidget(_topBar());
+  col->addWidget(builtWide_ ? top : editorCentred(top, kNarrowMaxWidth));
+
+  const ReviewRules r = rules();
+  const qint64 words = [this] {
+    if (const auto n = parseWholeNumber(json::at(_ep, "word_count"))) return *n;
+    return qint64(countWords(asText(json::at(_ep, "content"))));
+  }();
+  const int lines = int(storyLines(asText(json::at(_ep, "content"))).size());
+  const qint64 price = wholeNumberOf(json::at(_ep, "book_price"));
+
+  if (builtWide_) {
+    auto* body = new QWidget;
+    body->setAttribute(Qt::WA_TranslucentBackground);
+    auto* row = new QHBoxLayout(body);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto* left = new QWidget;
+    auto* ll = reviewColumn(left);
+    ll->addWidget(_hero(words, lines, price));
+    for (QWidget* w : _headerNotes()) ll->addWidget(w);
+    ll->addWidget(_manuscript(manuscriptHeight()));
+    ll->addStretch(1);
+    QScrollArea* leftScroll = scrollOf(left, "leftPane");
+    mainScroll_ = leftScroll;
+    row->addWidget(leftScroll, 1);
+    auto* divider = new QWidget;
+    divider->setObjectName(QStringLiteral("paneDivider"));
+    divider->setFixedWidth(1);
+    divider->setStyleSheet(QStringLiteral("background: %1;").arg(colors_.border().name(QColor::HexArgb)));
+    row->addWidget(divider);
+    auto* right = new QWidget;
+    auto* rl = reviewColumn(right);
+    for (QWidget* w : _editorNotes()) rl->addWidget(w);
+    rl->addWidget(new StoryInfoCard(colors_, _ep));
+    if (_canWriteSocial())
+      rl->addWidget(new SocialSummaryBox(StoryLockSession::storyIdOf(_ep), false, false, true));
+    if (evaluationBesideInfo()) rl->addWidget(_evaluationCard());
+    if (r._canApprove()) rl->addWidget(_pricingCard());
+    rl->addStretch(1);
+    QScrollArea* rightScroll = scrollOf(right, "rightPane");
+    rightScroll->setFixedWidth(kRightPaneWidth);
+    rightScroll_ = rightScroll;
+    row->addWidget(rightScroll);
+    col->addWidget(body, 1);
+  } else {
+    auto* inner = new QWidget;
+    auto* il = reviewColumn(inner);
+    il->addWidget(_hero(words, lines, price));
+    for (QWidget* w : _headerNotes()) il->addWidget(w);
+    if (!_loaded) {
+      il->addWidget(loadStateView());
+    } else {
+      for (QWidget* w : _editorNotes()) il->addWidget(w);
+      const QStringList labels = _tabLabels();
+      tabBar_ = new RvSegmented(colors_, labels, shownTab(), [this](int i) { _setTab(i); });
+      tabBar_->setObjectName(QStringLiteral("tabBar"));
+      il->addWidget(tabBar_);
+      for (QWidget* w : _tabContent(kNarrowManuscript)) il->addWidget(w);
+    }
+    il->addStretch(1);
+    auto* holder = new QWidget;
+    auto* hl = new QHBoxLayout(holder);
+    hl->setContentsMargins(0, 0, 0, 0);
+    hl->addStretch(1);
+    inner->setMaximumWidth(kNarrowMaxWidth);
+    hl->addWidget(inner, 100);
+    hl->addStretch(1);
+    QScrollArea* scroll = scrollOf(holder, "detailScroll");
+    mainScroll_ = scroll;
+    col->addWidget(scroll, 1);
+  }
+
+  if (_loaded) {
+    QWidget* dock = _dock();
+    col->addWidget(builtWide_ ? dock : editorCentred(dock, kNarrowMaxWidth));
+  }
+  lay->addWidget(new LuxAmbient(colors_, page));
+  busyLayer_->setGeometry(rect());
+  busyLayer_->raise();
+  // The new content shows on a later pass; the input takes the focus back when it shows.
+  typingIn_ = focused;
+  if (keepOffset > 0 || keepRight > 0) {
+    // The new columns are laid out on the next pass; restore the offsets then.
+    QPointer<QScrollArea> main = mainScroll_, right = rightScroll_;
+    QMetaObject::invokeMethod(
+        this,
+        [main, right, keepOffset, keepRight] {
+          if (main) main->verticalScrollBar()->setValue(keepOffset);
+          if (right) right->verticalScrollBar()->setValue(keepRight);
+        },
+        Qt::QueuedConnection);
+  }
+}
