@@ -152,6 +152,8 @@ SampleReply getStoryReaders(SampleContext& ctx, const Json& body);
 SampleReply revisionTimer(SampleContext& ctx, const Json& body);
 std::optional<Json> revisionTimerEpisode(SampleContext& ctx, qint64 episodeId);
 void resetRevisionState();
+// Keeps a staff correction of a waiting story's text; false for an episode that is not waiting.
+bool revisionTimerEditText(qint64 episodeId, const QString& subtitle, const QString& text);
 // Shared by the endpoint files (endpoints_general.cpp): every story with this run's edits, the
 // signed-in user with theirs, staff roles, story edits, read-later lists and owned books.
 Json sampleStories(SampleContext& ctx);

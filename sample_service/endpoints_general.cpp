@@ -1187,7 +1187,8 @@ SampleReply editEpisodeContent(SampleContext& ctx, const Json& body) {
     if (!isStaff(*user)) return notAllowed();
     const QString text = asText(json::at(body, "content"));
     if (text.trimmed().isEmpty()) return badRequest(QStringLiteral("পর্বের লেখা দিন।"));
-    if (!editReviewText(ctx, episodeId, asText(json::at(body, "episode_subtitle")), text))
+    const QString subtitle = asText(json::at(body, "episode_subtitle"));
+    if (!editReviewText(ctx, episodeId, subtitle, text) && !revisionTimerEditText(episodeId, subtitle, text))
       return notFound(QStringLiteral("পর্বটি"));
     return SampleReply::ok(Json::object(), QStringLiteral("পর্বের লেখা সংরক্ষণ হয়েছে।"));
   }

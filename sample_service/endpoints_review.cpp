@@ -175,7 +175,12 @@ SampleReply getReviewEpisode(SampleContext& ctx, const Json& body) {
   if (!user) return needLogin();
   if (!isReviewStaff(roleOf(*user))) return notAllowed();
   const auto record = reviewEpisode(ctx, asInt(json::at(body, "episode_id")));
-  if (!record) return SampleReply::fail(QStringLiteral("পর্বটি পাওয়া যায়নি।"), 404);
+  if (!record) {
+    // A story waiting with its writer, opened from the revision timer for correcting.
+    if (auto waiting = revisionTimerEpisode(ctx, asInt(json::at(body, "episode_id"))))
+      return SampleReply::ok(Json{{"episode", std::move(*waiting)}, {"now_bd", json::of(reviewNowBd())}});
+    return SampleReply::fail(QStringLiteral("পর্বটি পাওয়া যায়নি।"), 404);
+  }
   Json episode = *record;
   // The price policy of the story's type (the general one for a type without its own).
   const Json& policies = asMap(json::at(ctx.data(QStringLiteral("review")), "price_policies"));

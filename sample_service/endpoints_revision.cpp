@@ -58,6 +58,7 @@ struct TimerRun {
   std::map<qint64, qint64> pausedAt;     // episode → when paused (seconds)
   std::map<qint64, QString> pauseNotes;  // episode → reason
   std::map<qint64, bool> returned;       // episode → back with the reviewer
+  std::map<qint64, std::pair<QString, QString>> texts;  // episode → corrected subtitle and text
 };
 
 qint64 timerNowSecs() { return Clock::nowMs() / 1000; }
@@ -167,10 +168,18 @@ std::optional<Json> revisionTimerEpisode(SampleContext& ctx, qint64 episodeId) {
   if (!e) return std::nullopt;
   Json episode = timerRow(ctx, *e);
   episode["id"] = episodeId;
-  episode["episode_subtitle"] = json::of(QString::fromUtf8(e->subtitle));
-  episode["content"] = json::of(QString::fromUtf8(e->content));
+  const auto edited = timerRun().texts.find(episodeId);
+  const bool hasEdit = edited != timerRun().texts.end();
+  episode["episode_subtitle"] = json::of(hasEdit ? edited->second.first : QString::fromUtf8(e->subtitle));
+  episode["content"] = json::of(hasEdit ? edited->second.second : QString::fromUtf8(e->content));
   episode["workflow_stage"] = "writer";
   return episode;
+}
+
+bool revisionTimerEditText(qint64 episodeId, const QString& subtitle, const QString& text) {
+  if (!timerEntry(episodeId) || timerRun().returned[episodeId]) return false;
+  timerRun().texts[episodeId] = {subtitle.trimmed(), text};
+  return true;
 }
 
 SampleReply revisionTimer(SampleContext& ctx, const Json& body) {
