@@ -106,7 +106,7 @@ QColor toneColour(const LuxColors& c, const QString& tone) {
   return c.textMuted();
 }
 
-bool exactlyTrue(const Json& v) { return v.is_boolean() && v.get<bool>(); }
+bool salesExactlyTrue(const Json& v) { return v.is_boolean() && v.get<bool>(); }
 
 }  // namespace
 
@@ -153,8 +153,8 @@ std::pair<int, int> WriterSalesScreen::heroMonth(const Json& report) {
 }
 
 WriterSalesScreen::Status WriterSalesScreen::statusOf(const Json& m) {
-  const bool running = exactlyTrue(json::at(m, "running"));
-  const bool paid = exactlyTrue(json::at(m, "paid"));
+  const bool running = salesExactlyTrue(json::at(m, "running"));
+  const bool paid = salesExactlyTrue(json::at(m, "paid"));
   const qint64 royalty = asInt(json::at(m, "royalty"));
   Status s;
   if (running) {

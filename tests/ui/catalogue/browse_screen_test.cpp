@@ -2,6 +2,7 @@
 // requests, the search with its pause and its order of replies, feeds kept with their scroll place,
 // closing with requests in flight; then against the sample service, with renders.
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 

@@ -17,6 +17,7 @@
 #include "screens/studio/story_submission_screen.h"
 #include "screens/studio/writer_dashboard_model.h"
 #include "screens/studio/writer_dashboard_screen.h"
+#include "services/taxonomy_api.h"
 #include "support/render.h"
 #include "support/sample_loopback.h"
 #include "vellumo_app.h"
