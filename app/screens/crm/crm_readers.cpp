@@ -1,5 +1,6 @@
 // The readers tab: the search, the lifecycle groups while nothing is searched, the readers who read
 // most in the period (filtered by the search) and those who stopped reading.
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 #include "core/bn_text.h"

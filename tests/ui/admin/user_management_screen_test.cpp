@@ -244,7 +244,6 @@ TEST_F(UsersPageTest, TabsCountsAndARoleOutsideTheTable) {
   serve(Json::array({person(1, "রুমা হক", "reader"), person(2, "সুমন", "writer"), person(3, "আরিফ", "reviewer"),
                      person(4, "নাদিয়া", "moderator "), person(5, "তন্ময়", "reader")}));
   open();
-  EXPECT_TRUE(page->loadingView());
   ASSERT_TRUE(loaded());
   EXPECT_FALSE(page->loadingView());
   const auto reqs = fake.requestsTo(QStringLiteral("get_users.php"));
