@@ -1,6 +1,8 @@
 // The push-notification console (notify_admin.php) and the e-mail console's audience counts
 // (mail_admin.php): small Bengali figures of our own, the same groups for both consoles with the
 // reach each channel has. Sends, saves and tests are acknowledged and forgotten.
+#include <QDateTime>
+
 #include "endpoints.h"
 
 namespace sample {
@@ -124,12 +126,49 @@ const char* const kNotifyHistory = R"({
   "old": [{"title": "পুরনো অ্যাপের শেষ বার্তা", "body": "নতুন অ্যাপ নামিয়ে নিন।", "created_by_name": "দিলরুবা ইসলাম", "created_at": "2025-12-30 10:00:00", "sent": 3100, "total": 3400}]
 })";
 
-const char* const kNotifyLog = R"({
-  "rows": [
-    {"sent_ok": true, "user_id": 1, "kind": "streak", "emoji": "🔥", "name": "তানজিলা আহমেদ", "title": "৭ দিনের ধারা!", "body": "আজ একটা পর্ব পড়লেই ধারা টিকে থাকবে।", "label": "পড়ার ধারা", "created_at": "2026-03-04 20:00:00"},
-    {"sent_ok": false, "user_id": 2, "kind": "welcome", "emoji": "👋", "name": "সুমন চৌধুরী", "title": "সুমন, স্বাগতম!", "body": "আপনার জন্য বাছাই করা গল্পগুলো দেখে নিন।", "label": "স্বাগতম", "created_at": "2026-03-04 09:00:00"}
-  ]
-})";
+// Sixty automatic sends over the last 30 days, newest first: readers one by one, announcements to
+// everyone, and some that never reached the phone.
+Json notifyLogRows() {
+  struct LogKind {
+    const char* kind;
+    const char* emoji;
+    const char* label;
+    const char* title;
+    const char* body;
+  };
+  static const LogKind kinds[] = {
+      {"j_welcome", "👋", "স্বাগতম", "{name}, স্বাগতম!", "আপনার জন্য বাছাই করা গল্পগুলো দেখে নিন।"},
+      {"streak", "🔥", "পড়ার ধারা", "ধারা টিকিয়ে রাখুন", "আজ একটা পর্ব পড়লেই আপনার ধারা টিকে থাকবে।"},
+      {"weekly_summary", "📊", "সাপ্তাহিক সারাংশ", "এই সপ্তাহে আপনার পড়া",
+       "এ সপ্তাহে আপনি তিনটি গল্পের সাতটি পর্ব পড়েছেন। পরের পর্বগুলো অপেক্ষা করছে, সময় করে পড়ে ফেলুন।"},
+      {"cart", "🛒", "কার্টে রাখা বই", "কার্টে বই রয়ে গেছে", "কার্টের বইটি এখনো আপনার অপেক্ষায়।"},
+      {"activate", "✨", "প্রথম পর্ব", "প্রথম পর্বটা পড়ে দেখুন", "মাত্র দশ মিনিটের একটি পর্ব দিয়ে শুরু করুন।"},
+      {"general", "📣", "ঘোষণা", "নতুন ধারাবাহিক আসছে", "শুক্রবার থেকে নতুন রহস্য ধারাবাহিক শুরু।"},
+  };
+  static const char* const names[] = {"তানজিলা আহমেদ", "সুমন চৌধুরী", "নাসরিন হক", "আরিফ হোসেন",
+                                      "মাহবুবা রহমান"};
+  const QDateTime nowBd = QDateTime::currentDateTimeUtc().addSecs(6 * 3600);
+  Json rows = Json::array();
+  for (int i = 0; i < 60; ++i) {
+    const LogKind& k = kinds[i % 6];
+    const bool everyone = QLatin1String(k.kind) == QLatin1String("general");
+    const int reader = 1 + (i * 3) % 5;
+    Json r = Json::object();
+    r["sent_ok"] = i % 7 == 3 ? Json(0) : (i % 2 ? Json("1") : Json(1));
+    r["user_id"] = everyone ? 0 : reader;
+    r["kind"] = k.kind;
+    r["emoji"] = k.emoji;
+    if (!everyone && i % 11 != 5) r["name"] = names[reader - 1];
+    const QString name = QString::fromUtf8(names[reader - 1]).section(u' ', 0, 0);
+    r["title"] = json::of(QString::fromUtf8(k.title).replace(QStringLiteral("{name}"), name));
+    r["body"] = k.body;
+    r["label"] = k.label;
+    r["created_at"] = json::of(
+        nowBd.addSecs(-qint64(i) * 12 * 3600 - 1800).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    rows.push_back(std::move(r));
+  }
+  return rows;
+}
 
 }  // namespace
 
@@ -147,7 +186,7 @@ SampleReply notifyAdmin(SampleContext& ctx, const Json& body) {
     Json rows = Json::array();
     const QString kind = asText(json::at(body, "kind"));
     const qint64 userId = asInt(json::at(body, "user_id"));
-    for (const Json& r : Json::parse(kNotifyLog)["rows"])
+    for (const Json& r : notifyLogRows())
       if ((kind.isEmpty() || asText(r["kind"]) == kind) && (userId <= 0 || asInt(r["user_id"]) == userId))
         rows.push_back(r);
     return SampleReply::ok(Json{{"rows", rows}});

@@ -1460,6 +1460,95 @@ SampleReply getAllPurchases(SampleContext& ctx, const Json& body) {
   return SampleReply::ok(std::move(f));
 }
 
+namespace {
+// Forty accounts of our own beside the demo ones, so that the users page has a crowd to sort:
+// every role (and one role text with a stray blank), inactive accounts written three ways, some
+// pictures, join stamps with and without the time and a few too short to read.
+const std::vector<Json>& directoryAccounts() {
+  static const std::vector<Json> list = [] {
+    struct Person {
+      const char* name;
+      const char* mail;
+    };
+    static const Person people[] = {
+        {"অনিক রায়", "anik.roy"},          {"তৃষা সরকার", "trisha.sarkar"},
+        {"রাফি আহমেদ", "rafi.ahmed"},      {"মৌমিতা দাস", "moumita.das"},
+        {"সাকিব খান", "sakib.khan"},       {"নুসরাত জাহান", "nusrat.jahan"},
+        {"ইমরান শেখ", "imran.sheikh"},     {"শর্মিলা বসু", "sharmila.basu"},
+        {"তাহসিন আলম", "tahsin.alam"},     {"জারা মজুমদার", "zara.majumder"},
+        {"রিয়াদ পাল", "riad.pal"},         {"পাপিয়া মিত্র", "papia.mitra"},
+        {"সৌরভ ঘোষ", "sourav.ghosh"},      {"লাবণ্য চক্রবর্তী", "labanya.c"},
+        {"মেহেদী হাসান", "mehedi.hasan"},  {"ঐশী তালুকদার", "oishi.talukder"},
+        {"তানভীর রহমান", "tanvir.rahman"}, {"রুমানা আক্তার", "rumana.akter"},
+        {"আসিফ ইকবাল", "asif.iqbal"},      {"সাদিয়া ইসলাম", "sadia.islam"},
+        {"কৌশিক নন্দী", "koushik.nandi"},   {"ফারজানা ইয়াসমিন", "farzana.y"},
+        {"প্রীতম সাহা", "pritom.saha"},     {"মাহিয়া চৌধুরী", "mahiya.c"},
+        {"শুভ্র দেব", "shuvro.deb"},         {"নাবিলা হক", "nabila.haque"},
+        {"রাশেদ করিম", "rashed.karim"},    {"দীপান্বিতা সেন", "dipanwita.sen"},
+        {"জুবায়ের হোসেন", "zubair.h"},      {"তানিয়া বড়ুয়া", "tania.barua"},
+        {"আরাফাত রনি", "arafat.rony"},     {"ইশরাত জেরিন", "ishrat.jerin"},
+        {"মিঠুন কর", "mithun.kar"},         {"সুমাইয়া নূর", "sumaiya.noor"},
+        {"বিপ্লব মণ্ডল", "biplob.mondal"},   {"অর্পিতা গুহ", "arpita.guha"},
+        {"হাসিবুল হক", "hasibul.haque"},    {"লামিয়া সুলতানা", "lamia.s"},
+        {"নাঈম উদ্দিন", "naim.uddin"},      {"ক্ষমা বিশ্বাস", "khoma.biswas"},
+    };
+    static const char* const roles[] = {
+        "reader",          "reader", "writer",    "reviewer",     "reader",    "editor",     "writer",
+        "moderator",       "reader", "reader",    "social_media", "writer",    "pd_curator", "reader",
+        "content_manager", "reader", "writer",    "reviewer",     "reader",    "moderator ", "reader",
+        "writer",          "reader", "editor",    "reader",       "sub_admin", "reader",     "writer",
+        "reviewer",        "reader", "moderator", "reader",       "writer",    "reader",     "reader",
+        "social_media",    "reader", "writer",    "reader",       "reader"};
+    static const char* const portraits[] = {"/static/portraits/f1.png", "/static/portraits/f2.png",
+                                            "/static/portraits/a901.png", "/static/portraits/a903.png"};
+    std::vector<Json> out;
+    for (int i = 0; i < 40; ++i) {
+      Json u = Json::object();
+      u["id"] = 501 + i;
+      u["name"] = people[i].name;
+      u["email"] = std::string(people[i].mail) + (i % 3 == 0 ? "@pathok.example" : "@mail.example");
+      u["role"] = roles[i];
+      if (std::string(roles[i]) == "writer")
+        u["is_verified"] = i % 2 == 0 ? Json(1) : Json("0");
+      else
+        u["is_verified"] = 0;
+      // Most accounts are active, written as the service does; a few are switched off.
+      if (i % 9 == 4)
+        u["is_active"] = 0;
+      else if (i % 13 == 7)
+        u["is_active"] = "0";
+      else if (i == 31)
+        u["is_active"] = false;
+      else if (i % 4 != 3)
+        u["is_active"] = 1;
+      const int day = 1 + (i * 7) % 28;
+      const int month = 1 + (i * 5) % 12;
+      const QString date = QStringLiteral("%1-%2-%3")
+                               .arg(2023 + i % 4)
+                               .arg(month, 2, 10, QLatin1Char('0'))
+                               .arg(day, 2, 10, QLatin1Char('0'));
+      if (i % 10 == 6)
+        u["created_at"] = json::of(date.left(7));  // too short to read as a day
+      else if (i % 3 == 1)
+        u["created_at"] = json::of(date);
+      else
+        u["created_at"] =
+            json::of(date + QStringLiteral(" %1:%2:05").arg(8 + i % 12).arg(10 + i, 2, 10, QLatin1Char('0')));
+      u["profile_picture_url"] = i % 5 == 2 ? portraits[(i / 5) % 4] : "";
+      out.push_back(std::move(u));
+    }
+    return out;
+  }();
+  return list;
+}
+
+std::optional<Json> directoryAccount(qint64 id) {
+  for (const Json& u : directoryAccounts())
+    if (asInt(json::at(u, "id")) == id) return u;
+  return std::nullopt;
+}
+}  // namespace
+
 SampleReply getUsers(SampleContext& ctx, const Json& body) {
   const auto user = currentUser(ctx, body);
   if (!user) return needLogin();
@@ -1473,6 +1562,11 @@ SampleReply getUsers(SampleContext& ctx, const Json& body) {
       overlay(*u, it->second);
     users.push_back(std::move(*u));
   }
+  for (Json u : directoryAccounts()) {
+    if (auto it = generalState().userEdits.find(userId(u)); it != generalState().userEdits.end())
+      overlay(u, it->second);
+    users.push_back(std::move(u));
+  }
   Json f = Json::object();
   f["users"] = std::move(users);
   return SampleReply::ok(std::move(f));
@@ -1484,7 +1578,7 @@ SampleReply updateUserRole(SampleContext& ctx, const Json& body) {
   if (roleOf(*user) != QLatin1String("admin")) return notAllowed();
   const qint64 target = asInt(json::at(body, "user_id"));
   const QString role = asText(json::at(body, "new_role"));
-  if (!ctx.publicUser(target)) return notFound(QStringLiteral("ব্যবহারকারী"));
+  if (!ctx.publicUser(target) && !directoryAccount(target)) return notFound(QStringLiteral("ব্যবহারকারী"));
   if (!kRoles.contains(role)) return badRequest(QStringLiteral("ভূমিকাটি সঠিক নয়।"));
   if (target == userId(*user)) return badRequest(QStringLiteral("নিজের ভূমিকা নিজে বদলানো যায় না।"));
   generalState().userEdits[target]["role"] = json::of(role);
@@ -1550,7 +1644,8 @@ SampleReply toggleVerified(SampleContext& ctx, const Json& body) {
   // Only an admin gives or takes the tick.
   if (roleOf(*user) != QLatin1String("admin")) return notAllowed();
   const qint64 target = asInt(json::at(body, "user_id"));
-  if (!ctx.publicUser(target) && !writerById(ctx, target)) return notFound(QStringLiteral("ব্যবহারকারী"));
+  if (!ctx.publicUser(target) && !writerById(ctx, target) && !directoryAccount(target))
+    return notFound(QStringLiteral("ব্যবহারকারী"));
   const bool on = boolOf(json::at(body, "is_verified"));
   generalState().userEdits[target]["is_verified"] = on;
   return SampleReply::ok(Json::object(), on ? QStringLiteral("ভেরিফায়েড ব্যাজ দেওয়া হয়েছে।")

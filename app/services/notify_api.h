@@ -28,6 +28,8 @@ struct NotifyKind {
   // The e-mail step that follows the kind; null when there is none.
   const Json& email() const { return json::at(data, "email"); }
   bool hasEmail() const { return email().is_object(); }
+  // The e-mail step is on: an `email` object whose `enabled` is exactly true.
+  bool emailEnabled() const;
   QString crm() const { return asText(json::at(data, "crm")); }
   // The editor shows the reader-CRM chain when `crm` is not empty or there is an e-mail step.
   bool showsChain() const { return !crm().isEmpty() || hasEmail(); }

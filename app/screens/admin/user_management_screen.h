@@ -1,9 +1,82 @@
 #pragma once
-// The users and roles page.
-// For now the shared placeholder page stands in for it.
-#include "screens/shell/placeholder_page.h"
+// The admin's page of every account, grouped by role: one load of the whole list, eleven tabs on a
+// swipe pager (every user, then one per role), each with its summary card, its own search and one
+// tile per user. A tile opens the role sheet; writers' tiles carry the verify switch. A successful
+// change reloads the list. Loads are not numbered: each reply is applied when it arrives, while the
+// page lives.
+#include <QList>
+#include <QPointer>
+#include <QStringList>
 
-class UserManagementScreen : public PlaceholderPage {
+#include <qcoro/qcorotask.h>
+
+#include "core/json.h"
+#include "core/ui/page.h"
+#include "widgets/lux/lux_ui.h"
+
+struct ApiReply;
+class QStackedLayout;
+class QVBoxLayout;
+class RvSearchField;
+class ScrollList;
+class SwipePager;
+class UserRoleStrip;
+class UserTile;
+
+class UserManagementScreen : public Page {
+  Q_OBJECT
  public:
-  UserManagementScreen() : PlaceholderPage(QStringLiteral("UserManagementScreen")) {}
+  static constexpr int kMaxWidth = 960;
+  static inline const QString kLoadFailed = QStringLiteral("ইউজার তালিকা আনা যায়নি।");
+
+  UserManagementScreen();
+  ~UserManagementScreen() override;
+
+  QCoro::Task<> _loadUsers();
+  // The role sheet for a row; a choice sends the change.
+  QCoro::Task<> _showRoleChangeSheet(Json row);
+  QCoro::Task<> _changeRole(Json row, QString key);
+  QCoro::Task<> _setVerified(Json row, bool verified);
+  void copyId(const Json& row);
+
+  // The tab of a key ("" for every user), or -1.
+  static int tabOf(const QString& key);
+  bool isLoading() const { return loading_; }
+  const QList<Json>& userRows() const { return users_; }
+  QString searchText(int tab) const { return searches_.value(tab); }
+  SwipePager* pager() const;
+  UserRoleStrip* strip() const;
+  ScrollList* tabList(int tab) const;
+  RvSearchField* searchField(int tab) const;
+  // The loading view while a load runs, else null.
+  ScrollList* loadingView() const;
+  // The tiles made so far on a tab, top to bottom.
+  QList<UserTile*> tiles(int tab) const;
+  QWidget* refreshButton() const;
+
+ private:
+  void build();
+  QWidget* header(const LuxColors& c);
+  void showBody();
+  // The tab's list: everything anew, or (after a search edit) only what follows the search field.
+  void fillTab(int tab, bool whole);
+  void fillAll();
+  QWidget* emptyCard(const QString& text) const;
+  UserTile* makeTile(const Json& row, int index);
+  void applyChangeReply(const ApiReply& reply);
+  void snack(const QString& text, qint64 ms = 4000);
+
+  bool loading_ = true;
+  QList<Json> users_;
+  QStringList searches_;
+  int current_ = 0;
+
+  QPointer<QWidget> ambient_;
+  QPointer<QStackedLayout> bodyStack_;
+  QPointer<ScrollList> loadingView_;
+  QPointer<SwipePager> pager_;
+  QPointer<UserRoleStrip> strip_;
+  QPointer<QWidget> refresh_;
+  QList<QPointer<ScrollList>> lists_;
+  QList<QPointer<RvSearchField>> fields_;
 };

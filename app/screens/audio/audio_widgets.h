@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "core/ui/painted_widget.h"
+#include "widgets/audio/audio_glyphs.h"
 #include "services/audiobook_records.h"
 #include "widgets/audio/audio_glyphs.h"
 #include "widgets/lux/lux_ui.h"

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/ui/scroll_list.h"
 #include "core/bn_text.h"
 #include "core/ui/paint.h"
 #include "core/ui/scroll_list.h"

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/ui/scroll_list.h"
 #include "core/bn_text.h"
 #include "widgets/comm/comm_kit.h"
 #include "widgets/gold/backdrops.h"

@@ -1,0 +1,438 @@
+#include "screens/admin/user_management_screen.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QResizeEvent>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <memory>
+
+#include "core/bn_text.h"
+#include "core/ui/layouts.h"
+#include "core/ui/messenger.h"
+#include "core/ui/overlay.h"
+#include "core/ui/page_guard.h"
+#include "core/ui/scroll_list.h"
+#include "core/ui/swipe_pager.h"
+#include "screens/admin/user_role_sheet.h"
+#include "screens/admin/user_roles.h"
+#include "screens/admin/user_tiles.h"
+#include "services/api_service.h"
+#include "widgets/colour_label.h"
+#include "widgets/lux/lux_kit.h"
+#include "widgets/lux/lux_kit_fx.h"
+#include "widgets/lux/lux_page_parts.h"
+#include "widgets/rv/review_ui.h"
+#include "widgets/rv/rv_widgets.h"
+
+namespace {
+
+// One line of text cut with an ellipsis to the width it is given.
+class UsersElidedLabel : public QLabel {
+ public:
+  UsersElidedLabel(const QString& text, const QFont& font, const QColor& colour) : full_(text) {
+    setTextFormat(Qt::PlainText);
+    setFont(font);
+    setStyleSheet(colourRule(colour));
+    setMinimumWidth(0);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    setProperty("fullText", text);
+    setText(text);
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QLabel::resizeEvent(e);
+    setText(fontMetrics().elidedText(full_, Qt::ElideRight, width()));
+  }
+
+ private:
+  QString full_;
+};
+
+// The pager held at most so wide, centred.
+class UsersPagerHolder : public QWidget {
+ public:
+  UsersPagerHolder(QWidget* pager, int maxWidth) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(0);
+    pager->setMaximumWidth(maxWidth);
+    row->addWidget(pager, 1);
+    row->addStretch(0);
+  }
+};
+
+QWidget* usersGap(int height) {
+  auto* w = new QWidget;
+  w->setAttribute(Qt::WA_TranslucentBackground);
+  w->setFixedHeight(height);
+  return w;
+}
+
+// Row heights of a tab's matches at the list's width, measured once per width.
+struct UsersRowHeights {
+  QList<Json> rows;
+  int width = -1;
+  std::vector<int> heights;
+  int at(int index, int w) {
+    if (w != width) {
+      width = w;
+      heights.assign(rows.size(), -1);
+    }
+    int& h = heights[size_t(index)];
+    if (h < 0) h = UserTile::rowHeight(rows[index], w);
+    return h;
+  }
+};
+
+// A pull on a tab: the coroutine holds the page weakly, the list may be rebuilt meanwhile.
+QCoro::Task<> usersReload(QPointer<UserManagementScreen> self) {
+  if (self) co_await self->_loadUsers();
+}
+
+}  // namespace
+
+UserManagementScreen::UserManagementScreen() {
+  setObjectName(QStringLiteral("UserManagementScreen"));
+  for (int i = 0; i < users::kTabCount; ++i) searches_ << QString();
+  auto* lay = new QVBoxLayout(this);
+  lay->setContentsMargins(0, 0, 0, 0);
+  build();
+  ThemeNotifier::isDarkMode.listen(this, [this](const bool&) { build(); });
+  _loadUsers();
+}
+
+UserManagementScreen::~UserManagementScreen() = default;
+
+int UserManagementScreen::tabOf(const QString& key) { return int(users::tabKeys().indexOf(key)); }
+
+SwipePager* UserManagementScreen::pager() const { return pager_; }
+
+UserRoleStrip* UserManagementScreen::strip() const { return strip_; }
+
+QWidget* UserManagementScreen::refreshButton() const { return refresh_; }
+
+ScrollList* UserManagementScreen::tabList(int tab) const { return lists_.value(tab); }
+
+RvSearchField* UserManagementScreen::searchField(int tab) const { return fields_.value(tab); }
+
+ScrollList* UserManagementScreen::loadingView() const { return loading_ ? loadingView_.data() : nullptr; }
+
+QList<UserTile*> UserManagementScreen::tiles(int tab) const {
+  ScrollList* list = tabList(tab);
+  if (!list) return {};
+  QList<UserTile*> out;
+  for (UserTile* t : list->content()->findChildren<UserTile*>())
+    if (t->isVisibleTo(list->content())) out << t;
+  std::sort(out.begin(), out.end(), [](UserTile* a, UserTile* b) { return a->y() < b->y(); });
+  return out;
+}
+
+void UserManagementScreen::snack(const QString& text, qint64 ms) {
+  if (auto* m = Messenger::of(this)) m->show(text, ms);
+}
+
+// ---- frame ------------------------------------------------------------------------------------------
+
+QWidget* UserManagementScreen::header(const LuxColors& c) {
+  auto* head = new QWidget;
+  head->setObjectName(QStringLiteral("usersHeader"));
+  head->setAttribute(Qt::WA_TranslucentBackground);
+  auto* row = new QHBoxLayout(head);
+  row->setContentsMargins(14, 10, 14, 8);
+  row->setSpacing(12);
+  row->addWidget(luxBackButton(c, this, QStringLiteral("arrow_back")));
+  auto* titles = new QVBoxLayout;
+  titles->setSpacing(0);
+  auto* over = colourLabel(QStringLiteral("অ্যাডমিন"), luxTextFont(11.5, 800), c.accentText());
+  titles->addWidget(over);
+  auto* title = new UsersElidedLabel(QStringLiteral("ইউজার ও রোল ব্যবস্থাপনা"),
+                                     luxSerif(c.text(), 21, {.weight = 800}).font(), c.text());
+  title->setObjectName(QStringLiteral("usersTitle"));
+  titles->addWidget(title);
+  row->addLayout(titles, 1);
+  QPointer<UserManagementScreen> self(this);
+  auto* refresh = new LuxIconButton(c, QStringLiteral("refresh"),
+                                    [self]() {
+                                      if (self) self->_loadUsers();
+                                    },
+                                    {.tooltip = QStringLiteral("নতুন করে আনুন"), .size = 42});
+  refresh->setObjectName(QStringLiteral("refreshButton"));
+  refresh_ = refresh;
+  row->addWidget(refresh);
+  return head;
+}
+
+void UserManagementScreen::build() {
+  const LuxColors c = LuxColors::current();
+  if (pager_) current_ = pager_->currentIndex();
+  auto* column = new QWidget;
+  column->setAttribute(Qt::WA_TranslucentBackground);
+  auto* col = new QVBoxLayout(column);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(0);
+  col->addWidget(header(c));
+
+  QPointer<UserManagementScreen> self(this);
+  auto* strip = new UserRoleStrip([self](int i) {
+    if (self && self->pager_) self->pager_->animateTo(i);
+  });
+  strip_ = strip;
+  col->addWidget(strip);
+  col->addSpacing(6);
+
+  auto* body = new QWidget;
+  body->setAttribute(Qt::WA_TranslucentBackground);
+  auto* stack = new QStackedLayout(body);
+  stack->setContentsMargins(0, 0, 0, 0);
+  bodyStack_ = stack;
+  auto* pager = new SwipePager;
+  pager->setObjectName(QStringLiteral("usersPager"));
+  pager_ = pager;
+  lists_.clear();
+  fields_.clear();
+  for (int i = 0; i < users::kTabCount; ++i) {
+    auto* list = new ScrollList;
+    list->setObjectName(QStringLiteral("usersTab"));
+    list->setProperty("tab", i);
+    list->setIndicatorColour(c.accent());
+    list->setIndicatorBackground(c.surface());
+    list->setStyleSheet(luxScrollBarCss(c));
+    list->setOnRefresh([self]() { return usersReload(self); });
+    lists_ << list;
+    fields_ << nullptr;
+    pager->addPage(list);
+  }
+  pager->setCurrentIndex(current_);
+  strip->pills()->setPosition(current_);
+  connect(pager, &SwipePager::positionChanged, strip->pills(), &UserRolePills::setPosition);
+  connect(pager, &SwipePager::currentChanged, this, [self](int i) {
+    if (self) self->current_ = i;
+  });
+  stack->addWidget(new UsersPagerHolder(pager, kMaxWidth));
+  col->addWidget(body, 1);
+
+  QWidget* old = ambient_;
+  loadingView_ = nullptr;  // it went with the old frame
+  auto* ambient = new LuxAmbient(c, column);
+  ambient->setObjectName(QStringLiteral("usersAmbient"));
+  layout()->addWidget(ambient);
+  ambient_ = ambient;
+  if (old) retireWidget(old);
+  fillAll();
+  showBody();
+}
+
+void UserManagementScreen::showBody() {
+  if (!bodyStack_) return;
+  if (!loading_) {
+    if (loadingView_) retireWidget(loadingView_);
+    bodyStack_->setCurrentIndex(0);
+    return;
+  }
+  if (loadingView_) return;
+  const LuxColors c = LuxColors::current();
+  auto* view = new ScrollList;
+  view->setObjectName(QStringLiteral("usersLoading"));
+  auto* first = new LuxSkeleton(c, std::nullopt, 150, 24);
+  first->setObjectName(QStringLiteral("skeleton"));
+  view->addWidget(luxInset(first, 14, 14, 14, 12));
+  for (int i = 0; i < 5; ++i) {
+    auto* block = new LuxSkeleton(c, std::nullopt, 84, 20);
+    block->setObjectName(QStringLiteral("skeleton"));
+    view->addWidget(luxInset(block, 14, 0, 14, 10));
+  }
+  loadingView_ = view;
+  bodyStack_->addWidget(view);
+  bodyStack_->setCurrentWidget(view);
+}
+
+// ---- tabs -------------------------------------------------------------------------------------------
+
+void UserManagementScreen::fillAll() {
+  QList<int> counts;
+  for (const QString& key : users::tabKeys()) counts << users::countOf(users_, key);
+  if (strip_) strip_->pills()->setCounts(counts);
+  for (int i = 0; i < users::kTabCount; ++i) fillTab(i, true);
+}
+
+QWidget* UserManagementScreen::emptyCard(const QString& text) const {
+  const LuxColors c = LuxColors::current();
+  auto* body = new QWidget;
+  body->setAttribute(Qt::WA_TranslucentBackground);
+  auto* col = new QVBoxLayout(body);
+  col->setSpacing(6);
+  auto* icon = colourLabel(QStringLiteral("🔍"), luxTextFont(30), c.text());
+  icon->setAlignment(Qt::AlignCenter);
+  col->addWidget(icon);
+  auto* label = colourLabel(text, luxTextFont(14, 700), c.textSoft(), true);
+  label->setObjectName(QStringLiteral("emptyText"));
+  label->setAlignment(Qt::AlignCenter);
+  col->addWidget(label);
+  auto* card = new LuxGlass(c, body, {.padding = QMargins(20, 24, 20, 24), .radius = 22, .shadow = true});
+  card->setObjectName(QStringLiteral("emptyCard"));
+  return luxInset(card, 14, 10, 14, 0);
+}
+
+UserTile* UserManagementScreen::makeTile(const Json& row, int index) {
+  Q_UNUSED(index);
+  const LuxColors c = LuxColors::current();
+  QPointer<UserManagementScreen> self(this);
+  const bool sendable = users::idToSend(row).has_value();
+  std::function<void()> onVerify;
+  if (sendable)
+    onVerify = [self, row]() {
+      if (self) self->_setVerified(row, !users::isOn(json::at(row, "is_verified")));
+    };
+  auto* face = new UserTileFace(
+      c, row,
+      [self, row]() {
+        if (self) self->copyId(row);
+      },
+      onVerify);
+  std::function<void()> onTap;
+  if (sendable)
+    onTap = [self, row]() {
+      if (self) self->_showRoleChangeSheet(row);
+    };
+  return new UserTile(c, face, onTap);
+}
+
+void UserManagementScreen::fillTab(int tab, bool whole) {
+  ScrollList* list = tabList(tab);
+  if (!list) return;
+  const LuxColors c = LuxColors::current();
+  const QString key = users::tabKeys().value(tab);
+  const users::RoleInfo role = users::roleInfo(key);
+  const QList<Json> rows = users::rowsOf(users_, key);
+  const QString query = users::normalQuery(searches_.value(tab));
+  const QList<Json> found = users::matchesOf(rows, query);
+  constexpr int kHeadSections = 3;  // the card, the gap and the search field
+
+  QPointer<UserManagementScreen> self(this);
+  if (whole || list->sectionCount() < kHeadSections) {
+    list->clear();
+    QWidget* card = key.isEmpty() ? userTotalCard(c, users_,
+                                                  [self](const QString& k) {
+                                                    if (self && self->pager_)
+                                                      self->pager_->animateTo(tabOf(k));
+                                                  })
+                                  : userRoleHero(c, role, int(rows.size()));
+    list->addWidget(luxInset(new LuxRise(card, 0), 14, 8, 14, 0));
+    list->addWidget(usersGap(12));
+    const QString hint = key.isEmpty() ? QStringLiteral("নাম, ইমেইল বা আইডি দিয়ে খুঁজুন…")
+                                       : role.label + QStringLiteral(" খুঁজুন (নাম, ইমেইল বা আইডি)…");
+    auto* field = new RvSearchField(
+        RvColors(c.isDark), hint,
+        [self, tab](const QString& text) {
+          if (!self) return;
+          self->searches_[tab] = text;
+          self->fillTab(tab, false);
+        },
+        [self, tab]() {
+          if (!self) return;
+          self->searches_[tab].clear();
+          self->fillTab(tab, false);
+        });
+    field->setObjectName(QStringLiteral("tabSearch"));
+    field->field()->setText(searches_.value(tab));
+    fields_[tab] = field;
+    list->addWidget(luxInset(field, 14, 0, 14, 0));
+  } else {
+    list->truncate(kHeadSections);
+  }
+
+  QString countText;
+  if (!query.isEmpty())
+    countText = toBn(qint64(found.size())) + QStringLiteral(" জন পাওয়া গেছে (মোট ") +
+                toBn(qint64(rows.size())) + QStringLiteral(" জনের মধ্যে)");
+  else
+    countText = QStringLiteral("মোট ") + toBn(qint64(rows.size())) + QStringLiteral(" জন ") +
+                (key.isEmpty() ? QStringLiteral("ইউজার") : role.label);
+  auto* count = colourLabel(countText, luxTextFont(12.5, 700), c.textMuted());
+  count->setObjectName(QStringLiteral("countLine"));
+  list->addWidget(luxInset(count, 18, 10, 18, 0));
+
+  if (found.isEmpty()) {
+    list->addWidget(
+        emptyCard(query.isEmpty() ? QStringLiteral("এই রোলে কেউ নেই") : QStringLiteral("কাউকে পাওয়া যায়নি")));
+  } else {
+    auto heights = std::make_shared<UsersRowHeights>();
+    heights->rows = found;
+    list->addRows(
+        int(found.size()), [heights](int i, int width) { return heights->at(i, width); },
+        [self, heights](int i) -> QWidget* {
+          if (!self) return new QWidget;
+          return new LuxRise(self->makeTile(heights->rows.value(i), i), std::min(i + 1, 6));
+        });
+  }
+  list->addWidget(usersGap(24));
+}
+
+// ---- loads and changes ------------------------------------------------------------------------------
+
+QCoro::Task<> UserManagementScreen::_loadUsers() {
+  const PageGuard guard(this);
+  loading_ = true;
+  showBody();
+  const ApiReply reply = co_await ApiService::getUsers();
+  if (!guard) co_return;
+  loading_ = false;
+  if (reply.success()) {
+    QList<Json> rows;
+    for (const Json& r : asList(reply["users"]))
+      if (r.is_object()) rows << r;
+    users_ = rows;
+  } else {
+    const QString message = reply.message();
+    snack(message.isEmpty() ? kLoadFailed : message);
+  }
+  fillAll();
+  showBody();
+}
+
+QCoro::Task<> UserManagementScreen::_showRoleChangeSheet(Json row) {
+  const PageGuard guard(this);
+  auto* sheet = new UserRoleSheet(LuxColors::current(), row);
+  const QVariant chosen = co_await showSheet(this, sheet);
+  if (!guard || chosen.typeId() != QMetaType::QString) co_return;
+  const QString key = chosen.toString();
+  co_await _changeRole(row, key);
+}
+
+QCoro::Task<> UserManagementScreen::_changeRole(Json row, QString key) {
+  const std::optional<qint64> id = users::idToSend(row);
+  if (!id) co_return;
+  const PageGuard guard(this);
+  const qint64 userId = *id;
+  const ApiReply reply = co_await ApiService::updateUserRole(userId, key);
+  if (!guard) co_return;
+  applyChangeReply(reply);
+}
+
+QCoro::Task<> UserManagementScreen::_setVerified(Json row, bool verified) {
+  const std::optional<qint64> id = users::idToSend(row);
+  if (!id) co_return;
+  const PageGuard guard(this);
+  const qint64 userId = *id;
+  const ApiReply reply = co_await ApiService::toggleVerified(userId, verified);
+  if (!guard) co_return;
+  applyChangeReply(reply);
+}
+
+void UserManagementScreen::applyChangeReply(const ApiReply& reply) {
+  snack(reply.message());
+  if (reply.success()) _loadUsers();
+}
+
+void UserManagementScreen::copyId(const Json& row) {
+  const QString id = users::idText(row);
+  QGuiApplication::clipboard()->setText(id);
+  snack(QStringLiteral("আইডি ") + toBn(id) + QStringLiteral(" কপি হয়েছে"), 1000);
+}

@@ -1,0 +1,760 @@
+// The users and roles page driven like an admin against the fake service: tabs and their order, the
+// per-tab search, flags, the summary card, tiles, the role sheet and the verify switch, failed loads,
+// the pill strip following a swipe, closing mid-request, renders; then the sample service's road.
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "core/ui/anim_driver.h"
+#include "core/ui/messenger.h"
+#include "core/ui/navigator.h"
+#include "core/ui/overlay.h"
+#include "core/ui/page.h"
+#include "core/ui/paint.h"
+#include "core/ui/scroll_list.h"
+#include "core/ui/swipe_pager.h"
+#include "fake_service/fake_service.h"
+#include "screens/admin/user_management_screen.h"
+#include "screens/admin/user_role_sheet.h"
+#include "screens/admin/user_roles.h"
+#include "screens/admin/user_tiles.h"
+#include "services/api_service.h"
+#include "services/net_client.h"
+#include "services/session.h"
+#include "support/pixels.h"
+#include "support/render.h"
+#include "support/sample_loopback.h"
+#include "support/test_support.h"
+#include "vellumo_app.h"
+#include "widgets/lux/lux_motion.h"
+#include "widgets/rv/rv_widgets.h"
+
+namespace {
+
+QString cu(const char* s) { return QString::fromUtf8(s); }
+
+Json person(Json id, const char* name, const char* role, Json extra = Json::object()) {
+  Json r = {{"id", id},
+            {"name", name},
+            {"email", "user" + textForm(id).toStdString() + "@mail.example"},
+            {"role", role},
+            {"is_verified", 0},
+            {"is_active", 1},
+            {"created_at", "2025-03-14 10:22:05"},
+            {"profile_picture_url", ""}};
+  for (auto it = extra.begin(); it != extra.end(); ++it) r[it.key()] = it.value();
+  return r;
+}
+
+FakeResponse usersJson(const Json& j, int delayMs = 0) {
+  FakeResponse f = FakeResponse::json(QByteArray::fromStdString(j.dump()));
+  f.delayMs = delayMs;
+  return f;
+}
+
+Json listOf(Json users) { return Json{{"success", true}, {"users", std::move(users)}}; }
+
+class UsersPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AnimDriver::setAnimationsDisabled(true);
+    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
+    sessionToken = QStringLiteral("tok");
+    ThemeNotifier::isDarkMode.set(true);
+  }
+  void TearDown() override {
+    if (app) {
+      app->overlays()->closeAll();
+      app->navigator()->replaceAll(new Page, Navigator::Transition::None);
+    }
+    testsupport::settleAndReap();
+    app.reset();
+    NetClient::resetTransportForTests();
+    sessionToken.reset();
+    ThemeNotifier::isDarkMode.set(true);
+    AnimDriver::setAnimationsDisabled(true);
+  }
+  // Serves the list for get_users.php and `change` for the two changes.
+  void serve(Json users, Json change = Json{{"success", true}, {"message", "হয়েছে"}}) {
+    served = std::move(users);
+    fake.fallback([this, change](const FakeRequest& r) {
+      if (r.endpoint == QLatin1String("get_users.php"))
+        return usersJson(served.is_object() ? served : listOf(served));
+      return usersJson(change);
+    });
+  }
+  UserManagementScreen* open(int width = 760, int height = 1000) {
+    app = std::make_unique<VellumoApp>();
+    app->resize(width, height);
+    app->show();
+    page = new UserManagementScreen;
+    app->navigator()->replaceAll(page, Navigator::Transition::None);
+    testsupport::settle();
+    return page;
+  }
+  bool loaded() {
+    return testsupport::pumpUntil([this]() { return page && !page->isLoading(); }) &&
+           testsupport::waitForReplies() && (testsupport::settle(), true);
+  }
+  QString snack() const {
+    return app->messenger()->isShowing() ? app->messenger()->currentText() : QString();
+  }
+  void click(QWidget* w, QPointF at = QPointF(-1, -1)) {
+    ASSERT_TRUE(w);
+    const QPoint p = at.x() < 0 ? w->rect().center() : at.toPoint();
+    QTest::mouseClick(w, Qt::LeftButton, {}, p);
+    testsupport::settle();
+  }
+  void goToTab(int tab) {
+    UserRolePills* pills = page->strip()->pills();
+    click(pills, pills->pillRect(tab).center());
+    ASSERT_TRUE(testsupport::pumpUntil([this, tab]() { return page->pager()->position() == tab; }));
+    testsupport::settle();
+  }
+  template <typename T = QWidget>
+  T* inTab(int tab, const char* name) const {
+    ScrollList* list = page->tabList(tab);
+    if (!list) return nullptr;
+    const auto all = list->content()->findChildren<T*>(QString::fromLatin1(name));
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+      if ((*it)->isVisibleTo(list->content())) return *it;
+    return nullptr;
+  }
+  QString textIn(int tab, const char* name) const {
+    auto* l = inTab<QLabel>(tab, name);
+    return l ? l->text() : QString();
+  }
+  QList<qint64> shownIds(int tab) const {
+    QList<qint64> out;
+    for (UserTile* t : page->tiles(tab)) out << asInt(json::at(t->face()->row(), "id"));
+    return out;
+  }
+  UserTile* tileOf(int tab, qint64 id) const {
+    for (UserTile* t : page->tiles(tab))
+      if (asInt(json::at(t->face()->row(), "id")) == id) return t;
+    return nullptr;
+  }
+  void search(int tab, const QString& text) {
+    RvSearchField* f = page->searchField(tab);
+    ASSERT_TRUE(f);
+    f->field()->selectAll();
+    if (text.isEmpty()) {
+      QTest::keyClick(f->field(), Qt::Key_Backspace);
+    } else {
+      testsupport::typeText(f->field(), text);
+    }
+    testsupport::settle();
+  }
+  QList<Json> bodies(const char* endpoint) const {
+    QList<Json> out;
+    for (const FakeRequest& r : fake.requestsTo(QString::fromLatin1(endpoint))) out << r.jsonBody();
+    return out;
+  }
+
+  testsupport::Isolation iso;
+  FakeService fake;
+  Json served;
+  std::unique_ptr<VellumoApp> app;
+  QPointer<UserManagementScreen> page;
+};
+
+// ---- rules ------------------------------------------------------------------------------------------
+
+TEST(UserRoles, FlagsAreReadByTheirTextForm) {
+  const struct {
+    const char* name;
+    Json value;
+    bool present;
+    bool on;        // is_verified read from it
+    bool inactive;  // is_active read from it
+  } cases[] = {
+      {"absent", nullptr, false, false, false},
+      {"null", nullptr, true, false, false},
+      {"1", 1, true, true, false},
+      {"\"1\"", "1", true, true, false},
+      {"true", true, true, true, false},
+      {"\"true\"", "true", true, true, false},
+      {"0", 0, true, false, true},
+      {"\"0\"", "0", true, false, true},
+      {"false", false, true, false, true},
+      {"\"false\"", "false", true, false, true},
+      {"2", 2, true, false, true},
+      {"\"yes\"", "yes", true, false, true},
+  };
+  for (const auto& c : cases) {
+    Json row = {{"id", 1}};
+    if (c.present) {
+      row["is_active"] = c.value;
+      row["is_verified"] = c.value;
+    }
+    EXPECT_EQ(users::isOn(json::at(row, "is_verified")), c.on) << c.name;
+    EXPECT_EQ(users::isInactive(row), c.inactive) << c.name;
+  }
+}
+
+TEST(UserRoles, SearchTabsWeightsAndPresentation) {
+  // Tab order: the reviewer before the writer, unlike the role order.
+  EXPECT_EQ(users::tabKeys(), (QStringList{"", "reader", "reviewer", "writer", "editor", "content_manager",
+                                           "moderator", "social_media", "pd_curator", "sub_admin", "admin"}));
+  EXPECT_EQ(users::roleTable().at(1).key, QStringLiteral("writer"));
+  EXPECT_EQ(users::iconOf(QStringLiteral("editor")), cu("🧑\u200D💻"));
+  const users::RoleInfo odd = users::roleInfo(QStringLiteral("moderator "));
+  EXPECT_EQ(odd.label, QStringLiteral("moderator "));
+  EXPECT_EQ(odd.emoji, cu("👤"));
+  EXPECT_EQ(odd.colour, QColor::fromRgba(0xFF8C8AA6));
+
+  const Json a = person(42, "রুমা হক", "reader", {{"email", "Ruma.Hoque@Mail.example"}});
+  const Json b = person(142, "অনিক", "reader", {{"email", "anik@mail.example"}});
+  const Json c = person("7", "Sumi 42 Das", "writer");
+  const struct {
+    const char* typed;
+    QList<bool> hits;  // a, b, c
+  } queries[] = {
+      {"42", {true, false, true}},  // id 42 exactly, not 142; a name containing 42
+      {"  RUMA.HOQUE ", {true, false, false}},
+      {"7", {false, false, true}},  // the id given as text
+      {"রুমা", {true, false, false}},
+      {"mail.example", {true, true, true}},
+  };
+  for (const auto& q : queries) {
+    const QString query = users::normalQuery(cu(q.typed));
+    EXPECT_EQ((QList<bool>{users::matches(a, query), users::matches(b, query), users::matches(c, query)}),
+              q.hits)
+        << q.typed;
+  }
+  EXPECT_EQ(users::barWeight(1, 2000), 1);
+  EXPECT_EQ(users::barWeight(1999, 2000), 1000);
+  EXPECT_EQ(users::barWeight(2000, 2000), 1000);
+  EXPECT_EQ(users::barWeight(3, 10), 300);  // exact quotients are not pushed up
+  EXPECT_EQ(users::barWeight(1, 3), 334);
+  EXPECT_EQ(users::barWeight(0, 0), 1);
+  EXPECT_EQ(users::joinDate(Json{{"created_at", "2025-03-1"}}), std::nullopt);
+  EXPECT_EQ(users::joinDate(Json{{"created_at", "2025-03-14"}}), QStringLiteral("2025-03-14"));
+  EXPECT_EQ(users::idToSend(Json{{"id", "12"}}), 12);
+  EXPECT_EQ(users::idToSend(Json{{"id", "x"}}), std::nullopt);
+}
+
+// ---- tabs, counts and search ---------------------------------------------------------------------------
+
+TEST_F(UsersPageTest, TabsCountsAndARoleOutsideTheTable) {
+  serve(Json::array({person(1, "রুমা হক", "reader"), person(2, "সুমন", "writer"), person(3, "আরিফ", "reviewer"),
+                     person(4, "নাদিয়া", "moderator "), person(5, "তন্ময়", "reader")}));
+  open();
+  ASSERT_TRUE(loaded());
+  EXPECT_FALSE(page->loadingView());
+  const auto reqs = fake.requestsTo(QStringLiteral("get_users.php"));
+  ASSERT_EQ(reqs.size(), 1);
+  EXPECT_EQ(reqs[0].body, R"({"token":"tok"})");
+
+  UserRolePills* pills = page->strip()->pills();
+  QStringList labels, badges;
+  for (int i = 0; i < users::kTabCount; ++i) {
+    labels << pills->pillLabel(i);
+    badges << pills->badgeText(i);
+  }
+  EXPECT_EQ(labels.mid(0, 4),
+            (QStringList{cu("✦ সব"), cu("👤 রিডার"), cu("🔍 রিভিউয়ার"), cu("✍️ রাইটার")}));
+  EXPECT_EQ(badges, (QStringList{cu("৫"), cu("২"), cu("১"), cu("১"), cu("০"), cu("০"), cu("০"), cu("০"),
+                                 cu("০"), cu("০"), cu("০")}));
+  // The odd role is on the all tab only, with its raw text.
+  EXPECT_EQ(shownIds(0), (QList<qint64>{1, 2, 3, 4, 5}));
+  UserTile* odd = tileOf(0, 4);
+  ASSERT_TRUE(odd);
+  EXPECT_EQ(odd->face()->geometry().chipTexts.value(0), cu("👤 moderator "));
+  EXPECT_EQ(textIn(0, "rolesSplit"), cu("৩টি রোলে ভাগ করা"));
+  const int moderator = UserManagementScreen::tabOf(QStringLiteral("moderator"));
+  EXPECT_TRUE(page->tiles(moderator).isEmpty());
+  EXPECT_EQ(textIn(moderator, "emptyText"), cu("এই রোলে কেউ নেই"));
+  EXPECT_EQ(textIn(moderator, "heroCount"), cu("০"));
+  EXPECT_EQ(textIn(1, "countLine"), cu("মোট ২ জন রিডার"));
+  EXPECT_EQ(textIn(1, "heroLabel"), cu("রিডার"));
+  EXPECT_EQ(textIn(0, "countLine"), cu("মোট ৫ জন ইউজার"));
+  QStringList chips;
+  for (QWidget* c : page->tabList(0)->content()->findChildren<QWidget*>(QStringLiteral("roleChip")))
+    chips << c->accessibleName();
+  EXPECT_EQ(chips, (QStringList{cu("রিডার ২"), cu("রাইটার ১"), cu("রিভিউয়ার ১")}));
+  // A chip takes the pages to its role's tab.
+  click(page->tabList(0)->content()->findChildren<QWidget*>(QStringLiteral("roleChip")).value(1));
+  ASSERT_TRUE(testsupport::pumpUntil([this]() { return page->pager()->position() == 3.0; }));
+  EXPECT_EQ(pills->highlighted(), 3);
+  EXPECT_EQ(shownIds(3), (QList<qint64>{2}));
+}
+
+TEST_F(UsersPageTest, SearchTextsArePerTabAndSurviveReloadsAndSwitches) {
+  serve(Json::array({person(42, "রুমা হক", "reader", {{"email", "ruma@mail.example"}}),
+                     person(142, "অনিক", "reader", {{"email", "anik@mail.example"}}),
+                     person(7, "Sumi 42", "writer"), person(8, "তন্ময়", "writer")}));
+  open();
+  ASSERT_TRUE(loaded());
+  search(0, QStringLiteral("  42 "));
+  EXPECT_EQ(page->searchText(0), QStringLiteral("  42 "));
+  EXPECT_EQ(shownIds(0), (QList<qint64>{42, 7}));
+  EXPECT_EQ(textIn(0, "countLine"), cu("২ জন পাওয়া গেছে (মোট ৪ জনের মধ্যে)"));
+  EXPECT_TRUE(page->searchField(0)->clearButton()->isVisible());
+  search(0, QStringLiteral("RUMA@"));
+  EXPECT_EQ(shownIds(0), (QList<qint64>{42}));
+  search(0, QStringLiteral("zzz"));
+  EXPECT_EQ(textIn(0, "emptyText"), cu("কাউকে পাওয়া যায়নি"));
+
+  goToTab(3);  // writers: their own, empty search
+  EXPECT_EQ(page->searchText(3), QString());
+  EXPECT_EQ(shownIds(3), (QList<qint64>{7, 8}));
+  EXPECT_EQ(page->searchField(3)->field()->placeholderText(), cu("রাইটার খুঁজুন (নাম, ইমেইল বা আইডি)…"));
+  search(3, cu("তন্ময়"));
+  EXPECT_EQ(shownIds(3), (QList<qint64>{8}));
+
+  // A reload keeps both texts and the tab.
+  click(page->refreshButton());
+  ASSERT_TRUE(loaded());
+  EXPECT_EQ(fake.count(QStringLiteral("get_users.php")), 2);
+  EXPECT_EQ(page->pager()->currentIndex(), 3);
+  EXPECT_EQ(page->searchField(3)->field()->text(), cu("তন্ময়"));
+  EXPECT_EQ(shownIds(3), (QList<qint64>{8}));
+  EXPECT_EQ(page->searchField(0)->field()->text(), QStringLiteral("zzz"));
+  EXPECT_EQ(page->searchField(0)->field()->placeholderText(), cu("নাম, ইমেইল বা আইডি দিয়ে খুঁজুন…"));
+  // The clear button empties the field and shows every writer.
+  click(page->searchField(3)->clearButton());
+  EXPECT_EQ(page->searchText(3), QString());
+  EXPECT_EQ(shownIds(3), (QList<qint64>{7, 8}));
+  EXPECT_FALSE(page->searchField(3)->clearButton()->isVisible());
+}
+
+TEST_F(UsersPageTest, TheTotalCardOfTwoThousandAccounts) {
+  Json many = Json::array();
+  for (int i = 1; i <= 2000; ++i) many.push_back(person(i, "পাঠক", i == 777 ? "pd_curator" : "reader"));
+  serve(many);
+  open();
+  ASSERT_TRUE(loaded());
+  auto* bar = inTab<UserRoleBar>(0, "roleBar");
+  ASSERT_TRUE(bar);
+  ASSERT_EQ(bar->segments().size(), 2);
+  EXPECT_EQ(bar->segments()[0].weight, 1000);  // ceil(1999 × 1000 / 2000)
+  EXPECT_EQ(bar->segments()[1].weight, 1);     // ceil(0.5)
+  EXPECT_EQ(bar->segments()[1].colour, QColor::fromRgba(0xFFC9A26B));
+  EXPECT_EQ(textIn(0, "rolesSplit"), cu("২টি রোলে ভাগ করা"));
+  auto* total = inTab<LuxCountUp>(0, "totalCount");
+  ASSERT_TRUE(total);
+  EXPECT_EQ(total->value(), 2000);
+  EXPECT_EQ(total->text(), cu("২,০০০"));
+  // Only the tiles near the view are made.
+  constexpr int kRows = 4;  // after the card, the gap, the search field and the count line
+  EXPECT_EQ(page->tabList(0)->count(kRows), 2000);
+  EXPECT_LT(page->tabList(0)->madeCount(kRows), 40);
+  page->tabList(0)->setOffset(page->tabList(0)->contentHeight() / 2);
+  testsupport::settle();
+  EXPECT_LT(page->tabList(0)->madeCount(kRows), 80);
+  EXPECT_FALSE(page->tiles(0).isEmpty());
+}
+
+TEST_F(UsersPageTest, TheTotalCountsUpOverElevenHundredMilliseconds) {
+  AnimDriver::setAnimationsDisabled(false);
+  serve(Json::array({person(1, "ক", "reader"), person(2, "খ", "reader"), person(3, "গ", "writer")}));
+  open();
+  ASSERT_TRUE(loaded());
+  auto* total = inTab<LuxCountUp>(0, "totalCount");
+  ASSERT_TRUE(total);
+  Clock::advance(0);
+  const qint64 early = total->shown();
+  ASSERT_TRUE(testsupport::pumpUntil([total]() { return total->shown() == 3; }, 5'000));
+  EXPECT_LT(early, 3);
+  EXPECT_EQ(total->text(), cu("৩"));
+}
+
+// ---- tiles ------------------------------------------------------------------------------------------
+
+TEST_F(UsersPageTest, TilesShowFlagsChipsAndCopyTheId) {
+  serve(Json::array({
+      person(1, "রুমা হক", "reader", {{"created_at", "2025-03-1"}, {"is_active", "0"}}),
+      person(2, "সুমন চৌধুরী", "writer", {{"created_at", "2025-03-14"}, {"is_verified", "true"}}),
+      person(3, "আরিফ", "writer", {{"is_active", nullptr}}),
+      person(4, "নাদিয়া", "editor", {{"is_verified", true}}),
+  }));
+  open();
+  ASSERT_TRUE(loaded());
+  const UserTileGeometry one = tileOf(0, 1)->face()->geometry();
+  EXPECT_EQ(one.chipTexts, (QStringList{cu("👤 রিডার"), cu("আইডি ১")}));  // 9 characters: no join chip
+  EXPECT_FALSE(one.inactive.isEmpty());
+  EXPECT_TRUE(tileOf(0, 1)->face()->isDimmed());
+  const UserTileGeometry two = tileOf(0, 2)->face()->geometry();
+  EXPECT_EQ(two.chipTexts.value(2), cu("যোগ: ২০২৫-০৩-১৪"));
+  EXPECT_FALSE(two.verified.isEmpty());
+  EXPECT_TRUE(two.inactive.isEmpty());
+  EXPECT_FALSE(tileOf(0, 3)->face()->isDimmed());
+  EXPECT_EQ(tileOf(0, 3)->face()->geometry().chipTexts.value(2), cu("যোগ: ২০২৫-০৩-১৪"));
+  // The verify switch only on writers, showing the stored state.
+  EXPECT_FALSE(tileOf(0, 1)->face()->verifyButton());
+  EXPECT_FALSE(tileOf(0, 4)->face()->verifyButton());
+  UserVerifyButton* on = tileOf(0, 2)->face()->verifyButton();
+  UserVerifyButton* off = tileOf(0, 3)->face()->verifyButton();
+  ASSERT_TRUE(on && off);
+  EXPECT_TRUE(on->showsVerified());
+  EXPECT_EQ(on->toolTip(), cu("ভেরিফিকেশন সরান"));
+  EXPECT_FALSE(off->showsVerified());
+  EXPECT_EQ(off->toolTip(), cu("ভেরিফাই করুন"));
+  // The dimmed avatar is drawn at half strength: its colour lies between the role's and the card's.
+  // The id chip copies and tells for one second; the tile stays as it was.
+  QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+  UserTileFace* face = tileOf(0, 2)->face();
+  click(face, face->idChipRect().center());
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("2"));
+  EXPECT_EQ(snack(), cu("আইডি ২ কপি হয়েছে"));
+  EXPECT_EQ(app->messenger()->currentDuration(), 1000);
+  EXPECT_EQ(app->overlays()->count(), 0);  // no sheet from a copy
+
+  // Verify sends the opposite of what the tile shows, the reply's message shows, the list reloads.
+  click(on);
+  ASSERT_TRUE(loaded());
+  click(tileOf(0, 3)->face()->verifyButton());
+  ASSERT_TRUE(loaded());
+  const QList<Json> sent = bodies("toggle_verified.php");
+  ASSERT_EQ(sent.size(), 2);
+  EXPECT_EQ(json::dump(sent[0]), R"({"token":"tok","user_id":2,"is_verified":false})");
+  EXPECT_EQ(json::dump(sent[1]), R"({"token":"tok","user_id":3,"is_verified":true})");
+  EXPECT_EQ(fake.count(QStringLiteral("get_users.php")), 3);
+  EXPECT_EQ(snack(), cu("হয়েছে"));
+}
+
+TEST_F(UsersPageTest, NamesStayPlainTextAndOnlyWebPicturesAreFetched) {
+  EXPECT_EQ(userPictureUrl(Json{{"profile_picture_url", " https://img.example/a.png "}}),
+            QStringLiteral("https://img.example/a.png"));
+  EXPECT_EQ(userPictureUrl(Json{{"profile_picture_url", "file:///etc/passwd"}}), QString());
+  EXPECT_EQ(userPictureUrl(Json{{"profile_picture_url", "uploads/a.png"}}), QString());
+  EXPECT_EQ(userPictureWidth(46), 138);
+  EXPECT_EQ(userPictureWidth(52.5), 158);
+  serve(Json::array({person(1, "<b>রুমা</b>", "reader")}));
+  open();
+  ASSERT_TRUE(loaded());
+  click(tileOf(0, 1));
+  auto* sheet = qobject_cast<UserRoleSheet*>(app->overlays()->topContent());
+  ASSERT_TRUE(sheet);
+  auto* name = sheet->findChild<QLabel*>(QStringLiteral("sheetName"));
+  ASSERT_TRUE(name);
+  EXPECT_EQ(name->textFormat(), Qt::PlainText);
+  EXPECT_EQ(name->text(), cu("<b>রুমা</b>"));
+  EXPECT_EQ(tileOf(0, 1)->face()->geometry().nameShown, cu("<b>রুমা</b>"));
+}
+
+// ---- role sheet ---------------------------------------------------------------------------------------
+
+TEST_F(UsersPageTest, TheRoleSheetMarksTheCurrentRoleAndSendsAnyChoice) {
+  serve(Json::array({person(5, "সুমন", "writer"), person(6, "রুমা", "reader")}));
+  open(1100, 900);
+  ASSERT_TRUE(loaded());
+  click(tileOf(0, 5));
+  auto* sheet = qobject_cast<UserRoleSheet*>(app->overlays()->topContent());
+  ASSERT_TRUE(sheet);
+  EXPECT_LE(sheet->width(), 560);
+  EXPECT_LE(sheet->height(), int(app->overlays()->height() * 0.88));
+  EXPECT_EQ(sheet->property("barrierColor").value<QColor>(), QColor::fromRgba(0x8C000000));
+  EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("sheetId"))->text(), cu("আইডি: ৫"));
+  QStringList keys, current;
+  for (UserRoleOption* o : sheet->options()) {
+    keys << o->key();
+    if (o->isCurrent()) current << o->key();
+  }
+  EXPECT_EQ(keys, (QStringList{"reader", "writer", "reviewer", "editor", "content_manager", "moderator",
+                               "social_media", "pd_curator", "sub_admin", "admin"}));
+  EXPECT_EQ(current, QStringList{QStringLiteral("writer")});
+  // The current role still sends, at once; success reloads.
+  click(sheet->option(QStringLiteral("writer")));
+  EXPECT_EQ(app->overlays()->count(), 0);
+  ASSERT_TRUE(loaded());
+  ASSERT_EQ(bodies("update_user_role.php").size(), 1);
+  EXPECT_EQ(json::dump(bodies("update_user_role.php")[0]),
+            R"({"token":"tok","user_id":5,"new_role":"writer"})");
+  EXPECT_EQ(snack(), cu("হয়েছে"));
+  EXPECT_EQ(fake.count(QStringLiteral("get_users.php")), 2);
+
+  // A tap outside closes without a change.
+  click(tileOf(0, 6));
+  ASSERT_EQ(app->overlays()->count(), 1);
+  QTest::mouseClick(app->overlays()->topContent()->parentWidget(), Qt::LeftButton, {}, QPoint(5, 5));
+  testsupport::settle();
+  EXPECT_EQ(app->overlays()->count(), 0);
+  EXPECT_EQ(bodies("update_user_role.php").size(), 1);
+}
+
+TEST_F(UsersPageTest, RefusedChangesShowTheirMessageAndReloadNothing) {
+  const struct {
+    const char* name;
+    Json reply;
+    const char* snack;
+    int loads;  // get_users.php afterwards
+  } cases[] = {
+      {"refused", Json{{"success", false}, {"message", "অনুমতি নেই"}}, "অনুমতি নেই", 1},
+      {"success as text", Json{{"success", "true"}, {"message", "ঠিক আছে"}}, "ঠিক আছে", 1},
+      {"no message", Json{{"success", true}}, "", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake.reset();
+    serve(Json::array({person(6, "রুমা", "reader")}), c.reply);
+    open();
+    ASSERT_TRUE(loaded());
+    app->messenger()->hideCurrent();
+    click(tileOf(0, 6));
+    auto* sheet = qobject_cast<UserRoleSheet*>(app->overlays()->topContent());
+    ASSERT_TRUE(sheet);
+    click(sheet->option(QStringLiteral("reviewer")));
+    ASSERT_TRUE(
+        testsupport::pumpUntil([this]() { return fake.count(QStringLiteral("update_user_role.php")) == 1; }));
+    ASSERT_TRUE(loaded());
+    EXPECT_TRUE(app->messenger()->isShowing());
+    EXPECT_EQ(snack(), cu(c.snack));
+    EXPECT_EQ(fake.count(QStringLiteral("get_users.php")), c.loads);
+    EXPECT_EQ(users::roleOfRow(tileOf(0, 6)->face()->row()), QStringLiteral("reader"));
+    app->navigator()->replaceAll(new Page, Navigator::Transition::None);
+    testsupport::settleAndReap();
+    app.reset();
+  }
+}
+
+// ---- loads --------------------------------------------------------------------------------------------
+
+TEST_F(UsersPageTest, AFailedLoadKeepsTheListAndSaysWhy) {
+  serve(Json::array({person(1, "রুমা", "reader")}));
+  open();
+  ASSERT_TRUE(loaded());
+  const struct {
+    const char* name;
+    Json reply;
+    const char* snack;
+  } cases[] = {
+      {"with message", Json{{"success", false}, {"message", "অনুমতি নেই"}}, "অনুমতি নেই"},
+      {"without message", Json{{"success", 1}, {"users", Json::array()}}, "ইউজার তালিকা আনা যায়নি।"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    served = c.reply;
+    app->messenger()->hideCurrent();
+    page->_loadUsers();
+    EXPECT_TRUE(page->loadingView());
+    ASSERT_TRUE(loaded());
+    EXPECT_EQ(snack(), cu(c.snack));
+    EXPECT_EQ(shownIds(0), (QList<qint64>{1}));
+  }
+  // Unreachable: the offline message.
+  NetClient::setTransportForTests(QStringLiteral("http://127.0.0.1:%1/api/").arg(testsupport::closedPort()));
+  page->_loadUsers();
+  ASSERT_TRUE(loaded());
+  EXPECT_TRUE(snack().startsWith(cu("সংযোগ করা যাচ্ছে না। ইন্টারনেট চেক করুন।")));
+  EXPECT_EQ(shownIds(0), (QList<qint64>{1}));
+}
+
+TEST_F(UsersPageTest, AFirstFailedLoadShowsEmptyTabs) {
+  serve(Json{{"success", false}});
+  open();
+  ASSERT_TRUE(loaded());
+  EXPECT_EQ(snack(), cu("ইউজার তালিকা আনা যায়নি।"));
+  EXPECT_EQ(textIn(0, "emptyText"), cu("এই রোলে কেউ নেই"));
+  EXPECT_EQ(textIn(0, "rolesSplit"), cu("০টি রোলে ভাগ করা"));
+  EXPECT_EQ(inTab<LuxCountUp>(0, "totalCount")->text(), cu("০"));
+  EXPECT_TRUE(inTab<UserRoleBar>(0, "roleBar")->segments().isEmpty());
+  EXPECT_FALSE(inTab<QWidget>(0, "roleChip"));
+  for (int i = 0; i < users::kTabCount; ++i) EXPECT_EQ(page->strip()->pills()->badgeText(i), cu("০"));
+}
+
+TEST_F(UsersPageTest, TheLoadingViewHoldsTheSkeletons) {
+  fake.on(QStringLiteral("get_users.php"), usersJson(listOf(Json::array()), 300));
+  open();
+  ScrollList* view = page->loadingView();
+  ASSERT_TRUE(view);
+  QList<int> heights;
+  for (QWidget* s : view->content()->findChildren<QWidget*>(QStringLiteral("skeleton")))
+    heights << s->height();
+  EXPECT_EQ(heights, (QList<int>{150, 84, 84, 84, 84, 84}));
+  ASSERT_TRUE(loaded());
+  EXPECT_FALSE(page->loadingView());
+}
+
+TEST_F(UsersPageTest, ClosingMidLoadTouchesNothing) {
+  fake.on(QStringLiteral("get_users.php"), usersJson(listOf(Json::array({person(1, "রুমা", "reader")})), 300));
+  open();
+  ASSERT_TRUE(testsupport::pumpUntil([this]() { return fake.count(QStringLiteral("get_users.php")) == 1; }));
+  app->navigator()->replaceAll(new Page, Navigator::Transition::None);
+  testsupport::settleAndReap();
+  EXPECT_FALSE(page);
+  EXPECT_TRUE(testsupport::waitForReplies());
+  testsupport::settle();
+  EXPECT_FALSE(app->messenger()->isShowing());
+}
+
+TEST_F(UsersPageTest, ClosingDuringARoleChangeShowsNothing) {
+  serve(Json::array({person(6, "রুমা", "reader")}));
+  open();
+  ASSERT_TRUE(loaded());
+  fake.on(QStringLiteral("update_user_role.php"),
+          usersJson(Json{{"success", true}, {"message", "হয়েছে"}}, 300));
+  page->_changeRole(tileOf(0, 6)->face()->row(), QStringLiteral("editor"));
+  ASSERT_TRUE(
+      testsupport::pumpUntil([this]() { return fake.count(QStringLiteral("update_user_role.php")) == 1; }));
+  app->navigator()->replaceAll(new Page, Navigator::Transition::None);
+  testsupport::settleAndReap();
+  EXPECT_TRUE(testsupport::waitForReplies());
+  testsupport::settle();
+  EXPECT_FALSE(app->messenger()->isShowing());
+  EXPECT_EQ(fake.count(QStringLiteral("get_users.php")), 1);
+}
+
+// ---- pager and strip -----------------------------------------------------------------------------------
+
+TEST_F(UsersPageTest, ASwipeMovesTheHighlightByTheRoundedPosition) {
+  serve(Json::array({person(1, "রুমা", "reader")}));
+  open();
+  ASSERT_TRUE(loaded());
+  SwipePager* pager = page->pager();
+  UserRolePills* pills = page->strip()->pills();
+  // The drag starts on the list of the first tab, as a finger would.
+  QWidget* target = page->tabList(0)->viewport();
+  const QPoint from(target->width() * 3 / 4, target->height() / 2);
+  QTest::mousePress(target, Qt::LeftButton, {}, from);
+  // The list moves with the pages: screen positions are taken from where the press was.
+  const QPointF pressedAt = target->mapToGlobal(QPointF(from));
+  const auto moveBy = [target, pager, pressedAt](double share) {
+    const QPointF global = pressedAt - QPointF(pager->width() * share, 0);
+    QMouseEvent move(QEvent::MouseMove, target->mapFromGlobal(global), global, Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &move);
+  };
+  moveBy(0.1);
+  moveBy(0.4);
+  EXPECT_NEAR(pager->position(), 0.4, 0.01);
+  EXPECT_EQ(pills->highlighted(), 0);
+  moveBy(0.6);
+  EXPECT_NEAR(pager->position(), 0.6, 0.01);
+  EXPECT_EQ(pills->highlighted(), 1);  // half-way through the swipe
+  const QPointF end = pressedAt - QPointF(pager->width() * 0.6, 0);
+  QMouseEvent up(QEvent::MouseButtonRelease, target->mapFromGlobal(end), end, Qt::LeftButton, Qt::NoButton,
+                 Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &up);
+  ASSERT_TRUE(testsupport::pumpUntil([pager]() { return pager->position() == 1.0; }));
+  EXPECT_EQ(pills->highlighted(), 1);
+  EXPECT_EQ(shownIds(1), (QList<qint64>{1}));
+}
+
+TEST_F(UsersPageTest, ThePillHighlightBlendsOverTwoHundredTwentyMilliseconds) {
+  AnimDriver::setAnimationsDisabled(false);
+  serve(Json::array());
+  open();
+  ASSERT_TRUE(loaded());
+  UserRolePills* pills = page->strip()->pills();
+  ASSERT_TRUE(testsupport::pumpUntil([pills]() { return pills->highlightLevel(0) == 1.0; }, 2'000));
+  pills->setPosition(2.4);
+  EXPECT_EQ(pills->highlighted(), 2);
+  Clock::advance(60);
+  testsupport::settle();
+  const double early = pills->highlightLevel(2);
+  Clock::advance(60);
+  testsupport::settle();
+  const double later = pills->highlightLevel(2);
+  EXPECT_GT(later, early);
+  EXPECT_LT(later, 1.0);
+  EXPECT_NEAR(pills->highlightLevel(0), 1.0 - later, 1e-9);
+  Clock::advance(200);
+  testsupport::settle();
+  EXPECT_EQ(pills->highlightLevel(2), 1.0);
+  EXPECT_EQ(pills->highlightLevel(0), 0.0);
+}
+
+// ---- looks --------------------------------------------------------------------------------------------
+
+TEST_F(UsersPageTest, RendersTheAllTabAndARoleTabWideAndNarrowDarkAndLight) {
+  Json list = Json::array({
+      person(1, "তানজিলা আহমেদ", "reader", {{"created_at", "2024-11-02 09:10:00"}}),
+      person(2, "সুমন চৌধুরী", "writer", {{"is_verified", 1}}),
+      person(3, "ক্ষমা বিশ্বাস", "writer", {{"is_active", 0}}),
+      person(4, "আরিফ হোসেন", "reviewer"),
+      person(5, "নাসরিন হক", "editor"),
+      person(6, "মাহবুবা রহমান", "content_manager"),
+      person(7, "ফারহান কবির", "social_media"),
+      person(8, "শাহনাজ পারভীন", "pd_curator", {{"created_at", "2025"}}),
+      person(9, "দিলরুবা ইসলাম", "admin"),
+      person(10, "নাদিয়া", "moderator "),
+  });
+  serve(list);
+  for (bool dark : {true, false}) {
+    ThemeNotifier::isDarkMode.set(dark);
+    for (int width : {700, 1100}) {
+      open(width, 900);
+      ASSERT_TRUE(loaded());
+      const QString look = QStringLiteral("%1_%2").arg(dark ? "dark" : "light").arg(width);
+      const std::string said = look.toStdString();
+      testsupport::renderToPng(app.get(), QStringLiteral("users_all_") + look);
+      UserRolePills* pills = page->strip()->pills();
+      // The highlighted pill is filled with the accent gradient; a plain one with the glass.
+      QImage img = testsupport::rendered(pills);
+      const QRectF all = pills->pillRect(0);
+      const QColor accentStart = LuxColors(dark).gradColors().first();
+      EXPECT_TRUE(testsupport::near(img.pixel(int(all.left() + 6), int(all.center().y())), accentStart, 40))
+          << said;
+      goToTab(3);
+      img = testsupport::rendered(pills);
+      const QRectF writer = pills->pillRect(3);
+      EXPECT_TRUE(testsupport::near(img.pixel(int(writer.left() + 6), int(writer.center().y())),
+                                    QColor::fromRgba(0xFFFF9F5A), 30))
+          << said;
+      testsupport::renderToPng(app.get(), QStringLiteral("users_writers_") + look);
+      click(tileOf(3, 2));
+      testsupport::renderToPng(app.get(), QStringLiteral("users_sheet_") + look);
+      app->overlays()->closeAll();
+      app->navigator()->replaceAll(new Page, Navigator::Transition::None);
+      testsupport::settleAndReap();
+      app.reset();
+    }
+  }
+}
+
+// ---- the sample service ------------------------------------------------------------------------------
+
+TEST(UsersPageWithTheSampleService, TheDemoAdminSortsRolesAndVerifiesAWriter) {
+  testsupport::SampleOnLoopback loopback;
+  ASSERT_TRUE(loopback.listening);
+  ASSERT_TRUE(loopback.signIn(QStringLiteral("admin@vellumo.test"), QStringLiteral("admin123")));
+  {
+    VellumoApp app;
+    app.resize(900, 1000);
+    app.show();
+    QPointer<UserManagementScreen> page = new UserManagementScreen;
+    app.navigator()->replaceAll(page, Navigator::Transition::None);
+    ASSERT_TRUE(testsupport::pumpUntil([&]() { return page && !page->isLoading(); }));
+    ASSERT_TRUE(testsupport::waitForReplies());
+    testsupport::settle();
+    EXPECT_GE(page->userRows().size(), 49);
+    for (const QString& key : users::tabKeys()) {
+      if (!key.isEmpty()) {
+        EXPECT_GT(users::countOf(page->userRows(), key), 0) << key.toStdString();
+      }
+    }
+    EXPECT_TRUE(std::any_of(page->userRows().begin(), page->userRows().end(), [](const Json& r) {
+      return users::roleOfRow(r) == QLatin1String("moderator ");
+    }));
+    // The demo reader becomes a reviewer.
+    const auto rowOf = [&](qint64 id) {
+      for (const Json& r : page->userRows())
+        if (asInt(json::at(r, "id")) == id) return r;
+      return Json();
+    };
+    page->_changeRole(rowOf(1), QStringLiteral("reviewer"));
+    ASSERT_TRUE(
+        testsupport::pumpUntil([&]() { return users::roleOfRow(rowOf(1)) == QLatin1String("reviewer"); }));
+    // A generated account changes too, and the demo writer gets the tick.
+    page->_changeRole(rowOf(501), QStringLiteral("writer"));
+    ASSERT_TRUE(
+        testsupport::pumpUntil([&]() { return users::roleOfRow(rowOf(501)) == QLatin1String("writer"); }));
+    page->_setVerified(rowOf(2), true);
+    ASSERT_TRUE(testsupport::pumpUntil([&]() { return users::isOn(json::at(rowOf(2), "is_verified")); }));
+    ASSERT_TRUE(testsupport::waitForReplies());
+    const auto profile = testsupport::run(ApiService::getWriterProfile(2));
+    ASSERT_TRUE(profile && profile->success());
+    EXPECT_TRUE(users::isOn((*profile)["is_verified"]) ||
+                users::isOn(json::at((*profile)["writer"], "is_verified")));
+    app.navigator()->replaceAll(new Page, Navigator::Transition::None);
+    testsupport::settleAndReap();
+  }
+}
+
+}  // namespace
