@@ -51,13 +51,13 @@ const TimerEntry kEntries[] = {
 
 struct TimerRun {
   bool started = false;
-  qint64 startSecs = 0;                  // the app clock when the run began, in seconds
-  std::map<qint64, qint64> sentSecs;     // episode → when it was sent (seconds)
-  std::map<qint64, qint64> extraSecs;    // episode → deadline pushed back by
-  std::map<qint64, qint64> pausedLeft;   // episode → seconds left when paused
-  std::map<qint64, qint64> pausedAt;     // episode → when paused (seconds)
-  std::map<qint64, QString> pauseNotes;  // episode → reason
-  std::map<qint64, bool> returned;       // episode → back with the reviewer
+  qint64 startSecs = 0;                                 // the app clock when the run began, in seconds
+  std::map<qint64, qint64> sentSecs;                    // episode → when it was sent (seconds)
+  std::map<qint64, qint64> extraSecs;                   // episode → deadline pushed back by
+  std::map<qint64, qint64> pausedLeft;                  // episode → seconds left when paused
+  std::map<qint64, qint64> pausedAt;                    // episode → when paused (seconds)
+  std::map<qint64, QString> pauseNotes;                 // episode → reason
+  std::map<qint64, bool> returned;                      // episode → back with the reviewer
   std::map<qint64, std::pair<QString, QString>> texts;  // episode → corrected subtitle and text
 };
 

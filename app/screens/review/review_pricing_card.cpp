@@ -26,7 +26,7 @@ namespace {
 constexpr double kPricingMinQ = 5.5;
 const QColor kPricingDeepOrange = QColor::fromRgba(0xFFFF5722);
 const QColor kPricingBlueGrey = QColor::fromRgba(0xFF607D8B);
-const QColor kPricingRed = QColor::fromRgba(0xFFF44336);
+const QColor kPricingCardRed = QColor::fromRgba(0xFFF44336);
 const QColor kPricingOrange = QColor::fromRgba(0xFFFF9800);
 
 // One pricing mode to choose: its title and line; the selected one tinted with a 2-pixel accent
@@ -241,7 +241,7 @@ QList<QWidget*> ReviewDetailScreen::_priceAssistant() {
     out << pricingNote(QStringLiteral("Q ৫.৫০-এর নিচে (") + fmtScore(*q) + u')',
                        QStringLiteral("পেইড দামের জন্য উপযুক্ত নয়। ফ্রি করুন বা সংশোধনের জন্য ফেরত পাঠান। একক "
                                       "বিক্রি হিসেবে অনুমোদন করা যাবে না।"),
-                       kPricingRed);
+                       kPricingCardRed);
   } else if (tier && !tier->price) {
     out << pricingNote(
         QStringLiteral("Q ") + fmtScore(*q) + QStringLiteral(" — ") + tier->name.value_or(QString()),

@@ -3,6 +3,7 @@
 
 #include "build_settings.h"
 #include "core/ui/anim_driver.h"
+#include "core/ui/paint.h"
 #include "support/pixels.h"
 #include "support/test_support.h"
 #include "theme/app_theme.h"
