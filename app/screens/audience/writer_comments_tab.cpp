@@ -163,22 +163,7 @@ void WriterCommentsTab::build() {
     return;
   }
   if (!error_.isEmpty()) {
-    auto* box = new QWidget;
-    box->setObjectName(QStringLiteral("errorView"));
-    auto* l = new QVBoxLayout(box);
-    l->setAlignment(Qt::AlignCenter);
-    l->setSpacing(16);
-    QLabel* msg = commentsLabel(error_, 13.5, 400, c.textSoft(), "errorText", true);
-    msg->setAlignment(Qt::AlignCenter);
-    l->addWidget(msg);
-    LuxGradientButtonOptions o;
-    o.height = 46;
-    o.onTap = [this]() { _load(); };
-    auto* retry = new LuxGradientButton(c, QStringLiteral("আবার চেষ্টা করুন"), o);
-    retry->setObjectName(QStringLiteral("retryButton"));
-    retry->setFixedWidth(200);
-    l->addWidget(retry, 0, Qt::AlignCenter);
-    root_->addWidget(box);
+    root_->addWidget(luxErrorRetry(c, error_, [this]() { _load(); }));
     return;
   }
   auto* list = new ScrollList;

@@ -272,22 +272,7 @@ void WriterSalesScreen::buildBody() {
     return;
   }
   if (error_) {
-    auto* box = new QWidget;
-    box->setObjectName(QStringLiteral("errorView"));
-    auto* l = new QVBoxLayout(box);
-    l->setAlignment(Qt::AlignCenter);
-    l->setSpacing(16);
-    QLabel* msg = salesLabel(*error_, 13.5, 400, c.textSoft(), true, "errorText");
-    msg->setAlignment(Qt::AlignCenter);
-    l->addWidget(msg);
-    LuxGradientButtonOptions o;
-    o.height = 46;
-    o.onTap = [this]() { _load(); };
-    auto* retry = new LuxGradientButton(c, QStringLiteral("আবার চেষ্টা করুন"), o);
-    retry->setObjectName(QStringLiteral("retryButton"));
-    retry->setFixedWidth(200);
-    l->addWidget(retry, 0, Qt::AlignCenter);
-    content_->addWidget(box);
+    content_->addWidget(luxErrorRetry(c, *error_, [this]() { _load(); }));
     return;
   }
   auto* list = new ScrollList;

@@ -226,3 +226,23 @@ QWidget* editorBannerScroll(QWidget* banner, int maxHeight) {
   scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
   return scroll;
 }
+
+QWidget* editorEmptyCard(const RvColors& c, const QString& emoji, const QString& title, const QString& hint) {
+  auto* body = new QWidget;
+  body->setAttribute(Qt::WA_TranslucentBackground);
+  auto* bl = new QVBoxLayout(body);
+  bl->setSpacing(6);
+  auto* big = colourLabel(emoji, luxTextFont(34), c.text());
+  big->setAlignment(Qt::AlignCenter);
+  bl->addWidget(big);
+  auto* none = colourLabel(title, luxSerif(c.text(), 17, {.weight = 800}).font(), c.text());
+  none->setObjectName(QStringLiteral("emptyTitle"));
+  none->setAlignment(Qt::AlignCenter);
+  bl->addWidget(none);
+  auto* line = colourLabel(hint, luxTextFont(13), c.textMuted(), true);
+  line->setAlignment(Qt::AlignCenter);
+  bl->addWidget(line);
+  auto* empty = new LuxGlass(c, body, {.padding = QMargins(20, 26, 20, 26), .radius = 22});
+  empty->setObjectName(QStringLiteral("emptyCard"));
+  return empty;
+}

@@ -19,6 +19,10 @@ QWidget* editorCentred(QWidget* w, int maxWidth);
 // A banner that scrolls inside at most maxHeight.
 QWidget* editorBannerScroll(QWidget* banner, int maxHeight);
 
+// The card of an empty list (named "emptyCard"): a large emoji, the serif title ("emptyTitle") and a
+// muted hint, centred on glass.
+QWidget* editorEmptyCard(const RvColors& c, const QString& emoji, const QString& title, const QString& hint);
+
 // The hero of the task list on the editor tab's gradient: the number of waiting tasks.
 QWidget* editorTasksHero(const RvColors& c, qint64 count);
 // The small "EDITOR" badge of the list's header.

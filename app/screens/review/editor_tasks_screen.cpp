@@ -179,24 +179,8 @@ void EditorTasksScreen::build() {
     tr->addWidget(count, 0, Qt::AlignBottom);
     list_->addWidget(padded(titleRow, 22));
     if (tasks_.empty()) {
-      auto* body = new QWidget;
-      body->setAttribute(Qt::WA_TranslucentBackground);
-      auto* bl = new QVBoxLayout(body);
-      bl->setSpacing(6);
-      auto* cup = colourLabel(QStringLiteral("☕"), luxTextFont(34), colors_.text());
-      cup->setAlignment(Qt::AlignCenter);
-      bl->addWidget(cup);
-      auto* none = colourLabel(QStringLiteral("এখন কোনো কাজ নেই"),
-                               luxSerif(colors_.text(), 17, {.weight = 800}).font(), colors_.text());
-      none->setObjectName(QStringLiteral("emptyTitle"));
-      none->setAlignment(Qt::AlignCenter);
-      bl->addWidget(none);
-      auto* hint = colourLabel(QStringLiteral("Reviewer নতুন গল্প পাঠালে এখানে দেখাবে।"), luxTextFont(13),
-                               colors_.textMuted(), true);
-      hint->setAlignment(Qt::AlignCenter);
-      bl->addWidget(hint);
-      auto* empty = new LuxGlass(colors_, body, {.padding = QMargins(20, 26, 20, 26), .radius = 22});
-      empty->setObjectName(QStringLiteral("emptyCard"));
+      QWidget* empty = editorEmptyCard(colors_, QStringLiteral("☕"), QStringLiteral("এখন কোনো কাজ নেই"),
+                                       QStringLiteral("Reviewer নতুন গল্প পাঠালে এখানে দেখাবে।"));
       list_->addWidget(padded(empty, 14));
     } else {
       int i = 0;

@@ -549,24 +549,8 @@ void RevisionTimerScreen::fillList(bool whole) {
   list_->addWidget(timerPadded(chips(), 10));
   const QList<Json> visible = _visible();
   if (visible.isEmpty()) {
-    auto* body = new QWidget;
-    body->setAttribute(Qt::WA_TranslucentBackground);
-    auto* bl = new QVBoxLayout(body);
-    bl->setSpacing(6);
-    auto* leaf = colourLabel(QStringLiteral("🌿"), luxTextFont(34), colors_.text());
-    leaf->setAlignment(Qt::AlignCenter);
-    bl->addWidget(leaf);
-    auto* none = colourLabel(QStringLiteral("এখানে কোনো গল্প নেই"),
-                             luxSerif(colors_.text(), 17, {.weight = 800}).font(), colors_.text());
-    none->setObjectName(QStringLiteral("emptyTitle"));
-    none->setAlignment(Qt::AlignCenter);
-    bl->addWidget(none);
-    auto* hint = colourLabel(QStringLiteral("লেখকের কাছে সংশোধনের জন্য থাকা গল্প এখানে দেখাবে।"),
-                             luxTextFont(13), colors_.textMuted(), true);
-    hint->setAlignment(Qt::AlignCenter);
-    bl->addWidget(hint);
-    auto* empty = new LuxGlass(colors_, body, {.padding = QMargins(20, 26, 20, 26), .radius = 22});
-    empty->setObjectName(QStringLiteral("emptyCard"));
+    QWidget* empty = editorEmptyCard(colors_, QStringLiteral("🌿"), QStringLiteral("এখানে কোনো গল্প নেই"),
+                                     QStringLiteral("লেখকের কাছে সংশোধনের জন্য থাকা গল্প এখানে দেখাবে।"));
     list_->addWidget(timerPadded(empty, 12));
   } else {
     int i = 0;

@@ -14,6 +14,7 @@
 #include "core/ui/paint.h"
 #include "widgets/colour_label.h"
 #include "widgets/lux/lux_kit.h"
+#include "widgets/lux/lux_kit_fx.h"
 
 LuxIconButton* luxBackButton(const LuxColors& colors, QWidget* page, const QString& icon) {
   LuxIconButtonOptions o;
@@ -113,4 +114,24 @@ QLineEdit* luxSearchField(const LuxColors& colors, const QString& hint, const QS
 
 QAction* luxSearchClearAction(QLineEdit* field) {
   return field ? field->findChild<QAction*>(QStringLiteral("clearSearch")) : nullptr;
+}
+
+QWidget* luxErrorRetry(const LuxColors& colors, const QString& message, std::function<void()> onRetry) {
+  auto* box = new QWidget;
+  box->setObjectName(QStringLiteral("errorView"));
+  auto* l = new QVBoxLayout(box);
+  l->setAlignment(Qt::AlignCenter);
+  l->setSpacing(16);
+  QLabel* msg = colourLabel(message, luxTextFont(13.5, 400), colors.textSoft(), true);
+  msg->setObjectName(QStringLiteral("errorText"));
+  msg->setAlignment(Qt::AlignCenter);
+  l->addWidget(msg);
+  LuxGradientButtonOptions o;
+  o.height = 46;
+  o.onTap = std::move(onRetry);
+  auto* retry = new LuxGradientButton(colors, QStringLiteral("আবার চেষ্টা করুন"), o);
+  retry->setObjectName(QStringLiteral("retryButton"));
+  retry->setFixedWidth(200);
+  l->addWidget(retry, 0, Qt::AlignCenter);
+  return box;
 }

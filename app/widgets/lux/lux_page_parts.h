@@ -2,6 +2,7 @@
 // Parts the kit's plain pages share: the header with its back button, title and subtitle; a
 // rounded tinted box; a widget held inside outer margins.
 #include <QColor>
+#include <functional>
 #include <QWidget>
 
 #include "lux_ui.h"
@@ -51,3 +52,7 @@ QLineEdit* luxSearchField(const LuxColors& colors, const QString& hint, const QS
 
 // The clear action luxSearchField made, or null.
 QAction* luxSearchClearAction(QLineEdit* field);
+
+// A failed load's view (named "errorView"): the message ("errorText") centred over the gradient
+// button "আবার চেষ্টা করুন" ("retryButton", 200 wide) that runs `onRetry`.
+QWidget* luxErrorRetry(const LuxColors& colors, const QString& message, std::function<void()> onRetry);
