@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QWidget>
+#include <iostream>
 #include <gtest/gtest.h>
 
 #include "core/ui/anim_driver.h"
@@ -17,10 +19,18 @@ class ResetGlobals : public ::testing::EmptyTestEventListener {
     forgetRunState();
     testsupport::markTestStart();
   }
-  void OnTestEnd(const ::testing::TestInfo&) override {
+  void OnTestEnd(const ::testing::TestInfo& info) override {
     AnimDriver::setAnimationsDisabled(false);
     MotionSettings::disableAnimations.set(false);
     ThemeNotifier::isDarkMode.set(false);
+    // A window a test leaves on screen keeps the shared ticker awake in the next test: it is hidden,
+    // and named so the test that left it can be mended.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (!w->isVisible()) continue;
+      std::cerr << "window left on screen by " << info.test_suite_name() << "." << info.name() << ": "
+                << w->metaObject()->className() << " " << w->objectName().toStdString() << "\n";
+      w->hide();
+    }
   }
 };
 
