@@ -1,6 +1,7 @@
 #pragma once
-// Black at 26 % over the whole page with the accent ring in the middle; it takes every tap (and
-// wheel turn) while a page's action runs. Hidden at first; the page keeps it on top and sized.
+// Black at 26 % over the whole page with the accent ring in the middle; it takes every tap, wheel
+// turn and key (once focused) while a page's action runs. Hidden at first; the page keeps it on top and
+// sized.
 #include <QColor>
 #include <QWidget>
 
@@ -17,6 +18,7 @@ class BusyLayer : public QWidget {
   void mousePressEvent(QMouseEvent*) override {}
   void mouseReleaseEvent(QMouseEvent*) override {}
   void wheelEvent(QWheelEvent*) override {}
+  void keyPressEvent(QKeyEvent*) override {}
 
  private:
   QVBoxLayout* arcBox_;

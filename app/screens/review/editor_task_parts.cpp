@@ -246,3 +246,12 @@ QWidget* editorEmptyCard(const RvColors& c, const QString& emoji, const QString&
   empty->setObjectName(QStringLiteral("emptyCard"));
   return empty;
 }
+
+QWidget* editorListRow(QWidget* w, int top, int maxWidth) {
+  auto* box = new QWidget;
+  box->setAttribute(Qt::WA_TranslucentBackground);
+  auto* l = new QVBoxLayout(box);
+  l->setContentsMargins(16, top, 16, 0);
+  l->addWidget(w);
+  return editorCentred(box, maxWidth);
+}

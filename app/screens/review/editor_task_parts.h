@@ -16,6 +16,8 @@ using EditorClampedText = LineClampedText;
 
 // w centred with at most maxWidth, in a transparent holder filling the width.
 QWidget* editorCentred(QWidget* w, int maxWidth);
+// w inset 16 at the sides and `top` above, then centred with at most maxWidth: a row of a list.
+QWidget* editorListRow(QWidget* w, int top, int maxWidth);
 // A banner that scrolls inside at most maxHeight.
 QWidget* editorBannerScroll(QWidget* banner, int maxHeight);
 

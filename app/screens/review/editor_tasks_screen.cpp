@@ -152,14 +152,7 @@ void EditorTasksScreen::build() {
   list_->setObjectName(QStringLiteral("tasksList"));
   list_->setIndicatorColour(colors_.accent());
   list_->setOnRefresh([this]() { return _load(); });
-  const auto padded = [](QWidget* w, int top) {
-    auto* box = new QWidget;
-    box->setAttribute(Qt::WA_TranslucentBackground);
-    auto* l = new QVBoxLayout(box);
-    l->setContentsMargins(16, top, 16, 0);
-    l->addWidget(w);
-    return editorCentred(box, kMaxWidth);
-  };
+  const auto padded = [](QWidget* w, int top) { return editorListRow(w, top, kMaxWidth); };
   if (loading_) {
     for (int i = 0; i < 4; ++i) {
       auto* s = new LuxSkeleton(colors_, std::nullopt, i == 0 ? 140 : 150, 22);

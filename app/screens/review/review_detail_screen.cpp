@@ -27,40 +27,11 @@
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/rv/rv_widgets.h"
+#include "widgets/busy_layer.h"
 #include "widgets/studio/story_info_card.h"
 #include "widgets/workflow/workflow_widgets.h"
 
 namespace {
-// Dims the whole page while an action's request is out and takes every input meanwhile.
-class ReviewBusyLayer : public QWidget {
- public:
-  explicit ReviewBusyLayer(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("busyLayer"));
-    auto* l = new QVBoxLayout(this);
-    arcs_ = l;
-    hide();
-  }
-  void setAccent(const QColor& accent) {
-    clearLayout(arcs_);
-    auto* arc = new BusyArc(accent, 3, 36);
-    arc->setObjectName(QStringLiteral("busyRing"));
-    arcs_->addWidget(arc, 0, Qt::AlignCenter);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.fillRect(rect(), withAlphaPct(Qt::black, 26));
-  }
-  void mousePressEvent(QMouseEvent* e) override { e->accept(); }
-  void mouseReleaseEvent(QMouseEvent* e) override { e->accept(); }
-  void wheelEvent(QWheelEvent* e) override { e->accept(); }
-  void keyPressEvent(QKeyEvent* e) override { e->accept(); }
-
- private:
-  QVBoxLayout* arcs_;
-};
-
 // The busy ring's accent: violet on the dark look, a deeper indigo on the light one.
 QColor reviewBusyAccent(bool dark) { return QColor::fromRgba(dark ? 0xFF8B7CFF : 0xFF5B4BFF); }
 }  // namespace
@@ -90,7 +61,7 @@ ReviewDetailScreen::ReviewDetailScreen(Json episode, QWidget* parent)
   reasonField_->installEventFilter(this);
   resetInputs();
 
-  busyLayer_ = new ReviewBusyLayer(this);
+  busyLayer_ = new BusyLayer(this);
   build();
   ThemeNotifier::isDarkMode.listen(this, [this](const bool& on) {
     colors_ = RvColors(on);
@@ -341,7 +312,7 @@ void ReviewDetailScreen::build() {
   mainScroll_ = nullptr;
   rightScroll_ = nullptr;
   builtWide_ = isWide();
-  static_cast<ReviewBusyLayer*>(busyLayer_)->setAccent(reviewBusyAccent(colors_.isDark));
+  static_cast<BusyLayer*>(busyLayer_)->setColour(reviewBusyAccent(colors_.isDark));
 
   auto* page = new QWidget;
   page->setAttribute(Qt::WA_TranslucentBackground);

@@ -51,14 +51,7 @@ std::optional<QString> rowStamp(const Json& row, const char* key) {
   return s.isEmpty() ? std::nullopt : std::optional<QString>(s);
 }
 
-QWidget* timerPadded(QWidget* w, int top) {
-  auto* box = new QWidget;
-  box->setAttribute(Qt::WA_TranslucentBackground);
-  auto* l = new QVBoxLayout(box);
-  l->setContentsMargins(16, top, 16, 0);
-  l->addWidget(w);
-  return editorCentred(box, RevisionTimerScreen::kMaxWidth);
-}
+QWidget* timerPadded(QWidget* w, int top) { return editorListRow(w, top, RevisionTimerScreen::kMaxWidth); }
 
 // A chip of the filter row: its label and a count badge; the chosen one is filled with the accent.
 class TimerChip : public QWidget {
@@ -452,7 +445,6 @@ void RevisionTimerScreen::build() {
   auto* lay = static_cast<QVBoxLayout*>(layout());
   list_ = nullptr;
   search_ = nullptr;
-  segments_ = nullptr;
   clearLayout(lay);
   busyLayer_->setColour(colors_.accent());
 
@@ -474,7 +466,7 @@ void RevisionTimerScreen::build() {
   hl->addWidget(header);
   col->addWidget(editorCentred(headBox, kMaxWidth));
 
-  segments_ = new StudioSegmented(
+  auto* segments = new StudioSegmented(
       colors_, {QStringLiteral("⏱ গল্প"), QStringLiteral("✉️ ইমেইলের খাতা")}, seg_,
       [this](int i) {
         // After the tap: the switch itself is made again.
@@ -482,11 +474,11 @@ void RevisionTimerScreen::build() {
             this, [this, i]() { setSegment(i); }, Qt::QueuedConnection);
       },
       40);
-  segments_->setObjectName(QStringLiteral("segments"));
+  segments->setObjectName(QStringLiteral("segments"));
   auto* segBox = new QWidget;
   auto* sl = new QVBoxLayout(segBox);
   sl->setContentsMargins(16, 4, 16, 8);
-  sl->addWidget(segments_);
+  sl->addWidget(segments);
   col->addWidget(editorCentred(segBox, kMaxWidth));
 
   list_ = new ScrollList;

@@ -12,7 +12,6 @@
 class BusyLayer;
 class QLineEdit;
 class ScrollList;
-class StudioSegmented;
 
 // One waiting story as the list sends it, with what the console derives from it.
 namespace revision_row {
@@ -82,6 +81,5 @@ class RevisionTimerScreen : public Page {
   QPointer<QLineEdit> search_;
   ScrollList* list_ = nullptr;
   QList<QPointer<QWidget>> cards_;
-  StudioSegmented* segments_ = nullptr;
   BusyLayer* busyLayer_ = nullptr;
 };
