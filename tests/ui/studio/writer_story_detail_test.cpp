@@ -247,8 +247,11 @@ class WriterStoryDetailTest : public ::testing::Test {
   static void signInAs(const QString& role) {
     sessionUser = SessionUser(Json{{"id", 57}, {"name", "সুমন"}, {"role", json::str(role)}});
   }
-  void serve(Json story, Json episodes) {
-    fake.on(QStringLiteral("get_story_details.php"), FakeResponse::json(detailBody(story, episodes)));
+  // A delay keeps the first load in flight long enough to see its spinner on a busy machine.
+  void serve(Json story, Json episodes, int delayMs = 0) {
+    FakeResponse reply = FakeResponse::json(detailBody(story, episodes));
+    reply.delayMs = delayMs;
+    fake.on(QStringLiteral("get_story_details.php"), reply);
   }
   WriterStoryDetailScreen* open(int width = 480, int height = 1000) {
     if (!app) {
@@ -303,7 +306,8 @@ TEST_F(WriterStoryDetailTest, CardsOfAStoryInRevision) {
         Json::array({storyEpisode(1, "approved", {{"view_count", 12345}, {"edit_count", "2"}}),
                      storyEpisode(2, "needs_revision",
                                   {{"review_comment", "শেষ দৃশ্যটা আরেকটু লিখুন।"}, {"writer_days_left", 3}}),
-                     storyEpisode(3, "pending", {{"view_count", 12345}})}));
+                     storyEpisode(3, "pending", {{"view_count", 12345}})}),
+        400);
   open();
   EXPECT_TRUE(named("loadingSpinner"));
   ASSERT_TRUE(loaded());
