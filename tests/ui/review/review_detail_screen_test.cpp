@@ -275,7 +275,10 @@ TEST_F(ReviewDetailTest, ALostLockShowsTheDialogOnceAndThePageStays) {
 
 TEST_F(ReviewDetailTest, TheFullLoadMergesOverTheRow) {
   as("content_manager");
-  episodeScripts = {episodeReply(fullRecord({{"story_title", "নতুন শিরোনাম"}, {"book_price", "120"}})),
+  // The first reply waits, so the row's own price is seen before the full record replaces it.
+  FakeResponse first = episodeReply(fullRecord({{"story_title", "নতুন শিরোনাম"}, {"book_price", "120"}}));
+  first.delayMs = 400;
+  episodeScripts = {first,
                     episodeReply(fullRecord({{"book_price", 0}, {"price_note", "বাজার ছোট"}}), nullptr)};
   open(listRow({{"row_only", "থাকবে"}, {"book_price", 60}}), false);
   EXPECT_EQ(detail->priceField()->text(), QStringLiteral("60"));
