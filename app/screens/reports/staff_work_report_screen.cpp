@@ -433,40 +433,8 @@ QWidget* StaffWorkReportScreen::_personCard(const Json& person) {
 
 QWidget* StaffWorkReportScreen::_body() {
   const AppColors& c = colors_;
-  if (_loading) {
-    auto* holder = new QWidget;
-    holder->setObjectName(QStringLiteral("loadingSpinner"));
-    auto* lay = new QVBoxLayout(holder);
-    lay->addStretch(1);
-    auto* arc = new BusyArc(c.gold(), 3, 30);
-    arc->setFixedSize(36, 36);
-    lay->addWidget(arc, 0, Qt::AlignHCenter);
-    lay->addStretch(2);
-    return holder;
-  }
-  if (_error) {
-    auto* box = new QWidget;
-    box->setObjectName(QStringLiteral("errorBox"));
-    auto* lay = new QVBoxLayout(box);
-    lay->setContentsMargins(24, 24, 24, 24);
-    lay->setSpacing(14);
-    lay->addStretch(1);
-    QLabel* t = colourLabel(_errorText, fonts::textPx(14.5, 500), c.text(), true);
-    t->setObjectName(QStringLiteral("errorText"));
-    t->setAlignment(Qt::AlignCenter);
-    lay->addWidget(t);
-    auto* retry = new QPushButton(kRetry);
-    retry->setObjectName(QStringLiteral("retryButton"));
-    retry->setCursor(Qt::PointingHandCursor);
-    retry->setFont(fonts::textPx(14, 700));
-    retry->setStyleSheet(QStringLiteral("QPushButton{color:%1;background:transparent;border:1.5px solid %1;"
-                                        "border-radius:12px;padding:9px 22px}")
-                             .arg(c.gold().name()));
-    connect(retry, &QPushButton::clicked, this, [this]() { _load(); });
-    lay->addWidget(retry, 0, Qt::AlignHCenter);
-    lay->addStretch(2);
-    return box;
-  }
+  if (_loading) return wrLoadingBox(c);
+  if (_error) return wrErrorBox(c, _errorText, [this]() { _load(); });
   auto* content = new QWidget;
   auto* col = new QVBoxLayout(content);
   col->setContentsMargins(14, 10, 14, 20);

@@ -26,7 +26,6 @@ class StaffWorkReportScreen : public Page {
   static inline const QString kTitle = QStringLiteral("📊 কর্মীদের কাজের রিপোর্ট");
   static inline const QString kSearchHint = QStringLiteral("কর্মীর নাম খুঁজুন...");
   static inline const QString kFailed = QStringLiteral("রিপোর্ট আনা যায়নি।");
-  static inline const QString kRetry = QStringLiteral("আবার চেষ্টা করুন");
   static inline const QString kNoTracking = QStringLiteral(
       "ℹ️ মডারেটরের কাজের আলাদা ট্র্যাকিং "
       "এখনো "

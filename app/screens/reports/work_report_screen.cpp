@@ -316,28 +316,7 @@ QWidget* WorkReportScreen::_statusPill(const QString& text, const QColor& colour
 }
 
 QWidget* WorkReportScreen::_errorBox(const AppColors& c, const QString& message) {
-  auto* box = new QWidget;
-  box->setObjectName(QStringLiteral("errorBox"));
-  auto* lay = new QVBoxLayout(box);
-  lay->setContentsMargins(24, 24, 24, 24);
-  lay->setSpacing(14);
-  lay->addStretch(1);
-  QLabel* text = colourLabel(message, fonts::textPx(14.5, 500), c.text(), true);
-  text->setObjectName(QStringLiteral("errorText"));
-  text->setAlignment(Qt::AlignCenter);
-  lay->addWidget(text);
-  auto* retry = new QPushButton(kRetry);
-  retry->setObjectName(QStringLiteral("retryButton"));
-  retry->setCursor(Qt::PointingHandCursor);
-  retry->setFont(fonts::textPx(14, 700));
-  retry->setStyleSheet(
-      QStringLiteral("QPushButton{color:%1;background:transparent;border:1.5px solid %1;border-radius:12px;"
-                     "padding:9px 22px}")
-          .arg(c.gold().name()));
-  connect(retry, &QPushButton::clicked, this, [this]() { _reload(_isMine ? 0 : _targetUserId); });
-  lay->addWidget(retry, 0, Qt::AlignHCenter);
-  lay->addStretch(2);
-  return box;
+  return wrErrorBox(c, message, [this]() { _reload(_isMine ? 0 : _targetUserId); });
 }
 
 QWidget* WorkReportScreen::_bottomBar(const AppColors& c) {
@@ -364,17 +343,7 @@ QWidget* WorkReportScreen::_bottomBar(const AppColors& c) {
   return bar;
 }
 
-QWidget* WorkReportScreen::spinner(const AppColors& c) const {
-  auto* holder = new QWidget;
-  holder->setObjectName(QStringLiteral("loadingSpinner"));
-  auto* lay = new QVBoxLayout(holder);
-  lay->addStretch(1);
-  auto* arc = new BusyArc(c.gold(), 3, 30);
-  arc->setFixedSize(36, 36);
-  lay->addWidget(arc, 0, Qt::AlignHCenter);
-  lay->addStretch(2);
-  return holder;
-}
+QWidget* WorkReportScreen::spinner(const AppColors& c) const { return wrLoadingBox(c); }
 
 // ---- frame ----
 

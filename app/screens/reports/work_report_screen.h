@@ -46,7 +46,6 @@ class WorkReportScreen : public Page {
   static inline const QString kChecklistFailed = QStringLiteral("চেকলিস্ট আনা যায়নি।");
   static inline const QString kSaved = QStringLiteral("চেকলিস্ট সংরক্ষিত হয়েছে ✅");
   static inline const QString kSaveFailed = QStringLiteral("সংরক্ষণ করা যায়নি।");
-  static inline const QString kRetry = QStringLiteral("আবার চেষ্টা করুন");
   static inline const QString kSave = QStringLiteral("সংরক্ষণ করুন");
   static inline const QString kSaving = QStringLiteral("সংরক্ষণ হচ্ছে...");
   static inline const QString kPdf = QStringLiteral("PDF ডাউনলোড");

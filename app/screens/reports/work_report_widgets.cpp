@@ -1,6 +1,9 @@
 #include "work_report_widgets.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
@@ -9,6 +12,7 @@
 #include "core/ui/fonts.h"
 #include "core/ui/icon.h"
 #include "core/ui/paint.h"
+#include "widgets/colour_label.h"
 
 namespace {
 constexpr quint32 kWrGold = 0xFFD4AF37;
@@ -192,4 +196,41 @@ void WrBusyButton::paintEvent(QPaintEvent*) {
   p.setPen(ink);
   p.drawText(QRectF(box.left() + 28, 0, box.width() - 28, height()), Qt::AlignVCenter | Qt::AlignLeft,
              shownText());
+}
+
+QWidget* wrLoadingBox(const AppColors& c) {
+  auto* holder = new QWidget;
+  holder->setObjectName(QStringLiteral("loadingSpinner"));
+  auto* lay = new QVBoxLayout(holder);
+  lay->addStretch(1);
+  auto* arc = new BusyArc(c.gold(), 3, 30);
+  arc->setFixedSize(36, 36);
+  lay->addWidget(arc, 0, Qt::AlignHCenter);
+  lay->addStretch(2);
+  return holder;
+}
+
+QWidget* wrErrorBox(const AppColors& c, const QString& message, std::function<void()> onRetry) {
+  auto* box = new QWidget;
+  box->setObjectName(QStringLiteral("errorBox"));
+  auto* lay = new QVBoxLayout(box);
+  lay->setContentsMargins(24, 24, 24, 24);
+  lay->setSpacing(14);
+  lay->addStretch(1);
+  QLabel* text = colourLabel(message, fonts::textPx(14.5, 500), c.text(), true);
+  text->setObjectName(QStringLiteral("errorText"));
+  text->setAlignment(Qt::AlignCenter);
+  lay->addWidget(text);
+  auto* retry = new QPushButton(QStringLiteral("আবার চেষ্টা করুন"));
+  retry->setObjectName(QStringLiteral("retryButton"));
+  retry->setCursor(Qt::PointingHandCursor);
+  retry->setFont(fonts::textPx(14, 700));
+  retry->setStyleSheet(
+      QStringLiteral("QPushButton{color:%1;background:transparent;border:1.5px solid %1;border-radius:12px;"
+                     "padding:9px 22px}")
+          .arg(c.gold().name()));
+  QObject::connect(retry, &QPushButton::clicked, box, std::move(onRetry));
+  lay->addWidget(retry, 0, Qt::AlignHCenter);
+  lay->addStretch(2);
+  return box;
 }

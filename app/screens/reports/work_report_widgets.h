@@ -115,3 +115,8 @@ class WrBusyButton : public QAbstractButton {
   AppColors colors_;
   BusyArc* arc_;
 };
+
+// The report pages' whole-body states: the gold spinner of a first load ("loadingSpinner") and the
+// centred failure text with its outlined retry button ("errorBox", "errorText", "retryButton").
+QWidget* wrLoadingBox(const AppColors& c);
+QWidget* wrErrorBox(const AppColors& c, const QString& message, std::function<void()> onRetry);
