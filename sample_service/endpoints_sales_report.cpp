@@ -22,7 +22,7 @@ struct SrBook {
   int weight;  // share of the writer's copies; 0 never sells
 };
 
-// Each writer's books sell at one price, so that 40 % of the money is the ledger's due.
+// List prices; what readers paid in a month is the ledger's due at 40 % (offers move it a little).
 const SrBook kSrBooks[] = {
     {2, "শেষ ট্রেনের যাত্রী", 120, 3},    {2, "নীল খামের চিঠি", 120, 2},    {2, "অন্ধকারের গান", 150, 0},
     {21, "মেঘলা দুপুরের ডায়েরি", 100, 3}, {21, "শিউলি ফোটার রাত", 100, 1},  {22, "ধলেশ্বরীর বাঁকে", 200, 1},
@@ -38,6 +38,7 @@ struct SrSale {
   QDateTime at;
   qint64 buyer;
   int method;
+  qint64 amount;   // what the reader paid
   QString status;  // verified, pending, revoked
 };
 
@@ -68,6 +69,14 @@ qint64 srCopies(const Json& writer, int back) {
   return 0;
 }
 
+qint64 srRoyalty(const Json& writer, int back) {
+  const Json& list = asList(json::at(writer, "royalty"));
+  const int n = int(list.size());
+  if (back <= 11) return back < n ? asInt(json::at(list, qsizetype(n - 1 - back))) : 0;
+  if (back == 12) return n > 0 ? asInt(json::at(list, qsizetype(0))) : 0;
+  return 0;
+}
+
 QString srWriterName(SampleContext& ctx, qint64 id) {
   for (const Json& w : srWriters(ctx))
     if (asInt(json::at(w, "writer_id")) == id) return asText(json::at(w, "name"));
@@ -92,6 +101,8 @@ QList<SrSale> srSales(SampleContext& ctx) {
           total += kSrBooks[i].weight;
         }
       if (books.isEmpty()) continue;
+      // The month's money is the ledger's due at 40 %, shared over its copies.
+      const qint64 money = srRoyalty(w, back) * 5 / 2;
       for (qint64 k = 0; k < copies; ++k) {
         // Copies go round the books by weight.
         int slot = int(k % total), pick = books[0];
@@ -106,17 +117,32 @@ QList<SrSale> srSales(SampleContext& ctx) {
         const int day = 1 + int(h % quint32(days));
         const int hour = kSrHours[(h >> 8) % std::size(kSrHours)];
         QDateTime at(first.addDays(day - 1), QTime(hour, int((h >> 12) % 60), int((h >> 18) % 60)), Qt::UTC);
-        if (at > now) at = now.addSecs(-3600 * qint64(1 + k % 20));
+        const QDateTime monthStart(first, QTime(0, 0), Qt::UTC);
+        if (at > now)
+          at = monthStart.addSecs(qint64((h >> 3) % quint32(std::max<qint64>(1, monthStart.secsTo(now)))));
         SrSale s;
         s.book = pick;
         s.at = at;
-        s.buyer = 100 + qint64((h >> 4) % 46);
+        s.amount = money / copies + (k < money % copies ? 1 : 0);
+        // The pool of buyers grows month by month, so each month brings some new ones.
+        s.buyer = 100 + qint64((h >> 4) % quint32(24 + 3 * (kSrHistory - 1 - back)));
         const quint32 m = (h >> 20) % 20;
         s.method = m < 10 ? 0 : m < 16 ? 1 : m < 19 ? 2 : 3;
         const qint64 hoursAgo = at.secsTo(now) / 3600;
-        s.status = hoursAgo < 30 && k % 2 == 0 ? QStringLiteral("pending")
-                   : (h % 53 == 0)             ? QStringLiteral("revoked")
-                                               : QStringLiteral("verified");
+        s.status = hoursAgo < 30 && k % 2 == 0 ? QStringLiteral("pending") : QStringLiteral("verified");
+        out << s;
+      }
+      // Now and then a purchase whose id did not match was revoked: it counts nowhere else.
+      const quint32 r = srMix(quint32(back * 131 + id * 977 + 5));
+      if (copies > 0 && r % 3 == 0) {
+        SrSale s;
+        s.book = books[0];
+        s.at = QDateTime(first.addDays(int(r % quint32(days))), QTime(12, 15), Qt::UTC);
+        if (s.at > now) s.at = QDateTime(first, QTime(0, 5), Qt::UTC);
+        s.buyer = 190 + qint64(r % 7);
+        s.method = 0;
+        s.amount = kSrBooks[books[0]].price;
+        s.status = QStringLiteral("revoked");
         out << s;
       }
     }
@@ -149,13 +175,13 @@ Json srTotals(SampleContext& ctx, const QList<SrSale>& all, const SrRange& r) {
     if (!r.contains(s.at)) continue;
     const SrBook& b = kSrBooks[s.book];
     if (s.status == QLatin1String("revoked")) {
-      xr += b.price;
+      xr += s.amount;
       ++xc;
       continue;
     }
-    revenue += b.price;
+    revenue += s.amount;
     ++copies;
-    (s.status == QLatin1String("pending") ? pr : vr) += b.price;
+    (s.status == QLatin1String("pending") ? pr : vr) += s.amount;
     ++(s.status == QLatin1String("pending") ? pc : vc);
     buyers.insert(s.buyer);
     books.insert(s.book);
@@ -192,7 +218,7 @@ Json srPoint(const QList<SrSale>& all, const SrRange& r, qint64 n, std::optional
   std::set<qint64> buyers;
   for (const SrSale& s : all)
     if (r.contains(s.at) && s.status != QLatin1String("revoked")) {
-      revenue += kSrBooks[s.book].price;
+      revenue += s.amount;
       ++copies;
       buyers.insert(s.buyer);
     }
@@ -367,21 +393,25 @@ SampleReply salesReport(SampleContext& ctx, const Json& body) {
   const char* const bandNames[] = {"৳১০০ পর্যন্ত", "৳১০১–১৫০", "৳১৫১–২০০", "৳২০০-এর বেশি"};
   qint64 bandCopies[4] = {}, bandRevenue[4] = {};
   struct BookFig {
-    qint64 copies = 0, prev = 0, revenue = 0, pending = 0;
+    qint64 copies = 0, prev = 0, prevRevenue = 0, revenue = 0, pending = 0;
     std::set<qint64> buyers;
     QDateTime last;
   };
   std::map<int, BookFig> figs;
   for (const SrSale& s : sales) {
     if (s.status == QLatin1String("revoked")) continue;
-    const qint64 price = kSrBooks[s.book].price;
-    if (hasPrev && prevR.contains(s.at)) ++figs[s.book].prev;
+    const qint64 price = s.amount;
+    if (hasPrev && prevR.contains(s.at)) {
+      ++figs[s.book].prev;
+      figs[s.book].prevRevenue += price;
+    }
     if (!r.contains(s.at)) continue;
     weekday[(s.at.date().dayOfWeek() + 1) % 7] += 1;
     hours[s.at.time().hour()] += 1;
     methods[s.method].first += 1;
     methods[s.method].second += price;
-    const int band = price <= 100 ? 0 : price <= 150 ? 1 : price <= 200 ? 2 : 3;
+    const qint64 list = kSrBooks[s.book].price;
+    const int band = list <= 100 ? 0 : list <= 150 ? 1 : list <= 200 ? 2 : 3;
     ++bandCopies[band];
     bandRevenue[band] += price;
     BookFig& b = figs[s.book];
@@ -435,7 +465,7 @@ SampleReply salesReport(SampleContext& ctx, const Json& body) {
     books.push_back(std::move(e));
     WriterFig& w = wf[b.writer];
     w.revenue += g.revenue;
-    w.prev += g.prev * b.price;
+    w.prev += g.prevRevenue;
     w.copies += g.copies;
     w.sold += g.copies > 0;
     ++w.priced;

@@ -440,19 +440,3 @@ void AdminSalesReportScreen::buildBody() {
   }
   content_->addWidget(list);
 }
-
-void AdminSalesReportScreen::addOverview(const LuxColors& c) {
-  SalesChartCard::Callbacks cb;
-  cb.onCopies = [this](bool copies) { chartCopies_ = copies; };
-  cb.onSelect = [this](std::optional<int> s) { selBar_ = s; };
-  chart_ = new SalesChartCard(c, data_, period_, chartCopies_, selBar_, cb);
-  list_->addWidget(luxInset(new LuxRise(chart_, 3), 16, 4, 16, 12));
-  auto* foot = new QWidget;
-  foot->setFixedHeight(28);
-  list_->addWidget(foot);
-}
-
-void AdminSalesReportScreen::addAnalysis(const LuxColors& c) {
-  // The analysis cards come with their own section; until then the section is the overview's chart.
-  addOverview(c);
-}

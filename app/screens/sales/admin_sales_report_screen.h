@@ -81,6 +81,8 @@ class AdminSalesReportScreen : public Page {
   QLineEdit* bookSearch() const { return bookSearch_; }
   QLineEdit* writerSearch() const { return writerSearch_; }
   ScrollList* list() const { return list_; }
+  // Key figures in three columns from 760 pixels of width, else two.
+  static int kpiColumns(int width) { return width >= 760 ? 3 : 2; }
   SalesChartCard* chartCard() const { return chart_; }
   QString subtitleText() const;
   // The books or writers shown now (filtered, sorted, at most 300).
@@ -103,6 +105,14 @@ class AdminSalesReportScreen : public Page {
   void addBooks(const LuxColors& c);
   void addWriters(const LuxColors& c);
   void addAnalysis(const LuxColors& c);
+  QWidget* _hero(const LuxColors& c);
+  QWidget* _splitCard(const LuxColors& c);
+  QWidget* _companyOnlyCard(const LuxColors& c);
+  QWidget* _kpiGrid(const LuxColors& c);
+  QWidget* _verifyCard(const LuxColors& c);
+  QWidget* _topBooksCard(const LuxColors& c);
+  QWidget* _adviceCard(const LuxColors& c);
+  QCoro::Task<> openCentre();
   void fillBookRows();
   void fillWriterRows();
   QWidget* _bookRow(const LuxColors& c, const Json& book, int position, bool compare);

@@ -229,4 +229,110 @@ QString avatarText(const QString& name) {
   return nameInitial(name, InitialBy::grapheme, QStringLiteral("?"));
 }
 
+// ---- overview and analysis -----------------------------------------------------------------------
+
+QList<qint64> paddedCounts(const Json& v, int n) {
+  QList<qint64> out;
+  if (v.is_array())
+    for (const Json& e : v) {
+      if (out.size() == n) break;
+      out << crm_lux::lxN(e);
+    }
+  while (out.size() < n) out << 0;
+  return out;
+}
+
+QString _hourLabel(int h) {
+  const char* word = h <= 3    ? "রাত"
+                     : h <= 11 ? "সকাল"
+                     : h <= 14 ? "দুপুর"
+                     : h <= 17 ? "বিকেল"
+                     : h <= 19 ? "সন্ধ্যা"
+                               : "রাত";
+  const int s = h % 12 == 0 ? 12 : h % 12;
+  const int e = (h + 1) % 12 == 0 ? 12 : (h + 1) % 12;
+  return QString::fromUtf8(word) + QLatin1Char(' ') + luxBn(s) + QStringLiteral("টা–") + luxBn(e) +
+         QStringLiteral("টা");
+}
+
+QString weekdayName(int index) {
+  static const char* const names[] = {"শনিবার", "রবিবার",    "সোমবার", "মঙ্গলবার",
+                                      "বুধবার",  "বৃহস্পতিবার", "শুক্রবার"};
+  return QString::fromUtf8(names[std::clamp(index, 0, 6)]);
+}
+
+QList<Advice> adviceLines(const Json& report, const QString& mode) {
+  const Json totals = _m(json::at(report, "totals"));
+  const Json snap = _m(json::at(report, "snapshot"));
+  const Json& prev = json::at(report, "prev");
+  QList<Advice> out;
+  const qint64 pending = repN(snap, "pending_count");
+  if (pending > 0)
+    out.append(
+        {QStringLiteral("⏳"),
+         luxBn(pending) +
+             QStringLiteral(
+                 "টি কেনা যাচাইয়ের অপেক্ষায় — দ্রুত TxID মিলিয়ে নিশ্চিত করলে পাঠক তাড়াতাড়ি বই পান, আস্থা বাড়ে।")});
+  const qint64 noPrice = repN(snap, "paid_no_price");
+  if (noPrice > 0)
+    out.append({QStringLiteral("🚫"),
+                luxBn(noPrice) +
+                    QStringLiteral(
+                        "টি পেইড বইয়ের দাম বসানো নেই — কেউ কিনতে পারছেন না। \"গল্পের মূল্য\" থেকে দাম দিন।")});
+  const auto change =
+      changePct(repN(totals, "revenue"),
+                prev.is_object() ? std::optional<qint64>(repN(prev, "revenue")) : std::nullopt);
+  if (change && *change <= -15)
+    out.append({QStringLiteral("📉"),
+                prevWord(mode) + QStringLiteral(" চেয়ে বিক্রি ") + luxBn(qint64(roundAway(-*change))) +
+                    QStringLiteral("% কমেছে — নতুন বই, ছাড় বা সোশ্যাল মিডিয়ায় প্রচার ভাবুন।")});
+  else if (change && *change >= 15)
+    out.append({QStringLiteral("🚀"),
+                prevWord(mode) + QStringLiteral(" চেয়ে বিক্রি ") + luxBn(qint64(roundAway(*change))) +
+                    QStringLiteral("% বেড়েছে — যে বইগুলো চলছে সেগুলো হোমপেজে সামনে রাখুন।")});
+  const QList<qint64> week = paddedCounts(json::at(report, "weekday"), 7);
+  const QList<qint64> hours = paddedCounts(json::at(report, "hours"), 24);
+  qint64 weekSum = 0, hourSum = 0;
+  for (qint64 v : week) weekSum += v;
+  for (qint64 v : hours) hourSum += v;
+  if (weekSum > 4)
+    out.append({QStringLiteral("📅"), QStringLiteral("সবচেয়ে বেশি বিক্রি হয় ") + weekdayName(best(week).first) +
+                                         QStringLiteral(" — নতুন বই বা অফার এই দিনে ছাড়ুন।")});
+  if (hourSum > 4)
+    out.append({QStringLiteral("🕘"),
+                QStringLiteral("দিনের ") + _hourLabel(best(hours).first) +
+                    QStringLiteral(" সময়ে কেনা সবচেয়ে বেশি — নোটিফিকেশন ও পোস্ট এই সময়ের একটু আগে দিন।")});
+  const qint64 never = repN(snap, "never_sold");
+  if (never > 0)
+    out.append(
+        {QStringLiteral("📦"),
+         luxBn(never) +
+             QStringLiteral("টি বই দাম থাকা সত্ত্বেও কখনো বিক্রি হয়নি — কভার, বিবরণ বা দাম আরেকবার দেখুন।")});
+  const qint64 buyers = repN(totals, "buyers");
+  if (buyers > 4 && double(repN(totals, "repeat_buyers")) * 100.0 / double(buyers) < 20)
+    out.append({QStringLiteral("🔁"),
+                QStringLiteral(
+                    "আবার কেনা ক্রেতা কম — একটা বই কেনার পর একই লেখকের অন্য বইয়ের সুপারিশ দিলে বিক্রি বাড়ে।")});
+  const qint64 revoked = repN(totals, "revoked_count");
+  if (revoked > 0)
+    out.append({QStringLiteral("🛡️"),
+                QStringLiteral("এই সময়ে ") + luxBn(revoked) +
+                    QStringLiteral("টি কেনা বাতিল হয়েছে — TxID না মিলিয়ে কখনো নিশ্চিত করবেন না।")});
+  if (out.isEmpty())
+    out.append(
+        {QStringLiteral("✨"), QStringLiteral("সব ঠিকঠাক চলছে — নিয়মিত নতুন বই আর সময়মতো যাচাই চালিয়ে যান।")});
+  if (out.size() > 6) out.resize(6);
+  return out;
+}
+
+QString heroLine(const Json& report, const QString& mode) {
+  const Json totals = _m(json::at(report, "totals"));
+  const Json& prev = json::at(report, "prev");
+  if (!prev.is_object()) return luxBnComma(repN(totals, "copies")) + QStringLiteral(" কপি বিক্রি হয়েছে");
+  const qint64 c = repN(totals, "revenue"), p = repN(prev, "revenue");
+  return prevWord(mode) + QLatin1Char(' ') + sales::_tk(p) + QStringLiteral(" থেকে ") +
+         (c < p ? QStringLiteral("কমেছে") : QStringLiteral("বেড়েছে")) + QLatin1Char(' ') +
+         sales::_tk(std::llabs(c - p));
+}
+
 }  // namespace salesrep

@@ -76,4 +76,19 @@ bool showsWriterPill(const Json& writer);
 // The avatar's letter: the first grapheme of the trimmed name, "?" when it is blank.
 QString avatarText(const QString& name);
 
+// ---- overview and analysis ----
+// A list of counts cut or padded with zeros to n entries (anything but a list: n zeros).
+QList<qint64> paddedCounts(const Json& v, int n);
+// Words for an hour of the day: "দুপুর ২টা–৩টা".
+QString _hourLabel(int hour);
+QString weekdayName(int index);  // Saturday first
+struct Advice {
+  QString emoji;
+  QString text;
+};
+// At most six advice lines from the rules, or the one line that all is well.
+QList<Advice> adviceLines(const Json& report, const QString& mode);
+// The hero's line under the money.
+QString heroLine(const Json& report, const QString& mode);
+
 }  // namespace salesrep

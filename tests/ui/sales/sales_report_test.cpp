@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "core/ui/scroll_list.h"
+#include "screens/sales/admin_purchases_screen.h"
 #include "screens/sales/admin_sales_report_screen.h"
 #include "screens/sales/sales_chart_card.h"
 #include "screens/sales/sales_report_text.h"
@@ -16,6 +17,8 @@
 #include "support/pixels.h"
 #include "support/render.h"
 #include "support/sample_loopback.h"
+#include "services/subscription_api.h"
+#include <map>
 
 namespace salesreptest {
 
@@ -190,8 +193,15 @@ class SalesReportTest : public testsupport::AppPageTest {
   T* find(const char* name) const {
     const auto all = page->findChildren<T*>(QString::fromLatin1(name));
     for (auto it = all.rbegin(); it != all.rend(); ++it)
-      if ((*it)->isVisibleTo(page)) return *it;
+      if (shown(*it)) return *it;
     return nullptr;
+  }
+  // Shown, or about to be: a widget just laid out is shown when the loop turns; one hidden on
+  // purpose (a retired row, a hidden bar) is not.
+  bool shown(QWidget* w) const {
+    for (QWidget* x = w; x && x != page; x = x->parentWidget())
+      if (x->isHidden() && x->testAttribute(Qt::WA_WState_ExplicitShowHide)) return false;
+    return true;
   }
   QString text(const char* name) const {
     QWidget* w = find(name);
@@ -599,6 +609,192 @@ TEST_F(SalesReportTest, WritersSectionRowsPillsAvatarsAndSearch) {
   EXPECT_EQ(text("emptyText"), su("এখানে কোনো লেখক নেই"));
 }
 
+// ---- overview and analysis ------------------------------------------------------------------------
+
+TEST(SalesReportText, HeroLineAndPillCases) {
+  const struct {
+    Json prev;  // null: no prev
+    qint64 revenue;
+    const char* line;
+    std::optional<const char*> pill;
+  } cases[] = {
+      {nullptr, 0, "৭ কপি বিক্রি হয়েছে", std::nullopt},
+      {Json{{"revenue", 200}}, 150, "গত মাসের ৳২০০ থেকে কমেছে ৳৫০", "▼ ২৫%"},
+      {Json{{"revenue", 0}}, 0, "গত মাসের ৳০ থেকে বেড়েছে ৳০", "▲ ০.০%"},
+      {Json{{"revenue", 0}}, 50, "গত মাসের ৳০ থেকে বেড়েছে ৳৫০", std::nullopt},
+      {Json{{"revenue", 300}}, 300, "গত মাসের ৳৩০০ থেকে বেড়েছে ৳০", "▲ ০.০%"},
+  };
+  for (const auto& c : cases) {
+    Json r = {{"totals", {{"revenue", c.revenue}, {"copies", 7}}}};
+    if (!c.prev.is_null()) r["prev"] = c.prev;
+    EXPECT_EQ(salesrep::heroLine(r, QStringLiteral("month")), su(c.line)) << r.dump();
+    const auto ch = salesrep::changePct(
+        c.revenue,
+        c.prev.is_null() ? std::nullopt : std::optional<qint64>(asInt(json::at(c.prev, "revenue"))));
+    EXPECT_EQ(ch.has_value(), c.pill.has_value());
+    if (ch && c.pill) EXPECT_EQ(salesrep::deltaPillText(*ch), su(*c.pill));
+  }
+}
+
+TEST(SalesReportText, HourWordsAndPaddedCounts) {
+  const std::pair<int, const char*> hours[] = {
+      {0, "রাত ১২টা–১টা"}, {11, "সকাল ১১টা–১২টা"}, {14, "দুপুর ২টা–৩টা"},  {23, "রাত ১১টা–১২টা"},
+      {4, "সকাল ৪টা–৫টা"}, {15, "বিকেল ৩টা–৪টা"},  {19, "সন্ধ্যা ৭টা–৮টা"}};
+  for (const auto& [h, t] : hours) EXPECT_EQ(salesrep::_hourLabel(h), su(t)) << h;
+  EXPECT_EQ(salesrep::paddedCounts(Json::array({1, 2, 3, 4, 5}), 7), (QList<qint64>{1, 2, 3, 4, 5, 0, 0}));
+  Json thirty = Json::array();
+  for (int i = 0; i < 30; ++i) thirty.push_back(i);
+  EXPECT_EQ(salesrep::paddedCounts(thirty, 24).size(), 24);
+  EXPECT_EQ(salesrep::paddedCounts(thirty, 24).last(), 23);
+  EXPECT_EQ(salesrep::paddedCounts(Json("x"), 7), QList<qint64>(7, 0));
+}
+
+TEST(SalesReportText, AdviceRules) {
+  auto emojis = [](const Json& r, const char* mode = "month") {
+    QStringList out;
+    for (const auto& a : salesrep::adviceLines(r, QString::fromLatin1(mode))) out << a.emoji;
+    return out;
+  };
+  auto withChange = [](qint64 prev, qint64 now) {
+    return Json{{"totals", {{"revenue", now}}}, {"prev", {{"revenue", prev}}}};
+  };
+  EXPECT_EQ(emojis(Json::object()), QStringList{su("✨")});
+  EXPECT_EQ(emojis(withChange(1000, 850)), QStringList{su("📉")});
+  EXPECT_EQ(emojis(withChange(1000, 851)), QStringList{su("✨")});  // −14.9
+  EXPECT_EQ(emojis(withChange(1000, 1150)), QStringList{su("🚀")});
+  EXPECT_EQ(salesrep::adviceLines(withChange(1000, 850), QStringLiteral("year")).first().text,
+            su("গত বছরের চেয়ে বিক্রি ১৫% কমেছে — নতুন বই, ছাড় বা সোশ্যাল মিডিয়ায় প্রচার ভাবুন।"));
+  EXPECT_EQ(emojis(Json{{"weekday", {1, 1, 1, 1, 0, 0, 0}}}), QStringList{su("✨")});
+  const auto week = salesrep::adviceLines(Json{{"weekday", {0, 2, 0, 2, 1, 0, 0}}}, QStringLiteral("month"));
+  EXPECT_EQ(week.first().text, su("সবচেয়ে বেশি বিক্রি হয় রবিবার — নতুন বই বা অফার এই দিনে ছাড়ুন।"));
+  EXPECT_EQ(emojis(Json{{"totals", {{"buyers", 5}, {"repeat_buyers", 0}}}}), QStringList{su("🔁")});
+  EXPECT_EQ(emojis(Json{{"totals", {{"buyers", 4}, {"repeat_buyers", 0}}}}), QStringList{su("✨")});
+  Json hours = Json::array();
+  for (int h = 0; h < 24; ++h) hours.push_back(h == 21 ? 5 : 0);
+  Json all = {{"totals", {{"revenue", 50}, {"buyers", 10}, {"repeat_buyers", 1}, {"revoked_count", 2}}},
+              {"prev", {{"revenue", 100}}},
+              {"snapshot", {{"pending_count", 3}, {"paid_no_price", 1}, {"never_sold", 2}}},
+              {"weekday", {5, 0, 0, 0, 0, 0, 0}},
+              {"hours", hours}};
+  EXPECT_EQ(emojis(all), (QStringList{su("⏳"), su("🚫"), su("📉"), su("📅"), su("🕘"), su("📦")}));
+}
+
+Json fullReport(Json extra = Json::object()) {
+  Json r = report({{"totals",
+                    {{"revenue", 1200},
+                     {"copies", 10},
+                     {"buyers", 8},
+                     {"royalty", 480},
+                     {"company", 720},
+                     {"verified_revenue", 900},
+                     {"pending_revenue", 300}}},
+                   {"prev", {{"revenue", 1000}, {"avg_price", 100}}},
+                   {"snapshot", {{"pending_count", 0}}},
+                   {"books", Json::array({book("ক", 3, std::nullopt, {{"share", 40}}), book("খ", 0)})}});
+  for (auto it = extra.begin(); it != extra.end(); ++it) r[it.key()] = it.value();
+  return r;
+}
+
+TEST_F(SalesReportTest, OverviewCardsKpiColumnsAndTheSplit) {
+  fake.on(QStringLiteral("sales_report.php"),
+          testsupport::jsonReply(fullReport({{"royalty_percent", 35}, {"company_only", Json::array()}})));
+  open(0, 900);
+  ASSERT_TRUE(loaded());
+  EXPECT_TRUE(find("hero"));
+  EXPECT_EQ(text("heroLine"), su("গত মাসের ৳১,০০০ থেকে বেড়েছে ৳২০০"));
+  EXPECT_EQ(find("heroPill")->property("text").toString(), su("▲ ২০%"));
+  EXPECT_FALSE(find("companyOnlyCard"));  // a list is not an object
+  const auto captions = page->findChildren<QLabel*>(QStringLiteral("splitCaption"));
+  ASSERT_EQ(captions.size(), 2);
+  EXPECT_EQ(captions[0]->text(), su("মোট বিক্রির 35%"));
+  EXPECT_EQ(captions[1]->text(), su("মোট বিক্রির 65%"));
+  EXPECT_EQ(page->findChildren<QWidget*>(QStringLiteral("topBook")).size(), 1);
+  EXPECT_EQ(AdminSalesReportScreen::kpiColumns(759), 2);
+  EXPECT_EQ(AdminSalesReportScreen::kpiColumns(760), 3);
+  EXPECT_EQ(find("kpiGrid")->property("columns").toInt(), 3);
+  EXPECT_FALSE(find("verifyCard")->findChild<QWidget*>(QStringLiteral("pendingTag")));
+  EXPECT_FALSE(find("waitingText"));
+  click(find("allBooks"));
+  EXPECT_EQ(page->section(), 1);
+}
+
+TEST_F(SalesReportTest, PaymentCheckOpensTheCentreAndReloadsWhenItCloses) {
+  const struct {
+    Json oldest;
+    const char* text;
+  } cases[] = {
+      {nullptr, "এই মুহূর্তে মোট ৩টি কেনা (৳৩৬০) যাচাইয়ের অপেক্ষায়।"},
+      {"2025-12-31 06:00:00", "এই মুহূর্তে মোট ৩টি কেনা (৳৩৬০) যাচাইয়ের অপেক্ষায় — সবচেয়ে পুরনোটা ১ দিন আগে।"},
+  };
+  fake.on(QStringLiteral("get_all_purchases.php"),
+          testsupport::jsonReply(Json{{"success", true}, {"purchases", Json::array()}}));
+  for (const auto& c : cases) {
+    fake.on(
+        QStringLiteral("sales_report.php"),
+        testsupport::jsonReply(fullReport(
+            {{"snapshot", {{"pending_count", 3}, {"pending_amount", 360}, {"pending_oldest", c.oldest}}}})));
+    open();
+    ASSERT_TRUE(loaded());
+    EXPECT_EQ(text("waitingText"), su(c.text));
+    EXPECT_TRUE(find("verifyCard")->findChild<QWidget*>(QStringLiteral("pendingTag")));
+    app->navigator()->replaceAll(new Page, Navigator::Transition::None);
+    testsupport::settleAndReap();
+  }
+  open();
+  ASSERT_TRUE(loaded());
+  const int before = fake.count("sales_report.php");
+  click(find("openCentre"));
+  ASSERT_TRUE(
+      testsupport::pumpUntil([this]() { return app->navigator()->findChild<AdminPurchasesScreen*>(); }));
+  auto* centre = app->navigator()->findChild<AdminPurchasesScreen*>();
+  ASSERT_TRUE(testsupport::waitForReplies());
+  EXPECT_EQ(fake.count("sales_report.php"), before);
+  app->navigator()->maybePop();
+  ASSERT_TRUE(testsupport::pumpUntil([&]() { return fake.count("sales_report.php") == before + 1; }));
+  Q_UNUSED(centre);
+}
+
+TEST_F(SalesReportTest, AnalysisWithMissingAndOddLists) {
+  const struct {
+    Json extra;
+    const char* weekSub;
+    const char* hourSub;
+    const char* nightPart;
+  } cases[] = {
+      {Json::object(), "এই সময়ে বিক্রি নেই", "এই সময়ে বিক্রি নেই", "—"},
+      {Json{{"weekday", {1, 3, 3, 0, 0}}, {"hours", Json::array({1})}}, "সেরা: রবিবার",
+       "সবচেয়ে বেশি: রাত ১২টা–১টা", "১০০%"},
+  };
+  for (const auto& c : cases) {
+    fake.on(QStringLiteral("sales_report.php"), testsupport::jsonReply(report(c.extra)));
+    open(3);
+    ASSERT_TRUE(loaded());
+    EXPECT_EQ(find("weekCard")->findChild<QLabel*>(QStringLiteral("cardSubtitle"))->text(), su(c.weekSub));
+    EXPECT_EQ(find("hourCard")->findChild<QLabel*>(QStringLiteral("cardSubtitle"))->text(), su(c.hourSub));
+    const auto parts = page->findChildren<QWidget*>(QStringLiteral("dayPart"));
+    ASSERT_EQ(parts.size(), 4);
+    EXPECT_EQ(parts[3]->property("value").toString(), su(c.nightPart));
+    EXPECT_EQ(text("ringText"), QStringLiteral("—"));
+    EXPECT_EQ(text("perBuyer"), su("গড়ে প্রতি ক্রেতা ০.০ কপি কিনেছেন"));
+    EXPECT_TRUE(find("noMethods"));
+    EXPECT_EQ(find("bandsCard")->findChild<QLabel*>(QStringLiteral("cardSubtitle"))->text(),
+              su("এই সময়ে বিক্রি নেই"));
+    app->navigator()->replaceAll(new Page, Navigator::Transition::None);
+    testsupport::settleAndReap();
+  }
+  // A method with no money still gets its 0 %.
+  fake.on(QStringLiteral("sales_report.php"),
+          testsupport::jsonReply(
+              report({{"methods", Json::array({Json{{"label", "বিকাশ"}, {"copies", 3}, {"revenue", 300}},
+                                               Json{{"label", "কার্ড"}, {"copies", 0}, {"revenue", 0}}})}})));
+  open(3);
+  ASSERT_TRUE(loaded());
+  const auto legend = find("methodsCard")->findChildren<QWidget*>(QStringLiteral("legendRow"));
+  ASSERT_EQ(legend.size(), 2);
+  EXPECT_EQ(legend[0]->property("value").toString(), su("৳৩০০ (১০০%)"));
+  EXPECT_EQ(legend[1]->property("value").toString(), su("৳০ (০%)"));
+}
+
 // ---- against the sample service -------------------------------------------------------------------
 
 TEST(SalesReportSampleTest, TheDemoAdminsReportRendered) {
@@ -629,6 +825,34 @@ TEST(SalesReportSampleTest, TheDemoAdminsReportRendered) {
     }
   }
   ThemeNotifier::isDarkMode.set(true);
+}
+
+// The writers' dues of a month in the report are the payout ledger's, month by month.
+TEST(SalesReportSampleTest, WritersDuesMatchThePayoutLedger) {
+  testsupport::SampleOnLoopback s;
+  ASSERT_TRUE(s.listening);
+  ASSERT_TRUE(s.signIn(QStringLiteral("admin@vellumo.test"), QStringLiteral("admin123")));
+  for (const auto& [y, m] : {std::pair{2025, 12}, std::pair{2025, 6}}) {
+    const auto rep = testsupport::run(SubscriptionApi::getSalesDashboard(QStringLiteral("month"), y, m));
+    const auto led = testsupport::run(SubscriptionApi::getWriterPayments(y, m));
+    ASSERT_TRUE(rep && rep->success() && led && led->success());
+    std::map<QString, qint64> dues;
+    for (const Json& r : asList((*led)["rows"]))
+      dues[asText(json::at(r, "name"))] = asInt(json::at(r, "amount_due"));
+    qint64 sum = 0;
+    for (const Json& w : asList((*rep)["writers"])) {
+      const qint64 royalty = asInt(json::at(w, "royalty"));
+      sum += royalty;
+      if (royalty > 0)
+        EXPECT_EQ(royalty, dues[asText(json::at(w, "name"))]) << asText(json::at(w, "name")).toStdString();
+    }
+    EXPECT_EQ(sum, asInt(json::at((*rep)["totals"], "royalty")));
+    EXPECT_GT(sum, 0);
+  }
+  // The oldest month of the history sold nothing.
+  const auto empty = testsupport::run(SubscriptionApi::getSalesDashboard(QStringLiteral("month"), 2024, 12));
+  ASSERT_TRUE(empty && empty->success());
+  EXPECT_EQ(asInt(json::at((*empty)["totals"], "revenue")), 0);
 }
 
 }  // namespace salesreptest
