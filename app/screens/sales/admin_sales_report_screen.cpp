@@ -213,6 +213,7 @@ void AdminSalesReportScreen::_setMode(const QString& mode) {
 void AdminSalesReportScreen::setSection(int sec) {
   if (sec == sec_) return;
   sec_ = sec;
+  heroKey_.clear();
   rebuild();
 }
 

@@ -130,6 +130,8 @@ class AdminSalesReportScreen : public Page {
   bool chartCopies_ = false;
   std::optional<int> selBar_;
   bool loadedOnce_ = false;
+  // The period and money the hero last counted to: the count starts again only when they change.
+  QString heroKey_;
 
   QVBoxLayout* root_;
   QLabel* subtitle_ = nullptr;

@@ -22,7 +22,7 @@
 namespace {
 
 constexpr int kBookRowHeight = 176;
-constexpr int kWriterRowHeight = 150;
+constexpr int kWriterRowHeight = 130;
 
 qint64 listN(const Json& v, const char* key) { return crm_lux::lxN(json::at(v, key)); }
 

@@ -171,6 +171,10 @@ QWidget* AdminSalesReportScreen::_hero(const LuxColors& c) {
   money->setObjectName(QStringLiteral("heroMoney"));
   money->setStyleSheet(colourRule(Qt::white));
   money->setValue(revenue);
+  const QString key = period_.mode + QLatin1Char('|') + QString::number(period_.year) + QLatin1Char('|') +
+                      QString::number(period_.month) + QLatin1Char('|') + QString::number(revenue);
+  if (key == heroKey_) money->setDuration(1);  // a reload of the same figures does not count again
+  heroKey_ = key;
   l->addWidget(money);
   l->addWidget(ovLabel(salesrep::heroLine(data_, period_.mode), 13, 500, withAlphaPct(QColor(Qt::white), 88),
                        "heroLine", true));

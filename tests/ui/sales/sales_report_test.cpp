@@ -6,6 +6,11 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
+#include <QToolTip>
+#include <QHelpEvent>
+
+#include "core/ui/anim_driver.h"
+#include "widgets/lux/lux_motion.h"
 
 #include "core/ui/scroll_list.h"
 #include "screens/sales/admin_purchases_screen.h"
@@ -793,6 +798,65 @@ TEST_F(SalesReportTest, AnalysisWithMissingAndOddLists) {
   ASSERT_EQ(legend.size(), 2);
   EXPECT_EQ(legend[0]->property("value").toString(), su("৳৩০০ (১০০%)"));
   EXPECT_EQ(legend[1]->property("value").toString(), su("৳০ (০%)"));
+}
+
+TEST_F(SalesReportTest, HeroCountsUpOnANewAmountOnly) {
+  fake.on(QStringLiteral("sales_report.php"), testsupport::jsonReply(fullReport()));
+  open();
+  ASSERT_TRUE(loaded());
+  AnimDriver::setAnimationsDisabled(false);
+  // The page is drawn again with the same figures, then with new ones.
+  click(find("refreshButton"));
+  ASSERT_TRUE(testsupport::waitForReplies());
+  testsupport::settle();
+  auto* money = qobject_cast<LuxCountUp*>(find("heroMoney"));
+  ASSERT_TRUE(money);
+  testsupport::settle(3, 20);
+  EXPECT_EQ(money->shown(), 1200);
+  Json more = fullReport();
+  more["totals"]["revenue"] = 5000;
+  fake.on(QStringLiteral("sales_report.php"), testsupport::jsonReply(more));
+  click(find("refreshButton"));
+  ASSERT_TRUE(testsupport::pumpUntil(
+      [this]() { return text("heroLine") == su("গত মাসের ৳১,০০০ থেকে বেড়েছে ৳৪,০০০"); }));
+  money = qobject_cast<LuxCountUp*>(find("heroMoney"));
+  testsupport::settle(2, 100);
+  const qint64 first = money->shown();
+  testsupport::settle(2, 100);
+  const qint64 second = money->shown();
+  EXPECT_LT(first, second);
+  EXPECT_LT(second, 5000);
+  testsupport::settle(20, 100);
+  EXPECT_EQ(money->shown(), 5000);
+  AnimDriver::setAnimationsDisabled(true);
+}
+
+TEST_F(SalesReportTest, HeatCellsShadeByCountAndNameTheirHour) {
+  Json hours = Json::array();
+  for (int h = 0; h < 24; ++h) hours.push_back(h == 20 ? 10 : h == 9 ? 5 : 0);
+  fake.on(QStringLiteral("sales_report.php"), testsupport::jsonReply(report({{"hours", hours}})));
+  open(3);
+  ASSERT_TRUE(loaded());
+  QWidget* strip = find("heatStrip");
+  ASSERT_TRUE(strip);
+  const LuxColors c(true);
+  const double cw = std::clamp((strip->width() - 69) / 24.0, 6.0, 30.0);
+  auto centre = [&](int h) { return QPoint(int(h * (cw + 3) + cw / 2), 15); };
+  // On white: a full cell is the accent; half the largest count is the accent at alpha
+  // round((0.5 × 0.8 + 0.2) × 255) = 153; an empty cell is white at 7.5 %, which is white.
+  const QImage img = testsupport::rendered(strip);
+  const QColor full = c.accent();
+  auto over = [](const QColor& a, double alpha) {
+    return QColor(int(a.red() * alpha + 255 * (1 - alpha)), int(a.green() * alpha + 255 * (1 - alpha)),
+                  int(a.blue() * alpha + 255 * (1 - alpha)));
+  };
+  EXPECT_TRUE(testsupport::near(img.pixel(centre(20)), full, 6));
+  EXPECT_TRUE(testsupport::near(img.pixel(centre(9)), over(full, 153 / 255.0), 6));
+  EXPECT_TRUE(testsupport::near(img.pixel(centre(3)), QColor(Qt::white), 6));
+  QHelpEvent tip(QEvent::ToolTip, centre(20), strip->mapToGlobal(centre(20)));
+  QApplication::sendEvent(strip, &tip);
+  EXPECT_EQ(QToolTip::text(), su("রাত ৮টা–৯টা: ১০টি"));
+  QToolTip::hideText();
 }
 
 // ---- against the sample service -------------------------------------------------------------------
