@@ -119,6 +119,36 @@ class OvHeroCard : public QWidget {
   LuxColors c_;
 };
 
+// The key-figure tiles in three columns from 760 pixels of its own width, else two; 10 apart.
+class OvKpiGrid : public QWidget {
+ public:
+  explicit OvKpiGrid(QList<QWidget*> tiles) : tiles_(std::move(tiles)), grid_(new QGridLayout(this)) {
+    setObjectName(QStringLiteral("kpiGrid"));
+    grid_->setContentsMargins(0, 0, 0, 0);
+    grid_->setSpacing(10);
+    place(2);
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QWidget::resizeEvent(e);
+    place(AdminSalesReportScreen::kpiColumns(width()));
+  }
+
+ private:
+  void place(int cols) {
+    if (cols == cols_) return;
+    cols_ = cols;
+    setProperty("columns", cols);
+    for (QWidget* t : tiles_) grid_->removeWidget(t);
+    for (int i = 0; i < tiles_.size(); ++i) grid_->addWidget(tiles_[i], i / cols, i % cols);
+    for (int i = 0; i < 3; ++i) grid_->setColumnStretch(i, i < cols ? 1 : 0);
+  }
+  QList<QWidget*> tiles_;
+  QGridLayout* grid_;
+  int cols_ = 0;
+};
+
 }  // namespace
 
 // ---- overview -------------------------------------------------------------------------------------
@@ -342,14 +372,7 @@ QWidget* AdminSalesReportScreen::_kpiGrid(const LuxColors& c) {
       {"গড় দাম (প্রতি কপি)", true, "💎", "avg_price"}, {"গড় অর্ডার", true, "🧾", "avg_order"},
       {"নতুন ক্রেতা", false, "🌱", "new_buyers"},       {"আবার কিনেছেন", false, "🔁", "repeat_buyers"},
       {"বিক্রি হওয়া বই", false, "📚", "books_sold"},   {"আয় করা লেখক", false, "✍️", "writers_earning"}};
-  auto* grid = new QWidget;
-  grid->setObjectName(QStringLiteral("kpiGrid"));
-  auto* g = new QGridLayout(grid);
-  g->setContentsMargins(0, 0, 0, 0);
-  g->setSpacing(10);
-  // The list is as wide as the page column less its margins.
-  const int cols = kpiColumns(std::min(width(), kMaxWidth) - 32);
-  grid->setProperty("columns", cols);
+  QList<QWidget*> tiles;
   for (int i = 0; i < 6; ++i) {
     const Kpi& k = kpis[i];
     const qint64 v = ovN(totals, k.key);
@@ -372,9 +395,9 @@ QWidget* AdminSalesReportScreen::_kpiGrid(const LuxColors& c) {
     o.radius = 20;
     auto* tile = new LuxGlass(c, inner, o);
     tile->setObjectName(QStringLiteral("kpiTile"));
-    g->addWidget(tile, i / cols, i % cols);
+    tiles << tile;
   }
-  return grid;
+  return new OvKpiGrid(tiles);
 }
 
 QWidget* AdminSalesReportScreen::_verifyCard(const LuxColors& c) {

@@ -716,7 +716,12 @@ TEST_F(SalesReportTest, OverviewCardsKpiColumnsAndTheSplit) {
   EXPECT_EQ(page->findChildren<QWidget*>(QStringLiteral("topBook")).size(), 1);
   EXPECT_EQ(AdminSalesReportScreen::kpiColumns(759), 2);
   EXPECT_EQ(AdminSalesReportScreen::kpiColumns(760), 3);
-  EXPECT_EQ(find("kpiGrid")->property("columns").toInt(), 3);
+  QWidget* grid = find("kpiGrid");
+  EXPECT_EQ(grid->property("columns").toInt(), AdminSalesReportScreen::kpiColumns(grid->width()));
+  for (const auto& [w, cols] : {std::pair{759, 2}, std::pair{760, 3}}) {
+    grid->resize(w, grid->height());
+    EXPECT_EQ(grid->property("columns").toInt(), cols) << w;
+  }
   EXPECT_FALSE(find("verifyCard")->findChild<QWidget*>(QStringLiteral("pendingTag")));
   EXPECT_FALSE(find("waitingText"));
   click(find("allBooks"));
