@@ -320,11 +320,13 @@ void AdminSalesReportScreen::buildChips() {
   row->setContentsMargins(16, 4, 16, 6);
   row->setSpacing(8);
   for (int i = 0; i < 5; ++i) {
-    auto* chip = new SalesPill(c, QString::fromUtf8(kSalesSections[i]), i == sec_, SalesPill::Look::gradient,
-                               [this, i]() { setSection(i); });
+    auto* chip = new SalesPill(
+        c, QString::fromUtf8(kSalesSections[i]), i == sec_, SalesPill::Look::gradient,
+        [this, i]() { setSection(i); }, shownSec_ < 0 ? std::nullopt : std::optional<bool>(i == shownSec_));
     chip->setObjectName(QStringLiteral("section%1").arg(i));
     row->addWidget(chip);
   }
+  shownSec_ = sec_;
   row->addStretch(1);
 }
 

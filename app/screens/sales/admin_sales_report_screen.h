@@ -121,6 +121,7 @@ class AdminSalesReportScreen : public Page {
 
   int initialSection_;
   int sec_;
+  int shownSec_ = -1;  // the section whose chip was drawn selected last
   salesrep::Period period_;
   bool loading_ = true;
   std::optional<QString> error_;

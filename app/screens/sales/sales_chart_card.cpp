@@ -1,5 +1,6 @@
 #include "sales_chart_card.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -276,6 +277,15 @@ SalesChartCard::SalesChartCard(const LuxColors& colors, const Json& report, cons
   bl->setContentsMargins(12, 10, 12, 10);
   detail_ = chartLabel(QString(), 12.5, 600, c_.text(), "chartDetail", true);
   bl->addWidget(detail_);
+  fadeFx_ = new QGraphicsOpacityEffect(detail_);
+  fadeFx_->setEnabled(false);
+  detail_->setGraphicsEffect(fadeFx_);
+  fade_ = new AnimDriver(detail_, 200, AnimDriver::Mode::Once);
+  fade_->onTick([this]() { fadeFx_->setOpacity(fade_->value()); });
+  fade_->onFinished([this]() {
+    fadeFx_->setOpacity(1);
+    fadeFx_->setEnabled(false);
+  });
   l->addWidget(box);
   refreshDetail();
 
@@ -349,6 +359,11 @@ void SalesChartCard::refreshDetail() {
     t = QStringLiteral("★ সেরা: ") + salesrep::pointDetail(points_[top], period_, years_);
   else
     t = QStringLiteral("বারে ট্যাপ করে বিস্তারিত দেখুন");
+  if (fade_ && !detail_->text().isEmpty() && t != detail_->text() && !AnimDriver::animationsDisabled()) {
+    fadeFx_->setEnabled(true);
+    fadeFx_->setOpacity(0);
+    fade_->start();
+  }
   detail_->setText(t);
 }
 
@@ -356,4 +371,8 @@ void SalesChartCard::clearSelection() {
   sel_.reset();
   bars_->setSelected(std::nullopt);
   refreshDetail();
+}
+
+double SalesChartCard::detailOpacity() const {
+  return fadeFx_ && fadeFx_->isEnabled() ? fadeFx_->opacity() : 1.0;
 }

@@ -88,6 +88,8 @@ class SalesChartCard : public QWidget {
   SalesChartBars* bars() const { return bars_; }
   SalesToggle* toggle() const { return toggle_; }
   QString detailText() const;
+  // The detail's opacity now (1 once its last change has faded in).
+  double detailOpacity() const;
   bool copies() const { return copies_; }
   // A new load clears the picked bar.
   void clearSelection();
@@ -106,4 +108,6 @@ class SalesChartCard : public QWidget {
   SalesChartBars* bars_ = nullptr;
   SalesToggle* toggle_ = nullptr;
   QLabel* detail_ = nullptr;
+  AnimDriver* fade_ = nullptr;  // the detail's new text fades in over 200 ms
+  class QGraphicsOpacityEffect* fadeFx_ = nullptr;
 };

@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include "core/ui/anim_driver.h"
 #include "core/ui/net_image.h"
 #include "screens/sales/sales_report_text.h"
 #include "theme/app_theme.h"
@@ -17,14 +18,20 @@
 // ---- pill -----------------------------------------------------------------------------------------
 
 SalesPill::SalesPill(const LuxColors& colors, const QString& label, bool selected, Look look,
-                     std::function<void()> onTap, QWidget* parent)
+                     std::function<void()> onTap, std::optional<bool> wasSelected, QWidget* parent)
     : QWidget(parent), c_(colors), label_(label), selected_(selected), look_(look), onTap_(std::move(onTap)) {
   setCursor(Qt::PointingHandCursor);
   setProperty("selected", selected);
   setProperty("text", label);
   setFixedHeight(36);
   if (selected && look == Look::gradient) setGraphicsEffect(new LuxShadowEffect(c_.glow(), 18, this));
+  if (wasSelected && *wasSelected != selected) {
+    change_ = new AnimDriver(this, 220, AnimDriver::Mode::Once);
+    change_->start();
+  }
 }
+
+double SalesPill::blend() const { return change_ && change_->isRunning() ? change_->value() : 1.0; }
 
 QColor SalesPill::labelColour() const {
   if (!selected_) return c_.textSoft();
@@ -36,15 +43,15 @@ QSize SalesPill::sizeHint() const {
   return {int(w) + 30, 36};
 }
 
-void SalesPill::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
+void SalesPill::paintLook(QPainter& p, bool selected, double opacity) {
+  if (opacity <= 0) return;
+  p.setOpacity(opacity);
   const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
   const double r = box.height() / 2;
-  if (selected_ && look_ == Look::gradient) {
+  if (selected && look_ == Look::gradient) {
     p.setPen(Qt::NoPen);
     p.setBrush(c_.grad(box));
-  } else if (selected_) {
+  } else if (selected) {
     p.setPen(QPen(withAlphaPct(c_.accent(), 40), 1));
     p.setBrush(withAlphaPct(c_.accent(), c_.isDark ? 28 : 14));
   } else {
@@ -52,9 +59,17 @@ void SalesPill::paintEvent(QPaintEvent*) {
     p.setBrush(c_.glass());
   }
   p.drawRoundedRect(box, r, r);
-  p.setPen(labelColour());
-  p.setFont(luxTextFont(12.5, selected_ ? 700 : 600));
+  p.setPen(!selected ? c_.textSoft() : look_ == Look::gradient ? QColor(Qt::white) : c_.accentText());
+  p.setFont(luxTextFont(12.5, selected ? 700 : 600));
   p.drawText(rect(), Qt::AlignCenter, label_);
+}
+
+void SalesPill::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const double t = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(blend());
+  paintLook(p, !selected_, 1 - t);
+  paintLook(p, selected_, t);
 }
 
 void SalesPill::mouseReleaseEvent(QMouseEvent* e) {

@@ -7,7 +7,9 @@
 
 #include "widgets/lux/lux_ui.h"
 
+class AnimDriver;
 class QLabel;
+class QPainter;
 
 // A tappable pill. `gradient`: the kit gradient with its glow and a white label when selected;
 // otherwise an accent tint and accent text when selected. Unselected: glass fill, border, soft text.
@@ -15,8 +17,12 @@ class SalesPill : public QWidget {
   Q_OBJECT
  public:
   enum class Look { gradient, tint };
+  // `wasSelected` differing from `selected`: the look changes over 220 ms.
   SalesPill(const LuxColors& colors, const QString& label, bool selected, Look look,
-            std::function<void()> onTap, QWidget* parent = nullptr);
+            std::function<void()> onTap, std::optional<bool> wasSelected = std::nullopt,
+            QWidget* parent = nullptr);
+  // How far the look has gone to the one of `selected` (1 when it stands still).
+  double blend() const;
   bool isSelected() const { return selected_; }
   const QString& label() const { return label_; }
   QColor labelColour() const;
@@ -32,6 +38,8 @@ class SalesPill : public QWidget {
   bool selected_;
   Look look_;
   std::function<void()> onTap_;
+  AnimDriver* change_ = nullptr;
+  void paintLook(QPainter& p, bool selected, double opacity);
 };
 
 // The change pill: "▲ ৫.৩%" in green or "▼ …" in rose; on the dark hero white on white at 16 %.

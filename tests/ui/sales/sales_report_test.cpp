@@ -17,6 +17,7 @@
 #include "screens/sales/admin_sales_report_screen.h"
 #include "screens/sales/sales_chart_card.h"
 #include "screens/sales/sales_report_text.h"
+#include "screens/sales/sales_report_widgets.h"
 #include "support/app_page_test.h"
 #include "widgets/lux/lux_kit.h"
 #include "support/pixels.h"
@@ -30,6 +31,12 @@ namespace salesreptest {
 using salesrep::Period;
 
 QString su(const char* s) { return QString::fromUtf8(s); }
+
+// Animations run for the test's span, and stop again however it ends.
+struct MotionOn {
+  MotionOn() { AnimDriver::setAnimationsDisabled(false); }
+  ~MotionOn() { AnimDriver::setAnimationsDisabled(true); }
+};
 
 // ---- pure texts and figures -----------------------------------------------------------------------
 
@@ -141,7 +148,9 @@ TEST(SalesReportText, BooksSortedFilteredAndTheirChangeChips) {
   for (const auto& c : chips) {
     const bool shows = salesrep::showsDiffChip(c.b, c.compare);
     EXPECT_EQ(shows, c.chip != nullptr) << c.b.dump();
-    if (shows && c.chip) EXPECT_EQ(salesrep::diffChipText(*salesrep::bookChange(c.b, c.compare)), su(c.chip));
+    if (shows && c.chip) {
+      EXPECT_EQ(salesrep::diffChipText(*salesrep::bookChange(c.b, c.compare)), su(c.chip));
+    }
   }
 }
 
@@ -160,8 +169,9 @@ TEST(SalesReportText, WriterPillAndAvatarLetter) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(salesrep::showsWriterPill(c.w), c.pill.has_value()) << c.w.dump();
-    if (c.pill && salesrep::showsWriterPill(c.w))
+    if (c.pill && salesrep::showsWriterPill(c.w)) {
       EXPECT_EQ(salesrep::deltaPillText(*salesrep::writerChange(c.w)), su(*c.pill));
+    }
   }
   EXPECT_EQ(salesrep::avatarText(QStringLiteral("   ")), QStringLiteral("?"));
   EXPECT_EQ(salesrep::avatarText(su(" ক্ষমা")), su("ক্ষ"));
@@ -637,7 +647,9 @@ TEST(SalesReportText, HeroLineAndPillCases) {
         c.revenue,
         c.prev.is_null() ? std::nullopt : std::optional<qint64>(asInt(json::at(c.prev, "revenue"))));
     EXPECT_EQ(ch.has_value(), c.pill.has_value());
-    if (ch && c.pill) EXPECT_EQ(salesrep::deltaPillText(*ch), su(*c.pill));
+    if (ch && c.pill) {
+      EXPECT_EQ(salesrep::deltaPillText(*ch), su(*c.pill));
+    }
   }
 }
 
@@ -809,7 +821,7 @@ TEST_F(SalesReportTest, HeroCountsUpOnANewAmountOnly) {
   fake.on(QStringLiteral("sales_report.php"), testsupport::jsonReply(fullReport()));
   open();
   ASSERT_TRUE(loaded());
-  AnimDriver::setAnimationsDisabled(false);
+  const MotionOn motion;
   // The page is drawn again with the same figures, then with new ones.
   click(find("refreshButton"));
   ASSERT_TRUE(testsupport::waitForReplies());
@@ -833,7 +845,34 @@ TEST_F(SalesReportTest, HeroCountsUpOnANewAmountOnly) {
   EXPECT_LT(second, 5000);
   testsupport::settle(20, 100);
   EXPECT_EQ(money->shown(), 5000);
-  AnimDriver::setAnimationsDisabled(true);
+}
+
+TEST_F(SalesReportTest, SectionChipAndBarDetailChangeOverTime) {
+  Json series = Json::array();
+  for (int d = 1; d <= 31; ++d) series.push_back(point(d, 10 * d));
+  fake.on(QStringLiteral("sales_report.php"), testsupport::jsonReply(report({{"series", series}})));
+  open();
+  ASSERT_TRUE(loaded());
+  const MotionOn motion;
+  SalesChartBars* bars = page->chartCard()->bars();
+  QTest::mouseClick(bars, Qt::LeftButton, {}, bars->columnRect(2).center().toPoint());
+  testsupport::settle(1, 50);
+  const double a = page->chartCard()->detailOpacity();
+  testsupport::settle(1, 80);
+  const double b = page->chartCard()->detailOpacity();
+  EXPECT_LT(a, b);
+  EXPECT_LT(b, 1.0);
+  testsupport::settle(6, 100);
+  EXPECT_EQ(page->chartCard()->detailOpacity(), 1.0);
+  click(find("section1"));
+  auto* chip = qobject_cast<SalesPill*>(find("section1"));
+  ASSERT_TRUE(chip);
+  testsupport::settle(1, 60);
+  const double c1 = chip->blend();
+  testsupport::settle(1, 80);
+  EXPECT_LT(c1, chip->blend());
+  testsupport::settle(6, 100);
+  EXPECT_EQ(chip->blend(), 1.0);
 }
 
 TEST_F(SalesReportTest, HeatCellsShadeByCountAndNameTheirHour) {
@@ -912,8 +951,9 @@ TEST(SalesReportSampleTest, WritersDuesMatchThePayoutLedger) {
     for (const Json& w : asList((*rep)["writers"])) {
       const qint64 royalty = asInt(json::at(w, "royalty"));
       sum += royalty;
-      if (royalty > 0)
+      if (royalty > 0) {
         EXPECT_EQ(royalty, dues[asText(json::at(w, "name"))]) << asText(json::at(w, "name")).toStdString();
+      }
     }
     EXPECT_EQ(sum, asInt(json::at((*rep)["totals"], "royalty")));
     EXPECT_GT(sum, 0);
