@@ -126,6 +126,8 @@ QList<SrSale> srSales(SampleContext& ctx) {
         s.amount = money / copies + (k < money % copies ? 1 : 0);
         // The pool of buyers grows month by month, so each month brings some new ones.
         s.buyer = 100 + qint64((h >> 4) % quint32(24 + 3 * (kSrHistory - 1 - back)));
+        // Every fourth copy or so goes to someone buying for the first time.
+        if ((h >> 24) % 4 == 0) s.buyer = 100000 + qint64(back) * 1000 + id * 10 + k % 10;
         const quint32 m = (h >> 20) % 20;
         s.method = m < 10 ? 0 : m < 16 ? 1 : m < 19 ? 2 : 3;
         const qint64 hoursAgo = at.secsTo(now) / 3600;
