@@ -364,10 +364,9 @@ void AdminSalesReportScreen::buildPeriodBar() {
     dot->setObjectName(QStringLiteral("liveDot"));
     row->addWidget(dot);
   }
-  QLabel* label = colourLabel(salesrep::periodLabel(period_), luxTextFont(14.5, 700), c.text());
-  label->setObjectName(QStringLiteral("periodLabel"));
-  label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-  label->setMinimumWidth(40);
+  QWidget* label =
+      salesElided(salesrep::periodLabel(period_), luxTextFont(14.5, 700), c.text(), "periodLabel");
+  label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   row->addWidget(label);
   if (!all)
     row->addWidget(salesArrow(
