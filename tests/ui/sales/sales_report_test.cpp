@@ -740,6 +740,69 @@ TEST_F(SalesReportTest, OverviewCardsKpiColumnsAndTheSplit) {
   EXPECT_EQ(page->section(), 1);
 }
 
+TEST_F(SalesReportTest, ForecastYearOnYearSplitBarAndCompanyLines) {
+  Json items = Json::array({"not a map"});
+  for (int i = 0; i < 7; ++i)
+    items.push_back(Json{{"kind", i % 2 ? "audio" : "pd"}, {"title", "বই"}, {"copies", 1}});
+  const struct {
+    const char* mode;
+    Json extra;
+    double forecast;  // -1: no forecast box
+    const char* yoy;  // nullptr: no line
+    qint64 segments;  // of the split bar
+  } cases[] = {
+      {"month",
+       {{"forecast", {{"revenue", 900}, {"elapsed_days", 5}, {"total_days", 0}}},
+        {"yoy", {{"revenue", 400}, {"copies", 4}}},
+        {"totals", {{"royalty", 0}, {"company", 0}}},
+        {"company_only", {{"total", 70}, {"items", items}}}},
+       1.0,
+       "গত বছরের জানুয়ারি-এ ছিল ৳৪০০ (৪ কপি)",
+       0},
+      {"year",
+       {{"forecast", {{"revenue", 900}, {"elapsed_days", 10}, {"total_days", 40}}},
+        {"yoy", {{"revenue", 0}, {"copies", 4}}},
+        {"totals", {{"royalty", 0}, {"company", 90}}}},
+       0.25,
+       nullptr,
+       2},
+      {"all",
+       {{"yoy", {{"revenue", 10}, {"copies", 1}}}, {"totals", {{"royalty", 40}, {"company", 60}}}},
+       -1,
+       "গত বছরের জানুয়ারি-এ ছিল ৳১০ (১ কপি)",
+       2},
+  };
+  fake.on(QStringLiteral("sales_report.php"), testsupport::jsonReply(report()));
+  open();
+  ASSERT_TRUE(loaded());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    fake.on(QStringLiteral("sales_report.php"), testsupport::jsonReply(report(c.extra)));
+    if (page->period().mode != QLatin1String(c.mode))
+      click(find((QStringLiteral("mode-") + QLatin1String(c.mode)).toLatin1().constData()));
+    else
+      click(find("refreshButton"));
+    ASSERT_TRUE(testsupport::waitForReplies());
+    testsupport::settle();
+    auto* bar = qobject_cast<LuxProgressBar*>(find("forecastBar"));
+    EXPECT_EQ(bar != nullptr, c.forecast >= 0);
+    if (bar) {
+      EXPECT_DOUBLE_EQ(bar->value(), c.forecast);
+    }
+    EXPECT_EQ(text("yoyLine"), c.yoy ? su(c.yoy) : QString());
+    EXPECT_EQ(
+        find("splitCard")->findChild<QWidget*>(QStringLiteral("splitBar"))->property("segments").toLongLong(),
+        c.segments);
+  }
+  // The company card of the month: six of the seven map items.
+  click(find("mode-month"));
+  fake.on(QStringLiteral("sales_report.php"), testsupport::jsonReply(report(cases[0].extra)));
+  click(find("refreshButton"));
+  ASSERT_TRUE(testsupport::waitForReplies());
+  testsupport::settle();
+  EXPECT_EQ(find("companyOnlyCard")->findChildren<QWidget*>(QStringLiteral("companyItem")).size(), 6);
+}
+
 TEST_F(SalesReportTest, PaymentCheckOpensTheCentreAndReloadsWhenItCloses) {
   const struct {
     Json oldest;
