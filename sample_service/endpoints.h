@@ -17,6 +17,8 @@ inline bool approved(const Json& story) {
 }
 // Every approved story with this run's edits (endpoints_general.cpp).
 Json approvedStories(SampleContext& ctx);
+// Every purchase record with this run's reviews and additions, deleted ones left out.
+QList<Json> currentPurchases(SampleContext& ctx);
 SampleReply login(SampleContext& ctx, const Json& body);
 // Word documents and public-domain authors (endpoints_documents.cpp).
 SampleReply extractDocx(SampleContext& ctx, const Json& body);
@@ -129,6 +131,7 @@ SampleReply getPricingStories(SampleContext& ctx, const Json& body);
 // a run are kept for it.
 SampleReply adminWriterPayments(SampleContext& ctx, const Json& body);
 void resetPayoutsState();
+// The staff sales report (endpoints_sales_report.cpp), from the payout figures of the writers.
 SampleReply salesReport(SampleContext& ctx, const Json& body);
 // Shell catalogue reads (endpoints_nav.cpp).
 SampleReply pdAuthorNames(SampleContext& ctx, const Json& body);

@@ -326,6 +326,8 @@ Json sampleStories(SampleContext& ctx) { return allStories(ctx); }
 
 Json approvedStories(SampleContext& ctx) { return approvedOf(ctx); }
 
+QList<Json> currentPurchases(SampleContext& ctx) { return allPurchases(ctx); }
+
 std::optional<Json> sampleUser(SampleContext& ctx, const Json& body) { return currentUser(ctx, body); }
 
 bool sampleIsStaff(const Json& user) { return isStaff(user); }

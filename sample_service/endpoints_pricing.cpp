@@ -1,5 +1,5 @@
-// The staff money tools: the price manager's lists and the sales report (which answers minimally
-// until its console comes). The payout ledger is in endpoints_payouts.cpp.
+// The staff money tools: the price manager's lists. The payout ledger is in endpoints_payouts.cpp,
+// the sales report in endpoints_sales_report.cpp.
 #include "endpoints.h"
 
 namespace sample {
@@ -51,17 +51,4 @@ SampleReply getPricingStories(SampleContext& ctx, const Json& body) {
   return SampleReply::ok(std::move(f));
 }
 
-SampleReply salesReport(SampleContext& ctx, const Json& body) {
-  const auto user = sampleUser(ctx, body);
-  if (!user) return needLogin();
-  const QString r = roleOf(*user);
-  if (r != QLatin1String("admin") && r != QLatin1String("sub_admin")) return notAllowed();
-  Json f = Json::object();
-  f["mode"] = json::at(body, "mode");
-  f["year"] = asInt(json::at(body, "year"));
-  f["month"] = asInt(json::at(body, "month"));
-  f["total_amount"] = 0;
-  f["rows"] = Json::array();
-  return SampleReply::ok(std::move(f));
-}
 }  // namespace sample

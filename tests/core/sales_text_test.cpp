@@ -1,5 +1,6 @@
 // The money and age texts the sales pages share.
 #include <gtest/gtest.h>
+#include <ctime>
 
 #include "core/clock.h"
 #include "core/sales_text.h"
@@ -51,4 +52,29 @@ TEST(SalesTextTest, NowInBangladeshIsUtcPlusSixOnTheAppClock) {
   EXPECT_EQ(sales::nowBdText(), QStringLiteral("2026-01-01 06:00:00"));
   Clock::advance(18 * 3600 * 1000);
   EXPECT_EQ(sales::nowBdText(), QStringLiteral("2026-01-02 00:00:00"));
+}
+
+// Stamps are read as wall-clock times without a zone: a machine zone with daylight saving neither
+// shifts an age by an hour nor empties one whose stamp falls in its spring-forward gap.
+TEST(SalesTextTest, AgeIgnoresTheMachinesDaylightSaving) {
+  const QByteArray before = qgetenv("TZ");
+  qputenv("TZ", "Europe/London");
+  tzset();
+  const struct {
+    const char* stamp;
+    const char* now;
+    const char* text;
+  } cases[] = {
+      {"2025-03-30 01:30:00", "2025-03-30 02:29:00", "৫৯ মিনিট আগে"},  // 01:30 does not exist in London
+      {"2025-03-30 00:30:00", "2025-03-30 02:30:00", "২ ঘণ্টা আগে"},
+      {"2025-10-26 00:30:00", "2025-10-26 02:30:00", "২ ঘণ্টা আগে"},  // the autumn hour is not doubled
+      {"2025-03-29 02:30:00", "2025-03-30 02:29:00", "২৩ ঘণ্টা আগে"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(sales::_agoBd(textU(c.stamp), textU(c.now)), textU(c.text)) << c.stamp;
+  if (before.isNull())
+    qunsetenv("TZ");
+  else
+    qputenv("TZ", before);
+  tzset();
 }

@@ -4,7 +4,15 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+
 #include "core/bn_text.h"
+#include "core/ui/scroll_list.h"
+#include "screens/sales/sales_chart_card.h"
+#include "screens/sales/sales_report_widgets.h"
+#include "services/subscription_api.h"
 #include "core/clock.h"
 #include "core/ui/layouts.h"
 #include "core/ui/navigator.h"
@@ -125,41 +133,312 @@ void AdminPayoutsSection::showMonth() {
 
 // ---- page -----------------------------------------------------------------------------------------
 
+namespace {
+
+const char* const kSalesSections[] = {"📊 সারসংক্ষেপ", "📚 বই", "✍️ লেখক",
+                                      "🧭 বিশ্লেষণ", "💸 পরিশোধ"};
+
+bool salesReplyTrue(const Json& v) { return v.is_boolean() && v.get<bool>(); }
+
+}  // namespace
+
 AdminSalesReportScreen::AdminSalesReportScreen(int initialSection)
-    : initialSection_(initialSection), root_(new QVBoxLayout(this)) {
+    : initialSection_(initialSection), sec_(initialSection), root_(new QVBoxLayout(this)) {
   setObjectName(QStringLiteral("AdminSalesReportScreen"));
   root_->setContentsMargins(0, 0, 0, 0);
-  payouts_ = new AdminPayoutsSection;
+  const auto [y, m] = todayYm();
+  period_.year = y;
+  period_.month = m;
   build();
   ThemeNotifier::isDarkMode.listen(this, [this](const bool&) { build(); });
 }
 
+void AdminSalesReportScreen::showEvent(QShowEvent* e) {
+  Page::showEvent(e);
+  if (loadedOnce_) return;
+  loadedOnce_ = true;
+  _load();
+}
+
+QString AdminSalesReportScreen::subtitleText() const {
+  return QStringLiteral("শুধু একক বই বিক্রি · লেখক ") + luxBn(salesrep::writersPercent(data_)) +
+         QStringLiteral("%");
+}
+
+bool AdminSalesReportScreen::_isFuture() const {
+  const auto [y, m] = todayYm();
+  return salesrep::isFuture(period_, y, m);
+}
+
+QCoro::Task<> AdminSalesReportScreen::_load() {
+  const PageGuard guard = newLoad();
+  const bool wasLoading = loading_;
+  loading_ = data_.empty();
+  const bool hadSelection = selBar_.has_value();
+  selBar_.reset();
+  if (loading_ != wasLoading || (loading_ && error_)) {
+    rebuild();
+  } else if (hadSelection && chart_) {
+    chart_->clearSelection();
+  }
+  const ApiReply r = co_await SubscriptionApi::getSalesDashboard(period_.mode, period_.year, period_.month);
+  if (!guard) co_return;
+  loading_ = false;
+  if (salesReplyTrue(r["success"])) {
+    data_ = r.data;
+    error_.reset();
+  } else {
+    const Json& m = r["message"];
+    error_ = m.is_null() ? kLoadFailed : asText(m);
+  }
+  rebuild();
+}
+
+void AdminSalesReportScreen::_shift(int delta) {
+  period_ = salesrep::shifted(period_, delta);
+  buildPeriodBar();
+  _load();
+}
+
+void AdminSalesReportScreen::_setMode(const QString& mode) {
+  if (mode == period_.mode) return;
+  const auto [y, m] = todayYm();
+  period_.mode = mode;
+  period_.year = y;
+  period_.month = m;
+  buildPeriodBar();
+  _load();
+}
+
+void AdminSalesReportScreen::setSection(int sec) {
+  if (sec == sec_) return;
+  sec_ = sec;
+  heroKey_.clear();
+  rebuild();
+}
+
+void AdminSalesReportScreen::setBookSort(const QString& key) {
+  bookSort_ = key;
+  if (sec_ == 1 && list_ && rowsSection_ > 0) fillBookRows();
+}
+
 void AdminSalesReportScreen::build() {
   const LuxColors c = LuxColors::current();
-  // The section outlives a change of look: its month stays.
-  if (payouts_) payouts_->setParent(nullptr);
+  // The payouts section and the search fields outlive a change of look: their month and texts stay.
+  if (payouts_) payouts_->setParent(this);
+  if (payouts_) payouts_->hide();
+  for (QWidget* h : {bookSearchHolder_.data(), writerSearchHolder_.data()})
+    if (h) retireWidget(detachable(h));
+  const QString bookText = bookSearch_ ? bookSearch_->text() : QString();
+  const QString writerText = writerSearch_ ? writerSearch_->text() : QString();
+  auto searchHolder = [&](const QString& hint, const QString& text, const char* name,
+                          QPointer<QLineEdit>& field) {
+    QLineEdit* f = luxSearchField(c, hint, text, true);
+    f->setObjectName(QString::fromLatin1(name));
+    field = f;
+    connect(f, &QLineEdit::textChanged, this, [this]() {
+      if (!list_ || rowsSection_ < 0) return;
+      if (sec_ == 1) fillBookRows();
+      if (sec_ == 2) fillWriterRows();
+    });
+    auto* holder = luxInset(f, 16, 0, 16, 10);
+    holder->setParent(this);
+    holder->hide();
+    return holder;
+  };
+  bookSearchHolder_ =
+      searchHolder(QStringLiteral("বই বা লেখকের নাম খুঁজুন…"), bookText, "bookSearch", bookSearch_);
+  writerSearchHolder_ =
+      searchHolder(QStringLiteral("লেখকের নাম খুঁজুন…"), writerText, "writerSearch", writerSearch_);
+
   clearLayout(root_);
+  list_ = nullptr;
   auto* body = new QWidget;
-  auto* col = new QVBoxLayout(body);
+  auto* outer = new QHBoxLayout(body);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* column = new QWidget;
+  column->setMaximumWidth(kMaxWidth);
+  outer->addStretch(0);
+  outer->addWidget(column, 1);
+  outer->addStretch(0);
+  auto* col = new QVBoxLayout(column);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(0);
-  auto* column = new QWidget;
-  column->setMaximumWidth(1040);
-  auto* cl = new QVBoxLayout(column);
-  cl->setContentsMargins(0, 0, 0, 0);
-  cl->setSpacing(0);
-  // The writers' share is the report's; until the report itself comes it reads as the default.
-  const LuxPageHeader header =
-      luxPageHeader(c, this, QStringLiteral("বিক্রি প্রতিবেদন"),
-                    QStringLiteral("শুধু একক বই বিক্রি · লেখক ") + luxBn(40) + QStringLiteral("%"));
-  cl->addWidget(header.widget);
-  if (!payouts_) payouts_ = new AdminPayoutsSection;
-  cl->addWidget(payouts_, 1);
-  auto* centre = new QHBoxLayout;
-  centre->setContentsMargins(0, 0, 0, 0);
-  centre->addStretch(0);
-  centre->addWidget(column, 1);
-  centre->addStretch(0);
-  col->addLayout(centre, 1);
+  const LuxPageHeader header = luxPageHeader(c, this, QStringLiteral("বিক্রি প্রতিবেদন"), subtitleText());
+  subtitle_ = header.subtitle;
+  LuxIconButtonOptions ro;
+  ro.tooltip = QStringLiteral("নতুন করে আনুন");
+  auto* refresh = new LuxIconButton(
+      c, QStringLiteral("refresh"),
+      [this]() {
+        if (sec_ == 4)
+          rebuild();
+        else
+          _load();
+      },
+      ro);
+  refresh->setObjectName(QStringLiteral("refreshButton"));
+  static_cast<QHBoxLayout*>(header.widget->layout())->addWidget(refresh);
+  col->addWidget(header.widget);
+  chipsHolder_ = new QWidget;
+  chipsHolder_->setObjectName(QStringLiteral("sectionRow"));
+  new QHBoxLayout(chipsHolder_);
+  auto* chipScroll = new QScrollArea;
+  chipScroll->setWidget(chipsHolder_);
+  chipScroll->setWidgetResizable(true);
+  chipScroll->setFrameShape(QFrame::NoFrame);
+  chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  chipScroll->setFixedHeight(46);
+  chipScroll->setStyleSheet(QStringLiteral("background: transparent;"));
+  chipScroll->viewport()->setAutoFillBackground(false);
+  chipsHolder_->setAutoFillBackground(false);
+  col->addWidget(chipScroll);
+  periodHolder_ = new QWidget;
+  periodHolder_->setObjectName(QStringLiteral("periodBar"));
+  new QHBoxLayout(periodHolder_);
+  col->addWidget(periodHolder_);
+  auto* holder = new QWidget;
+  content_ = new QVBoxLayout(holder);
+  content_->setContentsMargins(0, 0, 0, 0);
+  col->addWidget(holder, 1);
   root_->addWidget(new LuxAmbient(c, body));
+  rebuild();
+}
+
+void AdminSalesReportScreen::rebuild() {
+  if (subtitle_) subtitle_->setText(subtitleText());
+  buildChips();
+  buildPeriodBar();
+  buildBody();
+}
+
+void AdminSalesReportScreen::buildChips() {
+  const LuxColors c = LuxColors::current();
+  auto* row = static_cast<QHBoxLayout*>(chipsHolder_->layout());
+  clearLayout(row);
+  row->setContentsMargins(16, 4, 16, 6);
+  row->setSpacing(8);
+  for (int i = 0; i < 5; ++i) {
+    auto* chip = new SalesPill(
+        c, QString::fromUtf8(kSalesSections[i]), i == sec_, SalesPill::Look::gradient,
+        [this, i]() { setSection(i); }, shownSec_ < 0 ? std::nullopt : std::optional<bool>(i == shownSec_));
+    chip->setObjectName(QStringLiteral("section%1").arg(i));
+    row->addWidget(chip);
+  }
+  shownSec_ = sec_;
+  row->addStretch(1);
+}
+
+void AdminSalesReportScreen::buildPeriodBar() {
+  const LuxColors c = LuxColors::current();
+  auto* row = static_cast<QHBoxLayout*>(periodHolder_->layout());
+  clearLayout(row);
+  periodHolder_->setVisible(sec_ != 4);
+  if (sec_ == 4) return;
+  row->setContentsMargins(16, 2, 16, 8);
+  row->setSpacing(6);
+  auto* segs = new QWidget;
+  segs->setFixedWidth(190);
+  auto* sl = new QHBoxLayout(segs);
+  sl->setContentsMargins(0, 0, 0, 0);
+  sl->setSpacing(4);
+  const std::pair<const char*, const char*> modes[] = {{"month", "মাস"}, {"year", "বছর"}, {"all", "সব সময়"}};
+  for (const auto& [key, label] : modes) {
+    const QString k = QString::fromLatin1(key);
+    auto* seg = new SalesPill(c, QString::fromUtf8(label), period_.mode == k, SalesPill::Look::tint,
+                              [this, k]() { _setMode(k); });
+    seg->setObjectName(QStringLiteral("mode-") + k);
+    seg->setMinimumWidth(10);
+    seg->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    sl->addWidget(seg, 1);
+  }
+  row->addWidget(segs);
+  row->addStretch(1);
+  const bool all = period_.mode == QLatin1String("all");
+  if (!all)
+    row->addWidget(salesArrow(
+        c, QStringLiteral("chevron_left"), true, [this]() { _shift(-1); }, QStringLiteral("periodPrev")));
+  if (!all && salesReplyTrue(json::at(data_, "is_current"))) {
+    auto* dot = new LuxLiveDot(c.green(), 8);
+    dot->setObjectName(QStringLiteral("liveDot"));
+    row->addWidget(dot);
+  }
+  QWidget* label =
+      salesElided(salesrep::periodLabel(period_), luxTextFont(14.5, 700), c.text(), "periodLabel");
+  label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  row->addWidget(label);
+  if (!all)
+    row->addWidget(salesArrow(
+        c, QStringLiteral("chevron_right"), !_isFuture(), [this]() { _shift(1); },
+        QStringLiteral("periodNext")));
+  row->addStretch(1);
+}
+
+QWidget* AdminSalesReportScreen::detachable(QWidget* w) {
+  if (!w) return w;
+  if (list_) w->removeEventFilter(list_);
+  w->hide();
+  w->setParent(this);
+  return w;
+}
+
+void AdminSalesReportScreen::buildBody() {
+  if (!content_) return;
+  const LuxColors c = LuxColors::current();
+  detachable(bookSearchHolder_);
+  detachable(writerSearchHolder_);
+  if (payouts_ && payouts_->parentWidget() != this) {
+    payouts_->hide();
+    payouts_->setParent(this);
+  }
+  clearLayout(content_);
+  list_ = nullptr;
+  chart_ = nullptr;
+  rowsSection_ = -1;
+  if (sec_ == 4) {
+    if (!payouts_) payouts_ = new AdminPayoutsSection;
+    content_->addWidget(payouts_, 1);
+    payouts_->show();
+    return;
+  }
+  if (loading_) {
+    auto* sk = new QWidget;
+    sk->setObjectName(QStringLiteral("skeletons"));
+    auto* l = new QVBoxLayout(sk);
+    l->setContentsMargins(16, 4, 16, 0);
+    l->setSpacing(12);
+    for (int i = 0; i < 4; ++i) l->addWidget(new LuxSkeleton(c, std::nullopt, i == 0 ? 190 : 120, 24));
+    l->addStretch(1);
+    content_->addWidget(sk);
+    return;
+  }
+  if (error_) {
+    QWidget* view = luxErrorRetry(c, *error_, [this]() { _load(); });
+    QLabel* icon = colourLabel(QStringLiteral("📡"), luxTextFont(34), c.text());
+    icon->setAlignment(Qt::AlignCenter);
+    static_cast<QVBoxLayout*>(view->layout())->insertWidget(0, icon);
+    content_->addWidget(view, 1);
+    return;
+  }
+  auto* list = new ScrollList;
+  list->setObjectName(QStringLiteral("reportList"));
+  list->setIndicatorColour(c.accent());
+  list->setOnRefresh([this]() { return _load(); });
+  list_ = list;
+  switch (sec_) {
+    case 0:
+      addOverview(c);
+      break;
+    case 1:
+      addBooks(c);
+      break;
+    case 2:
+      addWriters(c);
+      break;
+    default:
+      addAnalysis(c);
+      break;
+  }
+  content_->addWidget(list);
 }

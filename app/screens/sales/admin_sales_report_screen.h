@@ -1,10 +1,14 @@
 #pragma once
-// The admin sales report, opened on a section. For now it shows its payouts section: the month bar
-// over the payout ledger of the month shown.
+// The admin sales report and its payouts section (the month bar over the payout ledger of the month
+// shown).
 #include <QPointer>
 
 #include "core/ui/page.h"
 #include "widgets/lux/lux_ui.h"
+#include "core/json.h"
+#include "screens/sales/sales_chart_card.h"
+#include "screens/sales/sales_report_text.h"
+#include <optional>
 
 #include "screens/sales/writer_payments_tab.h"
 class QLabel;
@@ -42,16 +46,105 @@ class AdminPayoutsSection : public QWidget {
   QPointer<WriterPaymentsTab> tab_;
 };
 
+class ScrollList;
+class QLineEdit;
+
+// The admin's report of single-book sales for a month, a year or all time, in five sections:
+// overview, books, writers, analysis and the payouts of one month. One reply per period; a newer
+// load drops older replies; a failed reload keeps the held report but shows the failure view.
 class AdminSalesReportScreen : public Page {
   Q_OBJECT
  public:
+  static constexpr int kMaxWidth = 1040;
+  static constexpr int kMaxRows = 300;
+  static inline const QString kLoadFailed = QStringLiteral("প্রতিবেদন আনা যায়নি।");
+
   explicit AdminSalesReportScreen(int initialSection = 0);
   int initialSection() const { return initialSection_; }
   AdminPayoutsSection* payouts() const { return payouts_; }
 
+  QCoro::Task<> _load();
+  void _shift(int delta);
+  void _setMode(const QString& mode);
+  bool _isFuture() const;
+  void setSection(int sec);
+  void setBookSort(const QString& key);
+
+  int section() const { return sec_; }
+  const salesrep::Period& period() const { return period_; }
+  bool isLoading() const { return loading_; }
+  const std::optional<QString>& errorText() const { return error_; }
+  const Json& report() const { return data_; }
+  bool chartCopies() const { return chartCopies_; }
+  std::optional<int> selBar() const { return selBar_; }
+  const QString& bookSort() const { return bookSort_; }
+  QLineEdit* bookSearch() const { return bookSearch_; }
+  QLineEdit* writerSearch() const { return writerSearch_; }
+  ScrollList* list() const { return list_; }
+  // Key figures in three columns from 760 pixels of width, else two.
+  static int kpiColumns(int width) { return width >= 760 ? 3 : 2; }
+  SalesChartCard* chartCard() const { return chart_; }
+  QString subtitleText() const;
+  // The books or writers shown now (filtered, sorted, at most 300).
+  QList<Json> shownBookRows() const;
+  QList<Json> shownWriterRows() const;
+  // Today's year and month on the app clock, in Bangladesh.
+  static std::pair<int, int> todayYm() { return AdminPayoutsSection::todayYm(); }
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+
  private:
   void build();
+  void rebuild();
+  void buildChips();
+  void buildPeriodBar();
+  void buildBody();
+  QWidget* detachable(QWidget* w);
+  void addOverview(const LuxColors& c);
+  void addBooks(const LuxColors& c);
+  void addWriters(const LuxColors& c);
+  void addAnalysis(const LuxColors& c);
+  QWidget* _hero(const LuxColors& c);
+  QWidget* _splitCard(const LuxColors& c);
+  QWidget* _companyOnlyCard(const LuxColors& c);
+  QWidget* _kpiGrid(const LuxColors& c);
+  QWidget* _verifyCard(const LuxColors& c);
+  QWidget* _topBooksCard(const LuxColors& c);
+  QWidget* _adviceCard(const LuxColors& c);
+  QCoro::Task<> openCentre();
+  void fillBookRows();
+  void fillWriterRows();
+  QWidget* _bookRow(const LuxColors& c, const Json& book, int position, bool compare);
+  QWidget* _writerRow(const LuxColors& c, const Json& writer, int position, qint64 topRevenue);
+  QWidget* sortChips(const LuxColors& c);
+
   int initialSection_;
+  int sec_;
+  int shownSec_ = -1;  // the section whose chip was drawn selected last
+  salesrep::Period period_;
+  bool loading_ = true;
+  std::optional<QString> error_;
+  Json data_ = Json::object();
+  int payYear_ = 0, payMonth_ = 0;
+  QString bookSort_ = QStringLiteral("revenue");
+  bool chartCopies_ = false;
+  std::optional<int> selBar_;
+  bool loadedOnce_ = false;
+  // The period and money the hero last counted to: the count starts again only when they change.
+  QString heroKey_;
+
   QVBoxLayout* root_;
+  QLabel* subtitle_ = nullptr;
+  QWidget* chipsHolder_ = nullptr;
+  QWidget* periodHolder_ = nullptr;
+  QVBoxLayout* content_ = nullptr;
+  ScrollList* list_ = nullptr;
+  int rowsSection_ = -1;
+  QPointer<SalesChartCard> chart_;
   QPointer<AdminPayoutsSection> payouts_;
+  QPointer<QLineEdit> bookSearch_;
+  QPointer<QLineEdit> writerSearch_;
+  QPointer<QWidget> bookSearchHolder_;
+  QPointer<QWidget> writerSearchHolder_;
 };

@@ -491,7 +491,7 @@ TEST_F(PayoutsTest, MonthBarStartsOnLastMonthWrapsTheYearAndStopsAtThisMonth) {
   app = std::make_unique<VellumoApp>();
   app->resize(720, 900);
   app->show();
-  auto* screen = new AdminSalesReportScreen(0);
+  auto* screen = new AdminSalesReportScreen(4);
   app->navigator()->replaceAll(screen, Navigator::Transition::None);
   testsupport::settle();
   AdminPayoutsSection* s = screen->payouts();
@@ -540,7 +540,7 @@ TEST_F(PayoutsTest, RendersTheLedgerNarrowWideDarkAndLight) {
       app = std::make_unique<VellumoApp>();
       app->resize(width, 1000);
       app->show();
-      auto* screen = new AdminSalesReportScreen(0);
+      auto* screen = new AdminSalesReportScreen(4);
       app->navigator()->replaceAll(screen, Navigator::Transition::None);
       tab = screen->payouts()->tab();
       ASSERT_TRUE(loaded());
@@ -570,7 +570,7 @@ TEST(PayoutsSampleTest, AdminMarksLastMonthAndTheWritersReportShowsItPaid) {
   VellumoApp app;
   app.resize(720, 1000);
   app.show();
-  auto* screen = new AdminSalesReportScreen(0);
+  auto* screen = new AdminSalesReportScreen(4);
   app.navigator()->replaceAll(screen, Navigator::Transition::None);
   QPointer<WriterPaymentsTab> tab = screen->payouts()->tab();
   ASSERT_TRUE(testsupport::pumpUntil([tab]() { return tab && !tab->state()->loading; }));
