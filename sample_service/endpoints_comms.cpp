@@ -67,29 +67,63 @@ SampleReply commsAudience(SampleContext& ctx, const Json& body, bool mail) {
 const char* const kNotifyKinds = R"({
   "groups": [
     {"key": "journey", "label": "পাঠকের যাত্রা", "desc": "নতুন থেকে নিয়মিত পাঠক হওয়া পর্যন্ত"},
-    {"key": "habit", "label": "পড়ার অভ্যাস", "desc": "ধারা, চ্যালেঞ্জ আর সাপ্তাহিক হিসাব"},
-    {"key": "general", "label": "সাধারণ", "desc": "হাতে পাঠানো নোটিফিকেশন"}
+    {"key": "habit", "label": "পড়ার অভ্যাস", "desc": "ধারা আর সাপ্তাহিক হিসাব"}
   ],
   "vars": [
     {"key": "name", "label": "পাঠকের নাম", "example": "রুমানা"},
     {"key": "story", "label": "গল্পের নাম", "example": "নীল দরজা"},
-    {"key": "streak", "label": "টানা দিন", "example": "৭"}
+    {"key": "streak", "label": "টানা দিন", "example": "৭"},
+    {"key": "book", "label": "কার্টের বই", "example": "শ্রাবণের মেঘ"}
   ],
   "kinds": [
+    {"kind": "general", "group": "general", "label": "সব নোটিফিকেশনের নিয়ম", "emoji": "⚙️", "enabled": true,
+     "customized": false, "broadcast": false, "can_disable": false,
+     "when": "রাত ১০টা থেকে সকাল ৮টা চুপ, দিনে সবচেয়ে বেশি তিনটি", "who": "সব পাঠক", "often": "সবসময়",
+     "sent7": 0, "opened7": 0, "slots": [],
+     "params": [{"name": "quiet_from", "type": "hour", "label": "চুপ থাকা শুরু", "value": 22},
+                {"name": "quiet_to", "type": "hour", "label": "চুপ থাকা শেষ", "value": 8},
+                {"name": "daily_cap", "type": "int", "label": "দিনে সবচেয়ে বেশি", "help": "একজন পাঠক দিনে কয়টা পাবেন", "min": 1, "max": 10, "unit": "টি", "value": 3}],
+     "updated_by": "", "updated_at": ""},
     {"kind": "welcome", "group": "journey", "label": "স্বাগতম", "emoji": "👋", "enabled": true,
      "email": {"enabled": true, "flow": "push_then_email", "wait_hours": 24, "wait_max_hours": 72,
                "label": "স্বাগত ইমেইল", "subject": "{name}, ভেলুমোতে স্বাগতম"},
      "crm": "seg:new", "customized": false, "broadcast": false, "can_disable": true,
-     "when": "অ্যাকাউন্ট খোলার এক ঘণ্টা পরে", "who": "নতুন পাঠক", "often": "একবার",
+     "when": "অ্যাকাউন্ট খোলার এক ঘণ্টা পরে", "who": "নতুন পাঠক, যাঁরা এখনো কিছু পড়েননি", "often": "একবার",
      "sent7": 214, "opened7": 96,
      "slots": [{"slot": "first", "label": "প্রথম বার্তা",
-                "variants": [["{name}, স্বাগতম!", "আপনার জন্য বাছাই করা গল্পগুলো দেখে নিন।"]]}],
+                "variants": [["{name}, স্বাগতম!", "আপনার জন্য বাছাই করা গল্পগুলো দেখে নিন।"],
+                             ["ভেলুমোতে আপনাকে পেয়ে খুশি", "{name}, প্রথম গল্পটা আজই শুরু করুন — দশ মিনিটেই একটা পর্ব।"]]}],
      "params": [{"name": "delay_hours", "type": "int", "label": "কত ঘণ্টা পরে", "min": 1, "max": 48, "unit": "ঘণ্টা", "value": 1},
                 {"name": "send_hour", "type": "hour", "label": "সবচেয়ে আগে", "value": 9}],
      "updated_by": "দিলরুবা ইসলাম", "updated_at": "2026-03-02 18:40:00"},
+    {"kind": "activate", "group": "journey", "label": "প্রথম পর্ব", "emoji": "✨", "enabled": true,
+     "email": {"enabled": false, "flow": "push_then_email", "wait_hours": 48, "wait_max_hours": 96,
+               "label": "প্রথম পর্বের ইমেইল", "subject": "আপনার প্রথম গল্প অপেক্ষা করছে"},
+     "crm": "seg:never", "customized": true, "broadcast": false, "can_disable": true,
+     "when": "যোগ দেওয়ার তিন দিন পরেও কিছু না পড়লে", "who": "যাঁরা এখনো পড়া শুরু করেননি", "often": "একবার",
+     "sent7": 133, "opened7": 41,
+     "slots": [{"slot": "nudge", "label": "ছোট্ট ধাক্কা",
+                "variants": [["প্রথম পর্বটা পড়ে দেখুন", "মাত্র দশ মিনিটের একটি পর্ব দিয়ে শুরু করুন।"],
+                             ["{name}, একটা গল্প বেছে রেখেছি", "{story} — পাঠকেরা এটা খুব ভালোবাসছেন।"]]}],
+     "params": [{"name": "after_days", "type": "int", "label": "কত দিন পরে", "min": 1, "max": 14, "unit": "দিন", "value": 3}],
+     "updated_by": "রাকিব হাসান", "updated_at": "2026-02-26 10:12:00"},
+    {"kind": "cart", "group": "journey", "label": "কার্টে রাখা বই", "emoji": "🛒", "enabled": false,
+     "email": {"enabled": true, "flow": "both_now", "wait_hours": 0, "wait_max_hours": 0,
+               "label": "কার্টের মনে করানো", "subject": "{book} এখনো আপনার কার্টে"},
+     "crm": "seg:cart", "customized": false, "broadcast": false, "can_disable": true,
+     "when": "কার্টে বই রেখে ছয় ঘণ্টা কেনা না হলে", "who": "যাঁদের কার্টে বই পড়ে আছে", "often": "প্রতি বইয়ে দুবার পর্যন্ত",
+     "sent7": 58, "opened7": 0,
+     "slots": [{"slot": "first", "label": "প্রথম মনে করানো",
+                "variants": [["কার্টে বই রয়ে গেছে", "{book} এখনো আপনার অপেক্ষায়।"],
+                             ["{name}, বইটা ভুলে যাননি তো?", "{book} কিনে আজই পড়া শুরু করুন।"]]},
+               {"slot": "second", "label": "শেষ মনে করানো",
+                "variants": [["শেষবার মনে করিয়ে দিচ্ছি", "{book} — কার্ট থেকে এক চাপেই কেনা যায়।"]]}],
+     "params": [{"name": "after_hours", "type": "int", "label": "কত ঘণ্টা পরে", "min": 1, "max": 72, "unit": "ঘণ্টা", "value": 6},
+                {"name": "second_too", "type": "bool", "label": "দ্বিতীয়বার পাঠাই", "value": 1}],
+     "updated_by": "", "updated_at": ""},
     {"kind": "streak", "group": "habit", "label": "পড়ার ধারা", "emoji": "🔥", "enabled": true,
      "crm": "", "customized": true, "broadcast": false, "can_disable": true,
-     "when": "সন্ধ্যায়, ধারা ভাঙার আগে", "who": "যাঁদের ধারা চলছে", "often": "দিনে একবার",
+     "when": "সন্ধ্যায়, ধারা ভাঙার আগে", "who": "যাঁদের ধারা চলছে কিন্তু আজ পড়েননি", "often": "দিনে একবার",
      "sent7": 1380, "opened7": 512,
      "slots": [{"slot": "remind", "label": "মনে করানো",
                 "variants": [["{streak} দিনের ধারা!", "আজ একটা পর্ব পড়লেই ধারা টিকে থাকবে।"],
@@ -97,12 +131,85 @@ const char* const kNotifyKinds = R"({
      "params": [{"name": "send_hour", "type": "hour", "label": "পাঠানোর সময়", "value": 20},
                 {"name": "skip_weekend", "type": "bool", "label": "ছুটির দিনে বাদ", "value": 0}],
      "updated_by": "রাকিব হাসান", "updated_at": "2026-02-21 11:05:00"},
-    {"kind": "general", "group": "general", "label": "সাধারণ ঘোষণা", "emoji": "📢", "enabled": true,
-     "crm": "", "customized": false, "broadcast": true, "can_disable": false,
-     "when": "হাতে পাঠালে", "who": "বেছে নেওয়া পাঠক", "often": "যখন দরকার",
-     "sent7": 0, "opened7": 0, "slots": [], "params": [], "updated_by": "", "updated_at": ""}
+    {"kind": "weekly_summary", "group": "habit", "label": "সাপ্তাহিক সারাংশ", "emoji": "📊", "enabled": true,
+     "crm": "", "customized": false, "broadcast": true, "can_disable": true,
+     "when": "প্রতি শুক্রবার সকাল ১০টায়", "who": "এ সপ্তাহে অন্তত একটি পর্ব পড়েছেন যাঁরা", "often": "সপ্তাহে একবার",
+     "sent7": 2210, "opened7": 804,
+     "slots": [{"slot": "summary", "label": "সারাংশ",
+                "variants": [["এই সপ্তাহে আপনার পড়া", "{name}, এ সপ্তাহে আপনি দারুণ পড়েছেন — হিসাবটা দেখে নিন।"],
+                             ["সপ্তাহের হিসাব এসেছে", "কোন গল্পে কতটা এগোলেন, এক নজরে দেখুন।"]]}],
+     "params": [{"name": "weekday", "type": "weekday", "label": "কোন দিন", "value": 5},
+                {"name": "send_hour", "type": "hour", "label": "কখন", "value": 10}],
+     "updated_by": "", "updated_at": ""}
   ]
 })";
+
+// The kinds as staff changed them in this run.
+Json& commsKinds() {
+  static Json kinds = Json::parse(kNotifyKinds);
+  return kinds;
+}
+
+Json* commsKind(const QString& kind) {
+  for (Json& k : commsKinds()["kinds"])
+    if (asText(json::at(k, "kind")) == kind) return &k;
+  return nullptr;
+}
+
+QString commsStamp() {
+  return QDateTime::currentDateTimeUtc().addSecs(6 * 3600).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// A kind's texts with the demo staff member's own words in place of the variables.
+QString commsFill(QString text) {
+  return text.replace(QStringLiteral("{name}"), QStringLiteral("রুমানা"))
+      .replace(QStringLiteral("{story}"), QStringLiteral("নীল দরজা"))
+      .replace(QStringLiteral("{streak}"), QStringLiteral("৭"))
+      .replace(QStringLiteral("{book}"), QStringLiteral("শ্রাবণের মেঘ"));
+}
+
+SampleReply commsKindSave(const Json& body, const Json& user) {
+  Json* k = commsKind(asText(json::at(body, "kind")));
+  if (!k) return SampleReply::fail(QStringLiteral("এমন কোনো নোটিফিকেশন নেই।"));
+  const Json& enabled = json::at(body, "enabled");
+  if (!enabled.is_boolean()) return SampleReply::fail(QStringLiteral("চালু না বন্ধ, বোঝা গেল না।"));
+  if (!enabled.get<bool>() && json::at(*k, "can_disable") == Json(false))
+    return SampleReply::fail(QStringLiteral("এটা বন্ধ করা যায় না।"));
+  (*k)["enabled"] = enabled;
+  const Json& params = json::at(body, "params");
+  if (params.is_object())
+    for (Json& p : (*k)["params"]) {
+      const std::string name = asText(json::at(p, "name")).toStdString();
+      if (params.contains(name)) p["value"] = params[name];
+    }
+  const Json& messages = json::at(body, "messages");
+  if (messages.is_object())
+    for (Json& slot : (*k)["slots"]) {
+      const std::string key = asText(json::at(slot, "slot")).toStdString();
+      if (!messages.contains(key) || !messages[key].is_array()) continue;
+      for (const Json& v : messages[key])
+        if (asText(json::at(v, qsizetype(0))).trimmed().isEmpty() ||
+            asText(json::at(v, qsizetype(1))).trimmed().isEmpty())
+          return SampleReply::fail(QStringLiteral("প্রতিটা লেখায় শিরোনাম আর লেখা দুটোই দিন।"));
+      slot["variants"] = messages[key];
+    }
+  if (params.is_object() || messages.is_object()) {
+    (*k)["customized"] = true;
+    (*k)["updated_by"] = json::at(user, "name");
+    (*k)["updated_at"] = json::of(commsStamp());
+  }
+  return SampleReply::ok(Json::object(), QStringLiteral("সংরক্ষণ হয়েছে।"));
+}
+
+SampleReply commsKindReset(const Json& body) {
+  const QString kind = asText(json::at(body, "kind"));
+  Json* k = commsKind(kind);
+  if (!k) return SampleReply::fail(QStringLiteral("এমন কোনো নোটিফিকেশন নেই।"));
+  for (const Json& d : Json::parse(kNotifyKinds)["kinds"])
+    if (asText(json::at(d, "kind")) == kind) *k = d;
+  (*k)["customized"] = false;
+  return SampleReply::ok(Json::object(), QStringLiteral("শুরুর অবস্থায় ফেরানো হয়েছে।"));
+}
 
 const char* const kNotifyDashboard = R"({
   "totals": {"sent": 9420, "broadcasts": 3, "opened": 3310, "open_rate": 35.1},
@@ -179,7 +286,7 @@ SampleReply notifyAdmin(SampleContext& ctx, const Json& body) {
   if (role != QLatin1String("admin") && role != QLatin1String("sub_admin")) return notAllowed();
   const QString action = asText(json::at(body, "action"));
   if (action == QLatin1String("audience")) return commsAudience(ctx, body, false);
-  if (action == QLatin1String("kinds")) return SampleReply::ok(Json::parse(kNotifyKinds));
+  if (action == QLatin1String("kinds")) return SampleReply::ok(commsKinds());
   if (action == QLatin1String("dashboard")) return SampleReply::ok(Json::parse(kNotifyDashboard));
   if (action == QLatin1String("history")) return SampleReply::ok(Json::parse(kNotifyHistory));
   if (action == QLatin1String("log")) {
@@ -197,13 +304,11 @@ SampleReply notifyAdmin(SampleContext& ctx, const Json& body) {
       return SampleReply::fail(QStringLiteral("শিরোনাম আর লেখা দুটোই দিন।"));
     return SampleReply::ok(Json::object(), QStringLiteral("নোটিফিকেশন পাঠানোর জন্য সারিতে রাখা হয়েছে।"));
   }
-  if (action == QLatin1String("kind_save"))
-    return SampleReply::ok(Json::object(), QStringLiteral("সেভ হয়েছে।"));
+  if (action == QLatin1String("kind_save")) return commsKindSave(body, *user);
   if (action == QLatin1String("kind_test"))
     return SampleReply::ok(Json::object(),
                            QStringLiteral("আপনার ফোনে একটি পরীক্ষামূলক নোটিফিকেশন পাঠানো হয়েছে।"));
-  if (action == QLatin1String("kind_reset"))
-    return SampleReply::ok(Json::object(), QStringLiteral("আগের লেখায় ফেরানো হয়েছে।"));
+  if (action == QLatin1String("kind_reset")) return commsKindReset(body);
   if (action == QLatin1String("kind_preview")) {
     Json items = Json::array();
     const Json& messages = json::at(body, "messages");
@@ -211,16 +316,14 @@ SampleReply notifyAdmin(SampleContext& ctx, const Json& body) {
       for (auto it = messages.begin(); it != messages.end(); ++it)
         for (const Json& v : asList(it.value()))
           items.push_back({{"slot", it.key()},
-                           {"title", asText(json::at(v, qsizetype(0)))
-                                         .replace(QStringLiteral("{name}"), QStringLiteral("রুমানা"))
-                                         .toStdString()},
-                           {"body", asText(json::at(v, qsizetype(1)))
-                                        .replace(QStringLiteral("{name}"), QStringLiteral("রুমানা"))
-                                        .toStdString()}});
+                           {"title", commsFill(asText(json::at(v, qsizetype(0)))).toStdString()},
+                           {"body", commsFill(asText(json::at(v, qsizetype(1)))).toStdString()}});
     return SampleReply::ok(Json{{"items", items}});
   }
   return badRequest(QStringLiteral("অজানা কাজ।"));
 }
+
+void resetCommsState() { commsKinds() = Json::parse(kNotifyKinds); }
 
 SampleReply mailAdmin(SampleContext& ctx, const Json& body) {
   const auto user = sampleUser(ctx, body);
