@@ -15,13 +15,12 @@
 #include "widgets/console/console_logic.h"
 #include "widgets/gold/lux_page.h"
 
+#include "widgets/comm/comm_kit.h"
+#include "widgets/gold/controls.h"
+#include "widgets/gold/widgets.h"
+
 class CommSwitch;
-class CommText;
-class CommTextController;
 class QVBoxLayout;
-namespace crm_lux {
-class LuxButton;
-}
 
 class NotifyKindEditorScreen : public crm_lux::LuxPage {
   Q_OBJECT
