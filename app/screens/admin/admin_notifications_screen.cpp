@@ -310,7 +310,6 @@ QWidget* _NotifyDashTab::content() {
                                  dashLink(QStringLiteral("বদলান ›"), [self]() {
                                    if (self && self->showKinds_) self->showKinds_();
                                  }));
-  int position = 0;
   for (const Json& raw : asList(json::at(f, "journeys"))) {
     const Json j = crm_lux::lxM(raw);
     const QString kind = asText(json::at(j, "kind"));
@@ -338,7 +337,7 @@ QWidget* _NotifyDashTab::content() {
     row->addWidget(colBox, 1);
     auto* panel = new crm_lux::LuxPanel(rowBox, QMargins(14, 12, 14, 12), commColor(kind));
     panel->setObjectName(QStringLiteral("journeyRow"));
-    items << new crm_lux::LuxReveal(panel, ++position);
+    items << panel;  // the list reveals its entries in turn
   }
 
   // Per kind.
