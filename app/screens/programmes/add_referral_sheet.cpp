@@ -37,19 +37,6 @@ QLabel* addRefLabel(const QString& text, double size, int weight, const QColor& 
   return l;
 }
 
-QString addRefCss(const QColor& c) {
-  return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
-}
-
-// The one field look of the referral pages: filled, outlined, gold while focused.
-QString addRefFieldCss(const LuxColors& c, const char* widget) {
-  return QStringLiteral(
-             "%1{color:%2;background:%3;border:1px solid %4;border-radius:10px;padding:7px 10px;}"
-             "%1:focus{border:1px solid %5;}")
-      .arg(QLatin1String(widget), addRefCss(c.text()), addRefCss(c.surface2()), addRefCss(c.border2()),
-           addRefCss(AppColors::current().gold()));
-}
-
 QWidget* addRefField(const LuxColors& c, const QString& label, QWidget* field) {
   auto* box = new QWidget;
   auto* l = new QVBoxLayout(box);
@@ -65,11 +52,24 @@ QLineEdit* addRefLine(const LuxColors& c, const QString& hint, const char* name)
   f->setObjectName(QString::fromLatin1(name));
   f->setPlaceholderText(hint);
   f->setFont(luxTextFont(14));
-  f->setStyleSheet(addRefFieldCss(c, "QLineEdit"));
+  f->setStyleSheet(_dec("QLineEdit"));
   return f;
 }
 
 }  // namespace
+
+QString refCssColour(const QColor& c) {
+  return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+}
+
+QString _dec(const char* widget) {
+  const LuxColors c = LuxColors::current();
+  return QStringLiteral(
+             "%1{color:%2;background:%3;border:1px solid %4;border-radius:10px;padding:7px 10px;}"
+             "%1:focus{border:1px solid %5;}")
+      .arg(QLatin1String(widget), refCssColour(c.text()), refCssColour(c.surface2()),
+           refCssColour(c.border2()), refCssColour(AppColors::current().gold()));
+}
 
 _AddReferralSheet::_AddReferralSheet(double rate, std::optional<Json> writer, QWidget* parent)
     : QWidget(parent), preset_(writer.has_value()), writer_(std::move(writer)), date_(crmToday()) {
@@ -94,7 +94,7 @@ _AddReferralSheet::_AddReferralSheet(double rate, std::optional<Json> writer, QW
   l->setSpacing(10);
   auto* handle = new QWidget;
   handle->setFixedSize(40, 4);
-  handle->setStyleSheet(QStringLiteral("background:%1;border-radius:2px;").arg(addRefCss(c.border2())));
+  handle->setStyleSheet(QStringLiteral("background:%1;border-radius:2px;").arg(refCssColour(c.border2())));
   l->addWidget(handle, 0, Qt::AlignHCenter);
   l->addWidget(
       addRefLabel(QStringLiteral("🤝 নতুন রেফারেল যোগ"), 17, 800, c.text()));
@@ -141,7 +141,7 @@ _AddReferralSheet::_AddReferralSheet(double rate, std::optional<Json> writer, QW
   names_->setObjectName(QStringLiteral("namesField"));
   names_->setPlaceholderText(QStringLiteral("যেমন:\nফারহানা ইয়াসমিন\nতৌহিদ আলম"));
   names_->setFont(luxTextFont(14));
-  names_->setStyleSheet(addRefFieldCss(c, "QPlainTextEdit"));
+  names_->setStyleSheet(_dec("QPlainTextEdit"));
   const int lineH = int(QFontMetricsF(names_->font()).lineSpacing());
   names_->setMinimumHeight(lineH * 3 + 20);
   names_->setMaximumHeight(lineH * 6 + 20);
@@ -161,8 +161,7 @@ _AddReferralSheet::_AddReferralSheet(double rate, std::optional<Json> writer, QW
   dateButton_->setObjectName(QStringLiteral("dateField"));
   dateButton_->setCursor(Qt::PointingHandCursor);
   dateButton_->setFont(luxTextFont(14));
-  dateButton_->setStyleSheet(addRefFieldCss(c, "QPushButton") +
-                             QStringLiteral("QPushButton{text-align:left;}"));
+  dateButton_->setStyleSheet(_dec("QPushButton") + QStringLiteral("QPushButton{text-align:left;}"));
   pair->addWidget(addRefField(c, QStringLiteral("তারিখ"), dateButton_), 1);
   l->addLayout(pair);
   note_ = addRefLine(c, {}, "noteField");
@@ -170,7 +169,7 @@ _AddReferralSheet::_AddReferralSheet(double rate, std::optional<Json> writer, QW
   preview_ = addRefLabel(QString(), 13.5, 700, c.green(), "previewLine");
   preview_->setStyleSheet(preview_->styleSheet() +
                           QStringLiteral(";background:%1;border-radius:10px;padding:10px;")
-                              .arg(addRefCss(withAlphaPct(c.green(), 12))));
+                              .arg(refCssColour(withAlphaPct(c.green(), 12))));
   l->addWidget(preview_);
   add_ = new QPushButton;
   add_->setObjectName(QStringLiteral("addReferral"));
@@ -178,7 +177,7 @@ _AddReferralSheet::_AddReferralSheet(double rate, std::optional<Json> writer, QW
   add_->setFont(luxTextFont(15, 700));
   add_->setStyleSheet(QStringLiteral("QPushButton{color:white;border:none;border-radius:12px;background:%1;"
                                      "padding:12px}QPushButton:disabled{background:%2;}")
-                          .arg(c.accent().name(), addRefCss(withAlphaPct(c.accent(), 45))));
+                          .arg(c.accent().name(), refCssColour(withAlphaPct(c.accent(), 45))));
   l->addWidget(add_);
   l->addStretch(1);
 
@@ -271,7 +270,7 @@ void _AddReferralSheet::showWriterPart() {
   QLabel* chosen = addRefLabel(line, 14, 700, c.text(), "chosenWriter");
   chosen->setStyleSheet(
       chosen->styleSheet() +
-      QStringLiteral(";border:1px solid %1;border-radius:10px;padding:9px;").arg(addRefCss(c.border2())));
+      QStringLiteral(";border:1px solid %1;border-radius:10px;padding:9px;").arg(refCssColour(c.border2())));
   row->addWidget(chosen, 1);
   if (!preset_) {
     auto* change = new QPushButton(QStringLiteral("বদলান"));
@@ -309,7 +308,7 @@ void _AddReferralSheet::showWriters() {
     row->setStyleSheet(
         QStringLiteral("QPushButton{text-align:left;color:%1;background:transparent;border:none;"
                        "border-bottom:1px solid %2;padding:6px 4px;}")
-            .arg(c.text().name(), addRefCss(c.border())));
+            .arg(c.text().name(), refCssColour(c.border())));
     connect(row, &QPushButton::clicked, this, [this, w]() { chooseWriter(w); });
     list_->addWidget(row);
   }

@@ -2,6 +2,7 @@
 // The sheet that records new referral credits for a writer: the writer (searched, or fixed by the
 // opener), how many people came and who, the money per person, the day and a note, with a live
 // total. It answers true once the service recorded the credits.
+#include <QColor>
 #include <QDate>
 #include <QList>
 #include <QPointer>
@@ -93,6 +94,12 @@ class _AddReferralSheet : public QWidget {
   QLabel* preview_;
   QPushButton* add_;
 };
+
+// The one field look of the referral pages (a style sheet for the widget class): filled,
+// outlined, gold while focused.
+QString _dec(const char* widget);
+// A colour as a style sheet's rgba() (alpha kept).
+QString refCssColour(const QColor& c);
 
 // The sheet over the context's page; true when credits were added, false when it was dismissed.
 QCoro::Task<bool> showAddReferralSheet(const QWidget* context, double rate, std::optional<Json> writer);
