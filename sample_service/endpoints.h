@@ -250,6 +250,8 @@ SampleReply exportEmails(SampleContext& ctx, const Json& body);
 // The push console and the e-mail console's audience counts (endpoints_comms.cpp).
 SampleReply notifyAdmin(SampleContext& ctx, const Json& body);
 SampleReply mailAdmin(SampleContext& ctx, const Json& body);
+// What staff changed in the push console during this run (kinds and sends).
+void resetCommsState();
 
 // The referral programme (endpoints_referrals.cpp): the writer's report and the staff actions
 // (admins and sub-admins); staff changes are kept for the run.

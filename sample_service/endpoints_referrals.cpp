@@ -400,7 +400,8 @@ SampleReply referralAdmin(SampleContext& ctx, const Json& body) {
     const QString q = asText(json::at(body, "q"));
     Json list = Json::array();
     for (const Json& w : referralWriters(ctx))
-      if (!q.trimmed().isEmpty() && referralMatches(w, q)) list.push_back(w);
+      // The empty text lists every writer, so the sheet's list is full before anyone types.
+      if (q.trimmed().isEmpty() || referralMatches(w, q)) list.push_back(w);
     Json f = Json::object();
     f["writers"] = std::move(list);
     return SampleReply::ok(std::move(f));

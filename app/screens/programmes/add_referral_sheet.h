@@ -1,13 +1,105 @@
 #pragma once
-// The sheet that records new referral credits for a writer.
-// For now a sheet with the stand-in note takes its place; it never adds anything.
+// The sheet that records new referral credits for a writer: the writer (searched, or fixed by the
+// opener), how many people came and who, the money per person, the day and a note, with a live
+// total. It answers true once the service recorded the credits.
+#include <QColor>
+#include <QDate>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
 
-class QWidget;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QVBoxLayout;
 
-// True when credits were added (the stand-in: never).
+class _AddReferralSheet : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kMaxWidth = 600;
+  static inline const QString kNoWriter = QStringLiteral("কোনো লেখক পাওয়া যায়নি");
+  static inline const QString kPreviewHint = QStringLiteral("সংখ্যা লিখলে এখানে মোট হিসাব দেখাবে।");
+
+  _AddReferralSheet(double rate, std::optional<Json> writer, QWidget* parent = nullptr);
+
+  QCoro::Task<> _search();
+  QCoro::Task<> _pickDate();
+  QCoro::Task<> _save();
+  // The people count typed (Bengali digits too); 0 when it is no whole number.
+  qint64 _countValue() const;
+  // The names split at line breaks, ",", "،" and ";", trimmed, empty pieces dropped.
+  QStringList _nameList() const;
+  static QStringList splitNames(const QString& text);
+  // The money per person for the total line; 0 when it is no finite number.
+  double amountValue() const;
+  QString previewText() const;
+  void chooseWriter(const std::optional<Json>& writer);
+
+  const std::optional<Json>& writer() const { return writer_; }
+  bool isPreset() const { return preset_; }
+  bool isSearching() const { return searching_; }
+  bool isSaving() const { return saving_; }
+  bool manualCount() const { return manualCount_; }
+  const QList<Json>& writers() const { return writers_; }
+  const QDate& date() const { return date_; }
+  QLineEdit* searchField() const { return search_; }
+  QLineEdit* countField() const { return count_; }
+  QPlainTextEdit* namesField() const { return names_; }
+  QLineEdit* amountField() const { return amount_; }
+  QLineEdit* noteField() const { return note_; }
+  QPushButton* addButton() const { return add_; }
+  QLabel* preview() const { return preview_; }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  void _snack(const QString& text);
+  void showWriterPart();
+  void showWriters();
+  void namesChanged();
+  void syncPreview();
+  void syncButton();
+
+  bool preset_;
+  std::optional<Json> writer_;
+  QList<Json> writers_;
+  bool searching_ = false;
+  bool saving_ = false;
+  bool manualCount_ = false;
+  bool settingCount_ = false;
+  QDate date_;
+  int searchSeq_ = 0;
+
+  QWidget* writerBox_;
+  QWidget* searchBox_;
+  QWidget* chosenBox_;
+  QLineEdit* search_;
+  QWidget* searchBusy_;
+  QVBoxLayout* list_;
+  QWidget* listScroll_;
+  QLineEdit* count_;
+  QPlainTextEdit* names_;
+  QLineEdit* amount_;
+  QPushButton* dateButton_;
+  QLineEdit* note_;
+  QLabel* preview_;
+  QPushButton* add_;
+};
+
+// The one field look of the referral pages (a style sheet for the widget class): filled,
+// outlined, gold while focused.
+QString _dec(const char* widget);
+// A colour as a style sheet's rgba() (alpha kept).
+QString refCssColour(const QColor& c);
+
+// The sheet over the context's page; true when credits were added, false when it was dismissed.
 QCoro::Task<bool> showAddReferralSheet(const QWidget* context, double rate, std::optional<Json> writer);

@@ -43,6 +43,13 @@ void CommSwitch::setValue(bool value) {
   update();
 }
 
+void CommSwitch::setColor(const QColor& color) {
+  color_ = color;
+  update();
+}
+
+QColor CommSwitch::color() const { return color_.isValid() ? color_ : Lux::now().gold(); }
+
 void CommSwitch::report() {
   auto fn = onChanged_;
   if (fn) fn(!value_);
@@ -68,7 +75,8 @@ void CommSwitch::paintEvent(QPaintEvent*) {
   // A slim track under a knob that stands out of it on both sides.
   const QRectF track(4, (height() - 16) / 2.0, width() - 8, 16);
   const QColor offTrack = withAlphaPct(lux.muted(), 35);
-  const QColor onTrack = withAlphaPct(lux.gold(), 50);
+  const QColor accent = color();
+  const QColor onTrack = withAlphaPct(accent, 50);
   QColor trackColour;
   trackColour.setRgbF(float(offTrack.redF() + (onTrack.redF() - offTrack.redF()) * t),
                       float(offTrack.greenF() + (onTrack.greenF() - offTrack.greenF()) * t),
@@ -83,7 +91,7 @@ void CommSwitch::paintEvent(QPaintEvent*) {
   p.setPen(Qt::NoPen);
   p.setBrush(withAlphaPct(Qt::black, 22));
   p.drawEllipse(knob.translated(0, 1));
-  p.setBrush(t >= 0.5 ? lux.gold() : (lux.isDark ? argb(0xFFBDB6A6) : argb(0xFFFAFAFA)));
+  p.setBrush(t >= 0.5 ? accent : (lux.isDark ? argb(0xFFBDB6A6) : argb(0xFFFAFAFA)));
   p.drawEllipse(knob);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // The push console's settings row (with its gold switch) and its variable chips with their insertion.
+#include <QColor>
 #include <QList>
 #include <functional>
 
@@ -20,6 +21,9 @@ class CommSwitch : public PaintedWidget {
   CommSwitch(bool value, std::function<void(bool)> onChanged, QWidget* parent = nullptr);
   void setValue(bool value);
   bool value() const { return value_; }
+  // The accent of the on state; an invalid colour (the default) is the look's gold.
+  void setColor(const QColor& color);
+  QColor color() const;
   QSize sizeHint() const override { return {44, 28}; }
 
  protected:
@@ -32,6 +36,7 @@ class CommSwitch : public PaintedWidget {
   bool value_;
   std::function<void(bool)> onChanged_;
   crm_lux::LuxTween* tween_;
+  QColor color_;
 };
 
 // One settings row drawn from its row description: "bool", "hour", "weekday", "text", any other type (also

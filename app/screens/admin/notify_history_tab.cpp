@@ -1,0 +1,238 @@
+#include "screens/admin/notify_history_tab.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "core/bn_text.h"
+#include "core/ui/layouts.h"
+#include "core/ui/navigator.h"
+#include "core/ui/page_guard.h"
+#include "core/ui/scroll_list.h"
+#include "screens/admin/notify_log_screen.h"
+#include "services/notify_api.h"
+#include "widgets/comm/comm_feedback.h"
+#include "widgets/comm/comm_kit.h"
+#include "widgets/gold/format.h"
+#include "widgets/gold/lux_tap.h"
+#include "widgets/gold/palette.h"
+#include "widgets/gold/widgets.h"
+
+using crm_lux::Lux;
+using crm_lux::luxFont;
+using crm_lux::lxFmt;
+using crm_lux::lxN;
+
+namespace {
+
+QWidget* historyBox(QBoxLayout** out, bool vertical, int spacing, QMargins margins = {}) {
+  auto* w = new QWidget;
+  w->setAttribute(Qt::WA_TranslucentBackground);
+  QBoxLayout* lay = vertical ? static_cast<QBoxLayout*>(new QVBoxLayout(w)) : new QHBoxLayout(w);
+  lay->setContentsMargins(margins);
+  lay->setSpacing(spacing);
+  *out = lay;
+  return w;
+}
+
+QCoro::Task<> historyReload(QPointer<_NotifyHistoryTab> self) {
+  if (self) co_await self->reload();
+}
+
+// The folded section's header: the count and an arrow, a tap folds or unfolds.
+class HistoryFoldHeader : public crm_lux::LuxTapWidget {
+ public:
+  HistoryFoldHeader(const QString& text, bool open, std::function<void()> onTap) {
+    setObjectName(QStringLiteral("oldHeader"));
+    setCursor(Qt::PointingHandCursor);
+    setOnTap(std::move(onTap));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(4, 10, 4, 10);
+    auto* label = new CommText(text, luxFont(13, 800), [](const Lux& l) { return l.muted(); });
+    label->setObjectName(QStringLiteral("oldHeaderText"));
+    row->addWidget(label, 1);
+    row->addWidget(new CommIcon(open ? QStringLiteral("expand_less") : QStringLiteral("expand_more"), 22,
+                                [](const Lux& l) { return l.muted(); }));
+  }
+};
+
+}  // namespace
+
+_NotifyHistoryTab::_NotifyHistoryTab(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("notifyHistoryTab"));
+  setAttribute(Qt::WA_TranslucentBackground);
+  lay_ = new QVBoxLayout(this);
+  lay_->setContentsMargins(0, 0, 0, 0);
+  rebuild();
+}
+
+void _NotifyHistoryTab::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  if (started_) return;
+  started_ = true;
+  reload();
+}
+
+_NotifyHistoryTab::StatusLook _NotifyHistoryTab::statusLook(const QString& status) {
+  const Lux lux = Lux::now();
+  if (status == u"done") return {QStringLiteral("পাঠানো শেষ"), lux.green()};
+  if (status == u"failed") return {QStringLiteral("যায়নি"), lux.red()};
+  if (status == u"queued") return {QStringLiteral("অপেক্ষায়"), lux.amber()};
+  if (status == u"sending") return {QStringLiteral("যাচ্ছে…"), lux.amber()};
+  return {status, lux.amber()};
+}
+
+QString _NotifyHistoryTab::opensText(const Json& campaign) {
+  const qint64 opened = lxN(json::at(campaign, "opened"));
+  const qint64 sent = lxN(json::at(campaign, "sent"));
+  if (opened < 1) return QStringLiteral("০");
+  QString out = lxFmt(double(opened));
+  if (sent >= 1)
+    out += QStringLiteral(" (") + toBn(QString::number(std::llround(opened * 100.0 / sent))) +
+           QStringLiteral("%)");
+  return out;
+}
+
+void _NotifyHistoryTab::setUnfolded(bool unfolded) {
+  unfolded_ = unfolded;
+  rebuild();
+}
+
+QCoro::Task<> _NotifyHistoryTab::reload() {
+  started_ = true;
+  const PageGuard guard = PageGuard::newLoad(this, loadSeq_);
+  loading_ = true;
+  const ApiReply reply = co_await NotifyApi::history();
+  if (!guard) co_return;
+  loading_ = false;
+  if (reply.success()) {
+    campaigns_.clear();
+    old_.clear();
+    for (const Json& c : asList(reply["campaigns"])) campaigns_ << c;
+    for (const Json& o : asList(reply["old"])) old_ << o;
+    error_.reset();
+  } else {
+    const QString message = asText(reply["message"]);
+    error_ = message.isEmpty() ? QStringLiteral("লোড হয়নি") : message;
+    // Lists on screen stay as they are, without a word.
+    if (!campaigns_.isEmpty() || !old_.isEmpty()) co_return;
+  }
+  rebuild();
+}
+
+void _NotifyHistoryTab::rebuild() {
+  QPointer<_NotifyHistoryTab> self(this);
+  QWidget* body = commState(
+      campaigns_.isEmpty() && old_.isEmpty(), error_, loading_, [this]() { return content(); },
+      [self]() {
+        if (self) self->reload();
+      });
+  if (body_) retireWidget(body_);
+  body_ = body;
+  lay_->addWidget(body);
+}
+
+QWidget* _NotifyHistoryTab::_camp(const Json& raw) {
+  const Lux lux = Lux::now();
+  const Json c = raw.is_object() ? raw : Json::object();
+  const StatusLook look = statusLook(asText(json::at(c, "status")));
+  const bool everyone = asText(json::at(c, "audience")) == u"all";
+  const qint64 total = lxN(json::at(c, "total"));
+  const qint64 sent = lxN(json::at(c, "sent"));
+  const qint64 failed = lxN(json::at(c, "failed"));
+  const qint64 story = lxN(json::at(c, "story_id"));
+  QBoxLayout* col = nullptr;
+  QWidget* box = historyBox(&col, true, 6);
+  QBoxLayout* head = nullptr;
+  QWidget* headRow = historyBox(&head, false, 8);
+  head->addWidget(
+      new CommText(asText(json::at(c, "title")), luxFont(14, 800), [](const Lux& l) { return l.ink(); }), 1);
+  auto* badge = new crm_lux::LuxBadge(look.text, look.color);
+  badge->setObjectName(QStringLiteral("campStatus"));
+  head->addWidget(badge, 0, Qt::AlignTop);
+  col->addWidget(headRow);
+  auto* body = new CommText(
+      asText(json::at(c, "body")), luxFont(12.5), [](const Lux& l) { return l.muted(); }, 1.45, 3);
+  col->addWidget(body);
+  if (!everyone && total > 0) {
+    auto* bar = new crm_lux::LuxBar(asText(json::at(c, "audience_label")), double(sent) / double(total),
+                                    lxFmt(double(sent)) + u'/' + lxFmt(double(total)), look.color);
+    bar->setObjectName(QStringLiteral("campBar"));
+    col->addWidget(bar);
+    if (failed >= 1) {
+      auto* line = new CommText(
+          lxFmt(double(failed)) + QStringLiteral(" জনের ফোনে পৌঁছায়নি (অ্যাপ মুছে ফেলা / পুরনো ফোন)"),
+          luxFont(11.5), [](const Lux& l) { return l.red(); });
+      line->setObjectName(QStringLiteral("campFailed"));
+      col->addWidget(line);
+    }
+  }
+  QBoxLayout* minis = nullptr;
+  QWidget* miniRow = historyBox(&minis, false, 0);
+  miniRow->setObjectName(QStringLiteral("campChips"));
+  if (everyone)
+    minis->addWidget(commMini(QStringLiteral("যাবে"),
+                              QStringLiteral("সবার ফোনে (") + lxFmt(double(total)) + u')', lux.blue()));
+  minis->addWidget(commMini(QStringLiteral("খুলেছেন"), opensText(c), lux.green()));
+  if (story > 0)
+    minis->addWidget(commMini(QStringLiteral("গল্প"), u'#' + toBn(QString::number(story)), lux.amber()));
+  minis->addStretch(1);
+  col->addWidget(miniRow);
+  col->addWidget(new CommText(asText(json::at(c, "created_by_name")) + QStringLiteral(" · ") +
+                                  crm_lux::lxWhen(json::at(c, "created_at")),
+                              luxFont(11.5), [](const Lux& l) { return l.muted(); }));
+  auto* panel = new crm_lux::LuxPanel(box, crm_lux::LuxPanel::usualPadding(), look.color);
+  panel->setObjectName(QStringLiteral("campCard"));
+  return panel;
+}
+
+QWidget* _NotifyHistoryTab::content() {
+  const Lux lux = Lux::now();
+  QPointer<_NotifyHistoryTab> self(this);
+  QList<QWidget*> items;
+  auto* log = new CommLinkCard(
+      QStringLiteral("receipt_long"), QStringLiteral("স্বয়ংক্রিয় নোটিফিকেশনের লগ"),
+      QStringLiteral("শেষ ৩০ দিনে কাকে কখন কোন নোটিফিকেশন গেছে — পাঠকের নামে চাপ দিলে পাঠক CRM-এর প্রোফাইল।"),
+      lux.gold(), QStringLiteral("খুলুন"), [self]() {
+        if (Navigator* nav = self ? Navigator::of(self) : nullptr) nav->open(new NotifyLogScreen({}, {}, 0));
+      });
+  log->setObjectName(QStringLiteral("logLink"));
+  items << log;
+  items << new crm_lux::LuxTitle(
+      QStringLiteral("হাতে পাঠানো"),
+      QStringLiteral("নতুন পাঠান ট্যাব থেকে যা গেছে · খোলা = নোটিফিকেশনে চেপে অ্যাপে এসেছেন"));
+  if (campaigns_.isEmpty()) {
+    auto* empty = new crm_lux::LuxEmpty(kNothing);
+    empty->setObjectName(QStringLiteral("historyEmpty"));
+    items << empty;
+  }
+  for (const Json& c : campaigns_) items << _camp(c);
+  if (!old_.isEmpty()) {
+    items << new HistoryFoldHeader(
+        QStringLiteral("পুরনো ব্যবস্থায় পাঠানো (") + toBn(QString::number(old_.size())) + u')', unfolded_,
+        [self]() {
+          if (self) self->setUnfolded(!self->isUnfolded());
+        });
+    if (unfolded_)
+      for (const Json& raw : old_) {
+        const Json o = raw.is_object() ? raw : Json::object();
+        QBoxLayout* col = nullptr;
+        QWidget* box = historyBox(&col, true, 4);
+        col->addWidget(new CommText(asText(json::at(o, "title")), luxFont(13, 800),
+                                    [](const Lux& l) { return l.ink(); }));
+        col->addWidget(new CommText(
+            asText(json::at(o, "body")), luxFont(12), [](const Lux& l) { return l.muted(); }, 1.4, 2));
+        col->addWidget(new CommText(asText(json::at(o, "created_by_name")) + QStringLiteral(" · ") +
+                                        crm_lux::lxWhen(json::at(o, "created_at")) + QStringLiteral(" · ") +
+                                        lxFmt(double(lxN(json::at(o, "sent")))) + u'/' +
+                                        lxFmt(double(lxN(json::at(o, "total")))),
+                                    luxFont(11), [](const Lux& l) { return l.muted(); }));
+        auto* panel = new crm_lux::LuxPanel(box, QMargins(14, 12, 14, 12), lux.line());
+        panel->setObjectName(QStringLiteral("oldSend"));
+        items << panel;
+      }
+  }
+  ScrollList* list = commList(items, [self]() { return historyReload(self); });
+  list->setObjectName(QStringLiteral("historyList"));
+  return list;
+}

@@ -1,0 +1,392 @@
+#include "admin_referral_detail_screen.h"
+
+#include <QDate>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/bn_text.h"
+#include "core/referral_text.h"
+#include "core/ui/busy_arc.h"
+#include "core/ui/layouts.h"
+#include "core/ui/messenger.h"
+#include "core/ui/overlay.h"
+#include "core/ui/page_guard.h"
+#include "core/ui/scroll_list.h"
+#include "screens/crm/crm_screen.h"
+#include "screens/programmes/add_referral_sheet.h"
+#include "screens/programmes/referral_admin_text.h"
+#include "services/referral_api.h"
+#include "theme/app_theme.h"
+#include "widgets/colour_label.h"
+#include "widgets/lux/lux_kit.h"
+#include "widgets/lux/lux_page_parts.h"
+#include "widgets/lux/lux_ui.h"
+
+namespace {
+
+QLabel* refDetailLabel(const QString& text, double size, int weight, const QColor& colour, bool wrap = true,
+                       const char* name = nullptr) {
+  QLabel* l = colourLabel(text, luxTextFont(size, weight), colour, wrap);
+  if (name) l->setObjectName(QString::fromLatin1(name));
+  return l;
+}
+
+QPushButton* refDetailButton(const QString& text, const QColor& colour, const char* name,
+                             bool filled = false) {
+  auto* b = new QPushButton(text);
+  b->setObjectName(QString::fromLatin1(name));
+  b->setCursor(Qt::PointingHandCursor);
+  b->setFont(luxTextFont(14, 700));
+  b->setStyleSheet(
+      filled ? QStringLiteral("QPushButton{color:white;border:none;border-radius:10px;background:%1;"
+                              "padding:8px 18px}")
+                   .arg(refCssColour(colour))
+             : QStringLiteral("QPushButton{color:%1;border:none;background:transparent;padding:6px 10px}")
+                   .arg(refCssColour(colour)));
+  return b;
+}
+
+QWidget* refDetailField(const LuxColors& c, const QString& label, QWidget* field) {
+  auto* box = new QWidget;
+  auto* l = new QVBoxLayout(box);
+  l->setContentsMargins(0, 0, 0, 0);
+  l->setSpacing(4);
+  l->addWidget(refDetailLabel(label, 12, 600, c.textMuted()));
+  l->addWidget(field);
+  return box;
+}
+
+}  // namespace
+
+AdminReferralDetailScreen::AdminReferralDetailScreen(qint64 id, QString name, double rate)
+    : id_(id), name_(std::move(name)), rate_(rate) {
+  setObjectName(QStringLiteral("AdminReferralDetailScreen"));
+  const LuxColors c = LuxColors::current();
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, c.bg());
+  setPalette(pal);
+  auto* root = new QVBoxLayout(this);
+  root->setContentsMargins(0, 0, 0, 0);
+  root->setSpacing(0);
+  auto* bar = new QWidget;
+  auto* bl = new QHBoxLayout(bar);
+  bl->setContentsMargins(12, 8, 12, 8);
+  bl->setSpacing(10);
+  bl->addWidget(luxBackButton(c, this, QStringLiteral("arrow_back")));
+  bl->addWidget(refDetailLabel(name_, 18, 700, c.text(), false, "pageTitle"), 1);
+  LuxIconButtonOptions ro;
+  ro.tooltip = QStringLiteral("রিফ্রেশ");
+  auto* reload = new LuxIconButton(
+      c, QStringLiteral("refresh"), [this]() { _load(); }, ro);
+  reload->setObjectName(QStringLiteral("refreshButton"));
+  bl->addWidget(reload);
+  root->addWidget(bar);
+
+  auto* row = new QHBoxLayout;
+  auto* column = new QWidget;
+  column->setMaximumWidth(kMaxWidth);
+  auto* col = new QVBoxLayout(column);
+  col->setContentsMargins(0, 0, 0, 0);
+  row->addWidget(column, 1);
+  root->addLayout(row, 1);
+  list_ = new ScrollList;
+  list_->setObjectName(QStringLiteral("detailList"));
+  list_->setIndicatorColour(c.accent());
+  list_->setOnRefresh([this]() { return _load(); });
+  auto* bodyBox = new QWidget;
+  body_ = new QVBoxLayout(bodyBox);
+  body_->setContentsMargins(16, 12, 16, 90);  // room for the floating button
+  body_->setSpacing(10);
+  list_->addWidget(bodyBox);
+  col->addWidget(list_);
+
+  auto* add = new QPushButton(QStringLiteral("＋  আরও যোগ"), this);
+  add->setObjectName(QStringLiteral("addMoreButton"));
+  add->setCursor(Qt::PointingHandCursor);
+  add->setFont(luxTextFont(15, 700));
+  add->setStyleSheet(QStringLiteral("QPushButton{color:white;border:none;border-radius:18px;background:%1;"
+                                    "padding:12px 22px}")
+                         .arg(refCssColour(c.accent())));
+  connect(add, &QPushButton::clicked, this, [this]() { _add(); });
+  addButton_ = add;
+  refresh();
+  placeAddButton();
+  _load();
+}
+
+void AdminReferralDetailScreen::resizeEvent(QResizeEvent* e) {
+  Page::resizeEvent(e);
+  placeAddButton();
+}
+
+void AdminReferralDetailScreen::placeAddButton() {
+  addButton_->adjustSize();
+  addButton_->move(width() - addButton_->width() - 20, height() - addButton_->height() - 20);
+  addButton_->raise();
+}
+
+void AdminReferralDetailScreen::_snack(const QString& text) {
+  if (Messenger* m = Messenger::of(this)) m->show(text);
+}
+
+Json AdminReferralDetailScreen::_sum(const QString& key) const {
+  const Json& p = json::at(json::at(detail_, "summary"), key.toStdString().c_str());
+  return p.is_object() ? p : Json::object();
+}
+
+qint64 AdminReferralDetailScreen::entryCount(const Json& entry) {
+  const Json& n = json::at(entry, "count");
+  return n.is_null() ? 1 : asInt(n);
+}
+
+QString AdminReferralDetailScreen::heading() const {
+  qint64 sum = 0;
+  for (const Json& e : asList(json::at(detail_, "entries"))) sum += entryCount(e);
+  return QStringLiteral("সব রেফারেল (") + toBn(QString::number(sum)) + QStringLiteral(" জন)");
+}
+
+QStringList AdminReferralDetailScreen::nameLines(const Json& entry) {
+  QStringList out;
+  const QString names = asText(json::at(entry, "name"));
+  if (names.trimmed().isEmpty()) return out;
+  for (const QString& line : names.split(u'\n'))
+    if (!line.trimmed().isEmpty()) out << QStringLiteral("• ") + line;
+  return out;
+}
+
+QString AdminReferralDetailScreen::dateLine(const Json& entry) {
+  QString out = refDay(asText(json::at(entry, "date")));
+  const QString note = asText(json::at(entry, "note"));
+  if (!note.isEmpty()) out += QStringLiteral(" · ") + note;
+  return out;
+}
+
+QWidget* AdminReferralDetailScreen::_mini(const QString& label, const Json& period) {
+  const LuxColors c = LuxColors::current();
+  auto* tile = new LuxTintBox(c.surface(), c.border(), 14);
+  tile->setObjectName(QStringLiteral("periodTile"));
+  auto* l = new QVBoxLayout(tile);
+  l->setContentsMargins(10, 10, 10, 10);
+  l->setSpacing(2);
+  l->addWidget(refDetailLabel(label, 11.5, 600, c.textMuted()));
+  l->addWidget(refDetailLabel(toBn(QString::number(asInt(json::at(period, "count")))) + QStringLiteral(" জন"),
+                              16, 800, c.text(), false, "tileCount"));
+  QLabel* money =
+      refDetailLabel(refMoney(asDouble(json::at(period, "amount"))), 13, 700, c.green(), false, "tileMoney");
+  money->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  l->addWidget(money);
+  return tile;
+}
+
+QWidget* AdminReferralDetailScreen::entryCard(const Json& entry) {
+  const LuxColors c = LuxColors::current();
+  auto* card = new LuxTintBox(c.surface(), c.border(), 14);
+  card->setObjectName(QStringLiteral("entryCard"));
+  auto* row = new QHBoxLayout(card);
+  row->setContentsMargins(14, 12, 10, 12);
+  auto* left = new QVBoxLayout;
+  left->setSpacing(3);
+  left->addWidget(refDetailLabel(toBn(QString::number(entryCount(entry))) + QStringLiteral(" জন × ") +
+                                     refMoney(asDouble(json::at(entry, "per_person"))),
+                                 14, 700, c.text(), true, "entryLine"));
+  for (const QString& line : nameLines(entry))
+    left->addWidget(refDetailLabel(line, 13, 400, c.textSoft(), true, "nameLine"));
+  left->addWidget(refDetailLabel(dateLine(entry), 11.5, 400, c.textMuted(), true, "dateLine"));
+  row->addLayout(left, 1);
+  row->addWidget(
+      refDetailLabel(refMoney(asDouble(json::at(entry, "amount"))), 15, 800, c.green(), false, "entryMoney"),
+      0, Qt::AlignVCenter);
+  QPointer<AdminReferralDetailScreen> self(this);
+  QPushButton* edit = refDetailButton(QStringLiteral("✎"), c.accentText(), "editEntry");
+  connect(edit, &QPushButton::clicked, this, [self, entry]() {
+    if (self) self->_edit(entry);
+  });
+  row->addWidget(edit, 0, Qt::AlignVCenter);
+  QPushButton* del = refDetailButton(QStringLiteral("🗑"), QColor(0xE5, 0x48, 0x4D), "deleteEntry");
+  connect(del, &QPushButton::clicked, this, [self, entry]() {
+    if (self) self->_delete(entry);
+  });
+  row->addWidget(del, 0, Qt::AlignVCenter);
+  return card;
+}
+
+void AdminReferralDetailScreen::refresh() {
+  const LuxColors c = LuxColors::current();
+  clearLayout(body_);
+  if (loading_ && !applied_) {
+    auto* spin = new QWidget;
+    spin->setObjectName(QStringLiteral("detailSpinner"));
+    auto* sl = new QVBoxLayout(spin);
+    sl->setContentsMargins(0, 60, 0, 60);
+    sl->addWidget(new BusyArc(c.accent(), 2.5, 26), 0, Qt::AlignCenter);
+    body_->addWidget(spin);
+    return;
+  }
+  if (error_) {
+    QLabel* text = refDetailLabel(*error_, 14, 500, c.text(), true, "errorText");
+    text->setAlignment(Qt::AlignCenter);
+    body_->addWidget(text);
+    QPushButton* retry = refDetailButton(QStringLiteral("আবার চেষ্টা"), c.accent(), "retryButton", true);
+    connect(retry, &QPushButton::clicked, this, [this]() { _load(); });
+    body_->addWidget(retry, 0, Qt::AlignHCenter);
+    return;
+  }
+  auto* tiles = new QHBoxLayout;
+  tiles->setSpacing(8);
+  tiles->addWidget(_mini(QStringLiteral("এই সপ্তাহ"), _sum(QStringLiteral("week"))), 1);
+  tiles->addWidget(_mini(QStringLiteral("এই মাস"), _sum(QStringLiteral("month"))), 1);
+  tiles->addWidget(_mini(QStringLiteral("এই বছর"), _sum(QStringLiteral("year"))), 1);
+  tiles->addWidget(_mini(QStringLiteral("মোট"), _sum(QStringLiteral("all"))), 1);
+  body_->addLayout(tiles);
+  body_->addWidget(refDetailLabel(heading(), 15, 800, c.text(), false, "entriesHeading"));
+  const Json& entries = asList(json::at(detail_, "entries"));
+  if (entries.empty())
+    body_->addWidget(
+        refDetailLabel(QStringLiteral("এখনো কোনো এন্ট্রি নেই"), 13.5, 500, c.textMuted(), true, "noEntries"));
+  for (const Json& e : entries) body_->addWidget(entryCard(e.is_object() ? e : Json::object()));
+}
+
+QCoro::Task<> AdminReferralDetailScreen::_load() {
+  const PageGuard guard(this);
+  loading_ = true;
+  error_.reset();
+  refresh();
+  const ApiReply reply = co_await ReferralApi::getWriter(id_);
+  if (!guard) co_return;
+  loading_ = false;
+  if (reply.success()) {
+    detail_ = reply.data;
+    applied_ = true;
+    const Json& rate = reply["default_amount"];
+    if (!rate.is_null()) rate_ = asDouble(rate);
+  } else {
+    const QString message = reply.message();
+    error_ = message.isEmpty() ? kLoadFailed : message;
+  }
+  refresh();
+}
+
+QCoro::Task<> AdminReferralDetailScreen::_edit(Json entry) {
+  const LuxColors c = LuxColors::current();
+  auto* box = new QWidget;
+  box->setObjectName(QStringLiteral("editDialog"));
+  auto* l = new QVBoxLayout(box);
+  l->setContentsMargins(20, 18, 20, 14);
+  l->setSpacing(10);
+  l->addWidget(refDetailLabel(QStringLiteral("এন্ট্রি সম্পাদনা"), 16, 700, c.text()));
+  const Json& countJson = json::at(entry, "count");
+  auto* count = new QLineEdit(countJson.is_null() ? QStringLiteral("1") : asText(countJson));
+  count->setObjectName(QStringLiteral("editCount"));
+  count->setInputMethodHints(Qt::ImhDigitsOnly);
+  count->setStyleSheet(_dec("QLineEdit"));
+  l->addWidget(refDetailField(c, QStringLiteral("মোট কতজন এসেছেন (সংখ্যা)"), count));
+  auto* names = new QPlainTextEdit(asText(json::at(entry, "name")));
+  names->setObjectName(QStringLiteral("editNames"));
+  names->setStyleSheet(_dec("QPlainTextEdit"));
+  const int lineH = int(QFontMetricsF(names->font()).lineSpacing());
+  names->setMinimumHeight(lineH * 2 + 20);
+  names->setMaximumHeight(lineH * 6 + 20);
+  l->addWidget(refDetailField(c, QStringLiteral("যাঁদের নাম (প্রতি লাইনে একজন, ঐচ্ছিক)"), names));
+  auto* amount = new QLineEdit(refadmin::_numText(asDouble(json::at(entry, "amount"))));
+  amount->setObjectName(QStringLiteral("editAmount"));
+  amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+  amount->setStyleSheet(_dec("QLineEdit"));
+  l->addWidget(refDetailField(c, QStringLiteral("এই এন্ট্রির মোট টাকা (৳)"), amount));
+  auto date = std::make_shared<QDate>(
+      QDate::fromString(asText(json::at(entry, "date")), QStringLiteral("yyyy-MM-dd")));
+  if (!date->isValid()) *date = crmToday();
+  auto* dateButton = new QPushButton(refDay(_ymd(*date)));
+  dateButton->setObjectName(QStringLiteral("editDate"));
+  dateButton->setStyleSheet(_dec("QPushButton") + QStringLiteral("QPushButton{text-align:left;}"));
+  l->addWidget(refDetailField(c, QStringLiteral("তারিখ"), dateButton));
+  auto* note = new QLineEdit(asText(json::at(entry, "note")));
+  note->setObjectName(QStringLiteral("editNote"));
+  note->setStyleSheet(_dec("QLineEdit"));
+  l->addWidget(refDetailField(c, QStringLiteral("নোট (ঐচ্ছিক)"), note));
+  auto* problem = refDetailLabel(QString(), 12.5, 600, QColor(0xE5, 0x48, 0x4D), true, "editProblem");
+  problem->hide();
+  l->addWidget(problem);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  QPushButton* cancel = refDetailButton(QStringLiteral("বাতিল"), c.textMuted(), "dialogCancel");
+  QPushButton* save = refDetailButton(QStringLiteral("সংরক্ষণ"), c.accent(), "dialogSave", true);
+  buttons->addWidget(cancel);
+  buttons->addWidget(save);
+  l->addLayout(buttons);
+  QPointer<QWidget> boxPtr(box);
+  connect(dateButton, &QPushButton::clicked, box, [boxPtr, date, dateButton]() -> void {
+    [](QPointer<QWidget> b, std::shared_ptr<QDate> d, QPushButton* button) -> QCoro::Task<> {
+      const QDate today = crmToday();
+      const QDate first(2024, 1, 1);
+      const QDate start = *d < first ? first : *d > today ? today : *d;
+      const std::optional<QDate> picked = co_await pickDate(b, start, first, today);
+      if (!b || !picked) co_return;
+      *d = *picked;
+      button->setText(refDay(_ymd(*d)));
+    }(boxPtr, date, dateButton);
+  });
+  // A count below 1 is refused inside the dialog, which keeps what was typed.
+  auto countValue = std::make_shared<qint64>(0);
+  struct Typed {
+    QString names, amount, note;
+  };
+  auto typed = std::make_shared<Typed>();
+  connect(cancel, &QPushButton::clicked, box, [box]() { OverlayHost::close(box, false); });
+  connect(save, &QPushButton::clicked, box, [box, count, problem, countValue, typed, names, amount, note]() {
+    bool ok = false;
+    const qint64 n = refadmin::_enDigits(count->text()).toLongLong(&ok);
+    if (!ok || n < 1) {
+      problem->setText(kCountTooLow);
+      problem->show();
+      return;
+    }
+    *countValue = n;
+    *typed = {names->toPlainText(), amount->text(), note->text()};
+    OverlayHost::close(box, true);
+  });
+  const PageGuard guard(this);
+  const QVariant answer = co_await showAppDialog(this, box);
+  if (!guard || !answer.toBool()) co_return;
+  ReferralApi::UpdateArgs args;
+  args.id = asInt(json::at(entry, "id"));
+  args.referredName = typed->names.trimmed();
+  args.peopleCount = *countValue;
+  args.amount = refadmin::_enDigits(typed->amount);
+  args.date = _ymd(*date);
+  args.note = typed->note.trimmed();
+  const ApiReply r = co_await ReferralApi::update(std::move(args));
+  if (!guard) co_return;
+  const QString message = r.message();
+  _snack(!message.isEmpty() ? message
+         : r.success()      ? QStringLiteral("আপডেট হয়েছে।")
+                            : QStringLiteral("আপডেট করা যায়নি।"));
+  if (r.success()) co_await _load();
+}
+
+QCoro::Task<> AdminReferralDetailScreen::_delete(Json entry) {
+  const PageGuard guard(this);
+  const bool ok = co_await askConfirm(this, QStringLiteral("এন্ট্রি মুছবেন?"),
+                                      u'"' + asText(json::at(entry, "name")) + QStringLiteral("\" — ") +
+                                          refMoney(asDouble(json::at(entry, "amount"))) +
+                                          QStringLiteral("\nএটা মুছলে লেখকের হিসাব থেকেও বাদ যাবে।"),
+                                      QStringLiteral("মুছুন"), QStringLiteral("না"), true);
+  if (!guard || !ok) co_return;
+  const ApiReply r = co_await ReferralApi::deleteEntry(asInt(json::at(entry, "id")));
+  if (!guard) co_return;
+  _snack(r.message());
+  if (r.success()) co_await _load();
+}
+
+QCoro::Task<> AdminReferralDetailScreen::_add() {
+  const PageGuard guard(this);
+  Json writer = json::at(detail_, "writer");
+  if (!writer.is_object()) writer = Json{{"id", id_}, {"name", name_.toStdString()}};
+  const bool added = co_await showAddReferralSheet(this, rate_, writer);
+  if (!guard || !added) co_return;
+  co_await _load();
+}

@@ -1,0 +1,273 @@
+// The add-referral sheet driven like an admin against the fake service: names that set the count
+// until the count is typed, the total line, the checks in their order (non-finite amounts refused),
+// what an add sends and what its reply says, one send per tap, the fixed writer, searches of which
+// only the newest counts, and closing mid-add.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "core/ui/messenger.h"
+#include "core/ui/navigator.h"
+#include "core/ui/overlay.h"
+#include "core/ui/page.h"
+#include "fake_service/fake_service.h"
+#include "screens/crm/crm_screen.h"
+#include "screens/programmes/add_referral_sheet.h"
+#include "services/net_client.h"
+#include "services/session.h"
+#include "support/render.h"
+#include "support/test_support.h"
+#include "theme/app_theme.h"
+#include "vellumo_app.h"
+
+namespace {
+
+QString r8(const char* s) { return QString::fromUtf8(s); }
+
+FakeResponse sheetReply(const Json& j, int delayMs = 0) {
+  FakeResponse f = FakeResponse::json(QByteArray::fromStdString(j.dump()));
+  f.delayMs = delayMs;
+  return f;
+}
+
+const Json kWriter = {{"id", 7}, {"name", "সুমন চৌধুরী"}, {"email", "suman@example.com"}};
+
+class AddReferralSheetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
+    sessionToken = QStringLiteral("tok");
+    sessionUser = SessionUser(Json{{"id", 9}, {"role", "admin"}});
+    serve({});
+    app.resize(760, 1000);
+    app.show();
+    app.navigator()->replaceAll(new Page, Navigator::Transition::None);
+    testsupport::settle();
+  }
+  void TearDown() override {
+    while (app.overlays()->topContent()) app.overlays()->dismissTop();
+    testsupport::settleAndReap();
+    NetClient::resetTransportForTests();
+    sessionToken.reset();
+    sessionUser.reset();
+    ThemeNotifier::isDarkMode.set(false);
+  }
+  void serve(std::map<std::string, Json> replies, std::map<std::string, int> delays = {}) {
+    replies_ = std::move(replies);
+    delays_ = std::move(delays);
+    fake.fallback([this](const FakeRequest& r) {
+      const Json body = r.jsonBody();
+      const std::string action = body.value("action", std::string());
+      // A search may be told apart by its text.
+      const std::string keyed = action + ":" + body.value("q", std::string("-"));
+      const std::string key = replies_.count(keyed) ? keyed : action;
+      const Json reply = replies_.count(key) ? replies_[key] : Json{{"success", true}};
+      return sheetReply(reply, delays_.count(key) ? delays_[key] : 0);
+    });
+  }
+  QList<Json> sentOf(const char* action) const {
+    QList<Json> out;
+    for (const FakeRequest& r : fake.requestsTo(QStringLiteral("referral_admin.php")))
+      if (r.jsonBody().value("action", std::string()) == action) out << r.jsonBody();
+    return out;
+  }
+  _AddReferralSheet* openSheet(double rate, std::optional<Json> writer) {
+    result = std::make_shared<testsupport::Box<bool>>();
+    testsupport::storeInto<bool>(showAddReferralSheet(app.navigator()->top(), rate, std::move(writer)),
+                                 result);
+    testsupport::settle();
+    sheet = app.findChild<_AddReferralSheet*>();
+    return sheet;
+  }
+  QString snack() { return app.messenger()->isShowing() ? app.messenger()->currentText() : QString(); }
+  void tapAdd() {
+    QTest::mouseClick(sheet->addButton(), Qt::LeftButton);
+    testsupport::settle();
+  }
+
+  testsupport::Isolation iso;
+  FakeService fake;
+  std::map<std::string, Json> replies_;
+  std::map<std::string, int> delays_;
+  VellumoApp app;
+  QPointer<_AddReferralSheet> sheet;
+  std::shared_ptr<testsupport::Box<bool>> result;
+};
+
+TEST_F(AddReferralSheetTest, NamesSetTheCountUntilItIsTyped) {
+  EXPECT_EQ(_AddReferralSheet::splitNames(r8("রুমা, তানভীর;নীলা\nসাদিয়া، করিম\n ,\n")),
+            (QStringList{r8("রুমা"), r8("তানভীর"), r8("নীলা"), r8("সাদিয়া"), r8("করিম")}));
+  openSheet(50.0, kWriter);
+  EXPECT_EQ(sheet->amountField()->text(), QStringLiteral("50"));
+  EXPECT_EQ(sheet->preview()->text(), _AddReferralSheet::kPreviewHint);
+  sheet->namesField()->setPlainText(r8("রুমা, তানভীর;নীলা\nসাদিয়া، করিম"));
+  EXPECT_EQ(sheet->countField()->text(), QStringLiteral("5"));
+  EXPECT_EQ(sheet->preview()->text(), r8("৫ জন × ৳ ৫০ = ৳ ২৫০ যোগ হবে"));
+  sheet->namesField()->clear();
+  EXPECT_EQ(sheet->countField()->text(), QString());
+  EXPECT_EQ(sheet->preview()->text(), _AddReferralSheet::kPreviewHint);
+  // A count typed by hand stays, also when the names go.
+  sheet->countField()->setFocus();
+  testsupport::typeText(sheet->countField(), r8("৩"));
+  EXPECT_TRUE(sheet->manualCount());
+  EXPECT_EQ(sheet->_countValue(), 3);
+  sheet->namesField()->setPlainText(r8("এক\nদুই"));
+  EXPECT_EQ(sheet->countField()->text(), r8("৩"));
+  sheet->namesField()->clear();
+  EXPECT_EQ(sheet->countField()->text(), r8("৩"));
+  sheet->amountField()->setText(r8("১২.৫"));
+  EXPECT_EQ(sheet->preview()->text(), r8("৩ জন × ৳ ১২.৫০ = ৳ ৩৭.৫০ যোগ হবে"));
+  // A rate of 0 leaves the amount empty.
+  app.overlays()->dismissTop();
+  testsupport::settleAndReap();
+  openSheet(0, kWriter);
+  EXPECT_EQ(sheet->amountField()->text(), QString());
+}
+
+TEST_F(AddReferralSheetTest, TheChecksGoWriterCountAmountAndNoNumberThatIsNotFinite) {
+  const struct {
+    bool writer;
+    const char* count;
+    const char* amount;
+    const char* said;
+  } cases[] = {
+      {false, "", "", "আগে লেখক বাছুন।"},
+      {true, "", "50", "কতজন এসেছেন সেই সংখ্যা লিখুন (অন্তত ১)।"},
+      {true, "0", "50", "কতজন এসেছেন সেই সংখ্যা লিখুন (অন্তত ১)।"},
+      {true, "x", "50", "কতজন এসেছেন সেই সংখ্যা লিখুন (অন্তত ১)।"},
+      {true, "2", "", "টাকার সংখ্যা লিখুন।"},
+      {true, "2", "abc", "টাকার সংখ্যা লিখুন।"},
+      {true, "2", "inf", "টাকার সংখ্যা লিখুন।"},
+      {true, "2", "-inf", "টাকার সংখ্যা লিখুন।"},
+      {true, "2", "nan", "টাকার সংখ্যা লিখুন।"},
+  };
+  serve({{"search_writers", Json{{"success", true}, {"writers", Json::array()}}}});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.count) + "/" + c.amount);
+    openSheet(0, c.writer ? std::optional<Json>(kWriter) : std::nullopt);
+    sheet->countField()->setText(r8(c.count));
+    sheet->amountField()->setText(r8(c.amount));
+    // The total line never shows a number that is not finite.
+    EXPECT_FALSE(sheet->preview()->text().contains(QStringLiteral("inf")));
+    tapAdd();
+    EXPECT_EQ(snack(), r8(c.said));
+    app.messenger()->hideCurrent();
+    app.overlays()->dismissTop();
+    testsupport::settleAndReap();
+  }
+  EXPECT_TRUE(sentOf("add").isEmpty());
+}
+
+TEST_F(AddReferralSheetTest, AnAddSendsItsFieldsOnceAndTellsTheSkippedNames) {
+  serve({{"add", Json{{"success", false}}}}, {{"add", 200}});
+  openSheet(50, kWriter);
+  EXPECT_FALSE(sheet->findChild<QWidget*>(QStringLiteral("changeWriter")));
+  EXPECT_FALSE(sheet->searchField()->isVisible());
+  sheet->namesField()->setPlainText(r8(" রুমা \nতানভীর"));
+  sheet->amountField()->setText(r8("৳ ১,২০০"));
+  sheet->noteField()->setText(r8("  বইমেলা  "));
+  tapAdd();
+  tapAdd();  // a second tap while the first runs sends nothing
+  EXPECT_TRUE(sheet->isSaving());
+  EXPECT_FALSE(sheet->addButton()->isEnabled());
+  ASSERT_TRUE(testsupport::pumpUntil([this]() { return snack() == r8("যোগ করা যায়নি।"); }));
+  ASSERT_EQ(sentOf("add").size(), 1);
+  EXPECT_EQ(sentOf("add")[0], (Json{{"token", "tok"},
+                                    {"action", "add"},
+                                    {"referrer_id", 7},
+                                    {"names", Json::array({"রুমা", "তানভীর"})},
+                                    {"people_count", 2},
+                                    {"amount", "1200"},
+                                    {"date", _ymd(crmToday()).toStdString()},
+                                    {"note", "বইমেলা"}}));
+  EXPECT_FALSE(result->done);
+  EXPECT_EQ(sheet->namesField()->toPlainText(), r8(" রুমা \nতানভীর"));
+  app.messenger()->hideCurrent();
+  serve({{"add",
+          Json{{"success", true}, {"message", "যোগ হয়েছে।"}, {"skipped", Json::array({"রুমা", "তানভীর"})}}}});
+  tapAdd();
+  ASSERT_TRUE(testsupport::pumpUntil([this]() { return result->done; }));
+  EXPECT_TRUE(*result->value);
+  EXPECT_EQ(snack(), r8("যোগ হয়েছে। (আগে থেকেই ছিলেন: রুমা, তানভীর)"));
+  // A fixed writer never searches.
+  EXPECT_TRUE(sentOf("search_writers").isEmpty());
+}
+
+TEST_F(AddReferralSheetTest, OnlyTheNewestSearchFillsTheList) {
+  serve({{"search_writers:", Json{{"success", true}, {"writers", Json::array({kWriter})}}},
+         {"search_writers:র",
+          Json{{"success", true}, {"writers", Json::array({{{"id", 1}, {"name", "পুরনো"}}})}}},
+         {"search_writers:রু",
+          Json{{"success", true}, {"writers", Json::array({{{"id", 2}, {"name", "রুমা"}}})}}}},
+        {{"search_writers:র", 400}});
+  openSheet(50, std::nullopt);
+  ASSERT_TRUE(
+      testsupport::pumpUntil([this]() { return sheet->writers().size() == 1 && !sheet->isSearching(); }));
+  EXPECT_EQ(sentOf("search_writers")[0]["q"], Json(""));
+  sheet->searchField()->setText(r8("র"));
+  sheet->searchField()->setText(r8("রু "));
+  ASSERT_TRUE(testsupport::waitForReplies());
+  testsupport::settle();
+  ASSERT_EQ(sentOf("search_writers").size(), 3);
+  EXPECT_EQ(sentOf("search_writers")[2]["q"], Json("রু"));
+  ASSERT_EQ(sheet->writers().size(), 1);
+  EXPECT_EQ(sheet->writers()[0]["name"], Json("রুমা"));
+  // A row chooses; "বদলান" brings the search back with its text, without a new search.
+  auto* row = sheet->findChild<QPushButton*>(QStringLiteral("writerRow"));
+  ASSERT_TRUE(row);
+  QTest::mouseClick(row, Qt::LeftButton);
+  testsupport::settle();
+  ASSERT_TRUE(sheet->writer());
+  EXPECT_EQ((*sheet->writer())["id"], Json(2));
+  auto* change = sheet->findChild<QPushButton*>(QStringLiteral("changeWriter"));
+  ASSERT_TRUE(change);
+  QTest::mouseClick(change, Qt::LeftButton);
+  testsupport::settle();
+  EXPECT_FALSE(sheet->writer());
+  EXPECT_EQ(sheet->searchField()->text(), r8("রু "));
+  EXPECT_EQ(sentOf("search_writers").size(), 3);
+  // A failed search shows the empty list's line.
+  serve({{"search_writers", Json{{"success", false}, {"message", "না"}}}});
+  sheet->searchField()->setText(QStringLiteral("zz"));
+  ASSERT_TRUE(testsupport::pumpUntil([this]() { return !sheet->isSearching(); }));
+  testsupport::settle();
+  EXPECT_TRUE(sheet->writers().isEmpty());
+  EXPECT_TRUE(sheet->findChild<QLabel*>(QStringLiteral("noWriter")));
+  EXPECT_FALSE(app.messenger()->isShowing());
+}
+
+TEST_F(AddReferralSheetTest, ClosingMidAddTouchesNothing) {
+  serve({{"add", Json{{"success", true}, {"message", "দেরিতে"}}}}, {{"add", 300}});
+  openSheet(50, kWriter);
+  sheet->countField()->setText(QStringLiteral("2"));
+  tapAdd();
+  ASSERT_TRUE(testsupport::pumpUntil([this]() { return sentOf("add").size() == 1; }));
+  app.overlays()->dismissTop();
+  testsupport::settleAndReap();
+  ASSERT_TRUE(result->done);
+  EXPECT_FALSE(*result->value);
+  EXPECT_FALSE(sheet);
+  ASSERT_TRUE(testsupport::waitForReplies());
+  testsupport::settle();
+  EXPECT_FALSE(app.messenger()->isShowing());
+}
+
+TEST_F(AddReferralSheetTest, RendersLightAndDark) {
+  serve({{"search_writers",
+          Json{{"success", true}, {"writers", Json::array({kWriter, {{"id", 3}, {"name", "নাসরিন হক"}}})}}}});
+  for (bool dark : {false, true}) {
+    ThemeNotifier::isDarkMode.set(dark);
+    openSheet(50, std::nullopt);
+    ASSERT_TRUE(testsupport::pumpUntil([this]() { return sheet->writers().size() == 2; }));
+    sheet->namesField()->setPlainText(r8("রুমা\nতানভীর\nনীলা"));
+    testsupport::settle();
+    testsupport::renderToPng(&app, QStringLiteral("add_referral_sheet_%1").arg(dark ? "dark" : "light"));
+    app.overlays()->dismissTop();
+    testsupport::settleAndReap();
+  }
+}
+
+}  // namespace
