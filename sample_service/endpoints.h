@@ -46,6 +46,8 @@ SampleReply deleteComment(SampleContext& ctx, const Json& body);
 Json storyComments(SampleContext& ctx, qint64 storyId);
 void addRatingFields(SampleContext& ctx, Json& story, qint64 userId);
 void resetCommentState();
+// The reason given when the comment was deleted in this run (empty: none, or not deleted).
+QString deletedCommentReason(qint64 commentId);
 SampleReply getWriterProfile(SampleContext& ctx, const Json& body);
 SampleReply toggleFollow(SampleContext& ctx, const Json& body);
 SampleReply toggleSaveStory(SampleContext& ctx, const Json& body);
