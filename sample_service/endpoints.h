@@ -48,6 +48,8 @@ SampleReply deleteComment(SampleContext& ctx, const Json& body);
 Json storyComments(SampleContext& ctx, qint64 storyId);
 void addRatingFields(SampleContext& ctx, Json& story, qint64 userId);
 void resetCommentState();
+// The reason given when the comment was deleted in this run (empty: none, or not deleted).
+QString deletedCommentReason(qint64 commentId);
 SampleReply getWriterProfile(SampleContext& ctx, const Json& body);
 SampleReply toggleFollow(SampleContext& ctx, const Json& body);
 SampleReply toggleSaveStory(SampleContext& ctx, const Json& body);
@@ -153,6 +155,9 @@ SampleReply getStoryReaders(SampleContext& ctx, const Json& body);
 // The revision timer console's stories with their writers (endpoints_revision.cpp); one of them
 // as an episode record for the text editor.
 SampleReply revisionTimer(SampleContext& ctx, const Json& body);
+// The staff's social-media summaries of stories (endpoints_social.cpp): "get" and "save".
+SampleReply socialSummary(SampleContext& ctx, const Json& body);
+void resetSocialState();
 std::optional<Json> revisionTimerEpisode(SampleContext& ctx, qint64 episodeId);
 void resetRevisionState();
 // Keeps a staff correction of a waiting story's text; false for an episode that is not waiting.

@@ -1,5 +1,6 @@
 // Reviews, writer replies and ratings of the story page: the sample comments of data/stories.json
 // with this run's additions and deletions, and each story's rating figures that follow them.
+#include <QDateTime>
 #include <cmath>
 #include <map>
 #include <set>
@@ -13,6 +14,7 @@ namespace {
 struct ReviewState {
   Json added = Json::array();
   std::set<qint64> deleted;
+  std::map<qint64, QString> deleteReasons;             // comment → the reason its remover gave
   std::map<qint64, std::map<qint64, qint64>> ratings;  // story → user → stars given this run
   qint64 nextId = 9001;
 };
@@ -26,6 +28,66 @@ QString nowStamp() {
   return QDateTime::currentDateTimeUtc().addSecs(6 * 3600).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+// Readers' reviews of the demo writer's first book, enough for a second page, some already answered
+// by the writer: generated once from names, lines and stars of our own.
+const Json& moreReviews() {
+  static const Json all = [] {
+    static const char* const kNames[] = {
+        "রুবাইয়া হক",       "",         "শাহরিয়ার কবির", "নুসরাত জাহান", "মাহমুদুল হাসান",
+        "ফারহানা ইয়াসমিন", "অর্ণব সেন", "তাসলিমা আক্তার", "জুবায়ের আলম",  "সাবরিনা চৌধুরী",
+        "ইমরান হোসেন"};
+    static const char* const kLines[] = {
+        "রাবেয়ার চিঠির অংশটা পড়ে চোখে জল এসে গেল।",
+        "গ্রামের বর্ণনা এত জীবন্ত যে মনে হচ্ছিল নিজেই নদীর পাড়ে দাঁড়িয়ে আছি।",
+        "মাঝের দুটো পর্ব একটু ধীর লাগল, তবে শেষটা দারুণ।",
+        "পরের বই কবে আসবে? অপেক্ষা আর সইছে না!",
+        "চরিত্রগুলোর সংলাপ খুব স্বাভাবিক, একদম আমাদের ঘরের মানুষের মতো।",
+        "বানানে কয়েক জায়গায় ভুল চোখে পড়ল, ঠিক করে নিলে ভালো হয়।",
+        "বাবার সঙ্গে মেয়ের শেষ দেখার দৃশ্যটা অনেক দিন মনে থাকবে।",
+        "অডিও সংস্করণ এলে খুব ভালো হতো, বাসে যেতে যেতে শুনতাম।",
+    };
+    static const char* const kAnswers[] = {"আপনার সুন্দর মন্তব্যের জন্য অনেক ধন্যবাদ! পাশে থাকবেন।",
+                                           "এই অংশটা আসলে এভাবে ভেবেছিলাম — নদী এখানে সময়ের মতো বয়ে যায়।"};
+    Json out = Json::array();
+    const QDateTime base = QDateTime(QDate(2026, 12, 18), QTime(22, 30), Qt::UTC);
+    for (int i = 0; i < 22; ++i) {
+      const qint64 id = 7101 + i;
+      const char* name = kNames[i % 11];
+      Json c = Json::object();
+      c["id"] = id;
+      c["story_id"] = 101;
+      c["user_id"] = 400 + i % 11;
+      c["user_name"] = name;
+      c["commenter_name"] = name;
+      c["profile_picture_url"] =
+          i % 4 == 0 ? json::of(QStringLiteral("/static/portraits/a90%1.png").arg(1 + i % 3)) : Json("");
+      c["comment_text"] = kLines[i % 8];
+      c["rating"] = i % 5 == 4 ? 0 : 5 - i % 3;
+      c["is_verified"] = i % 7 == 3;
+      c["created_at"] =
+          json::of(base.addSecs(-qint64(i) * 19 * 3600).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+      out.push_back(c);
+      // Every third one answered, the sixth twice.
+      for (int k = 0; k < (i % 3 == 2 ? (i == 5 ? 2 : 1) : 0); ++k) {
+        Json r = Json::object();
+        r["id"] = 7201 + i * 2 + k;
+        r["story_id"] = 101;
+        r["user_id"] = 2;
+        r["user_name"] = "রাশেদ করিম";
+        r["commenter_name"] = "রাশেদ করিম";
+        r["comment_text"] = kAnswers[k];
+        r["rating"] = 0;
+        r["parent_comment_id"] = id;
+        r["created_at"] = json::of(base.addSecs(-qint64(i) * 19 * 3600 + (k + 1) * 5400)
+                                       .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        out.push_back(r);
+      }
+    }
+    return out;
+  }();
+  return all;
+}
+
 // Every comment of the run, deleted ones left out.
 QList<Json> liveComments(SampleContext& ctx) {
   QList<Json> out;
@@ -36,6 +98,7 @@ QList<Json> liveComments(SampleContext& ctx) {
     out << row;
   };
   for (const Json& c : asList(json::at(ctx.data(QStringLiteral("stories")), "comments"))) take(c);
+  for (const Json& c : moreReviews()) take(c);
   for (const Json& c : reviewState().added) take(c);
   return out;
 }
@@ -55,6 +118,11 @@ std::optional<Json> commentStory(SampleContext& ctx, qint64 id) {
 }  // namespace
 
 void resetCommentState() { reviewState() = ReviewState(); }
+
+QString deletedCommentReason(qint64 commentId) {
+  const auto it = reviewState().deleteReasons.find(commentId);
+  return it == reviewState().deleteReasons.end() ? QString() : it->second;
+}
 
 Json storyComments(SampleContext& ctx, qint64 storyId) {
   Json out = Json::array();
@@ -163,6 +231,7 @@ SampleReply deleteComment(SampleContext& ctx, const Json& body) {
   const bool writer = story && asInt(json::at(*story, "writer_user_id")) == idOf(*user);
   if (!writer && role != QLatin1String("admin") && role != QLatin1String("sub_admin")) return notAllowed();
   reviewState().deleted.insert(id);
+  reviewState().deleteReasons[id] = asText(json::at(body, "reason")).trimmed();
   for (const Json& c : liveComments(ctx))
     if (asInt(json::at(c, "parent_comment_id")) == id) reviewState().deleted.insert(idOf(c));
   Json f = Json::object();

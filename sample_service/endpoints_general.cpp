@@ -294,6 +294,7 @@ void resetGeneralState() {
   resetPayoutsState();
   resetLinesState();
   resetRevisionState();
+  resetSocialState();
   resetPdAuthorState();
   resetRankState();
   resetContestState();

@@ -59,6 +59,7 @@ struct TimerRun {
   std::map<qint64, QString> pauseNotes;                 // episode → reason
   std::map<qint64, bool> returned;                      // episode → back with the reviewer
   std::map<qint64, std::pair<QString, QString>> texts;  // episode → corrected subtitle and text
+  std::vector<Json> testMails;                          // test mails staff sent themselves, newest first
 };
 
 qint64 timerNowSecs() { return Clock::nowMs() / 1000; }
@@ -159,6 +160,169 @@ SampleReply timerList(SampleContext& ctx) {
       Json{{"items", items}, {"summary", summary}, {"now_bd", json::of(timerStamp(timerNowSecs()))}});
 }
 
+// ---- the reminder mail log --------------------------------------------------------------------------
+
+// "২৪ ডিসেম্বর ২০২৬" in Bangladesh time.
+QString mailDate(qint64 secs) {
+  static const char* const kMonths[] = {"জানুয়ারি", "ফেব্রুয়ারি", "মার্চ",     "এপ্রিল",  "মে",     "জুন",
+                                        "জুলাই",    "আগস্ট",     "সেপ্টেম্বর", "অক্টোবর", "নভেম্বর", "ডিসেম্বর"};
+  const QDate d = QDateTime::fromSecsSinceEpoch(secs, Qt::UTC).addSecs(6 * 3600).date();
+  return toBn(qint64(d.day())) + QLatin1Char(' ') + QString::fromUtf8(kMonths[d.month() - 1]) +
+         QLatin1Char(' ') + toBn(qint64(d.year()));
+}
+
+QString mailSubject(bool three, const QString& title) {
+  return three
+             ? QStringLiteral("শেষ সুযোগ: \u201c") + title + QStringLiteral("\u201d ৩ দিন পর মুছে যাবে")
+             : QStringLiteral("মনে করিয়ে দিচ্ছি: \u201c") + title + QStringLiteral("\u201d সংশোধনের অপেক্ষায়");
+}
+
+QString mailBody(bool three, const QString& name, const QString& title, const QString& deadline,
+                 const QString& comment) {
+  QString text = QStringLiteral("প্রিয় ") + name + QStringLiteral(",\n\n");
+  if (three)
+    text += QStringLiteral("আপনার গল্প \u201c") + title + QStringLiteral("\u201d সংশোধনের সময় প্রায় শেষ। ") +
+            deadline + QStringLiteral(" এর মধ্যে সংশোধন করে না পাঠালে পর্বটি নিজে থেকেই মুছে যাবে।\n\n");
+  else
+    text += QStringLiteral("আপনার গল্প \u201c") + title +
+            QStringLiteral("\u201d এক সপ্তাহ ধরে আপনার কাছে সংশোধনের অপেক্ষায় আছে। শেষ দিন: ") + deadline +
+            QStringLiteral("।\n\n");
+  if (!comment.isEmpty()) text += QStringLiteral("রিভিউয়ারের মন্তব্য: ") + comment + QStringLiteral("\n\n");
+  text += QStringLiteral(
+      "লেখকের পাতা থেকে পর্বটি খুলে সংশোধন করুন। কোনো প্রশ্ন থাকলে এই ইমেইলের উত্তর দিন।\n\n"
+      "শুভেচ্ছা,\nভেলুমো সম্পাদনা দল");
+  return text;
+}
+
+struct MailSeed {
+  qint64 episodeId;
+  bool three;
+  qint64 secsAgo;     // when it was logged
+  qint64 openedAgo;   // -1: not opened
+  const char* error;  // non-null: did not go out
+  bool old;           // an old record: no subject or body kept
+};
+
+const MailSeed kMailSeeds[] = {
+    {3005, true, 4 * 3600, -1, nullptr, false},
+    {3001, true, 22 * 3600, 5 * 3600, nullptr, false},
+    {3005, false, 8 * kDay, -1, "প্রাপকের মেইল সার্ভার সাড়া দেয়নি (SMTP 421) — পরে আবার চেষ্টা হবে", false},
+    {3002, false, 2 * kDay + 3 * 3600, 2 * kDay, nullptr, false},
+    {3001, false, 5 * kDay, 4 * kDay + 6 * 3600, nullptr, false},
+    {3004, false, 24 * kDay, -1, nullptr, true},
+    {3006, false, 31 * kDay, -1, "লেখকের প্রোফাইলে ইমেইল ঠিকানা নেই", true},
+};
+
+Json mailRow(SampleContext& ctx, const MailSeed& m) {
+  const TimerEntry* e = timerEntry(m.episodeId);
+  Json story = Json::object();
+  for (const Json& s : sampleStories(ctx))
+    if (idOf(s) == e->storyId) story = s;
+  const QString title = asText(json::at(story, "story_title"));
+  const QString name = QString::fromUtf8(e->writerName);
+  const QString email = QString::fromUtf8(e->writerEmail);
+  const qint64 now = timerNowSecs();
+  Json row = Json::object();
+  row["kind"] = m.three ? "mail3" : "mail7";
+  row["is_test"] = false;
+  row["ok"] = m.error == nullptr;
+  row["status"] = m.old ? "old" : "logged";
+  row["story_title"] = json::of(title);
+  row["label"] =
+      json::of(m.three ? QStringLiteral("মোছার ৩ দিন আগের ইমেইল") : QStringLiteral("৭ দিন পরের ইমেইল"));
+  row["to_name"] = json::of(name);
+  row["to_email"] = json::of(email);
+  row["created_bd"] = json::of(timerStamp(now - m.secsAgo));
+  row["opened_bd"] = m.openedAgo >= 0 ? json::of(timerStamp(now - m.openedAgo)) : Json(nullptr);
+  row["error"] = json::of(m.error ? QString::fromUtf8(m.error) : QString());
+  if (m.old) {
+    row["subject"] = "";
+    row["body"] = "";
+  } else {
+    const QString deadline = mailDate(now - m.secsAgo + (m.three ? 3 : 7) * kDay);
+    row["subject"] = json::of(mailSubject(m.three, title));
+    row["body"] = json::of(mailBody(m.three, name, title, deadline, QString::fromUtf8(e->comment)));
+  }
+  return row;
+}
+
+Json testMail(const Json& user, bool three, bool ok) {
+  const QString title = QStringLiteral("নমুনা গল্প: বৃষ্টির দিনের ডাকঘর");
+  Json row = Json::object();
+  row["kind"] = three ? "mail3" : "mail7";
+  row["is_test"] = true;
+  row["ok"] = ok;
+  row["status"] = "logged";
+  row["story_title"] = json::of(title);
+  row["label"] = json::of(three ? QStringLiteral("নমুনা — মোছার ৩ দিন আগের ইমেইল")
+                                : QStringLiteral("নমুনা — ৭ দিন পরের ইমেইল"));
+  row["to_name"] = json::at(user, "name");
+  row["to_email"] = json::at(user, "email");
+  row["created_bd"] = json::of(timerStamp(timerNowSecs()));
+  row["opened_bd"] = nullptr;
+  row["error"] = "";
+  row["subject"] = json::of(QStringLiteral("[নমুনা] ") + mailSubject(three, title));
+  row["body"] = json::of(mailBody(three, asText(json::at(user, "name")), title,
+                                  mailDate(timerNowSecs() + (three ? 3 : 7) * kDay),
+                                  QStringLiteral("এটি নমুনা মন্তব্য — আসল ইমেইলে রিভিউয়ারের কথা থাকবে।")));
+  return row;
+}
+
+SampleReply mailLog(SampleContext& ctx, const Json& user) {
+  Json rows = Json::array();
+  qint64 total = 0, sent = 0, failed = 0, opened = 0, tests = 0;
+  auto count = [&](const Json& row) {
+    const bool test = json::at(row, "is_test").get<bool>();
+    const bool ok = json::at(row, "ok").get<bool>();
+    if (test)
+      ++tests;
+    else
+      ++total, ok ? ++sent : ++failed;
+    if (!json::at(row, "opened_bd").is_null()) ++opened;
+    rows.push_back(row);
+  };
+  for (const Json& t : timerRun().testMails) count(t);
+  for (const MailSeed& m : kMailSeeds) count(mailRow(ctx, m));
+  // One older test mail that did not go out, from before the mail setup was finished.
+  Json oldTest = testMail(user, false, false);
+  oldTest["created_bd"] = json::of(timerStamp(timerNowSecs() - 40 * kDay));
+  oldTest["error"] = "SMTP লগইন মেলেনি — mail_config.php-র পাসওয়ার্ড দেখুন";
+  count(oldTest);
+  return SampleReply::ok(
+      Json{{"rows", rows},
+           {"summary",
+            Json{{"total", total}, {"sent", sent}, {"failed", failed}, {"opened", opened}, {"test", tests}}},
+           {"admin_email", json::at(user, "email")},
+           {"config_found", true}});
+}
+
+SampleReply mailPreview() {
+  const QString title = QStringLiteral("নদীর ওপারে আলো");
+  const QString name = QStringLiteral("অনন্যা দাস");
+  const QString comment = QStringLiteral("শেষ অনুচ্ছেদে সময়ের হিসাব মিলছে না — একবার দেখে নিন।");
+  Json items = Json::array();
+  items.push_back(
+      Json{{"kind", "mail7"},
+           {"when", "লেখকের কাছে পাঠানোর ৭ দিন পর, একবার"},
+           {"subject", json::of(mailSubject(false, title))},
+           {"text", json::of(mailBody(false, name, title, mailDate(timerNowSecs() + 7 * kDay), comment))}});
+  items.push_back(
+      Json{{"kind", "mail3"},
+           {"when", "মোছার ৩ দিন আগে, একবার (থামানো থাকলে যায় না)"},
+           {"subject", json::of(mailSubject(true, title))},
+           {"text", json::of(mailBody(true, name, title, mailDate(timerNowSecs() + 7 * kDay), comment))}});
+  return SampleReply::ok(Json{{"items", items}});
+}
+
+SampleReply mailTest(const Json& user) {
+  const QString email = asText(json::at(user, "email")).trimmed();
+  if (email.isEmpty()) return SampleReply::fail(QStringLiteral("আপনার প্রোফাইলে ইমেইল নেই।"));
+  std::vector<Json>& mails = timerRun().testMails;
+  mails.insert(mails.begin(), testMail(user, false, true));
+  mails.insert(mails.begin(), testMail(user, true, true));
+  return SampleReply::ok({}, QStringLiteral("দুটো নমুনা ইমেইল পাঠানো হয়েছে: ") + email);
+}
+
 }  // namespace
 
 void resetRevisionState() { timerRunState() = TimerRun(); }
@@ -188,6 +352,9 @@ SampleReply revisionTimer(SampleContext& ctx, const Json& body) {
   if (!sampleIsStaff(*user)) return notAllowed();
   const QString action = asText(json::at(body, "action"));
   if (action == QLatin1String("list")) return timerList(ctx);
+  if (action == QLatin1String("mail_log")) return mailLog(ctx, *user);
+  if (action == QLatin1String("mail_preview")) return mailPreview();
+  if (action == QLatin1String("mail_test")) return mailTest(*user);
   const qint64 id = asInt(json::at(body, "episode_id"));
   const TimerEntry* e = timerEntry(id);
   TimerRun& run = timerRun();

@@ -198,6 +198,51 @@ Json commentBooks(SampleContext& ctx, qint64 writer) {
   return f;
 }
 
+// One book's top-level comments, newest first, each with the writer's replies under it; 20 a page
+// from `offset`, only the unanswered ones when asked.
+SampleReply writerStoryComments(SampleContext& ctx, qint64 writer, const Json& body) {
+  const qint64 storyId = asInt(json::at(body, "story_id"));
+  bool mine = false;
+  for (const Json& s : approvedStories(ctx))
+    mine = mine || (asInt(json::at(s, "id")) == storyId && asInt(json::at(s, "writer_user_id")) == writer);
+  if (!mine) return notAllowed();
+  const bool onlyUnreplied = isTruthy(json::at(body, "only_unreplied"));
+  const qint64 offset = std::max<qint64>(0, asInt(json::at(body, "offset")));
+  constexpr qint64 kPage = 20;
+  const Json all = storyComments(ctx, storyId);
+  QList<Json> top;
+  for (const Json& c : all) {
+    if (!json::at(c, "parent_comment_id").is_null()) continue;
+    Json replies = Json::array();
+    for (const Json& r : all)
+      if (asInt(json::at(r, "parent_comment_id")) == asInt(json::at(c, "id")) &&
+          asInt(json::at(r, "user_id")) == writer)
+        replies.push_back(Json{{"id", json::at(r, "id")},
+                               {"text", json::at(r, "comment_text")},
+                               {"created_at", json::at(r, "created_at")}});
+    if (onlyUnreplied && !replies.empty()) continue;
+    Json row = Json::object();
+    row["id"] = json::at(c, "id");
+    row["name"] = json::at(c, "commenter_name");
+    row["avatar"] = json::at(c, "profile_picture_url");
+    row["verified"] = isTruthy(json::at(c, "is_verified"));
+    row["rating"] = asInt(json::at(c, "rating"));
+    row["text"] = json::at(c, "comment_text");
+    row["created_at"] = json::at(c, "created_at");
+    row["replies"] = std::move(replies);
+    top << row;
+  }
+  std::stable_sort(top.begin(), top.end(), [](const Json& a, const Json& b) {
+    return asText(json::at(a, "created_at")) > asText(json::at(b, "created_at"));
+  });
+  Json page = Json::array();
+  for (qint64 i = offset; i < qint64(top.size()) && i < offset + kPage; ++i) page.push_back(top[int(i)]);
+  Json f = Json::object();
+  f["comments"] = std::move(page);
+  f["has_more"] = offset + kPage < qint64(top.size());
+  return SampleReply::ok(std::move(f));
+}
+
 }  // namespace
 
 SampleReply writerAnalytics(SampleContext& ctx, const Json& body) {
@@ -208,6 +253,7 @@ SampleReply writerAnalytics(SampleContext& ctx, const Json& body) {
   if (action == QLatin1String("overview")) return SampleReply::ok(demo ? demoOverview(ctx) : emptyOverview());
   if (action == QLatin1String("insights")) return SampleReply::ok(demo ? demoInsights(ctx) : emptyInsights());
   if (action == QLatin1String("comment_books")) return SampleReply::ok(commentBooks(ctx, idOf(*user)));
+  if (action == QLatin1String("story_comments")) return writerStoryComments(ctx, idOf(*user), body);
   return badRequest(QStringLiteral("অজানা অনুরোধ।"));
 }
 

@@ -180,6 +180,7 @@ const std::map<QString, SampleHandler>& SampleService::handlers() {
       {QStringLiteral("admin_verified_writers.php"), &sample::adminVerifiedWriters},
       {QStringLiteral("get_story_readers.php"), &sample::getStoryReaders},
       {QStringLiteral("revision_timer.php"), &sample::revisionTimer},
+      {QStringLiteral("social_summary.php"), &sample::socialSummary},
       {QStringLiteral("update_profile_name.php"), &sample::updateProfileName},
       {QStringLiteral("upload_profile_picture.php"), &sample::uploadProfilePicture},
       {QStringLiteral("admin_update_cover.php"), &sample::adminUpdateCover},

@@ -42,3 +42,11 @@ QCoro::Task<ApiReply> WriterAnalyticsApi::deleteComment(qint64 commentId, QStrin
   keys["reason"] = json::of(reason);
   co_return co_await _post(QStringLiteral("delete_comment.php"), std::move(keys));
 }
+
+QCoro::Task<ApiReply> WriterAnalyticsApi::reply(qint64 parentCommentId, qint64 storyId, QString text) {
+  Json keys = Json::object();
+  keys["story_id"] = storyId;
+  keys["parent_comment_id"] = parentCommentId;
+  keys["comment_text"] = json::of(text);
+  co_return co_await _post(QStringLiteral("add_comment.php"), std::move(keys));
+}

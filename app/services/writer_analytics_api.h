@@ -1,6 +1,6 @@
 #pragma once
 // The writer's audience traffic: the performance overview and insight figures, the books with their
-// comment counts, one book's comments, and removing a comment. Every operation posts through
+// comment counts, one book's comments, answering and removing a comment. Every operation posts through
 // `_post`; any failure (a reply that is not a JSON object included) is the offline failure reply.
 #include <QString>
 
@@ -23,6 +23,8 @@ class WriterAnalyticsApi {
   static QCoro::Task<ApiReply> storyComments(qint64 offset, bool onlyUnreplied, qint64 storyId);
   // Removes the comment with its replies; `success` and `message` are what callers read.
   static QCoro::Task<ApiReply> deleteComment(qint64 commentId, QString reason = {});
+  // add_comment.php {story_id, parent_comment_id, comment_text}: the writer's answer to a comment.
+  static QCoro::Task<ApiReply> reply(qint64 parentCommentId, qint64 storyId, QString text);
 
   // Posts the token followed by every key of `keys` to the script. Never throws.
   static QCoro::Task<ApiReply> _post(QString script, Json keys);

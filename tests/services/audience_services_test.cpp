@@ -35,6 +35,12 @@ TEST_F(AudienceServicesTest, BodiesKeepTheirKeysTypesAndOrder) {
             R"({"token":"tok","action":"story_comments","story_id":12,"only_unreplied":true,"offset":20})"}},
           {[] { return WriterAnalyticsApi::deleteComment(5); },
            {"delete_comment.php", R"({"token":"tok","comment_id":5,"reason":""})"}},
+          {[] { return WriterAnalyticsApi::deleteComment(5, QStringLiteral("spam")); },
+           {"delete_comment.php", R"({"token":"tok","comment_id":5,"reason":"spam"})"}},
+          // The story, the comment answered, then the text.
+          {[] { return WriterAnalyticsApi::reply(5, 12, QStringLiteral("thanks")); },
+           {"add_comment.php",
+            R"({"token":"tok","story_id":12,"parent_comment_id":5,"comment_text":"thanks"})"}},
           {[] { return StoryReadersApi::searchStories(QString()); },
            {"get_story_readers.php", R"({"token":"tok","q":""})"}},
           {[] { return StoryReadersApi::storyReport(12); },

@@ -595,6 +595,8 @@ const QList<FuzzOp>& operations() {
       {"WorkflowApi::refreshProfile", [] { return userChangedBy(WorkflowApi::refreshProfile()); }},
       {"WriterAnalyticsApi::deleteComment",
        [] { return succeeded(WriterAnalyticsApi::deleteComment(5, QStringLiteral("spam"))); }, Sends::writes},
+      {"WriterAnalyticsApi::reply",
+       [] { return succeeded(WriterAnalyticsApi::reply(5, 12, QStringLiteral("ধন্যবাদ"))); }, Sends::writes},
       // The analytics script is not a "get_" script: its reads go out once, as writes do.
       {"WriterAnalyticsApi::overview", [] { return succeeded(WriterAnalyticsApi::overview()); },
        Sends::writes},

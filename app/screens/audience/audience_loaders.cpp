@@ -95,3 +95,60 @@ void WriterVerificationScreenState::setSearchText(const QString& text) {
 }
 
 bool WriterVerificationScreenState::searchPending() const { return timer_->isActive(); }
+
+// ---- one book's comments --------------------------------------------------------------------------
+
+WriterStoryCommentsState::WriterStoryCommentsState(qint64 storyId, bool onlyUnreplied, Fetch fetch,
+                                                   QObject* parent)
+    : QObject(parent), storyId(storyId), _only(onlyUnreplied), fetch_(std::move(fetch)) {}
+
+QCoro::Task<> WriterStoryCommentsState::_load(bool append) {
+  // A further page joins the load now running; a first page starts a new one, which ends it.
+  const PageGuard guard = append ? PageGuard::sameLoad(this, loadSeq_) : PageGuard::newLoad(this, loadSeq_);
+  if (append) {
+    loadingMore = true;
+  } else {
+    loading = comments.isEmpty();
+    error.clear();
+  }
+  emit changed();
+  const ApiReply r = co_await fetch_(append ? qint64(comments.size()) : 0, _only, storyId);
+  if (!guard) co_return;
+  loading = false;
+  loadingMore = false;
+  if (r.success()) {
+    if (!append) comments.clear();
+    for (const Json& c : asList(r["comments"]))
+      if (c.is_object()) comments << c;
+    const Json& m = r["has_more"];
+    more = m.is_boolean() && m.get<bool>();
+  } else if (append) {
+    // The comments already shown stay, and so does the button to try again.
+    emit pageFailed(audienceFailure(r, QStringLiteral("লোড করা যায়নি")));
+  } else {
+    error = audienceFailure(r, QStringLiteral("লোড করা যায়নি"));
+  }
+  emit changed();
+}
+
+void WriterStoryCommentsState::_setFilter(bool only) {
+  if (only == _only) return;
+  _only = only;
+  comments.clear();
+  _load();
+}
+
+void WriterStoryCommentsState::dropReply(qint64 replyId) {
+  for (Json& c : comments) {
+    Json kept = Json::array();
+    for (const Json& r : asList(json::at(c, "replies")))
+      if (asInt(json::at(r, "id")) != replyId) kept.push_back(r);
+    c["replies"] = std::move(kept);
+  }
+  emit changed();
+}
+
+void WriterStoryCommentsState::dropComment(qint64 commentId) {
+  comments.removeIf([commentId](const Json& c) { return asInt(json::at(c, "id")) == commentId; });
+  emit changed();
+}

@@ -102,3 +102,39 @@ class WriterVerificationScreenState : public QObject {
   ClockTimer* timer_;
   int loadSeq_ = 0;
 };
+
+// One book's comments for the writer, paged by offset, all or only the unanswered ones. A further
+// page asked before a filter switch or a refresh is dropped when it lands: it belongs to the old list.
+class WriterStoryCommentsState : public QObject {
+  Q_OBJECT
+ public:
+  using Fetch = std::function<QCoro::Task<ApiReply>(qint64 offset, bool onlyUnreplied, qint64 storyId)>;
+  WriterStoryCommentsState(qint64 storyId, bool onlyUnreplied, Fetch fetch, QObject* parent = nullptr);
+
+  const qint64 storyId;
+  bool loading = true;
+  bool more = false;
+  bool loadingMore = false;
+  bool _only;
+  QString error;
+  QList<Json> comments;
+  QSet<qint64> busyIds;
+
+  // Without append: the first page in the list's place (the placeholders only while the list is
+  // empty); with append: the next page after the comments held.
+  QCoro::Task<> _load(bool append = false);
+  // The other filter empties the list and loads its first page; the same one does nothing.
+  void _setFilter(bool only);
+  // After a deletion: a reply leaves every comment holding it, a comment leaves the list.
+  void dropReply(qint64 replyId);
+  void dropComment(qint64 commentId);
+
+ signals:
+  void changed();
+  // A further page failed: its message (the list stays as it was).
+  void pageFailed(const QString& message);
+
+ private:
+  Fetch fetch_;
+  int loadSeq_ = 0;
+};

@@ -23,7 +23,7 @@
 #include "core/ui/scroll_list.h"
 #include "screens/formats/edit_episode_content_screen.h"
 #include "screens/review/editor_task_parts.h"
-#include "screens/shell/placeholder_page.h"
+#include "screens/review/revision_mail_log.h"
 #include "services/workflow_api.h"
 #include "widgets/busy_layer.h"
 #include "widgets/colour_label.h"
@@ -445,6 +445,7 @@ void RevisionTimerScreen::build() {
   auto* lay = static_cast<QVBoxLayout*>(layout());
   list_ = nullptr;
   search_ = nullptr;
+  mailLog_ = nullptr;
   clearLayout(lay);
   busyLayer_->setColour(colors_.accent());
 
@@ -495,13 +496,13 @@ void RevisionTimerScreen::fillList(bool whole) {
   if (!list_) return;
   cards_.clear();
   if (seg_ == 1) {
+    // A new log each time the segment shows: it starts on "all" and loads at once.
     list_->clear();
-    // The reminder mail log has not arrived yet: its place holds the stand-in note.
-    auto* note = colourLabel(PlaceholderPage::kNote, luxTextFont(14), colors_.textSoft(), true);
-    note->setAlignment(Qt::AlignCenter);
-    auto* card = new LuxGlass(colors_, note, {.padding = QMargins(20, 26, 20, 26), .radius = 22});
-    card->setObjectName(QStringLiteral("mailLogStandIn"));
-    list_->addWidget(timerPadded(card, 8));
+    mailLog_ = new RevisionMailLogView(colors_);
+    list_->addWidget(timerPadded(mailLog_, 8));
+    auto* foot = new QWidget;
+    foot->setFixedHeight(30);
+    list_->addWidget(foot);
     return;
   }
   if (loading_) {
@@ -609,43 +610,12 @@ QWidget* RevisionTimerScreen::rules() {
 }
 
 QWidget* RevisionTimerScreen::summary() {
-  auto* box = new RvBox(rvGlass(colors_));
+  QWidget* box = revisionCountStrip(colors_, summary_,
+                                    {{QStringLiteral("total"), QStringLiteral("মোট"), rvhue::orange},
+                                     {QStringLiteral("urgent"), QStringLiteral("৩ দিন বা কম"), rvhue::rose},
+                                     {QStringLiteral("week"), QStringLiteral("এই সপ্তাহে"), rvhue::amber},
+                                     {QStringLiteral("paused"), QStringLiteral("থামানো"), rvhue::teal}});
   box->setObjectName(QStringLiteral("summaryStrip"));
-  auto* l = new QHBoxLayout(box);
-  l->setContentsMargins(6, 12, 6, 12);
-  l->setSpacing(0);
-  struct Cell {
-    const char* label;
-    const char* key;
-    QColor colour;
-  };
-  const Cell cells[] = {{"মোট", "total", rvhue::orange},
-                        {"৩ দিন বা কম", "urgent", rvhue::rose},
-                        {"এই সপ্তাহে", "week", rvhue::amber},
-                        {"থামানো", "paused", rvhue::teal}};
-  bool first = true;
-  for (const Cell& cell : cells) {
-    if (!first) {
-      auto* rule = new QWidget;
-      rule->setFixedWidth(1);
-      rule->setStyleSheet(QStringLiteral("background:%1").arg(colors_.border2().name(QColor::HexArgb)));
-      l->addWidget(rule);
-    }
-    first = false;
-    auto* c = new QWidget;
-    auto* cl = new QVBoxLayout(c);
-    cl->setContentsMargins(4, 0, 4, 0);
-    cl->setSpacing(2);
-    auto* n = colourLabel(toBn(qint64(asInt(json::at(summary_, cell.key)))),
-                          luxSerif(rvTabInk(cell.colour), 20, {.weight = 900}).font(), rvTabInk(cell.colour));
-    n->setObjectName(QStringLiteral("count_") + QLatin1String(cell.key));
-    n->setAlignment(Qt::AlignCenter);
-    cl->addWidget(n);
-    auto* t = colourLabel(QString::fromUtf8(cell.label), luxTextFont(11.5), colors_.textMuted());
-    t->setAlignment(Qt::AlignCenter);
-    cl->addWidget(t);
-    l->addWidget(c, 1);
-  }
   return box;
 }
 

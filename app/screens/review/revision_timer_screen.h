@@ -7,6 +7,7 @@
 
 #include "core/json.h"
 #include "core/ui/page.h"
+#include "screens/review/revision_mail_log.h"
 #include "widgets/rv/review_ui.h"
 
 class BusyLayer;
@@ -51,6 +52,8 @@ class RevisionTimerScreen : public Page {
   QLineEdit* searchField() const { return search_; }
   ScrollList* list() const { return list_; }
   BusyLayer* busyLayer() const { return busyLayer_; }
+  // The mail log while its segment shows.
+  RevisionMailLogView* mailLog() const { return mailLog_; }
   // The row cards in order (object name "timerCard").
   QList<QWidget*> cards() const;
 
@@ -82,4 +85,5 @@ class RevisionTimerScreen : public Page {
   ScrollList* list_ = nullptr;
   QList<QPointer<QWidget>> cards_;
   BusyLayer* busyLayer_ = nullptr;
+  QPointer<RevisionMailLogView> mailLog_;
 };

@@ -147,17 +147,23 @@ TEST_F(CommentsTabTest, RowsOpenTheCommentsAndTheTabReloadsAfter) {
   ASSERT_TRUE(line);
   EXPECT_EQ(line->property("full").toString(), cu("💬 ৩টি মন্তব্য · সর্বশেষ "));
   EXPECT_EQ(text("unrepliedText"), cu("২টির উত্তর বাকি"));
-  const int before = fake.count(QStringLiteral("writer_analytics.php"));
+  // The opened page loads its comments from the same script: count the tab's own loads only.
+  auto bookLoads = [&]() {
+    int n = 0;
+    for (const FakeRequest& r : fake.requestsTo(QStringLiteral("writer_analytics.php")))
+      n += asText(json::at(r.jsonBody(), "action")) == QLatin1String("comment_books");
+    return n;
+  };
+  const int before = bookLoads();
   click(tab->findChild<QWidget*>(QStringLiteral("unrepliedPill")));
   auto* page = dynamic_cast<WriterStoryCommentsScreen*>(w->nav()->top());
   ASSERT_TRUE(page);
   EXPECT_TRUE(page->onlyUnreplied());
   EXPECT_EQ(page->storyId(), 7);
   EXPECT_EQ(page->title(), cu("নদীর ওপারে আলো"));
-  EXPECT_EQ(fake.count(QStringLiteral("writer_analytics.php")), before);
+  EXPECT_EQ(bookLoads(), before);
   testsupport::run(w->nav()->maybePop());
-  ASSERT_TRUE(testsupport::pumpUntil(
-      [&]() { return fake.count(QStringLiteral("writer_analytics.php")) == before + 1; }));
+  ASSERT_TRUE(testsupport::pumpUntil([&]() { return bookLoads() == before + 1; }));
   testsupport::waitForReplies();
   settle();
   click(tab->findChild<QWidget*>(QStringLiteral("bookRow")));

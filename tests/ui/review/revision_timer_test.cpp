@@ -244,7 +244,7 @@ TEST_F(RevisionTimerTest, SearchAndChipsFilterWhileTheCountsStayTheService) {
   // The mail log and back: filter and search kept.
   page->setSegment(1);
   testsupport::settle();
-  EXPECT_NE(shown("mailLogStandIn"), nullptr);
+  EXPECT_NE(page->mailLog(), nullptr);
   page->setSegment(0);
   testsupport::settle();
   EXPECT_EQ(page->filter(), QStringLiteral("paused"));
