@@ -1166,6 +1166,7 @@ SampleReply writerEditEpisode(SampleContext& ctx, const Json& body) {
   edit["content"] = json::of(content);
   edit["status"] = "pending";
   edit["edit_count"] = asInt(json::at(*episode, "edit_count")) + 1;
+  noteWriterResubmit(episodeId);
   if (json::at(body, "story_title").is_string()) {
     Json& storyEdit = generalState().storyEdits[storyId];
     for (const char* key : {"referral", "author_name", "author_bio", "story_title", "summary", "genre",

@@ -403,6 +403,18 @@ void noteReviewAction(const Json& user, const QString& action, qint64 episodeId,
   }
 }
 
+void noteWriterResubmit(qint64 episodeId) {
+  // Back at the reviewer's stage, waiting again; the writer's clock stops.
+  const QString now = reviewNowBd();
+  setAll(editsOf(episodeId), Json{{"episode_status", "pending"},
+                                  {"workflow_stage", "reviewer"},
+                                  {"writer_edited_at", json::of(now)},
+                                  {"back_to_review_at", json::of(now)},
+                                  {"stage_since", json::of(now)},
+                                  {"writer_days_left", nullptr},
+                                  {"writer_deadline_at", nullptr}});
+}
+
 SampleReply writerRevisionReply(SampleContext& ctx, const Json& body) {
   const auto user = sampleUser(ctx, body);
   if (!user) return needLogin();
