@@ -18,6 +18,7 @@
 #include "story_corrections_support.h"
 #include "support/app_page_test.h"
 #include "support/render.h"
+#include "widgets/lux/lux_kit_fx.h"
 #include "widgets/pu/pu_widgets.h"
 #include "widgets/studio/exclusive_widgets.h"
 #include "widgets/studio/studio_area_field.h"
