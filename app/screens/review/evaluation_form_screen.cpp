@@ -120,16 +120,22 @@ EvaluationFormScreen::EvaluationFormScreen(Json episode, bool mandatory, QWidget
   bannerBox->setObjectName(QStringLiteral("banner"));
   auto* bl = new QVBoxLayout(bannerBox);
   bl->setContentsMargins(12, 10, 12, 10);
-  banner_ = colourLabel(mandatory ? QStringLiteral("⚠️ এটা পেইড গল্পের প্রথমবারের সামারি — "
-                                                   "বাধ্যতামূলক। "
-                                                   "একই "
-                                                   "গল্পের বাকি পর্বে আর দিতে "
-                                                   "হবে না, সেগুলো সরাসরি Content Manager-এর কাছে যাবে।")
-                                  : QStringLiteral("ℹ️ এই সামারি ঐচ্ছিক — না দিলেও চলবে (ফিরে "
-                                                   "গিয়ে "
-                                                   "\"এখনই "
-                                                   "পাঠিয়ে দিন\" বাছতে পারেন)।"),
-                        luxTextFont(13, 600), colors_.text(), true);
+  banner_ = colourLabel(
+      mandatory
+          ? QStringLiteral("⚠️ এটা পেইড গল্পের প্রথমবারের "
+                           "সামারি "
+                           "— "
+                           "বাধ্যতামূলক। "
+                           "একই "
+                           "গল্পের বাকি পর্বে আর দিতে "
+                           "হবে না, সেগুলো সরাসরি Content Manager-এর কাছে যাবে।")
+          : QStringLiteral(
+                "ℹ️ এই সামারি ঐচ্ছিক — না দিলেও চলবে "
+                "(ফিরে "
+                "গিয়ে "
+                "\"এখনই "
+                "পাঠিয়ে দিন\" বাছতে পারেন)।"),
+      luxTextFont(13, 600), colors_.text(), true);
   banner_->setObjectName(QStringLiteral("bannerText"));
   bl->addWidget(banner_);
   col->addWidget(bannerBox);
@@ -178,6 +184,7 @@ EvaluationFormScreen::EvaluationFormScreen(Json episode, bool mandatory, QWidget
     _paid = false;
     restyleYesNo();
   });
+  restyleYesNo();
   yesNo->addWidget(yes_, 1);
   yesNo->addWidget(no_, 1);
   col->addLayout(yesNo);

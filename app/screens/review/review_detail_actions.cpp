@@ -403,7 +403,10 @@ QWidget* ReviewDetailScreen::_dock() {
     }
     if (r._canApproveNow() && !r._hasEvaluation() && pending) {
       col->addSpacing(7);
-      auto* hint = colourLabel(QStringLiteral("ℹ️ এই গল্পের মূল্যায়ন সারাংশ আসেনি — চাইলে "
+      auto* hint = colourLabel(QStringLiteral("ℹ️ এই গল্পের মূল্যায়ন সারাংশ "
+                                              "আসেনি "
+                                              "— "
+                                              "চাইলে "
                                               "সরাসরিও "
                                               "Approve "
                                               "করতে পারবেন।"),

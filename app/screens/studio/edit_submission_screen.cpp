@@ -83,10 +83,6 @@ EditSubmissionScreen::EditSubmissionScreen(Json submission, QWidget* parent)
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
   lay->setSpacing(0);
-  setAutoFillBackground(true);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, colors_.bg());
-  setPalette(pal);
 
   // App bar: back arrow, gold title, the save action.
   auto* bar = new QWidget;
@@ -125,9 +121,16 @@ EditSubmissionScreen::EditSubmissionScreen(Json submission, QWidget* parent)
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->viewport()->setAutoFillBackground(false);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  // The viewport carries the page's background under the translucent column.
+  QPalette vp = scroll->viewport()->palette();
+  vp.setColor(QPalette::Window, colors_.bg());
+  scroll->viewport()->setPalette(vp);
+  scroll->viewport()->setAutoFillBackground(true);
+  scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }") +
+                        luxScrollBarCss(withAlphaPct(colors_.textMuted(), 45)));
   auto* holder = new QWidget;
+  holder->setObjectName(QStringLiteral("formHolder"));
+  holder->setStyleSheet(QStringLiteral("#formHolder { background: %1; }").arg(subHex(colors_.bg())));
   auto* hl = new QHBoxLayout(holder);
   hl->setContentsMargins(16, 4, 16, 28);
   hl->addStretch(1);
@@ -201,6 +204,11 @@ EditSubmissionScreen::EditSubmissionScreen(Json submission, QWidget* parent)
   col->addWidget(_firstEpisodeController);
   col->addStretch(1);
   initialTexts_ = texts();
+}
+
+void EditSubmissionScreen::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), colors_.bg());
 }
 
 void EditSubmissionScreen::rebuildChoices() {

@@ -50,6 +50,9 @@ class EditSubmissionScreen : public Page {
   PuSwitch* seriesSwitch() const;
   QPushButton* saveButton() const { return save_; }
 
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
  private:
   void rebuildChoices();
   void setSaving(bool on);
