@@ -403,14 +403,15 @@ QWidget* ReviewDetailScreen::_dock() {
     }
     if (r._canApproveNow() && !r._hasEvaluation() && pending) {
       col->addSpacing(7);
-      auto* hint = colourLabel(QStringLiteral("ℹ️ এই গল্পের মূল্যায়ন সারাংশ "
-                                              "আসেনি "
-                                              "— "
-                                              "চাইলে "
-                                              "সরাসরিও "
-                                              "Approve "
-                                              "করতে পারবেন।"),
-                               luxTextFont(10.5), colors_.textMuted(), true);
+      auto* hint = colourLabel(
+          QStringLiteral("ℹ️ এই গল্পের মূল্যায়ন সারাংশ "
+                         "আসেনি "
+                         "— "
+                         "চাইলে "
+                         "সরাসরিও "
+                         "Approve "
+                         "করতে পারবেন।"),
+          luxTextFont(10.5), colors_.textMuted(), true);
       hint->setObjectName(QStringLiteral("approveHint"));
       hint->setAlignment(Qt::AlignCenter);
       col->addWidget(hint);
