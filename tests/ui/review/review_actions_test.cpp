@@ -300,7 +300,9 @@ TEST_F(ReviewActionsTest, DocksByRoleStageStatusAndLock) {
     EXPECT_EQ(find("approveHint") != nullptr, c.hint);
     const bool anyDock = !c.buttons.isEmpty() || *c.note;
     EXPECT_EQ(find("dock") != nullptr, anyDock);
-    if (c.lockLost && c.buttons.size() == 1) EXPECT_TRUE(find("lockLostTag"));
+    if (c.lockLost && c.buttons.size() == 1) {
+      EXPECT_TRUE(find("lockLostTag"));
+    }
     if (QString::fromUtf8(c.name).startsWith(QStringLiteral("approver, approved"))) {
       auto* d = find("deleteButton");
       ASSERT_TRUE(d);
@@ -366,8 +368,9 @@ TEST_F(ReviewActionsTest, ActionsSendTheirBodiesAndHandBackTheRow) {
     EXPECT_TRUE(sameMembers(lastBody(c.endpoint), c.body));
     const auto row = returnedRow();
     ASSERT_TRUE(row);
-    for (auto it = c.change.begin(); it != c.change.end(); ++it)
+    for (auto it = c.change.begin(); it != c.change.end(); ++it) {
       EXPECT_EQ(json::at(*row, it.key().c_str()), it.value()) << it.key();
+    }
     EXPECT_EQ(snack(), u8("পাঠানো হয়েছে"));
     app->messenger()->hide();
   }
@@ -585,8 +588,9 @@ TEST_F(ReviewActionsTest, ApprovalPerMode) {
     EXPECT_TRUE(sameMembers(lastBody("review_action.php"), c.body));
     const auto row = returnedRow();
     ASSERT_TRUE(row);
-    for (auto it = c.change.begin(); it != c.change.end(); ++it)
+    for (auto it = c.change.begin(); it != c.change.end(); ++it) {
       EXPECT_EQ(json::at(*row, it.key().c_str()), it.value()) << it.key();
+    }
     app->messenger()->hide();
   }
 }

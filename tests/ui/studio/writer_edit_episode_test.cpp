@@ -61,15 +61,17 @@ TEST(StoryPricingEditorTest, LinesByModeSavedModeAndPrice) {
     QWidget host;
     SubmissionAreaField* idea = StoryPricingEditor::makeCoreIdeaField(colors, &host);
     auto* editor = new StoryPricingEditor(colors, u8(c.mode), u8(c.saved), c.price, {}, idea, &host);
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < 2; ++i) {
       EXPECT_EQ(static_cast<StoryChoiceChip*>(editor->chip(i))->chosen(), i == c.marked);
+    }
     EXPECT_TRUE(said(editor->explanationLabel()).startsWith(u8(c.explanationStart)));
     EXPECT_EQ(editor->priceLabel() ? said(editor->priceLabel()) : QString(), u8(c.priceLine));
     EXPECT_EQ(editor->changeLabel() != nullptr, c.note);
-    if (c.note)
+    if (c.note) {
       EXPECT_EQ(said(editor->changeLabel()), u8("মূল্যের ধরন বদলাচ্ছেন (") + u8(c.saved) + u8(" → ") +
                                                  u8(c.mode) +
                                                  u8(")। সেভ করলে কর্মীরা এই পরিবর্তনের নোট দেখতে পাবেন।"));
+    }
     EXPECT_EQ(editor->showsCoreIdea(), c.coreIdea);
     EXPECT_EQ(idea->parentWidget() == editor, c.coreIdea);
   }
@@ -193,7 +195,9 @@ TEST_F(WriterEditEpisodeTest, CaptionAndStorySectionsByCommentAndOrder) {
     EXPECT_EQ(said(page->captionLabel()), u8(c.caption));
     auto* card = page->findChild<StudioRevisionCard*>(QStringLiteral("revisionCard"));
     EXPECT_EQ(card != nullptr, c.revisionCard);
-    if (card) EXPECT_EQ(said(card->messageLabel()), u8("শেষের দৃশ্যটা আরও স্পষ্ট করুন"));
+    if (card) {
+      EXPECT_EQ(said(card->messageLabel()), u8("শেষের দৃশ্যটা আরও স্পষ্ট করুন"));
+    }
     EXPECT_EQ(page->titleField() != nullptr, c.storySections);
     EXPECT_EQ(page->submitButton()->label(), u8(c.button));
     app->navigator()->pop();

@@ -140,10 +140,11 @@ TEST_F(WriterStoryInfoTest, DefaultsAndTheFallbackLists) {
       EXPECT_EQ(page->subGenreDrop()->placeholderText(), u8("সাব-জেনরা নির্বাচন করুন"));
       EXPECT_EQ(storyforms::itemsOf(page->subGenreDrop()).first(), u8("রোমান্টিক থ্রিলার"));
     }
-    if (QString::fromUtf8(c.name) == QStringLiteral("public-domain genre"))
+    if (QString::fromUtf8(c.name) == QStringLiteral("public-domain genre")) {
       EXPECT_EQ(storyforms::itemsOf(page->subGenreDrop()),
                 (QStringList{u8("রোমান্টিক কবিতা"), u8("প্রকৃতির কবিতা"), u8("দেশাত্মবোধক কবিতা"),
                              u8("আধ্যাত্মিক কবিতা"), u8("গান ও গীতিকবিতা"), u8("শিশুতোষ ছড়া")}));
+    }
     app->navigator()->pop();
     testsupport::settle();
   }
