@@ -117,6 +117,8 @@ SampleReply getEditorTasks(SampleContext& ctx, const Json& body);
 SampleReply reviewApprove(SampleContext& ctx, const Json& user, const Json& body);
 // Records a reject or request_revision of review_action.php on the pipeline.
 void noteReviewAction(const Json& user, const QString& action, qint64 episodeId, const QString& comment);
+// A writer's resubmitted episode: pending again at the reviewer's stage, stamped with its edit.
+void noteWriterResubmit(qint64 episodeId);
 SampleReply writerRevisionReply(SampleContext& ctx, const Json& body);
 // The review desk's tab lists and statistics (endpoints_review_lists.cpp).
 SampleReply getReviewList(SampleContext& ctx, const Json& body);

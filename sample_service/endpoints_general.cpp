@@ -1150,6 +1150,17 @@ SampleReply editSubmission(SampleContext& ctx, const Json& body) {
   const Json episodes = episodesOf(ctx, storyId);
   if (content.is_string() && !episodes.empty())
     generalState().episodeEdits[asInt(json::at(episodes[0], "id"))]["content"] = content;
+  // A submission known only to the review pipeline keeps its first episode's text there.
+  if (content.is_string() && !asText(content).trimmed().isEmpty()) {
+    std::optional<Json> first;
+    for (const Json& r : reviewEpisodes(ctx))
+      if (asInt(json::at(r, "story_id")) == storyId &&
+          (!first || asInt(json::at(r, "sort_order")) < asInt(json::at(*first, "sort_order"))))
+        first = r;
+    if (first)
+      editReviewText(ctx, asInt(json::at(*first, "episode_id")), asText(json::at(*first, "episode_subtitle")),
+                     asText(content));
+  }
   return SampleReply::ok(Json::object(), QStringLiteral("জমা দেওয়া লেখাটি হালনাগাদ হয়েছে।"));
 }
 
@@ -1170,6 +1181,7 @@ SampleReply writerEditEpisode(SampleContext& ctx, const Json& body) {
   edit["content"] = json::of(content);
   edit["status"] = "pending";
   edit["edit_count"] = asInt(json::at(*episode, "edit_count")) + 1;
+  noteWriterResubmit(episodeId);
   if (json::at(body, "story_title").is_string()) {
     Json& storyEdit = generalState().storyEdits[storyId];
     for (const char* key : {"referral", "author_name", "author_bio", "story_title", "summary", "genre",

@@ -306,11 +306,11 @@ SampleReply workflowAction(SampleContext& ctx, const Json& body) {
     double sum = 0;
     const std::pair<const char*, double> weights[] = {{"written_quality", 0.25},
                                                       {"story_plot", 0.25},
-                                                      {"originality", 0.2},
-                                                      {"reader_engagement", 0.15},
+                                                      {"originality", 0.15},
+                                                      {"reader_engagement", 0.2},
                                                       {"reading_experience", 0.15}};
     for (const auto& [key, w] : weights) sum += asDouble(json::at(evaluation, key)) * w;
-    evaluation["weighted_q"] = std::round(sum * 10) / 10;
+    evaluation["weighted_q"] = std::round(sum * 100) / 100;
     evaluation["evaluation_id"] = 600 + episodeId % 100;
     if (json::at(body, "length_words").is_number())
       evaluation["eval_length_words"] = json::at(body, "length_words");
@@ -401,6 +401,18 @@ void noteReviewAction(const Json& user, const QString& action, qint64 episodeId,
                                     {"last_review_by", who},
                                     {"last_review_at", json::of(now)}});
   }
+}
+
+void noteWriterResubmit(qint64 episodeId) {
+  // Back at the reviewer's stage, waiting again; the writer's clock stops.
+  const QString now = reviewNowBd();
+  setAll(editsOf(episodeId), Json{{"episode_status", "pending"},
+                                  {"workflow_stage", "reviewer"},
+                                  {"writer_edited_at", json::of(now)},
+                                  {"back_to_review_at", json::of(now)},
+                                  {"stage_since", json::of(now)},
+                                  {"writer_days_left", nullptr},
+                                  {"writer_deadline_at", nullptr}});
 }
 
 SampleReply writerRevisionReply(SampleContext& ctx, const Json& body) {

@@ -430,29 +430,3 @@ QWidget* ReviewDetailScreen::loadStateView() {
   l->addWidget(retry, 0, Qt::AlignCenter);
   return box;
 }
-
-QWidget* ReviewDetailScreen::_dock() {
-  // Stands in for the action dock: the way back, and the lost lock's notice.
-  auto* dock = new RvBox(rvDockDecoration(colors_));
-  dock->setObjectName(QStringLiteral("dock"));
-  auto* row = new QHBoxLayout(dock);
-  row->setContentsMargins(12, 10, 12, 10);
-  row->setSpacing(10);
-  const ReviewRules r = rules();
-  if (_lockLost && !r._canApprove()) {
-    auto* tag = new RvTagPill(QStringLiteral("🔒 গল্পটি এখন অন্য রিভিউয়ারের কাছে"), rvhue::orange);
-    tag->setObjectName(QStringLiteral("lockLostTag"));
-    row->addWidget(tag, 0, Qt::AlignVCenter);
-  }
-  auto* back = new RvDockButton(colors_, QStringLiteral("← তালিকায় ফিরে যান"), QString(), RvTone::gold,
-                                [this] { _close(); });
-  back->setObjectName(QStringLiteral("dockBack"));
-  row->addWidget(back, 1);
-  dock->setContentsMargins(0, 0, 0, 0);
-  auto* holder = new QWidget;
-  holder->setAttribute(Qt::WA_TranslucentBackground);
-  auto* hl = new QVBoxLayout(holder);
-  hl->setContentsMargins(16, 0, 16, 14);
-  hl->addWidget(dock);
-  return holder;
-}

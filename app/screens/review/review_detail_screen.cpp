@@ -19,7 +19,6 @@
 #include "screens/formats/edit_episode_content_screen.h"
 #include "screens/review/editor_task_parts.h"
 #include "screens/review/story_lock_helper.h"
-#include "screens/shell/placeholder_page.h"
 #include "services/review_episode.h"
 #include "services/workflow_api.h"
 #include "widgets/colour_label.h"
@@ -177,16 +176,6 @@ QCoro::Task<> ReviewDetailScreen::_selfEdit() {
   const QVariant r = co_await nav->push(new EditEpisodeContentScreen(_ep));
   if (!(r.typeId() == QMetaType::Bool && r.toBool()) || !guard.open()) co_return;
   _changed = true;
-  co_await _loadFull();
-}
-
-QCoro::Task<> ReviewDetailScreen::_editStoryInfo() {
-  Navigator* nav = Navigator::of(this);
-  if (!nav) co_return;
-  const PageGuard guard(this);
-  // The staff submission editor stands in as a placeholder until it arrives.
-  const QVariant r = co_await nav->push(new PlaceholderPage(QStringLiteral("EditSubmissionScreen")));
-  if (!(r.typeId() == QMetaType::Bool && r.toBool()) || !guard.open()) co_return;
   co_await _loadFull();
 }
 

@@ -87,6 +87,17 @@ class ReviewDetailScreen : public Page {
   bool matchesTier() const;
   QCoro::Task<> _editStoryInfo();
 
+  // ---- stage actions (review_detail_actions.cpp) ----
+  QCoro::Task<> _showMoreSheet();
+  QCoro::Task<> _handleDeleteStory();
+  QCoro::Task<> _showRejectDialog();
+  QCoro::Task<> _showSendSheet();
+  QCoro::Task<> _finalReview();
+  QCoro::Task<> _openEvaluationForm(bool mandatory);
+  QCoro::Task<> _handleApprove();
+  // Shows the reply's message; on success writes the change into the row and closes with it.
+  void _finish(const ApiReply& reply, const Json& change);
+
   // The back gesture closes the way the back button does and never pops by itself.
   QCoro::Task<bool> confirmLeave() override;
 
@@ -136,8 +147,9 @@ class ReviewDetailScreen : public Page {
   QWidget* loadStateView();
   QWidget* _pricingCard();
   QList<QWidget*> _priceAssistant();
-  // Stands in until the action dock arrives.
+  // The action dock, or an empty box when nothing may be done here.
   QWidget* _dock();
+  QWidget* _dockNote(const QString& title, const QString& text, const QColor& accent);
   void onPriceEdited(const QString& text);
 
   Json episode_;

@@ -26,7 +26,7 @@ QPushButton* rvDialogButton(const QString& text, const QColor& ink, const QColor
 }  // namespace
 
 QCoro::Task<bool> rvAskConfirm(const QWidget* context, QString title, QString body, QString confirmText,
-                               QString cancelText) {
+                               QString cancelText, std::optional<QColor> confirmColour) {
   const RvColors c = RvColors::current();
   auto* card = new RvBox(rvDialogShape(c));
   card->setObjectName(QStringLiteral("rvDialog"));
@@ -46,7 +46,8 @@ QCoro::Task<bool> rvAskConfirm(const QWidget* context, QString title, QString bo
   row->addStretch(1);
   auto* cancel = rvDialogButton(cancelText, c.textSoft(), Qt::transparent, c.border2());
   cancel->setObjectName(QStringLiteral("cancelButton"));
-  auto* ok = rvDialogButton(confirmText, Qt::white, rvhue::emerald.darker(135), rvhue::emerald.darker(135));
+  const QColor fill = confirmColour.value_or(rvhue::emerald.darker(135));
+  auto* ok = rvDialogButton(confirmText, Qt::white, fill, fill);
   ok->setObjectName(QStringLiteral("confirmButton"));
   row->addWidget(cancel);
   row->addWidget(ok);

@@ -359,7 +359,7 @@ TEST_F(ReviewDetailTest, BackClosesWithNothingAndTheBusyLayerTakesEveryTap) {
   ASSERT_TRUE(detail->busyLayer()->isVisible());
   EXPECT_EQ(detail->busyLayer()->geometry(), detail->rect());
   // A tap on the dock's button lands on the layer.
-  QWidget* back = find("dockBack");
+  QWidget* back = find("approveButton");
   ASSERT_TRUE(back);
   const QPoint at = back->mapTo(detail, back->rect().center());
   QWidget* hit = detail->childAt(at);
