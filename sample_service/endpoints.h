@@ -26,6 +26,10 @@ SampleReply adminPdAuthors(SampleContext& ctx, const Json& body);
 void resetPdAuthorState();
 SampleReply liveReaders(SampleContext& ctx, const Json& body);
 SampleReply reviewTyping(SampleContext& ctx, const Json& body);
+// The readers' review feed and its likes (endpoints_feed.cpp); likes live for the run.
+SampleReply getFeed(SampleContext& ctx, const Json& body);
+SampleReply feedLike(SampleContext& ctx, const Json& body);
+void resetFeedState();
 // General service (endpoints_general.cpp).
 SampleReply getApprovedStories(SampleContext& ctx, const Json& body);
 SampleReply getTopStories(SampleContext& ctx, const Json& body);
@@ -161,6 +165,8 @@ std::optional<Json> sampleUser(SampleContext& ctx, const Json& body);
 bool sampleIsStaff(const Json& user);
 void editStory(qint64 id, const Json& changes);
 bool savedBy(qint64 user, qint64 storyId);
+// Whether the user follows the writer in this run.
+bool followsWriter(qint64 user, qint64 writerId);
 bool ownsBook(SampleContext& ctx, qint64 user, qint64 storyId);
 void resetCatalogueState();
 // A story as the feeds send it: with its `categories` and the reader's `is_saved`.

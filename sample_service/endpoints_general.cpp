@@ -289,6 +289,7 @@ void resetGeneralState() {
   resetBookFormatState();
   resetReadingState();
   resetCommentState();
+  resetFeedState();
   resetWorkReportState();
   resetReviewState();
   resetPayoutsState();
@@ -333,6 +334,8 @@ bool sampleIsStaff(const Json& user) { return isStaff(user); }
 void editStory(qint64 id, const Json& changes) { overlay(generalState().storyEdits[id], changes); }
 
 bool savedBy(qint64 user, qint64 storyId) { return generalState().saved[user].count(storyId) > 0; }
+
+bool followsWriter(qint64 user, qint64 writerId) { return generalState().follows[user].count(writerId) > 0; }
 
 bool ownsBook(SampleContext& ctx, qint64 user, qint64 storyId) {
   for (const Json& p : allPurchases(ctx))

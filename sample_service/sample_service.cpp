@@ -124,6 +124,8 @@ const std::map<QString, SampleHandler>& SampleService::handlers() {
       {QStringLiteral("get_browse_books.php"), &sample::getBrowseBooks},
       {QStringLiteral("live_readers.php"), &sample::liveReaders},
       {QStringLiteral("review_typing.php"), &sample::reviewTyping},
+      {QStringLiteral("get_feed.php"), &sample::getFeed},
+      {QStringLiteral("feed_like.php"), &sample::feedLike},
       {QStringLiteral("audiobook_public.php"), &sample::audiobookPublic},
       {QStringLiteral("audiobook_admin.php"), &sample::audiobookAdmin},
       {QStringLiteral("get_approved_stories.php"), &sample::getApprovedStories},

@@ -27,6 +27,7 @@
 #include "services/docx_api.h"
 #include "services/download_service.h"
 #include "services/email_export_api.h"
+#include "services/feed_api.h"
 #include "services/followers_api.h"
 #include "services/live_api.h"
 #include "services/pd_author_api.h"
@@ -340,6 +341,9 @@ const QList<FuzzOp>& operations() {
        Sends::writes},
       {"LiveApi::readers", [] { return succeeded(LiveApi::readers()); }},
       {"LiveApi::typingList", [] { return succeeded(LiveApi::typingList()); }},
+      {"FeedApi::get",
+       [] { return succeeded(FeedApi::get(QStringLiteral("নদী"), 30, QStringLiteral("all"))); }},
+      {"FeedApi::like", [] { return succeeded(FeedApi::like(7003, true)); }, Sends::writes},
       {"LiveApi::typingPing",
        [] {
          LiveApi::_lastPing = 0;
