@@ -72,6 +72,9 @@ QList<Json> earnedCertificates(qint64 userId);
 // Reports the service accepted (a repeated report id counts once), for tests.
 int acceptedReports();
 SampleReply getReadingStats(SampleContext& ctx, const Json& body);
+// The demo reader's streak and monthly challenge, counted from today (endpoints_streak.cpp).
+SampleReply getReadingStreak(SampleContext& ctx, const Json& body);
+SampleReply getMonthlyChallenge(SampleContext& ctx, const Json& body);
 SampleReply getMyQuotes(SampleContext& ctx, const Json& body);
 SampleReply submitDailyQuote(SampleContext& ctx, const Json& body);
 SampleReply editDailyQuote(SampleContext& ctx, const Json& body);

@@ -157,6 +157,8 @@ const std::map<QString, SampleHandler>& SampleService::handlers() {
       {QStringLiteral("register_episode_view.php"), &sample::registerEpisodeView},
       {QStringLiteral("reading_progress.php"), &sample::readingProgress},
       {QStringLiteral("get_reading_stats.php"), &sample::getReadingStats},
+      {QStringLiteral("get_reading_streak.php"), &sample::getReadingStreak},
+      {QStringLiteral("get_monthly_challenge.php"), &sample::getMonthlyChallenge},
       {QStringLiteral("get_my_quotes.php"), &sample::getMyQuotes},
       {QStringLiteral("submit_daily_quote.php"), &sample::submitDailyQuote},
       {QStringLiteral("edit_daily_quote.php"), &sample::editDailyQuote},
