@@ -540,3 +540,25 @@ TEST_F(FeedScreenTest, RendersInBothLooksAtTwoWidths) {
     }
   }
 }
+
+TEST_F(FeedScreenTest, AStillFeedRepaintsNoCardAndHiddenTypingDotsTickNot) {
+  AnimDriver::setAnimationsDisabled(false);
+  open();
+  ASSERT_TRUE(testsupport::pumpUntil([this]() { return !page->cards().isEmpty(); }));
+  testsupport::settle(60, 50);  // the cards' rise, the skeletons and the tweens are over
+  EXPECT_TRUE(page->findChildren<TypingDots*>().isEmpty());
+  // The backdrop's glows drift under the cards; what the cards hold is kept as a picture and is not
+  // painted again.
+  testsupport::PaintCounter counter;
+  for (LikeButton* b : page->findChildren<LikeButton*>()) b->installEventFilter(&counter);
+  for (QWidget* t : page->findChildren<QWidget*>(QStringLiteral("reviewText")))
+    t->installEventFilter(&counter);
+  for (QWidget* t : page->findChildren<QWidget*>(QStringLiteral("feedAvatar")))
+    t->installEventFilter(&counter);
+  testsupport::settle(40, 50);
+  EXPECT_EQ(counter.paints, 0);
+  // Covered by another page, the feed lets the shared ticker sleep.
+  app->navigator()->open(new Page, Navigator::Transition::None);
+  testsupport::settle(10, 50);
+  EXPECT_FALSE(AnimDriver::tickerArmed());
+}
