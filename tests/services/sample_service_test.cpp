@@ -10,7 +10,9 @@
 #include "sample_fixture.h"
 #include "sample_service.h"
 #include "services/api_service.h"
+#include "services/challenge_api.h"
 #include "services/feed_api.h"
+#include "services/streak_api.h"
 #include "services/live_api.h"
 #include "services/reading_api.h"
 
@@ -158,4 +160,30 @@ TEST(SampleService, TheFeedPagesSearchesFollowsAndKeepsLikes) {
   const ApiReply again = nettest::run(FeedApi::get(QString(), 0, QStringLiteral("all"))).value_or(ApiReply());
   EXPECT_TRUE(isTruthy(json::at(json::at(asList(again["items"]), qsizetype(0)), "liked_by_me")));
   EXPECT_FALSE(nettest::run(FeedApi::like(1, true)).value_or(ApiReply()).success());
+}
+
+TEST(SampleService, TheDemoReaderHasAStreakAChallengeAndDaysReadThisMonth) {
+  Sample s;
+  EXPECT_FALSE(nettest::run(StreakApi::get()).value_or(ApiReply()).success());  // guests: none
+  ASSERT_TRUE(s.login("reader@vellumo.test", "reader123").success());
+  const ApiReply streak = nettest::run(StreakApi::get()).value_or(ApiReply());
+  ASSERT_TRUE(streak.success());
+  EXPECT_GT(asInt(streak["current"]), 0);
+  EXPECT_EQ(asList(streak["week"]).size(), 7u);
+  int today = 0;
+  for (const Json& d : asList(streak["week"])) today += isTruthy(json::at(d, "is_today"));
+  EXPECT_EQ(today, 1);
+  const ApiReply challenge = nettest::run(ChallengeApi::get()).value_or(ApiReply());
+  ASSERT_TRUE(challenge.success());
+  EXPECT_EQ(asInt(challenge["done"]), qint64(asList(challenge["stories"]).size()));
+  EXPECT_FALSE(asText(challenge["month_name"]).isEmpty());
+  // Days read are day numbers of the month.
+  const ApiReply december =
+      nettest::run(ApiService::getReadingStats(QDate(2025, 12, 1))).value_or(ApiReply());
+  ASSERT_TRUE(december.success());
+  for (const Json& d : asList(december["active_days"])) {
+    EXPECT_GE(asInt(d), 1);
+    EXPECT_LE(asInt(d), 31);
+  }
+  EXPECT_EQ(asList(december["active_days"]).size(), 17u);
 }
