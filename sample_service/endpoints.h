@@ -28,6 +28,10 @@ SampleReply adminPdAuthors(SampleContext& ctx, const Json& body);
 void resetPdAuthorState();
 SampleReply liveReaders(SampleContext& ctx, const Json& body);
 SampleReply reviewTyping(SampleContext& ctx, const Json& body);
+// The readers' review feed and its likes (endpoints_feed.cpp); likes live for the run.
+SampleReply getFeed(SampleContext& ctx, const Json& body);
+SampleReply feedLike(SampleContext& ctx, const Json& body);
+void resetFeedState();
 // General service (endpoints_general.cpp).
 SampleReply getApprovedStories(SampleContext& ctx, const Json& body);
 SampleReply getTopStories(SampleContext& ctx, const Json& body);
@@ -72,6 +76,9 @@ QList<Json> earnedCertificates(qint64 userId);
 // Reports the service accepted (a repeated report id counts once), for tests.
 int acceptedReports();
 SampleReply getReadingStats(SampleContext& ctx, const Json& body);
+// The demo reader's streak and monthly challenge, counted from today (endpoints_streak.cpp).
+SampleReply getReadingStreak(SampleContext& ctx, const Json& body);
+SampleReply getMonthlyChallenge(SampleContext& ctx, const Json& body);
 SampleReply getMyQuotes(SampleContext& ctx, const Json& body);
 SampleReply submitDailyQuote(SampleContext& ctx, const Json& body);
 SampleReply editDailyQuote(SampleContext& ctx, const Json& body);
@@ -171,6 +178,8 @@ std::optional<Json> sampleUser(SampleContext& ctx, const Json& body);
 bool sampleIsStaff(const Json& user);
 void editStory(qint64 id, const Json& changes);
 bool savedBy(qint64 user, qint64 storyId);
+// Whether the user follows the writer in this run.
+bool followsWriter(qint64 user, qint64 writerId);
 bool ownsBook(SampleContext& ctx, qint64 user, qint64 storyId);
 void resetCatalogueState();
 // A story as the feeds send it: with its `categories` and the reader's `is_saved`.

@@ -289,6 +289,7 @@ void resetGeneralState() {
   resetBookFormatState();
   resetReadingState();
   resetCommentState();
+  resetFeedState();
   resetWorkReportState();
   resetReviewState();
   resetPayoutsState();
@@ -337,6 +338,8 @@ bool sampleIsStaff(const Json& user) { return isStaff(user); }
 void editStory(qint64 id, const Json& changes) { overlay(generalState().storyEdits[id], changes); }
 
 bool savedBy(qint64 user, qint64 storyId) { return generalState().saved[user].count(storyId) > 0; }
+
+bool followsWriter(qint64 user, qint64 writerId) { return generalState().follows[user].count(writerId) > 0; }
 
 bool ownsBook(SampleContext& ctx, qint64 user, qint64 storyId) {
   for (const Json& p : allPurchases(ctx))
@@ -965,11 +968,23 @@ SampleReply getReadingStats(SampleContext& ctx, const Json& body) {
   f["total_minutes"] = 0;
   f["completed_count"] = 0;
   f["certificate_count"] = 0;
-  f["active_days"] = 0;
+  f["active_days"] = Json::array();
+  bool found = false;
   for (const Json& r : listIn(ctx, "general", "reading_stats")) {
     if (asInt(json::at(r, "user_id")) != userId(*user) || asText(json::at(r, "month")) != month) continue;
     for (const char* key : {"total_minutes", "completed_count", "certificate_count", "active_days"})
       f[key] = json::at(r, key);
+    found = true;
+  }
+  // The demo reader's current month: the last twelve days read (as the streak says), today not yet.
+  const QDate today = QDateTime::currentDateTimeUtc().addSecs(6 * 3600).date();
+  if (!found && userId(*user) == 1 && month == today.toString("yyyy-MM")) {
+    Json days = Json::array();
+    for (int d = std::max(1, today.day() - 12); d < today.day(); ++d) days.push_back(d);
+    f["active_days"] = days;
+    f["total_minutes"] = 25 * qint64(days.size());
+    f["completed_count"] = 2;
+    f["certificate_count"] = 2;
   }
   return SampleReply::ok(std::move(f));
 }

@@ -510,7 +510,7 @@ TEST(ApiServiceSample, AReaderBrowsesSavesAndBuysAndStaffVerify) {
   EXPECT_TRUE(call([] {
                 return ApiService::submitDailyQuote(101, QStringLiteral("আলো আসবেই"), QString());
               }).success());
-  EXPECT_EQ(asList(call([] { return ApiService::getMyQuotes(); })["quotes"]).size(), 3u);
+  EXPECT_EQ(asList(call([] { return ApiService::getMyQuotes(); })["quotes"]).size(), 5u);
   const ApiReply bought = call([] {
     return ApiService::submitBookPurchase(102, QStringLiteral("nagad"), QStringLiteral("NG11AA22BB"));
   });

@@ -27,6 +27,8 @@
 #include "services/docx_api.h"
 #include "services/download_service.h"
 #include "services/email_export_api.h"
+#include "services/challenge_api.h"
+#include "services/feed_api.h"
 #include "services/followers_api.h"
 #include "services/live_api.h"
 #include "services/pd_author_api.h"
@@ -44,6 +46,8 @@
 #include "services/story_form_api.h"
 #include "services/story_info_api.h"
 #include "services/story_readers_api.h"
+#include "services/streak_api.h"
+#include "services/streak_api.h"
 #include "services/subscription_api.h"
 #include "services/taxonomy_api.h"
 #include "services/verify_api.h"
@@ -340,6 +344,11 @@ const QList<FuzzOp>& operations() {
        Sends::writes},
       {"LiveApi::readers", [] { return succeeded(LiveApi::readers()); }},
       {"LiveApi::typingList", [] { return succeeded(LiveApi::typingList()); }},
+      {"FeedApi::get",
+       [] { return succeeded(FeedApi::get(QStringLiteral("নদী"), 30, QStringLiteral("all"))); }},
+      {"FeedApi::like", [] { return succeeded(FeedApi::like(7003, true)); }, Sends::writes},
+      {"ChallengeApi::get", [] { return succeeded(ChallengeApi::get()); }},
+      {"StreakApi::get", [] { return succeeded(StreakApi::get()); }},
       {"LiveApi::typingPing",
        [] {
          LiveApi::_lastPing = 0;

@@ -10,6 +10,9 @@
 #include "sample_fixture.h"
 #include "sample_service.h"
 #include "services/api_service.h"
+#include "services/challenge_api.h"
+#include "services/feed_api.h"
+#include "services/streak_api.h"
 #include "services/live_api.h"
 #include "services/reading_api.h"
 
@@ -115,4 +118,72 @@ TEST(SampleService, TheReadersLibraryHasPurchasesListsAndCertificates) {
   const ApiReply certs = nettest::run(ReadingApi::getMyCertificates()).value_or(ApiReply());
   ASSERT_TRUE(certs.success());
   EXPECT_EQ(asList(certs["certificates"]).size(), 2u);
+}
+
+TEST(SampleService, TheFeedPagesSearchesFollowsAndKeepsLikes) {
+  Sample s;
+  const ApiReply all = nettest::run(FeedApi::get(QString(), 0, QStringLiteral("all"))).value_or(ApiReply());
+  ASSERT_TRUE(all.success()) << all.message().toStdString();
+  EXPECT_EQ(asList(all["items"]).size(), 30u);
+  const ApiReply rest = nettest::run(FeedApi::get(QString(), 25, QStringLiteral("all"))).value_or(ApiReply());
+  EXPECT_EQ(asList(rest["items"]).size(), 5u);
+  EXPECT_FALSE(PagedReply(rest).hasMore());
+  const ApiReply found =
+      nettest::run(FeedApi::get(QStringLiteral("নিশিডাক"), 0, QStringLiteral("all"))).value_or(ApiReply());
+  for (const Json& it : asList(found["items"]))
+    EXPECT_TRUE(asText(json::at(it, "story_title")).contains(QStringLiteral("নিশিডাক")) ||
+                asText(json::at(it, "comment_text")).contains(QStringLiteral("নিশিডাক")));
+  const ApiReply top = nettest::run(FeedApi::get(QString(), 0, QStringLiteral("top"))).value_or(ApiReply());
+  qint64 last = qint64(1) << 40;
+  for (const Json& it : asList(top["items"])) {
+    EXPECT_LE(asInt(json::at(it, "like_count")), last);
+    last = asInt(json::at(it, "like_count"));
+  }
+  // Following needs an account and lists the followed writer's books only.
+  EXPECT_FALSE(
+      nettest::run(FeedApi::get(QString(), 0, QStringLiteral("following"))).value_or(ApiReply()).success());
+  ASSERT_TRUE(s.login("reader@vellumo.test", "reader123").success());
+  ASSERT_TRUE(nettest::run(ApiService::toggleFollow(21)).value_or(ApiReply()).success());
+  const ApiReply followed =
+      nettest::run(FeedApi::get(QString(), 0, QStringLiteral("following"))).value_or(ApiReply());
+  ASSERT_FALSE(asList(followed["items"]).empty());
+  for (const Json& it : asList(followed["items"]))
+    EXPECT_EQ(asText(json::at(it, "author_name")), QStringLiteral("অনন্যা দাস"));
+  // A like is the member's own and counts once.
+  const Json first = json::at(asList(all["items"]), qsizetype(0));
+  const qint64 id = asInt(json::at(first, "id"));
+  const ApiReply liked = nettest::run(FeedApi::like(id, true)).value_or(ApiReply());
+  ASSERT_TRUE(liked.success());
+  EXPECT_EQ(asInt(liked["like_count"]), asInt(json::at(first, "like_count")) + 1);
+  EXPECT_EQ(asInt(nettest::run(FeedApi::like(id, true)).value_or(ApiReply())["like_count"]),
+            asInt(liked["like_count"]));
+  const ApiReply again = nettest::run(FeedApi::get(QString(), 0, QStringLiteral("all"))).value_or(ApiReply());
+  EXPECT_TRUE(isTruthy(json::at(json::at(asList(again["items"]), qsizetype(0)), "liked_by_me")));
+  EXPECT_FALSE(nettest::run(FeedApi::like(1, true)).value_or(ApiReply()).success());
+}
+
+TEST(SampleService, TheDemoReaderHasAStreakAChallengeAndDaysReadThisMonth) {
+  Sample s;
+  EXPECT_FALSE(nettest::run(StreakApi::get()).value_or(ApiReply()).success());  // guests: none
+  ASSERT_TRUE(s.login("reader@vellumo.test", "reader123").success());
+  const ApiReply streak = nettest::run(StreakApi::get()).value_or(ApiReply());
+  ASSERT_TRUE(streak.success());
+  EXPECT_GT(asInt(streak["current"]), 0);
+  EXPECT_EQ(asList(streak["week"]).size(), 7u);
+  int today = 0;
+  for (const Json& d : asList(streak["week"])) today += isTruthy(json::at(d, "is_today"));
+  EXPECT_EQ(today, 1);
+  const ApiReply challenge = nettest::run(ChallengeApi::get()).value_or(ApiReply());
+  ASSERT_TRUE(challenge.success());
+  EXPECT_EQ(asInt(challenge["done"]), qint64(asList(challenge["stories"]).size()));
+  EXPECT_FALSE(asText(challenge["month_name"]).isEmpty());
+  // Days read are day numbers of the month.
+  const ApiReply december =
+      nettest::run(ApiService::getReadingStats(QDate(2025, 12, 1))).value_or(ApiReply());
+  ASSERT_TRUE(december.success());
+  for (const Json& d : asList(december["active_days"])) {
+    EXPECT_GE(asInt(d), 1);
+    EXPECT_LE(asInt(d), 31);
+  }
+  EXPECT_EQ(asList(december["active_days"]).size(), 17u);
 }

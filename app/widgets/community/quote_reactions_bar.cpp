@@ -26,6 +26,79 @@ const QList<QuoteReactionKind>& dailyQuoteReactions() {
   return kinds;
 }
 
+qint64 quoteReactionCount(const Json& reactions, const QString& key) {
+  return std::clamp(wholeNumberOf(json::at(reactions, key)), qint64(0), QuoteReactionsBar::kMaxCount);
+}
+
+QuoteReactionsStatic::QuoteReactionsStatic(const Json& reactions, const QColor& text, const QColor& muted,
+                                           QWidget* parent)
+    : QWidget(parent), text_(text), muted_(muted) {
+  setObjectName(QStringLiteral("quoteReactionsStatic"));
+  setAttribute(Qt::WA_TranslucentBackground);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  QStringList said;
+  for (const QuoteReactionKind& kind : dailyQuoteReactions()) {
+    counts_[kind.key] = quoteReactionCount(reactions, kind.key);
+    said << kind.emoji + u' ' + countText(kind.key);
+  }
+  setAccessibleName(said.join(QStringLiteral("  ")));
+}
+
+QString QuoteReactionsStatic::countText(const QString& key) const { return toBn(count(key)); }
+
+QList<QRectF> QuoteReactionsStatic::itemRects(int width) const {
+  const QFontMetricsF ef(luxTextFont(kEmojiSize)), cf(luxTextFont(kCountSize, 700));
+  const double h = std::max(ef.height(), cf.height());
+  QList<QRectF> out;
+  double x = 0, y = 0;
+  for (const QuoteReactionKind& kind : dailyQuoteReactions()) {
+    const double w = ef.horizontalAdvance(kind.emoji) + kInner + cf.horizontalAdvance(countText(kind.key));
+    if (x > 0 && x + w > width) {
+      x = 0;
+      y += h + kRowGap;
+    }
+    out << QRectF(x, y, w, h);
+    x += w + kGap;
+  }
+  return out;
+}
+
+int QuoteReactionsStatic::heightForWidth(int width) const {
+  const QList<QRectF> r = itemRects(width);
+  return r.isEmpty() ? 0 : int(std::ceil(r.last().bottom()));
+}
+
+QSize QuoteReactionsStatic::sizeHint() const {
+  const QList<QRectF> r = itemRects(100000);
+  return r.isEmpty() ? QSize() : QSize(int(std::ceil(r.last().right())), int(std::ceil(r.last().bottom())));
+}
+
+QSize QuoteReactionsStatic::minimumSizeHint() const {
+  int w = 0;
+  for (const QRectF& r : itemRects(0)) w = std::max(w, int(std::ceil(r.width())));
+  return QSize(w, heightForWidth(w));
+}
+
+void QuoteReactionsStatic::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const QFont ef = luxTextFont(kEmojiSize), cf = luxTextFont(kCountSize, 700);
+  const QFontMetricsF efm(ef);
+  const QList<QRectF> rects = itemRects(width());
+  const auto& kinds = dailyQuoteReactions();
+  for (int i = 0; i < kinds.size() && i < rects.size(); ++i) {
+    const QRectF r = rects[i];
+    const double ew = efm.horizontalAdvance(kinds[i].emoji);
+    p.setFont(ef);
+    p.setPen(text_);
+    p.drawText(QRectF(r.left(), r.top(), ew + 1, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
+               kinds[i].emoji);
+    p.setFont(cf);
+    p.setPen(colourOf(kinds[i].key));
+    p.drawText(QRectF(r.left() + ew + kInner, r.top(), r.width(), r.height()),
+               Qt::AlignLeft | Qt::AlignVCenter, countText(kinds[i].key));
+  }
+}
+
 // One chip: a pill with the emoji and, 5 to its right, the count; the whole pill is the target.
 class QuoteReactionChip : public QWidget {
  public:
@@ -146,7 +219,7 @@ void QuoteReactionsBar::restyle(const LuxColors& colors) {
 void QuoteReactionsBar::readCounts(const Json& reactions) {
   counts_.clear();
   for (const QuoteReactionKind& kind : dailyQuoteReactions())
-    counts_[kind.key] = std::clamp(asInt(json::at(reactions, kind.key)), qint64(0), kMaxCount);
+    counts_[kind.key] = quoteReactionCount(reactions, kind.key);
 }
 
 void QuoteReactionsBar::showState() {

@@ -21,6 +21,35 @@ struct QuoteReactionKind {
 
 // The reaction kinds in display order.
 const QList<QuoteReactionKind>& dailyQuoteReactions();
+// A count as the service sent it, read from its text as a whole number: 0 when missing or when the
+// text is not one ("3" is 3; "3.5", 3.5 and "অনেক" are 0), never above 2^30.
+qint64 quoteReactionCount(const Json& reactions, const QString& key);
+
+// The read-only twin of the bar for lines looked back at: the four emoji, each with its count in
+// Bengali digits (muted at 0), 14 apart, wrapping with 4 between rows. Nothing reacts to taps.
+class QuoteReactionsStatic : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr double kGap = 14, kRowGap = 4, kEmojiSize = 14, kCountSize = 12.5, kInner = 4;
+  QuoteReactionsStatic(const Json& reactions, const QColor& text, const QColor& muted,
+                       QWidget* parent = nullptr);
+  qint64 count(const QString& key) const { return counts_.value(key, 0); }
+  QString countText(const QString& key) const;
+  // Where each item (in display order) is drawn at a width.
+  QList<QRectF> itemRects(int width) const;
+  QColor colourOf(const QString& key) const { return count(key) < 1 ? muted_ : text_; }
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  QMap<QString, qint64> counts_;
+  QColor text_, muted_;
+};
 
 class QuoteReactionsBar : public QWidget {
  public:

@@ -241,3 +241,53 @@ TEST(QuoteReactionsOnHome, MembersReactAndTheServiceKeepsIt) {
 }
 
 }  // namespace
+
+TEST_F(QuoteReactionsBarTest, CountsAreReadFromTheirTextAsWholeNumbers) {
+  const Json reactions{{"love", "3"}, {"wow", "3.5"}, {"touch", "অনেক"}, {"dislike", 12.0}};
+  QuoteReactionsBar* bar = make(reactions, QString());
+  EXPECT_EQ(countsOf(*bar), QStringLiteral("love=3 wow=0 touch=0 dislike=0 mine="));
+  for (const auto& [key, count] : std::vector<std::pair<const char*, qint64>>{
+           {"love", 3}, {"wow", 0}, {"touch", 0}, {"dislike", 0}, {"other", 0}})
+    EXPECT_EQ(quoteReactionCount(reactions, QString::fromLatin1(key)), count) << key;
+  EXPECT_EQ(quoteReactionCount(Json{{"love", qint64(1) << 40}}, QStringLiteral("love")),
+            QuoteReactionsBar::kMaxCount);
+}
+
+TEST(QuoteReactionsStaticRow, BengaliCountsMutedAtZeroAndWrapping) {
+  const LuxColors c(false);
+  QWidget host;
+  testsupport::fillBackground(&host, c.bg());
+  auto* row = new QuoteReactionsStatic(Json{{"love", "3"}, {"wow", "কিছু"}, {"touch", 27}}, c.text(),
+                                       c.textMuted(), &host);
+  EXPECT_EQ(row->countText(QStringLiteral("love")), QStringLiteral("৩"));
+  EXPECT_EQ(row->countText(QStringLiteral("wow")), QStringLiteral("০"));
+  EXPECT_EQ(row->countText(QStringLiteral("dislike")), QStringLiteral("০"));
+  EXPECT_EQ(row->colourOf(QStringLiteral("wow")), c.textMuted());
+  EXPECT_EQ(row->colourOf(QStringLiteral("touch")), c.text());
+  // In the fixed order, 14 apart on one row when there is room; wrapped 4 below when there is not.
+  const QList<QRectF> wide = row->itemRects(600);
+  ASSERT_EQ(wide.size(), 4);
+  EXPECT_DOUBLE_EQ(wide[1].left(), wide[0].right() + QuoteReactionsStatic::kGap);
+  EXPECT_DOUBLE_EQ(wide[3].top(), 0);
+  const QList<QRectF> narrow = row->itemRects(int(wide[1].right()) + 2);
+  EXPECT_DOUBLE_EQ(narrow[2].left(), 0);
+  EXPECT_DOUBLE_EQ(narrow[2].top(), narrow[0].bottom() + QuoteReactionsStatic::kRowGap);
+  EXPECT_GT(row->heightForWidth(int(wide[1].right()) + 2), row->heightForWidth(600));
+
+  row->setGeometry(10, 10, 300, row->heightForWidth(300));
+  host.resize(320, 60);
+  const QImage shot = testsupport::rendered(&host);
+  testsupport::renderToPng(&host, QStringLiteral("quote_reactions_static"));
+  // The zero of wow is drawn muted, the 27 of touch in the text colour.
+  auto inks = [&](int i, const QColor& ink) {
+    const QRectF r = wide[i].translated(10, 10);
+    int n = 0;
+    for (int y = int(r.top()); y < int(r.bottom()); ++y)
+      for (int x = int(r.center().x()); x < int(r.right()); ++x)
+        n += testsupport::near(shot.pixel(x, y), ink, 24);
+    return n;
+  };
+  EXPECT_GT(inks(1, c.textMuted()), 3);
+  EXPECT_EQ(inks(1, c.text()), 0);
+  EXPECT_GT(inks(2, c.text()), 3);
+}

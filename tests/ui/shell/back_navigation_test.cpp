@@ -12,7 +12,7 @@
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
 #include "core/ui/page.h"
-#include "screens/community/submit_quote_screen.h"
+#include "screens/shell/placeholder_page.h"
 #include "screens/profile/about_screen.h"
 #include "support/pixels.h"
 #include "support/render.h"
@@ -108,13 +108,14 @@ struct BackHost {
 
 TEST(BackNavigation, EveryGesturePopsAStandInAndARealPage) {
   const Gesture gestures[] = {Gesture::escape, Gesture::altLeft, Gesture::mouseBack};
-  const std::function<QWidget*()> pages[] = {[]() -> QWidget* { return new SubmitQuoteScreen; },
-                                             []() -> QWidget* { return new AboutScreen; },
-                                             []() -> QWidget* {
-                                               auto* p = new AskingPage(true);
-                                               p->field->setFocus();
-                                               return p;
-                                             }};
+  const std::function<QWidget*()> pages[] = {
+      []() -> QWidget* { return new PlaceholderPage(QStringLiteral("SubmitQuoteScreen")); },
+      []() -> QWidget* { return new AboutScreen; },
+      []() -> QWidget* {
+        auto* p = new AskingPage(true);
+        p->field->setFocus();
+        return p;
+      }};
   for (Gesture g : gestures) {
     for (const auto& make : pages) {
       BackHost host;
@@ -163,8 +164,10 @@ TEST(BackNavigation, TheStandInShowsItsTitleAndABackButtonOnlyWhenPushed) {
     bool dark;
   };
   const Case cases[] = {
-      {[]() -> PlaceholderPage* { return new SubmitQuoteScreen; }, QStringLiteral("লাইন জমা দিন"), false},
-      {[]() -> PlaceholderPage* { return new SubmitQuoteScreen; }, QStringLiteral("লাইন জমা দিন"), true},
+      {[]() -> PlaceholderPage* { return new PlaceholderPage(QStringLiteral("SubmitQuoteScreen")); },
+       QStringLiteral("লাইন জমা দিন"), false},
+      {[]() -> PlaceholderPage* { return new PlaceholderPage(QStringLiteral("SubmitQuoteScreen")); },
+       QStringLiteral("লাইন জমা দিন"), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title.toStdString());

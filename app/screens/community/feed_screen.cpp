@@ -1,0 +1,578 @@
+#include "feed_screen.h"
+
+#include <QAction>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "core/bn_text.h"
+#include "core/clock.h"
+#include "core/ui/busy_arc.h"
+#include "core/ui/curves.h"
+#include "core/ui/icon.h"
+#include "core/ui/layouts.h"
+#include "core/ui/messenger.h"
+#include "core/ui/navigator.h"
+#include "core/ui/page_guard.h"
+#include "core/ui/paint.h"
+#include "core/ui/scroll_list.h"
+#include "screens/community/feed_card.h"
+#include "screens/story/story_detail_screen.h"
+#include "services/feed_api.h"
+#include "services/live_api.h"
+#include "theme/app_theme.h"
+#include "widgets/colour_label.h"
+#include "widgets/login_gate.h"
+#include "widgets/lux/lux_kit.h"
+#include "widgets/lux/lux_kit_fx.h"
+#include "widgets/lux/lux_page_parts.h"
+
+namespace {
+
+// One child in the feed's column: 20 pixels in from each side, at most 820 wide, centred.
+class FeedColumn : public QWidget {
+ public:
+  explicit FeedColumn(QWidget* child) : child_(child) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    child->setParent(this);
+  }
+  static int sideFor(int width) {
+    return width > FeedScreen::kColumn + 2 * FeedScreen::kSide ? (width - FeedScreen::kColumn) / 2
+                                                               : FeedScreen::kSide;
+  }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int w) const override {
+    if (!child_) return 0;
+    const int cw = std::max(0, w - 2 * sideFor(w));
+    return child_->hasHeightForWidth() ? child_->heightForWidth(cw) : child_->sizeHint().height();
+  }
+  QSize sizeHint() const override { return QSize(FeedScreen::kColumn, heightForWidth(FeedScreen::kColumn)); }
+
+ protected:
+  void resizeEvent(QResizeEvent*) override {
+    if (!child_) return;
+    const int side = sideFor(width());
+    child_->setGeometry(side, 0, std::max(0, width() - 2 * side), height());
+  }
+
+ private:
+  QPointer<QWidget> child_;
+};
+
+// The typing bar: nothing while nobody writes; else the dots in a pill and one line. Its height
+// follows the content over 350 ms from the top edge.
+class FeedTypingBar : public QWidget {
+ public:
+  static constexpr qint64 kResizeMs = 350;
+  static constexpr int kFull = 44;
+  explicit FeedTypingBar(const LuxColors& colors) : colors_(colors) {
+    setObjectName(QStringLiteral("typingBar"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    grow_ = new LuxShownTween(this, kResizeMs, curves::easeOutCubic(), 0, 0, [this]() {
+      setFixedHeight(int(std::lround(grow_->value())));
+      updateGeometry();
+    });
+    setFixedHeight(0);
+  }
+  void setText(const QString& text) {
+    delete row_;
+    row_ = nullptr;
+    if (!text.isEmpty()) {
+      row_ = new QWidget(this);
+      row_->setAttribute(Qt::WA_TranslucentBackground);
+      auto* lay = new QHBoxLayout(row_);
+      lay->setContentsMargins(0, 6, 0, 6);
+      lay->setSpacing(10);
+      auto* pill = new LuxTintBox(colors_.surface2(), QColor(), 12);
+      auto* pl = new QHBoxLayout(pill);
+      pl->setContentsMargins(10, 8, 10, 8);
+      pl->addWidget(new TypingDots(colors_));
+      lay->addWidget(pill);
+      auto* line = new ElidedTypingLine(text, colors_.textMuted());
+      lay->addWidget(line, 1);
+      row_->setGeometry(0, 0, width(), kFull);
+      row_->show();
+    }
+    grow_->setTarget(text.isEmpty() ? 0 : kFull);
+    if (!grow_->isRunning()) {
+      setFixedHeight(int(std::lround(grow_->value())));
+      updateGeometry();
+    }
+  }
+  QString text() const {
+    auto* line = row_ ? row_->findChild<ElidedTypingLine*>() : nullptr;
+    return line ? line->text() : QString();
+  }
+  QSize sizeHint() const override { return QSize(320, height()); }
+
+ protected:
+  void resizeEvent(QResizeEvent*) override {
+    if (row_) row_->setGeometry(0, 0, width(), kFull);
+  }
+
+ private:
+  // One muted line cut with an ellipsis.
+  class ElidedTypingLine : public QWidget {
+   public:
+    ElidedTypingLine(QString text, QColor colour) : text_(std::move(text)), colour_(std::move(colour)) {
+      setObjectName(QStringLiteral("typingText"));
+      setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+      setAccessibleName(text_);
+    }
+    const QString& text() const { return text_; }
+    QSize sizeHint() const override {
+      return QSize(200, int(std::ceil(QFontMetricsF(luxTextFont(13)).height())));
+    }
+
+   protected:
+    void paintEvent(QPaintEvent*) override {
+      QPainter p(this);
+      const QFont f = luxTextFont(13);
+      p.setFont(f);
+      p.setPen(colour_);
+      p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                 QFontMetricsF(f).elidedText(text_, Qt::ElideRight, width()));
+    }
+
+   private:
+    QString text_;
+    QColor colour_;
+  };
+
+  LuxColors colors_;
+  QWidget* row_ = nullptr;
+  LuxShownTween* grow_;
+};
+
+bool feedLikedFlag(const Json& item) {
+  const Json& v = json::at(item, "liked_by_me");
+  return v.is_boolean() && v.get<bool>();
+}
+
+}  // namespace
+
+// ---- tab bar --------------------------------------------------------------------------------------
+
+FeedSegment::FeedSegment(const LuxColors& colors, const QString& tab,
+                         std::function<void(const QString&)> onTap, QWidget* parent)
+    : QWidget(parent), colors_(colors), selected_(indexOf(tab)), onTap_(std::move(onTap)) {
+  setObjectName(QStringLiteral("feedSegment"));
+  setAttribute(Qt::WA_TranslucentBackground);
+  setFixedHeight(kHeight);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  setCursor(Qt::PointingHandCursor);
+  slide_ =
+      new LuxShownTween(this, kSlideMs, curves::easeOutCubic(), selected_, selected_, [this]() { update(); });
+}
+
+int FeedSegment::indexOf(const QString& tab) {
+  const auto& all = FeedScreen::tabs();
+  for (int i = 0; i < all.size(); ++i)
+    if (all[i].key == tab) return i;
+  return 0;
+}
+
+void FeedSegment::setTab(const QString& tab) {
+  selected_ = indexOf(tab);
+  slide_->setTarget(selected_);
+  update();
+}
+
+double FeedSegment::highlightAt() const { return slide_->value(); }
+
+QRect FeedSegment::partRect(int index) const {
+  const double w = (width() - 8) / 3.0;
+  return QRectF(4 + index * w, 4, w, height() - 8).toRect();
+}
+
+QSize FeedSegment::sizeHint() const { return QSize(360, kHeight); }
+
+void FeedSegment::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+  p.setPen(QPen(colors_.border(), 1));
+  p.setBrush(colors_.isDark ? withAlphaPct(Qt::white, 5) : QColor(Qt::white));
+  p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+  const double w = (width() - 8) / 3.0;
+  const QRectF hl(4 + highlightAt() * w, 4, w, height() - 8);
+  p.setPen(Qt::NoPen);
+  p.setBrush(colors_.isDark ? withAlphaPct(colors_.accent(), 30) : withAlphaPct(colors_.accent(), 14));
+  p.drawRoundedRect(hl, hl.height() / 2, hl.height() / 2);
+  const QFont f = luxTextFont(13.5, 700);
+  const QFontMetricsF fm(f);
+  const auto& all = FeedScreen::tabs();
+  for (int i = 0; i < all.size(); ++i) {
+    const QRectF part(4 + i * w, 4, w, height() - 8);
+    const bool on = i == selected_;
+    const QColor ink = on ? colors_.text() : colors_.textMuted();
+    const bool flame = all[i].key == QLatin1String("top");
+    const double iconW = flame ? 15 + 4 : 0;
+    const double textW = std::min(fm.horizontalAdvance(all[i].label), part.width() - iconW - 8);
+    const double left = part.center().x() - (iconW + textW) / 2;
+    if (flame)
+      drawIcon(p, QRectF(left, part.center().y() - 7.5, 15, 15), QStringLiteral("local_fire_department"),
+               on ? colors_.pink() : colors_.textMuted(), 15);
+    p.setFont(f);
+    p.setPen(ink);
+    p.drawText(QRectF(left + iconW, part.top(), textW + 1, part.height()), Qt::AlignLeft | Qt::AlignVCenter,
+               fm.elidedText(all[i].label, Qt::ElideRight, textW + 1));
+  }
+}
+
+void FeedSegment::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint())) return;
+  const double w = (width() - 8) / 3.0;
+  const int i = std::clamp(int((e->position().x() - 4) / w), 0, 2);
+  if (onTap_) onTap_(FeedScreen::tabs()[i].key);
+}
+
+// ---- page -----------------------------------------------------------------------------------------
+
+const QList<FeedScreen::Tab>& FeedScreen::tabs() {
+  static const QList<Tab> all = {{QStringLiteral("all"), QStringLiteral("সবাই")},
+                                 {QStringLiteral("following"), QStringLiteral("অনুসরণ করছি")},
+                                 {QStringLiteral("top"), QStringLiteral("সেরা")}};
+  return all;
+}
+
+FeedScreen::FeedScreen()
+    : colors_(ThemeNotifier::isDarkMode.value()),
+      searchTimer_(new ClockTimer(this)),
+      typingTimer_(new ClockTimer(this)) {
+  setObjectName(QStringLiteral("FeedScreen"));
+  auto* lay = new QVBoxLayout(this);
+  lay->setContentsMargins(0, 0, 0, 0);
+  lay->setSpacing(0);
+  connect(searchTimer_, &ClockTimer::timeout, this, [this]() { _loadFeed(typed_.trimmed()); });
+  connect(typingTimer_, &ClockTimer::timeout, this, [this]() { _loadTyping(); });
+  ThemeNotifier::isDarkMode.listen(this, [this](const bool& on) {
+    colors_ = LuxColors(on);
+    buildUi();
+  });
+  buildUi();
+  _loadFeed(QString());
+  _loadTyping();
+  typingTimer_->start(kTypingPollMs, true);
+}
+
+FeedScreen::~FeedScreen() {
+  ++loadSeq_;
+  searchTimer_->stop();
+  typingTimer_->stop();
+}
+
+void FeedScreen::buildUi() {
+  auto* lay = static_cast<QVBoxLayout*>(layout());
+  const int offset = list_ ? list_->offset() : 0;
+  clearLayout(lay);
+  list_ = new ScrollList;
+  list_->setObjectName(QStringLiteral("feedList"));
+  list_->setIndicatorColour(colors_.accent());
+  list_->setOnRefresh([this]() { return _loadFeed(typed_.trimmed()); });
+  list_->setPaging(kNearEnd, [this]() { return _loadMore(); });
+
+  auto* header = new QWidget;
+  header->setObjectName(QStringLiteral("feedHeader"));
+  header->setAttribute(Qt::WA_TranslucentBackground);
+  auto* col = new QVBoxLayout(header);
+  col->setContentsMargins(0, 18, 0, 0);
+  col->setSpacing(12);
+
+  auto* heading = new QWidget;
+  heading->setAttribute(Qt::WA_TranslucentBackground);
+  auto* hl = new QHBoxLayout(heading);
+  hl->setContentsMargins(0, 0, 0, 0);
+  hl->setSpacing(8);
+  QLabel* title = colourLabel(kTitle, luxSerif(colors_.text(), 32, {.weight = 800}).font(), colors_.text());
+  title->setObjectName(QStringLiteral("feedTitle"));
+  hl->addWidget(title);
+  hl->addStretch(1);
+  hl->addWidget(new LuxLiveDot(colors_.green(), 8));
+  QLabel* live = colourLabel(kLive, luxTextFont(12.5, 600), colors_.textSoft());
+  live->setObjectName(QStringLiteral("feedLive"));
+  hl->addWidget(live);
+  col->addWidget(new LuxRise(heading, 0));
+
+  QLineEdit* field = luxSearchField(colors_, kSearchHint, typed_, true);
+  field->setObjectName(QStringLiteral("feedSearch"));
+  if (QAction* clear = luxSearchClearAction(field))
+    connect(clear, &QAction::triggered, field, [field]() { field->clear(); });
+  connect(field, &QLineEdit::textChanged, this, &FeedScreen::_onSearchChanged);
+  search_ = field;
+  col->addWidget(new LuxRise(field, 1));
+
+  auto* seg = new FeedSegment(colors_, tab_, [this](const QString& key) { _switchTab(key); });
+  segment_ = seg;
+  col->addWidget(new LuxRise(seg, 2));
+
+  auto* typing = new FeedTypingBar(colors_);
+  typingBar_ = typing;
+  col->addWidget(typing);
+  list_->addWidget(new FeedColumn(header));
+  bodyFrom_ = list_->sectionCount();
+  typingBuilds_ = 0;
+  fillTypingBar();
+  rebuildBody();
+
+  auto* page = new QWidget;
+  auto* pl = new QVBoxLayout(page);
+  pl->setContentsMargins(0, 0, 0, 0);
+  pl->addWidget(list_);
+  lay->addWidget(new LuxAmbient(colors_, page));
+  list_->setOffset(offset);
+}
+
+void FeedScreen::rebuildBody() {
+  list_->truncate(bodyFrom_);
+  footer_ = nullptr;
+  if (loading_) {
+    for (int i = 0; i < 3; ++i) {
+      auto* sk = new LuxSkeleton(colors_, std::nullopt, 190, 24);
+      sk->setObjectName(QStringLiteral("feedSkeleton"));
+      list_->addWidget(new FeedColumn(luxInset(sk, 0, 14, 0, 0)));
+    }
+  } else if (items_.isEmpty()) {
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("feedEmpty"));
+    box->setAttribute(Qt::WA_TranslucentBackground);
+    auto* v = new QVBoxLayout(box);
+    v->setContentsMargins(0, 40, 0, 40);
+    v->setSpacing(12);
+    auto* disc = new LuxTintBox(colors_.surface2(), QColor(), 35);
+    disc->setFixedSize(70, 70);
+    auto* dl = new QVBoxLayout(disc);
+    dl->setContentsMargins(0, 0, 0, 0);
+    dl->addWidget(
+        new Icon(tab_ == QLatin1String("following") ? QStringLiteral("people") : QStringLiteral("forum"), 32,
+                 colors_.textMuted()),
+        0, Qt::AlignCenter);
+    v->addWidget(disc, 0, Qt::AlignHCenter);
+    QLabel* text = colourLabel(_emptyText(), luxTextFont(13.5), colors_.textMuted(), true);
+    text->setObjectName(QStringLiteral("emptyText"));
+    text->setAlignment(Qt::AlignCenter);
+    v->addWidget(text);
+    list_->addWidget(new FeedColumn(box));
+  } else {
+    QPointer<FeedScreen> self(this);
+    for (int i = 0; i < items_.size(); ++i) {
+      std::shared_ptr<Json> item = items_[i];
+      auto* card = new FeedCard(
+          colors_, item,
+          [self, item]() {
+            if (self) self->_openStory(*item);
+          },
+          [self, item](QPointF at) {
+            if (self) self->_toggleLike(item, at);
+          });
+      QWidget* shown = i < kRisingCards ? static_cast<QWidget*>(new LuxRise(card, 3 + i)) : card;
+      list_->addWidget(new FeedColumn(shown));
+    }
+    auto* foot = new QWidget;
+    foot->setObjectName(QStringLiteral("feedFooter"));
+    foot->setAttribute(Qt::WA_TranslucentBackground);
+    auto* fl = new QVBoxLayout(foot);
+    fl->setContentsMargins(0, 18, 0, 28);
+    if (loadingMore_) {
+      auto* spin = shortBusyArc(colors_.accent(), 22, 2.2);
+      spin->setObjectName(QStringLiteral("moreSpinner"));
+      fl->addWidget(spin, 0, Qt::AlignHCenter);
+    } else {
+      QLabel* end = colourLabel(hasMore_ ? kMoreComing : kAllShown, luxTextFont(12.5), colors_.textMuted());
+      end->setObjectName(QStringLiteral("footerText"));
+      end->setAlignment(Qt::AlignCenter);
+      footer_ = end;
+      fl->addWidget(end);
+    }
+    list_->addWidget(new FeedColumn(foot));
+  }
+  syncPaging();
+}
+
+QList<FeedCard*> FeedScreen::cards() const {
+  // Cards of a rebuilt list are hidden at once and deleted a little later.
+  QList<FeedCard*> shown;
+  for (FeedCard* c : findChildren<FeedCard*>(QStringLiteral("feedCard")))
+    if (c->isVisibleTo(this)) shown << c;
+  return shown;
+}
+
+QString FeedScreen::footerText() const { return footer_ ? footer_->text() : QString(); }
+
+FeedCard* FeedScreen::cardOf(const Json* item) const {
+  for (FeedCard* c : cards())
+    if (c->item().get() == item) return c;
+  return nullptr;
+}
+
+bool FeedScreen::mayPage() const { return hasMore_ && !loading_ && !loadingMore_; }
+
+void FeedScreen::syncPaging() {
+  if (list_) list_->setHasMore(mayPage());
+}
+
+QCoro::Task<> FeedScreen::_loadFeed(QString keyword) {
+  const PageGuard guard = newLoad();
+  loading_ = true;
+  keyword_ = keyword;
+  rebuildBody();
+  const ApiReply reply = co_await FeedApi::get(keyword, 0, tab_);
+  if (!guard) co_return;
+  loading_ = false;
+  loadingMore_ = false;
+  if (reply.success()) {
+    items_.clear();
+    for (const Json& e : asList(reply["items"]))
+      items_.append(std::make_shared<Json>(e.is_object() ? e : Json::object()));
+    hasMore_ = PagedReply(reply).hasMore();
+  }
+  // A failed page 0 keeps what was shown, silently.
+  rebuildBody();
+}
+
+QCoro::Task<bool> FeedScreen::_loadMore() {
+  if (!mayPage()) co_return false;
+  const PageGuard guard = sameLoad();
+  loadingMore_ = true;
+  const int offset = list_->offset();
+  rebuildBody();
+  list_->setOffset(offset);
+  const ApiReply reply = co_await FeedApi::get(keyword_, items_.size(), tab_);
+  if (!guard) co_return guard.alive() && mayPage();
+  loadingMore_ = false;
+  if (reply.success()) {
+    for (const Json& e : asList(reply["items"]))
+      items_.append(std::make_shared<Json>(e.is_object() ? e : Json::object()));
+    hasMore_ = PagedReply(reply).hasMore();
+  } else {
+    hasMore_ = false;
+  }
+  const int kept = list_->offset();
+  rebuildBody();
+  list_->setOffset(kept);
+  co_return mayPage();
+}
+
+QString FeedScreen::typingText(const QList<Json>& typing, qint64 count) {
+  if (typing.isEmpty()) return {};
+  const Json& first = typing.first();
+  QString name = asText(json::at(first, "name")).trimmed();
+  if (name.isEmpty()) name = QStringLiteral("একজন পাঠক");
+  if (count >= 2)
+    return name + QStringLiteral(" ও আরও ") + luxBn(count - 1) + QStringLiteral(" জন রিভিউ লিখছেন…");
+  const QString title = asText(json::at(first, "story_title")).trimmed();
+  if (!title.isEmpty())
+    return name + QLatin1Char(' ') + QLatin1Char('"') + title + QLatin1Char('"') +
+           QStringLiteral(" নিয়ে রিভিউ লিখছেন…");
+  return name + QStringLiteral(" একটি রিভিউ লিখছেন…");
+}
+
+void FeedScreen::fillTypingBar() {
+  if (auto* bar = static_cast<FeedTypingBar*>(typingBar_.data())) {
+    bar->setText(typingText(typing_, typingCount_));
+    ++typingBuilds_;
+  }
+}
+
+QCoro::Task<> FeedScreen::_loadTyping() {
+  const PageGuard guard(this);
+  const ApiReply reply = co_await LiveApi::typingList();
+  if (!guard || !reply.success()) co_return;
+  QList<Json> list;
+  const Json& raw = reply["typing"];
+  if (raw.is_array())
+    for (const Json& e : raw)
+      if (e.is_object()) list.append(e);
+  const std::optional<qint64> told = parseWholeNumber(reply["count"]);
+  const qint64 count = told ? *told : list.size();
+  const bool same = count == typingCount_ && list.size() == typing_.size() &&
+                    (list.isEmpty() ||
+                     textForm(json::at(list.first(), "name")) == textForm(json::at(typing_.first(), "name")));
+  if (same) co_return;
+  typing_ = std::move(list);
+  typingCount_ = count;
+  fillTypingBar();
+}
+
+QCoro::Task<> FeedScreen::_switchTab(QString key) {
+  if (key == tab_) co_return;
+  const PageGuard guard(this);
+  if (key == QLatin1String("following")) {
+    LoginGateTexts texts;
+    texts.reason = kFollowReason;
+    const bool in = co_await LoginGate::require(this, texts);
+    if (!in || !guard) co_return;
+  }
+  if (key == tab_) co_return;
+  tab_ = key;
+  if (segment_) segment_->setTab(key);
+  co_await _loadFeed(typed_.trimmed());
+}
+
+void FeedScreen::_onSearchChanged(const QString& text) {
+  typed_ = text;
+  searchTimer_->stop();
+  searchTimer_->start(kSearchPauseMs, false);
+}
+
+QString FeedScreen::_emptyText() const {
+  if (!typed_.trimmed().isEmpty()) return kNoMatch;
+  if (tab_ == QLatin1String("following")) return kNoFollowed;
+  return kNoReviews;
+}
+
+QCoro::Task<> FeedScreen::_openStory(Json item) {
+  const qint64 id = asInt(json::at(item, "story_id"));
+  if (id <= 0) co_return;
+  Navigator* nav = Navigator::of(this);
+  if (!nav) co_return;
+  co_await nav->push(new StoryDetailScreen(id));
+}
+
+QCoro::Task<> FeedScreen::_toggleLike(std::shared_ptr<Json> item, std::optional<QPointF> at) {
+  if (!item) co_return;
+  const qint64 id = asInt(json::at(*item, "id"));
+  if (id <= 0 || liking_.contains(id)) co_return;
+  const PageGuard guard(this);
+  LoginGateTexts texts;
+  texts.reason = kLikeReason;
+  const bool in = co_await LoginGate::require(this, texts);
+  if (!in || !guard.alive() || liking_.contains(id)) co_return;
+  const bool wasLiked = feedLikedFlag(*item);
+  const qint64 oldCount = asInt(json::at(*item, "like_count"));
+  if (!wasLiked && at) {
+    if (QWidget* w = window()) luxBurst(w, w->mapFromGlobal(at->toPoint()));
+  }
+  liking_.insert(id);
+  (*item)["liked_by_me"] = !wasLiked;
+  (*item)["like_count"] = std::clamp<qint64>(wasLiked ? oldCount - 1 : oldCount + 1, 0, kMaxLikes);
+  if (FeedCard* c = cardOf(item.get())) c->syncLike();
+  const ApiReply reply = co_await FeedApi::like(id, !wasLiked);
+  if (!guard.alive()) co_return;
+  liking_.remove(id);
+  if (reply.success()) {
+    const Json& liked = reply["liked"];
+    (*item)["liked_by_me"] = liked.is_boolean() && liked.get<bool>();
+    const Json& count = reply["like_count"];
+    // A missing count reads 0; one that is there but not a number leaves the shown count.
+    if (count.is_null())
+      (*item)["like_count"] = 0;
+    else if (count.is_number() || parseWholeNumber(count))
+      (*item)["like_count"] = std::clamp<qint64>(asInt(count), 0, kMaxLikes);
+  } else {
+    (*item)["liked_by_me"] = wasLiked;
+    (*item)["like_count"] = oldCount;
+  }
+  if (FeedCard* c = cardOf(item.get())) c->syncLike();
+  if (!reply.success()) {
+    const QString message = reply.message();
+    if (Messenger* m = Messenger::of(this)) m->show(message.isEmpty() ? kLikeFailed : message);
+  }
+}
