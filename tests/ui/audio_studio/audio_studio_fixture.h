@@ -192,6 +192,10 @@ class StudioTest : public ::testing::Test {
   }
   // Every snack bar text shown since the last call, in order (the one showing and those waiting).
   QString snack() const { return app->messenger()->currentText(); }
+  // Takes down the snack bar showing and every one waiting.
+  void clearSnacks() {
+    for (int i = 0; i < 20 && app->messenger()->isShowing(); ++i) app->messenger()->hideCurrent();
+  }
   QWidget* top() const { return app->navigator()->top(); }
   QWidget* sheet() const { return app->overlays()->topContent(); }
   // A file of `size` bytes (the start given, the rest zero) in the test's folder.

@@ -49,6 +49,12 @@ Json storyRow(int id, const char* title, Json abId) {
 
 class AudiobookStudioTest : public abtest::StudioTest {
  protected:
+  void SetUp() override {
+    abtest::StudioTest::SetUp();
+    // The edit page the list opens loads its audiobook.
+    on(QStringLiteral("get"),
+       ok({{"audiobook", {{"id", 12}, {"story_title", "বই"}}}, {"chapters", Json::array()}}));
+  }
   AudiobookStudioScreen* openStudio(int width = 480, int height = 900) {
     studio = push(new AudiobookStudioScreen, width, height);
     return studio;
@@ -303,6 +309,7 @@ TEST_F(AudiobookStudioTest, CreatingUnderABookOpensTheNewAudiobookOrSaysWhyNot) 
   EXPECT_EQ(sent(QStringLiteral("list")).size(), 1) << "a refused create reloads nothing";
   // Created without a readable id: no edit page, but the list reloads.
   script.clear();
+  on(QStringLiteral("get"), ok({{"audiobook", {{"id", 77}}}}));
   on(QStringLiteral("list"), listOf(Json::array(), {{"can_upload", true}}));
   on(QStringLiteral("stories"), ok({{"stories", Json::array({storyRow(104, "সুন্দরবনের বাঘিনী", 0)})}}));
   on(QStringLiteral("create"), ok({{"id", "x"}}));
