@@ -117,7 +117,8 @@ SampleReply studioStories(SampleContext& ctx, const Json& body, const Json& user
   if (!audioStaff(user)) return notAllowed();
   const QString q = asText(json::at(body, "q")).trimmed();
   Json rows = Json::array();
-  for (const Json& s : asList(json::at(approvedStories(ctx), "stories"))) {
+  const Json stories = approvedStories(ctx);
+  for (const Json& s : asList(stories)) {
     const QString title = asText(json::at(s, "story_title"));
     const QString author = asText(json::at(s, "author_name"));
     if (!q.isEmpty() && !title.contains(q, Qt::CaseInsensitive) && !author.contains(q, Qt::CaseInsensitive))
