@@ -484,6 +484,24 @@ TEST_F(AudiobookEditTest, TheEbookTextNeedsFiftyCharactersAndCountsWords) {
   EXPECT_EQ(text->countLabel()->text(), u8("৩ শব্দ"));
 }
 
+TEST_F(AudiobookEditTest, AWordDocumentReplacesTheTypedText) {
+  start();
+  auto* text = push(new EbookTextScreen(u8("বই")));
+  text->textArea()->setPlainText(u8("আগে লেখা কিছু কথা"));
+  files->file = fileOf("Story.DOCX", "PK docx bytes");
+  fake.on(QStringLiteral("extract_docx.php"),
+          {abtest::reply(ok({{"text", "নথির প্রথম লাইন\nনথির দ্বিতীয় লাইন"}}), 150),
+           abtest::reply(refused(nullptr))});
+  tap(text->docButton());
+  ASSERT_TRUE(testsupport::pumpUntil([&]() { return text->isReading(); }, 1000, 5000, 0));
+  EXPECT_EQ(text->docButton()->label(), u8("ফাইল পড়া হচ্ছে…"));
+  EXPECT_FALSE(text->docButton()->hasTap());
+  ASSERT_TRUE(until([&]() { return !text->isReading(); }));
+  EXPECT_EQ(text->textArea()->toPlainText(), u8("নথির প্রথম লাইন\nনথির দ্বিতীয় লাইন"));
+  EXPECT_EQ(text->countLabel()->text(), u8("৬ শব্দ"));
+  EXPECT_EQ(text->docButton()->label(), u8("ফাইল: Story.DOCX — বদলান"));
+}
+
 TEST_F(AudiobookEditTest, ARefusedEbookKeepsTheTextForTheNextTryAndBackSendsNothing) {
   openEdit(got(record({{"kind", "standalone"}}), threeChapters()));
   const QString body = QString(60, u'খ');
