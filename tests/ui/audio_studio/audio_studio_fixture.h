@@ -41,7 +41,10 @@ class StudioFiles : public FileSelector {
   int imagePicks = 0;
   int filesPicks = 0;
   QString lastFilesTitle;
-  QCoro::Task<std::optional<QString>> openFile(QString, QList<FileTypeFilter>) override { co_return file; }
+  QCoro::Task<std::optional<QString>> openFile(QString, QList<FileTypeFilter>) override {
+    std::optional<QString> copy = file;  // co_return would move the member away
+    co_return copy;
+  }
   QCoro::Task<QStringList> openFiles(QString title, QList<FileTypeFilter>) override {
     ++filesPicks;
     lastFilesTitle = title;

@@ -484,7 +484,7 @@ TEST_F(AudiobookEditTest, TheEbookTextNeedsFiftyCharactersAndCountsWords) {
   EXPECT_EQ(text->countLabel()->text(), u8("৩ শব্দ"));
 }
 
-TEST_F(AudiobookEditTest, AWordDocumentReplacesTheTypedText) {
+TEST_F(AudiobookEditTest, AWordDocumentReplacesTheTypedTextAndAFailedOneKeepsIt) {
   start();
   auto* text = push(new EbookTextScreen(u8("বই")));
   text->textArea()->setPlainText(u8("আগে লেখা কিছু কথা"));
@@ -500,6 +500,19 @@ TEST_F(AudiobookEditTest, AWordDocumentReplacesTheTypedText) {
   EXPECT_EQ(text->textArea()->toPlainText(), u8("নথির প্রথম লাইন\nনথির দ্বিতীয় লাইন"));
   EXPECT_EQ(text->countLabel()->text(), u8("৬ শব্দ"));
   EXPECT_EQ(text->docButton()->label(), u8("ফাইল: Story.DOCX — বদলান"));
+  // A failed extraction keeps what was typed; another kind of file says so and sends nothing.
+  fake.on(QStringLiteral("extract_docx.php"), abtest::reply(refused(nullptr)));
+  text->textArea()->setPlainText(u8("নিজের লেখা"));
+  testsupport::run(text->_pick());
+  ASSERT_TRUE(
+      until([&]() { return fake.count(QStringLiteral("extract_docx.php")) == 2 && !text->isReading(); }));
+  EXPECT_EQ(snack(), u8("ফাইল নেওয়া যায়নি"));
+  EXPECT_EQ(text->textArea()->toPlainText(), u8("নিজের লেখা"));
+  clearSnacks();
+  files->file = fileOf("notes.pdf", "%PDF");
+  testsupport::run(text->_pick());
+  EXPECT_EQ(snack(), u8("শুধু Word (.docx) ফাইল নেওয়া যায়। আপনি বেছেছেন: notes.pdf"));
+  EXPECT_EQ(fake.count(QStringLiteral("extract_docx.php")), 2);
 }
 
 TEST_F(AudiobookEditTest, ARefusedEbookKeepsTheTextForTheNextTryAndBackSendsNothing) {
