@@ -208,7 +208,7 @@ QWidget* _section(const LuxColors& c, const QString& emoji, const QString& title
 
 QString bookPriceLabel(const Json& row) {
   if (asText(json::at(row, "pricing_type")) == QStringLiteral("পেইড"))
-    return QStringLiteral("৳") + bnNum(json::at(row, "book_price"));
+    return QStringLiteral("৳") + bnNum(wholeNumberOf(json::at(row, "book_price")));
   return QStringLiteral("ফ্রি");
 }
 

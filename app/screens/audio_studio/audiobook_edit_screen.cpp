@@ -633,10 +633,11 @@ QWidget* AudiobookEditScreen::_saleBox() {
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(10);
   const bool paidBook = asText(json::at(ab_, "pricing_type")) == QStringLiteral("পেইড");
-  QLabel* book = colourLabel(
-      QStringLiteral("বই: ") +
-          (paidBook ? QStringLiteral("৳") + bnNum(json::at(ab_, "book_price")) : QStringLiteral("ফ্রি")),
-      luxTextFont(13, 600), c_.textSoft());
+  QLabel* book =
+      colourLabel(QStringLiteral("বই: ") +
+                      (paidBook ? QStringLiteral("৳") + bnNum(wholeNumberOf(json::at(ab_, "book_price")))
+                                : QStringLiteral("ফ্রি")),
+                  luxTextFont(13, 600), c_.textSoft());
   book->setObjectName(QStringLiteral("saleBook"));
   col->addWidget(book);
   QString mode = asText(json::at(ab_, "sale_mode"));

@@ -221,7 +221,7 @@ QString AudiobookStudioScreen::priceLabel(const Json& row) {
   if (asText(json::at(row, "kind")) == QLatin1String("standalone")) return abstudio::bookPriceLabel(row);
   const QString mode = asText(json::at(row, "sale_mode"));
   if (mode == QLatin1String("separate"))
-    return QStringLiteral("অডিও ৳") + bnNum(json::at(row, "audio_price"));
+    return QStringLiteral("অডিও ৳") + bnNum(wholeNumberOf(json::at(row, "audio_price")));
   if (mode == QLatin1String("free")) return QStringLiteral("ফ্রি");
   return QStringLiteral("বইয়ের সাথে");
 }

@@ -222,6 +222,9 @@ TEST_F(AudiobookStudioTest, CardsTellChaptersLengthAndPrice) {
        "১০ মি · ৳১২০"},
       {{{"kind", "standalone"}, {"pricing_type", "ফ্রি"}, {"book_price", 120}, {"chaptered", 0}},
        "৩ অধ্যায় · ১০ মি · ফ্রি"},
+      // A price that is missing reads as ৳০, on either kind.
+      {{{"kind", "standalone"}, {"pricing_type", "পেইড"}, {"chaptered", false}}, "১০ মি · ৳০"},
+      {{{"sale_mode", "separate"}, {"chaptered", false}}, "১০ মি · অডিও ৳০"},
   };
   Json rows = Json::array();
   for (int i = 0; i < cases.size(); ++i) rows.push_back(abRow(i + 1, "বই", "draft", cases[i].extra));
