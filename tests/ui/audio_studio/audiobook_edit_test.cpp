@@ -71,6 +71,11 @@ class AudiobookEditTest : public abtest::StudioTest {
     abtest::StudioTest::SetUp();
     AudiobookApi::resetForTests();
     fake.on(QStringLiteral("audiobook_public.php"), FakeResponse::json(R"({"success":true,"books":{}})"));
+    // A refresh an earlier test left on its way would be shared: it ends here, and this one's own
+    // request is the baseline.
+    testsupport::run(AudiobookApi::refreshIds(true));
+    testsupport::run(AudiobookApi::refreshIds(true));
+    idsBase = rawIdsRefreshes();
   }
   AudiobookEditScreen* openEdit(const Json& reply, int width = 480, int height = 900) {
     on(QStringLiteral("get"), reply);
@@ -86,7 +91,8 @@ class AudiobookEditTest : public abtest::StudioTest {
         [this, before]() { return page && !page->isBusy() && sent(QStringLiteral("get")).size() > before; }));
   }
   QWidget* named(const char* name) const { return page->findChild<QWidget*>(QString::fromLatin1(name)); }
-  int idsRefreshes() const {
+  int idsRefreshes() const { return rawIdsRefreshes() - idsBase; }
+  int rawIdsRefreshes() const {
     int n = 0;
     for (const FakeRequest& r : fake.requestsTo(QStringLiteral("audiobook_public.php")))
       n += asText(json::at(r.jsonBody(), "action")) == QLatin1String("ids");
@@ -94,6 +100,7 @@ class AudiobookEditTest : public abtest::StudioTest {
   }
   Json lastBody(const char* action) const { return sent(QString::fromLatin1(action)).last().jsonBody(); }
   QPointer<AudiobookEditScreen> page;
+  int idsBase = 0;
 };
 
 // ---- boxes ----------------------------------------------------------------------------------------
@@ -296,6 +303,7 @@ TEST_F(AudiobookEditTest, DeletingAsksWithTheKindsTextAndClosesThePage) {
     EXPECT_EQ(sent(QStringLiteral("delete")).size(), 1);
     EXPECT_GE(idsRefreshes(), 1);
     fake.reset();
+    idsBase = 0;
     fake.on(QStringLiteral("audiobook_public.php"), FakeResponse::json(R"({"success":true,"books":{}})"));
     fake.fallback([this](const FakeRequest& r) {
       QList<FakeResponse>& q = script[abtest::actionOf(r)];
