@@ -248,6 +248,10 @@ struct RawReply {
 // chapter this listener may not hear; one byte range when asked.
 RawReply audioStream(SampleContext& ctx, const QString& path, const QString& query,
                      const QByteArray& authorization, const QByteArray& range);
+// GET audio_stream.php?ch=<chapter id>: the studio's preview of any chapter, for staff who may edit
+// the audiobook and for reviewers; the token from "t" or a Bearer header.
+RawReply studioStream(SampleContext& ctx, const QString& query, const QByteArray& authorization,
+                      const QByteArray& range);
 // Marks the stories of published audiobooks (`audio_kind`, `has_audio`) in the parsed stories file
 // and adds the audio-only books' own story records. Multipart file parts also carry their bytes
 // (a binary value under "bytes").

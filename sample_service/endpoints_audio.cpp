@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 
+#include "audio_sample.h"
 #include "endpoints.h"
 
 namespace sample {
@@ -31,6 +32,8 @@ struct AudioState {
   QList<Json> createdBooks;                     // audio-only books made this run
   QList<Json> purchases;                        // audio purchases sent this run
   std::map<qint64, QString> saleStatus;         // sale id → status set by staff this run
+  std::map<qint64, Json> edited;                // audiobook id → the studio's copy
+  std::set<qint64> deleted;                     // audiobooks removed this run
   qint64 nextChapterId = 5000;
   qint64 nextAudiobookId = 90;
   qint64 nextPurchaseId = 950;
@@ -54,7 +57,28 @@ QList<Json> allBooks(SampleContext& ctx) {
     if (!b["chapters"].is_array()) b["chapters"] = Json::array();
     for (const Json& c : it->second) b["chapters"].push_back(c);
   }
-  return out;
+  QList<Json> kept;
+  for (Json& b : out) {
+    const qint64 id = idOf(b);
+    if (audioState().deleted.count(id)) continue;
+    auto e = audioState().edited.find(id);
+    if (e == audioState().edited.end()) {
+      kept << b;
+      continue;
+    }
+    // The studio's copy, with the chapters uploaded after it was made.
+    Json copy = e->second;
+    std::set<qint64> known;
+    for (const Json& c : asList(json::at(copy, "chapters"))) known.insert(idOf(c));
+    for (const Json& c : asList(json::at(copy, "removed_chapters"))) known.insert(asInt(c));
+    if (!copy["chapters"].is_array()) copy["chapters"] = Json::array();
+    for (const Json& c : asList(json::at(b, "chapters")))
+      if (!known.count(idOf(c))) copy["chapters"].push_back(c);
+    qint64 n = 0;
+    for (Json& c : copy["chapters"]) c["n"] = ++n;
+    kept << copy;
+  }
+  return kept;
 }
 
 std::optional<Json> storyOf(SampleContext& ctx, qint64 id) {
@@ -275,6 +299,7 @@ SampleReply uploadChunk(SampleContext& ctx, const Json& body, const Json& user) 
   ch["limit_sec"] = 0;
   added << ch;
   audioState().uploadedAudio[chapterId] = audio;
+  audio::log(idOf(*book), QStringLiteral("upload"), title, user);
   audioState().uploads.erase(uploadId);
   f["chapter_id"] = chapterId;
   f["bytes"] = qint64(audio.size());
@@ -289,10 +314,11 @@ SampleReply cover(SampleContext& ctx, const Json& body, const Json& user) {
   if (bytes.isEmpty()) return badRequest(QStringLiteral("একটি ছবি বেছে নিন।"));
   if (bytes.size() > 5 * 1024 * 1024) return badRequest(QStringLiteral("ছবিটি ৫ এমবির চেয়ে ছোট হতে হবে।"));
   ++audioState().coverChanges[idOf(*book)];
+  audio::log(idOf(*book), QStringLiteral("cover"), QString(), user);
   return SampleReply::ok(Json::object(), QStringLiteral("প্রচ্ছদ বদলানো হয়েছে।"));
 }
 
-SampleReply createStandalone(const Json& body, const Json& user) {
+SampleReply createStandalone(SampleContext& ctx, const Json& body, const Json& user) {
   if (!kAudioStaff.contains(roleOf(user))) return notAllowed();
   const QString title = asText(json::at(body, "story_title")).trimmed();
   if (title.isEmpty()) return badRequest(QStringLiteral("বইয়ের নাম দিন।"));
@@ -303,15 +329,38 @@ SampleReply createStandalone(const Json& body, const Json& user) {
   b["story_id"] = 0;  // its story is made when it is published
   b["story_title"] = json::of(title);
   b["kind"] = "standalone";
-  b["chaptered"] = true;
+  b["chaptered"] = asText(json::at(body, "chaptered")) != QLatin1String("0");
   b["sale_mode"] = "bundle";
   b["audio_price"] = 0;
   b["free_minutes"] = 0;
   b["narrator"] = json::at(body, "narrator").is_null() ? Json("") : json::at(body, "narrator");
+  b["show_narrator"] = false;
   b["status"] = "draft";
+  // The book's own details until it is published.
+  b["story_title"] = json::of(title);
+  b["summary"] = json::of(asText(json::at(body, "summary")).trimmed());
+  b["story_type"] = json::at(body, "story_type");
+  b["pricing_type"] = json::at(body, "pricing_type");
+  b["book_price"] = asInt(json::at(body, "book_price"));
+  b["exclusive"] = asText(json::at(body, "exclusive")) == QLatin1String("1");
+  b["owner_id"] = asInt(json::at(body, "owner_id"));
+  QString owner;
+  for (const Json& a : asList(json::at(ctx.data(QStringLiteral("audiobooks")), "studio_authors")))
+    if (idOf(a) == asInt(json::at(body, "owner_id"))) owner = asText(json::at(a, "name"));
+  b["author_name"] = json::of(owner);
+  Json ids = Json::array();
+  for (const QString& part : asText(json::at(body, "category_ids")).split(u',', Qt::SkipEmptyParts))
+    if (const qint64 v = part.trimmed().toLongLong(); v > 0) ids.push_back(v);
+  b["category_ids"] = std::move(ids);
+  Json tags = Json::array();
+  for (const QString& part : asText(json::at(body, "tags")).split(u',', Qt::SkipEmptyParts))
+    tags.push_back(json::of(part.trimmed()));
+  b["tags"] = std::move(tags);
+  b["cover_url"] = "";
   b["chapters"] = Json::array();
   const qint64 id = idOf(b);
   audioState().createdBooks << b;
+  audio::log(id, QStringLiteral("create"), QString(), user);
   Json f = Json::object();
   f["id"] = id;
   return SampleReply::ok(std::move(f), QStringLiteral("অডিও বুক তৈরি হয়েছে।"));
@@ -346,7 +395,47 @@ qint64 pendingAudioSales(SampleContext& ctx) {
   return n;
 }
 
-void resetAudioState() { audioState() = AudioState(); }
+void resetAudioState() {
+  audioState() = AudioState();
+  audio::resetStudioState();
+}
+
+namespace audio {
+
+QList<Json> books(SampleContext& ctx) { return allBooks(ctx); }
+std::optional<Json> book(SampleContext& ctx, qint64 id) { return bookById(ctx, id); }
+std::optional<Json> story(SampleContext& ctx, qint64 id) { return storyOf(ctx, id); }
+
+Json& edit(SampleContext& ctx, qint64 id) {
+  auto it = audioState().edited.find(id);
+  if (it != audioState().edited.end()) return it->second;
+  Json copy = bookById(ctx, id).value_or(Json::object());
+  return audioState().edited[id] = std::move(copy);
+}
+
+void remove(qint64 id) { audioState().deleted.insert(id); }
+
+qint64 add(Json record) {
+  const qint64 id = audioState().nextAudiobookId++;
+  record["id"] = id;
+  audioState().createdBooks << record;
+  return id;
+}
+
+bool mayEdit(SampleContext& ctx, const Json& user, const Json& book) {
+  return sample::mayEdit(ctx, user, book);
+}
+bool audioStaff(const Json& user) { return kAudioStaff.contains(roleOf(user)); }
+
+QByteArray chapterAudio(SampleContext& ctx, const Json& chapter) {
+  if (auto it = audioState().uploadedAudio.find(idOf(chapter)); it != audioState().uploadedAudio.end())
+    return it->second;
+  QFile f(ctx.dataDir() + QStringLiteral("/static/audio/") + asText(json::at(chapter, "file")));
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return f.readAll();
+}
+
+}  // namespace audio
 
 void addAudiobookStories(Json& storiesFile, const Json& audiobooksFile) {
   if (!storiesFile.is_object() || !storiesFile["stories"].is_array()) return;
@@ -494,13 +583,18 @@ SampleReply audiobookAdmin(SampleContext& ctx, const Json& body) {
   const QString action = asText(json::at(body, "action"));
   if (action == QLatin1String("upload_chunk")) return uploadChunk(ctx, body, *user);
   if (action == QLatin1String("cover")) return cover(ctx, body, *user);
-  if (action == QLatin1String("create_standalone")) return createStandalone(body, *user);
+  if (action == QLatin1String("create_standalone")) return createStandalone(ctx, body, *user);
   if (action == QLatin1String("sales")) return salesList(ctx, body, *user);
   if (action == QLatin1String("sale_set")) return saleSet(ctx, body, *user);
+  if (auto r = audio::studioAction(ctx, action, body, *user)) return *r;
   return SampleReply::fail(QStringLiteral("এই অনুরোধটি এখানে চালু নেই।"), 404);
 }
 
 // ---- streams ----
+
+namespace {
+RawReply audioBytes(const QByteArray& audio, const QByteArray& type, const QByteArray& range);
+}  // namespace
 
 RawReply audioStream(SampleContext& ctx, const QString& path, const QString& query,
                      const QByteArray& authorization, const QByteArray& range) {
@@ -530,15 +624,44 @@ RawReply audioStream(SampleContext& ctx, const QString& path, const QString& que
   const bool sample = json::at(*chapter, "sample") == Json(true);
   if (!sample && !fullAccess(ctx, *book, user)) return fail(402, QStringLiteral("এই অধ্যায় শুনতে আগে কিনুন।"));
 
-  QByteArray audio;
-  if (auto it = audioState().uploadedAudio.find(chapterId); it != audioState().uploadedAudio.end()) {
-    audio = it->second;
-  } else {
-    QFile f(ctx.dataDir() + QStringLiteral("/static/audio/") + asText(json::at(*chapter, "file")));
-    if (!f.open(QIODevice::ReadOnly)) return fail(404, QStringLiteral("অডিওটি পাওয়া যায়নি।"));
-    audio = f.readAll();
-  }
-  const QByteArray type = path.endsWith(QLatin1String(".m4a")) ? "audio/mp4" : "audio/mpeg";
+  const QByteArray audio = audio::chapterAudio(ctx, *chapter);
+  if (audio.isEmpty()) return fail(404, QStringLiteral("অডিওটি পাওয়া যায়নি।"));
+  return audioBytes(audio, path.endsWith(QLatin1String(".m4a")) ? "audio/mp4" : "audio/mpeg", range);
+}
+
+RawReply studioStream(SampleContext& ctx, const QString& query, const QByteArray& authorization,
+                      const QByteArray& range) {
+  const auto fail = [](int status, const QString& message) {
+    RawReply r;
+    r.status = status;
+    r.headers = {{"Content-Type", "application/json; charset=utf-8"}};
+    r.body = json::dump(SampleReply::fail(message, status).body);
+    return r;
+  };
+  const QUrlQuery q(query);
+  const qint64 chapterId = q.queryItemValue(QStringLiteral("ch")).toLongLong();
+  std::optional<Json> book, chapter;
+  for (const Json& b : allBooks(ctx))
+    for (const Json& c : asList(json::at(b, "chapters")))
+      if (chapterId > 0 && idOf(c) == chapterId) book = b, chapter = c;
+  if (!chapter) return fail(404, QStringLiteral("অডিওটি পাওয়া যায়নি।"));
+  QString token = q.queryItemValue(QStringLiteral("t"), QUrl::FullyDecoded);
+  if (authorization.startsWith("Bearer ")) token = QString::fromLatin1(authorization.mid(7).trimmed());
+  Json tokenBody = Json::object();
+  tokenBody["token"] = json::of(token);
+  const auto user = token.isEmpty() ? std::nullopt : ctx.userFor(tokenBody);
+  if (!user) return fail(401, QStringLiteral("লগইন করুন।"));
+  // Staff who edit the book and the reviewers who listen to it hear every chapter.
+  if (!mayEdit(ctx, *user, *book) && roleOf(*user) != QLatin1String("reviewer"))
+    return fail(403, QStringLiteral("এই কাজের অনুমতি আপনার নেই।"));
+  const QByteArray audio = audio::chapterAudio(ctx, *chapter);
+  if (audio.isEmpty()) return fail(404, QStringLiteral("অডিওটি পাওয়া যায়নি।"));
+  const bool m4a = asText(json::at(*chapter, "file")).endsWith(QLatin1String(".m4a"));
+  return audioBytes(audio, m4a ? "audio/mp4" : "audio/mpeg", range);
+}
+
+namespace {
+RawReply audioBytes(const QByteArray& audio, const QByteArray& type, const QByteArray& range) {
   RawReply r;
   r.status = 200;
   r.headers = {{"Content-Type", type}, {"Accept-Ranges", "bytes"}};
@@ -559,5 +682,6 @@ RawReply audioStream(SampleContext& ctx, const QString& path, const QString& que
   r.body = audio;
   return r;
 }
+}  // namespace
 
 }  // namespace sample

@@ -305,6 +305,13 @@ void SampleService::onReadyRead(QTcpSocket* s) {
     return;
   }
 
+  if (method == "GET" && endpoint == QLatin1String("audio_stream.php")) {
+    const sample::RawReply r = sample::studioStream(ctx_, target.query(), authorization, range);
+    if (logging_) qInfo().noquote() << method << path << r.status;
+    respond(s, r.status, r.body, {}, r.headers);
+    return;
+  }
+
   if (method == "GET" && path.startsWith(QLatin1String("/static/"))) {
     auto file = sample::uploadedStatic(path);
     if (!file) file = sample::staticFile(ctx_.dataDir(), path);
