@@ -4,6 +4,7 @@
 // with every date counted back from today in Bangladesh time, so the console always shows a
 // recent, believable picture. Every CRM action reads the same readers.
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -76,4 +77,12 @@ QDate asOfDay(const Json& body);
 Json segmentEntries(SampleContext& ctx, const QDate& asOf);
 // crm_v2.php "overview" (endpoints_crm_overview.cpp).
 SampleReply overviewAction(SampleContext& ctx, const Json& body, const Json& user);
+}  // namespace sample::crm
+
+namespace sample::crm {
+// Story titles of the sample catalogue by id.
+QHash<qint64, QString> crmStoryTitles(SampleContext& ctx);
+// crm_v2.php "growth" and "cart" (endpoints_crm_growth.cpp).
+SampleReply growthAction(SampleContext& ctx, const Json& body, const Json& user);
+SampleReply cartAction(SampleContext& ctx, const Json& body, const Json& user);
 }  // namespace sample::crm
