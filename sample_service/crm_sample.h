@@ -85,4 +85,8 @@ QHash<qint64, QString> crmStoryTitles(SampleContext& ctx);
 // crm_v2.php "growth" and "cart" (endpoints_crm_growth.cpp).
 SampleReply growthAction(SampleContext& ctx, const Json& body, const Json& user);
 SampleReply cartAction(SampleContext& ctx, const Json& body, const Json& user);
+// crm_v2.php "stories", "story" and "categories" (endpoints_crm_stories.cpp).
+SampleReply storiesAction(SampleContext& ctx, const Json& body, const Json& user);
+SampleReply storyAction(SampleContext& ctx, const Json& body, const Json& user);
+SampleReply categoriesAction(SampleContext& ctx, const Json& body, const Json& user);
 }  // namespace sample::crm

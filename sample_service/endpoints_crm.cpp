@@ -325,6 +325,9 @@ SampleReply crmV2(SampleContext& ctx, const Json& body) {
       {QStringLiteral("overview"), &crm::overviewAction},
       {QStringLiteral("growth"), &crm::growthAction},
       {QStringLiteral("cart"), &crm::cartAction},
+      {QStringLiteral("stories"), &crm::storiesAction},
+      {QStringLiteral("story"), &crm::storyAction},
+      {QStringLiteral("categories"), &crm::categoriesAction},
   };
   return crmDispatch(ctx, body, actions);
 }

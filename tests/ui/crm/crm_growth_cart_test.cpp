@@ -477,7 +477,10 @@ TEST_F(CrmGrowthTest, CartCardsBookListsAndUnboughtCarts) {
   EXPECT_EQ(list->to(), QStringLiteral("2026-11-30"));
   EXPECT_EQ(list->tag(), QString());
   testsupport::waitForReplies();
-  EXPECT_EQ(requests(), 1);
+  // Chips and more-taps loaded nothing: the one other request is the story page's own.
+  int carts = 0;
+  for (const auto& r : fake.requestsTo(QStringLiteral("crm_v2.php"))) carts += r.body.contains(R"("action":"cart")");
+  EXPECT_EQ(carts, 1);
 }
 
 TEST_F(CrmGrowthTest, CartFeedRowsAndABareReply) {
