@@ -89,4 +89,8 @@ SampleReply cartAction(SampleContext& ctx, const Json& body, const Json& user);
 SampleReply storiesAction(SampleContext& ctx, const Json& body, const Json& user);
 SampleReply storyAction(SampleContext& ctx, const Json& body, const Json& user);
 SampleReply categoriesAction(SampleContext& ctx, const Json& body, const Json& user);
+// crm_v2.php "reader" and "tag", and the tags a reader holds in this run (endpoints_crm_reader.cpp).
+SampleReply readerAction(SampleContext& ctx, const Json& body, const Json& user);
+SampleReply tagAction(SampleContext& ctx, const Json& body, const Json& user);
+QStringList readerTags(SampleContext& ctx, qint64 id);
 }  // namespace sample::crm

@@ -328,6 +328,8 @@ SampleReply crmV2(SampleContext& ctx, const Json& body) {
       {QStringLiteral("stories"), &crm::storiesAction},
       {QStringLiteral("story"), &crm::storyAction},
       {QStringLiteral("categories"), &crm::categoriesAction},
+      {QStringLiteral("reader"), &crm::readerAction},
+      {QStringLiteral("tag"), &crm::tagAction},
   };
   return crmDispatch(ctx, body, actions);
 }

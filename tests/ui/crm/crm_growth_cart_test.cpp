@@ -479,7 +479,8 @@ TEST_F(CrmGrowthTest, CartCardsBookListsAndUnboughtCarts) {
   testsupport::waitForReplies();
   // Chips and more-taps loaded nothing: the one other request is the story page's own.
   int carts = 0;
-  for (const auto& r : fake.requestsTo(QStringLiteral("crm_v2.php"))) carts += r.body.contains(R"("action":"cart")");
+  for (const auto& r : fake.requestsTo(QStringLiteral("crm_v2.php")))
+    carts += r.body.contains(R"("action":"cart")");
   EXPECT_EQ(carts, 1);
 }
 
