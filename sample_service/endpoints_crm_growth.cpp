@@ -207,7 +207,9 @@ SampleReply growthAction(SampleContext& ctx, const Json& body, const Json&) {
     const QString key = monthly ? d.toString(QStringLiteral("yyyy-MM")) : growthYmd(d);
     if (!index.contains(key)) {
       index.insert(key, int(buckets.size()));
-      buckets.append({key});
+      Bucket b;
+      b.key = key;
+      buckets.append(b);
     }
   }
   for (const Reader& r : all) {

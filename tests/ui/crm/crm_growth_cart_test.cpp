@@ -208,9 +208,13 @@ TEST_F(CrmGrowthTest, TheNoteNamesThePreviousPeriodAndSourcesFallBack) {
     ASSERT_EQ(bars.size(), c.bars);
     auto* empty = sources->findChild<crm_lux::LuxEmpty*>();
     EXPECT_EQ(bool(empty), c.bars == 0);
-    if (empty) EXPECT_EQ(empty->text(), QStringLiteral("এই সময়ে নতুন অ্যাকাউন্ট নেই"));
+    if (empty) {
+      EXPECT_EQ(empty->text(), QStringLiteral("এই সময়ে নতুন অ্যাকাউন্ট নেই"));
+    }
     // A largest count of 0 draws empty bars.
-    if (c.bars == 1) EXPECT_EQ(bars[0]->fraction(), 0.0);
+    if (c.bars == 1) {
+      EXPECT_EQ(bars[0]->fraction(), 0.0);
+    }
     if (c.bars == 2) {
       EXPECT_EQ(bars[0]->fraction(), 1.0);
       EXPECT_EQ(bars[1]->fraction(), 0.0);
@@ -304,7 +308,11 @@ TEST_F(CrmGrowthTest, ReadersShowThirtyThenFortyMoreAndKeepTheLimitAcrossFilters
   EXPECT_EQ(profile->from(), QStringLiteral("2026-11-01"));
   EXPECT_EQ(profile->to(), QStringLiteral("2026-11-30"));
   testsupport::waitForReplies();
-  EXPECT_EQ(requests(), 1);
+  // Chips and more-taps loaded nothing: the one other request is the profile's own.
+  int growth = 0;
+  for (const auto& r : fake.requestsTo(QStringLiteral("crm_v2.php")))
+    growth += r.body.contains(R"("action":"growth")");
+  EXPECT_EQ(growth, 1);
 }
 
 TEST_F(CrmGrowthTest, ABareReplyDrawsEveryFallback) {
@@ -364,10 +372,14 @@ TEST_F(CrmGrowthTest, CartTrackingNoteRingAndDelta) {
     EXPECT_NEAR(tab->findChild<crm_lux::LuxRing*>(QStringLiteral("crmCartRing"))->shownValue(), c.fill, 1e-9);
     auto* delta = tab->findChild<crm_lux::LuxDelta*>(QStringLiteral("crmCartRateDelta"));
     ASSERT_EQ(bool(delta), c.delta.has_value());
-    if (delta) EXPECT_EQ(delta->look().text, QString::fromUtf8(*c.delta));
+    if (delta) {
+      EXPECT_EQ(delta->look().text, QString::fromUtf8(*c.delta));
+    }
     auto* after = tab->findChild<CommText*>(QStringLiteral("crmCartAfter"));
     ASSERT_EQ(bool(after), c.after.has_value());
-    if (after) EXPECT_EQ(after->text(), QString::fromUtf8(*c.after));
+    if (after) {
+      EXPECT_EQ(after->text(), QString::fromUtf8(*c.after));
+    }
   }
 }
 
@@ -400,9 +412,13 @@ TEST_F(CrmGrowthTest, CartCardsBookListsAndUnboughtCarts) {
     ASSERT_TRUE(s);
     EXPECT_EQ(s->count()->text(), QString::fromUtf8(cards[i].value));
     ASSERT_EQ(bool(s->delta()), cards[i].delta.has_value());
-    if (s->delta()) EXPECT_EQ(s->delta()->look().text, QString::fromUtf8(*cards[i].delta));
+    if (s->delta()) {
+      EXPECT_EQ(s->delta()->look().text, QString::fromUtf8(*cards[i].delta));
+    }
     ASSERT_EQ(bool(s->note()), cards[i].note.has_value());
-    if (s->note()) EXPECT_EQ(s->property("crmNote").toString(), QString::fromUtf8(*cards[i].note));
+    if (s->note()) {
+      EXPECT_EQ(s->property("crmNote").toString(), QString::fromUtf8(*cards[i].note));
+    }
   }
   // Fewer removals are good news on the removals card.
   EXPECT_EQ(gcStat(tab, "crmCartKpi", 2)->delta()->look().tone, crm_lux::LuxDelta::Tone::Good);
@@ -428,7 +444,9 @@ TEST_F(CrmGrowthTest, CartCardsBookListsAndUnboughtCarts) {
     for (int i = 0; i < bars.size(); ++i) EXPECT_DOUBLE_EQ(bars[i]->fraction(), l.fractions[i]);
     auto* empty = books->findChild<crm_lux::LuxEmpty*>();
     ASSERT_EQ(bool(empty), l.empty != nullptr);
-    if (empty) EXPECT_EQ(empty->text(), QString::fromUtf8(l.empty));
+    if (empty) {
+      EXPECT_EQ(empty->text(), QString::fromUtf8(l.empty));
+    }
   }
   EXPECT_EQ(tab->state()._topList, QStringLiteral("added"));
   // A book opens its analysis with its title and the tab's period.

@@ -168,8 +168,9 @@ TEST_F(CrmStoriesTest, StoryPanelsByPresenceAndTheTitleFallback) {
     EXPECT_EQ(bool(page->findChild<QWidget*>(QStringLiteral("crmStoryParts"))), c.parts);
     EXPECT_EQ(bool(page->findChild<QWidget*>(QStringLiteral("crmStoryDays"))), c.days);
     // Without a view-to-buy figure there is no fifth badge.
-    if (c.cart)
+    if (c.cart) {
       EXPECT_EQ(page->findChildren<crm_lux::LuxBadge*>(QStringLiteral("crmStoryCartBadge")).size(), 4);
+    }
   }
   EXPECT_EQ(crm::crmOneDecimal(2.456), QStringLiteral("২.৫"));
   EXPECT_EQ(crm::crmOneDecimal(5.25), QStringLiteral("৫.৩"));
@@ -310,7 +311,9 @@ TEST_F(CrmStoriesTest, NotesBySortAndClickTracking) {
     }
     auto* note = tab->findChild<crm_lux::LuxNote*>(QStringLiteral("crmStoriesNote"));
     ASSERT_EQ(bool(note), c.note != nullptr);
-    if (note) EXPECT_EQ(note->text(), QString::fromUtf8(c.note));
+    if (note) {
+      EXPECT_EQ(note->text(), QString::fromUtf8(c.note));
+    }
     auto* empty = tab->findChild<crm_lux::LuxEmpty*>();
     ASSERT_TRUE(empty);
     EXPECT_EQ(empty->text(), QStringLiteral("কিছু পাওয়া যায়নি"));
@@ -342,7 +345,9 @@ TEST_F(CrmStoriesTest, CardBadgesFiguresAndMedals) {
     SCOPED_TRACE(i);
     auto* badge = cards[i]->findChild<crm_lux::LuxBadge*>(QStringLiteral("crmStoryMomentum"));
     ASSERT_EQ(bool(badge), want[i].badge != nullptr);
-    if (badge) EXPECT_EQ(badge->text(), QString::fromUtf8(want[i].badge));
+    if (badge) {
+      EXPECT_EQ(badge->text(), QString::fromUtf8(want[i].badge));
+    }
     EXPECT_EQ(cards[i]->findChild<CommText*>(QStringLiteral("crmStoryCardByline"))->text(),
               QString::fromUtf8(want[i].byline));
     EXPECT_EQ(cards[i]->findChildren<crm_lux::LuxBadge*>(QStringLiteral("crmStoryCartBadge")).size(),
@@ -470,8 +475,9 @@ TEST_F(CrmStoriesTest, CategoriesPodiumByCountAndAllNought) {
     EXPECT_EQ(bool(tab->findChild<QWidget*>(QStringLiteral("crmCategoriesPodium"))), c.rows > 0);
     const auto bars = tab->findChildren<crm_lux::LuxBar*>(QStringLiteral("crmCategoryRow"));
     EXPECT_EQ(bars.size(), c.rows);
-    if (c.rows == 2 && podium.first() == QStringLiteral("দুই"))
+    if (c.rows == 2 && podium.first() == QStringLiteral("দুই")) {
       for (auto* b : bars) EXPECT_EQ(b->fraction(), 0.0);
+    }
     EXPECT_FALSE(tab->findChild<QWidget*>(QStringLiteral("crmKindsPanel")));
     if (!c.rows) {
       EXPECT_EQ(tab->findChild<crm_lux::LuxEmpty*>()->text(),
