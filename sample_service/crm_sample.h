@@ -93,4 +93,6 @@ SampleReply categoriesAction(SampleContext& ctx, const Json& body, const Json& u
 SampleReply readerAction(SampleContext& ctx, const Json& body, const Json& user);
 SampleReply tagAction(SampleContext& ctx, const Json& body, const Json& user);
 QStringList readerTags(SampleContext& ctx, qint64 id);
+// crm_v2.php "segment_list": one group's readers, or those of them with a tag.
+SampleReply segmentListAction(SampleContext& ctx, const Json& body, const Json& user);
 }  // namespace sample::crm

@@ -330,6 +330,7 @@ SampleReply crmV2(SampleContext& ctx, const Json& body) {
       {QStringLiteral("categories"), &crm::categoriesAction},
       {QStringLiteral("reader"), &crm::readerAction},
       {QStringLiteral("tag"), &crm::tagAction},
+      {QStringLiteral("segment_list"), &crm::segmentListAction},
   };
   return crmDispatch(ctx, body, actions);
 }

@@ -341,3 +341,78 @@ SampleReply readerAction(SampleContext& ctx, const Json& body, const Json& viewe
 }
 
 }  // namespace sample::crm
+
+namespace sample::crm {
+
+namespace {
+const struct {
+  const char* key;
+  const char* action;
+} kListActions[] = {{"at_risk", "একটা ব্যক্তিগত ইমেইলে প্রিয় ক্যাটাগরির নতুন গল্প দিন।"},
+                    {"cart", "কার্টের বইয়ের প্রথম অংশ ফ্রি পড়ার লিংক পাঠান।"},
+                    {"inactive", "ফিরে আসার অফার দিয়ে একটা ক্যাম্পেইন চালান।"}};
+}  // namespace
+
+SampleReply segmentListAction(SampleContext& ctx, const Json& body, const Json& viewer) {
+  const QString segment = asText(json::at(body, "segment"));
+  const QString tag = asText(json::at(body, "tag"));
+  const QDate asOf = asOfDay(body);
+  Json meta = Json::object();
+  for (const Json& g : segmentEntries(ctx, asOf))
+    if (asText(json::at(g, "key")) == segment) {
+      meta["name"] = json::at(g, "name");
+      meta["desc"] = json::at(g, "desc");
+    }
+  meta["action"] = "";
+  for (const auto& a : kListActions)
+    if (segment == QLatin1String(a.key)) meta["action"] = a.action;
+  Json list = Json::array();
+  QStringList allTags;
+  qint64 count = 0;
+  for (const Reader& r : readers(ctx)) {
+    const QString group = lifecycleOf(r, asOf);
+    const bool in = segment == QLatin1String("paying") ? isPaying(r, asOf)
+                    : segment == QLatin1String("cart") ? holdsCart(r, asOf)
+                                                       : group == segment;
+    if (!in) continue;
+    const QStringList tags = readerTags(ctx, r.id);
+    for (const QString& t : tags)
+      if (!allTags.contains(t)) allTags << t;
+    ++count;
+    if (!tag.isEmpty() && !tags.contains(tag)) continue;
+    qint64 secs28 = 0;
+    QSet<int> days;
+    int last = -1;
+    for (const ReadDay& d : r.reads) {
+      if (d.daysAgo < 28) {
+        secs28 += d.seconds;
+        days.insert(d.daysAgo);
+      }
+      if (last < 0 || d.daysAgo < last) last = d.daysAgo;
+    }
+    qint64 inCart = 0;
+    for (const CartItem& c : r.carts) inCart += c.end == CartItem::End::Left;
+    Json row = Json::object();
+    row["id"] = r.id;
+    row["name"] = json::str(r.name);
+    row["email"] = json::str(shownEmail(viewer, r.email));
+    row["joined"] = json::str(readerDay(r.joinedDaysAgo));
+    row["last_read"] = last < 0 ? Json() : Json(json::str(readerDay(last)));
+    row["days28"] = qint64(days.size());
+    row["secs28"] = secs28;
+    row["bought"] = qint64(r.purchases.size());
+    row["cart_items"] = inCart;
+    row["tags"] = json::ofList(tags);
+    row["no_contact"] = tags.contains(QStringLiteral("no_contact"));
+    row["email_optout"] = r.optedOut;
+    list.push_back(std::move(row));
+  }
+  Json fields = Json::object();
+  fields["meta"] = std::move(meta);
+  fields["count"] = count;
+  fields["readers"] = std::move(list);
+  fields["all_tags"] = json::ofList(allTags);
+  return SampleReply::ok(std::move(fields));
+}
+
+}  // namespace sample::crm

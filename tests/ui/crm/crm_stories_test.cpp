@@ -11,6 +11,7 @@
 #include "core/ui/navigator.h"
 #include "fake_service/fake_service.h"
 #include "screens/crm/crm_parts.h"
+#include "screens/crm/crm_reader_profile_screen.h"
 #include "screens/crm/crm_screen.h"
 #include "screens/crm/crm_stories.h"
 #include "screens/crm/crm_story_detail_screen.h"
