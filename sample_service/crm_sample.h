@@ -4,6 +4,7 @@
 // with every date counted back from today in Bangladesh time, so the console always shows a
 // recent, believable picture. Every CRM action reads the same readers.
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -76,4 +77,22 @@ QDate asOfDay(const Json& body);
 Json segmentEntries(SampleContext& ctx, const QDate& asOf);
 // crm_v2.php "overview" (endpoints_crm_overview.cpp).
 SampleReply overviewAction(SampleContext& ctx, const Json& body, const Json& user);
+}  // namespace sample::crm
+
+namespace sample::crm {
+// Story titles of the sample catalogue by id.
+QHash<qint64, QString> crmStoryTitles(SampleContext& ctx);
+// crm_v2.php "growth" and "cart" (endpoints_crm_growth.cpp).
+SampleReply growthAction(SampleContext& ctx, const Json& body, const Json& user);
+SampleReply cartAction(SampleContext& ctx, const Json& body, const Json& user);
+// crm_v2.php "stories", "story" and "categories" (endpoints_crm_stories.cpp).
+SampleReply storiesAction(SampleContext& ctx, const Json& body, const Json& user);
+SampleReply storyAction(SampleContext& ctx, const Json& body, const Json& user);
+SampleReply categoriesAction(SampleContext& ctx, const Json& body, const Json& user);
+// crm_v2.php "reader" and "tag", and the tags a reader holds in this run (endpoints_crm_reader.cpp).
+SampleReply readerAction(SampleContext& ctx, const Json& body, const Json& user);
+SampleReply tagAction(SampleContext& ctx, const Json& body, const Json& user);
+QStringList readerTags(SampleContext& ctx, qint64 id);
+// crm_v2.php "segment_list": one group's readers, or those of them with a tag.
+SampleReply segmentListAction(SampleContext& ctx, const Json& body, const Json& user);
 }  // namespace sample::crm

@@ -50,7 +50,7 @@ const CrmName kFamily[] = {
 };
 const char* const kDomains[] = {"gmail.com", "yahoo.com", "outlook.com"};
 
-constexpr int kReaderCount = 60;
+constexpr int kReaderCount = 80;
 
 struct CatalogueBook {
   qint64 id = 0;
@@ -146,13 +146,15 @@ QList<Reader> makeReaders(SampleContext& ctx) {
     r.reads = readingFor(rng, shape, r.joinedDaysAgo, books);
 
     // Carts: added a while after joining; some bought, some taken out, some left waiting.
-    if (rng.chance(35) && shape != 6) {
+    // Two chances of a cart, so that the carts tab has a believable queue of unbought ones.
+    for (const int chance : {65, 40}) {
+      if (!rng.chance(chance) || shape == 6) continue;
       const CatalogueBook& b = paid[rng.in(0, int(paid.size()) - 1)];
       CartItem c;
       c.daysAgo = rng.in(1, std::min(60, r.joinedDaysAgo));
       c.storyId = b.id;
       const int roll = rng.in(0, 9);
-      c.end = roll < 4 ? CartItem::End::Left : (roll < 6 ? CartItem::End::Removed : CartItem::End::Bought);
+      c.end = roll < 5 ? CartItem::End::Left : (roll < 7 ? CartItem::End::Removed : CartItem::End::Bought);
       c.endDaysAgo = std::max(0, c.daysAgo - rng.in(0, 3));
       r.carts.append(c);
       if (c.end == CartItem::End::Bought) r.purchases.append({c.endDaysAgo, b.id, b.price});
@@ -321,6 +323,14 @@ SampleReply crmV2(SampleContext& ctx, const Json& body) {
       {QStringLiteral("live"), &crm::liveAction},
       {QStringLiteral("returns"), &crm::returnsAction},
       {QStringLiteral("overview"), &crm::overviewAction},
+      {QStringLiteral("growth"), &crm::growthAction},
+      {QStringLiteral("cart"), &crm::cartAction},
+      {QStringLiteral("stories"), &crm::storiesAction},
+      {QStringLiteral("story"), &crm::storyAction},
+      {QStringLiteral("categories"), &crm::categoriesAction},
+      {QStringLiteral("reader"), &crm::readerAction},
+      {QStringLiteral("tag"), &crm::tagAction},
+      {QStringLiteral("segment_list"), &crm::segmentListAction},
   };
   return crmDispatch(ctx, body, actions);
 }

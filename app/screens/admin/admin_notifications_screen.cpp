@@ -448,7 +448,8 @@ int AdminNotificationsScreen::startTab(const QString& presetAudience, int initia
 }
 
 AdminNotificationsScreen::AdminNotificationsScreen(QString presetAudience, QString presetLabel,
-                                                   int initialTab) {
+                                                   int initialTab)
+    : audience_(presetAudience), audienceLabel_(presetLabel), initialTab_(initialTab) {
   setObjectName(QStringLiteral("AdminNotificationsScreen"));
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);

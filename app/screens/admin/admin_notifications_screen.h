@@ -99,7 +99,14 @@ class AdminNotificationsScreen : public Page {
   // After a send: the history, then the figures, each only when its tab was built.
   QCoro::Task<> sent();
 
+  // What the opener handed over.
+  const QString& audience() const { return audience_; }
+  const QString& audienceLabel() const { return audienceLabel_; }
+  int initialTab() const { return initialTab_; }
+
  private:
+  QString audience_, audienceLabel_;
+  int initialTab_ = 0;
   CommShell* shell_ = nullptr;
   CommTabController* tabs_ = nullptr;
   QPointer<_NotifyDashTab> dash_;

@@ -23,6 +23,7 @@
 #include "screens/crm/crm_returns.h"
 #include "screens/crm/crm_segments_plus.h"
 #include "screens/crm/crm_segments_screen.h"
+#include "screens/crm/crm_stories.h"
 #include "screens/crm/crm_story_detail_screen.h"
 #include "screens/crm/crm_thin_panels.h"
 #include "screens/crm/crm_v2_widgets.h"
@@ -312,6 +313,8 @@ void CrmScreen::periodChanged() {
   if (auto* p = qobject_cast<crm::CrmLiveTab*>(view)) p->setPeriod(from, to);
   if (auto* p = qobject_cast<crm::CrmGrowthPlus*>(view)) p->setPeriod(from, to);
   if (auto* p = qobject_cast<crm::CrmCartTab*>(view)) p->setPeriod(from, to);
+  if (auto* p = qobject_cast<crm::CrmStoriesPlus*>(view)) p->setPeriod(from, to);
+  if (auto* p = qobject_cast<crm::CrmCategoriesPlus*>(view)) p->setPeriod(from, to);
 }
 
 // ---- the report ----
@@ -436,6 +439,10 @@ QWidget* CrmScreen::buildTab(int index) {
       return _readersTab(lux);
     case kCart:
       return new crm::CrmCartTab(fromText(), toText());
+    case kStories:
+      return new crm::CrmStoriesPlus(fromText(), toText());
+    case kCategories:
+      return new crm::CrmCategoriesPlus(fromText(), toText());
     default:
       return crm::crmSoonView(lux);
   }

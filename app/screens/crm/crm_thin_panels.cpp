@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "core/ui/scroll_list.h"
+
 namespace crm {
 
 namespace {
@@ -26,6 +28,8 @@ _V2Loader* tabLoader(Tab* tab, const QString& action) {
 CrmGrowthPlus::CrmGrowthPlus(QString from, QString to, QWidget* parent)
     : QWidget(parent), from_(std::move(from)), to_(std::move(to)) {
   setObjectName(QStringLiteral("crmGrowthPlus"));
+  // A redraw for a choice keeps the list where it was.
+  offsets_ = new ScrollOffsetStore(this);
   loader_ = tabLoader(this, QStringLiteral("growth"));
 }
 
@@ -43,6 +47,7 @@ void CrmGrowthPlus::update(const std::function<void(_CrmGrowthPlusState&)>& chan
 CrmCartTab::CrmCartTab(QString from, QString to, QWidget* parent)
     : QWidget(parent), from_(std::move(from)), to_(std::move(to)) {
   setObjectName(QStringLiteral("crmCartTab"));
+  offsets_ = new ScrollOffsetStore(this);
   loader_ = tabLoader(this, QStringLiteral("cart"));
 }
 

@@ -1,12 +1,34 @@
 #pragma once
 // The growth tab and the carts-and-sales tab: each one page-form loader over the console period
 // with a few choices of its own, which redraw the held reply without a new request.
+#include <QColor>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 #include "core/json.h"
 #include "screens/crm/crm_v2_widgets.h"
 
+class ScrollOffsetStore;
+
 namespace crm {
+
+// The four reader types of the growth tab, in the order of the donut, the legend and the chips.
+struct CrmReaderType {
+  QString key;
+  QString name;
+  QString desc;
+};
+const QList<CrmReaderType>& crmReaderTypes();
+// The colour of a reader type: amber, green and blue for the first three, grey for every other key.
+QColor _tc(const crm_lux::Lux& lux, const QString& key);
+// The active readers: the sum over every key of `reader_types`, the four types or not.
+qint64 crmActiveReaders(const Json& readerTypes);
+// A whole-percent share, halves away from zero; nothing while the total is below 1.
+std::optional<qint64> crmShare(qint64 count, qint64 total);
+// How long an unbought cart has waited: "২৩ ঘণ্টা" up to 23 hours, then whole days ("২ দিন").
+QString crmCartAge(qint64 hours);
 
 // A console view whose panel has not arrived yet: a pullable list with a short note.
 QWidget* crmSoonView(const crm_lux::Lux& lux);
@@ -18,6 +40,9 @@ struct _CrmGrowthPlusState {
   int _shown = kFirstShown;                     // readers listed
   QString _series = QStringLiteral("all");      // "views", "readers", "seconds", "sales" or "all"
 };
+
+// The chart series of the growth tab's chips, in their order.
+const QStringList& crmGrowthSeriesKeys();
 
 class CrmGrowthPlus : public QWidget {
   Q_OBJECT
@@ -39,6 +64,7 @@ class CrmGrowthPlus : public QWidget {
   QString to_;
   _CrmGrowthPlusState state_;
   _V2Loader* loader_;
+  ScrollOffsetStore* offsets_;
 };
 
 struct _CrmCartTabState {
@@ -67,6 +93,7 @@ class CrmCartTab : public QWidget {
   QString to_;
   _CrmCartTabState state_;
   _V2Loader* loader_;
+  ScrollOffsetStore* offsets_;
 };
 
 }  // namespace crm

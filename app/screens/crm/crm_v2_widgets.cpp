@@ -20,6 +20,7 @@
 #include "core/ui/route_fade.h"
 #include "core/ui/scroll_list.h"
 #include "screens/crm/crm_reader_profile_screen.h"
+#include "screens/crm/crm_story_detail_screen.h"
 #include "services/crm_api.h"
 #include "services/session.h"
 #include "theme/app_theme.h"
@@ -385,6 +386,12 @@ QCoro::Task<QVariant> _luxRoute(QWidget* context, QWidget* page) {
 void _openReader(QWidget* context, qint64 userId, const QString& from, const QString& to) {
   if (userId <= 0) return;
   _luxRoute(context, new CrmReaderProfileScreen(userId, from, to));
+}
+
+void _openStory(QWidget* context, qint64 storyId, const QString& from, const QString& to,
+                const QString& title) {
+  if (storyId <= 0) return;
+  _luxRoute(context, new CrmStoryDetailScreen(storyId, from, to, title));
 }
 
 }  // namespace crm

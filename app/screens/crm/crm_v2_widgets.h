@@ -154,5 +154,9 @@ inline constexpr qint64 kLuxRouteOutMs = 300;
 
 // Opens a reader's CRM profile over the period; ids of 0 or less open nothing.
 void _openReader(QWidget* context, qint64 userId, const QString& from, const QString& to);
+// Opens a story's analysis over the period through the console's transition; ids of 0 or less
+// open nothing.
+void _openStory(QWidget* context, qint64 storyId, const QString& from, const QString& to,
+                const QString& title);
 
 }  // namespace crm

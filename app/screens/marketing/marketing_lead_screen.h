@@ -6,7 +6,18 @@
 
 class MarketingLeadScreen : public PlaceholderPage {
  public:
-  MarketingLeadScreen(int /*initialTab*/, QString /*flowKind*/, QString /*audience*/,
-                      QString /*audienceLabel*/)
-      : PlaceholderPage(QStringLiteral("MarketingLeadScreen")) {}
+  MarketingLeadScreen(int initialTab, QString flowKind, QString audience, QString audienceLabel)
+      : PlaceholderPage(QStringLiteral("MarketingLeadScreen")),
+        initialTab_(initialTab),
+        flowKind_(std::move(flowKind)),
+        audience_(std::move(audience)),
+        audienceLabel_(std::move(audienceLabel)) {}
+  int initialTab() const { return initialTab_; }
+  const QString& flowKind() const { return flowKind_; }
+  const QString& audience() const { return audience_; }
+  const QString& audienceLabel() const { return audienceLabel_; }
+
+ private:
+  int initialTab_;
+  QString flowKind_, audience_, audienceLabel_;
 };

@@ -1,0 +1,101 @@
+#include "crm_parts.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "core/bn_text.h"
+#include "widgets/comm/comm_kit.h"
+#include "widgets/gold/widgets.h"
+#include "widgets/studio/taxonomy_picker.h"
+
+namespace crm {
+
+using crm_lux::Lux;
+
+QWidget* crmColumn(const QList<QWidget*>& items, int spacing) {
+  auto* box = new QWidget;
+  auto* col = new QVBoxLayout(box);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(spacing);
+  for (QWidget* w : items)
+    if (w) col->addWidget(w);
+  return box;
+}
+
+QWidget* crmWrapRow(const QList<QWidget*>& items, int hGap, int vGap) {
+  auto* box = new QWidget;
+  auto* flow = new FlowLayout(box, hGap, vGap);
+  flow->setContentsMargins(0, 0, 0, 0);
+  for (QWidget* w : items)
+    if (w) flow->addWidget(w);
+  return box;
+}
+
+QWidget* crmCentred(QWidget* item, int top) {
+  auto* box = new QWidget;
+  auto* row = new QHBoxLayout(box);
+  row->setContentsMargins(0, top, 0, 0);
+  row->addStretch(1);
+  row->addWidget(item);
+  row->addStretch(1);
+  return box;
+}
+
+CommText* crmSmall(const QString& text, int maxLines) {
+  const auto small = Lux::now().small();
+  return new CommText(
+      text, small.font(), [](const Lux& l) { return l.small().color; }, small.height, maxLines);
+}
+
+CommText* crmText(const QString& text, const QFont& font, std::function<QColor(const Lux&)> color,
+                  double lineHeight, int maxLines) {
+  return new CommText(text, font, std::move(color), lineHeight, maxLines);
+}
+
+crm_lux::LuxPanel* crmSection(const QString& title, const QString& desc, const QList<QWidget*>& content,
+                              const QColor& color, int spacing) {
+  QList<QWidget*> items{new crm_lux::LuxTitle(title, desc, nullptr, color)};
+  items << content;
+  return new crm_lux::LuxPanel(crmColumn(items, spacing), crm_lux::LuxPanel::usualPadding(), color);
+}
+
+QString crmMoreText(qint64 n, const QString& unit) {
+  return QStringLiteral("আরও দেখুন (") + toBn(n) + unit + QStringLiteral(")");
+}
+
+// ---- the more button ----
+
+namespace {
+QFont crmMoreFont() { return crm_lux::luxFont(12.5, 800); }
+}  // namespace
+
+CrmMoreButton::CrmMoreButton(const QString& text, std::function<void()> onTap, QWidget* parent)
+    : LuxTapWidget(parent), text_(text) {
+  setObjectName(QStringLiteral("crmMoreButton"));
+  setCursor(Qt::PointingHandCursor);
+  setOnTap(std::move(onTap));
+}
+
+QSize CrmMoreButton::sizeHint() const {
+  const QFontMetricsF fm(crmMoreFont());
+  return {int(std::ceil(fm.horizontalAdvance(text_))) + 28, int(std::ceil(fm.height())) + 16};
+}
+
+QSize CrmMoreButton::minimumSizeHint() const { return sizeHint(); }
+
+void CrmMoreButton::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  QPainterPath ink;
+  ink.addRoundedRect(QRectF(rect()), 10, 10);
+  paintInk(p, ink);
+  p.setFont(crmMoreFont());
+  p.setPen(Lux::now().goldText());
+  p.drawText(rect(), Qt::AlignCenter, text_);
+}
+
+}  // namespace crm

@@ -1,0 +1,55 @@
+#pragma once
+// Small layout pieces the CRM tabs and pages share: columns, wrapping rows, small texts, titled
+// panels and the centred gold "show more" text button.
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <functional>
+
+#include "widgets/gold/lux_tap.h"
+#include "widgets/gold/lux_text.h"
+#include "widgets/gold/palette.h"
+
+class CommText;
+
+namespace crm_lux {
+class LuxPanel;
+}
+
+namespace crm {
+
+// The items one under another, without margins.
+QWidget* crmColumn(const QList<QWidget*>& items, int spacing);
+// The items left to right, wrapping onto new lines.
+QWidget* crmWrapRow(const QList<QWidget*>& items, int hGap = 8, int vGap = 8);
+// The item centred across the width.
+QWidget* crmCentred(QWidget* item, int top = 0);
+// Text in the small style of the look (follows the look).
+CommText* crmSmall(const QString& text, int maxLines = 0);
+// Text in a fixed font and a colour of the look.
+CommText* crmText(const QString& text, const QFont& font, std::function<QColor(const crm_lux::Lux&)> color,
+                  double lineHeight = 0, int maxLines = 0);
+// A panel opened by a section title (inner spacing 16, radius 20, 14 below), edged in the colour.
+crm_lux::LuxPanel* crmSection(const QString& title, const QString& desc, const QList<QWidget*>& content,
+                              const QColor& color = QColor(), int spacing = 10);
+
+// A centred line of gold text that acts when tapped ("আরও দেখুন (৪৫ জন)").
+class CrmMoreButton : public crm_lux::LuxTapWidget {
+  Q_OBJECT
+ public:
+  CrmMoreButton(const QString& text, std::function<void()> onTap, QWidget* parent = nullptr);
+  const QString& text() const { return text_; }
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  QString text_;
+};
+
+// "আরও দেখুন (" + Bengali n + unit + ")".
+QString crmMoreText(qint64 n, const QString& unit);
+
+}  // namespace crm
