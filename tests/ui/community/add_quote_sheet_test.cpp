@@ -17,6 +17,7 @@
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
+#include "core/ui/page.h"
 #include "core/ui/paint.h"
 #include "fake_service/fake_service.h"
 #include "services/api_service.h"

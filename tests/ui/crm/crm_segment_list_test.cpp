@@ -16,6 +16,7 @@
 #include "platform/share_sheet.h"
 #include "screens/admin/admin_notifications_screen.h"
 #include "screens/crm/crm_parts.h"
+#include "screens/crm/crm_screen.h"
 #include "screens/crm/crm_segment_list_screen.h"
 #include "screens/crm/crm_v2_widgets.h"
 #include "screens/marketing/marketing_lead_screen.h"
