@@ -310,6 +310,8 @@ TEST_F(SubmitQuoteScreenTest, WaitingLinesAreCorrectableAndShownOnesCarryTheirDa
                           Json{{"success", false}, {"message", "দেখানো হয়ে যাওয়া লাইন আর বদলানো যায় না।"}});
     };
     const int loads = int(bodies("get_my_quotes.php").size());
+    // A reload rebuilds the cards: wait until both stand again before reaching for one.
+    ASSERT_TRUE(waitFor([this]() { return cards().size() == 2; }));
     QTest::mouseClick(cards()[1]->findChild<QPushButton*>(QStringLiteral("fixButton")), Qt::LeftButton);
     ASSERT_TRUE(waitFor([this]() { return app->overlays()->count() == 1; }));
     QWidget* dialog = nullptr;
@@ -341,6 +343,7 @@ TEST_F(SubmitQuoteScreenTest, WaitingLinesAreCorrectableAndShownOnesCarryTheirDa
   }
   // Cancel sends nothing.
   const int edits = int(bodies("edit_daily_quote.php").size());
+  ASSERT_TRUE(waitFor([this]() { return cards().size() == 2; }));
   QTest::mouseClick(cards()[1]->findChild<QPushButton*>(QStringLiteral("fixButton")), Qt::LeftButton);
   ASSERT_TRUE(waitFor([this]() { return app->overlays()->count() == 1; }));
   for (QWidget* d : app->findChildren<QWidget*>(QStringLiteral("editDialog")))
