@@ -298,6 +298,7 @@ void resetGeneralState() {
   resetRankState();
   resetContestState();
   resetReferralState();
+  resetMailState();
 }
 
 Json episodesOfStory(SampleContext& ctx, qint64 storyId) { return episodesOf(ctx, storyId); }

@@ -167,11 +167,13 @@ QWidget* puTitleBlock(const QString& title, const QString& subtitle, double size
   col->setSpacing(1);
   auto* t = new PuLabel(
       title, [size](const Pu& pu) { return pu.h(size); }, 1);
+  t->setObjectName(QStringLiteral("puTitle"));
   t->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   col->addWidget(t);
   if (!subtitle.isEmpty()) {
     auto* s = new PuLabel(
         subtitle, [](const Pu& pu) { return pu.small(); }, 1);
+    s->setObjectName(QStringLiteral("puSubtitle"));
     s->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     col->addWidget(s);
   }

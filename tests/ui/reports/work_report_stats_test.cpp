@@ -3,6 +3,7 @@
 // without asking, the two ways on; renders in both looks.
 #include "core/ui/scroll_list.h"
 #include "screens/reports/work_report_stats.h"
+#include "widgets/colour_label.h"
 #include "work_report_fixture.h"
 
 namespace {
