@@ -12,11 +12,10 @@
 
 #include "core/json.h"
 #include "services/mail_api.h"
+#include "widgets/pu/pu_field.h"
 #include "widgets/pu/pu_frame.h"
 #include "widgets/pu/pu_widgets.h"
 
-class PuField;
-class PuTextController;
 class QVBoxLayout;
 class ScrollList;
 
