@@ -351,9 +351,14 @@ QCoro::Task<> FlowDetailScreen::_load() {
 
 QCoro::Task<> FlowDetailScreen::_toggle(bool on) {
   const PageGuard guard(this);
-  const ApiReply reply =
-      journeyOnly() ? co_await MailApi::autoSave(textForm(json::at(json::at(detail_, "journey"), "kind")), on)
-                    : co_await MailApi::flowSave(kind_, on);
+  // One await per branch: a co_await inside a conditional expression miscompiles here.
+  ApiReply reply;
+  if (journeyOnly()) {
+    const QString journey = textForm(json::at(json::at(detail_, "journey"), "kind"));
+    reply = co_await MailApi::autoSave(journey, on);
+  } else {
+    reply = co_await MailApi::flowSave(kind_, on);
+  }
   if (!guard) co_return;
   puToast(this, reply["message"]);
   co_await _load();
