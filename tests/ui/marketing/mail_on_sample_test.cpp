@@ -8,7 +8,17 @@
 #include "core/ui/page.h"
 #include "core/ui/scroll_list.h"
 #include "screens/crm/crm_reader_profile_screen.h"
+#include "core/ui/messenger.h"
+#include "core/ui/overlay.h"
+#include "widgets/gold/format.h"
+#include "screens/marketing/flow_chain.h"
+#include "screens/marketing/flow_detail_screen.h"
+#include "screens/marketing/flow_people_screen.h"
+#include "screens/marketing/flow_step_editor_screen.h"
+#include "screens/marketing/mail_draft.h"
 #include "screens/marketing/mail_log_screen.h"
+#include "screens/marketing/referral_screen.h"
+#include "widgets/pu/pu_params.h"
 #include "services/mail_api.h"
 #include "support/render.h"
 #include "support/sample_loopback.h"
@@ -126,6 +136,107 @@ TEST(MailOnSample, TheContentManagerFiltersSearchesAndOpensAReader) {
   ASSERT_TRUE(testsupport::pumpUntil(
       [&]() { return dynamic_cast<CrmReaderProfileScreen*>(app.navigator()->top()) != nullptr; }, 1, 4000,
       0));
+  app.navigator()->replaceAll(new Page, Navigator::Transition::None);
+  testsupport::settleAndReap();
+}
+
+TEST(MailOnSample, TheAdminRunsAnAutomationEditsAStepAndItsRules) {
+  testsupport::SampleOnLoopback loopback;
+  ASSERT_TRUE(loopback.listening);
+  ASSERT_TRUE(loopback.signIn(QStringLiteral("admin@vellumo.test"), QStringLiteral("admin123")));
+  VellumoApp app;
+  app.resize(1000, 1100);
+  app.show();
+  auto* page = new FlowDetailScreen(QStringLiteral("welcome"));
+  app.navigator()->replaceAll(page, Navigator::Transition::None);
+  const auto idle = [&]() {
+    return testsupport::pumpUntil(
+               [&]() { return page->hasLoaded() && !page->isLoading() && !page->isSaving(); }, 1, 8000, 0) &&
+           (testsupport::settle(), true);
+  };
+  const auto tap = [](QWidget* w) {
+    ASSERT_TRUE(w);
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+  };
+  ASSERT_TRUE(idle());
+  for (bool dark : {true, false}) {
+    ThemeNotifier::isDarkMode.set(dark);
+    testsupport::settle();
+    page->list()->setOffset(page->chain()->mapTo(page->list()->content(), QPoint()).y() - 60);
+    testsupport::settle();
+    testsupport::renderToPng(&app, QStringLiteral("flow_detail_chain_%1").arg(dark ? "dark" : "light"));
+  }
+  ThemeNotifier::isDarkMode.set(true);
+  EXPECT_TRUE(page->isOn());
+  // Off and on again.
+  for (bool want : {false, true}) {
+    tap(page->findChild<PuSwitch*>(QStringLiteral("flowSwitch")));
+    ASSERT_TRUE(
+        testsupport::pumpUntil([&]() { return page->isOn() == want && !page->isLoading(); }, 1, 8000, 0));
+    testsupport::settle();
+  }
+  // Step 2 in its editor: preview, test, save; the page loads the new step.
+  page->setRule(QStringLiteral("max_per_week"), 5);
+  ASSERT_GE(page->chain()->stepNodes().size(), 2);
+  tap(page->chain()->stepNodes()[1]);
+  ASSERT_TRUE(testsupport::pumpUntil(
+      [&]() { return qobject_cast<FlowStepEditorScreen*>(app.navigator()->top()); }, 1, 4000, 0));
+  auto* editor = qobject_cast<FlowStepEditorScreen*>(app.navigator()->top());
+  const auto editorIdle = [&]() {
+    return testsupport::pumpUntil([&]() { return !editor->isBusy(); }, 1, 8000, 0) &&
+           (testsupport::settle(), true);
+  };
+  tap(editor->findChild<PuButton*>(QStringLiteral("previewButton")));
+  ASSERT_TRUE(editorIdle());
+  ASSERT_TRUE(editor->previewFields());
+  EXPECT_EQ(asText((*editor->previewFields())["subject"]), u8("নতুন গল্প এসেছে — আপনার জন্য"));
+  for (int i = 0; i < 8 && app.messenger()->isShowing(); ++i) {  // the switches' toasts
+    app.messenger()->hideCurrent();
+    testsupport::settle();
+  }
+  tap(editor->findChild<PuButton*>(QStringLiteral("testButton")));
+  ASSERT_TRUE(editorIdle());
+  EXPECT_EQ(app.messenger()->currentText(), u8("পরীক্ষার ইমেইল পাঠানো হয়েছে: admin@vellumo.test"));
+  editor->draft()->controller(QStringLiteral("heading"))->setText(u8("আজই একটা পর্ব পড়ুন"));
+  tap(editor->findChild<PuButton*>(QStringLiteral("barSave")));
+  ASSERT_TRUE(testsupport::pumpUntil([&]() { return app.navigator()->top() == page; }, 1, 8000, 0));
+  ASSERT_TRUE(idle());
+  EXPECT_FALSE(page->rulesChanged());  // the reload dropped the unsaved rule
+  EXPECT_EQ(asText(page->detail()["steps"][1]["email"]["heading"]), u8("আজই একটা পর্ব পড়ুন"));
+  // A rule again, saved this time.
+  auto* row = page->findChild<PuParamRow*>(QStringLiteral("rule_max_per_week"));
+  ASSERT_TRUE(row);
+  tap(row->plusButton());
+  testsupport::settle();
+  tap(page->findChild<PuButton*>(QStringLiteral("rulesSave")));
+  ASSERT_TRUE(testsupport::pumpUntil(
+      [&]() { return page->ruleValues()["max_per_week"] == Json(4) && !page->rulesChanged(); }, 1, 8000, 0));
+  // The people inside, and the invitation results of "promoter".
+  tap(page->findChild<QWidget*>(QStringLiteral("peopleCard")));
+  ASSERT_TRUE(testsupport::pumpUntil(
+      [&]() { return qobject_cast<FlowPeopleScreen*>(app.navigator()->top()); }, 1, 4000, 0));
+  auto* people = qobject_cast<FlowPeopleScreen*>(app.navigator()->top());
+  ASSERT_TRUE(testsupport::pumpUntil([&]() { return !people->isLoading(); }, 1, 8000, 0));
+  testsupport::settle();
+  EXPECT_EQ(people->rows().size(), 12u);
+  EXPECT_FALSE(people->personRows().isEmpty());
+  testsupport::renderToPng(&app, QStringLiteral("flow_people_sample"));
+  auto* referral = new ReferralScreen;
+  app.navigator()->replaceAll(referral, Navigator::Transition::None);
+  ASSERT_TRUE(testsupport::pumpUntil([&]() { return !referral->isLoading(); }, 1, 8000, 0));
+  testsupport::settle();
+  EXPECT_GT(crm_lux::lxN(referral->results()["link_clicks"]), 0);
+  for (bool dark : {true, false}) {
+    ThemeNotifier::isDarkMode.set(dark);
+    testsupport::settle();
+    testsupport::renderToPng(&app, QStringLiteral("referral_%1").arg(dark ? "dark" : "light"));
+  }
+  ThemeNotifier::isDarkMode.set(true);
+  auto* promoter = new FlowDetailScreen(QStringLiteral("promoter"));
+  app.navigator()->replaceAll(promoter, Navigator::Transition::None);
+  ASSERT_TRUE(testsupport::pumpUntil([&]() { return promoter->hasLoaded(); }, 1, 8000, 0));
+  testsupport::settle();
+  EXPECT_TRUE(promoter->findChild<ReferralResultCard*>());
   app.navigator()->replaceAll(new Page, Navigator::Transition::None);
   testsupport::settleAndReap();
 }
