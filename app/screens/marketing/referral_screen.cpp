@@ -207,6 +207,8 @@ void ReferralScreen::rebuild() {
     matchBadge->setObjectName(QStringLiteral("matchBadge"));
     bl->addWidget(readBadge);
     bl->addWidget(matchBadge);
+    bl->addWidget(
+        new PuGlyph(QStringLiteral("chevron_right"), 18, [](const Pu& pu) { return pu.mutedText(); }));
     Json row = Json{{"user_id", json::at(e, "user_id")}, {"name", json::of(nameOf(e, "name", "user_id"))}};
     auto* person = new _PersonRow(row,
                                   QStringLiteral("এনেছেন: ") + nameOf(e, "inviter_name", "inviter_id") +
