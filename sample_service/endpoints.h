@@ -269,9 +269,14 @@ SampleReply crmSegments(SampleContext& ctx, const Json& body);
 SampleReply exportEmails(SampleContext& ctx, const Json& body);
 // The push console and the e-mail console's audience counts (endpoints_comms.cpp).
 SampleReply notifyAdmin(SampleContext& ctx, const Json& body);
+// mail_admin.php (endpoints_mail.cpp): one dispatcher by `action` for the staff roles admin,
+// sub_admin and content_manager over a store kept for the run; `audience` answers from the push
+// console's groups (endpoints_comms.cpp).
 SampleReply mailAdmin(SampleContext& ctx, const Json& body);
 // What staff changed in the push console during this run (kinds and sends).
 void resetCommsState();
+SampleReply mailAudience(SampleContext& ctx, const Json& body);
+void resetMailState();
 
 // The referral programme (endpoints_referrals.cpp): the writer's report and the staff actions
 // (admins and sub-admins); staff changes are kept for the run.

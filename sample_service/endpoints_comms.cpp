@@ -487,15 +487,6 @@ void resetCommsState() {
   commsSends() = CommsSends();
 }
 
-SampleReply mailAdmin(SampleContext& ctx, const Json& body) {
-  const auto user = sampleUser(ctx, body);
-  if (!user) return needLogin();
-  const QString role = roleOf(*user);
-  if (role != QLatin1String("admin") && role != QLatin1String("sub_admin") &&
-      role != QLatin1String("content_manager"))
-    return notAllowed();
-  if (asText(json::at(body, "action")) == QLatin1String("audience")) return commsAudience(ctx, body, true);
-  return badRequest(QStringLiteral("অজানা কাজ।"));
-}
+SampleReply mailAudience(SampleContext& ctx, const Json& body) { return commsAudience(ctx, body, true); }
 
 }  // namespace sample

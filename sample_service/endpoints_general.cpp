@@ -301,6 +301,7 @@ void resetGeneralState() {
   resetContestState();
   resetReferralState();
   resetCommsState();
+  resetMailState();
 }
 
 Json episodesOfStory(SampleContext& ctx, qint64 storyId) { return episodesOf(ctx, storyId); }

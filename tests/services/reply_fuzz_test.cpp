@@ -536,6 +536,56 @@ const QList<FuzzOp>& operations() {
        Sends::writes},
       {"ReferralApi::deleteEntry", [] { return succeeded(ReferralApi::deleteEntry(31)); }, Sends::writes},
       {"MailApi::audience", [] { return succeeded(MailApi::audience(QStringLiteral("seg:new"))); }},
+      {"MailApi::audienceOverview", [] { return succeeded(MailApi::audienceOverview()); }},
+      {"MailApi::dashboard", [] { return succeeded(MailApi::dashboard(30)); }},
+      {"MailApi::flows", [] { return succeeded(MailApi::flows()); }},
+      {"MailApi::settings", [] { return succeeded(MailApi::settings()); }},
+      {"MailApi::campaigns", [] { return succeeded(MailApi::campaigns()); }},
+      {"MailApi::flowGet", [] { return succeeded(MailApi::flowGet(QStringLiteral("welcome"))); }},
+      {"MailApi::flowPeople", [] { return succeeded(MailApi::flowPeople(QStringLiteral("welcome"))); }},
+      {"MailApi::optouts", [] { return succeeded(MailApi::optouts()); }},
+      {"MailApi::log",
+       [] { return succeeded(MailApi::log({.status = QStringLiteral("sent"), .opened = true})); }},
+      {"MailApi::referral", [] { return succeeded(MailApi::referral(30)); }},
+      {"MailApi::autoSave", [] { return succeeded(MailApi::autoSave(QStringLiteral("j_welcome"), true)); },
+       Sends::writes},
+      {"MailApi::campaignCancel", [] { return succeeded(MailApi::campaignCancel(3)); }, Sends::writes},
+      {"MailApi::campaignDelete", [] { return succeeded(MailApi::campaignDelete(3)); }, Sends::writes},
+      {"MailApi::flowSave",
+       [] {
+         return succeeded(MailApi::flowSave(QStringLiteral("welcome"), std::nullopt, Json{{"wait", 2}}));
+       },
+       Sends::writes},
+      {"MailApi::campaignTest",
+       [] {
+         return succeeded(MailApi::campaignTest(Json{{"subject", "s"}}, QStringLiteral("a@b.test")));
+       },
+       Sends::writes},
+      {"MailApi::campaignPreview",
+       [] {
+         return succeeded(MailApi::campaignPreview(Json{{"subject", "s"}}));
+       }},
+      {"MailApi::campaignSave",
+       [] { return succeeded(MailApi::campaignSave({.name = QStringLiteral("ঈদ"), .send = true})); },
+       Sends::writes},
+      {"MailApi::flowReset", [] { return succeeded(MailApi::flowReset(QStringLiteral("welcome"))); },
+       Sends::writes},
+      {"MailApi::flowTest",
+       [] {
+         return succeeded(MailApi::flowTest(QStringLiteral("welcome"), "2", Json::object(), Json::object(),
+                                            QString(), QString(), QStringLiteral("A")));
+       },
+       Sends::writes},
+      {"MailApi::flowPreview",
+       [] {
+         return succeeded(MailApi::flowPreview(QStringLiteral("welcome"), "2", Json::object(), Json::object(),
+                                               QString(), QStringLiteral("B")));
+       }},
+      {"MailApi::autoTest",
+       [] { return succeeded(MailApi::autoTest(QStringLiteral("j_welcome"), Json::object(), QString())); },
+       Sends::writes},
+      {"MailApi::autoPreview",
+       [] { return succeeded(MailApi::autoPreview(QStringLiteral("j_welcome"), Json::object())); }},
       {"EmailExportApi::counts", [] { return succeeded(EmailExportApi::counts()); }},
       {"EmailExportApi::list",
        [] { return succeeded(EmailExportApi::list(QStringLiteral("staff"), QStringLiteral("editor"))); }},

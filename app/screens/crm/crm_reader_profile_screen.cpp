@@ -909,7 +909,7 @@ QWidget* CrmReaderProfileScreen::_commsPanel(const Lux& lux, const Json& message
            open([name, id]() { return new NotifyLogScreen(QString(), name, id); }), "crmPushLog");
   if (commCanMail())
     button(QStringLiteral("ইমেইলের লগ"), QStringLiteral("mail"), true,
-           open([name, id]() { return new MailLogScreen(QString(), QString(), 0, id, name); }), "crmMailLog");
+           open([name, id]() { return new MailLogScreen(QString(), 0, id, name); }), "crmMailLog");
   if (!buttons.isEmpty()) items << crm::crmWrapRow(buttons, 8, 8);
   if (noContact) {
     auto* note = crm::crmSmall(QStringLiteral("\"যোগাযোগ করবেন না\" চালু — তাই হাতে পাঠানো বন্ধ।"));

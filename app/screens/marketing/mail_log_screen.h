@@ -1,28 +1,139 @@
 #pragma once
-// The e-mail send log, narrowed to a flow, a kind group, a campaign or one reader (each empty or 0
-// for none), under a title. For now the shared placeholder page stands in for it.
+// The marketing e-mails of the last 60 days: all of them, or one automation's, one campaign's or one
+// reader's, with kind and status filters, the "opened" switch and a search over the loaded rows.
+// Also the reader row the marketing pages share and the opener of a reader's CRM profile.
+#include <QDate>
+#include <QList>
+#include <QPointer>
 #include <QString>
+#include <utility>
 
-#include "screens/shell/placeholder_page.h"
+#include <qcoro/qcorotask.h>
 
-class MailLogScreen : public PlaceholderPage {
+#include "core/json.h"
+#include "services/mail_api.h"
+#include "widgets/pu/pu_field.h"
+#include "widgets/pu/pu_frame.h"
+#include "widgets/pu/pu_widgets.h"
+
+class QVBoxLayout;
+class ScrollList;
+
+// The CRM period of a reader opened today: 29 calendar days back to today, "YYYY-MM-DD" each.
+std::pair<QString, QString> openReaderPeriod(QDate today);
+// Opens the reader's CRM profile over the 30 days ending today (local date).
+void openReader(const QWidget* context, qint64 userId);
+
+// One reader in a marketing list: the avatar's initial, the name (or "পাঠক #id"), a subtitle of at
+// most two lines and a trailing part; a press opens the reader only for ids from 1.
+class _PersonRow : public PuInk {
+  Q_OBJECT
  public:
-  MailLogScreen(QString flow, QString kindGroup, qint64 campaignId, qint64 userId, QString title)
-      : PlaceholderPage(QStringLiteral("MailLogScreen")),
-        flow_(std::move(flow)),
-        kindGroup_(std::move(kindGroup)),
-        campaignId_(campaignId),
-        userId_(userId),
-        title_(std::move(title)) {}
+  _PersonRow(const Json& row, const QString& subtitle, bool last, QWidget* trailing = nullptr,
+             QWidget* parent = nullptr);
+  static qint64 userIdOf(const Json& row);
+  static QString nameOf(const Json& row);
+  qint64 userId() const { return userId_; }
+  const QString& name() const { return name_; }
+  const QString& initial() const { return initial_; }
+  QString subtitle() const;
+  bool isLast() const { return last_; }
+  QWidget* trailing() const { return trailing_; }
+
+ protected:
+  QPainterPath inkShape() const override;
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  qint64 userId_;
+  QString name_;
+  QString initial_;
+  bool last_;
+  PuLabel* subtitle_;
+  QWidget* trailing_;
+};
+
+// A log row's status word and tone, from its status and whether it was opened and clicked.
+struct MailLogStatus {
+  QString word;
+  PuTone tone;
+};
+MailLogStatus mailLogStatus(const Json& row);
+
+class MailLogBody : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kMaxRows = 250;
+  static inline const QString kNothing = QStringLiteral("শেষ ৬০ দিনে কিছু নেই");
+
+  MailLogBody(QString flow, qint64 campaignId, qint64 userId, QWidget* parent = nullptr);
+
+  QCoro::Task<> _load();
+
   const QString& flow() const { return flow_; }
-  const QString& kindGroup() const { return kindGroup_; }
   qint64 campaignId() const { return campaignId_; }
   qint64 userId() const { return userId_; }
+
+  bool scoped() const;
+  MailLogFilter filter() const;
+  // The row passes the (trimmed, lower-cased) search over name, e-mail and subject.
+  static bool passes(const Json& row, const QString& query);
+  static QString subtitleOf(const Json& row);
+
+  bool isLoading() const { return loading_; }
+  const QList<Json>& rows() const { return rows_; }
+  QList<Json> shownRows() const;
+  const QString& statusFilter() const { return status_; }
+  const QString& kindGroup() const { return kindGroup_; }
+  bool openedOnly() const { return opened_; }
+
+  void setKindGroup(const QString& key);
+  void setStatus(const QString& key);
+  void toggleOpened();
+
+  PuField* searchField() const { return search_; }
+  ScrollList* list() const { return list_; }
+  QList<PuChip*> kindChips() const { return kindChips_; }
+  QList<PuChip*> statusChips() const { return statusChips_; }
+  PuChip* openedChip() const { return openedChip_; }
+  QList<_PersonRow*> personRows() const;
+
+ private:
+  void rebuild();
+  void onSearchChanged();
+
+  QString flow_;
+  qint64 campaignId_;
+  qint64 userId_;
+  bool loading_ = true;
+  bool loaded_ = false;
+  QList<Json> rows_;
+  QString status_;
+  QString kindGroup_;
+  bool opened_ = false;
+  QString query_;
+  int loadSeq_ = 0;
+  PuTextController* searchText_;
+  QPointer<PuField> search_;
+  QPointer<ScrollList> list_;
+  QVBoxLayout* lay_;
+  QList<PuChip*> kindChips_;
+  QList<PuChip*> statusChips_;
+  PuChip* openedChip_ = nullptr;
+};
+
+class MailLogScreen : public PuPage {
+  Q_OBJECT
+ public:
+  MailLogScreen(QString flow, qint64 campaignId, qint64 userId, const QString& title);
+  MailLogBody* logBody() const { return log_; }
+  // The scope and title the opener gave.
+  const QString& flow() const { return log_->flow(); }
+  qint64 campaignId() const { return log_->campaignId(); }
+  qint64 userId() const { return log_->userId(); }
   const QString& title() const { return title_; }
 
  private:
-  QString flow_, kindGroup_;
-  qint64 campaignId_;
-  qint64 userId_;
+  MailLogBody* log_;
   QString title_;
 };

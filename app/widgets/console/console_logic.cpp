@@ -89,6 +89,17 @@ std::optional<qint64> consoleTypedNumber(const QString& typed) {
   return t.startsWith(u'-') ? -n : n;
 }
 
+std::optional<qint64> consoleTypedClamped(const QString& typed, const ParamSpec::Bounds& bounds) {
+  if (const std::optional<qint64> n = consoleTypedNumber(typed)) return bounds.clamp(*n);
+  const QString t = typed.trimmed();
+  const int i = t.startsWith(u'-') || t.startsWith(u'+') ? 1 : 0;
+  if (i >= t.size()) return std::nullopt;
+  for (int k = i; k < t.size(); ++k)
+    if (t[k] < u'0' || t[k] > u'9') return std::nullopt;
+  // Whole digits that overflow: beyond every bound on their side.
+  return t.startsWith(u'-') ? bounds.min : bounds.max;
+}
+
 QString consoleRangeLine(const ParamSpec::Bounds& b, const QString& unit) {
   return toBn(QString::number(b.min)) + QStringLiteral(" থেকে ") + toBn(QString::number(b.max)) + u' ' + unit;
 }

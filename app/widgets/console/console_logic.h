@@ -66,6 +66,9 @@ QString consoleWeekdayText(int day);
 // A number as typed into the number dialog: trimmed, an optional sign and ASCII digits only;
 // nullopt for anything else (Bengali digits included) and for numbers out of range.
 std::optional<qint64> consoleTypedNumber(const QString& typed);
+// The number dialog's reading: the same text, clamped into the bounds however many digits it has
+// (a number past the 64-bit range takes the bound on its side).
+std::optional<qint64> consoleTypedClamped(const QString& typed, const ParamSpec::Bounds& bounds);
 // The dialog's range line: "min থেকে max unit", bounds in Bengali digits.
 QString consoleRangeLine(const ParamSpec::Bounds& b, const QString& unit);
 // The stepper's text: the number in Bengali digits, a blank and the unit.

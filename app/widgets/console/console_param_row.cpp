@@ -321,9 +321,9 @@ QCoro::Task<> ConsoleParamRow::askNumber() {
   if (!self) co_return;
   asking_ = false;
   if (!typed) co_return;
-  const std::optional<qint64> n = consoleTypedNumber(*typed);
+  const std::optional<qint64> n = consoleTypedClamped(*typed, b);
   if (!n) co_return;
-  report(Json(b.clamp(*n)));
+  report(Json(*n));
 }
 
 int ConsoleParamRow::labelWidthFor(int width) const {

@@ -1,5 +1,7 @@
 #include "pu_frame.h"
 
+#include "core/ui/layouts.h"
+
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -167,11 +169,13 @@ QWidget* puTitleBlock(const QString& title, const QString& subtitle, double size
   col->setSpacing(1);
   auto* t = new PuLabel(
       title, [size](const Pu& pu) { return pu.h(size); }, 1);
+  t->setObjectName(QStringLiteral("puTitle"));
   t->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   col->addWidget(t);
   if (!subtitle.isEmpty()) {
     auto* s = new PuLabel(
         subtitle, [](const Pu& pu) { return pu.small(); }, 1);
+    s->setObjectName(QStringLiteral("puSubtitle"));
     s->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     col->addWidget(s);
   }
@@ -378,8 +382,11 @@ PuPage::PuPage(const QString& title, const QString& subtitle, QWidget* body, con
   back_ = new PuBackArrow([this]() { puGoBack(this); });
   row->addWidget(back_, 0, Qt::AlignVCenter);
   row->addSpacing(8);
-  row->addWidget(puTitleBlock(title, subtitle, 16.5), 1, Qt::AlignVCenter);
-  row->addWidget(puActionsRow(actions), 0, Qt::AlignVCenter);
+  titleBlock_ = puTitleBlock(title, subtitle, 16.5);
+  row->addWidget(titleBlock_, 1, Qt::AlignVCenter);
+  actions_ = puActionsRow(actions);
+  row->addWidget(actions_, 0, Qt::AlignVCenter);
+  barRow_ = row;
   lay->addWidget(bar);
   lay->addWidget(new PuColumn(body ? body : new QWidget, true), 1);
   if (bottom_) lay->addWidget(bottom_);
@@ -388,6 +395,20 @@ PuPage::PuPage(const QString& title, const QString& subtitle, QWidget* body, con
 }
 
 bool PuPage::showsBack() const { return !back_->isHidden(); }
+
+void PuPage::setTitle(const QString& title, const QString& subtitle) {
+  QWidget* block = puTitleBlock(title, subtitle, 16.5);
+  barRow_->replaceWidget(titleBlock_, block);
+  retireWidget(titleBlock_);
+  titleBlock_ = block;
+}
+
+void PuPage::setActions(const QList<QWidget*>& actions) {
+  QWidget* row = puActionsRow(actions);
+  barRow_->replaceWidget(actions_, row);
+  retireWidget(actions_);
+  actions_ = row;
+}
 
 void PuPage::syncBack() { back_->setHidden(!puCanGoBack(this)); }
 

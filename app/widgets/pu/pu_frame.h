@@ -9,6 +9,7 @@
 #include "pu_widgets.h"
 
 class Navigator;
+class QHBoxLayout;
 class QScrollArea;
 class QStackedWidget;
 
@@ -105,6 +106,9 @@ class PuPage : public Page {
   bool showsBack() const;
   QWidget* body() const { return body_; }
   PuBottomBar* bottomBar() const { return bottom_; }
+  // A page that loads names itself once it knows what it shows.
+  void setTitle(const QString& title, const QString& subtitle = {});
+  void setActions(const QList<QWidget*>& actions);
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -117,5 +121,8 @@ class PuPage : public Page {
   QWidget* back_;
   QWidget* body_;
   PuBottomBar* bottom_;
+  QWidget* titleBlock_ = nullptr;
+  QWidget* actions_ = nullptr;
+  QHBoxLayout* barRow_ = nullptr;
   QPointer<Navigator> watched_;
 };

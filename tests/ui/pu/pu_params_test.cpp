@@ -181,6 +181,9 @@ TEST_F(PuParams, NumberDialogTakesOnlyAsciiWholeNumbersClamped) {
                {" 42 ", 42},
                {"-8", 0},
                {"+7", 7},
+               {"99999999999", 9999},                     // past 32 bits
+               {"123456789012345678901234567890", 9999},  // past 64 bits: still the bound
+               {"-99999999999999999999", 0},
                {"", std::nullopt},
                {"abc", std::nullopt},
                {"১২", std::nullopt},

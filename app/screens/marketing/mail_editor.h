@@ -1,0 +1,81 @@
+#pragma once
+// What the step editor and the journey e-mail editor share: the draft and the field that last had
+// the focus (the variable chips insert there), the test address, the busy flag over save, preview
+// and test, the bottom bar, the preview card with the service's rendering, and the leave guard.
+#include <QPointer>
+#include <QString>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/json.h"
+#include "services/api_reply.h"
+#include "widgets/pu/pu_frame.h"
+
+class MailDraft;
+class PuField;
+class PuTextController;
+class QVBoxLayout;
+
+class MailEditorPage : public PuPage {
+  Q_OBJECT
+ public:
+  static inline const QString kLeaveTitle = QStringLiteral("সংরক্ষণ না করে বের হবেন?");
+  static inline const QString kLeaveText = QStringLiteral("বদলানো লেখা হারিয়ে যাবে।");
+
+  MailDraft* draft() const { return draft_; }
+  bool isBusy() const { return busy_; }
+  // The switch or setting rows changed (the draft keeps its own flag).
+  bool settingsChanged() const { return changed_; }
+  bool hasChanges() const;
+  PuTextController* lastFocused() const { return lastFocus_; }
+  PuTextController* testAddress() const { return to_; }
+  // The preview fields once a preview succeeded.
+  const std::optional<Json>& previewFields() const { return preview_; }
+
+  QCoro::Task<> _save();
+  QCoro::Task<> _doPreview();
+  QCoro::Task<> _test();
+  QCoro::Task<bool> confirmLeave() override;
+
+ protected:
+  MailEditorPage(const QString& title, const QString& subtitle, MailDraft* draft, const QString& meEmail);
+
+  virtual QCoro::Task<ApiReply> sendSave() = 0;
+  virtual QCoro::Task<ApiReply> sendPreview() = 0;
+  virtual QCoro::Task<ApiReply> sendTest() = 0;
+
+  void markChanged() { changed_ = true; }
+  // Remembers the field that took the focus.
+  void focused(PuTextController* c) { lastFocus_ = c; }
+  // The card "প্রিভিউ ও পরীক্ষা" (its subtitle when given) with the slot above the address field
+  // that the step editor fills with its A/B choice.
+  QWidget* previewCard(const QString& subtitle);
+  QVBoxLayout* previewTopSlot() const { return top_; }
+  // The variable chips of `vars`, inserting into the last focused field.
+  QWidget* varChips(const Json& vars);
+  // The body: a widget the subclass lays out.
+  QWidget* host() const { return body(); }
+  virtual void busyChanged() {}
+
+ private:
+  void setBusy(bool busy);
+  void fillBar();
+  void fillButtons();
+  void fillPreview();
+
+  MailDraft* draft_;
+  PuTextController* to_;
+  QPointer<PuTextController> lastFocus_;
+  bool busy_ = false;
+  bool changed_ = false;
+  std::optional<Json> preview_;
+  QWidget* barHolder_;
+  QVBoxLayout* top_ = nullptr;
+  QPointer<QWidget> buttons_;
+  QPointer<QWidget> previewHolder_;
+};
+
+// A card of the editors: head (title, optional subtitle) over its children.
+QWidget* mailEditorCard(const QString& title, const QString& subtitle, const QList<QWidget*>& children,
+                        const QString& name);

@@ -1,0 +1,422 @@
+// The marketing mail log driven like a staff member against the fake service: what each scope and
+// filter asks, the chips and the "opened" switch, the search and the 250-row cut, the status words,
+// the reader rows and their tap into the CRM profile, failed and overlapping loads, closing
+// mid-load and the looks.
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "core/clock.h"
+#include "core/ui/anim_driver.h"
+#include "core/ui/messenger.h"
+#include "core/ui/navigator.h"
+#include "core/ui/page.h"
+#include "core/ui/scroll_list.h"
+#include "fake_service/fake_service.h"
+#include "screens/crm/crm_reader_profile_screen.h"
+#include "screens/marketing/mail_log_screen.h"
+#include "services/net_client.h"
+#include "services/session.h"
+#include "support/pixels.h"
+#include "support/render.h"
+#include "support/test_support.h"
+#include "vellumo_app.h"
+#include "widgets/pu/pu_field.h"
+
+namespace {
+
+using testsupport::u8;
+
+Json mailRow(Json userId, const char* status, Json extra = Json::object()) {
+  Json r = {{"user_id", userId},
+            {"name", "রুমানা হক"},
+            {"email", "rumana@example.com"},
+            {"status", status},
+            {"opened_at", nullptr},
+            {"clicked_at", ""},
+            {"emoji", "👋"},
+            {"label", "স্বাগতম"},
+            {"subject", "নতুন গল্প এসেছে — আপনার জন্য"},
+            {"created_at", "2026-03-04 20:05:00"}};
+  for (auto it = extra.begin(); it != extra.end(); ++it) r[it.key()] = it.value();
+  return r;
+}
+
+FakeResponse mailJson(const Json& j, int delayMs = 0) {
+  FakeResponse f = FakeResponse::json(QByteArray::fromStdString(j.dump()));
+  f.delayMs = delayMs;
+  return f;
+}
+
+Json okRows(const Json& rows) { return Json{{"success", true}, {"rows", rows}}; }
+
+void tapOn(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+
+class MailLogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AnimDriver::setAnimationsDisabled(true);
+    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
+    sessionToken = QStringLiteral("tok");
+    ThemeNotifier::isDarkMode.set(true);
+  }
+  void TearDown() override {
+    if (app) app->navigator()->replaceAll(new Page, Navigator::Transition::None);
+    testsupport::settleAndReap();
+    app.reset();
+    NetClient::resetTransportForTests();
+    sessionToken.reset();
+    ThemeNotifier::isDarkMode.set(true);
+  }
+  void serve(Json reply) {
+    served = std::move(reply);
+    fake.fallback([this](const FakeRequest&) { return mailJson(served); });
+  }
+  MailLogScreen* open(QString flow = {}, qint64 campaign = 0, qint64 user = 0, QString title = {},
+                      int width = 760) {
+    app = std::make_unique<VellumoApp>();
+    app->resize(width, 1000);
+    app->show();
+    page = new MailLogScreen(flow, campaign, user, title);
+    app->navigator()->replaceAll(page, Navigator::Transition::None);
+    testsupport::settle();
+    return page;
+  }
+  MailLogBody* body() const { return page->logBody(); }
+  bool loaded() {
+    return testsupport::pumpUntil([this]() { return page && !body()->isLoading(); }) &&
+           testsupport::waitForReplies() && (testsupport::settle(), true);
+  }
+  QByteArray lastBody() {
+    const auto reqs = fake.requestsTo(QStringLiteral("mail_admin.php"));
+    return reqs.isEmpty() ? QByteArray() : reqs.last().body;
+  }
+  PuChip* chip(const QString& name) const { return body()->list()->content()->findChild<PuChip*>(name); }
+  // Taps a chip and waits for the load it starts.
+  void tapChip(const QString& name) {
+    PuChip* c = chip(name);
+    ASSERT_TRUE(c) << name.toStdString();
+    const int before = fake.count(QStringLiteral("mail_admin.php"));
+    tapOn(c);
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&]() { return fake.count(QStringLiteral("mail_admin.php")) > before && !body()->isLoading(); }));
+    testsupport::settle();
+  }
+  QString snack() const {
+    return app->messenger()->isShowing() ? app->messenger()->currentText() : QString();
+  }
+  QString pageTitle() const {
+    auto* t = page->findChild<PuLabel*>(QStringLiteral("puTitle"));
+    return t ? t->text() : QString();
+  }
+
+  testsupport::Isolation iso;
+  FakeService fake;
+  Json served;
+  std::unique_ptr<VellumoApp> app;
+  QPointer<MailLogScreen> page;
+};
+
+TEST_F(MailLogTest, EachScopeAsksForItsOwnLogAndOnlyTheWholeLogHasKindChips) {
+  const struct {
+    const char* flow;
+    qint64 campaign;
+    qint64 user;
+    const char* title;
+    const char* body;
+    const char* shownTitle;
+    bool kindChips;
+  } cases[] = {
+      {"", 0, 0, "", R"({"token":"tok","action":"log"})", "ইমেইলের লগ", true},
+      {"welcome", 0, 0, "স্বাগতম", R"({"token":"tok","action":"log","flow":"welcome"})", "লগ — স্বাগতম", false},
+      {"", 12, 0, "", R"({"token":"tok","action":"log","campaign_id":12})", "ইমেইলের লগ", false},
+      {"", 0, 57, "রুমানা", R"({"token":"tok","action":"log","user_id":57})", "লগ — রুমানা", false},
+      {"", -1, -5, "", R"({"token":"tok","action":"log"})", "ইমেইলের লগ", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    fake.reset();
+    serve(okRows(Json::array()));
+    open(u8(c.flow), c.campaign, c.user, u8(c.title));
+    ASSERT_TRUE(loaded());
+    EXPECT_EQ(lastBody(), QByteArray(c.body));
+    EXPECT_EQ(pageTitle(), u8(c.shownTitle));
+    EXPECT_EQ(body()->kindChips().size(), c.kindChips ? 4 : 0);
+    auto* empty = body()->list()->content()->findChild<PuEmpty*>(QStringLiteral("mailLogEmpty"));
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->text(), u8("শেষ ৬০ দিনে কিছু নেই"));
+    if (!c.kindChips) {
+      // A scoped log never sends a kind group, whatever was set.
+      body()->setKindGroup(QStringLiteral("cmp"));
+      ASSERT_TRUE(loaded());
+      EXPECT_FALSE(lastBody().contains("kind_group"));
+    }
+  }
+}
+
+TEST_F(MailLogTest, ChipsAndTheOpenedSwitchSendTheirFieldsInOrder) {
+  serve(okRows(Json::array({mailRow(3, "sent")})));
+  open(QStringLiteral("welcome"), 0, 9);
+  ASSERT_TRUE(loaded());
+  tapChip(QStringLiteral("statusChip_failed"));
+  EXPECT_EQ(lastBody(),
+            QByteArray(R"({"token":"tok","action":"log","flow":"welcome","user_id":9,"status":"failed"})"));
+
+  // Unscoped: every field in its place.
+  serve(okRows(Json::array({mailRow(3, "sent")})));
+  open();
+  ASSERT_TRUE(loaded());
+  tapChip(QStringLiteral("kindChip_journey"));
+  EXPECT_EQ(lastBody(), QByteArray(R"({"token":"tok","action":"log","kind_group":"journey"})"));
+  EXPECT_TRUE(chip(QStringLiteral("kindChip_journey"))->isSelected());
+  EXPECT_TRUE(chip(QStringLiteral("statusChip_"))->isSelected());
+  tapChip(QStringLiteral("openedChip"));
+  EXPECT_EQ(
+      lastBody(),
+      QByteArray(R"({"token":"tok","action":"log","kind_group":"journey","status":"sent","opened":1})"));
+  EXPECT_TRUE(chip(QStringLiteral("openedChip"))->isSelected());
+  for (PuChip* c : body()->statusChips()) EXPECT_FALSE(c->isSelected()) << c->objectName().toStdString();
+  // Any status chip turns the switch off.
+  tapChip(QStringLiteral("statusChip_"));
+  EXPECT_EQ(lastBody(), QByteArray(R"({"token":"tok","action":"log","kind_group":"journey"})"));
+  EXPECT_FALSE(chip(QStringLiteral("openedChip"))->isSelected());
+  EXPECT_TRUE(chip(QStringLiteral("statusChip_"))->isSelected());
+  tapChip(QStringLiteral("openedChip"));
+  tapChip(QStringLiteral("statusChip_stopped"));
+  EXPECT_EQ(lastBody(),
+            QByteArray(R"({"token":"tok","action":"log","kind_group":"journey","status":"stopped"})"));
+  // Pressing the switch twice turns it off and clears the status.
+  tapChip(QStringLiteral("openedChip"));
+  tapChip(QStringLiteral("openedChip"));
+  EXPECT_EQ(lastBody(), QByteArray(R"({"token":"tok","action":"log","kind_group":"journey"})"));
+}
+
+TEST_F(MailLogTest, TheSearchRunsOverTheLoadedRowsBeforeTheCut) {
+  Json rows = Json::array();
+  for (int i = 0; i < 300; ++i)
+    rows.push_back(mailRow(i + 1, "sent",
+                           {{"name", i % 3 ? "নাসির" : "মিতা"},
+                            {"email", i % 3 ? "nasir@example.com" : "mita@example.com"},
+                            {"subject", i < 40 ? "ঈদের বিশেষ ছাড়" : "নতুন পর্ব"}}));
+  serve(okRows(rows));
+  open();
+  ASSERT_TRUE(loaded());
+  EXPECT_EQ(body()->personRows().size(), 250);
+  const int requests = fake.count(QStringLiteral("mail_admin.php"));
+  QPointer<QLineEdit> field = body()->searchField()->lineEdit();
+  ASSERT_TRUE(field);
+  testsupport::typeText(field, u8("  ঈদের বিশেষ "));
+  testsupport::settle();
+  EXPECT_EQ(body()->personRows().size(), 40);
+  // The field lives on while the rows are made anew, and typing never reloads.
+  EXPECT_EQ(field.data(), body()->searchField()->lineEdit());
+  EXPECT_EQ(fake.count(QStringLiteral("mail_admin.php")), requests);
+  field->setText(QStringLiteral("MITA@"));  // the e-mail counts, in any case
+  testsupport::settle();
+  EXPECT_EQ(body()->personRows().size(), 100);
+  field->setText(QStringLiteral("zzz"));
+  testsupport::settle();
+  EXPECT_TRUE(body()->personRows().isEmpty());
+  EXPECT_TRUE(body()->list()->content()->findChild<PuEmpty*>(QStringLiteral("mailLogEmpty")));
+}
+
+TEST_F(MailLogTest, StatusWordsFollowTheStatusAndTheOpenAndClickStamps) {
+  const struct {
+    const char* status;
+    Json opened;
+    Json clicked;
+    const char* word;
+    PuTone tone;
+  } cases[] = {
+      {"sent", "2026-03-04 21:00:00", "2026-03-04 21:01:00", "খুলেছেন ও চেপেছেন", PuTone::good},
+      {"sent", nullptr, "2026-03-04 21:01:00", "খুলেছেন ও চেপেছেন", PuTone::good},
+      {"sent", "2026-03-04 21:00:00", "", "খুলেছেন", PuTone::good},
+      {"sent", nullptr, nullptr, "পাঠানো", PuTone::neutral},
+      {"failed", "2026-03-04 21:00:00", nullptr, "যায়নি", PuTone::crit},
+      {"stopped", nullptr, nullptr, "থামানো — নিজেই ফিরেছেন", PuTone::primary},
+      {"optout", nullptr, nullptr, "ইমেইল বন্ধ", PuTone::neutral},
+      {"noemail", nullptr, nullptr, "ইমেইল নেই", PuTone::neutral},
+      {"sending", nullptr, nullptr, "যাচ্ছে…", PuTone::warn},
+      {"bounced", nullptr, nullptr, "bounced", PuTone::neutral},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status);
+    const MailLogStatus st =
+        mailLogStatus(mailRow(1, c.status, {{"opened_at", c.opened}, {"clicked_at", c.clicked}}));
+    EXPECT_EQ(st.word, u8(c.word));
+    EXPECT_EQ(st.tone, c.tone);
+  }
+}
+
+TEST_F(MailLogTest, ReaderRowsShowTheirNameSubtitleAndOpenOnlyRealReaders) {
+  Json nameless = mailRow(57, "sent");
+  nameless.erase("name");
+  serve(okRows(
+      Json::array({mailRow(0, "failed", {{"name", "  ক্ষমা দাস"}, {"error", "মেইলবক্স পূর্ণ"}}), nameless,
+                   mailRow("31", "sent", {{"subject", "<b>x</b>"}, {"opened_at", "2026-03-04 21:00:00"}})})));
+  open();
+  ASSERT_TRUE(loaded());
+  const QList<_PersonRow*> rows = body()->personRows();
+  ASSERT_EQ(rows.size(), 3);
+  EXPECT_EQ(rows[0]->initial(), u8("ক্ষ"));  // the whole first grapheme of the trimmed name
+  EXPECT_EQ(rows[0]->subtitle(), u8("👋 স্বাগতম\nনতুন গল্প এসেছে — আপনার জন্য · মেইলবক্স পূর্ণ"));
+  EXPECT_EQ(rows[1]->name(), u8("পাঠক #57"));
+  EXPECT_EQ(rows[2]->subtitle(), u8("👋 স্বাগতম\n<b>x</b>"));  // shown as typed, tags and all
+  EXPECT_FALSE(rows[0]->isLast());
+  EXPECT_TRUE(rows[2]->isLast());
+  auto* badge = rows[2]->findChild<PuBadge*>(QStringLiteral("mailLogStatus"));
+  ASSERT_TRUE(badge);
+  EXPECT_EQ(badge->text(), u8("খুলেছেন"));
+  auto* when = rows[2]->findChild<PuLabel*>(QStringLiteral("mailLogWhen"));
+  ASSERT_TRUE(when);
+  EXPECT_EQ(when->text(), u8("৪ মার্চ, রাত ৮:০৫"));
+  // Id 0: no reaction.
+  tapOn(rows[0]);
+  testsupport::settle();
+  EXPECT_EQ(app->navigator()->top(), page.data());
+  tapOn(rows[2]);
+  ASSERT_TRUE(testsupport::pumpUntil(
+      [this]() { return dynamic_cast<CrmReaderProfileScreen*>(app->navigator()->top()) != nullptr; }));
+  auto* profile = dynamic_cast<CrmReaderProfileScreen*>(app->navigator()->top());
+  EXPECT_EQ(profile->userId(), 31);
+  const auto period = openReaderPeriod(Clock::nowUtc().toLocalTime().date());
+  EXPECT_EQ(profile->from(), period.first);
+  EXPECT_EQ(profile->to(), period.second);
+}
+
+// The local zone for one test.
+class MailZone {
+ public:
+  explicit MailZone(const char* tz) : old_(qgetenv("TZ")) {
+    qputenv("TZ", tz);
+    tzset();
+  }
+  ~MailZone() {
+    qputenv("TZ", old_);
+    tzset();
+  }
+
+ private:
+  QByteArray old_;
+};
+
+TEST_F(MailLogTest, TheReaderOpensOnThirtyCalendarDaysAlsoAcrossAClockChange) {
+  const auto [from, to] = openReaderPeriod(QDate(2026, 3, 31));
+  EXPECT_EQ(from, QStringLiteral("2026-03-02"));
+  EXPECT_EQ(to, QStringLiteral("2026-03-31"));
+  EXPECT_EQ(openReaderPeriod(QDate(2024, 3, 1)).first, QStringLiteral("2024-02-01"));  // a leap year
+  // London moves to summer time on 30 March 2025: half past midnight on 31 March, 29 days of
+  // seconds back would land on 1 March.
+  MailZone zone("Europe/London");
+  Clock::useVirtualTime(QDateTime(QDate(2025, 3, 30), QTime(23, 30), Qt::UTC).toMSecsSinceEpoch());
+  serve(okRows(Json::array({mailRow(8, "sent")})));
+  open();
+  ASSERT_TRUE(loaded());
+  ASSERT_EQ(body()->personRows().size(), 1);
+  tapOn(body()->personRows()[0]);
+  ASSERT_TRUE(testsupport::pumpUntil(
+      [this]() { return dynamic_cast<CrmReaderProfileScreen*>(app->navigator()->top()) != nullptr; }));
+  auto* profile = dynamic_cast<CrmReaderProfileScreen*>(app->navigator()->top());
+  EXPECT_EQ(profile->from(), QStringLiteral("2025-03-02"));
+  EXPECT_EQ(profile->to(), QStringLiteral("2025-03-31"));
+}
+
+TEST_F(MailLogTest, AFailedReloadKeepsTheRowsAndAFailedFirstLoadShowsNone) {
+  serve(Json{{"success", false}, {"message", "অনুমতি নেই"}});
+  open();
+  ASSERT_TRUE(loaded());
+  EXPECT_EQ(snack(), u8("অনুমতি নেই"));
+  EXPECT_TRUE(body()->personRows().isEmpty());
+  EXPECT_TRUE(body()->list()->content()->findChild<PuEmpty*>(QStringLiteral("mailLogEmpty")));
+  app->messenger()->hideCurrent();
+  serve(okRows(Json::array({mailRow(1, "sent"), mailRow(2, "sent")})));
+  tapChip(QStringLiteral("statusChip_sent"));
+  EXPECT_EQ(body()->personRows().size(), 2);
+  serve(Json{{"success", false}, {"message", "সার্ভার ব্যস্ত"}});
+  tapChip(QStringLiteral("statusChip_failed"));
+  EXPECT_EQ(snack(), u8("সার্ভার ব্যস্ত"));
+  EXPECT_EQ(body()->personRows().size(), 2);
+  // A pull that fails without a message keeps them too and says nothing.
+  app->messenger()->hideCurrent();
+  serve(Json{{"success", false}});
+  ASSERT_TRUE(testsupport::run(body()->list()->refresh()));
+  testsupport::settle();
+  EXPECT_FALSE(app->messenger()->isShowing());
+  EXPECT_EQ(body()->personRows().size(), 2);
+}
+
+TEST_F(MailLogTest, OnlyTheNewestLoadIsApplied) {
+  serve(okRows(Json::array()));
+  open();
+  ASSERT_TRUE(loaded());
+  // The "failed" load answers late with one row; the "sent" load after it at once with two.
+  fake.fallback([](const FakeRequest& r) {
+    if (r.body.contains("\"failed\"")) return mailJson(okRows(Json::array({mailRow(1, "failed")})), 500);
+    return mailJson(okRows(Json::array({mailRow(2, "sent"), mailRow(3, "sent")})));
+  });
+  tapOn(chip(QStringLiteral("statusChip_failed")));
+  testsupport::settle();
+  tapOn(chip(QStringLiteral("statusChip_sent")));
+  ASSERT_TRUE(testsupport::pumpUntil([this]() { return fake.count(QStringLiteral("mail_admin.php")) == 3; }));
+  ASSERT_TRUE(testsupport::waitForReplies());
+  testsupport::settle();
+  EXPECT_FALSE(body()->isLoading());
+  ASSERT_EQ(body()->rows().size(), 2u);
+  EXPECT_EQ(body()->personRows().size(), 2);
+  EXPECT_EQ(body()->statusFilter(), QStringLiteral("sent"));
+}
+
+TEST_F(MailLogTest, ClosingMidLoadTouchesNothing) {
+  fake.on(QStringLiteral("mail_admin.php"), mailJson(Json{{"success", false}, {"message", "দেরি"}}, 300));
+  open();
+  EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("mailLogLoading")));
+  ASSERT_TRUE(testsupport::pumpUntil([this]() { return fake.count(QStringLiteral("mail_admin.php")) == 1; }));
+  app->navigator()->replaceAll(new Page, Navigator::Transition::None);
+  testsupport::settleAndReap();
+  EXPECT_FALSE(page);
+  EXPECT_TRUE(testsupport::waitForReplies());
+  testsupport::settle();
+  EXPECT_FALSE(app->messenger()->isShowing());
+}
+
+TEST_F(MailLogTest, RendersDarkAndLight) {
+  Json rows = Json::array(
+      {mailRow(5, "sent", {{"opened_at", "2026-03-04 21:00:00"}, {"clicked_at", "2026-03-04 21:02:00"}}),
+       mailRow(6, "failed",
+               {{"name", "সুমন চৌধুরী"},
+                {"emoji", "🛒"},
+                {"label", "কার্টে রাখা বই"},
+                {"subject", "আপনার কার্টের বইটি এখনো অপেক্ষায়"},
+                {"error", "মেইলবক্স পূর্ণ"}}),
+       mailRow(0, "stopped", {{"name", "অতিথি পাঠক"}, {"emoji", "📣"}, {"label", "পহেলা বৈশাখের অফার"}})});
+  serve(okRows(rows));
+  for (bool dark : {true, false}) {
+    ThemeNotifier::isDarkMode.set(dark);
+    open({}, 0, 0, {}, 820);
+    ASSERT_TRUE(loaded());
+    testsupport::renderToPng(app.get(), QStringLiteral("mail_log_%1").arg(dark ? "dark" : "light"));
+    // The selected "সব অবস্থা" chip is filled with the accent's tint, the others with the surface.
+    const QImage shot = app->grab().toImage();
+    const auto inside = [&](const QString& name) {
+      PuChip* c = chip(name);
+      return c ? shot.pixel(
+                     c->mapTo(app.get(), QPoint(c->width() / 2, 3 + (PuMetrics::kChipHeight - 6) / 2)).x(),
+                     c->mapTo(app.get(), QPoint(0, 4)).y())
+               : QRgb(0);
+    };
+    const Pu pu(dark);
+    EXPECT_TRUE(testsupport::near(inside(QStringLiteral("statusChip_")),
+                                  testsupport::over(pu.accentTint(), pu.surface()), 16));
+    EXPECT_TRUE(testsupport::near(inside(QStringLiteral("statusChip_failed")), pu.surface(), 16));
+    // The avatar's disc, beside its letter.
+    _PersonRow* row = body()->personRows().value(0);
+    ASSERT_TRUE(row);
+    const QPoint disc = row->mapTo(app.get(), QPoint(5, row->height() / 2));
+    EXPECT_TRUE(testsupport::near(shot.pixel(disc), testsupport::over(pu.accentTint(), pu.surface()), 16));
+    app->navigator()->replaceAll(new Page, Navigator::Transition::None);
+    testsupport::settleAndReap();
+    app.reset();
+  }
+}
+
+}  // namespace
