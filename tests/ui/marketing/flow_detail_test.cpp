@@ -10,6 +10,7 @@
 #include "screens/marketing/flow_step_editor_screen.h"
 #include "screens/marketing/mail_draft.h"
 #include "support/render.h"
+#include "widgets/pu/pu_field.h"
 #include "widgets/pu/pu_params.h"
 
 namespace {
