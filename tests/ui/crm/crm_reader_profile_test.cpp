@@ -7,6 +7,8 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "core/clock.h"
 #include "core/ui/grapheme_field.h"
 #include "core/ui/messenger.h"
@@ -131,10 +133,14 @@ class CrmReaderProfileTest : public crmtest::CrmUiTest {
 };
 
 TEST_F(CrmReaderProfileTest, AsksForTheReaderAndATagSuccessLoadsAfresh) {
-  fake.fallback([](const FakeRequest& r) {
+  // The reload after the tag waits a little, so its loading view can be seen on a busy machine.
+  auto readerLoads = std::make_shared<int>(0);
+  fake.fallback([readerLoads](const FakeRequest& r) {
     if (r.body.contains(R"("action":"tag")")) return FakeResponse::json(R"({"success":true})");
-    return FakeResponse::json(
+    FakeResponse reader = FakeResponse::json(
         R"({"success":true,"user":{"name":"রুমা"},"tags":[{"tag":"ভিআইপি"},{"tag":"no_contact"}]})");
+    if ((*readerLoads)++ > 0) reader.delayMs = 400;
+    return reader;
   });
   CrmReaderProfileScreen* page = open();
   ASSERT_TRUE(loaded(page, 1));
