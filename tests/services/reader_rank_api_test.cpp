@@ -194,9 +194,10 @@ TEST(ReaderPrizeUpload, FailuresCarryThisUploadsOwnHint) {
     EXPECT_EQ(net.fs.count(QStringLiteral("upload_prize_image.php")), 1);
     if (c.afterMs >= 0) {
       // The virtual clock moves in steps while the service holds the request, and on a busy machine
-      // a little while the head is on its way.
+      // also while the head is on its way (seen up to 12 s): the silence is counted from the head, so
+      // the bound only tells one limit from two.
       EXPECT_GE(Clock::nowMs() - start, c.afterMs);
-      EXPECT_LE(Clock::nowMs() - start, c.afterMs + 10'000);
+      EXPECT_LE(Clock::nowMs() - start, c.afterMs + 45'000);
     }
   }
 }

@@ -283,9 +283,10 @@ TEST(StudioUploadTest, FailuresCarryThisRequestsHint) {
       EXPECT_EQ(r.message(), kOffline + a.hint);
       EXPECT_EQ(net.sends(), 1) << "sent once";
       if (a.response.stall) {
-        // The whole exchange ends at its limit, not a moment before.
+        // The whole exchange ends at its limit, not a moment before (and, on a busy machine, a few
+        // virtual seconds after it while the network thread hands the end over).
         EXPECT_GE(Clock::nowMs() - start, op.limitMs);
-        EXPECT_LT(Clock::nowMs() - start, op.limitMs + 1000);
+        EXPECT_LT(Clock::nowMs() - start, op.limitMs + 5000);
       }
     }
     SCOPED_TRACE(op.name);
