@@ -295,6 +295,7 @@ void resetGeneralState() {
   resetLinesState();
   resetRevisionState();
   resetPdAuthorState();
+  resetCoverMarkState();
   resetRankState();
   resetContestState();
   resetReferralState();
