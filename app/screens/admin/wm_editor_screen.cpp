@@ -1,6 +1,8 @@
 #include "screens/admin/wm_editor_screen.h"
 
+#include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
+#include <QResizeEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -94,10 +96,8 @@ class WmStyleCell : public QAbstractButton {
     update();
   }
   bool chosen() const { return chosen_; }
-  bool hasHeightForWidth() const override { return true; }
-  int heightForWidth(int w) const override {
-    return int((w - 8) / 1.55) + 8 + 4 + label_->sizeHint().height();
-  }
+  // The tile is 1.55 times as wide as high at the cell's width.
+  void fitWidth(int w) { setFixedHeight(int((w - 8) / 1.55) + 8 + 4 + label_->sizeHint().height()); }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -349,6 +349,17 @@ void _WmEditorScreen::setStyle(const QString& key) {
   _loadPreview();
 }
 
+int _WmEditorScreen::styleCellWidth() const {
+  const int w = width() > 100 ? width() : 480;
+  return std::max(60, (w - 32 - 10) / 2);
+}
+
+void _WmEditorScreen::resizeEvent(QResizeEvent* e) {
+  Page::resizeEvent(e);
+  for (QWidget* c : styleCells_)
+    if (c) static_cast<WmStyleCell*>(c)->fitWidth(styleCellWidth());
+}
+
 void _WmEditorScreen::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), colors_.bg());
@@ -396,6 +407,11 @@ void _WmEditorScreen::rebuild() {
   if (!shown.isNull()) preview->setImage(shown);
   preview->setBusy(previewBusy_);
   previewBox_ = preview;
+  auto* shadow = new QGraphicsDropShadowEffect(preview);
+  shadow->setBlurRadius(24);
+  shadow->setOffset(0, 8);
+  shadow->setColor(QColor(0, 0, 0, 90));
+  preview->setGraphicsEffect(shadow);
   col->addWidget(preview, 0, Qt::AlignHCenter);
   auto* cap = studio::textLabel(caption(), 12, 600, colors_.textMuted(), 1.4);
   cap->setObjectName(QStringLiteral("wmCaption"));
@@ -456,6 +472,7 @@ void _WmEditorScreen::rebuild() {
     c->setObjectName(QStringLiteral("wmStyle_default"));
     col->addWidget(c);
   }
+  styleCells_.clear();
   auto* styles = new QGridLayout;
   styles->setSpacing(10);
   int n = 0;
@@ -465,6 +482,8 @@ void _WmEditorScreen::rebuild() {
     auto* cell = new WmStyleCell(colors_, asText(json::at(s, "image_url")), asText(json::at(s, "label")),
                                  [this, key]() { setStyle(key); });
     cell->setChosen(key == _style);
+    cell->fitWidth(styleCellWidth());
+    styleCells_ << cell;
     styles->addWidget(cell, n / 2, n % 2);
     ++n;
   }

@@ -4,6 +4,7 @@
 // with true when a save or the run over all books succeeded. Also the pieces the console shares.
 #include <QAbstractButton>
 #include <QByteArray>
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -98,8 +99,10 @@ class _WmEditorScreen : public Page {
  protected:
   QCoro::Task<bool> confirmLeave() override;
   void paintEvent(QPaintEvent*) override;
+  void resizeEvent(QResizeEvent* e) override;
 
  private:
+  int styleCellWidth() const;
   void rebuild();
   void setPos(const QString& key);
   void setStyle(const QString& key);
@@ -121,4 +124,5 @@ class _WmEditorScreen : public Page {
   QLabel* sizeHeading_ = nullptr;
   StudioGoldButton* save_ = nullptr;
   StudioGlassButton* sync_ = nullptr;
+  QList<QPointer<QWidget>> styleCells_;
 };

@@ -25,6 +25,7 @@
 #include "services/session.h"
 #include "support/pixels.h"
 #include "support/render.h"
+#include "support/sample_loopback.h"
 #include "support/test_support.h"
 #include "vellumo_app.h"
 #include "widgets/studio/studio_ui.h"
@@ -517,6 +518,67 @@ TEST_F(CoverMarkPagesTest, RendersOfTheConsoleAndTheEditorInBothModes) {
     testsupport::settleAndReap();
     app.reset();
   }
+}
+
+// The demo content manager on the sample service: exclusive books only, the default design's
+// preview following the slider, one book turned off, and the run over all books.
+TEST(CoverMarkSample, TheDemoContentManagersRound) {
+  testsupport::SampleOnLoopback loopback;
+  ASSERT_TRUE(loopback.listening);
+  ASSERT_TRUE(loopback.signIn(QStringLiteral("content_manager@vellumo.test"), QStringLiteral("content123")));
+  ThemeNotifier::isDarkMode.set(true);
+  VellumoApp app;
+  app.resize(480, 900);
+  app.show();
+  auto* page = new AdminCoverWatermarkScreen;
+  app.navigator()->replaceAll(page, Navigator::Transition::None);
+  ASSERT_TRUE(testsupport::pumpUntil([page]() { return !page->isLoading() && page->settingsReply(); }));
+  ASSERT_FALSE(page->books().isEmpty());
+  EXPECT_NE(page->countLine()->text(), u8("০ টা কভারে নাম বসানো আছে"));
+  QTest::mouseClick(page->chip(2), Qt::LeftButton);
+  ASSERT_TRUE(testsupport::pumpUntil(
+      [page]() { return !page->isLoading() && page->filter() == QLatin1String("exclusive"); }));
+  ASSERT_FALSE(page->books().isEmpty());
+  for (const Json& b : page->books()) EXPECT_EQ(json::at(b, "is_exclusive"), Json(true));
+  testsupport::renderToPng(&app, QStringLiteral("cover_mark_sample_console"));
+
+  auto* editor = new _WmEditorScreen(*page->settingsReply(), std::nullopt);
+  app.navigator()->open(editor, Navigator::Transition::None);
+  ASSERT_TRUE(testsupport::pumpUntil(
+      [editor]() { return !editor->previewBusy() && !editor->previewBytes().isEmpty(); }));
+  const QByteArray first = editor->previewBytes();
+  EXPECT_FALSE(QImage::fromData(first).isNull());
+  editor->slider()->setValue(65);
+  ASSERT_TRUE(
+      testsupport::pumpUntil([&]() { return !editor->previewBusy() && editor->previewBytes() != first; }));
+  testsupport::settle();
+  testsupport::renderToPng(&app, QStringLiteral("cover_mark_sample_editor"));
+  QTest::mouseClick(editor->syncButton(), Qt::LeftButton);
+  ASSERT_TRUE(testsupport::pumpUntil([editor]() { return editor->changed(); }));
+  app.navigator()->pop();
+  testsupport::settleAndReap();
+
+  const Json book = page->books().first();
+  QTest::mouseClick(page->rowWidget(0), Qt::LeftButton);
+  ASSERT_TRUE(
+      testsupport::pumpUntil([&app]() { return dynamic_cast<_WmEditorScreen*>(app.navigator()->top()); }));
+  auto* bookEditor = dynamic_cast<_WmEditorScreen*>(app.navigator()->top());
+  ASSERT_TRUE(testsupport::pumpUntil([bookEditor]() { return !bookEditor->previewBusy(); }));
+  testsupport::settle();
+  for (WmChoice* c : bookEditor->findChildren<WmChoice*>(QStringLiteral("wmMode_off")))
+    if (c->isVisibleTo(bookEditor)) QTest::mouseClick(c, Qt::LeftButton);
+  testsupport::settle();
+  testsupport::renderToPng(&app, QStringLiteral("cover_mark_sample_book"));
+  QTest::mouseClick(bookEditor->saveButton(), Qt::LeftButton);
+  ASSERT_TRUE(testsupport::pumpUntil(
+      [page, &app]() { return app.navigator()->top() == page && !page->isLoading(); }));
+  ASSERT_TRUE(testsupport::pumpUntil([page, id = json::at(book, "id")]() {
+    for (const Json& b : page->books())
+      if (json::at(b, "id") == id)
+        return json::at(b, "mode") == Json("off") && json::at(b, "active") == Json(false);
+    return false;
+  }));
+  testsupport::settleAndReap();
 }
 
 }  // namespace
