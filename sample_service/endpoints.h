@@ -267,6 +267,12 @@ SampleReply crmV2(SampleContext& ctx, const Json& body);
 SampleReply crmSegments(SampleContext& ctx, const Json& body);
 // export_emails.php: `counts` and `list` of readers, writers and staff; admin and sub_admin only.
 SampleReply exportEmails(SampleContext& ctx, const Json& body);
+// cover_watermark.php: the name mark on covers (settings, list, preview, set, save_settings,
+// sync_all); content managers, sub-admins and admins. What staff change lives for the run.
+SampleReply coverWatermark(SampleContext& ctx, const Json& body);
+void resetCoverMarkState();
+// The sample pictures of the mark's styles, "/static/marks/<key>.png"; nullopt for any other path.
+std::optional<QByteArray> coverMarkSample(const QString& path);
 // The push console and the e-mail console's audience counts (endpoints_comms.cpp).
 SampleReply notifyAdmin(SampleContext& ctx, const Json& body);
 // mail_admin.php (endpoints_mail.cpp): one dispatcher by `action` for the staff roles admin,

@@ -297,6 +297,7 @@ void resetGeneralState() {
   resetRevisionState();
   resetSocialState();
   resetPdAuthorState();
+  resetCoverMarkState();
   resetRankState();
   resetContestState();
   resetReferralState();

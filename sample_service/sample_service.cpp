@@ -192,6 +192,7 @@ const std::map<QString, SampleHandler>& SampleService::handlers() {
       {QStringLiteral("crm_v2.php"), &sample::crmV2},
       {QStringLiteral("crm_segments.php"), &sample::crmSegments},
       {QStringLiteral("export_emails.php"), &sample::exportEmails},
+      {QStringLiteral("cover_watermark.php"), &sample::coverWatermark},
       {QStringLiteral("get_crm_report.php"), &sample::getCrmReport},
       {QStringLiteral("get_browse_layout.php"), &sample::getBrowseLayout},
       {QStringLiteral("get_category_counts.php"), &sample::getCategoryCounts},
@@ -314,6 +315,7 @@ void SampleService::onReadyRead(QTcpSocket* s) {
 
   if (method == "GET" && path.startsWith(QLatin1String("/static/"))) {
     auto file = sample::uploadedStatic(path);
+    if (!file) file = sample::coverMarkSample(path);
     if (!file) file = sample::staticFile(ctx_.dataDir(), path);
     if (logging_) qInfo().noquote() << method << path << (file ? 200 : 404);
     if (file)

@@ -21,6 +21,7 @@
 #include "services/browse_api.h"
 #include "services/cart_service.h"
 #include "services/contest_api.h"
+#include "services/cover_watermark_api.h"
 #include "services/crm_api.h"
 #include "services/crm_segments_api.h"
 #include "services/crm_tracker.h"
@@ -328,6 +329,25 @@ const QList<FuzzOp>& operations() {
       {"DocxApi::extract",
        [] { return succeeded(DocxApi::extract(QByteArray("PK\x03\x04doc"), QStringLiteral("গল্প.docx"))); },
        Sends::writes},
+      {"CoverWatermarkApi::list",
+       [] {
+         return succeeded(CoverWatermarkApi::list(QStringLiteral("exclusive"), 20, QStringLiteral("নদী")));
+       }},
+      {"CoverWatermarkApi::settings", [] { return succeeded(CoverWatermarkApi::settings()); }},
+      {"CoverWatermarkApi::preview",
+       [] {
+         return succeeded(
+             CoverWatermarkApi::preview(QStringLiteral("top_left"), 40, 7, QStringLiteral("wm2")));
+       }},
+      {"CoverWatermarkApi::set",
+       [] { return succeeded(CoverWatermarkApi::set(7, QStringLiteral("off"), {}, {})); }, Sends::writes},
+      {"CoverWatermarkApi::saveSettings",
+       [] {
+         return succeeded(
+             CoverWatermarkApi::saveSettings(QStringLiteral("bottom_left"), 50, QStringLiteral("wm1")));
+       },
+       Sends::writes},
+      {"CoverWatermarkApi::syncAll", [] { return succeeded(CoverWatermarkApi::syncAll()); }, Sends::writes},
       {"PdAuthorApi::list", [] { return succeeded(PdAuthorApi::list(QStringLiteral("রবি"), 20)); }},
       {"PdAuthorApi::get", [] { return succeeded(PdAuthorApi::get(17)); }},
       {"PdAuthorApi::remove", [] { return succeeded(PdAuthorApi::remove(17)); }},

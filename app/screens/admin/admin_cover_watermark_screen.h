@@ -1,9 +1,78 @@
 #pragma once
-// The product-name mark on book covers.
-// For now the shared placeholder page stands in for it.
-#include "screens/shell/placeholder_page.h"
+// The product-name mark on book covers: how many covers carry it, the default design, and a
+// searchable, filterable, paged list of books with each one's mode and state. A tap opens the
+// editor; when it reports a change, the count, the design and the list load again.
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <optional>
 
-class AdminCoverWatermarkScreen : public PlaceholderPage {
+#include "core/json.h"
+#include "core/ui/page.h"
+#include "widgets/lux/lux_ui.h"
+
+class ClockTimer;
+class QLabel;
+class QLineEdit;
+class ScrollList;
+class StudioInputField;
+class WmChoice;
+
+class AdminCoverWatermarkScreen : public Page {
+  Q_OBJECT
  public:
-  AdminCoverWatermarkScreen() : PlaceholderPage(QStringLiteral("AdminCoverWatermarkScreen")) {}
+  static constexpr int kSearchPauseMs = 350;
+  static constexpr int kMaxWidth = 760;
+
+  AdminCoverWatermarkScreen();
+  ~AdminCoverWatermarkScreen() override;
+
+  QCoro::Task<> _load(bool reset = false);
+  QCoro::Task<> _loadMeta();
+  QCoro::Task<> _open(std::optional<Json> book);
+
+  bool isLoading() const { return loading_; }
+  const QList<Json>& books() const { return books_; }
+  const std::optional<Json>& settingsReply() const { return settings_; }
+  bool hasMore() const { return hasMore_; }
+  qint64 total() const { return total_; }
+  const QString& filter() const { return filter_; }
+  const QString& query() const { return query_; }
+  const std::optional<QString>& errorText() const { return error_; }
+  QLineEdit* searchEdit() const;
+  QLabel* countLine() const { return count_; }
+  QLabel* statusLine() const { return status_; }
+  WmChoice* chip(int i) const { return chips_.value(i); }
+  QWidget* defaultsCard() const { return defaults_; }
+  QWidget* rowWidget(int i) const { return rows_.value(i); }
+  QWidget* moreButton() const { return more_; }
+
+ private:
+  void _onSearch();
+  void restyle();
+  void rebuild();
+  void updateHeader();
+  QWidget* _defaultsCard();
+  QWidget* _row(const Json& book);
+  QWidget* _tag(const QString& text, const QColor& colour);
+
+  LuxColors colors_;
+  QList<Json> books_;
+  std::optional<Json> settings_;
+  bool loading_ = true;
+  bool hasMore_ = false;
+  qint64 total_ = 0;
+  QString query_;
+  QString filter_ = QStringLiteral("all");
+  ClockTimer* debounce_;
+  std::optional<QString> error_;
+
+  StudioInputField* search_ = nullptr;
+  QLabel* count_ = nullptr;
+  QLabel* status_ = nullptr;
+  ScrollList* list_ = nullptr;
+  QList<WmChoice*> chips_;
+  QWidget* defaults_ = nullptr;
+  QList<QWidget*> rows_;
+  QPointer<QWidget> more_;
 };

@@ -2,6 +2,7 @@
 // period, the revision rate, the queue per stage, the writers, the trend bars, the pull that reloads
 // without asking, the two ways on; renders in both looks.
 #include "core/ui/scroll_list.h"
+#include "widgets/colour_label.h"
 #include "screens/reports/work_report_stats.h"
 #include "widgets/colour_label.h"
 #include "work_report_fixture.h"

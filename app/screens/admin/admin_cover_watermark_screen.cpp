@@ -1,0 +1,408 @@
+#include "screens/admin/admin_cover_watermark_screen.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include "core/bn_text.h"
+#include "core/clock.h"
+#include "core/ui/busy_arc.h"
+#include "core/ui/icon.h"
+#include "core/ui/layouts.h"
+#include "core/ui/navigator.h"
+#include "core/ui/net_image.h"
+#include "core/ui/page_guard.h"
+#include "core/ui/scroll_list.h"
+#include "screens/admin/pd_author_parts.h"
+#include "screens/admin/wm_editor_screen.h"
+#include "services/cover_watermark_api.h"
+#include "widgets/console/console_feedback.h"
+#include "widgets/lux/lux_kit_fx.h"
+#include "widgets/studio/studio_lux.h"
+#include "widgets/studio/studio_text.h"
+#include "widgets/studio/studio_ui.h"
+
+namespace {
+
+bool wmExactlyTrue(const Json& v) { return v.is_boolean() && v.get<bool>(); }
+
+// A small rounded box painted in one fill and border, behind its children.
+class WmTintBox : public QWidget {
+ public:
+  WmTintBox(QColor fill, QColor border, double radius) : fill_(fill), border_(border), radius_(radius) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(border_.alpha() ? QPen(border_, 1) : Qt::NoPen);
+    p.setBrush(fill_);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius_, radius_);
+  }
+
+ private:
+  QColor fill_, border_;
+  double radius_;
+};
+
+QColor wmTint(QColor c, double alpha) {
+  c.setAlphaF(alpha);
+  return c;
+}
+
+QWidget* wmPadded(QWidget* w, int vertical = 0) {
+  auto* box = new QWidget;
+  auto* l = new QVBoxLayout(box);
+  l->setContentsMargins(16, vertical / 2, 16, vertical / 2 + 10);
+  l->addWidget(w);
+  return box;
+}
+
+const char* const kWmFilters[][2] = {
+    {"all", "সব বই"}, {"on", "নাম বসানো"}, {"exclusive", "এক্সক্লুসিভ"}, {"pd", "পাবলিক ডোমেইন"}};
+
+}  // namespace
+
+AdminCoverWatermarkScreen::AdminCoverWatermarkScreen()
+    : colors_(ThemeNotifier::isDarkMode.value()), debounce_(new ClockTimer(this)) {
+  setObjectName(QStringLiteral("AdminCoverWatermarkScreen"));
+  auto* lay = new QVBoxLayout(this);
+  lay->setContentsMargins(0, 0, 0, 0);
+  lay->setSpacing(0);
+  connect(debounce_, &ClockTimer::timeout, this, [this]() {
+    query_ = search_->edit()->text().trimmed();
+    _load(true);
+  });
+  restyle();
+  ThemeNotifier::isDarkMode.listen(this, [this](const bool& dark) {
+    colors_ = LuxColors(dark);
+    restyle();
+  });
+  _loadMeta();
+  _load(true);
+}
+
+AdminCoverWatermarkScreen::~AdminCoverWatermarkScreen() { debounce_->stop(); }
+
+QLineEdit* AdminCoverWatermarkScreen::searchEdit() const { return search_->edit(); }
+
+void AdminCoverWatermarkScreen::_onSearch() {
+  debounce_->stop();
+  debounce_->start(kSearchPauseMs, false);
+}
+
+QCoro::Task<> AdminCoverWatermarkScreen::_loadMeta() {
+  const PageGuard guard(this);
+  const ApiReply reply = co_await CoverWatermarkApi::settings();
+  if (!guard || !reply.success()) co_return;
+  settings_ = reply.data;
+  updateHeader();
+  rebuild();
+}
+
+QCoro::Task<> AdminCoverWatermarkScreen::_load(bool reset) {
+  const PageGuard guard = newLoad();
+  if (reset) {
+    loading_ = true;
+    rebuild();
+  }
+  const qint64 offset = reset ? 0 : books_.size();
+  const ApiReply reply = co_await CoverWatermarkApi::list(filter_, offset, query_);
+  if (!guard) co_return;
+  loading_ = false;
+  if (!reply.success()) {
+    const QString message = asText(reply["message"]);
+    error_ = message.isEmpty() ? QStringLiteral("আনা যায়নি") : message;
+  } else {
+    error_.reset();
+    if (reset) books_.clear();
+    for (const Json& b : asList(reply["books"]))
+      if (b.is_object()) books_ << b;
+    hasMore_ = wmExactlyTrue(reply["has_more"]);
+    if (const std::optional<qint64> t = parseWholeNumber(reply["total"])) total_ = *t;
+  }
+  rebuild();
+}
+
+QCoro::Task<> AdminCoverWatermarkScreen::_open(std::optional<Json> book) {
+  if (!settings_) co_return;
+  const PageGuard guard(this);
+  Navigator* nav = Navigator::of(this);
+  if (!nav) co_return;
+  const QVariant result = co_await nav->push(new _WmEditorScreen(*settings_, std::move(book)));
+  if (!guard) co_return;
+  if (result.userType() == QMetaType::Bool && result.toBool()) {
+    _loadMeta();
+    _load(true);
+  }
+}
+
+// ---- building ---------------------------------------------------------------------------------------
+
+void AdminCoverWatermarkScreen::restyle() {
+  const QString typed = search_ ? search_->edit()->text() : QString();
+  auto* lay = static_cast<QVBoxLayout*>(layout());
+  clearLayout(lay);
+  chips_.clear();
+
+  auto* page = new QWidget;
+  auto* col = new QVBoxLayout(page);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(0);
+
+  auto* head = new QWidget;
+  head->setObjectName(QStringLiteral("wmHeader"));
+  head->setMaximumWidth(kMaxWidth);
+  auto* hl = new QVBoxLayout(head);
+  hl->setContentsMargins(16, 12, 16, 10);
+  hl->setSpacing(10);
+  auto* top = new QHBoxLayout;
+  top->setSpacing(12);
+  auto* back = new StudioCircleButton(
+      QStringLiteral("arrow_back_ios_new"),
+      [this]() {
+        if (Navigator* nav = Navigator::of(this)) nav->maybePop();
+      },
+      colors_);
+  back->setObjectName(QStringLiteral("backButton"));
+  top->addWidget(back, 0, Qt::AlignVCenter);
+  auto* texts = new QVBoxLayout;
+  texts->setSpacing(2);
+  texts->addWidget(new StudioFoil(QStringLiteral("কভারে ভেলুমান নাম"), 18, colors_));
+  count_ = studio::textLabel(QString(), 12, 600, colors_.textMuted(), 0, false);
+  count_->setObjectName(QStringLiteral("wmCount"));
+  texts->addWidget(count_);
+  top->addLayout(texts, 1);
+  hl->addLayout(top);
+  search_ = new StudioInputField(studioInput(colors_, QStringLiteral("বই বা লেখকের নাম দিয়ে খুঁজুন..."),
+                                             {.prefix = QStringLiteral("search")}));
+  search_->setObjectName(QStringLiteral("wmSearch"));
+  {
+    const QSignalBlocker quiet(search_->edit());
+    search_->edit()->setText(typed);
+  }
+  connect(search_->edit(), &QLineEdit::textChanged, this, [this]() { _onSearch(); });
+  hl->addWidget(search_);
+  auto* strip = new QScrollArea;
+  strip->setObjectName(QStringLiteral("wmChips"));
+  strip->setFrameShape(QFrame::NoFrame);
+  strip->setFixedHeight(32);
+  strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  strip->setStyleSheet(QStringLiteral("background: transparent;"));
+  auto* chipRow = new QWidget;
+  auto* cl = new QHBoxLayout(chipRow);
+  cl->setContentsMargins(0, 0, 0, 0);
+  cl->setSpacing(8);
+  for (const auto& f : kWmFilters) {
+    const QString key = QString::fromLatin1(f[0]);
+    auto* chip = new WmChoice(
+        colors_, QString::fromUtf8(f[1]), key == filter_,
+        [this, key]() {
+          if (key == filter_) return;
+          filter_ = key;
+          for (int i = 0; i < chips_.size(); ++i)
+            chips_[i]->setSelected(QLatin1String(kWmFilters[i][0]) == filter_);
+          _load(true);
+        },
+        WmChoice::kChip);
+    chip->setObjectName(QStringLiteral("wmChip_") + key);
+    chips_ << chip;
+    cl->addWidget(chip);
+  }
+  cl->addStretch(1);
+  strip->setWidget(chipRow);
+  strip->setWidgetResizable(true);
+  hl->addWidget(strip);
+  auto* headRow = new QHBoxLayout;
+  headRow->setContentsMargins(0, 0, 0, 0);
+  headRow->addStretch(1);
+  headRow->addWidget(head, 100);
+  headRow->addStretch(1);
+  col->addLayout(headRow);
+  auto* line = new QWidget;
+  line->setFixedHeight(1);
+  line->setStyleSheet(
+      QStringLiteral("background: %1;").arg(wmTint(colors_.accent(), 0.35).name(QColor::HexArgb)));
+  col->addWidget(line);
+
+  list_ = new ScrollList;
+  list_->setObjectName(QStringLiteral("wmList"));
+  list_->setMaximumWidth(kMaxWidth);
+  list_->setIndicatorColour(colors_.accent());
+  list_->setIndicatorBackground(colors_.surface());
+  list_->setOnRefresh([this]() -> QCoro::Task<> {
+    const PageGuard guard(this);
+    co_await _loadMeta();
+    if (!guard) co_return;
+    co_await _load(true);
+  });
+  auto* listRow = new QHBoxLayout;
+  listRow->setContentsMargins(0, 0, 0, 0);
+  listRow->addWidget(list_, 1);
+  col->addLayout(listRow, 1);
+
+  lay->addWidget(new LuxAmbient(colors_, page));
+  updateHeader();
+  rebuild();
+}
+
+void AdminCoverWatermarkScreen::updateHeader() {
+  const qint64 n = settings_ ? parseWholeNumber(json::at(*settings_, "active_count")).value_or(0) : 0;
+  count_->setText(vlBn(n) + QStringLiteral(" টা কভারে নাম বসানো আছে"));
+}
+
+void AdminCoverWatermarkScreen::rebuild() {
+  if (!list_) return;
+  list_->clear();
+  rows_.clear();
+  defaults_ = nullptr;
+  status_ = nullptr;
+  more_ = nullptr;
+  if (loading_) {
+    auto* spinBox = new QWidget;
+    spinBox->setObjectName(QStringLiteral("wmLoading"));
+    auto* sl = new QVBoxLayout(spinBox);
+    sl->addStretch(1);
+    sl->addWidget(new BusyArc(colors_.accent(), 3, 32), 0, Qt::AlignCenter);
+    sl->addStretch(1);
+    list_->addWidget(spinBox, true);
+    return;
+  }
+  list_->addWidget(wmPadded(_defaultsCard(), 12));
+  QString status;
+  bool centred = true;
+  if (error_) {
+    status = *error_;
+  } else if (!books_.isEmpty()) {
+    status = QStringLiteral("মোট ") + vlBn(total_) + QStringLiteral(" টা বই");
+    centred = false;
+  } else {
+    status = QStringLiteral("কোনো বই পাওয়া যায়নি");
+  }
+  status_ = studio::textLabel(status, 12.5, 600, colors_.textMuted(), 1.5);
+  status_->setObjectName(QStringLiteral("wmStatus"));
+  if (centred) status_->setAlignment(Qt::AlignCenter);
+  list_->addWidget(wmPadded(status_));
+  for (const Json& b : books_) {
+    QWidget* row = _row(b);
+    rows_ << row;
+    list_->addWidget(wmPadded(row));
+  }
+  if (hasMore_) {
+    auto* more = new ConsoleTextButton(
+        QStringLiteral("আরও দেখুন"), luxTextFont(14, 700),
+        [](bool dark) { return LuxColors(dark).accentText(); }, [this]() { _load(false); });
+    more->setObjectName(QStringLiteral("wmMore"));
+    more_ = more;
+    auto* holder = new QWidget;
+    auto* ml = new QHBoxLayout(holder);
+    ml->setContentsMargins(0, 4, 0, 16);
+    ml->addStretch(1);
+    ml->addWidget(more);
+    ml->addStretch(1);
+    list_->addWidget(holder);
+  }
+}
+
+QWidget* AdminCoverWatermarkScreen::_defaultsCard() {
+  auto* card = new PdTapCard(studioGlass(colors_, {.borderOpacity = 0.4, .radius = 18}),
+                             [this]() { _open(std::nullopt); });
+  card->setObjectName(QStringLiteral("wmDefaultsCard"));
+  const Json* reply = settings_ ? &*settings_ : nullptr;
+  const Json* defaults = nullptr;
+  if (reply && json::at(*reply, "settings").is_object()) defaults = &json::at(*reply, "settings");
+  const QString style = defaults && json::at(*defaults, "style").is_string()
+                            ? asText(json::at(*defaults, "style"))
+                            : CoverWatermarkApi::kFallbackStyle;
+  auto* rl = new QHBoxLayout(card);
+  rl->setContentsMargins(12, 12, 12, 12);
+  rl->setSpacing(12);
+  rl->addWidget(new _WmTile(_styleUrl(reply, style), 92, 50), 0, Qt::AlignVCenter);
+  auto* col = new QVBoxLayout;
+  col->setSpacing(3);
+  col->addWidget(
+      studio::textLabel(QStringLiteral("সাধারণ ডিজাইন ও অবস্থান"), 14.5, 800, colors_.text(), 0, false));
+  const QString line = !defaults ? QStringLiteral("লোড হচ্ছে...")
+                                 : _styleLabel(reply, style) + QStringLiteral(" • ") +
+                                       _posLabel(reply, asText(json::at(*defaults, "pos"))) +
+                                       QStringLiteral(" • আকার ") + vlBn(json::at(*defaults, "size")) +
+                                       QStringLiteral("%");
+  auto* sub = studio::textLabel(line, 12, 600, colors_.textMuted(), 1.4);
+  sub->setObjectName(QStringLiteral("wmDefaultsLine"));
+  col->addWidget(sub);
+  rl->addLayout(col, 1);
+  rl->addWidget(new Icon(QStringLiteral("chevron_right"), 22, colors_.textMuted()), 0, Qt::AlignVCenter);
+  defaults_ = card;
+  return card;
+}
+
+QWidget* AdminCoverWatermarkScreen::_tag(const QString& text, const QColor& colour) {
+  auto* box = new WmTintBox(wmTint(colour, 0.12), Qt::transparent, 6);
+  box->setObjectName(QStringLiteral("wmTag"));
+  auto* l = new QHBoxLayout(box);
+  l->setContentsMargins(7, 2, 7, 2);
+  auto* label = studio::textLabel(text, 9.5, 700, colour, 0, false);
+  label->setObjectName(QStringLiteral("wmTagText"));
+  l->addWidget(label);
+  return box;
+}
+
+QWidget* AdminCoverWatermarkScreen::_row(const Json& book) {
+  auto* row = new PdTapCard(studioGlass(colors_, {.radius = 18}), [this, book]() { _open(book); });
+  row->setObjectName(QStringLiteral("wmBookRow"));
+  auto* rl = new QHBoxLayout(row);
+  rl->setContentsMargins(12, 12, 12, 12);
+  rl->setSpacing(12);
+  const QColor faint = wmTint(colors_.accent(), 0.18);
+  auto* cover = new NetImage(asText(json::at(book, "cover_thumb_url")), QSize(100, 150),
+                             [faint](QPainter& p, const QRectF& r) {
+                               QPainterPath path;
+                               path.addRoundedRect(r, 8, 8);
+                               p.fillPath(path, faint);
+                             });
+  cover->setRadius(8);
+  cover->setFixedSize(50, 75);
+  rl->addWidget(cover, 0, Qt::AlignVCenter);
+  auto* col = new QVBoxLayout;
+  col->setSpacing(4);
+  auto* title = studio::textLabel(asText(json::at(book, "title")), 14.5, 800, colors_.text(), 0, false);
+  title->setObjectName(QStringLiteral("wmRowTitle"));
+  title->setMinimumWidth(20);
+  col->addWidget(title);
+  auto* author = studio::textLabel(asText(json::at(book, "author")), 12, 500, colors_.textMuted(), 0, false);
+  author->setMinimumWidth(20);
+  col->addWidget(author);
+  auto* tags = new QHBoxLayout;
+  tags->setSpacing(6);
+  if (wmExactlyTrue(json::at(book, "is_exclusive")))
+    tags->addWidget(_tag(QStringLiteral("এক্সক্লুসিভ"), QColor::fromRgba(0xFFFFC75F)));
+  if (wmExactlyTrue(json::at(book, "is_pd")))
+    tags->addWidget(_tag(QStringLiteral("পাবলিক ডোমেইন"), QColor::fromRgba(0xFFC66BFF)));
+  const QString mode = asText(json::at(book, "mode"));
+  tags->addWidget(_tag(mode == QLatin1String("on")    ? QStringLiteral("সুইচ: চালু")
+                       : mode == QLatin1String("off") ? QStringLiteral("সুইচ: বন্ধ")
+                                                      : QStringLiteral("স্বয়ংক্রিয়"),
+                       colors_.textMuted()));
+  tags->addStretch(1);
+  col->addLayout(tags);
+  rl->addLayout(col, 1);
+  const bool active = wmExactlyTrue(json::at(book, "active"));
+  const QColor green = QColor::fromRgba(0xFF34D399);
+  auto* pill = active ? new WmTintBox(wmTint(green, 0.14), wmTint(green, 0.45), 20)
+                      : new WmTintBox(wmTint(colors_.textMuted(), 0.12), Qt::transparent, 20);
+  pill->setObjectName(QStringLiteral("wmState"));
+  auto* pl = new QHBoxLayout(pill);
+  pl->setContentsMargins(10, 4, 10, 4);
+  auto* pt = studio::textLabel(active ? QStringLiteral("নাম আছে") : QStringLiteral("নাম নেই"), 10.5, 800,
+                               active ? green : colors_.textMuted(), 0, false);
+  pt->setObjectName(QStringLiteral("wmStateText"));
+  pl->addWidget(pt);
+  rl->addWidget(pill, 0, Qt::AlignVCenter);
+  return row;
+}
