@@ -99,7 +99,9 @@ void AdminQuotesScreen::buildUi() {
   body_ = new QVBoxLayout(column);
   body_->setContentsMargins(0, 0, 0, 0);
   body_->setSpacing(0);
+  row->addStretch(0);
   row->addWidget(column, 1);
+  row->addStretch(0);
   root->addLayout(row, 1);
   showTab(tab_);
   refreshBody();

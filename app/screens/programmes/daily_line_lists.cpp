@@ -38,8 +38,9 @@ QLabel* dailyListLabel(const QString& text, double size, int weight, const QColo
 // A small rounded chip of tinted text.
 QLabel* dailyListChip(const QString& text, const QColor& colour, const char* name) {
   QLabel* l = dailyListLabel(text, 11.5, 700, colour, false, name);
-  l->setStyleSheet(QStringLiteral("QLabel{background:%1;border-radius:8px;padding:2px 8px}")
-                       .arg(withAlphaPct(colour, 16).name(QColor::HexArgb)));
+  // A style sheet drops the palette's text colour: it names it again.
+  l->setStyleSheet(QStringLiteral("QLabel{color:%1;background:%2;border-radius:8px;padding:2px 8px}")
+                       .arg(colour.name(), withAlphaPct(colour, 16).name(QColor::HexArgb)));
   return l;
 }
 
@@ -240,7 +241,9 @@ QWidget* QuoteUsersTab::makeRow(const Json& r) {
   QString dates = QStringLiteral("শেষ জমা: ") + bnLongDate(json::at(r, "last_submitted"));
   const Json& lastShown = json::at(r, "last_shown");
   if (!lastShown.is_null()) dates += QStringLiteral("  ·  শেষ প্রকাশ: ") + bnLongDate(lastShown);
-  l->addWidget(dailyListLabel(dates, 11.5, 400, c.textMuted(), true, "rowDates"));
+  l->addWidget(dailyListLabel(dates, 11.5, 400, c.textMuted(), false, "rowDates"));
+  // A button does not grow to what its layout holds.
+  row->setMinimumHeight(l->sizeHint().height());
   for (QLabel* lab : row->findChildren<QLabel*>()) lab->setAttribute(Qt::WA_TransparentForMouseEvents);
   const Json copy = r;
   connect(row, &QPushButton::clicked, this, [this, copy]() { _open(copy); });
@@ -424,6 +427,8 @@ void AdminUserQuotesScreen::buildUi() {
   root->addWidget(bar);
   auto* row = new QHBoxLayout;
   list_->setMaximumWidth(kMaxWidth);
+  row->addStretch(0);
   row->addWidget(list_, 1);
+  row->addStretch(0);
   root->addLayout(row, 1);
 }

@@ -540,10 +540,19 @@ TEST_F(AdminQuotesScreenTest, RendersBothTabsAndAContributorInBothLooks) {
       EXPECT_TRUE(testsupport::near(shot.pixel(in * shot.devicePixelRatio()), LuxColors(dark).surface(), 14))
           << dark << tab;
     }
+    click(named("tab0", page));
     click(named("contributorRow", page->usersTab()));
     settled();
+    auto* one = qobject_cast<AdminUserQuotesScreen*>(app.navigator()->top());
+    ASSERT_TRUE(one);
+    testsupport::pumpUntil([&]() { return !one->list()->isLoading(); });
+    testsupport::settleAndReap(8, 40);
     const QImage shot(testsupport::renderToPng(&app, QStringLiteral("admin_user_quotes_") + look));
     ASSERT_FALSE(shot.isNull());
+    QWidget* card = named("quoteCard", one);
+    ASSERT_TRUE(card);
+    const QPoint in = card->mapTo(&app, QPoint(card->width() - 30, card->height() - 6));
+    EXPECT_TRUE(testsupport::near(shot.pixel(in * shot.devicePixelRatio()), LuxColors(dark).surface(), 14));
     app.navigator()->pop();
     settled();
   }
