@@ -48,7 +48,9 @@ TEST_F(AdminQuoteApiTest, RepliesThatAreNoObjectGiveTheOfflineTextAndHint) {
     EXPECT_FALSE(r.success()) << i;
     EXPECT_EQ(r.message(), offline + netErrorHint) << i;
     // A page that is no JSON says why after the text.
-    if (i >= 3) EXPECT_FALSE(netErrorHint.isEmpty()) << i;
+    if (i >= 3) {
+      EXPECT_FALSE(netErrorHint.isEmpty()) << i;
+    }
   }
   // Any status: an object answer is the reply, a refusal with its message.
   net.fs.reset();
