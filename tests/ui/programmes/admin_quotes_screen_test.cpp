@@ -24,6 +24,7 @@
 #include "services/session.h"
 #include "support/pixels.h"
 #include "support/render.h"
+#include "support/sample_loopback.h"
 #include "support/test_support.h"
 #include "theme/app_theme.h"
 #include "vellumo_app.h"
@@ -556,4 +557,68 @@ TEST_F(AdminQuotesScreenTest, RendersBothTabsAndAContributorInBothLooks) {
     app.navigator()->pop();
     settled();
   }
+}
+
+// The demo sub-admin against the sample service: pauses and resumes, finds a contributor, opens
+// their lines and deletes a waiting one.
+TEST(AdminQuotesSampleTest, TheDemoSubAdminRunsTheProgramme) {
+  testsupport::SampleOnLoopback loopback;
+  ASSERT_TRUE(loopback.listening);
+  ASSERT_TRUE(loopback.signIn(QStringLiteral("sub_admin@vellumo.test"), QStringLiteral("subadmin123")));
+  VellumoApp app;
+  app.resize(760, 1100);
+  app.show();
+  QPointer<AdminQuotesScreen> page = new AdminQuotesScreen;
+  app.navigator()->replaceAll(page, Navigator::Transition::None);
+  const auto until = [](const std::function<bool()>& done) {
+    return testsupport::pumpUntil(done, 1, 8000, 0);
+  };
+  ASSERT_TRUE(
+      until([&]() { return !page->isLoading() && page->usersTab() && !page->usersTab()->isLoading(); }));
+  testsupport::settle();
+  EXPECT_EQ(page->usersTab()->rows().size(), 10);
+  EXPECT_TRUE(page->overview()["today"].is_object());
+  testsupport::renderToPng(&app, QStringLiteral("admin_quotes_sample"));
+  // Pause and resume.
+  for (const bool paused : {true, false}) {
+    auto* sw = page->findChild<CommSwitch*>(QStringLiteral("pauseSwitch"));
+    ASSERT_TRUE(sw);
+    QTest::mouseClick(sw, Qt::LeftButton, {}, sw->rect().center());
+    ASSERT_TRUE(until([&]() { return app.findChild<QPushButton*>(QStringLiteral("confirmButton")); }));
+    auto* ok = app.findChild<QPushButton*>(QStringLiteral("confirmButton"));
+    QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+    ASSERT_TRUE(until([&]() {
+      auto* s = page->findChild<CommSwitch*>(QStringLiteral("pauseSwitch"));
+      return s && s->value() == paused && !page->isBusy();
+    }));
+    testsupport::settleAndReap(4, 1);
+  }
+  // Find a contributor and delete one of their waiting lines.
+  page->usersTab()->searchField()->setText(QStringLiteral("nusrat"));
+  testsupport::settle();
+  Clock::advance(QuoteListBase::kSearchPauseMs + 10);
+  ASSERT_TRUE(
+      until([&]() { return page->usersTab()->rows().size() == 1 && !page->usersTab()->isLoading(); }));
+  testsupport::settleAndReap(4, 1);
+  auto* row = page->usersTab()->findChild<QPushButton*>(QStringLiteral("contributorRow"));
+  ASSERT_TRUE(row);
+  QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+  ASSERT_TRUE(until([&]() { return qobject_cast<AdminUserQuotesScreen*>(app.navigator()->top()); }));
+  auto* one = qobject_cast<AdminUserQuotesScreen*>(app.navigator()->top());
+  ASSERT_TRUE(until([&]() { return !one->list()->isLoading(); }));
+  testsupport::settleAndReap(8, 40);
+  const qsizetype before = one->list()->rows().size();
+  ASSERT_GT(before, 1);
+  testsupport::renderToPng(&app, QStringLiteral("admin_user_quotes_sample"));
+  QWidget* waiting = nullptr;
+  for (QWidget* card : one->list()->findChildren<QWidget*>(QStringLiteral("quoteCard")))
+    if (quoteLabel(card, "statusChip").contains(u8("অপেক্ষায়"))) waiting = card;
+  ASSERT_TRUE(waiting);
+  auto* del = waiting->findChild<QWidget*>(QStringLiteral("deleteButton"));
+  QTest::mouseClick(del, Qt::LeftButton, {}, del->rect().center());
+  ASSERT_TRUE(until([&]() { return app.findChild<QPushButton*>(QStringLiteral("confirmButton")); }));
+  auto* yes = app.findChild<QPushButton*>(QStringLiteral("confirmButton"));
+  QTest::mouseClick(yes, Qt::LeftButton, {}, yes->rect().center());
+  ASSERT_TRUE(until([&]() { return one->list()->rows().size() == before - 1; }));
+  EXPECT_EQ(Messenger::of(one)->currentText(), u8("লাইনটি মুছে ফেলা হয়েছে"));
 }
