@@ -42,6 +42,13 @@ SampleReply getDailyQuote(SampleContext& ctx, const Json& body);
 SampleReply reactDailyQuote(SampleContext& ctx, const Json& body);
 // Pauses the daily line (tests); nullopt goes back to the data's "daily_quote_paused".
 void setDailyQuotePaused(std::optional<bool> paused);
+bool dailyQuotePaused(SampleContext& ctx);
+// The data's lines and this run's submissions, with their edits.
+QList<Json> runDailyQuotes(SampleContext& ctx);
+// admin_daily_quotes.php (endpoints_daily_admin.cpp): the programme's overview and switch, the
+// contributors and their lines, deletion; staff deletions live for the run.
+SampleReply adminDailyQuotes(SampleContext& ctx, const Json& body);
+void resetDailyLineAdminState();
 SampleReply searchStories(SampleContext& ctx, const Json& body);
 SampleReply getStoryDetails(SampleContext& ctx, const Json& body);
 SampleReply getComments(SampleContext& ctx, const Json& body);

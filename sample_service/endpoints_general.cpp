@@ -303,6 +303,7 @@ void resetGeneralState() {
   resetReferralState();
   resetCommsState();
   resetMailState();
+  resetDailyLineAdminState();
 }
 
 Json episodesOfStory(SampleContext& ctx, qint64 storyId) { return episodesOf(ctx, storyId); }
@@ -447,6 +448,22 @@ SampleReply getContinueReading(SampleContext& ctx, const Json& body) {
 }
 
 void setDailyQuotePaused(std::optional<bool> paused) { generalState().dailyPaused = paused; }
+
+bool dailyQuotePaused(SampleContext& ctx) {
+  return generalState().dailyPaused.value_or(
+      truthy(json::at(ctx.data(QStringLiteral("general")), "daily_quote_paused")));
+}
+
+QList<Json> runDailyQuotes(SampleContext& ctx) {
+  QList<Json> all;
+  for (const Json& q : listIn(ctx, "general", "quotes")) all << q;
+  all << generalState().newQuotes;
+  for (Json& q : all)
+    if (auto it = generalState().quoteEdits.find(asInt(json::at(q, "id")));
+        it != generalState().quoteEdits.end())
+      overlay(q, it->second);
+  return all;
+}
 
 namespace {
 const QStringList kDailyReactionKeys = {QStringLiteral("love"), QStringLiteral("wow"),

@@ -147,6 +147,7 @@ const std::map<QString, SampleHandler>& SampleService::handlers() {
       {QStringLiteral("get_my_followers.php"), &sample::getMyFollowers},
       {QStringLiteral("get_my_referrals.php"), &sample::getMyReferrals},
       {QStringLiteral("referral_admin.php"), &sample::referralAdmin},
+      {QStringLiteral("admin_daily_quotes.php"), &sample::adminDailyQuotes},
       {QStringLiteral("toggle_follow.php"), &sample::toggleFollow},
       {QStringLiteral("toggle_save_story.php"), &sample::toggleSaveStory},
       {QStringLiteral("toggle_wishlist_story.php"), &sample::toggleWishlistStory},

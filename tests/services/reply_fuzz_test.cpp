@@ -41,6 +41,7 @@
 #include "services/notify_api.h"
 #include "services/reader_rank_api.h"
 #include "services/referral_api.h"
+#include "services/admin_quote_api.h"
 #include "services/reading_api.h"
 #include "services/revision_notes_api.h"
 #include "services/story_extra_api.h"
@@ -555,6 +556,13 @@ const QList<FuzzOp>& operations() {
        },
        Sends::writes},
       {"ReferralApi::deleteEntry", [] { return succeeded(ReferralApi::deleteEntry(31)); }, Sends::writes},
+      {"AdminQuoteApi::overview", [] { return succeeded(AdminQuoteApi::overview()); }, Sends::writes},
+      {"AdminQuoteApi::setPause", [] { return succeeded(AdminQuoteApi::setPause(true)); }, Sends::writes},
+      {"AdminQuoteApi::users", [] { return succeeded(AdminQuoteApi::users(0, QStringLiteral("রহ"))); },
+       Sends::writes},
+      {"AdminQuoteApi::list",
+       [] { return succeeded(AdminQuoteApi::list(QStringLiteral("all"), 0, QString(), 0)); }, Sends::writes},
+      {"AdminQuoteApi::deleteQuote", [] { return succeeded(AdminQuoteApi::deleteQuote(31)); }, Sends::writes},
       {"MailApi::audience", [] { return succeeded(MailApi::audience(QStringLiteral("seg:new"))); }},
       {"MailApi::audienceOverview", [] { return succeeded(MailApi::audienceOverview()); }},
       {"MailApi::dashboard", [] { return succeeded(MailApi::dashboard(30)); }},
