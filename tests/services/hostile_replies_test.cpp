@@ -39,8 +39,10 @@ void signInHostileReplies() {
 }
 
 template <typename T>
-T runOr(QCoro::Task<T> task, T fallback, Net& net) {
-  return nettest::run(std::move(task), net.allHeld()).value_or(std::move(fallback));
+T runOr(QCoro::Task<T> task, T fallback, Net&) {
+  // Every answer here comes at once: virtual time moves only between sends, so no time limit can run
+  // out while a busy machine is still reading an answer.
+  return nettest::run(std::move(task)).value_or(std::move(fallback));
 }
 
 QCoro::Task<bool> done(QCoro::Task<> t) {
