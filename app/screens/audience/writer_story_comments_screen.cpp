@@ -535,7 +535,9 @@ QCoro::Task<> WriterStoryCommentsScreen::_delete(qint64 id, bool reply, QString 
   const QString why = answer.toString();
   state_->busyIds.insert(id);
   fill();
-  const ApiReply r = co_await WriterAnalyticsApi::deleteComment(id, reply ? QString() : why);
+  // Named before the await: g++ 12 destroys a conditional's temporary inside a co_await twice.
+  const QString sentReason = reply ? QString() : why;
+  const ApiReply r = co_await WriterAnalyticsApi::deleteComment(id, sentReason);
   if (!guard.alive()) co_return;
   state_->busyIds.remove(id);
   if (r.success()) {
