@@ -776,11 +776,12 @@ QWidget* AudiobookEditScreen::_publishBox() {
 
 QCoro::Task<> AudiobookEditScreen::_delete() {
   QPointer<AudiobookEditScreen> self(this);
-  const bool yes = co_await _confirm(
-      QStringLiteral("অডিও বুক মুছবেন?"),
+  // Named before the await: g++ 12 destroys a conditional's temporary inside a co_await twice.
+  const QString what =
       _standalone()
           ? QStringLiteral("সব ফাইল আর বইটাও মুছে যাবে। কেউ কিনে থাকলে মোছা যাবে না — তখন লুকিয়ে রাখুন।")
-          : QStringLiteral("সব অডিও ফাইল মুছে যাবে, বইটা থাকবে।"));
+          : QStringLiteral("সব অডিও ফাইল মুছে যাবে, বইটা থাকবে।");
+  const bool yes = co_await _confirm(QStringLiteral("অডিও বুক মুছবেন?"), what);
   if (!self || !yes) co_return;
   Json p = Json::object();
   p["id"] = id_;

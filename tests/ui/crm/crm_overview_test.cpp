@@ -297,6 +297,8 @@ TEST_F(CrmOverviewTest, AFullReplyShowsEverySectionAndTheGlossaryStaysOpenAcross
   QPointer<crm::CrmReturnsPanel> returns = overview->returnsPanel();
   auto* head = overview->findChild<crm_lux::LuxTapWidget*>(QStringLiteral("crmGlossaryHead"));
   QTest::mouseClick(head, Qt::LeftButton, {}, QPoint(20, head->height() / 2));
+  // Every load of the first drawing has reached the service before the count is taken.
+  ASSERT_TRUE(testsupport::waitForReplies());
   const int before = requests();
   overview->loader()->rebuild();
   testsupport::settleAndReap();
