@@ -26,6 +26,7 @@
 #include "theme/app_theme.h"
 #include "widgets/colour_label.h"
 #include "widgets/lux/lux_kit.h"
+#include "widgets/lux/lux_page_parts.h"
 #include "widgets/lux/lux_ui.h"
 
 namespace {
@@ -60,6 +61,24 @@ QLineEdit* addRefLine(const LuxColors& c, const QString& hint, const char* name)
 
 QString refCssColour(const QColor& c) {
   return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+}
+
+QWidget* refTitleBar(const LuxColors& c, QWidget* page, const QString& title,
+                     std::function<void()> onRefresh) {
+  auto* bar = new QWidget;
+  auto* bl = new QHBoxLayout(bar);
+  bl->setContentsMargins(12, 8, 12, 8);
+  bl->setSpacing(10);
+  bl->addWidget(luxBackButton(c, page, QStringLiteral("arrow_back")));
+  QLabel* heading = colourLabel(title, luxTextFont(18, 700), c.text(), false);
+  heading->setObjectName(QStringLiteral("pageTitle"));
+  bl->addWidget(heading, 1);
+  LuxIconButtonOptions ro;
+  ro.tooltip = QStringLiteral("রিফ্রেশ");
+  auto* refresh = new LuxIconButton(c, QStringLiteral("refresh"), std::move(onRefresh), ro);
+  refresh->setObjectName(QStringLiteral("refreshButton"));
+  bl->addWidget(refresh);
+  return bar;
 }
 
 QString _dec(const char* widget) {

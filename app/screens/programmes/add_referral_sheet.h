@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
@@ -100,6 +101,12 @@ class _AddReferralSheet : public QWidget {
 QString _dec(const char* widget);
 // A colour as a style sheet's rgba() (alpha kept).
 QString refCssColour(const QColor& c);
+
+class LuxColors;
+// The referral pages' top bar: back arrow, the title ("pageTitle") and the refresh button
+// ("refreshButton").
+QWidget* refTitleBar(const LuxColors& c, QWidget* page, const QString& title,
+                     std::function<void()> onRefresh);
 
 // The sheet over the context's page; true when credits were added, false when it was dismissed.
 QCoro::Task<bool> showAddReferralSheet(const QWidget* context, double rate, std::optional<Json> writer);

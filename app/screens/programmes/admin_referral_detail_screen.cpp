@@ -73,19 +73,7 @@ AdminReferralDetailScreen::AdminReferralDetailScreen(qint64 id, QString name, do
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(0, 0, 0, 0);
   root->setSpacing(0);
-  auto* bar = new QWidget;
-  auto* bl = new QHBoxLayout(bar);
-  bl->setContentsMargins(12, 8, 12, 8);
-  bl->setSpacing(10);
-  bl->addWidget(luxBackButton(c, this, QStringLiteral("arrow_back")));
-  bl->addWidget(refDetailLabel(name_, 18, 700, c.text(), false, "pageTitle"), 1);
-  LuxIconButtonOptions ro;
-  ro.tooltip = QStringLiteral("রিফ্রেশ");
-  auto* reload = new LuxIconButton(
-      c, QStringLiteral("refresh"), [this]() { _load(); }, ro);
-  reload->setObjectName(QStringLiteral("refreshButton"));
-  bl->addWidget(reload);
-  root->addWidget(bar);
+  root->addWidget(refTitleBar(c, this, name_, [this]() { _load(); }));
 
   auto* row = new QHBoxLayout;
   auto* column = new QWidget;

@@ -117,19 +117,7 @@ void AdminReferralScreen::buildUi() {
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(0, 0, 0, 0);
   root->setSpacing(0);
-  auto* bar = new QWidget;
-  auto* bl = new QHBoxLayout(bar);
-  bl->setContentsMargins(12, 8, 12, 8);
-  bl->setSpacing(10);
-  bl->addWidget(luxBackButton(c, this, QStringLiteral("arrow_back")));
-  bl->addWidget(refAdminLabel(kTitle, 18, 700, c.text(), false, "pageTitle"), 1);
-  LuxIconButtonOptions ro;
-  ro.tooltip = QStringLiteral("রিফ্রেশ");
-  auto* refresh = new LuxIconButton(
-      c, QStringLiteral("refresh"), [this]() { _load(); }, ro);
-  refresh->setObjectName(QStringLiteral("refreshButton"));
-  bl->addWidget(refresh);
-  root->addWidget(bar);
+  root->addWidget(refTitleBar(c, this, kTitle, [this]() { _load(); }));
 
   auto* row = new QHBoxLayout;
   auto* column = new QWidget;
