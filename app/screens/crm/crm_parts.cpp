@@ -7,7 +7,11 @@
 #include <cmath>
 
 #include "core/bn_text.h"
+#include "core/ui/grapheme_field.h"
+#include "core/ui/overlay.h"
+#include "screens/crm/crm_v2_widgets.h"
 #include "widgets/comm/comm_kit.h"
+#include "widgets/gold/controls.h"
 #include "widgets/gold/widgets.h"
 #include "widgets/studio/taxonomy_picker.h"
 
@@ -96,6 +100,44 @@ void CrmMoreButton::paintEvent(QPaintEvent*) {
   p.setFont(crmMoreFont());
   p.setPen(Lux::now().goldText());
   p.drawText(rect(), Qt::AlignCenter, text_);
+}
+
+CrmTagDialog crmTagDialog(const CrmTagDialogSpec& spec) {
+  const crm_lux::Lux lux = crm_lux::Lux::now();
+  auto* card = new CrmTint(lux.gold(), 18);
+  card->setObjectName(spec.prefix + QStringLiteral("Dialog"));
+  card->setMinimumWidth(spec.minWidth);
+  auto* col = new QVBoxLayout(card);
+  col->setContentsMargins(20, 18, 20, 16);
+  col->setSpacing(12);
+  col->addWidget(new crm_lux::LuxGoldText(spec.title, 17));
+  if (!spec.note.isEmpty()) col->addWidget(crmSmall(spec.note));
+  auto* field = new GraphemeField(40);
+  field->setObjectName(spec.prefix + QStringLiteral("Field"));
+  if (!spec.placeholder.isEmpty()) field->setPlaceholderText(spec.placeholder);
+  field->setFont(crm_lux::luxFont(14));
+  col->addWidget(field);
+  auto* counter = crmSmall(field->counterText());
+  counter->setObjectName(spec.prefix + QStringLiteral("Counter"));
+  counter->setAlignment(Qt::AlignRight);
+  QObject::connect(field, &GraphemeField::countChanged, counter,
+                   [counter, field]() { counter->setText(field->counterText()); });
+  col->addWidget(counter);
+  auto* buttons = new QWidget;
+  auto* bl = new QHBoxLayout(buttons);
+  bl->setContentsMargins(0, 0, 0, 0);
+  bl->addStretch(1);
+  auto* cancel =
+      new CrmMoreButton(QStringLiteral("বাতিল"), [card]() { OverlayHost::close(card, QVariant()); });
+  cancel->setObjectName(spec.prefix + QStringLiteral("Cancel"));
+  auto* confirm = new crm_lux::LuxButton(
+      spec.confirmText, spec.confirmIcon,
+      [card, field]() { OverlayHost::close(card, field->text().trimmed()); }, true);
+  confirm->setObjectName(spec.confirmName);
+  bl->addWidget(cancel);
+  bl->addWidget(confirm);
+  col->addWidget(buttons);
+  return {card, field};
 }
 
 }  // namespace crm

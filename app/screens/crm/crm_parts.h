@@ -52,4 +52,23 @@ class CrmMoreButton : public crm_lux::LuxTapWidget {
 // "আরও দেখুন (" + Bengali n + unit + ")".
 QString crmMoreText(qint64 n, const QString& unit);
 
+// The card of a tag dialog: gold title, an optional note, the 40-letter field with its counter, and
+// "বাতিল" (closes with nothing) beside the confirming button (closes with the trimmed text). Object names
+// are `prefix` + "Dialog", "Field", "Counter", "Cancel" and the confirming button's `confirmName`.
+struct CrmTagDialogSpec {
+  QString prefix;
+  QString title;
+  QString note;
+  QString placeholder;
+  int minWidth = 340;
+  QString confirmText;
+  QString confirmIcon;
+  QString confirmName;
+};
+struct CrmTagDialog {
+  QWidget* card = nullptr;
+  QWidget* field = nullptr;
+};
+CrmTagDialog crmTagDialog(const CrmTagDialogSpec& spec);
+
 }  // namespace crm

@@ -358,41 +358,18 @@ QCoro::Task<> CrmReaderProfileScreen::_tag(QString tag, bool remove) {
 }
 
 QCoro::Task<> CrmReaderProfileScreen::_addTag() {
-  const Lux lux = Lux::now();
-  auto* card = new crm::CrmTint(lux.gold(), 18);
-  card->setObjectName(QStringLiteral("crmTagDialog"));
-  card->setMinimumWidth(340);
-  auto* col = new QVBoxLayout(card);
-  col->setContentsMargins(20, 18, 20, 16);
-  col->setSpacing(12);
-  col->addWidget(new crm_lux::LuxGoldText(QStringLiteral("ট্যাগ / ক্যাম্পেইন যোগ"), 17));
-  auto* field = new GraphemeField(40);
-  field->setObjectName(QStringLiteral("crmTagField"));
-  field->setPlaceholderText(QStringLiteral("যেমন: ভিআইপি, ডিসেম্বর অফার"));
-  field->setFont(crm_lux::luxFont(14));
-  col->addWidget(field);
-  auto* counter = crm::crmSmall(field->counterText());
-  counter->setObjectName(QStringLiteral("crmTagCounter"));
-  counter->setAlignment(Qt::AlignRight);
-  QObject::connect(field, &GraphemeField::countChanged, counter,
-                   [counter, field]() { counter->setText(field->counterText()); });
-  col->addWidget(counter);
-  auto* buttons = new QWidget;
-  auto* bl = new QHBoxLayout(buttons);
-  bl->setContentsMargins(0, 0, 0, 0);
-  bl->addStretch(1);
-  auto* cancel =
-      new crm::CrmMoreButton(QStringLiteral("বাতিল"), [card]() { OverlayHost::close(card, QVariant()); });
-  cancel->setObjectName(QStringLiteral("crmTagCancel"));
-  auto* add = new crm_lux::LuxButton(
-      QStringLiteral("যোগ করুন"), QStringLiteral("add"),
-      [card, field]() { OverlayHost::close(card, field->text().trimmed()); }, true);
-  add->setObjectName(QStringLiteral("crmTagAdd"));
-  bl->addWidget(cancel);
-  bl->addWidget(add);
-  col->addWidget(buttons);
+  const crm::CrmTagDialog dialog =
+      crm::crmTagDialog({.prefix = QStringLiteral("crmTag"),
+                         .title = QStringLiteral("ট্যাগ / ক্যাম্পেইন যোগ"),
+                         .note = QString(),
+                         .placeholder = QStringLiteral("যেমন: ভিআইপি, ডিসেম্বর অফার"),
+                         .minWidth = 340,
+                         .confirmText = QStringLiteral("যোগ করুন"),
+                         .confirmIcon = QStringLiteral("add"),
+                         .confirmName = QStringLiteral("crmTagAdd")});
+  QWidget* card = dialog.card;
   tagDialog_ = card;
-  field->setFocus();
+  dialog.field->setFocus();
   QPointer<CrmReaderProfileScreen> self(this);
   const QVariant result = co_await showAppDialog(this, card, true);
   if (!self) co_return;

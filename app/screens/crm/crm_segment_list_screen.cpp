@@ -361,41 +361,19 @@ void CrmSegmentListScreen::_shareCsv(const QList<Json>& readers, const QString& 
 }
 
 QCoro::Task<> CrmSegmentListScreen::_bulkTag(QList<Json> readers) {
-  const Lux lux = Lux::now();
-  auto* card = new crm::CrmTint(lux.gold(), 18);
-  card->setObjectName(QStringLiteral("crmBulkTagDialog"));
-  card->setMinimumWidth(360);
-  auto* col = new QVBoxLayout(card);
-  col->setContentsMargins(20, 18, 20, 16);
-  col->setSpacing(12);
-  col->addWidget(new crm_lux::LuxGoldText(QStringLiteral("সবাইকে একটা ট্যাগ দিন"), 17));
-  col->addWidget(crm::crmSmall(QStringLiteral(
-      "যেমন: \"ডিসেম্বর অফার\", \"রহস্য-প্রেমী\"। পরে এই ট্যাগ দিয়ে তালিকা বের করে ক্যাম্পেইন চালাতে পারবেন।")));
-  auto* field = new GraphemeField(40);
-  field->setObjectName(QStringLiteral("crmBulkTagField"));
-  field->setFont(crm_lux::luxFont(14));
-  col->addWidget(field);
-  auto* counter = crm::crmSmall(field->counterText());
-  counter->setAlignment(Qt::AlignRight);
-  QObject::connect(field, &GraphemeField::countChanged, counter,
-                   [counter, field]() { counter->setText(field->counterText()); });
-  col->addWidget(counter);
-  auto* buttons = new QWidget;
-  auto* bl = new QHBoxLayout(buttons);
-  bl->setContentsMargins(0, 0, 0, 0);
-  bl->addStretch(1);
-  auto* cancel =
-      new crm::CrmMoreButton(QStringLiteral("বাতিল"), [card]() { OverlayHost::close(card, QVariant()); });
-  cancel->setObjectName(QStringLiteral("crmBulkTagCancel"));
-  auto* go = new crm_lux::LuxButton(
-      toBn(qint64(readers.size())) + QStringLiteral(" জনকে দিন"), QStringLiteral("label"),
-      [card, field]() { OverlayHost::close(card, field->text().trimmed()); }, true);
-  go->setObjectName(QStringLiteral("crmBulkTagGo"));
-  bl->addWidget(cancel);
-  bl->addWidget(go);
-  col->addWidget(buttons);
+  const crm::CrmTagDialog dialog = crm::crmTagDialog(
+      {.prefix = QStringLiteral("crmBulkTag"),
+       .title = QStringLiteral("সবাইকে একটা ট্যাগ দিন"),
+       .note = QStringLiteral("যেমন: \"ডিসেম্বর অফার\", \"রহস্য-প্রেমী\"। পরে এই ট্যাগ দিয়ে তালিকা বের করে "
+                              "ক্যাম্পেইন চালাতে পারবেন।"),
+       .placeholder = QString(),
+       .minWidth = 360,
+       .confirmText = toBn(qint64(readers.size())) + QStringLiteral(" জনকে দিন"),
+       .confirmIcon = QStringLiteral("label"),
+       .confirmName = QStringLiteral("crmBulkTagGo")});
+  QWidget* card = dialog.card;
   dialog_ = card;
-  field->setFocus();
+  dialog.field->setFocus();
   QPointer<CrmSegmentListScreen> self(this);
   const QVariant result = co_await showAppDialog(this, card, true);
   if (!self) co_return;
