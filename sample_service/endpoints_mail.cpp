@@ -5,6 +5,7 @@
 
 #include "crm_sample.h"
 #include "endpoints.h"
+#include "mail_sample.h"
 
 namespace sample {
 namespace {
@@ -50,8 +51,6 @@ const MailLogOutcome kMailOutcomes[] = {
     {"sent", true, false, ""},
     {"bounced", false, false, "ঠিকানা নেই"},
 };
-
-QString mailStamp(const QDateTime& bd) { return bd.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
 Json mailLogRows(SampleContext& ctx) {
   const QList<crm::Reader>& readers = crm::readers(ctx);
@@ -220,15 +219,6 @@ MailRun& mailRun() {
   return run;
 }
 
-Json& mailFlows() {
-  MailRun& run = mailRun();
-  if (!run.seeded) {
-    run.flows = Json::parse(kMailFlowSeed);
-    run.seeded = true;
-  }
-  return run.flows;
-}
-
 Json mailReferral(int days) {
   const qint64 f = days <= 0 ? 4 : days >= 90 ? 3 : days >= 30 ? 2 : 1;
   const qint64 clicks = 60 * f, signups = 17 * f, sure = 12 * f, readers = 11 * f;
@@ -362,7 +352,23 @@ SampleReply mailFlowPeople(SampleContext& ctx, const Json& body) {
 
 }  // namespace
 
-void resetMailState() { mailRun() = MailRun(); }
+QString mailStamp(const QDateTime& bd) { return bd.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+
+Json& mailFlows() {
+  MailRun& run = mailRun();
+  if (!run.seeded) {
+    run.flows = Json::parse(kMailFlowSeed);
+    run.seeded = true;
+  }
+  return run.flows;
+}
+
+void resetMailState() {
+  mailRun() = MailRun();
+  resetMailCampaignState();
+  resetMailDashState();
+  resetMailSettingsState();
+}
 
 SampleReply mailAdmin(SampleContext& ctx, const Json& body) {
   const auto user = sampleUser(ctx, body);
@@ -399,6 +405,9 @@ SampleReply mailAdmin(SampleContext& ctx, const Json& body) {
   if (action == QLatin1String("flow_people")) return mailFlowPeople(ctx, body);
   if (action == QLatin1String("referral"))
     return SampleReply::ok(Json{{"referral", mailReferral(int(asInt(json::at(body, "days"))))}});
+  if (auto r = mailCampaignAction(ctx, action, body, *user)) return std::move(*r);
+  if (auto r = mailDashAction(ctx, action, body, *user)) return std::move(*r);
+  if (auto r = mailSettingsAction(ctx, action, body, *user)) return std::move(*r);
   return badRequest(QStringLiteral("অজানা কাজ।"));
 }
 
