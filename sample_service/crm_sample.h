@@ -96,3 +96,10 @@ QStringList readerTags(SampleContext& ctx, qint64 id);
 // crm_v2.php "segment_list": one group's readers, or those of them with a tag.
 SampleReply segmentListAction(SampleContext& ctx, const Json& body, const Json& user);
 }  // namespace sample::crm
+
+namespace sample::crm {
+// crm_segments.php "counts", "cohorts" and "list", admins only (endpoints_crm_segments.cpp).
+SampleReply segmentsCountsAction(SampleContext& ctx, const Json& body, const Json& user);
+SampleReply segmentsCohortsAction(SampleContext& ctx, const Json& body, const Json& user);
+SampleReply segmentsListAction(SampleContext& ctx, const Json& body, const Json& user);
+}  // namespace sample::crm

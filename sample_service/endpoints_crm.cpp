@@ -336,7 +336,11 @@ SampleReply crmV2(SampleContext& ctx, const Json& body) {
 }
 
 SampleReply crmSegments(SampleContext& ctx, const Json& body) {
-  static const std::map<QString, CrmAction> actions;
+  static const std::map<QString, CrmAction> actions = {
+      {QStringLiteral("counts"), &crm::segmentsCountsAction},
+      {QStringLiteral("cohorts"), &crm::segmentsCohortsAction},
+      {QStringLiteral("list"), &crm::segmentsListAction},
+  };
   return crmDispatch(ctx, body, actions);
 }
 

@@ -1,9 +1,100 @@
 #pragma once
-// The reader e-mail segments.
-// For now the shared placeholder page stands in for it.
-#include "screens/shell/placeholder_page.h"
+// The admin page of ready-made reader lists for e-mail campaigns: ten segments counted over a span
+// of days (optionally only the readers who joined in one month), the joining-month table, and each
+// segment's addresses copied or saved as a text, Word, Excel or CSV file. Only addresses leave it.
+#include <QByteArray>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <optional>
 
-class CrmSegmentsScreen : public PlaceholderPage {
+#include <qcoro/qcorotask.h>
+
+#include "core/json.h"
+#include "core/ui/page.h"
+#include "widgets/lux/lux_ui.h"
+
+class QScrollArea;
+
+// The kit's palette with the page's gold for the accent (chips, counts, spinners).
+class CrmSegmentsColors : public LuxColors {
  public:
-  CrmSegmentsScreen() : PlaceholderPage(QStringLiteral("CrmSegmentsScreen")) {}
+  explicit CrmSegmentsColors(bool isDark) : LuxColors(isDark) {}
+  QColor accent() const override;
+  QColor accentText() const override;
+};
+
+struct _CrmSegmentsScreenState {
+  qint64 _days = 30;
+  QString _month;  // YYYY-MM as the cohort rows name it; empty for all readers
+  bool _loading = true;
+  std::optional<QString> _error;
+  Json _counts = Json::object();
+  qint64 _loyalMin = 5;
+  qint64 _total = 0;
+  QList<Json> _months;
+  QString _busy;  // "key|format", "key|copy", or empty when idle
+};
+
+class CrmSegmentsScreen : public Page {
+  Q_OBJECT
+ public:
+  static constexpr int kMaxWidth = 900;
+  static inline const QString kTitle = QStringLiteral("📧 ইমেইল তালিকা ও সেগমেন্ট (অ্যাডমিন)");
+  static inline const QString kAdminsOnly = QStringLiteral("এই তালিকা শুধু অ্যাডমিন দেখতে পারেন।");
+  static inline const QString kEmpty = QStringLiteral("এই তালিকায় এখন কেউ নেই।");
+  static inline const QString kCancelled = QStringLiteral("সেভ করা বাতিল হয়েছে।");
+  static inline const QString kSaveTitle = QStringLiteral("ফাইলটা কোথায় সেভ করবেন?");
+
+  struct _Seg {
+    QString key;
+    QString emoji;
+    QString title;
+    std::function<QString(qint64 days, qint64 loyalMin)> describe;
+    QString idea;
+  };
+  static const QList<_Seg>& _behaviour();
+  static const QList<_Seg>& _money();
+  static const QList<qint64>& spans();
+
+  CrmSegmentsScreen();
+
+  const _CrmSegmentsScreenState& state() const { return s_; }
+
+  QCoro::Task<> _load(bool withCohorts);
+  void _pickMonth(const QString& month);
+  void _pickSpan(qint64 days);
+  qint64 _count(const QString& key) const;
+  QCoro::Task<std::optional<Json>> _fetch(QString key);
+  QCoro::Task<> _copy(QString key);
+  QCoro::Task<> _download(QString key, QString format);
+  // "Vellumo_Readers_<key>_<days>d[_<month>]_<yyyy-MM-dd>" by the device's calendar.
+  QString _fileBase(const QString& key) const;
+
+  static QString _span(qint64 days);
+  static QString _monthLabel(const QString& month);
+  // The file of a format: the text file's bytes for "csv", guarded where an address would run as a
+  // spreadsheet formula (ordinary lists stay byte for byte the text file).
+  static QByteArray _bytes(const Json& rows, const QString& format);
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  void rebuild();
+  QWidget* body();
+  QWidget* _segCard(const _Seg& seg);
+  QWidget* _cohortCard();
+  QWidget* _groupTitle(const QString& title, const QString& subtitle);
+  QWidget* _chip(const QString& label, bool selected, std::function<void()> onTap, const QString& name);
+  void toast(const QString& text);
+  void setBusy(const QString& key);
+
+  CrmSegmentsColors colors_;
+  _CrmSegmentsScreenState s_;
+  int countsSeq_ = 0;
+  int cohortsSeq_ = 0;
+  bool helpOpen_ = false;
+  QPointer<QScrollArea> scroll_;
 };

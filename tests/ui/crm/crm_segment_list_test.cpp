@@ -2,6 +2,7 @@
 // audience of the hand-overs with and without a tag, copying and the CSV, the bulk tag one request
 // at a time, closing mid-load; rendered on the sample service.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
@@ -258,6 +259,49 @@ TEST_F(CrmSegmentListTest, TheBulkTagGoesOneAtATimeAndCountsSuccesses) {
   EXPECT_EQ(ids, (QList<qint64>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
   EXPECT_TRUE(all[1].body.contains(R"("tag":"ডিসেম্বর অফার")"));
   EXPECT_EQ(Messenger::of(page)->currentText(), QStringLiteral("৭ জনকে \"ডিসেম্বর অফার\" ট্যাগ দেওয়া হয়েছে"));
+}
+
+TEST_F(CrmSegmentListTest, ClosingThePageMidBulkTagLetsTheRequestsFinishQuietly) {
+  // Each tag reply waits a while: a request sent before the reply of the one before it would
+  // arrive within that while.
+  QElapsedTimer clock;
+  clock.start();
+  QList<qint64> arrivals;
+  fake.fallback([&](const FakeRequest& r) {
+    if (r.body.contains(R"("action":"tag")")) {
+      arrivals << clock.elapsed();
+      FakeResponse f = FakeResponse::json(R"({"success":true})");
+      f.delayMs = 60;
+      return f;
+    }
+    return FakeResponse::json(
+        QStringLiteral(R"({"success":true,"readers":[%1]})").arg(slReaders(6)).toUtf8());
+  });
+  app->navigator()->replaceAll(new Page, Navigator::Transition::None);
+  QPointer<CrmSegmentListScreen> page = new CrmSegmentListScreen(
+      QStringLiteral("at_risk"), QStringLiteral("2026-11-01"), QStringLiteral("2026-11-30"), QString());
+  app->navigator()->open(page, Navigator::Transition::None);
+  ASSERT_TRUE(loaded(page, 1));
+  slTap(page->loader()->content()->findChild<crm_lux::LuxButton*>(QStringLiteral("crmBulkTag")));
+  ASSERT_TRUE(crmWait([&]() { return page->tagDialog() != nullptr; }));
+  page->tagDialog()->findChild<GraphemeField*>()->insert(QStringLiteral("ভিআইপি"));
+  slTap(page->tagDialog()->findChild<QWidget*>(QStringLiteral("crmBulkTagGo")));
+  ASSERT_TRUE(crmWait([&]() { return arrivals.size() >= 2; }));
+  const int shown = app->messenger()->shownCount();
+  ASSERT_TRUE(app->navigator()->pop());
+  testsupport::settleAndReap();
+  EXPECT_FALSE(page);
+  // The run goes on without the page: every reader is still tagged, one after another.
+  ASSERT_TRUE(crmWait([&]() { return arrivals.size() == 6; }));
+  ASSERT_TRUE(testsupport::waitForReplies());
+  testsupport::settle();
+  for (int i = 1; i < arrivals.size(); ++i) EXPECT_GE(arrivals[i] - arrivals[i - 1], 50) << i;
+  // No snack bar, and no reload of a list nobody sees.
+  EXPECT_EQ(app->messenger()->shownCount(), shown);
+  int lists = 0;
+  for (const auto& r : fake.requestsTo(QStringLiteral("crm_v2.php")))
+    lists += r.body.contains("segment_list");
+  EXPECT_EQ(lists, 1);
 }
 
 TEST_F(CrmSegmentListTest, ClosingThePageMidLoad) {
