@@ -21,6 +21,7 @@
 #include "platform/file_selector.h"
 #include "platform/platform.h"
 #include "screens/crm/crm_segments_screen.h"
+#include "services/crm_segments_api.h"
 #include "services/email_only_files.h"
 #include "services/net_client.h"
 #include "services/session.h"
@@ -568,7 +569,9 @@ TEST(CrmSegmentsOnSample, TheAdminCountsCopiesAndSavesInBothLooks) {
     EXPECT_FALSE(copied.contains(QString()));
   }
   ThemeNotifier::isDarkMode.set(true);
+  // Addresses are the admin's only.
   ASSERT_TRUE(loopback.signIn(QStringLiteral("reader@vellumo.test"), QStringLiteral("reader123")));
+  EXPECT_FALSE(testsupport::run(CrmSegmentsApi::list(QStringLiteral("active"), 30, QString()))->success());
   Platform::setFileSelector(nullptr);
 }
 
