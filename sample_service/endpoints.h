@@ -299,4 +299,9 @@ void resetReferralState();
 
 // The period report of the CRM console (endpoints_crm_report.cpp), same roles.
 SampleReply getCrmReport(SampleContext& ctx, const Json& body);
+// mail_gallery.php (endpoints_mail_gallery.cpp): an admin's link to the e-mail template gallery, open for
+// 30 minutes; GET /mail_gallery_demo.html with the link's key serves the page.
+SampleReply mailGallery(SampleContext& ctx, const Json& body);
+RawReply mailGalleryDemo(const QString& query);
+void resetMailGalleryState();
 }  // namespace sample

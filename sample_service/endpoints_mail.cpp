@@ -401,7 +401,8 @@ SampleReply mailAdmin(SampleContext& ctx, const Json& body) {
     return SampleReply::ok(Json{{"fields", mailPreviewFields(json::at(body, "email"), *user)}});
   if (action == QLatin1String("flow_test") || action == QLatin1String("auto_test"))
     return mailTestSent(body, *user);
-  if (action == QLatin1String("auto_save")) return mailAutoSave(body, *user);
+  if (action == QLatin1String("auto_save") && asText(json::at(body, "kind")) != QLatin1String("general"))
+    return mailAutoSave(body, *user);
   if (action == QLatin1String("flow_people")) return mailFlowPeople(ctx, body);
   if (action == QLatin1String("referral"))
     return SampleReply::ok(Json{{"referral", mailReferral(int(asInt(json::at(body, "days"))))}});

@@ -119,6 +119,7 @@ const std::map<QString, SampleHandler>& SampleService::handlers() {
       {QStringLiteral("admin_writer_contest.php"), &sample::adminWriterContest},
       {QStringLiteral("notify_admin.php"), &sample::notifyAdmin},
       {QStringLiteral("mail_admin.php"), &sample::mailAdmin},
+      {QStringLiteral("mail_gallery.php"), &sample::mailGallery},
       {QStringLiteral("pd_author_names.php"), &sample::pdAuthorNames},
       {QStringLiteral("get_authors.php"), &sample::getAuthors},
       {QStringLiteral("get_browse_books.php"), &sample::getBrowseBooks},
@@ -309,6 +310,14 @@ void SampleService::onReadyRead(QTcpSocket* s) {
 
   if (method == "GET" && endpoint == QLatin1String("audio_stream.php")) {
     const sample::RawReply r = sample::studioStream(ctx_, target.query(), authorization, range);
+    if (logging_) qInfo().noquote() << method << path << r.status;
+    respond(s, r.status, r.body, {}, r.headers);
+    return;
+  }
+
+  if (method == "GET" && path == QLatin1String("/mail_gallery_demo.html")) {
+    const sample::RawReply r = sample::mailGalleryDemo(target.query());
+    // Never the query: it carries the link's key.
     if (logging_) qInfo().noquote() << method << path << r.status;
     respond(s, r.status, r.body, {}, r.headers);
     return;

@@ -27,7 +27,9 @@ void absolutiseStatic(Json& body, const QString& origin) {
   if (origin.isEmpty()) return;
   if (body.is_string()) {
     const std::string& s = body.get_ref<const std::string&>();
-    if (s.rfind("/static/", 0) == 0 || s.rfind("/audio/", 0) == 0) body = origin.toStdString() + s;
+    if (s.rfind("/static/", 0) == 0 || s.rfind("/audio/", 0) == 0 ||
+        s.rfind("/mail_gallery_demo.html", 0) == 0)
+      body = origin.toStdString() + s;
     return;
   }
   if (body.is_array() || body.is_object())

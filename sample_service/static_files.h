@@ -16,7 +16,8 @@ std::optional<QByteArray> staticFile(const QString& dataDir, const QString& path
 // "http://<host>" from a request's Host header value; empty when it is missing or not a plain host[:port].
 QString originFromHost(const QByteArray& hostHeader);
 
-// Every text in the reply that starts with "/static/" or "/audio/" becomes an address on `origin`.
+// Every text in the reply that starts with "/static/", "/audio/" or "/mail_gallery_demo.html" becomes an
+// address on `origin`.
 void absolutiseStatic(Json& body, const QString& origin);
 
 }  // namespace sample

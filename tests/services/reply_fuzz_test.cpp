@@ -38,6 +38,7 @@
 #include "services/reader_books.h"
 #include "services/reader_prize_api.h"
 #include "services/mail_api.h"
+#include "services/mail_gallery_api.h"
 #include "services/notify_api.h"
 #include "services/reader_rank_api.h"
 #include "services/referral_api.h"
@@ -106,6 +107,12 @@ QCoro::Task<bool> loginReplyFuzz() {
   sessionUser.reset();
   const ApiReply r = co_await ApiService::login(QStringLiteral("a@b.c"), QStringLiteral("pw"));
   co_return r.success() || sessionToken.has_value();
+}
+
+// The gallery's reply counts only as a whole object with `success` exactly true.
+QCoro::Task<bool> galleryLinkTaken() {
+  const std::optional<Json> r = co_await MailGalleryApi::link();
+  co_return r && r->is_object() && ApiReply(*r).success();
 }
 
 // Three events of a guest; the answer settled them when the queue shrank.
@@ -614,6 +621,7 @@ const QList<FuzzOp>& operations() {
        Sends::writes},
       {"MailApi::autoPreview",
        [] { return succeeded(MailApi::autoPreview(QStringLiteral("j_welcome"), Json::object())); }},
+      {"MailGalleryApi::link", [] { return galleryLinkTaken(); }},
       {"EmailExportApi::counts", [] { return succeeded(EmailExportApi::counts()); }},
       {"EmailExportApi::list",
        [] { return succeeded(EmailExportApi::list(QStringLiteral("staff"), QStringLiteral("editor"))); }},
