@@ -170,6 +170,12 @@ SampleReply mailCampaignList(const Json& user) {
 SampleReply mailCampaignStore(SampleContext& ctx, const Json& body, const Json& user, bool send) {
   mailCampaignSeed();
   MailCampaignRun& run = mailCampaignRun();
+  const Json& email = json::at(body, "email");
+  // A send needs the three texts; nothing is stored when they are missing.
+  if (send && (asText(json::at(email, "subject")).trimmed().isEmpty() ||
+               asText(json::at(email, "heading")).trimmed().isEmpty() ||
+               asText(json::at(email, "body")).trimmed().isEmpty()))
+    return SampleReply::fail(QStringLiteral("বিষয়, শিরোনাম ও মূল লেখা — তিনটাই লাগবে"));
   const qint64 id = asInt(json::at(body, "id"));
   Json* c = nullptr;
   if (id > 0) {
@@ -189,7 +195,6 @@ SampleReply mailCampaignStore(SampleContext& ctx, const Json& body, const Json& 
   (*c)["name"] = json::of(asText(json::at(body, "name")));
   (*c)["audience"] = json::of(audience);
   (*c)["audience_label"] = json::of(asText(json::at(reach.body, "label")));
-  const Json& email = json::at(body, "email");
   for (const char* key : {"subject", "preheader", "badge", "heading", "body", "button", "ps"})
     (*c)[key] = json::of(asText(json::at(email, key)));
   (*c)["subject_b"] = json::of(asText(json::at(body, "subject_b")));
@@ -198,10 +203,6 @@ SampleReply mailCampaignStore(SampleContext& ctx, const Json& body, const Json& 
   (*c)["exclude_days"] = asInt(json::at(body, "exclude_days"));
   const qint64 storedId = asInt((*c)["id"]);
   if (!send) return SampleReply::ok(Json{{"id", storedId}}, QStringLiteral("খসড়া রাখা হয়েছে।"));
-  const QString subject = asText(json::at(email, "subject")).trimmed();
-  if (subject.isEmpty() || asText(json::at(email, "heading")).trimmed().isEmpty() ||
-      asText(json::at(email, "body")).trimmed().isEmpty())
-    return SampleReply::fail(QStringLiteral("বিষয়, শিরোনাম ও মূল লেখা — তিনটাই লাগবে"));
   (*c)["total"] = asInt(json::at(reach.body, "count"));
   if (!at.isEmpty()) {
     (*c)["status"] = "scheduled";

@@ -1,6 +1,7 @@
 #include "screens/marketing/campaign_editor_screen.h"
 
 #include <QDateTime>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -145,19 +146,55 @@ CampaignEditorScreen::CampaignEditorScreen(Json record, QString presetAud, QStri
   connect(name_, &PuTextController::changed, this, [this]() { markChanged(); });
   connect(draft()->subjectB(), &PuTextController::changed, this, [this]() { syncVariantChoice(); });
 
-  QList<QWidget*> cards;
-  cards << audienceStep() << textStep() << whenStep()
-        << previewCard(QString(), step(QStringLiteral("৪"), QStringLiteral("প্রিভিউ ও পরীক্ষা"),
-                                       QStringLiteral("পাঠানোর আগে অবশ্যই নিজের কাছে একবার পাঠিয়ে দেখুন")));
+  cards_ << audienceStep() << textStep() << whenStep()
+         << previewCard(QString(), step(QStringLiteral("৪"), QStringLiteral("প্রিভিউ ও পরীক্ষা"),
+                                        QStringLiteral("পাঠানোর আগে অবশ্যই নিজের কাছে একবার পাঠিয়ে দেখুন")));
   syncVariantChoice();
   auto* lay = new QVBoxLayout(host());
   lay->setContentsMargins(0, 0, 0, 0);
-  list_ = puList(cards);
-  list_->setObjectName(QStringLiteral("editorList"));
-  lay->addWidget(list_);
+  arrange(false);
+  host()->installEventFilter(this);
   fillBar();
   _refreshCount();
   loadVars();
+}
+
+void CampaignEditorScreen::arrange(bool twoColumns) {
+  if (arranged_ && twoColumns == twoColumns_) return;
+  arranged_ = true;
+  twoColumns_ = twoColumns;
+  for (QWidget* c : cards_) c->setParent(nullptr);
+  QList<QWidget*> children;
+  if (!twoColumns) {
+    children = cards_;
+  } else {
+    auto* cols = new QWidget;
+    cols->setObjectName(QStringLiteral("editorColumns"));
+    auto* row = new QHBoxLayout(cols);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(14);
+    auto* left = new QVBoxLayout;
+    auto* right = new QVBoxLayout;
+    left->setSpacing(0);
+    right->setSpacing(0);
+    for (int i = 0; i < cards_.size(); ++i) (i < 3 ? left : right)->addWidget(cards_[i]);
+    left->addStretch(1);
+    right->addStretch(1);
+    row->addLayout(left, 3);
+    row->addLayout(right, 2);
+    children << cols;
+  }
+  ScrollList* list = puList(children);
+  list->setObjectName(QStringLiteral("editorList"));
+  if (list_) retireWidget(list_);
+  list_ = list;
+  host()->layout()->addWidget(list);
+}
+
+bool CampaignEditorScreen::eventFilter(QObject* o, QEvent* e) {
+  // The body's own width decides (the page's column may be narrower than the page).
+  if (o == host() && e->type() == QEvent::Resize) arrange(host()->width() >= kTwoColumnsFrom);
+  return MailEditorPage::eventFilter(o, e);
 }
 
 std::optional<std::pair<QDate, QTime>> CampaignEditorScreen::_parseLocal(const QString& text) {

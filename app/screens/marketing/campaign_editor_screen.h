@@ -25,6 +25,9 @@ class CampaignEditorScreen : public MailEditorPage {
       QStringLiteral("বদলানো লেখা হারিয়ে যাবে। চাইলে আগে \"খসড়া রাখুন\" চাপুন।");
   static inline const QString kTooSoon = QStringLiteral("সময়টা অন্তত কয়েক মিনিট পরের হতে হবে");
 
+  // From this body width the preview and test step stands beside the other three.
+  static constexpr int kTwoColumnsFrom = 980;
+
   CampaignEditorScreen(Json record, QString presetAud, QString presetLabel);
 
   const Json& record() const { return record_; }
@@ -51,6 +54,7 @@ class CampaignEditorScreen : public MailEditorPage {
   PuSeg* whenChoice() const { return whenSeg_; }
   PuSeg* variantChoice() const { return seg_; }
   ScrollList* list() const { return list_; }
+  bool isTwoColumns() const { return twoColumns_; }
   // What a test or a preview sends: the draft's e-mail, its subject B's for variant B.
   Json testContent() const;
   // The text of the send question.
@@ -69,6 +73,7 @@ class CampaignEditorScreen : public MailEditorPage {
   QCoro::Task<ApiReply> sendPreview() override;
   QCoro::Task<ApiReply> sendTest() override;
   void fillBar() override;
+  bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
   QWidget* audienceStep();
@@ -79,6 +84,7 @@ class CampaignEditorScreen : public MailEditorPage {
   void fillVars();
   void syncVariantChoice();
   void setTitleById();
+  void arrange(bool twoColumns);
   MailCampaignSave body(bool send) const;
   QCoro::Task<> _refreshCount();
   QCoro::Task<> loadVars();
@@ -104,4 +110,7 @@ class CampaignEditorScreen : public MailEditorPage {
   QPointer<PuSeg> whenSeg_;
   QPointer<PuSeg> seg_;
   QPointer<ScrollList> list_;
+  QList<QWidget*> cards_;
+  bool twoColumns_ = false;
+  bool arranged_ = false;
 };

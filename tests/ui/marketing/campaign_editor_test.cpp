@@ -29,10 +29,6 @@ std::pair<QDate, QTime> localIn(qint64 secs) {
   return {t.date(), t.time()};
 }
 
-QString stamp(std::pair<QDate, QTime> at) {
-  return at.first.toString(QStringLiteral("yyyy-MM-dd")) + u' ' + at.second.toString(QStringLiteral("HH:mm"));
-}
-
 Json draftRecord(Json extra = Json::object()) {
   Json r = {{"id", 7},
             {"name", "রহস্য-সপ্তাহ"},
@@ -517,6 +513,7 @@ TEST_F(CampaignEditorTest, RendersItsFourStepsDarkAndLight) {
                       {"body", "প্রথমটি আজ রাতে।"},
                       {"button", "পড়ুন"}}}};
       press(page, "previewButton");
+      EXPECT_EQ(page->isTwoColumns(), width > 1000);
       const QString base = QStringLiteral("campaign_editor_%1_%2").arg(width).arg(dark ? "dark" : "light");
       const QList<QWidget*> steps{page->findChild<QWidget*>(QStringLiteral("audienceStep")),
                                   page->findChild<QWidget*>(QStringLiteral("textStep")),

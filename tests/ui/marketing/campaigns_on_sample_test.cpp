@@ -93,7 +93,9 @@ TEST(CampaignsOnSample, TheContentManagerSwitchesAnAutomation) {
   const std::optional<ApiReply> flows = testsupport::run(MailApi::flows());
   ASSERT_TRUE(flows);
   for (const Json& f : asList((*flows)["flows"]))
-    if (f["kind"] == "cart") EXPECT_EQ(f["enabled"], Json(true));
+    if (f["kind"] == "cart") {
+      EXPECT_EQ(f["enabled"], Json(true));
+    }
   app.navigator()->replaceAll(new Page, Navigator::Transition::None);
   testsupport::settleAndReap();
 }
@@ -191,9 +193,15 @@ TEST(CampaignsOnSample, ACampaignSentAtOnceIsDoneByTheNextLook) {
   const std::optional<ApiReply> del = testsupport::run(MailApi::campaignDelete(id));
   ASSERT_TRUE(del);
   EXPECT_FALSE(del->success());
+  const auto listed = [] {
+    const std::optional<ApiReply> r = testsupport::run(MailApi::campaigns());
+    return r ? asList((*r)["campaigns"]).size() : size_t(0);
+  };
+  const size_t before = listed();
   const std::optional<ApiReply> empty = testsupport::run(MailApi::campaignSave({.send = true}));
   ASSERT_TRUE(empty);
   EXPECT_FALSE(empty->success());
+  EXPECT_EQ(listed(), before);  // a refused send stores nothing
   const std::optional<ApiReply> kept = testsupport::run(MailApi::campaignSave({}));
   ASSERT_TRUE(kept && kept->success());
   EXPECT_EQ(sampleCampaign(asInt((*kept)["id"]))["audience"], "all");

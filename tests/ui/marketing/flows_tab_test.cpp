@@ -199,7 +199,9 @@ TEST_F(FlowsTabTest, TheSwitchMovesEveryFlowOfItsKindAtOnceAndBackOnRefusal) {
   EXPECT_EQ(chip("off")->countText(), u8("৩"));
   EXPECT_FALSE(card("welcome"));
   for (const Json& f : tab->flows())
-    if (f["kind"] == "welcome") EXPECT_EQ(f["enabled"], Json(false));
+    if (f["kind"] == "welcome") {
+      EXPECT_EQ(f["enabled"], Json(false));
+    }
   ASSERT_TRUE(testsupport::pumpUntil([&]() { return posts() == 2; }));
   EXPECT_EQ(lastBody(),
             QByteArray(R"({"token":"tok","action":"flow_save","kind":"welcome","enabled":false})"));
