@@ -200,6 +200,45 @@ const char* const kMailFlowSeed = R"({
     ],
     "params": [],
     "people": {"active": 120, "done": 200, "goal": 33, "exit": 4, "skip": 0}
+  },
+  "firststory": {
+    "flow": {"kind": "firststory", "group": "nurture", "emoji": "📖", "label": "প্রথম গল্প শেষ করা", "type": "event",
+             "trigger": "প্রথম পর্ব পড়ে থেমে যাওয়া", "goal": "দ্বিতীয় পর্ব পড়া", "from": "নতুন", "enabled": false,
+             "updated_by": "", "updated_at": "", "note": ""},
+    "stats": {"active": 0, "entered": 0, "sent": 0, "open_rate": null, "click_rate": null, "goal_rate": null},
+    "steps": [
+      {"key": 1, "label": "পরের পর্বের ডাক", "days": 2, "on": true, "smart": true, "cond_label": "", "subject_b": "",
+       "waiting": 0, "customized": false,
+       "email": {"subject": "{story} — পরের পর্বটা অপেক্ষায়", "heading": "গল্পটা থেমে আছে", "body": "যেখানে থেমেছিলেন, সেখান থেকেই শুরু করুন।", "button": "পড়া চালিয়ে যান"},
+       "stats": {"sent": 0, "open_rate": null, "click_rate": null}}
+    ],
+    "params": [],
+    "people": {"active": 0, "done": 0, "goal": 0, "exit": 0, "skip": 0}
+  },
+  "winback": {
+    "flow": {"kind": "winback", "group": "winback", "emoji": "🌙", "label": "অনেক দিন পরে ফেরানো", "type": "event",
+             "trigger": "৩০ দিন কিছু না পড়া", "goal": "আবার একটা পর্ব পড়া", "from": "পুরনো ফেরানোর ইমেইল", "enabled": true,
+             "updated_by": "", "updated_at": "", "note": ""},
+    "stats": {"active": 1234, "entered": 2310, "sent": 5120, "open_rate": 22.4, "click_rate": 3.1, "goal_rate": 0},
+    "steps": [
+      {"key": 1, "label": "আপনাকে মনে পড়ছে", "days": 0, "on": true, "smart": true, "cond_label": "", "subject_b": "", "waiting": 310, "customized": false,
+       "email": {"subject": "{name}, অনেক দিন দেখা নেই", "heading": "আপনাকে মনে পড়ছে", "body": "এর মধ্যে অনেক নতুন গল্প এসেছে।", "button": "দেখে আসুন"},
+       "stats": {"sent": 2310, "open_rate": 24.0, "click_rate": 3.6}},
+      {"key": 2, "label": "নতুন যা এসেছে", "days": 4, "on": true, "smart": true, "cond_label": "এখনো ফেরেননি", "subject_b": "", "waiting": 280, "customized": false,
+       "email": {"subject": "এই মাসের সেরা দশ গল্প", "heading": "যা আপনি মিস করেছেন", "body": "পাঠকদের প্রিয় দশটি নতুন গল্প।", "button": "তালিকা দেখুন"},
+       "stats": {"sent": 1410, "open_rate": 21.2, "click_rate": 2.9}},
+      {"key": 3, "label": "প্রিয় লেখকের খবর", "days": 9, "on": true, "smart": true, "cond_label": "এখনো ফেরেননি", "subject_b": "", "waiting": 240, "customized": false,
+       "email": {"subject": "{writer} নতুন গল্প লিখেছেন", "heading": "প্রিয় লেখকের নতুন গল্প", "body": "আপনার পড়া লেখকের নতুন ধারাবাহিক শুরু হয়েছে।", "button": "পড়ুন"},
+       "stats": {"sent": 820, "open_rate": 20.5, "click_rate": 2.4}},
+      {"key": 4, "label": "একটা উপহার", "days": 15, "on": true, "smart": false, "cond_label": "এখনো ফেরেননি", "subject_b": "", "waiting": 200, "customized": false,
+       "email": {"subject": "আপনার জন্য একটা ই-বুক উপহার", "heading": "ফিরে আসার উপহার", "body": "এ সপ্তাহে একটি ই-বুক বিনা মূল্যে।", "button": "উপহার নিন"},
+       "stats": {"sent": 410, "open_rate": 19.8, "click_rate": 4.0}},
+      {"key": 5, "label": "শেষ চিঠি", "days": 30, "on": true, "smart": false, "cond_label": "এখনো ফেরেননি", "subject_b": "", "waiting": 204, "customized": false,
+       "email": {"subject": "ইমেইল কি বন্ধ রাখব?", "heading": "শেষবার জিজ্ঞেস করছি", "body": "না চাইলে আর ইমেইল পাঠাব না।", "button": "ইমেইল চালু রাখুন"},
+       "stats": {"sent": 170, "open_rate": 26.1, "click_rate": 1.8}}
+    ],
+    "params": [],
+    "people": {"active": 1234, "done": 880, "goal": 0, "exit": 90, "skip": 106}
   }
 })";
 

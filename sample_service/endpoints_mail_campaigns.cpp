@@ -1,12 +1,302 @@
-// The marketing console's campaigns actions of mail_admin.php.
+// The marketing console's automation list and its one-off campaigns (mail_admin.php). The campaigns
+// live for the run: a draft, a scheduled one, one on its way, a finished one with failures and a
+// stopped one. A campaign sent now goes out at the next look at the list.
+#include <QDateTime>
+
+#include "endpoints.h"
 #include "mail_sample.h"
 
 namespace sample {
+namespace {
 
-std::optional<SampleReply> mailCampaignAction(SampleContext&, const QString&, const Json&, const Json&) {
+const char* const kMailFlowGroups = R"([
+  {"key": "nurture", "label": "নতুন পাঠক", "en": "Nurture", "desc": "প্রথম দিনগুলোতে পড়ার অভ্যাস গড়া", "phase": "শুরু"},
+  {"key": "convert", "label": "কেনাকাটা", "en": "Convert", "desc": "কার্ট থেকে কেনা পর্যন্ত পাশে থাকা", "phase": "কেনা"},
+  {"key": "loyal", "label": "নিয়মিত পাঠক", "en": "Loyal", "desc": "যাঁরা রোজ পড়েন, তাঁদের কদর", "phase": "ধরে রাখা"},
+  {"key": "winback", "label": "ফিরিয়ে আনা", "en": "Win-back", "desc": "অনেক দিন না আসা পাঠককে ডাকা", "phase": "ফেরানো"},
+  {"key": "season", "label": "উৎসব", "en": "Seasonal", "desc": "উৎসবের দিনে শুভেচ্ছা ও অফার", "phase": "সারা বছর"}
+])";
+
+const char* const kMailCampaignVars = R"([
+  {"key": "name", "label": "পাঠকের নাম", "example": "রুমানা"},
+  {"key": "story", "label": "শেষ পড়া গল্প", "example": "নীল দরজা"},
+  {"key": "writer", "label": "প্রিয় লেখক", "example": "সাদিয়া রহমান"}
+])";
+
+struct MailCampaignRun {
+  bool seeded = false;
+  Json list = Json::array();
+  qint64 nextId = 1;
+};
+
+MailCampaignRun& mailCampaignRun() {
+  static MailCampaignRun run;
+  return run;
+}
+
+QDateTime mailCampaignNowBd() { return QDateTime::currentDateTimeUtc().addSecs(6 * 3600); }
+
+Json mailCampaignEmail(const char* subject, const char* heading, const char* body, const char* button) {
+  return Json{{"subject", subject}, {"preheader", ""},  {"badge", ""}, {"heading", heading},
+              {"body", body},       {"button", button}, {"ps", ""}};
+}
+
+Json mailCampaignOf(qint64 id, const char* name, const char* status, const char* audience, const char* label,
+                    Json email, qint64 hoursAgo) {
+  Json c = Json{{"id", id},
+                {"name", name},
+                {"subject", email["subject"]},
+                {"subject_b", ""},
+                {"status", status},
+                {"audience", audience},
+                {"audience_label", label},
+                {"scheduled_local", nullptr},
+                {"exclude_days", 0},
+                {"sent", 0},
+                {"total", 0},
+                {"opened", 0},
+                {"open_rate", nullptr},
+                {"clicked", 0},
+                {"returned", 0},
+                {"failed", 0},
+                {"skipped", 0},
+                {"created_by_name", "দিলরুবা ইসলাম"},
+                {"created_at", json::of(mailStamp(mailCampaignNowBd().addSecs(-hoursAgo * 3600)))}};
+  for (auto it = email.begin(); it != email.end(); ++it) c[it.key()] = it.value();
+  return c;
+}
+
+void mailCampaignSeed() {
+  MailCampaignRun& run = mailCampaignRun();
+  if (run.seeded) return;
+  run.seeded = true;
+  Json& l = run.list;
+  l = Json::array();
+  const QDateTime now = mailCampaignNowBd();
+  Json draft = mailCampaignOf(5, "ডিসেম্বর রহস্য-সপ্তাহ", "draft", "seg:active", "সক্রিয় পাঠক",
+                              mailCampaignEmail("{name}, শীতের রাতে সাতটি রহস্য", "রহস্য-সপ্তাহ শুরু",
+                                                "সাত দিনে সাতটি রহস্যগল্প — প্রথমটি আজ রাতে।", "এখনই পড়ুন"),
+                              5);
+  draft["subject_b"] = "এই সপ্তাহে সাতটি নতুন রহস্য";
+  l.push_back(draft);
+  Json scheduled =
+      mailCampaignOf(4, "বিজয় দিবসের গল্প", "scheduled", "all", "সবাই",
+                     mailCampaignEmail("বিজয়ের গল্প — ১৬ ডিসেম্বরের বিশেষ সংকলন", "বিজয় দিবসের সংকলন",
+                                       "মুক্তিযুদ্ধের দশটি গল্প, এক জায়গায়।", "সংকলন দেখুন"),
+                     20);
+  scheduled["scheduled_local"] =
+      json::of(now.addDays(3).toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 19:30"));
+  scheduled["exclude_days"] = 3;
+  l.push_back(scheduled);
+  Json sending = mailCampaignOf(3, "নতুন অডিওবই", "sending", "seg:paying", "বই কিনেছেন",
+                                mailCampaignEmail("নতুন অডিওবই এসেছে — শুনে দেখুন", "কানে শুনুন গল্প",
+                                                  "তিনটি নতুন অডিওবই, প্রথম অধ্যায় বিনা মূল্যে।", "শুনুন"),
+                                30);
+  sending["total"] = 640;
+  sending["sent"] = 220;
+  sending["opened"] = 61;
+  sending["open_rate"] = 27.7;
+  sending["clicked"] = 14;
+  sending["returned"] = 9;
+  l.push_back(sending);
+  Json done = mailCampaignOf(1, "পহেলা বৈশাখের অফার", "done", "all", "সবাই",
+                             mailCampaignEmail("বৈশাখী ছাড় — সব ই-বুকে ২৫%", "শুভ নববর্ষ",
+                                               "নতুন বছরে নতুন বই — সব ই-বুকে ২৫% ছাড়, তিন দিন।", "অফার দেখুন"),
+                             24 * 40);
+  done["subject_b"] = "নববর্ষে আপনার জন্য ২৫% ছাড়";
+  done["total"] = 4820;
+  done["sent"] = 4795;
+  done["opened"] = 1934;
+  done["open_rate"] = 40.3;
+  done["clicked"] = 412;
+  done["returned"] = 688;
+  done["failed"] = 25;
+  done["skipped"] = 140;
+  done["exclude_days"] = 7;
+  done["ab"] = Json{{"A", {{"open_rate", 37.9}}}, {"B", {{"open_rate", 42.6}}}};
+  l.push_back(done);
+  Json cancelled = mailCampaignOf(2, "", "cancelled", "tag:vip", "ভিআইপি পাঠক",
+                                  mailCampaignEmail("কবিতার মাস — প্রতিদিন একটি কবিতা", "কবিতার মাস",
+                                                    "এ মাসে প্রতিদিন সকালে একটি কবিতা।", "কবিতা পড়ুন"),
+                                  24 * 12);
+  cancelled["total"] = 300;
+  cancelled["sent"] = 80;
+  cancelled["opened"] = 19;
+  cancelled["open_rate"] = 23.8;
+  cancelled["clicked"] = 3;
+  cancelled["returned"] = 2;
+  cancelled["skipped"] = 4;
+  l.push_back(cancelled);
+  run.nextId = 6;
+}
+
+Json* mailCampaignById(qint64 id) {
+  for (Json& c : mailCampaignRun().list)
+    if (asInt(json::at(c, "id")) == id) return &c;
+  return nullptr;
+}
+
+// What a campaign sent now has done by the next look: every address reached but a few.
+void mailCampaignFinish(Json& c) {
+  const qint64 total = asInt(json::at(c, "total"));
+  const qint64 failed = total / 40;
+  c["status"] = "done";
+  c["sent"] = total - failed;
+  c["failed"] = failed;
+  c["opened"] = (total - failed) * 2 / 5;
+  c["open_rate"] = total - failed > 0 ? 40.0 : 0.0;
+  c["clicked"] = (total - failed) / 12;
+  c["returned"] = (total - failed) / 8;
+}
+
+SampleReply mailCampaignList(const Json& user) {
+  mailCampaignSeed();
+  Json& list = mailCampaignRun().list;
+  for (Json& c : list) {
+    if (asText(json::at(c, "status")) != u"sending" || !isTruthy(json::at(c, "_goes"))) continue;
+    c.erase("_goes");
+    mailCampaignFinish(c);
+  }
+  Json shown = list;
+  std::stable_sort(shown.begin(), shown.end(),
+                   [](const Json& a, const Json& b) { return asInt(a["id"]) > asInt(b["id"]); });
+  for (Json& c : shown) c.erase("_goes");
+  return SampleReply::ok(Json{{"campaigns", shown},
+                              {"run_emails", 40},
+                              {"vars", Json::parse(kMailCampaignVars)},
+                              {"me_email", json::at(user, "email")}});
+}
+
+SampleReply mailCampaignStore(SampleContext& ctx, const Json& body, const Json& user, bool send) {
+  mailCampaignSeed();
+  MailCampaignRun& run = mailCampaignRun();
+  const Json& email = json::at(body, "email");
+  // A send needs the three texts; nothing is stored when they are missing.
+  if (send && (asText(json::at(email, "subject")).trimmed().isEmpty() ||
+               asText(json::at(email, "heading")).trimmed().isEmpty() ||
+               asText(json::at(email, "body")).trimmed().isEmpty()))
+    return SampleReply::fail(QStringLiteral("বিষয়, শিরোনাম ও মূল লেখা — তিনটাই লাগবে"));
+  const qint64 id = asInt(json::at(body, "id"));
+  Json* c = nullptr;
+  if (id > 0) {
+    c = mailCampaignById(id);
+    if (!c) return SampleReply::fail(QStringLiteral("এই ক্যাম্পেইন নেই।"));
+    if (asText(json::at(*c, "status")) != u"draft")
+      return SampleReply::fail(QStringLiteral("শুরু হয়ে যাওয়া ক্যাম্পেইন আর বদলানো যায় না।"));
+  } else {
+    run.list.push_back(mailCampaignOf(run.nextId++, "", "draft", "all", "সবাই", Json::object(), 0));
+    c = &run.list.back();
+    (*c)["created_by_name"] = json::at(user, "name");
+  }
+  QString audience = asText(json::at(body, "audience"));
+  if (audience.isEmpty()) audience = QStringLiteral("all");
+  // The audience's name and reach as the picker tells them.
+  const SampleReply reach = mailAudience(ctx, Json{{"audience", json::of(audience)}});
+  (*c)["name"] = json::of(asText(json::at(body, "name")));
+  (*c)["audience"] = json::of(audience);
+  (*c)["audience_label"] = json::of(asText(json::at(reach.body, "label")));
+  for (const char* key : {"subject", "preheader", "badge", "heading", "body", "button", "ps"})
+    (*c)[key] = json::of(asText(json::at(email, key)));
+  (*c)["subject_b"] = json::of(asText(json::at(body, "subject_b")));
+  const QString at = asText(json::at(body, "scheduled_at"));
+  (*c)["scheduled_local"] = at.isEmpty() ? Json(nullptr) : json::of(at);
+  (*c)["exclude_days"] = asInt(json::at(body, "exclude_days"));
+  const qint64 storedId = asInt((*c)["id"]);
+  if (!send) return SampleReply::ok(Json{{"id", storedId}}, QStringLiteral("খসড়া রাখা হয়েছে।"));
+  (*c)["total"] = asInt(json::at(reach.body, "count"));
+  if (!at.isEmpty()) {
+    (*c)["status"] = "scheduled";
+    return SampleReply::ok(Json{{"id", storedId}}, QStringLiteral("সময়সূচিতে রাখা হয়েছে।"));
+  }
+  (*c)["status"] = "sending";
+  (*c)["_goes"] = true;
+  return SampleReply::ok(Json{{"id", storedId}}, QStringLiteral("পাঠানো শুরু হয়েছে।"));
+}
+
+SampleReply mailCampaignCancel(const Json& body) {
+  mailCampaignSeed();
+  Json* c = mailCampaignById(asInt(json::at(body, "id")));
+  if (!c) return SampleReply::fail(QStringLiteral("এই ক্যাম্পেইন নেই।"));
+  const QString status = asText(json::at(*c, "status"));
+  if (status != u"scheduled" && status != u"queued" && status != u"sending")
+    return SampleReply::fail(QStringLiteral("এই ক্যাম্পেইন আর থামানো যায় না।"));
+  (*c)["status"] = "cancelled";
+  c->erase("_goes");
+  return SampleReply::ok(Json::object(), QStringLiteral("বাকিটা থামানো হয়েছে।"));
+}
+
+SampleReply mailCampaignDelete(const Json& body) {
+  mailCampaignSeed();
+  Json& list = mailCampaignRun().list;
+  const qint64 id = asInt(json::at(body, "id"));
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if (asInt(json::at(*it, "id")) != id) continue;
+    if (asText(json::at(*it, "status")) != u"draft")
+      return SampleReply::fail(QStringLiteral("শুধু খসড়া মোছা যায়।"));
+    list.erase(it);
+    return SampleReply::ok(Json::object(), QStringLiteral("খসড়া মুছে ফেলা হয়েছে।"));
+  }
+  return SampleReply::fail(QStringLiteral("এই ক্যাম্পেইন নেই।"));
+}
+
+// One automation as the list shows it, from its full record.
+Json mailFlowSummary(const Json& d) {
+  const Json& f = json::at(d, "flow");
+  const Json& stats = json::at(d, "stats");
+  bool customized = false;
+  for (const Json& s : asList(json::at(d, "steps"))) customized |= isTruthy(json::at(s, "customized"));
+  customized |= !asText(json::at(f, "updated_by")).isEmpty();
+  Json s = Json::object();
+  for (const char* key : {"kind", "group", "label", "emoji", "trigger", "goal", "enabled"})
+    s[key] = json::at(f, key);
+  s["emails"] = asList(json::at(d, "steps")).size();
+  const Json& j = json::at(d, "journey");
+  if (j.is_object()) s["journey"] = Json{{"push_on", json::at(j, "push_on")}};
+  s["from"] = json::at(f, "from");
+  for (const char* key : {"active", "sent", "entered", "open_rate", "click_rate", "goal_rate"})
+    s[key] = json::at(stats, key);
+  s["customized"] = customized;
+  return s;
+}
+
+SampleReply mailFlowList() {
+  Json flows = Json::array();
+  for (const auto& [kind, d] : mailFlows().items()) flows.push_back(mailFlowSummary(d));
+  return SampleReply::ok(Json{{"groups", Json::parse(kMailFlowGroups)}, {"flows", flows}});
+}
+
+Json mailCampaignPreview(const Json& email, const Json& user) {
+  const QString first = asText(json::at(user, "name")).section(u' ', 0, 0);
+  Json out = Json::object();
+  for (const char* key : {"subject", "preheader", "badge", "heading", "body", "button", "ps"})
+    out[key] = json::of(asText(json::at(email, key))
+                            .replace(QStringLiteral("{name}"), first)
+                            .replace(QStringLiteral("{story}"), QStringLiteral("নীল দরজা"))
+                            .replace(QStringLiteral("{writer}"), QStringLiteral("সাদিয়া রহমান")));
+  return out;
+}
+
+}  // namespace
+
+std::optional<SampleReply> mailCampaignAction(SampleContext& ctx, const QString& action, const Json& body,
+                                              const Json& user) {
+  if (action == u"flows") return mailFlowList();
+  if (action == u"campaigns") return mailCampaignList(user);
+  if (action == u"campaign_save") return mailCampaignStore(ctx, body, user, false);
+  if (action == u"campaign_send") return mailCampaignStore(ctx, body, user, true);
+  if (action == u"campaign_cancel") return mailCampaignCancel(body);
+  if (action == u"campaign_delete") return mailCampaignDelete(body);
+  if (action == u"campaign_preview")
+    return SampleReply::ok(Json{{"fields", mailCampaignPreview(json::at(body, "email"), user)}});
+  if (action == u"campaign_test") {
+    QString to = asText(json::at(body, "to")).trimmed();
+    if (to.isEmpty()) to = asText(json::at(user, "email"));
+    if (!to.contains(u'@')) return SampleReply::fail(QStringLiteral("ঠিকানাটা ঠিক নেই।"));
+    return SampleReply::ok(Json::object(), QStringLiteral("পরীক্ষার ইমেইল পাঠানো হয়েছে: ") + to);
+  }
   return std::nullopt;
 }
 
-void resetMailCampaignState() {}
+void resetMailCampaignState() { mailCampaignRun() = MailCampaignRun(); }
 
 }  // namespace sample

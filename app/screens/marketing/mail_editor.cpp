@@ -83,8 +83,7 @@ void MailEditorPage::fillButtons() {
                                {.primary = true});
   preview->setObjectName(QStringLiteral("previewButton"));
   auto* test = new PuButton(
-      QStringLiteral("পরীক্ষার ইমেইল পাঠান"), QStringLiteral("send"),
-      busy_ ? std::function<void()>() : [self]() {
+      testLabel_, QStringLiteral("send"), busy_ ? std::function<void()>() : [self]() {
         if (self) self->_test();
       });
   test->setObjectName(QStringLiteral("testButton"));
@@ -99,7 +98,7 @@ void MailEditorPage::fillPreview() {
   if (preview_) previewHolder_->layout()->addWidget(new PuInboxPreview(*preview_));
 }
 
-QWidget* MailEditorPage::previewCard(const QString& subtitle) {
+QWidget* MailEditorPage::previewCard(const QString& subtitle, QWidget* head) {
   auto* slot = new QWidget;
   top_ = new QVBoxLayout(slot);
   top_->setContentsMargins(0, 0, 0, 0);
@@ -114,8 +113,18 @@ QWidget* MailEditorPage::previewCard(const QString& subtitle) {
   auto* pl = new QVBoxLayout(previewHolder_);
   pl->setContentsMargins(0, 8, 0, 0);
   fillPreview();
-  return mailEditorCard(QStringLiteral("প্রিভিউ ও পরীক্ষা"), subtitle, {slot, to, buttons_, previewHolder_},
-                        QStringLiteral("previewCard"));
+  if (!head)
+    return mailEditorCard(QStringLiteral("প্রিভিউ ও পরীক্ষা"), subtitle, {slot, to, buttons_, previewHolder_},
+                          QStringLiteral("previewCard"));
+  auto* box = new QWidget;
+  auto* col = new QVBoxLayout(box);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(10);
+  for (QWidget* c : {head, slot, static_cast<QWidget*>(to), buttons_.data(), previewHolder_.data()})
+    col->addWidget(c);
+  auto* card = new PuCard(box);
+  card->setObjectName(QStringLiteral("previewCard"));
+  return card;
 }
 
 QWidget* MailEditorPage::varChips(const Json& vars) {

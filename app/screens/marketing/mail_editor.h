@@ -46,21 +46,26 @@ class MailEditorPage : public PuPage {
   virtual QCoro::Task<ApiReply> sendTest() = 0;
 
   void markChanged() { changed_ = true; }
+  void clearChanged() { changed_ = false; }
   // Remembers the field that took the focus.
   void focused(PuTextController* c) { lastFocus_ = c; }
   // The card "প্রিভিউ ও পরীক্ষা" (its subtitle when given) with the slot above the address field
-  // that the step editor fills with its A/B choice.
-  QWidget* previewCard(const QString& subtitle);
+  // that the step editor fills with its A/B choice; a given head stands in place of the card's own.
+  QWidget* previewCard(const QString& subtitle, QWidget* head = nullptr);
   QVBoxLayout* previewTopSlot() const { return top_; }
   // The variable chips of `vars`, inserting into the last focused field.
   QWidget* varChips(const Json& vars);
   // The body: a widget the subclass lays out.
   QWidget* host() const { return body(); }
   virtual void busyChanged() {}
+  void setBusy(bool busy);
+  // The bottom bar's row (an editor with other buttons fills its own and calls it again).
+  virtual void fillBar();
+  QWidget* barHolder() const { return barHolder_; }
+  // The label of the test button, read by previewCard.
+  QString testLabel_ = QStringLiteral("পরীক্ষার ইমেইল পাঠান");
 
  private:
-  void setBusy(bool busy);
-  void fillBar();
   void fillButtons();
   void fillPreview();
 
