@@ -92,7 +92,6 @@ LifecycleTile::LifecycleTile(const Json& stage, double share, std::optional<QStr
   count_ = new PuLabel(
       crm_lux::lxFmt(double(crm_lux::lxN(json::at(stage, "count")))), [](const Pu& pu) { return pu.num(22); },
       1, Qt::AlignHCenter);
-  count_->setScaleDown(true);
   count_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   count_->setObjectName(QStringLiteral("stageCount"));
   col->addWidget(count_);

@@ -48,7 +48,7 @@ MailHealthBar::MailHealthBar(const Json& mail, QWidget* parent)
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(6);
   if (!ok) {
-    badge_ = new PuBadge(QStringLiteral("যুক্ত হয়নি"), PuTone::crit, QStringLiteral("link_off"));
+    badge_ = new PuBadge(QStringLiteral("যুক্ত হয়নি"), PuTone::crit, QStringLiteral("block"));
   } else if (bad) {
     badge_ = new PuBadge(QStringLiteral("সমস্যা"), PuTone::warn, QStringLiteral("warning"));
   } else {

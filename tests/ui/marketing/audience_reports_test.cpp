@@ -17,6 +17,7 @@
 #include "screens/marketing/mail_log_screen.h"
 #include "screens/marketing/optout_screen.h"
 #include "screens/marketing/reports_tab.h"
+#include "support/render.h"
 #include "widgets/pu/pu_field.h"
 
 namespace {
@@ -364,6 +365,7 @@ TEST_F(ReportsTabTest, TheSpinnerShowsOnlyBeforeTheFirstFlowsReply) {
   EXPECT_TRUE(rows[0]->statsLabel()->text().startsWith(u8("পাঠানো ১২ · খোলা ৪০%")));
   EXPECT_EQ(rows[1]->kind(), QString());
   EXPECT_TRUE(rows[1]->isLast());
+  testsupport::renderToPng(app.get(), QStringLiteral("mail_reports_flows_fake"));
   // A pull keeps the rows on screen until its reply.
   serveReports([] { return Json{{"success", true}, {"flows", Json::array({flowSummary("cart", 3)})}}; }, 400);
   auto refresh = std::make_shared<testsupport::Box<bool>>();

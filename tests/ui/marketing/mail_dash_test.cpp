@@ -3,6 +3,7 @@
 // the period selector (the newest load wins, a failure keeps the figures and their period), the
 // taps, closing mid-load and the looks.
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include "core/clock.h"
@@ -342,6 +343,25 @@ TEST(MailHealth, BadgeHeadlineAndLines) {
   ASSERT_TRUE(off.setupNote());
   EXPECT_TRUE(off.setupNote()->text().startsWith(u8("চালু করতে: সার্ভারে public_html-এর বাইরে")));
   ThemeNotifier::isDarkMode.set(true);
+}
+
+TEST_F(MailDashTest, HealthCardsLook) {
+  const Json err = {{"created_at", "2026-03-04 10:00:00"}, {"error", "SMTP সংযোগ হয়নি"}};
+  auto* box = new QWidget;
+  auto* col = new QVBoxLayout(box);
+  col->addWidget(new MailHealthBar(Json{{"config_found", false}}));
+  col->addWidget(new MailHealthBar(Json{{"config_found", true},
+                                        {"from_email", "golpo@vellumo.test"},
+                                        {"last_sent", "2026-03-04 09:00:00"},
+                                        {"last_error", err},
+                                        {"cron_minutes_ago", 40}}));
+  col->addStretch(1);
+  for (bool dark : {true, false}) {
+    ThemeNotifier::isDarkMode.set(dark);
+    if (!app) push(new PuPage(QStringLiteral("স্বাস্থ্য"), {}, box), 700);
+    testsupport::settle();
+    testsupport::renderToPng(app.get(), QStringLiteral("mail_health_%1").arg(dark ? "dark" : "light"));
+  }
 }
 
 Json stage(const char* key, Json count, const char* flows = "") {
