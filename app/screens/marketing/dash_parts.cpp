@@ -1,0 +1,143 @@
+#include "screens/marketing/dash_parts.h"
+
+#include <QEvent>
+#include <algorithm>
+#include <cmath>
+
+#include "widgets/pu/pu_look.h"
+
+QColor mailBlue(int i) {
+  static const quint32 kDark[] = {0xFFBFD9FF, 0xFF8AB8F7, 0xFF5C98EC, 0xFF3B78D8, 0xFF2A5DB8};
+  static const quint32 kLight[] = {0xFFB3D4FF, 0xFF7AB0F5, 0xFF4A8FE7, 0xFF2A6FCC, 0xFF1A4F9E};
+  const int k = std::clamp(i, 0, 4);
+  return QColor::fromRgba(Pu::now().isDark ? kDark[k] : kLight[k]);
+}
+
+MailColumns::MailColumns(const QList<QWidget*>& children, ColumnsFn columns, QList<int> weights, int gap,
+                         QWidget* parent)
+    : QWidget(parent), columns_(std::move(columns)), weights_(std::move(weights)), gap_(std::max(0, gap)) {
+  for (QWidget* c : children) {
+    if (!c) continue;
+    c->setParent(this);
+    children_ << c;
+  }
+  QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  sp.setHeightForWidth(true);
+  setSizePolicy(sp);
+}
+
+int MailColumns::columnsAt(int width) const { return std::max(1, columns_ ? columns_(width) : 1); }
+
+int MailColumns::arrange(int width, bool place) const {
+  const int cols = columnsAt(width);
+  // The share of each place in a row.
+  QList<double> share;
+  double total = 0;
+  for (int i = 0; i < cols; ++i) {
+    const double w = i < weights_.size() ? std::max(0, weights_[i]) : 1;
+    share << w;
+    total += w;
+  }
+  if (total <= 0) total = 1;
+  const double free = std::max(0.0, double(width - (cols - 1) * gap_));
+  QList<QWidget*> shown;
+  for (const QPointer<QWidget>& c : children_)
+    if (c && !c->isHidden()) shown << c.data();
+  int y = 0;
+  for (int first = 0; first < shown.size(); first += cols) {
+    const int n = std::min<int>(cols, int(shown.size()) - first);
+    QList<QRect> boxes;
+    double x = 0;
+    int rowH = 0;
+    for (int i = 0; i < n; ++i) {
+      const double w = free * share[i] / total;
+      const int x1 = int(std::round(x)), x2 = int(std::round(x + w));
+      QWidget* c = shown[first + i];
+      const int h = c->hasHeightForWidth() ? c->heightForWidth(x2 - x1)
+                                           : c->sizeHint().expandedTo(c->minimumSize()).height();
+      rowH = std::max(rowH, h);
+      boxes << QRect(x1, y, x2 - x1, 0);
+      x += w + gap_;
+    }
+    if (place)
+      for (int i = 0; i < n; ++i) shown[first + i]->setGeometry(boxes[i].adjusted(0, 0, 0, rowH));
+    y += rowH + gap_;
+  }
+  return std::max(0, y - gap_);
+}
+
+int MailColumns::heightForWidth(int w) const { return arrange(w, false); }
+QSize MailColumns::sizeHint() const { return {400, heightForWidth(400)}; }
+QSize MailColumns::minimumSizeHint() const { return {0, 0}; }
+void MailColumns::resizeEvent(QResizeEvent*) { arrange(width(), true); }
+
+bool MailColumns::event(QEvent* e) {
+  if (e->type() == QEvent::LayoutRequest) {
+    updateGeometry();
+    arrange(width(), true);
+  }
+  return QWidget::event(e);
+}
+
+MailWrap::MailWrap(const QList<QWidget*>& children, int hGap, int vGap, QWidget* parent)
+    : QWidget(parent), hGap_(std::max(0, hGap)), vGap_(std::max(0, vGap)) {
+  for (QWidget* c : children) {
+    if (!c) continue;
+    c->setParent(this);
+    children_ << c;
+  }
+  QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  sp.setHeightForWidth(true);
+  setSizePolicy(sp);
+}
+
+int MailWrap::arrange(int width, bool place) const {
+  struct Cell {
+    QWidget* w;
+    int x;
+    QSize size;
+  };
+  const int avail = std::max(1, width);
+  QList<Cell> line;
+  int x = 0, y = 0, lineH = 0;
+  const auto flush = [&]() {
+    if (line.isEmpty()) return;
+    if (place)
+      for (const Cell& c : line)
+        c.w->setGeometry(QRect(QPoint(c.x, y + (lineH - c.size.height()) / 2), c.size));
+    y += lineH + vGap_;
+    line.clear();
+    x = 0;
+    lineH = 0;
+  };
+  for (const QPointer<QWidget>& c : children_) {
+    if (!c || c->isHidden()) continue;
+    const int w = std::min(avail, c->sizeHint().width());
+    if (!line.isEmpty() && x + w > avail) flush();
+    const int h = c->hasHeightForWidth() ? c->heightForWidth(w) : c->sizeHint().height();
+    line << Cell{c.data(), x, QSize(w, h)};
+    x += w + hGap_;
+    lineH = std::max(lineH, h);
+  }
+  flush();
+  return std::max(0, y - vGap_);
+}
+
+int MailWrap::heightForWidth(int w) const { return arrange(w, false); }
+QSize MailWrap::sizeHint() const {
+  int w = 0;
+  for (const QPointer<QWidget>& c : children_)
+    if (c && !c->isHidden()) w += c->sizeHint().width() + hGap_;
+  w = std::max(0, w - hGap_);
+  return {w, heightForWidth(std::max(1, w))};
+}
+QSize MailWrap::minimumSizeHint() const { return {0, 0}; }
+void MailWrap::resizeEvent(QResizeEvent*) { arrange(width(), true); }
+
+bool MailWrap::event(QEvent* e) {
+  if (e->type() == QEvent::LayoutRequest) {
+    updateGeometry();
+    arrange(width(), true);
+  }
+  return QWidget::event(e);
+}

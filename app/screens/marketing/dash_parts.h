@@ -1,0 +1,64 @@
+#pragma once
+// Small pieces the marketing dashboard, the audience tab and the reports tab share: the five blue
+// shades of their bars and a row of cells whose count follows the width.
+#include <QColor>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+// Blue shade i of five, 0 the lightest and 4 the darkest, for the current mode.
+QColor mailBlue(int i);
+
+// Children in rows of `columns(width)` cells; within a row the cells share the width by `weights`
+// (of their place in the row; equal when missing), with `gap` between them. A row is as high as
+// its tallest cell, and every cell of it takes that height.
+class MailColumns : public QWidget {
+  Q_OBJECT
+ public:
+  using ColumnsFn = std::function<int(int width)>;
+  MailColumns(const QList<QWidget*>& children, ColumnsFn columns, QList<int> weights = {}, int gap = 12,
+              QWidget* parent = nullptr);
+
+  int columnCount() const { return columnsAt(width()); }
+  int columnsAt(int width) const;
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int w) const override;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void resizeEvent(QResizeEvent*) override;
+  bool event(QEvent* e) override;
+
+ private:
+  int arrange(int width, bool place) const;
+
+  QList<QPointer<QWidget>> children_;
+  ColumnsFn columns_;
+  QList<int> weights_;
+  int gap_;
+};
+
+// Children left to right, wrapping onto new lines; a child wider than a line takes the line's width
+// (and the height it needs there). Children of a line are centred on it vertically.
+class MailWrap : public QWidget {
+  Q_OBJECT
+ public:
+  MailWrap(const QList<QWidget*>& children, int hGap = 8, int vGap = 6, QWidget* parent = nullptr);
+
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int w) const override;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void resizeEvent(QResizeEvent*) override;
+  bool event(QEvent* e) override;
+
+ private:
+  int arrange(int width, bool place) const;
+
+  QList<QPointer<QWidget>> children_;
+  int hGap_, vGap_;
+};
