@@ -299,4 +299,10 @@ void resetReferralState();
 
 // The period report of the CRM console (endpoints_crm_report.cpp), same roles.
 SampleReply getCrmReport(SampleContext& ctx, const Json& body);
+
+// The marketing image library (endpoints_marketing_images.cpp): covers page by page and the "used"
+// badge, for admin, sub_admin and content_manager; the badges live for the run.
+SampleReply getMarketingImages(SampleContext& ctx, const Json& body);
+SampleReply setMarketingUsed(SampleContext& ctx, const Json& body);
+void resetMarketingImagesState();
 }  // namespace sample
