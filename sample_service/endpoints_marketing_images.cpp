@@ -55,7 +55,8 @@ QString miNow() {
 // Every story of the library in catalogue order: the first approved covers, then the pending ones.
 QList<Json> miLibrary(SampleContext& ctx) {
   QList<Json> approvedOnes, pending;
-  for (const Json& s : asList(sampleStories(ctx))) {
+  const Json stories = sampleStories(ctx);
+  for (const Json& s : asList(stories)) {
     if (asText(json::at(s, "cover_url")).isEmpty()) continue;
     const QString status = asText(json::at(s, "status"));
     if (status == QLatin1String("approved")) {

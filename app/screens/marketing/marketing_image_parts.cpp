@@ -50,8 +50,8 @@ QToolButton* miIconButton(const QString& icon, const QColor& colour, const QStri
 
 QLabel* miPill(const QString& text, QColor fill, QColor ink, double size) {
   QLabel* l = colourLabel(text, fonts::textPx(size, 700), ink);
-  l->setStyleSheet(colourRule(ink) + QStringLiteral("QLabel{background:%1;border-radius:7px;padding:2px 7px}")
-                                         .arg(fill.name(QColor::HexArgb)));
+  l->setStyleSheet(QStringLiteral("QLabel{color:%1;background:%2;border-radius:7px;padding:2px 7px}")
+                       .arg(ink.name(QColor::HexArgb), fill.name(QColor::HexArgb)));
   l->setAttribute(Qt::WA_TransparentForMouseEvents);
   return l;
 }
@@ -281,9 +281,8 @@ void ImageCard::setRecord(const Json& record, bool selected) {
     strip_->setParent(this);
     strip_->setObjectName(QStringLiteral("usedStrip"));
     strip_->setAlignment(Qt::AlignCenter);
-    strip_->setStyleSheet(
-        colourRule(Qt::white) +
-        QStringLiteral("QLabel{background:%1}").arg(withAlphaPct(argb(kTeal), 92).name(QColor::HexArgb)));
+    strip_->setStyleSheet(QStringLiteral("QLabel{color:white;background:%1}")
+                              .arg(withAlphaPct(argb(kTeal), 92).name(QColor::HexArgb)));
     strip_->setAttribute(Qt::WA_TransparentForMouseEvents);
     strip_->show();
   }

@@ -559,12 +559,13 @@ QCoro::Task<> MarketingImagesScreen::_setUsed(QStringList keys, bool used) {
   if (keys.isEmpty()) co_return;
   // Only records whose ids read as above 0 are acted on; the reply is applied to them alone, found
   // again by id, since a first page may have replaced the items meanwhile.
+  const QSet<QString> asked(keys.begin(), keys.end());
   QList<qint64> ids;
   QSet<QString> sent;
-  for (const QString& key : keys) {
-    const Json* rec = record(key);
-    if (!rec || sent.contains(key)) continue;
-    const std::optional<qint64> id = parseWholeNumber(json::at(*rec, "story_id"));
+  for (const Json& rec : items_) {
+    const QString key = mimg::idKey(rec);
+    if (!asked.contains(key) || sent.contains(key)) continue;
+    const std::optional<qint64> id = parseWholeNumber(json::at(rec, "story_id"));
     if (!id || *id <= 0) continue;
     ids << *id;
     sent.insert(key);
