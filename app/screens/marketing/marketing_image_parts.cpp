@@ -39,6 +39,7 @@ QToolButton* miIconButton(const QString& icon, const QColor& colour, const QStri
   b->setCursor(Qt::PointingHandCursor);
   b->setToolTip(tip);
   b->setFixedSize(size, size);
+  b->setStyleSheet(QStringLiteral("QToolButton{border:none;background:transparent}"));
   auto* l = new QHBoxLayout(b);
   l->setContentsMargins(0, 0, 0, 0);
   auto* glyph = new Icon(icon, size * 0.62, colour);
@@ -48,12 +49,38 @@ QToolButton* miIconButton(const QString& icon, const QColor& colour, const QStri
   return b;
 }
 
+// A label on a rounded fill of its own (a style sheet background is not drawn on the see-through
+// labels of the kit).
+class MiFilledLabel : public QLabel {
+ public:
+  MiFilledLabel(const QString& text, QColor fill, QColor ink, double size, double radius)
+      : QLabel(text), fill_(fill), radius_(radius) {
+    setTextFormat(Qt::PlainText);
+    setFont(fonts::textPx(size, 700));
+    setStyleSheet(QStringLiteral("QLabel{color:%1;background:transparent;padding:2px 7px}")
+                      .arg(ink.name(QColor::HexArgb)));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    {
+      QPainter p(this);
+      p.setRenderHint(QPainter::Antialiasing);
+      p.setPen(Qt::NoPen);
+      p.setBrush(fill_);
+      p.drawRoundedRect(QRectF(rect()), radius_, radius_);
+    }
+    QLabel::paintEvent(e);
+  }
+
+ private:
+  QColor fill_;
+  double radius_;
+};
+
 QLabel* miPill(const QString& text, QColor fill, QColor ink, double size) {
-  QLabel* l = colourLabel(text, fonts::textPx(size, 700), ink);
-  l->setStyleSheet(QStringLiteral("QLabel{color:%1;background:%2;border-radius:7px;padding:2px 7px}")
-                       .arg(ink.name(QColor::HexArgb), fill.name(QColor::HexArgb)));
-  l->setAttribute(Qt::WA_TransparentForMouseEvents);
-  return l;
+  return new MiFilledLabel(text, fill, ink, size, 7);
 }
 }  // namespace
 
@@ -277,13 +304,19 @@ void ImageCard::setRecord(const Json& record, bool selected) {
   delete strip_;
   strip_ = nullptr;
   if (isUsed(record)) {
-    strip_ = colourLabel(QStringLiteral("✔ ") + usedStrip(record), fonts::textPx(11, 700), Qt::white);
+    // The teal strip: the verified mark and who marked it.
+    strip_ = new MiFilledLabel(QString(), withAlphaPct(argb(kTeal), 92), Qt::white, 11, 0);
     strip_->setParent(this);
     strip_->setObjectName(QStringLiteral("usedStrip"));
-    strip_->setAlignment(Qt::AlignCenter);
-    strip_->setStyleSheet(QStringLiteral("QLabel{color:white;background:%1}")
-                              .arg(withAlphaPct(argb(kTeal), 92).name(QColor::HexArgb)));
-    strip_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* sl = new QHBoxLayout(strip_);
+    sl->setContentsMargins(6, 0, 6, 0);
+    sl->setSpacing(4);
+    sl->addStretch(1);
+    sl->addWidget(new Icon(QStringLiteral("verified"), 14, Qt::white));
+    QLabel* who = colourLabel(usedStrip(record), fonts::textPx(11, 700), Qt::white);
+    who->setObjectName(QStringLiteral("usedStripText"));
+    sl->addWidget(who);
+    sl->addStretch(1);
     strip_->show();
   }
   if (!select_) {

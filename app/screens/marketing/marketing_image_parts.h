@@ -130,7 +130,7 @@ class ImageCard : public QWidget {
   Handlers handlers_;
   CoverView* cover_ = nullptr;
   QLabel* tag_ = nullptr;
-  QLabel* strip_ = nullptr;
+  QWidget* strip_ = nullptr;
   QToolButton* select_ = nullptr;
   QLabel* title_ = nullptr;
   QLabel* byline_ = nullptr;

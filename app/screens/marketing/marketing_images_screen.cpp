@@ -55,6 +55,9 @@ QToolButton* miBarButton(const QString& icon, const QColor& colour, const QStrin
   b->setCursor(Qt::PointingHandCursor);
   b->setToolTip(tip);
   b->setFixedSize(40, 40);
+  b->setStyleSheet(
+      QStringLiteral("QToolButton{border:none;background:transparent;border-radius:20px}"
+                     "QToolButton:hover{background:rgba(128,128,128,40)}"));
   auto* l = new QHBoxLayout(b);
   l->setContentsMargins(0, 0, 0, 0);
   auto* glyph = new Icon(icon, 24, colour);
@@ -282,12 +285,14 @@ void MarketingImagesScreen::syncHeader() {
                                       [this, key = key]() { _setStatusFilter(key); });
     chip->setProperty("filterKey", key);
     statusLay->addWidget(chip);
+    chip->show();
   }
   statusLay->addStretch(1);
   totalLabel_ = colourLabel(QStringLiteral("মোট ") + toBn(total_) + QStringLiteral("টি"),
                             fonts::textPx(12.5, 600), colors_.textMuted());
   totalLabel_->setObjectName(QStringLiteral("totalLabel"));
   statusLay->addWidget(totalLabel_);
+  totalLabel_->show();
 
   clearLayout(usedRow_->layout());
   auto* usedLay = static_cast<QHBoxLayout*>(usedRow_->layout());
@@ -300,6 +305,7 @@ void MarketingImagesScreen::syncHeader() {
                                       [this, key = key]() { _setUsedFilter(key); });
     chip->setProperty("filterKey", key);
     usedLay->addWidget(chip);
+    chip->show();
   }
   usedLay->addStretch(1);
 

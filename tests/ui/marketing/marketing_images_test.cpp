@@ -162,12 +162,12 @@ TEST_F(MiTest, FirstPageBodyGridChipsAndCounts) {
   mimg::ImageCard* paid = screen->card(QStringLiteral("102"));
   ASSERT_TRUE(paid);
   EXPECT_EQ(paid->findChild<QLabel*>(QStringLiteral("priceTag"))->text(), u8("৳৬০"));
-  EXPECT_EQ(paid->findChild<QLabel*>(QStringLiteral("usedStrip"))->text(), u8("✔ ব্যবহৃত · ফারহান কবির"));
+  EXPECT_EQ(paid->findChild<QLabel*>(QStringLiteral("usedStripText"))->text(), u8("ব্যবহৃত · ফারহান কবির"));
   EXPECT_EQ(screen->card(QStringLiteral("104"))->findChild<QLabel*>(QStringLiteral("priceTag"))->text(),
             u8("পেইড"));
   EXPECT_EQ(screen->card(QStringLiteral("101"))->findChild<QLabel*>(QStringLiteral("priceTag"))->text(),
             u8("ফ্রি"));
-  EXPECT_FALSE(screen->card(QStringLiteral("101"))->findChild<QLabel*>(QStringLiteral("usedStrip")));
+  EXPECT_FALSE(screen->card(QStringLiteral("101"))->findChild<QWidget*>(QStringLiteral("usedStrip")));
   // Columns by width: 900 wide gives cells of at most 230.
   const QRect cell = screen->list()->itemRect(0, 0);
   EXPECT_LE(cell.width(), 230);
@@ -241,6 +241,52 @@ TEST_F(MiTest, AnOlderPageAfterAFilterChangeIsDroppedAndTotalFallsBackToTheItems
   EXPECT_EQ(screen->usedFilter(), QStringLiteral("used"));
   // `total` absent: the number of records.
   EXPECT_EQ(screen->total(), 2);
+}
+
+TEST_F(MiTest, FailuresEmptyListsAndTheRetry) {
+  fake.on(QStringLiteral("get_marketing_images.php"),
+          QList<FakeResponse>{
+              testsupport::jsonReply({{"success", false}}), testsupport::jsonReply(page(101, 3, false)),
+              testsupport::jsonReply({{"success", false}, {"message", "সার্ভার ব্যস্ত"}}),
+              testsupport::jsonReply({{"success", true}, {"images", Json::array()}, {"total", 0}}),
+              testsupport::jsonReply({{"success", true}})});
+  open();
+  ASSERT_TRUE(idle());
+  // Nothing to show: the error block; the message as a snack bar.
+  EXPECT_EQ(screen->bodyKind(), QStringLiteral("error"));
+  EXPECT_TRUE(screen->hasError());
+  EXPECT_EQ(snack(), u8("তালিকা আনা যায়নি।"));
+  auto* retry = screen->findChild<QPushButton*>(QStringLiteral("retryButton"));
+  ASSERT_TRUE(retry && retry->isVisible());
+  EXPECT_EQ(retry->text(), u8("আবার চেষ্টা করুন"));
+  tap(retry);
+  ASSERT_TRUE(idle());
+  EXPECT_EQ(screen->bodyKind(), QStringLiteral("grid"));
+  // A failed first page with records on screen keeps them and the filter already switched.
+  tap(chip("status", "all"));
+  ASSERT_TRUE(idle());
+  EXPECT_EQ(screen->bodyKind(), QStringLiteral("grid"));
+  EXPECT_EQ(screen->items().size(), 3);
+  EXPECT_EQ(screen->statusFilter(), QStringLiteral("all"));
+  EXPECT_EQ(snack(), u8("সার্ভার ব্যস্ত"));
+  // No records under a search: the words in quotes; without `images`, an empty page.
+  screen->searchField()->setText(u8("ভূত"));
+  Clock::advance(451);
+  ASSERT_TRUE(idle());
+  EXPECT_EQ(screen->bodyKind(), QStringLiteral("empty"));
+  auto* line = screen->list()->content()->findChild<QLabel*>(QStringLiteral("emptyLine"));
+  ASSERT_TRUE(line);
+  EXPECT_EQ(line->text(), u8("\"ভূত\" পাওয়া যায়নি"));
+  screen->searchField()->clear();
+  Clock::advance(451);
+  ASSERT_TRUE(idle());
+  testsupport::settle();
+  EXPECT_EQ(screen->bodyKind(), QStringLiteral("empty"));
+  QLabel* fresh = nullptr;
+  for (QLabel* l : screen->list()->content()->findChildren<QLabel*>(QStringLiteral("emptyLine"))) fresh = l;
+  ASSERT_TRUE(fresh);
+  EXPECT_EQ(fresh->text(), u8("কভার ইমেজসহ কোনো গল্প নেই"));
+  EXPECT_EQ(screen->total(), 0);
 }
 
 TEST_F(MiTest, NextPageNearTheEndOnlyWhenIdleAndAFailureKeepsHasMore) {
@@ -802,6 +848,7 @@ TEST(MiSampleTest, ContentManagerSearchesFiltersMarksDownloadsAndCopies) {
   ASSERT_TRUE(testsupport::pumpUntil([&]() { return page->usedCount() == used0 + 3; }));
   EXPECT_EQ(page->unusedCount(), unused0 - 3);
   EXPECT_EQ(page->total(), unused0 - 3);
+  testsupport::settle();
   testsupport::renderToPng(&app, QStringLiteral("marketing_images_sample"));
   // The service keeps the marks.
   page->_setUsedFilter(QStringLiteral("used"));
