@@ -50,6 +50,15 @@ QByteArray miPng(QColor colour, QSize size = {120, 180}) {
   return bytes;
 }
 
+// Bytes of a file as the cover address answers them, optionally held back.
+FakeResponse miFile(const QByteArray& body, int delayMs = 0) {
+  FakeResponse f;
+  f.body = body;
+  f.headers = {{"Content-Type", "image/png"}};
+  f.delayMs = delayMs;
+  return f;
+}
+
 class MiTest : public testsupport::AppPageTest {
  protected:
   void SetUp() override {
@@ -262,6 +271,10 @@ TEST_F(MiTest, FailuresEmptyListsAndTheRetry) {
   tap(retry);
   ASSERT_TRUE(idle());
   EXPECT_EQ(screen->bodyKind(), QStringLiteral("grid"));
+  // No more pages: the end of the grid asks for nothing.
+  screen->list()->setOffset(screen->list()->contentHeight());
+  testsupport::processFor(50);
+  EXPECT_EQ(fake.count(QStringLiteral("get_marketing_images.php")), 2);
   // A failed first page with records on screen keeps them and the filter already switched.
   tap(chip("status", "all"));
   ASSERT_TRUE(idle());
@@ -427,8 +440,11 @@ TEST_F(MiTest, BadgesChangeTheCountsAndOnlyTheRecordsWhoseIdsWereSent) {
     EXPECT_EQ(screen->total(), c.total);
     EXPECT_EQ(int(screen->items().size()), c.itemsLeft);
     EXPECT_EQ(snack(), c.message);
-    for (const Json& r : screen->items())
-      if (mimg::idKey(r) == QLatin1String("x")) EXPECT_FALSE(mimg::isUsed(r));
+    for (const Json& r : screen->items()) {
+      if (mimg::idKey(r) == QLatin1String("x")) {
+        EXPECT_FALSE(mimg::isUsed(r));
+      }
+    }
   }
 }
 
@@ -566,7 +582,7 @@ TEST_F(MiTest, SavingWritesWholeFilesOrLeavesTheOldOne) {
   Json rec = record(7);
   const QString path =
       QDir(downloads.path()).filePath(QStringLiteral("Vellumo/") + MarketingCovers::fileName(rec));
-  fake.on(QStringLiteral("7.png"), FakeResponse{200, good, {{"Content-Type", "image/png"}}});
+  fake.on(QStringLiteral("7.png"), miFile(good));
   ASSERT_EQ(testsupport::run(MarketingCovers::save(rec)).value_or(QStringLiteral("not done")), std::nullopt);
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -603,7 +619,7 @@ TEST_F(MiTest, SavingWritesWholeFilesOrLeavesTheOldOne) {
   }
   // A write that fails (the folder is read-only) leaves the old file whole; a superuser writes
   // anyway, so there it is not tried.
-  fake.on(QStringLiteral("7.png"), FakeResponse{200, QByteArray(500, 'n'), {}});
+  fake.on(QStringLiteral("7.png"), miFile(QByteArray(500, 'n')));
   const QString folderPath = QFileInfo(path).absolutePath();
   QFile::setPermissions(folderPath, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
   QFile probe(folderPath + QStringLiteral("/probe"));
@@ -621,9 +637,20 @@ TEST_F(MiTest, SavingWritesWholeFilesOrLeavesTheOldOne) {
   // A name taken by a folder cannot be written: a failure, not a success.
   Json other = record(8);
   ASSERT_TRUE(QDir(folderPath).mkdir(MarketingCovers::fileName(other)));
-  fake.on(QStringLiteral("8.png"), FakeResponse{200, good, {}});
+  fake.on(QStringLiteral("8.png"), miFile(good));
   EXPECT_EQ(testsupport::run(MarketingCovers::save(other)).value_or(QStringLiteral("not done")),
             MarketingCovers::kSaveFailed);
+  // Ours: two stories with the same cleaned title and author share the name; the later replaces.
+  Json twin = record(9);
+  twin["story_title"] = json::of(asText(json::at(rec, "story_title")) + QStringLiteral("?"));
+  twin["cover_image"] = "c9.PNG";
+  ASSERT_EQ(MarketingCovers::fileName(twin), MarketingCovers::fileName(rec));
+  const QByteArray later = miPng(argb(0xFF880E4F));
+  fake.on(QStringLiteral("9.png"), miFile(later));
+  EXPECT_EQ(testsupport::run(MarketingCovers::save(twin)).value_or(QStringLiteral("not done")), std::nullopt);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), later);
+  f.close();
   // An address that is not a web address is never fetched.
   rec["cover_url"] = "file:///etc/passwd";
   EXPECT_EQ(testsupport::run(MarketingCovers::save(rec)).value_or(QStringLiteral("not done")),
@@ -744,7 +771,7 @@ TEST_F(MiTest, ClosingMidLoadMidMarkAndMidDownloadTouchesNothing) {
   testsupport::settle();
   EXPECT_FALSE(app->messenger()->isShowing());
 
-  fake.on(QStringLiteral("101.png"), FakeResponse{200, miPng(Qt::red), {}, 300});
+  fake.on(QStringLiteral("101.png"), miFile(miPng(Qt::red), 300));
   open();
   ASSERT_TRUE(idle());
   screen->_toggleSelect(QStringLiteral("101"));
