@@ -22,6 +22,7 @@
 #include "core/ui/paint_fx.h"
 #include "services/marketing_covers.h"
 #include "widgets/colour_label.h"
+#include "widgets/lux/lux_ui.h"
 #include "widgets/workflow/workflow_widgets.h"
 
 namespace mimg {
@@ -442,7 +443,8 @@ PreviewSheet::PreviewSheet(const Json& record, const AppColors& c, std::function
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setStyleSheet(QStringLiteral("QScrollArea{background:%1;border:none}"
                                        "QWidget#qt_scrollarea_viewport{background:%1}")
-                            .arg(c.card().name()));
+                            .arg(c.card().name()) +
+                        luxScrollBarCss(c.border()));
   auto* body = new QWidget;
   auto* l = new QVBoxLayout(body);
   l->setContentsMargins(20, 6, 20, 24);
