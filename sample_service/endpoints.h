@@ -304,4 +304,10 @@ SampleReply getCrmReport(SampleContext& ctx, const Json& body);
 SampleReply mailGallery(SampleContext& ctx, const Json& body);
 RawReply mailGalleryDemo(const QString& query);
 void resetMailGalleryState();
+
+// The marketing image library (endpoints_marketing_images.cpp): covers page by page and the "used"
+// badge, for admin, sub_admin and content_manager; the badges live for the run.
+SampleReply getMarketingImages(SampleContext& ctx, const Json& body);
+SampleReply setMarketingUsed(SampleContext& ctx, const Json& body);
+void resetMarketingImagesState();
 }  // namespace sample

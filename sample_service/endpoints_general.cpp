@@ -304,6 +304,7 @@ void resetGeneralState() {
   resetCommsState();
   resetMailState();
   resetDailyLineAdminState();
+  resetMarketingImagesState();
 }
 
 Json episodesOfStory(SampleContext& ctx, qint64 storyId) { return episodesOf(ctx, storyId); }

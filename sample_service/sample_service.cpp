@@ -222,6 +222,8 @@ const std::map<QString, SampleHandler>& SampleService::handlers() {
       {QStringLiteral("review_desk_stats.php"), &sample::reviewDeskStats},
       {QStringLiteral("writer_revision_reply.php"), &sample::writerRevisionReply},
       {QStringLiteral("get_writer_dashboard.php"), &sample::getWriterDashboard},
+      {QStringLiteral("get_marketing_images.php"), &sample::getMarketingImages},
+      {QStringLiteral("set_marketing_used.php"), &sample::setMarketingUsed},
   };
   return table;
 }
