@@ -3,6 +3,7 @@
 // figures, newest-period-only, and closing mid-load.
 #include <gtest/gtest.h>
 
+#include "core/ui/scroll_list.h"
 #include "mail_editor_fixture.h"
 #include "screens/crm/crm_reader_profile_screen.h"
 #include "screens/marketing/flow_people_screen.h"

@@ -96,7 +96,14 @@ TEST_F(MarketingLeadTest, TabsAreBuiltOnceAndKeepTheirStateWhileSwitching) {
   testsupport::settle();
   QPointer<_SettingsTab> settings = page->settingsTab();
   ASSERT_TRUE(settings);
-  EXPECT_EQ(posts(), 1);
+  // Only the settings tab's own loads count: the dashboard loads when it is first shown.
+  const auto settingsLoads = [this]() {
+    int n = 0;
+    for (const FakeRequest& r : fake.requestsTo(QStringLiteral("mail_admin.php")))
+      n += r.body.contains("\"action\":\"settings\"") ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(settingsLoads(), 1);
   // Through the tab bar, as a person does.
   PuTabBar* bar = page->scaffold()->tabBar();
   QTest::mouseClick(bar, Qt::LeftButton, {},
@@ -110,7 +117,7 @@ TEST_F(MarketingLeadTest, TabsAreBuiltOnceAndKeepTheirStateWhileSwitching) {
   ASSERT_TRUE(testsupport::waitForReplies());
   EXPECT_EQ(page->settingsTab(), settings.data());
   EXPECT_TRUE(settings->isVisible());
-  EXPECT_EQ(posts(), 1);  // shown again, not loaded again
+  EXPECT_EQ(settingsLoads(), 1);  // shown again, not loaded again
   // A campaign stored: the dashboard, which exists now, is asked to load again (and nothing breaks).
   page->campaignsChanged();
   testsupport::settle();

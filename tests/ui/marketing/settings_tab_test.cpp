@@ -2,6 +2,7 @@
 // with a missing key, the sender badges, the save button's life, what a save sends, the reload after
 // it, a failed reload that keeps the edits, the guide card and closing mid-request.
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include "mail_editor_fixture.h"
