@@ -215,10 +215,13 @@ QWidget* SocialListFrame::chipRow() {
   scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   scroll->horizontalScrollBar()->setStyleSheet(luxScrollBarCss(withAlphaPct(colors_.textMuted(), 45)));
-  scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent}"));
-  strip->setAttribute(Qt::WA_TranslucentBackground);
+  strip->setAutoFillBackground(false);
   scroll->setWidget(strip);
-  scroll->viewport()->setAutoFillBackground(false);
+  QPalette vp = scroll->viewport()->palette();
+  vp.setColor(QPalette::Window, colors_.bg());
+  vp.setColor(QPalette::Base, colors_.bg());
+  scroll->viewport()->setPalette(vp);
+  scroll->viewport()->setAutoFillBackground(true);
   scroll->setFixedHeight(strip->sizeHint().height() + 6);
   syncChips();
   return scroll;

@@ -46,7 +46,10 @@ SocialWriteListScreen::SocialWriteListScreen()
                            {{QStringLiteral("todo"), QStringLiteral("⏳ লেখা বাকি"), QStringLiteral("todo")},
                             {QStringLiteral("done"), QStringLiteral("✅ লেখা হয়েছে"), QStringLiteral("done")},
                             {QStringLiteral("all"), QStringLiteral("সব"), QStringLiteral("total")}},
-                           QStringLiteral("ℹ️ গল্প যে অবস্থাতেই থাকুক (রিভিউ চলছে, CM-এর কাছে, "
+                           QStringLiteral("ℹ️ গল্প যে অবস্থাতেই থাকুক (রিভিউ "
+                                          "চলছে, "
+                                          "CM-এর "
+                                          "কাছে, "
                                           "বা "
                                           "প্রকাশিত) "
                                           "সামারি "

@@ -116,15 +116,19 @@ void SocialWriteScreen::buildUi() {
   lay->addWidget(new plain_page::TitleBar(colors_, title));
 
   const QString barCss = luxScrollBarCss(withAlphaPct(colors_.textMuted(), 45));
-  auto makeScroll = [&barCss](const char* name) {
+  const QColor bg = colors_.bg();
+  auto makeScroll = [&barCss, &bg](const char* name) {
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QString::fromLatin1(name));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent}"));
     scroll->verticalScrollBar()->setStyleSheet(barCss);
-    scroll->viewport()->setAutoFillBackground(false);
+    QPalette vp = scroll->viewport()->palette();
+    vp.setColor(QPalette::Window, bg);
+    vp.setColor(QPalette::Base, bg);
+    scroll->viewport()->setPalette(vp);
+    scroll->viewport()->setAutoFillBackground(true);
     return scroll;
   };
   if (box_) box_->setTall(wide_);
@@ -142,7 +146,7 @@ void SocialWriteScreen::buildUi() {
     QScrollArea* side = makeScroll("sideScroll");
     side->setFixedWidth(kSideWidth);
     auto* holder = new QWidget;
-    holder->setAttribute(Qt::WA_TranslucentBackground);
+    holder->setAutoFillBackground(false);
     auto* hl = new QVBoxLayout(holder);
     hl->setContentsMargins(0, 0, 0, 0);
     if (box_) hl->addWidget(box_);
@@ -153,7 +157,7 @@ void SocialWriteScreen::buildUi() {
   } else {
     QScrollArea* scroll = makeScroll("pageScroll");
     auto* holder = new QWidget;
-    holder->setAttribute(Qt::WA_TranslucentBackground);
+    holder->setAutoFillBackground(false);
     auto* hl = new QHBoxLayout(holder);
     hl->setContentsMargins(16, 8, 16, 16);
     auto* column = new QWidget;
