@@ -40,20 +40,22 @@ class SocialWriteCard : public plain_page::OutlinedBox {
 }  // namespace
 
 SocialWriteListScreen::SocialWriteListScreen()
-    : SocialListFrame(Spec{QStringLiteral("SocialWriteListScreen"),
-                           QStringLiteral("✍️ সোশ্যাল সামারি লিখুন"),
-                           QStringLiteral("todo"),
-                           {{QStringLiteral("todo"), QStringLiteral("⏳ লেখা বাকি"), QStringLiteral("todo")},
-                            {QStringLiteral("done"), QStringLiteral("✅ লেখা হয়েছে"), QStringLiteral("done")},
-                            {QStringLiteral("all"), QStringLiteral("সব"), QStringLiteral("total")}},
-                           QStringLiteral("ℹ️ গল্প যে অবস্থাতেই থাকুক (রিভিউ "
-                                          "চলছে, "
-                                          "CM-এর "
-                                          "কাছে, "
-                                          "বা "
-                                          "প্রকাশিত) "
-                                          "সামারি "
-                                          "লেখা যায়। এতে গল্পে কোনো প্রভাব পড়ে না।")}) {
+    : SocialListFrame(
+          Spec{QStringLiteral("SocialWriteListScreen"),
+               QStringLiteral("✍️ সোশ্যাল সামারি লিখুন"),
+               QStringLiteral("todo"),
+               {{QStringLiteral("todo"), QStringLiteral("⏳ লেখা বাকি"), QStringLiteral("todo")},
+                {QStringLiteral("done"), QStringLiteral("✅ লেখা হয়েছে"), QStringLiteral("done")},
+                {QStringLiteral("all"), QStringLiteral("সব"), QStringLiteral("total")}},
+               QStringLiteral(
+                   "ℹ️ গল্প যে অবস্থাতেই থাকুক (রিভিউ "
+                   "চলছে, "
+                   "CM-এর "
+                   "কাছে, "
+                   "বা "
+                   "প্রকাশিত) "
+                   "সামারি "
+                   "লেখা যায়। এতে গল্পে কোনো প্রভাব পড়ে না।")}) {
   start();
 }
 
