@@ -37,27 +37,25 @@ class SocialWriteCard : public plain_page::OutlinedBox {
   std::function<void()> onTap_;
 };
 
+SocialListFrame::Spec socialWriteSpec() {
+  SocialListFrame::Spec spec;
+  spec.objectName = QStringLiteral("SocialWriteListScreen");
+  spec.title = QStringLiteral("✍️ সোশ্যাল সামারি লিখুন");
+  spec.filter = QStringLiteral("todo");
+  spec.chips = {{QStringLiteral("todo"), QStringLiteral("⏳ লেখা বাকি"), QStringLiteral("todo")},
+                {QStringLiteral("done"), QStringLiteral("✅ লেখা হয়েছে"), QStringLiteral("done")},
+                {QStringLiteral("all"), QStringLiteral("সব"), QStringLiteral("total")}};
+  spec.info = QString::fromUtf8(
+      "ℹ️ গল্প যে অবস্থাতেই থাকুক "
+      "(রিভিউ চলছে, CM-এর কাছে, বা প্রকাশিত) "
+      "সামারি লেখা যায়। এতে গল্পে "
+      "কোনো প্রভাব পড়ে না।");
+  return spec;
+}
+
 }  // namespace
 
-SocialWriteListScreen::SocialWriteListScreen()
-    : SocialListFrame(
-          Spec{QStringLiteral("SocialWriteListScreen"),
-               QStringLiteral("✍️ সোশ্যাল সামারি লিখুন"),
-               QStringLiteral("todo"),
-               {{QStringLiteral("todo"), QStringLiteral("⏳ লেখা বাকি"), QStringLiteral("todo")},
-                {QStringLiteral("done"), QStringLiteral("✅ লেখা হয়েছে"), QStringLiteral("done")},
-                {QStringLiteral("all"), QStringLiteral("সব"), QStringLiteral("total")}},
-               QStringLiteral(
-                   "ℹ️ গল্প যে অবস্থাতেই থাকুক (রিভিউ "
-                   "চলছে, "
-                   "CM-এর "
-                   "কাছে, "
-                   "বা "
-                   "প্রকাশিত) "
-                   "সামারি "
-                   "লেখা যায়। এতে গল্পে কোনো প্রভাব পড়ে না।")}) {
-  start();
-}
+SocialWriteListScreen::SocialWriteListScreen() : SocialListFrame(socialWriteSpec()) { start(); }
 
 QCoro::Task<ApiReply> SocialWriteListScreen::request(QString filter, qint64 page, QString search) {
   co_return co_await WorkflowApi::listSocialWrite(filter, page, search);
