@@ -125,8 +125,13 @@ void SocialListFrame::buildUi() {
     co_await _load(true, false);
   });
   list_->setPaging(kNearEnd, [this]() { return nextPage(); });
-  connect(list_, &ScrollList::offsetChanged, this, [this](int) {
-    if (!pagingPaused_) return;
+  // After a failed page only a scroll towards the end asks again: the list's own moves (a rebuild, a
+  // shorter content pulling the offset back) do not, or a failing page would be asked for forever.
+  connect(list_, &ScrollList::offsetChanged, this, [this](int offset) {
+    const bool towardsEnd = offset > lastOffset_;
+    if (rebuilding_) return;
+    lastOffset_ = offset;
+    if (!pagingPaused_ || !towardsEnd) return;
     pagingPaused_ = false;
     syncPaging();
   });
@@ -319,6 +324,13 @@ QCoro::Task<> SocialListFrame::_load(bool reset, bool spinner) {
 
 void SocialListFrame::rebuildBody() {
   if (!list_) return;
+  rebuilding_ = true;
+  fillBody();
+  rebuilding_ = false;
+  lastOffset_ = list_->offset();
+}
+
+void SocialListFrame::fillBody() {
   const int offset = list_->offset();
   list_->clear();
   if (loading_) {

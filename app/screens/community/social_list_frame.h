@@ -95,6 +95,7 @@ class SocialListFrame : public Page {
 
  private:
   void buildUi();
+  void fillBody();
   QWidget* searchBox();
   QWidget* chipRow();
   void syncChips();
@@ -121,6 +122,8 @@ class SocialListFrame : public Page {
   bool error_ = false;
   bool resetting_ = false;
   bool pagingPaused_ = false;
+  bool rebuilding_ = false;
+  int lastOffset_ = 0;
   QList<Json> items_;
   QMap<QString, qint64> counts_;
 };

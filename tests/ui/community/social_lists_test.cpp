@@ -164,8 +164,10 @@ TEST_F(SocialListsTest, TheSearchWaitsForAPauseAndOnlyANewTextReloads) {
 }
 
 TEST_F(SocialListsTest, ChipsShowTheirCountsAndOnlyANewFilterReloads) {
-  list = [](qint64, const QString&, const QString&) {
-    return listOk(rows(1, 2, false), false, Json{{"todo", "12"}, {"done", "বারো"}});
+  list = [](qint64, const QString& filter, const QString&) {
+    // The second filter's answer is held back, so its spinner can be seen.
+    return listOk(rows(1, 2, false), false, Json{{"todo", "12"}, {"done", "বারো"}},
+                  filter == QLatin1String("done") ? 300 : 0);
   };
   auto* p = openList<SocialWriteListScreen>();
   EXPECT_EQ(p->chipButton(QStringLiteral("todo"))->text(), u8("⏳ লেখা বাকি (১২)"));
@@ -277,6 +279,12 @@ TEST_F(SocialListsTest, AFailureShowsTheErrorBodyOnlyWhenNothingIsHeld) {
   EXPECT_TRUE(p->hasMore());
   EXPECT_EQ(snack(), u8("তালিকা আনা যায়নি।"));
   EXPECT_EQ(bodies("write_list").size(), 4);  // no loop of retries without a scroll
+  // Scrolling to the end again asks for the failed page again.
+  p->list()->setOffset(p->list()->offset() - 400);
+  testsupport::settle();
+  p->list()->setOffset(100000);
+  ASSERT_TRUE(testsupport::pumpUntil([this] { return bodies("write_list").size() == 5; }));
+  EXPECT_EQ(asInt(json::at(bodies("write_list").last(), "page")), 1);
 }
 
 TEST_F(SocialListsTest, AFilterChangeDuringAPageLoadDropsThePage) {
