@@ -171,7 +171,8 @@ SampleReply getStoryReaders(SampleContext& ctx, const Json& body);
 // The revision timer console's stories with their writers (endpoints_revision.cpp); one of them
 // as an episode record for the text editor.
 SampleReply revisionTimer(SampleContext& ctx, const Json& body);
-// The staff's social-media summaries of stories (endpoints_social.cpp): "get" and "save".
+// The staff's social-media summaries of stories (endpoints_social.cpp): "get", "save",
+// "write_list", "list" and "mark_posted".
 SampleReply socialSummary(SampleContext& ctx, const Json& body);
 void resetSocialState();
 std::optional<Json> revisionTimerEpisode(SampleContext& ctx, qint64 episodeId);

@@ -239,17 +239,11 @@ void SocialSummaryBox::build() {
                      "padding:6px 8px}")
           .arg(look.field.name(QColor::HexArgb), look.text.name(QColor::HexArgb),
                look.fieldBorder.name(QColor::HexArgb)));
-  const int line = QFontMetrics(field_->font()).lineSpacing();
-  const int fewest = tall_ ? 12 : 5, most = tall_ ? 20 : 9;
-  field_->setMinimumHeight(line * fewest + 20);
-  field_->setMaximumHeight(line * most + 20);
   field_->setPlainText(typed_);
+  fitField();
   connect(field_, &QPlainTextEdit::textChanged, this, [this]() {
     typed_ = field_->toPlainText();
-    // The field grows with its text between its bounds.
-    const int lines = std::max(1, field_->document()->lineCount());
-    field_->setFixedHeight(std::clamp(QFontMetrics(field_->font()).lineSpacing() * lines + 20,
-                                      field_->minimumHeight(), field_->maximumHeight()));
+    fitField();
     sync();
   });
   bl->addWidget(field_);
@@ -280,6 +274,21 @@ void SocialSummaryBox::build() {
   cl->addWidget(body_);
   lay_->addWidget(card);
   sync();
+}
+
+void SocialSummaryBox::setTall(bool tall) {
+  if (tall_ == tall) return;
+  tall_ = tall;
+  fitField();
+}
+
+void SocialSummaryBox::fitField() {
+  if (!field_) return;
+  // The field grows with its text between its bounds.
+  const int line = QFontMetrics(field_->font()).lineSpacing();
+  const int fewest = tall_ ? 12 : 5, most = tall_ ? 20 : 9;
+  const int lines = std::max(1, field_->document()->lineCount());
+  field_->setFixedHeight(std::clamp(line * lines + 20, line * fewest + 20, line * most + 20));
 }
 
 void SocialSummaryBox::sync() {

@@ -24,6 +24,9 @@ class SocialSummaryBox : public QWidget {
   QCoro::Task<> _load();
   QCoro::Task<> _save();
   void toggle();
+  // The field's bounds: 12 to 20 lines when tall, else 5 to 9.
+  void setTall(bool tall);
+  bool isTall() const { return tall_; }
 
   qint64 storyId() const { return storyId_; }
   bool reviewLook() const { return inReview_; }
@@ -45,6 +48,7 @@ class SocialSummaryBox : public QWidget {
  private:
   void build();
   void sync();
+  void fitField();
   QWidget* _tip(const QString& text);
   void toast(const QString& text);
 
