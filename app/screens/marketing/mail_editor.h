@@ -10,11 +10,11 @@
 
 #include "core/json.h"
 #include "services/api_reply.h"
+#include "widgets/pu/pu_field.h"
 #include "widgets/pu/pu_frame.h"
 
 class MailDraft;
 class PuField;
-class PuTextController;
 class QVBoxLayout;
 
 class MailEditorPage : public PuPage {
