@@ -299,4 +299,6 @@ void resetReferralState();
 
 // The period report of the CRM console (endpoints_crm_report.cpp), same roles.
 SampleReply getCrmReport(SampleContext& ctx, const Json& body);
+// The growth data the CRM PDF prints (endpoints_crm_report.cpp), same roles.
+SampleReply getCrmGrowth(SampleContext& ctx, const Json& body);
 }  // namespace sample
