@@ -167,12 +167,12 @@ CrmGuideSection::CrmGuideSection(const crm::_Sec& sec, const QList<int>& items, 
   auto* words = new QVBoxLayout;
   words->setSpacing(2);
   auto* title = new CommText(
-      sec.title, luxFont(14, 700), [](const Lux& l) { return l.goldText(); }, 14 * 1.35);
+      sec.title, luxFont(14, 700), [](const Lux& l) { return l.goldText(); }, 1.35);
   title->setObjectName(QStringLiteral("guideSectionTitle"));
   words->addWidget(title);
   const auto small = Lux::now().small();
   auto* count = new CommText(
-      countText(), small.font(), [](const Lux& l) { return l.small().color; }, small.lineHeight());
+      countText(), small.font(), [](const Lux& l) { return l.small().color; }, small.height);
   count->setObjectName(QStringLiteral("guideSectionCount"));
   words->addWidget(count);
   row->addLayout(words, 1);
@@ -209,7 +209,7 @@ void CrmGuideSection::buildBody() {
     c->setContentsMargins(14, 12, 14, 12);
     c->setSpacing(6);
     auto* q = new CommText(
-        questions_.at(i), luxFont(13, 800), [](const Lux& l) { return l.goldText(); }, 13 * 1.4);
+        questions_.at(i), luxFont(13, 800), [](const Lux& l) { return l.goldText(); }, 1.4);
     q->setObjectName(QStringLiteral("guideQuestion"));
     c->addWidget(q);
     QLabel* a = guideAnswerLabel(answerTexts_.at(i));
@@ -296,7 +296,7 @@ QWidget* CrmGuideScreen::headerCard() {
   words->addWidget(heading);
   const auto small = Lux::now().small();
   auto* intro = new CommText(
-      kIntro, small.font(), [](const Lux& l) { return l.small().color; }, small.lineHeight());
+      kIntro, small.font(), [](const Lux& l) { return l.small().color; }, small.height);
   intro->setObjectName(QStringLiteral("guideIntro"));
   words->addWidget(intro);
   row->addLayout(words, 1);
@@ -359,6 +359,8 @@ void CrmGuideScreen::rebuild() {
       consoleList(children, {}, QMargins(14, 8, 14, 40), false,
                   {[](bool dark) { return Lux(dark).gold(); }, [](bool dark) { return Lux(dark).panel(); }});
   list->setObjectName(QStringLiteral("guideList"));
+  // The old list goes at the next turn of the event loop; until then it must not show under the new.
+  if (QWidget* old = body()) old->hide();
   setBody(list);
   if (focused) field_->field()->setFocus();
 }

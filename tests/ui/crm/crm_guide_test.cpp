@@ -6,7 +6,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "core/clock.h"
+#include "core/ui/anim_driver.h"
 #include "core/ui/navigator.h"
+#include "widgets/gold/backdrops.h"
 #include "screens/crm/crm_guide_catalogue.h"
 #include "screens/crm/crm_guide_screen.h"
 #include "screens/crm/crm_screen.h"
@@ -186,6 +189,10 @@ TEST(CrmGuideCatalogue, FilterKeepsMatchingItemsOrWholeSectionsOnATitle) {
 
 class CrmGuideTest : public crmtest::CrmUiTest {
  protected:
+  void SetUp() override {
+    Clock::useVirtualTime();
+    CrmUiTest::SetUp();
+  }
   CrmGuideScreen* open(const QString& topic = {}) {
     auto* page = new CrmGuideScreen(topic);
     app->navigator()->replaceAll(page, Navigator::Transition::None);
@@ -299,7 +306,18 @@ TEST_F(CrmGuideTest, RendersInBothLooks) {
   for (bool dark : {true, false}) {
     ThemeNotifier::isDarkMode.set(dark);
     CrmGuideScreen* page = open(u8("মার্কেটিং"));
+    testsupport::renderToPng(
+        app.get(), dark ? QStringLiteral("crm_guide_topic_dark") : QStringLiteral("crm_guide_topic_light"));
+    // With motion on, the sections rise into place and are then drawn straight.
+    AnimDriver::setAnimationsDisabled(false);
     type(page, u8("ফিরে আসা"));
+    auto* reveal = page->sections().first()->parentWidget();
+    ASSERT_TRUE(dynamic_cast<crm_lux::LuxReveal*>(reveal));
+    const QImage early = testsupport::rendered(app.get());
+    Clock::advance(1500);
+    testsupport::settle();
+    EXPECT_GT(testsupport::pixelsApart(early, testsupport::rendered(app.get()), 8), 100);
+    AnimDriver::setAnimationsDisabled(true);
     testsupport::renderToPng(app.get(),
                              dark ? QStringLiteral("crm_guide_dark") : QStringLiteral("crm_guide_light"));
     const QImage img = testsupport::rendered(app.get());
