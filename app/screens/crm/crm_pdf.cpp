@@ -278,11 +278,11 @@ QList<CrmPdfBlock> CrmPdf::build(const QString& from, const QString& to, const J
       viewRows << QList<CrmPdfCell>{crmPdfPeriodLabel(at(e, "key"), monthly), _fmt(double(views)),
                                     CrmPdfCell::barOf(double(views) / viewScale, kBlue)};
     }
-    out << crmPdfTable(
-        monthly ? QStringLiteral("👁 মাসে মাসে ভিউ")
-                : QStringLiteral("👁 দিনে দিনে ভিউ"),
-        {monthly ? QStringLiteral("মাস") : QStringLiteral("তারিখ"), QStringLiteral("ভিউ"), QString()},
-        {3, 2, 5}, {1}, std::move(viewRows), 28);
+    out << crmPdfTable(monthly ? QStringLiteral("👁 মাসে মাসে ভিউ")
+                               : QStringLiteral("👁 দিনে দিনে ভিউ"),
+                       {monthly ? QStringLiteral("মাস") : QStringLiteral("তারিখ"), QStringLiteral("ভিউ"),
+                        QStringLiteral(" ")},
+                       {3, 2, 5}, {1}, std::move(viewRows), 28);
 
     Rows topRows;
     int i = 0;
@@ -323,7 +323,7 @@ QList<CrmPdfBlock> CrmPdf::build(const QString& from, const QString& to, const J
     out << crmPdfTable(
         monthly ? QStringLiteral("৪) মাসে মাসে পড়ার ধারা") : QStringLiteral("৪) দিনে দিনে পড়ার ধারা"),
         {monthly ? QStringLiteral("মাস") : QStringLiteral("তারিখ"), QStringLiteral("পাঠক"),
-         QStringLiteral("ক্লিক"), QStringLiteral("পড়ার সময়"), QString()},
+         QStringLiteral("ক্লিক"), QStringLiteral("পড়ার সময়"), QStringLiteral(" ")},
         {3, 2, 2, 3, 4}, {1, 2, 3}, std::move(rows), 28);
   }
 
@@ -341,9 +341,10 @@ QList<CrmPdfBlock> CrmPdf::build(const QString& from, const QString& to, const J
       rows << QList<CrmPdfCell>{days.at(d), fmtOf(e, "opens"), _dur(double(secs)),
                                 CrmPdfCell::barOf(double(secs) / scale)};
     }
-    out << crmPdfTable(QStringLiteral("৫) সপ্তাহের কোন বারে বেশি পড়া হয়"),
-                       {QStringLiteral("বার"), QStringLiteral("ক্লিক"), QStringLiteral("পড়ার সময়"), QString()},
-                       {3, 2, 3, 5}, {1, 2}, std::move(rows));
+    out << crmPdfTable(
+        QStringLiteral("৫) সপ্তাহের কোন বারে বেশি পড়া হয়"),
+        {QStringLiteral("বার"), QStringLiteral("ক্লিক"), QStringLiteral("পড়ার সময়"), QStringLiteral(" ")},
+        {3, 2, 3, 5}, {1, 2}, std::move(rows));
   }
 
   // 6) Stories.

@@ -554,8 +554,9 @@ TEST_F(CrmPdfFlowTest, ClosingThePageMidExportMakesNoFileAndNoSnack) {
     const int growthBefore = fake.count(QStringLiteral("get_crm_growth.php"));
     open();
     tapPdf();
-    if (which == 1)
+    if (which == 1) {
       ASSERT_TRUE(crmWait([&]() { return fake.count(QStringLiteral("get_crm_growth.php")) > growthBefore; }));
+    }
     app->navigator()->replaceAll(new Page, Navigator::Transition::None);
     testsupport::settleAndReap();
     EXPECT_FALSE(page);
@@ -564,7 +565,9 @@ TEST_F(CrmPdfFlowTest, ClosingThePageMidExportMakesNoFileAndNoSnack) {
     EXPECT_EQ(share->calls, 0);
     EXPECT_FALSE(app->messenger()->isShowing());
     // Closed before the report came: the growth is never asked.
-    if (which == 0) EXPECT_EQ(fake.count(QStringLiteral("get_crm_growth.php")), growthBefore);
+    if (which == 0) {
+      EXPECT_EQ(fake.count(QStringLiteral("get_crm_growth.php")), growthBefore);
+    }
   }
 }
 
