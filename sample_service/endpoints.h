@@ -300,6 +300,8 @@ void resetReferralState();
 
 // The period report of the CRM console (endpoints_crm_report.cpp), same roles.
 SampleReply getCrmReport(SampleContext& ctx, const Json& body);
+// The growth data the CRM PDF prints (endpoints_crm_report.cpp), same roles.
+SampleReply getCrmGrowth(SampleContext& ctx, const Json& body);
 // mail_gallery.php (endpoints_mail_gallery.cpp): an admin's link to the e-mail template gallery, open for
 // 30 minutes; GET /mail_gallery_demo.html with the link's key serves the page.
 SampleReply mailGallery(SampleContext& ctx, const Json& body);

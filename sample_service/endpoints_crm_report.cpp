@@ -6,7 +6,9 @@
 #include <QSet>
 #include <algorithm>
 #include <array>
+#include <cmath>
 
+#include "core/bn_text.h"
 #include "crm_sample.h"
 #include "endpoints.h"
 
@@ -18,6 +20,7 @@ struct CrmStoryInfo {
   QString title;
   QString author;
   QString category;
+  QString type;
 };
 
 QHash<qint64, CrmStoryInfo> crmStoryInfo(SampleContext& ctx) {
@@ -27,8 +30,10 @@ QHash<qint64, CrmStoryInfo> crmStoryInfo(SampleContext& ctx) {
   for (const Json& s : list) {
     const qint64 id = asInt(json::at(s, "story_id")) ? asInt(json::at(s, "story_id")) : idOf(s);
     const Json& cats = asList(json::at(s, "cats"));
+    const QString type = asText(json::at(s, "story_type"));
     out.insert(id, {asText(json::at(s, "story_title")), asText(json::at(s, "author_name")),
-                    cats.empty() ? asText(json::at(s, "genre")) : asText(cats.at(0))});
+                    cats.empty() ? asText(json::at(s, "genre")) : asText(cats.at(0)),
+                    type.isEmpty() ? QStringLiteral("গল্প") : type});
   }
   return out;
 }
@@ -265,38 +270,205 @@ SampleReply getCrmReport(SampleContext& ctx, const Json& body) {
   fields["lapsed_count"] = lapsedCount;
   fields["readers"] = std::move(readerRows);
   fields["lapsed"] = std::move(lapsed);
+  fields["prev_from"] = json::of(from.addDays(-days).toString(QStringLiteral("yyyy-MM-dd")));
+  fields["prev_to"] = json::of(from.addDays(-1).toString(QStringLiteral("yyyy-MM-dd")));
+  fields["sort"] = "secs";
   if (full) {
+    // Every story read in the period, most reading time first, and the same by category and type.
+    QList<qint64> bySecs = stories.keys();
+    std::sort(bySecs.begin(), bySecs.end(), [&](qint64 a, qint64 b) {
+      return stories[a].seconds != stories[b].seconds ? stories[a].seconds > stories[b].seconds : a < b;
+    });
     Json storyList = Json::array();
-    QHash<QString, std::array<qint64, 2>> cats;  // readers, seconds
-    QList<QString> catOrder;
-    for (qint64 id : ids) {
+    struct Group {
+      qint64 secs = 0;
+      qint64 opens = 0;
+      QSet<qint64> readers;
+      qint64 stories = 0;
+    };
+    QHash<QString, Group> cats, types;
+    QList<QString> catOrder, typeOrder;
+    for (qint64 id : bySecs) {
       const StoryFig& s = stories[id];
+      const CrmStoryInfo story = info.value(id);
       Json o = Json::object();
       o["id"] = id;
-      o["title"] = json::of(info.value(id).title);
-      o["author_name"] = json::of(info.value(id).author);
-      o["readers"] = s.readers.size();
-      o["seconds"] = s.seconds;
+      o["story_title"] = json::of(story.title);
+      o["author_name"] = json::of(story.author);
+      o["genre"] = json::of(story.category);
+      o["secs"] = s.seconds;
       o["opens"] = s.opens;
-      o["completions"] = s.completions;
+      o["readers"] = s.readers.size();
+      o["completion_rate"] = s.opens > 0 ? s.completions * 100 / s.opens : 0;
       storyList.push_back(std::move(o));
-      const QString cat = info.value(id).category;
-      if (!cats.contains(cat)) catOrder.append(cat);
-      auto& c = cats[cat];
-      c[0] += s.readers.size();
-      c[1] += s.seconds;
+      const auto add = [&](QHash<QString, Group>& groups, QList<QString>& order, const QString& key) {
+        if (!groups.contains(key)) order.append(key);
+        Group& g = groups[key];
+        g.secs += s.seconds;
+        g.opens += s.opens;
+        g.readers.unite(s.readers);
+        ++g.stories;
+      };
+      add(cats, catOrder, story.category);
+      add(types, typeOrder, story.type);
     }
-    Json catList = Json::array();
-    for (const QString& cat : catOrder) {
-      Json o = Json::object();
-      o["name"] = json::of(cat);
-      o["readers"] = cats[cat][0];
-      o["seconds"] = cats[cat][1];
-      catList.push_back(std::move(o));
-    }
+    const auto groupList = [](const QHash<QString, Group>& groups, const QList<QString>& order) {
+      Json list = Json::array();
+      for (const QString& key : order) {
+        const Group& g = groups[key];
+        Json o = Json::object();
+        o["name"] = json::of(key);
+        o["secs"] = g.secs;
+        o["opens"] = g.opens;
+        o["readers"] = g.readers.size();
+        o["stories"] = g.stories;
+        list.push_back(std::move(o));
+      }
+      return list;
+    };
+    fields["summary"]["stories"] = storyList.size();
     fields["stories"] = std::move(storyList);
-    fields["categories"] = std::move(catList);
+    fields["categories"] = groupList(cats, catOrder);
+    fields["types"] = groupList(types, typeOrder);
   }
+  return SampleReply::ok(std::move(fields));
+}
+
+// The growth data of the PDF (get_crm_growth.php): accounts, readers, reads and views against the
+// previous period, the share of the previous period's readers who read again, the period's readers
+// by kind, views by day (by month past 62 days) and the five most viewed stories.
+SampleReply getCrmGrowth(SampleContext& ctx, const Json& body) {
+  const auto user = ctx.userFor(body);
+  if (!user) return needLogin();
+  if (!crm::maySeeCrm(*user)) return notAllowed();
+  const QDate today = crm::today();
+  const QDate from = QDate::fromString(asText(json::at(body, "from")), QStringLiteral("yyyy-MM-dd"));
+  const QDate to = QDate::fromString(asText(json::at(body, "to")), QStringLiteral("yyyy-MM-dd"));
+  if (!from.isValid() || !to.isValid() || to < from)
+    return SampleReply::fail(QStringLiteral("তারিখ সঠিক নয়।"));
+  const int days = int(from.daysTo(to)) + 1;
+  const int newest = int(to.daysTo(today));
+  const int oldest = int(from.daysTo(today));
+  const int prevNewest = oldest + 1;
+  const int prevOldest = oldest + days;
+  // A read counts from half a part on; every read day brings a few views of the story page.
+  const auto viewsOf = [](const crm::ReadDay& d) { return qint64(1 + d.seconds / 400); };
+  struct Span {
+    qint64 newUsers = 0, active = 0, reads = 0, views = 0;
+    Json toJson() const {
+      Json o = Json::object();
+      o["new_users"] = newUsers;
+      o["active_readers"] = active;
+      o["reads"] = reads;
+      o["views"] = views;
+      return o;
+    }
+  };
+  Span now, prev;
+  const bool monthly = days > 62;
+  QList<QString> keys;
+  QHash<QString, qint64> viewsBy;
+  for (QDate d = from; d <= to; d = d.addDays(1)) {
+    const QString key =
+        monthly ? d.toString(QStringLiteral("yyyy-MM")) : d.toString(QStringLiteral("yyyy-MM-dd"));
+    if (!viewsBy.contains(key)) {
+      keys.append(key);
+      viewsBy.insert(key, 0);
+    }
+  }
+  QHash<qint64, qint64> storyViews;
+  qint64 regular = 0, returned = 0, fresh = 0, prevReaders = 0, keptReaders = 0;
+  Json list = Json::array();
+  const QHash<qint64, CrmStoryInfo> info = crmStoryInfo(ctx);
+  for (const crm::Reader& r : crm::readers(ctx)) {
+    if (r.joinedDaysAgo >= newest && r.joinedDaysAgo <= oldest) ++now.newUsers;
+    if (r.joinedDaysAgo >= prevNewest && r.joinedDaysAgo <= prevOldest) ++prev.newUsers;
+    const QList<crm::ReadDay> inNow = readsWithin(r, newest, oldest);
+    const QList<crm::ReadDay> inPrev = readsWithin(r, prevNewest, prevOldest);
+    const bool earlier = !readsWithin(r, prevOldest + 1, 100000).isEmpty();
+    if (!inPrev.isEmpty()) ++prev.active;
+    for (const crm::ReadDay& d : inPrev) {
+      prev.views += viewsOf(d);
+      if (d.seconds >= kPartSeconds / 2) ++prev.reads;
+    }
+    if (!inPrev.isEmpty()) ++prevReaders;
+    if (inNow.isEmpty()) continue;
+    ++now.active;
+    if (!inPrev.isEmpty()) ++keptReaders;
+    qint64 reads = 0;
+    for (const crm::ReadDay& d : inNow) {
+      const qint64 v = viewsOf(d);
+      now.views += v;
+      storyViews[d.storyId] += v;
+      const QDate day = today.addDays(-d.daysAgo);
+      viewsBy[monthly ? day.toString(QStringLiteral("yyyy-MM"))
+                      : day.toString(QStringLiteral("yyyy-MM-dd"))] += v;
+      if (d.seconds >= kPartSeconds / 2) ++reads;
+    }
+    now.reads += reads;
+    QString type;
+    if (!inPrev.isEmpty()) {
+      type = QStringLiteral("regular");
+      ++regular;
+    } else if (earlier) {
+      type = QStringLiteral("returned");
+      ++returned;
+    } else {
+      type = QStringLiteral("new");
+      ++fresh;
+    }
+    Json o = Json::object();
+    o["id"] = r.id;
+    o["name"] = json::of(r.name);
+    o["type"] = json::of(type);
+    o["reads"] = reads;
+    list.push_back(std::move(o));
+  }
+  Json readers = Json::object();
+  readers["mode"] = "compare";
+  readers["regular"] = regular;
+  readers["returned"] = returned;
+  readers["fresh"] = fresh;
+  readers["total"] = now.active;
+  readers["list"] = std::move(list);
+
+  Json trend = Json::array();
+  for (const QString& key : keys) {
+    Json o = Json::object();
+    o["key"] = json::of(key);
+    o["views"] = viewsBy.value(key);
+    trend.push_back(std::move(o));
+  }
+  QList<qint64> ids = storyViews.keys();
+  std::sort(ids.begin(), ids.end(), [&](qint64 a, qint64 b) {
+    return storyViews[a] != storyViews[b] ? storyViews[a] > storyViews[b] : a < b;
+  });
+  Json top = Json::array();
+  for (qint64 id : ids) {
+    if (top.size() >= 5) break;
+    Json o = Json::object();
+    o["id"] = id;
+    o["title"] = json::of(info.value(id).title);
+    o["views"] = storyViews.value(id);
+    top.push_back(std::move(o));
+  }
+
+  Json fields = Json::object();
+  fields["now"] = now.toJson();
+  fields["prev"] = prev.toJson();
+  fields["prev_from"] = json::of(from.addDays(-days).toString(QStringLiteral("yyyy-MM-dd")));
+  fields["prev_to"] = json::of(from.addDays(-1).toString(QStringLiteral("yyyy-MM-dd")));
+  if (prevReaders > 0) {
+    fields["retention"] = std::round(double(keptReaders) * 1000.0 / double(prevReaders)) / 10.0;
+    fields["retention_note"] = json::of(QStringLiteral("আগের সময়ের %1 জন পাঠকের %2 জন এই সময়েও পড়েছেন।")
+                                            .arg(luxBn(prevReaders), luxBn(keptReaders)));
+  } else {
+    fields["retention_note"] = "";
+  }
+  fields["readers"] = std::move(readers);
+  fields["granularity"] = monthly ? "month" : "day";
+  fields["trend"] = std::move(trend);
+  fields["top_stories"] = std::move(top);
   return SampleReply::ok(std::move(fields));
 }
 

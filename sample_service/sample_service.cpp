@@ -196,6 +196,7 @@ const std::map<QString, SampleHandler>& SampleService::handlers() {
       {QStringLiteral("export_emails.php"), &sample::exportEmails},
       {QStringLiteral("cover_watermark.php"), &sample::coverWatermark},
       {QStringLiteral("get_crm_report.php"), &sample::getCrmReport},
+      {QStringLiteral("get_crm_growth.php"), &sample::getCrmGrowth},
       {QStringLiteral("get_browse_layout.php"), &sample::getBrowseLayout},
       {QStringLiteral("get_category_counts.php"), &sample::getCategoryCounts},
       {QStringLiteral("get_stories_by_genre.php"), &sample::getStoriesByGenre},

@@ -1,5 +1,7 @@
 // The CRM clients: the exact bodies of every operation, the replies that are not JSON objects, and
 // the sample service's lifecycle groups with its staff gate.
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "crm_sample.h"
@@ -250,6 +252,54 @@ TEST(CrmSample, GeneratorShapesAndMasks) {
   // Seen from ten days back, the reading of this week has not happened yet.
   EXPECT_EQ(sample::crm::lifecycleOf(reading({2, 35}), today.addDays(-10)), QStringLiteral("inactive"));
   EXPECT_EQ(sample::crm::lifecycleOf(reading({2, 30}), today.addDays(-10)), QStringLiteral("at_risk"));
+}
+
+TEST(CrmSample, ThePdfReportAndGrowthAddUp) {
+  nettest::SampleFixture sample;
+  const QString from = sample::crm::today().addDays(-29).toString(QStringLiteral("yyyy-MM-dd"));
+  const QString to = sample::crm::today().toString(QStringLiteral("yyyy-MM-dd"));
+  const auto growth = [&] { return crmCall([&] { return CrmApi::getGrowth(from, to); }); };
+  ASSERT_TRUE(sample.login(QStringLiteral("reader@vellumo.test"), QStringLiteral("reader123")).success());
+  EXPECT_FALSE(growth().success());
+  ASSERT_TRUE(sample.login(QStringLiteral("admin@vellumo.test"), QStringLiteral("admin123")).success());
+  const ApiReply g = growth();
+  ASSERT_TRUE(g.success());
+  const Json& readers = g["readers"];
+  const qint64 total = asInt(json::at(readers, "total"));
+  EXPECT_GT(total, 0);
+  EXPECT_EQ(asInt(json::at(readers, "regular")) + asInt(json::at(readers, "returned")) +
+                asInt(json::at(readers, "fresh")),
+            total);
+  EXPECT_EQ(qint64(asList(json::at(readers, "list")).size()), total);
+  EXPECT_EQ(asInt(json::at(g["now"], "active_readers")), total);
+  EXPECT_EQ(asList(g["trend"]).size(), 30u);
+  EXPECT_LE(asList(g["top_stories"]).size(), 5u);
+  EXPECT_TRUE(g["retention"].is_number());
+
+  // The full report carries what the PDF prints: stories by reading time, categories and types
+  // whose reading time adds up to the stories'.
+  const ApiReply r = crmCall([&] { return CrmApi::getReport(from, to, true); });
+  ASSERT_TRUE(r.success());
+  EXPECT_EQ(asText(r["sort"]), QStringLiteral("secs"));
+  EXPECT_EQ(asText(r["prev_to"]), sample::crm::today().addDays(-30).toString(QStringLiteral("yyyy-MM-dd")));
+  const Json& stories = asList(r["stories"]);
+  ASSERT_FALSE(stories.empty());
+  EXPECT_EQ(asInt(json::at(r["summary"], "stories")), qint64(stories.size()));
+  qint64 secs = 0, last = std::numeric_limits<qint64>::max();
+  for (const Json& st : stories) {
+    EXPECT_FALSE(asText(json::at(st, "story_title")).isEmpty());
+    EXPECT_LE(asInt(json::at(st, "secs")), last);
+    last = asInt(json::at(st, "secs"));
+    secs += last;
+  }
+  for (const char* key : {"categories", "types"}) {
+    qint64 sum = 0;
+    for (const Json& c : asList(r[key])) sum += asInt(json::at(c, "secs"));
+    EXPECT_EQ(sum, secs) << key;
+  }
+  // Without the flag the lists stay out.
+  const ApiReply brief = crmCall([&] { return CrmApi::getReport(from, to); });
+  EXPECT_TRUE(brief["stories"].is_null());
 }
 
 }  // namespace

@@ -13,11 +13,13 @@
 #include "core/ui/layouts.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
+#include "core/ui/page_guard.h"
 #include "core/ui/overlay.h"
 #include "core/ui/paint.h"
 #include "screens/admin/admin_notifications_screen.h"
 #include "screens/crm/crm_guide_screen.h"
 #include "screens/crm/crm_live.h"
+#include "screens/crm/crm_pdf.h"
 #include "screens/crm/crm_reader_profile_screen.h"
 #include "screens/crm/crm_overview.h"
 #include "screens/crm/crm_returns.h"
@@ -363,8 +365,19 @@ void CrmScreen::syncPdf() {
   pdf_->update();
 }
 
-void CrmScreen::_exportPdf() {
-  // The exporter comes with the PDF report; until then the action has nothing to run.
+QCoro::Task<> CrmScreen::_exportPdf() {
+  if (s_._pdfBusy) co_return;
+  const PageGuard guard(this);
+  s_._pdfBusy = true;
+  syncPdf();
+  const QString from = _ymd(s_._from);
+  const QString to = _ymd(s_._to);
+  const std::optional<QString> error = co_await CrmPdf::exportReport(this, from, to);
+  if (!guard.open()) co_return;
+  s_._pdfBusy = false;
+  syncPdf();
+  if (error)
+    if (Messenger* m = Messenger::of(this)) m->show(*error);
 }
 
 QWidget* CrmScreen::_stateWrap(const Lux& lux, const std::function<QWidget*()>& content) {

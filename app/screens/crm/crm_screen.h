@@ -87,8 +87,8 @@ class CrmScreen : public Page {
   void _openComm();
   void _openReader(qint64 id);
   void _openStory(qint64 id, const QString& title);
-  // The PDF action (not wired to an exporter yet).
-  void _exportPdf();
+  // The PDF action: one export at a time; a failure shows in the snack bar while the page lives.
+  QCoro::Task<> _exportPdf();
   void setMetric(const QString& metric);
   void setQuery(const QString& query);
   // The query as the lists use it: trimmed and lower-cased.

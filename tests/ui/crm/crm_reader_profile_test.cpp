@@ -22,6 +22,7 @@
 #include "screens/admin/notify_log_screen.h"
 #include "screens/crm/crm_parts.h"
 #include "screens/crm/crm_reader_profile_screen.h"
+#include "screens/crm/crm_screen.h"
 #include "screens/crm/crm_v2_widgets.h"
 #include "screens/marketing/mail_log_screen.h"
 #include "screens/marketing/marketing_lead_screen.h"
