@@ -10,15 +10,12 @@
 
 #include "core/ui/painted_widget.h"
 #include "screens/crm/crm_guide_catalogue.h"
+#include "widgets/gold/controls.h"
 #include "widgets/gold/lux_page.h"
+#include "widgets/gold/widgets.h"
 
 class QLabel;
 class QVBoxLayout;
-
-namespace crm_lux {
-class LuxSearch;
-class LuxEmpty;
-}  // namespace crm_lux
 
 // One section of the guide as drawn: a header that opens and closes it and, when open, its items.
 class CrmGuideSection : public QWidget {

@@ -28,6 +28,7 @@
 #include "widgets/comm/comm_kit.h"
 #include "widgets/gold/controls.h"
 #include "widgets/gold/format.h"
+#include "widgets/gold/widgets.h"
 #include "widgets/report/report_pdf.h"
 #include "widgets/report/rp.h"
 
@@ -430,7 +431,7 @@ class CrmPdfFlowTest : public crmtest::CrmUiTest {
   CrmScreen* open() {
     auto* s = new CrmScreen;
     app->navigator()->replaceAll(s, Navigator::Transition::None);
-    EXPECT_TRUE(crmWait([&]() { return !s->state()._loading; }));
+    EXPECT_TRUE(crmtest::crmWait([&]() { return !s->state()._loading; }));
     page = s;
     return s;
   }
@@ -509,7 +510,7 @@ TEST_F(CrmPdfFlowTest, ARefusedReportShowsItsMessageAndStops) {
     open();
     tapPdf();
     ASSERT_TRUE(exportEnds());
-    EXPECT_TRUE(crmWait([&]() { return !snack().isEmpty(); }));
+    EXPECT_TRUE(crmtest::crmWait([&]() { return !snack().isEmpty(); }));
     EXPECT_EQ(snack(), want);
     EXPECT_EQ(fake.count(QStringLiteral("get_crm_growth.php")), 0);
     EXPECT_EQ(share->calls, 0);
@@ -527,7 +528,7 @@ TEST_F(CrmPdfFlowTest, ARefusedGrowthStillMakesTheReport) {
   EXPECT_EQ(none->pieces.last().text, CrmPdf::kGrowthFailed);
   tapPdf();
   ASSERT_TRUE(exportEnds());
-  EXPECT_TRUE(crmWait([&]() { return share->calls == 1; }));
+  EXPECT_TRUE(crmtest::crmWait([&]() { return share->calls == 1; }));
   EXPECT_EQ(snack(), QString());
 }
 
@@ -555,7 +556,8 @@ TEST_F(CrmPdfFlowTest, ClosingThePageMidExportMakesNoFileAndNoSnack) {
     open();
     tapPdf();
     if (which == 1) {
-      ASSERT_TRUE(crmWait([&]() { return fake.count(QStringLiteral("get_crm_growth.php")) > growthBefore; }));
+      ASSERT_TRUE(crmtest::crmWait(
+          [&]() { return fake.count(QStringLiteral("get_crm_growth.php")) > growthBefore; }));
     }
     app->navigator()->replaceAll(new Page, Navigator::Transition::None);
     testsupport::settleAndReap();
