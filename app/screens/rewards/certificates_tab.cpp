@@ -1,5 +1,6 @@
 #include "certificates_tab.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -395,6 +396,12 @@ CertificatesTab::CertificatesTab(QWidget* parent)
   bob_ = new AnimDriver(this, 1000, AnimDriver::Mode::Repeat);
   bob_->setRepaintOnTick(false);
   bob_->onTick([this]() { bobAll(); });
+  restClock_ = new AnimDriver(this, kRestMs, AnimDriver::Mode::Once);
+  restClock_->setRepaintOnTick(false);
+  restClock_->setFrameMs(250);
+  restClock_->onFinished([this]() { rest(); });
+  connect(list_, &ScrollList::offsetChanged, this, [this](int) { wake(); });
+  qApp->installEventFilter(this);
   ThemeNotifier::isDarkMode.listen(this, [this](const bool& dark) {
     colors_ = LuxColors(dark);
     list_->setIndicatorColour(colors_.accent());
@@ -407,6 +414,7 @@ CertificatesTab::~CertificatesTab() = default;
 
 void CertificatesTab::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
+  wake();
   // The library makes all its sub-tabs at once; this one asks for its list when first shown.
   if (started_) return;
   started_ = true;
@@ -502,6 +510,43 @@ QCoro::Task<> CertificatesTab::openCertificate(Json record) {
   co_await _load();
 }
 
+bool CertificatesTab::eventFilter(QObject* watched, QEvent* e) {
+  switch (e->type()) {
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::Enter:
+      if (watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == window()) wake();
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
+void CertificatesTab::wake() {
+  if (AnimDriver::animationsDisabled()) return;
+  restClock_->start();
+  if (!resting_) return;
+  resting_ = false;
+  for (const Stopped& s : std::as_const(stopped_))
+    if (s.driver && !s.driver->isRunning()) s.driver->start(s.value);
+  stopped_.clear();
+}
+
+void CertificatesTab::rest() {
+  if (resting_ || !isVisible()) return;
+  resting_ = true;
+  bobBase_ += bob_->elapsed();
+  // Every loop of the tab's widgets, where it stands; one-off motions end by themselves.
+  for (AnimDriver* d : findChildren<AnimDriver*>()) {
+    if (d == restClock_ || d->mode() == AnimDriver::Mode::Once || !d->isRunning()) continue;
+    stopped_.append({d, d->peek()});
+    d->stop();
+  }
+}
+
 void CertificatesTab::addBobber(CertTile* tile) {
   bobbers_.append(tile);
   if (!bob_->isRunning()) bob_->start();
@@ -513,8 +558,14 @@ void CertificatesTab::bobAll() {
     bob_->stop();
     return;
   }
-  const qint64 t = bob_->elapsed();
-  for (const QPointer<CertTile>& tile : std::as_const(bobbers_)) tile->bob(t);
+  const qint64 t = bobBase_ + bob_->elapsed();
+  // Only the tiles in the viewport move; the rest catch up when they come into it.
+  const QRect view(QPoint(0, list_->offset()), list_->viewport()->size());
+  for (const QPointer<CertTile>& tile : std::as_const(bobbers_)) {
+    if (!tile->isVisible() || !list_->content()->isAncestorOf(tile)) continue;
+    if (!view.intersects(QRect(tile->mapTo(list_->content(), QPoint()), tile->size()))) continue;
+    tile->bob(t);
+  }
 }
 
 // ---- building -----------------------------------------------------------------------------------
@@ -785,7 +836,7 @@ CertFilterChip::CertFilterChip(const LuxColors& colors, const QString& text, boo
     : QWidget(parent), colors_(colors), text_(text), selected_(selected), onTap_(std::move(onTap)) {
   setObjectName(QStringLiteral("certChip"));
   setCursor(Qt::PointingHandCursor);
-  setFixedHeight(34);
+  setFixedSize(sizeHint());
   blend_ = new AnimDriver(this, 180, AnimDriver::Mode::Once);
   blend_->setValue(1.0);
 }
@@ -895,7 +946,6 @@ void CertTile::place() {
 }
 
 void CertTile::bob(qint64 elapsedMs) {
-  if (!AnimDriver::inSight(this)) return;
   const int lift = int(std::lround(CertificatesTab::bobLift(index_, elapsedMs)));
   if (lift == lift_) return;
   lift_ = lift;

@@ -113,8 +113,17 @@ class CertificatesTab : public QWidget {
   const AnimDriver* bobLoop() const { return bob_; }
   int bobbingTiles() const;
 
+  // After kRestMs without input over the window or a scroll, the tab's endless loops (bobbing,
+  // the bar's flow, the glyphs' beat, the buttons' drift) stand still where they are, so an idle
+  // tab costs nothing; any input or scroll sets them going again from there.
+  static constexpr qint64 kRestMs = 8000;
+  bool isResting() const { return resting_; }
+  void wake();
+  void rest();
+
  protected:
   void showEvent(QShowEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   friend class CertTile;
@@ -139,6 +148,14 @@ class CertificatesTab : public QWidget {
   int loadSeq_ = 0;
   qint64 shownCount_ = 0;
   bool started_ = false;
+  bool resting_ = false;
+  qint64 bobBase_ = 0;  // loop time gathered before the last rest
+  AnimDriver* restClock_;
+  struct Stopped {
+    QPointer<AnimDriver> driver;
+    double value = 0;
+  };
+  QList<Stopped> stopped_;
 
   ScrollList* list_;
   AnimDriver* bob_;
@@ -193,7 +210,7 @@ class CertTile : public QWidget {
   QWidget* cover() const { return frame_; }
   int lift() const { return lift_; }
   QSize minimumSizeHint() const override { return QSize(0, 0); }
-  // Follows the shared loop; moves the cover only on a whole pixel, and only while in sight.
+  // Follows the shared loop; moves the cover only on a whole pixel.
   void bob(qint64 elapsedMs);
 
  protected:

@@ -5,6 +5,7 @@
 // the ticker sleep when the tab is hidden, the demo reader's tab, and the statistics page's
 // certificates link through the real navigation.
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QSet>
@@ -396,6 +397,49 @@ TEST_F(CertificatesTabTest, ManyTilesShareOneLoopAndTheTickerSleepsWhenHidden) {
   tab->hide();
   testsupport::settle(10, 50);
   EXPECT_FALSE(AnimDriver::tickerArmed());
+  AnimDriver::setAnimationsDisabled(true);
+}
+
+TEST_F(CertificatesTabTest, AStillTabComesToRestAndInputSetsItGoingAgain) {
+  records = manyRecords(120);
+  AnimDriver::setAnimationsDisabled(false);
+  open(1000);
+  ASSERT_TRUE(waitFor([this]() { return !tab->tiles().isEmpty(); }));
+  Clock::advance(1000);
+  testsupport::settle(10, 100);
+  EXPECT_FALSE(tab->isResting());
+  EXPECT_TRUE(AnimDriver::tickerArmed());
+  // Nothing touched for the rest time: no loop runs and the shared ticker has no timer.
+  ASSERT_TRUE(testsupport::pumpUntil([this]() { return tab->isResting(); }, 30'000, 8'000, 100));
+  testsupport::settle(6, 100);
+  EXPECT_FALSE(AnimDriver::tickerArmed());
+  EXPECT_EQ(AnimDriver::activeCount(), 0);
+  EXPECT_FALSE(tab->bobLoop()->isRunning());
+  const double phase = tab->flowBar()->phase();
+  QList<int> lifts;
+  for (CertTile* t : tab->tiles()) lifts << t->lift();
+  Clock::advance(5000);
+  testsupport::settle(6, 100);
+  EXPECT_DOUBLE_EQ(tab->flowBar()->phase(), phase);  // still where it stood
+  // The pointer moves over the tab: everything goes on from where it stood.
+  QMouseEvent move(QEvent::MouseMove, QPointF(200, 200), tab->mapToGlobal(QPointF(200, 200)), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(tab->list()->viewport(), &move);
+  testsupport::settle();
+  EXPECT_FALSE(tab->isResting());
+  EXPECT_TRUE(tab->bobLoop()->isRunning());
+  EXPECT_TRUE(AnimDriver::tickerArmed());
+  Clock::advance(400);
+  testsupport::settle(6, 33);
+  EXPECT_NE(tab->flowBar()->phase(), phase);
+  QList<int> later;
+  for (CertTile* t : tab->tiles()) later << t->lift();
+  EXPECT_NE(later, lifts);
+  // A scroll wakes it too.
+  ASSERT_TRUE(testsupport::pumpUntil([this]() { return tab->isResting(); }, 30'000, 8'000, 100));
+  tab->list()->setOffset(400);
+  testsupport::settle();
+  EXPECT_FALSE(tab->isResting());
   AnimDriver::setAnimationsDisabled(true);
 }
 
