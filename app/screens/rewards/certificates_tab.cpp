@@ -49,10 +49,10 @@ QLinearGradient ctGold(const QRectF& r) {
 QColor ctWhite(int alpha) { return QColor(255, 255, 255, alpha); }
 
 // A widget inside the list with the list's side padding.
-QWidget* ctPadded(QWidget* child, int top, int bottom) {
+QWidget* ctPadded(QWidget* child, int top, int bottom, int side = 16) {
   auto* box = new QWidget;
   auto* lay = new QVBoxLayout(box);
-  lay->setContentsMargins(16, top, 16, bottom);
+  lay->setContentsMargins(side, top, side, bottom);
   lay->setSpacing(0);
   lay->addWidget(child);
   return box;
@@ -592,7 +592,9 @@ void CertificatesTab::rebuild() {
   }
   QWidget* hero = heroCard();
   // The entrance plays once: a reload replaces the hero in place.
-  list_->addWidget(ctPadded(hadHero ? hero : static_cast<QWidget*>(new LuxFade(hero, 0)), 6, 4));
+  // The card's glow reaches into the side padding.
+  list_->addWidget(
+      ctPadded(hadHero ? hero : static_cast<QWidget*>(new LuxFade(hero, 0)), 0, 0, 16 - CtHeroCard::kGlow));
   if (_items.empty()) {
     list_->addWidget(ctPadded(new LuxFade(emptyCard(), 1), 8, 24));
     return;
