@@ -794,8 +794,20 @@ SampleReply getMyCertificates(SampleContext& ctx, const Json& body) {
   if (!user) return needLogin();
   Json certificates = Json::array();
   for (const Json& c : earnedCertificates(userId(*user))) certificates.push_back(c);
-  for (const Json& c : listIn(ctx, "general", "certificates"))
-    if (asInt(json::at(c, "user_id")) == userId(*user)) certificates.push_back(c);
+  for (const Json& row : listIn(ctx, "general", "certificates")) {
+    if (asInt(json::at(row, "user_id")) != userId(*user)) continue;
+    // The record's ten keys: the row's own, the story's for the rest (a row may blank the genre).
+    const Json story = storyById(ctx, asInt(json::at(row, "story_id"))).value_or(Json::object());
+    Json c = Json::object();
+    for (const char* key :
+         {"cert_code", "story_title", "author_name", "genre", "sub_genre", "reading_seconds", "completed_at",
+          "reader_name", "cover_thumb_url", "cover_url"}) {
+      const Json& own = json::at(row, key);
+      c[key] = own.is_null() ? json::at(story, key) : own;
+    }
+    if (c["reader_name"].is_null()) c["reader_name"] = json::at(*user, "name");
+    certificates.push_back(std::move(c));
+  }
   Json f = Json::object();
   f["certificates"] = std::move(certificates);
   return SampleReply::ok(std::move(f));

@@ -2,6 +2,7 @@
 // survives a restart without a request and without the token in any file.
 #include <QDirIterator>
 #include <QFile>
+#include <QSet>
 #include <gtest/gtest.h>
 
 #include "core/prefs.h"
@@ -117,7 +118,28 @@ TEST(SampleService, TheReadersLibraryHasPurchasesListsAndCertificates) {
   EXPECT_FALSE(asList(lists["wishlist"]).empty());
   const ApiReply certs = nettest::run(ReadingApi::getMyCertificates()).value_or(ApiReply());
   ASSERT_TRUE(certs.success());
-  EXPECT_EQ(asList(certs["certificates"]).size(), 2u);
+  const Json& list = asList(certs["certificates"]);
+  ASSERT_EQ(list.size(), 11u);
+  // The ten keys of a record and nothing of the store's own; a time as text, a code with "/", a
+  // certificate without genre, and several genres.
+  QSet<QString> genres;
+  bool textSeconds = false, slashCode = false, noGenre = false;
+  for (const Json& c : list) {
+    EXPECT_EQ(c.size(), 10u);
+    for (const char* key : {"cert_code", "story_title", "author_name", "genre", "sub_genre",
+                            "reading_seconds", "completed_at", "reader_name", "cover_thumb_url", "cover_url"})
+      EXPECT_TRUE(c.contains(key)) << key;
+    EXPECT_FALSE(asText(json::at(c, "story_title")).isEmpty());
+    EXPECT_EQ(asText(json::at(c, "reader_name")), QStringLiteral("তানজিলা আহমেদ"));
+    genres << asText(json::at(c, "genre"));
+    textSeconds |= json::at(c, "reading_seconds").is_string();
+    slashCode |= asText(json::at(c, "cert_code")).contains(QLatin1Char('/'));
+    noGenre |= asText(json::at(c, "genre")).isEmpty();
+  }
+  EXPECT_GE(genres.size(), 5);
+  EXPECT_TRUE(textSeconds);
+  EXPECT_TRUE(slashCode);
+  EXPECT_TRUE(noGenre);
 }
 
 TEST(SampleService, TheFeedPagesSearchesFollowsAndKeepsLikes) {

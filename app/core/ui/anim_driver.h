@@ -24,6 +24,7 @@ class AnimDriver : public QObject {
   void setDuration(qint64 ms) { duration_ = std::max<qint64>(1, ms); }
   qint64 duration() const { return duration_; }
   void setMode(Mode m) { mode_ = m; }
+  Mode mode() const { return mode_; }
 
   // Starts from the beginning (or from `from`, 0..1).
   void start(double from = 0.0);

@@ -98,13 +98,22 @@ void LibraryScreen::buildUi() {
   pager_->setObjectName(QStringLiteral("libraryPager"));
   lay->addWidget(pager_, 1);
   for (int i = 0; i < kSubTabCount; ++i) {
+    if (i == kCertificates) {
+      // The tab brings its own list (its tiles are made as they scroll in; its pull reloads it).
+      auto* tab = new CertificatesTab;
+      ScrollList* l = tab->list();
+      l->setObjectName(QStringLiteral("libraryList%1").arg(i));
+      l->setStorage(offsets_, QString::number(i));
+      lists_[size_t(i)] = l;
+      pager_->addPage(tab);
+      continue;
+    }
     auto* l = new ScrollList;
     l->setObjectName(QStringLiteral("libraryList%1").arg(i));
     l->setIndicatorColour(colors_.accent());
     l->setOnRefresh([this]() { return _loadLists(); });
     l->setStorage(offsets_, QString::number(i));
     if (i == kDownloads) l->addWidget(new DownloadsTab, true);
-    if (i == kCertificates) l->addWidget(new CertificatesTab, true);
     lists_[size_t(i)] = l;
     pager_->addPage(l);
   }

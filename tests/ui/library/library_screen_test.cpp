@@ -11,6 +11,7 @@
 #include "screens/library/library_card.h"
 #include "screens/library/library_screen.h"
 #include "screens/library/library_widgets.h"
+#include "screens/rewards/certificates_tab.h"
 #include "screens/story/story_detail_screen.h"
 #include "services/download_service.h"
 #include "services/nav_requests.h"
@@ -438,7 +439,7 @@ TEST(LibraryWithTheSampleService, TheDemoReaderSeesPurchasesListsAndCertificates
     ASSERT_TRUE(
         testsupport::pumpUntil([page]() { return page && !page->isLoading() && page->certificateCount(); }));
     testsupport::settle();
-    EXPECT_EQ(*page->certificateCount(), 2);
+    EXPECT_EQ(*page->certificateCount(), 11);
     EXPECT_FALSE(page->saved().empty());
     EXPECT_FALSE(page->wishlist().empty());
     bool pendingChip = false;
@@ -466,7 +467,7 @@ TEST(LibraryWithTheSampleService, TheDemoReaderSeesPurchasesListsAndCertificates
 
 }  // namespace
 
-TEST_F(LibraryScreenTest, TheCertificatesStandInReadsInBothLooks) {
+TEST_F(LibraryScreenTest, TheCertificatesSubTabIsTheTabWithItsOwnListInBothLooks) {
   for (bool dark : {false, true}) {
     SCOPED_TRACE(dark ? "dark" : "light");
     ThemeNotifier::isDarkMode.set(dark);
@@ -474,16 +475,21 @@ TEST_F(LibraryScreenTest, TheCertificatesStandInReadsInBothLooks) {
     ASSERT_TRUE(loaded());
     page->pager()->setCurrentIndex(LibraryScreen::kCertificates);
     testsupport::settle();
-    auto* note = page->findChild<QLabel*>(QStringLiteral("placeholderNote"));
-    ASSERT_TRUE(note && note->isVisible());
+    auto* tab = page->findChild<CertificatesTab*>();
+    ASSERT_TRUE(tab && tab->isVisible());
+    EXPECT_EQ(page->list(LibraryScreen::kCertificates), tab->list());
+    ASSERT_TRUE(testsupport::pumpUntil([tab]() { return !tab->isLoading() && tab->tiles().size() == 2; }));
+    testsupport::settle();
     testsupport::renderToPng(page, QStringLiteral("library_certificates_%1").arg(dark ? "dark" : "light"));
-    const QImage shot = note->grab().toImage();
-    const QColor want = AppColors::current().textMuted();
-    int inked = 0;
-    for (int y = 0; y < shot.height(); ++y)
-      for (int x = 0; x < shot.width(); ++x)
-        if (testsupport::near(shot.pixel(x, y), want, 30)) ++inked;
-    EXPECT_GT(inked, 40);
+    // Records without keys: empty texts on the tile, the hero counts them.
+    EXPECT_EQ(tab->tiles()[0]->title(), QString());
+    EXPECT_EQ(tab->tiles()[0]->timeLine(), QString());
+    auto* count = tab->findChild<QLabel*>(QStringLiteral("certCount"));
+    ASSERT_TRUE(count);
+    EXPECT_EQ(count->text(), QStringLiteral("২টি সনদ"));
+    // The hero is the same dark card in both looks.
+    const QImage hero = tab->hero()->grab().toImage();
+    EXPECT_LT(qGray(hero.pixel(hero.width() / 2, 24)), 70);
     app->navigator()->replaceAll(new Page, Navigator::Transition::None);
     testsupport::settle();
     app.reset();
