@@ -186,35 +186,53 @@ void EmailExportScreen::setBusy(const QString& key) {
   rebuild();
 }
 
+QCoro::Task<> EmailExportScreen::_saveRows(QPointer<QWidget> context, Json rows, QString base, QString format,
+                                           QString emptyText, std::function<void(const QString&)> toast) {
+  const auto say = [&context, &toast](const QString& text) {
+    if (context) toast(text);
+  };
+  if (!rows.is_array() ||
+      !std::all_of(rows.begin(), rows.end(), [](const Json& r) { return r.is_object(); })) {
+    say(QStringLiteral("ফাইল বানানো যায়নি: ") + QStringLiteral("users is not a list"));
+    co_return;
+  }
+  if (rows.empty()) {
+    say(emptyText);
+    co_return;
+  }
+  const QString ext =
+      format == QLatin1String("txt") || format == QLatin1String("docx") || format == QLatin1String("xls")
+          ? format
+          : QStringLiteral("csv");
+  const QString name = base + QLatin1Char('.') + ext;
+  const QByteArray bytes = _bytes(rows, ext);
+  QString label = ext;
+  for (const Format& f : formats())
+    if (f.key == ext) label = f.label;
+  const QString title = kSaveTitle;
+  const SavedBytes saved = co_await saveBytesAs(context.data(), title, name, ext, label, bytes);
+  if (saved.outcome == SavedBytes::Outcome::Cancelled)
+    say(kCancelled);
+  else if (saved.outcome == SavedBytes::Outcome::Failed)
+    say(QStringLiteral("ফাইল বানানো যায়নি: ") + saved.error);
+  else
+    say(QStringLiteral("✅ ") + toBn(qint64(rows.size())) + QStringLiteral("টি ইমেইলের ফাইল সেভ হয়েছে: ") +
+        name);
+}
+
 QCoro::Task<> EmailExportScreen::_download(QString group, QString format) {
   if (!s_.busy.isEmpty()) co_return;
   QPointer<EmailExportScreen> self(this);
   setBusy(group + QLatin1Char('|') + format);
   const std::optional<Json> rows = co_await _fetch(group);
-  if (rows) {
-    if (!rows->is_array() ||
-        !std::all_of(rows->begin(), rows->end(), [](const Json& r) { return r.is_object(); })) {
-      if (self) self->toast(QStringLiteral("ফাইল বানানো যায়নি: ") + QStringLiteral("users is not a list"));
-    } else if (rows->empty()) {
-      if (self) self->toast(kEmpty);
-    } else {
-      const QString name = (self ? self->_fileBase(group) : QString()) + QLatin1Char('.') + format;
-      const QByteArray bytes = _bytes(*rows, format);
-      QString label;
-      for (const Format& f : formats())
-        if (f.key == format) label = f.label;
-      const QString title = kSaveTitle;
-      const SavedBytes saved = co_await saveBytesAs(self.data(), title, name, format, label, bytes);
-      if (self) {
-        if (saved.outcome == SavedBytes::Outcome::Cancelled)
-          self->toast(kCancelled);
-        else if (saved.outcome == SavedBytes::Outcome::Failed)
-          self->toast(QStringLiteral("ফাইল বানানো যায়নি: ") + saved.error);
-        else
-          self->toast(QStringLiteral("✅ ") + toBn(qint64(rows->size())) +
-                      QStringLiteral("টি ইমেইলের ফাইল সেভ হয়েছে: ") + name);
-      }
-    }
+  if (rows && self) {
+    const QString base = self->_fileBase(group);
+    // Named before the await: g++ 12 destroys a temporary made inside a co_await expression twice.
+    const std::function<void(const QString&)> say = [self](const QString& text) {
+      if (self) self->toast(text);
+    };
+    const QPointer<QWidget> context(self.data());
+    co_await _saveRows(context, *rows, base, format, kEmpty, say);
   }
   if (self) self->setBusy(QString());
 }
@@ -338,19 +356,7 @@ QWidget* EmailExportScreen::body() {
   for (const Group& g : groups()) col->addWidget(_groupCard(g));
   col->addStretch(1);
 
-  auto* holder = new QWidget;
-  auto* hl = new QHBoxLayout(holder);
-  hl->setContentsMargins(0, 0, 0, 0);
-  hl->addWidget(column, 1, Qt::AlignTop);
-  auto* scroll = new QScrollArea;
-  scroll->setObjectName(QStringLiteral("exportScroll"));
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setStyleSheet(luxScrollBarCss(colors_));
-  scroll->setWidget(holder);
-  holder->setAutoFillBackground(false);
-  scroll->viewport()->setAutoFillBackground(false);
+  QScrollArea* scroll = luxColumnScroll(column, colors_, QStringLiteral("exportScroll"));
   scroll_ = scroll;
   return scroll;
 }

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
@@ -73,6 +74,11 @@ class EmailExportScreen : public Page {
   static QByteArray _csv(const QByteArray& txt);
   // The rows whose address holds no line break: such an address would become two lines of a file.
   static Json _exportRows(const Json& rows);
+  // Offers fetched `rows` as the file `base` + "." + format (an unknown format is csv) and says how it
+  // went through `toast`: not a list of records, nobody (`emptyText`), cancelled, failed or saved.
+  // Nothing is said once `context` is gone.
+  static QCoro::Task<> _saveRows(QPointer<QWidget> context, Json rows, QString base, QString format,
+                                 QString emptyText, std::function<void(const QString&)> toast);
 
  protected:
   void paintEvent(QPaintEvent*) override;

@@ -374,12 +374,7 @@ QString CrmSegmentsScreen::_fileBase(const QString& key) const {
 }
 
 QByteArray CrmSegmentsScreen::_bytes(const Json& rows, const QString& format) {
-  // An address holding a line break would become two lines of a file; the export page drops it.
-  const Json clean = EmailExportScreen::_exportRows(rows);
-  if (format == QLatin1String("docx")) return EmailOnlyFiles::docx(clean);
-  if (format == QLatin1String("xls")) return EmailOnlyFiles::xls(clean);
-  if (format == QLatin1String("csv")) return EmailExportScreen::_csv(EmailOnlyFiles::txt(clean));
-  return EmailOnlyFiles::txt(clean);
+  return EmailExportScreen::_bytes(rows, format);
 }
 
 void CrmSegmentsScreen::setBusy(const QString& key) {
@@ -422,33 +417,13 @@ QCoro::Task<> CrmSegmentsScreen::_download(QString key, QString format) {
   setBusy(key + QLatin1Char('|') + format);
   const std::optional<Json> rows = co_await _fetch(key);
   if (rows && self) {
-    if (!sgRowsAreObjects(*rows)) {
-      self->toast(QStringLiteral("ফাইল বানানো যায়নি: ") + QStringLiteral("users is not a list"));
-    } else if (rows->empty()) {
-      self->toast(kEmpty);
-    } else {
-      const QString ext =
-          format == QLatin1String("txt") || format == QLatin1String("docx") || format == QLatin1String("xls")
-              ? format
-              : QStringLiteral("csv");
-      const QString name = self->_fileBase(key) + QLatin1Char('.') + ext;
-      const QByteArray bytes = _bytes(*rows, ext);
-      QString label = ext;
-      for (const EmailExportScreen::Format& f : EmailExportScreen::formats())
-        if (f.key == ext) label = f.label;
-      const QString title = kSaveTitle;
-      const qint64 count = qint64(rows->size());
-      const SavedBytes saved = co_await saveBytesAs(self.data(), title, name, ext, label, bytes);
-      if (self) {
-        if (saved.outcome == SavedBytes::Outcome::Cancelled)
-          self->toast(kCancelled);
-        else if (saved.outcome == SavedBytes::Outcome::Failed)
-          self->toast(QStringLiteral("ফাইল বানানো যায়নি: ") + saved.error);
-        else
-          self->toast(QStringLiteral("✅ ") + toBn(count) + QStringLiteral("টি ইমেইলের ফাইল সেভ হয়েছে: ") +
-                      name);
-      }
-    }
+    const QString base = self->_fileBase(key);
+    // Named before the await: g++ 12 destroys a temporary made inside a co_await expression twice.
+    const std::function<void(const QString&)> say = [self](const QString& text) {
+      if (self) self->toast(text);
+    };
+    const QPointer<QWidget> context(self.data());
+    co_await EmailExportScreen::_saveRows(context, *rows, base, format, kEmpty, say);
   }
   if (self) self->setBusy(QString());
 }
@@ -672,19 +647,7 @@ QWidget* CrmSegmentsScreen::body() {
   }
   col->addStretch(1);
 
-  auto* holder = new QWidget;
-  auto* hl = new QHBoxLayout(holder);
-  hl->setContentsMargins(0, 0, 0, 0);
-  hl->addWidget(column, 1, Qt::AlignTop);
-  auto* scroll = new QScrollArea;
-  scroll->setObjectName(QStringLiteral("sgScroll"));
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setStyleSheet(luxScrollBarCss(colors_));
-  scroll->setWidget(holder);
-  holder->setAutoFillBackground(false);
-  scroll->viewport()->setAutoFillBackground(false);
+  QScrollArea* scroll = luxColumnScroll(column, colors_, QStringLiteral("sgScroll"));
   scroll_ = scroll;
   return scroll;
 }

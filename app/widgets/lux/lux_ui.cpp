@@ -1,5 +1,8 @@
 #include "lux_ui.h"
 
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QWidget>
 #include <cmath>
 
 #include "core/ui/fonts.h"
@@ -114,4 +117,21 @@ QString luxScrollBarCss(const QColor& handle) {
              "QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0; }"
              "QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: none; }")
       .arg(rgba);
+}
+
+QScrollArea* luxColumnScroll(QWidget* column, const LuxColors& c, const QString& objectName) {
+  auto* holder = new QWidget;
+  auto* hl = new QHBoxLayout(holder);
+  hl->setContentsMargins(0, 0, 0, 0);
+  hl->addWidget(column, 1, Qt::AlignTop);
+  auto* scroll = new QScrollArea;
+  scroll->setObjectName(objectName);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setStyleSheet(luxScrollBarCss(c));
+  scroll->setWidget(holder);
+  holder->setAutoFillBackground(false);
+  scroll->viewport()->setAutoFillBackground(false);
+  return scroll;
 }

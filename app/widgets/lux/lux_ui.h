@@ -16,6 +16,8 @@
 #include "theme/app_theme.h"
 
 class QPainter;
+class QScrollArea;
+class QWidget;
 
 // The kit's shadows are the shared box shadows of core/ui; the effect keeps the kit's name.
 using LuxShadowEffect = BoxShadowEffect;
@@ -63,6 +65,9 @@ QString luxScrollBarCss(const QColor& handle);
 inline QString luxScrollBarCss(const LuxColors& c) {
   return luxScrollBarCss(withAlphaPct(c.textMuted(), 45));
 }
+// A frameless vertical scroll area over `column`, held at the top at full width, showing the page's own
+// background through it, with the kit's bar.
+QScrollArea* luxColumnScroll(QWidget* column, const LuxColors& c, const QString& objectName);
 
 // A text style: what the kit's titles need beyond a QFont (colour, line height).
 struct LuxTextStyle {
