@@ -163,32 +163,7 @@ void CampaignEditorScreen::arrange(bool twoColumns) {
   if (arranged_ && twoColumns == twoColumns_) return;
   arranged_ = true;
   twoColumns_ = twoColumns;
-  for (QWidget* c : cards_) c->setParent(nullptr);
-  QList<QWidget*> children;
-  if (!twoColumns) {
-    children = cards_;
-  } else {
-    auto* cols = new QWidget;
-    cols->setObjectName(QStringLiteral("editorColumns"));
-    auto* row = new QHBoxLayout(cols);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(14);
-    auto* left = new QVBoxLayout;
-    auto* right = new QVBoxLayout;
-    left->setSpacing(0);
-    right->setSpacing(0);
-    for (int i = 0; i < cards_.size(); ++i) (i < 3 ? left : right)->addWidget(cards_[i]);
-    left->addStretch(1);
-    right->addStretch(1);
-    row->addLayout(left, 3);
-    row->addLayout(right, 2);
-    children << cols;
-  }
-  ScrollList* list = puList(children);
-  list->setObjectName(QStringLiteral("editorList"));
-  if (list_) retireWidget(list_);
-  list_ = list;
-  host()->layout()->addWidget(list);
+  mailEditorArrange(host(), cards_, twoColumns, list_);
 }
 
 bool CampaignEditorScreen::eventFilter(QObject* o, QEvent* e) {

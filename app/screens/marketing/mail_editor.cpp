@@ -6,11 +6,42 @@
 #include "core/ui/layouts.h"
 #include "core/ui/navigator.h"
 #include "core/ui/page_guard.h"
+#include "core/ui/scroll_list.h"
 #include "screens/marketing/mail_draft.h"
 #include "widgets/console/console_logic.h"
 #include "widgets/pu/pu_feedback.h"
 #include "widgets/pu/pu_field.h"
 #include "widgets/pu/pu_params.h"
+
+void mailEditorArrange(QWidget* host, const QList<QWidget*>& cards, bool twoColumns,
+                       QPointer<ScrollList>& list) {
+  for (QWidget* c : cards) c->setParent(nullptr);
+  QList<QWidget*> children;
+  if (!twoColumns) {
+    children = cards;
+  } else {
+    auto* cols = new QWidget;
+    cols->setObjectName(QStringLiteral("editorColumns"));
+    auto* row = new QHBoxLayout(cols);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(14);
+    auto* left = new QVBoxLayout;
+    auto* right = new QVBoxLayout;
+    left->setSpacing(0);
+    right->setSpacing(0);
+    for (int i = 0; i < cards.size(); ++i) (i < 3 ? left : right)->addWidget(cards[i]);
+    left->addStretch(1);
+    right->addStretch(1);
+    row->addLayout(left, 3);
+    row->addLayout(right, 2);
+    children << cols;
+  }
+  ScrollList* made = puList(children);
+  made->setObjectName(QStringLiteral("editorList"));
+  if (list) retireWidget(list);
+  list = made;
+  host->layout()->addWidget(made);
+}
 
 QWidget* mailEditorCard(const QString& title, const QString& subtitle, const QList<QWidget*>& children,
                         const QString& name) {

@@ -16,6 +16,7 @@
 class MailDraft;
 class PuField;
 class QVBoxLayout;
+class ScrollList;
 
 class MailEditorPage : public PuPage {
   Q_OBJECT
@@ -80,6 +81,11 @@ class MailEditorPage : public PuPage {
   QPointer<QWidget> buttons_;
   QPointer<QWidget> previewHolder_;
 };
+
+// The editors' cards laid into a new list in `host`'s layout, replacing `list`: one column, or the first
+// three cards on the left and the rest on the right (3:2).
+void mailEditorArrange(QWidget* host, const QList<QWidget*>& cards, bool twoColumns,
+                       QPointer<ScrollList>& list);
 
 // A card of the editors: head (title, optional subtitle) over its children.
 QWidget* mailEditorCard(const QString& title, const QString& subtitle, const QList<QWidget*>& children,
