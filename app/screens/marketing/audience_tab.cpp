@@ -120,18 +120,12 @@ QCoro::Task<> _AudienceTab::_load() {
 
 void _AudienceTab::rebuild() {
   QPointer<_AudienceTab> self(this);
-  const int offset = list_ ? list_->offset() : 0;
   QWidget* state = puState(
       data_.empty(), error_, loading_, [this]() { return content(); },
       [self]() {
         if (self) self->_load();
       });
-  ScrollList* list = puList({state}, [self]() { return audienceReload(self); });
-  list->setObjectName(QStringLiteral("audienceList"));
-  if (list_) retireWidget(list_);
-  list_ = list;
-  lay_->addWidget(list);
-  if (offset > 0) list->setOffset(offset);
+  puSwapList(lay_, list_, state, QStringLiteral("audienceList"), [self]() { return audienceReload(self); });
 }
 
 QWidget* _AudienceTab::content() {

@@ -230,18 +230,12 @@ QCoro::Task<> _DashTab::reload() {
 
 void _DashTab::rebuild() {
   QPointer<_DashTab> self(this);
-  const int offset = list_ ? list_->offset() : 0;
   QWidget* state = puState(
       data_.empty(), error_, loading_, [this]() { return content(); },
       [self]() {
         if (self) self->reload();
       });
-  ScrollList* list = puList({state}, [self]() { return dashTabReload(self); });
-  list->setObjectName(QStringLiteral("dashList"));
-  if (list_) retireWidget(list_);
-  list_ = list;
-  lay_->addWidget(list);
-  if (offset > 0) list->setOffset(offset);
+  puSwapList(lay_, list_, state, QStringLiteral("dashList"), [self]() { return dashTabReload(self); });
 }
 
 QWidget* _DashTab::content() {

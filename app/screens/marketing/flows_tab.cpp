@@ -165,13 +165,8 @@ void FlowsTab::rebuild() {
       [self]() {
         if (self) self->_load();
       });
-  const int offset = list_ ? list_->offset() : 0;
-  ScrollList* list = puList({shown}, [self]() { return flowsReload(self); });
-  list->setObjectName(QStringLiteral("flowsList"));
-  retireWidget(list_);
-  list_ = list;
-  layout()->addWidget(list);
-  if (offset > 0) list->setOffset(offset);
+  puSwapList(static_cast<QBoxLayout*>(layout()), list_, shown, QStringLiteral("flowsList"),
+             [self]() { return flowsReload(self); });
 }
 
 QWidget* FlowsTab::content() {

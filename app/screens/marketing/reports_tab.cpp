@@ -105,7 +105,6 @@ QCoro::Task<> _ReportsTab::_loadFlows() {
 
 void _ReportsTab::rebuildFlows() {
   QPointer<_ReportsTab> self(this);
-  const int offset = list_ ? list_->offset() : 0;
   QWidget* state = puState(
       !loaded_, error_, loading_,
       [this]() -> QWidget* {
@@ -123,11 +122,7 @@ void _ReportsTab::rebuildFlows() {
       [self]() {
         if (self) self->_loadFlows();
       });
-  ScrollList* list = puList({state}, [self]() { return reportsFlowsReload(self); });
-  list->setObjectName(QStringLiteral("reportsFlowsList"));
-  if (list_) retireWidget(list_);
-  list_ = list;
-  body_ = list;
-  lay_->addWidget(list, 1);
-  if (offset > 0) list->setOffset(offset);
+  body_ = puSwapList(
+      lay_, list_, state, QStringLiteral("reportsFlowsList"), [self]() { return reportsFlowsReload(self); },
+      1);
 }

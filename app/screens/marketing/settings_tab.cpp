@@ -176,16 +176,7 @@ void _SettingsTab::rebuild() {
       [self]() {
         if (self) self->_load();
       });
-  const int offset = list_ ? list_->offset() : 0;
-  ScrollList* list = puList({shown}, [self]() { return settingsReload(self); });
-  list->setObjectName(QStringLiteral("settingsList"));
-  if (list_) {
-    lay_->removeWidget(list_);
-    retireWidget(list_);
-  }
-  list_ = list;
-  lay_->addWidget(list);
-  if (offset > 0) list->setOffset(offset);
+  puSwapList(lay_, list_, shown, QStringLiteral("settingsList"), [self]() { return settingsReload(self); });
 }
 
 QCoro::Task<> _SettingsTab::_load() {

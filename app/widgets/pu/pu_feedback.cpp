@@ -1,9 +1,11 @@
 #include "pu_feedback.h"
 
+#include <QBoxLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "core/ui/busy_arc.h"
+#include "core/ui/layouts.h"
 #include "core/ui/overlay.h"
 #include "pu_look.h"
 #include "pu_widgets.h"
@@ -74,4 +76,19 @@ ScrollList* puList(const QList<QWidget*>& children, ScrollList::RefreshFn refres
   return consoleList(
       children, std::move(refresh), QMargins(16, 14, 16, 40), false,
       {[](bool dark) { return Pu(dark).accent(); }, [](bool dark) { return Pu(dark).surface(); }});
+}
+
+ScrollList* puSwapList(QBoxLayout* lay, QPointer<ScrollList>& held, QWidget* shown, const QString& name,
+                       ScrollList::RefreshFn refresh, int stretch) {
+  const int offset = held ? held->offset() : 0;
+  ScrollList* list = puList({shown}, std::move(refresh));
+  list->setObjectName(name);
+  if (held) {
+    lay->removeWidget(held);
+    retireWidget(held);
+  }
+  held = list;
+  lay->addWidget(list, stretch);
+  if (offset > 0) list->setOffset(offset);
+  return list;
 }

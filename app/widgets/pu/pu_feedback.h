@@ -2,6 +2,7 @@
 // How the e-mail console asks, tells and waits: the confirm dialog, the floating toast, the body
 // of a loading tab and the refreshable list, in the kit's look.
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -10,6 +11,8 @@
 
 #include "core/json.h"
 #include "core/ui/scroll_list.h"
+
+class QBoxLayout;
 
 struct ConsoleDialogLook;
 // The kit's dialog box: the surface, a hairline rim, corners of 16.
@@ -36,3 +39,7 @@ QWidget* puState(bool empty, const std::optional<QString>& error, bool loading,
 // A list that can always be scrolled, with room below its last child; with a refresh action,
 // pulling past the top runs it under the accent indicator.
 ScrollList* puList(const QList<QWidget*>& children, ScrollList::RefreshFn refresh = {});
+// A page's list made anew: the list of `shown` named `name` goes to the end of `lay` in place of `held`
+// (retired), at `held`'s scroll offset, and becomes `held`.
+ScrollList* puSwapList(QBoxLayout* lay, QPointer<ScrollList>& held, QWidget* shown, const QString& name,
+                       ScrollList::RefreshFn refresh, int stretch = 0);
