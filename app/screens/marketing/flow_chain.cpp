@@ -13,6 +13,25 @@
 #include "widgets/comm/comm_feedback.h"
 #include "widgets/gold/format.h"
 
+FlowEmojiSquare::FlowEmojiSquare(QString emoji, QString group, int side)
+    : emoji_(std::move(emoji)), group_(std::move(group)) {
+  setObjectName(QStringLiteral("flowEmoji"));
+  setFixedSize(side, side);
+}
+
+void FlowEmojiSquare::paintEvent(QPaintEvent*) {
+  const Pu pu = Pu::now();
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const qreal side = width();
+  QPainterPath box;
+  box.addRoundedRect(QRectF(rect()), side / 4, side / 4);
+  p.fillPath(box, withAlphaPct(pu.group(group_), 14));
+  p.setFont(pu.h(side / 2).font());
+  p.setPen(pu.text());
+  p.drawText(rect(), Qt::AlignCenter, emoji_);
+}
+
 namespace {
 
 constexpr double kChainPad = 12;

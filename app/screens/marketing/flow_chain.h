@@ -13,6 +13,19 @@
 #include "core/ui/painted_widget.h"
 #include "widgets/pu/pu_look.h"
 
+// An automation's emoji on a rounded square of `side` tinted with its group's colour (the list's cards
+// and the automation page's head).
+class FlowEmojiSquare : public PaintedWidget {
+ public:
+  FlowEmojiSquare(QString emoji, QString group, int side);
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  QString emoji_, group_;
+};
+
 // "পাঠক-যাত্রার পরের ধাপ", "কিছু ঘটলে শুরু", "নির্দিষ্ট দিনে", or empty.
 QString flowTypeText(const QString& type);
 

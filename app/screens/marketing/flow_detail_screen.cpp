@@ -37,31 +37,6 @@ QWidget* detailBarHolder() {
   return w;
 }
 
-// The flow's emoji on a square tinted with its group's colour.
-class FlowEmojiSquare : public PaintedWidget {
- public:
-  FlowEmojiSquare(QString emoji, QString group) : emoji_(std::move(emoji)), group_(std::move(group)) {
-    setObjectName(QStringLiteral("flowEmoji"));
-    setFixedSize(48, 48);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    const Pu pu = Pu::now();
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath box;
-    box.addRoundedRect(QRectF(rect()), 12, 12);
-    p.fillPath(box, withAlphaPct(pu.group(group_), 14));
-    p.setFont(pu.h(24).font());
-    p.setPen(pu.text());
-    p.drawText(rect(), Qt::AlignCenter, emoji_);
-  }
-
- private:
-  QString emoji_, group_;
-};
-
 QWidget* detailIconLine(const QString& icon, const QString& text, const QString& name) {
   auto* row = new QWidget;
   row->setObjectName(name);
@@ -143,7 +118,7 @@ QWidget* FlowDetailScreen::content() {
   auto* hl = new QHBoxLayout(head);
   hl->setContentsMargins(0, 0, 0, 0);
   hl->setSpacing(14);
-  auto* square = new FlowEmojiSquare(asText(json::at(flow, "emoji")), asText(json::at(flow, "group")));
+  auto* square = new FlowEmojiSquare(asText(json::at(flow, "emoji")), asText(json::at(flow, "group")), 48);
   hl->addWidget(square, 0, Qt::AlignTop);
   auto* col = new QVBoxLayout;
   col->setSpacing(4);

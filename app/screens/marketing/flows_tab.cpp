@@ -29,31 +29,6 @@ QCoro::Task<> flowsReload(QPointer<FlowsTab> self) {
   if (self) co_await self->_load();
 }
 
-// The flow's emoji on a rounded square tinted with its group's colour.
-class FlowsEmojiBox : public QWidget {
- public:
-  FlowsEmojiBox(QString emoji, QString group) : emoji_(std::move(emoji)), group_(std::move(group)) {
-    setObjectName(QStringLiteral("flowEmoji"));
-    setFixedSize(38, 38);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    const Pu pu = Pu::now();
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath box;
-    box.addRoundedRect(QRectF(rect()), 10, 10);
-    p.fillPath(box, withAlphaPct(pu.group(group_), 14));
-    p.setFont(pu.h(19).font());
-    p.setPen(pu.text());
-    p.drawText(rect(), Qt::AlignCenter, emoji_);
-  }
-
- private:
-  QString emoji_, group_;
-};
-
 // One thin bar per e-mail of the chain, in the group's colour while the flow is on.
 class FlowsEmailBars : public QWidget {
  public:
@@ -249,7 +224,7 @@ QWidget* FlowsTab::_card(const Json& flow, const QString& groupKey) {
 
   auto* top = new QHBoxLayout;
   top->setSpacing(10);
-  top->addWidget(new FlowsEmojiBox(asText(json::at(flow, "emoji")), groupKey), 0, Qt::AlignTop);
+  top->addWidget(new FlowEmojiSquare(asText(json::at(flow, "emoji")), groupKey, 38), 0, Qt::AlignTop);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(3);
   auto* name = new PuLabel(label, [on](const Pu& pu) {
