@@ -4,7 +4,28 @@
 #include <algorithm>
 #include <cmath>
 
+#include "widgets/pu/pu_feedback.h"
 #include "widgets/pu/pu_look.h"
+
+bool mailApplyRows(const QWidget* context, const ApiReply& reply, const char* key, QList<Json>& rows,
+                   bool& loaded, std::optional<QString>& error) {
+  if (reply.success()) {
+    QList<Json> got;
+    for (const Json& r : asList(reply[key])) got << r;
+    rows = got;
+    loaded = true;
+    error.reset();
+    return true;
+  }
+  const QString message = reply.message().isEmpty() ? QStringLiteral("লোড হয়নি") : reply.message();
+  if (loaded) {
+    // What is shown stays: an empty list would read as "nothing there".
+    puToast(context, message);
+    return false;
+  }
+  error = message;
+  return true;
+}
 
 QColor mailBlue(int i) {
   static const quint32 kDark[] = {0xFFBFD9FF, 0xFF8AB8F7, 0xFF5C98EC, 0xFF3B78D8, 0xFF2A5DB8};

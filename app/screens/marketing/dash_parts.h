@@ -6,6 +6,16 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <optional>
+
+#include "core/json.h"
+#include "services/api_reply.h"
+
+// A list reply applied: on success the records under `key` become `rows` and the error clears; on a refusal
+// with rows already shown they stay and the message (or "লোড হয়নি") is toasted, else it becomes the error.
+// Returns whether the page should be drawn again.
+bool mailApplyRows(const QWidget* context, const ApiReply& reply, const char* key, QList<Json>& rows,
+                   bool& loaded, std::optional<QString>& error);
 
 // Blue shade i of five, 0 the lightest and 4 the darkest, for the current mode.
 QColor mailBlue(int i);

@@ -5,6 +5,7 @@
 
 #include "core/ui/page_guard.h"
 #include "core/ui/scroll_list.h"
+#include "screens/marketing/dash_parts.h"
 #include "screens/marketing/mail_log_screen.h"
 #include "services/mail_api.h"
 #include "widgets/pu/pu_feedback.h"
@@ -50,22 +51,8 @@ QCoro::Task<> OptoutScreen::_load() {
   const ApiReply reply = co_await MailApi::optouts();
   if (!guard) co_return;
   loading_ = false;
-  if (reply.success()) {
-    QList<Json> rows;
-    for (const Json& r : asList(reply["rows"])) rows << r;
-    rows_ = rows;
-    loaded_ = true;
-    error_.reset();
-  } else {
-    const QString message = reply.message().isEmpty() ? QStringLiteral("লোড হয়নি") : reply.message();
-    if (loaded_) {
-      // A failed refresh keeps the list: an empty one would read as "nobody opted out".
-      puToast(this, message);
-      co_return;
-    }
-    error_ = message;
-  }
-  rebuild();
+  // A failed refresh keeps the list: an empty one would read as "nobody opted out".
+  if (mailApplyRows(this, reply, "rows", rows_, loaded_, error_)) rebuild();
 }
 
 void OptoutScreen::rebuild() {

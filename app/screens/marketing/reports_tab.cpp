@@ -7,6 +7,7 @@
 #include "core/ui/layouts.h"
 #include "core/ui/page_guard.h"
 #include "core/ui/scroll_list.h"
+#include "screens/marketing/dash_parts.h"
 #include "screens/marketing/flow_row.h"
 #include "screens/marketing/mail_log_screen.h"
 #include "services/mail_api.h"
@@ -85,22 +86,8 @@ QCoro::Task<> _ReportsTab::_loadFlows() {
   const ApiReply reply = co_await MailApi::flows();
   if (!guard) co_return;
   loading_ = false;
-  if (reply.success()) {
-    QList<Json> flows;
-    for (const Json& f : asList(reply["flows"])) flows << f;
-    flows_ = flows;
-    loaded_ = true;
-    error_.reset();
-  } else {
-    const QString message = reply.message().isEmpty() ? QStringLiteral("লোড হয়নি") : reply.message();
-    if (loaded_) {
-      // The rows on screen stay: an empty card would read as "no automation sent anything".
-      puToast(this, message);
-      co_return;
-    }
-    error_ = message;
-  }
-  if (mode_ == kFlows) rebuildFlows();
+  // The rows on screen stay: an empty card would read as "no automation sent anything".
+  if (mailApplyRows(this, reply, "flows", flows_, loaded_, error_) && mode_ == kFlows) rebuildFlows();
 }
 
 void _ReportsTab::rebuildFlows() {
