@@ -102,9 +102,9 @@ struct Ticker {
       if (!drivers.contains(d) || !d->isShown()) continue;
       shown = true;
       qint64 step = dt;
-      // A slower driver than the ticker (a slow drift beside a fast pulse) moves only every few
-      // ticks, at its own rate: each of its frames costs a repaint.
-      if (d->frameMs() > intervalMs) {
+      // A driver set slower than loops are served (a slow drift beside a pulse) moves only every
+      // few ticks, at its own rate: each of its frames costs a repaint.
+      if (d->frameMs() > intervalMs && d->frameMs() > AnimDriver::kLoopFrameMs) {
         qint64& owed = owedMs[d];
         owed += dt;
         if (owed + intervalMs / 2 < d->frameMs()) continue;
