@@ -102,9 +102,11 @@ struct Ticker {
       if (!drivers.contains(d) || !d->isShown()) continue;
       shown = true;
       qint64 step = dt;
-      // A driver set slower than loops are served (a slow drift beside a pulse) moves only every
-      // few ticks, at its own rate: each of its frames costs a repaint.
-      if (d->frameMs() > intervalMs && d->frameMs() > AnimDriver::kLoopFrameMs) {
+      // A driver marked "animOwnRate" and set slower than loops are served (a slow drift beside a
+      // pulse) moves only every few ticks, at its own rate, its time at most a frame behind: each of
+      // its frames costs a repaint.
+      if (d->frameMs() > intervalMs && d->frameMs() > AnimDriver::kLoopFrameMs &&
+          d->property("animOwnRate").toBool()) {
         qint64& owed = owedMs[d];
         owed += dt;
         if (owed + intervalMs / 2 < d->frameMs()) continue;

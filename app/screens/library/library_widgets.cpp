@@ -60,9 +60,11 @@ LibraryFloaty::LibraryFloaty(QSizeF drawing, int pad, Paint paint, int innerPeri
   // A slow float of a few pixels: 15 frames a second move it by under a pixel each.
   swing_ = new AnimDriver(this, kPeriodMs, AnimDriver::Mode::Reverse);
   swing_->setFrameMs(kFloatFrameMs);
+  swing_->setProperty("animOwnRate", true);  // at that rate even beside a faster loop
   if (innerPeriodMs > 0) {
     inner_ = new AnimDriver(this, innerPeriodMs, AnimDriver::Mode::Reverse);
     inner_->setFrameMs(kFloatFrameMs);
+    inner_->setProperty("animOwnRate", true);
   }
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setFixedSize(sizeHint());
@@ -158,6 +160,7 @@ LibraryDockItem::LibraryDockItem(const LuxColors& colors, int index, std::functi
   motion_ = new AnimDriver(this, luxGlyphPeriodMs(tab_.glyph), AnimDriver::Mode::Reverse);
   // Each of its frames repaints the dock through its shadow: the glyph's slow beat needs no more.
   motion_->setFrameMs(LibraryFloaty::kFloatFrameMs);
+  motion_->setProperty("animOwnRate", true);
   if (index_ == 4) {
     dot_ = new LuxLiveDot(argb(0xFFF6CF5A), 8, this);
     dot_->setAttribute(Qt::WA_TransparentForMouseEvents);

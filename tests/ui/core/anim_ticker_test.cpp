@@ -122,6 +122,7 @@ TEST_F(AnimTickerTest, ASlowDriftBesideAFasterLoopMovesAtItsOwnRateAndKeepsItsTi
   AnimDriver pulse(&top, 10'000, AnimDriver::Mode::Repeat);
   AnimDriver drift(&top, 10'000, AnimDriver::Mode::Repeat);
   drift.setFrameMs(66);
+  drift.setProperty("animOwnRate", true);
   int pulseTicks = 0, driftTicks = 0;
   pulse.watch(&top, [&]() { ++pulseTicks; });
   drift.watch(&top, [&]() { ++driftTicks; });
