@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QHash>
 #include <QSet>
 #include <QWindow>
 #include <cmath>
@@ -44,6 +45,7 @@ class PaintWatch : public QObject {
 
 struct Ticker {
   QSet<AnimDriver*> drivers;
+  QHash<AnimDriver*, qint64> owedMs;  // time a slower driver has not moved by yet
   ClockTimer* timer = nullptr;
   PaintWatch* watch = nullptr;
   qint64 lastMs = 0;
@@ -99,7 +101,21 @@ struct Ticker {
     for (AnimDriver* d : snapshot) {
       if (!drivers.contains(d) || !d->isShown()) continue;
       shown = true;
-      d->advanceShownBy(dt);
+      qint64 step = dt;
+      // A driver marked "animOwnRate" and set slower than loops are served (a slow drift beside a
+      // pulse) moves only every few ticks, at its own rate, its time at most a frame behind: each of
+      // its frames costs a repaint.
+      if (d->frameMs() > intervalMs && d->frameMs() > AnimDriver::kLoopFrameMs &&
+          d->property("animOwnRate").toBool()) {
+        qint64& owed = owedMs[d];
+        owed += dt;
+        if (owed + intervalMs / 2 < d->frameMs()) continue;
+        step = owed;
+        owed = 0;
+      } else {
+        owedMs.remove(d);
+      }
+      d->advanceShownBy(step);
       if (drivers.contains(d)) wanted = std::min(wanted, d->frameMs());
     }
     // Nothing on screen: no timer at all until something is shown or exposed again.
@@ -113,6 +129,7 @@ struct Ticker {
   // The timer stops with its last driver, so a later start re-arms it on the current clock.
   void release(AnimDriver* d) {
     drivers.remove(d);
+    owedMs.remove(d);
     if (drivers.isEmpty() && timer) timer->stop();
   }
 };

@@ -76,7 +76,7 @@ void LibraryScreen::buildUi() {
     root_->deleteLater();
   }
   colors_ = LuxColors(ThemeNotifier::isDarkMode.value());
-  auto* column = new QWidget;
+  auto* column = new LibraryColumn;
   auto* lay = new QVBoxLayout(column);
   lay->setContentsMargins(0, 0, 0, 0);
   lay->setSpacing(0);
@@ -88,6 +88,7 @@ void LibraryScreen::buildUi() {
   dockRow->setContentsMargins(12, 0, 12, 0);
   dockRow->addWidget(dock_);
   lay->addLayout(dockRow);
+  column->castShadow(dock_, colors_.softShadow(), 26);
   banner_ =
       new LibraryCertBanner(colors_, index != kCertificates, [this]() { pager_->animateTo(kCertificates); });
   lay->addWidget(banner_);

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <cmath>
@@ -56,8 +57,15 @@ const std::array<LibraryTab, 5>& libraryTabs() {
 
 LibraryFloaty::LibraryFloaty(QSizeF drawing, int pad, Paint paint, int innerPeriodMs, QWidget* parent)
     : PaintedWidget(parent), drawing_(drawing), pad_(pad), paint_(std::move(paint)) {
+  // A slow float of a few pixels: 15 frames a second move it by under a pixel each.
   swing_ = new AnimDriver(this, kPeriodMs, AnimDriver::Mode::Reverse);
-  if (innerPeriodMs > 0) inner_ = new AnimDriver(this, innerPeriodMs, AnimDriver::Mode::Reverse);
+  swing_->setFrameMs(kFloatFrameMs);
+  swing_->setProperty("animOwnRate", true);  // at that rate even beside a faster loop
+  if (innerPeriodMs > 0) {
+    inner_ = new AnimDriver(this, innerPeriodMs, AnimDriver::Mode::Reverse);
+    inner_->setFrameMs(kFloatFrameMs);
+    inner_->setProperty("animOwnRate", true);
+  }
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setFixedSize(sizeHint());
 }
@@ -126,6 +134,10 @@ void LibraryChip::paintEvent(QPaintEvent*) {
 
 namespace {
 constexpr double kItemTop = 8;
+// Device lines painted at a time where a glyph's frame repaints a tall box (an item, the dock under
+// it, its shadow): under the count the raster engine shares out to its worker threads, whose waking
+// costs more than the fill on every frame.
+constexpr double kLibraryBandLines = 8;
 constexpr double kGlyphBox = 46;
 constexpr double kLabelH = 17;
 constexpr double kPillH = 18;
@@ -146,6 +158,9 @@ LibraryDockItem::LibraryDockItem(const LuxColors& colors, int index, std::functi
   counter_->setAttribute(Qt::WA_TransparentForMouseEvents);
   counter_->hide();
   motion_ = new AnimDriver(this, luxGlyphPeriodMs(tab_.glyph), AnimDriver::Mode::Reverse);
+  // Each of its frames repaints the dock through its shadow: the glyph's slow beat needs no more.
+  motion_->setFrameMs(LibraryFloaty::kFloatFrameMs);
+  motion_->setProperty("animOwnRate", true);
   if (index_ == 4) {
     dot_ = new LuxLiveDot(argb(0xFFF6CF5A), 8, this);
     dot_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -233,9 +248,14 @@ void LibraryDockItem::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
   if (x_ > 0) {
-    p.setBrush(background());
-    p.setPen(QPen(borderColour(), 1));
-    p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
+    paintInBands(
+        p, box,
+        [&](QPainter& q) {
+          q.setBrush(background());
+          q.setPen(QPen(borderColour(), 1));
+          q.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
+        },
+        kLibraryBandLines);
   }
   // Glyph on its tile.
   p.save();
@@ -287,8 +307,6 @@ LibraryDock::LibraryDock(const LuxColors& colors, std::function<void(int)> onTap
         colors, i, [onTap, i]() { onTap(i); }, this);
     lay->addWidget(items_[size_t(i)], 1);
   }
-  auto* shadow = new BoxShadowEffect(colors.softShadow(), 26, this);
-  setGraphicsEffect(shadow);
 }
 
 double LibraryDock::closenessAt(double a, int i) { return std::clamp(1.0 - std::abs(a - i), 0.0, 1.0); }
@@ -297,13 +315,83 @@ void LibraryDock::setPosition(double a) {
   for (int i = 0; i < 5; ++i) items_[size_t(i)]->setCloseness(closenessAt(a, i));
 }
 
-void LibraryDock::paintEvent(QPaintEvent*) {
+void LibraryDock::paintEvent(QPaintEvent* e) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-  p.setBrush(c_.glass());
-  p.setPen(QPen(c_.border(), 1));
-  p.drawRoundedRect(box, 26, 26);
+  paintInBands(
+      p, QRectF(e->rect()),
+      [&](QPainter& q) {
+        q.setBrush(c_.glass());
+        q.setPen(QPen(c_.border(), 1));
+        q.drawRoundedRect(box, 26, 26);
+      },
+      kLibraryBandLines);
+}
+
+// ---- column -------------------------------------------------------------------------------------
+
+void LibraryColumn::castShadow(QWidget* dock, BoxShadows shadows, double radius) {
+  if (dock_) dock_->removeEventFilter(this);
+  dock_ = dock;
+  shadows_ = std::move(shadows);
+  radius_ = radius;
+  image_ = QImage();
+  if (dock_) dock_->installEventFilter(this);
+  update();
+}
+
+QRect LibraryColumn::shadowRect() const {
+  if (!dock_ || dock_->isHidden() || shadows_.empty()) return {};
+  return QRectF(dock_->geometry()).marginsAdded(boxShadowReach(shadows_)).toAlignedRect();
+}
+
+bool LibraryColumn::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == dock_) {
+    switch (e->type()) {
+      case QEvent::Move:
+      case QEvent::Resize:
+      case QEvent::Show:
+      case QEvent::Hide:
+        // The shadow reaches beyond the dock, where the dock's own repaint does not go.
+        update(painted_.united(shadowRect()));
+        break;
+      default:
+        break;
+    }
+  }
+  return QWidget::eventFilter(watched, e);
+}
+
+void LibraryColumn::paintEvent(QPaintEvent* e) {
+  painted_ = shadowRect();
+  if (painted_.isEmpty() || !e->rect().intersects(painted_)) return;
+  const qreal dpr = devicePixelRatioF();
+  const QMarginsF reach = boxShadowReach(shadows_);
+  const QSizeF box = QSizeF(dock_->size());
+  const QSizeF whole = box.grownBy(reach);
+  const QSize px(int(std::ceil(whole.width() * dpr)), int(std::ceil(whole.height() * dpr)));
+  if (image_.size() != px || imageBox_ != dock_->size() || image_.devicePixelRatio() != dpr) {
+    image_ = QImage(px, QImage::Format_ARGB32_Premultiplied);
+    image_.setDevicePixelRatio(dpr);
+    image_.fill(Qt::transparent);
+    QPainter ip(&image_);
+    paintBoxShadows(ip, QRectF(QPointF(reach.left(), reach.top()), box), radius_, shadows_);
+    imageBox_ = dock_->size();
+    ++imagesMade_;
+  }
+  QPainter p(this);
+  // Only the image's part inside each band: the engine shares out an image by its own height.
+  const QPoint at = (QPointF(dock_->pos()) - QPointF(reach.left(), reach.top())).toPoint();
+  const QSize logical = (QSizeF(image_.size()) / dpr).toSize();
+  for (const QRect& r : e->region()) {
+    const QRect part = r & QRect(at, logical);
+    for (int y = part.top(); y <= part.bottom(); y += int(kLibraryBandLines)) {
+      const QRect band(part.left(), y, part.width(), std::min(int(kLibraryBandLines), part.bottom() - y + 1));
+      p.drawImage(QRectF(band), image_,
+                  QRectF(QPointF(band.topLeft() - at) * dpr, QSizeF(band.size()) * dpr));
+    }
+  }
 }
 
 // ---- certificate banner -------------------------------------------------------------------------
@@ -364,11 +452,34 @@ void LibraryCertBanner::resizeEvent(QResizeEvent*) {
   medal_->setGeometry(int(cd.left() + 14), int(cd.center().y() - 20), 40, 40);
 }
 
-void LibraryCertBanner::paintEvent(QPaintEvent*) {
+void LibraryCertBanner::paintEvent(QPaintEvent* e) {
   if (height() <= 0) return;
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
   const QRectF cd = card();
+  const qreal dpr = devicePixelRatioF();
+  const QSize logical(width(), kBannerBody);
+  const QSize px = (QSizeF(logical) * dpr).toSize();
+  if (cardImage_.size() != px || cardImage_.devicePixelRatio() != dpr) {
+    cardImage_ = QImage(px, QImage::Format_ARGB32_Premultiplied);
+    cardImage_.setDevicePixelRatio(dpr);
+    cardImage_.fill(Qt::transparent);
+    QPainter ip(&cardImage_);
+    ip.setRenderHint(QPainter::Antialiasing);
+    paintCard(ip, QRectF(cd.left(), 0, cd.width(), cd.height()));
+    ++cardImagesMade_;
+  }
+  QPainter p(this);
+  const QPoint at(0, int(cd.top()));
+  for (const QRect& r : e->region()) {
+    const QRect part = r & QRect(at, logical);
+    for (int y = part.top(); y <= part.bottom(); y += int(kLibraryBandLines)) {
+      const QRect band(part.left(), y, part.width(), std::min(int(kLibraryBandLines), part.bottom() - y + 1));
+      p.drawImage(QRectF(band), cardImage_,
+                  QRectF(QPointF(band.topLeft() - at) * dpr, QSizeF(band.size()) * dpr));
+    }
+  }
+}
+
+void LibraryCertBanner::paintCard(QPainter& p, const QRectF& cd) const {
   QLinearGradient g(cd.topLeft(), cd.bottomRight());
   g.setColorAt(0, argb(c_.isDark ? 0xFF3A2A0C : 0xFFFFF4D6));
   g.setColorAt(1, argb(c_.isDark ? 0xFF2A1E3E : 0xFFF3EDFF));

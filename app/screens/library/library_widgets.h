@@ -2,17 +2,20 @@
 // The library page's own pieces: the floating wrapper, the small chip, the sub-tab dock and its
 // items, the certificate banner, the empty state and the header.
 #include <QColor>
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 #include <array>
 #include <functional>
 #include <optional>
 
+#include "core/ui/paint_fx.h"
 #include "core/ui/painted_widget.h"
 #include "widgets/lux/lux_icons.h"
 #include "widgets/lux/lux_ui.h"
 
 class QLabel;
+class QPainter;
 class LuxLiveDot;
 
 // One sub-tab of the library: dock label, glyph and its two colours.
@@ -33,6 +36,7 @@ class LibraryFloaty : public PaintedWidget {
   // box: where the drawing sits unmoved; innerT: the drawing's own motion (0 without one).
   using Paint = std::function<void(QPainter& p, const QRectF& box, double innerT)>;
   static constexpr int kPeriodMs = 2800;
+  static constexpr qint64 kFloatFrameMs = 66;
   LibraryFloaty(QSizeF drawing, int pad, Paint paint, int innerPeriodMs = 0, QWidget* parent = nullptr);
   // The eased swing value 0..1 (0 while motion is off).
   double t() const;
@@ -140,6 +144,32 @@ class LibraryDock : public QWidget {
   std::array<LibraryDockItem*, 5> items_{};
 };
 
+// The library's column: paints the dock's soft shadow under its children, from an image made once
+// per dock size. Through a graphics effect every frame of a dock glyph would repaint the whole dock
+// and all its shadow overlaps; here a glyph repaints only its own box.
+class LibraryColumn : public QWidget {
+  Q_OBJECT
+ public:
+  using QWidget::QWidget;
+  // `dock` is a direct child.
+  void castShadow(QWidget* dock, BoxShadows shadows, double radius);
+  QRect shadowRect() const;
+  int shadowImagesMade() const { return imagesMade_; }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  QPointer<QWidget> dock_;
+  BoxShadows shadows_;
+  double radius_ = 0;
+  QImage image_;
+  QSize imageBox_;
+  QRect painted_;
+  int imagesMade_ = 0;
+};
+
 // The certificate banner: shown on every sub-tab but the certificates, its height animating over
 // 280 ms when it appears or collapses. A tap anywhere runs onTap.
 class LibraryCertBanner : public QWidget {
@@ -155,18 +185,23 @@ class LibraryCertBanner : public QWidget {
   int fullHeight() const;
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
+  int cardImagesMade() const { return cardImagesMade_; }
 
  protected:
-  void paintEvent(QPaintEvent*) override;
+  void paintEvent(QPaintEvent* e) override;
   void resizeEvent(QResizeEvent*) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
 
  private:
+  int cardImagesMade_ = 0;
   QRectF card() const;
   void sync();
+  void paintCard(QPainter& p, const QRectF& cd) const;
   LuxColors c_;
   bool shown_;
+  // The card as painted once for the current width: the medal's frames repaint the card under it.
+  QImage cardImage_;
   std::function<void()> onTap_;
   AnimDriver* anim_;
   double from_ = 0, to_ = 0;

@@ -385,6 +385,7 @@ double CertificatesTab::bobLift(qint64 index, qint64 elapsedMs) {
 CertificatesTab::CertificatesTab(QWidget* parent)
     : QWidget(parent), colors_(ThemeNotifier::isDarkMode.value()), list_(new ScrollList(this)) {
   setObjectName(QStringLiteral("CertificatesTab"));
+  setProperty(LuxAmbient::kRestsItself, true);  // its own rest keeps the bob's time
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
   lay->addWidget(list_);

@@ -4,12 +4,15 @@
 #include <QImage>
 #include <QPainterPath>
 #include <QPaintEvent>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "core/ui/curves.h"
 #include "core/ui/paint.h"
+#include "core/ui/paint_fx.h"
 
 namespace {
 
@@ -56,6 +59,26 @@ void gaussianBlur(std::vector<float>& a, int w, int h, double sigma) {
   }
 }
 
+struct SoftShadowKey {
+  int w, h;
+  double width, height, radius, sigma, res;
+  QRgb colour;
+  bool operator==(const SoftShadowKey&) const = default;
+};
+constexpr size_t kSoftShadowsKept = 48;
+std::vector<std::pair<SoftShadowKey, QImage>>& softShadowCache() {
+  static std::vector<std::pair<SoftShadowKey, QImage>> kept;
+  return kept;
+}
+// Scaled up smoothly in bands of a few device lines: drawn whole, the engine would share the
+// stretch out to its worker threads, whose waking costs more than the stretch on every frame.
+void drawSoftShadowImage(QPainter& p, const QRectF& target, const QImage& img) {
+  p.save();
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  paintInBands(p, target, [&](QPainter& q) { q.drawImage(target, img); });
+  p.restore();
+}
+
 // A rounded rectangle's shadow in color, blurred by blurRadius (sigma = radius × 0.57735 + 0.5).
 // The blur runs on a coarse grid (a few pixels per sigma) and is scaled up smoothly: a shadow this
 // soft loses nothing by it, and an animated tile stays cheap on every frame.
@@ -69,6 +92,17 @@ void paintSoftShadow(QPainter& p, const QRectF& rect, double radius, const QColo
   const int w = int(std::ceil(area.width() * res));
   const int h = int(std::ceil(area.height() * res));
   if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return;
+  const QRectF target(area.topLeft(), QSizeF(w / res, h / res));
+  // The blur depends only on these (the box sits at the margin inside its area): a tile repainted
+  // under a neighbour's frame, or a breathing one coming round again, reuses it.
+  const SoftShadowKey key{w, h, rect.width(), rect.height(), radius, sigma, res, color.rgba()};
+  auto& kept = softShadowCache();
+  const auto hit = std::find_if(kept.begin(), kept.end(), [&](const auto& k) { return k.first == key; });
+  if (hit != kept.end()) {
+    if (hit != kept.begin()) std::rotate(kept.begin(), hit, hit + 1);
+    drawSoftShadowImage(p, target, kept.front().second);
+    return;
+  }
 
   QImage mask(w, h, QImage::Format_ARGB32_Premultiplied);
   mask.fill(Qt::transparent);
@@ -97,10 +131,9 @@ void paintSoftShadow(QPainter& p, const QRectF& rect, double radius, const QColo
       line[x] = qPremultiply(qRgba(color.red(), color.green(), color.blue(), alpha));
     }
   }
-  p.save();
-  p.setRenderHint(QPainter::SmoothPixmapTransform);
-  p.drawImage(QRectF(area.topLeft(), QSizeF(w / res, h / res)), out);
-  p.restore();
+  kept.insert(kept.begin(), {key, out});
+  if (kept.size() > kSoftShadowsKept) kept.pop_back();
+  drawSoftShadowImage(p, target, out);
 }
 
 // ---- the drawings -------------------------------------------------------------------------------

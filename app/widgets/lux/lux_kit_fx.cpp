@@ -1,5 +1,6 @@
 #include "lux_kit_fx.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QGraphicsEffect>
 #include <QGraphicsOpacityEffect>
@@ -137,6 +138,9 @@ void LuxRise::finish() {
 // ---------------------------------------------------------------------------------------------
 // Ambient
 
+// Device lines painted at a time: under the count the raster engine shares out to its threads.
+constexpr int kAmbientBandLines = 8;
+
 // The glow layer: its own widget under the content, ignoring the pointer. Its driver ticks on a
 // hidden child, and only the places a glow left or reached are repainted, once it moved a pixel.
 class LuxAmbientLayer : public QWidget {
@@ -159,15 +163,27 @@ class LuxAmbientLayer : public QWidget {
  protected:
   void paintEvent(QPaintEvent* e) override {
     QPainter p(this);
-    // The layer is opaque (it lays the page colour itself), so the page under it is never repainted.
-    p.fillRect(e->rect(), owner_->bg_);
     painted_ = snapped();
     const auto glows = owner_->glowsAt(QSizeF(size()), t());
     const qreal dpr = devicePixelRatioF();
-    for (size_t i = 0; i < glows.size(); ++i) {
-      const QRectF r((*painted_)[i], glows[i].rect.size());
-      if (!r.intersects(QRectF(e->rect()))) continue;
-      p.drawImage(r.topLeft(), sprite(i, glows[i], dpr));
+    for (size_t i = 0; i < glows.size(); ++i) sprite(i, glows[i], dpr);
+    // The layer is opaque (it lays the page colour itself), so the page under it is never repainted.
+    // A frame elsewhere on the page (a floating glyph, a dot) repaints a few small boxes: each is
+    // filled on its own and in bands, as a fill across all of them at once would be handed out to
+    // the raster engine's worker threads, which costs more than the fill on every frame.
+    for (const QRect& part : e->region()) {
+      for (int y = part.top(); y <= part.bottom(); y += kAmbientBandLines) {
+        const QRect band(part.left(), y, part.width(), std::min(kAmbientBandLines, part.bottom() - y + 1));
+        p.fillRect(band, owner_->bg_);
+        for (size_t i = 0; i < glows.size(); ++i) {
+          // Only the sprite's part inside the band: the engine shares out an image by its own height.
+          const QPoint at = (*painted_)[i].toPoint();
+          const QRect piece = band & QRect(at, glows[i].rect.size().toSize());
+          if (piece.isEmpty()) continue;
+          const QRectF source(QPointF(piece.topLeft() - at) * dpr, QSizeF(piece.size()) * dpr);
+          p.drawImage(QRectF(piece), sprites_[i], source);
+        }
+      }
     }
   }
   void resizeEvent(QResizeEvent*) override { painted_ = {}; }
@@ -251,6 +267,56 @@ LuxAmbient::LuxAmbient(const LuxColors& colors, QWidget* child, QWidget* parent)
   if (child_) {
     child_->setParent(this);
     child_->raise();
+  }
+  // Counted on the app clock while shown; a quarter-second step is close enough for a rest.
+  restClock_ = new AnimDriver(this, kRestMs, AnimDriver::Mode::Once);
+  restClock_->setRepaintOnTick(false);
+  restClock_->setFrameMs(250);
+  restClock_->onFinished([this]() { rest(); });
+  qApp->installEventFilter(this);
+}
+
+void LuxAmbient::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  wake();
+}
+
+bool LuxAmbient::eventFilter(QObject* watched, QEvent* e) {
+  switch (e->type()) {
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::Enter:
+      if (watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == window()) wake();
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
+void LuxAmbient::wake() {
+  if (AnimDriver::animationsDisabled()) return;
+  restClock_->start();
+  if (!resting_) return;
+  resting_ = false;
+  for (const StoppedLoop& s : std::as_const(stopped_))
+    if (s.driver && !s.driver->isRunning()) s.driver->start(s.value);
+  stopped_.clear();
+}
+
+void LuxAmbient::rest() {
+  if (resting_ || !isVisible()) return;
+  resting_ = true;
+  for (AnimDriver* d : findChildren<AnimDriver*>()) {
+    if (d == restClock_ || d->mode() == AnimDriver::Mode::Once || !d->isRunning()) continue;
+    bool own = false;
+    for (const QObject* o = d->parent(); o && o != this && !own; o = o->parent())
+      own = o->property(kRestsItself).toBool();
+    if (own) continue;
+    stopped_.append({d, d->peek()});
+    d->stop();
   }
 }
 

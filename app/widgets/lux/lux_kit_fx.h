@@ -18,6 +18,7 @@
 
 class QGraphicsOpacityEffect;
 class BoxShadowEffect;
+class AnimDriver;
 class LuxAmbientLayer;
 
 // Shows child rising into place once: over 520 ms + 70 ms × index (index clamped to 0..6), on the
@@ -51,6 +52,9 @@ class LuxRise : public LuxFadingSlot {
 
 // The background of kit pages: the page colour, three soft glows drifting over a 22-s loop (their
 // own layer, ignoring the pointer, repainted only where a glow moved by a pixel), and child on top.
+// After kRestMs without input over the window, every endless loop on the page (the glows, floating
+// glyphs, live dots) stands still where it is, so a page left alone costs nothing; any input sets
+// them going again from there. A part that rests by its own rules carries kRestsItself.
 class LuxAmbient : public QWidget {
   Q_OBJECT
  public:
@@ -69,12 +73,27 @@ class LuxAmbient : public QWidget {
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
+  static constexpr qint64 kRestMs = 8000;
+  static constexpr const char* kRestsItself = "luxRestsItself";
+  bool isResting() const { return resting_; }
+  void wake();
+  void rest();
+
  protected:
   void paintEvent(QPaintEvent*) override;
   void resizeEvent(QResizeEvent*) override;
+  void showEvent(QShowEvent*) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   friend class LuxAmbientLayer;
+  struct StoppedLoop {
+    QPointer<AnimDriver> driver;
+    double value = 0;
+  };
+  AnimDriver* restClock_;
+  bool resting_ = false;
+  QList<StoppedLoop> stopped_;
   QColor bg_;
   QColor accent_;
   QColor pink_;

@@ -113,6 +113,29 @@ TEST_F(AnimTickerTest, LoopsAreServedAtHalfTheRateOfAOneOffMotionAndBackWhenItEn
   EXPECT_EQ(ticksOver(330), 10);
 }
 
+TEST_F(AnimTickerTest, ASlowDriftBesideAFasterLoopMovesAtItsOwnRateAndKeepsItsTime) {
+  QWidget top;
+  top.resize(100, 100);
+  top.show();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(top.windowHandle()->isExposed());
+  AnimDriver pulse(&top, 10'000, AnimDriver::Mode::Repeat);
+  AnimDriver drift(&top, 10'000, AnimDriver::Mode::Repeat);
+  drift.setFrameMs(66);
+  drift.setProperty("animOwnRate", true);
+  int pulseTicks = 0, driftTicks = 0;
+  pulse.watch(&top, [&]() { ++pulseTicks; });
+  drift.watch(&top, [&]() { ++driftTicks; });
+  pulse.start();
+  drift.start();
+  for (qint64 t = 0; t < 660; ++t) Clock::advance(1);
+  EXPECT_EQ(pulseTicks, 20);
+  EXPECT_NEAR(driftTicks, 10, 1);
+  // Its frames are fewer, its time is the same.
+  EXPECT_NEAR(drift.elapsed(), pulse.elapsed(), 66);
+  EXPECT_NE(drift.value(), 0.0);
+}
+
 TEST_F(AnimTickerTest, AVisibleWidgetInAWindowThatIsNotOnScreenDoesNotTick) {
   // Visible as far as the widget knows (as an unmapped or minimised window's widgets stay), but
   // its window is not exposed.

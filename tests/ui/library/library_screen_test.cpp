@@ -1,11 +1,14 @@
 // The library tab driven like a reader: start sub-tab, the three loads, counts, header, grids,
 // chips, dock, banner, empty states, returning from a story, and closing mid-request.
+#include <QPalette>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "core/ui/anim_driver.h"
 #include "core/ui/navigator.h"
 #include "core/ui/paint.h"
+#include "core/ui/paint_fx.h"
 #include "core/ui/swipe_pager.h"
 #include "fake_service/fake_service.h"
 #include "screens/library/library_card.h"
@@ -385,6 +388,75 @@ TEST_F(LibraryScreenTest, TheHeaderGlyphFloatsOnTheSharedTicker) {
   EXPECT_GT(f->lift(), 0.0);
   EXPECT_NE(a, f->grab().toImage());
   ASSERT_TRUE(loaded());
+}
+
+// A paint counter for a widget.
+class LibPaintCount : public QObject {
+ public:
+  explicit LibPaintCount(QWidget* w) { w->installEventFilter(this); }
+  int n = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++n;
+    return false;
+  }
+};
+
+TEST_F(LibraryScreenTest, TheDockShadowLooksAsThroughAnEffectAndADockFrameRepaintsOnlyItsBox) {
+  for (bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    const LuxColors c(dark);
+    // The shadow through an effect, as it was drawn, and painted by the column.
+    auto render = [&](bool effect) {
+      LibraryColumn col;
+      col.setAutoFillBackground(true);
+      QPalette pal = col.palette();
+      pal.setColor(QPalette::Window, c.bg());
+      col.setPalette(pal);
+      col.resize(640, 180);
+      auto* dock = new LibraryDock(
+          c, [](int) {}, &col);
+      dock->setGeometry(12, 20, 616, 116);
+      dock->setPosition(0);
+      if (effect)
+        dock->setGraphicsEffect(new BoxShadowEffect(c.softShadow(), 26, dock));
+      else
+        col.castShadow(dock, c.softShadow(), 26);
+      return col.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    const QImage before = render(true), after = render(false);
+    ASSERT_EQ(before.size(), after.size());
+    int worst = 0;
+    for (int y = 0; y < before.height(); ++y)
+      for (int x = 0; x < before.width(); ++x) {
+        const QRgb a = before.pixel(x, y), b = after.pixel(x, y);
+        worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                          std::abs(qBlue(a) - qBlue(b))});
+      }
+    EXPECT_LE(worst, 2);
+    // The shadow is there: darker than the page just under the dock's bottom edge.
+    const QColor under = QColor(after.pixel(320, 20 + 116 + 6));
+    EXPECT_LT(under.lightness(), c.bg().lightness());
+  }
+  // On the page: the shadow image is made once, and a frame of a dock glyph repaints neither the
+  // banner nor the header it used to reach through the shadow.
+  open(1000);
+  ASSERT_TRUE(loaded());
+  testsupport::settle();
+  auto* column = qobject_cast<LibraryColumn*>(page->dock()->parentWidget());
+  ASSERT_TRUE(column);
+  EXPECT_EQ(column->shadowImagesMade(), 1);
+  LibPaintCount banner(page->banner()), header(page->header()), dock(page->dock());
+  LibPaintCount item(page->dock()->item(0));
+  page->dock()->item(0)->update();
+  ASSERT_TRUE(testsupport::pumpUntil([&]() { return item.n > 0; }, 1000, 5000, 0));
+  testsupport::settle();
+  EXPECT_EQ(banner.n, 0);
+  EXPECT_EQ(header.n, 0);
+  EXPECT_EQ(column->shadowImagesMade(), 1);
+  // A wider window: one new shadow image for the new dock size.
+  app->resize(1200, 860);
+  testsupport::settle();
+  EXPECT_EQ(column->shadowImagesMade(), 2);
 }
 
 TEST(AudioBadgeTest, EbookMarkThatLetsTapsThrough) {

@@ -3,6 +3,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QTest>
@@ -818,6 +819,56 @@ TEST_F(LuxEffectsTest, AmbientGlowsPlacesStrengthAndStillness) {
     EXPECT_EQ(amb.t(), 0.0);
     MotionSettings::disableAnimations.set(false);
   }
+}
+
+TEST_F(LuxEffectsTest, AnAmbientPageLeftAloneComesToRestAndInputSetsItGoingAgain) {
+  const LuxColors c(false);
+  auto* content = new QWidget;
+  auto* lay = new QVBoxLayout(content);
+  auto* dot = new LuxLiveDot(c.accent(), 10);
+  lay->addWidget(dot);
+  // A part that rests by its own rules keeps its loop.
+  auto* own = new QWidget;
+  own->setProperty(LuxAmbient::kRestsItself, true);
+  own->setMinimumSize(10, 10);
+  lay->addWidget(own);
+  lay->addStretch();
+  auto* ownLoop = new AnimDriver(own, 1000, AnimDriver::Mode::Repeat);
+  LuxAmbient amb(c, content);
+  amb.resize(400, 600);
+  amb.show();
+  ownLoop->start();
+  testsupport::settle();
+  Clock::advance(1000);
+  testsupport::settle(6, 33);
+  EXPECT_FALSE(amb.isResting());
+  EXPECT_TRUE(AnimDriver::tickerArmed());
+  ASSERT_TRUE(testsupport::pumpUntil([&]() { return amb.isResting(); }, 30'000, 8'000, 100));
+  EXPECT_TRUE(ownLoop->isRunning());
+  ownLoop->stop();
+  // Nothing else runs: the shared ticker has no timer and no frame is drawn.
+  testsupport::settle(6, 100);
+  EXPECT_FALSE(AnimDriver::tickerArmed());
+  EXPECT_EQ(AnimDriver::activeCount(), 0);
+  const double glow = amb.t(), pulse = dot->t();
+  const QImage still = amb.grab().toImage();
+  Clock::advance(4000);
+  testsupport::settle(6, 100);
+  EXPECT_DOUBLE_EQ(amb.t(), glow);
+  EXPECT_DOUBLE_EQ(dot->t(), pulse);
+  EXPECT_EQ(amb.grab().toImage(), still);
+  // The pointer moves over the page: the glows and the dot go on from where they stood.
+  QMouseEvent move(QEvent::MouseMove, QPointF(50, 50), amb.mapToGlobal(QPointF(50, 50)), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(content, &move);
+  testsupport::settle();
+  EXPECT_FALSE(amb.isResting());
+  EXPECT_TRUE(AnimDriver::tickerArmed());
+  Clock::advance(700);
+  testsupport::settle(6, 33);
+  EXPECT_NE(amb.t(), glow);
+  EXPECT_NE(dot->t(), pulse);
+  EXPECT_NEAR(amb.t(), glow, 0.1);  // on from there, not from the start
 }
 
 TEST_F(LuxEffectsTest, LiveDotPulsesAndFlameSways) {
