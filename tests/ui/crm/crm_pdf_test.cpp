@@ -229,7 +229,8 @@ TEST(CrmPdfBlocks, GrowthSectionsAndTheirAbsence) {
       g.erase("retention");
     else
       g["retention"] = k.retention;
-    const CrmPdfBlock* keep = blockStarting(buildOf(crmPdfReport(), g), u8("🔁 ধরে রাখার হার"));
+    const QList<CrmPdfBlock> built = buildOf(crmPdfReport(), g);  // the block lives in this list
+    const CrmPdfBlock* keep = blockStarting(built, u8("🔁 ধরে রাখার হার"));
     ASSERT_TRUE(keep);
     ASSERT_GE(keep->pieces.size(), 2);
     EXPECT_EQ(keep->pieces[1].kind, CrmPdfPiece::BoldPara);
@@ -320,7 +321,8 @@ TEST(CrmPdfBlocks, TablesOfTheReport) {
                                                                               {"readers", "পাঠক"},
                                                                               {"completions", "শেষ করা"}}) {
     report["sort"] = sort;
-    const CrmPdfBlock* st = blockStarting(buildOf(report, crmPdfGrowth()), u8("৬) গল্প"));
+    const QList<CrmPdfBlock> built = buildOf(report, crmPdfGrowth());  // the block lives in this list
+    const CrmPdfBlock* st = blockStarting(built, u8("৬) গল্প"));
     ASSERT_TRUE(st);
     EXPECT_EQ(st->title, u8("৬) গল্প অনুযায়ী (৪০টি) — সাজানো: ") + u8(label)) << sort;
   }
