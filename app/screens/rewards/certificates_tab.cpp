@@ -397,12 +397,9 @@ CertificatesTab::CertificatesTab(QWidget* parent)
   bob_ = new AnimDriver(this, 1000, AnimDriver::Mode::Repeat);
   bob_->setRepaintOnTick(false);
   bob_->onTick([this]() { bobAll(); });
-  restClock_ = new AnimDriver(this, kRestMs, AnimDriver::Mode::Once);
-  restClock_->setRepaintOnTick(false);
-  restClock_->setFrameMs(250);
-  restClock_->onFinished([this]() { rest(); });
+  rest_ = new LoopRest(this, kRestMs);
+  rest_->onRest = [this]() { bobBase_ += bob_->elapsed(); };
   connect(list_, &ScrollList::offsetChanged, this, [this](int) { wake(); });
-  qApp->installEventFilter(this);
   ThemeNotifier::isDarkMode.listen(this, [this](const bool& dark) {
     colors_ = LuxColors(dark);
     list_->setIndicatorColour(colors_.accent());
@@ -509,43 +506,6 @@ QCoro::Task<> CertificatesTab::openCertificate(Json record) {
   co_await nav->push(new CertificateScreen(record));
   if (!guard) co_return;
   co_await _load();
-}
-
-bool CertificatesTab::eventFilter(QObject* watched, QEvent* e) {
-  switch (e->type()) {
-    case QEvent::MouseMove:
-    case QEvent::MouseButtonPress:
-    case QEvent::Wheel:
-    case QEvent::KeyPress:
-    case QEvent::Enter:
-      if (watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == window()) wake();
-      break;
-    default:
-      break;
-  }
-  return false;
-}
-
-void CertificatesTab::wake() {
-  if (AnimDriver::animationsDisabled()) return;
-  restClock_->start();
-  if (!resting_) return;
-  resting_ = false;
-  for (const Stopped& s : std::as_const(stopped_))
-    if (s.driver && !s.driver->isRunning()) s.driver->start(s.value);
-  stopped_.clear();
-}
-
-void CertificatesTab::rest() {
-  if (resting_ || !isVisible()) return;
-  resting_ = true;
-  bobBase_ += bob_->elapsed();
-  // Every loop of the tab's widgets, where it stands; one-off motions end by themselves.
-  for (AnimDriver* d : findChildren<AnimDriver*>()) {
-    if (d == restClock_ || d->mode() == AnimDriver::Mode::Once || !d->isRunning()) continue;
-    stopped_.append({d, d->peek()});
-    d->stop();
-  }
 }
 
 void CertificatesTab::addBobber(CertTile* tile) {

@@ -16,6 +16,7 @@
 
 #include "cert_motion.h"
 #include "core/json.h"
+#include "core/ui/loop_rest.h"
 #include "widgets/lux/lux_ui.h"
 
 class AnimDriver;
@@ -117,13 +118,12 @@ class CertificatesTab : public QWidget {
   // the bar's flow, the glyphs' beat, the buttons' drift) stand still where they are, so an idle
   // tab costs nothing; any input or scroll sets them going again from there.
   static constexpr qint64 kRestMs = 8000;
-  bool isResting() const { return resting_; }
-  void wake();
-  void rest();
+  bool isResting() const { return rest_->isResting(); }
+  void wake() { rest_->wake(); }
+  void rest() { rest_->rest(); }
 
  protected:
   void showEvent(QShowEvent* e) override;
-  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   friend class CertTile;
@@ -148,14 +148,8 @@ class CertificatesTab : public QWidget {
   int loadSeq_ = 0;
   qint64 shownCount_ = 0;
   bool started_ = false;
-  bool resting_ = false;
   qint64 bobBase_ = 0;  // loop time gathered before the last rest
-  AnimDriver* restClock_;
-  struct Stopped {
-    QPointer<AnimDriver> driver;
-    double value = 0;
-  };
-  QList<Stopped> stopped_;
+  LoopRest* rest_;
 
   ScrollList* list_;
   AnimDriver* bob_;

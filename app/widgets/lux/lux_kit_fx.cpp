@@ -268,56 +268,17 @@ LuxAmbient::LuxAmbient(const LuxColors& colors, QWidget* child, QWidget* parent)
     child_->setParent(this);
     child_->raise();
   }
-  // Counted on the app clock while shown; a quarter-second step is close enough for a rest.
-  restClock_ = new AnimDriver(this, kRestMs, AnimDriver::Mode::Once);
-  restClock_->setRepaintOnTick(false);
-  restClock_->setFrameMs(250);
-  restClock_->onFinished([this]() { rest(); });
-  qApp->installEventFilter(this);
+  rest_ = new LoopRest(this, kRestMs);
+  rest_->skip = [this](const AnimDriver* d) {
+    for (const QObject* o = d->parent(); o && o != this; o = o->parent())
+      if (o->property(kRestsItself).toBool()) return true;
+    return false;
+  };
 }
 
 void LuxAmbient::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
   wake();
-}
-
-bool LuxAmbient::eventFilter(QObject* watched, QEvent* e) {
-  switch (e->type()) {
-    case QEvent::MouseMove:
-    case QEvent::MouseButtonPress:
-    case QEvent::Wheel:
-    case QEvent::KeyPress:
-    case QEvent::Enter:
-      if (watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == window()) wake();
-      break;
-    default:
-      break;
-  }
-  return false;
-}
-
-void LuxAmbient::wake() {
-  if (AnimDriver::animationsDisabled()) return;
-  restClock_->start();
-  if (!resting_) return;
-  resting_ = false;
-  for (const StoppedLoop& s : std::as_const(stopped_))
-    if (s.driver && !s.driver->isRunning()) s.driver->start(s.value);
-  stopped_.clear();
-}
-
-void LuxAmbient::rest() {
-  if (resting_ || !isVisible()) return;
-  resting_ = true;
-  for (AnimDriver* d : findChildren<AnimDriver*>()) {
-    if (d == restClock_ || d->mode() == AnimDriver::Mode::Once || !d->isRunning()) continue;
-    bool own = false;
-    for (const QObject* o = d->parent(); o && o != this && !own; o = o->parent())
-      own = o->property(kRestsItself).toBool();
-    if (own) continue;
-    stopped_.append({d, d->peek()});
-    d->stop();
-  }
 }
 
 double LuxAmbient::t() const { return layer_->t(); }

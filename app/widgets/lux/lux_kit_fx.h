@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 
+#include "core/ui/loop_rest.h"
 #include "core/ui/paint_fx.h"
 #include "core/ui/painted_widget.h"
 #include "lux_motion.h"
@@ -75,25 +76,18 @@ class LuxAmbient : public QWidget {
 
   static constexpr qint64 kRestMs = 8000;
   static constexpr const char* kRestsItself = "luxRestsItself";
-  bool isResting() const { return resting_; }
-  void wake();
-  void rest();
+  bool isResting() const { return rest_->isResting(); }
+  void wake() { rest_->wake(); }
+  void rest() { rest_->rest(); }
 
  protected:
   void paintEvent(QPaintEvent*) override;
   void resizeEvent(QResizeEvent*) override;
   void showEvent(QShowEvent*) override;
-  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   friend class LuxAmbientLayer;
-  struct StoppedLoop {
-    QPointer<AnimDriver> driver;
-    double value = 0;
-  };
-  AnimDriver* restClock_;
-  bool resting_ = false;
-  QList<StoppedLoop> stopped_;
+  LoopRest* rest_;
   QColor bg_;
   QColor accent_;
   QColor pink_;
