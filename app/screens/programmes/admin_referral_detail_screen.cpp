@@ -11,6 +11,7 @@
 #include "core/bn_text.h"
 #include "core/referral_text.h"
 #include "core/ui/busy_arc.h"
+#include "core/ui/editor_text.h"
 #include "core/ui/layouts.h"
 #include "core/ui/messenger.h"
 #include "core/ui/overlay.h"
@@ -334,7 +335,7 @@ QCoro::Task<> AdminReferralDetailScreen::_edit(Json entry) {
       return;
     }
     *countValue = n;
-    *typed = {names->toPlainText(), amount->text(), note->text()};
+    *typed = {editorText(names), amount->text(), note->text()};
     OverlayHost::close(box, true);
   });
   const PageGuard guard(this);

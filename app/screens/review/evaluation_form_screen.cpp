@@ -10,6 +10,7 @@
 
 #include "core/bn_text.h"
 #include "core/ui/busy_arc.h"
+#include "core/ui/editor_text.h"
 #include "core/ui/layouts.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
@@ -291,12 +292,12 @@ QString EvaluationFormScreen::composedNote() const {
   QStringList lines;
   const auto& criteria = qualityCriteria();
   for (size_t i = 0; i < criteria.size(); ++i) {
-    const QString reason = _reasons[int(i)]->toPlainText().trimmed();
+    const QString reason = editorText(_reasons[int(i)]).trimmed();
     if (reason.isEmpty() || !_scores[i]) continue;
     lines << criteria[i].label + QStringLiteral(" ") + fmtScore(*_scores[i], 1) + QStringLiteral(": ") +
                  reason;
   }
-  const QString note = _noteController->toPlainText().trimmed();
+  const QString note = editorText(_noteController).trimmed();
   if (lines.isEmpty()) return note;
   return lines.join(u'\n') + QStringLiteral("\n\n") + note;
 }
@@ -312,7 +313,7 @@ QCoro::Task<> EvaluationFormScreen::_submit() {
       snack(QStringLiteral("পাঁচটি মানদণ্ডের সবগুলোতে নম্বর বেছে নিন"), 4000);
       co_return;
     }
-  if (_noteController->toPlainText().trimmed().isEmpty()) {
+  if (editorText(_noteController).trimmed().isEmpty()) {
     snack(QStringLiteral("Reviewer Note লিখুন"), 4000);
     co_return;
   }

@@ -13,6 +13,7 @@
 
 #include "core/bn_text.h"
 #include "core/ui/anim_driver.h"
+#include "core/ui/editor_text.h"
 #include "screens/review/pricing_policy_widgets.h"
 #include "screens/review/review_detail_screen.h"
 #include "screens/review/story_lock_helper.h"
@@ -148,7 +149,7 @@ std::optional<QString> ReviewDetailScreen::_pricingError() const {
   const auto tier = q ? policy->tierFor(*q) : std::nullopt;
   if (!tier) return std::nullopt;
   const bool matches = matchesTier();
-  if (!matches && reasonField_->toPlainText().trimmed().size() < 3)
+  if (!matches && editorText(reasonField_).trimmed().size() < 3)
     return QStringLiteral("প্রাথমিক মূল্যের চেয়ে আলাদা দাম — কারণ লিখুন।");
   if (tier->price && price < *tier->price && !matches) {
     const qsizetype at = policy->allowed.indexOf(*tier->price);
@@ -164,7 +165,7 @@ std::optional<QString> ReviewDetailScreen::_pricingError() const {
 
 QString ReviewDetailScreen::_reasonToSend() const {
   if (_pricingType != rv::kModeSingle || matchesTier()) return {};
-  return reasonField_->toPlainText().trimmed();
+  return editorText(reasonField_).trimmed();
 }
 
 void ReviewDetailScreen::_applyMode(const QString& mode, qint64 price) {

@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "core/bn_text.h"
+#include "core/ui/editor_text.h"
 #include "core/ui/layouts.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
@@ -21,6 +22,7 @@
 #include "core/ui/page_guard.h"
 #include "core/ui/paint.h"
 #include "core/ui/scroll_list.h"
+#include "core/ui/text_limit.h"
 #include "screens/formats/edit_episode_content_screen.h"
 #include "screens/review/editor_task_parts.h"
 #include "screens/review/revision_mail_log.h"
@@ -411,17 +413,10 @@ QCoro::Task<> RevisionTimerScreen::_pause(Json row) {
   counter->setObjectName(QStringLiteral("pauseCounter"));
   counter->setAlignment(Qt::AlignRight);
   lay->addWidget(counter);
-  constexpr int kMax = 250;
-  QObject::connect(field, &QPlainTextEdit::textChanged, field, [field, counter]() {
-    QString text = field->toPlainText();
-    if (text.size() > kMax) {
-      text.truncate(kMax);
-      const QSignalBlocker block(field);
-      field->setPlainText(text);
-      field->moveCursor(QTextCursor::End);
-    }
-    counter->setText(toBn(qint64(text.size())) + QStringLiteral("/২৫০"));
-  });
+  // 250 characters as a person counts them; what does not fit is refused, never cut from the end.
+  TextLimit* limit = TextLimit::attach(field, 250);
+  QObject::connect(field, &QPlainTextEdit::textChanged, field,
+                   [limit, counter]() { counter->setText(limit->counterText()); });
   auto* row2 = new QHBoxLayout;
   row2->addStretch(1);
   auto* cancel = timerTextButton(QStringLiteral("বাদ দিন"), c.textSoft(), false);
@@ -433,7 +428,7 @@ QCoro::Task<> RevisionTimerScreen::_pause(Json row) {
   lay->addLayout(row2);
   QObject::connect(cancel, &QPushButton::clicked, card, [card]() { OverlayHost::close(card); });
   QObject::connect(ok, &QPushButton::clicked, card,
-                   [card, field]() { OverlayHost::close(card, field->toPlainText().trimmed()); });
+                   [card, field]() { OverlayHost::close(card, editorText(field).trimmed()); });
   const QVariant answer = co_await showAppDialog(this, card);
   if (!guard.open() || answer.typeId() != QMetaType::QString) co_return;
   co_await _run(QStringLiteral("pause"), std::move(row), 0, answer.toString());

@@ -15,9 +15,9 @@
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
 #include "core/ui/page_guard.h"
+#include "core/ui/text_limit.h"
 #include "screens/admin/pd_author_picker.h"
 #include "screens/studio/story_submission_widgets.h"
-#include "widgets/comm/comm_kit.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/lux/lux_page_parts.h"
@@ -487,14 +487,9 @@ QWidget* StorySubmissionScreen::_field(QString* target, const QString& hint, Fie
       edit->setPalette(pal);
     }
     edit->setText(*target);
-    const std::optional<int> max = o.maxLength;
-    connect(edit, &QLineEdit::textEdited, this, [this, edit, target, max](const QString& typed) {
-      QString t = typed;
-      if (max && commGraphemes(t) > *max) {
-        t = commFirstGraphemes(t, *max);
-        edit->setText(t);
-      }
-      *target = t;
+    if (o.maxLength) TextLimit::attach(edit, *o.maxLength);
+    connect(edit, &QLineEdit::textEdited, this, [this, target](const QString& typed) {
+      *target = typed;
       refresh();
     });
     return field;
