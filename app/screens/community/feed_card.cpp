@@ -135,7 +135,7 @@ FeedTimes FeedCardText::_timeLabels(const Json& item) {
 }
 
 int FeedCardText::stars(const Json& item) {
-  return int(std::clamp<qint64>(asInt(json::at(item, "rating")), 0, 5));
+  return int(std::clamp<qint64>(wholeNumberOf(json::at(item, "rating")), 0, 5));
 }
 
 int FeedCardText::gradientIndex(const QString& name) {
@@ -156,7 +156,7 @@ std::pair<QColor, QColor> FeedCardText::gradient(int index) {
 QString FeedCardText::initial(const QString& name) { return nameInitial(name); }
 
 QString FeedCardText::repliesText(const Json& item) {
-  const qint64 n = asInt(json::at(item, "reply_count"));
+  const qint64 n = wholeNumberOf(json::at(item, "reply_count"));
   if (n < 1) return QStringLiteral("রিপ্লাই নেই");
   return toBn(n) + QStringLiteral("টি রিপ্লাই");
 }
@@ -425,9 +425,9 @@ FeedCard::FeedCard(const LuxColors& colors, std::shared_ptr<Json> item, std::fun
   actions->setSpacing(12);
   like_ = new LikeButton(colors,
                          json::at(it, "liked_by_me").is_boolean() && json::at(it, "liked_by_me").get<bool>(),
-                         asInt(json::at(it, "like_count")), std::move(onLike));
+                         wholeNumberOf(json::at(it, "like_count")), std::move(onLike));
   actions->addWidget(like_);
-  const bool replies = asInt(json::at(it, "reply_count")) >= 1;
+  const bool replies = wholeNumberOf(json::at(it, "reply_count")) >= 1;
   const QColor replyInk = replies ? colors.accentText() : colors.textMuted();
   auto* bubble = new Icon(QStringLiteral("chat_bubble_outline"), 17, replyInk);
   actions->addWidget(bubble);
@@ -454,5 +454,5 @@ FeedCard::FeedCard(const LuxColors& colors, std::shared_ptr<Json> item, std::fun
 
 void FeedCard::syncLike() {
   const Json& liked = json::at(*item_, "liked_by_me");
-  like_->setState(liked.is_boolean() && liked.get<bool>(), asInt(json::at(*item_, "like_count")));
+  like_->setState(liked.is_boolean() && liked.get<bool>(), wholeNumberOf(json::at(*item_, "like_count")));
 }

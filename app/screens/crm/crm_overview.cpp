@@ -571,8 +571,9 @@ QWidget* CrmOverviewPlus::keyFigures(const Lux& lux, const Json& reply) {
   const QString retainedNote = crm_lux::lxFmt(double(lxN(json::at(reply, "retained")))) +
                                QStringLiteral(" / ") + crm_lux::lxFmt(double(activePrev)) +
                                QStringLiteral(" জন ফিরেছেন");
-  std::optional<qint64> ratePrev;
-  if (overviewPresent(json::at(activationPrev, "rate"))) ratePrev = lxN(json::at(activationPrev, "rate"));
+  // The previous rate is compared as the service sent it: 42.6 against 42.4 is the same.
+  std::optional<double> ratePrev;
+  if (overviewPresent(json::at(activationPrev, "rate"))) ratePrev = lxD(json::at(activationPrev, "rate"));
   QList<QWidget*> tiles{
       new crm_lux::LuxStat(QStringLiteral("সক্রিয় পাঠক (৬০ সে+ পড়েছেন)"),
                            double(lxN(json::at(reply, "active_now"))), fmt, lux.gold(),

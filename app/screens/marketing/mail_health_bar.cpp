@@ -24,8 +24,11 @@ bool MailHealthBar::failing(const Json& mail) {
 }
 
 bool MailHealthBar::cronRunning(const Json& mail) {
+  // Only a figure counts: a text that is no whole number says nothing about the job.
   const Json& m = healthAt(mail, "cron_minutes_ago");
-  return !m.is_null() && crm_lux::lxN(m) <= kCronMinutes;
+  const std::optional<qint64> minutes =
+      m.is_number() ? std::optional<qint64>(crm_lux::lxN(m)) : parseWholeNumber(m);
+  return minutes && *minutes <= kCronMinutes;
 }
 
 QString MailHealthBar::detailLine(const Json& mail) {

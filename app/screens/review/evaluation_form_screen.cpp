@@ -165,6 +165,14 @@ EvaluationFormScreen::EvaluationFormScreen(Json episode, bool mandatory, QWidget
   _lengthController->setFont(luxTextFont(13.5));
   _lengthController->setInputMethodHints(Qt::ImhDigitsOnly);
   _lengthController->setStyleSheet(evalFieldCss(colors_, "QLineEdit"));
+  // Bengali digits are taken as typed and shown as the ASCII digits sent, as in the price field.
+  connect(_lengthController, &QLineEdit::textEdited, this, [this](const QString& text) {
+    const QString ascii = asciiDigits(text);
+    if (ascii == text) return;
+    const int at = _lengthController->cursorPosition();
+    _lengthController->setText(ascii);
+    _lengthController->setCursorPosition(at);
+  });
   lengthRow->addWidget(_lengthController, 1);
   lengthRow->addWidget(colourLabel(QStringLiteral("শব্দ"), luxTextFont(13, 600), colors_.textMuted()));
   col->addLayout(lengthRow);
@@ -323,7 +331,7 @@ QCoro::Task<> EvaluationFormScreen::_submit() {
   e.originality = _scores[2];
   e.readerEngagement = _scores[3];
   e.readingExperience = _scores[4];
-  e.lengthWords = parseExactWholeNumber(_lengthController->text().trimmed()).value_or(0);
+  e.lengthWords = parseExactWholeNumber(asciiDigits(_lengthController->text()).trimmed()).value_or(0);
   e.paidContent = _paid;
   e.reviewerNote = composedNote();
   _submitting = true;

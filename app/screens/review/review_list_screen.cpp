@@ -102,7 +102,7 @@ QWidget* rvStatStrip(const RvColors& colors, const QList<RvStatItem>& items) {
   return strip;
 }
 
-qint64 ReviewListScreen::_ni(const Json& v) { return asInt(v); }
+qint64 ReviewListScreen::_ni(const Json& v) { return asCount(v); }
 
 QList<RvStatItem> ReviewListScreen::statItems(const RvColors& c, const QString& tab,
                                               const QString& settledSearch, const Json& deskData,

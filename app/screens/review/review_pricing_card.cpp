@@ -111,13 +111,6 @@ QWidget* pricingNote(const QString& title, const QString& text, const QColor& co
   return note;
 }
 
-// Bengali digits as ASCII ones, other characters kept.
-QString pricingAsciiDigits(const QString& text) {
-  QString out = text;
-  for (QChar& ch : out)
-    if (ch.unicode() >= 0x09E6 && ch.unicode() <= 0x09EF) ch = QChar(u'0' + (ch.unicode() - 0x09E6));
-  return out;
-}
 }  // namespace
 
 qint64 ReviewDetailScreen::enteredPrice() const {
@@ -214,7 +207,7 @@ QCoro::Task<> ReviewDetailScreen::_handleSavePricing() {
 }
 
 void ReviewDetailScreen::onPriceEdited(const QString& text) {
-  const QString ascii = pricingAsciiDigits(text);
+  const QString ascii = asciiDigits(text);
   if (ascii != text) {
     priceField_->setText(ascii);
     priceField_->setCursorPosition(int(ascii.size()));
