@@ -2,6 +2,7 @@
 
 #include <QVBoxLayout>
 
+#include "core/ui/flow_layout.h"
 #include "screens/marketing/dash_parts.h"
 #include "widgets/gold/format.h"
 
@@ -68,7 +69,7 @@ MailHealthBar::MailHealthBar(const Json& mail, QWidget* parent)
     return cron ? pu.small() : pu.small(pu.toneAccent(PuTone::crit));
   });
   detail_->setObjectName(QStringLiteral("healthDetail"));
-  col->addWidget(new MailWrap({badge_, headline_, detail_}, 10, 4));
+  col->addWidget(flowRow({badge_, headline_, detail_}, 10, 4, Qt::AlignLeft | Qt::AlignVCenter));
   if (bad) {
     const Json err = crm_lux::lxM(json::at(mail_, "last_error"));
     error_ = new PuLabel(

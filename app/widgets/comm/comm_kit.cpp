@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -149,6 +150,39 @@ QString CommRichText::plainText() const {
   return s;
 }
 
+void CommRichText::setMaxLines(int lines) {
+  maxLines_ = std::max(0, lines);
+  layout_.reset();
+  updateGeometry();
+  update();
+}
+
+namespace {
+// Lays the text out in lines of the width, each in a box of the line height, and returns the layout.
+std::unique_ptr<QTextLayout> commRichLines(const QString& text, const QFont& font,
+                                           const QList<QTextLayout::FormatRange>& formats, double width,
+                                           double lineBox) {
+  auto layout = std::make_unique<QTextLayout>(text, font);
+  layout->setFormats(formats);
+  QTextOption opt;
+  opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout->setTextOption(opt);
+  layout->beginLayout();
+  double y = 0;
+  while (true) {
+    QTextLine line = layout->createLine();
+    if (!line.isValid()) break;
+    line.setLineWidth(width);
+    // Each line sits in a box of the line height, its extra room shared above and below.
+    const double natural = line.ascent() + line.descent();
+    line.setPosition(QPointF(0, y + (lineBox - natural) / 2));
+    y += lineBox;
+  }
+  layout->endLayout();
+  return layout;
+}
+}  // namespace
+
 void CommRichText::layoutFor(double width) const {
   width = std::max(1.0, width);
   const bool dark = isDark();
@@ -168,23 +202,46 @@ void CommRichText::layoutFor(double width) const {
     text += r.text;
   }
   text.replace(u'\n', QChar::LineSeparator);
-  layout_ = std::make_unique<QTextLayout>(text, runs_.isEmpty() ? luxFont(basePx_) : runs_.first().font);
-  layout_->setFormats(formats);
-  QTextOption opt;
-  opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  layout_->setTextOption(opt);
-  layout_->beginLayout();
-  double y = 0;
-  while (true) {
-    QTextLine line = layout_->createLine();
-    if (!line.isValid()) break;
-    line.setLineWidth(width);
-    // Each line sits in a box of the line height, its extra room shared above and below.
-    const double natural = line.ascent() + line.descent();
-    line.setPosition(QPointF(0, y + (lineBox() - natural) / 2));
-    y += lineBox();
+  const QFont base = runs_.isEmpty() ? luxFont(basePx_) : runs_.first().font;
+  layout_ = commRichLines(text, base, formats, width, lineBox());
+  if (maxLines_ <= 0 || layout_->lineCount() <= maxLines_) return;
+  // Past the last line allowed: keep what fits with an ellipsis, cut between whole characters.
+  const QTextLine last = layout_->lineAt(maxLines_ - 1);
+  const int from = last.textStart();
+  QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+  graphemes.setPosition(last.textStart() + last.textLength());
+  for (qsizetype cut = graphemes.position(); cut > from; cut = graphemes.toPreviousBoundary()) {
+    QString shown = text.left(cut);
+    while (shown.size() > from && (shown.endsWith(u' ') || shown.endsWith(QChar::LineSeparator)))
+      shown.chop(1);
+    shown += QStringLiteral("…");
+    QList<QTextLayout::FormatRange> kept;
+    for (QTextLayout::FormatRange f : formats) {
+      if (f.start >= shown.size()) break;
+      f.length = std::min<int>(f.length, int(shown.size()) - f.start);
+      kept << f;
+    }
+    // The ellipsis takes the look of the letter before it.
+    if (!kept.isEmpty()) kept.last().length = int(shown.size()) - kept.last().start;
+    auto cutLayout = commRichLines(shown, base, kept, width, lineBox());
+    if (cutLayout->lineCount() <= maxLines_) {
+      layout_ = std::move(cutLayout);
+      return;
+    }
+    graphemes.setPosition(cut);
   }
-  layout_->endLayout();
+  layout_ = commRichLines(text.left(from) + QStringLiteral("…"), base, formats, width, lineBox());
+}
+
+bool CommRichText::isClamped() const {
+  layoutFor(width());
+  return layout_ && layout_->text().endsWith(QStringLiteral("…")) &&
+         !plainText().endsWith(QStringLiteral("…"));
+}
+
+QString CommRichText::shownText() const {
+  layoutFor(width());
+  return layout_ ? layout_->text() : QString();
 }
 
 QSize CommRichText::sizeHint() const {

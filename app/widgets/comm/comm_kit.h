@@ -239,6 +239,12 @@ class CommRichText : public PaintedWidget {
   const QList<CommRun>& runs() const { return runs_; }
   // The runs' texts joined: what a reader sees.
   QString plainText() const;
+  // At most this many lines, the last cut with an ellipsis (0: no limit).
+  void setMaxLines(int lines);
+  int maxLines() const { return maxLines_; }
+  // The text as laid out at the current width (ending in "…" when cut), and whether it was cut.
+  QString shownText() const;
+  bool isClamped() const;
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
@@ -256,6 +262,7 @@ class CommRichText : public PaintedWidget {
   QList<CommRun> runs_;
   double basePx_;
   double lineHeight_;
+  int maxLines_ = 0;
   mutable std::unique_ptr<QTextLayout> layout_;
   mutable double laidWidth_ = -1;
   mutable bool laidDark_ = false;
