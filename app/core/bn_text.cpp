@@ -132,3 +132,17 @@ int countWords(const QString& text) {
   }
   return n;
 }
+
+QStringList splitWords(const QString& text) {
+  QStringList out;
+  qsizetype start = -1;
+  for (qsizetype i = 0; i <= text.size(); ++i) {
+    const bool space = i == text.size() || text[i].isSpace();
+    if (!space && start < 0) start = i;
+    if (space && start >= 0) {
+      out << text.mid(start, i - start);
+      start = -1;
+    }
+  }
+  return out;
+}

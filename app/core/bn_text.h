@@ -1,6 +1,7 @@
 #pragma once
 // Bengali digits, grouped numbers and long dates: the text helpers nearly every screen uses.
 #include <QString>
+#include <QStringList>
 
 #include "json.h"
 
@@ -40,6 +41,8 @@ QString bnMonthName(int month);
 // The number of words: runs of anything but white space, where white space is every Unicode space
 // (a no-break space or a line separator parts two words as a blank does), tabs and line breaks.
 int countWords(const QString& text);
+// The words themselves, split the same way.
+QStringList splitWords(const QString& text);
 
 // The first character of a trimmed name, as avatars show it, or `ifBlank` for a blank name. By code
 // point a letter's vowel sign is left off ("কিরণ" gives "ক"); by grapheme a letter keeps its vowel

@@ -16,6 +16,7 @@
 #include "core/bn_text.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/editor_text.h"
+#include "core/ui/flow_layout.h"
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
 #include "core/ui/messenger.h"
@@ -37,7 +38,6 @@
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/people/verified_badge.h"
 #include "widgets/studio/studio_kit.h"
-#include "widgets/studio/taxonomy_picker.h"
 
 namespace {
 

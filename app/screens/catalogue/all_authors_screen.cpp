@@ -339,7 +339,7 @@ QWidget* AllAuthorsScreen::_authorCard(const Json& author) {
   const QString stats =
       toBn(QString::number(asInt(json::at(author, "story_count")))) + QStringLiteral("টি গল্প · ") +
       toBn(QString::number(asInt(json::at(author, "follower_count")))) + QStringLiteral(" অনুসারী");
-  auto* line = new ElidedLine(stats, luxTextFont(11), colors_.textMuted());
+  auto* line = new ElidedLine(stats, luxTextFont(11), colors_.textMuted(), Qt::AlignHCenter);
   line->setObjectName(QStringLiteral("authorStats"));
   lay->addWidget(line);
   lay->addStretch(1);

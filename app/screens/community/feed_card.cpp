@@ -22,6 +22,7 @@
 #include "screens/community/line_card.h"
 #include "widgets/audio/audio_badge.h"
 #include "widgets/colour_label.h"
+#include "widgets/elided_line.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/people/verified_badge.h"
 #include "widgets/rv/rv_time.h"
@@ -399,9 +400,11 @@ FeedCard::FeedCard(const LuxColors& colors, std::shared_ptr<Json> item, std::fun
   const bool paid = FeedCardText::isPaid(it);
   auto* byline = new QHBoxLayout;
   byline->setSpacing(0);
-  QLabel* author = colourLabel(asText(json::at(it, "author_name")), luxTextFont(12), colors.textSoft());
+  // One line: a long name ends in an ellipsis and the price still follows it.
+  auto* author = new ElidedLine(asText(json::at(it, "author_name")), luxTextFont(12), colors.textSoft());
   author->setObjectName(QStringLiteral("bookAuthor"));
-  author->setMinimumWidth(1);
+  author->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  author->setAttribute(Qt::WA_TransparentForMouseEvents);
   byline->addWidget(author);
   QLabel* price = colourLabel(QStringLiteral("  ·  ") + FeedCardText::_priceLabel(it), luxTextFont(12, 700),
                               paid ? colors.accentText() : colors.green());

@@ -27,6 +27,8 @@
 #include "services/referral_api.h"
 #include "theme/app_theme.h"
 #include "widgets/colour_label.h"
+#include "widgets/fit_text.h"
+#include "widgets/line_clamped_text.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_page_parts.h"
 #include "widgets/lux/lux_ui.h"
@@ -244,12 +246,9 @@ QWidget* AdminReferralScreen::rulesCard() {
     l->addWidget(refAdminLabel(QStringLiteral("এখনো কোনো নিয়ম লেখা হয়নি — লেখকরা \"নিয়ম লেখা হয়নি\" দেখছেন।"),
                                13, 500, kRefAdminOrange, true, "rulesText"));
   } else {
-    // At most five lines, cut with an ellipsis.
-    const QStringList lines = rules_.split(u'\n');
-    QString shown = lines.mid(0, 5).join(u'\n');
-    if (lines.size() > 5) shown += QStringLiteral("…");
-    QLabel* text = refAdminLabel(shown, 13, 400, c.textSoft(), true, "rulesText");
-    text->setMaximumHeight(int(QFontMetricsF(text->font()).lineSpacing() * 5 + 4));
+    // At most five lines as they wrap, the last cut with an ellipsis; the writer's line breaks stay.
+    auto* text = new LineClampedText(rules_, luxTextFont(13, 400), c.textSoft(), 5);
+    text->setObjectName(QStringLiteral("rulesText"));
     l->addWidget(text);
   }
   return card;
@@ -263,8 +262,9 @@ QWidget* AdminReferralScreen::_stat(const QString& label, const QString& value, 
   l->setContentsMargins(14, 12, 14, 12);
   l->setSpacing(2);
   l->addWidget(refAdminLabel(label, 12, 600, c.textMuted(), true));
-  QLabel* v = refAdminLabel(value, 20, 800, colour, false, "statValue");
-  v->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  // The value scales down to fit its tile rather than lose its end.
+  auto* v = new FitText(value, luxTextFont(20, 800), colour);
+  v->setObjectName(QStringLiteral("statValue"));
   l->addWidget(v);
   return tile;
 }

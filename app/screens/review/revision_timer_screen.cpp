@@ -15,6 +15,7 @@
 
 #include "core/bn_text.h"
 #include "core/ui/editor_text.h"
+#include "core/ui/flow_layout.h"
 #include "core/ui/layouts.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
@@ -29,13 +30,13 @@
 #include "services/workflow_api.h"
 #include "widgets/busy_layer.h"
 #include "widgets/colour_label.h"
+#include "widgets/comm/comm_kit.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/rv/rv_dialog.h"
 #include "widgets/rv/rv_time.h"
 #include "widgets/rv/rv_widgets.h"
 #include "widgets/studio/studio_kit.h"
-#include "widgets/studio/taxonomy_picker.h"
 
 namespace {
 
@@ -795,14 +796,15 @@ QWidget* RevisionTimerScreen::card(const Json& row, int index) {
     note->setObjectName(QStringLiteral("reviewComment"));
     auto* nl = new QVBoxLayout(note);
     nl->setContentsMargins(12, 8, 12, 8);
-    auto* text = new QLabel;
-    text->setTextFormat(Qt::RichText);
-    text->setWordWrap(true);
-    text->setFont(luxTextFont(12.5));
-    const QFontMetrics fm(text->font());
-    text->setMaximumHeight(fm.lineSpacing() * 4 + 4);
-    text->setText(QStringLiteral("<span style='color:%1'><b>রিভিউয়ারের বার্তা: </b>%2</span>")
-                      .arg(colors_.text().name(), comment.toHtmlEscaped()));
+    // At most four lines with an ellipsis; the reviewer's line breaks stay.
+    const QColor ink = colors_.text();
+    const auto inkOf = [ink](const crm_lux::Lux&) { return ink; };
+    auto* text =
+        new CommRichText({CommRun{QStringLiteral("রিভিউয়ারের বার্তা: "), luxTextFont(12.5, 700), inkOf},
+                          CommRun{comment, luxTextFont(12.5), inkOf}},
+                         12.5, 1.4);
+    text->setMaxLines(4);
+    text->setObjectName(QStringLiteral("reviewCommentText"));
     text->setProperty("plain", comment);
     nl->addWidget(text);
     l->addWidget(note);

@@ -18,6 +18,7 @@
 #include "core/ui/text_limit.h"
 #include "screens/admin/pd_author_picker.h"
 #include "screens/studio/story_submission_widgets.h"
+#include "widgets/elided_line.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/lux/lux_page_parts.h"
@@ -241,10 +242,9 @@ QWidget* StorySubmissionScreen::_header() {
   stepLine_->setObjectName(QStringLiteral("stepLine"));
   texts->addWidget(stepLine_);
   const LuxTextStyle serif = luxSerif(colors_.text(), 19);
-  auto* title = studio::textLabel(QStringLiteral("নতুন গল্প জমা দিন"), 19, 700, colors_.text(), 0, false);
-  title->setFont(serif.font());
-  title->setMinimumWidth(40);
-  title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  // One line, cut with an ellipsis when the header is narrow.
+  auto* title = new ElidedLine(QStringLiteral("নতুন গল্প জমা দিন"), serif.font(), colors_.text());
+  title->setObjectName(QStringLiteral("wizardTitle"));
   texts->addWidget(title);
   row->addLayout(texts, 1);
   auto* pill = new LuxTintBox(colors_.surface2(), colors_.border(), 19);

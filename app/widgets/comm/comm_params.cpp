@@ -11,6 +11,7 @@
 #include "comm_kit.h"
 #include "core/graphemes.h"
 #include "core/ui/curves.h"
+#include "core/ui/flow_layout.h"
 #include "core/ui/icon.h"
 #include "core/ui/paint.h"
 #include "widgets/console/console_feedback.h"
@@ -19,7 +20,6 @@
 #include "widgets/gold/lux_tap.h"
 #include "widgets/gold/lux_tween.h"
 #include "widgets/gold/palette.h"
-#include "widgets/studio/taxonomy_picker.h"
 
 using crm_lux::Lux;
 using crm_lux::luxFont;

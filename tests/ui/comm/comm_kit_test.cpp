@@ -16,6 +16,7 @@
 #include "support/test_support.h"
 #include "theme/app_theme.h"
 #include "widgets/comm/comm_kit.h"
+#include "widgets/gold/kit_metrics.h"
 #include "widgets/gold/widgets.h"
 
 namespace {
@@ -72,6 +73,36 @@ TEST(CommKitTables, JourneyTexts) {
   EXPECT_EQ(commFlowText("push_only"), u8("শুধু নোটিফিকেশন (ইমেইল ঐচ্ছিক)"));
   EXPECT_EQ(commFlowText("email_only"), QString());
   EXPECT_EQ(commFlowText(""), QString());
+}
+
+TEST_F(CommKit, RichTextCutsAtItsLinesWithAnEllipsisAndKeepsBreaks) {
+  const QFont bold = crm_lux::luxFont(12.5, 800), plain = crm_lux::luxFont(12.5);
+  const auto ink = [](const Lux& l) { return l.ink(); };
+  const struct {
+    const char* name;
+    QString text;
+    bool clamped;
+  } cases[] = {
+      {"three short lines fit", u8("এক\nদুই\nতিন"), false},
+      {"eight lines are cut", u8("এক\nদুই\nতিন\nচার\nপাঁচ\nছয়\nসাত\nআট"), true},
+      {"one long paragraph is cut", QString(60, QChar(0x0995)).append(u' ').repeated(6), true},
+  };
+  for (const auto& c : cases) {
+    CommRichText text({CommRun{u8("বার্তা: "), bold, ink}, CommRun{c.text, plain, ink}}, 12.5, 1.4);
+    text.setMaxLines(4);
+    text.resize(220, text.heightForWidth(220));
+    EXPECT_EQ(text.isClamped(), c.clamped) << c.name;
+    EXPECT_LE(text.heightForWidth(220), int(std::ceil(4 * 12.5 * 1.4)) + 1) << c.name;
+    EXPECT_EQ(text.shownText().endsWith(u8("…")), c.clamped) << c.name;
+    // The cut never splits a letter from its sign, and the kept start is the text's own.
+    const QString kept = text.shownText().chopped(c.clamped ? 1 : 0);
+    EXPECT_TRUE((u8("বার্তা: ") + QString(c.text).replace(u'\n', QChar::LineSeparator)).startsWith(kept))
+        << c.name;
+  }
+  // Line breaks stay line breaks.
+  CommRichText three({CommRun{u8("এক\nদুই\nতিন"), plain, ink}}, 12.5, 1.4);
+  three.setMaxLines(4);
+  EXPECT_EQ(three.heightForWidth(300), crm_lux::up(3 * 12.5 * 1.4));
 }
 
 TEST_F(CommKit, DocShowsNothingForBlankText) {

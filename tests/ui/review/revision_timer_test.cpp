@@ -203,7 +203,10 @@ TEST_F(RevisionTimerTest, ShowsTheRowsWithRingPillsAndDates) {
   EXPECT_TRUE(paused[2].startsWith(u8("চালু করলে মুছবে:  ")));
   EXPECT_TRUE(paused[3].startsWith(u8("থামানো হয়েছে:  ")));
   EXPECT_EQ(cards[1]->findChild<RvPill*>()->text(), u8("⏸ লেখক অসুস্থ"));
-  EXPECT_EQ(in(cards[1], "reviewComment")->findChild<QLabel*>()->property("plain").toString(),
+  EXPECT_EQ(in(cards[1], "reviewComment")
+                ->findChild<QWidget*>(QStringLiteral("reviewCommentText"))
+                ->property("plain")
+                .toString(),
             u8("বানান দেখুন"));
   EXPECT_EQ(in(cards[0], "reviewComment"), nullptr);
   // Resume on the paused card, pause on the running one.
