@@ -184,7 +184,11 @@ void StorySubmissionScreen::build() {
   columnLay_->setContentsMargins(16, 8, 16, 110);
   columnLay_->setSpacing(0);
   columnLay_->addStretch(1);
-  hl->addWidget(column_, 1, Qt::AlignTop | Qt::AlignHCenter);
+  // Centred by stretches rather than by an alignment: an aligned item is asked its height for the
+  // holder's whole width, and cards whose text wraps narrower were cut short at the bottom.
+  hl->addStretch(1);
+  hl->addWidget(column_);
+  hl->addStretch(1);
   scroll_->setWidget(holder);
   col->addWidget(scroll_, 1);
   bar_ = static_cast<StudioBottomBar*>(_navButtons());

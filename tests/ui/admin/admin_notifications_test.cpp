@@ -452,7 +452,7 @@ TEST_F(AdminNotificationsTest, TheTextTheEmojiAndThePreview) {
   const struct {
     const char* typed;
     qint64 id;
-  } ids[] = {{" 12 ", 12}, {"0", 0}, {"x", 0}, {"", 0}, {"-4", 0}, {"১২", 0}};
+  } ids[] = {{" 12 ", 12}, {"0", 0}, {"x", 0}, {"", 0}, {"-4", 0}, {"১২", 12}, {"১x", 0}, {"12.5", 0}};
   for (const auto& i : ids) EXPECT_EQ(_NotifyComposeTab::storyIdOf(n8(i.typed)), i.id) << i.typed;
 }
 

@@ -2,6 +2,8 @@
 // and urgency, search and chips, the actions with their dialogs and sheet (sent, dismissed,
 // refused), correcting and returning, the segments, closing mid-request; and the sample service's
 // console on loopback.
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -275,6 +277,15 @@ TEST_F(RevisionTimerTest, PauseResumeAndExtendSendWhatWasChosen) {
   auto* reason = overlay()->findChild<QPlainTextEdit*>(QStringLiteral("pauseReason"));
   reason->setPlainText(QStringLiteral("  ") + QString(300, u'ক'));
   EXPECT_EQ(reason->toPlainText().size(), 250);
+  EXPECT_EQ(overlay()->findChild<QLabel*>(QStringLiteral("pauseCounter"))->text(), u8("২৫০/২৫০"));
+  // Characters, not UTF-16 units: at 249 an emoji still fits whole, the second one is refused, and
+  // the text before the caret's paste is kept.
+  reason->setPlainText(QString(249, u'ক'));
+  reason->setFocus();
+  reason->moveCursor(QTextCursor::End);
+  QApplication::clipboard()->setText(u8("😀😀"));
+  QTest::keyClick(reason, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(reason->toPlainText(), QString(249, u'ক') + u8("😀"));
   EXPECT_EQ(overlay()->findChild<QLabel*>(QStringLiteral("pauseCounter"))->text(), u8("২৫০/২৫০"));
   reason->setPlainText(u8("  লেখক অসুস্থ  "));
   click(overlay()->findChild<QPushButton*>(QStringLiteral("confirmButton")));
