@@ -3,11 +3,23 @@
 #include <QTextBoundaryFinder>
 #include <algorithm>
 
+namespace {
+// The next boundary of a user-perceived character. This Qt's finder also answers a boundary inside a
+// surrogate pair when the pair follows a Bengali letter ("ক😀" would count three); such a boundary is
+// skipped, so an emoji is never split.
+qsizetype nextGraphemeEnd(QTextBoundaryFinder& f, const QString& text) {
+  qsizetype at = f.toNextBoundary();
+  while (at > 0 && at < text.size() && text[at - 1].isHighSurrogate() && text[at].isLowSurrogate())
+    at = f.toNextBoundary();
+  return at;
+}
+}  // namespace
+
 int graphemeCount(const QString& text) {
   if (text.isEmpty()) return 0;
   QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, text);
   int n = 0;
-  while (f.toNextBoundary() > 0) ++n;
+  while (nextGraphemeEnd(f, text) > 0) ++n;
   return n;
 }
 
@@ -16,7 +28,7 @@ QString firstGraphemes(const QString& text, int n) {
   QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, text);
   qsizetype end = 0;
   for (int i = 0; i < n; ++i) {
-    const qsizetype at = f.toNextBoundary();
+    const qsizetype at = nextGraphemeEnd(f, text);
     if (at < 0) return text;
     end = at;
   }

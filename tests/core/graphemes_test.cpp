@@ -17,6 +17,10 @@ TEST(Graphemes, CountAndFirstKeepClustersWhole) {
   EXPECT_EQ(firstGraphemes(u("ab"), 5), u("ab"));
   EXPECT_EQ(firstGraphemes(u("ab"), 0), QString());
   EXPECT_EQ(firstGraphemes(u("👍🏽👍🏽"), 1), u("👍🏽"));
+  // An emoji right after a Bengali letter is one character, never half of one.
+  EXPECT_EQ(graphemeCount(u("ক😀")), 2);
+  EXPECT_EQ(graphemeCount(u("কি😀😀")), 3);
+  EXPECT_EQ(firstGraphemes(u("ক😀😀"), 2), u("ক😀"));
 }
 
 TEST(Graphemes, AnEditPastTheLimitKeepsWhatWasThere) {
@@ -44,6 +48,7 @@ TEST(Graphemes, AnEditPastTheLimitKeepsWhatWasThere) {
       {"a conjunct is never split", "ab", "abক্ষক্ষ", 8, 3, "abক্ষ", 5, true},
       {"only whole letters with their signs", "ab", "abকিকি", 6, 3, "abকি", 4, true},
       {"an emoji with its tone stays whole", "ab", "ab👍🏽👍🏽", 10, 3, "ab👍🏽", 6, true},
+      {"an emoji after a Bengali letter stays whole", "কখ", "কখ😀😀", 6, 3, "কখ😀", 4, true},
   };
   for (const Case& c : cases) {
     const FittedEdit fit = fitEdit(u(c.before), u(c.after), c.caret, c.max);

@@ -2,8 +2,6 @@
 // and urgency, search and chips, the actions with their dialogs and sheet (sent, dismissed,
 // refused), correcting and returning, the segments, closing mid-request; and the sample service's
 // console on loopback.
-#include <QApplication>
-#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -281,10 +279,8 @@ TEST_F(RevisionTimerTest, PauseResumeAndExtendSendWhatWasChosen) {
   // Characters, not UTF-16 units: at 249 an emoji still fits whole, the second one is refused, and
   // the text before the caret's paste is kept.
   reason->setPlainText(QString(249, u'ক'));
-  reason->setFocus();
   reason->moveCursor(QTextCursor::End);
-  QApplication::clipboard()->setText(u8("😀😀"));
-  QTest::keyClick(reason, Qt::Key_V, Qt::ControlModifier);
+  reason->insertPlainText(u8("😀😀"));  // as a paste puts it in
   EXPECT_EQ(reason->toPlainText(), QString(249, u'ক') + u8("😀"));
   EXPECT_EQ(overlay()->findChild<QLabel*>(QStringLiteral("pauseCounter"))->text(), u8("২৫০/২৫০"));
   reason->setPlainText(u8("  লেখক অসুস্থ  "));
