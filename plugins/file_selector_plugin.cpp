@@ -8,8 +8,8 @@
 #include <QImageWriter>
 #include <QPointer>
 #include <QTemporaryFile>
-
-#include <qcoro/qcorosignal.h>
+#include <coroutine>
+#include <memory>
 
 #include "platform/interface_names.h"
 #include "qt_platform.h"
@@ -41,28 +41,89 @@ DialogSetup dialogSetup(QFileDialog::AcceptMode acceptMode, QFileDialog::FileMod
   return setup;
 }
 
-// Window-modal over the active window, without a nested event loop; empty when cancelled. Should the window
-// go first, the dialog goes with it and the caller is never resumed, so nothing touches what is gone.
+// Resumes its awaiter once, from the event loop, with the files chosen at the dialog's first `finished`
+// (none when it was rejected, or destroyed before it finished). A second `finished`, or one that comes
+// while the resumption is still queued, finds the wait over and does nothing.
+class DialogWait {
+ public:
+  explicit DialogWait(QFileDialog* dialog) : state_(std::make_shared<State>()) {
+    const std::shared_ptr<State> state = state_;
+    QObject::connect(dialog, &QDialog::finished, dialog, [state, dialog](int result) {
+      end(state, result == QDialog::Accepted ? dialog->selectedFiles() : QStringList{});
+    });
+    QObject::connect(dialog, &QObject::destroyed, [state]() { end(state, {}); });
+  }
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<> waiter) {
+    state_->waiter = waiter;
+    if (state_->ended) post(state_);
+  }
+  QStringList await_resume() const { return state_->files; }
+
+ private:
+  struct State {
+    bool ended = false;
+    bool resumed = false;
+    QStringList files;
+    std::coroutine_handle<> waiter;
+  };
+  static void end(const std::shared_ptr<State>& state, QStringList files) {
+    if (state->ended) return;
+    state->ended = true;
+    state->files = std::move(files);
+    if (state->waiter) post(state);
+  }
+  // Never from inside the dialog's own signal: the caller's next steps may delete what emitted it.
+  static void post(const std::shared_ptr<State>& state) {
+    QMetaObject::invokeMethod(
+        qApp,
+        [state]() {
+          if (state->resumed || !state->waiter) return;
+          state->resumed = true;
+          state->waiter.resume();
+        },
+        Qt::QueuedConnection);
+  }
+  std::shared_ptr<State> state_;
+};
+
+// Window-modal over the active window, without a nested event loop; empty when cancelled, and when the
+// window (and the dialog with it) goes first.
 QCoro::Task<QStringList> runDialog(DialogSetup setup) {
-  QPointer<QFileDialog> dialog = new QFileDialog(QApplication::activeWindow(), setup.title);
+  QPointer<QFileDialog> dialog = new QFileDialog(QApplication::activeWindow());
   dialog->setAcceptMode(setup.acceptMode);
   dialog->setFileMode(setup.fileMode);
+  speakBengali(dialog.data(), setup.title);
   dialog->setNameFilters(nameFilters(setup.filters));
-  // A save dialog adds the first type's extension itself, so its own overwrite question sees the
-  // name that will be written.
+  // A save dialog adds the first type's extension itself, so the name it answers is the one written.
   if (setup.acceptMode == QFileDialog::AcceptSave && !setup.filters.isEmpty() &&
       !setup.filters.first().extensions.isEmpty())
     dialog->setDefaultSuffix(setup.filters.first().extensions.first());
   if (!setup.suggestedName.isEmpty()) dialog->selectFile(setup.suggestedName);
+  DialogWait ended(dialog.data());
   dialog->open();
-  const int result = co_await qCoro(dialog.data(), &QDialog::finished);
-  if (dialog == nullptr) co_return QStringList{};
-  const QStringList files = result == QDialog::Accepted ? dialog->selectedFiles() : QStringList{};
-  dialog->deleteLater();
+  const QStringList files = co_await ended;
+  if (dialog) dialog->deleteLater();
   co_return files;
 }
 
 }  // namespace
+
+void speakBengali(QFileDialog* dialog, const QString& title) {
+  const bool saving = dialog->acceptMode() == QFileDialog::AcceptSave;
+  // Without one Qt would name the dialog "Open" or "Save As".
+  dialog->setWindowTitle(!title.isEmpty() ? title
+                         : saving         ? QStringLiteral("ফাইল সেভ করুন")
+                         : dialog->fileMode() == QFileDialog::ExistingFiles ? QStringLiteral("ফাইল বেছে নিন")
+                                                                            : QStringLiteral("ফাইল খুলুন"));
+  dialog->setLabelText(QFileDialog::LookIn, QStringLiteral("ফোল্ডার:"));
+  dialog->setLabelText(QFileDialog::FileName, QStringLiteral("ফাইলের নাম:"));
+  dialog->setLabelText(QFileDialog::FileType, QStringLiteral("ফাইলের ধরন:"));
+  dialog->setLabelText(QFileDialog::Accept, saving ? QStringLiteral("সেভ করুন") : QStringLiteral("খুলুন"));
+  dialog->setLabelText(QFileDialog::Reject, QStringLiteral("বাতিল"));
+  // Qt's own question would be in English: the caller asks it in Bengali.
+  dialog->setOption(QFileDialog::DontConfirmOverwrite, saving);
+}
 
 QStringList nameFilters(const QList<FileTypeFilter>& filters) {
   QStringList out;
@@ -74,7 +135,7 @@ QStringList nameFilters(const QList<FileTypeFilter>& filters) {
     }
     if (!patterns.isEmpty()) out << QStringLiteral("%1 (%2)").arg(filter.label, patterns.join(u' '));
   }
-  if (out.isEmpty()) out << QStringLiteral("* (*)");
+  if (out.isEmpty()) out << QStringLiteral("সব ফাইল (*)");
   return out;
 }
 
@@ -82,10 +143,9 @@ std::optional<PickedImage> limitPickedImage(const QString& path, const ImagePick
                                             const QString& tempDir) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  // Without a limit the file is handed back unread: the caller streams it (pictures may be large).
-  if (options.maxWidth <= 0 && options.maxHeight <= 0)
-    return PickedImage{path, QFileInfo(path).fileName(), {}};
   PickedImage picked{path, QFileInfo(path).fileName(), file.readAll()};
+  if (file.error() != QFileDevice::NoError) return std::nullopt;
+  if (options.maxWidth <= 0 && options.maxHeight <= 0) return picked;
 
   QImageReader reader(path);
   reader.setAutoTransform(true);
@@ -135,9 +195,9 @@ QCoro::Task<std::optional<QString>> QtFileSelector::saveFile(QString title, QStr
 }
 
 QCoro::Task<std::optional<PickedImage>> QtFileSelector::pickImage(ImagePickOptions options) {
-  const QList<FileTypeFilter> images{FileTypeFilter{QStringLiteral("Images"), kImageExtensions}};
-  const QStringList files =
-      co_await runDialog(dialogSetup(QFileDialog::AcceptOpen, QFileDialog::ExistingFile, {}, {}, images));
+  const QList<FileTypeFilter> images{FileTypeFilter{QStringLiteral("ছবি"), kImageExtensions}};
+  const QStringList files = co_await runDialog(dialogSetup(QFileDialog::AcceptOpen, QFileDialog::ExistingFile,
+                                                           QStringLiteral("ছবি বেছে নিন"), {}, images));
   if (files.isEmpty()) co_return std::nullopt;
   co_return limitPickedImage(files.first(), options, QDir::tempPath());
 }
