@@ -8,6 +8,7 @@
 #include <QImageWriter>
 #include <QPointer>
 #include <QTemporaryFile>
+#include <QTranslator>
 #include <coroutine>
 #include <memory>
 
@@ -39,6 +40,74 @@ DialogSetup dialogSetup(QFileDialog::AcceptMode acceptMode, QFileDialog::FileMod
   setup.suggestedName = suggestedName;
   setup.filters = filters;
   return setup;
+}
+
+// Qt ships no Bengali for its file dialog: the words that dialog shows beyond the labels we set (its
+// columns, buttons' tips, menu and its warning about a name that is not there), in the program's Bengali.
+class FileDialogBengali : public QTranslator {
+ public:
+  bool isEmpty() const override { return false; }
+  QString translate(const char* context, const char* source, const char* disambiguation,
+                    int n) const override {
+    Q_UNUSED(disambiguation);
+    Q_UNUSED(n);
+    struct Word {
+      const char* context;
+      const char* source;
+      const char* bengali;
+    };
+    static const Word kWords[] = {
+        {"QFileSystemModel", "Name", "নাম"},
+        {"QFileSystemModel", "Size", "আকার"},
+        {"QFileSystemModel", "Type", "ধরন"},
+        {"QFileSystemModel", "Kind", "ধরন"},
+        {"QFileSystemModel", "Date Modified", "বদলের তারিখ"},
+        {"QFileSystemModel", "Computer", "কম্পিউটার"},
+        {"QFileSystemModel", "My Computer", "কম্পিউটার"},
+        {"QAbstractFileIconProvider", "Folder", "ফোল্ডার"},
+        {"QAbstractFileIconProvider", "Drive", "ড্রাইভ"},
+        {"QAbstractFileIconProvider", "File", "ফাইল"},
+        {"QAbstractFileIconProvider", "%1 File", "%1 ফাইল"},
+        {"QFileDialog", "Back", "পেছনে"},
+        {"QFileDialog", "Forward", "সামনে"},
+        {"QFileDialog", "Parent Directory", "আগের ফোল্ডার"},
+        {"QFileDialog", "Create New Folder", "নতুন ফোল্ডার বানান"},
+        {"QFileDialog", "List View", "তালিকা"},
+        {"QFileDialog", "Detail View", "বিস্তারিত"},
+        {"QFileDialog", "Go back", "পেছনে যান"},
+        {"QFileDialog", "Go forward", "সামনে যান"},
+        {"QFileDialog", "Go to the parent directory", "আগের ফোল্ডারে যান"},
+        {"QFileDialog", "Create a New Folder", "নতুন ফোল্ডার বানান"},
+        {"QFileDialog", "Change to list view mode", "তালিকা আকারে দেখুন"},
+        {"QFileDialog", "Change to detail view mode", "বিস্তারিত দেখুন"},
+        {"QFileDialog", "Recent Places", "সাম্প্রতিক জায়গা"},
+        {"QFileDialog", "Sidebar", "পাশের তালিকা"},
+        {"QFileDialog", "New Folder", "নতুন ফোল্ডার"},
+        {"QFileDialog", "&New Folder", "নতুন ফোল্ডার"},
+        {"QFileDialog", "&Rename", "নাম বদলান"},
+        {"QFileDialog", "&Delete", "মুছে দিন"},
+        {"QFileDialog", "Show &hidden files", "লুকোনো ফাইলও দেখান"},
+        {"QFileDialog", "%1\nFile not found.\nPlease verify the correct file name was given.",
+         "%1\nএই নামে কোনো ফাইল পাওয়া যায়নি। নামটা ঠিক আছে কিনা দেখে নিন।"},
+        {"QFileDialog", "%1\nDirectory not found.\nPlease verify the correct directory name was given.",
+         "%1\nএই নামে কোনো ফোল্ডার পাওয়া যায়নি। নামটা ঠিক আছে কিনা দেখে নিন।"},
+        {"QFileDialog", "Are you sure you want to delete '%1'?", "'%1' মুছে দেবেন?"},
+        {"QPlatformTheme", "OK", "ঠিক আছে"},
+    };
+    for (const Word& w : kWords)
+      if (qstrcmp(context, w.context) == 0 && qstrcmp(source, w.source) == 0)
+        return QString::fromUtf8(w.bengali);
+    return {};
+  }
+};
+
+// Installed with the first dialog, for the rest of the run.
+void installFileDialogBengali() {
+  static FileDialogBengali* installed = nullptr;
+  if (installed != nullptr || QCoreApplication::instance() == nullptr) return;
+  installed = new FileDialogBengali;
+  installed->setParent(QCoreApplication::instance());
+  QCoreApplication::installTranslator(installed);
 }
 
 // Resumes its awaiter once, from the event loop, with the files chosen at the dialog's first `finished`
@@ -90,6 +159,8 @@ class DialogWait {
 // Window-modal over the active window, without a nested event loop; empty when cancelled, and when the
 // window (and the dialog with it) goes first.
 QCoro::Task<QStringList> runDialog(DialogSetup setup) {
+  // Before the dialog is made: it takes its words from the translators as it builds itself.
+  installFileDialogBengali();
   QPointer<QFileDialog> dialog = new QFileDialog(QApplication::activeWindow());
   dialog->setAcceptMode(setup.acceptMode);
   dialog->setFileMode(setup.fileMode);

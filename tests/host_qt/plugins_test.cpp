@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
+#include <QTreeView>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <functional>
@@ -327,6 +328,16 @@ TEST(QtFileSelector, DialogsSpeakBengaliAndLeaveTheReplaceQuestionToTheCaller) {
     EXPECT_EQ(d->labelText(QFileDialog::LookIn), QStringLiteral("ফোল্ডার:")) << c.what;
     EXPECT_EQ(d->nameFilters().value(0), QString::fromUtf8(c.firstFilter)) << c.what;
     EXPECT_EQ(d->testOption(QFileDialog::DontConfirmOverwrite), c.save) << c.what;
+    // Qt's own words in it: the columns, and the warning about a name that is not there.
+    auto* list = d->findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(list, nullptr) << c.what;
+    EXPECT_EQ(list->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("নাম")) << c.what;
+    EXPECT_EQ(list->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("বদলের তারিখ"))
+        << c.what;
+    EXPECT_TRUE(QCoreApplication::translate(
+                    "QFileDialog", "%1\nFile not found.\nPlease verify the correct file name was given.")
+                    .contains(QStringLiteral("পাওয়া যায়নি")))
+        << c.what;
     d->reject();
     EXPECT_TRUE(pumpFor([&] { return done; })) << c.what;
   }

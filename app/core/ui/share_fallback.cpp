@@ -19,7 +19,8 @@ void tellShareFallback(const QPointer<QWidget>& context, const QString& text, qi
 }  // namespace
 
 QCoro::Task<ShareEnd> shareTextOrCopy(QPointer<QWidget> context, QString text, QString subject,
-                                      QString copied, qint64 messageMs) {
+                                      QString copied, qint64 messageMs,
+                                      std::function<void(const QString&)> say) {
   if (const std::shared_ptr<ShareSheet> sheet = Platform::shareSheet()) {
     try {
       const ShareOutcome outcome = co_await sheet->shareText(text, subject);
@@ -29,7 +30,12 @@ QCoro::Task<ShareEnd> shareTextOrCopy(QPointer<QWidget> context, QString text, Q
     }
   }
   QGuiApplication::clipboard()->setText(text);
-  tellShareFallback(context, copied.isEmpty() ? kTextCopiedInstead : copied, messageMs);
+  const QString told = copied.isEmpty() ? kTextCopiedInstead : copied;
+  if (say) {
+    if (context) say(told);
+  } else {
+    tellShareFallback(context, told, messageMs);
+  }
   co_return ShareEnd{ShareEnd::Way::Copied, {}, {}};
 }
 

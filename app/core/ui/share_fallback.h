@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 #include <qcoro/qcorotask.h>
 
@@ -23,10 +24,12 @@ inline const QString kTextCopiedInstead =
 inline const QString kFileSavedInstead =
     QStringLiteral("এই কম্পিউটার থেকে শেয়ার করা যায় না — ফাইলটা সেভ হয়েছে: ");
 
-// The text through the share sheet; else on the clipboard, and `copied` (or kTextCopiedInstead) shown
-// over `context` while it lives. Never Saved, Cancelled or Failed.
+// The text through the share sheet; else on the clipboard, and `copied` (or kTextCopiedInstead) told
+// while `context` lives: by `say` when given (a sheet that speaks only while open), else as a snack bar
+// over `context`. Never Saved, Cancelled or Failed.
 QCoro::Task<ShareEnd> shareTextOrCopy(QPointer<QWidget> context, QString text, QString subject,
-                                      QString copied = {}, qint64 messageMs = Messenger::kDefaultMs);
+                                      QString copied = {}, qint64 messageMs = Messenger::kDefaultMs,
+                                      std::function<void(const QString&)> say = {});
 
 // How the save dialog offers a file the sheet could not take.
 struct SaveInstead {

@@ -252,7 +252,11 @@ void AppLinksSheet::copyLink() {
 QCoro::Task<> AppLinksSheet::shareText() {
   const QString text = content_.text;
   const QString subject = content_.title;
-  co_await shareTextOrCopy(this, text, subject, kShareFailed, kMessageMs);
+  const QPointer<AppLinksSheet> self(this);
+  const std::function<void(const QString&)> say = [self](const QString& told) {
+    if (self) self->tell(told);  // only while the sheet is still open
+  };
+  co_await shareTextOrCopy(this, text, subject, kShareFailed, kMessageMs, say);
 }
 
 void AppLinksSheet::mousePressEvent(QMouseEvent* e) {
