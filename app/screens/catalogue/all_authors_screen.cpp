@@ -19,6 +19,7 @@
 #include "core/ui/paint_fx.h"
 #include "core/ui/page_guard.h"
 #include "services/story_extra_api.h"
+#include "widgets/elided_line.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/people/verified_badge.h"

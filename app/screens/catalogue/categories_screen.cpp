@@ -20,6 +20,7 @@
 #include "core/ui/icon.h"
 #include "core/ui/paint.h"
 #include "core/ui/page_guard.h"
+#include "widgets/elided_line.h"
 #include "widgets/icons/category_icons.h"
 #include "widgets/lux/lux_icons.h"
 #include "widgets/lux/lux_kit.h"

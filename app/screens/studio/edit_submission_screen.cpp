@@ -11,6 +11,7 @@
 
 #include "core/ui/back_arrow.h"
 #include "core/ui/busy_arc.h"
+#include "core/ui/editor_text.h"
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
 #include "core/ui/messenger.h"
