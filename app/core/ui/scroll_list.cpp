@@ -10,6 +10,7 @@
 
 #include "../clock.h"
 #include "anim_driver.h"
+#include "entrances.h"
 #include "icon.h"
 #include "paint_fx.h"
 #include "theme/app_theme.h"
@@ -119,6 +120,7 @@ void ScrollList::clear() { truncate(0); }
 void ScrollList::truncate(int first) {
   first = std::max(0, first);
   if (first >= int(sections_.size())) return;
+  holdOffset();
   for (size_t i = size_t(first); i < sections_.size(); ++i) {
     Section& s = sections_[i];
     if (s.widget) s.widget->deleteLater();
@@ -189,7 +191,29 @@ int ScrollList::widgetHeight(const Section& s, int width) const {
 
 int ScrollList::offset() const { return verticalScrollBar()->value(); }
 
-void ScrollList::setOffset(int y) { verticalScrollBar()->setValue(y); }
+void ScrollList::setOffset(int y) {
+  if (held_ >= 0) held_ = std::max(0, y);
+  verticalScrollBar()->setValue(y);
+}
+
+Entrances* ScrollList::entrances() {
+  if (!entrances_) entrances_ = new Entrances(this);
+  return entrances_;
+}
+
+// Content removed now is mostly replaced in the same turn: until the turn ends, every layout puts
+// the list back where it was (as far as the content reaches), then the hold ends.
+void ScrollList::holdOffset() {
+  if (held_ >= 0) return;
+  held_ = heldFrom_ = offset();
+  QMetaObject::invokeMethod(
+      this,
+      [this]() {
+        held_ = -1;
+        if (offset() != heldFrom_) emit offsetChanged(offset());
+      },
+      Qt::QueuedConnection);
+}
 
 void ScrollList::relayout() {
   layingOut_ = true;
@@ -228,7 +252,10 @@ void ScrollList::relayout() {
   QScrollBar* bar = verticalScrollBar();
   bar->setRange(0, std::max(0, contentHeight_ - vh));
   bar->setPageStep(std::max(1, vh));
-  if (store_) {
+  if (held_ >= 0) {
+    const int kept = std::min(held_, bar->maximum());
+    if (kept != bar->value()) bar->setValue(kept);
+  } else if (store_) {
     const int stored = store_->offset(storeKey_);
     if (stored != bar->value() && stored <= bar->maximum()) bar->setValue(stored);
   }
@@ -305,6 +332,7 @@ void ScrollList::scrollContentsBy(int, int) {
   if (layingOut_) return;
   if (store_) store_->setOffset(storeKey_, offset());
   populate();
+  if (held_ >= 0) heldFrom_ = offset();  // told now: the end of the hold need not tell it again
   emit offsetChanged(offset());
   scheduleCheck();
 }

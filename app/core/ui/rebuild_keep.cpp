@@ -1,0 +1,205 @@
+#include "rebuild_keep.h"
+
+#include <QAbstractScrollArea>
+#include <QPointer>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+
+namespace {
+
+// The hold itself: a child of the area, gone when the hold ends.
+class ScrollPlaceHold : public QObject {
+ public:
+  static constexpr int kMaxTurns = 20;  // an endlessly changing range (an animation) does not hold for ever
+
+  ScrollPlaceHold(QScrollBar* bar, int offset) : QObject(bar), bar_(bar), held_(std::max(0, offset)) {
+    setObjectName(QStringLiteral("scrollPlaceHold"));
+    connect(bar_, &QScrollBar::rangeChanged, this, [this]() {
+      changed_ = true;
+      apply();
+    });
+    // A new content widget sets the bar to the top; so may the focus moving through the old content.
+    connect(bar_, &QScrollBar::valueChanged, this, [this]() { apply(); });
+    // Wheel, keys, the bar's arrows and dragging act through the bar (before its value moves); a
+    // program setting the value does not.
+    connect(bar_, &QAbstractSlider::actionTriggered, this, [this]() { end(); });
+    connect(bar_, &QAbstractSlider::sliderPressed, this, [this]() { end(); });
+    apply();
+    waitForQuiet();
+  }
+  int held() const { return held_; }
+  void setHeld(int offset) {
+    held_ = std::max(0, offset);
+    changed_ = true;
+    apply();
+  }
+  void touch() { changed_ = true; }
+
+ private:
+  void apply() {
+    if (!bar_) return;
+    const int v = std::min(held_, bar_->maximum());
+    if (bar_->value() != v) bar_->setValue(v);
+  }
+  // Ends after a turn in which the range did not move: the new content is laid out.
+  void waitForQuiet() {
+    QTimer::singleShot(0, this, [this]() {
+      if (changed_ && ++turns_ < kMaxTurns) {
+        changed_ = false;
+        waitForQuiet();
+        return;
+      }
+      end();
+    });
+  }
+  void end() {
+    if (ended_) return;
+    ended_ = true;
+    bar_ = nullptr;
+    setObjectName(QString());  // no longer found as the area's hold
+    deleteLater();
+  }
+
+  QPointer<QScrollBar> bar_;
+  int held_;
+  bool changed_ = true;
+  bool ended_ = false;
+  int turns_ = 0;
+};
+
+ScrollPlaceHold* holdOf(const QScrollBar* bar) {
+  for (QObject* o : bar->children())
+    if (o->objectName() == QLatin1String("scrollPlaceHold"))
+      if (auto* h = dynamic_cast<ScrollPlaceHold*>(o)) return h;
+  return nullptr;
+}
+
+QScrollBar* barOf(const QAbstractScrollArea* area, Qt::Orientation o) {
+  return o == Qt::Vertical ? area->verticalScrollBar() : area->horizontalScrollBar();
+}
+
+}  // namespace
+
+void keepScrollPlace(QAbstractScrollArea* area, Qt::Orientation o) {
+  if (!area) return;
+  QScrollBar* bar = barOf(area, o);
+  if (ScrollPlaceHold* h = holdOf(bar)) {
+    // A second rebuild in the same turn keeps the place the first one held.
+    h->touch();
+    return;
+  }
+  new ScrollPlaceHold(bar, bar->value());
+}
+
+void holdScrollPlace(QAbstractScrollArea* area, int offset, Qt::Orientation o) {
+  if (!area) return;
+  QScrollBar* bar = barOf(area, o);
+  if (ScrollPlaceHold* h = holdOf(bar)) {
+    h->setHeld(offset);
+    return;
+  }
+  new ScrollPlaceHold(bar, offset);
+}
+
+int heldScrollPlace(const QAbstractScrollArea* area, Qt::Orientation o) {
+  const ScrollPlaceHold* h = area ? holdOf(barOf(area, o)) : nullptr;
+  return h ? h->held() : -1;
+}
+
+namespace {
+
+// Gives the focus back to one input when it shows again; gone when done or after a few turns.
+class FocusReturn : public QObject {
+ public:
+  static constexpr int kTurns = 4;
+  explicit FocusReturn(QWidget* target, QWidget* input) : QObject(input), target_(target), input_(input) {
+    setObjectName(QStringLiteral("focusReturn"));
+    input->installEventFilter(this);
+    check();
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == input_ && e->type() == QEvent::Show) QTimer::singleShot(0, this, [this]() { giveBack(); });
+    return false;
+  }
+
+ private:
+  void check() {
+    QTimer::singleShot(0, this, [this]() {
+      if (giveBack()) return;
+      if (++turns_ < kTurns) {
+        check();
+        return;
+      }
+      deleteLater();
+    });
+  }
+  bool giveBack() {
+    if (done_) return true;
+    if (!target_ || !target_->isVisible()) return false;
+    done_ = true;
+    target_->setFocus(Qt::OtherFocusReason);
+    deleteLater();
+    return true;
+  }
+
+  QPointer<QWidget> target_;
+  QPointer<QWidget> input_;
+  int turns_ = 0;
+  bool done_ = false;
+};
+
+}  // namespace
+
+void keepFocus(QWidget* input) {
+  if (!input || !input->window()) return;
+  // The window's focus child, also while the window is not the active one.
+  QWidget* focused = input->window()->focusWidget();
+  if (!focused || (focused != input && !input->isAncestorOf(focused))) return;
+  if (input->findChild<QObject*>(QStringLiteral("focusReturn"), Qt::FindDirectChildrenOnly)) return;
+  new FocusReturn(focused, input);
+  // Let go of the focus quietly now: an input hidden while it holds the focus hands it to the next
+  // one in the chain, and a scroll area around that one would jump to show it. Blocked, an editor
+  // says nothing of it (no editingFinished for a mere move).
+  const QSignalBlocker quiet(focused);
+  focused->clearFocus();
+}
+
+KeptWidgets::KeptWidgets(QWidget* page) : QObject(page), page_(page) {}
+
+QWidget* KeptWidgets::find(const QString& key) const {
+  for (const auto& [k, w] : kept_)
+    if (k == key) return w;
+  return nullptr;
+}
+
+void KeptWidgets::remember(const QString& key, QWidget* w) {
+  forget(key);
+  kept_ << qMakePair(key, QPointer<QWidget>(w));
+}
+
+void KeptWidgets::park() {
+  for (const auto& [key, w] : kept_) {
+    if (!w || w->parentWidget() == page_) continue;
+    keepFocus(w);
+    w->hide();
+    w->setParent(page_);
+  }
+}
+
+void KeptWidgets::forget(const QString& key) {
+  for (qsizetype i = 0; i < kept_.size(); ++i)
+    if (kept_[i].first == key) {
+      if (QWidget* w = kept_[i].second) {
+        w->hide();
+        w->deleteLater();
+      }
+      kept_.removeAt(i);
+      return;
+    }
+}
