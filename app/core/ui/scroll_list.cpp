@@ -14,6 +14,7 @@
 #include "icon.h"
 #include "paint_fx.h"
 #include "theme/app_theme.h"
+#include "core/ui/layouts.h"
 #include "core/ui/page_guard.h"
 
 double GridGeometry::cellWidth(double width) const {
@@ -95,8 +96,7 @@ void ScrollList::setCount(int section, int count) {
   Section& s = sections_[size_t(section)];
   if (s.kind == Section::Kind::Widget) return;
   s.count = std::max(0, count);
-  for (int i = s.count; i < s.made.size(); ++i)
-    if (s.made[i]) s.made[i]->deleteLater();
+  for (int i = s.count; i < s.made.size(); ++i) retireWidget(s.made[i]);
   if (s.made.size() > s.count) s.made.resize(s.count);
   relayout();
 }
@@ -106,12 +106,10 @@ void ScrollList::remake(int section, int first) {
   Section& s = sections_[size_t(section)];
   if (s.kind == Section::Kind::Widget) return;
   first = std::max(0, first);
-  for (int i = first; i < s.made.size(); ++i)
-    if (s.made[i]) {
-      s.made[i]->hide();
-      s.made[i]->deleteLater();
-      s.made[i] = nullptr;
-    }
+  for (int i = first; i < s.made.size(); ++i) {
+    retireWidget(s.made[i]);
+    s.made[i] = nullptr;
+  }
   populate();
 }
 
@@ -121,15 +119,12 @@ void ScrollList::truncate(int first) {
   first = std::max(0, first);
   if (first >= int(sections_.size())) return;
   holdOffset();
+  // Out of the content at once (nothing finds or shows them any more), deleted once the event that
+  // removed them is over.
   for (size_t i = size_t(first); i < sections_.size(); ++i) {
     Section& s = sections_[i];
-    if (s.widget) s.widget->deleteLater();
-    for (auto& w : s.made)
-      if (w) w->deleteLater();
-    // Hidden at once: deleteLater leaves them on screen until the loop turns.
-    if (s.widget) s.widget->hide();
-    for (auto& w : s.made)
-      if (w) w->hide();
+    retireWidget(s.widget);
+    for (auto& w : s.made) retireWidget(w);
   }
   sections_.erase(sections_.begin() + first, sections_.end());
   relayout();
@@ -252,12 +247,14 @@ void ScrollList::relayout() {
   QScrollBar* bar = verticalScrollBar();
   bar->setRange(0, std::max(0, contentHeight_ - vh));
   bar->setPageStep(std::max(1, vh));
-  if (held_ >= 0) {
-    const int kept = std::min(held_, bar->maximum());
-    if (kept != bar->value()) bar->setValue(kept);
-  } else if (store_) {
+  // A store holds the person's place across later rebuilds too (a loading state in between), so it
+  // goes first; without one the place is held for this turn.
+  if (store_) {
     const int stored = store_->offset(storeKey_);
     if (stored != bar->value() && stored <= bar->maximum()) bar->setValue(stored);
+  } else if (held_ >= 0) {
+    const int kept = std::min(held_, bar->maximum());
+    if (kept != bar->value()) bar->setValue(kept);
   }
   content_->move(0, -bar->value());
   for (Section& s : sections_) {

@@ -17,6 +17,8 @@
 class LuxIconButton;
 class LuxChip;
 class QLabel;
+class QScrollArea;
+class ScrollOffsetStore;
 class QVBoxLayout;
 class ScrollList;
 
@@ -71,6 +73,7 @@ class AudiobookStudioScreen : public Page {
   QWidget* emptyState();
 
   LuxColors c_;
+  ScrollOffsetStore* offsets_;  // the list's place per filter
   bool loading_ = true;
   std::optional<QString> error_;
   QList<Json> rows_;
@@ -83,4 +86,5 @@ class AudiobookStudioScreen : public Page {
   QList<QPointer<LuxChip>> chips_;
   QList<QWidget*> cards_;
   QPointer<QWidget> fab_;
+  QPointer<QScrollArea> chipScroll_;
 };
