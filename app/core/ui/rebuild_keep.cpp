@@ -5,6 +5,10 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QEvent>
+#include <QHash>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -202,4 +206,90 @@ void KeptWidgets::forget(const QString& key) {
       kept_.removeAt(i);
       return;
     }
+}
+
+namespace {
+
+// A widget's place in the tree under root: the names up to root, its kind, and its number among the
+// widgets of the same names and kind (in tree order).
+QString formPath(const QWidget* root, const QWidget* w) {
+  QStringList names;
+  for (const QWidget* p = w; p && p != root; p = p->parentWidget())
+    if (!p->objectName().isEmpty()) names.prepend(p->objectName());
+  return names.join(QLatin1Char('/')) + QLatin1Char('|') + QLatin1String(w->metaObject()->className());
+}
+
+// Every editor and scroll area under root, keyed by its place.
+template <class Fn>
+void forEachKept(QWidget* root, Fn fn) {
+  QHash<QString, int> seen;
+  for (QWidget* w : root->findChildren<QWidget*>()) {
+    const bool editor =
+        qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w);
+    const bool area = !editor && qobject_cast<QAbstractScrollArea*>(w);
+    if (!editor && !area) continue;
+    const QString path = formPath(root, w);
+    const int n = seen.value(path, 0);
+    seen.insert(path, n + 1);
+    fn(w, path + QLatin1Char('#') + QString::number(n));
+  }
+}
+
+}  // namespace
+
+FormMemory FormMemory::take(QWidget* root) {
+  FormMemory m;
+  if (!root) return m;
+  QWidget* focused = root->window() ? root->window()->focusWidget() : nullptr;
+  forEachKept(root, [&](QWidget* w, const QString& key) {
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+      const int anchor = e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
+      m.texts_ << Text{key, e->text(), anchor, e->cursorPosition()};
+    } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
+      const QTextCursor c = p->textCursor();
+      m.texts_ << Text{key, p->toPlainText(), c.anchor(), c.position()};
+    } else if (auto* t = qobject_cast<QTextEdit*>(w)) {
+      const QTextCursor c = t->textCursor();
+      m.texts_ << Text{key, t->toPlainText(), c.anchor(), c.position()};
+    } else if (auto* a = qobject_cast<QAbstractScrollArea*>(w)) {
+      m.scrolls_ << qMakePair(key, a->verticalScrollBar()->value());
+    }
+    if (focused && (focused == w || w->isAncestorOf(focused)) && m.focus_.isEmpty()) m.focus_ = key;
+  });
+  return m;
+}
+
+void FormMemory::restore(QWidget* root) const {
+  if (!root) return;
+  QHash<QString, Text> texts;
+  for (const Text& t : texts_) texts.insert(t.key, t);
+  QHash<QString, int> scrolls;
+  for (const auto& [key, y] : scrolls_) scrolls.insert(key, y);
+  forEachKept(root, [&](QWidget* w, const QString& key) {
+    if (const auto it = texts.constFind(key); it != texts.constEnd()) {
+      const Text& t = *it;
+      if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        if (e->text() != t.text) e->setText(t.text);
+        e->setCursorPosition(t.caret);
+        if (t.anchor != t.caret) e->setSelection(t.anchor, t.caret - t.anchor);
+      } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
+        if (p->toPlainText() != t.text) p->setPlainText(t.text);
+        QTextCursor c = p->textCursor();
+        const int end = int(t.text.size());
+        c.setPosition(std::clamp(t.anchor, 0, end));
+        c.setPosition(std::clamp(t.caret, 0, end), QTextCursor::KeepAnchor);
+        p->setTextCursor(c);
+      } else if (auto* x = qobject_cast<QTextEdit*>(w)) {
+        if (x->toPlainText() != t.text) x->setPlainText(t.text);
+        QTextCursor c = x->textCursor();
+        const int end = int(t.text.size());
+        c.setPosition(std::clamp(t.anchor, 0, end));
+        c.setPosition(std::clamp(t.caret, 0, end), QTextCursor::KeepAnchor);
+        x->setTextCursor(c);
+      }
+    }
+    if (const auto it = scrolls.constFind(key); it != scrolls.constEnd())
+      if (auto* a = qobject_cast<QAbstractScrollArea*>(w)) holdScrollPlace(a, *it);
+    if (key == focus_) new FocusReturn(w, w);
+  });
 }

@@ -59,3 +59,26 @@ class KeptWidgets : public QObject {
   QWidget* page_;
   QList<QPair<QString, QPointer<QWidget>>> kept_;
 };
+
+// What a person holds in a form whose look is rebuilt from scratch (a theme change of a page built
+// once, in one piece): the texts, carets and selections of its editors, the keyboard focus and the
+// offsets of its scroll areas, taken before the rebuild and handed to the new widgets that stand at
+// the same place (the same names up the tree, the same order among equals). The page's own state
+// (choices, chips) lives in the page and is drawn again by the rebuild.
+class FormMemory {
+ public:
+  static FormMemory take(QWidget* root);
+  void restore(QWidget* root) const;
+  int size() const { return int(texts_.size()); }
+
+ private:
+  struct Text {
+    QString key;
+    QString text;
+    int anchor = 0;
+    int caret = 0;
+  };
+  QList<Text> texts_;
+  QList<QPair<QString, int>> scrolls_;
+  QString focus_;
+};
