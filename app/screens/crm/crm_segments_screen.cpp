@@ -14,6 +14,7 @@
 
 #include "core/bn_text.h"
 #include "core/clock.h"
+#include "core/ui/page_guard.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
@@ -383,7 +384,8 @@ void CrmSegmentsScreen::setBusy(const QString& key) {
 }
 
 void CrmSegmentsScreen::toast(const QString& text) {
-  if (!isVisible()) return;
+  // Said while the page stands on its navigator, also under another page; not after it closed.
+  if (!PageGuard(this).open()) return;
   if (Messenger* m = Messenger::of(this)) m->show(text);
 }
 
