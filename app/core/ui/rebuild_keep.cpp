@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <QWidget>
@@ -119,7 +121,7 @@ namespace {
 // Gives the focus back to one input when it shows again; gone when done or after a few turns.
 class FocusReturn : public QObject {
  public:
-  static constexpr int kTurns = 4;
+  static constexpr int kTurns = 40;  // the new content shows within a few turns; a hidden one never takes it
   explicit FocusReturn(QWidget* target, QWidget* input) : QObject(input), target_(target), input_(input) {
     setObjectName(QStringLiteral("focusReturn"));
     input->installEventFilter(this);
@@ -254,7 +256,9 @@ FormMemory FormMemory::take(QWidget* root) {
     } else if (auto* a = qobject_cast<QAbstractScrollArea*>(w)) {
       m.scrolls_ << qMakePair(key, a->verticalScrollBar()->value());
     }
-    if (focused && (focused == w || w->isAncestorOf(focused)) && m.focus_.isEmpty()) m.focus_ = key;
+    const bool editor = !qobject_cast<QAbstractScrollArea*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
+                        qobject_cast<QTextEdit*>(w);
+    if (editor && focused && (focused == w || w->isAncestorOf(focused))) m.focus_ = key;
   });
   return m;
 }
@@ -280,7 +284,13 @@ void FormMemory::restore(QWidget* root) const {
         c.setPosition(std::clamp(t.caret, 0, end), QTextCursor::KeepAnchor);
         p->setTextCursor(c);
       } else if (auto* x = qobject_cast<QTextEdit*>(w)) {
-        if (x->toPlainText() != t.text) x->setPlainText(t.text);
+        if (x->toPlainText() != t.text) {
+          // Typed over the whole text: the new lines take the block format the field set (its line
+          // height), as typing does.
+          QTextCursor all(x->document());
+          all.select(QTextCursor::Document);
+          all.insertText(t.text);
+        }
         QTextCursor c = x->textCursor();
         const int end = int(t.text.size());
         c.setPosition(std::clamp(t.anchor, 0, end));
