@@ -327,11 +327,12 @@ void UserManagementScreen::fillTab(int tab, bool whole) {
       kept->setParent(this);
     }
     list->clear();
-    QWidget* card = key.isEmpty() ? userTotalCard(c, users_,
-                                                  [self](const QString& k) {
-                                                    if (self && self->pager_)
-                                                      self->pager_->animateTo(tabOf(k));
-                                                  })
+    QWidget* card = key.isEmpty() ? userTotalCard(
+                                        c, users_,
+                                        [self](const QString& k) {
+                                          if (self && self->pager_) self->pager_->animateTo(tabOf(k));
+                                        },
+                                        list->entrances())
                                   : userRoleHero(c, role, int(rows.size()));
     list->addWidget(luxInset(new LuxRise(card, 0, list->entrances(), QStringLiteral("hero")), 14, 8, 14, 0));
     list->addWidget(usersGap(12));
