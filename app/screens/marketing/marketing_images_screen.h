@@ -3,12 +3,15 @@
 // filtered by status and by the "used" badge, with their counts; covers are previewed, downloaded
 // one by one or in bulk into the Vellumo folder of Downloads, their links copied, and marked or
 // unmarked as posted. Only the newest load's reply is applied.
+#include <QPointer>
 #include <QSet>
 #include <QStringList>
 
 #include "core/json.h"
 #include "core/ui/page.h"
 #include "theme/app_theme.h"
+
+class Navigator;
 
 class ClockTimer;
 class QAbstractButton;
@@ -91,6 +94,7 @@ class MarketingImagesScreen : public Page {
 
  protected:
   void resizeEvent(QResizeEvent*) override;
+  void showEvent(QShowEvent*) override;
 
  private:
   void restyle();
@@ -142,4 +146,5 @@ class MarketingImagesScreen : public Page {
   ScrollList* list_ = nullptr;
   QPushButton* floating_ = nullptr;
   ClockTimer* searchTimer_ = nullptr;
+  QPointer<Navigator> watchedNavigator_;
 };
