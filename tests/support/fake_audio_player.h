@@ -28,6 +28,9 @@ class FakeAudioPlayer : public AudioPlayer {
   QSet<int> failing;       // queue numbers (from 0) whose load fails
   bool holdLoads = false;  // loads wait until their number is released
   QSet<int> released;
+  // Like the real player on a machine without sound output (or with an item it cannot decode):
+  // each play() stays silent and reports why.
+  std::optional<AudioFailure> playFails;
 
   void setListener(AudioPlayerListener listener) override { l = std::move(listener); }
   QCoro::Task<bool> setQueue(QList<AudioSource> list, int startIndex, qint64 startMs) override {
@@ -50,6 +53,11 @@ class FakeAudioPlayer : public AudioPlayer {
   }
   void play() override {
     calls << QStringLiteral("play");
+    if (playFails) {
+      tell(false, state);
+      if (l.failed) l.failed(*playFails);
+      return;
+    }
     tell(true, state == AudioProcessing::completed ? AudioProcessing::ready : state);
   }
   QCoro::Task<> pause() override {
