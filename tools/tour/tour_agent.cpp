@@ -439,7 +439,13 @@ class Agent : public QObject {
         }
         target = found[t.index];
       }
-      click(target);
+      if (!click(target)) {
+        fail(QStringLiteral("tap %1 cannot be reached").arg(edge.taps[i].toString()));
+        closeOverlays();
+        backTo(from, routesBefore, entry);
+        where_ = before;
+        return;
+      }
       runFor(350);
     }
     const bool appeared = waitUntil(
@@ -462,7 +468,7 @@ class Agent : public QObject {
     const bool pushed = int(routes().size()) > routesBefore;
     note(QStringLiteral("open %1%2")
              .arg(areaOf(edge.to), edge.variant.isEmpty() ? QString() : QLatin1Char(' ') + edge.variant));
-    if (wanted(edge.to) && !plan_.passOnly.contains(edge.to)) {
+    if (wanted(edge.to) && !plan_.passOnly.contains(edge.to) && !plan_.passOnly.contains(edge.key())) {
       rest();
       shoot(edge.key());
       checkScroll(edge.key());

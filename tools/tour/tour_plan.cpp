@@ -96,7 +96,7 @@ Plan readPlan(const QString& planPath, const QString& pagesPath) {
   static const QRegularExpression edgeForm(
       QStringLiteral("^(\\w+)\\s*->\\s*(\\w+)(?:/([\\w-]+))?\\s*:\\s*(.+)$"));
   static const QRegularExpression backForm(QStringLiteral("^back\\s+(\\w+)\\s*:\\s*(.+)$"));
-  static const QRegularExpression passForm(QStringLiteral("^pass\\s+(\\w+)$"));
+  static const QRegularExpression passForm(QStringLiteral("^pass\\s+(\\w+)(?:/([\\w-]+))?$"));
   while (!in.atEnd()) {
     ++lineNo;
     const QString line = in.readLine().trimmed();
@@ -113,7 +113,8 @@ Plan readPlan(const QString& planPath, const QString& pagesPath) {
       continue;
     }
     if (const auto m = passForm.match(line); m.hasMatch()) {
-      plan.passOnly << m.captured(1);
+      plan.passOnly << (m.captured(2).isEmpty() ? m.captured(1)
+                                                : m.captured(1) + QLatin1Char('-') + m.captured(2));
       continue;
     }
     const auto m = edgeForm.match(line);

@@ -173,16 +173,27 @@ QList<QWidget*> backControls(QWidget* page) {
   return out;
 }
 
+void bringIntoView(QWidget* w) {
+  // Every scroll area around w, the innermost first, moves until w stands inside its viewport.
+  for (QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+    auto* area = qobject_cast<QAbstractScrollArea*>(p);
+    if (!area || !area->viewport()->isAncestorOf(w)) continue;
+    QWidget* viewport = area->viewport();
+    const QRect box(w->mapTo(viewport, QPoint(0, 0)), w->size());
+    const QRect view = viewport->rect().adjusted(0, 40, 0, -40);
+    if (box.top() < view.top() || box.bottom() > view.bottom())
+      area->verticalScrollBar()->setValue(area->verticalScrollBar()->value() + box.top() - view.top());
+    if (box.left() < 0 || box.right() > viewport->width())
+      area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->value() + box.left() - 20);
+    runFor(80);
+  }
+}
+
 bool click(QWidget* w) {
   if (!w || !w->isVisible()) return false;
-  for (QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
-    if (auto* area = qobject_cast<QScrollArea*>(p);
-        area && area->widget() && area->widget()->isAncestorOf(w)) {
-      area->ensureWidgetVisible(w, 40, 40);
-      break;
-    }
-  }
-  runFor(60);
+  QPointer<QWidget> guard(w);
+  bringIntoView(w);
+  if (!guard || !guard->isVisible()) return false;
   QWidget* window = w->window();
   if (!window || !window->windowHandle()) return false;
   const QPoint at = w->mapTo(window, w->rect().center());

@@ -44,6 +44,8 @@ QString textOf(const QWidget* w);
 // A click in the middle of w, through the window as a person's click arrives; a w inside a scroll
 // area is scrolled into view first. False when w cannot be reached.
 bool click(QWidget* w);
+// Scrolls every scroll area around w until w is in view.
+void bringIntoView(QWidget* w);
 void key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier);
 void typeInto(QWidget* field, const QString& text);
 // Turns the wheel over w by `notches` (negative: towards the end).
