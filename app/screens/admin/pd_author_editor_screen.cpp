@@ -1,6 +1,5 @@
 #include "screens/admin/pd_author_editor_screen.h"
 
-#include <QFile>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -190,11 +189,7 @@ QCoro::Task<> PdAuthorEditorScreen::_pickPhoto() {
   options.quality = 88;
   const std::optional<PickedImage> picked = co_await selector->pickImage(options);
   if (!guard || !picked) co_return;
-  QByteArray bytes = picked->bytes;
-  if (bytes.isEmpty() && !picked->path.isEmpty()) {
-    QFile f(picked->path);
-    if (f.open(QIODevice::ReadOnly)) bytes = f.readAll();
-  }
+  const QByteArray bytes = picked->bytes;
   if (bytes.size() > kMaxPhotoBytes) {
     snack(QStringLiteral("ছবি ৩ MB-এর বেশি হতে পারবে না"));
     co_return;

@@ -18,10 +18,9 @@
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
 #include "core/ui/scroll_list.h"
+#include "core/ui/share_fallback.h"
 #include "crm_parts.h"
 #include "crm_v2_widgets.h"
-#include "platform/platform.h"
-#include "platform/share_sheet.h"
 #include "screens/admin/admin_notifications_screen.h"
 #include "screens/marketing/marketing_lead_screen.h"
 #include "services/crm_api.h"
@@ -366,8 +365,7 @@ void CrmSegmentListScreen::_copyEmails(const QList<Json>& readers) {
 }
 
 void CrmSegmentListScreen::_shareCsv(const QList<Json>& readers, const QString& name) {
-  if (auto sheet = Platform::shareSheet())
-    sheet->shareText(crm::crmReadersCsv(readers), QStringLiteral("ভেলুমান — ") + name);
+  shareTextOrCopy(this, crm::crmReadersCsv(readers), QStringLiteral("ভেলুমান — ") + name);
 }
 
 QCoro::Task<> CrmSegmentListScreen::_bulkTag(QList<Json> readers) {

@@ -12,6 +12,7 @@
 #include "core/ui/image_cache.h"
 #include "fake_service/fake_service.h"
 #include "platform/platform.h"
+#include "support/fake_platform.h"
 #include "sample_loopback.h"
 #include "screens/formats/book_format_editor_screen.h"
 #include "screens/story/story_detail_screen.h"
@@ -42,21 +43,7 @@ Json bandStory(qint64 id, Json extra = Json::object()) {
   return s;
 }
 
-class BandPicker : public FileSelector {
- public:
-  std::optional<PickedImage> next;
-  QCoro::Task<std::optional<QString>> openFile(QString, QList<FileTypeFilter>) override {
-    co_return std::nullopt;
-  }
-  QCoro::Task<QStringList> openFiles(QString, QList<FileTypeFilter>) override { co_return {}; }
-  QCoro::Task<std::optional<QString>> saveFile(QString, QString, QList<FileTypeFilter>) override {
-    co_return std::nullopt;
-  }
-  QCoro::Task<std::optional<PickedImage>> pickImage(ImagePickOptions) override {
-    std::optional<PickedImage> copy = next;
-    co_return copy;
-  }
-};
+using BandPicker = testsupport::FakeFileSelector;
 
 QByteArray coverPng(int w, int h) {
   QImage img(w, h, QImage::Format_RGB32);
@@ -440,7 +427,7 @@ TEST_F(StoryBandTest, CoverChangeClearsTheImageCachesAndReloads) {
   EXPECT_EQ(requests("get_story_details.php"), loads);
   EXPECT_EQ(find<LuxGhostButton>("coverButton")->label(), QStringLiteral("কভার বদলান"));
 
-  picker->next = PickedImage{"/p/c.png", "c.png", coverPng(1024, 1536)};
+  picker->alwaysChoose(picker->writeFile(QStringLiteral("c.png"), coverPng(1024, 1536)));
   QPixmap marker(4, 4);
   marker.fill(Qt::red);
   QPixmapCache::insert(QStringLiteral("band-marker"), marker);
@@ -479,7 +466,7 @@ TEST_F(StoryBandTest, ClosedWhileStaffRequestsRunAppliesNothing) {
   signIn(1, "admin");
   for (bool cover : {false, true}) {
     open(bandStory(7, Json{{"has_access", true}, {"is_exclusive", false}}));
-    picker->next = PickedImage{"/p/c.png", "c.png", coverPng(1024, 1536)};
+    picker->alwaysChoose(picker->writeFile(QStringLiteral("c.png"), coverPng(1024, 1536)));
     staffDelay = 300;
     const int loads = requests("get_story_details.php");
     click(find(cover ? "coverButton" : "exclusiveSwitch"));
