@@ -63,11 +63,10 @@ class Column : public QWidget {
 };
 
 // A scroll area's content marked see-through (WA_TranslucentBackground, which brings
-// WA_NoSystemBackground) counts for Qt as painting every pixel itself: Qt never paints what lies
-// behind it again. A scroll copies the pixels and repaints only the strip that came into view, where
-// the new rows land on the old ones; the glowing layer behind is carried along with the rows. A child
-// widget without a background of its own is see-through anyway, so for the whole program the content
-// of a scroll area drops the mark when it joins the area, and its first move repaints the viewport.
+// WA_NoSystemBackground) counts for Qt as painting every pixel itself. Qt's fast move of such content
+// copied its pixels, the glowing layer behind included, and the strip that came into view got the new
+// rows over the old ones; the program turns fast moves off at its start (vellumo_app_main), and each
+// move of such content repaints the whole viewport, what lies behind it too.
 class ScrollRepaint : public QObject {
  public:
   using QObject::QObject;
@@ -80,18 +79,12 @@ class ScrollRepaint : public QObject {
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override {
-    const QEvent::Type type = e->type();
-    if ((type != QEvent::Move && type != QEvent::ParentChange) || !o->isWidgetType()) return false;
+    if (e->type() != QEvent::Move || !o->isWidgetType()) return false;
     auto* content = static_cast<QWidget*>(o);
-    // A content that fills its own background keeps its marks: they decide whether it fills.
-    if (content->isWindow() || content->autoFillBackground() ||
-        !content->testAttribute(Qt::WA_NoSystemBackground))
-      return false;
+    if (content->isWindow() || !content->testAttribute(Qt::WA_NoSystemBackground)) return false;
     QWidget* viewport = content->parentWidget();
     auto* area = viewport ? qobject_cast<QAbstractScrollArea*>(viewport->parentWidget()) : nullptr;
     if (!area || area->viewport() != viewport) return false;
-    content->setAttribute(Qt::WA_TranslucentBackground, false);
-    content->setAttribute(Qt::WA_NoSystemBackground, false);
     viewport->update();
     return false;
   }

@@ -438,7 +438,8 @@ TYPED_TEST_P(AudioBackendContract, WithoutASoundDeviceNothingPlays) {
   ASSERT_TRUE(pumpUntil([&]() { return heard->playing.size() > before; }, 5'000)) << "play said nothing";
   EXPECT_FALSE(heard->playing.mid(before).contains(true));
   EXPECT_EQ(p->processingState(), AudioProcessing::ready);
-  ASSERT_TRUE(pumpUntil([&]() { return heard->failures.size() == 1; }, 5'000)) << "the press was not answered";
+  ASSERT_TRUE(pumpUntil([&]() { return heard->failures.size() == 1; }, 5'000))
+      << "the press was not answered";
   p->play();
   ASSERT_TRUE(pumpUntil([&]() { return heard->failures.size() == 2; }, 5'000)) << "a second press was not";
   EXPECT_EQ(heard->failures, QList<AudioFailure>({AudioFailure::noOutput, AudioFailure::noOutput}));

@@ -33,8 +33,6 @@ const char* kManagerList = R"({"success":true,"total_books":30,"categories":[
 
 class ManagerTest : public ::testing::Test {
  protected:
-  // Fresh stores and the real clock of its own, not what the test before left.
-  testsupport::Isolation iso{false};
   void SetUp() override {
     AnimDriver::setAnimationsDisabled(true);
     NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
