@@ -84,9 +84,13 @@ bool Navigator::eventFilter(QObject* o, QEvent* e) {
   if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress) return false;
   auto* w = qobject_cast<QWidget*>(o);
   if (!w || !isVisible() || w->window() != window() || of(w) != this) return false;
-  // Back gestures are taken here, before the widget they were sent to sees them: a scroll area
-  // scrolls on Alt+Left, a field or a list may swallow a key or a press. Keys sent to the window
-  // itself (nothing focused) pass here too. An open dialog or sheet still answers Esc itself.
+  // Alt+Left, the back key and the mouse's back button are taken here, before the widget they were
+  // sent to sees them: a scroll area scrolls on Alt+Left, a field or a list may swallow a press. Esc
+  // goes to the focused widget first (a reader drops its selection on it) and reaches the
+  // navigator on its way up when nothing took it; sent to the window itself (nothing focused), it
+  // passes here. An open dialog or sheet still answers Esc itself.
+  if (type == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape && w != window())
+    return false;
   return backRequested(e);
 }
 
