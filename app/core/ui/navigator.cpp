@@ -79,11 +79,45 @@ bool Navigator::event(QEvent* e) {
   return QWidget::event(e);
 }
 
+bool Navigator::onLowerPage(const QWidget* w) const {
+  for (const QWidget* p = w; p; p = p->parentWidget())
+    if (p->parentWidget() == this) return p != top();
+  return false;
+}
+
+bool Navigator::dropsStaleInput(QWidget* w, QEvent* e) {
+  switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+      if (!onLowerPage(w)) return false;
+      droppedPress_ = w;
+      return true;
+    case QEvent::MouseButtonRelease:
+      // The release of a press that was dropped: it must not finish a tap either.
+      if (droppedPress_ != w) return false;
+      droppedPress_ = nullptr;
+      return true;
+    case QEvent::KeyPress:
+      if (!onLowerPage(w)) return false;
+      droppedKey_ = w;
+      return true;
+    case QEvent::KeyRelease:
+      return droppedKey_ == w && onLowerPage(w);
+    default:
+      return false;
+  }
+}
+
 bool Navigator::eventFilter(QObject* o, QEvent* e) {
   const auto type = e->type();
-  if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress) return false;
+  if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+      type != QEvent::MouseButtonRelease && type != QEvent::KeyRelease)
+    return false;
   auto* w = qobject_cast<QWidget*>(o);
-  if (!w || !isVisible() || w->window() != window() || of(w) != this) return false;
+  if (!w || w->window() != window()) return false;
+  if (dropsStaleInput(w, e)) return true;
+  if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress) return false;
+  if (!isVisible() || of(w) != this) return false;
   // Alt+Left, the back key and the mouse's back button are taken here, before the widget they were
   // sent to sees them: a scroll area scrolls on Alt+Left, a field or a list may swallow a press. Esc
   // goes to the focused widget first (a reader drops its selection on it) and reaches the

@@ -10,6 +10,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/in_flight.h"
 #include "core/json.h"
 #include "widgets/gold/lux_page.h"
 #include "widgets/gold/lux_tap.h"
@@ -66,4 +67,5 @@ class CrmSegmentListScreen : public crm_lux::LuxPage {
   // Copy, CSV and campaign tag: they work on the matching readers, so they follow the search.
   QList<std::pair<QPointer<crm_lux::LuxTapWidget>, std::function<void()>>> onMatches_;
   QPointer<QWidget> dialog_;
+  InFlight tagging_;  // a bulk tag runs its requests one after the other
 };
