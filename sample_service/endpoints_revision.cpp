@@ -190,7 +190,7 @@ QString mailBody(bool three, const QString& name, const QString& title, const QS
   if (!comment.isEmpty()) text += QStringLiteral("রিভিউয়ারের মন্তব্য: ") + comment + QStringLiteral("\n\n");
   text += QStringLiteral(
       "লেখকের পাতা থেকে পর্বটি খুলে সংশোধন করুন। কোনো প্রশ্ন থাকলে এই ইমেইলের উত্তর দিন।\n\n"
-      "শুভেচ্ছা,\nভেলুমো সম্পাদনা দল");
+      "শুভেচ্ছা,\nভেলুমান সম্পাদনা দল");
   return text;
 }
 
