@@ -11,6 +11,7 @@
 #include <set>
 
 #include "core/bn_text.h"
+#include "services/review_episode.h"
 #include "endpoints.h"
 #include "ledger.h"
 
@@ -1112,9 +1113,27 @@ SampleReply editDailyQuote(SampleContext& ctx, const Json& body) {
 namespace {
 Json ownStories(SampleContext& ctx, qint64 writer) {
   Json out = Json::array();
+  // New parts still in the review pipeline count with the catalogue's own: waiting, or sent back.
+  std::set<qint64> catalogued;
+  for (const Json& e : everyEpisode(ctx)) catalogued.insert(asInt(json::at(e, "id")));
+  std::map<qint64, QList<Json>> inReview;
+  for (const Json& r : reviewEpisodes(ctx))
+    if (!catalogued.count(asInt(json::at(r, "episode_id")))) inReview[asInt(json::at(r, "story_id"))] << r;
   for (Json s : allStories(ctx)) {
     if (asInt(json::at(s, "writer_user_id")) != writer) continue;
     qint64 pending = 0, revision = 0;
+    for (const Json& r : inReview[asInt(json::at(s, "id"))]) {
+      const QString stage = tabKeyFor(r);
+      if (stage == QLatin1String("writer")) {
+        ++revision;
+        if (!json::at(r, "writer_days_left").is_null())
+          s["revision_days_left"] = json::at(r, "writer_days_left");
+        s["revision_paused"] = isTruthy(json::at(r, "revision_paused"));
+      } else if (stage == QLatin1String("reviewer") || stage == QLatin1String("editor") ||
+                 stage == QLatin1String("cm")) {
+        ++pending;
+      }
+    }
     for (const Json& e : episodesOf(ctx, asInt(json::at(s, "id")))) {
       const QString st = asText(json::at(e, "status"));
       pending += st == QLatin1String("pending");

@@ -390,8 +390,14 @@ SampleReply reviewApprove(SampleContext& ctx, const Json& user, const Json& body
                                   {"last_review_action", "cm_approved"},
                                   {"last_review_by", json::at(user, "name")},
                                   {"last_review_at", json::of(now)}});
-  editStory(asInt(json::at(*record, "story_id")),
-            Json{{"pricing_type", json::of(type)}, {"book_price", bookPrice}, {"is_single_sale", single}});
+  Json storyChanges{{"pricing_type", json::of(type)}, {"book_price", bookPrice}, {"is_single_sale", single}};
+  // A story's first approved part publishes the story.
+  const auto story = pipelineStory(ctx, asInt(json::at(*record, "story_id")));
+  if (story && !approved(*story)) {
+    storyChanges["status"] = "approved";
+    storyChanges["approved_at"] = json::of(now);
+  }
+  editStory(asInt(json::at(*record, "story_id")), storyChanges);
   // The whole review is over: its lock goes too.
   pipelineState().locks.erase({asInt(json::at(*record, "story_id")), QStringLiteral("review")});
   return SampleReply::ok(Json::object(), QStringLiteral("পর্বটি অনুমোদিত হয়ে প্রকাশিত হয়েছে।"));

@@ -633,7 +633,13 @@ void addSession(const Session& s) {
 QList<qint64> partsOf(SampleContext& ctx, qint64 storyId) {
   Built& b = current(ctx);
   const int idx = b.bookIndex.value(storyId, -1);
-  return idx < 0 ? QList<qint64>() : b.books[idx].parts;
+  if (idx >= 0) return b.books[idx].parts;
+  // A story published in this run: its approved parts as they stand now.
+  QList<qint64> parts;
+  const Json episodes = episodesOfStory(ctx, storyId);
+  for (const Json& e : episodes)
+    if (asText(json::at(e, "status")) == QLatin1String("approved")) parts << idOf(e);
+  return parts;
 }
 
 qint64 storyOfEpisode(SampleContext& ctx, qint64 episodeId) {
