@@ -12,6 +12,7 @@ packages=(
   xvfb xauth poppler-utils zbar-tools
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 libxml2-utils
   unzip python3-docx
+  dbus gnome-keyring
 )
 # node and npm may come from elsewhere than Debian; only install them when absent.
 command -v npm > /dev/null 2>&1 || packages+=(nodejs npm)

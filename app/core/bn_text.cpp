@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
+#include <algorithm>
 #include <cmath>
 
 QString luxBn(const QString& s) {
@@ -88,6 +89,57 @@ QString bnLongDate(const QString& raw) {
 
 QString bnLongDate(const Json& v) { return v.is_null() ? QString() : bnLongDate(asText(v)); }
 
+namespace {
+
+bool isBengaliConsonant(QChar c) {
+  const char16_t u = c.unicode();
+  return (u >= 0x0995 && u <= 0x09B9) || (u >= 0x09DC && u <= 0x09DF) || u == 0x09F0 || u == 0x09F1;
+}
+
+// `pos` stands between a virama (and an optional zero-width joiner) and the consonant it joins.
+bool joinsConjunct(const QString& t, qsizetype pos) {
+  if (pos <= 0 || pos >= t.size() || !isBengaliConsonant(t.at(pos))) return false;
+  qsizetype before = pos - 1;
+  if (t.at(before).unicode() == 0x200D && before > 0) --before;
+  return t.at(before).unicode() == 0x09CD;
+}
+
+}  // namespace
+
+bool isLetterBoundary(const QString& text, qsizetype pos) {
+  if (pos < 0 || pos > text.size()) return false;
+  if (pos == 0 || pos == text.size()) return true;
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+  finder.setPosition(pos);
+  return finder.isAtBoundary() && !joinsConjunct(text, pos);
+}
+
+qsizetype letterStartAt(const QString& text, qsizetype pos) {
+  pos = std::clamp<qsizetype>(pos, 0, text.size());
+  if (pos == 0 || pos == text.size()) return pos;
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+  finder.setPosition(pos);
+  if (!finder.isAtBoundary()) pos = finder.toPreviousBoundary();
+  while (pos > 0 && joinsConjunct(text, pos)) {
+    finder.setPosition(pos);
+    pos = finder.toPreviousBoundary();
+  }
+  return std::max<qsizetype>(0, pos);
+}
+
+qsizetype letterEndAt(const QString& text, qsizetype pos) {
+  pos = std::clamp<qsizetype>(pos, 0, text.size());
+  if (pos == 0 || pos == text.size()) return pos;
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+  finder.setPosition(pos);
+  if (!finder.isAtBoundary()) pos = finder.toNextBoundary();
+  while (pos > 0 && pos < text.size() && joinsConjunct(text, pos)) {
+    finder.setPosition(pos);
+    pos = finder.toNextBoundary();
+  }
+  return pos < 0 ? text.size() : pos;
+}
+
 QString nameInitial(const QString& name, InitialBy by, const QString& ifBlank) {
   const QString t = name.trimmed();
   if (t.isEmpty()) return ifBlank;
@@ -97,11 +149,7 @@ QString nameInitial(const QString& name, InitialBy by, const QString& ifBlank) {
     if (end <= 0) return t.left(1);
     // A consonant joined by the virama to the next one is one letter to a reader (a conjunct),
     // though the boundary finder may end the cluster at the virama.
-    const auto consonant = [](QChar c) {
-      const char16_t u = c.unicode();
-      return (u >= 0x0995 && u <= 0x09B9) || (u >= 0x09DC && u <= 0x09DF) || u == 0x09F0 || u == 0x09F1;
-    };
-    while (end < t.size() && t.at(end - 1).unicode() == 0x09CD && consonant(t.at(end))) {
+    while (end < t.size() && joinsConjunct(t, end)) {
       finder.setPosition(end);
       const qsizetype next = finder.toNextBoundary();
       if (next <= end) break;

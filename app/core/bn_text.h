@@ -40,3 +40,12 @@ QString bnMonthName(int month);
 enum class InitialBy { codePoint, grapheme };
 QString nameInitial(const QString& name, InitialBy by = InitialBy::codePoint,
                     const QString& ifBlank = QStringLiteral("?"));
+
+// Whether a cursor may stand at `pos` of `text` without cutting a letter: a grapheme boundary that
+// does not fall between a virama (with an optional joiner) and the consonant it joins, since a
+// conjunct is one letter to a reader though the boundary finder may end a cluster at the virama.
+// 0 and the text's length are boundaries; positions outside are not.
+bool isLetterBoundary(const QString& text, qsizetype pos);
+// The nearest letter boundary at or before, and at or after, `pos` (clamped into the text).
+qsizetype letterStartAt(const QString& text, qsizetype pos);
+qsizetype letterEndAt(const QString& text, qsizetype pos);

@@ -1,7 +1,9 @@
 #pragma once
 // The desktop media back end of the audio player, and the player it makes: a queue of sources
 // played one after the other, with speed, seeking and four event streams. Header only, so the
-// host's plug-in can implement it without linking the app.
+// host's plug-in can implement it without linking the app. A queue that is empty or whose start item
+// cannot load answers false; a loaded one does not play until asked; without a sound device a press on
+// play starts nothing and the state it reports says not playing.
 #include <QList>
 #include <QString>
 #include <functional>

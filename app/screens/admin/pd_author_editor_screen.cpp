@@ -1,6 +1,5 @@
 #include "screens/admin/pd_author_editor_screen.h"
 
-#include <QFile>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -190,11 +189,7 @@ QCoro::Task<> PdAuthorEditorScreen::_pickPhoto() {
   options.quality = 88;
   const std::optional<PickedImage> picked = co_await selector->pickImage(options);
   if (!guard || !picked) co_return;
-  QByteArray bytes = picked->bytes;
-  if (bytes.isEmpty() && !picked->path.isEmpty()) {
-    QFile f(picked->path);
-    if (f.open(QIODevice::ReadOnly)) bytes = f.readAll();
-  }
+  const QByteArray bytes = picked->bytes;
   if (bytes.size() > kMaxPhotoBytes) {
     snack(QStringLiteral("ছবি ৩ MB-এর বেশি হতে পারবে না"));
     co_return;
@@ -205,6 +200,8 @@ QCoro::Task<> PdAuthorEditorScreen::_pickPhoto() {
 }
 
 QCoro::Task<> PdAuthorEditorScreen::_delete() {
+  const InFlight::Ticket ticket = deleting_.take();
+  if (!ticket) co_return;
   const PageGuard guard(this);
   const bool yes = co_await askConfirm(this, QStringLiteral("লেখক মুছবেন?"),
                                        QStringLiteral("শুধু যে লেখকের কোনো গল্প নেই, তাঁকেই মোছা যায়।"),

@@ -1,10 +1,7 @@
 #include "screens/audio_studio/standalone_audio_form.h"
 
-#include <QBuffer>
-#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -28,58 +25,38 @@
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/lux/lux_page_parts.h"
+#include "widgets/studio/cover_change.h"
 #include "widgets/studio/taxonomy_picker.h"
 
 namespace abstudio {
 
 // ---- cover ------------------------------------------------------------------------------------
 
-std::optional<QSize> coverHeaderSize(const QByteArray& bytes) {
-  QBuffer buffer;
-  buffer.setData(bytes);
-  if (!buffer.open(QIODevice::ReadOnly)) return std::nullopt;
-  QImageReader reader(&buffer);
-  reader.setDecideFormatFromContent(true);
-  // The size from the header alone: nothing is decoded.
-  if (!reader.canRead()) return std::nullopt;
-  const QSize size = reader.size();
-  if (!size.isValid()) return std::nullopt;
-  return size;
-}
-
 QCoro::Task<std::optional<PickedCover>> _pickCover(QWidget* context) {
-  std::shared_ptr<FileSelector> selector = Platform::fileSelector();
-  if (!selector) co_return std::nullopt;
+  if (!Platform::fileSelector()) co_return std::nullopt;
   QPointer<QWidget> page(context);
-  // No limits: a scaled copy would pass checks the original must fail.
-  const std::optional<PickedImage> picked = co_await selector->pickImage(ImagePickOptions{});
+  const std::optional<PickedImage> picked = co_await cover::pickOriginal();
   if (!picked || !page) co_return std::nullopt;
-  // The length first: an oversized file is never read.
-  const qint64 length = picked->bytes.isEmpty() ? QFileInfo(picked->path).size() : picked->bytes.size();
-  if (length > kCoverMaxBytes) {
-    _toast(page, QStringLiteral("কভার ছবি ২ MB-এর বেশি হতে পারবে না — ছোট করে আবার দিন।"));
-    co_return std::nullopt;
-  }
-  QByteArray bytes = picked->bytes;
-  if (bytes.isEmpty()) {
-    QFile f(picked->path);
-    if (f.open(QIODevice::ReadOnly)) bytes = f.read(kCoverMaxBytes + 1);
-  }
-  const std::optional<QSize> size = bytes.size() > kCoverMaxBytes ? std::nullopt : coverHeaderSize(bytes);
-  if (!size) {
-    _toast(page, QStringLiteral("ছবিটা পড়া যায়নি। JPG, PNG বা WEBP দিন।"));
-    co_return std::nullopt;
-  }
-  if (size->width() != kCoverWidth || size->height() != kCoverHeight) {
-    _toast(page, QStringLiteral("কভার ঠিক ১০২৪×১৫৩৬ পিক্সেল হতে হবে (আপনার ছবি: %1×%2)।")
-                     .arg(size->width())
-                     .arg(size->height()));
-    co_return std::nullopt;
+  const cover::Verdict verdict = cover::check(picked->bytes);
+  switch (verdict.kind) {
+    case cover::Verdict::Kind::tooLarge:
+      _toast(page, QStringLiteral("কভার ছবি ২ MB-এর বেশি হতে পারবে না — ছোট করে আবার দিন।"));
+      co_return std::nullopt;
+    case cover::Verdict::Kind::unreadable:
+      _toast(page, QStringLiteral("ছবিটা পড়া যায়নি। JPG, PNG বা WEBP দিন।"));
+      co_return std::nullopt;
+    case cover::Verdict::Kind::wrongSize:
+      _toast(page, QStringLiteral("কভার ঠিক ১০২৪×১৫৩৬ পিক্সেল হতে হবে (আপনার ছবি: %1×%2)।")
+                       .arg(verdict.size.width())
+                       .arg(verdict.size.height()));
+      co_return std::nullopt;
+    case cover::Verdict::Kind::ok:
+      break;
   }
   QString name = picked->name;
   if (name.isEmpty()) name = QFileInfo(picked->path).fileName();
   if (name.isEmpty()) name = QStringLiteral("cover.jpg");
-  co_return PickedCover{bytes, name};
+  co_return PickedCover{picked->bytes, name};
 }
 
 // ---- author avatar ----------------------------------------------------------------------------

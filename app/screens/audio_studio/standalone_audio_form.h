@@ -20,6 +20,7 @@
 class ClockTimer;
 class LuxGradientButton;
 class QLabel;
+class QLineEdit;
 class QVBoxLayout;
 class CategoryPickerField;
 class TagInputField;
@@ -28,22 +29,15 @@ namespace abstudio {
 
 class StudioField;
 
-inline constexpr qint64 kCoverMaxBytes = 2'097'152;
-inline constexpr int kCoverWidth = 1024;
-inline constexpr int kCoverHeight = 1536;
-
 struct PickedCover {
   QByteArray bytes;
   QString name;
 };
 
-// Lets the user choose a cover: exactly 1024 × 1536, at most 2 MiB (judged from the file's length
-// before a byte is read), sent unchanged. Nothing on cancel or refusal (the reason in a snack bar
+// Lets the user choose a cover that passes cover::check (exactly 1024 × 1536, at most 2 MiB, a JPEG,
+// PNG or WebP that decodes), sent unchanged. Nothing on cancel or refusal (the reason in a snack bar
 // while `context` is shown).
 QCoro::Task<std::optional<PickedCover>> _pickCover(QWidget* context);
-
-// The pixel size a picture's header states, read without decoding it; none when it is no picture.
-std::optional<QSize> coverHeaderSize(const QByteArray& bytes);
 
 // The round author picture: the photo over the gradient circle, else the name's first code point.
 class AuthorAvatar : public QWidget {

@@ -16,10 +16,9 @@
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
 #include "core/ui/scroll_list.h"
+#include "core/ui/share_fallback.h"
 #include "crm_parts.h"
 #include "crm_v2_widgets.h"
-#include "platform/platform.h"
-#include "platform/share_sheet.h"
 #include "screens/admin/admin_notifications_screen.h"
 #include "screens/marketing/marketing_lead_screen.h"
 #include "services/crm_api.h"
@@ -356,11 +355,12 @@ void CrmSegmentListScreen::_copyEmails(const QList<Json>& readers) {
 }
 
 void CrmSegmentListScreen::_shareCsv(const QList<Json>& readers, const QString& name) {
-  if (auto sheet = Platform::shareSheet())
-    sheet->shareText(crm::crmReadersCsv(readers), QStringLiteral("ভেলুমান — ") + name);
+  shareTextOrCopy(this, crm::crmReadersCsv(readers), QStringLiteral("ভেলুমান — ") + name);
 }
 
 QCoro::Task<> CrmSegmentListScreen::_bulkTag(QList<Json> readers) {
+  const InFlight::Ticket ticket = tagging_.take();
+  if (!ticket) co_return;
   const crm::CrmTagDialog dialog = crm::crmTagDialog(
       {.prefix = QStringLiteral("crmBulkTag"),
        .title = QStringLiteral("সবাইকে একটা ট্যাগ দিন"),

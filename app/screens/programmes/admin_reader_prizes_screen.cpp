@@ -1,6 +1,5 @@
 #include "admin_reader_prizes_screen.h"
 
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -606,11 +605,7 @@ QCoro::Task<> AdminReaderPrizesScreen::_pickImage(int index) {
   if (!guard || !picked) co_return;
   uploading_ = index;
   refresh();
-  QByteArray bytes = picked->bytes;
-  if (bytes.isEmpty()) {
-    QFile f(picked->path);
-    if (f.open(QIODevice::ReadOnly)) bytes = f.readAll();
-  }
+  const QByteArray bytes = picked->bytes;
   if (bytes.isEmpty()) {
     uploading_ = -1;
     refresh();

@@ -32,6 +32,7 @@
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
 #include "core/ui/scroll_list.h"
+#include "core/ui/share_fallback.h"
 #include "platform/platform.h"
 #include "services/session.h"
 #include "theme/app_theme.h"
@@ -744,16 +745,13 @@ QCoro::Task<> CertificateScreen::_share() {
     pages::_toast(this, kNoPicture);
     co_return;
   }
-  const std::shared_ptr<ShareSheet> sheet = Platform::shareSheet();
-  if (!sheet) {
-    pages::_toast(this, kShareFailed);
-    co_return;
-  }
-  const QStringList files{*file};
   const QString text = shareText();
-  const ShareOutcome outcome = co_await sheet->shareFiles(files, kPngType, kShareSubject, text);
+  const SaveInstead save{QStringLiteral("ছবিটা কোথায় সেভ করবেন?"), QStringLiteral("png"),
+                         QStringLiteral("PNG ছবি")};
+  const ShareEnd end = co_await shareFileOrSave(this, *file, kPngType, kShareSubject, text, save);
   if (!self) co_return;
-  if (!outcome.shared) pages::_toast(this, kShareFailed);
+  if (end.way == ShareEnd::Way::Cancelled || end.way == ShareEnd::Way::Failed)
+    pages::_toast(this, kShareFailed);
 }
 
 // ---- full view --------------------------------------------------------------------------------------

@@ -83,8 +83,8 @@ class ReportPdf {
   static void setTempBaseForTests(const QString& base);
   // Writes `bytes` to `path` whole or not at all.
   static std::optional<QString> _writeFile(const QString& path, const QByteArray& bytes);
-  // The share sheet with the file; where there is none or it cannot share files, the save dialog,
-  // which gets a copy of `bytes` (the file's content).
-  static QCoro::Task<std::optional<QString>> _deliver(QString path, QString fileName, QString subject,
-                                                      QByteArray bytes);
+  // The share sheet with the file; where there is none or it cannot share files, a copy through the
+  // save dialog (shareFileOrSave).
+  static QCoro::Task<std::optional<QString>> _deliver(QPointer<QWidget> context, QString path,
+                                                      QString subject);
 };

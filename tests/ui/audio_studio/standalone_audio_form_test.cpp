@@ -45,9 +45,9 @@ class StandaloneFormTest : public abtest::StudioTest {
     form = push(new StandaloneAudioForm, width, height);
     return form;
   }
-  // Picks the file as the platform picker hands it: a path and a name, the bytes unread.
+  // Picks the file as the platform picker hands it: its path, name and bytes.
   void pickCoverFile(const QString& path) {
-    files->image = PickedImage{path, QFileInfo(path).fileName(), {}};
+    files->imagePath = path;
     tap(form->coverTile());
     ASSERT_TRUE(testsupport::pumpUntil([this]() { return files->imagePicks > 0; }));
     testsupport::settle();
@@ -77,6 +77,11 @@ TEST_F(StandaloneFormTest, TheCoverMustBeExactlyTheSizeWithinTwoMebibytesAndAPic
       {"short.png", pngOf(1024, 1535), -1, "কভার ঠিক ১০২৪×১৫৩৬ পিক্সেল হতে হবে (আপনার ছবি: 1024×1535)।"},
       {"wide.png", pngOf(1536, 1024), -1, "কভার ঠিক ১০২৪×১৫৩৬ পিক্সেল হতে হবে (আপনার ছবি: 1536×1024)।"},
       {"notes.png", "just some words, not a picture", -1, "ছবিটা পড়া যায়নি। JPG, PNG বা WEBP দিন।"},
+      // A kind the message does not name, and a PNG whose header promises the size but whose picture
+      // is cut off.
+      {"cover.gif", QByteArray("GIF89a\x00\x04\x00\x06\x80\x00\x00", 13), 4096,
+       "ছবিটা পড়া যায়নি। JPG, PNG বা WEBP দিন।"},
+      {"cut.png", exact.left(exact.size() / 2), -1, "ছবিটা পড়া যায়নি। JPG, PNG বা WEBP দিন।"},
       {"big.png", exact, 2'097'153, "কভার ছবি ২ MB-এর বেশি হতে পারবে না — ছোট করে আবার দিন।"},
       {"limit.png", exact, 2'097'152, nullptr},
   };

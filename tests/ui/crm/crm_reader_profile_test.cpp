@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -16,6 +18,8 @@
 #include "core/ui/overlay.h"
 #include "fake_service/fake_service.h"
 #include "platform/platform.h"
+#include "support/fake_platform.h"
+#include "core/ui/share_fallback.h"
 #include "platform/share_sheet.h"
 #include "platform/url_launcher.h"
 #include "screens/admin/admin_notifications_screen.h"
@@ -49,20 +53,7 @@ class RpFakeLauncher : public UrlLauncher {
   }
 };
 
-class RpFakeSheet : public ShareSheet {
- public:
-  QString text, subject;
-  int calls = 0;
-  QCoro::Task<ShareOutcome> shareText(QString t, QString s) override {
-    ++calls;
-    text = t;
-    subject = s;
-    co_return ShareOutcome{true, {}};
-  }
-  QCoro::Task<ShareOutcome> shareFiles(QStringList, QString, QString, QString) override {
-    co_return ShareOutcome{true, {}};
-  }
-};
+using RpFakeSheet = testsupport::FakeShareSheet;
 
 QString rpSnack(QWidget* root) {
   Messenger* m = Messenger::of(root);
@@ -104,6 +95,7 @@ class CrmReaderProfileTest : public crmtest::CrmUiTest {
     crmtest::CrmUiTest::SetUp();
     launcher = std::make_shared<RpFakeLauncher>();
     sheet = std::make_shared<RpFakeSheet>();
+    sheet->opens = true;
     Platform::setUrlLauncher(launcher);
     Platform::setShareSheet(sheet);
     role("admin");
@@ -493,8 +485,8 @@ TEST_F(CrmReaderProfileTest, TheExportText) {
   CrmReaderProfileScreen* page = open();
   ASSERT_TRUE(loaded(page, 1));
   rpTap(rpFind(page, "crmExportButton"));
-  ASSERT_TRUE(crmWait([&]() { return sheet->calls == 1; }));
-  EXPECT_EQ(sheet->subject, QStringLiteral("ভেলুমান পাঠক — রুমা"));
+  ASSERT_TRUE(crmWait([&]() { return sheet->texts.size() == 1; }));
+  EXPECT_EQ(sheet->texts.last().subject, QStringLiteral("ভেলুমান পাঠক — রুমা"));
   QString want = QStringLiteral(
       "পাঠক: রুমা (ruma@x.com)\n"
       "যোগদান: 2025-02-03 10:00:00 · ভাগ: নিয়মিত · উৎস: ফেসবুক · এনগেজমেন্ট: 72/100\n"
@@ -506,7 +498,13 @@ TEST_F(CrmReaderProfileTest, TheExportText) {
       "পড়ার ইতিহাস:\n"
       "- নিশিডাক — 80% · ২ মি ৫ সে · শেষ পড়া 2026-11-20\n");
   for (int i = 0; i < 9; ++i) want += QStringLiteral("- ধূসর ফাইল — 12.5% · ১ মি · শেষ পড়া 2026-11-02\n");
-  EXPECT_EQ(sheet->text, want) << sheet->text.toStdString();
+  EXPECT_EQ(sheet->texts.last().text, want) << sheet->texts.last().text.toStdString();
+  // A desktop has no share sheet: the summary goes on the clipboard, and the page says so.
+  sheet->opens = false;
+  QGuiApplication::clipboard()->clear();
+  rpTap(rpFind(page, "crmExportButton"));
+  ASSERT_TRUE(crmWait([&]() { return QGuiApplication::clipboard()->text() == want; }));
+  EXPECT_EQ(Messenger::of(page)->currentText(), kTextCopiedInstead);
   EXPECT_EQ(
       crm::crmReaderExport(Json::parse(R"({"success":true})")),
       QStringLiteral("পাঠক:  ()\nযোগদান:  · ভাগ:  · উৎস:  · এনগেজমেন্ট: 0/100\n"

@@ -14,6 +14,8 @@
 #include "core/ui/navigator.h"
 #include "fake_service/fake_service.h"
 #include "platform/platform.h"
+#include "support/fake_platform.h"
+#include "core/ui/share_fallback.h"
 #include "platform/share_sheet.h"
 #include "screens/admin/admin_notifications_screen.h"
 #include "screens/crm/crm_parts.h"
@@ -33,18 +35,7 @@ namespace {
 
 using crmtest::crmWait;
 
-class SlFakeSheet : public ShareSheet {
- public:
-  QString text, subject;
-  QCoro::Task<ShareOutcome> shareText(QString t, QString s) override {
-    text = t;
-    subject = s;
-    co_return ShareOutcome{true, {}};
-  }
-  QCoro::Task<ShareOutcome> shareFiles(QStringList, QString, QString, QString) override {
-    co_return ShareOutcome{true, {}};
-  }
-};
+using SlFakeSheet = testsupport::FakeShareSheet;
 
 void slTap(QWidget* w) {
   ASSERT_TRUE(w);
@@ -66,6 +57,7 @@ class CrmSegmentListTest : public crmtest::CrmUiTest {
   void SetUp() override {
     crmtest::CrmUiTest::SetUp();
     sheet = std::make_shared<SlFakeSheet>();
+    sheet->opens = true;
     Platform::setShareSheet(sheet);
     role("admin");
   }
@@ -217,9 +209,9 @@ TEST_F(CrmSegmentListTest, CopyAndTheCsv) {
   EXPECT_EQ(Messenger::of(page)->currentText(),
             QStringLiteral("৩টি ইমেইল কপি হয়েছে — যোগাযোগ নিষেধ / ইমেইল বন্ধ করা ২ জন বাদ"));
   slTap(page->loader()->content()->findChild<crm_lux::LuxButton*>(QStringLiteral("crmShareCsv")));
-  ASSERT_TRUE(crmWait([&]() { return !sheet->text.isEmpty(); }));
-  EXPECT_EQ(sheet->subject, QStringLiteral("ভেলুমান — ক্রেতা"));
-  const QStringList lines = sheet->text.split(QLatin1Char('\n'));
+  ASSERT_TRUE(crmWait([&]() { return !sheet->texts.isEmpty(); }));
+  EXPECT_EQ(sheet->texts.last().subject, QStringLiteral("ভেলুমান — ক্রেতা"));
+  const QStringList lines = sheet->texts.last().text.split(QLatin1Char('\n'));
   ASSERT_EQ(lines.size(), 8);
   EXPECT_EQ(lines[0],
             QStringLiteral(
@@ -228,6 +220,13 @@ TEST_F(CrmSegmentListTest, CopyAndTheCsv) {
   EXPECT_EQ(lines[2], QStringLiteral(R"J(2,"'=HYPERLINK(""x"")","a@x.com",,,,2,,,"",yes)J"));
   EXPECT_TRUE(lines[3].contains(QStringLiteral(",0,,,\"\",no")));
   EXPECT_EQ(lines[7], QString());
+  // A desktop has no share sheet: the CSV goes on the clipboard, and the page says so.
+  sheet->opens = false;
+  QApplication::clipboard()->clear();
+  slTap(page->loader()->content()->findChild<crm_lux::LuxButton*>(QStringLiteral("crmShareCsv")));
+  ASSERT_TRUE(crmWait([&]() { return sheet->texts.size() == 2; }));
+  ASSERT_TRUE(crmWait([&]() { return QApplication::clipboard()->text() == sheet->texts.last().text; }));
+  EXPECT_EQ(Messenger::of(page)->currentText(), kTextCopiedInstead);
 }
 
 TEST_F(CrmSegmentListTest, TheBulkTagGoesOneAtATimeAndCountsSuccesses) {

@@ -19,6 +19,7 @@
 #include "core/ui/scroll_list.h"
 #include "fake_service/fake_service.h"
 #include "platform/platform.h"
+#include "support/fake_platform.h"
 #include "screens/profile/member_card.h"
 #include "screens/profile/profile_blocks.h"
 #include "screens/profile/profile_screen.h"
@@ -62,22 +63,7 @@ class ProfileLauncher : public UrlLauncher {
   }
 };
 
-// Picks a fixed file, or nothing; counts the asks.
-class ProfilePicker : public FileSelector {
- public:
-  std::optional<QString> path;
-  int asks = 0;
-  QCoro::Task<std::optional<QString>> openFile(QString, QList<FileTypeFilter>) override { co_return path; }
-  QCoro::Task<QStringList> openFiles(QString, QList<FileTypeFilter>) override { co_return QStringList(); }
-  QCoro::Task<std::optional<QString>> saveFile(QString, QString, QList<FileTypeFilter>) override {
-    co_return std::nullopt;
-  }
-  QCoro::Task<std::optional<PickedImage>> pickImage(ImagePickOptions) override {
-    ++asks;
-    if (!path) co_return std::nullopt;
-    co_return PickedImage{*path, QStringLiteral("me.png"), {}};
-  }
-};
+using ProfilePicker = testsupport::FakeFileSelector;
 
 class ProfileScreenTest : public ::testing::Test {
  protected:
@@ -653,10 +639,10 @@ TEST_F(ProfileScreenTest, PictureChangeIgnoresTapsWhileUploadingAndClosingMidUpl
 
   // Cancelled picker: nothing.
   click(page->memberCard()->avatarBlock());
-  EXPECT_EQ(picker->asks, 1);
+  EXPECT_EQ(picker->count(ProfilePicker::Kind::image), 1);
   EXPECT_FALSE(page->uploadingPicture());
 
-  picker->path = file;
+  picker->alwaysChoose(file);
   tap(page->memberCard()->avatarBlock());
   ASSERT_TRUE(page->uploadingPicture());
   // The rebuilt card shows the overlay and takes no taps.
@@ -664,7 +650,7 @@ TEST_F(ProfileScreenTest, PictureChangeIgnoresTapsWhileUploadingAndClosingMidUpl
   ASSERT_TRUE(page->uploadingPicture());
   EXPECT_TRUE(page->memberCard()->disc()->showsOverlay());
   tap(page->memberCard()->avatarBlock());
-  EXPECT_EQ(picker->asks, 2);
+  EXPECT_EQ(picker->count(ProfilePicker::Kind::image), 2);
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return !page->uploadingPicture(); }));
   testsupport::settleAndReap(6, 1);
   EXPECT_EQ(snack(), u8("প্রোফাইল ছবি বদলানো হয়েছে।"));

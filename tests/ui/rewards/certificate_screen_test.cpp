@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QTest>
 #include <cmath>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "core/clock.h"
@@ -18,6 +19,8 @@
 #include "core/ui/navigator.h"
 #include "core/ui/page.h"
 #include "platform/platform.h"
+#include "core/ui/share_fallback.h"
+#include "support/fake_platform.h"
 #include "screens/rewards/certificate_screen.h"
 #include "services/session.h"
 #include "support/pixels.h"
@@ -345,6 +348,25 @@ TEST_F(CertificateScreenTest, ShareOpensTheSheetOnceAndFallsBackWithoutIt) {
   ASSERT_TRUE(idle());
   EXPECT_EQ(snack(), CertificateScreen::kShareFailed);
   EXPECT_FALSE(page->busy());
+
+  // With a save dialog the picture is offered there instead; the page says where it went, and a
+  // cancelled dialog leaves the page's own advice.
+  auto dialog = std::make_shared<testsupport::FakeFileSelector>();
+  Platform::setFileSelector(dialog);
+  QTemporaryDir saved;
+  const QString target = saved.filePath(QStringLiteral("আমার সনদ.png"));
+  dialog->choose(target);
+  page->_share();
+  ASSERT_TRUE(testsupport::pumpUntil([&]() { return snack().startsWith(kFileSavedInstead); }));
+  EXPECT_EQ(snack(), kFileSavedInstead + QStringLiteral("আমার সনদ.png"));
+  ASSERT_NE(dialog->last(), nullptr);
+  EXPECT_EQ(dialog->last()->suggestedName, QStringLiteral("Vellumo_Certificate_AB12CD.png"));
+  EXPECT_FALSE(QImage(target).isNull());
+  dialog->cancel();
+  page->_share();
+  ASSERT_TRUE(testsupport::pumpUntil([&]() { return snack() == CertificateScreen::kShareFailed; }));
+  EXPECT_EQ(dialog->count(testsupport::FakeFileSelector::Kind::save), 2);
+  Platform::setFileSelector(nullptr);
 }
 
 TEST_F(CertificateScreenTest, ClosingMidExportShowsNothing) {

@@ -19,6 +19,7 @@
 #include "fake_service/fake_service.h"
 #include "platform/file_selector.h"
 #include "platform/platform.h"
+#include "support/fake_platform.h"
 #include "screens/formats/book_format_editor_screen.h"
 #include "screens/studio/story_pricing_editor.h"
 #include "screens/studio/writer_edit_episode_screen.h"
@@ -193,22 +194,7 @@ TEST(WriterStoryReadingsTest, TwoColumnsFromEightHundredSixty) {
   delete body;
 }
 
-// The image picker of the cover change: answers what the test put in, or holds until released.
-class StoryCoverPicker : public FileSelector {
- public:
-  std::optional<PickedImage> next;
-  QCoro::Task<std::optional<QString>> openFile(QString, QList<FileTypeFilter>) override {
-    co_return std::nullopt;
-  }
-  QCoro::Task<QStringList> openFiles(QString, QList<FileTypeFilter>) override { co_return {}; }
-  QCoro::Task<std::optional<QString>> saveFile(QString, QString, QList<FileTypeFilter>) override {
-    co_return std::nullopt;
-  }
-  QCoro::Task<std::optional<PickedImage>> pickImage(ImagePickOptions) override {
-    std::optional<PickedImage> copy = next;
-    co_return copy;
-  }
-};
+using StoryCoverPicker = testsupport::FakeFileSelector;
 
 QByteArray storyCoverPng(int w, int h) {
   QImage img(w, h, QImage::Format_RGB32);
@@ -564,8 +550,7 @@ TEST_F(WriterStoryDetailTest, CoverChangeAsAdmin) {
   open();
   ASSERT_TRUE(loaded());
   const int loads = fake.count(QStringLiteral("get_story_details.php"));
-  picker->next =
-      PickedImage{QStringLiteral("/tmp/c.png"), QStringLiteral("c.png"), storyCoverPng(1024, 1536)};
+  picker->alwaysChoose(picker->writeFile(QStringLiteral("c.png"), storyCoverPng(1024, 1536)));
   tap(named("coverButton"));
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return page->isUploadingCover(); }));
   auto* busy = qobject_cast<LuxGhostButton*>(named("coverButton"));
@@ -578,7 +563,7 @@ TEST_F(WriterStoryDetailTest, CoverChangeAsAdmin) {
   ASSERT_TRUE(loaded());
   EXPECT_EQ(qobject_cast<LuxGhostButton*>(named("coverButton"))->label(), u8("কভার বদলান"));
   // A picture of the wrong size: the snack, no reload.
-  picker->next = PickedImage{QStringLiteral("/tmp/c.png"), QStringLiteral("c.png"), storyCoverPng(100, 150)};
+  picker->alwaysChoose(picker->writeFile(QStringLiteral("c.png"), storyCoverPng(100, 150)));
   tap(named("coverButton"));
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return !page->isUploadingCover(); }));
   testsupport::settle();
@@ -629,8 +614,7 @@ TEST_F(WriterStoryDetailTest, ClosedMidRequestTouchesNothing) {
   fake.on(QStringLiteral("admin_update_cover.php"), slowCover);
   open();
   ASSERT_TRUE(loaded());
-  picker->next =
-      PickedImage{QStringLiteral("/tmp/c.png"), QStringLiteral("c.png"), storyCoverPng(1024, 1536)};
+  picker->alwaysChoose(picker->writeFile(QStringLiteral("c.png"), storyCoverPng(1024, 1536)));
   tap(named("coverButton"));
   ASSERT_TRUE(
       testsupport::pumpUntil([this]() { return fake.count(QStringLiteral("admin_update_cover.php")) == 1; }));
