@@ -1189,17 +1189,19 @@ SampleReply getMyStories(SampleContext& ctx, const Json& body) {
 SampleReply getWriterStats(SampleContext& ctx, const Json& body) {
   const auto user = currentUser(ctx, body);
   if (auto refused = notWriter(user)) return *refused;
-  qint64 total = 0, pending = 0, approvedCount = 0, readers = 0;
+  qint64 total = 0, pending = 0, approvedCount = 0;
+  // Readers: everyone who read any of the stories, once each (as the insights count them).
+  std::set<qint64> readers;
   for (const Json& s : ownStories(ctx, deskOwner(*user))) {
     ++total;
     approved(s) ? ++approvedCount : ++pending;
-    readers += asInt(json::at(s, "readers"));
+    for (const qint64 r : ledger::storyFigures(ctx, asInt(json::at(s, "id"))).readers) readers.insert(r);
   }
   Json stats = Json::object();
   stats["total"] = total;
   stats["pending"] = pending;
   stats["approved"] = approvedCount;
-  stats["readers"] = readers;
+  stats["readers"] = qint64(readers.size());
   Json f = Json::object();
   f["stats"] = std::move(stats);
   return SampleReply::ok(std::move(f));

@@ -247,6 +247,9 @@ TEST(SampleConsistency, TheWriterSeesOneFigureOnEveryPage) {
            }
            return n;
          }}}},
+      {"readers of his books",
+       {{"dashboard", [] { return asInt(json::at(call(ApiService::getWriterStats())["stats"], "readers")); }},
+        {"insights", [&] { return asInt(json::at(insights["readers"], "all")); }}}},
       {"readers of the first book",
        {{"dashboard",
          [&] {
