@@ -1515,7 +1515,8 @@ SampleReply getAllPurchases(SampleContext& ctx, const Json& body) {
       continue;
     }
     pending += st == QLatin1String("pending_review");
-    revoked += st == QLatin1String("revoked");
+    // A refund is a purchase taken back: the three counts make up the whole list.
+    revoked += st == QLatin1String("revoked") || st == QLatin1String("refunded");
     fresh += row["is_new"] == Json(true);
     if (st == QLatin1String("pending_review")) pendingAmount += asInt(json::at(p, "amount"));
     if (st == QLatin1String("verified")) {

@@ -361,6 +361,11 @@ TEST(SampleConsistency, TheStaffConsolesCountTheSamePeopleAndSales) {
   const ApiReply centre = call(ApiService::getAllPurchases(QStringLiteral("books")));
   const ApiReply ledger = call(SubscriptionApi::getWriterPayments(last.year(), last.month()));
   ASSERT_TRUE(report.success() && centre.success() && ledger.success());
+  // The centre's "all" is its waiting, verified and taken-back purchases together.
+  const Json& stats = centre["stats"];
+  EXPECT_EQ(asInt(json::at(stats, "total")), asInt(json::at(stats, "pending")) +
+                                                 asInt(json::at(stats, "verified")) +
+                                                 asInt(json::at(stats, "revoked")));
   qint64 sold = -1;
   for (const Json& m : asList(json::at(centre["dash"], "months")))
     if (asText(json::at(m, "ym")) == last.toString(QStringLiteral("yyyy-MM")))
