@@ -324,6 +324,7 @@ QCoro::Task<> MailLogBody::_load() {
   const PageGuard guard = PageGuard::newLoad(this, loadSeq_);
   loading_ = true;
   rebuild();
+  const Shown asked{kindGroup_, status_, opened_};
   const ApiReply reply = co_await MailApi::log(filter());
   if (!guard) co_return;
   loading_ = false;
@@ -331,10 +332,16 @@ QCoro::Task<> MailLogBody::_load() {
     QList<Json> rows;
     for (const Json& r : asList(reply["rows"])) rows << r;
     rows_ = rows;
+    shown_ = asked;
     loaded_ = true;
   } else {
     // A failed reload keeps the rows on screen: an empty list would read as "nothing was sent".
+    // The chips go back to the filters of those rows, so that they never stand under another
+    // filter's chip.
     if (!loaded_) rows_.clear();
+    kindGroup_ = shown_.kindGroup;
+    status_ = shown_.status;
+    opened_ = shown_.opened;
     puToast(this, reply["message"]);
   }
   rebuild();

@@ -111,6 +111,12 @@ class MailLogBody : public QWidget {
   QString status_;
   QString kindGroup_;
   bool opened_ = false;
+  // The filters of the rows on screen (the starting ones before any).
+  struct Shown {
+    QString kindGroup;
+    QString status;
+    bool opened = false;
+  } shown_;
   QString query_;
   int loadSeq_ = 0;
   PuTextController* searchText_;
