@@ -122,13 +122,21 @@ QCoro::Task<> ReferralScreen::_load() {
   const PageGuard guard = PageGuard::newLoad(this, loadSeq2_);
   loading_ = true;
   error_.clear();
-  const ApiReply reply = co_await MailApi::referral(days_);
+  const int days = days_;
+  const ApiReply reply = co_await MailApi::referral(days);
   if (!guard) co_return;
   loading_ = false;
   if (reply.success()) {
     results_ = puM(reply["referral"]);
+    shownDays_ = days;
   } else {
     error_ = reply.message().isEmpty() ? QStringLiteral("লোড হয়নি") : reply.message();
+    // The figures stay, and so does the period they belong to: a chip over another period's
+    // figures would read as that period's result. A failed pull of the same period says nothing.
+    if (days != shownDays_) {
+      days_ = shownDays_;
+      puToast(this, error_);
+    }
   }
   rebuild();
 }

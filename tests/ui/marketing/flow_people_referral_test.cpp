@@ -198,12 +198,27 @@ TEST_F(MailReferralTest, OnlyTheNewestPeriodIsShownAndAFailureKeepsTheFigures) {
   ASSERT_TRUE(testsupport::waitForReplies());
   testsupport::settle();
   EXPECT_EQ(kpi("kpiClicks"), u8("৩০"));
+  // A failed switch to the quarter, tapped: the month's figures stay under the month, with why.
   serve(Json{{"success", false}});
-  page->setDays(90);
+  auto* seg = page->findChild<PuSeg*>(QStringLiteral("referralPeriod"));
+  ASSERT_TRUE(seg);
+  QTest::mouseClick(seg, Qt::LeftButton, {}, seg->segmentRect(3).center().toPoint());
   ASSERT_TRUE(testsupport::pumpUntil([&]() { return posts() == 4 && !page->isLoading(); }));
   testsupport::settle();
   EXPECT_EQ(kpi("kpiClicks"), u8("৩০"));
   EXPECT_EQ(page->errorText(), u8("লোড হয়নি"));
+  EXPECT_EQ(page->days(), 30);
+  EXPECT_EQ(page->findChild<PuSeg*>(QStringLiteral("referralPeriod"))->selectedIndex(), 2);
+  EXPECT_EQ(snack(), u8("লোড হয়নি"));
+  // The next pull asks for the month; failing too, it says nothing.
+  app->messenger()->hideCurrent();
+  serve(Json{{"success", false}, {"message", "সার্ভার ব্যস্ত"}});
+  ASSERT_TRUE(testsupport::run(page->list()->refresh()));
+  testsupport::settle();
+  EXPECT_TRUE(lastBody().endsWith(R"("days":30})"));
+  EXPECT_EQ(kpi("kpiClicks"), u8("৩০"));
+  EXPECT_EQ(page->findChild<PuSeg*>(QStringLiteral("referralPeriod"))->selectedIndex(), 2);
+  EXPECT_FALSE(app->messenger()->isShowing());
 }
 
 TEST_F(MailReferralTest, ClosingMidLoadTouchesNothing) {
