@@ -496,6 +496,22 @@ TEST_F(MailDashTest, TheNewestPeriodWinsAndAFailureKeepsTheFiguresAndTheirPeriod
   EXPECT_EQ(tab->days(), 90);
   EXPECT_EQ(tab->periodSeg()->selectedIndex(), 2);
   EXPECT_EQ(snack(), u8("সার্ভার ব্যস্ত"));
+  // A failed reload of the period shown (a pull, the frame's reload after a campaign) leaves the
+  // figures without a notice.
+  for (const bool pull : {true, false}) {
+    SCOPED_TRACE(pull);
+    app->messenger()->hideCurrent();
+    const int before = posts();
+    if (pull)
+      ASSERT_TRUE(testsupport::run(tab->list()->refresh()));
+    else
+      tab->reload();
+    ASSERT_TRUE(testsupport::pumpUntil([&]() { return posts() == before + 1; }));
+    idle();
+    EXPECT_EQ(kpi("kpiSent"), u8("৯০"));
+    EXPECT_EQ(tab->periodSeg()->selectedIndex(), 2);
+    EXPECT_FALSE(app->messenger()->isShowing());
+  }
 }
 
 TEST_F(MailDashTest, AFirstFailureOffersARetry) {
