@@ -344,6 +344,17 @@ TEST(MailHealth, BadgeHeadlineAndLines) {
   EXPECT_EQ(off.headline()->text(), u8("ইমেইল এখনো যুক্ত হয়নি"));
   ASSERT_TRUE(off.setupNote());
   EXPECT_TRUE(off.setupNote()->text().startsWith(u8("চালু করতে: সার্ভারে public_html-এর বাইরে")));
+  EXPECT_FALSE(off.errorLine());
+
+  // Not configured and failing: the badge and headline tell the setup, the amber line the failure.
+  MailHealthBar offFailing(
+      Json{{"config_found", false}, {"last_error", {{"created_at", bd(30)}, {"error", "লগইন হয়নি"}}}});
+  EXPECT_EQ(offFailing.badge()->text(), u8("যুক্ত হয়নি"));
+  EXPECT_EQ(offFailing.headline()->text(), u8("ইমেইল এখনো যুক্ত হয়নি"));
+  EXPECT_TRUE(offFailing.setupNote());
+  ASSERT_TRUE(offFailing.errorLine());
+  EXPECT_EQ(offFailing.errorLine()->text(), u8("লগইন হয়নি · ৩০ মিনিট আগে"));
+  EXPECT_EQ(offFailing.errorLine()->colorNow(), Pu::now().toneInk(PuTone::warn));
   ThemeNotifier::isDarkMode.set(true);
 }
 
