@@ -404,10 +404,11 @@ TEST_F(MailLifecycleTest, TilesWrapByWidthChipsFollowTheStageBeforeAndThePromote
   auto* card = new LifecycleCard(stages);
   auto* page = new PuPage(QStringLiteral("যাত্রা"), {}, card);
   push(page, 1000);
-  // The tiles' width inside the card's padding decides.
-  for (const auto& [inner, cols] : {std::pair{719, 3}, std::pair{720, 6}}) {
-    card->setFixedWidth(inner + 32 + 2);
+  // The card's own width decides (the tiles have 34 less inside its padding and rim).
+  for (const auto& [cardWidth, cols] : {std::pair{719, 3}, std::pair{720, 6}, std::pair{753, 6}}) {
+    card->setFixedWidth(cardWidth);
     testsupport::settle();
+    const int inner = cardWidth - 34;
     ASSERT_EQ(card->tileGrid()->width(), inner);
     EXPECT_EQ(card->columnCount(), cols);
     const QList<LifecycleTile*> tiles = card->tiles();
