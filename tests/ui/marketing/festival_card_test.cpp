@@ -1,6 +1,10 @@
 // The festival list of an automation rule driven like a staff member: the next festival, adding,
 // editing and deleting through the dialog, the sort, where the date picker opens, and the looks.
+#include <QApplication>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -173,6 +177,43 @@ TEST_F(FestivalCardTest, ThePickerOpensOnTheHeldDateWithinItsRange) {
   for (const auto& c : cases)
     EXPECT_EQ(_EventDialog::pickerStart(QString::fromLatin1(c.held), today), c.start) << c.held;
   EXPECT_EQ(_EventDialog::pickerStart(QString(), QDate(2040, 1, 1)), QDate(2035, 1, 1));
+}
+
+TEST_F(FestivalCardTest, TheDialogIsAtMost420WideAndScrollsToItsButtonsOnAShortWindow) {
+  const struct {
+    int height;
+    bool scrolls;
+  } cases[] = {{900, false}, {380, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.height);
+    show(Json::array({fest("2026-03-20", "ঈদুল ফিতর", {{"theme", "ঈদের গল্প"}})}));
+    app->resize(900, c.height);
+    testsupport::settle();
+    tap(card->tiles()[0]);
+    testsupport::settle();
+    auto* box = qobject_cast<_EventDialog*>(dialog());
+    ASSERT_TRUE(box);
+    EXPECT_LE(box->width(), 420);
+    EXPECT_LE(box->height(), app->height() - 48);
+    QScrollBar* bar = box->scroller()->verticalScrollBar();
+    EXPECT_EQ(bar->maximum() > 0, c.scrolls);
+    // The wheel brings the buttons into the box; "ঠিক আছে" then works.
+    QWidget* viewport = box->scroller()->viewport();
+    const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
+    QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120 * 10), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &wheel);
+    testsupport::settle();
+    EXPECT_EQ(bar->value(), bar->maximum());
+    auto* ok = box->findChild<PuButton*>(QStringLiteral("festivalOk"));
+    const QRect okInBox(ok->mapTo(box, QPoint()), ok->size());
+    EXPECT_TRUE(QRect(QPoint(), box->size()).contains(okInBox));
+    const QRect okInViewport(ok->mapTo(viewport, QPoint()), ok->size());
+    EXPECT_TRUE(viewport->rect().contains(okInViewport));
+    press("festivalOk");
+    EXPECT_FALSE(dialog());
+    EXPECT_EQ(changes, 1);
+  }
 }
 
 TEST_F(FestivalCardTest, RendersDarkAndLight) {
