@@ -89,7 +89,11 @@ QLabel* miPill(const QString& text, QColor fill, QColor ink, double size) {
 
 QString idKey(const Json& record) { return asText(json::at(record, "story_id")); }
 
-bool isUsed(const Json& record) { return isTruthy(json::at(record, "marketing_used")); }
+// The service marks a cover with 1 or "1"; any other value, true among them, is unused.
+bool isUsed(const Json& record) {
+  const Json& v = json::at(record, "marketing_used");
+  return (v.is_number() && v == Json(1)) || (v.is_string() && v == Json("1"));
+}
 
 qint64 priceOf(const Json& record) {
   const Json& v = json::at(record, "book_price");

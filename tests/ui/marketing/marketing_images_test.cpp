@@ -532,6 +532,18 @@ TEST_F(MiTest, SelectionByLongPressRightClickAllAndBack) {
   EXPECT_TRUE(qobject_cast<mimg::PreviewSheet*>(app->overlays()->topContent()));
 }
 
+TEST(MiRecordTest, OnlyOneOrTheTextOneMarksACoverUsed) {
+  const struct {
+    Json value;
+    bool used;
+  } cases[] = {{1, true},       {"1", true},    {1.0, true},      {true, false},
+               {"true", false}, {0, false},     {"0", false},     {2, false},
+               {" 1", false},   {"1.0", false}, {nullptr, false}, {Json::array({1}), false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(mimg::isUsed(Json{{"marketing_used", c.value}}), c.used) << c.value.dump();
+  EXPECT_FALSE(mimg::isUsed(Json::object()));
+}
+
 TEST(MiFileNameTest, CleansTitleAuthorAndExtension) {
   struct Case {
     const char* name;
