@@ -8,6 +8,7 @@
 
 #include "core/bn_text.h"
 #include "core/clock.h"
+#include "core/ui/flow_layout.h"
 #include "core/ui/icon.h"
 #include "core/ui/navigator.h"
 #include "core/ui/page_guard.h"
@@ -34,14 +35,14 @@ QString mailYmd(QDate d) {
          u'-' + QStringLiteral("%1").arg(d.day(), 2, 10, QLatin1Char('0'));
 }
 
+// The chips wrap: six in one line would hold a narrow column wider than the window.
 QWidget* mailChipRow(const QList<PuChip*>& chips, PuChip* extra = nullptr) {
   auto* row = new QWidget;
-  auto* lay = new QHBoxLayout(row);
+  row->setObjectName(QStringLiteral("mailChipRow"));
+  auto* lay = new FlowLayout(row, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
   lay->setContentsMargins(0, 0, 0, 6);
-  lay->setSpacing(0);
   for (PuChip* c : chips) lay->addWidget(c);
   if (extra) lay->addWidget(extra);
-  lay->addStretch(1);
   return row;
 }
 

@@ -386,6 +386,31 @@ TEST_F(MailLogTest, AFailedFilterChangePutsEveryChipBackToTheRowsShown) {
   }
 }
 
+TEST_F(MailLogTest, TheChipsWrapInANarrowColumnAndKeepItsWidth) {
+  serve(okRows(Json::array({mailRow(1, "sent")})));
+  for (const int width : {1000, 420}) {
+    SCOPED_TRACE(width);
+    open({}, 0, 0, {}, width);
+    ASSERT_TRUE(loaded());
+    const QWidget* viewport = body()->list()->viewport();
+    ASSERT_LE(viewport->width(), width);
+    QList<PuChip*> chips = body()->kindChips() + body()->statusChips();
+    chips << body()->openedChip();
+    for (PuChip* c : chips) {
+      const QRect r(c->mapTo(viewport, QPoint()), c->size());
+      EXPECT_GE(r.left(), 0) << c->objectName().toStdString();
+      EXPECT_LE(r.right(), viewport->width()) << c->objectName().toStdString();
+      EXPECT_GE(c->width(), c->sizeHint().width()) << c->objectName().toStdString();  // whole, not squeezed
+    }
+    // Six status chips and the switch take two lines in the narrow column, one in the wide one.
+    const int firstY = chips[4]->mapTo(viewport, QPoint()).y();
+    EXPECT_EQ(body()->openedChip()->mapTo(viewport, QPoint()).y() > firstY, width == 420);
+    const QWidget* card = body()->list()->content()->findChild<QWidget*>(QStringLiteral("mailLogCard"));
+    ASSERT_TRUE(card);
+    EXPECT_LE(card->mapTo(viewport, QPoint()).x() + card->width(), viewport->width());
+  }
+}
+
 TEST_F(MailLogTest, OnlyTheNewestLoadIsApplied) {
   serve(okRows(Json::array()));
   open();
