@@ -1,7 +1,6 @@
 #include "screens/marketing/festival_card.h"
 
 #include <QHBoxLayout>
-#include <QScrollArea>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -11,7 +10,7 @@
 #include "core/clock.h"
 #include "core/ui/layouts.h"
 #include "core/ui/overlay.h"
-#include "widgets/lux/lux_ui.h"
+#include "core/ui/scroll_list.h"
 #include "widgets/pu/pu_feedback.h"
 #include "widgets/pu/pu_field.h"
 
@@ -203,18 +202,12 @@ _EventDialog::_EventDialog(const Json& entry, bool editing, QWidget* parent)
   // The whole content scrolls inside the box, so a short window shows every field and button.
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(1, 1, 1, 1);
-  scroll_ = new QScrollArea;
+  // The list kit's scroller: see-through, so the box's own rounded fill shows behind the fields.
+  scroll_ = new ScrollList;
   scroll_->setObjectName(QStringLiteral("eventScroll"));
-  scroll_->setFrameShape(QFrame::NoFrame);
-  scroll_->setWidgetResizable(true);
-  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll_->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;border:none}"
-                                        "QWidget#qt_scrollarea_viewport{background:transparent}") +
-                         luxScrollBarCss(withAlphaPct(Pu::now().mutedText(), 45)));
   content_ = new QWidget;
   content_->setObjectName(QStringLiteral("eventContent"));
-  content_->setAttribute(Qt::WA_TranslucentBackground);
-  scroll_->setWidget(content_);
+  scroll_->addWidget(content_);
   outer->addWidget(scroll_);
   auto* col = new QVBoxLayout(content_);
   col->setContentsMargins(22, 20, 22, 16);

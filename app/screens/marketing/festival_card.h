@@ -15,7 +15,7 @@
 #include "widgets/pu/pu_widgets.h"
 
 class PuTextController;
-class QScrollArea;
+class ScrollList;
 class QVBoxLayout;
 
 // The date as tiles and the dialog show it: "১৪ এপ্রিল ২০২৫" (no year when shorter than four).
@@ -64,7 +64,7 @@ class _EventDialog : public ConsoleDialogCard {
   const QString& _date() const { return date_; }
   QCoro::Task<> pickDay();
   void ok();
-  QScrollArea* scroller() const { return scroll_; }
+  ScrollList* scroller() const { return scroll_; }
 
   QSize sizeHint() const override;
   bool hasHeightForWidth() const override { return true; }
@@ -78,6 +78,6 @@ class _EventDialog : public ConsoleDialogCard {
   PuTextController* theme_;
   PuTextController* offer_;
   QVBoxLayout* dateSlot_;
-  QScrollArea* scroll_;
+  ScrollList* scroll_;
   QWidget* content_;
 };

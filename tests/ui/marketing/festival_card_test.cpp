@@ -2,14 +2,15 @@
 // editing and deleting through the dialog, the sort, where the date picker opens, and the looks.
 #include <QApplication>
 #include <QLineEdit>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include "core/ui/scroll_list.h"
 #include "mail_editor_fixture.h"
 #include "screens/marketing/festival_card.h"
+#include "support/pixels.h"
 #include "support/render.h"
 #include "widgets/pu/pu_field.h"
 
@@ -226,6 +227,15 @@ TEST_F(FestivalCardTest, RendersDarkAndLight) {
     tap(card->tiles()[1]);
     testsupport::settle();
     testsupport::renderToPng(app.get(), QStringLiteral("festival_dialog_%1").arg(dark ? "dark" : "light"));
+    // The box's own fill beside the fields, and its rounded corner: nothing square paints over it.
+    QWidget* box = dialog();
+    ASSERT_TRUE(box);
+    const QImage shot = app->grab().toImage();
+    const QPoint at = box->mapTo(app.get(), QPoint(0, 0));
+    const QColor fill = Pu(dark).surface();
+    EXPECT_TRUE(testsupport::near(shot.pixel(at + QPoint(8, box->height() / 2)), fill, 6));
+    EXPECT_FALSE(testsupport::near(shot.pixel(at + QPoint(2, 2)), fill, 6));
+    EXPECT_FALSE(testsupport::near(shot.pixel(at + QPoint(box->width() - 3, box->height() - 3)), fill, 6));
     app->overlays()->closeAll();
     testsupport::settle();
   }
