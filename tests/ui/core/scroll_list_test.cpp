@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -362,6 +363,53 @@ TEST(PressFeedbackTest, PressedChildShowsAtEightyTwoPercentOverItsBackdrop) {
   pump(200);
   EXPECT_EQ(taps, 0);
   EXPECT_DOUBLE_EQ(press.opacity(), 1.0);
+}
+
+// A wrapped child keeps its own size limits in a layout: a card of fixed height whose content asks
+// for less is not cut, one whose content asks for more does not grow, a fixed width holds.
+TEST(PressFeedbackTest, TheChildsOwnSizeLimitsHoldInALayout) {
+  testsupport::Isolation iso;
+  const struct {
+    const char* name;
+    int fixedHeight;  // 0: none
+    int maxHeight;    // 0: none
+    int fixedWidth;   // 0: none
+    int contentHeight;
+    int wantHeight;
+    int wantWidth;  // 0: the column's width
+  } cases[] = {
+      {"fixed above its content", 124, 0, 0, 90, 124, 0},
+      {"fixed below its content", 60, 0, 0, 90, 60, 0},
+      {"capped", 0, 70, 0, 90, 70, 0},
+      {"fixed width", 0, 0, 150, 40, 40, 150},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget column;
+    column.resize(400, 600);
+    auto* v = new QVBoxLayout(&column);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    auto* card = new QWidget;
+    auto* inner = new QVBoxLayout(card);
+    inner->setContentsMargins(0, 0, 0, 0);
+    auto* content = new QWidget;
+    content->setMinimumHeight(c.contentHeight);
+    inner->addWidget(content);
+    if (c.fixedHeight) card->setFixedHeight(c.fixedHeight);
+    if (c.maxHeight) card->setMaximumHeight(c.maxHeight);
+    if (c.fixedWidth) card->setFixedWidth(c.fixedWidth);
+    auto* press = new PressFeedback(card, {}, Qt::white);
+    v->addWidget(press, 0, Qt::AlignLeft);
+    v->addStretch(1);
+    column.show();
+    testsupport::settle();
+    EXPECT_EQ(press->height(), c.wantHeight);
+    EXPECT_EQ(card->height(), c.wantHeight);
+    if (c.wantWidth) {
+      EXPECT_EQ(press->width(), c.wantWidth);
+    }
+  }
 }
 
 }  // namespace
