@@ -26,6 +26,7 @@
 #include "core/ui/paint.h"
 #include "core/ui/scroll_list.h"
 #include "fake_service/fake_service.h"
+#include "screens/catalogue/authors_section.h"
 #include "screens/catalogue/catalogue_widgets.h"
 #include "screens/home/hero_carousel.h"
 #include "screens/home/home_cards.h"
@@ -835,6 +836,21 @@ TEST(HomeWithTheSampleService, GuestAndReaderSeeEverySection) {
         EXPECT_FALSE(page->continueItems().empty());
         EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("bellButton")));
       }
+      // The trending, new and authors titles start at one left edge, and so do their rows.
+      const auto titleLeft = [&page](QWidget* header) {
+        return header ? header->mapTo(page, QPoint(header->layout()->contentsMargins().left(), 0)).x() : -1;
+      };
+      auto* authors = page->findChild<AuthorsSection*>();
+      ASSERT_TRUE(authors);
+      QWidget* trending = page->findChild<QWidget*>(QStringLiteral("trendingHeader"));
+      const int left = titleLeft(trending);
+      EXPECT_GT(left, 0);
+      EXPECT_EQ(titleLeft(page->findChild<QWidget*>(QStringLiteral("newHeader"))), left);
+      EXPECT_EQ(titleLeft(authors->findChild<LuxSectionHeader*>()), left);
+      QWidget* row = authors->findChild<QWidget*>(QStringLiteral("authorsRow"));
+      auto* grid = page->findChild<BookGrid*>();
+      ASSERT_TRUE(row && grid);
+      EXPECT_EQ(row->mapTo(page, QPoint(0, 0)).x(), grid->mapTo(page, QPoint(0, 0)).x());
       const QString name =
           QStringLiteral("home_%1_%2").arg(member ? "reader" : "guest", dark ? "dark" : "light");
       testsupport::renderToPng(&app, name);
