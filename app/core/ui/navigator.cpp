@@ -69,11 +69,45 @@ bool Navigator::event(QEvent* e) {
   return QWidget::event(e);
 }
 
+bool Navigator::onLowerPage(const QWidget* w) const {
+  for (const QWidget* p = w; p; p = p->parentWidget())
+    if (p->parentWidget() == this) return p != top();
+  return false;
+}
+
+bool Navigator::dropsStaleInput(QWidget* w, QEvent* e) {
+  switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+      if (!onLowerPage(w)) return false;
+      droppedPress_ = w;
+      return true;
+    case QEvent::MouseButtonRelease:
+      // The release of a press that was dropped: it must not finish a tap either.
+      if (droppedPress_ != w) return false;
+      droppedPress_ = nullptr;
+      return true;
+    case QEvent::KeyPress:
+      if (!onLowerPage(w)) return false;
+      droppedKey_ = w;
+      return true;
+    case QEvent::KeyRelease:
+      return droppedKey_ == w && onLowerPage(w);
+    default:
+      return false;
+  }
+}
+
 bool Navigator::eventFilter(QObject* o, QEvent* e) {
   const auto type = e->type();
-  if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress) return false;
+  if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+      type != QEvent::MouseButtonRelease && type != QEvent::KeyRelease)
+    return false;
   auto* w = qobject_cast<QWidget*>(o);
-  if (!w || !isVisible() || w->window() != window()) return false;
+  if (!w || w->window() != window()) return false;
+  if (dropsStaleInput(w, e)) return true;
+  if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress) return false;
+  if (!isVisible()) return false;
   // The mouse's back button means nothing to any widget: it is taken before a field or a list
   // can swallow it. With nothing focused, keys go to the window itself and never pass through
   // the stack.

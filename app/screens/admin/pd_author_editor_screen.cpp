@@ -200,6 +200,8 @@ QCoro::Task<> PdAuthorEditorScreen::_pickPhoto() {
 }
 
 QCoro::Task<> PdAuthorEditorScreen::_delete() {
+  const InFlight::Ticket ticket = deleting_.take();
+  if (!ticket) co_return;
   const PageGuard guard(this);
   const bool yes = co_await askConfirm(this, QStringLiteral("লেখক মুছবেন?"),
                                        QStringLiteral("শুধু যে লেখকের কোনো গল্প নেই, তাঁকেই মোছা যায়।"),

@@ -409,26 +409,31 @@ QCoro::Task<> UserManagementScreen::_showRoleChangeSheet(Json row) {
 QCoro::Task<> UserManagementScreen::_changeRole(Json row, QString key) {
   const std::optional<qint64> id = users::idToSend(row);
   if (!id) co_return;
+  const InFlight::Ticket ticket = changing_.take(*id);
+  if (!ticket) co_return;
   const PageGuard guard(this);
   const qint64 userId = *id;
   const ApiReply reply = co_await ApiService::updateUserRole(userId, key);
   if (!guard) co_return;
-  applyChangeReply(reply);
+  co_await applyChangeReply(reply);
 }
 
 QCoro::Task<> UserManagementScreen::_setVerified(Json row, bool verified) {
   const std::optional<qint64> id = users::idToSend(row);
   if (!id) co_return;
+  const InFlight::Ticket ticket = changing_.take(*id);
+  if (!ticket) co_return;
   const PageGuard guard(this);
   const qint64 userId = *id;
   const ApiReply reply = co_await ApiService::toggleVerified(userId, verified);
   if (!guard) co_return;
-  applyChangeReply(reply);
+  co_await applyChangeReply(reply);
 }
 
-void UserManagementScreen::applyChangeReply(const ApiReply& reply) {
+QCoro::Task<> UserManagementScreen::applyChangeReply(ApiReply reply) {
   snack(reply.message());
-  if (reply.success()) _loadUsers();
+  // The tile shows the change only with the reload: until then the user stays busy.
+  if (reply.success()) co_await _loadUsers();
 }
 
 void UserManagementScreen::copyId(const Json& row) {

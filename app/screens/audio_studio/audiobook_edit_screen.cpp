@@ -775,6 +775,8 @@ QWidget* AudiobookEditScreen::_publishBox() {
 }
 
 QCoro::Task<> AudiobookEditScreen::_delete() {
+  const InFlight::Ticket ticket = once_.take(QStringLiteral("delete"));
+  if (!ticket) co_return;
   QPointer<AudiobookEditScreen> self(this);
   // Named before the await: g++ 12 destroys a conditional's temporary inside a co_await twice.
   const QString what =

@@ -12,6 +12,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/in_flight.h"
 #include "core/json.h"
 #include "core/ui/page.h"
 #include "widgets/lux/lux_ui.h"
@@ -50,11 +51,14 @@ class AudiobookEditScreen : public Page {
   QCoro::Task<> _delete();
   QCoro::Task<> _changeCover();
   QCoro::Task<> _pickAndUpload();
-  QCoro::Task<> _rename(int index);
+  // Renames the chapter of that id, asking for the new name starting from `title`.
+  QCoro::Task<> _rename(Json chapterId, QString title);
+  // Opens the player on the book from that chapter; a second tap while it opens does nothing.
   QCoro::Task<> _listen(int index);
   QCoro::Task<> _addEbook();
   QCoro::Task<> _attach();
-  // Opens the chapter's menu and runs the choice.
+  // Opens the chapter's menu and runs the choice on the chapter it was opened for, even when the
+  // list reloads (an upload finishing) while the menu or a question is open.
   QCoro::Task<> _chapterMenu(int index);
   QCoro::Task<> _toggle(QString key, bool on);
   // The choices of a chapter's menu, in order.
@@ -128,6 +132,7 @@ class AudiobookEditScreen : public Page {
   LuxColors c_;
   bool loading_ = true;
   bool busy_ = false;
+  InFlight once_;  // the delete and the opening of the player
   Json ab_ = Json::object();
   QList<Json> chapters_;
   QList<Json> log_;

@@ -279,6 +279,8 @@ QCoro::Task<> AudiobookStudioScreen::_open(qint64 id) {
 }
 
 QCoro::Task<> AudiobookStudioScreen::_new() {
+  const InFlight::Ticket ticket = creating_.take();
+  if (!ticket) co_return;
   QPointer<AudiobookStudioScreen> self(this);
   const QVariant kind = co_await showSheet(this, new StudioKindSheet(c_));
   if (!self || !PageGuard(this).open() || kind.typeId() != QMetaType::QString) co_return;

@@ -10,6 +10,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/in_flight.h"
 #include "core/json.h"
 #include "core/ui/page.h"
 #include "widgets/lux/lux_ui.h"
@@ -72,6 +73,7 @@ class AudiobookStudioScreen : public Page {
 
   LuxColors c_;
   bool loading_ = true;
+  InFlight creating_;  // a new audiobook being chosen or made
   std::optional<QString> error_;
   QList<Json> rows_;
   Json summary_ = Json::object();

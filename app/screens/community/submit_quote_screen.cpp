@@ -490,6 +490,8 @@ QWidget* SubmitQuoteScreen::ownCard(const Json& line) {
 }
 
 QCoro::Task<> SubmitQuoteScreen::_openEditDialog(Json line) {
+  const InFlight::Ticket ticket = editing_.take(wholeNumberOf(json::at(line, "id")));
+  if (!ticket) co_return;
   auto* box = new QWidget;
   box->setObjectName(QStringLiteral("editDialog"));
   auto* l = new QVBoxLayout(box);

@@ -341,6 +341,8 @@ void CrmReaderProfileScreen::makeLoader() {
 }
 
 QCoro::Task<> CrmReaderProfileScreen::_tag(QString tag, bool remove) {
+  const InFlight::Ticket ticket = tagging_.take(tag);
+  if (!ticket) co_return;
   Json params = Json::object();
   params["user_id"] = userId_;
   params["tag"] = json::str(tag);

@@ -359,6 +359,8 @@ void CrmSegmentListScreen::_shareCsv(const QList<Json>& readers, const QString& 
 }
 
 QCoro::Task<> CrmSegmentListScreen::_bulkTag(QList<Json> readers) {
+  const InFlight::Ticket ticket = tagging_.take();
+  if (!ticket) co_return;
   const crm::CrmTagDialog dialog = crm::crmTagDialog(
       {.prefix = QStringLiteral("crmBulkTag"),
        .title = QStringLiteral("সবাইকে একটা ট্যাগ দিন"),

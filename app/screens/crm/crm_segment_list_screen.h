@@ -8,6 +8,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/in_flight.h"
 #include "core/json.h"
 #include "widgets/gold/lux_page.h"
 
@@ -61,4 +62,5 @@ class CrmSegmentListScreen : public crm_lux::LuxPage {
   ScrollOffsetStore* offsets_;
   QPointer<QWidget> rows_;
   QPointer<QWidget> dialog_;
+  InFlight tagging_;  // a bulk tag runs its requests one after the other
 };

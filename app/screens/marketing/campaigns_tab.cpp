@@ -369,6 +369,8 @@ QCoro::Task<> CampaignsTab::_edit(Json record) {
 }
 
 QCoro::Task<> CampaignsTab::_cancel(Json record) {
+  const InFlight::Ticket ticket = writes_.take(crm_lux::lxN(json::at(record, "id")));
+  if (!ticket) co_return;
   const PageGuard guard(this);
   const bool yes = co_await puConfirm(
       this, QStringLiteral("বাকিটা থামাবেন?"),
@@ -382,6 +384,8 @@ QCoro::Task<> CampaignsTab::_cancel(Json record) {
 }
 
 QCoro::Task<> CampaignsTab::_delete(Json record) {
+  const InFlight::Ticket ticket = writes_.take(crm_lux::lxN(json::at(record, "id")));
+  if (!ticket) co_return;
   const PageGuard guard(this);
   const QString text = u'"' + campaignTitle(record) + QStringLiteral("\" মুছে যাবে।");
   const bool yes = co_await puConfirm(this, QStringLiteral("খসড়া মুছবেন?"), text, QStringLiteral("মুছুন"), true);

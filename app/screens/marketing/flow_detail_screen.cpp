@@ -345,6 +345,8 @@ QCoro::Task<> FlowDetailScreen::_load() {
 }
 
 QCoro::Task<> FlowDetailScreen::_toggle(bool on) {
+  const InFlight::Ticket ticket = writes_.take(QStringLiteral("switch"));
+  if (!ticket) co_return;
   const PageGuard guard(this);
   // One await per branch: a co_await inside a conditional expression miscompiles here.
   ApiReply reply;
@@ -373,6 +375,8 @@ QCoro::Task<> FlowDetailScreen::_saveParams() {
 }
 
 QCoro::Task<> FlowDetailScreen::_reset() {
+  const InFlight::Ticket ticket = writes_.take(QStringLiteral("reset"));
+  if (!ticket) co_return;
   const PageGuard guard(this);
   const bool yes = co_await puConfirm(this, QStringLiteral("শুরুর অবস্থায় ফেরাবেন?"),
                                       QStringLiteral("এই অটোমেশনের সব ধাপের লেখা, দিন ও নিয়ম শুরুর অবস্থায় ফিরে "

@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
+#include <vector>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -568,16 +569,25 @@ QCoro::Task<> MarketingImagesScreen::_setUsed(QStringList keys, bool used) {
   const QSet<QString> asked(keys.begin(), keys.end());
   QList<qint64> ids;
   QSet<QString> sent;
+  // A record whose change is still on its way is left out: a second tap sends it no second time.
+  std::vector<InFlight::Ticket> held;
+  bool waiting = false;
   for (const Json& rec : items_) {
     const QString key = mimg::idKey(rec);
     if (!asked.contains(key) || sent.contains(key)) continue;
     const std::optional<qint64> id = parseWholeNumber(json::at(rec, "story_id"));
     if (!id || *id <= 0) continue;
+    InFlight::Ticket ticket = marking_.take(key);
+    if (!ticket) {
+      waiting = true;
+      continue;
+    }
+    held.push_back(std::move(ticket));
     ids << *id;
     sent.insert(key);
   }
   if (ids.isEmpty()) {
-    toast(kMiBadgeFailed);
+    if (!waiting) toast(kMiBadgeFailed);
     co_return;
   }
   const PageGuard guard(this);

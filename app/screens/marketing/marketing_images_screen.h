@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include "core/in_flight.h"
 #include "core/json.h"
 #include "core/ui/page.h"
 #include "theme/app_theme.h"
@@ -106,6 +107,7 @@ class MarketingImagesScreen : public Page {
   AppColors colors_;
   QList<Json> items_;
   QSet<QString> selection_;
+  InFlight marking_;  // records whose badge change is out
   int page_ = 0;
   qint64 total_ = 0;
   bool hasMore_ = false;

@@ -1042,6 +1042,8 @@ void ReadingSections::rebuild() {
 }
 
 QCoro::Task<> ReadingSections::changeGoal() {
+  const InFlight::Ticket ticket = goalChange_.take();
+  if (!ticket) co_return;
   const PageGuard guard(this);
   auto* sheet = new GoalSheet(LuxColors::current(), goal_);
   const QVariant result = co_await showSheet(this, sheet);

@@ -185,6 +185,8 @@ QCoro::Task<> AdminContestDetailScreen::_load() {
 }
 
 QCoro::Task<> AdminContestDetailScreen::_remove(ContestStanding row) {
+  const InFlight::Ticket ticket = removing_.take(row.userId());
+  if (!ticket) co_return;
   const PageGuard guard(this);
   const QString title = QStringLiteral("বাদ দেবেন?");
   const QString body = u'"' + row.name() + u'"' + QStringLiteral("-কে এই প্রতিযোগিতা থেকে বাদ দেওয়া হবে।");
@@ -195,5 +197,5 @@ QCoro::Task<> AdminContestDetailScreen::_remove(ContestStanding row) {
   const ApiReply r = co_await ContestApi::removeEntry(contestId, row.userId());
   if (!guard) co_return;
   pages::_toast(this, r.message());
-  if (r.success()) _load();
+  if (r.success()) co_await _load();
 }

@@ -8,6 +8,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/in_flight.h"
 #include "core/ui/page.h"
 #include "screens/programmes/contest_records.h"
 #include "theme/app_theme.h"
@@ -41,6 +42,7 @@ class AdminContestDetailScreen : public Page {
 
   AppColors colors_;
   bool loading_ = true;
+  InFlight removing_;  // writers whose removal is asked or out
   std::optional<QString> error_;
   ContestRecord contest_;
   QList<ContestStanding> rows_;

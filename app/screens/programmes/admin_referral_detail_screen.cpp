@@ -260,6 +260,8 @@ QCoro::Task<> AdminReferralDetailScreen::_load() {
 }
 
 QCoro::Task<> AdminReferralDetailScreen::_edit(Json entry) {
+  const InFlight::Ticket ticket = writes_.take(asInt(json::at(entry, "id")));
+  if (!ticket) co_return;
   const LuxColors c = LuxColors::current();
   auto* box = new QWidget;
   box->setObjectName(QStringLiteral("editDialog"));
@@ -357,6 +359,8 @@ QCoro::Task<> AdminReferralDetailScreen::_edit(Json entry) {
 }
 
 QCoro::Task<> AdminReferralDetailScreen::_delete(Json entry) {
+  const InFlight::Ticket ticket = writes_.take(asInt(json::at(entry, "id")));
+  if (!ticket) co_return;
   const PageGuard guard(this);
   const bool ok = co_await askConfirm(this, QStringLiteral("এন্ট্রি মুছবেন?"),
                                       u'"' + asText(json::at(entry, "name")) + QStringLiteral("\" — ") +

@@ -399,6 +399,8 @@ QCoro::Task<> AdminReferralScreen::_load() {
 }
 
 QCoro::Task<> AdminReferralScreen::_editDefault() {
+  const InFlight::Ticket ticket = settings_.take(QStringLiteral("rate"));
+  if (!ticket) co_return;
   const LuxColors c = LuxColors::current();
   auto* box = new QWidget;
   box->setObjectName(QStringLiteral("rateDialog"));
@@ -448,6 +450,8 @@ QCoro::Task<> AdminReferralScreen::_editDefault() {
 }
 
 QCoro::Task<> AdminReferralScreen::_editRules() {
+  const InFlight::Ticket ticket = settings_.take(QStringLiteral("rules"));
+  if (!ticket) co_return;
   const LuxColors c = LuxColors::current();
   auto* box = new QWidget;
   box->setObjectName(QStringLiteral("rulesDialog"));

@@ -424,6 +424,8 @@ QCoro::Task<> AdminWriterContestScreen::_openEdit(std::optional<ContestRecord> r
 }
 
 QCoro::Task<> AdminWriterContestScreen::_delete(ContestRecord record) {
+  const InFlight::Ticket ticket = deleting_.take(record.id());
+  if (!ticket) co_return;
   const PageGuard guard(this);
   const QString title = QStringLiteral("প্রতিযোগিতা মুছবেন?");
   const QString body = u'"' + record.title() + u'"' +
@@ -435,7 +437,7 @@ QCoro::Task<> AdminWriterContestScreen::_delete(ContestRecord record) {
   const ApiReply r = co_await ContestApi::delete_(record.id());
   if (!guard) co_return;
   _toast(r.message());
-  if (r.success()) _load();
+  if (r.success()) co_await _load();
 }
 
 QCoro::Task<> AdminWriterContestScreen::_openStandings(qint64 id) {

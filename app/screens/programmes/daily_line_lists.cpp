@@ -374,6 +374,8 @@ QWidget* QuotesList::makeRow(const Json& q) {
 }
 
 QCoro::Task<> QuotesList::_delete(Json row) {
+  const InFlight::Ticket ticket = deleting_.take(quoteInt(json::at(row, "id")));
+  if (!ticket) co_return;
   const PageGuard guard(this);
   QString body = QStringLiteral("“") + asText(json::at(row, "quote_text")) +
                  QStringLiteral("”\n\nমুছলে এটা আর ফেরত আনা যাবে না");

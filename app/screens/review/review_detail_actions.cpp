@@ -511,6 +511,8 @@ QCoro::Task<> ReviewDetailScreen::_editStoryInfo() {
 }
 
 QCoro::Task<> ReviewDetailScreen::_handleDeleteStory() {
+  const InFlight::Ticket ticket = deleting_.take();
+  if (!ticket) co_return;
   const PageGuard guard(this);
   const bool yes =
       co_await rvAskConfirm(this, QStringLiteral("🗑️ পুরো গল্প Delete করুন"),

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/in_flight.h"
 #include "core/json.h"
 #include "core/ui/page.h"
 #include "services/api_reply.h"
@@ -156,6 +157,7 @@ class ReviewDetailScreen : public Page {
   Json _ep;
   QString _pricingType;
   bool _busy = false;
+  InFlight deleting_;  // the story's delete runs without the busy layer
   bool _loaded = false;
   bool _loadFailed = false;
   bool _changed = false;

@@ -129,6 +129,9 @@ QCoro::Task<> AudioSalesPanel::_load() {
 }
 
 QCoro::Task<> AudioSalesPanel::_set(qint64 purchaseId, QString status) {
+  // One change per sale until the reload shows it: the buttons stay until then.
+  const InFlight::Ticket ticket = setting_.take(purchaseId);
+  if (!ticket) co_return;
   const PageGuard guard(this);
   Json params = Json::object();
   params["purchase_id"] = purchaseId;

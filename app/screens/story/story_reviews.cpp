@@ -563,6 +563,8 @@ QCoro::Task<bool> StoryReviews::_submitComment() {
 QCoro::Task<> StoryReviews::_deleteComment(QString id, bool isReply) {
   const qint64 n = parsedId(id);
   if (n <= 0) co_return;
+  const InFlight::Ticket ticket = deleting_.take(n);
+  if (!ticket) co_return;
   const PageGuard guard(this);
   // Named before the await: g++ 12 can free a conditional's temporary inside a co_await expression.
   const QString title = isReply ? QStringLiteral("এই উত্তর মুছবেন?") : QStringLiteral("এই মন্তব্য মুছবেন?");

@@ -224,6 +224,42 @@ TEST_F(EditorTasksTest, AGrantedLockCoversTheTaskAndIsReleasedOnReturn) {
   EXPECT_EQ(lockActions.count(QStringLiteral("release")), 2);
 }
 
+// A second tap while the lock is asked for, or a double click, asks once and opens one task.
+TEST_F(EditorTasksTest, ASecondTapWhileTheLockIsAskedForOpensNothingMore) {
+  FakeResponse slow = FakeResponse::json(R"({"success":true,"locked":false})");
+  slow.delayMs = 200;
+  lockScripts["acquire"] = {slow};
+  const struct {
+    const char* what;
+    std::function<void(QWidget*)> taps;
+  } cases[] = {
+      {"a double click", [](QWidget* w) { testsupport::doubleClick(w); }},
+      {"two taps",
+       [](QWidget* w) {
+         tap(w);
+         tap(w);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    openList(Json::array({editorTask(11, 103), editorTask(12, 104)}));
+    const int depth = app->navigator()->depth();
+    c.taps(card(0));
+    tap(card(1));  // another task while the first is on its way
+    ASSERT_TRUE(until([&] { return top<EditorTaskDetailScreen>() != nullptr; }));
+    EXPECT_TRUE(testsupport::waitForReplies());
+    testsupport::settle();
+    EXPECT_EQ(lockActions.count(QStringLiteral("acquire")), 1);
+    EXPECT_EQ(app->navigator()->depth(), depth + 1);
+    app->navigator()->pop();
+    ASSERT_TRUE(until([&] { return lockActions.contains(QStringLiteral("release")); }));
+    app->navigator()->replaceAll(new Page, Navigator::Transition::None);
+    testsupport::waitForReplies();
+    testsupport::settleAndReap();
+    lockActions.clear();
+  }
+}
+
 TEST_F(EditorTasksTest, TheListClosedWhileTheLockIsAskedForReleasesIt) {
   FakeResponse slow = FakeResponse::json(R"({"success":true,"locked":false})");
   slow.delayMs = 400;

@@ -239,6 +239,17 @@ TEST_F(ReviewListScreenTest, OnlyDeskBossesSeeTheRevisionTimerOnTheWriterTab) {
   EXPECT_EQ(screen->refreshNumber(), 1);
 }
 
+TEST_F(ReviewListScreenTest, ADoubleClickOnTheTimerCardOpensOneConsole) {
+  signInAs("admin");
+  open(QStringLiteral("writer"));
+  ASSERT_TRUE(screen->timerCard());
+  const int depth = app->navigator()->depth();
+  testsupport::doubleClick(screen->timerCard());
+  testsupport::settle();
+  EXPECT_EQ(app->navigator()->depth(), depth + 1);
+  EXPECT_TRUE(dynamic_cast<RevisionTimerScreen*>(app->navigator()->top()));
+}
+
 TEST_F(ReviewListScreenTest, TheApprovedTabShowsTheLiveTagAndNoStrip) {
   open(QStringLiteral("approved"));
   EXPECT_TRUE(screen->findChild<RvTagPill*>(QStringLiteral("liveTag")));

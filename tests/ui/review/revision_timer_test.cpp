@@ -324,6 +324,22 @@ TEST_F(RevisionTimerTest, ReturningAsksFirstAndAFailureNeitherReloadsNorStaysSil
   EXPECT_FALSE(page->busyLayer()->isVisible());
 }
 
+// A resume goes without a question: Return pressed twice on the focused button sends it once, the
+// second press landing on the busy layer.
+TEST_F(RevisionTimerTest, ReturnTwiceOnAFocusedResumeSendsOnce) {
+  actionReply.delayMs = 300;
+  ASSERT_TRUE(open());
+  QWidget* resume = in(page->cards()[2], "resumeButton");
+  ASSERT_TRUE(resume);
+  resume->setFocus();
+  QTest::keyClick(app->windowHandle(), Qt::Key_Return);
+  ASSERT_TRUE(page->busyLayer()->isVisible());
+  QTest::keyClick(app->windowHandle(), Qt::Key_Return);
+  ASSERT_TRUE(idle());
+  ASSERT_EQ(actions().size(), 1u);
+  EXPECT_EQ(json::at(actions()[0], "action"), Json("resume"));
+}
+
 TEST_F(RevisionTimerTest, CorrectingFirstFetchesTheEpisodeAndReturnsOnlyAfterSaveAndYes) {
   ASSERT_TRUE(open());
   click(in(page->cards()[1], "editReturnButton"));
