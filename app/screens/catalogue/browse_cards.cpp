@@ -305,11 +305,12 @@ BrowseCover::BrowseCover(const Json& row, bool listStyle, QWidget* parent)
 QRect BrowseCover::pictureRect() const {
   if (list_) return rect();
   // A grid tile much wider than a book's page (two columns on a wide window) shows the whole cover
-  // at its own proportions, centred, not a band cut across it that hides the printed title. A tile
+  // at its own proportions, at the left edge its title and author lines start from, not a band
+  // cut across it that hides the printed title. A tile
   // near the proportions (a phone's) is filled, losing a sliver of the cover at most.
   const int w = int(std::lround(height() * kCoverAspect));
   if (width() <= w * kFillSlack) return rect();
-  return {(width() - w) / 2, 0, w, height()};
+  return {0, 0, w, height()};
 }
 
 void BrowseCover::resizeEvent(QResizeEvent*) {

@@ -130,7 +130,7 @@ class BrowseCover : public QWidget {
   // How much wider than a cover a grid tile may be and still be filled by it.
   static constexpr double kFillSlack = 1.15;
   // Where the picture is drawn: the whole block, or in a grid tile wider than a cover, the
-  // cover's proportions centred in it.
+  // cover's proportions at its left edge.
   QRect pictureRect() const;
 
  protected:

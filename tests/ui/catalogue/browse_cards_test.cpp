@@ -374,7 +374,7 @@ TEST_F(BrowseCardsTest, AWideGridTileShowsTheWholeCover) {
     } else {
       EXPECT_LT(pic.width(), block->width());
       EXPECT_NEAR(double(pic.width()) / pic.height(), browse::BrowseCover::kCoverAspect, 0.01);
-      EXPECT_NEAR(pic.center().x(), block->rect().center().x(), 1);
+      EXPECT_EQ(pic.left(), 0);  // under it, the title and author lines start at its edge
     }
     const auto inside = [&](QWidget* w) {
       return pic.contains(QRect(w->mapTo(block, QPoint(0, 0)), w->size()));
