@@ -13,6 +13,7 @@
 #include "core/ui/scroll_list.h"
 #include "core/ui/swipe_pager.h"
 #include "support/test_support.h"
+#include "widgets/lux/lux_kit_fx.h"
 #include "widgets/press_feedback.h"
 
 namespace {
@@ -62,6 +63,47 @@ class ScrollListTest : public ::testing::Test {
   testsupport::Isolation iso;
   ScrollList* list = nullptr;
 };
+
+// An entry that rises in (its content stands beside the wrapper, see LuxSlot) gets the height of
+// what it holds now: content swapped while the list shows, and content swapped while the list is
+// covered (the new widgets are laid out only once they show), and the entry under it moves down.
+TEST_F(ScrollListTest, ARisingEntryTakesTheHeightOfItsNewContent) {
+  struct Case {
+    const char* name;
+    bool covered;
+  };
+  for (const Case& c : {Case{"shown", false}, Case{"covered", true}}) {
+    SCOPED_TRACE(c.name);
+    auto* l = new ScrollList;
+    l->resize(400, 800);
+    auto* slot = new QWidget;
+    auto* slotLay = new QVBoxLayout(slot);
+    slotLay->setContentsMargins(0, 0, 0, 0);
+    const auto fill = [slotLay](int h) {
+      while (QLayoutItem* item = slotLay->takeAt(0)) {
+        delete item->widget();
+        delete item;
+      }
+      auto* w = new QWidget;
+      w->setFixedHeight(h);
+      slotLay->addWidget(w);
+    };
+    fill(40);
+    l->addWidget(new LuxRise(slot, 0));
+    auto* below = new QLabel(QStringLiteral("নিচে"));
+    below->setFixedHeight(30);
+    l->addWidget(below);
+    l->show();
+    ASSERT_TRUE(testsupport::pumpUntil([&]() { return below->y() == 40; }));
+    if (c.covered) l->hide();
+    fill(190);
+    testsupport::settle();
+    if (c.covered) l->show();
+    EXPECT_TRUE(testsupport::pumpUntil([&]() { return below->y() == 190; })) << below->y();
+    EXPECT_EQ(slot->height(), 190);
+    delete l;
+  }
+}
 
 TEST_F(ScrollListTest, ATallViewportIsFilledOnePageAtATimeAndPagingStopsAtTheEnd) {
   const std::vector<std::pair<int, int>> cases = {
