@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 #include "core/clock.h"
@@ -182,6 +183,9 @@ TEST_F(AdminQuotesScreenTest, TheOverviewCardReadsLooseReplies) {
       {R"({"success":true,"paused":true,"today":null,"total":7.5})", true, nullptr, "০"},
       {R"({"success":true,"paused":1,"today":"আজ কিছু নেই","total":null})", false, nullptr, "০"},
       {R"({"success":true,"paused":"true","total":42})", false, nullptr, "৪২"},
+      // Reader text that looks like markup stays the letters typed, in the line and on hover.
+      {R"({"success":true,"today":{"quote_text":"<b>আলো</b> & <i>ছায়া</i>","display_name":"<u>মেঘ</u>"}})",
+       false, "আজকের লাইন: “<b>আলো</b> & <i>ছায়া</i>” — <u>মেঘ</u>", "০"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reply);
@@ -190,6 +194,12 @@ TEST_F(AdminQuotesScreenTest, TheOverviewCardReadsLooseReplies) {
     EXPECT_EQ(quoteLabel(named("statTotal", page), "statValue"), u8(c.total));
     EXPECT_EQ(quoteLabel(named("statPending", page), "statValue"), u8("০"));
     EXPECT_EQ(quoteLabel(page, "todayLine"), c.today ? u8(c.today) : QString());
+    if (c.today) {
+      // The tooltip is rich text (Qt would guess that anyway) whose shown letters are the line's own.
+      QTextDocument shown;
+      shown.setHtml(named<QLabel>("todayLine", page)->toolTip());
+      EXPECT_EQ(shown.toPlainText().trimmed(), u8(c.today));
+    }
     EXPECT_EQ(quoteLabel(page, "stateText"), c.paused ? u8("পজ করা আছে — হোমে দেখানো ও নতুন লাইন নেওয়া বন্ধ")
                                                       : u8("চালু আছে — ইউজাররা জমা দিচ্ছে ও হোমে দেখা যাচ্ছে"));
     auto* sw = named<CommSwitch>("pauseSwitch", page);
