@@ -50,26 +50,28 @@ QPushButton* refDetailButton(const QString& text, const QColor& colour, const ch
   return b;
 }
 
-QWidget* refDetailField(const LuxColors& c, const QString& label, QWidget* field) {
-  auto* box = new QWidget;
-  auto* l = new QVBoxLayout(box);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(4);
-  l->addWidget(refDetailLabel(label, 12, 600, c.textMuted()));
-  l->addWidget(field);
-  return box;
-}
-
 }  // namespace
 
 AdminReferralDetailScreen::AdminReferralDetailScreen(qint64 id, QString name, double rate)
     : id_(id), name_(std::move(name)), rate_(rate) {
   setObjectName(QStringLiteral("AdminReferralDetailScreen"));
+  buildUi();
+  // Its opener and the add sheet follow the look; so does the page while it is open.
+  ThemeNotifier::isDarkMode.listen(this, [this](const bool&) { buildUi(); });
+  _load();
+}
+
+void AdminReferralDetailScreen::buildUi() {
   const LuxColors c = LuxColors::current();
   setAutoFillBackground(true);
   QPalette pal = palette();
   pal.setColor(QPalette::Window, c.bg());
   setPalette(pal);
+  if (layout()) {
+    clearLayout(layout());
+    delete layout();
+  }
+  if (addButton_) retireWidget(addButton_);
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(0, 0, 0, 0);
   root->setSpacing(0);
@@ -102,9 +104,9 @@ AdminReferralDetailScreen::AdminReferralDetailScreen(qint64 id, QString name, do
                          .arg(refCssColour(c.accent())));
   connect(add, &QPushButton::clicked, this, [this]() { _add(); });
   addButton_ = add;
+  add->show();
   refresh();
   placeAddButton();
-  _load();
 }
 
 void AdminReferralDetailScreen::resizeEvent(QResizeEvent* e) {
@@ -270,34 +272,34 @@ QCoro::Task<> AdminReferralDetailScreen::_edit(Json entry) {
   l->setSpacing(10);
   l->addWidget(refDetailLabel(QStringLiteral("এন্ট্রি সম্পাদনা"), 16, 700, c.text()));
   const Json& countJson = json::at(entry, "count");
-  auto* count = new QLineEdit(countJson.is_null() ? QStringLiteral("1") : asText(countJson));
+  ProgrammeField* countBox = _dec(QStringLiteral("মোট কতজন এসেছেন (সংখ্যা)"));
+  QLineEdit* count = countBox->lineEdit();
+  count->setText(countJson.is_null() ? QStringLiteral("1") : asText(countJson));
   count->setObjectName(QStringLiteral("editCount"));
   count->setInputMethodHints(Qt::ImhDigitsOnly);
-  count->setStyleSheet(_dec("QLineEdit"));
-  l->addWidget(refDetailField(c, QStringLiteral("মোট কতজন এসেছেন (সংখ্যা)"), count));
-  auto* names = new QPlainTextEdit(asText(json::at(entry, "name")));
+  l->addWidget(countBox);
+  ProgrammeField* namesBox = _dec(QStringLiteral("যাঁদের নাম (প্রতি লাইনে একজন, ঐচ্ছিক)"), {}, 2, 6);
+  QPlainTextEdit* names = namesBox->textEdit();
+  names->setPlainText(asText(json::at(entry, "name")));
   names->setObjectName(QStringLiteral("editNames"));
-  names->setStyleSheet(_dec("QPlainTextEdit"));
-  const int lineH = int(QFontMetricsF(names->font()).lineSpacing());
-  names->setMinimumHeight(lineH * 2 + 20);
-  names->setMaximumHeight(lineH * 6 + 20);
-  l->addWidget(refDetailField(c, QStringLiteral("যাঁদের নাম (প্রতি লাইনে একজন, ঐচ্ছিক)"), names));
-  auto* amount = new QLineEdit(refadmin::_numText(asDouble(json::at(entry, "amount"))));
+  l->addWidget(namesBox);
+  ProgrammeField* amountBox = _dec(QStringLiteral("এই এন্ট্রির মোট টাকা (৳)"));
+  QLineEdit* amount = amountBox->lineEdit();
+  amount->setText(refadmin::_numText(asDouble(json::at(entry, "amount"))));
   amount->setObjectName(QStringLiteral("editAmount"));
   amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-  amount->setStyleSheet(_dec("QLineEdit"));
-  l->addWidget(refDetailField(c, QStringLiteral("এই এন্ট্রির মোট টাকা (৳)"), amount));
+  l->addWidget(amountBox);
   auto date = std::make_shared<QDate>(
       QDate::fromString(asText(json::at(entry, "date")), QStringLiteral("yyyy-MM-dd")));
   if (!date->isValid()) *date = crmToday();
   auto* dateButton = new QPushButton(refDay(_ymd(*date)));
   dateButton->setObjectName(QStringLiteral("editDate"));
-  dateButton->setStyleSheet(_dec("QPushButton") + QStringLiteral("QPushButton{text-align:left;}"));
-  l->addWidget(refDetailField(c, QStringLiteral("তারিখ"), dateButton));
-  auto* note = new QLineEdit(asText(json::at(entry, "note")));
+  l->addWidget(_dec(QStringLiteral("তারিখ"), dateButton));
+  ProgrammeField* noteBox = _dec(QStringLiteral("নোট (ঐচ্ছিক)"));
+  QLineEdit* note = noteBox->lineEdit();
+  note->setText(asText(json::at(entry, "note")));
   note->setObjectName(QStringLiteral("editNote"));
-  note->setStyleSheet(_dec("QLineEdit"));
-  l->addWidget(refDetailField(c, QStringLiteral("নোট (ঐচ্ছিক)"), note));
+  l->addWidget(noteBox);
   auto* problem = refDetailLabel(QString(), 12.5, 600, QColor(0xE5, 0x48, 0x4D), true, "editProblem");
   problem->hide();
   l->addWidget(problem);

@@ -73,11 +73,6 @@ QPushButton* refAdminDialogButton(const LuxColors& c, const QString& text, bool 
   return b;
 }
 
-QString refAdminFieldCss(const LuxColors& c) {
-  return QStringLiteral("color:%1;background:%2;border:1px solid %3;border-radius:10px;padding:8px 10px;")
-      .arg(c.text().name(), c.surface2().name(QColor::HexArgb), c.border2().name(QColor::HexArgb));
-}
-
 qsizetype refAdminGraphemes(const QString& text) {
   QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, text);
   qsizetype n = 0;
@@ -408,13 +403,12 @@ QCoro::Task<> AdminReferralScreen::_editDefault() {
   l->setContentsMargins(20, 18, 20, 14);
   l->setSpacing(10);
   l->addWidget(refAdminLabel(QStringLiteral("প্রতি রেফারেলের ডিফল্ট টাকা"), 16, 700, c.text()));
-  l->addWidget(refAdminLabel(QStringLiteral("টাকা (৳)"), 12, 600, c.textMuted()));
-  auto* field = new QLineEdit(rate_ > 0 ? refadmin::_numText(rate_) : QString());
+  ProgrammeField* rateBox = _dec(QStringLiteral("টাকা (৳)"));
+  QLineEdit* field = rateBox->lineEdit();
+  field->setText(rate_ > 0 ? refadmin::_numText(rate_) : QString());
   field->setObjectName(QStringLiteral("rateField"));
   field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-  field->setStyleSheet(QStringLiteral("QLineEdit{") + refAdminFieldCss(c) + u'}');
-  field->setFont(luxTextFont(15));
-  l->addWidget(field);
+  l->addWidget(rateBox);
   l->addWidget(refAdminLabel(
       QStringLiteral(
           "এটাই প্রতি রেফারেলের বর্তমান রেট — লেখকরা নিজেদের স্ক্রিনে এটা দেখতে পাবেন (কবে থেকে চালু "
@@ -455,23 +449,32 @@ QCoro::Task<> AdminReferralScreen::_editRules() {
   const LuxColors c = LuxColors::current();
   auto* box = new QWidget;
   box->setObjectName(QStringLiteral("rulesDialog"));
-  auto* l = new QVBoxLayout(box);
-  l->setContentsMargins(20, 18, 20, 14);
+  auto* outer = new QVBoxLayout(box);
+  outer->setContentsMargins(0, 0, 0, 14);
+  outer->setSpacing(6);
+  // The content scrolls when the window is shorter than it; the buttons stay under it.
+  auto* scroll = new ProgrammeFitScroll;
+  scroll->setObjectName(QStringLiteral("rulesScroll"));
+  scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}") + luxScrollBarCss(c));
+  scroll->viewport()->setAutoFillBackground(false);
+  auto* content = new QWidget;
+  content->setAutoFillBackground(false);
+  scroll->setWidget(content);
+  outer->addWidget(scroll, 1);
+  auto* l = new QVBoxLayout(content);
+  l->setContentsMargins(20, 18, 20, 0);
   l->setSpacing(10);
   l->addWidget(refAdminLabel(QStringLiteral("📜 রেফারেলের নিয়ম লিখুন"), 16, 700, c.text()));
-  l->addWidget(refAdminLabel(QStringLiteral("নিয়মগুলো"), 12, 600, c.textMuted()));
-  auto* field = new QPlainTextEdit(rules_);
+  ProgrammeField* rulesBox =
+      _dec(QStringLiteral("নিয়মগুলো"),
+           QStringLiteral("যেমন:\n১) নতুন লেখককে রেজিস্ট্রেশনের সময় আপনার নাম জানাতে হবে।\n"
+                          "২) তাঁর প্রথম গল্প অনুমোদিত হলে রেফারেল সম্পন্ন ধরা হবে।\n"
+                          "৩) প্রতি রেফারেলে নির্ধারিত টাকা যোগ হবে..."),
+           8, 16);
+  QPlainTextEdit* field = rulesBox->textEdit();
+  field->setPlainText(rules_);
   field->setObjectName(QStringLiteral("rulesField"));
-  field->setPlaceholderText(
-      QStringLiteral("যেমন:\n১) নতুন লেখককে রেজিস্ট্রেশনের সময় আপনার নাম জানাতে হবে।\n"
-                     "২) তাঁর প্রথম গল্প অনুমোদিত হলে রেফারেল সম্পন্ন ধরা হবে।\n"
-                     "৩) প্রতি রেফারেলে নির্ধারিত টাকা যোগ হবে..."));
-  field->setFont(luxTextFont(14));
-  field->setStyleSheet(QStringLiteral("QPlainTextEdit{") + refAdminFieldCss(c) + u'}');
-  const double line = QFontMetricsF(field->font()).lineSpacing();
-  field->setMinimumHeight(int(line * 8 + 20));
-  field->setMaximumHeight(int(line * 16 + 20));
-  l->addWidget(field);
+  l->addWidget(rulesBox);
   QLabel* counter = refAdminLabel(QString(), 11, 500, c.textMuted(), false, "rulesCounter");
   counter->setAlignment(Qt::AlignRight);
   l->addWidget(counter);
@@ -495,12 +498,13 @@ QCoro::Task<> AdminReferralScreen::_editRules() {
   l->addWidget(refAdminLabel(QStringLiteral("লেখকরা \"আমার রেফারেল\" স্ক্রিনে এই লেখা হুবহু দেখতে পাবেন।"), 11.5,
                              400, c.textMuted(), true));
   auto* buttons = new QHBoxLayout;
+  buttons->setContentsMargins(20, 0, 20, 0);
   buttons->addStretch(1);
   QPushButton* cancel = refAdminDialogButton(c, QStringLiteral("বাতিল"), false, "dialogCancel");
   QPushButton* save = refAdminDialogButton(c, QStringLiteral("সংরক্ষণ"), true, "dialogSave");
   buttons->addWidget(cancel);
   buttons->addWidget(save);
-  l->addLayout(buttons);
+  outer->addLayout(buttons);
   auto typed = std::make_shared<QString>();
   connect(cancel, &QPushButton::clicked, box, [box]() { OverlayHost::close(box, false); });
   connect(save, &QPushButton::clicked, box, [box, field, typed]() {

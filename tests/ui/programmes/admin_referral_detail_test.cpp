@@ -18,10 +18,12 @@
 #include "screens/programmes/admin_referral_detail_screen.h"
 #include "services/net_client.h"
 #include "services/session.h"
+#include "support/pixels.h"
 #include "support/render.h"
 #include "support/test_support.h"
 #include "theme/app_theme.h"
 #include "vellumo_app.h"
+#include "widgets/lux/lux_ui.h"
 
 namespace {
 
@@ -249,6 +251,28 @@ TEST_F(AdminReferralDetailTest, AFailedLoadOffersRetryAndClosingMidLoadTouchesNo
   ASSERT_TRUE(testsupport::waitForReplies());
   testsupport::settle();
   EXPECT_FALSE(app.messenger()->isShowing());
+}
+
+TEST_F(AdminReferralDetailTest, TheOpenPageFollowsTheLookAndKeepsWhatItShows) {
+  ThemeNotifier::isDarkMode.set(false);
+  open();
+  ASSERT_EQ(all(page, "entryCard").size(), 2);
+  const int loads = int(sentOf("get").size());
+  for (const bool dark : {true, false}) {
+    SCOPED_TRACE(dark);
+    ThemeNotifier::isDarkMode.set(dark);
+    testsupport::settle();
+    // Inside the page, below the entries: the new look's page colour.
+    const QImage shot = page->grab().toImage();
+    const QPoint in(8, page->height() - 8);
+    EXPECT_TRUE(testsupport::near(shot.pixel(in * shot.devicePixelRatio()), LuxColors(dark).bg(), 6));
+    // The reply already applied stays, and nothing is asked again.
+    EXPECT_EQ(all(page, "entryCard").size(), 2);
+    EXPECT_EQ(all<QLabel>(page, "entriesHeading").value(0)->text(), d8("সব রেফারেল (৩ জন)"));
+    EXPECT_EQ(int(sentOf("get").size()), loads);
+    ASSERT_TRUE(page->addButton());
+    EXPECT_TRUE(page->addButton()->isVisible());
+  }
 }
 
 TEST_F(AdminReferralDetailTest, RendersLightAndDark) {

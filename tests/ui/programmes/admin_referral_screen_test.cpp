@@ -7,6 +7,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -250,6 +252,36 @@ TEST_F(AdminReferralScreenTest, RulesDialogCapsAndSendsUntrimmed) {
   EXPECT_EQ(page->rules(), u8("নতুন নিয়ম"));
   EXPECT_EQ(adminText(page, "rulesText"), u8("নতুন নিয়ম"));
   EXPECT_EQ(Messenger::of(page)->currentText(), u8("নিয়ম সংরক্ষিত হয়েছে।"));
+}
+
+TEST_F(AdminReferralScreenTest, TheRulesDialogScrollsOnAShortWindowAndKeepsItsButtons) {
+  for (const int height : {900, 420}) {
+    SCOPED_TRACE(height);
+    app.resize(560, height);
+    open();
+    click(named("editRules"));
+    QWidget* box = app.findChild<QWidget*>(QStringLiteral("rulesDialog"));
+    ASSERT_TRUE(box);
+    testsupport::settle();
+    QWidget* host = box->parentWidget();
+    EXPECT_LE(box->height(), host->height() - 48);
+    // The buttons stand whole inside the dialog, under the content.
+    for (const char* name : {"dialogSave", "dialogCancel"}) {
+      QWidget* b = box->findChild<QWidget*>(QString::fromLatin1(name));
+      ASSERT_TRUE(b);
+      EXPECT_TRUE(b->isVisible());
+      EXPECT_TRUE(box->rect().contains(QRect(b->mapTo(box, QPoint()), b->size()))) << name;
+    }
+    // The field keeps its eight lines; a short window scrolls the content instead.
+    auto* field = box->findChild<QPlainTextEdit*>(QStringLiteral("rulesField"));
+    ASSERT_TRUE(field);
+    EXPECT_GE(field->height(), 8 * QFontMetrics(field->font()).lineSpacing());
+    auto* scroll = box->findChild<QScrollArea*>(QStringLiteral("rulesScroll"));
+    ASSERT_TRUE(scroll);
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum() > 0, height < 600);
+    click(named("dialogCancel"));
+    settled();
+  }
 }
 
 TEST_F(AdminReferralScreenTest, TheReferrersPageReloadsOnClosingTheAddSheetDoesNot) {
