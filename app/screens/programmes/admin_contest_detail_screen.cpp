@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -18,6 +19,26 @@
 #include "widgets/people/verified_badge.h"
 #include "widgets/plain/plain_page_parts.h"
 #include "widgets/toast.h"
+
+namespace {
+
+// The head of a standings tile: a tap folds or opens the tile.
+class ContestTileHead : public QWidget {
+ public:
+  explicit ContestTileHead(std::function<void()> onTap) : onTap_(std::move(onTap)) {
+    setCursor(Qt::PointingHandCursor);
+  }
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
+  }
+
+ private:
+  std::function<void()> onTap_;
+};
+
+}  // namespace
 
 AdminContestDetailScreen::AdminContestDetailScreen(qint64 contestId)
     : contestId(contestId), colors_(AppColors::current()) {
@@ -117,7 +138,12 @@ QWidget* AdminContestDetailScreen::standingTile(const ContestStanding& row) {
   auto* l = new QVBoxLayout(tile);
   l->setContentsMargins(12, 10, 14, 10);
   l->setSpacing(4);
-  auto* head = new QHBoxLayout;
+  const qint64 userId = row.userId();
+  const bool open = !folded_.contains(userId);
+  auto* headBox = new ContestTileHead([this, userId]() { toggleTile(userId); });
+  headBox->setObjectName(QStringLiteral("tileHead"));
+  auto* head = new QHBoxLayout(headBox);
+  head->setContentsMargins(0, 0, 0, 0);
   QLabel* mark = colourLabel(prize ? wcMedal(row.rank()) : toBn(row.rank()), fonts::textPx(15, 700),
                              colors_.textMuted());
   mark->setObjectName(QStringLiteral("mark"));
@@ -136,7 +162,21 @@ QWidget* AdminContestDetailScreen::standingTile(const ContestStanding& row) {
   subtitle->setObjectName(QStringLiteral("subtitle"));
   text->addWidget(subtitle);
   head->addLayout(text, 1);
-  l->addLayout(head);
+  auto* chevron =
+      new Icon(open ? QStringLiteral("expand_less") : QStringLiteral("expand_more"), 22, colors_.textMuted());
+  chevron->setObjectName(QStringLiteral("tileChevron"));
+  head->addWidget(chevron, 0, Qt::AlignVCenter);
+  for (QWidget* w : headBox->findChildren<QWidget*>()) w->setAttribute(Qt::WA_TransparentForMouseEvents);
+  l->addWidget(headBox);
+  // What the open tile shows under its head.
+  auto* bodyBox = new QWidget;
+  bodyBox->setObjectName(QStringLiteral("tileBody"));
+  bodyBox->setVisible(open);
+  auto* bl = new QVBoxLayout(bodyBox);
+  bl->setContentsMargins(0, 0, 0, 0);
+  bl->setSpacing(4);
+  l->addWidget(bodyBox);
+  l = bl;
   l->addWidget(colourLabel(row.email(), fonts::textPx(11.5, 400), colors_.textMuted()));
   const QList<ContestStandingStory> stories = row.stories();
   if (stories.isEmpty())
@@ -163,6 +203,18 @@ QWidget* AdminContestDetailScreen::standingTile(const ContestStanding& row) {
   l->addWidget(remove, 0, Qt::AlignRight);
   return tile;
 }
+
+void AdminContestDetailScreen::toggleTile(qint64 userId) {
+  if (!folded_.remove(userId)) folded_.insert(userId);
+  QWidget* tile = body_ ? body_->findChild<QWidget*>(QStringLiteral("standing_%1").arg(userId)) : nullptr;
+  if (!tile) return;
+  const bool open = !folded_.contains(userId);
+  if (QWidget* body = tile->findChild<QWidget*>(QStringLiteral("tileBody"))) body->setVisible(open);
+  if (auto* chevron = tile->findChild<Icon*>(QStringLiteral("tileChevron")))
+    chevron->setName(open ? QStringLiteral("expand_less") : QStringLiteral("expand_more"));
+}
+
+bool AdminContestDetailScreen::isTileOpen(qint64 userId) const { return !folded_.contains(userId); }
 
 QCoro::Task<> AdminContestDetailScreen::_load() {
   const PageGuard guard = newLoad();

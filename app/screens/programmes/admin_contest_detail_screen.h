@@ -3,6 +3,7 @@
 // confirmed sales of the entered stories, the income, the sales awaiting verification and the stories;
 // a writer can be removed from the contest after a question.
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <optional>
 
@@ -35,6 +36,10 @@ class AdminContestDetailScreen : public Page {
   QString titleText() const;
   QAbstractButton* refreshButton() const { return refresh_; }
   QWidget* body() const { return body_; }
+  // A tile opens and folds at a tap on its head; every tile is open at first, and a reload keeps
+  // what was folded.
+  void toggleTile(qint64 userId);
+  bool isTileOpen(qint64 userId) const;
 
  private:
   void rebuild();
@@ -47,6 +52,7 @@ class AdminContestDetailScreen : public Page {
   ContestRecord contest_;
   QList<ContestStanding> rows_;
   QString note_;
+  QSet<qint64> folded_;
   QLabel* title_ = nullptr;
   QAbstractButton* refresh_ = nullptr;
   QVBoxLayout* bodySlot_ = nullptr;

@@ -736,6 +736,47 @@ TEST_F(AdminContestTest, StandingsShowMarksPendingAndRemoveAfterAsking) {
   }
 }
 
+TEST_F(AdminContestTest, StandingTilesOpenAtFirstFoldAtATapAndStayFoldedOverAReload) {
+  fake.fallback([](const FakeRequest& r) {
+    const QString a = adminAction(r);
+    if (a == QLatin1String("detail")) return adminJson(detailReply());
+    if (a == QLatin1String("settings")) return adminJson(kSettingsOn);
+    return adminJson(listOf(Json::array()));
+  });
+  open();
+  QPointer<AdminContestDetailScreen> detail = new AdminContestDetailScreen(12);
+  app->navigator()->push(detail, Navigator::Transition::None);
+  ASSERT_TRUE(testsupport::pumpUntil([detail]() { return !detail->loading(); }));
+  testsupport::settleAndReap();
+  const auto part = [&](int id, const char* name) {
+    QWidget* tile = detail->body()->findChild<QWidget*>(QStringLiteral("standing_%1").arg(id));
+    return tile ? tile->findChild<QWidget*>(QString::fromLatin1(name)) : nullptr;
+  };
+  for (const int id : {41, 42, 43}) {
+    ASSERT_TRUE(part(id, "tileBody")) << id;
+    EXPECT_TRUE(part(id, "tileBody")->isVisible()) << id;
+  }
+  // A tap on the head folds that tile alone: its e-mail, stories and remove button go.
+  QWidget* head = part(41, "tileHead");
+  ASSERT_TRUE(head);
+  QTest::mouseClick(head, Qt::LeftButton, {}, QPoint(head->width() / 2, head->height() / 2));
+  testsupport::settle();
+  EXPECT_FALSE(part(41, "tileBody")->isVisible());
+  EXPECT_FALSE(part(41, "removeButton")->isVisible());
+  EXPECT_TRUE(part(42, "tileBody")->isVisible());
+  // A reload rebuilds the tiles and keeps the fold.
+  QTest::mouseClick(detail->refreshButton(), Qt::LeftButton);
+  ASSERT_TRUE(testsupport::pumpUntil([&]() { return sent("detail") == 2 && !detail->loading(); }));
+  testsupport::settleAndReap();
+  EXPECT_FALSE(part(41, "tileBody")->isVisible());
+  EXPECT_TRUE(part(43, "tileBody")->isVisible());
+  head = part(41, "tileHead");
+  QTest::mouseClick(head, Qt::LeftButton, {}, QPoint(head->width() / 2, head->height() / 2));
+  testsupport::settle();
+  EXPECT_TRUE(part(41, "tileBody")->isVisible());
+  EXPECT_TRUE(part(41, "removeButton")->isVisible());
+}
+
 TEST_F(AdminContestTest, ClosingTheStandingsMidLoadTouchesNothing) {
   fake.fallback([](const FakeRequest& r) {
     const QString a = adminAction(r);
