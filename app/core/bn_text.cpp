@@ -19,6 +19,15 @@ QString luxBn(const QString& s) {
 
 QString luxBn(const Json& v) { return luxBn(textForm(v)); }
 
+QString asciiDigits(const QString& s) {
+  QString out = s;
+  for (QChar& c : out) {
+    const char16_t u = c.unicode();
+    if (u >= 0x09E6 && u <= 0x09EF) c = QChar(char16_t(u'0' + (u - 0x09E6)));
+  }
+  return out;
+}
+
 QString vlBn(const Json& v) { return v.is_null() ? QString() : luxBn(textForm(v)); }
 
 QString bnRating(double rating) {
@@ -158,4 +167,30 @@ QString nameInitial(const QString& name, InitialBy by, const QString& ifBlank) {
     return t.left(end);
   }
   return t.left(t.size() >= 2 && t[0].isHighSurrogate() && t[1].isLowSurrogate() ? 2 : 1);
+}
+
+int countWords(const QString& text) {
+  // QChar::isSpace covers the Unicode spaces as well as blanks, tabs and line breaks.
+  int n = 0;
+  bool inWord = false;
+  for (const QChar c : text) {
+    const bool space = c.isSpace();
+    if (!space && !inWord) ++n;
+    inWord = !space;
+  }
+  return n;
+}
+
+QStringList splitWords(const QString& text) {
+  QStringList out;
+  qsizetype start = -1;
+  for (qsizetype i = 0; i <= text.size(); ++i) {
+    const bool space = i == text.size() || text[i].isSpace();
+    if (!space && start < 0) start = i;
+    if (space && start >= 0) {
+      out << text.mid(start, i - start);
+      start = -1;
+    }
+  }
+  return out;
 }

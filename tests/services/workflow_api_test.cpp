@@ -262,6 +262,16 @@ TEST(ReviewEpisodeRecord, PricingModeFlagsAndNumbers) {
   EXPECT_EQ(ids.episodeId(), 1009);
   EXPECT_EQ(ids.storyId(), 106);
   EXPECT_EQ(ids.bookPrice(), 120);
+  // The text is read as a whole number or not at all: nothing is truncated into another episode.
+  const struct {
+    const char* value;
+    qint64 want;
+  } numbers[] = {{R"("7.9")", 0}, {"7.9", 0},        {R"("12.5")", 0}, {R"("০৭")", 0}, {R"("")", 0},
+                 {"null", 0},     {R"(" 12 ")", 12}, {R"("-3")", -3},  {"12", 12}};
+  for (const auto& n : numbers) {
+    const ReviewEpisode ep(*json::parse(QByteArray("{\"episode_id\":") + n.value + "}"));
+    EXPECT_EQ(ep.episodeId(), n.want) << n.value;
+  }
 }
 
 TEST(ReviewEpisodeRecord, RolesAndTheSignedOutRole) {

@@ -12,6 +12,7 @@
 #include "core/bn_text.h"
 #include "core/clock.h"
 #include "core/ui/busy_arc.h"
+#include "core/ui/flow_layout.h"
 #include "core/ui/layouts.h"
 #include "core/ui/messenger.h"
 #include "core/ui/save_bytes.h"
@@ -20,7 +21,6 @@
 #include "widgets/colour_label.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_page_parts.h"
-#include "widgets/studio/taxonomy_picker.h"
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include "screens/admin/user_tiles.h"
 #include "services/api_service.h"
 #include "widgets/colour_label.h"
+#include "widgets/elided_line.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/lux/lux_page_parts.h"
@@ -30,29 +31,6 @@
 #include "widgets/rv/rv_widgets.h"
 
 namespace {
-
-// One line of text cut with an ellipsis to the width it is given.
-class UsersElidedLabel : public QLabel {
- public:
-  UsersElidedLabel(const QString& text, const QFont& font, const QColor& colour) : full_(text) {
-    setTextFormat(Qt::PlainText);
-    setFont(font);
-    setStyleSheet(colourRule(colour));
-    setMinimumWidth(0);
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    setProperty("fullText", text);
-    setText(text);
-  }
-
- protected:
-  void resizeEvent(QResizeEvent* e) override {
-    QLabel::resizeEvent(e);
-    setText(fontMetrics().elidedText(full_, Qt::ElideRight, width()));
-  }
-
- private:
-  QString full_;
-};
 
 // The pager held at most so wide, centred.
 class UsersPagerHolder : public QWidget {
@@ -152,8 +130,8 @@ QWidget* UserManagementScreen::header(const LuxColors& c) {
   titles->setSpacing(0);
   auto* over = colourLabel(QStringLiteral("অ্যাডমিন"), luxTextFont(11.5, 800), c.accentText());
   titles->addWidget(over);
-  auto* title = new UsersElidedLabel(QStringLiteral("ইউজার ও রোল ব্যবস্থাপনা"),
-                                     luxSerif(c.text(), 21, {.weight = 800}).font(), c.text());
+  auto* title = new ElidedLine(QStringLiteral("ইউজার ও রোল ব্যবস্থাপনা"),
+                               luxSerif(c.text(), 21, {.weight = 800}).font(), c.text());
   title->setObjectName(QStringLiteral("usersTitle"));
   titles->addWidget(title);
   row->addLayout(titles, 1);

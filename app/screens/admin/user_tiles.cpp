@@ -16,13 +16,13 @@
 #include "core/bn_text.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/curves.h"
+#include "core/ui/flow_layout.h"
 #include "core/ui/icon.h"
 #include "core/ui/image_cache.h"
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
 #include "widgets/colour_label.h"
 #include "widgets/lux/lux_motion.h"
-#include "widgets/studio/taxonomy_picker.h"
 
 namespace {
 

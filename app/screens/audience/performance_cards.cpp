@@ -5,13 +5,13 @@
 #include <algorithm>
 
 #include "core/bn_text.h"
+#include "core/ui/flow_layout.h"
 #include "core/ui/icon.h"
 #include "core/ui/paint.h"
 #include "performance_widgets.h"
 #include "widgets/colour_label.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
-#include "widgets/studio/taxonomy_picker.h"
 #include "writer_performance_tab.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "audience_loaders.h"
 #include "widgets/plain/plain_page_parts.h"
 #include "core/bn_text.h"
+#include "core/ui/flow_layout.h"
 #include "core/ui/fonts.h"
 #include "core/ui/icon.h"
 #include "core/ui/navigator.h"
@@ -20,7 +21,6 @@
 #include "performance_widgets.h"
 #include "services/story_readers_api.h"
 #include "widgets/colour_label.h"
-#include "widgets/studio/taxonomy_picker.h"
 
 using namespace plain_page;
 

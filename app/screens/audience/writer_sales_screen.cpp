@@ -17,6 +17,9 @@
 #include "screens/audience/writer_sales_bars.h"
 #include "services/api_service.h"
 #include "widgets/colour_label.h"
+#include "widgets/elided_line.h"
+#include "widgets/fit_text.h"
+#include "widgets/line_clamped_text.h"
 #include "widgets/lux/lux_page_parts.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
@@ -33,41 +36,6 @@ QLabel* salesLabel(const QString& text, double size, int weight, const QColor& c
   if (name) l->setObjectName(QString::fromLatin1(name));
   return l;
 }
-
-// A text on one line that shrinks to fit its width.
-class SalesFitText : public QWidget {
- public:
-  SalesFitText(const QString& text, const QFont& font, const QColor& colour,
-               Qt::Alignment align = Qt::AlignLeft)
-      : text_(text), font_(font), colour_(colour), align_(align) {
-    setMinimumHeight(int(QFontMetricsF(font).height() + 2));
-    setProperty("text", text);
-  }
-  void setText(const QString& t) {
-    text_ = t;
-    setProperty("text", t);
-    update();
-  }
-  const QString& text() const { return text_; }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    QFont f = font_;
-    const double w = QFontMetricsF(f).horizontalAdvance(text_);
-    if (w > width() && w > 0) f.setPixelSize(std::max(6, int(font_.pixelSize() * width() / w)));
-    p.setFont(f);
-    p.setPen(colour_);
-    p.drawText(rect(), int(align_ | Qt::AlignVCenter), text_);
-  }
-
- private:
-  QString text_;
-  QFont font_;
-  QColor colour_;
-  Qt::Alignment align_;
-};
 
 // The hero's card: the accent gradient, rounded, with the palette's glow.
 class SalesHeroCard : public QWidget {
@@ -361,12 +329,12 @@ QWidget* WriterSalesScreen::_heroBox(const LuxColors& c, const QString& label, c
   auto* top = new QHBoxLayout;
   top->setSpacing(6);
   if (live) top->addWidget(new LuxLiveDot(QColor::fromRgba(0xFF34D399), 7));
-  QLabel* name = salesLabel(label, 11.5, 600, QColor(255, 255, 255, 225), false, "heroBoxLabel");
-  name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  auto* name = new ElidedLine(label, luxTextFont(11.5, 600), QColor(255, 255, 255, 225));
+  name->setObjectName(QStringLiteral("heroBoxLabel"));
   top->addWidget(name, 1);
   l->addLayout(top);
   auto* amount =
-      new SalesFitText(sales::_tk(asInt(json::at(figures, "royalty"))), luxTextFont(20, 800), Qt::white);
+      new FitText(sales::_tk(asInt(json::at(figures, "royalty"))), luxTextFont(20, 800), Qt::white);
   amount->setObjectName(QStringLiteral("heroBoxAmount"));
   l->addWidget(amount);
   l->addWidget(salesLabel(luxBnComma(asInt(json::at(figures, "copies"))) + QStringLiteral(" কপি"), 11.5, 500,
@@ -382,7 +350,7 @@ QWidget* WriterSalesScreen::_payBox(const LuxColors& c, const QString& label, qi
   l->setContentsMargins(12, 10, 12, 10);
   l->setSpacing(4);
   l->addWidget(salesLabel(label, 12, 600, colour));
-  auto* a = new SalesFitText(sales::_tk(amount), luxTextFont(20, 800), colour);
+  auto* a = new FitText(sales::_tk(amount), luxTextFont(20, 800), colour);
   a->setObjectName(QStringLiteral("payAmount"));
   l->addWidget(a);
   return box;
@@ -488,8 +456,8 @@ QWidget* WriterSalesScreen::_bookCard(const LuxColors& c, const Json& book) {
   h->addWidget(cover, 0, Qt::AlignTop);
   auto* col = new QVBoxLayout;
   col->setSpacing(6);
-  QLabel* title = salesLabel(asText(json::at(book, "story_title")), 14, 700, c.text(), true, "bookTitle");
-  title->setMaximumHeight(int(QFontMetricsF(title->font()).lineSpacing() * 2 + 2));
+  auto* title = new LineClampedText(asText(json::at(book, "story_title")), luxTextFont(14, 700), c.text(), 2);
+  title->setObjectName(QStringLiteral("bookTitle"));
   col->addWidget(title);
   col->addWidget(salesLabel(QStringLiteral("দাম ") + sales::_tk(asInt(json::at(book, "book_price"))) +
                                 QStringLiteral(" · প্রতি কপিতে আপনি ") + sales::_tk(shareOf(book)),

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/ui/busy_arc.h"
+#include "core/ui/editor_text.h"
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
 #include "core/ui/messenger.h"
@@ -103,7 +104,7 @@ StudioField::StudioField(const LuxColors& c, const QString& label, InputOptions 
   col->addWidget(box_);
 }
 
-QString StudioField::text() const { return edit_ ? edit_->text() : area_->toPlainText(); }
+QString StudioField::text() const { return edit_ ? edit_->text() : editorText(area_); }
 
 void StudioField::setText(const QString& text) {
   if (edit_)

@@ -245,6 +245,8 @@ void AudiobookEditScreen::keepTexts() {
   keep("listenerNoteField", listenerNote_);
 }
 
+abstudio::AuthorSearchField* AudiobookEditScreen::ownerField() const { return owner_; }
+
 abstudio::StudioField* AudiobookEditScreen::field(const char* name) const {
   return body_ ? body_->findChild<abstudio::StudioField*>(QString::fromLatin1(name)) : nullptr;
 }

@@ -98,7 +98,7 @@ class AudiobookEditScreen : public Page {
   const std::optional<Json>& keptEbook() const { return keptEbook_; }
 
   abstudio::StudioField* field(const char* name) const;
-  abstudio::AuthorSearchField* ownerField() const { return owner_; }
+  abstudio::AuthorSearchField* ownerField() const;
   QWidget* chapterRow(int i) const { return chapterRows_.value(i); }
 
   // Told by the upload run (which the page does not own).

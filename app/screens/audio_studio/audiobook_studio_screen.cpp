@@ -7,6 +7,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "core/ui/flow_layout.h"
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
 #include "core/ui/navigator.h"
@@ -26,7 +27,6 @@
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/lux/lux_page_parts.h"
 #include "widgets/studio/studio_status_chip.h"
-#include "widgets/studio/taxonomy_picker.h"
 
 namespace {
 

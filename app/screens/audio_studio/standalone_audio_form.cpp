@@ -22,6 +22,8 @@
 #include "services/audiobook_api.h"
 #include "theme/app_theme.h"
 #include "widgets/colour_label.h"
+#include "widgets/elided_line.h"
+#include "widgets/line_clamped_text.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/lux/lux_page_parts.h"
@@ -276,12 +278,12 @@ void AuthorSearchField::rebuild() {
     rl->addWidget(new AuthorAvatar(c_, a, 32));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
-    QLabel* name = colourLabel(asText(json::at(a, "name")), luxTextFont(13.5, 700), c_.text(), true);
+    // The name in at most two lines, the line under it in one; both end in an ellipsis when cut.
+    auto* name = new LineClampedText(asText(json::at(a, "name")), luxTextFont(13.5, 700), c_.text(), 2);
     name->setObjectName(QStringLiteral("authorRowName"));
     texts->addWidget(name);
-    QLabel* line = colourLabel(rowLine(a), luxTextFont(11.5), c_.textMuted());
+    auto* line = new ElidedLine(rowLine(a), luxTextFont(11.5), c_.textMuted());
     line->setObjectName(QStringLiteral("authorRowLine"));
-    line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     texts->addWidget(line);
     rl->addLayout(texts, 1);
     resultsLay_->addWidget(w);

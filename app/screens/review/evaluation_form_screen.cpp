@@ -10,6 +10,7 @@
 
 #include "core/bn_text.h"
 #include "core/ui/busy_arc.h"
+#include "core/ui/editor_text.h"
 #include "core/ui/layouts.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
@@ -164,6 +165,14 @@ EvaluationFormScreen::EvaluationFormScreen(Json episode, bool mandatory, QWidget
   _lengthController->setFont(luxTextFont(13.5));
   _lengthController->setInputMethodHints(Qt::ImhDigitsOnly);
   _lengthController->setStyleSheet(evalFieldCss(colors_, "QLineEdit"));
+  // Bengali digits are taken as typed and shown as the ASCII digits sent, as in the price field.
+  connect(_lengthController, &QLineEdit::textEdited, this, [this](const QString& text) {
+    const QString ascii = asciiDigits(text);
+    if (ascii == text) return;
+    const int at = _lengthController->cursorPosition();
+    _lengthController->setText(ascii);
+    _lengthController->setCursorPosition(at);
+  });
   lengthRow->addWidget(_lengthController, 1);
   lengthRow->addWidget(colourLabel(QStringLiteral("শব্দ"), luxTextFont(13, 600), colors_.textMuted()));
   col->addLayout(lengthRow);
@@ -291,12 +300,12 @@ QString EvaluationFormScreen::composedNote() const {
   QStringList lines;
   const auto& criteria = qualityCriteria();
   for (size_t i = 0; i < criteria.size(); ++i) {
-    const QString reason = _reasons[int(i)]->toPlainText().trimmed();
+    const QString reason = editorText(_reasons[int(i)]).trimmed();
     if (reason.isEmpty() || !_scores[i]) continue;
     lines << criteria[i].label + QStringLiteral(" ") + fmtScore(*_scores[i], 1) + QStringLiteral(": ") +
                  reason;
   }
-  const QString note = _noteController->toPlainText().trimmed();
+  const QString note = editorText(_noteController).trimmed();
   if (lines.isEmpty()) return note;
   return lines.join(u'\n') + QStringLiteral("\n\n") + note;
 }
@@ -312,7 +321,7 @@ QCoro::Task<> EvaluationFormScreen::_submit() {
       snack(QStringLiteral("পাঁচটি মানদণ্ডের সবগুলোতে নম্বর বেছে নিন"), 4000);
       co_return;
     }
-  if (_noteController->toPlainText().trimmed().isEmpty()) {
+  if (editorText(_noteController).trimmed().isEmpty()) {
     snack(QStringLiteral("Reviewer Note লিখুন"), 4000);
     co_return;
   }
@@ -322,7 +331,7 @@ QCoro::Task<> EvaluationFormScreen::_submit() {
   e.originality = _scores[2];
   e.readerEngagement = _scores[3];
   e.readingExperience = _scores[4];
-  e.lengthWords = parseExactWholeNumber(_lengthController->text().trimmed()).value_or(0);
+  e.lengthWords = parseExactWholeNumber(asciiDigits(_lengthController->text()).trimmed()).value_or(0);
   e.paidContent = _paid;
   e.reviewerNote = composedNote();
   _submitting = true;

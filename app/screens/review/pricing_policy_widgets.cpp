@@ -10,6 +10,7 @@
 
 #include "core/bn_text.h"
 #include "widgets/colour_label.h"
+#include "widgets/elided_line.h"
 #include "widgets/rv/rv_widgets.h"
 
 namespace {
@@ -77,8 +78,7 @@ PriceLadder::PriceLadder(const RvColors& c, const PricePolicy& policy, std::opti
     auto* range = colourLabel(rangeText(t), luxTextFont(12, weight), c.textSoft());
     range->setFixedWidth(96);
     l->addWidget(range);
-    auto* name = colourLabel(t.price && t.name ? *t.name : QString(), luxTextFont(12, weight), c.text());
-    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* name = new ElidedLine(t.price && t.name ? *t.name : QString(), luxTextFont(12, weight), c.text());
     name->setObjectName(QStringLiteral("ladderName"));
     l->addWidget(name, 1);
     auto* price = t.price ? colourLabel(t.priceText(), luxTextFont(12.5, current ? 800 : 700), c.text())

@@ -244,7 +244,7 @@ QList<QWidget*> ReviewDetailScreen::_editorNotes() {
     auto* b = new RvBanner(
         colors_,
         QStringLiteral(
-            "🧑‍💻 এখন Editor-এর কাছে আছে — এডিট শেষ হলে "
+            "🧑💻 এখন Editor-এর কাছে আছে — এডিট শেষ হলে "
             "এখানে "
             "জানা "
             "যাবে"),

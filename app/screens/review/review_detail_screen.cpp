@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/bn_text.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/layouts.h"
 #include "core/ui/messenger.h"

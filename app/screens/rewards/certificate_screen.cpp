@@ -23,6 +23,7 @@
 #include "core/clock.h"
 #include "core/prefs.h"
 #include "core/ui/anim_driver.h"
+#include "core/ui/flow_layout.h"
 #include "core/ui/curves.h"
 #include "core/ui/fonts.h"
 #include "core/ui/icon.h"
@@ -579,8 +580,10 @@ QWidget* CertificateScreen::infoCard() {
   titleLabel->setObjectName(QStringLiteral("certStoryTitle"));
   col->addWidget(titleLabel);
 
-  auto* chips = new QHBoxLayout;
-  chips->setSpacing(10);
+  // The chips wrap onto a second line in a narrow window; each stays whole.
+  auto* chipsBox = new QWidget;
+  chipsBox->setObjectName(QStringLiteral("certInfoChips"));
+  auto* chips = new FlowLayout(chipsBox, 10, 6, Qt::AlignLeft | Qt::AlignVCenter);
   const auto chip = [this, chips](LuxGlyphType glyph, const QString& text, const QString& name) {
     auto* w = new QWidget;
     w->setObjectName(name);
@@ -600,8 +603,7 @@ QWidget* CertificateScreen::infoCard() {
        QStringLiteral("dateChip"));
   const qint64 seconds = asInt(json::at(record, "reading_seconds"));
   if (seconds > 0) chip(LuxGlyphType::hourglass, _hm(seconds), QStringLiteral("timeChip"));
-  chips->addStretch(1);
-  col->addLayout(chips);
+  col->addWidget(chipsBox);
 
   auto* number = new certmotion::Tap(
       [this]() {

@@ -11,6 +11,7 @@
 
 #include "core/ui/back_arrow.h"
 #include "core/ui/busy_arc.h"
+#include "core/ui/editor_text.h"
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
 #include "core/ui/messenger.h"
@@ -239,9 +240,8 @@ void EditSubmissionScreen::rebuildChoices() {
 qint64 EditSubmissionScreen::storyId() const { return asInt(json::at(submission, "id")); }
 
 QStringList EditSubmissionScreen::texts() const {
-  return {_referralController->text(),         _authorNameController->text(),
-          _authorBioController->toPlainText(), _storyTitleController->text(),
-          _summaryController->toPlainText(),   _firstEpisodeController->toPlainText()};
+  return {_referralController->text(),   _authorNameController->text(),  editorText(_authorBioController),
+          _storyTitleController->text(), editorText(_summaryController), editorText(_firstEpisodeController)};
 }
 
 bool EditSubmissionScreen::hasChanges() const {
@@ -286,17 +286,21 @@ QCoro::Task<> EditSubmissionScreen::_handleSave() {
   ApiService::StoryFields f;
   f.referral = _referralController->text().trimmed();
   f.authorName = _authorNameController->text().trimmed();
-  f.authorBio = _authorBioController->toPlainText().trimmed();
+  // A text nobody changed goes back as it came, line breaks included.
+  const auto sent = [this](const QPlainTextEdit* field, const char* key) {
+    return editorTextToSend(field, asText(json::at(submission, key))).trimmed();
+  };
+  f.authorBio = sent(_authorBioController, "author_bio");
   f.storyTitle = _storyTitleController->text().trimmed();
-  f.summary = _summaryController->toPlainText().trimmed();
+  f.summary = sent(_summaryController, "summary");
   f.genre = _genre;
   f.subGenre = _subGenre.value_or(QString());
   f.storyType = _storyType;
   f.isSerial = _isSerial;
   f.isSeries = _isSeries;
   const PageGuard guard(this);
-  const ApiReply r =
-      co_await ApiService::editSubmission(storyId(), f, _firstEpisodeController->toPlainText().trimmed());
+  const ApiReply r = co_await ApiService::editSubmission(
+      storyId(), f, sent(_firstEpisodeController, "first_episode_content"));
   if (!guard.open()) co_return;
   setSaving(false);
   QString text = asText(r["message"]);

@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "core/ui/flow_layout.h"
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
 #include "core/ui/navigator.h"
@@ -634,16 +635,16 @@ QWidget* WriterDashboardScreen::_storyCard(const Json& story) {
     info->addWidget(readers);
   }
   col->addLayout(info);
-  auto* chips = new QHBoxLayout;
-  chips->setSpacing(6);
+  auto* chipsBox = new QWidget;
+  chipsBox->setObjectName(QStringLiteral("cardChips"));
+  auto* chips = new FlowLayout(chipsBox, 6, 6, Qt::AlignLeft | Qt::AlignVCenter);
   chips->addWidget(_statusPill(status));
   const QList<QColor> g = colors_.gradColors();
   if (!WriterDashboardModel::exclusiveChosen(story))
     chips->addWidget(_tag(QStringLiteral("বাছাই বাকি"), g.value(1), true));
   else if (WriterDashboardModel::isExclusive(story))
     chips->addWidget(_tag(QStringLiteral("এক্সক্লুসিভ"), g.value(0), false));
-  chips->addStretch(1);
-  col->addLayout(chips);
+  col->addWidget(chipsBox);
   if (revision) {
     auto* hint =
         dashWrapped(QStringLiteral("ট্যাপ করে রিভিউয়ারের বার্তা দেখুন ও ঠিক করুন"), luxTextFont(12, 700), orange);

@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -274,11 +273,7 @@ void WriterEditEpisodeScreen::rebuildPricing() {
   l->addWidget(pricing_);
 }
 
-int WriterEditEpisodeScreen::wordCount(const QString& text) {
-  const QString t = text.trimmed();
-  if (t.isEmpty()) return 0;
-  return int(t.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts).size());
-}
+int WriterEditEpisodeScreen::wordCount(const QString& text) { return countWords(text); }
 
 void WriterEditEpisodeScreen::updateWordCount() {
   words_->setText(luxBnComma(wordCount(content_->text())) + QStringLiteral(" শব্দ"));

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "core/ui/busy_arc.h"
+#include "core/ui/flow_layout.h"
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
 #include "core/ui/messenger.h"
@@ -333,8 +334,10 @@ QWidget* WriterStoryDetailScreen::_buildHeaderCard() {
   t->setObjectName(QStringLiteral("headerTitle"));
   t->setMaximumHeight(int(std::ceil(18 * 1.3 * 2 + 4)));
   col->addWidget(t);
-  auto* chips = new QHBoxLayout;
-  chips->setSpacing(6);
+  // The chips wrap in the narrow column rather than cut a label short.
+  auto* chipsBox = new QWidget;
+  chipsBox->setObjectName(QStringLiteral("labelChips"));
+  auto* chips = new FlowLayout(chipsBox, 6, 6, Qt::AlignLeft | Qt::AlignVCenter);
   for (const QString& label : {asText(json::at(s, "story_type")), asText(json::at(s, "genre")),
                                asText(json::at(s, "sub_genre")).trimmed()}) {
     if (label.isEmpty()) continue;
@@ -342,10 +345,10 @@ QWidget* WriterStoryDetailScreen::_buildHeaderCard() {
     chip->setObjectName(QStringLiteral("labelChip"));
     chips->addWidget(chip);
   }
-  chips->addStretch(1);
-  col->addLayout(chips);
-  auto* statusRow = new QHBoxLayout;
-  statusRow->setSpacing(6);
+  col->addWidget(chipsBox);
+  auto* statusBox = new QWidget;
+  statusBox->setObjectName(QStringLiteral("statusChips"));
+  auto* statusRow = new FlowLayout(statusBox, 6, 6, Qt::AlignLeft | Qt::AlignVCenter);
   const StoryStatusChip st = headerStatus(episodes_, colors_.isDark);
   auto* chip = studioStatusChip(colors_, st.label, st.colour, false);
   chip->setObjectName(QStringLiteral("headerStatus"));
@@ -357,8 +360,7 @@ QWidget* WriterStoryDetailScreen::_buildHeaderCard() {
     tag->setObjectName(QStringLiteral("exclusiveTag"));
     statusRow->addWidget(tag);
   }
-  statusRow->addStretch(1);
-  col->addLayout(statusRow);
+  col->addWidget(statusBox);
   col->addStretch(1);
   row->addLayout(col, 1);
   return storyGlass(colors_, inner, "headerCard");

@@ -9,6 +9,7 @@
 
 #include "core/bn_text.h"
 #include "core/ui/busy_arc.h"
+#include "core/ui/editor_text.h"
 #include "core/ui/layouts.h"
 #include "core/ui/messenger.h"
 #include "core/ui/page_guard.h"
@@ -242,7 +243,7 @@ void SocialSummaryBox::build() {
   field_->setPlainText(typed_);
   fitField();
   connect(field_, &QPlainTextEdit::textChanged, this, [this]() {
-    typed_ = field_->toPlainText();
+    typed_ = editorText(field_);
     fitField();
     sync();
   });

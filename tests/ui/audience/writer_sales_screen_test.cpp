@@ -90,7 +90,9 @@ class SalesTest : public testsupport::AppPageTest {
   }
   QStringList allTexts(const char* name) const {
     QStringList out;
-    for (QLabel* l : page->findChildren<QLabel*>(QString::fromLatin1(name))) out << l->text();
+    // Labels, and the one-line and clamped texts, which hold their whole text as "text".
+    for (QWidget* w : page->findChildren<QWidget*>(QString::fromLatin1(name)))
+      out << (qobject_cast<QLabel*>(w) ? qobject_cast<QLabel*>(w)->text() : w->property("text").toString());
     return out;
   }
 

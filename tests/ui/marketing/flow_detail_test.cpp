@@ -155,6 +155,15 @@ TEST_F(FlowDetailTest, TheSwitchAsksTheFlowOrTheJourneyAndShowsOnlyTheReloadedSt
   waitIdle();
   EXPECT_EQ(bodyOf("auto_save"),
             QByteArray(R"({"token":"tok","action":"auto_save","kind":"j_first","enabled":true})"));
+  // A journey without a kind sends empty text, never the word "null".
+  detail = flowReply({{"journey_only", true}}, {{"journey", {{"email_on", false}}}});
+  ASSERT_TRUE(testsupport::run(page->_load()));
+  testsupport::settle();
+  tap(page->findChild<PuSwitch*>(QStringLiteral("flowSwitch")));
+  ASSERT_TRUE(testsupport::pumpUntil([&]() { return count("auto_save") == 2; }));
+  waitIdle();
+  EXPECT_EQ(bodyOf("auto_save"),
+            QByteArray(R"({"token":"tok","action":"auto_save","kind":"","enabled":true})"));
 }
 
 // The switch moves only with the reload: taps before it (while the save is out, or while the reload

@@ -78,8 +78,9 @@ struct QuoteScript {
 };
 
 QString quoteLabel(QWidget* in, const char* name) {
-  auto* l = in ? in->findChild<QLabel*>(QString::fromLatin1(name)) : nullptr;
-  return l ? l->text() : QString();
+  // A label, or a clamped text, which keeps its whole text as "text".
+  auto* w = in ? in->findChild<QWidget*>(QString::fromLatin1(name)) : nullptr;
+  return w ? w->property("text").toString() : QString();
 }
 
 class AdminQuotesScreenTest : public ::testing::Test {
@@ -197,7 +198,7 @@ TEST_F(AdminQuotesScreenTest, TheOverviewCardReadsLooseReplies) {
     if (c.today) {
       // The tooltip is rich text (Qt would guess that anyway) whose shown letters are the line's own.
       QTextDocument shown;
-      shown.setHtml(named<QLabel>("todayLine", page)->toolTip());
+      shown.setHtml(named("todayLine", page)->toolTip());
       EXPECT_EQ(shown.toPlainText().trimmed(), u8(c.today));
     }
     EXPECT_EQ(quoteLabel(page, "stateText"), c.paused ? u8("পজ করা আছে — হোমে দেখানো ও নতুন লাইন নেওয়া বন্ধ")

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include "core/ui/paint.h"
 #include "screens/programmes/programme_parts.h"
 #include "support/pixels.h"
 #include "support/test_support.h"

@@ -528,6 +528,42 @@ TEST_F(EditorEditTest, LeavingWithEditsAsksAndWithoutDoesNot) {
   ASSERT_TRUE(until([&] { return top<EditorTaskDetailScreen>() == detail.data(); }));
 }
 
+// A manuscript as writers send it: a no-break space, a line separator inside a line, Windows line ends.
+const char* const kOddSpacing = "প্রথম\u00A0লাইন\u2028একই অনুচ্ছেদ\r\nদ্বিতীয় লাইন\r\n";
+
+TEST_F(EditorEditTest, UntouchedTextAsksNothingAndGoesBackAsItCame) {
+  fake.on(QStringLiteral("edit_episode_content.php"), FakeResponse::json(R"({"success":false})"));
+  openEditor(editorTask(11, 103, {{"content", kOddSpacing}}));
+  EXPECT_FALSE(editor->hasChanges());
+  tap(editor->findChild<QWidget*>(QStringLiteral("backButton")));
+  ASSERT_TRUE(until([&] { return top<EditorTaskDetailScreen>() == detail.data(); }));
+  EXPECT_EQ(app->overlays()->count(), 0);
+
+  tap(detail->textEditButton());
+  ASSERT_TRUE(until([&] { return top<EditorEditScreen>() != nullptr; }));
+  editor = top<EditorEditScreen>();
+  tapComplete();
+  confirm();
+  ASSERT_TRUE(until([&] { return count("edit_episode_content.php") == 1 && !editor->isSaving(); }));
+  const Json saved = fake.requestsTo(QStringLiteral("edit_episode_content.php")).first().jsonBody();
+  EXPECT_EQ(asText(json::at(saved, "content")), u8(kOddSpacing).trimmed());
+}
+
+TEST_F(EditorEditTest, AnEditKeepsTheSpacesAndLineEndsAroundIt) {
+  fake.on(QStringLiteral("edit_episode_content.php"), FakeResponse::json(R"({"success":false})"));
+  openEditor(editorTask(11, 103, {{"content", kOddSpacing}}));
+  QPlainTextEdit* f = editor->editorField();
+  f->setFocus();
+  f->moveCursor(QTextCursor::Start);
+  testsupport::typeText(f, u8("১. "));
+  EXPECT_TRUE(editor->hasChanges());
+  tapComplete();
+  confirm();
+  ASSERT_TRUE(until([&] { return count("edit_episode_content.php") == 1 && !editor->isSaving(); }));
+  const Json saved = fake.requestsTo(QStringLiteral("edit_episode_content.php")).first().jsonBody();
+  EXPECT_EQ(asText(json::at(saved, "content")), u8("১. প্রথম\u00A0লাইন\u2028একই অনুচ্ছেদ\r\nদ্বিতীয় লাইন"));
+}
+
 TEST_F(EditorEditTest, TheOriginalFoldsOpenAndTheTextSurvivesAWiderWindow) {
   openEditor();
   EXPECT_FALSE(editor->_wideEditor());

@@ -208,6 +208,36 @@ TEST_F(EvaluationFormTest, WithoutReasonsTheNoteAlone) {
   EXPECT_EQ(form->composedNote(), u8("ঠিক আছে"));
 }
 
+TEST_F(EvaluationFormTest, TheLengthTakesBengaliDigitsAndOnlyAWholeNumber) {
+  fake.on(QStringLiteral("workflow_action.php"), testsupport::jsonReply(Json{{"success", false}}));
+  const struct {
+    const char* typed;
+    const char* shown;
+    qint64 sent;
+  } cases[] = {{"১২০০", "1200", 1200}, {"12০৭", "1207", 1207}, {"12.5", "12.5", 0}, {"", "", 0}};
+  int sends = 0;
+  for (const auto& c : cases) {
+    open(formRow({{"evaluation_id", 4},
+                  {"written_quality", 6},
+                  {"story_plot", 6},
+                  {"originality", 6},
+                  {"reader_engagement", 6},
+                  {"reading_experience", 6},
+                  {"eval_reviewer_note", "নোট"}}));
+    typeInto(form->lengthField(), u8(c.typed));
+    EXPECT_EQ(form->lengthField()->text(), u8(c.shown)) << c.typed;
+    tap(form->submitButton());
+    ++sends;
+    ASSERT_TRUE(
+        testsupport::pumpUntil([&] { return fake.count(QStringLiteral("workflow_action.php")) == sends; }));
+    ASSERT_TRUE(testsupport::waitForReplies());
+    const Json body = fake.requestsTo(QStringLiteral("workflow_action.php")).last().jsonBody();
+    EXPECT_EQ(json::at(body, "length_words"), Json(c.sent)) << c.typed;
+    app->navigator()->pop();
+    testsupport::settle();
+  }
+}
+
 TEST_F(EvaluationFormTest, ClosedWhileSendingTouchesNothing) {
   fake.on(QStringLiteral("workflow_action.php"),
           testsupport::jsonReply(Json{{"success", true}, {"message", "হয়েছে"}}, 400));

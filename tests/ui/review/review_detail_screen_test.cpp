@@ -597,7 +597,10 @@ TEST_F(ReviewDetailTest, EditorNotesAndTheTopBarsTrailingByState) {
       episodeReply(fullRecord({{"editor_done", "1"}, {"editor_message", "বানান দেখুন"}, {"sort_order", "1"}})),
       episodeReply(fullRecord({{"episode_status", "approved"}, {"sort_order", 1}}))};
   open(listRow());
-  EXPECT_TRUE(find("atEditorBanner"));
+  ASSERT_TRUE(find("atEditorBanner"));
+  // The person and the laptop as two characters, as the send sheet offers them: no joiner between.
+  EXPECT_EQ(static_cast<RvBanner*>(find("atEditorBanner"))->titleLabel()->text(),
+            QString::fromUtf8("\U0001F9D1\U0001F4BB এখন Editor-এর কাছে আছে — এডিট শেষ হলে এখানে জানা যাবে"));
   EXPECT_TRUE(find("editorWorkBanner"));
   EXPECT_FALSE(find("editorDoneBanner"));
   EXPECT_FALSE(find("editInfoButton"));  // not the first episode

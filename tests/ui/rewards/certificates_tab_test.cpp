@@ -35,6 +35,7 @@
 #include "support/test_support.h"
 #include "theme/app_theme.h"
 #include "vellumo_app.h"
+#include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 
 namespace {
