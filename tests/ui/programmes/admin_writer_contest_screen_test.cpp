@@ -521,6 +521,23 @@ TEST_F(AdminContestTest, RulesTypedButNotSavedOutliveTheReloadsOtherActionsStart
   EXPECT_EQ(page->rulesField()->toPlainText(), u8("পরে বদলানো"));
 }
 
+TEST_F(AdminContestTest, ANewContestGoesOutWithoutAnIdAndItsSaveReloadsOnce) {
+  serve(kSettingsOn, listOf(twoContests()), {{"success", true}, {"message", "তৈরি হয়েছে"}});
+  open();
+  saveANewContest();
+  ASSERT_TRUE(testsupport::pumpUntil([this]() { return sent("list") == 2; }));
+  settled();
+  QByteArray save;
+  for (const FakeRequest& r : fake.requestsTo(QStringLiteral("admin_writer_contest.php")))
+    if (adminAction(r) == QLatin1String("save")) save = r.body;
+  EXPECT_EQ(
+      save,
+      R"({"token":"tok","action":"save","title":"বসন্ত","start_at":"2027-03-01 00:00","end_at":"2027-03-31 23:59","prize_1":"","prize_2":"","prize_3":"","max_stories":10,"allow_late":false})");
+  EXPECT_EQ(sent("settings"), 2);
+  EXPECT_EQ(sent("list"), 2);
+  EXPECT_EQ(app->overlays()->count(), 0);
+}
+
 TEST_F(AdminContestTest, TheTimePickersStartAtTheDayEdgesAndACancelKeepsTheValue) {
   serve(kSettingsOn, listOf(twoContests()));
   open();
