@@ -11,6 +11,7 @@
 
 #include "core/bn_text.h"
 #include "core/clock.h"
+#include "core/ui/page_guard.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/flow_layout.h"
 #include "core/ui/layouts.h"
@@ -263,7 +264,8 @@ void EmailExportScreen::selectRole(const QString& role) {
 }
 
 void EmailExportScreen::toast(const QString& text) {
-  if (!isVisible()) return;
+  // Said while the page stands on its navigator, also under another page; not after it closed.
+  if (!PageGuard(this).open()) return;
   if (Messenger* m = Messenger::of(this)) m->show(text);
 }
 

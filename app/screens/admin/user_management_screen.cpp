@@ -13,6 +13,7 @@
 
 #include "core/bn_text.h"
 #include "core/ui/layouts.h"
+#include "core/ui/rebuild_keep.h"
 #include "core/ui/messenger.h"
 #include "core/ui/overlay.h"
 #include "core/ui/page_guard.h"
@@ -295,33 +296,46 @@ void UserManagementScreen::fillTab(int tab, bool whole) {
 
   QPointer<UserManagementScreen> self(this);
   if (whole || list->sectionCount() < kHeadSections) {
+    // The search field outlives the rebuild (a reload after a role change) with its text, caret and
+    // focus; the list keeps its place and what it has shown stands still.
+    RvSearchField* kept = fields_.value(tab);
+    if (kept) {
+      keepFocus(kept);
+      kept->hide();
+      kept->setParent(this);
+    }
     list->clear();
-    QWidget* card = key.isEmpty() ? userTotalCard(c, users_,
-                                                  [self](const QString& k) {
-                                                    if (self && self->pager_)
-                                                      self->pager_->animateTo(tabOf(k));
-                                                  })
+    QWidget* card = key.isEmpty() ? userTotalCard(
+                                        c, users_,
+                                        [self](const QString& k) {
+                                          if (self && self->pager_) self->pager_->animateTo(tabOf(k));
+                                        },
+                                        list->entrances())
                                   : userRoleHero(c, role, int(rows.size()));
-    list->addWidget(luxInset(new LuxRise(card, 0), 14, 8, 14, 0));
+    list->addWidget(luxInset(new LuxRise(card, 0, list->entrances(), QStringLiteral("hero")), 14, 8, 14, 0));
     list->addWidget(usersGap(12));
     const QString hint = key.isEmpty() ? QStringLiteral("নাম, ইমেইল বা আইডি দিয়ে খুঁজুন…")
                                        : role.label + QStringLiteral(" খুঁজুন (নাম, ইমেইল বা আইডি)…");
-    auto* field = new RvSearchField(
-        RvColors(c.isDark), hint,
-        [self, tab](const QString& text) {
-          if (!self) return;
-          self->searches_[tab] = text;
-          self->fillTab(tab, false);
-        },
-        [self, tab]() {
-          if (!self) return;
-          self->searches_[tab].clear();
-          self->fillTab(tab, false);
-        });
-    field->setObjectName(QStringLiteral("tabSearch"));
-    field->field()->setText(searches_.value(tab));
-    fields_[tab] = field;
+    RvSearchField* field = kept;
+    if (!field) {
+      field = new RvSearchField(
+          RvColors(c.isDark), hint,
+          [self, tab](const QString& text) {
+            if (!self) return;
+            self->searches_[tab] = text;
+            self->fillTab(tab, false);
+          },
+          [self, tab]() {
+            if (!self) return;
+            self->searches_[tab].clear();
+            self->fillTab(tab, false);
+          });
+      field->setObjectName(QStringLiteral("tabSearch"));
+      field->field()->setText(searches_.value(tab));
+      fields_[tab] = field;
+    }
     list->addWidget(luxInset(field, 14, 0, 14, 0));
+    field->show();
   } else {
     list->truncate(kHeadSections);
   }
@@ -345,9 +359,12 @@ void UserManagementScreen::fillTab(int tab, bool whole) {
     heights->rows = found;
     list->addRows(
         int(found.size()), [heights](int i, int width) { return heights->at(i, width); },
-        [self, heights](int i) -> QWidget* {
+        [self, heights, tab](int i) -> QWidget* {
           if (!self) return new QWidget;
-          return new LuxRise(self->makeTile(heights->rows.value(i), i), std::min(i + 1, 6));
+          const Json row = heights->rows.value(i);
+          ScrollList* at = self->tabList(tab);
+          return new LuxRise(self->makeTile(row, i), std::min(i + 1, 6), at ? at->entrances() : nullptr,
+                             QStringLiteral("user:") + asText(json::at(row, "id")));
         });
   }
   list->addWidget(usersGap(24));

@@ -607,7 +607,8 @@ class UserRoundBadge : public QWidget {
 };
 }  // namespace
 
-QWidget* userTotalCard(const LuxColors& c, const QList<Json>& all, std::function<void(QString)> onRole) {
+QWidget* userTotalCard(const LuxColors& c, const QList<Json>& all, std::function<void(QString)> onRole,
+                       Entrances* shown) {
   const auto present = users::presentRoles(all);
   const qint64 total = all.size();
   auto* body = new QWidget;
@@ -638,6 +639,7 @@ QWidget* userTotalCard(const LuxColors& c, const QList<Json>& all, std::function
                                 [](qint64 n) { return luxBnComma(n); });
   number->setObjectName(QStringLiteral("totalCount"));
   number->setDuration(1100);
+  number->keepFigure(shown, QStringLiteral("usersTotal"));
   head->addWidget(number, 0, Qt::AlignVCenter);
   col->addLayout(head);
   QList<UserRoleBar::Segment> segments;

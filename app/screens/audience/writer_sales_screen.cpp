@@ -194,10 +194,16 @@ void WriterSalesScreen::select(int index) {
   refreshMonthBox();
 }
 
+void WriterSalesScreen::parkList() {
+  if (!list_ || list_->parentWidget() == this) return;
+  list_->hide();
+  list_->setParent(this);
+}
+
 void WriterSalesScreen::build() {
   const LuxColors c = LuxColors::current();
+  parkList();
   clearLayout(root_);
-  list_ = nullptr;
   auto* body = new QWidget;
   auto* outer = new QHBoxLayout(body);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -224,8 +230,10 @@ void WriterSalesScreen::buildBody() {
   if (!content_) return;
   const LuxColors c = LuxColors::current();
   if (subtitle_) subtitle_->setText(headerLine());
+  // The list lives as long as the page: a reload or a theme change refills it where the writer was,
+  // and what it has shown does not enter again.
+  parkList();
   clearLayout(content_);
-  list_ = nullptr;
   bars_ = nullptr;
   monthBoxHolder_ = nullptr;
   if (loading_) {
@@ -243,14 +251,18 @@ void WriterSalesScreen::buildBody() {
     content_->addWidget(luxErrorRetry(c, *error_, [this]() { _load(); }));
     return;
   }
-  auto* list = new ScrollList;
-  list->setObjectName(QStringLiteral("salesList"));
+  if (!list_) {
+    list_ = new ScrollList;
+    list_->setObjectName(QStringLiteral("salesList"));
+    list_->setOnRefresh([this]() { return _load(); });
+  }
+  ScrollList* list = list_;
   list->setIndicatorColour(c.accent());
-  list->setOnRefresh([this]() { return _load(); });
-  list_ = list;
-  list->addWidget(luxInset(new LuxRise(_hero(c), 0), 16, 6, 16, 12));
-  list->addWidget(luxInset(new LuxRise(_payCard(c), 1), 16, 0, 16, 12));
-  list->addWidget(luxInset(new LuxRise(_monthsCard(c), 2), 16, 0, 16, 16));
+  list->clear();
+  Entrances* shown = list->entrances();
+  list->addWidget(luxInset(new LuxRise(_hero(c), 0, shown, QStringLiteral("hero")), 16, 6, 16, 12));
+  list->addWidget(luxInset(new LuxRise(_payCard(c), 1, shown, QStringLiteral("pay")), 16, 0, 16, 12));
+  list->addWidget(luxInset(new LuxRise(_monthsCard(c), 2, shown, QStringLiteral("months")), 16, 0, 16, 16));
   auto* heading = new QWidget;
   auto* hl = new QHBoxLayout(heading);
   hl->setContentsMargins(18, 0, 18, 10);
@@ -275,14 +287,17 @@ void WriterSalesScreen::buildBody() {
           g.margins = QMargins(16, 0, 16, 0);
           return g;
         },
-        [this, books, cc](int i) -> QWidget* {
-          return new LuxRise(_bookCard(cc, books.value(i)), std::min(i + 3, 9));
+        [this, books, cc, shown](int i) -> QWidget* {
+          const Json book = books.value(i);
+          return new LuxRise(_bookCard(cc, book), std::min(i + 3, 9), shown,
+                             QStringLiteral("book:") + asText(json::at(book, "story_title")));
         });
   }
   auto* foot = new QWidget;
   foot->setFixedHeight(28);
   list->addWidget(foot);
   content_->addWidget(list);
+  list->show();
   shownOnce_ = true;
 }
 
@@ -296,6 +311,8 @@ QWidget* WriterSalesScreen::_hero(const LuxColors& c) {
   l->addWidget(badge, 0, Qt::AlignLeft);
   auto* total = new LuxCountUp(asInt(json::at(report_, "grand_total_royalty")), luxTextFont(34, 800),
                                Qt::white, QString(), [](qint64 n) { return sales::_tk(n); });
+  // From the figure shown: a reload with the same total changes nothing.
+  if (list_) total->keepFigure(list_->entrances(), QStringLiteral("total"));
   total->setObjectName(QStringLiteral("heroTotal"));
   total->setStyleSheet(colourRule(Qt::white));
   l->addWidget(total);

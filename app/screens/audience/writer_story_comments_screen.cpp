@@ -185,6 +185,9 @@ QList<QWidget*> WriterStoryCommentsScreen::cards() const {
 
 void WriterStoryCommentsScreen::build() {
   auto* lay = static_cast<QVBoxLayout*>(layout());
+  // The list outlives a theme change (it keeps its place and what it has shown): out before the old
+  // page goes.
+  if (list_) list_->setParent(nullptr);
   clearLayout(lay);
   const LuxColors& c = colors_;
   auto* page = new QWidget;
@@ -244,12 +247,13 @@ void WriterStoryCommentsScreen::build() {
   sl->addWidget(seg);
   col->addWidget(segBox);
 
-  auto* list = new ScrollList;
-  list->setObjectName(QStringLiteral("commentList"));
-  list->setIndicatorColour(c.accent());
-  list->setOnRefresh([this]() { return state_->_load(); });
-  list_ = list;
-  col->addWidget(list, 1);
+  if (!list_) {
+    list_ = new ScrollList;
+    list_->setObjectName(QStringLiteral("commentList"));
+    list_->setOnRefresh([this]() { return state_->_load(); });
+  }
+  list_->setIndicatorColour(c.accent());
+  col->addWidget(list_, 1);
   lay->addWidget(new LuxAmbient(c, page));
   fill();
 }
@@ -291,7 +295,10 @@ void WriterStoryCommentsScreen::fill() {
   for (const Json& comment : state_->comments) {
     QWidget* card = _card(c, comment);
     cards_ << card;
-    list_->addWidget(row(new LuxRise(card, std::min(i, 6)), i == 0 ? 6 : 12));
+    // A card the page has shown stands in place (another page of comments, a deletion, a reload).
+    list_->addWidget(row(new LuxRise(card, std::min(i, 6), list_->entrances(),
+                                     QStringLiteral("comment:") + asText(json::at(comment, "id"))),
+                         i == 0 ? 6 : 12));
     ++i;
   }
   if (state_->more) {

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
@@ -17,12 +18,14 @@
 #include "core/ui/page.h"
 #include "widgets/lux/lux_ui.h"
 
+class KeptWidgets;
 class QLabel;
 class QVBoxLayout;
 class QScrollArea;
 class LuxProgressBar;
 
 namespace abstudio {
+struct InputOptions;
 class StudioField;
 class AuthorSearchField;
 }  // namespace abstudio
@@ -113,6 +116,11 @@ class AudiobookEditScreen : public Page {
 
  private:
   void buildUi();
+  // A field made once per page and moved into each build (restyled, and given the text it should
+  // show: the same one changes nothing).
+  abstudio::StudioField* keptField(const QString& name, const QString& label, abstudio::InputOptions options,
+                                   const QString& text,
+                                   const std::function<void(abstudio::StudioField*)>& setup = {});
   void keepTexts();
   void applyReply(const Json& data);
   void setBusy(bool busy);
@@ -153,6 +161,7 @@ class AudiobookEditScreen : public Page {
 
   QWidget* body_ = nullptr;
   QScrollArea* scroll_ = nullptr;
+  KeptWidgets* kept_;
   QLabel* barTitle_ = nullptr;
   QPointer<QLabel> progress_;
   QPointer<LuxProgressBar> progressBar_;

@@ -18,6 +18,8 @@
 class LuxIconButton;
 class LuxChip;
 class QLabel;
+class QScrollArea;
+class ScrollOffsetStore;
 class QVBoxLayout;
 class ScrollList;
 
@@ -72,6 +74,7 @@ class AudiobookStudioScreen : public Page {
   QWidget* emptyState();
 
   LuxColors c_;
+  ScrollOffsetStore* offsets_;  // the list's place per filter
   bool loading_ = true;
   InFlight creating_;  // a new audiobook being chosen or made
   std::optional<QString> error_;
@@ -85,4 +88,5 @@ class AudiobookStudioScreen : public Page {
   QList<QPointer<LuxChip>> chips_;
   QList<QWidget*> cards_;
   QPointer<QWidget> fab_;
+  QPointer<QScrollArea> chipScroll_;
 };

@@ -13,6 +13,7 @@
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
 #include "core/ui/messenger.h"
+#include "core/ui/page_guard.h"
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
 #include "core/ui/scroll_list.h"
@@ -393,7 +394,8 @@ QCoro::Task<> CrmSegmentListScreen::_bulkTag(QList<Json> readers) {
     const ApiReply reply = co_await CrmApi::_post(QStringLiteral("crm_v2.php"), body);
     done += reply.success();
   }
-  if (!self || !self->isVisible()) co_return;
+  // The run ends on a page still standing, shown or covered by another one: it reports and reloads.
+  if (!self || !PageGuard(self).open()) co_return;
   if (Messenger* m = Messenger::of(self))
     m->show(toBn(qint64(done)) + QStringLiteral(" জনকে \"") + tag + QStringLiteral("\" ট্যাগ দেওয়া হয়েছে"));
   ++self->s_._reload;

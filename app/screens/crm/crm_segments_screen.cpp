@@ -14,6 +14,7 @@
 
 #include "core/bn_text.h"
 #include "core/clock.h"
+#include "core/ui/page_guard.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/flow_layout.h"
 #include "core/ui/icon.h"
@@ -358,7 +359,8 @@ void CrmSegmentsScreen::setBusy(const QString& key) {
 }
 
 void CrmSegmentsScreen::toast(const QString& text) {
-  if (!isVisible()) return;
+  // Said while the page stands on its navigator, also under another page; not after it closed.
+  if (!PageGuard(this).open()) return;
   if (Messenger* m = Messenger::of(this)) m->show(text);
 }
 

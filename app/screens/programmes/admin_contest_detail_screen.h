@@ -1,8 +1,9 @@
 #pragma once
-// The standings of one writer contest for staff: a summary, then one open tile per writer with the
-// confirmed sales of the entered stories, the income, the sales awaiting verification and the stories;
-// a writer can be removed from the contest after a question.
+// The standings of one writer contest for staff: a summary, then one tile per writer (open from the
+// start, folding from its head) with the confirmed sales of the entered stories, the income, the sales
+// awaiting verification and the stories; a writer can be removed from the contest after a question.
 #include <QList>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <optional>
@@ -36,12 +37,9 @@ class AdminContestDetailScreen : public Page {
   QString titleText() const;
   QAbstractButton* refreshButton() const { return refresh_; }
   QWidget* body() const { return body_; }
-  // A tile opens and folds at a tap on its head; every tile is open at first, and a reload keeps
-  // what was folded.
-  void toggleTile(qint64 userId);
-  bool isTileOpen(qint64 userId) const;
 
  private:
+  void buildFrame();
   void rebuild();
   QWidget* standingTile(const ContestStanding& row);
 
@@ -52,9 +50,10 @@ class AdminContestDetailScreen : public Page {
   ContestRecord contest_;
   QList<ContestStanding> rows_;
   QString note_;
-  QSet<qint64> folded_;
   QLabel* title_ = nullptr;
   QAbstractButton* refresh_ = nullptr;
   QVBoxLayout* bodySlot_ = nullptr;
-  QWidget* body_ = nullptr;
+  QPointer<QWidget> body_;
+  QWidget* column_ = nullptr;
+  QSet<qint64> folded_;  // the writers whose tiles the admin folded
 };

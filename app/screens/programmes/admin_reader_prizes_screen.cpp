@@ -399,8 +399,14 @@ QWidget* AdminReaderPrizesScreen::_prizeCard(int i) {
 void AdminReaderPrizesScreen::refreshCard(int i) {
   const size_t k = size_t(i);
   QWidget* holder = pictures_[k];
-  clearLayout(holder->layout());
-  if (!images_[k].isEmpty()) {
+  // The picture is made anew only when its address changed: a keystroke in a field of any card
+  // leaves every picture as it is (no reload, no flicker).
+  const bool samePicture =
+      holder->property("prizeImage").toString() == images_[k] && holder->property("prizeImageShown").toBool();
+  if (!samePicture) clearLayout(holder->layout());
+  holder->setProperty("prizeImage", images_[k]);
+  holder->setProperty("prizeImageShown", true);
+  if (!samePicture && !images_[k].isEmpty()) {
     const LuxColors c = colors_;
     auto* image = new NetImage(images_[k], QSize(1600, 300), {});
     image->setObjectName(QStringLiteral("prizePicture"));

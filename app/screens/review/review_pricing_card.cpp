@@ -169,6 +169,7 @@ void ReviewDetailScreen::_applyMode(const QString& mode, qint64 price) {
 
 void ReviewDetailScreen::_selectMode(const QString& mode) {
   _pricingType = mode;
+  // The evaluation card names the preliminary price only for a single sale: the whole content.
   build();
 }
 
@@ -212,7 +213,7 @@ void ReviewDetailScreen::onPriceEdited(const QString& text) {
     priceField_->setText(ascii);
     priceField_->setCursorPosition(int(ascii.size()));
   }
-  build();
+  refreshPricing();
 }
 
 QList<QWidget*> ReviewDetailScreen::_priceAssistant() {
@@ -276,7 +277,7 @@ QList<QWidget*> ReviewDetailScreen::_priceAssistant() {
     chip->setStyleSheet(pricingChipCss(colors_, price == entered, star));
     connect(chip, &QPushButton::clicked, this, [this, price] {
       priceField_->setText(QString::number(price));
-      build();
+      refreshPricing();
     });
     cl->addWidget(chip);
   }
@@ -402,5 +403,6 @@ QWidget* ReviewDetailScreen::_pricingCard() {
   button->setObjectName(QStringLiteral("savePricingButton"));
   foot->addWidget(button, 0, Qt::AlignVCenter);
   col->addLayout(foot);
+  pricingCard_ = card;
   return card;
 }

@@ -357,7 +357,8 @@ QList<QWidget*> RevisionMailLogView::rowCards() const {
 }
 
 void RevisionMailLogView::_toast(const QString& text) {
-  if (text.isEmpty() || !isVisible()) return;
+  // Said while the page stands on its navigator, also under another page; not after it closed.
+  if (text.isEmpty() || !PageGuard(this).open()) return;
   if (Messenger* m = Messenger::of(this)) {
     m->hideCurrent();
     m->show(text);

@@ -17,6 +17,7 @@
 #include "core/ui/editor_text.h"
 #include "core/ui/flow_layout.h"
 #include "core/ui/layouts.h"
+#include "core/ui/rebuild_keep.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
@@ -512,25 +513,39 @@ void RevisionTimerScreen::fillList(bool whole) {
   }
   // The search field stays while only the rows below it change, so typing keeps its focus.
   if (whole || !search_) {
+    // A reload after an action refills the list where the admin was; what it showed stands still
+    // and the search field comes back with its caret and focus.
+    QWidget* kept = search_ ? search_->parentWidget() : nullptr;
+    auto* keptBox = qobject_cast<RvSearchField*>(kept);
+    if (keptBox) {
+      keepFocus(keptBox);
+      keptBox->hide();
+      keptBox->setParent(this);
+    }
     list_->clear();
-    list_->addWidget(timerPadded(new LuxRise(rules(), 0), 8));
-    list_->addWidget(timerPadded(new LuxRise(summary(), 1), 12));
-    filling_ = true;
-    auto* search = new RvSearchField(
-        colors_, QStringLiteral("গল্প, লেখক বা ইমেইল দিয়ে খুঁজুন…"),
-        [this](const QString& text) {
-          query_ = text;
-          if (!filling_) fillList(false);
-        },
-        [this]() {
-          query_.clear();
-          if (!filling_) fillList(false);
-        });
-    search->setObjectName(QStringLiteral("timerSearch"));
-    search->field()->setText(query_);
-    filling_ = false;
-    search_ = search->field();
+    Entrances* shown = list_->entrances();
+    list_->addWidget(timerPadded(new LuxRise(rules(), 0, shown, QStringLiteral("rules")), 8));
+    list_->addWidget(timerPadded(new LuxRise(summary(), 1, shown, QStringLiteral("summary")), 12));
+    RvSearchField* search = keptBox;
+    if (!search) {
+      filling_ = true;
+      search = new RvSearchField(
+          colors_, QStringLiteral("গল্প, লেখক বা ইমেইল দিয়ে খুঁজুন…"),
+          [this](const QString& text) {
+            query_ = text;
+            if (!filling_) fillList(false);
+          },
+          [this]() {
+            query_.clear();
+            if (!filling_) fillList(false);
+          });
+      search->setObjectName(QStringLiteral("timerSearch"));
+      search->field()->setText(query_);
+      filling_ = false;
+      search_ = search->field();
+    }
     list_->addWidget(timerPadded(search, 14));
+    search->show();
   } else {
     list_->truncate(3);
   }
@@ -546,7 +561,10 @@ void RevisionTimerScreen::fillList(bool whole) {
     for (const Json& row : visible) {
       QWidget* c = card(row, i);
       cards_ << c;
-      list_->addWidget(timerPadded(new LuxRise(c, i < 6 ? i + 2 : 8), 12));
+      list_->addWidget(
+          timerPadded(new LuxRise(c, i < 6 ? i + 2 : 8, list_->entrances(),
+                                  QStringLiteral("episode:") + asText(json::at(row, "episode_id"))),
+                      12));
       ++i;
     }
   }

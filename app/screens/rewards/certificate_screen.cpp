@@ -482,6 +482,13 @@ void CertificateScreen::setBusy(bool on) {
 }
 
 void CertificateScreen::buildUi() {
+  // A theme change draws the page again around the same stage (its entrance and sparkles played
+  // once) and the same list, which keeps its place.
+  for (QWidget* w : {stage_.data(), static_cast<QWidget*>(scroll_.data())}) {
+    if (!w || w->parentWidget() == this) continue;
+    w->hide();
+    w->setParent(this);
+  }
   auto* lay = static_cast<QVBoxLayout*>(layout());
   clearLayout(lay);
   column_ = nullptr;
@@ -499,8 +506,12 @@ void CertificateScreen::buildUi() {
   top->addStretch(0);
   outer->addLayout(top);
 
-  auto* scroll = new ScrollList;
-  scroll->setObjectName(QStringLiteral("certScroll"));
+  if (!scroll_) {
+    scroll_ = new ScrollList;
+    scroll_->setObjectName(QStringLiteral("certScroll"));
+  }
+  ScrollList* scroll = scroll_;
+  scroll->clear();
   auto* body = new QWidget;
   auto* centre = new QHBoxLayout(body);
   centre->setContentsMargins(16, 4, 16, 28);
@@ -513,9 +524,9 @@ void CertificateScreen::buildUi() {
   centre->addWidget(column, 1);
   centre->addStretch(0);
 
-  auto* stage = new CertStage(cardInputs(), [this]() { _openFullView(); });
-  stage_ = stage;
-  column_->addWidget(stage);
+  if (!stage_) stage_ = new CertStage(cardInputs(), [this]() { _openFullView(); });
+  column_->addWidget(stage_);
+  stage_->show();
   auto* hint = new QWidget;
   auto* hl = new QHBoxLayout(hint);
   hl->setContentsMargins(0, 0, 0, 0);
@@ -542,6 +553,7 @@ void CertificateScreen::buildUi() {
   column_->addStretch(1);
   scroll->addWidget(body);
   outer->addWidget(scroll, 1);
+  scroll->show();
 
   auto* ambient = new LuxAmbient(colors_, page);
   lay->addWidget(ambient);

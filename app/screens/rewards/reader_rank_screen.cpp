@@ -160,6 +160,7 @@ std::optional<Json> ReaderRankScreen::_prizeFor(qint64 rank) const {
 ReaderRankScreen::ReaderRankScreen() : colors_(AppColors::current()) {
   setObjectName(QStringLiteral("ReaderRankScreen"));
   setAutoFillBackground(true);
+  offsets_ = new ScrollOffsetStore(this);
   column_ = new QVBoxLayout(this);
   column_->setContentsMargins(0, 0, 0, 0);
   column_->setSpacing(0);
@@ -374,6 +375,8 @@ QWidget* ReaderRankScreen::_body() {
     return _load();
   });
   list->addWidget(new RankColumn(content, kMaxWidth));
+  // The board of a period keeps its place across rebuilds (a late prize reply, a reload, the theme).
+  list->setStorage(offsets_, period_ + QLatin1Char('/') + QString::number(offset_));
   list_ = list;
   return list;
 }

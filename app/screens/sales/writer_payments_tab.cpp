@@ -18,6 +18,7 @@
 #include "core/ui/busy_arc.h"
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
+#include "core/ui/rebuild_keep.h"
 #include "core/ui/messenger.h"
 #include "core/ui/overlay.h"
 #include "core/ui/page_guard.h"
@@ -171,6 +172,13 @@ void WriterPaymentsTab::build() {
     return;
   }
   stack_->setCurrentWidget(list_);
+  // The search field outlives the rebuild (a save reply, a theme change) with its caret and focus;
+  // the list keeps its place.
+  if (search_) {
+    keepFocus(search_);
+    search_->hide();
+    search_->setParent(this);
+  }
   list_->clear();
   rowsSection_ = -1;
   if (state_->_running())
@@ -196,18 +204,23 @@ void WriterPaymentsTab::build() {
   auto* sl = new QHBoxLayout(searchBox);
   sl->setContentsMargins(12, 2, 12, 2);
   sl->addWidget(new Icon(QStringLiteral("search"), 20, c.textMuted()));
-  search_ = new QLineEdit(state_->query);
-  search_->setObjectName(QStringLiteral("paySearch"));
-  search_->setPlaceholderText(QStringLiteral("লেখকের নাম খুঁজুন..."));
-  search_->setFrame(false);
-  search_->setFont(luxTextFont(13.5));
-  search_->setMinimumHeight(40);
+  if (!search_) {
+    search_ = new QLineEdit(state_->query);
+    search_->setObjectName(QStringLiteral("paySearch"));
+    search_->setPlaceholderText(QStringLiteral("লেখকের নাম খুঁজুন..."));
+    search_->setFrame(false);
+    search_->setFont(luxTextFont(13.5));
+    search_->setMinimumHeight(40);
+    connect(search_, &QLineEdit::textChanged, state_, [this](const QString& t) { state_->setQuery(t); });
+  } else if (search_->text() != state_->query) {
+    search_->setText(state_->query);
+  }
   search_->setStyleSheet(QStringLiteral("QLineEdit{background:transparent;color:%1}").arg(c.text().name()));
   QPalette pal = search_->palette();
   pal.setColor(QPalette::PlaceholderText, c.textMuted());
   search_->setPalette(pal);
-  connect(search_, &QLineEdit::textChanged, state_, [this](const QString& t) { state_->setQuery(t); });
   sl->addWidget(search_, 1);
+  search_->show();
   cl->addWidget(searchBox);
   list_->addWidget(controls);
   rowsSection_ = list_->sectionCount();

@@ -14,6 +14,7 @@
 #include "core/ui/editor_text.h"
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
+#include "core/ui/rebuild_keep.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
@@ -84,6 +85,23 @@ EditSubmissionScreen::EditSubmissionScreen(Json submission, QWidget* parent)
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
   lay->setSpacing(0);
+  build();
+  initialTexts_ = texts();
+  // The page is built in one piece: a theme change builds it again in the other look and hands the
+  // texts, carets, focus and scroll place over; the choices and switches live in the page.
+  ThemeNotifier::isDarkMode.listen(this, [this](const bool& dark) {
+    const FormMemory held = FormMemory::take(this);
+    colors_ = AppColors(dark);
+    clearLayout(layout());
+    build();
+    update();
+    held.restore(this);
+  });
+}
+
+void EditSubmissionScreen::build() {
+  const Json& s = this->submission;
+  auto* lay = static_cast<QVBoxLayout*>(layout());
 
   // App bar: back arrow, gold title, the save action.
   auto* bar = new QWidget;
@@ -204,7 +222,7 @@ EditSubmissionScreen::EditSubmissionScreen(Json submission, QWidget* parent)
       subArea(colors_, QString(), asText(json::at(s, "first_episode_content")), 24, "episodeField", 1.6);
   col->addWidget(_firstEpisodeController);
   col->addStretch(1);
-  initialTexts_ = texts();
+  if (_saving) setSaving(true);
 }
 
 void EditSubmissionScreen::paintEvent(QPaintEvent*) {

@@ -266,7 +266,9 @@ void WriterStoryDetailScreen::rebuild() {
     body_ = body;
     QVBoxLayout* left = body->leftColumn();
     if (story_) {
-      left->addWidget(new LuxRise(_buildHeaderCard(), 0));
+      // Cards shown before stand in place across a reload; the list keeps its place too.
+      Entrances* shown = list_->entrances();
+      left->addWidget(new LuxRise(_buildHeaderCard(), 0, shown, QStringLiteral("header")));
       auto* slot = new QWidget;
       slot->setObjectName(QStringLiteral("staffSlot"));
       auto* sl = new QVBoxLayout(slot);
@@ -274,8 +276,8 @@ void WriterStoryDetailScreen::rebuild() {
       staffSlot_ = slot;
       left->addWidget(slot);
       rebuildStaffTools();
-      left->addWidget(new LuxRise(_buildExclusiveCard(), 2));
-      left->addWidget(new LuxRise(_buildInfoCard(), 3));
+      left->addWidget(new LuxRise(_buildExclusiveCard(), 2, shown, QStringLiteral("exclusive")));
+      left->addWidget(new LuxRise(_buildInfoCard(), 3, shown, QStringLiteral("info")));
     }
     QVBoxLayout* right = body->rightColumn();
     _revisionTop(right);
@@ -285,7 +287,8 @@ void WriterStoryDetailScreen::rebuild() {
     heading->setObjectName(QStringLiteral("episodesHeading"));
     right->addWidget(heading);
     for (int i = 0; i < episodes_.size(); ++i)
-      right->addWidget(new LuxRise(_episodeCard(episodes_[i], i), 4 + i));
+      right->addWidget(new LuxRise(_episodeCard(episodes_[i], i), 4 + i, list_->entrances(),
+                                   QStringLiteral("episode:") + asText(json::at(episodes_[i], "id"))));
     if (episodes_.isEmpty()) {
       auto* none =
           colourLabel(QStringLiteral("গল্পের লেখা পাওয়া যায়নি"), luxTextFont(14, 600), colors_.textMuted());

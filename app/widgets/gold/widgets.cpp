@@ -135,6 +135,11 @@ LuxPanel::LuxPanel(QWidget* child, QMargins padding, const QColor& color, std::f
 
 QColor LuxPanel::color() const { return orGold(color_, Lux::now()); }
 
+void LuxPanel::setColor(const QColor& color) {
+  color_ = color;
+  themeChanged();
+}
+
 BoxShadows LuxPanel::shadows() const {
   const Lux lux = Lux::now();
   BoxShadows out;

@@ -45,6 +45,7 @@ class LuxPanel : public LuxTapWidget {
   bool glow() const { return glow_; }
   // The colour of the rim and the glow this frame (the given one or gold).
   QColor color() const;
+  void setColor(const QColor& color);
   // The rectangle of the outer box (the widget less its margin).
   QRect boxRect() const { return rect().marginsRemoved(margin_); }
   // Shadows of the outer box in the current look, lowest first.

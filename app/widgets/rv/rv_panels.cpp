@@ -525,6 +525,11 @@ RvNumberedStoryBox::RvNumberedStoryBox(const RvColors& colors, const QString& te
 
 QPlainTextEdit* RvNumberedStoryBox::view() const { return view_; }
 
+void RvNumberedStoryBox::setColors(const RvColors& colors) {
+  colors_ = colors;
+  update();
+}
+
 QColor RvNumberedStoryBox::paper(bool dark) { return argb(dark ? 0xFFF4ECDA : 0xFFFBF6EA); }
 
 void RvNumberedStoryBox::paintEvent(QPaintEvent*) {

@@ -5,6 +5,9 @@
 // the e-book text page with its kept text, attaching, closing mid-load, and renders in both modes.
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 #include "audio_studio_fixture.h"
@@ -278,6 +281,52 @@ TEST_F(AudiobookEditTest, BookDetailsSendTheOwnerOnlyWhenItChangedAndFreeIsZero)
   EXPECT_EQ(keys, (QStringList{"token", "action", "id", "story_title", "owner_id", "summary", "story_type",
                                "pricing_type", "book_price", "category_ids", "tags"}));
   EXPECT_EQ(json::at(lastBody("update"), "owner_id"), Json(23));
+}
+
+// Far down the page, a chip or a type tile rebuilds it, and so does an action's reload: the page stays
+// where it was and the field typed in is the same one, with its text and caret.
+TEST_F(AudiobookEditTest, ChipsTilesAndActionsKeepThePlaceAndTheFieldBeingTyped) {
+  openEdit(got(record({{"kind", "standalone"}, {"summary", "সাতটি রূপকথা"}}), threeChapters()), 480, 600);
+  QApplication::setActiveWindow(app.get());
+  auto* scroll = page->findChild<QScrollArea*>(QStringLiteral("editScroll"));
+  ASSERT_TRUE(scroll);
+  struct Case {
+    const char* name;
+    const char* tap;
+    bool reloads;
+  };
+  const Case cases[] = {
+      {"the free chip", "bookFree", false},
+      {"the paid chip", "bookPaid", false},
+      {"the save of the details", "saveBookInfo", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QLineEdit* title = page->field("titleField")->edit();
+    title->setFocus();
+    title->setCursorPosition(3);
+    QWidget* target = named(c.tap);
+    ASSERT_TRUE(target);
+    scroll->ensureWidgetVisible(target);
+    testsupport::settle();
+    auto* now = page->findChild<QScrollArea*>(QStringLiteral("editScroll"));
+    const int at = now->verticalScrollBar()->value();
+    ASSERT_GT(at, 100);
+    title->setFocus();
+    if (c.reloads) {
+      on(QStringLiteral("update"), ok());
+      act(target);
+    } else {
+      QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+    }
+    testsupport::settleAndReap();
+    now = page->findChild<QScrollArea*>(QStringLiteral("editScroll"));
+    ASSERT_TRUE(now);
+    EXPECT_EQ(now->verticalScrollBar()->value(), at);
+    EXPECT_EQ(page->field("titleField")->edit(), title);  // the same field, moved in
+    EXPECT_EQ(title->cursorPosition(), 3);
+    scroll = now;
+  }
 }
 
 TEST_F(AudiobookEditTest, DeletingAsksWithTheKindsTextAndClosesThePage) {

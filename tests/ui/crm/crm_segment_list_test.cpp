@@ -260,6 +260,47 @@ TEST_F(CrmSegmentListTest, TheBulkTagGoesOneAtATimeAndCountsSuccesses) {
   EXPECT_EQ(Messenger::of(page)->currentText(), QStringLiteral("৭ জনকে \"ডিসেম্বর অফার\" ট্যাগ দেওয়া হয়েছে"));
 }
 
+// A bulk tag that ends while another page covers the list still reports and reloads the list.
+TEST_F(CrmSegmentListTest, ABulkTagEndingWhileCoveredReportsAndReloads) {
+  fake.fallback([](const FakeRequest& r) {
+    if (r.body.contains(R"("action":"tag")")) {
+      FakeResponse f = FakeResponse::json(R"({"success":true})");
+      f.delayMs = 60;
+      return f;
+    }
+    return FakeResponse::json(
+        QStringLiteral(R"({"success":true,"readers":[%1]})").arg(slReaders(3)).toUtf8());
+  });
+  CrmSegmentListScreen* page = open();
+  QPointer<CrmSegmentListScreen> alive(page);
+  ASSERT_TRUE(loaded(page, 1));
+  slTap(page->loader()->content()->findChild<crm_lux::LuxButton*>(QStringLiteral("crmBulkTag")));
+  ASSERT_TRUE(crmWait([&]() { return page->tagDialog() != nullptr; }));
+  page->tagDialog()->findChild<GraphemeField*>()->insert(QStringLiteral("ভিআইপি"));
+  slTap(page->tagDialog()->findChild<QWidget*>(QStringLiteral("crmBulkTagGo")));
+  ASSERT_TRUE(crmWait([&]() {
+    int tags = 0;
+    for (const auto& r : fake.requestsTo(QStringLiteral("crm_v2.php")))
+      tags += r.body.contains(R"("action":"tag")");
+    return tags >= 1;
+  }));
+  // Another page over the list while the run goes on.
+  app->navigator()->open(new Page, Navigator::Transition::None);
+  testsupport::settle();
+  ASSERT_TRUE(alive);
+  EXPECT_FALSE(alive->isVisible());
+  ASSERT_TRUE(crmWait([&]() { return alive && alive->state()._reload == 1; }, 15'000));
+  EXPECT_EQ(app->messenger()->currentText(), QStringLiteral("৩ জনকে \"ভিআইপি\" ট্যাগ দেওয়া হয়েছে"));
+  // Back on the list, the new loader has asked for the list again.
+  ASSERT_TRUE(app->navigator()->pop());
+  ASSERT_TRUE(crmWait([&]() {
+    int lists = 0;
+    for (const auto& r : fake.requestsTo(QStringLiteral("crm_v2.php")))
+      lists += r.body.contains("segment_list");
+    return lists == 2;
+  }));
+}
+
 TEST_F(CrmSegmentListTest, ClosingThePageMidBulkTagLetsTheRequestsFinishQuietly) {
   // Each tag reply waits a while: a request sent before the reply of the one before it would
   // arrive within that while.

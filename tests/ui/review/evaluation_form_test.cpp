@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
+#include <QApplication>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 #include "core/ui/messenger.h"
@@ -135,6 +137,50 @@ TEST_F(EvaluationFormTest, WhatTheFormStartsWith) {
     app->navigator()->pop();
     testsupport::settle();
   }
+}
+
+// Scores tapped one after another far down the form: each shows at once on the same buttons, the
+// tapped button keeps the focus and the form stays where the reviewer scrolled (no jump to another
+// field); a theme change then keeps every score, reason and text.
+TEST_F(EvaluationFormTest, ScoresAndAThemeChangeLeaveTheFormWhereTheReviewerWas) {
+  showInApp(new Page, 700, 600);
+  QApplication::setActiveWindow(app.get());
+  open(Json{{"episode_id", 9}, {"story_title", "নদী"}, {"content", "এক দুই তিন"}});
+  auto* scroll = form->findChild<QScrollArea*>(QStringLiteral("formScroll"));
+  ASSERT_TRUE(scroll);
+  typeInto(form->reasonField(1), u8("প্লট টানটান"));
+  for (int criterion = 0; criterion < 5; ++criterion) {
+    SCOPED_TRACE(criterion);
+    auto* input = static_cast<CriterionScoreInput*>(form->criterionInput(criterion));
+    ASSERT_TRUE(input);
+    scroll->ensureWidgetVisible(input->scoreButton(7));
+    testsupport::settle();
+    const int at = scroll->verticalScrollBar()->value();
+    QPointer<QPushButton> button = input->scoreButton(7);
+    tap(button);
+    testsupport::settleAndReap();
+    EXPECT_EQ(form->criterionInput(criterion), input);  // the same input, its score shown
+    ASSERT_TRUE(button);
+    EXPECT_TRUE(button->property("selected").toBool());
+    EXPECT_EQ(input->scoreLabel()->text(), u8("৭/১০"));
+    EXPECT_EQ(app->focusWidget(), button.data());
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), at);
+  }
+  typeInto(form->noteField(), u8("ভালো লেখা"));
+  const int at = scroll->verticalScrollBar()->value();
+
+  ThemeNotifier::isDarkMode.set(false);
+  testsupport::settleAndReap();
+
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(form->scores()[size_t(i)], 7.0) << i;
+  EXPECT_EQ(form->reasonField(1)->toPlainText(), u8("প্লট টানটান"));
+  EXPECT_EQ(form->noteField()->toPlainText(), u8("ভালো লেখা"));
+  EXPECT_EQ(app->focusWidget(), form->noteField());
+  auto* after = form->findChild<QScrollArea*>(QStringLiteral("formScroll"));
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->verticalScrollBar()->value(), at);
+  EXPECT_EQ(static_cast<CriterionScoreInput*>(form->criterionInput(2))->scoreLabel()->text(), u8("৭/১০"));
+  ThemeNotifier::isDarkMode.set(true);
 }
 
 TEST_F(EvaluationFormTest, ChecksThenTheComposedNoteAndTheRequest) {
