@@ -48,6 +48,9 @@ class Navigator : public QWidget {
   QWidget* top() const;
   QList<QWidget*> pages() const;
   bool canPop() const { return routes_.size() > 1; }
+  // True when the page holding w stands above another page of its navigator: a page shown inside
+  // the first page (a rail or tab page) or as the first page itself has nothing to go back to.
+  static bool canGoBackFrom(const QWidget* w);
 
  signals:
   void stackChanged();
@@ -98,3 +101,7 @@ class Navigator : public QWidget {
 // Follows the navigator `w` lives in: onChange runs on every change of its stack. Called when `w`
 // is shown (it may have moved to another navigator); `watched` is the widget's own record of it.
 void followNavigator(QWidget* w, QPointer<Navigator>& watched, const std::function<void()>& onChange);
+
+// A page's back control, shown only while canGoBackFrom(page): hidden from the rail, shown again
+// when the same kind of page is pushed.
+void showBackOnlyWhenItCanPop(QWidget* back, QWidget* page);

@@ -172,6 +172,7 @@ void AdminCoverWatermarkScreen::restyle() {
       },
       colors_);
   back->setObjectName(QStringLiteral("backButton"));
+  showBackOnlyWhenItCanPop(back, this);
   top->addWidget(back, 0, Qt::AlignVCenter);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);

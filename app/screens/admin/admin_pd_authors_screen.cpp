@@ -133,6 +133,7 @@ void AdminPdAuthorsScreen::restyle() {
       },
       colors_);
   back_->setObjectName(QStringLiteral("backButton"));
+  showBackOnlyWhenItCanPop(back_, this);
   top->addWidget(back_, 0, Qt::AlignVCenter);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);

@@ -268,7 +268,8 @@ void MarketingImagesScreen::syncHeader() {
   const bool selecting = isSelecting();
   title_->setText(selecting ? toBn(qint64(selection_.size())) + QStringLiteral("টি সিলেক্টেড")
                             : QStringLiteral("মার্কেটিং ইমেজ"));
-  back_->setVisible(!selecting);
+  // From the rail there is nothing to go back to.
+  back_->setVisible(!selecting && Navigator::canGoBackFrom(this));
   closeSel_->setVisible(selecting);
   for (QWidget* w : {static_cast<QWidget*>(selectAll_), static_cast<QWidget*>(markSel_),
                      static_cast<QWidget*>(unmarkSel_), static_cast<QWidget*>(downloadSel_)})
@@ -413,6 +414,12 @@ void MarketingImagesScreen::placeFloating() {
   floating_->adjustSize();
   floating_->move(width() - floating_->width() - 20, height() - floating_->height() - 20);
   floating_->raise();
+}
+
+void MarketingImagesScreen::showEvent(QShowEvent* e) {
+  Page::showEvent(e);
+  followNavigator(this, watchedNavigator_, [this]() { syncHeader(); });
+  syncHeader();
 }
 
 void MarketingImagesScreen::resizeEvent(QResizeEvent* e) {

@@ -3,6 +3,7 @@
 // filtered by status and by the "used" badge, with their counts; covers are previewed, downloaded
 // one by one or in bulk into the Vellumo folder of Downloads, their links copied, and marked or
 // unmarked as posted. Only the newest load's reply is applied.
+#include <QPointer>
 #include <QSet>
 #include <QStringList>
 
@@ -10,6 +11,8 @@
 #include "core/json.h"
 #include "core/ui/page.h"
 #include "theme/app_theme.h"
+
+class Navigator;
 
 class ClockTimer;
 class QAbstractButton;
@@ -92,6 +95,7 @@ class MarketingImagesScreen : public Page {
 
  protected:
   void resizeEvent(QResizeEvent*) override;
+  void showEvent(QShowEvent*) override;
 
  private:
   void restyle();
@@ -144,4 +148,5 @@ class MarketingImagesScreen : public Page {
   ScrollList* list_ = nullptr;
   QPushButton* floating_ = nullptr;
   ClockTimer* searchTimer_ = nullptr;
+  QPointer<Navigator> watchedNavigator_;
 };

@@ -111,6 +111,7 @@ void AdminReaderPrizesScreen::buildUi() {
   connect(back, &QAbstractButton::clicked, this, [this]() {
     if (Navigator* nav = Navigator::of(this)) nav->maybePop();
   });
+  showBackOnlyWhenItCanPop(back, this);
   bl->addWidget(back);
   QLabel* title = colourLabel(kTitle, luxTextFont(18, 800), colors_.text());
   title->setObjectName(QStringLiteral("pageTitle"));

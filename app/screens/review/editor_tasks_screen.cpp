@@ -142,6 +142,7 @@ void EditorTasksScreen::build() {
       },
       editorBadge(colors_), true);
   header->setObjectName(QStringLiteral("header"));
+  showBackOnlyWhenItCanPop(header->backButton(), this);
   auto* headBox = new QWidget;
   auto* hl = new QVBoxLayout(headBox);
   hl->setContentsMargins(16, 14, 16, 8);

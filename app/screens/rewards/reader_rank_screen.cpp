@@ -251,6 +251,7 @@ QWidget* ReaderRankScreen::topBar() {
   connect(back, &QAbstractButton::clicked, this, [this]() {
     if (Navigator* nav = Navigator::of(this)) nav->maybePop();
   });
+  showBackOnlyWhenItCanPop(back, this);
   row->addWidget(back);
   QLabel* title = colourLabel(kTitle, fonts::textPx(19, 700), colors_.gold());
   title->setObjectName(QStringLiteral("pageTitle"));

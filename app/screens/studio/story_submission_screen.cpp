@@ -239,6 +239,7 @@ QWidget* StorySubmissionScreen::_header() {
                                  },
                                  {.tooltip = QStringLiteral("ফিরে যান"), .size = 42});
   back->setObjectName(QStringLiteral("backButton"));
+  showBackOnlyWhenItCanPop(back, this);
   row->addWidget(back);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);

@@ -10,6 +10,7 @@
 #include "support/pixels.h"
 #include "support/test_support.h"
 #include "widgets/lux/lux_icons.h"
+#include "widgets/lux/lux_kit_fx.h"
 #include "widgets/lux/lux_ui.h"
 
 using testsupport::Isolation;
