@@ -19,6 +19,7 @@
 #include "core/ui/scroll_list.h"
 #include "screens/crm/crm_screen.h"
 #include "screens/programmes/add_referral_sheet.h"
+#include "screens/programmes/programme_parts.h"
 #include "screens/programmes/referral_admin_text.h"
 #include "services/referral_api.h"
 #include "theme/app_theme.h"
@@ -97,13 +98,13 @@ void AdminReferralDetailScreen::buildUi() {
   list_->addWidget(bodyBox);
   col->addWidget(list_);
 
-  auto* add = new QPushButton(QStringLiteral("＋  আরও যোগ"), this);
+  auto* add = new ProgrammeIconButton(QStringLiteral("add"), Qt::white, this);
   add->setObjectName(QStringLiteral("addMoreButton"));
-  add->setCursor(Qt::PointingHandCursor);
   add->setFont(luxTextFont(15, 700));
   add->setStyleSheet(QStringLiteral("QPushButton{color:white;border:none;border-radius:18px;background:%1;"
-                                    "padding:12px 22px}")
+                                    "padding:12px 22px 12px 48px}")
                          .arg(refCssColour(c.accent())));
+  add->setState(QStringLiteral("আরও যোগ"), false);
   connect(add, &QPushButton::clicked, this, [this]() { _add(); });
   addButton_ = add;
   add->show();
@@ -374,7 +375,7 @@ QCoro::Task<> AdminReferralDetailScreen::_delete(Json entry) {
   if (!guard || !ok) co_return;
   const ApiReply r = co_await ReferralApi::deleteEntry(asInt(json::at(entry, "id")));
   if (!guard) co_return;
-  _snack(r.message());
+  _snack(programmeReplyText(r.message(), r.success(), QStringLiteral("মোছা যায়নি।")));
   if (r.success()) co_await _load();
 }
 

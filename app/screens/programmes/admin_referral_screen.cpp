@@ -23,6 +23,7 @@
 #include "core/ui/text_limit.h"
 #include "screens/programmes/add_referral_sheet.h"
 #include "screens/programmes/admin_referral_detail_screen.h"
+#include "screens/programmes/programme_parts.h"
 #include "screens/programmes/referral_admin_text.h"
 #include "services/referral_api.h"
 #include "theme/app_theme.h"
@@ -161,14 +162,13 @@ void AdminReferralScreen::buildUi() {
   list_->addWidget(resultsBox);
   col->addWidget(list_);
 
-  auto* add = new QPushButton(QStringLiteral("＋  রেফারেল যোগ"), this);
+  auto* add = new ProgrammeIconButton(QStringLiteral("add"), Qt::white, this);
   add->setObjectName(QStringLiteral("addReferralButton"));
-  add->setCursor(Qt::PointingHandCursor);
   add->setFont(luxTextFont(15, 700));
-  add->setStyleSheet(
-      QStringLiteral(
-          "QPushButton{color:white;border:none;border-radius:18px;background:%1;padding:12px 22px}")
-          .arg(c.accent().name()));
+  add->setStyleSheet(QStringLiteral("QPushButton{color:white;border:none;border-radius:18px;background:%1;"
+                                    "padding:12px 22px 12px 48px}")
+                         .arg(c.accent().name()));
+  add->setState(QStringLiteral("রেফারেল যোগ"), false);
   connect(add, &QPushButton::clicked, this, [this]() { _add(); });
   addButton_ = add;
   add->show();

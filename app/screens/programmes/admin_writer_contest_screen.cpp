@@ -440,7 +440,7 @@ QCoro::Task<> AdminWriterContestScreen::_delete(ContestRecord record) {
   if (!guard || !sure) co_return;
   const ApiReply r = co_await ContestApi::delete_(record.id());
   if (!guard) co_return;
-  _toast(r.message());
+  _toast(programmeReplyText(r.message(), r.success(), QStringLiteral("মোছা যায়নি।")));
   if (r.success()) co_await _load(true);
 }
 

@@ -13,6 +13,12 @@ class AnimDriver;
 class QLineEdit;
 class QPlainTextEdit;
 
+// What a snack says after a delete or a removal: the service's message, or, when a refusal came
+// without one, `refused`, so staff learn why the card stayed (an empty snack tells nothing).
+inline QString programmeReplyText(const QString& message, bool success, const QString& refused) {
+  return message.isEmpty() && !success ? refused : message;
+}
+
 // The colours and the text face of a field, from the page's palette.
 struct ProgrammeFieldLook {
   QColor fill;   // inside the box

@@ -20,10 +20,12 @@
 #include "screens/programmes/add_referral_sheet.h"
 #include "services/net_client.h"
 #include "services/session.h"
+#include "support/pixels.h"
 #include "support/render.h"
 #include "support/test_support.h"
 #include "theme/app_theme.h"
 #include "vellumo_app.h"
+#include "widgets/lux/lux_ui.h"
 
 namespace {
 
@@ -332,7 +334,22 @@ TEST_F(AddReferralSheetTest, RendersLightAndDark) {
     ASSERT_TRUE(testsupport::pumpUntil([this]() { return sheet->writers().size() == 2; }));
     sheet->namesField()->setPlainText(r8("রুমা\nতানভীর\nনীলা"));
     testsupport::settle();
-    testsupport::renderToPng(&app, QStringLiteral("add_referral_sheet_%1").arg(dark ? "dark" : "light"));
+    const QImage shot(
+        testsupport::renderToPng(&app, QStringLiteral("add_referral_sheet_%1").arg(dark ? "dark" : "light")));
+    ASSERT_FALSE(shot.isNull());
+    const qreal dpr = shot.devicePixelRatio();
+    // Inside the sheet near its left edge, below the rounded top: the look's page colour; beside the
+    // sheet, the dimmed page, which is neither.
+    const QRect on(sheet->mapTo(&app, QPoint()), sheet->size());
+    const QColor bg = LuxColors(dark).bg();
+    EXPECT_TRUE(testsupport::near(shot.pixel(QPoint(on.left() + 4, on.top() + on.height() / 2) * dpr), bg, 6))
+        << dark;
+    EXPECT_FALSE(testsupport::near(shot.pixel(QPoint(on.left() / 2, on.top() + on.height() / 2) * dpr), bg, 6))
+        << dark;
+    // The names field shows the three names it holds, on the field's own fill.
+    QWidget* names = sheet->namesField();
+    const QRect field(names->mapTo(&app, QPoint()) * dpr, names->size() * dpr);
+    EXPECT_GT(testsupport::pixelsNear(shot, field, LuxColors(dark).text(), 60), 20 * dpr * dpr) << dark;
     app.overlays()->dismissTop();
     testsupport::settleAndReap();
   }

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "core/ui/icon.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
@@ -232,6 +233,33 @@ TEST_F(AdminReferralDetailTest, DeleteAsksAndAddOpensTheSheetForThisWriter) {
   EXPECT_TRUE(sentOf("search_writers").isEmpty());
 }
 
+TEST_F(AdminReferralDetailTest, ARefusedDeleteSaysWhyAndKeepsTheEntry) {
+  const struct {
+    Json reply;
+    const char* shown;
+  } cases[] = {
+      {Json{{"success", false}}, "মোছা যায়নি।"},
+      {Json{{"success", false}, {"message", "অনুমতি নেই"}}, "অনুমতি নেই"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    serve({{"get", detailJson()}});
+    open();
+    const int loads = int(sentOf("get").size());
+    serve({{"get", detailJson()}, {"delete", c.reply}});
+    click(all(all(page, "entryCard")[0], "deleteEntry").value(0));
+    QPushButton* yes = nullptr;
+    for (QPushButton* b : dialog()->findChildren<QPushButton*>())
+      if (b->text() == d8("মুছুন")) yes = b;
+    click(yes);
+    ASSERT_TRUE(testsupport::pumpUntil([this, &c]() { return snack() == d8(c.shown); }));
+    ASSERT_TRUE(testsupport::waitForReplies());
+    testsupport::settle();
+    EXPECT_EQ(int(sentOf("get").size()), loads);
+    EXPECT_EQ(all(page, "entryCard").size(), 2);
+  }
+}
+
 TEST_F(AdminReferralDetailTest, AFailedLoadOffersRetryAndClosingMidLoadTouchesNothing) {
   serve({{"get", Json{{"success", false}}}});
   open();
@@ -277,9 +305,31 @@ TEST_F(AdminReferralDetailTest, TheOpenPageFollowsTheLookAndKeepsWhatItShows) {
 
 TEST_F(AdminReferralDetailTest, RendersLightAndDark) {
   for (bool dark : {false, true}) {
+    SCOPED_TRACE(dark);
     ThemeNotifier::isDarkMode.set(dark);
     open();
-    testsupport::renderToPng(&app, QStringLiteral("admin_referral_detail_%1").arg(dark ? "dark" : "light"));
+    const QImage shot(
+        testsupport::renderToPng(&app, QStringLiteral("admin_referral_detail_%1").arg(dark ? "dark" : "light")));
+    ASSERT_FALSE(shot.isNull());
+    const qreal dpr = shot.devicePixelRatio();
+    const LuxColors c(dark);
+    // Below the entries: the look's page colour.
+    EXPECT_TRUE(testsupport::near(shot.pixel(page->mapTo(&app, QPoint(8, page->height() - 8)) * dpr), c.bg(), 6));
+    // Inside the first entry's card, at its left edge away from the text: the card's surface.
+    QWidget* card = all(page, "entryCard").value(0);
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(testsupport::near(shot.pixel(card->mapTo(&app, QPoint(6, card->height() / 2)) * dpr),
+                                  c.surface(), 14));
+    // The floating button: a white plus icon on the accent, then "আরও যোগ".
+    auto* add = static_cast<QPushButton*>(page->addButton());
+    EXPECT_EQ(add->text(), d8("আরও যোগ"));
+    auto* plus = add->findChild<Icon*>(QStringLiteral("buttonIcon"));
+    ASSERT_TRUE(plus);
+    EXPECT_EQ(plus->name(), QStringLiteral("add"));
+    const QRect mark(plus->mapTo(&app, QPoint()) * dpr, plus->size() * dpr);
+    EXPECT_GE(testsupport::pixelsNear(shot, mark, Qt::white, 40), 6 * dpr * dpr);
+    EXPECT_TRUE(testsupport::near(shot.pixel(add->mapTo(&app, QPoint(10, add->height() / 2)) * dpr), c.accent(),
+                                  14));
   }
 }
 

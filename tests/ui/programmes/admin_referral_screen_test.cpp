@@ -12,6 +12,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "core/ui/icon.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
@@ -337,5 +338,16 @@ TEST_F(AdminReferralScreenTest, RendersInBothLooks) {
     // The floating button stays inside the page at its bottom right.
     QWidget* add = page->addButton();
     EXPECT_TRUE(page->rect().contains(add->geometry())) << dark;
+    // Its plus is the icon drawn in white on the accent, before the words alone.
+    EXPECT_EQ(static_cast<QPushButton*>(add)->text(), QString::fromUtf8("রেফারেল যোগ"));
+    auto* plus = add->findChild<Icon*>(QStringLiteral("buttonIcon"));
+    ASSERT_TRUE(plus) << dark;
+    EXPECT_EQ(plus->name(), QStringLiteral("add"));
+    ASSERT_TRUE(plus->isVisible());
+    const qreal dpr = shot.devicePixelRatio();
+    const QRect mark(plus->mapTo(&app, QPoint()) * dpr, plus->size() * dpr);
+    EXPECT_GE(testsupport::pixelsNear(shot, mark, Qt::white, 40), 6 * dpr * dpr) << dark;
+    const QPoint beside = add->mapTo(&app, QPoint(10, add->height() / 2));
+    EXPECT_TRUE(testsupport::near(shot.pixel(beside * dpr), LuxColors(dark).accent(), 14)) << dark;
   }
 }

@@ -677,6 +677,60 @@ Json detailReply() {
 
 }  // namespace
 
+TEST_F(AdminContestTest, ARefusalWithoutAMessageSaysWhyTheCardStayed) {
+  // A refused delete of a contest or removal of a writer that comes without a message names what
+  // failed; one with a message shows that; the card stays and nothing is reloaded.
+  const struct {
+    bool removal;
+    Json reply;
+    const char* shown;
+  } cases[] = {
+      {false, {{"success", false}}, "মোছা যায়নি।"},
+      {false, {{"success", false}, {"message", "চলমান প্রতিযোগিতা"}}, "চলমান প্রতিযোগিতা"},
+      {true, {{"success", false}}, "বাদ দেওয়া যায়নি।"},
+      {true, {{"success", false}, {"message", "নেই"}}, "নেই"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    fake.reset();
+    const Json reply = c.reply;
+    fake.fallback([reply](const FakeRequest& r) {
+      const QString a = adminAction(r);
+      if (a == QLatin1String("detail")) return adminJson(detailReply());
+      if (a == QLatin1String("settings")) return adminJson(kSettingsOn);
+      if (a == QLatin1String("list")) return adminJson(listOf(twoContests()));
+      return adminJson(reply);
+    });
+    reopen();
+    if (!c.removal) {
+      page->_delete(ContestRecord(twoContests()[0]));
+      answerDialog(true);
+      ASSERT_TRUE(testsupport::pumpUntil([&]() { return sent("delete") == 1 && !snack().isEmpty(); }));
+      EXPECT_EQ(snack(), u8(c.shown));
+      settled();
+      EXPECT_EQ(sent("list"), 1);
+      EXPECT_TRUE(find(QStringLiteral("contest_12")));
+      continue;
+    }
+    page->_openStandings(12);
+    QPointer<AdminContestDetailScreen> detail;
+    ASSERT_TRUE(testsupport::pumpUntil([&]() {
+      detail = qobject_cast<AdminContestDetailScreen*>(app->navigator()->top());
+      return detail && !detail->loading();
+    }));
+    testsupport::settleAndReap();
+    QWidget* tile = detail->body()->findChild<QWidget*>(QStringLiteral("standing_42"));
+    ASSERT_TRUE(tile);
+    QTest::mouseClick(tile->findChild<QPushButton*>(QStringLiteral("removeButton")), Qt::LeftButton);
+    answerDialog(true);
+    ASSERT_TRUE(testsupport::pumpUntil([&]() { return sent("remove_entry") == 1 && !snack().isEmpty(); }));
+    EXPECT_EQ(snack(), u8(c.shown));
+    testsupport::settleAndReap();
+    EXPECT_EQ(sent("detail"), 1);
+    EXPECT_TRUE(detail->body()->findChild<QWidget*>(QStringLiteral("standing_42")));
+  }
+}
+
 TEST_F(AdminContestTest, StandingsShowMarksPendingAndRemoveAfterAsking) {
   bool failNext = false;
   fake.fallback([&](const FakeRequest& r) {
@@ -769,28 +823,32 @@ TEST_F(AdminContestTest, StandingTilesOpenAtFirstFoldAtATapAndStayFoldedOverARel
     QWidget* tile = detail->body()->findChild<QWidget*>(QStringLiteral("standing_%1").arg(id));
     return tile ? tile->findChild<QWidget*>(QString::fromLatin1(name)) : nullptr;
   };
+  const auto tap = [&](int id) {
+    QWidget* fold = part(id, "foldButton");
+    ASSERT_TRUE(fold);
+    QTest::mouseClick(fold, Qt::LeftButton, {}, QPoint(fold->width() / 2, fold->height() / 2));
+    testsupport::settle();
+  };
   for (const int id : {41, 42, 43}) {
-    ASSERT_TRUE(part(id, "tileBody")) << id;
-    EXPECT_TRUE(part(id, "tileBody")->isVisible()) << id;
+    ASSERT_TRUE(part(id, "standingDetails")) << id;
+    EXPECT_TRUE(part(id, "standingDetails")->isVisible()) << id;
   }
-  // A tap on the head folds that tile alone: its e-mail, stories and remove button go.
-  QWidget* head = part(41, "tileHead");
-  ASSERT_TRUE(head);
-  QTest::mouseClick(head, Qt::LeftButton, {}, QPoint(head->width() / 2, head->height() / 2));
-  testsupport::settle();
-  EXPECT_FALSE(part(41, "tileBody")->isVisible());
+  // A tap folds that tile alone: its e-mail, stories and remove button go.
+  tap(41);
+  EXPECT_FALSE(part(41, "standingDetails")->isVisible());
   EXPECT_FALSE(part(41, "removeButton")->isVisible());
-  EXPECT_TRUE(part(42, "tileBody")->isVisible());
-  // A reload rebuilds the tiles and keeps the fold.
+  EXPECT_TRUE(part(42, "standingDetails")->isVisible());
+  // A reload rebuilds the tiles and keeps the fold; so does a change of look.
   QTest::mouseClick(detail->refreshButton(), Qt::LeftButton);
   ASSERT_TRUE(testsupport::pumpUntil([&]() { return sent("detail") == 2 && !detail->loading(); }));
   testsupport::settleAndReap();
-  EXPECT_FALSE(part(41, "tileBody")->isVisible());
-  EXPECT_TRUE(part(43, "tileBody")->isVisible());
-  head = part(41, "tileHead");
-  QTest::mouseClick(head, Qt::LeftButton, {}, QPoint(head->width() / 2, head->height() / 2));
-  testsupport::settle();
-  EXPECT_TRUE(part(41, "tileBody")->isVisible());
+  EXPECT_FALSE(part(41, "standingDetails")->isVisible());
+  EXPECT_TRUE(part(43, "standingDetails")->isVisible());
+  ThemeNotifier::isDarkMode.set(!ThemeNotifier::isDarkMode.value());
+  testsupport::settleAndReap();
+  EXPECT_FALSE(part(41, "standingDetails")->isVisible());
+  tap(41);
+  EXPECT_TRUE(part(41, "standingDetails")->isVisible());
   EXPECT_TRUE(part(41, "removeButton")->isVisible());
 }
 
