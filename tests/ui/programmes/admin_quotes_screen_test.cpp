@@ -220,6 +220,17 @@ TEST_F(AdminQuotesScreenTest, ThePauseSwitchAsksAndOnlyYesSends) {
     SCOPED_TRACE(c.title);
     script.overview = c.paused ? R"({"success":true,"paused":true})" : R"({"success":true,"paused":false})";
     open();
+    // The switch means "paused", and its caption says so right before it, in both states.
+    QLabel* caption = named<QLabel>("pauseSwitchLabel", page);
+    ASSERT_TRUE(caption);
+    EXPECT_EQ(caption->text(), u8("পজ"));
+    EXPECT_TRUE(caption->isVisible());
+    const QRect capAt(caption->mapTo(page, QPoint()), caption->size());
+    QWidget* sw = named("pauseSwitch", page);
+    const QRect swAt(sw->mapTo(page, QPoint()), sw->size());
+    EXPECT_LE(capAt.right(), swAt.left());
+    EXPECT_LT(swAt.left() - capAt.right(), 24);
+    EXPECT_TRUE(capAt.top() < swAt.bottom() && swAt.top() < capAt.bottom());
     // "না" and a dismissed question send nothing.
     for (const bool byButton : {true, false}) {
       click(named("pauseSwitch", page));
@@ -489,6 +500,32 @@ TEST_F(AdminQuotesScreenTest, DeletingAsksWithTodaysSentenceOnlyForTodaysLine) {
     EXPECT_EQ(quoteInt(lines->rows()[0]["id"]), 70);
     EXPECT_EQ(int(bodies("list").size()), loads);
     EXPECT_EQ(int(bodies("overview").size()), overviews + 1);
+  }
+}
+
+TEST_F(AdminQuotesScreenTest, ARefusedDeleteSaysWhyAndKeepsTheLine) {
+  const struct {
+    QByteArray reply;
+    const char* shown;
+  } cases[] = {
+      {R"({"success":false})", "মোছা যায়নি।"},
+      {R"({"success":false,"message":"অনুমতি নেই"})", "অনুমতি নেই"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    script.other = c.reply;
+    open();
+    click(named("tab1", page));
+    QuotesList* lines = page->quotesTab();
+    ASSERT_EQ(lines->rows().size(), 2);
+    const int overviews = int(bodies("overview").size());
+    click(named("deleteButton", lines));
+    click(named("confirmButton"));
+    settled();
+    ASSERT_FALSE(bodies("delete").isEmpty());
+    EXPECT_EQ(Messenger::of(page)->currentText(), u8(c.shown));
+    EXPECT_EQ(lines->rows().size(), 2);
+    EXPECT_EQ(int(bodies("overview").size()), overviews);
   }
 }
 
