@@ -83,6 +83,7 @@ void AdminReferralDetailScreen::buildUi() {
   auto* row = new QHBoxLayout;
   auto* column = new QWidget;
   column->setMaximumWidth(kMaxWidth);
+  column_ = column;
   auto* col = new QVBoxLayout(column);
   col->setContentsMargins(0, 0, 0, 0);
   row->addWidget(column, 1);
@@ -118,9 +119,7 @@ void AdminReferralDetailScreen::resizeEvent(QResizeEvent* e) {
 }
 
 void AdminReferralDetailScreen::placeAddButton() {
-  addButton_->adjustSize();
-  addButton_->move(width() - addButton_->width() - 20, height() - addButton_->height() - 20);
-  addButton_->raise();
+  placeProgrammeFloatingButton(this, addButton_, column_);
 }
 
 void AdminReferralDetailScreen::_snack(const QString& text) {

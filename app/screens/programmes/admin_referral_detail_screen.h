@@ -69,4 +69,5 @@ class AdminReferralDetailScreen : public Page {
   ScrollList* list_ = nullptr;
   QVBoxLayout* body_ = nullptr;
   QPointer<QWidget> addButton_;
+  QPointer<QWidget> column_;  // holds the list; it ends above the floating button where they meet
 };

@@ -106,6 +106,7 @@ void AdminReferralScreen::buildUi() {
   auto* row = new QHBoxLayout;
   auto* column = new QWidget;
   column->setMaximumWidth(kMaxWidth);
+  column_ = column;
   auto* col = new QVBoxLayout(column);
   col->setContentsMargins(0, 0, 0, 0);
   row->addStretch(0);
@@ -184,10 +185,7 @@ void AdminReferralScreen::resizeEvent(QResizeEvent* e) {
 }
 
 void AdminReferralScreen::placeAddButton() {
-  if (!addButton_) return;
-  addButton_->adjustSize();
-  addButton_->move(width() - addButton_->width() - 20, height() - addButton_->height() - 20);
-  addButton_->raise();
+  placeProgrammeFloatingButton(this, addButton_, column_);
 }
 
 void AdminReferralScreen::refreshCards() {

@@ -48,6 +48,7 @@ AdminWriterContestScreen::AdminWriterContestScreen() : colors_(AppColors::curren
   outer->setContentsMargins(0, 0, 0, 0);
   auto* column = new QWidget;
   column->setMaximumWidth(kMaxWidth);
+  column_ = column;
   outer->addWidget(column, 1);
   auto* col = new QVBoxLayout(column);
   col->setContentsMargins(0, 0, 0, 0);
@@ -83,9 +84,7 @@ AdminWriterContestScreen::AdminWriterContestScreen() : colors_(AppColors::curren
 
 void AdminWriterContestScreen::resizeEvent(QResizeEvent* e) {
   Page::resizeEvent(e);
-  new_->adjustSize();
-  new_->move(width() - new_->width() - 20, height() - new_->height() - 20);
-  new_->raise();
+  placeProgrammeFloatingButton(this, new_, column_);
 }
 
 void AdminWriterContestScreen::buildChrome() {

@@ -89,6 +89,7 @@ class AdminWriterContestScreen : public Page {
   QPlainTextEdit* rules_ = nullptr;
   QLabel* rulesCounter_ = nullptr;
   QPushButton* new_ = nullptr;
+  QWidget* column_ = nullptr;  // holds the list; it ends above the floating button where they meet
   QWidget* switchCard_ = nullptr;
   QLabel* switchTitle_ = nullptr;
   QLabel* switchHint_ = nullptr;

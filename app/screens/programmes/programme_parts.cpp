@@ -3,7 +3,9 @@
 #include <QAbstractButton>
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
+#include <QLayout>
 #include <QLineEdit>
+#include <QMargins>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -345,6 +347,29 @@ void ProgrammeProgressLine::paintEvent(QPaintEvent*) {
   const double stretch = w * 0.4;
   const double x = -stretch + run_->value() * (w + stretch);
   p.fillRect(QRectF(x, 0, stretch, height()), colour_);
+}
+
+// ---- the floating button ----
+
+void placeProgrammeFloatingButton(QWidget* page, QWidget* button, QWidget* column) {
+  if (!page || !button) return;
+  // The column's place is the one the page's layout gives it now, also right after a rebuild.
+  if (QLayout* top = page->layout()) top->activate();
+  button->adjustSize();
+  const int x = page->width() - button->width() - 20;
+  const int y = page->height() - button->height() - 20;
+  button->move(x, y);
+  button->raise();
+  QLayout* holder = column ? column->layout() : nullptr;
+  if (!holder || column->parentWidget() == nullptr) return;
+  const int left = column->mapTo(page, QPoint()).x();
+  const bool over = x < left + column->width() && x + button->width() > left;
+  // The button's height, its 20 below and 8 above it.
+  const int band = over ? page->height() - y + 8 : 0;
+  QMargins m = holder->contentsMargins();
+  if (m.bottom() == band) return;
+  m.setBottom(band);
+  holder->setContentsMargins(m);
 }
 
 // ---- ProgrammeIconButton ----

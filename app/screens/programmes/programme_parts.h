@@ -19,6 +19,12 @@ inline QString programmeReplyText(const QString& message, bool success, const QS
   return message.isEmpty() && !success ? refused : message;
 }
 
+// Puts a page's floating button at the page's bottom right, 20 logical pixels in, above the rest.
+// Where the button stands over the width of `column` (the widget whose layout holds the page's
+// list), that layout ends above the button, so no row is ever under it, whatever the scroll; where
+// the button stands beside the column, the column keeps the page's whole height.
+void placeProgrammeFloatingButton(QWidget* page, QWidget* button, QWidget* column);
+
 // The colours and the text face of a field, from the page's palette.
 struct ProgrammeFieldLook {
   QColor fill;   // inside the box

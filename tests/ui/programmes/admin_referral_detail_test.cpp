@@ -300,6 +300,10 @@ TEST_F(AdminReferralDetailTest, TheOpenPageFollowsTheLookAndKeepsWhatItShows) {
     EXPECT_EQ(int(sentOf("get").size()), loads);
     ASSERT_TRUE(page->addButton());
     EXPECT_TRUE(page->addButton()->isVisible());
+    // The button stands over the list's width here: the list ends above it, in the new look too.
+    QWidget* list = page->findChild<QWidget*>(QStringLiteral("detailList"));
+    ASSERT_TRUE(list);
+    EXPECT_LT(list->mapTo(page, QPoint(0, list->height() - 1)).y(), page->addButton()->y());
   }
 }
 

@@ -2,6 +2,7 @@
 // newest-only load of list then rules, search only on submit or clear, the rate and rules dialogs,
 // empty and failed lists, a referrer's page whose closing reloads, a dismissed add sheet that does
 // not, closing mid-load, and the page rendered in both looks.
+#include <QAbstractScrollArea>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -319,6 +320,45 @@ TEST_F(AdminReferralScreenTest, ClosingMidLoadTouchesNothing) {
   EXPECT_TRUE(page.isNull());
   testsupport::waitForReplies();
   testsupport::settleAndReap(4, 1);
+}
+
+TEST_F(AdminReferralScreenTest, NoRowIsEverUnderTheFloatingButton) {
+  // Where the button stands over the list's width, the list ends above it, at the top of the list
+  // as at its end; where the button stands beside the list, the list keeps the page's height.
+  const struct {
+    QSize window;
+    bool over;
+  } cases[] = {{{1047, 650}, true}, {{560, 900}, true}, {{1700, 900}, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.window.width());
+    app.resize(c.window);
+    open();
+    testsupport::settleAndReap();
+    QWidget* add = page->addButton();
+    auto* list = page->findChild<QAbstractScrollArea*>(QStringLiteral("referrerList"));
+    ASSERT_TRUE(add && list);
+    const QRect button(add->mapTo(page, QPoint()), add->size());
+    EXPECT_EQ(button.right(), page->width() - 21);
+    EXPECT_EQ(button.bottom(), page->height() - 21);
+    const QRect shown(list->mapTo(page, QPoint()), list->size());
+    const bool overlaps = button.left() <= shown.right() && button.right() >= shown.left();
+    EXPECT_EQ(overlaps, c.over);
+    if (c.over)
+      EXPECT_LT(shown.bottom(), button.top());
+    else
+      EXPECT_EQ(shown.bottom(), page->height() - 1);
+    // The rows stay clear of the button wherever the list is scrolled.
+    for (const int at : {0, list->verticalScrollBar()->maximum()}) {
+      list->verticalScrollBar()->setValue(at);
+      testsupport::settle();
+      for (QWidget* row : page->findChildren<QWidget*>(QStringLiteral("referrerRow"))) {
+        QRect r(row->mapTo(page, QPoint()), row->size());
+        r = r.intersected(shown);
+        EXPECT_FALSE(r.intersects(button)) << at;
+      }
+    }
+  }
+  app.resize(560, 900);
 }
 
 TEST_F(AdminReferralScreenTest, RendersInBothLooks) {
