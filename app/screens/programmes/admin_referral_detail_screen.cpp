@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "core/bn_text.h"
@@ -15,6 +16,7 @@
 #include "core/ui/layouts.h"
 #include "core/ui/messenger.h"
 #include "core/ui/overlay.h"
+#include "core/ui/rebuild_keep.h"
 #include "core/ui/page_guard.h"
 #include "core/ui/scroll_list.h"
 #include "screens/crm/crm_screen.h"
@@ -70,6 +72,8 @@ void AdminReferralDetailScreen::buildUi() {
   QPalette pal = palette();
   pal.setColor(QPalette::Window, c.bg());
   setPalette(pal);
+  // A new look makes the list anew; it opens where the admin left the old one.
+  const int place = list_ ? list_->verticalScrollBar()->value() : 0;
   if (layout()) {
     clearLayout(layout());
     delete layout();
@@ -90,6 +94,7 @@ void AdminReferralDetailScreen::buildUi() {
   root->addLayout(row, 1);
   list_ = new ScrollList;
   list_->setObjectName(QStringLiteral("detailList"));
+  if (place > 0) holdScrollPlace(list_, place);
   list_->setIndicatorColour(c.accent());
   list_->setOnRefresh([this]() { return _load(); });
   auto* bodyBox = new QWidget;

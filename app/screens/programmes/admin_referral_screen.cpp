@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -18,6 +19,7 @@
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
+#include "core/ui/rebuild_keep.h"
 #include "core/ui/paint.h"
 #include "core/ui/scroll_list.h"
 #include "core/ui/text_limit.h"
@@ -93,6 +95,8 @@ void AdminReferralScreen::buildUi() {
   pal.setColor(QPalette::Window, c.bg());
   setPalette(pal);
   const QString typed = search_ ? search_->text() : QString();
+  // A new look makes the list anew; it opens where the admin left the old one.
+  const int place = list_ ? list_->verticalScrollBar()->value() : 0;
   if (layout()) {
     clearLayout(layout());
     delete layout();
@@ -116,6 +120,7 @@ void AdminReferralScreen::buildUi() {
 
   list_ = new ScrollList;
   list_->setObjectName(QStringLiteral("referrerList"));
+  if (place > 0) holdScrollPlace(list_, place);
   list_->setIndicatorColour(c.accent());
   list_->setOnRefresh([this]() { return _load(); });
   auto* cardsBox = new QWidget;

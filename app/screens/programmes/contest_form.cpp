@@ -96,17 +96,20 @@ ContestForm::ContestForm(std::optional<ContestRecord> record, QWidget* parent)
   auto* sl = new QVBoxLayout(surface);
   sl->setContentsMargins(0, 14, 0, 0);
   auto* scroll = new ProgrammeFitScroll;
-  // The viewport would paint the base colour of the style (white) under the fields.
+  // The surface paints the card colour under the fields: the viewport and the content paint no
+  // ground of their own (a filled viewport counts as covering the surface and let the page behind
+  // the sheet show through where its fill did not reach).
   QPalette pal = scroll->palette();
   pal.setColor(QPalette::Base, colors_.card());
   pal.setColor(QPalette::Window, colors_.card());
   scroll->setPalette(pal);
   scroll->viewport()->setPalette(pal);
-  scroll->viewport()->setAutoFillBackground(true);
+  scroll->viewport()->setAutoFillBackground(false);
   sl->addWidget(scroll);
   auto* content = new QWidget;
   content->setAttribute(Qt::WA_TranslucentBackground);
   scroll->setWidget(content);
+  content->setAutoFillBackground(false);
   auto* l = new QVBoxLayout(content);
   l->setContentsMargins(20, 6, 20, 20);
   l->setSpacing(10);

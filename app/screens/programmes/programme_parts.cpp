@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QTextDocument>
 #include <algorithm>
@@ -351,6 +352,34 @@ void ProgrammeProgressLine::paintEvent(QPaintEvent*) {
 
 // ---- the floating button ----
 
+namespace {
+
+// Places the button again whenever the column moves or changes size: a rebuilt page lays its new
+// column out only once the new widgets show, after the page has placed its button.
+class ProgrammeFloatingFollow : public QObject {
+ public:
+  explicit ProgrammeFloatingFollow(QWidget* column) : QObject(column) {
+    setObjectName(QStringLiteral("programmeFloatingFollow"));
+    column->installEventFilter(this);
+  }
+  void follow(QWidget* page, QWidget* button) {
+    page_ = page;
+    button_ = button;
+  }
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (watched == parent() && (e->type() == QEvent::Move || e->type() == QEvent::Resize) && page_ &&
+        button_)
+      placeProgrammeFloatingButton(page_, button_, static_cast<QWidget*>(parent()));
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> page_;
+  QPointer<QWidget> button_;
+};
+
+}  // namespace
+
 void placeProgrammeFloatingButton(QWidget* page, QWidget* button, QWidget* column) {
   if (!page || !button) return;
   // The column's place is the one the page's layout gives it now, also right after a rebuild.
@@ -362,6 +391,10 @@ void placeProgrammeFloatingButton(QWidget* page, QWidget* button, QWidget* colum
   button->raise();
   QLayout* holder = column ? column->layout() : nullptr;
   if (!holder || column->parentWidget() == nullptr) return;
+  auto* follow = static_cast<ProgrammeFloatingFollow*>(column->findChild<QObject*>(
+      QStringLiteral("programmeFloatingFollow"), Qt::FindDirectChildrenOnly));
+  if (!follow) follow = new ProgrammeFloatingFollow(column);
+  follow->follow(page, button);
   const int left = column->mapTo(page, QPoint()).x();
   const bool over = x < left + column->width() && x + button->width() > left;
   // The button's height, its 20 below and 8 above it.

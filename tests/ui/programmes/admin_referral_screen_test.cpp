@@ -357,6 +357,20 @@ TEST_F(AdminReferralScreenTest, NoRowIsEverUnderTheFloatingButton) {
         EXPECT_FALSE(r.intersects(button)) << at;
       }
     }
+    // A new look makes the list anew: it opens where the admin left it, and still ends above the
+    // button.
+    const int place = list->verticalScrollBar()->value();
+    ThemeNotifier::isDarkMode.set(!ThemeNotifier::isDarkMode.value());
+    testsupport::settleAndReap();
+    auto* fresh = page->findChild<QAbstractScrollArea*>(QStringLiteral("referrerList"));
+    ASSERT_TRUE(fresh);
+    ASSERT_TRUE(testsupport::pumpUntil([&]() { return fresh->verticalScrollBar()->value() == place; }));
+    const QRect again(fresh->mapTo(page, QPoint()), fresh->size());
+    const QRect moved(page->addButton()->mapTo(page, QPoint()), page->addButton()->size());
+    if (c.over)
+      EXPECT_LT(again.bottom(), moved.top());
+    else
+      EXPECT_EQ(again.bottom(), page->height() - 1);
   }
   app.resize(560, 900);
 }

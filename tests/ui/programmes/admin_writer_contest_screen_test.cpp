@@ -630,6 +630,15 @@ TEST_F(AdminContestTest, RendersInBothModes) {
         testsupport::pumpUntil([this]() { return qobject_cast<ContestForm*>(overlay()) != nullptr; }));
     testsupport::settleAndReap();
     testsupport::renderToPng(overlay(), QStringLiteral("admin_contest_form_%1").arg(mode));
+    // Over the page, the sheet hides what lies behind it: its margin is the card colour all the way
+    // down, wherever the page's cards and texts stand under it.
+    const QImage whole = app->grab().toImage();
+    const qreal dpr = whole.devicePixelRatio();
+    const QRect sheet(overlay()->mapTo(app.get(), QPoint()), overlay()->size());
+    int behind = 0;
+    for (int y = sheet.top() + 30; y < sheet.bottom() - 30; y += 6)
+      behind += !testsupport::near(whole.pixel(QPoint(sheet.left() + 8, y) * dpr), AppColors(dark).card(), 8);
+    EXPECT_EQ(behind, 0) << mode.toStdString();
     app->overlays()->closeAll();
     app->navigator()->replaceAll(new Page, Navigator::Transition::None);
     testsupport::settleAndReap();
