@@ -249,7 +249,8 @@ QWidget* AdminQuotesScreen::_header() {
   } else {
     // The switch means "paused": on while the line above reads paused, off while it runs. Its caption
     // says so, or an off switch beside "running" reads as if the programme were off.
-    state->addWidget(dailyAdminLabel(QStringLiteral("পজ"), 12, 600, c.textMuted(), false, "pauseSwitchLabel"));
+    state->addWidget(
+        dailyAdminLabel(QStringLiteral("পজ"), 12, 600, c.textMuted(), false, "pauseSwitchLabel"));
     auto* sw = new CommSwitch(isPaused, [this](bool v) { _togglePause(v); });
     sw->setObjectName(QStringLiteral("pauseSwitch"));
     sw->setAccessibleName(QStringLiteral("পজ"));

@@ -123,9 +123,7 @@ void AdminReferralDetailScreen::resizeEvent(QResizeEvent* e) {
   placeAddButton();
 }
 
-void AdminReferralDetailScreen::placeAddButton() {
-  placeProgrammeFloatingButton(this, addButton_, column_);
-}
+void AdminReferralDetailScreen::placeAddButton() { placeProgrammeFloatingButton(this, addButton_, column_); }
 
 void AdminReferralDetailScreen::_snack(const QString& text) {
   if (Messenger* m = Messenger::of(this)) m->show(text);

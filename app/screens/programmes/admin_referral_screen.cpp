@@ -189,9 +189,7 @@ void AdminReferralScreen::resizeEvent(QResizeEvent* e) {
   placeAddButton();
 }
 
-void AdminReferralScreen::placeAddButton() {
-  placeProgrammeFloatingButton(this, addButton_, column_);
-}
+void AdminReferralScreen::placeAddButton() { placeProgrammeFloatingButton(this, addButton_, column_); }
 
 void AdminReferralScreen::refreshCards() {
   if (!cards_) return;

@@ -367,8 +367,7 @@ class ProgrammeFloatingFollow : public QObject {
     button_ = button;
   }
   bool eventFilter(QObject* watched, QEvent* e) override {
-    if (watched == parent() && (e->type() == QEvent::Move || e->type() == QEvent::Resize) && page_ &&
-        button_)
+    if (watched == parent() && (e->type() == QEvent::Move || e->type() == QEvent::Resize) && page_ && button_)
       placeProgrammeFloatingButton(page_, button_, static_cast<QWidget*>(parent()));
     return false;
   }
@@ -391,8 +390,8 @@ void placeProgrammeFloatingButton(QWidget* page, QWidget* button, QWidget* colum
   button->raise();
   QLayout* holder = column ? column->layout() : nullptr;
   if (!holder || column->parentWidget() == nullptr) return;
-  auto* follow = static_cast<ProgrammeFloatingFollow*>(column->findChild<QObject*>(
-      QStringLiteral("programmeFloatingFollow"), Qt::FindDirectChildrenOnly));
+  auto* follow = static_cast<ProgrammeFloatingFollow*>(
+      column->findChild<QObject*>(QStringLiteral("programmeFloatingFollow"), Qt::FindDirectChildrenOnly));
   if (!follow) follow = new ProgrammeFloatingFollow(column);
   follow->follow(page, button);
   const int left = column->mapTo(page, QPoint()).x();

@@ -344,7 +344,8 @@ TEST_F(AddReferralSheetTest, RendersLightAndDark) {
     const QColor bg = LuxColors(dark).bg();
     EXPECT_TRUE(testsupport::near(shot.pixel(QPoint(on.left() + 4, on.top() + on.height() / 2) * dpr), bg, 6))
         << dark;
-    EXPECT_FALSE(testsupport::near(shot.pixel(QPoint(on.left() / 2, on.top() + on.height() / 2) * dpr), bg, 6))
+    EXPECT_FALSE(
+        testsupport::near(shot.pixel(QPoint(on.left() / 2, on.top() + on.height() / 2) * dpr), bg, 6))
         << dark;
     // The names field shows the three names it holds, on the field's own fill.
     QWidget* names = sheet->namesField();

@@ -312,13 +312,14 @@ TEST_F(AdminReferralDetailTest, RendersLightAndDark) {
     SCOPED_TRACE(dark);
     ThemeNotifier::isDarkMode.set(dark);
     open();
-    const QImage shot(
-        testsupport::renderToPng(&app, QStringLiteral("admin_referral_detail_%1").arg(dark ? "dark" : "light")));
+    const QImage shot(testsupport::renderToPng(
+        &app, QStringLiteral("admin_referral_detail_%1").arg(dark ? "dark" : "light")));
     ASSERT_FALSE(shot.isNull());
     const qreal dpr = shot.devicePixelRatio();
     const LuxColors c(dark);
     // Below the entries: the look's page colour.
-    EXPECT_TRUE(testsupport::near(shot.pixel(page->mapTo(&app, QPoint(8, page->height() - 8)) * dpr), c.bg(), 6));
+    EXPECT_TRUE(
+        testsupport::near(shot.pixel(page->mapTo(&app, QPoint(8, page->height() - 8)) * dpr), c.bg(), 6));
     // Inside the first entry's card, at its left edge away from the text: the card's surface.
     QWidget* card = all(page, "entryCard").value(0);
     ASSERT_TRUE(card);
@@ -332,8 +333,8 @@ TEST_F(AdminReferralDetailTest, RendersLightAndDark) {
     EXPECT_EQ(plus->name(), QStringLiteral("add"));
     const QRect mark(plus->mapTo(&app, QPoint()) * dpr, plus->size() * dpr);
     EXPECT_GE(testsupport::pixelsNear(shot, mark, Qt::white, 40), 6 * dpr * dpr);
-    EXPECT_TRUE(testsupport::near(shot.pixel(add->mapTo(&app, QPoint(10, add->height() / 2)) * dpr), c.accent(),
-                                  14));
+    EXPECT_TRUE(
+        testsupport::near(shot.pixel(add->mapTo(&app, QPoint(10, add->height() / 2)) * dpr), c.accent(), 14));
   }
 }
 
