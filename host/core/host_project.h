@@ -19,7 +19,8 @@ class HostProject {
   static constexpr std::string_view kAssetsFolderName = "engine_assets";
   static constexpr std::string_view kIcuDataFileName = "icudtl.dat";
 #ifdef _WIN32
-  static constexpr std::string_view kAppLibraryFileName = "app.dll";
+  // The engine loads the library by this full name, so it need not end in .dll.
+  static constexpr std::string_view kAppLibraryFileName = "app.so";
 #else
   static constexpr std::string_view kAppLibraryFileName = "libapp.so";
 #endif

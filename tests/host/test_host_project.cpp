@@ -27,8 +27,8 @@ TEST_P(HostProjectPaths, StayRelativeToTheDataFolderWithTheGivenSeparator) {
 #ifdef _WIN32
 INSTANTIATE_TEST_SUITE_P(
     Separators, HostProjectPaths,
-    ::testing::Values(ProjectCase{'\\', "data\\engine_assets", "data\\icudtl.dat", "data\\app.dll"},
-                      ProjectCase{'/', "data/engine_assets", "data/icudtl.dat", "data/app.dll"}));
+    ::testing::Values(ProjectCase{'\\', "data\\engine_assets", "data\\icudtl.dat", "data\\app.so"},
+                      ProjectCase{'/', "data/engine_assets", "data/icudtl.dat", "data/app.so"}));
 #else
 INSTANTIATE_TEST_SUITE_P(
     Separators, HostProjectPaths,

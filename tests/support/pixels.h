@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPalette>
+#include <QRect>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -56,6 +57,16 @@ inline int pixelsApart(const QImage& a, const QImage& b, int tol) {
         ++off;
     }
   return off;
+}
+
+// How many pixels of `area` (clipped to the image) lie within `tol` of `want`.
+inline int pixelsNear(const QImage& img, const QRect& area, const QColor& want, int tol = 20) {
+  const QRect r = area.intersected(img.rect());
+  int n = 0;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x)
+      if (near(img.pixel(x, y), want, tol)) ++n;
+  return n;
 }
 
 // Source-over of a colour onto an opaque background.

@@ -16,6 +16,7 @@ void NetImage::setUrl(const QString& url) {
   if (seq_ > 0 && url == url_) return;
   url_ = url;
   image_ = QImage();
+  failed_ = false;
   startLoad();
   update();
   emit faceChanged();
@@ -39,6 +40,7 @@ void NetImage::startLoad() {
   ImageCache::instance().load(url_, decodeSize_, this, [self, seq](const QImage& img) {
     if (!self || seq != self->seq_) return;  // a newer address replaced this one
     self->image_ = img;
+    self->failed_ = img.isNull();
     self->update();
     emit self->faceChanged();
   });

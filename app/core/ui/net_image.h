@@ -19,6 +19,8 @@ class NetImage : public QWidget {
   double radius() const { return radius_; }
   void setFallback(Painter fallback);
   bool hasImage() const { return !image_.isNull(); }
+  // The address was asked and gave no picture (as opposed to still loading).
+  bool hasFailed() const { return failed_; }
   const QImage& image() const { return image_; }
 
  signals:
@@ -37,4 +39,5 @@ class NetImage : public QWidget {
   double radius_ = 0;
   QImage image_;
   int seq_ = 0;
+  bool failed_ = false;
 };

@@ -132,8 +132,10 @@ void OverlayHost::layout() {
       const QVariant widest = l.content->property("sheetMaxWidth");
       const int w = std::min(width(), widest.isValid() ? widest.toInt() : 640);
       const QVariant fraction = l.content->property("sheetFraction");
+      const QVariant most = l.content->property("sheetMaxFraction");
+      const double cap = most.isValid() ? std::clamp(most.toDouble(), 0.0, 1.0) : 0.9;
       const int h = fraction.isValid() ? int(height() * std::clamp(fraction.toDouble(), 0.0, 1.0))
-                                       : std::min(int(height() * 0.9), l.content->hasHeightForWidth()
+                                       : std::min(int(height() * cap), l.content->hasHeightForWidth()
                                                                            ? l.content->heightForWidth(w)
                                                                            : hint.height());
       l.content->setGeometry((width() - w) / 2, height() - h, w, h);

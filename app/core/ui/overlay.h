@@ -32,7 +32,8 @@ class OverlayHost : public QWidget {
   void closeAll();
   int count() const { return int(layers_.size()); }
   // Lays the overlays out again (a sheet whose height changed). A sheet whose content carries the
-  // property "sheetFraction" (0..1) takes that share of the height, not its size hint; one with
+  // property "sheetFraction" (0..1) takes that share of the height, not its size hint; others take
+  // their height for the width, at most "sheetMaxFraction" of the height (else 0.9); one with
   // "sheetMaxWidth" is at most that wide (else 640).
   void relayout() { layout(); }
   QWidget* topContent() const;

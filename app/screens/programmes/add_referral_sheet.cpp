@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QAbstractButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -39,25 +40,6 @@ QLabel* addRefLabel(const QString& text, double size, int weight, const QColor& 
   return l;
 }
 
-QWidget* addRefField(const LuxColors& c, const QString& label, QWidget* field) {
-  auto* box = new QWidget;
-  auto* l = new QVBoxLayout(box);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(4);
-  l->addWidget(addRefLabel(label, 12, 600, c.textMuted()));
-  l->addWidget(field);
-  return box;
-}
-
-QLineEdit* addRefLine(const LuxColors& c, const QString& hint, const char* name) {
-  auto* f = new QLineEdit;
-  f->setObjectName(QString::fromLatin1(name));
-  f->setPlaceholderText(hint);
-  f->setFont(luxTextFont(14));
-  f->setStyleSheet(_dec("QLineEdit"));
-  return f;
-}
-
 }  // namespace
 
 QString refCssColour(const QColor& c) {
@@ -82,27 +64,33 @@ QWidget* refTitleBar(const LuxColors& c, QWidget* page, const QString& title,
   return bar;
 }
 
-QString _dec(const char* widget) {
+ProgrammeFieldLook refFieldLook() {
   const LuxColors c = LuxColors::current();
-  return QStringLiteral(
-             "%1{color:%2;background:%3;border:1px solid %4;border-radius:10px;padding:7px 10px;}"
-             "%1:focus{border:1px solid %5;}")
-      .arg(QLatin1String(widget), refCssColour(c.text()), refCssColour(c.surface2()),
-           refCssColour(c.border2()), refCssColour(AppColors::current().gold()));
+  return {c.surface2(), c.border2(), AppColors::current().gold(), c.text(), c.textMuted(), luxTextFont(14)};
+}
+
+ProgrammeField* _dec(const QString& label, const QString& hint, int fewest, int most) {
+  return most > 0 ? new ProgrammeField(label, hint, refFieldLook(), fewest, most)
+                  : new ProgrammeField(label, hint, refFieldLook());
+}
+
+ProgrammeField* _dec(const QString& label, QAbstractButton* value) {
+  return new ProgrammeField(label, value, refFieldLook());
 }
 
 _AddReferralSheet::_AddReferralSheet(double rate, std::optional<Json> writer, QWidget* parent)
     : QWidget(parent), preset_(writer.has_value()), writer_(std::move(writer)), date_(crmToday()) {
   setObjectName(QStringLiteral("addReferralSheet"));
-  setMaximumWidth(kMaxWidth);
+  // As tall as its content, at most 92 % of the window; at most 600 wide, centred.
+  setProperty("sheetMaxWidth", kMaxWidth);
+  setProperty("sheetMaxFraction", 0.92);
   const LuxColors c = LuxColors::current();
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
-  auto* scroll = new QScrollArea;
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+  auto* scroll = new ProgrammeFitScroll;
+  scroll_ = scroll;
+  scroll->setObjectName(QStringLiteral("sheetScroll"));
+  scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}") + luxScrollBarCss(c));
   scroll->viewport()->setAutoFillBackground(false);
   auto* body = new QWidget;
   body->setAttribute(Qt::WA_TranslucentBackground);
@@ -128,11 +116,13 @@ _AddReferralSheet::_AddReferralSheet(double rate, std::optional<Json> writer, QW
   auto* sl = new QVBoxLayout(searchBox_);
   sl->setContentsMargins(0, 0, 0, 0);
   sl->setSpacing(6);
-  search_ = addRefLine(c, {}, "writerSearch");
-  sl->addWidget(addRefField(c, QStringLiteral("লেখকের নাম বা ইমেইল লিখে খুঁজুন"), search_));
-  searchBusy_ = shortBusyArc(c.accent(), 18, 2);
+  ProgrammeField* searchBox = _dec(QStringLiteral("লেখকের নাম বা ইমেইল লিখে খুঁজুন"));
+  search_ = searchBox->lineEdit();
+  search_->setObjectName(QStringLiteral("writerSearch"));
+  sl->addWidget(searchBox);
+  searchBusy_ = new ProgrammeProgressLine(c.accent());
   searchBusy_->setObjectName(QStringLiteral("searchBusy"));
-  sl->addWidget(searchBusy_, 0, Qt::AlignHCenter);
+  sl->addWidget(searchBusy_);
   auto* listScroll = new QScrollArea;
   listScroll->setFrameShape(QFrame::NoFrame);
   listScroll->setWidgetResizable(true);
@@ -154,18 +144,16 @@ _AddReferralSheet::_AddReferralSheet(double rate, std::optional<Json> writer, QW
   l->addWidget(writerBox_);
 
   l->addWidget(addRefLabel(QStringLiteral("২) কতজন এসেছেন, আর কারা? (নাম ঐচ্ছিক)"), 14, 700, c.accentText()));
-  count_ = addRefLine(c, QStringLiteral("যেমন: ৩"), "countField");
+  ProgrammeField* countBox = _dec(QStringLiteral("মোট কতজন এসেছেন (সংখ্যা)"), QStringLiteral("যেমন: ৩"));
+  count_ = countBox->lineEdit();
+  count_->setObjectName(QStringLiteral("countField"));
   count_->setInputMethodHints(Qt::ImhDigitsOnly);
-  l->addWidget(addRefField(c, QStringLiteral("মোট কতজন এসেছেন (সংখ্যা)"), count_));
-  names_ = new QPlainTextEdit;
+  l->addWidget(countBox);
+  ProgrammeField* namesBox = _dec(QStringLiteral("যাঁদের নাম (প্রতি লাইনে একজন, লিখলে লেখক দেখতে পাবেন)"),
+                                  QStringLiteral("যেমন:\nফারহানা ইয়াসমিন\nতৌহিদ আলম"), 3, 6);
+  names_ = namesBox->textEdit();
   names_->setObjectName(QStringLiteral("namesField"));
-  names_->setPlaceholderText(QStringLiteral("যেমন:\nফারহানা ইয়াসমিন\nতৌহিদ আলম"));
-  names_->setFont(luxTextFont(14));
-  names_->setStyleSheet(_dec("QPlainTextEdit"));
-  const int lineH = int(QFontMetricsF(names_->font()).lineSpacing());
-  names_->setMinimumHeight(lineH * 3 + 20);
-  names_->setMaximumHeight(lineH * 6 + 20);
-  l->addWidget(addRefField(c, QStringLiteral("যাঁদের নাম (প্রতি লাইনে একজন, লিখলে লেখক দেখতে পাবেন)"), names_));
+  l->addWidget(namesBox);
   l->addWidget(addRefLabel(
       QStringLiteral(
           "নাম লিখলে সংখ্যা নিজে বসে যাবে; চাইলে সংখ্যা আপনি হাতে বদলাতে পারেন (যেমন নাম পরে জানাবেন)।"),
@@ -173,31 +161,34 @@ _AddReferralSheet::_AddReferralSheet(double rate, std::optional<Json> writer, QW
 
   auto* pair = new QHBoxLayout;
   pair->setSpacing(10);
-  amount_ = addRefLine(c, QStringLiteral("রেট"), "amountField");
+  ProgrammeField* amountBox = _dec(QStringLiteral("প্রতিজনের টাকা (৳)"), QStringLiteral("রেট"));
+  amount_ = amountBox->lineEdit();
+  amount_->setObjectName(QStringLiteral("amountField"));
   amount_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
   amount_->setText(rate > 0 ? refadmin::_numText(rate) : QString());
-  pair->addWidget(addRefField(c, QStringLiteral("প্রতিজনের টাকা (৳)"), amount_), 1);
+  pair->addWidget(amountBox, 1);
   dateButton_ = new QPushButton;
   dateButton_->setObjectName(QStringLiteral("dateField"));
-  dateButton_->setCursor(Qt::PointingHandCursor);
-  dateButton_->setFont(luxTextFont(14));
-  dateButton_->setStyleSheet(_dec("QPushButton") + QStringLiteral("QPushButton{text-align:left;}"));
-  pair->addWidget(addRefField(c, QStringLiteral("তারিখ"), dateButton_), 1);
+  pair->addWidget(_dec(QStringLiteral("তারিখ"), dateButton_), 1);
   l->addLayout(pair);
-  note_ = addRefLine(c, {}, "noteField");
-  l->addWidget(addRefField(c, QStringLiteral("নোট (ঐচ্ছিক)"), note_));
+  ProgrammeField* noteBox = _dec(QStringLiteral("নোট (ঐচ্ছিক)"));
+  note_ = noteBox->lineEdit();
+  note_->setObjectName(QStringLiteral("noteField"));
+  l->addWidget(noteBox);
+  // The total in a light green box.
+  auto* previewBox = new LuxTintBox(withAlphaPct(c.green(), 12), Qt::transparent, 10);
+  previewBox->setObjectName(QStringLiteral("previewBox"));
+  auto* pl = new QVBoxLayout(previewBox);
+  pl->setContentsMargins(12, 10, 12, 10);
   preview_ = addRefLabel(QString(), 13.5, 700, c.green(), "previewLine");
-  preview_->setStyleSheet(preview_->styleSheet() +
-                          QStringLiteral(";background:%1;border-radius:10px;padding:10px;")
-                              .arg(refCssColour(withAlphaPct(c.green(), 12))));
-  l->addWidget(preview_);
-  add_ = new QPushButton;
+  pl->addWidget(preview_);
+  l->addWidget(previewBox);
+  add_ = new ProgrammeIconButton(QStringLiteral("check"), Qt::white);
   add_->setObjectName(QStringLiteral("addReferral"));
-  add_->setCursor(Qt::PointingHandCursor);
   add_->setFont(luxTextFont(15, 700));
-  add_->setStyleSheet(QStringLiteral("QPushButton{color:white;border:none;border-radius:12px;background:%1;"
-                                     "padding:12px}QPushButton:disabled{background:%2;}")
-                          .arg(c.accent().name(), refCssColour(withAlphaPct(c.accent(), 45))));
+  add_->setSheet(QStringLiteral("QPushButton{color:white;border:none;border-radius:12px;background:%1;"
+                                "padding:12px}QPushButton:disabled{background:%2;}")
+                     .arg(c.accent().name(), refCssColour(withAlphaPct(c.accent(), 45))));
   l->addWidget(add_);
   l->addStretch(1);
 
@@ -268,7 +259,7 @@ void _AddReferralSheet::syncPreview() { preview_->setText(previewText()); }
 
 void _AddReferralSheet::syncButton() {
   add_->setEnabled(!saving_);
-  add_->setText(saving_ ? QStringLiteral("⏳  যোগ হচ্ছে...") : QStringLiteral("✓  যোগ করুন"));
+  add_->setState(saving_ ? QStringLiteral("যোগ হচ্ছে...") : QStringLiteral("যোগ করুন"), saving_);
 }
 
 void _AddReferralSheet::chooseWriter(const std::optional<Json>& writer) {
@@ -334,6 +325,10 @@ void _AddReferralSheet::showWriters() {
   }
   fit();
 }
+
+int _AddReferralSheet::heightForWidth(int width) const { return scroll_->heightForWidth(width); }
+
+QSize _AddReferralSheet::sizeHint() const { return {kMaxWidth, heightForWidth(kMaxWidth)}; }
 
 void _AddReferralSheet::paintEvent(QPaintEvent*) {
   QPainter p(this);

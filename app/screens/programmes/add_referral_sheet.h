@@ -15,6 +15,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "screens/programmes/programme_parts.h"
 
 class QLabel;
 class QLineEdit;
@@ -56,11 +57,14 @@ class _AddReferralSheet : public QWidget {
   QPlainTextEdit* namesField() const { return names_; }
   QLineEdit* amountField() const { return amount_; }
   QLineEdit* noteField() const { return note_; }
-  QPushButton* addButton() const { return add_; }
+  ProgrammeIconButton* addButton() const { return add_; }
   QLabel* preview() const { return preview_; }
 
  protected:
   void paintEvent(QPaintEvent* e) override;
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+  QSize sizeHint() const override;
 
  private:
   void _snack(const QString& text);
@@ -87,18 +91,22 @@ class _AddReferralSheet : public QWidget {
   QWidget* searchBusy_;
   QVBoxLayout* list_;
   QWidget* listScroll_;
+  ProgrammeFitScroll* scroll_;
   QLineEdit* count_;
   QPlainTextEdit* names_;
   QLineEdit* amount_;
   QPushButton* dateButton_;
   QLineEdit* note_;
   QLabel* preview_;
-  QPushButton* add_;
+  ProgrammeIconButton* add_;
 };
 
-// The one field look of the referral pages (a style sheet for the widget class): filled,
-// outlined, gold while focused.
-QString _dec(const char* widget);
+// The one field of the referral pages: dense, filled, outlined, with a floating label and an
+// optional hint, its rim gold while focused. One line, `fewest` to `most` lines, or a value shown on
+// a button (the date).
+ProgrammeFieldLook refFieldLook();
+ProgrammeField* _dec(const QString& label, const QString& hint = {}, int fewest = 0, int most = 0);
+ProgrammeField* _dec(const QString& label, QAbstractButton* value);
 // A colour as a style sheet's rgba() (alpha kept).
 QString refCssColour(const QColor& c);
 

@@ -14,6 +14,7 @@
 #include "core/ui/page_guard.h"
 #include "core/ui/paint.h"
 #include "core/ui/scroll_list.h"
+#include "screens/programmes/programme_parts.h"
 #include "services/contest_api.h"
 #include "widgets/colour_label.h"
 #include "widgets/people/verified_badge.h"
@@ -252,6 +253,6 @@ QCoro::Task<> AdminContestDetailScreen::_remove(ContestStanding row) {
   if (!guard || !sure) co_return;
   const ApiReply r = co_await ContestApi::removeEntry(contestId, row.userId());
   if (!guard) co_return;
-  pages::_toast(this, r.message());
+  pages::_toast(this, programmeReplyText(r.message(), r.success(), QStringLiteral("বাদ দেওয়া যায়নি।")));
   if (r.success()) co_await _load();
 }

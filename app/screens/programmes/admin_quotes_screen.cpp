@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include "core/bn_text.h"
@@ -221,7 +222,8 @@ QWidget* AdminQuotesScreen::_header() {
     // At most two lines as they wrap; the rest is cut with an ellipsis.
     auto* line = new LineClampedText(text, italic, c.textSoft(), 2);
     line->setObjectName(QStringLiteral("todayLine"));
-    line->setToolTip(text);
+    // The whole line on hover; reader text is never read as markup.
+    line->setToolTip(Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal));
     l->addWidget(line);
   }
   auto* divider = new QWidget;
@@ -245,8 +247,13 @@ QWidget* AdminQuotesScreen::_header() {
     ring->setObjectName(QStringLiteral("pauseSpinner"));
     state->addWidget(ring);
   } else {
+    // The switch means "paused": on while the line above reads paused, off while it runs. Its caption
+    // says so, or an off switch beside "running" reads as if the programme were off.
+    state->addWidget(
+        dailyAdminLabel(QStringLiteral("পজ"), 12, 600, c.textMuted(), false, "pauseSwitchLabel"));
     auto* sw = new CommSwitch(isPaused, [this](bool v) { _togglePause(v); });
     sw->setObjectName(QStringLiteral("pauseSwitch"));
+    sw->setAccessibleName(QStringLiteral("পজ"));
     sw->setColor(kDailyAdminOrange);
     state->addWidget(sw);
   }
@@ -280,18 +287,19 @@ QCoro::Task<> AdminQuotesScreen::_loadOverview() {
 
 QCoro::Task<> AdminQuotesScreen::_togglePause(bool paused) {
   const PageGuard guard(this);
-  const bool yes =
-      paused ? co_await askConfirm(
-                   this, QStringLiteral("আজকের এক লাইন পজ করবেন?"),
-                   QStringLiteral("পজ করলে হোমে \"আজকের এক লাইন\" দেখানো বন্ধ থাকবে এবং কেউ নতুন লাইন "
-                                  "জমা দিতে পারবে না। জমা থাকা লাইনগুলো ঠিক থাকবে; চালু করলে আগের "
-                                  "মতো সারি অনুযায়ী চলবে।"),
-                   QStringLiteral("হ্যাঁ, পজ করুন"), QStringLiteral("না"))
-             : co_await askConfirm(
-                   this, QStringLiteral("আবার চালু করবেন?"),
-                   QStringLiteral("হোমে আবার আজকের এক লাইন দেখানো শুরু হবে এবং সবাই নতুন লাইন জমা দিতে "
-                                  "পারবে।"),
-                   QStringLiteral("হ্যাঁ, চালু করুন"), QStringLiteral("না"));
+  // The question is chosen first and awaited once: an await in each branch of a conditional is
+  // what GCC 12 has miscompiled here before.
+  const QString title =
+      paused ? QStringLiteral("আজকের এক লাইন পজ করবেন?") : QStringLiteral("আবার চালু করবেন?");
+  const QString body = paused ? QStringLiteral(
+                                    "পজ করলে হোমে \"আজকের এক লাইন\" দেখানো বন্ধ থাকবে এবং কেউ নতুন লাইন "
+                                    "জমা দিতে পারবে না। জমা থাকা লাইনগুলো ঠিক থাকবে; চালু করলে আগের "
+                                    "মতো সারি অনুযায়ী চলবে।")
+                              : QStringLiteral(
+                                    "হোমে আবার আজকের এক লাইন দেখানো শুরু হবে এবং সবাই নতুন লাইন জমা দিতে "
+                                    "পারবে।");
+  const QString confirm = paused ? QStringLiteral("হ্যাঁ, পজ করুন") : QStringLiteral("হ্যাঁ, চালু করুন");
+  const bool yes = co_await askConfirm(this, title, body, confirm, QStringLiteral("না"));
   if (!guard || !yes) co_return;
   busy_ = true;
   refreshBody();

@@ -15,6 +15,7 @@
 #include "core/ui/back_arrow.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/editor_text.h"
+#include "core/ui/icon.h"
 #include "core/ui/layouts.h"
 #include "core/ui/navigator.h"
 #include "core/ui/net_image.h"
@@ -36,34 +37,7 @@ bool prizesExactly(const Json& v, bool want) { return v.is_boolean() && v.get<bo
 // A text of the settings: absent or null as the empty text, anything else as its text.
 QString prizesText(const Json& v) { return v.is_null() ? QString() : asText(v); }
 
-QString prizesFieldCss(const LuxColors& c) {
-  return QStringLiteral("background:%1;border:1px solid %2;border-radius:10px;padding:6px 8px;color:%3")
-      .arg(c.surface().name(QColor::HexArgb), c.border().name(QColor::HexArgb), c.text().name());
-}
-
 }  // namespace
-
-// ---- switch ----
-
-PrizeSwitch::PrizeSwitch(const LuxColors& colors, QWidget* parent)
-    : QAbstractButton(parent), colors_(colors) {
-  setCheckable(true);
-  setCursor(Qt::PointingHandCursor);
-  setFixedSize(48, 28);
-}
-
-void PrizeSwitch::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  const QRectF track = QRectF(rect()).adjusted(1, 4, -1, -4);
-  p.setPen(Qt::NoPen);
-  p.setBrush(isChecked() ? colors_.amber() : withAlphaPct(colors_.textMuted(), 40));
-  p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
-  const double d = height() - 4;
-  const double x = isChecked() ? width() - d - 2 : 2;
-  p.setBrush(Qt::white);
-  p.drawEllipse(QRectF(x, 2, d, d));
-}
 
 // ---- texts ----
 
@@ -195,16 +169,15 @@ void AdminReaderPrizesScreen::buildUi() {
   saveBar_ = new QWidget;
   auto* sb = new QHBoxLayout(saveBar_);
   sb->setContentsMargins(16, 8, 16, 12);
-  saveButton_ = new QPushButton;
+  auto* save = new ProgrammeIconButton(QStringLiteral("save"), Qt::white);
+  saveButton_ = save;
   saveButton_->setObjectName(QStringLiteral("saveButton"));
   saveButton_->setMaximumWidth(kMaxWidth);
   saveButton_->setMinimumHeight(46);
   saveButton_->setFont(luxTextFont(15, 700));
-  saveButton_->setCursor(Qt::PointingHandCursor);
-  saveButton_->setStyleSheet(
-      QStringLiteral("QPushButton{background:%1;color:#ffffff;border:none;border-radius:14px}"
-                     "QPushButton:disabled{background:%2}")
-          .arg(colors_.accent().name(), withAlphaPct(colors_.accent(), 50).name(QColor::HexArgb)));
+  save->setSheet(QStringLiteral("QPushButton{background:%1;color:#ffffff;border:none;border-radius:14px}"
+                                "QPushButton:disabled{background:%2}")
+                     .arg(colors_.accent().name(), withAlphaPct(colors_.accent(), 50).name(QColor::HexArgb)));
   connect(saveButton_, &QPushButton::clicked, this, [this]() { _save(); });
   sb->addWidget(saveButton_);
   layout()->addWidget(saveBar_);
@@ -220,14 +193,15 @@ QWidget* AdminReaderPrizesScreen::_box(QWidget* content) {
   return new LuxGlass(colors_, content, o);
 }
 
-QWidget* AdminReaderPrizesScreen::_dec(const QString& label, QWidget* field) {
-  auto* w = new QWidget;
-  auto* l = new QVBoxLayout(w);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(4);
-  l->addWidget(colourLabel(label, luxTextFont(12.5, 700), colors_.textSoft()));
-  l->addWidget(field);
-  return w;
+ProgrammeFieldLook AdminReaderPrizesScreen::fieldLook() const {
+  return {colors_.surface(), colors_.border(),    colors_.accent(),
+          colors_.text(),    colors_.textMuted(), luxTextFont(14)};
+}
+
+ProgrammeField* AdminReaderPrizesScreen::_dec(const QString& label, const QString& hint, int fewest,
+                                              int most) {
+  return most > 0 ? new ProgrammeField(label, hint, fieldLook(), fewest, most)
+                  : new ProgrammeField(label, hint, fieldLook());
 }
 
 QWidget* AdminReaderPrizesScreen::_form() {
@@ -258,7 +232,7 @@ QWidget* AdminReaderPrizesScreen::_rankSwitchBox() {
   rankText_->setObjectName(QStringLiteral("rankText"));
   texts->addWidget(rankText_);
   row->addLayout(texts, 1);
-  rankSwitch_ = new PrizeSwitch(colors_);
+  rankSwitch_ = new ProgrammeSwitch(colors_.amber(), colors_.isDark);
   rankSwitch_->setObjectName(QStringLiteral("rankSwitch"));
   // A tap asks the page; the switch shows only what the service confirmed.
   connect(rankSwitch_, &QAbstractButton::clicked, this, [this]() {
@@ -284,7 +258,7 @@ QWidget* AdminReaderPrizesScreen::_showBox() {
   showText_->setObjectName(QStringLiteral("showText"));
   texts->addWidget(showText_);
   row->addLayout(texts, 1);
-  showSwitch_ = new PrizeSwitch(colors_);
+  showSwitch_ = new ProgrammeSwitch(colors_.amber(), colors_.isDark);
   showSwitch_->setObjectName(QStringLiteral("showSwitch"));
   connect(showSwitch_, &QAbstractButton::toggled, this, [this](bool on) {
     if (filling_ || on == enabled_) return;
@@ -316,10 +290,9 @@ QWidget* AdminReaderPrizesScreen::_winnersBox() {
                        "QPushButton:checked{background:%3;color:#1a1400;border:none}")
             .arg(colors_.border().name(QColor::HexArgb), colors_.text().name(), colors_.amber().name()));
     connect(b, &QPushButton::clicked, this, [this, n]() {
-      if (n != winners_) {
-        winners_ = n;
-        markChanged();
-      }
+      // Any tap is an edit, the number already chosen too.
+      winners_ = n;
+      markChanged();
       refresh();
     });
     winnerButtons_.append(b);
@@ -335,21 +308,19 @@ QWidget* AdminReaderPrizesScreen::_headingBox() {
   auto* col = new QVBoxLayout(w);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(10);
-  heading_ = new QLineEdit;
+  ProgrammeField* heading = _dec(QStringLiteral("শিরোনাম"), QStringLiteral("যেমন: অক্টোবরের পড়ুয়া প্রতিযোগিতা"));
+  heading_ = heading->lineEdit();
   heading_->setObjectName(QStringLiteral("headingField"));
-  heading_->setPlaceholderText(QStringLiteral("যেমন: অক্টোবরের পড়ুয়া প্রতিযোগিতা"));
-  heading_->setStyleSheet(prizesFieldCss(colors_));
   connect(heading_, &QLineEdit::textEdited, this, [this]() { markChanged(); });
-  col->addWidget(_dec(QStringLiteral("শিরোনাম"), heading_));
-  note_ = new QPlainTextEdit;
+  col->addWidget(heading);
+  ProgrammeField* note = _dec(QStringLiteral("নিয়ম / বার্তা (ঐচ্ছিক)"),
+                              QStringLiteral("যেমন: মাস শেষে বিজয়ীদের ইনবক্সে জানানো হবে।"), 2, 6);
+  note_ = note->textEdit();
   note_->setObjectName(QStringLiteral("noteField"));
-  note_->setPlaceholderText(QStringLiteral("যেমন: মাস শেষে বিজয়ীদের ইনবক্সে জানানো হবে।"));
-  note_->setStyleSheet(prizesFieldCss(colors_));
-  note_->setFixedHeight(QFontMetrics(note_->font()).lineSpacing() * 3 + 18);
   connect(note_, &QPlainTextEdit::textChanged, this, [this]() {
     if (!filling_) markChanged();
   });
-  col->addWidget(_dec(QStringLiteral("নিয়ম / বার্তা (ঐচ্ছিক)"), note_));
+  col->addWidget(note);
   return _box(w);
 }
 
@@ -367,21 +338,20 @@ QWidget* AdminReaderPrizesScreen::_prizeCard(int i) {
                              luxTextFont(14, 800), colors_.amber());
   chip->setObjectName(QStringLiteral("prizeChip"));
   col->addWidget(chip);
-  titles_[k] = new QLineEdit;
+  ProgrammeField* title =
+      _dec(QStringLiteral("পুরস্কারের নাম"), QStringLiteral("যেমন: ৫০০ টাকা  /  \"নীল নদ\" বইয়ের কপি"));
+  titles_[k] = title->lineEdit();
   titles_[k]->setObjectName(QStringLiteral("title_%1").arg(i));
-  titles_[k]->setPlaceholderText(QStringLiteral("যেমন: ৫০০ টাকা  /  \"নীল নদ\" বইয়ের কপি"));
-  titles_[k]->setStyleSheet(prizesFieldCss(colors_));
   connect(titles_[k], &QLineEdit::textEdited, this, [this]() { markChanged(); });
-  col->addWidget(_dec(QStringLiteral("পুরস্কারের নাম"), titles_[k]));
-  details_[k] = new QPlainTextEdit;
+  col->addWidget(title);
+  ProgrammeField* details =
+      _dec(QStringLiteral("বিবরণ (ঐচ্ছিক)"), QStringLiteral("যেমন: বিকাশে পাঠানো হবে"), 1, 3);
+  details_[k] = details->textEdit();
   details_[k]->setObjectName(QStringLiteral("details_%1").arg(i));
-  details_[k]->setPlaceholderText(QStringLiteral("যেমন: বিকাশে পাঠানো হবে"));
-  details_[k]->setStyleSheet(prizesFieldCss(colors_));
-  details_[k]->setFixedHeight(QFontMetrics(details_[k]->font()).lineSpacing() * 2 + 18);
   connect(details_[k], &QPlainTextEdit::textChanged, this, [this]() {
     if (!filling_) markChanged();
   });
-  col->addWidget(_dec(QStringLiteral("বিবরণ (ঐচ্ছিক)"), details_[k]));
+  col->addWidget(details);
 
   auto* picture = new QWidget;
   picture->setObjectName(QStringLiteral("picture_%1").arg(i));
@@ -391,22 +361,26 @@ QWidget* AdminReaderPrizesScreen::_prizeCard(int i) {
   col->addWidget(picture);
 
   auto* row = new QHBoxLayout;
-  picks_[k] = new QPushButton;
+  auto* pick = new ProgrammeIconButton(QStringLiteral("add_photo_alternate"), colors_.accentText());
+  picks_[k] = pick;
   picks_[k]->setObjectName(QStringLiteral("pick_%1").arg(i));
-  picks_[k]->setCursor(Qt::PointingHandCursor);
-  picks_[k]->setStyleSheet(
+  pick->setSheet(
       QStringLiteral("QPushButton{color:%1;background:transparent;border:1px solid %2;border-radius:10px;"
                      "padding:6px 12px}QPushButton:disabled{color:%3;border-color:%3}")
           .arg(colors_.accentText().name(), withAlphaPct(colors_.accent(), 60).name(QColor::HexArgb),
                colors_.textMuted().name()));
   connect(picks_[k], &QPushButton::clicked, this, [this, i]() { _pickImage(i); });
   row->addWidget(picks_[k]);
-  removes_[k] = new QPushButton(QStringLiteral("🗑"));
+  removes_[k] = new QPushButton;
   removes_[k]->setObjectName(QStringLiteral("remove_%1").arg(i));
   removes_[k]->setToolTip(QStringLiteral("ছবি সরান"));
+  removes_[k]->setCursor(Qt::PointingHandCursor);
+  removes_[k]->setFixedSize(38, 34);
   removes_[k]->setStyleSheet(
-      QStringLiteral("QPushButton{color:#e53935;background:transparent;border:1px solid "
-                     "#e53935;border-radius:10px;padding:6px 10px}"));
+      QStringLiteral("QPushButton{background:transparent;border:1px solid #e53935;border-radius:10px}"));
+  auto* bin = new Icon(QStringLiteral("delete"), 20, QColor::fromRgba(0xFFE53935), removes_[k]);
+  bin->setAttribute(Qt::WA_TransparentForMouseEvents);
+  bin->move(9, 7);
   connect(removes_[k], &QPushButton::clicked, this, [this, k]() {
     images_[k].clear();
     markChanged();
@@ -435,21 +409,44 @@ void AdminReaderPrizesScreen::refreshCard(int i) {
   holder->setProperty("prizeImageShown", true);
   if (!samePicture && !images_[k].isEmpty()) {
     const LuxColors c = colors_;
-    auto* image = new NetImage(images_[k], QSize(1600, 300), [c](QPainter& p, const QRectF& r) {
+    auto* image = new NetImage(images_[k], QSize(1600, 300), {});
+    image->setObjectName(QStringLiteral("prizePicture"));
+    image->setRadius(12);
+    image->setFallback([image, c](QPainter& p, const QRectF& r) {
       p.fillRect(r, c.surface2());
+      if (!image->hasFailed()) return;
       p.setPen(c.textMuted());
       p.drawText(r, Qt::AlignCenter, QStringLiteral("ছবি দেখানো যাচ্ছে না"));
     });
-    image->setRadius(12);
-    image->setFixedHeight(150);
+    // 150 high while it loads and once it shows; a picture that cannot be had leaves a 60-high note.
+    const auto fit = [image]() { image->setFixedHeight(image->hasFailed() ? 60 : 150); };
+    fit();
+    connect(image, &NetImage::faceChanged, image, fit);
     holder->layout()->addWidget(image);
   }
   const bool busy = uploading_ == i;
-  picks_[k]->setText(busy                   ? QStringLiteral("আপলোড হচ্ছে...")
-                     : images_[k].isEmpty() ? QStringLiteral("ছবি দিন (ঐচ্ছিক)")
-                                            : QStringLiteral("ছবি বদলান"));
+  auto* pick = static_cast<ProgrammeIconButton*>(picks_[k]);
+  pick->setMark(images_[k].isEmpty() ? QStringLiteral("add_photo_alternate") : QStringLiteral("swap_horiz"));
+  pick->setState(busy                   ? QStringLiteral("আপলোড হচ্ছে...")
+                 : images_[k].isEmpty() ? QStringLiteral("ছবি দিন (ঐচ্ছিক)")
+                                        : QStringLiteral("ছবি বদলান"),
+                 busy);
+  // The button is as wide as its text and mark.
+  pick->setMinimumWidth(QFontMetrics(pick->font()).horizontalAdvance(pick->text()) + 30 + 28);
   picks_[k]->setEnabled(uploading_ < 0);
   removes_[k]->setVisible(!images_[k].isEmpty());
+}
+
+QWidget* AdminReaderPrizesScreen::saveIcon() const {
+  return static_cast<ProgrammeIconButton*>(saveButton_)->iconMark();
+}
+
+QWidget* AdminReaderPrizesScreen::saveRing() const {
+  return static_cast<ProgrammeIconButton*>(saveButton_)->ringMark();
+}
+
+NetImage* AdminReaderPrizesScreen::picture(int i) const {
+  return pictures_.at(size_t(i))->findChild<NetImage*>(QStringLiteral("prizePicture"));
 }
 
 void AdminReaderPrizesScreen::markChanged() {
@@ -468,7 +465,7 @@ void AdminReaderPrizesScreen::showState() {
 
 void AdminReaderPrizesScreen::refresh() {
   if (!saveButton_) return;
-  saveButton_->setText(saveLabel(saving_, changed_));
+  static_cast<ProgrammeIconButton*>(saveButton_)->setState(saveLabel(saving_, changed_), saving_);
   saveButton_->setEnabled(!saving_);
   rankText_->setText(
       rankEnabled_ ? QStringLiteral("চালু — পাঠকেরা প্রোফাইল ও মেনুতে র্যাংক দেখছেন")

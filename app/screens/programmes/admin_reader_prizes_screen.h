@@ -13,28 +13,16 @@
 
 #include "core/json.h"
 #include "core/ui/page.h"
+#include "screens/programmes/programme_parts.h"
 #include "widgets/lux/lux_ui.h"
 
+class NetImage;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QStackedLayout;
 class QVBoxLayout;
-
-// The page's on/off switch: a rounded track with a knob, gold while on.
-class PrizeSwitch : public QAbstractButton {
-  Q_OBJECT
- public:
-  explicit PrizeSwitch(const LuxColors& colors, QWidget* parent = nullptr);
-  QSize sizeHint() const override { return {48, 28}; }
-
- protected:
-  void paintEvent(QPaintEvent*) override;
-
- private:
-  LuxColors colors_;
-};
 
 class AdminReaderPrizesScreen : public Page {
   Q_OBJECT
@@ -77,8 +65,13 @@ class AdminReaderPrizesScreen : public Page {
   QWidget* card(int i) const { return cards_.at(size_t(i)); }
   QPushButton* pickButton(int i) const { return picks_.at(size_t(i)); }
   QPushButton* saveButton() const { return saveButton_; }
-  PrizeSwitch* rankSwitch() const { return rankSwitch_; }
-  PrizeSwitch* showSwitch() const { return showSwitch_; }
+  // The save bar's icon and its ring, one of which shows.
+  QWidget* saveIcon() const;
+  QWidget* saveRing() const;
+  // The card's picture, when it has an address.
+  NetImage* picture(int i) const;
+  ProgrammeSwitch* rankSwitch() const { return rankSwitch_; }
+  ProgrammeSwitch* showSwitch() const { return showSwitch_; }
   QList<QAbstractButton*> winnerButtons() const { return winnerButtons_; }
 
  private:
@@ -90,7 +83,9 @@ class AdminReaderPrizesScreen : public Page {
   QWidget* _winnersBox();
   QWidget* _headingBox();
   QWidget* _prizeCard(int index);
-  QWidget* _dec(const QString& label, QWidget* field);
+  // A field's label and hint: a one-line field, or one of `fewest` to `most` lines.
+  ProgrammeField* _dec(const QString& label, const QString& hint, int fewest = 0, int most = 0);
+  ProgrammeFieldLook fieldLook() const;
   void markChanged();
   void refresh();
   void refreshCard(int index);
@@ -123,10 +118,10 @@ class AdminReaderPrizesScreen : public Page {
   QLabel* errorText_ = nullptr;
   QWidget* saveBar_ = nullptr;
   QPushButton* saveButton_ = nullptr;
-  PrizeSwitch* rankSwitch_ = nullptr;
+  ProgrammeSwitch* rankSwitch_ = nullptr;
   QWidget* rankRing_ = nullptr;
   QLabel* rankText_ = nullptr;
-  PrizeSwitch* showSwitch_ = nullptr;
+  ProgrammeSwitch* showSwitch_ = nullptr;
   QLabel* showText_ = nullptr;
   QList<QAbstractButton*> winnerButtons_;
   QLabel* info_ = nullptr;

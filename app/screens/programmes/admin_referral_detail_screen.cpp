@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "core/bn_text.h"
@@ -15,10 +16,12 @@
 #include "core/ui/layouts.h"
 #include "core/ui/messenger.h"
 #include "core/ui/overlay.h"
+#include "core/ui/rebuild_keep.h"
 #include "core/ui/page_guard.h"
 #include "core/ui/scroll_list.h"
 #include "screens/crm/crm_screen.h"
 #include "screens/programmes/add_referral_sheet.h"
+#include "screens/programmes/programme_parts.h"
 #include "screens/programmes/referral_admin_text.h"
 #include "services/referral_api.h"
 #include "theme/app_theme.h"
@@ -52,26 +55,30 @@ QPushButton* refDetailButton(const QString& text, const QColor& colour, const ch
   return b;
 }
 
-QWidget* refDetailField(const LuxColors& c, const QString& label, QWidget* field) {
-  auto* box = new QWidget;
-  auto* l = new QVBoxLayout(box);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(4);
-  l->addWidget(refDetailLabel(label, 12, 600, c.textMuted()));
-  l->addWidget(field);
-  return box;
-}
-
 }  // namespace
 
 AdminReferralDetailScreen::AdminReferralDetailScreen(qint64 id, QString name, double rate)
     : id_(id), name_(std::move(name)), rate_(rate) {
   setObjectName(QStringLiteral("AdminReferralDetailScreen"));
+  buildUi();
+  // Its opener and the add sheet follow the look; so does the page while it is open.
+  ThemeNotifier::isDarkMode.listen(this, [this](const bool&) { buildUi(); });
+  _load();
+}
+
+void AdminReferralDetailScreen::buildUi() {
   const LuxColors c = LuxColors::current();
   setAutoFillBackground(true);
   QPalette pal = palette();
   pal.setColor(QPalette::Window, c.bg());
   setPalette(pal);
+  // A new look makes the list anew; it opens where the admin left the old one.
+  const int place = list_ ? list_->verticalScrollBar()->value() : 0;
+  if (layout()) {
+    clearLayout(layout());
+    delete layout();
+  }
+  if (addButton_) retireWidget(addButton_);
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(0, 0, 0, 0);
   root->setSpacing(0);
@@ -80,12 +87,14 @@ AdminReferralDetailScreen::AdminReferralDetailScreen(qint64 id, QString name, do
   auto* row = new QHBoxLayout;
   auto* column = new QWidget;
   column->setMaximumWidth(kMaxWidth);
+  column_ = column;
   auto* col = new QVBoxLayout(column);
   col->setContentsMargins(0, 0, 0, 0);
   row->addWidget(column, 1);
   root->addLayout(row, 1);
   list_ = new ScrollList;
   list_->setObjectName(QStringLiteral("detailList"));
+  if (place > 0) holdScrollPlace(list_, place);
   list_->setIndicatorColour(c.accent());
   list_->setOnRefresh([this]() { return _load(); });
   auto* bodyBox = new QWidget;
@@ -95,18 +104,18 @@ AdminReferralDetailScreen::AdminReferralDetailScreen(qint64 id, QString name, do
   list_->addWidget(bodyBox);
   col->addWidget(list_);
 
-  auto* add = new QPushButton(QStringLiteral("＋  আরও যোগ"), this);
+  auto* add = new ProgrammeIconButton(QStringLiteral("add"), Qt::white, this);
   add->setObjectName(QStringLiteral("addMoreButton"));
-  add->setCursor(Qt::PointingHandCursor);
   add->setFont(luxTextFont(15, 700));
   add->setStyleSheet(QStringLiteral("QPushButton{color:white;border:none;border-radius:18px;background:%1;"
-                                    "padding:12px 22px}")
+                                    "padding:12px 22px 12px 48px}")
                          .arg(refCssColour(c.accent())));
+  add->setState(QStringLiteral("আরও যোগ"), false);
   connect(add, &QPushButton::clicked, this, [this]() { _add(); });
   addButton_ = add;
+  add->show();
   refresh();
   placeAddButton();
-  _load();
 }
 
 void AdminReferralDetailScreen::resizeEvent(QResizeEvent* e) {
@@ -114,11 +123,7 @@ void AdminReferralDetailScreen::resizeEvent(QResizeEvent* e) {
   placeAddButton();
 }
 
-void AdminReferralDetailScreen::placeAddButton() {
-  addButton_->adjustSize();
-  addButton_->move(width() - addButton_->width() - 20, height() - addButton_->height() - 20);
-  addButton_->raise();
-}
+void AdminReferralDetailScreen::placeAddButton() { placeProgrammeFloatingButton(this, addButton_, column_); }
 
 void AdminReferralDetailScreen::_snack(const QString& text) {
   if (Messenger* m = Messenger::of(this)) m->show(text);
@@ -272,34 +277,34 @@ QCoro::Task<> AdminReferralDetailScreen::_edit(Json entry) {
   l->setSpacing(10);
   l->addWidget(refDetailLabel(QStringLiteral("এন্ট্রি সম্পাদনা"), 16, 700, c.text()));
   const Json& countJson = json::at(entry, "count");
-  auto* count = new QLineEdit(countJson.is_null() ? QStringLiteral("1") : asText(countJson));
+  ProgrammeField* countBox = _dec(QStringLiteral("মোট কতজন এসেছেন (সংখ্যা)"));
+  QLineEdit* count = countBox->lineEdit();
+  count->setText(countJson.is_null() ? QStringLiteral("1") : asText(countJson));
   count->setObjectName(QStringLiteral("editCount"));
   count->setInputMethodHints(Qt::ImhDigitsOnly);
-  count->setStyleSheet(_dec("QLineEdit"));
-  l->addWidget(refDetailField(c, QStringLiteral("মোট কতজন এসেছেন (সংখ্যা)"), count));
-  auto* names = new QPlainTextEdit(asText(json::at(entry, "name")));
+  l->addWidget(countBox);
+  ProgrammeField* namesBox = _dec(QStringLiteral("যাঁদের নাম (প্রতি লাইনে একজন, ঐচ্ছিক)"), {}, 2, 6);
+  QPlainTextEdit* names = namesBox->textEdit();
+  names->setPlainText(asText(json::at(entry, "name")));
   names->setObjectName(QStringLiteral("editNames"));
-  names->setStyleSheet(_dec("QPlainTextEdit"));
-  const int lineH = int(QFontMetricsF(names->font()).lineSpacing());
-  names->setMinimumHeight(lineH * 2 + 20);
-  names->setMaximumHeight(lineH * 6 + 20);
-  l->addWidget(refDetailField(c, QStringLiteral("যাঁদের নাম (প্রতি লাইনে একজন, ঐচ্ছিক)"), names));
-  auto* amount = new QLineEdit(refadmin::_numText(asDouble(json::at(entry, "amount"))));
+  l->addWidget(namesBox);
+  ProgrammeField* amountBox = _dec(QStringLiteral("এই এন্ট্রির মোট টাকা (৳)"));
+  QLineEdit* amount = amountBox->lineEdit();
+  amount->setText(refadmin::_numText(asDouble(json::at(entry, "amount"))));
   amount->setObjectName(QStringLiteral("editAmount"));
   amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-  amount->setStyleSheet(_dec("QLineEdit"));
-  l->addWidget(refDetailField(c, QStringLiteral("এই এন্ট্রির মোট টাকা (৳)"), amount));
+  l->addWidget(amountBox);
   auto date = std::make_shared<QDate>(
       QDate::fromString(asText(json::at(entry, "date")), QStringLiteral("yyyy-MM-dd")));
   if (!date->isValid()) *date = crmToday();
   auto* dateButton = new QPushButton(refDay(_ymd(*date)));
   dateButton->setObjectName(QStringLiteral("editDate"));
-  dateButton->setStyleSheet(_dec("QPushButton") + QStringLiteral("QPushButton{text-align:left;}"));
-  l->addWidget(refDetailField(c, QStringLiteral("তারিখ"), dateButton));
-  auto* note = new QLineEdit(asText(json::at(entry, "note")));
+  l->addWidget(_dec(QStringLiteral("তারিখ"), dateButton));
+  ProgrammeField* noteBox = _dec(QStringLiteral("নোট (ঐচ্ছিক)"));
+  QLineEdit* note = noteBox->lineEdit();
+  note->setText(asText(json::at(entry, "note")));
   note->setObjectName(QStringLiteral("editNote"));
-  note->setStyleSheet(_dec("QLineEdit"));
-  l->addWidget(refDetailField(c, QStringLiteral("নোট (ঐচ্ছিক)"), note));
+  l->addWidget(noteBox);
   auto* problem = refDetailLabel(QString(), 12.5, 600, QColor(0xE5, 0x48, 0x4D), true, "editProblem");
   problem->hide();
   l->addWidget(problem);
@@ -372,7 +377,7 @@ QCoro::Task<> AdminReferralDetailScreen::_delete(Json entry) {
   if (!guard || !ok) co_return;
   const ApiReply r = co_await ReferralApi::deleteEntry(asInt(json::at(entry, "id")));
   if (!guard) co_return;
-  _snack(r.message());
+  _snack(programmeReplyText(r.message(), r.success(), QStringLiteral("মোছা যায়নি।")));
   if (r.success()) co_await _load();
 }
 

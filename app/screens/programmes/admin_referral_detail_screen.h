@@ -51,6 +51,7 @@ class AdminReferralDetailScreen : public Page {
   void resizeEvent(QResizeEvent* e) override;
 
  private:
+  void buildUi();
   void refresh();
   QWidget* _mini(const QString& label, const Json& period);
   QWidget* entryCard(const Json& entry);
@@ -67,5 +68,6 @@ class AdminReferralDetailScreen : public Page {
   Json detail_ = Json::object();
   ScrollList* list_ = nullptr;
   QVBoxLayout* body_ = nullptr;
-  QWidget* addButton_ = nullptr;
+  QPointer<QWidget> addButton_;
+  QPointer<QWidget> column_;  // holds the list; it ends above the floating button where they meet
 };

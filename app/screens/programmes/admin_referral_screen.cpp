@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -18,11 +19,13 @@
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
+#include "core/ui/rebuild_keep.h"
 #include "core/ui/paint.h"
 #include "core/ui/scroll_list.h"
 #include "core/ui/text_limit.h"
 #include "screens/programmes/add_referral_sheet.h"
 #include "screens/programmes/admin_referral_detail_screen.h"
+#include "screens/programmes/programme_parts.h"
 #include "screens/programmes/referral_admin_text.h"
 #include "services/referral_api.h"
 #include "theme/app_theme.h"
@@ -76,11 +79,6 @@ QPushButton* refAdminDialogButton(const LuxColors& c, const QString& text, bool 
   return b;
 }
 
-QString refAdminFieldCss(const LuxColors& c) {
-  return QStringLiteral("color:%1;background:%2;border:1px solid %3;border-radius:10px;padding:8px 10px;")
-      .arg(c.text().name(), c.surface2().name(QColor::HexArgb), c.border2().name(QColor::HexArgb));
-}
-
 }  // namespace
 
 AdminReferralScreen::AdminReferralScreen() {
@@ -97,6 +95,8 @@ void AdminReferralScreen::buildUi() {
   pal.setColor(QPalette::Window, c.bg());
   setPalette(pal);
   const QString typed = search_ ? search_->text() : QString();
+  // A new look makes the list anew; it opens where the admin left the old one.
+  const int place = list_ ? list_->verticalScrollBar()->value() : 0;
   if (layout()) {
     clearLayout(layout());
     delete layout();
@@ -110,6 +110,7 @@ void AdminReferralScreen::buildUi() {
   auto* row = new QHBoxLayout;
   auto* column = new QWidget;
   column->setMaximumWidth(kMaxWidth);
+  column_ = column;
   auto* col = new QVBoxLayout(column);
   col->setContentsMargins(0, 0, 0, 0);
   row->addStretch(0);
@@ -119,6 +120,7 @@ void AdminReferralScreen::buildUi() {
 
   list_ = new ScrollList;
   list_->setObjectName(QStringLiteral("referrerList"));
+  if (place > 0) holdScrollPlace(list_, place);
   list_->setIndicatorColour(c.accent());
   list_->setOnRefresh([this]() { return _load(); });
   auto* cardsBox = new QWidget;
@@ -166,14 +168,13 @@ void AdminReferralScreen::buildUi() {
   list_->addWidget(resultsBox);
   col->addWidget(list_);
 
-  auto* add = new QPushButton(QStringLiteral("＋  রেফারেল যোগ"), this);
+  auto* add = new ProgrammeIconButton(QStringLiteral("add"), Qt::white, this);
   add->setObjectName(QStringLiteral("addReferralButton"));
-  add->setCursor(Qt::PointingHandCursor);
   add->setFont(luxTextFont(15, 700));
-  add->setStyleSheet(
-      QStringLiteral(
-          "QPushButton{color:white;border:none;border-radius:18px;background:%1;padding:12px 22px}")
-          .arg(c.accent().name()));
+  add->setStyleSheet(QStringLiteral("QPushButton{color:white;border:none;border-radius:18px;background:%1;"
+                                    "padding:12px 22px 12px 48px}")
+                         .arg(c.accent().name()));
+  add->setState(QStringLiteral("রেফারেল যোগ"), false);
   connect(add, &QPushButton::clicked, this, [this]() { _add(); });
   addButton_ = add;
   add->show();
@@ -188,12 +189,7 @@ void AdminReferralScreen::resizeEvent(QResizeEvent* e) {
   placeAddButton();
 }
 
-void AdminReferralScreen::placeAddButton() {
-  if (!addButton_) return;
-  addButton_->adjustSize();
-  addButton_->move(width() - addButton_->width() - 20, height() - addButton_->height() - 20);
-  addButton_->raise();
-}
+void AdminReferralScreen::placeAddButton() { placeProgrammeFloatingButton(this, addButton_, column_); }
 
 void AdminReferralScreen::refreshCards() {
   if (!cards_) return;
@@ -394,13 +390,12 @@ QCoro::Task<> AdminReferralScreen::_editDefault() {
   l->setContentsMargins(20, 18, 20, 14);
   l->setSpacing(10);
   l->addWidget(refAdminLabel(QStringLiteral("প্রতি রেফারেলের ডিফল্ট টাকা"), 16, 700, c.text()));
-  l->addWidget(refAdminLabel(QStringLiteral("টাকা (৳)"), 12, 600, c.textMuted()));
-  auto* field = new QLineEdit(rate_ > 0 ? refadmin::_numText(rate_) : QString());
+  ProgrammeField* rateBox = _dec(QStringLiteral("টাকা (৳)"));
+  QLineEdit* field = rateBox->lineEdit();
+  field->setText(rate_ > 0 ? refadmin::_numText(rate_) : QString());
   field->setObjectName(QStringLiteral("rateField"));
   field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-  field->setStyleSheet(QStringLiteral("QLineEdit{") + refAdminFieldCss(c) + u'}');
-  field->setFont(luxTextFont(15));
-  l->addWidget(field);
+  l->addWidget(rateBox);
   l->addWidget(refAdminLabel(
       QStringLiteral(
           "এটাই প্রতি রেফারেলের বর্তমান রেট — লেখকরা নিজেদের স্ক্রিনে এটা দেখতে পাবেন (কবে থেকে চালু "
@@ -441,23 +436,32 @@ QCoro::Task<> AdminReferralScreen::_editRules() {
   const LuxColors c = LuxColors::current();
   auto* box = new QWidget;
   box->setObjectName(QStringLiteral("rulesDialog"));
-  auto* l = new QVBoxLayout(box);
-  l->setContentsMargins(20, 18, 20, 14);
+  auto* outer = new QVBoxLayout(box);
+  outer->setContentsMargins(0, 0, 0, 14);
+  outer->setSpacing(6);
+  // The content scrolls when the window is shorter than it; the buttons stay under it.
+  auto* scroll = new ProgrammeFitScroll;
+  scroll->setObjectName(QStringLiteral("rulesScroll"));
+  scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}") + luxScrollBarCss(c));
+  scroll->viewport()->setAutoFillBackground(false);
+  auto* content = new QWidget;
+  content->setAutoFillBackground(false);
+  scroll->setWidget(content);
+  outer->addWidget(scroll, 1);
+  auto* l = new QVBoxLayout(content);
+  l->setContentsMargins(20, 18, 20, 0);
   l->setSpacing(10);
   l->addWidget(refAdminLabel(QStringLiteral("📜 রেফারেলের নিয়ম লিখুন"), 16, 700, c.text()));
-  l->addWidget(refAdminLabel(QStringLiteral("নিয়মগুলো"), 12, 600, c.textMuted()));
-  auto* field = new QPlainTextEdit(rules_);
+  ProgrammeField* rulesBox =
+      _dec(QStringLiteral("নিয়মগুলো"),
+           QStringLiteral("যেমন:\n১) নতুন লেখককে রেজিস্ট্রেশনের সময় আপনার নাম জানাতে হবে।\n"
+                          "২) তাঁর প্রথম গল্প অনুমোদিত হলে রেফারেল সম্পন্ন ধরা হবে।\n"
+                          "৩) প্রতি রেফারেলে নির্ধারিত টাকা যোগ হবে..."),
+           8, 16);
+  QPlainTextEdit* field = rulesBox->textEdit();
+  field->setPlainText(rules_);
   field->setObjectName(QStringLiteral("rulesField"));
-  field->setPlaceholderText(
-      QStringLiteral("যেমন:\n১) নতুন লেখককে রেজিস্ট্রেশনের সময় আপনার নাম জানাতে হবে।\n"
-                     "২) তাঁর প্রথম গল্প অনুমোদিত হলে রেফারেল সম্পন্ন ধরা হবে।\n"
-                     "৩) প্রতি রেফারেলে নির্ধারিত টাকা যোগ হবে..."));
-  field->setFont(luxTextFont(14));
-  field->setStyleSheet(QStringLiteral("QPlainTextEdit{") + refAdminFieldCss(c) + u'}');
-  const double line = QFontMetricsF(field->font()).lineSpacing();
-  field->setMinimumHeight(int(line * 8 + 20));
-  field->setMaximumHeight(int(line * 16 + 20));
-  l->addWidget(field);
+  l->addWidget(rulesBox);
   QLabel* counter = refAdminLabel(QString(), 11, 500, c.textMuted(), false, "rulesCounter");
   counter->setAlignment(Qt::AlignRight);
   l->addWidget(counter);
@@ -471,12 +475,13 @@ QCoro::Task<> AdminReferralScreen::_editRules() {
   l->addWidget(refAdminLabel(QStringLiteral("লেখকরা \"আমার রেফারেল\" স্ক্রিনে এই লেখা হুবহু দেখতে পাবেন।"), 11.5,
                              400, c.textMuted(), true));
   auto* buttons = new QHBoxLayout;
+  buttons->setContentsMargins(20, 0, 20, 0);
   buttons->addStretch(1);
   QPushButton* cancel = refAdminDialogButton(c, QStringLiteral("বাতিল"), false, "dialogCancel");
   QPushButton* save = refAdminDialogButton(c, QStringLiteral("সংরক্ষণ"), true, "dialogSave");
   buttons->addWidget(cancel);
   buttons->addWidget(save);
-  l->addLayout(buttons);
+  outer->addLayout(buttons);
   auto typed = std::make_shared<QString>();
   connect(cancel, &QPushButton::clicked, box, [box]() { OverlayHost::close(box, false); });
   connect(save, &QPushButton::clicked, box, [box, field, typed]() {

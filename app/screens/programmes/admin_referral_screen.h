@@ -76,4 +76,5 @@ class AdminReferralScreen : public Page {
   QPointer<QLineEdit> search_;
   QWidget* clear_ = nullptr;
   QWidget* addButton_ = nullptr;
+  QPointer<QWidget> column_;  // holds the list; it ends above the floating button where they meet
 };

@@ -1,6 +1,5 @@
 #include "admin_writer_contest_screen.h"
 
-#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -24,6 +23,7 @@
 #include "core/ui/text_limit.h"
 #include "screens/programmes/admin_contest_detail_screen.h"
 #include "screens/programmes/contest_form.h"
+#include "screens/programmes/programme_parts.h"
 #include "services/contest_api.h"
 #include "widgets/colour_label.h"
 #include "widgets/people/verified_badge.h"
@@ -48,6 +48,7 @@ AdminWriterContestScreen::AdminWriterContestScreen() : colors_(AppColors::curren
   outer->setContentsMargins(0, 0, 0, 0);
   auto* column = new QWidget;
   column->setMaximumWidth(kMaxWidth);
+  column_ = column;
   outer->addWidget(column, 1);
   auto* col = new QVBoxLayout(column);
   col->setContentsMargins(0, 0, 0, 0);
@@ -83,9 +84,7 @@ AdminWriterContestScreen::AdminWriterContestScreen() : colors_(AppColors::curren
 
 void AdminWriterContestScreen::resizeEvent(QResizeEvent* e) {
   Page::resizeEvent(e);
-  new_->adjustSize();
-  new_->move(width() - new_->width() - 20, height() - new_->height() - 20);
-  new_->raise();
+  placeProgrammeFloatingButton(this, new_, column_);
 }
 
 void AdminWriterContestScreen::buildChrome() {
@@ -173,12 +172,11 @@ QWidget* AdminWriterContestScreen::switchCard() {
   switchTitle_ = colourLabel(QString(), fonts::textPx(15, 700), colors_.text());
   switchTitle_->setObjectName(QStringLiteral("switchTitle"));
   row->addWidget(switchTitle_, 1);
-  switch_ = new QCheckBox;
+  switch_ = new ProgrammeSwitch(argb(kGold), colors_.isDark);
   switch_->setObjectName(QStringLiteral("programmeSwitch"));
-  switch_->setCursor(Qt::PointingHandCursor);
   switch_->setAccessibleName(QStringLiteral("প্রতিযোগিতা"));
   // Only reports the wish: the switch shows what the service stored.
-  connect(switch_, &QCheckBox::clicked, this, [this](bool on) {
+  connect(switch_, &QAbstractButton::clicked, this, [this](bool on) {
     switch_->setChecked(enabled_);
     _setEnabled(on);
   });
@@ -281,10 +279,20 @@ QWidget* AdminWriterContestScreen::_contestCard(const ContestRecord& c) {
   menuButton->setCursor(Qt::PointingHandCursor);
   menuButton->setFixedSize(36, 36);
   menuButton->setPopupMode(QToolButton::InstantPopup);
+  menuButton->setStyleSheet(
+      QStringLiteral("QToolButton{border:none;background:transparent}"
+                     "QToolButton::menu-indicator{image:none;width:0}"));
   auto* dots = new Icon(QStringLiteral("more_vert"), 22, colors_.textMuted(), menuButton);
   dots->setAttribute(Qt::WA_TransparentForMouseEvents);
   dots->move(7, 7);
   auto* menu = new QMenu(menuButton);
+  menu->setFont(fonts::textPx(13.5, 500));
+  menu->setStyleSheet(QStringLiteral("QMenu{background:%1;color:%2;border:1px solid %3;border-radius:8px;"
+                                     "padding:4px}QMenu::item{padding:8px 22px;border-radius:6px}"
+                                     "QMenu::item:selected{background:%4}")
+                          .arg(colors_.card().name(), colors_.text().name(),
+                               colors_.border().name(QColor::HexArgb),
+                               withAlphaPct(argb(kGold), 18).name(QColor::HexArgb)));
   QAction* edit = menu->addAction(QStringLiteral("সম্পাদনা"));
   edit->setObjectName(QStringLiteral("edit"));
   QAction* del = menu->addAction(QStringLiteral("মুছুন"));
@@ -349,7 +357,7 @@ QWidget* AdminWriterContestScreen::_contestCard(const ContestRecord& c) {
 
 // ---- loads and actions -----------------------------------------------------------------------------------
 
-QCoro::Task<> AdminWriterContestScreen::_load() {
+QCoro::Task<> AdminWriterContestScreen::_load(bool keepTypedRules) {
   const PageGuard guard = newLoad();
   rulesText_ = rulesText();
   loading_ = true;
@@ -363,7 +371,11 @@ QCoro::Task<> AdminWriterContestScreen::_load() {
   if (settings.success() && list.success()) {
     const Json& on = settings["enabled"];
     enabled_ = on.is_boolean() && on.get<bool>();
-    rulesText_ = asText(settings["rules_text"]);
+    const QString stored = asText(settings["rules_text"]);
+    // A reload that follows another action keeps rules typed but not yet saved.
+    const bool unsaved = keepTypedRules && rulesText_ != rulesStored_;
+    rulesStored_ = stored;
+    if (!unsaved) rulesText_ = stored;
     contests_.clear();
     for (const Json& c : asList(list["contests"])) contests_ << ContestRecord(c);
   } else {
@@ -397,9 +409,11 @@ QCoro::Task<> AdminWriterContestScreen::_saveRules() {
   const PageGuard guard(this);
   rulesBusy_ = true;
   updateRulesButton();
-  const ApiReply r = co_await ContestApi::setRules(rulesText());
+  const QString sent = rulesText();
+  const ApiReply r = co_await ContestApi::setRules(sent);
   if (!guard) co_return;
   rulesBusy_ = false;
+  if (r.success()) rulesStored_ = sent;
   updateRulesButton();
   _toast(r.message());
 }
@@ -409,7 +423,7 @@ QCoro::Task<> AdminWriterContestScreen::_openEdit(std::optional<ContestRecord> r
   auto* form = new ContestForm(record);
   const QVariant answer = co_await showSheet(this, form);
   if (!guard) co_return;
-  if (answer.toBool() && answer.typeId() == QMetaType::Bool) _load();
+  if (answer.toBool() && answer.typeId() == QMetaType::Bool) _load(true);
 }
 
 QCoro::Task<> AdminWriterContestScreen::_delete(ContestRecord record) {
@@ -425,8 +439,8 @@ QCoro::Task<> AdminWriterContestScreen::_delete(ContestRecord record) {
   if (!guard || !sure) co_return;
   const ApiReply r = co_await ContestApi::delete_(record.id());
   if (!guard) co_return;
-  _toast(r.message());
-  if (r.success()) co_await _load();
+  _toast(programmeReplyText(r.message(), r.success(), QStringLiteral("মোছা যায়নি।")));
+  if (r.success()) co_await _load(true);
 }
 
 QCoro::Task<> AdminWriterContestScreen::_openStandings(qint64 id) {
@@ -435,5 +449,5 @@ QCoro::Task<> AdminWriterContestScreen::_openStandings(qint64 id) {
   if (!nav) co_return;
   co_await nav->push(new AdminContestDetailScreen(id));
   if (!guard) co_return;
-  _load();
+  _load(true);
 }

@@ -15,11 +15,11 @@
 #include "theme/app_theme.h"
 
 class QAbstractButton;
-class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QVBoxLayout;
+class ProgrammeSwitch;
 class ScrollList;
 
 class AdminWriterContestScreen : public Page {
@@ -32,7 +32,9 @@ class AdminWriterContestScreen : public Page {
 
   AdminWriterContestScreen();
 
-  QCoro::Task<> _load();
+  // `keepTypedRules`: a reload after a delete, a save in the form or the standings keeps rules
+  // typed but not yet saved; the opening load, refresh and retry show what the service holds.
+  QCoro::Task<> _load(bool keepTypedRules = false);
   QCoro::Task<> _setEnabled(bool on);
   QCoro::Task<> _saveRules();
   // Opens the contest form (a new contest without a record); reloads when it answers true.
@@ -76,6 +78,7 @@ class AdminWriterContestScreen : public Page {
   bool rulesBusy_ = false;
   InFlight deleting_;  // contests whose delete is asked or out
   QString rulesText_;
+  QString rulesStored_;  // the rules as the service last held them
   QList<ContestRecord> contests_;
 
   QVBoxLayout* chromeSlot_ = nullptr;
@@ -86,10 +89,11 @@ class AdminWriterContestScreen : public Page {
   QPlainTextEdit* rules_ = nullptr;
   QLabel* rulesCounter_ = nullptr;
   QPushButton* new_ = nullptr;
+  QWidget* column_ = nullptr;  // holds the list; it ends above the floating button where they meet
   QWidget* switchCard_ = nullptr;
   QLabel* switchTitle_ = nullptr;
   QLabel* switchHint_ = nullptr;
-  QCheckBox* switch_ = nullptr;
+  ProgrammeSwitch* switch_ = nullptr;
   QWidget* switchArc_ = nullptr;
   QPushButton* rulesSave_ = nullptr;
 

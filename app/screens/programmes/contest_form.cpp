@@ -1,25 +1,24 @@
 #include "contest_form.h"
 
-#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "core/clock.h"
 #include "core/ui/fonts.h"
 #include "core/ui/icon.h"
+#include "core/ui/messenger.h"
 #include "core/ui/overlay.h"
 #include "core/ui/page_guard.h"
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
+#include "screens/programmes/programme_parts.h"
 #include "services/contest_api.h"
 #include "widgets/colour_label.h"
-#include "core/ui/messenger.h"
 
 namespace {
 
@@ -50,6 +49,21 @@ class ContestTimeRow : public QWidget {
   std::function<void()> onTap_;
 };
 
+// The late-joining row: a title over its subtitle and the switch at the end; a tap anywhere on
+// the row turns the switch.
+class ContestLateRow : public QWidget {
+ public:
+  explicit ContestLateRow(QAbstractButton* target) : target_(target) { setCursor(Qt::PointingHandCursor); }
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) target_->click();
+  }
+
+ private:
+  QAbstractButton* target_;
+};
+
 // The sheet's own rounded-top surface.
 class ContestFormSurface : public QWidget {
  public:
@@ -72,7 +86,8 @@ ContestForm::ContestForm(std::optional<ContestRecord> record, QWidget* parent)
     : QWidget(parent), colors_(AppColors::current()), record_(std::move(record)) {
   setObjectName(QStringLiteral("ContestForm"));
   setProperty("sheetMaxWidth", kMaxWidth);
-  setProperty("sheetFraction", 0.9);
+  // As tall as the form, up to the whole height; beyond that it scrolls.
+  setProperty("sheetMaxFraction", 1.0);
   setAttribute(Qt::WA_TranslucentBackground);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -80,20 +95,21 @@ ContestForm::ContestForm(std::optional<ContestRecord> record, QWidget* parent)
   outer->addWidget(surface);
   auto* sl = new QVBoxLayout(surface);
   sl->setContentsMargins(0, 14, 0, 0);
-  auto* scroll = new QScrollArea;
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  // The viewport would paint the base colour of the style (white) under the fields.
+  auto* scroll = new ProgrammeFitScroll;
+  // The surface paints the card colour under the fields: the viewport and the content paint no
+  // ground of their own (a filled viewport counts as covering the surface and let the page behind
+  // the sheet show through where its fill did not reach).
   QPalette pal = scroll->palette();
   pal.setColor(QPalette::Base, colors_.card());
   pal.setColor(QPalette::Window, colors_.card());
   scroll->setPalette(pal);
   scroll->viewport()->setPalette(pal);
-  scroll->viewport()->setAutoFillBackground(true);
+  scroll->viewport()->setAutoFillBackground(false);
   sl->addWidget(scroll);
   auto* content = new QWidget;
   content->setAttribute(Qt::WA_TranslucentBackground);
   scroll->setWidget(content);
+  content->setAutoFillBackground(false);
   auto* l = new QVBoxLayout(content);
   l->setContentsMargins(20, 6, 20, 20);
   l->setSpacing(10);
@@ -119,19 +135,30 @@ ContestForm::ContestForm(std::optional<ContestRecord> record, QWidget* parent)
   for (int i = 1; i <= 3; ++i)
     l->addWidget(dec(QStringLiteral("prize%1").arg(i), QString::fromUtf8(prizeLabels[i - 1]),
                      editing ? record_->prize(i) : QString()));
-  QLineEdit* stories =
-      dec(QStringLiteral("maxStories"), QStringLiteral("একজন লেখক সর্বোচ্চ কয়টি গল্প দিতে পারবেন"),
-          editing ? record_->maxStoriesText() : QStringLiteral("10"));
-  stories->setInputMethodHints(Qt::ImhDigitsOnly);
-  l->addWidget(stories);
-  late_ = new QCheckBox(QStringLiteral("শুরু হওয়ার পরেও অংশগ্রহণ/গল্প বদল চলবে"));
+  l->addWidget(dec(QStringLiteral("maxStories"), QStringLiteral("একজন লেখক সর্বোচ্চ কয়টি গল্প দিতে পারবেন"),
+                   editing ? record_->maxStoriesText() : QStringLiteral("10")));
+  field(QStringLiteral("maxStories"))->setInputMethodHints(Qt::ImhDigitsOnly);
+  late_ = new ProgrammeSwitch(argb(kFormGold), colors_.isDark);
   late_->setObjectName(QStringLiteral("lateSwitch"));
-  late_->setFont(fonts::textPx(13.5, 600));
-  late_->setStyleSheet(QStringLiteral("QCheckBox{color:%1}").arg(colors_.text().name()));
   late_->setChecked(editing && record_->allowLate());
-  l->addWidget(late_);
-  l->addWidget(colourLabel(QStringLiteral("বন্ধ থাকলে শুরুর মুহূর্তে সবকিছু লক হয়ে যায় (সবচেয়ে নিরপেক্ষ)।"),
-                           fonts::textPx(11.5, 400), colors_.textMuted(), true));
+  auto* lateRow = new ContestLateRow(late_);
+  lateRow->setObjectName(QStringLiteral("lateRow"));
+  auto* lr = new QHBoxLayout(lateRow);
+  lr->setContentsMargins(0, 4, 0, 4);
+  lr->setSpacing(12);
+  auto* lateTexts = new QVBoxLayout;
+  lateTexts->setSpacing(2);
+  QLabel* lateTitle = colourLabel(QStringLiteral("শুরু হওয়ার পরেও অংশগ্রহণ/গল্প বদল চলবে"),
+                                  fonts::textPx(13.5, 600), colors_.text(), true);
+  lateTitle->setObjectName(QStringLiteral("lateTitle"));
+  lateTexts->addWidget(lateTitle);
+  QLabel* lateNote = colourLabel(QStringLiteral("বন্ধ থাকলে শুরুর মুহূর্তে সবকিছু লক হয়ে যায় (সবচেয়ে নিরপেক্ষ)।"),
+                                 fonts::textPx(11.5, 400), colors_.textMuted(), true);
+  lateNote->setObjectName(QStringLiteral("lateSubtitle"));
+  lateTexts->addWidget(lateNote);
+  lr->addLayout(lateTexts, 1);
+  lr->addWidget(late_, 0, Qt::AlignVCenter);
+  l->addWidget(lateRow);
   save_ = new QPushButton;
   save_->setObjectName(QStringLiteral("saveButton"));
   save_->setCursor(Qt::PointingHandCursor);
@@ -147,18 +174,14 @@ ContestForm::ContestForm(std::optional<ContestRecord> record, QWidget* parent)
   showMoments();
 }
 
-QLineEdit* ContestForm::dec(const QString& name, const QString& label, const QString& text) {
-  auto* field = new QLineEdit(text);
-  field->setObjectName(name);
-  field->setPlaceholderText(label);
-  field->setToolTip(label);
-  field->setFont(fonts::textPx(13.5, 400));
-  field->setMinimumHeight(40);
-  field->setStyleSheet(
-      QStringLiteral("QLineEdit{background:%1;color:%2;border:1px solid %3;border-radius:8px;"
-                     "padding:4px 10px}")
-          .arg(colors_.bg().name(), colors_.text().name(), colors_.border().name(QColor::HexArgb)));
-  return field;
+QWidget* ContestForm::dec(const QString& name, const QString& label, const QString& text) {
+  const ProgrammeFieldLook look{colors_.bg(),   colors_.border(),    argb(kFormGold),
+                                colors_.text(), colors_.textMuted(), fonts::textPx(13.5, 400)};
+  auto* box = new ProgrammeField(label, QString(), look);
+  box->setObjectName(name + QStringLiteral("Box"));
+  box->lineEdit()->setObjectName(name);
+  box->lineEdit()->setText(text);
+  return box;
 }
 
 QWidget* ContestForm::timeRow(bool end) {

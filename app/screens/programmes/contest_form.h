@@ -12,7 +12,7 @@
 #include "screens/programmes/contest_records.h"
 #include "theme/app_theme.h"
 
-class QCheckBox;
+class ProgrammeSwitch;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -45,13 +45,14 @@ class ContestForm : public QWidget {
   const std::optional<ContestMoment>& end() const { return end_; }
   bool saving() const { return saving_; }
   QLineEdit* field(const QString& name) const;
-  QCheckBox* lateSwitch() const { return late_; }
+  ProgrammeSwitch* lateSwitch() const { return late_; }
   QPushButton* saveButton() const { return save_; }
   QLabel* timeRowText(bool end) const { return end ? endText_ : startText_; }
 
  private:
   QWidget* timeRow(bool end);
-  QLineEdit* dec(const QString& name, const QString& label, const QString& text);
+  // A labelled line field (the label floats on the rim once it holds text); the line edit is named.
+  QWidget* dec(const QString& name, const QString& label, const QString& text);
   void showMoments();
   void setSaving(bool on);
   void toast(const QString& text);
@@ -61,7 +62,7 @@ class ContestForm : public QWidget {
   std::optional<ContestMoment> start_, end_;
   bool saving_ = false;
   QDate today_;
-  QCheckBox* late_ = nullptr;
+  ProgrammeSwitch* late_ = nullptr;
   QPushButton* save_ = nullptr;
   QLabel* startText_ = nullptr;
   QLabel* endText_ = nullptr;

@@ -17,6 +17,7 @@
 #include "core/ui/overlay.h"
 #include "core/ui/page_guard.h"
 #include "core/ui/scroll_list.h"
+#include "screens/programmes/programme_parts.h"
 #include "services/admin_quote_api.h"
 #include "theme/app_theme.h"
 #include "widgets/colour_label.h"
@@ -389,7 +390,7 @@ QCoro::Task<> QuotesList::_delete(Json row) {
   const qint64 id = quoteInt(json::at(row, "id"));
   const ApiReply r = co_await AdminQuoteApi::deleteQuote(id);
   if (!guard.alive()) co_return;
-  snack(r.message());
+  snack(programmeReplyText(r.message(), r.success(), QStringLiteral("মোছা যায়নি।")));
   if (!r.success()) co_return;
   rows_.removeIf([id](const Json& q) { return quoteInt(json::at(q, "id")) == id; });
   refreshRows();

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -18,10 +20,12 @@
 #include "screens/programmes/add_referral_sheet.h"
 #include "services/net_client.h"
 #include "services/session.h"
+#include "support/pixels.h"
 #include "support/render.h"
 #include "support/test_support.h"
 #include "theme/app_theme.h"
 #include "vellumo_app.h"
+#include "widgets/lux/lux_ui.h"
 
 namespace {
 
@@ -255,6 +259,72 @@ TEST_F(AddReferralSheetTest, ClosingMidAddTouchesNothing) {
   EXPECT_FALSE(app.messenger()->isShowing());
 }
 
+TEST_F(AddReferralSheetTest, TheSheetTakesItsContentsHeightUpToMostOfTheWindowCentredAndAtMost600Wide) {
+  serve({{"search_writers", Json{{"success", true}, {"writers", Json::array({kWriter})}}}});
+  const struct {
+    int width, height;
+    bool scrolls;  // the content is taller than 92 % of the window
+  } cases[] = {{760, 1000, false}, {1280, 1000, false}, {760, 560, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    app.resize(c.width, c.height);
+    testsupport::settle();
+    openSheet(50, std::nullopt);
+    ASSERT_TRUE(testsupport::pumpUntil([this]() { return sheet->writers().size() == 1; }));
+    testsupport::settle();
+    QWidget* host = sheet->parentWidget();
+    ASSERT_TRUE(host);
+    const QRect at = sheet->geometry();
+    EXPECT_EQ(at.width(), std::min(host->width(), _AddReferralSheet::kMaxWidth));
+    EXPECT_EQ(at.left(), (host->width() - at.width()) / 2);  // centred, not pushed left
+    EXPECT_EQ(at.bottom(), host->height() - 1);
+    EXPECT_LE(at.height(), int(host->height() * 0.92));
+    auto* scroll = sheet->findChild<QScrollArea*>(QStringLiteral("sheetScroll"));
+    ASSERT_TRUE(scroll);
+    const int range = scroll->verticalScrollBar()->maximum();
+    if (c.scrolls) {
+      EXPECT_EQ(at.height(), int(host->height() * 0.92));
+      EXPECT_GT(range, 0);
+    } else {
+      // All of it shows: taller than Qt's capped hint of a scroll area, and nothing to scroll.
+      EXPECT_GT(at.height(), 600);
+      EXPECT_EQ(range, 0);
+    }
+    app.overlays()->dismissTop();
+    testsupport::settleAndReap();
+  }
+}
+
+TEST_F(AddReferralSheetTest, ASearchRunsUnderAThinLineAndAnAddUnderASpinner) {
+  serve({{"search_writers", Json{{"success", true}, {"writers", Json::array({kWriter})}}},
+         {"add", Json{{"success", false}, {"message", "হয়নি"}}}},
+        {{"search_writers", 300}, {"add", 300}});
+  openSheet(50, std::nullopt);
+  QWidget* line = sheet->findChild<QWidget*>(QStringLiteral("searchBusy"));
+  ASSERT_TRUE(line);
+  EXPECT_TRUE(line->isVisible());
+  EXPECT_LE(line->height(), 4);
+  EXPECT_GT(line->width(), 200);
+  ASSERT_TRUE(testsupport::pumpUntil([this]() { return !sheet->isSearching(); }));
+  testsupport::settle();
+  EXPECT_FALSE(line->isVisible());
+  // The add button: a check mark and its text; while adding, a small ring and "যোগ হচ্ছে...".
+  ProgrammeIconButton* add = sheet->addButton();
+  EXPECT_EQ(add->text(), r8("যোগ করুন"));
+  EXPECT_TRUE(add->iconMark()->isVisible());
+  EXPECT_FALSE(add->ringMark()->isVisible());
+  QTest::mouseClick(sheet->findChildren<QPushButton*>(QStringLiteral("writerRow")).value(0), Qt::LeftButton);
+  sheet->countField()->setText(QStringLiteral("2"));
+  tapAdd();
+  EXPECT_EQ(add->text(), r8("যোগ হচ্ছে..."));
+  EXPECT_FALSE(add->isEnabled());
+  EXPECT_TRUE(add->ringMark()->isVisible());
+  EXPECT_FALSE(add->iconMark()->isVisible());
+  ASSERT_TRUE(testsupport::pumpUntil([this]() { return !sheet->isSaving(); }));
+  EXPECT_EQ(add->text(), r8("যোগ করুন"));
+  EXPECT_TRUE(add->iconMark()->isVisible());
+}
+
 TEST_F(AddReferralSheetTest, RendersLightAndDark) {
   serve({{"search_writers",
           Json{{"success", true}, {"writers", Json::array({kWriter, {{"id", 3}, {"name", "নাসরিন হক"}}})}}}});
@@ -264,7 +334,23 @@ TEST_F(AddReferralSheetTest, RendersLightAndDark) {
     ASSERT_TRUE(testsupport::pumpUntil([this]() { return sheet->writers().size() == 2; }));
     sheet->namesField()->setPlainText(r8("রুমা\nতানভীর\nনীলা"));
     testsupport::settle();
-    testsupport::renderToPng(&app, QStringLiteral("add_referral_sheet_%1").arg(dark ? "dark" : "light"));
+    const QImage shot(
+        testsupport::renderToPng(&app, QStringLiteral("add_referral_sheet_%1").arg(dark ? "dark" : "light")));
+    ASSERT_FALSE(shot.isNull());
+    const qreal dpr = shot.devicePixelRatio();
+    // Inside the sheet near its left edge, below the rounded top: the look's page colour; beside the
+    // sheet, the dimmed page, which is neither.
+    const QRect on(sheet->mapTo(&app, QPoint()), sheet->size());
+    const QColor bg = LuxColors(dark).bg();
+    EXPECT_TRUE(testsupport::near(shot.pixel(QPoint(on.left() + 4, on.top() + on.height() / 2) * dpr), bg, 6))
+        << dark;
+    EXPECT_FALSE(
+        testsupport::near(shot.pixel(QPoint(on.left() / 2, on.top() + on.height() / 2) * dpr), bg, 6))
+        << dark;
+    // The names field shows the three names it holds, on the field's own fill.
+    QWidget* names = sheet->namesField();
+    const QRect field(names->mapTo(&app, QPoint()) * dpr, names->size() * dpr);
+    EXPECT_GT(testsupport::pixelsNear(shot, field, LuxColors(dark).text(), 60), 20 * dpr * dpr) << dark;
     app.overlays()->dismissTop();
     testsupport::settleAndReap();
   }

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 #include "core/clock.h"
@@ -183,6 +184,9 @@ TEST_F(AdminQuotesScreenTest, TheOverviewCardReadsLooseReplies) {
       {R"({"success":true,"paused":true,"today":null,"total":7.5})", true, nullptr, "০"},
       {R"({"success":true,"paused":1,"today":"আজ কিছু নেই","total":null})", false, nullptr, "০"},
       {R"({"success":true,"paused":"true","total":42})", false, nullptr, "৪২"},
+      // Reader text that looks like markup stays the letters typed, in the line and on hover.
+      {R"({"success":true,"today":{"quote_text":"<b>আলো</b> & <i>ছায়া</i>","display_name":"<u>মেঘ</u>"}})",
+       false, "আজকের লাইন: “<b>আলো</b> & <i>ছায়া</i>” — <u>মেঘ</u>", "০"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reply);
@@ -191,6 +195,12 @@ TEST_F(AdminQuotesScreenTest, TheOverviewCardReadsLooseReplies) {
     EXPECT_EQ(quoteLabel(named("statTotal", page), "statValue"), u8(c.total));
     EXPECT_EQ(quoteLabel(named("statPending", page), "statValue"), u8("০"));
     EXPECT_EQ(quoteLabel(page, "todayLine"), c.today ? u8(c.today) : QString());
+    if (c.today) {
+      // The tooltip is rich text (Qt would guess that anyway) whose shown letters are the line's own.
+      QTextDocument shown;
+      shown.setHtml(named("todayLine", page)->toolTip());
+      EXPECT_EQ(shown.toPlainText().trimmed(), u8(c.today));
+    }
     EXPECT_EQ(quoteLabel(page, "stateText"), c.paused ? u8("পজ করা আছে — হোমে দেখানো ও নতুন লাইন নেওয়া বন্ধ")
                                                       : u8("চালু আছে — ইউজাররা জমা দিচ্ছে ও হোমে দেখা যাচ্ছে"));
     auto* sw = named<CommSwitch>("pauseSwitch", page);
@@ -210,6 +220,17 @@ TEST_F(AdminQuotesScreenTest, ThePauseSwitchAsksAndOnlyYesSends) {
     SCOPED_TRACE(c.title);
     script.overview = c.paused ? R"({"success":true,"paused":true})" : R"({"success":true,"paused":false})";
     open();
+    // The switch means "paused", and its caption says so right before it, in both states.
+    QLabel* caption = named<QLabel>("pauseSwitchLabel", page);
+    ASSERT_TRUE(caption);
+    EXPECT_EQ(caption->text(), u8("পজ"));
+    EXPECT_TRUE(caption->isVisible());
+    const QRect capAt(caption->mapTo(page, QPoint()), caption->size());
+    QWidget* sw = named("pauseSwitch", page);
+    const QRect swAt(sw->mapTo(page, QPoint()), sw->size());
+    EXPECT_LE(capAt.right(), swAt.left());
+    EXPECT_LT(swAt.left() - capAt.right(), 24);
+    EXPECT_TRUE(capAt.top() < swAt.bottom() && swAt.top() < capAt.bottom());
     // "না" and a dismissed question send nothing.
     for (const bool byButton : {true, false}) {
       click(named("pauseSwitch", page));
@@ -479,6 +500,32 @@ TEST_F(AdminQuotesScreenTest, DeletingAsksWithTodaysSentenceOnlyForTodaysLine) {
     EXPECT_EQ(quoteInt(lines->rows()[0]["id"]), 70);
     EXPECT_EQ(int(bodies("list").size()), loads);
     EXPECT_EQ(int(bodies("overview").size()), overviews + 1);
+  }
+}
+
+TEST_F(AdminQuotesScreenTest, ARefusedDeleteSaysWhyAndKeepsTheLine) {
+  const struct {
+    QByteArray reply;
+    const char* shown;
+  } cases[] = {
+      {R"({"success":false})", "মোছা যায়নি।"},
+      {R"({"success":false,"message":"অনুমতি নেই"})", "অনুমতি নেই"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    script.other = c.reply;
+    open();
+    click(named("tab1", page));
+    QuotesList* lines = page->quotesTab();
+    ASSERT_EQ(lines->rows().size(), 2);
+    const int overviews = int(bodies("overview").size());
+    click(named("deleteButton", lines));
+    click(named("confirmButton"));
+    settled();
+    ASSERT_FALSE(bodies("delete").isEmpty());
+    EXPECT_EQ(Messenger::of(page)->currentText(), u8(c.shown));
+    EXPECT_EQ(lines->rows().size(), 2);
+    EXPECT_EQ(int(bodies("overview").size()), overviews);
   }
 }
 

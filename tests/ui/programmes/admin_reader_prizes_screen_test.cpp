@@ -2,6 +2,7 @@
 // question and the run-wide notifier, the ten-row save with its fallbacks and an edit made during a
 // save, the picture upload (buttons off meanwhile, the name fallback, success and failure), the leave
 // guard, closing mid-save and mid-upload, renders in both looks and widths, and the sample service.
+#include <QBuffer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "core/ui/messenger.h"
+#include "core/ui/net_image.h"
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
 #include "core/ui/page.h"
@@ -18,6 +20,7 @@
 #include "platform/platform.h"
 #include "support/fake_platform.h"
 #include "screens/programmes/admin_reader_prizes_screen.h"
+#include "screens/programmes/programme_parts.h"
 #include "services/net_client.h"
 #include "services/profile_api.h"
 #include "services/session.h"
@@ -350,6 +353,101 @@ TEST_F(AdminPrizesTest, ClosingMidSaveAndMidUploadTouchesNothing) {
   app.navigator()->replaceAll(new Page, Navigator::Transition::None);
   testsupport::settleAndReap(8, 1);
   EXPECT_TRUE(page.isNull());
+}
+
+TEST_F(AdminPrizesTest, TheSaveBarShowsItsIconAndARingWhileSaving) {
+  open(R"({"success":true,"winners_count":2})");
+  EXPECT_TRUE(page->saveIcon()->isVisible());
+  EXPECT_FALSE(page->saveRing()->isVisible());
+  // The mark sits left of the text, inside the button.
+  const QRect icon(page->saveIcon()->mapTo(page->saveButton(), QPoint()), page->saveIcon()->size());
+  EXPECT_TRUE(page->saveButton()->rect().contains(icon));
+  const int textLeft =
+      (page->saveButton()->width() + 30 -
+       QFontMetrics(page->saveButton()->font()).horizontalAdvance(page->saveButton()->text())) /
+      2;
+  EXPECT_LE(icon.right(), textLeft);
+  FakeResponse slow = FakeResponse::json(R"({"success":true})");
+  slow.delayMs = 300;
+  fake.on(kPrizesEndpoint, slow);
+  click(page->saveButton());
+  EXPECT_EQ(page->saveButton()->text(), u8("সংরক্ষণ হচ্ছে..."));
+  EXPECT_TRUE(page->saveRing()->isVisible());
+  EXPECT_FALSE(page->saveIcon()->isVisible());
+  settled();
+  EXPECT_FALSE(page->saveRing()->isVisible());
+  EXPECT_TRUE(page->saveIcon()->isVisible());
+}
+
+TEST_F(AdminPrizesTest, APictureThatCannotBeHadLeavesAShortNote) {
+  QImage png(8, 8, QImage::Format_ARGB32);
+  png.fill(Qt::red);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  png.save(&buffer, "PNG");
+  fake.on(QStringLiteral("prize_ok.png"), FakeResponse::text(bytes, 200, "image/png"));
+  fake.on(QStringLiteral("prize_gone.png"), FakeResponse::text("missing", 404));
+  const QString base = fake.baseUrl() + QStringLiteral("/img/");
+  const QByteArray settings = QStringLiteral(R"({"success":true,"winners_count":2,"prizes":[
+      {"rank_no":1,"title":"ঘড়ি","image_url":"%1prize_ok.png"},{"rank_no":2,"title":"কলম","image_url":"%1prize_gone.png"}]})")
+                                  .arg(base)
+                                  .toUtf8();
+  open(settings);
+  const struct {
+    int card;
+    int height;
+    bool note;
+  } cases[] = {{0, 150, false}, {1, 60, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.card);
+    ASSERT_TRUE(testsupport::pumpUntil([&]() {
+      NetImage* p = page->picture(c.card);
+      return p && (p->hasImage() || p->hasFailed());
+    }));
+    testsupport::settle();
+    NetImage* picture = page->picture(c.card);
+    EXPECT_EQ(picture->height(), c.height);
+    EXPECT_EQ(picture->hasFailed(), c.note);
+    // Inside the box: the red picture, or the note's muted ground.
+    const QImage shown = picture->grab().toImage();
+    const QPoint in(12, shown.height() / 2 - 12);
+    if (c.note)
+      EXPECT_TRUE(testsupport::near(shown.pixel(in), LuxColors(false).surface2(), 6));
+    else
+      EXPECT_TRUE(testsupport::near(shown.pixel(in), Qt::red, 10));
+  }
+}
+
+TEST_F(AdminPrizesTest, TheNoteAndTheDetailsGrowWithinTheirLines) {
+  open(R"({"success":true,"winners_count":1})");
+  const auto boxOf = [](QWidget* editor) { return qobject_cast<ProgrammeField*>(editor->parentWidget()); };
+  const struct {
+    const char* field;
+    int lines, shown;
+  } cases[] = {{"note", 1, 2},    {"note", 4, 4},    {"note", 9, 6},
+               {"details", 1, 1}, {"details", 2, 2}, {"details", 5, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " " + std::to_string(c.lines));
+    QPlainTextEdit* editor =
+        QLatin1String(c.field) == QLatin1String("note") ? page->noteField() : page->detailsField(0);
+    ProgrammeField* box = boxOf(editor);
+    ASSERT_TRUE(box);
+    QStringList rows;
+    for (int i = 0; i < c.lines; ++i) rows << QStringLiteral("সারি %1").arg(i + 1);
+    editor->setPlainText(rows.join(u'\n'));
+    EXPECT_TRUE(testsupport::pumpUntil([&]() { return box->shownLines() == c.shown; })) << box->shownLines();
+  }
+}
+
+TEST_F(AdminPrizesTest, AnyTapOfAWinnersNumberMarksTheFormChanged) {
+  open(R"({"success":true,"winners_count":3})");
+  ASSERT_FALSE(page->isChanged());
+  // The number already chosen is an edit too.
+  click(page->winnerButtons().value(2));
+  EXPECT_EQ(page->winners(), 3);
+  EXPECT_TRUE(page->isChanged());
+  EXPECT_EQ(page->saveButton()->text(), u8("সংরক্ষণ করুন (পরিবর্তন আছে)"));
 }
 
 TEST_F(AdminPrizesTest, RendersInBothLooksAtTwoWidths) {

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "core/ui/icon.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
@@ -18,10 +19,12 @@
 #include "screens/programmes/admin_referral_detail_screen.h"
 #include "services/net_client.h"
 #include "services/session.h"
+#include "support/pixels.h"
 #include "support/render.h"
 #include "support/test_support.h"
 #include "theme/app_theme.h"
 #include "vellumo_app.h"
+#include "widgets/lux/lux_ui.h"
 
 namespace {
 
@@ -230,6 +233,33 @@ TEST_F(AdminReferralDetailTest, DeleteAsksAndAddOpensTheSheetForThisWriter) {
   EXPECT_TRUE(sentOf("search_writers").isEmpty());
 }
 
+TEST_F(AdminReferralDetailTest, ARefusedDeleteSaysWhyAndKeepsTheEntry) {
+  const struct {
+    Json reply;
+    const char* shown;
+  } cases[] = {
+      {Json{{"success", false}}, "মোছা যায়নি।"},
+      {Json{{"success", false}, {"message", "অনুমতি নেই"}}, "অনুমতি নেই"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    serve({{"get", detailJson()}});
+    open();
+    const int loads = int(sentOf("get").size());
+    serve({{"get", detailJson()}, {"delete", c.reply}});
+    click(all(all(page, "entryCard")[0], "deleteEntry").value(0));
+    QPushButton* yes = nullptr;
+    for (QPushButton* b : dialog()->findChildren<QPushButton*>())
+      if (b->text() == d8("মুছুন")) yes = b;
+    click(yes);
+    ASSERT_TRUE(testsupport::pumpUntil([this, &c]() { return snack() == d8(c.shown); }));
+    ASSERT_TRUE(testsupport::waitForReplies());
+    testsupport::settle();
+    EXPECT_EQ(int(sentOf("get").size()), loads);
+    EXPECT_EQ(all(page, "entryCard").size(), 2);
+  }
+}
+
 TEST_F(AdminReferralDetailTest, AFailedLoadOffersRetryAndClosingMidLoadTouchesNothing) {
   serve({{"get", Json{{"success", false}}}});
   open();
@@ -251,11 +281,60 @@ TEST_F(AdminReferralDetailTest, AFailedLoadOffersRetryAndClosingMidLoadTouchesNo
   EXPECT_FALSE(app.messenger()->isShowing());
 }
 
+TEST_F(AdminReferralDetailTest, TheOpenPageFollowsTheLookAndKeepsWhatItShows) {
+  ThemeNotifier::isDarkMode.set(false);
+  open();
+  ASSERT_EQ(all(page, "entryCard").size(), 2);
+  const int loads = int(sentOf("get").size());
+  for (const bool dark : {true, false}) {
+    SCOPED_TRACE(dark);
+    ThemeNotifier::isDarkMode.set(dark);
+    testsupport::settle();
+    // Inside the page, below the entries: the new look's page colour.
+    const QImage shot = page->grab().toImage();
+    const QPoint in(8, page->height() - 8);
+    EXPECT_TRUE(testsupport::near(shot.pixel(in * shot.devicePixelRatio()), LuxColors(dark).bg(), 6));
+    // The reply already applied stays, and nothing is asked again.
+    EXPECT_EQ(all(page, "entryCard").size(), 2);
+    EXPECT_EQ(all<QLabel>(page, "entriesHeading").value(0)->text(), d8("সব রেফারেল (৩ জন)"));
+    EXPECT_EQ(int(sentOf("get").size()), loads);
+    ASSERT_TRUE(page->addButton());
+    EXPECT_TRUE(page->addButton()->isVisible());
+    // The button stands over the list's width here: the list ends above it, in the new look too.
+    QWidget* list = page->findChild<QWidget*>(QStringLiteral("detailList"));
+    ASSERT_TRUE(list);
+    EXPECT_LT(list->mapTo(page, QPoint(0, list->height() - 1)).y(), page->addButton()->y());
+  }
+}
+
 TEST_F(AdminReferralDetailTest, RendersLightAndDark) {
   for (bool dark : {false, true}) {
+    SCOPED_TRACE(dark);
     ThemeNotifier::isDarkMode.set(dark);
     open();
-    testsupport::renderToPng(&app, QStringLiteral("admin_referral_detail_%1").arg(dark ? "dark" : "light"));
+    const QImage shot(testsupport::renderToPng(
+        &app, QStringLiteral("admin_referral_detail_%1").arg(dark ? "dark" : "light")));
+    ASSERT_FALSE(shot.isNull());
+    const qreal dpr = shot.devicePixelRatio();
+    const LuxColors c(dark);
+    // Below the entries: the look's page colour.
+    EXPECT_TRUE(
+        testsupport::near(shot.pixel(page->mapTo(&app, QPoint(8, page->height() - 8)) * dpr), c.bg(), 6));
+    // Inside the first entry's card, at its left edge away from the text: the card's surface.
+    QWidget* card = all(page, "entryCard").value(0);
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(testsupport::near(shot.pixel(card->mapTo(&app, QPoint(6, card->height() / 2)) * dpr),
+                                  c.surface(), 14));
+    // The floating button: a white plus icon on the accent, then "আরও যোগ".
+    auto* add = static_cast<QPushButton*>(page->addButton());
+    EXPECT_EQ(add->text(), d8("আরও যোগ"));
+    auto* plus = add->findChild<Icon*>(QStringLiteral("buttonIcon"));
+    ASSERT_TRUE(plus);
+    EXPECT_EQ(plus->name(), QStringLiteral("add"));
+    const QRect mark(plus->mapTo(&app, QPoint()) * dpr, plus->size() * dpr);
+    EXPECT_GE(testsupport::pixelsNear(shot, mark, Qt::white, 40), 6 * dpr * dpr);
+    EXPECT_TRUE(
+        testsupport::near(shot.pixel(add->mapTo(&app, QPoint(10, add->height() / 2)) * dpr), c.accent(), 14));
   }
 }
 

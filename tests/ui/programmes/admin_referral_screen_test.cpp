@@ -2,14 +2,18 @@
 // newest-only load of list then rules, search only on submit or clear, the rate and rules dialogs,
 // empty and failed lists, a referrer's page whose closing reloads, a dismissed add sheet that does
 // not, closing mid-load, and the page rendered in both looks.
+#include <QAbstractScrollArea>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "core/ui/icon.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
@@ -254,6 +258,36 @@ TEST_F(AdminReferralScreenTest, RulesDialogCapsAndSendsUntrimmed) {
   EXPECT_EQ(Messenger::of(page)->currentText(), u8("নিয়ম সংরক্ষিত হয়েছে।"));
 }
 
+TEST_F(AdminReferralScreenTest, TheRulesDialogScrollsOnAShortWindowAndKeepsItsButtons) {
+  for (const int height : {900, 420}) {
+    SCOPED_TRACE(height);
+    app.resize(560, height);
+    open();
+    click(named("editRules"));
+    QWidget* box = app.findChild<QWidget*>(QStringLiteral("rulesDialog"));
+    ASSERT_TRUE(box);
+    testsupport::settle();
+    QWidget* host = box->parentWidget();
+    EXPECT_LE(box->height(), host->height() - 48);
+    // The buttons stand whole inside the dialog, under the content.
+    for (const char* name : {"dialogSave", "dialogCancel"}) {
+      QWidget* b = box->findChild<QWidget*>(QString::fromLatin1(name));
+      ASSERT_TRUE(b);
+      EXPECT_TRUE(b->isVisible());
+      EXPECT_TRUE(box->rect().contains(QRect(b->mapTo(box, QPoint()), b->size()))) << name;
+    }
+    // The field keeps its eight lines; a short window scrolls the content instead.
+    auto* field = box->findChild<QPlainTextEdit*>(QStringLiteral("rulesField"));
+    ASSERT_TRUE(field);
+    EXPECT_GE(field->height(), 8 * QFontMetrics(field->font()).lineSpacing());
+    auto* scroll = box->findChild<QScrollArea*>(QStringLiteral("rulesScroll"));
+    ASSERT_TRUE(scroll);
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum() > 0, height < 600);
+    click(named("dialogCancel"));
+    settled();
+  }
+}
+
 TEST_F(AdminReferralScreenTest, TheReferrersPageReloadsOnClosingTheAddSheetDoesNot) {
   open();
   const int before = int(bodies("referrers").size());
@@ -288,6 +322,59 @@ TEST_F(AdminReferralScreenTest, ClosingMidLoadTouchesNothing) {
   testsupport::settleAndReap(4, 1);
 }
 
+TEST_F(AdminReferralScreenTest, NoRowIsEverUnderTheFloatingButton) {
+  // Where the button stands over the list's width, the list ends above it, at the top of the list
+  // as at its end; where the button stands beside the list, the list keeps the page's height.
+  const struct {
+    QSize window;
+    bool over;
+  } cases[] = {{{1047, 650}, true}, {{560, 900}, true}, {{1700, 900}, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.window.width());
+    app.resize(c.window);
+    open();
+    testsupport::settleAndReap();
+    QWidget* add = page->addButton();
+    auto* list = page->findChild<QAbstractScrollArea*>(QStringLiteral("referrerList"));
+    ASSERT_TRUE(add && list);
+    const QRect button(add->mapTo(page, QPoint()), add->size());
+    EXPECT_EQ(button.right(), page->width() - 21);
+    EXPECT_EQ(button.bottom(), page->height() - 21);
+    const QRect shown(list->mapTo(page, QPoint()), list->size());
+    const bool overlaps = button.left() <= shown.right() && button.right() >= shown.left();
+    EXPECT_EQ(overlaps, c.over);
+    if (c.over)
+      EXPECT_LT(shown.bottom(), button.top());
+    else
+      EXPECT_EQ(shown.bottom(), page->height() - 1);
+    // The rows stay clear of the button wherever the list is scrolled.
+    for (const int at : {0, list->verticalScrollBar()->maximum()}) {
+      list->verticalScrollBar()->setValue(at);
+      testsupport::settle();
+      for (QWidget* row : page->findChildren<QWidget*>(QStringLiteral("referrerRow"))) {
+        QRect r(row->mapTo(page, QPoint()), row->size());
+        r = r.intersected(shown);
+        EXPECT_FALSE(r.intersects(button)) << at;
+      }
+    }
+    // A new look makes the list anew: it opens where the admin left it, and still ends above the
+    // button.
+    const int place = list->verticalScrollBar()->value();
+    ThemeNotifier::isDarkMode.set(!ThemeNotifier::isDarkMode.value());
+    testsupport::settleAndReap();
+    auto* fresh = page->findChild<QAbstractScrollArea*>(QStringLiteral("referrerList"));
+    ASSERT_TRUE(fresh);
+    ASSERT_TRUE(testsupport::pumpUntil([&]() { return fresh->verticalScrollBar()->value() == place; }));
+    const QRect again(fresh->mapTo(page, QPoint()), fresh->size());
+    const QRect moved(page->addButton()->mapTo(page, QPoint()), page->addButton()->size());
+    if (c.over)
+      EXPECT_LT(again.bottom(), moved.top());
+    else
+      EXPECT_EQ(again.bottom(), page->height() - 1);
+  }
+  app.resize(560, 900);
+}
+
 TEST_F(AdminReferralScreenTest, RendersInBothLooks) {
   for (const bool dark : {false, true}) {
     ThemeNotifier::isDarkMode.set(dark);
@@ -305,5 +392,16 @@ TEST_F(AdminReferralScreenTest, RendersInBothLooks) {
     // The floating button stays inside the page at its bottom right.
     QWidget* add = page->addButton();
     EXPECT_TRUE(page->rect().contains(add->geometry())) << dark;
+    // Its plus is the icon drawn in white on the accent, before the words alone.
+    EXPECT_EQ(static_cast<QPushButton*>(add)->text(), QString::fromUtf8("রেফারেল যোগ"));
+    auto* plus = add->findChild<Icon*>(QStringLiteral("buttonIcon"));
+    ASSERT_TRUE(plus) << dark;
+    EXPECT_EQ(plus->name(), QStringLiteral("add"));
+    ASSERT_TRUE(plus->isVisible());
+    const qreal dpr = shot.devicePixelRatio();
+    const QRect mark(plus->mapTo(&app, QPoint()) * dpr, plus->size() * dpr);
+    EXPECT_GE(testsupport::pixelsNear(shot, mark, Qt::white, 40), 6 * dpr * dpr) << dark;
+    const QPoint beside = add->mapTo(&app, QPoint(10, add->height() / 2));
+    EXPECT_TRUE(testsupport::near(shot.pixel(beside * dpr), LuxColors(dark).accent(), 14)) << dark;
   }
 }

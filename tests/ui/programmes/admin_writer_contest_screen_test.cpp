@@ -3,13 +3,13 @@
 // the rules box, contest cards, deleting, the contest form (defaults, pickers, sending, refusals) and
 // the reloads after the form and the standings; closing mid-load; renders.
 #include <QCalendarWidget>
-#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimeEdit>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -24,6 +24,7 @@
 #include "screens/programmes/admin_writer_contest_screen.h"
 #include "screens/programmes/contest_form.h"
 #include "screens/programmes/contest_records.h"
+#include "screens/programmes/programme_parts.h"
 #include "services/net_client.h"
 #include "services/session.h"
 #include "support/pixels.h"
@@ -107,6 +108,16 @@ class AdminContestTest : public ::testing::Test {
     settled();
     return page;
   }
+  // The page anew over a fresh stack.
+  void reopen() {
+    if (app) {
+      app->overlays()->closeAll();
+      app->navigator()->replaceAll(new Page, Navigator::Transition::None);
+      testsupport::settleAndReap();
+      testsupport::waitForReplies();
+    }
+    open();
+  }
   void settled() {
     EXPECT_TRUE(testsupport::pumpUntil([this]() { return !page || !page->loading(); }));
     testsupport::waitForReplies();
@@ -139,6 +150,36 @@ class AdminContestTest : public ::testing::Test {
                                                      : QStringLiteral("cancelButton"));
     ASSERT_TRUE(b);
     QTest::mouseClick(b, Qt::LeftButton);
+  }
+
+  // Answers the open date picker with a day and then the time picker with a time (none: cancelled);
+  // gives the time the time picker offered.
+  QTime pickThrough(ContestForm* form, bool end, QDate day, std::optional<QTime> time) {
+    form->_pick(end);
+    EXPECT_TRUE(testsupport::pumpUntil([this, form]() { return overlay() && overlay() != form; }));
+    EXPECT_TRUE(OverlayHost::close(overlay(), QVariant::fromValue(day)));
+    QTimeEdit* offered = nullptr;
+    EXPECT_TRUE(testsupport::pumpUntil([&]() {
+      offered = overlay() ? overlay()->findChild<QTimeEdit*>(QStringLiteral("timePicker")) : nullptr;
+      return offered != nullptr;
+    }));
+    const QTime shown = offered ? offered->time() : QTime();
+    EXPECT_TRUE(OverlayHost::close(overlay(), time ? QVariant::fromValue(*time) : QVariant()));
+    EXPECT_TRUE(testsupport::pumpUntil([this, form]() { return overlay() == form; }));
+    testsupport::settle();
+    return shown;
+  }
+  // The new-contest form, filled and saved.
+  void saveANewContest() {
+    QTest::mouseClick(page->newButton(), Qt::LeftButton);
+    ASSERT_TRUE(
+        testsupport::pumpUntil([this]() { return qobject_cast<ContestForm*>(overlay()) != nullptr; }));
+    auto* form = qobject_cast<ContestForm*>(overlay());
+    form->field(QStringLiteral("title"))->setText(u8("বসন্ত"));
+    pickThrough(form, false, QDate(2027, 3, 1), QTime(0, 0));
+    pickThrough(form, true, QDate(2027, 3, 31), QTime(23, 59));
+    QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::pumpUntil([this]() { return overlay() == nullptr; }));
   }
 
   testsupport::Isolation iso;
@@ -189,7 +230,7 @@ TEST_F(AdminContestTest, LoadsSettingsThenListAndShowsTheCards) {
   EXPECT_EQ(asked[1].body, R"({"token":"tok","action":"list"})");
   EXPECT_TRUE(page->enabled());
   EXPECT_EQ(find<QLabel>(QStringLiteral("switchTitle"))->text(), u8("প্রতিযোগিতা: চালু"));
-  EXPECT_TRUE(find<QCheckBox>(QStringLiteral("programmeSwitch"))->isChecked());
+  EXPECT_TRUE(find<ProgrammeSwitch>(QStringLiteral("programmeSwitch"))->isChecked());
   EXPECT_EQ(page->rulesField()->toPlainText(), u8("  ১. নিয়ম  "));
   EXPECT_TRUE(page->newButton()->isVisible());
   QWidget* card = find(QStringLiteral("contest_12"));
@@ -249,23 +290,23 @@ TEST_F(AdminContestTest, TheSwitchShowsWhatTheServiceStored) {
   serve({{"success", true}, {"enabled", false}}, listOf(Json::array()),
         {{"success", true}, {"enabled", false}});
   open();
-  QTest::mouseClick(find<QCheckBox>(QStringLiteral("programmeSwitch")), Qt::LeftButton);
+  QTest::mouseClick(find<ProgrammeSwitch>(QStringLiteral("programmeSwitch")), Qt::LeftButton);
   settled();
   EXPECT_EQ(fake.requestsTo(QStringLiteral("admin_writer_contest.php")).last().body,
             R"({"token":"tok","action":"set_settings","enabled":true})");
   EXPECT_FALSE(page->enabled());
-  EXPECT_FALSE(find<QCheckBox>(QStringLiteral("programmeSwitch"))->isChecked());
+  EXPECT_FALSE(find<ProgrammeSwitch>(QStringLiteral("programmeSwitch"))->isChecked());
   EXPECT_EQ(snack(), QString());
 
   serve({{"success", true}, {"enabled", false}}, listOf(Json::array()), {{"success", false}});
-  QTest::mouseClick(find<QCheckBox>(QStringLiteral("programmeSwitch")), Qt::LeftButton);
+  QTest::mouseClick(find<ProgrammeSwitch>(QStringLiteral("programmeSwitch")), Qt::LeftButton);
   settled();
   EXPECT_EQ(snack(), u8("করা যায়নি।"));
   EXPECT_FALSE(page->enabled());
 
   serve({{"success", true}, {"enabled", false}}, listOf(Json::array()),
         {{"success", true}, {"enabled", true}});
-  QTest::mouseClick(find<QCheckBox>(QStringLiteral("programmeSwitch")), Qt::LeftButton);
+  QTest::mouseClick(find<ProgrammeSwitch>(QStringLiteral("programmeSwitch")), Qt::LeftButton);
   settled();
   EXPECT_TRUE(page->enabled());
   EXPECT_EQ(find<QLabel>(QStringLiteral("switchTitle"))->text(), u8("প্রতিযোগিতা: চালু"));
@@ -416,6 +457,161 @@ TEST_F(AdminContestTest, FormDefaultsAndWhatASaveSends) {
   EXPECT_FALSE(form->saving());
 }
 
+TEST_F(AdminContestTest, RulesTypedButNotSavedOutliveTheReloadsOtherActionsStart) {
+  // The service's rules change under the page; a reload shows them unless the admin typed over them.
+  const struct {
+    const char* trigger;
+    bool keepsTyped;  // a reload that follows another action; the refresh button takes the service's
+  } cases[] = {{"delete", true}, {"form", true}, {"standings", true}, {"refresh", false}};
+  for (const auto& c : cases) {
+    for (const bool typed : {true, false}) {
+      SCOPED_TRACE(std::string(c.trigger) + (typed ? " typed" : " untouched"));
+      serve({{"success", true}, {"enabled", true}, {"rules_text", "আগের নিয়ম"}}, listOf(twoContests()),
+            {{"success", true}, {"message", "হয়েছে"}});
+      reopen();
+      ASSERT_EQ(page->rulesField()->toPlainText(), u8("আগের নিয়ম"));
+      if (typed) {
+        page->rulesField()->setFocus();
+        page->rulesField()->moveCursor(QTextCursor::End);
+        testsupport::typeText(page->rulesField(), u8(" আর নতুন"));
+      }
+      serve({{"success", true}, {"enabled", true}, {"rules_text", "সেবার নিয়ম"}}, listOf(twoContests()),
+            {{"success", true}, {"message", "হয়েছে"}});
+      const int settingsBefore = sent("settings"), listBefore = sent("list");
+      const std::string trigger = c.trigger;
+      if (trigger == "delete") {
+        page->_delete(ContestRecord(twoContests()[0]));
+        answerDialog(true);
+      } else if (trigger == "form") {
+        saveANewContest();
+      } else if (trigger == "standings") {
+        page->_openStandings(12);
+        ASSERT_TRUE(testsupport::pumpUntil([this]() {
+          return qobject_cast<AdminContestDetailScreen*>(app->navigator()->top()) != nullptr;
+        }));
+        ASSERT_TRUE(testsupport::pumpUntil([this]() { return sent("detail") >= 1; }));
+        testsupport::waitForReplies();
+        app->navigator()->pop();
+      } else {
+        QTest::mouseClick(page->refreshButton(), Qt::LeftButton);
+      }
+      ASSERT_TRUE(testsupport::pumpUntil([&]() { return sent("list") == listBefore + 1; }));
+      settled();
+      // One reload: settings, then the list.
+      EXPECT_EQ(sent("settings"), settingsBefore + 1);
+      EXPECT_EQ(sent("list"), listBefore + 1);
+      EXPECT_EQ(page->rulesField()->toPlainText(),
+                typed && c.keepsTyped ? u8("আগের নিয়ম আর নতুন") : u8("সেবার নিয়ম"));
+    }
+  }
+  // Rules saved are no longer unsaved: the next reload shows the service's text again.
+  serve({{"success", true}, {"enabled", true}, {"rules_text", "আগের নিয়ম"}}, listOf(twoContests()),
+        {{"success", true}, {"message", "সংরক্ষিত"}});
+  reopen();
+  page->rulesField()->setPlainText(u8("সংরক্ষণের নিয়ম"));
+  QTest::mouseClick(find<QPushButton>(QStringLiteral("saveRulesButton")), Qt::LeftButton);
+  settled();
+  serve({{"success", true}, {"enabled", true}, {"rules_text", "পরে বদলানো"}}, listOf(twoContests()),
+        {{"success", true}, {"message", "মুছে ফেলা হয়েছে"}});
+  const int before = sent("list");
+  page->_delete(ContestRecord(twoContests()[0]));
+  answerDialog(true);
+  ASSERT_TRUE(testsupport::pumpUntil([&]() { return sent("list") == before + 1; }));
+  settled();
+  EXPECT_EQ(page->rulesField()->toPlainText(), u8("পরে বদলানো"));
+}
+
+TEST_F(AdminContestTest, ANewContestGoesOutWithoutAnIdAndItsSaveReloadsOnce) {
+  serve(kSettingsOn, listOf(twoContests()), {{"success", true}, {"message", "তৈরি হয়েছে"}});
+  open();
+  saveANewContest();
+  ASSERT_TRUE(testsupport::pumpUntil([this]() { return sent("list") == 2; }));
+  settled();
+  QByteArray save;
+  for (const FakeRequest& r : fake.requestsTo(QStringLiteral("admin_writer_contest.php")))
+    if (adminAction(r) == QLatin1String("save")) save = r.body;
+  EXPECT_EQ(
+      save,
+      R"({"token":"tok","action":"save","title":"বসন্ত","start_at":"2027-03-01 00:00","end_at":"2027-03-31 23:59","prize_1":"","prize_2":"","prize_3":"","max_stories":10,"allow_late":false})");
+  EXPECT_EQ(sent("settings"), 2);
+  EXPECT_EQ(sent("list"), 2);
+  EXPECT_EQ(app->overlays()->count(), 0);
+}
+
+TEST_F(AdminContestTest, TheTimePickersStartAtTheDayEdgesAndACancelKeepsTheValue) {
+  serve(kSettingsOn, listOf(twoContests()));
+  open();
+  auto* form = new ContestForm(std::nullopt);
+  form->setToday(QDate(2027, 2, 10));
+  showSheet(page, form);
+  ASSERT_TRUE(testsupport::pumpUntil([this, form]() { return overlay() == form; }));
+  const struct {
+    bool end;
+    QTime first;  // offered while unset
+    const char* label;
+  } cases[] = {{false, QTime(0, 0), "শুরু — বেছে নিন"}, {true, QTime(23, 59), "শেষ — বেছে নিন"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.end);
+    // A cancelled time leaves the value unset, whatever day was chosen.
+    EXPECT_EQ(pickThrough(form, c.end, QDate(2027, 3, 5), std::nullopt), c.first);
+    EXPECT_FALSE((c.end ? form->end() : form->start()).has_value());
+    EXPECT_EQ(form->timeRowText(c.end)->text(), u8(c.label));
+    // A chosen time sets it; the next pick offers it; a cancel then keeps it.
+    EXPECT_EQ(pickThrough(form, c.end, QDate(2027, 3, 5), QTime(9, 5)), c.first);
+    EXPECT_EQ(pickThrough(form, c.end, QDate(2027, 4, 1), std::nullopt), QTime(9, 5));
+    ASSERT_TRUE((c.end ? form->end() : form->start()).has_value());
+    EXPECT_EQ(ContestForm::_fmt(*(c.end ? form->end() : form->start())), QStringLiteral("2027-03-05 09:05"));
+  }
+}
+
+TEST_F(AdminContestTest, EveryFormFieldShowsItsLabelWhetherEmptyOrFilled) {
+  serve(kSettingsOn, listOf(twoContests()));
+  open();
+  const std::pair<const char*, const char*> labels[] = {
+      {"title", "প্রতিযোগিতার নাম (যেমন: জানুয়ারি ২০২৭ লেখক প্রতিযোগিতা)"},
+      {"prize1", "🥇 প্রথম স্থানের পুরস্কার"},
+      {"prize2", "🥈 দ্বিতীয় স্থানের পুরস্কার"},
+      {"prize3", "🥉 তৃতীয় স্থানের পুরস্কার"},
+      {"maxStories", "একজন লেখক সর্বোচ্চ কয়টি গল্প দিতে পারবেন"}};
+  Json rec = twoContests()[0];
+  rec["prize_1"] = "৫০০০ টাকা";
+  rec["prize_2"] = "৩০০০ টাকা";
+  rec["prize_3"] = "বই";
+  rec["max_stories"] = 5;
+  for (const bool editing : {false, true}) {
+    SCOPED_TRACE(editing);
+    auto* form = editing ? new ContestForm(ContestRecord(rec)) : new ContestForm(std::nullopt);
+    showSheet(page, form);
+    ASSERT_TRUE(testsupport::pumpUntil([this, form]() { return overlay() == form; }));
+    testsupport::settle();
+    for (const auto& [name, label] : labels) {
+      SCOPED_TRACE(name);
+      auto* box = form->findChild<ProgrammeField*>(QString::fromLatin1(name) + QStringLiteral("Box"));
+      ASSERT_TRUE(box);
+      EXPECT_EQ(box->label(), u8(label));
+      EXPECT_TRUE(box->isVisible());
+      // A field that holds text (every one when editing; the stories number always) shows its label
+      // above the text; an empty one shows it in the text's place.
+      EXPECT_EQ(box->labelFloats(), !box->text().isEmpty());
+      EXPECT_EQ(!box->text().isEmpty(), editing || QLatin1String(name) == QLatin1String("maxStories"));
+    }
+    // The late-joining row: its title, its subtitle and the switch at the end; a tap on the row turns it.
+    QWidget* row = form->findChild<QWidget*>(QStringLiteral("lateRow"));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->findChild<QLabel*>(QStringLiteral("lateTitle"))->text(),
+              u8("শুরু হওয়ার পরেও অংশগ্রহণ/গল্প বদল চলবে"));
+    EXPECT_EQ(row->findChild<QLabel*>(QStringLiteral("lateSubtitle"))->text(),
+              u8("বন্ধ থাকলে শুরুর মুহূর্তে সবকিছু লক হয়ে যায় (সবচেয়ে নিরপেক্ষ)।"));
+    const bool was = form->lateSwitch()->isChecked();
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(20, row->height() / 2));
+    EXPECT_NE(form->lateSwitch()->isChecked(), was);
+    QTest::mouseClick(form->lateSwitch(), Qt::LeftButton);
+    EXPECT_EQ(form->lateSwitch()->isChecked(), was);
+    app->overlays()->closeAll();
+    testsupport::settleAndReap();
+  }
+}
+
 TEST_F(AdminContestTest, RendersInBothModes) {
   serve(kSettingsOn, listOf(twoContests()));
   for (const bool dark : {true, false}) {
@@ -434,6 +630,15 @@ TEST_F(AdminContestTest, RendersInBothModes) {
         testsupport::pumpUntil([this]() { return qobject_cast<ContestForm*>(overlay()) != nullptr; }));
     testsupport::settleAndReap();
     testsupport::renderToPng(overlay(), QStringLiteral("admin_contest_form_%1").arg(mode));
+    // Over the page, the sheet hides what lies behind it: its margin is the card colour all the way
+    // down, wherever the page's cards and texts stand under it.
+    const QImage whole = app->grab().toImage();
+    const qreal dpr = whole.devicePixelRatio();
+    const QRect sheet(overlay()->mapTo(app.get(), QPoint()), overlay()->size());
+    int behind = 0;
+    for (int y = sheet.top() + 30; y < sheet.bottom() - 30; y += 6)
+      behind += !testsupport::near(whole.pixel(QPoint(sheet.left() + 8, y) * dpr), AppColors(dark).card(), 8);
+    EXPECT_EQ(behind, 0) << mode.toStdString();
     app->overlays()->closeAll();
     app->navigator()->replaceAll(new Page, Navigator::Transition::None);
     testsupport::settleAndReap();
@@ -480,6 +685,60 @@ Json detailReply() {
 }
 
 }  // namespace
+
+TEST_F(AdminContestTest, ARefusalWithoutAMessageSaysWhyTheCardStayed) {
+  // A refused delete of a contest or removal of a writer that comes without a message names what
+  // failed; one with a message shows that; the card stays and nothing is reloaded.
+  const struct {
+    bool removal;
+    Json reply;
+    const char* shown;
+  } cases[] = {
+      {false, {{"success", false}}, "মোছা যায়নি।"},
+      {false, {{"success", false}, {"message", "চলমান প্রতিযোগিতা"}}, "চলমান প্রতিযোগিতা"},
+      {true, {{"success", false}}, "বাদ দেওয়া যায়নি।"},
+      {true, {{"success", false}, {"message", "নেই"}}, "নেই"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    fake.reset();
+    const Json reply = c.reply;
+    fake.fallback([reply](const FakeRequest& r) {
+      const QString a = adminAction(r);
+      if (a == QLatin1String("detail")) return adminJson(detailReply());
+      if (a == QLatin1String("settings")) return adminJson(kSettingsOn);
+      if (a == QLatin1String("list")) return adminJson(listOf(twoContests()));
+      return adminJson(reply);
+    });
+    reopen();
+    if (!c.removal) {
+      page->_delete(ContestRecord(twoContests()[0]));
+      answerDialog(true);
+      ASSERT_TRUE(testsupport::pumpUntil([&]() { return sent("delete") == 1 && !snack().isEmpty(); }));
+      EXPECT_EQ(snack(), u8(c.shown));
+      settled();
+      EXPECT_EQ(sent("list"), 1);
+      EXPECT_TRUE(find(QStringLiteral("contest_12")));
+      continue;
+    }
+    page->_openStandings(12);
+    QPointer<AdminContestDetailScreen> detail;
+    ASSERT_TRUE(testsupport::pumpUntil([&]() {
+      detail = qobject_cast<AdminContestDetailScreen*>(app->navigator()->top());
+      return detail && !detail->loading();
+    }));
+    testsupport::settleAndReap();
+    QWidget* tile = detail->body()->findChild<QWidget*>(QStringLiteral("standing_42"));
+    ASSERT_TRUE(tile);
+    QTest::mouseClick(tile->findChild<QPushButton*>(QStringLiteral("removeButton")), Qt::LeftButton);
+    answerDialog(true);
+    ASSERT_TRUE(testsupport::pumpUntil([&]() { return sent("remove_entry") == 1 && !snack().isEmpty(); }));
+    EXPECT_EQ(snack(), u8(c.shown));
+    testsupport::settleAndReap();
+    EXPECT_EQ(sent("detail"), 1);
+    EXPECT_TRUE(detail->body()->findChild<QWidget*>(QStringLiteral("standing_42")));
+  }
+}
 
 TEST_F(AdminContestTest, StandingsShowMarksPendingAndRemoveAfterAsking) {
   bool failNext = false;
@@ -555,6 +814,51 @@ TEST_F(AdminContestTest, StandingsShowMarksPendingAndRemoveAfterAsking) {
     app->navigator()->pop();
     testsupport::settleAndReap();
   }
+}
+
+TEST_F(AdminContestTest, StandingTilesOpenAtFirstFoldAtATapAndStayFoldedOverAReload) {
+  fake.fallback([](const FakeRequest& r) {
+    const QString a = adminAction(r);
+    if (a == QLatin1String("detail")) return adminJson(detailReply());
+    if (a == QLatin1String("settings")) return adminJson(kSettingsOn);
+    return adminJson(listOf(Json::array()));
+  });
+  open();
+  QPointer<AdminContestDetailScreen> detail = new AdminContestDetailScreen(12);
+  app->navigator()->push(detail, Navigator::Transition::None);
+  ASSERT_TRUE(testsupport::pumpUntil([detail]() { return !detail->loading(); }));
+  testsupport::settleAndReap();
+  const auto part = [&](int id, const char* name) {
+    QWidget* tile = detail->body()->findChild<QWidget*>(QStringLiteral("standing_%1").arg(id));
+    return tile ? tile->findChild<QWidget*>(QString::fromLatin1(name)) : nullptr;
+  };
+  const auto tap = [&](int id) {
+    QWidget* fold = part(id, "foldButton");
+    ASSERT_TRUE(fold);
+    QTest::mouseClick(fold, Qt::LeftButton, {}, QPoint(fold->width() / 2, fold->height() / 2));
+    testsupport::settle();
+  };
+  for (const int id : {41, 42, 43}) {
+    ASSERT_TRUE(part(id, "standingDetails")) << id;
+    EXPECT_TRUE(part(id, "standingDetails")->isVisible()) << id;
+  }
+  // A tap folds that tile alone: its e-mail, stories and remove button go.
+  tap(41);
+  EXPECT_FALSE(part(41, "standingDetails")->isVisible());
+  EXPECT_FALSE(part(41, "removeButton")->isVisible());
+  EXPECT_TRUE(part(42, "standingDetails")->isVisible());
+  // A reload rebuilds the tiles and keeps the fold; so does a change of look.
+  QTest::mouseClick(detail->refreshButton(), Qt::LeftButton);
+  ASSERT_TRUE(testsupport::pumpUntil([&]() { return sent("detail") == 2 && !detail->loading(); }));
+  testsupport::settleAndReap();
+  EXPECT_FALSE(part(41, "standingDetails")->isVisible());
+  EXPECT_TRUE(part(43, "standingDetails")->isVisible());
+  ThemeNotifier::isDarkMode.set(!ThemeNotifier::isDarkMode.value());
+  testsupport::settleAndReap();
+  EXPECT_FALSE(part(41, "standingDetails")->isVisible());
+  tap(41);
+  EXPECT_TRUE(part(41, "standingDetails")->isVisible());
+  EXPECT_TRUE(part(41, "removeButton")->isVisible());
 }
 
 TEST_F(AdminContestTest, ClosingTheStandingsMidLoadTouchesNothing) {

@@ -5,6 +5,7 @@
 // their words in both looks and found again when the book is opened again.
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QStyleHints>
 #include <QTest>
 #include <QTextEdit>
@@ -34,6 +35,7 @@
 #include "widgets/book/book_page_painter.h"
 #include "widgets/book/book_palette.h"
 #include "widgets/highlight_colours.h"
+#include "widgets/vl/story_price.h"
 
 namespace readerselectiontest {
 

@@ -29,6 +29,7 @@
 #include "services/net_client.h"
 #include "services/session.h"
 #include "support/pixels.h"
+#include "widgets/lux/lux_kit.h"
 #include "support/render.h"
 #include "support/sample_loopback.h"
 #include "support/test_support.h"
