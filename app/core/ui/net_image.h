@@ -19,6 +19,8 @@ class NetImage : public QWidget {
   double radius() const { return radius_; }
   void setFallback(Painter fallback);
   bool hasImage() const { return !image_.isNull(); }
+  // The address is still being fetched: no answer yet, neither the picture nor a failure.
+  bool isLoading() const { return loading_; }
   const QImage& image() const { return image_; }
 
  signals:
@@ -37,4 +39,5 @@ class NetImage : public QWidget {
   double radius_ = 0;
   QImage image_;
   int seq_ = 0;
+  bool loading_ = false;
 };

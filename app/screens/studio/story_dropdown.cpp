@@ -79,7 +79,7 @@ void StoryChoiceChip::paintEvent(QPaintEvent*) {
   const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
   if (chosen_) {
     p.setPen(Qt::NoPen);
-    p.setBrush(studio::gradient(r));
+    p.setBrush(colors_.grad(r));
   } else {
     p.setPen(QPen(colors_.border(), 1));
     p.setBrush(colors_.surface());

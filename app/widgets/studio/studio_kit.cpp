@@ -51,14 +51,19 @@ QRectF MotionEffect::boundingRectFor(const QRectF& rect) const { return t_.mapRe
 
 void MotionEffect::draw(QPainter* painter) {
   if (opacity_ <= 0) return;
-  // Drawn straight through the painter (no picture of its own): widgets inside that carry effects
-  // of their own paint as they always do.
+  // The source's picture in device pixels, moved by the transform carried over from the widget's own
+  // coordinates: the painter's origin differs between a window, a render and a card that paints its
+  // own effect, so a transform combined into the painter would turn about the wrong point.
+  QPoint offset;
+  const QPixmap picture = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
+  if (picture.isNull()) return;
+  const QTransform world = painter->worldTransform();
   painter->save();
   painter->setRenderHint(QPainter::Antialiasing);
   painter->setRenderHint(QPainter::SmoothPixmapTransform);
   painter->setOpacity(painter->opacity() * opacity_);
-  painter->setWorldTransform(t_, true);
-  drawSource(painter);
+  painter->setWorldTransform(world.inverted() * t_ * world);
+  painter->drawPixmap(offset, picture);
   painter->restore();
 }
 }  // namespace studio
