@@ -191,12 +191,7 @@ void StoryReadersScreen::buildFrame() {
   QPalette pal = palette();
   pal.setColor(QPalette::Window, colors_.bg());
   setPalette(pal);
-  for (QWidget* w : {static_cast<QWidget*>(search_), static_cast<QWidget*>(go_), body_.data()}) {
-    if (!w || w->parentWidget() == this) continue;
-    keepFocus(w);
-    w->hide();
-    w->setParent(this);
-  }
+  parkOn(this, {search_, go_, body_.data()});
   auto* col = static_cast<QVBoxLayout*>(layout());
   clearLayout(col);
   col->addWidget(new TitleBar(colors_, readersTitle(colors_, QStringLiteral("কে পড়েছে?"))));

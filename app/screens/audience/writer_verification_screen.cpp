@@ -137,12 +137,7 @@ void WriterVerificationScreen::buildFrame() {
   QPalette pal = palette();
   pal.setColor(QPalette::Window, colors_.bg());
   setPalette(pal);
-  for (QWidget* w : {static_cast<QWidget*>(search_), static_cast<QWidget*>(refresh_), body_.data()}) {
-    if (!w || w->parentWidget() == this) continue;
-    keepFocus(w);
-    w->hide();
-    w->setParent(this);
-  }
+  parkOn(this, {search_, refresh_, body_.data()});
   auto* col = static_cast<QVBoxLayout*>(column_->layout());
   clearLayout(col);
   chips_.clear();
