@@ -264,6 +264,7 @@ QWidget* WriterStoryInfoScreen::_typeChips() {
         new StoryChoiceChip(colors_, story_options::typeEmoji(t) + QStringLiteral(" ") + t, t == _type);
     chip->setObjectName(QStringLiteral("typeChip"));
     chip->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    chip->setGlowingLook(typeShown_ ? *typeShown_ == t : t == _type);
     connect(chip, &QAbstractButton::clicked, this, [this, t] {
       _type = t;
       rebuildTypes();
@@ -271,6 +272,7 @@ QWidget* WriterStoryInfoScreen::_typeChips() {
     flow->addWidget(chip);
     typeChips_ << chip;
   }
+  typeShown_ = _type;
   return w;
 }
 

@@ -9,6 +9,7 @@
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
+#include "core/ui/anim_driver.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
@@ -21,6 +22,7 @@
 #include "support/app_page_test.h"
 #include "support/pixels.h"
 #include "support/render.h"
+#include "theme/app_theme.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/pu/pu_widgets.h"
 #include "widgets/studio/studio_area_field.h"
@@ -288,6 +290,37 @@ TEST_F(WriterStoryInfoTest, EnterInTheTagFieldKeepsTheFocusThere) {
   }
   EXPECT_EQ(page->authorNameField()->text(), u8("তুলি"));
   EXPECT_FALSE(page->authorNameField()->hasSelectedText());
+}
+
+// Choosing a type moves both chips in 220 ms (the new one in, the old one out) and the chosen one
+// glows below its card; a theme change builds them again without moving them.
+TEST_F(WriterStoryInfoTest, TypeChipsMoveIn220msAndTheChosenOneGlows) {
+  AnimDriver::setAnimationsDisabled(false);
+  open(infoStory());
+  const auto chip = [this](int i) { return static_cast<StoryChoiceChip*>(page->typeChips().value(i)); };
+  ASSERT_TRUE(chip(0) && chip(1));
+  EXPECT_DOUBLE_EQ(chip(0)->chosenAmount(), 1.0);
+  EXPECT_DOUBLE_EQ(chip(1)->chosenAmount(), 0.0);
+  tap(chip(1));
+  EXPECT_LT(chip(1)->chosenAmount(), 0.2);
+  EXPECT_GT(chip(0)->chosenAmount(), 0.8);
+  Clock::advance(100);
+  EXPECT_GT(chip(1)->chosenAmount(), 0.3);
+  EXPECT_LT(chip(1)->chosenAmount(), 1.0);
+  Clock::advance(200);
+  EXPECT_DOUBLE_EQ(chip(1)->chosenAmount(), 1.0);
+  EXPECT_DOUBLE_EQ(chip(0)->chosenAmount(), 0.0);
+  const auto below = [](StoryChoiceChip* c) {
+    const QImage img = testsupport::rendered(c);
+    return QColor::fromRgb(img.pixel(c->width() / 2, c->height() - StoryChoiceChip::kGlowBelow + 4));
+  };
+  EXPECT_GT(below(chip(1)).saturation(), 15);
+  EXPECT_LT(below(chip(0)).saturation(), 5);
+  ThemeNotifier::isDarkMode.set(!ThemeNotifier::isDarkMode.value());
+  testsupport::settle();
+  EXPECT_DOUBLE_EQ(chip(1)->chosenAmount(), 1.0);
+  EXPECT_DOUBLE_EQ(chip(0)->chosenAmount(), 0.0);
+  AnimDriver::setAnimationsDisabled(true);
 }
 
 TEST_F(WriterStoryInfoTest, RefusalsKeepThePageAndSaySomething) {
