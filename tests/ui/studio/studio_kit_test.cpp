@@ -346,6 +346,68 @@ TEST_F(StudioKitTest, FloatDrawsItsPictureOnItsPlaceAlsoInsideShadowedCards) {
   }
 }
 
+// The heading shows its letters whole: the marks above Bengali letters (the loop of ি) are not cut
+// at the top of the line, and the gradient runs once over the highlighted words, not anew per word.
+TEST_F(StudioKitTest, PaneTitleShowsItsLettersWholeWithOneGradientOverTheRun) {
+  const auto inkRows = [](const QImage& img, int fromX, int toX) {
+    int top = -1, bottom = -1;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = fromX; x < toX; ++x)
+        if (QColor::fromRgb(img.pixel(x, y)).lightness() < 200) {
+          if (top < 0) top = y;
+          bottom = y;
+          break;
+        }
+    return std::pair{top, bottom};
+  };
+  const QFont f = luxSerif(light.text(), 24).font();
+  for (const char* title : {"চিরায়ত ", "লেখক ", ""}) {
+    SCOPED_TRACE(title);
+    const QString head = QString::fromUtf8(title);
+    StudioPaneTitle t(light, head, QStringLiteral("পরিচিতি লেখক"), QString());
+    t.resize(600, t.heightForWidth(600));
+    const QImage img = rendered(&t);
+    // The same words drawn freely on a tall picture: the height their ink needs.
+    QImage ref(600, 200, QImage::Format_ARGB32_Premultiplied);
+    ref.fill(Qt::white);
+    {
+      QPainter p(&ref);
+      p.setFont(f);
+      p.setPen(Qt::black);
+      p.drawText(QPointF(0, 120), head + QStringLiteral("পরিচিতি লেখক"));
+    }
+    const auto [top, bottom] = inkRows(img, 0, img.width());
+    const auto [refTop, refBottom] = inkRows(ref, 0, ref.width());
+    ASSERT_GE(top, 0);
+    EXPECT_GT(top, 0) << "ink reaches the top edge: cut";
+    EXPECT_GE(bottom - top, refBottom - refTop - 1);
+  }
+  // Two highlighted words: the second begins where the first left off in the gradient, so its first
+  // ink is not the gradient's first colour again.
+  StudioPaneTitle two(light, QString(), QStringLiteral("ক ক"), QString());
+  two.resize(600, two.heightForWidth(600));
+  const QImage img = rendered(&two);
+  // The most coloured pixel of the first ink columns from x on: the gradient's colour there.
+  const auto firstInk = [&img](int from) {
+    for (int x = from; x < img.width(); ++x) {
+      QColor best;
+      for (int y = 0; y < img.height(); ++y) {
+        const QColor c = QColor::fromRgb(img.pixel(x, y));
+        if (c.saturation() > 120 && (!best.isValid() || c.saturation() > best.saturation())) best = c;
+      }
+      if (best.isValid()) return std::pair{x, best};
+    }
+    return std::pair{-1, QColor()};
+  };
+  const auto [ax, a] = firstInk(0);
+  ASSERT_GE(ax, 0);
+  const QFontMetricsF fm(f);
+  const auto [bx, b] = firstInk(int(fm.horizontalAdvance(QStringLiteral("ক ")) - 2));
+  ASSERT_GT(bx, ax + 5);
+  // Along the gradient (violet, purple, pink) the red rises: the second word starts further on.
+  EXPECT_GT(b.red() - a.red(), 30) << a.name().toStdString() << " " << b.name().toStdString();
+}
+
 TEST_F(StudioKitTest, SpinRingTurnsOnceEverySixSeconds) {
   QWidget host;
   auto* ring = new StudioSpinRing(dark, 64, studioInitialAvatar(dark, QStringLiteral("সুমন")), &host);
