@@ -202,6 +202,7 @@ NetError classify(QNetworkReply* reply, bool sslErrorsSeen) {
 
 int sendsStarted = 0;
 int sendsInFlight = 0;
+int sendsUnreported = 0;
 std::set<int> inFlightIds;  // the numbers (in order of start) of the sends not yet finished
 
 struct SendFlags {
@@ -235,7 +236,21 @@ QCoro::Task<NetResult> sendOnce(QUrl url, const NetHeaders& headers, OnceBody* d
   QNetworkReply* reply = NetClient::_client()->post(req, device);
   device->setParent(reply);
   auto flags = std::make_shared<SendFlags>();
-  QObject::connect(reply, &QNetworkReply::requestSent, reply, [flags]() { flags->sent = true; });
+  // Counted until the client says the request went out, or the send ends.
+  ++sendsUnreported;
+  auto reported = std::shared_ptr<bool>(new bool(false), [](bool* done) {
+    if (!*done) --sendsUnreported;
+    delete done;
+  });
+  const auto markReported = [reported]() {
+    if (*reported) return;
+    *reported = true;
+    --sendsUnreported;
+  };
+  QObject::connect(reply, &QNetworkReply::requestSent, reply, [flags, markReported]() {
+    flags->sent = true;
+    markReported();
+  });
   QObject::connect(reply, &QNetworkReply::sslErrors, reply,
                    [flags](const QList<QSslError>&) { flags->sslErrors = true; });
   if (limits.deadlineMs > 0) {
@@ -277,6 +292,7 @@ QCoro::Task<NetResult> sendOnce(QUrl url, const NetHeaders& headers, OnceBody* d
   }
 
   co_await reply;
+  markReported();
   reply->deleteLater();
 
   if (flags->timedOut || flags->idle)
@@ -435,6 +451,8 @@ bool NetClient::_isWholeAnswer(int code) {
 }
 
 int NetClient::_sendsInFlight() { return sendsInFlight; }
+
+int NetClient::_sendsNotYetReportedSent() { return sendsUnreported; }
 
 int NetClient::_sendsInFlightSince(int started) {
   return int(std::distance(inFlightIds.upper_bound(started), inFlightIds.end()));

@@ -129,6 +129,9 @@ class NetClient {
   static int _sendsInFlight();
   // Sends not yet finished among those started after `started` sends (a test's own, say).
   static int _sendsInFlightSince(int started);
+  // Sends of a once-only body whose going out the HTTP client has not reported yet: the news comes
+  // from its own thread, so a test on virtual time waits for it before letting the clock run.
+  static int _sendsNotYetReportedSent();
   // Counts a request sent around post (multipart forms, downloads) among those sends while it lives.
   class SendMark {
    public:

@@ -81,9 +81,10 @@ struct Net {
     NetClient::setTransportForTests(kBase, QStringLiteral("127.0.0.1:%1").arg(closedPort()));
   }
   int sends() const { return NetClient::_sendsStarted() - startedBase; }
-  // For scripts that only hold requests: every send started so far sits at the fake service.
+  // For scripts that only hold requests: every send started so far sits at the fake service, and
+  // the client has heard that it went out (else virtual time would run out its connect limit).
   std::function<bool()> allHeld() {
-    return [this]() { return fs.requests().size() >= sends(); };
+    return [this]() { return fs.requests().size() >= sends() && NetClient::_sendsNotYetReportedSent() == 0; };
   }
 
   NetResult post(const QString& endpoint, const QString& body = QStringLiteral("{}"),

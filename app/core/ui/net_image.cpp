@@ -37,8 +37,10 @@ void NetImage::setFallback(Painter fallback) {
 void NetImage::startLoad() {
   const int seq = ++seq_;
   QPointer<NetImage> self(this);
+  loading_ = true;
   ImageCache::instance().load(url_, decodeSize_, this, [self, seq](const QImage& img) {
     if (!self || seq != self->seq_) return;  // a newer address replaced this one
+    self->loading_ = false;
     self->image_ = img;
     self->failed_ = img.isNull();
     self->update();

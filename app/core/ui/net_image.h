@@ -21,6 +21,8 @@ class NetImage : public QWidget {
   bool hasImage() const { return !image_.isNull(); }
   // The address was asked and gave no picture (as opposed to still loading).
   bool hasFailed() const { return failed_; }
+  // The address is still being fetched: no answer yet, neither the picture nor a failure.
+  bool isLoading() const { return loading_; }
   const QImage& image() const { return image_; }
 
  signals:
@@ -40,4 +42,5 @@ class NetImage : public QWidget {
   QImage image_;
   int seq_ = 0;
   bool failed_ = false;
+  bool loading_ = false;
 };

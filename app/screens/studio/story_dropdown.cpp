@@ -3,8 +3,13 @@
 #include <QAbstractItemView>
 #include <QListView>
 #include <QPainter>
+#include <algorithm>
 
+#include "core/ui/anim_driver.h"
+#include "core/ui/curves.h"
 #include "core/ui/icon.h"
+#include "core/ui/paint.h"
+#include "core/ui/paint_fx.h"
 #include "widgets/studio/studio_ui.h"
 
 #include "widgets/lux/lux_ui.h"
@@ -62,7 +67,7 @@ QStringList StoryDropdown::options() const {
 }
 
 StoryChoiceChip::StoryChoiceChip(const LuxColors& colors, const QString& label, bool chosen, QWidget* parent)
-    : QAbstractButton(parent), colors_(colors), chosen_(chosen) {
+    : QAbstractButton(parent), colors_(colors), chosen_(chosen), was_(chosen) {
   setText(label);
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::StrongFocus);
@@ -71,21 +76,69 @@ StoryChoiceChip::StoryChoiceChip(const LuxColors& colors, const QString& label, 
   setAccessibleName(label);
 }
 
-QSize StoryChoiceChip::sizeHint() const { return {fontMetrics().horizontalAdvance(text()) + 36, 46}; }
+QSize StoryChoiceChip::sizeHint() const {
+  const QSize base(fontMetrics().horizontalAdvance(text()) + 36, 46);
+  return glowing_ ? base + QSize(2 * kGlowSide, kGlowBelow) : base;
+}
+
+void StoryChoiceChip::setGlowingLook(bool wasChosen) {
+  glowing_ = true;
+  was_ = wasChosen;
+  if (!blend_) {
+    blend_ = new AnimDriver(this, 220, AnimDriver::Mode::Once);
+    blend_->onTick([this]() { update(); });
+  }
+  if (was_ != chosen_)
+    blend_->start();
+  else
+    blend_->setValue(1);
+  updateGeometry();
+}
+
+double StoryChoiceChip::chosenAmount() const {
+  const double t = blend_ ? curves::apply(curves::easeOutCubic(), std::clamp(blend_->peek(), 0.0, 1.0)) : 1.0;
+  const double from = was_ ? 1 : 0, to = chosen_ ? 1 : 0;
+  return from + (to - from) * t;
+}
 
 void StoryChoiceChip::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-  if (chosen_) {
-    p.setPen(Qt::NoPen);
-    p.setBrush(studio::gradient(r));
-  } else {
-    p.setPen(QPen(colors_.border(), 1));
-    p.setBrush(colors_.surface());
+  QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+  if (!glowing_) {
+    if (chosen_) {
+      p.setPen(Qt::NoPen);
+      p.setBrush(colors_.grad(r));
+    } else {
+      p.setPen(QPen(colors_.border(), 1));
+      p.setBrush(colors_.surface());
+    }
+    p.drawRoundedRect(r, 14, 14);
+    p.setPen(chosen_ ? QColor(Qt::white) : colors_.text());
+    p.setFont(font());
+    p.drawText(rect(), Qt::AlignCenter, text());
+    return;
   }
+  // Glass and hairline below, the gradient with the glow coming in over it.
+  r = r.adjusted(kGlowSide, 0, -kGlowSide, -kGlowBelow);
+  const double k = chosenAmount();
+  if (k > 0) {
+    p.save();
+    p.setOpacity(k);
+    paintBoxShadows(p, r, 14, colors_.glow());
+    p.restore();
+  }
+  p.setPen(QPen(colors_.border(), 1));
+  p.setBrush(colors_.glass());
   p.drawRoundedRect(r, 14, 14);
-  p.setPen(chosen_ ? QColor(Qt::white) : colors_.text());
+  if (k > 0) {
+    p.setOpacity(k);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colors_.grad(r));
+    p.drawRoundedRect(r, 14, 14);
+    p.setOpacity(1);
+  }
+  p.setPen(lerpColor(colors_.text(), QColor(Qt::white), k));
   p.setFont(font());
-  p.drawText(rect(), Qt::AlignCenter, text());
+  p.drawText(r, Qt::AlignCenter, text());
 }

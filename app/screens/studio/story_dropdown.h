@@ -45,6 +45,12 @@ class StoryChoiceChip : public QAbstractButton {
   StoryChoiceChip(const LuxColors& colors, const QString& label, bool chosen, QWidget* parent = nullptr);
   QSize sizeHint() const override;
   bool chosen() const { return chosen_; }
+  // The type chips' look: the glass fill when not chosen, the kit's glow under the chosen one, and a
+  // 220 ms move from how the chip looked before (`wasChosen`).
+  void setGlowingLook(bool wasChosen);
+  // How far the chosen look is shown, 0 to 1.
+  double chosenAmount() const;
+  static constexpr int kGlowSide = 4, kGlowBelow = 10;
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -52,4 +58,7 @@ class StoryChoiceChip : public QAbstractButton {
  private:
   LuxColors colors_;
   bool chosen_;
+  bool was_;
+  bool glowing_ = false;
+  class AnimDriver* blend_ = nullptr;
 };

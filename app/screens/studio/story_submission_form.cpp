@@ -121,7 +121,13 @@ int StorySubmissionForm::_filledPct() const {
 }
 
 bool StorySubmissionForm::hasInput() const {
-  for (const QString* f : {&referral, &authorName, &authorBio, &title, &summary, &coreIdea, &price, &text})
+  // The saved identity as it was filled in is kept on the device: leaving loses nothing of it.
+  const bool savedAuthor = authorName == userKey("saved_author_name") &&
+                           authorBio == userKey("saved_author_bio") && referral == userKey("saved_referral");
+  if (!savedAuthor)
+    for (const QString* f : {&referral, &authorName, &authorBio})
+      if (!f->trimmed().isEmpty()) return true;
+  for (const QString* f : {&title, &summary, &coreIdea, &price, &text})
     if (!f->trimmed().isEmpty()) return true;
   return coverBytes.has_value() || !docTitle.isEmpty();
 }

@@ -291,6 +291,9 @@ QWidget* StorySubmissionScreen::_navButtons() {
 void StorySubmissionScreen::rebuildStep(bool animate) {
   const int keep = scroll_->verticalScrollBar()->value();
   if (step_) {
+    // A picture of the price part that goes, for it to shrink away in the new step.
+    QWidget* extra = step_->findChild<QWidget*>(QStringLiteral("priceExtra"));
+    priceExtraWas_ = extra && extra->isVisible() && form_->step == 2 ? extra->grab() : QPixmap();
     columnLay_->removeWidget(step_);
     step_->hide();
     step_->deleteLater();

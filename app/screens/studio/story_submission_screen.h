@@ -3,6 +3,7 @@
 // pen name, or a public-domain author), the title, cover and summary, the type, categories, tags,
 // price and exclusivity, and the whole text, typed or taken from a Word file. It closes with true
 // after a story was sent. The state and rules live in StorySubmissionForm; this page draws them.
+#include <QPixmap>
 #include <QPointer>
 #include <functional>
 #include <optional>
@@ -139,6 +140,7 @@ class StorySubmissionScreen : public Page {
   // What the animated pieces showed before the last rebuild.
   bool coverWas_ = false;
   QString typeWas_, pricingWas_;
+  QPixmap priceExtraWas_;  // the price part as it was, while the step is built anew
   std::optional<bool> exclusiveWas_;
   std::vector<std::pair<QPointer<QWidget>, std::function<void()>>> refreshers_;
 };

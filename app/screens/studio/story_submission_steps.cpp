@@ -410,7 +410,17 @@ QWidget* StorySubmissionScreen::_step3() {
       rowOf({_priceTile(submission::kFree, QStringLiteral("🎁"), QStringLiteral("সবাই বিনা মূল্যে পড়বেন")),
              _priceTile(submission::kSingleSale, QStringLiteral("💎"), QStringLiteral("পাঠক কিনে পড়বেন"))},
             8)};
-  if (QWidget* extra = _priceExtra()) priceItems << extra;
+  // The price or core-idea part grows in when single sale is chosen and shrinks away when it is left.
+  const bool wasSingle = pricingWas_ == submission::kSingleSale;
+  if (QWidget* extra = _priceExtra()) {
+    extra->setObjectName(QStringLiteral("priceExtra"));
+    priceItems << (wasSingle ? extra : new SubmissionGrow(extra));
+  } else if (wasSingle && !priceExtraWas_.isNull()) {
+    auto* going = new SubmissionGrow(priceExtraWas_);
+    going->setObjectName(QStringLiteral("priceExtraGoing"));
+    priceItems << going;
+  }
+  priceExtraWas_ = QPixmap();
   items << new StudioSection(colors_, QStringLiteral("মূল্য নির্ধারণ"), QStringLiteral("💠"),
                              stack(priceItems, 12));
   items << _exclusivity();

@@ -12,6 +12,7 @@
 #include "core/ui/anim_driver.h"
 #include "core/ui/curves.h"
 #include "core/ui/icon.h"
+#include "core/ui/paint_fx.h"
 #include "widgets/comm/comm_kit.h"
 #include "widgets/studio/studio_text.h"
 
@@ -75,7 +76,11 @@ SubmissionTile::SubmissionTile(const LuxColors& colors, QString emoji, QString l
   ease_ = lookDriver(this, 240, chosen != wasChosen);
   setCursor(Qt::PointingHandCursor);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  setFixedHeight(look_.gradientFill ? 84 : 100);
+  setFixedHeight((look_.gradientFill ? 84 : 100) + kGlowBelow);
+}
+
+QRectF SubmissionTile::cardRect() const {
+  return QRectF(rect()).adjusted(kGlowSide + 1, 1, -kGlowSide - 1, -kGlowBelow - 1);
 }
 
 double SubmissionTile::shownLook() const { return ease_->value(); }
@@ -98,7 +103,14 @@ void SubmissionTile::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const double k = chosenAmount();
-  const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+  const QRectF box = cardRect();
+  // The chosen tile glows with the kit's glow, growing with its look.
+  if (k > 0) {
+    p.save();
+    p.setOpacity(k);
+    paintBoxShadows(p, box, 16, colors_.glow());
+    p.restore();
+  }
   // The plain look below, the chosen look faded in over it.
   p.setPen(QPen(colors_.border(), 1));
   p.setBrush(colors_.surface());
@@ -143,7 +155,58 @@ void SubmissionTile::paintEvent(QPaintEvent*) {
 }
 
 void SubmissionTile::mouseReleaseEvent(QMouseEvent* e) {
-  if (onTap_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) onTap_();
+  if (onTap_ && e->button() == Qt::LeftButton && cardRect().contains(e->position())) onTap_();
+}
+
+// ---- growing part ----------------------------------------------------------------------------------
+
+SubmissionGrow::SubmissionGrow(QWidget* content, QWidget* parent) : QWidget(parent), content_(content) {
+  setAttribute(Qt::WA_TranslucentBackground);
+  content_->setParent(this);
+  run_ = lookDriver(this, kRunMs, true);
+  run_->watch(this, [this]() { updateGeometry(); });
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+SubmissionGrow::SubmissionGrow(QPixmap was, QWidget* parent) : QWidget(parent), was_(std::move(was)) {
+  setAttribute(Qt::WA_TranslucentBackground);
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  run_ = lookDriver(this, kRunMs, true);
+  run_->watch(this, [this]() {
+    updateGeometry();
+    update();
+  });
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+double SubmissionGrow::shown() const {
+  const double e = curves::apply(curves::easeOutCubic(), run_->value());
+  return content_ ? e : 1 - e;
+}
+
+int SubmissionGrow::fullHeight(int width) const {
+  if (!content_) return int(std::lround(was_.height() / was_.devicePixelRatio()));
+  return content_->hasHeightForWidth() ? content_->heightForWidth(width) : content_->sizeHint().height();
+}
+
+int SubmissionGrow::heightForWidth(int width) const { return int(std::lround(fullHeight(width) * shown())); }
+
+QSize SubmissionGrow::sizeHint() const {
+  const int w =
+      content_ ? content_->sizeHint().width() : int(std::lround(was_.width() / was_.devicePixelRatio()));
+  return {w, heightForWidth(width() > 0 ? width() : w)};
+}
+
+QSize SubmissionGrow::minimumSizeHint() const { return {0, sizeHint().height()}; }
+
+void SubmissionGrow::resizeEvent(QResizeEvent*) {
+  if (content_) content_->setGeometry(0, 0, width(), fullHeight(width()));
+}
+
+void SubmissionGrow::paintEvent(QPaintEvent*) {
+  if (was_.isNull()) return;
+  QPainter p(this);
+  p.drawPixmap(0, 0, was_);
 }
 
 // ---- cover rule chip -------------------------------------------------------------------------------

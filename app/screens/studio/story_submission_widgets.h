@@ -2,6 +2,7 @@
 // The submission wizard's own pieces: the choice tiles of steps 3, the cover rule chips, the paper
 // page of the text preview, the small wait bar of a document being read, and a pill that may be
 // tapped.
+#include <QPixmap>
 #include <QTextEdit>
 #include <QWidget>
 #include <functional>
@@ -47,7 +48,11 @@ class SubmissionTile : public QWidget {
   };
   SubmissionTile(const LuxColors& colors, QString emoji, QString label, QString caption, bool chosen,
                  bool wasChosen, Look look, std::function<void()> onTap, QWidget* parent = nullptr);
+  // Room around the card for the glow of the chosen tile.
+  static constexpr int kGlowSide = 4, kGlowBelow = 12;
   bool isChosen() const { return chosen_; }
+  // The card inside the widget (the rest is the glow's room).
+  QRectF cardRect() const;
   // How far the tile has moved to its present look (1 when it never moved).
   double shownLook() const;
   QColor borderColour() const;
@@ -70,6 +75,33 @@ class SubmissionTile : public QWidget {
 
 // A cover requirement: an empty circle and muted colours until a cover is accepted, then a tick,
 // green text, a faint green fill and border, moving in 260 ms.
+// A part that grows in from nothing to its content's height, or a picture of a part that was there
+// shrinking to nothing, in kRunMs (ease-out-cubic). The content keeps its own height throughout and
+// is cut at the part's edge.
+class SubmissionGrow : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr qint64 kRunMs = 280;
+  explicit SubmissionGrow(QWidget* content, QWidget* parent = nullptr);
+  explicit SubmissionGrow(QPixmap was, QWidget* parent = nullptr);
+  // How much of the content's height is shown, 0 to 1.
+  double shown() const;
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void resizeEvent(QResizeEvent*) override;
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  int fullHeight(int width) const;
+  QWidget* content_ = nullptr;
+  QPixmap was_;
+  AnimDriver* run_ = nullptr;
+};
+
 class SubmissionReqChip : public QWidget {
   Q_OBJECT
  public:

@@ -588,13 +588,17 @@ QWidget* WriterDashboardScreen::_pills() {
   auto* area = dashSideways(row, row->sizeHint().height() + 8, colors_);
   area->setObjectName(QStringLiteral("filterPills"));
   carrySideways(pillsArea_, area);
+  pillsKey_ = m_.filterKey;
   return area;
 }
 
 QWidget* WriterDashboardScreen::_pill(const QString& key, const QString& label, qint64 count,
                                       std::optional<QColor> accent) {
-  auto* pill =
-      new DashPill(colors_, label, count, m_.filterKey == key, accent, [this, key]() { setFilter(key); });
+  // The pill blends from the look it had on the last build: only a change of filter moves pills.
+  const bool selected = m_.filterKey == key;
+  const bool was = pillsKey_ ? *pillsKey_ == key : selected;
+  auto* pill = new DashPill(
+      colors_, label, count, selected, accent, [this, key]() { setFilter(key); }, nullptr, was);
   pill->setObjectName(QStringLiteral("pill_") + key);
   return pill;
 }

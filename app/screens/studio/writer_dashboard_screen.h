@@ -4,6 +4,8 @@
 // list of the writer's stories with their review status. A stored copy shows first; the page then
 // loads afresh, and again whenever the story page or a sent submission comes back.
 #include <QPointer>
+#include <QString>
+#include <optional>
 
 #include "core/ui/page.h"
 #include "screens/studio/writer_dashboard_model.h"
@@ -63,6 +65,7 @@ class WriterDashboardScreen : public Page {
   ScrollList* list_ = nullptr;
   QPointer<StudioInputField> search_;
   QPointer<QScrollArea> pillsArea_;
+  std::optional<QString> pillsKey_;  // the filter the pills showed when last built
   QPointer<QScrollArea> spotlightArea_;
   int storiesSection_ = -1;
 };

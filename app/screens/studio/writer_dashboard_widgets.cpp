@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "core/ui/anim_driver.h"
+#include "core/ui/paint.h"
 #include "core/ui/curves.h"
 #include "core/ui/net_image.h"
 #include "widgets/studio/studio_kit.h"
@@ -96,18 +97,29 @@ DashCountUp::DashCountUp(qint64 value, const QFont& font, const QColor& colour, 
 // ---- pill -------------------------------------------------------------------------------------------
 
 DashPill::DashPill(const LuxColors& colors, const QString& label, qint64 count, bool selected,
-                   std::optional<QColor> accent, std::function<void()> onTap, QWidget* parent)
+                   std::optional<QColor> accent, std::function<void()> onTap, QWidget* parent,
+                   std::optional<bool> wasSelected)
     : QWidget(parent),
       colors_(colors),
       text_(label + QStringLiteral("  ") + luxBn(count)),
       selected_(selected),
+      was_(wasSelected.value_or(!selected)),
       accent_(accent),
       onTap_(std::move(onTap)) {
   setCursor(Qt::PointingHandCursor);
   setFont(luxTextFont(13, 700));
   blend_ = new AnimDriver(this, 200, AnimDriver::Mode::Once);
   blend_->onTick([this]() { update(); });
-  blend_->start();
+  if (was_ != selected_)
+    blend_->start();
+  else
+    blend_->setValue(1);
+}
+
+double DashPill::chosenAmount() const {
+  const double t = std::clamp(blend_->peek(), 0.0, 1.0);
+  const double from = was_ ? 1 : 0, to = selected_ ? 1 : 0;
+  return from + (to - from) * t;
 }
 
 QColor DashPill::outline() const { return accent_ ? withAlphaPct(*accent_, 50) : colors_.border2(); }
@@ -132,9 +144,8 @@ void DashPill::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
   const double r = box.height() / 2;
-  const double t = std::clamp(blend_->peek(), 0.0, 1.0);
-  const double on = selected_ ? t : 0.0;
-  if (selected_) {
+  const double on = chosenAmount();
+  if (on > 0) {
     QColor glow = accent_ ? *accent_ : colors_.gradColors().value(0, colors_.accent());
     p.setPen(Qt::NoPen);
     for (int i = 3; i >= 1; --i) {
@@ -158,7 +169,10 @@ void DashPill::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(box, r, r);
     p.setOpacity(1);
   }
-  const QColor ink = selected_ ? QColor(Qt::white) : (accent_ ? *accent_ : colors_.textSoft());
+  const QColor plainInk = accent_ ? *accent_ : colors_.textSoft();
+  const QColor ink = on >= 1   ? QColor(Qt::white)
+                     : on <= 0 ? plainInk
+                               : lerpColor(plainInk, QColor(Qt::white), on);
   p.setPen(ink);
   p.setFont(font());
   p.drawText(box, Qt::AlignCenter, text_);

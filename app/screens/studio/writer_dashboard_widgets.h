@@ -77,9 +77,14 @@ class DashCountUp : public LuxCountUp {
 class DashPill : public QWidget {
   Q_OBJECT
  public:
+  // `wasSelected`: whether the pill was the chosen one before this build; the look blends from there
+  // (the pill that loses the choice fades out as the new one fades in; an unchanged one stands still).
   DashPill(const LuxColors& colors, const QString& label, qint64 count, bool selected,
-           std::optional<QColor> accent, std::function<void()> onTap, QWidget* parent = nullptr);
+           std::optional<QColor> accent, std::function<void()> onTap, QWidget* parent = nullptr,
+           std::optional<bool> wasSelected = std::nullopt);
   bool isSelected() const { return selected_; }
+  // How far the chosen look is shown, 0 to 1.
+  double chosenAmount() const;
   QString text() const { return text_; }
   // The outline of an unchosen pill.
   QColor outline() const;
@@ -94,6 +99,7 @@ class DashPill : public QWidget {
   LuxColors colors_;
   QString text_;
   bool selected_;
+  bool was_;
   std::optional<QColor> accent_;
   std::function<void()> onTap_;
   AnimDriver* blend_;

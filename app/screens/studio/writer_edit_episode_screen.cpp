@@ -91,6 +91,8 @@ WriterEditEpisodeScreen::WriterEditEpisodeScreen(Json episode, std::optional<Jso
   setObjectName(QStringLiteral("WriterEditEpisodeScreen"));
   const Json& order = json::at(this->episode, "sort_order");
   first_ = order.is_number() && order == Json(1);
+  // Without the story's record the story fields would go out empty over the real ones.
+  storyForm_ = first_ && this->story.has_value();
   const QString t = storyText(this->story, "story_type");
   type_ = t.isEmpty() ? story_options::kDefaultType : t;
   const QString g = storyText(this->story, "genre");
@@ -167,7 +169,7 @@ void WriterEditEpisodeScreen::build() {
 
   coreIdea_ = StoryPricingEditor::makeCoreIdeaField(colors_, this);
   coreIdea_->setText(savedCoreIdea(this->story));
-  if (first_) col->addWidget(storySections());
+  if (storyForm_) col->addWidget(storySections());
 
   // The text with its live word count.
   content_ = revisionArea(colors_, QStringLiteral("গল্পের সম্পূর্ণ লেখা"),
@@ -310,7 +312,7 @@ bool WriterEditEpisodeScreen::hasChanges() const {
     now << (f ? f->text() : QString());
   for (StudioInputField* f : {referral_, authorName_, title_}) now << (f ? f->edit()->text() : QString());
   if (now != initialTexts_ || !message_->text().trimmed().isEmpty()) return true;
-  if (!first_) return false;
+  if (!storyForm_) return false;
   const QString t = storyText(story, "story_type");
   const QString g = storyText(story, "genre");
   const QString s = storyText(story, "sub_genre");
@@ -342,11 +344,11 @@ QCoro::Task<> WriterEditEpisodeScreen::_handleResubmit() {
     snack(QStringLiteral("গল্পের লেখা দিন"), 4000);
     co_return;
   }
-  if (first_ && title_->edit()->text().trimmed().isEmpty()) {
+  if (storyForm_ && title_->edit()->text().trimmed().isEmpty()) {
     snack(QStringLiteral("গল্পের শিরোনাম দিন"), 4000);
     co_return;
   }
-  if (first_ && mode_ == pricing_mode::kSingle && coreIdea_->text().trimmed().isEmpty()) {
+  if (storyForm_ && mode_ == pricing_mode::kSingle && coreIdea_->text().trimmed().isEmpty()) {
     snack(QStringLiteral("\"একক বিক্রি\" বেছে নিলে গল্পের মূলভাব লেখা বাধ্যতামূলক"), 4000);
     co_return;
   }
@@ -355,7 +357,7 @@ QCoro::Task<> WriterEditEpisodeScreen::_handleResubmit() {
   const qint64 episodeId = wholeNumberOf(json::at(episode, "id"));
   const QString subtitle = subtitle_.trimmed();
   ApiReply saved = ApiReply::failure(QString());
-  if (first_) {
+  if (storyForm_) {
     ApiService::StoryFields f;
     f.storyTitle = title_->edit()->text().trimmed();
     f.referral = referral_->edit()->text().trimmed();
@@ -382,13 +384,14 @@ QCoro::Task<> WriterEditEpisodeScreen::_handleResubmit() {
                QStringLiteral(")");
   }
   QString message = revisionMessage(saved);
-  if (ok && first_) {
+  if (ok && storyForm_) {
     const QString oldIdea = savedCoreIdea(story).trimmed();
     const QString newIdea = mode_ == pricing_mode::kSingle ? coreIdea_->text().trimmed() : QString();
     if (mode_ != originalMode_ || (mode_ == pricing_mode::kSingle && newIdea != oldIdea)) {
       const StoryInfoFields fields{{QStringLiteral("pricing_mode"), mode_},
                                    {QStringLiteral("core_idea"), newIdea}};
-      const ApiReply r = co_await StoryInfoApi::update(fields, wholeNumberOf(json::at(*story, "id")));
+      const ApiReply r =
+          co_await StoryInfoApi::update(fields, story ? wholeNumberOf(json::at(*story, "id")) : 0);
       if (!guard.open()) co_return;
       if (!r.success())
         message = QStringLiteral("পর্ব সংরক্ষিত হয়েছে, কিন্তু মূল্য সংরক্ষণ হয়নি: ") + revisionMessage(r);

@@ -32,6 +32,7 @@ class WriterEditEpisodeScreen : public Page {
 
   // The number 1 in `sort_order` marks the story's first episode.
   bool _isFirstEpisode() const { return first_; }
+  bool showsStoryFields() const { return storyForm_; }
   // Words of a text: its runs of non-space, 0 for a blank text.
   static int wordCount(const QString& text);
   QString reviewComment() const;
@@ -73,6 +74,7 @@ class WriterEditEpisodeScreen : public Page {
 
   LuxColors colors_;
   bool first_ = false;
+  bool storyForm_ = false;  // the first episode with its story's record: the story sections show
   QString type_, genre_;
   std::optional<QString> subGenre_;
   bool serial_ = false, seriesOn_ = false;

@@ -200,9 +200,12 @@ QWidget* WriterStoryInfoScreen::coverCard() {
   const QString url = asText(json::at(story, "cover_url"));
   const LuxColors c = colors_;
   const bool hasCover = !url.trimmed().isEmpty();
-  auto* cover = new NetImage(url, QSize(180, 270), [c, hasCover](QPainter& p, const QRectF& r) {
+  auto* cover = new NetImage(url, QSize(180, 270), {});
+  // The broken picture only once the address has failed; while it loads, the plain image sign.
+  cover->setFallback([c, hasCover, cover](QPainter& p, const QRectF& r) {
     p.fillRect(r, c.surface());
-    drawIcon(p, r, hasCover ? QStringLiteral("broken_image") : QStringLiteral("image"), c.textMuted(), 30);
+    const bool broken = hasCover && !cover->isLoading();
+    drawIcon(p, r, broken ? QStringLiteral("broken_image") : QStringLiteral("image"), c.textMuted(), 30);
   });
   cover->setObjectName(QStringLiteral("cover"));
   cover->setRadius(12);
@@ -261,6 +264,7 @@ QWidget* WriterStoryInfoScreen::_typeChips() {
         new StoryChoiceChip(colors_, story_options::typeEmoji(t) + QStringLiteral(" ") + t, t == _type);
     chip->setObjectName(QStringLiteral("typeChip"));
     chip->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    chip->setGlowingLook(typeShown_ ? *typeShown_ == t : t == _type);
     connect(chip, &QAbstractButton::clicked, this, [this, t] {
       _type = t;
       rebuildTypes();
@@ -268,6 +272,7 @@ QWidget* WriterStoryInfoScreen::_typeChips() {
     flow->addWidget(chip);
     typeChips_ << chip;
   }
+  typeShown_ = _type;
   return w;
 }
 

@@ -100,6 +100,7 @@ class WriterStoryInfoScreen : public Page {
   QStringList loadedTags_;
   QWidget* pricingHost_ = nullptr;
   QList<QPointer<QWidget>> typeChips_;
+  std::optional<QString> typeShown_;  // the type the chips showed when last built
   QPointer<StoryDropdown> genreDrop_, subGenreDrop_;
   QPointer<CategoryPickerField> categoryField_;
   QPointer<TagInputField> tagField_;

@@ -111,8 +111,7 @@ QWidget* deadlineNoteWidget(const LuxColors& colors, const DeadlineNote& note) {
   text->setWordWrap(true);
   text->setFont(luxTextFont(12.5));
   text->setText(QStringLiteral("<span style=\"color:%1\"><b>%2</b>%3</span>")
-                    .arg(colors.isDark ? note.colour.name() : note.colour.darker(115).name(),
-                         note.bold.toHtmlEscaped(), note.rest.toHtmlEscaped()));
+                    .arg(note.colour.name(), note.bold.toHtmlEscaped(), note.rest.toHtmlEscaped()));
   text->setObjectName(QStringLiteral("deadlineText"));
   row->addWidget(text, 1);
   return box;

@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <functional>
 
 #include "build_settings.h"
 #include "core/ui/anim_driver.h"
@@ -59,10 +61,7 @@ class ExclusiveDisc : public QWidget {
     room_ = room;
   }
 
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+  void paintDisc(QPainter& p) const {
     const QRectF r = QRectF(rect()).adjusted(room_, room_, -room_, -room_);
     if (!shadow_.empty()) paintBoxShadows(p, r, r.width() / 2, shadow_);
     p.setPen(ring_ ? *ring_ : QPen(Qt::NoPen));
@@ -76,6 +75,13 @@ class ExclusiveDisc : public QWidget {
     }
   }
 
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    paintDisc(p);
+  }
+
  private:
   QBrush fill_;
   QString emoji_, icon_;
@@ -84,6 +90,36 @@ class ExclusiveDisc : public QWidget {
   std::optional<QPen> ring_;
   BoxShadows shadow_;
   int room_ = 0;
+};
+
+// A disc moving from an old look to a new one: the old one under, the new one growing in with the
+// given amount (0 to 1). Both looks are painted from hidden discs of the same size.
+class ExclusiveDiscFade : public QWidget {
+ public:
+  ExclusiveDiscFade(ExclusiveDisc* from, ExclusiveDisc* to, std::function<double()> shown)
+      : from_(from), to_(to), shown_(std::move(shown)) {
+    for (ExclusiveDisc* d : {from_, to_}) {
+      d->setParent(this);
+      d->hide();
+    }
+    setFixedSize(to_->size());
+  }
+  ExclusiveDisc* shownDisc() const { return to_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double t = shown_ ? std::clamp(shown_(), 0.0, 1.0) : 1.0;
+    if (t < 1) from_->paintDisc(p);
+    p.setOpacity(t);
+    to_->paintDisc(p);
+  }
+
+ private:
+  ExclusiveDisc* from_;
+  ExclusiveDisc* to_;
+  std::function<double()> shown_;
 };
 
 // A rounded box painted behind its layout: a brush, a border and corners.
@@ -263,20 +299,31 @@ ExclusiveOption::ExclusiveOption(const LuxColors& colors, bool yes, std::optiona
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(14, 14, 14, 14);
   row->setSpacing(12);
-  const QBrush discFill = lit ? QBrush(studioGradientBox())
-                              : QBrush(withAlphaPct(yes ? argb(studio::kViolet) : colors.textMuted(), 12));
-  row->addWidget(new ExclusiveDisc(40, discFill, text.emoji), 0, Qt::AlignTop);
+  // The option disc and the tick move from the old look with the card, in the same 220 ms.
+  const auto shown = [this]() { return shownLook(); };
+  const auto disc = [&](bool chosen) {
+    const QBrush fill = chosen && yes
+                            ? QBrush(studioGradientBox())
+                            : QBrush(withAlphaPct(yes ? argb(studio::kViolet) : colors.textMuted(), 12));
+    return new ExclusiveDisc(40, fill, text.emoji);
+  };
+  const auto tick = [&](bool chosen) {
+    if (chosen)
+      return new ExclusiveDisc(22, yes ? QBrush(Qt::white) : QBrush(colors.textMuted()), {},
+                               QStringLiteral("check"), yes ? argb(0xFF5B4BFF) : QColor(Qt::white), 15);
+    return new ExclusiveDisc(22, Qt::NoBrush, {}, {}, Qt::white, 15, QPen(violetAt(50), 1.5));
+  };
+  auto* optionDisc = new ExclusiveDiscFade(disc(wasChosen_), disc(chosen_), shown);
+  optionDisc->setObjectName(QStringLiteral("optionDisc"));
+  disc_ = optionDisc;
+  row->addWidget(optionDisc, 0, Qt::AlignTop);
   auto* col = new QVBoxLayout;
   col->setSpacing(0);
   auto* head = new QHBoxLayout;
   head->setSpacing(8);
   head->addWidget(
       passTaps(studio::textLabel(text.title, 14, 800, lit ? QColor(Qt::white) : colors.text(), 0, true)), 1);
-  if (chosen_)
-    tick_ = new ExclusiveDisc(22, yes ? QBrush(Qt::white) : QBrush(colors.textMuted()), {},
-                              QStringLiteral("check"), yes ? argb(0xFF5B4BFF) : QColor(Qt::white), 15);
-  else
-    tick_ = new ExclusiveDisc(22, Qt::NoBrush, {}, {}, Qt::white, 15, QPen(violetAt(50), 1.5));
+  tick_ = new ExclusiveDiscFade(tick(wasChosen_), tick(chosen_), shown);
   tick_->setObjectName(QStringLiteral("tick"));
   head->addWidget(tick_, 0, Qt::AlignTop);
   col->addLayout(head);

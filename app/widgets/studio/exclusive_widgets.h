@@ -57,6 +57,7 @@ class ExclusiveOption : public QWidget {
   // How far the card has moved to its present look (1 when it never moved).
   double shownLook() const;
   QWidget* tick() const { return tick_; }
+  QWidget* optionDisc() const { return disc_; }
   QWidget* chips() const { return chips_; }
 
  protected:
@@ -74,6 +75,7 @@ class ExclusiveOption : public QWidget {
   class AnimDriver* look_ = nullptr;
   std::function<void(bool)> onTap_;
   QWidget* tick_;
+  QWidget* disc_;
   QWidget* chips_;
 };
 

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "core/bn_text.h"
@@ -51,14 +52,19 @@ QRectF MotionEffect::boundingRectFor(const QRectF& rect) const { return t_.mapRe
 
 void MotionEffect::draw(QPainter* painter) {
   if (opacity_ <= 0) return;
-  // Drawn straight through the painter (no picture of its own): widgets inside that carry effects
-  // of their own paint as they always do.
+  // The source's picture in device pixels, moved by the transform carried over from the widget's own
+  // coordinates: the painter's origin differs between a window, a render and a card that paints its
+  // own effect, so a transform combined into the painter would turn about the wrong point.
+  QPoint offset;
+  const QPixmap picture = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
+  if (picture.isNull()) return;
+  const QTransform world = painter->worldTransform();
   painter->save();
   painter->setRenderHint(QPainter::Antialiasing);
   painter->setRenderHint(QPainter::SmoothPixmapTransform);
   painter->setOpacity(painter->opacity() * opacity_);
-  painter->setWorldTransform(t_, true);
-  drawSource(painter);
+  painter->setWorldTransform(world.inverted() * t_ * world);
+  painter->drawPixmap(offset, picture);
   painter->restore();
 }
 }  // namespace studio
@@ -101,8 +107,14 @@ QList<QList<StudioPaneTitle::Word>> StudioPaneTitle::headingLines(double width) 
   return lines;
 }
 
+// A heading line stands 1.3 sizes high, or the face's own height when that is more: the marks above
+// Bengali letters (the loop of ি) reach higher than the size alone allows.
+static double paneHeadingLine(double size, const QFont& f) {
+  return std::max(size * 1.3, QFontMetricsF(f).height());
+}
+
 int StudioPaneTitle::heightForWidth(int w) const {
-  const double headLine = size_ * 1.3;
+  const double headLine = paneHeadingLine(size_, headingFont());
   const double head = std::max<qsizetype>(1, headingLines(w).size()) * headLine;
   const WrappedText sub = wrapText(subtitle_, subtitleFont(), w, 1.45);
   return int(std::ceil(head + (subtitle_.isEmpty() ? 0 : 4 + sub.size().height()) + 16));
@@ -115,21 +127,33 @@ void StudioPaneTitle::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   const QFont f = headingFont();
   const QFontMetricsF fm(f);
-  const double lineH = size_ * 1.3;
+  const double lineH = paneHeadingLine(size_, f);
   const double space = fm.horizontalAdvance(u' ');
   const QList<QList<Word>> lines = headingLines(width());
+  const int flags = Qt::AlignLeft | Qt::AlignBottom | Qt::TextDontClip;
   double y = 0;
   for (const auto& line : lines) {
-    double x = 0;
+    // One gradient over the line's whole highlighted run, not one per word.
+    double x = 0, runFrom = -1, runTo = 0;
+    for (const Word& w : line) {
+      const double ww = fm.horizontalAdvance(w.text);
+      if (w.highlight) {
+        if (runFrom < 0) runFrom = x;
+        runTo = x + ww;
+      }
+      x += ww + space;
+    }
+    const QRectF run(std::max(0.0, runFrom), y, std::max(1.0, runTo - std::max(0.0, runFrom)), lineH);
+    x = 0;
     for (const Word& w : line) {
       const double ww = fm.horizontalAdvance(w.text);
       const QRectF box(x, y, ww + 2, lineH);
       if (w.highlight) {
-        drawGradientText(p, box, Qt::AlignLeft | Qt::AlignBottom, w.text, f, colors_.grad(box));
+        drawGradientText(p, box, flags, w.text, f, colors_.grad(run));
       } else {
         p.setFont(f);
         p.setPen(colors_.text());
-        p.drawText(box, Qt::AlignLeft | Qt::AlignBottom, w.text);
+        p.drawText(box, flags, w.text);
       }
       x += ww + space;
     }

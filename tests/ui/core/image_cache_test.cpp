@@ -141,6 +141,29 @@ TEST(ImageCacheTest, FailedLoadsGiveNullAndNetImageKeepsTheFallback) {
   EXPECT_EQ(QColor(view.grab().toImage().pixel(20, 20)), QColor(Qt::green));
 }
 
+// A NetImage says whether its address is still on its way, so that a fallback can tell "loading"
+// from "failed": loading until the answer, not loading after a failure, a picture or a non-address.
+TEST(ImageCacheTest, NetImageTellsLoadingFromFailed) {
+  CacheFixture fx;
+  FakeResponse slowMissing = FakeResponse::text("not here", 404);
+  slowMissing.delayMs = 300;
+  fx.service.on("slow-missing.png", slowMissing);
+  fx.service.on("slow-ok.png", pngResponse({20, 20}, Qt::green, 300));
+  struct Case {
+    const char* name;
+    bool picture;
+  };
+  for (const Case& c : {Case{"slow-missing.png", false}, Case{"slow-ok.png", true}}) {
+    SCOPED_TRACE(c.name);
+    NetImage view(fx.url(QString::fromLatin1(c.name)), {}, {});
+    EXPECT_TRUE(view.isLoading());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !view.isLoading(); }));
+    EXPECT_EQ(view.hasImage(), c.picture);
+  }
+  NetImage none(QString(), {}, {});
+  EXPECT_FALSE(none.isLoading());
+}
+
 TEST(ImageCacheTest, LeastRecentlyUsedImagesLeaveMemoryFirst) {
   CacheFixture fx;
   for (const char* name : {"1.png", "2.png", "3.png"}) fx.service.on(name, pngResponse({100, 100}));

@@ -115,6 +115,51 @@ TEST(ExclusiveChoiceTest, ANewValueMovesTheCardToItsLookIn220ms) {
   EXPECT_LT(after, 90) << "the deep violet of the lit card";
 }
 
+// The option disc (gradient when lit) and the tick (a filled disc when chosen) move with the card in
+// its 220 ms, not at once: at the start they show the old look, half-way a mix, at the end the new.
+TEST(ExclusiveChoiceTest, DiscAndTickMoveWithTheCard) {
+  testsupport::Isolation iso;
+  AnimDriver::setAnimationsDisabled(false);
+  ExclusiveChoice choice(LuxColors(true), std::nullopt, {});
+  choice.resize(420, 760);
+  choice.show();
+  struct Probe {
+    const char* name;
+    QWidget* (*widget)(ExclusiveOption*);
+    QPoint at;  // inside the disc, clear of its glyph
+  };
+  const Probe probes[] = {
+      {"option disc", [](ExclusiveOption* o) { return o->optionDisc(); }, QPoint(7, 20)},
+      {"tick", [](ExclusiveOption* o) { return o->tick(); }, QPoint(4, 11)},
+  };
+  const auto lightness = [&choice](const Probe& p) {
+    QWidget* w = p.widget(choice.option(true));
+    // On the dark page colour: the cards of the dark look are see-through.
+    QImage img(choice.size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(QColor::fromRgba(0xFF0B0C14));
+    choice.render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+    return QColor::fromRgb(img.pixel(w->mapTo(&choice, p.at))).lightness();
+  };
+  int before[2];
+  for (int i = 0; i < 2; ++i) before[i] = lightness(probes[i]);
+  choice.setValue(true);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(probes[i].name);
+    EXPECT_NEAR(lightness(probes[i]), before[i], 8) << "still the old look";
+  }
+  Clock::advance(80);
+  int mid[2];
+  for (int i = 0; i < 2; ++i) mid[i] = lightness(probes[i]);
+  Clock::advance(200);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(probes[i].name);
+    const int after = lightness(probes[i]);
+    EXPECT_GT(std::abs(after - before[i]), 40) << "a new look";
+    EXPECT_GT(std::abs(mid[i] - before[i]), 10) << "on its way";
+    EXPECT_GT(std::abs(after - mid[i]), 10) << "not there yet half-way";
+  }
+}
+
 class FakeLauncher : public UrlLauncher {
  public:
   enum class Mode { opens, refuses, throws };

@@ -199,6 +199,13 @@ TEST_F(SubmissionFormTest, StartsByWhoOpensItAndWithWhatAuthor) {
   EXPECT_EQ(saved->authorName, u8("নীলা সেন"));
   EXPECT_EQ(saved->referral, QStringLiteral("VLM-1"));
   EXPECT_EQ(toasts, QStringList{u8("সংরক্ষিত লেখক তথ্য বসানো হয়েছে ✓")});
+  // The saved identity as filled in is nothing to lose on leaving; a change to it, or a title, is.
+  EXPECT_FALSE(saved->hasInput());
+  saved->authorBio = u8("গল্পকার, কবি");
+  EXPECT_TRUE(saved->hasInput());
+  saved->_useSavedIdentity();
+  saved->title = u8("কাঁচের ঘর");
+  EXPECT_TRUE(saved->hasInput());
   // White space alone is a saved name.
   signIn("writer", {{"saved_author_name", " "}});
   EXPECT_TRUE(make()->_hasSavedIdentity());

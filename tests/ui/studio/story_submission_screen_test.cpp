@@ -618,6 +618,62 @@ TEST_F(SubmissionScreenTest, AStepSlidesInAndTheCoverFloats) {
   AnimDriver::setAnimationsDisabled(true);
 }
 
+// The core-idea part grows in over 280 ms when single sale is chosen and shrinks away when free is
+// chosen again; the chosen price tile glows below its card, the other does not.
+TEST_F(SubmissionScreenTest, ThePricePartGrowsAndShrinksAndTheChosenTileGlows) {
+  AnimDriver::setAnimationsDisabled(false);
+  open();
+  fillOwn();
+  page->form()._goTo(2);
+  Clock::advance(600);
+  testsupport::settle();
+  auto tile = [this](const QString& value) -> SubmissionTile* {
+    for (QWidget* w : all("priceTile"))
+      if (w->property("value").toString() == value) return static_cast<SubmissionTile*>(w);
+    return nullptr;
+  };
+  tap(tile(u8("একক বিক্রি")));
+  QWidget* extra = named("priceExtra");
+  ASSERT_TRUE(extra);
+  QWidget* grow = extra->parentWidget();
+  const int full =
+      extra->hasHeightForWidth() ? extra->heightForWidth(grow->width()) : extra->sizeHint().height();
+  ASSERT_GT(full, 40);
+  const auto heightNow = [](QWidget* w) { return w->heightForWidth(w->width()); };
+  EXPECT_LT(heightNow(grow), 6) << "starts closed";
+  Clock::advance(100);
+  testsupport::settle();
+  const int mid = heightNow(grow);
+  EXPECT_GT(mid, 6);
+  EXPECT_LT(mid, full - 4);
+  Clock::advance(300);
+  testsupport::settle();
+  EXPECT_EQ(heightNow(grow), full);
+  EXPECT_EQ(grow->height(), full) << "laid out at its whole height";
+
+  // The glow's room below the chosen card is tinted; below the other it is the page.
+  const auto below = [](SubmissionTile* t) {
+    const QImage img = testsupport::rendered(t);
+    const QRectF card = t->cardRect();
+    return QColor::fromRgb(img.pixel(int(card.center().x()), int(card.bottom()) + 5));
+  };
+  EXPECT_GT(below(tile(u8("একক বিক্রি"))).saturation(), 15);
+  EXPECT_LT(below(tile(u8("ফ্রি"))).saturation(), 5);
+
+  tap(tile(u8("ফ্রি")));
+  EXPECT_FALSE(named("priceExtra"));
+  QWidget* going = named("priceExtraGoing");
+  ASSERT_TRUE(going);
+  EXPECT_GE(heightNow(going), full - 6) << "starts open";
+  Clock::advance(100);
+  testsupport::settle();
+  EXPECT_LT(heightNow(going), full - 4);
+  Clock::advance(300);
+  testsupport::settle();
+  EXPECT_EQ(heightNow(going), 0);
+  AnimDriver::setAnimationsDisabled(true);
+}
+
 TEST_F(SubmissionScreenTest, EveryStepRendersNarrowAndWideInBothModes) {
   for (const bool dark : {true, false}) {
     for (const int width : {420, 1100}) {

@@ -2,9 +2,12 @@
 // avatar, dashed outline, float and spinning ring, bottom bar, note and glass; the success dialog
 // with its timeline, barrier and confetti.
 #include <QElapsedTimer>
+#include <QGraphicsEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -17,6 +20,7 @@
 #include "support/pixels.h"
 #include "support/test_support.h"
 #include "vellumo_app.h"
+#include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/studio/studio_kit.h"
 #include "widgets/studio/studio_success.h"
@@ -34,6 +38,18 @@ class StudioKitTest : public ::testing::Test {
   testsupport::Isolation iso;
   LuxColors light{false};
   LuxColors dark{true};
+};
+
+// A block that paints its own colour, as the pictures a float carries do.
+class PaintedSwatch : public QWidget {
+ public:
+  PaintedSwatch(QColor colour, QSize size) : colour_(colour) { setFixedSize(size); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), colour_); }
+
+ private:
+  QColor colour_;
 };
 
 void click(QWidget* w, QPoint at) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at); }
@@ -262,6 +278,134 @@ TEST_F(StudioKitTest, FloatRestsTiltedAndRisesUntilting) {
   EXPECT_NEAR(f->eased(), 1.0, 0.02) << "four seconds up";
   const QImage b = rendered(&host);
   EXPECT_GT(testsupport::pixelsApart(a, b, 60), 100) << "two moments, two pictures";
+}
+
+// Where the floating picture lands: on its own place (give or take the rise and the tilt) whether the
+// float stands alone or sits deep inside a card that paints its own shadow, at rest and at the top.
+TEST_F(StudioKitTest, FloatDrawsItsPictureOnItsPlaceAlsoInsideShadowedCards) {
+  struct Case {
+    const char* name;
+    int depth;  // 0 alone, 1 in a shadowed glass, 2 in a studio section
+  };
+  const Case cases[] = {{"alone", 0},
+                        {"shadowed glass", 1},
+                        {"studio section", 2},
+                        {"section fading in", 3},
+                        {"drop shadow", 4}};
+  for (const Case& c : cases) {
+    for (const int ms : {0, 4000}) {
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(ms));
+      QWidget host;
+      auto* lay = new QVBoxLayout(&host);
+      lay->setContentsMargins(180, 140, 40, 40);
+      QWidget* picture = new PaintedSwatch(Qt::red, QSize(60, 40));
+      auto* f = new StudioFloat(picture, -0.035, 6);
+      QWidget* outer = f;
+      if (c.depth == 1)
+        outer = new LuxGlass(light, f, {.padding = {30, 30, 30, 30}, .radius = 20, .shadow = true});
+      if (c.depth >= 2)
+        outer = new StudioSection(light, QStringLiteral("প্রচ্ছদ"), QStringLiteral("🖼️"), f);
+      if (c.depth == 3) {
+        auto* fade = new QGraphicsOpacityEffect;
+        fade->setOpacity(0.999);
+        outer->setGraphicsEffect(fade);
+      }
+      if (c.depth == 4) {
+        auto* shadow = new QGraphicsDropShadowEffect;
+        shadow->setBlurRadius(20);
+        shadow->setOffset(0, 6);
+        outer->setGraphicsEffect(shadow);
+      }
+      lay->addWidget(outer);
+      host.resize(420, 400);
+      host.show();
+      Clock::advance(ms);
+      testsupport::settle();
+      // Painted for the window, and painted by a render into a picture: two roads for the effect.
+      for (const bool window : {true, false}) {
+        SCOPED_TRACE(window ? "window" : "render");
+        QImage img = rendered(&host);
+        if (window) {
+          host.repaint();
+          img = host.screen()->grabWindow(host.winId()).toImage().convertToFormat(QImage::Format_ARGB32);
+        }
+        QRect red;
+        for (int y = 0; y < img.height(); ++y)
+          for (int x = 0; x < img.width(); ++x)
+            if (near(img.pixel(x, y), Qt::red, 40)) red |= QRect(x, y, 1, 1);
+        const QRect home(picture->mapTo(&host, QPoint(0, 0)), picture->size());
+        ASSERT_FALSE(red.isEmpty());
+        EXPECT_LE(std::abs(red.center().x() - home.center().x()), 3)
+            << "home " << home.x() << "," << home.y() << " drawn " << red.x() << "," << red.y();
+        EXPECT_LE(std::abs(red.center().y() - home.center().y()), 8)
+            << "home " << home.x() << "," << home.y() << " drawn " << red.x() << "," << red.y();
+        EXPECT_NEAR(red.width(), home.width(), 4);
+        EXPECT_NEAR(red.height(), home.height(), 4);
+      }
+    }
+  }
+}
+
+// The heading shows its letters whole: the marks above Bengali letters (the loop of ি) are not cut
+// at the top of the line, and the gradient runs once over the highlighted words, not anew per word.
+TEST_F(StudioKitTest, PaneTitleShowsItsLettersWholeWithOneGradientOverTheRun) {
+  const auto inkRows = [](const QImage& img, int fromX, int toX) {
+    int top = -1, bottom = -1;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = fromX; x < toX; ++x)
+        if (QColor::fromRgb(img.pixel(x, y)).lightness() < 200) {
+          if (top < 0) top = y;
+          bottom = y;
+          break;
+        }
+    return std::pair{top, bottom};
+  };
+  const QFont f = luxSerif(light.text(), 24).font();
+  for (const char* title : {"চিরায়ত ", "লেখক ", ""}) {
+    SCOPED_TRACE(title);
+    const QString head = QString::fromUtf8(title);
+    StudioPaneTitle t(light, head, QStringLiteral("পরিচিতি লেখক"), QString());
+    t.resize(600, t.heightForWidth(600));
+    const QImage img = rendered(&t);
+    // The same words drawn freely on a tall picture: the height their ink needs.
+    QImage ref(600, 200, QImage::Format_ARGB32_Premultiplied);
+    ref.fill(Qt::white);
+    {
+      QPainter p(&ref);
+      p.setFont(f);
+      p.setPen(Qt::black);
+      p.drawText(QPointF(0, 120), head + QStringLiteral("পরিচিতি লেখক"));
+    }
+    const auto [top, bottom] = inkRows(img, 0, img.width());
+    const auto [refTop, refBottom] = inkRows(ref, 0, ref.width());
+    ASSERT_GE(top, 0);
+    EXPECT_GT(top, 0) << "ink reaches the top edge: cut";
+    EXPECT_GE(bottom - top, refBottom - refTop - 1);
+  }
+  // Two highlighted words: the second begins where the first left off in the gradient, so its first
+  // ink is not the gradient's first colour again.
+  StudioPaneTitle two(light, QString(), QStringLiteral("ক ক"), QString());
+  two.resize(600, two.heightForWidth(600));
+  const QImage img = rendered(&two);
+  // The most coloured pixel of the first ink columns from x on: the gradient's colour there.
+  const auto firstInk = [&img](int from) {
+    for (int x = from; x < img.width(); ++x) {
+      QColor best;
+      for (int y = 0; y < img.height(); ++y) {
+        const QColor c = QColor::fromRgb(img.pixel(x, y));
+        if (c.saturation() > 120 && (!best.isValid() || c.saturation() > best.saturation())) best = c;
+      }
+      if (best.isValid()) return std::pair{x, best};
+    }
+    return std::pair{-1, QColor()};
+  };
+  const auto [ax, a] = firstInk(0);
+  ASSERT_GE(ax, 0);
+  const QFontMetricsF fm(f);
+  const auto [bx, b] = firstInk(int(fm.horizontalAdvance(QStringLiteral("ক ")) - 2));
+  ASSERT_GT(bx, ax + 5);
+  // Along the gradient (violet, purple, pink) the red rises: the second word starts further on.
+  EXPECT_GT(b.red() - a.red(), 30) << a.name().toStdString() << " " << b.name().toStdString();
 }
 
 TEST_F(StudioKitTest, SpinRingTurnsOnceEverySixSeconds) {

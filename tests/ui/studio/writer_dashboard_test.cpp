@@ -567,6 +567,42 @@ TEST_F(WriterDashboardMotionTest, FiguresCountUpOverElevenHundredMilliseconds) {
   EXPECT_EQ(figure->text(), testsupport::u8("১,০০০"));
 }
 
+// A change of filter blends both pills over 200 ms: the newly chosen one in, the one that lost the
+// choice out; a pill built again with its old choice (a reload) stands still.
+TEST_F(WriterDashboardMotionTest, PillsBlendBothWaysAndStandStillWhenNothingChanged) {
+  const LuxColors colors(true);
+  struct Case {
+    const char* name;
+    bool selected;
+    std::optional<bool> was;
+    double start, end;
+  };
+  const Case cases[] = {
+      {"newly chosen", true, false, 0, 1},
+      {"lost the choice", false, true, 1, 0},
+      {"still chosen", true, true, 1, 1},
+      {"still not chosen", false, false, 0, 0},
+      {"first build, chosen", true, std::nullopt, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget host;
+    auto* pill = new DashPill(colors, testsupport::u8("সব"), 5, c.selected, std::nullopt, {}, &host, c.was);
+    host.show();
+    EXPECT_DOUBLE_EQ(pill->chosenAmount(), c.start);
+    Clock::advance(100);
+    const double mid = pill->chosenAmount();
+    if (c.start != c.end) {
+      EXPECT_GT(mid, std::min(c.start, c.end) + 0.05);
+      EXPECT_LT(mid, std::max(c.start, c.end) - 0.05);
+    } else {
+      EXPECT_DOUBLE_EQ(mid, c.start);
+    }
+    Clock::advance(150);
+    EXPECT_DOUBLE_EQ(pill->chosenAmount(), c.end);
+  }
+}
+
 TEST_F(WriterDashboardMotionTest, TheFloatRisesAndSinksInsideItsRoom) {
   QWidget host;
   auto* child = new QWidget;

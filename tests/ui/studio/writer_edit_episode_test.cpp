@@ -450,6 +450,28 @@ TEST_F(WriterEditEpisodeTest, BodiesOfFirstAndLaterEpisodes) {
   EXPECT_TRUE(truthy(json::at(first, "is_series")));
 }
 
+// A first episode opened without its story's record (the story page had none to hand in) offers no
+// story fields: sending them would put empty texts and the default genre over the story's own, and
+// the pricing step would need the record's id.
+TEST_F(WriterEditEpisodeTest, FirstEpisodeWithoutAStoryRecordSendsOnlyTheEpisode) {
+  fake.on(QStringLiteral("writer_edit_episode.php"), editReply(true, "জমা হয়েছে"));
+  open(editEpisode({{"sort_order", 1}}));
+  EXPECT_TRUE(page->_isFirstEpisode());
+  EXPECT_FALSE(page->showsStoryFields());
+  EXPECT_EQ(page->titleField(), nullptr);
+  EXPECT_EQ(page->pricingEditor(), nullptr);
+  tap(page->submitButton());
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return closedWithTrue(); }));
+  ASSERT_TRUE(testsupport::waitForReplies());
+  EXPECT_EQ(endpoints(), QStringList{QStringLiteral("writer_edit_episode.php")});
+  const Json body = storyforms::bodyOf(fake.requestsTo(QStringLiteral("writer_edit_episode.php"))[0]);
+  EXPECT_EQ(body, (Json{{"token", "tok"},
+                        {"episode_id", 901},
+                        {"episode_subtitle", "শেষ অংশ"},
+                        {"content", "নদীর ধারে একটা ঘর।"}}));
+  EXPECT_EQ(snack(), u8("জমা হয়েছে"));
+}
+
 TEST_F(WriterEditEpisodeTest, LeavingWithAnEditAsksFirst) {
   open(editEpisode());
   tap(page->findChild<QWidget*>(QStringLiteral("backButton")));

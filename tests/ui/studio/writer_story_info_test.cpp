@@ -2,12 +2,14 @@
 // a type outside the three, genre changes, the taxonomy reply read tolerantly, the checks in their
 // order, the two saves with their bodies and failures, the taxonomy arriving mid-save, the leave
 // question and closing mid-save.
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
+#include "core/ui/anim_driver.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
@@ -18,7 +20,9 @@
 #include "services/taxonomy_api.h"
 #include "story_corrections_support.h"
 #include "support/app_page_test.h"
+#include "support/pixels.h"
 #include "support/render.h"
+#include "theme/app_theme.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/pu/pu_widgets.h"
 #include "widgets/studio/studio_area_field.h"
@@ -268,6 +272,57 @@ TEST_F(WriterStoryInfoTest, TaxonomyThenFieldsWithTheReplyGenreAndFirstTag) {
   EXPECT_TRUE(closedWithTrue());
 }
 
+// Enter adds the typed tag and the writer goes on typing the next one: the focus stays in the tag
+// field, and no other field takes it with its text selected (the next keys would replace it).
+TEST_F(WriterStoryInfoTest, EnterInTheTagFieldKeepsTheFocusThere) {
+  open(infoStory(),
+       infoReply(Json{{"success", true}, {"categories", Json::array()}, {"tags", Json::array()}}));
+  ASSERT_TRUE(taxonomyAnswered());
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return page->taxonomyReady(); }));
+  QLineEdit* input = page->tagField()->input();
+  for (const char* tag : {"পাহাড়", "বৃষ্টি"}) {
+    SCOPED_TRACE(tag);
+    typeInto(input, u8(tag));
+    QTest::keyClick(input, Qt::Key_Return);
+    testsupport::settle();
+    EXPECT_EQ(QApplication::focusWidget(), input);
+    EXPECT_EQ(page->tagField()->tags().last(), u8(tag));
+  }
+  EXPECT_EQ(page->authorNameField()->text(), u8("তুলি"));
+  EXPECT_FALSE(page->authorNameField()->hasSelectedText());
+}
+
+// Choosing a type moves both chips in 220 ms (the new one in, the old one out) and the chosen one
+// glows below its card; a theme change builds them again without moving them.
+TEST_F(WriterStoryInfoTest, TypeChipsMoveIn220msAndTheChosenOneGlows) {
+  AnimDriver::setAnimationsDisabled(false);
+  open(infoStory());
+  const auto chip = [this](int i) { return static_cast<StoryChoiceChip*>(page->typeChips().value(i)); };
+  ASSERT_TRUE(chip(0) && chip(1));
+  EXPECT_DOUBLE_EQ(chip(0)->chosenAmount(), 1.0);
+  EXPECT_DOUBLE_EQ(chip(1)->chosenAmount(), 0.0);
+  tap(chip(1));
+  EXPECT_LT(chip(1)->chosenAmount(), 0.2);
+  EXPECT_GT(chip(0)->chosenAmount(), 0.8);
+  Clock::advance(100);
+  EXPECT_GT(chip(1)->chosenAmount(), 0.3);
+  EXPECT_LT(chip(1)->chosenAmount(), 1.0);
+  Clock::advance(200);
+  EXPECT_DOUBLE_EQ(chip(1)->chosenAmount(), 1.0);
+  EXPECT_DOUBLE_EQ(chip(0)->chosenAmount(), 0.0);
+  const auto below = [](StoryChoiceChip* c) {
+    const QImage img = testsupport::rendered(c);
+    return QColor::fromRgb(img.pixel(c->width() / 2, c->height() - StoryChoiceChip::kGlowBelow + 4));
+  };
+  EXPECT_GT(below(chip(1)).saturation(), 15);
+  EXPECT_LT(below(chip(0)).saturation(), 5);
+  ThemeNotifier::isDarkMode.set(!ThemeNotifier::isDarkMode.value());
+  testsupport::settle();
+  EXPECT_DOUBLE_EQ(chip(1)->chosenAmount(), 1.0);
+  EXPECT_DOUBLE_EQ(chip(0)->chosenAmount(), 0.0);
+  AnimDriver::setAnimationsDisabled(true);
+}
+
 TEST_F(WriterStoryInfoTest, RefusalsKeepThePageAndSaySomething) {
   struct Case {
     const char* name;
@@ -376,6 +431,17 @@ TEST_F(WriterStoryInfoTest, RendersNarrowAndWideInBothLooks) {
       QWidget* chosen = page->typeChips()[0];
       const QPoint in = chosen->mapTo(app.get(), QPoint(6, chosen->height() / 2));
       EXPECT_GT(shot.pixelColor(in * shot.devicePixelRatio()).saturation(), 120);
+      // The floating cover is drawn on its own place inside its card: its corners show the
+      // placeholder's fill, not the card behind it.
+      auto* cover = page->findChild<QWidget*>(QStringLiteral("cover"));
+      auto* card = page->findChild<QWidget*>(QStringLiteral("coverCard"));
+      ASSERT_TRUE(cover && card);
+      const QRect coverBox(cover->mapTo(app.get(), QPoint(0, 0)), cover->size());
+      EXPECT_TRUE(QRect(card->mapTo(app.get(), QPoint(0, 0)), card->size()).contains(coverBox));
+      const QColor fill = LuxColors(dark).surface();
+      for (const QPoint at : {coverBox.topLeft() + QPoint(10, 14), coverBox.bottomRight() - QPoint(10, 14)})
+        EXPECT_TRUE(testsupport::near(shot.pixel(at * shot.devicePixelRatio()), fill, 14))
+            << at.x() << "," << at.y();
     }
 }
 
