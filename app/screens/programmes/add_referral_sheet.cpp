@@ -190,6 +190,9 @@ _AddReferralSheet::_AddReferralSheet(double rate, std::optional<Json> writer, QW
   preview_->setStyleSheet(preview_->styleSheet() +
                           QStringLiteral(";background:%1;border-radius:10px;padding:10px;")
                               .arg(refCssColour(withAlphaPct(c.green(), 12))));
+  // The light green box is the label's own ground: a see-through label would not paint it.
+  preview_->setAttribute(Qt::WA_TranslucentBackground, false);
+  preview_->setAttribute(Qt::WA_NoSystemBackground, false);
   l->addWidget(preview_);
   add_ = new QPushButton;
   add_->setObjectName(QStringLiteral("addReferral"));

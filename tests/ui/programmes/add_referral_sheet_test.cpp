@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -13,15 +15,18 @@
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
 #include "core/ui/page.h"
+#include "core/ui/paint.h"
 #include "fake_service/fake_service.h"
 #include "screens/crm/crm_screen.h"
 #include "screens/programmes/add_referral_sheet.h"
 #include "services/net_client.h"
 #include "services/session.h"
+#include "support/pixels.h"
 #include "support/render.h"
 #include "support/test_support.h"
 #include "theme/app_theme.h"
 #include "vellumo_app.h"
+#include "widgets/lux/lux_ui.h"
 
 namespace {
 
@@ -265,6 +270,31 @@ TEST_F(AddReferralSheetTest, RendersLightAndDark) {
     sheet->namesField()->setPlainText(r8("রুমা\nতানভীর\nনীলা"));
     testsupport::settle();
     testsupport::renderToPng(&app, QStringLiteral("add_referral_sheet_%1").arg(dark ? "dark" : "light"));
+    SCOPED_TRACE(dark ? "dark" : "light");
+    const LuxColors c(dark);
+    QImage img = app.grab().toImage();
+    auto at = [&](QWidget* w, QPoint p) { return img.pixel(w->mapTo(&app, p)); };
+    // The sheet stands on the window's foot in the page colour of this look.
+    EXPECT_EQ(sheet->mapTo(&app, QPoint(0, sheet->height())).y(), app.height());
+    EXPECT_TRUE(testsupport::near(at(sheet, QPoint(6, sheet->height() - 6)), c.bg(), 12));
+    // The names field in its raised colour, beside its three short lines.
+    QWidget* names = sheet->namesField();
+    EXPECT_TRUE(testsupport::near(at(names, QPoint(names->width() - 8, names->height() / 2)),
+                                  testsupport::over(c.surface2(), c.bg()), 12));
+    // At the sheet's end, the total line on its green tint and the add button in the accent (paler
+    // while it cannot add).
+    auto* scroll = sheet->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(scroll);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    testsupport::settle();
+    img = app.grab().toImage();
+    QLabel* preview = sheet->preview();
+    EXPECT_TRUE(testsupport::near(at(preview, QPoint(preview->width() - 6, preview->height() / 2)),
+                                  testsupport::over(withAlphaPct(c.green(), 12), c.bg()), 12));
+    QWidget* add = sheet->addButton();
+    const QColor addFill =
+        add->isEnabled() ? c.accent() : testsupport::over(withAlphaPct(c.accent(), 45), c.bg());
+    EXPECT_TRUE(testsupport::near(at(add, QPoint(8, add->height() / 2)), addFill, 14));
     app.overlays()->dismissTop();
     testsupport::settleAndReap();
   }

@@ -2,6 +2,7 @@
 // the edit dialog (prefilled; a count below 1 keeps it open with its words), what an update and a
 // delete send, the add sheet for this writer, a failed load, closing mid-load, and the looks.
 #include <QLabel>
+#include <algorithm>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -18,10 +19,12 @@
 #include "screens/programmes/admin_referral_detail_screen.h"
 #include "services/net_client.h"
 #include "services/session.h"
+#include "support/pixels.h"
 #include "support/render.h"
 #include "support/test_support.h"
 #include "theme/app_theme.h"
 #include "vellumo_app.h"
+#include "widgets/lux/lux_ui.h"
 
 namespace {
 
@@ -251,11 +254,44 @@ TEST_F(AdminReferralDetailTest, AFailedLoadOffersRetryAndClosingMidLoadTouchesNo
   EXPECT_FALSE(app.messenger()->isShowing());
 }
 
+// Pixels of a widget's part of the window within `tol` of a colour.
+int pixelsNear(const QImage& img, QWidget* w, const QColor& want, int tol) {
+  const QRect r(w->mapTo(w->window(), QPoint()), w->size());
+  int n = 0;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x)
+      if (testsupport::near(img.pixel(x, y), want, tol)) ++n;
+  return n;
+}
+
 TEST_F(AdminReferralDetailTest, RendersLightAndDark) {
   for (bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
     ThemeNotifier::isDarkMode.set(dark);
     open();
     testsupport::renderToPng(&app, QStringLiteral("admin_referral_detail_%1").arg(dark ? "dark" : "light"));
+    const LuxColors c(dark);
+    const QImage img = app.grab().toImage();
+    // The page's own colour below the last card, in this look.
+    EXPECT_TRUE(testsupport::near(img.pixel(4, img.height() - 4), c.bg(), 12));
+    // Tiles and cards in the surface colour over the page, inside their rounded edge beside the text.
+    QList<QWidget*> tiles = all(page, "periodTile");
+    std::sort(tiles.begin(), tiles.end(), [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+    const QList<QWidget*> cards = all(page, "entryCard");
+    ASSERT_EQ(tiles.size(), 4);
+    ASSERT_EQ(cards.size(), 2);
+    for (QWidget* box : tiles + cards) {
+      const QPoint inside = box->mapTo(&app, QPoint(box->width() - 4, box->height() / 2));
+      EXPECT_TRUE(testsupport::near(img.pixel(inside), testsupport::over(c.surface(), c.bg()), 12))
+          << box->objectName().toStdString();
+    }
+    // The amounts are drawn in green, and the four tiles sit side by side in one row.
+    for (QLabel* money : all<QLabel>(page, "entryMoney"))
+      EXPECT_GT(pixelsNear(img, money, c.green(), 40), 10);
+    for (int i = 1; i < 4; ++i) {
+      EXPECT_EQ(tiles[i]->mapTo(&app, QPoint()).y(), tiles[0]->mapTo(&app, QPoint()).y());
+      EXPECT_GE(tiles[i]->x(), tiles[i - 1]->x() + tiles[i - 1]->width());
+    }
   }
 }
 
