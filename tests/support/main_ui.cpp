@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QEvent>
 #include <QWidget>
 #include <iostream>
 #include <gtest/gtest.h>
@@ -32,6 +33,8 @@ class ResetGlobals : public ::testing::EmptyTestEventListener {
                 << w->metaObject()->className() << " " << w->objectName().toStdString() << "\n";
       w->hide();
     }
+    // What the test let go of is gone before the next one starts, not deleted in the middle of it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // Drivers a test leaves running outlive it on widgets that are still alive: a later test that
     // counts running drivers would count them too.
     if (const int left = AnimDriver::activeCount() - driversAtStart_; left > 0)
