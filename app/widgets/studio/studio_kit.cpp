@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QPainterPath>
 #include <QVBoxLayout>
 #include <cmath>
@@ -51,14 +52,18 @@ QRectF MotionEffect::boundingRectFor(const QRectF& rect) const { return t_.mapRe
 
 void MotionEffect::draw(QPainter* painter) {
   if (opacity_ <= 0) return;
-  // Drawn straight through the painter (no picture of its own): widgets inside that carry effects
-  // of their own paint as they always do.
+  // The source's picture in its own coordinates, moved by the transform about its centre. Drawing
+  // the source straight through a moved painter placed it a second time by its offset in the
+  // parent (a cover beside its card instead of on it).
+  QPoint at;
+  const QPixmap picture = sourcePixmap(Qt::LogicalCoordinates, &at, QGraphicsEffect::NoPad);
+  if (picture.isNull()) return;
   painter->save();
   painter->setRenderHint(QPainter::Antialiasing);
   painter->setRenderHint(QPainter::SmoothPixmapTransform);
   painter->setOpacity(painter->opacity() * opacity_);
   painter->setWorldTransform(t_, true);
-  drawSource(painter);
+  painter->drawPixmap(at, picture);
   painter->restore();
 }
 }  // namespace studio
