@@ -1,11 +1,17 @@
 // The step chain of an automation: waits, numbering, badges, figures, dimmed nodes, and which
 // nodes open what.
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include "core/ui/navigator.h"
+#include "core/ui/page.h"
+#include "screens/admin/admin_notifications_screen.h"
 #include "screens/marketing/flow_chain.h"
+#include "services/net_client.h"
 #include "services/session.h"
 #include "support/test_support.h"
+#include "vellumo_app.h"
 
 namespace {
 
@@ -128,6 +134,46 @@ TEST_F(FlowChainTest, StepNodesOpenTheirEditorAndThePushNodeOnlyForPushStaff) {
     EXPECT_FALSE(chain.nodes().last()->isTappable());
   }
   sessionUser.reset();
+}
+
+TEST_F(FlowChainTest, TheAdminsNotificationNodeOpensThePushConsoleOnItsSecondTabForNoAudience) {
+  // Answers never come: the console only has to open.
+  NetClient::setTransportForTests(QStringLiteral("http://127.0.0.1:%1/api/").arg(testsupport::closedPort()));
+  const Json journey = {
+      {"push_on", true}, {"who", "নতুন পাঠক"}, {"push_label", "স্বাগতম"}, {"email_on", false}};
+  for (const char* role : {"admin", "content_manager"}) {
+    SCOPED_TRACE(role);
+    sessionToken = QStringLiteral("tok");
+    sessionUser = SessionUser(Json{{"id", 9}, {"role", role}});
+    {
+      VellumoApp app;
+      app.resize(700, 900);
+      app.show();
+      auto* host = new Page;
+      auto* lay = new QVBoxLayout(host);
+      auto* chain = new FlowChain(Json{{"type", "journey"}}, chainSteps({0, 2}), journey, {}, {});
+      lay->addWidget(chain);
+      lay->addStretch();
+      app.navigator()->replaceAll(host, Navigator::Transition::None);
+      testsupport::settle();
+      QTest::mouseClick(chain->pushNode(), Qt::LeftButton, {}, QPoint(10, 10));
+      testsupport::settle();
+      if (QLatin1String(role) == QLatin1String("admin")) {
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [&]() { return qobject_cast<AdminNotificationsScreen*>(app.navigator()->top()) != nullptr; }));
+        auto* console = qobject_cast<AdminNotificationsScreen*>(app.navigator()->top());
+        EXPECT_EQ(console->initialTab(), 1);
+        EXPECT_TRUE(console->audience().isEmpty());
+      } else {
+        EXPECT_EQ(app.navigator()->top(), host);  // nothing opens for staff without the push console
+      }
+      app.navigator()->replaceAll(new Page, Navigator::Transition::None);
+      testsupport::settleAndReap();
+    }
+    sessionUser.reset();
+    sessionToken.reset();
+  }
+  NetClient::resetTransportForTests();
 }
 
 }  // namespace
