@@ -611,6 +611,7 @@ TEST(LuxCoverPictureTest, PictureCoversTheBoxUnderTheSpine) {
   buf.open(QIODevice::WriteOnly);
   src.save(&buf, "PNG");
   service.on("cover.png", FakeResponse::text(bytes, 200, "image/png"));
+  const QString oldFolder = ImageCache::instance().cacheFolder();
   ImageCache::instance().setCacheFolder(real.folder() + QStringLiteral("/images"));
   Json st = Json::object();
   st["story_title"] = "গল্প";
@@ -621,6 +622,8 @@ TEST(LuxCoverPictureTest, PictureCoversTheBoxUnderTheSpine) {
   const QImage img = bare(&cover);
   EXPECT_TRUE(near(img.pixel(30, 45), Qt::cyan, 2));
   EXPECT_TRUE(near(img.pixel(1, 45), over(withAlphaPct(Qt::black, 24), Qt::cyan), 12));  // the spine
+  // The next tests' disk cache is not this test's folder, which goes with it.
+  ImageCache::instance().setCacheFolder(oldFolder);
 }
 
 // ---- rise --------------------------------------------------------------------------------------------
