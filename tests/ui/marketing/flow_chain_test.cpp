@@ -4,14 +4,12 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
-#include "core/ui/navigator.h"
-#include "core/ui/page.h"
+#include "mail_editor_fixture.h"
 #include "screens/admin/admin_notifications_screen.h"
 #include "screens/marketing/flow_chain.h"
-#include "services/net_client.h"
+#include "widgets/comm/comm_shell.h"
 #include "services/session.h"
 #include "support/test_support.h"
-#include "vellumo_app.h"
 
 namespace {
 
@@ -136,44 +134,42 @@ TEST_F(FlowChainTest, StepNodesOpenTheirEditorAndThePushNodeOnlyForPushStaff) {
   sessionUser.reset();
 }
 
-TEST_F(FlowChainTest, TheAdminsNotificationNodeOpensThePushConsoleOnItsSecondTabForNoAudience) {
-  // Answers never come: the console only has to open.
-  NetClient::setTransportForTests(QStringLiteral("http://127.0.0.1:%1/api/").arg(testsupport::closedPort()));
-  const Json journey = {
-      {"push_on", true}, {"who", "নতুন পাঠক"}, {"push_label", "স্বাগতম"}, {"email_on", false}};
-  for (const char* role : {"admin", "content_manager"}) {
-    SCOPED_TRACE(role);
-    sessionToken = QStringLiteral("tok");
-    sessionUser = SessionUser(Json{{"id", 9}, {"role", role}});
-    {
-      VellumoApp app;
-      app.resize(700, 900);
-      app.show();
-      auto* host = new Page;
-      auto* lay = new QVBoxLayout(host);
-      auto* chain = new FlowChain(Json{{"type", "journey"}}, chainSteps({0, 2}), journey, {}, {});
-      lay->addWidget(chain);
-      lay->addStretch();
-      app.navigator()->replaceAll(host, Navigator::Transition::None);
-      testsupport::settle();
-      QTest::mouseClick(chain->pushNode(), Qt::LeftButton, {}, QPoint(10, 10));
-      testsupport::settle();
-      if (QLatin1String(role) == QLatin1String("admin")) {
-        ASSERT_TRUE(testsupport::pumpUntil(
-            [&]() { return qobject_cast<AdminNotificationsScreen*>(app.navigator()->top()) != nullptr; }));
-        auto* console = qobject_cast<AdminNotificationsScreen*>(app.navigator()->top());
-        EXPECT_EQ(console->initialTab(), 1);
-        EXPECT_TRUE(console->audience().isEmpty());
-      } else {
-        EXPECT_EQ(app.navigator()->top(), host);  // nothing opens for staff without the push console
-      }
-      app.navigator()->replaceAll(new Page, Navigator::Transition::None);
-      testsupport::settleAndReap();
+class FlowChainOnPageTest : public mailtest::EditorTest {};
+
+TEST_F(FlowChainOnPageTest, ThePushStaffsNotificationNodeOpensThePushConsoleOnItsAutomaticTab) {
+  const Json journey = {{"push_on", true}, {"who", "নতুন পাঠক"}, {"push_label", "স্বাগতম"}};
+  const struct {
+    const char* role;
+    bool opens;
+  } cases[] = {{"admin", true}, {"sub_admin", true}, {"content_manager", false}, {"marketing", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.role);
+    sessionUser = SessionUser(Json{{"id", 9}, {"role", c.role}});
+    auto* page = new Page;
+    auto* lay = new QVBoxLayout(page);
+    auto* chain = new FlowChain(Json{{"type", "journey"}}, chainSteps({0}), journey, {}, {});
+    lay->addWidget(chain);
+    lay->addStretch(1);
+    push(page);
+    QTest::mouseClick(chain->pushNode(), Qt::LeftButton, {}, QPoint(10, 10));
+    testsupport::settle();
+    auto* console = dynamic_cast<AdminNotificationsScreen*>(app->navigator()->top());
+    if (!c.opens) {
+      EXPECT_FALSE(console);
+      EXPECT_EQ(app->navigator()->top(), page);
+      continue;
     }
-    sessionUser.reset();
-    sessionToken.reset();
+    ASSERT_TRUE(console);
+    EXPECT_EQ(console->initialTab(), AdminNotificationsScreen::kKinds);
+    ASSERT_TRUE(console->tabs());
+    EXPECT_EQ(console->tabs()->index(), AdminNotificationsScreen::kKinds);
+    EXPECT_TRUE(console->audience().isEmpty());
+    EXPECT_TRUE(console->audienceLabel().isEmpty());
+    testsupport::waitForReplies();
+    app->navigator()->replaceAll(new Page, Navigator::Transition::None);
+    testsupport::settleAndReap();
   }
-  NetClient::resetTransportForTests();
+  sessionUser.reset();
 }
 
 }  // namespace
