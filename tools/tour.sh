@@ -83,7 +83,7 @@ fi
 [ -z "$port" ] && port=$(free_port)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLUMO_BUILD_TESTS=OFF \
   -DVELLUMO_API_BASE="http://127.0.0.1:${port}/api/" > /dev/null
-cmake --build "$build" -j "${TOUR_BUILD_JOBS:-4}" \
+cmake --build "$build" -j "${TOUR_BUILD_JOBS:-3}" \
   --target vellumo_app vellumo_sample_service vellumo_sample_pushes vellumo_tour_agent
 
 rm -rf "$out"

@@ -108,6 +108,8 @@ void AudiobookApi::takeLength(qint64 storyId, qint64 seconds) {
 void AudiobookApi::resetForTests() {
   publishedIds.set({});
   idsAt().reset();
+  // A refresh an earlier run left on its way (its service gone) must not be the one the next joins.
+  idsInFlight().forget();
 }
 
 // ---- forms ----

@@ -244,8 +244,9 @@ QCoro::Task<> CartService::_syncWithPurchases() {
 }
 
 void CartService::resetForTests() {
-  // A sync an earlier run left waiting (its service gone) must not hold the next one.
+  // A sync or price check an earlier run left waiting (its service gone) must not hold the next one.
   syncFlight_.forget();
+  refreshFlight_.forget();
   _owner.reset();
   items.set({});
 }

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QEvent>
 #include <QWidget>
 #include <iostream>
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@ class ResetGlobals : public ::testing::EmptyTestEventListener {
   void OnTestStart(const ::testing::TestInfo&) override {
     forgetRunState();
     testsupport::markTestStart();
+    driversAtStart_ = AnimDriver::activeCount();
   }
   void OnTestEnd(const ::testing::TestInfo& info) override {
     AnimDriver::setAnimationsDisabled(false);
@@ -31,7 +33,15 @@ class ResetGlobals : public ::testing::EmptyTestEventListener {
                 << w->metaObject()->className() << " " << w->objectName().toStdString() << "\n";
       w->hide();
     }
+    // What the test let go of is gone before the next one starts, not deleted in the middle of it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Drivers a test leaves running outlive it on widgets that are still alive: a later test that
+    // counts running drivers would count them too.
+    if (const int left = AnimDriver::activeCount() - driversAtStart_; left > 0)
+      std::cerr << "drivers left running by " << info.test_suite_name() << "." << info.name() << ": " << left
+                << "\n";
   }
+  int driversAtStart_ = 0;
 };
 
 // A second painter on one device means something was not painted at all: the test that

@@ -509,8 +509,15 @@ class Agent : public QObject {
       click(back);
     }
     if (!waitUntil([&]() { return int(routes().size()) <= routesBefore; }, 6000)) {
-      if (openOverlay()) {
+      if (QWidget* question = openOverlay()) {
+        // A page that asks before it goes (a draft that would be lost) is left by its "yes".
         note(QStringLiteral("%1 asks before it goes").arg(cls));
+        const QList<QWidget*> yes = find(question, Target{Target::By::name, QStringLiteral("confirmButton")});
+        if (!yes.isEmpty()) click(yes.first());
+        if (!yes.isEmpty() && waitUntil([&]() { return int(routes().size()) <= routesBefore; }, 6000)) {
+          rest();
+          return;
+        }
         closeOverlays();
       }
       if (back) fail(QStringLiteral("the back control of %1 does nothing").arg(cls));

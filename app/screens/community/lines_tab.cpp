@@ -99,8 +99,13 @@ LinesTab::LinesTab(bool highlightsTab, LoadedReport onLoaded, std::function<void
   list_->setIndicatorColour(colors_.accent());
   list_->setOnRefresh([this]() { return _load(true, false); });
   list_->setPaging(kNearEnd, [this]() { return nextPage(); });
-  connect(list_, &ScrollList::offsetChanged, this, [this](int) {
-    if (!pagingPaused_) return;
+  // After a failed page only a scroll towards the end asks again: the list's own moves (a rebuild, the
+  // footer going and pulling the offset back) do not, or a failing page would be asked for forever.
+  connect(list_, &ScrollList::offsetChanged, this, [this](int offset) {
+    const bool towardsEnd = offset > lastOffset_;
+    if (rebuilding_) return;
+    lastOffset_ = offset;
+    if (!pagingPaused_ || !towardsEnd) return;
     pagingPaused_ = false;
     syncPaging();
   });
@@ -388,6 +393,13 @@ QWidget* LinesTab::groupHeader(const BookGroup& group) {
 
 void LinesTab::rebuildBody() {
   if (!list_) return;
+  rebuilding_ = true;
+  fillBody();
+  rebuilding_ = false;
+  lastOffset_ = list_->offset();
+}
+
+void LinesTab::fillBody() {
   const int offset = list_->offset();
   list_->truncate(bodyFrom_);
   list_->addWidget(toolsRow());

@@ -77,6 +77,7 @@ class LinesTab : public LinesTabState {
 
  private:
   void rebuildBody();
+  void fillBody();
   QWidget* toolsRow();
   QWidget* groupHeader(const BookGroup& group);
   QWidget* searchBox();
@@ -102,6 +103,8 @@ class LinesTab : public LinesTabState {
   bool error_ = false;
   bool resetting_ = false;
   bool pagingPaused_ = false;
+  bool rebuilding_ = false;
+  int lastOffset_ = 0;
   int requests_ = 0;
   QString colour_;
   bool byBook_ = false;

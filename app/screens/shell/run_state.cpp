@@ -11,6 +11,7 @@
 #include "services/crm_tracker.h"
 #include "services/download_service.h"
 #include "services/live_api.h"
+#include "services/nav_requests.h"
 #include "services/net_client.h"
 #include "services/notification_service.h"
 #include "services/profile_api.h"
@@ -44,4 +45,8 @@ void forgetRunState() {
   BrandMedia::_resetForTests();
   NotificationService::_resetForTests();
   LiveApi::_lastPing = 0;
+  // A tab asked for while no main navigation listened would be taken by the next one.
+  NavRequests::pendingMainTab.reset();
+  NavRequests::pendingLibraryTab.reset();
+  NavRequests::browseSubTab.set(std::nullopt);
 }

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QPainterPath>
 #include <QVBoxLayout>
 #include <algorithm>

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -19,6 +20,8 @@
 #include "core/ui/paint.h"
 #include "fake_service/fake_service.h"
 #include "screens/admin/admin_dashboard_screen.h"
+#include "screens/review/revision_timer_screen.h"
+#include "screens/sales/admin_sales_report_screen.h"
 #include "screens/audience/audience_loaders.h"
 #include "screens/audience/story_readers_screen.h"
 #include "screens/audience/writer_verification_screen.h"
@@ -580,6 +583,78 @@ TEST_F(StaffAudienceTest, AdminMenuLaysOutAListOrTwoTilesARow) {
   testsupport::settle();
   EXPECT_EQ(app->navigator()->top(), page);
   EXPECT_EQ(page->tiles().size(), 14);
+}
+
+TEST_F(StaffAudienceTest, AdminMenuTurnsFromAListToTwoCentredTilesAt760) {
+  const struct {
+    int width;  // of the menu's own viewport
+    bool pairs;
+    int tile;
+  } cases[] = {{759, false, 759 - 2 * AdminDashboardScreen::kInset}, {760, true, 356}, {1200, true, 520}};
+  auto* page = open<AdminDashboardScreen>(800);
+  auto* scroll = page->findChild<QScrollArea*>();
+  ASSERT_TRUE(scroll);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    for (int i = 0; i < 4 && scroll->viewport()->width() != c.width; ++i) {
+      app->resize(app->width() + c.width - scroll->viewport()->width(), 820);
+      testsupport::settle();
+    }
+    ASSERT_EQ(scroll->viewport()->width(), c.width);
+    const QList<QWidget*> tiles = page->tiles();
+    ASSERT_EQ(tiles.size(), 14);
+    for (QWidget* t : tiles) EXPECT_EQ(t->width(), c.tile);
+    if (!c.pairs) {
+      for (int i = 1; i < tiles.size(); ++i) {
+        EXPECT_EQ(tiles[i]->x(), AdminDashboardScreen::kInset);
+        EXPECT_EQ(tiles[i]->y(), tiles[i - 1]->geometry().bottom() + 1 + AdminDashboardScreen::kGap);
+      }
+    } else {
+      // Two a row, the pair's block centred in the width.
+      const int block = 2 * c.tile + AdminDashboardScreen::kGap;
+      for (int i = 0; i < tiles.size(); i += 2) {
+        EXPECT_EQ(tiles[i]->x(), (c.width - block) / 2) << i;
+        EXPECT_EQ(tiles[i + 1]->x(), tiles[i]->x() + c.tile + AdminDashboardScreen::kGap) << i;
+        EXPECT_EQ(tiles[i + 1]->y(), tiles[i]->y()) << i;
+        if (i > 0) {
+          EXPECT_EQ(tiles[i]->y(), tiles[i - 2]->geometry().bottom() + 1 + AdminDashboardScreen::kGap);
+        }
+      }
+    }
+    // No gap after the last entry: the inset alone below it.
+    EXPECT_EQ(tiles.last()->parentWidget()->height(),
+              tiles.last()->geometry().bottom() + 1 + AdminDashboardScreen::kInset);
+  }
+}
+
+TEST_F(StaffAudienceTest, EachAdminMenuEntryPushesItsPage) {
+  const char* pages[] = {"UserManagementScreen",     "StoryReviewScreen",
+                         "RevisionTimerScreen",      "MarketingImagesScreen",
+                         "EditorTasksScreen",        "PricingScreen",
+                         "AdminPurchasesScreen",     "AdminSalesReportScreen",
+                         "StoryReadersScreen",       "AdminWriterContestScreen",
+                         "WriterVerificationScreen", "AdminReferralScreen",
+                         "EmailExportScreen",        "CrmScreen"};
+  auto* page = open<AdminDashboardScreen>(1000);
+  ASSERT_EQ(page->tiles().size(), 14);
+  for (int i = 0; i < 14; ++i) {
+    SCOPED_TRACE(pages[i]);
+    QWidget* tile = page->tiles()[i];
+    QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(20, 20));
+    ASSERT_TRUE(testsupport::pumpUntil([&]() { return app->navigator()->top() != page; }));
+    QWidget* top = app->navigator()->top();
+    EXPECT_STREQ(top->metaObject()->className(), pages[i]);
+    // The timer opens on its first segment, the sales report on its first section.
+    if (auto* timer = qobject_cast<RevisionTimerScreen*>(top)) {
+      EXPECT_EQ(timer->segment(), 0);
+    }
+    if (auto* sales = qobject_cast<AdminSalesReportScreen*>(top)) {
+      EXPECT_EQ(sales->section(), 0);
+    }
+    app->navigator()->pop();
+    ASSERT_TRUE(testsupport::pumpUntil([&]() { return app->navigator()->top() == page; }));
+    testsupport::settleAndReap();
+  }
 }
 
 TEST_F(StaffAudienceTest, RendersLookRight) {

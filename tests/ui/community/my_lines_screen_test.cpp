@@ -282,6 +282,52 @@ TEST_F(MyLinesTest, FailuresShowThePanelOnlyWhenEmptyElseTheSnack) {
   EXPECT_EQ(calls, asked);  // no new request until the reader scrolls again
 }
 
+TEST_F(MyLinesTest, AFailedNextPageIsAskedAgainOnlyWhenTheReaderScrollsTowardsTheEnd) {
+  // A list long enough to scroll: the first page fills several screens, every next page fails, and
+  // slowly enough for the reader to reach the footer that shows while it is asked for.
+  Json first = Json::array();
+  for (int i = 1; i <= 20; ++i) first.push_back(entry(i, "ক", i));
+  int nextAsked = 0;
+  saved = [&](qint64 p, const QString&) {
+    if (p == 0) return ListAnswer{first, true, 40};
+    ++nextAsked;
+    return ListAnswer{{}, false, {}, 1500, true};
+  };
+  open();
+  LinesTab* tab = page->tab(0);
+  ASSERT_TRUE(waitFor([tab]() { return !tab->isLoading() && tab->items.size() == 20; }));
+  ScrollList* list = tab->list();
+  const auto bottom = [list]() { return list->contentHeight() - list->viewport()->height(); };
+  ASSERT_GT(bottom(), 2 * list->viewport()->height());
+  EXPECT_EQ(nextAsked, 0);  // the top of the list is far from its end
+  // The reader scrolls to the end and on into the footer while the next page is asked for: one
+  // request, refused, told once. The footer goes and pulls the offset back; that move asks nothing.
+  const auto scrollToTheEnd = [&](int asked) {
+    list->setOffset(bottom());
+    ASSERT_TRUE(waitFor([&]() { return nextAsked == asked && tab->isLoadingMore(); }));
+    testsupport::settle();
+    list->setOffset(bottom());
+    ASSERT_TRUE(waitFor([&]() { return !tab->isLoadingMore(); }));
+    EXPECT_TRUE(testsupport::waitForReplies());
+    testsupport::settleAndReap();
+    EXPECT_TRUE(testsupport::waitForReplies());
+    testsupport::settleAndReap();
+  };
+  scrollToTheEnd(1);
+  EXPECT_EQ(nextAsked, 1);
+  EXPECT_EQ(tab->items.size(), 20);
+  EXPECT_TRUE(tab->hasMore());
+  EXPECT_EQ(messenger()->shownCount(), 1);
+  // A scroll back up asks nothing; the next scroll towards the end asks once more.
+  list->setOffset(list->offset() - 400);
+  testsupport::settleAndReap();
+  EXPECT_TRUE(testsupport::waitForReplies());
+  EXPECT_EQ(nextAsked, 1);
+  scrollToTheEnd(2);
+  EXPECT_EQ(nextAsked, 2);
+  EXPECT_EQ(messenger()->shownCount(), 2);
+}
+
 TEST_F(MyLinesTest, ColourFilterSearchTextAndBookGroups) {
   highlights = [](qint64, const QString& s) {
     if (!s.isEmpty()) return ListAnswer{Json::array(), false, 0};

@@ -32,6 +32,7 @@ FakeResponse pngResponse(QSize size, QColor color = Qt::red, int delayMs = 0) {
 struct CacheFixture {
   Isolation iso{false};
   FakeService service;
+  const QString oldFolder = ImageCache::instance().cacheFolder();
   CacheFixture() {
     ImageCache::instance().clearMemory();
     ImageCache::instance().setMemoryBudget(96LL * 1024 * 1024);
@@ -41,6 +42,8 @@ struct CacheFixture {
     testsupport::pumpUntil([] { return ImageCache::instance().inFlightCount() == 0; }, 0, 3000);
     ImageCache::instance().clearMemory();
     ImageCache::instance().setMemoryBudget(96LL * 1024 * 1024);
+    // The next tests' disk cache is not this fixture's folder, which goes with it.
+    ImageCache::instance().setCacheFolder(oldFolder);
   }
   QString url(const QString& name) const { return service.baseUrl() + QStringLiteral("/img/") + name; }
 };

@@ -611,6 +611,7 @@ TEST(LuxCoverPictureTest, PictureCoversTheBoxUnderTheSpine) {
   buf.open(QIODevice::WriteOnly);
   src.save(&buf, "PNG");
   service.on("cover.png", FakeResponse::text(bytes, 200, "image/png"));
+  const QString oldFolder = ImageCache::instance().cacheFolder();
   ImageCache::instance().setCacheFolder(real.folder() + QStringLiteral("/images"));
   Json st = Json::object();
   st["story_title"] = "গল্প";
@@ -621,6 +622,8 @@ TEST(LuxCoverPictureTest, PictureCoversTheBoxUnderTheSpine) {
   const QImage img = bare(&cover);
   EXPECT_TRUE(near(img.pixel(30, 45), Qt::cyan, 2));
   EXPECT_TRUE(near(img.pixel(1, 45), over(withAlphaPct(Qt::black, 24), Qt::cyan), 12));  // the spine
+  // The next tests' disk cache is not this test's folder, which goes with it.
+  ImageCache::instance().setCacheFolder(oldFolder);
 }
 
 // ---- rise --------------------------------------------------------------------------------------------
@@ -835,6 +838,12 @@ TEST_F(LuxEffectsTest, AnAmbientPageLeftAloneComesToRestAndInputSetsItGoingAgain
   lay->addStretch();
   auto* ownLoop = new AnimDriver(own, 1000, AnimDriver::Mode::Repeat);
   LuxAmbient amb(c, content);
+  // The page's own running drivers (hidden widgets an earlier test left alive may hold more).
+  auto running = [&amb]() {
+    int n = 0;
+    for (const AnimDriver* d : amb.findChildren<AnimDriver*>()) n += d->isRunning();
+    return n;
+  };
   amb.resize(400, 600);
   amb.show();
   ownLoop->start();
@@ -843,13 +852,14 @@ TEST_F(LuxEffectsTest, AnAmbientPageLeftAloneComesToRestAndInputSetsItGoingAgain
   testsupport::settle(6, 33);
   EXPECT_FALSE(amb.isResting());
   EXPECT_TRUE(AnimDriver::tickerArmed());
+  EXPECT_GE(running(), 3);  // the glows, the dot and the part's own loop
   ASSERT_TRUE(testsupport::pumpUntil([&]() { return amb.isResting(); }, 30'000, 8'000, 100));
   EXPECT_TRUE(ownLoop->isRunning());
   ownLoop->stop();
   // Nothing else runs: the shared ticker has no timer and no frame is drawn.
   testsupport::settle(6, 100);
   EXPECT_FALSE(AnimDriver::tickerArmed());
-  EXPECT_EQ(AnimDriver::activeCount(), 0);
+  EXPECT_EQ(running(), 0);
   const double glow = amb.t(), pulse = dot->t();
   const QImage still = amb.grab().toImage();
   Clock::advance(4000);

@@ -89,12 +89,15 @@ TEST_F(EditorTasksSample, TheDemoEditorCompletesATaskByTextAndItLeavesTheList) {
   ASSERT_TRUE(testsupport::pumpUntil([&] { return app->overlays()->topContent() != nullptr; }));
   QTest::mouseClick(app->overlays()->topContent()->findChild<QPushButton*>(QStringLiteral("confirmButton")),
                     Qt::LeftButton);
+  // The snack is looked for while it shows: time runs on while the list reloads, and a slow reload
+  // may outlast it.
+  const QString done = u8("এডিট কমপ্লিট — গল্পটি Reviewer-এর কাছে ফিরে গেছে।");
+  EXPECT_TRUE(testsupport::pumpUntil([&] { return app->messenger()->currentText() == done; }));
   ASSERT_TRUE(testsupport::pumpUntil([&] {
     return top<EditorTasksScreen>() == list.data() && !list->isLoading() && list->tasks().size() == 2u;
   })) << app->navigator()->top()->objectName().toStdString()
       << " " << app->messenger()->currentText().toStdString() << " " << list->tasks().size();
   EXPECT_FALSE(cardOf(2007));
-  EXPECT_EQ(app->messenger()->currentText(), u8("এডিট কমপ্লিট — গল্পটি Reviewer-এর কাছে ফিরে গেছে।"));
 }
 
 TEST_F(EditorTasksSample, AStoryHeldByAnotherEditorShowsTheLockDialog) {

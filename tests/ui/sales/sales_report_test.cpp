@@ -2,6 +2,7 @@
 // driven like a staff member on the fake service; closing mid-request; renders against the sample
 // service.
 #include <QApplication>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -728,11 +729,30 @@ TEST_F(SalesReportTest, OverviewCardsKpiColumnsAndTheSplit) {
   EXPECT_EQ(page->findChildren<QWidget*>(QStringLiteral("topBook")).size(), 1);
   EXPECT_EQ(AdminSalesReportScreen::kpiColumns(759), 2);
   EXPECT_EQ(AdminSalesReportScreen::kpiColumns(760), 3);
+  // Where the tiles stand: two a row below 760 pixels of the grid's own width, three from there,
+  // equally wide with 10 between them.
   QWidget* grid = find("kpiGrid");
-  EXPECT_EQ(grid->property("columns").toInt(), AdminSalesReportScreen::kpiColumns(grid->width()));
-  for (const auto& [w, cols] : {std::pair{759, 2}, std::pair{760, 3}}) {
+  auto* lay = qobject_cast<QGridLayout*>(grid->layout());
+  ASSERT_TRUE(lay);
+  ASSERT_GE(lay->count(), 4);
+  for (const auto& [w, cols] :
+       {std::pair{759, 2}, std::pair{760, 3}, std::pair{1100, 3}, std::pair{400, 2}}) {
+    SCOPED_TRACE(w);
     grid->resize(w, grid->height());
-    EXPECT_EQ(grid->property("columns").toInt(), cols) << w;
+    lay->activate();
+    QList<QRect> at;
+    for (int i = 0; i < 4; ++i) at << lay->itemAt(i)->widget()->geometry();
+    const int tileWidth = (w - 10 * (cols - 1)) / cols;
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_NEAR(at[i].width(), tileWidth, 1) << i;
+      EXPECT_NEAR(at[i].x(), (i % cols) * (tileWidth + 10), 2) << i;
+    }
+    EXPECT_EQ(at[1].y(), at[0].y());
+    if (cols == 2)
+      EXPECT_GE(at[2].y(), at[0].bottom() + 10);
+    else
+      EXPECT_EQ(at[2].y(), at[0].y());
+    EXPECT_GT(at[3].y(), at[0].y());
   }
   EXPECT_FALSE(find("verifyCard")->findChild<QWidget*>(QStringLiteral("pendingTag")));
   EXPECT_FALSE(find("waitingText"));

@@ -698,7 +698,15 @@ TEST_F(SubmissionScreenTest, EveryStepRendersNarrowAndWideInBothModes) {
         EXPECT_FALSE(testsupport::renderToPng(app.get(), name).isEmpty());
         const QImage img = app->grab().toImage();
         // The page's own background at the left edge, below the header.
-        EXPECT_TRUE(testsupport::near(img.pixel(2, 300), LuxColors(dark).bg(), 40));
+        EXPECT_TRUE(testsupport::near(img.pixel(2, 300), LuxColors(dark).bg(), 40)) << [&]() {
+          std::string chain;
+          for (QWidget* at = app->childAt(2, 300); at; at = at->parentWidget())
+            chain += std::string(at->metaObject()->className()) + "#" + at->objectName().toStdString() + " " +
+                     std::to_string(at->x()) + "," + std::to_string(at->y()) + " " +
+                     std::to_string(at->width()) + "x" + std::to_string(at->height()) +
+                     (at->isVisible() ? "" : " hidden") + " < ";
+          return chain;
+        }();
         if (step == 2) {
           // The price and the exclusivity choice at the foot of the step.
           page->form().pricing = submission::kSingleSale;

@@ -269,7 +269,8 @@ TEST_F(StudioKitTest, FloatRestsTiltedAndRisesUntilting) {
 
   QWidget host;
   auto* lay = new QVBoxLayout(&host);
-  auto* f = new StudioFloat(testsupport::swatch(Qt::red, 60, 40), tilt, 6);
+  QWidget* picture = testsupport::swatch(Qt::red, 60, 40);
+  auto* f = new StudioFloat(picture, tilt, 6);
   lay->addWidget(f);
   host.resize(120, 90);
   host.show();
@@ -278,6 +279,33 @@ TEST_F(StudioKitTest, FloatRestsTiltedAndRisesUntilting) {
   EXPECT_NEAR(f->eased(), 1.0, 0.02) << "four seconds up";
   const QImage b = rendered(&host);
   EXPECT_GT(testsupport::pixelsApart(a, b, 60), 100) << "two moments, two pictures";
+  // Where the picture lands: centred on its place in the float at rest, the rise's height higher at
+  // the top, wholly inside the float in both (a picture drawn off its card was the fault once).
+  const auto redBox = [](const QImage& img) {
+    QRect box;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) {
+        const QColor px = img.pixelColor(x, y);
+        if (px.red() > 200 && px.green() < 80 && px.blue() < 80) box |= QRect(x, y, 1, 1);
+      }
+    return box;
+  };
+  const QRect placed = f->geometry();
+  const QPointF home = QRectF(QRect(picture->mapTo(&host, QPoint()), picture->size())).center();
+  const QRect atRest = redBox(a), atTop = redBox(b);
+  ASSERT_FALSE(atRest.isEmpty());
+  ASSERT_FALSE(atTop.isEmpty());
+  EXPECT_NEAR(QRectF(atRest).center().x(), home.x(), 1);
+  EXPECT_NEAR(QRectF(atRest).center().y(), home.y(), 1);
+  EXPECT_NEAR(QRectF(atTop).center().x(), home.x(), 1);
+  EXPECT_NEAR(QRectF(atTop).center().y(), home.y() - 6 * f->eased(), 1);
+  // A tilted 60×40 picture spans a little more than itself, never much more.
+  for (const QRect& box : {atRest, atTop}) {
+    EXPECT_TRUE(placed.contains(box))
+        << box.x() << "," << box.y() << " " << box.width() << "x" << box.height();
+    EXPECT_NEAR(box.width(), 60, 4);
+    EXPECT_NEAR(box.height(), 40, 5);
+  }
 }
 
 // Where the floating picture lands: on its own place (give or take the rise and the tilt) whether the

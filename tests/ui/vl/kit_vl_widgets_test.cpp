@@ -128,6 +128,7 @@ TEST(VlCoverTest, PictureDecodedAtTheCacheWidth) {
   buf.open(QIODevice::WriteOnly);
   src.save(&buf, "PNG");
   service.on("cover.png", FakeResponse::text(bytes, 200, "image/png"));
+  const QString oldFolder = ImageCache::instance().cacheFolder();
   ImageCache::instance().setCacheFolder(iso.folder() + QStringLiteral("/images"));
   Json st = Json::object();
   st["cover_thumb_url"] = (service.baseUrl() + QStringLiteral("/c/cover.png")).toStdString();
@@ -136,6 +137,8 @@ TEST(VlCoverTest, PictureDecodedAtTheCacheWidth) {
   EXPECT_EQ(cover.image().width(), 120);
   EXPECT_EQ(cover.image().height(), 180);
   EXPECT_EQ(pixel(cover, 30, 45), QColor(Qt::cyan));
+  // The next tests' disk cache is not this test's folder, which goes with it.
+  ImageCache::instance().setCacheFolder(oldFolder);
 }
 
 TEST(VlButtonsTest, CircleButtonTapsTooltipAndUnclippedBadge) {
