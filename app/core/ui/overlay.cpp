@@ -129,10 +129,13 @@ void OverlayHost::layout() {
       const QVariant widest = l.content->property("sheetMaxWidth");
       const int w = std::min(width(), widest.isValid() ? widest.toInt() : 640);
       const QVariant fraction = l.content->property("sheetFraction");
+      // A sheet grows with its content up to 90 % of the window, or up to its own cap.
+      const QVariant cap = l.content->property("sheetMaxFraction");
+      const double most = cap.isValid() ? std::clamp(cap.toDouble(), 0.0, 1.0) : 0.9;
       const int h = fraction.isValid() ? int(height() * std::clamp(fraction.toDouble(), 0.0, 1.0))
-                                       : std::min(int(height() * 0.9), l.content->hasHeightForWidth()
-                                                                           ? l.content->heightForWidth(w)
-                                                                           : hint.height());
+                                       : std::min(int(height() * most), l.content->hasHeightForWidth()
+                                                                            ? l.content->heightForWidth(w)
+                                                                            : hint.height());
       l.content->setGeometry((width() - w) / 2, height() - h, w, h);
     }
   }

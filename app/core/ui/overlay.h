@@ -33,6 +33,7 @@ class OverlayHost : public QWidget {
   int count() const { return int(layers_.size()); }
   // Lays the overlays out again (a sheet whose height changed). A sheet whose content carries the
   // property "sheetFraction" (0..1) takes that share of the height, not its size hint; one with
+  // "sheetMaxFraction" (0..1) grows with its content up to that share (else 0.9); one with
   // "sheetMaxWidth" is at most that wide (else 640).
   void relayout() { layout(); }
   QWidget* topContent() const;

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 #include "core/bn_text.h"
 #include "core/ui/editor_text.h"
@@ -197,6 +198,31 @@ QWidget* timerLine(const RvColors& c, const QString& emoji, const QString& label
   l->addWidget(t, 1);
   return w;
 }
+
+// The row's status colour along the card's left edge, 3.5 pixels wide (a layout gives it 4).
+class TimerStatusStrip : public QWidget {
+ public:
+  static constexpr double kWidth = 3.5;
+  explicit TimerStatusStrip(const QColor& colour) : colour_(colour) {
+    setFixedWidth(int(std::ceil(kWidth)));
+    setAttribute(Qt::WA_TranslucentBackground);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    // Rounded on the card's side only; the right edge falls mid-pixel and is blended.
+    QPainterPath rounded;
+    rounded.addRoundedRect(QRectF(0, 0, kWidth * 2, height()), 2, 2);
+    QPainterPath cut;
+    cut.addRect(QRectF(0, 0, kWidth, height()));
+    p.fillPath(rounded.intersected(cut), colour_);
+  }
+
+ private:
+  QColor colour_;
+};
 
 }  // namespace
 
@@ -675,12 +701,8 @@ QWidget* RevisionTimerScreen::card(const Json& row, int index) {
   auto* outer = new QHBoxLayout(box);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
-  auto* strip = new QWidget;
+  auto* strip = new TimerStatusStrip(status);
   strip->setObjectName(QStringLiteral("statusStrip"));
-  strip->setFixedWidth(4);
-  strip->setStyleSheet(
-      QStringLiteral("background:%1;border-top-left-radius:2px;border-bottom-left-radius:2px")
-          .arg(status.name()));
   outer->addWidget(strip);
   auto* body = new QWidget;
   auto* l = new QVBoxLayout(body);

@@ -400,6 +400,14 @@ TEST_F(RevisionTimerTest, TheStatusStripIsPaintedInTheRowsColour) {
   const QImage shot = page->grab().toImage();
   const QPoint at = strip->mapTo(page.data(), strip->rect().center());
   EXPECT_TRUE(testsupport::near(shot.pixel(at), rvhue::rose, 12));
+  // 3.5 pixels wide: the fourth pixel column is half covered.
+  QImage alone(strip->size(), QImage::Format_ARGB32_Premultiplied);
+  alone.fill(Qt::transparent);
+  strip->render(&alone, QPoint(), QRegion(), QWidget::DrawChildren);
+  const int mid = strip->height() / 2;
+  EXPECT_EQ(strip->width(), 4);
+  EXPECT_EQ(qAlpha(alone.pixel(1, mid)), 255);
+  EXPECT_NEAR(qAlpha(alone.pixel(3, mid)), 128, 24);
 }
 
 TEST(RevisionTimerSample, TheDemoAdminSeesTheWaitingStoriesAndPausesOne) {
