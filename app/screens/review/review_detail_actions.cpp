@@ -207,9 +207,11 @@ class SendSheet : public ActionSheetPanel {
     scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }") +
                            luxScrollBarCss(LuxColors(c.isDark)));
     scroll_->viewport()->setAutoFillBackground(false);
+    // Neither the content nor the viewport paints a background: the panel's surface shows through.
+    // (A see-through mark on the content would tell Qt it paints every pixel itself, and what lay
+    // under the sheet stayed on screen.)
     body_ = new QWidget;
     body_->setObjectName(QStringLiteral("sendBody"));
-    body_->setAttribute(Qt::WA_TranslucentBackground);
     auto* col = actionColumn(body_, {20, 10, 20, 22}, 10);
     col->addWidget(
         colourLabel(QStringLiteral("কাকে ঠিক করতে দেবেন?"), luxSerif(c.text(), 19).font(), c.text()));
