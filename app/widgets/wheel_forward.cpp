@@ -1,5 +1,6 @@
 #include "wheel_forward.h"
 
+#include <QAbstractScrollArea>
 #include <QCoreApplication>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -16,6 +17,13 @@ void WheelForward::wheelEvent(QWheelEvent* e) {
     e->ignore();
     return;
   }
+  // A turn that a scroll area under the pointer let go (it stands at its end) stays there: sent to
+  // the centre it would scroll another pane of the page.
+  for (QWidget* w = childAt(e->position().toPoint()); w && w != this; w = w->parentWidget())
+    if (qobject_cast<QAbstractScrollArea*>(w)) {
+      e->ignore();
+      return;
+    }
   QWidget* win = window();
   const QPointF inWindow = mapTo(win, e->position());
   const QPointF target = mapFrom(win, QPointF(win->width() / 2.0, inWindow.y()));

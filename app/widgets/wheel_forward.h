@@ -1,7 +1,8 @@
 #pragma once
 // Wraps the whole content of the window. A wheel turn that nothing under the pointer takes (over
 // the empty margins of a wide window, say) is sent again at the horizontal centre of the window,
-// so that the page in the centre scrolls. A turn that finds nothing there either is dropped.
+// so that the page in the centre scrolls. A turn that finds nothing there either is dropped, and so
+// is one that a scroll area under the pointer let go.
 #include <QWidget>
 
 class QWheelEvent;

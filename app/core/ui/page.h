@@ -16,6 +16,8 @@ class Page : public QWidget {
 
   // Asked before the page is left by a back action; a page with unsaved changes asks the user.
   virtual QCoro::Task<bool> confirmLeave() { co_return true; }
+  // Told when the navigation entry that shows it is chosen again while it is shown.
+  virtual void chosenAgain() {}
   // Told when another page covers it or it becomes the top again.
   virtual void setCovered(bool covered) { covered_ = covered; }
   bool isCovered() const { return covered_; }

@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/bn_text.h"
 #include "core/ui/busy_arc.h"
@@ -15,6 +16,7 @@
 #include "core/ui/layouts.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
+#include "core/ui/overlay.h"
 #include "core/ui/page_guard.h"
 #include "core/ui/rebuild_keep.h"
 #include "core/ui/paint.h"
@@ -114,6 +116,11 @@ EvaluationFormScreen::EvaluationFormScreen(Json episode, bool mandatory, QWidget
     w->setParent(this);
     w->hide();
   }
+
+  openedScores_ = _scores;
+  openedPaid_ = _paid;
+  openedLength_ = _lengthController->text();
+  openedNote_ = editorText(_noteController);
 
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
@@ -352,6 +359,21 @@ QString EvaluationFormScreen::composedNote() const {
   const QString note = editorText(_noteController).trimmed();
   if (lines.isEmpty()) return note;
   return lines.join(u'\n') + QStringLiteral("\n\n") + note;
+}
+
+bool EvaluationFormScreen::hasChanges() const {
+  if (_scores != openedScores_ || _paid != openedPaid_) return true;
+  if (_lengthController->text() != openedLength_ || editorText(_noteController) != openedNote_) return true;
+  return std::any_of(_reasons.begin(), _reasons.end(),
+                     [](const QPlainTextEdit* r) { return !editorText(r).isEmpty(); });
+}
+
+QCoro::Task<bool> EvaluationFormScreen::confirmLeave() {
+  // Five scores, their reasons and a note are not dropped without asking.
+  if (!hasChanges()) co_return true;
+  co_return co_await askConfirm(this, QStringLiteral("সংরক্ষণ না করে বের হবেন?"),
+                                QStringLiteral("বদলানো লেখা হারিয়ে যাবে।"), QStringLiteral("বের হই"),
+                                QStringLiteral("না"), /*danger=*/true);
 }
 
 void EvaluationFormScreen::snack(const QString& text, qint64 ms) {

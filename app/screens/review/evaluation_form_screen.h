@@ -33,6 +33,9 @@ class EvaluationFormScreen : public Page {
   // The note as it is sent: the reason lines, an empty line and the note; or the note alone.
   QString composedNote() const;
   QCoro::Task<> _submit();
+  // Scores, reasons, the word count, the paid choice or the note differ from what the form opened with.
+  bool hasChanges() const;
+  QCoro::Task<bool> confirmLeave() override;
 
   // ---- what is shown ----
   QPlainTextEdit* reasonField(int i) const { return _reasons.value(i); }
@@ -58,6 +61,11 @@ class EvaluationFormScreen : public Page {
 
   LuxColors colors_;
   ScoreList _scores{};
+  // What the form opened with, for the leave question.
+  ScoreList openedScores_{};
+  bool openedPaid_ = false;
+  QString openedLength_;
+  QString openedNote_;
   QList<QPlainTextEdit*> _reasons;
   bool _paid = false;
   QLineEdit* _lengthController = nullptr;

@@ -4,12 +4,16 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "core/bn_text.h"
+#include "core/ui/anim_driver.h"
 #include "core/ui/editor_text.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
@@ -87,12 +91,19 @@ void actionSnack(const QWidget* w, const QString& text) {
   if (Messenger* m = Messenger::of(w)) m->show(text, 4000);
 }
 
-// One target of the send sheet: tinted and checked while chosen.
+// One target of the send sheet: tinted and checked while chosen; a change of choice eases over
+// 220 ms.
 class SendOptionCard : public QWidget {
  public:
+  static constexpr int kChangeMs = 220;
   SendOptionCard(const RvColors& c, const QString& emoji, const QString& title, const QString& text,
                  const QColor& colour, bool chosen, std::function<void()> onTap)
-      : colors_(c), colour_(colour), chosen_(chosen), onTap_(std::move(onTap)) {
+      : colors_(c),
+        colour_(colour),
+        chosen_(chosen),
+        from_(chosen ? 1.0 : 0.0),
+        onTap_(std::move(onTap)),
+        look_(new AnimDriver(this, kChangeMs, AnimDriver::Mode::Once)) {
     setAttribute(Qt::WA_TranslucentBackground);
     setCursor(Qt::PointingHandCursor);
     auto* row = new QHBoxLayout(this);
@@ -101,41 +112,60 @@ class SendOptionCard : public QWidget {
     row->addWidget(colourLabel(emoji, luxTextFont(22), c.text()), 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
-    texts->addWidget(colourLabel(title, luxTextFont(14, 800), chosen ? rvInk(colour) : c.text(), true));
+    title_ = colourLabel(title, luxTextFont(14, 800), chosen ? rvInk(colour) : c.text(), true);
+    title_->setObjectName(QStringLiteral("optionTitle"));
+    texts->addWidget(title_);
     texts->addWidget(colourLabel(text, luxTextFont(12), c.textMuted(), true));
     row->addLayout(texts, 1);
     row->addSpacing(26);
+    look_->setValue(1);
   }
   bool chosen() const { return chosen_; }
+  void setChosen(bool on) {
+    if (on == chosen_) return;
+    from_ = shown();
+    chosen_ = on;
+    title_->setStyleSheet(colourRule(on ? rvInk(colour_) : colors_.text()));
+    look_->start();
+    update();
+  }
+  // How far the look is towards chosen (0..1).
+  double shown() const {
+    const double to = chosen_ ? 1.0 : 0.0;
+    if (!look_->isRunning()) return to;
+    return from_ + (to - from_) * look_->value();
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    const double t = shown();
     const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
-    if (chosen_) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(colors_.surface2());
+    p.drawRoundedRect(r, 16, 16);
+    if (t > 0) {
       QLinearGradient g(r.topLeft(), r.bottomRight());
-      g.setColorAt(0, withAlphaPct(colour_, 18));
-      g.setColorAt(1, withAlphaPct(colour_, 6));
+      g.setColorAt(0, withAlphaPct(colour_, int(std::lround(18 * t))));
+      g.setColorAt(1, withAlphaPct(colour_, int(std::lround(6 * t))));
       p.setBrush(g);
-      p.setPen(QPen(colour_, 1.6));
-    } else {
-      p.setBrush(colors_.surface2());
-      p.setPen(QPen(colors_.border(), 1));
+      p.drawRoundedRect(r, 16, 16);
     }
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(blendColour(colors_.border(), colour_, t), 1 + 0.6 * t));
     p.drawRoundedRect(r, 16, 16);
     const QRectF dot(r.right() - 30, r.top() + 14, 18, 18);
-    if (chosen_) {
+    p.setPen(QPen(colors_.border2(), 1.4));
+    p.drawEllipse(dot);
+    if (t > 0) {
+      p.setOpacity(t);
       p.setPen(Qt::NoPen);
       p.setBrush(colour_);
       p.drawEllipse(dot);
       p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
       p.drawPolyline(QPolygonF{dot.center() + QPointF(-4, 0), dot.center() + QPointF(-1, 3),
                                dot.center() + QPointF(4, -3)});
-    } else {
-      p.setBrush(Qt::NoBrush);
-      p.setPen(QPen(colors_.border2(), 1.4));
-      p.drawEllipse(dot);
     }
   }
   void mouseReleaseEvent(QMouseEvent*) override {
@@ -143,10 +173,19 @@ class SendOptionCard : public QWidget {
   }
 
  private:
+  static QColor blendColour(const QColor& a, const QColor& b, double t) {
+    return QColor::fromRgbF(
+        float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
+        float(a.blueF() + (b.blueF() - a.blueF()) * t), float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
+  }
+
   RvColors colors_;
   QColor colour_;
   bool chosen_;
+  double from_;
   std::function<void()> onTap_;
+  AnimDriver* look_;
+  QLabel* title_ = nullptr;
 };
 
 // The send sheet: the target (editor or writer), the message kept across a switch, the writer's
@@ -155,8 +194,25 @@ class SendSheet : public ActionSheetPanel {
  public:
   explicit SendSheet(const RvColors& c) : ActionSheetPanel(c, 28), colors_(c) {
     setObjectName(QStringLiteral("sendSheet"));
-    auto* col = actionColumn(this, {20, 8, 20, 22}, 10);
-    col->addWidget(luxSheetHandle(c), 0, Qt::AlignHCenter);
+    // The sheet may take the whole window; what does not fit scrolls under the handle.
+    setProperty("sheetMaxFraction", 1.0);
+    auto* outer = actionColumn(this, {0, 8, 0, 0}, 0);
+    handle_ = luxSheetHandle(c);
+    outer->addWidget(handle_, 0, Qt::AlignHCenter);
+    scroll_ = new QScrollArea;
+    scroll_->setObjectName(QStringLiteral("sendScroll"));
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }") +
+                           luxScrollBarCss(LuxColors(c.isDark)));
+    scroll_->viewport()->setAutoFillBackground(false);
+    // Neither the content nor the viewport paints a background: the panel's surface shows through.
+    // (A see-through mark on the content would tell Qt it paints every pixel itself, and what lay
+    // under the sheet stayed on screen.)
+    body_ = new QWidget;
+    body_->setObjectName(QStringLiteral("sendBody"));
+    auto* col = actionColumn(body_, {20, 10, 20, 22}, 10);
     col->addWidget(
         colourLabel(QStringLiteral("কাকে ঠিক করতে দেবেন?"), luxSerif(c.text(), 19).font(), c.text()));
     col->addWidget(colourLabel(QStringLiteral("লেখায় কী ঠিক করতে হবে, পরিষ্কার করে লিখে দিন।"),
@@ -181,9 +237,22 @@ class SendSheet : public ActionSheetPanel {
     button_ = new LuxGradientButton(LuxColors(c.isDark), QString(), o);
     button_->setObjectName(QStringLiteral("sendButton"));
     col->addWidget(button_);
+    scroll_->setWidget(body_);
+    outer->addWidget(scroll_, 1);
+    // A choice or a keystroke that changes the content's height asks the overlay for a new one.
+    body_->installEventFilter(this);
     connect(field_, &QPlainTextEdit::textChanged, this, [this] { refreshPreview(); });
     refresh();
   }
+  // As tall as all it holds at a width; the overlay caps that at the window and the rest scrolls.
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int w) const override {
+    const int content = body_->hasHeightForWidth() ? body_->heightForWidth(w) : body_->sizeHint().height();
+    return 8 + handle_->sizeHint().height() + content;
+  }
+  QSize sizeHint() const override { return {body_->sizeHint().width(), heightForWidth(640)}; }
+  QSize minimumSizeHint() const override { return {240, 8 + handle_->sizeHint().height() + 120}; }
+  QScrollArea* scrollArea() const { return scroll_; }
   const QString& target() const { return target_; }
 
  private:
@@ -197,23 +266,23 @@ class SendSheet : public ActionSheetPanel {
   }
   void refresh() {
     const bool writer = target_ == QLatin1String("writer");
-    auto* ol = options_->layout();
-    while (QLayoutItem* item = ol->takeAt(0)) {
-      if (QWidget* w = item->widget()) w->deleteLater();
-      delete item;
+    // The cards are made once and change their look in place, so the change can ease.
+    if (!editorCard_) {
+      editorCard_ = new SendOptionCard(
+          colors_, QStringLiteral("🧑💻"), QStringLiteral("Editor-এর কাছে পাঠান"),
+          QStringLiteral("আমাদের নিজস্ব Editor ঠিক করবেন — লেখক এটা দেখতে পাবেন না"),
+          colourOf(QStringLiteral("editor")), !writer, [this] { choose(QStringLiteral("editor")); });
+      editorCard_->setObjectName(QStringLiteral("editorOption"));
+      writerCard_ = new SendOptionCard(
+          colors_, QStringLiteral("✍️"), QStringLiteral("লেখককে নিজে এডিট করতে বলুন"),
+          QStringLiteral("লেখক নিজে ঠিক করবেন — Editor এটা দেখতে পাবেন না"),
+          colourOf(QStringLiteral("writer")), writer, [this] { choose(QStringLiteral("writer")); });
+      writerCard_->setObjectName(QStringLiteral("writerOption"));
+      options_->layout()->addWidget(editorCard_);
+      options_->layout()->addWidget(writerCard_);
     }
-    auto* editor = new SendOptionCard(
-        colors_, QStringLiteral("🧑💻"), QStringLiteral("Editor-এর কাছে পাঠান"),
-        QStringLiteral("আমাদের নিজস্ব Editor ঠিক করবেন — লেখক এটা দেখতে পাবেন না"),
-        colourOf(QStringLiteral("editor")), !writer, [this] { choose(QStringLiteral("editor")); });
-    editor->setObjectName(QStringLiteral("editorOption"));
-    auto* toWriter = new SendOptionCard(
-        colors_, QStringLiteral("✍️"), QStringLiteral("লেখককে নিজে এডিট করতে বলুন"),
-        QStringLiteral("লেখক নিজে ঠিক করবেন — Editor এটা দেখতে পাবেন না"), colourOf(QStringLiteral("writer")),
-        writer, [this] { choose(QStringLiteral("writer")); });
-    toWriter->setObjectName(QStringLiteral("writerOption"));
-    ol->addWidget(editor);
-    ol->addWidget(toWriter);
+    editorCard_->setChosen(!writer);
+    writerCard_->setChosen(writer);
     label_->setText(writer ? QStringLiteral("লেখকের জন্য বার্তা") : QStringLiteral("Editor-এর জন্য বার্তা"));
     field_->setPlaceholderText(
         writer
@@ -263,9 +332,19 @@ class SendSheet : public ActionSheetPanel {
         this, QVariantMap{{QStringLiteral("target"), target_}, {QStringLiteral("message"), message}});
   }
 
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == body_ && e->type() == QEvent::LayoutRequest) updateGeometry();
+    return ActionSheetPanel::eventFilter(o, e);
+  }
+
   RvColors colors_;
   QString target_ = QStringLiteral("editor");
+  QWidget* handle_;
+  QScrollArea* scroll_;
+  QWidget* body_;
   QWidget* options_;
+  SendOptionCard* editorCard_ = nullptr;
+  SendOptionCard* writerCard_ = nullptr;
   QLabel* label_;
   QPlainTextEdit* field_;
   QWidget* preview_;
@@ -696,6 +775,11 @@ QCoro::Task<> ReviewDetailScreen::_handleApprove() {
     body = QStringLiteral("গল্পটি পাঠকদের জন্য প্রকাশিত হবে — পেইড, কিন্তু দাম না দিলে কেউ কিনতে পারবে না।");
   else
     body = QStringLiteral("গল্পটি পাঠকদের জন্য প্রকাশিত হবে — ফ্রি।");
+  // A reviewer still at work on the story is named, as the banner above does: the approval ends
+  // their review.
+  if (const QString by = asText(json::at(_ep, "review_locked_by")).trimmed();
+      !by.isEmpty() && rules()._stage() == rv::kStageReviewer)
+    body += QStringLiteral("\n\n🔒 এখন রিভিউ চলছে — ") + by + QStringLiteral(" এই গল্পটি রিভিউ করছেন।");
   const bool yes = co_await rvAskConfirm(this, QStringLiteral("🎉 গল্পটি Approve ও প্রকাশ করবেন?"), body,
                                          QStringLiteral("✅ হ্যাঁ, Approve"), QStringLiteral("না"),
                                          QColor::fromRgba(kActionGreen));

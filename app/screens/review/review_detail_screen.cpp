@@ -174,8 +174,29 @@ void ReviewDetailScreen::_setTab(int index) {
 QCoro::Task<> ReviewDetailScreen::_selfEdit() {
   Navigator* nav = Navigator::of(this);
   if (!nav) co_return;
+  const InFlight::Ticket ticket = selfEditing_.take();
+  if (!ticket) co_return;
   const PageGuard guard(this);
+  // The editor may be correcting the same text: the story's edit lock keeps the two from saving over
+  // each other, as it does between two editors.
+  QPointer<ReviewDetailScreen> self(this);
+  auto lock = StoryLockSession::create(StoryLockSession::storyIdOf(_ep), StoryLockSession::kEdit, this,
+                                       [self](const QString& holder) {
+                                         if (self)
+                                           showStoryLockedDialog(self, StoryLockSession::kEdit, holder, true);
+                                       });
+  const bool granted = co_await lock->acquire();
+  if (!guard.open()) {
+    lock->release();
+    co_return;
+  }
+  if (!granted) {
+    const QString holder = lock->lockedBy();
+    co_await showStoryLockedDialog(this, StoryLockSession::kEdit, holder);
+    co_return;
+  }
   const QVariant r = co_await nav->push(new EditEpisodeContentScreen(_ep));
+  lock->release();
   if (!(r.typeId() == QMetaType::Bool && r.toBool()) || !guard.open()) co_return;
   _changed = true;
   co_await _loadFull();

@@ -164,7 +164,8 @@ class ReviewDetailScreen : public Page {
   Json _ep;
   QString _pricingType;
   bool _busy = false;
-  InFlight deleting_;  // the story's delete runs without the busy layer
+  InFlight deleting_;     // the story's delete runs without the busy layer
+  InFlight selfEditing_;  // the edit lock is asked once per tap
   bool _loaded = false;
   bool _loadFailed = false;
   bool _changed = false;

@@ -12,6 +12,7 @@
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
 #include "core/ui/navigator.h"
+#include "core/ui/page_guard.h"
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
 #include "screens/review/editor_task_parts.h"
@@ -19,6 +20,7 @@
 #include "screens/review/revision_timer_screen.h"
 #include "services/review_episode.h"
 #include "services/session.h"
+#include "services/workflow_api.h"
 #include "widgets/colour_label.h"
 #include "widgets/elided_line.h"
 #include "widgets/lux/lux_kit.h"
@@ -185,9 +187,11 @@ ReviewListScreen::ReviewListScreen(QString tab, QString initialSearch, Json desk
     if (!self) return;
     self->live_ = std::max<qint64>(0, self->shownCount() - 1);
     self->refreshCount();
+    self->refreshTiles();
   };
   actions.deleted = [self]() {
     if (!self) return;
+    self->refreshTiles();
     ++self->refresh_;
     self->list_->setInputs(self->settled_, self->refresh_);
   };
@@ -254,6 +258,7 @@ QWidget* ReviewListScreen::revisionTimerCard() {
                                  if (!page || !PageGuard(page).open()) co_return;
                                  ++page->refresh_;
                                  page->list_->setInputs(page->settled_, page->refresh_);
+                                 page->refreshTiles();
                                }(self, nav);
                              },
                              .gradient = tint,
@@ -278,6 +283,16 @@ void ReviewListScreen::fillStrip() {
   const QList<RvStatItem> items = statItems(colors_, tab_, settled_, desk_, shownCount());
   if (!items.isEmpty()) strip_->layout()->addWidget(rvStatStrip(colors_, items));
   strip_->updateGeometry();
+}
+
+QCoro::Task<> ReviewListScreen::refreshTiles() {
+  // Only a strip made from the desk's tiles has figures to bring up to date.
+  if (!json::at(desk_, "tiles").is_object()) co_return;
+  const PageGuard guard = PageGuard::newLoad(this, tilesSeq_);
+  const ApiReply r = co_await WorkflowApi::getReviewDeskStats();
+  if (!guard.current() || !r.success() || !r["tiles"].is_object()) co_return;
+  desk_["tiles"] = r["tiles"];
+  fillStrip();
 }
 
 void ReviewListScreen::onTyped() {

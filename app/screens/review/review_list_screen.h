@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <optional>
 
+#include <qcoro/qcorotask.h>
+
 #include "core/json.h"
 #include "core/ui/page.h"
 #include "widgets/rv/review_ui.h"
@@ -58,6 +60,8 @@ class ReviewListScreen : public Page {
   void fillStrip();
   QWidget* headerTrailing();
   QWidget* revisionTimerCard();
+  // A row left the list: the strip's figures beside the count are the desk's, asked again.
+  QCoro::Task<> refreshTiles();
 
   RvColors colors_;
   QString tab_;
@@ -71,4 +75,5 @@ class ReviewListScreen : public Page {
   QWidget* timerCard_ = nullptr;
   QLabel* countLabel_ = nullptr;
   QPointer<QWidget> strip_;
+  int tilesSeq_ = 0;
 };

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
+#include <QPolygonF>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -20,6 +21,7 @@
 #include "services/review_episode.h"
 #include "services/workflow_api.h"
 #include "widgets/colour_label.h"
+#include "widgets/rv/review_ui.h"
 #include "widgets/rv/rv_widgets.h"
 #include "widgets/workflow/workflow_widgets.h"
 
@@ -29,6 +31,30 @@ const QColor kPricingDeepOrange = QColor::fromRgba(0xFFFF5722);
 const QColor kPricingBlueGrey = QColor::fromRgba(0xFF607D8B);
 const QColor kPricingCardRed = QColor::fromRgba(0xFFF44336);
 const QColor kPricingOrange = QColor::fromRgba(0xFFFF9800);
+
+// The selected card's mark: a small gold disc with a white tick.
+class PricingCheckMark : public QWidget {
+ public:
+  static constexpr int kSize = 18;
+  PricingCheckMark() {
+    setFixedSize(kSize, kSize);
+    setAttribute(Qt::WA_TranslucentBackground);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF disc = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(Qt::NoPen);
+    p.setBrush(rvGoldGrad(disc));
+    p.drawEllipse(disc);
+    const QPointF c = disc.center();
+    p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(QPolygonF{c + QPointF(-4, 0.2), c + QPointF(-1.2, 3), c + QPointF(4, -2.8)});
+  }
+};
 
 // One pricing mode to choose: its title and line; the selected one tinted with a 2-pixel accent
 // border and a gold check, the change of look easing over 180 ms.
@@ -49,7 +75,7 @@ class PricingModeCard : public QWidget {
     t->setObjectName(QStringLiteral("modeTitle"));
     head->addWidget(t, 1);
     if (selected) {
-      auto* mark = new RvGoldText(QStringLiteral("✓"), luxTextFont(13, 800));
+      auto* mark = new PricingCheckMark;
       mark->setObjectName(QStringLiteral("modeCheck"));
       head->addWidget(mark, 0, Qt::AlignTop);
     }

@@ -294,8 +294,6 @@ void ReviewTabList::rebuild() {
   const QScopedValueRollback<bool> building(building_, true);
   list_->clear();
   tailSection_ = -1;
-  if (header_)
-    if (QWidget* h = header_()) list_->addWidget(padded(h, 8));
   if (loading_) {
     for (int i = 0; i < 4; ++i) {
       auto* s = new LuxSkeleton(colors_, std::nullopt, 168, 22);
@@ -308,6 +306,9 @@ void ReviewTabList::rebuild() {
     list_->addWidget(padded(errorView(), 0), true);
     return;
   }
+  // The header belongs to the loaded list: not above the placeholders or the error.
+  if (header_)
+    if (QWidget* h = header_()) list_->addWidget(padded(h, 8));
   if (tab_ == rv::kApproved) {
     QPointer<ReviewTabList> self(this);
     list_->addWidget(padded(reviewPublishedHeader(

@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "core/bn_text.h"
+#include "core/ui/anim_driver.h"
 #include "core/ui/flow_layout.h"
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
@@ -104,11 +105,19 @@ class MlPill : public QWidget {
 };
 
 // A filter chip or a sample tab: the chosen one on the accent gradient with white text, the others
-// with a hairline border. `fill` stretches it to the width it is given.
+// with a hairline border; a change eases over 200 ms from how the one it replaces stood (`wasOn`).
+// `fill` stretches it to the width it is given.
 class MlChoice : public QWidget {
  public:
-  MlChoice(const RvColors& c, const QString& text, bool on, bool fill, std::function<void()> onTap)
-      : colors_(c), text_(text), on_(on), onTap_(std::move(onTap)) {
+  static constexpr int kChangeMs = 200;
+  MlChoice(const RvColors& c, const QString& text, bool on, bool wasOn, bool fill,
+           std::function<void()> onTap)
+      : colors_(c),
+        text_(text),
+        on_(on),
+        from_(wasOn ? 1.0 : 0.0),
+        onTap_(std::move(onTap)),
+        look_(new AnimDriver(this, kChangeMs, AnimDriver::Mode::Once)) {
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_TranslucentBackground);
     setProperty("text", text);
@@ -122,16 +131,37 @@ class MlChoice : public QWidget {
       setFixedWidth(fm.horizontalAdvance(text) + 32);
     }
     setAccessibleName(text);
+    look_->setValue(1);
+    if (wasOn != on) look_->start();
   }
   bool isOn() const { return on_; }
+  // How far the look is towards chosen (0..1).
+  double shown() const {
+    const double to = on_ ? 1.0 : 0.0;
+    if (!look_->isRunning()) return to;
+    return from_ + (to - from_) * look_->value();
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    const double t = shown();
+    if (t < 1) paintLook(p, false);
+    if (t > 0) {
+      p.setOpacity(t);
+      paintLook(p, true);
+    }
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
+  }
+
+ private:
+  void paintLook(QPainter& p, bool on) {
     const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
     const double r = std::min(box.height() / 2, 14.0);
-    if (on_) {
+    if (on) {
       p.setPen(Qt::NoPen);
       p.setBrush(colors_.grad(box));
     } else {
@@ -140,18 +170,16 @@ class MlChoice : public QWidget {
     }
     p.drawRoundedRect(box, r, r);
     p.setFont(luxTextFont(13, 700));
-    p.setPen(on_ ? QColor(Qt::white) : colors_.text());
+    p.setPen(on ? QColor(Qt::white) : colors_.text());
     p.drawText(rect(), Qt::AlignCenter, text_);
   }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-  }
 
- private:
   RvColors colors_;
   QString text_;
   bool on_;
+  double from_;
   std::function<void()> onTap_;
+  AnimDriver* look_;
 };
 
 // A bottom sheet's panel that the handle drags between two shares of the height; the content below
@@ -450,6 +478,7 @@ void RevisionMailLogView::rebuild() {
   cl->addWidget(_chip(QStringLiteral("test"), QStringLiteral("🧪 নমুনা"),
                       asInt(json::at(summary_, "test"))));
   cl->addStretch(1);
+  chipsShown_ = filter_;
   auto* chips = new QScrollArea;
   chips->setObjectName(QStringLiteral("mailChips"));
   chips->setFrameShape(QFrame::NoFrame);
@@ -581,8 +610,8 @@ QWidget* RevisionMailLogView::_stats() {
 }
 
 QWidget* RevisionMailLogView::_chip(const QString& key, const QString& label, qint64 count) {
-  auto* chip = new MlChoice(colors_, label + QStringLiteral(" · ") + toBn(count), key == filter_, false,
-                            [this, key]() {
+  auto* chip = new MlChoice(colors_, label + QStringLiteral(" · ") + toBn(count), key == filter_,
+                            key == chipsShown_, false, [this, key]() {
                               // After the tap: the chip row is made again.
                               QMetaObject::invokeMethod(
                                   this, [this, key]() { setFilter(key); }, Qt::QueuedConnection);
@@ -808,13 +837,14 @@ void RevisionMailPreviewSheet::rebuild() {
     const bool three = mlText(samples_[i], "kind") == QLatin1String("mail3");
     auto* tab = new MlChoice(
         colors_, three ? QStringLiteral("⚠️ ৩ দিন আগে") : QStringLiteral("⏳ ৭ দিন পরে"),
-        i == selected_, true, [this, i]() {
+        i == selected_, i == tabShown_, true, [this, i]() {
           QMetaObject::invokeMethod(
               this, [this, i]() { select(i); }, Qt::QueuedConnection);
         });
     tab->setObjectName(QStringLiteral("sampleTab"));
     tabs->addWidget(tab, 1);
   }
+  tabShown_ = selected_;
   body_->addLayout(tabs);
   const Json& sample = samples_[std::clamp(selected_, 0, int(samples_.size()) - 1)];
   body_->addWidget(mlLabel(QStringLiteral("কখন যায়: ") + mlText(sample, "when"), luxTextFont(13, 800),

@@ -73,6 +73,8 @@ class RevisionMailLogView : public QWidget {
   QString adminEmail_;
   bool configFound_ = true;
   QString filter_ = QStringLiteral("all");
+  // The filter the chip row last showed: a new row eases from it.
+  QString chipsShown_ = QStringLiteral("all");
   std::optional<QString> lastTest_;
   QVBoxLayout* lay_ = nullptr;
   QList<QPointer<QWidget>> rowCards_;
@@ -96,5 +98,7 @@ class RevisionMailPreviewSheet : public QWidget {
   QList<Json> samples_;
   bool loading_ = true;
   int selected_ = 0;
+  // The tab the sheet last showed chosen: a new row of tabs eases from it.
+  int tabShown_ = 0;
   QVBoxLayout* body_ = nullptr;
 };

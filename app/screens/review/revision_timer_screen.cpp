@@ -12,8 +12,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 #include "core/bn_text.h"
+#include "core/ui/anim_driver.h"
 #include "core/ui/editor_text.h"
 #include "core/ui/flow_layout.h"
 #include "core/ui/layouts.h"
@@ -60,28 +62,59 @@ QWidget* timerPadded(QWidget* w, int top) { return editorListRow(w, top, Revisio
 // A chip of the filter row: its label and a count badge; the chosen one is filled with the accent.
 class TimerChip : public QWidget {
  public:
-  TimerChip(const RvColors& c, const QString& label, qint64 count, bool on, std::function<void()> onTap)
-      : colors_(c), label_(label), count_(toBn(qint64(count))), on_(on), onTap_(std::move(onTap)) {
+  static constexpr int kChangeMs = 200;
+  // `wasOn`: how the chip stood in the row it replaces, so a change of filter eases in.
+  TimerChip(const RvColors& c, const QString& label, qint64 count, bool on, bool wasOn,
+            std::function<void()> onTap)
+      : colors_(c),
+        label_(label),
+        count_(toBn(qint64(count))),
+        on_(on),
+        from_(wasOn ? 1.0 : 0.0),
+        onTap_(std::move(onTap)),
+        look_(new AnimDriver(this, kChangeMs, AnimDriver::Mode::Once)) {
     setCursor(Qt::PointingHandCursor);
     setFixedHeight(38);
     const QFontMetrics fm(luxTextFont(13, 700)), bm(luxTextFont(11, 800));
     setFixedWidth(14 + fm.horizontalAdvance(label_) + 8 + bm.horizontalAdvance(count_) + 14 + 14);
     setAccessibleName(label_);
+    look_->setValue(1);
+    if (wasOn != on) look_->start();
   }
   bool isOn() const { return on_; }
+  // How far the look is towards on (0..1).
+  double shown() const {
+    const double to = on_ ? 1.0 : 0.0;
+    if (!look_->isRunning()) return to;
+    return from_ + (to - from_) * look_->value();
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    const double t = shown();
+    // The off look, with the on look laid over it as far as the change has come.
+    if (t < 1) paintLook(p, false);
+    if (t > 0) {
+      p.setOpacity(t);
+      paintLook(p, true);
+    }
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
+  }
+
+ private:
+  void paintLook(QPainter& p, bool on) {
     const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
-    p.setPen(on_ ? Qt::NoPen : QPen(colors_.border2(), 1));
-    if (on_)
+    p.setPen(on ? Qt::NoPen : QPen(colors_.border2(), 1));
+    if (on)
       p.setBrush(colors_.grad(box));
     else
       p.setBrush(colors_.surface());
     p.drawRoundedRect(box, 19, 19);
-    const QColor ink = on_ ? QColor(Qt::white) : colors_.text();
+    const QColor ink = on ? QColor(Qt::white) : colors_.text();
     p.setFont(luxTextFont(13, 700));
     p.setPen(ink);
     const QFontMetricsF fm(p.font());
@@ -91,20 +124,18 @@ class TimerChip : public QWidget {
     const QFontMetricsF bm(p.font());
     const QRectF badge(text.right() + 8, (height() - 20) / 2.0, bm.horizontalAdvance(count_) + 14, 20);
     p.setPen(Qt::NoPen);
-    p.setBrush(on_ ? withAlphaPct(Qt::white, 25) : withAlphaPct(colors_.accent(), 14));
+    p.setBrush(on ? withAlphaPct(Qt::white, 25) : withAlphaPct(colors_.accent(), 14));
     p.drawRoundedRect(badge, 10, 10);
-    p.setPen(on_ ? QColor(Qt::white) : colors_.accentText());
+    p.setPen(on ? QColor(Qt::white) : colors_.accentText());
     p.drawText(badge, Qt::AlignCenter, count_);
   }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-  }
 
- private:
   RvColors colors_;
   QString label_, count_;
   bool on_;
+  double from_;
   std::function<void()> onTap_;
+  AnimDriver* look_;
 };
 
 // The extend sheet's panel: rounded top corners and an accent line along the top.
@@ -197,6 +228,31 @@ QWidget* timerLine(const RvColors& c, const QString& emoji, const QString& label
   l->addWidget(t, 1);
   return w;
 }
+
+// The row's status colour along the card's left edge, 3.5 pixels wide (a layout gives it 4).
+class TimerStatusStrip : public QWidget {
+ public:
+  static constexpr double kWidth = 3.5;
+  explicit TimerStatusStrip(const QColor& colour) : colour_(colour) {
+    setFixedWidth(int(std::ceil(kWidth)));
+    setAttribute(Qt::WA_TranslucentBackground);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    // Rounded on the card's side only; the right edge falls mid-pixel and is blended.
+    QPainterPath rounded;
+    rounded.addRoundedRect(QRectF(0, 0, kWidth * 2, height()), 2, 2);
+    QPainterPath cut;
+    cut.addRect(QRectF(0, 0, kWidth, height()));
+    p.fillPath(rounded.intersected(cut), colour_);
+  }
+
+ private:
+  QColor colour_;
+};
 
 }  // namespace
 
@@ -649,7 +705,7 @@ QWidget* RevisionTimerScreen::chips() {
         Chip{"paused", "⏸ থামানো", "paused"}}) {
     const QString key = QLatin1String(chip.key);
     auto* w = new TimerChip(colors_, QString::fromUtf8(chip.label), asInt(json::at(summary_, chip.count)),
-                            key == filter_, [this, key]() {
+                            key == filter_, key == chipsShown_, [this, key]() {
                               // After the tap: the chip row is made again.
                               QMetaObject::invokeMethod(
                                   this, [this, key]() { setFilter(key); }, Qt::QueuedConnection);
@@ -658,6 +714,7 @@ QWidget* RevisionTimerScreen::chips() {
     l->addWidget(w);
   }
   l->addStretch(1);
+  chipsShown_ = filter_;
   return row;
 }
 
@@ -675,12 +732,8 @@ QWidget* RevisionTimerScreen::card(const Json& row, int index) {
   auto* outer = new QHBoxLayout(box);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
-  auto* strip = new QWidget;
+  auto* strip = new TimerStatusStrip(status);
   strip->setObjectName(QStringLiteral("statusStrip"));
-  strip->setFixedWidth(4);
-  strip->setStyleSheet(
-      QStringLiteral("background:%1;border-top-left-radius:2px;border-bottom-left-radius:2px")
-          .arg(status.name()));
   outer->addWidget(strip);
   auto* body = new QWidget;
   auto* l = new QVBoxLayout(body);

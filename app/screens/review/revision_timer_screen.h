@@ -78,6 +78,8 @@ class RevisionTimerScreen : public Page {
   Json summary_ = Json::object();
   QString nowBd_;
   QString filter_ = QStringLiteral("all");
+  // The filter the chip row last showed: a new row eases from it.
+  QString chipsShown_ = QStringLiteral("all");
   int seg_ = 0;
   QString query_;
   bool filling_ = false;

@@ -320,19 +320,27 @@ void StoryReviewScreen::buildBody() {
   if (view_ == kViewTeam && !_isBoss(role)) view_ = kViewDesk;
 
   if (auto* holder = findChild<QWidget*>(QStringLiteral("switchHolder"))) {
-    clearLayout(holder->layout());
     QStringList labels{QStringLiteral("📋 ডেস্ক"), QStringLiteral("🔀 কর্মপ্রবাহ")};
     QStringList keys{kViewDesk, kViewFlow};
     if (_isBoss(role)) {
       labels << QStringLiteral("👥 টিম 🔐");
       keys << kViewTeam;
     }
-    QPointer<StoryReviewScreen> self(this);
-    switcher_ = new RvSegmented(colors_, labels, std::max<int>(0, keys.indexOf(view_)), [self, keys](int i) {
-      if (self && i >= 0 && i < keys.size()) self->setView(keys[i]);
-    });
-    switcher_->setObjectName(QStringLiteral("viewSwitcher"));
-    holder->layout()->addWidget(switcher_);
+    const int index = std::max<int>(0, int(keys.indexOf(view_)));
+    // The switch stays while its segments do, so the fill slides to the new view.
+    if (switcher_ && switcher_->labels() == labels) {
+      switcher_->setSelected(index);
+    } else {
+      clearLayout(holder->layout());
+      QPointer<StoryReviewScreen> self(this);
+      switcher_ = new RvSegmented(colors_, labels, index, [self, keys](int i) {
+        if (self && i >= 0 && i < keys.size()) self->setView(keys[i]);
+      });
+      switcher_->setObjectName(QStringLiteral("viewSwitcher"));
+      switcher_->setMoveMs(kSwitchMs);
+      switcher_->setAccentFill(true);
+      holder->layout()->addWidget(switcher_);
+    }
   }
 
   if (heroCount_) heroCount_->setParent(this);

@@ -24,6 +24,7 @@ class StoryReviewScreen : public Page {
  public:
   static constexpr int kMaxWidth = 960;
   static constexpr int kHeroCountMs = 1100;
+  static constexpr int kSwitchMs = 240;
   static inline const QString kViewDesk = QStringLiteral("desk");
   static inline const QString kViewFlow = QStringLiteral("flow");
   static inline const QString kViewTeam = QStringLiteral("team");
@@ -53,6 +54,8 @@ class StoryReviewScreen : public Page {
   QCoro::Task<> _openMine(Json row);
   QCoro::Task<> _search(QString text);
   void setView(const QString& view);
+  // Its rail entry tapped again: the figures are loaded again, as a pull down does.
+  void chosenAgain() override { _load(); }
 
   const Json& stats() const { return stats_; }
   bool isLoading() const { return loading_; }

@@ -17,6 +17,7 @@
 #include "services/review_episode.h"
 #include "services/session.h"
 #include "widgets/colour_label.h"
+#include "widgets/elided_line.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/lux/lux_motion.h"
@@ -167,8 +168,7 @@ QWidget* StoryReviewScreen::_tileCard(const RvColors& c, const QString& tab, boo
   count->setObjectName(QStringLiteral("tileCount"));
   top->addWidget(count);
   l->addLayout(top);
-  auto* label = named(colourLabel(s.label, luxTextFont(14.5, 800), c.text()), QStringLiteral("tileLabel"));
-  label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  auto* label = named(new ElidedLine(s.label, luxTextFont(14.5, 800), c.text()), QStringLiteral("tileLabel"));
   l->addWidget(label);
   const QString subText = _tileSub(tab, _tile(tab));
   auto* sub = new EditorClampedText(subText, luxTextFont(12), c.textMuted(), 2);
@@ -269,8 +269,7 @@ QWidget* StoryReviewScreen::mineCard(const RvColors& c, const Json& mine) {
   row->addWidget(new RvMiniCover(mine, 36, 52, title, asText(json::at(mine, "genre"))));
   auto* texts = new QVBoxLayout;
   texts->setSpacing(3);
-  auto* t = named(colourLabel(title, luxTextFont(14.5, 800), c.text()), QStringLiteral("mineTitle"));
-  t->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  auto* t = named(new ElidedLine(title, luxTextFont(14.5, 800), c.text()), QStringLiteral("mineTitle"));
   texts->addWidget(t);
   texts->addWidget(colourLabel(QStringLiteral("🔒 আপনি এটা রিভিউ করছিলেন"), luxTextFont(12.5), c.textMuted()));
   row->addLayout(texts, 1);
@@ -337,9 +336,9 @@ QWidget* StoryReviewScreen::_flow(const RvColors& c) {
       auto* n = serifNumber(ReviewListScreen::_ni(json::at(today, it.key)), rvTabInk(it.colour), 22);
       n->setAlignment(Qt::AlignCenter);
       cl->addWidget(n);
-      auto* lab = colourLabel(QString::fromUtf8(it.label), luxTextFont(11.5, 700), c.textMuted());
-      lab->setAlignment(Qt::AlignCenter);
-      lab->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+      auto* lab =
+          new ElidedLine(QString::fromUtf8(it.label), luxTextFont(11.5, 700), c.textMuted(), Qt::AlignCenter);
+      lab->setObjectName(QStringLiteral("todayLabel"));
       cl->addWidget(lab);
       rl->addWidget(cell, 1);
     }
@@ -435,14 +434,13 @@ QWidget* StoryReviewScreen::_flow(const RvColors& c) {
     auto* head = new QHBoxLayout;
     head->setSpacing(8);
     head->addWidget(glyphBadge(s, 28));
-    auto* lab = colourLabel(s.label, luxTextFont(14, 800), c.text());
-    lab->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* lab = new ElidedLine(s.label, luxTextFont(14, 800), c.text());
+    lab->setObjectName(QStringLiteral("endLabel"));
     head->addWidget(lab, 1);
     head->addWidget(serifNumber(_count(tab), rvTabInk(s.accent), 22));
     bl->addLayout(head);
-    auto* sub = colourLabel(_tileSub(tab, _tile(tab)), luxTextFont(12), c.textMuted());
+    auto* sub = new ElidedLine(_tileSub(tab, _tile(tab)), luxTextFont(12), c.textMuted());
     sub->setObjectName(QStringLiteral("endSub"));
-    sub->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     bl->addWidget(sub);
     auto* card =
         new LuxGlass(c, body, {.padding = QMargins(14, 12, 14, 12), .radius = 20, .onTap = [self, tab]() {
@@ -619,18 +617,19 @@ QWidget* StoryReviewScreen::_team(const RvColors& c) {
       texts->setSpacing(2);
       auto* nameRow = new QHBoxLayout;
       nameRow->setSpacing(6);
-      auto* nl = colourLabel(name, luxTextFont(14, 800), c.text());
+      // The name gives way to the pill: it is cut, the pill never.
+      auto* nl = new ElidedLine(name, luxTextFont(14, 800), c.text());
+      nl->setObjectName(QStringLiteral("memberName"));
       nl->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
-      nameRow->addWidget(nl);
+      nameRow->addWidget(nl, 1);
       auto* pill = new RvPill(live ? QStringLiteral("লাইভ") : QStringLiteral("অফলাইন"),
                               live ? rvhue::emerald : argb(0xFF8A8798), true);
       pill->setObjectName(QStringLiteral("presencePill"));
       nameRow->addWidget(pill);
       nameRow->addStretch(1);
       texts->addLayout(nameRow);
-      auto* line = named(colourLabel(memberLine(m, verb), luxTextFont(12), c.textMuted()),
+      auto* line = named(new ElidedLine(memberLine(m, verb), luxTextFont(12), c.textMuted()),
                          QStringLiteral("memberLine"));
-      line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
       texts->addWidget(line);
       rl->addLayout(texts, 1);
       auto* done = new QVBoxLayout;

@@ -154,6 +154,10 @@ MainNavBottomBar* MainNavigationScreen::bottomBar() const { return bar_; }
 
 void MainNavigationScreen::select(int index) {
   if (index < 0) return;
+  // The entry of the page on show, chosen again: the page is told (a desk brings its figures up to
+  // date); it is not made anew.
+  if (index == index_ && built_ && !buildPending_)
+    if (auto* page = qobject_cast<Page*>(page_.data())) page->chosenAgain();
   index_ = index;
   markNeedsBuild();
 }

@@ -341,6 +341,15 @@ void RvSegmented::setSelected(int index) {
   update();
 }
 
+void RvSegmented::setMoveMs(int ms) { move_->setDuration(ms); }
+
+int RvSegmented::moveMs() const { return int(move_->duration()); }
+
+void RvSegmented::setAccentFill(bool on) {
+  accentFill_ = on;
+  update();
+}
+
 QRectF RvSegmented::segmentRect(int index) const {
   const int n = std::max<int>(1, int(labels_.size()));
   const double w = (width() - 8.0) / n;
@@ -370,8 +379,13 @@ void RvSegmented::paintEvent(QPaintEvent*) {
   p.drawPath(track);
   if (selected_ >= 0 && selected_ < labels_.size()) {
     const QRectF f = fillRect();
-    paintBoxShadows(p, f, 12, {BoxShadow{withAlphaPct(rvhue::violet, 40), QPointF(0, 4), 14, -4}});
-    p.fillPath(rvPanelRounded(f, 12), rvGoldGrad(f));
+    if (accentFill_) {
+      paintBoxShadows(p, f, 12, colors_.glow());
+      p.fillPath(rvPanelRounded(f, 12), colors_.grad(f));
+    } else {
+      paintBoxShadows(p, f, 12, {BoxShadow{withAlphaPct(rvhue::violet, 40), QPointF(0, 4), 14, -4}});
+      p.fillPath(rvPanelRounded(f, 12), rvGoldGrad(f));
+    }
   }
   for (int i = 0; i < labels_.size(); ++i) {
     const bool on = i == selected_;

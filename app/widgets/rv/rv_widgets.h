@@ -243,6 +243,12 @@ class RvSegmented : public QWidget {
   // The screen's new selection; the fill slides over to it.
   void setSelected(int index);
   int selected() const { return selected_; }
+  // A page that gives the switch its own look: how long the fill slides, and the accent gradient
+  // with its glow in place of the gold.
+  void setMoveMs(int ms);
+  int moveMs() const;
+  void setAccentFill(bool on);
+  const QStringList& labels() const { return labels_; }
   QRectF segmentRect(int index) const;
   // Where the fill is drawn right now.
   QRectF fillRect() const;
@@ -259,6 +265,7 @@ class RvSegmented : public QWidget {
   double from_;
   std::function<void(int)> onChange_;
   AnimDriver* move_;
+  bool accentFill_ = false;
 };
 
 // A card's header row over a hairline: the emoji (or a small accent dot), the title, the trailing.

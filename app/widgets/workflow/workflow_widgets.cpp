@@ -214,8 +214,13 @@ NumberedStoryBox::NumberedStoryBox(const AppColors& colors, const QString& text,
     : QWidget(parent), colors_(colors) {
   setFixedHeight(height);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  view_ = new NumberedLinesView(colors, storyLines(text));
-  if (view_->lines().isEmpty()) return;  // paintEvent shows the empty note
+  // The view belongs to the box from the start: an empty text shows no list, and a view without a
+  // parent would outlive the box.
+  view_ = new NumberedLinesView(colors, storyLines(text), this);
+  if (view_->lines().isEmpty()) {
+    view_->hide();
+    return;  // paintEvent shows the empty note
+  }
   scroll_ = new QScrollArea(this);
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setWidgetResizable(false);

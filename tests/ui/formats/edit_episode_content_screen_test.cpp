@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -366,6 +367,16 @@ TEST(NumberedStoryBoxTest, ManyLinesScrollInsideAFixedBoxAndNoLinesSayLekhaNei) 
     for (int y = 50; y < 70 && !muted; ++y)
       muted = testsupport::near(img.pixel(x, y), AppColors(true).textMuted(), 40);
   EXPECT_TRUE(muted);
+
+  // The lines' view goes with its box, with and without lines.
+  for (const QString& text : {QStringLiteral(" \n "), QStringLiteral("এক লাইন")}) {
+    SCOPED_TRACE(text.toStdString());
+    auto* owner = new NumberedStoryBox(AppColors(false), text, 100);
+    QPointer<NumberedLinesView> view = owner->view();
+    ASSERT_TRUE(view);
+    delete owner;
+    EXPECT_TRUE(view.isNull());
+  }
 }
 
 // ---- render in both modes -----------------------------------------------------------------------

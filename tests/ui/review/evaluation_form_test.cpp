@@ -11,6 +11,8 @@
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
@@ -302,6 +304,72 @@ TEST_F(EvaluationFormTest, ClosedWhileSendingTouchesNothing) {
   testsupport::settle();
   EXPECT_EQ(snack(), QString());
   EXPECT_FALSE(result && result->isValid());
+}
+
+// The back button leaves at once while nothing was changed (also a score tapped back to what it
+// was); any score, reason, word count, paid choice or note asks first: "না" keeps the form with what
+// was typed, "বের হই" leaves without a result.
+TEST_F(EvaluationFormTest, LeavingAsksOnlyWhenSomethingWasChanged) {
+  const Json earlier{{"evaluation_id", 4},
+                     {"written_quality", 7},
+                     {"story_plot", 8},
+                     {"originality", 6},
+                     {"reader_engagement", 7},
+                     {"reading_experience", 9},
+                     {"eval_reviewer_note", "আগের নোট"}};
+  const struct {
+    const char* name;
+    std::function<void()> change;
+    bool asks;
+  } cases[] = {
+      {"untouched", [] {}, false},
+      {"a score tapped, then tapped back",
+       [this] {
+         score(0, 9);
+         score(0, 7);
+       },
+       false},
+      {"a score", [this] { score(2, 4); }, true},
+      {"a reason", [this] { typeInto(form->reasonField(1), QStringLiteral("ভালো প্লট")); }, true},
+      {"the word count", [this] { typeInto(form->lengthField(), QStringLiteral("1400")); }, true},
+      {"the paid choice", [this] { tap(form->yesButton()); }, true},
+      {"the note", [this] { typeInto(form->noteField(), QStringLiteral("নতুন নোট")); }, true},
+  };
+  auto back = [this] { tap(form->findChild<QWidget*>(QStringLiteral("backButton"))); };
+  auto button = [this](const char* name) -> QPushButton* {
+    QWidget* top = app->overlays()->topContent();
+    return top ? top->findChild<QPushButton*>(QString::fromLatin1(name)) : nullptr;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    open(formRow(earlier));
+    c.change();
+    const ScoreList scores = form->scores();
+    back();
+    if (!c.asks) {
+      ASSERT_TRUE(testsupport::pumpUntil([&] { return result.has_value(); }));
+      EXPECT_EQ(app->overlays()->count(), 0);
+      EXPECT_FALSE(result->isValid());
+      continue;
+    }
+    ASSERT_EQ(app->overlays()->count(), 1);
+    QStringList texts;
+    for (auto* l : app->overlays()->topContent()->findChildren<QLabel*>()) texts << l->text();
+    EXPECT_TRUE(texts.contains(u8("সংরক্ষণ না করে বের হবেন?")));
+    ASSERT_TRUE(button("cancelButton"));
+    tap(button("cancelButton"));
+    EXPECT_EQ(app->overlays()->count(), 0);
+    EXPECT_EQ(app->navigator()->top(), form.data());
+    EXPECT_FALSE(result.has_value());
+    EXPECT_EQ(form->scores(), scores);
+    back();
+    ASSERT_TRUE(button("confirmButton"));
+    EXPECT_EQ(button("confirmButton")->text(), u8("বের হই"));
+    tap(button("confirmButton"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return result.has_value(); }));
+    EXPECT_FALSE(result->isValid());
+    EXPECT_EQ(fake.count(QStringLiteral("workflow_action.php")), 0);
+  }
 }
 
 TEST_F(EvaluationFormTest, RendersInBothLooks) {

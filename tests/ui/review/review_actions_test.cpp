@@ -5,6 +5,9 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QScopeGuard>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -13,11 +16,13 @@
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
 #include "fake_service/fake_service.h"
+#include "screens/formats/edit_episode_content_screen.h"
 #include "screens/review/evaluation_form_screen.h"
 #include "screens/review/review_detail_screen.h"
 #include "screens/studio/edit_submission_screen.h"
 #include "services/net_client.h"
 #include "services/session.h"
+#include "support/pixels.h"
 #include "support/render.h"
 #include "support/test_support.h"
 #include "theme/app_theme.h"
@@ -410,6 +415,81 @@ TEST_F(ReviewActionsTest, BlankTextsKeepTheDialogWithWhatWasTyped) {
   EXPECT_TRUE(fake.requestsTo(QStringLiteral("review_action.php")).isEmpty());
 }
 
+// On a short window the send sheet with the writer's preview takes the window's height and
+// scrolls: nothing in it is squeezed below its height, the option cards do not overlap, and the
+// send button can be scrolled to and sends.
+TEST_F(ReviewActionsTest, TheSendSheetScrollsOnAShortWindow) {
+  fake.on(QStringLiteral("review_action.php"), okReply("পাঠানো হয়েছে"));
+  for (const QSize size : {QSize(1280, 640), QSize(1280, 720), QSize(760, 1000)}) {
+    SCOPED_TRACE(size.height());
+    app.reset();
+    open(actionRow(), size.width(), size.height());
+    tap(find("sendButton"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return inOverlay("writerOption"); }));
+    tap(inOverlay("writerOption"));
+    type(inOverlay<QPlainTextEdit>("sendMessage"), u8("শেষ দৃশ্যটা আবার লিখুন,\nসংলাপগুলো আরেকটু স্বাভাবিক করুন।"));
+    QWidget* sheet = app->overlays()->topContent();
+    ASSERT_TRUE(sheet);
+    const QRect inWindow(sheet->mapTo(app.get(), QPoint()), sheet->size());
+    EXPECT_GE(inWindow.top(), 0);
+    EXPECT_LE(inWindow.bottom(), app->height());
+    QWidget* editor = inOverlay("editorOption");
+    QWidget* writer = inOverlay("writerOption");
+    ASSERT_TRUE(editor && writer);
+    EXPECT_LE(editor->geometry().bottom(), writer->geometry().top());
+    for (QWidget* w : {editor, writer, inOverlay("writerPreview"), inOverlay("sendMessage")}) {
+      ASSERT_TRUE(w);
+      const int needs =
+          w->hasHeightForWidth() ? w->heightForWidth(w->width()) : w->minimumSizeHint().height();
+      EXPECT_GE(w->height(), std::max(needs, w->minimumHeight())) << w->objectName().toStdString();
+    }
+    auto* scroll = inOverlay<QScrollArea>("sendScroll");
+    ASSERT_TRUE(scroll);
+    QWidget* send = inOverlay("sendButton");
+    scroll->ensureWidgetVisible(send);
+    testsupport::settle();
+    const QRect shown(send->mapTo(scroll->viewport(), QPoint()), send->size());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(shown))
+        << shown.y() << " in " << scroll->viewport()->height();
+    // Where the sheet fits, it is only as tall as its content and nothing scrolls.
+    if (size.height() >= 1000) {
+      EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+    }
+    const int before = fake.count(QStringLiteral("review_action.php"));
+    tap(send);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return closed(); }));
+    EXPECT_EQ(fake.count(QStringLiteral("review_action.php")), before + 1);
+    app->messenger()->hide();
+  }
+}
+
+// The option cards stay the same cards across a choice and ease to the new look: right after a
+// tap the chosen card's check is still coming in, then it is whole.
+TEST_F(ReviewActionsTest, TheSendOptionsEaseToTheChoice) {
+  open(actionRow());
+  tap(find("sendButton"));
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return inOverlay("writerOption"); }));
+  QPointer<QWidget> writer = inOverlay("writerOption");
+  QPointer<QWidget> editor = inOverlay("editorOption");
+  const auto restore = qScopeGuard([] { AnimDriver::setAnimationsDisabled(true); });
+  AnimDriver::setAnimationsDisabled(false);
+  const QImage before = writer->grab().toImage();
+  QTest::mouseClick(writer, Qt::LeftButton, {}, writer->rect().center());
+  ASSERT_EQ(inOverlay("writerOption"), writer.data());
+  ASSERT_EQ(inOverlay("editorOption"), editor.data());
+  // The check circle's middle: empty before, the card's orange once the change has run.
+  const QColor orange = QColor::fromRgba(0xFFFF9F5A);
+  const QPoint dot(writer->width() - 22, 19);
+  const auto at = [&dot](const QImage& img) { return img.pixel(dot * img.devicePixelRatio()); };
+  EXPECT_FALSE(bool(testsupport::near(at(before), orange, 40)));
+  int frames = 0;
+  ASSERT_TRUE(testsupport::pumpUntil([&] {
+    ++frames;
+    return bool(testsupport::near(at(writer->grab().toImage()), orange, 8));
+  }));
+  EXPECT_GT(frames, 1);  // not there at once: it eased in
+}
+
 TEST_F(ReviewActionsTest, ARefusalLeavesTheWorkspaceOpenAndUnchanged) {
   struct Case {
     const char* reply;
@@ -574,6 +654,15 @@ TEST_F(ReviewActionsTest, ApprovalPerMode) {
             {"is_single_sale", 0},
             {"book_price", 0},
             {"episode_review_comment", ""}}},
+      {"free, a reviewer at work", Json{{"review_locked_by", " আরিফ হোসেন "}, {"review_locked_by_id", 4}},
+       "গল্পটি পাঠকদের জন্য প্রকাশিত হবে — ফ্রি।\n\n🔒 এখন রিভিউ চলছে — আরিফ হোসেন এই গল্পটি রিভিউ করছেন।",
+       Json{{"token", "tok-a"},
+            {"action", "approve"},
+            {"episode_id", 3101},
+            {"pricing_type", "ফ্রি"},
+            {"price", 0},
+            {"price_reason", ""}},
+       Json{{"episode_status", "approved"}, {"pricing_type", "ফ্রি"}}},
       {"paid", Json{{"pricing_type", "পেইড"}},
        "গল্পটি পাঠকদের জন্য প্রকাশিত হবে — পেইড, কিন্তু দাম না দিলে কেউ কিনতে পারবে না।",
        Json{{"token", "tok-a"},
@@ -640,6 +729,56 @@ TEST_F(ReviewActionsTest, StoryInfoEditGetsTheMapAndReloadsOnTrue) {
       [&] { return fake.count(QStringLiteral("get_review_episode.php")) == loads + 1; }));
   EXPECT_TRUE(detail->isChanged());
   EXPECT_FALSE(closed());
+}
+
+// A self edit takes the story's edit lock first: held by the editor, the dialog names them and no
+// editor opens; free, the text editor opens and the lock goes back when it closes. A double tap
+// asks for the lock once.
+TEST_F(ReviewActionsTest, SelfEditTakesTheEditLockFirst) {
+  as("sub_admin");
+  const Json row = actionRow({{"workflow_stage", "editor"}});
+  qsizetype from = 0;
+  auto lockCalls = [this, &from](const char* action) {
+    QStringList kinds;
+    const auto calls = fake.requestsTo(QStringLiteral("story_lock.php"));
+    for (qsizetype i = from; i < calls.size(); ++i)
+      if (asText(json::at(calls[i].jsonBody(), "action")) == QLatin1String(action))
+        kinds << asText(json::at(calls[i].jsonBody(), "kind"));
+    return kinds;
+  };
+  // Held by the editor.
+  fake.on(
+      QStringLiteral("story_lock.php"),
+      FakeResponse::json(json::dump(Json{{"success", false}, {"locked", true}, {"locked_by", "নাসরিন হক"}})));
+  open(row);
+  tap(find("selfEditButton"));
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return inOverlay<QLabel>("lockText"); }));
+  EXPECT_TRUE(
+      inOverlay<QLabel>("lockText")->text().startsWith(u8("নাসরিন হক এই গল্পটি এই মুহূর্তে এডিট করছেন।")));
+  EXPECT_EQ(lockCalls("acquire"), QStringList{QStringLiteral("edit")});
+  EXPECT_EQ(app->navigator()->top(), detail.data());
+  app->overlays()->closeAll();
+  testsupport::settle();
+  app->navigator()->pop();
+  testsupport::settleAndReap();
+
+  // Free: one acquire for a double tap, the editor opens, the lock goes back with it.
+  fake.on(QStringLiteral("story_lock.php"), FakeResponse::json(R"({"success":true,"locked":false})"));
+  from = fake.requestsTo(QStringLiteral("story_lock.php")).size();
+  open(row);
+  QWidget* button = find("selfEditButton");
+  ASSERT_TRUE(button);
+  QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+  QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+  ASSERT_TRUE(testsupport::pumpUntil(
+      [&] { return qobject_cast<EditEpisodeContentScreen*>(app->navigator()->top()) != nullptr; }));
+  testsupport::settle();
+  EXPECT_EQ(lockCalls("acquire"), QStringList{QStringLiteral("edit")});
+  EXPECT_TRUE(lockCalls("release").isEmpty());
+  app->navigator()->pop();
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return lockCalls("release").size() == 1; }));
+  EXPECT_EQ(lockCalls("release"), QStringList{QStringLiteral("edit")});
+  EXPECT_EQ(app->navigator()->top(), detail.data());
 }
 
 TEST_F(ReviewActionsTest, ClosedWhileAnActionIsOutTouchesNothing) {

@@ -14,6 +14,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/ui/anim_driver.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
@@ -1071,6 +1073,20 @@ TEST_F(ReviewPricingTest, TheCardNarrowAndWideInBothLooks) {
       const QPoint a = single->mapTo(card, QPoint(single->width() - 8, single->height() - 8));
       const QPoint b = free->mapTo(card, QPoint(free->width() - 8, free->height() - 8));
       EXPECT_NE(img.pixel(a), img.pixel(b));
+      // The selected card's mark is a round disc in the kit's gold with a white tick: clear outside
+      // the circle, the gold inside it, white on the tick's long stroke.
+      QWidget* mark = single->findChild<QWidget*>(QStringLiteral("modeCheck"));
+      ASSERT_TRUE(mark);
+      EXPECT_FALSE(free->findChild<QWidget*>(QStringLiteral("modeCheck")));
+      QImage m(mark->size(), QImage::Format_ARGB32_Premultiplied);
+      m.fill(Qt::transparent);
+      mark->render(&m, QPoint(), QRegion(), QWidget::DrawChildren);
+      EXPECT_EQ(qAlpha(m.pixel(0, 0)), 0);
+      const QColor disc = m.pixelColor(9, 3);
+      EXPECT_EQ(disc.alpha(), 255);
+      EXPECT_GT(disc.blue(), disc.green() + 60) << disc.name().toStdString();  // violet to pink
+      const QColor tick = m.pixelColor(10, 9);
+      EXPECT_GT(std::min({tick.red(), tick.green(), tick.blue()}), 215) << tick.name().toStdString();
       EXPECT_TRUE(find("coreIdeaBox"));
       EXPECT_TRUE(find("reasonWarning"));
       app->navigator()->replaceAll(new Page, Navigator::Transition::None);

@@ -213,6 +213,38 @@ TEST_F(ReviewListScreenTest, TheMovedRowLowersTheDesksCountBeforeAnyReport) {
   EXPECT_EQ(screen->countLabel()->text(), u8("★  ১টি"));
 }
 
+// The strip's figures beside the count are the desk's: a row that leaves the list, or a deleted
+// story, asks the desk again, so "এডিট শেষে ফেরত" no longer counts the row that went on.
+TEST_F(ReviewListScreenTest, TheStripFollowsTheDeskWhenARowLeaves) {
+  reply["counts"] = Json{{"reviewer", 2}};
+  reply["episodes"] = Json::array({Json{{"episode_id", 5}, {"story_id", 9}, {"editor_done", 1}},
+                                   Json{{"episode_id", 6}, {"story_id", 8}}});
+  fake.on(
+      QStringLiteral("review_desk_stats.php"),
+      QList<FakeResponse>{
+          FakeResponse::json(json::dump(Json{
+              {"success", true}, {"tiles", Json{{"reviewer", Json{{"in_review", 1}, {"editor_back", 0}}}}}})),
+          FakeResponse::json(R"({"success":false,"message":"সংযোগ নেই"})")});
+  open(QStringLiteral("reviewer"));
+  const auto values = [this] {
+    QStringList out;
+    for (QLabel* l : screen->findChildren<QLabel*>(QStringLiteral("statValue")))
+      if (l->isVisibleTo(screen)) out << l->text();
+    return out;
+  };
+  EXPECT_EQ(values(), (QStringList{u8("২"), u8("১"), u8("২")}));
+  ReviewTabList* list = screen->tabList();
+  list->_applyReturn(list->rows()[0], Json{{"episode_id", 5}, {"workflow_stage", "cm"}});
+  ASSERT_TRUE(until([&] { return values() == QStringList{u8("১"), u8("১"), u8("০")}; }));
+  EXPECT_EQ(fake.count(QStringLiteral("review_desk_stats.php")), 1);
+  // A failed ask keeps the figures shown.
+  list->_applyReturn(list->rows()[0], Json{{"episode_id", 6}, {"workflow_stage", "cm"}});
+  ASSERT_TRUE(until([&] { return fake.count(QStringLiteral("review_desk_stats.php")) == 2; }));
+  ASSERT_TRUE(testsupport::waitForReplies());
+  testsupport::settle();
+  EXPECT_EQ(values(), (QStringList{u8("০"), u8("১"), u8("০")}));
+}
+
 TEST_F(ReviewListScreenTest, OnlyDeskBossesSeeTheRevisionTimerOnTheWriterTab) {
   const struct {
     const char* role;

@@ -281,6 +281,41 @@ TEST_F(ReviewTabListTest, FailuresShowTheErrorOnlyWithoutRows) {
   EXPECT_EQ(app->messenger()->currentText(), u8("তালিকা আনা যায়নি।"));
 }
 
+// The header (the screen's stat strip) is the first item of the loaded list only: not above the
+// placeholders, not above the error, and back once rows (or the empty panel) are shown.
+TEST_F(ReviewTabListTest, TheHeaderStandsOnlyAboveTheLoadedList) {
+  int n = 0;
+  answer = [&n](const ListCall&) {
+    ++n;
+    if (n == 1) return FakeResponse::json(R"({"success":false})");
+    return listReply(n == 2 ? rows(100, 2) : Json::array(), false, Json::object(), 200);
+  };
+  host = new Page;
+  auto* lay = new QVBoxLayout(host);
+  lay->setContentsMargins(0, 0, 0, 0);
+  list = new ReviewTabList(RvColors(false), QStringLiteral("reviewer"), QString(), 0, {}, [] {
+    auto* h = new QLabel(QStringLiteral("strip"));
+    h->setObjectName(QStringLiteral("testHeader"));
+    return h;
+  });
+  lay->addWidget(list);
+  app->navigator()->open(host, Navigator::Transition::None);
+  ASSERT_TRUE(until([this] { return shown("errorView"); }));
+  EXPECT_FALSE(shown("testHeader"));
+  auto* retry = shown<LuxGradientButton>("retryButton");
+  ASSERT_TRUE(retry);
+  QTest::mouseClick(retry, Qt::LeftButton, {}, retry->rect().center());
+  ASSERT_TRUE(until([this] { return list->isLoading() && shown("skeleton"); }));
+  EXPECT_FALSE(shown("testHeader"));
+  ASSERT_TRUE(until([this] { return list->cards().size() == 2; }));
+  QWidget* header = shown("testHeader");
+  ASSERT_TRUE(header);
+  EXPECT_LT(header->mapTo(list, QPoint()).y(), list->cards().first()->mapTo(list, QPoint()).y());
+  list->setInputs(QStringLiteral("খোঁজ"), 0);
+  ASSERT_TRUE(until([this] { return !list->isLoading() && shown("emptyPanel"); }));
+  EXPECT_TRUE(shown("testHeader"));
+}
+
 TEST_F(ReviewTabListTest, ARowBackInItsTabIsRefreshed) {
   answer = [](const ListCall&) {
     return listReply(Json::array({reviewRow(11, 101), reviewRow(12, 102)}), false);

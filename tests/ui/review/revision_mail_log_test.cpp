@@ -7,10 +7,13 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "core/ui/anim_driver.h"
 #include "core/ui/messenger.h"
 #include "core/ui/scroll_list.h"
 #include "screens/review/revision_mail_log.h"
@@ -155,6 +158,32 @@ TEST(RevisionMailRow, FiltersAsOneTable) {
     for (const char* key : {"all", "sent", "failed", "opened", "test"})
       EXPECT_EQ(revision_mail::passes(c.row, QLatin1String(key)), c.under.count(key) > 0) << key;
   }
+}
+
+// A chip that becomes the filter eases into the filled look over 200 ms: just after the tap it still
+// stands as it was, then it fills like the chip that was on.
+TEST_F(RevisionMailLogTest, AChosenChipEasesIntoItsLook) {
+  ASSERT_TRUE(open());
+  const auto edge = [](QWidget* w) {
+    const QImage img = w->grab().toImage();
+    return img.pixel(QPoint(8, w->height() / 2) * img.devicePixelRatio());
+  };
+  QWidget* all = shown(view(), "mailChip_all");
+  QPointer<QWidget> sent = shown(view(), "mailChip_sent");
+  ASSERT_TRUE(all && sent);
+  const QColor on = QColor::fromRgba(edge(all));
+  ASSERT_FALSE(bool(testsupport::near(edge(sent), on, 12)));
+  const auto restore = qScopeGuard([] { AnimDriver::setAnimationsDisabled(true); });
+  AnimDriver::setAnimationsDisabled(false);
+  QTest::mouseClick(sent, Qt::LeftButton, {}, sent->rect().center());
+  ASSERT_TRUE(testsupport::pumpUntil([&] {
+    QWidget* now = shown(view(), "mailChip_sent");
+    return view()->filter() == QLatin1String("sent") && now && (sent.isNull() || now != sent.data());
+  }));
+  QPointer<QWidget> chosen = shown(view(), "mailChip_sent");
+  EXPECT_FALSE(bool(testsupport::near(edge(chosen), on, 12)));
+  ASSERT_TRUE(
+      testsupport::pumpUntil([&] { return chosen && bool(testsupport::near(edge(chosen), on, 12)); }));
 }
 
 TEST_F(RevisionMailLogTest, ShowsHeadStatsChipsAndRowsAndFilters) {

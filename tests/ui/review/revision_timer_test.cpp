@@ -5,11 +5,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include "core/ui/anim_driver.h"
 #include "core/ui/messenger.h"
 #include "core/ui/scroll_list.h"
 #include "screens/formats/edit_episode_content_screen.h"
@@ -214,6 +217,37 @@ TEST_F(RevisionTimerTest, ShowsTheRowsWithRingPillsAndDates) {
   EXPECT_NE(in(cards[0], "pauseButton"), nullptr);
 }
 
+// A chip that becomes the filter eases into its filled look over 200 ms: in the first frame after
+// the tap it still looks as it stood, then it fills like the chip that was on.
+TEST_F(RevisionTimerTest, AChosenChipEasesIntoItsLook) {
+  ASSERT_TRUE(open());
+  const auto visible = [this](const char* name) -> QWidget* {
+    for (QWidget* w : page->list()->findChildren<QWidget*>(QString::fromLatin1(name)))
+      if (w->isVisibleTo(page)) return w;
+    return nullptr;
+  };
+  const auto edge = [](QWidget* chip) {
+    const QImage img = chip->grab().toImage();
+    return img.pixel(QPoint(8, chip->height() / 2) * img.devicePixelRatio());
+  };
+  QWidget* all = visible("chip_all");
+  QPointer<QWidget> paused = visible("chip_paused");
+  ASSERT_TRUE(all && paused);
+  const QColor on = QColor::fromRgba(edge(all));
+  ASSERT_FALSE(bool(testsupport::near(edge(paused), on, 12)));
+  const auto restore = qScopeGuard([] { AnimDriver::setAnimationsDisabled(true); });
+  AnimDriver::setAnimationsDisabled(false);
+  QTest::mouseClick(paused, Qt::LeftButton, {}, paused->rect().center());
+  ASSERT_TRUE(testsupport::pumpUntil([&] {
+    QWidget* now = visible("chip_paused");
+    return page->filter() == QLatin1String("paused") && now && (paused.isNull() || now != paused.data());
+  }));
+  QPointer<QWidget> chosen = visible("chip_paused");
+  EXPECT_FALSE(bool(testsupport::near(edge(chosen), on, 12)));  // not filled at once
+  ASSERT_TRUE(
+      testsupport::pumpUntil([&] { return chosen && bool(testsupport::near(edge(chosen), on, 12)); }));
+}
+
 TEST_F(RevisionTimerTest, SearchAndChipsFilterWhileTheCountsStayTheService) {
   ASSERT_TRUE(open());
   EXPECT_EQ(titles(), (QStringList{u8("নদীর ওপারে আলো"), u8("শেষ ট্রেনের যাত্রী"), u8("বৃষ্টিভেজা চিঠি")}));
@@ -400,6 +434,14 @@ TEST_F(RevisionTimerTest, TheStatusStripIsPaintedInTheRowsColour) {
   const QImage shot = page->grab().toImage();
   const QPoint at = strip->mapTo(page.data(), strip->rect().center());
   EXPECT_TRUE(testsupport::near(shot.pixel(at), rvhue::rose, 12));
+  // 3.5 pixels wide: the fourth pixel column is half covered.
+  QImage alone(strip->size(), QImage::Format_ARGB32_Premultiplied);
+  alone.fill(Qt::transparent);
+  strip->render(&alone, QPoint(), QRegion(), QWidget::DrawChildren);
+  const int mid = strip->height() / 2;
+  EXPECT_EQ(strip->width(), 4);
+  EXPECT_EQ(qAlpha(alone.pixel(1, mid)), 255);
+  EXPECT_NEAR(qAlpha(alone.pixel(3, mid)), 128, 24);
 }
 
 TEST(RevisionTimerSample, TheDemoAdminSeesTheWaitingStoriesAndPausesOne) {

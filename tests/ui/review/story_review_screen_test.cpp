@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -19,7 +20,9 @@
 #include "services/net_client.h"
 #include "services/session.h"
 #include "support/test_support.h"
+#include "theme/app_theme.h"
 #include "vellumo_app.h"
+#include "widgets/elided_line.h"
 #include "widgets/lux/lux_motion.h"
 #include "widgets/rv/rv_widgets.h"
 
@@ -370,6 +373,72 @@ TEST_F(StoryReviewScreenTest, TheTeamIsForDeskBossesAndARoleChangeBringsTheDeskB
   desk->_load();
   ASSERT_TRUE(until([this] { return desk->view() == StoryReviewScreen::kViewDesk; }));
   EXPECT_TRUE(desk->findChild<QWidget*>(QStringLiteral("deskView")));
+}
+
+// A tap on a segment keeps the switch and slides its fill over 240 ms to the new view (a switch
+// made anew would show the fill at its end at once); a theme change keeps the view.
+TEST_F(StoryReviewScreenTest, TheViewSwitchSlidesToTheTappedView) {
+  signInAs("admin");
+  open();
+  QPointer<RvSegmented> sw = desk->switcher();
+  ASSERT_TRUE(sw);
+  EXPECT_EQ(sw->moveMs(), 240);
+  const bool dark = ThemeNotifier::isDarkMode.value();
+  const auto restore = qScopeGuard([dark] {
+    AnimDriver::setAnimationsDisabled(true);
+    ThemeNotifier::isDarkMode.set(dark);
+  });
+  AnimDriver::setAnimationsDisabled(false);
+  QTest::mouseClick(sw, Qt::LeftButton, {}, sw->segmentRect(1).center().toPoint());
+  EXPECT_EQ(desk->view(), StoryReviewScreen::kViewFlow);
+  ASSERT_EQ(desk->switcher(), sw.data());
+  EXPECT_EQ(sw->selected(), 1);
+  EXPECT_LT(sw->fillRect().left(), sw->segmentRect(1).left() - 1);
+  EXPECT_TRUE(until([&] { return sw && qAbs(sw->fillRect().left() - sw->segmentRect(1).left()) < 0.5; }));
+  AnimDriver::setAnimationsDisabled(true);
+  ThemeNotifier::isDarkMode.set(!dark);
+  testsupport::settle();
+  EXPECT_EQ(desk->view(), StoryReviewScreen::kViewFlow);
+  ASSERT_TRUE(desk->switcher());
+  EXPECT_EQ(desk->switcher()->selected(), 1);
+  EXPECT_EQ(desk->switcher()->moveMs(), 240);
+}
+
+// On a narrow window the desk's one-line texts end in an ellipsis within their box: the unfinished
+// story's title, a member's name beside its presence pill, an end card's sub-line.
+TEST_F(StoryReviewScreenTest, OneLineTextsAreCutWithAnEllipsis) {
+  signInAs("admin");
+  const QString longTitle = u8("নদীর ওপারে একটি পুরোনো স্কুলঘর আর রাবেয়ার না-বলা স্বপ্নের দীর্ঘ উপাখ্যান");
+  statsReply["mine"] = Json{{"episode_id", 2002}, {"story_id", 110}, {"story_title", json::of(longTitle)}};
+  statsReply["tiles"]["approved"] = Json{{"free", 123456789}, {"paid", 987654321}};
+  statsReply["team"] = Json{
+      {"reviewer",
+       Json{{"members",
+             Json::array({Json{{"name", json::of(longTitle)}, {"active", true}, {"story_title", "নদী"}}})}}},
+      {"editor", Json::object()}};
+  app->resize(420, 900);
+  open();
+  const auto cut = [this](const char* name, QWidget* within) {
+    SCOPED_TRACE(name);
+    auto* line = within ? within->findChild<ElidedLine*>(QString::fromLatin1(name)) : nullptr;
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(line->isElided());
+    EXPECT_TRUE(line->shownText().endsWith(QChar(0x2026)));
+    EXPECT_LT(line->height(), 2 * QFontMetrics(line->font()).lineSpacing());  // one line
+    const QRect box(line->mapTo(desk, QPoint()), line->size());
+    EXPECT_LE(box.right(), desk->width());
+  };
+  cut("mineTitle", desk->findChild<QWidget*>(QStringLiteral("mineCard")));
+  desk->setView(StoryReviewScreen::kViewFlow);
+  testsupport::settle();
+  cut("endSub", desk->findChild<QWidget*>(QStringLiteral("end_approved")));
+  desk->setView(StoryReviewScreen::kViewTeam);
+  testsupport::settle();
+  auto* row = desk->findChild<QWidget*>(QStringLiteral("memberRow"));
+  cut("memberName", row);
+  QWidget* pill = row ? row->findChild<QWidget*>(QStringLiteral("presencePill")) : nullptr;
+  ASSERT_TRUE(pill);
+  EXPECT_GE(pill->width(), pill->sizeHint().width());
 }
 
 TEST_F(StoryReviewScreenTest, TheFlowShowsTodayAndTheStages) {

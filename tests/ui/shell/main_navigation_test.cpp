@@ -15,6 +15,7 @@
 #include "screens/home/home_screen.h"
 #include "screens/library/library_screen.h"
 #include "screens/profile/profile_screen.h"
+#include "screens/review/story_review_screen.h"
 #include "screens/rewards/reader_rank_screen.h"
 #include "screens/shell/main_nav_rail.h"
 #include "screens/shell/main_nav_widgets.h"
@@ -351,6 +352,33 @@ TEST_F(MainNavigationTest, RailAndTabPagesShowNoBackControlAndPushedOnesOneThatL
     testsupport::settleAndReap(4);
     app.reset();
   }
+}
+
+// The rail entry of the page on show, tapped again: the same page is told and loads again (the
+// desk's figures come up to date); it is not made anew.
+TEST_F(MainNavigationTest, TheShownEntryChosenAgainReloadsThePage) {
+  signIn(userRecord(2, "reviewer", "আরিফ"));
+  open(1300);
+  int desk = -1;
+  for (const MainNavSideEntry* e : rail()->list()->entries())
+    if (e->item().label == QStringLiteral("গল্প পর্যালোচনা")) desk = e->index();
+  ASSERT_GE(desk, 5);
+  tapEntry(desk);
+  QPointer<StoryReviewScreen> page = pageAs<StoryReviewScreen>();
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return page && !page->isLoading(); }));
+  const int loads = fake.count(QStringLiteral("review_desk_stats.php"));
+  EXPECT_EQ(loads, 1);
+  tapEntry(desk);
+  ASSERT_TRUE(
+      testsupport::pumpUntil([&] { return fake.count(QStringLiteral("review_desk_stats.php")) == 2; }));
+  EXPECT_EQ(pageAs<StoryReviewScreen>(), page.data());
+  // Another entry and back: a new desk, as before.
+  frame->select(0);
+  testsupport::settle(4);
+  tapEntry(desk);
+  ASSERT_TRUE(pageAs<StoryReviewScreen>());
+  EXPECT_NE(pageAs<StoryReviewScreen>(), page.data());
 }
 
 TEST_F(MainNavigationTest, TheRankSwitchReshapesTheItemsAndClampsTheSelection) {

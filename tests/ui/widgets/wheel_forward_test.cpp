@@ -1,5 +1,6 @@
 // A wheel turn that nothing under the pointer takes is sent again at the centre of the window.
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QListWidget>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -94,6 +95,36 @@ TEST_F(WheelForwardTest, ATurnOverAnInnerListScrollsOnlyTheList) {
   turnAt(overList);
   EXPECT_GT(list->verticalScrollBar()->value(), 0);
   EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
+}
+
+// Two panes side by side, the page's centre over the left one: a turn over the right pane at its
+// end is not sent to the centre, so the left pane stays where it is.
+TEST_F(WheelForwardTest, ATurnThatAPaneAtItsEndLetGoScrollsNoOtherPane) {
+  auto* page = new Page;
+  auto* row = new QHBoxLayout(page);
+  row->setContentsMargins(0, 0, 0, 0);
+  QScrollArea* panes[2];
+  for (QScrollArea*& pane : panes) {
+    pane = new QScrollArea;
+    auto* content = new QWidget;
+    content->setMinimumHeight(3000);
+    pane->setWidget(content);
+    pane->setWidgetResizable(true);
+  }
+  row->addWidget(panes[0], 3);
+  row->addWidget(panes[1], 1);
+  app.navigator()->replaceAll(page, Navigator::Transition::None);
+  QCoreApplication::processEvents();
+  QScrollBar* right = panes[1]->verticalScrollBar();
+  right->setValue(right->maximum());
+  const QPoint overRight = panes[1]->mapTo(&app, panes[1]->rect().center());
+  ASSERT_GT(overRight.x(), app.width() / 2);
+  turnAt(overRight, -120);  // further down: the right pane cannot follow
+  EXPECT_EQ(right->value(), right->maximum());
+  EXPECT_EQ(panes[0]->verticalScrollBar()->value(), 0);
+  turnAt(overRight, 120);  // back up: the right pane itself
+  EXPECT_LT(right->value(), right->maximum());
+  EXPECT_EQ(panes[0]->verticalScrollBar()->value(), 0);
 }
 
 TEST_F(WheelForwardTest, ATurnThatFindsNothingAtTheCentreIsDroppedAfterOneForward) {
