@@ -1,8 +1,8 @@
 #pragma once
 // Saving bytes the app made (exports) where the user chooses: the platform's save dialog with the
 // extension as its type and default suffix; a chosen name without the extension gets it, and a
-// file already there under that longer name is replaced only after asking; the bytes go through
-// QSaveFile, so a failed write leaves an old file whole.
+// file already there under that longer name is replaced only after asking; the bytes are written
+// atomically (files::writeAtomically), so a failed write leaves an old file whole.
 #include <QByteArray>
 #include <QPointer>
 #include <QString>
@@ -27,5 +27,6 @@ QCoro::Task<SavedBytes> saveBytesAs(QPointer<QWidget> context, QString title, QS
 // The path with "." + extension appended unless it already ends so, in any letter case.
 QString withExtension(const QString& path, const QString& extension);
 
-// Writes atomically; the error text, or nothing on success.
+// Writes atomically into a folder the person chose (a kill leaves no temporary there once the
+// program starts again); the error text, or nothing on success.
 std::optional<QString> writeBytesAtomically(const QString& path, const QByteArray& bytes);

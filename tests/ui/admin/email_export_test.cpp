@@ -3,6 +3,7 @@
 // extension added or kept, an existing longer name asked about, the busy key across cards),
 // cleaned and guarded file contents, the raw copy, closing mid-save, and a render in both looks.
 #include <QApplication>
+#include <QDateTime>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -10,13 +11,18 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QTest>
+#include <csignal>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include "core/clock.h"
+#include "core/files.h"
+#include "core/prefs.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
 #include "fake_service/fake_service.h"
+#include "main.h"
 #include "platform/file_selector.h"
 #include "platform/platform.h"
 #include "screens/admin/email_export_screen.h"
@@ -353,6 +359,59 @@ TEST_F(EmailExportTest, ClosingMidSaveFinishesTheFileWithoutThePage) {
   testsupport::settle();
   EXPECT_EQ(read(*dialog->answer), "b@x.com");
   EXPECT_EQ(app->messenger()->shownCount(), shown);
+}
+
+// The process killed (SIGKILL) while the list is written into the chosen folder, after its last byte
+// and before it is put in place: the old file there stays whole, and the next start removes the
+// temporary the kill left beside it.
+TEST_F(EmailExportTest, AKillMidExportLeavesNoTemporaryOnceTheProgramStartsAgain) {
+  QByteArray users = "[";
+  for (int i = 0; i < 2000; ++i)
+    users += (i ? "," : "") + QByteArray(R"({"email":"reader)") + QByteArray::number(i) + "@x.com\"}";
+  fake.on(QStringLiteral("export_emails.php"),
+          FakeResponse::json(R"({"success":true,"readers":2000,"users":)" + users + "]}"));
+  EmailExportScreen* page = open();
+  const QString chosen = dir.filePath(QStringLiteral("vellumo-readers.csv"));
+  {
+    QFile old(chosen);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("the list saved last week");
+  }
+  dialog->answer = chosen;
+  dialog->holdMs = 1000;
+  press(page, QStringLiteral("readers"), QStringLiteral("csv"));
+  ASSERT_TRUE(testsupport::pumpUntil([&]() { return dialog->calls == 1; }, 1, 8000, 0));
+  EXPECT_EXIT(
+      {
+        files::_setBeforeRenameForTests([folder = dir.path()](const QString& temporary) {
+          if (temporary.startsWith(folder)) std::raise(SIGKILL);
+        });
+        Clock::advance(1000);
+        testsupport::pumpUntil([]() { return false; }, 1, 3000, 0);
+        std::exit(0);
+      },
+      ::testing::KilledBySignal(SIGKILL), "");
+  const auto temporaries = [&]() {
+    QStringList out;
+    for (const QString& name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
+      if (name != QStringLiteral("vellumo-readers.csv")) out << name;
+    return out;
+  };
+  ASSERT_EQ(temporaries().size(), 1);
+  const QString left = dir.filePath(temporaries().first());
+  EXPECT_TRUE(read(left).contains("reader1999@x.com"));
+  EXPECT_EQ(read(chosen), "the list saved last week");
+
+  // The next start, a while later, with the store as the killed run left it.
+  {
+    QFile f(left);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-600), QFileDevice::FileModificationTime);
+  }
+  Prefs::main().reload();
+  removeWriteLeftovers();
+  EXPECT_EQ(temporaries(), QStringList{});
+  EXPECT_EQ(read(chosen), "the list saved last week");
 }
 
 TEST(EmailExportOnSample, AdminSavesAndCopiesAndTheReaderIsRefused) {
