@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the tests with AddressSanitizer and UndefinedBehaviorSanitizer in their own folder
-# (build-sanitize) and runs them; any report fails the run.
+# (build-sanitize), the tests' own code included, and runs them; any report fails the run. CI runs the
+# same suites against the sanitized application code in its test build instead (VELLUMO_SANITIZE_SUITES
+# in ./test.sh), sharing the tests' plain objects.
 #   tools/sanitize.sh        every test binary (run it before resolving work on pages and coroutines)
-#   tools/sanitize.sh core   the core and services tests only (fast; CI runs these)
+#   tools/sanitize.sh core   the core and services tests only (fast)
 # Leak reports are off: Qt, fontconfig and the platform keep allocations until exit by design.
 set -euo pipefail
 cd "$(dirname "$0")/.."
