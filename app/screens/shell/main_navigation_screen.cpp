@@ -181,7 +181,6 @@ void MainNavigationScreen::checkUser() {
 void MainNavigationScreen::onRankSwitch() {
   clampToWorkItems();
   markNeedsBuild();
-  closePagesTheRoleMayNotOpen();
 }
 
 QString MainNavigationScreen::role() {

@@ -61,7 +61,8 @@ class MainNavigationScreen : public Page {
   static QString role();
   // Notes, on a page just put directly above the frame, the staff page selected in the rail then.
   void notePushedPages();
-  // Closes the pages above the frame that the role may no longer open, with everything above them.
+  // After a change of role: closes the pages above the frame that the role may not open, with
+  // everything above them.
   void closePagesTheRoleMayNotOpen();
   // Asks for a build after the current event, once however often it is asked.
   void markNeedsBuild();
