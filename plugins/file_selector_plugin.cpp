@@ -8,8 +8,9 @@
 #include <QImageWriter>
 #include <QPointer>
 #include <QTemporaryFile>
-
-#include <qcoro/qcorosignal.h>
+#include <QTranslator>
+#include <coroutine>
+#include <memory>
 
 #include "platform/interface_names.h"
 #include "qt_platform.h"
@@ -41,28 +42,159 @@ DialogSetup dialogSetup(QFileDialog::AcceptMode acceptMode, QFileDialog::FileMod
   return setup;
 }
 
-// Window-modal over the active window, without a nested event loop; empty when cancelled. Should the window
-// go first, the dialog goes with it and the caller is never resumed, so nothing touches what is gone.
+// Qt ships no Bengali for its file dialog: the words that dialog shows beyond the labels we set (its
+// columns, buttons' tips, menu and its warning about a name that is not there), in the program's Bengali.
+class FileDialogBengali : public QTranslator {
+ public:
+  bool isEmpty() const override { return false; }
+  QString translate(const char* context, const char* source, const char* disambiguation,
+                    int n) const override {
+    Q_UNUSED(disambiguation);
+    Q_UNUSED(n);
+    struct Word {
+      const char* context;
+      const char* source;
+      const char* bengali;
+    };
+    static const Word kWords[] = {
+        {"QFileSystemModel", "Name", "নাম"},
+        {"QFileSystemModel", "Size", "আকার"},
+        {"QFileSystemModel", "Type", "ধরন"},
+        {"QFileSystemModel", "Kind", "ধরন"},
+        {"QFileSystemModel", "Date Modified", "বদলের তারিখ"},
+        {"QFileSystemModel", "Computer", "কম্পিউটার"},
+        {"QFileSystemModel", "My Computer", "কম্পিউটার"},
+        {"QAbstractFileIconProvider", "Folder", "ফোল্ডার"},
+        {"QAbstractFileIconProvider", "Drive", "ড্রাইভ"},
+        {"QAbstractFileIconProvider", "File", "ফাইল"},
+        {"QAbstractFileIconProvider", "%1 File", "%1 ফাইল"},
+        {"QFileDialog", "Back", "পেছনে"},
+        {"QFileDialog", "Forward", "সামনে"},
+        {"QFileDialog", "Parent Directory", "আগের ফোল্ডার"},
+        {"QFileDialog", "Create New Folder", "নতুন ফোল্ডার বানান"},
+        {"QFileDialog", "List View", "তালিকা"},
+        {"QFileDialog", "Detail View", "বিস্তারিত"},
+        {"QFileDialog", "Go back", "পেছনে যান"},
+        {"QFileDialog", "Go forward", "সামনে যান"},
+        {"QFileDialog", "Go to the parent directory", "আগের ফোল্ডারে যান"},
+        {"QFileDialog", "Create a New Folder", "নতুন ফোল্ডার বানান"},
+        {"QFileDialog", "Change to list view mode", "তালিকা আকারে দেখুন"},
+        {"QFileDialog", "Change to detail view mode", "বিস্তারিত দেখুন"},
+        {"QFileDialog", "Recent Places", "সাম্প্রতিক জায়গা"},
+        {"QFileDialog", "Sidebar", "পাশের তালিকা"},
+        {"QFileDialog", "New Folder", "নতুন ফোল্ডার"},
+        {"QFileDialog", "&New Folder", "নতুন ফোল্ডার"},
+        {"QFileDialog", "&Rename", "নাম বদলান"},
+        {"QFileDialog", "&Delete", "মুছে দিন"},
+        {"QFileDialog", "Show &hidden files", "লুকোনো ফাইলও দেখান"},
+        {"QFileDialog", "%1\nFile not found.\nPlease verify the correct file name was given.",
+         "%1\nএই নামে কোনো ফাইল পাওয়া যায়নি। নামটা ঠিক আছে কিনা দেখে নিন।"},
+        {"QFileDialog", "%1\nDirectory not found.\nPlease verify the correct directory name was given.",
+         "%1\nএই নামে কোনো ফোল্ডার পাওয়া যায়নি। নামটা ঠিক আছে কিনা দেখে নিন।"},
+        {"QFileDialog", "Are you sure you want to delete '%1'?", "'%1' মুছে দেবেন?"},
+        {"QPlatformTheme", "OK", "ঠিক আছে"},
+    };
+    for (const Word& w : kWords)
+      if (qstrcmp(context, w.context) == 0 && qstrcmp(source, w.source) == 0)
+        return QString::fromUtf8(w.bengali);
+    return {};
+  }
+};
+
+// Installed with the first dialog, for the rest of the run.
+void installFileDialogBengali() {
+  static FileDialogBengali* installed = nullptr;
+  if (installed != nullptr || QCoreApplication::instance() == nullptr) return;
+  installed = new FileDialogBengali;
+  installed->setParent(QCoreApplication::instance());
+  QCoreApplication::installTranslator(installed);
+}
+
+// Resumes its awaiter once, from the event loop, with the files chosen at the dialog's first `finished`
+// (none when it was rejected, or destroyed before it finished). A second `finished`, or one that comes
+// while the resumption is still queued, finds the wait over and does nothing.
+class DialogWait {
+ public:
+  explicit DialogWait(QFileDialog* dialog) : state_(std::make_shared<State>()) {
+    const std::shared_ptr<State> state = state_;
+    QObject::connect(dialog, &QDialog::finished, dialog, [state, dialog](int result) {
+      end(state, result == QDialog::Accepted ? dialog->selectedFiles() : QStringList{});
+    });
+    QObject::connect(dialog, &QObject::destroyed, [state]() { end(state, {}); });
+  }
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<> waiter) {
+    state_->waiter = waiter;
+    if (state_->ended) post(state_);
+  }
+  QStringList await_resume() const { return state_->files; }
+
+ private:
+  struct State {
+    bool ended = false;
+    bool resumed = false;
+    QStringList files;
+    std::coroutine_handle<> waiter;
+  };
+  static void end(const std::shared_ptr<State>& state, QStringList files) {
+    if (state->ended) return;
+    state->ended = true;
+    state->files = std::move(files);
+    if (state->waiter) post(state);
+  }
+  // Never from inside the dialog's own signal: the caller's next steps may delete what emitted it.
+  static void post(const std::shared_ptr<State>& state) {
+    QMetaObject::invokeMethod(
+        qApp,
+        [state]() {
+          if (state->resumed || !state->waiter) return;
+          state->resumed = true;
+          state->waiter.resume();
+        },
+        Qt::QueuedConnection);
+  }
+  std::shared_ptr<State> state_;
+};
+
+// Window-modal over the active window, without a nested event loop; empty when cancelled, and when the
+// window (and the dialog with it) goes first.
 QCoro::Task<QStringList> runDialog(DialogSetup setup) {
-  QPointer<QFileDialog> dialog = new QFileDialog(QApplication::activeWindow(), setup.title);
+  // Before the dialog is made: it takes its words from the translators as it builds itself.
+  installFileDialogBengali();
+  QPointer<QFileDialog> dialog = new QFileDialog(QApplication::activeWindow());
   dialog->setAcceptMode(setup.acceptMode);
   dialog->setFileMode(setup.fileMode);
+  speakBengali(dialog.data(), setup.title);
   dialog->setNameFilters(nameFilters(setup.filters));
-  // A save dialog adds the first type's extension itself, so its own overwrite question sees the
-  // name that will be written.
+  // A save dialog adds the first type's extension itself, so the name it answers is the one written.
   if (setup.acceptMode == QFileDialog::AcceptSave && !setup.filters.isEmpty() &&
       !setup.filters.first().extensions.isEmpty())
     dialog->setDefaultSuffix(setup.filters.first().extensions.first());
   if (!setup.suggestedName.isEmpty()) dialog->selectFile(setup.suggestedName);
+  DialogWait ended(dialog.data());
   dialog->open();
-  const int result = co_await qCoro(dialog.data(), &QDialog::finished);
-  if (dialog == nullptr) co_return QStringList{};
-  const QStringList files = result == QDialog::Accepted ? dialog->selectedFiles() : QStringList{};
-  dialog->deleteLater();
+  const QStringList files = co_await ended;
+  if (dialog) dialog->deleteLater();
   co_return files;
 }
 
 }  // namespace
+
+void speakBengali(QFileDialog* dialog, const QString& title) {
+  const bool saving = dialog->acceptMode() == QFileDialog::AcceptSave;
+  // Without one Qt would name the dialog "Open" or "Save As".
+  dialog->setWindowTitle(!title.isEmpty() ? title
+                         : saving         ? QStringLiteral("ফাইল সেভ করুন")
+                         : dialog->fileMode() == QFileDialog::ExistingFiles ? QStringLiteral("ফাইল বেছে নিন")
+                                                                            : QStringLiteral("ফাইল খুলুন"));
+  dialog->setLabelText(QFileDialog::LookIn, QStringLiteral("ফোল্ডার:"));
+  dialog->setLabelText(QFileDialog::FileName, QStringLiteral("ফাইলের নাম:"));
+  dialog->setLabelText(QFileDialog::FileType, QStringLiteral("ফাইলের ধরন:"));
+  dialog->setLabelText(QFileDialog::Accept, saving ? QStringLiteral("সেভ করুন") : QStringLiteral("খুলুন"));
+  dialog->setLabelText(QFileDialog::Reject, QStringLiteral("বাতিল"));
+  // Qt's own question would be in English: the caller asks it in Bengali.
+  dialog->setOption(QFileDialog::DontConfirmOverwrite, saving);
+}
 
 QStringList nameFilters(const QList<FileTypeFilter>& filters) {
   QStringList out;
@@ -74,7 +206,7 @@ QStringList nameFilters(const QList<FileTypeFilter>& filters) {
     }
     if (!patterns.isEmpty()) out << QStringLiteral("%1 (%2)").arg(filter.label, patterns.join(u' '));
   }
-  if (out.isEmpty()) out << QStringLiteral("* (*)");
+  if (out.isEmpty()) out << QStringLiteral("সব ফাইল (*)");
   return out;
 }
 
@@ -82,10 +214,9 @@ std::optional<PickedImage> limitPickedImage(const QString& path, const ImagePick
                                             const QString& tempDir) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  // Without a limit the file is handed back unread: the caller streams it (pictures may be large).
-  if (options.maxWidth <= 0 && options.maxHeight <= 0)
-    return PickedImage{path, QFileInfo(path).fileName(), {}};
   PickedImage picked{path, QFileInfo(path).fileName(), file.readAll()};
+  if (file.error() != QFileDevice::NoError) return std::nullopt;
+  if (options.maxWidth <= 0 && options.maxHeight <= 0) return picked;
 
   QImageReader reader(path);
   reader.setAutoTransform(true);
@@ -135,9 +266,9 @@ QCoro::Task<std::optional<QString>> QtFileSelector::saveFile(QString title, QStr
 }
 
 QCoro::Task<std::optional<PickedImage>> QtFileSelector::pickImage(ImagePickOptions options) {
-  const QList<FileTypeFilter> images{FileTypeFilter{QStringLiteral("Images"), kImageExtensions}};
-  const QStringList files =
-      co_await runDialog(dialogSetup(QFileDialog::AcceptOpen, QFileDialog::ExistingFile, {}, {}, images));
+  const QList<FileTypeFilter> images{FileTypeFilter{QStringLiteral("ছবি"), kImageExtensions}};
+  const QStringList files = co_await runDialog(dialogSetup(QFileDialog::AcceptOpen, QFileDialog::ExistingFile,
+                                                           QStringLiteral("ছবি বেছে নিন"), {}, images));
   if (files.isEmpty()) co_return std::nullopt;
   co_return limitPickedImage(files.first(), options, QDir::tempPath());
 }

@@ -12,6 +12,8 @@
 #include "platform/share_sheet.h"
 #include "platform/url_launcher.h"
 
+class QFileDialog;
+
 namespace vellumo::plugins {
 
 class QtFileSelector : public FileSelector {
@@ -26,9 +28,14 @@ class QtFileSelector : public FileSelector {
 // "label (*.a *.b)" per filter; no filters: one that takes any file.
 QStringList nameFilters(const QList<FileTypeFilter>& filters);
 
-// The picture at `path` as picked: unchanged when it fits the limits (or cannot be decoded; the caller
-// judges that), else scaled down to fit, re-encoded and written into `tempDir`. Nothing when it cannot be
-// read.
+// Gives a dialog whose modes are set `title` (when empty, a Bengali one for its mode) and the program's
+// Bengali labels and buttons (Qt ships no Bengali for its file dialog), and leaves the question about
+// replacing a file to the caller, which asks it in Bengali.
+void speakBengali(QFileDialog* dialog, const QString& title);
+
+// The picture at `path` as picked, its bytes read: unchanged when it fits the limits (or cannot be
+// decoded; the caller judges that), else scaled down to fit, re-encoded and written into `tempDir`.
+// Nothing when it cannot be read.
 std::optional<PickedImage> limitPickedImage(const QString& path, const ImagePickOptions& options,
                                             const QString& tempDir);
 
@@ -118,7 +125,8 @@ inline void selectMediaBackend() {
   if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
 }
 
-// The desktop has no share sheet: every share fails, and the app falls back to the clipboard.
+// The desktop has no share sheet: every share fails with a Bengali reason, and the app falls back (a
+// text to the clipboard, a file to the save dialog).
 class NoShareSheet : public ShareSheet {
  public:
   QCoro::Task<ShareOutcome> shareText(QString text, QString subject) override;

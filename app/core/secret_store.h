@@ -9,10 +9,11 @@
 
 #include <qcoro/qcorotask.h>
 
+// A store with a platform service behind it keeps a value from write until remove (NotFound after;
+// removing nothing is Ok); without one it answers Unavailable to every call. Throws nothing.
 class SecretBackend {
  public:
   virtual ~SecretBackend() = default;
-  // nullopt: no entry. Throws nothing; a failing store answers Unavailable.
   enum class Status { Ok, NotFound, Unavailable };
   struct ReadResult {
     Status status = Status::NotFound;

@@ -1,6 +1,10 @@
 #pragma once
 // Open and save dialogs and the image picker. Paths are local file paths; nothing is read or written
-// here except the picked image.
+// here except the picked image. What every implementation promises, the tests' fakes included:
+// - each call answers once: a second close of its dialog changes nothing, and a dialog cancelled or
+//   gone with its window answers nothing;
+// - the save dialog neither writes the file nor asks about replacing one: the caller asks;
+// - a picked image always carries its bytes.
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -22,7 +26,9 @@ struct ImagePickOptions {
   int quality = 100;
 };
 
-// The picked picture: unchanged when it fits the limits, else a scaled copy in the temporary folder.
+// The picked picture, always with its bytes, read whole (pictures are a few MB): the file as picked
+// when it fits the limits (or when none are asked, or when it does not decode: the caller judges that),
+// else a scaled copy written into the temporary folder. `path` names the file that holds exactly `bytes`.
 struct PickedImage {
   QString path;
   QString name;  // file name for uploads
@@ -39,6 +45,6 @@ class FileSelector {
   // The chosen path (the caller writes the file); nothing when the user cancels.
   virtual QCoro::Task<std::optional<QString>> saveFile(QString title, QString suggestedName,
                                                        QList<FileTypeFilter> filters) = 0;
-  // One picture from the picture files; nothing when cancelled or unreadable.
+  // One picture from the picture files; nothing when cancelled or when the file cannot be read.
   virtual QCoro::Task<std::optional<PickedImage>> pickImage(ImagePickOptions options) = 0;
 };

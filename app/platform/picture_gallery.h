@@ -1,5 +1,7 @@
 #pragma once
-// Saving pictures into a named album of the user's picture gallery.
+// Saving pictures into a named album of the user's picture gallery. An album is a plain name (no
+// separators, not "." or ".."); only picture files are taken, and saving the same picture again keeps
+// both copies.
 #include <QString>
 
 class PictureGallery {

@@ -1,5 +1,8 @@
 #pragma once
-// The system's share sheet for texts and files.
+// The system's share sheet for texts and files. Every call completes (when the sheet has closed, or at
+// once where there is none) and answers either `shared` or, when the sheet did not open, a non-empty
+// reason; a desktop never has one. Pages share through share_fallback.h, which then copies a text or
+// offers a file through the save dialog.
 #include <QString>
 #include <QStringList>
 

@@ -1,5 +1,6 @@
 #pragma once
-// Opens links in the external browser or mail program.
+// Opens links in the external browser or mail program. Only http and https links with a host and mailto
+// links with an address can be launched; anything else is refused before it reaches the desktop.
 #include <QUrl>
 
 class UrlLauncher {

@@ -5,6 +5,10 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QImageReader>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeView>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <functional>
@@ -99,14 +103,13 @@ TEST(LimitPickedImage, ScalesDownOnlyWhatExceedsTheLimits) {
   ASSERT_TRUE(original.open(QIODevice::ReadOnly));
   const QByteArray originalBytes = original.readAll();
 
-  // No limits, or limits it fits: the file as picked; without limits it is not even read (the caller
-  // streams it).
+  // No limits, or limits it fits: the file as picked, its bytes read.
   for (const ImagePickOptions options : {ImagePickOptions{0, 0, 80}, ImagePickOptions{2000, 1000, 50}}) {
     const auto picked = limitPickedImage(photo, options, temp.path());
     ASSERT_TRUE(picked.has_value());
     EXPECT_EQ(picked->path, photo);
     EXPECT_EQ(picked->name, QStringLiteral("photo.png"));
-    EXPECT_EQ(picked->bytes, options.maxWidth > 0 ? originalBytes : QByteArray());
+    EXPECT_EQ(picked->bytes, originalBytes);
   }
 
   // Too big: scaled to fit with its proportions, as JPEG at the asked quality, in the temporary folder.
@@ -132,7 +135,7 @@ TEST(LimitPickedImage, ScalesDownOnlyWhatExceedsTheLimits) {
 }
 
 TEST(QtFileSelector, NameFiltersListTheExtensions) {
-  EXPECT_EQ(nameFilters({}), QStringList{QStringLiteral("* (*)")});
+  EXPECT_EQ(nameFilters({}), QStringList{QStringLiteral("সব ফাইল (*)")});
   EXPECT_EQ(
       nameFilters({FileTypeFilter{QStringLiteral("Word"), {QStringLiteral("docx"), QStringLiteral(".doc")}},
                    FileTypeFilter{QStringLiteral("Empty"), {}}}),
@@ -165,6 +168,179 @@ TEST(QtFileSelector, DialogsAnswerThePathOrNothingWhenCancelled) {
   ASSERT_TRUE(saved->has_value());
   EXPECT_EQ(**saved, target);
   EXPECT_FALSE(QFile::exists(target));  // the caller writes the file
+}
+
+QFileDialog* openFileDialog() {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog != nullptr && dialog->isVisible())
+      return dialog;
+  return nullptr;
+}
+
+bool pumpFor(const std::function<bool()>& done, int ms = 5'000) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  return done();
+}
+
+// Counts how often the caller of a save dialog is resumed, and with what.
+QCoro::Task<> countResumes(QtFileSelector* selector, QString dir, int* resumes, std::optional<QString>* got) {
+  // Named first: g++ 12 mishandles a braced argument inside the await.
+  const QString title = QStringLiteral("ফাইলটা কোথায় সেভ করবেন?");
+  const QString name = QStringLiteral("readers.csv");
+  const QList<FileTypeFilter> csv{FileTypeFilter{QStringLiteral("CSV"), {QStringLiteral("csv")}}};
+  const std::optional<QString> chosen = co_await selector->saveFile(title, name, csv);
+  ++*resumes;
+  *got = chosen;
+}
+
+TEST(QtFileSelector, ResumesItsCallerOnceWhateverTheDialogEmits) {
+  QTemporaryDir dir;
+  const QString target = dir.filePath(QStringLiteral("readers.csv"));
+  struct Case {
+    const char* what;
+    std::function<void(QFileDialog*)> close;
+    bool chosen;
+  };
+  const auto pick = [target](QFileDialog* d) { d->selectFile(target); };
+  const Case cases[] = {
+      {"finished twice",
+       [&](QFileDialog* d) {
+         pick(d);
+         emit d->finished(QDialog::Accepted);
+         emit d->finished(QDialog::Accepted);
+       },
+       true},
+      {"accepted, then rejected",
+       [&](QFileDialog* d) {
+         pick(d);
+         emit d->finished(QDialog::Accepted);
+         d->reject();
+       },
+       true},
+      {"accepted, then deleted at once",
+       [&](QFileDialog* d) {
+         pick(d);
+         static_cast<QDialog*>(d)->accept();
+         delete d;
+       },
+       true},
+      {"Enter in the name field",
+       [&](QFileDialog* d) {
+         auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+         ASSERT_NE(name, nullptr);
+         d->setDirectory(dir.path());
+         name->setText(QStringLiteral("readers.csv"));
+         QTest::keyClick(name, Qt::Key_Return);
+         QTest::keyClick(name, Qt::Key_Return);
+       },
+       true},
+      {"rejected twice",
+       [](QFileDialog* d) {
+         d->reject();
+         emit d->finished(QDialog::Rejected);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    QtFileSelector selector;
+    int resumes = 0;
+    std::optional<QString> got;
+    countResumes(&selector, dir.path(), &resumes, &got);
+    ASSERT_TRUE(pumpFor([] { return openFileDialog() != nullptr; })) << c.what;
+    c.close(openFileDialog());
+    EXPECT_TRUE(pumpFor([&] { return resumes > 0; })) << c.what;
+    // Everything the dialog queued runs: still one resumption, and nothing touched what is gone.
+    for (int i = 0; i < 5; ++i) {
+      QCoreApplication::processEvents();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(resumes, 1) << c.what;
+    EXPECT_EQ(got.has_value(), c.chosen) << c.what;
+    if (c.chosen && got) {
+      EXPECT_EQ(*got, target) << c.what;
+    }
+    EXPECT_EQ(openFileDialog(), nullptr) << c.what;
+  }
+}
+
+TEST(QtFileSelector, AWindowClosedDuringTheWaitEndsItWithNothing) {
+  auto* window = new QWidget;
+  window->resize(400, 300);
+  window->show();
+  QApplication::setActiveWindow(window);
+  ASSERT_TRUE(pumpFor([window] { return QApplication::activeWindow() == window; }));
+  QtFileSelector selector;
+  QTemporaryDir dir;
+  int resumes = 0;
+  std::optional<QString> got;
+  countResumes(&selector, dir.path(), &resumes, &got);
+  ASSERT_TRUE(pumpFor([] { return openFileDialog() != nullptr; }));
+  EXPECT_EQ(openFileDialog()->parentWidget(), window);
+  delete window;  // the dialog goes with it
+  EXPECT_TRUE(pumpFor([&] { return resumes > 0; }));
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(resumes, 1);
+  EXPECT_FALSE(got.has_value());
+}
+
+TEST(QtFileSelector, DialogsSpeakBengaliAndLeaveTheReplaceQuestionToTheCaller) {
+  struct Case {
+    const char* what;
+    std::function<QCoro::Task<>(QtFileSelector&)> call;
+    const char* title;
+    const char* accept;
+    const char* firstFilter;
+    bool save;
+  };
+  const auto drop = [](auto task) -> QCoro::Task<> { co_await std::move(task); };
+  const Case cases[] = {
+      {"open without a title", [&](QtFileSelector& s) { return drop(s.openFile({}, {})); }, "ফাইল খুলুন", "খুলুন",
+       "সব ফাইল (*)", false},
+      {"open many", [&](QtFileSelector& s) { return drop(s.openFiles({}, {})); }, "ফাইল বেছে নিন", "খুলুন",
+       "সব ফাইল (*)", false},
+      {"open with a title",
+       [&](QtFileSelector& s) {
+         return drop(
+             s.openFile(QStringLiteral("অডিও ফাইল"), {FileTypeFilter{QStringLiteral("অডিও"), {"mp3"}}}));
+       },
+       "অডিও ফাইল", "খুলুন", "অডিও (*.mp3)", false},
+      {"save", [&](QtFileSelector& s) { return drop(s.saveFile({}, QStringLiteral("a.pdf"), {})); },
+       "ফাইল সেভ করুন", "সেভ করুন", "সব ফাইল (*)", true},
+      {"picture", [&](QtFileSelector& s) { return drop(s.pickImage({})); }, "ছবি বেছে নিন", "খুলুন",
+       "ছবি (*.jpg *.jpeg *.png *.bmp *.webp *.gif *.tif *.tiff *.apng)", false},
+  };
+  for (const Case& c : cases) {
+    QtFileSelector selector;
+    bool done = false;
+    [](QCoro::Task<> task, bool* flag) -> QCoro::Task<> {
+      co_await std::move(task);
+      *flag = true;
+    }(c.call(selector), &done);
+    ASSERT_TRUE(pumpFor([] { return openFileDialog() != nullptr; })) << c.what;
+    QFileDialog* d = openFileDialog();
+    EXPECT_EQ(d->windowTitle(), QString::fromUtf8(c.title)) << c.what;
+    EXPECT_EQ(d->labelText(QFileDialog::Accept), QString::fromUtf8(c.accept)) << c.what;
+    EXPECT_EQ(d->labelText(QFileDialog::Reject), QStringLiteral("বাতিল")) << c.what;
+    EXPECT_EQ(d->labelText(QFileDialog::FileName), QStringLiteral("ফাইলের নাম:")) << c.what;
+    EXPECT_EQ(d->labelText(QFileDialog::FileType), QStringLiteral("ফাইলের ধরন:")) << c.what;
+    EXPECT_EQ(d->labelText(QFileDialog::LookIn), QStringLiteral("ফোল্ডার:")) << c.what;
+    EXPECT_EQ(d->nameFilters().value(0), QString::fromUtf8(c.firstFilter)) << c.what;
+    EXPECT_EQ(d->testOption(QFileDialog::DontConfirmOverwrite), c.save) << c.what;
+    // Qt's own words in it: the columns, and the warning about a name that is not there.
+    auto* list = d->findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(list, nullptr) << c.what;
+    EXPECT_EQ(list->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("নাম")) << c.what;
+    EXPECT_EQ(list->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("বদলের তারিখ"))
+        << c.what;
+    EXPECT_TRUE(QCoreApplication::translate(
+                    "QFileDialog", "%1\nFile not found.\nPlease verify the correct file name was given.")
+                    .contains(QStringLiteral("পাওয়া যায়নি")))
+        << c.what;
+    d->reject();
+    EXPECT_TRUE(pumpFor([&] { return done; })) << c.what;
+  }
 }
 
 TEST(NoShareSheet, ReportsThatItCannotShare) {

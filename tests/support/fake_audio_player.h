@@ -2,6 +2,7 @@
 // A platform audio player the test drives by hand: it records what it is asked, and the test moves
 // positions, ends items, holds or fails loads and reports the completed state. Installed through a
 // back end with Platform::setAudioBackend.
+#include <QFileInfo>
 #include <QSet>
 #include <QStringList>
 #include <memory>
@@ -28,6 +29,10 @@ class FakeAudioPlayer : public AudioPlayer {
   QSet<int> failing;       // queue numbers (from 0) whose load fails
   bool holdLoads = false;  // loads wait until their number is released
   QSet<int> released;
+  bool soundDevice = true;  // without one, play starts nothing (the state says not playing) and says so
+  // Like the real player with an item it cannot decode (or without sound output): each play() stays
+  // silent and reports why.
+  std::optional<AudioFailure> playFails;
 
   void setListener(AudioPlayerListener listener) override { l = std::move(listener); }
   QCoro::Task<bool> setQueue(QList<AudioSource> list, int startIndex, qint64 startMs) override {
@@ -36,6 +41,10 @@ class FakeAudioPlayer : public AudioPlayer {
     if (holdLoads)
       while (!released.contains(mine)) co_await Clock::delay(10);
     if (loadFails || failing.contains(mine)) co_return false;
+    // As the real player: nothing to load, or a local file that is not there, fails.
+    if (list.isEmpty()) co_return false;
+    const AudioSource& start = list[std::clamp(startIndex, 0, int(list.size()) - 1)];
+    if (start.isFile && !QFileInfo::exists(start.address)) co_return false;
     items = std::move(list);
     current = startIndex;
     pos = startMs;
@@ -50,6 +59,11 @@ class FakeAudioPlayer : public AudioPlayer {
   }
   void play() override {
     calls << QStringLiteral("play");
+    if (!soundDevice || playFails) {
+      tell(false, state == AudioProcessing::completed ? AudioProcessing::ready : state);
+      if (l.failed) l.failed(playFails.value_or(AudioFailure::noOutput));
+      return;
+    }
     tell(true, state == AudioProcessing::completed ? AudioProcessing::ready : state);
   }
   QCoro::Task<> pause() override {
@@ -106,12 +120,14 @@ class FakeAudioBackend : public AudioBackend {
   FakeAudioPlayer* player = nullptr;  // the last one made
   QString initError;
   int inits = 0;
+  bool soundDevice = true;  // handed to each player made
   QString initialize() override {
     ++inits;
     return initError;
   }
   std::unique_ptr<AudioPlayer> createPlayer() override {
     auto p = std::make_unique<FakeAudioPlayer>();
+    p->soundDevice = soundDevice;
     player = p.get();
     return p;
   }

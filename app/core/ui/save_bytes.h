@@ -1,8 +1,9 @@
 #pragma once
 // Saving bytes the app made (exports) where the user chooses: the platform's save dialog with the
 // extension as its type and default suffix; a chosen name without the extension gets it, and a
-// file already there under that longer name is replaced only after asking; the bytes are written
-// atomically (files::writeAtomically), so a failed write leaves an old file whole.
+// file already there under the name written is replaced only after asking in Bengali (the dialog
+// itself never asks; "না" cancels the save); the bytes are written atomically
+// (files::writeAtomically), so a failed write leaves an old file whole.
 #include <QByteArray>
 #include <QPointer>
 #include <QString>
@@ -23,6 +24,9 @@ struct SavedBytes {
 // replaced. The write itself does not depend on the context.
 QCoro::Task<SavedBytes> saveBytesAs(QPointer<QWidget> context, QString title, QString suggestedName,
                                     QString extension, QString typeLabel, QByteArray bytes);
+
+// "<name> নামে একটা ফাইল আগে থেকেই আছে। …" over `context`: true only for "বদলে দিন".
+QCoro::Task<bool> askReplaceFile(const QWidget* context, QString path);
 
 // The path with "." + extension appended unless it already ends so, in any letter case.
 QString withExtension(const QString& path, const QString& extension);

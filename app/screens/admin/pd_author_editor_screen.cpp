@@ -1,6 +1,5 @@
 #include "screens/admin/pd_author_editor_screen.h"
 
-#include <QFile>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -24,6 +23,7 @@
 #include "screens/studio/writer_story_detail_screen.h"
 #include "services/pd_author_api.h"
 #include "widgets/comm/comm_params.h"
+#include "widgets/elided_line.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/people/pd_avatar.h"
@@ -190,11 +190,7 @@ QCoro::Task<> PdAuthorEditorScreen::_pickPhoto() {
   options.quality = 88;
   const std::optional<PickedImage> picked = co_await selector->pickImage(options);
   if (!guard || !picked) co_return;
-  QByteArray bytes = picked->bytes;
-  if (bytes.isEmpty() && !picked->path.isEmpty()) {
-    QFile f(picked->path);
-    if (f.open(QIODevice::ReadOnly)) bytes = f.readAll();
-  }
+  const QByteArray bytes = picked->bytes;
   if (bytes.size() > kMaxPhotoBytes) {
     snack(QStringLiteral("ছবি ৩ MB-এর বেশি হতে পারবে না"));
     co_return;
@@ -205,6 +201,8 @@ QCoro::Task<> PdAuthorEditorScreen::_pickPhoto() {
 }
 
 QCoro::Task<> PdAuthorEditorScreen::_delete() {
+  const InFlight::Ticket ticket = deleting_.take();
+  if (!ticket) co_return;
   const PageGuard guard(this);
   const bool yes = co_await askConfirm(this, QStringLiteral("লেখক মুছবেন?"),
                                        QStringLiteral("শুধু যে লেখকের কোনো গল্প নেই, তাঁকেই মোছা যায়।"),
@@ -491,8 +489,9 @@ QWidget* PdAuthorEditorScreen::_storyRow(const Json& story) {
   rl->addWidget(cover);
   auto* col = new QVBoxLayout;
   col->setSpacing(4);
-  auto* title = studio::textLabel(asText(json::at(story, "story_title")), 14, 800, colors_.text(), 0, false);
-  title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  // One line with an ellipsis.
+  auto* title = new ElidedLine(asText(json::at(story, "story_title")), luxTextFont(14, 800), colors_.text());
+  title->setObjectName(QStringLiteral("pdStoryTitle"));
   col->addWidget(title);
   QStringList meta;
   for (const char* key : {"story_type", "genre"}) {

@@ -1,22 +1,21 @@
 #include "screens/audio_studio/standalone_audio_form.h"
 
-#include <QBuffer>
-#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "core/clock.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
+#include "core/ui/rebuild_keep.h"
 #include "core/ui/navigator.h"
 #include "core/ui/net_image.h"
 #include "core/ui/page_guard.h"
@@ -25,61 +24,43 @@
 #include "services/audiobook_api.h"
 #include "theme/app_theme.h"
 #include "widgets/colour_label.h"
+#include "widgets/elided_line.h"
+#include "widgets/line_clamped_text.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/lux/lux_page_parts.h"
+#include "widgets/studio/cover_change.h"
 #include "widgets/studio/taxonomy_picker.h"
 
 namespace abstudio {
 
 // ---- cover ------------------------------------------------------------------------------------
 
-std::optional<QSize> coverHeaderSize(const QByteArray& bytes) {
-  QBuffer buffer;
-  buffer.setData(bytes);
-  if (!buffer.open(QIODevice::ReadOnly)) return std::nullopt;
-  QImageReader reader(&buffer);
-  reader.setDecideFormatFromContent(true);
-  // The size from the header alone: nothing is decoded.
-  if (!reader.canRead()) return std::nullopt;
-  const QSize size = reader.size();
-  if (!size.isValid()) return std::nullopt;
-  return size;
-}
-
 QCoro::Task<std::optional<PickedCover>> _pickCover(QWidget* context) {
-  std::shared_ptr<FileSelector> selector = Platform::fileSelector();
-  if (!selector) co_return std::nullopt;
+  if (!Platform::fileSelector()) co_return std::nullopt;
   QPointer<QWidget> page(context);
-  // No limits: a scaled copy would pass checks the original must fail.
-  const std::optional<PickedImage> picked = co_await selector->pickImage(ImagePickOptions{});
+  const std::optional<PickedImage> picked = co_await cover::pickOriginal();
   if (!picked || !page) co_return std::nullopt;
-  // The length first: an oversized file is never read.
-  const qint64 length = picked->bytes.isEmpty() ? QFileInfo(picked->path).size() : picked->bytes.size();
-  if (length > kCoverMaxBytes) {
-    _toast(page, QStringLiteral("কভার ছবি ২ MB-এর বেশি হতে পারবে না — ছোট করে আবার দিন।"));
-    co_return std::nullopt;
-  }
-  QByteArray bytes = picked->bytes;
-  if (bytes.isEmpty()) {
-    QFile f(picked->path);
-    if (f.open(QIODevice::ReadOnly)) bytes = f.read(kCoverMaxBytes + 1);
-  }
-  const std::optional<QSize> size = bytes.size() > kCoverMaxBytes ? std::nullopt : coverHeaderSize(bytes);
-  if (!size) {
-    _toast(page, QStringLiteral("ছবিটা পড়া যায়নি। JPG, PNG বা WEBP দিন।"));
-    co_return std::nullopt;
-  }
-  if (size->width() != kCoverWidth || size->height() != kCoverHeight) {
-    _toast(page, QStringLiteral("কভার ঠিক ১০২৪×১৫৩৬ পিক্সেল হতে হবে (আপনার ছবি: %1×%2)।")
-                     .arg(size->width())
-                     .arg(size->height()));
-    co_return std::nullopt;
+  const cover::Verdict verdict = cover::check(picked->bytes);
+  switch (verdict.kind) {
+    case cover::Verdict::Kind::tooLarge:
+      _toast(page, QStringLiteral("কভার ছবি ২ MB-এর বেশি হতে পারবে না — ছোট করে আবার দিন।"));
+      co_return std::nullopt;
+    case cover::Verdict::Kind::unreadable:
+      _toast(page, QStringLiteral("ছবিটা পড়া যায়নি। JPG, PNG বা WEBP দিন।"));
+      co_return std::nullopt;
+    case cover::Verdict::Kind::wrongSize:
+      _toast(page, QStringLiteral("কভার ঠিক ১০২৪×১৫৩৬ পিক্সেল হতে হবে (আপনার ছবি: %1×%2)।")
+                       .arg(verdict.size.width())
+                       .arg(verdict.size.height()));
+      co_return std::nullopt;
+    case cover::Verdict::Kind::ok:
+      break;
   }
   QString name = picked->name;
   if (name.isEmpty()) name = QFileInfo(picked->path).fileName();
   if (name.isEmpty()) name = QStringLiteral("cover.jpg");
-  co_return PickedCover{bytes, name};
+  co_return PickedCover{picked->bytes, name};
 }
 
 // ---- author avatar ----------------------------------------------------------------------------
@@ -136,6 +117,10 @@ class AuthorResultRow : public LuxInk {
 class AuthorResultsBox : public QWidget {
  public:
   explicit AuthorResultsBox(const LuxColors& c) : c_(c) { setObjectName(QStringLiteral("authorResults")); }
+  void setColors(const LuxColors& c) {
+    c_ = c;
+    update();
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -181,6 +166,15 @@ AuthorSearchField::AuthorSearchField(const LuxColors& c, std::optional<Json> pic
 }
 
 AuthorSearchField::~AuthorSearchField() { timer_->stop(); }
+
+void AuthorSearchField::setColors(const LuxColors& c) {
+  c_ = c;
+  field_->setColors(c_);
+  note_->setStyleSheet(colourRule(c_.pink()));
+  static_cast<AuthorResultsBox*>(results_)->setColors(c_);
+  // The card and the result rows are drawn anew; the typed name and its caret stay.
+  rebuild();
+}
 
 QLineEdit* AuthorSearchField::edit() const { return field_->edit(); }
 
@@ -299,12 +293,12 @@ void AuthorSearchField::rebuild() {
     rl->addWidget(new AuthorAvatar(c_, a, 32));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
-    QLabel* name = colourLabel(asText(json::at(a, "name")), luxTextFont(13.5, 700), c_.text(), true);
+    // The name in at most two lines, the line under it in one; both end in an ellipsis when cut.
+    auto* name = new LineClampedText(asText(json::at(a, "name")), luxTextFont(13.5, 700), c_.text(), 2);
     name->setObjectName(QStringLiteral("authorRowName"));
     texts->addWidget(name);
-    QLabel* line = colourLabel(rowLine(a), luxTextFont(11.5), c_.textMuted());
+    auto* line = new ElidedLine(rowLine(a), luxTextFont(11.5), c_.textMuted());
     line->setObjectName(QStringLiteral("authorRowLine"));
-    line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     texts->addWidget(line);
     rl->addLayout(texts, 1);
     resultsLay_->addWidget(w);
@@ -429,7 +423,8 @@ class FormCoverTile : public LuxInk {
 };
 }  // namespace
 
-StandaloneAudioForm::StandaloneAudioForm() : c_(ThemeNotifier::isDarkMode.value()) {
+StandaloneAudioForm::StandaloneAudioForm()
+    : c_(ThemeNotifier::isDarkMode.value()), kept_(new KeptWidgets(this)) {
   setObjectName(QStringLiteral("StandaloneAudioForm"));
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
@@ -441,10 +436,10 @@ StandaloneAudioForm::StandaloneAudioForm() : c_(ThemeNotifier::isDarkMode.value(
 }
 
 void StandaloneAudioForm::buildUi() {
-  // The typed texts survive a rebuild (the mode changed).
-  if (title_) titleText_ = title_->text();
-  if (summary_) summaryText_ = summary_->text();
-  if (price_) priceText_ = price_->text();
+  // The fields are made once and moved into the new content (a theme change) with their text,
+  // caret and focus; the author field keeps its typed name and results too.
+  const int offset = scroll_ ? scroll_->verticalScrollBar()->value() : -1;
+  kept_->park();
   auto* lay = static_cast<QVBoxLayout*>(layout());
   clearLayout(lay);
 
@@ -462,6 +457,7 @@ void StandaloneAudioForm::buildUi() {
   col->addLayout(bar);
 
   auto* scroll = new QScrollArea;
+  scroll_ = scroll;
   scroll->setObjectName(QStringLiteral("formScroll"));
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
@@ -476,9 +472,8 @@ void StandaloneAudioForm::buildUi() {
   v->setSpacing(0);
   v->addWidget(
       abstudio::_section(c_, QStringLiteral("🖼️"), QStringLiteral("কভার ও নাম"), coverSection()));
-  summary_ = abstudio::_input(c_, QStringLiteral("বইটি কী নিয়ে — পাঠক যা দেখবেন"), {.lines = 5});
-  summary_->setObjectName(QStringLiteral("summaryField"));
-  summary_->setText(summaryText_);
+  summary_ = keptField(QStringLiteral("summaryField"), QStringLiteral("বইটি কী নিয়ে — পাঠক যা দেখবেন"),
+                       {.lines = 5});
   v->addWidget(abstudio::_section(c_, QStringLiteral("📝"), QStringLiteral("সারসংক্ষেপ"), summary_));
   v->addWidget(
       abstudio::_section(c_, QStringLiteral("🧭"), QStringLiteral("লেখার ধরন ও ক্যাটাগরি"), typeSection()));
@@ -504,6 +499,20 @@ void StandaloneAudioForm::buildUi() {
   col->addWidget(scroll, 1);
   lay->addWidget(new LuxAmbient(c_, page));
   body_->setEnabled(!saving_);
+  if (offset >= 0) holdScrollPlace(scroll, offset);
+}
+
+abstudio::StudioField* StandaloneAudioForm::keptField(const QString& name, const QString& label,
+                                                      abstudio::InputOptions options) {
+  bool made = false;
+  auto* f = kept_->take<abstudio::StudioField>(name, [&]() {
+    made = true;
+    auto* field = abstudio::_input(c_, label, std::move(options));
+    field->setObjectName(name);
+    return field;
+  });
+  if (!made) f->setColors(c_);
+  return f;
 }
 
 QWidget* StandaloneAudioForm::coverSection() {
@@ -515,12 +524,15 @@ QWidget* StandaloneAudioForm::coverSection() {
   row->addWidget(coverTile_, 0, Qt::AlignTop);
   auto* right = new QVBoxLayout;
   right->setSpacing(10);
-  title_ = abstudio::_input(c_, QStringLiteral("বইয়ের নাম *"));
-  title_->setObjectName(QStringLiteral("titleField"));
-  title_->setText(titleText_);
+  title_ = keptField(QStringLiteral("titleField"), QStringLiteral("বইয়ের নাম *"));
   right->addWidget(title_);
-  author_ =
-      new abstudio::AuthorSearchField(c_, owner_, [this](std::optional<Json> a) { setOwner(std::move(a)); });
+  bool made = false;
+  author_ = kept_->take<abstudio::AuthorSearchField>(QStringLiteral("author"), [&]() {
+    made = true;
+    return new abstudio::AuthorSearchField(c_, owner_,
+                                           [this](std::optional<Json> a) { setOwner(std::move(a)); });
+  });
+  if (!made) author_->setColors(c_);
   right->addWidget(author_);
   right->addStretch(1);
   row->addLayout(right, 1);
@@ -569,10 +581,8 @@ QWidget* StandaloneAudioForm::priceSection() {
   auto* pb = new QVBoxLayout(priceBox_);
   pb->setContentsMargins(0, 0, 0, 0);
   pb->setSpacing(6);
-  price_ = abstudio::_input(c_, QStringLiteral("দাম"), {.prefix = QStringLiteral("৳ ")});
-  price_->setObjectName(QStringLiteral("priceField"));
+  price_ = keptField(QStringLiteral("priceField"), QStringLiteral("দাম"), {.prefix = QStringLiteral("৳ ")});
   price_->edit()->setInputMethodHints(Qt::ImhDigitsOnly);
-  price_->setText(priceText_);
   pb->addWidget(price_);
   pb->addWidget(
       colourLabel(QStringLiteral("পাঠক বইটা কিনলেই পুরো অডিও শুনবেন — কার্ট, কেনা ও বিক্রি প্রতিবেদন আগের মতোই।"),
@@ -641,8 +651,16 @@ void StandaloneAudioForm::setOwner(std::optional<Json> owner) {
 void StandaloneAudioForm::setCover(QByteArray bytes, QString name) {
   cover_ = std::move(bytes);
   coverName_ = name.isEmpty() ? QStringLiteral("cover.jpg") : std::move(name);
-  titleText_ = title_ ? title_->text() : titleText_;
-  buildUi();
+  // Only the tile changes: the name, the author being typed and the rest stay as they are.
+  QWidget* old = coverTile_;
+  QLayout* row = old && old->parentWidget() ? old->parentWidget()->layout() : nullptr;
+  if (!row || row->indexOf(old) < 0) {
+    buildUi();
+    return;
+  }
+  coverTile_ = new FormCoverTile(c_, cover_, [this]() { pickCover(); });
+  delete row->replaceWidget(old, coverTile_);
+  retireWidget(old);
 }
 
 QCoro::Task<> StandaloneAudioForm::pickCover() {

@@ -15,11 +15,15 @@
 
 #include "core/json.h"
 #include "core/ui/page.h"
+#include "screens/audio_studio/audio_studio_kit.h"
 #include "widgets/lux/lux_ui.h"
 
 class ClockTimer;
+class KeptWidgets;
+class QScrollArea;
 class LuxGradientButton;
 class QLabel;
+class QLineEdit;
 class QVBoxLayout;
 class CategoryPickerField;
 class TagInputField;
@@ -28,22 +32,15 @@ namespace abstudio {
 
 class StudioField;
 
-inline constexpr qint64 kCoverMaxBytes = 2'097'152;
-inline constexpr int kCoverWidth = 1024;
-inline constexpr int kCoverHeight = 1536;
-
 struct PickedCover {
   QByteArray bytes;
   QString name;
 };
 
-// Lets the user choose a cover: exactly 1024 × 1536, at most 2 MiB (judged from the file's length
-// before a byte is read), sent unchanged. Nothing on cancel or refusal (the reason in a snack bar
+// Lets the user choose a cover that passes cover::check (exactly 1024 × 1536, at most 2 MiB, a JPEG,
+// PNG or WebP that decodes), sent unchanged. Nothing on cancel or refusal (the reason in a snack bar
 // while `context` is shown).
 QCoro::Task<std::optional<PickedCover>> _pickCover(QWidget* context);
-
-// The pixel size a picture's header states, read without decoding it; none when it is no picture.
-std::optional<QSize> coverHeaderSize(const QByteArray& bytes);
 
 // The round author picture: the photo over the gradient circle, else the name's first code point.
 class AuthorAvatar : public QWidget {
@@ -77,6 +74,8 @@ class AuthorSearchField : public QWidget {
   ~AuthorSearchField() override;
 
   void setPicked(std::optional<Json> picked);
+  // Another look (a theme change), the typed name, its results and the pick kept.
+  void setColors(const LuxColors& c);
   // Whether the pick counts (its id is neither empty nor "0").
   static bool hasAuthor(const std::optional<Json>& picked);
   // The meta line of a result row.
@@ -165,6 +164,9 @@ class StandaloneAudioForm : public Page {
 
  private:
   void buildUi();
+  // A field made once per page and moved into each build (restyled when it comes back).
+  abstudio::StudioField* keptField(const QString& name, const QString& label,
+                                   abstudio::InputOptions options = {});
   void refreshTypes();
   void refreshPrice();
   QWidget* coverSection();
@@ -184,7 +186,8 @@ class StandaloneAudioForm : public Page {
   bool chaptered_ = false;
   std::optional<Json> owner_;
   bool saving_ = false;
-  QString titleText_, summaryText_, priceText_;
+  KeptWidgets* kept_;
+  QPointer<QScrollArea> scroll_;
 
   QWidget* body_ = nullptr;
   QWidget* coverTile_ = nullptr;

@@ -71,6 +71,8 @@ SocialWriteScreen::SocialWriteScreen(Json item)
 
 SocialWriteScreen::~SocialWriteScreen() { ++loadSeq_; }
 
+SocialSummaryBox* SocialWriteScreen::summaryBox() const { return box_; }
+
 NumberedStoryBox* SocialWriteScreen::storyBox() const {
   return slot_ ? qobject_cast<NumberedStoryBox*>(slot_->child()) : nullptr;
 }

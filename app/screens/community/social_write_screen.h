@@ -37,7 +37,7 @@ class SocialWriteScreen : public Page {
   const QString& error() const { return error_; }
   const QString& content() const { return content_; }
   bool isWide() const { return wide_; }
-  SocialSummaryBox* summaryBox() const { return box_; }
+  SocialSummaryBox* summaryBox() const;
   NumberedStoryBox* storyBox() const;
 
  protected:

@@ -23,6 +23,7 @@
 #include "core/files.h"
 #include "core/prefs.h"
 #include "core/ui/anim_driver.h"
+#include "core/ui/flow_layout.h"
 #include "core/ui/curves.h"
 #include "core/ui/fonts.h"
 #include "core/ui/icon.h"
@@ -32,6 +33,7 @@
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
 #include "core/ui/scroll_list.h"
+#include "core/ui/share_fallback.h"
 #include "platform/platform.h"
 #include "services/session.h"
 #include "theme/app_theme.h"
@@ -497,6 +499,13 @@ void CertificateScreen::setBusy(bool on) {
 }
 
 void CertificateScreen::buildUi() {
+  // A theme change draws the page again around the same stage (its entrance and sparkles played
+  // once) and the same list, which keeps its place.
+  for (QWidget* w : {stage_.data(), static_cast<QWidget*>(scroll_.data())}) {
+    if (!w || w->parentWidget() == this) continue;
+    w->hide();
+    w->setParent(this);
+  }
   auto* lay = static_cast<QVBoxLayout*>(layout());
   clearLayout(lay);
   column_ = nullptr;
@@ -514,8 +523,12 @@ void CertificateScreen::buildUi() {
   top->addStretch(0);
   outer->addLayout(top);
 
-  auto* scroll = new ScrollList;
-  scroll->setObjectName(QStringLiteral("certScroll"));
+  if (!scroll_) {
+    scroll_ = new ScrollList;
+    scroll_->setObjectName(QStringLiteral("certScroll"));
+  }
+  ScrollList* scroll = scroll_;
+  scroll->clear();
   auto* body = new QWidget;
   auto* centre = new QHBoxLayout(body);
   centre->setContentsMargins(16, 4, 16, 28);
@@ -528,9 +541,9 @@ void CertificateScreen::buildUi() {
   centre->addWidget(column, 1);
   centre->addStretch(0);
 
-  auto* stage = new CertStage(cardInputs(), [this]() { _openFullView(); });
-  stage_ = stage;
-  column_->addWidget(stage);
+  if (!stage_) stage_ = new CertStage(cardInputs(), [this]() { _openFullView(); });
+  column_->addWidget(stage_);
+  stage_->show();
   auto* hint = new QWidget;
   auto* hl = new QHBoxLayout(hint);
   hl->setContentsMargins(0, 0, 0, 0);
@@ -557,6 +570,7 @@ void CertificateScreen::buildUi() {
   column_->addStretch(1);
   scroll->addWidget(body);
   outer->addWidget(scroll, 1);
+  scroll->show();
 
   auto* ambient = new LuxAmbient(colors_, page);
   lay->addWidget(ambient);
@@ -595,8 +609,10 @@ QWidget* CertificateScreen::infoCard() {
   titleLabel->setObjectName(QStringLiteral("certStoryTitle"));
   col->addWidget(titleLabel);
 
-  auto* chips = new QHBoxLayout;
-  chips->setSpacing(10);
+  // The chips wrap onto a second line in a narrow window; each stays whole.
+  auto* chipsBox = new QWidget;
+  chipsBox->setObjectName(QStringLiteral("certInfoChips"));
+  auto* chips = new FlowLayout(chipsBox, 10, 6, Qt::AlignLeft | Qt::AlignVCenter);
   const auto chip = [this, chips](LuxGlyphType glyph, const QString& text, const QString& name) {
     auto* w = new QWidget;
     w->setObjectName(name);
@@ -616,8 +632,7 @@ QWidget* CertificateScreen::infoCard() {
        QStringLiteral("dateChip"));
   const qint64 seconds = asInt(json::at(record, "reading_seconds"));
   if (seconds > 0) chip(LuxGlyphType::hourglass, _hm(seconds), QStringLiteral("timeChip"));
-  chips->addStretch(1);
-  col->addLayout(chips);
+  col->addWidget(chipsBox);
 
   auto* number = new certmotion::Tap(
       [this]() {
@@ -760,16 +775,13 @@ QCoro::Task<> CertificateScreen::_share() {
     pages::_toast(this, kNoPicture);
     co_return;
   }
-  const std::shared_ptr<ShareSheet> sheet = Platform::shareSheet();
-  if (!sheet) {
-    pages::_toast(this, kShareFailed);
-    co_return;
-  }
-  const QStringList files{*file};
   const QString text = shareText();
-  const ShareOutcome outcome = co_await sheet->shareFiles(files, kPngType, kShareSubject, text);
+  const SaveInstead save{QStringLiteral("ছবিটা কোথায় সেভ করবেন?"), QStringLiteral("png"),
+                         QStringLiteral("PNG ছবি")};
+  const ShareEnd end = co_await shareFileOrSave(this, *file, kPngType, kShareSubject, text, save);
   if (!self) co_return;
-  if (!outcome.shared) pages::_toast(this, kShareFailed);
+  if (end.way == ShareEnd::Way::Cancelled || end.way == ShareEnd::Way::Failed)
+    pages::_toast(this, kShareFailed);
 }
 
 // ---- full view --------------------------------------------------------------------------------------

@@ -1,11 +1,10 @@
 #include "screens/studio/story_submission_form.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QPointer>
 #include <QRegularExpression>
 #include <cmath>
 
+#include "core/bn_text.h"
 #include "platform/platform.h"
 #include "services/docx_api.h"
 #include "services/pd_author_api.h"
@@ -31,11 +30,6 @@ QString coverWrongSize(const QSize& size) {
 
 QString docxRefused() { return QStringLiteral("ফাইল নেওয়া যায়নি"); }
 QString coverUnreadable() { return QStringLiteral("ছবিটা পড়া যায়নি। JPG, PNG বা WEBP ছবি দিন।"); }
-QString coverDialogTitle() { return QStringLiteral("কভার ছবি"); }
-QList<FileTypeFilter> coverFilters() {
-  return {{QStringLiteral("ছবি"),
-           {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"), QStringLiteral("webp")}}};
-}
 
 QString userKey(const char* key) {
   if (!sessionUser) return {};
@@ -132,11 +126,7 @@ bool StorySubmissionForm::hasInput() const {
   return coverBytes.has_value() || !docTitle.isEmpty();
 }
 
-qint64 StorySubmissionForm::wordsOf(const QString& text) {
-  static const QRegularExpression blanks(QStringLiteral("\\s+"));
-  const QString t = text.trimmed();
-  return t.isEmpty() ? 0 : t.split(blanks).size();
-}
+qint64 StorySubmissionForm::wordsOf(const QString& text) { return countWords(text); }
 
 // ---- hooks --------------------------------------------------------------------------------------------
 
@@ -290,35 +280,26 @@ void StorySubmissionForm::choose(Json picked) {
 }
 
 QCoro::Task<> StorySubmissionForm::_pickCoverImage() {
-  std::shared_ptr<FileSelector> selector = Platform::fileSelector();
-  if (!selector) co_return;
+  if (!Platform::fileSelector()) co_return;
   QPointer<StorySubmissionForm> self(this);
-  const std::optional<QString> path = co_await selector->openFile(coverDialogTitle(), coverFilters());
-  if (!self || !shown() || !path || path->isEmpty()) co_return;
-  const QFileInfo info(*path);
-  // Measured on disk first: a picture over the limit is never read into memory.
-  if (info.size() > cover::kMaxBytes) {
-    co_await alert(kCoverRefused, coverTooLarge(info.size()));
-    co_return;
+  const std::optional<PickedImage> picked = co_await cover::pickOriginal();
+  if (!self || !shown() || !picked) co_return;
+  const cover::Verdict verdict = cover::check(picked->bytes);
+  switch (verdict.kind) {
+    case cover::Verdict::Kind::tooLarge:
+      co_await alert(kCoverRefused, coverTooLarge(picked->bytes.size()));
+      co_return;
+    case cover::Verdict::Kind::unreadable:
+      co_await alert(kCoverRefused, coverUnreadable());
+      co_return;
+    case cover::Verdict::Kind::wrongSize:
+      co_await alert(kCoverRefused, coverWrongSize(verdict.size));
+      co_return;
+    case cover::Verdict::Kind::ok:
+      break;
   }
-  QFile file(*path);
-  QByteArray bytes;
-  if (file.open(QIODevice::ReadOnly)) bytes = file.read(cover::kMaxBytes + 1);
-  if (bytes.size() > cover::kMaxBytes) {
-    co_await alert(kCoverRefused, coverTooLarge(bytes.size()));
-    co_return;
-  }
-  const std::optional<QSize> size = cover::decodedSize(bytes);
-  if (!size) {
-    co_await alert(kCoverRefused, coverUnreadable());
-    co_return;
-  }
-  if (size->width() != cover::kWidth || size->height() != cover::kHeight) {
-    co_await alert(kCoverRefused, coverWrongSize(*size));
-    co_return;
-  }
-  coverBytes = bytes;
-  coverFileName = info.fileName().isEmpty() ? QStringLiteral("cover.jpg") : info.fileName();
+  coverBytes = picked->bytes;
+  coverFileName = picked->name.isEmpty() ? QStringLiteral("cover.jpg") : picked->name;
   changed();
   toast(QStringLiteral("গল্পের কভার যুক্ত হয়েছে ✓"));
 }

@@ -18,7 +18,7 @@
 #include "core/clock.h"
 #include "core/files.h"
 #include "core/ui/fonts.h"
-#include "platform/platform.h"
+#include "core/ui/share_fallback.h"
 #include "widgets/report/rp.h"
 
 #if defined(Q_OS_UNIX)
@@ -28,7 +28,6 @@
 namespace {
 
 constexpr auto kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-const QString kNoShareSheet = QStringLiteral("এই কম্পিউটারে শেয়ার করার ব্যবস্থা নেই");
 
 QString& reportTempBase() {
   static QString base;
@@ -284,34 +283,21 @@ std::optional<QByteArray> ReportPdf::_document(const QList<_Shot>& shots, QStrin
   return bytes;
 }
 
-QCoro::Task<std::optional<QString>> ReportPdf::_deliver(QString path, QString fileName, QString subject,
-                                                        QByteArray bytes) {
-  QString why = kNoShareSheet;
-  if (const auto sheet = Platform::shareSheet()) {
-    const QStringList files{path};
-    const QString mime = QStringLiteral("application/pdf");
-    const ShareOutcome outcome = co_await sheet->shareFiles(files, mime, subject, QString());
-    if (outcome.shared) co_return std::nullopt;
-    if (!outcome.error.isEmpty()) why = outcome.error;
-  }
-  const auto selector = Platform::fileSelector();
-  if (!selector) co_return kFailed + why;
-  const QString title = QStringLiteral("PDF সংরক্ষণ করুন");
-  QList<FileTypeFilter> filters;
-  filters.append(FileTypeFilter{QStringLiteral("PDF"), QStringList{QStringLiteral("pdf")}});
-  const std::optional<QString> chosen = co_await selector->saveFile(title, fileName, filters);
-  if (!chosen || chosen->isEmpty()) co_return std::nullopt;  // cancelled: nothing lost, nothing to say
-  QString target = *chosen;
-  if (QFileInfo(target).suffix().isEmpty()) target += QStringLiteral(".pdf");
-  if (QFileInfo(target).absoluteFilePath() == QFileInfo(path).absoluteFilePath()) co_return std::nullopt;
-  if (const auto failed = files::writeAtomically(target, bytes, files::Folder::Chosen))
-    co_return kFailed + *failed;
+QCoro::Task<std::optional<QString>> ReportPdf::_deliver(QPointer<QWidget> context, QString path,
+                                                        QString subject) {
+  const SaveInstead save{QStringLiteral("PDF সংরক্ষণ করুন"), QStringLiteral("pdf"), QStringLiteral("PDF")};
+  const ShareEnd end =
+      co_await shareFileOrSave(context, path, QStringLiteral("application/pdf"), subject, QString(), save);
+  // A cancelled save dialog: nothing lost, nothing to say.
+  if (end.way == ShareEnd::Way::Failed) co_return kFailed + end.error;
   co_return std::nullopt;
 }
 
 QCoro::Task<std::optional<QString>> ReportPdf::exportWith(QWidget* context, QString fileName,
                                                           QList<QWidget*> sheets, QString subject,
                                                           ReportCapture settings) {
+  // Taken before the first wait: the page may close meanwhile, and the file is still offered.
+  const QPointer<QWidget> page(context);
   try {
     if (sheets.isEmpty()) co_return kNoPages;
     const QList<_Shot> shots = co_await _capture(context, std::move(sheets), std::move(settings));
@@ -325,7 +311,7 @@ QCoro::Task<std::optional<QString>> ReportPdf::exportWith(QWidget* context, QStr
     fileName = files::fitName(fileName);
     const QString path = folder + u'/' + fileName;
     if (const auto failed = files::writeAtomically(path, *bytes)) co_return kFailed + *failed;
-    co_return co_await _deliver(path, fileName, subject, *bytes);
+    co_return co_await _deliver(page, path, subject);
   } catch (const std::exception& e) {
     co_return kFailed + QString::fromLocal8Bit(e.what());
   } catch (...) {

@@ -85,8 +85,8 @@ class ReportPdf {
   static QString _folderPath();
   // What killed writes left in that folder goes, when the folder is this user's own (at start).
   static void removeWriteLeftovers();
-  // The share sheet with the file; where there is none or it cannot share files, the save dialog,
-  // which gets a copy of `bytes` (the file's content).
-  static QCoro::Task<std::optional<QString>> _deliver(QString path, QString fileName, QString subject,
-                                                      QByteArray bytes);
+  // The share sheet with the file; where there is none or it cannot share files, a copy through the
+  // save dialog (shareFileOrSave).
+  static QCoro::Task<std::optional<QString>> _deliver(QPointer<QWidget> context, QString path,
+                                                      QString subject);
 };

@@ -11,14 +11,13 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include "core/ui/page_guard.h"
 #include "core/ui/paint_fx.h"
 #include "core/ui/fonts.h"
 #include "core/ui/icon.h"
 #include "core/ui/messenger.h"
 #include "core/ui/overlay.h"
 #include "core/ui/paint.h"
-#include "platform/platform.h"
+#include "core/ui/share_fallback.h"
 #include "widgets/colour_label.h"
 
 namespace {
@@ -251,21 +250,13 @@ void AppLinksSheet::copyLink() {
 }
 
 QCoro::Task<> AppLinksSheet::shareText() {
-  const PageGuard guard(this);
   const QString text = content_.text;
   const QString subject = content_.title;
-  bool shared = false;
-  if (const auto sheet = Platform::shareSheet()) {
-    try {
-      const ShareOutcome outcome = co_await sheet->shareText(text, subject);
-      shared = outcome.shared;
-    } catch (...) {
-      shared = false;
-    }
-  }
-  if (shared) co_return;
-  QGuiApplication::clipboard()->setText(text);
-  if (guard) tell(kShareFailed);
+  const QPointer<AppLinksSheet> self(this);
+  const std::function<void(const QString&)> say = [self](const QString& told) {
+    if (self) self->tell(told);  // only while the sheet is still open
+  };
+  co_await shareTextOrCopy(this, text, subject, kShareFailed, kMessageMs, say);
 }
 
 void AppLinksSheet::mousePressEvent(QMouseEvent* e) {

@@ -39,31 +39,42 @@ std::optional<QSize> cover::decodedSize(const QByteArray& bytes) {
   return image.size();
 }
 
-QCoro::Task<std::optional<ApiReply>> adminChangeCover(QWidget* context, qint64 storyId) {
-  if (currentRole() != QLatin1String("admin")) co_return std::nullopt;
+cover::Verdict cover::check(const QByteArray& bytes) {
+  if (bytes.size() > kMaxBytes) return Verdict{Verdict::Kind::tooLarge, {}};
+  // Only the three kinds the refusals name count as readable.
+  const std::optional<QSize> size = decodedSize(bytes);
+  if (!size) return Verdict{Verdict::Kind::unreadable, {}};
+  if (size->width() != kWidth || size->height() != kHeight) return Verdict{Verdict::Kind::wrongSize, *size};
+  return Verdict{Verdict::Kind::ok, *size};
+}
+
+QCoro::Task<std::optional<PickedImage>> cover::pickOriginal() {
   std::shared_ptr<FileSelector> selector = Platform::fileSelector();
   if (!selector) co_return std::nullopt;
+  co_return co_await selector->pickImage(ImagePickOptions{});
+}
+
+QCoro::Task<std::optional<ApiReply>> adminChangeCover(QWidget* context, qint64 storyId) {
+  if (currentRole() != QLatin1String("admin")) co_return std::nullopt;
+  if (!Platform::fileSelector()) co_return std::nullopt;
   QPointer<QWidget> page(context);
-  // No size limits: a scaled copy would pass the checks the original must fail.
-  ImagePickOptions options;
-  const std::optional<PickedImage> picked = co_await selector->pickImage(options);
+  const std::optional<PickedImage> picked = co_await cover::pickOriginal();
   if (!picked || !page) co_return std::nullopt;
-  if (picked->bytes.size() > cover::kMaxBytes) {
-    coverSnack(page, QStringLiteral("ছবির সাইজ ২ MB-এর বেশি — ছোট করে আবার দিন"));
-    co_return std::nullopt;
-  }
-  // Only the three kinds the message names count as readable.
-  const std::optional<QSize> decoded = cover::decodedSize(picked->bytes);
-  if (!decoded) {
-    coverSnack(page, QStringLiteral("ছবিটা পড়া যায়নি — JPG, PNG বা WEBP দিন"));
-    co_return std::nullopt;
-  }
-  const QSize size = *decoded;
-  if (size.width() != cover::kWidth || size.height() != cover::kHeight) {
-    coverSnack(page, QStringLiteral("কভার ঠিক ১০২৪×১৫৩৬ পিক্সেল হতে হবে (আপনার ছবি: %1×%2)")
-                         .arg(size.width())
-                         .arg(size.height()));
-    co_return std::nullopt;
+  const cover::Verdict verdict = cover::check(picked->bytes);
+  switch (verdict.kind) {
+    case cover::Verdict::Kind::tooLarge:
+      coverSnack(page, QStringLiteral("ছবির সাইজ ২ MB-এর বেশি — ছোট করে আবার দিন"));
+      co_return std::nullopt;
+    case cover::Verdict::Kind::unreadable:
+      coverSnack(page, QStringLiteral("ছবিটা পড়া যায়নি — JPG, PNG বা WEBP দিন"));
+      co_return std::nullopt;
+    case cover::Verdict::Kind::wrongSize:
+      coverSnack(page, QStringLiteral("কভার ঠিক ১০২৪×১৫৩৬ পিক্সেল হতে হবে (আপনার ছবি: %1×%2)")
+                           .arg(verdict.size.width())
+                           .arg(verdict.size.height()));
+      co_return std::nullopt;
+    case cover::Verdict::Kind::ok:
+      break;
   }
   const ApiReply reply = co_await BookFormatApi::uploadCover(storyId, picked->bytes, picked->name);
   if (!page) co_return std::nullopt;

@@ -6,6 +6,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "platform/file_selector.h"
 #include "services/api_reply.h"
 
 class QWidget;
@@ -18,6 +19,19 @@ inline constexpr int kHeight = 1536;
 // and decoded whole. None for any other kind (an SVG or a GIF too) and for a picture that does not
 // decode.
 std::optional<QSize> decodedSize(const QByteArray& bytes);
+
+// What the cover rules say of a picture as picked (never scaled), judged in this order: at most
+// kMaxBytes, decodable (decodedSize), exactly kWidth × kHeight. Every cover picker asks this.
+struct Verdict {
+  enum class Kind { ok, tooLarge, unreadable, wrongSize };
+  Kind kind = Kind::unreadable;
+  QSize size;  // ok and wrongSize: the decoded size
+};
+Verdict check(const QByteArray& bytes);
+
+// The image picker without limits (a scaled copy would pass the checks the original must fail); nothing
+// when there is no picker or the user cancels.
+QCoro::Task<std::optional<PickedImage>> pickOriginal();
 }  // namespace cover
 
 // Only for the admin role (anyone else: absent at once, no picker). A cancelled pick: absent, no

@@ -25,6 +25,8 @@
 #include "main.h"
 #include "platform/file_selector.h"
 #include "platform/platform.h"
+#include "qt_platform.h"
+#include "support/real_file_dialog.h"
 #include "screens/admin/email_export_screen.h"
 #include "services/email_export_api.h"
 #include "services/email_only_files.h"
@@ -244,7 +246,7 @@ TEST_F(EmailExportTest, FilesNamesRolesCancelAndExtensions) {
   EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("W.DOCX.docx"))));
 }
 
-TEST_F(EmailExportTest, AnExistingLongerNameIsAskedAbout) {
+TEST_F(EmailExportTest, AFileAlreadyThereIsAskedAboutInBengali) {
   fake.on(QStringLiteral("export_emails.php"),
           FakeResponse::json(R"({"success":true,"readers":2,"users":[{"email":"b@x.com"}]})"));
   EmailExportScreen* page = open();
@@ -269,11 +271,45 @@ TEST_F(EmailExportTest, AnExistingLongerNameIsAskedAbout) {
   QTest::mouseClick(ok, Qt::LeftButton);
   ASSERT_TRUE(idle(page));
   EXPECT_EQ(read(target), "b@x.com");
-  // A name the dialog itself returned is not asked about again.
+  // A name the dialog itself returned is asked about too: the dialog never asks (its question would be
+  // in English).
   dialog->answer = target;
   press(page, QStringLiteral("readers"), QStringLiteral("txt"));
+  ASSERT_TRUE(testsupport::pumpUntil([&]() { return app->overlays()->count() == 1; }, 1, 8000, 0));
+  QStringList asked;
+  for (const QLabel* l : app->overlays()->topContent()->findChildren<QLabel*>()) asked << l->text();
+  EXPECT_TRUE(asked.contains(u8("ফাইলটা বদলে দেবেন?"))) << asked.join(u'|').toStdString();
+  EXPECT_TRUE(asked.contains(u8("list.txt নামে একটা ফাইল আগে থেকেই আছে। নতুন ফাইল দিয়ে বদলে দেবেন?")))
+      << asked.join(u'|').toStdString();
+  app->overlays()->dismissTop();
   ASSERT_TRUE(idle(page));
-  EXPECT_EQ(app->overlays()->count(), 0);
+  EXPECT_EQ(read(target), "b@x.com");
+  EXPECT_EQ(toastText(), u8("সেভ করা বাতিল হয়েছে।"));
+}
+
+// The real save dialog, answered with Enter pressed twice as a hurried person does: each export saves
+// once, two in a row, and a name already there is asked about in Bengali (Qt's own question never shows).
+TEST_F(EmailExportTest, TwoSavesInARowThroughTheRealDialog) {
+  fake.on(QStringLiteral("export_emails.php"),
+          FakeResponse::json(R"({"success":true,"readers":2,"users":[{"email":"b@x.com"}]})"));
+  Platform::setFileSelector(std::make_shared<vellumo::plugins::QtFileSelector>());
+  EmailExportScreen* page = open();
+  for (const char* name : {"first.csv", "second.csv"}) {
+    press(page, QStringLiteral("readers"), QStringLiteral("csv"));
+    ASSERT_TRUE(testsupport::answerFileDialog({dir.filePath(QLatin1String(name))}, 2)) << name;
+    ASSERT_TRUE(idle(page)) << name;
+    testsupport::settleAndReap();
+    EXPECT_TRUE(read(dir.filePath(QLatin1String(name))).contains("b@x.com")) << name;
+    EXPECT_EQ(testsupport::shownFileDialog(), nullptr) << name;
+  }
+  press(page, QStringLiteral("readers"), QStringLiteral("csv"));
+  ASSERT_TRUE(testsupport::answerFileDialog({dir.filePath(QStringLiteral("first.csv"))}, 2));
+  ASSERT_TRUE(testsupport::pumpUntil([&]() { return app->overlays()->count() == 1; }, 1, 8000, 0));
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no English question of the dialog's own";
+  auto* ok = app->overlays()->topContent()->findChild<QPushButton*>(QStringLiteral("confirmButton"));
+  ASSERT_TRUE(ok);
+  QTest::mouseClick(ok, Qt::LeftButton);
+  ASSERT_TRUE(idle(page));
 }
 
 TEST_F(EmailExportTest, ContentsAreCleanedAndTheCsvGuarded) {

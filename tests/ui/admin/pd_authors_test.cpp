@@ -18,6 +18,7 @@
 #include "core/ui/page.h"
 #include "fake_service/fake_service.h"
 #include "platform/platform.h"
+#include "support/fake_platform.h"
 #include "screens/admin/admin_pd_authors_screen.h"
 #include "screens/admin/pd_author_editor_screen.h"
 #include "screens/admin/pd_author_picker.h"
@@ -42,23 +43,7 @@ using testsupport::u8;
 
 const QString kPdEp = QStringLiteral("admin_pd_authors.php");
 
-class PdPhotoSelector : public FileSelector {
- public:
-  std::optional<PickedImage> next;
-  std::optional<ImagePickOptions> asked;
-  QCoro::Task<std::optional<QString>> openFile(QString, QList<FileTypeFilter>) override {
-    co_return std::nullopt;
-  }
-  QCoro::Task<QStringList> openFiles(QString, QList<FileTypeFilter>) override { co_return {}; }
-  QCoro::Task<std::optional<QString>> saveFile(QString, QString, QList<FileTypeFilter>) override {
-    co_return std::nullopt;
-  }
-  QCoro::Task<std::optional<PickedImage>> pickImage(ImagePickOptions o) override {
-    asked = o;
-    std::optional<PickedImage> copy = next;
-    co_return copy;
-  }
-};
+using PdPhotoSelector = testsupport::FakeFileSelector;
 
 Json pdRecord(int id, const char* name, Json verified = false, int stories = 0, int published = 0,
               const char* life = "") {
@@ -354,20 +339,21 @@ TEST_F(PdAuthorPagesTest, EditorFormsTitlesButtonsAndTheNameRule) {
 
 TEST_F(PdAuthorPagesTest, PhotoOfExactlyTheLimitIsKeptOneByteMoreIsRefused) {
   openEditor(std::nullopt);
-  photos->next = PickedImage{QString(), QString(), QByteArray(3'145'728, 'x')};
+  photos->alwaysChoose(photos->writeFile(QStringLiteral("author.jpg"), QByteArray(3'145'728, 'x')));
   tap(editor->findChild<QWidget*>(QStringLiteral("pdPhoto")));
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return editor->photo().has_value(); }));
-  EXPECT_EQ(photos->asked->maxWidth, 800);
-  EXPECT_EQ(photos->asked->maxHeight, 800);
-  EXPECT_EQ(photos->asked->quality, 88);
+  ASSERT_NE(photos->last(), nullptr);
+  EXPECT_EQ(photos->last()->options.maxWidth, 800);
+  EXPECT_EQ(photos->last()->options.maxHeight, 800);
+  EXPECT_EQ(photos->last()->options.quality, 88);
   EXPECT_EQ(editor->photo()->size(), 3'145'728);
   EXPECT_EQ(editor->photoName(), QStringLiteral("author.jpg"));
-  photos->next = PickedImage{QString(), QStringLiteral("big.jpg"), QByteArray(3'145'729, 'y')};
+  photos->alwaysChoose(photos->writeFile(QStringLiteral("big.jpg"), QByteArray(3'145'729, 'y')));
   tap(editor->findChild<QWidget*>(QStringLiteral("pdPhoto")));
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return !snack().isEmpty(); }));
   EXPECT_EQ(snack(), u8("ছবি ৩ MB-এর বেশি হতে পারবে না"));
   EXPECT_EQ(editor->photo()->at(0), 'x') << "the earlier choice stays";
-  photos->next.reset();
+  photos->alwaysCancel();
   tap(editor->findChild<QWidget*>(QStringLiteral("pdPhoto")));
   EXPECT_EQ(editor->photo()->size(), 3'145'728);
 }

@@ -20,6 +20,7 @@
 #include "core/ui/page.h"
 #include "fake_service/fake_service.h"
 #include "platform/platform.h"
+#include "support/fake_platform.h"
 #include "services/audiobook_api.h"
 #include "services/net_client.h"
 #include "services/session.h"
@@ -35,7 +36,8 @@ inline const QString kAdminEp = QStringLiteral("audiobook_admin.php");
 
 class StudioFiles : public FileSelector {
  public:
-  std::optional<PickedImage> image;
+  std::optional<QString> imagePath;  // the picture file the person picks
+  QTemporaryDir scaled;
   QStringList files;
   std::optional<QString> file;
   int imagePicks = 0;
@@ -54,10 +56,10 @@ class StudioFiles : public FileSelector {
   QCoro::Task<std::optional<QString>> saveFile(QString, QString, QList<FileTypeFilter>) override {
     co_return std::nullopt;
   }
-  QCoro::Task<std::optional<PickedImage>> pickImage(ImagePickOptions) override {
+  QCoro::Task<std::optional<PickedImage>> pickImage(ImagePickOptions options) override {
     ++imagePicks;
-    std::optional<PickedImage> copy = image;
-    co_return copy;
+    if (!imagePath) co_return std::nullopt;
+    co_return testsupport::fakePickedImage(*imagePath, options, scaled.path());
   }
 };
 

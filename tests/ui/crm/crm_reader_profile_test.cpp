@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -16,6 +18,8 @@
 #include "core/ui/overlay.h"
 #include "fake_service/fake_service.h"
 #include "platform/platform.h"
+#include "support/fake_platform.h"
+#include "core/ui/share_fallback.h"
 #include "platform/share_sheet.h"
 #include "platform/url_launcher.h"
 #include "screens/admin/admin_notifications_screen.h"
@@ -49,20 +53,7 @@ class RpFakeLauncher : public UrlLauncher {
   }
 };
 
-class RpFakeSheet : public ShareSheet {
- public:
-  QString text, subject;
-  int calls = 0;
-  QCoro::Task<ShareOutcome> shareText(QString t, QString s) override {
-    ++calls;
-    text = t;
-    subject = s;
-    co_return ShareOutcome{true, {}};
-  }
-  QCoro::Task<ShareOutcome> shareFiles(QStringList, QString, QString, QString) override {
-    co_return ShareOutcome{true, {}};
-  }
-};
+using RpFakeSheet = testsupport::FakeShareSheet;
 
 QString rpSnack(QWidget* root) {
   Messenger* m = Messenger::of(root);
@@ -104,6 +95,7 @@ class CrmReaderProfileTest : public crmtest::CrmUiTest {
     crmtest::CrmUiTest::SetUp();
     launcher = std::make_shared<RpFakeLauncher>();
     sheet = std::make_shared<RpFakeSheet>();
+    sheet->opens = true;
     Platform::setUrlLauncher(launcher);
     Platform::setShareSheet(sheet);
     role("admin");
@@ -163,6 +155,58 @@ TEST_F(CrmReaderProfileTest, AsksForTheReaderAndATagSuccessLoadsAfresh) {
   EXPECT_FALSE(page->loader()->content());  // the loading view first
   ASSERT_TRUE(loaded(page, 3));
   EXPECT_TRUE(body(2).contains(R"("action":"reader")"));
+}
+
+// A tag reply that lands while another page covers the profile is applied to it (the reload comes),
+// and a refusal is still said; a profile closed meanwhile is left alone.
+TEST_F(CrmReaderProfileTest, ATagReplyWhileCoveredIsAppliedToTheProfile) {
+  struct Case {
+    const char* name;
+    const char* answer;
+    bool closed;    // the profile was closed while the reply was out
+    int reloadKey;  // after the reply
+    const char* said;
+  };
+  const Case cases[] = {
+      {"taken while covered", R"({"success":true})", false, 1, ""},
+      {"refused while covered", R"({"success":false,"message":"অনুমতি নেই"})", false, 0, "অনুমতি নেই"},
+      {"taken after the profile closed", R"({"success":true})", true, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake.reset();
+    FakeResponse tagReply = FakeResponse::json(QByteArray(c.answer));
+    tagReply.delayMs = 300;
+    fake.fallback([tagReply](const FakeRequest& r) {
+      if (r.body.contains(R"("action":"tag")")) return tagReply;
+      return FakeResponse::json(R"({"success":true,"user":{"name":"রুমা"},"tags":[{"tag":"ভিআইপি"}]})");
+    });
+    app->messenger()->hideCurrent();
+    CrmReaderProfileScreen* page = open();
+    QPointer<CrmReaderProfileScreen> alive(page);
+    ASSERT_TRUE(loaded(page, 1));
+    rpTap(rpAll<crm_lux::LuxBadge>(page, "crmTagBadge").value(0), Qt::RightButton);
+    ASSERT_TRUE(crmWait([&]() { return fake.requestsTo(QStringLiteral("crm_v2.php")).size() == 2; }));
+    // Another page opens over the profile before the answer.
+    app->navigator()->open(new Page, Navigator::Transition::None);
+    if (c.closed) app->navigator()->replaceAll(new Page, Navigator::Transition::None);
+    testsupport::settle();
+    if (!c.closed) {
+      ASSERT_TRUE(alive);
+      EXPECT_FALSE(alive->isVisible());
+    }
+    ASSERT_TRUE(testsupport::waitForReplies());
+    testsupport::settleAndReap();
+    if (c.closed) {
+      EXPECT_FALSE(alive);
+      continue;
+    }
+    ASSERT_TRUE(alive);
+    EXPECT_EQ(alive->state()._reloadKey, c.reloadKey);
+    if (*c.said) {
+      EXPECT_EQ(rpSnack(app.get()), QString::fromUtf8(c.said));
+    }
+  }
 }
 
 TEST_F(CrmReaderProfileTest, IdentityColoursAndFactTexts) {
@@ -493,8 +537,8 @@ TEST_F(CrmReaderProfileTest, TheExportText) {
   CrmReaderProfileScreen* page = open();
   ASSERT_TRUE(loaded(page, 1));
   rpTap(rpFind(page, "crmExportButton"));
-  ASSERT_TRUE(crmWait([&]() { return sheet->calls == 1; }));
-  EXPECT_EQ(sheet->subject, QStringLiteral("ভেলুমান পাঠক — রুমা"));
+  ASSERT_TRUE(crmWait([&]() { return sheet->texts.size() == 1; }));
+  EXPECT_EQ(sheet->texts.last().subject, QStringLiteral("ভেলুমান পাঠক — রুমা"));
   QString want = QStringLiteral(
       "পাঠক: রুমা (ruma@x.com)\n"
       "যোগদান: 2025-02-03 10:00:00 · ভাগ: নিয়মিত · উৎস: ফেসবুক · এনগেজমেন্ট: 72/100\n"
@@ -506,7 +550,13 @@ TEST_F(CrmReaderProfileTest, TheExportText) {
       "পড়ার ইতিহাস:\n"
       "- নিশিডাক — 80% · ২ মি ৫ সে · শেষ পড়া 2026-11-20\n");
   for (int i = 0; i < 9; ++i) want += QStringLiteral("- ধূসর ফাইল — 12.5% · ১ মি · শেষ পড়া 2026-11-02\n");
-  EXPECT_EQ(sheet->text, want) << sheet->text.toStdString();
+  EXPECT_EQ(sheet->texts.last().text, want) << sheet->texts.last().text.toStdString();
+  // A desktop has no share sheet: the summary goes on the clipboard, and the page says so.
+  sheet->opens = false;
+  QGuiApplication::clipboard()->clear();
+  rpTap(rpFind(page, "crmExportButton"));
+  ASSERT_TRUE(crmWait([&]() { return QGuiApplication::clipboard()->text() == want; }));
+  EXPECT_EQ(Messenger::of(page)->currentText(), kTextCopiedInstead);
   EXPECT_EQ(
       crm::crmReaderExport(Json::parse(R"({"success":true})")),
       QStringLiteral("পাঠক:  ()\nযোগদান:  · ভাগ:  · উৎস:  · এনগেজমেন্ট: 0/100\n"

@@ -16,6 +16,7 @@
 #include "core/ui/page.h"
 #include "fake_service/fake_service.h"
 #include "platform/platform.h"
+#include "support/fake_platform.h"
 #include "screens/programmes/admin_reader_prizes_screen.h"
 #include "services/net_client.h"
 #include "services/profile_api.h"
@@ -35,22 +36,7 @@ const QString kPrizesEndpoint = QStringLiteral("reader_prizes.php");
 const QString kUploadEndpoint = QStringLiteral("upload_prize_image.php");
 
 // Picks a fixed picture, or nothing.
-class PrizesPicker : public FileSelector {
- public:
-  std::optional<PickedImage> picture;
-  QCoro::Task<std::optional<QString>> openFile(QString, QList<FileTypeFilter>) override {
-    co_return std::nullopt;
-  }
-  QCoro::Task<QStringList> openFiles(QString, QList<FileTypeFilter>) override { co_return QStringList(); }
-  QCoro::Task<std::optional<QString>> saveFile(QString, QString, QList<FileTypeFilter>) override {
-    co_return std::nullopt;
-  }
-  QCoro::Task<std::optional<PickedImage>> pickImage(ImagePickOptions o) override {
-    options = o;
-    co_return picture;
-  }
-  ImagePickOptions options;
-};
+using PrizesPicker = testsupport::FakeFileSelector;
 
 class AdminPrizesTest : public ::testing::Test {
  protected:
@@ -293,7 +279,7 @@ TEST_F(AdminPrizesTest, SaveSendsTenTrimmedRowsAndAnEditDuringItKeepsTheFlag) {
 
 TEST_F(AdminPrizesTest, UploadsDisableEveryPickButtonAndReportTheirEnd) {
   open(R"({"success":true,"winners_count":4})");
-  picker->picture = PickedImage{QStringLiteral("C:\\pics\\"), QString(), QByteArray(300, 'p')};
+  picker->alwaysChoose(picker->writeFile(QStringLiteral("prize.jpg"), QByteArray(300, 'p')));
   FakeResponse slow = FakeResponse::json(R"({"success":true,"url":"http://x.test/up.png"})");
   slow.delayMs = 300;
   fake.on(kUploadEndpoint, slow);
@@ -301,8 +287,9 @@ TEST_F(AdminPrizesTest, UploadsDisableEveryPickButtonAndReportTheirEnd) {
   EXPECT_EQ(page->uploading(), 1);
   EXPECT_EQ(page->pickButton(1)->text(), u8("আপলোড হচ্ছে..."));
   for (int i = 0; i < 4; ++i) EXPECT_FALSE(page->pickButton(i)->isEnabled()) << i;
-  EXPECT_EQ(picker->options.maxWidth, 1400);
-  EXPECT_EQ(picker->options.quality, 85);
+  ASSERT_NE(picker->last(), nullptr);
+  EXPECT_EQ(picker->last()->options.maxWidth, 1400);
+  EXPECT_EQ(picker->last()->options.quality, 85);
   settled();
   EXPECT_EQ(page->uploading(), -1);
   EXPECT_EQ(page->imageUrl(1), QStringLiteral("http://x.test/up.png"));
@@ -314,17 +301,17 @@ TEST_F(AdminPrizesTest, UploadsDisableEveryPickButtonAndReportTheirEnd) {
 
   // A refusal keeps the picture; nothing picked changes nothing; an unreadable pick says so.
   fake.on(kUploadEndpoint, FakeResponse::json(R"({"success":false})"));
-  picker->picture = PickedImage{QStringLiteral("/tmp/b.png"), QStringLiteral("b.png"), QByteArray(10, 'b')};
+  picker->alwaysChoose(picker->writeFile(QStringLiteral("b.png"), QByteArray(10, 'b')));
   click(page->pickButton(1));
   settled();
   EXPECT_EQ(page->imageUrl(1), QStringLiteral("http://x.test/up.png"));
   EXPECT_EQ(snack(), u8("ছবি আপলোড হয়নি"));
   const int uploads = fake.count(kUploadEndpoint);
-  picker->picture.reset();
+  picker->alwaysCancel();
   click(page->pickButton(2));
   settled();
   EXPECT_EQ(fake.count(kUploadEndpoint), uploads);
-  picker->picture = PickedImage{QStringLiteral("/nowhere/c.png"), QStringLiteral("c.png"), QByteArray()};
+  picker->alwaysChoose(picker->writeFile(QStringLiteral("c.png"), QByteArray()));  // an empty file
   click(page->pickButton(2));
   settled();
   EXPECT_EQ(snack(), u8("ছবি বেছে নেওয়া যায়নি"));
@@ -354,7 +341,7 @@ TEST_F(AdminPrizesTest, ClosingMidSaveAndMidUploadTouchesNothing) {
   held.stallAfter = 0;
   fake.on(kPrizesEndpoint, held);
   fake.on(kUploadEndpoint, held);
-  picker->picture = PickedImage{QStringLiteral("/tmp/a.png"), QStringLiteral("a.png"), QByteArray(10, 'a')};
+  picker->alwaysChoose(picker->writeFile(QStringLiteral("a.png"), QByteArray(10, 'a')));
   // A save and an upload may run at once.
   click(page->saveButton());
   click(page->pickButton(0));

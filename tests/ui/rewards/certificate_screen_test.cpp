@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QTest>
 #include <cmath>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "core/clock.h"
@@ -18,6 +19,8 @@
 #include "core/ui/navigator.h"
 #include "core/ui/page.h"
 #include "platform/platform.h"
+#include "core/ui/share_fallback.h"
+#include "support/fake_platform.h"
 #include "screens/rewards/certificate_screen.h"
 #include "services/session.h"
 #include "support/pixels.h"
@@ -251,6 +254,32 @@ TEST_F(CertificateScreenTest, InfoCardShowsChipsAndCopiesTheNumber) {
   }
 }
 
+TEST_F(CertificateScreenTest, InfoChipsWrapWholeInANarrowWindow) {
+  Json rec = certRecord();
+  rec["sub_genre"] = json::str(u8("ক্রাইম-সাইকোলজিক্যাল থ্রিলার"));
+  rec["reading_seconds"] = 9000;
+  rec["completed_at"] = "2024-12-31 21:05:00";
+  for (const int width : {360, 420}) {
+    SCOPED_TRACE(width);
+    app.resize(width, 860);
+    open(rec);
+    QWidget* row = page->findChild<QWidget*>(QStringLiteral("certInfoChips"));
+    ASSERT_TRUE(row);
+    const QRect inPage = page->rect();
+    for (const char* name : {"genreChip", "dateChip", "timeChip"}) {
+      auto* chip = page->findChild<QWidget*>(QString::fromLatin1(name));
+      ASSERT_TRUE(chip) << name;
+      auto* text = chip->findChild<QLabel*>(QString::fromLatin1(name) + QStringLiteral("Text"));
+      ASSERT_TRUE(text) << name;
+      // The whole text is laid out: no letter cut at the chip's edge or the window's.
+      EXPECT_GE(text->width(), text->sizeHint().width()) << name;
+      EXPECT_TRUE(inPage.contains(QRect(chip->mapTo(page, QPoint()), chip->size()))) << name;
+    }
+    EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("dateChipText"))->text(), u8("৩১ ডিসেম্বর ২০২৪"));
+  }
+  app.resize(480, 860);
+}
+
 TEST_F(CertificateScreenTest, ExportWritesTheCardAsShownAt2480Pixels) {
   Prefs::main().setInt(CertificateScreen::kEditionKey, 1);
   Prefs::main().setBool(CertificateScreen::kEnglishKey, true);
@@ -368,6 +397,25 @@ TEST_F(CertificateScreenTest, ShareOpensTheSheetOnceAndFallsBackWithoutIt) {
   ASSERT_TRUE(idle());
   EXPECT_EQ(snack(), CertificateScreen::kShareFailed);
   EXPECT_FALSE(page->busy());
+
+  // With a save dialog the picture is offered there instead; the page says where it went, and a
+  // cancelled dialog leaves the page's own advice.
+  auto dialog = std::make_shared<testsupport::FakeFileSelector>();
+  Platform::setFileSelector(dialog);
+  QTemporaryDir saved;
+  const QString target = saved.filePath(QStringLiteral("আমার সনদ.png"));
+  dialog->choose(target);
+  page->_share();
+  ASSERT_TRUE(testsupport::pumpUntil([&]() { return snack().startsWith(kFileSavedInstead); }));
+  EXPECT_EQ(snack(), kFileSavedInstead + QStringLiteral("আমার সনদ.png"));
+  ASSERT_NE(dialog->last(), nullptr);
+  EXPECT_EQ(dialog->last()->suggestedName, QStringLiteral("Vellumo_Certificate_AB12CD.png"));
+  EXPECT_FALSE(QImage(target).isNull());
+  dialog->cancel();
+  page->_share();
+  ASSERT_TRUE(testsupport::pumpUntil([&]() { return snack() == CertificateScreen::kShareFailed; }));
+  EXPECT_EQ(dialog->count(testsupport::FakeFileSelector::Kind::save), 2);
+  Platform::setFileSelector(nullptr);
 }
 
 TEST_F(CertificateScreenTest, ClosingMidExportShowsNothing) {

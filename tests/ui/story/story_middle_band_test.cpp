@@ -12,6 +12,7 @@
 #include "core/ui/image_cache.h"
 #include "fake_service/fake_service.h"
 #include "platform/platform.h"
+#include "support/fake_platform.h"
 #include "sample_loopback.h"
 #include "screens/formats/book_format_editor_screen.h"
 #include "screens/story/story_detail_screen.h"
@@ -42,21 +43,7 @@ Json bandStory(qint64 id, Json extra = Json::object()) {
   return s;
 }
 
-class BandPicker : public FileSelector {
- public:
-  std::optional<PickedImage> next;
-  QCoro::Task<std::optional<QString>> openFile(QString, QList<FileTypeFilter>) override {
-    co_return std::nullopt;
-  }
-  QCoro::Task<QStringList> openFiles(QString, QList<FileTypeFilter>) override { co_return {}; }
-  QCoro::Task<std::optional<QString>> saveFile(QString, QString, QList<FileTypeFilter>) override {
-    co_return std::nullopt;
-  }
-  QCoro::Task<std::optional<PickedImage>> pickImage(ImagePickOptions) override {
-    std::optional<PickedImage> copy = next;
-    co_return copy;
-  }
-};
+using BandPicker = testsupport::FakeFileSelector;
 
 QByteArray coverPng(int w, int h) {
   QImage img(w, h, QImage::Format_RGB32);
@@ -123,6 +110,9 @@ class StoryBandTest : public ::testing::Test {
     if (staffDelay && (r.endpoint == QLatin1String("set_story_exclusive.php") ||
                        r.endpoint == QLatin1String("admin_update_cover.php")))
       f.delayMs = staffDelay;
+    if (r.endpoint == QLatin1String("toggle_save_story.php") ||
+        r.endpoint == QLatin1String("toggle_follow.php"))
+      f.delayMs = toggleDelay;
     return f;
   }
   void serve(Json story) {
@@ -162,6 +152,7 @@ class StoryBandTest : public ::testing::Test {
   Json followReply = Json{{"success", true}, {"following", true}};
   Json exclusiveReply = Json{{"success", true}, {"is_exclusive", true}, {"message", "এক্সক্লুসিভ করা হলো"}};
   int staffDelay = 0;
+  int toggleDelay = 0;
   std::unique_ptr<purchasetest::AppWindow> w;
   QPointer<StoryDetailScreen> page;
   std::shared_ptr<purchasetest::PushResult> result;
@@ -390,6 +381,42 @@ TEST_F(StoryBandTest, SaveAndFollowMoveOnlyAfterASuccessfulReply) {
   EXPECT_EQ(w->app->messenger()->shownCount(), shown);
 }
 
+// The service flips the save and the follow itself: a second tap before the answer would flip it
+// back. It sends nothing; once answered, a tap is a new toggle.
+TEST_F(StoryBandTest, ATapWhileASaveOrFollowIsOutIsNoSecondToggle) {
+  open(bandStory(7, Json{{"has_access", true}, {"follower_count", 0}, {"is_following", false}}));
+  toggleDelay = 200;
+  const struct {
+    const char* what;
+    const char* endpoint;
+    std::function<void()> twice;
+  } cases[] = {
+      {"a double click on the save tile", "toggle_save_story.php",
+       [this]() { testsupport::doubleClick(find("saveTile")); }},
+      {"two follow taps", "toggle_follow.php",
+       [this]() {
+         page->_handleFollowToggle();
+         page->_handleFollowToggle();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int before = requests(c.endpoint);
+    c.twice();
+    ASSERT_TRUE(testsupport::pumpUntil([&]() { return requests(c.endpoint) >= before + 1; }));
+    EXPECT_TRUE(testsupport::waitForReplies());
+    settle();
+    EXPECT_EQ(requests(c.endpoint), before + 1);
+  }
+  EXPECT_TRUE(page->state()->_saved);
+  EXPECT_TRUE(page->state()->_following);
+  EXPECT_EQ(page->state()->_followerCount, 1);
+  // Answered, the next tap is a toggle of its own.
+  const int saves = requests("toggle_save_story.php");
+  click(find("saveTile"));
+  ASSERT_TRUE(testsupport::pumpUntil([&]() { return requests("toggle_save_story.php") == saves + 1; }));
+}
+
 TEST_F(StoryBandTest, ExclusivitySwitchMovesAfterTheReplyWithItsMessages) {
   signIn(1, "content_manager");
   open(bandStory(7, Json{{"has_access", true}, {"is_exclusive", 0}}));
@@ -440,7 +467,7 @@ TEST_F(StoryBandTest, CoverChangeClearsTheImageCachesAndReloads) {
   EXPECT_EQ(requests("get_story_details.php"), loads);
   EXPECT_EQ(find<LuxGhostButton>("coverButton")->label(), QStringLiteral("কভার বদলান"));
 
-  picker->next = PickedImage{"/p/c.png", "c.png", coverPng(1024, 1536)};
+  picker->alwaysChoose(picker->writeFile(QStringLiteral("c.png"), coverPng(1024, 1536)));
   QPixmap marker(4, 4);
   marker.fill(Qt::red);
   QPixmapCache::insert(QStringLiteral("band-marker"), marker);
@@ -479,7 +506,7 @@ TEST_F(StoryBandTest, ClosedWhileStaffRequestsRunAppliesNothing) {
   signIn(1, "admin");
   for (bool cover : {false, true}) {
     open(bandStory(7, Json{{"has_access", true}, {"is_exclusive", false}}));
-    picker->next = PickedImage{"/p/c.png", "c.png", coverPng(1024, 1536)};
+    picker->alwaysChoose(picker->writeFile(QStringLiteral("c.png"), coverPng(1024, 1536)));
     staffDelay = 300;
     const int loads = requests("get_story_details.php");
     click(find(cover ? "coverButton" : "exclusiveSwitch"));

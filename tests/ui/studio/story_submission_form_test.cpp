@@ -10,6 +10,7 @@
 #include "core/prefs.h"
 #include "fake_service/fake_service.h"
 #include "platform/platform.h"
+#include "support/fake_platform.h"
 #include "screens/studio/story_submission_form.h"
 #include "services/docx_api.h"
 #include "services/net_client.h"
@@ -28,22 +29,7 @@ TaxCategory taxCategory(qint64 id, const char* name) {
   return c;
 }
 
-// The file dialog: answers the next path (or nothing) and counts its openings.
-class WizardFiles : public FileSelector {
- public:
-  std::optional<QString> next;
-  int opened = 0;
-  QCoro::Task<std::optional<QString>> openFile(QString, QList<FileTypeFilter>) override {
-    ++opened;
-    std::optional<QString> copy = next;
-    co_return copy;
-  }
-  QCoro::Task<QStringList> openFiles(QString, QList<FileTypeFilter>) override { co_return {}; }
-  QCoro::Task<std::optional<QString>> saveFile(QString, QString, QList<FileTypeFilter>) override {
-    co_return std::nullopt;
-  }
-  QCoro::Task<std::optional<PickedImage>> pickImage(ImagePickOptions) override { co_return std::nullopt; }
-};
+using WizardFiles = testsupport::FakeFileSelector;
 
 QByteArray imageBytes(int w, int h, const char* format) {
   QImage img(w, h, QImage::Format_RGB32);
@@ -370,7 +356,7 @@ TEST_F(SubmissionFormTest, FilledPercentCountsWholeParts) {
   EXPECT_EQ(f->_filledPct(), 100);
 }
 
-TEST_F(SubmissionFormTest, CoverIsMeasuredBeforeItIsReadAndDecodedByItsBytes) {
+TEST_F(SubmissionFormTest, CoverIsCheckedBySizeThenDecodedFromItsBytes) {
   const QByteArray png = imageBytes(1024, 1536, "PNG");
   ASSERT_LT(png.size(), 2'097'152);
   ASSERT_EQ(QImage::fromData(gifOf(1024, 1536)).size(), QSize(1024, 1536)) << "a GIF Qt itself reads";
@@ -406,7 +392,7 @@ TEST_F(SubmissionFormTest, CoverIsMeasuredBeforeItIsReadAndDecodedByItsBytes) {
     toasts.clear();
     alerts.clear();
     auto f = make();
-    files->next = path(QStringLiteral("pick.img"), c.bytes);
+    files->alwaysChoose(path(QStringLiteral("pick.img"), c.bytes));
     testsupport::run(f->_pickCoverImage());
     if (c.alert.isEmpty()) {
       EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
@@ -422,23 +408,23 @@ TEST_F(SubmissionFormTest, CoverIsMeasuredBeforeItIsReadAndDecodedByItsBytes) {
   }
   // A refusal keeps the earlier cover; a cancelled pick changes nothing.
   auto f = make();
-  files->next = path(QStringLiteral("good.png"), png);
+  files->alwaysChoose(path(QStringLiteral("good.png"), png));
   testsupport::run(f->_pickCoverImage());
-  files->next = path(QStringLiteral("wide.png"), imageBytes(1536, 1024, "PNG"));
+  files->alwaysChoose(path(QStringLiteral("wide.png"), imageBytes(1536, 1024, "PNG")));
   testsupport::run(f->_pickCoverImage());
-  files->next.reset();
+  files->alwaysCancel();
   testsupport::run(f->_pickCoverImage());
   ASSERT_TRUE(f->coverBytes.has_value());
   EXPECT_EQ(*f->coverBytes, png);
   EXPECT_EQ(f->coverFileName, QStringLiteral("good.png"));
-  // A picture far over the limit is refused from its size on disk, its MB figure from that size.
+  // A picture far over the limit is refused, its MB figure from its size.
   QFile big(dir.filePath(QStringLiteral("huge.png")));
   ASSERT_TRUE(big.open(QIODevice::WriteOnly));
   big.write(png);
   ASSERT_TRUE(big.resize(3 * 1048576 + 5243));  // 3.005 MB
   big.close();
   alerts.clear();
-  files->next = big.fileName();
+  files->alwaysChoose(big.fileName());
   testsupport::run(f->_pickCoverImage());
   ASSERT_EQ(alerts.size(), 1);
   EXPECT_TRUE(alerts[0].contains(u8("আপনার ছবি: 3.01 MB।")));
@@ -462,7 +448,7 @@ TEST_F(SubmissionFormTest, DocumentsAreCheckedByNameAndSizeThenExtracted) {
     SCOPED_TRACE(p.name);
     toasts.clear();
     auto f = make(true);
-    files->next = path(QString::fromUtf8(p.name), p.bytes);
+    files->alwaysChoose(path(QString::fromUtf8(p.name), p.bytes));
     testsupport::run(f->_pickDocx());
     EXPECT_EQ(toasts, QStringList{u8(p.toast)});
     EXPECT_FALSE(f->reading);
@@ -476,7 +462,7 @@ TEST_F(SubmissionFormTest, DocumentsAreCheckedByNameAndSizeThenExtracted) {
   big.close();
   toasts.clear();
   auto f = make(true);
-  files->next = big.fileName();
+  files->alwaysChoose(big.fileName());
   testsupport::run(f->_pickDocx());
   EXPECT_EQ(toasts, QStringList{u8("ফাইল ১০ MB-এর বেশি হতে পারবে না")});
   EXPECT_EQ(fake.count(QStringLiteral("extract_docx.php")), 0);
@@ -485,7 +471,7 @@ TEST_F(SubmissionFormTest, DocumentsAreCheckedByNameAndSizeThenExtracted) {
     edge.open(QIODevice::WriteOnly);
     edge.resize(kMaxDocxBytes);
     edge.close();
-    files->next = edge.fileName();
+    files->alwaysChoose(edge.fileName());
     return *testsupport::run(pickDocxFile());
   }();
   ASSERT_TRUE(atLimit.file.has_value());
@@ -497,7 +483,7 @@ TEST_F(SubmissionFormTest, DocumentsAreCheckedByNameAndSizeThenExtracted) {
                R"({"success":true,"text":" প্রথম লাইন\n\nদ্বিতীয় ","words":"500","paragraphs":2.7})"),
            FakeResponse::json(u8(R"({"success":false,"message":"ফাইল ভাঙা"})").toUtf8(), 422),
            FakeResponse::json(R"({"success":"true"})"), FakeResponse::text("<html>busy</html>", 502)});
-  files->next = path(QStringLiteral("  my_first__story.DOCX"), QByteArray("PK\x03\x04", 4));
+  files->alwaysChoose(path(QStringLiteral("  my_first__story.DOCX"), QByteArray("PK\x03\x04", 4)));
   f->title.clear();
   testsupport::run(f->_pickDocx());
   EXPECT_EQ(f->docTitle, QStringLiteral("my first story"));
@@ -525,7 +511,7 @@ TEST_F(SubmissionFormTest, DocumentsAreCheckedByNameAndSizeThenExtracted) {
   // A title already typed is kept; the document title is made from the name.
   fake.on(QStringLiteral("extract_docx.php"), FakeResponse::json(R"({"success":true,"text":"x"})"));
   f->title = u8("আমার নাম");
-  files->next = path(QStringLiteral("a_b.docx"), QByteArray("PK\x03\x04", 4));
+  files->alwaysChoose(path(QStringLiteral("a_b.docx"), QByteArray("PK\x03\x04", 4)));
   testsupport::run(f->_pickDocx());
   EXPECT_EQ(f->title, u8("আমার নাম"));
   EXPECT_EQ(f->docTitle, QStringLiteral("a b"));
@@ -551,6 +537,7 @@ TEST_F(SubmissionFormTest, TypedTextFigures) {
       {QString(), 0, 0, 0},
       {QStringLiteral(" \n\t "), 0, 0, 0},
       {u8("  এক\t\tদুই \n\n তিন  "), 3, 1, 1},
+      {u8("এক\u00A0দুই\u2028তিন\u2003চার"), 4, 1, 1},
       {word.repeated(181), 181, 2, 1},
       {word.repeated(250), 250, 2, 1},
       {word.repeated(251), 251, 2, 2},
@@ -753,7 +740,7 @@ TEST_F(SubmissionFormTest, ALateReplyAfterThePageClosedChangesNothing) {
   bool shown = true;
   auto f = make(true);
   f->isShown = [&shown]() { return shown; };
-  files->next = path(QStringLiteral("late.docx"), QByteArray("PK\x03\x04", 4));
+  files->alwaysChoose(path(QStringLiteral("late.docx"), QByteArray("PK\x03\x04", 4)));
   auto reading = f->_pickDocx();
   EXPECT_TRUE(f->reading);
   shown = false;

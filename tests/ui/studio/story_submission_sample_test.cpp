@@ -13,6 +13,7 @@
 #include "core/ui/overlay.h"
 #include "core/ui/page.h"
 #include "platform/platform.h"
+#include "support/fake_platform.h"
 #include "screens/admin/pd_author_picker.h"
 #include "screens/studio/story_submission_screen.h"
 #include "screens/studio/writer_dashboard_model.h"
@@ -29,19 +30,7 @@ namespace {
 
 using testsupport::u8;
 
-class SampleFiles : public FileSelector {
- public:
-  std::optional<QString> next;
-  QCoro::Task<std::optional<QString>> openFile(QString, QList<FileTypeFilter>) override {
-    std::optional<QString> copy = next;
-    co_return copy;
-  }
-  QCoro::Task<QStringList> openFiles(QString, QList<FileTypeFilter>) override { co_return {}; }
-  QCoro::Task<std::optional<QString>> saveFile(QString, QString, QList<FileTypeFilter>) override {
-    co_return std::nullopt;
-  }
-  QCoro::Task<std::optional<PickedImage>> pickImage(ImagePickOptions) override { co_return std::nullopt; }
-};
+using SampleFiles = testsupport::FakeFileSelector;
 
 class SubmissionSampleTest : public ::testing::Test {
  protected:
@@ -79,7 +68,7 @@ class SubmissionSampleTest : public ::testing::Test {
   void storyAndType(StorySubmissionScreen* w, const QString& title) {
     StorySubmissionForm& f = w->form();
     f.title = title;
-    files->next = coverPath;
+    files->alwaysChoose(coverPath);
     testsupport::run(f._pickCoverImage());
     ASSERT_TRUE(f.coverBytes.has_value());
     f.categoryIds = {TaxonomyApi::cache && !TaxonomyApi::cache->isEmpty() ? TaxonomyApi::cache->first().id
@@ -148,7 +137,7 @@ TEST_F(SubmissionSampleTest, TheDemoWriterSendsATypedStoryAndAWordFile) {
   ASSERT_TRUE(docx.open(QIODevice::WriteOnly));
   docx.write(QByteArray("PK\x03\x04", 4) + QByteArray(2000, 'x'));
   docx.close();
-  files->next = docx.fileName();
+  files->alwaysChoose(docx.fileName());
   testsupport::run(fromFile._pickDocx());
   EXPECT_EQ(fromFile.docTitle, u8("অমলকান্তির বাঁশি"));
   EXPECT_GT(fromFile.docWords, 50);

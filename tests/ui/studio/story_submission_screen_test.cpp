@@ -22,6 +22,7 @@
 #include "core/ui/page.h"
 #include "fake_service/fake_service.h"
 #include "platform/platform.h"
+#include "support/fake_platform.h"
 #include "screens/admin/pd_author_editor_screen.h"
 #include "screens/admin/pd_author_picker.h"
 #include "screens/studio/story_submission_screen.h"
@@ -45,19 +46,7 @@ namespace {
 
 using testsupport::u8;
 
-class WizardPicker : public FileSelector {
- public:
-  std::optional<QString> next;
-  QCoro::Task<std::optional<QString>> openFile(QString, QList<FileTypeFilter>) override {
-    std::optional<QString> copy = next;
-    co_return copy;
-  }
-  QCoro::Task<QStringList> openFiles(QString, QList<FileTypeFilter>) override { co_return {}; }
-  QCoro::Task<std::optional<QString>> saveFile(QString, QString, QList<FileTypeFilter>) override {
-    co_return std::nullopt;
-  }
-  QCoro::Task<std::optional<PickedImage>> pickImage(ImagePickOptions) override { co_return std::nullopt; }
-};
+using WizardPicker = testsupport::FakeFileSelector;
 
 QByteArray wizardPng(int w, int h) {
   QImage img(w, h, QImage::Format_RGB32);
@@ -319,7 +308,7 @@ TEST_F(SubmissionScreenTest, StoryStepCoverChipsAndSummaryLimit) {
   for (QWidget* c : chips) EXPECT_FALSE(static_cast<SubmissionReqChip*>(c)->isOk());
   EXPECT_EQ(plain(named("coverHeading")), u8("কভারের নিয়ম"));
   EXPECT_TRUE(qobject_cast<StudioDashedBox*>(named("coverBox")));
-  picker->next = file(QStringLiteral("cover.png"), wizardPng(1024, 1536));
+  picker->alwaysChoose(file(QStringLiteral("cover.png"), wizardPng(1024, 1536)));
   tap(named("coverBox"));
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return page->form().coverBytes.has_value(); }));
   testsupport::settle();
@@ -330,7 +319,7 @@ TEST_F(SubmissionScreenTest, StoryStepCoverChipsAndSummaryLimit) {
   EXPECT_TRUE(named("coverBox")->property("floating").toBool());
   EXPECT_EQ(app->messenger()->currentText(), u8("গল্পের কভার যুক্ত হয়েছে ✓"));
   // A refused second picture: its alert, and the first stays shown.
-  picker->next = file(QStringLiteral("wide.png"), wizardPng(1536, 1024));
+  picker->alwaysChoose(file(QStringLiteral("wide.png"), wizardPng(1536, 1024)));
   tap(named("coverBox"));
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return app->overlays()->count() == 1; }));
   tap(app->overlays()->topContent()->findChild<QPushButton*>(QStringLiteral("choice0")));
@@ -355,6 +344,31 @@ TEST_F(SubmissionScreenTest, StoryStepCoverChipsAndSummaryLimit) {
   summary->edit()->setPlainText(kshma.repeated(501));
   EXPECT_EQ(page->form().summary, kshma.repeated(500));
   EXPECT_EQ(plain(counter), luxBn(1500) + u8(" / ৫০০"));
+}
+
+TEST_F(SubmissionScreenTest, ExclusivityCardsShowTheirWholeTextAtEveryWidth) {
+  for (const int width : {1280, 480}) {
+    SCOPED_TRACE(width);
+    open(false, std::nullopt, width, 720);
+    fillOwn();
+    page->form().exclusive.reset();
+    page->form()._goTo(2);
+    testsupport::settle();
+    auto* choice = qobject_cast<ExclusiveChoice*>(named("exclusiveChoice"));
+    ASSERT_TRUE(choice);
+    for (const bool yes : {true, false}) {
+      ExclusiveOption* card = choice->option(yes);
+      ASSERT_TRUE(card);
+      // Every line of its text has the room it needs, and the chips sit inside the card.
+      for (QLabel* l : card->findChildren<QLabel*>()) {
+        if (!l->isVisibleTo(card) || !l->wordWrap()) continue;
+        EXPECT_GE(l->height(), l->heightForWidth(l->width())) << l->text().toStdString();
+      }
+      const QRect inCard = card->rect();
+      for (QWidget* chip : card->chips()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        EXPECT_TRUE(inCard.contains(QRect(chip->mapTo(card, QPoint()), chip->size()))) << yes;
+    }
+  }
 }
 
 TEST_F(SubmissionScreenTest, TypePriceAndExclusivityStep) {
@@ -550,7 +564,7 @@ TEST_F(SubmissionScreenTest, ClosingDuringAnExtractionOrASubmissionAppliesNothin
   page->form().text.clear();
   page->form()._goTo(3);
   testsupport::settle();
-  picker->next = file(QStringLiteral("late.docx"), QByteArray("PK\x03\x04", 4));
+  picker->alwaysChoose(file(QStringLiteral("late.docx"), QByteArray("PK\x03\x04", 4)));
   tap(named("pickDocx"));
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return page->form().reading; }));
   EXPECT_TRUE(named("readingCard"));

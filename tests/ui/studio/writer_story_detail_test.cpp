@@ -19,6 +19,7 @@
 #include "fake_service/fake_service.h"
 #include "platform/file_selector.h"
 #include "platform/platform.h"
+#include "support/fake_platform.h"
 #include "screens/formats/book_format_editor_screen.h"
 #include "screens/studio/story_pricing_editor.h"
 #include "screens/studio/writer_edit_episode_screen.h"
@@ -193,22 +194,7 @@ TEST(WriterStoryReadingsTest, TwoColumnsFromEightHundredSixty) {
   delete body;
 }
 
-// The image picker of the cover change: answers what the test put in, or holds until released.
-class StoryCoverPicker : public FileSelector {
- public:
-  std::optional<PickedImage> next;
-  QCoro::Task<std::optional<QString>> openFile(QString, QList<FileTypeFilter>) override {
-    co_return std::nullopt;
-  }
-  QCoro::Task<QStringList> openFiles(QString, QList<FileTypeFilter>) override { co_return {}; }
-  QCoro::Task<std::optional<QString>> saveFile(QString, QString, QList<FileTypeFilter>) override {
-    co_return std::nullopt;
-  }
-  QCoro::Task<std::optional<PickedImage>> pickImage(ImagePickOptions) override {
-    std::optional<PickedImage> copy = next;
-    co_return copy;
-  }
-};
+using StoryCoverPicker = testsupport::FakeFileSelector;
 
 QByteArray storyCoverPng(int w, int h) {
   QImage img(w, h, QImage::Format_RGB32);
@@ -339,6 +325,39 @@ TEST_F(WriterStoryDetailTest, CardsOfAStoryInRevision) {
   EXPECT_TRUE(cards[0]->findChild<QWidget*>(QStringLiteral("editButton")));
   EXPECT_EQ(named("priceLine") ? qobject_cast<QLabel*>(named("priceLine"))->text() : QString(),
             u8("মূল্য: ফ্রি"));
+}
+
+TEST_F(WriterStoryDetailTest, HeaderChipsWrapWholeInTheNarrowestColumn) {
+  serve(detailStory({{"is_exclusive", "1"},
+                     {"exclusive_chosen", 1},
+                     {"story_type", "উপন্যাস"},
+                     {"genre", "থ্রিলার"},
+                     {"sub_genre", "ক্রাইম-সাইকোলজিক্যাল থ্রিলার"}}),
+        Json::array({storyEpisode(1, "approved"), storyEpisode(2, "needs_revision")}));
+  // One column in a phone-wide window, and the 320-pixel left column of the wide layout.
+  for (const int width : {360, 1280}) {
+    SCOPED_TRACE(width);
+    app.reset();
+    open(width, 1000);
+    ASSERT_TRUE(loaded());
+    QWidget* card = named("headerCard");
+    ASSERT_TRUE(card);
+    QList<QWidget*> chips = visibleNamed("labelChip");
+    ASSERT_EQ(chips.size(), 3);
+    chips << named("headerStatus") << named("exclusiveTag");
+    const QRect inCard = card->rect();
+    for (QWidget* chip : chips) {
+      ASSERT_TRUE(chip);
+      // Whole: as wide as its text asks, and inside the card.
+      EXPECT_GE(chip->width(), chip->sizeHint().width()) << chip->objectName().toStdString();
+      const QRect r(chip->mapTo(card, QPoint()), chip->size());
+      EXPECT_TRUE(inCard.contains(r)) << chip->objectName().toStdString();
+    }
+    // The tag follows the status, on its line or the next one, never over it.
+    const QRect status(named("headerStatus")->mapTo(card, QPoint()), named("headerStatus")->size());
+    const QRect tag(named("exclusiveTag")->mapTo(card, QPoint()), named("exclusiveTag")->size());
+    EXPECT_FALSE(status.intersects(tag));
+  }
 }
 
 TEST_F(WriterStoryDetailTest, OneEpisodeNoEpisodesAndAFailedFirstLoad) {
@@ -564,8 +583,7 @@ TEST_F(WriterStoryDetailTest, CoverChangeAsAdmin) {
   open();
   ASSERT_TRUE(loaded());
   const int loads = fake.count(QStringLiteral("get_story_details.php"));
-  picker->next =
-      PickedImage{QStringLiteral("/tmp/c.png"), QStringLiteral("c.png"), storyCoverPng(1024, 1536)};
+  picker->alwaysChoose(picker->writeFile(QStringLiteral("c.png"), storyCoverPng(1024, 1536)));
   tap(named("coverButton"));
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return page->isUploadingCover(); }));
   auto* busy = qobject_cast<LuxGhostButton*>(named("coverButton"));
@@ -578,7 +596,7 @@ TEST_F(WriterStoryDetailTest, CoverChangeAsAdmin) {
   ASSERT_TRUE(loaded());
   EXPECT_EQ(qobject_cast<LuxGhostButton*>(named("coverButton"))->label(), u8("কভার বদলান"));
   // A picture of the wrong size: the snack, no reload.
-  picker->next = PickedImage{QStringLiteral("/tmp/c.png"), QStringLiteral("c.png"), storyCoverPng(100, 150)};
+  picker->alwaysChoose(picker->writeFile(QStringLiteral("c.png"), storyCoverPng(100, 150)));
   tap(named("coverButton"));
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return !page->isUploadingCover(); }));
   testsupport::settle();
@@ -629,8 +647,7 @@ TEST_F(WriterStoryDetailTest, ClosedMidRequestTouchesNothing) {
   fake.on(QStringLiteral("admin_update_cover.php"), slowCover);
   open();
   ASSERT_TRUE(loaded());
-  picker->next =
-      PickedImage{QStringLiteral("/tmp/c.png"), QStringLiteral("c.png"), storyCoverPng(1024, 1536)};
+  picker->alwaysChoose(picker->writeFile(QStringLiteral("c.png"), storyCoverPng(1024, 1536)));
   tap(named("coverButton"));
   ASSERT_TRUE(
       testsupport::pumpUntil([this]() { return fake.count(QStringLiteral("admin_update_cover.php")) == 1; }));

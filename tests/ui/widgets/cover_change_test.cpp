@@ -2,6 +2,8 @@
 // upload's parts, the reply's message, no connection, and a page closed during the upload; then
 // against the sample service, which serves the new cover on the story's next details.
 #include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QEventLoop>
 #include <QImage>
 #include <QNetworkAccessManager>
@@ -14,6 +16,8 @@
 #include "core/ui/page.h"
 #include "fake_service/fake_service.h"
 #include "platform/platform.h"
+#include "support/fake_platform.h"
+#include "support/real_file_dialog.h"
 #include "services/net_client.h"
 #include "services/session.h"
 #include "services/workflow_api.h"
@@ -21,29 +25,11 @@
 #include "support/test_support.h"
 #include "vellumo_app.h"
 #include "widgets/studio/cover_change.h"
+#include "qt_platform.h"
 
 namespace {
 
-class CoverPicker : public FileSelector {
- public:
-  std::optional<PickedImage> next;
-  int picks = 0;
-  ImagePickOptions asked;
-  QCoro::Task<std::optional<QString>> openFile(QString, QList<FileTypeFilter>) override {
-    co_return std::nullopt;
-  }
-  QCoro::Task<QStringList> openFiles(QString, QList<FileTypeFilter>) override { co_return {}; }
-  QCoro::Task<std::optional<QString>> saveFile(QString, QString, QList<FileTypeFilter>) override {
-    co_return std::nullopt;
-  }
-  QCoro::Task<std::optional<PickedImage>> pickImage(ImagePickOptions options) override {
-    ++picks;
-    asked = options;
-    // A copy: co_return of a member would move it out.
-    std::optional<PickedImage> copy = next;
-    co_return copy;
-  }
-};
+using CoverPicker = testsupport::FakeFileSelector;
 
 QByteArray pngOf(int w, int h) {
   QImage img(w, h, QImage::Format_RGB32);
@@ -148,42 +134,46 @@ TEST_F(CoverChangeTest, EveryCheckAndReplyTable) {
           FakeResponse::json(R"({"success":true,"cover_url":"http://x/c.png"})"));
   const QByteArray good = pngOf(1024, 1536);
   ASSERT_EQ(QImage::fromData(gifOf(1024, 1536)).size(), QSize(1024, 1536)) << "a GIF Qt itself reads";
+  // The person picks a file of that name and content (no name: cancels).
   struct Case {
     const char* name;
     const char* role;
-    std::optional<PickedImage> picked;
+    QString file;
+    QByteArray bytes;
     bool picker, upload, returned;
     QString snack;
   };
   const std::vector<Case> cases = {
-      {"editor", "editor", PickedImage{"/p/c.png", "c.png", good}, false, false, false, {}},
-      {"sub_admin", "sub_admin", PickedImage{"/p/c.png", "c.png", good}, false, false, false, {}},
-      {"cancelled", "admin", std::nullopt, true, false, false, {}},
-      {"too big", "admin", PickedImage{"/p/big.png", "big.png", QByteArray(2'097'153, 'x')}, true, false,
-       false, QStringLiteral("ছবির সাইজ ২ MB-এর বেশি — ছোট করে আবার দিন")},
-      {"junk", "admin", PickedImage{"/p/j.png", "j.png", QByteArray(5000, 'x')}, true, false, false,
+      {"editor", "editor", "c.png", good, false, false, false, {}},
+      {"sub_admin", "sub_admin", "c.png", good, false, false, false, {}},
+      {"cancelled", "admin", {}, {}, true, false, false, {}},
+      {"too big", "admin", "big.png", QByteArray(2'097'153, 'x'), true, false, false,
+       QStringLiteral("ছবির সাইজ ২ MB-এর বেশি — ছোট করে আবার দিন")},
+      {"junk", "admin", "j.png", QByteArray(5000, 'x'), true, false, false,
        QStringLiteral("ছবিটা পড়া যায়নি — JPG, PNG বা WEBP দিন")},
       // Only the three kinds its message names are read: a GIF of the right size is not.
-      {"gif", "admin", PickedImage{"/p/g.gif", "g.gif", gifOf(1024, 1536)}, true, false, false,
+      {"gif", "admin", "g.gif", gifOf(1024, 1536), true, false, false,
        QStringLiteral("ছবিটা পড়া যায়নি — JPG, PNG বা WEBP দিন")},
-      {"turned", "admin", PickedImage{"/p/w.png", "w.png", pngOf(1536, 1024)}, true, false, false,
+      {"png cut short", "admin", "cut.png", good.left(good.size() / 2), true, false, false,
+       QStringLiteral("ছবিটা পড়া যায়নি — JPG, PNG বা WEBP দিন")},
+      {"turned", "admin", "w.png", pngOf(1536, 1024), true, false, false,
        QStringLiteral("কভার ঠিক ১০২৪×১৫৩৬ পিক্সেল হতে হবে (আপনার ছবি: 1536×1024)")},
-      {"right", "admin", PickedImage{"/p/n\"a\nme.png", "n\"a\nme.png", good}, true, true, true,
-       QStringLiteral("কভার বদলানো হয়েছে")},
-      {"no name", "admin", PickedImage{"/p/x", "", good}, true, true, true,
-       QStringLiteral("কভার বদলানো হয়েছে")},
+      {"right", "admin", "n\"a\nme.png", good, true, true, true, QStringLiteral("কভার বদলানো হয়েছে")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     signInAs(c.role);
-    picker->picks = 0;
-    picker->next = c.picked;
+    picker->asked.clear();
+    picker->alwaysCancel();
+    if (!c.file.isEmpty()) picker->alwaysChoose(picker->writeFile(c.file, c.bytes));
     app->messenger()->hideCurrent();
     const int uploads = fake.count(QStringLiteral("admin_update_cover.php"));
     const auto r = change();
-    EXPECT_EQ(picker->picks, c.picker ? 1 : 0);
-    EXPECT_EQ(picker->asked.maxWidth, 0);
-    EXPECT_EQ(picker->asked.maxHeight, 0);
+    EXPECT_EQ(picker->count(CoverPicker::Kind::image), c.picker ? 1 : 0);
+    if (const auto* asked = picker->last()) {
+      EXPECT_EQ(asked->options.maxWidth, 0);
+      EXPECT_EQ(asked->options.maxHeight, 0);
+    }
     EXPECT_EQ(fake.count(QStringLiteral("admin_update_cover.php")) - uploads, c.upload ? 1 : 0);
     EXPECT_EQ(r.has_value(), c.returned);
     EXPECT_EQ(snack(), c.snack);
@@ -194,8 +184,8 @@ TEST_F(CoverChangeTest, EveryCheckAndReplyTable) {
       EXPECT_EQ(parts[0], (QPair<QString, QString>{"token", ""}));
       EXPECT_EQ(parts[1], (QPair<QString, QString>{"story_id", ""}));
       EXPECT_EQ(parts[2].first, QStringLiteral("cover_image"));
-      EXPECT_EQ(parts[2].second,
-                c.picked->name.isEmpty() ? QStringLiteral("cover.jpg") : QStringLiteral("n\\\"ame.png"));
+      EXPECT_EQ(parts[2].second, QStringLiteral("n\\\"ame.png"));
+      EXPECT_TRUE(req.body.contains(c.bytes)) << "the picture as picked";
       EXPECT_TRUE(req.body.contains("\r\n\r\ntok\r\n"));
       EXPECT_TRUE(req.body.contains("\r\n\r\n101\r\n"));
       // The token travels only in the body.
@@ -205,9 +195,36 @@ TEST_F(CoverChangeTest, EveryCheckAndReplyTable) {
   }
 }
 
+// Through the real picker: a 1024×1536 PNG on disk, chosen in the real dialog, goes up as it is.
+TEST_F(CoverChangeTest, ARealPictureOnDiskThroughTheRealPicker) {
+  fake.on(QStringLiteral("admin_update_cover.php"), FakeResponse::json(R"({"success":true})"));
+  Platform::setFileSelector(std::make_shared<vellumo::plugins::QtFileSelector>());
+  signInAs("admin");
+  QTemporaryDir disk;
+  const QString path = disk.filePath(QStringLiteral("প্রচ্ছদ.png"));
+  QImage cover(1024, 1536, QImage::Format_RGB32);
+  cover.fill(QColor::fromRgba(0xFF2E2A78));
+  ASSERT_TRUE(cover.save(path, "PNG"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray onDisk = file.readAll();
+  app->messenger()->hideCurrent();
+  auto out = std::make_shared<std::optional<ApiReply>>();
+  auto done = std::make_shared<testsupport::Box<bool>>();
+  testsupport::storeInto<bool>(coverFinished(page, 101, out), done);
+  ASSERT_TRUE(testsupport::answerFileDialog({path}));
+  ASSERT_TRUE(testsupport::pumpUntil([done]() { return done->done; }));
+  EXPECT_TRUE(out->has_value());
+  EXPECT_EQ(snack(), QStringLiteral("কভার বদলানো হয়েছে"));
+  const QList<FakeRequest> sent = fake.requestsTo(QStringLiteral("admin_update_cover.php"));
+  ASSERT_EQ(sent.size(), 1);
+  EXPECT_TRUE(sent[0].body.contains(onDisk));
+  EXPECT_TRUE(sent[0].body.contains(QStringLiteral("filename=\"প্রচ্ছদ.png\"").toUtf8()));
+}
+
 TEST_F(CoverChangeTest, RepliesOfflineAndAClosedPage) {
   signInAs("admin");
-  picker->next = PickedImage{"/p/c.png", "c.png", pngOf(1024, 1536)};
+  picker->alwaysChoose(picker->writeFile(QStringLiteral("c.png"), pngOf(1024, 1536)));
   // success "1" with a message: the message, nothing returned.
   fake.on(QStringLiteral("admin_update_cover.php"),
           QList<FakeResponse>{FakeResponse::json(R"({"success":"1","message":"হয়ে গেছে"})"),
@@ -243,7 +260,7 @@ TEST(CoverChangeSampleTest, AdminChangesADemoCoverAndTheStoryCarriesIt) {
   ASSERT_TRUE(sample.listening);
   auto picker = std::make_shared<CoverPicker>();
   Platform::setFileSelector(picker);
-  picker->next = PickedImage{"/p/new.png", "new.png", pngOf(1024, 1536)};
+  picker->alwaysChoose(picker->writeFile(QStringLiteral("new.png"), pngOf(1024, 1536)));
   VellumoApp app;
   app.resize(600, 700);
   app.show();
@@ -253,7 +270,7 @@ TEST(CoverChangeSampleTest, AdminChangesADemoCoverAndTheStoryCarriesIt) {
   ASSERT_TRUE(sample.signIn(QStringLiteral("editor@vellumo.test"), QStringLiteral("editor123")));
   auto out = std::make_shared<std::optional<ApiReply>>();
   ASSERT_TRUE(testsupport::run(coverFinished(page, 101, out)).value_or(false));
-  EXPECT_EQ(picker->picks, 0);
+  EXPECT_EQ(picker->count(CoverPicker::Kind::image), 0);
   // The admin changes story 101's cover; its details then carry the new address, which serves it.
   ASSERT_TRUE(sample.signIn(QStringLiteral("admin@vellumo.test"), QStringLiteral("admin123")));
   ASSERT_TRUE(testsupport::run(coverFinished(page, 101, out)).value_or(false));
