@@ -11,9 +11,8 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QTest>
-#include <csignal>
-#include <cstdlib>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "core/clock.h"
 #include "core/files.h"
@@ -397,9 +396,10 @@ TEST_F(EmailExportTest, ClosingMidSaveFinishesTheFileWithoutThePage) {
   EXPECT_EQ(app->messenger()->shownCount(), shown);
 }
 
-// The process killed (SIGKILL) while the list is written into the chosen folder, after its last byte
-// and before it is put in place: the old file there stays whole, and the next start removes the
-// temporary the kill left beside it.
+// A kill while the list is written into the chosen folder, after its last byte and before it is put in
+// place: the old file there is whole, and the next start removes the temporary the kill left beside
+// it. The disk a kill would leave is taken at that instant (a forked copy of this process cannot
+// paint: the raster engine's threads are not copied) and put back once the write has gone on.
 TEST_F(EmailExportTest, AKillMidExportLeavesNoTemporaryOnceTheProgramStartsAgain) {
   QByteArray users = "[";
   for (int i = 0; i < 2000; ++i)
@@ -408,46 +408,57 @@ TEST_F(EmailExportTest, AKillMidExportLeavesNoTemporaryOnceTheProgramStartsAgain
           FakeResponse::json(R"({"success":true,"readers":2000,"users":)" + users + "]}"));
   EmailExportScreen* page = open();
   const QString chosen = dir.filePath(QStringLiteral("vellumo-readers.csv"));
-  {
-    QFile old(chosen);
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("the list saved last week");
-  }
-  dialog->answer = chosen;
-  dialog->holdMs = 1000;
-  press(page, QStringLiteral("readers"), QStringLiteral("csv"));
-  ASSERT_TRUE(testsupport::pumpUntil([&]() { return dialog->calls == 1; }, 1, 8000, 0));
-  EXPECT_EXIT(
-      {
-        files::_setBeforeRenameForTests([folder = dir.path()](const QString& temporary) {
-          if (temporary.startsWith(folder)) std::raise(SIGKILL);
-        });
-        Clock::advance(1000);
-        testsupport::pumpUntil([]() { return false; }, 1, 3000, 0);
-        std::exit(0);
-      },
-      ::testing::KilledBySignal(SIGKILL), "");
-  const auto temporaries = [&]() {
-    QStringList out;
-    for (const QString& name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
-      if (name != QStringLiteral("vellumo-readers.csv")) out << name;
-    return out;
+  const auto write = [](const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
   };
-  ASSERT_EQ(temporaries().size(), 1);
-  const QString left = dir.filePath(temporaries().first());
-  EXPECT_TRUE(read(left).contains("reader1999@x.com"));
-  EXPECT_EQ(read(chosen), "the list saved last week");
+  ASSERT_TRUE(write(chosen, "the list saved last week"));
+  dialog->answer = chosen;
+  press(page, QStringLiteral("readers"), QStringLiteral("csv"));
+  // The file is there: the question about replacing it stands before anything is written.
+  ASSERT_TRUE(testsupport::pumpUntil([&]() { return app->overlays()->count() == 1; }, 1, 8000, 0));
+  auto* replace = app->overlays()->topContent()->findChild<QPushButton*>(QStringLiteral("confirmButton"));
+  ASSERT_TRUE(replace);
 
-  // The next start, a while later, with the store as the killed run left it.
+  struct Disk {
+    QString temporary;
+    QByteArray bytes;   // the temporary's
+    QByteArray store;   // the preferences file
+    QByteArray target;  // the chosen file
+  };
+  std::optional<Disk> killed;
+  files::_setBeforeRenameForTests([&](const QString& temporary) {
+    if (killed || !temporary.startsWith(dir.path())) return;
+    killed = Disk{temporary, read(temporary), read(Prefs::main().path()), read(chosen)};
+  });
+  QTest::mouseClick(replace, Qt::LeftButton);
+  const bool done = idle(page);
+  files::_setBeforeRenameForTests({});
+  ASSERT_TRUE(done);
+  ASSERT_TRUE(killed);
+  EXPECT_TRUE(killed->bytes.contains("reader1999@x.com"));
+  EXPECT_EQ(killed->target, "the list saved last week");
+  // Listed in the store on disk before the kill could come.
+  EXPECT_TRUE(killed->store.contains(QFileInfo(killed->temporary).fileName().toUtf8()));
+  EXPECT_TRUE(read(chosen).contains("reader1999@x.com"));
+
+  // The next start, a while later, on the disk the kill left.
+  ASSERT_TRUE(write(chosen, killed->target));
+  ASSERT_TRUE(write(killed->temporary, killed->bytes));
+  ASSERT_TRUE(write(Prefs::main().path(), killed->store));
   {
-    QFile f(left);
+    QFile f(killed->temporary);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-600), QFileDevice::FileModificationTime);
   }
+  const auto inFolder = [&]() { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); };
+  ASSERT_EQ(inFolder().size(), 2);
   Prefs::main().reload();
   removeWriteLeftovers();
-  EXPECT_EQ(temporaries(), QStringList{});
+  EXPECT_EQ(inFolder(), QStringList{QStringLiteral("vellumo-readers.csv")});
   EXPECT_EQ(read(chosen), "the list saved last week");
+  // Forgotten once removed: the store lists nothing more.
+  EXPECT_FALSE(read(Prefs::main().path()).contains(".vellumo-"));
 }
 
 TEST(EmailExportOnSample, AdminSavesAndCopiesAndTheReaderIsRefused) {
