@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds the tests with AddressSanitizer and UndefinedBehaviorSanitizer in their own folder
-# (build-sanitize), the tests' own code included, and runs them; any report fails the run. CI runs the
-# same suites against the sanitized application code in its test build instead (VELLUMO_SANITIZE_SUITES
-# in ./test.sh), sharing the tests' plain objects.
+# (build-sanitize), the tests' own code included, and runs them; any report fails the run. The same suites
+# against the sanitized application code alone, sharing the tests' plain objects, are
+# VELLUMO_SANITIZE_SUITES=ON ./test.sh.
 #   tools/sanitize.sh        every test binary (run it before resolving work on pages and coroutines)
-#   tools/sanitize.sh core   the core and services tests only (fast)
+#   tools/sanitize.sh core   the core and services tests only (fast; CI runs these)
 # Leak reports are off: Qt, fontconfig and the platform keep allocations until exit by design.
 set -euo pipefail
 cd "$(dirname "$0")/.."
