@@ -191,13 +191,17 @@ void KeptWidgets::remember(const QString& key, QWidget* w) {
   kept_ << qMakePair(key, QPointer<QWidget>(w));
 }
 
-void KeptWidgets::park() {
-  for (const auto& [key, w] : kept_) {
-    if (!w || w->parentWidget() == page_) continue;
+void parkOn(QWidget* page, std::initializer_list<QWidget*> widgets) {
+  for (QWidget* w : widgets) {
+    if (!w || w->parentWidget() == page) continue;
     keepFocus(w);
     w->hide();
-    w->setParent(page_);
+    w->setParent(page);
   }
+}
+
+void KeptWidgets::park() {
+  for (const auto& [key, w] : kept_) parkOn(page_, {w.data()});
 }
 
 void KeptWidgets::forget(const QString& key) {

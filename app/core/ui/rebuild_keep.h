@@ -1,4 +1,7 @@
 #pragma once
+
+#include <initializer_list>
+
 // What a rebuild of a page's region hands over to the new content: the place of a page's own scroll
 // area, and the keyboard focus of an input that is moved rather than made anew.
 //
@@ -29,6 +32,11 @@ int heldScrollPlace(const QAbstractScrollArea* area, Qt::Orientation o = Qt::Ver
 // on the way (its caret stays with it). Call before the rebuild: when the focus was in
 // it, the focus goes back once it shows again in the rebuilt content within the same few turns.
 void keepFocus(QWidget* input);
+
+// Takes widgets a page made once out of its old content before the content is cleared: each comes
+// back onto `page`, hidden, its focus kept for the return. Null entries and widgets already on the
+// page are passed over.
+void parkOn(QWidget* page, std::initializer_list<QWidget*> widgets);
 
 // The widgets a page makes once and moves into each rebuild of its content: inputs, pickers, boxes
 // that load on their own. A rebuild parks them first (out of the old content, which may then be

@@ -137,12 +137,7 @@ void WriterVerificationScreen::buildFrame() {
   QPalette pal = palette();
   pal.setColor(QPalette::Window, colors_.bg());
   setPalette(pal);
-  for (QWidget* w : {static_cast<QWidget*>(search_), static_cast<QWidget*>(refresh_), body_.data()}) {
-    if (!w || w->parentWidget() == this) continue;
-    keepFocus(w);
-    w->hide();
-    w->setParent(this);
-  }
+  parkOn(this, {search_, refresh_, body_.data()});
   auto* col = static_cast<QVBoxLayout*>(column_->layout());
   clearLayout(col);
   chips_.clear();
@@ -227,7 +222,7 @@ void WriterVerificationScreen::_body() {
   // Keep the list's place across a quiet reload.
   int offset = 0;
   if (auto* old = body_ ? qobject_cast<ScrollList*>(body_.data()) : nullptr) offset = old->offset();
-  delete body_.data();
+  retireWidget(body_.data());
   if (state_->loading) {
     body_ = goldSpinner();
   } else if (state_->error) {
