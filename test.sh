@@ -7,8 +7,9 @@ tools/check_format.sh
 # CI (CI=true) turns warnings into errors; a local run keeps them as warnings.
 werror=OFF
 [ "${CI:-}" = true ] && werror=ON
+# VELLUMO_SANITIZE_SUITES=ON: the suites run against the application code under ASan and UBSan.
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLUMO_BUILD_TESTS=ON \
-  -DVELLUMO_WARNINGS_AS_ERRORS=$werror > /dev/null
+  -DVELLUMO_WARNINGS_AS_ERRORS=$werror -DVELLUMO_SANITIZE_SUITES="${VELLUMO_SANITIZE_SUITES:-OFF}" > /dev/null
 cmake --build build-test
 cd build-test
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)"

@@ -3,23 +3,29 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "build_settings.h"
 #include "core/clock.h"
+#include "core/files.h"
 #include "core/prefs.h"
 #include "core/session_expiry.h"
 #include "core/ui/fonts.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
+#include "screens/rewards/certificate_screen.h"
 #include "screens/shell/main_navigation_screen.h"
 #include "screens/start/onboarding_art.h"
 #include "screens/start/splash_screen.h"
 #include "services/api_service.h"
 #include "services/audio_player_service.h"
+#include "services/download_service.h"
+#include "services/marketing_covers.h"
 #include "shell_hooks.h"
 #include "theme/app_theme.h"
 #include "vellumo_app.h"
+#include "widgets/report/report_pdf.h"
 
 namespace ShellHooks {
 std::function<bool()> hasSessionToken = []() { return sessionToken.has_value(); };
@@ -67,6 +73,15 @@ QCoro::Task<> handleSessionExpired() {
   co_await Clock::delay(2000);
 }
 
+void removeWriteLeftovers() {
+  // (The preferences' own folder is swept when the store opens.)
+  files::removeLeftovers(DownloadService::folderPath());
+  files::removeLeftovers(MarketingCovers::folder());
+  ReportPdf::removeWriteLeftovers();
+  CertificateScreen::removeWriteLeftovers();
+  files::removeChosenLeftovers();
+}
+
 void applyAppVersion() {
   QCoreApplication::setApplicationVersion(QString::fromUtf8(BuildSettings::versionText));
 }
@@ -79,6 +94,8 @@ QCoro::Task<> appMain(QWidget* view) {
 
   SplashScreen::install();
   installOnboardingArt();
+  // On the first turn of the event loop: a few folder listings need not hold up the first frame.
+  QTimer::singleShot(0, qApp, []() { removeWriteLeftovers(); });
   auto* root = new VellumoApp;
   if (view) {
     auto* lay = view->layout() ? view->layout() : new QVBoxLayout(view);

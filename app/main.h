@@ -10,6 +10,9 @@
 void restoreDarkMode();
 // The application's version text, from the build's one version source (the profile shows it).
 void applyAppVersion();
+// Removes the temporaries that writes killed midway left (the program's folders, and those listed
+// for folders the person chose); start-up runs it on the first turn of the event loop.
+void removeWriteLeftovers();
 // The session-expiry handler that main installs.
 QCoro::Task<> handleSessionExpired();
 // The whole start-up; shows the root content inside `view` (a top-level window when null).

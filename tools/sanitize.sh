@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the tests with AddressSanitizer and UndefinedBehaviorSanitizer in their own folder
-# (build-sanitize) and runs them; any report fails the run.
+# (build-sanitize), the tests' own code included, and runs them; any report fails the run. The same suites
+# against the sanitized application code alone, sharing the tests' plain objects, are
+# VELLUMO_SANITIZE_SUITES=ON ./test.sh.
 #   tools/sanitize.sh        every test binary (run it before resolving work on pages and coroutines)
 #   tools/sanitize.sh core   the core and services tests only (fast; CI runs these)
 # Leak reports are off: Qt, fontconfig and the platform keep allocations until exit by design.

@@ -94,6 +94,19 @@ const Json& at(const Json& v, qsizetype index) {
   return v[static_cast<size_t>(index)];
 }
 
+Json at(Json&& v, const char* key) {
+  if (!v.is_object()) return Json();
+  auto it = v.find(key);
+  return it == v.end() ? Json() : Json(std::move(*it));
+}
+
+Json at(Json&& v, const QString& key) { return at(std::move(v), key.toStdString().c_str()); }
+
+Json at(Json&& v, qsizetype index) {
+  if (!v.is_array() || index < 0 || static_cast<size_t>(index) >= v.size()) return Json();
+  return Json(std::move(v[static_cast<size_t>(index)]));
+}
+
 }  // namespace json
 
 std::optional<double> parseNumberText(const QString& raw) {
@@ -255,3 +268,7 @@ const Json& asMap(const Json& v) {
   static const Json empty = Json::object();
   return v.is_object() ? v : empty;
 }
+
+Json asList(Json&& v) { return v.is_array() ? Json(std::move(v)) : Json::array(); }
+
+Json asMap(Json&& v) { return v.is_object() ? Json(std::move(v)) : Json::object(); }

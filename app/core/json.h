@@ -32,6 +32,11 @@ const Json& at(const Json& v, const char* key);
 const Json& at(const Json& v, const QString& key);
 // The element at an index of an array; null when out of range or not an array.
 const Json& at(const Json& v, qsizetype index);
+// Of a temporary (a value a function returned) the member is handed out by value: a reference
+// into it would outlive it (`const Json& x = at(f(), "k")` would read freed memory).
+Json at(Json&& v, const char* key);
+Json at(Json&& v, const QString& key);
+Json at(Json&& v, qsizetype index);
 
 }  // namespace json
 
@@ -59,9 +64,12 @@ std::optional<qint64> parseWholeNumber(const Json& v);
 // The strict form of that reading for text: digits with an optional "-" and nothing else (no
 // blanks, no "+"); nullopt out of range.
 std::optional<qint64> parseExactWholeNumber(const QString& text);
-// The value itself when it is a list / map, else an empty one.
+// The value itself when it is a list / map, else an empty one. A temporary gives its value back
+// by value, as json::at does.
 const Json& asList(const Json& v);
 const Json& asMap(const Json& v);
+Json asList(Json&& v);
+Json asMap(Json&& v);
 // The JSON text form of any value as a loosely typed script language prints it:
 // null → "null", 3 → "3", 2.5 → "2.5", true → "true", text as it stands. Lists and maps nested
 // deeper than json::kMaxDepth print as empty text below that level.

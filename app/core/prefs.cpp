@@ -6,9 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <memory>
+
+#include "core/files.h"
 
 namespace {
 QString appDataFolder() {
@@ -26,12 +27,14 @@ std::unique_ptr<Prefs>& cacheSlot() {
 }
 }  // namespace
 
-// A kill during a write leaves the atomic writer's temporary file ("prefs.json.XXXXXX") behind for
-// ever: such leftovers go at start. A young one may belong to another instance writing right now.
+// A kill during a write leaves the atomic writer's temporary file behind for ever: such leftovers go
+// at start, ours and the "prefs.json.XXXXXX" of the writer earlier versions used. A young one may
+// belong to another instance writing right now.
 void Prefs::removeLeftovers() const {
   const QFileInfo target(path_);
   QDir dir = target.absoluteDir();
   if (!dir.exists()) return;
+  files::removeLeftovers(dir.absolutePath());
   static const QRegularExpression suffix(QStringLiteral("^[A-Za-z0-9]{6}$"));
   const QString prefix = target.fileName() + u'.';
   const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -146,11 +149,8 @@ bool Prefs::clear() {
 bool Prefs::save() {
   if (failWrites_) return false;
   QDir().mkpath(QFileInfo(path_).absolutePath());
-  QSaveFile f(path_);
-  if (!f.open(QIODevice::WriteOnly)) return false;
-  f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  f.write(json::dump(data_));
-  if (!f.commit()) {
+  if (files::writeAtomically(path_, json::dump(data_), files::Folder::Own,
+                             QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
     qDebug() << "prefs: write failed" << path_;
     return false;
   }

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "files.h"
 #include "json.h"
 
 class Prefs {
@@ -45,7 +46,7 @@ class Prefs {
   void setFailWrites(bool fail) { failWrites_ = fail; }
 
   // Temporary files younger than this are left alone (another instance may be writing).
-  static constexpr qint64 kLeftoverAgeSecs = 60;
+  static constexpr qint64 kLeftoverAgeSecs = files::kLeftoverAgeSecs;
 
  private:
   void removeLeftovers() const;

@@ -18,8 +18,12 @@ struct ApiReply {
   // Success only when `success` is exactly true (1, "1" and "true" do not count).
   bool success() const;
   QString message() const;
-  const Json& operator[](const char* key) const { return json::at(data, key); }
-  const Json& operator[](const QString& key) const { return json::at(data, key); }
+  // A temporary reply (`(co_await op())["key"]`) hands its value out by value: a reference into it
+  // would outlive it.
+  const Json& operator[](const char* key) const& { return json::at(data, key); }
+  const Json& operator[](const QString& key) const& { return json::at(data, key); }
+  Json operator[](const char* key) && { return json::at(std::move(data), key); }
+  Json operator[](const QString& key) && { return json::at(std::move(data), key); }
 
   // "সংযোগ করা যাচ্ছে না। ইন্টারনেট চেক করুন।" followed directly by netErrorHint.
   static QString offlineMessage();
@@ -42,7 +46,8 @@ struct PagedReply : ApiReply {
   // More pages only when `has_more` is exactly true.
   bool hasMore() const;
   qint64 total() const { return asInt(json::at(data, "total")); }
-  const Json& items(const char* key) const { return asList(json::at(data, key)); }
+  const Json& items(const char* key) const& { return asList(json::at(data, key)); }
+  Json items(const char* key) && { return asList(json::at(std::move(data), key)); }
 };
 
 // Posts `body` to API base + endpoint with Content-Type "application/json" and answers

@@ -1,5 +1,6 @@
 // Chapters are streamed block by block into "<name>.part" and then put in place of the final file in
-// one step, so a saved chapter is never half written; a body shorter than announced is not saved. Only files
+// one step, so a saved chapter is never half written; a body shorter than announced, shorter than a
+// chapter can be, announced as a page or text, or joined from two answers is not saved. Only files
 // inside our folder that carry our own names are ever played or deleted: the index is stored data and is not
 // trusted further.
 #include "audio_offline_service.h"
@@ -116,10 +117,12 @@ struct Fetch {
 
 struct Transfer {
   bool begun = false;
-  bool ok = false;  // status 200 and the .part file open
+  bool ok = false;  // status 200, a body that may be audio, and the .part file open
   bool cancelled = false;
   bool silent = false;
   bool writeError = false;
+  bool notAudio = false;  // a 200 whose body is a page or a JSON text (an error page, a portal)
+  bool mixed = false;     // a head came after body bytes: two answers in one reply
   qint64 received = 0;
   QString finalPath;
   std::unique_ptr<QFile> part;
@@ -130,11 +133,19 @@ bool isCancelled(qint64 storyId) { return st().cancel.contains(storyId); }
 // Whether the body that arrived is the whole chapter. A length is checked only for a body sent as
 // it stands (a decoded body has another length than the one announced).
 bool bodyComplete(QNetworkReply* reply, qint64 received) {
-  if (received <= 0) return false;
+  if (received < AudioOfflineService::kMinChapterBytes) return false;
   const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
   if (!encoding.isEmpty() && encoding != "identity") return true;
   const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
   return !length.isValid() || length.toLongLong() == received;
+}
+
+// A body announced as a page or a text is not a recording, whatever its status.
+bool textualType(QNetworkReply* reply) {
+  const QByteArray type = reply->rawHeader("Content-Type").trimmed().toLower();
+  return type.startsWith("text/") || type.startsWith("application/json") ||
+         type.startsWith("application/xml") || type.startsWith("application/xhtml") ||
+         type.startsWith("application/problem");
 }
 
 // "s<story>_c<chapter>.m4a" or ".mp3", with ".part" or not: the story id, or nothing for a name
@@ -203,11 +214,20 @@ QCoro::Task<Fetch> fetchChapter(qint64 storyId, qint64 chapterId, QString url, Q
   const auto heard = [silence]() { silence->start(AudioOfflineService::kSilenceLimitMs, false); };
   heard();
   QObject::connect(reply, &QNetworkReply::metaDataChanged, silence, heard);
+  // The status read is that of the answer whose bytes are written: a head after body bytes (the
+  // request sent again on another connection) would join two answers in one file.
+  QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [tr]() {
+    if (tr->begun) tr->mixed = true;
+  });
 
   const auto begin = [reply, tr, dir, storyId, chapterId]() {
     if (tr->begun) return;
     tr->begun = true;
     if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) return;
+    if (textualType(reply)) {
+      tr->notAudio = true;
+      return;
+    }
     const bool mp4 = reply->rawHeader("Content-Type").toLower().contains("mp4");
     tr->finalPath =
         QDir(dir).filePath(ownName(storyId, chapterId, mp4 ? QStringLiteral("m4a") : QStringLiteral("mp3")));
@@ -227,7 +247,7 @@ QCoro::Task<Fetch> fetchChapter(qint64 storyId, qint64 chapterId, QString url, Q
     begin();
     const QByteArray block = reply->readAll();
     if (!tr->ok) {
-      if (tr->writeError) reply->abort();
+      if (tr->writeError || tr->notAudio) reply->abort();
       return;
     }
     if (tr->part->write(block) != block.size()) {
@@ -254,11 +274,11 @@ QCoro::Task<Fetch> fetchChapter(qint64 storyId, qint64 chapterId, QString url, Q
     return Fetch::end(kind, status);
   };
   if (tr->cancelled || isCancelled(storyId)) co_return fail(K::Cancelled);
-  if (tr->silent || tr->writeError) co_return fail(K::Lost);
+  if (tr->silent || tr->writeError || tr->mixed) co_return fail(K::Lost);
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   if (!status.isValid()) co_return fail(K::Lost);
   if (status.toInt() != 200) co_return fail(K::Status, status.toInt());
-  if (reply->error() != QNetworkReply::NoError) co_return fail(K::Lost);
+  if (reply->error() != QNetworkReply::NoError || tr->notAudio) co_return fail(K::Lost);
   // Saved only when whole: every byte the answer announced, or, without a length, a clean end with
   // something in it (a broken chunked body can end "cleanly" with nothing).
   if (!bodyComplete(reply, tr->received)) co_return fail(K::Lost);

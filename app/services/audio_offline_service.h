@@ -51,6 +51,8 @@ class AudioOfflineService {
 
   static inline const QString kIndexKey = QStringLiteral("ab_offline");
   static constexpr qint64 kSilenceLimitMs = 60'000;
+  // A chapter shorter than this is no chapter (an error page, a stub): not kept.
+  static constexpr qint64 kMinChapterBytes = 64;
 
   static Notifier<OfflineAudioIndex> books;
   // Story id → share done (0.0 to 1.0); an entry exactly while a download of the story runs.

@@ -9,11 +9,11 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QtEndian>
 #include <algorithm>
 
+#include "core/files.h"
 #include "core/prefs.h"
 #include "services/book_api.h"
 #include "services/session.h"
@@ -78,15 +78,7 @@ void xorStream(QByteArray& data, const QByteArray& installKey, const QString& us
   }
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes) {
-  QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly)) return false;
-  if (f.write(bytes) != bytes.size()) {
-    f.cancelWriting();
-    return false;
-  }
-  return f.commit();
-}
+bool writeFile(const QString& path, const QByteArray& bytes) { return !files::writeAtomically(path, bytes); }
 
 void publish(QList<DownloadedBook> list) {
   if (list == DownloadService::books.value())
@@ -254,6 +246,8 @@ QString DownloadService::_fileUid(const QString& userKey) {
   return QString::fromLatin1(
       QCryptographicHash::hash(userKey.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
 }
+
+QString DownloadService::folderPath() { return booksFolderPath(); }
 
 QString DownloadService::_dir() {
   const QString dir = booksFolderPath();

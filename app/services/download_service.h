@@ -61,6 +61,8 @@ class DownloadService {
   static QString _indexKey(const QString& userKey) { return kIndexPrefix + userKey; }
   // The user key as it appears in file names: all digits as they are, else 16 hex digits of SHA-1.
   static QString _fileUid(const QString& userKey);
+  // The folder of the offline books as it would be named (nothing is made).
+  static QString folderPath();
   static QString _dir();
   static QString _filePath(const QString& userKey, qint64 storyId);
   // "VLB1", nonce, the scrambled bytes, SHA-256 of the plain bytes.

@@ -7,11 +7,14 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
+#include <QtEndian>
+#include <array>
+#include <memory>
 #include <qcoro/qcoronetworkreply.h>
 
+#include "core/files.h"
 #include "services/net_client.h"
 
 namespace {
@@ -23,16 +26,89 @@ QString& coverDownloadsOverride() {
 
 // Writes atomically: the old file stays whole until the new one is complete.
 bool writeCoverFile(const QString& path, const QByteArray& bytes) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  if (file.write(bytes) != bytes.size()) {
-    file.cancelWriting();
-    return false;
+  return !files::writeAtomically(path, bytes);
+}
+
+quint32 coverCrc32(const char* data, qsizetype n) {
+  static const auto table = [] {
+    std::array<quint32, 256> t{};
+    for (quint32 i = 0; i < 256; ++i) {
+      quint32 c = i;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[i] = c;
+    }
+    return t;
+  }();
+  quint32 c = 0xFFFFFFFFu;
+  for (qsizetype i = 0; i < n; ++i) c = table[(c ^ quint8(data[i])) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+// The signature, then chunks (length, type, data, CRC of type and data), the header first, to the end
+// chunk.
+bool wholePng(const QByteArray& b) {
+  if (!b.startsWith(QByteArray("\x89PNG\r\n\x1a\n", 8))) return false;
+  qsizetype at = 8;
+  bool first = true;
+  while (at + 12 <= b.size()) {
+    const quint32 length = qFromBigEndian<quint32>(b.constData() + at);
+    if (length > 0x7FFFFFFFu || qsizetype(length) > b.size() - at - 12) return false;
+    const QByteArray type = b.mid(at + 4, 4);
+    if (first && type != "IHDR") return false;
+    first = false;
+    if (coverCrc32(b.constData() + at + 4, 4 + qsizetype(length)) !=
+        qFromBigEndian<quint32>(b.constData() + at + 8 + qsizetype(length)))
+      return false;
+    at += 12 + qsizetype(length);
+    if (type == "IEND") return true;
   }
-  return file.commit();
+  return false;
+}
+
+// Start of image, then marker segments (each with its length) and the coded scans, to the end of image.
+bool wholeJpeg(const QByteArray& b) {
+  if (b.size() < 4 || quint8(b[0]) != 0xFF || quint8(b[1]) != 0xD8) return false;
+  const auto byte = [&b](qsizetype i) { return quint8(b[i]); };
+  qsizetype at = 2;
+  while (at < b.size()) {
+    if (byte(at) != 0xFF) return false;
+    while (at < b.size() && byte(at) == 0xFF) ++at;  // fill bytes
+    if (at >= b.size()) return false;
+    const quint8 marker = byte(at++);
+    if (marker == 0xD9) return true;
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;
+    if (at + 2 > b.size()) return false;
+    const qsizetype length = (qsizetype(byte(at)) << 8) | byte(at + 1);
+    if (length < 2 || at + length > b.size()) return false;
+    at += length;
+    if (marker != 0xDA) continue;
+    // The coded data of a scan runs to the next marker (0xFF then neither 0 nor a restart marker).
+    while (at + 1 < b.size() &&
+           !(byte(at) == 0xFF && byte(at + 1) != 0 && !(byte(at + 1) >= 0xD0 && byte(at + 1) <= 0xD7)))
+      ++at;
+    if (at + 1 >= b.size()) return false;
+  }
+  return false;
+}
+
+// "RIFF", the length of what follows, "WEBP": all of it there.
+bool wholeWebp(const QByteArray& b) {
+  if (b.size() < 20 || !b.startsWith("RIFF") || b.mid(8, 4) != "WEBP") return false;
+  const quint32 length = qFromLittleEndian<quint32>(b.constData() + 4);
+  return qsizetype(length) + 8 <= b.size() && length >= 12;
+}
+
+// The header, then blocks to the trailer byte.
+bool wholeGif(const QByteArray& b) {
+  return b.size() >= 14 && (b.startsWith("GIF87a") || b.startsWith("GIF89a")) && b.endsWith(char(0x3B));
 }
 
 }  // namespace
+
+bool MarketingCovers::_wholePicture(const QByteArray& bytes) {
+  if (bytes.size() < kMinBytes) return false;
+  return wholePng(bytes) || wholeJpeg(bytes) || wholeWebp(bytes) || wholeGif(bytes);
+}
 
 void MarketingCovers::_setDownloadsForTests(const QString& dir) { coverDownloadsOverride() = dir; }
 
@@ -110,14 +186,24 @@ QCoro::Task<std::optional<QString>> MarketingCovers::save(Json record) {
                    [r = reply.data()](qint64 got, qint64 all) {
                      if (got > kMaxBytes || all > kMaxBytes) r->abort();
                    });
+  // The status must be that of the answer whose body is read: a head that comes after body bytes
+  // (an answer sent again on another connection) mixes two answers.
+  auto bodyBegun = std::make_shared<bool>(false);
+  auto mixed = std::make_shared<bool>(false);
+  QObject::connect(reply, &QNetworkReply::readyRead, reply, [bodyBegun]() { *bodyBegun = true; });
+  QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [bodyBegun, mixed]() {
+    if (*bodyBegun) *mixed = true;
+  });
   co_await reply.data();
   if (!reply) co_return kSaveFailed;
   reply->deleteLater();
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   if (status.isValid() && status.toInt() != 200) co_return kNotFound;
   // A transfer broken off or cut short counts as a failure: nothing is written.
-  if (!status.isValid() || reply->error() != QNetworkReply::NoError) co_return kSaveFailed;
+  if (!status.isValid() || reply->error() != QNetworkReply::NoError || *mixed) co_return kSaveFailed;
   const QByteArray bytes = reply->readAll();
+  // An empty body, a broken chunked one, an error page sent as 200: never in place of a good copy.
+  if (!_wholePicture(bytes)) co_return kSaveFailed;
 
   const QString dir = folder();
   if (dir.isEmpty() || !QDir().mkpath(dir)) co_return kSaveFailed;

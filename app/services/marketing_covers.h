@@ -2,8 +2,9 @@
 // Story covers saved to the computer for social posts: a plain GET of the cover's address (no token,
 // no other credential, outside the service transport) written into the Vellumo folder of the
 // user's downloads folder under a name made from the story's title and author. Names and paths are
-// built from service data, so they are cleaned and checked before anything is written; the file is
-// written through QSaveFile, so a failed write never leaves a cut file in place of an old one.
+// built from service data, so they are cleaned and checked before anything is written. Only a whole
+// picture from a whole 200 answer is kept, and it is written atomically, so neither a failed write
+// nor a broken answer ever takes the place of an old copy.
 #include <QString>
 #include <optional>
 
@@ -19,6 +20,8 @@ class MarketingCovers {
   static constexpr int kTitleLimit = 40;
   static constexpr int kAuthorLimit = 25;
   static constexpr qint64 kMaxBytes = 40 * 1024 * 1024;
+  // Below this no picture is whole (the smallest PNG has 67 bytes).
+  static constexpr qint64 kMinBytes = 64;
   static constexpr int kIdleMs = 30'000;
 
   // The folder the covers go into: <Downloads>/Vellumo, or <Documents>/Vellumo when the platform
@@ -40,6 +43,11 @@ class MarketingCovers {
   static QString _extension(const QString& coverImage);
   // The path of the name inside the folder; nullopt when it would land anywhere else.
   static std::optional<QString> _pathInside(const QString& folder, const QString& name);
+  // Whether the bytes are one whole picture: a PNG (every chunk, its checksums, the end chunk), a
+  // JPEG (every segment to the end of image), a WebP (all its declared length) or a GIF (to its
+  // trailer), of at least kMinBytes. The lower layer has no image decoder; a cut or foreign body
+  // breaks the container.
+  static bool _wholePicture(const QByteArray& bytes);
   // Tests: the folder that stands for the downloads folder ("" gives the platform's back).
   static void _setDownloadsForTests(const QString& dir);
 };

@@ -26,7 +26,9 @@ struct NotifyKind {
   // The kind whose texts are not edited.
   bool isGeneral() const { return kind() == u"general"; }
   // The e-mail step that follows the kind; null when there is none.
-  const Json& email() const { return json::at(data, "email"); }
+  // (Of a temporary kind, the lists and the step come by value, as json::at gives them.)
+  const Json& email() const& { return json::at(data, "email"); }
+  Json email() && { return json::at(std::move(data), "email"); }
   bool hasEmail() const { return email().is_object(); }
   // The e-mail step is on: an `email` object whose `enabled` is exactly true.
   bool emailEnabled() const;
@@ -47,8 +49,10 @@ struct NotifyKind {
   qint64 sent7() const { return asCount(json::at(data, "sent7")); }
   qint64 opened7() const { return asCount(json::at(data, "opened7")); }
   // `slots` (the word is a Qt keyword here).
-  const Json& messageSlots() const { return asList(json::at(data, "slots")); }
-  const Json& params() const { return asList(json::at(data, "params")); }
+  const Json& messageSlots() const& { return asList(json::at(data, "slots")); }
+  Json messageSlots() && { return asList(json::at(std::move(data), "slots")); }
+  const Json& params() const& { return asList(json::at(data, "params")); }
+  Json params() && { return asList(json::at(std::move(data), "params")); }
   QString updatedBy() const { return asText(json::at(data, "updated_by")); }
   QString updatedAt() const { return asText(json::at(data, "updated_at")); }
 };

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <limits>
+#include <type_traits>
+#include <utility>
 #include <gtest/gtest.h>
 
 #include "core/clock.h"
@@ -13,6 +15,7 @@
 #include "core/prefs.h"
 #include "core/secret_store.h"
 #include "core/single_flight.h"
+#include "services/api_reply.h"
 #include "test_support.h"
 
 using testsupport::Isolation;
@@ -189,6 +192,44 @@ TEST(JsonReaders, NestingIsBoundedWherePrintingRecurses) {
   // Printing stops descending at the limit.
   EXPECT_EQ(textForm(deep).size(), 2 * json::kMaxDepth);
   EXPECT_EQ(textForm(*json::parse(nested(3))), "[[[1]]]");
+}
+
+// Of a temporary (a value a function returned) the readers hand the member out by value, so a
+// reference bound to what they give stays good; of a value that lives on, a reference into it.
+TEST(JsonReaders, AMemberOfATemporaryComesByValue) {
+  static_assert(std::is_same_v<decltype(json::at(Json(), "k")), Json>);
+  static_assert(std::is_same_v<decltype(json::at(Json(), qsizetype(0))), Json>);
+  static_assert(std::is_same_v<decltype(asList(Json())), Json>);
+  static_assert(std::is_same_v<decltype(asMap(Json())), Json>);
+  static_assert(std::is_same_v<decltype(json::at(std::declval<const Json&>(), "k")), const Json&>);
+  static_assert(std::is_same_v<decltype(std::declval<ApiReply>()["k"]), Json>);
+  static_assert(std::is_same_v<decltype(std::declval<const ApiReply&>()["k"]), const Json&>);
+
+  const auto reply = []() { return *json::parse(R"({"a":{"b":[1,2]},"l":[{"x":1},{"x":2}],"n":null})"); };
+  const Json& b = json::at(json::at(reply(), "a"), "b");
+  EXPECT_EQ(b, Json::array({1, 2}));
+  struct Case {
+    const char* name;
+    Json got;
+    Json want;
+  };
+  const std::vector<Case> cases = {
+      {"a key", json::at(reply(), "a"), Json{{"b", Json::array({1, 2})}}},
+      {"a missing key", json::at(reply(), "zz"), Json()},
+      {"a key of a list", json::at(Json::array({1}), "a"), Json()},
+      {"an index", json::at(json::at(reply(), "l"), qsizetype(1)), Json{{"x", 2}}},
+      {"an index out of range", json::at(json::at(reply(), "l"), qsizetype(2)), Json()},
+      {"a negative index", json::at(json::at(reply(), "l"), qsizetype(-1)), Json()},
+      {"a key given as text", json::at(reply(), QStringLiteral("a")), Json{{"b", Json::array({1, 2})}}},
+      {"a list", asList(json::at(reply(), "l")), *json::parse(R"([{"x":1},{"x":2}])")},
+      {"not a list", asList(reply()), Json::array()},
+      {"a map", asMap(json::at(reply(), "a")), Json{{"b", Json::array({1, 2})}}},
+      {"not a map", asMap(json::at(reply(), "l")), Json::object()},
+      {"a reply's value", ApiReply(reply())["a"], Json{{"b", Json::array({1, 2})}}},
+      {"a page's items", PagedReply(ApiReply(reply())).items("l"), *json::parse(R"([{"x":1},{"x":2}])")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.name;
+  for (const Json& e : asList(json::at(reply(), "l"))) EXPECT_TRUE(e.contains("x"));
 }
 
 TEST(PrefsStore, KeepsTypesAcrossReloadAndWritesPrivately) {

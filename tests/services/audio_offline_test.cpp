@@ -24,9 +24,11 @@ const QString kHost = QStringLiteral("http://www.vellumo.test/audio/");
 using Chapters = QList<QPair<qint64, QString>>;
 using Answer = std::optional<QString>;
 
+// A chapter's answer. A short word as the body is padded to the shortest chapter that is kept (an
+// empty body stays empty).
 FakeResponse audio(const QByteArray& body, const QByteArray& type = "audio/mpeg", qsizetype block = 0) {
   FakeResponse r;
-  r.body = body;
+  r.body = body.isEmpty() ? body : body.leftJustified(AudioOfflineService::kMinChapterBytes, '.');
   if (!type.isEmpty()) r.headers = {{"Content-Type", type}};
   r.blockBytes = block;
   r.blockPauseMs = block ? 15 : 0;

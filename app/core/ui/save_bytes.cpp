@@ -1,8 +1,8 @@
 #include "save_bytes.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
+#include "core/files.h"
 #include "core/ui/overlay.h"
 #include "platform/file_selector.h"
 #include "platform/platform.h"
@@ -13,15 +13,7 @@ QString withExtension(const QString& path, const QString& extension) {
 }
 
 std::optional<QString> writeBytesAtomically(const QString& path, const QByteArray& bytes) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-  if (file.write(bytes) != bytes.size()) {
-    const QString why = file.errorString();
-    file.cancelWriting();
-    return why;
-  }
-  if (!file.commit()) return file.errorString();
-  return std::nullopt;
+  return files::writeAtomically(path, bytes, files::Folder::Chosen);
 }
 
 QCoro::Task<bool> askReplaceFile(const QWidget* context, QString path) {

@@ -2,8 +2,8 @@
 // Saving bytes the app made (exports) where the user chooses: the platform's save dialog with the
 // extension as its type and default suffix; a chosen name without the extension gets it, and a
 // file already there under the name written is replaced only after asking in Bengali (the dialog
-// itself never asks; "না" cancels the save); the bytes go through QSaveFile, so a failed write leaves
-// an old file whole.
+// itself never asks; "না" cancels the save); the bytes are written atomically
+// (files::writeAtomically), so a failed write leaves an old file whole.
 #include <QByteArray>
 #include <QPointer>
 #include <QString>
@@ -31,5 +31,6 @@ QCoro::Task<bool> askReplaceFile(const QWidget* context, QString path);
 // The path with "." + extension appended unless it already ends so, in any letter case.
 QString withExtension(const QString& path, const QString& extension);
 
-// Writes atomically; the error text, or nothing on success.
+// Writes atomically into a folder the person chose (a kill leaves no temporary there once the
+// program starts again); the error text, or nothing on success.
 std::optional<QString> writeBytesAtomically(const QString& path, const QByteArray& bytes);

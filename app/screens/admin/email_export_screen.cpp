@@ -11,6 +11,7 @@
 
 #include "core/bn_text.h"
 #include "core/clock.h"
+#include "core/files.h"
 #include "core/ui/page_guard.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/flow_layout.h"
@@ -205,7 +206,8 @@ QCoro::Task<> EmailExportScreen::_saveRows(QPointer<QWidget> context, Json rows,
       format == QLatin1String("txt") || format == QLatin1String("docx") || format == QLatin1String("xls")
           ? format
           : QStringLiteral("csv");
-  const QString name = base + QLatin1Char('.') + ext;
+  // The staff role in the name is service data: the name may need shortening.
+  const QString name = files::fitName(base + QLatin1Char('.') + ext);
   const QByteArray bytes = _bytes(rows, ext);
   QString label = ext;
   for (const Format& f : formats())

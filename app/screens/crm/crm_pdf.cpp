@@ -292,7 +292,7 @@ QList<CrmPdfBlock> CrmPdf::build(const QString& from, const QString& to, const J
                        {QStringLiteral("#"), QStringLiteral("গল্প"), QStringLiteral("ভিউ")}, {1, 8, 2}, {2},
                        std::move(topRows));
 
-    const Json& list = readers.is_object() ? lxL(at(readers, "list")) : lxL(Json());
+    const Json& list = lxL(at(readers, "list"));
     Rows whoRows;
     i = 0;
     for (const Json& e : list) {

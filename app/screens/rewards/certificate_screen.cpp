@@ -11,7 +11,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -21,6 +20,7 @@
 #include "cert_motion.h"
 #include "core/bn_text.h"
 #include "core/clock.h"
+#include "core/files.h"
 #include "core/prefs.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/flow_layout.h"
@@ -393,15 +393,32 @@ QString CertificateScreen::exportFileName(const QString& code) {
     const char16_t u = ch.unicode();
     if (u < 0x20 || u == 0x7F || QStringLiteral("/\\:*?\"<>|").contains(ch)) ch = u'_';
   }
-  return QStringLiteral("Vellumo_Certificate_") + safe + QStringLiteral(".png");
+  return files::fitName(QStringLiteral("Vellumo_Certificate_") + safe + QStringLiteral(".png"));
 }
 
-QString CertificateScreen::exportFolder() {
+namespace {
+QString certificateFolderPath() {
   QString path = QStandardPaths::writableLocation(QStandardPaths::TempLocation) +
                  QStringLiteral("/vellumo-certificates");
 #if defined(Q_OS_UNIX)
   path += u'-' + QString::number(::getuid());
 #endif
+  return path;
+}
+}  // namespace
+
+void CertificateScreen::removeWriteLeftovers() {
+  const QString path = certificateFolderPath();
+  const QFileInfo made(path);
+  if (!made.isDir() || made.isSymLink()) return;
+#if defined(Q_OS_UNIX)
+  if (made.ownerId() != ::getuid()) return;
+#endif
+  files::removeLeftovers(path);
+}
+
+QString CertificateScreen::exportFolder() {
+  const QString path = certificateFolderPath();
   const QFileInfo fi(path);
   if (!fi.exists() && !fi.isSymLink()) {
     QDir().mkpath(path);
@@ -719,9 +736,8 @@ std::optional<QString> CertificateScreen::_renderToFile() {
   const QString folder = exportFolder();
   if (folder.isEmpty()) return std::nullopt;
   const QString path = folder + u'/' + exportFileName(cert::recordText(record, "cert_code"));
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return std::nullopt;
-  if (!img.save(&file, "PNG") || !file.commit()) return std::nullopt;
+  if (files::writeAtomically(path, [&img](QIODevice& out) { return img.save(&out, "PNG"); }))
+    return std::nullopt;
   return path;
 }
 

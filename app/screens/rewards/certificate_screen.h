@@ -44,10 +44,12 @@ class CertificateScreen : public Page {
   // A short reading time: "২ মিনিট", "১ ঘণ্টা ৩০ মি.".
   static QString _hm(qint64 seconds);
   // The picture's file name for a code ("Vellumo_Certificate_<code>.png", the code made safe as a
-  // file name; no code: the current epoch milliseconds).
+  // file name and shortened to what a file system takes; no code: the current epoch milliseconds).
   static QString exportFileName(const QString& code);
   // The folder the pictures are written to (the app's own, inside the temporary folder).
   static QString exportFolder();
+  // What killed writes left in that folder goes (at start; nothing is made).
+  static void removeWriteLeftovers();
 
   CertEdition chosenEdition() const { return _chosenEdition; }
   bool english() const { return _english; }

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/clock.h"
+#include "core/ui/navigator.h"
 #include "main_nav_rail.h"
 #include "main_nav_widgets.h"
 #include "screens/audio/audio_mini_bar.h"
@@ -129,6 +130,7 @@ MainNavigationScreen::MainNavigationScreen(QWidget* parent) : Page(parent), libr
   navListenId_ = NavRequests::signal.listen(this, [this](const int&) { onNavRequest(); });
   rankListenId_ = ProfileApi::rankEnabled.listen(this, [this](const bool&) { onRankSwitch(); });
   lastUserKey_ = userKey();
+  lastRole_ = role();
   CrmTracker::flush();
   PdAuthors::init();
   AudiobookApi::refreshIds();
@@ -173,11 +175,59 @@ void MainNavigationScreen::checkUser() {
   lastUserKey_ = key;
   clampToWorkItems();
   markNeedsBuild();
+  // Only a change of role closes pages: a new name or picture keeps every page.
+  if (const QString now = role(); now != lastRole_) {
+    lastRole_ = now;
+    closePagesTheRoleMayNotOpen();
+  }
 }
 
 void MainNavigationScreen::onRankSwitch() {
   clampToWorkItems();
   markNeedsBuild();
+}
+
+QString MainNavigationScreen::role() {
+  return sessionUser ? asText(json::at(sessionUser->data, "role")) : QString();
+}
+
+namespace {
+// On a page put directly above the frame: the class of the work item it was opened from ("" from a tab).
+const char* const kOpenedFrom = "vellumoOpenedFromItem";
+}  // namespace
+
+void MainNavigationScreen::notePushedPages() {
+  if (!watched_) return;
+  const QList<QWidget*> stack = watched_->pages();
+  const qsizetype self = stack.indexOf(this);
+  if (self < 0 || self + 1 >= stack.size()) return;
+  QWidget* above = stack[self + 1];
+  if (!above || above->property(kOpenedFrom).isValid()) return;
+  const std::vector<WorkItem> items = workItems();
+  const int item = index_ - kTabCount;
+  const bool fromItem = wide_ && item >= 0 && item < int(items.size());
+  above->setProperty(kOpenedFrom, fromItem ? items[size_t(item)].page : QString());
+}
+
+void MainNavigationScreen::closePagesTheRoleMayNotOpen() {
+  Navigator* nav = Navigator::of(this);
+  if (!nav) return;
+  const QList<QWidget*> stack = nav->pages();
+  const qsizetype self = stack.indexOf(this);
+  if (self < 0) return;
+  const QString now = role();
+  const bool rank = ProfileApi::rankEnabled.value();
+  for (qsizetype i = self + 1; i < stack.size(); ++i) {
+    QWidget* page = stack[i];
+    if (!page) continue;
+    const QString from = page->property(kOpenedFrom).toString();
+    const bool may = roleMayOpenPage(now, rank, QString::fromLatin1(page->metaObject()->className())) &&
+                     (from.isEmpty() || roleMayOpenPage(now, rank, from));
+    if (may) continue;
+    // The pages above it were opened from it: they go with it.
+    nav->popUntil(stack[i - 1]);
+    return;
+  }
 }
 
 void MainNavigationScreen::onNavRequest() {
@@ -209,6 +259,11 @@ void MainNavigationScreen::markNeedsBuild() {
 
 void MainNavigationScreen::showEvent(QShowEvent* e) {
   Page::showEvent(e);
+  if (Navigator* nav = Navigator::of(this); nav != watched_) {
+    if (watched_) disconnect(watched_, &Navigator::stackChanged, this, nullptr);
+    watched_ = nav;
+    if (nav) connect(nav, &Navigator::stackChanged, this, &MainNavigationScreen::notePushedPages);
+  }
   if (!built_) build();
 }
 

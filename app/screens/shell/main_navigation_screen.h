@@ -12,6 +12,7 @@
 
 class ClockTimer;
 class MainNavBottomBar;
+class Navigator;
 class MainNavRail;
 class AudioMiniBar;
 struct RailUser;
@@ -56,6 +57,13 @@ class MainNavigationScreen : public Page {
   void onNavRequest();
   void onRankSwitch();
   void checkUser();
+  // The session role ("" for a guest).
+  static QString role();
+  // Notes, on a page just put directly above the frame, the staff page selected in the rail then.
+  void notePushedPages();
+  // After a change of role: closes the pages above the frame that the role may not open, with
+  // everything above them.
+  void closePagesTheRoleMayNotOpen();
   // Asks for a build after the current event, once however often it is asked.
   void markNeedsBuild();
   void build();
@@ -71,6 +79,8 @@ class MainNavigationScreen : public Page {
   int index_ = 0;
   ClockTimer* userPoll_ = nullptr;
   QString lastUserKey_;
+  QString lastRole_;
+  QPointer<Navigator> watched_;  // the navigator whose pushes are noted
   qint64 libraryKey_;
   int navListenId_ = 0;
   int rankListenId_ = 0;

@@ -25,6 +25,7 @@
 #include "screens/programmes/admin_reader_prizes_screen.h"
 #include "screens/programmes/admin_referral_screen.h"
 #include "screens/programmes/admin_writer_contest_screen.h"
+#include "screens/profile/profile_screen.h"
 #include "screens/reports/staff_work_report_screen.h"
 #include "screens/review/editor_tasks_screen.h"
 #include "screens/review/pricing_screen.h"
@@ -50,6 +51,12 @@ struct Audience {
   bool rankGated = false;  // everyone while the rank switch is on, the roles always
 };
 
+// A page's builder with the class of the pages it builds.
+struct Builder {
+  std::function<QWidget*()> make;
+  const QMetaObject* meta;
+};
+
 struct Row {
   const char* label;
   const QString* section;
@@ -57,7 +64,7 @@ struct Row {
   NavIcon icon;
   NavIcon activeIcon;
   Audience audience;
-  std::function<QWidget*()> builder;
+  Builder builder;
 };
 
 NavIcon outlined(const char* name) { return {QString::fromLatin1(name), true}; }
@@ -70,8 +77,13 @@ Audience only(std::initializer_list<const char*> roles) {
 }
 
 template <typename T>
-std::function<QWidget*()> page() {
-  return []() -> QWidget* { return new T(); };
+Builder page() {
+  return {[]() -> QWidget* { return new T(); }, &T::staticMetaObject};
+}
+
+template <typename T>
+Builder made(std::function<QWidget*()> make) {
+  return {std::move(make), &T::staticMetaObject};
 }
 
 // The table in its fixed order.
@@ -81,30 +93,29 @@ const std::vector<Row>& rows() {
     std::vector<Row> t;
     const Audience writers = only({"writer", "admin"});
     // Glyph rows carry no icons; icon rows carry no glyph.
-    auto glyphRow = [&](const char* label, const QString& section, PGlyph g, Audience a,
-                        std::function<QWidget*()> b) {
+    auto glyphRow = [&](const char* label, const QString& section, PGlyph g, Audience a, Builder b) {
       t.push_back(Row{label, &section, g, {}, {}, std::move(a), std::move(b)});
     };
     auto iconRow = [&](const char* label, const QString& section, NavIcon icon, NavIcon active, Audience a,
-                       std::function<QWidget*()> b) {
+                       Builder b) {
       t.push_back(Row{label, &section, std::nullopt, icon, active, std::move(a), std::move(b)});
     };
     glyphRow("লেখা ও প্রকাশনা কেন্দ্র", writer, PGlyph::studio, writers, page<WriterDashboardScreen>());
     glyphRow("পাঠক-সাড়া ও পারফরম্যান্স", writer, PGlyph::insight, writers,
-             [] { return new WriterInsightsScreen(0); });
+             made<WriterInsightsScreen>([] { return new WriterInsightsScreen(0); }));
     glyphRow("বিক্রয় ও আয়ের হিসাব", writer, PGlyph::ledger, writers, page<WriterSalesScreen>());
     glyphRow("রেফারেল ও আমন্ত্রণ আয়", writer, PGlyph::referral, writers, page<WriterReferralScreen>());
     glyphRow("গল্প পর্যালোচনা", review, PGlyph::lens,
              only({"reviewer", "content_manager", "sub_admin", "admin"}), page<StoryReviewScreen>());
     glyphRow("আমার এডিটের কাজ", review, PGlyph::pen, only({"editor"}), page<EditorTasksScreen>());
     glyphRow("বইয়ের সাজসজ্জা", review, PGlyph::spark, only({"editor", "admin"}),
-             [] { return new BookFormatListScreen(false); });
+             made<BookFormatListScreen>([] { return new BookFormatListScreen(false); }));
     glyphRow("পাবলিক ডোমেইন লেখক", review, PGlyph::scroll, only({"pd_curator", "sub_admin", "admin"}),
              page<AdminPdAuthorsScreen>());
     glyphRow("চিরায়ত গল্প জমা দিন", review, PGlyph::quill, only({"pd_curator"}),
-             [] { return new StorySubmissionScreen(false, std::nullopt); });
+             made<StorySubmissionScreen>([] { return new StorySubmissionScreen(false, std::nullopt); }));
     glyphRow("চিরায়ত গল্পের সাজসজ্জা", review, PGlyph::spark, only({"pd_curator"}),
-             [] { return new BookFormatListScreen(true); });
+             made<BookFormatListScreen>([] { return new BookFormatListScreen(true); }));
     glyphRow("সোশ্যাল সামারি লিখুন", review, PGlyph::pen, only({"reviewer", "sub_admin", "admin"}),
              page<SocialWriteListScreen>());
     glyphRow("পোস্টের সামারি", review, PGlyph::megaphone, only({"social_media", "sub_admin", "admin"}),
@@ -120,7 +131,8 @@ const std::vector<Row>& rows() {
     glyphRow("CRM বিশ্লেষণ", marketing, PGlyph::insight, only({"content_manager", "sub_admin", "admin"}),
              page<CrmScreen>());
     glyphRow("মার্কেটিং লিড", marketing, PGlyph::megaphone, only({"content_manager", "sub_admin", "admin"}),
-             [] { return new MarketingLeadScreen(0, QString(), QString(), QString()); });
+             made<MarketingLeadScreen>(
+                 [] { return new MarketingLeadScreen(0, QString(), QString(), QString()); }));
     iconRow("ইমেইল তালিকা ও সেগমেন্ট", marketing, outlined("mark_email_read"), filled("mark_email_read"),
             only({"admin"}), page<CrmSegmentsScreen>());
     iconRow("ইমেইল ডাউনলোড", marketing, filled("mail_outline"), filled("mail"), only({"admin"}),
@@ -128,12 +140,13 @@ const std::vector<Row>& rows() {
     iconRow("ইমেইলের প্রিভিউ", marketing, outlined("mark_email_read"), filled("mark_email_read"),
             only({"admin"}), page<MailGalleryScreen>());
     iconRow("নোটিফিকেশন", marketing, outlined("notifications_active"), filled("notifications_active"),
-            only({"sub_admin", "admin"}),
-            [] { return new AdminNotificationsScreen(QString(), QString(), 0); });
+            only({"sub_admin", "admin"}), made<AdminNotificationsScreen>([] {
+              return new AdminNotificationsScreen(QString(), QString(), 0);
+            }));
     iconRow("পাঠক পুরস্কার", marketing, outlined("card_giftcard"), filled("card_giftcard"),
             only({"sub_admin", "admin"}), page<AdminReaderPrizesScreen>());
     glyphRow("বিক্রয় প্রতিবেদন", sales, PGlyph::ledger, only({"sub_admin", "admin"}),
-             [] { return new AdminSalesReportScreen(0); });
+             made<AdminSalesReportScreen>([] { return new AdminSalesReportScreen(0); }));
     glyphRow("পেমেন্ট যাচাই কেন্দ্র", sales, PGlyph::shield, only({"sub_admin", "admin"}),
              page<AdminPurchasesScreen>());
     iconRow("গল্পের মূল্য", sales, outlined("sell"), filled("sell"), only({"sub_admin", "admin"}),
@@ -172,9 +185,61 @@ std::vector<WorkItem> workItemsFor(const QString& role, bool rankEnabled) {
     const bool shown = a.everyone || a.roles.contains(role) || (a.rankGated && rankEnabled);
     if (!shown) continue;
     items.push_back(WorkItem{NavItem{row.icon, row.activeIcon, QString::fromUtf8(row.label), row.glyph},
-                             row.builder, *row.section});
+                             row.builder.make, *row.section,
+                             QString::fromLatin1(row.builder.meta->className())});
   }
   return items;
+}
+
+namespace {
+
+// The page classes a role reaches from its work items and from its profile workspace.
+QSet<QString> pagesOf(const QString& role, bool rankEnabled) {
+  QSet<QString> out;
+  for (const WorkItem& item : workItemsFor(role, rankEnabled)) out.insert(item.page);
+  for (const WorkspaceEntry& e : ProfileScreen::workspaceEntries(role, true))
+    if (!e.page.isEmpty()) out.insert(e.page);
+  return out;
+}
+
+// Every role a row or the workspace knows, a reader and a guest.
+const QSet<QString>& knownRoles() {
+  static const QSet<QString> all = [] {
+    QSet<QString> r{QStringLiteral("reader"),   QString(),
+                    QStringLiteral("writer"),   QStringLiteral("content_manager"),
+                    QStringLiteral("reviewer"), QStringLiteral("pd_curator"),
+                    QStringLiteral("editor"),   QStringLiteral("social_media")};
+    for (const Row& row : rows()) r.unite(row.audience.roles);
+    return r;
+  }();
+  return all;
+}
+
+// Classes some role reaches and another does not (with the rank switch off, where fewest reach).
+const QSet<QString>& staffPages() {
+  static const QSet<QString> gated = [] {
+    QSet<QString> some, every;
+    bool first = true;
+    for (const QString& role : knownRoles()) {
+      const QSet<QString> own = pagesOf(role, false);
+      some.unite(own);
+      if (first)
+        every = own;
+      else
+        every.intersect(own);
+      first = false;
+    }
+    some.subtract(every);
+    return some;
+  }();
+  return gated;
+}
+
+}  // namespace
+
+bool roleMayOpenPage(const QString& role, bool rankEnabled, const QString& pageClass) {
+  if (!staffPages().contains(pageClass)) return true;
+  return pagesOf(role, rankEnabled).contains(pageClass);
 }
 
 std::vector<WorkItem> workItems() {

@@ -32,6 +32,7 @@ struct WorkItem {
   // Builds the page to show; called anew at every build of the frame while the item is selected.
   std::function<QWidget*()> builder;
   QString section;
+  QString page;  // the class of the page it builds
 };
 
 namespace WorkSections {
@@ -47,3 +48,7 @@ inline const QString reading = QStringLiteral("পড়া ও সংগ্র�
 std::vector<WorkItem> workItems();
 // The same for a role text (empty for guests; compared exactly) and a rank switch value.
 std::vector<WorkItem> workItemsFor(const QString& role, bool rankEnabled);
+// Whether a page of this class may stand on the navigator for the role: a class some role opens from
+// its work items or its profile workspace and another cannot is a staff page, open only to the roles
+// that reach it; a page of any other class may stand for everyone.
+bool roleMayOpenPage(const QString& role, bool rankEnabled, const QString& pageClass);

@@ -85,7 +85,11 @@ qint64 lxN(const Json& v) {
 
 const Json& lxL(const Json& v) { return asList(v); }
 
-Json lxM(const Json& v) { return v.is_object() ? Json(v) : Json::object(); }
+Json lxL(Json&& v) { return asList(std::move(v)); }
+
+const Json& lxM(const Json& v) { return asMap(v); }
+
+Json lxM(Json&& v) { return asMap(std::move(v)); }
 
 QString lxFmt(double x) {
   if (!std::isfinite(x)) x = 0;  // a broken figure shows as nought, never as garbage

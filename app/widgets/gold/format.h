@@ -13,10 +13,12 @@ double lxD(const Json& v);
 // A number truncated toward zero; whole-number text (optional sign, blanks around) parsed;
 // anything else, decimal text included, 0.
 qint64 lxN(const Json& v);
-// The value itself when it is a list, else one shared empty list.
+// The value itself when it is a list, else one shared empty list; of a temporary, by value.
 const Json& lxL(const Json& v);
-// A copy of the value when it is a map, else a new empty map.
-Json lxM(const Json& v);
+Json lxL(Json&& v);
+// The value itself when it is a map, else one shared empty map; of a temporary, by value.
+const Json& lxM(const Json& v);
+Json lxM(Json&& v);
 
 // Whole number with thousands commas, halves away from zero, Bengali digits: 1234567.4 → ১,২৩৪,৫৬৭.
 QString lxFmt(double x);

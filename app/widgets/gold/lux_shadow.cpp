@@ -19,10 +19,9 @@ QList<LuxShadowCaster*>& casters() {
 
 // ---- effect ----
 
-LuxBoxShadowEffect::LuxBoxShadowEffect(std::function<BoxShadows()> shadows, QObject* parent)
-    : KeptPictureEffect(parent), source_(std::move(shadows)) {
+LuxBoxShadowEffect::LuxBoxShadowEffect(BoxShadows shadows, QObject* parent) : KeptPictureEffect(parent) {
   setStraightThroughPixmap(true);
-  refresh();
+  setShadows(std::move(shadows));
 }
 
 void LuxBoxShadowEffect::setShape(const QMarginsF& inset, double radius) {
@@ -33,21 +32,22 @@ void LuxBoxShadowEffect::setShape(const QMarginsF& inset, double radius) {
   update();
 }
 
-void LuxBoxShadowEffect::refresh() {
+void LuxBoxShadowEffect::setShadows(BoxShadows shadows) {
+  shadows_ = std::move(shadows);
   // Without shadows the widget draws straight, not through the effect.
-  setEnabled(!shadows().empty());
+  setEnabled(!shadows_.empty());
   updateBoundingRect();
   update();
 }
 
 QRectF LuxBoxShadowEffect::boundingRectFor(const QRectF& rect) const {
   const QRectF box = rect.marginsRemoved(inset_);
-  return rect.united(box.marginsAdded(boxShadowReach(shadows())));
+  return rect.united(box.marginsAdded(boxShadowReach(shadows_)));
 }
 
 void LuxBoxShadowEffect::draw(QPainter* painter) {
   const QRectF box = sourceBoundingRect(Qt::LogicalCoordinates).marginsRemoved(inset_);
-  if (box.width() > 0 && box.height() > 0) paintBoxShadows(*painter, box, radius_, shadows());
+  if (box.width() > 0 && box.height() > 0) paintBoxShadows(*painter, box, radius_, shadows_);
   drawKeptSource(painter);
 }
 
@@ -85,19 +85,22 @@ void LuxShadowCaster::findHost() {
     }
     effect_ = nullptr;
     host_->update();
-  } else if (!effect_) {
-    effect_ = new LuxBoxShadowEffect(source_, widget_);
-    effect_->setShape(inset_, radius_);
-    widget_->setGraphicsEffect(effect_);
   }
   last_ = source_();
+  if (!host_ && !effect_) {
+    effect_ = new LuxBoxShadowEffect(last_, widget_);
+    effect_->setShape(inset_, radius_);
+    widget_->setGraphicsEffect(effect_);
+  } else if (effect_ && effect_->shadows() != last_) {
+    effect_->setShadows(last_);
+  }
 }
 
 void LuxShadowCaster::repaintHost() {
   if (host_) {
     host_->update();
   } else if (effect_) {
-    effect_->refresh();
+    effect_->setShadows(last_);
   }
 }
 

@@ -16,26 +16,29 @@
 
 namespace crm_lux {
 
-// The fallback: shadows drawn outside the widget into its parent.
+// The fallback: shadows drawn outside the widget into its parent. It holds the shadows as told, never
+// asks the widget: Qt asks an effect for its reach from ~QWidget, after the widget's own part is gone.
 class LuxBoxShadowEffect : public KeptPictureEffect {
  public:
-  LuxBoxShadowEffect(std::function<BoxShadows()> shadows, QObject* parent = nullptr);
+  explicit LuxBoxShadowEffect(BoxShadows shadows, QObject* parent = nullptr);
   void setShape(const QMarginsF& inset, double radius);
-  // The list of shadows may have changed in length or reach.
-  void refresh();
-  BoxShadows shadows() const { return source_ ? source_() : BoxShadows{}; }
+  // The list of shadows, which may have changed in length or reach.
+  void setShadows(BoxShadows shadows);
+  const BoxShadows& shadows() const { return shadows_; }
   QRectF boundingRectFor(const QRectF& rect) const override;
 
  protected:
   void draw(QPainter* painter) override;
 
  private:
-  std::function<BoxShadows()> source_;
+  BoxShadows shadows_;
   QMarginsF inset_;
   double radius_ = 0;
 };
 
 // The shadows of one widget: its box is the widget's rectangle less an inset (a panel's margin).
+// `shadows` may read the widget: it is asked only from the widget's own calls (sync), from its
+// host's paint and when the widget is shown or moved to another parent, never while it is destroyed.
 class LuxShadowCaster : public QObject {
  public:
   LuxShadowCaster(QWidget* widget, std::function<BoxShadows()> shadows, const QMarginsF& inset,

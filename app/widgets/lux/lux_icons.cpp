@@ -704,24 +704,27 @@ class LuxGlyphPaint : public QGraphicsEffect {
  public:
   explicit LuxGlyphPaint(LuxGlyph* glyph) : QGraphicsEffect(glyph), glyph_(glyph) {}
   // rect may be in the widget's or its parent's coordinates: grow it by the reach past the
-  // widget's own square.
-  QRectF boundingRectFor(const QRectF& rect) const override {
+  // widget's own square. The reach is kept from the last refit: Qt asks for it from ~QWidget too,
+  // when the glyph's own part is already gone.
+  QRectF boundingRectFor(const QRectF& rect) const override { return rect.marginsAdded(reach_); }
+  void refit() {
     const QRectF box = glyph_->box();
     const double edge = 0.06 * box.width();
     const QRectF reach =
         box.adjusted(-edge, -edge, edge, edge).united(glyph_->tile_ ? tileShadowReach(box) : QRectF());
     const QRectF own(0, 0, glyph_->width(), glyph_->height());
-    return rect.adjusted(std::min(0.0, reach.left() - own.left()), std::min(0.0, reach.top() - own.top()),
-                         std::max(0.0, reach.right() - own.right()),
-                         std::max(0.0, reach.bottom() - own.bottom()));
+    reach_ =
+        QMarginsF(std::max(0.0, own.left() - reach.left()), std::max(0.0, own.top() - reach.top()),
+                  std::max(0.0, reach.right() - own.right()), std::max(0.0, reach.bottom() - own.bottom()));
+    updateBoundingRect();
   }
-  void refit() { updateBoundingRect(); }
 
  protected:
   void draw(QPainter* p) override { glyph_->paintAll(*p); }
 
  private:
   LuxGlyph* glyph_;
+  QMarginsF reach_;
 };
 
 LuxGlyph::LuxGlyph(LuxGlyphType type, const LuxGlyphPalette& palette, double size, bool tile, bool animate,

@@ -624,18 +624,21 @@ QFont flameFont(double size) { return luxTextFont(size, 400); }
 // Paints the flame past the widget's box, so its swell and sway are never cut.
 class FlamePaint : public QGraphicsEffect {
  public:
-  explicit FlamePaint(LuxFlame* flame) : QGraphicsEffect(flame), flame_(flame) {}
-  QRectF boundingRectFor(const QRectF& rect) const override {
-    const double h = flame_->height(), w = flame_->width();
+  // The flame's size is fixed when it is made. The reach is kept here: Qt asks for it from ~QWidget
+  // too, when the flame's own part is already gone.
+  FlamePaint(LuxFlame* flame, QSizeF size) : QGraphicsEffect(flame), flame_(flame) {
+    const double h = size.height(), w = size.width();
     const double side = std::ceil(0.1 * std::max(w, h)) + 1;
-    return rect.adjusted(-side, -std::ceil(0.18 * h) - 1, side, std::ceil(0.05 * h) + 1);
+    reach_ = QMarginsF(side, std::ceil(0.18 * h) + 1, side, std::ceil(0.05 * h) + 1);
   }
+  QRectF boundingRectFor(const QRectF& rect) const override { return rect.marginsAdded(reach_); }
 
  protected:
   void draw(QPainter* p) override { flame_->paintFlame(*p); }
 
  private:
   LuxFlame* flame_;
+  QMarginsF reach_;
 };
 }  // namespace
 
@@ -644,7 +647,7 @@ LuxFlame::LuxFlame(double size, QWidget* parent)
   setAttribute(Qt::WA_TranslucentBackground);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   setFixedSize(sizeHint());
-  setGraphicsEffect(new FlamePaint(this));
+  setGraphicsEffect(new FlamePaint(this, QSizeF(sizeHint())));
   // The sway is a few degrees: the flame repaints on each of a few steps of it, not on every tick.
   AnimDriver* d = driver(FlameStyle::swayMs, AnimDriver::Mode::Reverse);
   d->setRepaintOnTick(false);

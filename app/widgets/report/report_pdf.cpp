@@ -8,7 +8,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -17,6 +16,7 @@
 #include <memory>
 
 #include "core/clock.h"
+#include "core/files.h"
 #include "core/ui/fonts.h"
 #include "core/ui/share_fallback.h"
 #include "widgets/report/rp.h"
@@ -108,6 +108,23 @@ void ReportPdf::setTempBaseForTests(const QString& base) {
   reportFallbackFolder().clear();
 }
 
+QString ReportPdf::_folderPath() {
+  const QString base = reportTempBase().isEmpty()
+                           ? QStandardPaths::writableLocation(QStandardPaths::TempLocation)
+                           : reportTempBase();
+  if (base.isEmpty()) return {};
+  QString path = base + QStringLiteral("/vellumo-reports");
+#if defined(Q_OS_UNIX)
+  path += u'-' + QString::number(::getuid());
+#endif
+  return path;
+}
+
+void ReportPdf::removeWriteLeftovers() {
+  const QString path = _folderPath();
+  if (!path.isEmpty() && QFileInfo::exists(path) && reportFolderUsable(path)) files::removeLeftovers(path);
+}
+
 QString ReportPdf::_folder(QString* error) {
   const QString base = reportTempBase().isEmpty()
                            ? QStandardPaths::writableLocation(QStandardPaths::TempLocation)
@@ -116,10 +133,7 @@ QString ReportPdf::_folder(QString* error) {
     if (error) *error = QStringLiteral("no temporary folder");
     return {};
   }
-  QString path = base + QStringLiteral("/vellumo-reports");
-#if defined(Q_OS_UNIX)
-  path += u'-' + QString::number(::getuid());
-#endif
+  const QString path = _folderPath();
   const QFileInfo fi(path);
   if (!fi.exists() && !fi.isSymLink()) QDir().mkdir(path, kOwnerOnly);
   if (reportFolderUsable(path)) return path;
@@ -138,18 +152,6 @@ QString ReportPdf::_folder(QString* error) {
     return {};
   }
   return fallback;
-}
-
-std::optional<QString> ReportPdf::_writeFile(const QString& path, const QByteArray& bytes) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-  if (file.write(bytes) != bytes.size()) {
-    const QString why = file.errorString();
-    file.cancelWriting();
-    return why;
-  }
-  if (!file.commit()) return file.errorString();
-  return std::nullopt;
 }
 
 QCoro::Task<QList<ReportPdf::_Shot>> ReportPdf::_capture(QWidget* context, QList<QWidget*> sheets,
@@ -305,8 +307,10 @@ QCoro::Task<std::optional<QString>> ReportPdf::exportWith(QWidget* context, QStr
     if (!bytes) co_return kFailed + why;
     const QString folder = _folder(&why);
     if (folder.isEmpty()) co_return kFailed + why;
+    // Names carry service data (a filler's name, a period): no longer than a file system takes.
+    fileName = files::fitName(fileName);
     const QString path = folder + u'/' + fileName;
-    if (const auto failed = _writeFile(path, *bytes)) co_return kFailed + *failed;
+    if (const auto failed = files::writeAtomically(path, *bytes)) co_return kFailed + *failed;
     co_return co_await _deliver(page, path, subject);
   } catch (const std::exception& e) {
     co_return kFailed + QString::fromLocal8Bit(e.what());

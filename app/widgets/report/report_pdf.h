@@ -81,8 +81,10 @@ class ReportPdf {
   static QString _folder(QString* error);
   // Tests: the temporary location to use (empty: the platform's).
   static void setTempBaseForTests(const QString& base);
-  // Writes `bytes` to `path` whole or not at all.
-  static std::optional<QString> _writeFile(const QString& path, const QByteArray& bytes);
+  // The app's folder under the temporary location as it would be named (nothing is made).
+  static QString _folderPath();
+  // What killed writes left in that folder goes, when the folder is this user's own (at start).
+  static void removeWriteLeftovers();
   // The share sheet with the file; where there is none or it cannot share files, a copy through the
   // save dialog (shareFileOrSave).
   static QCoro::Task<std::optional<QString>> _deliver(QPointer<QWidget> context, QString path,

@@ -3,6 +3,7 @@
 // extension added or kept, an existing longer name asked about, the busy key across cards),
 // cleaned and guarded file contents, the raw copy, closing mid-save, and a render in both looks.
 #include <QApplication>
+#include <QDateTime>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -11,12 +12,16 @@
 #include <QTimeZone>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "core/clock.h"
+#include "core/files.h"
+#include "core/prefs.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
 #include "fake_service/fake_service.h"
+#include "main.h"
 #include "platform/file_selector.h"
 #include "platform/platform.h"
 #include "qt_platform.h"
@@ -389,6 +394,71 @@ TEST_F(EmailExportTest, ClosingMidSaveFinishesTheFileWithoutThePage) {
   testsupport::settle();
   EXPECT_EQ(read(*dialog->answer), "b@x.com");
   EXPECT_EQ(app->messenger()->shownCount(), shown);
+}
+
+// A kill while the list is written into the chosen folder, after its last byte and before it is put in
+// place: the old file there is whole, and the next start removes the temporary the kill left beside
+// it. The disk a kill would leave is taken at that instant (a forked copy of this process cannot
+// paint: the raster engine's threads are not copied) and put back once the write has gone on.
+TEST_F(EmailExportTest, AKillMidExportLeavesNoTemporaryOnceTheProgramStartsAgain) {
+  QByteArray users = "[";
+  for (int i = 0; i < 2000; ++i)
+    users += (i ? "," : "") + QByteArray(R"({"email":"reader)") + QByteArray::number(i) + "@x.com\"}";
+  fake.on(QStringLiteral("export_emails.php"),
+          FakeResponse::json(R"({"success":true,"readers":2000,"users":)" + users + "]}"));
+  EmailExportScreen* page = open();
+  const QString chosen = dir.filePath(QStringLiteral("vellumo-readers.csv"));
+  const auto write = [](const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+  };
+  ASSERT_TRUE(write(chosen, "the list saved last week"));
+  dialog->answer = chosen;
+  press(page, QStringLiteral("readers"), QStringLiteral("csv"));
+  // The file is there: the question about replacing it stands before anything is written.
+  ASSERT_TRUE(testsupport::pumpUntil([&]() { return app->overlays()->count() == 1; }, 1, 8000, 0));
+  auto* replace = app->overlays()->topContent()->findChild<QPushButton*>(QStringLiteral("confirmButton"));
+  ASSERT_TRUE(replace);
+
+  struct Disk {
+    QString temporary;
+    QByteArray bytes;   // the temporary's
+    QByteArray store;   // the preferences file
+    QByteArray target;  // the chosen file
+  };
+  std::optional<Disk> killed;
+  files::_setBeforeRenameForTests([&](const QString& temporary) {
+    if (killed || !temporary.startsWith(dir.path())) return;
+    killed = Disk{temporary, read(temporary), read(Prefs::main().path()), read(chosen)};
+  });
+  QTest::mouseClick(replace, Qt::LeftButton);
+  const bool done = idle(page);
+  files::_setBeforeRenameForTests({});
+  ASSERT_TRUE(done);
+  ASSERT_TRUE(killed);
+  EXPECT_TRUE(killed->bytes.contains("reader1999@x.com"));
+  EXPECT_EQ(killed->target, "the list saved last week");
+  // Listed in the store on disk before the kill could come.
+  EXPECT_TRUE(killed->store.contains(QFileInfo(killed->temporary).fileName().toUtf8()));
+  EXPECT_TRUE(read(chosen).contains("reader1999@x.com"));
+
+  // The next start, a while later, on the disk the kill left.
+  ASSERT_TRUE(write(chosen, killed->target));
+  ASSERT_TRUE(write(killed->temporary, killed->bytes));
+  ASSERT_TRUE(write(Prefs::main().path(), killed->store));
+  {
+    QFile f(killed->temporary);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-600), QFileDevice::FileModificationTime);
+  }
+  const auto inFolder = [&]() { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); };
+  ASSERT_EQ(inFolder().size(), 2);
+  Prefs::main().reload();
+  removeWriteLeftovers();
+  EXPECT_EQ(inFolder(), QStringList{QStringLiteral("vellumo-readers.csv")});
+  EXPECT_EQ(read(chosen), "the list saved last week");
+  // Forgotten once removed: the store lists nothing more.
+  EXPECT_FALSE(read(Prefs::main().path()).contains(".vellumo-"));
 }
 
 TEST(EmailExportOnSample, AdminSavesAndCopiesAndTheReaderIsRefused) {

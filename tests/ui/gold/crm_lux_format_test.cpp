@@ -63,8 +63,15 @@ TEST(CrmLuxReaders, ListsAndMaps) {
   const Json list = Json::array({1, 2});
   EXPECT_TRUE(lxL(map).is_array());
   EXPECT_TRUE(lxL(map).empty());
-  EXPECT_EQ(&lxL(map), &lxL(Json()));  // one shared empty list
-  EXPECT_EQ(&lxL(list), &list);        // the list itself, not a copy
+  const Json none;
+  EXPECT_EQ(&lxL(map), &lxL(none));  // one shared empty list
+  EXPECT_EQ(&lxL(list), &list);      // the list itself, not a copy
+  EXPECT_EQ(&lxM(map), &map);        // the map itself
+  // Of a temporary the value comes by value: a reference into it would outlive it.
+  static_assert(std::is_same_v<decltype(lxL(Json())), Json>);
+  static_assert(std::is_same_v<decltype(lxM(Json())), Json>);
+  EXPECT_EQ(lxL(Json(list)), list);
+  EXPECT_EQ(lxM(Json(map)), map);
 
   EXPECT_TRUE(lxM(list).is_object());
   EXPECT_TRUE(lxM(list).empty());

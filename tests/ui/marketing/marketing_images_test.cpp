@@ -631,7 +631,7 @@ TEST_F(MiTest, SavingWritesWholeFilesOrLeavesTheOldOne) {
   }
   // A write that fails (the folder is read-only) leaves the old file whole; a superuser writes
   // anyway, so there it is not tried.
-  fake.on(QStringLiteral("7.png"), miFile(QByteArray(500, 'n')));
+  fake.on(QStringLiteral("7.png"), miFile(miPng(argb(0xFF1565C0))));
   const QString folderPath = QFileInfo(path).absolutePath();
   QFile::setPermissions(folderPath, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
   QFile probe(folderPath + QStringLiteral("/probe"));

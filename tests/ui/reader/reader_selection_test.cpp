@@ -3,6 +3,7 @@
 // that never do; its tools against the sample service and a scripted one (one save, the bodies of
 // apply and clear, a proposal with the passage, offline without loss); highlights painted under
 // their words in both looks and found again when the book is opened again.
+#include <QAbstractButton>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -29,6 +30,7 @@
 #include "support/render.h"
 #include "support/sample_loopback.h"
 #include "support/test_support.h"
+#include "widgets/vl/story_price.h"
 #include "theme/app_theme.h"
 #include "vellumo_app.h"
 #include "widgets/add_quote_sheet.h"

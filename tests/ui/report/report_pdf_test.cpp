@@ -13,6 +13,7 @@
 #include "pixels.h"
 #include "core/bn_text.h"
 #include "platform/platform.h"
+#include "screens/reports/work_report_pdf.h"
 #include "test_support.h"
 #include "widgets/report/report_pdf.h"
 #include "widgets/report/rp.h"
@@ -266,6 +267,44 @@ TEST_F(ReportPdfTest, FileNamesAreSanitisedAndASecondExportReplacesTheFirst) {
                                {folder() + QStringLiteral("/CRM_report_1_2.pdf"), QStringLiteral("-")});
   EXPECT_TRUE(text.contains(QStringLiteral("2/2"))) << text.toStdString();
   EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+// Names carry service data (a filler's name, a period): one longer than a file system takes is
+// shortened by bytes at whole characters, and the export still succeeds, in the folder and through the
+// save dialog.
+TEST_F(ReportPdfTest, ANameLongerThanAFileSystemTakesIsShortenedAndExports) {
+  struct Case {
+    const char* name;
+    QString file;
+  };
+  const std::vector<Case> cases = {
+      {"a long Latin name", QString(300, u'a') + QStringLiteral(".pdf")},
+      {"a filler's long Bengali name",
+       WorkReportPdf::fileName(QStringLiteral("weekly"), QStringLiteral("2025-03-01"),
+                               QStringLiteral("অর্ঘ্য").repeated(40))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_GT(c.file.toUtf8().size(), 255);
+    share->outcome = ShareOutcome{true, {}};
+    const auto r = testsupport::run(
+        ReportPdf::exportWith(&page, c.file, {solidSheet(200)}, QStringLiteral("s"), ReportCapture{}));
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(*r, std::nullopt);
+    ASSERT_EQ(share->paths.size(), 1);
+    const QString written = QFileInfo(share->paths.first()).fileName();
+    EXPECT_LE(written.toUtf8().size(), 255);
+    EXPECT_TRUE(written.endsWith(QStringLiteral(".pdf")));
+    EXPECT_TRUE(c.file.startsWith(written.chopped(4))) << written.toStdString();
+    EXPECT_GT(QFileInfo(share->paths.first()).size(), 500);
+
+    // Without file sharing the save dialog is offered the shortened name.
+    share->outcome = ShareOutcome{false, QStringLiteral("no file sharing here")};
+    dialog->answer.reset();
+    ASSERT_TRUE(testsupport::run(
+        ReportPdf::exportWith(&page, c.file, {solidSheet(200)}, QStringLiteral("s"), ReportCapture{})));
+    EXPECT_EQ(dialog->suggested, written);
+  }
 }
 
 TEST_F(ReportPdfTest, ThePrivateFolderIsOursAloneAndNeverALink) {

@@ -89,15 +89,15 @@ TEST_F(EditorTasksSample, TheDemoEditorCompletesATaskByTextAndItLeavesTheList) {
   ASSERT_TRUE(testsupport::pumpUntil([&] { return app->overlays()->topContent() != nullptr; }));
   QTest::mouseClick(app->overlays()->topContent()->findChild<QPushButton*>(QStringLiteral("confirmButton")),
                     Qt::LeftButton);
-  // The snack is looked for while it shows: time runs on while the list reloads, and a slow reload
-  // may outlast it.
-  const QString done = u8("এডিট কমপ্লিট — গল্পটি Reviewer-এর কাছে ফিরে গেছে।");
-  EXPECT_TRUE(testsupport::pumpUntil([&] { return app->messenger()->currentText() == done; }));
+  // The message is taken when it shows: on a slow run the reload that follows may outlast it.
+  QString told;
   ASSERT_TRUE(testsupport::pumpUntil([&] {
+    if (app->messenger()->isShowing()) told = app->messenger()->currentText();
     return top<EditorTasksScreen>() == list.data() && !list->isLoading() && list->tasks().size() == 2u;
   })) << app->navigator()->top()->objectName().toStdString()
       << " " << app->messenger()->currentText().toStdString() << " " << list->tasks().size();
   EXPECT_FALSE(cardOf(2007));
+  EXPECT_EQ(told, u8("এডিট কমপ্লিট — গল্পটি Reviewer-এর কাছে ফিরে গেছে।"));
 }
 
 TEST_F(EditorTasksSample, AStoryHeldByAnotherEditorShowsTheLockDialog) {

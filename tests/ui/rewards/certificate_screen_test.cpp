@@ -307,6 +307,29 @@ TEST_F(CertificateScreenTest, ExportWritesTheCardAsShownAt2480Pixels) {
   EXPECT_EQ(QFileInfo(*odd).fileName(), QStringLiteral("Vellumo_Certificate_a_b_c_d.png"));
 }
 
+// A code from the service longer than a file name may be: the picture is still made and saved, under
+// the name shortened by bytes at whole characters.
+TEST_F(CertificateScreenTest, AThreeHundredCharacterCodeExports) {
+  for (const QString& code : {QString(300, u'Q'), QStringLiteral("সনদ").repeated(100)}) {
+    SCOPED_TRACE(code.left(3).toStdString());
+    Json rec = certRecord();
+    rec["cert_code"] = json::of(code);
+    open(rec);
+    gallery->access = true;
+    gallery->saves = true;
+    click(page->findChild<QWidget*>(QStringLiteral("saveButton")));
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(snack(), CertificateScreen::kSaved);
+    ASSERT_FALSE(gallery->saved.isEmpty());
+    const QFileInfo file(gallery->saved.last());
+    EXPECT_TRUE(file.exists());
+    EXPECT_LE(file.fileName().toUtf8().size(), 255);
+    EXPECT_TRUE(file.fileName().startsWith(QStringLiteral("Vellumo_Certificate_") + code.left(20)));
+    EXPECT_TRUE(file.fileName().endsWith(QStringLiteral(".png")));
+    EXPECT_EQ(QImage(gallery->saved.last()).size(), QSize(2480, 1754));
+  }
+}
+
 TEST_F(CertificateScreenTest, GalleryMessagesForEveryOutcome) {
   open();
   struct Row {

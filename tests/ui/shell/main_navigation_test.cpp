@@ -1,4 +1,5 @@
 // The main navigation frame: both layouts, the session it follows, and the requests it answers.
+#include <QPointer>
 #include <QScrollArea>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -7,16 +8,20 @@
 #include "core/ui/anim_driver.h"
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
+#include "core/ui/page.h"
 #include "fake_service/fake_service.h"
 #include "screens/admin/user_management_screen.h"
 #include "screens/catalogue/browse_screen.h"
 #include "screens/community/feed_screen.h"
 #include "screens/community/my_lines_screen.h"
+#include "screens/crm/crm_screen.h"
 #include "screens/home/home_screen.h"
 #include "screens/library/library_screen.h"
 #include "screens/profile/profile_screen.h"
 #include "screens/review/story_review_screen.h"
 #include "screens/rewards/reader_rank_screen.h"
+#include "screens/rewards/reading_stats_screen.h"
+#include "screens/sales/admin_purchases_screen.h"
 #include "screens/shell/main_nav_rail.h"
 #include "screens/shell/main_nav_widgets.h"
 #include "screens/shell/main_navigation_screen.h"
@@ -294,6 +299,75 @@ TEST_F(MainNavigationTest, ARoleChangeKeepsASelectionThatIsStillInRange) {
   EXPECT_FALSE(pageAs<WriterDashboardScreen>());  // position 0 is now another item
   EXPECT_EQ(rail()->list()->entries().size(), 5u + 23u);
   EXPECT_EQ(rail()->footer()->shownRole(), QStringLiteral("সাব-অ্যাডমিন"));
+}
+
+// A new role closes the pushed pages it may not open (and every page above them), not only the rail's;
+// pages it may open, and pages of everyone, stay.
+TEST_F(MainNavigationTest, ARoleChangeClosesThePushedStaffPagesTheNewRoleMayNotOpen) {
+  struct Case {
+    const char* name;
+    const char* from;
+    const char* to;
+    std::function<QWidget*()> staffPage;
+    bool closes;
+  };
+  const std::vector<Case> cases = {
+      {"payments, admin to reader", "admin", "reader", [] { return new AdminPurchasesScreen; }, true},
+      {"payments, admin to sub-admin", "admin", "sub_admin", [] { return new AdminPurchasesScreen; }, false},
+      {"users and roles, admin to sub-admin", "admin", "sub_admin", [] { return new UserManagementScreen; },
+       true},
+      {"the studio, writer to reader", "writer", "reader", [] { return new WriterDashboardScreen; }, true},
+      {"reading time, writer to reader", "writer", "reader", [] { return new ReadingStatsScreen; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    signIn(userRecord(2, c.from, "আরিফ"));
+    open(1200);
+    Navigator* nav = app->navigator();
+    QPointer<QWidget> staff = c.staffPage();
+    nav->open(staff, Navigator::Transition::None);
+    QPointer<QWidget> above = new Page;  // opened from the staff page
+    nav->open(above, Navigator::Transition::None);
+    testsupport::settle(4);
+    ASSERT_EQ(nav->depth(), 3);
+
+    signIn(userRecord(2, c.to, "আরিফ"));
+    poll();
+    testsupport::settleAndReap();
+    if (c.closes) {
+      EXPECT_EQ(nav->top(), frame);
+      EXPECT_FALSE(staff);
+      EXPECT_FALSE(above);
+    } else {
+      EXPECT_EQ(nav->depth(), 3);
+      EXPECT_EQ(nav->top(), above.data());
+    }
+    app->navigator()->replaceAll(new Page, Navigator::Transition::None);
+    testsupport::settleAndReap();
+  }
+
+  // A new name or picture closes nothing; a page opened from a staff item of the rail closes with
+  // the role that loses the item.
+  signIn(userRecord(2, "admin", "আরিফ"));
+  open(1200);
+  const std::vector<WorkItem> items = workItems();
+  const auto crm = std::find_if(items.begin(), items.end(), [](const WorkItem& w) {
+    return w.nav.label == QStringLiteral("CRM বিশ্লেষণ");
+  });
+  ASSERT_NE(crm, items.end());
+  tapEntry(MainNavigationScreen::kTabCount + int(crm - items.begin()));
+  ASSERT_TRUE(pageAs<CrmScreen>());
+  QPointer<QWidget> fromCrm = new Page;
+  app->navigator()->open(fromCrm, Navigator::Transition::None);
+  testsupport::settle(4);
+  signIn(userRecord(2, "admin", "আরিফ রহমান"));
+  poll();
+  EXPECT_EQ(app->navigator()->top(), fromCrm.data());
+  signIn(userRecord(2, "reader", "আরিফ রহমান"));
+  poll();
+  testsupport::settleAndReap();
+  EXPECT_FALSE(fromCrm);
+  EXPECT_EQ(app->navigator()->top(), frame);
 }
 
 // The back controls of a page: the kits name theirs "backButton", the others say "ফিরে যান".
