@@ -92,7 +92,7 @@ QCoro::Task<> appMain(QWidget* view) {
 }
 
 extern "C" int vellumo_app_main(const char* dataDir, void* view) {
-  fonts::registerFirst(QString::fromUtf8(dataDir ? dataDir : ""));
+  fonts::prepare(QString::fromUtf8(dataDir ? dataDir : ""));
   QPointer<QWidget> host(static_cast<QWidget*>(view));
   appMain(host.data());
   return 0;

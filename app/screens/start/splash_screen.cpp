@@ -1,5 +1,6 @@
 #include "splash_screen.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QPaintEvent>
 #include <QPainter>
@@ -45,12 +46,15 @@ class Backdrop : public QWidget {
     const bool wide = SplashScreen::isWide(W, H);
     const QRectF page(0, 0, W, H);
     const qreal dpr = devicePixelRatioF();
-    // The first frame paints the stills straight onto the screen: making them first (two
-    // window-sized images) would hold it back by ~20 ms. They are made for the next frame.
-    const bool direct = !paintedOnce_ && !stillsFit(dpr);
-    if (!direct && !stillsFit(dpr)) buildStills(dpr);
-    if (direct)
-      paintGround(p, W, H);
+    // The first frame draws the stills from pictures an eighth of the size, enlarged without
+    // smoothing: a window of gradients would be filled by Qt's paint threads, which a busy machine
+    // starts late, and making the full stills first (two window-sized images) holds it back by
+    // ~20 ms. The stills are made for the next frame; the gradients change a level every few dozen
+    // pixels, so the enlarged steps do not show.
+    const bool quick = !paintedOnce_ && !stillsFit(dpr);
+    if (!quick && !stillsFit(dpr)) buildStills(dpr);
+    if (quick)
+      p.drawImage(page, smallStill(W, H, [](QPainter& q, double w, double h) { paintGround(q, w, h); }));
     else
       p.drawImage(QPointF(0, 0), ground_);
 
@@ -80,8 +84,8 @@ class Backdrop : public QWidget {
     band(QRectF(0.5 * W, 0.62 * H, 0.5 * W, 56), 2);
     band(QRectF(0.4 * W, 0.86 * H, 0.5 * W, 48), 3);
 
-    if (direct)
-      paintVeil(p, veilBox(W, H));
+    if (quick)
+      p.drawImage(page, smallStill(W, H, [](QPainter& q, double w, double h) { paintVeil(q, veilBox(w, h)); }));
     else
       p.drawImage(QPointF(0, 0), veil_);
     paintedOnce_ = true;
@@ -117,6 +121,19 @@ class Backdrop : public QWidget {
     vg.setColorAt(0.55, argb(0xB3FDF9F6));
     vg.setColorAt(1, argb(0x00FDF9F6));
     p.fillRect(veil, vg);
+  }
+  // A layer painted at an eighth of the size, and in fewer rows than Qt splits across its paint
+  // threads (96).
+  template <typename Paint>
+  static QImage smallStill(double W, double H, Paint paint) {
+    const double scale = std::min(0.125, 95 / std::max(1.0, H));
+    QImage small(QSize(std::max(1, int(std::ceil(W * scale))), std::max(1, int(std::ceil(H * scale)))),
+                 QImage::Format_ARGB32_Premultiplied);
+    small.fill(Qt::transparent);
+    QPainter q(&small);
+    q.scale(double(small.width()) / std::max(1.0, W), double(small.height()) / std::max(1.0, H));
+    paint(q, W, H);
+    return small;
   }
   bool stillsFit(qreal dpr) const {
     return ground_.size() == size() * dpr && ground_.devicePixelRatio() == dpr;
@@ -170,14 +187,16 @@ SplashScreen::SplashScreen(QWidget* parent)
   brand_->setOpacity(0);
   intro_->onTick([this]() { brand_->setOpacity(curves::apply(curves::easeOut(), intro_->value())); });
   wave_->onTick([this]() { loader_->setValue(wave_->value()); });
-  intro_->start();
   wave_->start();
   flow_->start();
-  if (AnimDriver::animationsDisabled()) brand_->setOpacity(1);
+  if (AnimDriver::animationsDisabled()) {
+    brand_->setOpacity(1);
+    loader_->showText();
+  }
 
-  // Only what the first frame needs runs before it: the stored session (the platform's secret
-  // store may start a session bus), the brand media and the remaining fonts wait until the splash
-  // has been painted on screen.
+  // Only what the first frame needs runs before it, and it writes no text: the fonts, the brand's
+  // intro and the loader's line, the stored session (the platform's secret store may start a
+  // session bus) and the brand media wait until the splash has been painted on screen.
   backdrop_->installEventFilter(this);
   _checkLoginAndNavigate();
 }
@@ -197,8 +216,18 @@ bool SplashScreen::eventFilter(QObject* watched, QEvent* e) {
 void SplashScreen::afterFirstFrame() {
   if (afterFrameDone_) return;
   afterFrameDone_ = true;
-  fonts::registerRest();
-  BrandMedia::refresh();
+  fonts::registerFirstPage();
+  if (loader_->isHidden()) {
+    loader_->showText();
+    layoutLayers();
+  }
+  if (!intro_->isRunning() && brand_->opacity() < 1) intro_->start();
+  // The other faces on a later turn, so the intro's first step is not held back by them (and
+  // whatever page follows has them, even when the splash goes first).
+  QTimer::singleShot(0, qApp, []() {
+    fonts::registerRest();
+    BrandMedia::refresh();
+  });
 }
 
 SplashScreen::~SplashScreen() = default;
