@@ -46,15 +46,16 @@ class Backdrop : public QWidget {
     const bool wide = SplashScreen::isWide(W, H);
     const QRectF page(0, 0, W, H);
     const qreal dpr = devicePixelRatioF();
-    // The first frame draws the stills from pictures an eighth of the size, enlarged without
-    // smoothing: a window of gradients would be filled by Qt's paint threads, which a busy machine
-    // starts late, and making the full stills first (two window-sized images) holds it back by
-    // ~20 ms. The stills are made for the next frame; the gradients change a level every few dozen
-    // pixels, so the enlarged steps do not show.
+    // The first frame draws the ground, the glow and the veil as one opaque picture an eighth of
+    // the size, enlarged without smoothing: a window of gradients would be filled by Qt's paint
+    // threads, which a busy machine starts late, and making the full stills first (two window-sized
+    // images) holds it back by ~20 ms. The stills are made for the next frame; the gradients change
+    // a level every few dozen pixels, so the enlarged steps do not show. (On that frame the bands'
+    // left ends lie over the veil, not under it.)
     const bool quick = !paintedOnce_ && !stillsFit(dpr);
     if (!quick && !stillsFit(dpr)) buildStills(dpr);
     if (quick)
-      p.drawImage(page, smallStill(W, H, [](QPainter& q, double w, double h) { paintGround(q, w, h); }));
+      p.drawImage(page, smallStills(W, H));
     else
       p.drawImage(QPointF(0, 0), ground_);
 
@@ -84,10 +85,7 @@ class Backdrop : public QWidget {
     band(QRectF(0.5 * W, 0.62 * H, 0.5 * W, 56), 2);
     band(QRectF(0.4 * W, 0.86 * H, 0.5 * W, 48), 3);
 
-    if (quick)
-      p.drawImage(page, smallStill(W, H, [](QPainter& q, double w, double h) { paintVeil(q, veilBox(w, h)); }));
-    else
-      p.drawImage(QPointF(0, 0), veil_);
+    if (!quick) p.drawImage(QPointF(0, 0), veil_);
     paintedOnce_ = true;
   }
 
@@ -96,7 +94,6 @@ class Backdrop : public QWidget {
   static void paintGround(QPainter& p, double W, double H) {
     const QRectF page(0, 0, W, H);
     p.save();
-    p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient g(page.topLeft(), page.bottomRight());
     g.setColorAt(0, argb(0xFFFDF9F6));
     g.setColorAt(0.5, argb(0xFFFBEDE6));
@@ -109,6 +106,9 @@ class Backdrop : public QWidget {
     glow.setColorAt(1, withAlphaPct(argb(0xFFF08A6E), 0));
     p.setPen(Qt::NoPen);
     p.setBrush(glow);
+    // Not smoothed: the glow has faded to nothing at its rim, and smoothing's first use costs ~3 ms
+    // of the first frame.
+    p.setRenderHint(QPainter::Antialiasing, false);
     p.drawEllipse(glowBox);
     p.restore();
   }
@@ -122,17 +122,15 @@ class Backdrop : public QWidget {
     vg.setColorAt(1, argb(0x00FDF9F6));
     p.fillRect(veil, vg);
   }
-  // A layer painted at an eighth of the size, and in fewer rows than Qt splits across its paint
-  // threads (96).
-  template <typename Paint>
-  static QImage smallStill(double W, double H, Paint paint) {
+  // The stills at an eighth of the size, in fewer rows than Qt splits across its paint threads (96).
+  static QImage smallStills(double W, double H) {
     const double scale = std::min(0.125, 95 / std::max(1.0, H));
     QImage small(QSize(std::max(1, int(std::ceil(W * scale))), std::max(1, int(std::ceil(H * scale)))),
-                 QImage::Format_ARGB32_Premultiplied);
-    small.fill(Qt::transparent);
+                 QImage::Format_RGB32);
     QPainter q(&small);
     q.scale(double(small.width()) / std::max(1.0, W), double(small.height()) / std::max(1.0, H));
-    paint(q, W, H);
+    paintGround(q, W, H);
+    paintVeil(q, veilBox(W, H));
     return small;
   }
   bool stillsFit(qreal dpr) const {
