@@ -138,6 +138,13 @@ class BoxShadowEffect : public KeptPictureEffect {
 // the spans out to its worker threads, a cost paid on every frame of an animation.
 void drawDeviceImage(QPainter& p, QPoint at, const QImage& image);
 
+// Draws `small` enlarged to fill `target` (in the painter's coordinates, under no rotation), without
+// smoothing, and only over `area` when it is given (a paint event's rectangle). For a picture of
+// soft gradients made at a fraction of the size: each of its rows is widened once and repeated down
+// its band, and the band is copied as it is, a fraction of the cost of a smoothed enlargement (and
+// no work for the raster engine's worker threads).
+void paintEnlarged(QPainter& p, const QRect& target, const QImage& small, const QRect& area = QRect());
+
 // Paints `paint` (in the painter's current coordinates) clipped to horizontal bands of `box`, each
 // fewer device lines high than the raster engine shares out to its worker threads. For a small shape
 // that changes every frame (a turning rosette, a drifting picture in a curved clip), waking the

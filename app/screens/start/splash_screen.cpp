@@ -9,8 +9,6 @@
 #include <QResizeEvent>
 #include <QTimer>
 #include <QWindow>
-#include <cstring>
-#include <vector>
 
 #include "core/clock.h"
 #include "core/ui/anim_driver.h"
@@ -18,6 +16,7 @@
 #include "core/ui/fonts.h"
 #include "core/ui/navigator.h"
 #include "core/ui/paint.h"
+#include "core/ui/paint_fx.h"
 #include "onboarding_screen.h"
 #include "screens/shell/notification_routing.h"
 #include "services/api_service.h"
@@ -57,7 +56,7 @@ class Backdrop : public QWidget {
     const bool quick = !paintedOnce_ && !stillsFit(dpr);
     if (!quick && !stillsFit(dpr)) buildStills(dpr);
     if (quick)
-      drawEnlarged(p, smallStills(W, H), size(), dpr);
+      paintEnlarged(p, rect(), smallStills(W, H));
     else
       p.drawImage(QPointF(0, 0), ground_);
 
@@ -134,29 +133,6 @@ class Backdrop : public QWidget {
     paintGround(q, W, H);
     paintVeil(q, veilBox(W, H));
     return small;
-  }
-  // The picture enlarged without smoothing, a band of rows at a time: each source row is widened
-  // once and repeated down its band, which is then copied as it is (a fraction of the cost of Qt's
-  // general enlargement).
-  static void drawEnlarged(QPainter& p, const QImage& small, QSize size, qreal dpr) {
-    const int w = int(std::ceil(size.width() * dpr)), h = int(std::ceil(size.height() * dpr));
-    const int sw = small.width(), sh = small.height();
-    if (small.isNull() || w <= 0 || h <= 0) return;
-    std::vector<int> column(w);
-    for (int x = 0; x < w; ++x) column[x] = std::min(sw - 1, int(qint64(x) * sw / w));
-    QImage band(w, (h + sh - 1) / sh + 1, QImage::Format_RGB32);
-    band.setDevicePixelRatio(dpr);
-    for (int y = 0; y < h;) {
-      const int from = std::min(sh - 1, int(qint64(y) * sh / h));
-      int end = y + 1;
-      while (end < h && end - y < band.height() && int(qint64(end) * sh / h) == from) ++end;
-      const auto* src = reinterpret_cast<const QRgb*>(small.constScanLine(from));
-      auto* first = reinterpret_cast<QRgb*>(band.scanLine(0));
-      for (int x = 0; x < w; ++x) first[x] = src[column[x]];
-      for (int r = 1; r < end - y; ++r) std::memcpy(band.scanLine(r), first, size_t(w) * sizeof(QRgb));
-      p.drawImage(QPointF(0, y / dpr), band, QRectF(0, 0, w, end - y));
-      y = end;
-    }
   }
   bool stillsFit(qreal dpr) const {
     return ground_.size() == size() * dpr && ground_.devicePixelRatio() == dpr;
