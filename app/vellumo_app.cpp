@@ -1,5 +1,7 @@
 #include "vellumo_app.h"
 
+#include <QAbstractScrollArea>
+#include <QApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -60,6 +62,34 @@ class Column : public QWidget {
   }
 };
 
+// A scroll area's content marked see-through (WA_TranslucentBackground, which brings
+// WA_NoSystemBackground) counts for Qt as painting every pixel itself. Qt's fast move of such content
+// copied its pixels, the glowing layer behind included, and the strip that came into view got the new
+// rows over the old ones; the program turns fast moves off at its start (vellumo_app_main), and each
+// move of such content repaints the whole viewport, what lies behind it too.
+class ScrollRepaint : public QObject {
+ public:
+  using QObject::QObject;
+  static void install() {
+    static bool installed = false;
+    if (installed || !qApp) return;
+    installed = true;
+    qApp->installEventFilter(new ScrollRepaint(qApp));
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::Move || !o->isWidgetType()) return false;
+    auto* content = static_cast<QWidget*>(o);
+    if (content->isWindow() || !content->testAttribute(Qt::WA_NoSystemBackground)) return false;
+    QWidget* viewport = content->parentWidget();
+    auto* area = viewport ? qobject_cast<QAbstractScrollArea*>(viewport->parentWidget()) : nullptr;
+    if (!area || area->viewport() != viewport) return false;
+    viewport->update();
+    return false;
+  }
+};
+
 class PlaceholderPage : public Page {
  public:
   PlaceholderPage() {
@@ -79,6 +109,7 @@ std::function<QWidget*()>& VellumoApp::firstPageFactory() {
 
 VellumoApp::VellumoApp(QWidget* parent) : QWidget(parent) {
   registerPageRoutes();
+  ScrollRepaint::install();
   setWindowTitle(title());
   auto* column = new Column;
   column_ = column;

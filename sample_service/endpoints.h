@@ -1,5 +1,9 @@
 #pragma once
 // One function per endpoint of the sample service; list each in SampleService::handlers().
+#include <array>
+#include <map>
+#include <vector>
+
 #include "sample_service.h"
 
 namespace sample {
@@ -59,6 +63,17 @@ SampleReply deleteComment(SampleContext& ctx, const Json& body);
 Json storyComments(SampleContext& ctx, qint64 storyId);
 void addRatingFields(SampleContext& ctx, Json& story, qint64 userId);
 void resetCommentState();
+// Every review with stars of the run (the data's, the sample reviewers' and this run's), deleted
+// ones left out.
+QList<Json> sampleReviewRecords(SampleContext& ctx);
+// A story's stars as the ratings of the run give them: one per reader (the latest counts).
+struct StarSummary {
+  std::map<qint64, int> byUser;
+  std::array<qint64, 6> dist{};  // 1..5
+  qint64 count = 0;
+  double average = 0;  // to one decimal, 0 when nobody rated
+};
+StarSummary storyStars(SampleContext& ctx, qint64 storyId);
 // The reason given when the comment was deleted in this run (empty: none, or not deleted).
 QString deletedCommentReason(qint64 commentId);
 SampleReply getWriterProfile(SampleContext& ctx, const Json& body);
@@ -70,13 +85,14 @@ SampleReply getMyPurchasedBooks(SampleContext& ctx, const Json& body);
 SampleReply getMyCertificates(SampleContext& ctx, const Json& body);
 SampleReply submitBookPurchase(SampleContext& ctx, const Json& body);
 SampleReply registerEpisodeView(SampleContext& ctx, const Json& body);
-// Reading progress (endpoints_reading.cpp): reports per user and part, the percents and
-// continue-reading entries they give, and the certificate of a finished demo book.
+// Reading progress (endpoints_reading.cpp): reports are reading sessions of the records; the
+// percents and continue-reading entries they give, and the certificate of a book finished.
 SampleReply readingProgress(SampleContext& ctx, const Json& body);
 void resetReadingState();
-// The user's recorded percent of a part, if any.
-std::optional<qint64> recordedPercent(qint64 userId, qint64 episodeId);
-// Continue-reading entries made from the user's reports, newest first (stories with none absent).
+// The user's highest percent of a part, if any session reached it.
+std::optional<qint64> recordedPercent(SampleContext& ctx, qint64 userId, qint64 episodeId);
+// Continue-reading entries of the user's sessions, the latest read first: books being read, and
+// those finished in the last week.
 QList<Json> progressContinueItems(SampleContext& ctx, qint64 userId);
 // Certificates earned in this run by the user.
 QList<Json> earnedCertificates(qint64 userId);
@@ -186,8 +202,15 @@ std::optional<Json> sampleUser(SampleContext& ctx, const Json& body);
 bool sampleIsStaff(const Json& user);
 void editStory(qint64 id, const Json& changes);
 bool savedBy(qint64 user, qint64 storyId);
-// Whether the user follows the writer in this run.
-bool followsWriter(qint64 user, qint64 writerId);
+// How many demo accounts keep the story to read later (or on the wishlist) now.
+qint64 listedBy(SampleContext& ctx, qint64 storyId, bool wishlist);
+// Whether the user follows the writer now.
+bool followsWriter(SampleContext& ctx, qint64 user, qint64 writerId);
+// The directory accounts of the users page, and this run's changes of an account (name, e-mail,
+// role, picture, tick) and its deletion.
+const std::vector<Json>& sampleDirectoryAccounts();
+Json sampleUserEdit(qint64 userId);
+bool sampleUserDeleted(qint64 userId);
 bool ownsBook(SampleContext& ctx, qint64 user, qint64 storyId);
 void resetCatalogueState();
 // A story as the feeds send it: with its `categories` and the reader's `is_saved`.
@@ -266,8 +289,14 @@ RawReply studioStream(SampleContext& ctx, const QString& query, const QByteArray
 void addAudiobookStories(Json& storiesFile, const Json& audiobooksFile);
 // Forgets the uploads, purchases and books of this run (tests).
 void resetAudioState();
+// GET verify_certificate.php?code=<code>: a small page saying whose certificate it is, for what book
+// and when it was earned, or that no certificate has this code.
+RawReply verifyCertificatePage(SampleContext& ctx, const QString& query);
 // Audiobook sales waiting for staff review (the verification centre's audio badge).
 qint64 pendingAudioSales(SampleContext& ctx);
+// Every audiobook sale with this run's reviews and purchases (id, user_id, buyer, story_id,
+// story_title, price, method, txid, status, created_at).
+QList<Json> sampleAudioSales(SampleContext& ctx);
 
 // The CRM reads (endpoints_crm.cpp, readers of crm_sample.h): staff roles admin, sub_admin and
 // content_manager only; crm_v2.php by `action`, crm_segments.php likewise.

@@ -11,6 +11,7 @@
 
 #include "audio_sample.h"
 #include "endpoints.h"
+#include "ledger.h"
 
 namespace sample {
 namespace {
@@ -120,17 +121,14 @@ bool storyIsPaid(const Json& story) {
   return asText(json::at(story, "pricing_type")) == QStringLiteral("পেইড");
 }
 
-QString bdAgo(qint64 minutes) {
-  return QDateTime::currentDateTimeUtc()
-      .addSecs(6 * 3600 - minutes * 60)
-      .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
+QString bdAgo(qint64 minutes) { return ledger::stamp(ledger::nowBd().addSecs(-minutes * 60)); }
 
 // Every audiobook sale: the sample's and this run's, with the statuses staff set this run.
 QList<Json> allSales(SampleContext& ctx) {
   QList<Json> out;
   for (Json s : asList(json::at(ctx.data(QStringLiteral("audiobooks")), "sales"))) {
-    s["created_at"] = json::of(bdAgo(asInt(json::at(s, "ago_minutes"))));
+    s["created_at"] = json::of(ledger::agoStamp(QStringLiteral("audio/") + asText(json::at(s, "id")),
+                                                60 * asInt(json::at(s, "ago_minutes"))));
     s.erase("ago_minutes");
     out << s;
   }
@@ -314,6 +312,17 @@ SampleReply cover(SampleContext& ctx, const Json& body, const Json& user) {
   if (bytes.isEmpty()) return badRequest(QStringLiteral("একটি ছবি বেছে নিন।"));
   if (bytes.size() > 5 * 1024 * 1024) return badRequest(QStringLiteral("ছবিটি ৫ এমবির চেয়ে ছোট হতে হবে।"));
   ++audioState().coverChanges[idOf(*book)];
+  // The picture is kept: the book's own until it is published, else its story's.
+  const QString path = keepUploadedCover(bytes);
+  const qint64 storyId = asInt(json::at(*book, "story_id"));
+  if (storyId > 0) {
+    Json changes = Json::object();
+    changes["cover_url"] = json::of(path);
+    changes["cover_thumb_url"] = json::of(path);
+    editStory(storyId, changes);
+  } else {
+    audio::edit(ctx, idOf(*book))["cover_url"] = json::of(path);
+  }
   audio::log(idOf(*book), QStringLiteral("cover"), QString(), user);
   return SampleReply::ok(Json::object(), QStringLiteral("প্রচ্ছদ বদলানো হয়েছে।"));
 }
@@ -322,8 +331,8 @@ SampleReply createStandalone(SampleContext& ctx, const Json& body, const Json& u
   if (!kAudioStaff.contains(roleOf(user))) return notAllowed();
   const QString title = asText(json::at(body, "story_title")).trimmed();
   if (title.isEmpty()) return badRequest(QStringLiteral("বইয়ের নাম দিন।"));
-  if (fileBytes(json::at(body, "cover_image")).isEmpty())
-    return badRequest(QStringLiteral("একটি প্রচ্ছদ দিন।"));
+  const QByteArray coverBytes = fileBytes(json::at(body, "cover_image"));
+  if (coverBytes.isEmpty()) return badRequest(QStringLiteral("একটি প্রচ্ছদ দিন।"));
   Json b = Json::object();
   b["id"] = audioState().nextAudiobookId++;
   b["story_id"] = 0;  // its story is made when it is published
@@ -356,7 +365,8 @@ SampleReply createStandalone(SampleContext& ctx, const Json& body, const Json& u
   for (const QString& part : asText(json::at(body, "tags")).split(u',', Qt::SkipEmptyParts))
     tags.push_back(json::of(part.trimmed()));
   b["tags"] = std::move(tags);
-  b["cover_url"] = "";
+  // The required cover is kept and shown until the book is published with it.
+  b["cover_url"] = json::of(keepUploadedCover(coverBytes));
   b["chapters"] = Json::array();
   const qint64 id = idOf(b);
   audioState().createdBooks << b;
@@ -388,6 +398,8 @@ std::optional<std::pair<qint64, qint64>> byteRange(const QByteArray& header, qin
 }
 
 }  // namespace
+
+QList<Json> sampleAudioSales(SampleContext& ctx) { return allSales(ctx); }
 
 qint64 pendingAudioSales(SampleContext& ctx) {
   qint64 n = 0;

@@ -172,9 +172,18 @@ SampleReply studioCreate(SampleContext& ctx, const Json& body, const Json& user)
 SampleReply studioAuthors(SampleContext& ctx, const Json& body, const Json& user) {
   if (!audioStaff(user)) return notAllowed();
   const QString q = asText(json::at(body, "q")).trimmed();
+  // Each author's published books, as their public pages count them.
+  std::map<qint64, qint64> published;
+  for (const Json& st : approvedStories(ctx)) {
+    const bool pd = truthy(json::at(st, "is_pd"));
+    ++published[pd ? asInt(json::at(st, "pd_author_id")) : asInt(json::at(st, "writer_user_id"))];
+  }
   Json rows = Json::array();
-  for (const Json& a : asList(json::at(ctx.data(QStringLiteral("audiobooks")), "studio_authors")))
-    if (q.isEmpty() || asText(json::at(a, "name")).contains(q, Qt::CaseInsensitive)) rows.push_back(a);
+  for (Json a : asList(json::at(ctx.data(QStringLiteral("audiobooks")), "studio_authors"))) {
+    if (!q.isEmpty() && !asText(json::at(a, "name")).contains(q, Qt::CaseInsensitive)) continue;
+    a["books"] = published[idOf(a)];
+    rows.push_back(std::move(a));
+  }
   Json f = Json::object();
   f["authors"] = std::move(rows);
   return SampleReply::ok(std::move(f));

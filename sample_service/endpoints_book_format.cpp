@@ -82,10 +82,12 @@ SampleReply bookFormat(SampleContext& ctx, const Json& body) {
     s["book_format"] = savedBookFormat(storyId).value_or(Json{{"v", 1}});
     Json parts = Json::array();
     int n = 0;
+    bool asked = episodeId <= 0;
     for (const Json& e : episodesOfStory(ctx, storyId)) {
       ++n;
       const bool published = asText(json::at(e, "status")) == QLatin1String("approved");
       if (!published && idOf(e) != episodeId) continue;
+      asked = asked || idOf(e) == episodeId;
       Json p = Json::object();
       p["id"] = idOf(e);
       p["episode_title"] = json::of(QStringLiteral("পর্ব ") + luxBn(n));
@@ -93,6 +95,16 @@ SampleReply bookFormat(SampleContext& ctx, const Json& body) {
       p["content"] = json::at(e, "content");
       parts.push_back(std::move(p));
     }
+    // A part still in review (an editor's task) comes with the published ones, in its place.
+    if (!asked)
+      if (const auto r = reviewEpisode(ctx, episodeId); r && asInt(json::at(*r, "story_id")) == storyId) {
+        Json p = Json::object();
+        p["id"] = episodeId;
+        p["episode_title"] = json::of(QStringLiteral("পর্ব ") + luxBn(asInt(json::at(*r, "sort_order"))));
+        p["episode_subtitle"] = json::at(*r, "episode_subtitle");
+        p["content"] = json::at(*r, "content");
+        parts.push_back(std::move(p));
+      }
     Json f = Json::object();
     f["story"] = std::move(s);
     f["parts"] = std::move(parts);

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "endpoints.h"
+#include "ledger.h"
 
 namespace sample {
 
@@ -17,6 +18,7 @@ struct ReviewState {
   std::map<qint64, QString> deleteReasons;             // comment → the reason its remover gave
   std::map<qint64, std::map<qint64, qint64>> ratings;  // story → user → stars given this run
   qint64 nextId = 9001;
+  quint64 generation = 0;  // moves with every addition and deletion
 };
 
 ReviewState& reviewState() {
@@ -24,18 +26,22 @@ ReviewState& reviewState() {
   return s;
 }
 
-QString nowStamp() {
-  return QDateTime::currentDateTimeUtc().addSecs(6 * 3600).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
+QString nowStamp() { return ledger::stamp(ledger::nowBd()); }
 
 // Readers' reviews of the demo writer's first book, enough for a second page, some already answered
-// by the writer: generated once from names, lines and stars of our own.
-const Json& moreReviews() {
-  static const Json all = [] {
-    static const char* const kNames[] = {
-        "রুবাইয়া হক",       "",         "শাহরিয়ার কবির", "নুসরাত জাহান", "মাহমুদুল হাসান",
-        "ফারহানা ইয়াসমিন", "অর্ণব সেন", "তাসলিমা আক্তার", "জুবায়ের আলম",  "সাবরিনা চৌধুরী",
-        "ইমরান হোসেন"};
+// by the writer: made from names, lines and stars of our own, again when the data move to another day.
+Json makeMoreReviews() {
+  {
+    // Readers of the sample (data/records.json) with their accounts; one left no name.
+    static const struct {
+      qint64 id;
+      const char* name;
+    } kReviewers[] = {{1024, "রুবাইয়া হক"},     {1025, ""},
+                      {1026, "শাহরিয়ার কবির"}, {1005, "নুসরাত জাহান"},
+                      {1027, "মাহমুদুল হাসান"},  {1028, "ফারহানা ইয়াসমিন"},
+                      {1029, "অর্ণব সেন"},      {1030, "তাসলিমা আক্তার"},
+                      {1031, "জুবায়ের আলম"},    {1032, "সাবরিনা চৌধুরী"},
+                      {1010, "ইমরান হোসেন"}};
     static const char* const kLines[] = {
         "রাবেয়ার চিঠির অংশটা পড়ে চোখে জল এসে গেল।",
         "গ্রামের বর্ণনা এত জীবন্ত যে মনে হচ্ছিল নিজেই নদীর পাড়ে দাঁড়িয়ে আছি।",
@@ -49,14 +55,16 @@ const Json& moreReviews() {
     static const char* const kAnswers[] = {"আপনার সুন্দর মন্তব্যের জন্য অনেক ধন্যবাদ! পাশে থাকবেন।",
                                            "এই অংশটা আসলে এভাবে ভেবেছিলাম — নদী এখানে সময়ের মতো বয়ে যায়।"};
     Json out = Json::array();
-    const QDateTime base = QDateTime(QDate(2026, 12, 18), QTime(22, 30), Qt::UTC);
+    // The newest the evening before the data's day, the rest a little under a day apart.
+    const QDateTime base =
+        ledger::fromDataDay(QDateTime(ledger::dataDay().addDays(-1), QTime(22, 30), Qt::UTC));
     for (int i = 0; i < 22; ++i) {
       const qint64 id = 7101 + i;
-      const char* name = kNames[i % 11];
+      const char* name = kReviewers[i % 11].name;
       Json c = Json::object();
       c["id"] = id;
       c["story_id"] = 101;
-      c["user_id"] = 400 + i % 11;
+      c["user_id"] = kReviewers[i % 11].id;
       c["user_name"] = name;
       c["commenter_name"] = name;
       c["profile_picture_url"] =
@@ -73,8 +81,8 @@ const Json& moreReviews() {
         r["id"] = 7201 + i * 2 + k;
         r["story_id"] = 101;
         r["user_id"] = 2;
-        r["user_name"] = "রাশেদ করিম";
-        r["commenter_name"] = "রাশেদ করিম";
+        r["user_name"] = "সুমন চৌধুরী";
+        r["commenter_name"] = "সুমন চৌধুরী";
         r["comment_text"] = kAnswers[k];
         r["rating"] = 0;
         r["parent_comment_id"] = id;
@@ -84,7 +92,16 @@ const Json& moreReviews() {
       }
     }
     return out;
-  }();
+  }
+}
+
+const Json& moreReviews() {
+  static Json all;
+  static std::optional<qint64> shift;
+  if (shift != ledger::dataShiftDays()) {
+    all = makeMoreReviews();
+    shift = ledger::dataShiftDays();
+  }
   return all;
 }
 
@@ -117,7 +134,11 @@ std::optional<Json> commentStory(SampleContext& ctx, qint64 id) {
 
 }  // namespace
 
-void resetCommentState() { reviewState() = ReviewState(); }
+void resetCommentState() {
+  const quint64 g = reviewState().generation;
+  reviewState() = ReviewState();
+  reviewState().generation = g + 1;
+}
 
 QString deletedCommentReason(qint64 commentId) {
   const auto it = reviewState().deleteReasons.find(commentId);
@@ -131,43 +152,67 @@ Json storyComments(SampleContext& ctx, qint64 storyId) {
   return out;
 }
 
+QList<Json> sampleReviewRecords(SampleContext& ctx) {
+  QList<Json> out;
+  for (const Json& c : liveComments(ctx))
+    if (json::at(c, "parent_comment_id").is_null() && asInt(json::at(c, "rating")) > 0) out << c;
+  return out;
+}
+
+namespace {
+
+// Every story's stars, made again when a rating, a review or the records change.
+const std::map<qint64, StarSummary>& allStars(SampleContext& ctx) {
+  static std::map<qint64, StarSummary> cache;
+  static std::pair<quint64, quint64> key{0, 0};
+  const std::pair<quint64, quint64> now{ledger::version(), reviewState().generation + 1};
+  if (key == now && !cache.empty()) return cache;
+  // The latest stars of each reader count: the crowd's, then reviews in the order they were written.
+  std::map<qint64, std::map<qint64, std::pair<QDateTime, int>>> latest;  // story → user → (when, stars)
+  const auto give = [&](qint64 story, qint64 user, const QDateTime& at, int stars) {
+    if (stars < 1 || stars > 5) return;
+    auto& slot = latest[story][user];
+    if (!slot.first.isValid() || !(at < slot.first)) slot = {at, stars};
+  };
+  for (const ledger::Rating& r : ledger::crowdRatings(ctx)) give(r.story, r.user, r.at, r.stars);
+  for (const Json& c : sampleReviewRecords(ctx))
+    give(asInt(json::at(c, "story_id")), asInt(json::at(c, "user_id")),
+         ledger::parseStamp(asText(json::at(c, "created_at"))), int(asInt(json::at(c, "rating"))));
+  for (const auto& [story, users] : reviewState().ratings)
+    for (const auto& [user, stars] : users) give(story, user, ledger::nowBd(), int(stars));
+  cache.clear();
+  for (const auto& [story, users] : latest) {
+    StarSummary& s = cache[story];
+    qint64 sum = 0;
+    for (const auto& [user, given] : users) {
+      s.byUser[user] = given.second;
+      ++s.dist[size_t(given.second)];
+      ++s.count;
+      sum += given.second;
+    }
+    s.average = s.count ? std::round(double(sum) / double(s.count) * 10) / 10 : 0.0;
+  }
+  key = now;
+  return cache;
+}
+
+}  // namespace
+
+StarSummary storyStars(SampleContext& ctx, qint64 storyId) {
+  const auto& all = allStars(ctx);
+  const auto it = all.find(storyId);
+  return it == all.end() ? StarSummary() : it->second;
+}
+
 void addRatingFields(SampleContext& ctx, Json& story, qint64 uid) {
-  const qint64 id = idOf(story);
-  const double avg = asDouble(json::at(story, "avg_rating"));
-  const qint64 count = asInt(json::at(story, "rating_count"));
-  // The catalogue's votes split between the two levels around the average.
-  std::array<qint64, 6> dist{};
-  if (count > 0 && avg >= 1) {
-    const int low = std::clamp(int(std::floor(avg)), 1, 5);
-    const qint64 high = low < 5 ? std::llround(double(count) * (avg - low)) : 0;
-    dist[low] += count - high;
-    if (low < 5) dist[low + 1] += high;
-  }
-  // The sample reviewers' own stars are among those votes; this run's stars replace them.
-  std::map<qint64, qint64> given;
-  for (const Json& c : asList(json::at(ctx.data(QStringLiteral("stories")), "comments")))
-    if (asInt(json::at(c, "story_id")) == id && json::at(c, "parent_comment_id").is_null() &&
-        asInt(json::at(c, "rating")) > 0)
-      given[asInt(json::at(c, "user_id"))] = asInt(json::at(c, "rating"));
-  for (const auto& [user, stars] : reviewState().ratings[id]) {
-    auto old = given.find(user);
-    if (old != given.end() && dist[std::clamp<qint64>(old->second, 1, 5)] > 0)
-      --dist[std::clamp<qint64>(old->second, 1, 5)];
-    ++dist[std::clamp<qint64>(stars, 1, 5)];
-    given[user] = stars;
-  }
-  qint64 total = 0, sum = 0;
+  const StarSummary stars = storyStars(ctx, idOf(story));
   Json d = Json::object();
-  for (int k = 1; k <= 5; ++k) {
-    total += dist[k];
-    sum += k * dist[k];
-    d[std::to_string(k)] = dist[k];
-  }
-  story["average_rating"] = total ? std::round(double(sum) / double(total) * 10) / 10 : 0.0;
-  story["rating_count"] = total;
+  for (int k = 1; k <= 5; ++k) d[std::to_string(k)] = stars.dist[size_t(k)];
+  story["average_rating"] = stars.average;
+  story["rating_count"] = stars.count;
   story["rating_dist"] = std::move(d);
-  auto mine = given.find(uid);
-  story["my_rating"] = uid && mine != given.end() ? mine->second : 0;
+  const auto mine = stars.byUser.find(uid);
+  story["my_rating"] = uid && mine != stars.byUser.end() ? mine->second : 0;
 }
 
 SampleReply addComment(SampleContext& ctx, const Json& body) {
@@ -213,6 +258,7 @@ SampleReply addComment(SampleContext& ctx, const Json& body) {
   if (parentId > 0) c["parent_comment_id"] = parentId;
   reviewState().added.push_back(c);
   if (parentId <= 0 && rating > 0) reviewState().ratings[storyId][uid] = rating;
+  ++reviewState().generation;
   Json f = Json::object();
   f["message"] = parentId > 0 ? QStringLiteral("উত্তর পাঠানো হয়েছে।").toStdString()
                               : QStringLiteral("আপনার মতামত যোগ হয়েছে। ধন্যবাদ!").toStdString();
@@ -232,6 +278,7 @@ SampleReply deleteComment(SampleContext& ctx, const Json& body) {
   if (!writer && role != QLatin1String("admin") && role != QLatin1String("sub_admin")) return notAllowed();
   reviewState().deleted.insert(id);
   reviewState().deleteReasons[id] = asText(json::at(body, "reason")).trimmed();
+  ++reviewState().generation;
   for (const Json& c : liveComments(ctx))
     if (asInt(json::at(c, "parent_comment_id")) == id) reviewState().deleted.insert(idOf(c));
   Json f = Json::object();

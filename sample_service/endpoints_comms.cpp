@@ -1,69 +1,35 @@
 // The push-notification console (notify_admin.php) and the e-mail console's audience counts
-// (mail_admin.php): small Bengali figures of our own, the same groups for both consoles with the
-// reach each channel has. Sends, saves and tests are acknowledged and forgotten.
+// (mail_admin.php): the same groups of the records' people for both consoles with the reach each
+// channel has (audience.h); the pushes sent, by hand and automatically, make one history that the
+// dashboard, the kinds, the history and the log count.
 #include <QDateTime>
 #include <algorithm>
 #include <cmath>
 
+#include "audience.h"
+#include "core/bn_text.h"
 #include "endpoints.h"
 
 namespace sample {
 
 namespace {
 
-struct CommsGroup {
-  const char* spec;
-  const char* label;
-  qint64 push;
-  qint64 mail;
-};
-
-// The reader groups with the readers that have the new app and those with a usable e-mail.
-const CommsGroup kCommsGroups[] = {
-    {"all", "সবাই", 12840, 9310},
-    {"readers", "সব পাঠক", 11920, 8760},
-    {"writers", "লেখকেরা", 860, 540},
-    {"team", "টিম", 14, 0},
-    {"seg:new", "নতুন পাঠক", 1240, 980},
-    {"seg:active", "সক্রিয় পাঠক", 4380, 3120},
-    {"seg:regular", "নিয়মিত পাঠক", 2150, 1890},
-    {"seg:reactivated", "ফিরে আসা পাঠক", 310, 240},
-    {"seg:at_risk", "ঝুঁকিতে থাকা পাঠক", 1720, 1310},
-    {"seg:inactive", "পড়া ছেড়ে দেওয়া", 2630, 1400},
-    {"seg:paying", "বই কিনেছেন", 940, 880},
-    {"seg:cart", "কার্টে বই রেখেছেন", 0, 120},
-    {"seg:never", "এখনো পড়া শুরু করেননি", 1180, 650},
-    {"tag:vip", "ভিআইপি পাঠক", 52, 48},
-    {"tag:eid_2025", "ঈদ অফার ২০২৫", 730, 610},
-};
-
-// Demo readers without the new app (push) or without e-mail (mail).
-bool commsReaches(qint64 userId, bool mail) { return mail ? userId != 2 : userId != 1; }
-
 SampleReply commsAudience(SampleContext& ctx, const Json& body, bool mail) {
   const QString spec = asText(json::at(body, "audience"));
   if (spec.isEmpty()) {
     Json segments = Json::array(), tags = Json::array();
-    for (const CommsGroup& g : kCommsGroups) {
-      if (mail && QLatin1String(g.spec) == QLatin1String("team")) continue;
-      Json e = {{"spec", g.spec}, {"label", g.label}, {"count", mail ? g.mail : g.push}};
-      (QString::fromLatin1(g.spec).startsWith(QLatin1String("tag:")) ? tags : segments)
-          .push_back(std::move(e));
+    for (const auto& [g, label] : sampleAudienceGroups(ctx)) {
+      if (mail && g == QLatin1String("team")) continue;
+      const AudienceCount c = sampleAudience(ctx, g);
+      Json e = {{"spec", json::str(g)}, {"label", json::str(label)}, {"count", mail ? c.mail : c.push}};
+      (g.startsWith(QLatin1String("tag:")) ? tags : segments).push_back(std::move(e));
     }
     return SampleReply::ok(Json{{"segments", segments}, {"tags", tags}});
   }
-  if (spec.startsWith(QLatin1String("user:"))) {
-    bool ok = false;
-    const qint64 id = spec.mid(5).toLongLong(&ok);
-    const auto user = ok ? ctx.publicUser(id) : std::nullopt;
-    if (!user) return SampleReply::fail(QStringLiteral("এই আইডির কোনো পাঠক নেই।"));
-    const qint64 count = commsReaches(id, mail) ? 1 : 0;
-    return SampleReply::ok(Json{{"count", count}, {"label", asText(json::at(*user, "name")).toStdString()}});
-  }
-  for (const CommsGroup& g : kCommsGroups)
-    if (spec == QLatin1String(g.spec))
-      return SampleReply::ok(Json{{"count", mail ? g.mail : g.push}, {"label", g.label}});
-  return SampleReply::ok(Json{{"count", 0}, {"label", spec.toStdString()}});
+  const AudienceCount c = sampleAudience(ctx, spec);
+  if (spec.startsWith(QLatin1String("user:")) && !c.known)
+    return SampleReply::fail(QStringLiteral("এই আইডির কোনো পাঠক নেই।"));
+  return SampleReply::ok(Json{{"count", mail ? c.mail : c.push}, {"label", json::str(c.label)}});
 }
 
 const char* const kNotifyKinds = R"({
@@ -88,16 +54,16 @@ const char* const kNotifyKinds = R"({
      "updated_by": "", "updated_at": ""},
     {"kind": "welcome", "group": "journey", "label": "স্বাগতম", "emoji": "👋", "enabled": true,
      "email": {"enabled": true, "flow": "push_then_email", "wait_hours": 24, "wait_max_hours": 72,
-               "label": "স্বাগত ইমেইল", "subject": "{name}, ভেলুমোতে স্বাগতম"},
+               "label": "স্বাগত ইমেইল", "subject": "{name}, ভেলুমানে স্বাগতম"},
      "crm": "seg:new", "customized": false, "broadcast": false, "can_disable": true,
      "when": "অ্যাকাউন্ট খোলার এক ঘণ্টা পরে", "who": "নতুন পাঠক, যাঁরা এখনো কিছু পড়েননি", "often": "একবার",
      "sent7": 214, "opened7": 96,
      "slots": [{"slot": "first", "label": "প্রথম বার্তা",
                 "variants": [["{name}, স্বাগতম!", "আপনার জন্য বাছাই করা গল্পগুলো দেখে নিন।"],
-                             ["ভেলুমোতে আপনাকে পেয়ে খুশি", "{name}, প্রথম গল্পটা আজই শুরু করুন — দশ মিনিটেই একটা পর্ব।"]]}],
+                             ["ভেলুমানে আপনাকে পেয়ে খুশি", "{name}, প্রথম গল্পটা আজই শুরু করুন — দশ মিনিটেই একটা পর্ব।"]]}],
      "params": [{"name": "delay_hours", "type": "int", "label": "কত ঘণ্টা পরে", "min": 1, "max": 48, "unit": "ঘণ্টা", "value": 1},
                 {"name": "send_hour", "type": "hour", "label": "সবচেয়ে আগে", "value": 9}],
-     "updated_by": "দিলরুবা ইসলাম", "updated_at": "2026-03-02 18:40:00"},
+     "updated_by": "দিলরুবা ইসলাম", "updated_at": "2025-12-20 18:40:00"},
     {"kind": "activate", "group": "journey", "label": "প্রথম পর্ব", "emoji": "✨", "enabled": true,
      "email": {"enabled": false, "flow": "push_then_email", "wait_hours": 48, "wait_max_hours": 96,
                "label": "প্রথম পর্বের ইমেইল", "subject": "আপনার প্রথম গল্প অপেক্ষা করছে"},
@@ -108,7 +74,7 @@ const char* const kNotifyKinds = R"({
                 "variants": [["প্রথম পর্বটা পড়ে দেখুন", "মাত্র দশ মিনিটের একটি পর্ব দিয়ে শুরু করুন।"],
                              ["{name}, একটা গল্প বেছে রেখেছি", "{story} — পাঠকেরা এটা খুব ভালোবাসছেন।"]]}],
      "params": [{"name": "after_days", "type": "int", "label": "কত দিন পরে", "min": 1, "max": 14, "unit": "দিন", "value": 3}],
-     "updated_by": "রাকিব হাসান", "updated_at": "2026-02-26 10:12:00"},
+     "updated_by": "রাকিব হাসান", "updated_at": "2025-12-14 10:12:00"},
     {"kind": "cart", "group": "journey", "label": "কার্টে রাখা বই", "emoji": "🛒", "enabled": false,
      "email": {"enabled": true, "flow": "both_now", "wait_hours": 0, "wait_max_hours": 0,
                "label": "কার্টের মনে করানো", "subject": "{book} এখনো আপনার কার্টে"},
@@ -132,7 +98,7 @@ const char* const kNotifyKinds = R"({
                              ["ধারা ভাঙবেন না", "{name}, পাঁচ মিনিটেই আজকের পড়া হয়ে যাবে।"]]}],
      "params": [{"name": "send_hour", "type": "hour", "label": "পাঠানোর সময়", "value": 20},
                 {"name": "skip_weekend", "type": "bool", "label": "ছুটির দিনে বাদ", "value": 0}],
-     "updated_by": "রাকিব হাসান", "updated_at": "2026-02-21 11:05:00"},
+     "updated_by": "রাকিব হাসান", "updated_at": "2025-12-09 11:05:00"},
     {"kind": "weekly_summary", "group": "habit", "label": "সাপ্তাহিক সারাংশ", "emoji": "📊", "enabled": true,
      "crm": "", "customized": false, "broadcast": true, "can_disable": true,
      "when": "প্রতি শুক্রবার সকাল ১০টায়", "who": "এ সপ্তাহে অন্তত একটি পর্ব পড়েছেন যাঁরা", "often": "সপ্তাহে একবার",
@@ -146,9 +112,16 @@ const char* const kNotifyKinds = R"({
   ]
 })";
 
+// The kinds as written, their stamps moved with the data.
+Json commsSeedKinds() {
+  Json k = Json::parse(kNotifyKinds);
+  ledger::moveDates(k, ledger::dataShiftDays());
+  return k;
+}
+
 // The kinds as staff changed them in this run.
 Json& commsKinds() {
-  static Json kinds = Json::parse(kNotifyKinds);
+  static Json kinds = commsSeedKinds();
   return kinds;
 }
 
@@ -158,8 +131,20 @@ Json* commsKind(const QString& kind) {
   return nullptr;
 }
 
-QString commsStamp() {
-  return QDateTime::currentDateTimeUtc().addSecs(6 * 3600).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+QString commsStamp() { return ledger::stamp(ledger::nowBd()); }
+
+// The rule of the general kind, as its settings now say.
+void commsDescribeGeneral(Json& k) {
+  qint64 from = 22, to = 8, cap = 3;
+  for (const Json& p : asList(json::at(k, "params"))) {
+    const QString name = asText(json::at(p, "name"));
+    if (name == QLatin1String("quiet_from")) from = asInt(json::at(p, "value"));
+    if (name == QLatin1String("quiet_to")) to = asInt(json::at(p, "value"));
+    if (name == QLatin1String("daily_cap")) cap = asInt(json::at(p, "value"));
+  }
+  const auto hour = [](qint64 h) { return luxBn(h % 12 == 0 ? 12 : h % 12) + QStringLiteral("টা"); };
+  k["when"] = json::of(QStringLiteral("রাত ") + hour(from) + QStringLiteral(" থেকে সকাল ") + hour(to) +
+                       QStringLiteral(" চুপ, দিনে সবচেয়ে বেশি ") + luxBn(cap) + QStringLiteral("টি"));
 }
 
 // A kind's texts with the demo staff member's own words in place of the variables.
@@ -195,6 +180,7 @@ SampleReply commsKindSave(const Json& body, const Json& user) {
           return SampleReply::fail(QStringLiteral("প্রতিটা লেখায় শিরোনাম আর লেখা দুটোই দিন।"));
       slot["variants"] = messages[key];
     }
+  if (asText(json::at(*k, "kind")) == QLatin1String("general")) commsDescribeGeneral(*k);
   if (params.is_object() || messages.is_object()) {
     (*k)["customized"] = true;
     (*k)["updated_by"] = json::at(user, "name");
@@ -207,35 +193,18 @@ SampleReply commsKindReset(const Json& body) {
   const QString kind = asText(json::at(body, "kind"));
   Json* k = commsKind(kind);
   if (!k) return SampleReply::fail(QStringLiteral("এমন কোনো নোটিফিকেশন নেই।"));
-  for (const Json& d : Json::parse(kNotifyKinds)["kinds"])
+  for (const Json& d : commsSeedKinds()["kinds"])
     if (asText(json::at(d, "kind")) == kind) *k = d;
   (*k)["customized"] = false;
   return SampleReply::ok(Json::object(), QStringLiteral("শুরুর অবস্থায় ফেরানো হয়েছে।"));
 }
 
-// The manual sends, newest first: the demo ones and this run's. A send of this run moves on from
-// "queued" to "sending" to "done" with each history call.
+// The manual sends, newest first: those of the data (written as of the data's day) and this run's.
+// A send of this run moves on from "queued" to "sending" to "done" with each history call. A send
+// reached everyone of its audience who has the new app.
 struct CommsSends {
-  Json campaigns = Json::parse(R"([
-    {"status": "sending", "title": "📚 নতুন ধারাবাহিক: শ্রাবণের মেঘ", "body": "প্রথম তিনটি পর্ব আজ থেকে বিনামূল্যে।",
-     "audience": "seg:active", "audience_label": "সক্রিয় পাঠক", "story_id": 12, "sent": 2610, "failed": 14,
-     "total": 4380, "opened": 233, "created_by_name": "দিলরুবা ইসলাম", "created_at": "2026-03-04 19:40:00"},
-    {"status": "queued", "title": "🎁 বইমেলার ছাড়", "body": "কার্টের সব বইয়ে আজ রাত ১২টা পর্যন্ত ২০% ছাড়।",
-     "audience": "seg:cart", "audience_label": "কার্টে বই রেখেছেন", "story_id": 0, "sent": 0, "failed": 0,
-     "total": 120, "opened": 0, "created_by_name": "রাকিব হাসান", "created_at": "2026-03-04 18:05:00"},
-    {"status": "done", "title": "📢 ঈদের বিশেষ ছাড়", "body": "সব ই-বুকে ৩০% ছাড়, শুধু আজ। পছন্দের বইটা এখনই তুলে নিন।",
-     "audience": "all", "audience_label": "সবাই", "story_id": 0, "sent": 12210, "failed": 630, "total": 12840,
-     "opened": 4420, "created_by_name": "দিলরুবা ইসলাম", "created_at": "2026-03-01 19:00:00"},
-    {"status": "done", "title": "ফিরে আসুন, {name}", "body": "আপনার প্রিয় গল্পের নতুন পর্ব এসেছে।",
-     "audience": "seg:at_risk", "audience_label": "ঝুঁকিতে থাকা পাঠক", "story_id": 3, "sent": 1690, "failed": 30,
-     "total": 1720, "opened": 212, "created_by_name": "রাকিব হাসান", "created_at": "2026-02-28 20:30:00"},
-    {"status": "failed", "title": "⚠️ অ্যাপ হালনাগাদ করুন", "body": "পুরনো সংস্করণে পড়া যাবে না।",
-     "audience": "tag:vip", "audience_label": "ট্যাগ: vip", "story_id": 0, "sent": 0, "failed": 52, "total": 52,
-     "opened": 0, "created_by_name": "রাকিব হাসান", "created_at": "2026-02-27 09:15:00"},
-    {"status": "paused", "title": "✍️ লেখা জমার শেষ দিন", "body": "গল্প প্রতিযোগিতায় লেখা জমা দিন শুক্রবারের মধ্যে।",
-     "audience": "writers", "audience_label": "লেখকেরা", "story_id": 0, "sent": 300, "failed": 0, "total": 860,
-     "opened": 41, "created_by_name": "দিলরুবা ইসলাম", "created_at": "2026-02-25 11:00:00"}
-  ])");
+  bool seeded = false;
+  Json campaigns = Json::array();
 };
 
 CommsSends& commsSends() {
@@ -243,17 +212,77 @@ CommsSends& commsSends() {
   return s;
 }
 
-const Json& commsCampaigns() { return commsSends().campaigns; }
+void commsSeed(SampleContext& ctx) {
+  CommsSends& s = commsSends();
+  if (s.seeded) return;
+  s.seeded = true;
+  const struct {
+    const char* status;
+    const char* title;
+    const char* body;
+    const char* audience;
+    qint64 story;
+    const char* by;
+    const char* at;
+    int failedPerMille, openedPercent;
+  } seeds[] = {
+      {"done", "📚 নতুন বই: তিনটে দশের ট্রেন", "পাঁচ পর্বের পুরো বইটি এখন পড়া যাচ্ছে, বিনামূল্যে।", "seg:active", 151,
+       "দিলরুবা ইসলাম", "2025-12-29 19:40:00", 6, 34},
+      {"done", "🎁 শীতের ছাড়", "কার্টের বইগুলো আজ রাত ১২টা পর্যন্ত ২০% কমে।", "seg:cart", 0, "রাকিব হাসান",
+       "2025-12-24 18:05:00", 0, 22},
+      {"done", "📢 বছর শেষের উপহার", "এই সপ্তাহে সব ই-বুকে ৩০% ছাড়। পছন্দের বইটা এখনই তুলে নিন।", "all", 0,
+       "দিলরুবা ইসলাম", "2025-12-20 19:00:00", 49, 31},
+      {"done", "ফিরে আসুন, {name}", "আপনার প্রিয় গল্পের নতুন পর্ব এসেছে।", "seg:at_risk", 101, "রাকিব হাসান",
+       "2025-12-14 20:30:00", 17, 12},
+      {"failed", "⚠️ অ্যাপ হালনাগাদ করুন", "পুরনো সংস্করণে পড়া যাবে না।",
+       "tag:ভিআইপি", 0, "রাকিব হাসান", "2025-12-10 09:15:00", 1000, 0},
+      {"paused", "✍️ লেখা জমার শেষ দিন",
+       "গল্প প্রতিযোগিতায় লেখা জমা দিন শুক্রবারের মধ্যে।", "writers", 0, "দিলরুবা ইসলাম", "2025-12-05 11:00:00", 0,
+       14},
+  };
+  for (const auto& d : seeds) {
+    const AudienceCount reach = sampleAudience(ctx, QString::fromUtf8(d.audience));
+    const qint64 total = reach.push;
+    const qint64 failed = total * d.failedPerMille / 1000;
+    const bool paused = QLatin1String(d.status) == QLatin1String("paused");
+    const qint64 sent = paused ? total / 3 : total - failed;
+    Json c = {{"status", d.status},
+              {"title", d.title},
+              {"body", d.body},
+              {"audience", d.audience},
+              {"audience_label", json::str(reach.label)},
+              {"story_id", d.story},
+              {"sent", sent},
+              {"failed", failed},
+              {"total", total},
+              {"opened", sent * d.openedPercent / 100},
+              {"created_by_name", d.by},
+              {"created_at",
+               json::str(ledger::stamp(ledger::fromDataDay(ledger::parseStamp(QString::fromLatin1(d.at)))))}};
+    s.campaigns.push_back(std::move(c));
+  }
+}
 
-const char* const kNotifyOld = R"([
+const Json& commsCampaigns(SampleContext& ctx) {
+  commsSeed(ctx);
+  return commsSends().campaigns;
+}
+
+// Sends of the old app, before this console.
+Json notifyOld() {
+  Json old = Json::parse(R"([
   {"title": "পুরনো অ্যাপের শেষ বার্তা", "body": "নতুন অ্যাপ নামিয়ে নিন — আপনার লাইব্রেরি সেখানে অপেক্ষা করছে।",
-   "created_by_name": "দিলরুবা ইসলাম", "created_at": "2025-12-30 10:00:00", "sent": 3100, "total": 3400},
+   "created_by_name": "দিলরুবা ইসলাম", "created_at": "2025-11-30 10:00:00", "sent": 31, "total": 34},
   {"title": "নববর্ষের শুভেচ্ছা", "body": "শুভ নববর্ষ! নতুন বছরে নতুন গল্প।",
-   "created_by_name": "রাকিব হাসান", "created_at": "2025-04-14 08:00:00", "sent": "2870", "total": "3020"}
-])";
+   "created_by_name": "রাকিব হাসান", "created_at": "2025-04-14 08:00:00", "sent": "28", "total": "30"}
+])");
+  ledger::moveDates(old, ledger::dataShiftDays());
+  return old;
+}
 
 // Every history call moves this run's sends one step on.
-Json notifyHistory() {
+Json notifyHistory(SampleContext& ctx) {
+  commsSeed(ctx);
   CommsSends& s = commsSends();
   for (Json& c : s.campaigns) {
     if (!c.value("run", false)) continue;
@@ -269,7 +298,7 @@ Json notifyHistory() {
       c["opened"] = total / 9;
     }
   }
-  return Json{{"campaigns", s.campaigns}, {"old", Json::parse(kNotifyOld)}};
+  return Json{{"campaigns", s.campaigns}, {"old", notifyOld()}};
 }
 
 SampleReply notifySend(SampleContext& ctx, const Json& body, const Json& user) {
@@ -277,11 +306,13 @@ SampleReply notifySend(SampleContext& ctx, const Json& body, const Json& user) {
   const QString text = asText(json::at(body, "body")).trimmed();
   if (title.isEmpty() || text.isEmpty())
     return SampleReply::fail(QStringLiteral("শিরোনাম আর লেখা দুটোই দিন।"));
-  const QString spec = asText(json::at(body, "audience"));
+  const QString spec = asText(json::at(body, "audience")).trimmed();
+  if (spec.isEmpty()) return SampleReply::fail(QStringLiteral("কাদের পাঠাবেন, বেছে নিন।"));
   const SampleReply counted = commsAudience(ctx, Json{{"audience", spec.toStdString()}}, false);
   const Json& reach = counted.body;
   if (json::at(reach, "success") != Json(true)) return counted;
   const qint64 total = asInt(json::at(reach, "count"));
+  commsSeed(ctx);
   Json c = {{"status", "queued"},
             {"title", title.toStdString()},
             {"body", text.toStdString()},
@@ -298,107 +329,13 @@ SampleReply notifySend(SampleContext& ctx, const Json& body, const Json& user) {
   Json& list = commsSends().campaigns;
   list.insert(list.begin(), std::move(c));
   return SampleReply::ok(Json::object(), QStringLiteral("নোটিফিকেশন পাঠানোর জন্য সারিতে রাখা হয়েছে — ") +
-                                             QString::number(total) + QStringLiteral(" জনের ফোনে যাবে।"));
+                                             luxBn(total) + QStringLiteral(" জনের ফোনে যাবে।"));
 }
 
-// The dashboard for a number of days: the week's figures scaled, one trend entry a day (ending
-// today), and a server clock that ran four minutes ago.
-Json notifyDashboard(int days) {
-  days = std::clamp(days, 1, 90);
-  const double scale = days / 7.0;
-  const auto scaled = [scale](double weekly) { return qint64(std::llround(weekly * scale)); };
-  const QDate today = QDateTime::currentDateTimeUtc().addSecs(6 * 3600).date();
-  Json trend = Json::array();
-  for (int i = days - 1; i >= 0; --i) {
-    const int wave = (i * 37) % 11;
-    const qint64 sent = 980 + wave * 61 + (i % 7 == 4 ? 420 : 0);
-    trend.push_back({{"key", today.addDays(-i).toString(QStringLiteral("yyyy-MM-dd")).toStdString()},
-                     {"sent", sent},
-                     {"opened", qint64(sent * (0.31 + wave / 100.0))}});
-  }
-  const qint64 sent = scaled(9420), opened = scaled(3310);
-  Json totals = {{"sent", sent},
-                 {"broadcasts", std::max<qint64>(1, scaled(3))},
-                 {"opened", opened},
-                 {"open_rate", std::round(opened * 1000.0 / std::max<qint64>(sent, 1)) / 10.0}};
-  Json byKind = Json::array();
-  const struct {
-    const char* kind;
-    const char* label;
-    const char* emoji;
-    double sent;
-    double broadcasts;
-    double opened;
-  } kinds[] = {{"weekly_summary", "সাপ্তাহিক সারাংশ", "📊", 0, 1, 804},
-               {"streak", "পড়ার ধারা", "🔥", 1380, 0, 512},
-               {"welcome", "স্বাগতম", "👋", 214, 0, 96},
-               {"activate", "প্রথম পর্ব", "✨", 133, 0, 41},
-               {"cart", "কার্টে রাখা বই", "🛒", 58, 0, 0},
-               {"manual", "হাতে পাঠানো", "📢", 0, 2, 1210}};
-  for (const auto& k : kinds) {
-    const qint64 s = scaled(k.sent), o = scaled(k.opened);
-    Json e = {{"kind", k.kind},
-              {"label", k.label},
-              {"emoji", k.emoji},
-              {"sent", s},
-              {"broadcasts", k.broadcasts > 0 ? std::max<qint64>(1, scaled(k.broadcasts)) : 0},
-              {"opened", o}};
-    if (s > 0) e["open_rate"] = std::round(o * 1000.0 / s) / 10.0;
-    byKind.push_back(std::move(e));
-  }
-  Json journeys = Json::array({{{"kind", "welcome"},
-                                {"label", "স্বাগতম"},
-                                {"emoji", "👋"},
-                                {"push", scaled(214)},
-                                {"responded", scaled(96)},
-                                {"emailed", scaled(71)},
-                                {"push_on", true},
-                                {"email_on", true}},
-                               {{"kind", "activate"},
-                                {"label", "প্রথম পর্ব"},
-                                {"emoji", "✨"},
-                                {"push", scaled(133)},
-                                {"responded", scaled(41)},
-                                {"emailed", 0},
-                                {"push_on", true},
-                                {"email_on", false}},
-                               {{"kind", "cart"},
-                                {"label", "কার্টে রাখা বই"},
-                                {"emoji", "🛒"},
-                                {"push", 0},
-                                {"responded", scaled(12)},
-                                {"emailed", scaled(58)},
-                                {"push_on", false},
-                                {"email_on", true}}});
-  Json recent = Json::array();
-  for (const Json& c : commsCampaigns()) {
-    if (recent.size() >= 5) break;
-    recent.push_back({{"title", c["title"]},
-                      {"audience_label", c["audience_label"]},
-                      {"created_at", c["created_at"]},
-                      {"status", c["status"]},
-                      {"sent", c["sent"]},
-                      {"total", c["total"]}});
-  }
-  return Json{{"devices", 12840},
-              {"users", 14210},
-              {"totals", totals},
-              {"trend", trend},
-              {"by_kind", byKind},
-              {"journeys", journeys},
-              {"cron",
-               {{"minutes_ago", 4},
-                {"log", Json::array({"[০৯:৪৫] স্বয়ংক্রিয়: ১২টি পাঠানো (streak ৯, welcome ৩)",
-                                     "[০৯:৪৫] পাঠক-যাত্রা: ৩ জনকে ইমেইল সারিতে",
-                                     "[০৯:৩০] বাকি থাকা পাঠানো: ৫০০টি গেছে", "[০৯:৩০] স্বয়ংক্রিয়: ৮টি পাঠানো",
-                                     "[০৯:১৫] ইমেইল-ক্যাম্পেইন: কিছু বাকি নেই", "[০৯:১৫] স্বয়ংক্রিয়: ৬টি পাঠানো",
-                                     "[০৯:০০] স্বয়ংক্রিয়: ১০টি পাঠানো"})}}},
-              {"recent_campaigns", recent}};
-}
-
-// Sixty automatic sends over the last 30 days, newest first: readers one by one, announcements to
-// everyone, and some that never reached the phone.
-Json notifyLogRows() {
+// Sixty automatic sends over the thirty days before the data's day, newest first: readers one by
+// one, announcements to everyone, and some that never reached the phone; each to a person of the
+// records with the new app.
+Json notifyLogRows(SampleContext& ctx) {
   struct LogKind {
     const char* kind;
     const char* emoji;
@@ -415,29 +352,160 @@ Json notifyLogRows() {
       {"activate", "✨", "প্রথম পর্ব", "প্রথম পর্বটা পড়ে দেখুন", "মাত্র দশ মিনিটের একটি পর্ব দিয়ে শুরু করুন।"},
       {"general", "📣", "ঘোষণা", "নতুন ধারাবাহিক আসছে", "শুক্রবার থেকে নতুন রহস্য ধারাবাহিক শুরু।"},
   };
-  static const char* const names[] = {"তানজিলা আহমেদ", "সুমন চৌধুরী", "নাসরিন হক", "আরিফ হোসেন",
-                                      "মাহবুবা রহমান"};
-  const QDateTime nowBd = QDateTime::currentDateTimeUtc().addSecs(6 * 3600);
+  QList<ledger::Person> reachable;
+  for (const ledger::Person& p : sampleAudienceMembers(ctx, QStringLiteral("readers")))
+    if (sampleHasApp(p) && !p.name.isEmpty()) reachable << p;
+  const QDateTime first = ledger::fromDataDay(QDateTime(ledger::dataDay(), QTime(5, 30), Qt::UTC));
   Json rows = Json::array();
   for (int i = 0; i < 60; ++i) {
     const LogKind& k = kinds[i % 6];
     const bool everyone = QLatin1String(k.kind) == QLatin1String("general");
-    const int reader = 1 + (i * 3) % 5;
+    const ledger::Person* who = reachable.isEmpty() ? nullptr : &reachable[(i * 7) % reachable.size()];
     Json r = Json::object();
     r["sent_ok"] = i % 7 == 3 ? Json(0) : (i % 2 ? Json("1") : Json(1));
-    r["user_id"] = everyone ? 0 : reader;
+    r["user_id"] = everyone || !who ? 0 : who->id;
     r["kind"] = k.kind;
     r["emoji"] = k.emoji;
-    if (!everyone && i % 11 != 5) r["name"] = names[reader - 1];
-    const QString name = QString::fromUtf8(names[reader - 1]).section(u' ', 0, 0);
+    // One row of a person whose name the log lost.
+    if (!everyone && who && i % 11 != 5) r["name"] = json::of(who->name);
+    const QString name = who ? who->name.section(u' ', 0, 0) : QString();
     r["title"] = json::of(QString::fromUtf8(k.title).replace(QStringLiteral("{name}"), name));
     r["body"] = k.body;
     r["label"] = k.label;
-    r["created_at"] = json::of(
-        nowBd.addSecs(-qint64(i) * 12 * 3600 - 1800).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    r["opened"] = i % 3 == 0 && i % 7 != 3;
+    r["created_at"] = json::of(ledger::stamp(first.addSecs(-qint64(i) * 12 * 3600)));
     rows.push_back(std::move(r));
   }
   return rows;
+}
+
+// The dashboard for a number of days, counted from the same sends as the history and the log.
+Json notifyDashboard(SampleContext& ctx, int days) {
+  days = std::clamp(days, 1, 90);
+  const QDate today = ledger::todayBd();
+  const QDate from = today.addDays(-(days - 1));
+  std::map<QDate, std::pair<qint64, qint64>> perDay;  // sent, opened
+  struct KindFig {
+    const char* kind;
+    const char* label;
+    const char* emoji;
+    qint64 sent = 0, broadcasts = 0, opened = 0;
+  };
+  QList<KindFig> kinds = {{"weekly_summary", "সাপ্তাহিক সারাংশ", "📊"},
+                          {"streak", "পড়ার ধারা", "🔥"},
+                          {"j_welcome", "স্বাগতম", "👋"},
+                          {"activate", "প্রথম পর্ব", "✨"},
+                          {"cart", "কার্টে রাখা বই", "🛒"},
+                          {"general", "ঘোষণা", "📣"},
+                          {"manual", "হাতে পাঠানো", "📢"}};
+  const auto kindOf = [&](const QString& key) -> KindFig* {
+    for (KindFig& k : kinds)
+      if (key == QLatin1String(k.kind)) return &k;
+    return nullptr;
+  };
+  for (const Json& r : notifyLogRows(ctx)) {
+    const QDate d = ledger::parseStamp(asText(json::at(r, "created_at"))).date();
+    if (d < from || d > today || !isTruthy(json::at(r, "sent_ok"))) continue;
+    const bool opened = json::at(r, "opened") == Json(true);
+    perDay[d].first += 1;
+    perDay[d].second += opened;
+    if (KindFig* k = kindOf(asText(json::at(r, "kind")))) {
+      ++k->sent;
+      k->opened += opened;
+      k->broadcasts += asInt(json::at(r, "user_id")) == 0;
+    }
+  }
+  for (const Json& c : commsCampaigns(ctx)) {
+    const QDate d = ledger::parseStamp(asText(json::at(c, "created_at"))).date();
+    if (d < from || d > today) continue;
+    perDay[d].first += asInt(json::at(c, "sent"));
+    perDay[d].second += asInt(json::at(c, "opened"));
+    KindFig* k = kindOf(QStringLiteral("manual"));
+    k->sent += asInt(json::at(c, "sent"));
+    k->opened += asInt(json::at(c, "opened"));
+    ++k->broadcasts;
+  }
+  Json trend = Json::array();
+  qint64 sent = 0, opened = 0, broadcasts = 0;
+  for (QDate d = from; d <= today; d = d.addDays(1)) {
+    const auto v = perDay[d];
+    trend.push_back({{"key", json::str(ledger::ymd(d))}, {"sent", v.first}, {"opened", v.second}});
+    sent += v.first;
+    opened += v.second;
+  }
+  Json byKind = Json::array();
+  for (const KindFig& k : kinds) {
+    broadcasts += k.broadcasts;
+    Json e = {{"kind", k.kind}, {"label", k.label},           {"emoji", k.emoji},
+              {"sent", k.sent}, {"broadcasts", k.broadcasts}, {"opened", k.opened}};
+    if (k.sent > 0) e["open_rate"] = std::round(k.opened * 1000.0 / k.sent) / 10.0;
+    byKind.push_back(std::move(e));
+  }
+  Json totals = {{"sent", sent},
+                 {"broadcasts", broadcasts},
+                 {"opened", opened},
+                 {"open_rate", std::round(opened * 1000.0 / std::max<qint64>(sent, 1)) / 10.0}};
+  const auto journey = [&](const char* kind, const char* label, const char* emoji, bool push, bool email) {
+    const KindFig* k = kindOf(QString::fromLatin1(kind));
+    const qint64 n = k ? k->sent : 0;
+    return Json{{"kind", kind},
+                {"label", label},
+                {"emoji", emoji},
+                {"push", push ? n : 0},
+                {"responded", k ? k->opened : 0},
+                {"emailed", email ? n - (k ? k->opened : 0) : 0},
+                {"push_on", push},
+                {"email_on", email}};
+  };
+  Json journeys = Json::array({journey("j_welcome", "স্বাগতম", "👋", true, true),
+                               journey("activate", "প্রথম পর্ব", "✨", true, false),
+                               journey("cart", "কার্টে রাখা বই", "🛒", false, true)});
+  Json recent = Json::array();
+  for (const Json& c : commsCampaigns(ctx)) {
+    if (recent.size() >= 5) break;
+    recent.push_back({{"title", c["title"]},
+                      {"audience_label", c["audience_label"]},
+                      {"created_at", c["created_at"]},
+                      {"status", c["status"]},
+                      {"sent", c["sent"]},
+                      {"total", c["total"]}});
+  }
+  const AudienceCount everyone = sampleAudience(ctx, QStringLiteral("all"));
+  return Json{{"devices", everyone.push},
+              {"users", everyone.people},
+              {"totals", totals},
+              {"trend", trend},
+              {"by_kind", byKind},
+              {"journeys", journeys},
+              {"cron",
+               {{"minutes_ago", 4},
+                {"log", Json::array({"[০৯:৪৫] স্বয়ংক্রিয়: ২টি পাঠানো (streak ১, welcome ১)",
+                                     "[০৯:৪৫] পাঠক-যাত্রা: ১ জনকে ইমেইল সারিতে",
+                                     "[০৯:৩০] বাকি থাকা পাঠানো: কিছু বাকি নেই", "[০৯:৩০] স্বয়ংক্রিয়: ১টি পাঠানো",
+                                     "[০৯:১৫] ইমেইল-ক্যাম্পেইন: কিছু বাকি নেই",
+                                     "[০৯:১৫] স্বয়ংক্রিয়: কিছু পাঠানোর নেই", "[০৯:০০] স্বয়ংক্রিয়: ১টি পাঠানো"})}}},
+              {"recent_campaigns", recent}};
+}
+
+// The kinds with their last seven days counted from the log.
+Json notifyKindsNow(SampleContext& ctx) {
+  Json out = commsKinds();
+  const QDate today = ledger::todayBd();
+  for (Json& k : out["kinds"]) {
+    QString kind = asText(json::at(k, "kind"));
+    if (kind == QLatin1String("welcome")) kind = QStringLiteral("j_welcome");
+    qint64 sent = 0, opened = 0;
+    for (const Json& r : notifyLogRows(ctx)) {
+      const QDate d = ledger::parseStamp(asText(json::at(r, "created_at"))).date();
+      if (asText(json::at(r, "kind")) != kind || d.daysTo(today) >= 7 || !isTruthy(json::at(r, "sent_ok")))
+        continue;
+      ++sent;
+      opened += json::at(r, "opened") == Json(true);
+    }
+    k["sent7"] = sent;
+    k["opened7"] = opened;
+  }
+  return out;
 }
 
 }  // namespace
@@ -449,15 +517,15 @@ SampleReply notifyAdmin(SampleContext& ctx, const Json& body) {
   if (role != QLatin1String("admin") && role != QLatin1String("sub_admin")) return notAllowed();
   const QString action = asText(json::at(body, "action"));
   if (action == QLatin1String("audience")) return commsAudience(ctx, body, false);
-  if (action == QLatin1String("kinds")) return SampleReply::ok(commsKinds());
+  if (action == QLatin1String("kinds")) return SampleReply::ok(notifyKindsNow(ctx));
   if (action == QLatin1String("dashboard"))
-    return SampleReply::ok(notifyDashboard(int(asInt(json::at(body, "days")))));
-  if (action == QLatin1String("history")) return SampleReply::ok(notifyHistory());
+    return SampleReply::ok(notifyDashboard(ctx, int(asInt(json::at(body, "days")))));
+  if (action == QLatin1String("history")) return SampleReply::ok(notifyHistory(ctx));
   if (action == QLatin1String("log")) {
     Json rows = Json::array();
     const QString kind = asText(json::at(body, "kind"));
     const qint64 userId = asInt(json::at(body, "user_id"));
-    for (const Json& r : notifyLogRows())
+    for (const Json& r : notifyLogRows(ctx))
       if ((kind.isEmpty() || asText(r["kind"]) == kind) && (userId <= 0 || asInt(r["user_id"]) == userId))
         rows.push_back(r);
     return SampleReply::ok(Json{{"rows", rows}});
@@ -483,7 +551,8 @@ SampleReply notifyAdmin(SampleContext& ctx, const Json& body) {
 }
 
 void resetCommsState() {
-  commsKinds() = Json::parse(kNotifyKinds);
+  commsKinds() = commsSeedKinds();
+  commsDescribeGeneral(commsKinds()["kinds"][0]);
   commsSends() = CommsSends();
 }
 

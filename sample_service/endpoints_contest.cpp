@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "endpoints.h"
+#include "ledger.h"
 
 namespace sample {
 namespace {
@@ -16,8 +17,7 @@ struct ContestState {
   bool seeded = false;
   bool enabled = true;
   QString rules;
-  Json storySales = Json::object();  // story id → {sold, pending}
-  QList<Json> contests;              // newest first
+  QList<Json> contests;  // newest first
   qint64 nextId = 100;
 };
 
@@ -26,7 +26,7 @@ ContestState& contestState() {
   return s;
 }
 
-QDateTime contestBdNow() { return QDateTime::currentDateTimeUtc().addSecs(6 * 3600); }
+QDateTime contestBdNow() { return ledger::nowBd(); }
 
 QString contestNowStamp() { return contestBdNow().toString(QStringLiteral("yyyy-MM-dd HH:mm")); }
 
@@ -46,9 +46,26 @@ void contestSeed(SampleContext& ctx) {
   const Json& d = json::at(ctx.data(QStringLiteral("general")), "writer_contest");
   s.enabled = json::at(d, "visible") == Json(true);
   s.rules = asText(json::at(d, "rules_text"));
-  s.storySales = asMap(json::at(d, "story_sales"));
   const QDate today = contestBdNow().date();
   for (Json c : asList(json::at(d, "contests"))) {
+    // The data name each entry's writer and books; who they are comes from the records.
+    Json entries = Json::array();
+    for (const Json& e : asList(json::at(c, "entries"))) {
+      const qint64 writer = asInt(json::at(e, "user_id"));
+      const auto who = ledger::person(ctx, writer);
+      if (!who) continue;
+      Json stories = Json::array();
+      for (const Json& id : asList(json::at(e, "stories")))
+        if (const auto story = sampleStory(ctx, asInt(id)))
+          stories.push_back({{"story_id", asInt(id)},
+                             {"story_title", json::at(*story, "story_title")},
+                             {"price", asInt(json::at(*story, "book_price"))}});
+      entries.push_back({{"user_id", writer},
+                         {"name", json::of(who->name)},
+                         {"email", json::of(who->email)},
+                         {"stories", std::move(stories)}});
+    }
+    c["entries"] = std::move(entries);
     for (const char* side : {"start", "end"}) {
       const std::string key = std::string(side) + "_days";
       if (!c.contains(key)) continue;
@@ -90,31 +107,47 @@ Json* contestEntryOf(Json& c, qint64 user) {
   return nullptr;
 }
 
-// Sales count from the start: nothing before it.
-qint64 contestSold(const Json& c, const Json& story) {
-  return contestStateOf(c) == QLatin1String("upcoming") ? 0 : asInt(json::at(story, "sold"));
+// Sales of a book from the start to the end (or to now): purchases with that status.
+qint64 contestCount(SampleContext& ctx, const Json& c, const Json& story, const char* status) {
+  const QString from = contestStamp(asText(json::at(c, "start_at")));
+  const QString to = std::min(contestStamp(asText(json::at(c, "end_at"))), contestNowStamp());
+  const qint64 id = asInt(json::at(story, "story_id"));
+  qint64 n = 0;
+  for (const Json& p : currentPurchases(ctx)) {
+    if (asInt(json::at(p, "story_id")) != id || asText(json::at(p, "status")) != QLatin1String(status))
+      continue;
+    const QString at = contestStamp(asText(json::at(p, "created_at")));
+    n += at >= from && at < to;
+  }
+  return n;
 }
-qint64 contestPending(const Json& c, const Json& story) {
-  return contestStateOf(c) == QLatin1String("upcoming") ? 0 : asInt(json::at(story, "pending"));
+qint64 contestSold(SampleContext& ctx, const Json& c, const Json& story) {
+  return contestCount(ctx, c, story, "verified");
+}
+qint64 contestPending(SampleContext& ctx, const Json& c, const Json& story) {
+  return contestCount(ctx, c, story, "pending_review");
 }
 
+// The blue tick as the writer has it now.
+bool contestWriterVerified(SampleContext& ctx, qint64 user);
+
 // The standings, best first; the staff rows carry e-mail, revenue and stories.
-Json contestStandings(const Json& c, qint64 me, bool staff) {
+Json contestStandings(SampleContext& ctx, const Json& c, qint64 me, bool staff) {
   QList<Json> rows;
   for (const Json& e : asList(json::at(c, "entries"))) {
     qint64 sold = 0, pending = 0, revenue = 0;
     Json stories = Json::array();
     for (const Json& st : asList(json::at(e, "stories"))) {
-      const qint64 n = contestSold(c, st);
+      const qint64 n = contestSold(ctx, c, st);
       sold += n;
-      pending += contestPending(c, st);
+      pending += contestPending(ctx, c, st);
       revenue += n * asInt(json::at(st, "price"));
       stories.push_back({{"story_title", json::at(st, "story_title")}, {"sold", n}});
     }
     Json row = Json::object();
     row["user_id"] = json::at(e, "user_id");
     row["name"] = json::at(e, "name");
-    row["is_verified"] = json::at(e, "is_verified");
+    row["is_verified"] = contestWriterVerified(ctx, asInt(json::at(e, "user_id"))) ? 1 : 0;
     row["sold"] = sold;
     if (staff) {
       row["email"] = json::at(e, "email");
@@ -168,12 +201,12 @@ const Json* contestCurrent() {
   return best;
 }
 
-Json contestPast() {
+Json contestPast(SampleContext& ctx) {
   Json out = Json::array();
   for (const Json& c : contestState().contests) {
     if (contestStateOf(c) != QLatin1String("ended")) continue;
     Json winners = Json::array();
-    for (const Json& row : contestStandings(c, 0, false))
+    for (const Json& row : contestStandings(ctx, c, 0, false))
       if (asInt(json::at(row, "prize_place")) > 0)
         winners.push_back({{"rank", json::at(row, "rank")},
                            {"name", json::at(row, "name")},
@@ -187,18 +220,20 @@ Json contestPast() {
   return out;
 }
 
-// The writer's stories that may enter: published ones with a price (the demo writer's one waiting
-// for review counts too, so that a choice of two can be shown).
+// The writer's stories that may enter, as the rules say: published ones with a price of their own.
 QList<Json> contestCandidatesOf(SampleContext& ctx, qint64 user) {
   QList<Json> out;
-  const Json stories = sampleStories(ctx);
-  for (const Json& s : asList(stories)) {
-    if (asInt(json::at(s, "writer_user_id")) != user || asInt(json::at(s, "book_price")) <= 0) continue;
-    const QString status = asText(json::at(s, "status"));
-    if (status == QLatin1String("approved") || status == QLatin1String("pending")) out << s;
-  }
+  const Json published = approvedStories(ctx);
+  for (const Json& s : published)
+    if (asInt(json::at(s, "writer_user_id")) == user &&
+        asText(json::at(s, "pricing_type")) == QStringLiteral("পেইড") && asInt(json::at(s, "book_price")) > 0)
+      out << s;
   return out;
 }
+
+}  // namespace
+
+namespace {
 
 bool contestWriterVerified(SampleContext& ctx, qint64 user) {
   const Json stories = sampleStories(ctx);
@@ -207,7 +242,7 @@ bool contestWriterVerified(SampleContext& ctx, qint64 user) {
   return false;
 }
 
-SampleReply contestOverview(const Json& user) {
+SampleReply contestOverview(SampleContext& ctx, const Json& user) {
   const qint64 me = idOf(user);
   Json f = Json::object();
   f["rules_text"] = json::of(contestState().rules);
@@ -225,7 +260,7 @@ SampleReply contestOverview(const Json& user) {
     Json mine = Json::array();
     qint64 sold = 0, pending = 0;
     for (const Json& st : asList(json::at(entry, "stories"))) {
-      const qint64 n = contestSold(*c, st), p = contestPending(*c, st);
+      const qint64 n = contestSold(ctx, *c, st), p = contestPending(ctx, *c, st);
       sold += n;
       pending += p;
       mine.push_back({{"story_title", json::at(st, "story_title")}, {"sold", n}, {"pending", p}});
@@ -233,14 +268,14 @@ SampleReply contestOverview(const Json& user) {
     r["my_stories"] = std::move(mine);
     r["my_sold"] = sold;
     r["my_pending"] = pending;
-    const Json board = contestStandings(*c, me, false);
+    const Json board = contestStandings(ctx, *c, me, false);
     r["my_rank"] = nullptr;
     for (const Json& row : board)
       if (json::at(row, "is_me") == Json(true)) r["my_rank"] = json::at(row, "rank");
     r["leaderboard"] = board;
     f["contest"] = std::move(r);
   }
-  f["past"] = contestPast();
+  f["past"] = contestPast(ctx);
   return SampleReply::ok(std::move(f));
 }
 
@@ -254,14 +289,15 @@ SampleReply writerContest(SampleContext& ctx, const Json& body) {
   contestSeed(ctx);
   ContestState& s = contestState();
   const QString action = asText(json::at(body, "action"));
-  const bool writer = roleOf(*user) == QLatin1String("writer");
+  // Only verified writers see the contest.
+  const bool writer = roleOf(*user) == QLatin1String("writer") && contestWriterVerified(ctx, idOf(*user));
   if (action == QLatin1String("status")) {
     Json f = Json::object();
     f["visible"] = s.enabled && writer;
     return SampleReply::ok(std::move(f));
   }
   if (!writer) return notAllowed();
-  if (action == QLatin1String("overview")) return contestOverview(*user);
+  if (action == QLatin1String("overview")) return contestOverview(ctx, *user);
   const qint64 me = idOf(*user);
   Json* c = contestById(asInt(json::at(body, "contest_id")));
   if (!c || !s.enabled) return SampleReply::fail(QStringLiteral("প্রতিযোগিতাটি পাওয়া যায়নি।"));
@@ -293,7 +329,6 @@ SampleReply writerContest(SampleContext& ctx, const Json& body) {
     if (entry) return SampleReply::fail(QStringLiteral("আপনি আগেই অংশগ্রহণ করেছেন।"));
     (*c)["entries"].push_back({{"user_id", me},
                                {"name", json::at(*user, "name")},
-                               {"is_verified", contestWriterVerified(ctx, me) ? 1 : 0},
                                {"email", json::at(*user, "email")},
                                {"stories", Json::array()}});
     return SampleReply::ok({}, QStringLiteral("🎉 অংশগ্রহণ নিশ্চিত হয়েছে! এবার আপনার গল্প বেছে নিন।"));
@@ -325,12 +360,9 @@ SampleReply writerContest(SampleContext& ctx, const Json& body) {
         std::find_if(candidates.begin(), candidates.end(), [id](const Json& st) { return idOf(st) == id; });
     if (it == candidates.end())
       return SampleReply::fail(QStringLiteral("এই গল্পটি প্রতিযোগিতায় দেওয়া যাবে না।"));
-    const Json& sales = json::at(s.storySales, QString::number(id));
     stories.push_back({{"story_id", id},
                        {"story_title", json::at(*it, "story_title")},
-                       {"price", json::at(*it, "book_price")},
-                       {"sold", asInt(json::at(sales, "sold"))},
-                       {"pending", asInt(json::at(sales, "pending"))}});
+                       {"price", asInt(json::at(*it, "book_price"))}});
   }
   (*entry)["stories"] = std::move(stories);
   return SampleReply::ok({}, QStringLiteral("✅ গল্পের তালিকা সংরক্ষণ হয়েছে।"));
@@ -367,7 +399,7 @@ SampleReply adminWriterContest(SampleContext& ctx, const Json& body) {
           titles.push_back({{"story_title", json::at(st, "story_title")}});
         entries.push_back({{"user_id", json::at(e, "user_id")},
                            {"name", json::at(e, "name")},
-                           {"is_verified", json::at(e, "is_verified")},
+                           {"is_verified", contestWriterVerified(ctx, asInt(json::at(e, "user_id"))) ? 1 : 0},
                            {"email", json::at(e, "email")},
                            {"stories", std::move(titles)}});
       }
@@ -381,7 +413,7 @@ SampleReply adminWriterContest(SampleContext& ctx, const Json& body) {
     const Json* c = contestById(asInt(json::at(body, "contest_id")));
     if (!c) return SampleReply::fail(QStringLiteral("প্রতিযোগিতাটি পাওয়া যায়নি।"));
     f["contest"] = contestRecord(*c);
-    f["leaderboard"] = contestStandings(*c, 0, true);
+    f["leaderboard"] = contestStandings(ctx, *c, 0, true);
     f["note"] = "শুধু নিশ্চিত (ভেরিফায়েড) বিক্রি গোনা হয়েছে; যাচাইয়ের অপেক্ষায় থাকা বিক্রি আলাদা দেখানো হলো।";
     return SampleReply::ok(std::move(f));
   }

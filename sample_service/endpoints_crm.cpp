@@ -8,167 +8,60 @@
 #include "core/clock.h"
 #include "crm_sample.h"
 #include "endpoints.h"
+#include "ledger.h"
 
 namespace sample::crm {
 
 namespace {
 
-// A small fixed generator: the same readers on every run and every machine.
-class CrmRng {
- public:
-  explicit CrmRng(quint32 seed) : s_(seed) {}
-  quint32 next() {
-    s_ ^= s_ << 13;
-    s_ ^= s_ >> 17;
-    s_ ^= s_ << 5;
-    return s_;
-  }
-  // lo..hi, both included.
-  int in(int lo, int hi) { return hi <= lo ? lo : lo + int(next() % quint32(hi - lo + 1)); }
-  bool chance(int percent) { return int(next() % 100) < percent; }
-
- private:
-  quint32 s_;
-};
-
-struct CrmName {
-  const char* bn;
-  const char* latin;
-};
-
-const CrmName kGiven[] = {
-    {"নুসরাত", "nusrat"},    {"তাহমিদ", "tahmid"},   {"সাদিয়া", "sadia"},   {"রাফি", "rafi"},
-    {"ফারজানা", "farzana"}, {"ইমরান", "imran"},     {"মৌমিতা", "moumita"}, {"আসিফ", "asif"},
-    {"তানভীর", "tanvir"},   {"জান্নাত", "jannat"},   {"সাকিব", "sakib"},    {"মেহজাবিন", "mehjabin"},
-    {"রিয়াদ", "riyad"},     {"শর্মিলা", "sharmila"}, {"অনিক", "anik"},      {"লামিয়া", "lamia"},
-    {"কৌশিক", "koushik"},   {"তাসনিম", "tasnim"},   {"মাহির", "mahir"},    {"প্রিয়াঙ্কা", "priyanka"},
-};
-const CrmName kFamily[] = {
-    {"ইসলাম", "islam"}, {"রহমান", "rahman"},  {"চৌধুরী", "chowdhury"},  {"সরকার", "sarkar"},
-    {"হক", "haque"},    {"দাশ", "das"},       {"আহমেদ", "ahmed"},      {"মজুমদার", "majumder"},
-    {"খান", "khan"},    {"বিশ্বাস", "biswas"}, {"তালুকদার", "talukder"},
-};
-const char* const kDomains[] = {"gmail.com", "yahoo.com", "outlook.com"};
-
-constexpr int kReaderCount = 80;
-
-struct CatalogueBook {
-  qint64 id = 0;
-  qint64 price = 0;  // 0 for free books
-};
-
-QList<CatalogueBook> catalogueBooks(SampleContext& ctx) {
-  QList<CatalogueBook> out;
-  const Json& file = ctx.data(QStringLiteral("stories"));
-  const Json& list = file.is_array() ? file : asList(json::at(file, "stories"));
-  for (const Json& s : list) {
-    if (!approved(s)) continue;
-    const qint64 id = asInt(json::at(s, "story_id")) ? asInt(json::at(s, "story_id")) : idOf(s);
-    if (id <= 0) continue;
-    const bool paid = asText(json::at(s, "pricing_type")) == QStringLiteral("পেইড");
-    out.append({id, paid ? std::max<qint64>(asInt(json::at(s, "book_price")), 0) : 0});
-  }
-  if (out.isEmpty()) out.append({101, 0});
-  return out;
-}
-
-// Reading days of one reader by the shape of their habit; newest first.
-QList<ReadDay> readingFor(CrmRng& rng, int shape, int joined, const QList<CatalogueBook>& books) {
-  QList<int> days;
-  const auto add = [&](int d) {
-    if (d >= 0 && d <= joined && !days.contains(d)) days.append(d);
-  };
-  switch (shape) {
-    case 0:  // regular: most days of the last four weeks, and older habit
-      for (int d = 0; d < 28; ++d)
-        if (d == 1 || rng.chance(45)) add(d);
-      for (int d = 28; d < joined; d += rng.in(3, 9)) add(d);
-      break;
-    case 1:  // active: a day or two this week, a day a week and a half ago
-      add(rng.in(0, 6));
-      if (rng.chance(50)) add(rng.in(0, 6));
-      add(rng.in(9, 12));
-      for (int d = 30; d < joined; d += rng.in(8, 20)) add(d);
-      break;
-    case 2:  // new: first read after joining, all inside the last two weeks
-      for (int d = std::min(joined, 12); d >= 0; d -= rng.in(1, 4)) add(d);
-      break;
-    case 3:  // reactivated: back this week after weeks away
-      add(rng.in(0, 5));
-      for (int d = rng.in(24, 40); d < joined; d += rng.in(5, 15)) add(d);
-      break;
-    case 4:  // at risk: last read one to three weeks ago
-      for (int d = rng.in(8, 19); d < joined; d += rng.in(3, 10)) add(d);
-      break;
-    case 5:  // inactive: nothing for more than three weeks
-      for (int d = rng.in(23, 150); d < joined; d += rng.in(4, 20)) add(d);
-      break;
-    default:  // never: at most a glance under a minute
-      break;
-  }
-  std::sort(days.begin(), days.end());
-  QList<ReadDay> out;
-  for (int d : days) {
-    const CatalogueBook& b = books[rng.in(0, int(books.size()) - 1)];
-    out.append({d, b.id, rng.in(90, 2600), rng.in(6, 23)});
-  }
-  if (shape == 6 && rng.chance(60)) {
-    const CatalogueBook& b = books[rng.in(0, int(books.size()) - 1)];
-    out.append({rng.in(0, std::max(0, joined)), b.id, rng.in(8, 50), rng.in(8, 22)});
-  }
-  return out;
-}
-
+// The CRM's readers from the records: every person who reads (see ledger.h), with their reading
+// days, carts and purchases counted back from today.
 QList<Reader> makeReaders(SampleContext& ctx) {
-  const QList<CatalogueBook> books = catalogueBooks(ctx);
-  QList<CatalogueBook> paid;
-  for (const auto& b : books)
-    if (b.price > 0) paid.append(b);
-  if (paid.isEmpty()) paid.append({books.first().id, 50});
-
-  CrmRng rng(0x5EED2026u);
-  // Shapes in a fixed pattern so that every group has members: regular, active, new, reactivated,
-  // at risk, inactive, never.
-  const int shapes[] = {0, 1, 5, 2, 0, 3, 4, 5, 1, 6, 0, 4};
+  const QDate day = ledger::todayBd();
+  const auto ago = [&](const QDateTime& at) { return std::max(0, int(at.date().daysTo(day))); };
+  QHash<qint64, int> index;
   QList<Reader> out;
-  for (int i = 0; i < kReaderCount; ++i) {
+  for (const ledger::Person& p : ledger::readers(ctx)) {
     Reader r;
-    r.id = 1001 + i;
-    const CrmName& given = kGiven[i % std::size(kGiven)];
-    const CrmName& family = kFamily[(i * 7 + i / 3) % std::size(kFamily)];
-    r.name = QString::fromUtf8(given.bn) + QLatin1Char(' ') + QString::fromUtf8(family.bn);
-    r.email = QStringLiteral("%1.%2%3@%4")
-                  .arg(QLatin1String(given.latin), QLatin1String(family.latin))
-                  .arg(i % 4 == 0 ? QString() : QString::number(rng.in(11, 98)))
-                  .arg(QLatin1String(kDomains[i % std::size(kDomains)]));
-    const int shape = shapes[i % std::size(shapes)];
-    r.joinedDaysAgo = shape == 2 ? rng.in(3, 12) : rng.in(35, 420);
-    r.reads = readingFor(rng, shape, r.joinedDaysAgo, books);
-
-    // Carts: added a while after joining; some bought, some taken out, some left waiting.
-    // Two chances of a cart, so that the carts tab has a believable queue of unbought ones.
-    for (const int chance : {65, 40}) {
-      if (!rng.chance(chance) || shape == 6) continue;
-      const CatalogueBook& b = paid[rng.in(0, int(paid.size()) - 1)];
-      CartItem c;
-      c.daysAgo = rng.in(1, std::min(60, r.joinedDaysAgo));
-      c.storyId = b.id;
-      const int roll = rng.in(0, 9);
-      c.end = roll < 5 ? CartItem::End::Left : (roll < 7 ? CartItem::End::Removed : CartItem::End::Bought);
-      c.endDaysAgo = std::max(0, c.daysAgo - rng.in(0, 3));
-      r.carts.append(c);
-      if (c.end == CartItem::End::Bought) r.purchases.append({c.endDaysAgo, b.id, b.price});
-    }
-    if (shape != 6 && rng.chance(22)) {
-      const CatalogueBook& b = paid[rng.in(0, int(paid.size()) - 1)];
-      r.purchases.append({rng.in(0, r.joinedDaysAgo), b.id, b.price});
-    }
-    out.append(r);
+    r.id = p.id;
+    r.name = p.name;
+    r.email = p.email;
+    r.joinedDaysAgo = p.joined.isValid() ? ago(p.joined) : 0;
+    r.optedOut = p.optedOut;
+    index.insert(p.id, int(out.size()));
+    out << r;
   }
-  // Two readers asked not to be contacted by hand, and one left the e-mails.
-  out[6].tags.append(QStringLiteral("no_contact"));
-  out[30].tags.append(QStringLiteral("no_contact"));
-  out[43].optedOut = true;
+  const QList<ledger::Session>& all = ledger::sessions(ctx);
+  for (auto it = all.rbegin(); it != all.rend(); ++it) {
+    const int i = index.value(it->user, -1);
+    if (i < 0) continue;
+    out[i].reads.append({ago(it->at), it->story, int(it->seconds), it->at.time().hour()});
+  }
+  for (const ledger::CartLine& c : ledger::carts(ctx)) {
+    const int i = index.value(c.user, -1);
+    if (i < 0) continue;
+    CartItem item;
+    item.daysAgo = ago(c.added);
+    item.storyId = c.story;
+    item.end = c.end == 0 ? CartItem::End::Left : c.end == 1 ? CartItem::End::Removed : CartItem::End::Bought;
+    item.endDaysAgo = c.ended.isValid() ? ago(c.ended) : 0;
+    out[i].carts.append(item);
+  }
+  for (const Json& p : currentPurchases(ctx)) {
+    const int i = index.value(asInt(json::at(p, "user_id")), -1);
+    if (i < 0 || asText(json::at(p, "status")) == QLatin1String("revoked")) continue;
+    out[i].purchases.append({ago(ledger::parseStamp(asText(json::at(p, "created_at")))),
+                             asInt(json::at(p, "story_id")), asInt(json::at(p, "amount"))});
+  }
+  // A reader who joined before the records began still joined before the first thing they did.
+  for (Reader& r : out) {
+    for (const ReadDay& d : r.reads) r.joinedDaysAgo = std::max(r.joinedDaysAgo, d.daysAgo);
+    for (const Purchase& p : r.purchases) r.joinedDaysAgo = std::max(r.joinedDaysAgo, p.daysAgo);
+    for (const CartItem& c : r.carts) r.joinedDaysAgo = std::max(r.joinedDaysAgo, c.daysAgo);
+  }
+  // Two readers asked not to be contacted by hand.
+  for (Reader& r : out)
+    if (r.id == 1007 || r.id == 1031) r.tags.append(QStringLiteral("no_contact"));
   return out;
 }
 
@@ -177,10 +70,16 @@ int daysBefore(const QDate& day) { return int(day.daysTo(today())); }
 
 }  // namespace
 
-QDate today() { return Clock::nowUtc().addSecs(6 * 3600).date(); }
+QDate today() { return ledger::todayBd(); }
 
 const QList<Reader>& readers(SampleContext& ctx) {
-  static const QList<Reader> made = makeReaders(ctx);
+  static QList<Reader> made;
+  static std::pair<quint64, QDate> key;
+  const std::pair<quint64, QDate> now{ledger::version(), ledger::todayBd()};
+  if (key != now || made.isEmpty()) {
+    made = makeReaders(ctx);
+    key = now;
+  }
   return made;
 }
 

@@ -8,6 +8,7 @@
 
 #include "crm_sample.h"
 #include "endpoints.h"
+#include "ledger.h"
 
 namespace sample::crm {
 
@@ -168,10 +169,16 @@ SampleReply readerAction(SampleContext& ctx, const Json& body, const Json& viewe
   Json insights = Json::object();
   insights["engagement"] = int(std::lround(recency * 0.4 + frequency * 0.35 + depth * 0.25));
   insights["engagement_parts"] = Json{{"recency", recency}, {"frequency", frequency}, {"depth", depth}};
-  const QString actions[] = {QStringLiteral("পছন্দের ক্যাটাগরির নতুন গল্পের খবর দিয়ে একটা নোটিফিকেশন পাঠান।"),
-                             QStringLiteral("কার্টে রাখা বইয়ের জন্য ছোট একটা মনে করানো ইমেইল দিন।"),
-                             QStringLiteral("অনেকদিন পড়েননি — প্রিয় লেখকের নতুন পর্ব দিয়ে ফিরিয়ে আনুন।")};
-  insights["next_action"] = json::str(since < 0 ? QString() : actions[r.id % 3]);
+  // The advice follows the reader's own figures: away for weeks, a cart waiting, or reading well.
+  const bool waitingCart = holdsCart(r, today());
+  QString action;
+  if (since > 20)
+    action = QStringLiteral("অনেকদিন পড়েননি — প্রিয় লেখকের নতুন পর্ব দিয়ে ফিরিয়ে আনুন।");
+  else if (waitingCart)
+    action = QStringLiteral("কার্টে রাখা বইয়ের জন্য ছোট একটা মনে করানো ইমেইল দিন।");
+  else if (since >= 0)
+    action = QStringLiteral("পছন্দের ক্যাটাগরির নতুন গল্পের খবর দিয়ে একটা নোটিফিকেশন পাঠান।");
+  insights["next_action"] = json::str(action);
   insights["days28"] = in28;
   insights["streak"] = streak;
   insights["best_streak"] = std::max(best, streak);
@@ -188,7 +195,7 @@ SampleReply readerAction(SampleContext& ctx, const Json& body, const Json& viewe
       recs.push_back(Json{{"id", s.key()},
                           {"story_title", json::str(s->title)},
                           {"author_name", json::str(s->author)},
-                          {"readers", 10 + s.key() % 40},
+                          {"readers", qint64(ledger::storyFigures(ctx, s.key()).readers.size())},
                           {"paid", s->paid}});
   insights["recommendations"] = std::move(recs);
   fields["insights"] = std::move(insights);

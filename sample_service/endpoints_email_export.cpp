@@ -1,8 +1,8 @@
 // export_emails.php: the e-mail addresses of readers, writers and staff for marketing, over the
-// sample accounts and the CRM's generated readers, with a few writers of our own. A couple of
-// addresses come twice in another letter case and one is blank, as real lists do. Admins and
-// sub-admins only; anyone else is answered "forbidden".
-#include "crm_sample.h"
+// records' people (ledger.h) as they are now — this run's changes of address and role included:
+// active accounts only, nobody who asked for no marketing e-mail. Admins and sub-admins only; anyone
+// else is answered "forbidden".
+#include "audience.h"
 #include "endpoints.h"
 
 namespace sample {
@@ -19,24 +19,13 @@ const QStringList& exportStaffRoles() {
 // The addresses of a group (and, for staff, of one role when given), in a fixed order.
 QStringList exportAddresses(SampleContext& ctx, const QString& group, const QString& role) {
   QStringList out;
-  for (const Json& a : ctx.accounts()) {
-    const QString r = roleOf(a);
-    const QString email = asText(json::at(a, "email"));
-    if (group == QLatin1String("readers") && r == QLatin1String("reader")) out << email;
-    if (group == QLatin1String("writers") && r == QLatin1String("writer")) out << email;
-    if (group == QLatin1String("staff") && exportStaffRoles().contains(r) && (role.isEmpty() || r == role))
-      out << email;
-  }
-  if (group == QLatin1String("readers")) {
-    for (const crm::Reader& r : crm::readers(ctx))
-      if (!r.optedOut) out << r.email;
-    // The same reader signed up twice with another letter case, and an account without an address.
-    if (out.size() > 3) out << out[2].toUpper() << QString();
-  }
-  if (group == QLatin1String("writers")) {
-    out << QStringLiteral("lekhok.rumana@gmail.com") << QStringLiteral("golpokar.shafiq@yahoo.com")
-        << QStringLiteral("kobi.tithi@outlook.com") << QStringLiteral("Lekhok.Rumana@Gmail.com")
-        << QStringLiteral("upanyas.mahfuz@gmail.com");
+  const QString spec = group == QLatin1String("staff") ? QStringLiteral("team") : group;
+  for (const ledger::Person& p : sampleAudienceMembers(ctx, spec)) {
+    if (!sampleMailable(p)) continue;
+    if (group == QLatin1String("staff") &&
+        (!exportStaffRoles().contains(p.role) || (!role.isEmpty() && p.role != role)))
+      continue;
+    out << p.email;
   }
   return out;
 }

@@ -148,7 +148,8 @@ SampleReply getFeed(SampleContext& ctx, const Json& body) {
   QList<Json> rows;
   for (int i = 0; i < int(std::size(kFeedSeeds)); ++i) {
     Json r = reviewAt(ctx, i, uid, nowBd);
-    if (tab == QLatin1String("following") && !followsWriter(uid, writerOfStory(ctx, kFeedSeeds[i].storyId)))
+    if (tab == QLatin1String("following") &&
+        !followsWriter(ctx, uid, writerOfStory(ctx, kFeedSeeds[i].storyId)))
       continue;
     if (!keyword.isEmpty() && !asText(json::at(r, "story_title")).contains(keyword, Qt::CaseInsensitive) &&
         !asText(json::at(r, "comment_text")).contains(keyword, Qt::CaseInsensitive))

@@ -11,7 +11,9 @@
 #include <set>
 
 #include "core/bn_text.h"
+#include "services/review_episode.h"
 #include "endpoints.h"
+#include "ledger.h"
 
 #include <QDebug>
 #include <QRegularExpression>
@@ -24,9 +26,9 @@ const QStringList kRoles = {"reader", "writer",   "admin",        "sub_admin",  
                             "editor", "reviewer", "social_media", "pd_curator", "moderator"};
 
 struct GeneralState {
-  std::map<qint64, std::set<qint64>> saved, wishlist, follows;  // user id → story or writer ids
-  std::map<qint64, Json> storyEdits;                            // story id → changed keys
-  std::map<qint64, Json> episodeEdits;                          // episode id → changed keys
+  std::map<qint64, std::set<qint64>> saved, wishlist;  // user id → story ids
+  std::map<qint64, Json> storyEdits;                   // story id → changed keys
+  std::map<qint64, Json> episodeEdits;                 // episode id → changed keys
   std::set<qint64> deletedStories;
   std::map<qint64, qint64> episodeViews;
   std::map<qint64, QString> purchaseStatus;  // purchase id → status set by staff
@@ -121,6 +123,11 @@ Json allStories(SampleContext& ctx) {
     if (auto it = generalState().storyEdits.find(id); it != generalState().storyEdits.end())
       overlay(story, it->second);
     if (auto tick = verifiedEdit(asInt(json::at(story, "writer_user_id")))) story["is_verified"] = *tick;
+    // The figures come from the records: openings, stars.
+    story["view_count"] = ledger::storyFigures(ctx, id).views;
+    const StarSummary stars = storyStars(ctx, id);
+    story["avg_rating"] = stars.average;
+    story["rating_count"] = stars.count;
     out.push_back(std::move(story));
   }
   return out;
@@ -161,14 +168,15 @@ Json episodesOf(SampleContext& ctx, qint64 storyId) {
     const qint64 id = asInt(json::at(e, "id"));
     if (auto it = generalState().episodeEdits.find(id); it != generalState().episodeEdits.end())
       overlay(ep, it->second);
-    ep["view_count"] = asInt(json::at(ep, "view_count")) + generalState().episodeViews[id];
+    {
+      const ledger::StoryFigures f = ledger::storyFigures(ctx, storyId);
+      const auto v = f.partViews.find(id);
+      ep["view_count"] = v == f.partViews.end() ? 0 : v->second;
+    }
     // A running revision clock ends that many days from now, in Bangladesh time.
     const Json& daysLeft = json::at(ep, "writer_days_left");
     if (daysLeft.is_number_integer() && json::at(ep, "writer_deadline_at").is_null())
-      ep["writer_deadline_at"] = json::of(QDateTime::currentDateTimeUtc()
-                                              .addSecs(6 * 3600)
-                                              .addDays(daysLeft.get<qint64>())
-                                              .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+      ep["writer_deadline_at"] = json::of(ledger::stamp(ledger::nowBd().addDays(daysLeft.get<qint64>())));
     out.push_back(std::move(ep));
   }
   std::stable_sort(out.begin(), out.end(), [](const Json& a, const Json& b) {
@@ -201,6 +209,7 @@ std::optional<Json> writerById(SampleContext& ctx, qint64 id) {
     if (asInt(json::at(w, "id")) == id) {
       Json out = w;
       if (auto tick = verifiedEdit(id)) out["is_verified"] = *tick;
+      out["follower_count"] = qint64(ledger::followersOf(ctx, id).size());
       return out;
     }
   auto user = ctx.publicUser(id);
@@ -213,36 +222,26 @@ std::optional<Json> writerById(SampleContext& ctx, qint64 id) {
   w["profile_picture_url"] = json::at(*user, "profile_picture_url");
   w["bio"] = json::of(QStringLiteral("চট্টগ্রামের স্কুলশিক্ষক, অবসরে লেখেন।"));
   w["is_verified"] = verifiedEdit(id).value_or(true);
-  w["follower_count"] = 12;  // as many as the followers list counts
+  w["follower_count"] = qint64(ledger::followersOf(ctx, id).size());
   return w;
 }
 
-qint64 followersOf(qint64 writerId, qint64 base) {
-  qint64 n = base;
-  for (const auto& [user, ids] : generalState().follows) n += qint64(ids.count(writerId));
-  return n;
-}
+QString nowBd() { return ledger::stamp(ledger::nowBd()); }
 
-QString nowBd() {
-  return QDateTime::currentDateTimeUtc().toOffsetFromUtc(6 * 3600).toString(
-      QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
-QString bdMinutesAgo(qint64 minutes) {
-  return QDateTime::currentDateTimeUtc()
-      .addSecs(6 * 3600 - minutes * 60)
-      .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
-// Every purchase ever made with this run's reviews and additions, deleted ones included. Sample
-// rows give their age in minutes, so that the lists always hold purchases of the last day.
+// Every purchase ever made with this run's reviews and additions, deleted ones included: the data's
+// and the crowd's, then this run's. Sample rows that give their age in minutes get a stamp the first
+// time they are read, which they keep for the run, so the lists always hold purchases of the last day.
 QList<Json> storedPurchases(SampleContext& ctx) {
   QList<Json> out;
+  for (const Json& p : ledger::crowdPurchases(ctx)) out << p;
   for (const Json& p : listIn(ctx, "general", "purchases")) out << p;
   out << generalState().newPurchases;
   for (Json& p : out) {
-    if (!p.contains("created_at") && p.contains("ago_minutes"))
-      p["created_at"] = json::of(bdMinutesAgo(asInt(json::at(p, "ago_minutes"))));
+    if (!p.contains("created_at") && p.contains("ago_minutes")) {
+      p["created_at"] = json::of(ledger::agoStamp(QStringLiteral("purchase/") + asText(json::at(p, "id")),
+                                                  60 * asInt(json::at(p, "ago_minutes"))));
+      p.erase("ago_minutes");
+    }
     const qint64 id = asInt(json::at(p, "id"));
     if (auto it = generalState().purchaseStatus.find(id); it != generalState().purchaseStatus.end())
       p["status"] = json::of(it->second);
@@ -285,6 +284,7 @@ bool boolOf(const Json& v) { return v.is_boolean() ? v.get<bool>() : isTruthy(v)
 
 void resetGeneralState() {
   generalState() = GeneralState();
+  ledger::resetLedgerState();
   resetCatalogueState();
   resetBookFormatState();
   resetReadingState();
@@ -343,7 +343,24 @@ void editStory(qint64 id, const Json& changes) { overlay(generalState().storyEdi
 
 bool savedBy(qint64 user, qint64 storyId) { return generalState().saved[user].count(storyId) > 0; }
 
-bool followsWriter(qint64 user, qint64 writerId) { return generalState().follows[user].count(writerId) > 0; }
+qint64 listedBy(SampleContext& ctx, qint64 storyId, bool wishlist) {
+  seedLists(ctx);
+  qint64 n = 0;
+  for (const auto& [user, ids] : wishlist ? generalState().wishlist : generalState().saved)
+    n += ids.count(storyId);
+  return n;
+}
+
+bool followsWriter(SampleContext& ctx, qint64 user, qint64 writerId) {
+  return ledger::isFollowing(ctx, user, writerId);
+}
+
+Json sampleUserEdit(qint64 userId) {
+  const auto it = generalState().userEdits.find(userId);
+  return it == generalState().userEdits.end() ? Json::object() : it->second;
+}
+
+bool sampleUserDeleted(qint64 userId) { return generalState().deletedUsers.count(userId) > 0; }
 
 bool ownsBook(SampleContext& ctx, qint64 user, qint64 storyId) {
   for (const Json& p : allPurchases(ctx))
@@ -424,27 +441,8 @@ SampleReply getNewStoriesThisWeek(SampleContext& ctx, const Json&) {
 SampleReply getContinueReading(SampleContext& ctx, const Json& body) {
   const auto user = currentUser(ctx, body);
   if (!user) return needLogin();
-  Json items = Json::array();
-  std::set<qint64> reported;
-  for (Json item : progressContinueItems(ctx, userId(*user))) {
-    reported.insert(asInt(json::at(item, "story_id")));
-    items.push_back(std::move(item));
-  }
-  for (const Json& c : listIn(ctx, "general", "continue_reading")) {
-    if (asInt(json::at(c, "user_id")) != userId(*user)) continue;
-    if (reported.count(asInt(json::at(c, "story_id")))) continue;
-    const auto story = storyById(ctx, asInt(json::at(c, "story_id")));
-    if (!story) continue;
-    Json item = c;
-    item.erase("user_id");
-    item["story_title"] = json::at(*story, "story_title");
-    item["author_name"] = json::at(*story, "author_name");
-    item["cover_url"] = json::at(*story, "cover_url");
-    item["cover_thumb_url"] = json::at(*story, "cover_thumb_url");
-    items.push_back(std::move(item));
-  }
   Json f = Json::object();
-  f["items"] = std::move(items);
+  f["items"] = toArray(progressContinueItems(ctx, userId(*user)));
   return SampleReply::ok(std::move(f));
 }
 
@@ -483,6 +481,25 @@ Json dailyReactionCounts(const Json& quote) {
 }
 }  // namespace
 
+namespace {
+// Today's line: the line shown today, else the one shown last.
+Json todaysLine(SampleContext& ctx) {
+  std::optional<Json> best;
+  for (const Json& q : runDailyQuotes(ctx)) {
+    if (asText(json::at(q, "status")) != QLatin1String("shown")) continue;
+    const QString on = asText(json::at(q, "shown_date"));
+    if (on > ledger::ymd(ledger::todayBd())) continue;
+    if (!best || on > asText(json::at(*best, "shown_date"))) best = q;
+  }
+  if (!best) return nullptr;
+  Json quote = Json::object();
+  quote["quote_id"] = json::at(*best, "id");
+  for (const char* key : {"quote_text", "display_name", "story_title", "story_id", "reactions"})
+    quote[key] = json::at(*best, key);
+  return quote;
+}
+}  // namespace
+
 SampleReply getDailyQuote(SampleContext& ctx, const Json& body) {
   const Json& general = ctx.data(QStringLiteral("general"));
   const bool paused = generalState().dailyPaused.value_or(truthy(json::at(general, "daily_quote_paused")));
@@ -492,7 +509,7 @@ SampleReply getDailyQuote(SampleContext& ctx, const Json& body) {
     f["quote"] = nullptr;
     return SampleReply::ok(std::move(f));
   }
-  Json quote = json::at(general, "daily_quote");
+  Json quote = todaysLine(ctx);
   if (quote.is_object()) {
     quote["reactions"] = dailyReactionCounts(quote);
     const auto user = currentUser(ctx, body);
@@ -508,7 +525,7 @@ SampleReply getDailyQuote(SampleContext& ctx, const Json& body) {
 SampleReply reactDailyQuote(SampleContext& ctx, const Json& body) {
   const auto user = currentUser(ctx, body);
   if (!user) return needLogin();
-  const Json& quote = json::at(ctx.data(QStringLiteral("general")), "daily_quote");
+  const Json quote = todaysLine(ctx);
   const Json& sentId = json::at(body, "quote_id");
   if (!quote.is_object() || !sentId.is_number_integer() ||
       asInt(sentId) != asInt(json::at(quote, "quote_id")))
@@ -557,7 +574,7 @@ SampleReply getStoryDetails(SampleContext& ctx, const Json& body) {
   const qint64 uid = user ? userId(*user) : 0;
   *story = catalogueRow(ctx, *story, uid);
   (*story)["is_wishlisted"] = uid && generalState().wishlist[uid].count(id) > 0;
-  (*story)["is_following"] = uid && generalState().follows[uid].count(writer) > 0;
+  (*story)["is_following"] = uid && ledger::isFollowing(ctx, uid, writer);
   addRatingFields(ctx, *story, uid);
   static const char* const portraits[] = {"/static/portraits/a901.png", "/static/portraits/a902.png",
                                           "/static/portraits/a903.png", "/static/portraits/a904.png"};
@@ -578,11 +595,10 @@ SampleReply getStoryDetails(SampleContext& ctx, const Json& body) {
   (*story)["has_purchased"] = owned;
   if (asText(json::at(*story, "pricing_type")) == QStringLiteral("পেইড"))
     (*story)["has_access"] = owned || (user && (isStaff(*user) || writer == uid));
-  const auto w = writerById(ctx, writer);
-  (*story)["follower_count"] = followersOf(writer, w ? asInt(json::at(*w, "follower_count")) : 0);
+  (*story)["follower_count"] = qint64(ledger::followersOf(ctx, writer).size());
   Json episodes = episodesOf(ctx, id);
   for (Json& e : episodes)
-    if (const auto p = uid ? recordedPercent(uid, asInt(json::at(e, "id"))) : std::nullopt)
+    if (const auto p = uid ? ledger::partPercent(ctx, uid, asInt(json::at(e, "id"))) : std::nullopt)
       e["my_percent"] = *p;
   Json f = Json::object();
   f["story"] = std::move(*story);
@@ -629,7 +645,7 @@ std::optional<Json> profileWriter(SampleContext& ctx, qint64 id) {
       w["lifespan"] = c.lifespan;
       w["is_verified"] = true;
       w["is_managed"] = true;
-      w["follower_count"] = json::at(a, "follower_count");
+      w["follower_count"] = qint64(ledger::followersOf(ctx, id).size());
       return w;
     }
   }
@@ -653,20 +669,22 @@ SampleReply getWriterProfile(SampleContext& ctx, const Json& body) {
     const qint64 owner = classic ? asInt(json::at(s, "pd_author_id")) : asInt(json::at(s, "writer_user_id"));
     if (owner != writerId) continue;
     ids.insert(asInt(json::at(s, "id")));
-    ratingSum += asDouble(json::at(s, "avg_rating")) * double(asInt(json::at(s, "rating_count")));
-    ratings += asInt(json::at(s, "rating_count"));
+    // The writer's rating: every reader's stars over the writer's books.
+    const StarSummary stars = storyStars(ctx, asInt(json::at(s, "id")));
+    for (const auto& [who, n] : stars.byUser) ratingSum += n;
+    ratings += stars.count;
     ++genreCounts[asText(json::at(s, "genre"))];
     stories.push_back(s);
   }
-  // Bestsellers: the three most read books that passed 2000 readings. Popularity is the readings
-  // by ten, written as a number for odd ids and as text for even ones (the service does both).
+  // Bestsellers: the three most read books that passed 30 openings. Popularity is the openings,
+  // written as a number for odd ids and as text for even ones (the service does both).
   Json byViews = sortedBy(stories, "view_count", true);
   std::set<qint64> best;
   for (const Json& s : byViews)
-    if (best.size() < 3 && asInt(json::at(s, "view_count")) >= 2000) best.insert(asInt(json::at(s, "id")));
+    if (best.size() < 3 && asInt(json::at(s, "view_count")) >= 30) best.insert(asInt(json::at(s, "id")));
   for (Json& s : stories) {
     const qint64 id = asInt(json::at(s, "id"));
-    const qint64 popularity = asInt(json::at(s, "view_count")) / 10;
+    const qint64 popularity = asInt(json::at(s, "view_count"));
     s["is_bestseller"] = best.count(id) > 0;
     s["popularity"] = id % 2 ? Json(popularity) : Json(std::to_string(popularity));
   }
@@ -699,8 +717,8 @@ SampleReply getWriterProfile(SampleContext& ctx, const Json& body) {
   }
   Json f = Json::object();
   f["writer"] = *writer;
-  f["follower_count"] = followersOf(writerId, asInt(json::at(*writer, "follower_count")));
-  f["is_following"] = user && generalState().follows[userId(*user)].count(writerId) > 0;
+  f["follower_count"] = qint64(ledger::followersOf(ctx, writerId).size());
+  f["is_following"] = user && ledger::isFollowing(ctx, userId(*user), writerId);
   f["stories"] = std::move(stories);
   f["reviews"] = reviews;
   f["top_review"] = top;
@@ -738,12 +756,8 @@ SampleReply toggleFollow(SampleContext& ctx, const Json& body) {
   const qint64 writerId = asInt(json::at(body, "writer_user_id"));
   if (!profileWriter(ctx, writerId)) return notFound(QStringLiteral("লেখক"));
   if (writerId == userId(*user)) return badRequest(QStringLiteral("নিজেকে ফলো করা যায় না।"));
-  auto& set = generalState().follows[userId(*user)];
-  const bool now = !set.count(writerId);
-  if (now)
-    set.insert(writerId);
-  else
-    set.erase(writerId);
+  const bool now = !ledger::isFollowing(ctx, userId(*user), writerId);
+  ledger::setFollowing(userId(*user), writerId, now);
   Json f = Json::object();
   f["following"] = now;
   return SampleReply::ok(std::move(f),
@@ -792,20 +806,13 @@ SampleReply getMyPurchasedBooks(SampleContext& ctx, const Json& body) {
 SampleReply getMyCertificates(SampleContext& ctx, const Json& body) {
   const auto user = currentUser(ctx, body);
   if (!user) return needLogin();
+  // One per finished book, newest first; the name on it is the reader's as it is now.
   Json certificates = Json::array();
-  for (const Json& c : earnedCertificates(userId(*user))) certificates.push_back(c);
-  for (const Json& row : listIn(ctx, "general", "certificates")) {
-    if (asInt(json::at(row, "user_id")) != userId(*user)) continue;
-    // The record's ten keys: the row's own, the story's for the rest (a row may blank the genre).
-    const Json story = storyById(ctx, asInt(json::at(row, "story_id"))).value_or(Json::object());
-    Json c = Json::object();
-    for (const char* key :
-         {"cert_code", "story_title", "author_name", "genre", "sub_genre", "reading_seconds", "completed_at",
-          "reader_name", "cover_thumb_url", "cover_url"}) {
-      const Json& own = json::at(row, key);
-      c[key] = own.is_null() ? json::at(story, key) : own;
-    }
-    if (c["reader_name"].is_null()) c["reader_name"] = json::at(*user, "name");
+  QList<Json> mine = ledger::certificatesOf(ctx, userId(*user));
+  std::reverse(mine.begin(), mine.end());
+  for (Json c : mine) {
+    c.erase("story_id");
+    c["reader_name"] = json::at(*user, "name");
     certificates.push_back(std::move(c));
   }
   Json f = Json::object();
@@ -987,6 +994,7 @@ SampleReply registerEpisodeView(SampleContext& ctx, const Json& body) {
   const qint64 id = asInt(json::at(body, "episode_id"));
   if (!episodeById(ctx, id)) return notFound(QStringLiteral("পর্বটি"));
   ++generalState().episodeViews[id];
+  ledger::addEpisodeView(id);
   return SampleReply::ok();
 }
 
@@ -994,30 +1002,29 @@ SampleReply getReadingStats(SampleContext& ctx, const Json& body) {
   const auto user = currentUser(ctx, body);
   if (!user) return needLogin();
   QString month = asText(json::at(body, "month"));
-  if (month.isEmpty()) month = QDateTime::currentDateTimeUtc().toOffsetFromUtc(6 * 3600).toString("yyyy-MM");
+  QDate first = QDate::fromString(month + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));
+  if (!first.isValid()) {
+    const QDate today = ledger::todayBd();
+    first = QDate(today.year(), today.month(), 1);
+  }
+  month = first.toString(QStringLiteral("yyyy-MM"));
+  const QDate last = first.addMonths(1).addDays(-1);
+  const qint64 uid = userId(*user);
+  // The month's reading, books finished and certificates, from the user's sessions.
+  Json days = Json::array();
+  for (const QDate& d : ledger::readDays(ctx, uid))
+    if (d >= first && d <= last) days.push_back(d.day());
+  qint64 finished = 0;
+  for (const Json& c : ledger::certificatesOf(ctx, uid)) {
+    const QDate on = ledger::parseStamp(asText(json::at(c, "completed_at"))).date();
+    finished += on >= first && on <= last;
+  }
   Json f = Json::object();
   f["month"] = json::of(month);
-  f["total_minutes"] = 0;
-  f["completed_count"] = 0;
-  f["certificate_count"] = 0;
-  f["active_days"] = Json::array();
-  bool found = false;
-  for (const Json& r : listIn(ctx, "general", "reading_stats")) {
-    if (asInt(json::at(r, "user_id")) != userId(*user) || asText(json::at(r, "month")) != month) continue;
-    for (const char* key : {"total_minutes", "completed_count", "certificate_count", "active_days"})
-      f[key] = json::at(r, key);
-    found = true;
-  }
-  // The demo reader's current month: the last twelve days read (as the streak says), today not yet.
-  const QDate today = QDateTime::currentDateTimeUtc().addSecs(6 * 3600).date();
-  if (!found && userId(*user) == 1 && month == today.toString("yyyy-MM")) {
-    Json days = Json::array();
-    for (int d = std::max(1, today.day() - 12); d < today.day(); ++d) days.push_back(d);
-    f["active_days"] = days;
-    f["total_minutes"] = 25 * qint64(days.size());
-    f["completed_count"] = 2;
-    f["certificate_count"] = 2;
-  }
+  f["total_minutes"] = ledger::secondsBetween(ctx, uid, first, last) / 60;
+  f["completed_count"] = finished;
+  f["certificate_count"] = finished;
+  f["active_days"] = std::move(days);
   return SampleReply::ok(std::move(f));
 }
 
@@ -1106,9 +1113,27 @@ SampleReply editDailyQuote(SampleContext& ctx, const Json& body) {
 namespace {
 Json ownStories(SampleContext& ctx, qint64 writer) {
   Json out = Json::array();
+  // New parts still in the review pipeline count with the catalogue's own: waiting, or sent back.
+  std::set<qint64> catalogued;
+  for (const Json& e : everyEpisode(ctx)) catalogued.insert(asInt(json::at(e, "id")));
+  std::map<qint64, QList<Json>> inReview;
+  for (const Json& r : reviewEpisodes(ctx))
+    if (!catalogued.count(asInt(json::at(r, "episode_id")))) inReview[asInt(json::at(r, "story_id"))] << r;
   for (Json s : allStories(ctx)) {
     if (asInt(json::at(s, "writer_user_id")) != writer) continue;
     qint64 pending = 0, revision = 0;
+    for (const Json& r : inReview[asInt(json::at(s, "id"))]) {
+      const QString stage = tabKeyFor(r);
+      if (stage == QLatin1String("writer")) {
+        ++revision;
+        if (!json::at(r, "writer_days_left").is_null())
+          s["revision_days_left"] = json::at(r, "writer_days_left");
+        s["revision_paused"] = isTruthy(json::at(r, "revision_paused"));
+      } else if (stage == QLatin1String("reviewer") || stage == QLatin1String("editor") ||
+                 stage == QLatin1String("cm")) {
+        ++pending;
+      }
+    }
     for (const Json& e : episodesOf(ctx, asInt(json::at(s, "id")))) {
       const QString st = asText(json::at(e, "status"));
       pending += st == QLatin1String("pending");
@@ -1127,8 +1152,9 @@ Json ownStories(SampleContext& ctx, qint64 writer) {
       s["pending_count"] = pending;
     s.erase("pending_edits");
     s["needs_revision_count"] = revision;
-    // Only stories somebody has read carry a reader count.
-    if (asInt(json::at(s, "view_count")) > 0) s["readers"] = json::at(s, "view_count");
+    // Only stories somebody has read carry a reader count: the distinct readers of its parts.
+    if (const qint64 n = qint64(ledger::storyFigures(ctx, asInt(json::at(s, "id"))).readers.size()); n > 0)
+      s["readers"] = n;
     // Stories without a flag of their own count a story marked exclusive as chosen.
     if (json::at(s, "exclusive_chosen").is_null())
       s["exclusive_chosen"] = isTruthy(json::at(s, "is_exclusive"));
@@ -1163,17 +1189,19 @@ SampleReply getMyStories(SampleContext& ctx, const Json& body) {
 SampleReply getWriterStats(SampleContext& ctx, const Json& body) {
   const auto user = currentUser(ctx, body);
   if (auto refused = notWriter(user)) return *refused;
-  qint64 total = 0, pending = 0, approvedCount = 0, readers = 0;
+  qint64 total = 0, pending = 0, approvedCount = 0;
+  // Readers: everyone who read any of the stories, once each (as the insights count them).
+  std::set<qint64> readers;
   for (const Json& s : ownStories(ctx, deskOwner(*user))) {
     ++total;
     approved(s) ? ++approvedCount : ++pending;
-    readers += asInt(json::at(s, "readers"));
+    for (const qint64 r : ledger::storyFigures(ctx, asInt(json::at(s, "id"))).readers) readers.insert(r);
   }
   Json stats = Json::object();
   stats["total"] = total;
   stats["pending"] = pending;
   stats["approved"] = approvedCount;
-  stats["readers"] = readers;
+  stats["readers"] = qint64(readers.size());
   Json f = Json::object();
   f["stats"] = std::move(stats);
   return SampleReply::ok(std::move(f));
@@ -1487,7 +1515,8 @@ SampleReply getAllPurchases(SampleContext& ctx, const Json& body) {
       continue;
     }
     pending += st == QLatin1String("pending_review");
-    revoked += st == QLatin1String("revoked");
+    // A refund is a purchase taken back: the three counts make up the whole list.
+    revoked += st == QLatin1String("revoked") || st == QLatin1String("refunded");
     fresh += row["is_new"] == Json(true);
     if (st == QLatin1String("pending_review")) pendingAmount += asInt(json::at(p, "amount"));
     if (st == QLatin1String("verified")) {
@@ -1502,7 +1531,8 @@ SampleReply getAllPurchases(SampleContext& ctx, const Json& body) {
     Json row = d;
     row.erase("section");
     row.erase("deleted_ago_minutes");
-    row["deleted_bd"] = json::of(bdMinutesAgo(asInt(json::at(d, "deleted_ago_minutes"))));
+    row["deleted_bd"] = json::of(ledger::agoStamp(QStringLiteral("deleted/") + asText(json::at(d, "id")),
+                                                  60 * asInt(json::at(d, "deleted_ago_minutes"))));
     deleted.push_back(std::move(row));
   }
   Json stats = Json::object();
@@ -1526,9 +1556,10 @@ SampleReply getAllPurchases(SampleContext& ctx, const Json& body) {
 namespace {
 // Forty accounts of our own beside the demo ones, so that the users page has a crowd to sort:
 // every role (and one role text with a stray blank), inactive accounts written three ways, some
-// pictures, join stamps with and without the time and a few too short to read.
-const std::vector<Json>& directoryAccounts() {
-  static const std::vector<Json> list = [] {
+// pictures, join stamps with and without the time and a few too short to read. Their join days are
+// written as of the data's day and move with the data.
+std::vector<Json> makeDirectoryAccounts() {
+  {
     struct Person {
       const char* name;
       const char* mail;
@@ -1586,10 +1617,9 @@ const std::vector<Json>& directoryAccounts() {
         u["is_active"] = 1;
       const int day = 1 + (i * 7) % 28;
       const int month = 1 + (i * 5) % 12;
-      const QString date = QStringLiteral("%1-%2-%3")
-                               .arg(2023 + i % 4)
-                               .arg(month, 2, 10, QLatin1Char('0'))
-                               .arg(day, 2, 10, QLatin1Char('0'));
+      // Joined within the thirteen months before the data's day.
+      const QString date = ledger::ymd(
+          QDate(2024, 12, 1).addDays((month - 1) * 31 + day - 1).addDays(ledger::dataShiftDays()));
       if (i % 10 == 6)
         u["created_at"] = json::of(date.left(7));  // too short to read as a day
       else if (i % 3 == 1)
@@ -1601,10 +1631,24 @@ const std::vector<Json>& directoryAccounts() {
       out.push_back(std::move(u));
     }
     return out;
-  }();
+  }
+}
+
+const std::vector<Json>& directoryAccounts() {
+  static std::vector<Json> list;
+  static std::optional<qint64> shift;
+  if (shift != ledger::dataShiftDays()) {
+    list = makeDirectoryAccounts();
+    shift = ledger::dataShiftDays();
+  }
   return list;
 }
 
+}  // namespace
+
+const std::vector<Json>& sampleDirectoryAccounts() { return directoryAccounts(); }
+
+namespace {
 std::optional<Json> directoryAccount(qint64 id) {
   for (const Json& u : directoryAccounts())
     if (asInt(json::at(u, "id")) == id) return u;
@@ -1616,17 +1660,31 @@ SampleReply getUsers(SampleContext& ctx, const Json& body) {
   const auto user = currentUser(ctx, body);
   if (!user) return needLogin();
   if (!isAdmin(*user)) return notAllowed();
+  // Everyone of the platform: the demo accounts, the writers, the directory and the readers.
+  std::map<qint64, Json> directory;
+  for (const Json& d : directoryAccounts()) directory.emplace(userId(d), d);
   Json users = Json::array();
-  for (const Json& a : ctx.accounts()) {
-    auto u = ctx.publicUser(asInt(json::at(a, "id")));
-    if (!u) continue;
-    if (!u->contains("is_verified")) (*u)["is_verified"] = roleOf(*u) == QLatin1String("writer");
-    if (auto it = generalState().userEdits.find(userId(*u)); it != generalState().userEdits.end())
-      overlay(*u, it->second);
-    users.push_back(std::move(*u));
-  }
-  for (Json u : directoryAccounts()) {
-    if (auto it = generalState().userEdits.find(userId(u)); it != generalState().userEdits.end())
+  for (const ledger::Person& p : ledger::people(ctx)) {
+    Json u;
+    if (auto account = ctx.publicUser(p.id)) {
+      u = *account;
+      if (!u.contains("is_verified")) u["is_verified"] = roleOf(u) == QLatin1String("writer");
+      if (p.joined.isValid()) u["created_at"] = json::of(ledger::stamp(p.joined));
+    } else if (auto it = directory.find(p.id); it != directory.end()) {
+      u = it->second;
+    } else {
+      u = Json::object();
+      u["id"] = p.id;
+      u["name"] = json::of(p.name);
+      u["email"] = json::of(p.email);
+      u["role"] = json::of(p.role);
+      const auto w = writerById(ctx, p.id);
+      u["is_verified"] = w && isTruthy(json::at(*w, "is_verified")) ? 1 : 0;
+      u["is_active"] = 1;
+      u["created_at"] = json::of(ledger::stamp(p.joined));
+      u["profile_picture_url"] = json::of(p.picture);
+    }
+    if (auto it = generalState().userEdits.find(p.id); it != generalState().userEdits.end())
       overlay(u, it->second);
     users.push_back(std::move(u));
   }
@@ -1641,10 +1699,11 @@ SampleReply updateUserRole(SampleContext& ctx, const Json& body) {
   if (roleOf(*user) != QLatin1String("admin")) return notAllowed();
   const qint64 target = asInt(json::at(body, "user_id"));
   const QString role = asText(json::at(body, "new_role"));
-  if (!ctx.publicUser(target) && !directoryAccount(target)) return notFound(QStringLiteral("ব্যবহারকারী"));
+  if (!ledger::person(ctx, target)) return notFound(QStringLiteral("ব্যবহারকারী"));
   if (!kRoles.contains(role)) return badRequest(QStringLiteral("ভূমিকাটি সঠিক নয়।"));
   if (target == userId(*user)) return badRequest(QStringLiteral("নিজের ভূমিকা নিজে বদলানো যায় না।"));
   generalState().userEdits[target]["role"] = json::of(role);
+  ledger::touch();
   return SampleReply::ok(Json::object(), QStringLiteral("ভূমিকা বদলানো হয়েছে।"));
 }
 
@@ -1711,6 +1770,7 @@ SampleReply toggleVerified(SampleContext& ctx, const Json& body) {
     return notFound(QStringLiteral("ব্যবহারকারী"));
   const bool on = boolOf(json::at(body, "is_verified"));
   generalState().userEdits[target]["is_verified"] = on;
+  ledger::touch();
   return SampleReply::ok(Json::object(), on ? QStringLiteral("ভেরিফায়েড ব্যাজ দেওয়া হয়েছে।")
                                             : QStringLiteral("ভেরিফায়েড ব্যাজ সরানো হয়েছে।"));
 }
@@ -1724,6 +1784,7 @@ SampleReply updateProfileName(SampleContext& ctx, const Json& body) {
   if (name.isEmpty()) return badRequest(QStringLiteral("নাম লিখুন।"));
   if (name.size() > 60) return badRequest(QStringLiteral("নাম ৬০ অক্ষরের মধ্যে রাখুন।"));
   generalState().userEdits[userId(*user)]["name"] = json::of(name);
+  ledger::touch();
   Json f = Json::object();
   f["name"] = json::of(name);
   return SampleReply::ok(std::move(f), QStringLiteral("নাম বদলানো হয়েছে।"));
@@ -1836,6 +1897,7 @@ SampleReply accountSecurity(SampleContext& ctx, const Json& body) {
     const QString email = it->second;
     generalState().pendingEmail.erase(it);
     generalState().userEdits[id]["email"] = json::of(email);
+    ledger::touch();
     Json f = Json::object();
     f["email"] = json::of(email);
     return SampleReply::ok(std::move(f), QStringLiteral("ইমেইল বদলানো হয়েছে।"));
@@ -1852,6 +1914,7 @@ SampleReply accountSecurity(SampleContext& ctx, const Json& body) {
     if (code != kSampleOtpCode) return SampleReply::fail(QStringLiteral("কোডটি মেলেনি।"));
     generalState().pendingDelete.erase(id);
     generalState().deletedUsers.insert(id);
+    ledger::touch();
     return SampleReply::ok(Json::object(), QStringLiteral("অ্যাকাউন্ট মুছে ফেলা হয়েছে।"));
   }
   return badRequest(QStringLiteral("অজানা কাজ।"));

@@ -1,9 +1,12 @@
-// The reader's saved lines and highlights, kept per user for the run. The demo reader starts with
-// lines from many books (three pages of them) and highlights in every colour; other accounts start
-// with none.
+// The reader's saved lines and highlights, kept per user for the run (so the lines page and the
+// reader agree across restarts of the program), each with its book and episode. The demo reader
+// starts with lines from many books (three pages of them) and highlights in every colour; other
+// accounts start with none. The reader marks a passage of an episode by its exact text: marking it
+// again changes its colour, clearing it takes it away.
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -224,6 +227,34 @@ SampleReply readerHighlights(SampleContext& ctx, const Json& body) {
   if (action == QLatin1String("list")) return listOf(mine, body);
   if (action == QLatin1String("delete"))
     return deleteIn(mine, body, QStringLiteral("হাইলাইটটি মুছে ফেলা হয়েছে।"));
+  if (action == QLatin1String("apply") || action == QLatin1String("clear")) {
+    const qint64 episodeId = asInt(json::at(body, "episode_id"));
+    const QString text = asText(json::at(body, "text"));
+    if (text.trimmed().isEmpty()) return badRequest(QStringLiteral("লাইনটি লিখুন।"));
+    const auto book = bookOfEpisode(ctx, episodeId);
+    if (!book) return badRequest(QStringLiteral("পর্বটি পাওয়া যায়নি।"));
+    const auto same = [episodeId, &text](const Json& h) {
+      return asInt(json::at(h, "episode_id")) == episodeId && asText(json::at(h, "text")) == text;
+    };
+    if (action == QLatin1String("clear")) {
+      // Already gone counts as done: the reader wants it off the page.
+      mine.removeIf(same);
+      return SampleReply::ok(Json::object(), QStringLiteral("হাইলাইটটি মুছে ফেলা হয়েছে।"));
+    }
+    const QString colour = asText(json::at(body, "color"));
+    if (std::none_of(std::begin(kColours), std::end(kColours),
+                     [&colour](const char* k) { return colour == QLatin1String(k); }))
+      return badRequest(QStringLiteral("রংটি চেনা যায়নি।"));
+    const auto it = std::find_if(mine.begin(), mine.end(), same);
+    if (it != mine.end()) {
+      (*it)["color"] = json::of(colour);
+    } else {
+      Json h = lineOf(book->first, book->second, text, linesNowStamp());
+      h["color"] = json::of(colour);
+      mine.prepend(std::move(h));
+    }
+    return SampleReply::ok(Json::object(), QStringLiteral("হাইলাইট করা হয়েছে।"));
+  }
   if (action == QLatin1String("get")) {
     const qint64 episodeId = asInt(json::at(body, "episode_id"));
     Json out = Json::array();

@@ -5,6 +5,7 @@
 
 #include "crm_sample.h"
 #include "endpoints.h"
+#include "ledger.h"
 #include "mail_sample.h"
 
 namespace sample {
@@ -23,7 +24,7 @@ const MailLogSource kMailSources[] = {
     {"welcome", "flow", 0, "👋", "স্বাগতম", "নতুন গল্প এসেছে — আপনার জন্য"},
     {"welcome", "flow", 0, "👋", "স্বাগতম", "{name}, প্রথম সপ্তাহের সেরা পাঁচটি গল্প"},
     {"cart", "flow", 0, "🛒", "কার্টে রাখা বই", "আপনার কার্টের বইটি এখনো অপেক্ষায়"},
-    {"j_welcome", "journey", 0, "🧭", "নতুন পাঠকের যাত্রা", "ভেলুমোতে আপনার প্রথম পর্বটা পড়ে দেখুন"},
+    {"j_welcome", "journey", 0, "🧭", "নতুন পাঠকের যাত্রা", "ভেলুমানে আপনার প্রথম পর্বটা পড়ে দেখুন"},
     {"firststory", "flow", 0, "📖", "প্রথম গল্প", "যে গল্পটা শুরু করেছিলেন, তার পরের পর্ব এসেছে"},
     {"", "cmp", 1, "📣", "পহেলা বৈশাখের অফার", "বৈশাখী ছাড় — সব ই-বুকে ২৫%"},
 };
@@ -54,7 +55,8 @@ const MailLogOutcome kMailOutcomes[] = {
 
 Json mailLogRows(SampleContext& ctx) {
   const QList<crm::Reader>& readers = crm::readers(ctx);
-  const QDateTime nowBd = QDateTime::currentDateTimeUtc().addSecs(6 * 3600);
+  // Counted from the data's morning, so the log reads the same on every load.
+  const QDateTime nowBd = ledger::fromDataDay(QDateTime(ledger::dataDay(), QTime(5, 30), Qt::UTC));
   Json rows = Json::array();
   for (int i = 0; i < 40; ++i) {
     const MailLogSource& src = kMailSources[i % 6 == 5 && i > 20 ? 5 : i % 5];
@@ -115,7 +117,7 @@ const char* const kMailFlowSeed = R"({
   "welcome": {
     "flow": {"kind": "welcome", "group": "nurture", "emoji": "👋", "label": "নতুন পাঠককে স্বাগতম", "type": "journey",
              "trigger": "নতুন অ্যাকাউন্ট খোলা", "goal": "প্রথম পর্ব শেষ করা", "from": "পুরনো স্বাগত ইমেইল",
-             "enabled": true, "journey_only": false, "updated_by": "দিলরুবা ইসলাম", "updated_at": "2026-03-02 18:40:00",
+             "enabled": true, "journey_only": false, "updated_by": "দিলরুবা ইসলাম", "updated_at": "2025-12-20 18:40:00",
              "note": "প্রথম সপ্তাহেই পাঠক অভ্যাস গড়েন — তাই তিনটি ইমেইল সাত দিনের মধ্যে।"},
     "stats": {"active": 412, "entered": 1240, "sent": 2860, "open_rate": 41.6, "click_rate": 7.5, "goal_rate": 23.2},
     "steps": [
@@ -144,7 +146,7 @@ const char* const kMailFlowSeed = R"({
                 "when": "নোটিফিকেশনে সাড়া না দিলে ২৪ ঘণ্টা পরে",
                 "params": [{"name": "wait_hours", "type": "int", "label": "নোটিফিকেশনের কত ঘণ্টা পর", "min": 1, "max": 72, "unit": "ঘণ্টা", "value": 24},
                            {"name": "skip_readers", "type": "bool", "label": "যিনি পড়া শুরু করেছেন তাঁকে বাদ", "help": "পড়া শুরু করলে ইমেইল যায় না", "value": true}],
-                "email": {"subject": "{name}, ভেলুমোতে স্বাগতম", "preheader": "আপনার প্রথম গল্প বেছে নিন", "badge": "",
+                "email": {"subject": "{name}, ভেলুমানে স্বাগতম", "preheader": "আপনার প্রথম গল্প বেছে নিন", "badge": "",
                           "heading": "স্বাগতম!", "body": "হাজারো গল্প, উপন্যাস আর অডিওবই — সব এক জায়গায়।", "button": "পড়া শুরু করুন", "ps": ""},
                 "stats": {"sent": 1020, "open_rate": 52.3}},
     "params": [{"name": "max_per_week", "type": "int", "label": "সপ্তাহে সবচেয়ে বেশি", "min": 1, "max": 7, "unit": "টি ইমেইল", "value": 3},
@@ -173,7 +175,7 @@ const char* const kMailFlowSeed = R"({
   "cart": {
     "flow": {"kind": "cart", "group": "convert", "emoji": "🛒", "label": "কার্টে রাখা বই", "type": "event",
              "trigger": "কার্টে বই রেখে চলে যাওয়া", "goal": "বইটি কেনা", "from": "পুরনো কার্ট ইমেইল", "enabled": false,
-             "updated_by": "রাকিব হাসান", "updated_at": "2026-02-21 11:05:00", "note": ""},
+             "updated_by": "রাকিব হাসান", "updated_at": "2025-12-09 11:05:00", "note": ""},
     "stats": {"active": 38, "entered": 220, "sent": 310, "open_rate": 48.1, "click_rate": 12.6, "goal_rate": 18.0},
     "steps": [
       {"key": 1, "label": "কার্টের কথা মনে করানো", "days": 0, "on": true, "smart": false, "cond_label": "",
@@ -265,7 +267,8 @@ Json mailReferral(int days) {
       Json::array({Json{{"user_id", 1}, {"name", "তানজিলা আহমেদ"}, {"signups", 4 * f}, {"readers", 3 * f}},
                    Json{{"user_id", 1012}, {"name", ""}, {"signups", 2 * f}, {"readers", f}}});
   Json recent = Json::array();
-  const QDateTime nowBd = QDateTime::currentDateTimeUtc().addSecs(6 * 3600);
+  // Counted from the data's morning, so the log reads the same on every load.
+  const QDateTime nowBd = ledger::fromDataDay(QDateTime(ledger::dataDay(), QTime(5, 30), Qt::UTC));
   const char* names[] = {"সাবরিনা ইয়াসমিন", "মেহেদী হাসান", "", "ফারিয়া তাবাসসুম"};
   for (int i = 0; i < 4; ++i)
     recent.push_back(Json{{"user_id", 2001 + i},
@@ -308,7 +311,7 @@ void mailSetParams(Json& specs, const Json& values) {
 
 void mailTouched(Json& flow, const Json& user) {
   flow["flow"]["updated_by"] = json::at(user, "name");
-  flow["flow"]["updated_at"] = json::of(mailStamp(QDateTime::currentDateTimeUtc().addSecs(6 * 3600)));
+  flow["flow"]["updated_at"] = json::of(mailStamp(ledger::nowBd()));
 }
 
 // The e-mail with {name} as the staff member's first name, as the service's preview fills it.
@@ -372,7 +375,8 @@ SampleReply mailFlowPeople(SampleContext& ctx, const Json& body) {
   static const char* const statuses[] = {"active", "active", "goal", "done", "active", "exit",
                                          "skip",   "active", "done", "goal", "active", "paused"};
   const qsizetype steps = qsizetype(asList(mailFlows()[kind.toStdString()]["steps"]).size());
-  const QDateTime nowBd = QDateTime::currentDateTimeUtc().addSecs(6 * 3600);
+  // Counted from the data's morning, so the log reads the same on every load.
+  const QDateTime nowBd = ledger::fromDataDay(QDateTime(ledger::dataDay(), QTime(5, 30), Qt::UTC));
   Json rows = Json::array();
   for (int i = 0; i < 12; ++i) {
     Json r = Json::object();
@@ -397,6 +401,8 @@ Json& mailFlows() {
   MailRun& run = mailRun();
   if (!run.seeded) {
     run.flows = Json::parse(kMailFlowSeed);
+    // Written as of the data's day, like the data files.
+    ledger::moveDates(run.flows, ledger::dataShiftDays());
     run.seeded = true;
   }
   return run.flows;
@@ -431,6 +437,7 @@ SampleReply mailAdmin(SampleContext& ctx, const Json& body) {
     Json& flows = mailFlows();
     if (!flows.contains(kind)) return SampleReply::fail(QStringLiteral("এই অটোমেশন নেই।"));
     Json seed = Json::parse(kMailFlowSeed)[kind];
+    ledger::moveDates(seed, ledger::dataShiftDays());
     // The journey's first e-mail is its own: a reset leaves it.
     if (flows[kind].contains("journey")) seed["journey"] = flows[kind]["journey"];
     flows[kind] = seed;

@@ -2,7 +2,9 @@
 // live for the run: a draft, a scheduled one, one on its way, a finished one with failures and a
 // stopped one. A campaign sent now goes out at the next look at the list.
 #include <QDateTime>
+#include <cmath>
 
+#include "audience.h"
 #include "endpoints.h"
 #include "mail_sample.h"
 
@@ -34,7 +36,7 @@ MailCampaignRun& mailCampaignRun() {
   return run;
 }
 
-QDateTime mailCampaignNowBd() { return QDateTime::currentDateTimeUtc().addSecs(6 * 3600); }
+QDateTime mailCampaignNowBd() { return ledger::nowBd(); }
 
 Json mailCampaignEmail(const char* subject, const char* heading, const char* body, const char* button) {
   return Json{{"subject", subject}, {"preheader", ""},  {"badge", ""}, {"heading", heading},
@@ -43,30 +45,38 @@ Json mailCampaignEmail(const char* subject, const char* heading, const char* bod
 
 Json mailCampaignOf(qint64 id, const char* name, const char* status, const char* audience, const char* label,
                     Json email, qint64 hoursAgo) {
-  Json c = Json{{"id", id},
-                {"name", name},
-                {"subject", email["subject"]},
-                {"subject_b", ""},
-                {"status", status},
-                {"audience", audience},
-                {"audience_label", label},
-                {"scheduled_local", nullptr},
-                {"exclude_days", 0},
-                {"sent", 0},
-                {"total", 0},
-                {"opened", 0},
-                {"open_rate", nullptr},
-                {"clicked", 0},
-                {"returned", 0},
-                {"failed", 0},
-                {"skipped", 0},
-                {"created_by_name", "দিলরুবা ইসলাম"},
-                {"created_at", json::of(mailStamp(mailCampaignNowBd().addSecs(-hoursAgo * 3600)))}};
+  Json c =
+      Json{{"id", id},
+           {"name", name},
+           {"subject", email["subject"]},
+           {"subject_b", ""},
+           {"status", status},
+           {"audience", audience},
+           {"audience_label", label},
+           {"scheduled_local", nullptr},
+           {"exclude_days", 0},
+           {"sent", 0},
+           {"total", 0},
+           {"opened", 0},
+           {"open_rate", nullptr},
+           {"clicked", 0},
+           {"returned", 0},
+           {"failed", 0},
+           {"skipped", 0},
+           {"created_by_name", "দিলরুবা ইসলাম"},
+           {"created_at",
+            json::of(hoursAgo > 0 ? ledger::agoStamp(QStringLiteral("campaign/%1").arg(id), hoursAgo * 3600)
+                                  : mailStamp(mailCampaignNowBd()))}};
   for (auto it = email.begin(); it != email.end(); ++it) c[it.key()] = it.value();
   return c;
 }
 
-void mailCampaignSeed() {
+// A seeded campaign's reach: those of its audience an e-mail reaches now.
+qint64 mailReach(SampleContext& ctx, const char* spec) {
+  return sampleAudience(ctx, QString::fromUtf8(spec)).mail;
+}
+
+void mailCampaignSeed(SampleContext& ctx) {
   MailCampaignRun& run = mailCampaignRun();
   if (run.seeded) return;
   run.seeded = true;
@@ -92,40 +102,50 @@ void mailCampaignSeed() {
                                 mailCampaignEmail("নতুন অডিওবই এসেছে — শুনে দেখুন", "কানে শুনুন গল্প",
                                                   "তিনটি নতুন অডিওবই, প্রথম অধ্যায় বিনা মূল্যে।", "শুনুন"),
                                 30);
-  sending["total"] = 640;
-  sending["sent"] = 220;
-  sending["opened"] = 61;
-  sending["open_rate"] = 27.7;
-  sending["clicked"] = 14;
-  sending["returned"] = 9;
+  {
+    const qint64 total = mailReach(ctx, "seg:paying"), sent = total / 3, opened = sent * 28 / 100;
+    sending["total"] = total;
+    sending["sent"] = sent;
+    sending["opened"] = opened;
+    sending["open_rate"] = sent ? std::round(opened * 1000.0 / sent) / 10.0 : 0.0;
+    sending["clicked"] = opened / 4;
+    sending["returned"] = opened / 6;
+  }
   l.push_back(sending);
   Json done = mailCampaignOf(1, "পহেলা বৈশাখের অফার", "done", "all", "সবাই",
                              mailCampaignEmail("বৈশাখী ছাড় — সব ই-বুকে ২৫%", "শুভ নববর্ষ",
                                                "নতুন বছরে নতুন বই — সব ই-বুকে ২৫% ছাড়, তিন দিন।", "অফার দেখুন"),
                              24 * 40);
   done["subject_b"] = "নববর্ষে আপনার জন্য ২৫% ছাড়";
-  done["total"] = 4820;
-  done["sent"] = 4795;
-  done["opened"] = 1934;
-  done["open_rate"] = 40.3;
-  done["clicked"] = 412;
-  done["returned"] = 688;
-  done["failed"] = 25;
-  done["skipped"] = 140;
+  {
+    const qint64 total = mailReach(ctx, "all"), failed = total / 50, sent = total - failed,
+                 opened = sent * 2 / 5;
+    done["total"] = total;
+    done["sent"] = sent;
+    done["opened"] = opened;
+    done["open_rate"] = sent ? std::round(opened * 1000.0 / sent) / 10.0 : 0.0;
+    done["clicked"] = opened / 5;
+    done["returned"] = opened / 3;
+    done["failed"] = failed;
+    done["skipped"] = 0;
+  }
   done["exclude_days"] = 7;
   done["ab"] = Json{{"A", {{"open_rate", 37.9}}}, {"B", {{"open_rate", 42.6}}}};
   l.push_back(done);
-  Json cancelled = mailCampaignOf(2, "", "cancelled", "tag:vip", "ভিআইপি পাঠক",
+  Json cancelled = mailCampaignOf(2, "", "cancelled", "tag:ভিআইপি", "ভিআইপি",
                                   mailCampaignEmail("কবিতার মাস — প্রতিদিন একটি কবিতা", "কবিতার মাস",
                                                     "এ মাসে প্রতিদিন সকালে একটি কবিতা।", "কবিতা পড়ুন"),
                                   24 * 12);
-  cancelled["total"] = 300;
-  cancelled["sent"] = 80;
-  cancelled["opened"] = 19;
-  cancelled["open_rate"] = 23.8;
-  cancelled["clicked"] = 3;
-  cancelled["returned"] = 2;
-  cancelled["skipped"] = 4;
+  {
+    const qint64 total = mailReach(ctx, "tag:ভিআইপি"), sent = total / 2, opened = sent / 3;
+    cancelled["total"] = total;
+    cancelled["sent"] = sent;
+    cancelled["opened"] = opened;
+    cancelled["open_rate"] = sent ? std::round(opened * 1000.0 / sent) / 10.0 : 0.0;
+    cancelled["clicked"] = 0;
+    cancelled["returned"] = 0;
+    cancelled["skipped"] = 0;
+  }
   l.push_back(cancelled);
   run.nextId = 6;
 }
@@ -149,8 +169,8 @@ void mailCampaignFinish(Json& c) {
   c["returned"] = (total - failed) / 8;
 }
 
-SampleReply mailCampaignList(const Json& user) {
-  mailCampaignSeed();
+SampleReply mailCampaignList(SampleContext& ctx, const Json& user) {
+  mailCampaignSeed(ctx);
   Json& list = mailCampaignRun().list;
   for (Json& c : list) {
     if (asText(json::at(c, "status")) != u"sending" || !isTruthy(json::at(c, "_goes"))) continue;
@@ -168,7 +188,7 @@ SampleReply mailCampaignList(const Json& user) {
 }
 
 SampleReply mailCampaignStore(SampleContext& ctx, const Json& body, const Json& user, bool send) {
-  mailCampaignSeed();
+  mailCampaignSeed(ctx);
   MailCampaignRun& run = mailCampaignRun();
   const Json& email = json::at(body, "email");
   // A send needs the three texts; nothing is stored when they are missing.
@@ -213,8 +233,8 @@ SampleReply mailCampaignStore(SampleContext& ctx, const Json& body, const Json& 
   return SampleReply::ok(Json{{"id", storedId}}, QStringLiteral("পাঠানো শুরু হয়েছে।"));
 }
 
-SampleReply mailCampaignCancel(const Json& body) {
-  mailCampaignSeed();
+SampleReply mailCampaignCancel(SampleContext& ctx, const Json& body) {
+  mailCampaignSeed(ctx);
   Json* c = mailCampaignById(asInt(json::at(body, "id")));
   if (!c) return SampleReply::fail(QStringLiteral("এই ক্যাম্পেইন নেই।"));
   const QString status = asText(json::at(*c, "status"));
@@ -225,8 +245,8 @@ SampleReply mailCampaignCancel(const Json& body) {
   return SampleReply::ok(Json::object(), QStringLiteral("বাকিটা থামানো হয়েছে।"));
 }
 
-SampleReply mailCampaignDelete(const Json& body) {
-  mailCampaignSeed();
+SampleReply mailCampaignDelete(SampleContext& ctx, const Json& body) {
+  mailCampaignSeed(ctx);
   Json& list = mailCampaignRun().list;
   const qint64 id = asInt(json::at(body, "id"));
   for (auto it = list.begin(); it != list.end(); ++it) {
@@ -281,11 +301,11 @@ Json mailCampaignPreview(const Json& email, const Json& user) {
 std::optional<SampleReply> mailCampaignAction(SampleContext& ctx, const QString& action, const Json& body,
                                               const Json& user) {
   if (action == u"flows") return mailFlowList();
-  if (action == u"campaigns") return mailCampaignList(user);
+  if (action == u"campaigns") return mailCampaignList(ctx, user);
   if (action == u"campaign_save") return mailCampaignStore(ctx, body, user, false);
   if (action == u"campaign_send") return mailCampaignStore(ctx, body, user, true);
-  if (action == u"campaign_cancel") return mailCampaignCancel(body);
-  if (action == u"campaign_delete") return mailCampaignDelete(body);
+  if (action == u"campaign_cancel") return mailCampaignCancel(ctx, body);
+  if (action == u"campaign_delete") return mailCampaignDelete(ctx, body);
   if (action == u"campaign_preview")
     return SampleReply::ok(Json{{"fields", mailCampaignPreview(json::at(body, "email"), user)}});
   if (action == u"campaign_test") {

@@ -5,14 +5,20 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/clock.h"
+#include "audience.h"
 #include "crm_sample.h"
 #include "mail_sample.h"
 
 namespace sample {
 namespace {
 
-QDateTime mailDashNowBd() { return Clock::nowUtc().addSecs(6 * 3600); }
+QDateTime mailDashNowBd() { return ledger::nowBd(); }
+
+// When a person turned marketing e-mail off: a fixed number of days before the data's day.
+QDateTime optoutAt(const ledger::Person& p) {
+  return ledger::fromDataDay(QDateTime(ledger::dataDay(), QTime(10 + int(p.id % 9), 20), Qt::UTC))
+      .addDays(-(3 + (p.id * 13) % 80));
+}
 
 // The automations of the run as the dashboard lists them: the 30-day figures of each, scaled to the
 // period; a rate that the period cannot measure yet is null.
@@ -90,7 +96,7 @@ SampleReply mailDashboard(const Json& body) {
     {"key": "promoter", "label": "প্রচারক", "desc": "বন্ধুকে এনেছেন", "count": 11, "flows": "বন্ধুকে আমন্ত্রণ"}
   ])");
   Json mail = {{"config_found", true},
-               {"from_email", "golpo@vellumo.test"},
+               {"from_email", "hello@vellumo.test"},
                {"last_sent", json::of(mailStamp(now.addSecs(-4 * 60)))},
                {"last_error",
                 {{"created_at", json::of(mailStamp(now.addDays(-3).addSecs(-2 * 3600)))},
@@ -104,57 +110,68 @@ SampleReply mailDashboard(const Json& body) {
                               {"mail", mail}});
 }
 
-SampleReply mailAudienceOverview() {
-  // One count comes as text, as the service sometimes sends it; one group and one tag are empty.
-  const Json segments = Json::parse(R"([
-    {"spec": "all", "label": "সবাই", "count": 300},
-    {"spec": "readers", "label": "সব পাঠক", "count": 268},
-    {"spec": "writers", "label": "লেখকেরা", "count": 32},
-    {"spec": "seg:new", "label": "নতুন পাঠক", "count": 46},
-    {"spec": "seg:never", "label": "এখনো পড়া শুরু করেননি", "count": 31},
-    {"spec": "seg:active", "label": "সক্রিয় পাঠক", "count": 88},
-    {"spec": "seg:regular", "label": "নিয়মিত পাঠক", "count": 54},
-    {"spec": "seg:reactivated", "label": "ফিরে আসা পাঠক", "count": 0},
-    {"spec": "seg:at_risk", "label": "ঝুঁকিতে থাকা পাঠক", "count": 27},
-    {"spec": "seg:inactive", "label": "পড়া ছেড়ে দেওয়া", "count": 41},
-    {"spec": "seg:paying", "label": "বই কিনেছেন", "count": 23},
-    {"spec": "seg:cart", "label": "কার্টে বই রেখেছেন", "count": "12"}
-  ])");
-  const Json tags = Json::parse(R"([
-    {"spec": "tag:vip", "label": "ভিআইপি পাঠক", "count": 14},
-    {"spec": "tag:eid_2025", "label": "ঈদ অফার ২০২৫", "count": 37},
-    {"spec": "tag:book_fair", "label": "বইমেলার অতিথি", "count": 0}
-  ])");
+SampleReply mailAudienceOverview(SampleContext& ctx) {
+  // The groups as the push console counts them, with the people an e-mail reaches.
+  Json segments = Json::array(), tags = Json::array();
+  for (const auto& [spec, label] : sampleAudienceGroups(ctx)) {
+    if (spec == QLatin1String("team")) continue;
+    Json e = {
+        {"spec", json::str(spec)}, {"label", json::str(label)}, {"count", sampleAudience(ctx, spec).mail}};
+    (spec.startsWith(QLatin1String("tag:")) ? tags : segments).push_back(std::move(e));
+  }
+  const QList<ledger::Person> everyone = ledger::people(ctx);
+  const QDateTime now = mailDashNowBd();
+  qint64 optouts = 0, fresh = 0, sunset = 0;
+  for (const ledger::Person& p : everyone) {
+    if (!p.optedOut) continue;
+    ++optouts;
+    fresh += optoutAt(p).daysTo(now) <= 30;
+  }
+  // Readers who have read nothing for ninety days and whom e-mail still reaches.
+  QHash<qint64, int> lastRead;
+  for (const crm::Reader& r : crm::readers(ctx)) {
+    int last = r.joinedDaysAgo;
+    for (const crm::ReadDay& d : r.reads) last = std::min(last, d.daysAgo);
+    lastRead.insert(r.id, last);
+  }
+  for (const ledger::Person& p : sampleAudienceMembers(ctx, QStringLiteral("readers")))
+    sunset += sampleMailable(p) && lastRead.value(p.id, 0) > 90;
   return SampleReply::ok(Json{{"segments", segments},
                               {"tags", tags},
-                              {"users", 400},
-                              {"optouts", 12},
-                              {"optouts_new", 2},
-                              {"sunset", 18},
+                              {"users", qint64(everyone.size())},
+                              {"optouts", optouts},
+                              {"optouts_new", fresh},
+                              {"sunset", sunset},
                               {"sunset_days", 90}});
 }
 
-// A dozen readers who turned e-mail off, newest first; some by the mail program's one-click button.
+// The people who turned e-mail off, newest first; some by the mail program's one-click button, and
+// one guest of a campaign without an account.
 SampleReply mailOptouts(SampleContext& ctx) {
-  const QList<crm::Reader>& readers = crm::readers(ctx);
-  const QDateTime now = mailDashNowBd();
+  QList<ledger::Person> off;
+  for (const ledger::Person& p : ledger::people(ctx))
+    if (p.optedOut) off << p;
+  std::stable_sort(off.begin(), off.end(), [](const ledger::Person& a, const ledger::Person& b) {
+    return optoutAt(a) > optoutAt(b);
+  });
   Json rows = Json::array();
-  for (int i = 0; i < 12; ++i) {
+  for (int i = 0; i < off.size(); ++i) {
+    const ledger::Person& p = off[i];
     Json r = Json::object();
-    const crm::Reader* reader = readers.isEmpty() ? nullptr : &readers[(43 + i * 5) % int(readers.size())];
-    if (i == 7 || !reader) {
-      // An address without an account: a guest of a campaign.
-      r["user_id"] = 0;
-      r["email"] = "nabila.guest@example.com";
-    } else {
-      r["user_id"] = reader->id;
-      if (i != 4) r["name"] = json::of(reader->name);
-      r["email"] = json::of(reader->email);
-    }
-    const QDateTime at = now.addSecs(-qint64(i) * 5 * 24 * 3600 - qint64(i % 3) * 7 * 3600 - 1800);
-    r["created_at"] = json::of(at.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+    r["user_id"] = p.id;
+    if (i != 4) r["name"] = json::of(p.name);
+    r["email"] = json::of(p.email);
+    r["created_at"] = json::of(optoutAt(p).toString(QStringLiteral("yyyy-MM-dd HH:mm")));
     r["source"] = i % 3 == 0 ? "one_click" : "link";
     rows.push_back(std::move(r));
+    if (i == 6) {
+      Json guest = Json::object();
+      guest["user_id"] = 0;
+      guest["email"] = "nabila.guest@example.com";
+      guest["created_at"] = json::of(optoutAt(p).addSecs(-3600).toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+      guest["source"] = "link";
+      rows.push_back(std::move(guest));
+    }
   }
   return SampleReply::ok(Json{{"rows", rows}});
 }
@@ -164,7 +181,7 @@ SampleReply mailOptouts(SampleContext& ctx) {
 std::optional<SampleReply> mailDashAction(SampleContext& ctx, const QString& action, const Json& body,
                                           const Json&) {
   if (action == QLatin1String("dashboard")) return mailDashboard(body);
-  if (action == QLatin1String("audience_overview")) return mailAudienceOverview();
+  if (action == QLatin1String("audience_overview")) return mailAudienceOverview(ctx);
   if (action == QLatin1String("optouts")) return mailOptouts(ctx);
   return std::nullopt;
 }

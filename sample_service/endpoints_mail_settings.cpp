@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "endpoints.h"
+#include "ledger.h"
 #include "mail_sample.h"
 
 namespace sample {
@@ -64,7 +65,7 @@ Json mailSettingChecked(const Json& spec, const Json& value) {
 }
 
 Json mailHealthNow() {
-  const QDateTime nowBd = QDateTime::currentDateTimeUtc().addSecs(6 * 3600);
+  const QDateTime nowBd = ledger::nowBd();
   return Json{{"config_found", true},
               {"from_name", "ভেলুমান"},
               {"from_email", "hello@vellumo.test"},

@@ -6,6 +6,7 @@
 
 #include "core/bn_text.h"
 #include "endpoints.h"
+#include "ledger.h"
 
 namespace sample {
 namespace {
@@ -28,6 +29,11 @@ MiState& miState() {
   return s;
 }
 
+// A stamp written as of the data's day, moved like the data.
+QString dataStamp(const char* written) {
+  return ledger::stamp(ledger::fromDataDay(ledger::parseStamp(QString::fromLatin1(written))));
+}
+
 // A few covers were posted before the run began.
 void miSeed() {
   MiState& s = miState();
@@ -35,11 +41,11 @@ void miSeed() {
   s.seeded = true;
   const QString farhan = QStringLiteral("ফারহান কবির");
   const QString mahbuba = QStringLiteral("মাহবুবা রহমান");
-  s.marks[102] = {farhan, QStringLiteral("2026-11-28 19:40:00")};
-  s.marks[105] = {farhan, QStringLiteral("2026-12-02 11:05:00")};
-  s.marks[109] = {mahbuba, QStringLiteral("2026-12-09 21:15:00")};
-  s.marks[114] = {farhan, QStringLiteral("2026-12-12 10:30:00")};
-  s.marks[120] = {mahbuba, QStringLiteral("2026-12-15 18:20:00")};
+  s.marks[102] = {farhan, dataStamp("2025-11-28 19:40:00")};
+  s.marks[105] = {farhan, dataStamp("2025-12-02 11:05:00")};
+  s.marks[109] = {mahbuba, dataStamp("2025-12-09 21:15:00")};
+  s.marks[114] = {farhan, dataStamp("2025-12-12 10:30:00")};
+  s.marks[120] = {mahbuba, dataStamp("2025-12-15 18:20:00")};
 }
 
 bool mayUseLibrary(const Json& user) {

@@ -1,12 +1,15 @@
-// The writer payout ledger and the writer's own sales report, from one set of monthly figures:
-// every month up to a year back has each sample writer's due; months two or more back are paid
-// (save a few left unpaid on purpose), last month waits for the admin, the running month is an
-// estimate. Payments saved or taken back in this run are kept, and the writer's report shows them.
+// The writer payout ledger and the writer's own sales report, both counted from the purchases of the
+// records: a writer's due for a month is the share of what readers paid for the writer's books that
+// month, in verified purchases. Months two or more back are paid (save a few left unpaid on purpose),
+// last month waits for the admin, the running month is an estimate. Payments saved or taken back in
+// this run are kept, and the writer's report shows them.
 #include <QDate>
+#include <cmath>
 #include <map>
+#include <set>
 
-#include "core/clock.h"
 #include "endpoints.h"
+#include "ledger.h"
 
 namespace sample {
 namespace {
@@ -26,7 +29,34 @@ std::map<PayKey, Json>& payoutEdits() {
   return edits;
 }
 
-QDateTime payoutsNowBd() { return Clock::nowUtc().addSecs(6 * 3600); }
+QDateTime payoutsNowBd() { return ledger::nowBd(); }
+
+// The writer's share of every sale.
+constexpr qint64 kRoyaltyPercent = 40;
+constexpr int kLedgerMonths = 12;
+
+// Verified sales of the writer's books: (copies, paid amount) by months back from now.
+std::map<int, std::pair<qint64, qint64>> salesByMonth(SampleContext& ctx, qint64 writer) {
+  std::set<qint64> books;
+  for (const Json& st : sampleStories(ctx))
+    if (asInt(json::at(st, "writer_user_id")) == writer) books.insert(idOf(st));
+  std::map<int, std::pair<qint64, qint64>> out;
+  const QDate today = payoutsNowBd().date();
+  for (const Json& p : currentPurchases(ctx)) {
+    if (!books.count(asInt(json::at(p, "story_id"))) ||
+        asText(json::at(p, "status")) != QLatin1String("verified"))
+      continue;
+    const QDate on = ledger::parseStamp(asText(json::at(p, "created_at"))).date();
+    if (!on.isValid() || on > today) continue;
+    const int back = (today.year() - on.year()) * 12 + (today.month() - on.month());
+    auto& m = out[back];
+    ++m.first;
+    m.second += asInt(json::at(p, "amount"));
+  }
+  return out;
+}
+
+qint64 royaltyOf(qint64 paid) { return qint64(std::llround(double(paid) * kRoyaltyPercent / 100.0)); }
 
 QString payoutsStamp(const QDateTime& t) { return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
@@ -46,13 +76,14 @@ QString methodLabelOf(SampleContext& ctx, const QString& key) {
   return asText(json::at(json::at(payoutsData(ctx), "methods"), key));
 }
 
-qint64 figureAt(const Json& writer, const char* key, int back) {
-  const Json& list = asList(json::at(writer, key));
-  const qsizetype i = qsizetype(list.size()) - 1 - back;
-  return back < 0 || i < 0 ? 0 : asInt(json::at(list, i));
+// The writer's due (or copies) `back` months ago.
+qint64 figureAt(SampleContext& ctx, const Json& writer, const char* key, int back) {
+  if (back < 0) return 0;
+  const auto sales = salesByMonth(ctx, asInt(json::at(writer, "writer_id")));
+  const auto it = sales.find(back);
+  if (it == sales.end()) return 0;
+  return QLatin1String(key) == QLatin1String("copies") ? it->second.first : royaltyOf(it->second.second);
 }
-
-QString backKey(int back) { return QString::number(back); }
 
 // The payment of a writer's month, if any: this run's edit, else the sample's own.
 std::optional<Json> paymentOf(SampleContext& ctx, const Json& writer, int year, int month) {
@@ -63,17 +94,17 @@ std::optional<Json> paymentOf(SampleContext& ctx, const Json& writer, int year, 
     return edit->second;
   }
   const int back = monthsBack(year, month);
-  const qint64 due = figureAt(writer, "royalty", back);
-  if (back < 2 || back > 11 || due <= 0) return std::nullopt;
+  const qint64 due = figureAt(ctx, writer, "royalty", back);
+  if (back < 2 || due <= 0) return std::nullopt;
   for (const Json& b : asList(json::at(writer, "unpaid_back")))
     if (asInt(b) == back) return std::nullopt;
   const QDate paidOn = QDate(year, month, 1).addMonths(1).addDays(2 + int(id % 4) + back % 3);
   Json p = Json::object();
-  p["amount_paid"] = due + asInt(json::at(json::at(writer, "adjust"), backKey(back)));
+  p["amount_paid"] = due;
   p["method"] = json::at(writer, "method");
   p["method_label"] = json::of(methodLabelOf(ctx, asText(json::at(writer, "method"))));
   p["account_ref"] = json::at(writer, "account_ref");
-  p["note"] = json::of(asText(json::at(json::at(writer, "notes"), backKey(back))));
+  p["note"] = "";
   p["paid_at"] = json::of(paidOn.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 11:30:00"));
   return p;
 }
@@ -99,8 +130,8 @@ MonthFigures monthOf(SampleContext& ctx, int year, int month) {
   MonthFigures f;
   const int back = monthsBack(year, month);
   for (const Json& w : payoutsWriters(ctx)) {
-    const qint64 due = figureAt(w, "royalty", back);
-    if (back > 11 || due <= 0) continue;
+    const qint64 due = figureAt(ctx, w, "royalty", back);
+    if (back > kLedgerMonths - 1 || due <= 0) continue;
     Json row = Json::object();
     row["writer_id"] = json::at(w, "writer_id");
     row["name"] = json::at(w, "name");
@@ -206,17 +237,28 @@ SampleReply getWriterSales(SampleContext& ctx, const Json& body) {
   if (role != QLatin1String("writer") && role != QLatin1String("admin")) return notAllowed();
   const qint64 me = idOf(*user);
   Json writer = Json::object();
+  writer["writer_id"] = me;
   for (const Json& w : payoutsWriters(ctx))
     if (asInt(json::at(w, "writer_id")) == me) writer = w;
-  const Json& sales = asMap(json::at(ctx.data(QStringLiteral("general")), "writer_sales"));
   const QDateTime now = payoutsNowBd();
+  const auto sales = salesByMonth(ctx, me);
+  // Every month with sales counts in the totals; the report lists the last twelve.
+  int oldest = kLedgerMonths - 1;
+  for (const auto& [back, m] : sales) oldest = std::max(oldest, back);
   Json months = Json::array();
   qint64 totalRoyalty = 0, totalCopies = 0, paidTotal = 0, unpaidTotal = 0;
-  for (int back = 11; back >= 0; --back) {
+  for (int back = oldest; back >= 0; --back) {
     const QDate d = now.date().addMonths(-back);
-    const qint64 royalty = figureAt(writer, "royalty", back);
-    const qint64 copies = figureAt(writer, "copies", back);
+    const qint64 royalty = figureAt(ctx, writer, "royalty", back);
+    const qint64 copies = figureAt(ctx, writer, "copies", back);
     const auto pay = back >= 1 ? paymentOf(ctx, writer, d.year(), d.month()) : std::nullopt;
+    totalRoyalty += royalty;
+    totalCopies += copies;
+    if (pay)
+      paidTotal += asInt(json::at(*pay, "amount_paid"));
+    else if (back >= 1)
+      unpaidTotal += royalty;
+    if (back >= kLedgerMonths) continue;
     Json m = Json::object();
     m["year"] = d.year();
     m["month"] = d.month();
@@ -228,41 +270,45 @@ SampleReply getWriterSales(SampleContext& ctx, const Json& body) {
     m["method"] = pay ? json::at(*pay, "method_label") : Json("");
     m["running"] = back == 0;
     months.push_back(std::move(m));
-    totalRoyalty += royalty;
-    totalCopies += copies;
-    if (pay)
-      paidTotal += asInt(json::at(*pay, "amount_paid"));
-    else if (back >= 1)
-      unpaidTotal += royalty;
   }
+  // The writer's priced books on sale, each with its verified sales since the start.
+  const QDate monthStart(now.date().year(), now.date().month(), 1);
   Json books = Json::array();
-  for (const Json& b : asList(json::at(sales, "books"))) {
-    Json book = Json::object();
-    if (const auto story = sampleStory(ctx, asInt(json::at(b, "story_id")))) {
-      if (asInt(json::at(*story, "writer_user_id")) != me) continue;
-      book["story_title"] = json::at(*story, "story_title");
-      book["cover_thumb_url"] = json::at(*story, "cover_thumb_url");
-      book["book_price"] = json::at(*story, "book_price");
-    } else if (asInt(json::at(writer, "writer_id")) == me && me > 0) {
-      book["story_title"] = json::at(b, "story_title");
-      book["cover_thumb_url"] = json::at(b, "cover_thumb_url");
-      book["book_price"] = json::at(b, "book_price");
-    } else {
+  for (const Json& st : approvedStories(ctx)) {
+    if (asInt(json::at(st, "writer_user_id")) != me || asInt(json::at(st, "book_price")) <= 0 ||
+        asText(json::at(st, "pricing_type")) != QStringLiteral("পেইড"))
       continue;
+    qint64 copies = 0, month = 0, paid = 0;
+    QString last;
+    for (const Json& p : currentPurchases(ctx)) {
+      if (asInt(json::at(p, "story_id")) != idOf(st) ||
+          asText(json::at(p, "status")) != QLatin1String("verified"))
+        continue;
+      const QString at = asText(json::at(p, "created_at"));
+      ++copies;
+      paid += asInt(json::at(p, "amount"));
+      month += ledger::parseStamp(at).date() >= monthStart;
+      last = std::max(last, at);
     }
-    if (json::at(b, "royalty_percent").is_number()) book["royalty_percent"] = json::at(b, "royalty_percent");
-    for (const char* key : {"copies_sold", "month_copies", "royalty_amount"}) book[key] = json::at(b, key);
-    const Json& ago = json::at(b, "last_sale_minutes_ago");
-    book["last_sale_bd"] =
-        ago.is_null() ? Json(nullptr) : json::of(payoutsStamp(now.addSecs(-60 * asInt(ago))));
+    Json book = Json::object();
+    book["story_title"] = json::at(st, "story_title");
+    book["cover_thumb_url"] = json::at(st, "cover_thumb_url");
+    book["book_price"] = json::at(st, "book_price");
+    book["royalty_percent"] = kRoyaltyPercent;
+    book["copies_sold"] = copies;
+    book["month_copies"] = month;
+    book["royalty_amount"] = royaltyOf(paid);
+    book["last_sale_bd"] = last.isEmpty() ? Json(nullptr) : json::of(last);
     books.push_back(std::move(book));
   }
   Json f = Json::object();
-  f["royalty_percent"] = json::at(sales, "royalty_percent");
+  f["royalty_percent"] = kRoyaltyPercent;
   f["grand_total_royalty"] = totalRoyalty;
   f["total_copies"] = totalCopies;
-  f["this_month"] = {{"royalty", figureAt(writer, "royalty", 0)}, {"copies", figureAt(writer, "copies", 0)}};
-  f["last_month"] = {{"royalty", figureAt(writer, "royalty", 1)}, {"copies", figureAt(writer, "copies", 1)}};
+  f["this_month"] = {{"royalty", figureAt(ctx, writer, "royalty", 0)},
+                     {"copies", figureAt(ctx, writer, "copies", 0)}};
+  f["last_month"] = {{"royalty", figureAt(ctx, writer, "royalty", 1)},
+                     {"copies", figureAt(ctx, writer, "copies", 1)}};
   f["paid_total"] = paidTotal;
   f["unpaid_total"] = unpaidTotal;
   f["months"] = std::move(months);

@@ -1,17 +1,18 @@
-// The profile's reads: the reading summary of each demo account and the demo writer's followers.
-// Figures are made up per account so that each role shows something.
+// The profile's reads: each account's reading summary and a writer's followers, counted from the
+// records (ledger.h) — the same sessions the streak, the statistics and the certificates count.
 #include <QDateTime>
 
 #include "endpoints.h"
+#include "ledger.h"
 
 namespace sample {
 namespace {
 
-Json achievement(const char* title, const char* emoji, bool unlocked, int have, int need, const char* unit) {
+Json achievement(const char* title, const char* emoji, qint64 have, qint64 need, const char* unit) {
   Json a = Json::object();
   a["title"] = title;
   a["emoji"] = emoji;
-  a["unlocked"] = unlocked;
+  a["unlocked"] = have >= need;
   a["have"] = have;
   a["need"] = need;
   a["progress"] = need > 0 ? std::min(1.0, double(have) / double(need)) : 0.0;
@@ -19,44 +20,53 @@ Json achievement(const char* title, const char* emoji, bool unlocked, int have, 
   return a;
 }
 
+// Nights read: days with reading that ended at ten in the evening or later.
+qint64 lateNights(SampleContext& ctx, qint64 user) {
+  std::set<QDate> nights;
+  for (const ledger::Session& s : ledger::sessionsOf(ctx, user))
+    if (s.at.time().hour() >= 22 && s.seconds >= ledger::kStreakSeconds) nights.insert(s.at.date());
+  return qint64(nights.size());
+}
+
 }  // namespace
 
 SampleReply getProfileSummary(SampleContext& ctx, const Json& body) {
-  const auto user = ctx.userFor(body);
+  const auto user = sampleUser(ctx, body);
   if (!user) return SampleReply::fail(QStringLiteral("লগইন করুন।"));
-  const qint64 id = asInt(json::at(*user, "id"));
-  // Each account reads a little differently. The week is the last seven days up to today in
-  // Bangladesh time (0 = Sunday), so its days move with the calendar.
-  const int k = int(id % 5);
-  const int todayWeekday = QDateTime::currentDateTimeUtc().addSecs(6 * 3600).date().dayOfWeek() % 7;
-  const int minutes[7] = {25 + 5 * k, 0, 40, 12 + 3 * k, 0, 55 - 4 * k, 18 + 6 * k};
+  const qint64 id = idOf(*user);
+  const QDate today = ledger::todayBd();
+  // The last seven days up to today (0 = Sunday), the minutes of each from the sessions.
   Json week = Json::array();
-  int total7 = 0;
-  // One account in five has not read yet this week: an empty week.
-  const bool emptyWeek = k == 4;
-  for (int i = 0; i < 7 && !emptyWeek; ++i) {
-    Json d = Json::object();
-    d["weekday"] = (todayWeekday + 1 + i) % 7;
-    d["minutes"] = minutes[i];
-    d["today"] = i == 6;
-    d["read"] = minutes[i] > 0;
-    week.push_back(std::move(d));
-    total7 += minutes[i];
+  qint64 total7 = 0, todayMinutes = 0;
+  for (int i = 6; i >= 0; --i) {
+    const QDate d = today.addDays(-i);
+    const qint64 minutes = ledger::secondsBetween(ctx, id, d, d) / 60;
+    Json e = Json::object();
+    e["weekday"] = d.dayOfWeek() % 7;
+    e["minutes"] = minutes;
+    e["today"] = i == 0;
+    e["read"] = ledger::secondsBetween(ctx, id, d, d) >= ledger::kStreakSeconds;
+    week.push_back(std::move(e));
+    total7 += minutes;
+    if (i == 0) todayMinutes = minutes;
   }
-  Json streak = Json::object();
-  streak["current"] = 3 + 2 * k;
+  const ledger::Streak streak = ledger::streakOf(ctx, id);
+  const qint64 books = qint64(ledger::certificatesOf(ctx, id).size());
+  const qint64 totalMinutes = ledger::secondsBetween(ctx, id, QDate(2000, 1, 1), today) / 60;
+  Json s = Json::object();
+  s["current"] = streak.current;
   Json achievements = Json::array();
-  achievements.push_back(achievement("প্রথম বই", "📖", true, 1, 1, "টি বই"));
-  achievements.push_back(achievement("টানা ৭ দিন", "🔥", k >= 2, 3 + 2 * k, 7, "দিন"));
-  achievements.push_back(achievement("বইপোকা", "🐛", false, 4 + k, 10, "টি বই"));
-  achievements.push_back(achievement("রাতজাগা পাঠক", "🌙", id % 2 == 0, 2 + 2 * k, 5, "রাত"));
-  achievements.push_back(achievement("হাজার মিনিট", "⏳", false, 620 + 40 * k, 1000, "মিনিট"));
+  achievements.push_back(achievement("প্রথম বই", "📖", books, 1, "টি বই"));
+  achievements.push_back(achievement("টানা ৭ দিন", "🔥", std::max(streak.current, streak.longest), 7, "দিন"));
+  achievements.push_back(achievement("বইপোকা", "🐛", books, 10, "টি বই"));
+  achievements.push_back(achievement("রাতজাগা পাঠক", "🌙", lateNights(ctx, id), 5, "রাত"));
+  achievements.push_back(achievement("হাজার মিনিট", "⏳", totalMinutes, 1000, "মিনিট"));
   Json f = Json::object();
   f["rank_enabled"] = sampleRankEnabled();
-  f["streak"] = std::move(streak);
-  f["books_read"] = 4 + k;
-  f["today_minutes"] = emptyWeek ? 0 : minutes[6];
-  f["total_minutes"] = 620 + 40 * k + total7;
+  f["streak"] = std::move(s);
+  f["books_read"] = books;
+  f["today_minutes"] = todayMinutes;
+  f["total_minutes"] = totalMinutes;
   f["avg_minutes"] = total7 / 7;
   f["week"] = std::move(week);
   f["achievements"] = std::move(achievements);
@@ -64,38 +74,25 @@ SampleReply getProfileSummary(SampleContext& ctx, const Json& body) {
 }
 
 SampleReply getMyFollowers(SampleContext& ctx, const Json& body) {
-  const auto user = ctx.userFor(body);
+  const auto user = sampleUser(ctx, body);
   if (!user) return SampleReply::fail(QStringLiteral("লগইন করুন।"));
+  // Everyone who follows the account now; the newest eight are listed.
+  QList<ledger::Follow> all = ledger::followersOf(ctx, idOf(*user));
+  std::reverse(all.begin(), all.end());
+  const QDateTime now = ledger::nowBd();
   Json list = Json::array();
-  // The demo writer's followers: twelve in all, the newest eight listed; every other account has
-  // none yet.
-  qint64 total = 0;
-  if (asInt(json::at(*user, "id")) == 2) {
-    const struct {
-      const char* name;
-      qint64 ageSec;
-      const char* picture;
-    } rows[] = {
-        {"নুসরাত জাহান", 25 * 60, "/static/portraits/f1.png"},
-        {"ইমরান হোসেন", 2 * 3600, ""},
-        {"সাবরিনা আক্তার", 3 * 86400, "/static/portraits/f2.png"},
-        {"Rafiq Chowdhury", 6 * 86400, ""},
-        {"তানভীর আলম", 12 * 86400, ""},
-        {"মৌমিতা সরকার", 40 * 86400, ""},
-        {"অর্ণব দত্ত", 95 * 86400, ""},
-        {"শর্মিষ্ঠা রায়", 400 * 86400, ""},
-    };
-    for (const auto& r : rows) {
-      Json o = Json::object();
-      o["name"] = r.name;
-      o["age_sec"] = r.ageSec;
-      o["picture_url"] = r.picture;
-      list.push_back(std::move(o));
-    }
-    total = 12;
+  for (const ledger::Follow& f : all) {
+    if (list.size() >= 8) break;
+    const auto who = ledger::person(ctx, f.user);
+    if (!who) continue;
+    Json o = Json::object();
+    o["name"] = json::of(who->name);
+    o["age_sec"] = std::max<qint64>(0, f.at.secsTo(now));
+    o["picture_url"] = json::of(who->picture);
+    list.push_back(std::move(o));
   }
   Json f = Json::object();
-  f["total"] = total;
+  f["total"] = qint64(all.size());
   f["followers"] = std::move(list);
   return SampleReply::ok(std::move(f));
 }

@@ -1,12 +1,13 @@
-// The reader rank and the month's reader prizes: boards of made-up reading times for every period
-// and offset, the prize settings and rank switch kept for the run, and prize pictures served from
-// memory.
+// The reader rank and the month's reader prizes: boards of the reading time of the records'
+// sessions (ledger.h) for every period and offset, at most four hours a day counted; the prize
+// settings and rank switch kept for the run, and prize pictures served from memory.
 #include <QDate>
 #include <QDateTime>
 #include <algorithm>
 #include <cmath>
 
 #include "endpoints.h"
+#include "ledger.h"
 
 namespace sample {
 namespace {
@@ -48,12 +49,10 @@ Json& storedPrizes() {
   return s;
 }
 
-// Ten readers of our own; the demo reader (account 1) takes a place on some boards.
-const char* const kRankNames[] = {"শ্রাবণী মজুমদার",  "রাকিব হাসান", "ঐন্দ্রিলা সেন",    "জাহিদ ইকবাল",
-                                  "মেহজাবিন চৌধুরী", "সৌমিত্র পাল",  "নাফিসা তাবাসসুম", "আবির রহমান",
-                                  "তৃষা বসু",         "কামরুল ইসলাম"};
+constexpr qint64 kDailyCapHours = 4;
+constexpr int kBoardSize = 10;
 
-QDate rankToday() { return QDateTime::currentDateTimeUtc().addSecs(6 * 3600).date(); }
+QDate rankToday() { return ledger::todayBd(); }
 
 // First and last day of the period `offset` periods back; weeks run from Saturday to Friday.
 std::pair<QDate, QDate> rankRange(const QString& period, int offset) {
@@ -92,47 +91,54 @@ SampleReply getReaderRank(SampleContext& ctx, const Json& body) {
   const QString role = user ? asText(json::at(*user, "role")) : QString();
   const bool staff = role == QLatin1String("admin") || role == QLatin1String("sub_admin");
 
-  // Longer periods hold more reading; earlier periods a little less, and a new order of names.
-  const double unit = period == QLatin1String("day") ? 60 : period == QLatin1String("week") ? 420 : 1800;
-  const double fade = std::max(0.4, 1.0 + 0.08 * offset);
-  const int listed = offset <= -4 ? 0 : offset == -3 ? 4 : 10;
-  // Where the demo reader stands: 7th this month, 2nd this week, 12th today, unlisted before.
-  std::optional<int> demoPlace;
-  if (offset == 0)
-    demoPlace = period == QLatin1String("month") ? 7 : period == QLatin1String("week") ? 2 : 12;
-  const int steps[] = {124, 110, 100, 92, 88, 84, 82, 76, 70, 65, 52};
-
+  // Everyone's reading in the period, at most four hours a day; staff who run the prizes stand aside.
+  const auto [from, to] = rankRange(period, offset);
+  std::map<qint64, std::map<QDate, qint64>> perDay;
+  for (const ledger::Session& x : ledger::sessions(ctx)) {
+    const QDate d = x.at.date();
+    if (d >= from && d <= to) perDay[x.user][d] += x.seconds;
+  }
+  struct Entry {
+    qint64 id;
+    QString name;
+    qint64 seconds;
+  };
+  QList<Entry> board;
+  for (const auto& [id, days] : perDay) {
+    const auto who = ledger::person(ctx, id);
+    if (!who || who->role == QLatin1String("admin") || who->role == QLatin1String("sub_admin")) continue;
+    qint64 sum = 0;
+    for (const auto& [d, sec] : days) sum += std::min(sec, kDailyCapHours * 3600);
+    if (sum > 0) board.append({id, who->name, sum});
+  }
+  std::stable_sort(board.begin(), board.end(), [](const Entry& a, const Entry& b) {
+    return a.seconds != b.seconds ? a.seconds > b.seconds : a.id < b.id;
+  });
   Json top = Json::array();
-  for (int i = 0; i < listed; ++i) {
+  for (int i = 0; i < board.size() && i < kBoardSize; ++i) {
     Json row = Json::object();
-    const int place = i + 1;
-    const bool demo = demoPlace == place && userId == 1;
-    row["rank"] = place;
-    row["name"] = demo ? json::at(*user, "name") : Json(kRankNames[(i - offset * 3 + 10) % 10]);
-    row["seconds"] = qint64(std::llround(steps[i] * unit * fade));
-    row["is_me"] = demo;
+    row["rank"] = i + 1;
+    row["name"] = json::of(board[i].name);
+    row["seconds"] = board[i].seconds;
+    row["is_me"] = board[i].id == userId;
     top.push_back(std::move(row));
   }
   Json me = Json::object();
   me["eligible"] = user.has_value() && !staff;
-  if (userId == 1 && demoPlace) {
-    me["rank"] = *demoPlace;
-    me["seconds"] = qint64(std::llround(steps[std::min(*demoPlace, 11) - 1] * unit * fade));
-  } else {
-    me["rank"] = nullptr;
-    me["seconds"] = 0;
-  }
-  const auto [from, to] = rankRange(period, offset);
+  me["rank"] = nullptr;
+  me["seconds"] = 0;
+  for (int i = 0; i < board.size(); ++i)
+    if (board[i].id == userId && !staff) {
+      me["rank"] = i + 1;
+      me["seconds"] = board[i].seconds;
+    }
   Json f = Json::object();
   f["disabled"] = false;
   f["rank_enabled"] = true;
   f["top"] = std::move(top);
   f["me"] = std::move(me);
-  f["total_readers"] = listed == 0                       ? 0
-                       : period == QLatin1String("day")  ? 19
-                       : period == QLatin1String("week") ? 46
-                                                         : 128;
-  f["daily_cap_hours"] = 4;
+  f["total_readers"] = qint64(board.size());
+  f["daily_cap_hours"] = kDailyCapHours;
   f["from"] = json::of(from.toString(Qt::ISODate));
   f["to"] = json::of(to.toString(Qt::ISODate));
   return SampleReply::ok(std::move(f));

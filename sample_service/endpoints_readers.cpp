@@ -1,39 +1,20 @@
-// The who-read-it report for staff: a story search and, for one story, made-up but steady lists of
-// those who commented, opened, read, bought, and the views per part, drawn from a small pool of
-// readers so that every story shows every kind of card.
+// The who-read-it report for staff: a story search and, for one story, the records' people who
+// reviewed or rated it, opened it, read it and bought it, with the openings per part — the sessions,
+// reviews and purchases every other page counts (ledger.h).
 #include <QDateTime>
 
 #include "endpoints.h"
+#include "ledger.h"
 
 namespace sample {
 namespace {
 
-struct PoolReader {
-  const char* name;
-  const char* email;
-};
-const PoolReader kPool[] = {
-    {"নুসরাত জাহান", "nusrat.jahan@pathok.example"},  {"আরিফ হোসেন", "arif.hossain@pathok.example"},
-    {"সাবরিনা ইয়াসমিন", "sabrina.y@pathok.example"}, {"মাহমুদুল হাসান", "mahmud.hasan@pathok.example"},
-    {"ফারহানা রহমান", "farhana.r@pathok.example"},   {"তানভীর আহমেদ", "tanvir.ahmed@pathok.example"},
-    {"রুমানা আক্তার", "rumana.akter@pathok.example"},  {"সজীব দত্ত", "sajib.dutta@pathok.example"},
-    {"ইশরাত জেরিন", "ishrat.zerin@pathok.example"},  {"", "no-name-reader@pathok.example"},
-};
-constexpr int kPoolSize = int(sizeof(kPool) / sizeof(kPool[0]));
-
-Json person(int i) {
-  const PoolReader& r = kPool[i % kPoolSize];
-  Json p = Json::object();
-  p["name"] = json::of(QString::fromUtf8(r.name));
-  p["email"] = json::of(QString::fromLatin1(r.email));
-  return p;
-}
-
-// A stamp some days and minutes before now, Bangladesh time, as the service writes it.
-QString stampBefore(qint64 days, qint64 minutes) {
-  return QDateTime::currentDateTimeUtc()
-      .addSecs(6 * 3600 - days * 86400 - minutes * 60)
-      .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+Json personJson(SampleContext& ctx, qint64 id) {
+  const auto p = ledger::person(ctx, id);
+  Json o = Json::object();
+  o["name"] = json::of(p ? p->name : QString());
+  o["email"] = json::of(p ? p->email : QString());
+  return o;
 }
 
 qint64 priceOf(const Json& story) { return asInt(json::at(story, "book_price")); }
@@ -78,13 +59,22 @@ SampleReply report(SampleContext& ctx, qint64 storyId) {
   for (const Json& s : sampleStories(ctx))
     if (idOf(s) == storyId) story = s;
   if (!story) return SampleReply::fail(QStringLiteral("গল্পটি পাওয়া যায়নি।"));
-  const int seed = int(storyId % 7);
   const bool paid = singleSale(*story);
-  const QString access = paid ? QStringLiteral("purchase") : QStringLiteral("free");
-  Json owner = Json::object();
-  owner["name"] = json::at(*story, "author_name");
-  owner["email"] =
-      json::of(QStringLiteral("writer%1@lekhok.example").arg(asInt(json::at(*story, "writer_user_id"))));
+  const qint64 writer = asInt(json::at(*story, "writer_user_id"));
+  const auto isStaffId = [&](qint64 id) {
+    const auto p = ledger::person(ctx, id);
+    return p && sampleIsStaff(Json{{"role", json::str(p->role)}});
+  };
+  std::set<qint64> owners;
+  for (const Json& p : currentPurchases(ctx))
+    if (asInt(json::at(p, "story_id")) == storyId &&
+        asText(json::at(p, "status")) != QLatin1String("revoked"))
+      owners.insert(asInt(json::at(p, "user_id")));
+  const auto accessOf = [&](qint64 id) -> Json {
+    if (id == writer || isStaffId(id)) return json::of(QStringLiteral("staff"));
+    if (!paid) return json::of(QStringLiteral("free"));
+    return owners.count(id) ? json::of(QStringLiteral("purchase")) : Json(nullptr);
+  };
 
   Json head = Json::object();
   head["title"] = json::at(*story, "story_title");
@@ -93,104 +83,117 @@ SampleReply report(SampleContext& ctx, qint64 storyId) {
   head["book_price"] = json::at(*story, "book_price");
   head["is_single_sale"] = paid ? 1 : 0;
 
-  Json engagers = Json::array();
-  for (int i = 0; i < 4; ++i) {
-    Json e = person(seed + i);
-    const bool hasAccess = !(paid && i == 3);
-    e["has_access"] = hasAccess;
-    e["comments"] = (i + 1) % 3;
-    e["comment_at"] = json::of(stampBefore(i * 3 + 1, 95 + i * 17));
-    if (i != 1) {
-      e["rating"] = 5 - i % 2;
-      e["rated_at"] = json::of(stampBefore(i * 3, 40 + i * 11));
-    }
-    e["is_owner"] = false;
-    e["access_source"] = hasAccess ? json::of(i == 2 ? QStringLiteral("trial") : access) : Json(nullptr);
-    e["opened_episode"] = i != 3;
-    e["counted_read"] = i < 2;
-    engagers.push_back(std::move(e));
-  }
-  Json ownerEngager = owner;
-  ownerEngager["has_access"] = true;
-  ownerEngager["comments"] = 2;
-  ownerEngager["comment_at"] = json::of(stampBefore(0, 130));
-  ownerEngager["is_owner"] = true;
-  ownerEngager["access_source"] = json::of(QStringLiteral("staff"));
-  ownerEngager["opened_episode"] = true;
-  ownerEngager["counted_read"] = false;
-  engagers.push_back(std::move(ownerEngager));
-
-  Json openers = Json::array();
-  const QList<Json> episodes = [&] {
-    QList<Json> out;
-    for (const Json& ep : asList(json::at(ctx.data(QStringLiteral("stories")), "episodes")))
-      if (asInt(json::at(ep, "story_id")) == storyId) out << ep;
-    return out;
-  }();
-  const auto episodeTitle = [&](int i) {
-    return episodes.isEmpty() ? Json(nullptr) : json::at(episodes[i % episodes.size()], "episode_subtitle");
+  // Each reader's sessions of the book.
+  struct Reading {
+    QDateTime first, last;
+    qint64 lastPart = 0;
+    std::set<qint64> parts;
   };
-  Json o = owner;
-  o["episode_title"] = episodeTitle(0);
-  o["last_read_at"] = json::of(stampBefore(0, 52));
-  o["is_owner"] = true;
-  o["is_staff"] = false;
-  openers.push_back(o);
-  Json staff = Json::object();
-  staff["name"] = json::of(QStringLiteral("জাকিয়া সুলতানা"));
-  staff["email"] = json::of(QStringLiteral("reviewer@vellumo.test"));
-  staff["episode_title"] = episodeTitle(1);
-  staff["last_read_at"] = json::of(stampBefore(2, 310));
-  staff["is_owner"] = false;
-  staff["is_staff"] = true;
-  openers.push_back(staff);
-  for (int i = 0; i < 3; ++i) {
-    Json r = person(seed + i);
-    r["episode_title"] = episodeTitle(i + 2);
-    r["last_read_at"] = json::of(stampBefore(i + 1, 200 + i * 33));
-    r["is_owner"] = false;
-    r["is_staff"] = false;
-    openers.push_back(std::move(r));
+  std::map<qint64, Reading> readings;
+  for (const ledger::Session& x : ledger::sessions(ctx)) {
+    if (x.story != storyId) continue;
+    Reading& r = readings[x.user];
+    if (!r.first.isValid()) r.first = x.at;
+    r.last = x.at;
+    r.lastPart = x.episode;
+    r.parts.insert(x.episode);
+  }
+  QHash<qint64, QString> partTitles;
+  for (const Json& ep : episodesOfStory(ctx, storyId))
+    partTitles.insert(idOf(ep), asText(json::at(ep, "episode_subtitle")));
+
+  // Who reviewed or rated it.
+  struct Engager {
+    qint64 comments = 0;
+    QString commentAt, ratedAt;
+    int rating = 0;
+  };
+  std::map<qint64, Engager> engaged;
+  for (const Json& c : storyComments(ctx, storyId)) {
+    Engager& e = engaged[asInt(json::at(c, "user_id"))];
+    ++e.comments;
+    e.commentAt = std::max(e.commentAt, asText(json::at(c, "created_at")));
+  }
+  const StarSummary stars = storyStars(ctx, storyId);
+  for (const auto& [id, n] : stars.byUser) engaged[id].rating = n;
+  for (const ledger::Rating& r : ledger::crowdRatings(ctx))
+    if (r.story == storyId) engaged[r.user].ratedAt = ledger::stamp(r.at);
+  for (const Json& c : sampleReviewRecords(ctx))
+    if (asInt(json::at(c, "story_id")) == storyId)
+      engaged[asInt(json::at(c, "user_id"))].ratedAt = asText(json::at(c, "created_at"));
+  Json engagers = Json::array();
+  for (const auto& [id, e] : engaged) {
+    Json o = personJson(ctx, id);
+    const Json access = accessOf(id);
+    o["has_access"] = !access.is_null();
+    o["comments"] = e.comments;
+    if (!e.commentAt.isEmpty()) o["comment_at"] = json::of(e.commentAt);
+    if (e.rating > 0) {
+      o["rating"] = e.rating;
+      o["rated_at"] = json::of(e.ratedAt.isEmpty() ? e.commentAt : e.ratedAt);
+    }
+    o["is_owner"] = id == writer;
+    o["access_source"] = access;
+    o["opened_episode"] = readings.count(id) > 0;
+    o["counted_read"] = ledger::progressOf(ctx, id, storyId).value_or(ledger::BookProgress()).finished;
+    engagers.push_back(std::move(o));
   }
 
+  // Who opened it, the latest first.
+  QList<std::pair<QDateTime, qint64>> byLast;
+  for (const auto& [id, r] : readings) byLast.append({r.last, id});
+  std::sort(byLast.begin(), byLast.end(), std::greater<>());
+  Json openers = Json::array();
+  for (const auto& [at, id] : byLast) {
+    Json o = personJson(ctx, id);
+    o["episode_title"] = json::of(partTitles.value(readings[id].lastPart));
+    o["last_read_at"] = json::of(ledger::stamp(at));
+    o["is_owner"] = id == writer;
+    o["is_staff"] = isStaffId(id);
+    openers.push_back(std::move(o));
+  }
   Json viewers = Json::array();
-  for (int i = 0; i < 2; ++i) {
-    Json v = person(seed + i);
-    v["episodes_read"] = std::max<qint64>(1, qint64(episodes.size()) - i);
-    v["first_at"] = json::of(stampBefore(20 + i * 4, 300));
-    v["last_at"] = json::of(stampBefore(i + 1, 95 + i * 17));
-    v["sources"] = json::of(paid ? QStringLiteral("purchase") : QStringLiteral("free, subscription"));
+  for (const auto& [at, id] : byLast) {
+    const Reading& r = readings[id];
+    Json v = personJson(ctx, id);
+    v["episodes_read"] = qint64(r.parts.size());
+    v["first_at"] = json::of(ledger::stamp(r.first));
+    v["last_at"] = json::of(ledger::stamp(r.last));
+    const Json access = accessOf(id);
+    v["sources"] = access.is_null() ? json::of(QStringLiteral("preview")) : access;
     viewers.push_back(std::move(v));
   }
 
   Json buyers = Json::array();
-  if (paid) {
-    const char* statuses[] = {"verified", "pending", "revoked"};
-    for (int i = 0; i < 3; ++i) {
-      Json b = person(seed + i + 4);
-      b["status"] = statuses[i];
-      b["price_paid"] = priceOf(*story);
-      b["created_at"] = json::of(stampBefore(5 + i * 6, 700 + i * 45));
-      buyers.push_back(std::move(b));
-    }
+  for (const Json& p : currentPurchases(ctx)) {
+    if (asInt(json::at(p, "story_id")) != storyId) continue;
+    Json b = personJson(ctx, asInt(json::at(p, "user_id")));
+    const QString st = asText(json::at(p, "status"));
+    b["status"] = json::of(st == QLatin1String("pending_review") ? QStringLiteral("pending") : st);
+    b["price_paid"] = json::at(p, "amount");
+    b["created_at"] = json::at(p, "created_at");
+    buyers.push_back(std::move(b));
   }
 
+  // Openings per part: those of signed-in readers are logged; the rest were counted without a reader.
+  const ledger::StoryFigures figures = ledger::storyFigures(ctx, storyId);
+  std::map<qint64, qint64> logged;
+  for (const ledger::Session& x : ledger::sessions(ctx))
+    if (x.story == storyId) ++logged[x.episode];
   Json perEpisode = Json::array();
-  qint64 logged = 0;
-  for (const Json& ep : episodes) {
+  qint64 loggedTotal = 0;
+  for (const Json& ep : episodesOfStory(ctx, storyId)) {
     Json row = Json::object();
-    const qint64 views = asInt(json::at(ep, "view_count"));
     row["episode_title"] = json::at(ep, "episode_subtitle");
-    row["view_count"] = views;
-    row["logged_views"] = views * 2 / 5;
-    logged += views * 2 / 5;
+    row["view_count"] = json::at(ep, "view_count");
+    row["logged_views"] = logged[idOf(ep)];
+    loggedTotal += logged[idOf(ep)];
     perEpisode.push_back(std::move(row));
   }
-  const qint64 total = asInt(json::at(*story, "view_count"));
   Json summary = Json::object();
-  summary["total_views"] = total;
-  summary["logged_views"] = std::min(logged, total);
-  summary["unattributed_views"] = total - std::min(logged, total);
+  summary["total_views"] = figures.views;
+  summary["logged_views"] = loggedTotal;
+  summary["unattributed_views"] = std::max<qint64>(0, figures.views - loggedTotal);
 
   Json f = Json::object();
   f["story"] = std::move(head);

@@ -1,31 +1,23 @@
-// Reading progress of the sample service: each report adds its seconds and raises the percent of
-// one user's part; a repeated report id is answered again without counting twice. Finishing the
-// demo reading book (every part at 90 or more) earns one certificate, sent in that reply.
-#include <QDateTime>
-#include <QRandomGenerator>
-#include <cmath>
+// Reading progress of the sample service: each report is a reading session of the records (see
+// ledger.h) that raises the percent of one user's part and adds its seconds; a repeated report id is
+// answered again without counting twice. The report that finishes a book earns its certificate,
+// sent in that reply. Continue-reading entries, percents and certificates are read from the same
+// sessions, the data's and this run's alike.
+#include <QUrlQuery>
+#include <algorithm>
 #include <map>
 #include <set>
 
+#include "core/bn_text.h"
 #include "endpoints.h"
+#include "ledger.h"
 
 namespace sample {
 namespace {
 
-constexpr qint64 kDemoReadingBook = 151;
-constexpr qint64 kFinishedPercent = 90;
-
-struct PartProgress {
-  qint64 percent = 0;
-  qint64 seconds = 0;
-};
-
 struct ReadingState {
-  std::map<qint64, std::map<qint64, PartProgress>> parts;  // user → episode → progress
-  std::map<qint64, std::map<qint64, qint64>> lastReport;   // user → story → report order
-  std::map<QString, Json> answered;                        // report id → the reply sent
-  std::map<qint64, QList<Json>> certificates;              // user → earned
-  qint64 order = 0;
+  std::map<QString, Json> answered;            // report id → the reply sent
+  std::map<qint64, QList<Json>> certificates;  // user → earned in this run
   int accepted = 0;
 };
 
@@ -34,91 +26,38 @@ ReadingState& readingState() {
   return s;
 }
 
-QString readingNowBd() {
-  return QDateTime::currentDateTimeUtc().addSecs(6 * 3600).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
-std::optional<Json> readingStory(SampleContext& ctx, qint64 id) {
-  for (const Json& s : asList(json::at(ctx.data(QStringLiteral("stories")), "stories")))
-    if (asInt(json::at(s, "id")) == id) return s;
-  return std::nullopt;
-}
-
-// The story's approved parts in reading order.
-QList<qint64> readingParts(SampleContext& ctx, qint64 storyId) {
-  QList<std::pair<qint64, qint64>> found;
-  for (const Json& e : asList(json::at(ctx.data(QStringLiteral("stories")), "episodes")))
-    if (asInt(json::at(e, "story_id")) == storyId &&
-        asText(json::at(e, "status")) == QLatin1String("approved"))
-      found.append({asInt(json::at(e, "sort_order")), asInt(json::at(e, "id"))});
-  std::stable_sort(found.begin(), found.end());
-  QList<qint64> ids;
-  for (const auto& f : found) ids << f.second;
-  return ids;
-}
-
-qint64 storyOfEpisode(SampleContext& ctx, qint64 episodeId) {
-  for (const Json& e : asList(json::at(ctx.data(QStringLiteral("stories")), "episodes")))
-    if (asInt(json::at(e, "id")) == episodeId) return asInt(json::at(e, "story_id"));
-  return 0;
-}
-
-Json certificateFor(SampleContext& ctx, const Json& user, qint64 storyId) {
-  const auto story = readingStory(ctx, storyId);
-  qint64 seconds = 0;
-  for (qint64 part : readingParts(ctx, storyId)) seconds += readingState().parts[idOf(user)][part].seconds;
-  Json c = Json::object();
-  c["cert_code"] = QStringLiteral("VL-%1-%2")
-                       .arg(storyId)
-                       .arg(QRandomGenerator::global()->bounded(100000, 999999))
-                       .toStdString();
-  c["story_title"] = json::at(*story, "story_title");
-  c["author_name"] = json::at(*story, "author_name");
-  c["genre"] = json::at(*story, "genre");
-  c["sub_genre"] = json::at(*story, "sub_genre");
-  c["reading_seconds"] = seconds;
-  c["completed_at"] = readingNowBd().toStdString();
-  c["reader_name"] = json::at(user, "name");
-  c["cover_thumb_url"] = json::at(*story, "cover_thumb_url");
-  c["cover_url"] = json::at(*story, "cover_url");
-  return c;
-}
+// Home's shelf: books being read, put down no longer ago than this, and books finished in the last
+// few days.
+constexpr qint64 kOpenShelfDays = 90;
+constexpr qint64 kFinishedShelfDays = 5;
+constexpr int kShelfSize = 6;
 
 }  // namespace
 
 void resetReadingState() { readingState() = ReadingState(); }
 int acceptedReports() { return readingState().accepted; }
 
-std::optional<qint64> recordedPercent(qint64 userId, qint64 episodeId) {
-  auto& mine = readingState().parts[userId];
-  const auto it = mine.find(episodeId);
-  if (it == mine.end()) return std::nullopt;
-  return it->second.percent;
+std::optional<qint64> recordedPercent(SampleContext& ctx, qint64 userId, qint64 episodeId) {
+  return ledger::partPercent(ctx, userId, episodeId);
 }
 
 QList<Json> earnedCertificates(qint64 userId) { return readingState().certificates[userId]; }
 
 QList<Json> progressContinueItems(SampleContext& ctx, qint64 userId) {
-  QList<std::pair<qint64, qint64>> stories;  // order, story
-  for (const auto& [story, order] : readingState().lastReport[userId]) stories.append({order, story});
-  std::sort(stories.begin(), stories.end(), std::greater<>());
   QList<Json> items;
-  for (const auto& [order, storyId] : stories) {
-    const auto story = readingStory(ctx, storyId);
-    const QList<qint64> parts = readingParts(ctx, storyId);
-    if (!story || parts.isEmpty()) continue;
-    qint64 next = 0;
-    qint64 sum = 0;
-    for (qint64 part : parts) {
-      const qint64 p = recordedPercent(userId, part).value_or(0);
-      sum += p;
-      if (!next && p < kFinishedPercent) next = part;
-    }
+  const QDateTime now = ledger::nowBd();
+  for (const ledger::BookProgress& p : ledger::booksOf(ctx, userId)) {
+    if (items.size() >= kShelfSize) break;
+    if (p.finished ? p.finishedAt.secsTo(now) > kFinishedShelfDays * 86400
+                   : p.lastAt.secsTo(now) > kOpenShelfDays * 86400)
+      continue;
+    const auto story = sampleStory(ctx, p.story);
+    if (!story || !approved(*story)) continue;
     Json item = Json::object();
-    item["story_id"] = storyId;
-    item["next_episode_id"] = next ? next : parts.front();
-    item["last_read_percent"] = qint64(std::lround(double(sum) / double(parts.size())));
-    item["is_finished"] = next == 0;
+    item["story_id"] = p.story;
+    item["next_episode_id"] = p.nextPart ? p.nextPart : p.parts.front();
+    item["last_read_percent"] = p.overall;
+    item["is_finished"] = p.finished;
     for (const char* key : {"story_title", "author_name", "cover_url", "cover_thumb_url"})
       item[key] = json::at(*story, key);
     items << item;
@@ -127,7 +66,7 @@ QList<Json> progressContinueItems(SampleContext& ctx, qint64 userId) {
 }
 
 SampleReply readingProgress(SampleContext& ctx, const Json& body) {
-  const auto user = ctx.userFor(body);
+  const auto user = sampleUser(ctx, body);
   if (!user) return needLogin();
   const QString reportId = asText(json::at(body, "report_id")).trimmed();
   if (reportId.isEmpty() || reportId.size() > 64) return badRequest(QStringLiteral("রিপোর্ট আইডি সঠিক নয়।"));
@@ -139,34 +78,69 @@ SampleReply readingProgress(SampleContext& ctx, const Json& body) {
   }
   const qint64 episodeId = asInt(json::at(body, "episode_id"));
   const qint64 storyId = asInt(json::at(body, "story_id"));
-  if (!episodeId || storyOfEpisode(ctx, episodeId) != storyId)
+  if (!episodeId || ledger::storyOfEpisode(ctx, episodeId) != storyId)
     return badRequest(QStringLiteral("পর্বটি পাওয়া যায়নি।"));
   const qint64 percent = std::clamp<qint64>(asInt(json::at(body, "percent")), 0, 100);
   const qint64 seconds = std::clamp<qint64>(asInt(json::at(body, "seconds")), 0, 24 * 3600);
   const qint64 uid = idOf(*user);
 
-  const auto parts = readingParts(ctx, storyId);
-  auto finished = [&]() {
-    for (qint64 part : parts)
-      if (recordedPercent(uid, part).value_or(0) < kFinishedPercent) return false;
-    return !parts.isEmpty();
-  };
-  const bool wasFinished = finished();
-  PartProgress& p = st.parts[uid][episodeId];
-  p.percent = std::max(p.percent, percent);
-  p.seconds += seconds;
-  st.lastReport[uid][storyId] = ++st.order;
+  const bool wasFinished = ledger::progressOf(ctx, uid, storyId).value_or(ledger::BookProgress()).finished;
+  ledger::addSession({uid, storyId, episodeId, ledger::nowBd(), seconds, percent});
   ++st.accepted;
+  const auto now = ledger::progressOf(ctx, uid, storyId);
 
   Json f = Json::object();
-  f["percent"] = p.percent;
-  if (storyId == kDemoReadingBook && !wasFinished && finished() && st.certificates[uid].isEmpty()) {
-    Json cert = certificateFor(ctx, *user, storyId);
-    st.certificates[uid] << cert;
-    f["certificate"] = std::move(cert);
+  f["percent"] = ledger::partPercent(ctx, uid, episodeId).value_or(percent);
+  if (!wasFinished && now && now->finished) {
+    for (Json cert : ledger::certificatesOf(ctx, uid)) {
+      if (asInt(json::at(cert, "story_id")) != storyId) continue;
+      cert.erase("story_id");
+      cert["reader_name"] = json::at(*user, "name");
+      st.certificates[uid] << cert;
+      f["certificate"] = std::move(cert);
+    }
   }
   SampleReply r = SampleReply::ok(std::move(f), QStringLiteral("পড়ার হিসাব রাখা হয়েছে।"));
   st.answered[reportId] = r.body;
+  return r;
+}
+
+}  // namespace sample
+
+namespace sample {
+
+namespace {
+
+QString htmlEscaped(const QString& text) { return text.toHtmlEscaped(); }
+
+}  // namespace
+
+RawReply verifyCertificatePage(SampleContext& ctx, const QString& query) {
+  const QString code = QUrlQuery(query).queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded).trimmed();
+  const auto cert = ledger::certificateByCode(ctx, code);
+  QString body;
+  if (cert) {
+    const QDate on = ledger::parseStamp(asText(json::at(*cert, "completed_at"))).date();
+    body = QStringLiteral("<h1>✅ সার্টিফিকেটটি সঠিক</h1><p><b>") +
+           htmlEscaped(asText(json::at(*cert, "reader_name"))) + QStringLiteral("</b> “") +
+           htmlEscaped(asText(json::at(*cert, "story_title"))) +
+           QStringLiteral("” বইটি পড়া শেষ করেছেন।</p><p>লেখক: ") +
+           htmlEscaped(asText(json::at(*cert, "author_name"))) + QStringLiteral("<br>সম্পন্ন: ") +
+           luxBn(on.day()) + u' ' + bnMonthName(on.month()) + u' ' + luxBn(on.year()) +
+           QStringLiteral("<br>সার্টিফিকেট নম্বর: ") + htmlEscaped(code) + QStringLiteral("</p>");
+  } else {
+    body = QStringLiteral("<h1>এই নম্বরের কোনো সার্টিফিকেট পাওয়া যায়নি</h1><p>নম্বরটি আরেকবার মিলিয়ে দেখুন: ") +
+           htmlEscaped(code) + QStringLiteral("</p>");
+  }
+  RawReply r;
+  r.status = cert ? 200 : 404;
+  r.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("text/html; charset=utf-8")));
+  r.body = (QStringLiteral(
+                "<!doctype html><html lang=\"bn\"><head><meta charset=\"utf-8\"><meta name=\"viewport\" "
+                "content=\"width=device-width\"><title>সার্টিফিকেট যাচাই</title></head><body "
+                "style=\"font-family:sans-serif;max-width:32em;margin:2em auto;padding:0 1em\">") +
+            body + QStringLiteral("</body></html>"))
+               .toUtf8();
   return r;
 }
 

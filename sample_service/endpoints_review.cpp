@@ -10,7 +10,9 @@
 
 #include "core/clock.h"
 #include "services/review_episode.h"
+#include "core/bn_text.h"
 #include "endpoints.h"
+#include "ledger.h"
 
 namespace sample {
 namespace {
@@ -30,13 +32,12 @@ struct PipelineState {
   std::map<qint64, Json> recordEdits;                          // episode id → changed keys
   std::map<std::pair<qint64, QString>, StoryLockEntry> locks;  // (story, kind) → holder
   std::optional<qint64> lapseMs;                               // tests' shorter lapse
-  // Another editor (not a demo account) works on the locked attic story for the whole run, so the
-  // demo editor meets a held edit lock.
+  // Another editor of the team (a directory account, not a demo one) works on the locked attic story
+  // for the whole run, so the demo editor meets a held edit lock.
   PipelineState() {
-    locks[{109, QStringLiteral("edit")}] = StoryLockEntry{31, QStringLiteral("রুবিনা সুলতানা"), kNeverLapses};
+    locks[{109, QStringLiteral("edit")}] = StoryLockEntry{524, QStringLiteral("মাহিয়া চৌধুরী"), kNeverLapses};
     // Another reviewer reads the lost manuscript's story, so the demo reviewer meets a held review lock.
-    locks[{110, QStringLiteral("review")}] =
-        StoryLockEntry{32, QStringLiteral("শাহানা পারভীন"), kNeverLapses};
+    locks[{110, QStringLiteral("review")}] = StoryLockEntry{518, QStringLiteral("রুমানা আক্তার"), kNeverLapses};
   }
 };
 
@@ -106,7 +107,7 @@ Json buildRecord(SampleContext& ctx, const Json& episode, const Json& seed) {
     if (const Json& v = json::at(*story, key); !v.is_null()) r[key] = v;
   const qint64 order = asInt(json::at(episode, "sort_order"));
   r["sort_order"] = order;
-  r["episode_title"] = json::of(QStringLiteral("পর্ব ") + QString::number(order));
+  r["episode_title"] = json::of(QStringLiteral("পর্ব ") + luxBn(order));
   r["episode_subtitle"] = json::at(episode, "episode_subtitle");
   const QString content = asText(json::at(episode, "content"));
   r["content"] = json::of(content);
@@ -121,7 +122,6 @@ Json buildRecord(SampleContext& ctx, const Json& episode, const Json& seed) {
   r["episode_review_comment"] = json::of(asText(json::at(episode, "review_comment")));
   r["evaluation_id"] = nullptr;
   r["eval_story_level"] = 0;
-  r["eval_required"] = 1;
   r["pricing_type"] = json::at(*story, "pricing_type");
   const qint64 price = asInt(json::at(*story, "book_price"));
   r["is_single_sale"] = asText(json::at(*story, "pricing_type")) == rv::kModePaid && price > 0 ? 1 : 0;
@@ -133,13 +133,19 @@ Json buildRecord(SampleContext& ctx, const Json& episode, const Json& seed) {
   for (auto it = seed.begin(); it != seed.end(); ++it) {
     const std::string& key = it.key();
     bool stamp = false;
+    // Fixed the first time they are read, so that a list reads the same on every load.
     for (const auto& [from, to] : kStampSeeds)
       if (key == from) {
-        r[to] = json::of(bdStampHoursAgo(asDouble(it.value())));
+        r[to] =
+            json::of(ledger::agoStamp(QStringLiteral("review/%1/%2").arg(episodeId).arg(QLatin1String(to)),
+                                      qint64(asDouble(it.value()) * 3600)));
         stamp = true;
       }
-    if (!stamp && key != "content" && key != "episode_id") r[key] = it.value();
+    if (!stamp && key != "content" && key != "episode_id" && key != "eval_required") r[key] = it.value();
   }
+  // The evaluation is asked for the first summary of a paid story only.
+  r["eval_required"] =
+      asText(json::at(r, "pricing_type")) == rv::kModePaid && json::at(r, "evaluation_id").is_null() ? 1 : 0;
   if (!json::at(r, "writer_days_left").is_null() && asText(json::at(r, "episode_status")) == "needs_revision")
     r["writer_deadline_at"] =
         json::of(bdStampHoursAgo(-24.0 * double(asInt(json::at(r, "writer_days_left")))));
@@ -246,6 +252,21 @@ SampleReply storyLock(SampleContext& ctx, const Json& body) {
   }
   if (action != QLatin1String("acquire") && action != QLatin1String("heartbeat"))
     return badRequest(QStringLiteral("অনুরোধটি সঠিক নয়।"));
+  // A review lock holds only while the story waits at a review stage; an approved story has none.
+  if (kind == QLatin1String("review")) {
+    bool reviewing = false;
+    for (const Json& r : reviewEpisodes(ctx))
+      if (asInt(json::at(r, "story_id")) == storyId) {
+        const QString stage = tabKeyFor(r);
+        reviewing = reviewing || stage == rv::kStageReviewer || stage == rv::kStageCm;
+      }
+    if (!reviewing) {
+      pipelineState().locks.erase({storyId, kind});
+      SampleReply r = SampleReply::fail(QStringLiteral("গল্পটি এখন রিভিউয়ের ধাপে নেই।"));
+      r.body["locked"] = false;
+      return r;
+    }
+  }
   if (lock && lock->userId != me) {
     SampleReply r = SampleReply::fail(QStringLiteral("গল্পটিতে এখন অন্যজন কাজ করছেন।"));
     r.body["locked"] = true;
@@ -310,7 +331,8 @@ SampleReply workflowAction(SampleContext& ctx, const Json& body) {
                                                       {"reader_engagement", 0.2},
                                                       {"reading_experience", 0.15}};
     for (const auto& [key, w] : weights) sum += asDouble(json::at(evaluation, key)) * w;
-    evaluation["weighted_q"] = std::round(sum * 100) / 100;
+    // The nudge lifts sums that land a hair below a half-hundredth in floating point (7.575).
+    evaluation["weighted_q"] = std::round((sum + 0.000000001) * 100) / 100;
     evaluation["evaluation_id"] = 600 + episodeId % 100;
     if (json::at(body, "length_words").is_number())
       evaluation["eval_length_words"] = json::at(body, "length_words");
@@ -368,8 +390,14 @@ SampleReply reviewApprove(SampleContext& ctx, const Json& user, const Json& body
                                   {"last_review_action", "cm_approved"},
                                   {"last_review_by", json::at(user, "name")},
                                   {"last_review_at", json::of(now)}});
-  editStory(asInt(json::at(*record, "story_id")),
-            Json{{"pricing_type", json::of(type)}, {"book_price", bookPrice}, {"is_single_sale", single}});
+  Json storyChanges{{"pricing_type", json::of(type)}, {"book_price", bookPrice}, {"is_single_sale", single}};
+  // A story's first approved part publishes the story.
+  const auto story = pipelineStory(ctx, asInt(json::at(*record, "story_id")));
+  if (story && !approved(*story)) {
+    storyChanges["status"] = "approved";
+    storyChanges["approved_at"] = json::of(now);
+  }
+  editStory(asInt(json::at(*record, "story_id")), storyChanges);
   // The whole review is over: its lock goes too.
   pipelineState().locks.erase({asInt(json::at(*record, "story_id")), QStringLiteral("review")});
   return SampleReply::ok(Json::object(), QStringLiteral("পর্বটি অনুমোদিত হয়ে প্রকাশিত হয়েছে।"));

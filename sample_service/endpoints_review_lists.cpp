@@ -7,6 +7,7 @@
 
 #include "core/clock.h"
 #include "endpoints.h"
+#include "ledger.h"
 #include "services/review_episode.h"
 
 namespace sample {
@@ -121,11 +122,6 @@ Json member(const QString& name, bool live, const QString& story, const QString&
               {"done_today", doneToday}};
 }
 
-QString hoursAgoStamp(double hours) {
-  return QDateTime::fromMSecsSinceEpoch(Clock::nowMs() - qint64(hours * 3600 * 1000), Qt::UTC)
-      .addSecs(6 * 3600)
-      .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
 }  // namespace
 
 SampleReply getReviewList(SampleContext& ctx, const Json& body) {
@@ -227,13 +223,6 @@ SampleReply reviewDeskStats(SampleContext& ctx, const Json& body) {
       if (stampToday(r, "last_review_at")) ++rejectedToday;
     }
   }
-  // The demo reviewer left one review unfinished: the first waiting episode not back from editing.
-  if (!mine && role == QLatin1String("reviewer"))
-    for (const Json& r : all)
-      if (tabKeyFor(r) == rv::kStageReviewer && !ReviewEpisode(r).editorDone()) {
-        mine = r;
-        break;
-      }
 
   Json f = Json::object();
   f["counts"] = counts;
@@ -254,29 +243,43 @@ SampleReply reviewDeskStats(SampleContext& ctx, const Json& body) {
   }
   if (isDeskBossRole(role)) {
     const qint64 waiting = asInt(counts["reviewer"]);
-    Json reviewers = Json::array();
-    reviewers.push_back(
-        member(QStringLiteral("আরিফ হোসেন"), inReview > 0, reviewingStory, hoursAgoStamp(0.5), 2));
-    reviewers.push_back(member(QStringLiteral("সাবরিনা ইয়াসমিন"), false, QString(), hoursAgoStamp(27), 0));
-    reviewers.push_back(member(QStringLiteral("তৌহিদুল আলম"), false, QString(), QString(), 0));
-    Json editors = Json::array();
-    editors.push_back(member(QStringLiteral("নাসরিন হক"), false, QString(), hoursAgoStamp(3), doneToday));
-    editors.push_back(
-        member(QStringLiteral("রুবিনা সুলতানা"), editingNow > 0, editingStory, hoursAgoStamp(0.2), 1));
+    // The team: the reviewers and editors among the platform's people, live while they hold a lock.
+    std::map<qint64, QString> reviewing, editing;
+    for (const Json& r : all) {
+      const qint64 rid = asInt(json::at(r, "review_locked_by_id")),
+                   eid = asInt(json::at(r, "edit_locked_by_id"));
+      if (rid) reviewing[rid] = asText(json::at(r, "story_title"));
+      if (eid) editing[eid] = asText(json::at(r, "story_title"));
+    }
+    Json reviewers = Json::array(), editors = Json::array();
+    for (const ledger::Person& p : ledger::people(ctx)) {
+      if (!p.active) continue;
+      const bool isReviewer = p.role == QLatin1String("reviewer"),
+                 isEditor = p.role == QLatin1String("editor");
+      if (!isReviewer && !isEditor) continue;
+      const auto& held = isReviewer ? reviewing : editing;
+      const auto it = held.find(p.id);
+      const QString last = it != held.end() ? bdNow()
+                                            : ledger::agoStamp(QStringLiteral("team/%1").arg(p.id),
+                                                               3600 * (2 + (p.id * 7) % 30));
+      const qint64 done = isEditor && p.id == 3 ? doneToday : 0;
+      (isReviewer ? reviewers : editors)
+          .push_back(member(p.name, it != held.end(), it != held.end() ? it->second : QString(), last, done));
+    }
     f["team"] = Json{{"reviewer", Json{{"members", reviewers},
                                        {"stories", waiting},
                                        {"in_review", inReview},
                                        {"not_started", std::max<qint64>(0, waiting - inReview - editorBack)},
                                        {"editor_back", editorBack},
-                                       {"active", inReview > 0 ? 1 : 0},
-                                       {"total_staff", 3}}},
+                                       {"active", qint64(reviewing.size())},
+                                       {"total_staff", qint64(reviewers.size())}}},
                      {"editor", Json{{"members", editors},
                                      {"pending", asInt(counts["editor"])},
                                      {"editing_now", editingNow},
                                      {"done_today", doneToday},
                                      {"sent_today", 1},
-                                     {"active", editingNow > 0 ? 1 : 0},
-                                     {"total_staff", 2}}}};
+                                     {"active", qint64(editing.size())},
+                                     {"total_staff", qint64(editors.size())}}}};
   }
   f["now_bd"] = json::of(bdNow());
   return SampleReply::ok(std::move(f));

@@ -7,6 +7,7 @@
 #include "core/bn_text.h"
 #include "core/clock.h"
 #include "endpoints.h"
+#include "ledger.h"
 
 namespace sample {
 namespace {
@@ -38,14 +39,14 @@ const TimerEntry kEntries[] = {
      "রফিকুল ইসলাম", "rafiq.islam@lekhok.example"},
     {3003, 113, "পঞ্চম পর্ব: নীল খামের রহস্য", "মিতুল খামটা আলোর দিকে ধরল। ভেতরে একটা পুরোনো ছবি আর একটা চাবি।",
      4 * kDay, true, "মাহবুবা রহমান", "", nullptr, "অনন্যা দাস", "ananya.das@lekhok.example"},
-    {3004, 112, "তৃতীয় পর্ব: কাঁটাতারের গান", "সীমান্তের কাঁটাতারে বাতাস লেগে অদ্ভুত এক সুর ওঠে।", 6 * kDay, false,
+    {3004, 112, "তৃতীয় পর্ব: কাঁটাতারের গান", "সীমান্তের কাঁটাতারে বাতাস লেগে অদ্ভুত এক সুর ওঠে।", 9 * kDay, false,
      "দিলরুবা ইসলাম", "বানানের ভুলগুলো ঠিক করে আবার পাঠান।", "লেখক অসুস্থ — ইমেইলে জানিয়েছেন", "মেহেরুন নেসা",
      "meherun.nesa@lekhok.example"},
     {3005, 114, "প্রথম পর্ব: লালবাগের গলি",
-     "লালবাগের সরু গলিতে সন্ধ্যা নামে তাড়াতাড়ি। সেখানেই প্রথম লাশটা পাওয়া যায়।", 15 * kDay, false, "মাহবুবা রহমান",
-     "শুরুটা জোরালো, কিন্তু খুনির ইঙ্গিত খুব আগেই দিয়ে ফেলেছেন।", nullptr, "Rafiqul Islam",
+     "লালবাগের সরু গলিতে সন্ধ্যা নামে তাড়াতাড়ি। সেখানেই প্রথম লাশটা পাওয়া যায়।", 12 * kDay + 20 * 3600, false,
+     "মাহবুবা রহমান", "শুরুটা জোরালো, কিন্তু খুনির ইঙ্গিত খুব আগেই দিয়ে ফেলেছেন।", nullptr, "Rafiqul Islam",
      "RAFIQ.DHAKA@lekhok.example"},
-    {3006, 108, "দ্বিতীয় পর্ব: জানালার চিঠি", "জানালার কার্নিশে রাখা চিঠিটা কেউ ছোঁয়নি তিন দিন।", 2 * kDay, false,
+    {3006, 108, "দ্বিতীয় পর্ব: জানালার চিঠি", "জানালার কার্নিশে রাখা চিঠিটা কেউ ছোঁয়নি তিন দিন।", 8 * kDay, false,
      "দিলরুবা ইসলাম", "", nullptr, "মেহেরুন নেসা", ""},
 };
 
@@ -92,6 +93,16 @@ QString timerStamp(qint64 secs) {
       .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+// Who the story's writer is, and the address mail reaches them at: the records' person (the entry's
+// address is kept blank where the writer left none).
+std::pair<QString, QString> timerWriter(SampleContext& ctx, const TimerEntry& e) {
+  for (const Json& s : sampleStories(ctx))
+    if (idOf(s) == e.storyId)
+      if (const auto p = ledger::person(ctx, asInt(json::at(s, "writer_user_id"))))
+        return {p->name, QString::fromUtf8(e.writerEmail).isEmpty() ? QString() : p->email};
+  return {QString::fromUtf8(e.writerName), QString::fromUtf8(e.writerEmail)};
+}
+
 const TimerEntry* timerEntry(qint64 episodeId) {
   for (const TimerEntry& e : kEntries)
     if (e.episodeId == episodeId) return &e;
@@ -119,8 +130,9 @@ Json timerRow(SampleContext& ctx, const TimerEntry& e) {
   row["genre"] = json::at(story, "genre");
   row["cover_url"] = json::at(story, "cover_url");
   row["author_name"] = json::at(story, "author_name");
-  row["writer_name"] = json::of(QString::fromUtf8(e.writerName));
-  row["writer_email"] = json::of(QString::fromUtf8(e.writerEmail));
+  const auto [writerName, writerEmail] = timerWriter(ctx, e);
+  row["writer_name"] = json::of(writerName);
+  row["writer_email"] = json::of(writerEmail);
   row["paused"] = paused;
   row["ever_published"] = e.everPublished;
   row["seconds_left"] = left;
@@ -190,7 +202,7 @@ QString mailBody(bool three, const QString& name, const QString& title, const QS
   if (!comment.isEmpty()) text += QStringLiteral("রিভিউয়ারের মন্তব্য: ") + comment + QStringLiteral("\n\n");
   text += QStringLiteral(
       "লেখকের পাতা থেকে পর্বটি খুলে সংশোধন করুন। কোনো প্রশ্ন থাকলে এই ইমেইলের উত্তর দিন।\n\n"
-      "শুভেচ্ছা,\nভেলুমো সম্পাদনা দল");
+      "শুভেচ্ছা,\nভেলুমান সম্পাদনা দল");
   return text;
 }
 
@@ -203,14 +215,17 @@ struct MailSeed {
   bool old;           // an old record: no subject or body kept
 };
 
+// Each mail went out when its rule says: seven days after the story was sent back, and three days
+// before the deadline.
 const MailSeed kMailSeeds[] = {
-    {3005, true, 4 * 3600, -1, nullptr, false},
-    {3001, true, 22 * 3600, 5 * 3600, nullptr, false},
-    {3005, false, 8 * kDay, -1, "প্রাপকের মেইল সার্ভার সাড়া দেয়নি (SMTP 421) — পরে আবার চেষ্টা হবে", false},
-    {3002, false, 2 * kDay + 3 * 3600, 2 * kDay, nullptr, false},
-    {3001, false, 5 * kDay, 4 * kDay + 6 * 3600, nullptr, false},
-    {3004, false, 24 * kDay, -1, nullptr, true},
-    {3006, false, 31 * kDay, -1, "লেখকের প্রোফাইলে ইমেইল ঠিকানা নেই", true},
+    {3005, true, kDay + 20 * 3600, -1, nullptr, false},
+    {3001, true, kDay + 5 * 3600, 5 * 3600, nullptr, false},
+    {3005, false, 5 * kDay + 20 * 3600, -1, "প্রাপকের মেইল সার্ভার সাড়া দেয়নি (SMTP 421) — পরে আবার চেষ্টা হবে",
+     false},
+    {3002, false, 2 * kDay + 2 * 3600, 2 * kDay, nullptr, false},
+    {3001, false, 5 * kDay + 5 * 3600, 4 * kDay + 6 * 3600, nullptr, false},
+    {3004, false, 2 * kDay, -1, nullptr, true},
+    {3006, false, kDay, -1, "লেখকের প্রোফাইলে ইমেইল ঠিকানা নেই", false},
 };
 
 Json mailRow(SampleContext& ctx, const MailSeed& m) {
@@ -219,8 +234,7 @@ Json mailRow(SampleContext& ctx, const MailSeed& m) {
   for (const Json& s : sampleStories(ctx))
     if (idOf(s) == e->storyId) story = s;
   const QString title = asText(json::at(story, "story_title"));
-  const QString name = QString::fromUtf8(e->writerName);
-  const QString email = QString::fromUtf8(e->writerEmail);
+  const auto [name, email] = timerWriter(ctx, *e);
   const qint64 now = timerNowSecs();
   Json row = Json::object();
   row["kind"] = m.three ? "mail3" : "mail7";
@@ -239,7 +253,9 @@ Json mailRow(SampleContext& ctx, const MailSeed& m) {
     row["subject"] = "";
     row["body"] = "";
   } else {
-    const QString deadline = mailDate(now - m.secsAgo + (m.three ? 3 : 7) * kDay);
+    // The story's own deadline: fourteen days after it was sent back.
+    const QString deadline =
+        mailDate(timerRun().sentSecs[m.episodeId] + kWindow + timerRun().extraSecs[m.episodeId]);
     row["subject"] = json::of(mailSubject(m.three, title));
     row["body"] = json::of(mailBody(m.three, name, title, deadline, QString::fromUtf8(e->comment)));
   }
@@ -296,21 +312,25 @@ SampleReply mailLog(SampleContext& ctx, const Json& user) {
            {"config_found", true}});
 }
 
-SampleReply mailPreview() {
-  const QString title = QStringLiteral("নদীর ওপারে আলো");
-  const QString name = QStringLiteral("অনন্যা দাস");
-  const QString comment = QStringLiteral("শেষ অনুচ্ছেদে সময়ের হিসাব মিলছে না — একবার দেখে নিন।");
+SampleReply mailPreview(SampleContext& ctx) {
+  // The mails as the first story waiting with its writer would get them.
+  const TimerEntry& e = kEntries[0];
+  QString title;
+  for (const Json& s : sampleStories(ctx))
+    if (idOf(s) == e.storyId) title = asText(json::at(s, "story_title"));
+  const QString name = timerWriter(ctx, e).first;
+  const QString comment = QString::fromUtf8(e.comment);
+  const QString deadline =
+      mailDate(timerRun().sentSecs[e.episodeId] + kWindow + timerRun().extraSecs[e.episodeId]);
   Json items = Json::array();
-  items.push_back(
-      Json{{"kind", "mail7"},
-           {"when", "লেখকের কাছে পাঠানোর ৭ দিন পর, একবার"},
-           {"subject", json::of(mailSubject(false, title))},
-           {"text", json::of(mailBody(false, name, title, mailDate(timerNowSecs() + 7 * kDay), comment))}});
-  items.push_back(
-      Json{{"kind", "mail3"},
-           {"when", "মোছার ৩ দিন আগে, একবার (থামানো থাকলে যায় না)"},
-           {"subject", json::of(mailSubject(true, title))},
-           {"text", json::of(mailBody(true, name, title, mailDate(timerNowSecs() + 7 * kDay), comment))}});
+  items.push_back(Json{{"kind", "mail7"},
+                       {"when", "লেখকের কাছে পাঠানোর ৭ দিন পর, একবার"},
+                       {"subject", json::of(mailSubject(false, title))},
+                       {"text", json::of(mailBody(false, name, title, deadline, comment))}});
+  items.push_back(Json{{"kind", "mail3"},
+                       {"when", "মোছার ৩ দিন আগে, একবার (থামানো থাকলে যায় না)"},
+                       {"subject", json::of(mailSubject(true, title))},
+                       {"text", json::of(mailBody(true, name, title, deadline, comment))}});
   return SampleReply::ok(Json{{"items", items}});
 }
 
@@ -353,7 +373,7 @@ SampleReply revisionTimer(SampleContext& ctx, const Json& body) {
   const QString action = asText(json::at(body, "action"));
   if (action == QLatin1String("list")) return timerList(ctx);
   if (action == QLatin1String("mail_log")) return mailLog(ctx, *user);
-  if (action == QLatin1String("mail_preview")) return mailPreview();
+  if (action == QLatin1String("mail_preview")) return mailPreview(ctx);
   if (action == QLatin1String("mail_test")) return mailTest(*user);
   const qint64 id = asInt(json::at(body, "episode_id"));
   const TimerEntry* e = timerEntry(id);

@@ -1,40 +1,30 @@
-// The staff sales report: single-book sales of a month, a year or all time. Each sample writer's
-// copies of a month are the payout ledger's figures (so the writers' dues match the ledger), spread
-// over the writer's books and turned into single purchases with a day, an hour, a buyer and a
-// wallet drawn from a fixed seed. Two older months extend the history: the oldest sold nothing.
-// What waits for verification right now comes from the sample purchases of this run.
+// The staff sales report: single-book sales of a month, a year or all time, counted from the
+// purchases of the records (the readers' own, staff reviews of this run included) — the same ones the
+// verification centre lists, the writers' reports pay from and the CRM counts. Public-domain books
+// and audiobooks are the company's alone.
 #include <QDate>
 #include <QDateTime>
 #include <algorithm>
 #include <map>
 #include <set>
 
-#include "core/clock.h"
 #include "endpoints.h"
+#include "ledger.h"
 
 namespace sample {
 namespace {
 
 struct SrBook {
-  qint64 writer;
-  const char* title;
-  qint64 price;
-  int weight;  // share of the writer's copies; 0 never sells
+  qint64 id = 0;
+  qint64 writer = 0;
+  QString title, author;
+  qint64 price = 0;
 };
 
-// List prices; what readers paid in a month is the ledger's due at 40 % (offers move it a little).
-const SrBook kSrBooks[] = {
-    {2, "শেষ ট্রেনের যাত্রী", 120, 3},    {2, "নীল খামের চিঠি", 120, 2},    {2, "অন্ধকারের গান", 150, 0},
-    {21, "মেঘলা দুপুরের ডায়েরি", 100, 3}, {21, "শিউলি ফোটার রাত", 100, 1},  {22, "ধলেশ্বরীর বাঁকে", 200, 1},
-    {23, "চায়ের কাপে ঝড়", 125, 1},      {24, "ছাদের কোণের আকাশ", 100, 1},
-};
-constexpr int kSrHistory = 14;  // months of history, the running one included
 const char* const kSrMethods[] = {"বিকাশ", "নগদ", "রকেট", "কার্ড"};
-// Evening-heavy hours of the day.
-const int kSrHours[] = {21, 20, 22, 19, 13, 9, 23, 14, 18, 11, 0, 16, 7, 21, 20, 15};
 
 struct SrSale {
-  int book;  // index in kSrBooks
+  int book;  // index in SrData::books
   QDateTime at;
   qint64 buyer;
   int method;
@@ -42,115 +32,64 @@ struct SrSale {
   QString status;  // verified, pending, revoked
 };
 
-quint32 srMix(quint32 x) {
-  x ^= x >> 16;
-  x *= 0x7feb352dU;
-  x ^= x >> 15;
-  x *= 0x846ca68bU;
-  x ^= x >> 16;
-  return x;
-}
+struct SrData {
+  QList<SrBook> books;
+  QList<SrSale> sales;
+};
 
-QDateTime srNow() { return Clock::nowUtc().addSecs(6 * 3600); }
+QDateTime srNow() { return ledger::nowBd(); }
 
-QString srStamp(const QDateTime& t) { return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+QString srStamp(const QDateTime& t) { return ledger::stamp(t); }
 
-const Json& srWriters(SampleContext& ctx) {
-  return asList(json::at(asMap(json::at(ctx.data(QStringLiteral("general")), "writer_payouts")), "writers"));
-}
-
-// The writer's copies `back` months ago: the ledger's twelve months, then a month like the
-// eleventh, then one without sales.
-qint64 srCopies(const Json& writer, int back) {
-  const Json& list = asList(json::at(writer, "copies"));
-  const int n = int(list.size());
-  if (back <= 11) return back < n ? asInt(json::at(list, qsizetype(n - 1 - back))) : 0;
-  if (back == 12) return n > 0 ? asInt(json::at(list, qsizetype(0))) : 0;
+int srMethodOf(const QString& method) {
+  const QString m = method.trimmed().toLower();
+  if (m == QLatin1String("nagad") || m == QStringLiteral("নগদ")) return 1;
+  if (m == QLatin1String("rocket") || m == QStringLiteral("রকেট")) return 2;
+  if (m == QLatin1String("card") || m == QStringLiteral("কার্ড")) return 3;
   return 0;
 }
 
-qint64 srRoyalty(const Json& writer, int back) {
-  const Json& list = asList(json::at(writer, "royalty"));
-  const int n = int(list.size());
-  if (back <= 11) return back < n ? asInt(json::at(list, qsizetype(n - 1 - back))) : 0;
-  if (back == 12) return n > 0 ? asInt(json::at(list, qsizetype(0))) : 0;
-  return 0;
+// The priced books of the catalogue and every single-book purchase, oldest first.
+SrData srData(SampleContext& ctx) {
+  SrData d;
+  QHash<qint64, int> index;
+  const auto addBook = [&](const Json& st) {
+    if (index.contains(idOf(st))) return;
+    index.insert(idOf(st), int(d.books.size()));
+    d.books.append({idOf(st), asInt(json::at(st, "writer_user_id")), asText(json::at(st, "story_title")),
+                    asText(json::at(st, "author_name")),
+                    std::max<qint64>(0, asInt(json::at(st, "book_price")))});
+  };
+  for (const Json& st : approvedStories(ctx))
+    if (asText(json::at(st, "pricing_type")) == QStringLiteral("পেইড") &&
+        asInt(json::at(st, "book_price")) > 0)
+      addBook(st);
+  for (const Json& p : currentPurchases(ctx)) {
+    if (asText(json::at(p, "section")) != QLatin1String("books")) continue;
+    const qint64 story = asInt(json::at(p, "story_id"));
+    if (!index.contains(story))
+      if (const auto st = sampleStory(ctx, story)) addBook(*st);
+    if (!index.contains(story)) continue;
+    const QString st = asText(json::at(p, "status"));
+    SrSale s;
+    s.book = index.value(story);
+    s.at = ledger::parseStamp(asText(json::at(p, "created_at")));
+    s.buyer = asInt(json::at(p, "user_id"));
+    s.method = srMethodOf(asText(json::at(p, "payment_method")));
+    s.amount = asInt(json::at(p, "amount"));
+    s.status = st == QLatin1String("verified")         ? QStringLiteral("verified")
+               : st == QLatin1String("pending_review") ? QStringLiteral("pending")
+                                                       : QStringLiteral("revoked");
+    if (s.at.isValid()) d.sales << s;
+  }
+  std::stable_sort(d.sales.begin(), d.sales.end(),
+                   [](const SrSale& a, const SrSale& b) { return a.at < b.at; });
+  return d;
 }
 
 QString srWriterName(SampleContext& ctx, qint64 id) {
-  for (const Json& w : srWriters(ctx))
-    if (asInt(json::at(w, "writer_id")) == id) return asText(json::at(w, "name"));
-  return {};
-}
-
-// Every sale of the history, oldest month first.
-QList<SrSale> srSales(SampleContext& ctx) {
-  QList<SrSale> out;
-  const QDateTime now = srNow();
-  for (int back = kSrHistory - 1; back >= 0; --back) {
-    const QDate first = QDate(now.date().year(), now.date().month(), 1).addMonths(-back);
-    const int days = back == 0 ? now.date().day() : first.daysInMonth();
-    for (const Json& w : srWriters(ctx)) {
-      const qint64 id = asInt(json::at(w, "writer_id"));
-      const qint64 copies = srCopies(w, back);
-      QList<int> books;
-      int total = 0;
-      for (int i = 0; i < int(std::size(kSrBooks)); ++i)
-        if (kSrBooks[i].writer == id && kSrBooks[i].weight > 0) {
-          books << i;
-          total += kSrBooks[i].weight;
-        }
-      if (books.isEmpty()) continue;
-      // The month's money is the ledger's due at 40 %, shared over its copies.
-      const qint64 money = srRoyalty(w, back) * 5 / 2;
-      for (qint64 k = 0; k < copies; ++k) {
-        // Copies go round the books by weight.
-        int slot = int(k % total), pick = books[0];
-        for (int b : books) {
-          if (slot < kSrBooks[b].weight) {
-            pick = b;
-            break;
-          }
-          slot -= kSrBooks[b].weight;
-        }
-        const quint32 h = srMix(quint32(back * 7919 + id * 104729 + k * 31337 + 17));
-        const int day = 1 + int(h % quint32(days));
-        const int hour = kSrHours[(h >> 8) % std::size(kSrHours)];
-        QDateTime at(first.addDays(day - 1), QTime(hour, int((h >> 12) % 60), int((h >> 18) % 60)), Qt::UTC);
-        const QDateTime monthStart(first, QTime(0, 0), Qt::UTC);
-        if (at > now)
-          at = monthStart.addSecs(qint64((h >> 3) % quint32(std::max<qint64>(1, monthStart.secsTo(now)))));
-        SrSale s;
-        s.book = pick;
-        s.at = at;
-        s.amount = money / copies + (k < money % copies ? 1 : 0);
-        // The pool of buyers grows month by month, so each month brings some new ones.
-        s.buyer = 100 + qint64((h >> 4) % quint32(24 + 3 * (kSrHistory - 1 - back)));
-        // Every fourth copy or so goes to someone buying for the first time.
-        if ((h >> 24) % 4 == 0) s.buyer = 100000 + qint64(back) * 1000 + id * 10 + k % 10;
-        const quint32 m = (h >> 20) % 20;
-        s.method = m < 10 ? 0 : m < 16 ? 1 : m < 19 ? 2 : 3;
-        const qint64 hoursAgo = at.secsTo(now) / 3600;
-        s.status = hoursAgo < 30 && k % 2 == 0 ? QStringLiteral("pending") : QStringLiteral("verified");
-        out << s;
-      }
-      // Now and then a purchase whose id did not match was revoked: it counts nowhere else.
-      const quint32 r = srMix(quint32(back * 131 + id * 977 + 5));
-      if (copies > 0 && r % 3 == 0) {
-        SrSale s;
-        s.book = books[0];
-        s.at = QDateTime(first.addDays(int(r % quint32(days))), QTime(12, 15), Qt::UTC);
-        if (s.at > now) s.at = QDateTime(first, QTime(0, 5), Qt::UTC);
-        s.buyer = 190 + qint64(r % 7);
-        s.method = 0;
-        s.amount = kSrBooks[books[0]].price;
-        s.status = QStringLiteral("revoked");
-        out << s;
-      }
-    }
-  }
-  std::stable_sort(out.begin(), out.end(), [](const SrSale& a, const SrSale& b) { return a.at < b.at; });
-  return out;
+  const auto p = ledger::person(ctx, id);
+  return p ? p->name : QString();
 }
 
 struct SrRange {
@@ -167,7 +106,8 @@ SrRange srYear(int y) {
           QDateTime(QDate(y + 1, 1, 1), QTime(0, 0), Qt::UTC)};
 }
 
-Json srTotals(SampleContext& ctx, const QList<SrSale>& all, const SrRange& r) {
+Json srTotals(const SrData& data, const SrRange& r) {
+  const QList<SrSale>& all = data.sales;
   qint64 revenue = 0, copies = 0, vr = 0, vc = 0, pr = 0, pc = 0, xr = 0, xc = 0;
   std::set<qint64> buyers, books, writers, fresh, back;
   std::set<QString> orders;
@@ -175,7 +115,7 @@ Json srTotals(SampleContext& ctx, const QList<SrSale>& all, const SrRange& r) {
   for (const SrSale& s : all) {
     if (s.at < r.from && s.status != QLatin1String("revoked")) before.insert(s.buyer);
     if (!r.contains(s.at)) continue;
-    const SrBook& b = kSrBooks[s.book];
+    const SrBook& b = data.books[s.book];
     if (s.status == QLatin1String("revoked")) {
       xr += s.amount;
       ++xc;
@@ -191,8 +131,8 @@ Json srTotals(SampleContext& ctx, const QList<SrSale>& all, const SrRange& r) {
     orders.insert(QString::number(s.buyer) + s.at.toString(QStringLiteral("yyyyMMddHH")));
   }
   for (qint64 b : buyers) (before.count(b) ? back : fresh).insert(b);
-  Q_UNUSED(ctx);
-  const qint64 royalty = revenue * 40 / 100;
+  // The writers' share is owed on verified sales only, as the payout ledger counts it.
+  const qint64 royalty = vr * 40 / 100;
   Json t = Json::object();
   t["revenue"] = revenue;
   t["copies"] = copies;
@@ -233,45 +173,55 @@ Json srPoint(const QList<SrSale>& all, const SrRange& r, qint64 n, std::optional
   return p;
 }
 
-// Public-domain books and audiobooks of the period: seeded by the month, the company's alone.
-Json srCompanyOnly(const SrRange& r) {
+// Public-domain books and audiobooks of the period: the company's alone, from their own purchases.
+Json srCompanyOnly(SampleContext& ctx, const SrRange& r) {
   struct Item {
-    const char* kind;
-    const char* title;
-    qint64 price;
+    QString kind, title;
+    qint64 copies = 0, revenue = 0;
   };
-  static const Item items[] = {{"pd", "কপালকুণ্ডলা", 40},
-                               {"audio", "গল্পগুচ্ছ — অডিও", 90},
-                               {"pd", "দেবী চৌধুরানী", 40},
-                               {"pd", "চোখের বালি", 50},
-                               {"audio", "শ্রীকান্ত — অডিও", 120}};
-  qint64 pdRev = 0, pdCopies = 0, auRev = 0, auCopies = 0;
-  Json list = Json::array();
-  const QDateTime now = srNow();
-  for (int i = 0; i < int(std::size(items)); ++i) {
-    qint64 copies = 0;
-    for (QDate d = r.from.date();
-         QDateTime(d, QTime(0, 0), Qt::UTC) < r.to && QDateTime(d, QTime(0, 0), Qt::UTC) <= now;
-         d = d.addMonths(1)) {
-      if (d < QDate(now.date().year(), now.date().month(), 1).addMonths(-(kSrHistory - 2))) continue;
-      copies += qint64(srMix(quint32(d.year() * 13 + d.month() * 7 + i)) % 5);
-    }
-    if (copies == 0) continue;
-    const qint64 rev = copies * items[i].price;
-    const bool audio = QLatin1String(items[i].kind) == QLatin1String("audio");
-    (audio ? auRev : pdRev) += rev;
-    (audio ? auCopies : pdCopies) += copies;
-    list.push_back(
-        {{"kind", items[i].kind}, {"title", items[i].title}, {"copies", copies}, {"revenue", rev}});
+  QList<Item> items;
+  qint64 pdRev = 0, pdCopies = 0, pdPending = 0, auRev = 0, auCopies = 0, auPending = 0;
+  const auto add = [&](const QString& kind, const QString& title, qint64 amount) {
+    auto it = std::find_if(items.begin(), items.end(),
+                           [&](const Item& i) { return i.kind == kind && i.title == title; });
+    if (it == items.end()) it = items.insert(items.end(), Item{kind, title});
+    ++it->copies;
+    it->revenue += amount;
+  };
+  for (const Json& p : currentPurchases(ctx)) {
+    if (asText(json::at(p, "section")) != QLatin1String("pd")) continue;
+    const QString st = asText(json::at(p, "status"));
+    if (st != QLatin1String("verified") && st != QLatin1String("pending_review")) continue;
+    if (!r.contains(ledger::parseStamp(asText(json::at(p, "created_at"))))) continue;
+    add(QStringLiteral("pd"), asText(json::at(p, "story_title")), asInt(json::at(p, "amount")));
+    pdRev += asInt(json::at(p, "amount"));
+    ++pdCopies;
+    pdPending += st == QLatin1String("pending_review");
   }
+  for (const Json& a : sampleAudioSales(ctx)) {
+    const QString st = asText(json::at(a, "status"));
+    if (st != QLatin1String("verified") && st != QLatin1String("pending_review")) continue;
+    if (!r.contains(ledger::parseStamp(asText(json::at(a, "created_at"))))) continue;
+    const qint64 price = qint64(asDouble(json::at(a, "price")));
+    add(QStringLiteral("audio"), asText(json::at(a, "story_title")) + QStringLiteral(" — অডিও"), price);
+    auRev += price;
+    ++auCopies;
+    auPending += st == QLatin1String("pending_review");
+  }
+  Json list = Json::array();
+  for (const Item& i : items)
+    list.push_back({{"kind", json::str(i.kind)},
+                    {"title", json::str(i.title)},
+                    {"copies", i.copies},
+                    {"revenue", i.revenue}});
   Json c = Json::object();
   c["total"] = pdRev + auRev;
   c["pd_revenue"] = pdRev;
   c["pd_copies"] = pdCopies;
-  c["pd_pending"] = pdCopies > 0 ? 1 : 0;
+  c["pd_pending"] = pdPending;
   c["audio_revenue"] = auRev;
   c["audio_copies"] = auCopies;
-  c["audio_pending"] = 0;
+  c["audio_pending"] = auPending;
   c["items"] = std::move(list);
   return c;
 }
@@ -292,7 +242,8 @@ SampleReply salesReport(SampleContext& ctx, const Json& body) {
     return badRequest(QStringLiteral("সময়কাল ঠিক নেই।"));
   if (mode == QLatin1String("month") && (month < 1 || month > 12))
     return badRequest(QStringLiteral("মাস ঠিক নেই।"));
-  const QList<SrSale> sales = srSales(ctx);
+  const SrData data = srData(ctx);
+  const QList<SrSale>& sales = data.sales;
   SrRange r, prevR;
   bool hasPrev = mode != QLatin1String("all");
   if (mode == QLatin1String("month")) {
@@ -310,9 +261,9 @@ SampleReply salesReport(SampleContext& ctx, const Json& body) {
   f["royalty_percent"] = 40;
   f["is_current"] = current;
   f["now_bd"] = json::of(srStamp(now));
-  const Json totals = srTotals(ctx, sales, r);
+  const Json totals = srTotals(data, r);
   f["totals"] = totals;
-  if (hasPrev) f["prev"] = srTotals(ctx, sales, prevR);
+  if (hasPrev) f["prev"] = srTotals(data, prevR);
 
   // What waits now: the sample purchases of single books still to be checked.
   qint64 pendingCount = 0, pendingAmount = 0;
@@ -342,12 +293,12 @@ SampleReply salesReport(SampleContext& ctx, const Json& body) {
   snap["pending_amount"] = pendingAmount;
   snap["pending_oldest"] = oldest.isEmpty() ? Json(nullptr) : json::of(oldest);
   snap["paid_no_price"] = paidNoPrice;
-  snap["never_sold"] = qint64(std::size(kSrBooks)) - qint64(everSold.size());
+  snap["never_sold"] = qint64(data.books.size()) - qint64(everSold.size());
   snap["all_time_buyers"] = qint64(everyBuyer.size());
   f["snapshot"] = std::move(snap);
 
-  f["company_only"] = srCompanyOnly(r);
-  if (hasPrev) f["company_only_prev"] = {{"total", asInt(json::at(srCompanyOnly(prevR), "total"))}};
+  f["company_only"] = srCompanyOnly(ctx, r);
+  if (hasPrev) f["company_only_prev"] = {{"total", asInt(json::at(srCompanyOnly(ctx, prevR), "total"))}};
   if (current && mode != QLatin1String("all")) {
     const qint64 elapsed = mode == QLatin1String("month") ? now.date().day() : now.date().dayOfYear();
     const qint64 days = mode == QLatin1String("month") ? now.date().daysInMonth() : now.date().daysInYear();
@@ -357,7 +308,7 @@ SampleReply salesReport(SampleContext& ctx, const Json& body) {
                      {"total_days", days}};
   }
   if (mode == QLatin1String("month")) {
-    const Json yoy = srTotals(ctx, sales, srMonth(year - 1, month));
+    const Json yoy = srTotals(data, srMonth(year - 1, month));
     f["yoy"] = {{"revenue", json::at(yoy, "revenue")}, {"copies", json::at(yoy, "copies")}};
   }
 
@@ -378,7 +329,7 @@ SampleReply salesReport(SampleContext& ctx, const Json& body) {
       series.push_back(std::move(p));
     }
   } else {
-    const int firstYear = now.date().addMonths(-(kSrHistory - 1)).year();
+    const int firstYear = sales.isEmpty() ? now.date().year() : sales.first().at.date().year();
     for (int y = firstYear; y <= now.date().year(); ++y) series.push_back(srPoint(sales, srYear(y), y));
     Json last = Json::array();
     for (int b = 11; b >= 0; --b) {
@@ -395,7 +346,7 @@ SampleReply salesReport(SampleContext& ctx, const Json& body) {
   const char* const bandNames[] = {"৳১০০ পর্যন্ত", "৳১০১–১৫০", "৳১৫১–২০০", "৳২০০-এর বেশি"};
   qint64 bandCopies[4] = {}, bandRevenue[4] = {};
   struct BookFig {
-    qint64 copies = 0, prev = 0, prevRevenue = 0, revenue = 0, pending = 0;
+    qint64 copies = 0, prev = 0, prevRevenue = 0, revenue = 0, verified = 0, pending = 0;
     std::set<qint64> buyers;
     QDateTime last;
   };
@@ -412,7 +363,7 @@ SampleReply salesReport(SampleContext& ctx, const Json& body) {
     hours[s.at.time().hour()] += 1;
     methods[s.method].first += 1;
     methods[s.method].second += price;
-    const qint64 list = kSrBooks[s.book].price;
+    const qint64 list = data.books[s.book].price;
     const int band = list <= 100 ? 0 : list <= 150 ? 1 : list <= 200 ? 2 : 3;
     ++bandCopies[band];
     bandRevenue[band] += price;
@@ -420,6 +371,7 @@ SampleReply salesReport(SampleContext& ctx, const Json& body) {
     ++b.copies;
     b.revenue += price;
     b.pending += s.status == QLatin1String("pending");
+    if (s.status == QLatin1String("verified")) b.verified += price;
     b.buyers.insert(s.buyer);
     b.last = std::max(b.last, s.at);
   }
@@ -438,28 +390,28 @@ SampleReply salesReport(SampleContext& ctx, const Json& body) {
 
   const qint64 total = asInt(json::at(totals, "revenue"));
   QList<int> order;
-  for (int i = 0; i < int(std::size(kSrBooks)); ++i) order << i;
+  for (int i = 0; i < int(data.books.size()); ++i) order << i;
   std::stable_sort(order.begin(), order.end(),
                    [&](int a, int b) { return figs[a].revenue > figs[b].revenue; });
   Json books = Json::array();
   struct WriterFig {
-    qint64 revenue = 0, prev = 0, copies = 0, sold = 0, priced = 0, topCopies = 0;
+    qint64 revenue = 0, verified = 0, prev = 0, copies = 0, sold = 0, priced = 0, topCopies = 0;
     std::set<qint64> buyers;
     QString top;
   };
   std::map<qint64, WriterFig> wf;
   for (int i : order) {
-    const SrBook& b = kSrBooks[i];
+    const SrBook& b = data.books[i];
     BookFig& g = figs[i];
     Json e = Json::object();
-    e["title"] = b.title;
-    e["author"] = json::of(srWriterName(ctx, b.writer));
-    e["cover_url"] = "";
+    e["title"] = json::of(b.title);
+    e["author"] = json::of(b.author);
+    e["cover_url"] = json::at(sampleStory(ctx, b.id).value_or(Json::object()), "cover_thumb_url");
     e["price"] = b.price;
     e["copies"] = g.copies;
     if (hasPrev && g.prev > 0) e["prev_copies"] = g.prev;
     e["revenue"] = g.revenue;
-    e["royalty"] = g.revenue * 40 / 100;
+    e["royalty"] = g.verified * 40 / 100;
     e["share"] = total > 0 ? std::round(double(g.revenue) * 1000.0 / double(total)) / 10.0 : 0.0;
     e["buyers"] = qint64(g.buyers.size());
     e["pending"] = g.pending;
@@ -467,6 +419,7 @@ SampleReply salesReport(SampleContext& ctx, const Json& body) {
     books.push_back(std::move(e));
     WriterFig& w = wf[b.writer];
     w.revenue += g.revenue;
+    w.verified += g.verified;
     w.prev += g.prevRevenue;
     w.copies += g.copies;
     w.sold += g.copies > 0;
@@ -474,7 +427,7 @@ SampleReply salesReport(SampleContext& ctx, const Json& body) {
     w.buyers.insert(g.buyers.begin(), g.buyers.end());
     if (g.copies > w.topCopies) {
       w.topCopies = g.copies;
-      w.top = QString::fromUtf8(b.title);
+      w.top = b.title;
     }
   }
   f["books"] = std::move(books);
@@ -489,7 +442,7 @@ SampleReply salesReport(SampleContext& ctx, const Json& body) {
     e["avatar"] = "";
     e["revenue"] = w.revenue;
     if (hasPrev && w.prev > 0) e["prev_revenue"] = w.prev;
-    e["royalty"] = w.revenue * 40 / 100;
+    e["royalty"] = w.verified * 40 / 100;
     e["books_sold"] = w.sold;
     e["books_priced"] = w.priced;
     e["copies"] = w.copies;

@@ -1,33 +1,31 @@
 // The staff activity report: per role, each member's kinds of work in a day, month or year with
 // distinct stories and episodes, single pieces of work with their times, and a series by day or
-// month. Made up, but the same for the same role, period and date every time. The social-media
-// role has nobody; the moderator's work is not tracked.
+// month: the platform's staff of each role (the records' people), their work made up but the same for
+// the same role, period and date every time, on the catalogue's stories and never ahead of now. The
+// moderator's work is not tracked.
 #include <QDate>
 
 #include "core/bn_text.h"
 #include "core/clock.h"
 #include "endpoints.h"
+#include "ledger.h"
 
 namespace sample {
 namespace {
 
-QDate staffToday() {
-  return QDateTime::fromMSecsSinceEpoch(Clock::nowMs(), Qt::UTC).addSecs(6 * 3600).date();
-}
+QDate staffToday() { return ledger::todayBd(); }
 
 struct StaffPerson {
-  int id;
-  const char* name;
+  qint64 id;
+  QString name;
 };
 
-QList<StaffPerson> staffOf(const QString& role) {
-  if (role == QLatin1String("reviewer"))
-    return {{31, "নাফিসা রহমান"}, {32, "তানভীর হাসান"}, {33, "ফারহানা ইসলাম"}};
-  if (role == QLatin1String("editor")) return {{41, "শুভজিৎ দত্ত"}, {42, "মৌমিতা সাহা"}};
-  if (role == QLatin1String("content_manager")) return {{51, "রাশেদ করিম"}};
-  if (role == QLatin1String("moderator")) return {{61, "সাবরিনা আক্তার"}, {62, "ইমরান খান"}};
-  if (role == QLatin1String("sub_admin")) return {{71, "জাহিদ হোসেন"}};
-  return {};
+// The active people of the role: the demo staff and the team of the users page.
+QList<StaffPerson> staffOf(SampleContext& ctx, const QString& role) {
+  QList<StaffPerson> out;
+  for (const ledger::Person& p : ledger::people(ctx))
+    if (p.active && p.role == role) out.append({p.id, p.name});
+  return out;
 }
 
 struct StaffKind {
@@ -46,9 +44,6 @@ QList<StaffKind> kindsOf(const QString& role) {
   return {{"staff_note", "কাজের নোট"}};
 }
 
-const char* const kStaffStories[] = {"নীল পাখির গান", "অচেনা শহর", "মেঘের দেশে", "শেষ বিকেলের আলো",
-                                     "পুরনো বাড়ির রহস্য"};
-
 // A number from the texts, stable for the run and the next.
 quint32 staffHash(const QString& s) {
   quint32 h = 2166136261u;
@@ -56,18 +51,19 @@ quint32 staffHash(const QString& s) {
   return h;
 }
 
-Json staffItems(quint32 seed, int count, const QDate& day) {
+// A day's pieces of work on the catalogue's stories; none ahead of now.
+Json staffItems(const QStringList& stories, quint32 seed, int count, const QDate& day) {
   Json items = Json::array();
-  for (int i = 0; i < count; ++i) {
+  const QDateTime now = ledger::nowBd();
+  for (int i = 0; i < count && !stories.isEmpty(); ++i) {
     const quint32 r = seed * 2654435761u + quint32(i) * 40503u;
+    const QTime at(8 + int((r >> 7) % 14), int((r >> 11) % 60));
+    if (QDateTime(day, at, Qt::UTC) > now) continue;
     Json item{
-        {"story_title", kStaffStories[r % 5]},
+        {"story_title", json::str(stories[int(r % quint32(stories.size()))])},
         {"episode_title",
          (r >> 3) % 4 == 0 ? "" : (QStringLiteral("পর্ব ") + toBn(qint64((r >> 5) % 12 + 1))).toStdString()},
-        {"time", QStringLiteral("%1:%2")
-                     .arg(8 + (r >> 7) % 14, 2, 10, QChar('0'))
-                     .arg((r >> 11) % 60, 2, 10, QChar('0'))
-                     .toStdString()},
+        {"time", at.toString(QStringLiteral("HH:mm")).toStdString()},
         {"date", day.toString(QStringLiteral("yyyy-MM-dd")).toStdString()}};
     items.push_back(std::move(item));
   }
@@ -105,11 +101,14 @@ SampleReply getStaffWorkReport(SampleContext& ctx, const Json& body) {
                                                            : QString::number(day.year());
 
   const bool noTracking = role == QLatin1String("moderator");
+  QStringList stories;
+  for (const Json& st : approvedStories(ctx)) stories << asText(json::at(st, "story_title"));
+  const QDate today = staffToday();
   Json people = Json::array();
-  for (const StaffPerson& p : staffOf(role)) {
-    const QString name = QString::fromUtf8(p.name);
+  for (const StaffPerson& p : staffOf(ctx, role)) {
+    const QString name = p.name;
     if (!search.isEmpty() && !name.contains(search, Qt::CaseInsensitive)) continue;
-    Json person{{"user_id", p.id}, {"name", p.name}};
+    Json person{{"user_id", p.id}, {"name", json::str(p.name)}};
     if (noTracking) {
       person["activity"] = 0;
       person["metrics"] = Json::array();
@@ -117,17 +116,21 @@ SampleReply getStaffWorkReport(SampleContext& ctx, const Json& body) {
       continue;
     }
     const quint32 seed = staffHash(role + shown + QString::number(p.id));
-    // Every third person rests on a given day.
-    const bool resting = period == QLatin1String("day") && seed % 3 == 0;
+    // Every third person rests on a given day; nobody works ahead of today.
+    const bool resting = (period == QLatin1String("day") && seed % 3 == 0) || day > today;
     Json metrics = Json::array();
     qint64 activity = 0;
     for (const StaffKind& k : kindsOf(role)) {
       const quint32 s = staffHash(QString::fromLatin1(k.action) + QString::number(seed));
-      const int stories = resting ? 0 : int(s % 4) + (period == QLatin1String("day") ? 0 : 3);
-      Json metric{{"label", k.label}, {"action", k.action}, {"stories", stories}};
-      if (role != QLatin1String("sub_admin")) metric["episodes"] = stories * 2 + int(s % 3);
+      int count = resting ? 0 : int(s % 4) + (period == QLatin1String("day") ? 0 : 3);
+      Json metric{{"label", k.label}, {"action", k.action}, {"stories", count}};
+      if (role != QLatin1String("sub_admin")) metric["episodes"] = count * 2 + int(s % 3);
       if (period == QLatin1String("day")) {
-        metric["items"] = staffItems(s, stories, day);
+        Json items = staffItems(stories, s, count, day);
+        count = int(items.size());
+        metric["stories"] = count;
+        if (role != QLatin1String("sub_admin")) metric["episodes"] = count * 2 + int(s % 3);
+        metric["items"] = std::move(items);
         metric["series"] = Json::array();
       } else {
         metric["items"] = Json::array();
@@ -135,18 +138,18 @@ SampleReply getStaffWorkReport(SampleContext& ctx, const Json& body) {
         const int steps = period == QLatin1String("month") ? std::min(day.daysInMonth(), 6) : 4;
         for (int i = 0; i < steps; ++i) {
           const QDate at = period == QLatin1String("month") ? day.addDays(i * 4) : day.addMonths(i * 3);
-          const int n = int((s >> (i % 8)) % 11);
+          const int n = at > today ? 0 : int((s >> (i % 8)) % 11);
           Json entry{{"label", (period == QLatin1String("month") ? at.toString(QStringLiteral("yyyy-MM-dd"))
                                                                  : at.toString(QStringLiteral("yyyy-MM")))
                                    .toStdString()},
                      {"stories", std::max(0, n / 2)},
                      {"episodes", n},
-                     {"items", staffItems(s + quint32(i), n, at)}};
+                     {"items", staffItems(stories, s + quint32(i), n, at)}};
           series.push_back(std::move(entry));
         }
         metric["series"] = std::move(series);
       }
-      activity += stories * 2;
+      activity += count * 2;
       metrics.push_back(std::move(metric));
     }
     person["activity"] = activity;

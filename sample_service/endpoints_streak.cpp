@@ -1,45 +1,46 @@
-// The demo reader's reading streak and monthly challenge, counted back from today's Bangladesh
-// date so the demo always has a running streak; other accounts have none yet.
+// The reading streak and the monthly challenge, counted from each reader's sessions (ledger.h) up
+// to today in Bangladesh time: the same days the statistics page and the profile count.
 #include <QDate>
-#include <QDateTime>
 
 #include "core/bn_text.h"
-#include "core/clock.h"
 #include "endpoints.h"
+#include "ledger.h"
 
 namespace sample {
 namespace {
 
-constexpr qint64 kStreakReader = 1;
-
-QDate streakToday() { return Clock::nowUtc().toUTC().addSecs(6 * 3600).date(); }
+constexpr int kStreakMilestones[] = {3, 7, 14, 30, 100};
+constexpr qint64 kChallengeTarget = 5;
 
 }  // namespace
 
 SampleReply getReadingStreak(SampleContext& ctx, const Json& body) {
   const auto user = sampleUser(ctx, body);
   if (!user) return needLogin();
-  const bool demo = asInt(json::at(*user, "id")) == kStreakReader;
-  const QDate today = streakToday();
-  // The demo reader has read every day of the last 12, today not yet.
-  const qint64 current = demo ? 12 : 0;
+  const qint64 uid = idOf(*user);
+  const QDate today = ledger::todayBd();
+  const ledger::Streak streak = ledger::streakOf(ctx, uid);
+  const std::set<QDate> days = ledger::readDays(ctx, uid);
+  // The week strip runs from Monday to Sunday around today.
   Json week = Json::array();
   const QDate monday = today.addDays(1 - today.dayOfWeek());
   for (int i = 0; i < 7; ++i) {
     const QDate d = monday.addDays(i);
-    week.push_back(Json{{"date", json::str(d.toString(QStringLiteral("yyyy-MM-dd")))},
-                        {"read", demo && d < today},
-                        {"is_today", d == today}});
+    week.push_back(
+        Json{{"date", json::str(ledger::ymd(d))}, {"read", days.count(d) > 0}, {"is_today", d == today}});
   }
   Json badges = Json::array();
-  for (const int days : {3, 7, 14, 30, 100})
-    badges.push_back(Json{{"days", days}, {"earned", demo && days <= 12}});
+  qint64 next = 0;
+  for (const int n : kStreakMilestones) {
+    badges.push_back(Json{{"days", n}, {"earned", streak.longest >= n}});
+    if (!next && streak.current < n) next = n;
+  }
   Json f = Json::object();
-  f["current"] = current;
-  f["longest"] = demo ? 19 : 0;
-  f["total_days"] = demo ? 64 : 0;
-  f["read_today"] = false;
-  f["next_milestone"] = demo ? 14 : 3;
+  f["current"] = streak.current;
+  f["longest"] = streak.longest;
+  f["total_days"] = streak.totalDays;
+  f["read_today"] = streak.readToday;
+  if (next) f["next_milestone"] = next;
   f["week"] = std::move(week);
   f["badges"] = std::move(badges);
   return SampleReply::ok(std::move(f));
@@ -48,18 +49,20 @@ SampleReply getReadingStreak(SampleContext& ctx, const Json& body) {
 SampleReply getMonthlyChallenge(SampleContext& ctx, const Json& body) {
   const auto user = sampleUser(ctx, body);
   if (!user) return needLogin();
-  const bool demo = asInt(json::at(*user, "id")) == kStreakReader;
-  const QDate today = streakToday();
+  const QDate today = ledger::todayBd();
+  const QDate first(today.year(), today.month(), 1);
+  // The books finished this month, as their certificates say.
   Json stories = Json::array();
-  if (demo) {
-    stories.push_back(Json{{"title", "নদীর ওপারে আলো"}});
-    stories.push_back(Json{{"title", "গোয়েন্দা মিতুল ও নীল খাম"}});
+  for (const Json& c : ledger::certificatesOf(ctx, idOf(*user))) {
+    const QDate on = ledger::parseStamp(asText(json::at(c, "completed_at"))).date();
+    if (on >= first && on <= today) stories.push_back(Json{{"title", json::at(c, "story_title")}});
   }
+  const qint64 done = qint64(stories.size());
   Json f = Json::object();
-  f["target"] = 5;
-  f["done"] = qint64(stories.size());
+  f["target"] = kChallengeTarget;
+  f["done"] = done;
   f["days_left"] = today.daysInMonth() - today.day();
-  f["completed"] = false;
+  f["completed"] = done >= kChallengeTarget;
   f["month_name"] = json::str(bnMonthName(today.month()));
   f["stories"] = std::move(stories);
   return SampleReply::ok(std::move(f));

@@ -2,11 +2,15 @@
 // the same period every time) and the work checklists of the admins and sub-admins, kept for the run.
 #include <QDate>
 #include <map>
+#include <set>
 #include <string_view>
 #include <tuple>
 
 #include "core/clock.h"
+#include "crm_sample.h"
 #include "endpoints.h"
+#include "ledger.h"
+#include "services/review_episode.h"
 
 namespace sample {
 namespace {
@@ -16,9 +20,7 @@ struct ReportPeriod {
   QDate from, to, prevFrom, prevTo;
 };
 
-QDate todayInDhaka() {
-  return QDateTime::fromMSecsSinceEpoch(Clock::nowMs(), Qt::UTC).addSecs(6 * 3600).date();
-}
+QDate todayInDhaka() { return ledger::todayBd(); }
 
 QString ymd(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
@@ -105,22 +107,67 @@ Json figuresOf(const QString& key, const QDate& from) {
   return f;
 }
 
-Json queueOf(const QDate& from) {
-  Dice dice(QStringLiteral("queue") + ymd(from));
-  const QList<std::tuple<const char*, const char*, const char*>> stages = {
-      {"reviewer", "নীল খামের চিঠি", "তৃতীয় পর্ব: ভোরের ট্রেন"},
-      {"editor", "শালবনের মেয়ে", "সপ্তম পর্ব: বৃষ্টিভেজা হাট"},
-      {"cm", "জলছবির শহর", "দ্বিতীয় পর্ব: ফেরিঘাট"},
-      {"writer", "কুয়াশার ডাকঘর", "পঞ্চম পর্ব: শেষ চিঠি"},
+// Where the pipeline's episodes wait now, by stage: the desk's own records.
+Json queueOf(SampleContext& ctx) {
+  const QDateTime now = ledger::nowBd();
+  struct Stage {
+    qint64 episodes = 0, late = 0;
+    std::set<qint64> stories;
+    QDateTime oldest;
+    QString story, episode;
   };
-  Json q = Json::object();
-  for (const auto& [stage, story, episode] : stages) {
-    const int oldest = dice.next(0, 9);
-    q[stage] = Json{{"episodes", dice.next(0, 12)}, {"stories", dice.next(0, 4)},
-                    {"oldest_days", oldest},        {"oldest_story", story},
-                    {"oldest_episode", episode},    {"late", oldest > 5 ? dice.next(1, 3) : 0}};
+  std::map<QString, Stage> stages;
+  for (const QString& key :
+       {QStringLiteral("reviewer"), QStringLiteral("editor"), QStringLiteral("cm"), QStringLiteral("writer")})
+    stages[key];
+  for (const Json& r : reviewEpisodes(ctx)) {
+    const auto it = stages.find(tabKeyFor(r));
+    if (it == stages.end()) continue;
+    Stage& st = it->second;
+    ++st.episodes;
+    st.stories.insert(asInt(json::at(r, "story_id")));
+    QDateTime since = ledger::parseStamp(asText(json::at(r, "stage_since")));
+    if (!since.isValid()) since = ledger::parseStamp(asText(json::at(r, "submitted_at")));
+    if (!since.isValid()) continue;
+    st.late += since.daysTo(now) > 5;
+    if (!st.oldest.isValid() || since < st.oldest) {
+      st.oldest = since;
+      st.story = asText(json::at(r, "story_title"));
+      st.episode = asText(json::at(r, "episode_subtitle"));
+    }
   }
+  Json q = Json::object();
+  for (const auto& [key, st] : stages)
+    q[json::str(key)] = Json{{"episodes", st.episodes},
+                             {"stories", qint64(st.stories.size())},
+                             {"oldest_days", st.oldest.isValid() ? st.oldest.daysTo(now) : 0},
+                             {"oldest_story", json::str(st.story)},
+                             {"oldest_episode", json::str(st.episode)},
+                             {"late", st.late}};
   return q;
+}
+
+// The figures the records hold for a period: people who joined, readers who read, stories and parts
+// published.
+void recordFigures(SampleContext& ctx, Json& f, const QDate& from, const QDate& to) {
+  if (f.value("stories_approved", Json(0)) == Json(0) && from > ledger::todayBd()) return;
+  qint64 joined = 0;
+  for (const ledger::Person& p : ledger::people(ctx))
+    joined += p.joined.isValid() && p.joined.date() >= from && p.joined.date() <= to;
+  std::set<qint64> readers;
+  for (const ledger::Session& x : ledger::sessions(ctx))
+    if (x.at.date() >= from && x.at.date() <= to) readers.insert(x.user);
+  qint64 stories = 0, parts = 0;
+  for (const Json& st : approvedStories(ctx)) {
+    const QDate on = ledger::parseStamp(asText(json::at(st, "approved_at"))).date();
+    if (on < from || on > to) continue;
+    ++stories;
+    parts += qint64(ledger::partsOf(ctx, idOf(st)).size());
+  }
+  f["new_users"] = joined;
+  f["active_readers"] = qint64(readers.size());
+  f["stories_approved"] = stories;
+  f["episodes_approved"] = parts;
 }
 
 Json trendOf(const ReportPeriod& p) {
@@ -209,9 +256,16 @@ SampleReply getWorkReport(SampleContext& ctx, const Json& body) {
   f["prev_to"] = json::str(ymd(p.prevTo));
   f["now"] = figuresOf(p.key, p.from);
   f["prev"] = figuresOf(p.key, p.prevFrom);
+  recordFigures(ctx, f["now"], p.from, p.to);
+  recordFigures(ctx, f["prev"], p.prevFrom, p.prevTo);
   Dice dice(QStringLiteral("readers") + ymd(p.from));
-  f["readers"] = Json{{"regular", qint64(dice.next(70, 160) * periodScale(p.key))}};
-  f["queue"] = queueOf(p.from);
+  // Regular readers: the CRM's group as of the period's last day.
+  qint64 regular = 0;
+  const QDate asOf = std::min(p.to, ledger::todayBd());
+  for (const crm::Reader& r : crm::readers(ctx))
+    regular += crm::lifecycleOf(r, asOf) == QLatin1String("regular");
+  f["readers"] = Json{{"regular", regular}};
+  f["queue"] = queueOf(ctx);
   f["top_writers"] =
       Json::array({Json{{"name", "অনন্যা দাস"}, {"episodes", dice.next(6, 12)}, {"stories", 2}},
                    Json{{"name", "সুমন চৌধুরী"}, {"episodes", dice.next(4, 8)}, {"stories", 1}},
@@ -263,10 +317,12 @@ SampleReply workChecklist(SampleContext& ctx, const Json& body) {
   const auto& store = storedChecklists();
   const auto found = store.find({target, p.key, ymd(p.from)});
   f["saved"] = found != store.end();
-  if (found != store.end()) {
-    f["filler_name"] = json::str(found->second.fillerName);
-    f["updated_at"] = json::str(found->second.updatedAt);
-  }
+  // Whose checklist it is: whoever filled it, else the person it belongs to.
+  QString targetName;
+  for (const Json& person : people)
+    if (asInt(json::at(person, "user_id")) == target) targetName = asText(json::at(person, "name"));
+  f["filler_name"] = json::str(found != store.end() ? found->second.fillerName : targetName);
+  if (found != store.end()) f["updated_at"] = json::str(found->second.updatedAt);
   f["list"] = std::move(people);
   if (found != store.end()) f["data"] = found->second.data;
   const auto before = store.find({target, p.key, ymd(p.prevFrom)});

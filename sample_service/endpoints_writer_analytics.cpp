@@ -1,165 +1,287 @@
-// The writer's performance figures: the overview and the insight figures of the demo writer, and
-// empty figures for every other account.
+// The writer's performance figures, counted from the records (ledger.h): openings, readers and
+// reading time from the sessions, stars from the ratings, followers from the follows, saves from the
+// read-later lists — the figures the dashboard, the story pages and the public profile show.
 #include <QDate>
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
 
 #include "endpoints.h"
+#include "ledger.h"
 
 namespace sample {
 
 namespace {
 
-constexpr qint64 kDemoWriter = 2;
-
-Json analyticsList(std::initializer_list<qint64> values) {
-  Json out = Json::array();
-  for (qint64 v : values) out.push_back(v);
+// The writer's published books, in the data's order.
+QList<Json> writerBooks(SampleContext& ctx, qint64 writer) {
+  QList<Json> out;
+  for (const Json& s : approvedStories(ctx))
+    if (asInt(json::at(s, "writer_user_id")) == writer) out << s;
   return out;
 }
 
-// Thirty days of views up to today, oldest first.
-Json analyticsDays(const qint64 (&views)[30]) {
+struct WriterFigures {
+  QList<Json> books;
+  std::set<qint64> ids;
+  qint64 views = 0, week = 0, month = 0, prev30 = 0;
+  std::map<QDate, qint64> perDay;
+  std::map<QString, qint64> perMonth;                        // yyyy-MM → openings
+  std::map<QString, std::map<qint64, qint64>> perMonthBook;  // yyyy-MM → story → openings
+  std::map<qint64, qint64> bookViews, bookSeconds;
+  std::map<qint64, std::set<qint64>> bookReaders;
+  std::set<qint64> readers, monthReaders;
+  qint64 seconds = 0, monthSeconds = 0;
+  std::array<qint64, 24> hours{};
+  std::array<qint64, 6> stars{};
+  qint64 likes = 0, ratingCount = 0, ratingSum = 0;
+};
+
+WriterFigures figuresOf(SampleContext& ctx, qint64 writer) {
+  WriterFigures f;
+  f.books = writerBooks(ctx, writer);
+  for (const Json& b : f.books) f.ids.insert(idOf(b));
+  const QDate today = ledger::todayBd();
+  const QDate monthStart(today.year(), today.month(), 1);
+  for (const ledger::Session& s : ledger::sessions(ctx)) {
+    if (!f.ids.count(s.story)) continue;
+    const QDate d = s.at.date();
+    const qint64 ago = d.daysTo(today);
+    ++f.perDay[d];
+    ++f.perMonth[d.toString(QStringLiteral("yyyy-MM"))];
+    ++f.perMonthBook[d.toString(QStringLiteral("yyyy-MM"))][s.story];
+    f.week += ago < 7;
+    f.prev30 += ago >= 30 && ago < 60;
+    ++f.bookViews[s.story];
+    f.bookSeconds[s.story] += s.seconds;
+    f.bookReaders[s.story].insert(s.user);
+    f.readers.insert(s.user);
+    f.seconds += s.seconds;
+    if (d >= monthStart) {
+      ++f.month;
+      f.monthReaders.insert(s.user);
+      f.monthSeconds += s.seconds;
+    }
+    ++f.hours[size_t(s.at.time().hour())];
+  }
+  // Openings registered beside the reports count today.
+  for (const qint64 id : f.ids) {
+    const qint64 all = ledger::storyFigures(ctx, id).views;
+    const qint64 extra = all - f.bookViews[id];
+    if (extra <= 0) continue;
+    f.bookViews[id] += extra;
+    f.perDay[today] += extra;
+    f.perMonth[today.toString(QStringLiteral("yyyy-MM"))] += extra;
+    f.perMonthBook[today.toString(QStringLiteral("yyyy-MM"))][id] += extra;
+    f.week += extra;
+    f.month += extra;
+  }
+  for (const auto& [id, n] : f.bookViews) f.views += n;
+  for (const qint64 id : f.ids) {
+    const StarSummary st = storyStars(ctx, id);
+    for (int k = 1; k <= 5; ++k) {
+      f.stars[size_t(k)] += st.dist[size_t(k)];
+      f.ratingSum += k * st.dist[size_t(k)];
+    }
+    f.ratingCount += st.count;
+    f.likes += st.dist[4] + st.dist[5];
+  }
+  return f;
+}
+
+double oneDecimal(double v) { return std::round(v * 10) / 10; }
+
+// Thirty days of openings up to today, oldest first.
+Json trendOf(const WriterFigures& f) {
   Json out = Json::array();
-  const QDate today = QDate::currentDate();
-  for (int i = 0; i < 30; ++i) {
-    Json d = Json::object();
-    d["d"] = json::str(today.addDays(i - 29).toString(Qt::ISODate));
-    d["v"] = views[i];
-    out.push_back(std::move(d));
+  const QDate today = ledger::todayBd();
+  for (int i = 29; i >= 0; --i) {
+    const QDate d = today.addDays(-i);
+    const auto it = f.perDay.find(d);
+    out.push_back(Json{{"d", json::str(ledger::ymd(d))}, {"v", it == f.perDay.end() ? 0 : it->second}});
   }
   return out;
 }
 
-// The demo writer's approved stories, in the data's order.
-Json demoBooks(SampleContext& ctx) {
-  Json out = Json::array();
-  for (const Json& s : asList(json::at(ctx.data(QStringLiteral("stories")), "stories")))
-    if (asInt(json::at(s, "writer_user_id")) == kDemoWriter && approved(s)) out.push_back(s);
-  return out;
+qint64 savesOf(SampleContext& ctx, qint64 story, bool wishlist) {
+  const auto& crowd = wishlist ? ledger::crowdWishlist(ctx) : ledger::crowdSaved(ctx);
+  const auto it = crowd.find(story);
+  return (it == crowd.end() ? 0 : qint64(it->second.size())) + listedBy(ctx, story, wishlist);
 }
 
-Json emptyOverview() {
-  Json totals = Json::object();
-  for (const char* k : {"views", "week_views", "month_views", "books", "followers", "likes", "comments"})
-    totals[k] = 0;
-  totals["avg_rating"] = 0;
+Json overviewOf(SampleContext& ctx, qint64 writer) {
+  const WriterFigures w = figuresOf(ctx, writer);
+  qint64 reviews = 0;
+  for (const qint64 id : w.ids)
+    for (const Json& c : storyComments(ctx, id)) reviews += json::at(c, "parent_comment_id").is_null();
   Json f = Json::object();
-  f["totals"] = std::move(totals);
-  f["monthly"] = Json::array();
-  f["favorites"] = Json::array();
-  f["trend"] = Json::array();
-  f["fav_totals"] = Json{{"saves", 0}, {"wishlist", 0}};
-  return f;
-}
-
-Json emptyInsights() {
-  Json f = Json::object();
-  f["completion"] =
-      Json{{"started", 0}, {"finished", 0}, {"buckets", analyticsList({0, 0, 0, 0, 0})}, {"avg_progress", 0}};
-  f["stars"] = analyticsList({0, 0, 0, 0, 0});
-  f["hours"] = Json(std::vector<qint64>(24, 0));
-  f["lines_total"] = 0;
-  f["lines"] = Json::array();
-  f["readers"] = Json{{"all", 0}, {"month", 0}, {"seconds", 0}, {"month_seconds", 0}, {"loyal", 0}};
-  f["followers"] = Json{{"days", Json(std::vector<qint64>(30, 0))}, {"month", 0}, {"prev_month", 0}};
-  f["books"] = Json::array();
-  f["trend30"] = Json::array();
-  f["prev30"] = 0;
-  f["rank"] = nullptr;
-  return f;
-}
-
-Json demoOverview(SampleContext& ctx) {
-  Json f = Json::object();
-  f["totals"] = Json{{"views", 1287},  {"week_views", 143}, {"month_views", 512}, {"books", 2},
-                     {"followers", 6}, {"likes", 27},       {"comments", 18},     {"avg_rating", 4.3}};
-  const QDate month = QDate::currentDate();
-  const qint64 views[] = {96, 141, 188, 164, 230, 312, 279, 355, 404, 512};
-  const Json books = demoBooks(ctx);
-  const auto bookTitle = [&books](int i) {
-    return books.empty() ? std::string("নদীর ওপারে আলো")
-                         : asText(json::at(books[size_t(i) % books.size()], "story_title")).toStdString();
-  };
+  f["totals"] =
+      Json{{"views", w.views},
+           {"week_views", w.week},
+           {"month_views", w.month},
+           {"books", qint64(w.books.size())},
+           {"followers", qint64(ledger::followersOf(ctx, writer).size())},
+           {"likes", w.likes},
+           {"comments", reviews},
+           {"avg_rating", w.ratingCount ? oneDecimal(double(w.ratingSum) / double(w.ratingCount)) : 0.0}};
+  // The last ten months, newest first, each with its most opened book.
   Json monthly = Json::array();
-  for (int i = 9; i >= 0; --i) {
+  const QDate today = ledger::todayBd();
+  QHash<qint64, QString> titles;
+  for (const Json& b : w.books) titles.insert(idOf(b), asText(json::at(b, "story_title")));
+  for (int i = 0; i < 10; ++i) {
+    const QString ym = today.addMonths(-i).toString(QStringLiteral("yyyy-MM"));
     Json m = Json::object();
-    m["ym"] = json::str(month.addMonths(-i).toString(QStringLiteral("yyyy-MM")));
-    m["views"] = views[9 - i];
-    if (i != 6) m["best"] = Json{{"title", bookTitle(i)}, {"views", views[9 - i] * 3 / 5}};
+    m["ym"] = json::str(ym);
+    const auto it = w.perMonth.find(ym);
+    m["views"] = it == w.perMonth.end() ? 0 : it->second;
+    const auto books = w.perMonthBook.find(ym);
+    if (books != w.perMonthBook.end() && !books->second.empty()) {
+      const auto best = std::max_element(books->second.begin(), books->second.end(),
+                                         [](const auto& a, const auto& b) { return a.second < b.second; });
+      m["best"] = Json{{"title", json::str(titles.value(best->first))}, {"views", best->second}};
+    }
     monthly.push_back(std::move(m));
   }
-  // Newest month first, as the service lists them.
-  std::reverse(monthly.begin(), monthly.end());
   f["monthly"] = std::move(monthly);
   Json favs = Json::array();
-  const qint64 saves[] = {22, 12}, wish[] = {14, 7};
-  for (size_t i = 0; i < books.size() && i < 2; ++i)
-    favs.push_back(Json{{"title", bookTitle(int(i))}, {"saves", saves[i]}, {"wishlist", wish[i]}});
+  qint64 saves = 0, wish = 0;
+  for (const Json& b : w.books) {
+    const qint64 sv = savesOf(ctx, idOf(b), false), wl = savesOf(ctx, idOf(b), true);
+    saves += sv;
+    wish += wl;
+    favs.push_back(Json{{"title", json::at(b, "story_title")}, {"saves", sv}, {"wishlist", wl}});
+  }
   f["favorites"] = std::move(favs);
-  const qint64 trend[30] = {9,  12, 8,  15, 11, 14, 10, 18, 16, 13, 20, 17, 22, 19, 15,
-                            21, 24, 18, 26, 23, 20, 27, 25, 30, 22, 28, 31, 26, 29, 24};
-  f["trend"] = analyticsDays(trend);
-  f["fav_totals"] = Json{{"saves", 34}, {"wishlist", 21}};
+  f["trend"] = trendOf(w);
+  f["fav_totals"] = Json{{"saves", saves}, {"wishlist", wish}};
   return f;
 }
 
-Json demoInsights(SampleContext& ctx) {
+// The lines readers keep of a writer's books.
+struct KeptLine {
+  const char* text;
+  int book;  // index among the writer's books
+  qint64 readers;
+};
+const KeptLine kKeptLines[] = {
+    {"নদী কখনো পেছনে ফেরে না, তবু প্রতিটি ঢেউ তীরকে মনে রাখে।", 0, 11},
+    {"শেষ ট্রেনটা চলে গেলে স্টেশনের আলোগুলোও যেন একটু নিভে আসে।", 1, 7},
+    {"অপেক্ষা মানে সময় থেমে থাকা নয়, সময়কে আগলে রাখা।", 0, 5},
+};
+
+Json insightsOf(SampleContext& ctx, qint64 writer) {
+  const WriterFigures w = figuresOf(ctx, writer);
+  const QDate today = ledger::todayBd();
+  const QDate monthStart(today.year(), today.month(), 1);
+  // Readings: one per reader and book, by how far each got.
+  qint64 started = 0, finished = 0, progressSum = 0;
+  std::array<qint64, 5> buckets{};
+  std::map<qint64, int> booksPerReader;
+  std::map<qint64, std::pair<qint64, qint64>> bookDone;  // story → (readers, finished)
+  for (const qint64 reader : w.readers) {
+    for (const ledger::BookProgress& p : ledger::booksOf(ctx, reader)) {
+      if (!w.ids.count(p.story)) continue;
+      ++started;
+      ++booksPerReader[reader];
+      progressSum += p.overall;
+      ++bookDone[p.story].first;
+      if (p.finished) {
+        ++finished;
+        ++buckets[4];
+        ++bookDone[p.story].second;
+      } else {
+        ++buckets[size_t(std::clamp<qint64>(p.overall / 25, 0, 3))];
+      }
+    }
+  }
+  qint64 loyal = 0;
+  for (const auto& [reader, n] : booksPerReader) loyal += n >= 2;
   Json f = Json::object();
-  f["completion"] = Json{{"started", 64},
-                         {"finished", 15},
-                         {"buckets", analyticsList({9, 18, 12, 10, 15})},
-                         {"avg_progress", 58}};
-  f["stars"] = analyticsList({1, 2, 3, 9, 18});
-  f["hours"] =
-      analyticsList({6, 3, 1, 0, 0, 1, 4, 9, 12, 8, 7, 10, 14, 11, 9, 8, 10, 13, 17, 21, 26, 31, 24, 12});
-  f["lines_total"] = 23;
+  Json bucketList = Json::array();
+  for (qint64 b : buckets) bucketList.push_back(b);
+  f["completion"] =
+      Json{{"started", started},
+           {"finished", finished},
+           {"buckets", std::move(bucketList)},
+           {"avg_progress", started ? qint64(std::lround(double(progressSum) / double(started))) : 0}};
+  Json stars = Json::array();
+  for (int k = 1; k <= 5; ++k) stars.push_back(w.stars[size_t(k)]);
+  f["stars"] = std::move(stars);
+  Json hours = Json::array();
+  for (qint64 h : w.hours) hours.push_back(h);
+  f["hours"] = std::move(hours);
   Json lines = Json::array();
-  const Json books = demoBooks(ctx);
-  const auto title = [&books](size_t i) {
-    return books.empty() ? std::string()
-                         : asText(json::at(books[i % books.size()], "story_title")).toStdString();
-  };
-  lines.push_back(Json{
-      {"text", "নদী কখনো পেছনে ফেরে না, তবু প্রতিটি ঢেউ তীরকে মনে রাখে।"}, {"title", title(0)}, {"count", 11}});
-  lines.push_back(Json{
-      {"text", "শেষ ট্রেনটা চলে গেলে স্টেশনের আলোগুলোও যেন একটু নিভে আসে।"}, {"title", title(1)}, {"count", 7}});
-  lines.push_back(
-      Json{{"text", "অপেক্ষা মানে সময় থেমে থাকা নয়, সময়কে আগলে রাখা।"}, {"title", title(0)}, {"count", 5}});
+  qint64 linesTotal = 0;
+  for (const KeptLine& l : kKeptLines) {
+    if (l.book >= w.books.size()) continue;
+    lines.push_back(
+        Json{{"text", l.text}, {"title", json::at(w.books[l.book], "story_title")}, {"count", l.readers}});
+    linesTotal += l.readers;
+  }
+  f["lines_total"] = linesTotal;
   f["lines"] = std::move(lines);
-  f["readers"] =
-      Json{{"all", 318}, {"month", 74}, {"seconds", 412380}, {"month_seconds", 86400}, {"loyal", 12}};
-  f["followers"] = Json{{"days", analyticsList({0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0,
-                                                0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 2, 0, 0, 1, 0})},
-                        {"month", 4},
-                        {"prev_month", 2}};
-  Json bookFigures = Json::array();
-  const struct {
-    qint64 views, readers, minutes, ratingCount, saves;
-    double rating;
-    std::optional<qint64> completion;
-  } figures[] = {{842, 211, 5120, 21, 22, 4.5, 31}, {445, 107, 1960, 12, 12, 4.0, std::nullopt}};
-  for (size_t i = 0; i < books.size() && i < 2; ++i) {
-    const Json& s = books[i];
+  f["readers"] = Json{{"all", qint64(w.readers.size())},
+                      {"month", qint64(w.monthReaders.size())},
+                      {"seconds", w.seconds},
+                      {"month_seconds", w.monthSeconds},
+                      {"loyal", loyal}};
+  // New followers per day over the last thirty days, this month and last.
+  std::vector<qint64> days(30, 0);
+  qint64 month = 0, prevMonth = 0;
+  const QDate prevStart = monthStart.addMonths(-1);
+  for (const ledger::Follow& fl : ledger::followersOf(ctx, writer)) {
+    const QDate d = fl.at.date();
+    const qint64 ago = d.daysTo(today);
+    if (ago >= 0 && ago < 30) ++days[size_t(29 - ago)];
+    month += d >= monthStart;
+    prevMonth += d >= prevStart && d < monthStart;
+  }
+  f["followers"] = Json{{"days", Json(days)}, {"month", month}, {"prev_month", prevMonth}};
+  Json books = Json::array();
+  for (const Json& s : w.books) {
+    const qint64 id = idOf(s);
+    const StarSummary st = storyStars(ctx, id);
     Json b = Json::object();
     b["title"] = json::of(asText(json::at(s, "story_title")));
     b["cover_url"] = json::of(asText(json::at(s, "cover_url")));
-    b["views"] = figures[i].views;
-    b["readers"] = figures[i].readers;
-    b["minutes"] = figures[i].minutes;
-    b["rating"] = figures[i].rating;
-    b["rating_count"] = figures[i].ratingCount;
-    b["saves"] = figures[i].saves;
-    if (figures[i].completion) b["completion"] = *figures[i].completion;
-    bookFigures.push_back(std::move(b));
+    b["views"] = w.bookViews.count(id) ? w.bookViews.at(id) : 0;
+    b["readers"] = w.bookReaders.count(id) ? qint64(w.bookReaders.at(id).size()) : 0;
+    b["minutes"] = (w.bookSeconds.count(id) ? w.bookSeconds.at(id) : 0) / 60;
+    b["rating"] = st.average;
+    b["rating_count"] = st.count;
+    b["saves"] = savesOf(ctx, id, false);
+    if (bookDone[id].first > 0)
+      b["completion"] = qint64(std::lround(double(bookDone[id].second) * 100.0 / double(bookDone[id].first)));
+    books.push_back(std::move(b));
   }
-  f["books"] = std::move(bookFigures);
-  const qint64 trend[30] = {11, 14, 9,  17, 13, 16, 12, 20, 18, 15, 22, 19, 24, 21, 17,
-                            23, 26, 20, 28, 25, 22, 29, 27, 32, 24, 30, 33, 28, 31, 26};
-  f["trend30"] = analyticsDays(trend);
-  f["prev30"] = 512;
-  f["rank"] = Json{{"position", 7}, {"of", 23}, {"top_percent", 30}};
+  f["books"] = std::move(books);
+  f["trend30"] = trendOf(w);
+  f["prev30"] = w.prev30;
+  // This month's place among the writers with openings this month.
+  std::map<qint64, qint64> byWriter;
+  for (const ledger::Session& s : ledger::sessions(ctx)) {
+    if (s.at.date() < monthStart) continue;
+    if (const auto st = sampleStory(ctx, s.story); st && asInt(json::at(*st, "writer_user_id")) > 0)
+      ++byWriter[asInt(json::at(*st, "writer_user_id"))];
+  }
+  if (byWriter.count(writer)) {
+    qint64 position = 1;
+    for (const auto& [other, n] : byWriter) position += n > byWriter[writer];
+    const qint64 of = qint64(byWriter.size());
+    f["rank"] = Json{{"position", position},
+                     {"of", of},
+                     {"top_percent", qint64(std::lround(double(position) * 100.0 / double(of)))}};
+  } else {
+    f["rank"] = nullptr;
+  }
   return f;
 }
+
+}  // namespace
+
+namespace {
 
 // The writer's books with their reviews counted: all top-level comments, those without a reply of
 // the writer's own, and the time of the newest.
@@ -249,9 +371,8 @@ SampleReply writerAnalytics(SampleContext& ctx, const Json& body) {
   const auto user = ctx.userFor(body);
   if (!user) return needLogin();
   const QString action = asText(json::at(body, "action"));
-  const bool demo = idOf(*user) == kDemoWriter;
-  if (action == QLatin1String("overview")) return SampleReply::ok(demo ? demoOverview(ctx) : emptyOverview());
-  if (action == QLatin1String("insights")) return SampleReply::ok(demo ? demoInsights(ctx) : emptyInsights());
+  if (action == QLatin1String("overview")) return SampleReply::ok(overviewOf(ctx, idOf(*user)));
+  if (action == QLatin1String("insights")) return SampleReply::ok(insightsOf(ctx, idOf(*user)));
   if (action == QLatin1String("comment_books")) return SampleReply::ok(commentBooks(ctx, idOf(*user)));
   if (action == QLatin1String("story_comments")) return writerStoryComments(ctx, idOf(*user), body);
   return badRequest(QStringLiteral("অজানা অনুরোধ।"));

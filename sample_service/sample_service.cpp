@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include "endpoints.h"
+#include "ledger.h"
 #include "static_files.h"
 
 namespace {
@@ -64,8 +65,14 @@ SampleReply SampleReply::fail(const QString& message, int status) {
 SampleContext::SampleContext(QString dataDir) : dataDir_(std::move(dataDir)) {}
 
 const Json& SampleContext::data(const QString& name) {
+  const qint64 shift = sample::ledger::dataShiftDays();
   auto it = files_.find(name);
-  if (it != files_.end()) return it->second;
+  if (it != files_.end() && it->second.shift == shift) return it->second.value;
+  if (it != files_.end()) {
+    // Another day: the dates move again.
+    retired_.push_back(std::move(it->second.value));
+    files_.erase(it);
+  }
   Json v = Json::object();
   QFile f(dataDir_ + u'/' + name + QStringLiteral(".json"));
   if (f.open(QIODevice::ReadOnly)) {
@@ -76,9 +83,11 @@ const Json& SampleContext::data(const QString& name) {
   } else {
     qWarning() << "sample service: missing data file" << f.fileName();
   }
+  // The data are written as of one day; they read as of today.
+  sample::ledger::moveDates(v, shift);
   // Which stories have an audiobook is the audiobooks' data to say, whoever reads the stories.
   if (name == QLatin1String("stories")) sample::addAudiobookStories(v, data(QStringLiteral("audiobooks")));
-  return files_.emplace(name, std::move(v)).first->second;
+  return files_.emplace(name, File{std::move(v), shift}).first->second.value;
 }
 
 std::optional<Json> SampleContext::publicUser(qint64 id) {
@@ -313,6 +322,14 @@ void SampleService::onReadyRead(QTcpSocket* s) {
 
   if (method == "GET" && endpoint == QLatin1String("audio_stream.php")) {
     const sample::RawReply r = sample::studioStream(ctx_, target.query(), authorization, range);
+    if (logging_) qInfo().noquote() << method << path << r.status;
+    respond(s, r.status, r.body, {}, r.headers);
+    return;
+  }
+
+  // The page a phone opens from a certificate's QR code.
+  if (method == "GET" && endpoint == QLatin1String("verify_certificate.php")) {
+    const sample::RawReply r = sample::verifyCertificatePage(ctx_, target.query());
     if (logging_) qInfo().noquote() << method << path << r.status;
     respond(s, r.status, r.body, {}, r.headers);
     return;

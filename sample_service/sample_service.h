@@ -6,6 +6,7 @@
 #include <QPair>
 #include <QString>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -45,7 +46,12 @@ class SampleContext {
 
  private:
   QString dataDir_;
-  std::map<QString, Json> files_;
+  struct File {
+    Json value;
+    qint64 shift = 0;  // the days its dates were moved by
+  };
+  std::map<QString, File> files_;
+  std::list<Json> retired_;  // files read again on another day, kept for whoever still holds them
   std::map<QString, qint64> tokens_;
 };
 

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-image-formats-plugins qt6-qpa-plugins libgl-dev
   qcoro-qt6-dev nlohmann-json3-dev qtkeychain-qt6-dev libqrencode-dev
   libgtest-dev libgmock-dev clang-format lld
-  fonts-noto-core fonts-noto-color-emoji fonts-material-design-icons-iconfont
+  fonts-noto-core fonts-noto-color-emoji fonts-material-design-icons-iconfont fonts-droid-fallback
   xvfb xauth poppler-utils zbar-tools
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 libxml2-utils
   unzip python3-docx

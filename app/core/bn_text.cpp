@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
+#include <algorithm>
 #include <cmath>
 
 QString luxBn(const QString& s) {
@@ -17,6 +18,15 @@ QString luxBn(const QString& s) {
 }
 
 QString luxBn(const Json& v) { return luxBn(textForm(v)); }
+
+QString asciiDigits(const QString& s) {
+  QString out = s;
+  for (QChar& c : out) {
+    const char16_t u = c.unicode();
+    if (u >= 0x09E6 && u <= 0x09EF) c = QChar(char16_t(u'0' + (u - 0x09E6)));
+  }
+  return out;
+}
 
 QString vlBn(const Json& v) { return v.is_null() ? QString() : luxBn(textForm(v)); }
 
@@ -88,6 +98,57 @@ QString bnLongDate(const QString& raw) {
 
 QString bnLongDate(const Json& v) { return v.is_null() ? QString() : bnLongDate(asText(v)); }
 
+namespace {
+
+bool isBengaliConsonant(QChar c) {
+  const char16_t u = c.unicode();
+  return (u >= 0x0995 && u <= 0x09B9) || (u >= 0x09DC && u <= 0x09DF) || u == 0x09F0 || u == 0x09F1;
+}
+
+// `pos` stands between a virama (and an optional zero-width joiner) and the consonant it joins.
+bool joinsConjunct(const QString& t, qsizetype pos) {
+  if (pos <= 0 || pos >= t.size() || !isBengaliConsonant(t.at(pos))) return false;
+  qsizetype before = pos - 1;
+  if (t.at(before).unicode() == 0x200D && before > 0) --before;
+  return t.at(before).unicode() == 0x09CD;
+}
+
+}  // namespace
+
+bool isLetterBoundary(const QString& text, qsizetype pos) {
+  if (pos < 0 || pos > text.size()) return false;
+  if (pos == 0 || pos == text.size()) return true;
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+  finder.setPosition(pos);
+  return finder.isAtBoundary() && !joinsConjunct(text, pos);
+}
+
+qsizetype letterStartAt(const QString& text, qsizetype pos) {
+  pos = std::clamp<qsizetype>(pos, 0, text.size());
+  if (pos == 0 || pos == text.size()) return pos;
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+  finder.setPosition(pos);
+  if (!finder.isAtBoundary()) pos = finder.toPreviousBoundary();
+  while (pos > 0 && joinsConjunct(text, pos)) {
+    finder.setPosition(pos);
+    pos = finder.toPreviousBoundary();
+  }
+  return std::max<qsizetype>(0, pos);
+}
+
+qsizetype letterEndAt(const QString& text, qsizetype pos) {
+  pos = std::clamp<qsizetype>(pos, 0, text.size());
+  if (pos == 0 || pos == text.size()) return pos;
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+  finder.setPosition(pos);
+  if (!finder.isAtBoundary()) pos = finder.toNextBoundary();
+  while (pos > 0 && pos < text.size() && joinsConjunct(text, pos)) {
+    finder.setPosition(pos);
+    pos = finder.toNextBoundary();
+  }
+  return pos < 0 ? text.size() : pos;
+}
+
 QString nameInitial(const QString& name, InitialBy by, const QString& ifBlank) {
   const QString t = name.trimmed();
   if (t.isEmpty()) return ifBlank;
@@ -97,11 +158,7 @@ QString nameInitial(const QString& name, InitialBy by, const QString& ifBlank) {
     if (end <= 0) return t.left(1);
     // A consonant joined by the virama to the next one is one letter to a reader (a conjunct),
     // though the boundary finder may end the cluster at the virama.
-    const auto consonant = [](QChar c) {
-      const char16_t u = c.unicode();
-      return (u >= 0x0995 && u <= 0x09B9) || (u >= 0x09DC && u <= 0x09DF) || u == 0x09F0 || u == 0x09F1;
-    };
-    while (end < t.size() && t.at(end - 1).unicode() == 0x09CD && consonant(t.at(end))) {
+    while (end < t.size() && joinsConjunct(t, end)) {
       finder.setPosition(end);
       const qsizetype next = finder.toNextBoundary();
       if (next <= end) break;
@@ -110,4 +167,30 @@ QString nameInitial(const QString& name, InitialBy by, const QString& ifBlank) {
     return t.left(end);
   }
   return t.left(t.size() >= 2 && t[0].isHighSurrogate() && t[1].isLowSurrogate() ? 2 : 1);
+}
+
+int countWords(const QString& text) {
+  // QChar::isSpace covers the Unicode spaces as well as blanks, tabs and line breaks.
+  int n = 0;
+  bool inWord = false;
+  for (const QChar c : text) {
+    const bool space = c.isSpace();
+    if (!space && !inWord) ++n;
+    inWord = !space;
+  }
+  return n;
+}
+
+QStringList splitWords(const QString& text) {
+  QStringList out;
+  qsizetype start = -1;
+  for (qsizetype i = 0; i <= text.size(); ++i) {
+    const bool space = i == text.size() || text[i].isSpace();
+    if (!space && start < 0) start = i;
+    if (space && start >= 0) {
+      out << text.mid(start, i - start);
+      start = -1;
+    }
+  }
+  return out;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Bengali digits, grouped numbers and long dates: the text helpers nearly every screen uses.
 #include <QString>
+#include <QStringList>
 
 #include "json.h"
 
@@ -10,6 +11,9 @@ QString luxBn(const QString& s);
 inline QString luxBn(const char* s) { return luxBn(QString::fromUtf8(s)); }
 inline QString luxBn(qint64 n) { return luxBn(QString::number(n)); }
 inline QString luxBn(int n) { return luxBn(QString::number(n)); }
+// Bengali digits to ASCII digits, every other character kept: a number a person types in either
+// script reads the same ("১২০০" and "1200").
+QString asciiDigits(const QString& s);
 // The same mapping (the review and staff pages name it toBn).
 inline QString toBn(const Json& v) { return luxBn(v); }
 inline QString toBn(const QString& s) { return luxBn(s); }
@@ -34,9 +38,24 @@ QString bnLongDate(const QString& s);
 // Full Bengali month name, 1..12; "" outside.
 QString bnMonthName(int month);
 
+// The number of words: runs of anything but white space, where white space is every Unicode space
+// (a no-break space or a line separator parts two words as a blank does), tabs and line breaks.
+int countWords(const QString& text);
+// The words themselves, split the same way.
+QStringList splitWords(const QString& text);
+
 // The first character of a trimmed name, as avatars show it, or `ifBlank` for a blank name. By code
 // point a letter's vowel sign is left off ("কিরণ" gives "ক"); by grapheme a letter keeps its vowel
 // signs and a conjunct stays whole ("ক্ষমা" gives "ক্ষ"). An emoji is whole either way.
 enum class InitialBy { codePoint, grapheme };
 QString nameInitial(const QString& name, InitialBy by = InitialBy::codePoint,
                     const QString& ifBlank = QStringLiteral("?"));
+
+// Whether a cursor may stand at `pos` of `text` without cutting a letter: a grapheme boundary that
+// does not fall between a virama (with an optional joiner) and the consonant it joins, since a
+// conjunct is one letter to a reader though the boundary finder may end a cluster at the virama.
+// 0 and the text's length are boundaries; positions outside are not.
+bool isLetterBoundary(const QString& text, qsizetype pos);
+// The nearest letter boundary at or before, and at or after, `pos` (clamped into the text).
+qsizetype letterStartAt(const QString& text, qsizetype pos);
+qsizetype letterEndAt(const QString& text, qsizetype pos);

@@ -1,9 +1,9 @@
 #pragma once
 // The desktop media back end of the audio player, and the player it makes: a queue of sources
-// played one after the other, with speed, seeking and four event streams. Header only, so the
+// played one after the other, with speed, seeking and five event streams. Header only, so the
 // host's plug-in can implement it without linking the app. A queue that is empty or whose start item
 // cannot load answers false; a loaded one does not play until asked; without a sound device a press on
-// play starts nothing and the state it reports says not playing.
+// play starts nothing, the state it reports says not playing, and the failure stream says why.
 #include <QList>
 #include <QString>
 #include <functional>
@@ -13,6 +13,10 @@
 #include <qcoro/qcorotask.h>
 
 enum class AudioProcessing { idle, loading, buffering, ready, completed };
+
+// Why a press of play did not start the sound: no output device, or the item cannot be played
+// (a format the machine cannot decode, a source that broke off).
+enum class AudioFailure { noOutput, unplayable };
 
 // What travels with a queue item for the system's media display.
 struct AudioMedia {
@@ -36,6 +40,8 @@ struct AudioPlayerListener {
   std::function<void(qint64 positionMs)> position;
   std::function<void(std::optional<qint64> durationMs)> duration;
   std::function<void(std::optional<int> index)> currentItem;
+  // Each play() that cannot start, and each error while playing.
+  std::function<void(AudioFailure why)> failed;
 };
 
 class AudioPlayer {

@@ -87,6 +87,11 @@ AudioPlayer* AudioPlayerService::_ensure() {
   l.position = [this](qint64 ms) { onPosition(ms); };
   l.duration = [this](std::optional<qint64> ms) { duration.set(std::max<qint64>(0, ms.value_or(0))); };
   l.currentItem = [this](std::optional<int> index) { onCurrentItem(index); };
+  // Said on each press that does not start: the player exists, yet no sound comes.
+  l.failed = [this](AudioFailure why) {
+    loading.set(false);
+    _say(why == AudioFailure::noOutput ? kNoSound : kPlayFailed);
+  };
   player_->setListener(std::move(l));
   return player_.get();
 }

@@ -30,7 +30,11 @@ struct NotifyKind {
   bool hasEmail() const { return email().is_object(); }
   // The e-mail step is on: an `email` object whose `enabled` is exactly true.
   bool emailEnabled() const;
-  QString crm() const { return asText(json::at(data, "crm")); }
+  // The text form of `crm`: an object or list counts as set; only absent or null is empty.
+  QString crm() const {
+    const Json& v = json::at(data, "crm");
+    return v.is_null() ? QString() : textForm(v);
+  }
   // The editor shows the reader-CRM chain when `crm` is not empty or there is an e-mail step.
   bool showsChain() const { return !crm().isEmpty() || hasEmail(); }
   bool customized() const;
@@ -39,8 +43,9 @@ struct NotifyKind {
   QString when() const { return asText(json::at(data, "when")); }
   QString who() const { return asText(json::at(data, "who")); }
   QString often() const { return asText(json::at(data, "often")); }
-  qint64 sent7() const { return asInt(json::at(data, "sent7")); }
-  qint64 opened7() const { return asInt(json::at(data, "opened7")); }
+  // Counts: a number truncated, whole-number text parsed, anything else ("12.5" included) 0.
+  qint64 sent7() const { return asCount(json::at(data, "sent7")); }
+  qint64 opened7() const { return asCount(json::at(data, "opened7")); }
   // `slots` (the word is a Qt keyword here).
   const Json& messageSlots() const { return asList(json::at(data, "slots")); }
   const Json& params() const { return asList(json::at(data, "params")); }

@@ -52,6 +52,23 @@ QCoro::Task<ApiReply> QuoteApi::getHighlights(qint64 episodeId) {
   return _post(kHighlights, std::move(keys));
 }
 
+QCoro::Task<ApiReply> QuoteApi::applyHighlight(qint64 episodeId, QString text, QString color) {
+  Json keys = Json::object();
+  keys["action"] = "apply";
+  keys["episode_id"] = episodeId;
+  keys["text"] = json::of(text);
+  keys["color"] = json::of(color);
+  return _post(kHighlights, std::move(keys));
+}
+
+QCoro::Task<ApiReply> QuoteApi::clearHighlight(qint64 episodeId, QString text) {
+  Json keys = Json::object();
+  keys["action"] = "clear";
+  keys["episode_id"] = episodeId;
+  keys["text"] = json::of(text);
+  return _post(kHighlights, std::move(keys));
+}
+
 QCoro::Task<ApiReply> QuoteApi::submitQuote(QString displayName, QString nameMode, qint64 storyId,
                                             QString quoteText) {
   Json keys = Json::object();

@@ -22,6 +22,11 @@ class QuoteApi {
   static QCoro::Task<ApiReply> saveLine(qint64 episodeId, QString text);
   // The episode's highlight records. Reply: `success`, `highlights`.
   static QCoro::Task<ApiReply> getHighlights(qint64 episodeId);
+  // The reader's own highlight actions on a passage of an episode, named by its exact text: marks
+  // it in a colour key (a passage marked before takes the new colour), or takes its mark away.
+  // Reply: `success`, `message`.
+  static QCoro::Task<ApiReply> applyHighlight(qint64 episodeId, QString text, QString color);
+  static QCoro::Task<ApiReply> clearHighlight(qint64 episodeId, QString text);
 
   // Proposes a passage as the daily line under the author's, the reader's own or a typed name.
   // Reply: `success`, `message`.

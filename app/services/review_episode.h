@@ -37,8 +37,8 @@ struct ReviewEpisode {
 
   const Json& operator[](const char* key) const { return json::at(data, key); }
   QString text(const char* key) const { return asText(json::at(data, key)); }
-  // A number read from its text; anything unparsable 0.
-  qint64 number(const char* key) const { return asInt(json::at(data, key)); }
+  // The value's text read as a whole number: "12" and 12 give 12; "7.9", 7.9 and anything else 0.
+  qint64 number(const char* key) const { return wholeNumberOf(json::at(data, key)); }
 
   qint64 episodeId() const { return number("episode_id"); }
   qint64 storyId() const { return number("story_id"); }

@@ -26,6 +26,7 @@
 
 #include "core/bn_text.h"
 #include "core/ui/busy_arc.h"
+#include "core/ui/editor_text.h"
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
 #include "core/ui/messenger.h"
@@ -196,11 +197,11 @@ AddQuoteSheet::AddQuoteSheet(qint64 storyId, QString title, QString author, QStr
   }
   col->addWidget(text_);
   col->addSpacing(6);
-  count_ = colourLabel(wordCountLine(text_->toPlainText()), luxTextFont(11), colors_.textMuted(), true);
+  count_ = colourLabel(wordCountLine(editorText(text_)), luxTextFont(11), colors_.textMuted(), true);
   count_->setObjectName(QStringLiteral("wordCount"));
   col->addWidget(count_);
   connect(text_, &QTextEdit::textChanged, this, [this]() {
-    count_->setText(wordCountLine(text_->toPlainText()));
+    count_->setText(wordCountLine(editorText(text_)));
     fitLineField();
   });
   col->addSpacing(14);
@@ -375,7 +376,7 @@ void AddQuoteSheet::snack(const QString& text, qint64 ms) {
 
 QCoro::Task<> AddQuoteSheet::_submit() {
   if (busy_) co_return;
-  const QString line = text_->toPlainText().trimmed();
+  const QString line = editorText(text_).trimmed();
   if (line.isEmpty()) {
     snack(kEmpty, Messenger::kDefaultMs);
     co_return;

@@ -1,46 +1,43 @@
 #pragma once
-// A paragraph of plain text cut to a number of lines, the last one ending in an ellipsis.
-#include <QFontMetrics>
-#include <QPainter>
+// A paragraph of plain text cut to a number of lines, the last one ending in an ellipsis: the text
+// of every page where a Part says "at most N lines, cut with an ellipsis". Line breaks in the text
+// stay line breaks.
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QStringList>
 #include <QWidget>
-#include <algorithm>
-#include <cmath>
 
-#include "core/ui/paint_fx.h"
+struct WrappedText;
 
-// A paragraph of at most maxLines lines, the last one ending in an ellipsis when text is left over.
 class LineClampedText : public QWidget {
+  Q_OBJECT
+  Q_PROPERTY(QString text READ text)
  public:
-  LineClampedText(const QString& text, const QFont& font, const QColor& colour, int maxLines)
-      : text_(text), font_(font), colour_(colour), maxLines_(maxLines) {
-    setAttribute(Qt::WA_TranslucentBackground);
-    QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    sp.setHeightForWidth(true);
-    setSizePolicy(sp);
-  }
+  // `lineHeight` is a multiple of the font size (0: the font's own line spacing).
+  LineClampedText(const QString& text, const QFont& font, const QColor& colour, int maxLines,
+                  double lineHeight = 1.35, Qt::Alignment align = Qt::AlignLeft, QWidget* parent = nullptr);
   const QString& text() const { return text_; }
+  void setText(const QString& text);
+  int maxLines() const { return maxLines_; }
   // The lines shown at the current width.
-  QStringList shownLines() const {
-    QStringList out;
-    for (const auto& l : wrapped(width()).lines) out << l.text;
-    return out;
-  }
+  QStringList shownLines() const;
+  // Whether text is left over at the current width (the last line ends in an ellipsis).
+  bool isClamped() const;
   bool hasHeightForWidth() const override { return true; }
-  int heightForWidth(int w) const override { return int(std::ceil(wrapped(w).size().height())) + 2; }
-  QSize sizeHint() const override { return {200, heightForWidth(200)}; }
-  QSize minimumSizeHint() const override { return {40, QFontMetrics(font_).height()}; }
+  int heightForWidth(int w) const override;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
 
  protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    drawWrappedText(p, wrapped(width()), font_, colour_, QPointF(0, 0), width());
-  }
+  void paintEvent(QPaintEvent*) override;
 
  private:
-  WrappedText wrapped(int w) const { return wrapText(text_, font_, std::max(10, w), 1.35, maxLines_); }
+  WrappedText wrapped(int w) const;
   QString text_;
   QFont font_;
   QColor colour_;
   int maxLines_;
+  double lineHeight_;
+  Qt::Alignment align_;
 };

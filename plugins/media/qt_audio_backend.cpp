@@ -38,6 +38,11 @@ class QtAudioPlayer : public AudioPlayer {
     QObject::connect(player_, &QMediaPlayer::durationChanged, player_, [this](qint64 ms) {
       if (listener_.duration) listener_.duration(ms > 0 ? std::optional<qint64>(ms) : std::nullopt);
     });
+    // Load errors answer setQueue; one while playing is a failure of the press that started it.
+    QObject::connect(player_, &QMediaPlayer::errorOccurred, player_, [this](QMediaPlayer::Error e) {
+      if (e != QMediaPlayer::NoError && player_->playbackState() != QMediaPlayer::StoppedState)
+        tellFailed(AudioFailure::unplayable);
+    });
   }
   ~QtAudioPlayer() override { delete player_; }
 
@@ -134,15 +139,26 @@ class QtAudioPlayer : public AudioPlayer {
 
   // Qt's FFmpeg renderer crashes in its audio thread when it plays without a sound output device:
   // then nothing starts, and the state says so.
+  // Each press that cannot start says why.
   void start() {
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     if (device.isNull()) {
       qWarning("audio: no sound output device");
       tellState();
+      tellFailed(AudioFailure::noOutput);
+      return;
+    }
+    if (player_->mediaStatus() == QMediaPlayer::InvalidMedia || player_->error() != QMediaPlayer::NoError) {
+      tellState();
+      tellFailed(AudioFailure::unplayable);
       return;
     }
     if (output_->device().isNull()) output_->setDevice(device);  // one plugged in since
     player_->play();
+  }
+
+  void tellFailed(AudioFailure why) {
+    if (listener_.failed) listener_.failed(why);
   }
 
   void tellState() {

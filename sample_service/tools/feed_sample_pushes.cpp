@@ -1,6 +1,8 @@
 // Feeds a dozen sample pushes of our own into the program's notification store, through the same
 // background handler a push service would call, so the inbox has something to show on a desktop
-// that receives no pushes. Ids are fixed: a second run stores nothing new.
+// that receives no pushes. The store is the machine's, and ./run.sh signs in as the demo reader:
+// the pushes are a reader's, and tell what her records say. Ids are fixed: a second run stores
+// nothing new.
 #include <QCoreApplication>
 #include <QDateTime>
 
@@ -28,15 +30,23 @@ int main(int argc, char** argv) {
   // Oldest first: each new one goes to the top of the list.
   const SamplePush pushes[] = {
       {"sample-01", "🏆  অভিনন্দন  !", "আপনি এ মাসের সেরা পাঠকদের তালিকায় আছেন", 14 * day, {}},
-      {"sample-02", "👀 কে দেখছে?", "আপনার প্রোফাইল এ সপ্তাহে ৪০ বার দেখা হয়েছে", 10 * day, {}},
-      {"sample-03", "শুভেচ্ছা", "ভেলুমোর সঙ্গে থাকার জন্য ধন্যবাদ", 8 * day, {}},
-      {"sample-04", "📊 সাপ্তাহিক হিসাব", "এই সপ্তাহে আপনি ৫ ঘণ্টা পড়েছেন", 5 * day, {{"type", "stats"}}},
-      {"sample-05", "সাবস্ক্রিপশন চালু হয়েছে", "প্রিমিয়াম সদস্যপদ এখন সক্রিয়", 4 * day, {{"type", "subscription"}}},
-      {"sample-06", "অডিও গল্প এসেছে", "রাতে শুনুন নতুন অডিও গল্প", 3 * day, {}},
-      {"sample-07", "পেমেন্ট সফল", "আপনার অর্ডার নিশ্চিত হয়েছে", 2 * day, {}},
-      {"sample-08", "ঘুমের আগে", "আজ রাতের গল্প তৈরি, পেমেন্ট লাগবে না", day + 60, {{"icon", "moon"}}},
-      {"sample-09", "💬 নতুন মন্তব্য", "আপনার লেখায় একজন পাঠক মন্তব্য করেছেন", day - 60, {}},
-      {"sample-10", "🔥 টানা ৭ দিন!", "পড়ার ধারা বজায় রাখুন", 180, {}},
+      {"sample-02", "📚 পাঠের ধারা শুরু", "আজ থেকে আবার রোজ পড়ছেন — চালিয়ে যান", 12 * day, {}},
+      {"sample-03", "শুভেচ্ছা", "ভেলুমানের সঙ্গে থাকার জন্য ধন্যবাদ", 10 * day, {}},
+      {"sample-04", "💬 লেখকের উত্তর", "‘শেষ ট্রেনের যাত্রী’-র রিভিউতে লেখক উত্তর দিয়েছেন", 9 * day, {}},
+      {"sample-05", "পেমেন্ট যাচাই হয়েছে", "‘হারানো পাণ্ডুলিপি’ এখন আপনার লাইব্রেরিতে", 8 * day, {}},
+      {"sample-06",
+       "📊 সাপ্তাহিক হিসাব",
+       "এই সপ্তাহের পড়ার হিসাব তৈরি — দেখে নিন",
+       5 * day,
+       {{"type", "stats"}}},
+      {"sample-07", "অডিও গল্প এসেছে", "রাতে শুনুন নতুন অডিও গল্প", 3 * day, {}},
+      {"sample-08",
+       "🎓 সার্টিফিকেট পেয়েছেন",
+       "‘বৃষ্টিভেজা চিঠি’ পড়া শেষ — সার্টিফিকেট লাইব্রেরিতে",
+       3 * day - 60,
+       {}},
+      {"sample-09", "পেমেন্ট জমা হয়েছে", "‘সুন্দরবনের বাঘিনী’ যাচাইয়ের অপেক্ষায়", day - 60, {}},
+      {"sample-10", "🔥 টানা ১২ দিন!", "পড়ার ধারা বজায় রাখুন", 180, {}},
       {"sample-11", "✍️ লেখক ডাকছেন", "প্রিয় লেখকের নতুন লেখা পড়ুন", 45, {}},
       {"sample-12",
        "🎉  নতুন পর্ব  !",

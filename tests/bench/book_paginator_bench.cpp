@@ -252,6 +252,23 @@ void benchBook(const std::vector<BookPart>& parts, QSizeF page, int runs) {
   std::sort(turns.begin(), turns.end(), [](const Timing& a, const Timing& b) { return a.wall < b.wall; });
   report("page turn painted, median", turns[turns.size() / 2]);
   report("page turn painted, worst", turns.back());
+  // The same turns with two highlights and a selection of several lines on every page.
+  std::vector<Timing> marked;
+  for (int i = 1; i <= 60; ++i) {
+    const int index = std::min(mid + i, book.pageCount() - 1);
+    const auto [first, end] = book.pageSpan(index);
+    const int third = (end - first) / 3;
+    const BookMark marks[] = {{first + 10, first + 40, QColor::fromRgba(0x73FFD84D)},
+                              {first + third, first + 2 * third, QColor::fromRgba(0x736FD66F)},
+                              {first + third / 2, end - third / 2, QColor::fromRgba(0x4D3B78E7)}};
+    marked.push_back(bestOf(1, [&] {
+      QPainter p(&pageImg);
+      paintBookPage(p, book, index, papers[i % 3], marks);
+    }));
+  }
+  std::sort(marked.begin(), marked.end(), [](const Timing& a, const Timing& b) { return a.wall < b.wall; });
+  report("page turn with marks painted, median", marked[marked.size() / 2]);
+  report("page turn with marks painted, worst", marked.back());
   pageImg.save(QStringLiteral("bench_book_page.png"));
 }
 

@@ -1,5 +1,7 @@
-// Bengali digits, grouping and long dates.
+// Bengali digits, grouping and long dates; where a letter starts and ends.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "core/bn_text.h"
@@ -48,4 +50,39 @@ TEST(BnText, RatingRoundsHalvesUpAsWritten) {
   } cases[] = {{4.35, "৪.৪"}, {3.65, "৩.৭"}, {2.05, "২.১"}, {4.25, "৪.৩"}, {1.15, "১.২"},
                {4.34, "৪.৩"}, {4.96, "৫.০"}, {0.0, "০.০"},  {5.0, "৫.০"},  {std::nan(""), "০.০"}};
   for (const auto& c : cases) EXPECT_EQ(bnRating(c.in), QString::fromUtf8(c.out)) << c.in;
+}
+
+TEST(BnText, LetterBoundariesKeepConjunctsAndSignsWithTheirLetter) {
+  const struct {
+    const char* text;
+    std::vector<int> boundaries;  // every position where a cursor may stand
+  } cases[] = {
+      {"সপ্তাহ", {0, 1, 5, 6}},   // প্তা is one letter
+      {"বিক্রির", {0, 2, 6, 7}},  // বি, ক্রি, র
+      {"ব্যাগ", {0, 4, 5}},       // the ya-phala joins its letter
+      {"ক্\u200dষ", {0, 4}},      // a joiner after the virama still joins
+      {"ক্\u200cষ", {0, 3, 4}},   // a non-joiner keeps the two apart
+      {"a\xf0\x9f\x99\x82"
+       "b",
+       {0, 1, 3, 4}},  // an emoji's two units are one
+      {"", {0}},
+  };
+  for (const auto& c : cases) {
+    const QString t = QString::fromUtf8(c.text);
+    SCOPED_TRACE(c.text);
+    std::vector<int> got;
+    for (int i = -1; i <= int(t.size()) + 1; ++i)
+      if (isLetterBoundary(t, i)) got.push_back(i);
+    EXPECT_EQ(got, c.boundaries);
+    // From anywhere, back to the letter's start and on to its end.
+    for (int i = 0; i <= int(t.size()); ++i) {
+      const auto after = std::lower_bound(c.boundaries.begin(), c.boundaries.end(), i);
+      const int end = after == c.boundaries.end() ? int(t.size()) : *after;
+      const int start = *std::prev(std::upper_bound(c.boundaries.begin(), c.boundaries.end(), i));
+      EXPECT_EQ(letterStartAt(t, i), start) << i;
+      EXPECT_EQ(letterEndAt(t, i), end) << i;
+    }
+    EXPECT_EQ(letterStartAt(t, -3), 0);
+    EXPECT_EQ(letterEndAt(t, t.size() + 3), t.size());
+  }
 }

@@ -38,6 +38,7 @@ struct Heard {
   bool playing = false;
   qint64 lastPosition = -1;
   std::optional<qint64> duration;
+  QList<AudioFailure> failures;
 };
 
 std::unique_ptr<AudioPlayer> playerFor(QtAudioBackend& backend, Heard& heard) {
@@ -50,6 +51,7 @@ std::unique_ptr<AudioPlayer> playerFor(QtAudioBackend& backend, Heard& heard) {
   l.position = [&heard](qint64 ms) { heard.lastPosition = ms; };
   l.duration = [&heard](std::optional<qint64> ms) { heard.duration = ms; };
   l.currentItem = [&heard](std::optional<int> i) { heard.items << i.value_or(-1); };
+  l.failed = [&heard](AudioFailure why) { heard.failures << why; };
   p->setListener(std::move(l));
   return p;
 }
@@ -91,8 +93,12 @@ TEST(QtAudioPlayer, LoadsTheSampleChaptersAndPlaysAQueueToItsEnd) {
     keepAnswer(p->setQueue({chapterFile("c221.mp3")}, 0, 0), &loaded);
     ASSERT_TRUE(waitFor([&] { return loaded.has_value(); }, 35'000));
     ASSERT_TRUE(*loaded);
-    p->play();
-    waitFor([] { return false; }, 1'500);
+    // Each press says why, so the page can tell the person.
+    for (int press = 1; press <= 2; ++press) {
+      p->play();
+      EXPECT_TRUE(waitFor([&] { return heard.failures.size() == press; }, 1'500)) << press;
+    }
+    EXPECT_EQ(heard.failures, QList<AudioFailure>({AudioFailure::noOutput, AudioFailure::noOutput}));
     EXPECT_FALSE(heard.playing);
     EXPECT_EQ(p->processingState(), AudioProcessing::ready);
     GTEST_SKIP() << "no sound device to play on";

@@ -497,15 +497,19 @@ TEST(ApiServiceSample, AReaderBrowsesSavesAndBuysAndStaffVerify) {
   s.as("reader@vellumo.test", "reader123");
   EXPECT_TRUE(call([] { return ApiService::getDailyQuote(); })["quote"].is_object());
   EXPECT_EQ(asList(call([] { return ApiService::getContinueReading(); })["items"]).size(), 3u);
+  // December's minutes from the reader's records.
   EXPECT_EQ(asInt(call([] { return ApiService::getReadingStats(QDate(2025, 12, 1)); })["total_minutes"]),
-            540);
+            620);
   EXPECT_TRUE(isTruthy(call([] { return ApiService::toggleSaveStory(103); })["saved"]));
   EXPECT_TRUE(isTruthy(call([] { return ApiService::toggleWishlistStory(104); })["wishlisted"]));
+  // She follows the writer since she read his first book: the first tap unfollows, the second follows.
+  EXPECT_FALSE(isTruthy(call([] { return ApiService::toggleFollow(2); })["following"]));
+  EXPECT_FALSE(isTruthy(call([] { return ApiService::getWriterProfile(2); })["is_following"]));
   EXPECT_TRUE(isTruthy(call([] { return ApiService::toggleFollow(2); })["following"]));
   const ApiReply lists = call([] { return ApiService::getMyLists(); });
-  // The reader starts with 101 and 105 to read later and 102 on the wishlist.
-  EXPECT_EQ(ids(lists["saved"]), (QList<qint64>{101, 103, 105}));
-  EXPECT_EQ(ids(lists["wishlist"]), (QList<qint64>{102, 104}));
+  // The reader starts with 101 and 107 to read later and 118 on the wishlist.
+  EXPECT_EQ(ids(lists["saved"]), (QList<qint64>{101, 103, 107}));
+  EXPECT_EQ(ids(lists["wishlist"]), (QList<qint64>{104, 118}));
   EXPECT_TRUE(isTruthy(call([] { return ApiService::getWriterProfile(2); })["is_following"]));
   EXPECT_TRUE(call([] {
                 return ApiService::submitDailyQuote(101, QStringLiteral("আলো আসবেই"), QString());
@@ -535,13 +539,19 @@ TEST(ApiServiceSample, AReaderBrowsesSavesAndBuysAndStaffVerify) {
   s.as("admin@vellumo.test", "admin123");
   const ApiReply purchases = call([] { return ApiService::getAllPurchases(QStringLiteral("books")); });
   ASSERT_TRUE(purchases.success());
-  EXPECT_EQ(asInt(json::at(purchases["stats"], "pending")), 10);
+  // Waiting: the data's own ten requests and the crowd's of the last day and a half, each a row.
+  qint64 pendingRows = 0;
+  for (const Json& p : asList(purchases["purchases"]))
+    pendingRows += asText(json::at(p, "status")) == QLatin1String("pending_review");
+  EXPECT_GE(pendingRows, 10);
+  EXPECT_EQ(asInt(json::at(purchases["stats"], "pending")), pendingRows);
   EXPECT_TRUE(call([] { return ApiService::reviewPurchase(702, QStringLiteral("verify")); }).success());
   EXPECT_TRUE(call([] { return ApiService::toggleVerified(1, true); }).success());
   s.as("reader@vellumo.test", "reader123");
   const ApiReply books = call([] { return ApiService::getMyPurchasedBooks(); });
-  EXPECT_EQ(ids(books["books"]), (QList<qint64>{102, 104}));
-  EXPECT_EQ(asText(json::at(json::at(books["books"], qsizetype(1)), "status")), QStringLiteral("verified"));
+  // The books she bought before, then 104, verified now.
+  EXPECT_EQ(ids(books["books"]), (QList<qint64>{132, 130, 126, 119, 116, 113, 110, 102, 104}));
+  EXPECT_EQ(asText(json::at(json::at(books["books"], qsizetype(8)), "status")), QStringLiteral("verified"));
 }
 
 TEST(ApiServiceSample, WriterAndEditorialWork) {

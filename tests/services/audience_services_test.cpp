@@ -5,6 +5,7 @@
 
 #include "net_test_support.h"
 #include "sample_fixture.h"
+#include "services/api_service.h"
 #include "services/story_readers_api.h"
 #include "services/verify_api.h"
 #include "services/writer_analytics_api.h"
@@ -124,7 +125,14 @@ TEST(SampleAnalytics, DemoWriterHasFiguresAndTheAdminEmptyOnes) {
   const ApiReply insights = *nettest::run(WriterAnalyticsApi::insights());
   ASSERT_TRUE(overview.success());
   ASSERT_TRUE(insights.success());
-  EXPECT_GT(asInt(json::at(overview["totals"], "views")), 1000);
+  // All views: the openings of the writer's published books' parts, as their story pages count them.
+  qint64 pageViews = 0;
+  for (const qint64 story : {101, 102}) {
+    const ApiReply d = *nettest::run(ApiService::getStoryDetails(story));
+    for (const Json& e : asList(d["episodes"])) pageViews += asInt(json::at(e, "view_count"));
+  }
+  EXPECT_GT(pageViews, 0);
+  EXPECT_EQ(asInt(json::at(overview["totals"], "views")), pageViews);
   EXPECT_EQ(asList(overview["monthly"]).size(), 10u);
   EXPECT_EQ(asList(insights["hours"]).size(), 24u);
   EXPECT_EQ(asList(json::at(insights["completion"], "buckets")).size(), 5u);

@@ -184,7 +184,9 @@ TEST(ContestSample, AWriterJoinsPicksAndLeaves) {
     EXPECT_EQ(json::at(st, "selected"), Json(false));
     ids << asInt(json::at(st, "id"));
   }
-  ASSERT_EQ(ids.size(), 2);
+  // Published and priced only: the book in review (152) is not offered.
+  ASSERT_EQ(ids, QList<qint64>{102});
+  EXPECT_FALSE(nettest::run(ContestApi::setStories(id, {102, 152})).value_or(ApiReply()).success());
   EXPECT_TRUE(nettest::run(ContestApi::setStories(id, ids)).value_or(ApiReply()).success());
   EXPECT_FALSE(nettest::run(ContestApi::setStories(id, {ids[0], 999})).value_or(ApiReply()).success());
   r = nettest::run(ContestApi::candidates(id)).value_or(ApiReply());
@@ -192,7 +194,7 @@ TEST(ContestSample, AWriterJoinsPicksAndLeaves) {
   r = nettest::run(ContestApi::overview()).value_or(ApiReply());
   const Json mine = r["contest"];
   EXPECT_EQ(json::at(mine, "joined"), Json(true));
-  EXPECT_EQ(asList(json::at(mine, "my_stories")).size(), 2u);
+  EXPECT_EQ(asList(json::at(mine, "my_stories")).size(), 1u);
   EXPECT_GT(asInt(json::at(mine, "my_sold")), 0);
   EXPECT_FALSE(json::at(mine, "my_rank").is_null());
   int own = 0;

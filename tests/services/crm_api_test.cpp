@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
+
 #include "crm_sample.h"
 #include "endpoints.h"
 #include "net_test_support.h"
@@ -217,14 +219,19 @@ TEST(CrmSample, GeneratorShapesAndMasks) {
   EXPECT_GE(readers.size(), 55);
   int noContact = 0;
   int optedOut = 0;
+  QSet<QString> addresses;
   for (const auto& r : readers) {
     noContact += r.tags.contains(QStringLiteral("no_contact"));
     optedOut += r.optedOut;
+    // One address per reader.
+    EXPECT_FALSE(addresses.contains(r.email.toLower())) << r.email.toStdString();
+    addresses.insert(r.email.toLower());
     EXPECT_LE(r.joinedDaysAgo, 14 * 31);
     for (const auto& d : r.reads) EXPECT_LE(d.daysAgo, r.joinedDaysAgo);
   }
   EXPECT_EQ(noContact, 2);
-  EXPECT_EQ(optedOut, 1);
+  // Ten of the crowd asked for no marketing e-mail (the mail console's opt-out list).
+  EXPECT_EQ(optedOut, 10);
 
   const Json admin{{"role", "admin"}};
   const Json manager{{"role", "content_manager"}};

@@ -130,4 +130,28 @@ TEST(NotifyKindTest, ReadsTheKindsReplyTolerantly) {
   EXPECT_TRUE(NotifyKind::listFrom(Json("x")).isEmpty());
 }
 
+TEST(NotifyKindTest, CountsAreWholeAndAnyCrmValueButNullCounts) {
+  const struct {
+    Json value;
+    qint64 count;
+  } counts[] = {{"12.5", 0}, {12.5, 12}, {"০৭", 0}, {"", 0}, {nullptr, 0}, {" 7 ", 7}, {40, 40}};
+  for (const auto& c : counts) {
+    const NotifyKind k(Json{{"sent7", c.value}, {"opened7", c.value}});
+    EXPECT_EQ(k.sent7(), c.count) << c.value.dump();
+    EXPECT_EQ(k.opened7(), c.count) << c.value.dump();
+  }
+  const struct {
+    Json crm;
+    bool chain;
+  } crms[] = {{nullptr, false},
+              {"", false},
+              {"seg:new", true},
+              {Json::object({{"seg", "new"}}), true},
+              {Json::array({"seg:new"}), true},
+              {0, true}};
+  for (const auto& c : crms)
+    EXPECT_EQ(NotifyKind(Json{{"crm", c.crm}}).showsChain(), c.chain) << c.crm.dump();
+  EXPECT_FALSE(NotifyKind(Json::object()).showsChain());
+}
+
 }  // namespace

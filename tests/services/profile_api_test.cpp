@@ -249,8 +249,9 @@ TEST(ProfileApiSample, DemoAccountsGetTheirSummaryRankAndFollowers) {
 
   const ApiReply fl = *nettest::run(FollowersApi::myFollowers());
   ASSERT_TRUE(fl.success());
-  // Twelve in all, the newest eight listed.
-  EXPECT_EQ(asInt(fl["total"]), 12);
+  // All of them counted, as the public profile counts them; the newest eight listed.
+  EXPECT_EQ(asInt(fl["total"]), asInt((*nettest::run(ApiService::getWriterProfile(2)))["follower_count"]));
+  EXPECT_GT(asInt(fl["total"]), 8);
   ASSERT_EQ(asList(fl["followers"]).size(), 8u);
   int pictures = 0;
   for (const Json& o : asList(fl["followers"])) {
@@ -261,16 +262,28 @@ TEST(ProfileApiSample, DemoAccountsGetTheirSummaryRankAndFollowers) {
     }
   }
   EXPECT_EQ(pictures, 2);
-  EXPECT_EQ(nettest::run(ProfileApi::monthRank()).value_or(-1), std::nullopt);
+  // The writer read this morning: his place on the month's board.
+  const ApiReply writerBoard = *nettest::run(ReaderRankApi::getRank(QStringLiteral("month")));
+  EXPECT_EQ(nettest::run(ProfileApi::monthRank()).value_or(-1),
+            parseWholeNumber(json::at(writerBoard["me"], "rank")));
 
   ASSERT_TRUE(f.login(QStringLiteral("admin@vellumo.test"), QStringLiteral("admin123")).success());
   const ApiReply none = *nettest::run(FollowersApi::myFollowers());
   EXPECT_TRUE(none.success());
   EXPECT_TRUE(asList(none["followers"]).empty());
 
+  // On the first morning of a month nobody has a place yet; by the 20th the reader's place on the
+  // month's board is the profile's.
   ASSERT_TRUE(f.login(QStringLiteral("reader@vellumo.test"), QStringLiteral("reader123")).success());
-  EXPECT_EQ(nettest::run(ProfileApi::monthRank()).value_or(std::nullopt), 7);
-  EXPECT_EQ(ProfileApi::cachedMonthRank, 7);
+  EXPECT_EQ(nettest::run(ProfileApi::monthRank()).value_or(std::nullopt), std::nullopt);
+  sample::resetGeneralState();
+  Clock::useVirtualTime(QDateTime(QDate(2026, 1, 20), QTime(6, 0), Qt::UTC).toMSecsSinceEpoch());
+  ASSERT_TRUE(f.login(QStringLiteral("reader@vellumo.test"), QStringLiteral("reader123")).success());
+  const ApiReply board = *nettest::run(ReaderRankApi::getRank(QStringLiteral("month")));
+  const std::optional<qint64> place = parseWholeNumber(json::at(board["me"], "rank"));
+  ASSERT_TRUE(place.has_value());
+  EXPECT_EQ(nettest::run(ProfileApi::monthRank()).value_or(std::nullopt), place);
+  EXPECT_EQ(ProfileApi::cachedMonthRank, place);
   ProfileApi::clearCaches();
 }
 

@@ -42,6 +42,13 @@ TEST(QuoteApiBodies, EveryOperationSendsTokenThenItsKeysInOrder) {
        R"({"token":"tok-9","action":"save","episode_id":1004,"text":"শেষ লাইন"})"},
       {"get", [] { return QuoteApi::getHighlights(1004); }, QStringLiteral("reader_highlights.php"),
        R"({"token":"tok-9","action":"get","episode_id":1004})"},
+      {"apply",
+       [] { return QuoteApi::applyHighlight(1004, QStringLiteral(" শেষ \"লাইন\""), QStringLiteral("pink")); },
+       QStringLiteral("reader_highlights.php"),
+       R"({"token":"tok-9","action":"apply","episode_id":1004,"text":" শেষ \"লাইন\"","color":"pink"})"},
+      {"clear", [] { return QuoteApi::clearHighlight(1004, QStringLiteral("শেষ লাইন\n")); },
+       QStringLiteral("reader_highlights.php"),
+       R"({"token":"tok-9","action":"clear","episode_id":1004,"text":"শেষ লাইন\n"})"},
       {"submit",
        [] {
          return QuoteApi::submitQuote(QStringLiteral("মিতুল"), QStringLiteral("custom"), 113,
@@ -192,6 +199,66 @@ TEST(QuoteApiSample, HighlightsCoverEveryColourAndAnEpisodesOwnAreFetched) {
   const ApiReply none = quoteCall([] { return QuoteApi::listSavedLines(0, QString()); });
   EXPECT_TRUE(none.success());
   EXPECT_EQ(asInt(none["total"]), 0);
+}
+
+TEST(QuoteApiSample, TheReadersMarksAreKeptPerReaderAndEpisodeByTheirText) {
+  nettest::SampleFixture sample;
+  ASSERT_TRUE(sample.login(QStringLiteral("reader@vellumo.test"), QStringLiteral("reader123")).success());
+  auto texts = [](qint64 episode) {
+    QStringList out;
+    const ApiReply got = quoteCall([episode] { return QuoteApi::getHighlights(episode); });
+    for (const Json& h : asList(got["highlights"]))
+      out << asText(json::at(h, "text")) + u'=' + asText(json::at(h, "color"));
+    out.sort();
+    return out;
+  };
+  const QStringList before = texts(1010);
+  const QString line = QStringLiteral("মা রান্নাঘরে দাঁড়িয়ে ");  // as selected, the blank included
+  EXPECT_TRUE(
+      quoteCall([line] { return QuoteApi::applyHighlight(1010, line, QStringLiteral("blue")); }).success());
+  // Marked again: the same entry takes the new colour.
+  EXPECT_TRUE(
+      quoteCall([line] { return QuoteApi::applyHighlight(1010, line, QStringLiteral("pink")); }).success());
+  QStringList want = before;
+  want << line + QStringLiteral("=pink");
+  want.sort();
+  EXPECT_EQ(texts(1010), want);
+  EXPECT_EQ(texts(1011), QStringList());
+
+  // The lines page lists it first, with its book and episode.
+  const ApiReply listed = quoteCall([] { return QuoteApi::listHighlights(0, QString()); });
+  const Json& first = json::at(asList(listed["items"]), qsizetype(0));
+  EXPECT_EQ(asText(json::at(first, "text")), line);
+  EXPECT_EQ(asInt(json::at(first, "story_id")), 151);
+  EXPECT_EQ(asInt(json::at(first, "episode_id")), 1010);
+  EXPECT_FALSE(asText(json::at(first, "episode_title")).isEmpty());
+
+  // Refused: a colour that is not one of the six, no text, an episode that does not exist.
+  const struct {
+    const char* what;
+    std::function<QCoro::Task<ApiReply>()> op;
+  } refused[] = {
+      {"colour", [line] { return QuoteApi::applyHighlight(1010, line, QStringLiteral("red")); }},
+      {"blank", [] { return QuoteApi::applyHighlight(1010, QStringLiteral("  "), QStringLiteral("blue")); }},
+      {"episode", [line] { return QuoteApi::applyHighlight(999999, line, QStringLiteral("blue")); }},
+      {"clear blank", [] { return QuoteApi::clearHighlight(1010, QString()); }},
+  };
+  for (const auto& r : refused) {
+    const ApiReply got = quoteCall(r.op);
+    EXPECT_FALSE(got.success()) << r.what;
+    EXPECT_FALSE(got.message().isEmpty()) << r.what;
+  }
+  EXPECT_EQ(texts(1010), want);
+
+  // Another reader sees none of it; cleared (twice: gone is gone) it leaves the first reader's list.
+  ASSERT_TRUE(sample.login(QStringLiteral("writer@vellumo.test"), QStringLiteral("writer123")).success());
+  EXPECT_EQ(texts(1010), QStringList());
+  EXPECT_TRUE(quoteCall([line] { return QuoteApi::clearHighlight(1010, line); }).success());
+  ASSERT_TRUE(sample.login(QStringLiteral("reader@vellumo.test"), QStringLiteral("reader123")).success());
+  EXPECT_EQ(texts(1010), want);
+  for (int i = 0; i < 2; ++i)
+    EXPECT_TRUE(quoteCall([line] { return QuoteApi::clearHighlight(1010, line); }).success());
+  EXPECT_EQ(texts(1010), before);
 }
 
 TEST(QuoteApiSample, TheSheetsProposalShowsUnderTheChosenNameAndWaitsInTheQueue) {

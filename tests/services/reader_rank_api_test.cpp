@@ -211,17 +211,14 @@ namespace {
 TEST(ReaderRankSample, BoardsForEveryPeriodAndTheDemoReadersPlaces) {
   nettest::SampleFixture sample;
   ASSERT_TRUE(sample.login(QStringLiteral("reader@vellumo.test"), QStringLiteral("reader123")).success());
+  // The boards count the records' reading: the demo reader has read every day but today, so she has no
+  // place on today's board and one on every other.
   const struct {
     const char* period;
     int offset;
-    int listed;
-    std::optional<qint64> myRank;
-  } cases[] = {{"month", 0, 10, 7},
-               {"week", 0, 10, 2},
-               {"day", 0, 10, 12},
-               {"day", -1, 10, std::nullopt},
-               {"week", -3, 4, std::nullopt},
-               {"month", -5, 0, std::nullopt}};
+    bool placed;
+  } cases[] = {{"month", 0, false}, {"week", 0, true},  {"day", 0, false},
+               {"day", -1, true},   {"week", -3, true}, {"month", -5, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.period) + " " + std::to_string(c.offset));
     const QString period = QString::fromLatin1(c.period);
@@ -229,19 +226,32 @@ TEST(ReaderRankSample, BoardsForEveryPeriodAndTheDemoReadersPlaces) {
     const ApiReply r = rankCall([period, offset] { return ReaderRankApi::getRank(period, offset); });
     ASSERT_TRUE(r.success());
     const Json& top = asList(r["top"]);
-    ASSERT_EQ(int(top.size()), c.listed);
+    EXPECT_EQ(qint64(top.size()), std::min<qint64>(10, asInt(r["total_readers"])));
     qint64 last = std::numeric_limits<qint64>::max();
+    int mineListed = 0;
     for (size_t i = 0; i < top.size(); ++i) {
       EXPECT_EQ(asInt(json::at(top[i], "rank")), qint64(i + 1));
       EXPECT_LE(asInt(json::at(top[i], "seconds")), last);
+      EXPECT_GT(asInt(json::at(top[i], "seconds")), 0);
       last = asInt(json::at(top[i], "seconds"));
       EXPECT_FALSE(asText(json::at(top[i], "name")).isEmpty());
+      if (json::at(top[i], "is_me") == Json(true)) {
+        ++mineListed;
+        EXPECT_EQ(asInt(json::at(r["me"], "rank")), qint64(i + 1));
+        EXPECT_EQ(asInt(json::at(top[i], "seconds")), asInt(json::at(r["me"], "seconds")));
+      }
     }
+    EXPECT_LE(mineListed, 1);
     const std::optional<qint64> mine = parseWholeNumber(json::at(r["me"], "rank"));
-    EXPECT_EQ(mine, c.myRank);
+    EXPECT_EQ(mine.has_value(), c.placed);
+    EXPECT_EQ(asInt(json::at(r["me"], "seconds")) > 0, c.placed);
     const QDate from = QDate::fromString(asText(r["from"]), Qt::ISODate);
     const QDate to = QDate::fromString(asText(r["to"]), Qt::ISODate);
     ASSERT_TRUE(from.isValid() && to.isValid());
+    // Nobody counts more than four hours a day.
+    if (!top.empty()) {
+      EXPECT_LE(asInt(json::at(top[0], "seconds")), 4 * 3600 * (from.daysTo(to) + 1));
+    }
     if (period == QLatin1String("day")) {
       EXPECT_EQ(from, to);
     }
@@ -253,9 +263,6 @@ TEST(ReaderRankSample, BoardsForEveryPeriodAndTheDemoReadersPlaces) {
       EXPECT_EQ(from.day(), 1);
     }
   }
-  // On today's board the reader is outside the ten, short of the tenth place.
-  const ApiReply day = rankCall([] { return ReaderRankApi::getRank(QStringLiteral("day")); });
-  EXPECT_LT(asInt(json::at(day["me"], "seconds")), asInt(json::at(asList(day["top"])[9], "seconds")));
 }
 
 TEST(ReaderRankSample, OnlyStaffChangePrizesAndTheSwitchWhichTheBoardsFollow) {

@@ -223,7 +223,8 @@ TEST(ReadingOutbox, AReportWhoseAnswerWasLostIsResentAsItWasAndLaterReadingGoesI
 
 TEST(SampleReadingProgress, CountsARepeatOnceKeepsTheHighestPercentAndFollowsInContinueReading) {
   nettest::SampleFixture s;
-  ASSERT_TRUE(s.login(QStringLiteral("reader@vellumo.test"), QStringLiteral("reader123")).success());
+  // The editor has not opened the long book yet (the records' own reading of it is the reader's).
+  ASSERT_TRUE(s.login(QStringLiteral("editor@vellumo.test"), QStringLiteral("editor123")).success());
   auto report = [](const char* rid, qint64 part, int percent, qint64 seconds) {
     return testsupport::run(ReadingApi::reportProgress(QString::fromLatin1(rid), 151, part, percent, seconds))
         .value_or(ReadingApi::ProgressAnswer{});
@@ -250,13 +251,39 @@ TEST(SampleReadingProgress, CountsARepeatOnceKeepsTheHighestPercentAndFollowsInC
 
   // Every part at 90 or more: finished, one certificate with the summed seconds.
   for (qint64 part : {1010, 1011, 1012, 1013}) report(QByteArray::number(part).constData(), part, 95, 10);
-  EXPECT_TRUE(sample::earnedCertificates(1).isEmpty());
+  EXPECT_TRUE(sample::earnedCertificates(3).isEmpty());
   const auto last = report("last", 1014, 90, 10);
   ASSERT_TRUE(last.reply["certificate"].is_object());
   EXPECT_EQ(asInt(json::at(last.reply["certificate"], "reading_seconds")), 40 + 20 + 50);
   EXPECT_EQ(json::at(item(), "is_finished"), Json(true));
   EXPECT_FALSE(report("again", 1014, 100, 5).reply["certificate"].is_object());
-  EXPECT_EQ(sample::earnedCertificates(1).size(), 1);
+  EXPECT_EQ(sample::earnedCertificates(3).size(), 1);
+}
+
+// The reader is in the middle of the long book: part 1 read, part 2 begun. A report of part 2 keeps
+// part 1 read, and home's shelf still opens part 2 with the book's share at least what it was.
+TEST(SampleReadingProgress, AReportOfALaterPartKeepsTheEarlierPartsRead) {
+  nettest::SampleFixture s;
+  ASSERT_TRUE(s.login(QStringLiteral("reader@vellumo.test"), QStringLiteral("reader123")).success());
+  const auto item = [](qint64 story) {
+    const ApiReply r = testsupport::run(ApiService::getContinueReading()).value_or(ApiReply());
+    for (const Json& it : asList(r["items"]))
+      if (asInt(json::at(it, "story_id")) == story) return it;
+    return Json();
+  };
+  const Json before = item(151);
+  ASSERT_TRUE(before.is_object());
+  EXPECT_EQ(asInt(json::at(before, "next_episode_id")), 1011);
+  EXPECT_EQ(asInt(json::at(before, "last_read_percent")), 20);
+  ASSERT_TRUE(testsupport::run(ReadingApi::reportProgress(QStringLiteral("p2"), 151, 1011, 30, 300))
+                  .value_or(ReadingApi::ProgressAnswer{})
+                  .reply.success());
+  const Json after = item(151);
+  EXPECT_EQ(asInt(json::at(after, "next_episode_id")), 1011);
+  EXPECT_EQ(asInt(json::at(after, "last_read_percent")), 26);  // (100 + 30) / 5
+  const ApiReply d = testsupport::run(ApiService::getStoryDetails(151)).value_or(ApiReply());
+  EXPECT_EQ(asInt(json::at(asList(d["episodes"])[0], "my_percent")), 100);
+  EXPECT_EQ(asInt(json::at(asList(d["episodes"])[1], "my_percent")), 30);
 }
 
 }  // namespace

@@ -507,6 +507,13 @@ const QList<FuzzOp>& operations() {
       {"QuoteApi::saveLine", [] { return succeeded(QuoteApi::saveLine(1004, QStringLiteral("লাইন"))); },
        Sends::writes},
       {"QuoteApi::getHighlights", [] { return succeeded(QuoteApi::getHighlights(1004)); }, Sends::writes},
+      {"QuoteApi::applyHighlight",
+       [] {
+         return succeeded(QuoteApi::applyHighlight(1004, QStringLiteral("লাইন"), QStringLiteral("blue")));
+       },
+       Sends::writes},
+      {"QuoteApi::clearHighlight",
+       [] { return succeeded(QuoteApi::clearHighlight(1004, QStringLiteral("লাইন"))); }, Sends::writes},
       {"QuoteApi::submitQuote",
        [] {
          return succeeded(QuoteApi::submitQuote(QStringLiteral("মিতুল"), QStringLiteral("custom"), 113,

@@ -3,6 +3,9 @@
 #include <QDateTime>
 #include <gtest/gtest.h>
 
+#include <QSet>
+
+#include "core/clock.h"
 #include "sample_fixture.h"
 #include "services/book_api.h"
 #include "services/book_format_api.h"
@@ -73,11 +76,15 @@ TEST(SampleCatalogueTest, AReaderWalksFromCategoriesToACheckout) {
   EXPECT_GE(counts.size(), 15u);
 
   ASSERT_TRUE(s.login(QStringLiteral("reader@vellumo.test"), QStringLiteral("reader123")).success());
-  // Two paid books: one under ৳50, one above.
+  // Two paid books the reader does not own yet: one under ৳50, one above.
+  QSet<qint64> owned;
+  const ApiReply library = run(ApiService::getMyPurchasedBooks()).value_or(ApiReply());
+  for (const Json& b : asList(library["books"])) owned.insert(asInt(json::at(b, "id")));
   QList<Json> picks;
   for (const Json& row : feed.items()) {
     const qint64 price = wholeNumberOf(json::at(row, "book_price"));
     if (!CartService::canAdd(row) || !isTruthy(json::at(row, "can_buy_alone"))) continue;
+    if (owned.contains(browseIdOf(row))) continue;
     if ((price < 50 && picks.size() == 0) || (price > 50 && picks.size() == 1)) picks << row;
   }
   ASSERT_EQ(picks.size(), 2);
@@ -261,7 +268,8 @@ TEST(SampleCatalogueTest, EveryStoryHasEpisodesItsOwnCoverAndTheWeekEndsToday) {
   const ApiReply summary = run(ProfileApi::summary()).value_or(ApiReply());
   const auto week = asList(summary["week"]);
   ASSERT_EQ(week.size(), 7u);
-  const int today = QDateTime::currentDateTimeUtc().addSecs(6 * 3600).date().dayOfWeek() % 7;
+  // The service's today: the app clock in Bangladesh time.
+  const int today = Clock::nowUtc().addSecs(6 * 3600).date().dayOfWeek() % 7;
   EXPECT_EQ(json::at(week.back(), "today"), Json(true));
   EXPECT_EQ(asInt(json::at(week.back(), "weekday")), today);
   EXPECT_EQ(asInt(json::at(week.front(), "weekday")), (today + 1) % 7);

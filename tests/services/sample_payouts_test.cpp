@@ -76,12 +76,15 @@ TEST(SamplePayoutsTest, AdminMarksLastMonthAndTheWriterSeesItPaid) {
   EXPECT_EQ(json::at(december, "paid"), Json(true));
   EXPECT_EQ(asInt(json::at(december, "paid_amount")), 1000);
   EXPECT_EQ(asText(json::at(december, "method")), QString::fromUtf8("নগদ"));
-  // Books with and without their own share, one unsold.
+  // The writer's one priced book on sale, at the one share the header names; its copies are all of the
+  // writer's copies.
   const Json& books = asList(sales["stories"]);
-  ASSERT_EQ(books.size(), 3u);
-  EXPECT_FALSE(json::at(books, qsizetype(0)).contains("royalty_percent"));
-  EXPECT_EQ(asInt(json::at(json::at(books, qsizetype(1)), "royalty_percent")), 50);
-  EXPECT_EQ(asInt(json::at(json::at(books, qsizetype(2)), "copies_sold")), 0);
+  ASSERT_EQ(books.size(), 1u);
+  EXPECT_EQ(asText(json::at(json::at(books, qsizetype(0)), "story_title")),
+            QString::fromUtf8("শেষ ট্রেনের যাত্রী"));
+  EXPECT_EQ(asInt(json::at(json::at(books, qsizetype(0)), "royalty_percent")),
+            asInt(sales["royalty_percent"]));
+  EXPECT_EQ(asInt(json::at(json::at(books, qsizetype(0)), "copies_sold")), asInt(sales["total_copies"]));
   EXPECT_FALSE(asText(sales["now_bd"]).isEmpty());
 
   // Taken back: unpaid again.

@@ -164,7 +164,8 @@ TEST(SampleService, TheFeedPagesSearchesFollowsAndKeepsLikes) {
   // Following needs an account and lists the followed writer's books only.
   EXPECT_FALSE(
       nettest::run(FeedApi::get(QString(), 0, QStringLiteral("following"))).value_or(ApiReply()).success());
-  ASSERT_TRUE(s.login("reader@vellumo.test", "reader123").success());
+  // A member who follows nobody yet.
+  ASSERT_TRUE(s.login("content_manager@vellumo.test", "content123").success());
   ASSERT_TRUE(nettest::run(ApiService::toggleFollow(21)).value_or(ApiReply()).success());
   const ApiReply followed =
       nettest::run(FeedApi::get(QString(), 0, QStringLiteral("following"))).value_or(ApiReply());
@@ -207,5 +208,6 @@ TEST(SampleService, TheDemoReaderHasAStreakAChallengeAndDaysReadThisMonth) {
     EXPECT_GE(asInt(d), 1);
     EXPECT_LE(asInt(d), 31);
   }
-  EXPECT_EQ(asList(december["active_days"]).size(), 17u);
+  // The reader's records: 22 days of December with a minute and more of reading.
+  EXPECT_EQ(asList(december["active_days"]).size(), 22u);
 }

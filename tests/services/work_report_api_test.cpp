@@ -98,9 +98,10 @@ TEST_F(WorkReportSampleTest, TheDemoAdminReadsReportsAndKeepsChecklists) {
     size_t trend;
   };
   for (const Period& p :
+       // Periods since the first books came out, so that the records hold readers in each.
        std::vector<Period>{{"week", "2025-03-05", "2025-03-03", "2025-03-09", "2025-02-24", 7},
-                           {"month", "2024-02", "2024-02-01", "2024-02-29", "2024-01-01", 29},
-                           {"year", "2024", "2024-01-01", "2024-12-31", "2023-01-01", 12}}) {
+                           {"month", "2025-09", "2025-09-01", "2025-09-30", "2025-08-01", 30},
+                           {"year", "2025", "2025-01-01", "2025-12-31", "2024-01-01", 12}}) {
     SCOPED_TRACE(p.key);
     const ApiReply r = go(WorkReportApi::getReport(QString::fromUtf8(p.key), QString::fromUtf8(p.date)));
     ASSERT_TRUE(r.success()) << r.message().toStdString();

@@ -262,6 +262,16 @@ TEST(ReviewEpisodeRecord, PricingModeFlagsAndNumbers) {
   EXPECT_EQ(ids.episodeId(), 1009);
   EXPECT_EQ(ids.storyId(), 106);
   EXPECT_EQ(ids.bookPrice(), 120);
+  // The text is read as a whole number or not at all: nothing is truncated into another episode.
+  const struct {
+    const char* value;
+    qint64 want;
+  } numbers[] = {{R"("7.9")", 0}, {"7.9", 0},        {R"("12.5")", 0}, {R"("০৭")", 0}, {R"("")", 0},
+                 {"null", 0},     {R"(" 12 ")", 12}, {R"("-3")", -3},  {"12", 12}};
+  for (const auto& n : numbers) {
+    const ReviewEpisode ep(*json::parse(QByteArray("{\"episode_id\":") + n.value + "}"));
+    EXPECT_EQ(ep.episodeId(), n.want) << n.value;
+  }
 }
 
 TEST(ReviewEpisodeRecord, RolesAndTheSignedOutRole) {
@@ -399,20 +409,27 @@ TEST(WorkflowSample, StageActionsMoveAnEpisodeThroughThePipeline) {
   EXPECT_EQ(tabKeyFor(s.record(1009)), QStringLiteral("reviewer"));
   EXPECT_TRUE(ReviewEpisode(s.record(1009)).editorDone());
 
-  // The evaluation is required here: a bare final review is refused, one with scores goes through.
+  // A free story needs no evaluation: its bare final review goes through.
   s.as("reviewer@vellumo.test", "reviewer123");
-  EXPECT_FALSE(wfCall([] { return WorkflowApi::sendToContentManager(1009); }).success());
+  EXPECT_FALSE(ReviewEpisode(s.record(1009)).evalRequired());
+  EXPECT_TRUE(wfCall([] { return WorkflowApi::sendToContentManager(1009); }).success());
+  EXPECT_EQ(tabKeyFor(s.record(1009)), QStringLiteral("cm"));
+  // A paid story's first summary needs one: a bare final review is refused, one with scores goes through,
+  // its Q lifted over the floating-point edge (the weighted sum 7.575 lands at 7.57499… unnudged).
+  EXPECT_TRUE(ReviewEpisode(s.record(2002)).evalRequired());
+  EXPECT_FALSE(wfCall([] { return WorkflowApi::sendToContentManager(2002); }).success());
   ReviewEvaluation e;
-  e.writtenQuality = 8;
-  e.storyPlot = 7.5;
-  e.originality = 8;
-  e.readerEngagement = 7;
+  e.writtenQuality = 7;
+  e.storyPlot = 8;
+  e.originality = 6.5;
+  e.readerEngagement = 7.5;
   e.readingExperience = 9;
   e.paidContent = true;
-  EXPECT_TRUE(wfCall([e] { return WorkflowApi::sendToContentManager(1009, e); }).success());
-  const Json atCm = s.record(1009);
+  EXPECT_TRUE(wfCall([e] { return WorkflowApi::sendToContentManager(2002, e); }).success());
+  const Json atCm = s.record(2002);
   EXPECT_EQ(tabKeyFor(atCm), QStringLiteral("cm"));
-  EXPECT_DOUBLE_EQ(asDouble(json::at(atCm, "story_plot")), 7.5);
+  EXPECT_DOUBLE_EQ(asDouble(json::at(atCm, "story_plot")), 8);
+  EXPECT_DOUBLE_EQ(asDouble(json::at(atCm, "weighted_q")), 7.58);
   EXPECT_TRUE(ReviewEpisode(atCm).evalPaidContent());
 
   // Only approvers approve; the price and mode land on the record and the story.
@@ -469,7 +486,7 @@ TEST(WorkflowSample, TheFullEpisodeCarriesItsPolicyAndTheWritersChangeNote) {
   const ApiReply refused =
       wfCall([] { return WorkflowApi::storyLock(QStringLiteral("acquire"), QStringLiteral("review"), 110); });
   EXPECT_EQ(refused["locked"], Json(true));
-  EXPECT_EQ(asText(refused["locked_by"]), QStringLiteral("শাহানা পারভীন"));
+  EXPECT_EQ(asText(refused["locked_by"]), QStringLiteral("রুমানা আক্তার"));
 
   // The writer's own change of the story's details reaches the workspace as a note; a reader's
   // request for the episode is refused.

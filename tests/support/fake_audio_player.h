@@ -29,7 +29,10 @@ class FakeAudioPlayer : public AudioPlayer {
   QSet<int> failing;       // queue numbers (from 0) whose load fails
   bool holdLoads = false;  // loads wait until their number is released
   QSet<int> released;
-  bool soundDevice = true;  // without one, play starts nothing (the state says not playing)
+  bool soundDevice = true;  // without one, play starts nothing (the state says not playing) and says so
+  // Like the real player with an item it cannot decode (or without sound output): each play() stays
+  // silent and reports why.
+  std::optional<AudioFailure> playFails;
 
   void setListener(AudioPlayerListener listener) override { l = std::move(listener); }
   QCoro::Task<bool> setQueue(QList<AudioSource> list, int startIndex, qint64 startMs) override {
@@ -56,8 +59,9 @@ class FakeAudioPlayer : public AudioPlayer {
   }
   void play() override {
     calls << QStringLiteral("play");
-    if (!soundDevice) {
+    if (!soundDevice || playFails) {
       tell(false, state == AudioProcessing::completed ? AudioProcessing::ready : state);
+      if (l.failed) l.failed(playFails.value_or(AudioFailure::noOutput));
       return;
     }
     tell(true, state == AudioProcessing::completed ? AudioProcessing::ready : state);

@@ -46,6 +46,8 @@ void failOnPainterClash(QtMsgType type, const QMessageLogContext& ctx, const QSt
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  // As the program's start sets it (vellumo_app_main).
+  qputenv("QT_NO_FAST_MOVE", "1");
   QApplication app(argc, argv);
   fonts::registerAll(QStringLiteral(VELLUMO_DATA_DIR_PATH));
   // The pages shared widgets open, as the application registers them at start.

@@ -370,6 +370,7 @@ struct Heard {
   QList<int> items;
   QList<bool> playing;
   QList<AudioProcessing> states;
+  QList<AudioFailure> failures;
 };
 
 inline AudioPlayerListener listenInto(const std::shared_ptr<Heard>& heard) {
@@ -379,6 +380,7 @@ inline AudioPlayerListener listenInto(const std::shared_ptr<Heard>& heard) {
     heard->states << st;
   };
   l.currentItem = [heard](std::optional<int> i) { heard->items << i.value_or(-1); };
+  l.failed = [heard](AudioFailure why) { heard->failures << why; };
   return l;
 }
 
@@ -423,8 +425,8 @@ TYPED_TEST_P(AudioBackendContract, LoadsAQueueAtItsStartItemWithoutPlaying) {
   EXPECT_EQ(p->processingState(), AudioProcessing::ready);
 }
 
-// Without a sound device a press on play starts nothing, says so through the state, and the player
-// stays ready for a later press.
+// Without a sound device a press on play starts nothing, says so through the state and, each press,
+// through the failure stream, and the player stays ready for a later press.
 TYPED_TEST_P(AudioBackendContract, WithoutASoundDeviceNothingPlays) {
   if (this->subject.soundDevice()) GTEST_SKIP() << "this machine has a sound device";
   auto heard = std::make_shared<Heard>();
@@ -436,6 +438,11 @@ TYPED_TEST_P(AudioBackendContract, WithoutASoundDeviceNothingPlays) {
   ASSERT_TRUE(pumpUntil([&]() { return heard->playing.size() > before; }, 5'000)) << "play said nothing";
   EXPECT_FALSE(heard->playing.mid(before).contains(true));
   EXPECT_EQ(p->processingState(), AudioProcessing::ready);
+  ASSERT_TRUE(pumpUntil([&]() { return heard->failures.size() == 1; }, 5'000))
+      << "the press was not answered";
+  p->play();
+  ASSERT_TRUE(pumpUntil([&]() { return heard->failures.size() == 2; }, 5'000)) << "a second press was not";
+  EXPECT_EQ(heard->failures, QList<AudioFailure>({AudioFailure::noOutput, AudioFailure::noOutput}));
   await(p->stop());
   EXPECT_FALSE(heard->playing.contains(true));
 }

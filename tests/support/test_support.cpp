@@ -81,6 +81,12 @@ void settleAndReap(int rounds, qint64 tickMs) {
   QCoreApplication::processEvents();
 }
 
+void doubleClick(QWidget* w) {
+  QTest::mouseClick(w, Qt::LeftButton);
+  QTest::mouseDClick(w, Qt::LeftButton);
+  QTest::mouseRelease(w, Qt::LeftButton);
+}
+
 void typeText(QWidget* w, const QString& text) {
   for (const QChar ch : text) {
     if (ch == QLatin1Char('\n'))

@@ -78,6 +78,11 @@ void settleAndReap(int rounds = 6, qint64 tickMs = 0);
 // as key text, line breaks and tabs as their keys.
 void typeText(QWidget* w, const QString& text);
 
+// A double click as the window system hands it to the widget under the pointer: press, release,
+// the second press as a double-click event, release, all to w (the second pair lands on w even when
+// the first opened something over it).
+void doubleClick(QWidget* w);
+
 // A port on loopback where nothing listens: connections to it are refused.
 quint16 closedPort();
 

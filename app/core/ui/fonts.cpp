@@ -198,13 +198,20 @@ void load(const std::function<bool(const QString&)>& wanted) {
 void setDefaults() {
   // The text face ships as "Hind Siliguri"; the app names it without the blank.
   // Substitutes are looked up one level deep: each family names its whole fallback chain.
-  const QStringList chain{QStringLiteral("Hind Siliguri"), kTextLatin, kTextLatinExt,
-                          QStringLiteral("Noto Sans Bengali"), kEmoji};
+  // After the emoji, the faces of signs the texts use (arrows, ticks, stars, math, full-width
+  // forms): a machine without them would draw boxes. They come after the emoji so that a heart or a
+  // sun stays in colour.
+  const QStringList signs{QStringLiteral("Noto Sans Symbols2"), QStringLiteral("Noto Sans Math"),
+                          QStringLiteral("Noto Sans Symbols"), QStringLiteral("Droid Sans Fallback")};
+  const QStringList chain = QStringList{QStringLiteral("Hind Siliguri"), kTextLatin, kTextLatinExt,
+                                        QStringLiteral("Noto Sans Bengali"), kEmoji} +
+                            signs;
   for (const QString& family : {kText, QStringLiteral("Hind Siliguri")})
     for (const QString& sub : chain)
       if (sub != family && !QFont::substitutes(family).contains(sub)) QFont::insertSubstitution(family, sub);
   for (const QString& family : {QStringLiteral("Noto Sans Bengali"), kSerif})
-    if (!QFont::substitutes(family).contains(kEmoji)) QFont::insertSubstitution(family, kEmoji);
+    for (const QString& sub : QStringList{kEmoji} + signs)
+      if (!QFont::substitutes(family).contains(sub)) QFont::insertSubstitution(family, sub);
   if (qApp) {
     QFont f(kText);
     f.setPixelSize(14);

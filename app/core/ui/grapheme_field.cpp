@@ -1,21 +1,15 @@
 #include "grapheme_field.h"
 
 #include <QKeyEvent>
-#include <QTextBoundaryFinder>
 
 #include "core/bn_text.h"
+#include "core/graphemes.h"
 
 GraphemeField::GraphemeField(int maxGraphemes, QWidget* parent) : QLineEdit(parent), max_(maxGraphemes) {
   connect(this, &QLineEdit::textChanged, this, [this]() { check(); });
 }
 
-int GraphemeField::graphemeCount(const QString& text) {
-  if (text.isEmpty()) return 0;
-  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-  int n = 0;
-  while (finder.toNextBoundary() != -1) ++n;
-  return n;
-}
+int GraphemeField::graphemeCount(const QString& text) { return ::graphemeCount(text); }
 
 QString GraphemeField::counterText() const {
   return toBn(qint64(count())) + QStringLiteral("/") + toBn(qint64(max_));

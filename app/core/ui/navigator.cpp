@@ -46,6 +46,16 @@ Navigator* Navigator::of(const QWidget* w) {
   return root();
 }
 
+bool Navigator::canGoBackFrom(const QWidget* w) {
+  const Navigator* nav = w ? of(w) : nullptr;
+  if (!nav) return false;
+  for (const QWidget* a = w; a; a = a->parentWidget()) {
+    for (size_t i = 0; i < nav->routes_.size(); ++i)
+      if (nav->routes_[i].page == a) return i > 0;
+  }
+  return false;
+}
+
 bool Navigator::backRequested(QEvent* e) {
   bool back = false;
   if (e->type() == QEvent::KeyPress)
@@ -69,18 +79,53 @@ bool Navigator::event(QEvent* e) {
   return QWidget::event(e);
 }
 
+bool Navigator::onLowerPage(const QWidget* w) const {
+  for (const QWidget* p = w; p; p = p->parentWidget())
+    if (p->parentWidget() == this) return p != top();
+  return false;
+}
+
+bool Navigator::dropsStaleInput(QWidget* w, QEvent* e) {
+  switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+      if (!onLowerPage(w)) return false;
+      droppedPress_ = w;
+      return true;
+    case QEvent::MouseButtonRelease:
+      // The release of a press that was dropped: it must not finish a tap either.
+      if (droppedPress_ != w) return false;
+      droppedPress_ = nullptr;
+      return true;
+    case QEvent::KeyPress:
+      if (!onLowerPage(w)) return false;
+      droppedKey_ = w;
+      return true;
+    case QEvent::KeyRelease:
+      return droppedKey_ == w && onLowerPage(w);
+    default:
+      return false;
+  }
+}
+
 bool Navigator::eventFilter(QObject* o, QEvent* e) {
   const auto type = e->type();
-  if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress) return false;
+  if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+      type != QEvent::MouseButtonRelease && type != QEvent::KeyRelease)
+    return false;
   auto* w = qobject_cast<QWidget*>(o);
-  if (!w || !isVisible() || w->window() != window()) return false;
-  // The mouse's back button means nothing to any widget: it is taken before a field or a list
-  // can swallow it. With nothing focused, keys go to the window itself and never pass through
-  // the stack.
-  if (type == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::BackButton)
-    return of(w) == this && backRequested(e);
-  if (type == QEvent::KeyPress && w == window() && w != this) return backRequested(e);
-  return false;
+  if (!w || w->window() != window()) return false;
+  if (dropsStaleInput(w, e)) return true;
+  if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress) return false;
+  if (!isVisible() || of(w) != this) return false;
+  // Alt+Left, the back key and the mouse's back button are taken here, before the widget they were
+  // sent to sees them: a scroll area scrolls on Alt+Left, a field or a list may swallow a press. Esc
+  // goes to the focused widget first (a reader drops its selection on it) and reaches the
+  // navigator on its way up when nothing took it; sent to the window itself (nothing focused), it
+  // passes here. An open dialog or sheet still answers Esc itself.
+  if (type == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape && w != window())
+    return false;
+  return backRequested(e);
 }
 
 QWidget* Navigator::top() const { return routes_.empty() ? nullptr : routes_.back().page.data(); }
@@ -203,4 +248,43 @@ void followNavigator(QWidget* w, QPointer<Navigator>& watched, const std::functi
   if (watched) QObject::disconnect(watched, nullptr, w, nullptr);
   watched = nav;
   if (nav) QObject::connect(nav, &Navigator::stackChanged, w, onChange);
+}
+
+namespace {
+// Keeps a back control shown only while its page has somewhere to go back to: checked when the
+// page is shown, when its navigator's stack changes and when the control joins a page already
+// shown (a header rebuilt after a load).
+class BackControlFollower : public QObject {
+ public:
+  BackControlFollower(QWidget* back, QWidget* page) : QObject(back), back_(back), page_(page) {
+    page->installEventFilter(this);
+    back->installEventFilter(this);
+    if (page->isVisible()) follow();
+  }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    const bool shown = o == page_ && e->type() == QEvent::Show;
+    const bool joined = o == back_ && e->type() == QEvent::ParentChange && page_ && page_->isVisible();
+    if (shown || joined) follow();
+    return false;
+  }
+
+ private:
+  void follow() {
+    // A control without a parent would open as a window of its own when shown.
+    if (!back_ || !back_->parentWidget()) return;
+    followNavigator(back_, watched_, [this]() { sync(); });
+    sync();
+  }
+  void sync() {
+    if (back_ && page_) back_->setVisible(Navigator::canGoBackFrom(page_));
+  }
+  QPointer<QWidget> back_;
+  QPointer<QWidget> page_;
+  QPointer<Navigator> watched_;
+};
+}  // namespace
+
+void showBackOnlyWhenItCanPop(QWidget* back, QWidget* page) {
+  if (!back || !page) return;
+  new BackControlFollower(back, page);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The page stack. Only the top page is shown; covered pages are hidden (their animations pause).
+// The page stack. Only the top page is shown; covered pages are hidden (their animations pause) and
+// take no presses or keys, so a tap that lands on a page another one now covers opens nothing.
 // push() is awaitable and yields the result the page was popped with. Esc, Alt+Left and the
 // mouse's back button leave the top page as its back button does (asking its leave question).
 #include <QPixmap>
@@ -47,6 +48,9 @@ class Navigator : public QWidget {
   QWidget* top() const;
   QList<QWidget*> pages() const;
   bool canPop() const { return routes_.size() > 1; }
+  // True when the page holding w stands above another page of its navigator: a page shown inside
+  // the first page (a rail or tab page) or as the first page itself has nothing to go back to.
+  static bool canGoBackFrom(const QWidget* w);
 
  signals:
   void stackChanged();
@@ -58,6 +62,12 @@ class Navigator : public QWidget {
  private:
   // True when e asks to go back and the top page was asked to leave (the event is taken).
   bool backRequested(QEvent* e);
+  // Whether w sits on a page of this stack that is covered or already leaving.
+  bool onLowerPage(const QWidget* w) const;
+  // Presses and keys that reach a covered or leaving page are dropped, with the release that ends
+  // them: only the top page takes taps, so the second press of a double click that lands on the page
+  // the first one opened from cannot open (or send) a second time.
+  bool dropsStaleInput(QWidget* w, QEvent* e);
   struct RouteState {
     bool done = false;
     QVariant result;
@@ -85,8 +95,13 @@ class Navigator : public QWidget {
   QStackedLayout* stack_;
   std::vector<Route> routes_;
   QPixmap still_;  // what was shown before a fading change
+  QPointer<QWidget> droppedPress_, droppedKey_;
 };
 
 // Follows the navigator `w` lives in: onChange runs on every change of its stack. Called when `w`
 // is shown (it may have moved to another navigator); `watched` is the widget's own record of it.
 void followNavigator(QWidget* w, QPointer<Navigator>& watched, const std::function<void()>& onChange);
+
+// A page's back control, shown only while canGoBackFrom(page): hidden from the rail, shown again
+// when the same kind of page is pushed.
+void showBackOnlyWhenItCanPop(QWidget* back, QWidget* page);

@@ -10,9 +10,11 @@
 
 #include "../clock.h"
 #include "anim_driver.h"
+#include "entrances.h"
 #include "icon.h"
 #include "paint_fx.h"
 #include "theme/app_theme.h"
+#include "core/ui/layouts.h"
 #include "core/ui/page_guard.h"
 
 double GridGeometry::cellWidth(double width) const {
@@ -94,8 +96,7 @@ void ScrollList::setCount(int section, int count) {
   Section& s = sections_[size_t(section)];
   if (s.kind == Section::Kind::Widget) return;
   s.count = std::max(0, count);
-  for (int i = s.count; i < s.made.size(); ++i)
-    if (s.made[i]) s.made[i]->deleteLater();
+  for (int i = s.count; i < s.made.size(); ++i) retireWidget(s.made[i]);
   if (s.made.size() > s.count) s.made.resize(s.count);
   relayout();
 }
@@ -105,12 +106,10 @@ void ScrollList::remake(int section, int first) {
   Section& s = sections_[size_t(section)];
   if (s.kind == Section::Kind::Widget) return;
   first = std::max(0, first);
-  for (int i = first; i < s.made.size(); ++i)
-    if (s.made[i]) {
-      s.made[i]->hide();
-      s.made[i]->deleteLater();
-      s.made[i] = nullptr;
-    }
+  for (int i = first; i < s.made.size(); ++i) {
+    retireWidget(s.made[i]);
+    s.made[i] = nullptr;
+  }
   populate();
 }
 
@@ -119,15 +118,13 @@ void ScrollList::clear() { truncate(0); }
 void ScrollList::truncate(int first) {
   first = std::max(0, first);
   if (first >= int(sections_.size())) return;
+  holdOffset();
+  // Out of the content at once (nothing finds or shows them any more), deleted once the event that
+  // removed them is over.
   for (size_t i = size_t(first); i < sections_.size(); ++i) {
     Section& s = sections_[i];
-    if (s.widget) s.widget->deleteLater();
-    for (auto& w : s.made)
-      if (w) w->deleteLater();
-    // Hidden at once: deleteLater leaves them on screen until the loop turns.
-    if (s.widget) s.widget->hide();
-    for (auto& w : s.made)
-      if (w) w->hide();
+    retireWidget(s.widget);
+    for (auto& w : s.made) retireWidget(w);
   }
   sections_.erase(sections_.begin() + first, sections_.end());
   relayout();
@@ -189,7 +186,29 @@ int ScrollList::widgetHeight(const Section& s, int width) const {
 
 int ScrollList::offset() const { return verticalScrollBar()->value(); }
 
-void ScrollList::setOffset(int y) { verticalScrollBar()->setValue(y); }
+void ScrollList::setOffset(int y) {
+  if (held_ >= 0) held_ = std::max(0, y);
+  verticalScrollBar()->setValue(y);
+}
+
+Entrances* ScrollList::entrances() {
+  if (!entrances_) entrances_ = new Entrances(this);
+  return entrances_;
+}
+
+// Content removed now is mostly replaced in the same turn: until the turn ends, every layout puts
+// the list back where it was (as far as the content reaches), then the hold ends.
+void ScrollList::holdOffset() {
+  if (held_ >= 0) return;
+  held_ = heldFrom_ = offset();
+  QMetaObject::invokeMethod(
+      this,
+      [this]() {
+        held_ = -1;
+        if (offset() != heldFrom_) emit offsetChanged(offset());
+      },
+      Qt::QueuedConnection);
+}
 
 void ScrollList::relayout() {
   layingOut_ = true;
@@ -228,9 +247,14 @@ void ScrollList::relayout() {
   QScrollBar* bar = verticalScrollBar();
   bar->setRange(0, std::max(0, contentHeight_ - vh));
   bar->setPageStep(std::max(1, vh));
+  // A store holds the person's place across later rebuilds too (a loading state in between), so it
+  // goes first; without one the place is held for this turn.
   if (store_) {
     const int stored = store_->offset(storeKey_);
     if (stored != bar->value() && stored <= bar->maximum()) bar->setValue(stored);
+  } else if (held_ >= 0) {
+    const int kept = std::min(held_, bar->maximum());
+    if (kept != bar->value()) bar->setValue(kept);
   }
   content_->move(0, -bar->value());
   for (Section& s : sections_) {
@@ -305,6 +329,7 @@ void ScrollList::scrollContentsBy(int, int) {
   if (layingOut_) return;
   if (store_) store_->setOffset(storeKey_, offset());
   populate();
+  if (held_ >= 0) heldFrom_ = offset();  // told now: the end of the hold need not tell it again
   emit offsetChanged(offset());
   scheduleCheck();
 }

@@ -5,8 +5,12 @@
 // page's refresh coroutine and spins its indicator meanwhile. It is always scrollable, so the pull
 // works on short content too. Paging: near the end (threshold in pixels) the list asks for the
 // next page, one request at a time, and keeps asking after each applied page while more exist and
-// the content does not yet pass the viewport by the threshold. The scroll offset can be kept per
-// storage key in a store the owner holds, so a list rebuilt with new content returns to it.
+// the content does not yet pass the viewport by the threshold. A list cleared and filled again in
+// the same turn of the event loop (a reload, a save reply, a theme change) stays where it was,
+// clamped to the new content; a page that means to go to the top (a new search) says so with
+// setOffset(0). The offset can also be kept per storage key in a store the owner holds, so a list
+// rebuilt later (after a page in between) returns to it. The list keeps an Entrances memory of the
+// items it has shown for the rises of its rows.
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QHash>
@@ -17,6 +21,7 @@
 
 #include <qcoro/qcorotask.h>
 
+class Entrances;
 class RefreshSpinner;
 
 // Scroll offsets by storage key, held by a page for as long as it lives.
@@ -73,9 +78,11 @@ class ScrollList : public QAbstractScrollArea {
   // Drops the made items of a row or grid section from index first on; they are made anew when
   // they come near the viewport (an item whose content changed, such as a spinner cell).
   void remake(int section, int first);
-  // Removes every section and its widgets.
+  // Removes every section and its widgets. The offset is held until the turn ends, so content
+  // added meanwhile is shown where the list was.
   void clear();
   // Removes the sections from index first on (and their widgets); earlier ones stay as they are.
+  // Holds the offset as clear() does.
   void truncate(int first);
   int sectionCount() const { return int(sections_.size()); }
   int count(int section) const;
@@ -87,7 +94,12 @@ class ScrollList : public QAbstractScrollArea {
   int contentHeight() const { return contentHeight_; }
   QWidget* content() const { return content_; }
   int offset() const;
+  // Also the place a held offset returns to (setOffset(0) after clear() goes to the top).
   void setOffset(int y);
+  // Whether an offset is held for content still to come this turn.
+  bool isHoldingOffset() const { return held_ >= 0; }
+  // The entrances this list's items have played (see Entrances), for as long as the list lives.
+  Entrances* entrances();
 
   // ---- refresh ----
   void setOnRefresh(RefreshFn fn) { onRefresh_ = std::move(fn); }
@@ -153,6 +165,7 @@ class ScrollList : public QAbstractScrollArea {
   QCoro::Task<> loadMore();
   void addPull(double px);
   void placeSpinner();
+  void holdOffset();
 
   QWidget* content_;
   RefreshSpinner* spinner_;
@@ -174,6 +187,9 @@ class ScrollList : public QAbstractScrollArea {
 
   QPointer<ScrollOffsetStore> store_;
   QString storeKey_;
+  int held_ = -1;     // the offset held across a clear until the turn ends
+  int heldFrom_ = 0;  // the offset last told while held
+  Entrances* entrances_ = nullptr;
 };
 
 // The refresh indicator: a round chip with an arc in the accent colour (stroke 2.5) that grows with

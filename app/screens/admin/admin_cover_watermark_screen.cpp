@@ -12,6 +12,7 @@
 #include "core/bn_text.h"
 #include "core/clock.h"
 #include "core/ui/busy_arc.h"
+#include "core/ui/flow_layout.h"
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
 #include "core/ui/navigator.h"
@@ -22,6 +23,7 @@
 #include "screens/admin/wm_editor_screen.h"
 #include "services/cover_watermark_api.h"
 #include "widgets/console/console_feedback.h"
+#include "widgets/elided_line.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/studio/studio_lux.h"
 #include "widgets/studio/studio_text.h"
@@ -170,6 +172,7 @@ void AdminCoverWatermarkScreen::restyle() {
       },
       colors_);
   back->setObjectName(QStringLiteral("backButton"));
+  showBackOnlyWhenItCanPop(back, this);
   top->addWidget(back, 0, Qt::AlignVCenter);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
@@ -371,15 +374,16 @@ QWidget* AdminCoverWatermarkScreen::_row(const Json& book) {
   rl->addWidget(cover, 0, Qt::AlignVCenter);
   auto* col = new QVBoxLayout;
   col->setSpacing(4);
-  auto* title = studio::textLabel(asText(json::at(book, "title")), 14.5, 800, colors_.text(), 0, false);
+  // Title and author one line each with an ellipsis; the tags wrap.
+  auto* title = new ElidedLine(asText(json::at(book, "title")), luxTextFont(14.5, 800), colors_.text());
   title->setObjectName(QStringLiteral("wmRowTitle"));
-  title->setMinimumWidth(20);
   col->addWidget(title);
-  auto* author = studio::textLabel(asText(json::at(book, "author")), 12, 500, colors_.textMuted(), 0, false);
-  author->setMinimumWidth(20);
+  auto* author = new ElidedLine(asText(json::at(book, "author")), luxTextFont(12, 500), colors_.textMuted());
+  author->setObjectName(QStringLiteral("wmRowAuthor"));
   col->addWidget(author);
-  auto* tags = new QHBoxLayout;
-  tags->setSpacing(6);
+  auto* tagsBox = new QWidget;
+  tagsBox->setObjectName(QStringLiteral("wmRowTags"));
+  auto* tags = new FlowLayout(tagsBox, 6, 6, Qt::AlignLeft | Qt::AlignVCenter);
   if (wmExactlyTrue(json::at(book, "is_exclusive")))
     tags->addWidget(_tag(QStringLiteral("এক্সক্লুসিভ"), QColor::fromRgba(0xFFFFC75F)));
   if (wmExactlyTrue(json::at(book, "is_pd")))
@@ -389,8 +393,7 @@ QWidget* AdminCoverWatermarkScreen::_row(const Json& book) {
                        : mode == QLatin1String("off") ? QStringLiteral("সুইচ: বন্ধ")
                                                       : QStringLiteral("স্বয়ংক্রিয়"),
                        colors_.textMuted()));
-  tags->addStretch(1);
-  col->addLayout(tags);
+  col->addWidget(tagsBox);
   rl->addLayout(col, 1);
   const bool active = wmExactlyTrue(json::at(book, "active"));
   const QColor green = QColor::fromRgba(0xFF34D399);

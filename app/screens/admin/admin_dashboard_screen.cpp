@@ -138,6 +138,7 @@ AdminDashboardScreen::AdminDashboardScreen() : scroll_(new QScrollArea), content
   connect(back, &QAbstractButton::clicked, this, [this]() {
     if (Navigator* nav = Navigator::of(this)) nav->maybePop();
   });
+  showBackOnlyWhenItCanPop(back, this);
   bl->addWidget(back);
   bl->addWidget(colourLabel(QStringLiteral("অ্যাডমিন প্যানেল"), fonts::textPx(17, 700), argb(kTitleGold)), 1);
   col->addWidget(bar);

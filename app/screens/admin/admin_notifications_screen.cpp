@@ -388,7 +388,7 @@ QWidget* _NotifyDashTab::content() {
       logBox->setObjectName(QStringLiteral("cronLog"));
       for (qsizetype i = 0; i < qsizetype(log.size()) && i < 6; ++i) {
         auto* line =
-            new CommText(asText(log[size_t(i)]), luxFont(11), [](const Lux& l) { return l.muted(); });
+            new CommText(textForm(log[size_t(i)]), luxFont(11), [](const Lux& l) { return l.muted(); });
         line->setObjectName(QStringLiteral("cronLogLine"));
         lines->addWidget(line);
       }

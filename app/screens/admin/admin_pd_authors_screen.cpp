@@ -19,6 +19,7 @@
 #include "screens/admin/pd_author_parts.h"
 #include "services/pd_author_api.h"
 #include "widgets/console/console_feedback.h"
+#include "widgets/elided_line.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/people/pd_avatar.h"
 #include "widgets/people/verified_badge.h"
@@ -132,6 +133,7 @@ void AdminPdAuthorsScreen::restyle() {
       },
       colors_);
   back_->setObjectName(QStringLiteral("backButton"));
+  showBackOnlyWhenItCanPop(back_, this);
   top->addWidget(back_, 0, Qt::AlignVCenter);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
@@ -260,10 +262,10 @@ QWidget* AdminPdAuthorsScreen::_row(const Json& record) {
   col->setSpacing(3);
   auto* nameLine = new QHBoxLayout;
   nameLine->setSpacing(4);
-  auto* name = studio::textLabel(asText(json::at(record, "name")), 15, 800, colors_.text(), 0, false);
+  // One line, cut with an ellipsis; the tick follows the name, and a long name gives way first.
+  auto* name = new ElidedLine(asText(json::at(record, "name")), luxTextFont(15, 800), colors_.text());
   name->setObjectName(QStringLiteral("pdRowName"));
-  // The tick follows the name; a long name gives way first.
-  name->setMinimumWidth(24);
+  name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   nameLine->addWidget(name);
   if (PdAuthorApi::isVerified(record)) {
     auto* tick = new VerifiedBadge(16, true);

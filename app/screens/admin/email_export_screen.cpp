@@ -11,7 +11,9 @@
 
 #include "core/bn_text.h"
 #include "core/clock.h"
+#include "core/ui/page_guard.h"
 #include "core/ui/busy_arc.h"
+#include "core/ui/flow_layout.h"
 #include "core/ui/layouts.h"
 #include "core/ui/messenger.h"
 #include "core/ui/save_bytes.h"
@@ -20,7 +22,6 @@
 #include "widgets/colour_label.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_page_parts.h"
-#include "widgets/studio/taxonomy_picker.h"
 
 namespace {
 
@@ -263,7 +264,8 @@ void EmailExportScreen::selectRole(const QString& role) {
 }
 
 void EmailExportScreen::toast(const QString& text) {
-  if (!isVisible()) return;
+  // Said while the page stands on its navigator, also under another page; not after it closed.
+  if (!PageGuard(this).open()) return;
   if (Messenger* m = Messenger::of(this)) m->show(text);
 }
 

@@ -105,7 +105,8 @@ QString _NotifyComposeTab::previewText(const QString& text) const {
 }
 
 qint64 _NotifyComposeTab::storyIdOf(const QString& typed) {
-  const std::optional<qint64> n = parseExactWholeNumber(typed.trimmed());
+  // Typed in either script: "১২" is story 12.
+  const std::optional<qint64> n = parseExactWholeNumber(asciiDigits(typed).trimmed());
   return n && *n > 0 ? *n : 0;
 }
 

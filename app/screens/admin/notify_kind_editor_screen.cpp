@@ -456,6 +456,8 @@ QCoro::Task<> NotifyKindEditorScreen::_doPreview() {
 }
 
 QCoro::Task<> NotifyKindEditorScreen::_test() {
+  const InFlight::Ticket ticket = sends_.take(QStringLiteral("test"));
+  if (!ticket) co_return;
   const PageGuard guard(this);
   const ApiReply reply = co_await NotifyApi::kindTest(record_.kind(), _messages());
   if (!guard) co_return;
@@ -463,6 +465,8 @@ QCoro::Task<> NotifyKindEditorScreen::_test() {
 }
 
 QCoro::Task<> NotifyKindEditorScreen::_reset() {
+  const InFlight::Ticket ticket = sends_.take(QStringLiteral("reset"));
+  if (!ticket) co_return;
   const PageGuard guard(this);
   const bool ok =
       co_await commConfirm(this, QStringLiteral("শুরুর অবস্থায় ফেরাবেন?"),

@@ -10,6 +10,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/in_flight.h"
 #include "core/json.h"
 #include "services/notify_api.h"
 #include "widgets/console/console_logic.h"
@@ -85,6 +86,7 @@ class NotifyKindEditorScreen : public crm_lux::LuxPage {
   QList<Slot> slots_;
   bool changed_ = false;
   bool saving_ = false;
+  InFlight sends_;  // the test message and the reset
   bool previewing_ = false;
   Json items_ = Json::array();
   QPointer<CommTextController> lastFocused_;

@@ -23,6 +23,7 @@
 #include "screens/studio/writer_story_detail_screen.h"
 #include "services/pd_author_api.h"
 #include "widgets/comm/comm_params.h"
+#include "widgets/elided_line.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/people/pd_avatar.h"
@@ -200,6 +201,8 @@ QCoro::Task<> PdAuthorEditorScreen::_pickPhoto() {
 }
 
 QCoro::Task<> PdAuthorEditorScreen::_delete() {
+  const InFlight::Ticket ticket = deleting_.take();
+  if (!ticket) co_return;
   const PageGuard guard(this);
   const bool yes = co_await askConfirm(this, QStringLiteral("লেখক মুছবেন?"),
                                        QStringLiteral("শুধু যে লেখকের কোনো গল্প নেই, তাঁকেই মোছা যায়।"),
@@ -486,8 +489,9 @@ QWidget* PdAuthorEditorScreen::_storyRow(const Json& story) {
   rl->addWidget(cover);
   auto* col = new QVBoxLayout;
   col->setSpacing(4);
-  auto* title = studio::textLabel(asText(json::at(story, "story_title")), 14, 800, colors_.text(), 0, false);
-  title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  // One line with an ellipsis.
+  auto* title = new ElidedLine(asText(json::at(story, "story_title")), luxTextFont(14, 800), colors_.text());
+  title->setObjectName(QStringLiteral("pdStoryTitle"));
   col->addWidget(title);
   QStringList meta;
   for (const char* key : {"story_type", "genre"}) {

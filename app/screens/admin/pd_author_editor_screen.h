@@ -10,6 +10,7 @@
 #include <QString>
 #include <optional>
 
+#include "core/in_flight.h"
 #include "core/json.h"
 #include "core/ui/page.h"
 #include "widgets/lux/lux_ui.h"
@@ -84,6 +85,7 @@ class PdAuthorEditorScreen : public Page {
   std::optional<QByteArray> photo_;
   QString photoName_ = QStringLiteral("author.jpg");
   bool saving_ = false;
+  InFlight deleting_;
   bool loadingStories_ = false;
   QString name_, life_, bio_;
   bool verified_ = false;

@@ -13,6 +13,7 @@
 
 #include "core/bn_text.h"
 #include "core/ui/layouts.h"
+#include "core/ui/rebuild_keep.h"
 #include "core/ui/messenger.h"
 #include "core/ui/overlay.h"
 #include "core/ui/page_guard.h"
@@ -23,6 +24,7 @@
 #include "screens/admin/user_tiles.h"
 #include "services/api_service.h"
 #include "widgets/colour_label.h"
+#include "widgets/elided_line.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/lux/lux_page_parts.h"
@@ -30,29 +32,6 @@
 #include "widgets/rv/rv_widgets.h"
 
 namespace {
-
-// One line of text cut with an ellipsis to the width it is given.
-class UsersElidedLabel : public QLabel {
- public:
-  UsersElidedLabel(const QString& text, const QFont& font, const QColor& colour) : full_(text) {
-    setTextFormat(Qt::PlainText);
-    setFont(font);
-    setStyleSheet(colourRule(colour));
-    setMinimumWidth(0);
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    setProperty("fullText", text);
-    setText(text);
-  }
-
- protected:
-  void resizeEvent(QResizeEvent* e) override {
-    QLabel::resizeEvent(e);
-    setText(fontMetrics().elidedText(full_, Qt::ElideRight, width()));
-  }
-
- private:
-  QString full_;
-};
 
 // The pager held at most so wide, centred.
 class UsersPagerHolder : public QWidget {
@@ -152,8 +131,8 @@ QWidget* UserManagementScreen::header(const LuxColors& c) {
   titles->setSpacing(0);
   auto* over = colourLabel(QStringLiteral("অ্যাডমিন"), luxTextFont(11.5, 800), c.accentText());
   titles->addWidget(over);
-  auto* title = new UsersElidedLabel(QStringLiteral("ইউজার ও রোল ব্যবস্থাপনা"),
-                                     luxSerif(c.text(), 21, {.weight = 800}).font(), c.text());
+  auto* title = new ElidedLine(QStringLiteral("ইউজার ও রোল ব্যবস্থাপনা"),
+                               luxSerif(c.text(), 21, {.weight = 800}).font(), c.text());
   title->setObjectName(QStringLiteral("usersTitle"));
   titles->addWidget(title);
   row->addLayout(titles, 1);
@@ -317,33 +296,46 @@ void UserManagementScreen::fillTab(int tab, bool whole) {
 
   QPointer<UserManagementScreen> self(this);
   if (whole || list->sectionCount() < kHeadSections) {
+    // The search field outlives the rebuild (a reload after a role change) with its text, caret and
+    // focus; the list keeps its place and what it has shown stands still.
+    RvSearchField* kept = fields_.value(tab);
+    if (kept) {
+      keepFocus(kept);
+      kept->hide();
+      kept->setParent(this);
+    }
     list->clear();
-    QWidget* card = key.isEmpty() ? userTotalCard(c, users_,
-                                                  [self](const QString& k) {
-                                                    if (self && self->pager_)
-                                                      self->pager_->animateTo(tabOf(k));
-                                                  })
+    QWidget* card = key.isEmpty() ? userTotalCard(
+                                        c, users_,
+                                        [self](const QString& k) {
+                                          if (self && self->pager_) self->pager_->animateTo(tabOf(k));
+                                        },
+                                        list->entrances())
                                   : userRoleHero(c, role, int(rows.size()));
-    list->addWidget(luxInset(new LuxRise(card, 0), 14, 8, 14, 0));
+    list->addWidget(luxInset(new LuxRise(card, 0, list->entrances(), QStringLiteral("hero")), 14, 8, 14, 0));
     list->addWidget(usersGap(12));
     const QString hint = key.isEmpty() ? QStringLiteral("নাম, ইমেইল বা আইডি দিয়ে খুঁজুন…")
                                        : role.label + QStringLiteral(" খুঁজুন (নাম, ইমেইল বা আইডি)…");
-    auto* field = new RvSearchField(
-        RvColors(c.isDark), hint,
-        [self, tab](const QString& text) {
-          if (!self) return;
-          self->searches_[tab] = text;
-          self->fillTab(tab, false);
-        },
-        [self, tab]() {
-          if (!self) return;
-          self->searches_[tab].clear();
-          self->fillTab(tab, false);
-        });
-    field->setObjectName(QStringLiteral("tabSearch"));
-    field->field()->setText(searches_.value(tab));
-    fields_[tab] = field;
+    RvSearchField* field = kept;
+    if (!field) {
+      field = new RvSearchField(
+          RvColors(c.isDark), hint,
+          [self, tab](const QString& text) {
+            if (!self) return;
+            self->searches_[tab] = text;
+            self->fillTab(tab, false);
+          },
+          [self, tab]() {
+            if (!self) return;
+            self->searches_[tab].clear();
+            self->fillTab(tab, false);
+          });
+      field->setObjectName(QStringLiteral("tabSearch"));
+      field->field()->setText(searches_.value(tab));
+      fields_[tab] = field;
+    }
     list->addWidget(luxInset(field, 14, 0, 14, 0));
+    field->show();
   } else {
     list->truncate(kHeadSections);
   }
@@ -367,9 +359,12 @@ void UserManagementScreen::fillTab(int tab, bool whole) {
     heights->rows = found;
     list->addRows(
         int(found.size()), [heights](int i, int width) { return heights->at(i, width); },
-        [self, heights](int i) -> QWidget* {
+        [self, heights, tab](int i) -> QWidget* {
           if (!self) return new QWidget;
-          return new LuxRise(self->makeTile(heights->rows.value(i), i), std::min(i + 1, 6));
+          const Json row = heights->rows.value(i);
+          ScrollList* at = self->tabList(tab);
+          return new LuxRise(self->makeTile(row, i), std::min(i + 1, 6), at ? at->entrances() : nullptr,
+                             QStringLiteral("user:") + asText(json::at(row, "id")));
         });
   }
   list->addWidget(usersGap(24));
@@ -409,26 +404,31 @@ QCoro::Task<> UserManagementScreen::_showRoleChangeSheet(Json row) {
 QCoro::Task<> UserManagementScreen::_changeRole(Json row, QString key) {
   const std::optional<qint64> id = users::idToSend(row);
   if (!id) co_return;
+  const InFlight::Ticket ticket = changing_.take(*id);
+  if (!ticket) co_return;
   const PageGuard guard(this);
   const qint64 userId = *id;
   const ApiReply reply = co_await ApiService::updateUserRole(userId, key);
   if (!guard) co_return;
-  applyChangeReply(reply);
+  co_await applyChangeReply(reply);
 }
 
 QCoro::Task<> UserManagementScreen::_setVerified(Json row, bool verified) {
   const std::optional<qint64> id = users::idToSend(row);
   if (!id) co_return;
+  const InFlight::Ticket ticket = changing_.take(*id);
+  if (!ticket) co_return;
   const PageGuard guard(this);
   const qint64 userId = *id;
   const ApiReply reply = co_await ApiService::toggleVerified(userId, verified);
   if (!guard) co_return;
-  applyChangeReply(reply);
+  co_await applyChangeReply(reply);
 }
 
-void UserManagementScreen::applyChangeReply(const ApiReply& reply) {
+QCoro::Task<> UserManagementScreen::applyChangeReply(ApiReply reply) {
   snack(reply.message());
-  if (reply.success()) _loadUsers();
+  // The tile shows the change only with the reload: until then the user stays busy.
+  if (reply.success()) co_await _loadUsers();
 }
 
 void UserManagementScreen::copyId(const Json& row) {

@@ -10,6 +10,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/in_flight.h"
 #include "core/json.h"
 #include "core/ui/page.h"
 #include "widgets/lux/lux_ui.h"
@@ -63,10 +64,11 @@ class UserManagementScreen : public Page {
   void fillAll();
   QWidget* emptyCard(const QString& text) const;
   UserTile* makeTile(const Json& row, int index);
-  void applyChangeReply(const ApiReply& reply);
+  QCoro::Task<> applyChangeReply(ApiReply reply);
   void snack(const QString& text, qint64 ms = 4000);
 
   bool loading_ = true;
+  InFlight changing_;  // users whose role or tick change is out or not yet shown
   QList<Json> users_;
   QStringList searches_;
   int current_ = 0;

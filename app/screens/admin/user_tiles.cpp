@@ -16,13 +16,13 @@
 #include "core/bn_text.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/curves.h"
+#include "core/ui/flow_layout.h"
 #include "core/ui/icon.h"
 #include "core/ui/image_cache.h"
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
 #include "widgets/colour_label.h"
 #include "widgets/lux/lux_motion.h"
-#include "widgets/studio/taxonomy_picker.h"
 
 namespace {
 
@@ -607,7 +607,8 @@ class UserRoundBadge : public QWidget {
 };
 }  // namespace
 
-QWidget* userTotalCard(const LuxColors& c, const QList<Json>& all, std::function<void(QString)> onRole) {
+QWidget* userTotalCard(const LuxColors& c, const QList<Json>& all, std::function<void(QString)> onRole,
+                       Entrances* shown) {
   const auto present = users::presentRoles(all);
   const qint64 total = all.size();
   auto* body = new QWidget;
@@ -638,6 +639,7 @@ QWidget* userTotalCard(const LuxColors& c, const QList<Json>& all, std::function
                                 [](qint64 n) { return luxBnComma(n); });
   number->setObjectName(QStringLiteral("totalCount"));
   number->setDuration(1100);
+  number->keepFigure(shown, QStringLiteral("usersTotal"));
   head->addWidget(number, 0, Qt::AlignVCenter);
   col->addLayout(head);
   QList<UserRoleBar::Segment> segments;

@@ -12,6 +12,7 @@
 #include "screens/admin/user_roles.h"
 #include "widgets/lux/lux_kit.h"
 
+class Entrances;
 class QScrollArea;
 class AnimDriver;
 
@@ -202,6 +203,8 @@ class UserRoleBar : public QWidget {
 
 // The all tab's summary card: the total counting up, the roles it splits into, the bar and a chip per
 // present role (a tap goes to that role's tab).
-QWidget* userTotalCard(const LuxColors& colors, const QList<Json>& all, std::function<void(QString)> onRole);
+// With a memory of what the page showed, the total counts on from the figure shown before.
+QWidget* userTotalCard(const LuxColors& colors, const QList<Json>& all, std::function<void(QString)> onRole,
+                       Entrances* shown = nullptr);
 // A role tab's card, tinted with the role colour, with the number of the tab's users.
 QWidget* userRoleHero(const LuxColors& colors, const users::RoleInfo& role, int count);

@@ -4,14 +4,15 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/ui/entrances.h"
 #include "core/bn_text.h"
+#include "core/ui/flow_layout.h"
 #include "core/ui/icon.h"
 #include "core/ui/paint.h"
 #include "performance_widgets.h"
 #include "widgets/colour_label.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
-#include "widgets/studio/taxonomy_picker.h"
 #include "writer_performance_tab.h"
 
 namespace {
@@ -382,7 +383,9 @@ QWidget* WriterPerformanceTab::_hoursCard(const LuxColors& c) {
   perfHeader(c, k.v, QStringLiteral("🕘 পাঠকেরা কখন পড়েন"),
              largest > 0 ? QStringLiteral("সবচেয়ে বেশি: ") + perf::_hourLabel(peak)
                          : QStringLiteral("গত ৯০ দিনের তথ্য জমা হলে দেখাবে"));
-  k.v->addWidget(new HoursBars(c, hours));
+  auto* bars = new HoursBars(c, hours);
+  if (!Entrances::of(this)->firstShowing(QStringLiteral("hoursBars"))) bars->showGrown();
+  k.v->addWidget(bars);
   auto* marks = new QHBoxLayout;
   marks->setSpacing(0);
   const QStringList labels = {QStringLiteral("রাত ১২"), QStringLiteral("সকাল ৬"), QStringLiteral("দুপুর ১২"),

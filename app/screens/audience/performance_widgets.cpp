@@ -562,6 +562,12 @@ HoursBars::HoursBars(const LuxColors& c, QList<qint64> hours, QWidget* parent)
   grow_ = new AnimDriver(this, 600 + 25 * std::max<qsizetype>(0, hours_.size() - 1), AnimDriver::Mode::Once);
 }
 
+void HoursBars::showGrown() {
+  grow_->stop();
+  grow_->setValue(1.0);
+  update();
+}
+
 void HoursBars::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
   if (!grow_->isRunning() && grow_->elapsed() == 0 && grow_->value() == 0) grow_->start();

@@ -215,6 +215,8 @@ class HoursBars : public QWidget {
  public:
   static constexpr int kHeight = 90;
   HoursBars(const LuxColors& c, QList<qint64> hours, QWidget* parent = nullptr);
+  // Drawn grown at once: the page showed them grow before (a reload, a theme change).
+  void showGrown();
   // The grown share of bar i right now (0..1 and past it while overshooting).
   double grown(int i) const;
   // Height of bar i when fully grown, and the colour it is painted in.

@@ -12,15 +12,17 @@
 #include "audience_loaders.h"
 #include "widgets/plain/plain_page_parts.h"
 #include "core/bn_text.h"
+#include "core/ui/flow_layout.h"
 #include "core/ui/fonts.h"
 #include "core/ui/icon.h"
+#include "core/ui/layouts.h"
+#include "core/ui/rebuild_keep.h"
 #include "core/ui/navigator.h"
 #include "core/ui/paint.h"
 #include "core/ui/scroll_list.h"
 #include "performance_widgets.h"
 #include "services/story_readers_api.h"
 #include "widgets/colour_label.h"
-#include "widgets/studio/taxonomy_picker.h"
 
 using namespace plain_page;
 
@@ -150,26 +152,15 @@ StoryReadersScreen::StoryReadersScreen()
       go_(new QToolButton) {
   setObjectName(QStringLiteral("StoryReadersScreen"));
   setAutoFillBackground(true);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, colors_.bg());
-  setPalette(pal);
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(0);
-  col->addWidget(new TitleBar(colors_, readersTitle(colors_, QStringLiteral("কে পড়েছে?"))));
-
-  auto* searchBox = new OutlinedBox(colors_, colors_.border(), 12);
-  auto* sl = new QHBoxLayout(searchBox);
-  sl->setContentsMargins(12, 0, 4, 0);
-  sl->setSpacing(8);
-  sl->addWidget(new Icon(QStringLiteral("search"), 20, colors_.textMuted()));
+  // The search field and its button are made once; a theme change moves them into the new frame
+  // with the typed text, caret and focus, and the list keeps its place.
   search_->setObjectName(QStringLiteral("searchEdit"));
   search_->setPlaceholderText(QStringLiteral("গল্পের নাম, লেখক বা আইডি লিখে খুঁজুন"));
   search_->setFrame(false);
   search_->setFont(fonts::textPx(14, 400));
-  search_->setStyleSheet(
-      QStringLiteral("QLineEdit{background:transparent;color:%1}").arg(colors_.text().name()));
-  sl->addWidget(search_, 1);
   go_->setObjectName(QStringLiteral("goButton"));
   go_->setAutoRaise(true);
   go_->setCursor(Qt::PointingHandCursor);
@@ -178,13 +169,6 @@ StoryReadersScreen::StoryReadersScreen()
   auto* arrow = new Icon(QStringLiteral("arrow_forward"), 22, colors_.gold(), go_);
   arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
   arrow->move(8, 8);
-  sl->addWidget(go_);
-  searchBox->setFixedHeight(46);
-  auto* searchHolder = new QWidget;
-  auto* hl = new QVBoxLayout(searchHolder);
-  hl->setContentsMargins(14, 6, 14, 8);
-  hl->addWidget(searchBox);
-  col->addWidget(searchHolder);
   const auto submit = [this]() {
     state_->searchText = search_->text();
     state_->_load();
@@ -192,15 +176,61 @@ StoryReadersScreen::StoryReadersScreen()
   connect(search_, &QLineEdit::returnPressed, this, submit);
   connect(go_, &QToolButton::clicked, this, submit);
 
-  bodyHolder_ = new QVBoxLayout;
-  col->addLayout(bodyHolder_, 1);
+  buildFrame();
   connect(state_, &StoryReadersScreenState::changed, this, [this]() { rebuild(); });
+  ThemeNotifier::isDarkMode.listen(this, [this](const bool& dark) {
+    colors_ = AppColors(dark);
+    buildFrame();
+    rebuild();
+  });
   rebuild();
   state_->_load();
 }
 
+void StoryReadersScreen::buildFrame() {
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, colors_.bg());
+  setPalette(pal);
+  parkOn(this, {search_, go_, body_.data()});
+  auto* col = static_cast<QVBoxLayout*>(layout());
+  clearLayout(col);
+  col->addWidget(new TitleBar(colors_, readersTitle(colors_, QStringLiteral("কে পড়েছে?"))));
+  auto* searchBox = new OutlinedBox(colors_, colors_.border(), 12);
+  auto* sl = new QHBoxLayout(searchBox);
+  sl->setContentsMargins(12, 0, 4, 0);
+  sl->setSpacing(8);
+  sl->addWidget(new Icon(QStringLiteral("search"), 20, colors_.textMuted()));
+  search_->setStyleSheet(
+      QStringLiteral("QLineEdit{background:transparent;color:%1}").arg(colors_.text().name()));
+  sl->addWidget(search_, 1);
+  search_->show();
+  if (auto* arrow = go_->findChild<Icon*>()) arrow->setColor(colors_.gold());
+  sl->addWidget(go_);
+  go_->show();
+  searchBox->setFixedHeight(46);
+  auto* searchHolder = new QWidget;
+  auto* hl = new QVBoxLayout(searchHolder);
+  hl->setContentsMargins(14, 6, 14, 8);
+  hl->addWidget(searchBox);
+  col->addWidget(searchHolder);
+  bodyHolder_ = new QVBoxLayout;
+  col->addLayout(bodyHolder_, 1);
+}
+
 void StoryReadersScreen::rebuild() {
-  delete body_;
+  auto* shownList = qobject_cast<ScrollList*>(body_.data());
+  if (shownList && !state_->loading && !state_->failed && !state_->stories.empty()) {
+    // The same results drawn again (a theme change): the list is refilled where it was.
+    shownList->clear();
+    const QList<Json> rows = objectsOf(state_->stories);
+    shownList->addRows(
+        int(rows.size()), [](int, int) { return 66; },
+        [this, rows](int i) { return _storyTile(rows.value(i)); });
+    bodyHolder_->addWidget(shownList, 1);
+    shownList->show();
+    return;
+  }
+  delete body_.data();
   if (state_->loading) {
     body_ = goldSpinner();
   } else if (state_->failed) {
@@ -253,22 +283,46 @@ StoryReadersDetailScreen::StoryReadersDetailScreen(int storyId, QString title)
           storyId, [](qint64 id) { return StoryReadersApi::storyReport(id); }, this)) {
   setObjectName(QStringLiteral("StoryReadersDetailScreen"));
   setAutoFillBackground(true);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, colors_.bg());
-  setPalette(pal);
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(0);
-  col->addWidget(new TitleBar(colors_, readersTitle(colors_, title_)));
-  bodyHolder_ = new QVBoxLayout;
-  col->addLayout(bodyHolder_, 1);
+  buildFrame();
   connect(state_, &StoryReadersDetailScreenState::changed, this, [this]() { rebuild(); });
+  ThemeNotifier::isDarkMode.listen(this, [this](const bool& dark) {
+    colors_ = AppColors(dark);
+    buildFrame();
+    rebuild();
+  });
   rebuild();
   state_->_load();
 }
 
+void StoryReadersDetailScreen::buildFrame() {
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, colors_.bg());
+  setPalette(pal);
+  if (body_ && body_->parentWidget() != this) {
+    body_->hide();
+    body_->setParent(this);
+  }
+  auto* col = static_cast<QVBoxLayout*>(layout());
+  clearLayout(col);
+  col->addWidget(new TitleBar(colors_, readersTitle(colors_, title_)));
+  bodyHolder_ = new QVBoxLayout;
+  col->addLayout(bodyHolder_, 1);
+}
+
 void StoryReadersDetailScreen::rebuild() {
-  delete body_;
+  auto* shownList = qobject_cast<ScrollList*>(body_.data());
+  if (shownList && !state_->loading && !state_->error) {
+    // The report drawn again (a theme change, a refresh): refilled where the reader was.
+    shownList->clear();
+    shownList->addWidget(_content());
+    bodyHolder_->addWidget(shownList, 1);
+    shownList->show();
+    return;
+  }
+  delete body_.data();
   if (state_->loading) {
     body_ = goldSpinner();
   } else if (state_->error) {

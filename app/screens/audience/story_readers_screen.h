@@ -35,6 +35,7 @@ class StoryReadersScreen : public Page {
   QWidget* body() const { return body_; }
 
  private:
+  void buildFrame();
   void rebuild();
   QWidget* _storyTile(const Json& row);
 
@@ -42,7 +43,7 @@ class StoryReadersScreen : public Page {
   StoryReadersScreenState* state_;
   QLineEdit* search_;
   QToolButton* go_;
-  QWidget* body_ = nullptr;
+  QPointer<QWidget> body_;
   QVBoxLayout* bodyHolder_;
 };
 
@@ -55,6 +56,7 @@ class StoryReadersDetailScreen : public Page {
   QWidget* body() const { return body_; }
 
  private:
+  void buildFrame();
   void rebuild();
   QWidget* _content();
   QWidget* _box(const QList<QWidget*>& lines);
@@ -70,6 +72,6 @@ class StoryReadersDetailScreen : public Page {
   AppColors colors_;
   QString title_;
   StoryReadersDetailScreenState* state_;
-  QWidget* body_ = nullptr;
+  QPointer<QWidget> body_;
   QVBoxLayout* bodyHolder_;
 };

@@ -1,3 +1,4 @@
+#include "core/ui/entrances.h"
 #include "writer_performance_tab.h"
 
 #include <QLabel>
@@ -116,10 +117,12 @@ void WriterPerformanceTab::rebuild() {
     auto* column = new PerfColumn;
     const bool lines = !perf::_ls(json::at(insights_, "lines")).empty();
     const int n = lines ? 5 : 4;
-    const auto add = [&](QWidget* card, int index) {
+    // A card the tab has shown stands in place across a reload or a theme change.
+    Entrances* shown = Entrances::of(this);
+    const auto add = [&](QWidget* card, int index, const QString& key) {
       cards_ << card;
       entrance_ << index;
-      column->add(new LuxRise(card, index));
+      column->add(new LuxRise(card, index, shown, key));
     };
     const auto pairOf = [](QWidget* a, QWidget* b) {
       auto* grid =
@@ -129,15 +132,15 @@ void WriterPerformanceTab::rebuild() {
       grid->add(b);
       return grid;
     };
-    add(_hero(c), 0);
-    add(_statGrid(c), 1);
-    add(_milestones(c), 2);
-    add(pairOf(_completionCard(c), _starsCard(c)), 3);
-    if (lines) add(_linesCard(c), 4);
-    add(pairOf(_hoursCard(c), _followersCard(c)), n);
-    add(_booksHealth(c), n + 1);
-    add(pairOf(_monthlyCard(c), _favCard(c)), n + 2);
-    add(_tipsCard(c), n + 3);
+    add(_hero(c), 0, QStringLiteral("hero"));
+    add(_statGrid(c), 1, QStringLiteral("stats"));
+    add(_milestones(c), 2, QStringLiteral("milestones"));
+    add(pairOf(_completionCard(c), _starsCard(c)), 3, QStringLiteral("completion"));
+    if (lines) add(_linesCard(c), 4, QStringLiteral("lines"));
+    add(pairOf(_hoursCard(c), _followersCard(c)), n, QStringLiteral("hours"));
+    add(_booksHealth(c), n + 1, QStringLiteral("health"));
+    add(pairOf(_monthlyCard(c), _favCard(c)), n + 2, QStringLiteral("monthly"));
+    add(_tipsCard(c), n + 3, QStringLiteral("tips"));
     list->addWidget(column);
     list_ = list;
     body_ = list;

@@ -21,6 +21,7 @@
 #include "screens/audience/writer_profile_screen.h"
 #include "widgets/audio/audio_badge.h"
 #include "widgets/colour_label.h"
+#include "widgets/lux/lux_page_parts.h"
 #include "widgets/vl/story_price.h"
 #include "widgets/vl/vl_ui.h"
 

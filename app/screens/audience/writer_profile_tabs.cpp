@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/ui/flow_layout.h"
 #include "core/ui/icon.h"
 #include "core/ui/image_cache.h"
 #include "core/ui/net_image.h"
@@ -12,7 +13,6 @@
 #include "screens/audience/writer_profile_screen.h"
 #include "widgets/lux/lux_page_parts.h"
 #include "widgets/colour_label.h"
-#include "widgets/studio/taxonomy_picker.h"
 #include "widgets/vl/story_price.h"
 
 namespace {

@@ -17,6 +17,9 @@
 #include "screens/audience/writer_sales_bars.h"
 #include "services/api_service.h"
 #include "widgets/colour_label.h"
+#include "widgets/elided_line.h"
+#include "widgets/fit_text.h"
+#include "widgets/line_clamped_text.h"
 #include "widgets/lux/lux_page_parts.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
@@ -33,41 +36,6 @@ QLabel* salesLabel(const QString& text, double size, int weight, const QColor& c
   if (name) l->setObjectName(QString::fromLatin1(name));
   return l;
 }
-
-// A text on one line that shrinks to fit its width.
-class SalesFitText : public QWidget {
- public:
-  SalesFitText(const QString& text, const QFont& font, const QColor& colour,
-               Qt::Alignment align = Qt::AlignLeft)
-      : text_(text), font_(font), colour_(colour), align_(align) {
-    setMinimumHeight(int(QFontMetricsF(font).height() + 2));
-    setProperty("text", text);
-  }
-  void setText(const QString& t) {
-    text_ = t;
-    setProperty("text", t);
-    update();
-  }
-  const QString& text() const { return text_; }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    QFont f = font_;
-    const double w = QFontMetricsF(f).horizontalAdvance(text_);
-    if (w > width() && w > 0) f.setPixelSize(std::max(6, int(font_.pixelSize() * width() / w)));
-    p.setFont(f);
-    p.setPen(colour_);
-    p.drawText(rect(), int(align_ | Qt::AlignVCenter), text_);
-  }
-
- private:
-  QString text_;
-  QFont font_;
-  QColor colour_;
-  Qt::Alignment align_;
-};
 
 // The hero's card: the accent gradient, rounded, with the palette's glow.
 class SalesHeroCard : public QWidget {
@@ -226,10 +194,16 @@ void WriterSalesScreen::select(int index) {
   refreshMonthBox();
 }
 
+void WriterSalesScreen::parkList() {
+  if (!list_ || list_->parentWidget() == this) return;
+  list_->hide();
+  list_->setParent(this);
+}
+
 void WriterSalesScreen::build() {
   const LuxColors c = LuxColors::current();
+  parkList();
   clearLayout(root_);
-  list_ = nullptr;
   auto* body = new QWidget;
   auto* outer = new QHBoxLayout(body);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -256,8 +230,10 @@ void WriterSalesScreen::buildBody() {
   if (!content_) return;
   const LuxColors c = LuxColors::current();
   if (subtitle_) subtitle_->setText(headerLine());
+  // The list lives as long as the page: a reload or a theme change refills it where the writer was,
+  // and what it has shown does not enter again.
+  parkList();
   clearLayout(content_);
-  list_ = nullptr;
   bars_ = nullptr;
   monthBoxHolder_ = nullptr;
   if (loading_) {
@@ -275,14 +251,18 @@ void WriterSalesScreen::buildBody() {
     content_->addWidget(luxErrorRetry(c, *error_, [this]() { _load(); }));
     return;
   }
-  auto* list = new ScrollList;
-  list->setObjectName(QStringLiteral("salesList"));
+  if (!list_) {
+    list_ = new ScrollList;
+    list_->setObjectName(QStringLiteral("salesList"));
+    list_->setOnRefresh([this]() { return _load(); });
+  }
+  ScrollList* list = list_;
   list->setIndicatorColour(c.accent());
-  list->setOnRefresh([this]() { return _load(); });
-  list_ = list;
-  list->addWidget(luxInset(new LuxRise(_hero(c), 0), 16, 6, 16, 12));
-  list->addWidget(luxInset(new LuxRise(_payCard(c), 1), 16, 0, 16, 12));
-  list->addWidget(luxInset(new LuxRise(_monthsCard(c), 2), 16, 0, 16, 16));
+  list->clear();
+  Entrances* shown = list->entrances();
+  list->addWidget(luxInset(new LuxRise(_hero(c), 0, shown, QStringLiteral("hero")), 16, 6, 16, 12));
+  list->addWidget(luxInset(new LuxRise(_payCard(c), 1, shown, QStringLiteral("pay")), 16, 0, 16, 12));
+  list->addWidget(luxInset(new LuxRise(_monthsCard(c), 2, shown, QStringLiteral("months")), 16, 0, 16, 16));
   auto* heading = new QWidget;
   auto* hl = new QHBoxLayout(heading);
   hl->setContentsMargins(18, 0, 18, 10);
@@ -307,14 +287,17 @@ void WriterSalesScreen::buildBody() {
           g.margins = QMargins(16, 0, 16, 0);
           return g;
         },
-        [this, books, cc](int i) -> QWidget* {
-          return new LuxRise(_bookCard(cc, books.value(i)), std::min(i + 3, 9));
+        [this, books, cc, shown](int i) -> QWidget* {
+          const Json book = books.value(i);
+          return new LuxRise(_bookCard(cc, book), std::min(i + 3, 9), shown,
+                             QStringLiteral("book:") + asText(json::at(book, "story_title")));
         });
   }
   auto* foot = new QWidget;
   foot->setFixedHeight(28);
   list->addWidget(foot);
   content_->addWidget(list);
+  list->show();
   shownOnce_ = true;
 }
 
@@ -328,6 +311,8 @@ QWidget* WriterSalesScreen::_hero(const LuxColors& c) {
   l->addWidget(badge, 0, Qt::AlignLeft);
   auto* total = new LuxCountUp(asInt(json::at(report_, "grand_total_royalty")), luxTextFont(34, 800),
                                Qt::white, QString(), [](qint64 n) { return sales::_tk(n); });
+  // From the figure shown: a reload with the same total changes nothing.
+  if (list_) total->keepFigure(list_->entrances(), QStringLiteral("total"));
   total->setObjectName(QStringLiteral("heroTotal"));
   total->setStyleSheet(colourRule(Qt::white));
   l->addWidget(total);
@@ -361,12 +346,12 @@ QWidget* WriterSalesScreen::_heroBox(const LuxColors& c, const QString& label, c
   auto* top = new QHBoxLayout;
   top->setSpacing(6);
   if (live) top->addWidget(new LuxLiveDot(QColor::fromRgba(0xFF34D399), 7));
-  QLabel* name = salesLabel(label, 11.5, 600, QColor(255, 255, 255, 225), false, "heroBoxLabel");
-  name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  auto* name = new ElidedLine(label, luxTextFont(11.5, 600), QColor(255, 255, 255, 225));
+  name->setObjectName(QStringLiteral("heroBoxLabel"));
   top->addWidget(name, 1);
   l->addLayout(top);
   auto* amount =
-      new SalesFitText(sales::_tk(asInt(json::at(figures, "royalty"))), luxTextFont(20, 800), Qt::white);
+      new FitText(sales::_tk(asInt(json::at(figures, "royalty"))), luxTextFont(20, 800), Qt::white);
   amount->setObjectName(QStringLiteral("heroBoxAmount"));
   l->addWidget(amount);
   l->addWidget(salesLabel(luxBnComma(asInt(json::at(figures, "copies"))) + QStringLiteral(" কপি"), 11.5, 500,
@@ -382,7 +367,7 @@ QWidget* WriterSalesScreen::_payBox(const LuxColors& c, const QString& label, qi
   l->setContentsMargins(12, 10, 12, 10);
   l->setSpacing(4);
   l->addWidget(salesLabel(label, 12, 600, colour));
-  auto* a = new SalesFitText(sales::_tk(amount), luxTextFont(20, 800), colour);
+  auto* a = new FitText(sales::_tk(amount), luxTextFont(20, 800), colour);
   a->setObjectName(QStringLiteral("payAmount"));
   l->addWidget(a);
   return box;
@@ -488,8 +473,8 @@ QWidget* WriterSalesScreen::_bookCard(const LuxColors& c, const Json& book) {
   h->addWidget(cover, 0, Qt::AlignTop);
   auto* col = new QVBoxLayout;
   col->setSpacing(6);
-  QLabel* title = salesLabel(asText(json::at(book, "story_title")), 14, 700, c.text(), true, "bookTitle");
-  title->setMaximumHeight(int(QFontMetricsF(title->font()).lineSpacing() * 2 + 2));
+  auto* title = new LineClampedText(asText(json::at(book, "story_title")), luxTextFont(14, 700), c.text(), 2);
+  title->setObjectName(QStringLiteral("bookTitle"));
   col->addWidget(title);
   col->addWidget(salesLabel(QStringLiteral("দাম ") + sales::_tk(asInt(json::at(book, "book_price"))) +
                                 QStringLiteral(" · প্রতি কপিতে আপনি ") + sales::_tk(shareOf(book)),

@@ -58,6 +58,7 @@ class WriterSalesScreen : public Page {
  private:
   void build();
   void buildBody();
+  void parkList();
   QWidget* _hero(const LuxColors& c);
   QWidget* _heroBox(const LuxColors& c, const QString& label, const Json& figures, bool live);
   QWidget* _payCard(const LuxColors& c);
@@ -80,7 +81,7 @@ class WriterSalesScreen : public Page {
   QVBoxLayout* root_;
   QLabel* subtitle_ = nullptr;
   QVBoxLayout* content_ = nullptr;
-  ScrollList* list_ = nullptr;
+  QPointer<ScrollList> list_;
   QPointer<WriterSalesBars> bars_;
   QPointer<QWidget> monthBoxHolder_;
 };

@@ -15,6 +15,8 @@
 
 #include "core/bn_text.h"
 #include "core/ui/anim_driver.h"
+#include "core/ui/editor_text.h"
+#include "core/ui/flow_layout.h"
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
 #include "core/ui/messenger.h"
@@ -25,6 +27,7 @@
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
 #include "core/ui/scroll_list.h"
+#include "core/ui/text_limit.h"
 #include "screens/audience/audience_loaders.h"
 #include "screens/audience/writer_comments_tab.h"
 #include "services/writer_analytics_api.h"
@@ -35,7 +38,6 @@
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/people/verified_badge.h"
 #include "widgets/studio/studio_kit.h"
-#include "widgets/studio/taxonomy_picker.h"
 
 namespace {
 
@@ -183,6 +185,9 @@ QList<QWidget*> WriterStoryCommentsScreen::cards() const {
 
 void WriterStoryCommentsScreen::build() {
   auto* lay = static_cast<QVBoxLayout*>(layout());
+  // The list outlives a theme change (it keeps its place and what it has shown): out before the old
+  // page goes.
+  if (list_) list_->setParent(nullptr);
   clearLayout(lay);
   const LuxColors& c = colors_;
   auto* page = new QWidget;
@@ -242,12 +247,13 @@ void WriterStoryCommentsScreen::build() {
   sl->addWidget(seg);
   col->addWidget(segBox);
 
-  auto* list = new ScrollList;
-  list->setObjectName(QStringLiteral("commentList"));
-  list->setIndicatorColour(c.accent());
-  list->setOnRefresh([this]() { return state_->_load(); });
-  list_ = list;
-  col->addWidget(list, 1);
+  if (!list_) {
+    list_ = new ScrollList;
+    list_->setObjectName(QStringLiteral("commentList"));
+    list_->setOnRefresh([this]() { return state_->_load(); });
+  }
+  list_->setIndicatorColour(c.accent());
+  col->addWidget(list_, 1);
   lay->addWidget(new LuxAmbient(c, page));
   fill();
 }
@@ -289,7 +295,10 @@ void WriterStoryCommentsScreen::fill() {
   for (const Json& comment : state_->comments) {
     QWidget* card = _card(c, comment);
     cards_ << card;
-    list_->addWidget(row(new LuxRise(card, std::min(i, 6)), i == 0 ? 6 : 12));
+    // A card the page has shown stands in place (another page of comments, a deletion, a reload).
+    list_->addWidget(row(new LuxRise(card, std::min(i, 6), list_->entrances(),
+                                     QStringLiteral("comment:") + asText(json::at(comment, "id"))),
+                         i == 0 ? 6 : 12));
     ++i;
   }
   if (state_->more) {
@@ -505,11 +514,7 @@ QCoro::Task<> WriterStoryCommentsScreen::_delete(qint64 id, bool reply, QString 
                                         "padding:10px 12px}")
                              .arg(c.surface2().name(QColor::HexArgb), c.text().name(QColor::HexArgb)));
     // At most 200 letters as a reader counts them, never a split cluster.
-    QObject::connect(field, &QLineEdit::textChanged, field, [field](const QString& text) {
-      if (commGraphemes(text) <= kReasonMax) return;
-      const QSignalBlocker block(field);
-      field->setText(commFirstGraphemes(text, kReasonMax));
-    });
+    TextLimit::attach(field, kReasonMax);
     lay->addWidget(field);
     reason = field;
   }
@@ -713,7 +718,7 @@ void CommentReplySheet::refresh() {
 }
 
 QCoro::Task<> CommentReplySheet::_send() {
-  const QString text = field_->toPlainText().trimmed();
+  const QString text = editorText(field_).trimmed();
   if (text.isEmpty() || busy_) co_return;
   const PageGuard guard(this);
   busy_ = true;

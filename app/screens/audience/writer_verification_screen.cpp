@@ -13,6 +13,8 @@
 #include "core/ui/busy_arc.h"
 #include "core/ui/fonts.h"
 #include "core/ui/icon.h"
+#include "core/ui/layouts.h"
+#include "core/ui/rebuild_keep.h"
 #include "core/ui/messenger.h"
 #include "core/ui/overlay.h"
 #include "core/ui/paint.h"
@@ -95,10 +97,6 @@ WriterVerificationScreen::WriterVerificationScreen()
       refresh_(new QToolButton) {
   setObjectName(QStringLiteral("WriterVerificationScreen"));
   setAutoFillBackground(true);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, colors_.bg());
-  setPalette(pal);
-
   auto* outer = new QHBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   column_->setMaximumWidth(kMaxWidth);
@@ -107,6 +105,8 @@ WriterVerificationScreen::WriterVerificationScreen()
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(0);
 
+  // The refresh button and the search field are made once; a theme change moves them into the new
+  // frame with the search text, caret and focus.
   refresh_->setObjectName(QStringLiteral("refreshButton"));
   refresh_->setAutoRaise(true);
   refresh_->setCursor(Qt::PointingHandCursor);
@@ -116,8 +116,34 @@ WriterVerificationScreen::WriterVerificationScreen()
   refreshIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
   refreshIcon->move(9, 9);
   connect(refresh_, &QToolButton::clicked, this, [this]() { state_->_load(); });
+  search_->setObjectName(QStringLiteral("searchEdit"));
+  search_->setPlaceholderText(QStringLiteral("লেখকের নাম বা ইমেইল খুঁজুন"));
+  search_->setFrame(false);
+  search_->setFont(fonts::textPx(14, 400));
+  connect(search_, &QLineEdit::textEdited, this, [this](const QString& t) { state_->setSearchText(t); });
+
+  buildFrame();
+  connect(state_, &WriterVerificationScreenState::changed, this, [this]() { rebuild(); });
+  ThemeNotifier::isDarkMode.listen(this, [this](const bool& dark) {
+    colors_ = AppColors(dark);
+    buildFrame();
+    rebuild();
+  });
+  rebuild();
+  state_->_load();
+}
+
+void WriterVerificationScreen::buildFrame() {
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, colors_.bg());
+  setPalette(pal);
+  parkOn(this, {search_, refresh_, body_.data()});
+  auto* col = static_cast<QVBoxLayout*>(column_->layout());
+  clearLayout(col);
+  chips_.clear();
   col->addWidget(
       new TitleBar(colors_, colourLabel(kTitle, fonts::textPx(17, 700), colors_.gold()), refresh_));
+  refresh_->show();
 
   auto* top = new QWidget;
   auto* tl = new QVBoxLayout(top);
@@ -141,16 +167,12 @@ WriterVerificationScreen::WriterVerificationScreen()
   sl->setContentsMargins(12, 0, 12, 0);
   sl->setSpacing(8);
   sl->addWidget(new Icon(QStringLiteral("search"), 20, colors_.textMuted()));
-  search_->setObjectName(QStringLiteral("searchEdit"));
-  search_->setPlaceholderText(QStringLiteral("লেখকের নাম বা ইমেইল খুঁজুন"));
-  search_->setFrame(false);
-  search_->setFont(fonts::textPx(14, 400));
   search_->setStyleSheet(
       QStringLiteral("QLineEdit{background:transparent;color:%1}").arg(colors_.text().name()));
   sl->addWidget(search_, 1);
+  search_->show();
   searchBox->setFixedHeight(46);
   tl->addWidget(searchBox);
-  connect(search_, &QLineEdit::textEdited, this, [this](const QString& t) { state_->setSearchText(t); });
   // Chips.
   auto* chipRow = new QHBoxLayout;
   chipRow->setSpacing(8);
@@ -171,10 +193,6 @@ WriterVerificationScreen::WriterVerificationScreen()
   bodyHolder_ = new QVBoxLayout;
   bodyHolder_->setContentsMargins(0, 0, 0, 0);
   col->addLayout(bodyHolder_, 1);
-
-  connect(state_, &WriterVerificationScreenState::changed, this, [this]() { rebuild(); });
-  rebuild();
-  state_->_load();
 }
 
 QAbstractButton* WriterVerificationScreen::chip(const QString& key) const {
@@ -203,8 +221,8 @@ void WriterVerificationScreen::rebuild() {
 void WriterVerificationScreen::_body() {
   // Keep the list's place across a quiet reload.
   int offset = 0;
-  if (auto* old = body_ ? qobject_cast<ScrollList*>(body_) : nullptr) offset = old->offset();
-  delete body_;
+  if (auto* old = body_ ? qobject_cast<ScrollList*>(body_.data()) : nullptr) offset = old->offset();
+  delete body_.data();
   if (state_->loading) {
     body_ = goldSpinner();
   } else if (state_->error) {

@@ -57,6 +57,8 @@ class WriterVerificationScreen : public Page {
   static QColor outlineOf(const AppColors& c, const Json& writer);
 
  private:
+  // The title bar, counts, search and chips in the current look (the search field moved in).
+  void buildFrame();
   void rebuild();
   void _body();
   QWidget* writerCard(const Json& writer);
@@ -68,6 +70,6 @@ class WriterVerificationScreen : public Page {
   QLineEdit* search_;
   QToolButton* refresh_;
   QList<QAbstractButton*> chips_;
-  QWidget* body_ = nullptr;
+  QPointer<QWidget> body_;
   QVBoxLayout* bodyHolder_;
 };

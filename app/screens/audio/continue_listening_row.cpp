@@ -314,6 +314,8 @@ QWidget* ContinueListeningRow::_card(const AbRecent& r, bool saved) {
 }
 
 QCoro::Task<> ContinueListeningRow::_open(AbRecent r) {
+  const InFlight::Ticket ticket = opening_.take();
+  if (!ticket) co_return;
   const PageGuard guard(this);
   AudioPlayerService& s = AudioPlayerService::I();
   const auto answer = co_await s.openStory(r.s);

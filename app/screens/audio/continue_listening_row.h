@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "core/in_flight.h"
 #include "services/audiobook_records.h"
 #include "widgets/lux/lux_ui.h"
 
@@ -40,4 +41,5 @@ class ContinueListeningRow : public QWidget {
   QPointer<QWidget> strip_;
   QPointer<QScrollArea> scroll_;
   QList<AbRecent> shown_;  // the list the cards were made for
+  InFlight opening_;       // the book being opened for the player
 };

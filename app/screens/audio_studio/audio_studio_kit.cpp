@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/ui/busy_arc.h"
+#include "core/ui/editor_text.h"
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
 #include "core/ui/messenger.h"
@@ -69,20 +70,18 @@ StudioField::StudioField(const LuxColors& c, const QString& label, InputOptions 
   auto* row = new QHBoxLayout(box_);
   row->setContentsMargins(14, o.lines > 1 ? 8 : 4, 12, o.lines > 1 ? 8 : 4);
   row->setSpacing(8);
-  if (!o.prefixIcon.isEmpty()) row->addWidget(new Icon(o.prefixIcon, 19, c.textMuted()), 0, Qt::AlignVCenter);
-  if (!o.prefix.isEmpty()) row->addWidget(colourLabel(o.prefix, luxTextFont(14, 700), c.textSoft()));
-  const QString css =
-      QStringLiteral("background:transparent;border:none;color:%1;selection-background-color:%2;")
-          .arg(c.text().name(), withAlphaPct(c.accent(), 40).name(QColor::HexArgb));
-  QPalette pal;
-  pal.setColor(QPalette::PlaceholderText, c.textMuted());
-  pal.setColor(QPalette::Text, c.text());
+  if (!o.prefixIcon.isEmpty()) {
+    prefixIcon_ = new Icon(o.prefixIcon, 19, c.textMuted());
+    row->addWidget(prefixIcon_, 0, Qt::AlignVCenter);
+  }
+  if (!o.prefix.isEmpty()) {
+    prefix_ = colourLabel(o.prefix, luxTextFont(14, 700), c.textSoft());
+    row->addWidget(prefix_);
+  }
   if (o.lines > 1) {
     area_ = new QPlainTextEdit;
     area_->setObjectName(QStringLiteral("fieldArea"));
     area_->setFrameShape(QFrame::NoFrame);
-    area_->setStyleSheet(QStringLiteral("QPlainTextEdit{%1}").arg(css) + luxScrollBarCss(c));
-    area_->setPalette(pal);
     area_->setFont(luxTextFont(14));
     area_->setPlaceholderText(o.hint);
     area_->setTabChangesFocus(true);
@@ -93,19 +92,40 @@ StudioField::StudioField(const LuxColors& c, const QString& label, InputOptions 
     edit_ = new QLineEdit;
     edit_->setObjectName(QStringLiteral("fieldEdit"));
     edit_->setFrame(false);
-    edit_->setStyleSheet(QStringLiteral("QLineEdit{%1}").arg(css));
-    edit_->setPalette(pal);
     edit_->setFont(luxTextFont(14));
     edit_->setPlaceholderText(o.hint);
     edit_->setMinimumHeight(40);
     row->addWidget(edit_, 1);
   }
   col->addWidget(box_);
+  setColors(c);
 }
 
-QString StudioField::text() const { return edit_ ? edit_->text() : area_->toPlainText(); }
+void StudioField::setColors(const LuxColors& c) {
+  fill_ = c.surface2();
+  label_->setStyleSheet(colourRule(c.textMuted()));
+  if (prefixIcon_) prefixIcon_->setColor(c.textMuted());
+  if (prefix_) prefix_->setStyleSheet(colourRule(c.textSoft()));
+  const QString css =
+      QStringLiteral("background:transparent;border:none;color:%1;selection-background-color:%2;")
+          .arg(c.text().name(), withAlphaPct(c.accent(), 40).name(QColor::HexArgb));
+  QPalette pal;
+  pal.setColor(QPalette::PlaceholderText, c.textMuted());
+  pal.setColor(QPalette::Text, c.text());
+  if (area_) {
+    area_->setStyleSheet(QStringLiteral("QPlainTextEdit{%1}").arg(css) + luxScrollBarCss(c));
+    area_->setPalette(pal);
+  } else {
+    edit_->setStyleSheet(QStringLiteral("QLineEdit{%1}").arg(css));
+    edit_->setPalette(pal);
+  }
+  update();
+}
+
+QString StudioField::text() const { return edit_ ? edit_->text() : editorText(area_); }
 
 void StudioField::setText(const QString& text) {
+  if (text == this->text()) return;
   if (edit_)
     edit_->setText(text);
   else

@@ -22,6 +22,8 @@ class QScrollArea;
 class QVBoxLayout;
 class StudioTintChip;
 
+class Icon;
+
 namespace abstudio {
 
 // "খসড়া", "প্রকাশিত", "লুকানো", or the status word itself.
@@ -50,7 +52,10 @@ class StudioField : public QWidget {
   QLineEdit* edit() const { return edit_; }
   QPlainTextEdit* area() const { return area_; }
   QString text() const;
+  // Another text; the same one changes nothing (the caret stays where the person left it).
   void setText(const QString& text);
+  // Another look (a theme change) for the same field, its text and caret kept.
+  void setColors(const LuxColors& c);
   QLabel* label() const { return label_; }
   // A widget shown after the text (a spinner while searching).
   void setTrailing(QWidget* w);
@@ -62,6 +67,8 @@ class StudioField : public QWidget {
   QColor fill_;
   QLabel* label_;
   QWidget* box_;
+  Icon* prefixIcon_ = nullptr;
+  QLabel* prefix_ = nullptr;
   QLineEdit* edit_ = nullptr;
   QPlainTextEdit* area_ = nullptr;
   QPointer<QWidget> trailing_;

@@ -370,6 +370,9 @@ QCoro::Task<> AudiobookEditScreen::_pickAndUpload() {
 QCoro::Task<> AudiobookEditScreen::_chapterMenu(int index) {
   if (index < 0 || index >= chapters_.size()) co_return;
   QPointer<AudiobookEditScreen> self(this);
+  // Named now: a reload while the sheet is open may move or drop the row at this index.
+  const Json chapterId = json::at(chapters_[index], "id");
+  const QString title = asText(json::at(chapters_[index], "title"));
   auto* sheet = new ChapterSheet(c_);
   sheet->setObjectName(QStringLiteral("chapterSheet"));
   const QStringList items = menuItems(index);
@@ -385,20 +388,19 @@ QCoro::Task<> AudiobookEditScreen::_chapterMenu(int index) {
     sheet->layout()->addWidget(row);
   }
   const QVariant chosen = co_await showSheet(this, sheet);
-  if (!self || chosen.typeId() != QMetaType::QString || index >= chapters_.size()) co_return;
+  if (!self || chosen.typeId() != QMetaType::QString) co_return;
   const QString choice = chosen.toString();
-  const Json chapterId = json::at(chapters_[index], "id");
   if (choice == QStringLiteral("নাম বদল")) {
-    co_await _rename(index);
+    co_await _rename(chapterId, title);
   } else if (choice == QStringLiteral("উপরে নিন") || choice == QStringLiteral("নিচে নিন")) {
     Json p = Json::object();
     p["chapter_id"] = chapterId;
     p["dir"] = choice == QStringLiteral("উপরে নিন") ? -1 : 1;
     co_await _act(QStringLiteral("chapter_move"), p);
   } else {
-    const bool yes = co_await _confirm(QStringLiteral("অধ্যায় মুছবেন?"),
-                                       QStringLiteral("\"") + asText(json::at(chapters_[index], "title")) +
-                                           QStringLiteral("\" — ফাইলটাও মুছে যাবে।"));
+    const bool yes =
+        co_await _confirm(QStringLiteral("অধ্যায় মুছবেন?"),
+                          QStringLiteral("\"") + title + QStringLiteral("\" — ফাইলটাও মুছে যাবে।"));
     if (!self || !yes) co_return;
     Json p = Json::object();
     p["chapter_id"] = chapterId;
@@ -406,22 +408,22 @@ QCoro::Task<> AudiobookEditScreen::_chapterMenu(int index) {
   }
 }
 
-QCoro::Task<> AudiobookEditScreen::_rename(int index) {
-  if (index < 0 || index >= chapters_.size()) co_return;
+QCoro::Task<> AudiobookEditScreen::_rename(Json chapterId, QString title) {
   QPointer<AudiobookEditScreen> self(this);
-  const Json chapterId = json::at(chapters_[index], "id");
-  const QVariant got =
-      co_await showAppDialog(this, new ChapterNameDialog(c_, asText(json::at(chapters_[index], "title"))));
+  const QVariant got = co_await showAppDialog(this, new ChapterNameDialog(c_, title));
   if (!self || got.typeId() != QMetaType::QString) co_return;
-  const QString title = got.toString().trimmed();
-  if (title.isEmpty()) co_return;
+  const QString typed = got.toString().trimmed();
+  if (typed.isEmpty()) co_return;
   Json p = Json::object();
   p["chapter_id"] = chapterId;
-  p["title"] = json::of(title);
+  p["title"] = json::of(typed);
   co_await _act(QStringLiteral("chapter_update"), p);
 }
 
 QCoro::Task<> AudiobookEditScreen::_listen(int index) {
+  // Closing the player that plays and opening the book take a while: one player page per tap.
+  const InFlight::Ticket ticket = once_.take(QStringLiteral("listen"));
+  if (!ticket) co_return;
   QPointer<AudiobookEditScreen> self(this);
   keepTexts();
   Json m = Json::object();

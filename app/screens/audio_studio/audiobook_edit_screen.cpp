@@ -7,11 +7,13 @@
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "core/ui/busy_arc.h"
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
+#include "core/ui/rebuild_keep.h"
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
 #include "core/ui/page_guard.h"
@@ -87,6 +89,13 @@ class EditCoverSlot : public LuxInk {
   }
 };
 
+// A price field takes digits only, Bengali or ASCII.
+void editPriceSetup(abstudio::StudioField* price) {
+  price->edit()->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9০-৯]*")), price));
+  price->edit()->setInputMethodHints(Qt::ImhDigitsOnly);
+}
+
 QWidget* editRow(QList<QWidget*> items, int spacing = 8) {
   auto* w = new QWidget;
   auto* row = new QHBoxLayout(w);
@@ -99,13 +108,17 @@ QWidget* editRow(QList<QWidget*> items, int spacing = 8) {
 
 }  // namespace
 
-AudiobookEditScreen::AudiobookEditScreen(qint64 id) : id_(id), c_(ThemeNotifier::isDarkMode.value()) {
+AudiobookEditScreen::AudiobookEditScreen(qint64 id)
+    : id_(id), c_(ThemeNotifier::isDarkMode.value()), kept_(new KeptWidgets(this)) {
   setObjectName(QStringLiteral("AudiobookEditScreen"));
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
   ThemeNotifier::isDarkMode.listen(this, [this](const bool& on) {
     keepTexts();
     c_ = LuxColors(on);
+    // The pickers have no other look to switch to: made anew from what they hold.
+    kept_->forget(QStringLiteral("categories"));
+    kept_->forget(QStringLiteral("tags"));
     buildUi();
   });
   buildUi();
@@ -191,6 +204,9 @@ QCoro::Task<> AudiobookEditScreen::_load() {
   if (r.success()) {
     keepTexts();
     applyReply(r.data);
+    // The pickers take the reply's choices; the fields take its texts (the same ones change nothing).
+    kept_->forget(QStringLiteral("categories"));
+    kept_->forget(QStringLiteral("tags"));
     loading_ = false;
     buildUi();
     co_return;
@@ -245,6 +261,8 @@ void AudiobookEditScreen::keepTexts() {
   keep("listenerNoteField", listenerNote_);
 }
 
+abstudio::AuthorSearchField* AudiobookEditScreen::ownerField() const { return owner_; }
+
 abstudio::StudioField* AudiobookEditScreen::field(const char* name) const {
   return body_ ? body_->findChild<abstudio::StudioField*>(QString::fromLatin1(name)) : nullptr;
 }
@@ -270,7 +288,27 @@ QWidget* AudiobookEditScreen::addBox(QWidget* content, const QString& emoji, con
 
 void AudiobookEditScreen::showEvent(QShowEvent* e) { Page::showEvent(e); }
 
+abstudio::StudioField* AudiobookEditScreen::keptField(
+    const QString& name, const QString& label, abstudio::InputOptions options, const QString& text,
+    const std::function<void(abstudio::StudioField*)>& setup) {
+  bool made = false;
+  auto* f = kept_->take<abstudio::StudioField>(name, [&]() {
+    made = true;
+    auto* field = abstudio::_input(c_, label, std::move(options));
+    field->setObjectName(name);
+    if (setup) setup(field);
+    return field;
+  });
+  if (!made) f->setColors(c_);
+  f->setText(text);
+  return f;
+}
+
 void AudiobookEditScreen::buildUi() {
+  // Every action, chip and upload end rebuilds the page: it opens where the person was, and the
+  // fields (made once, moved in) keep their caret and focus.
+  const int offset = scroll_ ? scroll_->verticalScrollBar()->value() : -1;
+  kept_->park();
   auto* lay = static_cast<QVBoxLayout*>(layout());
   clearLayout(lay);
   boxes_.clear();
@@ -342,6 +380,7 @@ void AudiobookEditScreen::buildUi() {
   col->addWidget(scroll_, 1);
   lay->addWidget(new LuxAmbient(c_, page));
   body_->setEnabled(!busy_);
+  if (offset >= 0) holdScrollPlace(scroll_, offset);
 }
 
 // ---- header and review --------------------------------------------------------------------------
@@ -407,10 +446,8 @@ QWidget* AudiobookEditScreen::_reviewBox() {
   }
   col->addWidget(
       colourLabel(QStringLiteral("উপরের ▶ চেপে শুনুন, তারপর জানান:"), luxTextFont(12.5), c_.textMuted(), true));
-  auto* f = abstudio::_input(c_, QStringLiteral("মতামত (সংশোধন লাগলে লিখুন)"), {.lines = 2});
-  f->setObjectName(QStringLiteral("listenerNoteField"));
-  f->setText(listenerNote_);
-  col->addWidget(f);
+  col->addWidget(keptField(QStringLiteral("listenerNoteField"), QStringLiteral("মতামত (সংশোধন লাগলে লিখুন)"),
+                           {.lines = 2}, listenerNote_));
   auto* row = new QHBoxLayout;
   row->setSpacing(10);
   const auto decide = [this](const char* decision) {
@@ -441,19 +478,22 @@ QWidget* AudiobookEditScreen::_bookInfo() {
   auto* col = new QVBoxLayout(w);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(10);
-  auto* title = abstudio::_input(c_, QStringLiteral("বইয়ের নাম"));
-  title->setObjectName(QStringLiteral("titleField"));
-  title->setText(title_);
-  col->addWidget(title);
-  owner_ = new abstudio::AuthorSearchField(c_, ownerPick_, [this](std::optional<Json> a) {
-    ownerPick_ = std::move(a);
-    if (owner_) owner_->setPicked(ownerPick_);
+  col->addWidget(keptField(QStringLiteral("titleField"), QStringLiteral("বইয়ের নাম"), {}, title_));
+  bool madeOwner = false;
+  owner_ = kept_->take<abstudio::AuthorSearchField>(QStringLiteral("owner"), [&]() {
+    madeOwner = true;
+    return new abstudio::AuthorSearchField(c_, ownerPick_, [this](std::optional<Json> a) {
+      ownerPick_ = std::move(a);
+      if (owner_) owner_->setPicked(ownerPick_);
+    });
   });
+  if (!madeOwner) {
+    owner_->setColors(c_);
+    owner_->setPicked(ownerPick_);
+  }
   col->addWidget(owner_);
-  auto* summary = abstudio::_input(c_, QStringLiteral("সারসংক্ষেপ"), {.lines = 4});
-  summary->setObjectName(QStringLiteral("summaryField"));
-  summary->setText(summary_);
-  col->addWidget(summary);
+  col->addWidget(
+      keptField(QStringLiteral("summaryField"), QStringLiteral("সারসংক্ষেপ"), {.lines = 4}, summary_));
   auto* types = new QWidget;
   auto* tr = new QHBoxLayout(types);
   tr->setContentsMargins(0, 0, 0, 0);
@@ -468,10 +508,14 @@ QWidget* AudiobookEditScreen::_bookInfo() {
         }));
   }
   col->addWidget(types);
-  col->addWidget(new CategoryPickerField(
-      categories_, [this](QList<qint64> ids) { categories_ = std::move(ids); }, c_));
-  col->addWidget(new TagInputField(
-      tags_, [this](QStringList t) { tags_ = std::move(t); }, c_));
+  col->addWidget(kept_->take<CategoryPickerField>(QStringLiteral("categories"), [this]() {
+    return new CategoryPickerField(
+        categories_, [this](QList<qint64> ids) { categories_ = std::move(ids); }, c_);
+  }));
+  col->addWidget(kept_->take<TagInputField>(QStringLiteral("tags"), [this]() {
+    return new TagInputField(
+        tags_, [this](QStringList t) { tags_ = std::move(t); }, c_);
+  }));
   const auto setPaid = [this](bool paid) {
     return [this, paid]() {
       keepTexts();
@@ -485,13 +529,8 @@ QWidget* AudiobookEditScreen::_bookInfo() {
   paid->setObjectName(QStringLiteral("bookPaid"));
   col->addWidget(editRow({free, paid}));
   if (paid_) {
-    auto* price = abstudio::_input(c_, QStringLiteral("দাম"), {.prefix = QStringLiteral("৳ ")});
-    price->setObjectName(QStringLiteral("bookPriceField"));
-    price->edit()->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9০-৯]*")), price));
-    price->edit()->setInputMethodHints(Qt::ImhDigitsOnly);
-    price->setText(bookPrice_);
-    col->addWidget(price);
+    col->addWidget(keptField(QStringLiteral("bookPriceField"), QStringLiteral("দাম"),
+                             {.prefix = QStringLiteral("৳ ")}, bookPrice_, editPriceSetup));
   }
   auto* save = new LuxGhostButton(c_, QStringLiteral("তথ্য সংরক্ষণ"), {.onTap = [this]() { _saveBookInfo(); }});
   save->setObjectName(QStringLiteral("saveBookInfo"));
@@ -579,10 +618,8 @@ QWidget* AudiobookEditScreen::_audioSettings() {
   if (shown) {
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
-    auto* f = abstudio::_input(c_, QStringLiteral("কণ্ঠশিল্পীর নাম"));
-    f->setObjectName(QStringLiteral("narratorField"));
-    f->setText(narrator_);
-    row->addWidget(f, 1);
+    row->addWidget(keptField(QStringLiteral("narratorField"), QStringLiteral("কণ্ঠশিল্পীর নাম"), {}, narrator_),
+                   1);
     auto* save = new LuxIconButton(c_, QStringLiteral("check"),
                                    [this]() {
                                      keepTexts();
@@ -679,13 +716,9 @@ QWidget* AudiobookEditScreen::_saleBox() {
   if (mode == QLatin1String("separate")) {
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
-    auto* price = abstudio::_input(c_, QStringLiteral("অডিওর দাম"), {.prefix = QStringLiteral("৳ ")});
-    price->setObjectName(QStringLiteral("audioPriceField"));
-    price->edit()->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9০-৯]*")), price));
-    price->edit()->setInputMethodHints(Qt::ImhDigitsOnly);
-    price->setText(audioPrice_);
-    row->addWidget(price, 1);
+    row->addWidget(keptField(QStringLiteral("audioPriceField"), QStringLiteral("অডিওর দাম"),
+                             {.prefix = QStringLiteral("৳ ")}, audioPrice_, editPriceSetup),
+                   1);
     auto* keep = new LuxGradientButton(c_, QStringLiteral("রাখুন"),
                                        {.onTap = [this]() { _saveSeparatePrice(); }, .height = 46});
     keep->setObjectName(QStringLiteral("keepPrice"));
@@ -751,10 +784,8 @@ QWidget* AudiobookEditScreen::_publishBox() {
     pending->setObjectName(QStringLiteral("reviewPending"));
     col->addWidget(pending);
   } else {
-    auto* note = abstudio::_input(c_, QStringLiteral("কী দেখতে বলবেন (ঐচ্ছিক)"));
-    note->setObjectName(QStringLiteral("reviewNoteField"));
-    note->setText(reviewNote_);
-    col->addWidget(note);
+    col->addWidget(keptField(QStringLiteral("reviewNoteField"), QStringLiteral("কী দেখতে বলবেন (ঐচ্ছিক)"), {},
+                             reviewNote_));
     std::function<void()> onSend;
     if (hasFile)
       onSend = [this]() {
@@ -775,6 +806,8 @@ QWidget* AudiobookEditScreen::_publishBox() {
 }
 
 QCoro::Task<> AudiobookEditScreen::_delete() {
+  const InFlight::Ticket ticket = once_.take(QStringLiteral("delete"));
+  if (!ticket) co_return;
   QPointer<AudiobookEditScreen> self(this);
   // Named before the await: g++ 12 destroys a conditional's temporary inside a co_await twice.
   const QString what =

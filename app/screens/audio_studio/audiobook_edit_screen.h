@@ -8,20 +8,24 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
 
+#include "core/in_flight.h"
 #include "core/json.h"
 #include "core/ui/page.h"
 #include "widgets/lux/lux_ui.h"
 
+class KeptWidgets;
 class QLabel;
 class QVBoxLayout;
 class QScrollArea;
 class LuxProgressBar;
 
 namespace abstudio {
+struct InputOptions;
 class StudioField;
 class AuthorSearchField;
 }  // namespace abstudio
@@ -50,11 +54,14 @@ class AudiobookEditScreen : public Page {
   QCoro::Task<> _delete();
   QCoro::Task<> _changeCover();
   QCoro::Task<> _pickAndUpload();
-  QCoro::Task<> _rename(int index);
+  // Renames the chapter of that id, asking for the new name starting from `title`.
+  QCoro::Task<> _rename(Json chapterId, QString title);
+  // Opens the player on the book from that chapter; a second tap while it opens does nothing.
   QCoro::Task<> _listen(int index);
   QCoro::Task<> _addEbook();
   QCoro::Task<> _attach();
-  // Opens the chapter's menu and runs the choice.
+  // Opens the chapter's menu and runs the choice on the chapter it was opened for, even when the
+  // list reloads (an upload finishing) while the menu or a question is open.
   QCoro::Task<> _chapterMenu(int index);
   QCoro::Task<> _toggle(QString key, bool on);
   // The choices of a chapter's menu, in order.
@@ -94,7 +101,7 @@ class AudiobookEditScreen : public Page {
   const std::optional<Json>& keptEbook() const { return keptEbook_; }
 
   abstudio::StudioField* field(const char* name) const;
-  abstudio::AuthorSearchField* ownerField() const { return owner_; }
+  abstudio::AuthorSearchField* ownerField() const;
   QWidget* chapterRow(int i) const { return chapterRows_.value(i); }
 
   // Told by the upload run (which the page does not own).
@@ -109,6 +116,11 @@ class AudiobookEditScreen : public Page {
 
  private:
   void buildUi();
+  // A field made once per page and moved into each build (restyled, and given the text it should
+  // show: the same one changes nothing).
+  abstudio::StudioField* keptField(const QString& name, const QString& label, abstudio::InputOptions options,
+                                   const QString& text,
+                                   const std::function<void(abstudio::StudioField*)>& setup = {});
   void keepTexts();
   void applyReply(const Json& data);
   void setBusy(bool busy);
@@ -128,6 +140,7 @@ class AudiobookEditScreen : public Page {
   LuxColors c_;
   bool loading_ = true;
   bool busy_ = false;
+  InFlight once_;  // the delete and the opening of the player
   Json ab_ = Json::object();
   QList<Json> chapters_;
   QList<Json> log_;
@@ -148,6 +161,7 @@ class AudiobookEditScreen : public Page {
 
   QWidget* body_ = nullptr;
   QScrollArea* scroll_ = nullptr;
+  KeptWidgets* kept_;
   QLabel* barTitle_ = nullptr;
   QPointer<QLabel> progress_;
   QPointer<LuxProgressBar> progressBar_;

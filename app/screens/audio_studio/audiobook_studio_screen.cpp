@@ -5,10 +5,13 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "core/ui/flow_layout.h"
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
+#include "core/ui/rebuild_keep.h"
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
 #include "core/ui/page_guard.h"
@@ -26,7 +29,6 @@
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/lux/lux_page_parts.h"
 #include "widgets/studio/studio_status_chip.h"
-#include "widgets/studio/taxonomy_picker.h"
 
 namespace {
 
@@ -184,7 +186,8 @@ QString studioMessageOr(const ApiReply& r, const QString& fallback) {
 
 }  // namespace
 
-AudiobookStudioScreen::AudiobookStudioScreen() : c_(ThemeNotifier::isDarkMode.value()) {
+AudiobookStudioScreen::AudiobookStudioScreen()
+    : c_(ThemeNotifier::isDarkMode.value()), offsets_(new ScrollOffsetStore(this)) {
   setObjectName(QStringLiteral("AudiobookStudioScreen"));
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
@@ -245,6 +248,8 @@ void AudiobookStudioScreen::setFilter(const QString& key) {
   filter_ = key;
   for (int i = 0; i < chips_.size(); ++i)
     if (chips_[i]) chips_[i]->setSelected(kFilters[i] == filter_);
+  // Each filter has its own place in the list: a new one opens at its top.
+  if (list_) list_->setStorage(offsets_, filter_);
   fillList();
 }
 
@@ -279,6 +284,8 @@ QCoro::Task<> AudiobookStudioScreen::_open(qint64 id) {
 }
 
 QCoro::Task<> AudiobookStudioScreen::_new() {
+  const InFlight::Ticket ticket = creating_.take();
+  if (!ticket) co_return;
   QPointer<AudiobookStudioScreen> self(this);
   const QVariant kind = co_await showSheet(this, new StudioKindSheet(c_));
   if (!self || !PageGuard(this).open() || kind.typeId() != QMetaType::QString) co_return;
@@ -325,11 +332,17 @@ void AudiobookStudioScreen::showEvent(QShowEvent* e) {
 }
 
 void AudiobookStudioScreen::buildUi() {
+  // The list outlives the rebuild (a load reply, a theme change): it keeps its place, through the
+  // loading placeholders too, by the offsets kept per filter. The chips row keeps its sideways place.
+  const int chipsX = chipScroll_ ? chipScroll_->horizontalScrollBar()->value() : -1;
+  if (list_) {
+    list_->hide();
+    list_->setParent(this);
+  }
   auto* lay = static_cast<QVBoxLayout*>(layout());
   clearLayout(lay);
   chips_.clear();
   cards_.clear();
-  list_ = nullptr;
   if (fab_) retireWidget(fab_);
 
   auto* page = new QWidget;
@@ -381,12 +394,18 @@ void AudiobookStudioScreen::buildUi() {
   chipScroll->setWidget(chipRow);
   chipScroll->setFixedHeight(chipRow->sizeHint().height());
   col->addWidget(chipScroll);
+  if (chipsX >= 0) holdScrollPlace(chipScroll, chipsX, Qt::Horizontal);
+  chipScroll_ = chipScroll;
 
-  list_ = new ScrollList;
-  list_->setObjectName(QStringLiteral("studioList"));
+  if (!list_) {
+    list_ = new ScrollList;
+    list_->setObjectName(QStringLiteral("studioList"));
+    list_->setOnRefresh([this]() { return _load(); });
+    list_->setStorage(offsets_, filter_);
+  }
   list_->setIndicatorColour(c_.accent());
-  list_->setOnRefresh([this]() { return _load(); });
   col->addWidget(list_, 1);
+  list_->show();
   lay->addWidget(new LuxAmbient(c_, page));
 
   if (upload_) {

@@ -10,6 +10,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/in_flight.h"
 #include "core/json.h"
 #include "core/ui/page.h"
 #include "widgets/lux/lux_ui.h"
@@ -17,6 +18,8 @@
 class LuxIconButton;
 class LuxChip;
 class QLabel;
+class QScrollArea;
+class ScrollOffsetStore;
 class QVBoxLayout;
 class ScrollList;
 
@@ -71,7 +74,9 @@ class AudiobookStudioScreen : public Page {
   QWidget* emptyState();
 
   LuxColors c_;
+  ScrollOffsetStore* offsets_;  // the list's place per filter
   bool loading_ = true;
+  InFlight creating_;  // a new audiobook being chosen or made
   std::optional<QString> error_;
   QList<Json> rows_;
   Json summary_ = Json::object();
@@ -83,4 +88,5 @@ class AudiobookStudioScreen : public Page {
   QList<QPointer<LuxChip>> chips_;
   QList<QWidget*> cards_;
   QPointer<QWidget> fab_;
+  QPointer<QScrollArea> chipScroll_;
 };

@@ -4,11 +4,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QRegularExpression>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "core/ui/layouts.h"
+#include "core/bn_text.h"
 #include "core/ui/navigator.h"
 #include "core/ui/page_guard.h"
 #include "screens/audio_studio/audio_studio_kit.h"
@@ -34,12 +34,7 @@ EbookTextScreen::EbookTextScreen(QString bookTitle, QString text)
   buildUi();
 }
 
-int EbookTextScreen::wordCount(const QString& text) {
-  const QString t = text.trimmed();
-  if (t.isEmpty()) return 0;
-  static const QRegularExpression blanks(QStringLiteral("\\s+"));
-  return int(t.split(blanks, Qt::SkipEmptyParts).size());
-}
+int EbookTextScreen::wordCount(const QString& text) { return countWords(text); }
 
 QPlainTextEdit* EbookTextScreen::textArea() const { return area_ ? area_->area() : nullptr; }
 

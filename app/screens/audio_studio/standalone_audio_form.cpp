@@ -8,12 +8,14 @@
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "core/clock.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
+#include "core/ui/rebuild_keep.h"
 #include "core/ui/navigator.h"
 #include "core/ui/net_image.h"
 #include "core/ui/page_guard.h"
@@ -22,6 +24,8 @@
 #include "services/audiobook_api.h"
 #include "theme/app_theme.h"
 #include "widgets/colour_label.h"
+#include "widgets/elided_line.h"
+#include "widgets/line_clamped_text.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/lux/lux_page_parts.h"
@@ -113,6 +117,10 @@ class AuthorResultRow : public LuxInk {
 class AuthorResultsBox : public QWidget {
  public:
   explicit AuthorResultsBox(const LuxColors& c) : c_(c) { setObjectName(QStringLiteral("authorResults")); }
+  void setColors(const LuxColors& c) {
+    c_ = c;
+    update();
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -158,6 +166,15 @@ AuthorSearchField::AuthorSearchField(const LuxColors& c, std::optional<Json> pic
 }
 
 AuthorSearchField::~AuthorSearchField() { timer_->stop(); }
+
+void AuthorSearchField::setColors(const LuxColors& c) {
+  c_ = c;
+  field_->setColors(c_);
+  note_->setStyleSheet(colourRule(c_.pink()));
+  static_cast<AuthorResultsBox*>(results_)->setColors(c_);
+  // The card and the result rows are drawn anew; the typed name and its caret stay.
+  rebuild();
+}
 
 QLineEdit* AuthorSearchField::edit() const { return field_->edit(); }
 
@@ -276,12 +293,12 @@ void AuthorSearchField::rebuild() {
     rl->addWidget(new AuthorAvatar(c_, a, 32));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
-    QLabel* name = colourLabel(asText(json::at(a, "name")), luxTextFont(13.5, 700), c_.text(), true);
+    // The name in at most two lines, the line under it in one; both end in an ellipsis when cut.
+    auto* name = new LineClampedText(asText(json::at(a, "name")), luxTextFont(13.5, 700), c_.text(), 2);
     name->setObjectName(QStringLiteral("authorRowName"));
     texts->addWidget(name);
-    QLabel* line = colourLabel(rowLine(a), luxTextFont(11.5), c_.textMuted());
+    auto* line = new ElidedLine(rowLine(a), luxTextFont(11.5), c_.textMuted());
     line->setObjectName(QStringLiteral("authorRowLine"));
-    line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     texts->addWidget(line);
     rl->addLayout(texts, 1);
     resultsLay_->addWidget(w);
@@ -406,7 +423,8 @@ class FormCoverTile : public LuxInk {
 };
 }  // namespace
 
-StandaloneAudioForm::StandaloneAudioForm() : c_(ThemeNotifier::isDarkMode.value()) {
+StandaloneAudioForm::StandaloneAudioForm()
+    : c_(ThemeNotifier::isDarkMode.value()), kept_(new KeptWidgets(this)) {
   setObjectName(QStringLiteral("StandaloneAudioForm"));
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
@@ -418,10 +436,10 @@ StandaloneAudioForm::StandaloneAudioForm() : c_(ThemeNotifier::isDarkMode.value(
 }
 
 void StandaloneAudioForm::buildUi() {
-  // The typed texts survive a rebuild (the mode changed).
-  if (title_) titleText_ = title_->text();
-  if (summary_) summaryText_ = summary_->text();
-  if (price_) priceText_ = price_->text();
+  // The fields are made once and moved into the new content (a theme change) with their text,
+  // caret and focus; the author field keeps its typed name and results too.
+  const int offset = scroll_ ? scroll_->verticalScrollBar()->value() : -1;
+  kept_->park();
   auto* lay = static_cast<QVBoxLayout*>(layout());
   clearLayout(lay);
 
@@ -439,6 +457,7 @@ void StandaloneAudioForm::buildUi() {
   col->addLayout(bar);
 
   auto* scroll = new QScrollArea;
+  scroll_ = scroll;
   scroll->setObjectName(QStringLiteral("formScroll"));
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
@@ -453,9 +472,8 @@ void StandaloneAudioForm::buildUi() {
   v->setSpacing(0);
   v->addWidget(
       abstudio::_section(c_, QStringLiteral("🖼️"), QStringLiteral("কভার ও নাম"), coverSection()));
-  summary_ = abstudio::_input(c_, QStringLiteral("বইটি কী নিয়ে — পাঠক যা দেখবেন"), {.lines = 5});
-  summary_->setObjectName(QStringLiteral("summaryField"));
-  summary_->setText(summaryText_);
+  summary_ = keptField(QStringLiteral("summaryField"), QStringLiteral("বইটি কী নিয়ে — পাঠক যা দেখবেন"),
+                       {.lines = 5});
   v->addWidget(abstudio::_section(c_, QStringLiteral("📝"), QStringLiteral("সারসংক্ষেপ"), summary_));
   v->addWidget(
       abstudio::_section(c_, QStringLiteral("🧭"), QStringLiteral("লেখার ধরন ও ক্যাটাগরি"), typeSection()));
@@ -481,6 +499,20 @@ void StandaloneAudioForm::buildUi() {
   col->addWidget(scroll, 1);
   lay->addWidget(new LuxAmbient(c_, page));
   body_->setEnabled(!saving_);
+  if (offset >= 0) holdScrollPlace(scroll, offset);
+}
+
+abstudio::StudioField* StandaloneAudioForm::keptField(const QString& name, const QString& label,
+                                                      abstudio::InputOptions options) {
+  bool made = false;
+  auto* f = kept_->take<abstudio::StudioField>(name, [&]() {
+    made = true;
+    auto* field = abstudio::_input(c_, label, std::move(options));
+    field->setObjectName(name);
+    return field;
+  });
+  if (!made) f->setColors(c_);
+  return f;
 }
 
 QWidget* StandaloneAudioForm::coverSection() {
@@ -492,12 +524,15 @@ QWidget* StandaloneAudioForm::coverSection() {
   row->addWidget(coverTile_, 0, Qt::AlignTop);
   auto* right = new QVBoxLayout;
   right->setSpacing(10);
-  title_ = abstudio::_input(c_, QStringLiteral("বইয়ের নাম *"));
-  title_->setObjectName(QStringLiteral("titleField"));
-  title_->setText(titleText_);
+  title_ = keptField(QStringLiteral("titleField"), QStringLiteral("বইয়ের নাম *"));
   right->addWidget(title_);
-  author_ =
-      new abstudio::AuthorSearchField(c_, owner_, [this](std::optional<Json> a) { setOwner(std::move(a)); });
+  bool made = false;
+  author_ = kept_->take<abstudio::AuthorSearchField>(QStringLiteral("author"), [&]() {
+    made = true;
+    return new abstudio::AuthorSearchField(c_, owner_,
+                                           [this](std::optional<Json> a) { setOwner(std::move(a)); });
+  });
+  if (!made) author_->setColors(c_);
   right->addWidget(author_);
   right->addStretch(1);
   row->addLayout(right, 1);
@@ -546,10 +581,8 @@ QWidget* StandaloneAudioForm::priceSection() {
   auto* pb = new QVBoxLayout(priceBox_);
   pb->setContentsMargins(0, 0, 0, 0);
   pb->setSpacing(6);
-  price_ = abstudio::_input(c_, QStringLiteral("দাম"), {.prefix = QStringLiteral("৳ ")});
-  price_->setObjectName(QStringLiteral("priceField"));
+  price_ = keptField(QStringLiteral("priceField"), QStringLiteral("দাম"), {.prefix = QStringLiteral("৳ ")});
   price_->edit()->setInputMethodHints(Qt::ImhDigitsOnly);
-  price_->setText(priceText_);
   pb->addWidget(price_);
   pb->addWidget(
       colourLabel(QStringLiteral("পাঠক বইটা কিনলেই পুরো অডিও শুনবেন — কার্ট, কেনা ও বিক্রি প্রতিবেদন আগের মতোই।"),
@@ -618,8 +651,16 @@ void StandaloneAudioForm::setOwner(std::optional<Json> owner) {
 void StandaloneAudioForm::setCover(QByteArray bytes, QString name) {
   cover_ = std::move(bytes);
   coverName_ = name.isEmpty() ? QStringLiteral("cover.jpg") : std::move(name);
-  titleText_ = title_ ? title_->text() : titleText_;
-  buildUi();
+  // Only the tile changes: the name, the author being typed and the rest stay as they are.
+  QWidget* old = coverTile_;
+  QLayout* row = old && old->parentWidget() ? old->parentWidget()->layout() : nullptr;
+  if (!row || row->indexOf(old) < 0) {
+    buildUi();
+    return;
+  }
+  coverTile_ = new FormCoverTile(c_, cover_, [this]() { pickCover(); });
+  delete row->replaceWidget(old, coverTile_);
+  retireWidget(old);
 }
 
 QCoro::Task<> StandaloneAudioForm::pickCover() {

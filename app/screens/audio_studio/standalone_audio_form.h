@@ -15,9 +15,12 @@
 
 #include "core/json.h"
 #include "core/ui/page.h"
+#include "screens/audio_studio/audio_studio_kit.h"
 #include "widgets/lux/lux_ui.h"
 
 class ClockTimer;
+class KeptWidgets;
+class QScrollArea;
 class LuxGradientButton;
 class QLabel;
 class QLineEdit;
@@ -71,6 +74,8 @@ class AuthorSearchField : public QWidget {
   ~AuthorSearchField() override;
 
   void setPicked(std::optional<Json> picked);
+  // Another look (a theme change), the typed name, its results and the pick kept.
+  void setColors(const LuxColors& c);
   // Whether the pick counts (its id is neither empty nor "0").
   static bool hasAuthor(const std::optional<Json>& picked);
   // The meta line of a result row.
@@ -159,6 +164,9 @@ class StandaloneAudioForm : public Page {
 
  private:
   void buildUi();
+  // A field made once per page and moved into each build (restyled when it comes back).
+  abstudio::StudioField* keptField(const QString& name, const QString& label,
+                                   abstudio::InputOptions options = {});
   void refreshTypes();
   void refreshPrice();
   QWidget* coverSection();
@@ -178,7 +186,8 @@ class StandaloneAudioForm : public Page {
   bool chaptered_ = false;
   std::optional<Json> owner_;
   bool saving_ = false;
-  QString titleText_, summaryText_, priceText_;
+  KeptWidgets* kept_;
+  QPointer<QScrollArea> scroll_;
 
   QWidget* body_ = nullptr;
   QWidget* coverTile_ = nullptr;

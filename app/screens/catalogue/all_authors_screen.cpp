@@ -19,6 +19,7 @@
 #include "core/ui/paint_fx.h"
 #include "core/ui/page_guard.h"
 #include "services/story_extra_api.h"
+#include "widgets/elided_line.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/people/verified_badge.h"
@@ -339,7 +340,7 @@ QWidget* AllAuthorsScreen::_authorCard(const Json& author) {
   const QString stats =
       toBn(QString::number(asInt(json::at(author, "story_count")))) + QStringLiteral("টি গল্প · ") +
       toBn(QString::number(asInt(json::at(author, "follower_count")))) + QStringLiteral(" অনুসারী");
-  auto* line = new ElidedLine(stats, luxTextFont(11), colors_.textMuted());
+  auto* line = new ElidedLine(stats, luxTextFont(11), colors_.textMuted(), Qt::AlignHCenter);
   line->setObjectName(QStringLiteral("authorStats"));
   lay->addWidget(line);
   lay->addStretch(1);

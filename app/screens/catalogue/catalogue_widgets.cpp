@@ -29,27 +29,3 @@ void MaxWidthColumn::resizeEvent(QResizeEvent*) {
   const int cw = std::min(width(), maxWidth_);
   child_->setGeometry((width() - cw) / 2, 0, cw, height());
 }
-
-ElidedLine::ElidedLine(QString text, const QFont& font, const QColor& colour, Qt::Alignment align,
-                       QWidget* parent)
-    : QWidget(parent), text_(std::move(text)), font_(font), colour_(colour), align_(align) {
-  setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-}
-
-QString ElidedLine::shownText() const {
-  return QFontMetrics(font_).elidedText(text_, Qt::ElideRight, std::max(0, width()));
-}
-
-QSize ElidedLine::sizeHint() const {
-  const QFontMetrics fm(font_);
-  return {fm.horizontalAdvance(text_), fm.height()};
-}
-
-QSize ElidedLine::minimumSizeHint() const { return {0, QFontMetrics(font_).height()}; }
-
-void ElidedLine::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setFont(font_);
-  p.setPen(colour_);
-  p.drawText(rect(), int(align_ | Qt::AlignVCenter), shownText());
-}

@@ -8,6 +8,7 @@
 
 #include "core/ui/back_arrow.h"
 #include "core/ui/busy_arc.h"
+#include "widgets/elided_line.h"
 
 // Holds one child centred at most maxWidth wide, with side margins inside that width.
 class MaxWidthColumn : public QWidget {
@@ -25,25 +26,4 @@ class MaxWidthColumn : public QWidget {
  private:
   QPointer<QWidget> child_;
   int maxWidth_;
-};
-
-// One line of plain text cut with an ellipsis to the width it is given.
-class ElidedLine : public QWidget {
-  Q_OBJECT
- public:
-  ElidedLine(QString text, const QFont& font, const QColor& colour, Qt::Alignment align = Qt::AlignHCenter,
-             QWidget* parent = nullptr);
-  const QString& text() const { return text_; }
-  QString shownText() const;
-  QSize sizeHint() const override;
-  QSize minimumSizeHint() const override;
-
- protected:
-  void paintEvent(QPaintEvent*) override;
-
- private:
-  QString text_;
-  QFont font_;
-  QColor colour_;
-  Qt::Alignment align_;
 };

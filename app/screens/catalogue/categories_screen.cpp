@@ -20,6 +20,7 @@
 #include "core/ui/icon.h"
 #include "core/ui/paint.h"
 #include "core/ui/page_guard.h"
+#include "widgets/elided_line.h"
 #include "widgets/icons/category_icons.h"
 #include "widgets/lux/lux_icons.h"
 #include "widgets/lux/lux_kit.h"
@@ -104,7 +105,7 @@ class CategoryTile : public QWidget {
     v->addStretch(1);
     auto* badge = new CategoryIconBadge(cat.name, cat.icon, categories::c1(cat), 54, true, false);
     v->addWidget(new LuxLevitate(badge, index, 3), 0, Qt::AlignHCenter);
-    v->addWidget(new ElidedLine(cat.name, luxTextFont(13, 700), c.text()));
+    v->addWidget(new ElidedLine(cat.name, luxTextFont(13, 700), c.text(), Qt::AlignHCenter));
     const QColor first = categories::c1(cat);
     const QColor chipFg = c.isDark ? lerpColor(first, Qt::white, 0.55) : lerpColor(first, Qt::black, 0.35);
     v->addWidget(new SmallChip(toBn(cat.count) + QStringLiteral("টি বই"), luxTextFont(10.5, 700), chipFg,

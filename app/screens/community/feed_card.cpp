@@ -22,6 +22,7 @@
 #include "screens/community/line_card.h"
 #include "widgets/audio/audio_badge.h"
 #include "widgets/colour_label.h"
+#include "widgets/elided_line.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/people/verified_badge.h"
 #include "widgets/rv/rv_time.h"
@@ -135,7 +136,7 @@ FeedTimes FeedCardText::_timeLabels(const Json& item) {
 }
 
 int FeedCardText::stars(const Json& item) {
-  return int(std::clamp<qint64>(asInt(json::at(item, "rating")), 0, 5));
+  return int(std::clamp<qint64>(wholeNumberOf(json::at(item, "rating")), 0, 5));
 }
 
 int FeedCardText::gradientIndex(const QString& name) {
@@ -156,7 +157,7 @@ std::pair<QColor, QColor> FeedCardText::gradient(int index) {
 QString FeedCardText::initial(const QString& name) { return nameInitial(name); }
 
 QString FeedCardText::repliesText(const Json& item) {
-  const qint64 n = asInt(json::at(item, "reply_count"));
+  const qint64 n = wholeNumberOf(json::at(item, "reply_count"));
   if (n < 1) return QStringLiteral("রিপ্লাই নেই");
   return toBn(n) + QStringLiteral("টি রিপ্লাই");
 }
@@ -399,9 +400,11 @@ FeedCard::FeedCard(const LuxColors& colors, std::shared_ptr<Json> item, std::fun
   const bool paid = FeedCardText::isPaid(it);
   auto* byline = new QHBoxLayout;
   byline->setSpacing(0);
-  QLabel* author = colourLabel(asText(json::at(it, "author_name")), luxTextFont(12), colors.textSoft());
+  // One line: a long name ends in an ellipsis and the price still follows it.
+  auto* author = new ElidedLine(asText(json::at(it, "author_name")), luxTextFont(12), colors.textSoft());
   author->setObjectName(QStringLiteral("bookAuthor"));
-  author->setMinimumWidth(1);
+  author->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  author->setAttribute(Qt::WA_TransparentForMouseEvents);
   byline->addWidget(author);
   QLabel* price = colourLabel(QStringLiteral("  ·  ") + FeedCardText::_priceLabel(it), luxTextFont(12, 700),
                               paid ? colors.accentText() : colors.green());
@@ -425,9 +428,9 @@ FeedCard::FeedCard(const LuxColors& colors, std::shared_ptr<Json> item, std::fun
   actions->setSpacing(12);
   like_ = new LikeButton(colors,
                          json::at(it, "liked_by_me").is_boolean() && json::at(it, "liked_by_me").get<bool>(),
-                         asInt(json::at(it, "like_count")), std::move(onLike));
+                         wholeNumberOf(json::at(it, "like_count")), std::move(onLike));
   actions->addWidget(like_);
-  const bool replies = asInt(json::at(it, "reply_count")) >= 1;
+  const bool replies = wholeNumberOf(json::at(it, "reply_count")) >= 1;
   const QColor replyInk = replies ? colors.accentText() : colors.textMuted();
   auto* bubble = new Icon(QStringLiteral("chat_bubble_outline"), 17, replyInk);
   actions->addWidget(bubble);
@@ -454,5 +457,5 @@ FeedCard::FeedCard(const LuxColors& colors, std::shared_ptr<Json> item, std::fun
 
 void FeedCard::syncLike() {
   const Json& liked = json::at(*item_, "liked_by_me");
-  like_->setState(liked.is_boolean() && liked.get<bool>(), asInt(json::at(*item_, "like_count")));
+  like_->setState(liked.is_boolean() && liked.get<bool>(), wholeNumberOf(json::at(*item_, "like_count")));
 }

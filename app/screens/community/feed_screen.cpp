@@ -529,7 +529,7 @@ QString FeedScreen::_emptyText() const {
 }
 
 QCoro::Task<> FeedScreen::_openStory(Json item) {
-  const qint64 id = asInt(json::at(item, "story_id"));
+  const qint64 id = wholeNumberOf(json::at(item, "story_id"));
   if (id <= 0) co_return;
   Navigator* nav = Navigator::of(this);
   if (!nav) co_return;
@@ -538,7 +538,7 @@ QCoro::Task<> FeedScreen::_openStory(Json item) {
 
 QCoro::Task<> FeedScreen::_toggleLike(std::shared_ptr<Json> item, std::optional<QPointF> at) {
   if (!item) co_return;
-  const qint64 id = asInt(json::at(*item, "id"));
+  const qint64 id = wholeNumberOf(json::at(*item, "id"));
   if (id <= 0 || liking_.contains(id)) co_return;
   const PageGuard guard(this);
   LoginGateTexts texts;
@@ -546,7 +546,7 @@ QCoro::Task<> FeedScreen::_toggleLike(std::shared_ptr<Json> item, std::optional<
   const bool in = co_await LoginGate::require(this, texts);
   if (!in || !guard.alive() || liking_.contains(id)) co_return;
   const bool wasLiked = feedLikedFlag(*item);
-  const qint64 oldCount = asInt(json::at(*item, "like_count"));
+  const qint64 oldCount = wholeNumberOf(json::at(*item, "like_count"));
   if (!wasLiked && at) {
     if (QWidget* w = window()) luxBurst(w, w->mapFromGlobal(at->toPoint()));
   }
@@ -564,8 +564,8 @@ QCoro::Task<> FeedScreen::_toggleLike(std::shared_ptr<Json> item, std::optional<
     // A missing count reads 0; one that is there but not a number leaves the shown count.
     if (count.is_null())
       (*item)["like_count"] = 0;
-    else if (count.is_number() || parseWholeNumber(count))
-      (*item)["like_count"] = std::clamp<qint64>(asInt(count), 0, kMaxLikes);
+    else if (const std::optional<qint64> n = parseWholeNumber(count))
+      (*item)["like_count"] = std::clamp<qint64>(*n, 0, kMaxLikes);
   } else {
     (*item)["liked_by_me"] = wasLiked;
     (*item)["like_count"] = oldCount;

@@ -222,6 +222,8 @@ QCoro::Task<> LinesTabState::_openBook(Json item) {
 
 QCoro::Task<> LinesTabState::_delete(Json item) {
   const qint64 id = wholeNumberOf(json::at(item, "id"));
+  const InFlight::Ticket ticket = deletes_.take(id);
+  if (!ticket) co_return;
   const PageGuard guard(this);
   const bool yes =
       co_await askConfirm(this, kAskTitle, highlights ? kAskHighlight : kAskSaved, kYesDelete, kNo, true);

@@ -11,6 +11,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/in_flight.h"
 #include "core/json.h"
 #include "widgets/lux/lux_ui.h"
 
@@ -83,7 +84,8 @@ class LinesTabState : public QWidget {
   void _copy(const Json& item);
   // Opens the entry's book when its story id reads as a number above 0.
   QCoro::Task<> _openBook(Json item);
-  // Asks, deletes at the service and, on success, drops every entry of that id.
+  // Asks, deletes at the service and, on success, drops every entry of that id. An entry whose
+  // delete is asked or on its way takes no second one.
   QCoro::Task<> _delete(Json item);
   // "2024-03-05 10:00:00" → "৫ মার্চ ২০২৪"; "" when shorter than ten characters, for a year 0 or a
   // month outside 1..12.
@@ -93,6 +95,9 @@ class LinesTabState : public QWidget {
 
   // The copied text of an entry.
   static QString copyText(const Json& item);
+
+ private:
+  InFlight deletes_;
 
  protected:
   // The entries or the total changed (a delete): the list draws itself again.

@@ -374,7 +374,7 @@ QCoro::Task<> MyFollowersScreen::_load() {
     const QString message = reply.message();
     error_ = message.isEmpty() ? kLoadFailed : message;
   } else {
-    total_ = asInt(reply["total"]);
+    total_ = wholeNumberOf(reply["total"]);
     followers_.clear();
     for (const Json& f : asList(reply["followers"]))
       if (f.is_object()) followers_.append(f);

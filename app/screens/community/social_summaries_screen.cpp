@@ -180,6 +180,8 @@ void SocialSummariesScreen::_copy(const Json& item) {
 QCoro::Task<> SocialSummariesScreen::_togglePosted(Json item) {
   const bool posted = isPosted(item);
   const qint64 storyId = wholeNumberOf(json::at(item, "story_id"));
+  const InFlight::Ticket ticket = marking_.take(storyId);
+  if (!ticket) co_return;
   const PageGuard guard(this);
   const ApiReply reply = co_await WorkflowApi::markSocialPosted(!posted, storyId);
   if (!guard.alive()) co_return;

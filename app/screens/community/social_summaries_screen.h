@@ -4,6 +4,7 @@
 // reloads, filter changes and searches.
 #include <QSet>
 
+#include "core/in_flight.h"
 #include "screens/community/social_list_frame.h"
 
 class SocialSummariesScreen : public SocialListFrame {
@@ -33,4 +34,6 @@ class SocialSummariesScreen : public SocialListFrame {
 
  private:
   QSet<QString> expanded_;
+  // Stories whose mark is out or not yet reloaded: the mark moves only with the reload.
+  InFlight marking_;
 };

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include "core/ui/flow_layout.h"
 #include "core/ui/icon.h"
 #include "core/ui/navigator.h"
 #include "core/ui/page_guard.h"
@@ -101,18 +102,19 @@ QWidget* SocialWriteListScreen::card(const Json& item) {
                              luxTextFont(12), c.textMuted(), true);
   meta->setObjectName(QStringLiteral("cardMeta"));
   texts->addWidget(meta);
-  auto* third = new QHBoxLayout;
-  third->setSpacing(12);
+  // The third line wraps: a long writer name goes onto a line of its own rather than being cut.
+  auto* thirdBox = new QWidget;
+  thirdBox->setObjectName(QStringLiteral("cardThirdLine"));
+  auto* third = new FlowLayout(thirdBox, 12, 2, Qt::AlignLeft | Qt::AlignVCenter);
   QLabel* state = colourLabel(_stateLabel(item), luxTextFont(12, 600), c.gold());
   state->setObjectName(QStringLiteral("stateLabel"));
   third->addWidget(state);
   if (written) {
-    QLabel* by = colourLabel(QStringLiteral("✔ লিখেছেন: ") + writer, luxTextFont(12, 600), green);
+    QLabel* by = colourLabel(QStringLiteral("✔ লিখেছেন: ") + writer, luxTextFont(12, 600), green, true);
     by->setObjectName(QStringLiteral("writerLine"));
     third->addWidget(by);
   }
-  third->addStretch(1);
-  texts->addLayout(third);
+  texts->addWidget(thirdBox);
   row->addLayout(texts, 1);
   row->addWidget(new Icon(QStringLiteral("chevron_right"), 22, c.textMuted()), 0, Qt::AlignVCenter);
   return box;

@@ -16,6 +16,7 @@
 
 #include "core/clock.h"
 #include "core/ui/busy_arc.h"
+#include "core/ui/editor_text.h"
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
 #include "core/ui/messenger.h"
@@ -156,7 +157,7 @@ QString SubmitQuoteScreen::statusText(const Json& line) {
 
 void SubmitQuoteScreen::buildUi() {
   const QString story = storyField_ ? storyField_->text() : QString();
-  const QString line = lineField_ ? lineField_->toPlainText() : QString();
+  const QString line = lineField_ ? editorText(lineField_) : QString();
   const QString name = nameField_ ? nameField_->text() : QString();
   auto* lay = static_cast<QVBoxLayout*>(layout());
   clearLayout(lay);
@@ -395,7 +396,7 @@ QCoro::Task<> SubmitQuoteScreen::_handleSubmit() {
     snack(kPickStory);
     co_return;
   }
-  const QString line = lineField_ ? lineField_->toPlainText().trimmed() : QString();
+  const QString line = lineField_ ? editorText(lineField_).trimmed() : QString();
   if (line.isEmpty()) {
     snack(kWriteLine);
     co_return;
@@ -490,6 +491,8 @@ QWidget* SubmitQuoteScreen::ownCard(const Json& line) {
 }
 
 QCoro::Task<> SubmitQuoteScreen::_openEditDialog(Json line) {
+  const InFlight::Ticket ticket = editing_.take(wholeNumberOf(json::at(line, "id")));
+  if (!ticket) co_return;
   auto* box = new QWidget;
   box->setObjectName(QStringLiteral("editDialog"));
   auto* l = new QVBoxLayout(box);
@@ -520,7 +523,7 @@ QCoro::Task<> SubmitQuoteScreen::_openEditDialog(Json line) {
   auto typed = std::make_shared<std::pair<QString, QString>>();
   connect(cancel, &QPushButton::clicked, box, [box]() { OverlayHost::close(box, false); });
   connect(save, &QPushButton::clicked, box, [box, text, name, typed]() {
-    *typed = {text->toPlainText().trimmed(), name->text().trimmed()};
+    *typed = {editorText(text).trimmed(), name->text().trimmed()};
     OverlayHost::close(box, true);
   });
   const PageGuard guard(this);

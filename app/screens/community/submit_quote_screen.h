@@ -14,6 +14,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/in_flight.h"
 #include "core/json.h"
 #include "core/ui/page.h"
 #include "theme/app_theme.h"
@@ -88,6 +89,7 @@ class SubmitQuoteScreen : public Page {
   bool loading_ = true;
   bool searching_ = false;
   bool submitting_ = false;
+  InFlight editing_;  // lines whose edit is asked or out
   std::optional<Json> chosen_;
   QList<Json> results_;
   QList<Json> own_;

@@ -6,10 +6,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "core/ui/scroll_list.h"
 #include "core/bn_text.h"
 #include "core/ui/paint.h"
 #include "core/ui/scroll_list.h"
+#include "screens/crm/crm_parts.h"
 #include "screens/crm/crm_story_detail_screen.h"
 #include "widgets/comm/comm_kit.h"
 #include "widgets/gold/backdrops.h"
@@ -71,7 +71,8 @@ QWidget* _miniCount(const Lux& lux, const QString& icon, const QString& label, q
                     const QColor& color) {
   auto* box = new CrmTint(color, 14);
   box->setObjectName(QStringLiteral("crmMiniCount"));
-  box->setMinimumWidth(118);
+  // A tile of one width: four in a row where they fit, wrapping where they do not.
+  box->setFixedWidth(118);
   auto* col = new QVBoxLayout(box);
   col->setContentsMargins(12, 10, 12, 10);
   col->setSpacing(4);
@@ -193,8 +194,7 @@ QWidget* CrmLiveTab::content(const Lux& lux, const Json& reply, _V2Loader::Reloa
     col->setSpacing(8);
     col->addWidget(new crm_lux::LuxTitle(QStringLiteral("আজকের কার্যক্রম"),
                                          QStringLiteral("আজ সকাল থেকে এখন পর্যন্ত (সার্ভারের ঘড়ি)")));
-    auto* row = new QHBoxLayout;
-    row->setSpacing(8);
+    QList<QWidget*> tiles;
     struct Counter {
       const char* key;
       QString label;
@@ -208,8 +208,10 @@ QWidget* CrmLiveTab::content(const Lux& lux, const Json& reply, _V2Loader::Reloa
         {"checkout_start", QStringLiteral("কেনার পাতা খোলা"), QStringLiteral("payment"), lux.green()},
     };
     for (const Counter& c : counters)
-      row->addWidget(_miniCount(lux, c.icon, c.label, lxN(json::at(events, c.key)), c.color), 1);
-    col->addLayout(row);
+      tiles << _miniCount(lux, c.icon, c.label, lxN(json::at(events, c.key)), c.color);
+    QWidget* row = crmWrapRow(tiles, 8, 8);
+    row->setObjectName(QStringLiteral("crmMiniCounts"));
+    col->addWidget(row);
     items << new crm_lux::LuxPanel(box);
   }
 
@@ -290,6 +292,7 @@ QWidget* CrmLiveTab::_liveRow(const Lux& lux, const Json& entry, int index) {
     runs << CommRun{QLatin1Char('"') + title + QLatin1Char('"'), luxFont(12.5),
                     [](const Lux& l) { return l.ink(); }};
   auto* text = new CommRichText(runs, 12.5, 1.35);
+  text->setMaxLines(2);
   text->setObjectName(QStringLiteral("crmFeedText"));
   texts->addWidget(text);
   auto* when = mutedSmall(crmFeedWhen(json::at(entry, "at")), lux, 1);

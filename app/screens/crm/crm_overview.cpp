@@ -12,6 +12,7 @@
 
 #include "core/bn_text.h"
 #include "core/ui/anim_driver.h"
+#include "core/ui/flow_layout.h"
 #include "core/ui/icon.h"
 #include "screens/crm/crm_returns.h"
 #include "screens/crm/crm_segment_list_screen.h"
@@ -35,87 +36,6 @@ using crm_lux::lxN;
 namespace crm {
 
 namespace {
-
-// Children left to right, wrapping; each line centred across (when asked) and its items centred
-// down the line. A child's width is its size hint held to the line's width.
-class OverviewWrap : public QLayout {
- public:
-  OverviewWrap(QWidget* parent, int hGap, int vGap, bool centred)
-      : QLayout(parent), hGap_(hGap), vGap_(vGap), centred_(centred) {
-    setContentsMargins(0, 0, 0, 0);
-  }
-  ~OverviewWrap() override {
-    while (QLayoutItem* it = takeAt(0)) delete it;
-  }
-  void addItem(QLayoutItem* item) override { items_.append(item); }
-  int count() const override { return int(items_.size()); }
-  QLayoutItem* itemAt(int i) const override { return items_.value(i); }
-  QLayoutItem* takeAt(int i) override { return i >= 0 && i < items_.size() ? items_.takeAt(i) : nullptr; }
-  Qt::Orientations expandingDirections() const override { return {}; }
-  bool hasHeightForWidth() const override { return true; }
-  int heightForWidth(int w) const override { return place(QRect(0, 0, w, 0), false); }
-  QSize sizeHint() const override {
-    int w = 0, h = 0;
-    for (QLayoutItem* it : items_) {
-      const QSize s = it->sizeHint();
-      w += s.width() + (w ? hGap_ : 0);
-      h = std::max(h, s.height());
-    }
-    return {w, h};
-  }
-  QSize minimumSize() const override {
-    int w = 0;
-    for (QLayoutItem* it : items_) w = std::max(w, std::min(it->minimumSize().width(), 120));
-    return {w, heightForWidth(std::max(w, 1))};
-  }
-  void setGeometry(const QRect& r) override {
-    QLayout::setGeometry(r);
-    place(r, true);
-  }
-
- private:
-  struct Placed {
-    QLayoutItem* item;
-    int w;
-    int h;
-  };
-  static int heightOf(QLayoutItem* it, int w) {
-    return it->hasHeightForWidth() ? it->heightForWidth(w) : it->sizeHint().height();
-  }
-  int place(const QRect& r, bool apply) const {
-    const int width = std::max(1, r.width());
-    int y = r.y();
-    QList<Placed> line;
-    int lineW = 0;
-    const auto flush = [&]() {
-      if (line.isEmpty()) return;
-      int lineH = 0;
-      for (const Placed& p : line) lineH = std::max(lineH, p.h);
-      int x = r.x() + (centred_ ? std::max(0, (width - lineW) / 2) : 0);
-      for (const Placed& p : line) {
-        if (apply) p.item->setGeometry(QRect(x, y + (lineH - p.h) / 2, p.w, p.h));
-        x += p.w + hGap_;
-      }
-      y += lineH + vGap_;
-      line.clear();
-      lineW = 0;
-    };
-    for (QLayoutItem* it : items_) {
-      if (it->isEmpty()) continue;
-      const int w = std::min(width, std::max(it->sizeHint().width(), 1));
-      if (!line.isEmpty() && lineW + hGap_ + w > width) flush();
-      line.append({it, w, heightOf(it, w)});
-      lineW += (lineW ? hGap_ : 0) + w;
-    }
-    flush();
-    return std::max(0, y - r.y() - vGap_);
-  }
-
-  QList<QLayoutItem*> items_;
-  int hGap_;
-  int vGap_;
-  bool centred_;
-};
 
 QWidget* overviewColumn(const QList<QWidget*>& items, int spacing) {
   auto* box = new QWidget;
@@ -474,7 +394,7 @@ QWidget* CrmOverviewPlus::healthCard(const Lux& lux, const Json& health) {
 
   auto* parts = new QWidget;
   parts->setObjectName(QStringLiteral("crmHealthParts"));
-  auto* wrap = new OverviewWrap(parts, 10, 10, true);
+  auto* wrap = new FlowLayout(parts, 10, 10, Qt::AlignHCenter | Qt::AlignVCenter);
   for (const Json& part : lxL(json::at(health, "parts"))) {
     const qint64 s = lxN(json::at(part, "score"));
     auto* raw = new CommText(
@@ -571,8 +491,9 @@ QWidget* CrmOverviewPlus::keyFigures(const Lux& lux, const Json& reply) {
   const QString retainedNote = crm_lux::lxFmt(double(lxN(json::at(reply, "retained")))) +
                                QStringLiteral(" / ") + crm_lux::lxFmt(double(activePrev)) +
                                QStringLiteral(" জন ফিরেছেন");
-  std::optional<qint64> ratePrev;
-  if (overviewPresent(json::at(activationPrev, "rate"))) ratePrev = lxN(json::at(activationPrev, "rate"));
+  // The previous rate is compared as the service sent it: 42.6 against 42.4 is the same.
+  std::optional<double> ratePrev;
+  if (overviewPresent(json::at(activationPrev, "rate"))) ratePrev = lxD(json::at(activationPrev, "rate"));
   QList<QWidget*> tiles{
       new crm_lux::LuxStat(QStringLiteral("সক্রিয় পাঠক (৬০ সে+ পড়েছেন)"),
                            double(lxN(json::at(reply, "active_now"))), fmt, lux.gold(),
@@ -621,7 +542,7 @@ QWidget* CrmOverviewPlus::lifecycle(const Lux& lux, const Json& segments) {
   auto* tiles = new QWidget;
   tiles->setObjectName(QStringLiteral("crmSegmentTiles"));
   tiles->setMaximumWidth(420);
-  auto* tileWrap = new OverviewWrap(tiles, 8, 8, false);
+  auto* tileWrap = new FlowLayout(tiles, 8, 8, Qt::AlignLeft | Qt::AlignVCenter);
   QPointer<CrmOverviewPlus> self(this);
   for (const Json& s : lxL(segments)) {
     if (!s.is_object()) continue;
@@ -654,7 +575,7 @@ QWidget* CrmOverviewPlus::lifecycle(const Lux& lux, const Json& segments) {
   }
 
   auto* body = new QWidget;
-  auto* wrap = new OverviewWrap(body, 18, 14, false);
+  auto* wrap = new FlowLayout(body, 18, 14, Qt::AlignLeft | Qt::AlignVCenter);
   wrap->addWidget(donut);
   wrap->addWidget(tiles);
   auto* panel = overviewSection(QStringLiteral("পাঠকের জীবনচক্র"),

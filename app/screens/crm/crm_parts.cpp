@@ -7,13 +7,13 @@
 #include <cmath>
 
 #include "core/bn_text.h"
+#include "core/ui/flow_layout.h"
 #include "core/ui/grapheme_field.h"
 #include "core/ui/overlay.h"
 #include "screens/crm/crm_v2_widgets.h"
 #include "widgets/comm/comm_kit.h"
 #include "widgets/gold/controls.h"
 #include "widgets/gold/widgets.h"
-#include "widgets/studio/taxonomy_picker.h"
 
 namespace crm {
 
@@ -29,14 +29,7 @@ QWidget* crmColumn(const QList<QWidget*>& items, int spacing) {
   return box;
 }
 
-QWidget* crmWrapRow(const QList<QWidget*>& items, int hGap, int vGap) {
-  auto* box = new QWidget;
-  auto* flow = new FlowLayout(box, hGap, vGap);
-  flow->setContentsMargins(0, 0, 0, 0);
-  for (QWidget* w : items)
-    if (w) flow->addWidget(w);
-  return box;
-}
+QWidget* crmWrapRow(const QList<QWidget*>& items, int hGap, int vGap) { return flowRow(items, hGap, vGap); }
 
 QWidget* crmCentred(QWidget* item, int top) {
   auto* box = new QWidget;

@@ -341,20 +341,24 @@ void CrmReaderProfileScreen::makeLoader() {
 }
 
 QCoro::Task<> CrmReaderProfileScreen::_tag(QString tag, bool remove) {
+  const InFlight::Ticket ticket = tagging_.take(tag);
+  if (!ticket) co_return;
   Json params = Json::object();
   params["user_id"] = userId_;
   params["tag"] = json::str(tag);
   if (remove) params["remove"] = true;
-  QPointer<CrmReaderProfileScreen> self(this);
+  const PageGuard guard(this);
   const ApiReply reply = co_await CrmApi::v2(QStringLiteral("tag"), params, from_, to_);
-  if (!self || !self->isVisible()) co_return;
+  // A page covered by another one is still there: the change is shown on it. Only a page that was
+  // closed meanwhile stops.
+  if (!guard.open()) co_return;
   if (reply.success()) {
-    ++self->s_._reloadKey;
-    self->makeLoader();
+    ++s_._reloadKey;
+    makeLoader();
     co_return;
   }
   const QString message = reply.message();
-  if (Messenger* m = Messenger::of(self)) m->show(message.isEmpty() ? kRefused : message);
+  if (Messenger* m = Messenger::of(this)) m->show(message.isEmpty() ? kRefused : message);
 }
 
 QCoro::Task<> CrmReaderProfileScreen::_addTag() {

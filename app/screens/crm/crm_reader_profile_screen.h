@@ -7,6 +7,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/in_flight.h"
 #include "core/json.h"
 #include "widgets/gold/lux_page.h"
 #include "widgets/gold/palette.h"
@@ -71,4 +72,5 @@ class CrmReaderProfileScreen : public crm_lux::LuxPage {
   crm::_V2Loader* loader_ = nullptr;
   ScrollOffsetStore* offsets_;
   QPointer<QWidget> tagDialog_;
+  InFlight tagging_;  // tags whose adding or removal is out
 };

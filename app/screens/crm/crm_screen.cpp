@@ -11,6 +11,7 @@
 #include "core/bn_text.h"
 #include "core/clock.h"
 #include "core/ui/layouts.h"
+#include "core/ui/scroll_list.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
 #include "core/ui/page_guard.h"
@@ -481,12 +482,16 @@ void CrmScreen::retireTab(int index) {
 }
 
 void CrmScreen::lookChanged() {
-  // Colours handed to the tab's widgets were those of the old look.
-  const int tab = shownTab_;
-  if (tab < 0) return;
-  retireTab(tab);
-  shownTab_ = -1;
-  enterTab(tab);
+  // The shown tab stays with its choices and its place: every loader in it draws its held reply
+  // again in the new look (no new request), and what this page drew from the report is drawn again.
+  if (auto* list = qobject_cast<ScrollList*>(tabView(shownTab_))) {
+    const Lux lux = Lux::now();
+    list->setIndicatorColour(lux.gold());
+    list->setIndicatorBackground(lux.panel());
+  }
+  for (QWidget* holder : {summaryReport_.data(), readersReport_.data()})
+    if (holder) holder->setProperty("crmShown", QVariant());
+  reportChanged();
 }
 
 // ---- hand-overs ----

@@ -1,5 +1,7 @@
 #include "crm_segment_list_screen.h"
 
+#include <string_view>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
@@ -13,6 +15,7 @@
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
 #include "core/ui/messenger.h"
+#include "core/ui/page_guard.h"
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
 #include "core/ui/scroll_list.h"
@@ -192,12 +195,15 @@ QList<QWidget*> CrmSegmentListScreen::sections(const Json& reply) {
       parts << crm::crmText(QStringLiteral("করণীয়: ") + action, crm_lux::luxFont(12, 700),
                             [c](const Lux&) { return c; });
     QList<QWidget*> buttons;
+    onMatches_.clear();
     const auto button = [&](const QString& text, const QString& icon, bool enabled, std::function<void()> tap,
                             bool filled, const char* objName) {
-      auto* b =
-          new crm_lux::LuxButton(text, icon, enabled ? std::move(tap) : std::function<void()>(), filled);
+      auto* b = new crm_lux::LuxButton(text, icon, enabled ? tap : std::function<void()>(), filled);
       b->setObjectName(QLatin1String(objName));
       buttons << b;
+      const std::string_view n(objName);
+      if (n == "crmCopyEmails" || n == "crmShareCsv" || n == "crmBulkTag")
+        onMatches_.append({QPointer<crm_lux::LuxTapWidget>(b), std::move(tap)});
     };
     if (crm::_isAdmin()) {
       button(
@@ -298,6 +304,11 @@ void CrmSegmentListScreen::fillRows() {
   auto* lay = static_cast<QVBoxLayout*>(rows_->layout());
   const QList<Json> shown = matching();
   if (shown.isEmpty()) lay->addWidget(new crm_lux::LuxEmpty(QStringLiteral("এই ভাগে কেউ নেই")));
+  for (const auto& [b, tap] : onMatches_) {
+    if (!b) continue;
+    b->setOnTap(shown.isEmpty() ? std::function<void()>() : tap);
+    b->update();
+  }
   const QColor c = crm::segColor(segment_);
   QPointer<CrmSegmentListScreen> self(this);
   const int n = std::min<int>(int(shown.size()), s_._shown);
@@ -359,6 +370,8 @@ void CrmSegmentListScreen::_shareCsv(const QList<Json>& readers, const QString& 
 }
 
 QCoro::Task<> CrmSegmentListScreen::_bulkTag(QList<Json> readers) {
+  const InFlight::Ticket ticket = tagging_.take();
+  if (!ticket) co_return;
   const crm::CrmTagDialog dialog = crm::crmTagDialog(
       {.prefix = QStringLiteral("crmBulkTag"),
        .title = QStringLiteral("সবাইকে একটা ট্যাগ দিন"),
@@ -391,7 +404,8 @@ QCoro::Task<> CrmSegmentListScreen::_bulkTag(QList<Json> readers) {
     const ApiReply reply = co_await CrmApi::_post(QStringLiteral("crm_v2.php"), body);
     done += reply.success();
   }
-  if (!self || !self->isVisible()) co_return;
+  // The run ends on a page still standing, shown or covered by another one: it reports and reloads.
+  if (!self || !PageGuard(self).open()) co_return;
   if (Messenger* m = Messenger::of(self))
     m->show(toBn(qint64(done)) + QStringLiteral(" জনকে \"") + tag + QStringLiteral("\" ট্যাগ দেওয়া হয়েছে"));
   ++self->s_._reload;

@@ -5,11 +5,15 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <functional>
+#include <utility>
 
 #include <qcoro/qcorotask.h>
 
+#include "core/in_flight.h"
 #include "core/json.h"
 #include "widgets/gold/lux_page.h"
+#include "widgets/gold/lux_tap.h"
 
 class ScrollOffsetStore;
 
@@ -60,5 +64,8 @@ class CrmSegmentListScreen : public crm_lux::LuxPage {
   crm::_V2Loader* loader_ = nullptr;
   ScrollOffsetStore* offsets_;
   QPointer<QWidget> rows_;
+  // Copy, CSV and campaign tag: they work on the matching readers, so they follow the search.
+  QList<std::pair<QPointer<crm_lux::LuxTapWidget>, std::function<void()>>> onMatches_;
   QPointer<QWidget> dialog_;
+  InFlight tagging_;  // a bulk tag runs its requests one after the other
 };

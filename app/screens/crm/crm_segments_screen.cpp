@@ -14,7 +14,9 @@
 
 #include "core/bn_text.h"
 #include "core/clock.h"
+#include "core/ui/page_guard.h"
 #include "core/ui/busy_arc.h"
+#include "core/ui/flow_layout.h"
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
 #include "core/ui/messenger.h"
@@ -25,9 +27,9 @@
 #include "services/crm_segments_api.h"
 #include "services/email_only_files.h"
 #include "widgets/colour_label.h"
+#include "widgets/elided_line.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_page_parts.h"
-#include "widgets/studio/taxonomy_picker.h"
 
 namespace {
 
@@ -47,32 +49,6 @@ QFont sgItalic(double size) {
   f.setItalic(true);
   return f;
 }
-
-// One line of text cut with an ellipsis to the width it gets.
-class SgElided : public QWidget {
- public:
-  SgElided(const QString& text, const QFont& font, const QColor& colour)
-      : text_(text), font_(font), colour_(colour) {
-    setFont(font);
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    setMinimumHeight(int(std::ceil(QFontMetricsF(font).height())));
-  }
-  QString text() const { return text_; }
-  QString shown() const { return QFontMetricsF(font_).elidedText(text_, Qt::ElideRight, width()); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setFont(font_);
-    p.setPen(colour_);
-    p.drawText(rect(), Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine, shown());
-  }
-
- private:
-  QString text_;
-  QFont font_;
-  QColor colour_;
-};
 
 // A choice chip: gold label on gold at 25 % when selected; a tap always runs.
 class SgChip : public QWidget {
@@ -383,7 +359,8 @@ void CrmSegmentsScreen::setBusy(const QString& key) {
 }
 
 void CrmSegmentsScreen::toast(const QString& text) {
-  if (!isVisible()) return;
+  // Said while the page stands on its navigator, also under another page; not after it closed.
+  if (!PageGuard(this).open()) return;
   if (Messenger* m = Messenger::of(this)) m->show(text);
 }
 
@@ -480,7 +457,7 @@ QWidget* CrmSegmentsScreen::_groupTitle(const QString& title, const QString& sub
   QLabel* t = sgLabel(title, luxSerif(colors_.accent(), 17, {.weight = 800}).font(), colors_.accent());
   t->setObjectName(QStringLiteral("sgGroupTitleText"));
   l->addWidget(t, 0, Qt::AlignBottom);
-  auto* sub = new SgElided(subtitle, luxTextFont(12), colors_.textMuted());
+  auto* sub = new ElidedLine(subtitle, luxTextFont(12), colors_.textMuted());
   sub->setObjectName(QStringLiteral("sgGroupSubtitle"));
   sub->setProperty("sgText", subtitle);
   l->addWidget(sub, 1, Qt::AlignBottom);

@@ -503,6 +503,9 @@ QWidget* catPlace(const Json& e, int place) {
   return box;
 }
 
+// A figure as the service sent it, in Bengali digits ("33.3" and 33.3 read ৩৩.৩); absent reads ০.
+QString catAsSent(const Json& v) { return v.is_null() ? QStringLiteral("০") : toBn(textForm(v)); }
+
 }  // namespace
 
 CrmCategoriesPlus::CrmCategoriesPlus(QString from, QString to, QWidget* parent)
@@ -620,7 +623,7 @@ QWidget* CrmCategoriesPlus::content(const Lux& lux, const Json& reply, _V2Loader
     const QColor color = catMeasureColor(lux, state_._measure);
     int i = 0;
     for (const Json& e : visible) {
-      const auto n = [&](const char* key) { return toBn(lxN(json::at(e, key))); };
+      const auto n = [&](const char* key) { return catAsSent(json::at(e, key)); };
       const QString sub =
           QStringLiteral("ভাগ ") + n("share") + QStringLiteral("% · ") +
           lxFmt(double(lxN(json::at(e, "readers")))) + QStringLiteral(" পাঠক · ") +
@@ -661,15 +664,16 @@ QWidget* CrmCategoriesPlus::content(const Lux& lux, const Json& reply, _V2Loader
     QList<QWidget*> rows;
     int i = 0;
     for (const Json& e : kinds) {
-      const QString sub = QStringLiteral("ভাগ ") + toBn(lxN(json::at(e, "share"))) + QStringLiteral("% · ") +
+      const QString sub = QStringLiteral("ভাগ ") + catAsSent(json::at(e, "share")) + QStringLiteral("% · ") +
                           lxFmt(double(lxN(json::at(e, "readers")))) + QStringLiteral(" পাঠক · পাঠকপ্রতি ") +
                           crm_lux::lxDur(double(lxN(json::at(e, "avg_secs_per_reader")))) +
-                          QStringLiteral(" · শেষ ") + toBn(lxN(json::at(e, "completion_rate"))) +
+                          QStringLiteral(" · শেষ ") + catAsSent(json::at(e, "completion_rate")) +
                           QStringLiteral("%");
       auto* bar = new crm_lux::LuxBar(
           asText(json::at(e, "name")), double(lxN(json::at(e, "secs"))) / double(k),
           crm_lux::lxDur(double(lxN(json::at(e, "secs")))), lux.blue(), sub, {}, nullptr, i++);
       bar->setObjectName(QStringLiteral("crmKindRow"));
+      bar->setProperty("crmSubtitle", sub);
       rows << bar;
     }
     auto* panel = crmSection(QStringLiteral("ধরন অনুযায়ী"), QStringLiteral("ছোট গল্প / উপন্যাস / কবিতা…"), rows);

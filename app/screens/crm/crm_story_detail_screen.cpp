@@ -129,8 +129,9 @@ QList<QWidget*> CrmStoryDetailScreen::content(const Json& reply) {
   // The header.
   {
     const Json& rate = json::at(totals, "completion_rate");
-    auto* figure = crmText(toBn(lxN(rate)) + QStringLiteral("%"), crm_lux::luxFont(20, 900),
-                           [](const Lux& l) { return l.ink(); });
+    // The whole part of the rate the ring fills to, whether it came as a number or as text.
+    auto* figure = crmText(toBn(qint64(std::trunc(std::clamp(lxD(rate), -1e15, 1e15)))) + QStringLiteral("%"),
+                           crm_lux::luxFont(20, 900), [](const Lux& l) { return l.ink(); });
     figure->setObjectName(QStringLiteral("crmStoryRingText"));
     figure->setAlignment(Qt::AlignHCenter);
     auto* caption =

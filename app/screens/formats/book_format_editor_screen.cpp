@@ -11,6 +11,7 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+#include "core/ui/editor_text.h"
 #include "core/ui/layouts.h"
 #include "core/ui/icon.h"
 #include "core/ui/messenger.h"
@@ -35,18 +36,6 @@ bool PlainPasteTextEdit::canInsertFromMimeData(const QMimeData* source) const {
 }
 
 namespace {
-// The part's text exactly as it stands: the lines of the document joined by line feeds. Unlike
-// toPlainText() it keeps no-break spaces and line separators (U+2028) as they are, so the text and
-// the run offsets read from the same lines stay in step.
-QString formatEditorText(const QTextDocument* doc) {
-  QString out;
-  for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
-    if (b != doc->begin()) out += QLatin1Char('\n');
-    out += b.text();
-  }
-  return out;
-}
-
 // A small painted tool: a glyph or a swatch, outlined while active.
 class EditorTool : public QAbstractButton {
  public:
@@ -265,7 +254,7 @@ PartFormat BookFormatEditorScreen::readFormat(const QTextDocument* doc) {
 
 QString BookFormatEditorScreen::partText(int index) const {
   if (index < 0 || index >= int(parts_.size())) return {};
-  return formatEditorText(parts_[size_t(index)].doc);
+  return editorText(parts_[size_t(index)].doc);
 }
 
 BookFormat BookFormatEditorScreen::currentFormat() const {
@@ -554,12 +543,9 @@ QCoro::Task<bool> BookFormatEditorScreen::save() {
   // The texts first: a part whose text changed is corrected with its unchanged subtitle.
   for (size_t i = 0; i < parts_.size(); ++i) {
     Part& p = parts_[i];
-    const QString now = formatEditorText(p.doc);
-    QString before = p.original;
-    before.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    if (now == before) continue;
+    if (!editorChanged(p.doc, p.original)) continue;
     // Sent as it stands: the layout's offsets count from the start of each line, blanks included.
-    const QString text = now;
+    const QString text = editorTextToSend(p.doc, p.original);
     if (text.trimmed().isEmpty()) {
       snack(QStringLiteral("পর্বের লেখা দিন"));
       finish();
@@ -574,7 +560,7 @@ QCoro::Task<bool> BookFormatEditorScreen::save() {
       finish();
       co_return false;
     }
-    parts_[i].original = now;
+    parts_[i].original = text;
   }
   const BookFormat format = currentFormat();
   const ApiReply r = co_await BookFormatApi::save(storyId, format.toJson());

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/ui/editor_text.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
@@ -114,7 +115,7 @@ EditEpisodeContentScreen::EditEpisodeContentScreen(Json episode, QWidget* parent
 }
 
 bool EditEpisodeContentScreen::hasChanges() const {
-  return subtitle_->text() != initialSubtitle_ || text_->toPlainText() != initialText_;
+  return subtitle_->text() != initialSubtitle_ || editorChanged(text_, initialText_);
 }
 
 bool EditEpisodeContentScreen::originalShown() const { return !original_->isHidden(); }
@@ -143,7 +144,7 @@ QCoro::Task<bool> EditEpisodeContentScreen::confirmLeave() {
 QCoro::Task<> EditEpisodeContentScreen::save() {
   // One save at a time: a second tap while the first runs is ignored.
   if (saving_) co_return;
-  const QString text = text_->toPlainText().trimmed();
+  const QString text = editorTextToSend(text_, initialText_).trimmed();
   if (text.isEmpty()) {
     snack(QStringLiteral("পর্বের লেখা দিন"));
     co_return;

@@ -9,6 +9,7 @@
 
 #include "build_settings.h"
 #include "core/bn_text.h"
+#include "core/ui/page_guard.h"
 #include "core/ui/icon.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
@@ -362,7 +363,7 @@ QCoro::Task<> HomeScreen::_openWebLink(QString url) {
     launcher->launch(address);
     co_return;
   }
-  if (self && self->isVisible())
+  if (self && PageGuard(self).open())
     if (Messenger* m = Messenger::of(self)) m->show(QStringLiteral("লিংকটি খোলা যায়নি।"), 4000);
 }
 
@@ -370,6 +371,6 @@ QCoro::Task<> HomeScreen::_rateApp() {
   closeDrawer();
   QPointer<HomeScreen> self(this);
   const bool opened = co_await AppLinks::openPlayStore();
-  if (!opened && self && self->isVisible())
+  if (!opened && self && PageGuard(self).open())
     if (Messenger* m = Messenger::of(self)) m->show(QStringLiteral("Play Store খোলা যায়নি।"), 4000);
 }

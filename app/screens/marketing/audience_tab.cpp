@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/bn_text.h"
+#include "core/ui/flow_layout.h"
 #include "core/ui/layouts.h"
 #include "core/ui/navigator.h"
 #include "core/ui/page_guard.h"
@@ -202,7 +203,7 @@ QWidget* _AudienceTab::content() {
     }
     auto* tagCard =
         new PuCard(audColumn({new PuCardHead(QStringLiteral("ট্যাগ"), QStringLiteral("পাঠক CRM-এ দেওয়া ট্যাগ")),
-                              new MailWrap(chips, 0, 0)},
+                              flowRow(chips, 0, 0, Qt::AlignLeft | Qt::AlignVCenter)},
                              10));
     tagCard->setObjectName(QStringLiteral("tagCard"));
     items << tagCard;

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "core/bn_text.h"
+#include "core/ui/flow_layout.h"
 #include "core/ui/layouts.h"
 #include "core/ui/navigator.h"
 #include "core/ui/page_guard.h"
@@ -15,7 +16,6 @@
 #include "widgets/gold/format.h"
 #include "widgets/pu/pu_feedback.h"
 #include "widgets/pu/pu_widgets.h"
-#include "widgets/studio/taxonomy_picker.h"
 
 namespace {
 
@@ -369,6 +369,8 @@ QCoro::Task<> CampaignsTab::_edit(Json record) {
 }
 
 QCoro::Task<> CampaignsTab::_cancel(Json record) {
+  const InFlight::Ticket ticket = writes_.take(crm_lux::lxN(json::at(record, "id")));
+  if (!ticket) co_return;
   const PageGuard guard(this);
   const bool yes = co_await puConfirm(
       this, QStringLiteral("বাকিটা থামাবেন?"),
@@ -382,6 +384,8 @@ QCoro::Task<> CampaignsTab::_cancel(Json record) {
 }
 
 QCoro::Task<> CampaignsTab::_delete(Json record) {
+  const InFlight::Ticket ticket = writes_.take(crm_lux::lxN(json::at(record, "id")));
+  if (!ticket) co_return;
   const PageGuard guard(this);
   const QString text = u'"' + campaignTitle(record) + QStringLiteral("\" মুছে যাবে।");
   const bool yes = co_await puConfirm(this, QStringLiteral("খসড়া মুছবেন?"), text, QStringLiteral("মুছুন"), true);

@@ -10,6 +10,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/in_flight.h"
 #include "core/json.h"
 
 class ScrollList;
@@ -59,5 +60,6 @@ class CampaignsTab : public QWidget {
   qint64 runEmails_ = 40;
   bool presetOpened_ = false;
   int loadSeq_ = 0;
+  InFlight writes_;  // campaigns whose stop or delete is asked or out
   QPointer<ScrollList> scroll_;
 };

@@ -49,26 +49,3 @@ class MailColumns : public QWidget {
   QList<int> weights_;
   int gap_;
 };
-
-// Children left to right, wrapping onto new lines; a child wider than a line takes the line's width
-// (and the height it needs there). Children of a line are centred on it vertically.
-class MailWrap : public QWidget {
-  Q_OBJECT
- public:
-  MailWrap(const QList<QWidget*>& children, int hGap = 8, int vGap = 6, QWidget* parent = nullptr);
-
-  bool hasHeightForWidth() const override { return true; }
-  int heightForWidth(int w) const override;
-  QSize sizeHint() const override;
-  QSize minimumSizeHint() const override;
-
- protected:
-  void resizeEvent(QResizeEvent*) override;
-  bool event(QEvent* e) override;
-
- private:
-  int arrange(int width, bool place) const;
-
-  QList<QPointer<QWidget>> children_;
-  int hGap_, vGap_;
-};

@@ -170,15 +170,16 @@ QCoro::Task<> FestivalCard::edit(int index) {
   QPointer<FestivalCard> self(this);
   const std::optional<Json> result = co_await _EventDialog::ask(this, entry, editing);
   if (!self || !result) co_return;
-  // The list may have changed while the dialog was open: the index still names the entry shown.
-  const bool stillThere = editing && index < int(list_.size());
+  // The entry is found again by what it held, not by its place: the list may have moved meanwhile.
+  const auto at = editing ? std::find(list_.begin(), list_.end(), entry) : list_.end();
+  const bool stillThere = at != list_.end();
   const Json& del = json::at(*result, "_delete");
   if (del.is_boolean() && del.get<bool>()) {
-    if (stillThere) list_.erase(list_.begin() + index);
+    if (stillThere) list_.erase(at);
   } else if (!editing) {
     list_.push_back(*result);
   } else if (stillThere) {
-    list_[size_t(index)] = *result;
+    *at = *result;
   }
   std::stable_sort(list_.begin(), list_.end(), [](const Json& a, const Json& b) {
     return asText(json::at(a, "date")) < asText(json::at(b, "date"));

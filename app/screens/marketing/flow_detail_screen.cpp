@@ -209,7 +209,7 @@ QWidget* FlowDetailScreen::content() {
   QList<QWidget*> festivals;
   for (const Json& spec : asList(json::at(detail_, "params"))) {
     if (!spec.is_object()) continue;
-    const QString name = textForm(json::at(spec, "name"));
+    const QString name = asText(json::at(spec, "name"));
     if (asText(json::at(spec, "type")) == u"events") {
       auto* card = new FestivalCard(name, json::at(rules_, name), [self](const QString& n, const Json& list) {
         if (self) self->setRule(n, list);
@@ -258,7 +258,7 @@ QWidget* FlowDetailScreen::content() {
     auto* people = new PuCard(box, {16, 14, 16, 14}, {0, 0, 0, 12}, [self]() {
       if (!self) return;
       QStringList labels;
-      for (const Json& s : asList(json::at(self->detail_, "steps"))) labels << textForm(json::at(s, "label"));
+      for (const Json& s : asList(json::at(self->detail_, "steps"))) labels << asText(json::at(s, "label"));
       if (Navigator* nav = Navigator::of(self))
         nav->open(new FlowPeopleScreen(self->kind_, asText(json::at(self->f(), "label")), labels));
     });
@@ -334,7 +334,7 @@ QCoro::Task<> FlowDetailScreen::_load() {
     detail_ = reply.data;
     rules_ = Json::object();
     for (const Json& spec : asList(json::at(detail_, "params")))
-      if (spec.is_object()) rules_[textForm(json::at(spec, "name")).toStdString()] = json::at(spec, "value");
+      if (spec.is_object()) rules_[asText(json::at(spec, "name")).toStdString()] = json::at(spec, "value");
     changed_ = false;
     error_.reset();
     loaded_ = true;
@@ -345,11 +345,13 @@ QCoro::Task<> FlowDetailScreen::_load() {
 }
 
 QCoro::Task<> FlowDetailScreen::_toggle(bool on) {
+  const InFlight::Ticket ticket = writes_.take(QStringLiteral("switch"));
+  if (!ticket) co_return;
   const PageGuard guard(this);
   // One await per branch: a co_await inside a conditional expression miscompiles here.
   ApiReply reply;
   if (journeyOnly()) {
-    const QString journey = textForm(json::at(json::at(detail_, "journey"), "kind"));
+    const QString journey = asText(json::at(json::at(detail_, "journey"), "kind"));
     reply = co_await MailApi::autoSave(journey, on);
   } else {
     reply = co_await MailApi::flowSave(kind_, on);
@@ -373,6 +375,8 @@ QCoro::Task<> FlowDetailScreen::_saveParams() {
 }
 
 QCoro::Task<> FlowDetailScreen::_reset() {
+  const InFlight::Ticket ticket = writes_.take(QStringLiteral("reset"));
+  if (!ticket) co_return;
   const PageGuard guard(this);
   const bool yes = co_await puConfirm(this, QStringLiteral("শুরুর অবস্থায় ফেরাবেন?"),
                                       QStringLiteral("এই অটোমেশনের সব ধাপের লেখা, দিন ও নিয়ম শুরুর অবস্থায় ফিরে "

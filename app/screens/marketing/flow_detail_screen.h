@@ -9,6 +9,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/in_flight.h"
 #include "core/json.h"
 #include "widgets/pu/pu_frame.h"
 
@@ -56,6 +57,9 @@ class FlowDetailScreen : public PuPage {
   Json rules_ = Json::object();
   bool changed_ = false;
   bool saving_ = false;
+  // The switch and the reset: the switch moves only with the reload, so a tap before it would
+  // send the same change again.
+  InFlight writes_;
   bool loading_ = true;
   bool loaded_ = false;
   std::optional<QString> error_;

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/ui/flow_layout.h"
 #include "core/ui/layouts.h"
 #include "core/ui/page_guard.h"
 #include "core/ui/scroll_list.h"
@@ -89,9 +90,8 @@ void FlowPeopleScreen::rebuild() {
       rows_.isEmpty(), loaded_ ? std::nullopt : error_, loading_ && !loaded_,
       [&]() -> QWidget* {
         auto* chipsRow = new QWidget;
-        auto* cl = new QHBoxLayout(chipsRow);
+        auto* cl = new FlowLayout(chipsRow, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
         cl->setContentsMargins(0, 0, 0, 8);
-        cl->setSpacing(0);
         for (const PeopleChipText& c : kPeopleChips) {
           const QString key = QString::fromLatin1(c.key);
           auto* chip = new PuChip(
@@ -104,7 +104,6 @@ void FlowPeopleScreen::rebuild() {
           chips_ << chip;
           cl->addWidget(chip);
         }
-        cl->addStretch(1);
         auto* column = new QWidget;
         auto* col = new QVBoxLayout(column);
         col->setContentsMargins(0, 0, 0, 0);

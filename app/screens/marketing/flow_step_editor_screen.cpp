@@ -99,7 +99,7 @@ FlowStepEditorScreen::FlowStepEditorScreen(const Json& flowDetail, int stepIndex
 
 QString FlowStepEditorScreen::kind() const { return asText(json::at(flow_, "kind")); }
 
-QString FlowStepEditorScreen::stepKey() const { return textForm(json::at(s_, "key")); }
+QString FlowStepEditorScreen::stepKey() const { return asText(json::at(s_, "key")); }
 
 void FlowStepEditorScreen::setVariant(const QString& v) {
   variant_ = v;

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "core/bn_text.h"
+#include "core/ui/flow_layout.h"
 #include "core/ui/layouts.h"
 #include "core/ui/navigator.h"
 #include "core/ui/page_guard.h"
@@ -19,7 +20,6 @@
 #include "widgets/gold/format.h"
 #include "widgets/pu/pu_feedback.h"
 #include "widgets/pu/pu_widgets.h"
-#include "widgets/studio/taxonomy_picker.h"
 
 namespace {
 
@@ -182,10 +182,10 @@ QWidget* FlowsTab::content() {
   };
   for (const Json& g : groups_) {
     if (!g.is_object()) continue;
-    const QString key = textForm(json::at(g, "key"));
+    const QString key = asText(json::at(g, "key"));
     QList<QWidget*> cards;
     for (const Json& f : flows_)
-      if (f.is_object() && passes(f) && textForm(json::at(f, "group")) == key) cards << _card(f, key);
+      if (f.is_object() && passes(f) && asText(json::at(f, "group")) == key) cards << _card(f, key);
     if (cards.isEmpty()) continue;
     auto* head = new QWidget;
     head->setObjectName(QStringLiteral("group_") + key);
@@ -214,7 +214,7 @@ QWidget* FlowsTab::content() {
 
 QWidget* FlowsTab::_card(const Json& flow, const QString& groupKey) {
   QPointer<FlowsTab> self(this);
-  const QString kind = textForm(json::at(flow, "kind"));
+  const QString kind = asText(json::at(flow, "kind"));
   const QString label = asText(json::at(flow, "label"));
   const bool on = flowsExactlyTrue(json::at(flow, "enabled"));
   auto* box = new QWidget;
@@ -305,7 +305,7 @@ QWidget* FlowsTab::_card(const Json& flow, const QString& groupKey) {
 
 void FlowsTab::_setOn(const QString& kind, bool on) {
   for (Json& f : flows_)
-    if (f.is_object() && textForm(json::at(f, "kind")) == kind) f["enabled"] = on;
+    if (f.is_object() && asText(json::at(f, "kind")) == kind) f["enabled"] = on;
   rebuild();
 }
 

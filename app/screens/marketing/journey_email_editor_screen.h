@@ -15,7 +15,7 @@ class JourneyEmailEditorScreen : public MailEditorPage {
  public:
   JourneyEmailEditorScreen(const Json& journey, const Json& vars, const QString& meEmail);
 
-  QString kind() const { return textForm(json::at(journey_, "kind")); }
+  QString kind() const { return asText(json::at(journey_, "kind")); }
   bool on() const { return on_; }
   const Json& params() const { return params_; }
   // The journey's `when`, with the notice when its notification is not exactly on.

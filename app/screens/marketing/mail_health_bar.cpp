@@ -2,6 +2,7 @@
 
 #include <QVBoxLayout>
 
+#include "core/ui/flow_layout.h"
 #include "screens/marketing/dash_parts.h"
 #include "widgets/gold/format.h"
 
@@ -24,8 +25,11 @@ bool MailHealthBar::failing(const Json& mail) {
 }
 
 bool MailHealthBar::cronRunning(const Json& mail) {
+  // Only a figure counts: a text that is no whole number says nothing about the job.
   const Json& m = healthAt(mail, "cron_minutes_ago");
-  return !m.is_null() && crm_lux::lxN(m) <= kCronMinutes;
+  const std::optional<qint64> minutes =
+      m.is_number() ? std::optional<qint64>(crm_lux::lxN(m)) : parseWholeNumber(m);
+  return minutes && *minutes <= kCronMinutes;
 }
 
 QString MailHealthBar::detailLine(const Json& mail) {
@@ -65,7 +69,7 @@ MailHealthBar::MailHealthBar(const Json& mail, QWidget* parent)
     return cron ? pu.small() : pu.small(pu.toneAccent(PuTone::crit));
   });
   detail_->setObjectName(QStringLiteral("healthDetail"));
-  col->addWidget(new MailWrap({badge_, headline_, detail_}, 10, 4));
+  col->addWidget(flowRow({badge_, headline_, detail_}, 10, 4, Qt::AlignLeft | Qt::AlignVCenter));
   if (bad) {
     const Json err = crm_lux::lxM(json::at(mail_, "last_error"));
     error_ = new PuLabel(

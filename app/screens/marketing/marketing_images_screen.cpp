@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
+#include <vector>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -267,7 +268,8 @@ void MarketingImagesScreen::syncHeader() {
   const bool selecting = isSelecting();
   title_->setText(selecting ? toBn(qint64(selection_.size())) + QStringLiteral("টি সিলেক্টেড")
                             : QStringLiteral("মার্কেটিং ইমেজ"));
-  back_->setVisible(!selecting);
+  // From the rail there is nothing to go back to.
+  back_->setVisible(!selecting && Navigator::canGoBackFrom(this));
   closeSel_->setVisible(selecting);
   for (QWidget* w : {static_cast<QWidget*>(selectAll_), static_cast<QWidget*>(markSel_),
                      static_cast<QWidget*>(unmarkSel_), static_cast<QWidget*>(downloadSel_)})
@@ -412,6 +414,12 @@ void MarketingImagesScreen::placeFloating() {
   floating_->adjustSize();
   floating_->move(width() - floating_->width() - 20, height() - floating_->height() - 20);
   floating_->raise();
+}
+
+void MarketingImagesScreen::showEvent(QShowEvent* e) {
+  Page::showEvent(e);
+  followNavigator(this, watchedNavigator_, [this]() { syncHeader(); });
+  syncHeader();
 }
 
 void MarketingImagesScreen::resizeEvent(QResizeEvent* e) {
@@ -568,16 +576,25 @@ QCoro::Task<> MarketingImagesScreen::_setUsed(QStringList keys, bool used) {
   const QSet<QString> asked(keys.begin(), keys.end());
   QList<qint64> ids;
   QSet<QString> sent;
+  // A record whose change is still on its way is left out: a second tap sends it no second time.
+  std::vector<InFlight::Ticket> held;
+  bool waiting = false;
   for (const Json& rec : items_) {
     const QString key = mimg::idKey(rec);
     if (!asked.contains(key) || sent.contains(key)) continue;
     const std::optional<qint64> id = parseWholeNumber(json::at(rec, "story_id"));
     if (!id || *id <= 0) continue;
+    InFlight::Ticket ticket = marking_.take(key);
+    if (!ticket) {
+      waiting = true;
+      continue;
+    }
+    held.push_back(std::move(ticket));
     ids << *id;
     sent.insert(key);
   }
   if (ids.isEmpty()) {
-    toast(kMiBadgeFailed);
+    if (!waiting) toast(kMiBadgeFailed);
     co_return;
   }
   const PageGuard guard(this);

@@ -3,12 +3,16 @@
 // filtered by status and by the "used" badge, with their counts; covers are previewed, downloaded
 // one by one or in bulk into the Vellumo folder of Downloads, their links copied, and marked or
 // unmarked as posted. Only the newest load's reply is applied.
+#include <QPointer>
 #include <QSet>
 #include <QStringList>
 
+#include "core/in_flight.h"
 #include "core/json.h"
 #include "core/ui/page.h"
 #include "theme/app_theme.h"
+
+class Navigator;
 
 class ClockTimer;
 class QAbstractButton;
@@ -91,6 +95,7 @@ class MarketingImagesScreen : public Page {
 
  protected:
   void resizeEvent(QResizeEvent*) override;
+  void showEvent(QShowEvent*) override;
 
  private:
   void restyle();
@@ -106,6 +111,7 @@ class MarketingImagesScreen : public Page {
   AppColors colors_;
   QList<Json> items_;
   QSet<QString> selection_;
+  InFlight marking_;  // records whose badge change is out
   int page_ = 0;
   qint64 total_ = 0;
   bool hasMore_ = false;
@@ -142,4 +148,5 @@ class MarketingImagesScreen : public Page {
   ScrollList* list_ = nullptr;
   QPushButton* floating_ = nullptr;
   ClockTimer* searchTimer_ = nullptr;
+  QPointer<Navigator> watchedNavigator_;
 };

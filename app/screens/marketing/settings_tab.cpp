@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "core/bn_text.h"
+#include "core/ui/flow_layout.h"
 #include "core/ui/layouts.h"
 #include "core/ui/navigator.h"
 #include "core/ui/page_guard.h"
@@ -16,7 +17,6 @@
 #include "widgets/pu/pu_feedback.h"
 #include "widgets/pu/pu_params.h"
 #include "widgets/pu/pu_widgets.h"
-#include "widgets/studio/taxonomy_picker.h"
 
 namespace {
 

@@ -1002,6 +1002,8 @@ QCoro::Task<> ProfileScreen::_handleLogout() {
 }
 
 QCoro::Task<> ProfileScreen::_showEditNameSheet() {
+  const InFlight::Ticket ticket = renaming_.take();
+  if (!ticket) co_return;
   const PageGuard guard(this);
   const QString name = sessionUser ? asText(json::at(sessionUser->data, "name")) : QString();
   auto* sheet = new EditNameSheet(LuxColors::current(), name);

@@ -12,6 +12,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/in_flight.h"
 #include "core/json.h"
 #include "core/ui/page.h"
 #include "screens/profile/profile_blocks.h"
@@ -111,6 +112,7 @@ class ProfileScreen : public Page {
   bool started_ = false;
   qint64 followerCount_ = 0;
   bool uploadingPicture_ = false;
+  InFlight renaming_;
   bool reloading_ = false;
   bool contestVisible_ = false;
   QString version_;

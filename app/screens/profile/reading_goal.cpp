@@ -1042,16 +1042,21 @@ void ReadingSections::rebuild() {
 }
 
 QCoro::Task<> ReadingSections::changeGoal() {
+  const InFlight::Ticket ticket = goalChange_.take();
+  if (!ticket) co_return;
   const PageGuard guard(this);
   auto* sheet = new GoalSheet(LuxColors::current(), goal_);
   const QVariant result = co_await showSheet(this, sheet);
-  if (!guard || !isVisible() || !result.isValid()) co_return;
+  if (!guard || !result.isValid()) co_return;
   const int minutes = result.toInt();
   co_await ProfileApi::setDailyGoal(minutes);
-  if (!guard || !isVisible()) co_return;
+  // The new goal is shown on the profile even when another page covers it by now; the word about it
+  // only while the profile stands on its navigator.
+  if (!guard) co_return;
   const int goal = std::clamp(minutes, ProfileApi::kMinGoal, ProfileApi::kMaxGoal);
   setGoal(goal);
   if (onGoal_) onGoal_(goal);
+  if (!guard.open()) co_return;
   if (auto* m = Messenger::of(this)) {
     m->show(QStringLiteral("নতুন লক্ষ্য: প্রতিদিন ") + reading::human(goal) + QStringLiteral(" ✓"));
   }

@@ -12,6 +12,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/in_flight.h"
 #include "core/json.h"
 #include "core/ui/painted_widget.h"
 #include "widgets/lux/lux_kit.h"
@@ -315,6 +316,7 @@ class ReadingSections : public QWidget {
   void rebuild();
   std::optional<Json> summary_;
   int goal_;
+  InFlight goalChange_;
   int selectedDay_ = -1;
   std::function<void(int)> onGoal_;
   QPointer<GoalCard> goalCard_;

@@ -15,6 +15,7 @@
 #include "core/bn_text.h"
 #include "core/referral_text.h"
 #include "core/ui/busy_arc.h"
+#include "core/ui/editor_text.h"
 #include "core/ui/layouts.h"
 #include "core/ui/messenger.h"
 #include "core/ui/overlay.h"
@@ -227,7 +228,7 @@ QStringList _AddReferralSheet::splitNames(const QString& text) {
   return out;
 }
 
-QStringList _AddReferralSheet::_nameList() const { return splitNames(names_->toPlainText()); }
+QStringList _AddReferralSheet::_nameList() const { return splitNames(editorText(names_)); }
 
 qint64 _AddReferralSheet::_countValue() const {
   bool ok = false;

@@ -9,6 +9,7 @@
 #include "core/bn_text.h"
 #include "core/ui/fonts.h"
 #include "core/ui/icon.h"
+#include "core/ui/layouts.h"
 #include "core/ui/overlay.h"
 #include "core/ui/page_guard.h"
 #include "core/ui/paint.h"
@@ -23,15 +24,12 @@ AdminContestDetailScreen::AdminContestDetailScreen(qint64 contestId)
     : contestId(contestId), colors_(AppColors::current()) {
   setObjectName(QStringLiteral("AdminContestDetailScreen"));
   setAutoFillBackground(true);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, colors_.bg());
-  setPalette(pal);
   auto* outer = new QHBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
-  auto* column = new QWidget;
-  column->setMaximumWidth(kMaxWidth);
-  outer->addWidget(column, 1);
-  auto* col = new QVBoxLayout(column);
+  column_ = new QWidget;
+  column_->setMaximumWidth(kMaxWidth);
+  outer->addWidget(column_, 1);
+  auto* col = new QVBoxLayout(column_);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(0);
   auto* refresh = new QToolButton;
@@ -45,13 +43,35 @@ AdminContestDetailScreen::AdminContestDetailScreen(qint64 contestId)
   icon->move(9, 9);
   connect(refresh, &QToolButton::clicked, this, [this]() { _load(); });
   refresh_ = refresh;
-  title_ = colourLabel(QStringLiteral("প্রতিযোগিতা"), fonts::textPx(17, 700), colors_.gold());
-  title_->setObjectName(QStringLiteral("detailTitle"));
-  col->addWidget(new plain_page::TitleBar(colors_, title_, refresh));
-  bodySlot_ = new QVBoxLayout;
-  col->addLayout(bodySlot_, 1);
+  buildFrame();
+  // The palette follows the theme: the frame and the standings are drawn again, the list where the
+  // admin was and every tile as open or folded as it was.
+  ThemeNotifier::isDarkMode.listen(this, [this](const bool& dark) {
+    colors_ = AppColors(dark);
+    buildFrame();
+    rebuild();
+  });
   rebuild();
   _load();
+}
+
+void AdminContestDetailScreen::buildFrame() {
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, colors_.bg());
+  setPalette(pal);
+  for (QWidget* w : {static_cast<QWidget*>(refresh_), body_.data()}) {
+    if (!w || w->parentWidget() == this) continue;
+    w->hide();
+    w->setParent(this);
+  }
+  auto* col = static_cast<QVBoxLayout*>(column_->layout());
+  clearLayout(col);
+  title_ = colourLabel(QStringLiteral("প্রতিযোগিতা"), fonts::textPx(17, 700), colors_.gold());
+  title_->setObjectName(QStringLiteral("detailTitle"));
+  col->addWidget(new plain_page::TitleBar(colors_, title_, refresh_));
+  refresh_->show();
+  bodySlot_ = new QVBoxLayout;
+  col->addLayout(bodySlot_, 1);
 }
 
 QString AdminContestDetailScreen::titleText() const { return title_->text(); }
@@ -60,9 +80,10 @@ void AdminContestDetailScreen::rebuild() {
   refresh_->setEnabled(!loading_);
   const QString title = contest_.title();
   title_->setText(title.isEmpty() ? QStringLiteral("প্রতিযোগিতা") : title);
-  if (body_) {
-    body_->hide();
-    body_->deleteLater();
+  auto* shownList = qobject_cast<ScrollList*>(body_.data());
+  if (!shownList || loading_ || error_) {
+    if (body_) retireWidget(body_);
+    shownList = nullptr;
   }
   if (loading_) {
     body_ = plain_page::goldSpinner();
@@ -70,7 +91,9 @@ void AdminContestDetailScreen::rebuild() {
     body_ = plain_page::centredLine(colors_, *error_);
     body_->setObjectName(QStringLiteral("errorText"));
   } else {
-    auto* list = new ScrollList;
+    // The standings drawn again keep the list's place (a theme change refills the same list).
+    auto* list = shownList ? shownList : new ScrollList;
+    list->clear();
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("detailContent"));
     auto* l = new QVBoxLayout(content);
@@ -107,6 +130,7 @@ void AdminContestDetailScreen::rebuild() {
     body_ = list;
   }
   bodySlot_->addWidget(body_, 1);
+  body_->show();
 }
 
 QWidget* AdminContestDetailScreen::standingTile(const ContestStanding& row) {
@@ -136,19 +160,51 @@ QWidget* AdminContestDetailScreen::standingTile(const ContestStanding& row) {
   subtitle->setObjectName(QStringLiteral("subtitle"));
   text->addWidget(subtitle);
   head->addLayout(text, 1);
+  // The tile folds and opens from its head; each is open from the start and stays as the admin left
+  // it across reloads and theme changes.
+  const qint64 id = row.userId();
+  const bool open = !folded_.contains(id);
+  auto* fold = new QToolButton;
+  fold->setObjectName(QStringLiteral("foldButton"));
+  fold->setAutoRaise(true);
+  fold->setCursor(Qt::PointingHandCursor);
+  fold->setFixedSize(32, 32);
+  fold->setToolTip(open ? QStringLiteral("বন্ধ করুন") : QStringLiteral("খুলুন"));
+  auto* chevron = new Icon(open ? QStringLiteral("expand_less") : QStringLiteral("expand_more"), 22,
+                           colors_.textMuted(), fold);
+  chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
+  chevron->move(5, 5);
+  head->addWidget(fold, 0, Qt::AlignTop);
   l->addLayout(head);
-  l->addWidget(colourLabel(row.email(), fonts::textPx(11.5, 400), colors_.textMuted()));
+  auto* details = new QWidget;
+  details->setObjectName(QStringLiteral("standingDetails"));
+  auto* dl = new QVBoxLayout(details);
+  dl->setContentsMargins(0, 0, 0, 0);
+  dl->setSpacing(4);
+  dl->addWidget(colourLabel(row.email(), fonts::textPx(11.5, 400), colors_.textMuted()));
   const QList<ContestStandingStory> stories = row.stories();
   if (stories.isEmpty())
-    l->addWidget(
+    dl->addWidget(
         colourLabel(QStringLiteral("কোনো গল্প বাছেননি।"), fonts::textPx(12, 400), colors_.textMuted()));
   for (const ContestStandingStory& s : stories) {
     auto* line = new QHBoxLayout;
     line->addWidget(colourLabel(s.title, fonts::textPx(12.5, 500), colors_.text(), true), 1);
     line->addWidget(
         colourLabel(toBn(s.sold) + QStringLiteral("টি"), fonts::textPx(12.5, 700), colors_.gold()));
-    l->addLayout(line);
+    dl->addLayout(line);
   }
+  l->addWidget(details);
+  details->setVisible(open);
+  connect(fold, &QToolButton::clicked, this, [this, id, details, fold, chevron]() {
+    const bool nowOpen = folded_.contains(id);
+    if (nowOpen)
+      folded_.remove(id);
+    else
+      folded_.insert(id);
+    details->setVisible(nowOpen);
+    chevron->setName(nowOpen ? QStringLiteral("expand_less") : QStringLiteral("expand_more"));
+    fold->setToolTip(nowOpen ? QStringLiteral("বন্ধ করুন") : QStringLiteral("খুলুন"));
+  });
   auto* remove = new QPushButton(QStringLiteral("বাদ দিন"));
   remove->setObjectName(QStringLiteral("removeButton"));
   remove->setCursor(Qt::PointingHandCursor);
@@ -160,7 +216,7 @@ QWidget* AdminContestDetailScreen::standingTile(const ContestStanding& row) {
   minus->setAttribute(Qt::WA_TransparentForMouseEvents);
   minus->move(6, 7);
   connect(remove, &QPushButton::clicked, this, [this, row]() { _remove(row); });
-  l->addWidget(remove, 0, Qt::AlignRight);
+  dl->addWidget(remove, 0, Qt::AlignRight);
   return tile;
 }
 
@@ -185,6 +241,8 @@ QCoro::Task<> AdminContestDetailScreen::_load() {
 }
 
 QCoro::Task<> AdminContestDetailScreen::_remove(ContestStanding row) {
+  const InFlight::Ticket ticket = removing_.take(row.userId());
+  if (!ticket) co_return;
   const PageGuard guard(this);
   const QString title = QStringLiteral("বাদ দেবেন?");
   const QString body = u'"' + row.name() + u'"' + QStringLiteral("-কে এই প্রতিযোগিতা থেকে বাদ দেওয়া হবে।");
@@ -195,5 +253,5 @@ QCoro::Task<> AdminContestDetailScreen::_remove(ContestStanding row) {
   const ApiReply r = co_await ContestApi::removeEntry(contestId, row.userId());
   if (!guard) co_return;
   pages::_toast(this, r.message());
-  if (r.success()) _load();
+  if (r.success()) co_await _load();
 }

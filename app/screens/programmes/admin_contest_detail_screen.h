@@ -1,13 +1,16 @@
 #pragma once
-// The standings of one writer contest for staff: a summary, then one open tile per writer with the
-// confirmed sales of the entered stories, the income, the sales awaiting verification and the stories;
-// a writer can be removed from the contest after a question.
+// The standings of one writer contest for staff: a summary, then one tile per writer (open from the
+// start, folding from its head) with the confirmed sales of the entered stories, the income, the sales
+// awaiting verification and the stories; a writer can be removed from the contest after a question.
 #include <QList>
+#include <QPointer>
+#include <QSet>
 #include <QString>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
 
+#include "core/in_flight.h"
 #include "core/ui/page.h"
 #include "screens/programmes/contest_records.h"
 #include "theme/app_theme.h"
@@ -36,11 +39,13 @@ class AdminContestDetailScreen : public Page {
   QWidget* body() const { return body_; }
 
  private:
+  void buildFrame();
   void rebuild();
   QWidget* standingTile(const ContestStanding& row);
 
   AppColors colors_;
   bool loading_ = true;
+  InFlight removing_;  // writers whose removal is asked or out
   std::optional<QString> error_;
   ContestRecord contest_;
   QList<ContestStanding> rows_;
@@ -48,5 +53,7 @@ class AdminContestDetailScreen : public Page {
   QLabel* title_ = nullptr;
   QAbstractButton* refresh_ = nullptr;
   QVBoxLayout* bodySlot_ = nullptr;
-  QWidget* body_ = nullptr;
+  QPointer<QWidget> body_;
+  QWidget* column_ = nullptr;
+  QSet<qint64> folded_;  // the writers whose tiles the admin folded
 };

@@ -18,6 +18,7 @@
 #include "theme/app_theme.h"
 #include "widgets/colour_label.h"
 #include "widgets/comm/comm_params.h"
+#include "widgets/line_clamped_text.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_page_parts.h"
 #include "widgets/lux/lux_ui.h"
@@ -215,13 +216,11 @@ QWidget* AdminQuotesScreen::_header() {
   if (today.is_object()) {
     const QString text = QStringLiteral("আজকের লাইন: “") + asText(json::at(today, "quote_text")) +
                          QStringLiteral("” — ") + asText(json::at(today, "display_name"));
-    QLabel* line = dailyAdminLabel(text, 13, 500, c.textSoft(), true, "todayLine");
-    QFont italic = line->font();
+    QFont italic = luxTextFont(13, 500);
     italic.setItalic(true);
-    line->setFont(italic);
-    // At most two lines; the rest is cut with an ellipsis.
-    const QFontMetrics fm(italic);
-    line->setMaximumHeight(fm.lineSpacing() * 2 + 2);
+    // At most two lines as they wrap; the rest is cut with an ellipsis.
+    auto* line = new LineClampedText(text, italic, c.textSoft(), 2);
+    line->setObjectName(QStringLiteral("todayLine"));
     line->setToolTip(text);
     l->addWidget(line);
   }

@@ -14,6 +14,7 @@
 #include "core/bn_text.h"
 #include "core/ui/back_arrow.h"
 #include "core/ui/busy_arc.h"
+#include "core/ui/editor_text.h"
 #include "core/ui/layouts.h"
 #include "core/ui/navigator.h"
 #include "core/ui/net_image.h"
@@ -94,11 +95,11 @@ AdminReaderPrizesScreen::AdminReaderPrizesScreen() : colors_(LuxColors::current(
   ThemeNotifier::isDarkMode.listen(this, [this](const bool& dark) {
     // The fields are made again in the new colours; what they hold stays.
     const QString heading = heading_ ? heading_->text() : QString();
-    const QString note = note_ ? note_->toPlainText() : QString();
+    const QString note = note_ ? editorText(note_) : QString();
     std::array<QString, kPlaces> titles, details;
     for (int i = 0; i < kPlaces; ++i) {
       titles[size_t(i)] = titles_[size_t(i)]->text();
-      details[size_t(i)] = details_[size_t(i)]->toPlainText();
+      details[size_t(i)] = editorText(details_[size_t(i)]);
     }
     colors_ = LuxColors(dark);
     filling_ = true;
@@ -136,6 +137,7 @@ void AdminReaderPrizesScreen::buildUi() {
   connect(back, &QAbstractButton::clicked, this, [this]() {
     if (Navigator* nav = Navigator::of(this)) nav->maybePop();
   });
+  showBackOnlyWhenItCanPop(back, this);
   bl->addWidget(back);
   QLabel* title = colourLabel(kTitle, luxTextFont(18, 800), colors_.text());
   title->setObjectName(QStringLiteral("pageTitle"));
@@ -424,8 +426,14 @@ QWidget* AdminReaderPrizesScreen::_prizeCard(int i) {
 void AdminReaderPrizesScreen::refreshCard(int i) {
   const size_t k = size_t(i);
   QWidget* holder = pictures_[k];
-  clearLayout(holder->layout());
-  if (!images_[k].isEmpty()) {
+  // The picture is made anew only when its address changed: a keystroke in a field of any card
+  // leaves every picture as it is (no reload, no flicker).
+  const bool samePicture =
+      holder->property("prizeImage").toString() == images_[k] && holder->property("prizeImageShown").toBool();
+  if (!samePicture) clearLayout(holder->layout());
+  holder->setProperty("prizeImage", images_[k]);
+  holder->setProperty("prizeImageShown", true);
+  if (!samePicture && !images_[k].isEmpty()) {
     const LuxColors c = colors_;
     auto* image = new NetImage(images_[k], QSize(1600, 300), [c](QPainter& p, const QRectF& r) {
       p.fillRect(r, c.surface2());
@@ -546,13 +554,13 @@ QCoro::Task<> AdminReaderPrizesScreen::_save() {
     Json row = Json::object();
     row["rank_no"] = i + 1;
     row["title"] = json::of(titles_[size_t(i)]->text().trimmed());
-    row["details"] = json::of(details_[size_t(i)]->toPlainText().trimmed());
+    row["details"] = json::of(editorText(details_[size_t(i)]).trimmed());
     row["image_url"] = json::of(images_[size_t(i)]);
     prizes.push_back(std::move(row));
   }
   const bool enabled = enabled_;
   const QString heading = heading_->text().trimmed();
-  const QString note = note_->toPlainText().trimmed();
+  const QString note = editorText(note_).trimmed();
   const int winners = winners_;
   const PageGuard guard(this);
   const ApiReply r = co_await ReaderPrizeApi::save(enabled, heading, note, std::move(prizes), winners);

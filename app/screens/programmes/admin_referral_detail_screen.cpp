@@ -11,6 +11,7 @@
 #include "core/bn_text.h"
 #include "core/referral_text.h"
 #include "core/ui/busy_arc.h"
+#include "core/ui/editor_text.h"
 #include "core/ui/layouts.h"
 #include "core/ui/messenger.h"
 #include "core/ui/overlay.h"
@@ -22,6 +23,7 @@
 #include "services/referral_api.h"
 #include "theme/app_theme.h"
 #include "widgets/colour_label.h"
+#include "widgets/fit_text.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_page_parts.h"
 #include "widgets/lux/lux_ui.h"
@@ -164,9 +166,9 @@ QWidget* AdminReferralDetailScreen::_mini(const QString& label, const Json& peri
   l->addWidget(refDetailLabel(label, 11.5, 600, c.textMuted()));
   l->addWidget(refDetailLabel(toBn(QString::number(asInt(json::at(period, "count")))) + QStringLiteral(" জন"),
                               16, 800, c.text(), false, "tileCount"));
-  QLabel* money =
-      refDetailLabel(refMoney(asDouble(json::at(period, "amount"))), 13, 700, c.green(), false, "tileMoney");
-  money->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  // Scaled down to fit the tile.
+  auto* money = new FitText(refMoney(asDouble(json::at(period, "amount"))), luxTextFont(13, 700), c.green());
+  money->setObjectName(QStringLiteral("tileMoney"));
   l->addWidget(money);
   return tile;
 }
@@ -260,6 +262,8 @@ QCoro::Task<> AdminReferralDetailScreen::_load() {
 }
 
 QCoro::Task<> AdminReferralDetailScreen::_edit(Json entry) {
+  const InFlight::Ticket ticket = writes_.take(asInt(json::at(entry, "id")));
+  if (!ticket) co_return;
   const LuxColors c = LuxColors::current();
   auto* box = new QWidget;
   box->setObjectName(QStringLiteral("editDialog"));
@@ -334,7 +338,7 @@ QCoro::Task<> AdminReferralDetailScreen::_edit(Json entry) {
       return;
     }
     *countValue = n;
-    *typed = {names->toPlainText(), amount->text(), note->text()};
+    *typed = {editorText(names), amount->text(), note->text()};
     OverlayHost::close(box, true);
   });
   const PageGuard guard(this);
@@ -357,6 +361,8 @@ QCoro::Task<> AdminReferralDetailScreen::_edit(Json entry) {
 }
 
 QCoro::Task<> AdminReferralDetailScreen::_delete(Json entry) {
+  const InFlight::Ticket ticket = writes_.take(asInt(json::at(entry, "id")));
+  if (!ticket) co_return;
   const PageGuard guard(this);
   const bool ok = co_await askConfirm(this, QStringLiteral("এন্ট্রি মুছবেন?"),
                                       u'"' + asText(json::at(entry, "name")) + QStringLiteral("\" — ") +

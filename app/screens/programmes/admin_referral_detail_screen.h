@@ -9,6 +9,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/in_flight.h"
 #include "core/json.h"
 #include "core/ui/page.h"
 
@@ -60,6 +61,7 @@ class AdminReferralDetailScreen : public Page {
   QString name_;
   double rate_;
   bool loading_ = true;
+  InFlight writes_;  // entries whose edit or delete is asked or out
   bool applied_ = false;
   std::optional<QString> error_;
   Json detail_ = Json::object();

@@ -6,13 +6,13 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextBoundaryFinder>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/bn_text.h"
 #include "core/referral_text.h"
 #include "core/ui/busy_arc.h"
+#include "core/ui/editor_text.h"
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
 #include "core/ui/messenger.h"
@@ -20,12 +20,15 @@
 #include "core/ui/overlay.h"
 #include "core/ui/paint.h"
 #include "core/ui/scroll_list.h"
+#include "core/ui/text_limit.h"
 #include "screens/programmes/add_referral_sheet.h"
 #include "screens/programmes/admin_referral_detail_screen.h"
 #include "screens/programmes/referral_admin_text.h"
 #include "services/referral_api.h"
 #include "theme/app_theme.h"
 #include "widgets/colour_label.h"
+#include "widgets/fit_text.h"
+#include "widgets/line_clamped_text.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_page_parts.h"
 #include "widgets/lux/lux_ui.h"
@@ -76,21 +79,6 @@ QPushButton* refAdminDialogButton(const LuxColors& c, const QString& text, bool 
 QString refAdminFieldCss(const LuxColors& c) {
   return QStringLiteral("color:%1;background:%2;border:1px solid %3;border-radius:10px;padding:8px 10px;")
       .arg(c.text().name(), c.surface2().name(QColor::HexArgb), c.border2().name(QColor::HexArgb));
-}
-
-qsizetype refAdminGraphemes(const QString& text) {
-  QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, text);
-  qsizetype n = 0;
-  while (f.toNextBoundary() != -1) ++n;
-  return n;
-}
-
-// The text cut after `limit` graphemes.
-QString refAdminCut(const QString& text, qsizetype limit) {
-  QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, text);
-  qsizetype n = 0, pos = 0;
-  while (n < limit && (pos = f.toNextBoundary()) != -1) ++n;
-  return n < limit ? text : text.left(pos);
 }
 
 }  // namespace
@@ -258,12 +246,9 @@ QWidget* AdminReferralScreen::rulesCard() {
     l->addWidget(refAdminLabel(QStringLiteral("এখনো কোনো নিয়ম লেখা হয়নি — লেখকরা \"নিয়ম লেখা হয়নি\" দেখছেন।"),
                                13, 500, kRefAdminOrange, true, "rulesText"));
   } else {
-    // At most five lines, cut with an ellipsis.
-    const QStringList lines = rules_.split(u'\n');
-    QString shown = lines.mid(0, 5).join(u'\n');
-    if (lines.size() > 5) shown += QStringLiteral("…");
-    QLabel* text = refAdminLabel(shown, 13, 400, c.textSoft(), true, "rulesText");
-    text->setMaximumHeight(int(QFontMetricsF(text->font()).lineSpacing() * 5 + 4));
+    // At most five lines as they wrap, the last cut with an ellipsis; the writer's line breaks stay.
+    auto* text = new LineClampedText(rules_, luxTextFont(13, 400), c.textSoft(), 5);
+    text->setObjectName(QStringLiteral("rulesText"));
     l->addWidget(text);
   }
   return card;
@@ -277,8 +262,9 @@ QWidget* AdminReferralScreen::_stat(const QString& label, const QString& value, 
   l->setContentsMargins(14, 12, 14, 12);
   l->setSpacing(2);
   l->addWidget(refAdminLabel(label, 12, 600, c.textMuted(), true));
-  QLabel* v = refAdminLabel(value, 20, 800, colour, false, "statValue");
-  v->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  // The value scales down to fit its tile rather than lose its end.
+  auto* v = new FitText(value, luxTextFont(20, 800), colour);
+  v->setObjectName(QStringLiteral("statValue"));
   l->addWidget(v);
   return tile;
 }
@@ -399,6 +385,8 @@ QCoro::Task<> AdminReferralScreen::_load() {
 }
 
 QCoro::Task<> AdminReferralScreen::_editDefault() {
+  const InFlight::Ticket ticket = settings_.take(QStringLiteral("rate"));
+  if (!ticket) co_return;
   const LuxColors c = LuxColors::current();
   auto* box = new QWidget;
   box->setObjectName(QStringLiteral("rateDialog"));
@@ -448,6 +436,8 @@ QCoro::Task<> AdminReferralScreen::_editDefault() {
 }
 
 QCoro::Task<> AdminReferralScreen::_editRules() {
+  const InFlight::Ticket ticket = settings_.take(QStringLiteral("rules"));
+  if (!ticket) co_return;
   const LuxColors c = LuxColors::current();
   auto* box = new QWidget;
   box->setObjectName(QStringLiteral("rulesDialog"));
@@ -471,20 +461,10 @@ QCoro::Task<> AdminReferralScreen::_editRules() {
   QLabel* counter = refAdminLabel(QString(), 11, 500, c.textMuted(), false, "rulesCounter");
   counter->setAlignment(Qt::AlignRight);
   l->addWidget(counter);
-  auto updateCounter = [field, counter]() {
-    const QString text = field->toPlainText();
-    if (refAdminGraphemes(text) > kRulesMax) {
-      // Typing or pasting past the limit keeps only what fits.
-      const QString cut = refAdminCut(text, kRulesMax);
-      QTextCursor cursor = field->textCursor();
-      const int at = std::min(cursor.position(), int(cut.size()));
-      field->setPlainText(cut);
-      cursor = field->textCursor();
-      cursor.setPosition(at);
-      field->setTextCursor(cursor);
-      return;
-    }
-    counter->setText(QStringLiteral("%1/%2").arg(refAdminGraphemes(text)).arg(kRulesMax));
+  // Typing or pasting past the limit keeps what was there and only what fits of the new text.
+  TextLimit* limit = TextLimit::attach(field, kRulesMax);
+  auto updateCounter = [limit, counter]() {
+    counter->setText(QStringLiteral("%1/%2").arg(limit->count()).arg(kRulesMax));
   };
   connect(field, &QPlainTextEdit::textChanged, counter, updateCounter);
   updateCounter();
@@ -500,7 +480,7 @@ QCoro::Task<> AdminReferralScreen::_editRules() {
   auto typed = std::make_shared<QString>();
   connect(cancel, &QPushButton::clicked, box, [box]() { OverlayHost::close(box, false); });
   connect(save, &QPushButton::clicked, box, [box, field, typed]() {
-    *typed = field->toPlainText();
+    *typed = editorText(field);
     OverlayHost::close(box, true);
   });
   const PageGuard guard(this);

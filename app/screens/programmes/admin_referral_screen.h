@@ -7,6 +7,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/in_flight.h"
 #include "core/json.h"
 #include "core/ui/page.h"
 
@@ -61,6 +62,7 @@ class AdminReferralScreen : public Page {
   void placeAddButton();
 
   bool loading_ = true;
+  InFlight settings_;  // the default rate and the rules: asked or out
   std::optional<QString> error_;
   QList<Json> referrers_;
   double rate_ = 0;

@@ -7,12 +7,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QTextBoundaryFinder>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/bn_text.h"
+#include "core/graphemes.h"
 #include "core/ui/busy_arc.h"
+#include "core/ui/editor_text.h"
 #include "core/ui/fonts.h"
 #include "core/ui/icon.h"
 #include "core/ui/navigator.h"
@@ -20,6 +21,7 @@
 #include "core/ui/page_guard.h"
 #include "core/ui/paint.h"
 #include "core/ui/scroll_list.h"
+#include "core/ui/text_limit.h"
 #include "screens/programmes/admin_contest_detail_screen.h"
 #include "screens/programmes/contest_form.h"
 #include "services/contest_api.h"
@@ -107,15 +109,9 @@ void AdminWriterContestScreen::buildChrome() {
   chromeSlot_->addWidget(chrome_);
 }
 
-QString AdminWriterContestScreen::rulesText() const { return rules_ ? rules_->toPlainText() : rulesText_; }
+QString AdminWriterContestScreen::rulesText() const { return rules_ ? editorText(rules_) : rulesText_; }
 
-int AdminWriterContestScreen::rulesLength(const QString& text) {
-  if (text.isEmpty()) return 0;
-  QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, text);
-  int n = 0;
-  while (f.toNextBoundary() > 0) ++n;
-  return n;
-}
+int AdminWriterContestScreen::rulesLength(const QString& text) { return graphemeCount(text); }
 
 void AdminWriterContestScreen::_toast(const QString& text) { pages::_toast(this, text); }
 
@@ -232,6 +228,8 @@ QWidget* AdminWriterContestScreen::rulesCard() {
       QStringLiteral("QPlainTextEdit{background:%1;color:%2;border:1px solid %3;border-radius:8px;"
                      "padding:4px}")
           .arg(colors_.bg().name(), colors_.text().name(), colors_.border().name(QColor::HexArgb)));
+  // Past the limit an edit keeps what fits; rules loaded longer are shown whole.
+  TextLimit::attach(rules_, kRulesMax);
   connect(rules_, &QPlainTextEdit::textChanged, this, [this]() { limitRules(); });
   l->addWidget(rules_);
   auto* row = new QHBoxLayout;
@@ -252,16 +250,7 @@ QWidget* AdminWriterContestScreen::rulesCard() {
 }
 
 void AdminWriterContestScreen::limitRules() {
-  const QString text = rules_->toPlainText();
-  if (rulesLength(text) > kRulesMax) {
-    QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, text);
-    qsizetype end = 0;
-    for (int i = 0; i < kRulesMax; ++i) end = f.toNextBoundary();
-    const QSignalBlocker block(rules_);
-    rules_->setPlainText(text.left(end));
-    rules_->moveCursor(QTextCursor::End);
-  }
-  rulesText_ = rules_->toPlainText();
+  rulesText_ = editorText(rules_);
   updateRulesCounter();
 }
 
@@ -424,6 +413,8 @@ QCoro::Task<> AdminWriterContestScreen::_openEdit(std::optional<ContestRecord> r
 }
 
 QCoro::Task<> AdminWriterContestScreen::_delete(ContestRecord record) {
+  const InFlight::Ticket ticket = deleting_.take(record.id());
+  if (!ticket) co_return;
   const PageGuard guard(this);
   const QString title = QStringLiteral("প্রতিযোগিতা মুছবেন?");
   const QString body = u'"' + record.title() + u'"' +
@@ -435,7 +426,7 @@ QCoro::Task<> AdminWriterContestScreen::_delete(ContestRecord record) {
   const ApiReply r = co_await ContestApi::delete_(record.id());
   if (!guard) co_return;
   _toast(r.message());
-  if (r.success()) _load();
+  if (r.success()) co_await _load();
 }
 
 QCoro::Task<> AdminWriterContestScreen::_openStandings(qint64 id) {

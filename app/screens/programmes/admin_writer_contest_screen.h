@@ -9,6 +9,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/in_flight.h"
 #include "core/ui/page.h"
 #include "screens/programmes/contest_records.h"
 #include "theme/app_theme.h"
@@ -73,6 +74,7 @@ class AdminWriterContestScreen : public Page {
   bool enabled_ = false;
   bool switchBusy_ = false;
   bool rulesBusy_ = false;
+  InFlight deleting_;  // contests whose delete is asked or out
   QString rulesText_;
   QList<ContestRecord> contests_;
 

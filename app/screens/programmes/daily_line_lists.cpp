@@ -20,6 +20,7 @@
 #include "services/admin_quote_api.h"
 #include "theme/app_theme.h"
 #include "widgets/colour_label.h"
+#include "widgets/elided_line.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_page_parts.h"
 #include "widgets/lux/lux_ui.h"
@@ -220,9 +221,9 @@ QWidget* QuoteUsersTab::makeRow(const Json& r) {
   l->setSpacing(4);
   auto* head = new QHBoxLayout;
   head->setSpacing(8);
-  QLabel* nameLabel = dailyListLabel(name, 14.5, 700, c.text(), false, "rowName");
-  nameLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  nameLabel->setMinimumWidth(40);
+  // One line, cut with an ellipsis before the role chip.
+  auto* nameLabel = new ElidedLine(name, luxTextFont(14.5, 700), c.text());
+  nameLabel->setObjectName(QStringLiteral("rowName"));
   head->addWidget(nameLabel, 1);
   head->addWidget(dailyListChip(quoteRoleName(json::at(r, "role")), c.accentText(), "rowRole"));
   head->addWidget(new Icon(QStringLiteral("chevron_right"), 22, c.textMuted()));
@@ -374,6 +375,8 @@ QWidget* QuotesList::makeRow(const Json& q) {
 }
 
 QCoro::Task<> QuotesList::_delete(Json row) {
+  const InFlight::Ticket ticket = deleting_.take(quoteInt(json::at(row, "id")));
+  if (!ticket) co_return;
   const PageGuard guard(this);
   QString body = QStringLiteral("“") + asText(json::at(row, "quote_text")) +
                  QStringLiteral("”\n\nমুছলে এটা আর ফেরত আনা যাবে না");

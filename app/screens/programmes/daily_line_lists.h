@@ -8,6 +8,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/in_flight.h"
 #include "core/json.h"
 #include "core/ui/page.h"
 #include "services/api_reply.h"
@@ -114,6 +115,7 @@ class QuotesList : public QuoteListBase {
   void restyleChips();
   qint64 userId_;
   std::function<void()> onChange_;
+  InFlight deleting_;  // lines whose delete is asked or out
   QString status_ = QStringLiteral("all");
   QList<QPushButton*> chips_;
 };

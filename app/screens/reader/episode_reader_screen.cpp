@@ -18,6 +18,7 @@
 #include "core/ui/overlay.h"
 #include "core/ui/paint.h"
 #include "core/ui/scroll_list.h"
+#include "reader_selection_bar.h"
 #include "reader_tools.h"
 #include "reader_widgets.h"
 #include "screens/community/my_lines_screen.h"
@@ -36,6 +37,7 @@
 #include "services/screen_security.h"
 #include "services/session.h"
 #include "theme/app_theme.h"
+#include "widgets/book/book_page_painter.h"
 #include "widgets/vl/story_price.h"
 
 namespace {
@@ -99,6 +101,21 @@ EpisodeReaderScreen::EpisodeReaderScreen(int partId, std::optional<int> storyId,
   sheet_ = new ReaderSheet(book_, this);
   sheet_->installEventFilter(this);
   connect(sheet_, &ReaderSheet::turn, this, [this](int d) { turn(d); });
+  sheet_->setHighlights([this](int part) {
+    const std::vector<BookPart>& parts = book_.parts();
+    return part >= 0 && part < int(parts.size()) ? highlights_.marks(parts[size_t(part)].id)
+                                                 : std::vector<BookMark>();
+  });
+  selectionBar_ = new ReaderSelectionBar(this);
+  selectionBar_->hide();
+  connect(sheet_, &ReaderSheet::selectionChanged, this, [this]() { selectionChanged(); });
+  connect(sheet_, &ReaderSheet::selectionSettled, this, [this]() { showSelectionBar(); });
+  connect(selectionBar_, &ReaderSelectionBar::saveRequested, this, [this]() { saveSelection(); });
+  connect(selectionBar_, &ReaderSelectionBar::colourChosen, this,
+          [this](const QString& key) { highlightSelection(key); });
+  connect(selectionBar_, &ReaderSelectionBar::clearRequested, this, [this]() { clearSelectionHighlight(); });
+  connect(selectionBar_, &ReaderSelectionBar::proposeRequested, this, [this]() { proposeSelection(); });
+  connect(selectionBar_, &ReaderSelectionBar::copyRequested, this, [this]() { copySelection(true); });
 
   stateBox_ = new QWidget(this);
   stateBox_->setObjectName(QStringLiteral("readerState"));
@@ -285,6 +302,9 @@ void EpisodeReaderScreen::takeBook(const Json& book) {
                 fmt.is_string() ? BookFormat::fromText(asText(fmt).toUtf8()) : BookFormat::fromJson(fmt));
   viewed_.clear();
   finishedParts_.clear();
+  sheet_->clearSelection();
+  highlights_.reset();
+  highlightsAsked_.clear();
   if (!tracker_) {
     tracker_ = new ReadingTimeTracker(
         *storyId_, [this]() { return onScreen(); }, this);
@@ -313,6 +333,8 @@ void EpisodeReaderScreen::paginate() {
   pendingPagination_ = false;
   resizeTimer_->stop();
   awaited_ = {};
+  // New lines: a selection no longer stands where it was drawn.
+  sheet_->clearSelection();
   const std::vector<BookPart>& parts = book_.parts();
   // The part on screen first, shown at once; the rest follows in slices.
   book_.setFocus(onTitle_ && !parts.empty() ? BookPosition{parts.front().id, 0} : pos_);
@@ -386,6 +408,7 @@ void EpisodeReaderScreen::showPage(int index) {
   if (state_ != State::Reading || book_.pageCount() == 0) return;
   awaited_ = {};
   index = std::clamp(index, 0, book_.pageCount() - 1);
+  if (index != page_) sheet_->clearSelection();
   page_ = index;
   const BookPage& pg = book_.page(index);
   onTitle_ = pg.part < 0;
@@ -427,6 +450,7 @@ void EpisodeReaderScreen::pageShown() {
     viewed_.insert(partId);
     ApiService::registerEpisodeView(partId);
   }
+  if (!highlightsAsked_.contains(book_.parts()[size_t(pg.part)].id)) fetchHighlights(pg.part);
   if (tracker_) {
     tracker_->setPart(partId, progressMemory.value(partId, 0));
     // A finished part is reported while the reader is still open.
@@ -587,6 +611,7 @@ void EpisodeReaderScreen::restyle() {
                                withAlphaPct(c.gold(), 10).name(QColor::HexArgb));
   retry_->setStyleSheet(btn);
   buy_->setStyleSheet(btn);
+  selectionBar_->update();
   update();
 }
 
@@ -595,6 +620,7 @@ void EpisodeReaderScreen::resizeEvent(QResizeEvent* e) {
   bar_->setGeometry(0, 0, width(), kBarHeight);
   placeSheet();
   placeBanner();
+  placeSelectionBar();
   if (state_ != State::Reading) return;
   if (pendingPagination_ || book_.pageCount() == 0)
     paginate();
@@ -622,6 +648,15 @@ void EpisodeReaderScreen::hideEvent(QHideEvent* e) {
 
 void EpisodeReaderScreen::keyPressEvent(QKeyEvent* e) {
   if (tracker_) tracker_->noteInput();
+  if (e->matches(QKeySequence::Copy)) {
+    copySelection(false);
+    return;
+  }
+  // Esc lets a selection go first; without one it goes on up and closes the page.
+  if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && sheet_->hasSelection()) {
+    sheet_->clearSelection();
+    return;
+  }
   switch (e->key()) {
     case Qt::Key_Right:
     case Qt::Key_PageDown:

@@ -1,13 +1,16 @@
 #pragma once
 // The paged book reader: opens a story's book at a part (or where the reader stopped), turns pages
 // by click, keys and wheel, remembers the place and the percent reached per part, and offers the
-// purchase when a paid book is not open to the reader.
+// purchase when a paid book is not open to the reader. A passage selected on the page can be saved
+// as a line, highlighted, proposed as the day's line and copied; each part's highlights are fetched
+// when it first shows.
 #include <QHash>
 #include <QSet>
 #include <optional>
 
 #include "core/json.h"
 #include "core/ui/page.h"
+#include "reader_highlights.h"
 #include "services/reader_memory.h"
 #include "widgets/book/book_paginator.h"
 #include "widgets/book/book_palette.h"
@@ -18,6 +21,7 @@ class ClockTimer;
 class RefreshSpinner;
 class ReaderSheet;
 class ReaderIconButton;
+class ReaderSelectionBar;
 class ReadingTimeTracker;
 
 class EpisodeReaderScreen : public Page {
@@ -41,6 +45,12 @@ class EpisodeReaderScreen : public Page {
   static inline const QString kCertBanner = QStringLiteral("🎉 বইটি শেষ! আপনার সার্টিফিকেট তৈরি");
   static inline const QString kCertSee = QStringLiteral("দেখুন");
   static inline const QString kCertSnack = QStringLiteral("সার্টিফিকেট পেয়েছেন — লাইব্রেরিতে দেখুন");
+  static inline const QString kSaveFailed = QStringLiteral("লাইনটা সেভ করা যায়নি।");
+  static inline const QString kSaved = QStringLiteral("লাইনটা সেভ হয়েছে।");
+  static inline const QString kApplyFailed = QStringLiteral("হাইলাইট করা যায়নি।");
+  static inline const QString kClearFailed = QStringLiteral("হাইলাইট মোছা যায়নি।");
+  static inline const QString kCopied = QStringLiteral("লাইনটা কপি হয়েছে");
+  static constexpr qint64 kCopiedSnackMs = 2000;
   static constexpr qint64 kDrainEveryMs = 60'000;
   static constexpr qint64 kCloseWaitMs = 2'000;
 
@@ -90,6 +100,16 @@ class EpisodeReaderScreen : public Page {
   void applyLook(ReaderLook look);
   ReaderLook look() const { return look_; }
 
+  // The selection's tools, as the bar's taps run them.
+  ReaderSelectionBar* selectionBar() const { return selectionBar_; }
+  QCoro::Task<> saveSelection();
+  QCoro::Task<> highlightSelection(QString colour);
+  QCoro::Task<> clearSelectionHighlight();
+  QCoro::Task<> proposeSelection();
+  // Puts the selected text on the clipboard; the bar's copy says so.
+  void copySelection(bool say);
+  const ReaderHighlights& highlights() const { return highlights_; }
+
  protected:
   void resizeEvent(QResizeEvent*) override;
   void keyPressEvent(QKeyEvent*) override;
@@ -116,6 +136,13 @@ class EpisodeReaderScreen : public Page {
   bool onScreen() const;
   void showCertificate(const Json& record);
   void placeBanner();
+  QCoro::Task<> fetchHighlights(int part);
+  void selectionChanged();
+  void showSelectionBar();
+  void placeSelectionBar();
+  void snack(const QString& text, qint64 ms = 4000);
+  // The part and the episode id of the selection; 0 without one.
+  qint64 selectionEpisode() const;
 
   int partId_;
   std::optional<qint64> storyId_;
@@ -162,5 +189,9 @@ class EpisodeReaderScreen : public Page {
   bool closing_ = false;
   QWidget* banner_ = nullptr;
   Json certificate_;
+  ReaderHighlights highlights_;
+  QSet<QString> highlightsAsked_;  // parts whose highlights were asked for in this opening
+  ReaderSelectionBar* selectionBar_;
+  bool savingLine_ = false;
   static inline QList<QPointer<EpisodeReaderScreen>> openReaders_;
 };

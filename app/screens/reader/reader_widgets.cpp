@@ -1,12 +1,17 @@
 #include "reader_widgets.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QStyleHints>
+#include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 
 #include "core/bn_text.h"
+#include "core/clock.h"
 #include "core/ui/fonts.h"
 #include "core/ui/icon.h"
 #include "core/ui/overlay.h"
@@ -16,11 +21,24 @@
 #include "widgets/book/book_page_painter.h"
 #include "widgets/book/book_paginator.h"
 
-ReaderSheet::ReaderSheet(const BookPaginator& book, QWidget* parent) : QWidget(parent), book_(book) {
+QColor ReaderMarkStyle::highlight(const QColor& colour, ReaderPaper paper) {
+  return withAlphaPct(colour, paper == ReaderPaper::Night ? kHighlightNightPct : kHighlightDayPct);
+}
+
+QColor ReaderMarkStyle::selection(ReaderPaper paper) {
+  return paper == ReaderPaper::Night ? withAlphaPct(QColor::fromRgba(kSelectionNight), kSelectionNightPct)
+                                     : withAlphaPct(QColor::fromRgba(kSelectionDay), kSelectionDayPct);
+}
+
+ReaderSheet::ReaderSheet(const BookPaginator& book, QWidget* parent)
+    : QWidget(parent), book_(book), clickTimer_(new ClockTimer(this)) {
   setObjectName(QStringLiteral("readerSheet"));
   setAttribute(Qt::WA_OpaquePaintEvent);
   setCursor(Qt::PointingHandCursor);
+  connect(clickTimer_, &ClockTimer::timeout, this, [this]() { flushPendingTurn(); });
 }
+
+ReaderSheet::~ReaderSheet() = default;
 
 void ReaderSheet::setPage(int index) {
   page_ = index;
@@ -35,6 +53,12 @@ void ReaderSheet::setPaper(ReaderPaper paper) {
 
 void ReaderSheet::setBlank(bool blank) {
   blank_ = blank;
+  if (blank) clearSelection();
+  update();
+}
+
+void ReaderSheet::setHighlights(std::function<std::vector<BookMark>(int part)> of) {
+  highlights_ = std::move(of);
   update();
 }
 
@@ -42,12 +66,214 @@ void ReaderSheet::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), bookPalette(book_.format().theme, paper_).paper);
   if (blank_ || book_.pageCount() == 0) return;
-  paintBookPage(p, book_, page_, paper_);
+  const int part = book_.page(page_).part;
+  std::vector<BookMark> marks;
+  if (part >= 0 && highlights_) marks = highlights_(part);
+  for (BookMark& m : marks) m.colour = ReaderMarkStyle::highlight(m.colour, paper_);
+  if (selection_.part == part && !selection_.empty())
+    marks.push_back({selection_.start, selection_.end, ReaderMarkStyle::selection(paper_)});
+  paintBookPage(p, book_, page_, paper_, marks);
+}
+
+QString ReaderSheet::selectedText() const {
+  if (selection_.empty() || selection_.part >= int(book_.parts().size())) return {};
+  return book_.parts()[size_t(selection_.part)].content.mid(selection_.start,
+                                                            selection_.end - selection_.start);
+}
+
+int ReaderSheet::snapped(int offset, bool forward) const {
+  for (const BookLine& l : book_.lines(page_)) {
+    if (l.para < 0) continue;
+    const int start = book_.paragraphStart(l.part, l.para);
+    const QString text = book_.paragraphText(l.part, l.para);
+    if (offset < start || offset > start + text.size()) continue;
+    const int at = offset - start;
+    return start + int(forward ? letterEndAt(text, at) : letterStartAt(text, at));
+  }
+  return offset;
+}
+
+bool ReaderSheet::select(int start, int end) {
+  const int part = book_.page(page_).part;
+  const auto [first, last] = book_.pageSpan(page_);
+  start = std::max(std::min(start, end), first);
+  end = std::min(std::max(start, end), last);
+  if (part < 0 || end <= start) {
+    // A drag back onto its start keeps its anchor.
+    setSelection({});
+    return false;
+  }
+  setSelection({part, snapped(start, false), snapped(end, true)});
+  return !selection_.empty();
+}
+
+void ReaderSheet::setSelection(ReaderSelection s) {
+  if (s.empty()) s = {};
+  if (s == selection_) return;
+  selection_ = s;
+  update();
+  emit selectionChanged();
+}
+
+void ReaderSheet::clearSelection() {
+  anchor_ = -1;
+  setSelection({});
+}
+
+bool ReaderSheet::selectWordAt(QPointF at) {
+  const BookHit hit = book_.hitTest(page_, at, true);
+  if (hit.part < 0 || !hit.onText) return false;
+  const int paraStart = book_.paragraphStart(hit.part, hit.para);
+  const QString text = book_.paragraphText(hit.part, hit.para);
+  const int i = hit.offset - paraStart;
+  if (i < 0 || i >= text.size()) return false;
+  QTextBoundaryFinder words(QTextBoundaryFinder::Word, text);
+  words.setPosition(i);
+  const qsizetype from = words.isAtBoundary() ? i : words.toPreviousBoundary();
+  words.setPosition(i);
+  const qsizetype to = words.toNextBoundary();
+  if (from < 0 || to <= from) return false;
+  const QStringView word = QStringView(text).mid(from, to - from);
+  // Blanks and marks of punctuation are no word.
+  if (std::none_of(word.begin(), word.end(), [](QChar c) { return c.isLetterOrNumber(); })) return false;
+  if (!select(paraStart + int(from), paraStart + int(to))) return false;
+  anchor_ = selection_.start;
+  return true;
+}
+
+QRect ReaderSheet::selectionRect() const {
+  if (selection_.empty() || selection_.part != book_.page(page_).part) return {};
+  QRectF all;
+  for (const QRectF& r : bookMarkBoxes(book_, page_, selection_.start, selection_.end)) all |= r;
+  return all.toAlignedRect();
+}
+
+bool ReaderSheet::turnPending() const { return clickTimer_->isActive(); }
+
+void ReaderSheet::flushPendingTurn() {
+  if (!clickTimer_->isActive() && pendingDelta_ == 0) return;
+  clickTimer_->stop();
+  const int delta = std::exchange(pendingDelta_, 0);
+  if (delta != 0) emit turn(delta);
+}
+
+void ReaderSheet::mousePressEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton || blank_) return;
+  const QPointF at = e->position();
+  if (clickTimer_->isActive()) {
+    // A second press where the first was may be a double-click: its event follows at once.
+    const double reach = QGuiApplication::styleHints()->mouseDoubleClickDistance();
+    if (QLineF(at, pendingAt_).length() <= reach) {
+      press_ = Press::MaybeDouble;
+      pressAt_ = at;
+      return;
+    }
+    flushPendingTurn();
+  }
+  pressAt_ = at;
+  if (e->modifiers() & Qt::ShiftModifier) {
+    // Extends a selection; without one a modified click does nothing.
+    press_ = hasSelection() ? Press::Extend : Press::None;
+    if (press_ == Press::Extend) {
+      // The far end holds: a click before the selection carries its start back, after it its end on.
+      const BookHit hit = book_.hitTest(page_, at);
+      if (hit.part >= 0) anchor_ = hit.offset < selection_.start ? selection_.end : selection_.start;
+      dragTo(at);
+    }
+    return;
+  }
+  press_ = hasSelection() ? Press::Dismiss : Press::Click;
+}
+
+void ReaderSheet::dragTo(QPointF at) {
+  const BookHit hit = book_.hitTest(page_, at);
+  if (hit.part < 0 || anchor_ < 0) return;
+  select(std::min(anchor_, hit.offset), std::max(anchor_, hit.offset));
+}
+
+void ReaderSheet::mouseMoveEvent(QMouseEvent* e) {
+  if (!(e->buttons() & Qt::LeftButton) || blank_) return;
+  const QPointF at = e->position();
+  switch (press_) {
+    case Press::Click:
+    case Press::Dismiss:
+    case Press::MaybeDouble: {
+      if (QLineF(at, pressAt_).length() < QApplication::startDragDistance()) return;
+      // A drag: the reader selects here, so a click waiting to turn the page is dropped.
+      clickTimer_->stop();
+      pendingDelta_ = 0;
+      const BookHit from = book_.hitTest(page_, pressAt_);
+      if (from.part < 0) {
+        press_ = Press::None;
+        return;
+      }
+      press_ = Press::Drag;
+      anchor_ = from.offset;
+      setCursor(Qt::IBeamCursor);
+      dragTo(at);
+      return;
+    }
+    case Press::Drag:
+    case Press::Extend:
+      dragTo(at);
+      return;
+    default:
+      return;
+  }
+}
+
+void ReaderSheet::click(QPointF at) {
+  const int delta = at.x() < width() / 3.0 ? -1 : 1;
+  // On the words a second click may follow and select one: the turn waits for it.
+  if (book_.hitTest(page_, at, true).onText) {
+    pendingDelta_ = delta;
+    pendingAt_ = at;
+    clickTimer_->start(QGuiApplication::styleHints()->mouseDoubleClickInterval(), false);
+    return;
+  }
+  emit turn(delta);
 }
 
 void ReaderSheet::mouseReleaseEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton || blank_) return;
-  emit turn(e->position().x() < width() / 3.0 ? -1 : 1);
+  const Press was = std::exchange(press_, Press::None);
+  setCursor(Qt::PointingHandCursor);
+  switch (was) {
+    case Press::Drag:
+    case Press::Extend:
+    case Press::Word:
+      if (hasSelection()) emit selectionSettled();
+      return;
+    case Press::Dismiss:
+      // The click only lets the selection go; a double-click here may still select a word.
+      clearSelection();
+      pendingDelta_ = 0;
+      pendingAt_ = e->position();
+      clickTimer_->start(QGuiApplication::styleHints()->mouseDoubleClickInterval(), false);
+      return;
+    case Press::MaybeDouble:
+      // No double-click came: the first click's turn, then this click's own.
+      flushPendingTurn();
+      click(e->position());
+      return;
+    case Press::Click:
+      click(e->position());
+      return;
+    case Press::None:
+      return;
+  }
+}
+
+void ReaderSheet::mouseDoubleClickEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton || blank_) return;
+  // Where the second press comes only as this event, it is the press.
+  if (press_ != Press::MaybeDouble) mousePressEvent(e);
+  // Only the second click of a first one made on this page's words (or one that let a selection
+  // go) selects: after a turn the point lies on another page.
+  if (press_ != Press::MaybeDouble) return;
+  clickTimer_->stop();
+  pendingDelta_ = 0;
+  press_ = selectWordAt(e->position()) ? Press::Word : Press::None;
 }
 
 ReaderIconButton::ReaderIconButton(const QString& icon, const QString& tip, QWidget* parent)

@@ -521,6 +521,7 @@ void StaffWorkReportScreen::buildFrame() {
   connect(back, &QAbstractButton::clicked, this, [this]() {
     if (Navigator* nav = Navigator::of(this)) nav->maybePop();
   });
+  showBackOnlyWhenItCanPop(back, this);
   bar->addWidget(back);
   QLabel* title = colourLabel(kTitle, fonts::textPx(18, 700), c.text());
   title->setObjectName(QStringLiteral("pageTitle"));

@@ -5,13 +5,13 @@
 #include <QWidget>
 
 #include "core/bn_text.h"
+#include "core/ui/flow_layout.h"
 #include "core/ui/fonts.h"
 #include "screens/reports/work_checklist_labels.h"
 #include "screens/reports/work_checklist_widgets.h"
 #include "screens/reports/work_report_screen.h"
 #include "screens/reports/work_report_widgets.h"
 #include "widgets/colour_label.h"
-#include "widgets/studio/taxonomy_picker.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/ui/editor_text.h"
 #include "core/ui/fonts.h"
 #include "core/ui/icon.h"
 #include "core/ui/paint.h"
@@ -161,7 +162,7 @@ _Txt::_Txt(const AppColors& c, const QString& label, const QString& value, bool 
     multi_->viewport()->setAutoFillBackground(false);
     connect(multi_, &QPlainTextEdit::textChanged, this, [this]() {
       fitHeight();
-      if (onChange_) onChange_(multi_->toPlainText());
+      if (onChange_) onChange_(editorText(multi_));
     });
     _ctrl = multi_;
   }
@@ -175,7 +176,7 @@ _Txt::_Txt(const AppColors& c, const QString& label, const QString& value, bool 
   fitHeight();
 }
 
-QString _Txt::text() const { return line_ ? line_->text() : multi_->toPlainText(); }
+QString _Txt::text() const { return line_ ? line_->text() : editorText(multi_); }
 
 QWidget* _Txt::editor() const { return _ctrl; }
 
@@ -184,7 +185,7 @@ double _Txt::lineHeight() const { return std::ceil(QFontMetricsF(_ctrl->font()).
 int _Txt::shownLines() const {
   if (!multi_) return 1;
   const double w = unit_ ? width() - 2 * kWcPadX - unit_->sizeHint().width() - 6 : width() - 2 * kWcPadX;
-  return std::clamp(wcWrappedLines(multi_->toPlainText(), multi_->font(), w - 4), 1, lines_);
+  return std::clamp(wcWrappedLines(editorText(multi_), multi_->font(), w - 4), 1, lines_);
 }
 
 QSize _Txt::sizeHint() const {

@@ -23,6 +23,7 @@
 #include "screens/reports/work_checklist_widgets.h"
 #include "screens/reports/work_report_screen.h"
 #include "widgets/colour_label.h"
+#include "widgets/elided_line.h"
 
 namespace {
 
@@ -269,9 +270,9 @@ QWidget* WorkReportScreen::_statsTab(const AppColors& c) {
       auto* texts = new QVBoxLayout;
       texts->setSpacing(0);
       const QString name = asText(json::at(e, "name"));
-      QLabel* n = wtLabel(name, 13.5, 600, c.text(), "writerName", false);
-      n->setMinimumWidth(40);
-      n->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+      // One line, cut with an ellipsis; the whole name in the tooltip.
+      auto* n = new ElidedLine(name, fonts::textPx(13.5, 600), c.text());
+      n->setObjectName(QStringLiteral("writerName"));
       n->setToolTip(name);
       texts->addWidget(n);
       texts->addWidget(wtLabel(toBn(json::at(e, "episodes")) + QStringLiteral("টি পর্ব · ") +
@@ -292,8 +293,8 @@ QWidget* WorkReportScreen::_statsTab(const AppColors& c) {
       row->setObjectName(QStringLiteral("quietWriter"));
       auto* h = new QHBoxLayout(row);
       h->setContentsMargins(0, 2, 0, 2);
-      QLabel* n = wtLabel(asText(json::at(e, "name")), 13.5, 600, c.text(), "writerName", false);
-      n->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+      auto* n = new ElidedLine(asText(json::at(e, "name")), fonts::textPx(13.5, 600), c.text());
+      n->setObjectName(QStringLiteral("writerName"));
       h->addWidget(n, 1);
       h->addWidget(wtLabel(w.prevIn() + u' ' + toBn(json::at(e, "prev_episodes")) + QStringLiteral("টি পর্ব"),
                            11.5, 400, c.textMuted(), "writerFigures", false));

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/ui/busy_arc.h"
+#include "core/ui/editor_text.h"
 #include "core/ui/layouts.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
@@ -68,7 +69,7 @@ EditorEditScreen::EditorEditScreen(Json task, QWidget* parent)
 
 EditorEditScreen::~EditorEditScreen() = default;
 
-bool EditorEditScreen::hasChanges() const { return doc_->toPlainText() != content_; }
+bool EditorEditScreen::hasChanges() const { return editorChanged(doc_, content_); }
 
 void EditorEditScreen::snack(const QString& text, qint64 ms) {
   if (auto* m = Messenger::of(this)) m->show(text, ms);
@@ -89,7 +90,7 @@ QCoro::Task<bool> EditorEditScreen::confirmLeave() {
 
 QCoro::Task<> EditorEditScreen::_complete() {
   if (saving_) co_return;
-  const QString text = doc_->toPlainText().trimmed();
+  const QString text = editorTextToSend(doc_, content_).trimmed();
   if (text.isEmpty()) {
     snack(QStringLiteral("লেখা ফাঁকা রাখা যাবে না"), 4000);
     co_return;

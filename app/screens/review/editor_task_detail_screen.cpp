@@ -6,6 +6,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "core/bn_text.h"
 #include "core/ui/layouts.h"
 #include "core/ui/navigator.h"
 #include "screens/formats/book_format_editor_screen.h"

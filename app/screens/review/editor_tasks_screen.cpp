@@ -82,9 +82,10 @@ QCoro::Task<> EditorTasksScreen::_load() {
 }
 
 QCoro::Task<> EditorTasksScreen::_openTask(Json task) {
-  // One task opens at a time: a second tap while the lock is asked for is ignored.
-  if (opening_ || lock_) co_return;
-  opening_ = true;
+  // One task opens at a time: a second tap while the lock is asked for, or while a task stands
+  // open, is ignored.
+  const InFlight::Ticket ticket = opening_.take();
+  if (!ticket) co_return;
   const PageGuard guard(this);
   QPointer<EditorTasksScreen> self(this);
   auto lock = StoryLockSession::create(StoryLockSession::storyIdOf(task), StoryLockSession::kEdit, this,
@@ -97,7 +98,6 @@ QCoro::Task<> EditorTasksScreen::_openTask(Json task) {
     lock->release();
     co_return;
   }
-  opening_ = false;
   if (!granted) {
     co_await showStoryLockedDialog(this, StoryLockSession::kEdit, lock->lockedBy());
     if (guard.open()) _load();
@@ -142,6 +142,7 @@ void EditorTasksScreen::build() {
       },
       editorBadge(colors_), true);
   header->setObjectName(QStringLiteral("header"));
+  showBackOnlyWhenItCanPop(header->backButton(), this);
   auto* headBox = new QWidget;
   auto* hl = new QVBoxLayout(headBox);
   hl->setContentsMargins(16, 14, 16, 8);

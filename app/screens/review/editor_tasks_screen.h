@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <memory>
 
+#include "core/in_flight.h"
 #include "core/json.h"
 #include "core/ui/page.h"
 #include "widgets/rv/review_ui.h"
@@ -42,7 +43,7 @@ class EditorTasksScreen : public Page {
 
   RvColors colors_;
   bool loading_ = true;
-  bool opening_ = false;
+  InFlight opening_;
   Json tasks_ = Json::array();
   std::shared_ptr<StoryLockSession> lock_;
   ScrollList* list_ = nullptr;

@@ -6,14 +6,17 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "core/bn_text.h"
 #include "core/ui/busy_arc.h"
+#include "core/ui/editor_text.h"
 #include "core/ui/layouts.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
 #include "core/ui/page_guard.h"
+#include "core/ui/rebuild_keep.h"
 #include "core/ui/paint.h"
 #include "screens/review/pricing_policy_widgets.h"
 #include "services/workflow_api.h"
@@ -52,6 +55,8 @@ EvaluationFormScreen::EvaluationFormScreen(Json episode, bool mandatory, QWidget
   setObjectName(QStringLiteral("EvaluationFormScreen"));
   const Json& ep = this->episode;
   _paid = asText(json::at(ep, "pricing_type")) == QStringLiteral("পেইড");
+  // What the reviewer fills in is made once and moved into each build (a theme change), so the
+  // texts, carets and focus stay.
   for (int i = 0; i < 5; ++i) {
     auto* reason = evalArea(colors_, QStringLiteral("সংক্ষিপ্ত কারণ (ঐচ্ছিক)"), 2);
     reason->setObjectName(QStringLiteral("reasonField"));
@@ -73,8 +78,73 @@ EvaluationFormScreen::EvaluationFormScreen(Json episode, bool mandatory, QWidget
   const QString length =
       words.is_null() ? QString::number(countWords(asText(json::at(ep, "content")))) : textForm(words);
 
+  _lengthController = new QLineEdit(length, this);
+  _lengthController->setObjectName(QStringLiteral("lengthField"));
+  _lengthController->setFont(luxTextFont(13.5));
+  _lengthController->setInputMethodHints(Qt::ImhDigitsOnly);
+  yes_ = _yesNo(QStringLiteral("হ্যাঁ"), _paid);
+  yes_->setObjectName(QStringLiteral("paidYes"));
+  no_ = _yesNo(QStringLiteral("না"), !_paid);
+  no_->setObjectName(QStringLiteral("paidNo"));
+  connect(yes_, &QPushButton::clicked, this, [this] {
+    _paid = true;
+    restyleYesNo();
+  });
+  connect(no_, &QPushButton::clicked, this, [this] {
+    _paid = false;
+    restyleYesNo();
+  });
+  _noteController = evalArea(
+      colors_,
+      QStringLiteral("যেমন: প্লট ভালো, pacing সন্তোষজনক, ending satisfactory। পেইড প্রকাশনার জন্য উপযুক্ত।"), 4);
+  _noteController->setObjectName(QStringLiteral("noteField"));
+  _noteController->setPlainText(note);
+  submit_ = new QPushButton(QStringLiteral("📤 Content Manager-কে পাঠান"));
+  submit_->setObjectName(QStringLiteral("submitButton"));
+  submit_->setCursor(Qt::PointingHandCursor);
+  submit_->setFont(luxTextFont(14.5, 800));
+  submit_->setMinimumHeight(50);
+  auto* ring = shortBusyArc(Qt::white, 20, 2.4, submit_);
+  ring->setObjectName(QStringLiteral("submitRing"));
+  ring->hide();
+  auto* rl = new QHBoxLayout(submit_);
+  rl->addWidget(ring, 0, Qt::AlignCenter);
+  connect(submit_, &QPushButton::clicked, this, [this] { _submit(); });
+  for (QWidget* w : kept()) {
+    w->setParent(this);
+    w->hide();
+  }
+
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
+  build();
+  ThemeNotifier::isDarkMode.listen(this, [this](const bool& dark) {
+    colors_ = LuxColors(dark);
+    build();
+  });
+}
+
+QList<QWidget*> EvaluationFormScreen::kept() const {
+  QList<QWidget*> out;
+  for (QPlainTextEdit* r : _reasons) out << r;
+  out << _lengthController << yes_ << no_ << _noteController << submit_;
+  return out;
+}
+
+void EvaluationFormScreen::build() {
+  // A rebuild opens where the reviewer was, with the inputs moved in.
+  const int offset = scroll_ ? scroll_->verticalScrollBar()->value() : -1;
+  for (QWidget* w : kept()) {
+    if (w->parentWidget() == this) continue;
+    keepFocus(w);
+    w->hide();
+    w->setParent(this);
+  }
+  clearLayout(layout());
+  inputs_.clear();
+  summary_ = nullptr;
+  const Json& ep = this->episode;
+
   auto* page = new QWidget;
   page->setAttribute(Qt::WA_TranslucentBackground);
   auto* pl = new QVBoxLayout(page);
@@ -98,6 +168,7 @@ EvaluationFormScreen::EvaluationFormScreen(Json episode, bool mandatory, QWidget
   scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }") +
                         luxScrollBarCss(colors_));
   scroll->viewport()->setAutoFillBackground(false);
+  scroll_ = scroll;
   auto* holder = new QWidget;
   holder->setAttribute(Qt::WA_TranslucentBackground);
   auto* hl = new QHBoxLayout(holder);
@@ -111,8 +182,6 @@ EvaluationFormScreen::EvaluationFormScreen(Json episode, bool mandatory, QWidget
   col->setSpacing(0);
   hl->addWidget(inner, 100);
   hl->addStretch(1);
-  scroll->setWidget(holder);
-  pl->addWidget(scroll, 1);
 
   // The banner: required or optional.
   const QColor tint = QColor::fromRgba(mandatory ? 0xFFFF5722 : 0xFF607D8B);
@@ -155,16 +224,31 @@ EvaluationFormScreen::EvaluationFormScreen(Json episode, bool mandatory, QWidget
   sl->setContentsMargins(0, 0, 0, 0);
   sl->setSpacing(14);
   col->addWidget(scoresHost_);
-  rebuildScores();
+  const auto& criteria = qualityCriteria();
+  for (int i = 0; i < 5; ++i) {
+    _reasons[i]->setStyleSheet(evalFieldCss(colors_, "QPlainTextEdit"));
+    auto* input = new CriterionScoreInput(
+        colors_, criteria[size_t(i)], _scores[size_t(i)], [this, i](double v) { setScore(i, v); },
+        _reasons[i]);
+    _reasons[i]->show();
+    inputs_ << input;
+    sl->addWidget(input);
+  }
+  refreshSummary();
 
   col->addWidget(_label(QStringLiteral("Length (শব্দসংখ্যা — অটো বসেছে, দরকারে বদলান)")));
   auto* lengthRow = new QHBoxLayout;
-  _lengthController = new QLineEdit(length);
-  _lengthController->setObjectName(QStringLiteral("lengthField"));
-  _lengthController->setFont(luxTextFont(13.5));
-  _lengthController->setInputMethodHints(Qt::ImhDigitsOnly);
   _lengthController->setStyleSheet(evalFieldCss(colors_, "QLineEdit"));
+  // Bengali digits are taken as typed and shown as the ASCII digits sent, as in the price field.
+  connect(_lengthController, &QLineEdit::textEdited, this, [this](const QString& text) {
+    const QString ascii = asciiDigits(text);
+    if (ascii == text) return;
+    const int at = _lengthController->cursorPosition();
+    _lengthController->setText(ascii);
+    _lengthController->setCursorPosition(at);
+  });
   lengthRow->addWidget(_lengthController, 1);
+  _lengthController->show();
   lengthRow->addWidget(colourLabel(QStringLiteral("শব্দ"), luxTextFont(13, 600), colors_.textMuted()));
   col->addLayout(lengthRow);
   col->addWidget(_label(QStringLiteral("Review Status (স্থির)")));
@@ -172,47 +256,27 @@ EvaluationFormScreen::EvaluationFormScreen(Json episode, bool mandatory, QWidget
   col->addWidget(_label(QStringLiteral("Paid Content?")));
   auto* yesNo = new QHBoxLayout;
   yesNo->setSpacing(10);
-  yes_ = _yesNo(QStringLiteral("হ্যাঁ"), _paid);
-  yes_->setObjectName(QStringLiteral("paidYes"));
-  no_ = _yesNo(QStringLiteral("না"), !_paid);
-  no_->setObjectName(QStringLiteral("paidNo"));
-  connect(yes_, &QPushButton::clicked, this, [this] {
-    _paid = true;
-    restyleYesNo();
-  });
-  connect(no_, &QPushButton::clicked, this, [this] {
-    _paid = false;
-    restyleYesNo();
-  });
   restyleYesNo();
   yesNo->addWidget(yes_, 1);
   yesNo->addWidget(no_, 1);
+  yes_->show();
+  no_->show();
   col->addLayout(yesNo);
   col->addWidget(_label(QStringLiteral("Reviewer Note (নিজের ভাষায় লিখুন)")));
-  _noteController = evalArea(
-      colors_,
-      QStringLiteral("যেমন: প্লট ভালো, pacing সন্তোষজনক, ending satisfactory। পেইড প্রকাশনার জন্য উপযুক্ত।"), 4);
-  _noteController->setObjectName(QStringLiteral("noteField"));
-  _noteController->setPlainText(note);
+  _noteController->setStyleSheet(evalFieldCss(colors_, "QPlainTextEdit"));
   col->addWidget(_noteController);
+  _noteController->show();
   col->addSpacing(18);
-  submit_ = new QPushButton(QStringLiteral("📤 Content Manager-কে পাঠান"));
-  submit_->setObjectName(QStringLiteral("submitButton"));
-  submit_->setCursor(Qt::PointingHandCursor);
-  submit_->setFont(luxTextFont(14.5, 800));
-  submit_->setMinimumHeight(50);
   submit_->setStyleSheet(
       QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 24px; }")
           .arg(evalHex(colors_.accent())));
-  auto* ring = shortBusyArc(Qt::white, 20, 2.4, submit_);
-  ring->setObjectName(QStringLiteral("submitRing"));
-  ring->hide();
-  auto* rl = new QHBoxLayout(submit_);
-  rl->addWidget(ring, 0, Qt::AlignCenter);
-  connect(submit_, &QPushButton::clicked, this, [this] { _submit(); });
   col->addWidget(submit_);
+  submit_->show();
   col->addStretch(1);
-  lay->addWidget(new LuxAmbient(colors_, page));
+  scroll->setWidget(holder);
+  pl->addWidget(scroll, 1);
+  layout()->addWidget(new LuxAmbient(colors_, page));
+  if (offset >= 0) holdScrollPlace(scroll, offset);
 }
 
 QLabel* EvaluationFormScreen::_label(const QString& text) {
@@ -254,35 +318,24 @@ void EvaluationFormScreen::restyleYesNo() {
   }
 }
 
-void EvaluationFormScreen::rebuildScores() {
-  // The reason fields belong to the page: taken back before the inputs go.
-  for (QPlainTextEdit* r : _reasons) {
-    r->hide();
-    r->setParent(this);
-  }
-  auto* l = static_cast<QVBoxLayout*>(scoresHost_->layout());
-  clearLayout(l);
-  inputs_.clear();
-  const auto& criteria = qualityCriteria();
-  for (int i = 0; i < 5; ++i) {
-    auto* input = new CriterionScoreInput(
-        colors_, criteria[size_t(i)], _scores[size_t(i)], [this, i](double v) { setScore(i, v); },
-        _reasons[i]);
-    _reasons[i]->show();
-    inputs_ << input;
-    l->addWidget(input);
-  }
+void EvaluationFormScreen::refreshSummary() {
   auto* summary = new QSummaryCard(colors_, _scores, PricePolicy::fromMap(json::at(episode, "price_policy")));
   summary->setObjectName(QStringLiteral("qSummary"));
-  l->addWidget(summary);
-  if (yes_) restyleYesNo();
+  if (summary_) {
+    delete scoresHost_->layout()->replaceWidget(summary_, summary);
+    retireWidget(summary_);
+  } else {
+    scoresHost_->layout()->addWidget(summary);
+  }
+  summary_ = summary;
 }
 
 void EvaluationFormScreen::setScore(int i, double value) {
   _scores[size_t(i)] = value;
-  // Rebuilt once the tap that set it is over.
-  QMetaObject::invokeMethod(
-      this, [this] { rebuildScores(); }, Qt::QueuedConnection);
+  // The inputs show the new score in place: the tapped button keeps the focus and the form its
+  // place; only the summary of Q is drawn anew.
+  if (auto* input = qobject_cast<CriterionScoreInput*>(inputs_.value(i).data())) input->setScore(value);
+  refreshSummary();
 }
 
 QWidget* EvaluationFormScreen::criterionInput(int i) const { return inputs_.value(i); }
@@ -291,12 +344,12 @@ QString EvaluationFormScreen::composedNote() const {
   QStringList lines;
   const auto& criteria = qualityCriteria();
   for (size_t i = 0; i < criteria.size(); ++i) {
-    const QString reason = _reasons[int(i)]->toPlainText().trimmed();
+    const QString reason = editorText(_reasons[int(i)]).trimmed();
     if (reason.isEmpty() || !_scores[i]) continue;
     lines << criteria[i].label + QStringLiteral(" ") + fmtScore(*_scores[i], 1) + QStringLiteral(": ") +
                  reason;
   }
-  const QString note = _noteController->toPlainText().trimmed();
+  const QString note = editorText(_noteController).trimmed();
   if (lines.isEmpty()) return note;
   return lines.join(u'\n') + QStringLiteral("\n\n") + note;
 }
@@ -312,7 +365,7 @@ QCoro::Task<> EvaluationFormScreen::_submit() {
       snack(QStringLiteral("পাঁচটি মানদণ্ডের সবগুলোতে নম্বর বেছে নিন"), 4000);
       co_return;
     }
-  if (_noteController->toPlainText().trimmed().isEmpty()) {
+  if (editorText(_noteController).trimmed().isEmpty()) {
     snack(QStringLiteral("Reviewer Note লিখুন"), 4000);
     co_return;
   }
@@ -322,7 +375,7 @@ QCoro::Task<> EvaluationFormScreen::_submit() {
   e.originality = _scores[2];
   e.readerEngagement = _scores[3];
   e.readingExperience = _scores[4];
-  e.lengthWords = parseExactWholeNumber(_lengthController->text().trimmed()).value_or(0);
+  e.lengthWords = parseExactWholeNumber(asciiDigits(_lengthController->text()).trimmed()).value_or(0);
   e.paidContent = _paid;
   e.reviewerNote = composedNote();
   _submitting = true;

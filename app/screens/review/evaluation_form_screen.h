@@ -15,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 
 class EvaluationFormScreen : public Page {
@@ -44,7 +45,10 @@ class EvaluationFormScreen : public Page {
   QLabel* bannerLabel() const { return banner_; }
 
  private:
-  void rebuildScores();
+  void build();
+  // The inputs that outlive a build.
+  QList<QWidget*> kept() const;
+  void refreshSummary();
   void setScore(int i, double value);
   QPushButton* _yesNo(const QString& label, bool selected);
   QLabel* _label(const QString& text);
@@ -60,6 +64,8 @@ class EvaluationFormScreen : public Page {
   QPlainTextEdit* _noteController = nullptr;
   bool _submitting = false;
   QWidget* scoresHost_ = nullptr;
+  QPointer<QWidget> summary_;
+  QPointer<QScrollArea> scroll_;
   QList<QPointer<QWidget>> inputs_;
   QPushButton* yes_ = nullptr;
   QPushButton* no_ = nullptr;

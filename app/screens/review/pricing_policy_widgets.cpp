@@ -10,6 +10,7 @@
 
 #include "core/bn_text.h"
 #include "widgets/colour_label.h"
+#include "widgets/elided_line.h"
 #include "widgets/rv/rv_widgets.h"
 
 namespace {
@@ -77,8 +78,7 @@ PriceLadder::PriceLadder(const RvColors& c, const PricePolicy& policy, std::opti
     auto* range = colourLabel(rangeText(t), luxTextFont(12, weight), c.textSoft());
     range->setFixedWidth(96);
     l->addWidget(range);
-    auto* name = colourLabel(t.price && t.name ? *t.name : QString(), luxTextFont(12, weight), c.text());
-    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* name = new ElidedLine(t.price && t.name ? *t.name : QString(), luxTextFont(12, weight), c.text());
     name->setObjectName(QStringLiteral("ladderName"));
     l->addWidget(name, 1);
     auto* price = t.price ? colourLabel(t.priceText(), luxTextFont(12.5, current ? 800 : 700), c.text())
@@ -95,7 +95,7 @@ PriceLadder::PriceLadder(const RvColors& c, const PricePolicy& policy, std::opti
 CriterionScoreInput::CriterionScoreInput(const LuxColors& c, const Criterion& criterion,
                                          std::optional<double> score, std::function<void(double)> onChange,
                                          QPlainTextEdit* reason, QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), colors_(c), score_(score), onChange_(std::move(onChange)) {
   setObjectName(QStringLiteral("criterionInput"));
   setAttribute(Qt::WA_TranslucentBackground);
   auto* col = new QVBoxLayout(this);
@@ -104,43 +104,36 @@ CriterionScoreInput::CriterionScoreInput(const LuxColors& c, const Criterion& cr
   auto* head = new QHBoxLayout;
   auto* names = new QVBoxLayout;
   names->setSpacing(2);
-  names->addWidget(colourLabel(criterion.label, luxTextFont(13.5, 800), c.text()));
-  names->addWidget(colourLabel(QStringLiteral("Weight ") + toBn(criterion.weightText()), luxTextFont(11.5),
-                               c.textMuted()));
+  names_ << colourLabel(criterion.label, luxTextFont(13.5, 800), c.text());
+  names_ << colourLabel(QStringLiteral("Weight ") + toBn(criterion.weightText()), luxTextFont(11.5),
+                        c.textMuted());
+  for (QLabel* l : names_) names->addWidget(l);
   head->addLayout(names, 1);
-  scoreLabel_ = colourLabel(score ? fmtScore(*score, 1) + QStringLiteral("/১০") : QStringLiteral("—"),
-                            luxTextFont(15, 800), c.accentText());
+  scoreLabel_ = colourLabel(QString(), luxTextFont(15, 800), c.accentText());
   scoreLabel_->setObjectName(QStringLiteral("scoreValue"));
   head->addWidget(scoreLabel_, 0, Qt::AlignTop);
   col->addLayout(head);
 
   auto* grid = new QGridLayout;
   grid->setSpacing(6);
-  const int whole = score ? int(std::floor(*score)) : 0;
   for (int n = 1; n <= 10; ++n) {
     auto* b = new QPushButton(toBn(n));
     b->setObjectName(QStringLiteral("scoreButton"));
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(pricingButtonCss(c, n == whole));
-    b->setProperty("selected", n == whole);
-    QObject::connect(b, &QPushButton::clicked, b, [onChange, n] {
-      if (onChange) onChange(double(n));
+    QObject::connect(b, &QPushButton::clicked, this, [this, n] {
+      if (onChange_) onChange_(double(n));
     });
     grid->addWidget(b, (n - 1) / 5, (n - 1) % 5);
     grid_ << b;
   }
   col->addLayout(grid);
 
-  const bool hasHalf = score && std::floor(*score) != *score;
-  half_ = new QPushButton(hasHalf ? QStringLiteral("✓ আধা (০.৫) যোগ আছে — বাদ দিতে ট্যাপ করুন")
-                                  : QStringLiteral("+ আধা (০.৫) নম্বর যোগ করুন"));
+  half_ = new QPushButton;
   half_->setObjectName(QStringLiteral("halfButton"));
-  half_->setStyleSheet(pricingButtonCss(c, hasHalf));
-  half_->setEnabled(score && (hasHalf || *score < 10));
-  const std::optional<double> s = score;
-  QObject::connect(half_, &QPushButton::clicked, half_, [onChange, s, hasHalf] {
-    if (!onChange || !s) return;
-    onChange(hasHalf ? std::floor(*s) : *s + 0.5);
+  QObject::connect(half_, &QPushButton::clicked, this, [this] {
+    if (!onChange_ || !score_) return;
+    const bool hasHalf = std::floor(*score_) != *score_;
+    onChange_(hasHalf ? std::floor(*score_) : *score_ + 0.5);
   });
   col->addWidget(half_);
   if (reason) {
@@ -149,6 +142,36 @@ CriterionScoreInput::CriterionScoreInput(const LuxColors& c, const Criterion& cr
     col->addWidget(reason);
     reason->show();
   }
+  sync();
+}
+
+void CriterionScoreInput::setScore(std::optional<double> score) {
+  score_ = score;
+  sync();
+}
+
+void CriterionScoreInput::setColors(const LuxColors& colors) {
+  colors_ = colors;
+  names_.value(0)->setStyleSheet(colourRule(colors_.text()));
+  names_.value(1)->setStyleSheet(colourRule(colors_.textMuted()));
+  scoreLabel_->setStyleSheet(colourRule(colors_.accentText()));
+  sync();
+}
+
+void CriterionScoreInput::sync() {
+  const LuxColors& c = colors_;
+  scoreLabel_->setText(score_ ? fmtScore(*score_, 1) + QStringLiteral("/১০") : QStringLiteral("—"));
+  const int whole = score_ ? int(std::floor(*score_)) : 0;
+  for (int n = 1; n <= grid_.size(); ++n) {
+    QPushButton* b = grid_[n - 1];
+    b->setStyleSheet(pricingButtonCss(c, n == whole));
+    b->setProperty("selected", n == whole);
+  }
+  const bool hasHalf = score_ && std::floor(*score_) != *score_;
+  half_->setText(hasHalf ? QStringLiteral("✓ আধা (০.৫) যোগ আছে — বাদ দিতে ট্যাপ করুন")
+                         : QStringLiteral("+ আধা (০.৫) নম্বর যোগ করুন"));
+  half_->setStyleSheet(pricingButtonCss(c, hasHalf));
+  half_->setEnabled(score_ && (hasHalf || *score_ < 10));
 }
 
 QPushButton* CriterionScoreInput::scoreButton(int n) const { return grid_.value(n - 1); }

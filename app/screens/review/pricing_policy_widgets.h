@@ -40,11 +40,20 @@ class CriterionScoreInput : public QWidget {
   QPushButton* scoreButton(int n) const;
   QPushButton* halfButton() const { return half_; }
   QLabel* scoreLabel() const { return scoreLabel_; }
+  std::optional<double> score() const { return score_; }
+  // Shows another score (or look) on the same buttons: the pressed one keeps the focus.
+  void setScore(std::optional<double> score);
+  void setColors(const LuxColors& colors);
 
  private:
+  void sync();
+  LuxColors colors_;
+  std::optional<double> score_;
+  std::function<void(double)> onChange_;
   QList<QPushButton*> grid_;
   QPushButton* half_ = nullptr;
   QLabel* scoreLabel_ = nullptr;
+  QList<QLabel*> names_;  // the criterion and its weight, in the text and muted colours
 };
 
 // The weighted quality score of a score list as it is being filled in.

@@ -325,6 +325,8 @@ QCoro::Task<bool> PricingScreen::_loadMore() {
 }
 
 QCoro::Task<> PricingScreen::_savePrice(qint64 storyId) {
+  const InFlight::Ticket ticket = pricing_.take(storyId);
+  if (!ticket) co_return;
   const qint64 price = wholePrice(prices_.value(storyId, QString()));
   if (price <= 0) {
     _toast(QStringLiteral("একক বিক্রয়ের জন্য ০-এর বেশি মূল্য দিন"));
@@ -377,6 +379,8 @@ QCoro::Task<std::optional<qint64>> PricingScreen::askPrice() {
 }
 
 QCoro::Task<> PricingScreen::_changeType(qint64 storyId, QString pricingType) {
+  const InFlight::Ticket ticket = pricing_.take(storyId);
+  if (!ticket) co_return;
   const PageGuard guard(this);
   qint64 price = 0;
   if (pricingType == kSingleType) {

@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QPointer>
 
+#include "core/in_flight.h"
 #include "core/json.h"
 #include "core/ui/page.h"
 #include "theme/app_theme.h"
@@ -81,6 +82,7 @@ class PricingScreen : public Page {
   AppColors colors_;
   int tab_ = 0;
   bool loading_ = true;
+  InFlight pricing_;  // stories whose price change is out
   bool loadingMore_ = false;
   bool hasMore_ = false;
   QMap<QString, qint64> counts_{{"free", 0}, {"single", 0}, {"paid", 0}};

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/bn_text.h"
+#include "core/ui/editor_text.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
@@ -245,7 +246,7 @@ class SendSheet : public ActionSheetPanel {
     hl->addWidget(
         colourLabel(QStringLiteral("লেখক যেভাবে দেখবেন"), luxTextFont(12, 700), colors_.textMuted()), 1);
     pl->addWidget(head);
-    const QString typed = field_->toPlainText().trimmed();
+    const QString typed = editorText(field_).trimmed();
     auto* card = new StudioRevisionCard(
         LuxColors(colors_.isDark), typed.isEmpty() ? QStringLiteral("(এখানে আপনার বার্তা দেখাবে)") : typed,
         std::nullopt, QStringLiteral("রিভিউয়ারের সংশোধন-বার্তা"));
@@ -253,7 +254,7 @@ class SendSheet : public ActionSheetPanel {
     pl->addWidget(card);
   }
   void send() {
-    const QString message = field_->toPlainText().trimmed();
+    const QString message = editorText(field_).trimmed();
     if (message.isEmpty()) {
       actionSnack(this, QStringLiteral("বার্তা লিখুন"));
       return;
@@ -511,6 +512,8 @@ QCoro::Task<> ReviewDetailScreen::_editStoryInfo() {
 }
 
 QCoro::Task<> ReviewDetailScreen::_handleDeleteStory() {
+  const InFlight::Ticket ticket = deleting_.take();
+  if (!ticket) co_return;
   const PageGuard guard(this);
   const bool yes =
       co_await rvAskConfirm(this, QStringLiteral("🗑️ পুরো গল্প Delete করুন"),
@@ -567,7 +570,7 @@ QCoro::Task<> ReviewDetailScreen::_showRejectDialog() {
   lay->addLayout(row);
   QObject::connect(cancel, &QPushButton::clicked, card, [card] { OverlayHost::close(card); });
   QObject::connect(ok, &QPushButton::clicked, card, [card, field] {
-    const QString reason = field->toPlainText().trimmed();
+    const QString reason = editorText(field).trimmed();
     if (reason.isEmpty()) {
       actionSnack(card, QStringLiteral("কারণ লিখুন"));
       return;

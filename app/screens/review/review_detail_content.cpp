@@ -244,7 +244,7 @@ QList<QWidget*> ReviewDetailScreen::_editorNotes() {
     auto* b = new RvBanner(
         colors_,
         QStringLiteral(
-            "🧑‍💻 এখন Editor-এর কাছে আছে — এডিট শেষ হলে "
+            "🧑💻 এখন Editor-এর কাছে আছে — এডিট শেষ হলে "
             "এখানে "
             "জানা "
             "যাবে"),
@@ -286,10 +286,19 @@ QWidget* ReviewDetailScreen::_manuscript(int height) {
   col->addWidget(colourLabel(
       QStringLiteral("বক্সের ভেতরেই স্ক্রল করুন ↕️"),
       luxTextFont(12, 600), colors_.textMuted()));
-  storyBox_ = new RvNumberedStoryBox(colors_, reviewText(_ep, "content"), height);
-  storyBox_->setObjectName(QStringLiteral("storyBox"));
+  // One box per manuscript: a rebuild moves it with its scroll; only a changed text makes it anew.
+  const QString text = reviewText(_ep, "content");
+  if (!storyBox_ || text != storyText_) {
+    delete storyBox_.data();
+    storyBox_ = new RvNumberedStoryBox(colors_, text, height);
+    storyBox_->setObjectName(QStringLiteral("storyBox"));
+    storyText_ = text;
+  } else {
+    storyBox_->setColors(colors_);
+  }
   storyBox_->setFixedHeight(height);
   col->addWidget(storyBox_);
+  storyBox_->show();
   return card;
 }
 
@@ -299,8 +308,7 @@ QList<QWidget*> ReviewDetailScreen::_tabContent(int manuscriptHeight) {
   switch (shownTab()) {
     case 0:
       out << _manuscript(manuscriptHeight);
-      if (_canWriteSocial())
-        out << new SocialSummaryBox(StoryLockSession::storyIdOf(_ep), false, false, true);
+      if (_canWriteSocial()) out << summaryBox();
       break;
     case 1:
       out << new StoryInfoCard(colors_, _ep);

@@ -12,10 +12,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/bn_text.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/layouts.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
+#include "core/ui/rebuild_keep.h"
 #include "screens/formats/edit_episode_content_screen.h"
 #include "screens/review/editor_task_parts.h"
 #include "screens/review/story_lock_helper.h"
@@ -235,16 +237,6 @@ bool ReviewDetailScreen::evaluationBesideInfo() const {
   return r._hasEvaluation() && (r._canApprove() || r._stage() == rv::kStageCm);
 }
 
-bool ReviewDetailScreen::eventFilter(QObject* o, QEvent* e) {
-  if (e->type() == QEvent::Show && typingIn_ && o == typingIn_.data()) {
-    QWidget* input = typingIn_;
-    typingIn_ = nullptr;
-    QMetaObject::invokeMethod(
-        input, [input] { input->setFocus(); }, Qt::QueuedConnection);
-  }
-  return Page::eventFilter(o, e);
-}
-
 void ReviewDetailScreen::resizeEvent(QResizeEvent* e) {
   Page::resizeEvent(e);
   busyLayer_->setGeometry(rect());
@@ -256,10 +248,42 @@ void ReviewDetailScreen::resizeEvent(QResizeEvent* e) {
 }
 
 void ReviewDetailScreen::parkInputs() {
-  for (QWidget* w : {static_cast<QWidget*>(priceField_), static_cast<QWidget*>(reasonField_)}) {
+  const QList<QWidget*> kept = {priceField_, reasonField_, storyBox_.data(), socialBox_.data()};
+  for (QWidget* w : kept) {
+    if (!w || w->parentWidget() == this) continue;
+    keepFocus(w);
     w->hide();
     w->setParent(this);
   }
+}
+
+SocialSummaryBox* ReviewDetailScreen::socialBox() const { return socialBox_; }
+
+SocialSummaryBox* ReviewDetailScreen::summaryBox() {
+  if (!socialBox_)
+    socialBox_ = new SocialSummaryBox(StoryLockSession::storyIdOf(_ep), false, false, true, this);
+  socialBox_->show();
+  return socialBox_;
+}
+
+void ReviewDetailScreen::refreshPricing() {
+  QWidget* old = pricingCard_;
+  QLayout* column = old && old->parentWidget() ? old->parentWidget()->layout() : nullptr;
+  if (!column || column->indexOf(old) < 0) {
+    build();
+    return;
+  }
+  for (QAbstractScrollArea* area : {static_cast<QAbstractScrollArea*>(mainScroll_.data()),
+                                    static_cast<QAbstractScrollArea*>(rightScroll_.data())})
+    keepScrollPlace(area);
+  for (QWidget* w : {static_cast<QWidget*>(priceField_), static_cast<QWidget*>(reasonField_)}) {
+    keepFocus(w);
+    w->hide();
+    w->setParent(this);
+  }
+  QWidget* card = _pricingCard();
+  delete column->replaceWidget(old, card);
+  retireWidget(old);
 }
 
 QScrollArea* ReviewDetailScreen::scrollOf(QWidget* inner, const char* name) {
@@ -286,18 +310,15 @@ QVBoxLayout* reviewColumn(QWidget* w, int bottom = 16) {
 }  // namespace
 
 void ReviewDetailScreen::build() {
-  // Keep the reader's place and the typing across rebuilds of the same layout.
+  // Keep the reader's place across rebuilds of the same layout; the inputs and boxes are moved with
+  // their focus, caret and scroll.
   const bool sameLayout = builtWide_ == isWide();
-  const int keepOffset = mainScroll_ && sameLayout ? mainScroll_->verticalScrollBar()->value() : 0;
-  const int keepRight = rightScroll_ && sameLayout ? rightScroll_->verticalScrollBar()->value() : 0;
-  // The window's focus child, also while the window is not the active one.
-  QWidget* focusChild = window() ? window()->focusWidget() : nullptr;
-  QWidget* focused = focusChild == priceField_ || focusChild == reasonField_ ? focusChild : typingIn_.data();
+  const int keepOffset = mainScroll_ && sameLayout ? mainScroll_->verticalScrollBar()->value() : -1;
+  const int keepRight = rightScroll_ && sameLayout ? rightScroll_->verticalScrollBar()->value() : -1;
   parkInputs();
   auto* lay = static_cast<QVBoxLayout*>(layout());
   clearLayout(lay);
   tabBar_ = nullptr;
-  storyBox_ = nullptr;
   mainScroll_ = nullptr;
   rightScroll_ = nullptr;
   builtWide_ = isWide();
@@ -347,8 +368,7 @@ void ReviewDetailScreen::build() {
     auto* rl = reviewColumn(right);
     for (QWidget* w : _editorNotes()) rl->addWidget(w);
     rl->addWidget(new StoryInfoCard(colors_, _ep));
-    if (_canWriteSocial())
-      rl->addWidget(new SocialSummaryBox(StoryLockSession::storyIdOf(_ep), false, false, true));
+    if (_canWriteSocial()) rl->addWidget(summaryBox());
     if (evaluationBesideInfo()) rl->addWidget(_evaluationCard());
     if (r._canApprove()) rl->addWidget(_pricingCard());
     rl->addStretch(1);
@@ -392,17 +412,7 @@ void ReviewDetailScreen::build() {
   lay->addWidget(new LuxAmbient(colors_, page));
   busyLayer_->setGeometry(rect());
   busyLayer_->raise();
-  // The new content shows on a later pass; the input takes the focus back when it shows.
-  typingIn_ = focused;
-  if (keepOffset > 0 || keepRight > 0) {
-    // The new columns are laid out on the next pass; restore the offsets then.
-    QPointer<QScrollArea> main = mainScroll_, right = rightScroll_;
-    QMetaObject::invokeMethod(
-        this,
-        [main, right, keepOffset, keepRight] {
-          if (main) main->verticalScrollBar()->setValue(keepOffset);
-          if (right) right->verticalScrollBar()->setValue(keepRight);
-        },
-        Qt::QueuedConnection);
-  }
+  // The new columns are laid out on a later pass: they open where the old ones stood.
+  if (keepOffset >= 0) holdScrollPlace(mainScroll_, keepOffset);
+  if (keepRight >= 0) holdScrollPlace(rightScroll_, keepRight);
 }

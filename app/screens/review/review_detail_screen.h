@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/in_flight.h"
 #include "core/json.h"
 #include "core/ui/page.h"
 #include "services/api_reply.h"
@@ -23,6 +24,7 @@ class QScrollArea;
 class QVBoxLayout;
 class RvNumberedStoryBox;
 class RvSegmented;
+class SocialSummaryBox;
 class StoryLockSession;
 
 class ReviewDetailScreen : public Page {
@@ -119,16 +121,22 @@ class ReviewDetailScreen : public Page {
 
   RvSegmented* tabBar() const { return tabBar_; }
   RvNumberedStoryBox* storyBox() const { return storyBox_; }
+  SocialSummaryBox* socialBox() const;
+  QWidget* pricingCard() const { return pricingCard_; }
   QWidget* busyLayer() const { return busyLayer_; }
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
-  bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
   void build();
-  // Takes the lasting inputs out of the content before it is rebuilt.
+  // Rebuilds the pricing card alone, in its place (a price typed, a chip tapped).
+  void refreshPricing();
+  // Takes the lasting inputs and boxes out of the content before it is rebuilt; they keep their
+  // focus, caret and scroll.
   void parkInputs();
+  // The summary box, made once per page (it loads when first shown).
+  SocialSummaryBox* summaryBox();
   void resetInputs();
   QScrollArea* scrollOf(QWidget* inner, const char* name);
 
@@ -156,6 +164,7 @@ class ReviewDetailScreen : public Page {
   Json _ep;
   QString _pricingType;
   bool _busy = false;
+  InFlight deleting_;  // the story's delete runs without the busy layer
   bool _loaded = false;
   bool _loadFailed = false;
   bool _changed = false;
@@ -170,10 +179,12 @@ class ReviewDetailScreen : public Page {
   QPlainTextEdit* reasonField_ = nullptr;
   QWidget* busyLayer_ = nullptr;
   QPointer<RvSegmented> tabBar_;
-  QPointer<RvNumberedStoryBox> storyBox_;
+  QPointer<RvNumberedStoryBox> storyBox_;  // made anew only when the manuscript changes
+  QString storyText_;                      // the manuscript the box shows
+  QPointer<SocialSummaryBox> socialBox_;
+  QPointer<QWidget> pricingCard_;
   QPointer<QScrollArea> mainScroll_;
   QPointer<QScrollArea> rightScroll_;
-  QPointer<QWidget> typingIn_;  // an input to give the focus back to once the rebuilt content shows
   bool builtWide_ = false;
 };
 

@@ -9,18 +9,19 @@
 #include <algorithm>
 
 #include "core/bn_text.h"
+#include "core/ui/flow_layout.h"
 #include "core/ui/icon.h"
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
 #include "screens/review/editor_task_parts.h"
 #include "services/review_episode.h"
 #include "widgets/colour_label.h"
+#include "widgets/elided_line.h"
 #include "widgets/icons/category_icons.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/rv/rv_timing_box.h"
 #include "widgets/rv/rv_widgets.h"
 #include "widgets/studio/story_taxonomy.h"
-#include "widgets/studio/taxonomy_picker.h"
 
 namespace {
 const QString kAllPublished = QStringLiteral("সকল প্রকাশিত কন্টেন্ট");
@@ -108,18 +109,16 @@ QWidget* reviewRowCard(const RvColors& c, const Json& row, const QString& tab, c
   texts->setSpacing(3);
   auto* titleRow = new QHBoxLayout;
   titleRow->setSpacing(8);
-  auto* t = named(colourLabel(title, luxSerif(c.text(), 16.5, {.weight = 800}).font(), c.text()), "rowTitle");
-  t->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  auto* t =
+      named(new ElidedLine(title, luxSerif(c.text(), 16.5, {.weight = 800}).font(), c.text()), "rowTitle");
   titleRow->addWidget(t, 1);
   titleRow->addWidget(roundChevron(c), 0, Qt::AlignTop);
   texts->addLayout(titleRow);
   auto* author = named(
-      colourLabel(QStringLiteral("লেখক: ") + ep.text("author_name"), luxTextFont(12.5, 600), c.textSoft()),
+      new ElidedLine(QStringLiteral("লেখক: ") + ep.text("author_name"), luxTextFont(12.5, 600), c.textSoft()),
       "rowAuthor");
-  author->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   texts->addWidget(author);
-  auto* genre = named(colourLabel(genreLine(row, true), luxTextFont(12), c.textMuted()), "rowGenre");
-  genre->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  auto* genre = named(new ElidedLine(genreLine(row, true), luxTextFont(12), c.textMuted()), "rowGenre");
   texts->addWidget(genre);
   texts->addStretch(1);
   top->addLayout(texts, 1);

@@ -20,6 +20,7 @@
 #include "services/review_episode.h"
 #include "services/session.h"
 #include "widgets/colour_label.h"
+#include "widgets/elided_line.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/rv/rv_widgets.h"
@@ -81,9 +82,8 @@ QWidget* rvStatStrip(const RvColors& colors, const QList<RvStatItem>& items) {
     auto* cl = new QVBoxLayout(cell);
     cl->setContentsMargins(8, 0, 8, 0);
     cl->setSpacing(3);
-    auto* label = colourLabel(items[i].label, luxTextFont(11.5, 600), colors.textMuted());
+    auto* label = new ElidedLine(items[i].label, luxTextFont(11.5, 600), colors.textMuted());
     label->setObjectName(QStringLiteral("statLabel"));
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     label->setAlignment(Qt::AlignCenter);
     cl->addWidget(label);
     auto* value = colourLabel(toBn(items[i].value), luxSerif(items[i].colour, 19, {.weight = 800}).font(),
@@ -102,7 +102,7 @@ QWidget* rvStatStrip(const RvColors& colors, const QList<RvStatItem>& items) {
   return strip;
 }
 
-qint64 ReviewListScreen::_ni(const Json& v) { return asInt(v); }
+qint64 ReviewListScreen::_ni(const Json& v) { return asCount(v); }
 
 QList<RvStatItem> ReviewListScreen::statItems(const RvColors& c, const QString& tab,
                                               const QString& settledSearch, const Json& deskData,

@@ -13,6 +13,7 @@
 
 #include "core/bn_text.h"
 #include "core/ui/anim_driver.h"
+#include "core/ui/editor_text.h"
 #include "screens/review/pricing_policy_widgets.h"
 #include "screens/review/review_detail_screen.h"
 #include "screens/review/story_lock_helper.h"
@@ -110,13 +111,6 @@ QWidget* pricingNote(const QString& title, const QString& text, const QColor& co
   return note;
 }
 
-// Bengali digits as ASCII ones, other characters kept.
-QString pricingAsciiDigits(const QString& text) {
-  QString out = text;
-  for (QChar& ch : out)
-    if (ch.unicode() >= 0x09E6 && ch.unicode() <= 0x09EF) ch = QChar(u'0' + (ch.unicode() - 0x09E6));
-  return out;
-}
 }  // namespace
 
 qint64 ReviewDetailScreen::enteredPrice() const {
@@ -148,7 +142,7 @@ std::optional<QString> ReviewDetailScreen::_pricingError() const {
   const auto tier = q ? policy->tierFor(*q) : std::nullopt;
   if (!tier) return std::nullopt;
   const bool matches = matchesTier();
-  if (!matches && reasonField_->toPlainText().trimmed().size() < 3)
+  if (!matches && editorText(reasonField_).trimmed().size() < 3)
     return QStringLiteral("প্রাথমিক মূল্যের চেয়ে আলাদা দাম — কারণ লিখুন।");
   if (tier->price && price < *tier->price && !matches) {
     const qsizetype at = policy->allowed.indexOf(*tier->price);
@@ -164,7 +158,7 @@ std::optional<QString> ReviewDetailScreen::_pricingError() const {
 
 QString ReviewDetailScreen::_reasonToSend() const {
   if (_pricingType != rv::kModeSingle || matchesTier()) return {};
-  return reasonField_->toPlainText().trimmed();
+  return editorText(reasonField_).trimmed();
 }
 
 void ReviewDetailScreen::_applyMode(const QString& mode, qint64 price) {
@@ -175,6 +169,7 @@ void ReviewDetailScreen::_applyMode(const QString& mode, qint64 price) {
 
 void ReviewDetailScreen::_selectMode(const QString& mode) {
   _pricingType = mode;
+  // The evaluation card names the preliminary price only for a single sale: the whole content.
   build();
 }
 
@@ -213,12 +208,12 @@ QCoro::Task<> ReviewDetailScreen::_handleSavePricing() {
 }
 
 void ReviewDetailScreen::onPriceEdited(const QString& text) {
-  const QString ascii = pricingAsciiDigits(text);
+  const QString ascii = asciiDigits(text);
   if (ascii != text) {
     priceField_->setText(ascii);
     priceField_->setCursorPosition(int(ascii.size()));
   }
-  build();
+  refreshPricing();
 }
 
 QList<QWidget*> ReviewDetailScreen::_priceAssistant() {
@@ -282,7 +277,7 @@ QList<QWidget*> ReviewDetailScreen::_priceAssistant() {
     chip->setStyleSheet(pricingChipCss(colors_, price == entered, star));
     connect(chip, &QPushButton::clicked, this, [this, price] {
       priceField_->setText(QString::number(price));
-      build();
+      refreshPricing();
     });
     cl->addWidget(chip);
   }
@@ -408,5 +403,6 @@ QWidget* ReviewDetailScreen::_pricingCard() {
   button->setObjectName(QStringLiteral("savePricingButton"));
   foot->addWidget(button, 0, Qt::AlignVCenter);
   col->addLayout(foot);
+  pricingCard_ = card;
   return card;
 }

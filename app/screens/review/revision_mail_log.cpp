@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "core/bn_text.h"
+#include "core/ui/flow_layout.h"
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
 #include "core/ui/messenger.h"
@@ -29,7 +30,6 @@
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/rv/rv_time.h"
-#include "widgets/studio/taxonomy_picker.h"
 
 namespace {
 
@@ -357,7 +357,8 @@ QList<QWidget*> RevisionMailLogView::rowCards() const {
 }
 
 void RevisionMailLogView::_toast(const QString& text) {
-  if (text.isEmpty() || !isVisible()) return;
+  // Said while the page stands on its navigator, also under another page; not after it closed.
+  if (text.isEmpty() || !PageGuard(this).open()) return;
   if (Messenger* m = Messenger::of(this)) {
     m->hideCurrent();
     m->show(text);

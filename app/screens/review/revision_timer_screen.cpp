@@ -14,26 +14,30 @@
 #include <algorithm>
 
 #include "core/bn_text.h"
+#include "core/ui/editor_text.h"
+#include "core/ui/flow_layout.h"
 #include "core/ui/layouts.h"
+#include "core/ui/rebuild_keep.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
 #include "core/ui/page_guard.h"
 #include "core/ui/paint.h"
 #include "core/ui/scroll_list.h"
+#include "core/ui/text_limit.h"
 #include "screens/formats/edit_episode_content_screen.h"
 #include "screens/review/editor_task_parts.h"
 #include "screens/review/revision_mail_log.h"
 #include "services/workflow_api.h"
 #include "widgets/busy_layer.h"
 #include "widgets/colour_label.h"
+#include "widgets/comm/comm_kit.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/rv/rv_dialog.h"
 #include "widgets/rv/rv_time.h"
 #include "widgets/rv/rv_widgets.h"
 #include "widgets/studio/studio_kit.h"
-#include "widgets/studio/taxonomy_picker.h"
 
 namespace {
 
@@ -411,17 +415,10 @@ QCoro::Task<> RevisionTimerScreen::_pause(Json row) {
   counter->setObjectName(QStringLiteral("pauseCounter"));
   counter->setAlignment(Qt::AlignRight);
   lay->addWidget(counter);
-  constexpr int kMax = 250;
-  QObject::connect(field, &QPlainTextEdit::textChanged, field, [field, counter]() {
-    QString text = field->toPlainText();
-    if (text.size() > kMax) {
-      text.truncate(kMax);
-      const QSignalBlocker block(field);
-      field->setPlainText(text);
-      field->moveCursor(QTextCursor::End);
-    }
-    counter->setText(toBn(qint64(text.size())) + QStringLiteral("/২৫০"));
-  });
+  // 250 characters as a person counts them; what does not fit is refused, never cut from the end.
+  TextLimit* limit = TextLimit::attach(field, 250);
+  QObject::connect(field, &QPlainTextEdit::textChanged, field,
+                   [limit, counter]() { counter->setText(limit->counterText()); });
   auto* row2 = new QHBoxLayout;
   row2->addStretch(1);
   auto* cancel = timerTextButton(QStringLiteral("বাদ দিন"), c.textSoft(), false);
@@ -433,7 +430,7 @@ QCoro::Task<> RevisionTimerScreen::_pause(Json row) {
   lay->addLayout(row2);
   QObject::connect(cancel, &QPushButton::clicked, card, [card]() { OverlayHost::close(card); });
   QObject::connect(ok, &QPushButton::clicked, card,
-                   [card, field]() { OverlayHost::close(card, field->toPlainText().trimmed()); });
+                   [card, field]() { OverlayHost::close(card, editorText(field).trimmed()); });
   const QVariant answer = co_await showAppDialog(this, card);
   if (!guard.open() || answer.typeId() != QMetaType::QString) co_return;
   co_await _run(QStringLiteral("pause"), std::move(row), 0, answer.toString());
@@ -516,25 +513,39 @@ void RevisionTimerScreen::fillList(bool whole) {
   }
   // The search field stays while only the rows below it change, so typing keeps its focus.
   if (whole || !search_) {
+    // A reload after an action refills the list where the admin was; what it showed stands still
+    // and the search field comes back with its caret and focus.
+    QWidget* kept = search_ ? search_->parentWidget() : nullptr;
+    auto* keptBox = qobject_cast<RvSearchField*>(kept);
+    if (keptBox) {
+      keepFocus(keptBox);
+      keptBox->hide();
+      keptBox->setParent(this);
+    }
     list_->clear();
-    list_->addWidget(timerPadded(new LuxRise(rules(), 0), 8));
-    list_->addWidget(timerPadded(new LuxRise(summary(), 1), 12));
-    filling_ = true;
-    auto* search = new RvSearchField(
-        colors_, QStringLiteral("গল্প, লেখক বা ইমেইল দিয়ে খুঁজুন…"),
-        [this](const QString& text) {
-          query_ = text;
-          if (!filling_) fillList(false);
-        },
-        [this]() {
-          query_.clear();
-          if (!filling_) fillList(false);
-        });
-    search->setObjectName(QStringLiteral("timerSearch"));
-    search->field()->setText(query_);
-    filling_ = false;
-    search_ = search->field();
+    Entrances* shown = list_->entrances();
+    list_->addWidget(timerPadded(new LuxRise(rules(), 0, shown, QStringLiteral("rules")), 8));
+    list_->addWidget(timerPadded(new LuxRise(summary(), 1, shown, QStringLiteral("summary")), 12));
+    RvSearchField* search = keptBox;
+    if (!search) {
+      filling_ = true;
+      search = new RvSearchField(
+          colors_, QStringLiteral("গল্প, লেখক বা ইমেইল দিয়ে খুঁজুন…"),
+          [this](const QString& text) {
+            query_ = text;
+            if (!filling_) fillList(false);
+          },
+          [this]() {
+            query_.clear();
+            if (!filling_) fillList(false);
+          });
+      search->setObjectName(QStringLiteral("timerSearch"));
+      search->field()->setText(query_);
+      filling_ = false;
+      search_ = search->field();
+    }
     list_->addWidget(timerPadded(search, 14));
+    search->show();
   } else {
     list_->truncate(3);
   }
@@ -550,7 +561,10 @@ void RevisionTimerScreen::fillList(bool whole) {
     for (const Json& row : visible) {
       QWidget* c = card(row, i);
       cards_ << c;
-      list_->addWidget(timerPadded(new LuxRise(c, i < 6 ? i + 2 : 8), 12));
+      list_->addWidget(
+          timerPadded(new LuxRise(c, i < 6 ? i + 2 : 8, list_->entrances(),
+                                  QStringLiteral("episode:") + asText(json::at(row, "episode_id"))),
+                      12));
       ++i;
     }
   }
@@ -800,14 +814,15 @@ QWidget* RevisionTimerScreen::card(const Json& row, int index) {
     note->setObjectName(QStringLiteral("reviewComment"));
     auto* nl = new QVBoxLayout(note);
     nl->setContentsMargins(12, 8, 12, 8);
-    auto* text = new QLabel;
-    text->setTextFormat(Qt::RichText);
-    text->setWordWrap(true);
-    text->setFont(luxTextFont(12.5));
-    const QFontMetrics fm(text->font());
-    text->setMaximumHeight(fm.lineSpacing() * 4 + 4);
-    text->setText(QStringLiteral("<span style='color:%1'><b>রিভিউয়ারের বার্তা: </b>%2</span>")
-                      .arg(colors_.text().name(), comment.toHtmlEscaped()));
+    // At most four lines with an ellipsis; the reviewer's line breaks stay.
+    const QColor ink = colors_.text();
+    const auto inkOf = [ink](const crm_lux::Lux&) { return ink; };
+    auto* text =
+        new CommRichText({CommRun{QStringLiteral("রিভিউয়ারের বার্তা: "), luxTextFont(12.5, 700), inkOf},
+                          CommRun{comment, luxTextFont(12.5), inkOf}},
+                         12.5, 1.4);
+    text->setMaxLines(4);
+    text->setObjectName(QStringLiteral("reviewCommentText"));
     text->setProperty("plain", comment);
     nl->addWidget(text);
     l->addWidget(note);

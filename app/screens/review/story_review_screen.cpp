@@ -256,6 +256,7 @@ void StoryReviewScreen::build() {
       },
       new RoleTag(colors_, _roleTag(currentRole())), true);
   header->setObjectName(QStringLiteral("header"));
+  showBackOnlyWhenItCanPop(header->backButton(), this);
   tl->addWidget(header);
 
   search_ = new RvSearchField(colors_, QStringLiteral("গল্পের নাম, লেখক বা জেনরা খুঁজুন…"), nullptr, nullptr);

@@ -23,6 +23,7 @@
 #include "core/clock.h"
 #include "core/prefs.h"
 #include "core/ui/anim_driver.h"
+#include "core/ui/flow_layout.h"
 #include "core/ui/curves.h"
 #include "core/ui/fonts.h"
 #include "core/ui/icon.h"
@@ -481,6 +482,13 @@ void CertificateScreen::setBusy(bool on) {
 }
 
 void CertificateScreen::buildUi() {
+  // A theme change draws the page again around the same stage (its entrance and sparkles played
+  // once) and the same list, which keeps its place.
+  for (QWidget* w : {stage_.data(), static_cast<QWidget*>(scroll_.data())}) {
+    if (!w || w->parentWidget() == this) continue;
+    w->hide();
+    w->setParent(this);
+  }
   auto* lay = static_cast<QVBoxLayout*>(layout());
   clearLayout(lay);
   column_ = nullptr;
@@ -498,8 +506,12 @@ void CertificateScreen::buildUi() {
   top->addStretch(0);
   outer->addLayout(top);
 
-  auto* scroll = new ScrollList;
-  scroll->setObjectName(QStringLiteral("certScroll"));
+  if (!scroll_) {
+    scroll_ = new ScrollList;
+    scroll_->setObjectName(QStringLiteral("certScroll"));
+  }
+  ScrollList* scroll = scroll_;
+  scroll->clear();
   auto* body = new QWidget;
   auto* centre = new QHBoxLayout(body);
   centre->setContentsMargins(16, 4, 16, 28);
@@ -512,9 +524,9 @@ void CertificateScreen::buildUi() {
   centre->addWidget(column, 1);
   centre->addStretch(0);
 
-  auto* stage = new CertStage(cardInputs(), [this]() { _openFullView(); });
-  stage_ = stage;
-  column_->addWidget(stage);
+  if (!stage_) stage_ = new CertStage(cardInputs(), [this]() { _openFullView(); });
+  column_->addWidget(stage_);
+  stage_->show();
   auto* hint = new QWidget;
   auto* hl = new QHBoxLayout(hint);
   hl->setContentsMargins(0, 0, 0, 0);
@@ -541,6 +553,7 @@ void CertificateScreen::buildUi() {
   column_->addStretch(1);
   scroll->addWidget(body);
   outer->addWidget(scroll, 1);
+  scroll->show();
 
   auto* ambient = new LuxAmbient(colors_, page);
   lay->addWidget(ambient);
@@ -579,8 +592,10 @@ QWidget* CertificateScreen::infoCard() {
   titleLabel->setObjectName(QStringLiteral("certStoryTitle"));
   col->addWidget(titleLabel);
 
-  auto* chips = new QHBoxLayout;
-  chips->setSpacing(10);
+  // The chips wrap onto a second line in a narrow window; each stays whole.
+  auto* chipsBox = new QWidget;
+  chipsBox->setObjectName(QStringLiteral("certInfoChips"));
+  auto* chips = new FlowLayout(chipsBox, 10, 6, Qt::AlignLeft | Qt::AlignVCenter);
   const auto chip = [this, chips](LuxGlyphType glyph, const QString& text, const QString& name) {
     auto* w = new QWidget;
     w->setObjectName(name);
@@ -600,8 +615,7 @@ QWidget* CertificateScreen::infoCard() {
        QStringLiteral("dateChip"));
   const qint64 seconds = asInt(json::at(record, "reading_seconds"));
   if (seconds > 0) chip(LuxGlyphType::hourglass, _hm(seconds), QStringLiteral("timeChip"));
-  chips->addStretch(1);
-  col->addLayout(chips);
+  col->addWidget(chipsBox);
 
   auto* number = new certmotion::Tap(
       [this]() {

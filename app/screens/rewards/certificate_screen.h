@@ -13,6 +13,7 @@
 #include "widgets/certificate/certificate_card.h"
 #include "widgets/lux/lux_ui.h"
 
+class ScrollList;
 class QVBoxLayout;
 
 class CertificateScreen : public Page {
@@ -91,6 +92,7 @@ class CertificateScreen : public Page {
   int renders_ = 0;
   QVBoxLayout* column_ = nullptr;
   QPointer<QWidget> stage_;
+  QPointer<ScrollList> scroll_;
   QPointer<QWidget> buttons_;
   QPointer<QWidget> picker_;
   QPointer<QWidget> lang_;

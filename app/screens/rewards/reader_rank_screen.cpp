@@ -160,6 +160,7 @@ std::optional<Json> ReaderRankScreen::_prizeFor(qint64 rank) const {
 ReaderRankScreen::ReaderRankScreen() : colors_(AppColors::current()) {
   setObjectName(QStringLiteral("ReaderRankScreen"));
   setAutoFillBackground(true);
+  offsets_ = new ScrollOffsetStore(this);
   column_ = new QVBoxLayout(this);
   column_->setContentsMargins(0, 0, 0, 0);
   column_->setSpacing(0);
@@ -250,6 +251,7 @@ QWidget* ReaderRankScreen::topBar() {
   connect(back, &QAbstractButton::clicked, this, [this]() {
     if (Navigator* nav = Navigator::of(this)) nav->maybePop();
   });
+  showBackOnlyWhenItCanPop(back, this);
   row->addWidget(back);
   QLabel* title = colourLabel(kTitle, fonts::textPx(19, 700), colors_.gold());
   title->setObjectName(QStringLiteral("pageTitle"));
@@ -374,6 +376,8 @@ QWidget* ReaderRankScreen::_body() {
     return _load();
   });
   list->addWidget(new RankColumn(content, kMaxWidth));
+  // The board of a period keeps its place across rebuilds (a late prize reply, a reload, the theme).
+  list->setStorage(offsets_, period_ + QLatin1Char('/') + QString::number(offset_));
   list_ = list;
   return list;
 }

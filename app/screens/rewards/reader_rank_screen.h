@@ -16,6 +16,7 @@
 
 class QVBoxLayout;
 class ScrollList;
+class ScrollOffsetStore;
 
 class ReaderRankScreen : public Page {
   Q_OBJECT
@@ -97,4 +98,5 @@ class ReaderRankScreen : public Page {
   int prizeSeq_ = 0;
   QVBoxLayout* column_ = nullptr;
   QPointer<ScrollList> list_;
+  ScrollOffsetStore* offsets_ = nullptr;
 };

@@ -17,6 +17,7 @@
 #include "core/ui/busy_arc.h"
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
+#include "core/ui/rebuild_keep.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
 #include "core/ui/page_guard.h"
@@ -283,7 +284,16 @@ QCoro::Task<> ReadingStatsScreen::_loadStreak() {
     streak_ = r.data;
   else
     streak_.reset();
-  if (!loading_) fillBody();
+  // Only the streak card changes: the challenge card (which loads once per life) and the place in
+  // the page stay.
+  if (!loading_) fillStreak();
+}
+
+void ReadingStatsScreen::fillStreak() {
+  if (!streakSlot_) return;
+  clearLayout(streakSlot_->layout());
+  if (streak_) streakSlot_->layout()->addWidget(streakCard());
+  streakSlot_->setVisible(streak_.has_value());
 }
 
 void ReadingStatsScreen::_changeMonth(int step) {
@@ -309,6 +319,8 @@ void ReadingStatsScreen::buildUi() {
 
 void ReadingStatsScreen::fillBody() {
   if (!body_) return;
+  // The figures of another month open where the reader was (the spinner in between too).
+  if (scroll_) keptOffset_ = scroll_->verticalScrollBar()->value();
   clearLayout(body_);
   if (loading_) {
     auto* spin = shortBusyArc(statsGold(), 32, 3);
@@ -329,7 +341,12 @@ void ReadingStatsScreen::fillBody() {
   auto* col = new QVBoxLayout(content);
   col->setContentsMargins(16, 12, 16, 24);
   col->setSpacing(14);
-  if (streak_) col->addWidget(streakCard());
+  streakSlot_ = new QWidget;
+  streakSlot_->setObjectName(QStringLiteral("streakSlot"));
+  auto* streakLay = new QVBoxLayout(streakSlot_);
+  streakLay->setContentsMargins(0, 0, 0, 0);
+  col->addWidget(streakSlot_);
+  fillStreak();
   // Made anew after every load of the figures, so it asks for the challenge again.
   col->addWidget(new MonthlyChallengeCard(colors_));
   col->addWidget(countsRow());
@@ -355,6 +372,8 @@ void ReadingStatsScreen::fillBody() {
   scroll->viewport()->setAutoFillBackground(false);
   content->setAutoFillBackground(false);
   body_->addWidget(scroll, 1);
+  scroll_ = scroll;
+  if (keptOffset_ > 0) holdScrollPlace(scroll, keptOffset_);
 }
 
 QWidget* ReadingStatsScreen::streakCard() {

@@ -16,6 +16,7 @@
 #include "core/ui/page.h"
 #include "theme/app_theme.h"
 
+class QScrollArea;
 class QVBoxLayout;
 
 // The month's days in rows of seven from day 1, the days read in green.
@@ -77,6 +78,7 @@ class ReadingStatsScreen : public Page {
  private:
   void buildUi();
   void fillBody();
+  void fillStreak();
   QWidget* streakCard();
   QWidget* countsRow();
   QWidget* certificatesBox();
@@ -90,4 +92,7 @@ class ReadingStatsScreen : public Page {
   QSet<int> active_;
   std::optional<Json> streak_;
   QPointer<QVBoxLayout> body_;
+  QPointer<QWidget> streakSlot_;
+  QPointer<QScrollArea> scroll_;
+  int keptOffset_ = 0;
 };

@@ -20,6 +20,7 @@
 #include "services/referral_api.h"
 #include "theme/app_theme.h"
 #include "widgets/colour_label.h"
+#include "widgets/fit_text.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_page_parts.h"
 #include "widgets/lux/lux_ui.h"
@@ -44,39 +45,6 @@ LuxTintBox* referralCard(const QColor& fill, const QColor& border, const char* n
   box->setObjectName(QString::fromLatin1(name));
   return box;
 }
-
-// One line of text that shrinks its font until it fits the width it is given.
-class ReferralFitText : public QWidget {
- public:
-  ReferralFitText(const QString& text, const QFont& font, const QColor& colour)
-      : text_(text), font_(font), colour_(colour) {
-    setMinimumHeight(int(std::ceil(QFontMetricsF(font).height())) + 2);
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    setAccessibleName(text);
-  }
-  const QString& text() const { return text_; }
-  QColor colour() const { return colour_; }
-  QSize sizeHint() const override {
-    return {int(std::ceil(QFontMetricsF(font_).horizontalAdvance(text_))), minimumHeight()};
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    QFont f = font_;
-    const double w = QFontMetricsF(f).horizontalAdvance(text_);
-    if (w > width() && w > 0) f.setPixelSize(std::max(6, int(font_.pixelSize() * width() / w)));
-    p.setFont(f);
-    p.setPen(colour_);
-    p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, text_);
-  }
-
- private:
-  QString text_;
-  QFont font_;
-  QColor colour_;
-};
 
 // The shift row's arrows: the icon in gold, faint while disabled, a soft disc under the pointer.
 class ReferralArrow : public QAbstractButton {
@@ -519,8 +487,8 @@ QWidget* WriterReferralScreen::_miniCard(const QString& label, const Json& bucke
   l->addWidget(referralLabel(label, 12, 600, c.textMuted()));
   l->addWidget(referralLabel(luxBn(asInt(json::at(bucket, "count"))) + QStringLiteral(" জন"), 16, 800,
                              c.text(), false, "miniCount"));
-  auto* money = new ReferralFitText(refMoney(asDouble(json::at(bucket, "amount"))), luxTextFont(14, 700),
-                                    referralGreen());
+  auto* money =
+      new FitText(refMoney(asDouble(json::at(bucket, "amount"))), luxTextFont(14, 700), referralGreen());
   money->setObjectName(QStringLiteral("miniMoney"));
   l->addWidget(money);
   return card;

@@ -476,7 +476,17 @@ QCoro::Task<> AdminPurchasesScreen::_load() {
   }
 }
 
+QString AdminPurchasesScreen::actKey(const Json& row) {
+  // The cards of one order act on the whole order: they share one key.
+  if (_isOrder(row)) return QStringLiteral("o") + asText(json::at(row, "order_ref"));
+  return QStringLiteral("p") + QString::number(_n(json::at(row, "id")));
+}
+
 QCoro::Task<> AdminPurchasesScreen::_act(Json row, QString action) {
+  // One action per purchase until the list shows what became of it: a second tap, the other card of
+  // the same order, or a key pressed again before the reload finds the key taken.
+  const InFlight::Ticket ticket = acts_.take(actKey(row));
+  if (!ticket) co_return;
   const PageGuard guard(this);
   const qint64 id = _n(json::at(row, "id"));
   showBusy(true);
@@ -490,13 +500,14 @@ QCoro::Task<> AdminPurchasesScreen::_act(Json row, QString action) {
   const QString m = r.message();
   if (r.success()) {
     if (!m.isEmpty()) _toast(this, m);
-    _load();
+    co_await _load();
   } else {
     _toast(this, m.isEmpty() ? kActionFailed : m);
   }
 }
 
 QCoro::Task<> AdminPurchasesScreen::_delete(Json row) {
+  if (acts_.busy(actKey(row))) co_return;
   const PageGuard guard(this);
   const bool verified = json::at(row, "status").is_string() && asText(json::at(row, "status")) == kVerified;
   const int count = _orderCount(row, purchases_);

@@ -10,6 +10,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/in_flight.h"
 #include "core/json.h"
 #include "core/ui/scroll_list.h"
 #include "core/ui/page.h"
@@ -94,12 +95,14 @@ class AdminPurchasesScreen : public Page {
   void clearSearch();
   void copyTx(const QString& txid);
   void showBusy(bool on);
+  static QString actKey(const Json& row);
   // The hero's and the tiles' numbers and selection, in place.
   void syncSummaries();
 
   LuxColors colors_;
   bool loading_ = true;
   bool busy_ = false;
+  InFlight acts_;  // purchases (or orders) whose action is out or not yet shown
   QList<Json> purchases_;
   QList<Json> deletedRows_;
   Json stats_ = Json::object();

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "core/ui/busy_arc.h"
+#include "core/ui/flow_layout.h"
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
 #include "core/ui/page_guard.h"
@@ -129,6 +130,9 @@ QCoro::Task<> AudioSalesPanel::_load() {
 }
 
 QCoro::Task<> AudioSalesPanel::_set(qint64 purchaseId, QString status) {
+  // One change per sale until the reload shows it: the buttons stay until then.
+  const InFlight::Ticket ticket = setting_.take(purchaseId);
+  if (!ticket) co_return;
   const PageGuard guard(this);
   Json params = Json::object();
   params["purchase_id"] = purchaseId;
@@ -191,8 +195,9 @@ void AudioSalesPanel::build() {
   body_->addWidget(headCard);
 
   // Status chips.
-  auto* chips = new QHBoxLayout;
-  chips->setSpacing(8);
+  auto* chipsBox = new QWidget;
+  chipsBox->setObjectName(QStringLiteral("statusChips"));
+  auto* chips = new FlowLayout(chipsBox, 8, 8, Qt::AlignLeft | Qt::AlignVCenter);
   for (const QString& s :
        {kPendingKey, QStringLiteral("verified"), QStringLiteral("revoked"), QStringLiteral("all")}) {
     auto* chip = new LuxChip(c_, statusLabel(s), s == status_, [this, s]() { pick(s); });
@@ -200,8 +205,7 @@ void AudioSalesPanel::build() {
     chip->setProperty("status", s);
     chips->addWidget(chip);
   }
-  chips->addStretch(1);
-  body_->addLayout(chips);
+  body_->addWidget(chipsBox);
 
   if (loading_) {
     auto* arc = new BusyArc(c_.accent(), 3, 30);

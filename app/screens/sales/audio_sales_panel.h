@@ -10,6 +10,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/in_flight.h"
 #include "core/json.h"
 #include "widgets/lux/lux_ui.h"
 
@@ -59,5 +60,6 @@ class AudioSalesPanel : public QWidget {
   qint64 totalCount_ = 0;
   qint64 totalTaka_ = 0;
   int loadSeq_ = 0;
+  InFlight setting_;  // sales whose change is out or not yet shown
   QVBoxLayout* body_;
 };

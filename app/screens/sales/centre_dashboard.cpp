@@ -16,6 +16,7 @@
 #include "screens/sales/sales_text.h"
 #include "widgets/audio/audio_text.h"
 #include "widgets/colour_label.h"
+#include "widgets/comm/comm_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/lux/lux_motion.h"
 
@@ -337,12 +338,17 @@ QWidget* yearList(const LuxColors& c, const QList<Json>& years, qint64 allTime) 
     auto* track = new YearTrack(c, std::clamp(double(sold) / double(scale), 0.02, 1.0));
     track->setObjectName(QStringLiteral("yearTrack"));
     row->addWidget(track, 1);
-    row->addWidget(salesNamed(colourLabel(toBn(sold) + QStringLiteral("টি"), luxTextFont(12, 800), c.text()),
-                              "yearSold"));
-    row->addWidget(salesNamed(
-        colourLabel(QStringLiteral(" / ") + toBn(_n(json::at(y, "received"))) + QStringLiteral(" এসেছে"),
-                    luxTextFont(11.5), c.textMuted()),
-        "yearReceived"));
+    // One line in two looks, cut with an ellipsis when the row is narrow.
+    const QColor ink = c.text(), muted = c.textMuted();
+    auto* counts = new CommRichText(
+        {CommRun{toBn(sold) + QStringLiteral("টি"), luxTextFont(12, 800),
+                 [ink](const crm_lux::Lux&) { return ink; }},
+         CommRun{QStringLiteral(" / ") + toBn(_n(json::at(y, "received"))) + QStringLiteral(" এসেছে"),
+                 luxTextFont(11.5), [muted](const crm_lux::Lux&) { return muted; }}},
+        12, 1.35);
+    counts->setMaxLines(1);
+    counts->setObjectName(QStringLiteral("yearCounts"));
+    row->addWidget(counts, 0, Qt::AlignVCenter);
     l->addLayout(row);
   }
   return glassCard(c, in, "yearList");

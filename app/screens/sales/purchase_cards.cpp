@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/ui/flow_layout.h"
 #include "screens/sales/sales_text.h"
 #include "core/bn_text.h"
 #include "core/ui/icon.h"
@@ -447,19 +448,19 @@ QWidget* _card(const LuxColors& c, const Json& row, int dup, int orderCount, con
   top->addLayout(right);
   col->addLayout(top);
 
-  auto* meta = new QHBoxLayout;
-  meta->setSpacing(8);
-  meta->addWidget(_method(c, textOf(row, "payment_method")), 0, Qt::AlignVCenter);
+  // A wrapping row: the method chip and the time, which moves under it when the card is narrow.
+  auto* metaBox = new QWidget;
+  metaBox->setObjectName(QStringLiteral("metaRow"));
+  auto* meta = new FlowLayout(metaBox, 8, 6, Qt::AlignLeft | Qt::AlignVCenter);
+  meta->addWidget(_method(c, textOf(row, "payment_method")));
   const Json& bd = json::at(row, "created_bd");
   const QString stamp = bd.is_null() ? textOf(row, "created_at") : asText(bd);
   const QString when = timeLine(stamp, nowBd);
   if (!when.isEmpty()) {
     QLabel* time = salesNamed(colourLabel(when, luxTextFont(11.5), c.textMuted(), true), "timeLine");
-    meta->addWidget(time, 1);
-  } else {
-    meta->addStretch(1);
+    meta->addWidget(time);
   }
-  col->addLayout(meta);
+  col->addWidget(metaBox);
 
   col->addWidget(_txRow(c, textOf(row, "txid"), dup, actions.copy));
 
@@ -516,8 +517,9 @@ QWidget* _deletedCard(const LuxColors& c, const Json& row, const QDateTime& nowB
       salesNamed(audioLabel(textOf(row, "buyer_name") + QStringLiteral(" · ") + textOf(row, "buyer_email"),
                             luxTextFont(12), c.textSoft(), true),
                  "buyerLine"));
-  auto* meta = new QHBoxLayout;
-  meta->setSpacing(8);
+  auto* metaBox = new QWidget;
+  metaBox->setObjectName(QStringLiteral("metaRow"));
+  auto* meta = new FlowLayout(metaBox, 8, 6, Qt::AlignLeft | Qt::AlignVCenter);
   meta->addWidget(_statusPill(c, kDeleted));
   const QString prev = textOf(row, "prev_status");
   if (!prev.isEmpty())
@@ -525,8 +527,7 @@ QWidget* _deletedCard(const LuxColors& c, const Json& row, const QDateTime& nowB
         colourLabel(QStringLiteral("আগে ছিল: ") + prevStatusLabel(prev), luxTextFont(11.5), c.textMuted()),
         "prevStatus"));
   meta->addWidget(_method(c, textOf(row, "payment_method")));
-  meta->addStretch(1);
-  col->addLayout(meta);
+  col->addWidget(metaBox);
   col->addWidget(_txRow(c, textOf(row, "txid"), 0, std::move(onCopy)));
   QString by = textOf(row, "deleted_by");
   if (by.isEmpty()) by = QStringLiteral("অ্যাডমিন");

@@ -1,15 +1,18 @@
 // The books and writers sections of the staff sales report. The search fields stay while their
 // rows are made anew, so typing never loses the field.
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <cmath>
 #include <algorithm>
 
 #include "core/bn_text.h"
 #include "core/sales_text.h"
+#include "core/ui/flow_layout.h"
 #include "core/ui/scroll_list.h"
 #include "screens/sales/admin_sales_report_screen.h"
 #include "screens/sales/sales_report_widgets.h"
@@ -25,6 +28,64 @@ constexpr int kBookRowHeight = 176;
 constexpr int kWriterRowHeight = 130;
 
 qint64 listN(const Json& v, const char* key) { return crm_lux::lxN(json::at(v, key)); }
+
+// The book row's footer: small items in a wrapping row, 10 apart and 4 between lines.
+constexpr int kBookFootGap = 10;
+constexpr int kBookFootLineGap = 4;
+constexpr double kBookFootPx = 10.5;
+// What the row leaves for its text column: the inset, the glass padding, the cover and its gap.
+constexpr int kBookRowSides = 16 + 16 + 12 + 12 + 58 + 12;
+
+struct BookFootItem {
+  QString text;
+  int weight;
+  QColor colour;
+  const char* name;
+};
+
+QList<BookFootItem> bookFootItems(const LuxColors& c, const Json& book, const Json& data, bool compare) {
+  QList<BookFootItem> out;
+  const qint64 copies = listN(book, "copies");
+  const Json& last = json::at(book, "last_sale");
+  if (!last.is_null()) {
+    const QString age = sales::_agoBd(asText(last), asText(json::at(data, "now_bd")));
+    if (!age.isEmpty()) out.push_back({QStringLiteral("🕒 শেষ বিক্রি ") + age, 500, c.textMuted(), "lastSale"});
+  }
+  if (listN(book, "buyers") > 0)
+    out.push_back({QStringLiteral("👥 ") + luxBnComma(listN(book, "buyers")) + QStringLiteral(" জন"), 500,
+                   c.textMuted(), "bookBuyers"});
+  if (listN(book, "pending") > 0)
+    out.push_back({QStringLiteral("⏳ ") + luxBn(listN(book, "pending")) + QStringLiteral("টি যাচাই বাকি"),
+                   600, c.amber(), "bookPending"});
+  if (copies == 0)
+    out.push_back({compare ? QStringLiteral("এই সময়ে বিক্রি হয়নি") : QStringLiteral("এখনো একটাও বিক্রি হয়নি"),
+                   600, c.pink(), "bookUnsold"});
+  return out;
+}
+
+// The number of lines the footer takes at a row width, laid out as the footer's FlowLayout does.
+int bookFootLines(const QList<BookFootItem>& items, int rowWidth) {
+  const int width = std::max(1, rowWidth - kBookRowSides);
+  int lines = items.isEmpty() ? 0 : 1, x = 0;
+  for (const BookFootItem& it : items) {
+    const int w = std::min(
+        width, int(std::ceil(QFontMetricsF(luxTextFont(kBookFootPx, it.weight)).horizontalAdvance(it.text))));
+    if (x > 0 && x + kBookFootGap + w > width) {
+      ++lines;
+      x = 0;
+    }
+    x += (x > 0 ? kBookFootGap : 0) + w;
+  }
+  return lines;
+}
+
+// A book row's height at a width: one footer line is in the base height, each further one adds its
+// line and the gap.
+int bookRowHeight(const QList<BookFootItem>& items, int rowWidth) {
+  const int extra = std::max(0, bookFootLines(items, rowWidth) - 1);
+  const int line = int(std::ceil(QFontMetricsF(luxTextFont(kBookFootPx, 600)).height()));
+  return kBookRowHeight + extra * (line + kBookFootLineGap);
+}
 
 QLabel* listLabel(const QString& text, double size, int weight, const QColor& colour,
                   const char* name = nullptr) {
@@ -182,8 +243,12 @@ void AdminSalesReportScreen::fillBookRows() {
   } else {
     const bool compare = period_.mode != QLatin1String("all");
     const LuxColors cc = c;
+    const Json data = data_;
     list_->addRows(
-        int(rows.size()), [](int, int) { return kBookRowHeight; },
+        int(rows.size()),
+        [rows, cc, data, compare](int i, int width) {
+          return bookRowHeight(bookFootItems(cc, rows.value(i), data, compare), width);
+        },
         [this, rows, cc, compare](int i) -> QWidget* {
           QWidget* row = luxInset(_bookRow(cc, rows.value(i), i, compare), 16, 0, 16, 10);
           return new LuxRise(row, i < 6 ? i + 1 : 7);
@@ -252,32 +317,18 @@ QWidget* AdminSalesReportScreen::_bookRow(const LuxColors& c, const Json& book, 
                               "bookShare"));
     col->addLayout(line);
   }
-  auto* foot = new QHBoxLayout;
-  foot->setSpacing(10);
-  const Json& last = json::at(book, "last_sale");
-  if (!last.is_null()) {
-    const QString age = sales::_agoBd(asText(last), asText(json::at(data_, "now_bd")));
-    if (!age.isEmpty())
-      foot->addWidget(listLabel(QStringLiteral("🕒 শেষ বিক্রি ") + age, 10.5, 500, c.textMuted(), "lastSale"));
-  }
-  if (listN(book, "buyers") > 0)
-    foot->addWidget(
-        listLabel(QStringLiteral("👥 ") + luxBnComma(listN(book, "buyers")) + QStringLiteral(" জন"), 10.5, 500,
-                  c.textMuted(), "bookBuyers"));
-  if (listN(book, "pending") > 0)
-    foot->addWidget(
-        listLabel(QStringLiteral("⏳ ") + luxBn(listN(book, "pending")) + QStringLiteral("টি যাচাই বাকি"),
-                  10.5, 600, c.amber(), "bookPending"));
-  if (copies == 0)
-    foot->addWidget(
-        listLabel(compare ? QStringLiteral("এই সময়ে বিক্রি হয়নি") : QStringLiteral("এখনো একটাও বিক্রি হয়নি"),
-                  10.5, 600, c.pink(), "bookUnsold"));
-  foot->addStretch(1);
-  col->addLayout(foot);
+  // Footer of small items that wrap; the row grows by the lines they take.
+  auto* footBox = new QWidget;
+  footBox->setObjectName(QStringLiteral("bookFoot"));
+  auto* foot = new FlowLayout(footBox, kBookFootGap, kBookFootLineGap, Qt::AlignLeft | Qt::AlignVCenter);
+  const QList<BookFootItem> footItems = bookFootItems(c, book, data_, compare);
+  for (const BookFootItem& it : footItems)
+    foot->addWidget(listLabel(it.text, kBookFootPx, it.weight, it.colour, it.name));
+  col->addWidget(footBox);
   col->addStretch(1);
   h->addLayout(col, 1);
   QWidget* card = listGlass(c, inner, "bookRow");
-  card->setFixedHeight(kBookRowHeight - 10);
+  card->setMinimumHeight(kBookRowHeight - 10);
   return card;
 }
 

@@ -17,6 +17,7 @@
 #include "screens/sales/admin_sales_report_screen.h"
 #include "screens/sales/sales_report_widgets.h"
 #include "widgets/colour_label.h"
+#include "widgets/fit_text.h"
 #include "widgets/gold/format.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
@@ -201,6 +202,8 @@ QWidget* AdminSalesReportScreen::_hero(const LuxColors& c) {
   money->setObjectName(QStringLiteral("heroMoney"));
   money->setStyleSheet(colourRule(Qt::white));
   money->setValue(revenue);
+  // Size 44, shrunk to fit the width for the figure it counts to.
+  keepFontFitted(money, luxSerif(Qt::white, 44).font(), [revenue]() { return sales::_tk(revenue); });
   const QString key = period_.mode + QLatin1Char('|') + QString::number(period_.year) + QLatin1Char('|') +
                       QString::number(period_.month) + QLatin1Char('|') + QString::number(revenue);
   if (key == heroKey_) money->setDuration(1);  // a reload of the same figures does not count again

@@ -12,6 +12,8 @@
 #include "screens/sales/sales_report_text.h"
 #include "theme/app_theme.h"
 #include "widgets/colour_label.h"
+#include "widgets/elided_line.h"
+#include "widgets/fit_text.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_page_parts.h"
 
@@ -80,38 +82,6 @@ void SalesPill::mouseReleaseEvent(QMouseEvent* e) {
 
 namespace {
 
-class SalesFitLabel : public QWidget {
- public:
-  SalesFitLabel(const QString& text, const QFont& font, const QColor& colour, Qt::Alignment align)
-      : text_(text), font_(font), colour_(colour), align_(align) {
-    setMinimumHeight(int(QFontMetricsF(font).height() + 2));
-    setMinimumWidth(10);
-    setProperty("text", text);
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-  }
-  QSize sizeHint() const override {
-    return {int(QFontMetricsF(font_).horizontalAdvance(text_)) + 2, int(QFontMetricsF(font_).height() + 2)};
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    QFont f = font_;
-    const double w = QFontMetricsF(f).horizontalAdvance(text_);
-    if (w > width() && w > 0) f.setPixelSize(std::max(6, int(font_.pixelSize() * width() / w)));
-    p.setFont(f);
-    p.setPen(colour_);
-    p.drawText(rect(), int(align_ | Qt::AlignVCenter), text_);
-  }
-
- private:
-  QString text_;
-  QFont font_;
-  QColor colour_;
-  Qt::Alignment align_;
-};
-
 class SalesPillBox : public QWidget {
  public:
   SalesPillBox(const QString& text, const QColor& fill, const QColor& fg, double fs)
@@ -154,7 +124,7 @@ void salesAvatarFace(QPainter& p, const QRectF& box, const LuxColors& c, const Q
 }  // namespace
 
 QWidget* salesFitText(const QString& text, const QFont& font, const QColor& colour, Qt::Alignment align) {
-  return new SalesFitLabel(text, font, colour, align);
+  return new FitText(text, font, colour, align);
 }
 
 QWidget* salesDeltaPill(const LuxColors& c, double x, double fs, bool onDark) {
@@ -234,38 +204,8 @@ QWidget* salesAvatar(const LuxColors& c, const QString& url, const QString& name
   return img;
 }
 
-namespace {
-class SalesElidedLabel : public QWidget {
- public:
-  SalesElidedLabel(const QString& text, const QFont& font, const QColor& colour)
-      : text_(text), font_(font), colour_(colour) {
-    setProperty("text", text);
-    setFixedHeight(int(QFontMetricsF(font).height() + 2));
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    setMinimumWidth(10);
-  }
-  QSize sizeHint() const override {
-    return {int(QFontMetricsF(font_).horizontalAdvance(text_)) + 2, int(QFontMetricsF(font_).height() + 2)};
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setFont(font_);
-    p.setPen(colour_);
-    p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
-               QFontMetricsF(font_).elidedText(text_, Qt::ElideRight, width()));
-  }
-
- private:
-  QString text_;
-  QFont font_;
-  QColor colour_;
-};
-}  // namespace
-
 QWidget* salesElided(const QString& text, const QFont& font, const QColor& colour, const char* name) {
-  auto* w = new SalesElidedLabel(text, font, colour);
+  auto* w = new ElidedLine(text, font, colour);
   if (name) w->setObjectName(QString::fromLatin1(name));
   return w;
 }

@@ -18,6 +18,7 @@
 #include "core/ui/busy_arc.h"
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
+#include "core/ui/rebuild_keep.h"
 #include "core/ui/messenger.h"
 #include "core/ui/overlay.h"
 #include "core/ui/page_guard.h"
@@ -25,6 +26,8 @@
 #include "services/api_reply.h"
 #include "services/subscription_api.h"
 #include "widgets/colour_label.h"
+#include "widgets/elided_line.h"
+#include "widgets/fit_text.h"
 #include "widgets/lux/lux_page_parts.h"
 
 namespace {
@@ -89,32 +92,6 @@ QLabel* payLabel(const QString& text, double size, int weight, const QColor& col
   if (name) l->setObjectName(QString::fromLatin1(name));
   return l;
 }
-
-// A money text in bold that shrinks to fit its box.
-class PayAmount : public QWidget {
- public:
-  PayAmount(const QString& text, QColor colour, double size) : text_(text), colour_(colour), size_(size) {
-    setMinimumHeight(int(size * 1.5));
-    setObjectName(QStringLiteral("amount"));
-    setProperty("text", text);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    QFont f = luxTextFont(size_, 800);
-    const double w = QFontMetricsF(f).horizontalAdvance(text_);
-    if (w > width() && w > 0) f = luxTextFont(std::max(6.0, size_ * width() / w), 800);
-    p.setFont(f);
-    p.setPen(colour_);
-    p.drawText(rect(), Qt::AlignCenter, text_);
-  }
-
- private:
-  QString text_;
-  QColor colour_;
-  double size_;
-};
 
 // A Material icon as a button icon.
 QIcon payIcon(const QString& name, int size, const QColor& colour) {
@@ -195,6 +172,13 @@ void WriterPaymentsTab::build() {
     return;
   }
   stack_->setCurrentWidget(list_);
+  // The search field outlives the rebuild (a save reply, a theme change) with its caret and focus;
+  // the list keeps its place.
+  if (search_) {
+    keepFocus(search_);
+    search_->hide();
+    search_->setParent(this);
+  }
   list_->clear();
   rowsSection_ = -1;
   if (state_->_running())
@@ -220,18 +204,23 @@ void WriterPaymentsTab::build() {
   auto* sl = new QHBoxLayout(searchBox);
   sl->setContentsMargins(12, 2, 12, 2);
   sl->addWidget(new Icon(QStringLiteral("search"), 20, c.textMuted()));
-  search_ = new QLineEdit(state_->query);
-  search_->setObjectName(QStringLiteral("paySearch"));
-  search_->setPlaceholderText(QStringLiteral("লেখকের নাম খুঁজুন..."));
-  search_->setFrame(false);
-  search_->setFont(luxTextFont(13.5));
-  search_->setMinimumHeight(40);
+  if (!search_) {
+    search_ = new QLineEdit(state_->query);
+    search_->setObjectName(QStringLiteral("paySearch"));
+    search_->setPlaceholderText(QStringLiteral("লেখকের নাম খুঁজুন..."));
+    search_->setFrame(false);
+    search_->setFont(luxTextFont(13.5));
+    search_->setMinimumHeight(40);
+    connect(search_, &QLineEdit::textChanged, state_, [this](const QString& t) { state_->setQuery(t); });
+  } else if (search_->text() != state_->query) {
+    search_->setText(state_->query);
+  }
   search_->setStyleSheet(QStringLiteral("QLineEdit{background:transparent;color:%1}").arg(c.text().name()));
   QPalette pal = search_->palette();
   pal.setColor(QPalette::PlaceholderText, c.textMuted());
   search_->setPalette(pal);
-  connect(search_, &QLineEdit::textChanged, state_, [this](const QString& t) { state_->setQuery(t); });
   sl->addWidget(search_, 1);
+  search_->show();
   cl->addWidget(searchBox);
   list_->addWidget(controls);
   rowsSection_ = list_->sectionCount();
@@ -327,7 +316,10 @@ QWidget* WriterPaymentsTab::_summaryCard(const LuxColors& c) {
     auto* bl = new QVBoxLayout(box);
     bl->setContentsMargins(8, 10, 8, 10);
     bl->setSpacing(2);
-    bl->addWidget(new PayAmount(sales::_tk(asInt(json::at(s, d.key))), d.colour, 17));
+    auto* amount =
+        new FitText(sales::_tk(asInt(json::at(s, d.key))), luxTextFont(17, 800), d.colour, Qt::AlignCenter);
+    amount->setObjectName(QStringLiteral("amount"));
+    bl->addWidget(amount);
     QLabel* label = payLabel(d.label, 10.5, 500, c.textMuted(), true, "sumLabel");
     label->setAlignment(Qt::AlignCenter);
     bl->addWidget(label);
@@ -392,9 +384,9 @@ QWidget* WriterPaymentsTab::_rowCard(const LuxColors& c, const Json& row) {
   auto* col = new QVBoxLayout;
   col->setSpacing(4);
   auto* top = new QHBoxLayout;
-  QLabel* name = payLabel(asText(json::at(row, "name")), 14, 700, c.accentText(), false, "rowName");
-  name->setMinimumWidth(10);
-  name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  // One line, cut with an ellipsis: the due stays at the far right.
+  auto* name = new ElidedLine(asText(json::at(row, "name")), luxTextFont(14, 700), c.accentText());
+  name->setObjectName(QStringLiteral("rowName"));
   top->addWidget(name, 1);
   top->addWidget(payLabel(sales::_tk(due), 14, 800, paid ? green : c.text(), false, "rowDue"));
   col->addLayout(top);
@@ -493,7 +485,8 @@ QCoro::Task<std::optional<PayFormResult>> WriterPaymentsTab::askPayForm(const Js
     clearLayout(chipRow);
     for (const auto& [key, label] : methods) {
       const QString k = key;
-      auto* chip = new QPushButton(label);
+      // The label as it stands: "&" is no mnemonic here.
+      auto* chip = new QPushButton(QString(label).replace(u'&', QStringLiteral("&&")));
       chip->setObjectName(QStringLiteral("method-") + key);
       chip->setCursor(Qt::PointingHandCursor);
       chip->setFont(luxTextFont(12, 600));

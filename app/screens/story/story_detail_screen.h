@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <map>
 
+#include "core/in_flight.h"
 #include "core/json.h"
 #include "core/ui/page.h"
 #include "core/ui/scroll_list.h"
@@ -175,6 +176,8 @@ class StoryDetailScreen : public Page {
   bool refreshing_ = false;  // a pull runs: its loads build the page once, at the end
   int bottomPadding_ = 0;
   bool wishlistBusy_ = false;
+  InFlight toggles_;    // the save and follow toggles: the service flips, so a second tap undoes
+  InFlight listening_;  // the book opened for the player: one player page per tap
   QPointer<AnimDriver> scrollAnim_;
   bool barWasSolid_ = true;
   bool titleWasShown_ = false;

@@ -201,6 +201,8 @@ QCoro::Task<> StoryDetailScreen::_startReading() {
 }
 
 QCoro::Task<> StoryDetailScreen::_listenNow(bool openPlayer) {
+  const InFlight::Ticket ticket = listening_.take();
+  if (!ticket) co_return;
   const PageGuard guard(this);
   QPointer<StoryDetailScreen> self(this);  // for the purchase prompt, which may outlive the page
   const qint64 id = state_->storyId;

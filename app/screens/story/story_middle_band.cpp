@@ -417,6 +417,8 @@ void StoryDetailScreen::_scrollToKey(const QString& key) {
 // ---- save, follow, writer --------------------------------------------------------------------------
 
 QCoro::Task<> StoryDetailScreen::_handleSaveToggle() {
+  const InFlight::Ticket ticket = toggles_.take(QStringLiteral("save"));
+  if (!ticket) co_return;
   const PageGuard guard(this);
   const bool in = co_await _gate();
   if (!in || !guard) co_return;
@@ -431,6 +433,8 @@ QCoro::Task<> StoryDetailScreen::_handleSaveToggle() {
 }
 
 QCoro::Task<> StoryDetailScreen::_handleFollowToggle() {
+  const InFlight::Ticket ticket = toggles_.take(QStringLiteral("follow"));
+  if (!ticket) co_return;
   const PageGuard guard(this);
   const bool in = co_await _gate();
   if (!in || !guard) co_return;

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "core/bn_text.h"
+#include "core/ui/editor_text.h"
 #include "core/ui/layouts.h"
 #include "core/ui/paint_fx.h"
 #include "core/clock.h"
@@ -513,7 +514,7 @@ QCoro::Task<> StoryReviews::_openComposer(int rating, std::optional<QString> rep
   // The typing listener of this opening; it dies with the sheet.
   connect(sheet, &StoryComposerSheet::textEdited, sheet, [self, sheet, answering, storyId]() {
     if (!self || answering) return;
-    if (!sheet->editor()->toPlainText().trimmed().isEmpty()) LiveApi::typingPing(storyId);
+    if (!editorText(sheet->editor()).trimmed().isEmpty()) LiveApi::typingPing(storyId);
   });
   co_await showSheet(page_, sheet);
   LiveApi::typingStop();
@@ -563,6 +564,8 @@ QCoro::Task<bool> StoryReviews::_submitComment() {
 QCoro::Task<> StoryReviews::_deleteComment(QString id, bool isReply) {
   const qint64 n = parsedId(id);
   if (n <= 0) co_return;
+  const InFlight::Ticket ticket = deleting_.take(n);
+  if (!ticket) co_return;
   const PageGuard guard(this);
   // Named before the await: g++ 12 can free a conditional's temporary inside a co_await expression.
   const QString title = isReply ? QStringLiteral("এই উত্তর মুছবেন?") : QStringLiteral("এই মন্তব্য মুছবেন?");
@@ -623,7 +626,7 @@ StoryComposerSheet::StoryComposerSheet(StoryReviews* reviews, const LuxColors& c
           .arg(bd.alpha()));
   connect(edit_, &QPlainTextEdit::textChanged, this, [this]() {
     if (!reviews_) return;
-    reviews_->_commentCtrl = edit_->toPlainText();
+    reviews_->_commentCtrl = editorText(edit_);
     emit textEdited();
   });
   col->addWidget(edit_);

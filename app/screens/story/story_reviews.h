@@ -9,6 +9,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/in_flight.h"
 #include "core/json.h"
 #include "widgets/lux/lux_ui.h"
 
@@ -64,6 +65,7 @@ class StoryReviews : public QObject {
   friend class StoryComposerSheet;
   StoryDetailScreen* page_;
   QPointer<StoryComposerSheet> composer_;
+  InFlight deleting_;  // comments whose delete is asked or out
   bool dying_ = false;
 };
 

@@ -11,8 +11,10 @@
 
 #include "core/ui/back_arrow.h"
 #include "core/ui/busy_arc.h"
+#include "core/ui/editor_text.h"
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
+#include "core/ui/rebuild_keep.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
@@ -83,6 +85,23 @@ EditSubmissionScreen::EditSubmissionScreen(Json submission, QWidget* parent)
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
   lay->setSpacing(0);
+  build();
+  initialTexts_ = texts();
+  // The page is built in one piece: a theme change builds it again in the other look and hands the
+  // texts, carets, focus and scroll place over; the choices and switches live in the page.
+  ThemeNotifier::isDarkMode.listen(this, [this](const bool& dark) {
+    const FormMemory held = FormMemory::take(this);
+    colors_ = AppColors(dark);
+    clearLayout(layout());
+    build();
+    update();
+    held.restore(this);
+  });
+}
+
+void EditSubmissionScreen::build() {
+  const Json& s = this->submission;
+  auto* lay = static_cast<QVBoxLayout*>(layout());
 
   // App bar: back arrow, gold title, the save action.
   auto* bar = new QWidget;
@@ -203,7 +222,7 @@ EditSubmissionScreen::EditSubmissionScreen(Json submission, QWidget* parent)
       subArea(colors_, QString(), asText(json::at(s, "first_episode_content")), 24, "episodeField", 1.6);
   col->addWidget(_firstEpisodeController);
   col->addStretch(1);
-  initialTexts_ = texts();
+  if (_saving) setSaving(true);
 }
 
 void EditSubmissionScreen::paintEvent(QPaintEvent*) {
@@ -239,9 +258,8 @@ void EditSubmissionScreen::rebuildChoices() {
 qint64 EditSubmissionScreen::storyId() const { return asInt(json::at(submission, "id")); }
 
 QStringList EditSubmissionScreen::texts() const {
-  return {_referralController->text(),         _authorNameController->text(),
-          _authorBioController->toPlainText(), _storyTitleController->text(),
-          _summaryController->toPlainText(),   _firstEpisodeController->toPlainText()};
+  return {_referralController->text(),   _authorNameController->text(),  editorText(_authorBioController),
+          _storyTitleController->text(), editorText(_summaryController), editorText(_firstEpisodeController)};
 }
 
 bool EditSubmissionScreen::hasChanges() const {
@@ -286,17 +304,21 @@ QCoro::Task<> EditSubmissionScreen::_handleSave() {
   ApiService::StoryFields f;
   f.referral = _referralController->text().trimmed();
   f.authorName = _authorNameController->text().trimmed();
-  f.authorBio = _authorBioController->toPlainText().trimmed();
+  // A text nobody changed goes back as it came, line breaks included.
+  const auto sent = [this](const QPlainTextEdit* field, const char* key) {
+    return editorTextToSend(field, asText(json::at(submission, key))).trimmed();
+  };
+  f.authorBio = sent(_authorBioController, "author_bio");
   f.storyTitle = _storyTitleController->text().trimmed();
-  f.summary = _summaryController->toPlainText().trimmed();
+  f.summary = sent(_summaryController, "summary");
   f.genre = _genre;
   f.subGenre = _subGenre.value_or(QString());
   f.storyType = _storyType;
   f.isSerial = _isSerial;
   f.isSeries = _isSeries;
   const PageGuard guard(this);
-  const ApiReply r =
-      co_await ApiService::editSubmission(storyId(), f, _firstEpisodeController->toPlainText().trimmed());
+  const ApiReply r = co_await ApiService::editSubmission(
+      storyId(), f, sent(_firstEpisodeController, "first_episode_content"));
   if (!guard.open()) co_return;
   setSaving(false);
   QString text = asText(r["message"]);

@@ -54,6 +54,7 @@ class EditSubmissionScreen : public Page {
   void paintEvent(QPaintEvent*) override;
 
  private:
+  void build();
   void rebuildChoices();
   void setSaving(bool on);
   QStringList texts() const;

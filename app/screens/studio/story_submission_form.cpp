@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <cmath>
 
+#include "core/bn_text.h"
 #include "platform/platform.h"
 #include "services/docx_api.h"
 #include "services/pd_author_api.h"
@@ -125,11 +126,7 @@ bool StorySubmissionForm::hasInput() const {
   return coverBytes.has_value() || !docTitle.isEmpty();
 }
 
-qint64 StorySubmissionForm::wordsOf(const QString& text) {
-  static const QRegularExpression blanks(QStringLiteral("\\s+"));
-  const QString t = text.trimmed();
-  return t.isEmpty() ? 0 : t.split(blanks).size();
-}
+qint64 StorySubmissionForm::wordsOf(const QString& text) { return countWords(text); }
 
 // ---- hooks --------------------------------------------------------------------------------------------
 

@@ -15,9 +15,10 @@
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
 #include "core/ui/page_guard.h"
+#include "core/ui/text_limit.h"
 #include "screens/admin/pd_author_picker.h"
 #include "screens/studio/story_submission_widgets.h"
-#include "widgets/comm/comm_kit.h"
+#include "widgets/elided_line.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/lux/lux_page_parts.h"
@@ -183,7 +184,11 @@ void StorySubmissionScreen::build() {
   columnLay_->setContentsMargins(16, 8, 16, 110);
   columnLay_->setSpacing(0);
   columnLay_->addStretch(1);
-  hl->addWidget(column_, 1, Qt::AlignTop | Qt::AlignHCenter);
+  // Centred by stretches rather than by an alignment: an aligned item is asked its height for the
+  // holder's whole width, and cards whose text wraps narrower were cut short at the bottom.
+  hl->addStretch(1);
+  hl->addWidget(column_);
+  hl->addStretch(1);
   scroll_->setWidget(holder);
   col->addWidget(scroll_, 1);
   bar_ = static_cast<StudioBottomBar*>(_navButtons());
@@ -234,6 +239,7 @@ QWidget* StorySubmissionScreen::_header() {
                                  },
                                  {.tooltip = QStringLiteral("ফিরে যান"), .size = 42});
   back->setObjectName(QStringLiteral("backButton"));
+  showBackOnlyWhenItCanPop(back, this);
   row->addWidget(back);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
@@ -241,10 +247,9 @@ QWidget* StorySubmissionScreen::_header() {
   stepLine_->setObjectName(QStringLiteral("stepLine"));
   texts->addWidget(stepLine_);
   const LuxTextStyle serif = luxSerif(colors_.text(), 19);
-  auto* title = studio::textLabel(QStringLiteral("নতুন গল্প জমা দিন"), 19, 700, colors_.text(), 0, false);
-  title->setFont(serif.font());
-  title->setMinimumWidth(40);
-  title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  // One line, cut with an ellipsis when the header is narrow.
+  auto* title = new ElidedLine(QStringLiteral("নতুন গল্প জমা দিন"), serif.font(), colors_.text());
+  title->setObjectName(QStringLiteral("wizardTitle"));
   texts->addWidget(title);
   row->addLayout(texts, 1);
   auto* pill = new LuxTintBox(colors_.surface2(), colors_.border(), 19);
@@ -487,14 +492,9 @@ QWidget* StorySubmissionScreen::_field(QString* target, const QString& hint, Fie
       edit->setPalette(pal);
     }
     edit->setText(*target);
-    const std::optional<int> max = o.maxLength;
-    connect(edit, &QLineEdit::textEdited, this, [this, edit, target, max](const QString& typed) {
-      QString t = typed;
-      if (max && commGraphemes(t) > *max) {
-        t = commFirstGraphemes(t, *max);
-        edit->setText(t);
-      }
-      *target = t;
+    if (o.maxLength) TextLimit::attach(edit, *o.maxLength);
+    connect(edit, &QLineEdit::textEdited, this, [this, target](const QString& typed) {
+      *target = typed;
       refresh();
     });
     return field;

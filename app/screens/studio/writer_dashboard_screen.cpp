@@ -7,10 +7,12 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "core/ui/flow_layout.h"
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
 #include "core/ui/navigator.h"
 #include "core/ui/page_guard.h"
+#include "core/ui/rebuild_keep.h"
 #include "core/ui/scroll_list.h"
 #include "screens/studio/story_submission_screen.h"
 #include "widgets/studio/studio_status_chip.h"
@@ -153,9 +155,10 @@ void WriterDashboardScreen::setSearch(const QString& text) {
 
 void WriterDashboardScreen::rebuild() {
   auto* lay = static_cast<QVBoxLayout*>(layout());
-  // The list lives on across rebuilds (a pull may be running on it): take it out before the old
-  // background goes.
+  // The list lives on across rebuilds (a pull may be running on it, and it keeps its place): take it
+  // out before the old background goes. So does the search field the writer may be typing in.
   list_->setParent(nullptr);
+  parkSearch();
   clearLayout(lay);
   auto* page = new QWidget;
   auto* col = new QVBoxLayout(page);
@@ -173,8 +176,23 @@ void WriterDashboardScreen::rebuild() {
   lay->addWidget(new LuxAmbient(colors_, page));
 }
 
-void WriterDashboardScreen::addBlock(QWidget* w, int riseIndex) {
-  list_->addWidget(new DashColumn(riseIndex >= 0 ? new LuxRise(w, riseIndex) : w, kMaxWidth));
+void WriterDashboardScreen::addBlock(QWidget* w, int riseIndex, const QString& key) {
+  // A block the page has shown before stands in place; only new ones rise.
+  QWidget* shown = riseIndex >= 0 ? new LuxRise(w, riseIndex, list_->entrances(), key) : w;
+  list_->addWidget(new DashColumn(shown, kMaxWidth));
+}
+
+void WriterDashboardScreen::parkSearch() {
+  if (!search_ || search_->parentWidget() == this) return;
+  keepFocus(search_);
+  search_->hide();
+  search_->setParent(this);
+}
+
+// The sideways row a rebuild replaces goes on from where the writer had moved it.
+void WriterDashboardScreen::carrySideways(QPointer<QScrollArea>& kept, QScrollArea* made) {
+  if (kept) holdScrollPlace(made, kept->horizontalScrollBar()->value(), Qt::Horizontal);
+  kept = made;
 }
 
 void WriterDashboardScreen::_skeleton() {
@@ -195,17 +213,17 @@ void WriterDashboardScreen::_skeleton() {
 }
 
 void WriterDashboardScreen::_body() {
-  addBlock(_hero(), 0);
+  addBlock(_hero(), 0, QStringLiteral("hero"));
   const QList<Json> revision = m_.revisionStories();
-  if (!revision.isEmpty()) addBlock(_revisionSpotlight(revision), 1);
-  if (m_.exclusivePending() > 0) addBlock(_notice(), 1);
+  if (!revision.isEmpty()) addBlock(_revisionSpotlight(revision), 1, QStringLiteral("spotlight"));
+  if (m_.exclusivePending() > 0) addBlock(_notice(), 1, QStringLiteral("notice"));
   auto* actions = new QWidget;
   auto* row = new QHBoxLayout(actions);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(12);
   row->addWidget(_action(true), 1);
   row->addWidget(_action(false), 1);
-  addBlock(actions, 2);
+  addBlock(actions, 2, QStringLiteral("actions"));
   addBlock(_heading());
   addBlock(_search());
   storiesSection_ = list_->sectionCount();
@@ -214,6 +232,7 @@ void WriterDashboardScreen::_body() {
 
 void WriterDashboardScreen::rebuildStories() {
   if (storiesSection_ < 0 || m_.loading) return;
+  parkSearch();
   list_->truncate(storiesSection_);
   addBlock(_pills());
   if (m_.stories.isEmpty()) {
@@ -222,7 +241,9 @@ void WriterDashboardScreen::rebuildStories() {
                QStringLiteral("\"নতুন গল্প জমা দিন\" চেপে আপনার প্রথম গল্পটি পাঠান — পাঠকেরা অপেক্ষা করছে।")));
   } else {
     const QList<Json> shown = m_.visible();
-    for (int i = 0; i < shown.size(); ++i) addBlock(_storyCard(shown[i]), std::min(i, 8));
+    for (int i = 0; i < shown.size(); ++i)
+      addBlock(_storyCard(shown[i]), std::min(i, 8),
+               QStringLiteral("story:") + asText(json::at(shown[i], "id")));
     if (shown.isEmpty())
       addBlock(_empty(QStringLiteral("🔍"), QStringLiteral("কিছু পাওয়া যায়নি"),
                       QStringLiteral("এই তালিকায় বা এই খোঁজে কোনো গল্প নেই।")));
@@ -324,6 +345,7 @@ QWidget* WriterDashboardScreen::_hero() {
     cl->setSpacing(2);
     auto* number =
         new DashCountUp(m_.stat(f.key), luxSerif(colors_.text(), 22, {.weight = 800}).font(), colors_.text());
+    number->keepFigure(list_->entrances(), QStringLiteral("figure:") + QString::fromLatin1(f.key));
     number->setObjectName(QStringLiteral("figureNumber"));
     number->setAlignment(Qt::AlignCenter);
     cl->addWidget(number);
@@ -419,7 +441,9 @@ QWidget* WriterDashboardScreen::_revisionSpotlight(const QList<Json>& stories) {
     rl->addWidget(tile);
   }
   row->adjustSize();
-  col->addWidget(dashSideways(row, 96 + 8, colors_));
+  QScrollArea* tiles = dashSideways(row, 96 + 8, colors_);
+  carrySideways(spotlightArea_, tiles);
+  col->addWidget(tiles);
   return card;
 }
 
@@ -531,15 +555,20 @@ QWidget* WriterDashboardScreen::_heading() {
 }
 
 QWidget* WriterDashboardScreen::_search() {
-  const bool hadFocus = search_ && search_->edit()->hasFocus();
   StudioInputOptions o;
   o.prefix = QStringLiteral("search");
-  auto* field = new StudioInputField(studioInput(colors_, QStringLiteral("গল্পের নাম বা ক্যাটাগরি খুঁজুন…"), o));
+  const StudioInput look = studioInput(colors_, QStringLiteral("গল্পের নাম বা ক্যাটাগরি খুঁজুন…"), o);
+  // Made once: a rebuild moves it with its text, caret and focus.
+  if (search_) {
+    search_->setDecoration(look);
+    search_->show();
+    return search_;
+  }
+  auto* field = new StudioInputField(look);
   field->setObjectName(QStringLiteral("dashSearch"));
   field->edit()->setText(m_.search);
   connect(field->edit(), &QLineEdit::textChanged, this, [this](const QString& t) { setSearch(t); });
   search_ = field;
-  if (hadFocus) field->edit()->setFocus();
   return field;
 }
 
@@ -558,6 +587,7 @@ QWidget* WriterDashboardScreen::_pills() {
   row->adjustSize();
   auto* area = dashSideways(row, row->sizeHint().height() + 8, colors_);
   area->setObjectName(QStringLiteral("filterPills"));
+  carrySideways(pillsArea_, area);
   return area;
 }
 
@@ -634,16 +664,16 @@ QWidget* WriterDashboardScreen::_storyCard(const Json& story) {
     info->addWidget(readers);
   }
   col->addLayout(info);
-  auto* chips = new QHBoxLayout;
-  chips->setSpacing(6);
+  auto* chipsBox = new QWidget;
+  chipsBox->setObjectName(QStringLiteral("cardChips"));
+  auto* chips = new FlowLayout(chipsBox, 6, 6, Qt::AlignLeft | Qt::AlignVCenter);
   chips->addWidget(_statusPill(status));
   const QList<QColor> g = colors_.gradColors();
   if (!WriterDashboardModel::exclusiveChosen(story))
     chips->addWidget(_tag(QStringLiteral("বাছাই বাকি"), g.value(1), true));
   else if (WriterDashboardModel::isExclusive(story))
     chips->addWidget(_tag(QStringLiteral("এক্সক্লুসিভ"), g.value(0), false));
-  chips->addStretch(1);
-  col->addLayout(chips);
+  col->addWidget(chipsBox);
   if (revision) {
     auto* hint =
         dashWrapped(QStringLiteral("ট্যাপ করে রিভিউয়ারের বার্তা দেখুন ও ঠিক করুন"), luxTextFont(12, 700), orange);

@@ -11,6 +11,7 @@
 
 class ScrollList;
 class QLineEdit;
+class QScrollArea;
 class StudioInputField;
 
 class WriterDashboardScreen : public Page {
@@ -52,11 +53,16 @@ class WriterDashboardScreen : public Page {
   QWidget* _empty(const QString& emoji, const QString& title, const QString& text);
   void _skeleton();
   void _body();
-  void addBlock(QWidget* w, int riseIndex = -1);
+  // A block of the list; with a rise index it rises the first time the page shows its key.
+  void addBlock(QWidget* w, int riseIndex = -1, const QString& key = {});
+  void parkSearch();
+  void carrySideways(QPointer<QScrollArea>& kept, QScrollArea* made);
 
   WriterDashboardModel m_;
   LuxColors colors_;
   ScrollList* list_ = nullptr;
   QPointer<StudioInputField> search_;
+  QPointer<QScrollArea> pillsArea_;
+  QPointer<QScrollArea> spotlightArea_;
   int storiesSection_ = -1;
 };

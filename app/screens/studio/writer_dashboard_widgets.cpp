@@ -88,28 +88,9 @@ void DashPanel::mouseReleaseEvent(QMouseEvent* e) {
 // ---- count-up ---------------------------------------------------------------------------------------
 
 DashCountUp::DashCountUp(qint64 value, const QFont& font, const QColor& colour, QWidget* parent)
-    : QLabel(parent), value_(value) {
-  setTextFormat(Qt::PlainText);
-  setFont(font);
-  QPalette pal = palette();
-  pal.setColor(QPalette::WindowText, colour);
-  pal.setColor(QPalette::Text, colour);
-  setPalette(pal);
-  tween_ = new AnimDriver(this, kDurationMs, AnimDriver::Mode::Once);
-  tween_->onTick([this]() { refresh(); });
-  tween_->onFinished([this]() { refresh(); });
-  refresh();
-  tween_->start();
-}
-
-qint64 DashCountUp::shown() const {
-  const double t = std::clamp(tween_->peek(), 0.0, 1.0);
-  return qint64(std::llround(double(value_) * curves::easeOutCubic().valueForProgress(t)));
-}
-
-void DashCountUp::refresh() {
-  const QString t = luxBnComma(shown());
-  if (t != text()) setText(t);
+    : LuxCountUp(
+          value, font, colour, QString(), [](qint64 n) { return luxBnComma(n); }, parent) {
+  setDuration(kDurationMs);
 }
 
 // ---- pill -------------------------------------------------------------------------------------------

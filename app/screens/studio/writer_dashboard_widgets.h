@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "widgets/lux/lux_motion.h"
 #include "widgets/lux/lux_ui.h"
 
 class AnimDriver;
@@ -62,19 +63,13 @@ class DashPanel : public QWidget {
   std::function<void()> onTap_;
 };
 
-// A figure counting up from 0 to its value over 1100 ms (ease-out cubic), grouped in Bengali digits.
-class DashCountUp : public QLabel {
+// A figure counting up from 0 to its value over 1100 ms (ease-out cubic), grouped in Bengali digits:
+// the kit's count-up with the page's timing.
+class DashCountUp : public LuxCountUp {
   Q_OBJECT
  public:
   static constexpr qint64 kDurationMs = 1100;
   DashCountUp(qint64 value, const QFont& font, const QColor& colour, QWidget* parent = nullptr);
-  qint64 value() const { return value_; }
-  qint64 shown() const;
-
- private:
-  void refresh();
-  qint64 value_;
-  AnimDriver* tween_;
 };
 
 // A filter pill: the label and its number; chosen, it is filled with its gradient and glows, else

@@ -3,12 +3,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
 #include "core/bn_text.h"
 #include "core/ui/layouts.h"
+#include "core/ui/rebuild_keep.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
@@ -105,6 +105,24 @@ WriterEditEpisodeScreen::WriterEditEpisodeScreen(Json episode, std::optional<Jso
 
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
+  build();
+  for (SubmissionAreaField* f : {content_, authorBio_, summary_, coreIdea_})
+    initialTexts_ << (f ? f->text() : QString());
+  for (StudioInputField* f : {referral_, authorName_, title_})
+    initialTexts_ << (f ? f->edit()->text() : QString());
+  // The page is built in one piece: a theme change builds it again in the other look and hands the
+  // texts, carets, focus and scroll place over; the choices live in the page.
+  ThemeNotifier::isDarkMode.listen(this, [this](const bool& dark) {
+    const FormMemory held = FormMemory::take(this);
+    colors_ = LuxColors(dark);
+    retireWidget(frame_);
+    if (coreIdea_ && coreIdea_->parentWidget() == this) retireWidget(coreIdea_);
+    build();
+    held.restore(this);
+  });
+}
+
+void WriterEditEpisodeScreen::build() {
   const bool revision = !reviewComment().isEmpty();
   LuxGradientButtonOptions bo;
   bo.height = 50;
@@ -115,7 +133,7 @@ WriterEditEpisodeScreen::WriterEditEpisodeScreen(Json episode, std::optional<Jso
       bo);
   submit_->setObjectName(QStringLiteral("submitButton"));
   frame_ = new StoryFormFrame(colors_, kMaxWidth, submit_);
-  lay->addWidget(frame_);
+  layout()->addWidget(frame_);
   QVBoxLayout* col = frame_->column();
 
   // Top bar.
@@ -176,11 +194,7 @@ WriterEditEpisodeScreen::WriterEditEpisodeScreen(Json episode, std::optional<Jso
   col->addWidget(new StudioSection(colors_, QStringLiteral("রিভিউয়ারের জন্য বার্তা (ঐচ্ছিক)"),
                                    QStringLiteral("💬"), revisionStack({explain, message_})));
   col->addStretch(1);
-
-  for (SubmissionAreaField* f : {content_, authorBio_, summary_, coreIdea_})
-    initialTexts_ << (f ? f->text() : QString());
-  for (StudioInputField* f : {referral_, authorName_, title_})
-    initialTexts_ << (f ? f->edit()->text() : QString());
+  setSubmitting(submitting_);
 }
 
 QWidget* WriterEditEpisodeScreen::storySections() {
@@ -274,11 +288,7 @@ void WriterEditEpisodeScreen::rebuildPricing() {
   l->addWidget(pricing_);
 }
 
-int WriterEditEpisodeScreen::wordCount(const QString& text) {
-  const QString t = text.trimmed();
-  if (t.isEmpty()) return 0;
-  return int(t.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts).size());
-}
+int WriterEditEpisodeScreen::wordCount(const QString& text) { return countWords(text); }
 
 void WriterEditEpisodeScreen::updateWordCount() {
   words_->setText(luxBnComma(wordCount(content_->text())) + QStringLiteral(" শব্দ"));

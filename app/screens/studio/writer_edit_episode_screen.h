@@ -63,6 +63,7 @@ class WriterEditEpisodeScreen : public Page {
   const QString& pricingMode() const { return mode_; }
 
  private:
+  void build();
   QWidget* storySections();
   void rebuildChoices();
   void rebuildPricing();

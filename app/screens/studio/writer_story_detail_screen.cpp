@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "core/ui/busy_arc.h"
+#include "core/ui/flow_layout.h"
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
 #include "core/ui/messenger.h"
@@ -265,7 +266,9 @@ void WriterStoryDetailScreen::rebuild() {
     body_ = body;
     QVBoxLayout* left = body->leftColumn();
     if (story_) {
-      left->addWidget(new LuxRise(_buildHeaderCard(), 0));
+      // Cards shown before stand in place across a reload; the list keeps its place too.
+      Entrances* shown = list_->entrances();
+      left->addWidget(new LuxRise(_buildHeaderCard(), 0, shown, QStringLiteral("header")));
       auto* slot = new QWidget;
       slot->setObjectName(QStringLiteral("staffSlot"));
       auto* sl = new QVBoxLayout(slot);
@@ -273,8 +276,8 @@ void WriterStoryDetailScreen::rebuild() {
       staffSlot_ = slot;
       left->addWidget(slot);
       rebuildStaffTools();
-      left->addWidget(new LuxRise(_buildExclusiveCard(), 2));
-      left->addWidget(new LuxRise(_buildInfoCard(), 3));
+      left->addWidget(new LuxRise(_buildExclusiveCard(), 2, shown, QStringLiteral("exclusive")));
+      left->addWidget(new LuxRise(_buildInfoCard(), 3, shown, QStringLiteral("info")));
     }
     QVBoxLayout* right = body->rightColumn();
     _revisionTop(right);
@@ -284,7 +287,8 @@ void WriterStoryDetailScreen::rebuild() {
     heading->setObjectName(QStringLiteral("episodesHeading"));
     right->addWidget(heading);
     for (int i = 0; i < episodes_.size(); ++i)
-      right->addWidget(new LuxRise(_episodeCard(episodes_[i], i), 4 + i));
+      right->addWidget(new LuxRise(_episodeCard(episodes_[i], i), 4 + i, list_->entrances(),
+                                   QStringLiteral("episode:") + asText(json::at(episodes_[i], "id"))));
     if (episodes_.isEmpty()) {
       auto* none =
           colourLabel(QStringLiteral("গল্পের লেখা পাওয়া যায়নি"), luxTextFont(14, 600), colors_.textMuted());
@@ -333,8 +337,10 @@ QWidget* WriterStoryDetailScreen::_buildHeaderCard() {
   t->setObjectName(QStringLiteral("headerTitle"));
   t->setMaximumHeight(int(std::ceil(18 * 1.3 * 2 + 4)));
   col->addWidget(t);
-  auto* chips = new QHBoxLayout;
-  chips->setSpacing(6);
+  // The chips wrap in the narrow column rather than cut a label short.
+  auto* chipsBox = new QWidget;
+  chipsBox->setObjectName(QStringLiteral("labelChips"));
+  auto* chips = new FlowLayout(chipsBox, 6, 6, Qt::AlignLeft | Qt::AlignVCenter);
   for (const QString& label : {asText(json::at(s, "story_type")), asText(json::at(s, "genre")),
                                asText(json::at(s, "sub_genre")).trimmed()}) {
     if (label.isEmpty()) continue;
@@ -342,10 +348,10 @@ QWidget* WriterStoryDetailScreen::_buildHeaderCard() {
     chip->setObjectName(QStringLiteral("labelChip"));
     chips->addWidget(chip);
   }
-  chips->addStretch(1);
-  col->addLayout(chips);
-  auto* statusRow = new QHBoxLayout;
-  statusRow->setSpacing(6);
+  col->addWidget(chipsBox);
+  auto* statusBox = new QWidget;
+  statusBox->setObjectName(QStringLiteral("statusChips"));
+  auto* statusRow = new FlowLayout(statusBox, 6, 6, Qt::AlignLeft | Qt::AlignVCenter);
   const StoryStatusChip st = headerStatus(episodes_, colors_.isDark);
   auto* chip = studioStatusChip(colors_, st.label, st.colour, false);
   chip->setObjectName(QStringLiteral("headerStatus"));
@@ -357,8 +363,7 @@ QWidget* WriterStoryDetailScreen::_buildHeaderCard() {
     tag->setObjectName(QStringLiteral("exclusiveTag"));
     statusRow->addWidget(tag);
   }
-  statusRow->addStretch(1);
-  col->addLayout(statusRow);
+  col->addWidget(statusBox);
   col->addStretch(1);
   row->addLayout(col, 1);
   return storyGlass(colors_, inner, "headerCard");

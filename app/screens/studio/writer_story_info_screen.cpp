@@ -8,6 +8,7 @@
 #include "core/bn_text.h"
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
+#include "core/ui/rebuild_keep.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
 #include "core/ui/net_image.h"
@@ -88,6 +89,23 @@ WriterStoryInfoScreen::WriterStoryInfoScreen(Json story, QWidget* parent)
 
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
+  build();
+  initialTexts_ = texts();
+  // The page is built in one piece: a theme change builds it again in the other look and hands the
+  // texts, carets, focus and scroll place over; the choices live in the page.
+  ThemeNotifier::isDarkMode.listen(this, [this](const bool& dark) {
+    const FormMemory held = FormMemory::take(this);
+    colors_ = LuxColors(dark);
+    retireWidget(frame_);
+    if (coreIdea_ && coreIdea_->parentWidget() == this) retireWidget(coreIdea_);
+    build();
+    if (_taxonomyReady) showTaxonomy();
+    held.restore(this);
+  });
+  _loadTax();
+}
+
+void WriterStoryInfoScreen::build() {
   LuxGradientButtonOptions bo;
   bo.height = 50;
   bo.icon = QStringLiteral("check");
@@ -95,7 +113,7 @@ WriterStoryInfoScreen::WriterStoryInfoScreen(Json story, QWidget* parent)
   save_ = new LuxGradientButton(colors_, QStringLiteral("সেভ করুন"), bo);
   save_->setObjectName(QStringLiteral("saveButton"));
   frame_ = new StoryFormFrame(colors_, kMaxWidth, save_);
-  lay->addWidget(frame_);
+  layout()->addWidget(frame_);
   QVBoxLayout* col = frame_->column();
 
   auto* top = new QWidget;
@@ -170,8 +188,7 @@ WriterStoryInfoScreen::WriterStoryInfoScreen(Json story, QWidget* parent)
   col->addWidget(new StudioSection(colors_, QStringLiteral("লেখক পরিচিতি"), QStringLiteral("✍️"),
                                    infoStack({authorName_, referral_, authorBio_})));
   col->addStretch(1);
-  initialTexts_ = texts();
-  _loadTax();
+  if (_saving) save_->setBusy(true);
 }
 
 QWidget* WriterStoryInfoScreen::coverCard() {

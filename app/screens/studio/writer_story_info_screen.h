@@ -65,6 +65,7 @@ class WriterStoryInfoScreen : public Page {
   LuxGradientButton* saveButton() const { return save_; }
 
  private:
+  void build();
   QWidget* coverCard();
   void rebuildTypes();
   void rebuildFallback();

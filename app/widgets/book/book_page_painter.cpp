@@ -46,6 +46,25 @@ void drawTextLine(QPainter& p, const QTextLine& line, QPointF at, const std::vec
   drawGlyphs(p, line, at, cursor, end - cursor, pal.ink);
 }
 
+// The glyph boxes of one line over [start, end) of its part, added to `out`.
+void addLineBoxes(const BookPaginator& book, const BookLine& l, int start, int end,
+                  std::vector<QRectF>& out) {
+  const QTextLayout* layout = book.layoutOf(l);
+  const int paraStart = book.paragraphStart(l.part, l.para);
+  if (!layout || paraStart < 0) return;
+  const QTextLine line = layout->lineAt(l.line);
+  const int a = std::max(start, paraStart + line.textStart());
+  const int b = std::min(end, paraStart + line.textStart() + line.textLength());
+  if (a >= b) return;
+  // The same box on every line of a paragraph, on the baseline the text is drawn on.
+  const double natural = line.ascent() + line.descent();
+  const double height = std::min(book.linePitch(), natural);
+  const double top = std::round(l.baseline) - line.ascent() + (natural - height) / 2;
+  const double x1 = line.cursorToX(a - paraStart);
+  const double x2 = line.cursorToX(b - paraStart);
+  out.emplace_back(book.column().left() + std::min(x1, x2), top, std::abs(x2 - x1), height);
+}
+
 void drawChrome(QPainter& p, const BookPaginator& book, int index, const BookPage& page,
                 const BookPalette& pal) {
   const BookPageStyle& s = kBookPageStyle;
@@ -75,6 +94,14 @@ void drawChrome(QPainter& p, const BookPaginator& book, int index, const BookPag
 
 }  // namespace
 
+std::vector<QRectF> bookMarkBoxes(const BookPaginator& book, int index, int start, int end) {
+  std::vector<QRectF> out;
+  if (start >= end || index < 0 || index >= book.pageCount()) return out;
+  for (const BookLine& l : book.lines(index))
+    if (l.para >= 0) addLineBoxes(book, l, start, end, out);
+  return out;
+}
+
 QString bookPageFooter(int index, int count) {
   return QStringLiteral("পৃষ্ঠা ") + luxBn(index + 1) + QStringLiteral(" / ") + luxBn(count);
 }
@@ -83,7 +110,8 @@ QString bookPartPageFooter(int part, int inPart) {
   return QStringLiteral("পর্ব ") + luxBn(part + 1) + QStringLiteral(" · পৃষ্ঠা ") + luxBn(inPart + 1);
 }
 
-void paintBookPage(QPainter& p, const BookPaginator& book, int index, ReaderPaper paper) {
+void paintBookPage(QPainter& p, const BookPaginator& book, int index, ReaderPaper paper,
+                   std::span<const BookMark> marks) {
   if (index < 0 || index >= book.pageCount()) return;
   const BookPalette pal = bookPalette(book.format().theme, paper);
   const QRectF pageRect(QPointF(0, 0), book.pageSize());
@@ -101,6 +129,17 @@ void paintBookPage(QPainter& p, const BookPaginator& book, int index, ReaderPape
   p.setRenderHint(QPainter::TextAntialiasing);
   const BookPageStyle& s = kBookPageStyle;
   const QRectF col = book.column();
+  if (!marks.empty()) {
+    std::vector<QRectF> boxes;
+    for (const BookLine& l : book.lines(index)) {
+      if (l.para < 0) continue;
+      for (const BookMark& m : marks) {
+        boxes.clear();
+        addLineBoxes(book, l, m.start, m.end, boxes);
+        for (const QRectF& r : boxes) p.fillRect(r, m.colour);
+      }
+    }
+  }
   for (const BookLine& l : book.lines(index)) {
     const QTextLayout* layout = book.layoutOf(l);
     if (!layout) continue;

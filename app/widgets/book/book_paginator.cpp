@@ -444,3 +444,66 @@ const std::vector<BookRun>& BookPaginator::colourRuns(int part, int para) const 
   if (para < 0 || para >= int(pl.paras.size())) return none;
   return pl.paras[para].colours;
 }
+
+int BookPaginator::paragraphStart(int part, int para) const {
+  if (part < 0 || part >= int(layouts_.size())) return -1;
+  const PartLayout& pl = layouts_[size_t(part)];
+  if (para < 0 || para >= int(pl.paras.size())) return -1;
+  return pl.paras[size_t(para)].start;
+}
+
+QString BookPaginator::paragraphText(int part, int para) const {
+  if (paragraphStart(part, para) < 0) return {};
+  return layouts_[size_t(part)].paras[size_t(para)].layout->text();
+}
+
+std::pair<int, int> BookPaginator::pageSpan(int pageIndex) const {
+  int first = -1;
+  int end = -1;
+  for (const BookLine& l : lines(pageIndex)) {
+    if (l.para < 0) continue;
+    const QTextLine tl = layoutOf(l)->lineAt(l.line);
+    const int start = paragraphStart(l.part, l.para) + tl.textStart();
+    if (first < 0) first = start;
+    end = start + tl.textLength();
+  }
+  return first < 0 ? std::pair{0, 0} : std::pair{first, end};
+}
+
+BookHit BookPaginator::hitTest(int pageIndex, QPointF at, bool onCharacter) const {
+  const double pitch = linePitch();
+  const BookLine* best = nullptr;
+  const BookLine* firstLine = nullptr;
+  const BookLine* lastLine = nullptr;
+  double bestGap = 0;
+  for (const BookLine& l : lines(pageIndex)) {
+    if (l.para < 0) continue;
+    if (!firstLine) firstLine = &l;
+    lastLine = &l;
+    // A line owns its pitch: lines of a paragraph touch, and a gap goes to the nearer line.
+    const double gap = at.y() < l.top ? l.top - at.y() : std::max(0.0, at.y() - (l.top + pitch));
+    if (!best || gap < bestGap) {
+      best = &l;
+      bestGap = gap;
+    }
+  }
+  BookHit hit;
+  if (!best) return hit;
+  const QTextLine tl = layoutOf(*best)->lineAt(best->line);
+  const double x = at.x() - column().left();
+  const int start = tl.textStart();
+  const int end = start + tl.textLength();
+  int pos = std::clamp(
+      tl.xToCursor(x, onCharacter ? QTextLine::CursorOnCharacter : QTextLine::CursorBetweenCharacters), start,
+      end);
+  // Above the text the page starts, below it the page ends, as in any text.
+  if (best == firstLine && at.y() < best->top) pos = start;
+  if (best == lastLine && at.y() > best->top + pitch) pos = end;
+  const double left = std::min(tl.cursorToX(start), tl.cursorToX(end));
+  const double right = std::max(tl.cursorToX(start), tl.cursorToX(end));
+  hit.part = best->part;
+  hit.para = best->para;
+  hit.offset = paragraphStart(best->part, best->para) + pos;
+  hit.onText = bestGap == 0 && x >= left && x <= right;
+  return hit;
+}

@@ -11,10 +11,12 @@
 // page when the run starts at the first part); a part laid out before the run moves the later
 // indexes on. Every part starts a new page, so the whole layout gives the same pages.
 #include <QFont>
+#include <QPointF>
 #include <QSizeF>
 #include <QString>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "core/book_format.h"
@@ -78,6 +80,16 @@ struct BookLine {
   bool ruleBelow = false;  // the heading's last line carries the rule
 };
 
+// What lies under a point of a page: the paragraph line nearest to it and the position in the
+// part's content there (between characters, or the character under the point). `onText` when the
+// point is on the line's own text, not in a margin, a gap or the empty end of a line.
+struct BookHit {
+  int part = -1;
+  int para = -1;
+  int offset = -1;
+  bool onText = false;
+};
+
 struct BookPage {
   int part = -1;  // -1: the title page
   bool opensPart = false;
@@ -136,6 +148,13 @@ class BookPaginator {
   // What the painter and the tests read of a kept line.
   const QTextLayout* layoutOf(const BookLine& line) const;
   QString lineText(const BookLine& line) const;
+  // Where a paragraph starts in its part's content, and its text (-1 and empty for none).
+  int paragraphStart(int part, int para) const;
+  QString paragraphText(int part, int para) const;
+  // The part's content a page's text runs through, [first, end); empty for the title page.
+  std::pair<int, int> pageSpan(int pageIndex) const;
+  // The point in page coordinates; nothing (part -1) on a page without text lines.
+  BookHit hitTest(int pageIndex, QPointF at, bool onCharacter = false) const;
   // Coloured runs of a paragraph, in its own offsets.
   const std::vector<BookRun>& colourRuns(int part, int para) const;
   // The text column on a page, and the size of the body text.

@@ -9,6 +9,7 @@
 #include "core/bn_text.h"
 #include "core/ui/paint.h"
 #include "services/notify_api.h"
+#include "theme/app_theme.h"
 #include "widgets/gold/backdrops.h"
 #include "widgets/gold/controls.h"
 #include "widgets/gold/palette.h"
@@ -53,14 +54,18 @@ QColor commSectionColour(ConsoleAudienceSection s, bool dark) {
 QColor commHighlight(bool dark) { return argb(dark ? 0xFFF3D78A : 0xFF6E5214); }
 
 QWidget* commAudienceTile(const ConsoleAudienceTile& t, std::function<void()> onTap) {
-  const bool dark = Lux::now().isDark;
-  const QColor colour = t.current ? commHighlight(dark) : commSectionColour(t.section, dark);
+  // The colours are read when drawn, for the look shown then (a mode switch while the sheet is open).
+  const bool current = t.current;
+  const ConsoleAudienceSection section = t.section;
+  const auto colourOf = [current, section](const Lux& l) {
+    return current ? commHighlight(l.isDark) : commSectionColour(section, l.isDark);
+  };
   auto* row = new QWidget;
   row->setAttribute(Qt::WA_TranslucentBackground);
   auto* h = new QHBoxLayout(row);
   h->setContentsMargins(0, 0, 0, 0);
   h->setSpacing(12);
-  h->addWidget(new CommIcon(t.icon, 22, [colour](const Lux&) { return colour; }), 0, Qt::AlignVCenter);
+  h->addWidget(new CommIcon(t.icon, 22, colourOf), 0, Qt::AlignVCenter);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
   auto* title = new CommText(
@@ -74,13 +79,13 @@ QWidget* commAudienceTile(const ConsoleAudienceTile& t, std::function<void()> on
     texts->addWidget(desc);
   }
   h->addLayout(texts, 1);
-  auto* count = new CommText(
-      luxBnComma(t.count) + QStringLiteral(" জন"), luxFont(13, 800), [colour](const Lux&) { return colour; },
-      0, 1);
+  auto* count = new CommText(luxBnComma(t.count) + QStringLiteral(" জন"), luxFont(13, 800), colourOf, 0, 1);
   count->setObjectName(QStringLiteral("tileCount"));
   h->addWidget(count, 0, Qt::AlignVCenter);
-  auto* panel = new crm_lux::LuxPanel(row, QMargins(14, 12, 14, 12), colour, std::move(onTap), 16, t.current,
-                                      QMargins(0, 0, 0, 8));
+  auto* panel = new crm_lux::LuxPanel(row, QMargins(14, 12, 14, 12), colourOf(Lux::now()), std::move(onTap),
+                                      16, t.current, QMargins(0, 0, 0, 8));
+  ThemeNotifier::isDarkMode.listen(
+      panel, [panel, colourOf](const bool& dark) { panel->setColor(colourOf(Lux(dark))); });
   if (panel->hasTap()) panel->setCursor(Qt::PointingHandCursor);
   return panel;
 }

@@ -17,6 +17,9 @@
 #include <cmath>
 
 #include "core/bn_text.h"
+#include "core/graphemes.h"
+#include "core/ui/editor_text.h"
+#include "core/ui/text_limit.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/icon.h"
 #include "core/ui/paint.h"
@@ -88,26 +91,6 @@ QString commFlowText(const QString& mode) {
   return {};
 }
 
-int commGraphemes(const QString& text) {
-  if (text.isEmpty()) return 0;
-  QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, text);
-  int n = 0;
-  while (f.toNextBoundary() > 0) ++n;
-  return n;
-}
-
-QString commFirstGraphemes(const QString& text, int n) {
-  if (n <= 0) return {};
-  QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, text);
-  int end = 0;
-  for (int i = 0; i < n; ++i) {
-    const qsizetype at = f.toNextBoundary();
-    if (at < 0) return text;
-    end = int(at);
-  }
-  return text.left(end);
-}
-
 // ---- CommText ----
 
 CommText::CommText(const QString& text, const QFont& font, ColorOf color, double lineHeight, int maxLines,
@@ -167,6 +150,39 @@ QString CommRichText::plainText() const {
   return s;
 }
 
+void CommRichText::setMaxLines(int lines) {
+  maxLines_ = std::max(0, lines);
+  layout_.reset();
+  updateGeometry();
+  update();
+}
+
+namespace {
+// Lays the text out in lines of the width, each in a box of the line height, and returns the layout.
+std::unique_ptr<QTextLayout> commRichLines(const QString& text, const QFont& font,
+                                           const QList<QTextLayout::FormatRange>& formats, double width,
+                                           double lineBox) {
+  auto layout = std::make_unique<QTextLayout>(text, font);
+  layout->setFormats(formats);
+  QTextOption opt;
+  opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout->setTextOption(opt);
+  layout->beginLayout();
+  double y = 0;
+  while (true) {
+    QTextLine line = layout->createLine();
+    if (!line.isValid()) break;
+    line.setLineWidth(width);
+    // Each line sits in a box of the line height, its extra room shared above and below.
+    const double natural = line.ascent() + line.descent();
+    line.setPosition(QPointF(0, y + (lineBox - natural) / 2));
+    y += lineBox;
+  }
+  layout->endLayout();
+  return layout;
+}
+}  // namespace
+
 void CommRichText::layoutFor(double width) const {
   width = std::max(1.0, width);
   const bool dark = isDark();
@@ -186,23 +202,46 @@ void CommRichText::layoutFor(double width) const {
     text += r.text;
   }
   text.replace(u'\n', QChar::LineSeparator);
-  layout_ = std::make_unique<QTextLayout>(text, runs_.isEmpty() ? luxFont(basePx_) : runs_.first().font);
-  layout_->setFormats(formats);
-  QTextOption opt;
-  opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  layout_->setTextOption(opt);
-  layout_->beginLayout();
-  double y = 0;
-  while (true) {
-    QTextLine line = layout_->createLine();
-    if (!line.isValid()) break;
-    line.setLineWidth(width);
-    // Each line sits in a box of the line height, its extra room shared above and below.
-    const double natural = line.ascent() + line.descent();
-    line.setPosition(QPointF(0, y + (lineBox() - natural) / 2));
-    y += lineBox();
+  const QFont base = runs_.isEmpty() ? luxFont(basePx_) : runs_.first().font;
+  layout_ = commRichLines(text, base, formats, width, lineBox());
+  if (maxLines_ <= 0 || layout_->lineCount() <= maxLines_) return;
+  // Past the last line allowed: keep what fits with an ellipsis, cut between whole characters.
+  const QTextLine last = layout_->lineAt(maxLines_ - 1);
+  const int from = last.textStart();
+  QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+  graphemes.setPosition(last.textStart() + last.textLength());
+  for (qsizetype cut = graphemes.position(); cut > from; cut = graphemes.toPreviousBoundary()) {
+    QString shown = text.left(cut);
+    while (shown.size() > from && (shown.endsWith(u' ') || shown.endsWith(QChar::LineSeparator)))
+      shown.chop(1);
+    shown += QStringLiteral("…");
+    QList<QTextLayout::FormatRange> kept;
+    for (QTextLayout::FormatRange f : formats) {
+      if (f.start >= shown.size()) break;
+      f.length = std::min<int>(f.length, int(shown.size()) - f.start);
+      kept << f;
+    }
+    // The ellipsis takes the look of the letter before it.
+    if (!kept.isEmpty()) kept.last().length = int(shown.size()) - kept.last().start;
+    auto cutLayout = commRichLines(shown, base, kept, width, lineBox());
+    if (cutLayout->lineCount() <= maxLines_) {
+      layout_ = std::move(cutLayout);
+      return;
+    }
+    graphemes.setPosition(cut);
   }
-  layout_->endLayout();
+  layout_ = commRichLines(text.left(from) + QStringLiteral("…"), base, formats, width, lineBox());
+}
+
+bool CommRichText::isClamped() const {
+  layoutFor(width());
+  return layout_ && layout_->text().endsWith(QStringLiteral("…")) &&
+         !plainText().endsWith(QStringLiteral("…"));
+}
+
+QString CommRichText::shownText() const {
+  layoutFor(width());
+  return layout_ ? layout_->text() : QString();
 }
 
 QSize CommRichText::sizeHint() const {
@@ -444,13 +483,14 @@ CommField::CommField(CommTextController* controller, const QString& label, int l
       max_(maxLength) {
   if (max_ && *max_ < 0) max_ = 0;
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  const QString start = controller_ ? controller_->text() : QString();
-  accepted_ = max_ ? commFirstGraphemes(start, *max_) : start;
+  // What the controller holds is shown whole, even past the maximum: the limit refuses input only.
+  accepted_ = controller_ ? controller_->text() : QString();
   if (lines_ == 1) {
     line_ = new QLineEdit(this);
     line_->setFrame(false);
     line_->setText(QString(accepted_).replace(u'\n', u' '));
     accepted_ = line_->text();
+    if (max_) limit_ = TextLimit::attach(line_, *max_);
     connect(line_, &QLineEdit::textChanged, this, [this]() { editorEdited(); });
     connect(line_, &QLineEdit::cursorPositionChanged, this, [this]() { pushSelection(); });
     connect(line_, &QLineEdit::selectionChanged, this, [this]() { pushSelection(); });
@@ -463,6 +503,7 @@ CommField::CommField(CommTextController* controller, const QString& label, int l
     multi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     multi_->document()->setDocumentMargin(0);
     multi_->setPlainText(accepted_);
+    if (max_) limit_ = TextLimit::attach(multi_, *max_);
     // The box follows the text's height once the editor knows its width.
     connect(multi_->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             [this]() {
@@ -476,6 +517,7 @@ CommField::CommField(CommTextController* controller, const QString& label, int l
   }
   if (controller_) {
     controller_->setText(accepted_);
+    controller_->setLimit(max_);
     connect(controller_, &CommTextController::changed, this, [this]() { pullFromController(); });
   }
   restyle();
@@ -487,7 +529,7 @@ QWidget* CommField::editor() const {
 
 QString CommField::counterText() const {
   if (!max_) return {};
-  return luxBn(qint64(commGraphemes(accepted_))) + u'/' + luxBn(qint64(*max_));
+  return luxBn(qint64(graphemeCount(accepted_))) + u'/' + luxBn(qint64(*max_));
 }
 
 bool CommField::isFocused() const { return editor()->hasFocus(); }
@@ -560,27 +602,8 @@ void CommField::resizeEvent(QResizeEvent*) { place(); }
 
 void CommField::editorEdited() {
   if (syncing_) return;
-  QString now = line_ ? line_->text() : multi_->toPlainText();
-  if (max_ && commGraphemes(now) > *max_) {
-    // Past the limit: typing at the limit is refused; a paste is cut to what fits.
-    const bool atLimit = commGraphemes(accepted_) >= *max_;
-    const int caret = line_ ? line_->cursorPosition() : multi_->textCursor().position();
-    const int grown = int(now.size() - accepted_.size());
-    QString keep = atLimit ? accepted_ : commFirstGraphemes(now, *max_);
-    syncing_ = true;
-    if (line_) {
-      line_->setText(keep);
-      line_->setCursorPosition(atLimit ? std::clamp(caret - grown, 0, int(keep.size())) : int(keep.size()));
-    } else {
-      multi_->setPlainText(keep);
-      QTextCursor c = multi_->textCursor();
-      c.setPosition(atLimit ? std::clamp(caret - grown, 0, int(keep.size())) : int(keep.size()));
-      multi_->setTextCursor(c);
-    }
-    syncing_ = false;
-    if (multi_) restyle();
-    now = keep;
-  }
+  // The limit has already kept what fits.
+  const QString now = line_ ? line_->text() : editorText(multi_);
   accepted_ = now;
   if (controller_) {
     syncing_ = true;
@@ -618,11 +641,13 @@ void CommField::pushSelection() {
 void CommField::pullFromController() {
   if (syncing_ || !controller_) return;
   QString want = controller_->text();
-  if (max_) want = commFirstGraphemes(want, *max_);
   if (line_) want.replace(u'\n', u' ');
   syncing_ = true;
   if (want != accepted_) {
-    if (line_)
+    // Set from outside: shown whole, as the controller holds it.
+    if (limit_)
+      limit_->load(want);
+    else if (line_)
       line_->setText(want);
     else
       multi_->setPlainText(want);

@@ -18,6 +18,7 @@
 class QLineEdit;
 class QTextEdit;
 class QTimer;
+class TextLimit;
 
 namespace crm_lux {
 class LuxBadge;
@@ -37,11 +38,6 @@ QColor commColor(const QString& kind);
 QString commFlowText(const QString& mode);
 // The grey of a switched-off flow.
 QColor commOffGrey(bool isDark);
-
-// Number of user-perceived characters (graphemes) of a text.
-int commGraphemes(const QString& text);
-// The first n graphemes of a text (no cluster is split).
-QString commFirstGraphemes(const QString& text, int n);
 
 // Painted plain text of the kit: a paragraph with a line height, optional line limit and
 // alignment. The colour is read from the current look at every paint, so it follows the look.
@@ -156,6 +152,9 @@ class CommTextController : public QObject {
   void setSelection(int start, int end);
   // Text and selection at once, told as one change.
   void setValue(const QString& text, int start, int end);
+  // The limit of the field showing this text, in user-perceived characters (none by default).
+  std::optional<int> limit() const { return limit_; }
+  void setLimit(std::optional<int> limit) { limit_ = limit; }
 
  signals:
   void changed();
@@ -164,6 +163,7 @@ class CommTextController : public QObject {
   QString text_;
   int selStart_ = -1;
   int selEnd_ = -1;
+  std::optional<int> limit_;
 };
 
 // A text field with a floating label on a panel fill, gold-rimmed while focused; one line, or
@@ -216,6 +216,7 @@ class CommField : public PaintedWidget {
   std::optional<int> max_;
   QLineEdit* line_ = nullptr;
   QTextEdit* multi_ = nullptr;
+  TextLimit* limit_ = nullptr;
   QString accepted_;  // the text as last let through
   bool syncing_ = false;
 };
@@ -238,6 +239,12 @@ class CommRichText : public PaintedWidget {
   const QList<CommRun>& runs() const { return runs_; }
   // The runs' texts joined: what a reader sees.
   QString plainText() const;
+  // At most this many lines, the last cut with an ellipsis (0: no limit).
+  void setMaxLines(int lines);
+  int maxLines() const { return maxLines_; }
+  // The text as laid out at the current width (ending in "…" when cut), and whether it was cut.
+  QString shownText() const;
+  bool isClamped() const;
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
@@ -255,6 +262,7 @@ class CommRichText : public PaintedWidget {
   QList<CommRun> runs_;
   double basePx_;
   double lineHeight_;
+  int maxLines_ = 0;
   mutable std::unique_ptr<QTextLayout> layout_;
   mutable double laidWidth_ = -1;
   mutable bool laidDark_ = false;

@@ -9,7 +9,9 @@
 
 #include "comm_feedback.h"
 #include "comm_kit.h"
+#include "core/graphemes.h"
 #include "core/ui/curves.h"
+#include "core/ui/flow_layout.h"
 #include "core/ui/icon.h"
 #include "core/ui/paint.h"
 #include "widgets/console/console_feedback.h"
@@ -18,7 +20,6 @@
 #include "widgets/gold/lux_tap.h"
 #include "widgets/gold/lux_tween.h"
 #include "widgets/gold/palette.h"
-#include "widgets/studio/taxonomy_picker.h"
 
 using crm_lux::Lux;
 using crm_lux::luxFont;
@@ -246,5 +247,9 @@ void commInsertVar(const QWidget* context, CommTextController* field, const QStr
   const int start = field->hasSelection() ? field->selectionStart() : -1;
   const int end = field->hasSelection() ? field->selectionEnd() : -1;
   const ConsoleInsertion in = consoleInsertToken(field->text(), start, end, key);
+  // A variable goes in whole or not at all: a cut "{na" would reach the readers as it stands.
+  if (const std::optional<int> max = field->limit();
+      max && graphemeCount(in.text) > *max && graphemeCount(in.text) > graphemeCount(field->text()))
+    return;
   field->setValue(in.text, in.caret, in.caret);
 }

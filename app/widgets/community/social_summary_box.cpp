@@ -9,9 +9,11 @@
 
 #include "core/bn_text.h"
 #include "core/ui/busy_arc.h"
+#include "core/ui/editor_text.h"
 #include "core/ui/layouts.h"
 #include "core/ui/messenger.h"
 #include "core/ui/page_guard.h"
+#include "core/ui/rebuild_keep.h"
 #include "core/ui/paint.h"
 #include "services/workflow_api.h"
 #include "theme/app_theme.h"
@@ -173,6 +175,13 @@ QWidget* SocialSummaryBox::_tip(const QString& text) {
 }
 
 void SocialSummaryBox::build() {
+  // The field is made once: a theme change moves it into the new card with its text, caret and
+  // focus.
+  if (field_) {
+    keepFocus(field_);
+    field_->hide();
+    field_->setParent(this);
+  }
   clearLayout(lay_);
   const SsbLook look = ssbLook(inReview_);
   auto* card = new SsbCard(look);
@@ -230,23 +239,26 @@ void SocialSummaryBox::build() {
     gl->addWidget(_tip(QString::fromUtf8(line)));
   bl->addWidget(guide);
 
-  field_ = new QPlainTextEdit;
-  field_->setObjectName(QStringLiteral("summaryField"));
-  field_->setPlaceholderText(QStringLiteral("এখানে সামারি লিখুন..."));
-  field_->setFont(luxTextFont(14));
+  if (!field_) {
+    field_ = new QPlainTextEdit;
+    field_->setObjectName(QStringLiteral("summaryField"));
+    field_->setPlaceholderText(QStringLiteral("এখানে সামারি লিখুন..."));
+    field_->setFont(luxTextFont(14));
+    field_->setPlainText(typed_);
+    connect(field_, &QPlainTextEdit::textChanged, this, [this]() {
+      typed_ = editorText(field_);
+      fitField();
+      sync();
+    });
+  }
   field_->setStyleSheet(
       QStringLiteral("QPlainTextEdit{background:%1;color:%2;border:1px solid %3;border-radius:12px;"
                      "padding:6px 8px}")
           .arg(look.field.name(QColor::HexArgb), look.text.name(QColor::HexArgb),
                look.fieldBorder.name(QColor::HexArgb)));
-  field_->setPlainText(typed_);
   fitField();
-  connect(field_, &QPlainTextEdit::textChanged, this, [this]() {
-    typed_ = field_->toPlainText();
-    fitField();
-    sync();
-  });
   bl->addWidget(field_);
+  field_->show();
 
   auto* foot = new QHBoxLayout;
   count_ = colourLabel(QString(), luxTextFont(12.5, 600), look.muted);

@@ -135,6 +135,11 @@ LuxPanel::LuxPanel(QWidget* child, QMargins padding, const QColor& color, std::f
 
 QColor LuxPanel::color() const { return orGold(color_, Lux::now()); }
 
+void LuxPanel::setColor(const QColor& color) {
+  color_ = color;
+  themeChanged();
+}
+
 BoxShadows LuxPanel::shadows() const {
   const Lux lux = Lux::now();
   BoxShadows out;
@@ -330,11 +335,11 @@ void LuxCount::paintEvent(QPaintEvent*) {
 
 // ---- LuxDelta ----
 
-LuxDelta::Look LuxDelta::lookOf(double value, qint64 previous, bool inverse) {
+LuxDelta::Look LuxDelta::lookOf(double value, double previous, bool inverse) {
   // A figure that is not a number has no change to show.
   if (!std::isfinite(value)) return {QStringLiteral("—"), Tone::Muted};
-  if (previous > 0) {
-    const double p = (value - double(previous)) / double(previous) * 100;
+  if (std::isfinite(previous) && previous > 0) {
+    const double p = (value - previous) / previous * 100;
     if (p == 0 || std::abs(p) < 0.5) return {QStringLiteral("＝ একই"), Tone::Muted};
     const QString arrow = p > 0 ? QStringLiteral("▲") : QStringLiteral("▼");
     const bool good = (p > 0) != inverse;
@@ -355,7 +360,7 @@ QColor LuxDelta::colorOf(Tone tone, const Lux& lux) {
   return lux.muted();
 }
 
-LuxDelta::LuxDelta(double value, qint64 previous, bool inverse, QWidget* parent)
+LuxDelta::LuxDelta(double value, double previous, bool inverse, QWidget* parent)
     : PaintedWidget(parent), look_(lookOf(value, previous, inverse)) {
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -395,7 +400,7 @@ void LuxDelta::paintEvent(QPaintEvent*) {
 // ---- LuxStat ----
 
 LuxStat::Parts LuxStat::build(const QString& label, double value, LuxFormatter formatter, const QColor& color,
-                              const QString& icon, std::optional<qint64> previous,
+                              const QString& icon, std::optional<double> previous,
                               std::optional<QString> note, const QList<double>& trend, bool inverse) {
   Parts parts;
   QWidget* body = new QWidget;
@@ -436,7 +441,7 @@ LuxStat::Parts LuxStat::build(const QString& label, double value, LuxFormatter f
 }
 
 LuxStat::LuxStat(const QString& label, double value, LuxFormatter formatter, const QColor& color,
-                 const QString& icon, std::optional<qint64> previous, std::optional<QString> note,
+                 const QString& icon, std::optional<double> previous, std::optional<QString> note,
                  const QList<double>& trend, bool inverse, int index, QWidget* parent)
     : LuxStat(build(label, value, std::move(formatter), color, icon, previous, note, trend, inverse), index,
               parent) {}

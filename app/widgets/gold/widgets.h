@@ -46,6 +46,7 @@ class LuxPanel : public LuxTapWidget {
   bool glow() const { return glow_; }
   // The colour of the rim and the glow this frame (the given one or gold).
   QColor color() const;
+  void setColor(const QColor& color);
   // The rectangle of the outer box (the widget less its margin).
   QRect boxRect() const { return rect().marginsRemoved(margin_); }
   // Shadows of the outer box in the current look, lowest first.
@@ -152,10 +153,11 @@ class LuxDelta : public PaintedWidget {
     Tone tone = Tone::Muted;
     bool operator==(const Look&) const = default;
   };
-  static Look lookOf(double value, qint64 previous, bool inverse);
+  // The previous figure may be a fraction (a rate): it is compared as it stands.
+  static Look lookOf(double value, double previous, bool inverse);
   static QColor colorOf(Tone tone, const Lux& lux);
 
-  LuxDelta(double value, qint64 previous, bool inverse = false, QWidget* parent = nullptr);
+  LuxDelta(double value, double previous, bool inverse = false, QWidget* parent = nullptr);
   const Look& look() const { return look_; }
   // The text as painted (the look's text, with a stand-in where no font has a glyph).
   QString shownText() const;
@@ -311,7 +313,7 @@ class LuxStat : public LuxReveal {
   Q_OBJECT
  public:
   LuxStat(const QString& label, double value, LuxFormatter formatter, const QColor& color,
-          const QString& icon, std::optional<qint64> previous = std::nullopt,
+          const QString& icon, std::optional<double> previous = std::nullopt,
           std::optional<QString> note = std::nullopt, const QList<double>& trend = {}, bool inverse = false,
           int index = 0, QWidget* parent = nullptr);
 
@@ -333,7 +335,7 @@ class LuxStat : public LuxReveal {
     QWidget* note = nullptr;
   };
   static Parts build(const QString& label, double value, LuxFormatter formatter, const QColor& color,
-                     const QString& icon, std::optional<qint64> previous, std::optional<QString> note,
+                     const QString& icon, std::optional<double> previous, std::optional<QString> note,
                      const QList<double>& trend, bool inverse);
   LuxStat(const Parts& parts, int index, QWidget* parent);
 

@@ -2,12 +2,14 @@
 #include <QPainterPath>
 #include <cmath>
 
+#include "core/bn_text.h"
 #include "core/ui/curves.h"
 #include "core/ui/icon.h"
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
 #include "lux_kit.h"
 #include "lux_kit_detail.h"
+#include "widgets/fit_text.h"
 
 using namespace luxkit;
 
@@ -34,7 +36,9 @@ void LuxCover::paintFace(QPainter& p, const QRectF& box, const QString& title) {
   } else if (inner.width() > 0) {
     const LuxTextStyle st = luxSerif(Qt::white, CoverStyle::titleSize,
                                      {.weight = CoverStyle::titleWeight, .height = CoverStyle::titleLine});
-    const QFont f = st.font();
+    // A narrow cover takes a smaller face rather than break a word in two.
+    QFont f = st.font();
+    for (const QString& word : splitWords(title)) f = FitText::fitted(word, f, inner.width());
     const WrappedText t = wrapText(title, f, inner.width(), st.height, CoverStyle::titleLines);
     drawWrappedText(p, t, f, st.color, QPointF(inner.left(), inner.bottom() - t.size().height()),
                     inner.width());

@@ -16,6 +16,7 @@
 
 #include "core/ui/anim_driver.h"
 #include "core/ui/curves.h"
+#include "core/ui/entrances.h"
 #include "core/ui/icon.h"
 #include "core/ui/motion.h"
 #include "core/ui/paint.h"
@@ -101,9 +102,13 @@ void paintFlameShape(QPainter& p, const QRectF& b) {
 // ---------------------------------------------------------------------------------------------
 // Rise
 
-LuxRise::LuxRise(QWidget* child, int index, QWidget* parent) : LuxFadingSlot(child, parent) {
+LuxRise::LuxRise(QWidget* child, int index, QWidget* parent) : LuxRise(child, index, nullptr, {}, parent) {}
+
+LuxRise::LuxRise(QWidget* child, int index, Entrances* shown, const QString& key, QWidget* parent)
+    : LuxFadingSlot(child, parent) {
   tween_ = new AnimDriver(this, durationFor(index), AnimDriver::Mode::Once);
-  const bool still = MotionSettings::animationsOff();
+  entered_ = !shown || shown->firstShowing(key);
+  const bool still = MotionSettings::animationsOff() || !entered_;
   if (child_ && !still) openFrame(parent);
   tween_->onTick([this]() {
     setFrameOpacity(opacity());

@@ -20,6 +20,7 @@
 class QGraphicsOpacityEffect;
 class BoxShadowEffect;
 class AnimDriver;
+class Entrances;
 class LuxAmbientLayer;
 
 // Shows child rising into place once: over 520 ms + 70 ms × index (index clamped to 0..6), on the
@@ -30,6 +31,8 @@ class LuxRise : public LuxFadingSlot {
   Q_OBJECT
  public:
   LuxRise(QWidget* child, int index, QWidget* parent = nullptr);
+  // Rises only the first time the page shows key (see Entrances); else it stands in place at once.
+  LuxRise(QWidget* child, int index, Entrances* shown, const QString& key, QWidget* parent = nullptr);
 
   static int durationFor(int index);
   static constexpr double kDrop = 18;
@@ -40,6 +43,8 @@ class LuxRise : public LuxFadingSlot {
   // How far below its place the child is drawn right now.
   double drop() const { return (1.0 - progress()) * kDrop; }
   bool isRising() const { return framed(); }
+  // Whether this wrapper played its entrance (motion off, it jumped to the end of it).
+  bool entered() const { return entered_; }
   const AnimDriver* motion() const { return tween_; }
 
  protected:
@@ -49,6 +54,7 @@ class LuxRise : public LuxFadingSlot {
   void finish();
 
   AnimDriver* tween_;
+  bool entered_ = true;
 };
 
 // The background of kit pages: the page colour, three soft glows drifting over a 22-s loop (their

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/ui/curves.h"
+#include "core/ui/entrances.h"
 #include "core/ui/paint_fx.h"
 #include "lux_ui.h"
 
@@ -38,8 +39,32 @@ void LuxCountUp::setValue(qint64 value) {
   // The new count starts from the old target, not from the number on screen.
   previous_ = value_;
   value_ = value;
+  if (memory_) memory_->setFigure(key_, value_);
   tween_->start(0.0);
   refresh();
+}
+
+void LuxCountUp::keepFigure(Entrances* shown, const QString& key) {
+  if (!shown) return;
+  memory_ = shown;
+  key_ = key;
+  const std::optional<qint64> before = shown->figure(key);
+  shown->setFigure(key, value_);
+  if (!before) return;
+  // Shown before: from that figure, and not at all when it is the same.
+  previous_ = *before;
+  if (*before == value_) {
+    tween_->stop();
+    tween_->setValue(1.0);
+  } else {
+    tween_->start(0.0);
+  }
+  refresh();
+}
+
+LuxCountUp::~LuxCountUp() {
+  // A count cut short by a rebuild goes on from the figure it had reached.
+  if (memory_ && tween_->isRunning()) memory_->setFigure(key_, shown());
 }
 
 void LuxCountUp::setSuffix(const QString& suffix) {
@@ -239,12 +264,16 @@ QWidget* LuxFadingSlot::placed() const { return frame_ ? frame_.data() : child_.
 
 // ---- fade ---------------------------------------------------------------------------------------
 
-LuxFade::LuxFade(QWidget* child, int index, QWidget* parent) : LuxFadingSlot(child, parent) {
-  if (child_) openFrame(parent);
+LuxFade::LuxFade(QWidget* child, int index, QWidget* parent) : LuxFade(child, index, nullptr, {}, parent) {}
+
+LuxFade::LuxFade(QWidget* child, int index, Entrances* shown, const QString& key, QWidget* parent)
+    : LuxFadingSlot(child, parent) {
+  entered_ = !shown || shown->firstShowing(key);
+  if (child_ && entered_) openFrame(parent);
   tween_ = new AnimDriver(this, durationFor(index), AnimDriver::Mode::Once);
   tween_->onTick([this]() { setFrameOpacity(opacity()); });
   tween_->onFinished([this]() { finish(); });
-  tween_->start(0.0);
+  if (framed()) tween_->start(0.0);
   place();
 }
 

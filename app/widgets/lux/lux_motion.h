@@ -9,6 +9,7 @@
 
 #include "core/ui/anim_driver.h"
 
+class Entrances;
 class QGraphicsOpacityEffect;
 struct LuxTextStyle;
 
@@ -29,6 +30,10 @@ class LuxCountUp : public QLabel {
   void setFormatter(Formatter formatter);
   // How long a count runs (900 ms unless set).
   void setDuration(qint64 ms) { tween_->setDuration(ms); }
+  // Counts on from the figure the page showed under key (a count-up made anew by a rebuild): the
+  // same figure stands still, another one counts from there; the first showing counts from 0.
+  // Every value shown from now on is remembered there under key.
+  void keepFigure(Entrances* shown, const QString& key);
   void setTextStyle(const LuxTextStyle& style);
   void setTextStyle(const QFont& font, const QColor& color);
 
@@ -36,6 +41,8 @@ class LuxCountUp : public QLabel {
   qint64 previous() const { return previous_; }
   // The number on screen right now.
   qint64 shown() const;
+  bool isCounting() const { return tween_->isRunning(); }
+  ~LuxCountUp() override;
 
  private:
   void refresh();
@@ -45,6 +52,8 @@ class LuxCountUp : public QLabel {
   QString suffix_;
   Formatter formatter_;
   AnimDriver* tween_;
+  QPointer<Entrances> memory_;
+  QString key_;
 };
 
 // The layout place of a wrapped child. The child itself lives beside the slot in the slot's parent,
@@ -150,15 +159,20 @@ class LuxFade : public LuxFadingSlot {
   Q_OBJECT
  public:
   LuxFade(QWidget* child, int index, QWidget* parent = nullptr);
+  // Fades in only the first time the page shows key (see Entrances); else it stands in place.
+  LuxFade(QWidget* child, int index, Entrances* shown, const QString& key, QWidget* parent = nullptr);
 
   static int durationFor(int index);
 
   // The child's opacity right now (1 once the fade has finished).
   double opacity() const;
   bool isFading() const { return framed(); }
+  // Whether this wrapper played its entrance (motion off, it jumped to the end of it).
+  bool entered() const { return entered_; }
 
  private:
   void finish();
+  bool entered_ = true;
 
   AnimDriver* tween_;
 };

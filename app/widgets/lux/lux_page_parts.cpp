@@ -24,10 +24,11 @@ LuxIconButton* luxBackButton(const LuxColors& colors, QWidget* page, const QStri
   auto* back = new LuxIconButton(
       colors, icon,
       [owner]() {
-        if (Navigator* nav = owner ? Navigator::of(owner) : nullptr; nav && nav->canPop()) nav->maybePop();
+        if (owner && Navigator::canGoBackFrom(owner)) Navigator::of(owner)->maybePop();
       },
       o);
   back->setObjectName(QStringLiteral("backButton"));
+  if (page) showBackOnlyWhenItCanPop(back, page);
   return back;
 }
 

@@ -11,8 +11,8 @@ class QLabel;
 class QLineEdit;
 class LuxIconButton;
 
-// The kit's back button (42, "ফিরে যান", named "backButton"): it pops `page` from its navigator
-// when it can.
+// The kit's back button (42, "ফিরে যান", named "backButton"): it pops `page` from its navigator,
+// and is shown only while `page` has somewhere to go back to (not from the rail).
 LuxIconButton* luxBackButton(const LuxColors& colors, QWidget* page,
                              const QString& icon = QStringLiteral("chevron_left"));
 

@@ -54,8 +54,10 @@ QWidget* puAudienceTile(const ConsoleAudienceTile& t, std::function<void()> onTa
       [](const Pu& pu) { return pu.num(14, {.c = pu.accent()}); }, 1);
   count->setObjectName(QStringLiteral("tileCount"));
   h->addWidget(count, 0, Qt::AlignVCenter);
-  return new PuCard(row, {14, 12, 14, 12}, {0, 0, 0, 8}, std::move(onTap),
-                    t.current ? Pu::now().accent() : QColor(), 12);
+  // The colours are read when drawn, for the look shown then (a mode switch while the sheet is open).
+  auto* card = new PuCard(row, {14, 12, 14, 12}, {0, 0, 0, 8}, std::move(onTap), QColor(), 12);
+  card->setAccentBorder(t.current);
+  return card;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 
+#include "core/ui/editor_text.h"
 #include "core/ui/paint.h"
 #include "pu_look.h"
 #include "pu_widgets.h"
@@ -133,7 +134,7 @@ PuField::PuField(PuTextController* controller, const QString& label, int lines, 
       if (syncing_ || !controller_) return;
       const QTextCursor c = multi_->textCursor();
       syncing_ = true;
-      controller_->take(multi_->toPlainText(), c.anchor(), c.position());
+      controller_->take(editorText(multi_), c.anchor(), c.position());
       syncing_ = false;
     };
     connect(multi_, &QPlainTextEdit::textChanged, this, push);
@@ -193,10 +194,10 @@ void PuField::fromController() {
     else
       line_->setCursorPosition(s);
   } else {
-    if (multi_->toPlainText() != t) multi_->setPlainText(t);
+    if (editorText(multi_) != editorFormOf(t)) multi_->setPlainText(t);
     QTextCursor c = multi_->textCursor();
-    c.setPosition(std::min(s, int(multi_->toPlainText().size())));
-    c.setPosition(std::min(e, int(multi_->toPlainText().size())), QTextCursor::KeepAnchor);
+    c.setPosition(std::min(s, int(editorText(multi_).size())));
+    c.setPosition(std::min(e, int(editorText(multi_).size())), QTextCursor::KeepAnchor);
     multi_->setTextCursor(c);
   }
   syncing_ = false;
@@ -207,7 +208,7 @@ int PuField::shownLines() const {
   if (!multi_) return 1;
   const double w = multi_->viewport()->width() > 20 ? multi_->viewport()->width()
                                                     : std::max(60, width() - 2 * PuMetrics::kFieldPadX);
-  return std::clamp(puWrappedLines(multi_->toPlainText(), puFieldFont(), w - 4), 1, lines_);
+  return std::clamp(puWrappedLines(editorText(multi_), puFieldFont(), w - 4), 1, lines_);
 }
 
 void PuField::fitHeight() {

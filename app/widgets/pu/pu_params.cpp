@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include "core/ui/flow_layout.h"
 #include "core/ui/icon.h"
 #include "core/ui/paint.h"
 #include "pu_feedback.h"
@@ -14,7 +15,6 @@
 #include "pu_widgets.h"
 #include "widgets/console/console_feedback.h"
 #include "widgets/gold/kit_metrics.h"
-#include "widgets/studio/taxonomy_picker.h"
 
 namespace {
 

@@ -179,7 +179,10 @@ void PuCard::paintEvent(QPaintEvent*) {
   const Pu pu = Pu::now();
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  puBox(p, QRectF(boxRect()), radius_, pu.surface(), border_.isValid() ? border_ : pu.line());
+  puBox(p, QRectF(boxRect()), radius_, pu.surface(),
+        accentBorder_       ? pu.accent()
+        : border_.isValid() ? border_
+                            : pu.line());
   crm_lux::LuxShadowCaster::paintShadows(p, this);
   paintInkNow(p);
 }

@@ -126,6 +126,11 @@ class PuCard : public PuInk {
          QWidget* parent = nullptr);
   QWidget* child() const { return child_; }
   QRect boxRect() const { return rect().marginsRemoved(margin_); }
+  // Outlined in the accent of the look shown at the time (it follows a mode switch).
+  void setAccentBorder(bool on) {
+    accentBorder_ = on;
+    update();
+  }
 
  protected:
   QPainterPath inkShape() const override;
@@ -136,6 +141,7 @@ class PuCard : public PuInk {
   QMargins margin_;
   QColor border_;
   double radius_;
+  bool accentBorder_ = false;
 };
 
 // Title with the subtitle flowing after it, a trailing widget at the right, a line underneath.

@@ -267,13 +267,18 @@ RvBanner::RvBanner(const RvColors& colors, const QString& title, const QString& 
   title_->setObjectName(QStringLiteral("bannerTitle"));
   col->addWidget(title_);
   if (!text.trimmed().isEmpty()) {
+    // The reviewer's text as written: line breaks kept, and runs of blanks (an indented list) too.
+    QString written = text;
+    written.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    written = written.toHtmlEscaped().replace(QLatin1Char('\n'), "<br>");
     const QString body =
         leadLabel.isEmpty()
-            ? QStringLiteral("<span style=\"color:%1;\">%2</span>")
-                  .arg(colors.text().name(), text.toHtmlEscaped().replace(QLatin1Char('\n'), "<br>"))
-            : QStringLiteral("<span style=\"color:%1;\">%2 </span><b style=\"color:%3;\">%4</b>")
+            ? QStringLiteral("<span style=\"color:%1; white-space:pre-wrap;\">%2</span>")
+                  .arg(colors.text().name(), written)
+            : QStringLiteral(
+                  "<span style=\"color:%1;\">%2 </span><b style=\"color:%3; white-space:pre-wrap;\">%4</b>")
                   .arg(colors.textMuted().name(), leadLabel.toHtmlEscaped(), colors.accentText().name(),
-                       text.toHtmlEscaped().replace(QLatin1Char('\n'), "<br>"));
+                       written);
     // Escaped service text inside our own markup: the colours need rich text.
     text_ = new QLabel;
     text_->setObjectName(QStringLiteral("bannerText"));
@@ -436,7 +441,15 @@ class RvStoryView : public QPlainTextEdit {
     Q_UNUSED(dark);
     setViewportMargins(kRvGutter, 6, 6, 6);
     document()->setDocumentMargin(4);
-    setPlainText(lines.join(QLatin1Char('\n')));
+    // One block per line, so the numbers are those of storyLines: a character the document would
+    // start a new block at (a paragraph separator, a lone CR) breaks the line inside its block.
+    QStringList kept = lines;
+    for (QString& line : kept)
+      for (QChar& ch : line)
+        if (ch == QChar::ParagraphSeparator || ch == u'\r' || ch.unicode() == 0xFDD0 ||
+            ch.unicode() == 0xFDD1)
+          ch = QChar::LineSeparator;
+    setPlainText(kept.join(QLatin1Char('\n')));
     gutter_ = new QWidget(this);
     gutter_->setAttribute(Qt::WA_TransparentForMouseEvents);
     gutter_->installEventFilter(this);
@@ -511,6 +524,11 @@ RvNumberedStoryBox::RvNumberedStoryBox(const RvColors& colors, const QString& te
 }
 
 QPlainTextEdit* RvNumberedStoryBox::view() const { return view_; }
+
+void RvNumberedStoryBox::setColors(const RvColors& colors) {
+  colors_ = colors;
+  update();
+}
 
 QColor RvNumberedStoryBox::paper(bool dark) { return argb(dark ? 0xFFF4ECDA : 0xFFFBF6EA); }
 

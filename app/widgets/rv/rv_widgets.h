@@ -347,6 +347,8 @@ class RvNumberedStoryBox : public QWidget {
   Q_OBJECT
  public:
   RvNumberedStoryBox(const RvColors& colors, const QString& text, int height, QWidget* parent = nullptr);
+  // Another look (a theme change): the paper is drawn again, the text and its scroll stay.
+  void setColors(const RvColors& colors);
   const QStringList& lines() const { return lines_; }
   bool isEmpty() const { return lines_.isEmpty(); }
   // The text view, or nullptr without lines ("লেখা নেই" is shown).

@@ -13,6 +13,7 @@
 #include "build_settings.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/curves.h"
+#include "core/ui/flow_layout.h"
 #include "core/ui/icon.h"
 #include "core/ui/messenger.h"
 #include "core/ui/overlay.h"
@@ -20,7 +21,6 @@
 #include "platform/url_launcher.h"
 #include "widgets/studio/studio_text.h"
 #include "widgets/studio/studio_ui.h"
-#include "widgets/studio/taxonomy_picker.h"
 
 namespace {
 constexpr quint32 kPaleViolet = 0xFFB3A6FF;

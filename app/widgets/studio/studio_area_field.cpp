@@ -8,7 +8,8 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "widgets/comm/comm_kit.h"
+#include "core/ui/editor_text.h"
+#include "core/ui/text_limit.h"
 
 namespace {
 void areaLineHeight(QTextEdit* edit, double factor) {
@@ -27,8 +28,7 @@ SubmissionAreaField::SubmissionAreaField(StudioInput decoration, int minLines, i
       edit_(new QTextEdit(this)),
       minLines_(minLines),
       maxLines_(std::max(minLines, maxLines)),
-      lineHeight_(lineHeight),
-      max_(maxLength) {
+      lineHeight_(lineHeight) {
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(int(deco_.inset) - 4, 6, 6, 6);
   lay->addWidget(edit_);
@@ -47,15 +47,22 @@ SubmissionAreaField::SubmissionAreaField(StudioInput decoration, int minLines, i
   edit_->verticalScrollBar()->setStyleSheet(luxScrollBarCss(withAlphaPct(deco_.hintColor, 60)));
   edit_->installEventFilter(this);
   areaLineHeight(edit_, lineHeight_);
+  if (maxLength) limit_ = TextLimit::attach(edit_, *maxLength);
   connect(edit_, &QTextEdit::textChanged, this, &SubmissionAreaField::edited);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   fit();
 }
 
+QString SubmissionAreaField::text() const { return editorText(edit_); }
+
 void SubmissionAreaField::setText(const QString& text) {
-  if (text == edit_->toPlainText()) return;
+  if (text == this->text()) return;
   setting_ = true;
-  edit_->setPlainText(text);
+  // A text given from outside is shown whole; the maximum refuses only what is typed.
+  if (limit_)
+    limit_->load(text);
+  else
+    edit_->setPlainText(text);
   areaLineHeight(edit_, lineHeight_);
   setting_ = false;
   fit();
@@ -63,21 +70,8 @@ void SubmissionAreaField::setText(const QString& text) {
 
 void SubmissionAreaField::edited() {
   if (setting_) return;
-  QString t = edit_->toPlainText();
-  if (max_ && commGraphemes(t) > *max_) {
-    // The letter that passed the limit is taken back; the caret stays at the end of what is kept.
-    t = commFirstGraphemes(t, *max_);
-    setting_ = true;
-    const int at = std::min<int>(edit_->textCursor().position(), int(t.size()));
-    edit_->setPlainText(t);
-    areaLineHeight(edit_, lineHeight_);
-    QTextCursor c = edit_->textCursor();
-    c.setPosition(at);
-    edit_->setTextCursor(c);
-    setting_ = false;
-  }
   fit();
-  if (onChanged) onChanged(t);
+  if (onChanged) onChanged(text());
 }
 
 void SubmissionAreaField::fit() {

@@ -8,6 +8,8 @@
 
 #include "widgets/studio/studio_ui.h"
 
+class TextLimit;
+
 // A text area drawn as a studio input: at least minLines and at most maxLines high, scrolling inside
 // beyond that. With a maximum it takes no user-perceived character past it.
 class SubmissionAreaField : public QWidget {
@@ -16,9 +18,9 @@ class SubmissionAreaField : public QWidget {
   SubmissionAreaField(StudioInput decoration, int minLines, int maxLines, double fontSize, double lineHeight,
                       std::optional<int> maxLength = std::nullopt, QWidget* parent = nullptr);
   QTextEdit* edit() const { return edit_; }
-  QString text() const { return edit_->toPlainText(); }
+  QString text() const;
   void setText(const QString& text);
-  // Called with the text after every change the user made (already cut to the maximum).
+  // Called with the text after every change the user made (held to the maximum).
   std::function<void(const QString&)> onChanged;
   QSize sizeHint() const override;
 
@@ -33,6 +35,6 @@ class SubmissionAreaField : public QWidget {
   QTextEdit* edit_;
   int minLines_, maxLines_;
   double lineHeight_;
-  std::optional<int> max_;
+  TextLimit* limit_ = nullptr;
   bool setting_ = false;
 };

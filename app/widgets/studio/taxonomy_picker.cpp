@@ -18,56 +18,6 @@
 #include "widgets/studio/studio_ui.h"
 #include "widgets/colour_label.h"
 
-// ---- flow layout ------------------------------------------------------------------------------------
-
-FlowLayout::FlowLayout(QWidget* parent, int hGap, int vGap) : QLayout(parent), hGap_(hGap), vGap_(vGap) {
-  setContentsMargins(0, 0, 0, 0);
-}
-
-FlowLayout::~FlowLayout() { clearItems(); }
-
-void FlowLayout::clearItems() {
-  while (QLayoutItem* it = takeAt(0)) {
-    if (QWidget* w = it->widget()) w->deleteLater();
-    delete it;
-  }
-}
-
-void FlowLayout::addItem(QLayoutItem* item) { items_.append(item); }
-
-QLayoutItem* FlowLayout::takeAt(int i) { return i >= 0 && i < items_.size() ? items_.takeAt(i) : nullptr; }
-
-int FlowLayout::heightForWidth(int width) const { return place(QRect(0, 0, width, 0), false); }
-
-QSize FlowLayout::sizeHint() const { return minimumSize(); }
-
-QSize FlowLayout::minimumSize() const {
-  QSize s;
-  for (QLayoutItem* it : items_) s = s.expandedTo(it->minimumSize());
-  return s;
-}
-
-void FlowLayout::setGeometry(const QRect& r) {
-  QLayout::setGeometry(r);
-  place(r, true);
-}
-
-int FlowLayout::place(const QRect& r, bool apply) const {
-  int x = r.x(), y = r.y(), lineHeight = 0;
-  for (QLayoutItem* it : items_) {
-    const QSize hint = it->sizeHint();
-    if (x + hint.width() > r.right() + 1 && lineHeight > 0) {
-      x = r.x();
-      y += lineHeight + vGap_;
-      lineHeight = 0;
-    }
-    if (apply) it->setGeometry(QRect(QPoint(x, y), hint));
-    x += hint.width() + hGap_;
-    lineHeight = std::max(lineHeight, hint.height());
-  }
-  return y + lineHeight - r.y();
-}
-
 namespace {
 // The round add button of the empty category field.
 class PickerGradientDisc : public QWidget {

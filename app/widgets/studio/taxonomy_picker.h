@@ -11,6 +11,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/ui/flow_layout.h"
 #include "services/taxonomy_api.h"
 #include "widgets/lux/lux_ui.h"
 
@@ -20,29 +21,6 @@ class ClockTimer;
 class StudioGlassBox;
 class StudioGoldButton;
 class StudioInputField;
-
-// Children laid out left to right, wrapping onto new lines.
-class FlowLayout : public QLayout {
- public:
-  explicit FlowLayout(QWidget* parent = nullptr, int hGap = 8, int vGap = 8);
-  ~FlowLayout() override;
-  void addItem(QLayoutItem* item) override;
-  int count() const override { return int(items_.size()); }
-  QLayoutItem* itemAt(int i) const override { return items_.value(i); }
-  QLayoutItem* takeAt(int i) override;
-  Qt::Orientations expandingDirections() const override { return {}; }
-  bool hasHeightForWidth() const override { return true; }
-  int heightForWidth(int width) const override;
-  QSize sizeHint() const override;
-  QSize minimumSize() const override;
-  void setGeometry(const QRect& r) override;
-  void clearItems();
-
- private:
-  int place(const QRect& r, bool apply) const;
-  QList<QLayoutItem*> items_;
-  int hGap_, vGap_;
-};
 
 namespace taxonomy {
 inline constexpr int kMaxCategories = 3;

@@ -25,20 +25,6 @@ QStringList storyLines(const QString& text) {
   return out;
 }
 
-int countWords(const QString& text) {
-  const QString t = text.trimmed();
-  if (t.isEmpty()) return 0;
-  // QChar::isSpace covers the Unicode spaces as well as blanks, tabs and line breaks.
-  int n = 0;
-  bool inWord = false;
-  for (const QChar c : t) {
-    const bool space = c.isSpace();
-    if (!space && !inWord) ++n;
-    inWord = !space;
-  }
-  return n;
-}
-
 namespace {
 const QColor kBadgeGreen = QColor::fromRgba(0xFF2E7D32);
 const QColor kBadgeDeepOrange = QColor::fromRgba(0xFFE64A19);

@@ -16,9 +16,6 @@ class QScrollArea;
 // The non-empty lines of a text, each trimmed (a carriage return before a line feed goes too).
 QStringList storyLines(const QString& text);
 
-// The number of whitespace-separated words (blanks, tabs, line breaks, other Unicode spaces).
-int countWords(const QString& text);
-
 // What a price badge says and in which colour.
 struct PriceBadgeLook {
   QString text;

@@ -302,6 +302,14 @@ TEST_F(AdminNotificationsTest, JourneysKindsAndTheServerClock) {
     chips << w->property("miniText").toString();
   EXPECT_EQ(chips, (QStringList{n8("🔔 বন্ধ"), n8("সাড়া ১ (৩৩%)"), n8("✉️ ০")}));
   EXPECT_EQ(dash->findChildren<QWidget*>(QStringLiteral("campRow")).size(), 2);
+
+  // Log entries that are not text show as their text form, never as an empty line.
+  dash = dashLoaded(dashJson(
+      {{"cron", {{"minutes_ago", 4}, {"log", Json::array({"এক", 2.5, Json{{"job", "push"}}, nullptr})}}}}));
+  QStringList lines;
+  for (CommText* t : dash->findChildren<CommText*>(QStringLiteral("cronLogLine"))) lines << t->text();
+  EXPECT_EQ(lines, (QStringList{n8("এক"), QStringLiteral("2.5"), QStringLiteral("{job: push}"),
+                                QStringLiteral("null")}));
 }
 
 TEST_F(AdminNotificationsTest, AFailedReloadPutsTheChipBackAndSaysWhy) {
@@ -444,7 +452,7 @@ TEST_F(AdminNotificationsTest, TheTextTheEmojiAndThePreview) {
   const struct {
     const char* typed;
     qint64 id;
-  } ids[] = {{" 12 ", 12}, {"0", 0}, {"x", 0}, {"", 0}, {"-4", 0}, {"১২", 0}};
+  } ids[] = {{" 12 ", 12}, {"0", 0}, {"x", 0}, {"", 0}, {"-4", 0}, {"১২", 12}, {"১x", 0}, {"12.5", 0}};
   for (const auto& i : ids) EXPECT_EQ(_NotifyComposeTab::storyIdOf(n8(i.typed)), i.id) << i.typed;
 }
 

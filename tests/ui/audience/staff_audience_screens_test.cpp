@@ -389,6 +389,27 @@ TEST_F(StaffAudienceTest, ReadersSearchOnSubmitOnlyAndOpensTheReport) {
   EXPECT_EQ(fake.requests()[3].body, R"({"token":"tok","story_id":101})");
 }
 
+TEST_F(StaffAudienceTest, ADoubleClickOnAStoryTileOpensOneReport) {
+  const Json stories = Json::array({{{"id", 101}, {"story_title", "নদীর ওপারে আলো"}, {"total_views", 2140}}});
+  fake.fallback([stories](const FakeRequest& r) {
+    if (r.jsonBody().contains("story_id")) return jsonReply({{"success", true}});
+    return jsonReply({{"success", true}, {"stories", stories}});
+  });
+  auto* page = open<StoryReadersScreen>(700);
+  ASSERT_TRUE(testsupport::pumpUntil(
+      [page]() { return page->body()->findChild<QWidget*>(QStringLiteral("story_101")) != nullptr; }));
+  testsupport::settle();
+  const int depth = app->navigator()->depth();
+  testsupport::doubleClick(page->body()->findChild<QWidget*>(QStringLiteral("story_101")));
+  testsupport::settle();
+  EXPECT_EQ(app->navigator()->depth(), depth + 1);
+  EXPECT_TRUE(qobject_cast<StoryReadersDetailScreen*>(app->navigator()->top()));
+  EXPECT_TRUE(testsupport::waitForReplies());
+  int reports = 0;
+  for (const FakeRequest& r : fake.requests()) reports += r.jsonBody().contains("story_id");
+  EXPECT_EQ(reports, 1);
+}
+
 TEST_F(StaffAudienceTest, ReadersSearchFailureOffersRetry) {
   fake.on(
       QStringLiteral("get_story_readers.php"),

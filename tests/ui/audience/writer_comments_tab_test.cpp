@@ -172,6 +172,34 @@ TEST_F(CommentsTabTest, RowsOpenTheCommentsAndTheTabReloadsAfter) {
   EXPECT_FALSE(page->onlyUnreplied());
 }
 
+// A double click on a row or its pill opens one comments page, and closing it reloads the tab once.
+TEST_F(CommentsTabTest, ADoubleClickOpensOnePageAndOneReload) {
+  for (const char* control : {"bookRow", "unrepliedPill"}) {
+    SCOPED_TRACE(control);
+    open(commentsReply(Json::array({commentsBook(7, 3, 2, "বেঠিক")}), 2));
+    const auto bookLoads = [&]() {
+      int n = 0;
+      for (const FakeRequest& r : fake.requestsTo(QStringLiteral("writer_analytics.php")))
+        n += asText(json::at(r.jsonBody(), "action")) == QLatin1String("comment_books");
+      return n;
+    };
+    QWidget* target = tab->findChild<QWidget*>(QString::fromLatin1(control));
+    ASSERT_TRUE(target);
+    const int depth = w->nav()->depth();
+    testsupport::doubleClick(target);
+    settle();
+    EXPECT_EQ(w->nav()->depth(), depth + 1);
+    ASSERT_TRUE(dynamic_cast<WriterStoryCommentsScreen*>(w->nav()->top()));
+    testsupport::waitForReplies();
+    const int before = bookLoads();
+    testsupport::run(w->nav()->maybePop());
+    ASSERT_TRUE(testsupport::pumpUntil([&]() { return bookLoads() >= before + 1; }));
+    EXPECT_TRUE(testsupport::waitForReplies());
+    settle();
+    EXPECT_EQ(bookLoads(), before + 1);
+  }
+}
+
 TEST_F(CommentsTabTest, AFailedFirstLoadOffersARetryAndAFailedReloadIsSilent) {
   open(Json{{"success", false}, {"message", "সার্ভার ব্যস্ত"}});
   EXPECT_EQ(text("errorText"), cu("সার্ভার ব্যস্ত"));

@@ -5,7 +5,10 @@
 #include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
+
 #include <map>
+
+#include "core/bn_text.h"
 
 #include "core/clock.h"
 #include "core/ui/anim_driver.h"
@@ -21,6 +24,7 @@
 #include "services/session.h"
 #include "support/pixels.h"
 #include "support/render.h"
+#include "services/writer_analytics_api.h"
 #include "support/sample_loopback.h"
 #include "support/test_support.h"
 #include "vellumo_app.h"
@@ -507,7 +511,11 @@ TEST(WriterInsightsWithTheSampleService, DemoWriterSeesEveryCard) {
         [&]() { return page && page->performanceTab()->view() == WriterPerformanceTab::View::cards; }));
     EXPECT_TRUE(testsupport::waitForReplies());
     WriterPerformanceTab* tab = page->performanceTab();
-    EXPECT_EQ(tab->hero()->viewsLabel()->text(), u8("১,২৮৭"));
+    // All views as the overview counts them (the openings of the writer's parts).
+    const auto overview = testsupport::run(WriterAnalyticsApi::overview());
+    ASSERT_TRUE(overview && overview->success());
+    EXPECT_GT(asInt(json::at((*overview)["totals"], "views")), 0);
+    EXPECT_EQ(tab->hero()->viewsLabel()->text(), luxBnComma(asInt(json::at((*overview)["totals"], "views"))));
     EXPECT_EQ(tab->cards().size(), 9);
     for (const char* name : {"milestonesCard", "completionCard", "starsCard", "linesCard", "hoursCard",
                              "followersCard", "booksHealthCard", "monthlyCard", "favCard", "tipsCard"})

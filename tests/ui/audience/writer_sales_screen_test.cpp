@@ -5,6 +5,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "core/clock.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
@@ -90,7 +91,9 @@ class SalesTest : public testsupport::AppPageTest {
   }
   QStringList allTexts(const char* name) const {
     QStringList out;
-    for (QLabel* l : page->findChildren<QLabel*>(QString::fromLatin1(name))) out << l->text();
+    // Labels, and the one-line and clamped texts, which hold their whole text as "text".
+    for (QWidget* w : page->findChildren<QWidget*>(QString::fromLatin1(name)))
+      out << (qobject_cast<QLabel*>(w) ? qobject_cast<QLabel*>(w)->text() : w->property("text").toString());
     return out;
   }
 
@@ -308,6 +311,8 @@ TEST_F(SalesTest, BarsGrowIntoPlace) {
 TEST(SalesSampleTest, RendersTheDemoWritersReportNarrowWideDarkAndLight) {
   testsupport::SampleOnLoopback s;
   ASSERT_TRUE(s.listening);
+  // The 20th of a month: the running month has sales of its own.
+  Clock::useVirtualTime(QDateTime(QDate(2026, 1, 20), QTime(6, 0), Qt::UTC).toMSecsSinceEpoch());
   ASSERT_TRUE(s.signIn(QStringLiteral("writer@vellumo.test"), QStringLiteral("writer123")));
   for (const bool dark : {true, false}) {
     ThemeNotifier::isDarkMode.set(dark);

@@ -284,6 +284,39 @@ TEST_F(PlayerPage, WithoutASoundDeviceTheListenerIsToldSo) {
   EXPECT_FALSE(AudioPlayerService::I().playing.value());
 }
 
+// The player exists but no sound comes (no output device, an item it cannot decode): every press
+// of play is answered, each with its own message.
+TEST_F(PlayerPage, APlayerThatCannotSoundIsAnsweredOnEveryPress) {
+  const std::pair<AudioFailure, QString> cases[] = {
+      {AudioFailure::noOutput, AudioPlayerService::kNoSound},
+      {AudioFailure::unplayable, AudioPlayerService::kPlayFailed},
+  };
+  for (const auto& [why, text] : cases) {
+    SCOPED_TRACE(text.toStdString());
+    openBook(playerBook(4, 3), std::nullopt, false);
+    player()->playFails = why;
+    player()->calls.clear();
+    AudiobookPlayerScreen* p = push();
+    ASSERT_TRUE(testsupport::pumpUntil([&]() {
+      testsupport::settleAndReap();
+      return p->part("playButton") != nullptr;
+    }));
+    for (int press_ = 0; press_ < 3; ++press_) {
+      SCOPED_TRACE(press_);
+      app->messenger()->hideCurrent();
+      testsupport::settleAndReap();
+      ASSERT_FALSE(app->messenger()->isShowing());
+      press(p->part("playButton"));
+      ASSERT_TRUE(testsupport::pumpUntil([&]() { return app->messenger()->isShowing(); }));
+      EXPECT_EQ(app->messenger()->currentText(), text);
+      EXPECT_FALSE(AudioPlayerService::I().playing.value());
+    }
+    EXPECT_EQ(player()->calls.count(QStringLiteral("play")), 3);
+    app->navigator()->pop();
+    testsupport::settleAndReap();
+  }
+}
+
 TEST_F(PlayerPage, SeekBarAndItsDrag) {
   openBook(playerBook(4, 2));
   AudiobookPlayerScreen* p = push();

@@ -5,6 +5,9 @@
 // the e-book text page with its kept text, attaching, closing mid-load, and renders in both modes.
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 #include "audio_studio_fixture.h"
@@ -280,6 +283,52 @@ TEST_F(AudiobookEditTest, BookDetailsSendTheOwnerOnlyWhenItChangedAndFreeIsZero)
   EXPECT_EQ(json::at(lastBody("update"), "owner_id"), Json(23));
 }
 
+// Far down the page, a chip or a type tile rebuilds it, and so does an action's reload: the page stays
+// where it was and the field typed in is the same one, with its text and caret.
+TEST_F(AudiobookEditTest, ChipsTilesAndActionsKeepThePlaceAndTheFieldBeingTyped) {
+  openEdit(got(record({{"kind", "standalone"}, {"summary", "সাতটি রূপকথা"}}), threeChapters()), 480, 600);
+  QApplication::setActiveWindow(app.get());
+  auto* scroll = page->findChild<QScrollArea*>(QStringLiteral("editScroll"));
+  ASSERT_TRUE(scroll);
+  struct Case {
+    const char* name;
+    const char* tap;
+    bool reloads;
+  };
+  const Case cases[] = {
+      {"the free chip", "bookFree", false},
+      {"the paid chip", "bookPaid", false},
+      {"the save of the details", "saveBookInfo", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QLineEdit* title = page->field("titleField")->edit();
+    title->setFocus();
+    title->setCursorPosition(3);
+    QWidget* target = named(c.tap);
+    ASSERT_TRUE(target);
+    scroll->ensureWidgetVisible(target);
+    testsupport::settle();
+    auto* now = page->findChild<QScrollArea*>(QStringLiteral("editScroll"));
+    const int at = now->verticalScrollBar()->value();
+    ASSERT_GT(at, 100);
+    title->setFocus();
+    if (c.reloads) {
+      on(QStringLiteral("update"), ok());
+      act(target);
+    } else {
+      QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+    }
+    testsupport::settleAndReap();
+    now = page->findChild<QScrollArea*>(QStringLiteral("editScroll"));
+    ASSERT_TRUE(now);
+    EXPECT_EQ(now->verticalScrollBar()->value(), at);
+    EXPECT_EQ(page->field("titleField")->edit(), title);  // the same field, moved in
+    EXPECT_EQ(title->cursorPosition(), 3);
+    scroll = now;
+  }
+}
+
 TEST_F(AudiobookEditTest, DeletingAsksWithTheKindsTextAndClosesThePage) {
   struct Case {
     const char* kind;
@@ -310,6 +359,19 @@ TEST_F(AudiobookEditTest, DeletingAsksWithTheKindsTextAndClosesThePage) {
       return q.isEmpty() ? reply(refused("unscripted")) : (q.size() > 1 ? q.takeFirst() : q.first());
     });
   }
+}
+
+TEST_F(AudiobookEditTest, ASecondDeleteWhileTheFirstIsOnItsWayAsksNothingAndSendsNothing) {
+  openEdit(got(record(), threeChapters()));
+  on(QStringLiteral("delete"), ok(), 300);
+  tap(named("deleteButton"));
+  tap(sheet()->findChild<QWidget*>(QStringLiteral("confirmButton")));
+  ASSERT_TRUE(testsupport::pumpUntil([this]() { return sent(QStringLiteral("delete")).size() == 1; }));
+  ASSERT_TRUE(page);
+  tap(named("deleteButton"));
+  EXPECT_FALSE(sheet());
+  ASSERT_TRUE(until([this]() { return !page; }));
+  EXPECT_EQ(sent(QStringLiteral("delete")).size(), 1);
 }
 
 TEST_F(AudiobookEditTest, PublishHideAndUpdateRefreshThePublishedListAndAFailedReloadCloses) {
@@ -452,6 +514,51 @@ TEST_F(AudiobookEditTest, TheChapterMenuOffersOnlyWhatFitsAndABlankNameSendsNoth
   EXPECT_EQ(json::at(lastBody("chapter_move"), "chapter_id"), Json(203));
 }
 
+// The menu acts on the chapter it was opened for: an upload that finishes meanwhile reloads the
+// list in another order, and the rename, move or delete still names that chapter.
+TEST_F(AudiobookEditTest, AChapterMenuWhoseListReloadsActsOnItsOwnChapter) {
+  const Json reordered =
+      Json::array({chapter(203, "ভোরের স্টেশন"), chapter(201, "কমলাপুরের রাত"), chapter(202, "হারানো যাত্রী")});
+  const struct {
+    const char* item;
+    const char* action;
+    const char* confirm;  // the button that answers the question that follows
+  } cases[] = {
+      {"নাম বদল", "chapter_update", "keepName"},
+      {"নিচে নিন", "chapter_move", nullptr},
+      {"মুছুন", "chapter_delete", "confirmButton"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    openEdit(got(record(), threeChapters()));
+    on(QString::fromLatin1(c.action), ok());
+    tap(page->chapterRow(1)->findChild<QWidget*>(QStringLiteral("chapterMenu")));
+    ASSERT_TRUE(sheet());
+    on(QStringLiteral("get"), got(record(), reordered));
+    testsupport::run(page->_load());
+    testsupport::settle();
+    LuxInk* item = nullptr;
+    for (LuxInk* w : sheet()->findChildren<LuxInk*>(QStringLiteral("menuItem")))
+      if (w->accessibleName() == u8(c.item)) item = w;
+    ASSERT_TRUE(item);
+    tap(item);
+    if (c.confirm) {
+      ASSERT_TRUE(sheet());
+      const QString asked = labels(sheet(), nullptr).join('|');
+      if (auto* field = sheet()->findChild<QLineEdit*>()) {
+        EXPECT_EQ(field->text(), u8("হারানো যাত্রী"));
+      } else {
+        EXPECT_NE(asked.indexOf(u8("\"হারানো যাত্রী\"")), -1) << asked.toStdString();
+      }
+      tap(sheet()->findChild<QWidget*>(QString::fromLatin1(c.confirm)));
+    }
+    ASSERT_TRUE(until([&]() { return !sent(QString::fromLatin1(c.action)).isEmpty() && !page->isBusy(); }));
+    EXPECT_EQ(json::at(lastBody(c.action), "chapter_id"), Json(202));
+    app->navigator()->replaceAll(new Page, Navigator::Transition::None);
+    testsupport::settleAndReap();
+  }
+}
+
 TEST_F(AudiobookEditTest, ListeningClosesThePlayerAndOpensTheBookAtThatChapter) {
   testsupport::FakeAudio audio;
   openEdit(got(record(), threeChapters()));
@@ -470,6 +577,30 @@ TEST_F(AudiobookEditTest, ListeningClosesThePlayerAndOpensTheBookAtThatChapter) 
   testsupport::run(page->_listen(0));
   EXPECT_EQ(snack(), u8("এই বইয়ে এখনো কোনো অডিও নেই।"));
   EXPECT_EQ(top(), page.data());
+}
+
+TEST_F(AudiobookEditTest, ADoubleTapOnListenOpensOnePlayer) {
+  testsupport::FakeAudio audio;
+  openEdit(got(record(), threeChapters()));
+  tap(page->chapterRow(0)->findChild<QWidget*>(QStringLiteral("listen")));
+  ASSERT_TRUE(testsupport::pumpUntil([this]() { return qobject_cast<AudiobookPlayerScreen*>(top()); }));
+  app->navigator()->pop();
+  testsupport::settle();
+  // Loading the book takes a while: both presses land before the first player page opens.
+  ASSERT_TRUE(audio.player());
+  audio.player()->holdLoads = true;
+  const int depth = app->navigator()->depth();
+  testsupport::doubleClick(page->chapterRow(2)->findChild<QWidget*>(QStringLiteral("listen")));
+  testsupport::settle();
+  EXPECT_EQ(top(), page.data());
+  audio.player()->released = {1, 2};
+  ASSERT_TRUE(testsupport::pumpUntil([this]() { return qobject_cast<AudiobookPlayerScreen*>(top()); }));
+  EXPECT_TRUE(testsupport::waitForReplies());
+  testsupport::settle();
+  EXPECT_EQ(app->navigator()->depth(), depth + 1);
+  int players = 0;
+  for (QWidget* p : app->navigator()->pages()) players += qobject_cast<AudiobookPlayerScreen*>(p) != nullptr;
+  EXPECT_EQ(players, 1);
 }
 
 // ---- e-book ---------------------------------------------------------------------------------------

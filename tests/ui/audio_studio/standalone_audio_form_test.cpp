@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QApplication>
 #include <gtest/gtest.h>
 
 #include "audio_studio_fixture.h"
@@ -269,6 +270,42 @@ TEST_F(StandaloneFormTest, TheAuthorSearchWaitsItsPauseShowsSixAndNamesOtherAcco
   Clock::advance(250);
   ASSERT_TRUE(until([field]() { return !field->isLoading(); }));
   EXPECT_TRUE(field->noAuthorNote()->isVisibleTo(form));
+}
+
+// An author name being typed, with its results, stays while a cover is picked or the theme changes;
+// the title typed before stays too, and the same fields take the input.
+TEST_F(StandaloneFormTest, ACoverOrAThemeKeepsTheAuthorBeingTypedAndItsResults) {
+  Json two = Json::array({author(1, "রবীন্দ্রনাথ ঠাকুর"), author(2, "রবিউল হক")});
+  on(QStringLiteral("authors"), ok({{"authors", two}}));
+  for (const char* what : {"a cover", "a theme change"}) {
+    SCOPED_TRACE(what);
+    ThemeNotifier::isDarkMode.set(true);
+    openForm();
+    QApplication::setActiveWindow(app.get());
+    QPointer<abstudio::StudioField> title = form->titleField();
+    title->edit()->setText(u8("শীতের রাত"));
+    QPointer<abstudio::AuthorSearchField> field = form->authorField();
+    QLineEdit* edit = field->edit();
+    edit->setFocus();
+    testsupport::typeText(edit, u8("রব"));
+    Clock::advance(abstudio::AuthorSearchField::kPauseMs);
+    ASSERT_TRUE(until([&]() { return field && !field->isLoading() && field->shownRows() == 2; }));
+    if (std::string(what) == "a cover")
+      form->setCover(pngOf(1024, 1536), QStringLiteral("cover.png"));
+    else
+      ThemeNotifier::isDarkMode.set(false);
+    testsupport::settleAndReap();
+    EXPECT_EQ(form->authorField(), field.data());
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->edit()->text(), u8("রব"));
+    EXPECT_EQ(field->shownRows(), 2);
+    EXPECT_EQ(app->focusWidget(), field->edit());
+    EXPECT_EQ(form->titleField(), title.data());
+    EXPECT_EQ(form->titleField()->text(), u8("শীতের রাত"));
+    app->navigator()->pop();
+    testsupport::settleAndReap();
+  }
+  ThemeNotifier::isDarkMode.set(true);
 }
 
 TEST_F(StandaloneFormTest, ClosingTheFormMidRequestTouchesNothing) {

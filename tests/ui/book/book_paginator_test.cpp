@@ -573,3 +573,102 @@ TEST(BookPagePainter, FooterCountsInBengaliDigits) {
   EXPECT_EQ(bookPageFooter(11, 240), QStringLiteral("পৃষ্ঠা ১২ / ২৪০"));
   EXPECT_EQ(bookPartPageFooter(1, 12), QStringLiteral("পর্ব ২ · পৃষ্ঠা ১৩"));
 }
+
+TEST(BookPaginator, APointOnAPageFindsItsPlaceInThePartsText) {
+  BookPaginator book;
+  const QSizeF size(400, 600);
+  loadFixture(book, {}, size);
+  const QRectF col = book.column();
+  EXPECT_EQ(book.hitTest(0, QPointF(200, 300)).part, -1);  // the title page has no text
+  EXPECT_EQ(book.pageSpan(0), (std::pair<int, int>{0, 0}));
+  const int middle = book.pageFor({QStringLiteral("12"), 0}) + 1;
+  for (int page : {1, middle}) {
+    SCOPED_TRACE(page);
+    const auto [first, end] = book.pageSpan(page);
+    EXPECT_EQ(first, book.page(page).first.offset);
+    EXPECT_EQ(end, book.page(page).last.offset + 1);
+    for (const BookLine& l : book.lines(page)) {
+      if (l.para < 0) continue;
+      const QTextLine tl = book.layoutOf(l)->lineAt(l.line);
+      const int paraStart = book.paragraphStart(l.part, l.para);
+      EXPECT_EQ(book.paragraphText(l.part, l.para).mid(tl.textStart(), tl.textLength()), book.lineText(l));
+      const double y = l.top + book.linePitch() / 2;
+      // Every few characters, short of the line's last one (a justified line's closing blank
+      // stands on the column's edge).
+      for (int pos = tl.textStart(); pos < tl.textStart() + tl.textLength() - 1; pos += 5) {
+        if (!book.layoutOf(l)->isValidCursorPosition(pos)) continue;
+        const double x = col.left() + tl.cursorToX(pos);
+        const BookHit between = book.hitTest(page, QPointF(x + 0.4, y));
+        EXPECT_EQ(between.part, l.part);
+        EXPECT_EQ(between.para, l.para);
+        EXPECT_EQ(between.offset, paraStart + pos);
+        EXPECT_TRUE(between.onText);
+      }
+      // Beside the line in the margin: its first character, not on the text.
+      const BookHit margin = book.hitTest(page, QPointF(4, y));
+      EXPECT_EQ(margin.offset, paraStart + tl.textStart());
+      EXPECT_FALSE(margin.onText);
+    }
+    // Above the text the page's first character, below it the page's end.
+    EXPECT_EQ(book.hitTest(page, QPointF(size.width() / 2, 2)).offset, first);
+    EXPECT_EQ(book.hitTest(page, QPointF(size.width() / 2, size.height() - 3)).offset, end);
+    EXPECT_FALSE(book.hitTest(page, QPointF(size.width() / 2, size.height() - 3)).onText);
+  }
+}
+
+TEST(BookPagePainter, MarksLieUnderTheTextOnEveryLineTheyTouch) {
+  BookPaginator book;
+  const QSizeF size(400, 600);
+  loadFixture(book, {}, size);
+  const int middle = book.pageFor({QStringLiteral("12"), 0}) + 1;
+  const auto lines = book.lines(middle);
+  ASSERT_GE(lines.size(), 5u);
+  const auto offsetIn = [&](const BookLine& l, double share) {
+    const QTextLine tl = book.layoutOf(l)->lineAt(l.line);
+    return book.paragraphStart(l.part, l.para) + tl.textStart() + int(tl.textLength() * share);
+  };
+  // From the middle of the second line to the middle of the fourth.
+  const int a = offsetIn(lines[1], 0.5);
+  const int b = offsetIn(lines[3], 0.5);
+  const std::vector<QRectF> boxes = bookMarkBoxes(book, middle, a, b);
+  ASSERT_EQ(boxes.size(), 3u);
+  const QRectF col = book.column();
+  EXPECT_GT(boxes[0].left(), col.left() + col.width() / 4);
+  EXPECT_NEAR(boxes[1].left(), col.left(), 1);
+  EXPECT_NEAR(boxes[1].right(), col.right(), 2);
+  EXPECT_LT(boxes[2].right(), col.right() - col.width() / 4);
+  for (const QRectF& r : boxes) EXPECT_LE(r.height(), book.linePitch());
+  EXPECT_TRUE(bookMarkBoxes(book, middle, b, a).empty());
+
+  for (ReaderPaper paper : {ReaderPaper::Day, ReaderPaper::Night}) {
+    SCOPED_TRACE(int(paper));
+    const BookPalette pal = bookPalette(BookTheme::Rose, paper);
+    const QColor wash = withAlphaPct(QColor::fromRgba(0xFF6BB8FF), 45);
+    const QColor top = QColor::fromRgba(0xFFFF8FB8);
+    // A later mark lies over an earlier one: its last word in the second colour, opaque.
+    const int lastWord = offsetIn(lines[3], 0.35);
+    const BookMark marks[] = {{a, b, wash}, {lastWord, b, top}};
+    QImage img(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+    {
+      QPainter p(&img);
+      paintBookPage(p, book, middle, paper, marks);
+    }
+    img = img.convertToFormat(QImage::Format_RGB32);
+    const QColor blend = testsupport::over(wash, pal.paper);
+    const auto inside = [](const QRectF& r) { return r.adjusted(2, 2, -2, -2); };
+    const QRectF washed(boxes[1].left(), boxes[1].top(), boxes[1].width() / 2, boxes[1].height());
+    EXPECT_GT(countNearBookPaginator(img, inside(washed), blend, 6),
+              int(washed.width() * washed.height() / 4));
+    const QRectF covered = bookMarkBoxes(book, middle, lastWord, b).front();
+    EXPECT_GT(countNearBookPaginator(img, inside(covered), top, 6),
+              int(covered.width() * covered.height() / 4));
+    EXPECT_EQ(countNearBookPaginator(img, inside(covered), blend, 6), 0);
+    // Before the mark on its first line, and the line after it: paper, no colour.
+    const QRectF before(col.left(), boxes[0].top(), boxes[0].left() - col.left() - 2, boxes[0].height());
+    const QRectF after = bookMarkBoxes(book, middle, offsetIn(lines[4], 0), offsetIn(lines[4], 0.9)).front();
+    for (const QRectF& r : {before, after}) {
+      EXPECT_EQ(countNearBookPaginator(img, inside(r), blend, 6), 0);
+      EXPECT_GT(countNearBookPaginator(img, inside(r), pal.paper, 2), 0);
+    }
+  }
+}

@@ -258,6 +258,9 @@ TEST_F(BrowseCardsTest, OneFlipSwitchesEveryOpenListAndSaysSoFor1200Ms) {
   app->navigator()->push(later, Navigator::Transition::None);
   testsupport::settle();
   EXPECT_TRUE(later->slivers()->listForm() || later->slivers()->state() != State::Rows);
+  // Back on the page with the toggle (a covered page takes no taps), the flip goes back.
+  app->navigator()->pop();
+  testsupport::settle();
   QTest::mouseClick(toggle, Qt::LeftButton);
   EXPECT_EQ(m->currentText(), browse::ViewToggleButton::kGridOn);
   EXPECT_FALSE(below->slivers()->listForm());

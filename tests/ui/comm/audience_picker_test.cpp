@@ -13,7 +13,9 @@
 #include "core/ui/overlay.h"
 #include "core/ui/page.h"
 #include "fake_service/fake_service.h"
+#include "services/mail_api.h"
 #include "services/net_client.h"
+#include "services/notify_api.h"
 #include "services/session.h"
 #include "core/ui/scroll_list.h"
 #include "support/pixels.h"
@@ -355,7 +357,12 @@ TEST(AudiencePickerSample, BothPickersPickACrmGroupAndOneReaderFromTheSampleServ
       ASSERT_TRUE(box->value->has_value());
       EXPECT_EQ((*box->value)->spec, QStringLiteral("seg:regular"));
       EXPECT_EQ((*box->value)->label, u8("নিয়মিত পাঠক"));
-      EXPECT_EQ((*box->value)->count, push ? 2150 : 1890);
+      // The group's reach as the console's audience service counts it.
+      const auto reach = testsupport::run(push ? NotifyApi::audience(QStringLiteral("seg:regular"))
+                                               : MailApi::audience(QStringLiteral("seg:regular")));
+      ASSERT_TRUE(reach && reach->success());
+      EXPECT_GT(asInt((*reach)["count"]), 0);
+      EXPECT_EQ((*box->value)->count, asInt((*reach)["count"]));
 
       auto reader = std::make_shared<testsupport::Box<std::optional<AudiencePick>>>();
       testsupport::storeInto<std::optional<AudiencePick>>(

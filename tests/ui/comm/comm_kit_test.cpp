@@ -3,16 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "core/graphemes.h"
 #include "core/ui/anim_driver.h"
+#include "core/ui/editor_text.h"
 #include "support/pixels.h"
 #include "support/test_support.h"
 #include "theme/app_theme.h"
 #include "widgets/comm/comm_kit.h"
+#include "widgets/gold/kit_metrics.h"
 #include "widgets/gold/widgets.h"
 
 namespace {
@@ -71,14 +75,34 @@ TEST(CommKitTables, JourneyTexts) {
   EXPECT_EQ(commFlowText(""), QString());
 }
 
-TEST(CommKitTables, GraphemesKeepClustersWhole) {
-  EXPECT_EQ(commGraphemes(""), 0);
-  EXPECT_EQ(commGraphemes(u8("কি")), 1);     // a letter and its vowel sign
-  EXPECT_EQ(commGraphemes(u8("বাংলা")), 2);  // the nasal sign joins its letter
-  EXPECT_EQ(commGraphemes(u8("👍🏽ok")), 3);
-  EXPECT_EQ(commFirstGraphemes(u8("কিশোর"), 1), u8("কি"));
-  EXPECT_EQ(commFirstGraphemes(u8("ab"), 5), u8("ab"));
-  EXPECT_EQ(commFirstGraphemes(u8("ab"), 0), QString());
+TEST_F(CommKit, RichTextCutsAtItsLinesWithAnEllipsisAndKeepsBreaks) {
+  const QFont bold = crm_lux::luxFont(12.5, 800), plain = crm_lux::luxFont(12.5);
+  const auto ink = [](const Lux& l) { return l.ink(); };
+  const struct {
+    const char* name;
+    QString text;
+    bool clamped;
+  } cases[] = {
+      {"three short lines fit", u8("এক\nদুই\nতিন"), false},
+      {"eight lines are cut", u8("এক\nদুই\nতিন\nচার\nপাঁচ\nছয়\nসাত\nআট"), true},
+      {"one long paragraph is cut", QString(60, QChar(0x0995)).append(u' ').repeated(6), true},
+  };
+  for (const auto& c : cases) {
+    CommRichText text({CommRun{u8("বার্তা: "), bold, ink}, CommRun{c.text, plain, ink}}, 12.5, 1.4);
+    text.setMaxLines(4);
+    text.resize(220, text.heightForWidth(220));
+    EXPECT_EQ(text.isClamped(), c.clamped) << c.name;
+    EXPECT_LE(text.heightForWidth(220), int(std::ceil(4 * 12.5 * 1.4)) + 1) << c.name;
+    EXPECT_EQ(text.shownText().endsWith(u8("…")), c.clamped) << c.name;
+    // The cut never splits a letter from its sign, and the kept start is the text's own.
+    const QString kept = text.shownText().chopped(c.clamped ? 1 : 0);
+    EXPECT_TRUE((u8("বার্তা: ") + QString(c.text).replace(u'\n', QChar::LineSeparator)).startsWith(kept))
+        << c.name;
+  }
+  // Line breaks stay line breaks.
+  CommRichText three({CommRun{u8("এক\nদুই\nতিন"), plain, ink}}, 12.5, 1.4);
+  three.setMaxLines(4);
+  EXPECT_EQ(three.heightForWidth(300), crm_lux::up(3 * 12.5 * 1.4));
 }
 
 TEST_F(CommKit, DocShowsNothingForBlankText) {
@@ -200,21 +224,40 @@ TEST_F(CommKit, FieldRefusesThe111thGraphemeAndCounts) {
   // 109 letters, then one letter with its vowel sign: 110 graphemes in 111 UTF-16 units.
   testsupport::typeText(field.lineEdit(), QString(109, QChar(0x0995)) + u8("কি"));
   EXPECT_EQ(title.text().size(), 111);
-  EXPECT_EQ(commGraphemes(title.text()), 110);
+  EXPECT_EQ(graphemeCount(title.text()), 110);
   EXPECT_EQ(field.counterText(), u8("১১০/১১০"));
   testsupport::typeText(field.lineEdit(), u8("খ"));
-  EXPECT_EQ(commGraphemes(title.text()), 110);
+  EXPECT_EQ(graphemeCount(title.text()), 110);
   EXPECT_FALSE(title.text().endsWith(u8("খ")));
   EXPECT_EQ(field.lineEdit()->text(), title.text());
   // A vowel sign joins the last letter: still 110, and let through.
   testsupport::typeText(field.lineEdit(), u8("া"));
-  EXPECT_EQ(commGraphemes(title.text()), 110);
+  EXPECT_EQ(graphemeCount(title.text()), 110);
   EXPECT_TRUE(title.text().endsWith(u8("কিা")));
 
-  // Text set from outside is cut to what fits, without splitting a cluster.
+  // A paste into the middle of a full title takes nothing and keeps the end.
+  const QString full = title.text();
+  field.lineEdit()->setCursorPosition(5);
+  QApplication::clipboard()->setText(u8("নতুন"));
+  QTest::keyClick(field.lineEdit(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(title.text(), full);
+  EXPECT_EQ(field.lineEdit()->cursorPosition(), 5);
+
+  // Room for two: a paste in the middle takes two whole letters and keeps what stood after it.
+  title.setText(u8("কি") + QString(105, QChar(0x0995)) + u8("শেষ"));
+  ASSERT_EQ(graphemeCount(title.text()), 108);
+  field.lineEdit()->setCursorPosition(2);
+  QApplication::clipboard()->setText(u8("খাগিঘু"));
+  QTest::keyClick(field.lineEdit(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(title.text(), u8("কিখাগি") + QString(105, QChar(0x0995)) + u8("শেষ"));
+  EXPECT_EQ(field.lineEdit()->cursorPosition(), 6);
+  EXPECT_EQ(field.counterText(), u8("১১০/১১০"));
+
+  // Text set from outside is shown whole, even past the maximum: nothing the console holds is cut.
   title.setText(QString(109, QChar(0x0995)) + u8("কিখগ"));
-  EXPECT_EQ(field.lineEdit()->text(), QString(109, QChar(0x0995)) + u8("কি"));
+  EXPECT_EQ(field.lineEdit()->text(), QString(109, QChar(0x0995)) + u8("কিখগ"));
   EXPECT_EQ(title.text(), field.lineEdit()->text());
+  EXPECT_EQ(field.counterText(), u8("১১২/১১০"));
 
   EXPECT_TRUE(field.labelFloats());
 }
@@ -238,13 +281,25 @@ TEST_F(CommKit, MultiLineFieldGrowsToItsLinesAndLimits400) {
   EXPECT_GT(threeLines, oneLine + 30);
   testsupport::typeText(field.textEdit(), u8("\n৪\n৫\n৬\n৭"));
   EXPECT_EQ(field.sizeHint().height(), threeLines + (threeLines - oneLine));  // five lines at most
-  // Over 400 graphemes: a paste is cut, typing at the limit refused.
-  body.setText(QString(450, QChar(0x0997)));
-  EXPECT_EQ(commGraphemes(body.text()), 400);
+  // A paste past 400 takes what fits and keeps the lines after it; typing at the limit is refused.
+  body.setText(QString(390, QChar(0x0997)) + u8("\nশেষ"));
+  QTextCursor at = field.textEdit()->textCursor();
+  at.setPosition(10);
+  field.textEdit()->setTextCursor(at);
+  QApplication::clipboard()->setText(QString(50, QChar(0x0998)));
+  QTest::keyClick(field.textEdit(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(body.text(), QString(10, QChar(0x0997)) + QString(7, QChar(0x0998)) +
+                             QString(380, QChar(0x0997)) + u8("\nশেষ"));
   EXPECT_EQ(field.counterText(), u8("৪০০/৪০০"));
+  testsupport::typeText(field.textEdit(), u8("ঘ"));
+  EXPECT_EQ(graphemeCount(body.text()), 400);
+  EXPECT_TRUE(body.text().endsWith(u8("\nশেষ")));
+  // Set from outside past the limit: shown whole, typing still refused.
+  body.setText(QString(450, QChar(0x0997)));
+  EXPECT_EQ(editorText(field.textEdit()), QString(450, QChar(0x0997)));
   field.textEdit()->moveCursor(QTextCursor::End);
   testsupport::typeText(field.textEdit(), u8("ঘ"));
-  EXPECT_EQ(body.text(), QString(400, QChar(0x0997)));
+  EXPECT_EQ(body.text(), QString(450, QChar(0x0997)));
 }
 
 TEST_F(CommKit, FieldRimTurnsGoldWhenFocused) {

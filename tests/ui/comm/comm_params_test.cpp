@@ -356,6 +356,53 @@ TEST_F(CommParams, FieldLeftBehindStillTakesTheChipAndAGoneFieldCountsAsNone) {
   EXPECT_EQ(app.messenger()->currentText(), kConsoleNoFieldHint);
 }
 
+TEST_F(CommParams, AVariableGoesInWholeOrNotAtAll) {
+  // A title field of 110 characters, as the push console has it, and the variable chips beside it.
+  auto* title = new CommTextController(QString(), page);
+  QPointer<CommTextController> last;
+  auto* field = new CommField(
+      title, u8("শিরোনাম"), 1, [&](CommTextController* c) { last = c; }, 110);
+  auto* chips = new CommVarChips({{"name", "নাম", "রুমানা"}},
+                                 [&](const QString& key) { commInsertVar(page, last.data(), key); });
+  col->addWidget(field);
+  col->addWidget(chips);
+  testsupport::settle();
+  int changes = 0;
+  QObject::connect(title, &CommTextController::changed, page, [&]() { ++changes; });
+  const auto tapChip = [&]() {
+    QWidget* chip = chips->chips().value(0);
+    QTest::mouseClick(chip, Qt::LeftButton, {}, QPoint(chip->width() / 2, chip->height() / 2));
+    testsupport::settle();
+  };
+  const struct {
+    const char* name;
+    QString text;
+    int caret;
+    QString after;
+  } cases[] = {
+      {"fits exactly at the end", QString(104, QChar(0x0995)), 104,
+       QString(104, QChar(0x0995)) + u8("{name}")},
+      {"one short at the end", QString(105, QChar(0x0995)), 105, QString(105, QChar(0x0995))},
+      {"one short in the middle keeps the tail", u8("ab") + QString(103, QChar(0x0995)), 2,
+       u8("ab") + QString(103, QChar(0x0995))},
+      {"room to spare in the middle", u8("abcdef"), 2, u8("ab{name}cdef")},
+  };
+  for (const auto& c : cases) {
+    title->setValue(c.text, c.caret, c.caret);
+    field->lineEdit()->setFocus();
+    field->lineEdit()->setCursorPosition(c.caret);
+    testsupport::settle();
+    ASSERT_EQ(last.data(), title) << c.name;
+    changes = 0;
+    tapChip();
+    EXPECT_EQ(title->text(), c.after) << c.name;
+    EXPECT_EQ(field->lineEdit()->text(), c.after) << c.name;
+    EXPECT_FALSE(title->text().contains(u8("{n")) && !title->text().contains(u8("{name}"))) << c.name;
+    // One change for an insertion, none for a refusal.
+    EXPECT_EQ(changes, c.after == c.text ? 0 : 1) << c.name;
+  }
+}
+
 TEST(CommInsertion, NeverFocusedFieldGetsTheTokenAtItsEnd) {
   testsupport::Isolation iso;
   CommTextController field(QStringLiteral("Hi "));

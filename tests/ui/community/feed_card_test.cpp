@@ -106,11 +106,13 @@ TEST(FeedCardTexts, PricesStarsRepliesAndTheAvatarLetter) {
   const struct {
     Json rating;
     int stars;
-  } ratings[] = {{Json(7), 5}, {Json("3"), 3}, {Json("ভালো"), 0}, {Json(-2), 0}, {Json(), 0}};
+  } ratings[] = {{Json(7), 5}, {Json("3"), 3},   {Json("ভালো"), 0}, {Json(-2), 0},
+                 {Json(), 0},  {Json("4.5"), 0}, {Json("৪"), 0},    {Json(" 4 "), 4}};
   for (const auto& r : ratings) EXPECT_EQ(FeedCardText::stars(Json{{"rating", r.rating}}), r.stars);
 
   EXPECT_EQ(FeedCardText::repliesText(Json{{"reply_count", "0"}}), u8("রিপ্লাই নেই"));
   EXPECT_EQ(FeedCardText::repliesText(Json{{"reply_count", 12}}), u8("১২টি রিপ্লাই"));
+  EXPECT_EQ(FeedCardText::repliesText(Json{{"reply_count", "12.5"}}), u8("রিপ্লাই নেই"));
   EXPECT_EQ(FeedCardText::_bn(Json("ab12")), u8("ab১২"));
 
   EXPECT_EQ(FeedCardText::initial(u8("  রিনা")), u8("র"));

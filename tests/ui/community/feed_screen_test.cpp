@@ -439,6 +439,8 @@ TEST_F(FeedScreenTest, UnlikingAtZeroStaysAtZeroAndOddCountsFollowTheRules) {
       {R"({"success":true,"liked":false})", false, 0},                  // no count: 0
       {R"({"success":true,"liked":1,"like_count":"অনেক"})", false, 1},  // not numeric: the shown 1 kept
       {R"({"success":true,"liked":true,"like_count":"12"})", true, 12},
+      // Not a whole number: the optimistic 11 of the unlike stays rather than a truncated 12.
+      {R"({"success":true,"liked":true,"like_count":"12.5"})", true, 11},
   };
   open();
   LikeButton* heart = card(0)->likeButton();
@@ -491,14 +493,19 @@ TEST_F(FeedScreenTest, ClosingMidLoadTouchesNothing) {
 
 TEST_F(FeedScreenTest, CardsOpenTheirBookAndAnItemWithoutOneOpensNothing) {
   feed = [](const Json&) {
-    return answer(
-        Json{{"success", true}, {"items", Json::array({feedItem(1), feedItem(2, {{"story_id", "x"}})})}});
+    return answer(Json{
+        {"success", true},
+        {"items", Json::array({feedItem(1), feedItem(2, {{"story_id", "x"}}),
+                               feedItem(3, {{"story_id", "12.5"}}), feedItem(4, {{"story_id", "০৭"}})})}});
   };
   open();
   Navigator* nav = app->navigator();
-  click(card(1)->openButton());
-  testsupport::settle();
-  EXPECT_EQ(nav->depth(), 1);
+  // An id that is not a whole number opens no story, not even the one it starts with.
+  for (int i : {1, 2, 3}) {
+    click(card(i)->openButton());
+    testsupport::settle();
+    EXPECT_EQ(nav->depth(), 1) << i;
+  }
   click(card(0)->openButton());
   ASSERT_TRUE(waitFor([nav]() { return nav->depth() == 2; }));
   EXPECT_EQ(nav->top()->objectName(), QStringLiteral("StoryDetailScreen"));

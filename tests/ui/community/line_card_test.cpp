@@ -293,6 +293,43 @@ TEST_F(LineCardTest, DeleteAsksFirstAndOnSuccessDropsEveryEntryOfThatId) {
   EXPECT_EQ(saved->total, 0);
 }
 
+// A delete on its way takes no second one for that line, from its card or another card of it; a
+// service that answers success to each would lower the total twice. Another line stays deletable.
+TEST_F(LineCardTest, ASecondDeleteOfALineOnItsWayAsksNothingAndSendsNothing) {
+  FakeResponse slow = FakeResponse::json(R"({"success":true})");
+  slow.delayMs = 300;
+  fake.on(QStringLiteral("saved_lines.php"), slow);
+  auto dialog = [this]() { return app->overlays()->topContent(); };
+  for (bool sameCard : {true, false}) {
+    SCOPED_TRACE(sameCard ? "the same card" : "another card of the line");
+    removed.clear();
+    const qint64 before = fake.count(QStringLiteral("saved_lines.php"));
+    TestLines* list = makeList(false);
+    list->items = {line(Json{{"id", 17}}), line(Json{{"id", 5}})};
+    list->total = 5;
+    QWidget* card = showCard(list, line(Json{{"id", 17}}));
+    QWidget* twin = sameCard ? card : showCard(list, line(Json{{"id", "17"}}), true);
+    click(card->findChild<QWidget*>(QStringLiteral("deleteButton")));
+    ASSERT_TRUE(waitFor([&]() { return dialog() != nullptr; }));
+    click(dialog()->findChild<QPushButton*>(QStringLiteral("confirmButton")));
+    ASSERT_TRUE(waitFor([&]() { return fake.count(QStringLiteral("saved_lines.php")) == before + 1; }));
+    click(twin->findChild<QWidget*>(QStringLiteral("deleteButton")));
+    testsupport::settle();
+    EXPECT_FALSE(dialog());
+    ASSERT_TRUE(waitFor([&]() { return !removed.isEmpty(); }));
+    EXPECT_TRUE(testsupport::waitForReplies());
+    EXPECT_EQ(fake.count(QStringLiteral("saved_lines.php")), before + 1);
+    EXPECT_EQ(list->total, 4);
+    EXPECT_EQ(removed, QStringList{QStringLiteral("17")});
+    // Another line asks as ever.
+    QWidget* other = showCard(list, line(Json{{"id", 5}}));
+    click(other->findChild<QWidget*>(QStringLiteral("deleteButton")));
+    ASSERT_TRUE(waitFor([&]() { return dialog() != nullptr; }));
+    app->overlays()->dismissTop();
+    testsupport::settle();
+  }
+}
+
 TEST_F(LineCardTest, ClosingTheListMidDeleteTouchesNothing) {
   FakeResponse slow = FakeResponse::json(R"({"success":true})");
   slow.delayMs = 300;

@@ -197,6 +197,20 @@ TEST_F(MyFollowersScreenTest, RowsKeepOrderSkipNonObjectsAndMarkTheNewOnes) {
   EXPECT_EQ(followerRowNames(page), (QStringList{u8("নতুন পাঠক"), u8("পুরনো পাঠক"), u8("অজানা")}));
 }
 
+TEST_F(MyFollowersScreenTest, TheTotalIsAWholeNumberOrNought) {
+  const struct {
+    const char* total;
+    qint64 want;
+  } cases[] = {{R"("12.5")", 0}, {"12.5", 0},     {R"("০৭")", 0}, {R"("")", 0},
+               {"null", 0},      {R"(" 7 ")", 7}, {"7", 7}};
+  for (const auto& c : cases) {
+    fake.on(kFollowersEndpoint,
+            FakeResponse::json(QByteArray(R"({"success":true,"followers":[],"total":)") + c.total + "}"));
+    open();
+    EXPECT_EQ(page->total(), c.want) << c.total;
+  }
+}
+
 TEST_F(MyFollowersScreenTest, FailedLoadsShowTheirTextAndRetry) {
   const struct {
     FakeResponse response;

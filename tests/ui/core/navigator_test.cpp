@@ -1,5 +1,7 @@
 // Page stack, snack bars and overlays, driven as the pages use them.
+#include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include "core/ui/route_fade.h"
 #include "support/test_support.h"
 #include "vellumo_app.h"
+#include "widgets/press_feedback.h"
 
 using testsupport::Isolation;
 
@@ -148,6 +151,78 @@ TEST(NavigatorTest, AFadingPushUsesAStillAndNoEffect) {
   AnimDriver::setAnimationsDisabled(true);
   nav->open(new Page);
   EXPECT_EQ(nav->findChild<RouteFade*>(), nullptr);
+}
+
+// Only the top page takes presses and keys. The second press of a double click (or a second key)
+// that still reaches the page the first one left opens nothing more, whatever control took it;
+// uncovered again, the page takes taps as before.
+TEST(NavigatorTest, APageCoveredByItsOwnTapTakesNoSecondTap) {
+  Isolation iso;
+  VellumoApp app;
+  app.resize(800, 600);
+  app.show();
+  Navigator* nav = app.navigator();
+  struct Case {
+    const char* what;
+    bool card;     // a press-feedback card instead of a push button
+    bool replace;  // the tap replaces its own page instead of pushing one
+    std::function<void(QWidget*)> twice;
+  };
+  const auto dclick = [](QWidget* w) { testsupport::doubleClick(w); };
+  const auto clicks = [](QWidget* w) {
+    QTest::mouseClick(w, Qt::LeftButton);
+    QTest::mouseClick(w, Qt::LeftButton);
+  };
+  const auto spaces = [](QWidget* w) {
+    QTest::keyClick(w, Qt::Key_Space);
+    QTest::keyClick(w, Qt::Key_Space);
+  };
+  const Case cases[] = {
+      {"double click on a button", false, false, dclick},
+      {"two clicks on a button", false, false, clicks},
+      {"Space twice on a button", false, false, spaces},
+      {"double click on a card", true, false, dclick},
+      {"two clicks on a card", true, false, clicks},
+      {"double click on a button that replaces its page", false, true, dclick},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    nav->replaceAll(new Page, Navigator::Transition::None);
+    auto* from = new Page;
+    auto* lay = new QVBoxLayout(from);
+    int opened = 0;
+    const auto tap = [nav, &opened, replace = c.replace]() {
+      ++opened;
+      if (replace)
+        nav->replace(new Page, Navigator::Transition::None);
+      else
+        nav->open(new Page, Navigator::Transition::None);
+    };
+    QWidget* target = nullptr;
+    if (c.card) {
+      auto* card = new PressFeedback(new QLabel(QStringLiteral("কার্ড")), tap, Qt::white);
+      lay->addWidget(card);
+      target = card->layer();
+    } else {
+      auto* button = new QPushButton(QStringLiteral("খুলুন"));
+      QObject::connect(button, &QPushButton::clicked, button, tap);
+      lay->addWidget(button);
+      target = button;
+    }
+    nav->open(from, Navigator::Transition::None);
+    testsupport::settle();
+    const int depth = nav->depth();
+    c.twice(target);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(nav->depth(), c.replace ? depth : depth + 1);
+    if (c.replace) continue;
+    // Back on the page, a tap opens again.
+    EXPECT_TRUE(nav->pop());
+    testsupport::settle();
+    QTest::mouseClick(target, Qt::LeftButton);
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(nav->depth(), depth + 1);
+  }
 }
 
 TEST(MessengerTest, ShowsForItsDurationAndANewMessageReplacesTheOld) {

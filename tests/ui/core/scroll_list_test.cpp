@@ -189,6 +189,71 @@ TEST_F(ScrollListTest, TheOffsetIsKeptPerKeyAcrossRebuilds) {
   EXPECT_EQ(store->offset(QStringLiteral("a")), 1200);
 }
 
+// A reload, a save reply or a theme change clears the list and fills it again in the same turn: the
+// list stays where it was, as far as the new content reaches; only a page that says so goes up.
+TEST_F(ScrollListTest, AClearAndRefillInOneTurnKeepsThePlaceClampedToTheNewContent) {
+  struct Case {
+    const char* name;
+    int rowsAfter;
+    bool toTop;        // the page asks for the top (a new search)
+    bool turnBetween;  // the refill comes only after the turn ended (a reply awaited with nothing shown)
+    int expected;      // -1: the end of the new content
+  };
+  const std::vector<Case> cases = {
+      {"the same content", 100, false, false, 1200},
+      {"one more page of content", 120, false, false, 1200},
+      {"fewer rows: clamped to the end", 30, false, false, -1},
+      {"a new search goes to the top", 100, true, false, 0},
+      {"a refill after the turn finds the place gone", 100, false, true, 0},
+  };
+  list->show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int made = 0;
+    auto fill = [this, &made](int rows) {
+      list->addWidget(new QLabel(QStringLiteral("head")));
+      list->addRows(
+          rows, [](int, int) { return 50; },
+          [&made](int i) {
+            ++made;
+            return new QLabel(QString::number(i));
+          });
+    };
+    list->clear();
+    testsupport::settle();
+    fill(100);
+    list->setOffset(1200);
+    testsupport::settle();
+    ASSERT_EQ(list->offset(), 1200);
+    std::vector<int> moves;
+    auto conn = QObject::connect(list, &ScrollList::offsetChanged, [&moves](int y) { moves.push_back(y); });
+    list->clear();
+    EXPECT_TRUE(list->isHoldingOffset() || c.turnBetween);
+    if (c.toTop) list->setOffset(0);
+    if (c.turnBetween) testsupport::settle();
+    made = 0;
+    fill(c.rowsAfter);
+    testsupport::settle();
+    QObject::disconnect(conn);
+    EXPECT_FALSE(list->isHoldingOffset());
+    const int expected = c.expected >= 0 ? c.expected : list->contentHeight() - list->viewport()->height();
+    ASSERT_GT(expected, c.expected >= 0 ? -1 : 0);
+    EXPECT_EQ(list->offset(), expected);
+    // Rows are made where the list stands, not from the top.
+    if (expected > ScrollList::kOverscan + 100) {
+      EXPECT_EQ(list->itemWidget(1, 0), nullptr);
+    }
+    EXPECT_NE(list->itemWidget(1, std::min(c.rowsAfter - 1, expected / 50)), nullptr);
+    EXPECT_LT(made, 40);
+    // Only a real move is told, once.
+    if (expected == 1200) {
+      EXPECT_TRUE(moves.empty());
+    } else if (!c.turnBetween) {
+      EXPECT_EQ(moves, std::vector<int>{expected});
+    }
+  }
+}
+
 TEST_F(ScrollListTest, AWheelPullPastTheTopAwaitsTheRefreshWithTheSpinner) {
   int started = 0;
   bool finished = false;

@@ -637,6 +637,56 @@ TEST_F(CrmGrowthTest, LeavingATabAndComingBackStartsItsChoicesAfresh) {
   }
 }
 
+// A look change keeps the shown tab as it is: the same panel with the chosen series and list, drawn
+// again from the reply it holds, without a new request.
+TEST_F(CrmGrowthTest, ALookChangeKeepsTheShownTabWithItsChoicesAndAsksNothing) {
+  fake.on(QStringLiteral("crm_v2.php"), FakeResponse::json(R"({"success":true})"));
+  fake.fallback([](const FakeRequest&) { return FakeResponse::json(R"({"success":false})"); });
+  for (const int index : {int(CrmScreen::kGrowth), int(CrmScreen::kCart)}) {
+    SCOPED_TRACE(index);
+    ThemeNotifier::isDarkMode.set(true);
+    auto* screen = new CrmScreen;
+    app->navigator()->replaceAll(screen, Navigator::Transition::None);
+    QCoreApplication::processEvents();
+    screen->tabs()->setIndex(index);
+    ASSERT_TRUE(crmWait([&]() {
+      QWidget* v = screen->tabView(index);
+      auto* g = v ? v->findChild<crm::_V2Loader*>() : nullptr;
+      return g && g->content();
+    }));
+    ASSERT_TRUE(testsupport::waitForReplies());
+    QWidget* content = screen->tabView(index)->findChild<crm::_V2Loader*>()->content();
+    if (index == CrmScreen::kGrowth)
+      gcTap(gcChip(content, "crmGrowthSeriesChip", QStringLiteral("ভিউ")));
+    else
+      gcTap(gcChip(content, "crmCartListChip", QStringLiteral("সবচেয়ে বেশি কেনা")));
+    testsupport::settle();
+    QPointer<QWidget> view = screen->tabView(index);
+    const int asked = requests();
+
+    ThemeNotifier::isDarkMode.set(false);
+    testsupport::settleAndReap();
+
+    EXPECT_EQ(screen->tabView(index), view.data());
+    ASSERT_TRUE(view);
+    if (index == CrmScreen::kGrowth) {
+      auto* tab = qobject_cast<CrmGrowthPlus*>(view) ? qobject_cast<CrmGrowthPlus*>(view)
+                                                     : view->findChild<CrmGrowthPlus*>();
+      ASSERT_TRUE(tab);
+      EXPECT_EQ(tab->state()._series, QStringLiteral("views"));
+      EXPECT_TRUE(
+          gcChip(tab->loader()->content(), "crmGrowthSeriesChip", QStringLiteral("ভিউ"))->isSelected());
+    } else {
+      auto* tab =
+          qobject_cast<CrmCartTab*>(view) ? qobject_cast<CrmCartTab*>(view) : view->findChild<CrmCartTab*>();
+      ASSERT_TRUE(tab);
+      EXPECT_EQ(tab->state()._topList, QStringLiteral("bought"));
+    }
+    EXPECT_EQ(requests(), asked);
+  }
+  ThemeNotifier::isDarkMode.set(true);
+}
+
 // ---- on screen ----
 
 TEST(CrmGrowthCartOnSample, BothTabsInBothLooksAtTwoWidths) {

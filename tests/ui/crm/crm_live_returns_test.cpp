@@ -3,6 +3,7 @@
 // selection, taps), the returns card and the returns page (request, filters, paging, closing
 // mid-load).
 #include <QGraphicsOpacityEffect>
+#include <QSet>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include "widgets/comm/comm_kit.h"
 #include "widgets/gold/charts.h"
 #include "widgets/gold/controls.h"
+#include "widgets/gold/kit_metrics.h"
 #include "widgets/gold/person.h"
 #include "widgets/gold/widgets.h"
 
@@ -154,6 +156,42 @@ TEST_F(CrmLiveReturnsTest, RingEmptyWhenQuietAndHotBarsAgainstTheLargest) {
   for (auto* e : tab->findChildren<crm_lux::LuxEmpty*>())
     emptyFeed = emptyFeed || e->text() == u8("নতুন অ্যাপ সংস্করণ থেকে এখানে ঘটনা আসতে শুরু করবে");
   EXPECT_TRUE(emptyFeed);
+}
+
+TEST_F(CrmLiveReturnsTest, TodaysCountersWrapInANarrowWindowAndFeedLinesStopAtTwo) {
+  const QString longTitle = u8("একটি খুব দীর্ঘ গল্পের নাম যা দুই লাইনে ধরে না ").repeated(4);
+  fake.on(
+      QStringLiteral("crm_v2.php"),
+      FakeResponse::json(QByteArray::fromStdString(Json{
+          {"success", true},
+          {"events_today", {{"story_view", 1200}, {"read_open", 40}, {"cart_add", 3}, {"checkout_start", 1}}},
+          {"feed",
+           Json::array({{{"event", "read_open"}, {"name", "নুসরাত"}, {"story_title", json::str(longTitle)}},
+                        {{"event", "cart_add"}, {"name", "রাফি"}, {"story_title", "আলো"}}})}}
+                                                       .dump())));
+  app->resize(420, 900);
+  auto* tab = add(new crm::CrmLiveTab(QStringLiteral("2025-03-01"), QStringLiteral("2025-03-07")));
+  ASSERT_TRUE(answered(1));
+  ASSERT_TRUE(
+      crmWait([&]() { return tab->findChildren<QWidget*>(QStringLiteral("crmMiniCount")).size() == 4; }));
+  testsupport::settle();
+  QWidget* row = tab->findChild<QWidget*>(QStringLiteral("crmMiniCounts"));
+  ASSERT_TRUE(row);
+  QSet<int> tops;
+  for (QWidget* tile : tab->findChildren<QWidget*>(QStringLiteral("crmMiniCount"))) {
+    // Every tile its own fixed width and wholly inside the row, wrapping where four do not fit.
+    EXPECT_EQ(tile->width(), 118);
+    EXPECT_TRUE(row->rect().contains(QRect(tile->mapTo(row, QPoint()), tile->size())));
+    tops << tile->mapTo(row, QPoint()).y();
+  }
+  EXPECT_GE(tops.size(), 2);
+  const auto texts = tab->findChildren<CommRichText*>(QStringLiteral("crmFeedText"));
+  ASSERT_EQ(texts.size(), 2);
+  // The long line stops at two lines with an ellipsis; the short one is whole.
+  EXPECT_TRUE(texts[0]->isClamped());
+  EXPECT_LE(texts[0]->height(), crm_lux::up(2 * 12.5 * 1.35));
+  EXPECT_FALSE(texts[1]->isClamped());
+  app->resize(560, 900);
 }
 
 // ---- gap bars ----

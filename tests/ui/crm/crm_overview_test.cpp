@@ -322,6 +322,18 @@ TEST_F(CrmOverviewTest, AFullReplyShowsEverySectionAndTheGlossaryStaysOpenAcross
   ASSERT_TRUE(crmWait([&]() { return dynamic_cast<CrmReaderProfileScreen*>(app->navigator()->top()); }));
 }
 
+TEST_F(CrmOverviewTest, TheActivationRateIsComparedWithItsFraction) {
+  // 42.6 against 42.4 (as text) is under half a percent apart: the same, not "▲ ১%".
+  std::string reply = kFullReply;
+  const std::string from = R"("activation_prev":{"rate":40,)";
+  reply.replace(reply.find(from), from.size(), R"("activation_prev":{"rate":"42.4",)");
+  const std::string rate = R"("activation":{"rate":50,)";
+  reply.replace(reply.find(rate), rate.size(), R"("activation":{"rate":42.6,)");
+  crm::CrmOverviewPlus* overview = showOverview(reply.c_str());
+  EXPECT_EQ(overview->findChild<crm_lux::LuxStat*>(QStringLiteral("crmKpiActivation"))->delta()->look().text,
+            u8("＝ একই"));
+}
+
 TEST_F(CrmOverviewTest, HealthAndInsightsStandSideBySideFrom760) {
   crm::CrmOverviewPlus* overview = showOverview(kThinReply);
   auto* row = overview->findChild<crm::CrmHealthRow*>();

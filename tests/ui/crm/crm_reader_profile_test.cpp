@@ -157,6 +157,58 @@ TEST_F(CrmReaderProfileTest, AsksForTheReaderAndATagSuccessLoadsAfresh) {
   EXPECT_TRUE(body(2).contains(R"("action":"reader")"));
 }
 
+// A tag reply that lands while another page covers the profile is applied to it (the reload comes),
+// and a refusal is still said; a profile closed meanwhile is left alone.
+TEST_F(CrmReaderProfileTest, ATagReplyWhileCoveredIsAppliedToTheProfile) {
+  struct Case {
+    const char* name;
+    const char* answer;
+    bool closed;    // the profile was closed while the reply was out
+    int reloadKey;  // after the reply
+    const char* said;
+  };
+  const Case cases[] = {
+      {"taken while covered", R"({"success":true})", false, 1, ""},
+      {"refused while covered", R"({"success":false,"message":"অনুমতি নেই"})", false, 0, "অনুমতি নেই"},
+      {"taken after the profile closed", R"({"success":true})", true, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake.reset();
+    FakeResponse tagReply = FakeResponse::json(QByteArray(c.answer));
+    tagReply.delayMs = 300;
+    fake.fallback([tagReply](const FakeRequest& r) {
+      if (r.body.contains(R"("action":"tag")")) return tagReply;
+      return FakeResponse::json(R"({"success":true,"user":{"name":"রুমা"},"tags":[{"tag":"ভিআইপি"}]})");
+    });
+    app->messenger()->hideCurrent();
+    CrmReaderProfileScreen* page = open();
+    QPointer<CrmReaderProfileScreen> alive(page);
+    ASSERT_TRUE(loaded(page, 1));
+    rpTap(rpAll<crm_lux::LuxBadge>(page, "crmTagBadge").value(0), Qt::RightButton);
+    ASSERT_TRUE(crmWait([&]() { return fake.requestsTo(QStringLiteral("crm_v2.php")).size() == 2; }));
+    // Another page opens over the profile before the answer.
+    app->navigator()->open(new Page, Navigator::Transition::None);
+    if (c.closed) app->navigator()->replaceAll(new Page, Navigator::Transition::None);
+    testsupport::settle();
+    if (!c.closed) {
+      ASSERT_TRUE(alive);
+      EXPECT_FALSE(alive->isVisible());
+    }
+    ASSERT_TRUE(testsupport::waitForReplies());
+    testsupport::settleAndReap();
+    if (c.closed) {
+      EXPECT_FALSE(alive);
+      continue;
+    }
+    ASSERT_TRUE(alive);
+    EXPECT_EQ(alive->state()._reloadKey, c.reloadKey);
+    if (*c.said) {
+      EXPECT_EQ(rpSnack(app.get()), QString::fromUtf8(c.said));
+    }
+  }
+}
+
 TEST_F(CrmReaderProfileTest, IdentityColoursAndFactTexts) {
   const crm_lux::Lux lux(true);
   struct Case {

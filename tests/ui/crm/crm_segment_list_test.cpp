@@ -163,11 +163,26 @@ TEST_F(CrmSegmentListTest, HandOversNameTheGroupOrTheTag) {
               .toUtf8()));
   CrmSegmentListScreen* page = open();
   ASSERT_TRUE(loaded(page, 1));
+  const auto button = [page](const char* name) {
+    return page->loader()->content()->findChild<crm_lux::LuxButton*>(QString::fromLatin1(name));
+  };
+  // What works on the matching readers waits for one; the hand-overs to the consoles do not.
+  const auto expectTaps = [&](bool onMatches) {
+    for (const char* name : {"crmCopyEmails", "crmShareCsv", "crmBulkTag"}) {
+      ASSERT_TRUE(button(name)) << name;
+      EXPECT_EQ(button(name)->hasTap(), onMatches) << name;
+    }
+    for (const char* name : {"crmListPush", "crmListMail"}) {
+      ASSERT_TRUE(button(name)) << name;
+      EXPECT_TRUE(button(name)->hasTap()) << name;
+    }
+  };
+  ASSERT_FALSE(rows(page).isEmpty());
+  expectTaps(true);
   // A search that matches nobody keeps the hand-overs.
   page->loader()->content()->findChild<crm_lux::LuxSearch*>()->field()->insert(QStringLiteral("কেউ না"));
-  EXPECT_FALSE(
-      page->loader()->content()->findChild<crm_lux::LuxButton*>(QStringLiteral("crmBulkTag"))->hasTap() &&
-      rows(page).size() > 0);
+  ASSERT_TRUE(testsupport::pumpUntil([&]() { return rows(page).isEmpty(); }));
+  expectTaps(false);
   slTap(page->loader()->content()->findChild<crm_lux::LuxButton*>(QStringLiteral("crmListMail")));
   auto* mail = dynamic_cast<MarketingLeadScreen*>(app->navigator()->top());
   ASSERT_TRUE(mail);
@@ -189,6 +204,12 @@ TEST_F(CrmSegmentListTest, HandOversNameTheGroupOrTheTag) {
   ASSERT_TRUE(push);
   EXPECT_EQ(push->audience(), QStringLiteral("tag:ভিআইপি"));
   EXPECT_EQ(push->audienceLabel(), QStringLiteral("ট্যাগ: ভিআইপি"));
+  app->navigator()->pop();
+  testsupport::settleAndReap();
+  // The search cleared after that rebuild: the readers and every action are back.
+  page->loader()->content()->findChild<crm_lux::LuxSearch*>()->field()->clear();
+  ASSERT_TRUE(testsupport::pumpUntil([&]() { return !rows(page).isEmpty(); }));
+  expectTaps(true);
 }
 
 TEST_F(CrmSegmentListTest, CopyAndTheCsv) {
@@ -230,7 +251,7 @@ TEST_F(CrmSegmentListTest, CopyAndTheCsv) {
 }
 
 TEST_F(CrmSegmentListTest, TheBulkTagGoesOneAtATimeAndCountsSuccesses) {
-  int inFlight = 0, most = 0, tags = 0;
+  int tags = 0;
   fake.fallback([&](const FakeRequest& r) {
     if (r.body.contains(R"("action":"tag")")) {
       ++tags;
@@ -240,8 +261,6 @@ TEST_F(CrmSegmentListTest, TheBulkTagGoesOneAtATimeAndCountsSuccesses) {
     return FakeResponse::json(
         QStringLiteral(R"({"success":true,"readers":[%1]})").arg(slReaders(10)).toUtf8());
   });
-  Q_UNUSED(inFlight);
-  Q_UNUSED(most);
   CrmSegmentListScreen* page = open();
   ASSERT_TRUE(loaded(page, 1));
   slTap(page->loader()->content()->findChild<crm_lux::LuxButton*>(QStringLiteral("crmBulkTag")));
@@ -258,6 +277,47 @@ TEST_F(CrmSegmentListTest, TheBulkTagGoesOneAtATimeAndCountsSuccesses) {
   EXPECT_EQ(ids, (QList<qint64>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
   EXPECT_TRUE(all[1].body.contains(R"("tag":"ডিসেম্বর অফার")"));
   EXPECT_EQ(Messenger::of(page)->currentText(), QStringLiteral("৭ জনকে \"ডিসেম্বর অফার\" ট্যাগ দেওয়া হয়েছে"));
+}
+
+// A bulk tag that ends while another page covers the list still reports and reloads the list.
+TEST_F(CrmSegmentListTest, ABulkTagEndingWhileCoveredReportsAndReloads) {
+  fake.fallback([](const FakeRequest& r) {
+    if (r.body.contains(R"("action":"tag")")) {
+      FakeResponse f = FakeResponse::json(R"({"success":true})");
+      f.delayMs = 60;
+      return f;
+    }
+    return FakeResponse::json(
+        QStringLiteral(R"({"success":true,"readers":[%1]})").arg(slReaders(3)).toUtf8());
+  });
+  CrmSegmentListScreen* page = open();
+  QPointer<CrmSegmentListScreen> alive(page);
+  ASSERT_TRUE(loaded(page, 1));
+  slTap(page->loader()->content()->findChild<crm_lux::LuxButton*>(QStringLiteral("crmBulkTag")));
+  ASSERT_TRUE(crmWait([&]() { return page->tagDialog() != nullptr; }));
+  page->tagDialog()->findChild<GraphemeField*>()->insert(QStringLiteral("ভিআইপি"));
+  slTap(page->tagDialog()->findChild<QWidget*>(QStringLiteral("crmBulkTagGo")));
+  ASSERT_TRUE(crmWait([&]() {
+    int tags = 0;
+    for (const auto& r : fake.requestsTo(QStringLiteral("crm_v2.php")))
+      tags += r.body.contains(R"("action":"tag")");
+    return tags >= 1;
+  }));
+  // Another page over the list while the run goes on.
+  app->navigator()->open(new Page, Navigator::Transition::None);
+  testsupport::settle();
+  ASSERT_TRUE(alive);
+  EXPECT_FALSE(alive->isVisible());
+  ASSERT_TRUE(crmWait([&]() { return alive && alive->state()._reload == 1; }, 15'000));
+  EXPECT_EQ(app->messenger()->currentText(), QStringLiteral("৩ জনকে \"ভিআইপি\" ট্যাগ দেওয়া হয়েছে"));
+  // Back on the list, the new loader has asked for the list again.
+  ASSERT_TRUE(app->navigator()->pop());
+  ASSERT_TRUE(crmWait([&]() {
+    int lists = 0;
+    for (const auto& r : fake.requestsTo(QStringLiteral("crm_v2.php")))
+      lists += r.body.contains("segment_list");
+    return lists == 2;
+  }));
 }
 
 TEST_F(CrmSegmentListTest, ClosingThePageMidBulkTagLetsTheRequestsFinishQuietly) {

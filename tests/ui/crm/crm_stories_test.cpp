@@ -153,7 +153,7 @@ TEST_F(CrmStoriesTest, StoryPanelsByPresenceAndTheTitleFallback) {
        "খোলার নাম", "১২০%", false, false, false},
       {R"({"success":true,"story":{"story_title":"ধূসর ফাইল","pricing_type":"পেইড"},"totals":{"completion_rate":"42.7"},
           "parts":[{"readers":3},{"readers":3}],"trend":[{"key":"a"},{"key":"b"}]})",
-       "ধূসর ফাইল", "০%", true, true, true},
+       "ধূসর ফাইল", "৪২%", true, true, true},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -449,6 +449,25 @@ TEST_F(CrmStoriesTest, CategoriesModeReloadsMeasureAndEmptySwitchOnlyRedraw) {
   EXPECT_EQ(tab->findChild<crm_lux::LuxNote*>(QStringLiteral("crmCategoriesNote"))->text(),
             QStringLiteral("প্রতিটা গল্প শুধু তার প্রধান (প্রথম) ক্যাটাগরিতে — ভাগ যোগ করলে ১০০%।"));
   EXPECT_EQ(tab->state()._measure, QStringLiteral("completion"));
+}
+
+TEST_F(CrmStoriesTest, SharesAndRatesShowAsTheServiceSentThem) {
+  reply(QStringLiteral(
+      R"({"success":true,"categories":[{"name":"থ্রিলার","secs":900,"readers":3,"share":33.3,"completion_rate":"12.5",
+        "opens":4,"active_stories":1,"stories":2,"avg_secs_per_reader":60,"avg_readers_per_story":1.5}],
+        "types":[{"name":"উপন্যাস","secs":400,"share":"66.7","completion_rate":8}]})"));
+  auto* tab = openTab<CrmCategoriesPlus>();
+  ASSERT_TRUE(contentAfter(tab->loader(), 1));
+  auto* row = tab->findChild<crm_lux::LuxBar*>(QStringLiteral("crmCategoryRow"));
+  ASSERT_TRUE(row);
+  const QString sub = row->property("crmSubtitle").toString();
+  EXPECT_TRUE(sub.startsWith(QStringLiteral("ভাগ ৩৩.৩% · "))) << sub.toStdString();
+  EXPECT_TRUE(sub.endsWith(QStringLiteral(" · শেষ ১২.৫%"))) << sub.toStdString();
+  auto* kind = tab->findChild<crm_lux::LuxBar*>(QStringLiteral("crmKindRow"));
+  ASSERT_TRUE(kind);
+  const QString kindSub = kind->property("crmSubtitle").toString();
+  EXPECT_TRUE(kindSub.startsWith(QStringLiteral("ভাগ ৬৬.৭% · "))) << kindSub.toStdString();
+  testsupport::waitForReplies();
 }
 
 TEST_F(CrmStoriesTest, CategoriesPodiumByCountAndAllNought) {

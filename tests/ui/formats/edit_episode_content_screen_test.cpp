@@ -230,6 +230,44 @@ TEST_F(EditEpisodeContentTest, LeavingWithChangesAsksAndLeavingWithoutDoesNot) {
   EXPECT_FALSE(result->value->isValid());
 }
 
+TEST_F(EditEpisodeContentTest, TextNobodyTypedInStaysAsItCame) {
+  // A no-break space, a line separator inside a line and Windows line ends, as writers send them.
+  const QString odd = testsupport::u8("প্রথম\u00A0লাইন\u2028একই অনুচ্ছেদ\r\nদ্বিতীয় লাইন\r\n");
+  const struct {
+    const char* name;
+    QString typedAtStart;
+    QString sent;
+  } cases[] = {
+      {"untouched", QString(), odd.trimmed()},
+      {"edited before it", testsupport::u8("১. "),
+       testsupport::u8("১. প্রথম\u00A0লাইন\u2028একই অনুচ্ছেদ\r\nদ্বিতীয় লাইন")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake.reset();
+    fake.on(QStringLiteral("edit_episode_content.php"), reply(R"({"success":true})"));
+    open(Json{{"id", 77}, {"episode_subtitle", "শিরোনাম"}, {"content", odd.toStdString()}});
+    EXPECT_FALSE(page->hasChanges());
+    if (!c.typedAtStart.isEmpty()) {
+      page->textField()->setFocus();
+      page->textField()->moveCursor(QTextCursor::Start);
+      testsupport::typeText(page->textField(), c.typedAtStart);
+      EXPECT_TRUE(page->hasChanges());
+    } else {
+      // Nothing to ask about: back goes out at once.
+      tapBack();
+      ASSERT_TRUE(testsupport::pumpUntil([this]() { return result->done; }));
+      EXPECT_EQ(app->overlays()->count(), 0);
+      open(Json{{"id", 77}, {"episode_subtitle", "শিরোনাম"}, {"content", odd.toStdString()}});
+    }
+    tapSave();
+    ASSERT_TRUE(testsupport::pumpUntil([this]() { return result->done; }));
+    const auto sent = fake.requestsTo(QStringLiteral("edit_episode_content.php"));
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(asText(json::at(Json::parse(sent[0].body.toStdString()), "content")), c.sent);
+  }
+}
+
 TEST_F(EditEpisodeContentTest, TwoQuickTapsSendOneRequestWhileTheButtonIsBusy) {
   fake.on(QStringLiteral("edit_episode_content.php"),
           reply(R"({"success":false,"message":"পরে চেষ্টা করুন"})", 300));

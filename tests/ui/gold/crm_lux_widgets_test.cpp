@@ -68,7 +68,7 @@ TEST(CrmLuxDelta, LookTable) {
   using T = LuxDelta::Tone;
   struct Case {
     double value;
-    qint64 previous;
+    double previous;
     bool inverse;
     const char* text;
     T tone;
@@ -89,6 +89,11 @@ TEST(CrmLuxDelta, LookTable) {
       {0, 100, false, "▼ ১০০%", T::Bad},
       {2500, 1000, false, "▲ ১৫০%", T::Good},
       {std::nan(""), 100, false, "—", T::Muted},
+      // A rate against the previous rate, fractions kept: 42.6 against 42.4 is the same.
+      {42.6, 42.4, false, "＝ একই", T::Muted},
+      {42.6, 40.4, false, "▲ ৫%", T::Good},
+      {0.4, 0.2, false, "▲ ১০০%", T::Good},
+      {5, std::nan(""), false, "নতুন", T::Muted},
   };
   for (const Case& c : cases) {
     const LuxDelta::Look look = LuxDelta::lookOf(c.value, c.previous, c.inverse);

@@ -6,9 +6,11 @@
 
 #include "core/bn_text.h"
 #include "core/ui/curves.h"
+#include "core/ui/entrances.h"
 #include "support/pixels.h"
 #include "support/test_support.h"
 #include "widgets/lux/lux_icons.h"
+#include "widgets/lux/lux_kit_fx.h"
 #include "widgets/lux/lux_ui.h"
 
 using testsupport::Isolation;
@@ -46,6 +48,7 @@ class MotionTest : public ::testing::Test {
 class LuxCountUpTest : public MotionTest {};
 class LuxLevitateTest : public MotionTest {};
 class LuxFadeTest : public MotionTest {};
+class RebuildMotionTest : public MotionTest {};
 
 TEST_F(LuxCountUpTest, CountsUpFromZeroAndHoldsForTheSameValue) {
   QWidget host;
@@ -240,4 +243,114 @@ TEST_F(LuxFadeTest, FadesInOnceAndNotAgainOnReshowing) {
   host.show();
   Clock::advance(32);
   EXPECT_EQ(fade->opacity(), 1.0);
+}
+
+// A page rebuilt with the same items: the wrappers made anew stand in place for the keys the page
+// has shown, and enter only for new keys; another page (a fresh memory) plays them all again.
+TEST_F(RebuildMotionTest, EntrancesPlayOncePerKeyOfThePage) {
+  struct Case {
+    const char* name;
+    std::function<QWidget*(QWidget* host, Entrances* shown, const QString& key)> make;
+    std::function<bool(QWidget*)> moving;
+    std::function<bool(QWidget*)> entered;
+  };
+  const std::vector<Case> cases = {
+      {"rise",
+       [](QWidget* host, Entrances* shown, const QString& key) {
+         return new LuxRise(swatch(Qt::red, 20, 20), 2, shown, key, host);
+       },
+       [](QWidget* w) { return static_cast<LuxRise*>(w)->isRising(); },
+       [](QWidget* w) { return static_cast<LuxRise*>(w)->entered(); }},
+      {"fade",
+       [](QWidget* host, Entrances* shown, const QString& key) {
+         return new LuxFade(swatch(Qt::red, 20, 20), 2, shown, key, host);
+       },
+       [](QWidget* w) { return static_cast<LuxFade*>(w)->isFading(); },
+       [](QWidget* w) { return static_cast<LuxFade*>(w)->entered(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget page;
+    page.resize(100, 100);
+    page.show();
+    Entrances* shown = Entrances::of(&page);
+    EXPECT_EQ(Entrances::of(&page), shown);  // one memory per page
+    // First showing of a and b: both enter.
+    std::vector<QWidget*> first = {c.make(&page, shown, "a"), c.make(&page, shown, "b")};
+    for (QWidget* w : first) {
+      w->show();
+      EXPECT_TRUE(c.moving(w));
+      EXPECT_TRUE(c.entered(w));
+    }
+    Clock::advance(400);  // the rebuild comes mid-entrance
+    for (QWidget* w : first) delete w;
+    // The rebuild: a and b stand at once, the new c enters.
+    QWidget* a = c.make(&page, shown, "a");
+    QWidget* b = c.make(&page, shown, "b");
+    QWidget* n = c.make(&page, shown, "c");
+    for (QWidget* w : {a, b, n}) w->show();
+    EXPECT_FALSE(c.moving(a));
+    EXPECT_FALSE(c.entered(a));
+    EXPECT_FALSE(c.moving(b));
+    EXPECT_EQ(static_cast<LuxSlot*>(a)->child()->parentWidget(), &page);  // drawn directly, no fade frame
+    EXPECT_TRUE(c.moving(n));
+    EXPECT_TRUE(c.entered(n));
+    EXPECT_EQ(shown->shownCount(), 3);
+    // Without a memory (or with another page's) everything enters.
+    QWidget other;
+    QWidget* again = c.make(&other, Entrances::of(&other), "a");
+    EXPECT_TRUE(c.entered(again));
+    QWidget* plain = c.make(&page, nullptr, "a");
+    EXPECT_TRUE(c.entered(plain));
+    // A new list (the page forgets): all enter again.
+    shown->forget();
+    EXPECT_TRUE(c.entered(c.make(&page, shown, "a")));
+  }
+}
+
+// A count-up made anew by a rebuild goes on from the figure the page showed under its key.
+TEST_F(RebuildMotionTest, ACountUpMadeAnewCountsOnFromTheFigureShown) {
+  struct Case {
+    const char* name;
+    qint64 first;
+    qint64 runFirstMs;  // how long the first one counted before the rebuild
+    qint64 second;
+    qint64 expectedStart;  // the number on screen right after the rebuild
+    bool counting;         // whether the new one still counts
+  };
+  const std::vector<Case> cases = {
+      {"the same figure stands still", 9000, 912, 9000, 9000, false},
+      {"a new figure counts from the old one", 9000, 912, 9500, 9000, true},
+      {"a lower figure counts down from the old one", 9000, 912, 8000, 9000, true},
+      {"cut short mid-count, it goes on from where it stood", 9000, 448, 9000, -1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget page;
+    page.show();
+    Entrances* shown = Entrances::of(&page);
+    auto* one = bnCount(c.first, &page);
+    one->keepFigure(shown, QStringLiteral("total"));
+    one->show();
+    EXPECT_EQ(one->shown(), 0);  // the first showing counts from 0
+    Clock::advance(c.runFirstMs);
+    const qint64 reached = one->shown();
+    delete one;
+    auto* two = bnCount(c.second, &page);
+    two->keepFigure(shown, QStringLiteral("total"));
+    two->show();
+    EXPECT_EQ(two->shown(), c.expectedStart >= 0 ? c.expectedStart : reached);
+    EXPECT_EQ(two->isCounting(), c.counting);
+    Clock::advance(912);
+    EXPECT_EQ(two->shown(), c.second);
+    EXPECT_EQ(two->text(), luxBn(c.second) + "+");
+    // A later value is remembered too.
+    two->setValue(c.second + 1);
+    EXPECT_EQ(shown->figure(QStringLiteral("total")), c.second + 1);
+    // Another key of the same page counts from 0.
+    auto* other = bnCount(50, &page);
+    other->keepFigure(shown, QStringLiteral("other"));
+    other->show();
+    EXPECT_EQ(other->shown(), 0);
+  }
 }

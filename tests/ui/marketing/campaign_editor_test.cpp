@@ -227,6 +227,11 @@ TEST_F(CampaignEditorTest, AStoredDraftStartsOnItsScheduleOrLaterInTwoHours) {
 }
 
 TEST_F(CampaignEditorTest, SendingChecksTheDraftAndTheStartTime) {
+  // An hour back must still be today: the clock stands at midday, whatever ran before.
+  constexpr qint64 kDay = 24 * 3'600'000, kNoon = 12 * 3'600'000;
+  const qint64 sinceMidnight = QDateTime::fromMSecsSinceEpoch(Clock::nowMs()).time().msecsSinceStartOfDay();
+  Clock::advance((kNoon - sinceMidnight + kDay) % kDay);
+  ASSERT_EQ(QDateTime::fromMSecsSinceEpoch(Clock::nowMs()).time().hour(), 12);
   const struct {
     bool valid;
     qint64 aheadSecs;   // 0: now

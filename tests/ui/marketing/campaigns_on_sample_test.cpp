@@ -118,7 +118,10 @@ TEST(CampaignsOnSample, ACampaignForReadersAtRiskIsKeptScheduledAndStoppedAndADr
   auto* editor = qobject_cast<CampaignEditorScreen*>(app.navigator()->top());
   ASSERT_TRUE(editor);
   EXPECT_EQ(editor->audienceLabel(), u8("ঝুঁকিতে থাকা পাঠক"));  // the service's label
-  EXPECT_EQ(editor->count(), std::optional<qint64>(1310));
+  // Those of the group an e-mail reaches, as the audience picker counts them.
+  const auto atRisk = testsupport::run(MailApi::audience(QStringLiteral("seg:at_risk")));
+  ASSERT_TRUE(atRisk && atRisk->success());
+  EXPECT_EQ(editor->count(), std::optional<qint64>(asInt((*atRisk)["count"])));
   EXPECT_EQ(editor->testAddress()->text(), QStringLiteral("content_manager@vellumo.test"));
   editor->nameField()->setText(u8("ফিরে আসুন"));
   editor->draft()->controller(QStringLiteral("subject"))->setText(u8("{name}, আপনার গল্পটা অপেক্ষায়"));
@@ -181,14 +184,18 @@ TEST(CampaignsOnSample, ACampaignSentAtOnceIsDoneByTheNextLook) {
   ASSERT_TRUE(loopback.listening);
   ASSERT_TRUE(loopback.signIn(QStringLiteral("admin@vellumo.test"), QStringLiteral("admin123")));
   const Json mail = {{"subject", "নতুন বছর"}, {"heading", "শুভ নববর্ষ"}, {"body", "নতুন গল্প পড়ুন।"}};
-  const std::optional<ApiReply> sent = testsupport::run(
-      MailApi::campaignSave({.audience = QStringLiteral("tag:vip"), .email = mail, .send = true}));
+  const std::optional<ApiReply> sent =
+      testsupport::run(MailApi::campaignSave({.audience = u8("tag:ভিআইপি"), .email = mail, .send = true}));
   ASSERT_TRUE(sent && sent->success());
   const qint64 id = asInt((*sent)["id"]);
   const Json first = sampleCampaign(id);
   EXPECT_EQ(first["status"], "done");
-  EXPECT_EQ(first["total"], 48);
-  EXPECT_EQ(first["audience_label"], "ভিআইপি পাঠক");
+  // The readers with the CRM's tag whom an e-mail reaches.
+  const auto vip = testsupport::run(MailApi::audience(u8("tag:ভিআইপি")));
+  ASSERT_TRUE(vip && vip->success());
+  EXPECT_GT(asInt((*vip)["count"]), 0);
+  EXPECT_EQ(first["total"], asInt((*vip)["count"]));
+  EXPECT_EQ(first["audience_label"], "ভিআইপি");
   // Only drafts are deleted; an empty draft may be kept, but never sent.
   const std::optional<ApiReply> del = testsupport::run(MailApi::campaignDelete(id));
   ASSERT_TRUE(del);

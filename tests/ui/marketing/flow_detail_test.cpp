@@ -155,6 +155,46 @@ TEST_F(FlowDetailTest, TheSwitchAsksTheFlowOrTheJourneyAndShowsOnlyTheReloadedSt
   waitIdle();
   EXPECT_EQ(bodyOf("auto_save"),
             QByteArray(R"({"token":"tok","action":"auto_save","kind":"j_first","enabled":true})"));
+  // A journey without a kind sends empty text, never the word "null".
+  detail = flowReply({{"journey_only", true}}, {{"journey", {{"email_on", false}}}});
+  ASSERT_TRUE(testsupport::run(page->_load()));
+  testsupport::settle();
+  tap(page->findChild<PuSwitch*>(QStringLiteral("flowSwitch")));
+  ASSERT_TRUE(testsupport::pumpUntil([&]() { return count("auto_save") == 2; }));
+  waitIdle();
+  EXPECT_EQ(bodyOf("auto_save"),
+            QByteArray(R"({"token":"tok","action":"auto_save","kind":"","enabled":true})"));
+}
+
+// The switch moves only with the reload: taps before it (while the save is out, or while the reload
+// is) send nothing more, so one change leaves once with one message and one reload.
+TEST_F(FlowDetailTest, TapsOnTheSwitchBeforeTheReloadSendOneSave) {
+  for (bool duringReload : {false, true}) {
+    SCOPED_TRACE(duringReload ? "while the reload is out" : "while the save is out");
+    fake.reset();
+    fake.fallback([this](const FakeRequest& r) {
+      if (r.body.contains("\"flow_get\"")) return mailtest::json(detail, getDelay);
+      return mailtest::json(answer, actDelay);
+    });
+    getDelay = 0;
+    actDelay = 200;
+    open();
+    getDelay = 200;
+    auto* sw = page->findChild<PuSwitch*>(QStringLiteral("flowSwitch"));
+    ASSERT_TRUE(sw);
+    tap(sw);
+    if (duringReload) {
+      ASSERT_TRUE(testsupport::pumpUntil([&]() { return count("flow_get") == 2; }));
+    } else {
+      tap(sw);
+    }
+    testsupport::doubleClick(sw);
+    waitIdle();
+    ASSERT_TRUE(testsupport::pumpUntil([&]() { return count("flow_get") == 2 && !page->isLoading(); }));
+    waitIdle();
+    EXPECT_EQ(count("flow_save"), 1);
+    EXPECT_EQ(count("flow_get"), 2);
+  }
 }
 
 TEST_F(FlowDetailTest, RulesSaveSendsEveryRuleAndARefusalKeepsTheEdits) {

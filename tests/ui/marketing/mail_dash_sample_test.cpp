@@ -16,10 +16,12 @@
 #include "screens/marketing/mail_log_screen.h"
 #include "screens/marketing/optout_screen.h"
 #include "screens/marketing/reports_tab.h"
+#include "services/mail_api.h"
 #include "support/render.h"
 #include "support/sample_loopback.h"
 #include "theme/app_theme.h"
 #include "vellumo_app.h"
+#include "widgets/gold/format.h"
 #include "widgets/pu/pu_frame.h"
 
 namespace {
@@ -107,14 +109,19 @@ TEST(MailDashSample, TheAdminReadsTheDashboardAudienceAndReports) {
   // The audience: the opt-out list, then a campaign for a lifecycle group.
   tabs->setIndex(1);
   testsupport::settle();
-  EXPECT_EQ(kpiOf(audience->list()->content(), "kpiReach"), u8("৩০০"));
+  // Everyone an e-mail reaches, as the campaign editor's picker counts "সবাই".
+  const auto all = testsupport::run(MailApi::audience(QStringLiteral("all")));
+  ASSERT_TRUE(all && all->success());
+  EXPECT_GT(asInt((*all)["count"]), 0);
+  EXPECT_EQ(kpiOf(audience->list()->content(), "kpiReach"), crm_lux::lxFmt(double(asInt((*all)["count"]))));
   tapIt(audience->list()->content()->findChild<PuCard*>(QStringLiteral("optoutCard")));
   ASSERT_TRUE(until([&]() {
     auto* o = qobject_cast<OptoutScreen*>(app.navigator()->top());
     return o && !o->isLoading();
   }));
   auto* optouts = qobject_cast<OptoutScreen*>(app.navigator()->top());
-  EXPECT_EQ(optouts->personRows().size(), 12);
+  // The ten readers who asked for no marketing e-mail, and one guest of a campaign.
+  EXPECT_EQ(optouts->personRows().size(), 11);
   testsupport::renderToPng(&app, QStringLiteral("mail_optouts"));
   app.navigator()->pop();
   testsupport::settleAndReap();

@@ -296,6 +296,8 @@ TEST(MailHealth, StatesFromTheMailObject) {
        false,
        true},
       {"cron null", {{"config_found", true}, {"cron_minutes_ago", nullptr}}, true, false, false},
+      {"cron not a figure", {{"config_found", true}, {"cron_minutes_ago", "অজানা"}}, true, false, false},
+      {"cron a decimal text", {{"config_found", true}, {"cron_minutes_ago", "12.5"}}, true, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

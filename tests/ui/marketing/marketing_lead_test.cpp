@@ -118,9 +118,19 @@ TEST_F(MarketingLeadTest, TabsAreBuiltOnceAndKeepTheirStateWhileSwitching) {
   EXPECT_EQ(page->settingsTab(), settings.data());
   EXPECT_TRUE(settings->isVisible());
   EXPECT_EQ(settingsLoads(), 1);  // shown again, not loaded again
-  // A campaign stored: the dashboard, which exists now, is asked to load again (and nothing breaks).
+  // A campaign stored: the dashboard, which exists now, loads again.
+  const auto dashboardLoads = [this]() {
+    int n = 0;
+    for (const FakeRequest& r : fake.requestsTo(QStringLiteral("mail_admin.php")))
+      n += r.body.contains("\"action\":\"dashboard\"") ? 1 : 0;
+    return n;
+  };
+  const int before = dashboardLoads();
+  ASSERT_GE(before, 1);
   page->campaignsChanged();
-  testsupport::settle();
+  EXPECT_TRUE(testsupport::pumpUntil([&]() { return dashboardLoads() == before + 1; }));
+  ASSERT_TRUE(testsupport::waitForReplies());
+  EXPECT_EQ(dashboardLoads(), before + 1);
 }
 
 TEST_F(MarketingLeadTest, AKindOpensItsAutomationOnceAfterTheFirstFrame) {
@@ -282,8 +292,9 @@ TEST_F(MarketingLeadTest, TheAutomationPageComesBeforeThePresetCampaignEditorEve
     app->navigator()->replaceAll(new Page, Navigator::Transition::None);
     testsupport::settleAndReap();
   }
-  EXPECT_EQ(editors[0], editors[1]);
-  EXPECT_LE(editors[0], 1);
+  // One editor for the preset, above the automation, each time.
+  EXPECT_EQ(editors[0], 1);
+  EXPECT_EQ(editors[1], 1);
 }
 
 TEST_F(MarketingLeadTest, TheConsoleLooksRightDarkAndLight) {

@@ -9,6 +9,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "core/bn_text.h"
+#include "core/clock.h"
 #include "core/prefs.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/messenger.h"
@@ -30,6 +32,7 @@
 #include "build_settings.h"
 #include "services/audio_player_service.h"
 #include "services/profile_api.h"
+#include "services/reader_rank_api.h"
 #include "services/session.h"
 #include "support/pixels.h"
 #include "support/render.h"
@@ -439,14 +442,20 @@ TEST_F(ProfileScreenTest, TheGoalReachesTheRingAndTheFollowersCardOutlivesRebuil
 }
 
 TEST_F(ProfileScreenTest, RankEntryFollowsTheSwitchWhileShownWithItsBadge) {
+  // The 20th of a month: the demo reader has her place on the month's board.
+  Clock::useVirtualTime(QDateTime(QDate(2026, 1, 20), QTime(6, 0), Qt::UTC).toMSecsSinceEpoch());
   signIn("reader");
+  const auto board = testsupport::run(ReaderRankApi::getRank(QStringLiteral("month")));
+  ASSERT_TRUE(board && board->success());
+  const qint64 place = asInt(json::at((*board)["me"], "rank"));
+  ASSERT_GT(place, 0);
   open();
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return page->monthRank().has_value(); }));
   testsupport::settleAndReap(6, 1);
-  // The demo reader is 7th this month.
+  // The badge is her place there.
   MenuRowItem* rank = row(u8("পাঠক র্যাংক (কে কত সময় পড়েছেন)"));
   ASSERT_TRUE(rank);
-  EXPECT_EQ(rank->row().badge, u8("#৭"));
+  EXPECT_EQ(rank->row().badge, QStringLiteral("#") + luxBn(place));
 
   ProfileApi::rankEnabled.set(false);
   testsupport::settleAndReap(6, 1);
@@ -461,13 +470,13 @@ TEST_F(ProfileScreenTest, RankEntryFollowsTheSwitchWhileShownWithItsBadge) {
 
 TEST_F(ProfileScreenTest, RankBadgeInBengaliDigitsAndNoneWithoutARank) {
   // A guest-free check of the badge text with a cached rank: the page shows it before any reply.
-  signIn("writer");
+  signIn("content_manager");
   ProfileApi::cachedMonthRank = 12;
   page = new ProfileScreen;
   app.navigator()->replaceAll(page, Navigator::Transition::None);
   ASSERT_TRUE(row(u8("পাঠক র্যাংক (কে কত সময় পড়েছেন)")));
   EXPECT_EQ(row(u8("পাঠক র্যাংক (কে কত সময় পড়েছেন)"))->row().badge, u8("#১২"));
-  // The writer has no rank this month: the reply clears it and the badge goes.
+  // She has read nothing this month: the reply clears the rank and the badge goes.
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return page && !page->monthRank().has_value(); }));
   testsupport::settleAndReap(6, 1);
   ASSERT_TRUE(row(u8("পাঠক র্যাংক (কে কত সময় পড়েছেন)")));

@@ -427,14 +427,17 @@ TEST_F(ReadingTest, LeavingWhileTheSheetIsOpenAppliesNothing) {
   EXPECT_EQ(app.messenger()->shownCount(), 0);
 }
 
+// The sheet answered after its page was closed stores nothing; answered while the page stands under
+// something else (not shown, still on its navigator) it stores the goal, and the page shows it.
 TEST_F(ReadingTest, ASheetAnsweredAfterThePageWentStoresNothing) {
   for (const bool deleted : {true, false}) {
+    SCOPED_TRACE(deleted ? "closed" : "covered");
     open(summary(), 30);
     QWidget* page = app.navigator()->top();
     GoalSheet* sheet = openSheet();
     ASSERT_NE(sheet, nullptr);
     click(sheet->options()[0]);
-    // The page is gone (or no longer shown) while the sheet still stands; then it is saved.
+    const int said = app.messenger()->shownCount();
     if (deleted) {
       delete page;
     } else {
@@ -443,11 +446,14 @@ TEST_F(ReadingTest, ASheetAnsweredAfterThePageWentStoresNothing) {
     click(sheet->saveButton());
     testsupport::processFor(20);
     EXPECT_EQ(app.overlays()->count(), 0);
-    EXPECT_EQ(testsupport::run(ProfileApi::dailyGoal()), 30) << deleted;
-    EXPECT_EQ(app.messenger()->shownCount(), 0) << deleted;
-    if (!deleted) {
-      EXPECT_EQ(sections->goal(), 30);
-      EXPECT_EQ(sections->goalCard()->goalText(), QStringLiteral("/৩০ মিনিট"));
+    if (deleted) {
+      EXPECT_EQ(testsupport::run(ProfileApi::dailyGoal()), 30);
+      EXPECT_EQ(app.messenger()->shownCount(), said);
+    } else {
+      ASSERT_TRUE(testsupport::pumpUntil([&] { return sections->goal() == 15; }));
+      EXPECT_EQ(testsupport::run(ProfileApi::dailyGoal()), 15);
+      EXPECT_EQ(sections->goalCard()->goalText(), QStringLiteral("/১৫ মিনিট"));
+      EXPECT_EQ(app.messenger()->shownCount(), said + 1);
     }
   }
 }

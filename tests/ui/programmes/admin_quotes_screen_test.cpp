@@ -77,8 +77,9 @@ struct QuoteScript {
 };
 
 QString quoteLabel(QWidget* in, const char* name) {
-  auto* l = in ? in->findChild<QLabel*>(QString::fromLatin1(name)) : nullptr;
-  return l ? l->text() : QString();
+  // A label, or a clamped text, which keeps its whole text as "text".
+  auto* w = in ? in->findChild<QWidget*>(QString::fromLatin1(name)) : nullptr;
+  return w ? w->property("text").toString() : QString();
 }
 
 class AdminQuotesScreenTest : public ::testing::Test {

@@ -48,8 +48,9 @@ struct AdminScript {
 };
 
 QString adminText(QWidget* page, const char* name) {
-  auto* l = page->findChild<QLabel*>(QString::fromLatin1(name));
-  return l ? l->text() : QString();
+  // A label, or the clamped and fitted texts, which keep their whole text as "text".
+  auto* w = page->findChild<QWidget*>(QString::fromLatin1(name));
+  return w ? w->property("text").toString() : QString();
 }
 
 class AdminReferralScreenTest : public ::testing::Test {
@@ -132,7 +133,8 @@ TEST_F(AdminReferralScreenTest, LoadsTheListThenTheRulesAndShowsThem) {
   EXPECT_EQ(adminText(page, "rateText"), u8("৳ ১২.৫০"));
   EXPECT_EQ(page->totalCount(), 7);
   QStringList stats;
-  for (QLabel* l : page->findChildren<QLabel*>(QStringLiteral("statValue"))) stats << l->text();
+  for (QWidget* w : page->findChildren<QWidget*>(QStringLiteral("statValue")))
+    stats << w->property("text").toString();
   EXPECT_EQ(stats, (QStringList{u8("৭ জন"), u8("৳ ৩১২.৫০")}));
   QStringList last;
   for (QLabel* l : page->findChildren<QLabel*>(QStringLiteral("rowLast"))) last << l->text();

@@ -14,6 +14,7 @@
 #include "support/test_support.h"
 #include "theme/app_theme.h"
 #include "widgets/gold/format.h"
+#include "core/ui/flow_layout.h"
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
 #include "core/ui/page.h"
@@ -21,7 +22,6 @@
 #include "widgets/pu/pu_feedback.h"
 #include "widgets/pu/pu_kit.h"
 #include "widgets/pu/pu_params.h"
-#include "widgets/studio/taxonomy_picker.h"
 
 namespace {
 

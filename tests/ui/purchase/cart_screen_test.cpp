@@ -121,22 +121,22 @@ TEST_F(CartScreenTest, OnlyOwnedBookLeavesTheEmptyStateWithoutASnack) {
 }
 
 TEST_F(CartScreenTest, CardsLeaveByCrossOrByADragToTheLeftOnly) {
-  fill({{107, 60}, {109, 45}, {110, 150}});
+  fill({{107, 60}, {109, 45}, {114, 110}});
   open();
-  ASSERT_EQ(page->shownIds(), (QList<qint64>{107, 109, 110}));
+  ASSERT_EQ(page->shownIds(), (QList<qint64>{107, 109, 114}));
   // A drag to the right does nothing; one to the left past 40 % removes the card.
   dragCard(page->itemCard(109), 300);
-  EXPECT_EQ(page->shownIds(), (QList<qint64>{107, 109, 110}));
+  EXPECT_EQ(page->shownIds(), (QList<qint64>{107, 109, 114}));
   EXPECT_DOUBLE_EQ(static_cast<SwipeToRemove*>(page->itemCard(109))->offset(), 0.0);
   dragCard(page->itemCard(109), -60);
   settle();
-  EXPECT_EQ(CartService::ids(), (QList<qint64>{107, 109, 110}));
+  EXPECT_EQ(CartService::ids(), (QList<qint64>{107, 109, 114}));
   dragCard(page->itemCard(109), -400);
   ASSERT_TRUE(testsupport::pumpUntil([]() { return CartService::count() == 2; }, 2000));
   settle();
-  EXPECT_EQ(page->shownIds(), (QList<qint64>{107, 110}));
+  EXPECT_EQ(page->shownIds(), (QList<qint64>{107, 114}));
   EXPECT_FALSE(page->itemCard(109));
-  click(page->itemCard(110)->findChild<QWidget*>(QStringLiteral("removeButton")));
+  click(page->itemCard(114)->findChild<QWidget*>(QStringLiteral("removeButton")));
   EXPECT_EQ(page->shownIds(), (QList<qint64>{107}));
   EXPECT_EQ(page->checkoutBar()->amount(), 60);
   testsupport::pumpUntil(
@@ -144,7 +144,7 @@ TEST_F(CartScreenTest, CardsLeaveByCrossOrByADragToTheLeftOnly) {
   const auto removed = purchasetest::trackerEvents(QStringLiteral("cart_remove"));
   ASSERT_EQ(removed.size(), 2);
   EXPECT_EQ(removed[0].meta, QStringLiteral("user"));
-  EXPECT_EQ(removed[1].story, 110);
+  EXPECT_EQ(removed[1].story, 114);
 }
 
 TEST_F(CartScreenTest, GuestMeetsTheGateWithItsReasonAndStays) {
@@ -191,7 +191,7 @@ TEST_F(CartScreenTest, WholeRoadEndsInTheOrderSubmittedDialogOverTheEmptyCart) {
 }
 
 TEST_F(CartScreenTest, RendersNarrowAndWideInBothModes) {
-  fill({{107, 60}, {109, 45}, {110, 150}});
+  fill({{107, 60}, {109, 45}, {114, 110}});
   for (bool dark : {false, true}) {
     for (int width : {420, 1100}) {
       ThemeNotifier::isDarkMode.set(dark);
@@ -210,7 +210,7 @@ TEST_F(CartScreenTest, RendersNarrowAndWideInBothModes) {
   }
   CartService::remove(Json(107));
   CartService::remove(Json(109));
-  CartService::remove(Json(110));
+  CartService::remove(Json(114));
   ThemeNotifier::isDarkMode.set(false);
   open(420);
   const QImage img = w->shot(QStringLiteral("cart_empty_light_420"));

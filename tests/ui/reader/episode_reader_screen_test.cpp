@@ -3,6 +3,8 @@
 // by keys, clicks and wheel, per-part percent, the place where one stopped, the screen-capture
 // guard, closing mid-request, and the painted day and night pages.
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -222,11 +224,15 @@ TEST_F(EpisodeReaderTest, ClicksAndWheelBurstsTurnOnePageEach) {
   ASSERT_TRUE(reading());
   ReaderSheet* sheet = reader->sheet();
   const int start = reader->currentPage();
-  QTest::mouseClick(sheet, Qt::LeftButton, Qt::NoModifier,
-                    QPoint(sheet->width() * 3 / 4, sheet->height() / 2));
-  QTest::mouseClick(sheet, Qt::LeftButton, Qt::NoModifier, QPoint(sheet->width() / 2, sheet->height() / 2));
+  // A click on the words turns once no second click (a double-click) can follow.
+  auto click = [sheet](QPoint at) {
+    QTest::mouseClick(sheet, Qt::LeftButton, Qt::NoModifier, at);
+    Clock::advance(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 1);
+  };
+  click(QPoint(sheet->width() * 3 / 4, sheet->height() / 2));
+  click(QPoint(sheet->width() / 2, sheet->height() / 2));
   EXPECT_EQ(reader->currentPage(), start + 2);
-  QTest::mouseClick(sheet, Qt::LeftButton, Qt::NoModifier, QPoint(sheet->width() / 4, sheet->height() / 2));
+  click(QPoint(sheet->width() / 4, sheet->height() / 2));
   EXPECT_EQ(reader->currentPage(), start + 1);
 
   auto wheel = [sheet](int dy) {

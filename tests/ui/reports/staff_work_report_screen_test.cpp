@@ -530,7 +530,8 @@ TEST(StaffWorkReportSampleTest, DemoAdminWalksTheRolesAndPeriods) {
       ASSERT_TRUE(loaded());
       EXPECT_FALSE(page->_error) << role;
       EXPECT_EQ(page->_noTracking, role == 4);
-      EXPECT_EQ(page->_people.isEmpty(), role == 3) << role;
+      // Every role has its people on the platform (the social-media role the demo account among them).
+      EXPECT_FALSE(page->_people.isEmpty()) << role;
       (void)bar;
     }
     page->_setRole(0);

@@ -106,7 +106,7 @@ TEST_F(EditorTasksSample, AStoryHeldByAnotherEditorShowsTheLockDialog) {
   }));
   QStringList texts;
   for (QLabel* l : app->overlays()->topContent()->findChildren<QLabel*>()) texts << l->text();
-  EXPECT_TRUE(texts.join('\n').contains(u8("রুবিনা সুলতানা")));
+  EXPECT_TRUE(texts.join('\n').contains(u8("মাহিয়া চৌধুরী")));
   testsupport::renderToPng(app.get(), "editor_tasks_locked_dialog");
   EXPECT_EQ(top<EditorTasksScreen>(), list.data());
 }

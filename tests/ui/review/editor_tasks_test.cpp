@@ -224,6 +224,42 @@ TEST_F(EditorTasksTest, AGrantedLockCoversTheTaskAndIsReleasedOnReturn) {
   EXPECT_EQ(lockActions.count(QStringLiteral("release")), 2);
 }
 
+// A second tap while the lock is asked for, or a double click, asks once and opens one task.
+TEST_F(EditorTasksTest, ASecondTapWhileTheLockIsAskedForOpensNothingMore) {
+  FakeResponse slow = FakeResponse::json(R"({"success":true,"locked":false})");
+  slow.delayMs = 200;
+  lockScripts["acquire"] = {slow};
+  const struct {
+    const char* what;
+    std::function<void(QWidget*)> taps;
+  } cases[] = {
+      {"a double click", [](QWidget* w) { testsupport::doubleClick(w); }},
+      {"two taps",
+       [](QWidget* w) {
+         tap(w);
+         tap(w);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    openList(Json::array({editorTask(11, 103), editorTask(12, 104)}));
+    const int depth = app->navigator()->depth();
+    c.taps(card(0));
+    tap(card(1));  // another task while the first is on its way
+    ASSERT_TRUE(until([&] { return top<EditorTaskDetailScreen>() != nullptr; }));
+    EXPECT_TRUE(testsupport::waitForReplies());
+    testsupport::settle();
+    EXPECT_EQ(lockActions.count(QStringLiteral("acquire")), 1);
+    EXPECT_EQ(app->navigator()->depth(), depth + 1);
+    app->navigator()->pop();
+    ASSERT_TRUE(until([&] { return lockActions.contains(QStringLiteral("release")); }));
+    app->navigator()->replaceAll(new Page, Navigator::Transition::None);
+    testsupport::waitForReplies();
+    testsupport::settleAndReap();
+    lockActions.clear();
+  }
+}
+
 TEST_F(EditorTasksTest, TheListClosedWhileTheLockIsAskedForReleasesIt) {
   FakeResponse slow = FakeResponse::json(R"({"success":true,"locked":false})");
   slow.delayMs = 400;
@@ -490,6 +526,42 @@ TEST_F(EditorEditTest, LeavingWithEditsAsksAndWithoutDoesNot) {
   ASSERT_TRUE(until([&] { return app->overlays()->count() == 1; }));
   QTest::mouseClick(dialog()->findChild<QPushButton*>(QStringLiteral("confirmButton")), Qt::LeftButton);
   ASSERT_TRUE(until([&] { return top<EditorTaskDetailScreen>() == detail.data(); }));
+}
+
+// A manuscript as writers send it: a no-break space, a line separator inside a line, Windows line ends.
+const char* const kOddSpacing = "প্রথম\u00A0লাইন\u2028একই অনুচ্ছেদ\r\nদ্বিতীয় লাইন\r\n";
+
+TEST_F(EditorEditTest, UntouchedTextAsksNothingAndGoesBackAsItCame) {
+  fake.on(QStringLiteral("edit_episode_content.php"), FakeResponse::json(R"({"success":false})"));
+  openEditor(editorTask(11, 103, {{"content", kOddSpacing}}));
+  EXPECT_FALSE(editor->hasChanges());
+  tap(editor->findChild<QWidget*>(QStringLiteral("backButton")));
+  ASSERT_TRUE(until([&] { return top<EditorTaskDetailScreen>() == detail.data(); }));
+  EXPECT_EQ(app->overlays()->count(), 0);
+
+  tap(detail->textEditButton());
+  ASSERT_TRUE(until([&] { return top<EditorEditScreen>() != nullptr; }));
+  editor = top<EditorEditScreen>();
+  tapComplete();
+  confirm();
+  ASSERT_TRUE(until([&] { return count("edit_episode_content.php") == 1 && !editor->isSaving(); }));
+  const Json saved = fake.requestsTo(QStringLiteral("edit_episode_content.php")).first().jsonBody();
+  EXPECT_EQ(asText(json::at(saved, "content")), u8(kOddSpacing).trimmed());
+}
+
+TEST_F(EditorEditTest, AnEditKeepsTheSpacesAndLineEndsAroundIt) {
+  fake.on(QStringLiteral("edit_episode_content.php"), FakeResponse::json(R"({"success":false})"));
+  openEditor(editorTask(11, 103, {{"content", kOddSpacing}}));
+  QPlainTextEdit* f = editor->editorField();
+  f->setFocus();
+  f->moveCursor(QTextCursor::Start);
+  testsupport::typeText(f, u8("১. "));
+  EXPECT_TRUE(editor->hasChanges());
+  tapComplete();
+  confirm();
+  ASSERT_TRUE(until([&] { return count("edit_episode_content.php") == 1 && !editor->isSaving(); }));
+  const Json saved = fake.requestsTo(QStringLiteral("edit_episode_content.php")).first().jsonBody();
+  EXPECT_EQ(asText(json::at(saved, "content")), u8("১. প্রথম\u00A0লাইন\u2028একই অনুচ্ছেদ\r\nদ্বিতীয় লাইন"));
 }
 
 TEST_F(EditorEditTest, TheOriginalFoldsOpenAndTheTextSurvivesAWiderWindow) {

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
+#include <QApplication>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 #include "core/ui/messenger.h"
@@ -137,6 +139,50 @@ TEST_F(EvaluationFormTest, WhatTheFormStartsWith) {
   }
 }
 
+// Scores tapped one after another far down the form: each shows at once on the same buttons, the
+// tapped button keeps the focus and the form stays where the reviewer scrolled (no jump to another
+// field); a theme change then keeps every score, reason and text.
+TEST_F(EvaluationFormTest, ScoresAndAThemeChangeLeaveTheFormWhereTheReviewerWas) {
+  showInApp(new Page, 700, 600);
+  QApplication::setActiveWindow(app.get());
+  open(Json{{"episode_id", 9}, {"story_title", "নদী"}, {"content", "এক দুই তিন"}});
+  auto* scroll = form->findChild<QScrollArea*>(QStringLiteral("formScroll"));
+  ASSERT_TRUE(scroll);
+  typeInto(form->reasonField(1), u8("প্লট টানটান"));
+  for (int criterion = 0; criterion < 5; ++criterion) {
+    SCOPED_TRACE(criterion);
+    auto* input = static_cast<CriterionScoreInput*>(form->criterionInput(criterion));
+    ASSERT_TRUE(input);
+    scroll->ensureWidgetVisible(input->scoreButton(7));
+    testsupport::settle();
+    const int at = scroll->verticalScrollBar()->value();
+    QPointer<QPushButton> button = input->scoreButton(7);
+    tap(button);
+    testsupport::settleAndReap();
+    EXPECT_EQ(form->criterionInput(criterion), input);  // the same input, its score shown
+    ASSERT_TRUE(button);
+    EXPECT_TRUE(button->property("selected").toBool());
+    EXPECT_EQ(input->scoreLabel()->text(), u8("৭/১০"));
+    EXPECT_EQ(app->focusWidget(), button.data());
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), at);
+  }
+  typeInto(form->noteField(), u8("ভালো লেখা"));
+  const int at = scroll->verticalScrollBar()->value();
+
+  ThemeNotifier::isDarkMode.set(false);
+  testsupport::settleAndReap();
+
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(form->scores()[size_t(i)], 7.0) << i;
+  EXPECT_EQ(form->reasonField(1)->toPlainText(), u8("প্লট টানটান"));
+  EXPECT_EQ(form->noteField()->toPlainText(), u8("ভালো লেখা"));
+  EXPECT_EQ(app->focusWidget(), form->noteField());
+  auto* after = form->findChild<QScrollArea*>(QStringLiteral("formScroll"));
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->verticalScrollBar()->value(), at);
+  EXPECT_EQ(static_cast<CriterionScoreInput*>(form->criterionInput(2))->scoreLabel()->text(), u8("৭/১০"));
+  ThemeNotifier::isDarkMode.set(true);
+}
+
 TEST_F(EvaluationFormTest, ChecksThenTheComposedNoteAndTheRequest) {
   fake.on(QStringLiteral("workflow_action.php"),
           QList<FakeResponse>{testsupport::jsonReply(Json{{"success", false}, {"message", "আবার চেষ্টা করুন"}}),
@@ -206,6 +252,36 @@ TEST_F(EvaluationFormTest, WithoutReasonsTheNoteAlone) {
       form->bannerLabel()->text().startsWith(u8("ℹ️ এই সামারি ঐচ্ছিক")));
   typeInto(form->noteField(), u8(" ঠিক আছে "));
   EXPECT_EQ(form->composedNote(), u8("ঠিক আছে"));
+}
+
+TEST_F(EvaluationFormTest, TheLengthTakesBengaliDigitsAndOnlyAWholeNumber) {
+  fake.on(QStringLiteral("workflow_action.php"), testsupport::jsonReply(Json{{"success", false}}));
+  const struct {
+    const char* typed;
+    const char* shown;
+    qint64 sent;
+  } cases[] = {{"১২০০", "1200", 1200}, {"12০৭", "1207", 1207}, {"12.5", "12.5", 0}, {"", "", 0}};
+  int sends = 0;
+  for (const auto& c : cases) {
+    open(formRow({{"evaluation_id", 4},
+                  {"written_quality", 6},
+                  {"story_plot", 6},
+                  {"originality", 6},
+                  {"reader_engagement", 6},
+                  {"reading_experience", 6},
+                  {"eval_reviewer_note", "নোট"}}));
+    typeInto(form->lengthField(), u8(c.typed));
+    EXPECT_EQ(form->lengthField()->text(), u8(c.shown)) << c.typed;
+    tap(form->submitButton());
+    ++sends;
+    ASSERT_TRUE(
+        testsupport::pumpUntil([&] { return fake.count(QStringLiteral("workflow_action.php")) == sends; }));
+    ASSERT_TRUE(testsupport::waitForReplies());
+    const Json body = fake.requestsTo(QStringLiteral("workflow_action.php")).last().jsonBody();
+    EXPECT_EQ(json::at(body, "length_words"), Json(c.sent)) << c.typed;
+    app->navigator()->pop();
+    testsupport::settle();
+  }
 }
 
 TEST_F(EvaluationFormTest, ClosedWhileSendingTouchesNothing) {

@@ -573,6 +573,8 @@ TEST(PricingSampleTest, AdminListsSearchesPagesPricesAndMovesStories) {
   const qint64 id = asInt(page->stories()[0]["id"]);
   page->setPriceText(id, QStringLiteral("99"));
   QTest::mouseClick(page->card(id)->findChild<QPushButton*>(QStringLiteral("saveButton")), Qt::LeftButton);
+  // The save's own answer (the snack bar of the first price may still be showing).
+  ASSERT_TRUE(testsupport::waitForReplies());
   ASSERT_TRUE(testsupport::pumpUntil([&]() { return app.messenger()->isShowing() && !page->isLoading(); }));
   ASSERT_TRUE(page->priceText(id));
   EXPECT_EQ(*page->priceText(id), QStringLiteral("99"));

@@ -465,6 +465,28 @@ TEST_F(ReviewActionsTest, DeletingTheWholeStory) {
   EXPECT_EQ(returnedRow(), std::optional<Json>(Json{{"deleted_story_id", 210}}));
 }
 
+// The delete runs without the busy layer: a second tap and confirmation while it is out asks and
+// sends nothing, so the story is deleted once and the workspace closes once.
+TEST_F(ReviewActionsTest, ASecondDeleteWhileTheFirstIsOutSendsNothing) {
+  as("content_manager");
+  FakeResponse slow = okReply("গল্পটি মুছে ফেলা হয়েছে।");
+  slow.delayMs = 300;
+  fake.on(QStringLiteral("review_action.php"), slow);
+  open(actionRow({{"episode_status", "approved"}}));
+  tap(find("deleteButton"));
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return inOverlay("confirmButton"); }));
+  tap(inOverlay("confirmButton"));
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return fake.count(QStringLiteral("review_action.php")) == 1; }));
+  ASSERT_TRUE(detail);
+  tap(find("deleteButton"));
+  testsupport::settle();
+  EXPECT_FALSE(inOverlay("confirmButton"));
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return closed(); }));
+  EXPECT_TRUE(testsupport::waitForReplies());
+  EXPECT_EQ(fake.count(QStringLiteral("review_action.php")), 1);
+  EXPECT_EQ(returnedRow(), std::optional<Json>(Json{{"deleted_story_id", 210}}));
+}
+
 TEST_F(ReviewActionsTest, FinalReviewSheetOrTheFormAtOnce) {
   struct Case {
     const char* name;

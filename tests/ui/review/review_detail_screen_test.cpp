@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -462,7 +463,8 @@ TEST_F(ReviewDetailTest, TabsByRoleAndTheTabKeptInRange) {
   EXPECT_EQ(detail->tab(), 2);
   EXPECT_TRUE(find("noEvaluationBanner"));
   EXPECT_TRUE(find("pricingCard"));
-  EXPECT_FALSE(find("storyBox"));
+  // The manuscript waits off screen for the first tab (it is kept, not made anew).
+  EXPECT_FALSE(find("storyBox") && find("storyBox")->isVisibleTo(detail));
   // A role whose list is shorter shows its last tab.
   as("reviewer");
   detail->_setTab(2);
@@ -597,7 +599,10 @@ TEST_F(ReviewDetailTest, EditorNotesAndTheTopBarsTrailingByState) {
       episodeReply(fullRecord({{"editor_done", "1"}, {"editor_message", "বানান দেখুন"}, {"sort_order", "1"}})),
       episodeReply(fullRecord({{"episode_status", "approved"}, {"sort_order", 1}}))};
   open(listRow());
-  EXPECT_TRUE(find("atEditorBanner"));
+  ASSERT_TRUE(find("atEditorBanner"));
+  // The person and the laptop as two characters, as the send sheet offers them: no joiner between.
+  EXPECT_EQ(static_cast<RvBanner*>(find("atEditorBanner"))->titleLabel()->text(),
+            QString::fromUtf8("\U0001F9D1\U0001F4BB এখন Editor-এর কাছে আছে — এডিট শেষ হলে এখানে জানা যাবে"));
   EXPECT_TRUE(find("editorWorkBanner"));
   EXPECT_FALSE(find("editorDoneBanner"));
   EXPECT_FALSE(find("editInfoButton"));  // not the first episode
@@ -924,6 +929,125 @@ TEST_F(ReviewPricingTest, ClosedWhileASaveIsOut) {
   EXPECT_TRUE(testsupport::waitForReplies());
   testsupport::settleAndReap();
   EXPECT_EQ(app->navigator()->top(), host.data());
+}
+
+// An approver writing a summary and a price in the workspace: whatever rebuilds the page (a digit
+// typed in the price, a price chip, a mode tap, a theme change, a switch to one pane and back, a tab
+// switch) keeps the summary box with its unsaved text, the manuscript with its scroll, the panes'
+// places, and asks for the summary only once.
+TEST_F(ReviewPricingTest, WhatIsTypedAndScrolledSurvivesEveryRebuild) {
+  QStringList long_;
+  for (int i = 0; i < 400; ++i)
+    long_ << QStringLiteral("লাইন ") + QString::number(i) + QStringLiteral(" — মাঝি নদীতে।");
+  const Json record = pricingRecord({{"content", long_.join(u'\n').toStdString()}, {"book_price", 45}});
+  const QString typed = u8("সুন্দরবনের এক মাঝি — প্রথম রাতেই সে নদীতে একটা আলো দেখে।");
+  const struct {
+    const char* name;
+    int width;  // 1300: two panes; 760: one pane with tabs
+    std::function<void()> act;
+    bool rightKept;  // the right pane exists throughout
+  } cases[] = {
+      {"a digit typed in the price", 1300,
+       [this] {
+         detail->priceField()->setFocus();
+         detail->priceField()->setCursorPosition(2);
+         testsupport::typeText(detail->priceField(), QStringLiteral("5"));
+       },
+       true},
+      {"a price chip", 1300,
+       [this] {
+         for (QPushButton* b : detail->findChildren<QPushButton*>(QStringLiteral("priceChip")))
+           if (b->property("price").toLongLong() == 55) QTest::mouseClick(b, Qt::LeftButton);
+       },
+       true},
+      {"a mode tap there and back", 1300,
+       [this] {
+         QTest::mouseClick(find("modeFree"), Qt::LeftButton);
+         testsupport::settle();
+         QTest::mouseClick(find("modeSingle"), Qt::LeftButton);
+       },
+       true},
+      {"a theme change", 1300, [] { ThemeNotifier::isDarkMode.set(true); }, true},
+      {"one pane and back", 1300,
+       [this] {
+         app->resize(760, 900);
+         testsupport::settle();
+         app->resize(1300, 900);
+       },
+       false},
+      {"a tab switch there and back", 760,
+       [this] {
+         detail->_setTab(1);
+         testsupport::settle();
+         detail->_setTab(0);
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ThemeNotifier::isDarkMode.set(false);
+    as("admin");
+    startApp(c.width, 900);
+    QApplication::setActiveWindow(app.get());
+    episodeScripts = {episodeReply(record)};
+    const int before = count("social_summary.php");
+    open(listRow({{"workflow_stage", "cm"}}), true, c.width, 900);
+    ASSERT_EQ(detail->isWide(), c.width >= ReviewDetailScreen::kWideFrom);
+    QPointer<SocialSummaryBox> box = detail->socialBox();
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(until([&] { return box && !box->isLoading(); }));
+    EXPECT_EQ(count("social_summary.php") - before, 1);
+    box->toggle();
+    testsupport::settle();
+    box->field()->setFocus();
+    testsupport::typeText(box->field(), typed);
+    QPointer<RvNumberedStoryBox> story = detail->storyBox();
+    ASSERT_TRUE(story && story->view());
+    QScrollBar* lines = story->view()->verticalScrollBar();
+    lines->setValue(lines->maximum() / 2);
+    const int storyAt = lines->value();
+    ASSERT_GT(storyAt, 100);
+    auto* right = find<QScrollArea>("rightPane");
+    if (c.rightKept) {
+      ASSERT_TRUE(right);
+      right->verticalScrollBar()->setValue(right->verticalScrollBar()->maximum() / 2);
+    }
+    const int rightAt = right ? right->verticalScrollBar()->value() : 0;
+    EXPECT_GT(rightAt, c.rightKept ? 0 : -1);
+    if (!c.rightKept) {
+      // One pane: on the manuscript's tab.
+      EXPECT_EQ(detail->shownTab(), 0);
+    }
+    c.act();
+    testsupport::settleAndReap();
+
+    EXPECT_EQ(detail->socialBox(), box.data());
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->field()->toPlainText(), typed);
+    EXPECT_TRUE(box->changed());
+    EXPECT_EQ(count("social_summary.php") - before, 1);
+    EXPECT_EQ(detail->storyBox(), story.data());
+    ASSERT_TRUE(story);
+    EXPECT_EQ(story->view()->verticalScrollBar()->value(), storyAt);
+    if (c.rightKept) {
+      auto* after = find<QScrollArea>("rightPane");
+      ASSERT_TRUE(after);
+      EXPECT_EQ(after->verticalScrollBar()->value(), rightAt);
+    }
+    if (std::string(c.name) == "a digit typed in the price") {
+      EXPECT_EQ(detail->priceField()->text(), QStringLiteral("455"));
+      EXPECT_EQ(app->focusWidget(), detail->priceField());
+      EXPECT_EQ(detail->priceField()->cursorPosition(), 3);
+      EXPECT_TRUE(find("reasonWarning"));  // the card followed the price
+    }
+    if (std::string(c.name) == "a price chip") {
+      EXPECT_EQ(detail->priceField()->text(), QStringLiteral("55"));
+    }
+    app->navigator()->replaceAll(new Page, Navigator::Transition::None);
+    testsupport::waitForReplies();
+    testsupport::settleAndReap();
+    app.reset();
+  }
 }
 
 TEST_F(ReviewPricingTest, TheCardNarrowAndWideInBothLooks) {

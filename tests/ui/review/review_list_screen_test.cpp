@@ -103,8 +103,10 @@ class ReviewListScreenTest : public ::testing::Test {
 };
 
 TEST(ReviewListNi, ReadsLooseValuesAsIntegers) {
-  const std::pair<Json, qint64> cases[] = {{7.9, 7},  {"12", 12}, {"12a", 0}, {Json(), 0},
-                                           {true, 0}, {-3.7, -3}, {12, 12}};
+  // A number is truncated; a text counts only when it is a whole number.
+  const std::pair<Json, qint64> cases[] = {{7.9, 7},   {"12", 12},   {"12a", 0}, {Json(), 0}, {true, 0},
+                                           {-3.7, -3}, {12, 12},     {"7.9", 0}, {"12.5", 0}, {"০৭", 0},
+                                           {"", 0},    {" 12 ", 12}, {"-4", -4}};
   for (const auto& [v, n] : cases) EXPECT_EQ(ReviewListScreen::_ni(v), n) << json::dump(v).toStdString();
   EXPECT_EQ(ReviewListScreen::_ni(json::at(Json::object(), "absent")), 0);
 }
@@ -237,6 +239,17 @@ TEST_F(ReviewListScreenTest, OnlyDeskBossesSeeTheRevisionTimerOnTheWriterTab) {
   app->navigator()->pop();
   ASSERT_TRUE(until([&] { return int(searches.size()) == before + 1; }));
   EXPECT_EQ(screen->refreshNumber(), 1);
+}
+
+TEST_F(ReviewListScreenTest, ADoubleClickOnTheTimerCardOpensOneConsole) {
+  signInAs("admin");
+  open(QStringLiteral("writer"));
+  ASSERT_TRUE(screen->timerCard());
+  const int depth = app->navigator()->depth();
+  testsupport::doubleClick(screen->timerCard());
+  testsupport::settle();
+  EXPECT_EQ(app->navigator()->depth(), depth + 1);
+  EXPECT_TRUE(dynamic_cast<RevisionTimerScreen*>(app->navigator()->top()));
 }
 
 TEST_F(ReviewListScreenTest, TheApprovedTabShowsTheLiveTagAndNoStrip) {

@@ -89,20 +89,21 @@ class ReviewRoadSample : public ::testing::Test {
 };
 
 TEST_F(ReviewRoadSample, OneEpisodeFromTheReviewerToPublished) {
+  // A new part of a paid book: its first summary needs the evaluation.
   // The reviewer hands it to the editor.
-  open("reviewer@vellumo.test", "reviewer123", 1009);
+  open("reviewer@vellumo.test", "reviewer123", 2009);
   tap(dockButton("sendButton"));
   ASSERT_TRUE(testsupport::pumpUntil([&] { return inOverlay("sendMessage"); }));
   type(inOverlay("sendMessage"), u8("তৃতীয় লাইনের বানান দেখুন"));
   tap(inOverlay("sendButton"));
   ASSERT_TRUE(closedWithRow());
-  EXPECT_EQ(asText(record(1009)["workflow_stage"]), QStringLiteral("editor"));
+  EXPECT_EQ(asText(record(2009)["workflow_stage"]), QStringLiteral("editor"));
   // The editor completes it.
   ASSERT_TRUE(loop.signIn(QStringLiteral("editor@vellumo.test"), QStringLiteral("editor123")));
-  ASSERT_TRUE(testsupport::run(WorkflowApi::editorDone(1009)).value_or(ApiReply()).success());
-  EXPECT_EQ(asText(record(1009)["workflow_stage"]), QStringLiteral("reviewer"));
+  ASSERT_TRUE(testsupport::run(WorkflowApi::editorDone(2009)).value_or(ApiReply()).success());
+  EXPECT_EQ(asText(record(2009)["workflow_stage"]), QStringLiteral("reviewer"));
   // The reviewer fills the required evaluation and sends it on.
-  open("reviewer@vellumo.test", "reviewer123", 1009);
+  open("reviewer@vellumo.test", "reviewer123", 2009);
   tap(dockButton("finalButton"));
   auto* form = qobject_cast<EvaluationFormScreen*>(app->navigator()->top());
   ASSERT_TRUE(form);
@@ -113,12 +114,12 @@ TEST_F(ReviewRoadSample, OneEpisodeFromTheReviewerToPublished) {
   type(form->noteField(), u8("প্লট টানটান, শেষটা মনে থাকে।"));
   tap(form->submitButton());
   ASSERT_TRUE(closedWithRow());
-  const Json atCm = record(1009);
+  const Json atCm = record(2009);
   EXPECT_EQ(asText(atCm["workflow_stage"]), QStringLiteral("cm"));
   EXPECT_FALSE(json::at(atCm, "evaluation_id").is_null());
   EXPECT_DOUBLE_EQ(asDouble(atCm["weighted_q"]), 8.0);
   // The content manager approves it as a single sale.
-  open("content_manager@vellumo.test", "content123", 1009);
+  open("content_manager@vellumo.test", "content123", 2009);
   detail->_selectMode(rv::kModeSingle);
   testsupport::settle();
   detail->priceField()->setText(QStringLiteral("55"));
@@ -127,7 +128,7 @@ TEST_F(ReviewRoadSample, OneEpisodeFromTheReviewerToPublished) {
   ASSERT_TRUE(testsupport::pumpUntil([&] { return inOverlay("confirmButton"); }));
   tap(inOverlay("confirmButton"));
   ASSERT_TRUE(closedWithRow());
-  const Json published = record(1009);
+  const Json published = record(2009);
   EXPECT_EQ(asText(published["episode_status"]), QStringLiteral("approved"));
   EXPECT_EQ(asInt(published["book_price"]), 55);
   EXPECT_EQ(asInt(published["is_single_sale"]), 1);

@@ -162,6 +162,28 @@ class ReviewTabListTest : public ::testing::Test {
   int deletions = 0;
 };
 
+// A double click on a row opens one workspace and asks for one review lock; closing it hands the
+// list one result.
+TEST_F(ReviewTabListTest, ADoubleClickOnARowOpensOneWorkspace) {
+  answer = [](const ListCall&) { return listReply(rows(1, 3), false); };
+  open(QStringLiteral("reviewer"));
+  QWidget* card = list->cards().value(0);
+  ASSERT_TRUE(card);
+  const int depth = app->navigator()->depth();
+  testsupport::doubleClick(card);
+  testsupport::settle();
+  EXPECT_EQ(app->navigator()->depth(), depth + 1);
+  ASSERT_TRUE(dynamic_cast<ReviewDetailScreen*>(app->navigator()->top()));
+  ASSERT_TRUE(until([this] { return fake.count(QStringLiteral("story_lock.php")) >= 1; }));
+  EXPECT_TRUE(testsupport::waitForReplies());
+  const QList<FakeRequest> locks = fake.requestsTo(QStringLiteral("story_lock.php"));
+  ASSERT_EQ(locks.size(), 1);
+  EXPECT_EQ(json::at(locks[0].jsonBody(), "action"), Json("acquire"));
+  app->navigator()->pop();
+  ASSERT_TRUE(until([this] { return app->navigator()->top() == host.data(); }));
+  EXPECT_EQ(app->navigator()->depth(), depth);
+}
+
 TEST_F(ReviewTabListTest, PagesNearTheEndUntilTheLastPage) {
   answer = [](const ListCall& c) { return listReply(rows(100 + c.page * 10, 10), c.page == 0); };
   open(QStringLiteral("reviewer"));

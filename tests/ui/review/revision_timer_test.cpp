@@ -203,7 +203,10 @@ TEST_F(RevisionTimerTest, ShowsTheRowsWithRingPillsAndDates) {
   EXPECT_TRUE(paused[2].startsWith(u8("চালু করলে মুছবে:  ")));
   EXPECT_TRUE(paused[3].startsWith(u8("থামানো হয়েছে:  ")));
   EXPECT_EQ(cards[1]->findChild<RvPill*>()->text(), u8("⏸ লেখক অসুস্থ"));
-  EXPECT_EQ(in(cards[1], "reviewComment")->findChild<QLabel*>()->property("plain").toString(),
+  EXPECT_EQ(in(cards[1], "reviewComment")
+                ->findChild<QWidget*>(QStringLiteral("reviewCommentText"))
+                ->property("plain")
+                .toString(),
             u8("বানান দেখুন"));
   EXPECT_EQ(in(cards[0], "reviewComment"), nullptr);
   // Resume on the paused card, pause on the running one.
@@ -273,6 +276,13 @@ TEST_F(RevisionTimerTest, PauseResumeAndExtendSendWhatWasChosen) {
   reason->setPlainText(QStringLiteral("  ") + QString(300, u'ক'));
   EXPECT_EQ(reason->toPlainText().size(), 250);
   EXPECT_EQ(overlay()->findChild<QLabel*>(QStringLiteral("pauseCounter"))->text(), u8("২৫০/২৫০"));
+  // Characters, not UTF-16 units: at 249 an emoji still fits whole, the second one is refused, and
+  // the text before the caret's paste is kept.
+  reason->setPlainText(QString(249, u'ক'));
+  reason->moveCursor(QTextCursor::End);
+  reason->insertPlainText(u8("😀😀"));  // as a paste puts it in
+  EXPECT_EQ(reason->toPlainText(), QString(249, u'ক') + u8("😀"));
+  EXPECT_EQ(overlay()->findChild<QLabel*>(QStringLiteral("pauseCounter"))->text(), u8("২৫০/২৫০"));
   reason->setPlainText(u8("  লেখক অসুস্থ  "));
   click(overlay()->findChild<QPushButton*>(QStringLiteral("confirmButton")));
   ASSERT_TRUE(idle());
@@ -322,6 +332,22 @@ TEST_F(RevisionTimerTest, ReturningAsksFirstAndAFailureNeitherReloadsNorStaysSil
   EXPECT_EQ(snack(), u8("সমস্যা হয়েছে"));
   EXPECT_EQ(lists(), 1);
   EXPECT_FALSE(page->busyLayer()->isVisible());
+}
+
+// A resume goes without a question: Return pressed twice on the focused button sends it once, the
+// second press landing on the busy layer.
+TEST_F(RevisionTimerTest, ReturnTwiceOnAFocusedResumeSendsOnce) {
+  actionReply.delayMs = 300;
+  ASSERT_TRUE(open());
+  QWidget* resume = in(page->cards()[2], "resumeButton");
+  ASSERT_TRUE(resume);
+  resume->setFocus();
+  QTest::keyClick(app->windowHandle(), Qt::Key_Return);
+  ASSERT_TRUE(page->busyLayer()->isVisible());
+  QTest::keyClick(app->windowHandle(), Qt::Key_Return);
+  ASSERT_TRUE(idle());
+  ASSERT_EQ(actions().size(), 1u);
+  EXPECT_EQ(json::at(actions()[0], "action"), Json("resume"));
 }
 
 TEST_F(RevisionTimerTest, CorrectingFirstFetchesTheEpisodeAndReturnsOnlyAfterSaveAndYes) {

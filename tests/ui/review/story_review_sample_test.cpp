@@ -79,7 +79,8 @@ class StoryReviewSample : public ::testing::Test {
 
 TEST_F(StoryReviewSample, TheReviewerOpensTheirWorkAndTheListSurvivesTheWorkspace) {
   openDesk("reviewer@vellumo.test", "reviewer123");
-  EXPECT_TRUE(desk->findChild<QWidget*>(QStringLiteral("mineCard")));
+  // The reviewer has not opened a story yet: the desk claims no unfinished review of theirs.
+  EXPECT_FALSE(desk->findChild<QWidget*>(QStringLiteral("mineCard")));
   EXPECT_FALSE(desk->stats().contains("team"));
   EXPECT_GT(desk->_count(QStringLiteral("reviewer")), 0);
   ReviewListScreen* page = openTile("reviewer");

@@ -403,6 +403,62 @@ TEST_F(StoryReviewScreenTest, TheFlowShowsTodayAndTheStages) {
   EXPECT_EQ(page->shownCount(), 4);
 }
 
+// A double click on any of the desk's cards opens one page (one workspace, one review lock): the
+// second press lands on the desk the first one covered.
+TEST_F(StoryReviewScreenTest, ADoubleClickOnACardOpensOnePage) {
+  statsReply["mine"] = Json{{"episode_id", 2002}, {"story_id", 110}, {"story_title", "পুরোনো আলমারি"}};
+  const struct {
+    const char* what;
+    QString view;
+    std::function<QWidget*(QWidget*)> find;
+    bool workspace;  // a review workspace, else a review list
+  } cases[] = {
+      {"a tile", StoryReviewScreen::kViewDesk,
+       [](QWidget* d) { return d->findChild<QWidget*>(QStringLiteral("tile_writer")); }, false},
+      {"the unfinished review", StoryReviewScreen::kViewDesk,
+       [](QWidget* d) { return d->findChild<QWidget*>(QStringLiteral("mineCard")); }, true},
+      {"a stage card", StoryReviewScreen::kViewFlow,
+       [](QWidget* d) {
+         QWidget* stage = d->findChild<QWidget*>(QStringLiteral("stage_writer"));
+         return stage ? stage->findChild<QWidget*>(QStringLiteral("stageCard")) : nullptr;
+       },
+       false},
+      {"an end card", StoryReviewScreen::kViewFlow,
+       [](QWidget* d) { return d->findChild<QWidget*>(QStringLiteral("end_approved")); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    app->navigator()->replaceAll(new Page, Navigator::Transition::None);
+    testsupport::waitForReplies();
+    testsupport::settleAndReap();
+    open();
+    desk->setView(c.view);
+    testsupport::settle();
+    QWidget* card = c.find(desk);
+    ASSERT_TRUE(card);
+    const int depth = app->navigator()->depth();
+    const auto acquires = [this] {
+      int n = 0;
+      for (const FakeRequest& r : fake.requestsTo(QStringLiteral("story_lock.php")))
+        n += asText(json::at(r.jsonBody(), "action")) == QLatin1String("acquire");
+      return n;
+    };
+    const int locks = acquires();
+    testsupport::doubleClick(card);
+    testsupport::settle();
+    EXPECT_EQ(app->navigator()->depth(), depth + 1);
+    QWidget* top = app->navigator()->top();
+    if (c.workspace) {
+      EXPECT_TRUE(qobject_cast<ReviewDetailScreen*>(top));
+      EXPECT_TRUE(until([&] { return acquires() > locks; }));
+      EXPECT_TRUE(testsupport::waitForReplies());
+      EXPECT_EQ(acquires(), locks + 1);
+    } else {
+      EXPECT_TRUE(qobject_cast<ReviewListScreen*>(top));
+    }
+  }
+}
+
 TEST_F(StoryReviewScreenTest, ClosingMidLoadTouchesNothing) {
   statsReply = Json{{"success", false}};
   listDelayMs = 200;

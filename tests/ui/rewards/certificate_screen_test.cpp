@@ -254,6 +254,32 @@ TEST_F(CertificateScreenTest, InfoCardShowsChipsAndCopiesTheNumber) {
   }
 }
 
+TEST_F(CertificateScreenTest, InfoChipsWrapWholeInANarrowWindow) {
+  Json rec = certRecord();
+  rec["sub_genre"] = json::str(u8("ক্রাইম-সাইকোলজিক্যাল থ্রিলার"));
+  rec["reading_seconds"] = 9000;
+  rec["completed_at"] = "2024-12-31 21:05:00";
+  for (const int width : {360, 420}) {
+    SCOPED_TRACE(width);
+    app.resize(width, 860);
+    open(rec);
+    QWidget* row = page->findChild<QWidget*>(QStringLiteral("certInfoChips"));
+    ASSERT_TRUE(row);
+    const QRect inPage = page->rect();
+    for (const char* name : {"genreChip", "dateChip", "timeChip"}) {
+      auto* chip = page->findChild<QWidget*>(QString::fromLatin1(name));
+      ASSERT_TRUE(chip) << name;
+      auto* text = chip->findChild<QLabel*>(QString::fromLatin1(name) + QStringLiteral("Text"));
+      ASSERT_TRUE(text) << name;
+      // The whole text is laid out: no letter cut at the chip's edge or the window's.
+      EXPECT_GE(text->width(), text->sizeHint().width()) << name;
+      EXPECT_TRUE(inPage.contains(QRect(chip->mapTo(page, QPoint()), chip->size()))) << name;
+    }
+    EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("dateChipText"))->text(), u8("৩১ ডিসেম্বর ২০২৪"));
+  }
+  app.resize(480, 860);
+}
+
 TEST_F(CertificateScreenTest, ExportWritesTheCardAsShownAt2480Pixels) {
   Prefs::main().setInt(CertificateScreen::kEditionKey, 1);
   Prefs::main().setBool(CertificateScreen::kEnglishKey, true);

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include "core/clock.h"
@@ -33,6 +34,7 @@
 #include "support/test_support.h"
 #include "theme/app_theme.h"
 #include "vellumo_app.h"
+#include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 
 namespace {

@@ -22,6 +22,7 @@
 #include "screens/rewards/reader_rank_screen.h"
 #include "services/net_client.h"
 #include "services/reader_prize_api.h"
+#include "services/reader_rank_api.h"
 #include "services/session.h"
 #include "support/pixels.h"
 #include "support/render.h"
@@ -626,17 +627,27 @@ TEST_F(ReaderRankScreenTest, RendersInBothLooksNarrowAndWide) {
 TEST(ReaderRankSamplePage, PrizesSavedByTheAdminReachTheReader) {
   testsupport::SampleOnLoopback loopback;
   ASSERT_TRUE(loopback.listening);
+  // The 20th of a month: the demo reader has a place on the month's board by her reading.
+  Clock::useVirtualTime(QDateTime(QDate(2026, 1, 20), QTime(6, 0), Qt::UTC).toMSecsSinceEpoch());
+  ASSERT_TRUE(loopback.signIn(QStringLiteral("reader@vellumo.test"), QStringLiteral("reader123")));
+  const auto board = testsupport::run(ReaderRankApi::getRank(QStringLiteral("month")));
+  ASSERT_TRUE(board && board->success());
+  const qint64 place = asInt(json::at((*board)["me"], "rank"));
+  ASSERT_GE(place, 1);
+  ASSERT_LE(place, 10);
+  // The first place's prize, and a second one at her place (or the next when she stands first).
+  const qint64 second = place == 1 ? 2 : place;
   ASSERT_TRUE(loopback.signIn(QStringLiteral("admin@vellumo.test"), QStringLiteral("admin123")));
   Json prizes = Json::array();
-  for (int place = 1; place <= 10; ++place)
-    prizes.push_back(Json{{"rank_no", place},
-                          {"title", place == 1   ? "রুপার কলম"
-                                    : place == 7 ? "এক মাসের সদস্যপদ"
-                                                 : ""},
-                          {"details", place == 1 ? "নাম খোদাই করা" : ""},
+  for (int p = 1; p <= 10; ++p)
+    prizes.push_back(Json{{"rank_no", p},
+                          {"title", p == 1        ? "রুপার কলম"
+                                    : p == second ? "এক মাসের সদস্যপদ"
+                                                  : ""},
+                          {"details", p == 1 ? "নাম খোদাই করা" : ""},
                           {"image_url", ""}});
-  const auto saved = testsupport::run(
-      ReaderPrizeApi::save(true, QStringLiteral("ফাল্গুনের উপহার"), QStringLiteral("শুভকামনা"), prizes, 7));
+  const auto saved = testsupport::run(ReaderPrizeApi::save(true, QStringLiteral("ফাল্গুনের উপহার"),
+                                                           QStringLiteral("শুভকামনা"), prizes, int(second)));
   ASSERT_TRUE(saved && saved->success());
 
   ASSERT_TRUE(loopback.signIn(QStringLiteral("reader@vellumo.test"), QStringLiteral("reader123")));
@@ -659,11 +670,12 @@ TEST(ReaderRankSamplePage, PrizesSavedByTheAdminReachTheReader) {
     QStringList titles;
     for (QLabel* l : page->findChildren<QLabel*>(QStringLiteral("prizeTitle"))) titles << l->text();
     EXPECT_EQ(titles, (QStringList{u8("রুপার কলম"), u8("এক মাসের সদস্যপদ")}));
-    // The demo reader stands seventh this month, with the seventh place's prize on the row.
+    // The demo reader stands at her place this month, with that place's prize on the row.
     const QList<RankRowCard*> rows = page->findChildren<RankRowCard*>();
     ASSERT_EQ(rows.size(), 10);
-    EXPECT_TRUE(rows[6]->isOwn());
-    EXPECT_EQ(rows[6]->prizeLine(), u8("🎁 এক মাসের সদস্যপদ"));
+    EXPECT_TRUE(rows[place - 1]->isOwn());
+    EXPECT_EQ(rows[place - 1]->prizeLine(), place == 1 ? u8("🎁 রুপার কলম") : u8("🎁 এক মাসের সদস্যপদ"));
+    EXPECT_EQ(rows[second - 1]->prizeLine(), u8("🎁 এক মাসের সদস্যপদ"));
     EXPECT_EQ(rows[0]->prizeLine(), u8("🎁 রুপার কলম"));
     testsupport::renderToPng(&app, QStringLiteral("reader_rank_sample_%1").arg(dark ? "dark" : "light"));
   }

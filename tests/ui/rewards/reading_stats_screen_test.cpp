@@ -2,6 +2,8 @@
 // steps, the day grid, the counts, the streak card's texts and milestone, a failed load of another
 // month, the certificates button, the challenge card's texts and segments, and both looks.
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -227,6 +229,45 @@ TEST_F(ReadingStatsTest, LoadsTheMonthAndWalksMonthsPastTheYear) {
   EXPECT_EQ(fake.count(QStringLiteral("get_reading_streak.php")), 1);  // the streak is not reloaded
   // A new challenge card per load, which asks again.
   EXPECT_TRUE(waitFor([this]() { return fake.count(QStringLiteral("get_monthly_challenge.php")) == 3; }));
+}
+
+// The streak answers after the figures (or fails after them): only its card changes; the challenge
+// card is the same one, asked for once, and the page stays where the reader scrolled.
+TEST_F(ReadingStatsTest, ALateStreakReplyChangesOnlyItsCard) {
+  for (const bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "a late failure" : "a late answer");
+    const auto answered = streak;
+    streak = [answered, fails] {
+      FakeResponse f = fails ? statsAnswer(Json{{"success", false}}) : answered();
+      f.delayMs = 600;
+      return f;
+    };
+    const int asked = fake.count(QStringLiteral("get_monthly_challenge.php"));
+    app->resize(480, 500);
+    page = new ReadingStatsScreen;
+    app->navigator()->replaceAll(page, Navigator::Transition::None);
+    ASSERT_TRUE(waitFor([this]() { return page && !page->isLoading(); }));
+    ASSERT_TRUE(waitFor(
+        [this, asked]() { return fake.count(QStringLiteral("get_monthly_challenge.php")) == asked + 1; }));
+    testsupport::settle();
+    QPointer<MonthlyChallengeCard> card = page->findChild<MonthlyChallengeCard*>();
+    auto* scroll = page->findChild<QScrollArea*>(QStringLiteral("statsScroll"));
+    ASSERT_TRUE(scroll);
+    ASSERT_GT(scroll->verticalScrollBar()->maximum(), 200);
+    scroll->verticalScrollBar()->setValue(200);
+    EXPECT_FALSE(shown<QWidget>("streakCard"));
+    ASSERT_TRUE(testsupport::waitForReplies());
+    testsupport::settleAndReap();
+    EXPECT_EQ(shown<QWidget>("streakCard") != nullptr, !fails);
+    EXPECT_EQ(fake.count(QStringLiteral("get_monthly_challenge.php")), asked + 1);
+    if (card) {
+      EXPECT_EQ(page->findChild<MonthlyChallengeCard*>(), card.data());
+    }
+    EXPECT_EQ(page->findChild<QScrollArea*>(QStringLiteral("statsScroll")), scroll);
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), 200);
+    streak = answered;
+    app->resize(480, 1000);
+  }
 }
 
 TEST_F(ReadingStatsTest, TheStreakCardAndItsMilestone) {

@@ -680,7 +680,7 @@ TEST_F(WriterContestTest, ThemeChangeRebuildsKeepingTheTab) {
 // ---- against the sample service
 // ----------------------------------------------------------------------------------
 
-TEST(WriterContestSample, TheDemoWriterJoinsPicksTwoStoriesAndSeesTheRank) {
+TEST(WriterContestSample, TheDemoWriterJoinsPicksHisBookAndSeesTheRank) {
   testsupport::SampleOnLoopback loopback;
   ASSERT_TRUE(loopback.signIn(QStringLiteral("writer@vellumo.test"), QStringLiteral("writer123")));
   for (const bool dark : {true, false}) {
@@ -696,7 +696,7 @@ TEST(WriterContestSample, TheDemoWriterJoinsPicksTwoStoriesAndSeesTheRank) {
     testsupport::settleAndReap();
     if (!dark) {
       // Joined in the first round: the choice is there already.
-      EXPECT_EQ(page->chosen().size(), 2);
+      EXPECT_EQ(page->chosen().size(), 1);
     } else {
       auto* join = page->tabBody(0)->findChild<QPushButton*>(QStringLiteral("joinButton"));
       ASSERT_TRUE(join);
@@ -705,8 +705,9 @@ TEST(WriterContestSample, TheDemoWriterJoinsPicksTwoStoriesAndSeesTheRank) {
       ASSERT_TRUE(testsupport::pumpUntil(
           [&]() { return idle() && page->tabIndex() == 1 && page->candidatesLoaded(); }));
       testsupport::settleAndReap();
+      // The writer's one published, priced book (the one in review is not offered).
       const QList<ContestPickRow*> rows = page->tabBody(1)->findChildren<ContestPickRow*>();
-      ASSERT_EQ(rows.size(), 2);
+      ASSERT_EQ(rows.size(), 1);
       QStringList names;
       for (ContestPickRow* r : rows) names << r->objectName();
       // Each tick rebuilds the tab: find the row anew every time.
@@ -718,7 +719,7 @@ TEST(WriterContestSample, TheDemoWriterJoinsPicksTwoStoriesAndSeesTheRank) {
                         Qt::LeftButton);
       ASSERT_TRUE(testsupport::pumpUntil([&]() { return idle() && page->candidatesLoaded(); }));
       testsupport::settleAndReap();
-      EXPECT_EQ(page->chosen().size(), 2);
+      EXPECT_EQ(page->chosen().size(), 1);
     }
     const QString mode = dark ? QStringLiteral("dark") : QStringLiteral("light");
     for (int tab = 0; tab < 3; ++tab) {

@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextDocument>
 #include <QTextBlock>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -153,6 +154,16 @@ TEST_F(RvKitTest, DockButtonBannerAndCoverWithMissingParts) {
   ASSERT_TRUE(lead.textLabel());
   // Service text stays text inside the banner's own markup.
   EXPECT_TRUE(lead.textLabel()->text().contains(QStringLiteral("&lt;b&gt;")));
+  // A reviewer's indented instructions keep their blanks and line breaks, with or without a lead.
+  for (const QString& leadText : {QString(), u8("Reviewer:")}) {
+    RvBanner indented(c, u8("নোট"), u8("১. সংলাপ\r\n    ক) আলাদা লাইনে\n    খ) উদ্ধৃতিতে"), rvhue::amber,
+                      u8("📩"), leadText);
+    ASSERT_TRUE(indented.textLabel());
+    QTextDocument shown;
+    shown.setHtml(indented.textLabel()->text());
+    EXPECT_TRUE(shown.toPlainText().endsWith(u8("১. সংলাপ\n    ক) আলাদা লাইনে\n    খ) উদ্ধৃতিতে")))
+        << shown.toPlainText().toStdString();
+  }
 
   RvMiniCover bare(Json::object(), 58, 84, u8("চায়ের কাপে ঝড়"), QString());
   EXPECT_FALSE(bare.hasPicture());
@@ -215,6 +226,13 @@ TEST_F(RvKitTest, NumberedBoxNumbersNonEmptyLines) {
   EXPECT_EQ(two.view()->document()->findBlockByNumber(1).text(), QStringLiteral("b"));
   EXPECT_TRUE(two.view()->isReadOnly());
   EXPECT_EQ(two.height(), 200);
+  // A paragraph separator or a lone CR inside a line breaks it in its own block: the numbers still
+  // count the lines the review names.
+  RvNumberedStoryBox odd(RvColors(true), u8("এক\u2029একই লাইন\nদুই\rএখনো দুই\r\nতিন"), 200);
+  EXPECT_EQ(odd.lines().size(), 3);
+  ASSERT_TRUE(odd.view());
+  EXPECT_EQ(odd.view()->document()->blockCount(), 3);
+  EXPECT_EQ(odd.view()->document()->findBlockByNumber(2).text(), u8("তিন"));
 }
 
 TEST_F(RvKitTest, TenThousandLinesScrollWithoutLayingOutAll) {

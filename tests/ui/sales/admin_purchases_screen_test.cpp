@@ -330,6 +330,73 @@ TEST_F(CentreTest, ConfirmingSendsTheRightRequestAndReloadsWithoutTheSkeleton) {
   EXPECT_EQ(reqs[1].body, R"({"token":"tok","purchase_id":12,"action":"revoke","whole_order":true})");
 }
 
+// One approval of one purchase leaves once: a second click that still reaches the button under the
+// busy layer, the key pressed again on the focused button (it lands on the layer), the other card
+// of the same order while the first is out or while the list that shows its outcome reloads.
+TEST_F(CentreTest, AnApprovalLeavesOncePerIntent) {
+  const Json rows =
+      Json::array({buy(1, "pending_review", "A1"), buy(12, "pending_review", "O1", {{"order_ref", "R-9"}}),
+                   buy(13, "pending_review", "O1", {{"order_ref", "R-9"}})});
+  const Json after = Json::array({buy(1, "verified", "A1"), buy(12, "verified", "O1", {{"order_ref", "R-9"}}),
+                                  buy(13, "verified", "O1", {{"order_ref", "R-9"}})});
+  const auto keyTwice = [this](Qt::Key key) {
+    return [this, key](QWidget* button) {
+      button->setFocus();
+      QTest::keyClick(app->windowHandle(), key);
+      QTest::keyClick(app->windowHandle(), key);
+    };
+  };
+  struct Case {
+    const char* what;
+    qint64 first;
+    std::function<void(QWidget*)> again;  // given the first card's confirm button
+  };
+  const Case cases[] = {
+      {"two clicks", 1,
+       [](QWidget* b) {
+         QTest::mouseClick(b, Qt::LeftButton);
+         QTest::mouseClick(b, Qt::LeftButton);
+       }},
+      {"a double click", 1, [](QWidget* b) { testsupport::doubleClick(b); }},
+      {"Return twice", 1, keyTwice(Qt::Key_Return)},
+      {"Enter twice", 1, keyTwice(Qt::Key_Enter)},
+      {"Space twice", 1, keyTwice(Qt::Key_Space)},
+      {"both cards of one order", 12,
+       [this](QWidget* b) {
+         QTest::mouseClick(b, Qt::LeftButton);
+         QTest::mouseClick(in(card(13), "confirmButton"), Qt::LeftButton);
+       }},
+      {"the other card of the order while the list reloads", 12,
+       [this](QWidget* b) {
+         QTest::mouseClick(b, Qt::LeftButton);
+         ASSERT_TRUE(testsupport::pumpUntil([this]() { return !page->isBusy(); }));
+         // The reload is asked for, not answered yet.
+         ASSERT_TRUE(testsupport::pumpUntil([this]() { return fake.count("get_all_purchases.php") == 2; }));
+         QTest::mouseClick(in(card(13), "confirmButton"), Qt::LeftButton);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake.reset();
+    fake.on(QStringLiteral("get_all_purchases.php"),
+            QList<FakeResponse>{jsonReply(listReply(rows)), jsonReply(listReply(after), 200)});
+    fake.on(QStringLiteral("review_purchase.php"),
+            jsonReply(Json{{"success", true}, {"message", "পেমেন্ট যাচাই করা হয়েছে।"}}, 100));
+    open();
+    ASSERT_TRUE(loaded());
+    QWidget* button = in(card(c.first), "confirmButton");
+    ASSERT_TRUE(button);
+    c.again(button);
+    ASSERT_TRUE(testsupport::pumpUntil([this]() { return fake.count("get_all_purchases.php") == 2; }));
+    ASSERT_TRUE(loaded());
+    const QList<Json> sent = bodies("review_purchase.php");
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(json::at(sent[0], "purchase_id"), Json(c.first));
+    EXPECT_EQ(json::at(sent[0], "action"), Json("verify"));
+    EXPECT_FALSE(page->busyLayer()->isVisible());
+  }
+}
+
 TEST_F(CentreTest, RefusalsKeepTheCardAndSuccessWithoutMessageShowsNothing) {
   serve(listReply(Json::array({buy(1, "pending_review", "A1")})));
   const struct {

@@ -332,6 +332,29 @@ TEST_F(LedgerTest, FailuresStatusChangesAndReenteringTheSection) {
   EXPECT_EQ(page->audioPanel()->status(), QStringLiteral("pending_review"));
 }
 
+// A sale's confirm or revoke leaves once: a second tap on it, or on the other button, while it is
+// out sends nothing more.
+TEST_F(LedgerTest, ASecondTapOnASaleWhileItsChangeIsOutSendsNothing) {
+  for (const char* again : {"saleConfirm", "saleRevoke"}) {
+    SCOPED_TRACE(again);
+    fake.reset();
+    // One answer serves the list and the change alike.
+    openLedger({jsonReply(ledger(Json::array({sale(1, "pending_review")})), 150)});
+    ASSERT_TRUE(ledgerIdle());
+    QPointer<QWidget> card = saleCard(1);
+    ASSERT_TRUE(card);
+    click(in(card, "saleConfirm"));
+    ASSERT_TRUE(card);
+    click(in(card, again));
+    ASSERT_TRUE(testsupport::pumpUntil([this]() { return ledgerBodies().size() >= 3; }));
+    ASSERT_TRUE(ledgerIdle());
+    int sets = 0;
+    for (const Json& b : ledgerBodies()) sets += asText(json::at(b, "action")) == QLatin1String("sale_set");
+    EXPECT_EQ(sets, 1);
+    EXPECT_EQ(ledgerBodies().size(), 3);
+  }
+}
+
 TEST_F(LedgerTest, ClosingTheCentreWhileTheLedgerLoads) {
   openLedger({jsonReply(ledger(Json::array({sale(1, "pending_review")})), 300)});
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return fake.count("audiobook_admin.php") == 1; }));

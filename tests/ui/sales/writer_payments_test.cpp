@@ -425,6 +425,38 @@ TEST_F(PayoutsTest, EmptyAmountSendsNoAmountAndAFailureSaysSo) {
   EXPECT_FALSE(WriterPaymentsTab::amountOf(QStringLiteral("12.5")).has_value());
 }
 
+// A save far down the ledger: the reply replaces the month, and the ledger stays where the admin was,
+// with the search field (its text and caret) the same one.
+TEST_F(PayoutsTest, ASaveKeepsTheLedgerWhereTheAdminWas) {
+  Json rows = Json::array();
+  for (int i = 1; i <= 30; ++i) rows.push_back(payRow(i, "লেখক", 100 + i));
+  Json savedRows = rows;
+  savedRows[24] = payRow(25, "লেখক", 125, Json{{"amount_paid", 125}, {"method_label", "বিকাশ"}});
+  fake.on(QStringLiteral("admin_writer_payments.php"), testsupport::jsonReply(ledger(rows)));
+  open(720, 700);
+  ASSERT_TRUE(loaded());
+  testsupport::settle();
+  QPointer<QLineEdit> search = tab->searchField();
+  ASSERT_TRUE(search);
+  const int at = std::min(1500, tab->list()->contentHeight() - tab->list()->viewport()->height());
+  ASSERT_GT(at, 800);
+  tab->list()->setOffset(at);
+  testsupport::settle();
+  ASSERT_TRUE(tab->rowCard(25));
+  fake.on(QStringLiteral("admin_writer_payments.php"), testsupport::jsonReply(ledger(savedRows)));
+  click(tab->rowCard(25)->findChild<QWidget*>(QStringLiteral("payCheck")));
+  QWidget* form = dialog();
+  ASSERT_TRUE(form);
+  click(form->findChild<QPushButton*>(QStringLiteral("method-bkash")));
+  click(form->findChild<QPushButton*>(QStringLiteral("paySave")));
+  ASSERT_TRUE(
+      testsupport::pumpUntil([this]() { return saves().size() == 1 && tab->state()->saving.isEmpty(); }));
+  testsupport::settleAndReap();
+  EXPECT_TRUE(tab->rowCard(25)->property("paid").toBool());
+  EXPECT_EQ(tab->list()->offset(), at);
+  EXPECT_EQ(tab->searchField(), search.data());
+}
+
 TEST_F(PayoutsTest, UnmarkAsksFirstAndNoSendsNothing) {
   const Json paid =
       payRow(1, "রুমা", 600,

@@ -1,9 +1,14 @@
 // Leaving a pushed page the desktop way: Esc, Alt+Left and the mouse's back button pop the top
-// page (stand-ins and real pages alike), ask a page's leave question first, leave an open dialog
-// to answer Esc itself, and never pop the last page. The stand-in carries a top bar to go back.
+// page (stand-ins and real pages alike) whatever child holds the focus (a field inside a scroll
+// area, a text editor), ask a page's leave question first, leave an open dialog to answer Esc
+// itself, and never pop the last page. The stand-in carries a top bar to go back; back controls of
+// pages shown inside the first page (the rail) are hidden and come back when the page is pushed.
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -54,6 +59,37 @@ class AskingPage : public Page {
 
  private:
   bool agree_;
+};
+
+// A page whose field sits inside a scroll area wider and taller than the page: the scroll area
+// answers arrow keys (Alt+Left among them) that reach it.
+class ScrollingFieldPage : public Page {
+ public:
+  ScrollingFieldPage() {
+    auto* l = new QVBoxLayout(this);
+    area = new QScrollArea;
+    auto* content = new QWidget;
+    content->setMinimumSize(3000, 2000);
+    field = new QLineEdit(content);
+    field->setGeometry(40, 40, 240, 30);
+    area->setWidget(content);
+    l->addWidget(area);
+  }
+  QScrollArea* area;
+  QLineEdit* field;
+};
+
+// A page that is all text editor (itself a scroll area) with a long text.
+class EditorPage : public Page {
+ public:
+  EditorPage() {
+    auto* l = new QVBoxLayout(this);
+    editor = new QPlainTextEdit;
+    editor->setLineWrapMode(QPlainTextEdit::NoWrap);
+    editor->setPlainText(QString(400, QLatin1Char('x')).append(QLatin1Char('\n')).repeated(60));
+    l->addWidget(editor);
+  }
+  QPlainTextEdit* editor;
 };
 
 struct BackHost {
@@ -108,22 +144,50 @@ struct BackHost {
 
 TEST(BackNavigation, EveryGesturePopsAStandInAndARealPage) {
   const Gesture gestures[] = {Gesture::escape, Gesture::altLeft, Gesture::mouseBack};
-  const std::function<QWidget*()> pages[] = {
-      []() -> QWidget* { return new PlaceholderPage(QStringLiteral("SubmitQuoteScreen")); },
-      []() -> QWidget* { return new AboutScreen; },
-      []() -> QWidget* {
+  // Each page and the child that holds the focus when the gesture comes (none for the first two).
+  struct Made {
+    QWidget* page;
+    QWidget* focus;
+  };
+  const std::function<Made()> pages[] = {
+      []() -> Made {
+        return {new PlaceholderPage(QStringLiteral("SubmitQuoteScreen")), nullptr};
+      },
+      []() -> Made {
+        return {new AboutScreen, nullptr};
+      },
+      []() -> Made {
         auto* p = new AskingPage(true);
-        p->field->setFocus();
-        return p;
+        return {p, p->field};
+      },
+      []() -> Made {
+        auto* p = new ScrollingFieldPage;
+        return {p, p->field};
+      },
+      []() -> Made {
+        auto* p = new ScrollingFieldPage;
+        return {p, p->area};
+      },
+      []() -> Made {
+        auto* p = new EditorPage;
+        return {p, p->editor};
       }};
   for (Gesture g : gestures) {
     for (const auto& make : pages) {
       BackHost host;
-      QWidget* page = make();
-      SCOPED_TRACE(std::string(gestureName(g)) + " on " + page->metaObject()->className());
+      const Made made = make();
+      QPointer<QWidget> page = made.page;
+      SCOPED_TRACE(std::string(gestureName(g)) + " on " + page->metaObject()->className() + " focus in " +
+                   (made.focus ? made.focus->metaObject()->className() : "nothing"));
       host.push(page);
       ASSERT_EQ(host.app.navigator()->depth(), 2);
-      if (auto* asking = dynamic_cast<AskingPage*>(page)) asking->field->setFocus();
+      if (made.focus) {
+        made.focus->setFocus();
+        ASSERT_TRUE(testsupport::pumpUntil([&]() { return QApplication::focusWidget() == made.focus; }));
+      }
+      // A scroll area scrolled away from its left edge is one Alt+Left would move if it got the key.
+      if (auto* area = page->findChild<QAbstractScrollArea*>())
+        area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
       host.perform(g);
       EXPECT_TRUE(testsupport::pumpUntil([&]() { return host.app.navigator()->depth() == 1; }));
       EXPECT_EQ(host.app.navigator()->top(), host.root.data());
@@ -132,6 +196,20 @@ TEST(BackNavigation, EveryGesturePopsAStandInAndARealPage) {
       EXPECT_EQ(host.app.navigator()->top(), host.root.data());
     }
   }
+}
+
+TEST(BackNavigation, OnTheLastPageAltLeftStillReachesTheFocusedScrollArea) {
+  BackHost host;
+  auto* page = new ScrollingFieldPage;
+  host.app.navigator()->replaceAll(page, Navigator::Transition::None);
+  BackHost::settle();
+  QScrollBar* bar = page->area->horizontalScrollBar();
+  bar->setValue(bar->maximum());
+  page->area->setFocus();
+  ASSERT_TRUE(testsupport::pumpUntil([&]() { return QApplication::focusWidget() == page->area; }));
+  host.perform(Gesture::altLeft);
+  EXPECT_LT(bar->value(), bar->maximum());
+  EXPECT_EQ(host.app.navigator()->top(), page);
 }
 
 TEST(BackNavigation, TheLeaveQuestionAndAnOpenDialogComeFirst) {

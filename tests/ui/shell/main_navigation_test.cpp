@@ -6,6 +6,7 @@
 #include "core/clock.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/navigator.h"
+#include "core/ui/overlay.h"
 #include "fake_service/fake_service.h"
 #include "screens/admin/user_management_screen.h"
 #include "screens/catalogue/browse_screen.h"
@@ -292,6 +293,64 @@ TEST_F(MainNavigationTest, ARoleChangeKeepsASelectionThatIsStillInRange) {
   EXPECT_FALSE(pageAs<WriterDashboardScreen>());  // position 0 is now another item
   EXPECT_EQ(rail()->list()->entries().size(), 5u + 23u);
   EXPECT_EQ(rail()->footer()->shownRole(), QStringLiteral("সাব-অ্যাডমিন"));
+}
+
+// The back controls of a page: the kits name theirs "backButton", the others say "ফিরে যান".
+QList<QWidget*> visibleBackControls(QWidget* page) {
+  QList<QWidget*> out;
+  for (QWidget* w : page->findChildren<QWidget*>())
+    if ((w->objectName() == QStringLiteral("backButton") || w->toolTip() == QStringLiteral("ফিরে যান")) &&
+        w->isVisibleTo(page))
+      out << w;
+  return out;
+}
+
+// A page shown from the rail or as a tab stands inside the first page: nothing can pop it, so it
+// shows no back control. The same page pushed shows its back control, and a tap on it leaves.
+TEST_F(MainNavigationTest, RailAndTabPagesShowNoBackControlAndPushedOnesOneThatLeaves) {
+  // Between them the admin, the editor and the curator see every work item there is.
+  const std::pair<const char*, size_t> roles[] = {{"admin", 32}, {"editor", 6}, {"pd_curator", 7}};
+  for (const auto& [role, count] : roles) {
+    SCOPED_TRACE(role);
+    signIn(userRecord(2, role, "আরিফ"));
+    open(1300);
+    const std::vector<WorkItem> items = workItems();
+    ASSERT_EQ(items.size(), count);
+    for (int index = 0; index < 5 + int(items.size()); ++index) {
+      SCOPED_TRACE(index);
+      if (index < 5)
+        frame->select(index);
+      else
+        tapEntry(index);
+      testsupport::settle(4);
+      QWidget* page = frame->currentPage();
+      ASSERT_TRUE(page);
+      SCOPED_TRACE(page->metaObject()->className());
+      for (QWidget* back : visibleBackControls(page))
+        ADD_FAILURE() << "a back control shows: " << back->metaObject()->className() << " "
+                      << back->objectName().toStdString();
+      if (index < 5) continue;
+
+      QPointer<QWidget> pushed = items[size_t(index - 5)].builder();
+      app->navigator()->open(pushed, Navigator::Transition::None);
+      testsupport::settle(4);
+      const QList<QWidget*> backs = visibleBackControls(pushed);
+      if (!backs.isEmpty()) {
+        QTest::mouseClick(backs.first(), Qt::LeftButton, {}, backs.first()->rect().center());
+        // It leaves, or asks its leave question first.
+        EXPECT_TRUE(testsupport::pumpUntil(
+            [&]() { return app->navigator()->depth() == 1 || app->overlays()->count() > 0; }));
+      }
+      app->overlays()->closeAll();
+      testsupport::settle(4);
+      if (app->navigator()->depth() > 1) app->navigator()->pop();
+      testsupport::settleAndReap(4);
+      ASSERT_EQ(app->navigator()->depth(), 1);
+    }
+    app->navigator()->replaceAll(new Page, Navigator::Transition::None);
+    testsupport::settleAndReap(4);
+    app.reset();
+  }
 }
 
 TEST_F(MainNavigationTest, TheRankSwitchReshapesTheItemsAndClampsTheSelection) {

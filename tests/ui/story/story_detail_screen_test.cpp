@@ -630,7 +630,7 @@ TEST_F(StoryPageTest, RendersNarrowAndWideInBothModes) {
   }
 }
 
-// The demo reader on the sample service: a locked paid book, bought through the page.
+// The demo reader on the sample service: a locked paid book she has not bought, bought through the page.
 TEST(StoryPageWithTheSampleService, TheDemoReaderBuysALockedBookAndItUnlocks) {
   testsupport::SampleOnLoopback loopback;
   ASSERT_TRUE(loopback.listening);
@@ -640,7 +640,7 @@ TEST(StoryPageWithTheSampleService, TheDemoReaderBuysALockedBookAndItUnlocks) {
   CartService::load();
   {
     purchasetest::AppWindow w;
-    QPointer<StoryDetailScreen> page = new StoryDetailScreen(110);
+    QPointer<StoryDetailScreen> page = new StoryDetailScreen(114);
     purchasetest::pushPage(w.nav(), page);
     ASSERT_TRUE(
         testsupport::pumpUntil([&]() { return page && page->body() == StoryDetailScreen::Body::shown; }));
@@ -649,7 +649,7 @@ TEST(StoryPageWithTheSampleService, TheDemoReaderBuysALockedBookAndItUnlocks) {
     click(page->stickyBuyButton());
     auto* buy = qobject_cast<BuyBookScreen*>(w.nav()->top());
     ASSERT_TRUE(buy);
-    purchasetest::typeInto(buy->txidEdit(), QStringLiteral("STORY110X"));
+    purchasetest::typeInto(buy->txidEdit(), QStringLiteral("STORY114X"));
     click(buy->payBar()->button());
     ASSERT_TRUE(testsupport::pumpUntil([&]() { return page && !page->state()->_locked(); }));
     settle();

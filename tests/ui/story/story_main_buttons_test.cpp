@@ -506,7 +506,7 @@ TEST(StoryMainPairWithTheSampleService, EveryDemoStoryShowsItsPair) {
     QString primary;
     QString secondary;
   } cases[] = {
-      {110, "এখনই কিনুন", "একটু পড়ুন"},          // a locked paid book
+      {114, "এখনই কিনুন", "একটু পড়ুন"},          // a locked paid book
       {108, "এখনই পড়ুন", "ডাউনলোড করুন"},       // a free book
       {190, "এখনই শুনুন", "অফলাইনে রাখুন"},      // audio only, free
       {191, "এখনই কিনুন", "৩ মিনিট ফ্রি শুনুন"},  // audio only, locked, free minutes

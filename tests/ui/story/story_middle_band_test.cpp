@@ -110,6 +110,9 @@ class StoryBandTest : public ::testing::Test {
     if (staffDelay && (r.endpoint == QLatin1String("set_story_exclusive.php") ||
                        r.endpoint == QLatin1String("admin_update_cover.php")))
       f.delayMs = staffDelay;
+    if (r.endpoint == QLatin1String("toggle_save_story.php") ||
+        r.endpoint == QLatin1String("toggle_follow.php"))
+      f.delayMs = toggleDelay;
     return f;
   }
   void serve(Json story) {
@@ -149,6 +152,7 @@ class StoryBandTest : public ::testing::Test {
   Json followReply = Json{{"success", true}, {"following", true}};
   Json exclusiveReply = Json{{"success", true}, {"is_exclusive", true}, {"message", "এক্সক্লুসিভ করা হলো"}};
   int staffDelay = 0;
+  int toggleDelay = 0;
   std::unique_ptr<purchasetest::AppWindow> w;
   QPointer<StoryDetailScreen> page;
   std::shared_ptr<purchasetest::PushResult> result;
@@ -375,6 +379,42 @@ TEST_F(StoryBandTest, SaveAndFollowMoveOnlyAfterASuccessfulReply) {
   EXPECT_TRUE(testsupport::waitForReplies());
   EXPECT_EQ(requests("toggle_follow.php"), follows);
   EXPECT_EQ(w->app->messenger()->shownCount(), shown);
+}
+
+// The service flips the save and the follow itself: a second tap before the answer would flip it
+// back. It sends nothing; once answered, a tap is a new toggle.
+TEST_F(StoryBandTest, ATapWhileASaveOrFollowIsOutIsNoSecondToggle) {
+  open(bandStory(7, Json{{"has_access", true}, {"follower_count", 0}, {"is_following", false}}));
+  toggleDelay = 200;
+  const struct {
+    const char* what;
+    const char* endpoint;
+    std::function<void()> twice;
+  } cases[] = {
+      {"a double click on the save tile", "toggle_save_story.php",
+       [this]() { testsupport::doubleClick(find("saveTile")); }},
+      {"two follow taps", "toggle_follow.php",
+       [this]() {
+         page->_handleFollowToggle();
+         page->_handleFollowToggle();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int before = requests(c.endpoint);
+    c.twice();
+    ASSERT_TRUE(testsupport::pumpUntil([&]() { return requests(c.endpoint) >= before + 1; }));
+    EXPECT_TRUE(testsupport::waitForReplies());
+    settle();
+    EXPECT_EQ(requests(c.endpoint), before + 1);
+  }
+  EXPECT_TRUE(page->state()->_saved);
+  EXPECT_TRUE(page->state()->_following);
+  EXPECT_EQ(page->state()->_followerCount, 1);
+  // Answered, the next tap is a toggle of its own.
+  const int saves = requests("toggle_save_story.php");
+  click(find("saveTile"));
+  ASSERT_TRUE(testsupport::pumpUntil([&]() { return requests("toggle_save_story.php") == saves + 1; }));
 }
 
 TEST_F(StoryBandTest, ExclusivitySwitchMovesAfterTheReplyWithItsMessages) {

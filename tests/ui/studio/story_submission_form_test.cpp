@@ -537,6 +537,7 @@ TEST_F(SubmissionFormTest, TypedTextFigures) {
       {QString(), 0, 0, 0},
       {QStringLiteral(" \n\t "), 0, 0, 0},
       {u8("  এক\t\tদুই \n\n তিন  "), 3, 1, 1},
+      {u8("এক\u00A0দুই\u2028তিন\u2003চার"), 4, 1, 1},
       {word.repeated(181), 181, 2, 1},
       {word.repeated(250), 250, 2, 1},
       {word.repeated(251), 251, 2, 2},

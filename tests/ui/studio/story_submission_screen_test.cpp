@@ -346,6 +346,31 @@ TEST_F(SubmissionScreenTest, StoryStepCoverChipsAndSummaryLimit) {
   EXPECT_EQ(plain(counter), luxBn(1500) + u8(" / ৫০০"));
 }
 
+TEST_F(SubmissionScreenTest, ExclusivityCardsShowTheirWholeTextAtEveryWidth) {
+  for (const int width : {1280, 480}) {
+    SCOPED_TRACE(width);
+    open(false, std::nullopt, width, 720);
+    fillOwn();
+    page->form().exclusive.reset();
+    page->form()._goTo(2);
+    testsupport::settle();
+    auto* choice = qobject_cast<ExclusiveChoice*>(named("exclusiveChoice"));
+    ASSERT_TRUE(choice);
+    for (const bool yes : {true, false}) {
+      ExclusiveOption* card = choice->option(yes);
+      ASSERT_TRUE(card);
+      // Every line of its text has the room it needs, and the chips sit inside the card.
+      for (QLabel* l : card->findChildren<QLabel*>()) {
+        if (!l->isVisibleTo(card) || !l->wordWrap()) continue;
+        EXPECT_GE(l->height(), l->heightForWidth(l->width())) << l->text().toStdString();
+      }
+      const QRect inCard = card->rect();
+      for (QWidget* chip : card->chips()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        EXPECT_TRUE(inCard.contains(QRect(chip->mapTo(card, QPoint()), chip->size()))) << yes;
+    }
+  }
+}
+
 TEST_F(SubmissionScreenTest, TypePriceAndExclusivityStep) {
   open();
   fillOwn();

@@ -234,6 +234,9 @@ TEST_F(WriterEditEpisodeTest, WordCountFollowsTheTyping) {
   EXPECT_EQ(said(page->wordCountLabel()), u8("৩ শব্দ"));
   typeInto(page->contentField()->edit(), u8("   "));
   EXPECT_EQ(said(page->wordCountLabel()), u8("০ শব্দ"));
+  // A no-break space or a line separator parts two words as a blank does.
+  typeInto(page->contentField()->edit(), u8("এক\u00A0দুই\u2028তিন"));
+  EXPECT_EQ(said(page->wordCountLabel()), u8("৩ শব্দ"));
 }
 
 TEST_F(WriterEditEpisodeTest, ChecksBeforeSendingAreFourSecondSnacks) {

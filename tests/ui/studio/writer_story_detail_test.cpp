@@ -327,6 +327,39 @@ TEST_F(WriterStoryDetailTest, CardsOfAStoryInRevision) {
             u8("মূল্য: ফ্রি"));
 }
 
+TEST_F(WriterStoryDetailTest, HeaderChipsWrapWholeInTheNarrowestColumn) {
+  serve(detailStory({{"is_exclusive", "1"},
+                     {"exclusive_chosen", 1},
+                     {"story_type", "উপন্যাস"},
+                     {"genre", "থ্রিলার"},
+                     {"sub_genre", "ক্রাইম-সাইকোলজিক্যাল থ্রিলার"}}),
+        Json::array({storyEpisode(1, "approved"), storyEpisode(2, "needs_revision")}));
+  // One column in a phone-wide window, and the 320-pixel left column of the wide layout.
+  for (const int width : {360, 1280}) {
+    SCOPED_TRACE(width);
+    app.reset();
+    open(width, 1000);
+    ASSERT_TRUE(loaded());
+    QWidget* card = named("headerCard");
+    ASSERT_TRUE(card);
+    QList<QWidget*> chips = visibleNamed("labelChip");
+    ASSERT_EQ(chips.size(), 3);
+    chips << named("headerStatus") << named("exclusiveTag");
+    const QRect inCard = card->rect();
+    for (QWidget* chip : chips) {
+      ASSERT_TRUE(chip);
+      // Whole: as wide as its text asks, and inside the card.
+      EXPECT_GE(chip->width(), chip->sizeHint().width()) << chip->objectName().toStdString();
+      const QRect r(chip->mapTo(card, QPoint()), chip->size());
+      EXPECT_TRUE(inCard.contains(r)) << chip->objectName().toStdString();
+    }
+    // The tag follows the status, on its line or the next one, never over it.
+    const QRect status(named("headerStatus")->mapTo(card, QPoint()), named("headerStatus")->size());
+    const QRect tag(named("exclusiveTag")->mapTo(card, QPoint()), named("exclusiveTag")->size());
+    EXPECT_FALSE(status.intersects(tag));
+  }
+}
+
 TEST_F(WriterStoryDetailTest, OneEpisodeNoEpisodesAndAFailedFirstLoad) {
   serve(detailStory(), Json::array({storyEpisode(1, "needs_revision")}));
   open();

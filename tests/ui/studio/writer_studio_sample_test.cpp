@@ -52,8 +52,10 @@ TEST(WriterStudioSample, TheDemoWriterSeesEveryStateAndFixesAnOpenChoice) {
   const WriterDashboardModel& m = dash->model();
   QMap<qint64, QString> statuses;
   for (const Json& s : m.stories) statuses[asInt(json::at(s, "id"))] = WriterDashboardModel::statusOf(s);
-  EXPECT_EQ(statuses.value(101), QStringLiteral("published"));
-  EXPECT_EQ(statuses.value(102), QStringLiteral("published_pending"));
+  // Both published books have a new part on the staff's desk: the first's waits for review, the
+  // second's was sent back to him.
+  EXPECT_EQ(statuses.value(101), QStringLiteral("published_pending"));
+  EXPECT_EQ(statuses.value(102), QStringLiteral("revision"));
   EXPECT_EQ(statuses.value(106), QStringLiteral("review"));
   EXPECT_EQ(statuses.value(152), QStringLiteral("revision"));
   EXPECT_EQ(statuses.value(153), QStringLiteral("revision"));
@@ -63,7 +65,8 @@ TEST(WriterStudioSample, TheDemoWriterSeesEveryStateAndFixesAnOpenChoice) {
   QStringList days;
   for (QWidget* w : dash->findChildren<QWidget*>(QStringLiteral("spotlightDays")))
     if (w->isVisibleTo(dash)) days << static_cast<QLabel*>(w)->text();
-  EXPECT_EQ(days, (QStringList{u8("⏳ আর ২ দিন বাকি"), u8("⏸ সময় থামানো আছে")}));
+  EXPECT_EQ(days, (QStringList{u8("⏳ আর ৯ দিন বাকি"), u8("⏳ আর ২ দিন বাকি"),
+                               u8("⏸ সময় থামানো আছে")}));
   EXPECT_FALSE(testsupport::renderToPng(&app, QStringLiteral("writer_studio_sample_dashboard")).isEmpty());
 
   // The story in revision: its deadline note; then the open choice fixed as "no".

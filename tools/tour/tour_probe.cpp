@@ -1,0 +1,347 @@
+#include "tour_probe.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QChildEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedLayout>
+#include <QTest>
+#include <QTextEdit>
+#include <QThread>
+#include <QWheelEvent>
+#include <QWindow>
+#include <algorithm>
+#include <cxxabi.h>
+#include <memory>
+#include <typeinfo>
+
+namespace tour {
+
+QString typeName(const QObject* o) {
+  if (!o) return {};
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> name(
+      abi::__cxa_demangle(typeid(*o).name(), nullptr, nullptr, &status), std::free);
+  QString full =
+      status == 0 && name ? QString::fromLatin1(name.get()) : QString::fromLatin1(typeid(*o).name());
+  const qsizetype colons = full.lastIndexOf(QStringLiteral("::"));
+  return colons >= 0 ? full.mid(colons + 2) : full;
+}
+
+bool isA(const QObject* o, const QString& cls) {
+  if (!o) return false;
+  if (typeName(o) == cls) return true;
+  return o->inherits(cls.toLatin1().constData());
+}
+
+QWidget* rootContent() {
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (!top->isVisible()) continue;
+    if (isA(top, QStringLiteral("VellumoApp"))) return top;
+    for (QWidget* w : top->findChildren<QWidget*>())
+      if (isA(w, QStringLiteral("VellumoApp"))) return w;
+  }
+  return nullptr;
+}
+
+QWidget* programWindow() {
+  QWidget* root = rootContent();
+  return root ? root->window() : nullptr;
+}
+
+QWidget* navigator() {
+  QWidget* root = rootContent();
+  if (!root) return nullptr;
+  for (QWidget* w : root->findChildren<QWidget*>())
+    if (isA(w, QStringLiteral("Navigator"))) return w;
+  return nullptr;
+}
+
+QList<QWidget*> routes() {
+  QList<QWidget*> out;
+  QWidget* nav = navigator();
+  auto* stack = nav ? qobject_cast<QStackedLayout*>(nav->layout()) : nullptr;
+  if (!stack) return out;
+  for (int i = 0; i < stack->count(); ++i)
+    if (QWidget* w = stack->widget(i)) out << w;
+  return out;
+}
+
+QWidget* topRoute() {
+  QWidget* nav = navigator();
+  auto* stack = nav ? qobject_cast<QStackedLayout*>(nav->layout()) : nullptr;
+  return stack ? stack->currentWidget() : nullptr;
+}
+
+QWidget* shownPage() {
+  QWidget* top = topRoute();
+  if (!top || !isA(top, QStringLiteral("MainNavigationScreen"))) return top;
+  // The shallowest visible page inside the frame.
+  QList<QWidget*> level = top->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+  while (!level.isEmpty()) {
+    QList<QWidget*> next;
+    for (QWidget* w : level) {
+      if (!w->isVisible()) continue;
+      if (isA(w, QStringLiteral("Page"))) return w;
+      next += w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    }
+    level = next;
+  }
+  return top;
+}
+
+QWidget* openOverlay() {
+  QWidget* root = rootContent();
+  if (!root) return nullptr;
+  for (QWidget* host : root->findChildren<QWidget*>()) {
+    if (!isA(host, QStringLiteral("OverlayHost")) || !host->isVisible()) continue;
+    QWidget* topLayer = nullptr;
+    for (QWidget* layer : host->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+      if (layer->isVisible()) topLayer = layer;
+    if (topLayer) return topLayer;
+  }
+  return nullptr;
+}
+
+QString textOf(const QWidget* w) {
+  if (auto* l = qobject_cast<const QLabel*>(w)) return l->text();
+  if (auto* b = qobject_cast<const QAbstractButton*>(w); b && !b->text().isEmpty()) return b->text();
+  if (auto* e = qobject_cast<const QLineEdit*>(w))
+    return e->text().isEmpty() ? e->placeholderText() : e->text();
+  if (!w->accessibleName().isEmpty()) return w->accessibleName();
+  return w->toolTip();
+}
+
+namespace {
+
+// Whether a person could see w: shown, inside the window, not clipped away by a scroll area
+// (a widget scrolled out of view counts: the click scrolls it in first).
+bool shownTo(const QWidget* w, const QWidget* root) { return w->isVisibleTo(root) && w->isVisible(); }
+
+bool readingOrder(const QWidget* a, const QWidget* b) {
+  const QPoint pa = a->mapTo(a->window(), QPoint(0, 0));
+  const QPoint pb = b->mapTo(b->window(), QPoint(0, 0));
+  if (std::abs(pa.y() - pb.y()) > 4) return pa.y() < pb.y();
+  return pa.x() < pb.x();
+}
+
+}  // namespace
+
+QList<QWidget*> find(QWidget* root, const Target& t) {
+  QList<QWidget*> out;
+  if (!root) return out;
+  for (QWidget* w : root->findChildren<QWidget*>()) {
+    if (!shownTo(w, root)) continue;
+    bool match = false;
+    switch (t.by) {
+      case Target::By::name:
+        match = w->objectName() == t.value;
+        break;
+      case Target::By::type:
+        match = typeName(w) == t.value || w->metaObject()->className() == t.value;
+        break;
+      case Target::By::text:
+        match = textOf(w) == t.value;
+        break;
+      case Target::By::textPart:
+        match = textOf(w).contains(t.value);
+        break;
+    }
+    if (match) out << w;
+  }
+  std::stable_sort(out.begin(), out.end(), readingOrder);
+  return out;
+}
+
+QList<QWidget*> backControls(QWidget* page) {
+  QList<QWidget*> out;
+  if (!page) return out;
+  for (QWidget* w : page->findChildren<QWidget*>()) {
+    if (!shownTo(w, page)) continue;
+    if (w->objectName() == QStringLiteral("backButton") || w->toolTip() == QStringLiteral("ফিরে যান"))
+      out << w;
+  }
+  std::stable_sort(out.begin(), out.end(), readingOrder);
+  return out;
+}
+
+void bringIntoView(QWidget* w) {
+  // Every scroll area around w, the innermost first, moves until w stands inside its viewport.
+  for (QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+    auto* area = qobject_cast<QAbstractScrollArea*>(p);
+    if (!area || !area->viewport()->isAncestorOf(w)) continue;
+    QWidget* viewport = area->viewport();
+    const QRect box(w->mapTo(viewport, QPoint(0, 0)), w->size());
+    const QRect view = viewport->rect().adjusted(0, 40, 0, -40);
+    if (box.top() < view.top() || box.bottom() > view.bottom())
+      area->verticalScrollBar()->setValue(area->verticalScrollBar()->value() + box.top() - view.top());
+    if (box.left() < 0 || box.right() > viewport->width())
+      area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->value() + box.left() - 20);
+    runFor(80);
+  }
+}
+
+bool click(QWidget* w) {
+  if (!w || !w->isVisible()) return false;
+  QPointer<QWidget> guard(w);
+  bringIntoView(w);
+  if (!guard || !guard->isVisible()) return false;
+  QWidget* window = w->window();
+  if (!window || !window->windowHandle()) return false;
+  const QPoint at = w->mapTo(window, w->rect().center());
+  if (!window->rect().contains(at)) return false;
+  QTest::mouseMove(window->windowHandle(), at);
+  runFor(30);
+  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+  return true;
+}
+
+void key(int k, Qt::KeyboardModifiers mods) {
+  QWidget* window = programWindow();
+  if (!window || !window->windowHandle()) return;
+  QTest::keyClick(window->windowHandle(), Qt::Key(k), mods);
+}
+
+void typeInto(QWidget* field, const QString& text) {
+  click(field);
+  runFor(60);
+  if (auto* e = qobject_cast<QLineEdit*>(field)) e->selectAll();
+  QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : field;
+  QTest::keyClicks(target, text);
+}
+
+void wheel(QWidget* w, int notches) {
+  QWidget* window = w->window();
+  const QPoint local = w->rect().center();
+  const QPoint inWindow = w->mapTo(window, local);
+  QWidget* under = window->childAt(inWindow);
+  QWidget* target = under ? under : w;
+  const QPoint pos = target->mapFrom(window, inWindow);
+  for (int i = 0; i < std::abs(notches); ++i) {
+    QWheelEvent e(pos, target->mapToGlobal(pos), QPoint(), QPoint(0, notches < 0 ? -120 : 120), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &e);
+    runFor(20);
+  }
+}
+
+bool waitUntil(const std::function<bool()>& done, int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QThread::msleep(2);
+  }
+  return true;
+}
+
+void runFor(int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < ms) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QThread::msleep(2);
+  }
+}
+
+Activity::Activity() {
+  sinceChange_.start();
+  qApp->installEventFilter(this);
+}
+
+bool Activity::eventFilter(QObject* o, QEvent* e) {
+  switch (e->type()) {
+    case QEvent::LayoutRequest:
+    case QEvent::Show:
+    case QEvent::Hide:
+      if (o->isWidgetType()) sinceChange_.restart();
+      break;
+    case QEvent::ChildAdded:
+      if (o->isWidgetType()) sinceChange_.restart();
+      // A reply is a child of its manager; what it is shows once it is built.
+      if (qobject_cast<QNetworkAccessManager*>(o)) children_ << static_cast<QChildEvent*>(e)->child();
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
+int Activity::requestsInFlight() {
+  for (const QPointer<QObject>& c : std::exchange(children_, {}))
+    if (auto* r = qobject_cast<QNetworkReply*>(c.data())) replies_ << r;
+  replies_.removeIf([](const QPointer<QObject>& r) {
+    auto* reply = qobject_cast<QNetworkReply*>(r.data());
+    return !reply || reply->isFinished();
+  });
+  return int(replies_.size());
+}
+
+bool Activity::settle(int quietMs, int maxMs) {
+  QElapsedTimer t;
+  t.start();
+  sinceChange_.restart();
+  while (t.elapsed() < maxMs) {
+    runFor(40);
+    if (requestsInFlight() > 0) {
+      sinceChange_.restart();
+      continue;
+    }
+    if (sinceChange_.elapsed() >= quietMs) return true;
+  }
+  return false;
+}
+
+QImage screenPixels(QWidget* window) {
+  QScreen* screen = window->screen();
+  if (!screen) return {};
+  return screen->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+int differingPixels(const QImage& a, const QImage& b, const QRect& rect, int threshold) {
+  if (a.size() != b.size()) return rect.width() * rect.height();
+  const QRect r = rect & a.rect();
+  int n = 0;
+  for (int y = r.top(); y <= r.bottom(); ++y) {
+    const auto* la = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+    const auto* lb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+    for (int x = r.left(); x <= r.right(); ++x) {
+      const QRgb pa = la[x], pb = lb[x];
+      if (std::abs(qRed(pa) - qRed(pb)) > threshold || std::abs(qGreen(pa) - qGreen(pb)) > threshold ||
+          std::abs(qBlue(pa) - qBlue(pb)) > threshold)
+        ++n;
+    }
+  }
+  return n;
+}
+
+QString describeTree(QWidget* root) {
+  QString out;
+  std::function<void(QWidget*, int)> walk = [&](QWidget* w, int depth) {
+    if (!w->isVisible()) return;
+    const QPoint at = w->mapTo(w->window(), QPoint(0, 0));
+    QString line = QString(depth * 2, QLatin1Char(' ')) + typeName(w);
+    if (!w->objectName().isEmpty()) line += QStringLiteral(" #") + w->objectName();
+    const QString text = textOf(w).left(60).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (!text.isEmpty()) line += QStringLiteral(" \"") + text + QLatin1Char('"');
+    if (w->cursor().shape() == Qt::PointingHandCursor) line += QStringLiteral(" [tap]");
+    line += QStringLiteral(" (%1,%2 %3x%4)").arg(at.x()).arg(at.y()).arg(w->width()).arg(w->height());
+    out += line + QLatin1Char('\n');
+    for (QWidget* c : w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) walk(c, depth + 1);
+  };
+  if (root) walk(root, 0);
+  return out;
+}
+
+}  // namespace tour
