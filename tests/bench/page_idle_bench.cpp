@@ -5,9 +5,11 @@
 // Once the page is open it prints "ready pid=… window=…". With VELLUMO_BENCH_PAINTS set it prints
 // every 5 s which widgets painted and how much of them; VELLUMO_BENCH_HIDE=Class,Class hides every
 // widget of those classes once the page has settled (to see what each part costs), and
-// VELLUMO_BENCH_STILL=1 turns the reduce-motion setting on (every loop holds a still pose).
+// VELLUMO_BENCH_STILL=1 turns the reduce-motion setting on (every loop holds a still pose), and
+// VELLUMO_BENCH_EFFECTS=1 lists the widgets that paint through an effect once the page has settled.
 #include <QApplication>
 #include <QEventLoop>
+#include <QGraphicsEffect>
 #include <QHash>
 #include <QPaintEvent>
 #include <QTimer>
@@ -174,6 +176,13 @@ int main(int argc, char** argv) {
     QTimer::singleShot(2000, &root, [&root, hide]() {
       for (QWidget* w : root.findChildren<QWidget*>())
         if (hide.contains(QString::fromUtf8(w->metaObject()->className()))) w->hide();
+    });
+  if (qEnvironmentVariableIsSet("VELLUMO_BENCH_EFFECTS"))
+    QTimer::singleShot(3000, &root, [&root]() {
+      for (QWidget* w : root.findChildren<QWidget*>())
+        if (w->graphicsEffect())
+          std::fprintf(stderr, "effect %s on %s %s\n", w->graphicsEffect()->metaObject()->className(),
+                       w->metaObject()->className(), qPrintable(w->objectName()));
     });
   std::printf("ready pid=%lld window=%llu\n", qint64(getpid()), quint64(root.winId()));
   std::fflush(stdout);
