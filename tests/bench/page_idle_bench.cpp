@@ -6,7 +6,8 @@
 // every 5 s which widgets painted and how much of them; VELLUMO_BENCH_HIDE=Class,Class hides every
 // widget of those classes once the page has settled (to see what each part costs), and
 // VELLUMO_BENCH_STILL=1 turns the reduce-motion setting on (every loop holds a still pose), and
-// VELLUMO_BENCH_EFFECTS=1 lists the widgets that paint through an effect once the page has settled.
+// VELLUMO_BENCH_EFFECTS=1 lists every 5 s the widgets that paint through an effect, with how many
+// pictures each kept picture made and reused.
 #include <QApplication>
 #include <QEventLoop>
 #include <QGraphicsEffect>
@@ -23,6 +24,7 @@
 #include "core/ui/fonts.h"
 #include "core/ui/motion.h"
 #include "core/ui/navigator.h"
+#include "core/ui/paint_fx.h"
 #include "sample_service.h"
 #include "screens/admin/admin_dashboard_screen.h"
 #include "screens/admin/admin_notifications_screen.h"
@@ -177,13 +179,21 @@ int main(int argc, char** argv) {
       for (QWidget* w : root.findChildren<QWidget*>())
         if (hide.contains(QString::fromUtf8(w->metaObject()->className()))) w->hide();
     });
-  if (qEnvironmentVariableIsSet("VELLUMO_BENCH_EFFECTS"))
-    QTimer::singleShot(3000, &root, [&root]() {
-      for (QWidget* w : root.findChildren<QWidget*>())
-        if (w->graphicsEffect())
-          std::fprintf(stderr, "effect %s on %s %s\n", w->graphicsEffect()->metaObject()->className(),
-                       w->metaObject()->className(), qPrintable(w->objectName()));
+  QTimer effectsTimer;
+  if (qEnvironmentVariableIsSet("VELLUMO_BENCH_EFFECTS")) {
+    QObject::connect(&effectsTimer, &QTimer::timeout, &root, [&root]() {
+      std::fprintf(stderr, "---- effects\n");
+      for (QWidget* w : root.findChildren<QWidget*>()) {
+        if (!w->graphicsEffect() || !w->isVisible()) continue;
+        const auto* kept = qobject_cast<KeptPictureEffect*>(w->graphicsEffect());
+        std::fprintf(stderr, "effect %s on %s %s: pictures made %d, reused %d\n",
+                     w->graphicsEffect()->metaObject()->className(), w->metaObject()->className(),
+                     qPrintable(w->objectName()), kept ? kept->picturesMade() : -1,
+                     kept ? kept->picturesReused() : -1);
+      }
     });
+    effectsTimer.start(5000);
+  }
   std::printf("ready pid=%lld window=%llu\n", qint64(getpid()), quint64(root.winId()));
   std::fflush(stdout);
   return app.exec();

@@ -18,6 +18,7 @@
 #include <numbers>
 #include <vector>
 
+#include "../clock.h"
 #include "paint.h"
 
 namespace {
@@ -499,13 +500,13 @@ void KeptPictureEffect::drawKeptSource(QPainter* painter) {
   }
   if (!picture_.isNull() && usesOfPicture_ == 0) {
     // Changed again before the picture served once: something inside animates. Draw straight for
-    // a while (a picture costs a whole-widget paint), backing off further each time it repeats.
+    // a while (a picture costs a whole-widget paint), backing off further each time it repeats:
+    // from two frames of a loop to about two seconds.
     wastedInARow_ = std::min(wastedInARow_ + 1, 6);
-    straightLeft_ = 1 << wastedInARow_;
+    straightUntilMs_ = Clock::nowMs() + (qint64(1) << wastedInARow_) * kStraightStepMs;
   }
   picture_ = QPixmap();
-  if (straightLeft_ > 0) {
-    --straightLeft_;
+  if (Clock::nowMs() < straightUntilMs_) {
     drawStraight(painter);
     return;
   }
