@@ -503,13 +503,16 @@ void KeptPictureEffect::drawKeptSource(QPainter* painter) {
     // a while (a picture costs a whole-widget paint), backing off further each time it repeats:
     // from two frames of a loop to about two seconds.
     wastedInARow_ = std::min(wastedInARow_ + 1, 6);
-    straightUntilMs_ = Clock::nowMs() + (qint64(1) << wastedInARow_) * kStraightStepMs;
+    straightLeft_ = 1 << wastedInARow_;
+    straightUntilMs_ = Clock::nowMs() + qint64(straightLeft_) * kStraightStepMs;
   }
   picture_ = QPixmap();
-  if (Clock::nowMs() < straightUntilMs_) {
+  if (straightLeft_ > 0 && Clock::nowMs() < straightUntilMs_) {
+    --straightLeft_;
     drawStraight(painter);
     return;
   }
+  straightLeft_ = 0;
   ++picturesInPaint;
   picture_ = sourcePixmap(Qt::LogicalCoordinates, &offset_, QGraphicsEffect::NoPad);
   --picturesInPaint;

@@ -98,9 +98,11 @@ class KeptPictureEffect : public QGraphicsEffect {
   QPoint offset_;
   int usesOfPicture_ = 0;
   int wastedInARow_ = 0;  // pictures dropped before their first reuse, in a row
-  // Until when (on the app clock) it draws straight before trying a picture again. Counted in time,
-  // not draws: once the inside rests, the rare repaints from below (a backdrop's slow steps) would
-  // otherwise each render the whole widget until the count ran out.
+  // Draws still to go straight before the next picture, and until when (on the app clock): it
+  // tries a picture again when either runs out. Time alone ends it once the inside rests and only
+  // rare repaints come from below (a backdrop's slow steps), each of which would otherwise render
+  // the whole widget until the count ran out.
+  int straightLeft_ = 0;
   qint64 straightUntilMs_ = 0;
   static constexpr qint64 kStraightStepMs = 33;
   int made_ = 0;
