@@ -93,6 +93,14 @@ class FileDialogBengali : public QTranslator {
          "%1\nএই নামে কোনো ফোল্ডার পাওয়া যায়নি। নামটা ঠিক আছে কিনা দেখে নিন।"},
         {"QFileDialog", "Are you sure you want to delete '%1'?", "'%1' মুছে দেবেন?"},
         {"QPlatformTheme", "OK", "ঠিক আছে"},
+        // The buttons' own words, which Qt puts back over our labels when it retranslates the
+        // dialog, and the "open" it shows while a folder is chosen.
+        {"QPlatformTheme", "Open", "খুলুন"},
+        {"QPlatformTheme", "Save", "সেভ করুন"},
+        {"QPlatformTheme", "Cancel", "বাতিল"},
+        {"QFileDialog", "&Open", "খুলুন"},
+        {"QFileDialog", "&Save", "সেভ করুন"},
+        {"QFileDialog", "&Choose", "বেছে নিন"},
     };
     for (const Word& w : kWords)
       if (qstrcmp(context, w.context) == 0 && qstrcmp(source, w.source) == 0)
@@ -108,6 +116,9 @@ void installFileDialogBengali() {
   installed = new FileDialogBengali;
   installed->setParent(QCoreApplication::instance());
   QCoreApplication::installTranslator(installed);
+  // The windows hear of the new words through posted events: delivered later, they would reach the
+  // dialog made next and put Qt's defaults back over its labels.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
 }
 
 // Resumes its awaiter once, from the event loop, with the files chosen at the dialog's first `finished`

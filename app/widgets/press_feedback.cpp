@@ -1,6 +1,7 @@
 #include "press_feedback.h"
 
 #include <QHelpEvent>
+#include <algorithm>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -100,7 +101,20 @@ void PressFeedback::resizeEvent(QResizeEvent*) {
   layer_->raise();
 }
 
-QSize PressFeedback::sizeHint() const { return child_ ? child_->sizeHint() : QSize(); }
-QSize PressFeedback::minimumSizeHint() const { return child_ ? child_->minimumSizeHint() : QSize(); }
+// The child's own size limits (a fixed height, say) hold over what its content asks: the wrapper
+// is laid out in the child's place, and a layout reads only the wrapper's hints.
+QSize PressFeedback::sizeHint() const {
+  if (!child_) return {};
+  return child_->sizeHint().expandedTo(child_->minimumSize()).boundedTo(child_->maximumSize());
+}
+QSize PressFeedback::minimumSizeHint() const {
+  if (!child_) return {};
+  return child_->minimumSizeHint().expandedTo(child_->minimumSize()).boundedTo(child_->maximumSize());
+}
 bool PressFeedback::hasHeightForWidth() const { return child_ && child_->hasHeightForWidth(); }
-int PressFeedback::heightForWidth(int w) const { return child_ ? child_->heightForWidth(w) : -1; }
+int PressFeedback::heightForWidth(int w) const {
+  if (!child_) return -1;
+  const int h = child_->heightForWidth(w);
+  if (h < 0) return h;
+  return std::clamp(h, child_->minimumHeight(), child_->maximumHeight());
+}

@@ -2,7 +2,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QPushButton>
 #include <QImage>
 #include <QImageReader>
 #include <QElapsedTimer>
@@ -338,6 +340,28 @@ TEST(QtFileSelector, DialogsSpeakBengaliAndLeaveTheReplaceQuestionToTheCaller) {
                     "QFileDialog", "%1\nFile not found.\nPlease verify the correct file name was given.")
                     .contains(QStringLiteral("পাওয়া যায়নি")))
         << c.what;
+    // The buttons as shown: as opened, after Qt retranslates the dialog (as it does when words are
+    // installed while it stands), and, for an open dialog, while a folder is chosen.
+    const auto buttons = [d]() {
+      QStringList out;
+      if (auto* box = d->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")))
+        for (QAbstractButton* b : box->buttons()) out << b->text().remove(u'&');
+      out.sort();
+      return out;
+    };
+    QStringList want{QString::fromUtf8(c.accept), QStringLiteral("বাতিল")};
+    want.sort();
+    EXPECT_EQ(buttons(), want) << c.what << ": as opened";
+    QEvent retranslate(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(d, &retranslate);
+    EXPECT_EQ(buttons(), want) << c.what << ": retranslated";
+    if (!c.save) {
+      auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      ASSERT_NE(name, nullptr) << c.what;
+      name->setText(QDir::tempPath());
+      QCoreApplication::processEvents();
+      EXPECT_EQ(buttons(), want) << c.what << ": a folder chosen";
+    }
     d->reject();
     EXPECT_TRUE(pumpFor([&] { return done; })) << c.what;
   }

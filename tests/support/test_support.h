@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QTemporaryDir>
+#include <ctime>
 #include <memory>
 #include <optional>
 
@@ -17,6 +18,21 @@ namespace testsupport {
 
 // Text from a UTF-8 literal (Bengali test data).
 inline QString u8(const char* s) { return QString::fromUtf8(s); }
+
+// Runs fn with the process time zone switched, so that nothing may lean on the machine's zone.
+template <typename F>
+void inZone(const char* tz, F&& fn) {
+  const QByteArray old = qgetenv("TZ");
+  const bool had = qEnvironmentVariableIsSet("TZ");
+  qputenv("TZ", tz);
+  tzset();
+  fn();
+  if (had)
+    qputenv("TZ", old);
+  else
+    qunsetenv("TZ");
+  tzset();
+}
 
 template <typename T>
 struct Box {

@@ -46,6 +46,8 @@ Messenger* Messenger::of(const QWidget* w) {
 
 void Messenger::show(const QString& text, qint64 durationMs, SnackOptions options) {
   if (options.waitTurn && isShowing()) {
+    const QString& last = waiting_.empty() ? label_->text() : waiting_.back().text;
+    if (text == last || int(waiting_.size()) >= kMaxWaiting) return;
     waiting_.push_back({text, durationMs, options.floating});
     return;
   }

@@ -9,7 +9,9 @@ class QLabel;
 class ClockTimer;
 
 // How a snack bar shows: `waitTurn` queues it behind the bar showing (and those already waiting)
-// instead of cutting that one short; `floating` lifts it off the edges as a rounded card.
+// instead of cutting that one short; `floating` lifts it off the edges as a rounded card. A waiting
+// bar that says what the one showing or the last waiting says is dropped, and at most kMaxWaiting
+// wait: repeated presses must not keep the foot of the page busy for long after.
 struct SnackOptions {
   bool waitTurn = false;
   bool floating = false;
@@ -26,6 +28,7 @@ class Messenger : public QWidget {
   static Messenger* of(const QWidget* w);
 
   static constexpr qint64 kDefaultMs = 4000;
+  static constexpr int kMaxWaiting = 3;
   void show(const QString& text, qint64 durationMs = kDefaultMs, SnackOptions options = {});
   // Hides the bar showing; a waiting one takes its place.
   void hideCurrent();

@@ -118,7 +118,10 @@ void OverlayHost::layout() {
     l.scrim->setGeometry(rect());
     QSize hint = l.content->sizeHint().expandedTo(l.content->minimumSizeHint());
     if (l.kind == Kind::Dialog) {
-      const int w = std::min(width() - 48, std::max(280, std::min(560, hint.width())));
+      int w = std::min(width() - 48, std::max(280, std::min(560, hint.width())));
+      // The height is asked for the width the box really gets: a box narrower than asked wraps more
+      // lines than a height for the wider one holds.
+      w = std::min(std::max(w, l.content->minimumWidth()), l.content->maximumWidth());
       const int h = std::min(height() - 48,
                              l.content->hasHeightForWidth() ? l.content->heightForWidth(w) : hint.height());
       l.content->setGeometry((width() - w) / 2, (height() - h) / 2, w, h);

@@ -41,6 +41,9 @@ ScrollList::ScrollList(QWidget* parent)
   setAutoFillBackground(false);
   viewport()->setAutoFillBackground(false);
   content_->setObjectName(QStringLiteral("scrollListContent"));
+  // A widget that stands beside its section's widget (a rising or fading entry's content) tells
+  // only the content of a new size: that is heard here too.
+  content_->installEventFilter(this);
   spinner_->hide();
   verticalScrollBar()->setSingleStep(20);
   // A thin bar over the page's backdrop instead of the platform's boxed one.
@@ -336,12 +339,20 @@ void ScrollList::scrollContentsBy(int, int) {
 
 bool ScrollList::eventFilter(QObject* watched, QEvent* e) {
   if (e->type() == QEvent::LayoutRequest) {
+    bool ours = watched == content_;
     for (const Section& s : sections_)
-      if (s.widget == watched) {
-        QMetaObject::invokeMethod(
-            this, [this]() { relayout(); }, Qt::QueuedConnection);
-        break;
-      }
+      if (s.widget == watched) ours = true;
+    // One relayout for the requests of a turn.
+    if (ours && !relayoutQueued_) {
+      relayoutQueued_ = true;
+      QMetaObject::invokeMethod(
+          this,
+          [this]() {
+            relayoutQueued_ = false;
+            relayout();
+          },
+          Qt::QueuedConnection);
+    }
   }
   return QAbstractScrollArea::eventFilter(watched, e);
 }

@@ -173,6 +173,7 @@ class ScrollList : public QAbstractScrollArea {
   std::vector<Section> sections_;
   int contentHeight_ = 0;
   bool layingOut_ = false;
+  bool relayoutQueued_ = false;
 
   RefreshFn onRefresh_;
   bool refreshing_ = false;

@@ -193,7 +193,7 @@ QWidget* WriterPerformanceTab::_badgeChip(const LuxColors& c, const perf::Badge&
   auto* h = new QHBoxLayout(chip);
   h->setContentsMargins(8, 4, 12, 4);
   h->setSpacing(4);
-  h->addWidget(new Glow(b.emoji, 15, reached ? 1.0 : 0.35), 0, Qt::AlignVCenter);
+  h->addWidget(new Glow(b.emoji, 15, reached), 0, Qt::AlignVCenter);
   if (!reached) chip->findChild<Glow*>()->setObjectName(QStringLiteral("badgeEmoji"));
   h->addWidget(perfText(b.title, 12, 700, reached ? c.text() : c.textMuted(), "badgeTitle"));
   return chip;

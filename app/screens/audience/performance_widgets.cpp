@@ -356,11 +356,11 @@ void StatCard::paintEvent(QPaintEvent*) {
 
 // ---- glow ---------------------------------------------------------------------------------------
 
-Glow::Glow(QString emoji, double size, double opacity, QWidget* parent)
-    : PaintedWidget(parent), emoji_(std::move(emoji)), size_(size), opacity_(opacity) {
+Glow::Glow(QString emoji, double size, bool reached, QWidget* parent)
+    : PaintedWidget(parent), emoji_(std::move(emoji)), size_(size), opacity_(reached ? 1.0 : 0.35) {
   setObjectName(QStringLiteral("badgeGlow"));
   pulse_ = new AnimDriver(this, kHalfMs, AnimDriver::Mode::Reverse);
-  if (!MotionSettings::animationsOff()) pulse_->start();
+  if (reached && !MotionSettings::animationsOff()) pulse_->start();
 }
 
 double Glow::scale() const {

@@ -110,7 +110,8 @@ class Glow : public PaintedWidget {
   Q_OBJECT
  public:
   static constexpr int kHalfMs = 2200;
-  Glow(QString emoji, double size, double opacity = 1.0, QWidget* parent = nullptr);
+  // A reached badge's emoji at full strength, pulsing slowly; one not yet reached at 35 %, still.
+  Glow(QString emoji, double size, bool reached, QWidget* parent = nullptr);
   double scale() const;
   QSize sizeHint() const override;
 

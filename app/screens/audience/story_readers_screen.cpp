@@ -23,6 +23,7 @@
 #include "performance_widgets.h"
 #include "services/story_readers_api.h"
 #include "widgets/colour_label.h"
+#include "widgets/rv/rv_time.h"
 
 using namespace plain_page;
 
@@ -109,13 +110,11 @@ QString _typeLabel(const Json& story) {
 }
 
 QString _whenR(const Json& value) {
-  QString text = value.is_null() ? QString() : textForm(value);
-  const qsizetype blank = text.indexOf(u' ');
-  if (blank >= 0) text[blank] = u'T';
-  const QDateTime t = QDateTime::fromString(text, Qt::ISODate);
-  if (!t.isValid()) return QStringLiteral("—");
-  const QDate d = t.date();
-  const QTime h = t.time();
+  // The stamp's own wall time: read as local time, a stamp in a summer-time gap would shift.
+  const auto t = rvParseBd(value.is_null() ? QString() : textForm(value));
+  if (!t) return QStringLiteral("—");
+  const QDate d = t->date();
+  const QTime h = t->time();
   return toBn(d.day()) + u' ' + bnMonthName(d.month()) + u' ' + toBn(d.year()) + QStringLiteral(", ") +
          toBn(QStringLiteral("%1:%2")
                   .arg(h.hour(), 2, 10, QLatin1Char('0'))
@@ -230,7 +229,7 @@ void StoryReadersScreen::rebuild() {
     shownList->show();
     return;
   }
-  delete body_.data();
+  retireWidget(body_.data());
   if (state_->loading) {
     body_ = goldSpinner();
   } else if (state_->failed) {
@@ -322,7 +321,7 @@ void StoryReadersDetailScreen::rebuild() {
     shownList->show();
     return;
   }
-  delete body_.data();
+  retireWidget(body_.data());
   if (state_->loading) {
     body_ = goldSpinner();
   } else if (state_->error) {

@@ -11,6 +11,7 @@
 #include "core/ui/net_image.h"
 #include "screens/audience/writer_profile_parts.h"
 #include "screens/audience/writer_profile_screen.h"
+#include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_page_parts.h"
 #include "widgets/colour_label.h"
 #include "widgets/vl/story_price.h"
@@ -324,7 +325,8 @@ QWidget* WriterProfileScreen::_reviewsTab(const LuxColors& c) {
   left->setSpacing(4);
   auto* big = new QHBoxLayout;
   big->setSpacing(6);
-  auto* value = wprofile::text(_authorRatingText(), 30, 800, c.accentText(), false, "summaryRating");
+  auto* value = new LuxGradientText(c, _authorRatingText(), luxTextFont(30, 800));
+  value->setObjectName(QStringLiteral("summaryRating"));
   big->addWidget(value, 0, Qt::AlignBottom);
   big->addWidget(wprofile::text(QStringLiteral("/ ৫.০"), 13, 500, c.textMuted()), 0, Qt::AlignBottom);
   big->addStretch(1);

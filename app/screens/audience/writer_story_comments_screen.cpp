@@ -30,6 +30,7 @@
 #include "core/ui/text_limit.h"
 #include "screens/audience/audience_loaders.h"
 #include "screens/audience/writer_comments_tab.h"
+#include "widgets/elided_line.h"
 #include "services/writer_analytics_api.h"
 #include "widgets/colour_label.h"
 #include "widgets/comm/comm_kit.h"
@@ -375,9 +376,10 @@ QWidget* WriterStoryCommentsScreen::_card(const LuxColors& c, const Json& commen
   who->setSpacing(2);
   auto* nameRow = new QHBoxLayout;
   nameRow->setSpacing(4);
-  auto* n = new LineClampedText(name, luxTextFont(14, 800), c.text(), 1);
+  // The name takes its own width, so the badge sits right after it; a long one ends in an ellipsis.
+  auto* n = new ElidedLine(name, luxTextFont(14, 800), c.text());
   n->setObjectName(QStringLiteral("commentName"));
-  nameRow->addWidget(n);
+  nameRow->addWidget(n, 0, Qt::AlignVCenter);
   const Json& verified = json::at(comment, "verified");
   if (verified.is_boolean() && verified.get<bool>()) {
     auto* badge = new VerifiedBadge(14, false);

@@ -222,7 +222,7 @@ void WriterVerificationScreen::_body() {
   // Keep the list's place across a quiet reload.
   int offset = 0;
   if (auto* old = body_ ? qobject_cast<ScrollList*>(body_.data()) : nullptr) offset = old->offset();
-  delete body_.data();
+  retireWidget(body_.data());
   if (state_->loading) {
     body_ = goldSpinner();
   } else if (state_->error) {

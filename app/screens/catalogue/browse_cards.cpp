@@ -4,11 +4,13 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -300,17 +302,35 @@ BrowseCover::BrowseCover(const Json& row, bool listStyle, QWidget* parent)
   audio_->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
+QRect BrowseCover::pictureRect() const {
+  if (list_) return rect();
+  // A grid tile much wider than a book's page (two columns on a wide window) shows the whole cover
+  // at its own proportions, at the left edge its title and author lines start from, not a band
+  // cut across it that hides the printed title. A tile
+  // near the proportions (a phone's) is filled, losing a sliver of the cover at most.
+  const int w = int(std::lround(height() * kCoverAspect));
+  if (width() <= w * kFillSlack) return rect();
+  return {0, 0, w, height()};
+}
+
 void BrowseCover::resizeEvent(QResizeEvent*) {
-  coverSlot_->setGeometry(rect());
+  const QRect pic = pictureRect();
+  coverSlot_->setGeometry(pic);
   const QSize ps = price_->sizeHint();
-  price_->setGeometry(width() - 8 - ps.width(), 8, ps.width(), ps.height());
+  price_->setGeometry(pic.right() + 1 - 8 - ps.width(), 8, ps.width(), ps.height());
   if (exclusive_) {
     const QSize es = exclusive_->sizeHint();
-    const int room = std::max(0, width() - 16 - ps.width() - 4);
-    exclusive_->setGeometry(8, 8, std::min(es.width(), room), es.height());
+    const int room = std::max(0, pic.width() - 16 - ps.width() - 4);
+    exclusive_->setGeometry(pic.x() + 8, 8, std::min(es.width(), room), es.height());
   }
   const QSize as = audio_->sizeHint();
-  audio_->setGeometry(8, height() - 8 - as.height(), as.width(), as.height());
+  audio_->setGeometry(pic.x() + 8, height() - 8 - as.height(), as.width(), as.height());
+  // What the card lays on the cover (the bookmark) keeps to the picture's edges too.
+  if (QLayout* l = layout()) {
+    const QMargins m = l->contentsMargins();
+    const int right = width() - (pic.right() + 1) + 8;
+    if (m.right() != right) l->setContentsMargins(m.left(), m.top(), right, m.bottom());
+  }
   price_->raise();
   if (exclusive_) exclusive_->raise();
   audio_->raise();
@@ -322,8 +342,9 @@ void BrowseCover::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   const bool dark = ThemeNotifier::isDarkMode.value();
   const QColor c = dark ? withAlphaPct(Qt::black, 55) : withAlphaPct(argb(0xFF281E5A), 18);
+  const QRect pic = pictureRect();
   QPainterPath strip;
-  strip.addRoundedRect(QRectF(10, height() + 6 - 14, width() - 20, 14), 7, 7);
+  strip.addRoundedRect(QRectF(pic.x() + 10, height() + 6 - 14, pic.width() - 20, 14), 7, 7);
   paintBlurredPath(p, strip, c, blurSigma(14));
 }
 

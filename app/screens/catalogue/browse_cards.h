@@ -3,6 +3,7 @@
 // and bookmark button, the run-wide list/grid switch and its button, the drifting light backdrop
 // of the coloured hero cards, and the small story helpers.
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 #include <functional>
 
@@ -124,6 +125,13 @@ class BrowseCover : public QWidget {
   BrowseCover(const Json& row, bool listStyle, QWidget* parent = nullptr);
   QWidget* exclusiveBadge() const { return exclusive_; }
   PriceBadge* priceBadge() const { return price_; }
+  // Width over height of a book's cover.
+  static constexpr double kCoverAspect = 2.0 / 3.0;
+  // How much wider than a cover a grid tile may be and still be filled by it.
+  static constexpr double kFillSlack = 1.15;
+  // Where the picture is drawn: the whole block, or in a grid tile wider than a cover, the
+  // cover's proportions at its left edge.
+  QRect pictureRect() const;
 
  protected:
   void paintEvent(QPaintEvent*) override;

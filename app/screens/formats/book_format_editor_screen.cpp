@@ -40,9 +40,11 @@ namespace {
 class EditorTool : public QAbstractButton {
  public:
   using Painter = std::function<void(QPainter&, const QRectF&)>;
-  EditorTool(const QString& name, QSize size, Painter paint, std::function<void()> tap)
+  EditorTool(const QString& name, const QString& tip, QSize size, Painter paint, std::function<void()> tap)
       : paint_(std::move(paint)) {
     setObjectName(name);
+    // The tools are pictures only: the tip says what each does.
+    setToolTip(tip);
     setFixedSize(size);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);  // the field keeps its selection
@@ -93,6 +95,66 @@ Qt::Alignment qtAlign(ParaAlign a) {
 }
 
 QColor shownColour(BookColour c) { return bookPalette(BookTheme::Classic, ReaderPaper::Day).colour(c); }
+
+QString colourTip(BookColour c) {
+  switch (c) {
+    case BookColour::Red:
+      return QStringLiteral("লাল রং");
+    case BookColour::Blue:
+      return QStringLiteral("নীল রং");
+    case BookColour::Green:
+      return QStringLiteral("সবুজ রং");
+    case BookColour::Purple:
+      return QStringLiteral("বেগুনি রং");
+    case BookColour::Orange:
+      return QStringLiteral("কমলা রং");
+    case BookColour::Brown:
+      return QStringLiteral("বাদামি রং");
+    case BookColour::Ink:
+      break;
+  }
+  return QStringLiteral("সাধারণ কালি");
+}
+
+QString alignTip(ParaAlign a) {
+  switch (a) {
+    case ParaAlign::Left:
+      return QStringLiteral("বাঁ দিকে সাজান");
+    case ParaAlign::Center:
+      return QStringLiteral("মাঝখানে সাজান");
+    case ParaAlign::Right:
+      return QStringLiteral("ডান দিকে সাজান");
+    case ParaAlign::Justify:
+      break;
+  }
+  return QStringLiteral("দুই পাশ সমান করুন");
+}
+
+QString themeTip(BookTheme t) {
+  switch (t) {
+    case BookTheme::Rose:
+      return QStringLiteral("পাতার রং: গোলাপি");
+    case BookTheme::Indigo:
+      return QStringLiteral("পাতার রং: নীল");
+    case BookTheme::Forest:
+      return QStringLiteral("পাতার রং: সবুজ");
+    case BookTheme::Classic:
+      break;
+  }
+  return QStringLiteral("পাতার রং: ক্লাসিক");
+}
+
+QString designTip(TitleDesign d) {
+  switch (d) {
+    case TitleDesign::Rule:
+      return QStringLiteral("নামের পাতা: রেখা সহ");
+    case TitleDesign::Frame:
+      return QStringLiteral("নামের পাতা: ফ্রেমে ঘেরা");
+    case TitleDesign::Plain:
+      break;
+  }
+  return QStringLiteral("নামের পাতা: সাদামাটা");
+}
 }  // namespace
 
 BookFormatEditorScreen::BookFormatEditorScreen(int storyId, std::optional<int> episodeId,
@@ -325,7 +387,7 @@ void BookFormatEditorScreen::build() {
   auto* tools = new QHBoxLayout;
   tools->setSpacing(6);
   tools->addWidget(new EditorTool(
-      QStringLiteral("toolBold"), {34, 34},
+      QStringLiteral("toolBold"), QStringLiteral("মোটা অক্ষর"), {34, 34},
       [c](QPainter& p, const QRectF& r) {
         p.setFont(luxTextFont(16, 900));
         p.setPen(c.text());
@@ -334,7 +396,7 @@ void BookFormatEditorScreen::build() {
       [this]() { toggleBold(); }));
   for (BookColour colour : kBookColours) {
     tools->addWidget(new EditorTool(
-        QStringLiteral("toolColour_") + bookKey(colour), {28, 34},
+        QStringLiteral("toolColour_") + bookKey(colour), colourTip(colour), {28, 34},
         [colour](QPainter& p, const QRectF& r) {
           p.setPen(Qt::NoPen);
           p.setBrush(shownColour(colour));
@@ -343,7 +405,7 @@ void BookFormatEditorScreen::build() {
         [this, colour]() { setColour(colour); }));
   }
   tools->addWidget(new EditorTool(
-      QStringLiteral("toolColour_ink"), {28, 34},
+      QStringLiteral("toolColour_ink"), colourTip(BookColour::Ink), {28, 34},
       [c](QPainter& p, const QRectF& r) {
         p.setPen(QPen(c.textMuted(), 1.5));
         p.setBrush(Qt::NoBrush);
@@ -357,12 +419,12 @@ void BookFormatEditorScreen::build() {
   for (const auto& [align, icon] : aligns) {
     const QString name = QString::fromLatin1(icon);
     tools->addWidget(new EditorTool(
-        QStringLiteral("toolAlign_") + bookKey(align), {34, 34},
+        QStringLiteral("toolAlign_") + bookKey(align), alignTip(align), {34, 34},
         [c, name](QPainter& p, const QRectF& r) { drawIcon(p, r, name, c.text(), 20); },
         [this, align]() { setAlign(align); }));
   }
   tools->addWidget(new EditorTool(
-      QStringLiteral("toolBreak"), {34, 34},
+      QStringLiteral("toolBreak"), QStringLiteral("এখান থেকে নতুন পাতা"), {34, 34},
       [c](QPainter& p, const QRectF& r) {
         drawIcon(p, r, QStringLiteral("insert_page_break"), c.text(), 20);
       },
@@ -373,7 +435,7 @@ void BookFormatEditorScreen::build() {
   designs->setSpacing(6);
   for (BookTheme theme : kBookThemes) {
     designs->addWidget(new EditorTool(
-        QStringLiteral("theme_") + bookKey(theme), {44, 44},
+        QStringLiteral("theme_") + bookKey(theme), themeTip(theme), {44, 44},
         [theme](QPainter& p, const QRectF& r) {
           const BookPalette pal = bookPalette(theme, ReaderPaper::Day);
           p.setPen(Qt::NoPen);
@@ -387,7 +449,7 @@ void BookFormatEditorScreen::build() {
   designs->addSpacing(10);
   for (TitleDesign design : kTitleDesigns) {
     designs->addWidget(new EditorTool(
-        QStringLiteral("design_") + bookKey(design), {36, 52},
+        QStringLiteral("design_") + bookKey(design), designTip(design), {36, 52},
         [this, design](QPainter& p, const QRectF& r) {
           paintTitlePage(p, r, design, bookPalette(theme_, ReaderPaper::Day), title_, author_);
         },

@@ -291,7 +291,8 @@ void HomeScreen::rebuildAll() {
   rebuildTrending();
   rebuildNew();
   rebuildExplore();
-  setEntry(7, homeBlock({new AuthorsSection(true)}, 30));
+  // The section has no inset of its own: it takes the one of the other sections.
+  setEntry(7, homeBlock({new AuthorsSection(true)}, 30, 16));
   rebuildGenres();
   rebuildSearch();
 }

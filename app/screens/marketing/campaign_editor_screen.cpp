@@ -29,9 +29,11 @@ constexpr qint64 kCampaignDefaultAheadMs = 7200 * 1000LL;
 constexpr qint64 kCampaignLeastAheadMs = 300 * 1000LL;
 constexpr qint64 kCampaignLastDayMs = 10368000 * 1000LL;
 
-// The device's local day and time a number of milliseconds from now (the app clock).
-std::pair<QDate, QTime> campaignLocalIn(qint64 ms) {
-  const QDateTime t = QDateTime::fromMSecsSinceEpoch(Clock::nowMs() + ms);
+// The day and time in Bangladesh (UTC+6 all year) a number of milliseconds from now (the app
+// clock). A start is chosen and sent in the service's own time, the time of every stamp the lists
+// show, so a device set to another zone schedules the hour that its staff member reads.
+std::pair<QDate, QTime> campaignBdIn(qint64 ms) {
+  const QDateTime t = QDateTime::fromMSecsSinceEpoch(Clock::nowMs() + ms, Qt::UTC).addSecs(6 * 3600);
   return {t.date(), t.time()};
 }
 
@@ -138,7 +140,7 @@ CampaignEditorScreen::CampaignEditorScreen(Json record, QString presetAud, QStri
     atDate_ = at->first;
     atTime_ = at->second;
   } else {
-    std::tie(atDate_, atTime_) = campaignLocalIn(kCampaignDefaultAheadMs);
+    std::tie(atDate_, atTime_) = campaignBdIn(kCampaignDefaultAheadMs);
   }
   testLabel_ = QStringLiteral("পরীক্ষার ইমেইল");
   setTitleById();
@@ -328,6 +330,11 @@ void CampaignEditorScreen::fillWhen() {
     });
     at->setObjectName(QStringLiteral("atButton"));
     rl->addWidget(at);
+    auto* zone = new PuLabel(
+        QStringLiteral("(বাংলাদেশ সময়)"), [](const Pu& pu) { return pu.small(); }, 1);
+    zone->setObjectName(QStringLiteral("atZone"));
+    rl->addSpacing(8);
+    rl->addWidget(zone, 0, Qt::AlignVCenter);
     rl->addStretch(1);
     whenHolder_->layout()->addWidget(row);
   }
@@ -424,7 +431,7 @@ QCoro::Task<> CampaignEditorScreen::_save(bool send) {
     }
     if (when_ == u"later") {
       // Wall-clock days and times compare as they read: no local instant is built from them.
-      const auto least = campaignLocalIn(kCampaignLeastAheadMs);
+      const auto least = campaignBdIn(kCampaignLeastAheadMs);
       if (std::make_pair(atDate_, atTime_) < least) {
         puToast(this, kTooSoon);
         co_return;
@@ -487,8 +494,8 @@ QCoro::Task<> CampaignEditorScreen::_pick() {
 
 QCoro::Task<> CampaignEditorScreen::_pickTime() {
   const PageGuard guard(this);
-  const QDate first = campaignLocalIn(0).first;
-  const QDate last = campaignLocalIn(kCampaignLastDayMs).first;
+  const QDate first = campaignBdIn(0).first;
+  const QDate last = campaignBdIn(kCampaignLastDayMs).first;
   // A stored start before today opens on the first day that can be chosen.
   const QDate initial = std::clamp(atDate_, first, last);
   const std::optional<QDate> day = co_await pickDate(this, initial, first, last);

@@ -60,7 +60,8 @@ class CampaignEditorScreen : public MailEditorPage {
   // The text of the send question.
   QString sendQuestion() const;
 
-  // "YYYY-MM-DD HH:MM" (or longer) as a local day and time; nothing when it is shorter or does not read.
+  // "YYYY-MM-DD HH:MM" (or longer) as a day and time in Bangladesh; nothing when it is shorter or does
+  // not read.
   static std::optional<std::pair<QDate, QTime>> _parseLocal(const QString& text);
 
   QCoro::Task<> _save(bool send);

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QTimer>
+#include <utility>
 #include <QVBoxLayout>
 
 #include "core/bn_text.h"
@@ -345,11 +346,23 @@ QCoro::Task<> CampaignsTab::_load() {
   rebuild();
   if (!presetOpened_ && !presetAud_.isEmpty() && reply.success()) {
     presetOpened_ = true;
-    QPointer<CampaignsTab> self(this);
-    QTimer::singleShot(0, this, [self]() {
-      if (self) self->_edit(Json::object());
-    });
+    if (presetHeld_)
+      presetDue_ = true;
+    else
+      openPresetSoon();
   }
+}
+
+void CampaignsTab::holdPreset(bool held) {
+  presetHeld_ = held;
+  if (!held && std::exchange(presetDue_, false)) openPresetSoon();
+}
+
+void CampaignsTab::openPresetSoon() {
+  QPointer<CampaignsTab> self(this);
+  QTimer::singleShot(0, this, [self]() {
+    if (self) self->_edit(Json::object());
+  });
 }
 
 QCoro::Task<> CampaignsTab::_edit(Json record) {

@@ -30,6 +30,9 @@ class CampaignsTab : public QWidget {
   const std::optional<QString>& error() const { return error_; }
   qint64 runEmails() const { return runEmails_; }
   bool presetOpened() const { return presetOpened_; }
+  // While held, the preset campaign's editor that a first load calls for waits; let go, it opens.
+  // The console holds it until its automation page is pushed, so that the editor lies on top.
+  void holdPreset(bool held);
   ScrollList* scrollList() const { return scroll_; }
 
   // queued and sending are "live"; every other status is its own group.
@@ -50,6 +53,7 @@ class CampaignsTab : public QWidget {
   void rebuild();
   QWidget* content();
   QWidget* _row(const Json& c);
+  void openPresetSoon();
 
   QString presetAud_, presetLabel_;
   std::function<void()> onChanged_;
@@ -59,6 +63,8 @@ class CampaignsTab : public QWidget {
   std::optional<QString> error_;
   qint64 runEmails_ = 40;
   bool presetOpened_ = false;
+  bool presetHeld_ = false;
+  bool presetDue_ = false;  // called for while held
   int loadSeq_ = 0;
   InFlight writes_;  // campaigns whose stop or delete is asked or out
   QPointer<ScrollList> scroll_;

@@ -218,10 +218,13 @@ QCoro::Task<> _DashTab::reload() {
   } else {
     error_ = reply.message().isEmpty() ? QStringLiteral("লোড হয়নি") : reply.message();
     if (!data_.empty()) {
-      // The figures on screen stay, and so does their period: the selector goes back to it.
-      days_ = heldDays_;
-      if (seg_) seg_->setCurrent(days_);
-      puToast(this, *error_);
+      // The figures on screen stay, and so does their period: the selector goes back to it and
+      // says why. A failed reload of the same period leaves them without a notice.
+      if (days != heldDays_) {
+        days_ = heldDays_;
+        if (seg_) seg_->setCurrent(days_);
+        puToast(this, *error_);
+      }
       co_return;
     }
   }

@@ -10,6 +10,7 @@
 #include "core/clock.h"
 #include "core/ui/layouts.h"
 #include "core/ui/overlay.h"
+#include "core/ui/scroll_list.h"
 #include "widgets/pu/pu_feedback.h"
 #include "widgets/pu/pu_field.h"
 
@@ -194,12 +195,21 @@ QCoro::Task<> FestivalCard::edit(int index) {
 _EventDialog::_EventDialog(const Json& entry, bool editing, QWidget* parent)
     : ConsoleDialogCard(puDialogLook(), parent), date_(asText(json::at(entry, "date"))) {
   setObjectName(QStringLiteral("eventDialog"));
-  setMaximumWidth(420);
-  setMinimumWidth(380);
+  setMaximumWidth(kWidest);
   name_ = new PuTextController(asText(json::at(entry, "name")), this);
   theme_ = new PuTextController(asText(json::at(entry, "theme")), this);
   offer_ = new PuTextController(asText(json::at(entry, "offer")), this);
-  auto* col = new QVBoxLayout(this);
+  // The whole content scrolls inside the box, so a short window shows every field and button.
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(1, 1, 1, 1);
+  // The list kit's scroller: see-through, so the box's own rounded fill shows behind the fields.
+  scroll_ = new ScrollList;
+  scroll_->setObjectName(QStringLiteral("eventScroll"));
+  content_ = new QWidget;
+  content_->setObjectName(QStringLiteral("eventContent"));
+  scroll_->addWidget(content_);
+  outer->addWidget(scroll_);
+  auto* col = new QVBoxLayout(content_);
   col->setContentsMargins(22, 20, 22, 16);
   col->setSpacing(10);
   auto* title = new PuLabel(editing ? QStringLiteral("উৎসব বদলান") : QStringLiteral("নতুন উৎসব"),
@@ -255,6 +265,16 @@ _EventDialog::_EventDialog(const Json& entry, bool editing, QWidget* parent)
   row->addWidget(cancel);
   row->addWidget(okButton);
   col->addLayout(row);
+}
+
+QSize _EventDialog::sizeHint() const { return {kWidest, heightForWidth(kWidest)}; }
+
+int _EventDialog::heightForWidth(int w) const {
+  // As tall as the whole content at that width: the overlay caps it at the window, the rest scrolls.
+  const int inner = std::max(1, w - 2);
+  int h = content_->hasHeightForWidth() ? content_->heightForWidth(inner) : -1;
+  if (h < 0) h = content_->sizeHint().height();
+  return h + 2;
 }
 
 void _EventDialog::fillDate() {

@@ -15,6 +15,7 @@
 #include "widgets/pu/pu_widgets.h"
 
 class PuTextController;
+class ScrollList;
 class QVBoxLayout;
 
 // The date as tiles and the dialog show it: "১৪ এপ্রিল ২০২৫" (no year when shorter than four).
@@ -52,6 +53,7 @@ class _EventDialog : public ConsoleDialogCard {
  public:
   static inline const QDate kFirst = QDate(2025, 1, 1);
   static inline const QDate kLast = QDate(2035, 1, 1);
+  static constexpr int kWidest = 420;
 
   _EventDialog(const Json& entry, bool editing, QWidget* parent = nullptr);
   // Nothing (cancelled), {"_delete": true}, or the new entry.
@@ -62,6 +64,11 @@ class _EventDialog : public ConsoleDialogCard {
   const QString& _date() const { return date_; }
   QCoro::Task<> pickDay();
   void ok();
+  ScrollList* scroller() const { return scroll_; }
+
+  QSize sizeHint() const override;
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int w) const override;
 
  private:
   void fillDate();
@@ -71,4 +78,6 @@ class _EventDialog : public ConsoleDialogCard {
   PuTextController* theme_;
   PuTextController* offer_;
   QVBoxLayout* dateSlot_;
+  ScrollList* scroll_;
+  QWidget* content_;
 };

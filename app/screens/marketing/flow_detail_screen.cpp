@@ -133,7 +133,12 @@ QWidget* FlowDetailScreen::content() {
                                 QStringLiteral("flowGoal")));
   auto* badges = new QHBoxLayout;
   badges->setSpacing(6);
-  badges->addWidget(new PuBadge(asText(json::at(flow, "from")), PuTone::neutral));
+  // A flow without an origin text gets no empty pill.
+  if (const QString from = asText(json::at(flow, "from")); !from.isEmpty()) {
+    auto* origin = new PuBadge(from, PuTone::neutral);
+    origin->setObjectName(QStringLiteral("flowFrom"));
+    badges->addWidget(origin);
+  }
   auto* state = on ? new PuBadge(QStringLiteral("চালু"), PuTone::good, QStringLiteral("check"))
                    : new PuBadge(QStringLiteral("বন্ধ"), PuTone::neutral, QStringLiteral("pause"));
   state->setObjectName(QStringLiteral("flowState"));

@@ -1,6 +1,5 @@
 #include "screens/marketing/flow_people_screen.h"
 
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -121,18 +120,14 @@ void FlowPeopleScreen::rebuild() {
           badge->setObjectName(QStringLiteral("peopleStatus"));
           QString sub =
               asText(json::at(r, "email")) + QStringLiteral(" · ঢুকেছেন ") + puWhen(json::at(r, "entered_at"));
-          Json person = r;
-          // An empty name stays empty; only a missing one becomes "পাঠক #id".
-          if (json::at(r, "name").is_string() && asText(r["name"]).isEmpty()) person["name"] = " ";
-          auto* row = new _PersonRow(person, sub, i == shown.size() - 1, badge);
-          const QString next = nextLine(r);
-          if (!next.isEmpty()) {
-            auto* nl = new PuLabel(
-                next, [](const Pu& pu) { return pu.body(pu.accent(), 12); }, 1);
-            nl->setObjectName(QStringLiteral("peopleNext"));
-            static_cast<QBoxLayout*>(row->layout()->itemAt(0)->layout())->addWidget(nl);
+          PuLabel* next = nullptr;
+          if (const QString line = nextLine(r); !line.isEmpty()) {
+            next = new PuLabel(
+                line, [](const Pu& pu) { return pu.body(pu.accent(), 12); }, 1);
+            next->setObjectName(QStringLiteral("peopleNext"));
           }
-          col->addWidget(row);
+          col->addWidget(
+              new _PersonRow(r, sub, i == shown.size() - 1, badge, {.keepEmptyName = true, .below = next}));
         }
         auto* card = new PuCard(column, {16, 6, 16, 6});
         card->setObjectName(QStringLiteral("peopleCard"));

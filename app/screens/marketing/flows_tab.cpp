@@ -283,11 +283,14 @@ QWidget* FlowsTab::_card(const Json& flow, const QString& groupKey) {
   badges->setObjectName(QStringLiteral("flowBadges"));
   auto* bl = new FlowLayout(badges, 6, 6);
   const Json& from = json::at(flow, "from");
-  auto* origin = from.is_string() && asText(from) == u"নতুন"
-                     ? new PuBadge(QStringLiteral("✦ নতুন"), PuTone::primary)
-                     : new PuBadge(asText(from), PuTone::neutral);
-  origin->setObjectName(QStringLiteral("originBadge"));
-  bl->addWidget(origin);
+  // A flow without an origin text gets no empty pill.
+  if (!asText(from).isEmpty()) {
+    auto* origin = from.is_string() && asText(from) == u"নতুন"
+                       ? new PuBadge(QStringLiteral("✦ নতুন"), PuTone::primary)
+                       : new PuBadge(asText(from), PuTone::neutral);
+    origin->setObjectName(QStringLiteral("originBadge"));
+    bl->addWidget(origin);
+  }
   if (flowsExactlyTrue(json::at(flow, "customized"))) {
     auto* changed = new PuBadge(QStringLiteral("বদলানো"), PuTone::warn);
     changed->setObjectName(QStringLiteral("customizedBadge"));

@@ -179,7 +179,11 @@ LifecycleCard::LifecycleCard(const Json& lifecycle, QWidget* parent)
     tiles_ << tile;
     cells << tile;
   }
-  grid_ = new MailColumns(cells, &LifecycleCard::columnsFor, {}, 0);
+  // The card's own width decides, not the tiles' width inside its padding and rim.
+  const QMargins m = layout()->contentsMargins();
+  const int around = m.left() + m.right();
+  grid_ = new MailColumns(
+      cells, [around](int inner) { return columnsFor(inner + around); }, {}, 0);
   grid_->setObjectName(QStringLiteral("lifecycleTiles"));
   col->addWidget(grid_);
 }

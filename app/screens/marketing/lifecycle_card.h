@@ -60,12 +60,12 @@ class LifecycleCard : public PuCard {
   Q_OBJECT
  public:
   static constexpr double kMinShare = 0.12;
-  static constexpr int kWideFrom = 720;  // six tiles a row from this inner width, else three
+  static constexpr int kWideFrom = 720;  // six tiles a row from this card width, else three
 
   explicit LifecycleCard(const Json& lifecycle, QWidget* parent = nullptr);
 
-  // Tiles in a row for the width the tiles have.
-  static int columnsFor(int width) { return width >= kWideFrom ? 6 : 3; }
+  // Tiles in a row for the card's width.
+  static int columnsFor(int cardWidth) { return cardWidth >= kWideFrom ? 6 : 3; }
   // count / largest (largest taken as at least 1), within 12 % and the full bar.
   static double barShare(qint64 count, qint64 largest);
   // "আগের ধাপের " and the share of the previous stage's count, only when that count is above 0.

@@ -46,7 +46,9 @@ MailHealthBar::MailHealthBar(const Json& mail, QWidget* parent)
     : PuCard(new QWidget, {16, 14, 16, 14}, {0, 0, 0, 12}, {}, QColor(), 14, parent), mail_(mail) {
   setObjectName(QStringLiteral("MailHealthBar"));
   const bool ok = configured(mail_);
-  const bool bad = ok && failing(mail_);
+  // The badge and headline tell "not configured" first; the error line shows whenever a send failed.
+  const bool failed = failing(mail_);
+  const bool bad = ok && failed;
   const bool cron = cronRunning(mail_);
   auto* col = new QVBoxLayout(child());
   col->setContentsMargins(0, 0, 0, 0);
@@ -70,7 +72,7 @@ MailHealthBar::MailHealthBar(const Json& mail, QWidget* parent)
   });
   detail_->setObjectName(QStringLiteral("healthDetail"));
   col->addWidget(flowRow({badge_, headline_, detail_}, 10, 4, Qt::AlignLeft | Qt::AlignVCenter));
-  if (bad) {
+  if (failed) {
     const Json err = crm_lux::lxM(json::at(mail_, "last_error"));
     error_ = new PuLabel(
         asText(json::at(err, "error")) + QStringLiteral(" · ") + crm_lux::lxAgo(json::at(err, "created_at")),

@@ -26,7 +26,7 @@ class MailHealthBar : public PuCard {
   PuBadge* badge() const { return badge_; }
   PuLabel* headline() const { return headline_; }
   PuLabel* detail() const { return detail_; }
-  // Null unless failing.
+  // Null unless failing (configured or not).
   PuLabel* errorLine() const { return error_; }
   // Null unless not configured.
   PuNote* setupNote() const { return setup_; }

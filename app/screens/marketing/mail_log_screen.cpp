@@ -8,6 +8,8 @@
 
 #include "core/bn_text.h"
 #include "core/clock.h"
+#include "core/ui/flow_layout.h"
+#include "core/ui/icon.h"
 #include "core/ui/navigator.h"
 #include "core/ui/page_guard.h"
 #include "core/ui/scroll_list.h"
@@ -33,14 +35,14 @@ QString mailYmd(QDate d) {
          u'-' + QStringLiteral("%1").arg(d.day(), 2, 10, QLatin1Char('0'));
 }
 
+// The chips wrap: six in one line would hold a narrow column wider than the window.
 QWidget* mailChipRow(const QList<PuChip*>& chips, PuChip* extra = nullptr) {
   auto* row = new QWidget;
-  auto* lay = new QHBoxLayout(row);
+  row->setObjectName(QStringLiteral("mailChipRow"));
+  auto* lay = new FlowLayout(row, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
   lay->setContentsMargins(0, 0, 0, 6);
-  lay->setSpacing(0);
   for (PuChip* c : chips) lay->addWidget(c);
   if (extra) lay->addWidget(extra);
-  lay->addStretch(1);
   return row;
 }
 
@@ -74,22 +76,25 @@ constexpr int kPersonGap = 12;
 
 qint64 _PersonRow::userIdOf(const Json& row) { return crm_lux::lxN(json::at(row, "user_id")); }
 
-QString _PersonRow::nameOf(const Json& row) {
-  const QString name = asText(json::at(row, "name"));
-  if (!name.isEmpty()) return name;
+QString _PersonRow::nameOf(const Json& row, bool keepEmptyName) {
+  const Json& v = json::at(row, "name");
+  const QString name = asText(v);
+  if (!name.isEmpty() || (keepEmptyName && !v.is_null())) return name;
   return QStringLiteral("পাঠক #") + QString::number(userIdOf(row));
 }
 
 _PersonRow::_PersonRow(const Json& row, const QString& subtitle, bool last, QWidget* trailing,
-                       QWidget* parent)
+                       PersonRowLook look, QWidget* parent)
     : PuInk(userIdOf(row) >= 1 ? std::function<void()>([this]() { openReader(this, userId_); })
                                : std::function<void()>(),
             parent),
       userId_(userIdOf(row)),
-      name_(nameOf(row)),
+      name_(nameOf(row, look.keepEmptyName)),
       initial_(nameInitial(name_, InitialBy::grapheme)),
       last_(last),
-      trailing_(trailing) {
+      personIcon_(look.personIcon),
+      trailing_(trailing),
+      below_(look.below) {
   setObjectName(QStringLiteral("personRow"));
   auto* lay = new QHBoxLayout(this);
   lay->setContentsMargins(kPersonAvatar + kPersonGap, kPersonPadY, 0, kPersonPadY + 1);
@@ -104,6 +109,7 @@ _PersonRow::_PersonRow(const Json& row, const QString& subtitle, bool last, QWid
       subtitle, [](const Pu& pu) { return pu.small(); }, 2);
   subtitle_->setObjectName(QStringLiteral("personSubtitle"));
   text->addWidget(subtitle_);
+  if (below_) text->addWidget(below_);
   lay->addLayout(text, 1);
   if (trailing_) lay->addWidget(trailing_, 0, Qt::AlignVCenter | Qt::AlignRight);
 }
@@ -125,9 +131,13 @@ void _PersonRow::paintEvent(QPaintEvent*) {
   p.setPen(Qt::NoPen);
   p.setBrush(pu.accentTint());
   p.drawEllipse(avatar);
-  p.setPen(pu.accentInk());
-  p.setFont(pu.h(14, {.w = 800}).font());
-  p.drawText(avatar, Qt::AlignCenter, initial_);
+  if (personIcon_) {
+    drawIcon(p, avatar, QStringLiteral("person"), pu.accentInk(), 18);
+  } else {
+    p.setPen(pu.accentInk());
+    p.setFont(pu.h(14, {.w = 800}).font());
+    p.drawText(avatar, Qt::AlignCenter, initial_);
+  }
   if (!last_) p.fillRect(QRectF(0, height() - 1, width(), 1), pu.line());
 }
 
@@ -324,6 +334,7 @@ QCoro::Task<> MailLogBody::_load() {
   const PageGuard guard = PageGuard::newLoad(this, loadSeq_);
   loading_ = true;
   rebuild();
+  const Shown asked{kindGroup_, status_, opened_};
   const ApiReply reply = co_await MailApi::log(filter());
   if (!guard) co_return;
   loading_ = false;
@@ -331,10 +342,16 @@ QCoro::Task<> MailLogBody::_load() {
     QList<Json> rows;
     for (const Json& r : asList(reply["rows"])) rows << r;
     rows_ = rows;
+    shown_ = asked;
     loaded_ = true;
   } else {
     // A failed reload keeps the rows on screen: an empty list would read as "nothing was sent".
+    // The chips go back to the filters of those rows, so that they never stand under another
+    // filter's chip.
     if (!loaded_) rows_.clear();
+    kindGroup_ = shown_.kindGroup;
+    status_ = shown_.status;
+    opened_ = shown_.opened;
     puToast(this, reply["message"]);
   }
   rebuild();

@@ -24,21 +24,33 @@ std::pair<QString, QString> openReaderPeriod(QDate today);
 // Opens the reader's CRM profile over the 30 days ending today (local date).
 void openReader(const QWidget* context, qint64 userId);
 
+// How one page's reader rows differ from the plain row.
+struct PersonRowLook {
+  // A person icon in the avatar in place of the name's first letter.
+  bool personIcon = false;
+  // An empty `name` stays empty; only a missing or null one becomes "পাঠক #id".
+  bool keepEmptyName = false;
+  // More under the subtitle (the row takes it over).
+  QWidget* below = nullptr;
+};
+
 // One reader in a marketing list: the avatar's initial, the name (or "পাঠক #id"), a subtitle of at
 // most two lines and a trailing part; a press opens the reader only for ids from 1.
 class _PersonRow : public PuInk {
   Q_OBJECT
  public:
   _PersonRow(const Json& row, const QString& subtitle, bool last, QWidget* trailing = nullptr,
-             QWidget* parent = nullptr);
+             PersonRowLook look = {}, QWidget* parent = nullptr);
   static qint64 userIdOf(const Json& row);
-  static QString nameOf(const Json& row);
+  static QString nameOf(const Json& row, bool keepEmptyName = false);
   qint64 userId() const { return userId_; }
   const QString& name() const { return name_; }
   const QString& initial() const { return initial_; }
   QString subtitle() const;
   bool isLast() const { return last_; }
   QWidget* trailing() const { return trailing_; }
+  QWidget* below() const { return below_; }
+  bool hasPersonIcon() const { return personIcon_; }
 
  protected:
   QPainterPath inkShape() const override;
@@ -49,8 +61,10 @@ class _PersonRow : public PuInk {
   QString name_;
   QString initial_;
   bool last_;
+  bool personIcon_;
   PuLabel* subtitle_;
   QWidget* trailing_;
+  QWidget* below_;
 };
 
 // A log row's status word and tone, from its status and whether it was opened and clicked.
@@ -111,6 +125,12 @@ class MailLogBody : public QWidget {
   QString status_;
   QString kindGroup_;
   bool opened_ = false;
+  // The filters of the rows on screen (the starting ones before any).
+  struct Shown {
+    QString kindGroup;
+    QString status;
+    bool opened = false;
+  } shown_;
   QString query_;
   int loadSeq_ = 0;
   PuTextController* searchText_;

@@ -89,7 +89,11 @@ QLabel* miPill(const QString& text, QColor fill, QColor ink, double size) {
 
 QString idKey(const Json& record) { return asText(json::at(record, "story_id")); }
 
-bool isUsed(const Json& record) { return isTruthy(json::at(record, "marketing_used")); }
+// The service marks a cover with 1 or "1"; any other value, true among them, is unused.
+bool isUsed(const Json& record) {
+  const Json& v = json::at(record, "marketing_used");
+  return (v.is_number() && v == Json(1)) || (v.is_string() && v == Json("1"));
+}
 
 qint64 priceOf(const Json& record) {
   const Json& v = json::at(record, "book_price");
@@ -182,6 +186,13 @@ void CoverView::mouseDoubleClickEvent(QMouseEvent* e) {
   setZoom(zoom_ > 1.0 ? 1.0 : 2.5);
 }
 
+QRectF CoverView::cropTarget(const QRectF& box, const QSizeF& image) {
+  if (image.isEmpty()) return box;
+  const double s = std::max(box.width() / image.width(), box.height() / image.height());
+  const QSizeF sz = image * s;
+  return QRectF(QPointF(box.center().x() - sz.width() / 2, box.top()), sz);
+}
+
 void CoverView::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
@@ -209,9 +220,7 @@ void CoverView::paintEvent(QPaintEvent*) {
   const QSizeF img = image_.size();
   QRectF target;
   if (fit_ == Fit::Crop) {
-    const double s = std::max(r.width() / img.width(), r.height() / img.height());
-    const QSizeF sz = img * s;
-    target = QRectF(r.center() - QPointF(sz.width() / 2, sz.height() / 2), sz);
+    target = cropTarget(r, img);
   } else {
     const double s = std::min(r.width() / img.width(), r.height() / img.height()) * zoom_;
     const QSizeF sz = img * s;

@@ -3,6 +3,8 @@
 // the preview), the filter chip, the grid card and the preview sheet.
 #include <QImage>
 #include <QPointer>
+#include <QRectF>
+#include <QSizeF>
 #include <QWidget>
 #include <functional>
 
@@ -48,6 +50,9 @@ class CoverView : public QWidget {
   double zoom() const { return zoom_; }
   void setZoom(double z);
   static constexpr double kMaxZoom = 4.0;
+  // Where a cropped image lies over the box: it fills the box, centred across and held at the top,
+  // where a cover carries its title (a centred crop cuts it under the card's tag and circle).
+  static QRectF cropTarget(const QRectF& box, const QSizeF& image);
 
  protected:
   void paintEvent(QPaintEvent*) override;

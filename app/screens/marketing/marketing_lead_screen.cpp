@@ -71,6 +71,7 @@ MarketingLeadScreen::MarketingLeadScreen(int initialTab, QString flowKind, QStri
   lay->setContentsMargins(0, 0, 0, 0);
   lay->setSpacing(0);
   connect(tabs_, &PuTabController::indexChanged, this, [this](int i) { buildTab(i); });
+  flowPending_ = !flowFor(flowKind_).isEmpty();
   applyRole();
   // A sign-in (or a refreshed user record) may bring another role.
   sessionOwner.listen(this, [this](const QString&) { applyRole(); });
@@ -182,6 +183,8 @@ void MarketingLeadScreen::buildTab(int index) {
       campaigns_ = new CampaignsTab(audience_, audienceLabel_, [self]() {
         if (self) self->campaignsChanged();
       });
+      // Its preset editor may answer before the first frame: it waits for the automation page.
+      if (flowPending_) campaigns_->holdPreset(true);
       tab = campaigns_;
       break;
     case kAudience:
@@ -211,7 +214,11 @@ void MarketingLeadScreen::showEvent(QShowEvent* e) {
 }
 
 void MarketingLeadScreen::openPendingFlow() {
+  flowPending_ = false;
   const QString kind = flowFor(flowKind_);
-  if (kind.isEmpty() || !scaffold_ || !PageGuard(this).open()) return;
-  if (Navigator* nav = Navigator::of(this)) nav->open(new FlowDetailScreen(kind));
+  if (!kind.isEmpty() && scaffold_ && PageGuard(this).open()) {
+    if (Navigator* nav = Navigator::of(this)) nav->open(new FlowDetailScreen(kind));
+  }
+  // A preset campaign's editor comes on top of it.
+  if (campaigns_) campaigns_->holdPreset(false);
 }

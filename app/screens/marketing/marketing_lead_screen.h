@@ -85,4 +85,5 @@ class MarketingLeadScreen : public Page {
   QPointer<_ReportsTab> reports_;
   QPointer<_SettingsTab> settings_;
   bool flowScheduled_ = false;
+  bool flowPending_ = false;  // an automation page still to be pushed
 };

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/ui/flow_layout.h"
 #include "core/ui/navigator.h"
 #include "core/ui/page_guard.h"
 #include "core/ui/scroll_list.h"
@@ -122,13 +123,21 @@ QCoro::Task<> ReferralScreen::_load() {
   const PageGuard guard = PageGuard::newLoad(this, loadSeq2_);
   loading_ = true;
   error_.clear();
-  const ApiReply reply = co_await MailApi::referral(days_);
+  const int days = days_;
+  const ApiReply reply = co_await MailApi::referral(days);
   if (!guard) co_return;
   loading_ = false;
   if (reply.success()) {
     results_ = puM(reply["referral"]);
+    shownDays_ = days;
   } else {
     error_ = reply.message().isEmpty() ? QStringLiteral("লোড হয়নি") : reply.message();
+    // The figures stay, and so does the period they belong to: a chip over another period's
+    // figures would read as that period's result. A failed pull of the same period says nothing.
+    if (days != shownDays_) {
+      days_ = shownDays_;
+      puToast(this, error_);
+    }
   }
   rebuild();
 }
@@ -177,7 +186,7 @@ void ReferralScreen::rebuild() {
     topRows << new _PersonRow(row,
                               refF(refN(e, "signups")) + QStringLiteral(" জন এনেছেন · ") +
                                   refF(refN(e, "readers")) + QStringLiteral(" জন পড়ছেন"),
-                              i + 1 == top.size(), count);
+                              i + 1 == top.size(), count, {.personIcon = true});
   }
   if (topRows.isEmpty())
     topRows << new PuEmpty(QStringLiteral("এখনো কেউ নেই"), QStringLiteral("waving_hand"));
@@ -191,10 +200,6 @@ void ReferralScreen::rebuild() {
     const bool reading =
         json::at(e, "started_reading").is_boolean() && json::at(e, "started_reading").get<bool>();
     const bool sure = json::at(e, "sure").is_boolean() && json::at(e, "sure").get<bool>();
-    auto* badges = new QWidget;
-    auto* bl = new QHBoxLayout(badges);
-    bl->setContentsMargins(0, 0, 0, 0);
-    bl->setSpacing(6);
     auto* readBadge = reading ? new PuBadge(QStringLiteral("পড়া শুরু করেছেন · ") +
                                                 refF(refN(e, "read_minutes")) + QStringLiteral(" মিনিট"),
                                             PuTone::good, QStringLiteral("check"))
@@ -205,15 +210,17 @@ void ReferralScreen::rebuild() {
         sure ? new PuBadge(QStringLiteral("নিশ্চিত মিল"), PuTone::neutral, QStringLiteral("verified"))
              : new PuBadge(QStringLiteral("সম্ভাব্য মিল"), PuTone::neutral, QStringLiteral("help"));
     matchBadge->setObjectName(QStringLiteral("matchBadge"));
-    bl->addWidget(readBadge);
-    bl->addWidget(matchBadge);
-    bl->addWidget(
-        new PuGlyph(QStringLiteral("chevron_right"), 18, [](const Pu& pu) { return pu.mutedText(); }));
+    QWidget* badges = flowRow({readBadge, matchBadge}, 6, 6);
+    badges->setObjectName(QStringLiteral("recentBadges"));
+    badges->layout()->setContentsMargins(0, 4, 0, 0);
+    auto* chevron =
+        new PuGlyph(QStringLiteral("chevron_right"), 18, [](const Pu& pu) { return pu.mutedText(); });
+    chevron->setObjectName(QStringLiteral("recentChevron"));
     Json row = Json{{"user_id", json::at(e, "user_id")}, {"name", json::of(nameOf(e, "name", "user_id"))}};
     auto* person = new _PersonRow(row,
                                   QStringLiteral("এনেছেন: ") + nameOf(e, "inviter_name", "inviter_id") +
                                       QStringLiteral(" · ") + crm_lux::lxAgo(json::at(e, "joined_at")),
-                                  i + 1 == recent.size(), badges);
+                                  i + 1 == recent.size(), chevron, {.below = badges});
     person->setObjectName(QStringLiteral("recentRow"));
     recentRows << person;
   }

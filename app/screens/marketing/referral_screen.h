@@ -52,6 +52,7 @@ class ReferralScreen : public PuPage {
   void rebuild();
 
   int days_ = 0;
+  int shownDays_ = 0;  // the period of the figures on screen
   Json results_ = Json::object();
   bool loading_ = false;
   QString error_;

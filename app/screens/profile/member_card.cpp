@@ -15,6 +15,7 @@
 #include "core/ui/paint_fx.h"
 #include "screens/profile/reading_goal.h"
 #include "widgets/icons/profile_glyph.h"
+#include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/people/profile_lux.h"
 #include "widgets/people/verified_badge.h"
@@ -62,33 +63,6 @@ QString initialOf(const QString& name) { return nameInitial(name); }
 
 namespace {
 
-// The value of an accented tile: the text filled with the kit gradient over its own bounds.
-class GradientValue : public QWidget {
- public:
-  GradientValue(const LuxColors& colors, const QString& text, const QFont& font)
-      : colors_(colors), text_(text), font_(font) {
-    setMinimumHeight(QFontMetrics(font_).height());
-  }
-  QSize sizeHint() const override {
-    const QFontMetrics fm(font_);
-    return {fm.horizontalAdvance(text_) + 2, fm.height()};
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QFontMetrics fm(font_);
-    const QRectF r(0, 0, std::min<double>(width(), fm.horizontalAdvance(text_) + 2), height());
-    drawGradientText(p, r, Qt::AlignLeft | Qt::AlignVCenter, text_, font_, colors_.grad(r));
-  }
-
- private:
-  LuxColors colors_;
-  QString text_;
-  QFont font_;
-};
-
 QWidget* statBody(const LuxColors& colors, const QString& value, const QString& label, bool accent) {
   auto* body = new QWidget;
   auto* col = new QVBoxLayout(body);
@@ -96,7 +70,7 @@ QWidget* statBody(const LuxColors& colors, const QString& value, const QString& 
   col->setSpacing(2);
   const LuxTextStyle serif = luxSerif(colors.text(), 21, {.weight = 800});
   if (accent) {
-    col->addWidget(new GradientValue(colors, value, serif.font()));
+    col->addWidget(new LuxGradientText(colors, value, serif.font()));
   } else {
     auto* v = colourLabel(value, serif.font(), colors.text());
     v->setObjectName(QStringLiteral("statValue"));

@@ -59,10 +59,10 @@ class SetTextButton : public QLabel {
   std::function<void()> onTap_;
 };
 
-// The painted Google G mark in a square of side s.
-class GoogleMark : public QWidget {
+// The account card's mark: a mail glyph on a white disc.
+class AccountMark : public QWidget {
  public:
-  GoogleMark() { setFixedSize(46, 46); }
+  AccountMark() { setFixedSize(46, 46); }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -71,25 +71,7 @@ class GoogleMark : public QWidget {
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::white);
     p.drawEllipse(QRectF(rect()));
-    const double s = 26;
-    p.translate((width() - s) / 2, (height() - s) / 2);
-    const QRectF circle(0.1 * s, 0.1 * s, 0.8 * s, 0.8 * s);
-    const auto arc = [&](QRgb colour, double start, double sweep) {
-      QPen pen(QColor::fromRgba(colour), 0.2 * s);
-      pen.setCapStyle(Qt::FlatCap);
-      p.setPen(pen);
-      p.setBrush(Qt::NoBrush);
-      // Radians clockwise from +x; Qt's angles run counter-clockwise in sixteenths of a degree.
-      p.drawArc(circle, int(std::lround(-start * 180 / M_PI * 16)),
-                int(std::lround(-sweep * 180 / M_PI * 16)));
-    };
-    arc(0xFFEA4335, -0.698, -1.396);
-    arc(0xFFFBBC05, -2.094, -1.745);
-    arc(0xFF34A853, 2.443, -1.745);
-    arc(0xFF4285F4, 0.698, -0.698);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor::fromRgba(0xFF4285F4));
-    p.drawRect(QRectF(0.52 * s, 0.5 * s - 0.1 * s, 0.38 * s, 0.2 * s));
+    drawIcon(p, QRectF(rect()), QStringLiteral("mail"), QColor::fromRgba(0xFF5B4BFF), 24);
   }
 };
 
@@ -493,11 +475,11 @@ void SettingsScreen::rebuildAccount() {
   auto* h = new QHBoxLayout(panel);
   h->setContentsMargins(18, 18, 18, 18);
   h->setSpacing(14);
-  h->addWidget(new GoogleMark, 0, Qt::AlignTop);
+  h->addWidget(new AccountMark, 0, Qt::AlignTop);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
   const QColor soft = withAlphaPct(Qt::white, 72);
-  texts->addWidget(colourLabel(QStringLiteral("গুগল অ্যাকাউন্ট দিয়ে যুক্ত"), luxTextFont(12), soft));
+  texts->addWidget(colourLabel(QStringLiteral("ইমেইল ও পাসওয়ার্ড দিয়ে যুক্ত"), luxTextFont(12), soft));
   const QString email = sessionUser ? sessionUser->email() : QString();
   const QFont f = luxTextFont(15, 700);
   auto* address = colourLabel(QFontMetrics(f).elidedText(email, Qt::ElideRight, 420), f, Qt::white);
@@ -505,7 +487,7 @@ void SettingsScreen::rebuildAccount() {
   address->setProperty("fullText", email);
   address->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   texts->addWidget(address);
-  texts->addWidget(colourLabel(QStringLiteral("আলাদা পাসওয়ার্ডের দরকার নেই — নিরাপত্তা দেখে গুগল"),
+  texts->addWidget(colourLabel(QStringLiteral("এই ঠিকানা আর আপনার পাসওয়ার্ড দিয়েই প্রবেশ করেন"),
                                luxTextFont(11.5), soft, true));
   h->addLayout(texts, 1);
   h->addWidget(new Icon(QStringLiteral("verified_user"), 24, QColor::fromRgba(0xFF34D399)), 0, Qt::AlignTop);
@@ -580,7 +562,7 @@ void SettingsScreen::rebuildEmail() {
   if (!emailSent_) {
     auto* field = new QLineEdit(emailText_);
     field->setObjectName(QStringLiteral("emailField"));
-    field->setPlaceholderText(QStringLiteral("নতুন জিমেইল ঠিকানা"));
+    field->setPlaceholderText(QStringLiteral("নতুন ইমেইল ঠিকানা"));
     field->setInputMethodHints(Qt::ImhEmailCharactersOnly);
     field->setFont(luxTextFont(14.5));
     field->setMinimumHeight(48);
@@ -598,7 +580,7 @@ void SettingsScreen::rebuildEmail() {
     v->addWidget(field);
     v->addWidget(
         infoLine(colors_, QStringLiteral("info"),
-                 QStringLiteral("যে জিমেইল দিয়ে এখন থেকে প্রবেশ করবেন সেটাই দিন। কোড যাবে নতুন ঠিকানায় — "
+                 QStringLiteral("যে ইমেইল দিয়ে এখন থেকে প্রবেশ করবেন সেটাই দিন। কোড যাবে নতুন ঠিকানায় — "
                                 "কোড দিলেই বদল সম্পন্ন হবে।")));
     o.onTap = [self]() {
       if (self && !self->emailBusy_) self->_sendEmailCode();
@@ -619,9 +601,9 @@ void SettingsScreen::rebuildEmail() {
     v->addWidget(confirm);
     v->addWidget(resendRow(false));
   }
-  QWidget* c = card(colors_, body, colors_.teal(), colors_.accent(), QStringLiteral("alternate_email"),
-                    QStringLiteral("ইমেইল পরিবর্তন"),
-                    QStringLiteral("নতুন গুগল অ্যাকাউন্টে যেতে চাইলে — আপনার সবকিছু একই থাকবে"));
+  QWidget* c =
+      card(colors_, body, colors_.teal(), colors_.accent(), QStringLiteral("alternate_email"),
+           QStringLiteral("ইমেইল পরিবর্তন"), QStringLiteral("নতুন ঠিকানায় যেতে চাইলে — আপনার সবকিছু একই থাকবে"));
   c->setObjectName(QStringLiteral("emailCard"));
   emailCard_ = replace(emailCard_, c);
   updateResend();

@@ -1,7 +1,7 @@
 #pragma once
-// Account settings: the Google account the member signs in with, changing the sign-in e-mail and
-// deleting the account, each confirmed by a six-digit code the service mails. The two cards are
-// independent: each has its own step, code, busy flag and 60-second resend wait.
+// Account settings: the e-mail and password account the member signs in with, changing the sign-in
+// e-mail and deleting the account, each confirmed by a six-digit code the service mails. The two
+// cards are independent: each has its own step, code, busy flag and 60-second resend wait.
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>

@@ -617,7 +617,9 @@ void StoryDetailScreen::buildTopBar() {
     wishlist_ = wb;
     row->addWidget(wb);
     row->addSpacing(-2);
-    row->addWidget(new LuxCartButton(colors_, overImage));
+    auto* cart = new LuxCartButton(colors_, overImage);
+    cart->setOnTap([this]() { _openCart(); });
+    row->addWidget(cart);
     row->addSpacing(-2);
     LuxIconButtonOptions so;
     so.tooltip = QStringLiteral("শেয়ার");

@@ -129,6 +129,8 @@ class StoryDetailScreen : public Page {
   QCoro::Task<> _download();
   QCoro::Task<> _downloadedOptions();
   QCoro::Task<> _addToCart();
+  // Opens the cart over the page and reloads the page when it closes.
+  QCoro::Task<> _openCart();
 
   // The safe-area insets of the window (none on the desktop).
   static constexpr int kBottomInset = 0;

@@ -165,13 +165,23 @@ QCoro::Task<> StoryDetailScreen::_downloadedOptions() {
   }
 }
 
+QCoro::Task<> StoryDetailScreen::_openCart() {
+  const PageGuard guard(this);
+  QPointer<Navigator> nav = Navigator::of(this);
+  if (!nav) co_return;
+  co_await nav->push(new CartScreen);
+  if (!guard.alive()) co_return;
+  // An order sent from the cart may have bought this book: it must not stay offered for sale.
+  co_await _loadDetails(true);
+}
+
 QCoro::Task<> StoryDetailScreen::_addToCart() {
   const PageGuard guard(this);
   const bool in = co_await _gate();
   if (!in || !guard.open()) co_return;
   const qint64 id = state_->storyId;
   if (CartService::contains(Json(id))) {
-    if (QPointer<Navigator> nav = Navigator::of(this)) co_await nav->push(new CartScreen);
+    co_await _openCart();
     co_return;
   }
   Json story = state_->_detail ? *state_->_detail : Json::object();

@@ -1,7 +1,11 @@
 #include "console_audience.h"
 
+#include <algorithm>
+#include <optional>
+
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -18,12 +22,25 @@ namespace {
 
 const QString kConsoleIdHint = QStringLiteral("পাঠকের আইডি (সংখ্যা) লিখুন");
 
-// The drag handle at the sheet's top.
+// The drag handle at the sheet's top: a downward drag closes the sheet with no result.
 class ConsoleSheetHandle : public PaintedWidget {
  public:
-  ConsoleSheetHandle() { setFixedHeight(18); }
+  static constexpr int kCloseDrag = 40;
+  ConsoleSheetHandle() {
+    setObjectName(QStringLiteral("sheetHandle"));
+    setFixedHeight(18);
+    setCursor(Qt::OpenHandCursor);
+  }
 
  protected:
+  void mousePressEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton) pressY_ = e->globalPosition().y();
+  }
+  void mouseMoveEvent(QMouseEvent* e) override { closeIfDragged(e); }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    closeIfDragged(e);
+    pressY_.reset();
+  }
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -32,6 +49,14 @@ class ConsoleSheetHandle : public PaintedWidget {
     path.addRoundedRect(bar, 2, 2);
     p.fillPath(path, withAlphaPct(colors().textMuted(), 45));
   }
+
+ private:
+  void closeIfDragged(QMouseEvent* e) {
+    if (!pressY_ || e->globalPosition().y() - *pressY_ < kCloseDrag) return;
+    pressY_.reset();
+    if (QWidget* sheet = parentWidget()) OverlayHost::close(sheet, QVariant());
+  }
+  std::optional<double> pressY_;
 };
 
 }  // namespace
@@ -155,16 +180,19 @@ void ConsoleAudienceSheet::showBody() {
       t.icon = g && g->icon ? QString::fromLatin1(g->icon) : QStringLiteral("label");
       addTile(rows, t, t.title);
     };
+    // An entry names its audience by its spec; one without a spec could only send an empty one.
+    auto hasSpec = [](const Json& e) { return e.is_object() && !asText(json::at(e, "spec")).isEmpty(); };
     auto isCrm = [](const Json& e) { return asText(json::at(e, "spec")).startsWith(QLatin1String("seg:")); };
     section(ConsoleAudienceSection::general, QStringLiteral("সাধারণ"), {});
     for (const Json& e : segments_)
-      if (!isCrm(e)) groupTile(e, ConsoleAudienceSection::general);
+      if (hasSpec(e) && !isCrm(e)) groupTile(e, ConsoleAudienceSection::general);
     section(ConsoleAudienceSection::crm, QStringLiteral("পাঠক CRM-এর দল"), look_.crmDescription);
     for (const Json& e : segments_)
-      if (isCrm(e)) groupTile(e, ConsoleAudienceSection::crm);
-    if (!tags_.empty()) {
+      if (hasSpec(e) && isCrm(e)) groupTile(e, ConsoleAudienceSection::crm);
+    if (std::any_of(tags_.begin(), tags_.end(), hasSpec)) {
       section(ConsoleAudienceSection::tags, QStringLiteral("ট্যাগ"), look_.tagDescription);
       for (const Json& e : tags_) {
+        if (!hasSpec(e)) continue;
         ConsoleAudienceTile t;
         t.spec = asText(json::at(e, "spec"));
         t.count = asInt(json::at(e, "count"));
@@ -232,7 +260,8 @@ QCoro::Task<> ConsoleAudienceSheet::pickUser() {
   busy_ = false;
   if (look_.busyState && look_.setBusy && pick_) look_.setBusy(pick_, false);
   if (!r.success()) {
-    look_.toast(this, r.message());
+    const QString message = r.message();
+    look_.toast(this, message.isEmpty() ? QStringLiteral("লোড হয়নি") : message);
     co_return;
   }
   const qint64 count = asInt(r["count"]);

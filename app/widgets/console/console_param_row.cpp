@@ -183,7 +183,9 @@ ConsoleParamRow::ConsoleParamRow(const ParamSpec& spec, const Json& value, OnCha
                                  ConsoleParamLook look, QWidget* parent)
     : QWidget(parent), spec_(spec), value_(value), onChanged_(std::move(onChanged)), look_(std::move(look)) {
   const QString type = spec_.type();
-  if (type == u"bool")
+  if (type == u"events")
+    control_ = Control::none;
+  else if (type == u"bool")
     control_ = Control::toggle;
   else if (type == u"hour")
     control_ = Control::hour;
@@ -200,6 +202,10 @@ ConsoleParamRow::ConsoleParamRow(const ParamSpec& spec, const Json& value, OnCha
   sp.setHeightForWidth(true);
   setSizePolicy(sp);
   build();
+  if (control_ == Control::none) {
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    hide();
+  }
 }
 
 void ConsoleParamRow::report(const Json& v) {
@@ -211,6 +217,11 @@ void ConsoleParamRow::build() {
   label_ = look_.makeLabel(spec_.label(), spec_.help());
   label_->setParent(this);
   switch (control_) {
+    case Control::none:
+      control_w_ = new QWidget;
+      label_->hide();
+      control_w_->setParent(this);
+      return;
     case Control::toggle:
       control_w_ = look_.makeSwitch(consoleBoolOn(value_), [this](bool on) { report(Json(on)); });
       break;
@@ -247,7 +258,9 @@ void ConsoleParamRow::build() {
       const QString start = value_.is_null() ? QString() : asText(value_);
       control_w_ = look_.makeTextField(
           start, [this](const QString& t) { report(json::of(t)); }, &editor_);
-      control_w_->setFixedWidth(look_.textWidth);
+      // As wide as the look asks, narrower in a row that has less room.
+      control_w_->setMinimumWidth(0);
+      control_w_->setMaximumWidth(look_.textWidth);
       break;
     }
     case Control::stepper: {
@@ -289,6 +302,8 @@ void ConsoleParamRow::showStepper() {
 void ConsoleParamRow::setValue(const Json& value) {
   value_ = value;
   switch (control_) {
+    case Control::none:
+      break;
     case Control::toggle:
       if (look_.setSwitch) look_.setSwitch(control_w_, consoleBoolOn(value_));
       break;
@@ -330,9 +345,18 @@ int ConsoleParamRow::labelWidthFor(int width) const {
   return std::max(0, std::min({look_.labelMaxWidth, width, label_->sizeHint().width()}));
 }
 
+int ConsoleParamRow::controlWidth() const {
+  if (control_ == Control::text) return look_.textWidth;
+  return control_w_->sizeHint()
+      .expandedTo(control_w_->minimumSize())
+      .boundedTo(control_w_->maximumSize())
+      .width();
+}
+
 int ConsoleParamRow::arrange(int width, bool place) {
-  const QSize c =
-      control_w_->sizeHint().expandedTo(control_w_->minimumSize()).boundedTo(control_w_->maximumSize());
+  if (control_ == Control::none) return 0;
+  QSize c = control_w_->sizeHint().expandedTo(control_w_->minimumSize()).boundedTo(control_w_->maximumSize());
+  c.setWidth(controlWidth());
   const int cw = std::min(c.width(), std::max(0, width));
   const int lw = labelWidthFor(width);
   const int lh = label_->hasHeightForWidth() ? label_->heightForWidth(lw) : label_->sizeHint().height();
@@ -361,8 +385,8 @@ int ConsoleParamRow::heightForWidth(int w) const {
 }
 
 QSize ConsoleParamRow::sizeHint() const {
-  const int w =
-      std::min(look_.labelMaxWidth, label_->sizeHint().width()) + kGap + control_w_->sizeHint().width();
+  if (control_ == Control::none) return {0, 0};
+  const int w = std::min(look_.labelMaxWidth, label_->sizeHint().width()) + kGap + controlWidth();
   return {w, heightForWidth(w)};
 }
 

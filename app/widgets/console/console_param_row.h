@@ -136,7 +136,8 @@ class ConsoleParamRow : public QWidget {
   Q_OBJECT
  public:
   using OnChanged = std::function<void(const Json& value)>;
-  enum class Control { toggle, hour, weekday, choice, text, stepper };
+  // `none`: festival lists ("events") have editors of their own; their row draws nothing.
+  enum class Control { none, toggle, hour, weekday, choice, text, stepper };
   static constexpr int kGap = 12;
   static constexpr int kPadV = 8;
 
@@ -179,6 +180,7 @@ class ConsoleParamRow : public QWidget {
   // Lays out for a width; with place, moves the parts. Answers the height.
   int arrange(int width, bool place);
   int labelWidthFor(int width) const;
+  int controlWidth() const;
 
   ParamSpec spec_;
   Json value_;

@@ -414,6 +414,23 @@ class LuxStars : public QWidget {
   QColor empty_;
 };
 
+// One line of text filled with the kit gradient over the text's own bounds (a figure, a rating).
+class LuxGradientText : public QWidget {
+  Q_OBJECT
+ public:
+  LuxGradientText(const LuxColors& colors, const QString& text, const QFont& font, QWidget* parent = nullptr);
+  const QString& text() const { return text_; }
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  LuxColors colors_;
+  QString text_;
+  QFont font_;
+};
+
 // A loading placeholder in surface2 whose opacity rises once from 50 % to full over 900 ms.
 class LuxSkeleton : public QWidget {
   Q_OBJECT

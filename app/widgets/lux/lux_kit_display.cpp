@@ -1,5 +1,6 @@
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 
 #include "core/bn_text.h"
@@ -306,4 +307,26 @@ QWidget* luxSheetHandle(const LuxColors& colors, QWidget* parent) {
   auto* h = new SheetHandle(colors.border2(), parent);
   h->setObjectName(QStringLiteral("luxSheetHandle"));
   return h;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Gradient text
+
+LuxGradientText::LuxGradientText(const LuxColors& colors, const QString& text, const QFont& font,
+                                 QWidget* parent)
+    : QWidget(parent), colors_(colors), text_(text), font_(font) {
+  setMinimumHeight(QFontMetrics(font_).height());
+}
+
+QSize LuxGradientText::sizeHint() const {
+  const QFontMetrics fm(font_);
+  return {fm.horizontalAdvance(text_) + 2, fm.height()};
+}
+
+void LuxGradientText::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QFontMetrics fm(font_);
+  const QRectF r(0, 0, std::min<double>(width(), fm.horizontalAdvance(text_) + 2), height());
+  drawGradientText(p, r, Qt::AlignLeft | Qt::AlignVCenter, text_, font_, colors_.grad(r));
 }

@@ -56,7 +56,7 @@ QWidget* puAudienceTile(const ConsoleAudienceTile& t, std::function<void()> onTa
   h->addWidget(count, 0, Qt::AlignVCenter);
   // The colours are read when drawn, for the look shown then (a mode switch while the sheet is open).
   auto* card = new PuCard(row, {14, 12, 14, 12}, {0, 0, 0, 8}, std::move(onTap), QColor(), 12);
-  card->setAccentBorder(t.current);
+  card->setAccentTint(t.current);
   return card;
 }
 

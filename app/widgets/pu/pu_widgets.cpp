@@ -179,10 +179,8 @@ void PuCard::paintEvent(QPaintEvent*) {
   const Pu pu = Pu::now();
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  puBox(p, QRectF(boxRect()), radius_, pu.surface(),
-        accentBorder_       ? pu.accent()
-        : border_.isValid() ? border_
-                            : pu.line());
+  const QColor fill = accentTint_ ? lerpColor(pu.surface(), pu.accent(), 0.12) : pu.surface();
+  puBox(p, QRectF(boxRect()), radius_, fill, border_.isValid() ? border_ : pu.line());
   crm_lux::LuxShadowCaster::paintShadows(p, this);
   paintInkNow(p);
 }

@@ -126,11 +126,12 @@ class PuCard : public PuInk {
          QWidget* parent = nullptr);
   QWidget* child() const { return child_; }
   QRect boxRect() const { return rect().marginsRemoved(margin_); }
-  // Outlined in the accent of the look shown at the time (it follows a mode switch).
-  void setAccentBorder(bool on) {
-    accentBorder_ = on;
+  // Tinted with the accent of the look shown at the time (it follows a mode switch).
+  void setAccentTint(bool on) {
+    accentTint_ = on;
     update();
   }
+  bool isAccentTinted() const { return accentTint_; }
 
  protected:
   QPainterPath inkShape() const override;
@@ -141,7 +142,7 @@ class PuCard : public PuInk {
   QMargins margin_;
   QColor border_;
   double radius_;
-  bool accentBorder_ = false;
+  bool accentTint_ = false;
 };
 
 // Title with the subtitle flowing after it, a trailing widget at the right, a line underneath.

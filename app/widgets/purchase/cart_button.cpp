@@ -62,7 +62,14 @@ void LuxCartButton::rebuild() {
   o.onImage = onImage_;
   if (n > 0) o.badge = new LuxCountBadge(colors_, n);
   button_ = new LuxIconButton(
-      colors_, QStringLiteral("shopping_bag"), [this]() { openCartScreen(this); }, o);
+      colors_, QStringLiteral("shopping_bag"),
+      [this]() {
+        if (onTap_)
+          onTap_();
+        else
+          openCartScreen(this);
+      },
+      o);
   button_->setObjectName(QStringLiteral("luxCartButton"));
   layout()->addWidget(button_);
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The two cart buttons: each shows the number of books in the cart and opens the cart page.
 // CartButton (browse header) reads the cart as it is; LuxCartButton (story page top bar) loads
-// the stored cart once when it is made.
+// the stored cart once when it is made, and lets its page open the cart itself (to hear it close).
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 #include "widgets/lux/lux_ui.h"
 #include "widgets/lux/lux_kit.h"
@@ -35,11 +36,14 @@ class LuxCartButton : public QWidget {
   LuxIconButton* button() const { return button_; }
   // The count shown on the badge, or 0 without one.
   qint64 badgeCount() const;
+  // What a tap does in place of opening the cart page over the button's page.
+  void setOnTap(std::function<void()> onTap) { onTap_ = std::move(onTap); }
 
  private:
   void rebuild();
   LuxColors colors_;
   bool onImage_;
+  std::function<void()> onTap_;
   QPointer<LuxIconButton> button_;
 };
 

@@ -4,6 +4,7 @@
 // mid-request; renders; then the blue tick end to end against the sample service.
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -263,7 +264,10 @@ TEST_F(StaffAudienceTest, VerificationLoadFailureOffersRetry) {
   ASSERT_TRUE(retry);
   EXPECT_TRUE(labelsIn(page).contains(su("সার্ভার থেকে সঠিক উত্তর আসেনি।")));
   EXPECT_EQ(retry->text(), su("আবার চেষ্টা"));
+  // The reload it starts redraws the body at once; the button goes only after its own click.
+  QPointer<QPushButton> clicked(retry);
   QTest::mouseClick(retry, Qt::LeftButton);
+  EXPECT_TRUE(clicked);
   ASSERT_TRUE(testsupport::pumpUntil([page]() { return page->switchOf(21) != nullptr; }));
 }
 
@@ -340,6 +344,11 @@ TEST(StoryReadersLabelsTest, TypeSourceAndTimeLabels) {
   EXPECT_EQ(_whenR(Json("2026-12-31T23:59:59")), su("৩১ ডিসেম্বর ২০২৬, ২৩:৫৯"));
   for (const Json& bad : {Json("kal"), Json(nullptr), Json(""), Json("2026-02-30 10:00:00")})
     EXPECT_EQ(_whenR(bad), su("—")) << bad.dump();
+  // Written wall time, whatever the machine's zone: 02:30 falls in Berlin's spring-forward gap.
+  testsupport::inZone("Europe/Berlin", [] {
+    EXPECT_EQ(_whenR(Json("2026-03-29 02:30:00")), su("২৯ মার্চ ২০২৬, ০২:৩০"));
+    EXPECT_EQ(_whenR(Json("2026-10-25T02:30:00")), su("২৫ অক্টোবর ২০২৬, ০২:৩০"));
+  });
 }
 
 TEST_F(StaffAudienceTest, ReadersSearchOnSubmitOnlyAndOpensTheReport) {
@@ -421,7 +430,9 @@ TEST_F(StaffAudienceTest, ReadersSearchFailureOffersRetry) {
   auto* retry = page->findChild<QPushButton*>(QStringLiteral("retryButton"));
   ASSERT_TRUE(retry);
   EXPECT_EQ(retry->text(), su("আবার চেষ্টা করুন"));
+  QPointer<QPushButton> clicked(retry);
   QTest::mouseClick(retry, Qt::LeftButton);
+  EXPECT_TRUE(clicked);
   ASSERT_TRUE(testsupport::pumpUntil([page]() { return !page->state()->loading && !page->state()->failed; }));
   testsupport::settle();
   EXPECT_TRUE(labelsIn(page).contains(su("কোনো গল্প পাওয়া যায়নি")));

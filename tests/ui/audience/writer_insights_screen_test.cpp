@@ -458,14 +458,20 @@ TEST_F(WriterInsightsTest, AnimationsMoveWithTimeWhileShown) {
   AnimDriver::setAnimationsDisabled(false);
   open(420, 900);
   ASSERT_TRUE(shown(WriterPerformanceTab::View::cards));
-  auto* glow = card("milestonesCard")->findChild<Glow*>();
-  ASSERT_TRUE(glow);
+  // A reached badge pulses; one not yet reached stands still.
+  auto* reached = card("milestonesCard")->findChild<QWidget*>(QStringLiteral("badgeChipReached"));
+  auto* unreached = card("milestonesCard")->findChild<QWidget*>(QStringLiteral("badgeChip"));
+  ASSERT_TRUE(reached && unreached);
+  auto* glow = reached->findChild<Glow*>();
+  auto* still = unreached->findChild<Glow*>();
+  ASSERT_TRUE(glow && still);
   testsupport::settle(4, 500);
   const double a = glow->scale();
   testsupport::settle(4, 700);
   EXPECT_NE(a, glow->scale());
   EXPECT_GE(glow->scale(), 1.0);
   EXPECT_LE(glow->scale(), 1.08);
+  EXPECT_EQ(still->scale(), 1.0);
   // The count-up ends on the total.
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return tab()->hero()->shownViews() == 1287.0; }));
   EXPECT_EQ(tab()->hero()->viewsLabel()->text(), u8("১,২৮৭"));

@@ -3,6 +3,8 @@
 // refreshes, the tabs, the pinned header, the book sheet, relative times on a Bangladesh clock,
 // closing the page mid-request and while its ring turns, and renders in both looks.
 #include <QApplication>
+#include <algorithm>
+#include <cmath>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
@@ -21,6 +23,7 @@
 #include "support/pixels.h"
 #include "support/sample_loopback.h"
 #include "ui/purchase/purchase_test_support.h"
+#include "widgets/lux/lux_kit.h"
 
 using purchasetest::click;
 using purchasetest::settle;
@@ -476,6 +479,30 @@ TEST_F(ProfileTest, BioScrollsTheHeaderToTheTopAndTheChipDoesNot) {
   EXPECT_EQ(page->tab(), QStringLiteral("reviews"));
   EXPECT_TRUE(find("_reviewsTab"));
   EXPECT_EQ(labelText("reviewAgo").isEmpty(), false);
+  // The rating is painted with the kit gradient: its left glyphs and its right ones differ in hue.
+  auto* rating = qobject_cast<LuxGradientText*>(find("summaryRating"));
+  ASSERT_TRUE(rating);
+  settle();
+  const QImage img = rating->grab().toImage();
+  // The mean hue of the glyphs' solid pixels between two columns.
+  auto meanHue = [&img](int from, int to) {
+    double sum = 0;
+    int n = 0;
+    for (int x = from; x < to; ++x)
+      for (int y = 0; y < img.height(); ++y) {
+        const QColor px = img.pixelColor(x, y);
+        if (px.alpha() < 230 || px.hsvSaturation() < 80) continue;
+        sum += px.hsvHue();
+        ++n;
+      }
+    return n ? sum / n : -1.0;
+  };
+  const int used = std::min(img.width(), rating->sizeHint().width());
+  ASSERT_GT(used, 12);
+  const double left = meanHue(0, used / 4), right = meanHue(used * 3 / 4, used);
+  ASSERT_GE(left, 0);
+  ASSERT_GE(right, 0);
+  EXPECT_GT(std::abs(right - left), 20) << left << " " << right;
 
   // The write-review pill snacks and goes back to the books.
   click(find("writeReview"));

@@ -193,7 +193,16 @@ TEST_F(StoryCommentsTest, CardsShowNamesRepliesAndCounts) {
     EXPECT_EQ(shown(c, "waitingTag") != nullptr, l.waiting);
     EXPECT_EQ(c->findChildren<QWidget*>(QStringLiteral("replyBlock")).size(), l.replies);
   }
-  EXPECT_NE(shown(card(3), "verifiedBadge"), nullptr);
+  // The badge follows the name closely, far from the waiting tag at the right.
+  QWidget* badge = shown(card(3), "verifiedBadge");
+  QWidget* name = shown(card(3), "commentName");
+  ASSERT_TRUE(badge && name);
+  const int nameEnd = name->mapTo(card(3), QPoint(name->width(), 0)).x();
+  const int textEnd =
+      name->mapTo(card(3), QPoint(name->fontMetrics().horizontalAdvance(u8("শাহরিয়ার")), 0)).x();
+  const int badgeStart = badge->mapTo(card(3), QPoint(0, 0)).x();
+  EXPECT_GE(badgeStart, nameEnd);
+  EXPECT_LE(badgeStart - textEnd, 12);
   EXPECT_EQ(shown(card(3), "commentStars"), nullptr);  // rating 0
   EXPECT_NE(shown(card(2), "commentStars"), nullptr);
   // The waiting one is outlined in amber.

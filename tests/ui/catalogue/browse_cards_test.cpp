@@ -23,6 +23,7 @@
 #include "support/render.h"
 #include "support/test_support.h"
 #include "vellumo_app.h"
+#include "widgets/lux/lux_kit.h"
 #include "widgets/press_feedback.h"
 #include "widgets/vl/story_price.h"
 
@@ -343,6 +344,50 @@ TEST_F(BrowseCardsTest, AnIdOfZeroOpensNothingAndItsBookmarkDoesNothing) {
   testsupport::settle();
   EXPECT_EQ(app->navigator()->depth(), 2);
   EXPECT_TRUE(dynamic_cast<StoryDetailScreen*>(app->navigator()->top()));
+}
+
+// A grid tile as wide as a wide window's half shows the whole cover at a book's proportions, not a
+// band across it; a tile near a cover's proportions (a phone's) is filled as before. The badges and the
+// bookmark keep to the picture's edges.
+TEST_F(BrowseCardsTest, AWideGridTileShowsTheWholeCover) {
+  auto* holder = new Page;
+  app->navigator()->replaceAll(holder, Navigator::Transition::None);
+  testsupport::settle();
+  struct Case {
+    int width;
+    bool fills;
+  };
+  for (const Case& k : std::vector<Case>{{156, true}, {130, true}, {612, false}, {466, false}}) {
+    SCOPED_TRACE(k.width);
+    auto* card = new browse::BrowseBookCard(browseRow(11, {{"pricing_type", "পেইড"}, {"is_exclusive", 1}}),
+                                            LuxColors::current(), false, holder);
+    card->setGeometry(0, 0, k.width, browse::BookSlivers::kTileHeight);
+    card->show();
+    testsupport::settle();
+    browse::BrowseCover* block = card->cover();
+    auto* picture = block->findChild<LuxCover*>();
+    ASSERT_TRUE(picture);
+    const QRect pic(picture->mapTo(block, QPoint(0, 0)), picture->size());
+    EXPECT_EQ(pic.height(), block->height());
+    if (k.fills) {
+      EXPECT_EQ(pic.width(), block->width());
+    } else {
+      EXPECT_LT(pic.width(), block->width());
+      EXPECT_NEAR(double(pic.width()) / pic.height(), browse::BrowseCover::kCoverAspect, 0.01);
+      EXPECT_EQ(pic.left(), 0);  // under it, the title and author lines start at its edge
+    }
+    const auto inside = [&](QWidget* w) {
+      return pic.contains(QRect(w->mapTo(block, QPoint(0, 0)), w->size()));
+    };
+    EXPECT_TRUE(inside(block->priceBadge()));
+    ASSERT_TRUE(block->exclusiveBadge());
+    EXPECT_TRUE(inside(block->exclusiveBadge()));
+    // The bookmark is the card's own child, laid at the picture's place.
+    const QRect picOnCard(picture->mapTo(card, QPoint(0, 0)), picture->size());
+    const QRect save(card->saveButton()->mapTo(card, QPoint(0, 0)), card->saveButton()->size());
+    EXPECT_EQ(save.right(), picOnCard.right() - 8);
+    delete card;
+  }
 }
 
 TEST_F(BrowseCardsTest, RendersBothFormsWithTheirColours) {

@@ -305,6 +305,32 @@ TEST_F(CategoryPageTest, GridTopRowTable) {
   }
 }
 
+// The two biggest categories show their whole cards, 124 high, down to the rounded bottom: the
+// dark card fills the spot just above its bottom edge, at a narrow and at a wide window.
+TEST_F(CategoryPageTest, TheTwoBiggestCategoriesShowTheirWholeCards) {
+  ThemeNotifier::isDarkMode.set(false);
+  fake.on(QStringLiteral("get_categories.php"),
+          FakeResponse::json(categoriesReply(
+              Json::array({category(1, "রোমান্স", "heart", 12), category(2, "রহস্য", "magnifier", 35),
+                           category(3, "ভৌতিক", "ghost", 2), category(4, "থ্রিলার", "bolt", 5)}))));
+  for (int width : {520, 1100}) {
+    SCOPED_TRACE(width);
+    app->resize(width, 900);
+    CategoryGridSection* s = grid();
+    ASSERT_TRUE(testsupport::pumpUntil([s]() { return !s->isLoading(); }));
+    testsupport::settle();
+    const QList<PressFeedback*> cards = s->findChildren<PressFeedback*>(QStringLiteral("spotCard"));
+    ASSERT_EQ(cards.size(), 2);
+    const QImage img = app->grab().toImage();
+    for (PressFeedback* card : cards) {
+      EXPECT_EQ(card->height(), 124);
+      const QPoint low = card->mapTo(app.get(), QPoint(card->width() / 3, 124 - 8));
+      const QColor c = img.pixelColor(low);
+      EXPECT_LT(c.lightness(), 90) << c.name().toStdString();
+    }
+  }
+}
+
 TEST_F(CategoryPageTest, GridSearchGroupsAndEmptyBlocks) {
   const Json cats = Json::array({category(1, "রোমান্স", "heart", 12), category(2, "রহস্য", "", 3),
                                  category(3, "Science Lab", "", 2), category(4, "থ্রিলার", "bolt", 5, 0),

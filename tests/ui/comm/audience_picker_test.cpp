@@ -6,6 +6,8 @@
 #include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QTest>
+#include <QMouseEvent>
+#include <QApplication>
 
 #include "core/ui/anim_driver.h"
 #include "core/ui/messenger.h"
@@ -183,6 +185,16 @@ TEST_P(AudiencePicker, ATileTapAnswersItsSpecLabelAndCount) {
   ASSERT_TRUE(loaded());
   for (const ConsoleAudienceTile& t : sheet->tiles())
     EXPECT_EQ(t.current, t.spec == u"tag:vip") << t.spec.toStdString();
+  // The e-mail twin tints the current tile: its ground, inside the box, is not that of the others.
+  testsupport::settle();
+  if (!push()) {
+    auto ground = [this](const QString& spec) {
+      QWidget* tile = tileOf(sheet->tileWidget(spec));
+      return tile ? tile->grab().toImage().pixelColor(6, 12) : QColor();
+    };
+    EXPECT_NE(ground(QStringLiteral("tag:vip")).rgb(), ground(QStringLiteral("seg:new")).rgb());
+    EXPECT_EQ(ground(QStringLiteral("all")).rgb(), ground(QStringLiteral("seg:new")).rgb());
+  }
   click(tileOf(sheet->tileWidget(push() ? QStringLiteral("seg:new") : QStringLiteral("tag:vip"))));
   ASSERT_TRUE(box->done);
   ASSERT_TRUE(box->value->has_value());
@@ -264,6 +276,66 @@ TEST_P(AudiencePicker, ALoadFailureShowsItsMessageAndNoReaderPanel) {
   ASSERT_TRUE(testsupport::waitForReplies());
   ASSERT_TRUE(late->done);
   EXPECT_FALSE(late->value->has_value());
+}
+
+TEST_P(AudiencePicker, ADownwardDragOnTheHandleClosesWithNoResult) {
+  serve();
+  auto box = open();
+  ASSERT_TRUE(loaded());
+  auto* handle = sheet->findChild<QWidget*>(QStringLiteral("sheetHandle"));
+  ASSERT_TRUE(handle);
+  const QPoint at(handle->width() / 2, 9);
+  // A short drag keeps the sheet; a long one closes it.
+  for (const int dy : {12, 60}) {
+    QTest::mousePress(handle, Qt::LeftButton, {}, at);
+    QMouseEvent move(QEvent::MouseMove, QPointF(at + QPoint(0, dy)),
+                     QPointF(handle->mapToGlobal(at + QPoint(0, dy))), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(handle, &move);
+    if (dy < 40) {
+      QTest::mouseRelease(handle, Qt::LeftButton, {}, at + QPoint(0, dy));
+      testsupport::settle();
+      EXPECT_FALSE(box->done);
+    }
+  }
+  ASSERT_TRUE(testsupport::pumpUntil([&]() { return box->done; }));
+  EXPECT_FALSE(box->value->has_value());
+}
+
+TEST_P(AudiencePicker, EntriesWithoutASpecMakeNoTile) {
+  serve(R"({"success": true,
+            "segments": [{"label": "নাম নেই", "count": 5}, 7, {"spec": "", "count": 3},
+                         {"spec": "seg:cart", "label": "কার্ট", "count": 2}],
+            "tags": [{"label": "স্পেক নেই", "count": 4}, "tag:x"]})");
+  auto box = open();
+  ASSERT_TRUE(loaded());
+  QStringList specs;
+  for (const ConsoleAudienceTile& t : sheet->tiles()) specs << t.spec;
+  EXPECT_EQ(specs, QStringList{QStringLiteral("seg:cart")});
+  EXPECT_FALSE(sheet->sectionWidget(ConsoleAudienceSection::tags));
+  EXPECT_FALSE(sheet->tileWidget(QString()));
+}
+
+TEST_P(AudiencePicker, AFailedReaderCheckAlwaysSaysSo) {
+  // No message, or no success at all: the person still hears that the check failed.
+  for (const QByteArray& reply : {QByteArray(R"({"success": false})"), QByteArray(R"({"count": 1})"),
+                                  QByteArray(R"({"success": false, "message": ""})")}) {
+    SCOPED_TRACE(reply.toStdString());
+    fake.reset();
+    fake.fallback([reply](const FakeRequest& r) {
+      const QString spec = asText(json::at(r.jsonBody(), "audience"));
+      return FakeResponse::json(spec.isEmpty() ? QByteArray(kGroups) : reply);
+    });
+    auto box = open();
+    ASSERT_TRUE(loaded());
+    typeId(QStringLiteral("77"));
+    click(sheet->pickButton());
+    ASSERT_TRUE(testsupport::waitForReplies());
+    EXPECT_EQ(app.messenger()->currentText(), u8("লোড হয়নি"));
+    EXPECT_FALSE(box->done);
+    app.messenger()->hideCurrent();
+    app.overlays()->dismissTop();
+    ASSERT_TRUE(testsupport::pumpUntil([&]() { return box->done; }));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Twins, AudiencePicker, ::testing::Values(Twin::push, Twin::mail),

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "core/ui/scroll_list.h"
 #include "core/ui/swipe_pager.h"
 #include "support/test_support.h"
+#include "widgets/lux/lux_kit_fx.h"
 #include "widgets/press_feedback.h"
 
 namespace {
@@ -61,6 +63,47 @@ class ScrollListTest : public ::testing::Test {
   testsupport::Isolation iso;
   ScrollList* list = nullptr;
 };
+
+// An entry that rises in (its content stands beside the wrapper, see LuxSlot) gets the height of
+// what it holds now: content swapped while the list shows, and content swapped while the list is
+// covered (the new widgets are laid out only once they show), and the entry under it moves down.
+TEST_F(ScrollListTest, ARisingEntryTakesTheHeightOfItsNewContent) {
+  struct Case {
+    const char* name;
+    bool covered;
+  };
+  for (const Case& c : {Case{"shown", false}, Case{"covered", true}}) {
+    SCOPED_TRACE(c.name);
+    auto* l = new ScrollList;
+    l->resize(400, 800);
+    auto* slot = new QWidget;
+    auto* slotLay = new QVBoxLayout(slot);
+    slotLay->setContentsMargins(0, 0, 0, 0);
+    const auto fill = [slotLay](int h) {
+      while (QLayoutItem* item = slotLay->takeAt(0)) {
+        delete item->widget();
+        delete item;
+      }
+      auto* w = new QWidget;
+      w->setFixedHeight(h);
+      slotLay->addWidget(w);
+    };
+    fill(40);
+    l->addWidget(new LuxRise(slot, 0));
+    auto* below = new QLabel(QStringLiteral("নিচে"));
+    below->setFixedHeight(30);
+    l->addWidget(below);
+    l->show();
+    ASSERT_TRUE(testsupport::pumpUntil([&]() { return below->y() == 40; }));
+    if (c.covered) l->hide();
+    fill(190);
+    testsupport::settle();
+    if (c.covered) l->show();
+    EXPECT_TRUE(testsupport::pumpUntil([&]() { return below->y() == 190; })) << below->y();
+    EXPECT_EQ(slot->height(), 190);
+    delete l;
+  }
+}
 
 TEST_F(ScrollListTest, ATallViewportIsFilledOnePageAtATimeAndPagingStopsAtTheEnd) {
   const std::vector<std::pair<int, int>> cases = {
@@ -427,6 +470,53 @@ TEST(PressFeedbackTest, PressedChildShowsAtEightyTwoPercentOverItsBackdrop) {
   pump(200);
   EXPECT_EQ(taps, 0);
   EXPECT_DOUBLE_EQ(press.opacity(), 1.0);
+}
+
+// A wrapped child keeps its own size limits in a layout: a card of fixed height whose content asks
+// for less is not cut, one whose content asks for more does not grow, a fixed width holds.
+TEST(PressFeedbackTest, TheChildsOwnSizeLimitsHoldInALayout) {
+  testsupport::Isolation iso;
+  const struct {
+    const char* name;
+    int fixedHeight;  // 0: none
+    int maxHeight;    // 0: none
+    int fixedWidth;   // 0: none
+    int contentHeight;
+    int wantHeight;
+    int wantWidth;  // 0: the column's width
+  } cases[] = {
+      {"fixed above its content", 124, 0, 0, 90, 124, 0},
+      {"fixed below its content", 60, 0, 0, 90, 60, 0},
+      {"capped", 0, 70, 0, 90, 70, 0},
+      {"fixed width", 0, 0, 150, 40, 40, 150},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget column;
+    column.resize(400, 600);
+    auto* v = new QVBoxLayout(&column);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    auto* card = new QWidget;
+    auto* inner = new QVBoxLayout(card);
+    inner->setContentsMargins(0, 0, 0, 0);
+    auto* content = new QWidget;
+    content->setMinimumHeight(c.contentHeight);
+    inner->addWidget(content);
+    if (c.fixedHeight) card->setFixedHeight(c.fixedHeight);
+    if (c.maxHeight) card->setMaximumHeight(c.maxHeight);
+    if (c.fixedWidth) card->setFixedWidth(c.fixedWidth);
+    auto* press = new PressFeedback(card, {}, Qt::white);
+    v->addWidget(press, 0, Qt::AlignLeft);
+    v->addStretch(1);
+    column.show();
+    testsupport::settle();
+    EXPECT_EQ(press->height(), c.wantHeight);
+    EXPECT_EQ(card->height(), c.wantHeight);
+    if (c.wantWidth) {
+      EXPECT_EQ(press->width(), c.wantWidth);
+    }
+  }
 }
 
 }  // namespace

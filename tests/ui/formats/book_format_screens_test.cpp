@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTextBlock>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <gtest/gtest.h>
 
 #include "core/clock.h"
@@ -246,6 +248,37 @@ TEST_F(BookFormatScreensTest, ToolsGiveExactRunsAndAReloadShowsThemAgain) {
   const QTextBlock again = editor->field()->document()->findBlockByNumber(2);
   EXPECT_EQ(again.blockFormat().alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
   EXPECT_EQ(editor->partText(0), QStringLiteral("প্রথম অনুচ্ছেদ এখানে।\n\nদ্বিতীয় অনুচ্ছেদ।\nতৃতীয়।"));
+}
+
+// The tools are pictures only: each says what it does when the pointer rests on it, and no two say
+// the same.
+TEST_F(BookFormatScreensTest, EveryToolNamesItsActionWhenHovered) {
+  fake.on(QStringLiteral("book_format.php"), storyWithParts());
+  openEditor();
+  ASSERT_EQ(editor->partCount(), 2);
+  QStringList names{QStringLiteral("toolBold"), QStringLiteral("toolColour_ink"),
+                    QStringLiteral("toolBreak")};
+  for (BookColour c : kBookColours) names << QStringLiteral("toolColour_") + bookKey(c);
+  for (ParaAlign a : {ParaAlign::Left, ParaAlign::Center, ParaAlign::Right, ParaAlign::Justify})
+    names << QStringLiteral("toolAlign_") + bookKey(a);
+  for (BookTheme t : kBookThemes) names << QStringLiteral("theme_") + bookKey(t);
+  for (TitleDesign d : kTitleDesigns) names << QStringLiteral("design_") + bookKey(d);
+  QSet<QString> tips;
+  for (const QString& name : names) {
+    QWidget* tool = editor->tool(name);
+    ASSERT_TRUE(tool) << name.toStdString();
+    const QString tip = tool->toolTip();
+    EXPECT_FALSE(tip.trimmed().isEmpty()) << name.toStdString();
+    tips << tip;
+  }
+  EXPECT_EQ(tips.size(), names.size());
+  // Resting on the bold tool shows its tip.
+  QWidget* bold = editor->tool(QStringLiteral("toolBold"));
+  QHelpEvent help(QEvent::ToolTip, bold->rect().center(), bold->mapToGlobal(bold->rect().center()));
+  QCoreApplication::sendEvent(bold, &help);
+  EXPECT_TRUE(testsupport::pumpUntil([]() { return QToolTip::isVisible(); }));
+  EXPECT_EQ(QToolTip::text(), QStringLiteral("মোটা অক্ষর"));
+  QToolTip::hideText();
 }
 
 TEST_F(BookFormatScreensTest, SaveAndCompletionTable) {

@@ -16,20 +16,7 @@ namespace {
 using testsupport::u8;
 Json j(const char* s) { return Json(std::string(s)); }
 
-// Runs fn with the process time zone switched, so that nothing may lean on the machine's zone.
-template <typename F>
-void inZone(const char* tz, F&& fn) {
-  const QByteArray old = qgetenv("TZ");
-  const bool had = qEnvironmentVariableIsSet("TZ");
-  qputenv("TZ", tz);
-  tzset();
-  fn();
-  if (had)
-    qputenv("TZ", old);
-  else
-    qunsetenv("TZ");
-  tzset();
-}
+using testsupport::inZone;
 }  // namespace
 
 TEST(CrmLuxReaders, WholeNumbers) {

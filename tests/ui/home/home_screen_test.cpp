@@ -26,12 +26,14 @@
 #include "core/ui/paint.h"
 #include "core/ui/scroll_list.h"
 #include "fake_service/fake_service.h"
+#include "screens/catalogue/authors_section.h"
 #include "screens/catalogue/catalogue_widgets.h"
 #include "screens/home/hero_carousel.h"
 #include "screens/home/home_cards.h"
 #include "screens/home/home_lux_header.h"
 #include "screens/home/home_screen.h"
 #include "screens/reader/episode_reader_screen.h"
+#include "screens/shell/main_navigation_screen.h"
 #include "services/net_client.h"
 #include "services/session.h"
 #include "services/taxonomy_api.h"
@@ -604,6 +606,70 @@ TEST_F(HomeScreenTest, ContinueCardsForAMember) {
   EXPECT_EQ(app->navigator()->top()->objectName(), QStringLiteral("StoryDetailScreen"));
 }
 
+// Night mode switched while the reader covers home (the home tab inside the shell): back on home,
+// the continue-reading row shows every item the service answered, in the new look.
+TEST_F(HomeScreenTest, ANightModeSwitchUnderTheReaderKeepsTheContinueRow) {
+  sessionToken = QStringLiteral("tok");
+  sessionUser = SessionUser(Json{{"id", 7}, {"name", "তানিয়া"}});
+  answers[QStringLiteral("get_continue_reading.php")] =
+      R"({"success":true,"items":[{"story_id":12,"next_episode_id":90,"story_title":"পথের শেষ","last_read_percent":20},{"story_id":13,"next_episode_id":91,"story_title":"নদীর ধারে","last_read_percent":40},{"story_id":14,"next_episode_id":92,"story_title":"শেষ চিঠি","last_read_percent":60}]})";
+  AnimDriver::setAnimationsDisabled(false);
+  MotionSettings::disableAnimations.set(false);
+  for (bool toDark : {false, true}) {
+    SCOPED_TRACE(toDark);
+    ThemeNotifier::isDarkMode.set(!toDark);
+    app = std::make_unique<VellumoApp>();
+    app->resize(1280, 720);
+    app->show();
+    auto* shell = new MainNavigationScreen;
+    app->navigator()->replaceAll(shell, Navigator::Transition::None);
+    testsupport::settle();
+    ASSERT_TRUE(waitHome([&]() { return (page = shell->findChild<HomeScreen*>()) != nullptr; }, 3'000));
+    const auto cardsShown = [this]() {
+      int n = 0;
+      for (LuxGlass* c : page->findChildren<LuxGlass*>(QStringLiteral("continueCard")))
+        n += c->isVisibleTo(page) && c->width() > 0 && c->height() > 0;
+      return n;
+    };
+    ASSERT_TRUE(waitHome([&]() { return !page->continueLoading() && cardsShown() == 3; }, 3'000));
+    auto* card = page->findChild<LuxGlass*>(QStringLiteral("continueCard"));
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(30, 20));
+    testsupport::settle();
+    ASSERT_TRUE(dynamic_cast<EpisodeReaderScreen*>(app->navigator()->top()));
+    ThemeNotifier::isDarkMode.set(toDark);
+    testsupport::settle();
+    const int asked = fake.count(QStringLiteral("get_continue_reading.php"));
+    app->navigator()->pop();
+    ASSERT_TRUE(waitHome(
+        [&]() {
+          return fake.count(QStringLiteral("get_continue_reading.php")) > asked && !page->continueLoading();
+        },
+        3'000));
+    testsupport::settle();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->continueItems().size(), 3u);
+    EXPECT_EQ(cardsShown(), 3);
+    auto* section = page->findChild<QWidget*>(QStringLiteral("continueSection"));
+    ASSERT_TRUE(section);
+    EXPECT_TRUE(section->isVisibleTo(page));
+    EXPECT_GT(section->height(), 98);
+    // The row is drawn: a card's face in the new look lies where the first card stands.
+    card = page->findChild<LuxGlass*>(QStringLiteral("continueCard"));
+    auto* list = page->findChild<ScrollList*>(QStringLiteral("homeList"));
+    list->setOffset(list->offset() + card->mapTo(list->viewport(), QPoint(0, 0)).y() - 40);
+    testsupport::settle();
+    const QImage img = app->grab().toImage();
+    const QPoint at = card->mapTo(app.get(), QPoint(card->width() / 2, card->height() / 2));
+    EXPECT_TRUE(app->rect().contains(at));
+    EXPECT_FALSE(testsupport::near(img.pixel(at), LuxColors(!toDark).bg(), 4));
+    app->navigator()->replaceAll(new Page, Navigator::Transition::None);
+    testsupport::settle();
+    app.reset();
+  }
+  ThemeNotifier::isDarkMode.set(true);
+  AnimDriver::setAnimationsDisabled(true);
+}
+
 TEST_F(HomeScreenTest, ClosingMidRequestTouchesNothingAndLeavesNoTimer) {
   for (const char* e : {"get_approved_stories.php", "get_top_stories.php", "get_new_stories_this_week.php",
                         "get_daily_quote.php", "live_readers.php", "get_categories.php"})
@@ -835,6 +901,21 @@ TEST(HomeWithTheSampleService, GuestAndReaderSeeEverySection) {
         EXPECT_FALSE(page->continueItems().empty());
         EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("bellButton")));
       }
+      // The trending, new and authors titles start at one left edge, and so do their rows.
+      const auto titleLeft = [&page](QWidget* header) {
+        return header ? header->mapTo(page, QPoint(header->layout()->contentsMargins().left(), 0)).x() : -1;
+      };
+      auto* authors = page->findChild<AuthorsSection*>();
+      ASSERT_TRUE(authors);
+      QWidget* trending = page->findChild<QWidget*>(QStringLiteral("trendingHeader"));
+      const int left = titleLeft(trending);
+      EXPECT_GT(left, 0);
+      EXPECT_EQ(titleLeft(page->findChild<QWidget*>(QStringLiteral("newHeader"))), left);
+      EXPECT_EQ(titleLeft(authors->findChild<LuxSectionHeader*>()), left);
+      QWidget* row = authors->findChild<QWidget*>(QStringLiteral("authorsRow"));
+      auto* grid = page->findChild<BookGrid*>();
+      ASSERT_TRUE(row && grid);
+      EXPECT_EQ(row->mapTo(page, QPoint(0, 0)).x(), grid->mapTo(page, QPoint(0, 0)).x());
       const QString name =
           QStringLiteral("home_%1_%2").arg(member ? "reader" : "guest", dark ? "dark" : "light");
       testsupport::renderToPng(&app, name);

@@ -23,11 +23,31 @@ namespace {
 using mailtest::tap;
 using testsupport::u8;
 
-// The local day and time a number of seconds from the test clock's now.
-std::pair<QDate, QTime> localIn(qint64 secs) {
-  const QDateTime t = QDateTime::fromMSecsSinceEpoch(Clock::nowMs() + secs * 1000);
+// The day and time in Bangladesh (UTC+6) a number of seconds from the test clock's now.
+std::pair<QDate, QTime> bdIn(qint64 secs) {
+  const QDateTime t = QDateTime::fromMSecsSinceEpoch(Clock::nowMs() + secs * 1000, Qt::UTC).addSecs(6 * 3600);
   return {t.date(), t.time()};
 }
+
+// The device's zone for one test.
+class EditorZone {
+ public:
+  explicit EditorZone(const char* tz) : old_(qgetenv("TZ")), had_(qEnvironmentVariableIsSet("TZ")) {
+    qputenv("TZ", tz);
+    tzset();
+  }
+  ~EditorZone() {
+    if (had_)
+      qputenv("TZ", old_);
+    else
+      qunsetenv("TZ");
+    tzset();
+  }
+
+ private:
+  QByteArray old_;
+  bool had_;
+};
 
 Json draftRecord(Json extra = Json::object()) {
   Json r = {{"id", 7},
@@ -118,7 +138,7 @@ class CampaignEditorTest : public mailtest::EditorTest {
 };
 
 TEST_F(CampaignEditorTest, ANewCampaignStartsWithItsDefaults) {
-  const auto inTwoHours = localIn(7200);
+  const auto inTwoHours = bdIn(7200);
   open();
   EXPECT_EQ(page->id(), 0);
   EXPECT_EQ(page->audience(), QStringLiteral("all"));
@@ -192,7 +212,7 @@ TEST_F(CampaignEditorTest, APresetWithoutALabelTakesTheServicesLabel) {
 }
 
 TEST_F(CampaignEditorTest, AStoredDraftStartsOnItsScheduleOrLaterInTwoHours) {
-  const auto inTwoHours = localIn(7200);
+  const auto inTwoHours = bdIn(7200);
   const struct {
     Json local;
     const char* when;
@@ -248,12 +268,12 @@ TEST_F(CampaignEditorTest, SendingChecksTheDraftAndTheStartTime) {
     open();
     if (c.valid) fillValid();
     if (c.aheadSecs != 0) {
-      const auto at = localIn(c.aheadSecs);
+      const auto at = bdIn(c.aheadSecs);
       if (c.aheadSecs > 0) {
         chooseLater(at);
       } else {
         // A start in the past: the picker opens on today, the earliest day; the time makes it past.
-        chooseLater({localIn(0).first, at.second});
+        chooseLater({bdIn(0).first, at.second});
       }
     }
     const int before = posts();
@@ -271,6 +291,37 @@ TEST_F(CampaignEditorTest, SendingChecksTheDraftAndTheStartTime) {
     }
     EXPECT_EQ(posts(), before);  // nothing sent: refused or not confirmed
     app->overlays()->closeAll();
+    app->navigator()->replaceAll(new Page, Navigator::Transition::None);
+    testsupport::settleAndReap();
+  }
+}
+
+TEST_F(CampaignEditorTest, TheStartIsInBangladeshTimeWhateverTheDeviceZone) {
+  // 1 January 00:00 UTC: 06:00 in Dhaka, still 31 December 19:00 in New York and 1 January 13:00
+  // in Jakarta. The lists read the service's stamps in Bangladesh time; so does the start.
+  for (const char* tz : {"America/New_York", "Asia/Jakarta", "Asia/Dhaka"}) {
+    SCOPED_TRACE(tz);
+    EditorZone zone(tz);
+    open();
+    EXPECT_EQ(page->atDate(), QDate(2026, 1, 1));
+    EXPECT_EQ(page->atTime(), QTime(8, 0));  // two hours ahead
+    chooseLater({QDate(2026, 1, 1), QTime(9, 30)});
+    EXPECT_EQ(label("atZone"), u8("(বাংলাদেশ সময়)"));
+    EXPECT_EQ(button("atButton")->label(), u8("১ জানু, সকাল ৯:৩০"));
+    press(page, "barKeep");
+    EXPECT_TRUE(lastBody().endsWith(R"("scheduled_at":"2026-01-01 09:30","exclude_days":0})"));
+    // Four minutes ahead in Dhaka is too soon, six are enough, wherever the device is.
+    fillValid();
+    for (const auto& [time, tooSoon] : {std::pair{QTime(6, 4), true}, std::pair{QTime(6, 6), false}}) {
+      chooseLater({QDate(2026, 1, 1), time});
+      app->messenger()->hideCurrent();
+      tap(button("barSend"));
+      testsupport::settle();
+      EXPECT_EQ(snack() == u8("সময়টা অন্তত কয়েক মিনিট পরের হতে হবে"), tooSoon);
+      EXPECT_EQ(dialog() != nullptr, !tooSoon);
+      app->overlays()->closeAll();
+      testsupport::settle();
+    }
     app->navigator()->replaceAll(new Page, Navigator::Transition::None);
     testsupport::settleAndReap();
   }
@@ -478,9 +529,9 @@ TEST_F(CampaignEditorTest, TheDatePickerOffersNowToOneHundredTwentyDays) {
   testsupport::settle();
   auto* cal = app->overlays()->topContent()->findChild<QCalendarWidget*>(QStringLiteral("datePicker"));
   ASSERT_TRUE(cal);
-  EXPECT_EQ(cal->minimumDate(), localIn(0).first);
-  EXPECT_EQ(cal->maximumDate(), localIn(10368000).first);
-  EXPECT_EQ(cal->selectedDate(), localIn(0).first);  // a past start opens on the first day
+  EXPECT_EQ(cal->minimumDate(), bdIn(0).first);
+  EXPECT_EQ(cal->maximumDate(), bdIn(10368000).first);
+  EXPECT_EQ(cal->selectedDate(), bdIn(0).first);  // a past start opens on the first day
   QTest::mouseClick(dialogButton(u8("বাতিল")), Qt::LeftButton);
   testsupport::settle();
   EXPECT_EQ(app->overlays()->count(), 0);

@@ -231,6 +231,12 @@ TEST_F(CampaignsTabTest, StopAsksThenCancelsToastsAndReloads) {
   auto* ok = dialog()->findChild<PuButton*>(QStringLiteral("confirmButton"));
   EXPECT_EQ(ok->label(), u8("থামান"));
   EXPECT_EQ(ok->variant(), PuButton::Variant::danger);
+  // The whole question shows: the body holds every line it wraps to at the box's own width, and
+  // the buttons lie inside the box.
+  auto* body = dialog()->findChild<PuLabel*>(QStringLiteral("dialogBody"));
+  EXPECT_GE(body->height(), body->heightForWidth(body->width()));
+  EXPECT_GT(body->heightForWidth(body->width()), body->minimumSizeHint().height() * 3 / 2);
+  EXPECT_TRUE(dialog()->rect().contains(QRect(ok->mapTo(dialog(), QPoint(0, 0)), ok->size())));
   tap(dialog()->findChild<PuButton*>(QStringLiteral("cancelButton")));
   testsupport::settle();
   EXPECT_EQ(posts(), 1);

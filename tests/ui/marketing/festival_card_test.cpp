@@ -1,11 +1,16 @@
 // The festival list of an automation rule driven like a staff member: the next festival, adding,
 // editing and deleting through the dialog, the sort, where the date picker opens, and the looks.
+#include <QApplication>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include "core/ui/scroll_list.h"
 #include "mail_editor_fixture.h"
 #include "screens/marketing/festival_card.h"
+#include "support/pixels.h"
 #include "support/render.h"
 #include "widgets/pu/pu_field.h"
 
@@ -175,6 +180,43 @@ TEST_F(FestivalCardTest, ThePickerOpensOnTheHeldDateWithinItsRange) {
   EXPECT_EQ(_EventDialog::pickerStart(QString(), QDate(2040, 1, 1)), QDate(2035, 1, 1));
 }
 
+TEST_F(FestivalCardTest, TheDialogIsAtMost420WideAndScrollsToItsButtonsOnAShortWindow) {
+  const struct {
+    int height;
+    bool scrolls;
+  } cases[] = {{900, false}, {380, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.height);
+    show(Json::array({fest("2026-03-20", "ঈদুল ফিতর", {{"theme", "ঈদের গল্প"}})}));
+    app->resize(900, c.height);
+    testsupport::settle();
+    tap(card->tiles()[0]);
+    testsupport::settle();
+    auto* box = qobject_cast<_EventDialog*>(dialog());
+    ASSERT_TRUE(box);
+    EXPECT_LE(box->width(), 420);
+    EXPECT_LE(box->height(), app->height() - 48);
+    QScrollBar* bar = box->scroller()->verticalScrollBar();
+    EXPECT_EQ(bar->maximum() > 0, c.scrolls);
+    // The wheel brings the buttons into the box; "ঠিক আছে" then works.
+    QWidget* viewport = box->scroller()->viewport();
+    const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
+    QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120 * 10), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &wheel);
+    testsupport::settle();
+    EXPECT_EQ(bar->value(), bar->maximum());
+    auto* ok = box->findChild<PuButton*>(QStringLiteral("festivalOk"));
+    const QRect okInBox(ok->mapTo(box, QPoint()), ok->size());
+    EXPECT_TRUE(QRect(QPoint(), box->size()).contains(okInBox));
+    const QRect okInViewport(ok->mapTo(viewport, QPoint()), ok->size());
+    EXPECT_TRUE(viewport->rect().contains(okInViewport));
+    press("festivalOk");
+    EXPECT_FALSE(dialog());
+    EXPECT_EQ(changes, 1);
+  }
+}
+
 TEST_F(FestivalCardTest, RendersDarkAndLight) {
   for (bool dark : {true, false}) {
     ThemeNotifier::isDarkMode.set(dark);
@@ -185,6 +227,15 @@ TEST_F(FestivalCardTest, RendersDarkAndLight) {
     tap(card->tiles()[1]);
     testsupport::settle();
     testsupport::renderToPng(app.get(), QStringLiteral("festival_dialog_%1").arg(dark ? "dark" : "light"));
+    // The box's own fill beside the fields, and its rounded corner: nothing square paints over it.
+    QWidget* box = dialog();
+    ASSERT_TRUE(box);
+    const QImage shot = app->grab().toImage();
+    const QPoint at = box->mapTo(app.get(), QPoint(0, 0));
+    const QColor fill = Pu(dark).surface();
+    EXPECT_TRUE(testsupport::near(shot.pixel(at + QPoint(8, box->height() / 2)), fill, 6));
+    EXPECT_FALSE(testsupport::near(shot.pixel(at + QPoint(2, 2)), fill, 6));
+    EXPECT_FALSE(testsupport::near(shot.pixel(at + QPoint(box->width() - 3, box->height() - 3)), fill, 6));
     app->overlays()->closeAll();
     testsupport::settle();
   }

@@ -1,9 +1,13 @@
 // The step chain of an automation: waits, numbering, badges, figures, dimmed nodes, and which
 // nodes open what.
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include "mail_editor_fixture.h"
+#include "screens/admin/admin_notifications_screen.h"
 #include "screens/marketing/flow_chain.h"
+#include "widgets/comm/comm_shell.h"
 #include "services/session.h"
 #include "support/test_support.h"
 
@@ -126,6 +130,44 @@ TEST_F(FlowChainTest, StepNodesOpenTheirEditorAndThePushNodeOnlyForPushStaff) {
     // Neither the start, a condition nor the exit reacts.
     EXPECT_FALSE(chain.nodes().first()->isTappable());
     EXPECT_FALSE(chain.nodes().last()->isTappable());
+  }
+  sessionUser.reset();
+}
+
+class FlowChainOnPageTest : public mailtest::EditorTest {};
+
+TEST_F(FlowChainOnPageTest, ThePushStaffsNotificationNodeOpensThePushConsoleOnItsAutomaticTab) {
+  const Json journey = {{"push_on", true}, {"who", "নতুন পাঠক"}, {"push_label", "স্বাগতম"}};
+  const struct {
+    const char* role;
+    bool opens;
+  } cases[] = {{"admin", true}, {"sub_admin", true}, {"content_manager", false}, {"marketing", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.role);
+    sessionUser = SessionUser(Json{{"id", 9}, {"role", c.role}});
+    auto* page = new Page;
+    auto* lay = new QVBoxLayout(page);
+    auto* chain = new FlowChain(Json{{"type", "journey"}}, chainSteps({0}), journey, {}, {});
+    lay->addWidget(chain);
+    lay->addStretch(1);
+    push(page);
+    QTest::mouseClick(chain->pushNode(), Qt::LeftButton, {}, QPoint(10, 10));
+    testsupport::settle();
+    auto* console = dynamic_cast<AdminNotificationsScreen*>(app->navigator()->top());
+    if (!c.opens) {
+      EXPECT_FALSE(console);
+      EXPECT_EQ(app->navigator()->top(), page);
+      continue;
+    }
+    ASSERT_TRUE(console);
+    EXPECT_EQ(console->initialTab(), AdminNotificationsScreen::kKinds);
+    ASSERT_TRUE(console->tabs());
+    EXPECT_EQ(console->tabs()->index(), AdminNotificationsScreen::kKinds);
+    EXPECT_TRUE(console->audience().isEmpty());
+    EXPECT_TRUE(console->audienceLabel().isEmpty());
+    testsupport::waitForReplies();
+    app->navigator()->replaceAll(new Page, Navigator::Transition::None);
+    testsupport::settleAndReap();
   }
   sessionUser.reset();
 }

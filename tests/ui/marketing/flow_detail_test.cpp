@@ -122,11 +122,17 @@ TEST_F(FlowDetailTest, ALoadReplacesTheDetailAndAFailureKeepsThePage) {
   testsupport::settle();
   EXPECT_EQ(title(), u8("👋 স্বাগতম"));
   EXPECT_TRUE(page->findChild<FlowChain*>());
-  // Without updated_by no badge.
-  detail = flowReply({{"updated_by", ""}});
-  ASSERT_TRUE(testsupport::run(page->_load()));
-  testsupport::settle();
-  EXPECT_FALSE(page->findChild<PuBadge*>(QStringLiteral("flowUpdatedBy")));
+  EXPECT_EQ(page->findChild<PuBadge*>(QStringLiteral("flowFrom"))->text(), u8("নতুন"));
+  // Without updated_by no badge; without an origin text no empty pill.
+  for (const Json& from : {Json(""), Json(nullptr)}) {
+    SCOPED_TRACE(from.dump());
+    detail = flowReply({{"updated_by", ""}, {"from", from}});
+    ASSERT_TRUE(testsupport::run(page->_load()));
+    testsupport::settle();
+    EXPECT_FALSE(page->findChild<PuBadge*>(QStringLiteral("flowUpdatedBy")));
+    EXPECT_FALSE(page->findChild<PuBadge*>(QStringLiteral("flowFrom")));
+    EXPECT_EQ(page->findChild<PuBadge*>(QStringLiteral("flowState"))->text(), u8("চালু"));
+  }
 }
 
 TEST_F(FlowDetailTest, TheSwitchAsksTheFlowOrTheJourneyAndShowsOnlyTheReloadedState) {

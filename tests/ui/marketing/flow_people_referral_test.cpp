@@ -81,6 +81,31 @@ TEST_F(FlowPeopleTest, ChipsCountAllRowsAndFilterTheList) {
   EXPECT_EQ(dynamic_cast<CrmReaderProfileScreen*>(app->navigator()->top())->userId(), 3);
 }
 
+TEST_F(FlowPeopleTest, AnEmptyNameStaysEmptyAndTheNextStepStandsUnderTheLine) {
+  serve(Json{{"success", true},
+             {"rows", Json::array({person(1, "active", 0, {{"name", ""}}), person(2, "active", 1),
+                                   person(3, "active", 0, {{"name", nullptr}}),
+                                   person(4, "active", 0, {{"name", "  "}})})}});
+  open();
+  const QList<_PersonRow*> rows = page->personRows();
+  ASSERT_EQ(rows.size(), 4);
+  EXPECT_EQ(rows[0]->name(), QString());
+  EXPECT_EQ(rows[0]->initial(), QStringLiteral("?"));
+  EXPECT_EQ(rows[1]->name(), u8("রুমানা"));
+  EXPECT_EQ(rows[2]->name(), u8("পাঠক #3"));
+  EXPECT_EQ(rows[3]->name(), QStringLiteral("  "));
+  EXPECT_EQ(rows[3]->initial(), QStringLiteral("?"));
+  for (_PersonRow* row : rows) {
+    auto* next = qobject_cast<PuLabel*>(row->below());
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->objectName(), QStringLiteral("peopleNext"));
+    auto* line = row->findChild<PuLabel*>(QStringLiteral("personSubtitle"));
+    EXPECT_GE(next->mapTo(row, QPoint()).y(), line->mapTo(row, QPoint()).y() + line->height());
+    EXPECT_EQ(next->mapTo(row, QPoint()).x(), line->mapTo(row, QPoint()).x());
+  }
+  EXPECT_EQ(qobject_cast<PuLabel*>(rows[1]->below())->text(), u8("পরের ধাপ: দ্বিতীয় · ৫ মার্চ, সন্ধ্যা ৭:৩০"));
+}
+
 TEST_F(FlowPeopleTest, AFailedLoadShowsTheErrorOrKeepsTheRows) {
   serve(Json{{"success", false}, {"message", "অনুমতি নেই"}});
   open();
@@ -182,6 +207,28 @@ TEST_F(MailReferralTest, FiguresFunnelAndRowsReadTheResults) {
       page->findChild<QWidget*>(QStringLiteral("topCard"))->findChildren<_PersonRow*>();
   ASSERT_EQ(top.size(), 1);
   EXPECT_EQ(top[0]->name(), u8("পাঠক #12"));
+  // Top inviters carry a person icon; a new arrival's two badges stand under its line, side by
+  // side, and the chevron alone at the row's right end.
+  EXPECT_TRUE(top[0]->hasPersonIcon());
+  EXPECT_FALSE(recent[0]->hasPersonIcon());
+  testsupport::settle();
+  for (_PersonRow* row : recent) {
+    QWidget* badges = row->below();
+    ASSERT_TRUE(badges);
+    auto* read = badges->findChild<PuBadge*>(QStringLiteral("readBadge"));
+    auto* match = badges->findChild<PuBadge*>(QStringLiteral("matchBadge"));
+    ASSERT_TRUE(read && match);
+    auto* line = row->findChild<PuLabel*>(QStringLiteral("personSubtitle"));
+    const int lineBottom = line->mapTo(row, QPoint()).y() + line->height();
+    EXPECT_GE(read->mapTo(row, QPoint()).y(), lineBottom);
+    EXPECT_EQ(read->mapTo(row, QPoint()).y(), match->mapTo(row, QPoint()).y());
+    EXPECT_GT(match->mapTo(row, QPoint()).x(), read->mapTo(row, QPoint()).x());
+    QWidget* chevron = row->trailing();
+    ASSERT_TRUE(chevron);
+    EXPECT_EQ(chevron->objectName(), QStringLiteral("recentChevron"));
+    EXPECT_GT(chevron->mapTo(row, QPoint()).x(), match->mapTo(row, QPoint()).x() + match->width());
+    EXPECT_NEAR(chevron->mapTo(row, QPoint()).x() + chevron->width(), row->width(), 1);
+  }
 }
 
 TEST_F(MailReferralTest, OnlyTheNewestPeriodIsShownAndAFailureKeepsTheFigures) {
@@ -198,12 +245,27 @@ TEST_F(MailReferralTest, OnlyTheNewestPeriodIsShownAndAFailureKeepsTheFigures) {
   ASSERT_TRUE(testsupport::waitForReplies());
   testsupport::settle();
   EXPECT_EQ(kpi("kpiClicks"), u8("৩০"));
+  // A failed switch to the quarter, tapped: the month's figures stay under the month, with why.
   serve(Json{{"success", false}});
-  page->setDays(90);
+  auto* seg = page->findChild<PuSeg*>(QStringLiteral("referralPeriod"));
+  ASSERT_TRUE(seg);
+  QTest::mouseClick(seg, Qt::LeftButton, {}, seg->segmentRect(3).center().toPoint());
   ASSERT_TRUE(testsupport::pumpUntil([&]() { return posts() == 4 && !page->isLoading(); }));
   testsupport::settle();
   EXPECT_EQ(kpi("kpiClicks"), u8("৩০"));
   EXPECT_EQ(page->errorText(), u8("লোড হয়নি"));
+  EXPECT_EQ(page->days(), 30);
+  EXPECT_EQ(page->findChild<PuSeg*>(QStringLiteral("referralPeriod"))->selectedIndex(), 2);
+  EXPECT_EQ(snack(), u8("লোড হয়নি"));
+  // The next pull asks for the month; failing too, it says nothing.
+  app->messenger()->hideCurrent();
+  serve(Json{{"success", false}, {"message", "সার্ভার ব্যস্ত"}});
+  ASSERT_TRUE(testsupport::run(page->list()->refresh()));
+  testsupport::settle();
+  EXPECT_TRUE(lastBody().endsWith(R"("days":30})"));
+  EXPECT_EQ(kpi("kpiClicks"), u8("৩০"));
+  EXPECT_EQ(page->findChild<PuSeg*>(QStringLiteral("referralPeriod"))->selectedIndex(), 2);
+  EXPECT_FALSE(app->messenger()->isShowing());
 }
 
 TEST_F(MailReferralTest, ClosingMidLoadTouchesNothing) {

@@ -164,7 +164,8 @@ TEST_F(FlowsTabTest, CardFiguresFollowTheirValues) {
 TEST_F(FlowsTabTest, BadgesTellTheOriginAndAChange) {
   list["flows"] =
       Json::array({flowOf("a", "nurture", {{"customized", true}, {"journey", {{"push_on", true}}}}),
-                   flowOf("b", "nurture", {{"from", "পুরনো স্বাগত ইমেইল"}, {"customized", 1}})});
+                   flowOf("b", "nurture", {{"from", "পুরনো স্বাগত ইমেইল"}, {"customized", 1}}),
+                   flowOf("c", "nurture", {{"from", ""}})});
   open();
   auto badge = [&](const char* kind, const char* name) -> QString {
     auto* b = card(kind)->findChild<PuBadge*>(QString::fromLatin1(name));
@@ -178,6 +179,7 @@ TEST_F(FlowsTabTest, BadgesTellTheOriginAndAChange) {
   EXPECT_EQ(card("b")->findChild<PuBadge*>(QStringLiteral("originBadge"))->tone(), PuTone::neutral);
   EXPECT_EQ(badge("b", "customizedBadge"), QString());
   EXPECT_EQ(badge("b", "pushBadge"), QString());
+  EXPECT_FALSE(card("c")->findChild<PuBadge*>(QStringLiteral("originBadge")));  // no empty pill
 }
 
 TEST_F(FlowsTabTest, TheSwitchMovesEveryFlowOfItsKindAtOnceAndBackOnRefusal) {

@@ -344,6 +344,17 @@ TEST(MailHealth, BadgeHeadlineAndLines) {
   EXPECT_EQ(off.headline()->text(), u8("ইমেইল এখনো যুক্ত হয়নি"));
   ASSERT_TRUE(off.setupNote());
   EXPECT_TRUE(off.setupNote()->text().startsWith(u8("চালু করতে: সার্ভারে public_html-এর বাইরে")));
+  EXPECT_FALSE(off.errorLine());
+
+  // Not configured and failing: the badge and headline tell the setup, the amber line the failure.
+  MailHealthBar offFailing(
+      Json{{"config_found", false}, {"last_error", {{"created_at", bd(30)}, {"error", "লগইন হয়নি"}}}});
+  EXPECT_EQ(offFailing.badge()->text(), u8("যুক্ত হয়নি"));
+  EXPECT_EQ(offFailing.headline()->text(), u8("ইমেইল এখনো যুক্ত হয়নি"));
+  EXPECT_TRUE(offFailing.setupNote());
+  ASSERT_TRUE(offFailing.errorLine());
+  EXPECT_EQ(offFailing.errorLine()->text(), u8("লগইন হয়নি · ৩০ মিনিট আগে"));
+  EXPECT_EQ(offFailing.errorLine()->colorNow(), Pu::now().toneInk(PuTone::warn));
   ThemeNotifier::isDarkMode.set(true);
 }
 
@@ -393,10 +404,11 @@ TEST_F(MailLifecycleTest, TilesWrapByWidthChipsFollowTheStageBeforeAndThePromote
   auto* card = new LifecycleCard(stages);
   auto* page = new PuPage(QStringLiteral("যাত্রা"), {}, card);
   push(page, 1000);
-  // The tiles' width inside the card's padding decides.
-  for (const auto& [inner, cols] : {std::pair{719, 3}, std::pair{720, 6}}) {
-    card->setFixedWidth(inner + 32 + 2);
+  // The card's own width decides (the tiles have 34 less inside its padding and rim).
+  for (const auto& [cardWidth, cols] : {std::pair{719, 3}, std::pair{720, 6}, std::pair{753, 6}}) {
+    card->setFixedWidth(cardWidth);
     testsupport::settle();
+    const int inner = cardWidth - 34;
     ASSERT_EQ(card->tileGrid()->width(), inner);
     EXPECT_EQ(card->columnCount(), cols);
     const QList<LifecycleTile*> tiles = card->tiles();
@@ -496,6 +508,22 @@ TEST_F(MailDashTest, TheNewestPeriodWinsAndAFailureKeepsTheFiguresAndTheirPeriod
   EXPECT_EQ(tab->days(), 90);
   EXPECT_EQ(tab->periodSeg()->selectedIndex(), 2);
   EXPECT_EQ(snack(), u8("সার্ভার ব্যস্ত"));
+  // A failed reload of the period shown (a pull, the frame's reload after a campaign) leaves the
+  // figures without a notice.
+  for (const bool pull : {true, false}) {
+    SCOPED_TRACE(pull);
+    app->messenger()->hideCurrent();
+    const int before = posts();
+    if (pull)
+      ASSERT_TRUE(testsupport::run(tab->list()->refresh()));
+    else
+      tab->reload();
+    ASSERT_TRUE(testsupport::pumpUntil([&]() { return posts() == before + 1; }));
+    idle();
+    EXPECT_EQ(kpi("kpiSent"), u8("৯০"));
+    EXPECT_EQ(tab->periodSeg()->selectedIndex(), 2);
+    EXPECT_FALSE(app->messenger()->isShowing());
+  }
 }
 
 TEST_F(MailDashTest, AFirstFailureOffersARetry) {

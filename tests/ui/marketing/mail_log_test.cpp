@@ -336,6 +336,10 @@ TEST_F(MailLogTest, AFailedReloadKeepsTheRowsAndAFailedFirstLoadShowsNone) {
   tapChip(QStringLiteral("statusChip_failed"));
   EXPECT_EQ(snack(), u8("সার্ভার ব্যস্ত"));
   EXPECT_EQ(body()->personRows().size(), 2);
+  // The rows are those of "পাঠানো", and so is the chip again.
+  EXPECT_EQ(body()->statusFilter(), QStringLiteral("sent"));
+  EXPECT_TRUE(chip(QStringLiteral("statusChip_sent"))->isSelected());
+  EXPECT_FALSE(chip(QStringLiteral("statusChip_failed"))->isSelected());
   // A pull that fails without a message keeps them too and says nothing.
   app->messenger()->hideCurrent();
   serve(Json{{"success", false}});
@@ -343,6 +347,68 @@ TEST_F(MailLogTest, AFailedReloadKeepsTheRowsAndAFailedFirstLoadShowsNone) {
   testsupport::settle();
   EXPECT_FALSE(app->messenger()->isShowing());
   EXPECT_EQ(body()->personRows().size(), 2);
+}
+
+TEST_F(MailLogTest, AFailedFilterChangePutsEveryChipBackToTheRowsShown) {
+  struct Case {
+    const char* tapped;
+    const char* selectedAfter;  // the chips selected once the change failed
+    const char* notSelected;
+  } cases[] = {
+      {"kindChip_cmp", "kindChip_flow", "kindChip_cmp"},
+      {"statusChip_failed", "statusChip_stopped", "statusChip_failed"},
+      {"statusChip_", "statusChip_stopped", "statusChip_"},
+      {"openedChip", "statusChip_stopped", "openedChip"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tapped);
+    serve(okRows(Json::array({mailRow(1, "stopped"), mailRow(2, "stopped")})));
+    open();
+    ASSERT_TRUE(loaded());
+    tapChip(QStringLiteral("kindChip_flow"));
+    tapChip(QStringLiteral("statusChip_stopped"));
+    ASSERT_EQ(body()->personRows().size(), 2);
+    serve(Json{{"success", false}, {"message", "সার্ভার ব্যস্ত"}});
+    tapChip(QString::fromLatin1(c.tapped));
+    EXPECT_EQ(snack(), u8("সার্ভার ব্যস্ত"));
+    EXPECT_EQ(body()->personRows().size(), 2);
+    EXPECT_EQ(body()->kindGroup(), QStringLiteral("flow"));
+    EXPECT_EQ(body()->statusFilter(), QStringLiteral("stopped"));
+    EXPECT_FALSE(body()->openedOnly());
+    EXPECT_TRUE(chip(QString::fromLatin1(c.selectedAfter))->isSelected());
+    EXPECT_FALSE(chip(QString::fromLatin1(c.notSelected))->isSelected());
+    // The next pull asks for the rows shown.
+    serve(okRows(Json::array({mailRow(1, "stopped")})));
+    ASSERT_TRUE(testsupport::run(body()->list()->refresh()));
+    EXPECT_EQ(lastBody(),
+              QByteArray(R"({"token":"tok","action":"log","kind_group":"flow","status":"stopped"})"));
+    app->messenger()->hideCurrent();
+  }
+}
+
+TEST_F(MailLogTest, TheChipsWrapInANarrowColumnAndKeepItsWidth) {
+  serve(okRows(Json::array({mailRow(1, "sent")})));
+  for (const int width : {1000, 420}) {
+    SCOPED_TRACE(width);
+    open({}, 0, 0, {}, width);
+    ASSERT_TRUE(loaded());
+    const QWidget* viewport = body()->list()->viewport();
+    ASSERT_LE(viewport->width(), width);
+    QList<PuChip*> chips = body()->kindChips() + body()->statusChips();
+    chips << body()->openedChip();
+    for (PuChip* c : chips) {
+      const QRect r(c->mapTo(viewport, QPoint()), c->size());
+      EXPECT_GE(r.left(), 0) << c->objectName().toStdString();
+      EXPECT_LE(r.right(), viewport->width()) << c->objectName().toStdString();
+      EXPECT_GE(c->width(), c->sizeHint().width()) << c->objectName().toStdString();  // whole, not squeezed
+    }
+    // Six status chips and the switch take two lines in the narrow column, one in the wide one.
+    const int firstY = chips[4]->mapTo(viewport, QPoint()).y();
+    EXPECT_EQ(body()->openedChip()->mapTo(viewport, QPoint()).y() > firstY, width == 420);
+    const QWidget* card = body()->list()->content()->findChild<QWidget*>(QStringLiteral("mailLogCard"));
+    ASSERT_TRUE(card);
+    EXPECT_LE(card->mapTo(viewport, QPoint()).x() + card->width(), viewport->width());
+  }
 }
 
 TEST_F(MailLogTest, OnlyTheNewestLoadIsApplied) {

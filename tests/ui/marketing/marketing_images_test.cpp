@@ -532,6 +532,18 @@ TEST_F(MiTest, SelectionByLongPressRightClickAllAndBack) {
   EXPECT_TRUE(qobject_cast<mimg::PreviewSheet*>(app->overlays()->topContent()));
 }
 
+TEST(MiRecordTest, OnlyOneOrTheTextOneMarksACoverUsed) {
+  const struct {
+    Json value;
+    bool used;
+  } cases[] = {{1, true},       {"1", true},    {1.0, true},      {true, false},
+               {"true", false}, {0, false},     {"0", false},     {2, false},
+               {" 1", false},   {"1.0", false}, {nullptr, false}, {Json::array({1}), false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(mimg::isUsed(Json{{"marketing_used", c.value}}), c.used) << c.value.dump();
+  EXPECT_FALSE(mimg::isUsed(Json::object()));
+}
+
 TEST(MiFileNameTest, CleansTitleAuthorAndExtension) {
   struct Case {
     const char* name;
@@ -786,6 +798,48 @@ TEST_F(MiTest, ClosingMidLoadMidMarkAndMidDownloadTouchesNothing) {
   // The dialog went with it, the first cover was written, the rest not fetched.
   EXPECT_FALSE(app->overlays()->topContent());
   EXPECT_FALSE(app->messenger()->isShowing());
+}
+
+TEST_F(MiTest, ACroppedCoverKeepsItsTopWhereTheTitleIs) {
+  struct Case {
+    const char* name;
+    QRectF box;
+    QSizeF image;
+    QRectF target;
+  } cases[] = {
+      {"tall cover in a wide box", {2, 2, 200, 200}, {100, 150}, {2, 2, 200, 300}},
+      {"wide image in a tall box", {0, 10, 100, 200}, {200, 100}, {-150, 10, 400, 200}},
+      {"same shape", {0, 0, 120, 180}, {60, 90}, {0, 0, 120, 180}},
+      {"no image", {0, 0, 50, 50}, {0, 0}, {0, 0, 50, 50}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(mimg::CoverView::cropTarget(c.box, c.image), c.target);
+  }
+  // On a card: a cover whose top tenth is red shows the red just under the tag, not cut away.
+  serve();
+  QImage banded(120, 180, QImage::Format_ARGB32);
+  banded.fill(argb(0xFF3366CC));
+  for (int y = 0; y < 27; ++y)
+    for (int x = 0; x < banded.width(); ++x) banded.setPixel(x, y, 0xFFCC2222);
+  QByteArray bytes;
+  QBuffer buf(&bytes);
+  buf.open(QIODevice::WriteOnly);
+  banded.save(&buf, "PNG");
+  fake.on(QStringLiteral("101.png"), miFile(bytes));
+  open(900, 820);
+  ASSERT_TRUE(idle());
+  ASSERT_TRUE(testsupport::pumpUntil([this]() {
+    auto* c = screen->card(QStringLiteral("101"));
+    return c && c->cover()->state() == mimg::CoverView::State::Shown;
+  }));
+  testsupport::settle();
+  mimg::ImageCard* card = screen->card(QStringLiteral("101"));
+  const QImage shot = testsupport::rendered(card);
+  const int coverTop = card->cover()->geometry().top();
+  EXPECT_TRUE(testsupport::near(shot.pixel(card->width() / 2, coverTop + 40), argb(0xFFCC2222)));
+  EXPECT_TRUE(testsupport::near(shot.pixel(card->width() / 2, card->cover()->geometry().bottom() - 20),
+                                argb(0xFF3366CC)));
 }
 
 TEST_F(MiTest, RendersGridSelectionAndPreviewInBothThemes) {

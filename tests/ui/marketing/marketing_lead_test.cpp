@@ -273,8 +273,15 @@ TEST_F(MarketingLeadTest, TheAutomationPageComesBeforeThePresetCampaignEditorEve
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
     open(0, "lapsed", "seg:at_risk", "ঝুঁকিতে থাকা পাঠক");
-    ASSERT_TRUE(testsupport::pumpUntil(
-        [&]() { return dynamic_cast<FlowDetailScreen*>(app->navigator()->top()) != nullptr || editors[0]; }));
+    // Both pages come (the editor may follow the automation page within one turn of the loop).
+    ASSERT_TRUE(testsupport::pumpUntil([&]() {
+      bool detail = false, editor = false;
+      for (QWidget* w : pages()) {
+        detail = detail || dynamic_cast<FlowDetailScreen*>(w) != nullptr;
+        editor = editor || dynamic_cast<CampaignEditorScreen*>(w) != nullptr;
+      }
+      return detail && editor;
+    }));
     ASSERT_TRUE(testsupport::waitForReplies());
     testsupport::settle();
     ASSERT_TRUE(testsupport::waitForReplies());
@@ -295,6 +302,42 @@ TEST_F(MarketingLeadTest, TheAutomationPageComesBeforeThePresetCampaignEditorEve
   // One editor for the preset, above the automation, each time.
   EXPECT_EQ(editors[0], 1);
   EXPECT_EQ(editors[1], 1);
+}
+
+// The campaign list may answer before the console's first frame (its request goes out as the console
+// is made): the preset editor then waits for the automation page and still comes on top of it.
+TEST_F(MarketingLeadTest, APresetEditorAnsweredBeforeTheFirstFrameStillComesAboveTheAutomation) {
+  role("admin");
+  app = std::make_unique<VellumoApp>();
+  app->resize(900, 1100);
+  app->show();
+  app->navigator()->replaceAll(new Page, Navigator::Transition::None);
+  testsupport::settle();
+  // Pushed into a hidden window, the console is not shown until the window is.
+  app->hide();
+  page = new MarketingLeadScreen(0, u8("lapsed"), u8("seg:at_risk"), u8("ঝুঁকিতে থাকা পাঠক"));
+  app->navigator()->open(page, Navigator::Transition::None);
+  ASSERT_TRUE(testsupport::waitForReplies());
+  testsupport::settle();
+  ASSERT_TRUE(page->campaignsTab());
+  ASSERT_TRUE(page->campaignsTab()->presetOpened());
+  EXPECT_EQ(pages().last(), page.data());  // nothing opened yet
+  app->show();
+  ASSERT_TRUE(testsupport::pumpUntil(
+      [&]() { return dynamic_cast<CampaignEditorScreen*>(app->navigator()->top()) != nullptr; }));
+  ASSERT_TRUE(testsupport::waitForReplies());
+  testsupport::settle();
+  const QList<QWidget*> stack = pages();
+  const qsizetype lead = stack.indexOf(page);
+  ASSERT_GE(lead, 0);
+  ASSERT_EQ(stack.size(), lead + 3);
+  auto* detail = dynamic_cast<FlowDetailScreen*>(stack[lead + 1]);
+  ASSERT_TRUE(detail);
+  EXPECT_EQ(detail->kind(), u8("winback"));
+  auto* editor = dynamic_cast<CampaignEditorScreen*>(stack[lead + 2]);
+  ASSERT_TRUE(editor);
+  app->navigator()->replaceAll(new Page, Navigator::Transition::None);
+  testsupport::settleAndReap();
 }
 
 TEST_F(MarketingLeadTest, TheConsoleLooksRightDarkAndLight) {

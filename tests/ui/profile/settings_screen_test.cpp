@@ -126,6 +126,30 @@ TEST(SettingsRules, AddressesCodesAndDigits) {
   EXPECT_EQ(OtpBoxes::accept(QStringLiteral("12"), QStringLiteral("12৩a")), QStringLiteral("12"));
 }
 
+// The desktop signs in with e-mail and password only: the page speaks of that account, in both steps
+// of the e-mail card, and nowhere of a Google account, of Gmail or of needing no password.
+TEST_F(SettingsScreenTest, TheAccountIsTheEMailAndPasswordOneSignedInWith) {
+  signIn("reader@vellumo.test", "reader123");
+  open();
+  const auto pageTexts = [this]() {
+    QStringList out;
+    for (auto* l : page->findChildren<QLabel*>()) out << l->text();
+    for (auto* e : page->findChildren<QLineEdit*>()) out << e->placeholderText();
+    return out.join(QLatin1Char('\n'));
+  };
+  QStringList account;
+  for (auto* l : page->accountCard()->findChildren<QLabel*>()) account << l->text();
+  EXPECT_TRUE(account.contains(u8("ইমেইল ও পাসওয়ার্ড দিয়ে যুক্ত"))) << account.join(' ').toStdString();
+  ASSERT_TRUE(page->emailField());
+  EXPECT_EQ(page->emailField()->placeholderText(), u8("নতুন ইমেইল ঠিকানা"));
+  const QString entry = pageTexts();
+  sendEmail(QStringLiteral("ruma.new@vellumo.test"));
+  ASSERT_TRUE(page->emailSent());
+  for (const QString& shown : {entry, pageTexts()})
+    for (const char* wrong : {"গুগল", "Google", "জিমেইল", "পাসওয়ার্ডের দরকার নেই"})
+      EXPECT_FALSE(shown.contains(u8(wrong))) << wrong;
+}
+
 TEST_F(SettingsScreenTest, CodeBoxesTakeDigitsOnlyAndAtMostSix) {
   signIn();
   open();

@@ -117,6 +117,23 @@ TEST_F(PuFeedback, ASecondToastWaitsForTheFirst) {
   EXPECT_FALSE(m->isShowing());
 }
 
+TEST_F(PuFeedback, RepeatedToastsDoNotPileUp) {
+  Messenger* m = app.messenger();
+  // Five presses of one hint: the one showing, nothing waiting behind it.
+  for (int i = 0; i < 5; ++i) puToast(page, u8("আইডি দিন"));
+  EXPECT_EQ(m->currentText(), u8("আইডি দিন"));
+  EXPECT_EQ(m->waitingCount(), 0);
+  // Different texts wait, a repeat of the last waiting one is dropped, and the queue is bounded.
+  for (const char* t : {"এক", "এক", "দুই", "তিন", "চার", "পাঁচ"}) puToast(page, u8(t));
+  EXPECT_EQ(m->waitingCount(), Messenger::kMaxWaiting);
+  QStringList seen;
+  for (int i = 0; i < 6 && m->isShowing(); ++i) {
+    Clock::advance(4100);
+    if (m->isShowing()) seen << m->currentText();
+  }
+  EXPECT_EQ(seen, (QStringList{u8("এক"), u8("দুই"), u8("তিন")}));
+}
+
 TEST_F(PuFeedback, StateShowsSpinnerAndErrorOnlyBeforeAnythingLoaded) {
   enum Shown { spinner, error, content };
   const struct {

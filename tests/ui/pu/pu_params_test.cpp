@@ -254,6 +254,28 @@ TEST_F(PuParams, TextRowKeepsItsOwnTextAndReportsEveryEdit) {
   EXPECT_EQ(row(spec, Json())->findChild<QLineEdit*>()->text(), QString());
 }
 
+TEST_F(PuParams, ATextFieldNarrowsInARowWithLessRoom) {
+  const Json spec = {{"name", "sender"}, {"type", "text"}, {"label", "প্রেরকের নাম"}};
+  auto* r = row(spec, "ভেলুমো");
+  for (const int width : {240, 180}) {
+    SCOPED_TRACE(width);
+    r->resize(width, r->heightForWidth(width));
+    EXPECT_TRUE(r->isWrapped());
+    EXPECT_LE(r->controlWidget()->geometry().right(), r->width() - 1);
+    EXPECT_GT(r->controlWidget()->width(), 100);
+  }
+}
+
+TEST_F(PuParams, AFestivalListSpecDrawsNoRow) {
+  const Json spec = {{"name", "festivals"}, {"type", "events"}, {"label", "উৎসব"}};
+  auto* r = row(spec, Json::array({"pohela_boishakh"}));
+  EXPECT_FALSE(r->isVisible());
+  EXPECT_FALSE(r->findChild<QWidget*>(QStringLiteral("stepper")));
+  EXPECT_EQ(r->heightForWidth(600), 0);
+  r->setValue(Json::array());
+  EXPECT_TRUE(got.empty());
+}
+
 TEST_F(PuParams, ControlWrapsUnderTheLabelWhenTheLineIsNarrow) {
   const Json spec = {{"name", "cap"},
                      {"type", "int"},

@@ -11,6 +11,8 @@
 #include "fake_service/fake_service.h"
 #include "sample_loopback.h"
 #include "screens/purchase/buy_book_screen.h"
+#include "screens/purchase/cart_checkout_screen.h"
+#include "screens/purchase/cart_screen.h"
 #include "screens/story/book_preview_sheet.h"
 #include "screens/story/floating_book.h"
 #include "widgets/lux/lux_loop.h"
@@ -22,6 +24,8 @@
 #include "support/pixels.h"
 #include "ui/purchase/purchase_test_support.h"
 #include "widgets/lux/lux_kit_fx.h"
+#include "widgets/lux_pay/lux_pay.h"
+#include "widgets/purchase/cart_button.h"
 
 using purchasetest::click;
 using purchasetest::settle;
@@ -660,6 +664,63 @@ TEST(StoryPageWithTheSampleService, TheDemoReaderBuysALockedBookAndItUnlocks) {
   CartService::resetForTests();
   sessionToken.reset();
   sessionUser.reset();
+}
+
+// The demo reader puts a locked book in the cart from its page and pays for the cart, once through
+// the bag of the top bar and once through the tile that says the book is in the cart: back on the
+// page the book is the reader's, with nothing left to buy.
+TEST(StoryPageWithTheSampleService, AnOrderSentFromTheCartUnlocksThePageBeneath) {
+  for (const bool throughBag : {true, false}) {
+    SCOPED_TRACE(throughBag ? "bag" : "cart tile");
+    testsupport::SampleOnLoopback loopback;
+    ASSERT_TRUE(loopback.listening);
+    ASSERT_TRUE(loopback.signIn(QStringLiteral("reader@vellumo.test"), QStringLiteral("reader123")));
+    StoryDetailScreen::_cache.clear();
+    CartService::resetForTests();
+    CartService::load();
+    {
+      purchasetest::AppWindow w;
+      QPointer<StoryDetailScreen> page = new StoryDetailScreen(109);
+      purchasetest::pushPage(w.nav(), page);
+      ASSERT_TRUE(
+          testsupport::pumpUntil([&]() { return page && page->body() == StoryDetailScreen::Body::shown; }));
+      ASSERT_TRUE(page->state()->_locked());
+      click(page->findChild<QWidget*>(QStringLiteral("cartTile")));
+      ASSERT_TRUE(CartService::contains(Json(109)));
+      if (throughBag) {
+        ASSERT_TRUE(page->topBar());
+        auto* bag = page->topBar()->findChild<LuxCartButton*>();
+        ASSERT_TRUE(bag);
+        click(bag->button());
+      } else {
+        click(page->findChild<QWidget*>(QStringLiteral("cartTile")));
+      }
+      QPointer<CartScreen> cart = qobject_cast<CartScreen*>(w.nav()->top());
+      ASSERT_TRUE(cart);
+      ASSERT_TRUE(testsupport::pumpUntil([&]() { return cart && !cart->isLoading(); }));
+      settle();
+      click(cart->checkoutBar()->button());
+      auto* checkout = qobject_cast<CartCheckoutScreen*>(w.nav()->top());
+      ASSERT_TRUE(checkout);
+      purchasetest::typeInto(checkout->txidEdit(), QStringLiteral("CARTPAGE109"));
+      click(checkout->payBar()->button());
+      ASSERT_TRUE(testsupport::pumpUntil([&]() { return w.app->overlays()->count() == 1; }));
+      settle();
+      click(w.app->overlays()->topContent()->findChild<QWidget*>(QStringLiteral("successOk")));
+      ASSERT_EQ(w.nav()->top(), cart.data());
+      w.nav()->pop();
+      settle();
+      ASSERT_TRUE(testsupport::pumpUntil([&]() { return page && !page->state()->_locked(); }));
+      settle();
+      EXPECT_FALSE(page->stickyBar());
+      EXPECT_FALSE(page->findChild<QWidget*>(QStringLiteral("cartTile")));
+      EXPECT_EQ(w.nav()->top(), page.data());
+    }
+    StoryDetailScreen::_cache.clear();
+    CartService::resetForTests();
+    sessionToken.reset();
+    sessionUser.reset();
+  }
 }
 
 }  // namespace
