@@ -112,7 +112,7 @@ extern "C" int vellumo_app_main(const char* dataDir, void* view) {
   // Before any widget moves (Qt reads it once): a scroll moves see-through content by repainting,
   // never by copying its pixels with the page behind them (see ScrollRepaint in vellumo_app.cpp).
   qputenv("QT_NO_FAST_MOVE", "1");
-  fonts::registerFirst(QString::fromUtf8(dataDir ? dataDir : ""));
+  fonts::prepare(QString::fromUtf8(dataDir ? dataDir : ""));
   QPointer<QWidget> host(static_cast<QWidget*>(view));
   appMain(host.data());
   return 0;

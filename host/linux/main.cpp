@@ -1,6 +1,7 @@
 // The program on Linux: the host's start-up on a Qt emulation of its window calls, with the engine and the
 // plug-ins in data/ beside the program.
 #include <QApplication>
+#include <QFontDatabase>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -40,10 +41,12 @@ class FirstFrameProbe : public vellumo::host::qt::EngineCPort {
     if (view == nullptr) return;
     QWidget* window = view->window();
     const QWidget* content = view->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-    std::printf("first frame: title=%s size=%dx%d pos=%d,%d visible=%d content=%s\n",
+    // Whether a font file was registered before this frame (the first frame draws no text).
+    const bool fonts = !QFontDatabase::applicationFontFamilies(0).isEmpty();
+    std::printf("first frame: title=%s size=%dx%d pos=%d,%d visible=%d content=%s fonts_before=%d\n",
                 qPrintable(window->windowTitle()), window->width(), window->height(), window->x(),
                 window->y(), window->isVisible() ? 1 : 0,
-                content != nullptr ? content->metaObject()->className() : "none");
+                content != nullptr ? content->metaObject()->className() : "none", fonts ? 1 : 0);
     std::fflush(stdout);
     QTimer::singleShot(0, window, [window]() { window->close(); });
   }

@@ -227,11 +227,12 @@ void registerAll(const QString& dir) {
   setDefaults();
 }
 
-void registerFirst(const QString& dir) {
+void prepare(const QString& dir) {
   if (!dir.isEmpty()) setDataDir(dir);
-  load(firstPageFace);
   setDefaults();
 }
+
+void registerFirstPage() { load(firstPageFace); }
 
 void registerRest() {
   load([](const QString&) { return true; });

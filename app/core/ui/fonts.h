@@ -14,10 +14,13 @@ inline const QString kEmoji = QStringLiteral("Noto Color Emoji");
 // Loads every font file under <dataDir>/fonts and sets the app's default family. Safe to call
 // more than once; later calls only load files not yet loaded.
 void registerAll(const QString& dataDir);
-// Start-up in two steps: before the first frame only the faces the first page shows (the text face
-// in its regular and bold weights, Bengali and Latin, and the Bengali serif); the other weights,
-// the extended Latin and the icon fonts once the first frame is on screen.
-void registerFirst(const QString& dataDir);
+// Start-up: the first frame draws no text, so before it only the data folder and the default family
+// are set (no font file is read, and the font machinery is not started). Once that frame is on
+// screen, registerFirstPage() loads the faces the first page writes with (the text face in its
+// regular and bold weights, Bengali and Latin, and the Bengali serif), and registerRest() the
+// other weights, the extended Latin and the icon fonts.
+void prepare(const QString& dataDir);
+void registerFirstPage();
 void registerRest();
 // The text face at a pixel size (rounded) and weight.
 QFont textPx(double size, int weight);

@@ -14,8 +14,11 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
+#include <vector>
 
+#include "../clock.h"
 #include "paint.h"
 
 namespace {
@@ -241,6 +244,47 @@ void drawDeviceImage(QPainter& p, QPoint at, const QImage& image) {
   p.restore();
 }
 
+void paintEnlarged(QPainter& p, const QRect& target, const QImage& small, const QRect& area) {
+  if (small.isNull() || target.isEmpty()) return;
+  const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+  const int w = int(std::ceil(target.width() * dpr)), h = int(std::ceil(target.height() * dpr));
+  QRect todo(0, 0, w, h);
+  if (!area.isNull())
+    todo &=
+        QRectF(QPointF(area.topLeft() - target.topLeft()) * dpr, QSizeF(area.size()) * dpr).toAlignedRect();
+  if (todo.isEmpty()) return;
+  const QImage src =
+      small.format() == QImage::Format_RGB32 || small.format() == QImage::Format_ARGB32_Premultiplied
+          ? small
+          : small.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  const int sw = src.width(), sh = src.height();
+  std::vector<int> column(size_t(todo.width()));
+  for (int x = 0; x < todo.width(); ++x)
+    column[size_t(x)] = std::min(sw - 1, int(qint64(todo.left() + x) * sw / w));
+  QImage band(todo.width(), std::min(todo.height(), h / sh + 2), src.format());
+  if (band.isNull()) return;
+  const QPointF origin = p.deviceTransform().map(QPointF(target.topLeft()));
+  p.save();
+  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  // A unit is a device pixel from here on (see drawDeviceImage).
+  p.setWorldTransform(p.deviceTransform().inverted() * p.worldTransform());
+  const auto sourceRow = [&](int y) { return std::min(sh - 1, int(qint64(y) * sh / h)); };
+  for (int y = todo.top(); y <= todo.bottom();) {
+    const int from = sourceRow(y);
+    int end = y + 1;
+    while (end <= todo.bottom() && end - y < band.height() && sourceRow(end) == from) ++end;
+    const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(from));
+    auto* first = reinterpret_cast<QRgb*>(band.scanLine(0));
+    for (int x = 0; x < todo.width(); ++x) first[x] = in[column[size_t(x)]];
+    for (int r = 1; r < end - y; ++r)
+      std::memcpy(band.scanLine(r), first, size_t(todo.width()) * sizeof(QRgb));
+    p.drawImage(QPointF(std::round(origin.x()) + todo.left(), std::round(origin.y()) + y), band,
+                QRectF(0, 0, todo.width(), end - y));
+    y = end;
+  }
+  p.restore();
+}
+
 const QImage& StepFrames::frame(int step, QSize pixels, qreal dpr, int look,
                                 const std::function<void(QPainter&)>& paint) {
   if (frames_.size() != steps_ || pixels_ != pixels || dpr_ != dpr || look_ != look) {
@@ -456,16 +500,19 @@ void KeptPictureEffect::drawKeptSource(QPainter* painter) {
   }
   if (!picture_.isNull() && usesOfPicture_ == 0) {
     // Changed again before the picture served once: something inside animates. Draw straight for
-    // a while (a picture costs a whole-widget paint), backing off further each time it repeats.
+    // a while (a picture costs a whole-widget paint), backing off further each time it repeats:
+    // from two frames of a loop to about two seconds.
     wastedInARow_ = std::min(wastedInARow_ + 1, 6);
     straightLeft_ = 1 << wastedInARow_;
+    straightUntilMs_ = Clock::nowMs() + qint64(straightLeft_) * kStraightStepMs;
   }
   picture_ = QPixmap();
-  if (straightLeft_ > 0) {
+  if (straightLeft_ > 0 && Clock::nowMs() < straightUntilMs_) {
     --straightLeft_;
     drawStraight(painter);
     return;
   }
+  straightLeft_ = 0;
   ++picturesInPaint;
   picture_ = sourcePixmap(Qt::LogicalCoordinates, &offset_, QGraphicsEffect::NoPad);
   --picturesInPaint;

@@ -98,7 +98,13 @@ class KeptPictureEffect : public QGraphicsEffect {
   QPoint offset_;
   int usesOfPicture_ = 0;
   int wastedInARow_ = 0;  // pictures dropped before their first reuse, in a row
-  int straightLeft_ = 0;  // draws still to go straight before the next picture
+  // Draws still to go straight before the next picture, and until when (on the app clock): it
+  // tries a picture again when either runs out. Time alone ends it once the inside rests and only
+  // rare repaints come from below (a backdrop's slow steps), each of which would otherwise render
+  // the whole widget until the count ran out.
+  int straightLeft_ = 0;
+  qint64 straightUntilMs_ = 0;
+  static constexpr qint64 kStraightStepMs = 33;
   int made_ = 0;
   int reused_ = 0;
 };
@@ -137,6 +143,13 @@ class BoxShadowEffect : public KeptPictureEffect {
 // smoothing; with the smoothing hint on, the raster engine would blend it span by span and share
 // the spans out to its worker threads, a cost paid on every frame of an animation.
 void drawDeviceImage(QPainter& p, QPoint at, const QImage& image);
+
+// Draws `small` enlarged to fill `target` (in the painter's coordinates, under no rotation), without
+// smoothing, and only over `area` when it is given (a paint event's rectangle). For a picture of
+// soft gradients made at a fraction of the size: each of its rows is widened once and repeated down
+// its band, and the band is copied as it is, a fraction of the cost of a smoothed enlargement (and
+// no work for the raster engine's worker threads).
+void paintEnlarged(QPainter& p, const QRect& target, const QImage& small, const QRect& area = QRect());
 
 // Paints `paint` (in the painter's current coordinates) clipped to horizontal bands of `box`, each
 // fewer device lines high than the raster engine shares out to its worker threads. For a small shape

@@ -7,7 +7,9 @@
 #include <QResizeEvent>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QRegion>
 #include <cmath>
+#include <utility>
 
 #include "core/ui/anim_driver.h"
 #include "core/ui/curves.h"
@@ -98,34 +100,73 @@ QIcon fontIcon(const QString& name, const QColor& color, int size) {
 // ---------------------------------------------------------------------------------------------
 
 Backdrop::Backdrop(QWidget* parent)
-    : QWidget(parent), a_(new AnimDriver(this, 7000, AnimDriver::Mode::Repeat)) {
+    : QWidget(parent), a_(new AnimDriver(this, kLoopMs, AnimDriver::Mode::Repeat)) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setAttribute(Qt::WA_OpaquePaintEvent);
-  // The blobs run on past the page's sides into a wide window's margins: those move too.
-  a_->onTick([this]() {
-    QWidget* w = window();
-    if (w == this || !isVisible()) return;
-    const QRect mine(mapTo(w, QPoint(0, 0)), size());
-    if (!mine.contains(w->rect())) w->update(QRegion(w->rect()).subtracted(mine));
-  });
+  a_->setRepaintOnTick(false);
+  a_->setFrameMs(kStepMs);
+  a_->setProperty("animOwnRate", true);
+  a_->onTick([this]() { follow(); });
   a_->start();
 }
 
-double Backdrop::t() const { return a_->value(); }
+double Backdrop::t() const { return a_->peek(); }
+
+void Backdrop::watch(QObject* receiver, std::function<void()> fn) const {
+  a_->watch(receiver, std::move(fn));
+}
+
+std::array<QRectF, 2> Backdrop::blobBoxes(double t, const QRectF& page) {
+  const double a = kTwoPi * t;
+  // The second blob is placed by its right and bottom edges from the page's corner.
+  const double right = 40 * std::sin(0.8 * a) - 140;
+  const double bottom = 30 * std::cos(0.8 * a) - 160;
+  return {QRectF(page.topLeft() + QPointF(40 * std::cos(a) - 120, 30 * std::sin(a) - 140), QSizeF(420, 420)),
+          QRectF(page.bottomRight() - QPointF(right + 440, bottom + 440), QSizeF(440, 440))};
+}
+
+void Backdrop::follow() {
+  if (!isVisible()) return;
+  // The blobs run on past the page's sides into a wide window's margins: the window repaints
+  // those parts, the backdrop its own, only where a blob left or entered.
+  QWidget* w = window();
+  const QPoint at = w == this ? QPoint(0, 0) : mapTo(w, QPoint(0, 0));
+  const QRect mine(at, size());
+  const auto boxes = blobBoxes(t(), QRectF(rect()));
+  for (int i = 0; i < 2; ++i) {
+    const QRect box = boxes[size_t(i)].translated(at).toAlignedRect();
+    if (box == shown_[i]) continue;
+    const QRegion dirty = QRegion(box).united(shown_[i]);
+    shown_[i] = box;
+    update(dirty.intersected(mine).translated(-at));
+    if (w != this && !mine.contains(dirty.boundingRect())) w->update(dirty.subtracted(mine));
+  }
+}
 
 void Backdrop::paintScene(QPainter& p, const QRectF& page) const {
   p.save();
-  p.setRenderHint(QPainter::Antialiasing);
   const Palette pal = Palette::of(darkNow());
   p.fillRect(p.clipBoundingRect().isEmpty() ? page : p.clipBoundingRect(), pal.bg);
-  const double t = kTwoPi * this->t();
-  paintBlob(p, page.topLeft() + QPointF(40 * std::cos(t) - 120, 30 * std::sin(t) - 140), 420,
-            withOpacity(argb(kCoral), pal.dark ? 0.26 : 0.18));
-  // The second blob is placed by its right and bottom edges from the page's corner.
-  const double right = 40 * std::sin(0.8 * t) - 140;
-  const double bottom = 30 * std::cos(0.8 * t) - 160;
-  paintBlob(p, page.bottomRight() - QPointF(right + 440, bottom + 440), 440,
-            withOpacity(argb(kDeepPlum), pal.dark ? 0.45 : 0.16));
+  const auto boxes = blobBoxes(t(), page);
+  const QColor colours[2] = {withOpacity(argb(kCoral), pal.dark ? 0.26 : 0.18),
+                             withOpacity(argb(kDeepPlum), pal.dark ? 0.45 : 0.16)};
+  const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+  for (int i = 0; i < 2; ++i) {
+    const QRectF box = boxes[size_t(i)];
+    QImage& blob = blobs_[i];
+    if (blob.isNull() || blob.devicePixelRatio() != dpr || blobColours_[i] != colours[i].rgba() ||
+        blob.size() != (box.size() * dpr).toSize()) {
+      blob = QImage((box.size() * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+      blob.setDevicePixelRatio(dpr);
+      blob.fill(Qt::transparent);
+      QPainter b(&blob);
+      b.setRenderHint(QPainter::Antialiasing);
+      paintBlob(b, QPointF(0, 0), box.width(), colours[i]);
+      blobColours_[i] = colours[i].rgba();
+    }
+    // On whole pixels: the picture is copied, not resampled.
+    p.drawImage(QPointF(std::round(box.left()), std::round(box.top())), blob);
+  }
   p.restore();
 }
 
@@ -141,14 +182,28 @@ Logo::Logo(const Backdrop* clock, QWidget* parent) : QWidget(parent), clock_(clo
   setAttribute(Qt::WA_TranslucentBackground);
   setFixedSize(kSide + 2 * kRoom, kSide + 2 * kRoom);
   picture_ = splash::brandLogo(int(std::ceil(kSide * devicePixelRatioF())));
+  // It floats 4 pixels up and down: repainted when it has moved a whole device pixel.
+  if (clock)
+    clock->watch(this, [this]() {
+      const double y = lift();
+      if (y == shownLift_) return;
+      shownLift_ = y;
+      update();
+    });
+}
+
+double Logo::lift() const {
+  const double t = clock_ ? clock_->t() : 0.0;
+  const double dpr = devicePixelRatioF();
+  return std::round(4 * std::sin(kTwoPi * t) * dpr) / dpr;
 }
 
 void Logo::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::SmoothPixmapTransform);
-  const double t = clock_ ? clock_->t() : 0.0;
-  const QRectF box(kRoom, kRoom + 4 * std::sin(kTwoPi * t), kSide, kSide);
+  shownLift_ = lift();
+  const QRectF box(kRoom, kRoom + shownLift_, kSide, kSide);
   if (const int px = int(std::ceil(kSide * devicePixelRatioF())); picture_.width() != px)
     picture_ = splash::brandLogo(px);
   const double radius = 26;
@@ -209,6 +264,8 @@ GoogleButton::GoogleButton(const Backdrop* clock, QWidget* parent)
   setAttribute(Qt::WA_TranslucentBackground);
   setGraphicsEffect(
       new LuxShadowEffect({BoxShadow{withAlphaPct(argb(kCoral), 22), QPointF(0, 8), 24, -6}}, 18, this));
+  // The ring turns a seventh of a turn a second: a step on each of the page's ticks.
+  if (clock) clock->watch(this, [this]() { update(); });
 }
 
 QString GoogleButton::shownText() const {

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
+#include <array>
 #include <functional>
 
 #include "widgets/vl/vl_ui.h"
@@ -34,21 +35,38 @@ void paintSpinner(QPainter& p, const QRectF& box, const QColor& color, double tu
 // A Material icon as a QIcon (for line-edit actions).
 QIcon fontIcon(const QString& name, const QColor& color, int size = 20);
 
-// Paints the page background and the two drifting blobs; it owns the page's 7-second driver.
+// Paints the page background and the two drifting blobs; it owns the page's 7-second driver. The
+// driver ticks ten times a second (the blobs drift at most 36 pixels a second, soft as they are);
+// each tick repaints the blobs' boxes when they moved a whole pixel, not the page. The logo and the
+// Google bar follow the same ticks (see watch()).
 class Backdrop : public QWidget {
   Q_OBJECT
  public:
+  static constexpr qint64 kLoopMs = 7000;
+  static constexpr qint64 kStepMs = 100;
+
   explicit Backdrop(QWidget* parent);
   AnimDriver* driver() const { return a_; }
   double t() const;  // 0..1 of the current period
   // Background and blobs for a page at `page` in the painter's coordinates, within its clip.
   void paintScene(QPainter& p, const QRectF& page) const;
+  // The two blobs' boxes at t for a page at `page`.
+  static std::array<QRectF, 2> blobBoxes(double t, const QRectF& page);
+  // Calls fn on each of the driver's ticks for as long as receiver lives.
+  void watch(QObject* receiver, std::function<void()> fn) const;
 
  protected:
   void paintEvent(QPaintEvent*) override;
 
  private:
+  void follow();
+
   AnimDriver* a_;
+  // Where the blobs were last asked to paint, in the window's coordinates.
+  QRect shown_[2];
+  // Each blob drawn once per colour, size and pixel ratio, then copied to whole pixels.
+  mutable QImage blobs_[2];
+  mutable QRgb blobColours_[2] = {0, 0};
 };
 
 // The app logo, floating up and down with the page's driver, on a coral glow.
@@ -64,8 +82,12 @@ class Logo : public QWidget {
   void paintEvent(QPaintEvent*) override;
 
  private:
+  // How far the float has lifted it now, in whole device pixels.
+  double lift() const;
+
   QPointer<const Backdrop> clock_;
   QImage picture_;
+  double shownLift_ = 0;
 };
 
 // A rounded button that shows a spinner while busy and ignores taps and keys meanwhile.

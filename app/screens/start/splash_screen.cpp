@@ -1,5 +1,6 @@
 #include "splash_screen.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QPaintEvent>
 #include <QPainter>
@@ -15,6 +16,7 @@
 #include "core/ui/fonts.h"
 #include "core/ui/navigator.h"
 #include "core/ui/paint.h"
+#include "core/ui/paint_fx.h"
 #include "onboarding_screen.h"
 #include "screens/shell/notification_routing.h"
 #include "services/api_service.h"
@@ -45,12 +47,16 @@ class Backdrop : public QWidget {
     const bool wide = SplashScreen::isWide(W, H);
     const QRectF page(0, 0, W, H);
     const qreal dpr = devicePixelRatioF();
-    // The first frame paints the stills straight onto the screen: making them first (two
-    // window-sized images) would hold it back by ~20 ms. They are made for the next frame.
-    const bool direct = !paintedOnce_ && !stillsFit(dpr);
-    if (!direct && !stillsFit(dpr)) buildStills(dpr);
-    if (direct)
-      paintGround(p, W, H);
+    // The first frame draws the ground, the glow and the veil as one opaque picture an eighth of
+    // the size, enlarged without smoothing: a window of gradients would be filled by Qt's paint
+    // threads, which a busy machine starts late, and making the full stills first (two window-sized
+    // images) holds it back by ~20 ms. The stills are made for the next frame; the gradients change
+    // a level every few dozen pixels, so the enlarged steps do not show. (On that frame the bands'
+    // left ends lie over the veil, not under it.)
+    const bool quick = !paintedOnce_ && !stillsFit(dpr);
+    if (!quick && !stillsFit(dpr)) buildStills(dpr);
+    if (quick)
+      paintEnlarged(p, rect(), smallStills(W, H));
     else
       p.drawImage(QPointF(0, 0), ground_);
 
@@ -80,10 +86,7 @@ class Backdrop : public QWidget {
     band(QRectF(0.5 * W, 0.62 * H, 0.5 * W, 56), 2);
     band(QRectF(0.4 * W, 0.86 * H, 0.5 * W, 48), 3);
 
-    if (direct)
-      paintVeil(p, veilBox(W, H));
-    else
-      p.drawImage(QPointF(0, 0), veil_);
+    if (!quick) p.drawImage(QPointF(0, 0), veil_);
     paintedOnce_ = true;
   }
 
@@ -92,7 +95,6 @@ class Backdrop : public QWidget {
   static void paintGround(QPainter& p, double W, double H) {
     const QRectF page(0, 0, W, H);
     p.save();
-    p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient g(page.topLeft(), page.bottomRight());
     g.setColorAt(0, argb(0xFFFDF9F6));
     g.setColorAt(0.5, argb(0xFFFBEDE6));
@@ -105,6 +107,9 @@ class Backdrop : public QWidget {
     glow.setColorAt(1, withAlphaPct(argb(0xFFF08A6E), 0));
     p.setPen(Qt::NoPen);
     p.setBrush(glow);
+    // Not smoothed: the glow has faded to nothing at its rim, and smoothing's first use costs ~3 ms
+    // of the first frame.
+    p.setRenderHint(QPainter::Antialiasing, false);
     p.drawEllipse(glowBox);
     p.restore();
   }
@@ -117,6 +122,17 @@ class Backdrop : public QWidget {
     vg.setColorAt(0.55, argb(0xB3FDF9F6));
     vg.setColorAt(1, argb(0x00FDF9F6));
     p.fillRect(veil, vg);
+  }
+  // The stills at an eighth of the size, in fewer rows than Qt splits across its paint threads (96).
+  static QImage smallStills(double W, double H) {
+    const double scale = std::min(0.125, 95 / std::max(1.0, H));
+    QImage small(QSize(std::max(1, int(std::ceil(W * scale))), std::max(1, int(std::ceil(H * scale)))),
+                 QImage::Format_RGB32);
+    QPainter q(&small);
+    q.scale(double(small.width()) / std::max(1.0, W), double(small.height()) / std::max(1.0, H));
+    paintGround(q, W, H);
+    paintVeil(q, veilBox(W, H));
+    return small;
   }
   bool stillsFit(qreal dpr) const {
     return ground_.size() == size() * dpr && ground_.devicePixelRatio() == dpr;
@@ -170,14 +186,16 @@ SplashScreen::SplashScreen(QWidget* parent)
   brand_->setOpacity(0);
   intro_->onTick([this]() { brand_->setOpacity(curves::apply(curves::easeOut(), intro_->value())); });
   wave_->onTick([this]() { loader_->setValue(wave_->value()); });
-  intro_->start();
   wave_->start();
   flow_->start();
-  if (AnimDriver::animationsDisabled()) brand_->setOpacity(1);
+  if (AnimDriver::animationsDisabled()) {
+    brand_->setOpacity(1);
+    loader_->showText();
+  }
 
-  // Only what the first frame needs runs before it: the stored session (the platform's secret
-  // store may start a session bus), the brand media and the remaining fonts wait until the splash
-  // has been painted on screen.
+  // Only what the first frame needs runs before it, and it writes no text: the fonts, the brand's
+  // intro and the loader's line, the stored session (the platform's secret store may start a
+  // session bus) and the brand media wait until the splash has been painted on screen.
   backdrop_->installEventFilter(this);
   _checkLoginAndNavigate();
 }
@@ -197,8 +215,18 @@ bool SplashScreen::eventFilter(QObject* watched, QEvent* e) {
 void SplashScreen::afterFirstFrame() {
   if (afterFrameDone_) return;
   afterFrameDone_ = true;
-  fonts::registerRest();
-  BrandMedia::refresh();
+  fonts::registerFirstPage();
+  if (loader_->isHidden()) {
+    loader_->showText();
+    layoutLayers();
+  }
+  if (!intro_->isRunning() && brand_->opacity() < 1) intro_->start();
+  // The other faces on a later turn, so the intro's first step is not held back by them (and
+  // whatever page follows has them, even when the splash goes first).
+  QTimer::singleShot(0, qApp, []() {
+    fonts::registerRest();
+    BrandMedia::refresh();
+  });
 }
 
 SplashScreen::~SplashScreen() = default;

@@ -565,8 +565,15 @@ onboarding::ParaStyle loaderStyle() {
 Loader::Loader(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_TranslucentBackground);
   setAttribute(Qt::WA_TransparentForMouseEvents);
+  setFixedSize(kWidth, 3);
+  hide();
+}
+
+void Loader::showText() {
   textHeight_ = onboarding::paragraphHeight(text(), loaderStyle(), 1000);
+  text_ = QImage();
   setFixedSize(kWidth, 3 + 10 + int(std::ceil(textHeight_ + 4)));
+  show();
 }
 
 void Loader::setValue(double v) {

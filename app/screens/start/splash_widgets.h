@@ -169,7 +169,10 @@ class Loader : public QWidget {
   Q_OBJECT
  public:
   static constexpr int kWidth = 150;
+  // Hidden until showText(): its text would start the font machinery before the first frame.
   explicit Loader(QWidget* parent = nullptr);
+  // Lays out the text (its faces are registered by now), takes the size that holds it and shows.
+  void showText();
   // Repaints only when the value differs from the painted one.
   void setValue(double v);
   double value() const { return value_; }

@@ -2,18 +2,25 @@
 
 #include <QEvent>
 #include <QGraphicsEffect>
+#include <QImage>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QResizeEvent>
+#include <QTransform>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "chart_geometry.h"
 #include "core/clock.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/curves.h"
+#include "core/ui/lifted_face.h"
 #include "core/ui/motion.h"
 #include "core/ui/paint.h"
+#include "core/ui/paint_fx.h"
 #include "lux_paint.h"
 #include "lux_shadow.h"
 #include "widgets.h"
@@ -111,30 +118,30 @@ LuxBackdrop::LuxBackdrop(QWidget* child, QWidget* parent) : PaintedWidget(parent
   clock_->setAttribute(Qt::WA_TransparentForMouseEvents);
   a_ = new AnimDriver(clock_, kLoopMs, AnimDriver::Mode::Repeat);
   a_->setRepaintOnTick(false);
+  // The hairlines drift 3⅓ pixels a second and a blob changes a level of colour a few times a
+  // second: four looks a second show that motion, each one a repaint of the whole page.
+  a_->setFrameMs(kStepMs);
+  a_->setProperty("animOwnRate", true);
   // Every tick looks at the aura; the page under it is repainted only when the picture changed:
-  // the hairlines moved a whole pixel, or a blob moved far enough for its pixels to change.
-  a_->onTick([this]() {
-    const QByteArray key = frameKey();
-    if (key == paintedKey_) return;
-    paintedKey_ = key;
-    shownT_ = t();
-    update();
-  });
+  // the hairlines moved a whole pixel, or a blob moved far enough for its pixels to change. The
+  // ground is drawn again only in the second case.
+  a_->onTick([this]() { follow(); });
   MotionSettings::disableAnimations.listen(this, [this](const bool&) { syncMotion(); });
   syncMotion();
 }
 
-QByteArray LuxBackdrop::frameKey() const {
+int LuxBackdrop::lineStep(double t) { return int(std::floor(std::fmod(80 * t, 80.0))); }
+
+QByteArray LuxBackdrop::groundKey(double t) const {
   const double w = width(), h = height(), sh = std::min(w, h);
-  const double t = this->t();
   const double a = 2 * kLuxPi * t;
   const double k = Lux::now().isDark ? 1.0 : 0.7;
-  QByteArray key = QByteArray::number(int(std::floor(std::fmod(80 * t, 80.0))));
+  QByteArray key;
   // A blob's alpha falls by one level every radius / (strength × 255) pixels.
   auto blob = [&](double x, double y, double r, double strength) {
     const double step = std::max(1.0, std::floor(r * sh / std::max(1.0, strength * k * 255)));
-    key += ' ' + QByteArray::number(std::lround(x * w / step)) + ',' +
-           QByteArray::number(std::lround(y * h / step));
+    key += QByteArray::number(std::lround(x * w / step)) + ',' +
+           QByteArray::number(std::lround(y * h / step)) + ' ';
   };
   blob(0.18 + 0.1 * std::sin(a), 0.1 + 0.06 * std::cos(1.3 * a), 0.85, 0.16);
   blob(0.88 + 0.08 * std::cos(0.8 * a), 0.35 + 0.1 * std::sin(1.1 * a), 0.75, 0.14);
@@ -142,47 +149,84 @@ QByteArray LuxBackdrop::frameKey() const {
   return key;
 }
 
+void LuxBackdrop::follow() {
+  const double t = this->t();
+  bool changed = false;
+  if (const QByteArray key = groundKey(t); key != groundKey_) {
+    groundKey_ = key;
+    groundT_ = t;
+    changed = true;
+  }
+  if (const int step = lineStep(t); step != lineStep_) {
+    lineStep_ = step;
+    lineT_ = t;
+    changed = true;
+  }
+  if (changed) {
+    picture_ = QImage();
+    update();
+  }
+}
+
 void LuxBackdrop::syncMotion() {
   if (MotionSettings::disableAnimations.value()) {
     a_->stop();
   } else if (!a_->isRunning()) {
     a_->start(a_->value());  // on from where it stood
-    paintedKey_.clear();
   }
-  shownT_ = t();
+  groundKey_.clear();
+  lineStep_ = -1;
+  follow();
   update();
 }
 
 double LuxBackdrop::t() const { return MotionSettings::animationsOff() ? 0.0 : a_->value(); }
 
-void LuxBackdrop::paintEvent(QPaintEvent*) {
-  const AuraPainter aura{shownT_, Lux::now()};
+void LuxBackdrop::resizeEvent(QResizeEvent* e) {
+  PaintedWidget::resizeEvent(e);
+  // The blobs' steps are measured in this size's pixels.
+  groundKey_ = groundKey(groundT_);
+}
+
+void LuxBackdrop::paintEvent(QPaintEvent* e) {
   if (width() <= 0 || height() <= 0) return;
-  if (ground_.isNull() || groundSize_ != size() || aura.shouldRepaint(groundFor_)) {
+  const Lux lux = Lux::now();
+  const qreal dpr = devicePixelRatioF();
+  const AuraPainter ground{groundT_, lux};
+  if (ground_.isNull() || groundSize_ != size() || ground.shouldRepaint(groundFor_)) {
     constexpr double kScale = 0.25;
     const QSize small(std::max(1, int(std::ceil(width() * kScale))),
                       std::max(1, int(std::ceil(height() * kScale))));
-    if (ground_.size() != small) ground_ = QImage(small, QImage::Format_ARGB32_Premultiplied);
+    if (ground_.size() != small) ground_ = QImage(small, QImage::Format_RGB32);
     QPainter gp(&ground_);
     gp.scale(kScale, kScale);
-    aura.paintGround(gp, size());
+    // In bands too short for Qt to share them out to its paint threads (waking them costs more).
+    paintInBands(
+        gp, QRectF(rect()), [&](QPainter& q) { ground.paintGround(q, size()); }, 64);
     ++groundSerial_;
-    groundFor_ = aura;
+    groundFor_ = ground;
     groundSize_ = size();
+    picture_ = QImage();
   }
-  const qreal dpr = devicePixelRatioF();
-  if (groundFull_.isNull() || groundFullFrom_ != groundSerial_ || groundFull_.devicePixelRatio() != dpr) {
-    // Enlarged once per ground: every repaint after it (the hairlines' steps, the content's own
-    // repaints) is a plain copy.
-    groundFull_ = ground_.scaled(QSize(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr))),
-                                 Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    groundFull_.setDevicePixelRatio(dpr);
-    groundFullFrom_ = groundSerial_;
+  const AuraPainter lines{lineT_, lux};
+  if (picture_.isNull() || picture_.size() != size() * dpr || picture_.devicePixelRatio() != dpr ||
+      pictureFor_.shouldRepaint(lines)) {
+    // The ground enlarged without smoothing (it changes a level only every few dozen pixels, so
+    // the four-pixel steps do not show; a smoothed enlargement of the whole window on every step of
+    // a blob cost more than all the rest of the page) and the hairlines over it, kept until the
+    // aura moves on: the repaints of the small loops above it copy their part.
+    if (picture_.size() != size() * dpr) picture_ = QImage(size() * dpr, QImage::Format_RGB32);
+    picture_.setDevicePixelRatio(dpr);
+    QPainter pp(&picture_);
+    paintEnlarged(pp, rect(), ground_);
+    paintInBands(
+        pp, QRectF(rect()), [&](QPainter& q) { lines.paintLines(q, size()); }, 64);
+    pictureFor_ = lines;
   }
   QPainter p(this);
-  p.drawImage(QPointF(0, 0), groundFull_);
-  aura.paintLines(p, size());
-  LuxShadowCaster::paintShadows(p, this);
+  const QRect area = e->rect() & rect();
+  p.drawImage(area, picture_, QRectF(QPointF(area.topLeft()) * dpr, QSizeF(area.size()) * dpr));
+  LuxShadowCaster::paintShadows(p, this, area);
 }
 
 // ---- LuxReveal ----
@@ -256,36 +300,63 @@ void LuxReveal::begin() {
 
 // ---- LuxShimmer ----
 
+// The band of light is one picture, made once per size and look: each frame copies it a little
+// further along (whole pixels), and only the box it leaves and the box it enters are repainted.
+// Filling the whole panel with a turned gradient clipped to its rounded outline, 30 times a second,
+// kept Qt's paint threads busy with the panel and everything under it.
 class LuxShimmer::Band : public PaintedWidget {
  public:
   Band(double radius, QWidget* parent) : PaintedWidget(parent), radius_(radius) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    loop()->setRepaintOnTick(false);
+    loop()->onTick([this]() { follow(); });
     MotionSettings::disableAnimations.listen(this, [this](const bool&) { syncMotion(); });
     syncMotion();
   }
-  double t() const { return MotionSettings::animationsOff() ? 0.0 : loop()->value(); }
+  double t() const { return MotionSettings::animationsOff() ? 0.0 : loop()->peek(); }
 
  protected:
-  void paintEvent(QPaintEvent*) override {
-    const double x = 1.6 * t() - 0.3;
-    if (x > 1.2) return;
-    const double w = width();
-    const double h = height();
+  void themeChanged() override {
+    sprite_ = QImage();
+    update();
+  }
+  void resizeEvent(QResizeEvent*) override {
+    sprite_ = QImage();
+    mask_ = QImage();
+    shown_ = QRect();
+    update();
+  }
+  void paintEvent(QPaintEvent* e) override {
+    const qreal dpr = devicePixelRatioF();
+    ensurePictures(dpr);
+    const QRect at = placeAt(t());
+    shown_ = at;
+    const QRect area = at & e->rect();
+    if (area.isEmpty()) return;
+    // In device pixels, relative to the sprite's own box.
+    const QRect from((area.topLeft() - at.topLeft()) * dpr, area.size() * dpr);
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath clip;
-    const double r = std::clamp(radius_, 0.0, std::min(w, h) / 2);
-    clip.addRoundedRect(rect(), r, r);
-    p.setClipPath(clip);
-    p.translate((2 * x - 1) * w, 0);
-    p.translate(w / 2, h / 2);
-    p.rotate(0.35 * 180 / kLuxPi);
-    p.translate(-w / 2, -h / 2);
-    QLinearGradient g(0, 0, w, 0);
-    g.setColorAt(0.35, withAlphaPct(Qt::white, 0));
-    g.setColorAt(0.5, withAlphaPct(Qt::white, Lux::now().isDark ? 7 : 22));
-    g.setColorAt(0.65, withAlphaPct(Qt::white, 0));
-    p.fillRect(QRectF(0, 0, w, h), g);
+    const double r = std::clamp(radius_, 0.0, std::min<double>(width(), height()) / 2);
+    if (area.left() >= r && area.right() < width() - r) {
+      // Clear of the rounded corners: a plain copy.
+      p.drawImage(QRectF(area), sprite_, QRectF(from));
+      return;
+    }
+    // Over a corner: the strip's pixels times the outline's coverage.
+    QImage cut = sprite_.copy(from);
+    const QPoint maskAt = area.topLeft() * dpr;
+    for (int y = 0; y < cut.height(); ++y) {
+      auto* px = reinterpret_cast<QRgb*>(cut.scanLine(y));
+      const uchar* m = mask_.constScanLine(std::min(mask_.height() - 1, maskAt.y() + y));
+      for (int x = 0; x < cut.width(); ++x) {
+        const int k = m[std::min(mask_.width() - 1, maskAt.x() + x)];
+        if (k == 255) continue;
+        const QRgb c = px[x];
+        px[x] = qRgba(qRed(c) * k / 255, qGreen(c) * k / 255, qBlue(c) * k / 255, qAlpha(c) * k / 255);
+      }
+    }
+    cut.setDevicePixelRatio(dpr);
+    p.drawImage(area.topLeft(), cut);
   }
 
  private:
@@ -297,8 +368,65 @@ class LuxShimmer::Band : public PaintedWidget {
       loop()->start(loop()->value());
     update();
   }
+  // The band's travel: x = 1.6 t - 0.3 moves it (2x - 1) widths along; past x = 1.2 it is gone.
+  double offsetAt(double t) const { return (2 * (1.6 * t - 0.3) - 1) * width(); }
+  // Where the sprite lies at t, in this widget's pixels (empty when the band is gone or outside).
+  QRect placeAt(double t) const {
+    if (!bandShown(t) || sprite_.isNull()) return {};
+    return QRect(spriteBox_.topLeft() + QPoint(int(std::lround(offsetAt(t))), 0), spriteBox_.size()) & rect();
+  }
+  void follow() {
+    const QRect next = placeAt(t());
+    if (next == shown_) return;
+    update(shown_ | next);
+    shown_ = next;
+  }
+  void ensurePictures(qreal dpr) {
+    const double w = width(), h = height();
+    if (w <= 0 || h <= 0) return;
+    if (sprite_.isNull() || sprite_.devicePixelRatio() != dpr) {
+      // The band where the loop puts it at x = 0.5 (no offset): a turned strip of light from 35 %
+      // to 65 % of the width, at most as tall as the widget.
+      QTransform turn;
+      turn.translate(w / 2, h / 2);
+      turn.rotate(0.35 * 180 / kLuxPi);
+      turn.translate(-w / 2, -h / 2);
+      const QRectF strip(0.35 * w, 0, 0.3 * w, h);
+      QRect box = turn.mapRect(strip).toAlignedRect().adjusted(-1, 0, 1, 0);
+      box.setTop(0);
+      box.setHeight(int(h));
+      spriteBox_ = box;
+      sprite_ = QImage(box.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+      sprite_.setDevicePixelRatio(dpr);
+      sprite_.fill(Qt::transparent);
+      QPainter q(&sprite_);
+      q.setRenderHint(QPainter::Antialiasing);
+      q.translate(-box.topLeft());
+      q.setTransform(turn, true);
+      QLinearGradient g(0, 0, w, 0);
+      g.setColorAt(0.35, withAlphaPct(Qt::white, 0));
+      g.setColorAt(0.5, withAlphaPct(Qt::white, Lux::now().isDark ? 7 : 22));
+      g.setColorAt(0.65, withAlphaPct(Qt::white, 0));
+      q.fillRect(QRectF(0, 0, w, h), g);
+    }
+    if (mask_.isNull() || mask_.size() != size() * dpr) {
+      mask_ = QImage(size() * dpr, QImage::Format_Alpha8);
+      mask_.fill(0);
+      QPainter m(&mask_);
+      m.setRenderHint(QPainter::Antialiasing);
+      m.scale(dpr, dpr);
+      QPainterPath clip;
+      const double r = std::clamp(radius_, 0.0, std::min(w, h) / 2);
+      clip.addRoundedRect(rect(), r, r);
+      m.fillPath(clip, Qt::black);
+    }
+  }
 
   double radius_;
+  QImage sprite_;
+  QRect spriteBox_;
+  QImage mask_;
+  QRect shown_;  // where the sprite was last asked to paint
 };
 
 LuxShimmer::LuxShimmer(LuxPanel* panel, double radius, QWidget* parent) : QWidget(parent), panel_(panel) {
@@ -333,21 +461,30 @@ bool LuxShimmer::eventFilter(QObject* watched, QEvent* e) {
 // ---- LuxPulse ----
 
 LuxPulse::LuxPulse(const QColor& color, double size, QWidget* parent)
-    : PaintedWidget(parent), color_(color), size_(std::max(0.0, size)) {
+    : PaintedWidget(parent),
+      color_(color),
+      size_(std::max(0.0, size)),
+      face_(new LiftedFace(this, [this](QPainter& p) { paintFrame(p); })) {
   setFixedSize(sizeHint());
+  AnimDriver* loop = driver(kLoopMs, AnimDriver::Mode::Repeat);
+  // A pulse inside a card that keeps a picture of itself is painted from a face over the card.
+  loop->setRepaintOnTick(false);
+  loop->onTick([this]() { face_->frame(); });
   MotionSettings::disableAnimations.listen(this, [this](const bool&) {
-    if (MotionSettings::disableAnimations.value())
+    if (MotionSettings::disableAnimations.value()) {
       driver(kLoopMs)->stop();
-    else if (!driver(kLoopMs)->isRunning())
-      driver(kLoopMs)->start(driver(kLoopMs)->value());
+      face_->land();
+    } else if (!driver(kLoopMs)->isRunning()) {
+      driver(kLoopMs)->start(driver(kLoopMs)->peek());
+    }
     update();
   });
-  if (!MotionSettings::disableAnimations.value()) driver(kLoopMs, AnimDriver::Mode::Repeat)->start();
+  if (!MotionSettings::disableAnimations.value()) loop->start();
 }
 
 double LuxPulse::t() const {
   if (MotionSettings::animationsOff() || !hasDriver()) return 0.0;
-  return const_cast<LuxPulse*>(this)->driver(kLoopMs)->value();
+  return const_cast<LuxPulse*>(this)->driver(kLoopMs)->peek();
 }
 
 QSize LuxPulse::sizeHint() const {
@@ -355,20 +492,43 @@ QSize LuxPulse::sizeHint() const {
   return {side, side};
 }
 
+void LuxPulse::themeChanged() {
+  dot_ = QImage();
+  if (face_->lifted())
+    face_->frame();
+  else
+    update();
+}
+
 void LuxPulse::paintEvent(QPaintEvent*) {
+  if (face_->lifted()) return;
+  QPainter p(this);
+  paintFrame(p);
+}
+
+void LuxPulse::paintFrame(QPainter& p) {
   const double t = this->t();
   const QColor c = color_.isValid() ? color_ : Lux::now().gold();
   const QPointF centre(width() / 2.0, height() / 2.0);
-  QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(Qt::NoPen);
   const double halo = haloDiameter(t, size_) / 2;
   p.setBrush(withAlphaPct(c, haloOpacity(t) * 45));
   p.drawEllipse(centre, halo, halo);
-  QPainterPath dot;
-  dot.addEllipse(centre, size_ / 2, size_ / 2);
-  paintBlurredPath(p, dot, withAlphaPct(c, 60), blurSigma(6));
-  p.fillPath(dot, c);
+  const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+  if (dot_.isNull() || dot_.devicePixelRatio() != dpr || dotColor_ != c.rgba()) {
+    dot_ = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    dot_.setDevicePixelRatio(dpr);
+    dot_.fill(Qt::transparent);
+    QPainter d(&dot_);
+    d.setRenderHint(QPainter::Antialiasing);
+    QPainterPath dot;
+    dot.addEllipse(centre, size_ / 2, size_ / 2);
+    paintBlurredPath(d, dot, withAlphaPct(c, 60), blurSigma(6));
+    d.fillPath(dot, c);
+    dotColor_ = c.rgba();
+  }
+  p.drawImage(QPointF(0, 0), dot_);
 }
 
 }  // namespace crm_lux

@@ -12,6 +12,7 @@
 #include "palette.h"
 
 class AnimDriver;
+class LiftedFace;
 class QPainter;
 
 namespace crm_lux {
@@ -35,6 +36,8 @@ class LuxBackdrop : public PaintedWidget {
   Q_OBJECT
  public:
   static constexpr qint64 kLoopMs = 24'000;
+  // How often the aura may change its picture.
+  static constexpr qint64 kStepMs = 250;
 
   explicit LuxBackdrop(QWidget* child, QWidget* parent = nullptr);
   QWidget* child() const { return child_; }
@@ -45,28 +48,36 @@ class LuxBackdrop : public PaintedWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void resizeEvent(QResizeEvent* e) override;
 
  private:
   void syncMotion();
-  // What the aura's picture looks like now (equal keys, equal pixels).
-  QByteArray frameKey() const;
+  // Moves the picture on when the loop has moved it (see the keys below).
+  void follow();
+  // The hairlines' offset in whole pixels at t, and where the three blobs stand at t in steps of
+  // one alpha level: equal keys, equal pixels.
+  static int lineStep(double t);
+  QByteArray groundKey(double t) const;
 
   QWidget* child_;
   QWidget* clock_;  // owns the driver: its own repaints cost nothing
   AnimDriver* a_;
-  QByteArray paintedKey_;
-  // The loop position the picture shows: it moves on only with the key, so that a repaint of a
-  // small part (a turning crest above the aura) draws the same frame and rebuilds no ground.
-  double shownT_ = 0;
+  // The loop positions the picture shows: they move on only with their keys, so that a repaint of
+  // a small part (a turning crest above the aura) draws the same frame and rebuilds no ground, and
+  // a step of the hairlines alone does not either.
+  QByteArray groundKey_;
+  double groundT_ = 0;
+  int lineStep_ = -1;
+  double lineT_ = 0;
   // The ground is nothing but soft gradients: it is drawn at a quarter of the size and kept until
-  // the loop moves on, so repainting the page over it costs a scaled copy.
+  // a blob moves on; repaints enlarge what they cover.
   QImage ground_;
   AuraPainter groundFor_{-1, Lux(true)};
   QSize groundSize_;
   int groundSerial_ = 0;  // counts the grounds drawn
-  // The ground at full size, enlarged from ground number groundFullFrom_.
-  QImage groundFull_;
-  int groundFullFrom_ = -1;
+  // The ground at full size with the hairlines of pictureFor_ over it.
+  QImage picture_;
+  AuraPainter pictureFor_{-1, Lux(true)};
 };
 
 // Shows the child fading in while it rises 22 into place over 700 ms, after a delay of
@@ -143,13 +154,22 @@ class LuxPulse : public PaintedWidget {
   static double haloDiameter(double t, double size) { return (1 + 1.4 * t) * size; }
   static double haloOpacity(double t) { return 1 - t; }
   QSize sizeHint() const override;
+  // Where its frames are painted from while a card around it keeps a picture of itself.
+  LiftedFace* face() const { return face_; }
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void themeChanged() override;
 
  private:
+  void paintFrame(QPainter& p);
+
   QColor color_;
   double size_;
+  LiftedFace* face_;
+  // The dot with its soft glow, blurred once per colour and pixel ratio.
+  QImage dot_;
+  QRgb dotColor_ = 0;
 };
 
 }  // namespace crm_lux

@@ -130,7 +130,13 @@ bool LuxShadowCaster::eventFilter(QObject* watched, QEvent* e) {
   return QObject::eventFilter(watched, e);
 }
 
-void LuxShadowCaster::paintShadows(QPainter& p, QWidget* host) {
+bool LuxShadowCaster::hostsAny(const QWidget* host) {
+  for (const LuxShadowCaster* c : casters())
+    if (c->host_ == host && c->widget_->isVisibleTo(host)) return true;
+  return false;
+}
+
+void LuxShadowCaster::paintShadows(QPainter& p, QWidget* host, const QRect& area) {
   const QList<LuxShadowCaster*> all = casters();
   for (LuxShadowCaster* c : all) {
     if (c->host_ != host || !c->widget_->isVisibleTo(host)) continue;
@@ -154,6 +160,8 @@ void LuxShadowCaster::paintShadows(QPainter& p, QWidget* host) {
                            .marginsRemoved(c->inset_);
     if (box.width() <= 0 || box.height() <= 0) continue;
     c->last_ = c->source_();
+    if (!area.isNull() && !area.intersects(box.marginsAdded(boxShadowReach(c->last_)).toAlignedRect()))
+      continue;
     // The box itself covers its shadows (its fill is opaque inside the rim): only the ring around
     // its middle is painted, which saves blending a panel-sized image on every repaint. The
     // shadows are drawn once per box size and shadow list, then copied.

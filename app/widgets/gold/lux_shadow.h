@@ -53,8 +53,11 @@ class LuxShadowCaster : public QObject {
 
   // Marks a widget as a host: it calls paintShadows in its paint, under its content.
   static void makeHost(QWidget* host);
-  // Paints the shadows of every shown caster whose host is this widget.
-  static void paintShadows(QPainter& p, QWidget* host);
+  // Paints the shadows of every shown caster whose host is this widget; with `area` (the paint
+  // event's rectangle, in the host's coordinates) only those that reach into it.
+  static void paintShadows(QPainter& p, QWidget* host, const QRect& area = QRect());
+  // Whether a shown caster has this widget as its host (so that paintShadows would paint).
+  static bool hostsAny(const QWidget* host);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override;

@@ -154,20 +154,36 @@ void LuxPanel::themeChanged() {
   update();
 }
 
-void LuxPanel::paintEvent(QPaintEvent*) {
+void LuxPanel::paintEvent(QPaintEvent* e) {
   const Lux lux = Lux::now();
   const QRectF outer = boxRect();
   if (outer.width() <= 0 || outer.height() <= 0) return;
+  const qreal dpr = devicePixelRatioF();
+  const QColor rim = color();
+  if (face_.isNull() || face_.size() != boxRect().size() * dpr || face_.devicePixelRatio() != dpr ||
+      faceColor_ != rim.rgba() || faceDark_ != lux.isDark) {
+    face_ = QImage(boxRect().size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    face_.setDevicePixelRatio(dpr);
+    face_.fill(Qt::transparent);
+    QPainter f(&face_);
+    f.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(QPointF(0, 0), outer.size());
+    f.fillPath(rounded(box, radius_), lux.edgeGrad(rim));
+    f.fillPath(rounded(box.adjusted(1, 1, -1, -1), radius_ - 1), lux.panelGrad());
+    faceColor_ = rim.rgba();
+    faceDark_ = lux.isDark;
+  }
   QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.fillPath(rounded(outer, radius_), lux.edgeGrad(color()));
+  p.drawImage(outer.topLeft(), face_);
   const QPainterPath inner = rounded(outer.adjusted(1, 1, -1, -1), radius_ - 1);
-  p.fillPath(inner, lux.panelGrad());
   // Shadows of the controls inside spill over the panel's fill, under the controls themselves.
-  p.save();
-  p.setClipPath(inner);
-  LuxShadowCaster::paintShadows(p, this);
-  p.restore();
+  if (LuxShadowCaster::hostsAny(this)) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setClipPath(inner);
+    LuxShadowCaster::paintShadows(p, this, e->rect());
+    p.restore();
+  }
   paintInk(p, inner);
 }
 

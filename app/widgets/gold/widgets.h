@@ -4,6 +4,7 @@
 // (an invalid QColor) take the palette's gold of the look at paint time, so they follow the look;
 // colours a console passes stay as given (a console rebuilds them in LuxPage::lookChanged).
 #include <QColor>
+#include <QImage>
 #include <QList>
 #include <QMargins>
 #include <functional>
@@ -63,6 +64,11 @@ class LuxPanel : public LuxTapWidget {
   bool glow_;
   QMargins margin_;
   LuxShadowCaster* shadow_;
+  // The box (rim and fill) drawn once per size and look, copied on every repaint: a repaint that
+  // reaches the panel from a band of light or a pulse above it fills two gradient shapes no more.
+  QImage face_;
+  QRgb faceColor_ = 0;
+  bool faceDark_ = false;
 };
 
 // A section title: a gold diamond, the label, a fading rule to the right and an optional trailing

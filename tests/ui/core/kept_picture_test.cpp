@@ -10,6 +10,7 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include "core/clock.h"
 #include "core/ui/paint_fx.h"
 #include "support/test_support.h"
 
@@ -157,6 +158,36 @@ TEST(KeptPictureTest, ACardThatChangesOnEveryRepaintIsDrawnStraightAndNeverStale
   }
   // Pictures that never served are tried less and less often.
   EXPECT_LE(s.fx->picturesMade() - made, 8);
+}
+
+TEST(KeptPictureTest, ACardWhoseInsideCameToRestKeepsItsPictureAgainWithinSeconds) {
+  testsupport::Isolation iso;
+  KeptScene s(new KeptPictureEffect);
+  // Something inside animates for a while (a count running up on every frame)...
+  for (int i = 0; i < 40; ++i) {
+    s.swatch->colour = QColor::fromHsv((i * 37) % 360, 200, 200);
+    s.swatch->update();
+    s.repaintBelow(QColor::fromHsv((i * 53) % 360, 120, 90));
+    keptFrame(&s.top);
+    Clock::advance(16);
+  }
+  // ...then rests, and only the page below moves on now and then (a backdrop's slow steps).
+  const QColor last = s.swatch->colour;
+  Clock::advance(2500);
+  s.repaintBelow(Qt::darkGreen);
+  keptFrame(&s.top);  // a new picture, made once
+  const int paints = s.swatch->paints;
+  const int reused = s.fx->picturesReused();
+  const QColor shades[] = {Qt::darkCyan, Qt::darkMagenta, Qt::darkYellow, Qt::darkGray, Qt::black};
+  for (const QColor& shade : shades) {
+    Clock::advance(250);
+    s.repaintBelow(shade);
+    const QImage f = keptFrame(&s.top);
+    EXPECT_EQ(QColor(f.pixel(60, 70)).name(), QColor(shade).name());
+    EXPECT_EQ(QColor(f.pixel(180, 50)).name(), last.name());
+  }
+  EXPECT_EQ(s.swatch->paints, paints);
+  EXPECT_EQ(s.fx->picturesReused() - reused, 5);
 }
 
 TEST(KeptPictureTest, AGlowThatFadesOrBreathesRepaintsItsOwnRoomNotTheWholeParent) {

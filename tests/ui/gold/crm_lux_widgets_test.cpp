@@ -2,18 +2,23 @@
 // chips, buttons, the search field, the page frame, the staggered entrance and the looping effects.
 #include <gtest/gtest.h>
 
+#include <QHBoxLayout>
 #include <QImage>
+#include <QPaintEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/clock.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/curves.h"
+#include "core/ui/lifted_face.h"
 #include "core/ui/motion.h"
 #include "core/ui/navigator.h"
 #include "core/ui/paint.h"
@@ -330,6 +335,114 @@ TEST_F(CrmLuxWidgets, TheAuraMovesUnderPanelsThatAreCopiedNotRepainted) {
   EXPECT_TRUE(near(b.pixel(inside), QColor(Qt::darkRed), 2));
   EXPECT_LT(QColor(b.pixel(box.center().x(), box.bottom() + 8)).lightness(),
             QColor(b.pixel(box.center().x(), box.bottom() + 80)).lightness());
+}
+
+// Counts a widget's paint events and the pixels they ask for.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
+  std::vector<qint64> pixels;  // of each paint
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) {
+      qint64 n = 0;
+      for (const QRect& r : static_cast<QPaintEvent*>(e)->region()) n += qint64(r.width()) * r.height();
+      pixels.push_back(n);
+    }
+    return false;
+  }
+};
+
+// Frames of virtual time, each one's events handled.
+void runFrames(qint64 ms) {
+  for (qint64 done = 0; done < ms; done += 16) {
+    QCoreApplication::processEvents();
+    Clock::advance(16);
+  }
+  QCoreApplication::processEvents();
+}
+
+TEST_F(CrmLuxWidgets, APulseInsideAKeptPanelLeavesThePanelsPictureAlone) {
+  ThemeNotifier::isDarkMode.set(true);
+  auto* inner = new QWidget;
+  inner->setAttribute(Qt::WA_TranslucentBackground);
+  auto* swatchInside = new CountingSwatch;
+  auto* pulse = new LuxPulse(Qt::green, 12);
+  auto* row = new QHBoxLayout(inner);
+  row->addWidget(swatchInside);
+  row->addWidget(pulse);
+  auto* content = new QWidget;
+  content->setAttribute(Qt::WA_TranslucentBackground);
+  auto* lay = new QVBoxLayout(content);
+  lay->setContentsMargins(40, 40, 40, 40);
+  lay->addWidget(new LuxPanel(inner));
+  lay->addStretch(1);
+  LuxBackdrop backdrop(content);
+  backdrop.resize(420, 300);
+  backdrop.show();
+  runFrames(200);
+  const int paints = swatchInside->paints;
+  runFrames(800);
+  // The pulse moved on every frame from a face of its own; the panel kept its picture.
+  EXPECT_TRUE(pulse->face()->lifted());
+  EXPECT_EQ(swatchInside->paints, paints);
+  const QPoint centre = pulse->mapTo(&backdrop, pulse->rect().center());
+  auto shown = [&]() {
+    QCoreApplication::processEvents();
+    return backdrop.screen()->grabWindow(backdrop.winId()).toImage().pixel(centre);
+  };
+  EXPECT_TRUE(near(shown(), QColor(Qt::green), 40));
+  // Motion off: the pulse lands and paints its still pose itself.
+  MotionSettings::disableAnimations.set(true);
+  runFrames(100);
+  EXPECT_FALSE(pulse->face()->lifted());
+  EXPECT_TRUE(near(shown(), QColor(Qt::green), 40));
+}
+
+TEST_F(CrmLuxWidgets, TheShimmerBandRepaintsTheStripsItCrossesAndLightsThePanel) {
+  ThemeNotifier::isDarkMode.set(false);
+  auto* swatchInside = new CountingSwatch;
+  swatchInside->setFixedSize(360, 80);
+  auto* panel = new LuxPanel(swatchInside, LuxPanel::usualPadding(), QColor(), {}, 20, false, {});
+  auto* shimmerPtr = new LuxShimmer(panel, 20);
+  LuxShimmer& shimmer = *shimmerPtr;
+  auto* content = new QWidget;
+  content->setAttribute(Qt::WA_TranslucentBackground);
+  auto* lay = new QVBoxLayout(content);
+  lay->setContentsMargins(20, 20, 20, 20);
+  lay->addWidget(shimmerPtr);
+  lay->addStretch(1);
+  LuxBackdrop backdrop(content);
+  backdrop.resize(440, 240);
+  backdrop.show();
+  QWidget* band = nullptr;
+  for (QWidget* w : shimmer.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (w != panel) band = w;
+  ASSERT_NE(band, nullptr);
+  runFrames(100);
+  PaintCounter counted(band);
+  const int paints = swatchInside->paints;
+  auto pixelAt = [&](double t) {
+    for (int i = 0; i < 400 && std::abs(shimmer.t() - t) > 0.01; ++i) runFrames(16);
+    EXPECT_NEAR(shimmer.t(), t, 0.01);
+    return backdrop.screen()
+        ->grabWindow(backdrop.winId())
+        .toImage()
+        .pixel(swatchInside->mapTo(&backdrop, swatchInside->rect().center()));
+  };
+  // Mid-loop the band crosses the panel's middle; in the loop's last sixteenth it is gone.
+  const QColor lit = QColor::fromRgb(pixelAt(0.5));
+  const QColor plain = QColor::fromRgb(pixelAt(0.97));
+  EXPECT_GT(lit.lightness(), plain.lightness() + 10);
+  EXPECT_TRUE(near(plain.rgb(), QColor(Qt::darkRed), 2));
+  // A frame of the band asks for the box it left and the one it entered, not the whole panel (the
+  // aura's own steps repaint all of it now and then), and the panel kept its picture.
+  ASSERT_GT(counted.pixels.size(), 20u);
+  std::nth_element(counted.pixels.begin(), counted.pixels.begin() + counted.pixels.size() / 2,
+                   counted.pixels.end());
+  EXPECT_LT(counted.pixels[counted.pixels.size() / 2], qint64(band->width()) * band->height() / 2);
+  EXPECT_EQ(swatchInside->paints, paints);
 }
 
 // ---- figures, tiles and bars ----

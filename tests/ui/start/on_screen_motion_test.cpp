@@ -1,11 +1,15 @@
 // What the window really shows while the start-up pages animate: frames are taken from the window's
 // own buffer after the event loop repainted it, never by calling the paint code, so a tick that
 // repaints a widget nobody sees (a page under its own backdrop) shows up as a frozen frame.
+#include <QEvent>
+#include <QLabel>
 #include <QScreen>
 #include <gtest/gtest.h>
 
 #include "core/ui/anim_driver.h"
 #include "core/ui/navigator.h"
+#include "screens/start/auth_screen.h"
+#include "screens/start/auth_widgets.h"
 #include "screens/start/onboarding_art.h"
 #include "screens/start/onboarding_screen.h"
 #include "screens/start/onboarding_widgets.h"
@@ -30,6 +34,19 @@ int changedIn(const QImage& a, const QImage& b, const QRect& box) {
       if (a.pixel(x, y) != b.pixel(x, y)) ++n;
   return n;
 }
+
+// Counts a widget's paint events.
+class PaintCount : public QObject {
+ public:
+  explicit PaintCount(QWidget* w) { w->installEventFilter(this); }
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
 
 class OnScreenMotionTest : public StartRoadTest {
  protected:
@@ -61,6 +78,36 @@ TEST_F(OnScreenMotionTest, TheOnboardingIllustrationAndBackdropMoveOnScreen) {
   EXPECT_GT(changedIn(a, b, artBox), 500);
   // The backdrop beside the column, where nothing else repaints, drifts too.
   EXPECT_GT(changedIn(a, b, QRect(0, 0, 200, 720)), 500);
+}
+
+TEST_F(OnScreenMotionTest, TheSignInPageMovesItsBlobsLogoAndRingAndRepaintsNothingElse) {
+  // Tall and wide enough for the header to stand clear of the blobs in the corners.
+  nav.resize(1280, 900);
+  auto* page = new AuthScreen(false);
+  nav.replaceAll(page, Navigator::Transition::None);
+  advance(300);
+  QLabel* header = nullptr;
+  for (QLabel* l : page->findChildren<QLabel*>())
+    if (l->text() == QStringLiteral("ভেলুমান অ্যাকাউন্ট")) header = l;
+  auto* logo = page->findChild<auth::Logo*>();
+  auto* google = page->findChild<auth::GoogleButton*>();
+  ASSERT_TRUE(header && logo && google);
+  auto boxOf = [this](QWidget* w) { return QRect(w->mapTo(&nav, QPoint(0, 0)), w->size()); };
+  // The header stands clear of the blobs, the logo and the bar.
+  const QRect headerBox = boxOf(header);
+  ASSERT_FALSE(headerBox.intersects(boxOf(logo)) || headerBox.intersects(boxOf(google)));
+  for (const QRectF& blob : auth::Backdrop::blobBoxes(0, QRectF(boxOf(page))))
+    ASSERT_FALSE(headerBox.intersects(blob.adjusted(-40, -30, 40, 30).toAlignedRect()));
+  PaintCount headerPaints(header);
+  const QImage a = onScreen(&nav);
+  advance(1500);
+  const QImage b = onScreen(&nav);
+  EXPECT_GT(changedIn(a, b, QRect(0, 0, 120, 120)), 500);       // the top-left blob
+  EXPECT_GT(changedIn(a, b, QRect(1160, 780, 120, 120)), 500);  // the bottom-right one
+  EXPECT_GT(changedIn(a, b, boxOf(logo)), 100);
+  const QRect bar = boxOf(google);
+  EXPECT_GT(changedIn(a, b, QRect(bar.left(), bar.top(), bar.width(), 2)), 20);  // the ring's top edge
+  EXPECT_EQ(headerPaints.paints, 0);
 }
 
 TEST_F(OnScreenMotionTest, TheSplashWallDriftsAndItsWavesMoveOnScreen) {

@@ -434,6 +434,34 @@ TEST_F(SplashTest, TheBrandIsLaidOutOnlyOnceTheIntroShowsIt) {
   splash.hide();
 }
 
+TEST_F(SplashTest, TheLoadersLineAndTheIntroWaitForTheFirstFrameOnScreen) {
+  nav.hide();
+  struct Case {
+    const char* name;
+    bool shown;
+    qint64 waitMs;  // virtual time before the loader's line shows
+  };
+  // A splash on screen starts them after its first paint; one never painted, after 1.5 s at most.
+  for (const Case& c : {Case{"shown", true, 50}, Case{"never painted", false, 1600}}) {
+    SCOPED_TRACE(c.name);
+    SplashScreen splash;
+    splash.resize(1280, 720);
+    EXPECT_TRUE(splash.loader()->isHidden());
+    EXPECT_FALSE(splash.introDriver()->isRunning());
+    if (c.shown) splash.show();
+    advance(c.waitMs);
+    EXPECT_FALSE(splash.loader()->isHidden());
+    // The bar, the gap and the line of text under it.
+    EXPECT_GT(splash.loader()->height(), 3 + 10 + 10);
+    EXPECT_TRUE(splash.introDriver()->isRunning() || splash.brandBlock()->opacity() > 0);
+    // The loader stands near the bottom, whatever height its line took.
+    if (c.shown) {
+      EXPECT_EQ(splash.loader()->geometry().bottom() + 1, 720 - 34);
+    }
+    splash.hide();
+  }
+}
+
 TEST_F(SplashTest, RendersInBothFormsAtAFewMoments) {
   nav.hide();
   for (QSize size : {QSize(1280, 720), QSize(420, 860)}) {
