@@ -54,4 +54,7 @@ int removeChosenLeftovers();
 // Tests: called with the temporary's path once it holds every byte, before it is put in place.
 void _setBeforeRenameForTests(std::function<void(const QString& temporary)> hook);
 
+// The CRC-32 of zip entries and PNG chunks (polynomial 0xEDB88320).
+quint32 crc32(const char* data, qsizetype n);
+
 }  // namespace files

@@ -1,5 +1,7 @@
 #include "services/email_only_files.h"
 
+#include "core/files.h"
+
 #include <QSet>
 #include <array>
 
@@ -27,19 +29,6 @@ void putLe32(QByteArray& out, quint32 value) {
 
 constexpr quint32 kZipVersion = 20;
 constexpr quint32 kDosDate1980 = 33;  // 1980-01-01, the earliest date the format holds
-
-const std::array<quint32, 256>& crcTable() {
-  static const std::array<quint32, 256> table = [] {
-    std::array<quint32, 256> t{};
-    for (quint32 i = 0; i < 256; ++i) {
-      quint32 c = i;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[i] = c;
-    }
-    return t;
-  }();
-  return table;
-}
 
 }  // namespace
 
@@ -184,8 +173,5 @@ QByteArray EmailOnlyFiles::_zip(const QList<QPair<QString, QByteArray>>& entries
 }
 
 quint32 EmailOnlyFiles::_crc32(const QByteArray& bytes) {
-  const auto& table = crcTable();
-  quint32 crc = 0xFFFFFFFFu;
-  for (const char b : bytes) crc = table[(crc ^ quint8(b)) & 0xFF] ^ (crc >> 8);
-  return crc ^ 0xFFFFFFFFu;
+  return files::crc32(bytes.constData(), bytes.size());
 }

@@ -29,21 +29,6 @@ bool writeCoverFile(const QString& path, const QByteArray& bytes) {
   return !files::writeAtomically(path, bytes);
 }
 
-quint32 coverCrc32(const char* data, qsizetype n) {
-  static const auto table = [] {
-    std::array<quint32, 256> t{};
-    for (quint32 i = 0; i < 256; ++i) {
-      quint32 c = i;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[i] = c;
-    }
-    return t;
-  }();
-  quint32 c = 0xFFFFFFFFu;
-  for (qsizetype i = 0; i < n; ++i) c = table[(c ^ quint8(data[i])) & 0xFF] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
-}
-
 // The signature, then chunks (length, type, data, CRC of type and data), the header first, to the end
 // chunk.
 bool wholePng(const QByteArray& b) {
@@ -56,7 +41,7 @@ bool wholePng(const QByteArray& b) {
     const QByteArray type = b.mid(at + 4, 4);
     if (first && type != "IHDR") return false;
     first = false;
-    if (coverCrc32(b.constData() + at + 4, 4 + qsizetype(length)) !=
+    if (files::crc32(b.constData() + at + 4, 4 + qsizetype(length)) !=
         qFromBigEndian<quint32>(b.constData() + at + 8 + qsizetype(length)))
       return false;
     at += 12 + qsizetype(length);
