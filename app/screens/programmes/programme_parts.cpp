@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/ui/editor_text.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/icon.h"
@@ -96,7 +97,7 @@ QWidget* ProgrammeField::editor() const {
 
 QString ProgrammeField::text() const {
   if (line_) return line_->text();
-  if (multi_) return multi_->toPlainText();
+  if (multi_) return editorText(multi_);
   return button_->text();
 }
 

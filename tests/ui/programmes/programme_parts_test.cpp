@@ -145,6 +145,10 @@ TEST_F(ProgrammePartsTest, AManyLineFieldGrowsFromItsFewestToItsMostLines) {
   // Six lines and more are one height; the rest scrolls.
   EXPECT_GT(last, two);
   EXPECT_EQ(f->height() - two, 4 * QFontMetrics(partsLook().font).lineSpacing());
+  // The text is read as written: a no-break space and a line separator stay what they are.
+  const QString written = QStringLiteral("১০\u00A0টাকা\u2028পুরস্কার");
+  f->textEdit()->setPlainText(written);
+  EXPECT_EQ(f->text(), written);
 }
 
 TEST_F(ProgrammePartsTest, TheSwitchKnobStandsOutOnAWhiteCard) {
