@@ -72,6 +72,10 @@ namespace {
 class BackArrow : public LuxTapWidget {
  public:
   explicit BackArrow(QWidget* parent = nullptr) : LuxTapWidget(parent) {
+    // Named and labelled like every other page's back control.
+    setObjectName(QStringLiteral("backButton"));
+    setToolTip(QStringLiteral("ফিরে যান"));
+    setAccessibleName(QStringLiteral("ফিরে যান"));
     setFixedSize(LuxPage::kBarHeight, LuxPage::kBarHeight);
   }
 

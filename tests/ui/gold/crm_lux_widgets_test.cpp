@@ -617,6 +617,11 @@ TEST_F(CrmLuxWidgets, PageShowsBackAboveAnotherPage) {
   EXPECT_FALSE(first->showsBack());
   nav.open(second, Navigator::Transition::None);
   EXPECT_TRUE(second->showsBack());
+  // Found and named as every page's back control is.
+  auto* back = second->findChild<QWidget*>(QStringLiteral("backButton"));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->toolTip(), u8("ফিরে যান"));
+  EXPECT_TRUE(back->isVisible());
 }
 
 // ---- a whole dashboard, dark and light ----
