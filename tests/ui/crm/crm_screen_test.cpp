@@ -284,6 +284,12 @@ TEST_F(CrmScreenTest, SheetCardsOpenTheConsolesAndTheGuideAndSegmentsOpen) {
   app->navigator()->pop();
   tap(s->actions()[2], s->actions()[2]->circleRect().center().toPoint());
   ASSERT_TRUE(crmWait([&]() { return topAs<CrmSegmentsScreen>() != nullptr; }));
+  // Pushed above the console, the page shows its way back, also once its figures have come.
+  ASSERT_TRUE(testsupport::waitForReplies());
+  testsupport::settle();
+  auto* back = topAs<CrmSegmentsScreen>()->findChild<QWidget*>(QStringLiteral("backButton"));
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(back->isVisible());
 }
 
 TEST_F(CrmScreenTest, BackArrowOnlyAboveAnotherPage) {
