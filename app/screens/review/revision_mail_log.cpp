@@ -30,6 +30,7 @@
 #include "widgets/line_clamped_text.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
+#include "widgets/rv/rv_eased_choice.h"
 #include "widgets/rv/rv_time.h"
 
 namespace {
@@ -107,18 +108,11 @@ class MlPill : public QWidget {
 // A filter chip or a sample tab: the chosen one on the accent gradient with white text, the others
 // with a hairline border; a change eases over 200 ms from how the one it replaces stood (`wasOn`).
 // `fill` stretches it to the width it is given.
-class MlChoice : public QWidget {
+class MlChoice : public RvEasedChoice {
  public:
-  static constexpr int kChangeMs = 200;
   MlChoice(const RvColors& c, const QString& text, bool on, bool wasOn, bool fill,
            std::function<void()> onTap)
-      : colors_(c),
-        text_(text),
-        on_(on),
-        from_(wasOn ? 1.0 : 0.0),
-        onTap_(std::move(onTap)),
-        look_(new AnimDriver(this, kChangeMs, AnimDriver::Mode::Once)) {
-    setCursor(Qt::PointingHandCursor);
+      : RvEasedChoice(on, wasOn, std::move(onTap)), colors_(c), text_(text) {
     setAttribute(Qt::WA_TranslucentBackground);
     setProperty("text", text);
     setProperty("on", on);
@@ -131,34 +125,10 @@ class MlChoice : public QWidget {
       setFixedWidth(fm.horizontalAdvance(text) + 32);
     }
     setAccessibleName(text);
-    look_->setValue(1);
-    if (wasOn != on) look_->start();
-  }
-  bool isOn() const { return on_; }
-  // How far the look is towards chosen (0..1).
-  double shown() const {
-    const double to = on_ ? 1.0 : 0.0;
-    if (!look_->isRunning()) return to;
-    return from_ + (to - from_) * look_->value();
   }
 
  protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const double t = shown();
-    if (t < 1) paintLook(p, false);
-    if (t > 0) {
-      p.setOpacity(t);
-      paintLook(p, true);
-    }
-  }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-  }
-
- private:
-  void paintLook(QPainter& p, bool on) {
+  void paintLook(QPainter& p, bool on) override {
     const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
     const double r = std::min(box.height() / 2, 14.0);
     if (on) {
@@ -174,12 +144,9 @@ class MlChoice : public QWidget {
     p.drawText(rect(), Qt::AlignCenter, text_);
   }
 
+ private:
   RvColors colors_;
   QString text_;
-  bool on_;
-  double from_;
-  std::function<void()> onTap_;
-  AnimDriver* look_;
 };
 
 // A bottom sheet's panel that the handle drags between two shares of the height; the content below

@@ -37,6 +37,7 @@
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/rv/rv_dialog.h"
+#include "widgets/rv/rv_eased_choice.h"
 #include "widgets/rv/rv_time.h"
 #include "widgets/rv/rv_widgets.h"
 #include "widgets/studio/studio_kit.h"
@@ -60,53 +61,20 @@ std::optional<QString> rowStamp(const Json& row, const char* key) {
 QWidget* timerPadded(QWidget* w, int top) { return editorListRow(w, top, RevisionTimerScreen::kMaxWidth); }
 
 // A chip of the filter row: its label and a count badge; the chosen one is filled with the accent.
-class TimerChip : public QWidget {
+class TimerChip : public RvEasedChoice {
  public:
-  static constexpr int kChangeMs = 200;
   // `wasOn`: how the chip stood in the row it replaces, so a change of filter eases in.
   TimerChip(const RvColors& c, const QString& label, qint64 count, bool on, bool wasOn,
             std::function<void()> onTap)
-      : colors_(c),
-        label_(label),
-        count_(toBn(qint64(count))),
-        on_(on),
-        from_(wasOn ? 1.0 : 0.0),
-        onTap_(std::move(onTap)),
-        look_(new AnimDriver(this, kChangeMs, AnimDriver::Mode::Once)) {
-    setCursor(Qt::PointingHandCursor);
+      : RvEasedChoice(on, wasOn, std::move(onTap)), colors_(c), label_(label), count_(toBn(qint64(count))) {
     setFixedHeight(38);
     const QFontMetrics fm(luxTextFont(13, 700)), bm(luxTextFont(11, 800));
     setFixedWidth(14 + fm.horizontalAdvance(label_) + 8 + bm.horizontalAdvance(count_) + 14 + 14);
     setAccessibleName(label_);
-    look_->setValue(1);
-    if (wasOn != on) look_->start();
-  }
-  bool isOn() const { return on_; }
-  // How far the look is towards on (0..1).
-  double shown() const {
-    const double to = on_ ? 1.0 : 0.0;
-    if (!look_->isRunning()) return to;
-    return from_ + (to - from_) * look_->value();
   }
 
  protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const double t = shown();
-    // The off look, with the on look laid over it as far as the change has come.
-    if (t < 1) paintLook(p, false);
-    if (t > 0) {
-      p.setOpacity(t);
-      paintLook(p, true);
-    }
-  }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-  }
-
- private:
-  void paintLook(QPainter& p, bool on) {
+  void paintLook(QPainter& p, bool on) override {
     const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
     p.setPen(on ? Qt::NoPen : QPen(colors_.border2(), 1));
     if (on)
@@ -130,12 +98,9 @@ class TimerChip : public QWidget {
     p.drawText(badge, Qt::AlignCenter, count_);
   }
 
+ private:
   RvColors colors_;
   QString label_, count_;
-  bool on_;
-  double from_;
-  std::function<void()> onTap_;
-  AnimDriver* look_;
 };
 
 // The extend sheet's panel: rounded top corners and an accent line along the top.
