@@ -42,7 +42,8 @@ QWidget* salesArrow(const LuxColors& c, const QString& icon, bool enabled, std::
 // ---- payouts section ------------------------------------------------------------------------------
 
 std::pair<int, int> AdminPayoutsSection::todayYm() {
-  const QDate d = Clock::nowUtc().addSecs(6 * 3600).date();
+  // The device clock's day, in the device's own zone.
+  const QDate d = Clock::nowUtc().toLocalTime().date();
   return {d.year(), d.month()};
 }
 

@@ -31,6 +31,9 @@ QPainterPath roundedBox(const QRectF& r, double radius) {
 
 QColor darker(const QColor& c, double t) { return lerpColor(c, QColor(0, 0, 0, c.alpha()), t); }
 
+// The hero and the sold cards count up over one second.
+constexpr qint64 kCountMs = 1000;
+
 const QStringList kFullMonths = {"জানুয়ারি", "ফেব্রুয়ারি", "মার্চ",     "এপ্রিল",  "মে",     "জুন",
                                  "জুলাই",    "আগস্ট",     "সেপ্টেম্বর", "অক্টোবর", "নভেম্বর", "ডিসেম্বর"};
 const QStringList kShortMonths = {"জানু", "ফেব্রু", "মার্চ",  "এপ্রি", "মে",  "জুন",
@@ -155,6 +158,7 @@ QWidget* soldCard(const LuxColors& c, const QString& sign, QColor a, QColor b, q
   auto* count = new LuxCountUp(number, luxSerif(c.text(), 24, {.weight = 800}), QString(),
                                [](qint64 n) { return luxBnComma(n); });
   count->setObjectName(QStringLiteral("soldCount"));
+  count->setDuration(kCountMs);
   // A palette colour does not survive the move into the scroll list: a style rule does.
   count->setStyleSheet(colourRule(c.text()));
   l->addWidget(count);
@@ -468,6 +472,7 @@ PendingHero::PendingHero(const LuxColors& c, std::function<void()> onTap, QWidge
   count_ = new LuxCountUp(0, luxSerif(Qt::white, 34, {.weight = 900}), QString(),
                           [](qint64 n) { return toBn(n); });
   count_->setObjectName(QStringLiteral("heroCount"));
+  count_->setDuration(kCountMs);
   count_->setStyleSheet(colourRule(Qt::white));
   countRow->addWidget(count_, 0, Qt::AlignBottom);
   countRow->addWidget(colourLabel(QStringLiteral("টি কেনা"), luxTextFont(14, 700), Qt::white), 0,

@@ -96,6 +96,7 @@ TEST_F(CentreTest, HeroAndTilesSteerTheList) {
   EXPECT_EQ(page->hero()->amountLine(), cu("TxID মিলিয়ে নিশ্চিত বা বাতিল করুন"));
   EXPECT_EQ(page->hero()->freshText(), cu("৪"));
   EXPECT_EQ(page->hero()->count()->value(), 1);
+  EXPECT_EQ(page->hero()->count()->duration(), 1000);  // counts up over one second
   auto* sw = qobject_cast<purchases::ViewSwitch*>(inList("viewSwitch"));
   ASSERT_TRUE(sw);
   EXPECT_EQ(sw->label(0), cu("📋 যাচাই · ১"));
@@ -142,6 +143,8 @@ TEST_F(CentreTest, TheDashboardViewAndItsMonthChart) {
   for (QLabel* l : page->list()->content()->findChildren<QLabel*>(QStringLiteral("soldLine")))
     if (l->isVisibleTo(page->list()->content())) lines << l->property("fullText").toString();
   EXPECT_EQ(lines, (QStringList{cu("এসেছে ৫টি"), cu("▲ ২০% · গত মাস ১০"), cu("▼ ১০০% · গত বছর ৫")}));
+  for (LuxCountUp* count : page->list()->content()->findChildren<LuxCountUp*>(QStringLiteral("soldCount")))
+    EXPECT_EQ(count->duration(), 1000);
   EXPECT_EQ(text(inList("yearList"), "allTime"), cu("সব সময়: ১২৩৪টি"));
   // Entries that are not objects are skipped: twelve months, two years.
   EXPECT_EQ(inList("yearList")->findChildren<QLabel*>(QStringLiteral("yearText")).size(), 2);
