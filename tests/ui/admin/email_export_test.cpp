@@ -407,7 +407,8 @@ TEST_F(EmailExportTest, ClosingDuringTheFetchStillSavesAndCopiesWithoutAToast) {
     dialog->answer = dir.filePath(QStringLiteral("fetching.txt"));
     QFile::remove(*dialog->answer);
     QPointer<EmailExportScreen> page = open();
-    FakeResponse slow = FakeResponse::json(R"({"success":true,"users":[{"email":"c@x.com"},{"email":"d@x.com"}]})");
+    FakeResponse slow =
+        FakeResponse::json(R"({"success":true,"users":[{"email":"c@x.com"},{"email":"d@x.com"}]})");
     slow.delayMs = 300;
     fake.on(QStringLiteral("export_emails.php"), slow);
     press(page, QStringLiteral("readers"), op);

@@ -694,10 +694,11 @@ TEST_F(UsersPageTest, RendersTheAllTabAndARoleTabWideAndNarrowDarkAndLight) {
         int darkest = 255;
         for (int y = 0; y < figure.height(); ++y)
           for (int x = 0; x < figure.width(); ++x) darkest = std::min(darkest, qGray(figure.pixel(x, y)));
-        if (dark)
+        if (dark) {
           EXPECT_GT(darkest, 150) << said;
-        else
+        } else {
           EXPECT_LT(darkest, 100) << said;
+        }
       }
       UserRolePills* pills = page->strip()->pills();
       // The highlighted pill is filled with the accent gradient; a plain one with the glass.

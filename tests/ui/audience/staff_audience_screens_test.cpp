@@ -593,8 +593,8 @@ TEST_F(StaffAudienceTest, AdminMenuTurnsFromAListToTwoCentredTilesAt760) {
     int height;
     bool pairs;
     int tile;
-  } cases[] = {{759, 820, false, 0},  {760, 820, true, 356},  {1200, 820, true, 520},
-               {759, 420, false, 0},  {760, 420, true, 356},  {767, 420, true, 359}};
+  } cases[] = {{759, 820, false, 0}, {760, 820, true, 356}, {1200, 820, true, 520},
+               {759, 420, false, 0}, {760, 420, true, 356}, {767, 420, true, 359}};
   auto* page = open<AdminDashboardScreen>(800);
   auto* scroll = page->findChild<QScrollArea*>();
   ASSERT_TRUE(scroll);
@@ -608,7 +608,9 @@ TEST_F(StaffAudienceTest, AdminMenuTurnsFromAListToTwoCentredTilesAt760) {
     }
     ASSERT_EQ(scroll->width(), c.width);
     const int room = scroll->viewport()->width();
-    if (c.height < 820) EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
+    if (c.height < 820) {
+      EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
+    }
     const QList<QWidget*> tiles = page->tiles();
     ASSERT_EQ(tiles.size(), 14);
     // Resizing re-places the same tiles.

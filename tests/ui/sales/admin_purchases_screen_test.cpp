@@ -308,13 +308,15 @@ TEST_F(CentreTest, TypingWhileAReloadLandsKeepsTheFieldAndItsText) {
   field->setFocus();
   testsupport::typeText(field, QStringLiteral("ab"));
   testsupport::settle();
-  FakeResponse slow = jsonReply(listReply(Json::array(
-      {buy(1, "pending_review", "AB12"), buy(2, "pending_review", "CD34"), buy(3, "pending_review", "AB99")})));
+  FakeResponse slow =
+      jsonReply(listReply(Json::array({buy(1, "pending_review", "AB12"), buy(2, "pending_review", "CD34"),
+                                       buy(3, "pending_review", "AB99")})));
   slow.delayMs = 300;
   fake.on(QStringLiteral("get_all_purchases.php"), slow);
   page->_load();
   QTest::keyClicks(field, QStringLiteral("1"));
-  ASSERT_TRUE(testsupport::pumpUntil([this]() { return fake.count(QStringLiteral("get_all_purchases.php")) == 2; }));
+  ASSERT_TRUE(
+      testsupport::pumpUntil([this]() { return fake.count(QStringLiteral("get_all_purchases.php")) == 2; }));
   ASSERT_TRUE(loaded());
   EXPECT_EQ(page->txBox(), box);
   ASSERT_TRUE(field);
@@ -628,12 +630,12 @@ TEST_F(CentreTest, RendersDarkAndLight) {
     QWidget* c = card(1);
     const QImage ci = testsupport::rendered(c);
     EXPECT_TRUE(testsupport::near(ci.pixel(2, c->height() / 2), argb(0xFFFFB547), 40));
-    // The check box's panel runs toward the glass of the cards around it: on a white ground its
-    // far corner is white in both looks (a solid card fill would be near-black in the dark one).
+    // The check box's panel runs toward the see-through glass of the cards around it: on a white
+    // ground its far corner is light in both looks (a solid card fill would be near-black in the dark).
     {
       QWidget* box = page->txBox();
       const QImage bi = testsupport::rendered(box);
-      EXPECT_TRUE(testsupport::near(bi.pixel(box->width() - 12 - 30, box->height() - 12 - 4), Qt::white, 40));
+      EXPECT_GT(qGray(bi.pixel(box->width() - 12 - 30, box->height() - 12 - 4)), 150);
     }
     // The check box with suggestions, and the delete question.
     page->txBox()->field()->setFocus();

@@ -137,10 +137,9 @@ TEST(PurchaseRowsTest, SuggestionsFindIdsNamesAndMailsButNotTitles) {
   // Twenty distinct ids: the first eight served; deleted records come only after purchases.
   EXPECT_EQ(prowIds(_suggestions(many, deleted, QStringLiteral("tx"), QString())),
             (QList<qint64>{0, 1, 2, 3, 4, 5, 6, 7}));
-  const QList<Json> few = {prow(1, "pending_review", "AB12"), prow(2, "pending_review", "AB12"),
-                           prow(3, "verified", "ab12"),
-                           prow(4, nullptr, "ZZ", {{"buyer_email", "ab12@mail.com"}}),
-                           prow(5, nullptr, "AB12")};
+  const QList<Json> few = {
+      prow(1, "pending_review", "AB12"), prow(2, "pending_review", "AB12"), prow(3, "verified", "ab12"),
+      prow(4, nullptr, "ZZ", {{"buyer_email", "ab12@mail.com"}}), prow(5, nullptr, "AB12")};
   const QList<Json> gone = {prow(8, nullptr, "AB12"), prow(9, nullptr, "AB12")};
   const QList<Json> got = _suggestions(few, gone, QStringLiteral(" ab1 "), QString());
   // One per (id, status as sent): a purchase without a status is not the pending one of its id.

@@ -81,7 +81,8 @@ TEST(SalesReportText, TodayIsTheDeviceClocksMonth) {
   } cases[] = {{"UTC+6", 2, {2026, 2}}, {"UTC", 2, {2026, 3}}, {"UTC-6", 20, {2026, 3}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.zone);
-    const QDateTime at(QDate(2026, c.hourUtc < 12 ? 3 : 2, c.hourUtc < 12 ? 1 : 28), QTime(c.hourUtc, 0), Qt::UTC);
+    const QDateTime at(QDate(2026, c.hourUtc < 12 ? 3 : 2, c.hourUtc < 12 ? 1 : 28), QTime(c.hourUtc, 0),
+                       Qt::UTC);
     Clock::useVirtualTime(at.toMSecsSinceEpoch());
     testsupport::inZone(c.zone, [&]() { EXPECT_EQ(AdminSalesReportScreen::todayYm(), c.ym); });
   }
@@ -841,6 +842,21 @@ TEST_F(SalesReportTest, ForecastYearOnYearSplitBarAndCompanyLines) {
   ASSERT_TRUE(testsupport::waitForReplies());
   testsupport::settle();
   EXPECT_EQ(find("companyOnlyCard")->findChildren<QWidget*>(QStringLiteral("companyItem")).size(), 6);
+  // Its total sits on a gradient chip: the two ends differ, and neither is the card behind it.
+  QWidget* chip = find("companyTotal");
+  ASSERT_TRUE(chip);
+  EXPECT_EQ(chip->property("text").toString(), su("৳৭০"));
+  const QImage ci = testsupport::rendered(chip);
+  EXPECT_TRUE(testsupport::near(ci.pixel(3, ci.height() / 2), LuxColors::current().gradColors().first(), 60));
+  EXPECT_FALSE(
+      testsupport::near(ci.pixel(3, ci.height() / 2), QColor(ci.pixel(ci.width() - 4, ci.height() / 2)), 30));
+  // The advice badge is a gradient disc: filled at its middle's left, empty in its corner.
+  QWidget* badge = find("adviceBadge");
+  ASSERT_TRUE(badge);
+  EXPECT_EQ(badge->width(), badge->height());
+  const QImage bi = testsupport::rendered(badge);
+  EXPECT_TRUE(testsupport::near(bi.pixel(1, 1), Qt::white, 8));
+  EXPECT_FALSE(testsupport::near(bi.pixel(3, bi.height() / 2), Qt::white, 60));
 }
 
 TEST_F(SalesReportTest, PaymentCheckOpensTheCentreAndReloadsWhenItCloses) {
