@@ -3,12 +3,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/ui/busy_arc.h"
 #include "core/ui/editor_text.h"
@@ -259,12 +261,14 @@ StoryPicker::StoryPicker(const LuxColors& c, bool onlyWithoutAudio, const QStrin
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(16, 6, 16, 12);
   lay->setSpacing(10);
-  lay->addWidget(luxSheetHandle(c_));
+  handle_ = luxSheetHandle(c_);
+  handle_->setCursor(Qt::SizeVerCursor);
+  handle_->installEventFilter(this);
+  lay->addWidget(handle_);
   QLabel* t = colourLabel(title, luxSerif(c_.text(), 18, {.weight = 800}).font(), c_.text(), true);
   t->setObjectName(QStringLiteral("pickerTitle"));
   lay->addWidget(t);
-  search_ = _input(c_, QString(),
-                   {.hint = QStringLiteral("বইয়ের নাম বা লেখক"), .prefixIcon = QStringLiteral("search")});
+  search_ = _input(c_, QStringLiteral("বইয়ের নাম বা লেখক"), {.prefixIcon = QStringLiteral("search")});
   search_->edit()->setAccessibleName(QStringLiteral("বইয়ের নাম বা লেখক"));
   search_->setObjectName(QStringLiteral("storySearch"));
   lay->addWidget(search_);
@@ -290,10 +294,7 @@ StoryPicker::StoryPicker(const LuxColors& c, bool onlyWithoutAudio, const QStrin
   // The sheet grows to nearly the whole height once its list is scrolled, and rows are made as
   // the list nears its end.
   connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
-    if (v > 0 && share() < kFullShare) {
-      setProperty("sheetFraction", kFullShare);
-      if (OverlayHost* host = OverlayHost::of(this)) host->relayout();
-    }
+    if (v > 0 && share() < kFullShare) setShare(kFullShare);
     QScrollBar* bar = scroll_->verticalScrollBar();
     if (bar->maximum() - v < 300 && madeRows() < rows_.size()) addRows();
   });
@@ -302,6 +303,37 @@ StoryPicker::StoryPicker(const LuxColors& c, bool onlyWithoutAudio, const QStrin
 }
 
 double StoryPicker::share() const { return property("sheetFraction").toDouble(); }
+
+void StoryPicker::setShare(double share) {
+  setProperty("sheetFraction", std::clamp(share, kOpenShare, kFullShare));
+  if (OverlayHost* host = OverlayHost::of(this)) host->relayout();
+}
+
+bool StoryPicker::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != handle_) return QWidget::eventFilter(watched, event);
+  // The handle drags the sheet between its open and its full height.
+  const auto* mouse = static_cast<QMouseEvent*>(event);
+  const OverlayHost* host = OverlayHost::of(this);
+  const double full = std::max(1, host ? host->height() : height());
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+      if (mouse->button() != Qt::LeftButton) break;
+      dragStartY_ = mouse->globalPosition().y();
+      dragStartShare_ = share();
+      return true;
+    case QEvent::MouseMove:
+      if (!dragStartY_) break;
+      setShare(dragStartShare_ - (mouse->globalPosition().y() - *dragStartY_) / full);
+      return true;
+    case QEvent::MouseButtonRelease:
+      if (!dragStartY_) break;
+      dragStartY_.reset();
+      return true;
+    default:
+      break;
+  }
+  return QWidget::eventFilter(watched, event);
+}
 
 QLineEdit* StoryPicker::searchEdit() const { return search_->edit(); }
 

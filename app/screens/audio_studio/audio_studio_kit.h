@@ -115,11 +115,14 @@ class StoryPicker : public QWidget {
   int searches() const { return seq_; }
   QWidget* rowWidget(int i) const { return rowWidgets_.value(i); }
   int madeRows() const { return int(rowWidgets_.size()); }
-  // The share of the height the sheet takes now.
+  // The share of the height the sheet takes now; set within the open and the full share.
   double share() const;
+  void setShare(double share);
+  QWidget* handle() const { return handle_; }
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void rebuild();
@@ -135,6 +138,10 @@ class StoryPicker : public QWidget {
   QWidget* body_;
   QVBoxLayout* bodyLay_;
   QList<QWidget*> rowWidgets_;
+  QWidget* handle_ = nullptr;
+  // A drag of the handle: where it started and the share then.
+  std::optional<double> dragStartY_;
+  double dragStartShare_ = kOpenShare;
 };
 
 // Shows the picker and answers the chosen story row, or nothing when it was dismissed.

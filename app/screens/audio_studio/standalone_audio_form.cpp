@@ -19,6 +19,7 @@
 #include "core/ui/navigator.h"
 #include "core/ui/net_image.h"
 #include "core/ui/page_guard.h"
+#include "core/ui/paint_fx.h"
 #include "platform/platform.h"
 #include "screens/audio_studio/audio_studio_kit.h"
 #include "services/audiobook_api.h"
@@ -113,12 +114,17 @@ class AuthorResultRow : public LuxInk {
   }
 };
 
-// The results box: surface fill, border2 line, rounded.
+// The results box: surface fill, border2 line, the card shadow, rounded.
 class AuthorResultsBox : public QWidget {
  public:
-  explicit AuthorResultsBox(const LuxColors& c) : c_(c) { setObjectName(QStringLiteral("authorResults")); }
+  explicit AuthorResultsBox(const LuxColors& c)
+      : c_(c), shadow_(new BoxShadowEffect(c.softShadow(), 14, this)) {
+    setObjectName(QStringLiteral("authorResults"));
+    setGraphicsEffect(shadow_);
+  }
   void setColors(const LuxColors& c) {
     c_ = c;
+    shadow_->setShadows(c_.softShadow());
     update();
   }
 
@@ -133,6 +139,7 @@ class AuthorResultsBox : public QWidget {
 
  private:
   LuxColors c_;
+  BoxShadowEffect* shadow_;
 };
 }  // namespace
 

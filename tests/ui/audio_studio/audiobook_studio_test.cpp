@@ -146,6 +146,42 @@ TEST_F(AudiobookStudioTest, StoryPickerWithoutAudioHidesBooksThatHaveOneAndTheCh
   EXPECT_EQ(asInt(json::at(**box->value, "id")), 3);
 }
 
+TEST_F(AudiobookStudioTest, StoryPickerOpensAtFourFifthsAndItsHandleDragsItToNearlyTheWholeHeight) {
+  on(QStringLiteral("stories"), ok({{"stories", Json::array({storyRow(1, "সাত", 0)})}}));
+  start();
+  abstudio::pickStory(app->navigator()->top(), LuxColors(true), false, u8("কোন বইয়ের অডিও দেবেন?"));
+  ASSERT_TRUE(until([this]() { return picker() && !picker()->isLoading(); }));
+  abstudio::StoryPicker* p = picker();
+  // The search field is labelled, not merely hinted.
+  auto* field = p->findChild<abstudio::StudioField*>(QStringLiteral("storySearch"));
+  ASSERT_TRUE(field && field->label());
+  EXPECT_EQ(field->label()->text(), u8("বইয়ের নাম বা লেখক"));
+  const int full = app->overlays()->height();
+  EXPECT_NEAR(p->height(), full * abstudio::StoryPicker::kOpenShare, 1);
+  // Up by far more than the room left stops at 95 %; down by far more stops at 80 %.
+  QWidget* handle = p->handle();
+  ASSERT_TRUE(handle);
+  const QPoint at = handle->rect().center();
+  const struct {
+    int dy;
+    double share;
+  } drags[] = {{-full / 20, abstudio::StoryPicker::kOpenShare + 0.05},
+               {-full, abstudio::StoryPicker::kFullShare},
+               {full, abstudio::StoryPicker::kOpenShare}};
+  for (const auto& d : drags) {
+    SCOPED_TRACE(d.dy);
+    QTest::mousePress(handle, Qt::LeftButton, {}, at);
+    QMouseEvent move(QEvent::MouseMove, QPointF(at + QPoint(0, d.dy)),
+                     QPointF(handle->mapToGlobal(at + QPoint(0, d.dy))), Qt::NoButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(handle, &move);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, at + QPoint(0, d.dy));
+    testsupport::settle();
+    EXPECT_NEAR(p->share(), d.share, 0.002);
+    EXPECT_NEAR(p->height(), full * d.share, 1);
+  }
+  app->overlays()->closeAll();
+}
+
 // ---- list -----------------------------------------------------------------------------------------
 
 TEST_F(AudiobookStudioTest, RowsThatAreNotObjectsAreSkippedAndNoListShowsTheEmptyState) {
