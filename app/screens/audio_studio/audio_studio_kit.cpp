@@ -262,8 +262,6 @@ StoryPicker::StoryPicker(const LuxColors& c, bool onlyWithoutAudio, const QStrin
   lay->setContentsMargins(16, 6, 16, 12);
   lay->setSpacing(10);
   handle_ = luxSheetHandle(c_);
-  handle_->setCursor(Qt::SizeVerCursor);
-  handle_->installEventFilter(this);
   lay->addWidget(handle_);
   QLabel* t = colourLabel(title, luxSerif(c_.text(), 18, {.weight = 800}).font(), c_.text(), true);
   t->setObjectName(QStringLiteral("pickerTitle"));
@@ -309,30 +307,35 @@ void StoryPicker::setShare(double share) {
   if (OverlayHost* host = OverlayHost::of(this)) host->relayout();
 }
 
-bool StoryPicker::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != handle_) return QWidget::eventFilter(watched, event);
-  // The handle drags the sheet between its open and its full height.
-  const auto* mouse = static_cast<QMouseEvent*>(event);
+// The sheet's top, above the search field, drags it between its open and its full height.
+void StoryPicker::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || event->position().y() >= search_->y()) {
+    QWidget::mousePressEvent(event);
+    return;
+  }
+  dragStartY_ = event->globalPosition().y();
+  dragStartShare_ = share();
+  event->accept();
+}
+
+void StoryPicker::mouseMoveEvent(QMouseEvent* event) {
+  if (!dragStartY_) {
+    QWidget::mouseMoveEvent(event);
+    return;
+  }
   const OverlayHost* host = OverlayHost::of(this);
   const double full = std::max(1, host ? host->height() : height());
-  switch (event->type()) {
-    case QEvent::MouseButtonPress:
-      if (mouse->button() != Qt::LeftButton) break;
-      dragStartY_ = mouse->globalPosition().y();
-      dragStartShare_ = share();
-      return true;
-    case QEvent::MouseMove:
-      if (!dragStartY_) break;
-      setShare(dragStartShare_ - (mouse->globalPosition().y() - *dragStartY_) / full);
-      return true;
-    case QEvent::MouseButtonRelease:
-      if (!dragStartY_) break;
-      dragStartY_.reset();
-      return true;
-    default:
-      break;
+  setShare(dragStartShare_ - (event->globalPosition().y() - *dragStartY_) / full);
+  event->accept();
+}
+
+void StoryPicker::mouseReleaseEvent(QMouseEvent* event) {
+  if (!dragStartY_) {
+    QWidget::mouseReleaseEvent(event);
+    return;
   }
-  return QWidget::eventFilter(watched, event);
+  dragStartY_.reset();
+  event->accept();
 }
 
 QLineEdit* StoryPicker::searchEdit() const { return search_->edit(); }

@@ -122,7 +122,9 @@ class StoryPicker : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   void rebuild();
@@ -139,7 +141,7 @@ class StoryPicker : public QWidget {
   QVBoxLayout* bodyLay_;
   QList<QWidget*> rowWidgets_;
   QWidget* handle_ = nullptr;
-  // A drag of the handle: where it started and the share then.
+  // A drag from the sheet's top (handle and title): where it started and the share then.
   std::optional<double> dragStartY_;
   double dragStartShare_ = kOpenShare;
 };

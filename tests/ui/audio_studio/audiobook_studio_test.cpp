@@ -158,10 +158,9 @@ TEST_F(AudiobookStudioTest, StoryPickerOpensAtFourFifthsAndItsHandleDragsItToNea
   EXPECT_EQ(field->label()->text(), u8("বইয়ের নাম বা লেখক"));
   const int full = app->overlays()->height();
   EXPECT_NEAR(p->height(), full * abstudio::StoryPicker::kOpenShare, 1);
-  // Up by far more than the room left stops at 95 %; down by far more stops at 80 %.
-  QWidget* handle = p->handle();
-  ASSERT_TRUE(handle);
-  const QPoint at = handle->rect().center();
+  // Dragged by its handle: up by far more than the room left stops at 95 %, down by far more at 80 %.
+  ASSERT_TRUE(p->handle());
+  const QPoint at = p->handle()->geometry().center();
   const struct {
     int dy;
     double share;
@@ -170,11 +169,11 @@ TEST_F(AudiobookStudioTest, StoryPickerOpensAtFourFifthsAndItsHandleDragsItToNea
                {full, abstudio::StoryPicker::kOpenShare}};
   for (const auto& d : drags) {
     SCOPED_TRACE(d.dy);
-    QTest::mousePress(handle, Qt::LeftButton, {}, at);
+    QTest::mousePress(p, Qt::LeftButton, {}, at);
     QMouseEvent move(QEvent::MouseMove, QPointF(at + QPoint(0, d.dy)),
-                     QPointF(handle->mapToGlobal(at + QPoint(0, d.dy))), Qt::NoButton, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(handle, &move);
-    QTest::mouseRelease(handle, Qt::LeftButton, {}, at + QPoint(0, d.dy));
+                     QPointF(p->mapToGlobal(at + QPoint(0, d.dy))), Qt::NoButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(p, &move);
+    QTest::mouseRelease(p, Qt::LeftButton, {}, at + QPoint(0, d.dy));
     testsupport::settle();
     EXPECT_NEAR(p->share(), d.share, 0.002);
     EXPECT_NEAR(p->height(), full * d.share, 1);
