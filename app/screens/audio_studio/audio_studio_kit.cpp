@@ -21,6 +21,7 @@
 #include "core/ui/page_guard.h"
 #include "services/audiobook_api.h"
 #include "widgets/colour_label.h"
+#include "widgets/elided_line.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/studio/studio_status_chip.h"
 
@@ -402,7 +403,8 @@ QWidget* StoryPicker::row(const Json& story) {
                                      .coverUrl = asText(json::at(story, "cover_url"))}));
   auto* col = new QVBoxLayout;
   col->setSpacing(2);
-  QLabel* title = colourLabel(asText(json::at(story, "story_title")), luxTextFont(14, 700), c_.text());
+  // One line, cut with an ellipsis.
+  auto* title = new ElidedLine(asText(json::at(story, "story_title")), luxTextFont(14, 700), c_.text());
   title->setObjectName(QStringLiteral("storyTitle"));
   title->setMinimumWidth(40);
   title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

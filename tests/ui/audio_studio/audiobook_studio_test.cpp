@@ -12,6 +12,7 @@
 #include "screens/audio_studio/standalone_audio_form.h"
 #include "support/pixels.h"
 #include "support/render.h"
+#include "widgets/elided_line.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/studio/studio_status_chip.h"
 
@@ -147,11 +148,21 @@ TEST_F(AudiobookStudioTest, StoryPickerWithoutAudioHidesBooksThatHaveOneAndTheCh
 }
 
 TEST_F(AudiobookStudioTest, StoryPickerOpensAtFourFifthsAndItsHandleDragsItToNearlyTheWholeHeight) {
-  on(QStringLiteral("stories"), ok({{"stories", Json::array({storyRow(1, "সাত", 0)})}}));
+  const std::string longTitle = std::string("অনেক লম্বা নামের এক বই ") + std::string(12, 'x') + " শেষ";
+  on(QStringLiteral("stories"),
+     ok({{"stories", Json::array({storyRow(1, "সাত", 0), storyRow(2, longTitle.c_str(), 0)})}}));
   start();
   abstudio::pickStory(app->navigator()->top(), LuxColors(true), false, u8("কোন বইয়ের অডিও দেবেন?"));
   ASSERT_TRUE(until([this]() { return picker() && !picker()->isLoading(); }));
   abstudio::StoryPicker* p = picker();
+  // A title too long for its row keeps one line and ends in an ellipsis.
+  ASSERT_TRUE(p->rowWidget(1));
+  auto* title = p->rowWidget(1)->findChild<ElidedLine*>(QStringLiteral("storyTitle"));
+  ASSERT_TRUE(title);
+  title->setFixedWidth(120);
+  EXPECT_TRUE(title->isElided());
+  EXPECT_TRUE(title->shownText().endsWith(QChar(0x2026)));
+  EXPECT_EQ(title->text(), QString::fromStdString(longTitle));
   // The search field is labelled, not merely hinted.
   auto* field = p->findChild<abstudio::StudioField*>(QStringLiteral("storySearch"));
   ASSERT_TRUE(field && field->label());
