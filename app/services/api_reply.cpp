@@ -2,7 +2,7 @@
 
 bool ApiReply::success() const {
   const Json& v = json::at(data, "success");
-  return v.is_boolean() && v.get<bool>();
+  return isTrue(v);
 }
 
 QString ApiReply::message() const { return asText(json::at(data, "message")); }
@@ -39,7 +39,7 @@ ApiReply ApiReply::fromResultStrict(const NetResult& result) {
 
 bool PagedReply::hasMore() const {
   const Json& v = json::at(data, "has_more");
-  return v.is_boolean() && v.get<bool>();
+  return isTrue(v);
 }
 
 QCoro::Task<ApiReply> apiPost(QString endpoint, Json body, qint64 timeoutMs) {

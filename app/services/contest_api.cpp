@@ -32,7 +32,7 @@ QCoro::Task<ApiReply> ContestApi::_post(QString script, Json fields) {
 QCoro::Task<bool> ContestApi::isVisible() {
   const ApiReply r = co_await _post(kWriterScript, contestAction("status"));
   const Json& visible = r["visible"];
-  co_return r.success() && visible.is_boolean() && visible.get<bool>();
+  co_return r.success() && isTrue(visible);
 }
 
 QCoro::Task<ApiReply> ContestApi::overview() { return _post(kWriterScript, contestAction("overview")); }

@@ -9,20 +9,18 @@ QList<NotifyKind> NotifyKind::listFrom(const Json& kinds) {
   return out;
 }
 
-namespace {
-bool kindExactlyTrue(const Json& v) { return v.is_boolean() && v.get<bool>(); }
-}  // namespace
+namespace {}  // namespace
 
 // The record's flags are set only by the JSON value true: 1 and "true" leave a kind off.
-bool NotifyKind::enabled() const { return kindExactlyTrue(json::at(data, "enabled")); }
-bool NotifyKind::customized() const { return kindExactlyTrue(json::at(data, "customized")); }
-bool NotifyKind::broadcast() const { return kindExactlyTrue(json::at(data, "broadcast")); }
+bool NotifyKind::enabled() const { return isTrue(json::at(data, "enabled")); }
+bool NotifyKind::customized() const { return isTrue(json::at(data, "customized")); }
+bool NotifyKind::broadcast() const { return isTrue(json::at(data, "broadcast")); }
 // Only an explicit false takes the switch away; an absent flag leaves it.
 bool NotifyKind::canDisable() const {
   const Json& v = json::at(data, "can_disable");
-  return !(v.is_boolean() && !v.get<bool>());
+  return notFalse(v);
 }
-bool NotifyKind::emailEnabled() const { return hasEmail() && kindExactlyTrue(json::at(email(), "enabled")); }
+bool NotifyKind::emailEnabled() const { return hasEmail() && isTrue(json::at(email(), "enabled")); }
 
 QCoro::Task<ApiReply> NotifyApi::call(QString action, Json params) {
   Json body = tokenBody();

@@ -670,7 +670,7 @@ QWidget* cover(const LuxColors& c, const Json& story, std::optional<int> width, 
   auto* top = new QHBoxLayout;
   top->setSpacing(4);
   const Json& exclusive = json::at(story, "is_exclusive");
-  if (exclusive.is_boolean() && exclusive.get<bool>()) {
+  if (isTrue(exclusive)) {
     auto* tag = new LuxTag(QStringLiteral("✦ এক্সক্লুসিভ"), argb(0xB3000000), QColor(Qt::white));
     tag->setObjectName(QStringLiteral("exclusiveTag"));
     top->addWidget(tag);

@@ -74,7 +74,7 @@ QColor toneColour(const LuxColors& c, const QString& tone) {
   return c.textMuted();
 }
 
-bool salesExactlyTrue(const Json& v) { return v.is_boolean() && v.get<bool>(); }
+bool salesExactlyTrue(const Json& v) { return isTrue(v); }
 
 }  // namespace
 

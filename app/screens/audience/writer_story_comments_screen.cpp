@@ -381,7 +381,7 @@ QWidget* WriterStoryCommentsScreen::_card(const LuxColors& c, const Json& commen
   n->setObjectName(QStringLiteral("commentName"));
   nameRow->addWidget(n, 0, Qt::AlignVCenter);
   const Json& verified = json::at(comment, "verified");
-  if (verified.is_boolean() && verified.get<bool>()) {
+  if (isTrue(verified)) {
     auto* badge = new VerifiedBadge(14, false);
     badge->setObjectName(QStringLiteral("verifiedBadge"));
     nameRow->addWidget(badge, 0, Qt::AlignVCenter);

@@ -466,7 +466,7 @@ QCoro::Task<> MarketingImagesScreen::_loadFirst() {
     total_ = miCount(r["total"]).value_or(qint64(items_.size()));
     if (const auto n = miCount(r["used_count"])) usedCount_ = *n;
     if (const auto n = miCount(r["unused_count"])) unusedCount_ = *n;
-    hasMore_ = r["has_more"].is_boolean() && r["has_more"].get<bool>();
+    hasMore_ = isTrue(r["has_more"]);
     error_ = false;
     pagingPaused_ = false;
   } else {
@@ -499,7 +499,7 @@ QCoro::Task<bool> MarketingImagesScreen::_loadNext() {
     total_ = miCount(r["total"]).value_or(qint64(items_.size()));
     if (const auto n = miCount(r["used_count"])) usedCount_ = *n;
     if (const auto n = miCount(r["unused_count"])) unusedCount_ = *n;
-    hasMore_ = r["has_more"].is_boolean() && r["has_more"].get<bool>();
+    hasMore_ = isTrue(r["has_more"]);
   } else {
     // has more stays: the next scroll near the end asks again.
     pagingPaused_ = true;

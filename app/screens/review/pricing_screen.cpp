@@ -292,7 +292,7 @@ QCoro::Task<> PricingScreen::_load() {
   } else {
     error_.reset();
     stories_ = r["stories"].is_array() ? r["stories"] : Json::array();
-    hasMore_ = r["has_more"].is_boolean() && r["has_more"].get<bool>();
+    hasMore_ = isTrue(r["has_more"]);
     const Json& counts = r["counts"];
     if (counts.is_object())
       for (const char* key : kPricingTabKeys)
@@ -317,7 +317,7 @@ QCoro::Task<bool> PricingScreen::_loadMore() {
   if (r.success()) {
     const int before = int(stories_.size());
     for (const Json& s : asList(r["stories"])) stories_.push_back(s);
-    hasMore_ = r["has_more"].is_boolean() && r["has_more"].get<bool>();
+    hasMore_ = isTrue(r["has_more"]);
     _syncControllers();
     appendCards(before);
   }

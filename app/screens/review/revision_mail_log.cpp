@@ -38,7 +38,7 @@ namespace {
 QString mlText(const Json& row, const char* key) { return asText(json::at(row, key)); }
 bool mlFlag(const Json& row, const char* key) {
   const Json& v = json::at(row, key);
-  return v.is_boolean() && v.get<bool>();
+  return isTrue(v);
 }
 std::optional<QString> mlStamp(const Json& row, const char* key) {
   const QString s = mlText(row, key);
@@ -386,7 +386,7 @@ QCoro::Task<> RevisionMailLogView::_load() {
     summary_ = s.is_object() ? s : Json::object();
     adminEmail_ = asText(reply["admin_email"]);
     const Json& found = reply["config_found"];
-    configFound_ = !(found.is_boolean() && !found.get<bool>());
+    configFound_ = notFalse(found);
   } else {
     const QString message = reply.message();
     _toast(message.isEmpty() ? QStringLiteral("ইমেইলের খাতা আনা যায়নি।") : message);

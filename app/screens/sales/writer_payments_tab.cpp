@@ -102,7 +102,7 @@ QIcon payIcon(const QString& name, int size, const QColor& colour) {
 
 bool rowPaid(const Json& row) {
   const Json& v = json::at(row, "is_paid");
-  return v.is_boolean() && v.get<bool>();
+  return isTrue(v);
 }
 
 }  // namespace

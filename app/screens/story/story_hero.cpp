@@ -549,8 +549,7 @@ QWidget* StoryHero::_tagRow(const LuxColors& c) {
       }
     const Json& managed = st()->at("is_managed_author");
     const bool classic = st()->text("referral") == QLatin1String("PUBLIC-DOMAIN") ||
-                         textForm(managed) == QLatin1String("1") ||
-                         (managed.is_boolean() && managed.get<bool>());
+                         textForm(managed) == QLatin1String("1") || isTrue(managed);
     if (classic) {
       std::function<void()> action;
       if (auto pd = _autoCat(QStringLiteral("pd"))) {
