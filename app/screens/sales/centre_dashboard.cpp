@@ -29,8 +29,6 @@ QPainterPath roundedBox(const QRectF& r, double radius) {
   return p;
 }
 
-QColor darker(const QColor& c, double t) { return lerpColor(c, QColor(0, 0, 0, c.alpha()), t); }
-
 const QStringList kFullMonths = {"জানুয়ারি", "ফেব্রুয়ারি", "মার্চ",     "এপ্রিল",  "মে",     "জুন",
                                  "জুলাই",    "আগস্ট",     "সেপ্টেম্বর", "অক্টোবর", "নভেম্বর", "ডিসেম্বর"};
 const QStringList kShortMonths = {"জানু", "ফেব্রু", "মার্চ",  "এপ্রি", "মে",  "জুন",
@@ -83,8 +81,8 @@ class StatTile : public LuxInk {
     QLabel* sign = colourLabel(QString::fromUtf8(d.sign), luxTextFont(15), c.text());
     sign->setAlignment(Qt::AlignCenter);
     l->addWidget(sign);
-    count_ =
-        colourLabel(QStringLiteral("০"), luxTextFont(18, 800), c.isDark ? colour_ : darker(colour_, 0.35));
+    count_ = colourLabel(QStringLiteral("০"), luxTextFont(18, 800),
+                         c.isDark ? colour_ : towardBlack(colour_, 0.35));
     count_->setObjectName(QStringLiteral("tileCount"));
     count_->setAlignment(Qt::AlignCenter);
     l->addWidget(count_);
