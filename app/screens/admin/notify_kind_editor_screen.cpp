@@ -8,6 +8,7 @@
 #include "core/bn_text.h"
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
+#include "core/ui/overlay.h"
 #include "core/ui/navigator.h"
 #include "core/ui/page_guard.h"
 #include "core/ui/scroll_list.h"
@@ -483,6 +484,6 @@ QCoro::Task<> NotifyKindEditorScreen::_reset() {
 
 QCoro::Task<bool> NotifyKindEditorScreen::confirmLeave() {
   if (!changed_) co_return true;
-  co_return co_await commConfirm(this, QStringLiteral("সংরক্ষণ না করে বের হবেন?"),
-                                 QStringLiteral("বদলানো লেখা হারিয়ে যাবে।"), QStringLiteral("বের হই"), true);
+  const LeaveUnsavedTexts& leave = leaveUnsavedTexts();
+  co_return co_await commConfirm(this, leave.title, leave.body, leave.leave, true);
 }

@@ -145,9 +145,7 @@ double StorySubmissionScreen::stepEntrance() const {
 
 QCoro::Task<bool> StorySubmissionScreen::confirmLeave() {
   if (!form_->hasInput()) co_return true;
-  co_return co_await askConfirm(this, QStringLiteral("সংরক্ষণ না করে বের হবেন?"),
-                                QStringLiteral("বদলানো লেখা হারিয়ে যাবে।"), QStringLiteral("বের হই"),
-                                QStringLiteral("না"), /*danger=*/true);
+  co_return co_await askLeaveUnsaved(this);
 }
 
 // ---- frame ---------------------------------------------------------------------------------------------
