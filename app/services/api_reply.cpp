@@ -1,5 +1,7 @@
 #include "api_reply.h"
 
+#include "services/session.h"
+
 bool ApiReply::success() const {
   const Json& v = json::at(data, "success");
   return isTrue(v);
@@ -43,7 +45,19 @@ bool PagedReply::hasMore() const {
 }
 
 QCoro::Task<ApiReply> apiPost(QString endpoint, Json body, qint64 timeoutMs) {
+  return apiPost(std::move(endpoint), std::move(body), ReplyMode::lenient, timeoutMs);
+}
+
+QCoro::Task<ApiReply> apiPost(QString endpoint, Json body, ReplyMode mode, qint64 timeoutMs) {
   const NetResult r = co_await NetClient::post(
       NetClient::apiUrl(endpoint), QString::fromUtf8(json::dump(body)), NetClient::jsonHeaders(), timeoutMs);
-  co_return ApiReply::fromResult(r);
+  co_return mode == ReplyMode::strict ? ApiReply::fromResultStrict(r) : ApiReply::fromResult(r);
+}
+
+QCoro::Task<ApiReply> apiAction(QString endpoint, QString action, Json fields, ReplyMode mode) {
+  Json body = tokenBody();
+  body["action"] = json::of(action);
+  if (fields.is_object())
+    for (auto it = fields.begin(); it != fields.end(); ++it) body[it.key()] = it.value();
+  return apiPost(std::move(endpoint), std::move(body), mode);
 }
