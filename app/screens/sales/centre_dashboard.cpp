@@ -29,11 +29,6 @@ QPainterPath roundedBox(const QRectF& r, double radius) {
   return p;
 }
 
-const QStringList kFullMonths = {"জানুয়ারি", "ফেব্রুয়ারি", "মার্চ",     "এপ্রিল",  "মে",     "জুন",
-                                 "জুলাই",    "আগস্ট",     "সেপ্টেম্বর", "অক্টোবর", "নভেম্বর", "ডিসেম্বর"};
-const QStringList kShortMonths = {"জানু", "ফেব্রু", "মার্চ",  "এপ্রি", "মে",  "জুন",
-                                  "জুলা", "আগ",   "সেপ্টে", "অক্টো", "নভে", "ডিসে"};
-
 // A card of the kit's glass with the given inside.
 LuxGlass* glassCard(const LuxColors& c, QWidget* inside, const char* name) {
   LuxGlassOptions o;
@@ -368,7 +363,7 @@ QString _monthName(const QString& ym, bool full, bool year) {
   bool ok = false;
   const int month = ym.mid(5, 2).toInt(&ok);
   const int index = std::clamp((ok ? month : 1) - 1, 0, 11);
-  QString name = (full ? kFullMonths : kShortMonths).at(index);
+  QString name = bnMonth(index + 1, full ? MonthForm::full : MonthForm::clipped);
   if (year) name += QLatin1Char(' ') + toBn(ym.left(4));
   return name;
 }

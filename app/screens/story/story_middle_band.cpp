@@ -284,15 +284,10 @@ std::optional<QDate> bandStampDate(const Json& v) {
 // ---- tests and labels ------------------------------------------------------------------------------
 
 QString StoryDetailScreen::_publishedLabel(const Json& story) {
-  static const QStringList months = {
-      QStringLiteral("জানুয়ারি"), QStringLiteral("ফেব্রুয়ারি"), QStringLiteral("মার্চ"),
-      QStringLiteral("এপ্রিল"),   QStringLiteral("মে"),       QStringLiteral("জুন"),
-      QStringLiteral("জুলাই"),    QStringLiteral("আগস্ট"),     QStringLiteral("সেপ্টেম্বর"),
-      QStringLiteral("অক্টোবর"),  QStringLiteral("নভেম্বর"),   QStringLiteral("ডিসেম্বর")};
   std::optional<QDate> d = bandStampDate(json::at(story, "approved_at"));
   if (!d) d = bandStampDate(json::at(story, "created_at"));
   if (!d) return QStringLiteral("—");
-  return months.at(d->month() - 1) + QLatin1Char(' ') + vlBn(qint64(d->year()));
+  return bnMonthName(d->month()) + QLatin1Char(' ') + vlBn(qint64(d->year()));
 }
 
 // ---- quick tiles -----------------------------------------------------------------------------------
