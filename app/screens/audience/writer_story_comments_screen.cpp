@@ -39,6 +39,7 @@
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/people/verified_badge.h"
 #include "widgets/studio/studio_kit.h"
+#include "widgets/toast.h"
 
 namespace {
 
@@ -143,10 +144,7 @@ QWidget* WriterStoryCommentsScreen::_avatar(const LuxColors& c, const QString& u
 }
 
 void WriterStoryCommentsScreen::_toast(const QWidget* context, const QString& text) {
-  if (Messenger* m = Messenger::of(context)) {
-    m->hideCurrent();
-    m->show(text);
-  }
+  pages::_toast(context, text, {.whileOpen = false, .replace = true});
 }
 
 // ---- the page --------------------------------------------------------------------------------------

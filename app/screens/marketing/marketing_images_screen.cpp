@@ -31,6 +31,7 @@
 #include "services/workflow_api.h"
 #include "widgets/colour_label.h"
 #include "widgets/plain/plain_page_parts.h"
+#include "widgets/toast.h"
 
 namespace {
 
@@ -427,9 +428,7 @@ void MarketingImagesScreen::resizeEvent(QResizeEvent* e) {
   placeFloating();
 }
 
-void MarketingImagesScreen::toast(const QString& text) {
-  if (Messenger* m = Messenger::of(this)) m->show(text);
-}
+void MarketingImagesScreen::toast(const QString& text) { pages::_toast(this, text, {.whileOpen = false}); }
 
 const Json* MarketingImagesScreen::record(const QString& key) const {
   for (const Json& r : items_)

@@ -25,6 +25,7 @@
 #include "services/subscription_api.h"
 #include "services/workflow_api.h"
 #include "widgets/colour_label.h"
+#include "widgets/toast.h"
 
 namespace {
 constexpr quint32 kPricingGold = 0xFFD4AF37;
@@ -258,9 +259,7 @@ QWidget* PricingScreen::card(qint64 storyId) const {
   return found;
 }
 
-void PricingScreen::_toast(const QString& text) {
-  if (Messenger* m = Messenger::of(this)) m->show(text);
-}
+void PricingScreen::_toast(const QString& text) { pages::_toast(this, text, {.whileOpen = false}); }
 
 void PricingScreen::_onSearchChanged(const QString& text) {
   searchTimer_->stop();

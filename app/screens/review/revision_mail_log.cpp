@@ -32,6 +32,7 @@
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/rv/rv_eased_choice.h"
 #include "widgets/rv/rv_time.h"
+#include "widgets/toast.h"
 
 namespace {
 
@@ -353,11 +354,7 @@ QList<QWidget*> RevisionMailLogView::rowCards() const {
 
 void RevisionMailLogView::_toast(const QString& text) {
   // Said while the page stands on its navigator, also under another page; not after it closed.
-  if (text.isEmpty() || !PageGuard(this).open()) return;
-  if (Messenger* m = Messenger::of(this)) {
-    m->hideCurrent();
-    m->show(text);
-  }
+  if (!text.isEmpty()) pages::_toast(this, text, {.replace = true});
 }
 
 QList<Json> RevisionMailLogView::_visible() const {

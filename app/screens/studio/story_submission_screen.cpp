@@ -28,6 +28,7 @@
 #include "widgets/studio/studio_success.h"
 #include "widgets/studio/studio_text.h"
 #include "widgets/studio/studio_ui.h"
+#include "widgets/toast.h"
 
 // A plain cover of one colour over the entering step.
 class StepVeil : public QWidget {
@@ -390,10 +391,7 @@ void StorySubmissionScreen::scrollToTop() {
 }
 
 void StorySubmissionScreen::toast(const QString& text) {
-  if (Messenger* m = Messenger::of(this)) {
-    m->hideCurrent();
-    m->show(text);
-  }
+  pages::_toast(this, text, {.whileOpen = false, .replace = true});
 }
 
 QCoro::Task<> StorySubmissionScreen::showAlert(QString title, QString message) {
