@@ -24,6 +24,7 @@
 #include "widgets/elided_line.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/studio/studio_status_chip.h"
+#include "widgets/toast.h"
 
 namespace abstudio {
 
@@ -41,8 +42,7 @@ QColor _statusColor(const LuxColors& c, const QString& status) {
 }
 
 void _toast(const QWidget* context, const QString& text) {
-  Messenger* m = context ? Messenger::of(context) : Messenger::root();
-  if (m) m->show(text, Messenger::kDefaultMs, {.waitTurn = true});
+  pages::_toast(context, text, {.whileOpen = false, .waitTurn = true});
 }
 
 StudioTintChip* _chip(const QString& text, const QColor& colour) {

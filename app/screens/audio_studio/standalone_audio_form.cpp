@@ -193,7 +193,7 @@ bool AuthorSearchField::hasAuthor(const std::optional<Json>& picked) {
 
 QString AuthorSearchField::rowLine(const Json& a) {
   QStringList parts;
-  if (json::at(a, "public_domain") == Json(true)) parts << QStringLiteral("পাবলিক ডোমেইন");
+  if (isTrue(json::at(a, "public_domain"))) parts << QStringLiteral("পাবলিক ডোমেইন");
   parts << bnNum(asInt(json::at(a, "books"))) + QStringLiteral("টি বই");
   const Json& account = json::at(a, "account_name");
   if (!account.is_null() && textForm(account) != textForm(json::at(a, "name")))
@@ -253,7 +253,7 @@ void AuthorSearchField::rebuild() {
     QLabel* name = colourLabel(asText(json::at(*picked_, "name")), luxTextFont(14, 800), c_.text(), true);
     name->setObjectName(QStringLiteral("authorName"));
     texts->addWidget(name);
-    const bool pd = json::at(*picked_, "public_domain") == Json(true);
+    const bool pd = isTrue(json::at(*picked_, "public_domain"));
     texts->addWidget(colourLabel(pd ? QStringLiteral("পাবলিক ডোমেইন লেখক") : QStringLiteral("লেখক"),
                                  luxTextFont(11.5, 600), pd ? c_.amber() : c_.textMuted()));
     row->addLayout(texts, 1);

@@ -276,7 +276,7 @@ QCoro::Task<std::optional<QString>> StaffWorkPdf::exportPdf(QWidget* context, QS
     QList<Json> people;
     for (const Json& p : asList(r["people"])) people << p;
     byRole.insert(role, people);
-    if (r["no_tracking"].is_boolean() && r["no_tracking"].get<bool>()) untracked.insert(role);
+    if (isTrue(r["no_tracking"])) untracked.insert(role);
   }
   if (!page) co_return std::nullopt;
   QList<QWidget*> blocks = build(byRole, label, untracked, period);

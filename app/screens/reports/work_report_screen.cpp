@@ -165,9 +165,9 @@ QCoro::Task<> WorkReportScreen::_reload(qint64 userId) {
 
 void WorkReportScreen::_applyChecklist(const ApiReply& reply) {
   _myUserId = wholeNumberOf(json::at(reply["me"], "user_id"));
-  _isMine = reply["is_mine"].is_boolean() && reply["is_mine"].get<bool>();
+  _isMine = isTrue(reply["is_mine"]);
   _targetUserId = wholeNumberOf(reply["target_user_id"]);
-  _saved = reply["saved"].is_boolean() && reply["saved"].get<bool>();
+  _saved = isTrue(reply["saved"]);
   _fillerName = asText(reply["filler_name"]);
   _updatedAt = asText(reply["updated_at"]);
   _people.clear();
