@@ -230,6 +230,40 @@ TEST_F(CertificateScreenTest, StoredChoicesAreReadClampedAndWritten) {
   EXPECT_EQ(Prefs::main().getBool(CertificateScreen::kEnglishKey), true);
 }
 
+// A choice keeps its tiles and segments: the new one and the old one blend over 220 ms (tiles) and
+// 200 ms (segments) to a gold border or fill, and the old one back to plain.
+TEST_F(CertificateScreenTest, ChoicesBlendInPlace) {
+  open();
+  QPointer<QWidget> obsidian = page->findChild<QWidget*>(QStringLiteral("editionTile0"));
+  QPointer<QWidget> ivory = page->findChild<QWidget*>(QStringLiteral("editionTile1"));
+  QPointer<QWidget> bn = page->findChild<QWidget*>(QStringLiteral("langBn"));
+  QPointer<QWidget> en = page->findChild<QWidget*>(QStringLiteral("langEn"));
+  ASSERT_TRUE(obsidian && ivory && bn && en);
+  click(ivory);
+  click(en);
+  EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("editionTile1")), ivory.data());
+  EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("langEn")), en.data());
+  struct Blend {
+    QWidget* w;
+    qint64 ms;
+  };
+  for (const Blend& b : {Blend{obsidian, 220}, Blend{ivory, 220}, Blend{bn, 200}, Blend{en, 200}}) {
+    auto* driver = b.w->findChild<AnimDriver*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(driver) << b.w->objectName().toStdString();
+    EXPECT_EQ(driver->duration(), b.ms);
+    EXPECT_TRUE(testsupport::pumpUntil([driver]() { return !driver->isRunning(); }));
+  }
+  testsupport::settle();
+  const QColor gold = QColor::fromRgba(0xFFE0B23C);
+  const auto topEdge = [](QWidget* w) { return testsupport::rendered(w).pixelColor(w->width() / 2, 1); };
+  EXPECT_TRUE(testsupport::near(topEdge(ivory).rgba(), gold, 30));
+  EXPECT_FALSE(testsupport::near(topEdge(obsidian).rgba(), gold, 60));
+  const auto middle = [](QWidget* w) { return testsupport::rendered(w).pixelColor(8, w->height() / 2); };
+  EXPECT_GT(middle(en).red(), 190);  // the gold gradient
+  EXPECT_LT(middle(en).blue(), 120);
+  EXPECT_GT(middle(bn).blue(), 200);  // see-through on white
+}
+
 TEST_F(CertificateScreenTest, InfoCardShowsChipsAndCopiesTheNumber) {
   open();
   auto text = [this](const char* name) {
