@@ -299,8 +299,9 @@ TEST_F(ReadingStatsTest, TheStreakCardAndItsMilestone) {
       return statsAnswer(j);
     };
     page->_loadStreak();
-    ASSERT_TRUE(waitFor([this, f]() { return text("milestoneCount") == toBn(f.current) + u8("/১০"); }));
+    ASSERT_TRUE(testsupport::waitForReplies());  // this answer in, none still on its way
     testsupport::settle();
+    ASSERT_EQ(text("milestoneCount"), toBn(f.current) + u8("/১০"));
     QWidget* bar = shown<QWidget>("streakBar");
     ASSERT_TRUE(bar);
     const QImage img = testsupport::rendered(bar);
