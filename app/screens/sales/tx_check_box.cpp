@@ -284,7 +284,15 @@ QList<QWidget*> TxCheckBox::rows() const {
 }
 
 void TxCheckBox::present(const QString& exactTx, const QList<Json>& suggestions) {
-  clearLayout(extras_);
+  // Hidden and deleted where they stand: taking a widget out of the window walks the window's whole
+  // focus chain, thousands of widgets under a long list, and this runs on every key.
+  while (QLayoutItem* item = extras_->takeAt(0)) {
+    if (QWidget* w = item->widget()) {
+      w->hide();
+      w->deleteLater();
+    }
+    delete item;
+  }
   chip_ = nullptr;
   chipCross_ = nullptr;
   list_ = nullptr;
