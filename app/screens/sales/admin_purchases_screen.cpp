@@ -125,8 +125,10 @@ class KeptColumn : public QWidget {
     setSizePolicy(p);
     connect(list, &ScrollList::offsetChanged, this, [this]() { place(); });
   }
+  // Hidden until placed near the viewport.
   void insert(int at, QWidget* w) {
     w->setParent(this);
+    w->hide();
     items_.insert(std::clamp(at, 0, int(items_.size())), w);
   }
   int count() const { return int(items_.size()); }
@@ -171,13 +173,13 @@ class KeptColumn : public QWidget {
     return std::max(0, w->hasHeightForWidth() ? w->heightForWidth(width) : w->sizeHint().height());
   }
   void place() {
-    // The part of the column within reach of the viewport (all of it outside a scroll list).
-    int top = std::numeric_limits<int>::min() / 2, bottom = std::numeric_limits<int>::max() / 2;
+    // The part of the column within reach of the viewport.
+    // Not yet in the list: nothing to show yet.
     const QWidget* content = parentWidget();
-    if (const QWidget* viewport = content ? content->parentWidget() : nullptr) {
-      top = -(y() + content->y()) - ScrollList::kOverscan;
-      bottom = top + viewport->height() + 2 * ScrollList::kOverscan;
-    }
+    const QWidget* viewport = content ? content->parentWidget() : nullptr;
+    if (!viewport) return;
+    const int top = -(y() + content->y()) - ScrollList::kOverscan;
+    const int bottom = top + viewport->height() + 2 * ScrollList::kOverscan;
     int y = 0;
     for (const QPointer<QWidget>& w : items_) {
       if (!w || w->parentWidget() != this) continue;
@@ -404,7 +406,9 @@ void AdminPurchasesScreen::redrawList() {
     list_->addWidget(end);
     return;
   }
-  if (!results_) makeResults();
+  // A new column joins the list with its cards in: the list then keeps its place across a reload.
+  const bool fresh = !results_;
+  if (fresh) makeResults();
   const QString chipsKey =
       filter_ + QLatin1Char('|') + QString::number(purchases_.size()) + QString::fromStdString(stats_.dump());
   if (chipsKey != filtersKey_) {
@@ -417,6 +421,10 @@ void AdminPurchasesScreen::redrawList() {
   }
   static_cast<KeptColumn*>(results_.data())->setIn(filtersBox_, exactTx_.isEmpty());
   syncCards();
+  if (fresh) {
+    list_->addWidget(results_);
+    static_cast<KeptColumn*>(results_.data())->changed();
+  }
 }
 
 void AdminPurchasesScreen::makeResults() {
@@ -433,8 +441,6 @@ void AdminPurchasesScreen::makeResults() {
   results_ = column;
   filtersBox_ = chips;
   filtersKey_.clear();
-  list_->addWidget(column);
-  column->changed();
 }
 
 void AdminPurchasesScreen::dropCards() {

@@ -337,6 +337,13 @@ TEST_F(CentreTest, FilteringKeepsTheCardsMadeTheirOrderAndThePlace) {
   EXPECT_EQ(shownIds(), pendingIds);
   EXPECT_EQ(list->offset(), 400);
   for (QWidget* c : page->cards()) EXPECT_EQ(c, made.value(c->property("purchaseId").toLongLong()));
+  // A reload makes the cards anew in the same place.
+  page->_load();
+  ASSERT_TRUE(loaded());
+  EXPECT_EQ(shownIds(), pendingIds);
+  EXPECT_EQ(list->offset(), 400);
+  made.clear();
+  for (QWidget* c : page->cards()) made.insert(c->property("purchaseId").toLongLong(), c);
   // All: the verified cards, made now, stand between the pending ones, in the list's order.
   click(chip("all"));
   EXPECT_EQ(shownIds(), allIds);
