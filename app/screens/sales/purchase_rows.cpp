@@ -184,6 +184,7 @@ QList<Json> _suggestions(const QList<Json>& purchases, const QList<Json>& delete
   if (query.isEmpty() || !exactTx.isEmpty()) return out;
   QSet<QPair<QString, QString>> taken;
   // Whether the row is one more suggestion: its fields hold the query and its (txid, status) is new.
+  // The status as sent: an absent one is its own pair, not the pending one it is shown as.
   auto takes = [&](const Json& row, const SearchFields& f, const QString& status) {
     if (!f.suggest.contains(query)) return false;
     const QPair<QString, QString> pair(textOf(row, "txid"), status);
@@ -193,7 +194,7 @@ QList<Json> _suggestions(const QList<Json>& purchases, const QList<Json>& delete
   };
   for (int i = 0; i < purchases.size() && i < purchaseFields.size(); ++i) {
     if (out.size() >= kMaxSuggestions) return out;
-    if (takes(purchases[i], purchaseFields[i], purchaseFields[i].status)) out << purchases[i];
+    if (takes(purchases[i], purchaseFields[i], textOf(purchases[i], "status"))) out << purchases[i];
   }
   for (int i = 0; i < deleted.size() && i < deletedFields.size(); ++i) {
     if (out.size() >= kMaxSuggestions) return out;
