@@ -51,6 +51,10 @@ class SubmitQuoteScreen : public Page {
   static inline const QString kEditNote = QStringLiteral("সিরিয়াল অবস্থান পরিবর্তন হবে না, শুধু লেখা ঠিক হবে");
   static inline const QString kCancel = QStringLiteral("বাতিল");
   static inline const QString kSave = QStringLiteral("সংরক্ষণ করুন");
+  static inline const QString kLeaveTitle = QStringLiteral("সংরক্ষণ না করে বের হবেন?");
+  static inline const QString kLeaveBody = QStringLiteral("লেখা লাইনটা হারিয়ে যাবে।");
+  static inline const QString kLeaveYes = QStringLiteral("বের হই");
+  static inline const QString kLeaveNo = QStringLiteral("না");
 
   SubmitQuoteScreen();
   ~SubmitQuoteScreen() override;
@@ -76,6 +80,9 @@ class SubmitQuoteScreen : public Page {
   QLineEdit* nameField() const { return nameField_; }
   QPushButton* submitButton() const { return submit_; }
   QWidget* resultsBox() const { return resultsBox_; }
+  // The line or the name field holds text not yet sent.
+  bool hasTypedLine() const;
+  QCoro::Task<bool> confirmLeave() override;
 
  private:
   void buildUi();

@@ -17,6 +17,7 @@
 #include "core/ui/overlay.h"
 #include "core/ui/scroll_list.h"
 #include "fake_service/fake_service.h"
+#include "screens/community/line_card.h"
 #include "screens/community/line_spotlight.h"
 #include "screens/community/lines_tab.h"
 #include "screens/community/my_lines_screen.h"
@@ -423,6 +424,10 @@ TEST_F(MyLinesTest, SpotlightAlternatesRedrawsOnDeleteAndGoesWithTheLastLine) {
   }
   EXPECT_EQ(page->spotlightCard()->attribution(),
             QStringLiteral("— অনন্যা দাস, ") + asText(json::at(*page->spotlight(), "story_title")));
+  auto* said = page->spotlightCard()->findChild<LineText*>(QStringLiteral("spotlightText"));
+  ASSERT_TRUE(said);
+  EXPECT_EQ(said->text(),
+            QStringLiteral("“") + asText(json::at(*page->spotlight(), "text")) + QStringLiteral("”"));
   // Deleting the shown line draws another; then one line: no "আরেকটা"; the last one takes the card.
   const QString shown = asText(json::at(*page->spotlight(), "_k"));
   page->_onRemoved(0, shown.mid(2));
@@ -533,6 +538,25 @@ TEST(MyLinesSample, TheDemoReadersLinesRendered) {
   ThemeNotifier::isDarkMode.set(false);
   sessionToken.reset();
   sessionUser.reset();
+}
+
+TEST_F(MyLinesTest, TheBackChevronShowsOnlyWhereItCanGoBack) {
+  // Opened from the rail the page is the stack's only page: no chevron that does nothing.
+  QPointer<MyLinesScreen> alone = new MyLinesScreen;
+  app->navigator()->replaceAll(alone, Navigator::Transition::None);
+  testsupport::settle();
+  auto* back = alone->findChild<QWidget*>(QStringLiteral("backButton"));
+  ASSERT_TRUE(back);
+  EXPECT_FALSE(back->isVisible());
+  // Pushed over another page it shows and goes back.
+  app->navigator()->replaceAll(new Page, Navigator::Transition::None);
+  open();
+  testsupport::settle();
+  back = page->findChild<QWidget*>(QStringLiteral("backButton"));
+  ASSERT_TRUE(back);
+  ASSERT_TRUE(back->isVisible());
+  QTest::mouseClick(back, Qt::LeftButton, {}, back->rect().center());
+  EXPECT_TRUE(waitFor([this]() { return !page || app->navigator()->top() != page.data(); }));
 }
 
 }  // namespace mylinestest
