@@ -329,6 +329,23 @@ TEST_F(MyLinesTest, AFailedNextPageIsAskedAgainOnlyWhenTheReaderScrollsTowardsTh
   EXPECT_EQ(messenger()->shownCount(), 2);
 }
 
+TEST_F(MyLinesTest, AFirstPageTooShortToScrollAsksForTheNextByItselfOnce) {
+  // No scroll can come from a list that does not fill its window: its other pages would be out of reach.
+  QList<qint64> asked;
+  saved = [&](qint64 p, const QString&) {
+    asked << p;
+    return p == 0 ? ListAnswer{Json::array({entry(1, "ক", 1)}), true, 2}
+                  : ListAnswer{Json::array({entry(2, "খ", 2)}), false, 2};
+  };
+  open();
+  LinesTab* tab = page->tab(0);
+  ASSERT_TRUE(waitFor([tab]() { return tab->items.size() == 2 && !tab->isLoadingMore(); }));
+  testsupport::settle();
+  EXPECT_EQ(asked.count(1), 1);  // page 1 once, by itself
+  EXPECT_EQ(asked.first(), 0);
+  EXPECT_FALSE(tab->hasMore());
+}
+
 TEST_F(MyLinesTest, ColourFilterSearchTextAndBookGroups) {
   highlights = [](qint64, const QString& s) {
     if (!s.isEmpty()) return ListAnswer{Json::array(), false, 0};
