@@ -149,7 +149,7 @@ bool SubmitQuoteScreen::hasTypedLine() const {
 QCoro::Task<bool> SubmitQuoteScreen::confirmLeave() {
   // A line written but not sent is not dropped without asking; a search alone is nothing to lose.
   if (!hasTypedLine()) co_return true;
-  co_return co_await askConfirm(this, kLeaveTitle, kLeaveBody, kLeaveYes, kLeaveNo, /*danger=*/true);
+  co_return co_await askLeaveUnsaved(this);
 }
 
 void SubmitQuoteScreen::snack(const QString& text, qint64 ms) {

@@ -51,10 +51,6 @@ class SubmitQuoteScreen : public Page {
   static inline const QString kEditNote = QStringLiteral("সিরিয়াল অবস্থান পরিবর্তন হবে না, শুধু লেখা ঠিক হবে");
   static inline const QString kCancel = QStringLiteral("বাতিল");
   static inline const QString kSave = QStringLiteral("সংরক্ষণ করুন");
-  static inline const QString kLeaveTitle = QStringLiteral("সংরক্ষণ না করে বের হবেন?");
-  static inline const QString kLeaveBody = QStringLiteral("লেখা লাইনটা হারিয়ে যাবে।");
-  static inline const QString kLeaveYes = QStringLiteral("বের হই");
-  static inline const QString kLeaveNo = QStringLiteral("না");
 
   SubmitQuoteScreen();
   ~SubmitQuoteScreen() override;

@@ -24,8 +24,6 @@ namespace {
 
 const char* const kContestTabNames[] = {"অংশগ্রহণ", "আমার গল্প", "র্যাংক"};
 
-bool contestExactlyTrue(const Json& v) { return v.is_boolean() && v.get<bool>(); }
-
 }  // namespace
 
 // ---- candidate row ------------------------------------------------------------------------------------
@@ -239,7 +237,7 @@ QCoro::Task<> WriterContestScreen::_load() {
     overview_ = r.data;
     rebuild();
     const std::optional<Json> c = _c();
-    if (c && contestExactlyTrue(json::at(*c, "joined"))) _loadCands();
+    if (c && isTrue(json::at(*c, "joined"))) _loadCands();
   } else {
     const QString message = r.message();
     error_ = message.isEmpty() ? kLoadFailed : message;
@@ -262,7 +260,7 @@ QCoro::Task<> WriterContestScreen::_loadCands() {
     chosen_.clear();
     for (const Json& s : asList(r["stories"])) {
       cands_ << s;
-      if (contestExactlyTrue(json::at(s, "selected"))) {
+      if (isTrue(json::at(s, "selected"))) {
         const qint64 id = asInt(json::at(s, "id"));
         if (!chosen_.contains(id)) chosen_ << id;
       }
