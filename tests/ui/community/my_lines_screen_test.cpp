@@ -327,7 +327,7 @@ TEST_F(MyLinesTest, AFirstPageTooShortToScrollAsksForTheNextByItselfOnce) {
   };
   open();
   LinesTab* tab = page->tab(0);
-  ASSERT_TRUE(waitFor([tab]() { return tab->items.size() == 2 && !tab->isLoadingMore(); }));
+  ASSERT_TRUE(testsupport::waitRealTime([tab]() { return tab->items.size() == 2 && !tab->isLoadingMore(); }));
   testsupport::settle();
   EXPECT_EQ(asked.count(1), 1);  // page 1 once, by itself
   EXPECT_EQ(asked.first(), 0);
@@ -562,7 +562,8 @@ TEST_F(MyLinesTest, TheBackChevronShowsOnlyWhereItCanGoBack) {
   ASSERT_TRUE(back);
   ASSERT_TRUE(back->isVisible());
   QTest::mouseClick(back, Qt::LeftButton, {}, back->rect().center());
-  EXPECT_TRUE(waitFor([this]() { return !page || app->navigator()->top() != page.data(); }));
+  EXPECT_TRUE(
+      testsupport::waitRealTime([this]() { return !page || app->navigator()->top() != page.data(); }));
 }
 
 }  // namespace mylinestest
