@@ -18,7 +18,6 @@
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
 #include "core/ui/rebuild_keep.h"
-#include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
 #include "core/ui/page_guard.h"
 #include "core/ui/paint.h"
@@ -29,6 +28,7 @@
 #include "widgets/colour_label.h"
 #include "widgets/lux/lux_ui.h"
 #include "widgets/plain/plain_page_parts.h"
+#include "widgets/toast.h"
 
 namespace {
 
@@ -264,12 +264,13 @@ QCoro::Task<> ReadingStatsScreen::_loadStats() {
       if (const std::optional<qint64> n = parseWholeNumber(d))
         active_.insert(int(std::clamp<qint64>(*n, -1, 99)));
     figuresMonth_ = asked;
-  } else if (figuresMonth_ != asked) {
-    // The figures of another month must not stand under this month's label.
+  } else if (figuresMonth_ && *figuresMonth_ != asked) {
+    // The figures of another month must not stand under this month's label: they go, and the
+    // person is told why the month reads empty. Before any figures came there is nothing to say.
     books_ = minutes_ = certificates_ = 0;
     active_.clear();
     figuresMonth_.reset();
-    if (Messenger* m = Messenger::of(this)) m->show(kLoadFailed, 2000);
+    pages::_toast(this, kLoadFailed);
   }
   fillBody();
 }

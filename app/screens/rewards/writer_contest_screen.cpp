@@ -137,10 +137,13 @@ void WriterContestScreen::buildChrome() {
   tabBar_->setDrawBase(false);
   tabBar_->setDocumentMode(true);
   tabBar_->setCursor(Qt::PointingHandCursor);
+  // A click picks a tab without taking the keyboard focus; the gold underline marks the tab, so the
+  // style's own focus frame is not drawn over it.
+  tabBar_->setFocusPolicy(Qt::TabFocus);
   tabBar_->setFont(fonts::textPx(13.5, 600));
   for (const char* name : kContestTabNames) tabBar_->addTab(QString::fromUtf8(name));
   tabBar_->setStyleSheet(
-      QStringLiteral("QTabBar{background:%1;border-bottom:1px solid %2}"
+      QStringLiteral("QTabBar{background:%1;border-bottom:1px solid %2;outline:none}"
                      "QTabBar::tab{background:transparent;color:%3;padding:10px 8px;border:none;"
                      "border-bottom:3px solid transparent}"
                      "QTabBar::tab:selected{color:%4;border-bottom:3px solid %5}")

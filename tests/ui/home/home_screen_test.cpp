@@ -2,6 +2,7 @@
 // retry rule on virtual time, genre matching, pills, section thresholds, the live bar, greetings,
 // search with its pause and its newest-reply rule, continue-reading cards, closing mid-request;
 // then the whole page from the sample service for a guest and a reader, rendered and looked at.
+#include <QLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
