@@ -95,14 +95,16 @@ cmake --build "$build" -j "${TOUR_BUILD_JOBS:-3}" \
 rm -rf "$out"
 mkdir -p "$out"
 # Every class of app/screens (and the shared widgets) with the area and file that hold it: the
-# pictures are named after them.
-for header in app/screens/*/*.h app/widgets/*.h app/widgets/*/*.h; do
-  dir=$(dirname "$header")
+# pictures are named after them. Classes of a source file too (a sheet kept inside its file).
+for source in app/screens/*/*.h app/widgets/*.h app/widgets/*/*.h \
+  app/screens/*/*.cpp app/widgets/*.cpp app/widgets/*/*.cpp; do
+  dir=$(dirname "$source")
   area=$(basename "$dir")
   [ "$dir" = app/widgets ] && area=widgets
-  page=$(basename "$header" .h)
+  page=$(basename "$source")
+  page=${page%.*}
   page=${page%_screen}
-  { grep -oE '^class [A-Za-z_][A-Za-z0-9_]* (final )?: public' "$header" || true; } |
+  { grep -oE '^class [A-Za-z_][A-Za-z0-9_]* (final )?: public' "$source" || true; } |
     awk -v p="$area/$page" '{print $2, p}'
 done > "$out/pages.txt"
 

@@ -459,12 +459,34 @@ class Agent : public QObject {
       }
       runFor(350);
     }
+    // A road may end on a sheet or dialog over `from` (the sign-in gate a guest meets).
+    const auto sheetOfRoad = [&]() -> QWidget* {
+      QWidget* overlay = openOverlay();
+      if (!overlay || isA(overlay, edge.to)) return overlay;
+      for (QWidget* w : overlay->findChildren<QWidget*>())
+        if (w->isVisible() && isA(w, edge.to)) return w;
+      return nullptr;
+    };
     const bool appeared = waitUntil(
         [&]() {
           QWidget* shown = shownPage();
-          return shown && shown != from && isA(shown, edge.to);
+          return (shown && shown != from && isA(shown, edge.to)) || sheetOfRoad();
         },
         15'000);
+    if (appeared && sheetOfRoad() && !isA(shownPage(), edge.to)) {
+      note(QStringLiteral("open %1%2 over %3")
+               .arg(areaOf(edge.to), edge.variant.isEmpty() ? QString() : QLatin1Char(' ') + edge.variant,
+                    typeName(from)));
+      if (wanted(edge.to) && !plan_.passOnly.contains(edge.to) && !plan_.passOnly.contains(edge.key())) {
+        rest();
+        shoot(edge.key());
+      }
+      closeOverlays();
+      if (openOverlay()) fail(QStringLiteral("%1 does not close on Esc").arg(edge.to));
+      backTo(from, routesBefore, entry);
+      where_ = before;
+      return;
+    }
     if (!appeared) {
       QWidget* shown = shownPage();
       fail(QStringLiteral("%1 did not appear (shown: %2%3)")
@@ -504,15 +526,20 @@ class Agent : public QObject {
     QPointer<QWidget> guard(page);
     closeOverlays();
     const QString cls = typeName(page);
-    QWidget* back = nullptr;
-    if (plan_.backs.contains(cls)) {
-      const Target t = plan_.backs.value(cls);
-      const QList<QWidget*> found = find(page, t);
-      if (found.size() > t.index) back = found[t.index];
-    } else {
+    const auto backOf = [&]() -> QWidget* {
+      if (!guard) return nullptr;
+      if (plan_.backs.contains(cls)) {
+        const Target t = plan_.backs.value(cls);
+        const QList<QWidget*> found = find(page, t);
+        return found.size() > t.index ? found[t.index] : nullptr;
+      }
       const QList<QWidget*> found = backControls(page);
-      if (!found.isEmpty()) back = found.first();
-    }
+      return found.isEmpty() ? nullptr : found.first();
+    };
+    // A page passed on the way is left at once: its header may still be on its way (a page that
+    // builds once its figures come).
+    waitUntil([&]() { return !guard || backOf(); }, 10'000);
+    QWidget* back = backOf();
     if (!back) {
       fail(QStringLiteral("%1 shows no back control").arg(cls));
       key(Qt::Key_Escape);
