@@ -195,7 +195,7 @@ QCoro::Task<> EmailExportScreen::_saveRows(QPointer<QWidget> context, Json rows,
   };
   if (!rows.is_array() ||
       !std::all_of(rows.begin(), rows.end(), [](const Json& r) { return r.is_object(); })) {
-    say(QStringLiteral("ফাইল বানানো যায়নি: ") + QStringLiteral("users is not a list"));
+    say(QStringLiteral("ফাইল বানানো যায়নি: ") + QStringLiteral("তালিকাটি ঠিকমতো আসেনি"));
     co_return;
   }
   if (rows.empty()) {
