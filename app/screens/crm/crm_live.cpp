@@ -315,7 +315,8 @@ QWidget* CrmLiveTab::_liveRow(const Lux& lux, const Json& entry, int index) {
     });
     row->setCursor(Qt::PointingHandCursor);
   }
-  return new crm_lux::LuxReveal(row, index);
+  // Slides in from the right while fading in, the later rows a little slower.
+  return new crm_lux::LuxReveal(row, crm_lux::LuxReveal::Slide{QPointF(18, 0), 400 + 60 * qint64(index)});
 }
 
 // ---- the strip ----

@@ -22,6 +22,7 @@
 #include "support/test_support.h"
 #include "ui/crm/crm_test_support.h"
 #include "widgets/comm/comm_kit.h"
+#include "widgets/gold/backdrops.h"
 #include "widgets/gold/charts.h"
 #include "widgets/gold/controls.h"
 #include "widgets/gold/kit_metrics.h"
@@ -118,6 +119,13 @@ TEST_F(CrmLiveReturnsTest, StripAndTabRefreshSilentlyOnTheirOwnPeriods) {
   EXPECT_TRUE(rows[1]->hasTap());
   EXPECT_EQ(rows[0]->findChild<CommRichText*>()->plainText(), u8("রাফি কার্টে রাখলেন \"আলো\""));
   EXPECT_EQ(rows[1]->findChild<CommRichText*>()->plainText().trimmed(), u8("নুসরাত পড়ছেন"));
+  // Each row slides in from the right, the later one over a longer while.
+  for (int i = 0; i < 2; ++i) {
+    auto* reveal = qobject_cast<crm_lux::LuxReveal*>(rows[i]->parentWidget());
+    ASSERT_TRUE(reveal) << i;
+    EXPECT_EQ(reveal->from(), QPointF(18, 0)) << i;
+    EXPECT_EQ(reveal->runMs(), 400 + 60 * i) << i;
+  }
 
   // 45 s: only the tab; 60 s: the strip too. Both silent: no busy line.
   Clock::advance(45'000);
