@@ -1358,6 +1358,18 @@ SampleReply reviewPurchase(SampleContext& ctx, const Json& body) {
     for (const Json& p : all)
       if (json::at(p, "order_id") == order) rows << p;
   }
+  // A second verify or revoke of what already stands so is told as such.
+  if (action != QLatin1String("delete")) {
+    const QString wanted =
+        action == QLatin1String("verify") ? QStringLiteral("verified") : QStringLiteral("revoked");
+    const bool already = std::all_of(rows.begin(), rows.end(), [&wanted](const Json& p) {
+      return asText(json::at(p, "status")) == wanted;
+    });
+    if (already)
+      return SampleReply::ok(Json::object(), action == QLatin1String("verify")
+                                                 ? QStringLiteral("এই পেমেন্ট আগেই যাচাই করা হয়েছে।")
+                                                 : QStringLiteral("এই ক্রয় আগেই বাতিল করা হয়েছে।"));
+  }
   for (const Json& p : rows) {
     const qint64 rid = asInt(json::at(p, "id"));
     if (action == QLatin1String("delete")) {

@@ -1,5 +1,9 @@
 #include "admin_dashboard_screen.h"
 
+#include <algorithm>
+#include <utility>
+
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -158,6 +162,8 @@ AdminDashboardScreen::AdminDashboardScreen() : scroll_(new QScrollArea), content
           .arg(withAlphaPct(argb(kTileBorderGold), 30).name(QColor::HexArgb)));
   scroll_->setWidget(content_);
   col->addWidget(scroll_, 1);
+  // The scroll bar comes and goes after the content is sized: the tiles follow the room it leaves.
+  scroll_->viewport()->installEventFilter(this);
 }
 
 QWidget* AdminDashboardScreen::_buildMenuItem(const QString& icon, std::function<void()> action,
@@ -179,28 +185,40 @@ QWidget* AdminDashboardScreen::_buildMenuItem(const QString& icon, std::function
 }
 
 void AdminDashboardScreen::rebuild() {
-  qDeleteAll(tiles_);
-  tiles_.clear();
-  for (const Entry& e : entries()) {
-    const auto open = e.open;
-    QWidget* tile = _buildMenuItem(
-        e.icon,
-        [this, open]() {
-          if (Navigator* nav = Navigator::of(this)) nav->push(open());
-        },
-        e.subtitle, e.title);
-    tile->setParent(content_);
-    tile->show();
-    tiles_ << tile;
+  // The role is read at every layout; only a change of it builds the tiles anew. A resize or a show
+  // re-places the tiles it has (a tile's own click may be on its way through one of them).
+  const bool admin = isAdmin();
+  if (tiles_.isEmpty() || builtForAdmin_ != admin) {
+    for (QWidget* old : std::as_const(tiles_)) {
+      old->hide();
+      old->deleteLater();
+    }
+    tiles_.clear();
+    builtForAdmin_ = admin;
+    for (const Entry& e : entries()) {
+      const auto open = e.open;
+      QWidget* tile = _buildMenuItem(
+          e.icon,
+          [this, open]() {
+            if (Navigator* nav = Navigator::of(this)) nav->push(open());
+          },
+          e.subtitle, e.title);
+      tile->setParent(content_);
+      tile->show();
+      tiles_ << tile;
+    }
   }
   place();
 }
 
 void AdminDashboardScreen::place() {
-  const int w = scroll_->viewport()->width();
+  // The layout turns on the width the page body is given; a vertical scroll bar only narrows the
+  // room the tiles are placed in.
+  const int w = scroll_->width();
+  const int room = scroll_->viewport()->width();
   int y = kInset;
   if (w < kWideFrom) {
-    const int tw = std::max(0, w - 2 * kInset);
+    const int tw = std::max(0, room - 2 * kInset);
     for (int i = 0; i < tiles_.size(); ++i) {
       tiles_[i]->setGeometry(kInset, y, tw, tileHeight(tiles_[i], tw));
       y += tiles_[i]->height() + (i + 1 < tiles_.size() ? kGap : 0);
@@ -208,7 +226,7 @@ void AdminDashboardScreen::place() {
   } else {
     const int tw = tileWidth(w);
     const int block = std::min(2 * tw + kGap, kMaxBlock);
-    const int left = (w - block) / 2;
+    const int left = std::max(0, (room - block) / 2);
     for (int i = 0; i < tiles_.size(); i += 2) {
       int h = tileHeight(tiles_[i], tw);
       if (i + 1 < tiles_.size()) h = std::max(h, tileHeight(tiles_[i + 1], tw));
@@ -217,9 +235,14 @@ void AdminDashboardScreen::place() {
       y += h + (i + 2 < tiles_.size() ? kGap : 0);
     }
   }
-  content_->resize(w, y + kInset);
+  content_->resize(room, y + kInset);
 }
 
 void AdminDashboardScreen::resizeEvent(QResizeEvent*) { rebuild(); }
 
 void AdminDashboardScreen::showEvent(QShowEvent*) { rebuild(); }
+
+bool AdminDashboardScreen::eventFilter(QObject* o, QEvent* e) {
+  if (o == scroll_->viewport() && e->type() == QEvent::Resize && !tiles_.isEmpty()) place();
+  return Page::eventFilter(o, e);
+}

@@ -1,7 +1,7 @@
 #pragma once
 // The staff's menu of administration tools: one tile per console page, in a fixed order, in its
 // own dark look whatever the app's mode. Three entries only for role "admin"; the service still
-// decides what a token may do. A list below 760 pixels, two tiles a row from there.
+// decides what a token may do. A list below a page width of 760 pixels, two tiles a row from there.
 #include <QList>
 #include <functional>
 
@@ -38,6 +38,7 @@ class AdminDashboardScreen : public Page {
  protected:
   void resizeEvent(QResizeEvent*) override;
   void showEvent(QShowEvent*) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
   void rebuild();
@@ -46,4 +47,5 @@ class AdminDashboardScreen : public Page {
   QScrollArea* scroll_;
   QWidget* content_;
   QList<QWidget*> tiles_;
+  bool builtForAdmin_ = false;
 };

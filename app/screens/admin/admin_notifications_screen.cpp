@@ -188,6 +188,8 @@ QCoro::Task<> _NotifyDashTab::reload() {
   started_ = true;
   const PageGuard guard = PageGuard::newLoad(this, loadSeq_);
   loading_ = true;
+  // With no figures held the error view (a retry) gives way to the pulsing dot at once.
+  if (figures_.empty()) rebuild();
   const int days = days_;
   const ApiReply reply = co_await NotifyApi::dashboard(days);
   if (!guard) co_return;

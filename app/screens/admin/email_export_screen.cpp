@@ -195,7 +195,7 @@ QCoro::Task<> EmailExportScreen::_saveRows(QPointer<QWidget> context, Json rows,
   };
   if (!rows.is_array() ||
       !std::all_of(rows.begin(), rows.end(), [](const Json& r) { return r.is_object(); })) {
-    say(QStringLiteral("ফাইল বানানো যায়নি: ") + QStringLiteral("তালিকাটি ঠিকমতো আসেনি"));
+    say(QStringLiteral("ফাইল বানানো যায়নি: ") + QStringLiteral("তালিকাটা ঠিকমতো আসেনি।"));
     co_return;
   }
   if (rows.empty()) {
@@ -227,9 +227,10 @@ QCoro::Task<> EmailExportScreen::_download(QString group, QString format) {
   if (!s_.busy.isEmpty()) co_return;
   QPointer<EmailExportScreen> self(this);
   setBusy(group + QLatin1Char('|') + format);
+  // Named before the fetch: a page closed meanwhile still gets its file saved, only unannounced.
+  const QString base = _fileBase(group);
   const std::optional<Json> rows = co_await _fetch(group);
-  if (rows && self) {
-    const QString base = self->_fileBase(group);
+  if (rows) {
     // Named before the await: g++ 12 destroys a temporary made inside a co_await expression twice.
     const std::function<void(const QString&)> say = [self](const QString& text) {
       if (self) self->toast(text);
@@ -245,16 +246,18 @@ QCoro::Task<> EmailExportScreen::_copy(QString group) {
   QPointer<EmailExportScreen> self(this);
   setBusy(group + QStringLiteral("|copy"));
   const std::optional<Json> rows = co_await _fetch(group);
-  if (rows && self) {
+  // A page closed during the fetch still gets its copy made; only the toast is left out.
+  if (rows) {
     const Json& list = asList(*rows);
     if (list.empty()) {
-      self->toast(kEmpty);
+      if (self) self->toast(kEmpty);
     } else {
       // As sent: the copy neither trims, lower-cases nor removes repeats.
       QStringList parts;
       for (const Json& r : list) parts << asText(json::at(r, "email"));
       if (QClipboard* cb = QApplication::clipboard()) cb->setText(parts.join(QStringLiteral(", ")));
-      self->toast(toBn(qint64(list.size())) + QStringLiteral("টি ইমেইল কপি হয়েছে (কমা দিয়ে আলাদা)।"));
+      if (self)
+        self->toast(toBn(qint64(list.size())) + QStringLiteral("টি ইমেইল কপি হয়েছে (কমা দিয়ে আলাদা)।"));
     }
   }
   if (self) self->setBusy(QString());

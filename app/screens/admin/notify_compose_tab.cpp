@@ -364,8 +364,12 @@ QCoro::Task<> _NotifyComposeTab::_send() {
     commToast(this, "শিরোনাম ও লেখা দুটোই দিন");
     co_return;
   }
-  const bool ok = co_await commConfirm(this, QStringLiteral("পাঠাবেন?"), confirmText(),
-                                       QStringLiteral("পাঠান"), false, QStringLiteral("send"));
+  // Named first: g++ 12 may free a temporary argument inside the await.
+  const QString question = QStringLiteral("পাঠাবেন?");
+  const QString text = confirmText();
+  const QString yes = QStringLiteral("পাঠান");
+  const QString icon = QStringLiteral("send");
+  const bool ok = co_await commConfirm(this, question, text, yes, false, icon);
   if (!guard || !ok) co_return;
   sending_ = true;
   sync();

@@ -102,6 +102,8 @@ QCoro::Task<> _NotifyHistoryTab::reload() {
   started_ = true;
   const PageGuard guard = PageGuard::newLoad(this, loadSeq_);
   loading_ = true;
+  // With both lists empty the error view (a retry) gives way to the progress indicator at once.
+  if (campaigns_.isEmpty() && old_.isEmpty()) rebuild();
   const ApiReply reply = co_await NotifyApi::history();
   if (!guard) co_return;
   loading_ = false;

@@ -468,10 +468,12 @@ QCoro::Task<> NotifyKindEditorScreen::_reset() {
   const InFlight::Ticket ticket = sends_.take(QStringLiteral("reset"));
   if (!ticket) co_return;
   const PageGuard guard(this);
-  const bool ok =
-      co_await commConfirm(this, QStringLiteral("শুরুর অবস্থায় ফেরাবেন?"),
-                           QStringLiteral("এই নোটিফিকেশনের নিয়ম ও লেখা — সব শুরুর লেখায় ফিরে যাবে।"),
-                           QStringLiteral("হ্যাঁ, ফেরান"), false, QStringLiteral("restart_alt"));
+  // Named first: g++ 12 may free a temporary argument inside the await.
+  const QString title = QStringLiteral("শুরুর অবস্থায় ফেরাবেন?");
+  const QString body = QStringLiteral("এই নোটিফিকেশনের নিয়ম ও লেখা — সব শুরুর লেখায় ফিরে যাবে।");
+  const QString yes = QStringLiteral("হ্যাঁ, ফেরান");
+  const QString icon = QStringLiteral("restart_alt");
+  const bool ok = co_await commConfirm(this, title, body, yes, false, icon);
   if (!guard || !ok) co_return;
   const ApiReply reply = co_await NotifyApi::kindReset(record_.kind());
   if (!guard) co_return;
@@ -483,6 +485,9 @@ QCoro::Task<> NotifyKindEditorScreen::_reset() {
 
 QCoro::Task<bool> NotifyKindEditorScreen::confirmLeave() {
   if (!changed_) co_return true;
-  co_return co_await commConfirm(this, QStringLiteral("সংরক্ষণ না করে বের হবেন?"),
-                                 QStringLiteral("বদলানো লেখা হারিয়ে যাবে।"), QStringLiteral("বের হই"), true);
+  // Named first: g++ 12 may free a temporary argument inside the await.
+  const QString title = QStringLiteral("সংরক্ষণ না করে বের হবেন?");
+  const QString body = QStringLiteral("বদলানো লেখা হারিয়ে যাবে।");
+  const QString yes = QStringLiteral("বের হই");
+  co_return co_await commConfirm(this, title, body, yes, true);
 }

@@ -204,9 +204,12 @@ QCoro::Task<> PdAuthorEditorScreen::_delete() {
   const InFlight::Ticket ticket = deleting_.take();
   if (!ticket) co_return;
   const PageGuard guard(this);
-  const bool yes = co_await askConfirm(this, QStringLiteral("লেখক মুছবেন?"),
-                                       QStringLiteral("শুধু যে লেখকের কোনো গল্প নেই, তাঁকেই মোছা যায়।"),
-                                       QStringLiteral("মুছুন"), QStringLiteral("না"), true);
+  // Named first: g++ 12 may free a temporary argument inside the await.
+  const QString question = QStringLiteral("লেখক মুছবেন?");
+  const QString body = QStringLiteral("শুধু যে লেখকের কোনো গল্প নেই, তাঁকেই মোছা যায়।");
+  const QString yesText = QStringLiteral("মুছুন");
+  const QString noText = QStringLiteral("না");
+  const bool yes = co_await askConfirm(this, question, body, yesText, noText, true);
   if (!guard || !yes) co_return;
   const ApiReply reply = co_await PdAuthorApi::remove(_id());
   if (!guard) co_return;

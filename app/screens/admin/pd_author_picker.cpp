@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "core/clock.h"
@@ -51,6 +52,13 @@ PdPickerSheet::PdPickerSheet(QWidget* parent)
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+  // The thin bar of the app's lists instead of the platform's boxed one.
+  scroll->verticalScrollBar()->setStyleSheet(QStringLiteral(
+      "QScrollBar:vertical{background:transparent;width:8px;margin:0}"
+      "QScrollBar::handle:vertical{background:rgba(128,128,150,0.45);border-radius:3px;min-height:32px;"
+      "margin:2px 2px}"
+      "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0;border:none;background:none}"
+      "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:transparent}"));
   // The list stands on the sheet's own colour, never on the page under the sheet.
   QPalette pal = scroll->viewport()->palette();
   pal.setColor(QPalette::Window, colors_.bg());

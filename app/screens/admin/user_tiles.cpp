@@ -638,6 +638,8 @@ QWidget* userTotalCard(const LuxColors& c, const QList<Json>& all, std::function
   auto* number = new LuxCountUp(total, luxSerif(c.text(), 30, {.weight = 800}), QString(),
                                 [](qint64 n) { return luxBnComma(n); });
   number->setObjectName(QStringLiteral("totalCount"));
+  // A palette colour does not survive the move into the scroll list: a style rule does.
+  number->setStyleSheet(colourRule(c.text()));
   number->setDuration(1100);
   number->keepFigure(shown, QStringLiteral("usersTotal"));
   head->addWidget(number, 0, Qt::AlignVCenter);

@@ -501,6 +501,15 @@ void _WmEditorScreen::rebuild() {
     slider_->setRange(25, 70);
     slider_->setValue(int(std::clamp<qint64>(_size, 25, 70)));
     slider_->setTracking(true);
+    // The kit's look: a thin track, the chosen part and the knob in the accent colour.
+    slider_->setStyleSheet(
+        QStringLiteral("QSlider{background:transparent;min-height:28px}"
+                       "QSlider::groove:horizontal{height:4px;border-radius:2px;background:%1}"
+                       "QSlider::sub-page:horizontal{height:4px;border-radius:2px;background:%2}"
+                       "QSlider::handle:horizontal{width:20px;height:20px;margin:-8px 0;border-radius:10px;"
+                       "background:%2;border:2px solid %3}")
+            .arg(colors_.surface2().name(QColor::HexArgb), colors_.accent().name(QColor::HexArgb),
+                 colors_.bg().name(QColor::HexArgb)));
     connect(slider_, &QSlider::valueChanged, this, [this](int v) {
       _size = v;
       sizeHeading_->setText(QStringLiteral("আকার — কভারের প্রস্থের ") + vlBn(_size) + u'%');

@@ -204,9 +204,12 @@ void AdminPurchasesScreen::fillTop() {
     note->setObjectName(QStringLiteral("pdNote"));
     l->addWidget(note);
   }
-  if (section_ != kAudio)
-    l->addWidget(new ViewSwitch(colors_, view_, _n(json::at(stats_, "pending")),
-                                [this](const QString& v) { setView(v); }));
+  if (section_ != kAudio) {
+    l->addWidget(new ViewSwitch(
+        colors_, view_, _n(json::at(stats_, "pending")), [this](const QString& v) { setView(v); },
+        switchShown_));
+    switchShown_ = view_;
+  }
   syncSummaries();
 }
 

@@ -110,6 +110,7 @@ class AdminPurchasesScreen : public Page {
   QString searchText_;
   QString exactTx_;
   QString view_ = QStringLiteral("verify");
+  QString switchShown_;  // the view the switch last showed: a new switch moves its fill from there
   QString section_ = QStringLiteral("books");
   Json sectionPending_ = Json::object();
   Json dash_ = Json::object();

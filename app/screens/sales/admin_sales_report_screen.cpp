@@ -2,6 +2,8 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include <QLineEdit>
@@ -14,6 +16,7 @@
 #include "screens/sales/sales_report_widgets.h"
 #include "services/subscription_api.h"
 #include "core/clock.h"
+#include "core/ui/icon.h"
 #include "core/ui/layouts.h"
 #include "core/ui/navigator.h"
 #include "screens/sales/writer_payments_state.h"
@@ -25,16 +28,69 @@
 
 namespace {
 
-// A month-bar arrow: a chevron in the accent text colour; disabled, muted at 35 % and inert.
+// A bar arrow: a bare chevron of size 26 in the accent text colour on a 36-pixel target; disabled,
+// muted at 35 % and inert.
+class SalesChevron : public QWidget {
+ public:
+  SalesChevron(const QString& icon, const QColor& colour, std::function<void()> onTap)
+      : icon_(icon), colour_(colour), onTap_(std::move(onTap)) {
+    setFixedSize(36, 36);
+    setCursor(Qt::PointingHandCursor);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    drawIcon(p, QRectF(rect()), icon_, colour_, 26);
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton && isEnabled() && rect().contains(e->position().toPoint()) && onTap_)
+      onTap_();
+  }
+
+ private:
+  QString icon_;
+  QColor colour_;
+  std::function<void()> onTap_;
+};
+
 QWidget* salesArrow(const LuxColors& c, const QString& icon, bool enabled, std::function<void()> onTap,
                     const QString& name) {
-  LuxIconButtonOptions o;
-  o.size = 36;
-  o.colour = enabled ? c.accentText() : withAlphaPct(c.textMuted(), 35);
-  auto* b = new LuxIconButton(c, icon, enabled ? std::move(onTap) : std::function<void()>(), o);
+  auto* b = new SalesChevron(icon, enabled ? c.accentText() : withAlphaPct(c.textMuted(), 35),
+                             enabled ? std::move(onTap) : std::function<void()>());
   b->setObjectName(name);
   b->setEnabled(enabled);
+  if (!enabled) b->setCursor(Qt::ArrowCursor);
   return b;
+}
+
+// The report's failure view: "📡", the error text and the retry button with its refresh icon.
+QWidget* salesErrorView(const LuxColors& c, const QString& message, std::function<void()> onRetry) {
+  auto* box = new QWidget;
+  box->setObjectName(QStringLiteral("errorView"));
+  auto* l = new QVBoxLayout(box);
+  l->setAlignment(Qt::AlignCenter);
+  l->setContentsMargins(24, 24, 24, 24);
+  l->setSpacing(16);
+  QLabel* icon = colourLabel(QStringLiteral("📡"), luxTextFont(34), c.text());
+  icon->setObjectName(QStringLiteral("errorIcon"));
+  icon->setAlignment(Qt::AlignCenter);
+  l->addWidget(icon);
+  QLabel* msg = colourLabel(message, luxTextFont(13, 400), c.textSoft(), true);
+  msg->setTextFormat(Qt::PlainText);
+  msg->setObjectName(QStringLiteral("errorText"));
+  msg->setAlignment(Qt::AlignCenter);
+  l->addWidget(msg);
+  LuxGradientButtonOptions o;
+  o.height = 46;
+  o.icon = QStringLiteral("refresh");
+  o.onTap = std::move(onRetry);
+  auto* retry = new LuxGradientButton(c, QStringLiteral("আবার চেষ্টা করুন"), o);
+  retry->setObjectName(QStringLiteral("retryButton"));
+  retry->setFixedWidth(200);
+  l->addWidget(retry, 0, Qt::AlignCenter);
+  return box;
 }
 
 }  // namespace
@@ -42,7 +98,8 @@ QWidget* salesArrow(const LuxColors& c, const QString& icon, bool enabled, std::
 // ---- payouts section ------------------------------------------------------------------------------
 
 std::pair<int, int> AdminPayoutsSection::todayYm() {
-  const QDate d = Clock::nowUtc().addSecs(6 * 3600).date();
+  // The device clock's day, in the device's own zone.
+  const QDate d = Clock::nowUtc().toLocalTime().date();
   return {d.year(), d.month()};
 }
 
@@ -414,11 +471,7 @@ void AdminSalesReportScreen::buildBody() {
     return;
   }
   if (error_) {
-    QWidget* view = luxErrorRetry(c, *error_, [this]() { _load(); });
-    QLabel* icon = colourLabel(QStringLiteral("📡"), luxTextFont(34), c.text());
-    icon->setAlignment(Qt::AlignCenter);
-    static_cast<QVBoxLayout*>(view->layout())->insertWidget(0, icon);
-    content_->addWidget(view, 1);
+    content_->addWidget(salesErrorView(c, *error_, [this]() { _load(); }), 1);
     return;
   }
   auto* list = new ScrollList;

@@ -30,7 +30,7 @@ class AdminPayoutsSection : public QWidget {
   QWidget* nextButton() const { return next_; }
   QString monthText() const;
   QString captionText() const;
-  // Today's year and month on the app clock, in Bangladesh.
+  // Today's year and month on the device clock, in its own zone.
   static std::pair<int, int> todayYm();
 
  private:
@@ -88,7 +88,7 @@ class AdminSalesReportScreen : public Page {
   // The books or writers shown now (filtered, sorted, at most 300).
   QList<Json> shownBookRows() const;
   QList<Json> shownWriterRows() const;
-  // Today's year and month on the app clock, in Bangladesh.
+  // Today's year and month on the device clock, in its own zone.
   static std::pair<int, int> todayYm() { return AdminPayoutsSection::todayYm(); }
 
  protected:

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "core/bn_text.h"
+#include "core/ui/anim_driver.h"
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
 #include "screens/sales/sales_text.h"
@@ -30,6 +31,14 @@ QPainterPath roundedBox(const QRectF& r, double radius) {
 }
 
 QColor darker(const QColor& c, double t) { return lerpColor(c, QColor(0, 0, 0, c.alpha()), t); }
+
+// The hero and the sold cards count up over one second.
+constexpr qint64 kCountMs = 1000;
+
+double easeOutCubic(double t) {
+  const double u = 1.0 - std::clamp(t, 0.0, 1.0);
+  return 1.0 - u * u * u;
+}
 
 const QStringList kFullMonths = {"জানুয়ারি", "ফেব্রুয়ারি", "মার্চ",     "এপ্রিল",  "মে",     "জুন",
                                  "জুলাই",    "আগস্ট",     "সেপ্টেম্বর", "অক্টোবর", "নভেম্বর", "ডিসেম্বর"};
@@ -77,6 +86,7 @@ class StatTile : public LuxInk {
     setProperty("key", QString::fromLatin1(d.key));
     setTap(std::move(onTap));
     setMinimumHeight(78);
+    change_ = new AnimDriver(this, 220, AnimDriver::Mode::Once);
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(6, 8, 6, 8);
     l->setSpacing(1);
@@ -94,22 +104,29 @@ class StatTile : public LuxInk {
   }
   void set(qint64 count, bool selected) {
     count_->setText(toBn(count));
+    // A change of selection once the tile is on screen moves its look over 220 ms.
+    if (selected != selected_ && painted_) change_->start();
     selected_ = selected;
     setProperty("selected", selected);
     update();
   }
   bool selected() const { return selected_; }
+  // How far the look has gone toward the selection's (1 when it stands still).
+  double blend() const { return change_->isRunning() ? change_->peek() : 1.0; }
 
  protected:
   QPainterPath inkShape() const override { return roundedBox(QRectF(rect()), 16); }
   void paintEvent(QPaintEvent*) override {
+    painted_ = true;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const double w = selected_ ? 1.5 : 1.0;
+    const double t = change_->isRunning() ? easeOutCubic(change_->value()) : 1.0;
+    const double on = selected_ ? t : 1.0 - t;  // 1: the selected look
+    const double w = 1.0 + 0.5 * on;
     const QRectF box = QRectF(rect()).adjusted(w / 2, w / 2, -w / 2, -w / 2);
-    p.fillPath(roundedBox(box, 16), selected_ ? withAlphaPct(colour_, c_.isDark ? 22 : 14)
-                                              : (c_.isDark ? c_.glass() : c_.surface()));
-    p.setPen(QPen(selected_ ? colour_ : c_.border(), w));
+    const QColor plain = c_.isDark ? c_.glass() : c_.surface();
+    p.fillPath(roundedBox(box, 16), lerpColor(plain, withAlphaPct(colour_, c_.isDark ? 22 : 14), on));
+    p.setPen(QPen(lerpColor(c_.border(), colour_, on), w));
     p.drawPath(roundedBox(box, 16));
     paintInk(p, colour_);
   }
@@ -119,6 +136,8 @@ class StatTile : public LuxInk {
   QColor colour_;
   QLabel* count_;
   bool selected_ = false;
+  bool painted_ = false;
+  AnimDriver* change_ = nullptr;
 };
 
 // ---- sold-count card -------------------------------------------------------------------------------
@@ -155,6 +174,7 @@ QWidget* soldCard(const LuxColors& c, const QString& sign, QColor a, QColor b, q
   auto* count = new LuxCountUp(number, luxSerif(c.text(), 24, {.weight = 800}), QString(),
                                [](qint64 n) { return luxBnComma(n); });
   count->setObjectName(QStringLiteral("soldCount"));
+  count->setDuration(kCountMs);
   // A palette colour does not survive the move into the scroll list: a style rule does.
   count->setStyleSheet(colourRule(c.text()));
   l->addWidget(count);
@@ -173,7 +193,13 @@ class MonthBand : public QWidget {
     setFixedHeight(150);
     setCursor(Qt::PointingHandCursor);
     for (const Json& m : months_) scale_ = std::max(scale_, _n(json::at(m, "sold")));
+    // The bars grow from 4 pixels, each column 40 ms after the one before it.
+    grow_ =
+        new AnimDriver(this, growMs(int(std::max<qsizetype>(1, months_.size())) - 1), AnimDriver::Mode::Once);
+    grow_->start();
   }
+  static qint64 growMs(int column) { return 600 + 40 * qint64(column); }
+  bool isGrowing() const { return grow_->isRunning(); }
   void setSelected(int i) {
     selected_ = i;
     update();
@@ -184,8 +210,11 @@ class MonthBand : public QWidget {
     const double w = double(width()) / std::max<qsizetype>(1, months_.size());
     return QRectF(i * w, 0, w, height());
   }
+  // The bar's height now: its full height once grown.
   double barHeight(int i) const {
-    return 4 + 100.0 * double(_n(json::at(months_.value(i), "sold"))) / double(scale_);
+    const double full = 4 + 100.0 * double(_n(json::at(months_.value(i), "sold"))) / double(scale_);
+    const double ms = grow_->peek() * double(grow_->duration());
+    return 4 + (full - 4) * easeOutCubic(ms / double(growMs(i)));
   }
 
  protected:
@@ -204,6 +233,7 @@ class MonthBand : public QWidget {
     const QFont bold = luxTextFont(10.5, 800);
     const double nameH = QFontMetricsF(small).height() + 2;
     const double base = height() - nameH - 2;
+    grow_->value();  // read while painting: each tick repaints the band
     for (int i = 0; i < months_.size(); ++i) {
       const QRectF col = column(i);
       const bool on = i == selected_;
@@ -238,6 +268,7 @@ class MonthBand : public QWidget {
   int selected_;
   qint64 scale_ = 1;
   std::function<void(int)> onTap_;
+  AnimDriver* grow_ = nullptr;
 };
 
 QWidget* monthChart(const LuxColors& c, const QList<Json>& months, int selMonth,
@@ -403,15 +434,20 @@ int shownMonth(int selMonth, int count) { return selMonth >= 0 && selMonth < cou
 // ---- view switch -----------------------------------------------------------------------------------
 
 ViewSwitch::ViewSwitch(const LuxColors& c, const QString& view, qint64 pending,
-                       std::function<void(const QString&)> onPick, QWidget* parent)
-    : QWidget(parent), c_(c), view_(view), onPick_(std::move(onPick)) {
+                       std::function<void(const QString&)> onPick, const QString& shownBefore,
+                       QWidget* parent)
+    : QWidget(parent), c_(c), view_(view), before_(shownBefore), onPick_(std::move(onPick)) {
   setObjectName(QStringLiteral("viewSwitch"));
   labels_ << (QStringLiteral("📋 যাচাই") + (pending >= 1 ? QStringLiteral(" · ") + toBn(pending) : QString()))
           << QStringLiteral("📊 ড্যাশবোর্ড");
   setFixedHeight(48);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   setCursor(Qt::PointingHandCursor);
+  change_ = new AnimDriver(this, 240, AnimDriver::Mode::Once);
+  if (!before_.isEmpty() && before_ != view_) change_->start();
 }
+
+double ViewSwitch::blend() const { return change_->isRunning() ? change_->peek() : 1.0; }
 
 QString ViewSwitch::label(int index) const { return labels_.value(index); }
 
@@ -437,15 +473,21 @@ void ViewSwitch::paintEvent(QPaintEvent*) {
   p.setPen(QPen(c_.border(), 1));
   p.drawPath(roundedBox(outer, 16));
   const QStringList keys = {QStringLiteral("verify"), QStringLiteral("dash")};
+  const bool moving = change_->isRunning();
+  const double t = moving ? easeOutCubic(change_->value()) : 1.0;
   for (int i = 0; i < 2; ++i) {
     const QRectF seg(segmentRect(i));
-    const bool on = keys[i] == view_;
-    if (on) {
+    // 1: this segment carries the fill; while moving, the old one hands it over.
+    const double on = keys[i] == view_ ? t : (moving && keys[i] == before_ ? 1.0 - t : 0.0);
+    if (on > 0) {
+      p.save();
+      p.setOpacity(on);
       paintBoxShadows(p, seg, 12, c_.glow());
       p.fillPath(roundedBox(seg, 12), c_.grad(seg));
+      p.restore();
     }
     p.setFont(luxTextFont(13, 700));
-    p.setPen(on ? QColor(Qt::white) : c_.textMuted());
+    p.setPen(lerpColor(c_.textMuted(), Qt::white, on));
     p.drawText(seg, Qt::AlignCenter, labels_.value(i));
   }
 }
@@ -468,6 +510,7 @@ PendingHero::PendingHero(const LuxColors& c, std::function<void()> onTap, QWidge
   count_ = new LuxCountUp(0, luxSerif(Qt::white, 34, {.weight = 900}), QString(),
                           [](qint64 n) { return toBn(n); });
   count_->setObjectName(QStringLiteral("heroCount"));
+  count_->setDuration(kCountMs);
   count_->setStyleSheet(colourRule(Qt::white));
   countRow->addWidget(count_, 0, Qt::AlignBottom);
   countRow->addWidget(colourLabel(QStringLiteral("টি কেনা"), luxTextFont(14, 700), Qt::white), 0,
@@ -546,6 +589,10 @@ void StatGrid::setState(const Json& stats, const QString& filter, bool exact) {
     auto* t = static_cast<StatTile*>(tiles_[i]);
     t->set(_n(json::at(stats, kTiles[i].stat)), !exact && filter == QLatin1String(kTiles[i].key));
   }
+}
+
+double StatGrid::blend(int index) const {
+  return index >= 0 && index < tiles_.size() ? static_cast<StatTile*>(tiles_[index])->blend() : 1.0;
 }
 
 QString StatGrid::selectedKey() const {

@@ -13,6 +13,7 @@
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_ui.h"
 
+class AnimDriver;
 class QLabel;
 class LuxCountUp;
 
@@ -35,11 +36,16 @@ QColor trendColour(const LuxColors& c, TrendLine::Kind kind);
 class ViewSwitch : public QWidget {
   Q_OBJECT
  public:
+  // `shownBefore` differing from `view` (the switch made anew for the other view): the fill moves
+  // over to the chosen segment in 240 ms.
   ViewSwitch(const LuxColors& c, const QString& view, qint64 pending,
-             std::function<void(const QString&)> onPick, QWidget* parent = nullptr);
+             std::function<void(const QString&)> onPick, const QString& shownBefore = {},
+             QWidget* parent = nullptr);
   QString label(int index) const;
   QRect segmentRect(int index) const;
   QSize sizeHint() const override { return {360, 48}; }
+  // How far the fill has moved to the chosen segment (1 when it stands still).
+  double blend() const;
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -48,8 +54,10 @@ class ViewSwitch : public QWidget {
  private:
   LuxColors c_;
   QString view_;
+  QString before_;
   QStringList labels_;
   std::function<void(const QString&)> onPick_;
+  AnimDriver* change_ = nullptr;
 };
 
 // The pending hero: count, amount line and the new-in-24-hours circle; a tap anywhere.
@@ -82,6 +90,8 @@ class StatGrid : public QWidget {
   // The key of the selected tile, or "".
   QString selectedKey() const;
   QList<QWidget*> tiles() const { return tiles_; }
+  // How far a tile's look has gone toward its selection (1 when it stands still; 220 ms a change).
+  double blend(int index) const;
 
  private:
   LuxColors c_;

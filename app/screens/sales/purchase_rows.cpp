@@ -149,7 +149,8 @@ QList<Json> _suggestions(const QList<Json>& purchases, const QList<Json>& delete
         (tx + QLatin1Char(' ') + textOf(row, "buyer_name") + QLatin1Char(' ') + textOf(row, "buyer_email"))
             .toLower();
     if (!hay.contains(query)) return;
-    const QPair<QString, QString> pair(tx, statusOf(row));
+    // The status as sent: an absent one is its own pair, not the pending one it is shown as.
+    const QPair<QString, QString> pair(tx, textOf(row, "status"));
     if (taken.contains(pair)) return;
     taken.insert(pair);
     out << row;

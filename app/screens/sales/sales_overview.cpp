@@ -50,6 +50,45 @@ QWidget* ovCard(const LuxColors& c, QWidget* inner, const char* name, std::optio
   return g;
 }
 
+// A chip (or, round, a circular badge) filled with the kit's gradient, its text in white.
+class OvGradChip : public QWidget {
+ public:
+  OvGradChip(const LuxColors& c, const QString& text, double size, bool round, const char* name)
+      : c_(c), text_(text), font_(luxTextFont(size, 800)), round_(round) {
+    setObjectName(QString::fromLatin1(name));
+    setProperty("text", text);
+    const QFontMetricsF m(font_);
+    if (round_) {
+      const int d = int(std::ceil(std::max(m.horizontalAdvance(text_), m.height()) + 14));
+      setFixedSize(d, d);
+    } else {
+      setFixedSize(int(std::ceil(m.horizontalAdvance(text_) + 22)), int(std::ceil(m.height() + 10)));
+    }
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(rect());
+    QPainterPath shape;
+    if (round_)
+      shape.addEllipse(r);
+    else
+      shape.addRoundedRect(r, r.height() / 2, r.height() / 2);
+    p.fillPath(shape, c_.grad(r));
+    p.setFont(font_);
+    p.setPen(Qt::white);
+    p.drawText(r, Qt::AlignCenter, text_);
+  }
+
+ private:
+  LuxColors c_;
+  QString text_;
+  QFont font_;
+  bool round_;
+};
+
 // A bar of weighted segments with 2-pixel gaps; nothing weighted draws one plain bar.
 class OvSplitBar : public QWidget {
  public:
@@ -313,7 +352,7 @@ QWidget* AdminSalesReportScreen::_companyOnlyCard(const LuxColors& c) {
   auto* head = new QHBoxLayout;
   head->addWidget(ovTitle(c, QStringLiteral("🏛️ কোম্পানির আলাদা আয়")),
                   1);
-  head->addWidget(new LuxTag(sales::_tk(ovN(co, "total")), c.accent(), Qt::white));
+  head->addWidget(new OvGradChip(c, sales::_tk(ovN(co, "total")), 12, false, "companyTotal"));
   l->addLayout(head);
   QString note = QStringLiteral(
       "পাবলিক ডোমেইন বই ও অডিও বুকের পুরো টাকা কোম্পানির — কারও ভাগ নেই, উপরের লেখকের হিসাবে যোগ হয়নি।");
@@ -547,8 +586,7 @@ QWidget* AdminSalesReportScreen::_adviceCard(const LuxColors& c) {
   l->setSpacing(8);
   auto* head = new QHBoxLayout;
   head->setSpacing(10);
-  auto* badge = new LuxTag(QStringLiteral("💡"), c.accent(), Qt::white);
-  head->addWidget(badge);
+  head->addWidget(new OvGradChip(c, QStringLiteral("💡"), 14, true, "adviceBadge"));
   head->addWidget(ovTitle(c, QStringLiteral("পরামর্শ")), 1);
   l->addLayout(head);
   for (const salesrep::Advice& a : salesrep::adviceLines(data_, period_.mode)) {

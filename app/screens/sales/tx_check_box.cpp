@@ -356,7 +356,8 @@ void TxCheckBox::paintEvent(QPaintEvent*) {
   paintBoxShadows(p, box, 20, tight(on ? c_.glow() : c_.softShadow()));
   QLinearGradient fill(box.topLeft(), box.bottomRight());
   fill.setColorAt(0, withAlphaPct(c_.accent(), c_.isDark ? 18 : 10));
-  fill.setColorAt(1, c_.surface());
+  // Ends in the fill of the centre's glass cards around it.
+  fill.setColorAt(1, c_.glass());
   QPainterPath shape;
   shape.addRoundedRect(box, 20, 20);
   p.fillPath(shape, fill);

@@ -30,6 +30,7 @@ class LuxCountUp : public QLabel {
   void setFormatter(Formatter formatter);
   // How long a count runs (900 ms unless set).
   void setDuration(qint64 ms) { tween_->setDuration(ms); }
+  qint64 duration() const { return tween_->duration(); }
   // Counts on from the figure the page showed under key (a count-up made anew by a rebuild): the
   // same figure stands still, another one counts from there; the first showing counts from 0.
   // Every value shown from now on is remembered there under key.

@@ -345,6 +345,32 @@ TEST_F(AdminNotificationsTest, AFailedReloadPutsTheChipBackAndSaysWhy) {
   EXPECT_EQ(*page->dashTab()->error(), n8("লোড হয়নি"));
 }
 
+// A retry from the error view of a failed first load shows the loading look at once, not the error
+// view until the reply: on the dashboard and on the history.
+TEST_F(AdminNotificationsTest, ARetryFromAFailedFirstLoadShowsTheLoadingLookAtOnce) {
+  for (const int tabIndex : {0, 3}) {
+    SCOPED_TRACE(tabIndex);
+    fake.reset();
+    serve({{"dashboard", Json{{"success", false}}}, {"history", Json{{"success", false}}}});
+    open({}, {}, tabIndex);
+    ASSERT_TRUE(idle());
+    QWidget* tab = tabIndex == 0 ? static_cast<QWidget*>(page->dashTab()) : page->historyTab();
+    QWidget* retry = in<QWidget>(tab, "retryButton");
+    ASSERT_TRUE(retry);
+    serve({{"dashboard", dashJson()},
+           {"history", Json{{"success", true}, {"campaigns", Json::array({{{"title", "এক"}}})}}}},
+          {{"dashboard", 300}, {"history", 300}});
+    click(retry);
+    testsupport::settle();
+    EXPECT_FALSE(in<QWidget>(tab, "retryButton"));
+    EXPECT_FALSE(in<QWidget>(tab, "errorText"));
+    EXPECT_TRUE(in<QWidget>(tab, "commPulse"));
+    ASSERT_TRUE(idle());
+    EXPECT_FALSE(in<QWidget>(tab, "commPulse"));
+    EXPECT_FALSE(in<QWidget>(tab, "retryButton"));
+  }
+}
+
 // ---- compose ----------------------------------------------------------------------------------------
 
 TEST_F(AdminNotificationsTest, TheAudienceAndItsCount) {

@@ -396,6 +396,40 @@ TEST_F(EmailExportTest, ClosingMidSaveFinishesTheFileWithoutThePage) {
   EXPECT_EQ(app->messenger()->shownCount(), shown);
 }
 
+// Closed while the list is still on its way: the file is saved and the copy made all the same, and
+// neither is announced by a toast.
+TEST_F(EmailExportTest, ClosingDuringTheFetchStillSavesAndCopiesWithoutAToast) {
+  for (const QString& op : {QStringLiteral("txt"), QStringLiteral("copy")}) {
+    SCOPED_TRACE(op.toStdString());
+    fake.reset();
+    fake.on(QStringLiteral("export_emails.php"), FakeResponse::json(R"({"success":true,"readers":2})"));
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    dialog->answer = dir.filePath(QStringLiteral("fetching.txt"));
+    QFile::remove(*dialog->answer);
+    QPointer<EmailExportScreen> page = open();
+    FakeResponse slow =
+        FakeResponse::json(R"({"success":true,"users":[{"email":"c@x.com"},{"email":"d@x.com"}]})");
+    slow.delayMs = 300;
+    fake.on(QStringLiteral("export_emails.php"), slow);
+    press(page, QStringLiteral("readers"), op);
+    ASSERT_TRUE(testsupport::pumpUntil([&]() { return lists().size() == 1; }, 1, 8000, 0));
+    ASSERT_TRUE(app->navigator()->pop());
+    testsupport::settleAndReap();
+    ASSERT_FALSE(page);
+    const int shown = app->messenger()->shownCount();
+    if (op == QLatin1String("copy")) {
+      ASSERT_TRUE(testsupport::pumpUntil(
+          [&]() { return QApplication::clipboard()->text() == QStringLiteral("c@x.com, d@x.com"); }, 1, 8000,
+          0));
+    } else {
+      ASSERT_TRUE(testsupport::pumpUntil([&]() { return QFile::exists(*dialog->answer); }, 1, 8000, 0));
+      EXPECT_EQ(read(*dialog->answer), "c@x.com\r\nd@x.com");
+    }
+    testsupport::settle();
+    EXPECT_EQ(app->messenger()->shownCount(), shown);
+  }
+}
+
 // A kill while the list is written into the chosen folder, after its last byte and before it is put in
 // place: the old file there is whole, and the next start removes the temporary the kill left beside
 // it. The disk a kill would leave is taken at that instant (a forked copy of this process cannot

@@ -1,6 +1,7 @@
 // The users and roles page driven like an admin against the fake service: tabs and their order, the
 // per-tab search, flags, the summary card, tiles, the role sheet and the verify switch, failed loads,
 // the pill strip following a swipe, closing mid-request, renders; then the sample service's road.
+#include <algorithm>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
@@ -684,6 +685,21 @@ TEST_F(UsersPageTest, RendersTheAllTabAndARoleTabWideAndNarrowDarkAndLight) {
       const QString look = QStringLiteral("%1_%2").arg(dark ? "dark" : "light").arg(width);
       const std::string said = look.toStdString();
       testsupport::renderToPng(app.get(), QStringLiteral("users_all_") + look);
+      // The total's figure is drawn in the look's text colour (light on the dark card): on a white
+      // ground its darkest pixel is light in the dark look, dark in the light one.
+      {
+        auto* total = inTab<LuxCountUp>(0, "totalCount");
+        ASSERT_TRUE(total);
+        const QImage figure = testsupport::rendered(total);
+        int darkest = 255;
+        for (int y = 0; y < figure.height(); ++y)
+          for (int x = 0; x < figure.width(); ++x) darkest = std::min(darkest, qGray(figure.pixel(x, y)));
+        if (dark) {
+          EXPECT_GT(darkest, 150) << said;
+        } else {
+          EXPECT_LT(darkest, 100) << said;
+        }
+      }
       UserRolePills* pills = page->strip()->pills();
       // The highlighted pill is filled with the accent gradient; a plain one with the glass.
       QImage img = testsupport::rendered(pills);

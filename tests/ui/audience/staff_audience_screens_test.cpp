@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
@@ -586,35 +587,48 @@ TEST_F(StaffAudienceTest, AdminMenuLaysOutAListOrTwoTilesARow) {
 }
 
 TEST_F(StaffAudienceTest, AdminMenuTurnsFromAListToTwoCentredTilesAt760) {
+  // The width is the page body's; a short window shows the scroll bar, which only narrows the room.
   const struct {
-    int width;  // of the menu's own viewport
+    int width;  // of the menu's body
+    int height;
     bool pairs;
     int tile;
-  } cases[] = {{759, false, 759 - 2 * AdminDashboardScreen::kInset}, {760, true, 356}, {1200, true, 520}};
+  } cases[] = {{759, 820, false, 0}, {760, 820, true, 356}, {1200, 820, true, 520},
+               {759, 420, false, 0}, {760, 420, true, 356}, {767, 420, true, 359}};
   auto* page = open<AdminDashboardScreen>(800);
   auto* scroll = page->findChild<QScrollArea*>();
   ASSERT_TRUE(scroll);
+  QList<QPointer<QWidget>> first;
+  for (QWidget* t : page->tiles()) first << t;
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.width);
-    for (int i = 0; i < 4 && scroll->viewport()->width() != c.width; ++i) {
-      app->resize(app->width() + c.width - scroll->viewport()->width(), 820);
+    SCOPED_TRACE(QStringLiteral("%1x%2").arg(c.width).arg(c.height).toStdString());
+    for (int i = 0; i < 4 && (scroll->width() != c.width || app->height() != c.height); ++i) {
+      app->resize(app->width() + c.width - scroll->width(), c.height);
       testsupport::settle();
     }
-    ASSERT_EQ(scroll->viewport()->width(), c.width);
+    ASSERT_EQ(scroll->width(), c.width);
+    const int room = scroll->viewport()->width();
+    if (c.height < 820) {
+      EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
+    }
     const QList<QWidget*> tiles = page->tiles();
     ASSERT_EQ(tiles.size(), 14);
-    for (QWidget* t : tiles) EXPECT_EQ(t->width(), c.tile);
+    // Resizing re-places the same tiles.
+    for (int i = 0; i < tiles.size(); ++i) EXPECT_EQ(tiles[i], first[i].data()) << i;
+    const int tile = c.pairs ? c.tile : room - 2 * AdminDashboardScreen::kInset;
+    for (QWidget* t : tiles) EXPECT_EQ(t->width(), tile);
     if (!c.pairs) {
       for (int i = 1; i < tiles.size(); ++i) {
         EXPECT_EQ(tiles[i]->x(), AdminDashboardScreen::kInset);
         EXPECT_EQ(tiles[i]->y(), tiles[i - 1]->geometry().bottom() + 1 + AdminDashboardScreen::kGap);
       }
     } else {
-      // Two a row, the pair's block centred in the width.
+      // Two a row, the pair's block centred in the room, inside it.
       const int block = 2 * c.tile + AdminDashboardScreen::kGap;
       for (int i = 0; i < tiles.size(); i += 2) {
-        EXPECT_EQ(tiles[i]->x(), (c.width - block) / 2) << i;
+        EXPECT_EQ(tiles[i]->x(), (room - block) / 2) << i;
         EXPECT_EQ(tiles[i + 1]->x(), tiles[i]->x() + c.tile + AdminDashboardScreen::kGap) << i;
+        EXPECT_LE(tiles[i + 1]->geometry().right(), room - 1) << i;
         EXPECT_EQ(tiles[i + 1]->y(), tiles[i]->y()) << i;
         if (i > 0) {
           EXPECT_EQ(tiles[i]->y(), tiles[i - 2]->geometry().bottom() + 1 + AdminDashboardScreen::kGap);
@@ -625,6 +639,12 @@ TEST_F(StaffAudienceTest, AdminMenuTurnsFromAListToTwoCentredTilesAt760) {
     EXPECT_EQ(tiles.last()->parentWidget()->height(),
               tiles.last()->geometry().bottom() + 1 + AdminDashboardScreen::kInset);
   }
+  // A change of role is seen at the next layout: the entries are built anew.
+  sessionUser = SessionUser(Json{{"role", "sub_admin"}});
+  app->resize(app->width() + 10, 820);
+  testsupport::settleAndReap();
+  EXPECT_EQ(page->tiles().size(), 11);
+  for (const QPointer<QWidget>& t : first) EXPECT_FALSE(t);
 }
 
 TEST_F(StaffAudienceTest, EachAdminMenuEntryPushesItsPage) {

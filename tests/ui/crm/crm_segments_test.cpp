@@ -484,7 +484,7 @@ TEST_F(CrmSegmentsTest, FileContentsEmptyListsAndFailures) {
   users = R"({"success":true,"users":[{"email":"a@b.com"},"b@c.com"]})";
   press(page, QStringLiteral("active"), QStringLiteral("txt"));
   ASSERT_TRUE(idle(page));
-  EXPECT_EQ(toastText(), u8("ফাইল বানানো যায়নি: তালিকাটি ঠিকমতো আসেনি"));
+  EXPECT_EQ(toastText(), u8("ফাইল বানানো যায়নি: তালিকাটা ঠিকমতো আসেনি।"));
   EXPECT_EQ(dialog->calls, calls);
   // A path that cannot be written.
   users = R"({"success":true,"users":[{"email":"a@b.com"}]})";

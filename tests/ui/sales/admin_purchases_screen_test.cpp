@@ -2,6 +2,9 @@
 // section and how a reply is applied, the cards, the check box and exact mode, actions with the
 // covering layer, the delete question, section switches; closing mid-request; renders; then the
 // whole road against the sample service as admin.
+#include <QLineEdit>
+#include <QPointer>
+
 #include "centre_fixture.h"
 
 namespace centretest {
@@ -291,6 +294,42 @@ TEST_F(CentreTest, SuggestionsPickExactModeAndTypingOn) {
     EXPECT_EQ(page->searchText(), QString()) << way;
   }
   EXPECT_EQ(page->txBox(), box);
+}
+
+// Keys typed while a reload is out: the reply lands under the same field, which keeps its text, caret
+// and focus, and the list and suggestions follow the text as typed.
+TEST_F(CentreTest, TypingWhileAReloadLandsKeepsTheFieldAndItsText) {
+  serve(listReply(Json::array({buy(1, "pending_review", "AB12"), buy(2, "pending_review", "CD34")})));
+  open();
+  ASSERT_TRUE(loaded());
+  TxCheckBox* box = page->txBox();
+  ASSERT_TRUE(box);
+  QPointer<QLineEdit> field = box->field();
+  field->setFocus();
+  testsupport::typeText(field, QStringLiteral("ab"));
+  testsupport::settle();
+  FakeResponse slow =
+      jsonReply(listReply(Json::array({buy(1, "pending_review", "AB12"), buy(2, "pending_review", "CD34"),
+                                       buy(3, "pending_review", "AB99")})));
+  slow.delayMs = 300;
+  fake.on(QStringLiteral("get_all_purchases.php"), slow);
+  page->_load();
+  QTest::keyClicks(field, QStringLiteral("1"));
+  ASSERT_TRUE(
+      testsupport::pumpUntil([this]() { return fake.count(QStringLiteral("get_all_purchases.php")) == 2; }));
+  ASSERT_TRUE(loaded());
+  EXPECT_EQ(page->txBox(), box);
+  ASSERT_TRUE(field);
+  EXPECT_EQ(box->field(), field.data());
+  EXPECT_TRUE(field->hasFocus());
+  EXPECT_EQ(field->text(), QStringLiteral("ab1"));
+  EXPECT_EQ(field->cursorPosition(), 3);
+  EXPECT_EQ(shownIds(), (QList<qint64>{1}));
+  EXPECT_EQ(box->rows().size(), 1);
+  // The reply's new row is found by the next key.
+  QTest::keyClick(field, Qt::Key_Backspace);
+  testsupport::settle();
+  EXPECT_EQ(shownIds(), (QList<qint64>{1, 3}));
 }
 
 // ---- actions ---------------------------------------------------------------------------------------
@@ -591,6 +630,13 @@ TEST_F(CentreTest, RendersDarkAndLight) {
     QWidget* c = card(1);
     const QImage ci = testsupport::rendered(c);
     EXPECT_TRUE(testsupport::near(ci.pixel(2, c->height() / 2), argb(0xFFFFB547), 40));
+    // The check box's panel runs toward the see-through glass of the cards around it: on a white
+    // ground its far corner is light in both looks (a solid card fill would be near-black in the dark).
+    {
+      QWidget* box = page->txBox();
+      const QImage bi = testsupport::rendered(box);
+      EXPECT_GT(qGray(bi.pixel(box->width() - 12 - 30, box->height() - 12 - 4)), 150);
+    }
     // The check box with suggestions, and the delete question.
     page->txBox()->field()->setFocus();
     testsupport::typeText(page->txBox()->field(), QStringLiteral("kf3"));

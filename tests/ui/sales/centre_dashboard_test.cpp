@@ -7,6 +7,8 @@
 #include "screens/sales/centre_dashboard.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_motion.h"
+#include "core/ui/anim_driver.h"
+#include "support/pixels.h"
 
 namespace centretest {
 
@@ -96,6 +98,7 @@ TEST_F(CentreTest, HeroAndTilesSteerTheList) {
   EXPECT_EQ(page->hero()->amountLine(), cu("TxID মিলিয়ে নিশ্চিত বা বাতিল করুন"));
   EXPECT_EQ(page->hero()->freshText(), cu("৪"));
   EXPECT_EQ(page->hero()->count()->value(), 1);
+  EXPECT_EQ(page->hero()->count()->duration(), 1000);  // counts up over one second
   auto* sw = qobject_cast<purchases::ViewSwitch*>(inList("viewSwitch"));
   ASSERT_TRUE(sw);
   EXPECT_EQ(sw->label(0), cu("📋 যাচাই · ১"));
@@ -142,6 +145,8 @@ TEST_F(CentreTest, TheDashboardViewAndItsMonthChart) {
   for (QLabel* l : page->list()->content()->findChildren<QLabel*>(QStringLiteral("soldLine")))
     if (l->isVisibleTo(page->list()->content())) lines << l->property("fullText").toString();
   EXPECT_EQ(lines, (QStringList{cu("এসেছে ৫টি"), cu("▲ ২০% · গত মাস ১০"), cu("▼ ১০০% · গত বছর ৫")}));
+  for (LuxCountUp* count : page->list()->content()->findChildren<LuxCountUp*>(QStringLiteral("soldCount")))
+    EXPECT_EQ(count->duration(), 1000);
   EXPECT_EQ(text(inList("yearList"), "allTime"), cu("সব সময়: ১২৩৪টি"));
   // Entries that are not objects are skipped: twelve months, two years.
   EXPECT_EQ(inList("yearList")->findChildren<QLabel*>(QStringLiteral("yearText")).size(), 2);
@@ -182,6 +187,49 @@ TEST_F(CentreTest, TheDashboardViewAndItsMonthChart) {
   page->_load();
   ASSERT_TRUE(loaded());
   testsupport::renderToPng(app.get(), QStringLiteral("purchases_dashboard_light"));
+}
+
+// With motion on: a tile's new look comes over 220 ms, the switch's fill moves over 240 ms, and the
+// month bars grow from 4 pixels, the last column last.
+TEST_F(CentreTest, TilesTheSwitchAndTheMonthBarsMove) {
+  serve(listReply(Json::array({buy(1, "pending_review", "A1")}), {{"dash", dashOf()}}));
+  open(900, 1500);
+  ASSERT_TRUE(loaded());
+  struct Motion {
+    Motion() { AnimDriver::setAnimationsDisabled(false); }
+    ~Motion() { AnimDriver::setAnimationsDisabled(true); }
+  } motion;
+  testsupport::settle();
+  EXPECT_EQ(page->statGrid()->blend(2), 1.0);
+  click(page->statGrid()->tiles()[2]);
+  testsupport::settle(1, 80);
+  EXPECT_GT(page->statGrid()->blend(2), 0.0);
+  EXPECT_LT(page->statGrid()->blend(2), 1.0);
+  testsupport::settle(4, 80);
+  EXPECT_EQ(page->statGrid()->blend(2), 1.0);
+  EXPECT_EQ(page->statGrid()->selectedKey(), QStringLiteral("verified"));
+
+  auto* sw = qobject_cast<purchases::ViewSwitch*>(inList("viewSwitch"));
+  ASSERT_TRUE(sw);
+  EXPECT_EQ(sw->blend(), 1.0);  // the first switch stands still
+  QTest::mouseClick(sw, Qt::LeftButton, {}, sw->segmentRect(1).center());
+  testsupport::settle();
+  sw = qobject_cast<purchases::ViewSwitch*>(inList("viewSwitch"));
+  ASSERT_TRUE(sw);
+  QWidget* band = inList("monthChart")->findChild<QWidget*>(QStringLiteral("monthBand"));
+  ASSERT_TRUE(band);
+  // December, the selected and tallest column: where its full bar stands there is no bar yet.
+  const int w = band->width() / 12;
+  const QPoint high(11 * w + w / 2, band->height() - 80);
+  const QRgb early = testsupport::rendered(band).pixel(high);
+  testsupport::settle(1, 100);
+  EXPECT_GT(sw->blend(), 0.0);
+  EXPECT_LT(sw->blend(), 1.0);
+  testsupport::settle(16, 100);
+  EXPECT_EQ(sw->blend(), 1.0);
+  const QColor grown = testsupport::rendered(band).pixel(high);
+  EXPECT_FALSE(testsupport::near(early, grown, 30));
+  EXPECT_GT(grown.red(), 100);  // the gradient of the selected bar
 }
 
 // ---- the audiobook ledger ------------------------------------------------------------------------

@@ -137,12 +137,13 @@ TEST(PurchaseRowsTest, SuggestionsFindIdsNamesAndMailsButNotTitles) {
   // Twenty distinct ids: the first eight served; deleted records come only after purchases.
   EXPECT_EQ(prowIds(_suggestions(many, deleted, QStringLiteral("tx"), QString())),
             (QList<qint64>{0, 1, 2, 3, 4, 5, 6, 7}));
-  const QList<Json> few = {prow(1, "pending_review", "AB12"), prow(2, "pending_review", "AB12"),
-                           prow(3, "verified", "ab12"),
-                           prow(4, nullptr, "ZZ", {{"buyer_email", "ab12@mail.com"}})};
+  const QList<Json> few = {
+      prow(1, "pending_review", "AB12"), prow(2, "pending_review", "AB12"), prow(3, "verified", "ab12"),
+      prow(4, nullptr, "ZZ", {{"buyer_email", "ab12@mail.com"}}), prow(5, nullptr, "AB12")};
   const QList<Json> gone = {prow(8, nullptr, "AB12"), prow(9, nullptr, "AB12")};
   const QList<Json> got = _suggestions(few, gone, QStringLiteral(" ab1 "), QString());
-  EXPECT_EQ(prowIds(got), (QList<qint64>{1, 3, 4, 8}));  // one per (id, status)
+  // One per (id, status as sent): a purchase without a status is not the pending one of its id.
+  EXPECT_EQ(prowIds(got), (QList<qint64>{1, 3, 4, 5, 8}));
   EXPECT_EQ(asText(json::at(got.last(), "status")), QStringLiteral("deleted"));
   EXPECT_TRUE(_suggestions(few, gone, QStringLiteral("   "), QString()).isEmpty());
   EXPECT_TRUE(_suggestions(few, gone, QStringLiteral("ab"), QStringLiteral("AB12")).isEmpty());

@@ -2,6 +2,7 @@
 // driven like a staff member on the fake service; closing mid-request; renders against the sample
 // service.
 #include <QApplication>
+#include <QDateTime>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include <QToolTip>
 #include <QHelpEvent>
 
+#include "core/clock.h"
 #include "core/ui/anim_driver.h"
 #include "widgets/lux/lux_motion.h"
 
@@ -24,6 +26,7 @@
 #include "support/pixels.h"
 #include "support/render.h"
 #include "support/sample_loopback.h"
+#include "support/test_support.h"
 #include "services/subscription_api.h"
 #include <map>
 
@@ -65,6 +68,24 @@ TEST(SalesReportText, PeriodShiftWrapsTheYearAndTheFutureStopsAtToday) {
   EXPECT_EQ(salesrep::writersPercent(Json::object()), 40);
   EXPECT_EQ(salesrep::writersPercent(Json{{"royalty_percent", 0}}), 40);
   EXPECT_EQ(salesrep::writersPercent(Json{{"royalty_percent", "35"}}), 35);
+}
+
+// "Today" is the device clock's, in the device's zone: on the evening of 28 February west of UTC it is
+// still February there, while it is already March in Dhaka.
+TEST(SalesReportText, TodayIsTheDeviceClocksMonth) {
+  testsupport::Isolation iso;
+  const struct {
+    const char* zone;
+    int hourUtc;
+    std::pair<int, int> ym;
+  } cases[] = {{"UTC+6", 2, {2026, 2}}, {"UTC", 2, {2026, 3}}, {"UTC-6", 20, {2026, 3}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.zone);
+    const QDateTime at(QDate(2026, c.hourUtc < 12 ? 3 : 2, c.hourUtc < 12 ? 1 : 28), QTime(c.hourUtc, 0),
+                       Qt::UTC);
+    Clock::useVirtualTime(at.toMSecsSinceEpoch());
+    testsupport::inZone(c.zone, [&]() { EXPECT_EQ(AdminSalesReportScreen::todayYm(), c.ym); });
+  }
 }
 
 TEST(SalesReportText, ChangePercentAndItsPill) {
@@ -821,6 +842,21 @@ TEST_F(SalesReportTest, ForecastYearOnYearSplitBarAndCompanyLines) {
   ASSERT_TRUE(testsupport::waitForReplies());
   testsupport::settle();
   EXPECT_EQ(find("companyOnlyCard")->findChildren<QWidget*>(QStringLiteral("companyItem")).size(), 6);
+  // Its total sits on a gradient chip: the two ends differ, and neither is the card behind it.
+  QWidget* chip = find("companyTotal");
+  ASSERT_TRUE(chip);
+  EXPECT_EQ(chip->property("text").toString(), su("৳৭০"));
+  const QImage ci = testsupport::rendered(chip);
+  EXPECT_TRUE(testsupport::near(ci.pixel(3, ci.height() / 2), LuxColors::current().gradColors().first(), 60));
+  EXPECT_FALSE(
+      testsupport::near(ci.pixel(3, ci.height() / 2), QColor(ci.pixel(ci.width() - 4, ci.height() / 2)), 30));
+  // The advice badge is a gradient disc: filled at its middle's left, empty in its corner.
+  QWidget* badge = find("adviceBadge");
+  ASSERT_TRUE(badge);
+  EXPECT_EQ(badge->width(), badge->height());
+  const QImage bi = testsupport::rendered(badge);
+  EXPECT_TRUE(testsupport::near(bi.pixel(1, 1), Qt::white, 8));
+  EXPECT_FALSE(testsupport::near(bi.pixel(3, bi.height() / 2), Qt::white, 60));
 }
 
 TEST_F(SalesReportTest, PaymentCheckOpensTheCentreAndReloadsWhenItCloses) {
