@@ -14,7 +14,6 @@
 #include "core/ui/fonts.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
-#include "screens/rewards/certificate_screen.h"
 #include "screens/shell/main_navigation_screen.h"
 #include "screens/start/onboarding_art.h"
 #include "screens/start/splash_screen.h"
@@ -77,8 +76,7 @@ void removeWriteLeftovers() {
   // (The preferences' own folder is swept when the store opens.)
   files::removeLeftovers(DownloadService::folderPath());
   files::removeLeftovers(MarketingCovers::folder());
-  ReportPdf::removeWriteLeftovers();
-  CertificateScreen::removeWriteLeftovers();
+  ReportPdf::removeWriteLeftovers();  // the reports and the certificate pictures
   files::removeChosenLeftovers();
 }
 

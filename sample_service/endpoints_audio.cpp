@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 
+#include "audio_length.h"
 #include "audio_sample.h"
 #include "endpoints.h"
 #include "ledger.h"
@@ -292,7 +293,7 @@ SampleReply uploadChunk(SampleContext& ctx, const Json& body, const Json& user) 
   ch["title"] = json::of(title);
   ch["file"] = json::of(QStringLiteral("c%1.%2").arg(chapterId).arg(
       name.toLower().endsWith(QLatin1String(".m4a")) ? QStringLiteral("m4a") : QStringLiteral("mp3")));
-  ch["duration_sec"] = 0;
+  ch["duration_sec"] = audioLengthSeconds(audio);
   ch["sample"] = false;
   ch["limit_sec"] = 0;
   added << ch;

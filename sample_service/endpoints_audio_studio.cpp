@@ -355,6 +355,8 @@ SampleReply studioChapter(SampleContext& ctx, const QString& action, const Json&
   const qint64 chapterId = asInt(json::at(body, "chapter_id"));
   Json& e = edit(ctx, idOf(*b));
   if (!e["chapters"].is_array()) e["chapters"] = Json::array();
+  // Every key made before the chapters are held: a key added to the record later moves its values.
+  if (!e["removed_chapters"].is_array()) e["removed_chapters"] = Json::array();
   Json& chapters = e["chapters"];
   int at = -1;
   for (int i = 0; i < int(chapters.size()); ++i)
@@ -371,7 +373,6 @@ SampleReply studioChapter(SampleContext& ctx, const QString& action, const Json&
   } else {
     log(idOf(*b), action, asText(json::at(chapters[size_t(at)], "title")), user);
     chapters.erase(chapters.begin() + at);
-    if (!e["removed_chapters"].is_array()) e["removed_chapters"] = Json::array();
     e["removed_chapters"].push_back(chapterId);
   }
   qint64 n = 0;

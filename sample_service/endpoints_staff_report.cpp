@@ -4,6 +4,7 @@
 // the same role, period and date every time, on the catalogue's stories and never ahead of now. The
 // moderator's work is not tracked.
 #include <QDate>
+#include <algorithm>
 
 #include "core/bn_text.h"
 #include "core/clock.h"
@@ -136,17 +137,29 @@ SampleReply getStaffWorkReport(SampleContext& ctx, const Json& body) {
         metric["items"] = Json::array();
         Json series = Json::array();
         const int steps = period == QLatin1String("month") ? std::min(day.daysInMonth(), 6) : 4;
+        // The kind's figures are those of its series: days (months) still to come have none, and
+        // work on an episode is work on at least one story.
+        int storiesSum = 0, episodesSum = 0;
         for (int i = 0; i < steps; ++i) {
           const QDate at = period == QLatin1String("month") ? day.addDays(i * 4) : day.addMonths(i * 3);
-          const int n = at > today ? 0 : int((s >> (i % 8)) % 11);
+          if (at > today) break;
+          Json items = staffItems(stories, s + quint32(i), int((s >> (i % 8)) % 11), at);
+          const int n = int(items.size());
+          if (n == 0) continue;
+          const int storiesOf = std::max(1, n / 2);
+          storiesSum += storiesOf;
+          episodesSum += n;
           Json entry{{"label", (period == QLatin1String("month") ? at.toString(QStringLiteral("yyyy-MM-dd"))
                                                                  : at.toString(QStringLiteral("yyyy-MM")))
                                    .toStdString()},
-                     {"stories", std::max(0, n / 2)},
+                     {"stories", storiesOf},
                      {"episodes", n},
-                     {"items", staffItems(stories, s + quint32(i), n, at)}};
+                     {"items", std::move(items)}};
           series.push_back(std::move(entry));
         }
+        count = storiesSum;
+        metric["stories"] = storiesSum;
+        if (role != QLatin1String("sub_admin")) metric["episodes"] = episodesSum;
         metric["series"] = std::move(series);
       }
       activity += count * 2;

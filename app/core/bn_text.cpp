@@ -58,6 +58,16 @@ QString bnMonthName(int month) {
   return QString::fromUtf8(names[month - 1]);
 }
 
+QString bnMonth(int month, MonthForm form) {
+  static const char* clipped[] = {"জানু", "ফেব্রু", "মার্চ",  "এপ্রি", "মে",  "জুন",
+                                  "জুলা", "আগ",   "সেপ্টে", "অক্টো", "নভে", "ডিসে"};
+  static const char* staff[] = {"জানু",  "ফেব্রু", "মার্চ",  "এপ্রিল", "মে",  "জুন",
+                                "জুলাই", "আগস্ট", "সেপ্টে", "অক্টো",  "নভে", "ডিসে"};
+  if (month < 1 || month > 12) return {};
+  if (form == MonthForm::full) return bnMonthName(month);
+  return QString::fromUtf8((form == MonthForm::clipped ? clipped : staff)[month - 1]);
+}
+
 std::optional<QDate> stampDate(const QString& raw) {
   QString s = raw;
   const int blank = int(s.indexOf(u' '));

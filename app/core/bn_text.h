@@ -37,6 +37,11 @@ QString bnLongDate(const Json& v);
 QString bnLongDate(const QString& s);
 // Full Bengali month name, 1..12; "" outside.
 QString bnMonthName(int month);
+// Month names 1..12 ("" outside) in the forms the pages show: `full` is bnMonthName, `clipped` the
+// sales and review pages' short form ("এপ্রি", "জুলা", "আগ"), `staff` the staff reports' and the
+// e-mail console's ("এপ্রিল", "জুলাই", "আগস্ট", otherwise as clipped).
+enum class MonthForm { full, clipped, staff };
+QString bnMonth(int month, MonthForm form);
 
 // The number of words: runs of anything but white space, where white space is every Unicode space
 // (a no-break space or a line separator parts two words as a blank does), tabs and line breaks.

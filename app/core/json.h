@@ -52,9 +52,14 @@ double asDouble(const Json& v, double fallback = 0.0);
 QString asText(const Json& v);
 // Like asText, but null gives the fallback.
 QString asText(const Json& v, const QString& fallback);
-// Set when the value is 1, "1" or true.
+// Flags, four readings; use the one the reply's field is written for:
+// - isTrue: only the JSON value true (a field the service always sends as a boolean);
+// - notFalse: everything but the JSON value false (a flag that is on when absent);
+// - isTruthy: true, 1 or "1" (a flag stored as a number);
+// - truthy: true, 1, "1" or "true" (service flags written either way).
+inline bool isTrue(const Json& v) { return v.is_boolean() && v.get<bool>(); }
+inline bool notFalse(const Json& v) { return !(v.is_boolean() && !v.get<bool>()); }
 bool isTruthy(const Json& v);
-// Set when the value is true, 1, "1" or "true" (service flags written either way).
 bool truthy(const Json& v);
 // The JSON text form of a value read as a whole number ("150", 150, "-3"); 0 when it does not
 // read as one ("150.00", 146.0, "12a", 12.5, null). Unlike asInt, nothing is truncated.

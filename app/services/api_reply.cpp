@@ -1,8 +1,10 @@
 #include "api_reply.h"
 
+#include "services/session.h"
+
 bool ApiReply::success() const {
   const Json& v = json::at(data, "success");
-  return v.is_boolean() && v.get<bool>();
+  return isTrue(v);
 }
 
 QString ApiReply::message() const { return asText(json::at(data, "message")); }
@@ -39,11 +41,23 @@ ApiReply ApiReply::fromResultStrict(const NetResult& result) {
 
 bool PagedReply::hasMore() const {
   const Json& v = json::at(data, "has_more");
-  return v.is_boolean() && v.get<bool>();
+  return isTrue(v);
 }
 
 QCoro::Task<ApiReply> apiPost(QString endpoint, Json body, qint64 timeoutMs) {
+  return apiPost(std::move(endpoint), std::move(body), ReplyMode::lenient, timeoutMs);
+}
+
+QCoro::Task<ApiReply> apiPost(QString endpoint, Json body, ReplyMode mode, qint64 timeoutMs) {
   const NetResult r = co_await NetClient::post(
       NetClient::apiUrl(endpoint), QString::fromUtf8(json::dump(body)), NetClient::jsonHeaders(), timeoutMs);
-  co_return ApiReply::fromResult(r);
+  co_return mode == ReplyMode::strict ? ApiReply::fromResultStrict(r) : ApiReply::fromResult(r);
+}
+
+QCoro::Task<ApiReply> apiAction(QString endpoint, QString action, Json fields, ReplyMode mode) {
+  Json body = tokenBody();
+  body["action"] = json::of(action);
+  if (fields.is_object())
+    for (auto it = fields.begin(); it != fields.end(); ++it) body[it.key()] = it.value();
+  return apiPost(std::move(endpoint), std::move(body), mode);
 }

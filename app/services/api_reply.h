@@ -50,6 +50,16 @@ struct PagedReply : ApiReply {
   Json items(const char* key) && { return asList(json::at(std::move(data), key)); }
 };
 
+// How a service reads what an endpoint answered: `lenient` takes any body that is not a JSON object
+// as the offline failure (ApiReply::fromResult); `strict` tells a JSON body that is not an object
+// apart (ApiReply::fromResultStrict).
+enum class ReplyMode { lenient, strict };
+
 // Posts `body` to API base + endpoint with Content-Type "application/json" and answers
-// ApiReply::fromResult. Never throws.
+// ApiReply::fromResult (or as `mode` says). Never throws.
 QCoro::Task<ApiReply> apiPost(QString endpoint, Json body, qint64 timeoutMs = NetClient::kDefaultTimeoutMs);
+QCoro::Task<ApiReply> apiPost(QString endpoint, Json body, ReplyMode mode,
+                              qint64 timeoutMs = NetClient::kDefaultTimeoutMs);
+// An action of an admin endpoint: the session's token body, then `action`, then every member of
+// `fields` in their order (a field named "action" takes its place), posted as apiPost does.
+QCoro::Task<ApiReply> apiAction(QString endpoint, QString action, Json fields, ReplyMode mode);

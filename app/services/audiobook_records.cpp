@@ -9,7 +9,7 @@ namespace {
 
 qint64 intRead(const Json& m, const char* key) { return abInt(json::at(m, key)); }
 QString textRead(const Json& v, const QString& fallback = {}) { return abText(v, fallback); }
-bool flagRead(const Json& v) { return abFlag(v); }
+bool flagRead(const Json& v) { return isTrue(v); }
 
 }  // namespace
 
@@ -40,7 +40,7 @@ AbBook AbBook::fromMap(const Json& m) {
   b.narrator = textRead(json::at(m, "narrator"));
   b.kind = textRead(json::at(m, "kind"), QStringLiteral("book"));
   const Json& chaptered = json::at(m, "chaptered");
-  b.chaptered = !(chaptered.is_boolean() && !chaptered.get<bool>());
+  b.chaptered = notFalse(chaptered);
   b.saleMode = textRead(json::at(m, "sale_mode"), QStringLiteral("bundle"));
   b.audioPrice = intRead(m, "audio_price");
   b.fullAccess = flagRead(json::at(m, "full_access"));

@@ -15,8 +15,6 @@ inline qint64 abInt(const Json& v) { return wholeNumberOf(v); }
 inline QString abText(const Json& v, const QString& fallback = {}) {
   return v.is_null() ? fallback : textForm(v);
 }
-// Flag read: only the JSON value true.
-inline bool abFlag(const Json& v) { return v.is_boolean() && v.get<bool>(); }
 
 // One chapter of an audiobook.
 struct AbChapter {

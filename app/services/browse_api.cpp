@@ -126,7 +126,7 @@ QCoro::Task<> Feed::load(bool reset) {
     for (const Json& row : page)
       if (!shown.count(browseIdOf(row))) items_ << row;
     const Json& more = r["has_more"];
-    hasMore_ = more.is_boolean() && more.get<bool>();
+    hasMore_ = isTrue(more);
     failed_ = false;
     BrowseSaved::absorb(page);
   } else {
@@ -211,7 +211,7 @@ QCoro::Task<ApiReply> BrowseSaved::_toggle(qint64 id) {
   bool savedNow = was;
   if (r.success()) {
     const Json& s = r["saved"];
-    savedNow = s.is_boolean() && s.get<bool>();
+    savedNow = isTrue(s);
   }
   if (savedNow)
     ids.insert(id);

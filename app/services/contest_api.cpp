@@ -23,16 +23,13 @@ Json contestAction(const char* action, qint64 contestId) {
 }  // namespace
 
 QCoro::Task<ApiReply> ContestApi::_post(QString script, Json fields) {
-  const Json body = tokenBody(fields);
-  const NetResult r = co_await NetClient::post(NetClient::apiUrl(script), QString::fromUtf8(json::dump(body)),
-                                               NetClient::jsonHeaders());
-  co_return ApiReply::fromResultStrict(r);
+  return apiPost(std::move(script), tokenBody(fields), ReplyMode::strict);
 }
 
 QCoro::Task<bool> ContestApi::isVisible() {
   const ApiReply r = co_await _post(kWriterScript, contestAction("status"));
   const Json& visible = r["visible"];
-  co_return r.success() && visible.is_boolean() && visible.get<bool>();
+  co_return r.success() && isTrue(visible);
 }
 
 QCoro::Task<ApiReply> ContestApi::overview() { return _post(kWriterScript, contestAction("overview")); }

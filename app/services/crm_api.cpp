@@ -3,10 +3,7 @@
 #include "services/session.h"
 
 QCoro::Task<ApiReply> CrmApi::_post(QString script, Json fields) {
-  const Json body = tokenBody(fields);
-  const NetResult r = co_await NetClient::post(NetClient::apiUrl(script), QString::fromUtf8(json::dump(body)),
-                                               NetClient::jsonHeaders());
-  co_return ApiReply::fromResultStrict(r);
+  return apiPost(std::move(script), tokenBody(fields), ReplyMode::strict);
 }
 
 QCoro::Task<ApiReply> CrmApi::getReport(QString from, QString to, bool full) {

@@ -12,10 +12,7 @@ Json segmentsAction(const char* action, qint64 days) {
 }  // namespace
 
 QCoro::Task<ApiReply> CrmSegmentsApi::_post(Json fields) {
-  const Json body = tokenBody(fields);
-  const NetResult r = co_await NetClient::post(NetClient::apiUrl(QStringLiteral("crm_segments.php")),
-                                               QString::fromUtf8(json::dump(body)), NetClient::jsonHeaders());
-  co_return ApiReply::fromResult(r);
+  return apiPost(QStringLiteral("crm_segments.php"), tokenBody(fields));
 }
 
 QCoro::Task<ApiReply> CrmSegmentsApi::counts(qint64 days, QString month) {

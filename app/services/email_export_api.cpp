@@ -13,10 +13,8 @@ QCoro::Task<ApiReply> EmailExportApi::list(QString group, QString role) {
 }
 
 QCoro::Task<ApiReply> EmailExportApi::_post(Json params) {
-  const NetResult r =
-      co_await NetClient::post(NetClient::apiUrl(QStringLiteral("export_emails.php")),
-                               QString::fromUtf8(json::dump(tokenBody(params))), NetClient::jsonHeaders());
-  ApiReply reply = ApiReply::fromResultStrict(r);
+  ApiReply reply =
+      co_await apiPost(QStringLiteral("export_emails.php"), tokenBody(params), ReplyMode::strict);
   if (!reply.success() && asText(reply["message"]) == QLatin1String("forbidden"))
     co_return ApiReply::failure(kForbidden);
   co_return reply;

@@ -9,13 +9,7 @@ Json mailObject(Json v) { return v.is_object() ? std::move(v) : Json::object(); 
 }  // namespace
 
 QCoro::Task<ApiReply> MailApi::call(QString action, Json params) {
-  Json body = tokenBody();
-  body["action"] = json::of(action);
-  if (params.is_object())
-    for (auto it = params.begin(); it != params.end(); ++it) body[it.key()] = it.value();
-  const NetResult r = co_await NetClient::post(NetClient::apiUrl(QStringLiteral("mail_admin.php")),
-                                               QString::fromUtf8(json::dump(body)), NetClient::jsonHeaders());
-  co_return ApiReply::fromResultStrict(r);
+  return apiAction(QStringLiteral("mail_admin.php"), std::move(action), std::move(params), ReplyMode::strict);
 }
 
 QCoro::Task<ApiReply> MailApi::audienceOverview() { return call(QStringLiteral("audience_overview")); }

@@ -713,8 +713,7 @@ QCoro::Task<NetResult> NetClient::post(QString url, QString body, NetHeaders hea
         if (st == 200 && cacheable) {
           // Only a reply whose success is exactly true replaces the offline copy.
           const auto v = json::parse(resp.text.toUtf8());
-          if (v && json::at(*v, "success").is_boolean() && json::at(*v, "success").get<bool>())
-            _writeCache(key, resp.text);
+          if (v && isTrue(json::at(*v, "success"))) _writeCache(key, resp.text);
         }
         _checkExpired(resp, endpoint, body);
         co_return r;

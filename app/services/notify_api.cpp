@@ -9,29 +9,20 @@ QList<NotifyKind> NotifyKind::listFrom(const Json& kinds) {
   return out;
 }
 
-namespace {
-bool kindExactlyTrue(const Json& v) { return v.is_boolean() && v.get<bool>(); }
-}  // namespace
-
 // The record's flags are set only by the JSON value true: 1 and "true" leave a kind off.
-bool NotifyKind::enabled() const { return kindExactlyTrue(json::at(data, "enabled")); }
-bool NotifyKind::customized() const { return kindExactlyTrue(json::at(data, "customized")); }
-bool NotifyKind::broadcast() const { return kindExactlyTrue(json::at(data, "broadcast")); }
+bool NotifyKind::enabled() const { return isTrue(json::at(data, "enabled")); }
+bool NotifyKind::customized() const { return isTrue(json::at(data, "customized")); }
+bool NotifyKind::broadcast() const { return isTrue(json::at(data, "broadcast")); }
 // Only an explicit false takes the switch away; an absent flag leaves it.
 bool NotifyKind::canDisable() const {
   const Json& v = json::at(data, "can_disable");
-  return !(v.is_boolean() && !v.get<bool>());
+  return notFalse(v);
 }
-bool NotifyKind::emailEnabled() const { return hasEmail() && kindExactlyTrue(json::at(email(), "enabled")); }
+bool NotifyKind::emailEnabled() const { return hasEmail() && isTrue(json::at(email(), "enabled")); }
 
 QCoro::Task<ApiReply> NotifyApi::call(QString action, Json params) {
-  Json body = tokenBody();
-  body["action"] = json::of(action);
-  if (params.is_object())
-    for (auto it = params.begin(); it != params.end(); ++it) body[it.key()] = it.value();
-  const NetResult r = co_await NetClient::post(NetClient::apiUrl(QStringLiteral("notify_admin.php")),
-                                               QString::fromUtf8(json::dump(body)), NetClient::jsonHeaders());
-  co_return ApiReply::fromResultStrict(r);
+  return apiAction(QStringLiteral("notify_admin.php"), std::move(action), std::move(params),
+                   ReplyMode::strict);
 }
 
 QCoro::Task<ApiReply> NotifyApi::dashboard(int days) {

@@ -50,7 +50,7 @@ qint64 PdAuthorApi::idOf(const Json& record) { return wholeNumberOf(json::at(rec
 
 bool PdAuthorApi::isVerified(const Json& record) {
   const Json& v = json::at(record, "is_verified");
-  return v.is_boolean() && v.get<bool>();
+  return isTrue(v);
 }
 
 QString PdAuthorApi::safePhotoName(const QString& picked) {

@@ -11,12 +11,6 @@ Notifier<bool> ProfileApi::rankEnabled(true);
 std::optional<Json> ProfileApi::cachedSummary;
 std::optional<qint64> ProfileApi::cachedMonthRank;
 
-namespace {
-
-bool exactly(const Json& v, bool want) { return v.is_boolean() && v.get<bool>() == want; }
-
-}  // namespace
-
 QCoro::Task<ApiReply> ProfileApi::summary() {
   // The token the request goes out with: a reply for an earlier session is not kept.
   const std::optional<QString> sentWith = sessionToken;
@@ -43,12 +37,12 @@ QCoro::Task<std::optional<qint64>> ProfileApi::monthRank() {
   const std::optional<QString> sentWith = sessionToken;
   const ApiReply reply = co_await ReaderRankApi::getRank(QStringLiteral("month"), 0);
   if (sessionToken != sentWith) co_return cachedMonthRank;
-  if (exactly(reply["disabled"], true) || exactly(reply["rank_enabled"], false)) {
+  if (isTrue(reply["disabled"]) || !notFalse(reply["rank_enabled"])) {
     rankEnabled.set(false);
     cachedMonthRank.reset();
     co_return std::nullopt;
   }
-  if (exactly(reply["rank_enabled"], true)) rankEnabled.set(true);
+  if (isTrue(reply["rank_enabled"])) rankEnabled.set(true);
   const Json& me = reply["me"];
   if (reply.success() && me.is_object()) {
     cachedMonthRank = parseExactWholeNumber(asText(json::at(me, "rank")));

@@ -10,10 +10,7 @@ const QString kPrizesEndpoint = QStringLiteral("reader_prizes.php");
 }  // namespace
 
 QCoro::Task<ApiReply> ReaderPrizeApi::_post(Json fields) {
-  const Json body = tokenBody(fields);
-  const NetResult r = co_await NetClient::post(NetClient::apiUrl(kPrizesEndpoint),
-                                               QString::fromUtf8(json::dump(body)), NetClient::jsonHeaders());
-  co_return ApiReply::fromResultStrict(r);
+  return apiPost(kPrizesEndpoint, tokenBody(fields), ReplyMode::strict);
 }
 
 QCoro::Task<ApiReply> ReaderPrizeApi::get() {

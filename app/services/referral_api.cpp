@@ -15,10 +15,7 @@ Json referralAction(const char* action) {
 }  // namespace
 
 QCoro::Task<ApiReply> ReferralApi::_post(QString script, Json fields) {
-  const Json body = tokenBody(fields);
-  const NetResult r = co_await NetClient::post(NetClient::apiUrl(script), QString::fromUtf8(json::dump(body)),
-                                               NetClient::jsonHeaders());
-  co_return ApiReply::fromResultStrict(r);
+  return apiPost(std::move(script), tokenBody(fields), ReplyMode::strict);
 }
 
 QCoro::Task<ApiReply> ReferralApi::myReferrals(QString period, QString date) {

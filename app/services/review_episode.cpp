@@ -29,7 +29,7 @@ bool ReviewEpisode::hasEvaluation() const {
 
 bool ReviewEpisode::revisionPaused() const {
   const Json& v = json::at(data, "revision_paused");
-  return (v.is_boolean() && v.get<bool>()) || rv::flag(v);
+  return isTrue(v) || rv::flag(v);
 }
 
 QString ReviewEpisode::pricingMode() const {

@@ -3,9 +3,7 @@
 #include "services/session.h"
 
 QCoro::Task<ApiReply> VerifyApi::_post(QString script, Json keys) {
-  const NetResult r = co_await NetClient::post(
-      NetClient::apiUrl(script), QString::fromUtf8(json::dump(tokenBody(keys))), NetClient::jsonHeaders());
-  co_return ApiReply::fromResultStrict(r);
+  return apiPost(std::move(script), tokenBody(keys), ReplyMode::strict);
 }
 
 QCoro::Task<ApiReply> VerifyApi::writers(QString filter, QString q) {

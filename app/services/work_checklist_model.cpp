@@ -165,15 +165,10 @@ QString diffText(const QString& target, const QString& actual) {
 QString bnDate(const QString& ymd) {
   const QStringList parts = ymd.split(u'-');
   if (parts.size() < 3) return ymd;
-  static const QStringList months = {
-      QStringLiteral("জানুয়ারি"), QStringLiteral("ফেব্রুয়ারি"), QStringLiteral("মার্চ"),
-      QStringLiteral("এপ্রিল"),   QStringLiteral("মে"),       QStringLiteral("জুন"),
-      QStringLiteral("জুলাই"),    QStringLiteral("আগস্ট"),     QStringLiteral("সেপ্টেম্বর"),
-      QStringLiteral("অক্টোবর"),  QStringLiteral("নভেম্বর"),   QStringLiteral("ডিসেম্বর")};
   const qint64 month = checklistInt(parts[1]).value_or(1);
   const qint64 day = checklistInt(parts[2]).value_or(0);
   const qint64 index = std::clamp<qint64>(month - 1, 0, 11);
-  return toBn(QString::number(day)) + u' ' + months[index] + u' ' + toBn(parts[0]);
+  return toBn(QString::number(day)) + u' ' + bnMonthName(int(index) + 1) + u' ' + toBn(parts[0]);
 }
 
 QString _toBnStr(const Json& v) { return toBn(textForm(v)); }

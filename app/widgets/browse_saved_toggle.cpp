@@ -33,7 +33,7 @@ QCoro::Task<> BrowseSaved::toggle(QWidget* context, Json row) {
   if (r.success()) {
     const Json& s = r["saved"];
     m->hideCurrent();
-    m->show(s.is_boolean() && s.get<bool>() ? kSaved : kRemoved, kSnackMs);
+    m->show(isTrue(s) ? kSaved : kRemoved, kSnackMs);
   } else {
     const QString message = r.message();
     m->show(message.isEmpty() ? kNotSaved : message);

@@ -7,9 +7,12 @@
 
 namespace pages {
 
-void _toast(const QWidget* page, const QString& text) {
-  if (!page || !PageGuard::standsInNavigator(page)) return;
-  if (Messenger* m = Messenger::of(page)) m->show(text);
+void _toast(const QWidget* page, const QString& text, ToastOpts o) {
+  if (o.whileOpen && (!page || !PageGuard::standsInNavigator(page))) return;
+  Messenger* m = Messenger::of(page);
+  if (!m) return;
+  if (o.replace) m->hideCurrent();
+  m->show(text, o.ms, {.waitTurn = o.waitTurn});
 }
 
 }  // namespace pages

@@ -42,6 +42,28 @@ TEST(BnText, LongDates) {
   EXPECT_EQ(bnLongDate(Json()), "");
 }
 
+// The three month forms differ only where the pages clip a name differently.
+TEST(BnText, MonthFormsKeepEachPagesSpelling) {
+  struct Case {
+    int month;
+    const char *full, *clipped, *staff;
+  } cases[] = {
+      {1, "জানুয়ারি", "জানু", "জানু"},
+      {4, "এপ্রিল", "এপ্রি", "এপ্রিল"},
+      {7, "জুলাই", "জুলা", "জুলাই"},
+      {8, "আগস্ট", "আগ", "আগস্ট"},
+      {9, "সেপ্টেম্বর", "সেপ্টে", "সেপ্টে"},
+      {12, "ডিসেম্বর", "ডিসে", "ডিসে"},
+      {0, "", "", ""},
+      {13, "", "", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(bnMonth(c.month, MonthForm::full), QString::fromUtf8(c.full)) << c.month;
+    EXPECT_EQ(bnMonth(c.month, MonthForm::clipped), QString::fromUtf8(c.clipped)) << c.month;
+    EXPECT_EQ(bnMonth(c.month, MonthForm::staff), QString::fromUtf8(c.staff)) << c.month;
+  }
+}
+
 TEST(BnText, RatingRoundsHalvesUpAsWritten) {
   // Doubles hold 4.35 as 4.3499…: the figure is still the 4.4 a reader works out.
   struct Case {

@@ -108,6 +108,28 @@ TEST(JsonReaders, TextFormsAndFlags) {
     EXPECT_FALSE(isTruthy(*json::parse(no))) << no;
 }
 
+// The four flag readings side by side: only a real boolean decides isTrue and notFalse.
+TEST(JsonReaders, FlagReadingsTellTheirFormsApart) {
+  struct Row {
+    const char* text;
+    bool isTrue, notFalse, isTruthy, truthy;
+  };
+  const Row rows[] = {
+      {"true", true, true, true, true},         {"false", false, false, false, false},
+      {"1", false, true, true, true},           {"\"1\"", false, true, true, true},
+      {"\"true\"", false, true, false, true},   {"0", false, true, false, false},
+      {"\"false\"", false, true, false, false}, {"null", false, true, false, false},
+      {"[true]", false, true, false, false},    {"{}", false, true, false, false},
+  };
+  for (const Row& r : rows) {
+    const Json v = *json::parse(r.text);
+    EXPECT_EQ(isTrue(v), r.isTrue) << r.text;
+    EXPECT_EQ(notFalse(v), r.notFalse) << r.text;
+    EXPECT_EQ(isTruthy(v), r.isTruthy) << r.text;
+    EXPECT_EQ(truthy(v), r.truthy) << r.text;
+  }
+}
+
 // Whole numbers are never truncated (a price of 12.5 is not 12), and `truthy` also takes "true".
 TEST(JsonReaders, WholeNumbersAndTruthyFlags) {
   const std::pair<const char*, std::optional<qint64>> whole[] = {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <qcoro/qcoronetworkreply.h>
 
+#include "audio_length.h"
 #include "net_test_support.h"
 #include "sample_fixture.h"
 #include "services/audiobook_api.h"
@@ -31,6 +32,55 @@ QList<qint64> studioIds(const ApiReply& list) {
   QList<qint64> out;
   for (const Json& r : asList(list["audiobooks"])) out << asInt(json::at(r, "id"));
   return out;
+}
+
+// MPEG 1 layer III frames at 128 kbit/s and 44.1 kHz (417 bytes each), after an ID3v2 tag.
+QByteArray cbrMp3(int frames) {
+  QByteArray out("ID3\x04\x00\x00\x00\x00\x00\x0A", 10);
+  out += QByteArray(10, '\0');
+  for (int i = 0; i < frames; ++i) {
+    QByteArray frame(417, '\0');
+    frame[0] = char(0xFF);
+    frame[1] = char(0xFB);
+    frame[2] = char(0x90);
+    out += frame;
+  }
+  return out;
+}
+
+QByteArray be32(quint32 v) {
+  QByteArray b(4, '\0');
+  for (int i = 0; i < 4; ++i) b[i] = char((v >> (24 - 8 * i)) & 0xFF);
+  return b;
+}
+
+// An M4A's ftyp and moov boxes, the movie header of version 0 or 1 telling the length.
+QByteArray m4a(int version, quint32 scale, quint32 length) {
+  QByteArray mvhd = be32(version == 1 ? 8 + 4 + 16 + 4 + 8 : 8 + 4 + 8 + 4 + 4) + "mvhd";
+  mvhd += QByteArray(1, char(version)) + QByteArray(3, '\0');
+  mvhd += QByteArray(version == 1 ? 16 : 8, '\0') + be32(scale);
+  mvhd += version == 1 ? be32(0) + be32(length) : be32(length);
+  QByteArray out = be32(16) + "ftypM4A " + be32(0);
+  out += be32(quint32(8 + 16 + mvhd.size())) + "moov" + be32(16) + "free" + QByteArray(8, '\0') + mvhd;
+  return out;
+}
+
+TEST(AudiobookStudioSample, UploadedAudioIsMeasuredByItsFramesOrItsMovieHeader) {
+  // A variable rate file whose Info header counts 1000 frames of 1152 samples at 44.1 kHz.
+  QByteArray vbr = cbrMp3(3);
+  vbr.replace(20 + 4 + 32, 12, QByteArray("Info") + be32(1) + be32(1000));
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    qint64 seconds;
+  } cases[] = {{"12 s at a constant rate", cbrMp3(460), 12},
+               {"counted frames", vbr, 26},
+               {"movie header v0", m4a(0, 1000, 12'400), 12},
+               {"movie header v1", m4a(1, 44'100, 44'100 * 75), 75},
+               {"no time scale", m4a(0, 0, 5), 0},
+               {"cut header", cbrMp3(1).left(22), 0},
+               {"not audio", QByteArray(2000, 'a'), 0}};
+  for (const auto& k : cases) EXPECT_EQ(sample::audioLengthSeconds(k.bytes), k.seconds) << k.name;
 }
 
 QCoro::Task<int> studioStatus(QString url) {
@@ -116,6 +166,26 @@ TEST(AudiobookStudioSample, AnAudioOnlyBookIsMadeFilledAndPublished) {
   for (const Json& c : asList(json::at(got, "chapters"))) chapters << c;
   ASSERT_EQ(chapters.size(), 2);
   EXPECT_EQ(json::at(chapters[0], "size_bytes"), Json(2000));
+  // A chapter of twelve seconds is measured as such.
+  QFile twelve(dir.filePath(QStringLiteral("twelve.mp3")));
+  ASSERT_TRUE(twelve.open(QIODevice::WriteOnly));
+  twelve.write(cbrMp3(460));
+  twelve.close();
+  ASSERT_TRUE(nettest::run(AudiobookApi::upload(id, twelve.fileName(), QStringLiteral("twelve.mp3"),
+                                                QStringLiteral("twelve"), {}))
+                  ->success());
+  const QList<Json> measured = [&]() {
+    QList<Json> out;
+    for (const Json& c : asList(json::at(s.getBook(id), "chapters"))) out << c;
+    return out;
+  }();
+  ASSERT_EQ(measured.size(), 3);
+  EXPECT_EQ(json::at(measured[2], "duration_sec"), Json(12));
+  EXPECT_EQ(json::at(measured[0], "duration_sec"), Json(0));
+  Json drop = Json::object();
+  drop["id"] = id;
+  drop["chapter_id"] = json::at(measured[2], "id");
+  ASSERT_TRUE(s.act("chapter_delete", drop).success());
   Json move = Json::object();
   move["id"] = id;
   move["chapter_id"] = json::at(chapters[1], "id");

@@ -9,11 +9,13 @@
 #include "core/secret_store.h"
 #include "net_test_support.h"
 #include "sample_fixture.h"
+#include "ledger.h"
 #include "sample_service.h"
 #include "services/api_service.h"
 #include "services/challenge_api.h"
 #include "services/feed_api.h"
 #include "services/streak_api.h"
+#include "services/workflow_api.h"
 #include "services/live_api.h"
 #include "services/reading_api.h"
 
@@ -210,4 +212,43 @@ TEST(SampleService, TheDemoReaderHasAStreakAChallengeAndDaysReadThisMonth) {
   }
   // The reader's records: 22 days of December with a minute and more of reading.
   EXPECT_EQ(asList(december["active_days"]).size(), 22u);
+}
+
+TEST(SampleService, TheStaffReportShowsNoWorkAheadOfTodayAndNoEpisodeWithoutAStory) {
+  Sample s;
+  ASSERT_TRUE(s.login(QStringLiteral("admin@vellumo.test"), QStringLiteral("admin123")).success());
+  const QDate today = sample::ledger::todayBd();
+  for (const char* period : {"month", "year"}) {
+    for (const char* role : {"reviewer", "editor", "content_manager"}) {
+      SCOPED_TRACE(std::string(period) + " " + role);
+      const ApiReply r = *nettest::run(WorkflowApi::getStaffWorkReport(
+          QString::fromLatin1(role), QString(), QString::fromLatin1(period), QString()));
+      ASSERT_TRUE(r.success());
+      ASSERT_FALSE(asList(r["people"]).empty());
+      for (const Json& person : asList(r["people"])) {
+        EXPECT_FALSE(asText(json::at(person, "name")).isEmpty());
+        for (const Json& metric : asList(json::at(person, "metrics"))) {
+          qint64 stories = 0, episodes = 0;
+          for (const Json& entry : asList(json::at(metric, "series"))) {
+            const QString label = asText(json::at(entry, "label"));
+            const QDate start =
+                QDate::fromString(std::string(period) == "month" ? label : label + QStringLiteral("-01"),
+                                  QStringLiteral("yyyy-MM-dd"));
+            ASSERT_TRUE(start.isValid()) << label.toStdString();
+            EXPECT_LE(start, today) << label.toStdString();
+            const qint64 st = asInt(json::at(entry, "stories")), ep = asInt(json::at(entry, "episodes"));
+            EXPECT_GE(st, 1) << label.toStdString();
+            EXPECT_LE(st, ep) << label.toStdString();
+            stories += st;
+            episodes += ep;
+            for (const Json& item : asList(json::at(entry, "items")))
+              EXPECT_LE(QDate::fromString(asText(json::at(item, "date")), QStringLiteral("yyyy-MM-dd")),
+                        today);
+          }
+          EXPECT_EQ(asInt(json::at(metric, "stories")), stories);
+          EXPECT_EQ(asInt(json::at(metric, "episodes")), episodes);
+        }
+      }
+    }
+  }
 }

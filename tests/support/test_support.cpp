@@ -53,6 +53,17 @@ void processFor(int ms) {
   while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+bool waitRealTime(const std::function<bool()>& done, int realMs) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > realMs) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QThread::usleep(200);
+  }
+  return true;
+}
+
 bool waitForReplies(int realMs) {
   QElapsedTimer t;
   t.start();

@@ -74,6 +74,9 @@ inline bool run(QCoro::Task<> task, qint64 virtualBudgetMs = 120'000, int realMs
 
 // Processes events for a while of real time.
 void processFor(int ms);
+// Processes events in real time, the virtual clock standing still (the page's timers do not fire
+// meanwhile), until done() holds; false when it does not within `realMs`.
+bool waitRealTime(const std::function<bool()>& done, int realMs = 6'000);
 
 // Waits in real time, the virtual clock standing still, until no request the running test sent is
 // on its way (every answer has reached the code that asked), then settles so that the answers are

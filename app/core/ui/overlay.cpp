@@ -229,6 +229,18 @@ void addQuestion(QVBoxLayout* lay, const QString& title, const QString& body) {
 }
 }  // namespace
 
+const LeaveUnsavedTexts& leaveUnsavedTexts() {
+  static const LeaveUnsavedTexts texts{QStringLiteral("সংরক্ষণ না করে বের হবেন?"),
+                                       QStringLiteral("বদলানো লেখা হারিয়ে যাবে।"), QStringLiteral("বের হই"),
+                                       QStringLiteral("না")};
+  return texts;
+}
+
+QCoro::Task<bool> askLeaveUnsaved(const QWidget* context) {
+  const LeaveUnsavedTexts& t = leaveUnsavedTexts();
+  co_return co_await askConfirm(context, t.title, t.body, t.leave, t.stay, /*danger=*/true);
+}
+
 QCoro::Task<bool> askConfirm(const QWidget* context, const QString& title, const QString& body,
                              const QString& confirmText, const QString& cancelText, bool danger) {
   const AppColors c = AppColors::current();

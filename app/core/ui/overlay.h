@@ -77,6 +77,13 @@ QCoro::Task<QVariant> showDrawer(const QWidget* context, QWidget* content);
 // button in red (for answers that lose something).
 QCoro::Task<bool> askConfirm(const QWidget* context, const QString& title, const QString& body,
                              const QString& confirmText, const QString& cancelText, bool danger = false);
+// The question a page with unsaved edits asks before it is left: its texts, for a kit that asks it
+// in its own dialog, and the question itself in the base dialog (the leaving answer in red).
+struct LeaveUnsavedTexts {
+  QString title, body, leave, stay;
+};
+const LeaveUnsavedTexts& leaveUnsavedTexts();
+QCoro::Task<bool> askLeaveUnsaved(const QWidget* context);
 // A question with its own answers, the buttons in the given order left to right; the index of the
 // pressed one, or nullopt when the dialog was dismissed. The last answer is drawn in gold.
 QCoro::Task<std::optional<int>> askChoice(const QWidget* context, const QString& title, const QString& body,

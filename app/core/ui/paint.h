@@ -1,6 +1,7 @@
 #pragma once
 // Small paint helpers shared by every kit.
 #include <QColor>
+#include <algorithm>
 #include <cmath>
 
 // Colour literal in 0xAARRGGBB form (QColor(uint) would drop the alpha).
@@ -22,4 +23,18 @@ inline QColor lerpColor(const QColor& a, const QColor& b, double t) {
   auto mix = [t](int x, int y) { return int(std::lround(x + (y - x) * t)); };
   return QColor(mix(a.red(), b.red()), mix(a.green(), b.green()), mix(a.blue(), b.blue()),
                 mix(a.alpha(), b.alpha()));
+}
+
+// The same blend at the colour's full (16-bit) precision, for a mix painted in many steps (a tab
+// pill sliding, an icon brightening) where 8-bit steps would show.
+inline QColor lerpColorF(const QColor& a, const QColor& b, double t) {
+  t = std::clamp(t, 0.0, 1.0);
+  auto mix = [t](double x, double y) { return float(x + (y - x) * t); };
+  return QColor::fromRgbF(mix(a.redF(), b.redF()), mix(a.greenF(), b.greenF()), mix(a.blueF(), b.blueF()),
+                          mix(a.alphaF(), b.alphaF()));
+}
+
+// The colour darkened by a share 0..1 towards black, its alpha kept (a tint's ink on light ground).
+inline QColor towardBlack(const QColor& c, double share) {
+  return lerpColor(c, QColor(0, 0, 0, c.alpha()), share);
 }

@@ -31,8 +31,6 @@
 
 namespace {
 
-bool wmExactlyTrue(const Json& v) { return v.is_boolean() && v.get<bool>(); }
-
 // A small rounded box painted in one fill and border, behind its children.
 class WmTintBox : public QWidget {
  public:
@@ -125,7 +123,7 @@ QCoro::Task<> AdminCoverWatermarkScreen::_load(bool reset) {
     if (reset) books_.clear();
     for (const Json& b : asList(reply["books"]))
       if (b.is_object()) books_ << b;
-    hasMore_ = wmExactlyTrue(reply["has_more"]);
+    hasMore_ = isTrue(reply["has_more"]);
     if (const std::optional<qint64> t = parseWholeNumber(reply["total"])) total_ = *t;
   }
   rebuild();
@@ -384,9 +382,9 @@ QWidget* AdminCoverWatermarkScreen::_row(const Json& book) {
   auto* tagsBox = new QWidget;
   tagsBox->setObjectName(QStringLiteral("wmRowTags"));
   auto* tags = new FlowLayout(tagsBox, 6, 6, Qt::AlignLeft | Qt::AlignVCenter);
-  if (wmExactlyTrue(json::at(book, "is_exclusive")))
+  if (isTrue(json::at(book, "is_exclusive")))
     tags->addWidget(_tag(QStringLiteral("এক্সক্লুসিভ"), QColor::fromRgba(0xFFFFC75F)));
-  if (wmExactlyTrue(json::at(book, "is_pd")))
+  if (isTrue(json::at(book, "is_pd")))
     tags->addWidget(_tag(QStringLiteral("পাবলিক ডোমেইন"), QColor::fromRgba(0xFFC66BFF)));
   const QString mode = asText(json::at(book, "mode"));
   tags->addWidget(_tag(mode == QLatin1String("on")    ? QStringLiteral("সুইচ: চালু")
@@ -395,7 +393,7 @@ QWidget* AdminCoverWatermarkScreen::_row(const Json& book) {
                        colors_.textMuted()));
   col->addWidget(tagsBox);
   rl->addLayout(col, 1);
-  const bool active = wmExactlyTrue(json::at(book, "active"));
+  const bool active = isTrue(json::at(book, "active"));
   const QColor green = QColor::fromRgba(0xFF34D399);
   auto* pill = active ? new WmTintBox(wmTint(green, 0.14), wmTint(green, 0.45), 20)
                       : new WmTintBox(wmTint(colors_.textMuted(), 0.12), Qt::transparent, 20);

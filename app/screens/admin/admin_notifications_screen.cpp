@@ -325,8 +325,8 @@ QWidget* _NotifyDashTab::content() {
     QBoxLayout* minis = nullptr;
     QWidget* miniRow = dashBox(&minis, false, 0);
     miniRow->setObjectName(QStringLiteral("journeyChips"));
-    const bool pushOn = json::at(j, "push_on") == Json(true);
-    const bool mailOn = json::at(j, "email_on") == Json(true);
+    const bool pushOn = isTrue(json::at(j, "push_on"));
+    const bool mailOn = isTrue(json::at(j, "email_on"));
     minis->addWidget(commMini(QStringLiteral("🔔"),
                               pushOn ? lxFmt(double(lxN(json::at(j, "push")))) : QStringLiteral("বন্ধ"),
                               pushOn ? commColor(kind) : commOffGrey(lux.isDark)));

@@ -87,7 +87,7 @@ QCoro::Task<> AdminPdAuthorsScreen::_load(bool reset) {
     for (const Json& a : asList(reply["authors"]))
       if (a.is_object()) rows_ << a;
     const Json& more = reply["has_more"];
-    hasMore_ = more.is_boolean() && more.get<bool>();
+    hasMore_ = isTrue(more);
     if (const std::optional<qint64> t = parseWholeNumber(reply["total"])) total_ = *t;
   }
   rebuild();

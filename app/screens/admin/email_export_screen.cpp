@@ -23,6 +23,7 @@
 #include "widgets/colour_label.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_page_parts.h"
+#include "widgets/toast.h"
 
 namespace {
 
@@ -270,8 +271,7 @@ void EmailExportScreen::selectRole(const QString& role) {
 
 void EmailExportScreen::toast(const QString& text) {
   // Said while the page stands on its navigator, also under another page; not after it closed.
-  if (!PageGuard(this).open()) return;
-  if (Messenger* m = Messenger::of(this)) m->show(text);
+  pages::_toast(this, text);
 }
 
 // ---- drawing ----

@@ -8,6 +8,7 @@
 #include "core/bn_text.h"
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
+#include "core/ui/overlay.h"
 #include "core/ui/navigator.h"
 #include "core/ui/page_guard.h"
 #include "core/ui/scroll_list.h"
@@ -485,9 +486,6 @@ QCoro::Task<> NotifyKindEditorScreen::_reset() {
 
 QCoro::Task<bool> NotifyKindEditorScreen::confirmLeave() {
   if (!changed_) co_return true;
-  // Named first: g++ 12 may free a temporary argument inside the await.
-  const QString title = QStringLiteral("সংরক্ষণ না করে বের হবেন?");
-  const QString body = QStringLiteral("বদলানো লেখা হারিয়ে যাবে।");
-  const QString yes = QStringLiteral("বের হই");
-  co_return co_await commConfirm(this, title, body, yes, true);
+  const LeaveUnsavedTexts& leave = leaveUnsavedTexts();
+  co_return co_await commConfirm(this, leave.title, leave.body, leave.leave, true);
 }

@@ -25,8 +25,6 @@
 
 namespace {
 
-bool wmTrue(const Json& v) { return v.is_boolean() && v.get<bool>(); }
-
 QColor wmAlpha(QColor c, double a) {
   c.setAlphaF(a);
   return c;
@@ -242,7 +240,7 @@ bool _WmEditorScreen::_willShow() const {
   if (!book_) return true;
   if (_mode == QLatin1String("on")) return true;
   if (_mode == QLatin1String("off")) return false;
-  return wmTrue(json::at(*book_, "is_exclusive")) && !wmTrue(json::at(*book_, "is_pd"));
+  return isTrue(json::at(*book_, "is_exclusive")) && !isTrue(json::at(*book_, "is_pd"));
 }
 
 qint64 _WmEditorScreen::storyId() const { return book_ ? wholeNumberOf(json::at(*book_, "id")) : 0; }
@@ -256,10 +254,10 @@ QString _WmEditorScreen::caption() const {
 QString _WmEditorScreen::note() const {
   if (!book_) return {};
   if (_mode == QLatin1String("auto")) {
-    if (wmTrue(json::at(*book_, "is_pd")))
+    if (isTrue(json::at(*book_, "is_pd")))
       return QStringLiteral("পাবলিক ডোমেইন বই — স্বয়ংক্রিয়তে নাম বসে না। বসাতে চাইলে \"চালু\" করুন।");
     return QStringLiteral("লেখক এক্সক্লুসিভ বেছে নিলে নাম বসে, না নিলে বসে না। (") +
-           (wmTrue(json::at(*book_, "is_exclusive")) ? QStringLiteral("এই বইটি এক্সক্লুসিভ")
+           (isTrue(json::at(*book_, "is_exclusive")) ? QStringLiteral("এই বইটি এক্সক্লুসিভ")
                                                      : QStringLiteral("এই বইটি এক্সক্লুসিভ নয়")) +
            QStringLiteral(")");
   }

@@ -121,7 +121,7 @@ QCoro::Task<> WriterStoryCommentsState::_load(bool append) {
     for (const Json& c : asList(r["comments"]))
       if (c.is_object()) comments << c;
     const Json& m = r["has_more"];
-    more = m.is_boolean() && m.get<bool>();
+    more = isTrue(m);
   } else if (append) {
     // The comments already shown stay, and so does the button to try again.
     emit pageFailed(audienceFailure(r, QStringLiteral("লোড করা যায়নি")));

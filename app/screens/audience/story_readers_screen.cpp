@@ -39,7 +39,6 @@ constexpr quint32 kGrey = 0xFF9E9E9E;
 qint64 wholeOf(const Json& v) { return parseExactWholeNumber(textForm(v)).value_or(0); }
 // A number only shown: its text in Bengali digits, 0 when missing.
 QString shownNumber(const Json& v) { return v.is_null() ? toBn(qint64(0)) : toBn(textForm(v)); }
-bool exactlyTrue(const Json& v) { return v.is_boolean() && v.get<bool>(); }
 QList<Json> objectsOf(const Json& v) {
   QList<Json> out;
   for (const Json& e : asList(v))
@@ -405,8 +404,8 @@ QWidget* StoryReadersDetailScreen::_viewerCard(const Json& e) {
 
 QWidget* StoryReadersDetailScreen::_openerCard(const Json& e) {
   QList<std::pair<QString, QColor>> chips;
-  if (exactlyTrue(json::at(e, "is_owner"))) chips << std::pair{QStringLiteral("গল্পের লেখক"), argb(kBlue)};
-  if (exactlyTrue(json::at(e, "is_staff"))) chips << std::pair{QStringLiteral("অ্যাডমিন/স্টাফ"), argb(kPurple)};
+  if (isTrue(json::at(e, "is_owner"))) chips << std::pair{QStringLiteral("গল্পের লেখক"), argb(kBlue)};
+  if (isTrue(json::at(e, "is_staff"))) chips << std::pair{QStringLiteral("অ্যাডমিন/স্টাফ"), argb(kPurple)};
   const QString episode =
       json::at(e, "episode_title").is_null() ? QStringLiteral("পর্ব") : asText(json::at(e, "episode_title"));
   return _personCard(
@@ -425,16 +424,16 @@ QWidget* StoryReadersDetailScreen::_engagerCard(const Json& e, bool flagged) {
     parts << QStringLiteral("রেটিং ") + toBn(textForm(json::at(e, "rating"))) + QStringLiteral("★ (") +
                  _whenR(json::at(e, "rated_at")) + u')';
   QList<std::pair<QString, QColor>> chips;
-  if (exactlyTrue(json::at(e, "is_owner"))) chips << std::pair{QStringLiteral("লেখক"), argb(kBlue)};
+  if (isTrue(json::at(e, "is_owner"))) chips << std::pair{QStringLiteral("লেখক"), argb(kBlue)};
   const QString source = asText(json::at(e, "access_source"));
   if (flagged)
     chips << std::pair{QStringLiteral("এখন অ্যাক্সেস নেই"), argb(kRed)};
   else if (!source.isEmpty())
     chips << std::pair{_sourceLabel(source), argb(kGreen)};
-  chips << (exactlyTrue(json::at(e, "opened_episode"))
+  chips << (isTrue(json::at(e, "opened_episode"))
                 ? std::pair{QStringLiteral("পর্ব খুলেছেন"), argb(kGreen)}
                 : std::pair{QStringLiteral("কোনো পর্ব খোলেননি"), argb(kOrange)});
-  chips << (exactlyTrue(json::at(e, "counted_read"))
+  chips << (isTrue(json::at(e, "counted_read"))
                 ? std::pair{QStringLiteral("৫০%+ পড়া গোনা হয়েছে"), argb(kGreen)}
                 : std::pair{QStringLiteral("পড়া গোনা হয়নি"), argb(kGrey)});
   return _personCard(asText(json::at(e, "name")), asText(json::at(e, "email")),
@@ -480,7 +479,7 @@ QWidget* StoryReadersDetailScreen::_content() {
   // Commenters and raters, those without access first.
   QList<Json> without, with;
   for (const Json& e : objectsOf(json::at(report, "engagers")))
-    (exactlyTrue(json::at(e, "has_access")) ? with : without) << e;
+    (isTrue(json::at(e, "has_access")) ? with : without) << e;
   if (!without.isEmpty()) {
     l->addWidget(_sectionTitle(QStringLiteral("🚩 অ্যাক্সেস ছাড়া মন্তব্য/রেটিং (") + toBn(qint64(without.size())) +
                                    QStringLiteral(" জন)"),

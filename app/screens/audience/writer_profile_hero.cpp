@@ -203,7 +203,7 @@ QWidget* WriterProfileScreen::_hero(const LuxColors& c) {
   bool anyBest = false;
   for (const Json& s : _stories) {
     const Json& b = json::at(s, "is_bestseller");
-    anyBest = anyBest || (b.is_boolean() && b.get<bool>());
+    anyBest = anyBest || isTrue(b);
   }
   QList<wprofile::RunsText::Run> runs;
   if (!lead.isEmpty()) runs << wprofile::RunsText::Run{lead, c.accentText(), 600};

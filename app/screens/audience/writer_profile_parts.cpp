@@ -16,6 +16,7 @@
 #include "core/ui/busy_arc.h"
 #include "core/ui/curves.h"
 #include "core/ui/icon.h"
+#include "core/ui/paint.h"
 #include "core/ui/image_cache.h"
 #include "core/ui/paint_fx.h"
 #include "screens/audience/writer_profile_screen.h"
@@ -33,13 +34,6 @@ QPainterPath profileRounded(const QRectF& r, double radius) {
   QPainterPath path;
   path.addRoundedRect(r, radius, radius);
   return path;
-}
-
-QColor profileBlend(const QColor& a, const QColor& b, double t) {
-  t = std::clamp(t, 0.0, 1.0);
-  return QColor::fromRgbF(
-      float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
-      float(a.blueF() + (b.blueF() - a.blueF()) * t), float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
 }
 
 // A label that cuts its one line with an ellipsis at its width.
@@ -96,7 +90,7 @@ class ProfileViewButton : public LuxInk {
     QColor fill = c_.accent();
     fill.setAlphaF(float(fill.alphaF() * k));
     p.fillPath(profileRounded(QRectF(rect()), 14), fill);
-    const QColor icon = profileBlend(c_.textMuted(), QColor(Qt::white), k);
+    const QColor icon = lerpColorF(c_.textMuted(), QColor(Qt::white), k);
     drawIcon(p, QRectF(rect()).adjusted(7, 5, -7, -5), icon_, icon, 18);
     paintInk(p, c_.accent());
   }
@@ -423,7 +417,7 @@ void FollowButton::paintEvent(QPaintEvent*) {
     p.restore();
   }
   if (!busy_) {
-    const QColor fg = profileBlend(QColor(Qt::white), c_.accentText(), k);
+    const QColor fg = lerpColorF(QColor(Qt::white), c_.accentText(), k);
     const QFont f = luxTextFont(14, 700);
     const QFontMetricsF fm(f);
     const QString t = label();
@@ -490,7 +484,7 @@ void TabChip::paintEvent(QPaintEvent*) {
   }
   const QFont f = luxTextFont(13, k >= 0.5 ? 800 : 500);
   p.setFont(f);
-  p.setPen(profileBlend(c_.textSoft(), QColor(Qt::white), k));
+  p.setPen(lerpColorF(c_.textSoft(), QColor(Qt::white), k));
   p.drawText(rect(), Qt::AlignCenter, label_);
   paintInk(p, selected_ ? QColor(Qt::white) : c_.accent());
 }
@@ -670,7 +664,7 @@ QWidget* cover(const LuxColors& c, const Json& story, std::optional<int> width, 
   auto* top = new QHBoxLayout;
   top->setSpacing(4);
   const Json& exclusive = json::at(story, "is_exclusive");
-  if (exclusive.is_boolean() && exclusive.get<bool>()) {
+  if (isTrue(exclusive)) {
     auto* tag = new LuxTag(QStringLiteral("✦ এক্সক্লুসিভ"), argb(0xB3000000), QColor(Qt::white));
     tag->setObjectName(QStringLiteral("exclusiveTag"));
     top->addWidget(tag);

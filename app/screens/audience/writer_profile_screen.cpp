@@ -30,8 +30,6 @@
 
 namespace {
 
-bool profileExactlyTrue(const Json& v) { return v.is_boolean() && v.get<bool>(); }
-
 QList<Json> profileObjects(const Json& list) {
   QList<Json> out;
   for (const Json& e : asList(list))
@@ -83,7 +81,7 @@ QCoro::Task<> WriterProfileScreen::_loadProfile() {
     _data = r.data;
     _writer = writer;
     _followers = asInt(r["follower_count"]);
-    _following = profileExactlyTrue(r["is_following"]);
+    _following = isTrue(r["is_following"]);
     _stories = profileObjects(r["stories"]);
     _reviews = profileObjects(r["reviews"]);
   }
@@ -119,7 +117,7 @@ QCoro::Task<> WriterProfileScreen::_handleFollowToggle() {
   _followBusy = false;
   const bool ok = r.success();
   if (ok) {
-    const bool now = profileExactlyTrue(r["following"]);
+    const bool now = isTrue(r["following"]);
     if (now != _following) _followers = std::clamp<qint64>(_followers + (now ? 1 : -1), 0, kFollowerMax);
     _following = now;
   }
@@ -149,7 +147,7 @@ QCoro::Task<> WriterProfileScreen::_toggleWish(Json story) {
   if (!guard) co_return;
   QString message;
   if (r.success()) {
-    const bool now = profileExactlyTrue(r["wishlisted"]);
+    const bool now = isTrue(r["wishlisted"]);
     if (now)
       _wishIds.insert(id);
     else
@@ -188,9 +186,7 @@ QString WriterProfileScreen::_name() const {
 
 bool WriterProfileScreen::_verified() const { return _writer && isTruthy(json::at(*_writer, "is_verified")); }
 
-bool WriterProfileScreen::_managed() const {
-  return _writer && profileExactlyTrue(json::at(*_writer, "is_managed"));
-}
+bool WriterProfileScreen::_managed() const { return _writer && isTrue(json::at(*_writer, "is_managed")); }
 
 QString WriterProfileScreen::_lifespan() const {
   return _writer ? asText(json::at(*_writer, "lifespan")).trimmed() : QString();
@@ -207,7 +203,7 @@ bool WriterProfileScreen::_isOwn() const {
 QList<Json> WriterProfileScreen::_bestsellers() const {
   QList<Json> out;
   for (const Json& s : _stories)
-    if (profileExactlyTrue(json::at(s, "is_bestseller"))) out << s;
+    if (isTrue(json::at(s, "is_bestseller"))) out << s;
   std::stable_sort(out.begin(), out.end(), [](const Json& a, const Json& b) {
     return asInt(json::at(a, "popularity")) > asInt(json::at(b, "popularity"));
   });

@@ -401,7 +401,7 @@ QWidget* WriterProfileScreen::_reviewCard(const LuxColors& c, const Json& review
   bl->addWidget(pill);
   foot->addWidget(book, 0, Qt::AlignLeft);
   const Json& verified = json::at(review, "verified_reader");
-  if (verified.is_boolean() && verified.get<bool>())
+  if (isTrue(verified))
     foot->addWidget(wprofile::text(QStringLiteral("✓ যাচাইকৃত পাঠক"), 11.5, 700, argb(0xFF34D399), false,
                                    "verifiedReader"));
   foot->addStretch(1);

@@ -63,7 +63,7 @@ void WriterSalesBars::paintEvent(QPaintEvent*) {
     const QRectF col = columnRect(i);
     const bool sel = i == shown;
     const Json& paid = json::at(m, "paid");
-    if (paid.is_boolean() && paid.get<bool>()) {
+    if (isTrue(paid)) {
       p.setPen(c_.green());
       p.setFont(luxTextFont(11, 800));
       p.drawText(QRectF(col.left(), 0, col.width(), 14), Qt::AlignCenter, QStringLiteral("✓"));

@@ -27,9 +27,6 @@
 
 namespace {
 
-const char* const kSalesShortMonths[] = {"জানু", "ফেব্রু", "মার্চ",  "এপ্রি", "মে",  "জুন",
-                                         "জুলা", "আগ",   "সেপ্টে", "অক্টো", "নভে", "ডিসে"};
-
 QLabel* salesLabel(const QString& text, double size, int weight, const QColor& colour, bool wrap = false,
                    const char* name = nullptr) {
   QLabel* l = colourLabel(text, luxTextFont(size, weight), colour, wrap);
@@ -74,14 +71,14 @@ QColor toneColour(const LuxColors& c, const QString& tone) {
   return c.textMuted();
 }
 
-bool salesExactlyTrue(const Json& v) { return v.is_boolean() && v.get<bool>(); }
+bool salesExactlyTrue(const Json& v) { return isTrue(v); }
 
 }  // namespace
 
 // ---- texts and figures ----------------------------------------------------------------------------
 
 QString WriterSalesScreen::shortMonth(int month) {
-  return QString::fromUtf8(kSalesShortMonths[std::clamp(month, 1, 12) - 1]);
+  return bnMonth(std::clamp(month, 1, 12), MonthForm::clipped);
 }
 
 QString WriterSalesScreen::longMonth(int month) { return bnMonthName(std::clamp(month, 1, 12)); }

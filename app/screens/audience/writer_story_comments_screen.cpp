@@ -39,6 +39,7 @@
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/people/verified_badge.h"
 #include "widgets/studio/studio_kit.h"
+#include "widgets/toast.h"
 
 namespace {
 
@@ -143,10 +144,7 @@ QWidget* WriterStoryCommentsScreen::_avatar(const LuxColors& c, const QString& u
 }
 
 void WriterStoryCommentsScreen::_toast(const QWidget* context, const QString& text) {
-  if (Messenger* m = Messenger::of(context)) {
-    m->hideCurrent();
-    m->show(text);
-  }
+  pages::_toast(context, text, {.whileOpen = false, .replace = true});
 }
 
 // ---- the page --------------------------------------------------------------------------------------
@@ -381,7 +379,7 @@ QWidget* WriterStoryCommentsScreen::_card(const LuxColors& c, const Json& commen
   n->setObjectName(QStringLiteral("commentName"));
   nameRow->addWidget(n, 0, Qt::AlignVCenter);
   const Json& verified = json::at(comment, "verified");
-  if (verified.is_boolean() && verified.get<bool>()) {
+  if (isTrue(verified)) {
     auto* badge = new VerifiedBadge(14, false);
     badge->setObjectName(QStringLiteral("verifiedBadge"));
     nameRow->addWidget(badge, 0, Qt::AlignVCenter);

@@ -3,12 +3,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/ui/busy_arc.h"
 #include "core/ui/editor_text.h"
@@ -19,8 +21,10 @@
 #include "core/ui/page_guard.h"
 #include "services/audiobook_api.h"
 #include "widgets/colour_label.h"
+#include "widgets/elided_line.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/studio/studio_status_chip.h"
+#include "widgets/toast.h"
 
 namespace abstudio {
 
@@ -38,8 +42,7 @@ QColor _statusColor(const LuxColors& c, const QString& status) {
 }
 
 void _toast(const QWidget* context, const QString& text) {
-  Messenger* m = context ? Messenger::of(context) : Messenger::root();
-  if (m) m->show(text, Messenger::kDefaultMs, {.waitTurn = true});
+  pages::_toast(context, text, {.whileOpen = false, .waitTurn = true});
 }
 
 StudioTintChip* _chip(const QString& text, const QColor& colour) {
@@ -259,12 +262,12 @@ StoryPicker::StoryPicker(const LuxColors& c, bool onlyWithoutAudio, const QStrin
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(16, 6, 16, 12);
   lay->setSpacing(10);
-  lay->addWidget(luxSheetHandle(c_));
+  handle_ = luxSheetHandle(c_);
+  lay->addWidget(handle_);
   QLabel* t = colourLabel(title, luxSerif(c_.text(), 18, {.weight = 800}).font(), c_.text(), true);
   t->setObjectName(QStringLiteral("pickerTitle"));
   lay->addWidget(t);
-  search_ = _input(c_, QString(),
-                   {.hint = QStringLiteral("বইয়ের নাম বা লেখক"), .prefixIcon = QStringLiteral("search")});
+  search_ = _input(c_, QStringLiteral("বইয়ের নাম বা লেখক"), {.prefixIcon = QStringLiteral("search")});
   search_->edit()->setAccessibleName(QStringLiteral("বইয়ের নাম বা লেখক"));
   search_->setObjectName(QStringLiteral("storySearch"));
   lay->addWidget(search_);
@@ -290,10 +293,7 @@ StoryPicker::StoryPicker(const LuxColors& c, bool onlyWithoutAudio, const QStrin
   // The sheet grows to nearly the whole height once its list is scrolled, and rows are made as
   // the list nears its end.
   connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
-    if (v > 0 && share() < kFullShare) {
-      setProperty("sheetFraction", kFullShare);
-      if (OverlayHost* host = OverlayHost::of(this)) host->relayout();
-    }
+    if (v > 0 && share() < kFullShare) setShare(kFullShare);
     QScrollBar* bar = scroll_->verticalScrollBar();
     if (bar->maximum() - v < 300 && madeRows() < rows_.size()) addRows();
   });
@@ -302,6 +302,42 @@ StoryPicker::StoryPicker(const LuxColors& c, bool onlyWithoutAudio, const QStrin
 }
 
 double StoryPicker::share() const { return property("sheetFraction").toDouble(); }
+
+void StoryPicker::setShare(double share) {
+  setProperty("sheetFraction", std::clamp(share, kOpenShare, kFullShare));
+  if (OverlayHost* host = OverlayHost::of(this)) host->relayout();
+}
+
+// The sheet's top, above the search field, drags it between its open and its full height.
+void StoryPicker::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || event->position().y() >= search_->y()) {
+    QWidget::mousePressEvent(event);
+    return;
+  }
+  dragStartY_ = event->globalPosition().y();
+  dragStartShare_ = share();
+  event->accept();
+}
+
+void StoryPicker::mouseMoveEvent(QMouseEvent* event) {
+  if (!dragStartY_) {
+    QWidget::mouseMoveEvent(event);
+    return;
+  }
+  const OverlayHost* host = OverlayHost::of(this);
+  const double full = std::max(1, host ? host->height() : height());
+  setShare(dragStartShare_ - (event->globalPosition().y() - *dragStartY_) / full);
+  event->accept();
+}
+
+void StoryPicker::mouseReleaseEvent(QMouseEvent* event) {
+  if (!dragStartY_) {
+    QWidget::mouseReleaseEvent(event);
+    return;
+  }
+  dragStartY_.reset();
+  event->accept();
+}
 
 QLineEdit* StoryPicker::searchEdit() const { return search_->edit(); }
 
@@ -367,7 +403,8 @@ QWidget* StoryPicker::row(const Json& story) {
                                      .coverUrl = asText(json::at(story, "cover_url"))}));
   auto* col = new QVBoxLayout;
   col->setSpacing(2);
-  QLabel* title = colourLabel(asText(json::at(story, "story_title")), luxTextFont(14, 700), c_.text());
+  // One line, cut with an ellipsis.
+  auto* title = new ElidedLine(asText(json::at(story, "story_title")), luxTextFont(14, 700), c_.text());
   title->setObjectName(QStringLiteral("storyTitle"));
   title->setMinimumWidth(40);
   title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

@@ -115,11 +115,16 @@ class StoryPicker : public QWidget {
   int searches() const { return seq_; }
   QWidget* rowWidget(int i) const { return rowWidgets_.value(i); }
   int madeRows() const { return int(rowWidgets_.size()); }
-  // The share of the height the sheet takes now.
+  // The share of the height the sheet takes now; set within the open and the full share.
   double share() const;
+  void setShare(double share);
+  QWidget* handle() const { return handle_; }
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   void rebuild();
@@ -135,6 +140,10 @@ class StoryPicker : public QWidget {
   QWidget* body_;
   QVBoxLayout* bodyLay_;
   QList<QWidget*> rowWidgets_;
+  QWidget* handle_ = nullptr;
+  // A drag from the sheet's top (handle and title): where it started and the share then.
+  std::optional<double> dragStartY_;
+  double dragStartShare_ = kOpenShare;
 };
 
 // Shows the picker and answers the chosen story row, or nothing when it was dismissed.

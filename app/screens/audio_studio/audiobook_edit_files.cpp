@@ -431,7 +431,7 @@ QCoro::Task<> AudiobookEditScreen::_listen(int index) {
   m["story_title"] = json::of(asText(json::at(ab_, "story_title")));
   m["author_name"] = json::of(asText(json::at(ab_, "author_name")));
   m["cover_url"] = json::of(asText(json::at(ab_, "cover_url")));
-  m["narrator"] = json::of(json::at(ab_, "show_narrator") == Json(true) ? narrator_ : QString());
+  m["narrator"] = json::of(isTrue(json::at(ab_, "show_narrator")) ? narrator_ : QString());
   m["kind"] = json::at(ab_, "kind");
   m["chaptered"] = _chaptered();
   m["full_access"] = true;

@@ -164,7 +164,7 @@ void AudiobookEditScreen::applyReply(const Json& data) {
   log_.clear();
   for (const Json& e : asList(json::at(data, "log")))
     if (e.is_object()) log_ << e;
-  upload_ = json::at(data, "can_upload") == Json(true);
+  upload_ = isTrue(json::at(data, "can_upload"));
   me_ = wholeNumberOf(json::at(data, "me"));
   categories_.clear();
   for (const Json& c : asList(json::at(data, "categories")))
@@ -608,7 +608,7 @@ QWidget* AudiobookEditScreen::_audioSettings() {
     flow->addWidget(chip);
   }
   col->addWidget(chips);
-  const bool shown = json::at(ab_, "show_narrator") == Json(true);
+  const bool shown = isTrue(json::at(ab_, "show_narrator"));
   auto* narratorRow =
       abstudio::_switchRow(c_, update("show_narrator"), QStringLiteral("কণ্ঠশিল্পীর নাম দেখান"), shown,
                            shown ? QStringLiteral("নাম লিখে সংরক্ষণ করুন")

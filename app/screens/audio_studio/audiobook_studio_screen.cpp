@@ -269,7 +269,7 @@ QCoro::Task<> AudiobookStudioScreen::_load() {
     for (const Json& row : asList(r["audiobooks"]))
       if (row.is_object()) rows_ << row;
     summary_ = r["summary"].is_object() ? r["summary"] : Json::object();
-    upload_ = r["can_upload"] == Json(true);
+    upload_ = isTrue(r["can_upload"]);
   }
   buildUi();
 }

@@ -19,6 +19,7 @@
 #include "core/ui/navigator.h"
 #include "core/ui/net_image.h"
 #include "core/ui/page_guard.h"
+#include "core/ui/paint_fx.h"
 #include "platform/platform.h"
 #include "screens/audio_studio/audio_studio_kit.h"
 #include "services/audiobook_api.h"
@@ -113,12 +114,17 @@ class AuthorResultRow : public LuxInk {
   }
 };
 
-// The results box: surface fill, border2 line, rounded.
+// The results box: surface fill, border2 line, the card shadow, rounded.
 class AuthorResultsBox : public QWidget {
  public:
-  explicit AuthorResultsBox(const LuxColors& c) : c_(c) { setObjectName(QStringLiteral("authorResults")); }
+  explicit AuthorResultsBox(const LuxColors& c)
+      : c_(c), shadow_(new BoxShadowEffect(c.softShadow(), 14, this)) {
+    setObjectName(QStringLiteral("authorResults"));
+    setGraphicsEffect(shadow_);
+  }
   void setColors(const LuxColors& c) {
     c_ = c;
+    shadow_->setShadows(c_.softShadow());
     update();
   }
 
@@ -133,6 +139,7 @@ class AuthorResultsBox : public QWidget {
 
  private:
   LuxColors c_;
+  BoxShadowEffect* shadow_;
 };
 }  // namespace
 
@@ -186,7 +193,7 @@ bool AuthorSearchField::hasAuthor(const std::optional<Json>& picked) {
 
 QString AuthorSearchField::rowLine(const Json& a) {
   QStringList parts;
-  if (json::at(a, "public_domain") == Json(true)) parts << QStringLiteral("পাবলিক ডোমেইন");
+  if (isTrue(json::at(a, "public_domain"))) parts << QStringLiteral("পাবলিক ডোমেইন");
   parts << bnNum(asInt(json::at(a, "books"))) + QStringLiteral("টি বই");
   const Json& account = json::at(a, "account_name");
   if (!account.is_null() && textForm(account) != textForm(json::at(a, "name")))
@@ -246,7 +253,7 @@ void AuthorSearchField::rebuild() {
     QLabel* name = colourLabel(asText(json::at(*picked_, "name")), luxTextFont(14, 800), c_.text(), true);
     name->setObjectName(QStringLiteral("authorName"));
     texts->addWidget(name);
-    const bool pd = json::at(*picked_, "public_domain") == Json(true);
+    const bool pd = isTrue(json::at(*picked_, "public_domain"));
     texts->addWidget(colourLabel(pd ? QStringLiteral("পাবলিক ডোমেইন লেখক") : QStringLiteral("লেখক"),
                                  luxTextFont(11.5, 600), pd ? c_.amber() : c_.textMuted()));
     row->addLayout(texts, 1);

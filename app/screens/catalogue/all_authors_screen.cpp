@@ -454,7 +454,7 @@ QCoro::Task<bool> AllAuthorsScreen::_loadMore() {
     for (const Json& a : page) authors_.push_back(a);
     const Json& more = reply["has_more"];
     // An empty page ends the paging too: asking again at the same offset would never end.
-    hasMore_ = more.is_boolean() && more.get<bool>() && !page.empty();
+    hasMore_ = isTrue(more) && !page.empty();
     error_ = false;
     laterFailed_ = false;
   } else {

@@ -39,7 +39,7 @@ QString pagesText(const Json& row) {
 
 bool isExclusive(const Json& row) {
   const Json& v = json::at(row, "is_exclusive");
-  return v == Json(true) || asText(v) == QLatin1String("1");
+  return isTrue(v) || asText(v) == QLatin1String("1");
 }
 
 void openBook(QWidget* context, const Json& row) {

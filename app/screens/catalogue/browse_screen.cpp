@@ -344,7 +344,7 @@ Feed* BrowseScreen::feedIfMade(const QString& key) const {
 }
 
 bool BrowseScreen::_canManage() const {
-  if (layout_ && json::at(*layout_, "can_manage") == Json(true)) return true;
+  if (layout_ && isTrue(json::at(*layout_, "can_manage"))) return true;
   const QString role = sessionUser ? sessionUser->role() : QString();
   return role == QLatin1String("admin") || role == QLatin1String("sub_admin");
 }

@@ -198,7 +198,7 @@ QCoro::Task<bool> CategoryBrowseScreen::_loadMore() {
     offset_ += int(page.size());
     const Json& more = reply["has_more"];
     // An empty page ends the paging too: asking again at the same offset would never end.
-    hasMore_ = more.is_boolean() && more.get<bool>() && !page.empty();
+    hasMore_ = isTrue(more) && !page.empty();
     failed_ = false;
     rebuild(before);
     co_return hasMore_;

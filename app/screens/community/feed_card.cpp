@@ -426,8 +426,7 @@ FeedCard::FeedCard(const LuxColors& colors, std::shared_ptr<Json> item, std::fun
   // Likes, replies and the way to the book.
   auto* actions = new QHBoxLayout;
   actions->setSpacing(12);
-  like_ = new LikeButton(colors,
-                         json::at(it, "liked_by_me").is_boolean() && json::at(it, "liked_by_me").get<bool>(),
+  like_ = new LikeButton(colors, isTrue(json::at(it, "liked_by_me")),
                          wholeNumberOf(json::at(it, "like_count")), std::move(onLike));
   actions->addWidget(like_);
   const bool replies = wholeNumberOf(json::at(it, "reply_count")) >= 1;
@@ -457,5 +456,5 @@ FeedCard::FeedCard(const LuxColors& colors, std::shared_ptr<Json> item, std::fun
 
 void FeedCard::syncLike() {
   const Json& liked = json::at(*item_, "liked_by_me");
-  like_->setState(liked.is_boolean() && liked.get<bool>(), wholeNumberOf(json::at(*item_, "like_count")));
+  like_->setState(isTrue(liked), wholeNumberOf(json::at(*item_, "like_count")));
 }

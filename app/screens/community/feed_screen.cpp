@@ -153,7 +153,7 @@ class FeedTypingBar : public QWidget {
 
 bool feedLikedFlag(const Json& item) {
   const Json& v = json::at(item, "liked_by_me");
-  return v.is_boolean() && v.get<bool>();
+  return isTrue(v);
 }
 
 }  // namespace
@@ -559,7 +559,7 @@ QCoro::Task<> FeedScreen::_toggleLike(std::shared_ptr<Json> item, std::optional<
   liking_.remove(id);
   if (reply.success()) {
     const Json& liked = reply["liked"];
-    (*item)["liked_by_me"] = liked.is_boolean() && liked.get<bool>();
+    (*item)["liked_by_me"] = isTrue(liked);
     const Json& count = reply["like_count"];
     // A missing count reads 0; one that is there but not a number leaves the shown count.
     if (count.is_null())

@@ -28,6 +28,7 @@
 #include "widgets/highlight_colours.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_page_parts.h"
+#include "widgets/toast.h"
 
 QColor lineColour(const Json& item, bool highlight) {
   if (!highlight) return argb(kSavedLineGold);
@@ -184,10 +185,7 @@ QString LinesTabState::_bnDate(const Json& value) {
 }
 
 void LinesTabState::_toast(const QString& text) {
-  Messenger* m = Messenger::of(this);
-  if (!m) return;
-  m->hideCurrent();
-  m->show(text, kToastMs);
+  pages::_toast(this, text, {.whileOpen = false, .replace = true, .ms = kToastMs});
 }
 
 QString LinesTabState::copyText(const Json& item) {

@@ -104,7 +104,7 @@ LineSpotlight::LineSpotlight(const Json& line, bool showNext, bool dark, std::fu
 
 QString LineSpotlight::key() const { return asText(json::at(line_, "_k")); }
 
-QColor LineSpotlight::lineColour() const { return ::lineColour(line_, json::at(line_, "_hl") == Json(true)); }
+QColor LineSpotlight::lineColour() const { return ::lineColour(line_, isTrue(json::at(line_, "_hl"))); }
 
 QString LineSpotlight::attribution() const {
   const QString title = asText(json::at(line_, "story_title"));
@@ -148,7 +148,7 @@ void LineSpotlight::buildContent() {
   auto* badgeRow = new QHBoxLayout;
   badgeRow->setSpacing(8);
   badgeRow->addWidget(new SpotlightBadge);
-  if (json::at(line_, "_hl") == Json(true))
+  if (isTrue(json::at(line_, "_hl")))
     badgeRow->addWidget(new SpotlightDot(lineColour()), 0, Qt::AlignVCenter);
   badgeRow->addStretch(1);
   col->addLayout(badgeRow);

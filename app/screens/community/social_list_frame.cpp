@@ -302,7 +302,7 @@ QCoro::Task<> SocialListFrame::_load(bool reset, bool spinner) {
     if (reset) items_.clear();
     items_ << fresh;
     page_ = asked;
-    hasMore_ = reply["has_more"].is_boolean() && reply["has_more"].get<bool>();
+    hasMore_ = isTrue(reply["has_more"]);
     const Json& counts = asMap(reply["counts"]);
     counts_.clear();
     for (const Chip& c : spec_.chips) counts_.insert(c.countKey, wholeNumberOf(json::at(counts, c.countKey)));

@@ -379,7 +379,7 @@ QWidget* CrmCartTab::content(const Lux& lux, const Json& reply, _V2Loader::Reloa
       const qint64 id = lxN(json::at(r, "id"));
       QString sub = asText(json::at(r, "email")) + QStringLiteral(" · প্রথমটা রেখেছেন ") +
                     crmCartAge(lxN(json::at(r, "hours"))) + QStringLiteral(" আগে");
-      if (json::at(r, "no_contact") == Json(true)) sub += QStringLiteral(" · যোগাযোগ নিষেধ");
+      if (isTrue(json::at(r, "no_contact"))) sub += QStringLiteral(" · যোগাযোগ নিষেধ");
       auto* person = new crm_lux::LuxPersonRow(
           json::at(r, "name"), sub, toBn(lxN(json::at(r, "items"))) + QStringLiteral("টি বই"),
           [self, id, from, to]() {

@@ -140,8 +140,6 @@ QString crmReaderExport(const Json& reply) {
 
 namespace {
 
-bool rpTrue(const Json& v) { return v == Json(true); }
-
 // A tag badge: a long press or a right click removes the tag at once.
 class RpTagBadge : public crm_lux::LuxBadge {
  public:
@@ -508,9 +506,9 @@ QList<QWidget*> CrmReaderProfileScreen::sections(const Lux& lux, const Json& rep
     items << panel;
   }
 
-  items << _commsPanel(lux, json::at(reply, "messages"), crm::rpTrue(json::at(reply, "email_optout")),
+  items << _commsPanel(lux, json::at(reply, "messages"), isTrue(json::at(reply, "email_optout")),
                        json::at(reply, "returns"), asText(json::at(user, "name")),
-                       crm::rpTrue(json::at(reply, "no_contact")));
+                       isTrue(json::at(reply, "no_contact")));
 
   // Favourite categories.
   {
@@ -542,7 +540,7 @@ QList<QWidget*> CrmReaderProfileScreen::sections(const Lux& lux, const Json& rep
   if (!recs.empty()) {
     QList<QWidget*> rows;
     for (const Json& r : recs) {
-      const bool paid = crm::rpTrue(json::at(r, "paid"));
+      const bool paid = isTrue(json::at(r, "paid"));
       auto* row =
           crm::rpRow(QStringLiteral("bookmark_add"), lux.teal(),
                      {crm::rpInk(asText(json::at(r, "story_title"))),
@@ -656,8 +654,8 @@ QList<QWidget*> CrmReaderProfileScreen::sections(const Lux& lux, const Json& rep
       const qint64 progress = lxN(json::at(h, "progress"));
       auto* pct = crm::rpInk(toBn(progress) + QStringLiteral("%"), 10, 800);
       pct->setAlignment(Qt::AlignCenter);
-      auto* ring = new crm_lux::LuxRing(
-          double(progress), 42, crm::rpTrue(json::at(h, "completed")) ? lux.green() : lux.gold(), pct, 4);
+      auto* ring = new crm_lux::LuxRing(double(progress), 42,
+                                        isTrue(json::at(h, "completed")) ? lux.green() : lux.gold(), pct, 4);
       QString sub = asText(json::at(h, "author_name")) + QStringLiteral(" · শেষ পড়া ") +
                     bnLongDate(json::at(h, "last_read"));
       const qint64 total = lxN(json::at(h, "parts_total"));
@@ -740,7 +738,7 @@ QWidget* CrmReaderProfileScreen::_tlRow(const Lux& lux, const Json& e, bool firs
   rl->addWidget(rail);
   auto* text = crmText(
       asText(json::at(e, "text")), crm_lux::luxFont(12.5), [](const Lux& l) { return l.ink(); }, 1.35);
-  auto* when = crmText(crm_lux::lxWhen(json::at(e, "at"), crm::rpTrue(json::at(e, "date_only"))),
+  auto* when = crmText(crm_lux::lxWhen(json::at(e, "at"), isTrue(json::at(e, "date_only"))),
                        crm_lux::luxFont(10), [](const Lux& l) { return l.muted(); });
   auto* col = crm::crmColumn({text, when}, 2);
   col->layout()->setContentsMargins(0, 8, 0, 10);
@@ -754,7 +752,7 @@ QWidget* CrmReaderProfileScreen::identity(const Lux& lux, const Json& reply) {
   const Json segment = lxM(json::at(reply, "segment"));
   const Json insights = lxM(json::at(reply, "insights"));
   const Json referral = lxM(json::at(reply, "referral"));
-  const bool noContact = crm::rpTrue(json::at(reply, "no_contact"));
+  const bool noContact = isTrue(json::at(reply, "no_contact"));
   const qint64 score = lxN(json::at(insights, "engagement"));
   const QColor engage = crm::crmEngagementColor(score, lux);
   const QColor segC = crm::segColor(asText(json::at(segment, "key")), lux.isDark);
@@ -780,7 +778,7 @@ QWidget* CrmReaderProfileScreen::identity(const Lux& lux, const Json& reply) {
     right << crm::crmSmall(
         QStringLiteral("🤝 বন্ধুর আমন্ত্রণে এসেছেন: ") +
         asText(json::at(invited, "name")) +
-        (crm::rpTrue(json::at(invited, "sure")) ? QString() : QStringLiteral(" (সম্ভাব্য)")));
+        (isTrue(json::at(invited, "sure")) ? QString() : QStringLiteral(" (সম্ভাব্য)")));
   if (lxN(json::at(referral, "brought")) > 0)
     right << crm::crmSmall(QStringLiteral("🤝 ") + lxFmt(double(lxN(json::at(referral, "brought")))) +
                            QStringLiteral(" জন বন্ধু এনেছেন · ") +
@@ -803,7 +801,7 @@ QWidget* CrmReaderProfileScreen::identity(const Lux& lux, const Json& reply) {
   };
   badge(asText(json::at(segment, "name")), segC, "crmSegmentBadge");
   badge(QStringLiteral("এনগেজমেন্ট ") + toBn(score) + QStringLiteral("/১০০"), engage, "crmEngagementBadge");
-  if (crm::rpTrue(json::at(segment, "paying"))) badge(QStringLiteral("ক্রেতা"), lux.gold(), "crmBuyerBadge");
+  if (isTrue(json::at(segment, "paying"))) badge(QStringLiteral("ক্রেতা"), lux.gold(), "crmBuyerBadge");
   if (noContact) badge(QStringLiteral("যোগাযোগ করবেন না"), lux.red(), "crmNoContactBadge");
   bool anyTag = false;
   for (const Json& t : lxL(json::at(reply, "tags"))) {

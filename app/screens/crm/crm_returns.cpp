@@ -435,7 +435,7 @@ QWidget* CrmReturnsScreen::returnRow(const Lux& lux, const Json& e) {
                                                                       : QStringLiteral("নোটিফিকেশন")) +
         QStringLiteral(" পেয়ে ফিরেছেন · ") + asText(json::at(nudge, "label"));
     const Json& opened = json::at(nudge, "opened");
-    if (opened.is_boolean() && opened.get<bool>()) text += QStringLiteral(" · খুলেছিলেন");
+    if (isTrue(opened)) text += QStringLiteral(" · খুলেছিলেন");
     auto* badge = new crm_lux::LuxBadge(text, QColor::fromRgba(lux.isDark ? 0xFFF0B14A : 0xFFA66A12));
     badge->setObjectName(QStringLiteral("crmNudgeBadge"));
     col->addWidget(badge, 0, Qt::AlignLeft);

@@ -42,8 +42,6 @@ namespace crm {
 
 namespace {
 
-bool slTrue(const Json& v) { return v == Json(true); }
-
 // A quoted CSV cell: quotes doubled; reader text that a spreadsheet would run as a formula is
 // guarded with a leading apostrophe.
 QString slQuoted(const QString& text, bool guard) {
@@ -96,7 +94,7 @@ QString crmReadersCsv(const QList<Json>& readers) {
                             slRaw(json::at(r, "bought")),
                             slRaw(json::at(r, "cart_items")),
                             slQuoted(tags.join(QLatin1Char('|')), true),
-                            slTrue(json::at(r, "no_contact")) ? QStringLiteral("yes") : QStringLiteral("no")};
+                            isTrue(json::at(r, "no_contact")) ? QStringLiteral("yes") : QStringLiteral("no")};
     out += cells.join(QLatin1Char(',')) + QLatin1Char('\n');
   }
   return out;
@@ -323,7 +321,7 @@ void CrmSegmentListScreen::fillRows() {
       sub << toBn(lxN(json::at(r, "bought"))) + QStringLiteral("টি বই কিনেছেন");
     if (lxN(json::at(r, "cart_items")) > 0)
       sub << QStringLiteral("কার্টে ") + toBn(lxN(json::at(r, "cart_items"))) + QStringLiteral("টি");
-    if (crm::slTrue(json::at(r, "no_contact"))) sub << QStringLiteral("যোগাযোগ নিষেধ");
+    if (isTrue(json::at(r, "no_contact"))) sub << QStringLiteral("যোগাযোগ নিষেধ");
     const qint64 id = lxN(json::at(r, "id"));
     const QString from = from_, to = to_;
     auto* row = new crm_lux::LuxPersonRow(
@@ -350,7 +348,7 @@ void CrmSegmentListScreen::_copyEmails(const QList<Json>& readers) {
   QStringList mails;
   int excluded = 0;
   for (const Json& r : readers) {
-    if (crm::slTrue(json::at(r, "no_contact")) || crm::slTrue(json::at(r, "email_optout"))) {
+    if (isTrue(json::at(r, "no_contact")) || isTrue(json::at(r, "email_optout"))) {
       ++excluded;
       continue;
     }

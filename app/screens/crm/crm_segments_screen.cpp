@@ -30,6 +30,7 @@
 #include "widgets/elided_line.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_page_parts.h"
+#include "widgets/toast.h"
 
 namespace {
 
@@ -360,8 +361,7 @@ void CrmSegmentsScreen::setBusy(const QString& key) {
 
 void CrmSegmentsScreen::toast(const QString& text) {
   // Said while the page stands on its navigator, also under another page; not after it closed.
-  if (!PageGuard(this).open()) return;
-  if (Messenger* m = Messenger::of(this)) m->show(text);
+  pages::_toast(this, text);
 }
 
 namespace {

@@ -325,7 +325,7 @@ void CrmStoriesPlus::fillCards() {
 
 QWidget* CrmStoriesPlus::_storyCard(const Lux& lux, const Json& s, int position) {
   const auto n = [&](const char* key) { return lxN(json::at(s, key)); };
-  const bool paid = json::at(s, "paid") == Json(true);
+  const bool paid = isTrue(json::at(s, "paid"));
   const QString title = asText(json::at(s, "story_title"));
 
   auto* head = new QWidget;
@@ -346,7 +346,7 @@ QWidget* CrmStoriesPlus::_storyCard(const Lux& lux, const Json& s, int position)
   hl->addWidget(texts, 1, Qt::AlignVCenter);
   crm_lux::LuxBadge* badge = nullptr;
   const Json& momentum = json::at(s, "momentum");
-  if (json::at(s, "is_new_hit") == Json(true)) {
+  if (isTrue(json::at(s, "is_new_hit"))) {
     badge = new crm_lux::LuxBadge(QStringLiteral("নতুন হিট"), lux.amber());
   } else if (!momentum.is_null()) {
     const qint64 m = lxN(momentum);

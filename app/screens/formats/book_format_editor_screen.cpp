@@ -657,9 +657,7 @@ QCoro::Task<> BookFormatEditorScreen::complete() {
 
 QCoro::Task<bool> BookFormatEditorScreen::confirmLeave() {
   if (!hasChanges()) co_return true;
-  co_return co_await askConfirm(this, QStringLiteral("সংরক্ষণ না করে বের হবেন?"),
-                                QStringLiteral("বদলানো লেখা হারিয়ে যাবে।"), QStringLiteral("বের হই"),
-                                QStringLiteral("না"), /*danger=*/true);
+  co_return co_await askLeaveUnsaved(this);
 }
 
 void BookFormatEditorScreen::paintEvent(QPaintEvent*) {

@@ -127,7 +127,7 @@ QCoro::Task<> BookFormatListScreen::load() {
   if (r.success() && r["books"].is_array()) {
     error_.reset();
     books_ = r["books"];
-    hasMore_ = r["has_more"].is_boolean() && r["has_more"].get<bool>() && !books_.empty();
+    hasMore_ = isTrue(r["has_more"]) && !books_.empty();
   } else {
     error_ = r.message().isEmpty() ? QStringLiteral("তালিকা আনা যায়নি") : r.message();
     books_ = Json::array();
@@ -148,7 +148,7 @@ QCoro::Task<bool> BookFormatListScreen::loadMore() {
     const int before = int(books_.size());
     for (const Json& b : r["books"]) books_.push_back(b);
     // An empty page ends the paging: asking again at the same offset would never end.
-    hasMore_ = r["has_more"].is_boolean() && r["has_more"].get<bool>() && !r["books"].empty();
+    hasMore_ = isTrue(r["has_more"]) && !r["books"].empty();
     appendRows(before);
   }
   co_return hasMore_;

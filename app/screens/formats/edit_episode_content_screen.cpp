@@ -136,9 +136,7 @@ void EditEpisodeContentScreen::goBack() {
 
 QCoro::Task<bool> EditEpisodeContentScreen::confirmLeave() {
   if (!hasChanges()) co_return true;
-  co_return co_await askConfirm(this, QStringLiteral("সংরক্ষণ না করে বের হবেন?"),
-                                QStringLiteral("বদলানো লেখা হারিয়ে যাবে।"), QStringLiteral("বের হই"),
-                                QStringLiteral("না"), /*danger=*/true);
+  co_return co_await askLeaveUnsaved(this);
 }
 
 QCoro::Task<> EditEpisodeContentScreen::save() {

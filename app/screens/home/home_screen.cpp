@@ -120,7 +120,7 @@ Json HomeScreen::storiesForGenre(const Json& pool, const QString& genre) {
               asText(json::at(s, "story_type")) == QStringLiteral("কবিতা");
     } else if (genre == QStringLiteral("চিরায়ত সাহিত্য")) {
       const Json& pd = json::at(s, "is_pd");
-      match = textForm(pd) == QStringLiteral("1") || (pd.is_boolean() && pd.get<bool>()) || inCats;
+      match = textForm(pd) == QStringLiteral("1") || isTrue(pd) || inCats;
     } else {
       match = inCats || own == genre;
     }
@@ -565,7 +565,7 @@ QWidget* HomeScreen::continueCard(const Json& item, bool only) {
                              colors_.text());
   col->addWidget(title);
   const Json& fin = json::at(item, "is_finished");
-  const bool finished = fin.is_boolean() && fin.get<bool>();
+  const bool finished = isTrue(fin);
   const qint64 p = std::clamp<qint64>(asInt(json::at(item, "last_read_percent")), 0, 100);
   auto* status =
       paletteLabel(finished ? QStringLiteral("পড়া শেষ ✓") : QStringLiteral("যেখানে থেমেছিলেন সেখান থেকে"),
@@ -601,7 +601,7 @@ QWidget* HomeScreen::continueCard(const Json& item, bool only) {
 
 void HomeScreen::openContinue(const Json& item) {
   const Json& fin = json::at(item, "is_finished");
-  const bool finished = fin.is_boolean() && fin.get<bool>();
+  const bool finished = isTrue(fin);
   const qint64 storyId = wholeNumberOf(json::at(item, "story_id"));
   const qint64 partId = wholeNumberOf(json::at(item, "next_episode_id"));
   // Ours: an item whose needed id is not a whole number above 0 does nothing.
@@ -880,7 +880,7 @@ QCoro::Task<> HomeScreen::_loadDailyQuote() {
   quoteLoading_ = false;
   if (r.success()) {
     const Json& paused = r["paused"];
-    quotePaused_ = paused.is_boolean() && paused.get<bool>();
+    quotePaused_ = isTrue(paused);
     const Json& q = r["quote"];
     if (quotePaused_ || !q.is_object())
       quote_.reset();

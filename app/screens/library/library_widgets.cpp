@@ -16,12 +16,6 @@
 #include "widgets/lux/lux_kit_fx.h"
 
 namespace {
-QColor mix(const QColor& a, const QColor& b, double t) {
-  t = std::clamp(t, 0.0, 1.0);
-  return QColor::fromRgbF(
-      float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
-      float(a.blueF() + (b.blueF() - a.blueF()) * t), float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
-}
 QColor scaledAlpha(QColor c, double k) {
   c.setAlphaF(float(std::clamp(c.alphaF() * k, 0.0, 1.0)));
   return c;
@@ -207,10 +201,10 @@ QColor LibraryDockItem::background() const {
   return scaledAlpha(withAlphaPct(tab_.main, c_.isDark ? 16 : 10), x_);
 }
 QColor LibraryDockItem::borderColour() const { return scaledAlpha(withAlphaPct(tab_.main, 45), x_); }
-QColor LibraryDockItem::labelColour() const { return mix(c_.textMuted(), c_.text(), x_); }
+QColor LibraryDockItem::labelColour() const { return lerpColorF(c_.textMuted(), c_.text(), x_); }
 
 QColor LibraryDockItem::pillColour() const {
-  if (x_ > 0.5) return mix(tab_.main, tab_.second, 0.5);
+  if (x_ > 0.5) return lerpColorF(tab_.main, tab_.second, 0.5);
   return withAlphaPct(tab_.main, c_.isDark ? 18 : 10);
 }
 

@@ -512,8 +512,8 @@ QCoro::Task<> CampaignEditorScreen::_pickTime() {
 QCoro::Task<bool> CampaignEditorScreen::confirmLeave() {
   const PageGuard guard(this);
   if (hasChanges()) {
-    const bool yes =
-        co_await puConfirm(this, kLeaveTitle, kLeaveCampaignText, QStringLiteral("বের হই"), true);
+    const bool yes = co_await puConfirm(this, leaveUnsavedTexts().title, kLeaveCampaignText,
+                                        leaveUnsavedTexts().leave, true);
     if (!yes || !guard.open()) co_return false;
   }
   // The page closes itself, with whether the campaign is stored.

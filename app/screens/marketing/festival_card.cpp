@@ -175,7 +175,7 @@ QCoro::Task<> FestivalCard::edit(int index) {
   const auto at = editing ? std::find(list_.begin(), list_.end(), entry) : list_.end();
   const bool stillThere = at != list_.end();
   const Json& del = json::at(*result, "_delete");
-  if (del.is_boolean() && del.get<bool>()) {
+  if (isTrue(del)) {
     if (stillThere) list_.erase(at);
   } else if (!editing) {
     list_.push_back(*result);

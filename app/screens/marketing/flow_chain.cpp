@@ -39,7 +39,6 @@ constexpr double kChainIcon = 32;
 constexpr int kChainMaxWidth = 480;
 constexpr double kChainDimmed = 0.55;
 
-bool chainTrue(const Json& v) { return v.is_boolean() && v.get<bool>(); }
 Json chainMap(const Json& v) { return v.is_object() ? v : Json::object(); }
 
 QFont chainTitleFont() { return Pu(true).h(14).font(); }
@@ -260,8 +259,8 @@ FlowChain::FlowChain(const Json& flow, const Json& steps, const Json& journey,
   const bool hasJourney = !journey.is_null();
   if (hasJourney) {
     const Json j = chainMap(journey);
-    const bool pushOn = chainTrue(json::at(j, "push_on"));
-    const bool emailOn = chainTrue(json::at(j, "email_on"));
+    const bool pushOn = isTrue(json::at(j, "push_on"));
+    const bool emailOn = isTrue(json::at(j, "email_on"));
     const bool bothNow = asText(json::at(j, "flow")) == u"both_now";
     std::function<void()> openPush;
     if (commCanPush())
@@ -298,8 +297,8 @@ FlowChain::FlowChain(const Json& flow, const Json& steps, const Json& journey,
     const qint64 gap = d - prev;
     QString waitText;
     if (schedule)
-      waitText = chainTrue(json::at(s, "smart")) ? QStringLiteral("নির্দিষ্ট দিনে")
-                                                 : QStringLiteral("নির্দিষ্ট দিন ও সময়ে");
+      waitText = isTrue(json::at(s, "smart")) ? QStringLiteral("নির্দিষ্ট দিনে")
+                                              : QStringLiteral("নির্দিষ্ট দিন ও সময়ে");
     else if (gap > 0)
       waitText = toBn(QString::number(gap)) + QStringLiteral(" দিন অপেক্ষা (শুরুর ") + toBn(QString::number(d)) +
                  QStringLiteral(" দিন পর)");
@@ -312,7 +311,7 @@ FlowChain::FlowChain(const Json& flow, const Json& steps, const Json& journey,
     if (!cond.isEmpty())
       add(new FlowChainNode(Role::condition, QStringLiteral("call_split"), QStringLiteral("শর্ত"),
                             cond + QStringLiteral(" — না হলে এই ধাপটা বাদ"), {}, {}, false, {}));
-    const bool on = chainTrue(json::at(s, "on"));
+    const bool on = isTrue(json::at(s, "on"));
     QList<FlowChainNode::Badge> badges;
     if (!on) badges << FlowChainNode::Badge{QStringLiteral("বন্ধ"), PuTone::neutral};
     if (!asText(json::at(s, "subject_b")).isEmpty()) {
@@ -322,14 +321,14 @@ FlowChain::FlowChain(const Json& flow, const Json& steps, const Json& journey,
                                          : QStringLiteral("A/B — জয়ী ") + asText(json::at(winner, "winner")),
                                      PuTone::primary};
     }
-    if (chainTrue(json::at(s, "smart")) && !schedule)
+    if (isTrue(json::at(s, "smart")) && !schedule)
       badges << FlowChainNode::Badge{QStringLiteral("স্মার্ট সময়"), PuTone::neutral};
     const qint64 waiting = crm_lux::lxN(json::at(s, "waiting"));
     if (waiting > 0)
       badges << FlowChainNode::Badge{
           QStringLiteral("অপেক্ষায় ") + crm_lux::lxFmt(double(waiting)) + QStringLiteral(" জন"),
           PuTone::neutral};
-    if (chainTrue(json::at(s, "customized")))
+    if (isTrue(json::at(s, "customized")))
       badges << FlowChainNode::Badge{QStringLiteral("বদলানো"), PuTone::warn};
     std::function<void()> open;
     if (onStep) open = [onStep, i]() { onStep(i); };

@@ -24,7 +24,6 @@
 
 namespace {
 
-bool detailTrue(const Json& v) { return v.is_boolean() && v.get<bool>(); }
 QString detailN(const Json& v) { return crm_lux::lxFmt(double(crm_lux::lxN(v))); }
 
 QCoro::Task<> detailReload(QPointer<FlowDetailScreen> self) {
@@ -68,11 +67,11 @@ FlowDetailScreen::FlowDetailScreen(QString kind)
 
 Json FlowDetailScreen::f() const { return puM(json::at(detail_, "flow")); }
 
-bool FlowDetailScreen::journeyOnly() const { return detailTrue(json::at(f(), "journey_only")); }
+bool FlowDetailScreen::journeyOnly() const { return isTrue(json::at(f(), "journey_only")); }
 
 bool FlowDetailScreen::isOn() const {
-  if (journeyOnly()) return detailTrue(json::at(json::at(detail_, "journey"), "email_on"));
-  return detailTrue(json::at(f(), "enabled"));
+  if (journeyOnly()) return isTrue(json::at(json::at(detail_, "journey"), "email_on"));
+  return isTrue(json::at(f(), "enabled"));
 }
 
 QString FlowDetailScreen::peopleLine(const Json& p) {

@@ -16,8 +16,6 @@
 
 namespace {
 
-bool stepExactlyTrue(const Json& v) { return v.is_boolean() && v.get<bool>(); }
-
 Json stepAt(const Json& steps, int i) {
   const Json& s = json::at(asList(steps), qsizetype(i));
   return s.is_object() ? s : Json::object();
@@ -68,8 +66,8 @@ FlowStepEditorScreen::FlowStepEditorScreen(const Json& flowDetail, int stepIndex
   maxDays_ = stepIndex + 1 >= qsizetype(steps.size())
                  ? 60
                  : crm_lux::lxN(json::at(stepAt(steps, stepIndex + 1), "days"));
-  on_ = stepExactlyTrue(json::at(s_, "on"));
-  smart_ = stepExactlyTrue(json::at(s_, "smart"));
+  on_ = isTrue(json::at(s_, "on"));
+  smart_ = isTrue(json::at(s_, "smart"));
   days_ = crm_lux::lxN(json::at(s_, "days"));
 
   QPointer<FlowStepEditorScreen> self(this);

@@ -23,8 +23,6 @@
 
 namespace {
 
-bool flowsExactlyTrue(const Json& v) { return v.is_boolean() && v.get<bool>(); }
-
 QCoro::Task<> flowsReload(QPointer<FlowsTab> self) {
   if (self) co_await self->_load();
 }
@@ -123,7 +121,7 @@ void FlowsTab::setFilter(const QString& key) {
 
 int FlowsTab::onCount() const {
   int n = 0;
-  for (const Json& f : flows_) n += flowsExactlyTrue(json::at(f, "enabled")) ? 1 : 0;
+  for (const Json& f : flows_) n += isTrue(json::at(f, "enabled")) ? 1 : 0;
   return n;
 }
 
@@ -177,7 +175,7 @@ QWidget* FlowsTab::content() {
   col->addSpacing(8);
 
   const auto passes = [this](const Json& f) {
-    const bool isOn = flowsExactlyTrue(json::at(f, "enabled"));
+    const bool isOn = isTrue(json::at(f, "enabled"));
     return filter_ == u"on" ? isOn : filter_ == u"off" ? !isOn : true;
   };
   for (const Json& g : groups_) {
@@ -216,7 +214,7 @@ QWidget* FlowsTab::_card(const Json& flow, const QString& groupKey) {
   QPointer<FlowsTab> self(this);
   const QString kind = asText(json::at(flow, "kind"));
   const QString label = asText(json::at(flow, "label"));
-  const bool on = flowsExactlyTrue(json::at(flow, "enabled"));
+  const bool on = isTrue(json::at(flow, "enabled"));
   auto* box = new QWidget;
   auto* col = new QVBoxLayout(box);
   col->setContentsMargins(0, 0, 0, 0);
@@ -256,7 +254,7 @@ QWidget* FlowsTab::_card(const Json& flow, const QString& groupKey) {
   const qint64 emails = crm_lux::lxN(json::at(flow, "emails"));
   auto* barWidget = new FlowsEmailBars(emails, groupKey, on);
   bars->addWidget(barWidget, 1, Qt::AlignVCenter);
-  if (flowsExactlyTrue(json::at(json::at(flow, "journey"), "push_on"))) {
+  if (isTrue(json::at(json::at(flow, "journey"), "push_on"))) {
     auto* push = new PuBadge(QStringLiteral("🔔 আগে নোটিফিকেশন"), PuTone::neutral);
     push->setObjectName(QStringLiteral("pushBadge"));
     bars->addWidget(push, 0);
@@ -291,7 +289,7 @@ QWidget* FlowsTab::_card(const Json& flow, const QString& groupKey) {
     origin->setObjectName(QStringLiteral("originBadge"));
     bl->addWidget(origin);
   }
-  if (flowsExactlyTrue(json::at(flow, "customized"))) {
+  if (isTrue(json::at(flow, "customized"))) {
     auto* changed = new PuBadge(QStringLiteral("বদলানো"), PuTone::warn);
     changed->setObjectName(QStringLiteral("customizedBadge"));
     bl->addWidget(changed);

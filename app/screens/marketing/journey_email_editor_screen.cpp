@@ -29,7 +29,7 @@ JourneyEmailEditorScreen::JourneyEmailEditorScreen(const Json& journey, const Js
       journey_(journeyMap(journey)) {
   setObjectName(QStringLiteral("JourneyEmailEditorScreen"));
   const Json& email = json::at(journey_, "email_on");
-  on_ = email.is_boolean() && email.get<bool>();
+  on_ = isTrue(email);
   for (const Json& p : asList(json::at(journey_, "params")))
     if (p.is_object()) params_[textForm(json::at(p, "name")).toStdString()] = json::at(p, "value");
 
@@ -90,8 +90,7 @@ JourneyEmailEditorScreen::JourneyEmailEditorScreen(const Json& journey, const Js
 QString JourneyEmailEditorScreen::noteText(const Json& journey) {
   QString s = asText(json::at(journey, "when"));
   const Json& push = json::at(journey, "push_on");
-  if (!(push.is_boolean() && push.get<bool>()))
-    s += QStringLiteral(" (এই যাত্রার নোটিফিকেশন এখন বন্ধ — শর্ত মিললে সরাসরি ইমেইল যায়।)");
+  if (!isTrue(push)) s += QStringLiteral(" (এই যাত্রার নোটিফিকেশন এখন বন্ধ — শর্ত মিললে সরাসরি ইমেইল যায়।)");
   return s;
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/ui/layouts.h"
 #include "core/ui/navigator.h"
+#include "core/ui/overlay.h"
 #include "core/ui/page_guard.h"
 #include "core/ui/scroll_list.h"
 #include "screens/marketing/mail_draft.h"
@@ -221,5 +222,6 @@ QCoro::Task<> MailEditorPage::_test() {
 
 QCoro::Task<bool> MailEditorPage::confirmLeave() {
   if (!hasChanges()) co_return true;
-  co_return co_await puConfirm(this, kLeaveTitle, kLeaveText, QStringLiteral("বের হই"), true);
+  const LeaveUnsavedTexts& leave = leaveUnsavedTexts();
+  co_return co_await puConfirm(this, leave.title, leave.body, leave.leave, true);
 }

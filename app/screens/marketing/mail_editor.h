@@ -21,9 +21,6 @@ class ScrollList;
 class MailEditorPage : public PuPage {
   Q_OBJECT
  public:
-  static inline const QString kLeaveTitle = QStringLiteral("সংরক্ষণ না করে বের হবেন?");
-  static inline const QString kLeaveText = QStringLiteral("বদলানো লেখা হারিয়ে যাবে।");
-
   MailDraft* draft() const { return draft_; }
   bool isBusy() const { return busy_; }
   // The switch or setting rows changed (the draft keeps its own flag).

@@ -155,7 +155,7 @@ QCoro::Task<> MailGalleryScreen::_open() {
   } else {
     const Json& url = json::at(*reply, "url");
     const Json& ok = json::at(*reply, "success");
-    if (reply->is_object() && ok.is_boolean() && ok.get<bool>() && url.is_string()) {
+    if (reply->is_object() && isTrue(ok) && url.is_string()) {
       const std::optional<QUrl> link = MailGalleryApi::openableLink(asText(url));
       const std::shared_ptr<UrlLauncher> launcher = Platform::urlLauncher();
       if (!link || !launcher)

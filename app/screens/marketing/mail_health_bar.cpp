@@ -16,7 +16,7 @@ QString healthErrorStamp(const Json& mail) {
 
 }  // namespace
 
-bool MailHealthBar::configured(const Json& mail) { return healthAt(mail, "config_found") == Json(true); }
+bool MailHealthBar::configured(const Json& mail) { return isTrue(healthAt(mail, "config_found")); }
 
 bool MailHealthBar::failing(const Json& mail) {
   const QString at = healthErrorStamp(mail);

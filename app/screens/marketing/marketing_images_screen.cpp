@@ -31,6 +31,7 @@
 #include "services/workflow_api.h"
 #include "widgets/colour_label.h"
 #include "widgets/plain/plain_page_parts.h"
+#include "widgets/toast.h"
 
 namespace {
 
@@ -427,9 +428,7 @@ void MarketingImagesScreen::resizeEvent(QResizeEvent* e) {
   placeFloating();
 }
 
-void MarketingImagesScreen::toast(const QString& text) {
-  if (Messenger* m = Messenger::of(this)) m->show(text);
-}
+void MarketingImagesScreen::toast(const QString& text) { pages::_toast(this, text, {.whileOpen = false}); }
 
 const Json* MarketingImagesScreen::record(const QString& key) const {
   for (const Json& r : items_)
@@ -466,7 +465,7 @@ QCoro::Task<> MarketingImagesScreen::_loadFirst() {
     total_ = miCount(r["total"]).value_or(qint64(items_.size()));
     if (const auto n = miCount(r["used_count"])) usedCount_ = *n;
     if (const auto n = miCount(r["unused_count"])) unusedCount_ = *n;
-    hasMore_ = r["has_more"].is_boolean() && r["has_more"].get<bool>();
+    hasMore_ = isTrue(r["has_more"]);
     error_ = false;
     pagingPaused_ = false;
   } else {
@@ -499,7 +498,7 @@ QCoro::Task<bool> MarketingImagesScreen::_loadNext() {
     total_ = miCount(r["total"]).value_or(qint64(items_.size()));
     if (const auto n = miCount(r["used_count"])) usedCount_ = *n;
     if (const auto n = miCount(r["unused_count"])) unusedCount_ = *n;
-    hasMore_ = r["has_more"].is_boolean() && r["has_more"].get<bool>();
+    hasMore_ = isTrue(r["has_more"]);
   } else {
     // has more stays: the next scroll near the end asks again.
     pagingPaused_ = true;

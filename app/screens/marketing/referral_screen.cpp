@@ -197,9 +197,8 @@ void ReferralScreen::rebuild() {
   const Json& recent = asList(json::at(r, "recent"));
   for (size_t i = 0; i < recent.size(); ++i) {
     const Json& e = recent[i];
-    const bool reading =
-        json::at(e, "started_reading").is_boolean() && json::at(e, "started_reading").get<bool>();
-    const bool sure = json::at(e, "sure").is_boolean() && json::at(e, "sure").get<bool>();
+    const bool reading = isTrue(json::at(e, "started_reading"));
+    const bool sure = isTrue(json::at(e, "sure"));
     auto* readBadge = reading ? new PuBadge(QStringLiteral("পড়া শুরু করেছেন · ") +
                                                 refF(refN(e, "read_minutes")) + QStringLiteral(" মিনিট"),
                                             PuTone::good, QStringLiteral("check"))

@@ -24,8 +24,6 @@ QCoro::Task<> settingsReload(QPointer<_SettingsTab> self) {
   if (self) co_await self->_load();
 }
 
-bool settingsExactlyTrue(const Json& v) { return v.is_boolean() && v.get<bool>(); }
-
 }  // namespace
 
 const QList<_SettingsTab::Group>& _SettingsTab::groups() {
@@ -46,7 +44,7 @@ QStringList _SettingsTab::badgeTexts(const Json& mail) {
   QStringList out;
   out << QStringLiteral("প্রেরক: ") + asText(json::at(mail, "from_name")) + QStringLiteral(" <") +
              asText(json::at(mail, "from_email")) + u'>';
-  if (settingsExactlyTrue(json::at(mail, "config_found")))
+  if (isTrue(json::at(mail, "config_found")))
     out << asText(json::at(mail, "host")) + u':' + luxBn(crm_lux::lxN(json::at(mail, "port")));
   out << QStringLiteral("শেষ ১ ঘণ্টায় ") +
              crm_lux::lxFmt(double(crm_lux::lxN(json::at(mail, "sent_last_hour")))) + QStringLiteral("টা");

@@ -959,7 +959,7 @@ QCoro::Task<> ProfileScreen::_reloadProfile(bool silent) {
     _checkContest();
     if (!silent) _loadStats();
     const Json& changed = r["changed_role"];
-    const bool roleChanged = changed.is_boolean() && changed.get<bool>();
+    const bool roleChanged = isTrue(changed);
     if (silent && !roleChanged) co_return;
     showSnack(roleChanged ? kRoleChanged + _roleLabel(asText(r["new_role"])) : kSynced,
               Messenger::kDefaultMs);

@@ -32,8 +32,6 @@ namespace reading {
 
 namespace {
 
-bool exactlyTrue(const Json& v) { return v.is_boolean() && v.get<bool>(); }
-
 qint64 whole(const Json& obj, const char* key) {
   if (!obj.is_object()) return 0;
   return parseWholeNumber(json::at(obj, key)).value_or(0);
@@ -58,15 +56,15 @@ Figures figuresOf(const std::optional<Json>& summary) {
   for (const Json& e : asList(json::at(s, "week"))) {
     if (!e.is_object()) continue;
     const auto wd = parseWholeNumber(json::at(e, "weekday"));
-    f.week.append(Day{wd ? int(((*wd % 7) + 7) % 7) : 0, whole(e, "minutes"),
-                      exactlyTrue(json::at(e, "today")), exactlyTrue(json::at(e, "read"))});
+    f.week.append(Day{wd ? int(((*wd % 7) + 7) % 7) : 0, whole(e, "minutes"), isTrue(json::at(e, "today")),
+                      isTrue(json::at(e, "read"))});
   }
   for (const Json& e : asList(json::at(s, "achievements"))) {
     if (!e.is_object()) continue;
     Achievement a;
     a.title = textOr(e, "title", {});
     a.emoji = textOr(e, "emoji", QStringLiteral("🏅"));
-    a.unlocked = exactlyTrue(json::at(e, "unlocked"));
+    a.unlocked = isTrue(json::at(e, "unlocked"));
     a.have = whole(e, "have");
     a.need = whole(e, "need");
     a.progress = asDouble(json::at(e, "progress"), 0.0);

@@ -195,7 +195,7 @@ QWidget* AdminQuotesScreen::_stat(const QString& label, const Json& value, const
 QWidget* AdminQuotesScreen::_header() {
   const LuxColors c = LuxColors::current();
   const Json& paused = json::at(overview_, "paused");
-  const bool isPaused = paused.is_boolean() && paused.get<bool>();
+  const bool isPaused = isTrue(paused);
   const QColor gold = AppColors::current().gold();
   auto* card = new LuxTintBox(c.surface(), isPaused ? kDailyAdminOrange : gold, 16);
   card->setObjectName(isPaused ? QStringLiteral("overviewCardPaused") : QStringLiteral("overviewCard"));

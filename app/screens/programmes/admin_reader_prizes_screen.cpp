@@ -32,8 +32,6 @@ namespace {
 
 const char* const kPrizeOrdinals[] = {"১ম", "২য়", "৩য়", "৪র্থ", "৫ম", "৬ষ্ঠ", "৭ম", "৮ম", "৯ম", "১০ম"};
 
-bool prizesExactly(const Json& v, bool want) { return v.is_boolean() && v.get<bool>() == want; }
-
 // A text of the settings: absent or null as the empty text, anything else as its text.
 QString prizesText(const Json& v) { return v.is_null() ? QString() : asText(v); }
 
@@ -515,8 +513,8 @@ QCoro::Task<> AdminReaderPrizesScreen::_load() {
     co_return;
   }
   filling_ = true;
-  enabled_ = prizesExactly(r["enabled"], true);
-  rankEnabled_ = !prizesExactly(r["rank_enabled"], false);
+  enabled_ = isTrue(r["enabled"]);
+  rankEnabled_ = notFalse(r["rank_enabled"]);
   const Json& count = r["winners_count"];
   winners_ =
       int(std::clamp<qint64>(count.is_null() ? 3 : parseExactWholeNumber(asText(count)).value_or(3), 1, 10));
@@ -589,7 +587,7 @@ QCoro::Task<> AdminReaderPrizesScreen::_toggleRank(bool on) {
   if (!guard) co_return;
   rankBusy_ = false;
   if (r.success()) {
-    rankEnabled_ = prizesExactly(r["rank_enabled"], true);
+    rankEnabled_ = isTrue(r["rank_enabled"]);
     ProfileApi::rankEnabled.set(rankEnabled_);
   }
   refresh();

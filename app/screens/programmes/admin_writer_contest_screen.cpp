@@ -370,7 +370,7 @@ QCoro::Task<> AdminWriterContestScreen::_load(bool keepTypedRules) {
   loading_ = false;
   if (settings.success() && list.success()) {
     const Json& on = settings["enabled"];
-    enabled_ = on.is_boolean() && on.get<bool>();
+    enabled_ = isTrue(on);
     const QString stored = asText(settings["rules_text"]);
     // A reload that follows another action keeps rules typed but not yet saved.
     const bool unsaved = keepTypedRules && rulesText_ != rulesStored_;
@@ -396,7 +396,7 @@ QCoro::Task<> AdminWriterContestScreen::_setEnabled(bool on) {
   switchBusy_ = false;
   if (r.success()) {
     const Json& now = r["enabled"];
-    enabled_ = now.is_boolean() && now.get<bool>();
+    enabled_ = isTrue(now);
   } else {
     const QString message = r.message();
     _toast(message.isEmpty() ? QStringLiteral("করা যায়নি।") : message);

@@ -19,6 +19,7 @@
 #include "screens/programmes/programme_parts.h"
 #include "services/contest_api.h"
 #include "widgets/colour_label.h"
+#include "widgets/toast.h"
 
 namespace {
 
@@ -217,9 +218,7 @@ void ContestForm::setSaving(bool on) {
   save_->setEnabled(!on);
 }
 
-void ContestForm::toast(const QString& text) {
-  if (Messenger* m = Messenger::of(this)) m->show(text);
-}
+void ContestForm::toast(const QString& text) { pages::_toast(this, text, {.whileOpen = false}); }
 
 QString ContestForm::_fmt(const ContestMoment& m) {
   return QStringLiteral("%1-%2-%3 %4:%5")

@@ -24,7 +24,7 @@ QString ContestRecord::maxStoriesText() const {
 
 bool ContestRecord::allowLate() const {
   const Json& v = json::at(data, "allow_late");
-  return v.is_boolean() && v.get<bool>();
+  return isTrue(v);
 }
 
 qint64 ContestRecord::participants() const { return asInt(json::at(data, "participants")); }

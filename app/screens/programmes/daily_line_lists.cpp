@@ -137,7 +137,7 @@ QCoro::Task<> QuoteListBase::_load(bool more) {
     if (!more) rows_.clear();
     for (const Json& row : asList(r[rowsKey()]))
       if (row.is_object()) rows_ << row;
-    hasMore_ = r["has_more"].is_boolean() && r["has_more"].get<bool>();
+    hasMore_ = isTrue(r["has_more"]);
     error_.clear();
   } else {
     const QString message = r.message();

@@ -127,8 +127,7 @@ QCoro::Task<> CartCheckoutScreen::_submit() {
     if (Navigator* nav = Navigator::of(this); nav && nav->top() == this) nav->pop(true);
     co_return;
   }
-  if (json::at(reply.data, "price_changed").is_boolean() &&
-      json::at(reply.data, "price_changed").get<bool>()) {
+  if (isTrue(json::at(reply.data, "price_changed"))) {
     co_await CartService::refreshPrices();
     if (!guard.open()) co_return;
     // Hero, payee card and pay bar show the new total; method and TxID stay.

@@ -7,6 +7,7 @@
 
 #include "core/bn_text.h"
 #include "core/clock.h"
+#include "core/json.h"
 #include "services/workflow_api.h"
 #include "widgets/report/report_pdf.h"
 #include "widgets/report/rp.h"
@@ -269,12 +270,13 @@ QCoro::Task<std::optional<QString>> StaffWorkPdf::exportPdf(QWidget* context, QS
     }
     if (first) {
       first = false;
-      if (r["date"].is_string()) reported = asText(r["date"]);
+      // Its text form: a year may come as a number.
+      if (r["date"].is_string() || r["date"].is_number()) reported = textForm(r["date"]);
     }
     QList<Json> people;
     for (const Json& p : asList(r["people"])) people << p;
     byRole.insert(role, people);
-    if (r["no_tracking"].is_boolean() && r["no_tracking"].get<bool>()) untracked.insert(role);
+    if (isTrue(r["no_tracking"])) untracked.insert(role);
   }
   if (!page) co_return std::nullopt;
   QList<QWidget*> blocks = build(byRole, label, untracked, period);

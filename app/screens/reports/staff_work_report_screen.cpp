@@ -269,7 +269,7 @@ QCoro::Task<> StaffWorkReportScreen::_load() {
     _date = _parse(asText(r["date"]));
     _people.clear();
     for (const Json& p : asList(r["people"])) _people << p;
-    _noTracking = r["no_tracking"].is_boolean() && r["no_tracking"].get<bool>();
+    _noTracking = isTrue(r["no_tracking"]);
   } else {
     _error = true;
     const QString m = r.message();

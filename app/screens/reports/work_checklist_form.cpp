@@ -165,6 +165,8 @@ QWidget* WorkReportScreen::_header(const AppColors& c) {
 
 std::pair<QString, QColor> WorkReportScreen::_statusText() const {
   if (!_isMine) {
+    // A colleague who saved nothing for the period filled nothing in: no filler to name.
+    if (!_saved) return {QStringLiteral("🆕 এই সময়কালের চেকলিস্ট এখনও পূরণ করা হয়নি"), colors_.textMuted()};
     QString t = QStringLiteral("👁️ শুধু দেখা যাবে — ") + _fillerName +
                 QStringLiteral("-এর চেকলিস্ট");
     if (!_updatedAt.isEmpty()) t += QStringLiteral(" (সর্বশেষ সেভ: ") + _updatedAt.left(16) + u')';

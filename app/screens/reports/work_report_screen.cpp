@@ -165,9 +165,9 @@ QCoro::Task<> WorkReportScreen::_reload(qint64 userId) {
 
 void WorkReportScreen::_applyChecklist(const ApiReply& reply) {
   _myUserId = wholeNumberOf(json::at(reply["me"], "user_id"));
-  _isMine = reply["is_mine"].is_boolean() && reply["is_mine"].get<bool>();
+  _isMine = isTrue(reply["is_mine"]);
   _targetUserId = wholeNumberOf(reply["target_user_id"]);
-  _saved = reply["saved"].is_boolean() && reply["saved"].get<bool>();
+  _saved = isTrue(reply["saved"]);
   _fillerName = asText(reply["filler_name"]);
   _updatedAt = asText(reply["updated_at"]);
   _people.clear();
@@ -219,6 +219,8 @@ QCoro::Task<bool> WorkReportScreen::_save() {
     _dirty = false;
     _saved = true;
     _updatedAt = nowStamp();
+    // The status line follows the save at once, beside the snack bar that tells of it.
+    _redraw();
     if (snack) snack->show(kSaved);
     co_return true;
   }
@@ -292,7 +294,8 @@ QCoro::Task<> WorkReportScreen::_pdf() {
   const PageGuard guard(this);
   _pdfBusy = true;
   syncButtons();
-  const QString name = _fillerName.isEmpty() ? QStringLiteral("আমি") : _fillerName;
+  // "আমি" only for the user's own checklist: a colleague's names its filler, or nobody ("—").
+  const QString name = _fillerName.isEmpty() && _isMine ? QStringLiteral("আমি") : _fillerName;
   const std::optional<QString> error =
       co_await WorkReportPdf::exportAndShare(this, _autoMap(), _data, name, _from, _period, _to);
   if (!guard.alive()) co_return;

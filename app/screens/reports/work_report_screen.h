@@ -236,7 +236,7 @@ class WorkReportScreen : public Page {
   void paintEvent(QPaintEvent*) override;
 
  private:
-  // The tab contents for the state; each is the shared stand-in until its content arrives.
+  // The tab contents for the state: a spinner while loading, the error box, else the content.
   QWidget* _statsTab(const AppColors& c);
   QWidget* _checklistTab(const AppColors& c);
   void buildFrame();

@@ -29,8 +29,6 @@ namespace {
 
 const QColor kWtGreen = QColor::fromRgba(0xFF2E9E5B);
 const QColor kWtRed = QColor::fromRgba(0xFFD64545);
-const char* const kWtShortMonths[] = {"জানু",  "ফেব্রু", "মার্চ",  "এপ্রিল", "মে",  "জুন",
-                                      "জুলাই", "আগস্ট", "সেপ্টে", "অক্টো",  "নভে", "ডিসে"};
 const char* const kWtWeekdays[] = {"সোম", "মঙ্গল", "বুধ", "বৃহঃ", "শুক্র", "শনি", "রবি"};
 
 QLabel* wtLabel(const QString& text, double px, int weight, const QColor& colour, const char* name = nullptr,
@@ -59,7 +57,7 @@ QString WorkReportScreen::_trendLabel(const QString& key) const {
     bool ok = false;
     int m = parts[1].trimmed().toInt(&ok);
     if (!ok) m = 1;
-    return QString::fromUtf8(kWtShortMonths[std::clamp(m - 1, 0, 11)]);
+    return bnMonth(std::clamp(m, 1, 12), MonthForm::staff);
   }
   const auto d = _parseYmd(key);
   if (!d) return key;

@@ -83,9 +83,7 @@ void EditorEditScreen::resizeEvent(QResizeEvent* e) {
 QCoro::Task<bool> EditorEditScreen::confirmLeave() {
   // Corrections are not dropped without asking.
   if (!hasChanges()) co_return true;
-  co_return co_await askConfirm(this, QStringLiteral("সংরক্ষণ না করে বের হবেন?"),
-                                QStringLiteral("বদলানো লেখা হারিয়ে যাবে।"), QStringLiteral("বের হই"),
-                                QStringLiteral("না"), /*danger=*/true);
+  co_return co_await askLeaveUnsaved(this);
 }
 
 QCoro::Task<> EditorEditScreen::_complete() {

@@ -371,9 +371,7 @@ bool EvaluationFormScreen::hasChanges() const {
 QCoro::Task<bool> EvaluationFormScreen::confirmLeave() {
   // Five scores, their reasons and a note are not dropped without asking.
   if (!hasChanges()) co_return true;
-  co_return co_await askConfirm(this, QStringLiteral("সংরক্ষণ না করে বের হবেন?"),
-                                QStringLiteral("বদলানো লেখা হারিয়ে যাবে।"), QStringLiteral("বের হই"),
-                                QStringLiteral("না"), /*danger=*/true);
+  co_return co_await askLeaveUnsaved(this);
 }
 
 void EvaluationFormScreen::snack(const QString& text, qint64 ms) {

@@ -62,7 +62,7 @@ std::optional<PriceTier> PriceTier::fromMap(const Json& m) {
   if (!pricingTierAmount(m, "price", t.price) || !pricingTierAmount(m, "alt", t.alt)) return std::nullopt;
   if (const Json& name = json::at(m, "name"); !name.is_null()) t.name = textForm(name);
   const Json& consider = json::at(m, "consider");
-  t.consider = consider.is_boolean() && consider.get<bool>();
+  t.consider = isTrue(consider);
   t.range = pricingTextForm(json::at(m, "range"));
   return t;
 }

@@ -25,6 +25,7 @@
 #include "services/subscription_api.h"
 #include "services/workflow_api.h"
 #include "widgets/colour_label.h"
+#include "widgets/toast.h"
 
 namespace {
 constexpr quint32 kPricingGold = 0xFFD4AF37;
@@ -258,9 +259,7 @@ QWidget* PricingScreen::card(qint64 storyId) const {
   return found;
 }
 
-void PricingScreen::_toast(const QString& text) {
-  if (Messenger* m = Messenger::of(this)) m->show(text);
-}
+void PricingScreen::_toast(const QString& text) { pages::_toast(this, text, {.whileOpen = false}); }
 
 void PricingScreen::_onSearchChanged(const QString& text) {
   searchTimer_->stop();
@@ -292,7 +291,7 @@ QCoro::Task<> PricingScreen::_load() {
   } else {
     error_.reset();
     stories_ = r["stories"].is_array() ? r["stories"] : Json::array();
-    hasMore_ = r["has_more"].is_boolean() && r["has_more"].get<bool>();
+    hasMore_ = isTrue(r["has_more"]);
     const Json& counts = r["counts"];
     if (counts.is_object())
       for (const char* key : kPricingTabKeys)
@@ -317,7 +316,7 @@ QCoro::Task<bool> PricingScreen::_loadMore() {
   if (r.success()) {
     const int before = int(stories_.size());
     for (const Json& s : asList(r["stories"])) stories_.push_back(s);
-    hasMore_ = r["has_more"].is_boolean() && r["has_more"].get<bool>();
+    hasMore_ = isTrue(r["has_more"]);
     _syncControllers();
     appendCards(before);
   }

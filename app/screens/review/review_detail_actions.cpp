@@ -153,7 +153,7 @@ class SendOptionCard : public QWidget {
       p.drawRoundedRect(r, 16, 16);
     }
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(blendColour(colors_.border(), colour_, t), 1 + 0.6 * t));
+    p.setPen(QPen(lerpColorF(colors_.border(), colour_, t), 1 + 0.6 * t));
     p.drawRoundedRect(r, 16, 16);
     const QRectF dot(r.right() - 30, r.top() + 14, 18, 18);
     p.setPen(QPen(colors_.border2(), 1.4));
@@ -173,12 +173,6 @@ class SendOptionCard : public QWidget {
   }
 
  private:
-  static QColor blendColour(const QColor& a, const QColor& b, double t) {
-    return QColor::fromRgbF(
-        float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
-        float(a.blueF() + (b.blueF() - a.blueF()) * t), float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
-  }
-
   RvColors colors_;
   QColor colour_;
   bool chosen_;

@@ -31,6 +31,7 @@
 #include "widgets/busy_layer.h"
 #include "widgets/studio/story_info_card.h"
 #include "widgets/workflow/workflow_widgets.h"
+#include "widgets/toast.h"
 
 namespace {
 // The busy ring's accent: violet on the dark look, a deeper indigo on the light one.
@@ -140,10 +141,7 @@ void ReviewDetailScreen::_onLockLost(const QString& holder) {
   showStoryLockedDialog(this, StoryLockSession::kReview, holder, true);
 }
 
-void ReviewDetailScreen::_toast(const QString& text) {
-  if (!PageGuard(this).open()) return;
-  if (Messenger* m = Messenger::of(this)) m->show(text, 4000);
-}
+void ReviewDetailScreen::_toast(const QString& text) { pages::_toast(this, text); }
 
 void ReviewDetailScreen::_close() {
   Navigator* nav = Navigator::of(this);

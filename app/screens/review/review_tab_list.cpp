@@ -115,7 +115,7 @@ QCoro::Task<> ReviewTabList::_load(bool reset, bool placeholders) {
     if (reset) rows_.clear();
     rows_ << fresh;
     page_ = page;
-    hasMore_ = reply["has_more"].is_boolean() && reply["has_more"].get<bool>();
+    hasMore_ = isTrue(reply["has_more"]);
     if (reset && reply["published"].is_object()) published_ = reply["published"];
     if (const QString now = asText(reply["now_bd"]); !now.isEmpty()) serverNow_ = now;
     const bool wasLoading = loading_;

@@ -32,13 +32,14 @@
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/rv/rv_eased_choice.h"
 #include "widgets/rv/rv_time.h"
+#include "widgets/toast.h"
 
 namespace {
 
 QString mlText(const Json& row, const char* key) { return asText(json::at(row, key)); }
 bool mlFlag(const Json& row, const char* key) {
   const Json& v = json::at(row, key);
-  return v.is_boolean() && v.get<bool>();
+  return isTrue(v);
 }
 std::optional<QString> mlStamp(const Json& row, const char* key) {
   const QString s = mlText(row, key);
@@ -353,11 +354,7 @@ QList<QWidget*> RevisionMailLogView::rowCards() const {
 
 void RevisionMailLogView::_toast(const QString& text) {
   // Said while the page stands on its navigator, also under another page; not after it closed.
-  if (text.isEmpty() || !PageGuard(this).open()) return;
-  if (Messenger* m = Messenger::of(this)) {
-    m->hideCurrent();
-    m->show(text);
-  }
+  if (!text.isEmpty()) pages::_toast(this, text, {.replace = true});
 }
 
 QList<Json> RevisionMailLogView::_visible() const {
@@ -386,7 +383,7 @@ QCoro::Task<> RevisionMailLogView::_load() {
     summary_ = s.is_object() ? s : Json::object();
     adminEmail_ = asText(reply["admin_email"]);
     const Json& found = reply["config_found"];
-    configFound_ = !(found.is_boolean() && !found.get<bool>());
+    configFound_ = notFalse(found);
   } else {
     const QString message = reply.message();
     _toast(message.isEmpty() ? QStringLiteral("ইমেইলের খাতা আনা যায়নি।") : message);

@@ -51,7 +51,7 @@ QString rowText(const Json& row, const char* key) { return asText(json::at(row, 
 // A flag counts only when it is exactly true.
 bool rowFlag(const Json& row, const char* key) {
   const Json& v = json::at(row, key);
-  return v.is_boolean() && v.get<bool>();
+  return isTrue(v);
 }
 std::optional<QString> rowStamp(const Json& row, const char* key) {
   const QString s = rowText(row, key);

@@ -60,7 +60,7 @@ QCoro::Task<bool> StoryLockSession::acquire() {
     co_return true;
   }
   const Json& locked = r["locked"];
-  if (locked.is_boolean() && locked.get<bool>()) {
+  if (isTrue(locked)) {
     lockedBy_ = asText(r["locked_by"]);
     co_return false;
   }
@@ -85,7 +85,7 @@ QCoro::Task<> StoryLockSession::beatOnce(std::shared_ptr<StoryLockSession> self)
   const ApiReply r =
       co_await WorkflowApi::storyLock(QStringLiteral("heartbeat"), self->kind_, self->storyId_);
   const Json& locked = r["locked"];
-  if (!(locked.is_boolean() && locked.get<bool>()) || r.success()) co_return;
+  if (!isTrue(locked) || r.success()) co_return;
   self->held_ = false;
   self->timer_->stop();
   if (self->page_ && self->onLost_) self->onLost_(asText(r["locked_by"]));

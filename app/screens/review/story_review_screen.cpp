@@ -147,7 +147,7 @@ double StoryReviewScreen::_tileFill(const QString& tab, qint64 count, const Json
 
 bool StoryReviewScreen::isLive(const Json& member) {
   const Json& a = json::at(member, "active");
-  return a.is_boolean() && a.get<bool>();
+  return isTrue(a);
 }
 
 QString StoryReviewScreen::memberLine(const Json& member, const QString& verb) {

@@ -1,17 +1,19 @@
 #include "certificate_screen.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QClipboard>
+#include <QEvent>
+#include <QGestureEvent>
+#include <QNativeGestureEvent>
+#include <QPinchGesture>
 #include <QDateTime>
-#include <QDir>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <cmath>
@@ -42,11 +44,8 @@
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/lux/lux_page_parts.h"
+#include "widgets/report/report_pdf.h"
 #include "widgets/toast.h"
-
-#if defined(Q_OS_UNIX)
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -71,27 +70,23 @@ QLinearGradient certGoldGradient(const QRectF& box) {
   return g;
 }
 
-// The card on its stage: the glow behind, the card scaled to the width (never up) and entering once,
-// the sparkles over it. A tap on the card opens the full view.
+// The card on its stage, in three layers: the glow behind, the card scaled to the width (never up) and
+// entering once, the sparkles over it. Children paint over their parent, so the card is a layer of
+// its own between the two. A tap on the card opens the full view.
 class CertStage : public QWidget {
  public:
-  CertStage(CertificateInputs in, std::function<void()> onTap)
-      : in_(std::move(in)), onTap_(std::move(onTap)) {
+  CertStage(CertificateInputs in, std::function<void()> onTap) : onTap_(std::move(onTap)) {
     setObjectName(QStringLiteral("certStage"));
     setCursor(Qt::PointingHandCursor);
     breath_ = new certmotion::GoldBreath(this);
-    breath_->lower();
+    breath_->setObjectName(QStringLiteral("certGlow"));
+    card_ = new CardLayer(this, std::move(in));
     sparkles_ = new certmotion::Sparkles(this);
-    enter_ = new AnimDriver(this, 900, AnimDriver::Mode::Once);
-    enter_->start();
+    sparkles_->setObjectName(QStringLiteral("certSparkles"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   }
-  void setInputs(CertificateInputs in) {
-    in_ = std::move(in);
-    picture_ = QImage();
-    update();
-  }
-  int picturesMade() const { return made_; }
+  void setInputs(CertificateInputs in) { card_->setInputs(std::move(in)); }
+  int picturesMade() const { return card_->made; }
   bool hasHeightForWidth() const override { return true; }
   // Room around the card for its shadow: kSide on the sides, kTop above, kBottom below.
   static constexpr int kSide = 20, kTop = 12, kBottom = 40;
@@ -107,68 +102,110 @@ class CertStage : public QWidget {
     const QSizeF size(CertificateCard::kWidth * s, CertificateCard::kHeight * s);
     return QRectF(QPointF((width() - size.width()) / 2, kTop), size);
   }
-  double entrance() const { return enter_->value(); }
 
  protected:
   void resizeEvent(QResizeEvent*) override {
-    breath_->setGeometry(rect());
-    sparkles_->setGeometry(rect());
-    sparkles_->raise();
-  }
-  void paintEvent(QPaintEvent*) override {
-    const double v = curves::apply(curves::cubic(0.175, 0.885, 0.32, 1.275), enter_->value());
-    const QRectF box = cardRect();
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setOpacity(std::clamp(v, 0.0, 1.0));
-    const double k = 0.9 + 0.1 * v;
-    p.translate(box.center());
-    p.scale(k, k);
-    p.translate(-box.center());
-    paintBoxShadows(p, box, 8, {BoxShadow{withAlphaPct(Qt::black, 40), QPointF(0, 12), 28, -6}});
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(box, picture(box.size()));
-  }
-
-  // The card painted once per size and choice: the glow and the sparkles repaint the stage on every
-  // frame, and painting the whole card each time would cost far more than copying it.
-  const QImage& picture(QSizeF logical) {
-    const qreal dpr = devicePixelRatioF();
-    const QSize px = (logical * dpr).toSize();
-    if (picture_.isNull() || picture_.size() != px) {
-      picture_ = QImage(px.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-      picture_.fill(Qt::transparent);
-      QPainter cp(&picture_);
-      cp.scale(px.width() / double(CertificateCard::kWidth), px.height() / double(CertificateCard::kHeight));
-      paintCertificate(cp, in_);
-      ++made_;
-    }
-    return picture_;
+    for (QWidget* layer :
+         {static_cast<QWidget*>(breath_), static_cast<QWidget*>(card_), static_cast<QWidget*>(sparkles_)})
+      layer->setGeometry(rect());
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
     if (e->button() == Qt::LeftButton && cardRect().contains(e->position()) && onTap_) onTap_();
   }
 
  private:
-  CertificateInputs in_;
-  QImage picture_;
-  int made_ = 0;
+  // The card with its shadow, entering over 900 ms.
+  class CardLayer : public QWidget {
+   public:
+    CardLayer(CertStage* stage, CertificateInputs in) : QWidget(stage), stage_(stage), in_(std::move(in)) {
+      setObjectName(QStringLiteral("certCardLayer"));
+      setAttribute(Qt::WA_TransparentForMouseEvents);
+      enter_ = new AnimDriver(this, 900, AnimDriver::Mode::Once);
+      enter_->start();
+    }
+    void setInputs(CertificateInputs in) {
+      in_ = std::move(in);
+      picture_ = QImage();
+      update();
+    }
+    int made = 0;
+
+   protected:
+    void paintEvent(QPaintEvent*) override {
+      const double v = curves::apply(curves::cubic(0.175, 0.885, 0.32, 1.275), enter_->value());
+      const QRectF box = stage_->cardRect();
+      QPainter p(this);
+      p.setRenderHint(QPainter::Antialiasing);
+      p.setOpacity(std::clamp(v, 0.0, 1.0));
+      const double k = 0.9 + 0.1 * v;
+      p.translate(box.center());
+      p.scale(k, k);
+      p.translate(-box.center());
+      paintBoxShadows(p, box, 8, {BoxShadow{withAlphaPct(Qt::black, 40), QPointF(0, 12), 28, -6}});
+      const QImage& card = picture(box.size());
+      if (v >= 1) {
+        // At rest the picture is copied pixel for pixel (the glow repaints under it every frame).
+        p.drawImage(QPointF(std::round(box.left()), std::round(box.top())), card);
+        return;
+      }
+      p.setRenderHint(QPainter::SmoothPixmapTransform);
+      p.drawImage(box, card);
+    }
+
+   private:
+    // The card painted once per size and choice: the glow and the sparkles repaint the stage on
+    // every frame, and painting the whole card each time would cost far more than copying it.
+    const QImage& picture(QSizeF logical) {
+      const qreal dpr = devicePixelRatioF();
+      const QSize px = (logical * dpr).toSize();
+      if (picture_.isNull() || picture_.size() != px) {
+        picture_ = QImage(px.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+        picture_.fill(Qt::transparent);
+        {
+          QPainter cp(&picture_);
+          cp.scale(px.width() / double(CertificateCard::kWidth),
+                   px.height() / double(CertificateCard::kHeight));
+          paintCertificate(cp, in_);
+        }
+        picture_.setDevicePixelRatio(dpr);
+        ++made;
+      }
+      return picture_;
+    }
+    CertStage* stage_;
+    CertificateInputs in_;
+    QImage picture_;
+    AnimDriver* enter_;
+  };
+
   std::function<void()> onTap_;
   certmotion::GoldBreath* breath_;
+  CardLayer* card_;
   certmotion::Sparkles* sparkles_;
-  AnimDriver* enter_;
 };
 
 // One design tile: a mini preview in the design's colours and its Bengali name.
 class EditionTile : public QWidget {
  public:
   EditionTile(const LuxColors& c, const EditionLook& look, bool selected, std::function<void()> onTap)
-      : c_(c), look_(look), selected_(selected), onTap_(std::move(onTap)) {
+      : c_(c), look_(look), selected_(selected), onTap_(std::move(onTap)), from_(selected), to_(selected) {
     setObjectName(QStringLiteral("editionTile%1").arg(int(look.edition)));
     setCursor(Qt::PointingHandCursor);
     setMinimumHeight(112);
+    blend_ = new AnimDriver(this, 220, AnimDriver::Mode::Once);
   }
   bool selected() const { return selected_; }
+  // The border and glow move to the new state over 220 ms.
+  void setSelected(bool on) {
+    if (on == selected_) return;
+    from_ = shown();
+    to_ = on ? 1 : 0;
+    selected_ = on;
+    blend_->start();
+    update();
+  }
+  // 0 = plain, 1 = selected; between while the change plays.
+  double shown() const { return from_ + (to_ - from_) * blend_->value(); }
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int w) const override { return int((w - 16) / 1.42) + 16 + 26; }
 
@@ -177,9 +214,13 @@ class EditionTile : public QWidget {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
-    if (selected_)
-      paintBoxShadows(p, box, 16, {BoxShadow{QColor(0xE0, 0xB2, 0x3C, 89), QPointF(0, 4), 14, 0}});
-    p.setPen(selected_ ? QPen(kPickGold, 2) : QPen(c_.border2(), 1));
+    const double t = shown();
+    if (t > 0) {
+      QColor glow = kPickGold;
+      glow.setAlpha(int(std::lround(89 * t)));
+      paintBoxShadows(p, box, 16, {BoxShadow{glow, QPointF(0, 4), 14, 0}});
+    }
+    p.setPen(QPen(lerpColor(c_.border2(), kPickGold, t), 1 + t));
     p.setBrush(c_.glass());
     p.drawRoundedRect(box, 16, 16);
     const double pw = box.width() - 16;
@@ -213,7 +254,7 @@ class EditionTile : public QWidget {
       p.translate(-label.center());
     }
     p.setFont(f);
-    p.setPen(selected_ ? c_.text() : c_.textMuted());
+    p.setPen(lerpColor(c_.textMuted(), c_.text(), t));
     p.drawText(label.adjusted(-200, 0, 200, 0), Qt::AlignCenter, name);
     p.restore();
   }
@@ -226,31 +267,48 @@ class EditionTile : public QWidget {
   EditionLook look_;
   bool selected_;
   std::function<void()> onTap_;
+  double from_, to_;
+  AnimDriver* blend_;
 };
 
 // One segment of the language switch.
 class LangSegment : public QWidget {
  public:
   LangSegment(const LuxColors& c, const QString& text, bool selected, std::function<void()> onTap)
-      : c_(c), text_(text), selected_(selected), onTap_(std::move(onTap)) {
+      : c_(c), text_(text), selected_(selected), onTap_(std::move(onTap)), from_(selected), to_(selected) {
     setFixedHeight(38);
     setCursor(Qt::PointingHandCursor);
+    blend_ = new AnimDriver(this, 200, AnimDriver::Mode::Once);
   }
   bool selected() const { return selected_; }
   const QString& text() const { return text_; }
+  // The gold fill and the text colour move to the new state over 200 ms.
+  void setSelected(bool on) {
+    if (on == selected_) return;
+    from_ = shown();
+    to_ = on ? 1 : 0;
+    selected_ = on;
+    blend_->start();
+    update();
+  }
+  double shown() const { return from_ + (to_ - from_) * blend_->value(); }
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(3, 3, -3, -3);
-    if (selected_) {
+    const double t = shown();
+    if (t > 0) {
+      p.save();
+      p.setOpacity(t);
       p.setPen(Qt::NoPen);
       p.setBrush(certGoldGradient(box));
       p.drawRoundedRect(box, 12, 12);
+      p.restore();
     }
     p.setFont(luxTextFont(13.5, 700));
-    p.setPen(selected_ ? kDarkBrown : c_.textMuted());
+    p.setPen(lerpColor(c_.textMuted(), kDarkBrown, t));
     p.drawText(box, Qt::AlignCenter, text_);
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
@@ -262,6 +320,8 @@ class LangSegment : public QWidget {
   QString text_;
   bool selected_;
   std::function<void()> onTap_;
+  double from_, to_;
+  AnimDriver* blend_;
 };
 
 // The gold share button; a spinner and no taps while busy.
@@ -349,6 +409,40 @@ QLabel* certPlain(const QString& text, const QFont& font, const QColor& colour, 
   return colourLabel(text, font, colour, wrap);
 }
 
+// The full view's close button: a pale gold close icon of 28 on the dark, no tile, in a 44 square
+// to tap; a faint disc under the pointer.
+class FullViewClose : public QWidget {
+ public:
+  explicit FullViewClose(std::function<void()> onTap) : onTap_(std::move(onTap)) {
+    setObjectName(QStringLiteral("closeButton"));
+    setFixedSize(44, 44);
+    setCursor(Qt::PointingHandCursor);
+    setToolTip(QStringLiteral("বন্ধ করুন"));
+    setAccessibleName(QStringLiteral("বন্ধ করুন"));
+    setAttribute(Qt::WA_Hover);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (underMouse()) {
+      p.setPen(Qt::NoPen);
+      p.setBrush(withAlphaPct(argb(0xFFF3D78A), 14));
+      p.drawEllipse(QRectF(rect()));
+    }
+    drawIcon(p, QRectF(8, 8, 28, 28), QStringLiteral("close"), argb(0xFFF3D78A), 28);
+  }
+  void enterEvent(QEnterEvent*) override { update(); }
+  void leaveEvent(QEvent*) override { update(); }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
+  }
+
+ private:
+  std::function<void()> onTap_;
+};
+
 }  // namespace
 
 // ---- page -------------------------------------------------------------------------------------------
@@ -396,41 +490,10 @@ QString CertificateScreen::exportFileName(const QString& code) {
   return files::fitName(QStringLiteral("Vellumo_Certificate_") + safe + QStringLiteral(".png"));
 }
 
-namespace {
-QString certificateFolderPath() {
-  QString path = QStandardPaths::writableLocation(QStandardPaths::TempLocation) +
-                 QStringLiteral("/vellumo-certificates");
-#if defined(Q_OS_UNIX)
-  path += u'-' + QString::number(::getuid());
-#endif
-  return path;
-}
-}  // namespace
-
-void CertificateScreen::removeWriteLeftovers() {
-  const QString path = certificateFolderPath();
-  const QFileInfo made(path);
-  if (!made.isDir() || made.isSymLink()) return;
-#if defined(Q_OS_UNIX)
-  if (made.ownerId() != ::getuid()) return;
-#endif
-  files::removeLeftovers(path);
-}
-
 QString CertificateScreen::exportFolder() {
-  const QString path = certificateFolderPath();
-  const QFileInfo fi(path);
-  if (!fi.exists() && !fi.isSymLink()) {
-    QDir().mkpath(path);
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  }
-  const QFileInfo made(path);
-  // A folder another user planted (or a link) is not ours to write into.
-  if (!made.isDir() || made.isSymLink()) return {};
-#if defined(Q_OS_UNIX)
-  if (made.ownerId() != ::getuid()) return {};
-#endif
-  return path;
+  // The app's private temporary folder, shared with the reports: made for this user only, and a
+  // fresh one of an unguessable name when someone else holds the usual name.
+  return ReportPdf::_folder(nullptr);
 }
 
 CertificateInputs CertificateScreen::cardInputs() const {
@@ -474,13 +537,20 @@ void CertificateScreen::swapIn(QPointer<QWidget>& slot, QWidget* fresh) {
   column_->replaceWidget(slot, fresh);
   retireWidget(slot);
   slot = fresh;
+  fresh->show();  // now, not on the layout's later turn: the busy buttons are drawn before a long paint
 }
 
 void CertificateScreen::refreshChoices() {
   // The stage keeps running (its entrance and sparkles play once); only the card's inputs change.
   if (auto* stage = static_cast<CertStage*>(stage_.data())) stage->setInputs(cardInputs());
-  swapIn(picker_, _editionPicker());
-  swapIn(lang_, _langToggle());
+  // The tiles and segments stay and blend to the new choice.
+  if (picker_)
+    for (EditionTile* tile : picker_->findChildren<EditionTile*>())
+      tile->setSelected(tile->objectName() == QStringLiteral("editionTile%1").arg(int(_chosenEdition)));
+  if (lang_) {
+    if (auto* bn = lang_->findChild<LangSegment*>(QStringLiteral("langBn"))) bn->setSelected(!_english);
+    if (auto* en = lang_->findChild<LangSegment*>(QStringLiteral("langEn"))) en->setSelected(_english);
+  }
 }
 
 void CertificateScreen::copyNumber() {
@@ -496,6 +566,13 @@ void CertificateScreen::setBusy(bool on) {
   if (_busy == on) return;
   _busy = on;
   swapIn(buttons_, buttons());
+}
+
+void CertificateScreen::showBusyNow() {
+  // The picture takes a moment to paint and holds the event loop meanwhile: the new buttons are laid
+  // out and the spinner drawn first, or nothing would show until the picture is done.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  if (buttons_ && buttons_->isVisible()) buttons_->repaint();
 }
 
 void CertificateScreen::buildUi() {
@@ -744,8 +821,9 @@ std::optional<QString> CertificateScreen::_renderToFile() {
 QCoro::Task<> CertificateScreen::_saveToGallery() {
   if (_busy) co_return;
   setBusy(true);
+  showBusyNow();
   QPointer<CertificateScreen> self(this);
-  // One turn of the event loop: the spinner shows, and a second tap finds the page busy.
+  // One turn of the event loop: a second tap finds the page busy.
   co_await Clock::delay(0);
   if (!self) co_return;
   const std::shared_ptr<PictureGallery> gallery = Platform::pictureGallery();
@@ -766,6 +844,7 @@ QCoro::Task<> CertificateScreen::_saveToGallery() {
 QCoro::Task<> CertificateScreen::_share() {
   if (_busy) co_return;
   setBusy(true);
+  showBusyNow();
   QPointer<CertificateScreen> self(this);
   co_await Clock::delay(0);
   if (!self) co_return;
@@ -791,13 +870,10 @@ CertFullView::CertFullView(CertificateCard* card) : card_(card) {
   card_->setParent(this);
   card_->hide();  // painted scaled by the view
   setCursor(Qt::OpenHandCursor);
-  auto* close =
-      new LuxIconButton(LuxColors(true), QStringLiteral("close"),
-                        [this]() {
-                          if (Navigator* nav = Navigator::of(this)) nav->pop();
-                        },
-                        {.tooltip = QStringLiteral("বন্ধ করুন"), .colour = argb(0xFFF3D78A), .size = 40});
-  close->setObjectName(QStringLiteral("closeButton"));
+  grabGesture(Qt::PinchGesture);
+  auto* close = new FullViewClose([this]() {
+    if (Navigator* nav = Navigator::of(this)) nav->pop();
+  });
   close->setParent(this);
   close_ = close;
 }
@@ -828,11 +904,34 @@ void CertFullView::paintEvent(QPaintEvent*) {
   paintCertificate(p, card_->inputs());
 }
 
-void CertFullView::wheelEvent(QWheelEvent* e) {
-  const double steps = e->angleDelta().y() / 120.0;
-  zoom_ = std::clamp(zoom_ * std::pow(1.15, steps), 1.0, 5.0);
-  if (zoom_ == 1) pan_ = {};
+void CertFullView::wheelEvent(QWheelEvent* e) { zoomBy(std::pow(1.15, e->angleDelta().y() / 120.0)); }
+
+void CertFullView::zoomBy(double factor) {
+  if (!std::isfinite(factor) || factor <= 0) return;
+  zoom_ = std::clamp(zoom_ * factor, 1.0, 5.0);
+  // A smaller zoom leaves less room to pan: the card's edge never comes inside the view's.
+  const QPointF limit(width() * (zoom_ - 1) / 2, height() * (zoom_ - 1) / 2);
+  pan_ = QPointF(std::clamp(pan_.x(), -limit.x(), limit.x()), std::clamp(pan_.y(), -limit.y(), limit.y()));
   update();
+}
+
+bool CertFullView::event(QEvent* e) {
+  // Pinching: a touchpad's zoom gesture, or two fingers on a touch screen.
+  if (e->type() == QEvent::NativeGesture) {
+    auto* g = static_cast<QNativeGestureEvent*>(e);
+    if (g->gestureType() == Qt::ZoomNativeGesture) {
+      zoomBy(1 + g->value());
+      return true;
+    }
+  } else if (e->type() == QEvent::Gesture) {
+    auto* g = static_cast<QGestureEvent*>(e);
+    if (auto* pinch = static_cast<QPinchGesture*>(g->gesture(Qt::PinchGesture))) {
+      if (pinch->changeFlags() & QPinchGesture::ScaleFactorChanged) zoomBy(pinch->scaleFactor());
+      g->accept(pinch);
+      return true;
+    }
+  }
+  return Page::event(e);
 }
 
 void CertFullView::mousePressEvent(QMouseEvent* e) { dragFrom_ = e->position() - pan_; }
@@ -846,5 +945,6 @@ void CertFullView::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void CertFullView::resizeEvent(QResizeEvent*) {
-  if (close_) close_->move(width() - close_->width() - 8, 8);
+  // The icon itself 8 from the top and right edges.
+  if (close_) close_->move(width() - close_->width(), 0);
 }

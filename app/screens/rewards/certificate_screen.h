@@ -2,6 +2,7 @@
 // The page of one reading certificate: the painted card on a breathing stage, its story, date and
 // number, the design and language choices (kept for every later certificate), sharing and saving
 // the card as a picture, and a full view to zoom into.
+#include <QPointF>
 #include <QPointer>
 #include <QString>
 #include <optional>
@@ -46,10 +47,8 @@ class CertificateScreen : public Page {
   // The picture's file name for a code ("Vellumo_Certificate_<code>.png", the code made safe as a
   // file name and shortened to what a file system takes; no code: the current epoch milliseconds).
   static QString exportFileName(const QString& code);
-  // The folder the pictures are written to (the app's own, inside the temporary folder).
+  // The folder the pictures are written to (the app's private one, inside the temporary folder).
   static QString exportFolder();
-  // What killed writes left in that folder goes (at start; nothing is made).
-  static void removeWriteLeftovers();
 
   CertEdition chosenEdition() const { return _chosenEdition; }
   bool english() const { return _english; }
@@ -76,6 +75,8 @@ class CertificateScreen : public Page {
   void _loadPrefs();
   void _savePrefs();
   void setBusy(bool on);
+  // Draws the busy buttons at once, before a long paint holds the event loop.
+  void showBusyNow();
   void refreshChoices();
   // Puts a fresh widget in the column where `slot` stood.
   void swapIn(QPointer<QWidget>& slot, QWidget* fresh);
@@ -109,10 +110,14 @@ class CertFullView : public Page {
   CertificateCard* card() const { return card_; }
   bool turned() const;
   double zoom() const { return zoom_; }
+  QPointF pan() const { return pan_; }
+  // Zooms by a factor, held within 1 to 5 times; the pan shrinks with the room it has.
+  void zoomBy(double factor);
   // Where the card lies in the view (before zoom and pan).
   QRectF cardRect() const;
 
  protected:
+  bool event(QEvent* e) override;
   void paintEvent(QPaintEvent*) override;
   void wheelEvent(QWheelEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;

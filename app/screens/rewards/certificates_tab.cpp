@@ -1,6 +1,7 @@
 #include "certificates_tab.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -9,8 +10,10 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "cert_motion.h"
 #include "certificate_screen.h"
@@ -34,6 +37,63 @@
 #include "widgets/lux/lux_motion.h"
 
 namespace {
+
+// The chip strip has no scroll bar: a wheel turn (down or sideways) moves it along while it has room
+// that way, and a drag of the strip moves it too; a press that became a drag taps no chip.
+class CtStripMouse : public QObject {
+ public:
+  explicit CtStripMouse(QScrollArea* area) : QObject(area), area_(area) {}
+  void watch(QWidget* w) { w->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    QScrollBar* bar = area_->horizontalScrollBar();
+    switch (e->type()) {
+      case QEvent::Wheel: {
+        auto* we = static_cast<QWheelEvent*>(e);
+        const QPoint a = we->angleDelta();
+        const int d = std::abs(a.x()) > std::abs(a.y()) ? a.x() : a.y();
+        const int was = bar->value();
+        bar->setValue(was - d / 2);
+        if (bar->value() == was) return false;  // at its end: the page scrolls instead
+        we->accept();
+        return true;
+      }
+      case QEvent::MouseButtonPress: {
+        auto* me = static_cast<QMouseEvent*>(e);
+        if (me->button() != Qt::LeftButton) return false;
+        from_ = me->globalPosition();
+        startValue_ = bar->value();
+        pressed_ = true;
+        dragging_ = false;
+        return false;
+      }
+      case QEvent::MouseMove: {
+        auto* me = static_cast<QMouseEvent*>(e);
+        if (!pressed_ || !(me->buttons() & Qt::LeftButton)) return false;
+        const double dx = me->globalPosition().x() - from_.x();
+        if (!dragging_ && std::abs(dx) < QApplication::startDragDistance()) return false;
+        dragging_ = true;
+        bar->setValue(startValue_ - int(std::lround(dx)));
+        return true;
+      }
+      case QEvent::MouseButtonRelease: {
+        const bool dragged = dragging_;
+        pressed_ = dragging_ = false;
+        return dragged;
+      }
+      default:
+        return false;
+    }
+  }
+
+ private:
+  QScrollArea* area_;
+  QPointF from_;
+  int startValue_ = 0;
+  bool pressed_ = false;
+  bool dragging_ = false;
+};
 
 const QColor kCtGoldHi = QColor::fromRgba(0xFFF6CF5A);
 const QColor kCtGoldLo = QColor::fromRgba(0xFFC8901A);
@@ -713,6 +773,9 @@ QWidget* CertificatesTab::chipRow() {
   strip->setAutoFillBackground(false);
   strip->setStyleSheet(QStringLiteral("#certChipStrip { background: transparent }"));
   area->setWidget(strip);
+  auto* mouse = new CtStripMouse(area);
+  mouse->watch(area->viewport());
+  for (CertFilterChip* chip : std::as_const(chips_)) mouse->watch(chip);
   auto* box = new QWidget;
   auto* v = new QVBoxLayout(box);
   v->setContentsMargins(0, 14, 0, 2);

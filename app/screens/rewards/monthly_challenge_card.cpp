@@ -131,7 +131,7 @@ MonthlyChallengeCard::View MonthlyChallengeCard::viewOf(const Json& info) {
   v.done = challengeInt(json::at(info, "done"), 0);
   v.daysLeft = challengeInt(json::at(info, "days_left"), 0);
   const Json& completed = json::at(info, "completed");
-  v.won = (completed.is_boolean() && completed.get<bool>()) || v.done >= v.target;
+  v.won = isTrue(completed) || v.done >= v.target;
   v.sign = v.won ? QStringLiteral("🏆") : QStringLiteral("🎯");
   v.title = asText(json::at(info, "month_name")) + QStringLiteral(" মাসের পড়ার চ্যালেঞ্জ");
   v.goal = QStringLiteral("এই মাসে ") + _bn(v.target) + QStringLiteral("টা গল্প পুরো শেষ করুন");

@@ -26,8 +26,6 @@ using namespace rank_ui;
 
 namespace {
 
-bool rankExactlyTrue(const Json& v) { return v.is_boolean() && v.get<bool>(); }
-
 // An integer as the page reads one: a whole number or its text; nothing for anything else.
 std::optional<qint64> rankWhole(const Json& v) {
   if (v.is_null()) return std::nullopt;
@@ -87,7 +85,7 @@ QString ReaderRankScreen::topHeading(const Json& board) {
 std::pair<QString, QString> ReaderRankScreen::meTexts(const Json& board, const QString& period, int offset) {
   const Json& me = json::at(board, "me");
   const Json& eligibleFlag = json::at(me, "eligible");
-  const bool eligible = !(eligibleFlag.is_boolean() && !eligibleFlag.get<bool>());
+  const bool eligible = notFalse(eligibleFlag);
   const qint64 mine = rankWhole(json::at(me, "seconds")).value_or(0);
   const std::optional<qint64> rank = rankWhole(json::at(me, "rank"));
   if (!eligible) return {QStringLiteral("কর্মী/অ্যাডমিনরা র্যাংকে ধরা হন না"), QString()};
@@ -138,7 +136,7 @@ QString ReaderRankScreen::helpText(const Json& board) {
 // ---- prizes ----
 
 bool ReaderRankScreen::_showPrize() const {
-  return period_ == QLatin1String("month") && offset_ == 0 && rankExactlyTrue(json::at(prizes_, "enabled"));
+  return period_ == QLatin1String("month") && offset_ == 0 && isTrue(json::at(prizes_, "enabled"));
 }
 
 QList<Json> ReaderRankScreen::_prizes() const {
@@ -190,7 +188,7 @@ QCoro::Task<> ReaderRankScreen::_load() {
   // An older load that lands late must not show its board, nor end the newer one's spinner.
   if (!guard) co_return;
   loading_ = false;
-  if (reply.success() && rankExactlyTrue(reply["disabled"])) {
+  if (reply.success() && isTrue(reply["disabled"])) {
     const QString text = reply.message();
     message_ = text.isEmpty() ? kDisabled : text;
   } else if (reply.success()) {
@@ -403,7 +401,7 @@ QWidget* ReaderRankScreen::_meCard() {
 
 QWidget* ReaderRankScreen::_row(const Json& row) {
   const qint64 rank = rankWhole(json::at(row, "rank")).value_or(0);
-  const bool own = rankExactlyTrue(json::at(row, "is_me"));
+  const bool own = isTrue(json::at(row, "is_me"));
   QString name = asText(json::at(row, "name"));
   if (own) name += QStringLiteral("  (আপনি)");
   QString prizeLine;

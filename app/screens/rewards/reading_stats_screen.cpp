@@ -18,7 +18,6 @@
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
 #include "core/ui/rebuild_keep.h"
-#include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
 #include "core/ui/page_guard.h"
 #include "core/ui/paint.h"
@@ -29,6 +28,7 @@
 #include "widgets/colour_label.h"
 #include "widgets/lux/lux_ui.h"
 #include "widgets/plain/plain_page_parts.h"
+#include "widgets/toast.h"
 
 namespace {
 
@@ -40,8 +40,6 @@ qint64 statsInt(const Json& v) {
   const std::optional<qint64> n = parseWholeNumber(v);
   return n ? *n : 0;
 }
-
-bool statsFlag(const Json& v) { return v.is_boolean() && v.get<bool>(); }
 
 // The week strip: one circle per day, green with a tick when read, today ringed in orange.
 class StreakWeekStrip : public QWidget {
@@ -55,8 +53,8 @@ class StreakWeekStrip : public QWidget {
     setAccessibleName(said.join(u' '));
   }
   static QString label(const Json& d) {
-    return statsFlag(json::at(d, "is_today")) ? QStringLiteral("আজ")
-                                              : ReadingStatsScreen::weekdayShort(asText(json::at(d, "date")));
+    return isTrue(json::at(d, "is_today")) ? QStringLiteral("আজ")
+                                           : ReadingStatsScreen::weekdayShort(asText(json::at(d, "date")));
   }
 
  protected:
@@ -68,8 +66,8 @@ class StreakWeekStrip : public QWidget {
     const double d = std::min(30.0, w - 6);
     for (int i = 0; i < days_.size(); ++i) {
       const Json& day = days_[i];
-      const bool read = statsFlag(json::at(day, "read"));
-      const bool today = statsFlag(json::at(day, "is_today"));
+      const bool read = isTrue(json::at(day, "read"));
+      const bool today = isTrue(json::at(day, "is_today"));
       const QRectF circle(i * w + (w - d) / 2, 2, d, d);
       p.setPen(QPen(today ? statsOrange() : (read ? statsGreen() : c_.border()), today ? 2.5 : 1.2));
       p.setBrush(read ? statsGreen() : c_.card());
@@ -238,7 +236,7 @@ std::optional<qint64> ReadingStatsScreen::milestoneOf(const Json& streak) {
 
 QString ReadingStatsScreen::streakMessage(const Json& streak) {
   const qint64 current = statsInt(json::at(streak, "current"));
-  const bool today = statsFlag(json::at(streak, "read_today"));
+  const bool today = isTrue(json::at(streak, "read_today"));
   if (current == 0) return QStringLiteral("আজ একটা পর্ব পড়ে ধারা শুরু করুন 📖");
   if (!today)
     return QStringLiteral("আজ পড়লে ধারা ") + toBn(current + 1) +
@@ -266,12 +264,13 @@ QCoro::Task<> ReadingStatsScreen::_loadStats() {
       if (const std::optional<qint64> n = parseWholeNumber(d))
         active_.insert(int(std::clamp<qint64>(*n, -1, 99)));
     figuresMonth_ = asked;
-  } else if (figuresMonth_ != asked) {
-    // The figures of another month must not stand under this month's label.
+  } else if (figuresMonth_ && *figuresMonth_ != asked) {
+    // The figures of another month must not stand under this month's label: they go, and the
+    // person is told why the month reads empty. Before any figures came there is nothing to say.
     books_ = minutes_ = certificates_ = 0;
     active_.clear();
     figuresMonth_.reset();
-    if (Messenger* m = Messenger::of(this)) m->show(kLoadFailed, 2000);
+    pages::_toast(this, kLoadFailed);
   }
   fillBody();
 }
@@ -428,7 +427,7 @@ QWidget* ReadingStatsScreen::streakCard() {
   QList<StatsChipFlow::Chip> badges;
   for (const Json& b : asList(json::at(s, "badges"))) {
     const QString days = toBn(statsInt(json::at(b, "days"))) + QStringLiteral(" দিন");
-    if (statsFlag(json::at(b, "earned")))
+    if (isTrue(json::at(b, "earned")))
       badges << StatsChipFlow::Chip{QStringLiteral("🏅 ") + days, colors_.gold(),
                                     withAlphaPct(statsOrange(), 16), statsOrange()};
     else

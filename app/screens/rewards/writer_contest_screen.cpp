@@ -24,8 +24,6 @@ namespace {
 
 const char* const kContestTabNames[] = {"অংশগ্রহণ", "আমার গল্প", "র্যাংক"};
 
-bool contestExactlyTrue(const Json& v) { return v.is_boolean() && v.get<bool>(); }
-
 }  // namespace
 
 // ---- candidate row ------------------------------------------------------------------------------------
@@ -139,10 +137,13 @@ void WriterContestScreen::buildChrome() {
   tabBar_->setDrawBase(false);
   tabBar_->setDocumentMode(true);
   tabBar_->setCursor(Qt::PointingHandCursor);
+  // A click picks a tab without taking the keyboard focus; the gold underline marks the tab, so the
+  // style's own focus frame is not drawn over it.
+  tabBar_->setFocusPolicy(Qt::TabFocus);
   tabBar_->setFont(fonts::textPx(13.5, 600));
   for (const char* name : kContestTabNames) tabBar_->addTab(QString::fromUtf8(name));
   tabBar_->setStyleSheet(
-      QStringLiteral("QTabBar{background:%1;border-bottom:1px solid %2}"
+      QStringLiteral("QTabBar{background:%1;border-bottom:1px solid %2;outline:none}"
                      "QTabBar::tab{background:transparent;color:%3;padding:10px 8px;border:none;"
                      "border-bottom:3px solid transparent}"
                      "QTabBar::tab:selected{color:%4;border-bottom:3px solid %5}")
@@ -239,7 +240,7 @@ QCoro::Task<> WriterContestScreen::_load() {
     overview_ = r.data;
     rebuild();
     const std::optional<Json> c = _c();
-    if (c && contestExactlyTrue(json::at(*c, "joined"))) _loadCands();
+    if (c && isTrue(json::at(*c, "joined"))) _loadCands();
   } else {
     const QString message = r.message();
     error_ = message.isEmpty() ? kLoadFailed : message;
@@ -262,7 +263,7 @@ QCoro::Task<> WriterContestScreen::_loadCands() {
     chosen_.clear();
     for (const Json& s : asList(r["stories"])) {
       cands_ << s;
-      if (contestExactlyTrue(json::at(s, "selected"))) {
+      if (isTrue(json::at(s, "selected"))) {
         const qint64 id = asInt(json::at(s, "id"));
         if (!chosen_.contains(id)) chosen_ << id;
       }

@@ -16,8 +16,6 @@
 
 namespace {
 
-bool wcTrue(const Json& v) { return v.is_boolean() && v.get<bool>(); }
-
 // A count as the page prints it: Bengali digits, 0 when absent.
 QString wcCount(const Json& v) { return v.is_null() ? QStringLiteral("০") : toBn(asText(v)); }
 
@@ -117,8 +115,8 @@ QWidget* WriterContestScreen::contestCard(const Json& c) {
 }
 
 QWidget* WriterContestScreen::participationCard(const Json& c) {
-  const bool joined = wcTrue(json::at(c, "joined"));
-  const bool open = wcTrue(json::at(c, "can_select"));
+  const bool joined = isTrue(json::at(c, "joined"));
+  const bool open = isTrue(json::at(c, "can_select"));
   auto* card = _card();
   card->setObjectName(QStringLiteral("participationCard"));
   QVBoxLayout* l = wcColumn(card, 16, 8);
@@ -189,11 +187,11 @@ QWidget* WriterContestScreen::rulesCard() {
 QWidget* WriterContestScreen::_storiesTab() {
   const std::optional<Json> c = _c();
   if (!c) return _noContest();
-  if (!wcTrue(json::at(*c, "joined")))
+  if (!isTrue(json::at(*c, "joined")))
     return centredText(QStringLiteral("আগে \"অংশগ্রহণ\" ট্যাব থেকে অংশগ্রহণ নিশ্চিত করুন।"));
   auto* w = new QWidget;
   QVBoxLayout* l = wcColumn(w, 14, 10);
-  if (!wcTrue(json::at(*c, "can_select"))) {
+  if (!isTrue(json::at(*c, "can_select"))) {
     // The choice is closed: the sales of what was chosen.
     auto* card = _card();
     card->setObjectName(QStringLiteral("salesCard"));
@@ -290,7 +288,7 @@ QWidget* WriterContestScreen::_rankTab() {
     auto* mine = _card(withAlphaPct(argb(kGold), 60));
     mine->setObjectName(QStringLiteral("myRankCard"));
     QVBoxLayout* ml = wcColumn(mine, 16, 6);
-    if (wcTrue(json::at(*c, "joined"))) {
+    if (isTrue(json::at(*c, "joined"))) {
       ml->addWidget(colourLabel(QStringLiteral("আমার অবস্থান"), fonts::textPx(12, 500), colors_.textMuted()));
       const Json& rank = json::at(*c, "my_rank");
       const QString big = rank.is_null() ? QStringLiteral("—")
@@ -349,7 +347,7 @@ QWidget* WriterContestScreen::_rankTab() {
 }
 
 QWidget* WriterContestScreen::standingRow(const Json& row) {
-  const bool me = wcTrue(json::at(row, "is_me"));
+  const bool me = isTrue(json::at(row, "is_me"));
   auto* card = _card(me ? argb(kGold) : QColor());
   if (me) card->setFill(withAlphaPct(argb(kGold), 14));
   card->setObjectName(me ? QStringLiteral("myStanding") : QStringLiteral("standing"));

@@ -30,6 +30,7 @@
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/lux/lux_page_parts.h"
 #include "widgets/rv/rv_time.h"
+#include "widgets/toast.h"
 
 using namespace purchases;
 
@@ -440,7 +441,7 @@ void AdminPurchasesScreen::clearSearch() {
 
 void AdminPurchasesScreen::copyTx(const QString& txid) {
   QGuiApplication::clipboard()->setText(txid);
-  _toast(this, QStringLiteral("TxID কপি হয়েছে"));
+  pages::_toast(this, QStringLiteral("TxID কপি হয়েছে"), {.whileOpen = false});
 }
 
 void AdminPurchasesScreen::showBusy(bool on) {
@@ -475,7 +476,7 @@ QCoro::Task<> AdminPurchasesScreen::_load() {
   redraw();
   if (!ok) {
     const QString m = r.message();
-    _toast(this, m.isEmpty() ? kLoadFailed : m);
+    pages::_toast(this, m.isEmpty() ? kLoadFailed : m, {.whileOpen = false});
   }
 }
 
@@ -502,10 +503,10 @@ QCoro::Task<> AdminPurchasesScreen::_act(Json row, QString action) {
   showBusy(false);
   const QString m = r.message();
   if (r.success()) {
-    if (!m.isEmpty()) _toast(this, m);
+    if (!m.isEmpty()) pages::_toast(this, m, {.whileOpen = false});
     co_await _load();
   } else {
-    _toast(this, m.isEmpty() ? kActionFailed : m);
+    pages::_toast(this, m.isEmpty() ? kActionFailed : m, {.whileOpen = false});
   }
 }
 

@@ -195,8 +195,6 @@ namespace {
 const char* const kSalesSections[] = {"📊 সারসংক্ষেপ", "📚 বই", "✍️ লেখক",
                                       "🧭 বিশ্লেষণ", "💸 পরিশোধ"};
 
-bool salesReplyTrue(const Json& v) { return v.is_boolean() && v.get<bool>(); }
-
 }  // namespace
 
 AdminSalesReportScreen::AdminSalesReportScreen(int initialSection)
@@ -241,7 +239,7 @@ QCoro::Task<> AdminSalesReportScreen::_load() {
   const ApiReply r = co_await SubscriptionApi::getSalesDashboard(period_.mode, period_.year, period_.month);
   if (!guard) co_return;
   loading_ = false;
-  if (salesReplyTrue(r["success"])) {
+  if (isTrue(r["success"])) {
     data_ = r.data;
     error_.reset();
   } else {
@@ -416,7 +414,7 @@ void AdminSalesReportScreen::buildPeriodBar() {
   if (!all)
     row->addWidget(salesArrow(
         c, QStringLiteral("chevron_left"), true, [this]() { _shift(-1); }, QStringLiteral("periodPrev")));
-  if (!all && salesReplyTrue(json::at(data_, "is_current"))) {
+  if (!all && isTrue(json::at(data_, "is_current"))) {
     auto* dot = new LuxLiveDot(c.green(), 8);
     dot->setObjectName(QStringLiteral("liveDot"));
     row->addWidget(dot);

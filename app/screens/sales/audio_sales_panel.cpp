@@ -18,6 +18,7 @@
 #include "widgets/audio/audio_text.h"
 #include "widgets/colour_label.h"
 #include "widgets/lux/lux_kit.h"
+#include "widgets/toast.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ QString AudioSalesPanel::statusLabel(const QString& status) {
   return {};
 }
 
-void AudioSalesPanel::toast(const QString& text) { _toast(this, text); }
+void AudioSalesPanel::toast(const QString& text) { pages::_toast(this, text, {.whileOpen = false}); }
 
 void AudioSalesPanel::pick(const QString& status) {
   status_ = status;

@@ -30,8 +30,6 @@ QPainterPath roundedBox(const QRectF& r, double radius) {
   return p;
 }
 
-QColor darker(const QColor& c, double t) { return lerpColor(c, QColor(0, 0, 0, c.alpha()), t); }
-
 // The hero and the sold cards count up over one second.
 constexpr qint64 kCountMs = 1000;
 
@@ -39,11 +37,6 @@ double easeOutCubic(double t) {
   const double u = 1.0 - std::clamp(t, 0.0, 1.0);
   return 1.0 - u * u * u;
 }
-
-const QStringList kFullMonths = {"জানুয়ারি", "ফেব্রুয়ারি", "মার্চ",     "এপ্রিল",  "মে",     "জুন",
-                                 "জুলাই",    "আগস্ট",     "সেপ্টেম্বর", "অক্টোবর", "নভেম্বর", "ডিসেম্বর"};
-const QStringList kShortMonths = {"জানু", "ফেব্রু", "মার্চ",  "এপ্রি", "মে",  "জুন",
-                                  "জুলা", "আগ",   "সেপ্টে", "অক্টো", "নভে", "ডিসে"};
 
 // A card of the kit's glass with the given inside.
 LuxGlass* glassCard(const LuxColors& c, QWidget* inside, const char* name) {
@@ -93,8 +86,8 @@ class StatTile : public LuxInk {
     QLabel* sign = colourLabel(QString::fromUtf8(d.sign), luxTextFont(15), c.text());
     sign->setAlignment(Qt::AlignCenter);
     l->addWidget(sign);
-    count_ =
-        colourLabel(QStringLiteral("০"), luxTextFont(18, 800), c.isDark ? colour_ : darker(colour_, 0.35));
+    count_ = colourLabel(QStringLiteral("০"), luxTextFont(18, 800),
+                         c.isDark ? colour_ : towardBlack(colour_, 0.35));
     count_->setObjectName(QStringLiteral("tileCount"));
     count_->setAlignment(Qt::AlignCenter);
     l->addWidget(count_);
@@ -401,7 +394,7 @@ QString _monthName(const QString& ym, bool full, bool year) {
   bool ok = false;
   const int month = ym.mid(5, 2).toInt(&ok);
   const int index = std::clamp((ok ? month : 1) - 1, 0, 11);
-  QString name = (full ? kFullMonths : kShortMonths).at(index);
+  QString name = bnMonth(index + 1, full ? MonthForm::full : MonthForm::clipped);
   if (year) name += QLatin1Char(' ') + toBn(ym.left(4));
   return name;
 }

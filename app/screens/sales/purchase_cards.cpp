@@ -33,8 +33,6 @@ QPainterPath rounded(const QRectF& r, double radius) {
   return path;
 }
 
-QColor towardBlack(const QColor& c, double t) { return lerpColor(c, QColor(0, 0, 0, c.alpha()), t); }
-
 // A rounded card of the glass fill and hairline border, with an optional stripe at its left edge.
 class CardFrame : public QWidget {
  public:

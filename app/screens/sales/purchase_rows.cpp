@@ -21,7 +21,7 @@ QString statusOf(const Json& row) {
 
 bool isNewRow(const Json& row) {
   const Json& v = json::at(row, "is_new");
-  return v.is_boolean() && v.get<bool>();
+  return isTrue(v);
 }
 
 QString textOf(const Json& row, const char* key) { return asText(json::at(row, key)); }

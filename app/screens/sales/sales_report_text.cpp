@@ -11,9 +11,6 @@
 namespace salesrep {
 namespace {
 
-const char* const kRepShortMonths[] = {"জানু", "ফেব্রু", "মার্চ",  "এপ্রি", "মে",  "জুন",
-                                       "জুলা", "আগ",   "সেপ্টে", "অক্টো", "নভে", "ডিসে"};
-
 qint64 repN(const Json& v, const char* key) { return crm_lux::lxN(json::at(v, key)); }
 
 QString repLower(const QString& s) { return s.toLower(); }
@@ -31,7 +28,7 @@ QList<Json> _l(const Json& v) {
 
 QString monthName(int month) { return bnMonthName(std::clamp(month, 1, 12)); }
 
-QString shortMonth(int month) { return QString::fromUtf8(kRepShortMonths[std::clamp(month, 1, 12) - 1]); }
+QString shortMonth(int month) { return bnMonth(std::clamp(month, 1, 12), MonthForm::clipped); }
 
 Period shifted(Period p, int delta) {
   if (p.mode == QLatin1String("month")) {

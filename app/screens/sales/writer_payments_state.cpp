@@ -110,7 +110,7 @@ void WriterPaymentsTabState::_apply(const ApiReply& r) {
   error.reset();
   const Json& s = r["status"];
   status = s.is_null() ? QStringLiteral("running") : asText(s);
-  mayEdit = r["can_edit"].is_boolean() && r["can_edit"].get<bool>();
+  mayEdit = isTrue(r["can_edit"]);
   methods.clear();
   const Json& ms = asMap(r["methods"]);
   for (auto it = ms.begin(); it != ms.end(); ++it)
@@ -135,7 +135,7 @@ QString WriterPaymentsTabState::methodLabel(const QString& key) const {
 
 bool WriterPaymentsTabState::passes(const Json& row, const QString& filter, const QString& query) {
   const Json& paidFlag = json::at(row, "is_paid");
-  const bool paid = paidFlag.is_boolean() && paidFlag.get<bool>();
+  const bool paid = isTrue(paidFlag);
   if (filter == QLatin1String("paid") && !paid) return false;
   if (filter == QLatin1String("unpaid") && paid) return false;
   const QString q = query.trimmed().toLower();

@@ -29,6 +29,7 @@
 #include "widgets/elided_line.h"
 #include "widgets/fit_text.h"
 #include "widgets/lux/lux_page_parts.h"
+#include "widgets/toast.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ QIcon payIcon(const QString& name, int size, const QColor& colour) {
 
 bool rowPaid(const Json& row) {
   const Json& v = json::at(row, "is_paid");
-  return v.is_boolean() && v.get<bool>();
+  return isTrue(v);
 }
 
 }  // namespace
@@ -150,7 +151,7 @@ QWidget* WriterPaymentsTab::rowCard(qint64 writerId) const {
 }
 
 void WriterPaymentsTab::toast(const QString& text, qint64 ms) {
-  if (Messenger* m = Messenger::of(this)) m->show(text, ms);
+  pages::_toast(this, text, {.whileOpen = false, .ms = ms});
 }
 
 void WriterPaymentsTab::build() {

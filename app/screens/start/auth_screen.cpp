@@ -404,7 +404,7 @@ QCoro::Task<> AuthScreen::_google() {
   const QString msg = reply.message();
   if (reply.success()) {
     const Json& isNew = reply["is_new"];
-    const bool fresh = isNew.is_boolean() && isNew.get<bool>();
+    const bool fresh = isTrue(isNew);
     if (m)
       m->show(fresh ? (msg.isEmpty() ? QStringLiteral("স্বাগতম!") : msg)
                     : QStringLiteral("সফলভাবে প্রবেশ করেছেন ✨"),
@@ -414,6 +414,6 @@ QCoro::Task<> AuthScreen::_google() {
     co_return;
   }
   const Json& cancelled = reply["cancelled"];
-  if (cancelled.is_boolean() && cancelled.get<bool>()) co_return;
+  if (isTrue(cancelled)) co_return;
   if (m) m->show(msg.isEmpty() ? QStringLiteral("গুগল দিয়ে প্রবেশ করা যায়নি।") : msg, 6000);
 }

@@ -210,7 +210,7 @@ void BookPreviewSheet::setReply(const ApiReply& reply) {
   if (reply.success() && !text.isEmpty()) {
     const Json& cut = reply["is_cut"];
     // Only the JSON value true marks a cut sample.
-    sample_ = text + (cut.is_boolean() && cut.get<bool>() ? QStringLiteral(" ...") : QString());
+    sample_ = text + (isTrue(cut) ? QStringLiteral(" ...") : QString());
     fail_.clear();
   } else {
     sample_.clear();

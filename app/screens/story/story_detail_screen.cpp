@@ -403,7 +403,7 @@ QCoro::Task<> StoryDetailScreen::_handleWishlistToggle() {
   wishlistBusy_ = false;
   if (!r.success() || !guard.open()) co_return;
   const Json& w = r["wishlisted"];
-  state_->_wishlisted = w.is_boolean() && w.get<bool>();
+  state_->_wishlisted = isTrue(w);
   buildTopBar();
   state_->notify();
   _snack(r.message());

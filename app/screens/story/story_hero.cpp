@@ -12,6 +12,7 @@
 #include "core/bn_text.h"
 #include "core/ui/curves.h"
 #include "core/ui/icon.h"
+#include "core/ui/paint.h"
 #include "core/ui/image_cache.h"
 #include "core/ui/paint_fx.h"
 #include "screens/catalogue/browse_links.h"
@@ -24,11 +25,6 @@
 #include "widgets/colour_label.h"
 
 namespace {
-
-QColor mix(const QColor& a, const QColor& b, double k) {
-  auto m = [k](double x, double y) { return int(std::lround(x + (y - x) * k)); };
-  return QColor(m(a.red(), b.red()), m(a.green(), b.green()), m(a.blue(), b.blue()), m(a.alpha(), b.alpha()));
-}
 
 // The price badge on the cover: the accent gradient with a premium mark, or green with a gift.
 class HeroPriceBadge : public QWidget {
@@ -464,10 +460,10 @@ void StoryHeroFollowPill::paintEvent(QPaintEvent*) {
   const double k = look();
   const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
   const QColor border = colors_.border2();
-  p.setPen(QPen(mix(border, QColor(border.red(), border.green(), border.blue(), 0), k), 1));
-  p.setBrush(mix(colors_.surface(), colors_.text(), k));
+  p.setPen(QPen(lerpColor(border, QColor(border.red(), border.green(), border.blue(), 0), k), 1));
+  p.setBrush(lerpColor(colors_.surface(), colors_.text(), k));
   p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-  p.setPen(mix(colors_.text(), colors_.bg(), k));
+  p.setPen(lerpColor(colors_.text(), colors_.bg(), k));
   p.setFont(luxTextFont(12, 700));
   p.drawText(QRectF(rect()), Qt::AlignCenter, label());
 }
@@ -549,8 +545,7 @@ QWidget* StoryHero::_tagRow(const LuxColors& c) {
       }
     const Json& managed = st()->at("is_managed_author");
     const bool classic = st()->text("referral") == QLatin1String("PUBLIC-DOMAIN") ||
-                         textForm(managed) == QLatin1String("1") ||
-                         (managed.is_boolean() && managed.get<bool>());
+                         textForm(managed) == QLatin1String("1") || isTrue(managed);
     if (classic) {
       std::function<void()> action;
       if (auto pd = _autoCat(QStringLiteral("pd"))) {

@@ -284,15 +284,10 @@ std::optional<QDate> bandStampDate(const Json& v) {
 // ---- tests and labels ------------------------------------------------------------------------------
 
 QString StoryDetailScreen::_publishedLabel(const Json& story) {
-  static const QStringList months = {
-      QStringLiteral("জানুয়ারি"), QStringLiteral("ফেব্রুয়ারি"), QStringLiteral("মার্চ"),
-      QStringLiteral("এপ্রিল"),   QStringLiteral("মে"),       QStringLiteral("জুন"),
-      QStringLiteral("জুলাই"),    QStringLiteral("আগস্ট"),     QStringLiteral("সেপ্টেম্বর"),
-      QStringLiteral("অক্টোবর"),  QStringLiteral("নভেম্বর"),   QStringLiteral("ডিসেম্বর")};
   std::optional<QDate> d = bandStampDate(json::at(story, "approved_at"));
   if (!d) d = bandStampDate(json::at(story, "created_at"));
   if (!d) return QStringLiteral("—");
-  return months.at(d->month() - 1) + QLatin1Char(' ') + vlBn(qint64(d->year()));
+  return bnMonthName(d->month()) + QLatin1Char(' ') + vlBn(qint64(d->year()));
 }
 
 // ---- quick tiles -----------------------------------------------------------------------------------
@@ -425,9 +420,9 @@ QCoro::Task<> StoryDetailScreen::_handleSaveToggle() {
   const ApiReply r = co_await ApiService::toggleSaveStory(state_->storyId);
   if (!guard.open()) co_return;
   const Json& ok = r["success"];
-  if (!(ok.is_boolean() && ok.get<bool>())) co_return;
+  if (!isTrue(ok)) co_return;
   const Json& saved = r["saved"];
-  state_->_saved = saved.is_boolean() && saved.get<bool>();
+  state_->_saved = isTrue(saved);
   build();
   _snack(r.message());
 }
@@ -445,9 +440,9 @@ QCoro::Task<> StoryDetailScreen::_handleFollowToggle() {
   const ApiReply r = co_await ApiService::toggleFollow(writer);
   if (!guard.open()) co_return;
   const Json& ok = r["success"];
-  if (!(ok.is_boolean() && ok.get<bool>())) co_return;
+  if (!isTrue(ok)) co_return;
   const Json& f = r["following"];
-  const bool now = f.is_boolean() && f.get<bool>();
+  const bool now = isTrue(f);
   if (now != state_->_following)
     state_->_followerCount = std::clamp<qint64>(state_->_followerCount + (now ? 1 : -1), 0, kFollowerMax);
   state_->_following = now;
@@ -563,10 +558,10 @@ QCoro::Task<> StoryDetailScreen::_toggleExclusive(bool value) {
   if (!guard.open()) co_return;
   state_->_exclusiveBusy = false;
   const Json& ok = r["success"];
-  const bool success = ok.is_boolean() && ok.get<bool>();
+  const bool success = isTrue(ok);
   if (success && state_->_detail) {
     const Json& now = r["is_exclusive"];
-    (*state_->_detail)["is_exclusive"] = now.is_boolean() && now.get<bool>();
+    (*state_->_detail)["is_exclusive"] = isTrue(now);
   }
   build();
   const QString msg = r.message().trimmed();

@@ -275,9 +275,7 @@ bool EditSubmissionScreen::hasChanges() const {
 
 QCoro::Task<bool> EditSubmissionScreen::confirmLeave() {
   if (_saving || !hasChanges()) co_return true;
-  co_return co_await askConfirm(this, QStringLiteral("সংরক্ষণ না করে বের হবেন?"),
-                                QStringLiteral("বদলানো লেখা হারিয়ে যাবে।"), QStringLiteral("বের হই"),
-                                QStringLiteral("না"), /*danger=*/true);
+  co_return co_await askLeaveUnsaved(this);
 }
 
 void EditSubmissionScreen::setSaving(bool on) {

@@ -420,7 +420,7 @@ QCoro::Task<> StorySubmissionForm::_handleSubmit() {
     sessionUser->data["saved_author_bio"] = json::of(authorBio.trimmed());
     sessionUser->data["saved_referral"] = json::of(referral.trimmed());
   }
-  const bool published = reply["published"].is_boolean() && reply["published"].get<bool>();
+  const bool published = isTrue(reply["published"]);
   if (onSuccess) co_await onSuccess(published);
   if (!self || !shown()) co_return;
   if (onDone) onDone();

@@ -28,6 +28,7 @@
 #include "widgets/studio/studio_success.h"
 #include "widgets/studio/studio_text.h"
 #include "widgets/studio/studio_ui.h"
+#include "widgets/toast.h"
 
 // A plain cover of one colour over the entering step.
 class StepVeil : public QWidget {
@@ -145,9 +146,7 @@ double StorySubmissionScreen::stepEntrance() const {
 
 QCoro::Task<bool> StorySubmissionScreen::confirmLeave() {
   if (!form_->hasInput()) co_return true;
-  co_return co_await askConfirm(this, QStringLiteral("সংরক্ষণ না করে বের হবেন?"),
-                                QStringLiteral("বদলানো লেখা হারিয়ে যাবে।"), QStringLiteral("বের হই"),
-                                QStringLiteral("না"), /*danger=*/true);
+  co_return co_await askLeaveUnsaved(this);
 }
 
 // ---- frame ---------------------------------------------------------------------------------------------
@@ -392,10 +391,7 @@ void StorySubmissionScreen::scrollToTop() {
 }
 
 void StorySubmissionScreen::toast(const QString& text) {
-  if (Messenger* m = Messenger::of(this)) {
-    m->hideCurrent();
-    m->show(text);
-  }
+  pages::_toast(this, text, {.whileOpen = false, .replace = true});
 }
 
 QCoro::Task<> StorySubmissionScreen::showAlert(QString title, QString message) {

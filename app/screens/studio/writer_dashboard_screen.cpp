@@ -424,7 +424,7 @@ QWidget* WriterDashboardScreen::_revisionSpotlight(const QList<Json>& stories) {
     lines->addWidget(title);
     lines->addWidget(colourLabel(QStringLiteral("ঠিক করুন →"), luxTextFont(12, 800), orange));
     QLabel* third = nullptr;
-    if (json::at(story, "revision_paused").is_boolean() && json::at(story, "revision_paused").get<bool>()) {
+    if (isTrue(json::at(story, "revision_paused"))) {
       third = colourLabel(QStringLiteral("⏸ সময় থামানো আছে"),
                           luxTextFont(11.5, 700), colors_.teal());
     } else if (story.contains("revision_days_left")) {
@@ -687,16 +687,15 @@ QWidget* WriterDashboardScreen::_storyCard(const Json& story) {
       const qint64 n = asInt(story["revision_days_left"]);
       const Json& paused = json::at(story, "revision_paused");
       const QString text =
-          paused.is_boolean() && paused.get<bool>()
-              ? QStringLiteral(
-                    "⏸ ভেলুমান আপনার সময় থামিয়ে "
-                    "রেখেছে "
-                    "— "
-                    "এখন "
-                    "মুছবে "
-                    "না")
-              : QStringLiteral("⏳ আর ") + luxBn(n) +
-                    QStringLiteral(" দিনের মধ্যে সংশোধন না করলে গল্পটি নিজে মুছে যাবে");
+          isTrue(paused) ? QStringLiteral(
+                               "⏸ ভেলুমান আপনার সময় থামিয়ে "
+                               "রেখেছে "
+                               "— "
+                               "এখন "
+                               "মুছবে "
+                               "না")
+                         : QStringLiteral("⏳ আর ") + luxBn(n) +
+                               QStringLiteral(" দিনের মধ্যে সংশোধন না করলে গল্পটি নিজে মুছে যাবে");
       auto* days = dashWrapped(text, luxTextFont(11.5, 600), dashDaysColour(colors_, n));
       days->setObjectName(QStringLiteral("revisionDays"));
       col->addWidget(days);

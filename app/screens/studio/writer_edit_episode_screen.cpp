@@ -323,9 +323,7 @@ bool WriterEditEpisodeScreen::hasChanges() const {
 
 QCoro::Task<bool> WriterEditEpisodeScreen::confirmLeave() {
   if (submitting_ || !hasChanges()) co_return true;
-  co_return co_await askConfirm(this, QStringLiteral("সংরক্ষণ না করে বের হবেন?"),
-                                QStringLiteral("বদলানো লেখা হারিয়ে যাবে।"), QStringLiteral("বের হই"),
-                                QStringLiteral("না"), /*danger=*/true);
+  co_return co_await askLeaveUnsaved(this);
 }
 
 void WriterEditEpisodeScreen::snack(const QString& text, qint64 ms) {

@@ -396,9 +396,7 @@ bool WriterStoryInfoScreen::hasChanges() const {
 
 QCoro::Task<bool> WriterStoryInfoScreen::confirmLeave() {
   if (_saving || !hasChanges()) co_return true;
-  co_return co_await askConfirm(this, QStringLiteral("সংরক্ষণ না করে বের হবেন?"),
-                                QStringLiteral("বদলানো লেখা হারিয়ে যাবে।"), QStringLiteral("বের হই"),
-                                QStringLiteral("না"), /*danger=*/true);
+  co_return co_await askLeaveUnsaved(this);
 }
 
 void WriterStoryInfoScreen::snack(const QString& text) {

@@ -76,7 +76,7 @@ std::optional<DeadlineNote> deadlineNoteOf(const Json& episode, bool dark) {
   const Json& at = json::at(episode, "writer_deadline_at");
   const QString deadline = rvBdDateTime(at.is_null() ? QString() : textForm(at));
   const Json& p = json::at(episode, "revision_paused");
-  const bool paused = (p.is_boolean() && p.get<bool>()) || textForm(p) == QLatin1String("1");
+  const bool paused = isTrue(p) || textForm(p) == QLatin1String("1");
   const LuxColors c(dark);
   if (paused)
     return DeadlineNote{

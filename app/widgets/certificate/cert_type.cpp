@@ -6,7 +6,9 @@
 #include <QTextBoundaryFinder>
 #include <QTextCharFormat>
 #include <QTextOption>
+#include <QTransform>
 #include <algorithm>
+#include <cmath>
 
 namespace cert {
 
@@ -34,16 +36,25 @@ CertLine certLine(const LuxTextStyle& style, const QString& text, bool italic) {
   CertLine l;
   l.text = text;
   l.font = style.font();
+  // A font takes whole pixel sizes only: a size like 9.5 is set four times as large and drawn
+  // through a painter scaled back, so it keeps its size instead of rounding to 10.
+  if (style.size > 0 && style.size != std::round(style.size)) {
+    l.scale = 4;
+    l.font.setPixelSize(std::max(1, int(std::lround(style.size * l.scale))));
+    if (style.letterSpacing != 0)
+      l.font.setLetterSpacing(QFont::AbsoluteSpacing, style.letterSpacing * l.scale);
+  }
   l.font.setItalic(italic);
   l.colour = style.color;
   const QFontMetricsF fm(l.font);
-  l.width = fm.horizontalAdvance(text);
+  const double k = l.scale;
+  l.width = fm.horizontalAdvance(text) / k;
   if (style.height > 0) {
     l.box = style.size * style.height;
-    l.baseline = certBaseline(fm, l.box);
+    l.baseline = certBaseline(fm, l.box * k) / k;
   } else {
-    l.box = fm.ascent() + fm.descent();
-    l.baseline = fm.ascent();
+    l.box = (fm.ascent() + fm.descent()) / k;
+    l.baseline = fm.ascent() / k;
   }
   return l;
 }
@@ -54,8 +65,20 @@ void CertLine::paint(QPainter& p, QPointF at, const QBrush& brush) const {
   if (text.isEmpty()) return;
   p.save();
   p.setFont(font);
-  p.setPen(QPen(brush, 1));  // the raster engine fills glyphs with the pen's brush
-  p.drawText(QPointF(at.x(), at.y() + baseline), text);
+  const QPointF origin(at.x(), at.y() + baseline);
+  if (scale == 1) {
+    p.setPen(QPen(brush, 1));  // the raster engine fills glyphs with the pen's brush
+    p.drawText(origin, text);
+  } else {
+    // The painter is moved and scaled: a gradient keeps its place on the card.
+    QBrush b = brush;
+    b.setTransform(b.transform() * QTransform::fromTranslate(-origin.x(), -origin.y()) *
+                   QTransform::fromScale(scale, scale));
+    p.translate(origin);
+    p.scale(1 / scale, 1 / scale);
+    p.setPen(QPen(b, 1));
+    p.drawText(QPointF(0, 0), text);
+  }
   p.restore();
 }
 
@@ -90,7 +113,7 @@ CertBlock certBlock(const LuxTextStyle& style, const QString& text, double width
   layout.setTextOption(certWrapOption());
   layout.beginLayout();
   for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-    line.setLineWidth(width);
+    line.setLineWidth(width * one.scale);
     QString chunk = text.mid(line.textStart(), line.textLength());
     while (chunk.endsWith(u' ')) chunk.chop(1);
     b.lines.append(certLine(style, chunk));

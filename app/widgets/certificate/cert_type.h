@@ -24,6 +24,7 @@ struct CertLine {
   double width = 0;     // advance of the text
   double box = 0;       // line box height
   double baseline = 0;  // from the top of the line box
+  double scale = 1;     // the font is set this many times larger and drawn scaled back (half sizes)
 
   // Paints the line with the line box's top-left at `at`, in its colour or in `brush` when given.
   void paint(QPainter& p, QPointF at) const;

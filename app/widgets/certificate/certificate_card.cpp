@@ -10,6 +10,7 @@
 #include <QPainterPath>
 #include <QPen>
 #include <QPicture>
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 
@@ -305,7 +306,16 @@ CardLayout drawCard(QPainter& p, const CertificateInputs& in) {
   const QString idPrefix = en ? QStringLiteral("CERTIFICATE ID: ") : QStringLiteral("সনদ নং: ");
   LuxTextStyle idStyle =
       certStyle({QStringLiteral("monospace"), kLuxSerifFamily, fonts::kText}, 12, 700, c.idLine, 0, 0.3);
-  const CertLine idLine = certLine(idStyle, idPrefix + code);
+  // The Bengali prefix in the serif that has its letters (the monospace face has none), the code in
+  // monospace; both on one baseline.
+  LuxTextStyle prefixStyle = idStyle;
+  if (!en) prefixStyle.families = {kLuxSerifFamily, fonts::kText};
+  const CertLine idHead = certLine(prefixStyle, idPrefix), idCode = certLine(idStyle, code);
+  const double idBase = std::max(idHead.baseline, idCode.baseline);
+  struct {
+    double width, box;
+  } const idLine{idHead.width + idCode.width,
+                 idBase + std::max(idHead.box - idHead.baseline, idCode.box - idCode.baseline)};
   const double chipH = chipText.box + 8 + 2, chipW = 12 + 6 + 6 + chipText.width + 12 + 2;
   const double midH = product.box + 2 + issuer.box, rightH = chipH + 4 + idLine.box;
   const double headerH = std::max({M::logo, midH, rightH});
@@ -328,7 +338,9 @@ CardLayout drawCard(QPainter& p, const CertificateInputs& in) {
     p.restore();
     chipText.paint(p, QPointF(chip.left() + 1 + 12 + 6 + 6, chip.top() + 1 + 4));
     y += chipH + 4;
-    idLine.paint(p, QPointF(right - idLine.width, y));
+    const double idX = right - idLine.width;
+    idHead.paint(p, QPointF(idX, y + idBase - idHead.baseline));
+    idCode.paint(p, QPointF(idX + idHead.width, y + idBase - idCode.baseline));
   }
 
   // Footer: three equal columns under a hairline, bottoms aligned.
@@ -408,9 +420,14 @@ CardLayout drawCard(QPainter& p, const CertificateInputs& in) {
   const CertLine dedication = certLine(_serifBn(12, 700, c.dedication, 0, 0.14),
                                        en ? QStringLiteral("THIS CERTIFICATE IS PROUDLY PRESENTED TO")
                                           : QStringLiteral("এই মর্মে সানন্দে প্রত্যয়ন করা যাচ্ছে যে"));
-  const CertLine name =
-      certLine(certStyle({kPlayfairFamily, kLuxSerifFamily, fonts::kText}, 44, 700, Qt::white, 1.15, 1.1),
-               in.readerName, true);
+  // The Latin display face has no Bengali letters: a Bengali name goes straight to the serif that
+  // has them (the face Qt would fall back to, without asking the Latin one first).
+  const bool bengaliName = std::any_of(in.readerName.begin(), in.readerName.end(), [](QChar ch) {
+    return ch.unicode() >= 0x0980 && ch.unicode() <= 0x09FF;
+  });
+  const QStringList nameFaces = bengaliName ? QStringList{kLuxSerifFamily, fonts::kText}
+                                            : QStringList{kPlayfairFamily, kLuxSerifFamily, fonts::kText};
+  const CertLine name = certLine(certStyle(nameFaces, 44, 700, Qt::white, 1.15, 1.1), in.readerName, true);
   const double nameScale = name.width > M::nameMax ? M::nameMax / name.width : 1.0;
 
   const LuxTextStyle base = _serifBn(15, 400, c.bodyBase, 1.75);

@@ -410,17 +410,6 @@ CommShell::CommShell(const QString& title, const QString& subtitle, const QStrin
   syncBack();
 }
 
-bool CommShell::canGoBack() const {
-  Navigator* nav = Navigator::of(this);
-  if (!nav) return false;
-  const QList<QWidget*> pages = nav->pages();
-  for (const QWidget* w = this; w; w = w->parentWidget()) {
-    const qsizetype i = pages.indexOf(const_cast<QWidget*>(w));
-    if (i >= 0) return i > 0;
-  }
-  return false;
-}
-
 bool CommShell::showsBack() const { return !back_->isHidden(); }
 
 void CommShell::setBand(QWidget* band) {
@@ -432,7 +421,7 @@ void CommShell::setBand(QWidget* band) {
 void CommShell::setTitleSize(double size) { title_->setSize(size); }
 
 void CommShell::syncBack() {
-  const bool back = canGoBack();
+  const bool back = Navigator::canGoBackFrom(this);
   back_->setHidden(!back);
   backGap_->setHidden(back);
 }

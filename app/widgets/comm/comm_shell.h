@@ -142,7 +142,6 @@ class CommShell : public PaintedWidget {
 
  private:
   class Column;
-  bool canGoBack() const;
   void syncBack();
 
   QPointer<CommTabController> tabs_;

@@ -128,9 +128,9 @@ class QuoteReactionChip : public QWidget {
   const QString& countText() const { return count_; }
   bool isChosen() const { return chosen_; }
   QColor fillColour() const {
-    return lerp(withAlphaPct(colors_.bg(), 35), withAlphaPct(colors_.accent(), 25), blend_->value());
+    return lerpColorF(withAlphaPct(colors_.bg(), 35), withAlphaPct(colors_.accent(), 25), blend_->value());
   }
-  QColor borderColour() const { return lerp(colors_.border(), colors_.accent(), blend_->value()); }
+  QColor borderColour() const { return lerpColorF(colors_.border(), colors_.accent(), blend_->value()); }
   QColor countColour() const { return chosen_ ? colors_.accentText() : colors_.text(); }
 
   static QFont emojiFont() { return luxTextFont(kEmojiSize); }
@@ -174,12 +174,6 @@ class QuoteReactionChip : public QWidget {
   }
 
  private:
-  static QColor lerp(const QColor& a, const QColor& b, double t) {
-    t = std::clamp(t, 0.0, 1.0);
-    return QColor::fromRgbF(
-        float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
-        float(a.blueF() + (b.blueF() - a.blueF()) * t), float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
-  }
   LuxColors colors_;
   QString emoji_;
   QString count_;

@@ -21,6 +21,7 @@
 #include "widgets/lux/lux_ui.h"
 #include "widgets/rv/review_ui.h"
 #include "widgets/workflow/workflow_widgets.h"
+#include "widgets/toast.h"
 
 namespace {
 
@@ -153,11 +154,7 @@ void SocialSummaryBox::toggle() {
 }
 
 void SocialSummaryBox::toast(const QString& text) {
-  if (text.isEmpty()) return;
-  if (Messenger* m = Messenger::of(this)) {
-    m->hideCurrent();
-    m->show(text);
-  }
+  if (!text.isEmpty()) pages::_toast(this, text, {.whileOpen = false, .replace = true});
 }
 
 QWidget* SocialSummaryBox::_tip(const QString& text) {

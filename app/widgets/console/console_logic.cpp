@@ -58,7 +58,7 @@ QList<MailVar> MailVar::listFrom(const Json& vars) {
 
 QString MailVar::tooltip() const { return label + QStringLiteral(" — যেমন: ") + example; }
 
-bool consoleBoolOn(const Json& v) { return (v.is_boolean() && v.get<bool>()) || asInt(v) == 1; }
+bool consoleBoolOn(const Json& v) { return isTrue(v) || asInt(v) == 1; }
 
 int consoleHourOf(const Json& v) { return int(std::clamp<qint64>(asInt(v), 0, 23)); }
 

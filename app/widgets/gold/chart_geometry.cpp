@@ -96,7 +96,7 @@ QList<FunnelStep> funnelSteps(const Json& steps) {
     step.label = asText(json::at(s, "label"));
     step.value = lxN(json::at(s, "value"));
     const Json& tracked = json::at(s, "tracked");
-    step.tracked = !(tracked.is_boolean() && !tracked.get<bool>());
+    step.tracked = notFalse(tracked);
     step.tint = double(i) / double(n + 2);
     step.share = step.tracked ? std::max(double(step.value) / double(top), 0.22) : 0.22;
     if (step.tracked) {

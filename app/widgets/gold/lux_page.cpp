@@ -157,20 +157,9 @@ void LuxPage::setActions(const QList<QWidget*>& actions) {
     if (a) row->addWidget(a);
 }
 
-bool LuxPage::canGoBack() const {
-  Navigator* nav = Navigator::of(this);
-  if (!nav) return false;
-  const QList<QWidget*> pages = nav->pages();
-  for (const QWidget* w = this; w; w = w->parentWidget()) {
-    const qsizetype i = pages.indexOf(const_cast<QWidget*>(w));
-    if (i >= 0) return i > 0;
-  }
-  return false;
-}
-
 bool LuxPage::showsBack() const { return !back_->isHidden(); }
 
-void LuxPage::syncBack() { back_->setHidden(!canGoBack()); }
+void LuxPage::syncBack() { back_->setHidden(!Navigator::canGoBackFrom(this)); }
 
 void LuxPage::goBack() {
   if (Navigator* nav = Navigator::of(this)) (void)nav->maybePop();

@@ -46,7 +46,6 @@ class LuxPage : public Page {
  private:
   class Bar;
   class Column;
-  bool canGoBack() const;
   void syncBack();
   void goBack();
 

@@ -52,7 +52,7 @@ QCoro::Task<> PdAuthors::init() {
   const auto decoded = json::parse(body.toUtf8());
   if (!decoded || !decoded->is_object()) co_return;
   const Json& success = json::at(*decoded, "success");
-  if (!(success.is_boolean() && success.get<bool>())) co_return;
+  if (!isTrue(success)) co_return;
   if (!_apply(*decoded)) co_return;
   Prefs::main().setString(kPrefsKey, body);
 }

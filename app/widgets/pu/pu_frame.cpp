@@ -28,17 +28,6 @@ void PuTabController::setIndex(int index) {
   emit indexChanged(index_);
 }
 
-bool puCanGoBack(const QWidget* w) {
-  Navigator* nav = Navigator::of(w);
-  if (!nav) return false;
-  const QList<QWidget*> pages = nav->pages();
-  for (const QWidget* a = w; a; a = a->parentWidget()) {
-    const qsizetype i = pages.indexOf(const_cast<QWidget*>(a));
-    if (i >= 0) return i > 0;
-  }
-  return false;
-}
-
 namespace {
 
 void puGoBack(QWidget* from) {
@@ -316,7 +305,7 @@ QWidget* PuScaffold::currentView() const { return stack_->currentWidget(); }
 bool PuScaffold::showsBack() const { return !back_->isHidden(); }
 
 void PuScaffold::syncBack() {
-  const bool back = puCanGoBack(this);
+  const bool back = Navigator::canGoBackFrom(this);
   back_->setHidden(!back);
   backGap_->setHidden(back);
 }
@@ -410,7 +399,7 @@ void PuPage::setActions(const QList<QWidget*>& actions) {
   actions_ = row;
 }
 
-void PuPage::syncBack() { back_->setHidden(!puCanGoBack(this)); }
+void PuPage::syncBack() { back_->setHidden(!Navigator::canGoBackFrom(this)); }
 
 void PuPage::showEvent(QShowEvent* e) {
   Page::showEvent(e);

@@ -36,9 +36,6 @@ struct PuTab {
   QString icon;
 };
 
-// Whether a widget's page stands above another on its navigator.
-bool puCanGoBack(const QWidget* w);
-
 class PuTabBar;
 
 class PuScaffold : public Page {

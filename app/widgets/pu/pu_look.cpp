@@ -180,11 +180,9 @@ QString puWhen(const Json& v, bool dateOnly) {
   if (s.size() < 10) return QStringLiteral("—");
   const QStringList parts = s.left(10).split(u'-');
   if (parts.size() != 3) return s;
-  static const char* const kMonths[] = {"জানু",  "ফেব্রু", "মার্চ",  "এপ্রিল", "মে",  "জুন",
-                                        "জুলাই", "আগস্ট", "সেপ্টে", "অক্টো",  "নভে", "ডিসে"};
   const int month = std::clamp(puStampInt(parts[1], 1), 1, 12);
   const int day = puStampInt(parts[2], 0);
-  const QString date = toBn(QString::number(day)) + u' ' + QString::fromUtf8(kMonths[month - 1]);
+  const QString date = toBn(QString::number(day)) + u' ' + bnMonth(month, MonthForm::staff);
   if (dateOnly || s.size() < 16) return date;
   const int hour = puStampInt(s.mid(11, 2), 0);
   int h12 = ((hour % 12) + 12) % 12;

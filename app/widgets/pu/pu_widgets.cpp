@@ -38,15 +38,6 @@ void puBox(QPainter& p, const QRectF& r, double radius, const QBrush& fill, cons
   p.drawPath(puRounded(r.adjusted(h, h, -h, -h), radius - h));
 }
 
-QColor puMix(const QColor& a, const QColor& b, double t) {
-  t = std::clamp(t, 0.0, 1.0);
-  auto m = [t](double x, double y) { return x + (y - x) * t; };
-  QColor c;
-  c.setRgbF(float(m(a.redF(), b.redF())), float(m(a.greenF(), b.greenF())), float(m(a.blueF(), b.blueF())),
-            float(m(a.alphaF(), b.alphaF())));
-  return c;
-}
-
 double puAdvance(const QFont& f, const QString& s) { return QFontMetricsF(f).horizontalAdvance(s); }
 
 // Shadows faded with the widget they belong to.
@@ -379,11 +370,11 @@ void PuChip::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
   const QRectF box = pill();
-  const QColor fill = puMix(pu.surface(), pu.accentTint(), t);
-  const QColor rim = puMix(pu.line(), withAlphaPct(pu.line(), 0), t);
+  const QColor fill = lerpColorF(pu.surface(), pu.accentTint(), t);
+  const QColor rim = lerpColorF(pu.line(), withAlphaPct(pu.line(), 0), t);
   puBox(p, box, 20, fill, rim);
-  const QColor labelInk = puMix(pu.softText(), pu.accentInk(), t);
-  const QColor countInk = puMix(pu.mutedText(), pu.accentInk(), t);
+  const QColor labelInk = lerpColorF(pu.softText(), pu.accentInk(), t);
+  const QColor countInk = lerpColorF(pu.mutedText(), pu.accentInk(), t);
   double x = 12;
   if (!icon_.isEmpty()) {
     drawIcon(p, QRectF(x, 0, 14, box.height()), icon_, labelInk, 14);
@@ -481,7 +472,7 @@ void PuSeg::paintEvent(QPaintEvent*) {
       fill.setAlphaF(float(fill.alphaF() * s));
       p.fillPath(puRounded(r, 8), fill);
     }
-    const QColor ink = puMix(pu.softText(), pu.text(), s);
+    const QColor ink = lerpColorF(pu.softText(), pu.text(), s);
     puDrawLine(p, labels_.value(i), f, ink, r.topLeft(), r.width(), r.height(), Qt::AlignHCenter);
   }
 }
@@ -596,7 +587,7 @@ void PuSwitch::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF track(rect());
-  p.fillPath(puRounded(track, track.height() / 2), puMix(pu.strongLine(), pu.accent(), t));
+  p.fillPath(puRounded(track, track.height() / 2), lerpColorF(pu.strongLine(), pu.accent(), t));
   const double d = track.height() - 6;
   const double x = 3 + (track.width() - 6 - d) * t;
   p.setPen(Qt::NoPen);

@@ -139,7 +139,8 @@ QString ReportPdf::_folder(QString* error) {
   if (reportFolderUsable(path)) return path;
   // Someone else's folder or a link under that name: one with an unguessable name instead.
   QString& fallback = reportFallbackFolder();
-  if (!fallback.isEmpty() && reportFolderUsable(fallback)) return fallback;
+  if (!fallback.isEmpty() && fallback.startsWith(base + u'/') && reportFolderUsable(fallback))
+    return fallback;
   QTemporaryDir dir(base + QStringLiteral("/vellumo-reports-XXXXXX"));
   if (!dir.isValid()) {
     if (error) *error = dir.errorString();

@@ -107,12 +107,10 @@ QString rvBdTime(const QDateTime& time) {
 }
 
 QString rvBdDateTime(const std::optional<QString>& stamp) {
-  static const char* const kMonths[] = {"জানু", "ফেব্রু", "মার্চ",  "এপ্রি", "মে",  "জুন",
-                                        "জুলা", "আগ",   "সেপ্টে", "অক্টো", "নভে", "ডিসে"};
   const auto t = rvParseBd(stamp);
   if (!t) return {};
   const QDate d = t->date();
-  return toBn(d.day()) + QLatin1Char(' ') + QString::fromUtf8(kMonths[d.month() - 1]) + QLatin1Char(' ') +
+  return toBn(d.day()) + QLatin1Char(' ') + bnMonth(d.month(), MonthForm::clipped) + QLatin1Char(' ') +
          toBn(d.year()) + QStringLiteral(", ") + rvBdTime(*t);
 }
 

@@ -74,7 +74,7 @@ RvTimingModel RvTimingModel::of(const Json& row, const QString& tab, const QDate
   const QString pauseNote = text("revision_pause_note").trimmed();
   const std::optional<qint64> daysLeft = parseWholeNumber(json::at(row, "writer_days_left"));
   const Json& pausedValue = json::at(row, "revision_paused");
-  const bool paused = (pausedValue.is_boolean() && pausedValue.get<bool>()) || asText(pausedValue) == "1";
+  const bool paused = isTrue(pausedValue) || asText(pausedValue) == "1";
   const bool writer = tab == QLatin1String("writer");
   const bool closed = tab == QLatin1String("approved") || tab == QLatin1String("rejected");
 

@@ -10,11 +10,11 @@
 #include "platform/platform.h"
 #include "services/book_format_api.h"
 #include "services/session.h"
+#include "widgets/toast.h"
 
 namespace {
 void coverSnack(const QPointer<QWidget>& context, const QString& text) {
-  if (!context) return;
-  if (Messenger* m = Messenger::of(context)) m->show(text);
+  if (context) pages::_toast(context, text, {.whileOpen = false});
 }
 }  // namespace
 

@@ -8,12 +8,6 @@
 #include "widgets/colour_label.h"
 #include "widgets/lux/lux_kit_fx.h"
 
-QColor towardBlack(const QColor& c, double share) {
-  const double k = 1.0 - share;
-  return QColor(int(std::lround(c.red() * k)), int(std::lround(c.green() * k)),
-                int(std::lround(c.blue() * k)), c.alpha());
-}
-
 StudioTintChip::StudioTintChip(const QColor& tint, double fillPct, double borderPct, QWidget* leading,
                                const QString& text, const QColor& textColour, double fontSize,
                                QWidget* parent)

@@ -4,12 +4,10 @@
 #include <QColor>
 #include <QWidget>
 
+#include "core/ui/paint.h"
 #include "widgets/lux/lux_ui.h"
 
 class QLabel;
-
-// A colour mixed toward black by a share (0.35 takes 35 % off each channel).
-QColor towardBlack(const QColor& c, double share);
 
 // A rounded chip tinted with one colour: the fill and the border at their strengths, an optional
 // leading widget and the label.

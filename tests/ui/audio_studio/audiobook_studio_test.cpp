@@ -12,6 +12,7 @@
 #include "screens/audio_studio/standalone_audio_form.h"
 #include "support/pixels.h"
 #include "support/render.h"
+#include "widgets/elided_line.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/studio/studio_status_chip.h"
 
@@ -144,6 +145,51 @@ TEST_F(AudiobookStudioTest, StoryPickerWithoutAudioHidesBooksThatHaveOneAndTheCh
   ASSERT_TRUE(testsupport::pumpUntil([&]() { return box->done; }));
   ASSERT_TRUE(*box->value);
   EXPECT_EQ(asInt(json::at(**box->value, "id")), 3);
+}
+
+TEST_F(AudiobookStudioTest, StoryPickerOpensAtFourFifthsAndItsHandleDragsItToNearlyTheWholeHeight) {
+  const std::string longTitle = std::string("অনেক লম্বা নামের এক বই ") + std::string(12, 'x') + " শেষ";
+  on(QStringLiteral("stories"),
+     ok({{"stories", Json::array({storyRow(1, "সাত", 0), storyRow(2, longTitle.c_str(), 0)})}}));
+  start();
+  abstudio::pickStory(app->navigator()->top(), LuxColors(true), false, u8("কোন বইয়ের অডিও দেবেন?"));
+  ASSERT_TRUE(until([this]() { return picker() && !picker()->isLoading(); }));
+  abstudio::StoryPicker* p = picker();
+  // A title too long for its row keeps one line and ends in an ellipsis.
+  ASSERT_TRUE(p->rowWidget(1));
+  auto* title = p->rowWidget(1)->findChild<ElidedLine*>(QStringLiteral("storyTitle"));
+  ASSERT_TRUE(title);
+  title->setFixedWidth(120);
+  EXPECT_TRUE(title->isElided());
+  EXPECT_TRUE(title->shownText().endsWith(QChar(0x2026)));
+  EXPECT_EQ(title->text(), QString::fromStdString(longTitle));
+  // The search field is labelled, not merely hinted.
+  auto* field = p->findChild<abstudio::StudioField*>(QStringLiteral("storySearch"));
+  ASSERT_TRUE(field && field->label());
+  EXPECT_EQ(field->label()->text(), u8("বইয়ের নাম বা লেখক"));
+  const int full = app->overlays()->height();
+  EXPECT_NEAR(p->height(), full * abstudio::StoryPicker::kOpenShare, 1);
+  // Dragged by its handle: up by far more than the room left stops at 95 %, down by far more at 80 %.
+  ASSERT_TRUE(p->handle());
+  const QPoint at = p->handle()->geometry().center();
+  const struct {
+    int dy;
+    double share;
+  } drags[] = {{-full / 20, abstudio::StoryPicker::kOpenShare + 0.05},
+               {-full, abstudio::StoryPicker::kFullShare},
+               {full, abstudio::StoryPicker::kOpenShare}};
+  for (const auto& d : drags) {
+    SCOPED_TRACE(d.dy);
+    QTest::mousePress(p, Qt::LeftButton, {}, at);
+    QMouseEvent move(QEvent::MouseMove, QPointF(at + QPoint(0, d.dy)),
+                     QPointF(p->mapToGlobal(at + QPoint(0, d.dy))), Qt::NoButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(p, &move);
+    QTest::mouseRelease(p, Qt::LeftButton, {}, at + QPoint(0, d.dy));
+    testsupport::settle();
+    EXPECT_NEAR(p->share(), d.share, 0.002);
+    EXPECT_NEAR(p->height(), full * d.share, 1);
+  }
+  app->overlays()->closeAll();
 }
 
 // ---- list -----------------------------------------------------------------------------------------

@@ -1,7 +1,6 @@
 // The add-line sheet driven like a reader: its texts and name modes, the checks before sending, the
 // request it sends, success, refusal, busy buttons and closing mid-request against the fake service;
 // a proposal under a custom name against the sample service; and the sheet rendered dark and light.
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -9,7 +8,6 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include "core/ui/anim_driver.h"
@@ -34,17 +32,6 @@
 namespace addquotetest {
 
 using testsupport::Box;
-
-bool waitFor(const std::function<bool()>& done, int realMs = 5'000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > realMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QThread::usleep(200);
-  }
-  return true;
-}
 
 void click(QWidget* w) {
   ASSERT_TRUE(w);
@@ -148,7 +135,7 @@ TEST_F(AddQuoteSheetTest, ShowsTheTrimmedPassageTheBookAndTheThreeNameModes) {
   // "থাক, দরকার নেই" closes it answering false; nothing was sent.
   EXPECT_EQ(sheet->declineButton()->text(), QStringLiteral("থাক, দরকার নেই"));
   click(sheet->declineButton());
-  ASSERT_TRUE(waitFor([&s]() { return s.answer->done; }));
+  ASSERT_TRUE(testsupport::waitRealTime([&s]() { return s.answer->done; }));
   EXPECT_FALSE(*s.answer->value);
   EXPECT_TRUE(fake.requests().isEmpty());
 }
@@ -178,7 +165,7 @@ TEST_F(AddQuoteSheetTest, SelfRowNamesTheUserOrAStandIn) {
     auto* title = s.sheet->tile(QStringLiteral("self"))->findChild<QLabel*>(QStringLiteral("modeTitle"));
     EXPECT_EQ(title->textFormat(), Qt::PlainText);
     s.app->overlays()->dismissTop();
-    ASSERT_TRUE(waitFor([&s]() { return s.answer->done; }));
+    ASSERT_TRUE(testsupport::waitRealTime([&s]() { return s.answer->done; }));
     EXPECT_FALSE(*s.answer->value);
   }
 }
@@ -227,14 +214,15 @@ TEST_F(AddQuoteSheetTest, ChecksRefuseBeforeSendingAndTheLimitCountsUtf16Units) 
       EXPECT_EQ(int(sent().size()), sends);
     } else {
       ++sends;
-      ASSERT_TRUE(waitFor([&]() { return int(sent().size()) == sends && !s.sheet->isBusy(); }));
+      ASSERT_TRUE(
+          testsupport::waitRealTime([&]() { return int(sent().size()) == sends && !s.sheet->isBusy(); }));
       const Json body = *json::parse(sent().last());
       EXPECT_EQ(asText(json::at(body, "quote_text")), six);
     }
     EXPECT_TRUE(s.sheet && s.sheet->isVisible());  // a refusal keeps the sheet open
     EXPECT_FALSE(s.answer->done);
     s.app->overlays()->dismissTop();
-    ASSERT_TRUE(waitFor([&s]() { return s.answer->done; }));
+    ASSERT_TRUE(testsupport::waitRealTime([&s]() { return s.answer->done; }));
   }
 }
 
@@ -255,7 +243,7 @@ TEST_F(AddQuoteSheetTest, SendsTheTypedNameInEveryModeAndSucceedsWithTheSnack) {
   EXPECT_TRUE(s.sheet->spinner()->isVisibleTo(s.sheet));
   EXPECT_TRUE(s.sheet->submitButton()->text().isEmpty());
   s.sheet->_submit();
-  ASSERT_TRUE(waitFor([&s]() { return s.answer->done; }));
+  ASSERT_TRUE(testsupport::waitRealTime([&s]() { return s.answer->done; }));
   EXPECT_TRUE(*s.answer->value);
   ASSERT_EQ(sent().size(), 1);
   EXPECT_EQ(
@@ -282,7 +270,8 @@ TEST_F(AddQuoteSheetTest, ARefusalKeepsTheSheetAndItsText) {
     SCOPED_TRACE(want.toStdString());
     const int before = int(sent().size());
     click(s.sheet->submitButton());
-    ASSERT_TRUE(waitFor([&]() { return int(sent().size()) > before && !s.sheet->isBusy(); }, 15'000));
+    ASSERT_TRUE(testsupport::waitRealTime([&]() { return int(sent().size()) > before && !s.sheet->isBusy(); },
+                                          15'000));
     EXPECT_TRUE(s.messenger()->currentText().startsWith(want));
     EXPECT_TRUE(s.sheet->isVisible());
     EXPECT_TRUE(s.sheet->submitButton()->isEnabled());
@@ -300,10 +289,11 @@ TEST_F(AddQuoteSheetTest, ClosingMidRequestAnswersFalseAndShowsNothing) {
   s.open(QStringLiteral("লেখক"), QStringLiteral("লাইন"));
   ASSERT_TRUE(s.sheet);
   click(s.sheet->submitButton());
-  ASSERT_TRUE(waitFor([this]() { return fake.count(QStringLiteral("submit_daily_quote.php")) == 1; }));
+  ASSERT_TRUE(testsupport::waitRealTime(
+      [this]() { return fake.count(QStringLiteral("submit_daily_quote.php")) == 1; }));
   const int shown = s.messenger()->shownCount();
   s.app->overlays()->dismissTop();
-  ASSERT_TRUE(waitFor([&s]() { return s.answer->done; }));
+  ASSERT_TRUE(testsupport::waitRealTime([&s]() { return s.answer->done; }));
   EXPECT_FALSE(*s.answer->value);
   EXPECT_TRUE(testsupport::waitForReplies());
   testsupport::settleAndReap();
@@ -365,7 +355,7 @@ TEST(AddQuoteSheetSample, AProposalUnderACustomNameWaitsInTheQueue) {
     click(s.sheet->tile(QStringLiteral("custom")));
     testsupport::typeText(s.sheet->nameField(), QStringLiteral("মিতুলের দিদি"));
     click(s.sheet->submitButton());
-    ASSERT_TRUE(waitFor([&s]() { return s.answer->done; }, 10'000));
+    ASSERT_TRUE(testsupport::waitRealTime([&s]() { return s.answer->done; }, 10'000));
     EXPECT_TRUE(*s.answer->value);
     const std::optional<ApiReply> mine = testsupport::run(ApiService::getMyQuotes());
     ASSERT_TRUE(mine && mine->success());

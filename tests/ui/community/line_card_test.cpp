@@ -1,13 +1,11 @@
 // The line cards of the lines page: the Bengali date, the line colour and chip, copying, opening the
 // book and deleting against the fake service, and both card kinds rendered dark and light.
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
-#include <QThread>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -29,17 +27,6 @@
 #include "widgets/lux/lux_kit.h"
 
 namespace linecardtest {
-
-bool waitFor(const std::function<bool()>& done, int realMs = 5'000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > realMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QThread::usleep(200);
-  }
-  return true;
-}
 
 // A list that only holds entries, as the lines tab does, and counts its redraws.
 class TestLines : public LinesTabState {
@@ -216,7 +203,8 @@ TEST_F(LineCardTest, OpenBookOnlyForAStoryIdAboveZero) {
   }
   QWidget* card = showCard(list, line(Json{{"story_id", "104"}}));
   click(card->findChild<QWidget*>(QStringLiteral("openBookButton")));
-  ASSERT_TRUE(waitFor([this]() { return qobject_cast<StoryDetailScreen*>(app->navigator()->top()); }));
+  ASSERT_TRUE(testsupport::waitRealTime(
+      [this]() { return qobject_cast<StoryDetailScreen*>(app->navigator()->top()); }));
   app->navigator()->replaceAll(new Page, Navigator::Transition::None);
   testsupport::waitForReplies();
 }
@@ -231,7 +219,7 @@ TEST_F(LineCardTest, DeleteAsksFirstAndOnSuccessDropsEveryEntryOfThatId) {
 
   // Dismissed: nothing is sent.
   click(card->findChild<QWidget*>(QStringLiteral("deleteButton")));
-  ASSERT_TRUE(waitFor([&]() { return dialog() != nullptr; }));
+  ASSERT_TRUE(testsupport::waitRealTime([&]() { return dialog() != nullptr; }));
   const QList<QLabel*> texts = dialog()->findChildren<QLabel*>();
   QStringList shown;
   for (QLabel* l : texts) shown << l->text();
@@ -252,9 +240,10 @@ TEST_F(LineCardTest, DeleteAsksFirstAndOnSuccessDropsEveryEntryOfThatId) {
                               FakeResponse::json(R"({"success":true,"message":"মুছে ফেলা হয়েছে।"})")});
   for (const char* want : {"আগেই মোছা হয়েছে।", "মোছা যায়নি।"}) {
     click(card->findChild<QWidget*>(QStringLiteral("deleteButton")));
-    ASSERT_TRUE(waitFor([&]() { return dialog() != nullptr; }));
+    ASSERT_TRUE(testsupport::waitRealTime([&]() { return dialog() != nullptr; }));
     click(dialog()->findChild<QPushButton*>(QStringLiteral("confirmButton")));
-    ASSERT_TRUE(waitFor([&]() { return messenger()->currentText() == QString::fromUtf8(want); }));
+    ASSERT_TRUE(
+        testsupport::waitRealTime([&]() { return messenger()->currentText() == QString::fromUtf8(want); }));
     EXPECT_EQ(messenger()->currentDuration(), 2000);
     EXPECT_EQ(list->items.size(), 4);
     EXPECT_EQ(list->total, 9);
@@ -263,9 +252,9 @@ TEST_F(LineCardTest, DeleteAsksFirstAndOnSuccessDropsEveryEntryOfThatId) {
 
   // Accepted: both entries of id 17 go, the total drops by one and the page is told.
   click(card->findChild<QWidget*>(QStringLiteral("deleteButton")));
-  ASSERT_TRUE(waitFor([&]() { return dialog() != nullptr; }));
+  ASSERT_TRUE(testsupport::waitRealTime([&]() { return dialog() != nullptr; }));
   click(dialog()->findChild<QPushButton*>(QStringLiteral("confirmButton")));
-  ASSERT_TRUE(waitFor([&]() { return !removed.isEmpty(); }));
+  ASSERT_TRUE(testsupport::waitRealTime([&]() { return !removed.isEmpty(); }));
   EXPECT_EQ(removed, QStringList{QStringLiteral("17")});
   ASSERT_EQ(list->items.size(), 2);
   EXPECT_EQ(asInt(json::at(list->items[0], "id")), 5);
@@ -283,12 +272,12 @@ TEST_F(LineCardTest, DeleteAsksFirstAndOnSuccessDropsEveryEntryOfThatId) {
   fake.on(QStringLiteral("saved_lines.php"), FakeResponse::json(R"({"success":true})"));
   QWidget* savedCard = showCard(saved, line(Json{{"id", 3}}));
   click(savedCard->findChild<QWidget*>(QStringLiteral("deleteButton")));
-  ASSERT_TRUE(waitFor([&]() { return dialog() != nullptr; }));
+  ASSERT_TRUE(testsupport::waitRealTime([&]() { return dialog() != nullptr; }));
   QStringList savedTexts;
   for (QLabel* l : dialog()->findChildren<QLabel*>()) savedTexts << l->text();
   EXPECT_TRUE(savedTexts.contains(QStringLiteral("এই সেভ করা লাইনটা মুছে যাবে।")));
   click(dialog()->findChild<QPushButton*>(QStringLiteral("confirmButton")));
-  ASSERT_TRUE(waitFor([&]() { return removed.size() == 2; }));
+  ASSERT_TRUE(testsupport::waitRealTime([&]() { return removed.size() == 2; }));
   EXPECT_TRUE(saved->items.isEmpty());
   EXPECT_EQ(saved->total, 0);
 }
@@ -310,13 +299,14 @@ TEST_F(LineCardTest, ASecondDeleteOfALineOnItsWayAsksNothingAndSendsNothing) {
     QWidget* card = showCard(list, line(Json{{"id", 17}}));
     QWidget* twin = sameCard ? card : showCard(list, line(Json{{"id", "17"}}), true);
     click(card->findChild<QWidget*>(QStringLiteral("deleteButton")));
-    ASSERT_TRUE(waitFor([&]() { return dialog() != nullptr; }));
+    ASSERT_TRUE(testsupport::waitRealTime([&]() { return dialog() != nullptr; }));
     click(dialog()->findChild<QPushButton*>(QStringLiteral("confirmButton")));
-    ASSERT_TRUE(waitFor([&]() { return fake.count(QStringLiteral("saved_lines.php")) == before + 1; }));
+    ASSERT_TRUE(testsupport::waitRealTime(
+        [&]() { return fake.count(QStringLiteral("saved_lines.php")) == before + 1; }));
     click(twin->findChild<QWidget*>(QStringLiteral("deleteButton")));
     testsupport::settle();
     EXPECT_FALSE(dialog());
-    ASSERT_TRUE(waitFor([&]() { return !removed.isEmpty(); }));
+    ASSERT_TRUE(testsupport::waitRealTime([&]() { return !removed.isEmpty(); }));
     EXPECT_TRUE(testsupport::waitForReplies());
     EXPECT_EQ(fake.count(QStringLiteral("saved_lines.php")), before + 1);
     EXPECT_EQ(list->total, 4);
@@ -324,7 +314,7 @@ TEST_F(LineCardTest, ASecondDeleteOfALineOnItsWayAsksNothingAndSendsNothing) {
     // Another line asks as ever.
     QWidget* other = showCard(list, line(Json{{"id", 5}}));
     click(other->findChild<QWidget*>(QStringLiteral("deleteButton")));
-    ASSERT_TRUE(waitFor([&]() { return dialog() != nullptr; }));
+    ASSERT_TRUE(testsupport::waitRealTime([&]() { return dialog() != nullptr; }));
     app->overlays()->dismissTop();
     testsupport::settle();
   }
@@ -338,9 +328,10 @@ TEST_F(LineCardTest, ClosingTheListMidDeleteTouchesNothing) {
   list->items = {line(Json::object())};
   QWidget* card = showCard(list, line(Json::object()));
   click(card->findChild<QWidget*>(QStringLiteral("deleteButton")));
-  ASSERT_TRUE(waitFor([this]() { return app->overlays()->topContent() != nullptr; }));
+  ASSERT_TRUE(testsupport::waitRealTime([this]() { return app->overlays()->topContent() != nullptr; }));
   click(app->overlays()->topContent()->findChild<QPushButton*>(QStringLiteral("confirmButton")));
-  ASSERT_TRUE(waitFor([this]() { return fake.count(QStringLiteral("saved_lines.php")) == 1; }));
+  ASSERT_TRUE(
+      testsupport::waitRealTime([this]() { return fake.count(QStringLiteral("saved_lines.php")) == 1; }));
   delete list.data();
   EXPECT_TRUE(testsupport::waitForReplies());
   EXPECT_TRUE(removed.isEmpty());

@@ -2,12 +2,10 @@
 // search pause, paging, colour filter, book groups, failures and the refresh that a page load must
 // not break; the page's badges and spotlight pool; the spotlight with a fixed random source and its
 // fade; closing mid-load; and the page rendered against the sample service.
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include "core/clock.h"
@@ -30,17 +28,6 @@
 #include "vellumo_app.h"
 
 namespace mylinestest {
-
-bool waitFor(const std::function<bool()>& done, int realMs = 6'000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > realMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QThread::usleep(200);
-  }
-  return true;
-}
 
 Json entry(qint64 id, const char* title, qint64 story, const char* colour = nullptr) {
   Json e{{"id", id},
@@ -108,7 +95,7 @@ class MyLinesTest : public ::testing::Test {
     return page;
   }
   bool settled(LinesTab* t) {
-    return waitFor([t]() { return !t->isLoading() && !t->isLoadingMore(); });
+    return testsupport::waitRealTime([t]() { return !t->isLoading() && !t->isLoadingMore(); });
   }
   QList<Json> listBodies(const char* endpoint) const {
     QList<Json> out;
@@ -178,17 +165,18 @@ TEST_F(MyLinesTest, BadgesWaitForTheFirstReportAndThePoolMergesUnsearchedPages) 
   // reload of page 0 adds nothing twice.
   LinesTab* tab = page->tab(0);
   tab->list()->setOffset(100000);
-  ASSERT_TRUE(waitFor([tab]() { return tab->page() == 1 && !tab->isLoadingMore(); }));
+  ASSERT_TRUE(testsupport::waitRealTime([tab]() { return tab->page() == 1 && !tab->isLoadingMore(); }));
   EXPECT_EQ(ids(tab), (QStringList{"1", "2", "2", "3"}));
   EXPECT_EQ(poolKeys(), (QStringList{"0-1", "0-2", "0-3"}));
   tab->_load(true, false);
-  ASSERT_TRUE(waitFor([tab]() { return !tab->isResetting(); }));
+  ASSERT_TRUE(testsupport::waitRealTime([tab]() { return !tab->isResetting(); }));
   EXPECT_EQ(poolKeys(), (QStringList{"0-1", "0-2", "0-3"}));
 
   // A search changes neither the badge nor the pool.
   typeSearch(tab, QStringLiteral("খোঁজা"));
   Clock::advance(LinesTab::kSearchPauseMs);
-  ASSERT_TRUE(waitFor([tab]() { return tab->search() == QStringLiteral("খোঁজা") && !tab->isLoading(); }));
+  ASSERT_TRUE(testsupport::waitRealTime(
+      [tab]() { return tab->search() == QStringLiteral("খোঁজা") && !tab->isLoading(); }));
   EXPECT_EQ(ids(tab), QStringList{"90"});
   EXPECT_EQ(page->count(0), 3);
   EXPECT_EQ(poolKeys(), (QStringList{"0-1", "0-2", "0-3"}));
@@ -219,7 +207,7 @@ TEST_F(MyLinesTest, SearchWaitsForAPauseAndATrailingBlankDoesNotReload) {
   testsupport::settle();
   EXPECT_EQ(listBodies("saved_lines.php").size(), 1);
   Clock::advance(1);
-  ASSERT_TRUE(waitFor([this]() { return listBodies("saved_lines.php").size() == 2; }));
+  ASSERT_TRUE(testsupport::waitRealTime([this]() { return listBodies("saved_lines.php").size() == 2; }));
   EXPECT_EQ(asText(json::at(listBodies("saved_lines.php").last(), "search")), QStringLiteral("abc"));
   ASSERT_TRUE(settled(tab));
   typeSearch(tab, QStringLiteral(" "));
@@ -230,7 +218,7 @@ TEST_F(MyLinesTest, SearchWaitsForAPauseAndATrailingBlankDoesNotReload) {
   auto* clear = tab->searchField()->findChild<QAction*>(QStringLiteral("clearSearch"));
   ASSERT_TRUE(clear);
   clear->trigger();
-  ASSERT_TRUE(waitFor([this]() { return listBodies("saved_lines.php").size() == 3; }));
+  ASSERT_TRUE(testsupport::waitRealTime([this]() { return listBodies("saved_lines.php").size() == 3; }));
   EXPECT_EQ(asText(json::at(listBodies("saved_lines.php").last(), "search")), QString());
   EXPECT_TRUE(tab->searchField()->text().isEmpty());
 }
@@ -244,7 +232,7 @@ TEST_F(MyLinesTest, AStaleReplyIsDroppedAndOnlyUnsearchedLoadsReport) {
   LinesTab* tab = page->tab(0);
   typeSearch(tab, QStringLiteral("খ"));
   Clock::advance(LinesTab::kSearchPauseMs);
-  ASSERT_TRUE(waitFor([tab]() { return !tab->isLoading(); }));
+  ASSERT_TRUE(testsupport::waitRealTime([tab]() { return !tab->isLoading(); }));
   EXPECT_TRUE(testsupport::waitForReplies());
   testsupport::settle();
   EXPECT_EQ(ids(tab), QStringList{"5"});  // the slow first reply came later and was dropped
@@ -262,17 +250,17 @@ TEST_F(MyLinesTest, FailuresShowThePanelOnlyWhenEmptyElseTheSnack) {
   };
   open();
   LinesTab* tab = page->tab(0);
-  ASSERT_TRUE(waitFor([tab]() { return tab->hasError(); }));
+  ASSERT_TRUE(testsupport::waitRealTime([tab]() { return tab->hasError(); }));
   EXPECT_EQ(messenger()->currentText(), QStringLiteral("তালিকা আনা যায়নি।"));
   EXPECT_EQ(messenger()->currentDuration(), 2000);
   auto* retry = shownChild<QPushButton>(tab, QStringLiteral("retryButton"));
   ASSERT_TRUE(retry);
   QTest::mouseClick(retry, Qt::LeftButton);
-  ASSERT_TRUE(waitFor([tab]() { return !tab->hasError() && tab->items.size() == 1; }));
+  ASSERT_TRUE(testsupport::waitRealTime([tab]() { return !tab->hasError() && tab->items.size() == 1; }));
   // A failed next page keeps the list and has-more, and tells with the snack.
   messenger()->hideCurrent();
   tab->list()->setOffset(100000);
-  ASSERT_TRUE(waitFor([this]() { return messenger()->isShowing(); }));
+  ASSERT_TRUE(testsupport::waitRealTime([this]() { return messenger()->isShowing(); }));
   EXPECT_EQ(messenger()->currentText(), QStringLiteral("তালিকা আনা যায়নি।"));
   EXPECT_EQ(tab->items.size(), 1);
   EXPECT_TRUE(tab->hasMore());
@@ -295,7 +283,7 @@ TEST_F(MyLinesTest, AFailedNextPageIsAskedAgainOnlyWhenTheReaderScrollsTowardsTh
   };
   open();
   LinesTab* tab = page->tab(0);
-  ASSERT_TRUE(waitFor([tab]() { return !tab->isLoading() && tab->items.size() == 20; }));
+  ASSERT_TRUE(testsupport::waitRealTime([tab]() { return !tab->isLoading() && tab->items.size() == 20; }));
   ScrollList* list = tab->list();
   const auto bottom = [list]() { return list->contentHeight() - list->viewport()->height(); };
   ASSERT_GT(bottom(), 2 * list->viewport()->height());
@@ -304,10 +292,10 @@ TEST_F(MyLinesTest, AFailedNextPageIsAskedAgainOnlyWhenTheReaderScrollsTowardsTh
   // request, refused, told once. The footer goes and pulls the offset back; that move asks nothing.
   const auto scrollToTheEnd = [&](int asked) {
     list->setOffset(bottom());
-    ASSERT_TRUE(waitFor([&]() { return nextAsked == asked && tab->isLoadingMore(); }));
+    ASSERT_TRUE(testsupport::waitRealTime([&]() { return nextAsked == asked && tab->isLoadingMore(); }));
     testsupport::settle();
     list->setOffset(bottom());
-    ASSERT_TRUE(waitFor([&]() { return !tab->isLoadingMore(); }));
+    ASSERT_TRUE(testsupport::waitRealTime([&]() { return !tab->isLoadingMore(); }));
     EXPECT_TRUE(testsupport::waitForReplies());
     testsupport::settleAndReap();
     EXPECT_TRUE(testsupport::waitForReplies());
@@ -367,7 +355,8 @@ TEST_F(MyLinesTest, ColourFilterSearchTextAndBookGroups) {
   tab->setColourFilter(QStringLiteral("pink"));
   typeSearch(tab, QStringLiteral("নেই"));
   Clock::advance(LinesTab::kSearchPauseMs);
-  ASSERT_TRUE(waitFor([tab]() { return tab->search() == QStringLiteral("নেই") && !tab->isLoading(); }));
+  ASSERT_TRUE(testsupport::waitRealTime(
+      [tab]() { return tab->search() == QStringLiteral("নেই") && !tab->isLoading(); }));
   testsupport::settleAndReap();
   EXPECT_EQ(emptyShown(tab), QStringLiteral("\"নেই\" পাওয়া যায়নি"));
 }
@@ -392,8 +381,8 @@ TEST_F(MyLinesTest, APageLoadDuringAQuietRefreshNeitherDoublesNorDropsEntries) {
   tab->list()->setOffset(100000);  // the reader reaches the end meanwhile
   testsupport::processFor(100);
   EXPECT_EQ(listBodies("saved_lines.php").size(), 2);  // no page asked during the refresh
-  ASSERT_TRUE(waitFor([tab]() { return !tab->isResetting(); }));
-  ASSERT_TRUE(waitFor([tab]() { return tab->page() == 1 && !tab->isLoadingMore(); }));
+  ASSERT_TRUE(testsupport::waitRealTime([tab]() { return !tab->isResetting(); }));
+  ASSERT_TRUE(testsupport::waitRealTime([tab]() { return tab->page() == 1 && !tab->isLoadingMore(); }));
   QStringList want;
   for (int i = 1; i <= 40; ++i) want << QString::number(i);
   EXPECT_EQ(ids(tab), want);
@@ -469,7 +458,7 @@ TEST_F(MyLinesTest, AHighlightWithoutColourIsYellowAndTheFadeMovesWithTime) {
 TEST_F(MyLinesTest, ClosingMidLoadAndMidDeleteTouchesNothing) {
   saved = [](qint64, const QString&) { return ListAnswer{Json::array({entry(1, "ক", 1)}), false, 1, 300}; };
   open();
-  ASSERT_TRUE(waitFor([this]() { return fake.requests().size() >= 2; }));
+  ASSERT_TRUE(testsupport::waitRealTime([this]() { return fake.requests().size() >= 2; }));
   app->navigator()->replaceAll(new Page, Navigator::Transition::None);
   EXPECT_TRUE(testsupport::waitForReplies());
   testsupport::settleAndReap();
@@ -480,10 +469,10 @@ TEST_F(MyLinesTest, ClosingMidLoadAndMidDeleteTouchesNothing) {
   open();
   ASSERT_TRUE(settled(page->tab(0)));
   page->tab(0)->_delete(page->tab(0)->items.first());
-  ASSERT_TRUE(waitFor([this]() { return app->overlays()->topContent() != nullptr; }));
+  ASSERT_TRUE(testsupport::waitRealTime([this]() { return app->overlays()->topContent() != nullptr; }));
   QTest::mouseClick(app->overlays()->topContent()->findChild<QPushButton*>(QStringLiteral("confirmButton")),
                     Qt::LeftButton);
-  ASSERT_TRUE(waitFor([this]() {
+  ASSERT_TRUE(testsupport::waitRealTime([this]() {
     for (const FakeRequest& r : fake.requests())
       if (asText(json::at(r.jsonBody(), "action")) == QLatin1String("delete")) return true;
     return false;
@@ -507,8 +496,8 @@ TEST(MyLinesSample, TheDemoReadersLinesRendered) {
       app.show();
       auto* page = new MyLinesScreen;
       app.navigator()->replaceAll(page, Navigator::Transition::None);
-      ASSERT_TRUE(
-          waitFor([page]() { return !page->tab(0)->isLoading() && !page->tab(1)->isLoading(); }, 10'000));
+      ASSERT_TRUE(testsupport::waitRealTime(
+          [page]() { return !page->tab(0)->isLoading() && !page->tab(1)->isLoading(); }, 10'000));
       testsupport::settleAndReap();
       EXPECT_GT(page->count(0), 40);
       EXPECT_EQ(page->count(1), 18);

@@ -1,9 +1,7 @@
 // The line reactions bar driven by taps against the fake service (optimistic change, the service's
 // answer, refusal, single flight, closing mid-request), then on the home card against the sample
 // service, and rendered: the chosen chip is filled with the accent.
-#include <QElapsedTimer>
 #include <QTest>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include "core/ui/anim_driver.h"
@@ -23,17 +21,6 @@
 #include "vellumo_app.h"
 
 namespace {
-
-bool waitFor(const std::function<bool()>& done, int realMs = 5'000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > realMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QThread::usleep(200);
-  }
-  return true;
-}
 
 QString countsOf(const QuoteReactionsBar& bar) {
   QStringList parts;
@@ -124,7 +111,7 @@ TEST_F(QuoteReactionsBarTest, TapsChangeAtOnceSendTheNewReactionAndTakeTheServic
     // A second tap while the request runs changes and sends nothing.
     tap(bar, "dislike");
     EXPECT_EQ(countsOf(*bar), s.optimistic);
-    ASSERT_TRUE(waitFor([bar]() { return !bar->isBusy(); }));
+    ASSERT_TRUE(testsupport::waitRealTime([bar]() { return !bar->isBusy(); }));
     ++n;
     ASSERT_EQ(sentBodies().size(), n);
     EXPECT_EQ(sentBodies().last(), s.sent);
@@ -141,7 +128,7 @@ TEST_F(QuoteReactionsBarTest, TakingBackAZeroCountStaysAtZeroAndARefusalUndoesEv
   const QString before = countsOf(*bar);
   tap(bar, "love");
   EXPECT_EQ(countsOf(*bar), QStringLiteral("love=0 wow=5 touch=0 dislike=0 mine="));  // never below 0
-  ASSERT_TRUE(waitFor([bar]() { return !bar->isBusy(); }));
+  ASSERT_TRUE(testsupport::waitRealTime([bar]() { return !bar->isBusy(); }));
   EXPECT_EQ(countsOf(*bar), before);
   Messenger* m = Messenger::of(bar);
   ASSERT_TRUE(m);
@@ -149,12 +136,12 @@ TEST_F(QuoteReactionsBarTest, TakingBackAZeroCountStaysAtZeroAndARefusalUndoesEv
 
   tap(bar, "wow");
   EXPECT_EQ(countsOf(*bar), QStringLiteral("love=0 wow=6 touch=0 dislike=0 mine=wow"));
-  ASSERT_TRUE(waitFor([bar]() { return !bar->isBusy(); }));
+  ASSERT_TRUE(testsupport::waitRealTime([bar]() { return !bar->isBusy(); }));
   EXPECT_EQ(countsOf(*bar), before);
   EXPECT_EQ(m->currentText(), QStringLiteral("রিয়েক্ট দেওয়া যায়নি।"));
 
   tap(bar, "touch");  // not JSON: the connection message
-  ASSERT_TRUE(waitFor([bar]() { return !bar->isBusy(); }));
+  ASSERT_TRUE(testsupport::waitRealTime([bar]() { return !bar->isBusy(); }));
   EXPECT_EQ(countsOf(*bar), before);
   EXPECT_TRUE(m->currentText().startsWith(QStringLiteral("সংযোগ করা যাচ্ছে না। ইন্টারনেট চেক করুন।")));
 }
@@ -163,9 +150,10 @@ TEST_F(QuoteReactionsBarTest, ClosingMidRequestIgnoresTheReply) {
   answerWith({R"({"success":true,"reactions":{"love":9},"my_reaction":"love"})"}, 300);
   QPointer<QuoteReactionsBar> bar = make(Json::object(), QString());
   tap(bar, "love");
-  ASSERT_TRUE(waitFor([this]() { return fake.count(QStringLiteral("react_daily_quote.php")) == 1; }));
+  ASSERT_TRUE(testsupport::waitRealTime(
+      [this]() { return fake.count(QStringLiteral("react_daily_quote.php")) == 1; }));
   delete bar.data();
-  waitFor([]() { return false; }, 500);  // the reply arrives and finds nothing
+  testsupport::waitRealTime([]() { return false; }, 500);  // the reply arrives and finds nothing
   EXPECT_FALSE(bar);
 }
 
@@ -198,7 +186,7 @@ TEST(QuoteReactionsOnHome, MembersReactAndTheServiceKeepsIt) {
   auto openHome = [](VellumoApp& app) {
     QPointer<HomeScreen> page = new HomeScreen;
     app.navigator()->replaceAll(page, Navigator::Transition::None);
-    EXPECT_TRUE(waitFor([page]() { return page && page->quote().has_value(); }, 8'000));
+    EXPECT_TRUE(testsupport::waitRealTime([page]() { return page && page->quote().has_value(); }, 8'000));
     QCoreApplication::processEvents();
     return page;
   };
@@ -215,7 +203,7 @@ TEST(QuoteReactionsOnHome, MembersReactAndTheServiceKeepsIt) {
   EXPECT_TRUE(bar->isVisibleTo(page));
   EXPECT_EQ(bar->count(QStringLiteral("love")), 24);
   tap(bar, "love");
-  ASSERT_TRUE(waitFor([bar]() { return !bar->isBusy(); }));
+  ASSERT_TRUE(testsupport::waitRealTime([bar]() { return !bar->isBusy(); }));
   EXPECT_EQ(bar->count(QStringLiteral("love")), 25);
   EXPECT_EQ(bar->myReaction(), QStringLiteral("love"));
 
@@ -223,13 +211,13 @@ TEST(QuoteReactionsOnHome, MembersReactAndTheServiceKeepsIt) {
   ASSERT_TRUE(page->reactionsBar());
   EXPECT_EQ(page->reactionsBar()->count(QStringLiteral("love")), 25);
   EXPECT_EQ(page->reactionsBar()->myReaction(), QStringLiteral("love"));
-  waitFor([]() { return false; }, 400);
+  testsupport::waitRealTime([]() { return false; }, 400);
   testsupport::renderToPng(&app, QStringLiteral("home_quote_reactions"));
 
   sample::setDailyQuotePaused(true);
   QPointer<HomeScreen> paused = new HomeScreen;
   app.navigator()->replaceAll(paused, Navigator::Transition::None);
-  ASSERT_TRUE(waitFor([paused]() { return paused && !paused->quoteLoading(); }, 8'000));
+  ASSERT_TRUE(testsupport::waitRealTime([paused]() { return paused && !paused->quoteLoading(); }, 8'000));
   EXPECT_TRUE(paused->quotePaused());
   EXPECT_EQ(paused->entry(2), nullptr);
   sample::setDailyQuotePaused(std::nullopt);

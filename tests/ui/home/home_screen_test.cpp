@@ -2,6 +2,7 @@
 // retry rule on virtual time, genre matching, pills, section thresholds, the live bar, greetings,
 // search with its pause and its newest-reply rule, continue-reading cards, closing mid-request;
 // then the whole page from the sample service for a guest and a reader, rendered and looked at.
+#include <QLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -9,9 +10,7 @@
 #include <QScrollBar>
 #include <QApplication>
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QTest>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include "core/clock.h"
@@ -63,18 +62,6 @@ QByteArray storiesBody(int n, int first = 1) {
   return QByteArray::fromStdString(Json({{"success", true}, {"stories", list}}).dump());
 }
 
-// Waits in real time while virtual time stands still (the page's timers do not fire meanwhile).
-bool waitHome(const std::function<bool()>& done, int realMs = 5'000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > realMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QThread::usleep(200);
-  }
-  return true;
-}
-
 const QByteArray kFail = R"({"success":false,"message":"x"})";
 
 class HomeScreenTest : public ::testing::Test {
@@ -118,7 +105,7 @@ class HomeScreenTest : public ::testing::Test {
   }
   // Waits (real time, virtual time still) for the loaders to settle.
   bool loaded() {
-    return waitHome(
+    return testsupport::waitRealTime(
         [this]() { return page && !page->isLoading() && !page->topLoading() && !page->newLoading(); }, 5'000);
   }
   QString sectionAction(const char* name) const {
@@ -148,7 +135,7 @@ TEST_F(HomeScreenTest, StartSendsTheLoadersTogetherAndAGuestNoMemberRequests) {
   EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("continueSection")), nullptr);
   EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("heroSkeleton")));
   // All of them arrive at the service before the first (slow) answer.
-  ASSERT_TRUE(waitHome(
+  ASSERT_TRUE(testsupport::waitRealTime(
       [this]() {
         for (const char* e :
              {"get_approved_stories.php", "get_top_stories.php", "get_new_stories_this_week.php",
@@ -180,7 +167,7 @@ TEST_F(HomeScreenTest, FailedApprovedStoriesRetryAtGrowingStepsWithFullRefreshes
   open();
   ASSERT_TRUE(loaded());
   const auto waitFor = [this](int approved) {
-    return waitHome(
+    return testsupport::waitRealTime(
         [this, approved]() {
           return fake.count(QStringLiteral("get_approved_stories.php")) == approved && !page->isLoading();
         },
@@ -197,7 +184,7 @@ TEST_F(HomeScreenTest, FailedApprovedStoriesRetryAtGrowingStepsWithFullRefreshes
     Clock::advance(10);
     ASSERT_TRUE(waitFor(k + 1));
     // Each retry reloads every feed.
-    ASSERT_TRUE(waitHome(
+    ASSERT_TRUE(testsupport::waitRealTime(
         [this, tops]() { return fake.count(QStringLiteral("get_top_stories.php")) == tops + 1; }, 3'000));
   }
   EXPECT_EQ(page->retryCount(), 5);
@@ -226,7 +213,7 @@ TEST_F(HomeScreenTest, AFailureWhileStoriesShowStartsNoRetry) {
   ASSERT_EQ(page->stories().size(), 4u);
   answers[QStringLiteral("get_approved_stories.php")] = kFail;
   page->_loadStories();
-  ASSERT_TRUE(waitHome(
+  ASSERT_TRUE(testsupport::waitRealTime(
       [this]() { return fake.count(QStringLiteral("get_approved_stories.php")) == 2 && !page->isLoading(); },
       3'000));
   EXPECT_TRUE(page->loadError());
@@ -328,8 +315,8 @@ TEST_F(HomeScreenTest, LiveBarLinesAndFaces) {
     answers[QStringLiteral("live_readers.php")] = c.reply;
     const int before = fake.count(QStringLiteral("live_readers.php"));
     open();
-    ASSERT_TRUE(
-        waitHome([&]() { return fake.count(QStringLiteral("live_readers.php")) == before + 1; }, 10'000));
+    ASSERT_TRUE(testsupport::waitRealTime(
+        [&]() { return fake.count(QStringLiteral("live_readers.php")) == before + 1; }, 10'000));
     ASSERT_TRUE(testsupport::waitForReplies());
     auto* bar = page->findChild<QWidget*>(QStringLiteral("liveBar"));
     ASSERT_EQ(bar != nullptr, c.shown);
@@ -363,7 +350,8 @@ TEST_F(HomeScreenTest, SearchWaitsForAPauseAndAppliesOnlyTheNewestReply) {
   EXPECT_FALSE(page->searchActive());
   answers[QStringLiteral("search_stories.php")] = storiesBody(2, 300);
   Clock::advance(10);
-  ASSERT_TRUE(waitHome([this]() { return !page->searching() && page->searchResults().size() == 2u; }, 3'000));
+  ASSERT_TRUE(testsupport::waitRealTime(
+      [this]() { return !page->searching() && page->searchResults().size() == 2u; }, 3'000));
   ASSERT_EQ(fake.count(QStringLiteral("search_stories.php")), 1);
   EXPECT_EQ(
       json::parse(fake.requestsTo(QStringLiteral("search_stories.php"))[0].body).value_or(Json())["keyword"],
@@ -376,12 +364,13 @@ TEST_F(HomeScreenTest, SearchWaitsForAPauseAndAppliesOnlyTheNewestReply) {
   answers[QStringLiteral("search_stories.php")] = storiesBody(5, 400);
   field->setText(QStringLiteral("abc"));
   Clock::advance(450);
-  ASSERT_TRUE(waitHome([this]() { return fake.count(QStringLiteral("search_stories.php")) == 2; }, 3'000));
+  ASSERT_TRUE(testsupport::waitRealTime(
+      [this]() { return fake.count(QStringLiteral("search_stories.php")) == 2; }, 3'000));
   delays[QStringLiteral("search_stories.php")] = 0;
   answers[QStringLiteral("search_stories.php")] = storiesBody(1, 500);
   field->setText(QStringLiteral("abcd"));
   Clock::advance(450);
-  ASSERT_TRUE(waitHome([this]() { return page->searchResults().size() == 1u; }, 3'000));
+  ASSERT_TRUE(testsupport::waitRealTime([this]() { return page->searchResults().size() == 1u; }, 3'000));
   EXPECT_TRUE(testsupport::waitForReplies());  // the slow "abc" answer arrives now
   EXPECT_EQ(page->searchResults().size(), 1u);
   EXPECT_EQ(page->searchResults()[0]["id"], 500);
@@ -394,7 +383,8 @@ TEST_F(HomeScreenTest, SearchWaitsForAPauseAndAppliesOnlyTheNewestReply) {
   EXPECT_EQ(fake.count(QStringLiteral("search_stories.php")), 3);
   field->setText(QStringLiteral("x"));
   Clock::advance(450);
-  ASSERT_TRUE(waitHome([this]() { return page->searchActive() && !page->searching(); }, 3'000));
+  ASSERT_TRUE(
+      testsupport::waitRealTime([this]() { return page->searchActive() && !page->searching(); }, 3'000));
   auto* clear = page->findChild<QPushButton*>(QStringLiteral("clearSearch"));
   ASSERT_TRUE(clear && clear->isVisible());
   QTest::mouseClick(clear, Qt::LeftButton);
@@ -414,7 +404,7 @@ TEST_F(HomeScreenTest, ASearchInFlightShowsASpinningAccentRing) {
   ASSERT_TRUE(field);
   field->setText(QStringLiteral("নদী"));
   Clock::advance(450);
-  ASSERT_TRUE(waitHome([this]() { return page->searching(); }, 2'000));
+  ASSERT_TRUE(testsupport::waitRealTime([this]() { return page->searching(); }, 2'000));
   testsupport::settle();
   auto* ring = page->findChild<BusyArc*>(QStringLiteral("searchRing"));
   ASSERT_TRUE(ring);
@@ -432,7 +422,7 @@ TEST_F(HomeScreenTest, ASearchInFlightShowsASpinningAccentRing) {
       accentPixels += testsupport::near(img.pixel(x, y), LuxColors(true).accent(), 8) ? 1 : 0;
   EXPECT_GT(accentPixels, 20);
   testsupport::renderToPng(app.get(), QStringLiteral("home_search_ring"));
-  ASSERT_TRUE(waitHome([this]() { return !page->searching(); }, 4'000));
+  ASSERT_TRUE(testsupport::waitRealTime([this]() { return !page->searching(); }, 4'000));
   testsupport::settle();
   EXPECT_FALSE(page->findChild<BusyArc*>(QStringLiteral("searchRing")));
   AnimDriver::setAnimationsDisabled(true);
@@ -464,7 +454,7 @@ TEST_F(HomeScreenTest, TheMemberAvatarShowsTheProfilePictureOverTheInitialTile) 
     ASSERT_TRUE(avatar && picture);
     EXPECT_EQ(picture->url(), c.url);
     if (c.photo) {
-      ASSERT_TRUE(waitHome([picture]() { return picture->hasImage(); }, 3'000));
+      ASSERT_TRUE(testsupport::waitRealTime([picture]() { return picture->hasImage(); }, 3'000));
     }
     // The avatar takes an arrived picture on its first frame half a second after the last one.
     // (With motion off in tests its loop does not tick: ask for that frame.)
@@ -495,7 +485,7 @@ TEST_F(HomeScreenTest, AStreakReplyLeavesTheSearchFieldTheReaderIsTypingIn) {
   QTest::mouseClick(field, Qt::LeftButton);
   QTest::keyClicks(field, QStringLiteral("path"));
   ASSERT_EQ(page->streakDays(), 0);
-  ASSERT_TRUE(waitHome([this]() { return page->streakDays() == 4; }, 3'000));
+  ASSERT_TRUE(testsupport::waitRealTime([this]() { return page->streakDays() == 4; }, 3'000));
   testsupport::settle();
   QWidget* focused = QApplication::focusWidget();
   ASSERT_TRUE(focused);
@@ -509,7 +499,8 @@ TEST_F(HomeScreenTest, AStreakReplyLeavesTheSearchFieldTheReaderIsTypingIn) {
 TEST_F(HomeScreenTest, ALivePollWithTheSameFiguresLeavesTheBarAndThePillsWhereTheyWere) {
   answers[QStringLiteral("live_readers.php")] = R"({"success":true,"now":2,"today":5,"faces":["ক","খ","গ"]})";
   open(420, 900);
-  ASSERT_TRUE(waitHome([this]() { return page->findChild<QWidget*>(QStringLiteral("liveBar")); }, 3'000));
+  ASSERT_TRUE(testsupport::waitRealTime(
+      [this]() { return page->findChild<QWidget*>(QStringLiteral("liveBar")); }, 3'000));
   // The opening loads (the categories among them) rebuild the top when they land: wait them out.
   ASSERT_TRUE(testsupport::waitForReplies());
   testsupport::settle();
@@ -535,9 +526,9 @@ TEST_F(HomeScreenTest, ALivePollWithTheSameFiguresLeavesTheBarAndThePillsWhereTh
     answers[QStringLiteral("live_readers.php")] = poll.reply;
     const int before = fake.count(QStringLiteral("live_readers.php"));
     Clock::advance(20'000);
-    ASSERT_TRUE(
-        waitHome([&]() { return fake.count(QStringLiteral("live_readers.php")) == before + 1; }, 3'000));
-    waitHome([]() { return false; }, 100);
+    ASSERT_TRUE(testsupport::waitRealTime(
+        [&]() { return fake.count(QStringLiteral("live_readers.php")) == before + 1; }, 3'000));
+    testsupport::waitRealTime([]() { return false; }, 100);
     testsupport::settle();
     if (poll.rebuilt) {
       EXPECT_TRUE(bar.isNull());
@@ -559,7 +550,8 @@ TEST_F(HomeScreenTest, ContinueCardsForAMember) {
   answers[QStringLiteral("get_continue_reading.php")] =
       R"({"success":true,"items":[{"story_id":12,"next_episode_id":90,"story_title":"পথের শেষ","last_read_percent":0}]})";
   open(600, 900);
-  ASSERT_TRUE(waitHome([this]() { return !page->continueLoading() && page->streakDays() == 5; }, 3'000));
+  ASSERT_TRUE(testsupport::waitRealTime(
+      [this]() { return !page->continueLoading() && page->streakDays() == 5; }, 3'000));
   testsupport::settle();
   EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("bellButton")));
   EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("loginButton")), nullptr);
@@ -575,8 +567,8 @@ TEST_F(HomeScreenTest, ContinueCardsForAMember) {
   answers[QStringLiteral("get_continue_reading.php")] =
       R"({"success":true,"items":[{"story_id":12,"next_episode_id":90,"story_title":"পথের শেষ","last_read_percent":150,"is_finished":true},{"story_id":13,"next_episode_id":"x","last_read_percent":150}]})";
   app->navigator()->pop();
-  ASSERT_TRUE(
-      waitHome([this]() { return page->continueItems().size() == 2u && !page->continueLoading(); }, 3'000));
+  ASSERT_TRUE(testsupport::waitRealTime(
+      [this]() { return page->continueItems().size() == 2u && !page->continueLoading(); }, 3'000));
   EXPECT_EQ(fake.count(QStringLiteral("get_continue_reading.php")), 2);
   testsupport::settle();
   const auto cards = page->findChildren<LuxGlass*>(QStringLiteral("continueCard"));
@@ -624,14 +616,16 @@ TEST_F(HomeScreenTest, ANightModeSwitchUnderTheReaderKeepsTheContinueRow) {
     auto* shell = new MainNavigationScreen;
     app->navigator()->replaceAll(shell, Navigator::Transition::None);
     testsupport::settle();
-    ASSERT_TRUE(waitHome([&]() { return (page = shell->findChild<HomeScreen*>()) != nullptr; }, 3'000));
+    ASSERT_TRUE(testsupport::waitRealTime(
+        [&]() { return (page = shell->findChild<HomeScreen*>()) != nullptr; }, 3'000));
     const auto cardsShown = [this]() {
       int n = 0;
       for (LuxGlass* c : page->findChildren<LuxGlass*>(QStringLiteral("continueCard")))
         n += c->isVisibleTo(page) && c->width() > 0 && c->height() > 0;
       return n;
     };
-    ASSERT_TRUE(waitHome([&]() { return !page->continueLoading() && cardsShown() == 3; }, 3'000));
+    ASSERT_TRUE(
+        testsupport::waitRealTime([&]() { return !page->continueLoading() && cardsShown() == 3; }, 3'000));
     auto* card = page->findChild<LuxGlass*>(QStringLiteral("continueCard"));
     QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(30, 20));
     testsupport::settle();
@@ -640,7 +634,7 @@ TEST_F(HomeScreenTest, ANightModeSwitchUnderTheReaderKeepsTheContinueRow) {
     testsupport::settle();
     const int asked = fake.count(QStringLiteral("get_continue_reading.php"));
     app->navigator()->pop();
-    ASSERT_TRUE(waitHome(
+    ASSERT_TRUE(testsupport::waitRealTime(
         [&]() {
           return fake.count(QStringLiteral("get_continue_reading.php")) > asked && !page->continueLoading();
         },
@@ -676,7 +670,8 @@ TEST_F(HomeScreenTest, ClosingMidRequestTouchesNothingAndLeavesNoTimer) {
     delays[QString::fromLatin1(e)] = 300;
   const int pendingBefore = Clock::pendingCount();
   open();
-  ASSERT_TRUE(waitHome([this]() { return fake.count(QStringLiteral("live_readers.php")) == 1; }, 3'000));
+  ASSERT_TRUE(testsupport::waitRealTime(
+      [this]() { return fake.count(QStringLiteral("live_readers.php")) == 1; }, 3'000));
   page->searchField()->setText(QStringLiteral("ক"));
   ASSERT_TRUE(page->isLoading());
   // Another tab takes its place while every load is in flight.
@@ -737,7 +732,7 @@ TEST_F(HomeScreenTest, TheFirstFourEntriesRiseInOneAfterAnother) {
   Clock::advance(700);
   for (LuxRise* r : rises) EXPECT_FALSE(r->isRising());
   // Content swapped in later (the line of the day arriving) does not replay the entrance.
-  ASSERT_TRUE(waitHome([this]() { return !page->quoteLoading(); }, 3'000));
+  ASSERT_TRUE(testsupport::waitRealTime([this]() { return !page->quoteLoading(); }, 3'000));
   testsupport::settle();
   EXPECT_FALSE(rises[2]->isRising());
   EXPECT_TRUE(page->entry(2));
@@ -748,7 +743,7 @@ TEST_F(HomeScreenTest, LineOfTheDayCardPausedEmptyAndShown) {
   answers[QStringLiteral("get_daily_quote.php")] =
       R"({"success":true,"paused":true,"quote":{"quote_text":"x"}})";
   open();
-  ASSERT_TRUE(waitHome([this]() { return !page->quoteLoading(); }, 3'000));
+  ASSERT_TRUE(testsupport::waitRealTime([this]() { return !page->quoteLoading(); }, 3'000));
   EXPECT_TRUE(page->quotePaused());
   EXPECT_EQ(page->entry(2), nullptr);  // no header, no space
   app.reset();
@@ -756,7 +751,7 @@ TEST_F(HomeScreenTest, LineOfTheDayCardPausedEmptyAndShown) {
   answers[QStringLiteral("get_daily_quote.php")] = R"({"success":true,"paused":false,"quote":null})";
   open();
   EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("quoteHeader")));  // the skeleton meanwhile
-  ASSERT_TRUE(waitHome([this]() { return !page->quoteLoading(); }, 3'000));
+  ASSERT_TRUE(testsupport::waitRealTime([this]() { return !page->quoteLoading(); }, 3'000));
   testsupport::settle();
   ASSERT_TRUE(page->findChild<QLabel*>(QStringLiteral("noQuote")));
   app.reset();
@@ -764,7 +759,7 @@ TEST_F(HomeScreenTest, LineOfTheDayCardPausedEmptyAndShown) {
   answers[QStringLiteral("get_daily_quote.php")] =
       R"({"success":true,"quote":{"quote_id":"x1","quote_text":"আলো আসবেই","display_name":"   ","story_title":"","story_id":12}})";
   open();
-  ASSERT_TRUE(waitHome([this]() { return page->quote().has_value(); }, 3'000));
+  ASSERT_TRUE(testsupport::waitRealTime([this]() { return page->quote().has_value(); }, 3'000));
   testsupport::settle();
   EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("quoteText"))->text(), QStringLiteral("আলো আসবেই"));
   EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("quoteBadge"))->text(), QStringLiteral("✍"));
@@ -797,15 +792,15 @@ TEST_F(HomeScreenTest, SubmittingALineGatesGuestsAndReloadsForMembers) {
   sessionToken = QStringLiteral("tok");
   sessionUser = SessionUser(Json{{"id", 7}, {"name", "তানিয়া"}});
   open();
-  ASSERT_TRUE(waitHome([this]() { return !page->quoteLoading(); }, 3'000));
+  ASSERT_TRUE(testsupport::waitRealTime([this]() { return !page->quoteLoading(); }, 3'000));
   const int quotes = fake.count(QStringLiteral("get_daily_quote.php"));
   header = page->findChild<LuxSectionHeader*>(QStringLiteral("quoteHeader"));
   QTest::mouseClick(header->action(), Qt::LeftButton);
   testsupport::settle();
   EXPECT_EQ(app->navigator()->top()->objectName(), QStringLiteral("SubmitQuoteScreen"));
   app->navigator()->pop();
-  ASSERT_TRUE(
-      waitHome([&]() { return fake.count(QStringLiteral("get_daily_quote.php")) == quotes + 1; }, 3'000));
+  ASSERT_TRUE(testsupport::waitRealTime(
+      [&]() { return fake.count(QStringLiteral("get_daily_quote.php")) == quotes + 1; }, 3'000));
 }
 
 TEST_F(HomeScreenTest, DrawerShowsTheVersionAndOpensLinksOrSaysItCannot) {
@@ -884,13 +879,13 @@ TEST(HomeWithTheSampleService, GuestAndReaderSeeEverySection) {
       app.show();
       QPointer<HomeScreen> page = new HomeScreen;
       app.navigator()->replaceAll(page, Navigator::Transition::None);
-      ASSERT_TRUE(waitHome(
+      ASSERT_TRUE(testsupport::waitRealTime(
           [page]() {
             return page && !page->isLoading() && !page->topLoading() && !page->newLoading() &&
                    !page->continueLoading();
           },
           8'000));
-      waitHome([]() { return false; }, 400);
+      testsupport::waitRealTime([]() { return false; }, 400);
       EXPECT_GT(page->stories().size(), 5u);
       EXPECT_GT(page->topStories().size(), 5u);
       EXPECT_GT(page->newStories().size(), 6u);

@@ -360,7 +360,7 @@ class StaffWorkPdfTest : public StaffWorkReportTest {
       if (role == failingRole)
         return FakeResponse::json(R"({"success":false,"message":"এডিটরের হিসাব পাওয়া যায়নি"})");
       Json j = {{"success", true},
-                {"date", "2025-03-05"},
+                {"date", replyDate},
                 {"people", byRole.value(role, Json::array())},
                 {"no_tracking", role == QLatin1String("moderator")}};
       FakeResponse out = FakeResponse::json(QByteArray::fromStdString(j.dump()));
@@ -377,6 +377,7 @@ class StaffWorkPdfTest : public StaffWorkReportTest {
   std::shared_ptr<CountingShare> share = std::make_shared<CountingShare>();
   QMap<QString, Json> byRole;
   QString failingRole;
+  Json replyDate = "2025-03-05";
 };
 
 TEST_F(StaffWorkPdfTest, SixRolesInOrderAndTheFirstFailureEndsIt) {
@@ -405,15 +406,33 @@ TEST_F(StaffWorkPdfTest, SixRolesInOrderAndTheFirstFailureEndsIt) {
   EXPECT_EQ(QFileInfo(share->paths[0]).fileName(), QStringLiteral("Vellumo_Staff_Work_day_2025-03-05.pdf"));
   EXPECT_FALSE(page->pdfButton()->isHidden());
 
+  // The reported date is taken in its text form, a number too; without one the date asked stands.
+  const struct {
+    Json date;
+    const char* file;
+  } reported[] = {{2025, "Vellumo_Staff_Work_day_2025.pdf"},
+                  {nullptr, "Vellumo_Staff_Work_day_2025-03-05.pdf"},
+                  {Json::object(), "Vellumo_Staff_Work_day_2025-03-05.pdf"}};
+  for (const auto& k : reported) {
+    SCOPED_TRACE(k.file);
+    replyDate = k.date;
+    share->paths.clear();
+    page->_exportPdf();
+    ASSERT_TRUE(testsupport::pumpUntil([this]() { return !page->_exporting; }));
+    ASSERT_EQ(share->paths.size(), 1);
+    EXPECT_EQ(QFileInfo(share->paths[0]).fileName(), QString::fromLatin1(k.file));
+  }
+
   // The third role fails: its message, nothing more asked, no file.
   failingRole = QStringLiteral("content_manager");
   delay = 0;
   const int asked = int(bodies().size());
+  const int shared = share->calls;
   page->_exportPdf();
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return !page->_exporting; }));
   testsupport::settle();
   EXPECT_EQ(int(bodies().size()), asked + 3);
-  EXPECT_EQ(share->calls, 1);
+  EXPECT_EQ(share->calls, shared);
   EXPECT_EQ(app->messenger()->currentText(), u8("এডিটরের হিসাব পাওয়া যায়নি"));
   // While a load runs the button waits.
   delay = 300;

@@ -162,7 +162,16 @@ TEST_F(WorkChecklistFormTest, YesNoStatusLineAndReviewDate) {
   EXPECT_EQ(tri->noChip()->shownTextColour(), _Tri::kNoColour);
   EXPECT_EQ(tri->yesChip()->shownTextColour(), AppColors::current().textMuted());
 
-  // Saved: the time to the minute.
+  // Saved from the bottom bar: the status line says so at once, to the minute.
+  ASSERT_TRUE(page->saveButton());
+  click(page->saveButton());
+  ASSERT_TRUE(testsupport::waitForReplies());
+  testsupport::settle();
+  EXPECT_EQ(snack(), WorkReportScreen::kSaved);
+  EXPECT_EQ(pill(), u8("✅ সংরক্ষিত (2025-03-05 10:05)"));
+  EXPECT_EQ(page->_statusText().second, WorkReportScreen::kGreen);
+  app->messenger()->hideCurrent();
+  // A longer stamp is cut to the minute too.
   page->_dirty = false;
   page->_saved = true;
   page->_updatedAt = QStringLiteral("2024-03-07 14:05:33");
@@ -308,6 +317,23 @@ TEST_F(WorkChecklistFormTest, AColleaguesChecklistIsShownReadOnly) {
   // The person selector still works for a viewer.
   EXPECT_TRUE(page->personSelector()->isEnabled());
   EXPECT_FALSE(page->saveButton());
+}
+
+TEST_F(WorkChecklistFormTest, AColleagueWhoSavedNothingIsShownAsNotFilledInAndThePdfNamesNobody) {
+  // As the service answers: a filler's name only with a saved checklist.
+  fillerWhenUnsaved = false;
+  openForm();
+  reload(9);
+  ASSERT_FALSE(page->_isMine);
+  ASSERT_FALSE(page->_saved);
+  EXPECT_EQ(pill(), u8("🆕 এই সময়কালের চেকলিস্ট এখনও পূরণ করা হয়নি"));
+  EXPECT_EQ(page->_statusText().second, AppColors::current().textMuted());
+  // The file carries no name: "আমি" is the user's own checklist only.
+  ASSERT_TRUE(page->pdfButton());
+  click(page->pdfButton());
+  ASSERT_TRUE(testsupport::pumpUntil([this]() { return !page->_pdfBusy; }));
+  ASSERT_EQ(share->paths.size(), 1);
+  EXPECT_EQ(QFileInfo(share->paths[0]).fileName(), u8("Vellumo_Work_Checklist_week_2025-03-03.pdf"));
 }
 
 TEST_F(WorkChecklistFormTest, SectionLabelsFiguresDifferencesAndTotals) {

@@ -139,8 +139,8 @@ class WorkReportTest : public ::testing::Test {
               {"is_mine", mine},
               {"target_user_id", mine ? 7 : asked},
               {"saved", !stored.is_null()},
-              {"filler_name", mine ? "রিনা" : "সুমি"},
               {"list", people}};
+    if (fillerWhenUnsaved || !stored.is_null()) j["filler_name"] = mine ? "রিনা" : "সুমি";
     if (!stored.is_null()) {
       j["data"] = stored;
       j["updated_at"] = "2025-03-04 18:30:00";
@@ -217,6 +217,7 @@ class WorkReportTest : public ::testing::Test {
   int currentYear = 2025;
   QMap<QString, int> delays;
   bool reportFails = false, checklistFails = false;
+  bool fillerWhenUnsaved = true;  // the service names the filler only of a saved checklist
   QByteArray reportFailure = R"({"success":false,"message":"রিপোর্ট সার্ভারে সমস্যা"})";
   QByteArray checklistFailure = R"({"success":false})";
   Json now = {{"stories_approved", 12},

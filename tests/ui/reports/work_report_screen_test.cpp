@@ -303,6 +303,9 @@ TEST_F(WorkReportTest, SavingStampsTheTimeAndKeepsFiguresItCannotRead) {
   EXPECT_FALSE(page->_dirty);
   EXPECT_TRUE(page->_saved);
   EXPECT_FALSE(page->saveButton()->isBusy());
+  auto* pill = page->checklistContent()->findChild<QLabel*>(QStringLiteral("statusPill"));
+  ASSERT_TRUE(pill);
+  EXPECT_EQ(pill->text(), u8("✅ সংরক্ষিত (2025-03-05 10:05)"));
   const Json save = bodies("work_checklist.php").last();
   EXPECT_EQ(asText(json::at(save, "action")), QStringLiteral("save"));
   EXPECT_EQ(asText(json::at(save, "date")), QStringLiteral("2025-03-03"));

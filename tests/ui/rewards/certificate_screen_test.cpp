@@ -2,11 +2,16 @@
 // picture export (file, size, pixels, messages, busy flag, double taps, closing mid-export), the
 // full view and the page rendered in both looks.
 #include <QApplication>
+#include <QEvent>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
 #include <QPointer>
 #include <QTest>
 #include <cmath>
@@ -14,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "core/clock.h"
+#include "core/ui/anim_driver.h"
 #include "core/prefs.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
@@ -28,6 +34,7 @@
 #include "support/test_support.h"
 #include "theme/app_theme.h"
 #include "vellumo_app.h"
+#include "widgets/report/report_pdf.h"
 #include "widgets/toast.h"
 
 namespace {
@@ -223,6 +230,40 @@ TEST_F(CertificateScreenTest, StoredChoicesAreReadClampedAndWritten) {
   EXPECT_EQ(Prefs::main().getBool(CertificateScreen::kEnglishKey), true);
 }
 
+// A choice keeps its tiles and segments: the new one and the old one blend over 220 ms (tiles) and
+// 200 ms (segments) to a gold border or fill, and the old one back to plain.
+TEST_F(CertificateScreenTest, ChoicesBlendInPlace) {
+  open();
+  QPointer<QWidget> obsidian = page->findChild<QWidget*>(QStringLiteral("editionTile0"));
+  QPointer<QWidget> ivory = page->findChild<QWidget*>(QStringLiteral("editionTile1"));
+  QPointer<QWidget> bn = page->findChild<QWidget*>(QStringLiteral("langBn"));
+  QPointer<QWidget> en = page->findChild<QWidget*>(QStringLiteral("langEn"));
+  ASSERT_TRUE(obsidian && ivory && bn && en);
+  click(ivory);
+  click(en);
+  EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("editionTile1")), ivory.data());
+  EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("langEn")), en.data());
+  struct Blend {
+    QWidget* w;
+    qint64 ms;
+  };
+  for (const Blend& b : {Blend{obsidian, 220}, Blend{ivory, 220}, Blend{bn, 200}, Blend{en, 200}}) {
+    auto* driver = b.w->findChild<AnimDriver*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(driver) << b.w->objectName().toStdString();
+    EXPECT_EQ(driver->duration(), b.ms);
+    EXPECT_TRUE(testsupport::pumpUntil([driver]() { return !driver->isRunning(); }));
+  }
+  testsupport::settle();
+  const QColor gold = QColor::fromRgba(0xFFE0B23C);
+  const auto topEdge = [](QWidget* w) { return testsupport::rendered(w).pixelColor(w->width() / 2, 1); };
+  EXPECT_TRUE(testsupport::near(topEdge(ivory).rgba(), gold, 30));
+  EXPECT_FALSE(testsupport::near(topEdge(obsidian).rgba(), gold, 60));
+  const auto middle = [](QWidget* w) { return testsupport::rendered(w).pixelColor(8, w->height() / 2); };
+  EXPECT_GT(middle(en).red(), 190);  // the gold gradient
+  EXPECT_LT(middle(en).blue(), 120);
+  EXPECT_GT(middle(bn).blue(), 200);  // see-through on white
+}
+
 TEST_F(CertificateScreenTest, InfoCardShowsChipsAndCopiesTheNumber) {
   open();
   auto text = [this](const char* name) {
@@ -307,6 +348,34 @@ TEST_F(CertificateScreenTest, ExportWritesTheCardAsShownAt2480Pixels) {
   EXPECT_EQ(QFileInfo(*odd).fileName(), QStringLiteral("Vellumo_Certificate_a_b_c_d.png"));
 }
 
+// The pictures go to the app's private temporary folder: one left open to others is closed again,
+// and a link (or another user's folder) under the usual name gives way to a fresh folder of our own,
+// so exports keep working.
+TEST_F(CertificateScreenTest, AForeignFolderOfTheUsualNameDoesNotStopExports) {
+  const QString usual = ReportPdf::_folderPath();
+  ASSERT_TRUE(usual.startsWith(iso.folder()));
+  ASSERT_TRUE(QDir().mkpath(usual));
+  QFile::setPermissions(usual, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                   QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+  open();
+  EXPECT_EQ(CertificateScreen::exportFolder(), usual);
+  EXPECT_EQ(QFileInfo(usual).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+
+  ASSERT_TRUE(QDir(usual).removeRecursively());
+  QTemporaryDir elsewhere;
+  ASSERT_TRUE(QFile::link(elsewhere.path(), usual));
+  click(page->findChild<QWidget*>(QStringLiteral("saveButton")));
+  ASSERT_TRUE(idle());
+  EXPECT_EQ(snack(), CertificateScreen::kSaved);
+  ASSERT_EQ(gallery->saved.size(), 1);
+  const QFileInfo written(gallery->saved.first());
+  EXPECT_NE(written.absolutePath(), usual);
+  EXPECT_TRUE(written.absolutePath().startsWith(iso.folder()));
+  EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+  // The same fresh folder serves the next export.
+  EXPECT_EQ(CertificateScreen::exportFolder(), written.absolutePath());
+}
+
 // A code from the service longer than a file name may be: the picture is still made and saved, under
 // the name shortened by bytes at whole characters.
 TEST_F(CertificateScreenTest, AThreeHundredCharacterCodeExports) {
@@ -369,6 +438,35 @@ TEST_F(CertificateScreenTest, GalleryMessagesForEveryOutcome) {
   ASSERT_TRUE(idle());
   EXPECT_EQ(snack(), CertificateScreen::kNoPicture);
   EXPECT_EQ(sheet->calls, 0);
+}
+
+// Painting the picture holds the event loop for a moment: the busy spinner is drawn before the tap's
+// handler lets the loop turn at all, so the tap shows at once.
+TEST_F(CertificateScreenTest, TheSpinnerIsDrawnBeforeThePictureIsPainted) {
+  app.resize(900, 1600);  // the buttons in sight
+  open();
+  struct SharePaints : QObject {
+    int paints = 0;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() == QEvent::Paint && o->objectName() == QStringLiteral("shareButton")) ++paints;
+      return false;
+    }
+  } watch;
+  qApp->installEventFilter(&watch);
+  for (const bool share : {false, true}) {
+    SCOPED_TRACE(share);
+    watch.paints = 0;
+    if (share)
+      page->_share();
+    else
+      page->_saveToGallery();
+    EXPECT_GT(watch.paints, 0);  // no turn of the event loop yet
+    EXPECT_TRUE(page->busy());
+    ASSERT_TRUE(idle());
+  }
+  qApp->removeEventFilter(&watch);
+  EXPECT_EQ(gallery->saved.size(), 1);
+  app.resize(480, 860);
 }
 
 TEST_F(CertificateScreenTest, ShareOpensTheSheetOnceAndFallsBackWithoutIt) {
@@ -454,8 +552,78 @@ TEST_F(CertificateScreenTest, FullViewTurnsTheCardWhenTallerThanWide) {
                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(view, &wheel);
   EXPECT_DOUBLE_EQ(view->zoom(), 5.0);
+
+  // A drag moves the card up to its edge and no further; zooming out pulls it back inside.
+  const QPoint centre = view->rect().center();
+  QTest::mousePress(view, Qt::LeftButton, {}, centre);
+  for (const QPoint to : {centre + QPoint(100, 50), centre + QPoint(9000, -9000)}) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), view->mapToGlobal(QPointF(to)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &move);
+    if (to == centre + QPoint(100, 50)) {
+      EXPECT_EQ(view->pan(), QPointF(100, 50));
+    }
+  }
+  QTest::mouseRelease(view, Qt::LeftButton, {}, centre);
+  const QPointF limit(view->width() * 2.0, view->height() * 2.0);  // (5 − 1) ÷ 2 of the view
+  EXPECT_EQ(view->pan(), QPointF(limit.x(), -limit.y()));
+  view->zoomBy(0.5);
+  EXPECT_DOUBLE_EQ(view->zoom(), 2.5);
+  EXPECT_EQ(view->pan(), QPointF(view->width() * 0.75, -view->height() * 0.75));
+  view->zoomBy(0.01);
+  EXPECT_DOUBLE_EQ(view->zoom(), 1.0);
+  EXPECT_EQ(view->pan(), QPointF(0, 0));
+  // A pinch on a touchpad zooms as the wheel does.
+  QNativeGestureEvent pinch(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 2,
+                            QPointF(centre), QPointF(centre), view->mapToGlobal(QPointF(centre)), 0.5,
+                            QPointF());
+  QApplication::sendEvent(view, &pinch);
+  EXPECT_DOUBLE_EQ(view->zoom(), 1.5);
+
+  // The close button: the pale gold icon of 28, 8 from the top and right edges.
+  QWidget* close = view->findChild<QWidget*>(QStringLiteral("closeButton"));
+  ASSERT_TRUE(close);
+  const QRect iconBox(close->mapTo(view, QPoint(8, 8)), QSize(28, 28));
+  EXPECT_EQ(view->width() - iconBox.right() - 1, 8);
+  EXPECT_EQ(iconBox.top(), 8);
+  const QImage shot = testsupport::rendered(view);
+  EXPECT_GT(testsupport::pixelsNear(shot, iconBox, QColor::fromRgba(0xFFF3D78A), 40), 20);
   click(view->findChild<QWidget*>(QStringLiteral("closeButton")));
   EXPECT_EQ(app.navigator()->top(), page.data());
+}
+
+// The glow breathes behind the card: where the card is opaque the stage shows the card's own colours,
+// untinted by the glow, and the sparkles are over it.
+TEST_F(CertificateScreenTest, TheGlowLiesBehindTheCard) {
+  ThemeNotifier::isDarkMode.set(true);
+  AnimDriver::setAnimationsDisabled(true);  // the entrance done, the glow still, no sparkle alive
+  open();
+  QWidget* stage = page->findChild<QWidget*>(QStringLiteral("certStage"));
+  QWidget* card = page->findChild<QWidget*>(QStringLiteral("certCardLayer"));
+  QWidget* glow = page->findChild<QWidget*>(QStringLiteral("certGlow"));
+  ASSERT_TRUE(stage && card && glow);
+  const QList<QObject*> layers = stage->children();
+  EXPECT_LT(layers.indexOf(glow), layers.indexOf(card));
+  EXPECT_LT(layers.indexOf(card), layers.indexOf(page->findChild<QWidget*>(QStringLiteral("certSparkles"))));
+
+  const QImage whole = testsupport::rendered(stage);
+  const auto alone = [card](const QColor& ground) {
+    QImage img(card->size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(ground);
+    card->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+    return img;
+  };
+  const QImage onWhite = alone(Qt::white), onBlack = alone(Qt::black);
+  int opaque = 0, tinted = 0;
+  for (int y = 4; y < whole.height(); y += 9) {
+    for (int x = 4; x < whole.width(); x += 9) {
+      if (onWhite.pixel(x, y) != onBlack.pixel(x, y)) continue;  // not the card
+      ++opaque;
+      if (!testsupport::near(whole.pixel(x, y), onWhite.pixelColor(x, y), 3)) ++tinted;
+    }
+  }
+  EXPECT_GT(opaque, 500);
+  EXPECT_EQ(tinted, 0);
 }
 
 TEST_F(CertificateScreenTest, RendersInBothLooks) {

@@ -4,13 +4,18 @@
 // the reload when it closes, the empty state's way to browsing, the shared bobbing loop that lets
 // the ticker sleep when the tab is hidden, the demo reader's tab, and the statistics page's
 // certificates link through the real navigation.
+#include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+#include <optional>
 #include <gtest/gtest.h>
 
 #include "core/clock.h"
@@ -218,6 +223,61 @@ TEST_F(CertificatesTabTest, ChipsFilterTheGridAndAGoneGenreFallsBackToAll) {
   EXPECT_FALSE(tab->selectedGenre());
   EXPECT_EQ(tab->chipTexts(), (QStringList{u8("সব · ২"), u8("প্রেম · ১"), u8("অন্যান্য · ১")}));
   ASSERT_TRUE(waitFor([this]() { return tab->tiles().size() == 2; }));
+}
+
+// A strip wider than the window has no scroll bar: the wheel and a drag bring every chip into reach,
+// and the drag's release taps nothing.
+TEST_F(CertificatesTabTest, EveryChipOfAWideStripCanBeReachedWithTheMouse) {
+  const char* genres[] = {"রহস্য",     "প্রেম",      "ভৌতিক", "সামাজিক", "থ্রিলার",
+                          "ঐতিহাসিক", "কল্পবিজ্ঞান", "কমেডি", "ক্রাইম"};
+  for (const char* g : genres) records.push_back(certRecord("ক", g));
+  open(420);
+  auto* area = tab->findChild<QScrollArea*>(QStringLiteral("certChips"));
+  ASSERT_TRUE(area);
+  ASSERT_EQ(tab->chips().size(), 10);
+  ASSERT_GT(area->widget()->width(), area->viewport()->width());
+  CertFilterChip* last = tab->chips().last();
+  const auto shownWhole = [area](QWidget* chip) {
+    const QRect r(chip->mapTo(area->viewport(), QPoint()), chip->size());
+    return area->viewport()->rect().contains(r);
+  };
+  EXPECT_FALSE(shownWhole(last));
+
+  const auto wheel = [](QWidget* over, QPoint delta) {
+    const QPointF at = QRectF(over->rect()).center();
+    QWheelEvent e(at, over->mapToGlobal(at), QPoint(), delta, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                  false);
+    QApplication::sendEvent(over, &e);
+    return e.isAccepted();
+  };
+  // A plain turn down over a chip moves the strip along; at its end the turn is left to the page.
+  EXPECT_TRUE(wheel(tab->chips()[1], QPoint(0, -120)));
+  EXPECT_GT(area->horizontalScrollBar()->value(), 0);
+  for (int i = 0; i < 40 && !shownWhole(last); ++i) wheel(tab->chips()[1], QPoint(0, -120));
+  EXPECT_TRUE(shownWhole(last));
+  EXPECT_EQ(area->horizontalScrollBar()->value(), area->horizontalScrollBar()->maximum());
+  EXPECT_FALSE(wheel(area->viewport(), QPoint(0, -120)));
+  tapChip(9);
+  EXPECT_EQ(tab->selectedGenre(), tab->chips()[9]->text().section(u8(" · "), 0, 0));
+
+  // A drag to the right goes back to the start and selects nothing.
+  const std::optional<QString> chosen = tab->selectedGenre();
+  QWidget* grip = tab->chips()[8];
+  const QPoint from = grip->rect().center();
+  const QPointF globalFrom = grip->mapToGlobal(QPointF(from));
+  QTest::mousePress(grip, Qt::LeftButton, {}, from);
+  // The pointer moves on the screen while the chip under it moves with the strip.
+  for (int dx = 20; dx <= 600; dx += 20) {
+    const QPointF global = globalFrom + QPointF(dx, 0);
+    QMouseEvent move(QEvent::MouseMove, grip->mapFromGlobal(global), global, Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(grip, &move);
+  }
+  QTest::mouseRelease(grip, Qt::LeftButton, {}, from + QPoint(600, 0));
+  testsupport::settle();
+  EXPECT_EQ(area->horizontalScrollBar()->value(), 0);
+  EXPECT_EQ(tab->selectedGenre(), chosen);
+  EXPECT_TRUE(shownWhole(tab->chips()[0]));
 }
 
 TEST_F(CertificatesTabTest, TilesInTheGridTakeTheWidthsMedalsAndTexts) {

@@ -1,6 +1,7 @@
 // The reading statistics page and its monthly challenge card: the month request and the month
 // steps, the day grid, the counts, the streak card's texts and milestone, a failed load of another
 // month, the certificates button, the challenge card's texts and segments, and both looks.
+#include <QImage>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -9,6 +10,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "core/bn_text.h"
 #include "core/clock.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/messenger.h"
@@ -282,6 +284,35 @@ TEST_F(ReadingStatsTest, TheStreakCardAndItsMilestone) {
   ASSERT_TRUE(shown<QWidget>("streakBar"));
   EXPECT_EQ(shown<StatsChipFlow>("streakBadges")->chips().size(), 2);
 
+  // The bar is orange up to current ÷ milestone, held at 1, the border colour after it.
+  const QColor orange = QColor::fromRgba(0xFFFF8A1F);
+  struct Fill {
+    int current;
+    double orangeAt, plainAt;  // fractions of the bar's width; plainAt < 0: none
+  };
+  for (const Fill& f : {Fill{12, 0.97, -1}, Fill{3, 0.2, 0.6}, Fill{8, 0.75, 0.9}}) {
+    SCOPED_TRACE(f.current);
+    const auto answered = streak;
+    streak = [answered, f] {
+      Json j = Json::parse(answered().body.toStdString());
+      j["current"] = f.current;
+      return statsAnswer(j);
+    };
+    page->_loadStreak();
+    ASSERT_TRUE(testsupport::waitForReplies());  // this answer in, none still on its way
+    testsupport::settle();
+    ASSERT_EQ(text("milestoneCount"), toBn(f.current) + u8("/১০"));
+    QWidget* bar = shown<QWidget>("streakBar");
+    ASSERT_TRUE(bar);
+    const QImage img = testsupport::rendered(bar);
+    const int mid = img.height() / 2;
+    EXPECT_TRUE(testsupport::near(img.pixel(int(f.orangeAt * img.width()), mid), orange, 8));
+    if (f.plainAt >= 0) {
+      EXPECT_FALSE(testsupport::near(img.pixel(int(f.plainAt * img.width()), mid), orange, 60));
+    }
+    streak = answered;
+  }
+
   // A failed streak: no card, the rest still there.
   streak = [] { return statsAnswer(Json{{"success", false}}); };
   page->_loadStreak();
@@ -309,6 +340,21 @@ TEST_F(ReadingStatsTest, AFailedLoadOfAnotherMonthShowsZerosAndOfTheSameMonthKee
   EXPECT_EQ(text("minutesCount"), QStringLiteral("0"));
   EXPECT_TRUE(page->activeDays().isEmpty());
   EXPECT_EQ(app->messenger()->currentText(), ReadingStatsScreen::kLoadFailed);
+}
+
+// A first load that fails has no figures of another month to take away: zeros, and no message.
+TEST_F(ReadingStatsTest, AFailedFirstLoadShowsNoMessage) {
+  stats = [](const QString&) { return statsAnswer(Json{{"success", false}}); };
+  open();
+  ASSERT_TRUE(testsupport::waitForReplies());
+  testsupport::settle();
+  EXPECT_EQ(text("booksCount"), QStringLiteral("0"));
+  EXPECT_TRUE(page->activeDays().isEmpty());
+  EXPECT_FALSE(app->messenger()->isShowing());
+  page->_changeMonth(-1);
+  ASSERT_TRUE(waitFor([this]() { return !page->isLoading(); }));
+  testsupport::settle();
+  EXPECT_FALSE(app->messenger()->isShowing());
 }
 
 TEST_F(ReadingStatsTest, TheChallengeCardShowsItsStepsAndStaysAwayWithoutAnAnswer) {

@@ -2,6 +2,7 @@
 // contest, the contest and participation cards, picking stories within the limit, the leaderboard and
 // the writer's place, joining, leaving and saving with their refusals and the busy flag, closing
 // mid-request; renders in both modes; then the whole road against the sample service.
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
@@ -661,6 +662,35 @@ TEST_F(WriterContestTest, RendersInBothModesNarrowAndWide) {
       app->navigator()->replaceAll(new Page, Navigator::Transition::None);
       testsupport::settleAndReap();
     }
+  }
+}
+
+// A click on a tab does not take the keyboard focus, and a tab bar reached by the keyboard draws no
+// frame of the style's highlight colour over the selected tab: the gold underline marks it.
+TEST_F(WriterContestTest, TheSelectedTabCarriesNoFocusFrame) {
+  fake.on(QStringLiteral("writer_contest.php"), contestJson(overviewOf(aContest(), pastContests())));
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark);
+    ThemeNotifier::isDarkMode.set(dark);
+    open();
+    QTabBar* bar = page->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    testsupport::settle();
+    EXPECT_EQ(bar->currentIndex(), 1);
+    EXPECT_FALSE(bar->hasFocus());
+    bar->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    bar->setFocus(Qt::TabFocusReason);
+    testsupport::settle();
+    const QColor highlight = bar->palette().color(QPalette::Highlight);
+    const QImage img = bar->grab().toImage();
+    const QRect tab = bar->tabRect(1);
+    int framed = 0;
+    for (int y = tab.top(); y <= tab.bottom(); ++y)
+      for (int x = tab.left(); x <= tab.right(); ++x)
+        if (testsupport::near(img.pixel(x, y), highlight, 24)) ++framed;
+    EXPECT_EQ(framed, 0);
+    app->navigator()->replaceAll(new Page, Navigator::Transition::None);
+    testsupport::settleAndReap();
   }
 }
 
