@@ -46,10 +46,12 @@ class CtStripMouse : public QObject {
   void watch(QWidget* w) { w->installEventFilter(this); }
 
  protected:
+  // The bar is asked for only on the events that move it: a chip's destruction sends events here while
+  // the area is already half torn down.
   bool eventFilter(QObject*, QEvent* e) override {
-    QScrollBar* bar = area_->horizontalScrollBar();
     switch (e->type()) {
       case QEvent::Wheel: {
+        QScrollBar* bar = area_->horizontalScrollBar();
         auto* we = static_cast<QWheelEvent*>(e);
         const QPoint a = we->angleDelta();
         const int d = std::abs(a.x()) > std::abs(a.y()) ? a.x() : a.y();
@@ -63,7 +65,7 @@ class CtStripMouse : public QObject {
         auto* me = static_cast<QMouseEvent*>(e);
         if (me->button() != Qt::LeftButton) return false;
         from_ = me->globalPosition();
-        startValue_ = bar->value();
+        startValue_ = area_->horizontalScrollBar()->value();
         pressed_ = true;
         dragging_ = false;
         return false;
@@ -74,7 +76,7 @@ class CtStripMouse : public QObject {
         const double dx = me->globalPosition().x() - from_.x();
         if (!dragging_ && std::abs(dx) < QApplication::startDragDistance()) return false;
         dragging_ = true;
-        bar->setValue(startValue_ - int(std::lround(dx)));
+        area_->horizontalScrollBar()->setValue(startValue_ - int(std::lround(dx)));
         return true;
       }
       case QEvent::MouseButtonRelease: {

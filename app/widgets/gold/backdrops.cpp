@@ -231,12 +231,13 @@ void LuxBackdrop::paintEvent(QPaintEvent* e) {
 
 // ---- LuxReveal ----
 
-// Draws the child at the reveal's opacity, moved by what is left of its rise or slide.
+// Draws the child at the reveal's opacity, moved by what is left of its rise or slide. It keeps its own
+// copy of the reach: Qt asks for the bounds from ~QWidget, after the reveal itself is gone.
 class LuxReveal::Effect : public QGraphicsEffect {
  public:
-  explicit Effect(LuxReveal* owner) : QGraphicsEffect(owner), owner_(owner) {}
+  Effect(LuxReveal* owner, QPointF from) : QGraphicsEffect(owner), owner_(owner), from_(from) {}
   QRectF boundingRectFor(const QRectF& rect) const override {
-    const QPointF d = owner_->from_;
+    const QPointF d = from_;
     return rect.adjusted(std::min(0.0, d.x()), std::min(0.0, d.y()), std::max(0.0, d.x()),
                          std::max(0.0, d.y()));
   }
@@ -252,23 +253,27 @@ class LuxReveal::Effect : public QGraphicsEffect {
     if (pm.isNull()) return;
     painter->save();
     painter->setOpacity(painter->opacity() * v);
-    painter->drawPixmap(QPointF(offset) + owner_->from_ * (1 - v), pm);
+    painter->drawPixmap(QPointF(offset) + from_ * (1 - v), pm);
     painter->restore();
   }
 
  private:
   LuxReveal* owner_;
+  QPointF from_;
 };
 
 LuxReveal::LuxReveal(QWidget* child, int index, QWidget* parent)
     : QWidget(parent), child_(child), index_(index) {
   holdChild(this, child_);
-  effect_ = new Effect(this);
+  effect_ = new Effect(this, from_);
   setGraphicsEffect(effect_);
 }
 
-LuxReveal::LuxReveal(QWidget* child, Slide slide, QWidget* parent) : LuxReveal(child, 0, parent) {
-  from_ = slide.from;
+LuxReveal::LuxReveal(QWidget* child, Slide slide, QWidget* parent)
+    : QWidget(parent), child_(child), index_(0), from_(slide.from) {
+  holdChild(this, child_);
+  effect_ = new Effect(this, from_);
+  setGraphicsEffect(effect_);
   runMs_ = std::max<qint64>(1, slide.runMs);
   slides_ = true;
 }
