@@ -592,39 +592,7 @@ StudioSpinRing::StudioSpinRing(const LuxColors& colors, double size, QWidget* ch
   setFixedSize(int(size), int(size));
   if (child_) child_->setParent(this);
   spin_ = driver(6000, AnimDriver::Mode::Repeat);
-  // A turn repaints the ring alone: the picture inside it, and the card under the square's corners,
-  // stay as they are.
-  spin_->setRepaintOnTick(false);
-  spin_->watch(this, [this]() { update(ringRegion()); });
   spin_->start();
-}
-
-QRegion StudioSpinRing::ringRegion() const {
-  // In bands of rows: an ellipse's own region holds a rectangle per row, each sent to the screen on
-  // its own. A band spans the ring's widest row in it and stops short of the picture's narrowest.
-  constexpr int kBand = 8;
-  const double cx = width() / 2.0, cy = height() / 2.0;
-  const double outer = std::min(width(), height()) / 2.0;
-  const double inner = child_ ? outer - 6 : 0;
-  const auto half = [](double r, double dy) { return dy >= r ? 0.0 : std::sqrt(r * r - dy * dy); };
-  QRegion out;
-  for (int y0 = 0; y0 < height(); y0 += kBand) {
-    const int y1 = std::min(height(), y0 + kBand);
-    const double nearDy = (y0 <= cy && cy <= y1) ? 0.0 : std::min(std::abs(y0 - cy), std::abs(y1 - cy));
-    const double farDy = std::max(std::abs(y0 - cy), std::abs(y1 - cy));
-    const int left = int(std::floor(cx - half(outer, nearDy))),
-              right = int(std::ceil(cx + half(outer, nearDy)));
-    if (right <= left) continue;
-    const double gap = half(inner, farDy) - 1;
-    if (gap <= 0) {
-      out += QRect(left, y0, right - left, y1 - y0);
-      continue;
-    }
-    const int gapLeft = int(std::ceil(cx - gap)), gapRight = int(std::floor(cx + gap));
-    out += QRect(left, y0, std::max(0, gapLeft - left), y1 - y0);
-    out += QRect(gapRight, y0, std::max(0, right - gapRight), y1 - y0);
-  }
-  return out;
 }
 
 double StudioSpinRing::turn() const { return spin_->value() * 2 * M_PI; }

@@ -2,7 +2,6 @@
 // The studio kit's wizard pieces and small members: the step heading and step indicator, the
 // segmented switch, the dashed pick area, the floating bottom bar, sections, note boxes, counter
 // tiles, the initial avatar and the two looping decorations (float and spinning ring).
-#include <QRegion>
 #include <QGraphicsEffect>
 #include <QMargins>
 #include <QPainterPath>
@@ -236,8 +235,6 @@ class StudioSpinRing : public PaintedWidget {
   // The ring's turn now, in radians.
   double turn() const;
   QSize sizeHint() const override { return {int(size_), int(size_)}; }
-  // What a step of the turn repaints: the ring, not the picture inside it.
-  QRegion ringRegion() const;
 
  protected:
   void paintEvent(QPaintEvent*) override;

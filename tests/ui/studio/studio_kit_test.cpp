@@ -1,7 +1,6 @@
 // The studio kit's members driven like a person: step dots, segmented switch, gold button, initial
 // avatar, dashed outline, float and spinning ring, bottom bar, note and glass; the success dialog
 // with its timeline, barrier and confetti.
-#include <QRegion>
 #include <QElapsedTimer>
 #include <QGraphicsEffect>
 #include <QHBoxLayout>
@@ -451,22 +450,6 @@ TEST_F(StudioKitTest, SpinRingTurnsOnceEverySixSeconds) {
   // The disc inside the ring, and the avatar's gradient inside the disc.
   EXPECT_TRUE(near(a.pixel(32, 4), argb(0xFF0E1019), 10));
   EXPECT_FALSE(near(a.pixel(32, 14), argb(0xFF0E1019), 30));
-}
-
-// A step of the turn repaints the ring in a few bands, never the picture inside it.
-TEST_F(StudioKitTest, SpinRingRepaintsTheRingAloneInAFewBands) {
-  QWidget host;
-  auto* ring = new StudioSpinRing(dark, 64, studioInitialAvatar(dark, QStringLiteral("সুমন")), &host);
-  host.resize(64, 64);
-  host.show();
-  const QRegion step = ring->ringRegion();
-  EXPECT_LE(step.rectCount(), 16);
-  const double d = 30 / std::sqrt(2.0);  // the ring's band at 45 degrees
-  for (const QPoint& onRing : {QPoint(32, 1), QPoint(1, 32), QPoint(62, 32), QPoint(32, 62),
-                               QPoint(int(32 - d), int(32 - d)), QPoint(int(32 + d), int(32 + d))})
-    EXPECT_TRUE(step.contains(onRing)) << onRing.x() << "," << onRing.y();
-  for (const QPoint& inside : {QPoint(32, 32), QPoint(32, 12), QPoint(12, 32), QPoint(20, 20)})
-    EXPECT_FALSE(step.contains(inside)) << inside.x() << "," << inside.y();
 }
 
 TEST_F(StudioKitTest, BottomBarBlursThePageBehindIt) {
