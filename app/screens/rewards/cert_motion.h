@@ -5,6 +5,8 @@
 // nothing ticks while it is hidden or covered.
 #include <QList>
 #include <QPointer>
+#include <QRect>
+#include <QRegion>
 #include <QSizeF>
 #include <QWidget>
 #include <functional>
@@ -35,10 +37,20 @@ class GoldBreath : public PaintedWidget {
  public:
   explicit GoldBreath(QWidget* parent = nullptr);
   double t() const;  // the eased value
+  // The part an opaque layer above hides (the card at rest): a breath repaints only around it.
+  void setCovered(const QRect& covered) { covered_ = covered; }
+  QRect covered() const { return covered_; }
+  // What one breath step repaints.
+  QRegion stepRegion() const;
+  // Steps a second: the breath is slow, a step of light moves too little to see between them.
+  static constexpr int kStepsPerSecond = 10;
 
  protected:
   void paintEvent(QPaintEvent*) override;
   void showEvent(QShowEvent*) override;
+
+ private:
+  QRect covered_;
 };
 
 // Gold sparkles rising once over the card (3600 ms, then still at the end).

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRect>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <cmath>
@@ -108,6 +109,7 @@ class CertStage : public QWidget {
     for (QWidget* layer :
          {static_cast<QWidget*>(breath_), static_cast<QWidget*>(card_), static_cast<QWidget*>(sparkles_)})
       layer->setGeometry(rect());
+    coverGlow();
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
     if (e->button() == Qt::LeftButton && cardRect().contains(e->position()) && onTap_) onTap_();
@@ -121,8 +123,10 @@ class CertStage : public QWidget {
       setObjectName(QStringLiteral("certCardLayer"));
       setAttribute(Qt::WA_TransparentForMouseEvents);
       enter_ = new AnimDriver(this, 900, AnimDriver::Mode::Once);
+      enter_->onFinished([this]() { stage_->coverGlow(); });
       enter_->start();
     }
+    bool atRest() const { return enter_->peek() >= 1; }
     void setInputs(CertificateInputs in) {
       in_ = std::move(in);
       picture_ = QImage();
@@ -178,9 +182,27 @@ class CertStage : public QWidget {
     AnimDriver* enter_;
   };
 
+  // Once the card stands opaque at rest, the glow's steps leave its inside alone (its rounded
+  // corners are left out of the cover).
+  void coverGlow() {
+    if (!card_) return;  // the card's entrance may end while it is being made (no motion)
+    if (!card_->atRest()) {
+      breath_->setCovered(QRect());
+      return;
+    }
+    const QRectF box = cardRect();
+    const double corner = std::ceil(12 * box.width() / CertificateCard::kWidth) + 1;
+    const QRectF inner = box.adjusted(corner, corner, -corner, -corner);
+    breath_->setCovered(
+        inner.width() > 0 && inner.height() > 0
+            ? QRect(QPoint(int(std::ceil(inner.left())), int(std::ceil(inner.top()))),
+                    QPoint(int(std::floor(inner.right())) - 1, int(std::floor(inner.bottom())) - 1))
+            : QRect());
+  }
+
   std::function<void()> onTap_;
   certmotion::GoldBreath* breath_;
-  CardLayer* card_;
+  CardLayer* card_ = nullptr;
   certmotion::Sparkles* sparkles_;
 };
 

@@ -27,6 +27,7 @@
 #include "platform/platform.h"
 #include "core/ui/share_fallback.h"
 #include "support/fake_platform.h"
+#include "screens/rewards/cert_motion.h"
 #include "screens/rewards/certificate_screen.h"
 #include "services/session.h"
 #include "support/pixels.h"
@@ -623,6 +624,16 @@ TEST_F(CertificateScreenTest, TheGlowLiesBehindTheCard) {
     }
   }
   EXPECT_GT(opaque, 500);
+  // A breath at rest repaints around the card, never inside it: what it leaves out is all card.
+  auto* breath = qobject_cast<certmotion::GoldBreath*>(glow);
+  ASSERT_TRUE(breath);
+  const QRect covered = breath->covered();
+  EXPECT_GT(covered.width() * covered.height(), opaque * 81 / 2);
+  for (int y = covered.top(); y <= covered.bottom(); y += 5)
+    for (int x = covered.left(); x <= covered.right(); x += 5)
+      ASSERT_EQ(onWhite.pixel(x, y), onBlack.pixel(x, y)) << x << "," << y;
+  EXPECT_FALSE(breath->stepRegion().contains(covered.center()));
+  EXPECT_TRUE(breath->stepRegion().contains(QPoint(1, 1)));
   EXPECT_EQ(tinted, 0);
 }
 
