@@ -29,7 +29,6 @@ namespace {
 
 const QColor kWtGreen = QColor::fromRgba(0xFF2E9E5B);
 const QColor kWtRed = QColor::fromRgba(0xFFD64545);
-const char* const kWtWeekdays[] = {"সোম", "মঙ্গল", "বুধ", "বৃহঃ", "শুক্র", "শনি", "রবি"};
 
 // A stage's count read from its text: 0 when missing or not a whole number.
 qint64 wtCount(const Json& stage, const char* key) { return wholeNumberOf(json::at(stage, key)); }
@@ -56,7 +55,7 @@ QString WorkReportScreen::_trendLabel(const QString& key) const {
   if (!d) return key;
   const QString day = toBn(d->day());
   if (_period == QLatin1String("month") || _period == QLatin1String("year")) return day;
-  return QString::fromUtf8(kWtWeekdays[d->dayOfWeek() - 1]) + u'\n' + day;
+  return bnWeekday(Qt::DayOfWeek(d->dayOfWeek()), DayForm::short_) + u'\n' + day;
 }
 
 QWidget* WorkReportScreen::_h(const AppColors& c, const QString& title, const QString& explanation) {

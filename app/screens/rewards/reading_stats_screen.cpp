@@ -215,10 +215,7 @@ QString ReadingStatsScreen::monthLabel(const QDate& month) {
 QString ReadingStatsScreen::weekdayShort(const QString& date) {
   const QDate d = QDate::fromString(date.trimmed(), QStringLiteral("yyyy-MM-dd"));
   if (!d.isValid()) return {};
-  static const QString names[7] = {QStringLiteral("সোম"), QStringLiteral("মঙ্গল"), QStringLiteral("বুধ"),
-                                   QStringLiteral("বৃহঃ"), QStringLiteral("শুক্র"),  QStringLiteral("শনি"),
-                                   QStringLiteral("রবি")};
-  return names[d.dayOfWeek() - 1];
+  return bnWeekday(Qt::DayOfWeek(d.dayOfWeek()), DayForm::short_);
 }
 
 std::optional<qint64> ReadingStatsScreen::milestoneOf(const Json& streak) {

@@ -27,8 +27,6 @@
 
 namespace {
 
-const char* const kReferralWeekdays[] = {"সোম", "মঙ্গল", "বুধ", "বৃহঃ", "শুক্র", "শনি", "রবি"};
-
 QDate referralToday() { return Clock::nowUtc().toLocalTime().date(); }
 
 QColor referralGreen() { return LuxColors::current().green(); }
@@ -169,7 +167,7 @@ QString WriterReferralScreen::seriesLabelFor(const QString& period, const QStrin
     return bnMonthName(ok && month >= 1 && month <= 12 ? month : 1);
   }
   const QDate d = refParse(key);
-  return QString::fromUtf8(kReferralWeekdays[d.dayOfWeek() - 1]) + QStringLiteral(", ") + luxBn(d.day()) +
+  return bnWeekday(Qt::DayOfWeek(d.dayOfWeek()), DayForm::short_) + QStringLiteral(", ") + luxBn(d.day()) +
          u' ' + bnMonthName(d.month());
 }
 

@@ -60,7 +60,6 @@ class AnWeekBars : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override {
-    static const char* const shortNames[] = {"শনি", "রবি", "সোম", "মঙ্গল", "বুধ", "বৃহঃ", "শুক্র"};
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const qint64 max = salesrep::best(counts_).second;
@@ -86,7 +85,8 @@ class AnWeekBars : public QWidget {
       if (v != 0) p.drawText(QRectF(i * w, bar.top() - 16, w, 14), Qt::AlignCenter, luxBn(v));
       p.setFont(luxTextFont(10.5, top ? 700 : 500));
       p.setPen(top ? c_.accentText() : c_.textMuted());
-      p.drawText(QRectF(i * w, 100, w, 18), Qt::AlignCenter, QString::fromUtf8(shortNames[i]));
+      p.drawText(QRectF(i * w, 100, w, 18), Qt::AlignCenter,
+                 bnWeekday(weekDay(i, Qt::Saturday), DayForm::short_));
     }
   }
 
