@@ -141,7 +141,7 @@ AddQuoteSheet::AddQuoteSheet(qint64 storyId, QString title, QString author, QStr
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 10, 0, 0);
   outer->setSpacing(6);
-  outer->addWidget(luxSheetHandle(lux));
+  outer->addWidget(luxSheetHandle(lux, nullptr, QSizeF(kHandleWidth, kHandleHeight)));
   auto* scroll = new QScrollArea;
   scroll->setObjectName(QStringLiteral("addQuoteScroll"));
   scroll->setFrameShape(QFrame::NoFrame);

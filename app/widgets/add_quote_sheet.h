@@ -25,6 +25,7 @@ class AddQuoteSheet : public QWidget {
   Q_OBJECT
  public:
   static constexpr int kMaxWidth = 560;
+  static constexpr double kHandleWidth = 40, kHandleHeight = 4;
   static constexpr double kTopRadius = 20;
   static constexpr int kMaxUnits = 600;  // UTF-16 units of the trimmed line
   static constexpr qint64 kDoneSnackMs = 4000;

@@ -242,7 +242,8 @@ QCoro::Task<bool> askLeaveUnsaved(const QWidget* context) {
 }
 
 QCoro::Task<bool> askConfirm(const QWidget* context, const QString& title, const QString& body,
-                             const QString& confirmText, const QString& cancelText, bool danger) {
+                             const QString& confirmText, const QString& cancelText, bool danger,
+                             QColor confirmColour) {
   const AppColors c = AppColors::current();
   QVBoxLayout* lay = nullptr;
   QWidget* card = makeCard(lay);
@@ -250,7 +251,8 @@ QCoro::Task<bool> askConfirm(const QWidget* context, const QString& title, const
   auto* row = new QHBoxLayout;
   row->addStretch();
   auto* cancel = textButton(cancelText, c.textMuted());
-  auto* ok = textButton(confirmText, danger ? dangerColour(c.isDark) : c.gold());
+  if (!confirmColour.isValid()) confirmColour = danger ? dangerColour(c.isDark) : c.gold();
+  auto* ok = textButton(confirmText, confirmColour);
   ok->setObjectName(QStringLiteral("confirmButton"));
   cancel->setObjectName(QStringLiteral("cancelButton"));
   row->addWidget(cancel);

@@ -1,6 +1,7 @@
 #pragma once
 // Dialogs, bottom sheets and pickers, drawn inside the centred column above the page stack.
 // Each is awaitable and yields the result its content closed it with (null when dismissed).
+#include <QColor>
 #include <QDate>
 #include <QStringList>
 #include <QPointer>
@@ -74,9 +75,10 @@ QCoro::Task<QVariant> showSheet(const QWidget* context, QWidget* content, bool d
 // A side drawer at the left edge, the whole height of the column, closed by a tap beside it.
 QCoro::Task<QVariant> showDrawer(const QWidget* context, QWidget* content);
 // Yes/no question; true only when the confirming button was pressed. `danger` draws the confirming
-// button in red (for answers that lose something).
+// button in red (for answers that lose something); a valid `confirmColour` draws it in that colour.
 QCoro::Task<bool> askConfirm(const QWidget* context, const QString& title, const QString& body,
-                             const QString& confirmText, const QString& cancelText, bool danger = false);
+                             const QString& confirmText, const QString& cancelText, bool danger = false,
+                             QColor confirmColour = QColor());
 // The question a page with unsaved edits asks before it is left: its texts, for a kit that asks it
 // in its own dialog, and the question itself in the base dialog (the leaving answer in red).
 struct LeaveUnsavedTexts {

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShowEvent>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -258,6 +259,12 @@ FeedScreen::FeedScreen()
     buildUi();
   });
   buildUi();
+}
+
+void FeedScreen::showEvent(QShowEvent* e) {
+  Page::showEvent(e);
+  if (started_) return;
+  started_ = true;
   _loadFeed(QString());
   _loadTyping();
   typingTimer_->start(kTypingPollMs, true);

@@ -121,6 +121,9 @@ class FeedScreen : public Page {
   // The footer's text ("" while the small spinner shows or there is no footer).
   QString footerText() const;
 
+ protected:
+  void showEvent(QShowEvent* e) override;
+
  private:
   void buildUi();
   void rebuildBody();
@@ -130,6 +133,7 @@ class FeedScreen : public Page {
   FeedCard* cardOf(const Json* item) const;
 
   LuxColors colors_;
+  bool started_ = false;  // the first show starts the loads and the typing poll
   bool loading_ = true;
   bool loadingMore_ = false;
   bool hasMore_ = false;

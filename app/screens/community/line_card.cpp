@@ -223,8 +223,9 @@ QCoro::Task<> LinesTabState::_delete(Json item) {
   const InFlight::Ticket ticket = deletes_.take(id);
   if (!ticket) co_return;
   const PageGuard guard(this);
-  const bool yes =
-      co_await askConfirm(this, kAskTitle, highlights ? kAskHighlight : kAskSaved, kYesDelete, kNo, true);
+  // The yes button wears the card's warning pink, as its delete button does.
+  const bool yes = co_await askConfirm(this, kAskTitle, highlights ? kAskHighlight : kAskSaved, kYesDelete,
+                                       kNo, true, LuxColors::current().pink());
   if (!yes || !guard) co_return;
   // One task named before the await: GCC 12 mishandles a conditional operand of co_await.
   QCoro::Task<ApiReply> request = highlights ? QuoteApi::deleteHighlight(id) : QuoteApi::deleteSavedLine(id);

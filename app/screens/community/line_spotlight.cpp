@@ -152,7 +152,7 @@ void LineSpotlight::buildContent() {
     badgeRow->addWidget(new SpotlightDot(lineColour()), 0, Qt::AlignVCenter);
   badgeRow->addStretch(1);
   col->addLayout(badgeRow);
-  auto* text = new LineText(asText(json::at(line_, "text")),
+  auto* text = new LineText(QStringLiteral("“") + asText(json::at(line_, "text")) + QStringLiteral("”"),
                             luxSerif(Qt::white, 16.5, {.weight = 600, .height = 1.6}), 5);
   text->setObjectName(QStringLiteral("spotlightText"));
   col->addWidget(text);

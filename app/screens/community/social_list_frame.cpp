@@ -124,7 +124,8 @@ void SocialListFrame::buildUi() {
     if (loading_ || error_) co_return;
     co_await _load(true, false);
   });
-  list_->setPaging(kNearEnd, [this]() { return nextPage(); });
+  // Strictly within the distance: the list pages when at most its threshold remains.
+  list_->setPaging(kNearEnd - 1, [this]() { return nextPage(); });
   // After a failed page only a scroll towards the end asks again: the list's own moves (a rebuild, a
   // shorter content pulling the offset back) do not, or a failing page would be asked for forever.
   connect(list_, &ScrollList::offsetChanged, this, [this](int offset) {

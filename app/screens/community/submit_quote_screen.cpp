@@ -141,6 +141,17 @@ SubmitQuoteScreen::~SubmitQuoteScreen() {
   searchTimer_->stop();
 }
 
+bool SubmitQuoteScreen::hasTypedLine() const {
+  return (lineField_ && !lineField_->toPlainText().trimmed().isEmpty()) ||
+         (nameField_ && !nameField_->text().trimmed().isEmpty());
+}
+
+QCoro::Task<bool> SubmitQuoteScreen::confirmLeave() {
+  // A line written but not sent is not dropped without asking; a search alone is nothing to lose.
+  if (!hasTypedLine()) co_return true;
+  co_return co_await askLeaveUnsaved(this);
+}
+
 void SubmitQuoteScreen::snack(const QString& text, qint64 ms) {
   if (text.isEmpty()) return;
   if (Messenger* m = Messenger::of(this)) m->show(text, ms);

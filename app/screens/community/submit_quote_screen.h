@@ -76,6 +76,9 @@ class SubmitQuoteScreen : public Page {
   QLineEdit* nameField() const { return nameField_; }
   QPushButton* submitButton() const { return submit_; }
   QWidget* resultsBox() const { return resultsBox_; }
+  // The line or the name field holds text not yet sent.
+  bool hasTypedLine() const;
+  QCoro::Task<bool> confirmLeave() override;
 
  private:
   void buildUi();

@@ -1,14 +1,22 @@
 #include "admin_purchases_screen.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
+#include <QChildEvent>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QSizePolicy>
 #include <QVBoxLayout>
+#include <QDateTime>
+#include <QSet>
 #include <algorithm>
+#include <limits>
+#include <optional>
 
 #include "core/bn_text.h"
 #include "core/ui/busy_arc.h"
@@ -103,6 +111,95 @@ QPushButton* dialogButton(const QString& text, const QColor& colour, int weight,
                        .arg(colour.name()));
   return b;
 }
+
+// The column under the check box: its items one under the other at their height for the width.
+// An item left out takes no room; of the others only those near the list's viewport are shown, so a
+// key that lets hundreds of kept cards back in shows a screenful. It has no layout on purpose: a
+// widget shown in a QBoxLayout of a thousand lays out all of them again.
+class KeptColumn : public QWidget {
+ public:
+  explicit KeptColumn(ScrollList* list) {
+    setObjectName(QStringLiteral("centreResults"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    QSizePolicy p(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    p.setHeightForWidth(true);
+    setSizePolicy(p);
+    connect(list, &ScrollList::offsetChanged, this, [this]() { place(); });
+  }
+  // Hidden until placed near the viewport.
+  void insert(int at, QWidget* w) {
+    w->setParent(this);
+    w->hide();
+    items_.insert(std::clamp(at, 0, int(items_.size())), w);
+  }
+  int count() const { return int(items_.size()); }
+  void setIn(QWidget* w, bool in) {
+    if (in)
+      out_.remove(w);
+    else
+      out_.insert(w);
+  }
+  bool isIn(const QWidget* w) const { return !out_.contains(w); }
+  // After items were let in, left out or added: placed now, and the list told of the new height.
+  void changed() {
+    place();
+    QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
+  }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override {
+    int h = 0;
+    for (const QPointer<QWidget>& w : items_)
+      if (w && isIn(w)) h += heightOf(w, width);
+    return h;
+  }
+  QSize sizeHint() const override { return QSize(width(), heightForWidth(width())); }
+
+ protected:
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::LayoutRequest) place();
+    if (e->type() == QEvent::ChildRemoved) {
+      QObject* gone = static_cast<QChildEvent*>(e)->child();
+      items_.removeIf([gone](const QPointer<QWidget>& w) { return !w || w.data() == gone; });
+      out_.remove(static_cast<QWidget*>(gone));
+    }
+    return QWidget::event(e);
+  }
+  void resizeEvent(QResizeEvent* e) override {
+    QWidget::resizeEvent(e);
+    place();
+  }
+
+ private:
+  static int heightOf(const QWidget* w, int width) {
+    return std::max(0, w->hasHeightForWidth() ? w->heightForWidth(width) : w->sizeHint().height());
+  }
+  void place() {
+    // The part of the column within reach of the viewport.
+    // Not yet in the list: nothing to show yet.
+    const QWidget* content = parentWidget();
+    const QWidget* viewport = content ? content->parentWidget() : nullptr;
+    if (!viewport) return;
+    const int top = -(y() + content->y()) - ScrollList::kOverscan;
+    const int bottom = top + viewport->height() + 2 * ScrollList::kOverscan;
+    int y = 0;
+    for (const QPointer<QWidget>& w : items_) {
+      if (!w || w->parentWidget() != this) continue;
+      if (!isIn(w)) {
+        if (!w->isHidden()) w->hide();
+        continue;
+      }
+      const int h = heightOf(w, width());
+      const QRect r(0, y, width(), h);
+      y += h;
+      const bool near = r.bottom() >= top && r.top() <= bottom;
+      if (near && w->geometry() != r) w->setGeometry(r);
+      if (near == w->isHidden()) w->setVisible(near);
+    }
+  }
+
+  QList<QPointer<QWidget>> items_;
+  QSet<const QWidget*> out_;
+};
 
 }  // namespace
 
@@ -233,6 +330,7 @@ QWidget* AdminPurchasesScreen::_txBox() {
 
 void AdminPurchasesScreen::rebuild() {
   if (!list_) return;
+  dropCards();
   list_->clear();
   top_ = nullptr;
   head_ = nullptr;
@@ -299,9 +397,11 @@ void AdminPurchasesScreen::redraw() {
 
 void AdminPurchasesScreen::redrawList() {
   if (!list_) return;
+  if (!indexed_) indexRows();
   if (txBox_) txBox_->present(exactTx_, _suggestions());
-  list_->truncate(listFrom_);
   if (section_ == kAudio || view_ == QLatin1String("dash")) {
+    dropCards();
+    list_->truncate(listFrom_);
     if (section_ != kAudio)
       for (QWidget* item : _dashboard(colors_, dash_, selMonth_, [this](int i) { selMonth_ = i; }))
         list_->addWidget(inset(item));
@@ -310,53 +410,148 @@ void AdminPurchasesScreen::redrawList() {
     list_->addWidget(end);
     return;
   }
-  if (exactTx_.isEmpty())
-    list_->addWidget(luxInset(
+  // A new column joins the list with its cards in: the list then keeps its place across a reload.
+  const bool fresh = !results_;
+  if (fresh) makeResults();
+  const QString chipsKey =
+      filter_ + QLatin1Char('|') + QString::number(purchases_.size()) + QString::fromStdString(stats_.dump());
+  if (chipsKey != filtersKey_) {
+    filtersKey_ = chipsKey;
+    auto* fl = static_cast<QVBoxLayout*>(filtersBox_->layout());
+    clearLayout(fl);
+    fl->addWidget(luxInset(
         _filters(colors_, filter_, stats_, purchases_.size(), [this](const QString& key) { setFilter(key); }),
         16, 4, 16, 4));
-  const QList<Json> rows = _visible();
-  const QHash<QString, int> use = _txUse();
-  const QDateTime now = rvNowBd();
-  int position = 0;
-  for (const Json& row : rows) {
-    QWidget* card = nullptr;
-    const QString tx = textOf(row, "txid");
-    auto copy = [this, tx]() { copyTx(tx); };
-    if (json::at(row, kDeletedMark).is_boolean()) {
-      card = _deletedCard(colors_, row, now, copy);
-    } else {
-      CardActions a;
-      a.act = [this, row](const QString& action) { _act(row, action); };
-      a.remove = [this, row]() { _delete(row); };
-      a.copy = copy;
-      card = _card(colors_, row, use.value(txKey(tx), 0), _orderCount(row, purchases_), now, std::move(a));
-    }
-    if (riseNext_) card = new LuxRise(card, position < 5 ? 3 + position : 8);
-    list_->addWidget(inset(card));
-    ++position;
   }
-  if (rows.isEmpty()) {
-    const bool pending = filter_ == QLatin1String("pending");
-    const QString text = pending && searchText_.trimmed().isEmpty() ? QStringLiteral("যাচাই বাকি কিছু নেই")
-                                                                    : QStringLiteral("কিছু পাওয়া যায়নি");
-    list_->addWidget(inset(emptyCard(colors_, pending ? QStringLiteral("🎉") : QStringLiteral("🔍"), text)));
+  static_cast<KeptColumn*>(results_.data())->setIn(filtersBox_, exactTx_.isEmpty());
+  syncCards();
+  if (fresh) {
+    list_->addWidget(results_);
+    static_cast<KeptColumn*>(results_.data())->changed();
   }
+}
+
+void AdminPurchasesScreen::makeResults() {
+  list_->truncate(listFrom_);
+  auto* column = new KeptColumn(list_);
+  auto* chips = new QWidget;
+  chips->setAttribute(Qt::WA_TranslucentBackground);
+  auto* cl = new QVBoxLayout(chips);
+  cl->setContentsMargins(0, 0, 0, 0);
+  column->insert(0, chips);
   auto* end = new QWidget;
   end->setFixedHeight(30);
-  list_->addWidget(end);
+  column->insert(1, end);
+  results_ = column;
+  filtersBox_ = chips;
+  filtersKey_.clear();
+}
+
+void AdminPurchasesScreen::dropCards() {
+  // The widgets go with the list's sections they sit in; only the references are let go here.
+  results_ = nullptr;
+  filtersBox_ = nullptr;
+  empty_ = nullptr;
+  filtersKey_.clear();
+  emptyKey_.clear();
+  purchaseCards_.clear();
+  deletedCards_.clear();
+  indexed_ = false;
+}
+
+QWidget* AdminPurchasesScreen::makeCard(const RowRef& ref, const QDateTime& now, int position) {
+  const Json& row = ref.deleted ? deletedRows_[ref.index] : purchases_[ref.index];
+  const QString tx = textOf(row, "txid");
+  auto copy = [this, tx]() { copyTx(tx); };
+  QWidget* card = nullptr;
+  if (ref.deleted) {
+    Json marked = row.is_object() ? row : Json::object();
+    marked[kDeletedMark] = true;
+    card = _deletedCard(colors_, marked, now, copy);
+  } else {
+    CardActions a;
+    a.act = [this, row](const QString& action) { _act(row, action); };
+    a.remove = [this, row]() { _delete(row); };
+    a.copy = copy;
+    const int orders = _isOrder(row) ? orderCounts_.value(textOf(row, "order_ref"), 1) : 1;
+    card = _card(colors_, row, txUse_.value(txKey(tx), 0), orders, now, std::move(a));
+  }
+  if (riseNext_) card = new LuxRise(card, position < 5 ? 3 + position : 8);
+  return inset(card);
+}
+
+void AdminPurchasesScreen::indexRows() {
+  indexed_ = true;
+  purchaseCards_ = QVector<QPointer<QWidget>>(purchases_.size());
+  deletedCards_ = QVector<QPointer<QWidget>>(deletedRows_.size());
+  purchaseFields_ = searchFields(purchases_);
+  deletedFields_ = searchFields(deletedRows_);
+  txUse_ = purchases::_txUse(purchases_);
+  orderCounts_.clear();
+  for (const Json& p : purchases_)
+    if (_isOrder(p)) ++orderCounts_[textOf(p, "order_ref")];
+}
+
+void AdminPurchasesScreen::syncCards() {
+  const QList<RowRef> refs =
+      _visibleRefs(purchases_, purchaseFields_, deletedFields_, filter_, searchText_, exactTx_);
+  QVector<bool> shown[2] = {QVector<bool>(purchases_.size()), QVector<bool>(deletedRows_.size())};
+  for (const RowRef& r : refs) shown[r.deleted ? 1 : 0][r.index] = true;
+  auto* column = static_cast<KeptColumn*>(results_.data());
+  std::optional<QDateTime> now;
+  int at = 1;  // after the chips
+  int position = 0;
+  for (const bool deleted : {false, true}) {
+    QVector<QPointer<QWidget>>& made = deleted ? deletedCards_ : purchaseCards_;
+    const QVector<bool>& want = shown[deleted ? 1 : 0];
+    for (int i = 0; i < made.size(); ++i) {
+      if (want[i] && !made[i]) {
+        if (!now) now = rvNowBd();
+        made[i] = makeCard(RowRef{deleted, i}, *now, position);
+        column->insert(at, made[i]);
+      }
+      if (!made[i]) continue;
+      column->setIn(made[i], want[i]);
+      position += want[i];
+      ++at;
+    }
+  }
+  // The empty card's look: the emoji and the text, or nothing while cards show.
+  QString emoji, text;
+  if (refs.isEmpty()) {
+    const bool pending = filter_ == QLatin1String("pending");
+    emoji = pending ? QStringLiteral("🎉") : QStringLiteral("🔍");
+    text = pending && searchText_.trimmed().isEmpty() ? QStringLiteral("যাচাই বাকি কিছু নেই")
+                                                      : QStringLiteral("কিছু পাওয়া যায়নি");
+  }
+  const QString emptyKey = emoji + text;
+  if (emptyKey != emptyKey_) {
+    emptyKey_ = emptyKey;
+    if (empty_) {
+      // Left where it stands until deleted: out of the window it would walk the whole focus chain.
+      column->setIn(empty_, false);
+      empty_->deleteLater();
+    }
+    empty_ = nullptr;
+    if (!emptyKey.isEmpty()) {
+      empty_ = inset(emptyCard(colors_, emoji, text));
+      column->insert(column->count() - 1, empty_);
+    }
+  }
+  column->changed();
 }
 
 QList<QWidget*> AdminPurchasesScreen::cards() const {
   QList<QWidget*> out;
-  if (!list_) return out;
-  for (QWidget* w : list_->content()->findChildren<QWidget*>()) {
-    if (!w->isVisibleTo(list_->content())) continue;
-    const QString n = w->objectName();
-    if (n == QLatin1String("purchaseCard") || n == QLatin1String("deletedCard")) out << w;
-  }
-  std::sort(out.begin(), out.end(), [this](QWidget* a, QWidget* b) {
-    return a->mapTo(list_->content(), QPoint()).y() < b->mapTo(list_->content(), QPoint()).y();
-  });
+  const auto* column = static_cast<const KeptColumn*>(results_.data());
+  if (!list_ || !column) return out;
+  // The cards let in, in the lists' order, also those the viewport is far from.
+  for (const QVector<QPointer<QWidget>>* made : {&purchaseCards_, &deletedCards_})
+    for (const QPointer<QWidget>& w : *made) {
+      if (!w || !column->isIn(w)) continue;
+      for (const char* name : {"purchaseCard", "deletedCard"})
+        if (auto* card = w->findChild<QWidget*>(QString::fromLatin1(name))) out << card;
+    }
   return out;
 }
 
@@ -369,6 +564,9 @@ QList<Json> AdminPurchasesScreen::_visible() const {
 QHash<QString, int> AdminPurchasesScreen::_txUse() const { return purchases::_txUse(purchases_); }
 
 QList<Json> AdminPurchasesScreen::_suggestions() const {
+  if (indexed_)
+    return purchases::_suggestions(purchases_, deletedRows_, purchaseFields_, deletedFields_, searchText_,
+                                   exactTx_);
   return purchases::_suggestions(purchases_, deletedRows_, searchText_, exactTx_);
 }
 
@@ -470,6 +668,7 @@ QCoro::Task<> AdminPurchasesScreen::_load() {
       if (d.is_object()) deletedRows_ << d;
     stats_ = r["stats"].is_object() ? r["stats"] : _localStats(purchases_, deletedRows_);
     dash_ = r["dash"].is_object() ? r["dash"] : Json::object();
+    dropCards();
     if (filter_ == QLatin1String("pending") && _n(json::at(stats_, "pending")) == 0)
       filter_ = QStringLiteral("all");
   }

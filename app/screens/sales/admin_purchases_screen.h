@@ -3,10 +3,13 @@
 // wallet's statement and confirm, revoke or delete each purchase (a cart order as a whole), per
 // section (writers' books, public-domain books, audiobooks). Lists and counts come from the service
 // on every load; the page keeps nothing between runs. Only the newest load's reply is applied.
+// A card is made when a filter or search first lets its row through and kept until the next load:
+// a keystroke, a chip or a tile only hides and shows the cards made.
 #include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QVector>
 
 #include <qcoro/qcorotask.h>
 
@@ -16,9 +19,11 @@
 #include "core/ui/page.h"
 #include "screens/sales/audio_sales_panel.h"
 #include "screens/sales/centre_dashboard.h"
+#include "screens/sales/purchase_rows.h"
 #include "screens/sales/tx_check_box.h"
 #include "widgets/lux/lux_ui.h"
 
+class QDateTime;
 class QLabel;
 class QVBoxLayout;
 class ScrollList;
@@ -74,7 +79,8 @@ class AdminPurchasesScreen : public Page {
   purchases::PendingHero* hero() const { return hero_; }
   purchases::StatGrid* statGrid() const { return tiles_; }
   AudioSalesPanel* audioPanel() const { return audioPanel_; }
-  // The cards shown now (purchase and deleted ones), in order.
+  // The cards the filter and search let through (purchase and deleted ones), in order; those far
+  // from the viewport are made but not shown.
   QList<QWidget*> cards() const;
 
  protected:
@@ -86,6 +92,15 @@ class AdminPurchasesScreen : public Page {
   void rebuild();
   // What follows the check box (chips, cards), and the box's chip and suggestions; the box stays.
   void redrawList();
+  // The kept column under the check box: the chips, the cards made, the empty card, the end.
+  void makeResults();
+  // The cards of the loaded lists are made again when next shown (after a load or a rebuild).
+  void dropCards();
+  // What the cards and the search read of the loaded lists, once per load.
+  void indexRows();
+  // Hides and shows the cards made, making those shown for the first time in their place.
+  void syncCards();
+  QWidget* makeCard(const purchases::RowRef& ref, const QDateTime& now, int position);
   void redraw();
   QWidget* _txBox();
   // The section switch and the section's note, made anew inside the kept top of the list.
@@ -127,6 +142,19 @@ class AdminPurchasesScreen : public Page {
   QPointer<AudioSalesPanel> audioPanel_;
   QPointer<purchases::TxCheckBox> txBox_;
   int listFrom_ = 0;  // the list's first section after the check box
+  QPointer<QWidget> results_;
+  QPointer<QWidget> filtersBox_;
+  QString filtersKey_;  // what the chips in filtersBox_ were made from
+  QPointer<QWidget> empty_;
+  QString emptyKey_;
+  // The cards made, by place in purchases_ and deletedRows_; null where not made yet.
+  QVector<QPointer<QWidget>> purchaseCards_;
+  QVector<QPointer<QWidget>> deletedCards_;
+  QList<purchases::SearchFields> purchaseFields_;
+  QList<purchases::SearchFields> deletedFields_;
+  QHash<QString, int> txUse_;
+  QHash<QString, int> orderCounts_;
+  bool indexed_ = false;  // the fields, counts and card places above belong to the lists loaded
   QWidget* busyLayer_ = nullptr;
   QPointer<QWidget> refresh_;
 };

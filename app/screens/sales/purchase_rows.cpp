@@ -1,6 +1,7 @@
 #include "purchase_rows.h"
 
 #include <QSet>
+#include <algorithm>
 
 #include "core/bn_text.h"
 
@@ -71,10 +72,9 @@ Json markedDeleted(Json row) {
   return row;
 }
 
-bool passesFilter(const Json& row, const QString& filter) {
+bool passesFilter(const Json& row, const QString& s, const QString& filter) {
   if (filter == QLatin1String("all")) return true;
   if (filter == QLatin1String("new")) return isNewRow(row);
-  const QString s = statusOf(row);
   if (filter == QLatin1String("pending")) return s == kPending;
   if (filter == QLatin1String("verified")) return s == kVerified;
   if (filter == QLatin1String("revoked")) return s == kRevoked;
@@ -93,22 +93,56 @@ bool matchQ(const Json& row, const QString& query) {
 QList<Json> _visible(const QList<Json>& purchases, const QList<Json>& deleted, const QString& filter,
                      const QString& search, const QString& exactTx) {
   QList<Json> out;
+  for (const RowRef& r :
+       _visibleRefs(purchases, searchFields(purchases), searchFields(deleted), filter, search, exactTx))
+    out << (r.deleted ? markedDeleted(deleted[r.index]) : purchases[r.index]);
+  return out;
+}
+
+SearchFields searchFields(const Json& row) {
+  SearchFields f;
+  int i = 0;
+  for (const char* key : {"txid", "buyer_name", "buyer_email", "story_title"})
+    f.text[size_t(i++)] = textOf(row, key).toLower();
+  f.status = statusOf(row);
+  f.suggest = (textOf(row, "txid") + QLatin1Char(' ') + textOf(row, "buyer_name") + QLatin1Char(' ') +
+               textOf(row, "buyer_email"))
+                  .toLower();
+  return f;
+}
+
+QList<SearchFields> searchFields(const QList<Json>& rows) {
+  QList<SearchFields> out;
+  out.reserve(rows.size());
+  for (const Json& r : rows) out << searchFields(r);
+  return out;
+}
+
+QList<RowRef> _visibleRefs(const QList<Json>& purchases, const QList<SearchFields>& purchaseFields,
+                           const QList<SearchFields>& deletedFields, const QString& filter,
+                           const QString& search, const QString& exactTx) {
+  QList<RowRef> out;
   if (!exactTx.isEmpty()) {
     const QString want = exactTx.toLower();
-    for (const Json& p : purchases)
-      if (textOf(p, "txid").toLower() == want) out << p;
-    for (const Json& d : deleted)
-      if (textOf(d, "txid").toLower() == want) out << markedDeleted(d);
+    for (int i = 0; i < purchaseFields.size(); ++i)
+      if (purchaseFields[i].text[0] == want) out << RowRef{false, i};
+    for (int i = 0; i < deletedFields.size(); ++i)
+      if (deletedFields[i].text[0] == want) out << RowRef{true, i};
     return out;
   }
   const QString query = search.trimmed().toLower();
+  auto found = [&query](const SearchFields& f) {
+    return query.isEmpty() || std::any_of(f.text.begin(), f.text.end(),
+                                          [&query](const QString& t) { return t.contains(query); });
+  };
   if (filter == QLatin1String("deleted")) {
-    for (const Json& d : deleted)
-      if (matchQ(d, query)) out << markedDeleted(d);
+    for (int i = 0; i < deletedFields.size(); ++i)
+      if (found(deletedFields[i])) out << RowRef{true, i};
     return out;
   }
-  for (const Json& p : purchases)
-    if (passesFilter(p, filter) && matchQ(p, query)) out << p;
+  for (int i = 0; i < purchaseFields.size() && i < purchases.size(); ++i)
+    if (passesFilter(purchases[i], purchaseFields[i].status, filter) && found(purchaseFields[i]))
+      out << RowRef{false, i};
   return out;
 }
 
@@ -139,31 +173,35 @@ int _orderCount(const Json& row, const QList<Json>& purchases) {
 
 QList<Json> _suggestions(const QList<Json>& purchases, const QList<Json>& deleted, const QString& search,
                          const QString& exactTx) {
+  return _suggestions(purchases, deleted, searchFields(purchases), searchFields(deleted), search, exactTx);
+}
+
+QList<Json> _suggestions(const QList<Json>& purchases, const QList<Json>& deleted,
+                         const QList<SearchFields>& purchaseFields, const QList<SearchFields>& deletedFields,
+                         const QString& search, const QString& exactTx) {
   QList<Json> out;
   const QString query = search.trimmed().toLower();
   if (query.isEmpty() || !exactTx.isEmpty()) return out;
   QSet<QPair<QString, QString>> taken;
-  auto consider = [&](const Json& row) {
-    const QString tx = textOf(row, "txid");
-    const QString hay =
-        (tx + QLatin1Char(' ') + textOf(row, "buyer_name") + QLatin1Char(' ') + textOf(row, "buyer_email"))
-            .toLower();
-    if (!hay.contains(query)) return;
-    // The status as sent: an absent one is its own pair, not the pending one it is shown as.
-    const QPair<QString, QString> pair(tx, textOf(row, "status"));
-    if (taken.contains(pair)) return;
+  // Whether the row is one more suggestion: its fields hold the query and its (txid, status) is new.
+  // The status as sent: an absent one is its own pair, not the pending one it is shown as.
+  auto takes = [&](const Json& row, const SearchFields& f, const QString& status) {
+    if (!f.suggest.contains(query)) return false;
+    const QPair<QString, QString> pair(textOf(row, "txid"), status);
+    if (taken.contains(pair)) return false;
     taken.insert(pair);
-    out << row;
+    return true;
   };
-  for (const Json& p : purchases) {
+  for (int i = 0; i < purchases.size() && i < purchaseFields.size(); ++i) {
     if (out.size() >= kMaxSuggestions) return out;
-    consider(p);
+    if (takes(purchases[i], purchaseFields[i], textOf(purchases[i], "status"))) out << purchases[i];
   }
-  for (const Json& d : deleted) {
+  for (int i = 0; i < deleted.size() && i < deletedFields.size(); ++i) {
     if (out.size() >= kMaxSuggestions) return out;
-    Json copy = d.is_object() ? d : Json::object();
+    if (!takes(deleted[i], deletedFields[i], kDeleted)) continue;
+    Json copy = deleted[i].is_object() ? deleted[i] : Json::object();
     copy["status"] = json::of(kDeleted);
-    consider(copy);
+    out << copy;
   }
   return out;
 }

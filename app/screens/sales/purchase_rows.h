@@ -1,10 +1,11 @@
 #pragma once
 // The payment verification centre's reading of its lists: statuses, filters, the rows a filter and
 // a search let through, transaction ids used more than once, cart orders and the check box's
-// suggestions. Everything is recomputed from the loaded lists on each redraw; nothing is cached.
+// suggestions. The search reads each row's fields lower-cased once per load (SearchFields).
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <array>
 #include <optional>
 #include <utility>
 
@@ -52,6 +53,26 @@ QList<Json> _visible(const QList<Json>& purchases, const QList<Json>& deleted, c
 // The search test over txid, buyer name, e-mail and title; `query` is trimmed and lower-cased.
 bool matchQ(const Json& row, const QString& query);
 
+// A row's txid, buyer name, e-mail and title, lower-cased, and its status: what a keystroke reads.
+struct SearchFields {
+  std::array<QString, 4> text;
+  QString status;
+  QString suggest;  // txid, buyer name and e-mail, lower-cased, as the suggestions search them
+};
+SearchFields searchFields(const Json& row);
+QList<SearchFields> searchFields(const QList<Json>& rows);
+// A row shown: its index in the purchases, or in the deleted records.
+struct RowRef {
+  bool deleted = false;
+  int index = 0;
+  bool operator==(const RowRef&) const = default;
+};
+// What _visible shows, as places in the lists, read from the rows' search fields (one per row, in
+// the lists' order; purchases first, then deleted records).
+QList<RowRef> _visibleRefs(const QList<Json>& purchases, const QList<SearchFields>& purchaseFields,
+                           const QList<SearchFields>& deletedFields, const QString& filter,
+                           const QString& search, const QString& exactTx);
+
 // The duplicate-use key of a transaction id: trimmed and lower-cased.
 QString txKey(const QString& txid);
 // How many distinct purchases (an order counts once) used each key; deleted records never count.
@@ -67,6 +88,10 @@ inline constexpr int kMaxSuggestions = 8;
 // mode.
 QList<Json> _suggestions(const QList<Json>& purchases, const QList<Json>& deleted, const QString& search,
                          const QString& exactTx);
+// The same from the rows' search fields (one per row, in the lists' order).
+QList<Json> _suggestions(const QList<Json>& purchases, const QList<Json>& deleted,
+                         const QList<SearchFields>& purchaseFields, const QList<SearchFields>& deletedFields,
+                         const QString& search, const QString& exactTx);
 // Where the trimmed query first occurs in the id, letter case ignored: start and length; nothing
 // when the query is blank or the id does not hold it.
 std::optional<std::pair<qsizetype, qsizetype>> highlightRange(const QString& txid, const QString& search);

@@ -176,6 +176,12 @@ TxHighlight::TxHighlight(const LuxColors& c, const QString& txid,
   setFixedHeight(sizeHint().height());
 }
 
+void TxHighlight::setMark(std::optional<std::pair<qsizetype, qsizetype>> mark) {
+  if (mark == mark_) return;
+  mark_ = mark;
+  update();
+}
+
 QString TxHighlight::markedText() const { return mark_ ? text_.mid(mark_->first, mark_->second) : QString(); }
 
 QSize TxHighlight::sizeHint() const {
@@ -284,7 +290,24 @@ QList<QWidget*> TxCheckBox::rows() const {
 }
 
 void TxCheckBox::present(const QString& exactTx, const QList<Json>& suggestions) {
-  clearLayout(extras_);
+  // The same suggestions as shown (a longer id typed that still finds the same rows): only the
+  // marked letters follow the text.
+  if (exactTx.isEmpty() && !chip_ && bool(list_) == !suggestions.isEmpty() && suggestions == shown_) {
+    if (list_)
+      for (TxHighlight* h : list_->findChildren<TxHighlight*>())
+        h->setMark(highlightRange(h->text(), field_->text()));
+    return;
+  }
+  shown_ = suggestions;
+  // Hidden and deleted where they stand: taking a widget out of the window walks the window's whole
+  // focus chain, thousands of widgets under a long list, and this runs on every key.
+  while (QLayoutItem* item = extras_->takeAt(0)) {
+    if (QWidget* w = item->widget()) {
+      w->hide();
+      w->deleteLater();
+    }
+    delete item;
+  }
   chip_ = nullptr;
   chipCross_ = nullptr;
   list_ = nullptr;

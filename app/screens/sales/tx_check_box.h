@@ -41,6 +41,7 @@ class TxHighlight : public QWidget {
   TxHighlight(const LuxColors& c, const QString& txid, std::optional<std::pair<qsizetype, qsizetype>> mark,
               QWidget* parent = nullptr);
   const QString& text() const { return text_; }
+  void setMark(std::optional<std::pair<qsizetype, qsizetype>> mark);
   // The marked letters as stored ("" when nothing is marked).
   QString markedText() const;
   QSize sizeHint() const override;
@@ -95,6 +96,7 @@ class TxCheckBox : public QWidget {
   QPointer<QWidget> chip_;
   QPointer<QWidget> chipCross_;
   QPointer<QWidget> list_;
+  QList<Json> shown_;  // the suggestions list_ was made from
 };
 
 }  // namespace purchases

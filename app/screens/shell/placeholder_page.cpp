@@ -1,7 +1,6 @@
 #include "placeholder_page.h"
 
 #include <QHBoxLayout>
-#include <QHash>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -11,22 +10,8 @@
 #include "theme/app_theme.h"
 #include "widgets/lux/lux_kit.h"
 
-QString PlaceholderPage::titleFor(const QString& pageName) {
-  // The titles of the buttons and rows that lead to the stand-ins a reader can reach.
-  static const QHash<QString, QString> titles{
-      {QStringLiteral("WriterProfileScreen"), QStringLiteral("লেখকের পাতা")},
-      {QStringLiteral("ReadingStatsScreen"), QStringLiteral("পড়ার পরিসংখ্যান ও চ্যালেঞ্জ")},
-      {QStringLiteral("MyLinesScreen"), QStringLiteral("আমার প্রিয় লাইন")},
-      {QStringLiteral("SubmitQuoteScreen"), QStringLiteral("লাইন জমা দিন")},
-      {QStringLiteral("CertificatesTab"), QStringLiteral("সনদ")},
-      {QStringLiteral("ReaderRankScreen"), QStringLiteral("পাঠক র‍্যাংক")},
-      {QStringLiteral("FeedScreen"), QStringLiteral("ফিড")},
-  };
-  return titles.value(pageName);
-}
-
-PlaceholderPage::PlaceholderPage(QString pageName, QWidget* parent)
-    : Page(parent), pageName_(std::move(pageName)), note_(new QLabel(kNote)) {
+PlaceholderPage::PlaceholderPage(QString pageName, QString title, QWidget* parent)
+    : Page(parent), pageName_(std::move(pageName)), titleText_(std::move(title)), note_(new QLabel(kNote)) {
   setObjectName(pageName_);
   note_->setObjectName(QStringLiteral("placeholderNote"));
   note_->setTextFormat(Qt::PlainText);
@@ -74,7 +59,7 @@ void PlaceholderPage::buildBar() {
       back);
   backButton->setObjectName(QStringLiteral("backButton"));
   row->addWidget(backButton);
-  title_ = new QLabel(titleFor(pageName_));
+  title_ = new QLabel(titleText_);
   title_->setObjectName(QStringLiteral("placeholderTitle"));
   title_->setTextFormat(Qt::PlainText);
   title_->setFont(luxTextFont(18, 700));

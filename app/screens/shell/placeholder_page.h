@@ -14,11 +14,11 @@ class PlaceholderPage : public Page {
   Q_OBJECT
  public:
   static inline const QString kNote = QStringLiteral("এই পাতাটি শিগগিরই আসছে।");
-  explicit PlaceholderPage(QString pageName, QWidget* parent = nullptr);
+  // `title`: what the top bar shows when pushed (empty for a page with no title of its own).
+  explicit PlaceholderPage(QString pageName, QString title = QString(), QWidget* parent = nullptr);
   // The class name of the page it stands for.
   const QString& pageName() const { return pageName_; }
-  // The title shown in the top bar (empty for a page with no title of its own).
-  static QString titleFor(const QString& pageName);
+  const QString& title() const { return titleText_; }
   QWidget* topBar() const { return bar_; }
 
  protected:
@@ -29,6 +29,7 @@ class PlaceholderPage : public Page {
   void restyle();
   void buildBar();
   QString pageName_;
+  QString titleText_;
   QLabel* note_;
   QWidget* bar_ = nullptr;
   QLabel* title_ = nullptr;

@@ -1,11 +1,16 @@
 #include "widgets/community/social_summary_box.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "core/bn_text.h"
 #include "core/ui/busy_arc.h"
@@ -15,6 +20,7 @@
 #include "core/ui/page_guard.h"
 #include "core/ui/rebuild_keep.h"
 #include "core/ui/paint.h"
+#include "core/ui/paint_fx.h"
 #include "services/workflow_api.h"
 #include "theme/app_theme.h"
 #include "widgets/colour_label.h"
@@ -183,6 +189,15 @@ void SocialSummaryBox::build() {
   const SsbLook look = ssbLook(inReview_);
   auto* card = new SsbCard(look);
   card->setObjectName(QStringLiteral("summaryCard"));
+  // The review look's card floats on a soft shadow, as the review screens' cards do; the box keeps
+  // the room the shadow reaches into (a child draws nothing outside its parent).
+  if (inReview_) {
+    const BoxShadows shadows = RvColors(ThemeNotifier::isDarkMode.value()).softShadow();
+    card->setGraphicsEffect(new BoxShadowEffect(shadows, look.radius, card));
+    const QMarginsF reach = boxShadowReach(shadows);
+    lay_->setContentsMargins(int(std::ceil(reach.left())), int(std::ceil(reach.top())),
+                             int(std::ceil(reach.right())), int(std::ceil(reach.bottom())));
+  }
   auto* cl = new QVBoxLayout(card);
   cl->setContentsMargins(16, 14, 16, 14);
   cl->setSpacing(10);
@@ -247,6 +262,12 @@ void SocialSummaryBox::build() {
       fitField();
       sync();
     });
+    // The height follows the wrapped lines: a typed letter, a loaded summary put in without a
+    // change signal, and a new width that wraps the same text onto more or fewer lines (the field
+    // wraps it in its own resize handling, so the count is read after that).
+    connect(field_->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            [this]() { fitField(); });
+    field_->installEventFilter(this);
   }
   field_->setStyleSheet(
       QStringLiteral("QPlainTextEdit{background:%1;color:%2;border:1px solid %3;border-radius:12px;"
@@ -289,6 +310,13 @@ void SocialSummaryBox::setTall(bool tall) {
   if (tall_ == tall) return;
   tall_ = tall;
   fitField();
+}
+
+bool SocialSummaryBox::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == field_ && e->type() == QEvent::Resize)
+    QMetaObject::invokeMethod(
+        this, [this]() { fitField(); }, Qt::QueuedConnection);
+  return QWidget::eventFilter(watched, e);
 }
 
 void SocialSummaryBox::fitField() {

@@ -12,6 +12,7 @@
 #include <QGradient>
 #include <QMargins>
 #include <QPointer>
+#include <QSizeF>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -453,5 +454,7 @@ class LuxSkeleton : public QWidget {
   LuxShownTween* tween_;
 };
 
-// The drag handle of bottom sheets: a centred 42 × 4.5 bar in border2 on a full-width strip.
-QWidget* luxSheetHandle(const LuxColors& colors, QWidget* parent = nullptr);
+// The drag handle of bottom sheets: a centred 42 × 4.5 bar in border2 on a full-width strip; a sheet
+// whose handle has its own size gives it.
+QWidget* luxSheetHandle(const LuxColors& colors, QWidget* parent = nullptr,
+                        std::optional<QSizeF> size = std::nullopt);

@@ -281,30 +281,34 @@ void LuxSkeleton::paintEvent(QPaintEvent*) {
 namespace {
 class SheetHandle : public QWidget {
  public:
-  SheetHandle(const QColor& colour, QWidget* parent) : QWidget(parent), colour_(colour) {
+  SheetHandle(const QColor& colour, QSizeF bar, QWidget* parent)
+      : QWidget(parent), colour_(colour), bar_(bar) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFixedHeight(int(std::ceil(HandleStyle::height)));
+    setFixedHeight(int(std::ceil(bar_.height())));
   }
-  QSize sizeHint() const override { return ceilSize(HandleStyle::width, HandleStyle::height); }
+  QSize sizeHint() const override { return ceilSize(bar_.width(), bar_.height()); }
+  QSizeF bar() const { return bar_; }
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF bar((width() - HandleStyle::width) / 2, (height() - HandleStyle::height) / 2,
-                     HandleStyle::width, HandleStyle::height);
+    const QRectF bar((width() - bar_.width()) / 2, (height() - bar_.height()) / 2, bar_.width(),
+                     bar_.height());
     p.fillPath(roundedPath(bar, HandleStyle::radius), colour_);
   }
 
  private:
   QColor colour_;
+  QSizeF bar_;
 };
 }  // namespace
 
-QWidget* luxSheetHandle(const LuxColors& colors, QWidget* parent) {
-  auto* h = new SheetHandle(colors.border2(), parent);
+QWidget* luxSheetHandle(const LuxColors& colors, QWidget* parent, std::optional<QSizeF> size) {
+  auto* h = new SheetHandle(colors.border2(), size.value_or(QSizeF(HandleStyle::width, HandleStyle::height)),
+                            parent);
   h->setObjectName(QStringLiteral("luxSheetHandle"));
   return h;
 }

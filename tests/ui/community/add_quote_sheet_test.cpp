@@ -25,6 +25,7 @@
 #include "support/render.h"
 #include "support/sample_loopback.h"
 #include "support/test_support.h"
+#include "widgets/lux/lux_ui.h"
 #include "theme/app_theme.h"
 #include "vellumo_app.h"
 #include "widgets/add_quote_sheet.h"
@@ -337,6 +338,16 @@ TEST_F(AddQuoteSheetTest, RenderedDarkAndLightWithTheChosenModeInGold) {
       // The sheet is the page background of its look.
       const QPoint inSheet = s.sheet->mapTo(s.app.get(), QPoint(6, s.sheet->height() - 6));
       EXPECT_TRUE(testsupport::near(img.pixel(inSheet), c.bg(), 4));
+      // The handle is a 40 × 4 bar: its middle row is inked over 40 pixels, no more.
+      QWidget* handle = s.sheet->findChild<QWidget*>(QStringLiteral("luxSheetHandle"));
+      ASSERT_TRUE(handle);
+      const QPoint row = handle->mapTo(s.app.get(), QPoint(0, handle->height() / 2));
+      const QColor ink = testsupport::over(LuxColors(dark).border2(), c.bg());
+      int inked = 0;
+      for (int x = 0; x < handle->width(); ++x)
+        inked += testsupport::near(img.pixel(row.x() + x, row.y()), ink, 12);
+      EXPECT_NEAR(inked, 40, 1);
+      EXPECT_EQ(handle->height(), 4);
     }
   }
   ThemeNotifier::isDarkMode.set(false);

@@ -223,6 +223,32 @@ TEST_F(FeedScreenTest, PagingAsksOnceWithinFourHundredPixelsAndATabSwitchDropsIt
   EXPECT_EQ(asInt(json::at(feedBodies()[3], "offset")), 30);
 }
 
+TEST_F(FeedScreenTest, NothingIsAskedUntilTheFeedIsFirstShown) {
+  QPointer<FeedScreen> hidden = new FeedScreen;
+  testsupport::settle();
+  EXPECT_TRUE(feedBodies().isEmpty());
+  EXPECT_EQ(fake.count(QStringLiteral("review_typing.php")), 0);
+  EXPECT_FALSE(hidden->typingTimer()->isActive());
+  delete hidden.data();
+  open();
+  EXPECT_EQ(feedBodies().size(), 1);
+  EXPECT_TRUE(page->typingTimer()->isActive());
+}
+
+TEST_F(FeedScreenTest, AFirstPageTooShortToScrollAsksForTheNextByItselfOnce) {
+  // No scroll can come from a list that does not fill its window: its other pages would be out of reach.
+  feed = [](const Json& b) {
+    const qint64 offset = asInt(json::at(b, "offset"));
+    return answer(feedPage(1 + offset, 2, offset == 0));
+  };
+  open();
+  ASSERT_TRUE(waitFor([this]() { return page->itemCount() == 4 && !page->isLoadingMore(); }));
+  testsupport::settle();
+  ASSERT_EQ(feedBodies().size(), 2);
+  EXPECT_EQ(asInt(json::at(feedBodies()[1], "offset")), 2);
+  EXPECT_EQ(page->footerText(), FeedScreen::kAllShown);
+}
+
 TEST_F(FeedScreenTest, AFailedNextPageEndsPaging) {
   feed = [](const Json& b) {
     if (asInt(json::at(b, "offset")) > 0) return FakeResponse::json(R"({"success":false})");

@@ -22,6 +22,7 @@
 #include "support/pixels.h"
 #include "support/render.h"
 #include "support/test_support.h"
+#include "theme/app_theme.h"
 #include "vellumo_app.h"
 #include "widgets/highlight_colours.h"
 #include "widgets/lux/lux_kit.h"
@@ -227,6 +228,11 @@ TEST_F(LineCardTest, DeleteAsksFirstAndOnSuccessDropsEveryEntryOfThatId) {
   EXPECT_TRUE(shown.contains(QStringLiteral("এই হাইলাইটটা বইয়ের পাতা থেকেও উঠে যাবে।")));
   EXPECT_EQ(dialog()->findChild<QPushButton*>(QStringLiteral("confirmButton"))->text(),
             QStringLiteral("হ্যাঁ, মুছুন"));
+  // In the warning pink of the mode, not the app's red.
+  const QString pink =
+      ThemeNotifier::isDarkMode.value() ? QStringLiteral("#ffff6b9a") : QStringLiteral("#fff0457e");
+  EXPECT_TRUE(
+      dialog()->findChild<QPushButton*>(QStringLiteral("confirmButton"))->styleSheet().contains(pink));
   EXPECT_EQ(dialog()->findChild<QPushButton*>(QStringLiteral("cancelButton"))->text(), QStringLiteral("না"));
   app->overlays()->dismissTop();
   testsupport::processFor(100);

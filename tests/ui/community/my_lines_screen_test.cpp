@@ -15,6 +15,7 @@
 #include "core/ui/overlay.h"
 #include "core/ui/scroll_list.h"
 #include "fake_service/fake_service.h"
+#include "screens/community/line_card.h"
 #include "screens/community/line_spotlight.h"
 #include "screens/community/lines_tab.h"
 #include "screens/community/my_lines_screen.h"
@@ -316,6 +317,23 @@ TEST_F(MyLinesTest, AFailedNextPageIsAskedAgainOnlyWhenTheReaderScrollsTowardsTh
   EXPECT_EQ(messenger()->shownCount(), 2);
 }
 
+TEST_F(MyLinesTest, AFirstPageTooShortToScrollAsksForTheNextByItselfOnce) {
+  // No scroll can come from a list that does not fill its window: its other pages would be out of reach.
+  QList<qint64> asked;
+  saved = [&](qint64 p, const QString&) {
+    asked << p;
+    return p == 0 ? ListAnswer{Json::array({entry(1, "ক", 1)}), true, 2}
+                  : ListAnswer{Json::array({entry(2, "খ", 2)}), false, 2};
+  };
+  open();
+  LinesTab* tab = page->tab(0);
+  ASSERT_TRUE(testsupport::waitRealTime([tab]() { return tab->items.size() == 2 && !tab->isLoadingMore(); }));
+  testsupport::settle();
+  EXPECT_EQ(asked.count(1), 1);  // page 1 once, by itself
+  EXPECT_EQ(asked.first(), 0);
+  EXPECT_FALSE(tab->hasMore());
+}
+
 TEST_F(MyLinesTest, ColourFilterSearchTextAndBookGroups) {
   highlights = [](qint64, const QString& s) {
     if (!s.isEmpty()) return ListAnswer{Json::array(), false, 0};
@@ -412,6 +430,10 @@ TEST_F(MyLinesTest, SpotlightAlternatesRedrawsOnDeleteAndGoesWithTheLastLine) {
   }
   EXPECT_EQ(page->spotlightCard()->attribution(),
             QStringLiteral("— অনন্যা দাস, ") + asText(json::at(*page->spotlight(), "story_title")));
+  auto* said = page->spotlightCard()->findChild<LineText*>(QStringLiteral("spotlightText"));
+  ASSERT_TRUE(said);
+  EXPECT_EQ(said->text(),
+            QStringLiteral("“") + asText(json::at(*page->spotlight(), "text")) + QStringLiteral("”"));
   // Deleting the shown line draws another; then one line: no "আরেকটা"; the last one takes the card.
   const QString shown = asText(json::at(*page->spotlight(), "_k"));
   page->_onRemoved(0, shown.mid(2));
@@ -522,6 +544,26 @@ TEST(MyLinesSample, TheDemoReadersLinesRendered) {
   ThemeNotifier::isDarkMode.set(false);
   sessionToken.reset();
   sessionUser.reset();
+}
+
+TEST_F(MyLinesTest, TheBackChevronShowsOnlyWhereItCanGoBack) {
+  // Opened from the rail the page is the stack's only page: no chevron that does nothing.
+  QPointer<MyLinesScreen> alone = new MyLinesScreen;
+  app->navigator()->replaceAll(alone, Navigator::Transition::None);
+  testsupport::settle();
+  auto* back = alone->findChild<QWidget*>(QStringLiteral("backButton"));
+  ASSERT_TRUE(back);
+  EXPECT_FALSE(back->isVisible());
+  // Pushed over another page it shows and goes back.
+  app->navigator()->replaceAll(new Page, Navigator::Transition::None);
+  open();
+  testsupport::settle();
+  back = page->findChild<QWidget*>(QStringLiteral("backButton"));
+  ASSERT_TRUE(back);
+  ASSERT_TRUE(back->isVisible());
+  QTest::mouseClick(back, Qt::LeftButton, {}, back->rect().center());
+  EXPECT_TRUE(
+      testsupport::waitRealTime([this]() { return !page || app->navigator()->top() != page.data(); }));
 }
 
 }  // namespace mylinestest

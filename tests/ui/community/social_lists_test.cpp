@@ -287,6 +287,45 @@ TEST_F(SocialListsTest, AFailureShowsTheErrorBodyOnlyWhenNothingIsHeld) {
   EXPECT_EQ(asInt(json::at(bodies("write_list").last(), "page")), 1);
 }
 
+TEST_F(SocialListsTest, NextPagesComeStrictlyWithinThreeHundredPixelsAndAShortPageFillsItself) {
+  for (const bool summaries : {false, true}) {
+    SCOPED_TRACE(summaries);
+    const char* action = summaries ? "list" : "write_list";
+    int firstRows = 20;
+    list = [&](qint64 page, const QString&, const QString&) {
+      return page == 0 ? listOk(rows(1, firstRows, summaries), true) : listOk(rows(100, 2, summaries), false);
+    };
+    auto open = [&]() -> SocialListFrame* {
+      if (summaries) return openList<SocialSummariesScreen>(700, 700);
+      return openList<SocialWriteListScreen>(700, 700);
+    };
+    // A long first page waits for the scroll; exactly 300 pixels left is not yet "within".
+    SocialListFrame* p = open();
+    testsupport::settle();
+    ASSERT_EQ(bodies(action).size(), 1);
+    ScrollList* l = p->list();
+    ASSERT_GT(l->contentHeight(), l->viewport()->height() + SocialListFrame::kNearEnd);
+    const int max = l->contentHeight() - l->viewport()->height();
+    l->setOffset(max - SocialListFrame::kNearEnd);
+    testsupport::settle();
+    EXPECT_EQ(bodies(action).size(), 1);
+    l->setOffset(max - SocialListFrame::kNearEnd + 1);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return bodies(action).size() == 2; }));
+    EXPECT_EQ(asInt(json::at(bodies(action).last(), "page")), 1);
+    ASSERT_TRUE(settled(p));
+    // A first page too short to scroll asks for the next one by itself, once: else its other pages
+    // could never be reached.
+    firstRows = 1;
+    p = open();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return bodies(action).size() == 4; }));
+    ASSERT_TRUE(settled(p));
+    testsupport::settle();
+    EXPECT_EQ(bodies(action).size(), 4);
+    EXPECT_EQ(asInt(json::at(bodies(action).last(), "page")), 1);
+    EXPECT_EQ(p->items().size(), 3);
+  }
+}
+
 TEST_F(SocialListsTest, AFilterChangeDuringAPageLoadDropsThePage) {
   list = [](qint64 page, const QString& filter, const QString&) {
     if (filter == QLatin1String("done")) return listOk(rows(500, 2, false), false, {}, 100);

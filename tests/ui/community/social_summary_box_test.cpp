@@ -1,6 +1,7 @@
 // The social-media summary box driven like a staff member against the fake service: loading into
 // its status line, the length rule and trimming, what counts as a change, the word count, the
 // first save, failures, the two looks, closing mid-request; and the sample service on loopback.
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -144,6 +145,28 @@ TEST_F(SocialSummaryBoxTest, ClosedOrLoadingShowsOnlyTheHeaderAndTheHeaderToggle
   EXPECT_FALSE(box()->field()->isVisible());
 }
 
+TEST_F(SocialSummaryBoxTest, TheFieldGrowsToALoadedSummaryAndFollowsItsWidth) {
+  // A stored summary is put in without a keystroke: the field still fits it between 5 and 9 lines.
+  struct Case {
+    int lines;
+    int shown;
+  } cases[] = {{2, 5}, {7, 7}, {30, 9}};
+  for (const Case& c : cases) {
+    QStringList lines;
+    for (int i = 0; i < c.lines; ++i) lines << QStringLiteral("line %1").arg(i + 1);
+    getResponse = testsupport::jsonReply(stored(lines.join(QLatin1Char('\n')).toUtf8().constData()));
+    ASSERT_TRUE(open());
+    const int line = QFontMetrics(box()->field()->font()).lineSpacing();
+    EXPECT_EQ(box()->field()->height(), line * c.shown + 20) << c.lines;
+  }
+  // One long paragraph wraps onto more lines in a narrower window, and the field grows with it.
+  getResponse = testsupport::jsonReply(stored(QStringLiteral("word ").repeated(80).toUtf8().constData()));
+  ASSERT_TRUE(open());
+  const int wide = box()->field()->height();
+  app->resize(360, 1200);
+  EXPECT_TRUE(testsupport::pumpUntil([&] { return box()->field()->height() > wide; }));
+}
+
 TEST_F(SocialSummaryBoxTest, AFailedSaveKeepsTheButtonForAnotherTry) {
   ASSERT_TRUE(open());
   saveResponse = FakeResponse::json(R"({"success":false})");
@@ -175,6 +198,22 @@ TEST_F(SocialSummaryBoxTest, TheTwoLooksHaveTheirButtonColours) {
     if (!qEnvironmentVariableIsEmpty("VELLUMO_SHOTS"))
       host->grab().save(qEnvironmentVariable("VELLUMO_SHOTS") +
                         QStringLiteral("/social_box_%1.png").arg(inReview));
+  }
+}
+
+TEST_F(SocialSummaryBoxTest, OnlyTheReviewLookCastsAShadowBelowItsCard) {
+  ThemeNotifier::isDarkMode.set(false);
+  for (const bool inReview : {false, true}) {
+    ASSERT_TRUE(open(false, inReview));
+    QWidget* card = box()->findChild<QWidget*>(QStringLiteral("summaryCard"));
+    ASSERT_TRUE(card);
+    const QImage shot = host->grab().toImage();
+    const QPoint below = card->mapTo(host.data(), QPoint(card->width() / 2, card->height() + 5));
+    const int red = qRed(shot.pixel(below));
+    if (inReview)
+      EXPECT_LT(red, 252) << "no shadow under the review card";
+    else
+      EXPECT_GE(red, 254) << "the plain card has no shadow";
   }
 }
 

@@ -3,6 +3,7 @@
 // form, the own lines with their chips, reactions and correction, closing mid-request, the page in
 // both looks, and the whole road against the sample service.
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -456,4 +457,61 @@ TEST(SubmitQuoteOnSample, TheDemoReaderSendsALineCorrectsItAndSeesShownOnes) {
   app.hide();
   sessionToken.reset();
   sessionUser.reset();
+}
+
+TEST_F(SubmitQuoteScreenTest, LeavingWithALineNotSentAsksAndASearchAloneDoesNot) {
+  auto pushed = [this]() {
+    app->navigator()->replaceAll(new Page, Navigator::Transition::None);
+    page = new SubmitQuoteScreen;
+    app->navigator()->push(page, Navigator::Transition::None);
+    EXPECT_TRUE(waitFor([this]() { return page && !page->isLoading(); }));
+    testsupport::settle();
+  };
+  // The key goes where the focus is, as a person's does: Esc, or Alt+Left from inside a field.
+  bool altLeft = false;
+  auto escape = [&]() {
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : app.get();
+    if (altLeft)
+      QTest::keyClick(target, Qt::Key_Left, Qt::AltModifier);
+    else
+      QTest::keyClick(target, Qt::Key_Escape);
+    testsupport::settle();
+  };
+  auto dialogButton = [this](const char* name) -> QPushButton* {
+    QWidget* top = app->overlays()->topContent();
+    return top ? top->findChild<QPushButton*>(QString::fromLatin1(name)) : nullptr;
+  };
+  // Only a search typed: out at once.
+  pushed();
+  typeStory(QStringLiteral("নদী"));
+  escape();
+  EXPECT_TRUE(waitFor([this]() { return !page || app->navigator()->top() != page.data(); }));
+  EXPECT_EQ(app->overlays()->count(), 0);
+  // A line, or only a name: the question; "না" stays with the text, "বের হই" leaves.
+  for (const bool lineTyped : {true, false}) {
+    SCOPED_TRACE(lineTyped);
+    pushed();
+    altLeft = !lineTyped;
+    QWidget* field = lineTyped ? static_cast<QWidget*>(page->lineField()) : page->nameField();
+    field->setFocus();
+    testsupport::settle();
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    testsupport::typeText(
+        field, lineTyped ? QStringLiteral("কিছু যাত্রা টিকিট ছাড়াই শুরু হয়।") : QStringLiteral("তানজিলা"));
+    escape();
+    ASSERT_TRUE(dialogButton("cancelButton"));
+    QStringList texts;
+    for (auto* l : app->overlays()->topContent()->findChildren<QLabel*>()) texts << l->text();
+    EXPECT_TRUE(texts.contains(u8("সংরক্ষণ না করে বের হবেন?")));
+    EXPECT_EQ(dialogButton("confirmButton")->text(), u8("বের হই"));
+    QTest::mouseClick(dialogButton("cancelButton"), Qt::LeftButton);
+    testsupport::settle();
+    EXPECT_EQ(app->navigator()->top(), page.data());
+    EXPECT_TRUE(page->hasTypedLine());
+    escape();
+    ASSERT_TRUE(dialogButton("confirmButton"));
+    QTest::mouseClick(dialogButton("confirmButton"), Qt::LeftButton);
+    EXPECT_TRUE(waitFor([this]() { return !page || app->navigator()->top() != page.data(); }));
+  }
+  EXPECT_EQ(fake.count(QStringLiteral("submit_daily_quote.php")), 0);
 }

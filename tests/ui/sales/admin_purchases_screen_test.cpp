@@ -2,6 +2,7 @@
 // section and how a reply is applied, the cards, the check box and exact mode, actions with the
 // covering layer, the delete question, section switches; closing mid-request; renders; then the
 // whole road against the sample service as admin.
+#include <QHash>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -294,6 +295,78 @@ TEST_F(CentreTest, SuggestionsPickExactModeAndTypingOn) {
     EXPECT_EQ(page->searchText(), QString()) << way;
   }
   EXPECT_EQ(page->txBox(), box);
+}
+
+// Keys, chips and tiles hide and show the cards already made and make the others in their place: the
+// order of the lists holds, the person's place and focus stay, and no card is made twice.
+TEST_F(CentreTest, FilteringKeepsTheCardsMadeTheirOrderAndThePlace) {
+  Json rows = Json::array();
+  for (int i = 1; i <= 24; ++i) {
+    const std::string tx = (i % 3 ? "KA" : "MB") + std::to_string(100 + i);
+    rows.push_back(buy(i, i % 2 ? "pending_review" : "verified", tx.c_str()));
+  }
+  serve(listReply(rows, {{"deleted", Json::array({buy(90, nullptr, "MB103")})}}));
+  open(760, 700);
+  ASSERT_TRUE(loaded());
+  QList<qint64> pendingIds, allIds;
+  for (int i = 1; i <= 24; ++i) {
+    allIds << i;
+    if (i % 2) pendingIds << i;
+  }
+  ASSERT_EQ(shownIds(), pendingIds);
+  QHash<qint64, QPointer<QWidget>> made;
+  for (QWidget* c : page->cards()) made.insert(c->property("purchaseId").toLongLong(), c);
+  ScrollList* list = page->list();
+  list->setOffset(400);
+  testsupport::settle();
+  ASSERT_EQ(list->offset(), 400);
+  QLineEdit* field = page->txBox()->field();
+  field->setFocus();
+  testsupport::typeText(field, QStringLiteral("ka"));
+  testsupport::settle();
+  QList<qint64> pendingKa;
+  for (const qint64 id : pendingIds)
+    if (id % 3) pendingKa << id;
+  EXPECT_EQ(shownIds(), pendingKa);
+  EXPECT_TRUE(field->hasFocus());
+  EXPECT_EQ(list->offset(), 400);
+  for (QWidget* c : page->cards()) EXPECT_EQ(c, made.value(c->property("purchaseId").toLongLong()));
+  QTest::keyClick(field, Qt::Key_Backspace);
+  QTest::keyClick(field, Qt::Key_Backspace);
+  testsupport::settle();
+  EXPECT_EQ(shownIds(), pendingIds);
+  EXPECT_EQ(list->offset(), 400);
+  for (QWidget* c : page->cards()) EXPECT_EQ(c, made.value(c->property("purchaseId").toLongLong()));
+  // A reload makes the cards anew in the same place.
+  page->_load();
+  ASSERT_TRUE(loaded());
+  EXPECT_EQ(shownIds(), pendingIds);
+  EXPECT_EQ(list->offset(), 400);
+  made.clear();
+  for (QWidget* c : page->cards()) made.insert(c->property("purchaseId").toLongLong(), c);
+  // All: the verified cards, made now, stand between the pending ones, in the list's order.
+  click(chip("all"));
+  EXPECT_EQ(shownIds(), allIds);
+  for (QWidget* c : page->cards()) {
+    const qint64 id = c->property("purchaseId").toLongLong();
+    if (made.contains(id)) {
+      EXPECT_EQ(c, made.value(id)) << id;
+    }
+    made.insert(id, c);
+  }
+  click(chip("pending"));
+  click(chip("all"));
+  for (QWidget* c : page->cards()) EXPECT_EQ(c, made.value(c->property("purchaseId").toLongLong()));
+  // Exact mode: the purchase, then the deleted record of that id.
+  testsupport::typeText(field, QStringLiteral("mb103"));
+  testsupport::settle();
+  ASSERT_FALSE(page->txBox()->rows().isEmpty());
+  click(page->txBox()->rows()[0]);
+  ASSERT_EQ(page->cards().size(), 2);
+  EXPECT_EQ(page->cards()[0], made.value(3));
+  EXPECT_EQ(page->cards()[1]->objectName(), QStringLiteral("deletedCard"));
+  // No card was left behind hidden under another or deleted along the way.
+  for (auto it = made.cbegin(); it != made.cend(); ++it) EXPECT_TRUE(it.value()) << it.key();
 }
 
 // Keys typed while a reload is out: the reply lands under the same field, which keeps its text, caret

@@ -151,7 +151,7 @@ TEST(BackNavigation, EveryGesturePopsAStandInAndARealPage) {
   };
   const std::function<Made()> pages[] = {
       []() -> Made {
-        return {new PlaceholderPage(QStringLiteral("SubmitQuoteScreen")), nullptr};
+        return {new PlaceholderPage(QStringLiteral("ComingSoonScreen")), nullptr};
       },
       []() -> Made {
         return {new AboutScreen, nullptr};
@@ -242,10 +242,14 @@ TEST(BackNavigation, TheStandInShowsItsTitleAndABackButtonOnlyWhenPushed) {
     bool dark;
   };
   const Case cases[] = {
-      {[]() -> PlaceholderPage* { return new PlaceholderPage(QStringLiteral("SubmitQuoteScreen")); },
-       QStringLiteral("লাইন জমা দিন"), false},
-      {[]() -> PlaceholderPage* { return new PlaceholderPage(QStringLiteral("SubmitQuoteScreen")); },
-       QStringLiteral("লাইন জমা দিন"), true},
+      {[]() -> PlaceholderPage* {
+         return new PlaceholderPage(QStringLiteral("ComingSoonScreen"), QStringLiteral("নতুন পাতা"));
+       },
+       QStringLiteral("নতুন পাতা"), false},
+      {[]() -> PlaceholderPage* {
+         return new PlaceholderPage(QStringLiteral("ComingSoonScreen"), QStringLiteral("নতুন পাতা"));
+       },
+       QStringLiteral("নতুন পাতা"), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title.toStdString());
