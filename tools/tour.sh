@@ -18,6 +18,8 @@
 # --only AREA opens only the pages of app/screens/AREA (and the pages on the way); --trees also writes
 # <page>-tree.txt, the widgets of each page, for writing the plan.
 #
+# TOUR_PORT and TOUR_DISPLAY (e.g. 8837 and :137) fix the service's port and the X display instead.
+#
 # The program reads nothing of this: the driver comes in through the environment the script sets
 # (VELLUMO_TOUR_OUT, _ROLE, _EMAIL, _PASSWORD, _PLAN, _PAGES, _ONLY, _TREES) and only then acts.
 set -euo pipefail
@@ -40,7 +42,7 @@ while [ $# -gt 0 ]; do
     --only) only="${2:?--only needs an area}"; shift 2 ;;
     --out) out="${2:?--out needs a folder}"; shift 2 ;;
     --trees) trees=1; shift ;;
-    -h|--help) sed -n '2,23p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "unknown argument: $1 (see --help)" >&2; exit 2 ;;
   esac
 done
@@ -75,8 +77,12 @@ free_port() {
 # The address of the service is built into the program: keep the last port while it is free, so
 # a second tour rebuilds nothing.
 build=build-tour
-port=""
-if [ -f "$build/CMakeCache.txt" ]; then
+port=${TOUR_PORT:-}
+if [ -n "$port" ] && ! port_free "$port"; then
+  echo "TOUR_PORT $port is taken" >&2
+  exit 2
+fi
+if [ -z "$port" ] && [ -f "$build/CMakeCache.txt" ]; then
   last=$(sed -n 's|^VELLUMO_API_BASE:STRING=http://127.0.0.1:\([0-9]*\)/api/$|\1|p' "$build/CMakeCache.txt")
   if [ -n "$last" ] && port_free "$last"; then port=$last; fi
 fi
@@ -89,14 +95,16 @@ cmake --build "$build" -j "${TOUR_BUILD_JOBS:-3}" \
 rm -rf "$out"
 mkdir -p "$out"
 # Every class of app/screens (and the shared widgets) with the area and file that hold it: the
-# pictures are named after them.
-for header in app/screens/*/*.h app/widgets/*.h app/widgets/*/*.h; do
-  dir=$(dirname "$header")
+# pictures are named after them. Classes of a source file too (a sheet kept inside its file).
+for source in app/screens/*/*.h app/widgets/*.h app/widgets/*/*.h \
+  app/screens/*/*.cpp app/widgets/*.cpp app/widgets/*/*.cpp; do
+  dir=$(dirname "$source")
   area=$(basename "$dir")
   [ "$dir" = app/widgets ] && area=widgets
-  page=$(basename "$header" .h)
+  page=$(basename "$source")
+  page=${page%.*}
   page=${page%_screen}
-  { grep -oE '^class [A-Za-z_][A-Za-z0-9_]* (final )?: public' "$header" || true; } |
+  { grep -oE '^class [A-Za-z_][A-Za-z0-9_]* (final )?: public' "$source" || true; } |
     awk -v p="$area/$page" '{print $2, p}'
 done > "$out/pages.txt"
 
@@ -109,7 +117,9 @@ trap cleanup EXIT
 
 # A private X server on a display nobody uses, well away from the usual ones.
 display=""
-for n in $(seq $(( 200 + $$ % 400 )) 999); do
+displays=$(seq $(( 200 + $$ % 400 )) 999)
+[ -n "${TOUR_DISPLAY:-}" ] && displays=${TOUR_DISPLAY#:}
+for n in $displays; do
   if [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; then continue; fi
   Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp > "$out/xvfb.log" 2>&1 &
   xvfb=$!
@@ -156,12 +166,17 @@ for role in "${roles[@]}"; do
     password=${passwords[$role]}
   fi
   t0=$(date +%s)
-  # A fresh home: the first run (the onboarding), the sample pushes in the inbox, nothing else.
+  # A fresh home: the first run (the onboarding), the sample pushes in the inbox, nothing else. No
+  # session bus either: the demo sessions stay out of the caller's keyring, and the program keeps
+  # them for the run.
+  nobus="unix:path=$home/no-session-bus"
   env HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config" \
-    XDG_CACHE_HOME="$home/.cache" "$build/vellumo_sample_pushes" > /dev/null 2>&1 || true
+    XDG_CACHE_HOME="$home/.cache" DBUS_SESSION_BUS_ADDRESS="$nobus" "$build/vellumo_sample_pushes" \
+    > /dev/null 2>&1 || true
   set +e
   env HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config" \
-    XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$home/run" DISPLAY="$display" QT_QPA_PLATFORM=xcb \
+    XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$home/run" DBUS_SESSION_BUS_ADDRESS="$nobus" \
+    DISPLAY="$display" QT_QPA_PLATFORM=xcb \
     VELLUMO_TOUR_OUT="$out/$role" VELLUMO_TOUR_ROLE="$role" VELLUMO_TOUR_EMAIL="$email" \
     VELLUMO_TOUR_PASSWORD="$password" VELLUMO_TOUR_PLAN="$root/tools/tour/plan.txt" \
     VELLUMO_TOUR_PAGES="$out/pages.txt" VELLUMO_TOUR_ONLY="$only" ${trees:+VELLUMO_TOUR_TREES=1} \

@@ -2,6 +2,9 @@
 
 #include <QDebug>
 #include <map>
+#include <memory>
+
+#include "core/clock.h"
 
 namespace {
 
@@ -49,8 +52,25 @@ void SecretStore::resetMemory() {
 QCoro::Task<std::optional<QString>> SecretStore::read(QString key) {
   if (auto it = st().memory.find(key); it != st().memory.end()) co_return it->second;
   if (st().backendBroken) co_return std::nullopt;
-  auto b = backend();
-  const auto r = co_await b->read(key);
+  // A platform store that never answers (its service unreachable and the call left hanging) would
+  // hold the start, which waits for the stored session, for good: after the limit it counts as
+  // unavailable for the run.
+  struct Pending {
+    bool done = false;
+    SecretBackend::ReadResult result;
+  };
+  auto pending = std::make_shared<Pending>();
+  [](std::shared_ptr<SecretBackend> b, QString k, std::shared_ptr<Pending> p) -> QCoro::Task<> {
+    p->result = co_await b->read(std::move(k));
+    p->done = true;
+  }(backend(), key, pending);
+  for (qint64 waited = 0; !pending->done && waited < kReadLimitMs; waited += 50) co_await Clock::delay(50);
+  if (!pending->done) {
+    qDebug() << "secret store did not answer; keeping secrets in memory for this run";
+    st().backendBroken = true;
+    co_return std::nullopt;
+  }
+  const SecretBackend::ReadResult r = pending->result;
   if (r.status == SecretBackend::Status::Ok) co_return r.value;
   if (r.status == SecretBackend::Status::Unavailable) {
     qDebug() << "secret store unavailable; keeping secrets in memory for this run";

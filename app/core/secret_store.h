@@ -31,6 +31,8 @@ class SecretStore {
   static QCoro::Task<bool> write(QString key, QString value);
   static QCoro::Task<bool> remove(QString key);
 
+  // How long a read waits for the platform store before it counts as unavailable for the run.
+  static constexpr qint64 kReadLimitMs = 10'000;
   // Installs a backend (the secure storage plug-in, or a fake in tests); null restores the default.
   static void setBackend(std::shared_ptr<SecretBackend> backend);
   // The default until a plug-in installs one: no platform store, so secrets stay in memory.

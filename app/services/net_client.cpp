@@ -7,6 +7,7 @@
 #include <QFile>
 #include <memory>
 #include <QIODevice>
+#include <QList>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -57,7 +58,26 @@ void applyProxy(QNetworkAccessManager* nam) {
     const quint16 port = quint16(t.proxyHostPort.section(u':', 1, 1).toUInt());
     nam->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, host, port));
   }
-  nam->clearConnectionCache();
+}
+
+// A new transport gets a new manager. Clearing the old one's connections instead would stop the
+// thread its sends run on, and a send on its way would never end; so the old manager keeps its
+// sends until each has ended, and goes with the last.
+void retireClient() {
+  QPointer<QNetworkAccessManager>& slot = clientSlot();
+  QNetworkAccessManager* old = slot.data();
+  slot = nullptr;
+  if (!old) return;
+  const QList<QNetworkReply*> open = old->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly);
+  if (open.isEmpty()) {
+    old->deleteLater();
+    return;
+  }
+  auto left = std::make_shared<qsizetype>(open.size());
+  for (QNetworkReply* reply : open)
+    QObject::connect(reply, &QObject::destroyed, old, [old, left]() {
+      if (--*left == 0) old->deleteLater();
+    });
 }
 
 // The body of one send, readable once. When a connection closes after the request went out, the
@@ -435,12 +455,12 @@ QString NetClient::bareHost() {
 
 void NetClient::setTransportForTests(const QString& base, const QString& proxyHostPort) {
   transport() = Transport{true, base, proxyHostPort};
-  if (auto& c = clientSlot()) applyProxy(c);
+  retireClient();
 }
 
 void NetClient::resetTransportForTests() {
   transport() = Transport{};
-  if (auto& c = clientSlot()) applyProxy(c);
+  retireClient();
 }
 
 int NetClient::_sendsStarted() { return sendsStarted; }

@@ -152,8 +152,8 @@ void FakeService::answer(QTcpSocket* s, const FakeRequest& r) {
   }
   if (resp.stall) return;
   QPointer<QTcpSocket> sp(s);
-  auto send = [sp, resp]() {
-    if (sp) write(sp, resp);
+  auto send = [sp, resp, ended = ended_]() {
+    if (sp) write(sp, resp, ended);
   };
   if (resp.delayMs > 0)
     QTimer::singleShot(resp.delayMs, this, send);
@@ -164,7 +164,8 @@ void FakeService::answer(QTcpSocket* s, const FakeRequest& r) {
 namespace {
 
 // Sends the body from `from` on, block by block with pauses, then ends as the response says.
-void sendBody(QPointer<QTcpSocket> s, std::shared_ptr<const FakeResponse> resp, qsizetype from) {
+void sendBody(QPointer<QTcpSocket> s, std::shared_ptr<const FakeResponse> resp, qsizetype from,
+              std::shared_ptr<int> ended) {
   if (!s) return;
   qsizetype end = resp->body.size();
   if (resp->stallAfter >= 0) end = std::min(end, resp->stallAfter);
@@ -173,21 +174,25 @@ void sendBody(QPointer<QTcpSocket> s, std::shared_ptr<const FakeResponse> resp, 
   const qsizetype n = std::max<qsizetype>(0, std::min(block, end - from));
   if (n > 0) s->write(resp->body.mid(from, n));
   if (from + n < end) {
-    QTimer::singleShot(resp->blockPauseMs, s, [s, resp, next = from + n]() { sendBody(s, resp, next); });
+    QTimer::singleShot(resp->blockPauseMs, s,
+                       [s, resp, next = from + n, ended]() { sendBody(s, resp, next, ended); });
     return;
   }
   if (resp->stallAfter >= 0 && resp->stallAfter < resp->body.size()) return;  // silent, connection open
+  ++*ended;
   s->disconnectFromHost();
 }
 
 }  // namespace
 
-void FakeService::write(QTcpSocket* s, const FakeResponse& resp) {
+void FakeService::write(QTcpSocket* s, const FakeResponse& resp, const std::shared_ptr<int>& ended) {
   if (resp.drop) {
+    ++*ended;
     s->abort();
     return;
   }
   if (!resp.raw.isEmpty()) {
+    ++*ended;
     s->write(resp.raw);
     s->disconnectFromHost();
     return;
@@ -200,5 +205,5 @@ void FakeService::write(QTcpSocket* s, const FakeResponse& resp) {
   if (!resp.noContentLength) out += "Content-Length: " + QByteArray::number(resp.body.size()) + "\r\n";
   out += "Connection: close\r\n\r\n";
   s->write(out);
-  sendBody(QPointer<QTcpSocket>(s), std::make_shared<const FakeResponse>(resp), 0);
+  sendBody(QPointer<QTcpSocket>(s), std::make_shared<const FakeResponse>(resp), 0, ended);
 }

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "core/json.h"
 
@@ -80,6 +81,8 @@ class FakeService : public QObject {
   const QList<FakeRequest>& requests() const { return requests_; }
   QList<FakeRequest> requestsTo(const QString& endpoint) const;
   int count(const QString& endpoint) const { return int(requestsTo(endpoint).size()); }
+  // The answers written to their end (or dropped): each is on its way to the client, or there.
+  int answersEnded() const { return *ended_; }
 
  signals:
   void requestReceived(const FakeRequest& r);
@@ -87,7 +90,7 @@ class FakeService : public QObject {
  private:
   void onReadyRead(QTcpSocket* s);
   void answer(QTcpSocket* s, const FakeRequest& r);
-  static void write(QTcpSocket* s, const FakeResponse& resp);
+  static void write(QTcpSocket* s, const FakeResponse& resp, const std::shared_ptr<int>& ended);
 
   QTcpServer* server_;
   QMap<QString, QList<FakeResponse>> scripts_;
@@ -95,4 +98,5 @@ class FakeService : public QObject {
   std::function<FakeResponse(const FakeRequest&)> fallback_;
   QList<FakeRequest> requests_;
   QMap<QTcpSocket*, QByteArray> buffers_;
+  std::shared_ptr<int> ended_ = std::make_shared<int>(0);
 };

@@ -576,3 +576,29 @@ TEST(NetReply, EnvelopeReadsSuccessExactlyAndFailsOnNonObjects) {
   EXPECT_TRUE(page.items("authors").empty());
   netErrorHint.clear();
 }
+
+// A test (or a tool) that points the client elsewhere while a send is on its way: the send still
+// gets its answer from where it went, and the next one goes to the new place.
+TEST(NetTransport, ASendOnItsWayWhenTheTransportChangesStillGetsItsAnswer) {
+  Net net;
+  FakeResponse slow = okJson(R"({"success":true,"where":"first"})");
+  slow.delayMs = 150;
+  net.fs.on(QStringLiteral("save_line.php"), slow);
+  auto box = std::make_shared<testsupport::Box<NetResult>>();
+  testsupport::storeInto<NetResult>(NetClient::post(NetClient::apiUrl(QStringLiteral("save_line.php")),
+                                                    QStringLiteral("{}"), NetClient::jsonHeaders()),
+                                    box);
+  ASSERT_TRUE(testsupport::pumpUntil([&]() { return net.fs.count(QStringLiteral("save_line.php")) == 1; }, 1,
+                                     5'000, 0));
+  FakeService other;
+  other.on(QStringLiteral("save_line.php"), okJson(R"({"success":true,"where":"second"})"));
+  NetClient::setTransportForTests(nettest::kBase, QStringLiteral("127.0.0.1:%1").arg(other.port()));
+  ASSERT_TRUE(testsupport::pumpUntil([&]() { return box->done; }, 1, 5'000, 0));
+  ASSERT_TRUE(box->value && box->value->ok());
+  EXPECT_TRUE(box->value->response->text.contains(QStringLiteral("first")));
+  EXPECT_EQ(NetClient::_sendsInFlight(), 0);
+  const NetResult next = net.post(QStringLiteral("save_line.php"));
+  ASSERT_TRUE(next.ok());
+  EXPECT_TRUE(next.response->text.contains(QStringLiteral("second")));
+  EXPECT_EQ(net.fs.count(QStringLiteral("save_line.php")), 1);
+}

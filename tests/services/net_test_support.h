@@ -81,10 +81,15 @@ struct Net {
     NetClient::setTransportForTests(kBase, QStringLiteral("127.0.0.1:%1").arg(closedPort()));
   }
   int sends() const { return NetClient::_sendsStarted() - startedBase; }
-  // For scripts that only hold requests: every send started so far sits at the fake service, and
-  // the client has heard that it went out (else virtual time would run out its connect limit).
+  // For scripts that hold requests: every send started so far sits at the fake service, the client
+  // has heard that it went out (else virtual time would run out its connect limit), and no answer
+  // the fake has ended is still on its way to the client (else its limit would pass meanwhile).
   std::function<bool()> allHeld() {
-    return [this]() { return fs.requests().size() >= sends() && NetClient::_sendsNotYetReportedSent() == 0; };
+    return [this]() {
+      const int finished = sends() - NetClient::_sendsInFlightSince(startedBase);
+      return fs.requests().size() >= sends() && NetClient::_sendsNotYetReportedSent() == 0 &&
+             fs.answersEnded() <= finished;
+    };
   }
 
   NetResult post(const QString& endpoint, const QString& body = QStringLiteral("{}"),

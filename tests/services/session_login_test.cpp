@@ -364,3 +364,28 @@ TEST(SessionGoogle, AnswersAtOnceWithoutARequest) {
             QStringLiteral("কম্পিউটারে Google লগইন এখনো চালু নেই। ইমেইল ও পাসওয়ার্ড দিয়ে লগইন করুন।"));
   EXPECT_EQ(net.sends(), 0);
 }
+
+// A platform store that never answers (its service unreachable, the call left hanging): the start,
+// which waits for the stored session, goes on as a guest after the limit, and what is stored later
+// is kept in memory for the run.
+TEST(SessionRestore, AStoreThatNeverAnswersCountsAsNoneAfterItsLimit) {
+  struct SilentBackend : SecretBackend {
+    QCoro::Task<ReadResult> read(QString) override {
+      co_await Clock::delay(365LL * 24 * 3600 * 1000);
+      co_return ReadResult{Status::Ok, QStringLiteral("late")};
+    }
+    QCoro::Task<Status> write(QString, QString) override { co_return Status::Ok; }
+    QCoro::Task<Status> remove(QString) override { co_return Status::Ok; }
+  };
+  Net net;
+  SecretStore::setBackend(std::make_shared<SilentBackend>());
+  Prefs::main().setString(kAuthUserKey, QString::fromUtf8(kUser));
+  const qint64 start = Clock::nowMs();
+  EXPECT_EQ(nettest::run(ApiService::tryAutoLogin()), false);
+  EXPECT_GE(Clock::nowMs() - start, SecretStore::kReadLimitMs);
+  EXPECT_LT(Clock::nowMs() - start, SecretStore::kReadLimitMs + 1000);
+  EXPECT_FALSE(sessionToken);
+  EXPECT_EQ(nettest::run(SecretStore::write(kAuthTokenKey, QStringLiteral("tok-9"))), false);
+  EXPECT_EQ(storedToken(), QStringLiteral("tok-9"));
+  SecretStore::setBackend(std::make_shared<MemorySecretBackend>());
+}

@@ -93,7 +93,7 @@ class Agent : public QObject {
       finish();
       return;
     }
-    if (!waitUntil([]() { return programWindow() && topRoute(); }, 30'000)) {
+    if (!waitUntil([]() { return programWindow() && topRoute(); }, 90'000)) {
       fail(QStringLiteral("the window did not appear"));
       finish();
       return;
@@ -242,8 +242,14 @@ class Agent : public QObject {
         screenPixels(window_).save(picturePath(QStringLiteral("SplashScreen"), lookName(kLooks[0])));
         ++pictures_;
       }
-      if (!waitUntil([]() { return !isA(topRoute(), QStringLiteral("SplashScreen")); }, 30'000))
-        fail(QStringLiteral("the splash never ended"));
+      // The splash waits for its minimum time and the stored session; on a loaded machine the
+      // first frames and the fonts behind them come late, so it is given long, and its time noted.
+      QElapsedTimer splash;
+      splash.start();
+      if (!waitUntil([]() { return !isA(topRoute(), QStringLiteral("SplashScreen")); }, 90'000))
+        fail(QStringLiteral("the splash did not end in 90 s"));
+      else
+        note(QStringLiteral("the splash ended after %1 s").arg(splash.elapsed() / 1000.0, 0, 'f', 1));
     }
     for (int step = 1; step <= 6 && isA(topRoute(), QStringLiteral("OnboardingScreen")); ++step) {
       where_ = QStringLiteral("onboarding step %1").arg(step);
@@ -400,7 +406,8 @@ class Agent : public QObject {
     if (depth > 5 || !page) return;
     const QString cls = typeName(page);
     for (const Edge& edge : plan_.edges) {
-      if (edge.from != cls || visited_.contains(edge.key()) || !leadsToOnly(edge.to)) continue;
+      if (edge.from != cls || !edge.takenBy(role_) || visited_.contains(edge.key()) || !leadsToOnly(edge.to))
+        continue;
       QPointer<QWidget> from = page;
       if (!from || shownPage() != from) return;
       follow(edge, from, depth, entry);
@@ -432,8 +439,12 @@ class Agent : public QObject {
         if (found.size() <= t.index) found = find(topRoute(), t);
         if (found.size() <= t.index) found = find(shownPage(), t);
         if (found.size() <= t.index) {
-          fail(QStringLiteral("tap %1 is not there").arg(t.toString()));
+          if (t.optional)
+            note(QStringLiteral("skip %1: nothing to tap at %2 for %3").arg(edge.key(), t.toString(), role_));
+          else
+            fail(QStringLiteral("tap %1 is not there").arg(t.toString()));
           closeOverlays();
+          backTo(from, routesBefore, entry);
           where_ = before;
           return;
         }
@@ -448,12 +459,34 @@ class Agent : public QObject {
       }
       runFor(350);
     }
+    // A road may end on a sheet or dialog over `from` (the sign-in gate a guest meets).
+    const auto sheetOfRoad = [&]() -> QWidget* {
+      QWidget* overlay = openOverlay();
+      if (!overlay || isA(overlay, edge.to)) return overlay;
+      for (QWidget* w : overlay->findChildren<QWidget*>())
+        if (w->isVisible() && isA(w, edge.to)) return w;
+      return nullptr;
+    };
     const bool appeared = waitUntil(
         [&]() {
           QWidget* shown = shownPage();
-          return shown && shown != from && isA(shown, edge.to);
+          return (shown && shown != from && isA(shown, edge.to)) || sheetOfRoad();
         },
         15'000);
+    if (appeared && sheetOfRoad() && !isA(shownPage(), edge.to)) {
+      note(QStringLiteral("open %1%2 over %3")
+               .arg(areaOf(edge.to), edge.variant.isEmpty() ? QString() : QLatin1Char(' ') + edge.variant,
+                    typeName(from)));
+      if (wanted(edge.to) && !plan_.passOnly.contains(edge.to) && !plan_.passOnly.contains(edge.key())) {
+        rest();
+        shoot(edge.key());
+      }
+      closeOverlays();
+      if (openOverlay()) fail(QStringLiteral("%1 does not close on Esc").arg(edge.to));
+      backTo(from, routesBefore, entry);
+      where_ = before;
+      return;
+    }
     if (!appeared) {
       QWidget* shown = shownPage();
       fail(QStringLiteral("%1 did not appear (shown: %2%3)")
@@ -493,15 +526,20 @@ class Agent : public QObject {
     QPointer<QWidget> guard(page);
     closeOverlays();
     const QString cls = typeName(page);
-    QWidget* back = nullptr;
-    if (plan_.backs.contains(cls)) {
-      const Target t = plan_.backs.value(cls);
-      const QList<QWidget*> found = find(page, t);
-      if (found.size() > t.index) back = found[t.index];
-    } else {
+    const auto backOf = [&]() -> QWidget* {
+      if (!guard) return nullptr;
+      if (plan_.backs.contains(cls)) {
+        const Target t = plan_.backs.value(cls);
+        const QList<QWidget*> found = find(page, t);
+        return found.size() > t.index ? found[t.index] : nullptr;
+      }
       const QList<QWidget*> found = backControls(page);
-      if (!found.isEmpty()) back = found.first();
-    }
+      return found.isEmpty() ? nullptr : found.first();
+    };
+    // A page passed on the way is left at once: its header may still be on its way (a page that
+    // builds once its figures come).
+    waitUntil([&]() { return !guard || backOf(); }, 10'000);
+    QWidget* back = backOf();
     if (!back) {
       fail(QStringLiteral("%1 shows no back control").arg(cls));
       key(Qt::Key_Escape);

@@ -23,6 +23,7 @@ QString Target::toString() const {
       break;
   }
   if (index > 0) s += QStringLiteral("[%1]").arg(index);
+  if (optional) s.prepend(QLatin1Char('?'));
   return s;
 }
 
@@ -30,6 +31,10 @@ Target parseTarget(const QString& raw, bool* ok) {
   Target t;
   QString text = raw.trimmed();
   *ok = false;
+  if (text.startsWith(QLatin1Char('?'))) {
+    t.optional = true;
+    text = text.mid(1).trimmed();
+  }
   static const QRegularExpression indexed(QStringLiteral("^(.*)\\[(\\d+)\\]$"));
   if (const auto m = indexed.match(text); m.hasMatch()) {
     text = m.captured(1).trimmed();
@@ -94,7 +99,7 @@ Plan readPlan(const QString& planPath, const QString& pagesPath) {
   QTextStream in(&file);
   int lineNo = 0;
   static const QRegularExpression edgeForm(
-      QStringLiteral("^(\\w+)\\s*->\\s*(\\w+)(?:/([\\w-]+))?\\s*:\\s*(.+)$"));
+      QStringLiteral("^(\\w+)\\s*->\\s*(\\w+)(?:/([\\w-]+))?\\s*(?:\\[([^\\]]*)\\])?\\s*:\\s*(.+)$"));
   static const QRegularExpression backForm(QStringLiteral("^back\\s+(\\w+)\\s*:\\s*(.+)$"));
   static const QRegularExpression passForm(QStringLiteral("^pass\\s+(\\w+)(?:/([\\w-]+))?$"));
   while (!in.atEnd()) {
@@ -127,7 +132,14 @@ Plan readPlan(const QString& planPath, const QString& pagesPath) {
     e.to = m.captured(2);
     e.variant = m.captured(3);
     e.line = lineNo;
-    for (const QString& step : splitSteps(m.captured(4))) {
+    QString roles = m.captured(4).trimmed();
+    if (roles.startsWith(QLatin1Char('!'))) {
+      e.except = true;
+      roles = roles.mid(1);
+    }
+    e.roles = roles.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (e.except && e.roles.isEmpty()) fail(QStringLiteral("no roles after !"));
+    for (const QString& step : splitSteps(m.captured(5))) {
       bool ok = false;
       e.taps.push_back(parseTarget(step, &ok));
       if (!ok) fail(QStringLiteral("not a target: %1").arg(step));

@@ -16,6 +16,7 @@ struct Target {
   By by = By::name;
   QString value;
   int index = 0;
+  bool optional = false;  // "?" before it: a role may have nothing to tap there, and lacks the road
   QString toString() const;
 };
 
@@ -27,7 +28,10 @@ struct Edge {
   QString variant;
   std::vector<Target> taps;
   int line = 0;
+  QStringList roles;    // the roles that take this road (none: every role)
+  bool except = false;  // the roles named are the ones that do not
   QString key() const { return variant.isEmpty() ? to : to + QLatin1Char('-') + variant; }
+  bool takenBy(const QString& role) const { return roles.isEmpty() || roles.contains(role) != except; }
 };
 
 struct Plan {

@@ -264,7 +264,12 @@ class BackControlFollower : public QObject {
   bool eventFilter(QObject* o, QEvent* e) override {
     const bool shown = o == page_ && e->type() == QEvent::Show;
     const bool joined = o == back_ && e->type() == QEvent::ParentChange && page_ && page_->isVisible();
-    if (shown || joined) follow();
+    if (shown) follow();
+    // Shown while it is being reparented, the control would end up hidden yet claiming to be
+    // visible (never laid out, never drawn): it follows once the reparenting is over.
+    if (joined)
+      QMetaObject::invokeMethod(
+          this, [this]() { follow(); }, Qt::QueuedConnection);
     return false;
   }
 

@@ -51,6 +51,8 @@ class CartEventDisc : public PaintedWidget {
  public:
   CartEventDisc(const QString& icon, const QColor& color) : icon_(icon), color_(color) {
     setFixedSize(30, 30);
+    setObjectName(QStringLiteral("crmCartEventDisc"));
+    setProperty("crmColour", color);
   }
 
  protected:
@@ -425,11 +427,12 @@ QWidget* CrmCartTab::content(const Lux& lux, const Json& reply, _V2Loader::Reloa
       rl->setContentsMargins(2, 4, 2, 4);
       rl->setSpacing(10);
       rl->addWidget(new CartEventDisc(look.icon, look.color), 0, Qt::AlignTop);
-      auto* text = new CommRichText(
-          {CommRun{asText(json::at(e, "name")) + QStringLiteral(" "), crm_lux::luxFont(12, 800),
-                   [](const Lux& l) { return l.ink(); }},
-           CommRun{look.text, crm_lux::luxFont(12), [c = look.color](const Lux&) { return c; }}},
-          12, 1.4);
+      auto* text =
+          new CommRichText({CommRun{asText(json::at(e, "name")) + QStringLiteral(" "),
+                                    crm_lux::luxFont(12, 800), [](const Lux& l) { return l.ink(); }},
+                            // The event's colour marks its disc; the words stay in ink.
+                            CommRun{look.text, crm_lux::luxFont(12), [](const Lux& l) { return l.ink(); }}},
+                           12, 1.4);
       text->setObjectName(QStringLiteral("crmCartEventText"));
       auto* when = crmText(crm_lux::lxWhen(json::at(e, "at")), crm_lux::luxFont(10),
                            [](const Lux& l) { return l.muted(); });

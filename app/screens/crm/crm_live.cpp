@@ -50,12 +50,28 @@ QString crmFeedWhen(const Json& at) {
   return ago.isEmpty() ? crm_lux::lxWhen(at) : ago;
 }
 
-QString crmFeedText(const Json& entry) {
-  const QString verb = crmLiveVerb(asText(json::at(entry, "event")), Lux::now()).verb;
-  QString text = asText(json::at(entry, "name")) + QLatin1Char(' ');
-  if (!verb.isEmpty()) text += verb + QLatin1Char(' ');
+namespace {
+
+// The runs of a feed row: the name in heavy type, the verb in bold of its colour, the quoted title.
+QList<CommRun> liveFeedRuns(const Json& entry, const Lux& lux) {
+  const CrmLiveVerb v = crmLiveVerb(asText(json::at(entry, "event")), lux);
+  const QColor color = v.color;
+  QList<CommRun> runs{{asText(json::at(entry, "name")) + QLatin1Char(' '), luxFont(12.5, 900),
+                       [](const Lux& l) { return l.ink(); }}};
+  if (!v.verb.isEmpty())
+    runs << CommRun{v.verb + QLatin1Char(' '), luxFont(12.5, 700), [color](const Lux&) { return color; }};
   const QString title = asText(json::at(entry, "story_title"));
-  if (!title.isEmpty()) text += QLatin1Char('"') + title + QLatin1Char('"');
+  if (!title.isEmpty())
+    runs << CommRun{QLatin1Char('"') + title + QLatin1Char('"'), luxFont(12.5),
+                    [](const Lux& l) { return l.ink(); }};
+  return runs;
+}
+
+}  // namespace
+
+QString crmFeedText(const Json& entry) {
+  QString text;
+  for (const CommRun& run : liveFeedRuns(entry, Lux::now())) text += run.text;
   return text.trimmed();
 }
 
@@ -283,15 +299,7 @@ QWidget* CrmLiveTab::_liveRow(const Lux& lux, const Json& entry, int index) {
   h->addWidget(disc, 0, Qt::AlignTop);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
-  QList<CommRun> runs{{asText(json::at(entry, "name")) + QLatin1Char(' '), luxFont(12.5, 900),
-                       [](const Lux& l) { return l.ink(); }}};
-  if (!v.verb.isEmpty())
-    runs << CommRun{v.verb + QLatin1Char(' '), luxFont(12.5, 700), [color](const Lux&) { return color; }};
-  const QString title = asText(json::at(entry, "story_title"));
-  if (!title.isEmpty())
-    runs << CommRun{QLatin1Char('"') + title + QLatin1Char('"'), luxFont(12.5),
-                    [](const Lux& l) { return l.ink(); }};
-  auto* text = new CommRichText(runs, 12.5, 1.35);
+  auto* text = new CommRichText(liveFeedRuns(entry, lux), 12.5, 1.35);
   text->setMaxLines(2);
   text->setObjectName(QStringLiteral("crmFeedText"));
   texts->addWidget(text);
@@ -307,7 +315,8 @@ QWidget* CrmLiveTab::_liveRow(const Lux& lux, const Json& entry, int index) {
     });
     row->setCursor(Qt::PointingHandCursor);
   }
-  return new crm_lux::LuxReveal(row, index);
+  // Slides in from the right while fading in, the later rows a little slower.
+  return new crm_lux::LuxReveal(row, crm_lux::LuxReveal::Slide{QPointF(18, 0), 400 + 60 * qint64(index)});
 }
 
 // ---- the strip ----

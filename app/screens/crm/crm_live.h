@@ -25,7 +25,7 @@ CrmLiveVerb crmLiveVerb(const QString& event, const crm_lux::Lux& lux);
 QString crmLiveHeading(qint64 active15);
 // The time of a feed entry: the elapsed time when it reads, else the date.
 QString crmFeedWhen(const Json& at);
-// The feed row's text: name, verb, and the quoted title when there is one.
+// The feed row's text as it is drawn: name, verb, and the quoted title when there is one.
 QString crmFeedText(const Json& entry);
 
 class CrmLiveTab : public QWidget {

@@ -95,9 +95,33 @@ void CrmMoreButton::paintEvent(QPaintEvent*) {
   p.drawText(rect(), Qt::AlignCenter, text_);
 }
 
+namespace {
+
+// A dialog's card: the kit's panel colour, opaque over the page, inside a thin gold border.
+class CrmDialogCard : public QWidget {
+ public:
+  explicit CrmDialogCard(const Lux& lux) : fill_(lux.panel()), border_(lux.gold()) {}
+  const QColor& fill() const { return fill_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(border_, 1));
+    p.setBrush(fill_);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
+  }
+
+ private:
+  QColor fill_;
+  QColor border_;
+};
+
+}  // namespace
+
 CrmTagDialog crmTagDialog(const CrmTagDialogSpec& spec) {
   const crm_lux::Lux lux = crm_lux::Lux::now();
-  auto* card = new CrmTint(lux.gold(), 18);
+  auto* card = new CrmDialogCard(lux);
   card->setObjectName(spec.prefix + QStringLiteral("Dialog"));
   card->setMinimumWidth(spec.minWidth);
   auto* col = new QVBoxLayout(card);

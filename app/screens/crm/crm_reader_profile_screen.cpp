@@ -1,6 +1,7 @@
 #include "crm_reader_profile_screen.h"
 
 #include <QHBoxLayout>
+#include <QLinearGradient>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -10,6 +11,7 @@
 
 #include "core/bn_text.h"
 #include "core/clock.h"
+#include "core/ui/flow_layout.h"
 #include "core/ui/grapheme_field.h"
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
@@ -166,6 +168,30 @@ class RpTagBadge : public crm_lux::LuxBadge {
  private:
   std::function<void()> onRemove_;
   ClockTimer* hold_;
+};
+
+// A card of the cart history: a faint gradient of its state colour (12 % to 2 %) inside a border of
+// it at 35 %.
+class RpCartCard : public QWidget {
+ public:
+  explicit RpCartCard(const QColor& color) : color_(color) { setObjectName(QStringLiteral("crmCartCard")); }
+  const QColor& color() const { return color_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QLinearGradient fill(r.topLeft(), r.bottomRight());
+    fill.setColorAt(0, withAlphaPct(color_, 12));
+    fill.setColorAt(1, withAlphaPct(color_, 2));
+    p.setPen(QPen(withAlphaPct(color_, 35), 1));
+    p.setBrush(fill);
+    p.drawRoundedRect(r, 14, 14);
+  }
+
+ private:
+  QColor color_;
 };
 
 // The rail of a timeline row: stub, disc with the kind's icon, and the line down.
@@ -400,8 +426,15 @@ QList<QWidget*> CrmReaderProfileScreen::sections(const Lux& lux, const Json& rep
     auto* rl = new QHBoxLayout(row);
     rl->setContentsMargins(0, 0, 0, 0);
     rl->setSpacing(12);
-    rl->addWidget(new CommIcon(QStringLiteral("auto_awesome"), 22, [](const Lux& l) { return l.gold(); }), 0,
-                  Qt::AlignTop);
+    // The sparkle on a round gold badge.
+    auto* badge = new crm::CrmTint(lux.gold(), 20);
+    badge->setObjectName(QStringLiteral("crmNextActionBadge"));
+    badge->setFixedSize(40, 40);
+    auto* bl = new QVBoxLayout(badge);
+    bl->setContentsMargins(0, 0, 0, 0);
+    bl->addWidget(new CommIcon(QStringLiteral("auto_awesome"), 22, [](const Lux& l) { return l.gold(); }), 0,
+                  Qt::AlignCenter);
+    rl->addWidget(badge, 0, Qt::AlignTop);
     auto* text = crmText(
         asText(next), crm_lux::luxFont(12.5), [](const Lux& l) { return l.ink(); }, 1.45);
     text->setObjectName(QStringLiteral("crmNextAction"));
@@ -449,16 +482,13 @@ QList<QWidget*> CrmReaderProfileScreen::sections(const Lux& lux, const Json& rep
 
   {
     const Json parts = lxM(json::at(insights, "engagement_parts"));
-    auto* rings = new QWidget;
-    auto* rl = new QHBoxLayout(rings);
-    rl->setContentsMargins(0, 0, 0, 0);
-    rl->addStretch(1);
-    rl->addWidget(crm::_ringStat(QStringLiteral("সাম্প্রতিকতা"), lxN(json::at(parts, "recency")), lux.blue()));
-    rl->addStretch(1);
-    rl->addWidget(crm::_ringStat(QStringLiteral("নিয়মিততা"), lxN(json::at(parts, "frequency")), lux.gold()));
-    rl->addStretch(1);
-    rl->addWidget(crm::_ringStat(QStringLiteral("গভীরতা"), lxN(json::at(parts, "depth")), lux.violet()));
-    rl->addStretch(1);
+    // Centred with wide gaps; a narrow window takes the third ring onto a line of its own.
+    QWidget* rings =
+        flowRow({crm::_ringStat(QStringLiteral("সাম্প্রতিকতা"), lxN(json::at(parts, "recency")), lux.blue()),
+                 crm::_ringStat(QStringLiteral("নিয়মিততা"), lxN(json::at(parts, "frequency")), lux.gold()),
+                 crm::_ringStat(QStringLiteral("গভীরতা"), lxN(json::at(parts, "depth")), lux.violet())},
+                28, 12, Qt::AlignHCenter | Qt::AlignTop);
+    rings->setObjectName(QStringLiteral("crmRhythmRings"));
     const Json& risk = json::at(insights, "risk");
     QList<QWidget*> facts{
         crm::_factChip(QStringLiteral("schedule"), crm::crmFavouriteHour(json::at(insights, "hour"))),
@@ -603,8 +633,7 @@ QList<QWidget*> CrmReaderProfileScreen::sections(const Lux& lux, const Json& rep
         counts->setObjectName(QStringLiteral("crmCartCounts"));
         lines << counts;
       }
-      auto* card = new crm::CrmTint(color, 14);
-      card->setObjectName(QStringLiteral("crmCartCard"));
+      auto* card = new crm::RpCartCard(color);
       auto* cl = new QVBoxLayout(card);
       cl->setContentsMargins(12, 10, 12, 10);
       cl->addWidget(crm::crmColumn(lines, 2));
@@ -776,8 +805,9 @@ QWidget* CrmReaderProfileScreen::identity(const Lux& lux, const Json& reply) {
   if (noContact) badge(QStringLiteral("যোগাযোগ করবেন না"), lux.red(), "crmNoContactBadge");
   bool anyTag = false;
   for (const Json& t : lxL(json::at(reply, "tags"))) {
-    const QString tag = asText(json::at(t, "tag"));
-    if (tag == QLatin1String("no_contact")) continue;
+    // An entry that is no object, or names no tag, has nothing to show or remove.
+    const QString tag = t.is_object() ? asText(json::at(t, "tag")) : QString();
+    if (tag.isEmpty() || tag == QLatin1String("no_contact")) continue;
     anyTag = true;
     badges << new crm::RpTagBadge(tag, lux.violet(), [self, tag]() {
       if (self) self->_tag(tag, true);

@@ -6,9 +6,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "core/ui/scroll_list.h"
 #include "core/bn_text.h"
+#include "screens/crm/crm_parts.h"
 #include "widgets/comm/comm_kit.h"
 #include "widgets/gold/backdrops.h"
 #include "widgets/gold/controls.h"
@@ -179,8 +181,19 @@ QWidget* CrmReturnsPanel::build(const Lux& lux, const Json& reply) {
     more->setObjectName(QStringLiteral("crmReturnsMore"));
     items << more;
   }
+  // 8 between the title and the badges, 10 above the gap bars, 6 above the examples.
+  auto* column = new QWidget;
+  auto* cl = new QVBoxLayout(column);
+  cl->setContentsMargins(0, 0, 0, 0);
+  cl->setSpacing(0);
+  for (int i = 0; i < items.size(); ++i) {
+    if (i == 1) cl->addSpacing(8);
+    if (i == 2) cl->addSpacing(10);
+    if (i == 3) cl->addSpacing(6);
+    cl->addWidget(items[i]);
+  }
   auto* panel = new crm_lux::LuxPanel(
-      columnOf(items, 8), crm_lux::LuxPanel::usualPadding(), lux.teal(),
+      column, crm_lux::LuxPanel::usualPadding(), lux.teal(),
       [self]() {
         if (self) _luxRoute(self, new CrmReturnsScreen(self->from_, self->to_));
       },
@@ -370,19 +383,11 @@ QWidget* CrmReturnsScreen::content(const Lux& lux, const Json& reply, _V2Loader:
     const int count = std::min<int>(int(shown.size()), s_._shown);
     for (int i = 0; i < count; ++i) rows << returnRow(lux, shown[i]);
     if (shown.size() > count) {
-      auto* more = new crm_lux::LuxButton(
-          QStringLiteral("আরও দেখুন (") + toBn(qint64(shown.size() - count)) + QStringLiteral("টি)"),
-          QString(), [self]() {
-            if (self) self->showMore();
-          });
+      auto* more = new CrmMoreButton(crmMoreText(shown.size() - count, QStringLiteral("টি")), [self]() {
+        if (self) self->showMore();
+      });
       more->setObjectName(QStringLiteral("crmReturnsMoreButton"));
-      auto* holder = new QWidget;
-      auto* hl = new QHBoxLayout(holder);
-      hl->setContentsMargins(0, 4, 0, 0);
-      hl->addStretch(1);
-      hl->addWidget(more);
-      hl->addStretch(1);
-      rows << holder;
+      rows << crmCentred(more, 4);
     }
     items << new crm_lux::LuxPanel(columnOf(rows, 6));
   }
@@ -401,11 +406,28 @@ QWidget* CrmReturnsScreen::returnRow(const Lux& lux, const Json& e) {
   col->setSpacing(2);
   col->addWidget(new CommText(
       asText(json::at(e, "name")), luxFont(13, 800), [](const Lux& l) { return l.ink(); }, 0, 1));
-  col->addWidget(smallMuted(QStringLiteral("গিয়েছিলেন ") + bnLongDate(json::at(e, "left")), lux, 1));
-  col->addWidget(smallMuted(QStringLiteral("ফিরলেন ") + bnLongDate(json::at(e, "back")) +
-                                QStringLiteral(" · সেদিন ") +
-                                crm_lux::lxDur(double(lxN(json::at(e, "secs")))) + QStringLiteral(" পড়েছেন"),
-                            lux, 1));
+  // Each date after its mark: leaving in the muted colour, coming back in teal.
+  const auto dated = [&lux](const QString& icon, std::function<QColor(const Lux&)> colour,
+                            const QString& text, const char* name) {
+    auto* line = new QWidget;
+    line->setObjectName(QLatin1String(name));
+    auto* l = new QHBoxLayout(line);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(4);
+    auto* mark = new CommIcon(icon, 13, std::move(colour));
+    mark->setObjectName(QStringLiteral("crmReturnMark"));
+    l->addWidget(mark, 0, Qt::AlignVCenter);
+    l->addWidget(smallMuted(text, lux, 1), 1);
+    return line;
+  };
+  col->addWidget(dated(
+      QStringLiteral("logout"), [](const Lux& l) { return l.small().color; },
+      QStringLiteral("গিয়েছিলেন ") + bnLongDate(json::at(e, "left")), "crmReturnLeft"));
+  col->addWidget(dated(
+      QStringLiteral("login"), [](const Lux& l) { return l.teal(); },
+      QStringLiteral("ফিরলেন ") + bnLongDate(json::at(e, "back")) + QStringLiteral(" · সেদিন ") +
+          crm_lux::lxDur(double(lxN(json::at(e, "secs")))) + QStringLiteral(" পড়েছেন"),
+      "crmReturnBack"));
   const Json& nudge = json::at(e, "nudge");
   if (nudge.is_object()) {
     QString text =

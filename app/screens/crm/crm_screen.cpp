@@ -458,7 +458,7 @@ QWidget* CrmScreen::buildTab(int index) {
     case kCategories:
       return new crm::CrmCategoriesPlus(fromText(), toText());
     default:
-      return crm::crmSoonView(lux);
+      return nullptr;
   }
 }
 
@@ -469,6 +469,7 @@ void CrmScreen::enterTab(int index) {
   QWidget* slot = slots_.value(index);
   if (!slot) return;
   QWidget* view = buildTab(index);
+  if (!view) return;
   slot->layout()->addWidget(view);
   reportChanged();
 }

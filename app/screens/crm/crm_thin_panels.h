@@ -30,9 +30,6 @@ std::optional<qint64> crmShare(qint64 count, qint64 total);
 // How long an unbought cart has waited: "২৩ ঘণ্টা" up to 23 hours, then whole days ("২ দিন").
 QString crmCartAge(qint64 hours);
 
-// A console view whose panel has not arrived yet: a pullable list with a short note.
-QWidget* crmSoonView(const crm_lux::Lux& lux);
-
 struct _CrmGrowthPlusState {
   static constexpr int kFirstShown = 30;
   static constexpr int kMoreStep = 40;
@@ -56,7 +53,7 @@ class CrmGrowthPlus : public QWidget {
   const _CrmGrowthPlusState& state() const { return state_; }
   // Changes a choice and draws the held reply again.
   void update(const std::function<void(_CrmGrowthPlusState&)>& change);
-  // The tab's content for a held "growth" reply (crm_tab_contents.cpp); the loader's builder.
+  // The tab's content for a held "growth" reply (crm_growth.cpp); the loader's builder.
   QWidget* content(const crm_lux::Lux& lux, const Json& reply, _V2Loader::Reload reload);
 
  private:
@@ -85,7 +82,7 @@ class CrmCartTab : public QWidget {
   _V2Loader* loader() const { return loader_; }
   const _CrmCartTabState& state() const { return state_; }
   void update(const std::function<void(_CrmCartTabState&)>& change);
-  // The tab's content for a held "cart" reply (crm_tab_contents.cpp); the loader's builder.
+  // The tab's content for a held "cart" reply (crm_cart.cpp); the loader's builder.
   QWidget* content(const crm_lux::Lux& lux, const Json& reply, _V2Loader::Reload reload);
 
  private:

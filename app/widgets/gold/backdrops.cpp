@@ -231,11 +231,15 @@ void LuxBackdrop::paintEvent(QPaintEvent* e) {
 
 // ---- LuxReveal ----
 
-// Draws the child at the reveal's opacity, lowered by what is left of its rise.
+// Draws the child at the reveal's opacity, moved by what is left of its rise or slide.
 class LuxReveal::Effect : public QGraphicsEffect {
  public:
   explicit Effect(LuxReveal* owner) : QGraphicsEffect(owner), owner_(owner) {}
-  QRectF boundingRectFor(const QRectF& rect) const override { return rect.adjusted(0, 0, 0, kRise); }
+  QRectF boundingRectFor(const QRectF& rect) const override {
+    const QPointF d = owner_->from_;
+    return rect.adjusted(std::min(0.0, d.x()), std::min(0.0, d.y()), std::max(0.0, d.x()),
+                         std::max(0.0, d.y()));
+  }
 
  protected:
   void draw(QPainter* painter) override {
@@ -248,7 +252,7 @@ class LuxReveal::Effect : public QGraphicsEffect {
     if (pm.isNull()) return;
     painter->save();
     painter->setOpacity(painter->opacity() * v);
-    painter->drawPixmap(QPointF(offset) + QPointF(0, (1 - v) * kRise), pm);
+    painter->drawPixmap(QPointF(offset) + owner_->from_ * (1 - v), pm);
     painter->restore();
   }
 
@@ -263,6 +267,12 @@ LuxReveal::LuxReveal(QWidget* child, int index, QWidget* parent)
   setGraphicsEffect(effect_);
 }
 
+LuxReveal::LuxReveal(QWidget* child, Slide slide, QWidget* parent) : LuxReveal(child, 0, parent) {
+  from_ = slide.from;
+  runMs_ = std::max<qint64>(1, slide.runMs);
+  slides_ = true;
+}
+
 qint64 LuxReveal::delayFor(int index) { return qint64(std::clamp(index, 0, 10)) * 70; }
 
 double LuxReveal::value() const {
@@ -273,7 +283,7 @@ double LuxReveal::value() const {
 
 bool LuxReveal::event(QEvent* e) {
   if (e->type() == QEvent::Show && !a_) {
-    a_ = new AnimDriver(this, kRunMs, AnimDriver::Mode::Once);
+    a_ = new AnimDriver(this, runMs_, AnimDriver::Mode::Once);
     // In place, the child is drawn straight again.
     a_->onFinished([this]() {
       if (!effect_) return;
@@ -282,7 +292,7 @@ bool LuxReveal::event(QEvent* e) {
       // Shadows inside are painted by a host further up, which now shows them.
       if (QWidget* p = parentWidget()) p->update(geometry().adjusted(-48, -48, 48, 48));
     });
-    const qint64 delay = delayFor(index_);
+    const qint64 delay = slides_ ? 0 : delayFor(index_);
     if (delay <= 0 || AnimDriver::animationsDisabled())
       begin();
     else

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QSizeF>
+#include <QPointF>
 #include <QWidget>
 
 #include "core/ui/painted_widget.h"
@@ -89,8 +90,19 @@ class LuxReveal : public QWidget {
   static constexpr double kRise = 22;
 
   LuxReveal(QWidget* child, int index, QWidget* parent = nullptr);
+  // Fading in while it slides from `from` (an offset in logical pixels) into place over `runMs`,
+  // from when it is first shown, without a delay.
+  struct Slide {
+    QPointF from;
+    qint64 runMs;
+  };
+  LuxReveal(QWidget* child, Slide slide, QWidget* parent = nullptr);
 
   static qint64 delayFor(int index);
+  // The offset still left at this frame: `from` × (1 − value).
+  QPointF shift() const { return from_ * (1.0 - value()); }
+  QPointF from() const { return from_; }
+  qint64 runMs() const { return runMs_; }
 
   QWidget* child() const { return child_; }
   int index() const { return index_; }
@@ -110,6 +122,9 @@ class LuxReveal : public QWidget {
 
   QWidget* child_;
   int index_;
+  QPointF from_{0, kRise};
+  qint64 runMs_ = kRunMs;
+  bool slides_ = false;
   AnimDriver* a_ = nullptr;
   QPointer<Effect> effect_;
   bool started_ = false;

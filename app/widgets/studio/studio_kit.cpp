@@ -1,5 +1,6 @@
 #include "studio_kit.h"
 
+#include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -12,6 +13,7 @@
 
 #include "core/bn_text.h"
 #include "core/ui/curves.h"
+#include "core/ui/fonts.h"
 #include "core/ui/icon.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/studio/studio_text.h"
@@ -540,7 +542,18 @@ StudioSection::StudioSection(const LuxColors& colors, const QString& title, cons
   col->setSpacing(10);
   auto* head = new QHBoxLayout;
   head->setSpacing(6);
-  head->addWidget(studio::textLabel(emoji, 14, 400, colors.text(), 0, false));
+  // The emoji face first: a keycap ("#️⃣") starts with a character the text face has too, and
+  // would be drawn as that character beside a bare keycap frame. The emoji face has no
+  // presentation selector, and one inside the keycap would split it in two as well; the face draws
+  // every keycap in colour without it.
+  QString shown = emoji;
+  if (shown.contains(QChar(0x20E3))) shown.remove(QChar(0xFE0F));
+  QLabel* mark = studio::textLabel(shown, 14, 400, colors.text(), 0, false);
+  mark->setObjectName(QStringLiteral("sectionMark"));
+  QFont mf = mark->font();
+  mf.setFamilies({fonts::kEmoji, fonts::kText});
+  mark->setFont(mf);
+  head->addWidget(mark);
   title_ = studio::textLabel(title, 12.5, 800, colors.accentText(), 0, false);
   QFont tf = title_->font();
   tf.setLetterSpacing(QFont::AbsoluteSpacing, 0.2);

@@ -1,4 +1,5 @@
 // Page stack, snack bars and overlays, driven as the pages use them.
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -151,6 +152,56 @@ TEST(NavigatorTest, AFadingPushUsesAStillAndNoEffect) {
   AnimDriver::setAnimationsDisabled(true);
   nav->open(new Page);
   EXPECT_EQ(nav->findChild<RouteFade*>(), nullptr);
+}
+
+// A back control that joins a page already shown (a header built again after a reply) is shown
+// for real and laid out where the page can go back, and stays hidden where it cannot: whether it
+// comes in a new row of the page's layout or straight into that layout.
+TEST(NavigatorTest, ABackControlRebuiltIntoAShownPageFollowsTheStack) {
+  Isolation iso;
+  VellumoApp app;
+  app.resize(800, 600);
+  app.show();
+  Navigator* nav = app.navigator();
+  struct Case {
+    const char* name;
+    bool pushed;
+    bool inRow;
+  };
+  for (const Case c : {Case{"pushed, in a row", true, true}, Case{"pushed, straight", true, false},
+                       Case{"root, in a row", false, true}, Case{"root, straight", false, false}}) {
+    SCOPED_TRACE(c.name);
+    auto* page = new Page;
+    auto* lay = new QVBoxLayout(page);
+    if (c.pushed) {
+      nav->replaceAll(new Page, Navigator::Transition::None);
+      nav->open(page, Navigator::Transition::None);
+    } else {
+      nav->replaceAll(page, Navigator::Transition::None);
+    }
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(page->isVisible());
+    auto* back = new QPushButton(QStringLiteral("ফিরে যান"));
+    showBackOnlyWhenItCanPop(back, page);
+    auto* title = new QLabel(QStringLiteral("শিরোনাম"));
+    if (c.inRow) {
+      auto* row = new QHBoxLayout;
+      row->addWidget(back);
+      row->addWidget(title, 1);
+      lay->addLayout(row);
+    } else {
+      lay->addWidget(back);
+      lay->addWidget(title);
+    }
+    testsupport::settle();
+    EXPECT_EQ(back->isVisibleTo(page), c.pushed);
+    EXPECT_EQ(back->isHidden(), !c.pushed);
+    EXPECT_EQ(back->isVisible(), c.pushed);
+    // A control shown for real takes its room: the title stands beside or below it.
+    if (c.pushed) {
+      EXPECT_TRUE(c.inRow ? title->x() >= back->geometry().right() : title->y() >= back->geometry().bottom());
+    }
+  }
 }
 
 // Only the top page takes presses and keys. The second press of a double click (or a second key)

@@ -533,7 +533,11 @@ TEST_F(CrmGrowthTest, CartFeedRowsAndABareReply) {
     SCOPED_TRACE(i);
     auto* text = rows[i]->findChild<CommRichText*>(QStringLiteral("crmCartEventText"));
     EXPECT_EQ(text->plainText(), QString::fromUtf8(want[i].text));
-    EXPECT_EQ(text->runs().last().color(lux), want[i].color);
+    // The event's colour on its disc only; the words in ink.
+    EXPECT_EQ(text->runs().last().color(lux), lux.ink());
+    auto* disc = rows[i]->findChild<QWidget*>(QStringLiteral("crmCartEventDisc"));
+    ASSERT_TRUE(disc);
+    EXPECT_EQ(disc->property("crmColour").value<QColor>(), want[i].color);
     EXPECT_EQ(rows[i]->hasTap(), want[i].taps);
   }
   gcTap(rows[3]);

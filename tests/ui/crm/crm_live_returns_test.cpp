@@ -13,6 +13,7 @@
 #include "core/ui/navigator.h"
 #include "fake_service/fake_service.h"
 #include "screens/crm/crm_live.h"
+#include "screens/crm/crm_parts.h"
 #include "screens/crm/crm_reader_profile_screen.h"
 #include "screens/crm/crm_returns.h"
 #include "services/session.h"
@@ -21,6 +22,7 @@
 #include "support/test_support.h"
 #include "ui/crm/crm_test_support.h"
 #include "widgets/comm/comm_kit.h"
+#include "widgets/gold/backdrops.h"
 #include "widgets/gold/charts.h"
 #include "widgets/gold/controls.h"
 #include "widgets/gold/kit_metrics.h"
@@ -117,6 +119,13 @@ TEST_F(CrmLiveReturnsTest, StripAndTabRefreshSilentlyOnTheirOwnPeriods) {
   EXPECT_TRUE(rows[1]->hasTap());
   EXPECT_EQ(rows[0]->findChild<CommRichText*>()->plainText(), u8("রাফি কার্টে রাখলেন \"আলো\""));
   EXPECT_EQ(rows[1]->findChild<CommRichText*>()->plainText().trimmed(), u8("নুসরাত পড়ছেন"));
+  // Each row slides in from the right, the later one over a longer while.
+  for (int i = 0; i < 2; ++i) {
+    auto* reveal = qobject_cast<crm_lux::LuxReveal*>(rows[i]->parentWidget());
+    ASSERT_TRUE(reveal) << i;
+    EXPECT_EQ(reveal->from(), QPointF(18, 0)) << i;
+    EXPECT_EQ(reveal->runMs(), 400 + 60 * i) << i;
+  }
 
   // 45 s: only the tab; 60 s: the strip too. Both silent: no busy line.
   Clock::advance(45'000);
@@ -191,6 +200,9 @@ TEST_F(CrmLiveReturnsTest, TodaysCountersWrapInANarrowWindowAndFeedLinesStopAtTw
   EXPECT_TRUE(texts[0]->isClamped());
   EXPECT_LE(texts[0]->height(), crm_lux::up(2 * 12.5 * 1.35));
   EXPECT_FALSE(texts[1]->isClamped());
+  EXPECT_EQ(texts[1]->plainText().trimmed(), u8("রাফি কার্টে রাখলেন \"আলো\""));
+  EXPECT_EQ(crm::crmFeedText(parse(R"({"event":"cart_add","name":"রাফি","story_title":"আলো"})")),
+            texts[1]->plainText().trimmed());
   app->resize(560, 900);
 }
 
@@ -306,7 +318,7 @@ TEST_F(CrmLiveReturnsTest, PageFiltersGapBucketMessagesAndPaging) {
                    : QList<crm_lux::LuxTapWidget*>();
   };
   const auto more = [&]() {
-    return shown() ? shown()->findChild<crm_lux::LuxButton*>(QStringLiteral("crmReturnsMoreButton"))
+    return shown() ? shown()->findChild<crm::CrmMoreButton*>(QStringLiteral("crmReturnsMoreButton"))
                    : nullptr;
   };
   ASSERT_TRUE(crmWait([&]() { return rows().size() == 40; }));
@@ -318,6 +330,22 @@ TEST_F(CrmLiveReturnsTest, PageFiltersGapBucketMessagesAndPaging) {
             u8("গড় ৩.৫ দিন"));
   EXPECT_EQ(shown()->findChildren<crm_lux::LuxBadge*>(QStringLiteral("crmNudgeBadge")).first()->text(),
             u8("ইমেইল পেয়ে ফিরেছেন · ফিরে আসুন · খুলেছিলেন"));
+  // The leaving date after its muted mark, the return after a teal one.
+  {
+    testsupport::settle();
+    QWidget* row = rows().first();
+    auto* left = row->findChild<QWidget*>(QStringLiteral("crmReturnLeft"));
+    auto* back = row->findChild<QWidget*>(QStringLiteral("crmReturnBack"));
+    ASSERT_TRUE(left && back);
+    auto* leftMark = left->findChild<CommIcon*>(QStringLiteral("crmReturnMark"));
+    auto* backMark = back->findChild<CommIcon*>(QStringLiteral("crmReturnMark"));
+    ASSERT_TRUE(leftMark && backMark);
+    EXPECT_EQ(leftMark->name(), QStringLiteral("logout"));
+    EXPECT_EQ(backMark->name(), QStringLiteral("login"));
+    EXPECT_EQ(backMark->color(), crm_lux::Lux::now().teal());
+    EXPECT_NE(leftMark->color(), backMark->color());
+    EXPECT_LT(leftMark->mapTo(row, QPoint()).x(), left->findChild<CommText*>()->mapTo(row, QPoint()).x());
+  }
   page->showMore();
   ASSERT_TRUE(crmWait([&]() { return rows().size() == 90; }));
   ASSERT_TRUE(more());

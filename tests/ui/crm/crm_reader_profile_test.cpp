@@ -3,6 +3,7 @@
 // block, history and timeline steps, the export text, closing mid-load and mid-tag; rendered on the
 // sample service in both looks at two widths.
 #include <QLineEdit>
+#include <QSet>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QClipboard>
@@ -131,7 +132,8 @@ TEST_F(CrmReaderProfileTest, AsksForTheReaderAndATagSuccessLoadsAfresh) {
   fake.fallback([readerLoads](const FakeRequest& r) {
     if (r.body.contains(R"("action":"tag")")) return FakeResponse::json(R"({"success":true})");
     FakeResponse reader = FakeResponse::json(
-        R"({"success":true,"user":{"name":"রুমা"},"tags":[{"tag":"ভিআইপি"},{"tag":"no_contact"}]})");
+        R"({"success":true,"user":{"name":"রুমা"},"tags":["ভিআইপি",{"tag":"ভিআইপি"},{"name":"x"},{"tag":""},)"
+        R"(null,7,{"tag":"no_contact"}]})");
     if ((*readerLoads)++ > 0) reader.delayMs = 400;
     return reader;
   });
@@ -139,7 +141,8 @@ TEST_F(CrmReaderProfileTest, AsksForTheReaderAndATagSuccessLoadsAfresh) {
   ASSERT_TRUE(loaded(page, 1));
   EXPECT_EQ(body(0),
             R"({"token":"t-crm","action":"reader","from":"2026-11-01","to":"2026-11-30","user_id":42})");
-  // The tag list's block entry gets no badge; the red badge follows the top-level flag (absent here).
+  // The tag list's block entry gets no badge, nor an entry that is no object or names no tag; the
+  // red badge follows the top-level flag (absent here).
   const auto tags = rpAll<crm_lux::LuxBadge>(page, "crmTagBadge");
   ASSERT_EQ(tags.size(), 1);
   EXPECT_EQ(tags[0]->text(), QStringLiteral("# ভিআইপি"));
@@ -248,6 +251,34 @@ TEST_F(CrmReaderProfileTest, IdentityColoursAndFactTexts) {
   EXPECT_EQ(crm::crmDaysSince(Json()), QStringLiteral("কখনো পড়েননি"));
 }
 
+// The rhythm's three rings stay inside their panel: one line where they fit, more where not; the
+// next action's sparkle sits on a round gold badge.
+TEST_F(CrmReaderProfileTest, TheRhythmRingsWrapAndTheNextActionHasItsBadge) {
+  reply(QStringLiteral(R"({"success":true,"insights":{"next_action":"একটা ছাড় দিন",
+      "engagement_parts":{"recency":80,"frequency":50,"depth":20}}})"));
+  int n = 0;
+  for (const int width : {1100, 300}) {
+    SCOPED_TRACE(width);
+    app->resize(width, 900);
+    CrmReaderProfileScreen* page = open();
+    ASSERT_TRUE(loaded(page, ++n));
+    testsupport::settle();
+    QWidget* rings = rpFind(page, "crmRhythmRings");
+    ASSERT_TRUE(rings);
+    QSet<int> tops;
+    for (auto* ring : rings->findChildren<crm_lux::LuxRing*>()) {
+      const QWidget* box = ring->parentWidget() == rings ? ring : ring->parentWidget();
+      EXPECT_TRUE(rings->rect().contains(QRect(box->mapTo(rings, QPoint()), box->size())));
+      tops << box->mapTo(rings, QPoint()).y();
+    }
+    EXPECT_EQ(tops.size() > 1, width < 400);
+    auto* badge = rpFind<crm::CrmTint>(page, "crmNextActionBadge");
+    ASSERT_TRUE(badge);
+    EXPECT_EQ(badge->width(), badge->height());
+    EXPECT_EQ(badge->color(), crm_lux::Lux::now().gold());
+  }
+}
+
 TEST_F(CrmReaderProfileTest, TheMailButtonOnlyForAPlainAddressOfAnAdmin) {
   struct Case {
     const char* role;
@@ -331,6 +362,15 @@ TEST_F(CrmReaderProfileTest, TheTagDialogCountsLettersTrimsAndIgnoresEnter) {
   for (const bool cancel : {true, false}) {
     rpTap(rpFind(page, "crmTagButton"));
     ASSERT_TRUE(crmWait([&]() { return page->tagDialog() != nullptr; }));
+    if (cancel) {
+      // The card is opaque: over a loud colour its margin shows the kit's panel colour only.
+      testsupport::settle();
+      QWidget* card = page->tagDialog();
+      QImage img(card->size(), QImage::Format_ARGB32_Premultiplied);
+      img.fill(QColor(Qt::magenta));
+      card->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+      EXPECT_TRUE(testsupport::near(img.pixel(10, card->height() / 2), crm_lux::Lux::now().panel(), 6));
+    }
     auto* field = page->tagDialog()->findChild<GraphemeField*>(QStringLiteral("crmTagField"));
     field->insert(QStringLiteral("   "));
     QTest::keyClick(field, Qt::Key_Return);

@@ -287,9 +287,15 @@ TEST_F(CrmScreenTest, SheetCardsOpenTheConsolesAndTheGuideAndSegmentsOpen) {
   // Pushed above the console, the page shows its way back, also once its figures have come.
   ASSERT_TRUE(testsupport::waitForReplies());
   testsupport::settle();
-  auto* back = topAs<CrmSegmentsScreen>()->findChild<QWidget*>(QStringLiteral("backButton"));
+  CrmSegmentsScreen* segments = topAs<CrmSegmentsScreen>();
+  auto* back = segments->findChild<QWidget*>(QStringLiteral("backButton"));
   ASSERT_TRUE(back);
-  EXPECT_TRUE(back->isVisible());
+  // Shown for real (isVisible alone also holds for a control left hidden) and laid out before the title.
+  EXPECT_TRUE(back->isVisibleTo(segments));
+  EXPECT_FALSE(back->isHidden());
+  auto* title = segments->findChild<QWidget*>(QStringLiteral("headerTitle"));
+  ASSERT_TRUE(title);
+  EXPECT_GE(title->x(), back->geometry().right());
 }
 
 TEST_F(CrmScreenTest, BackArrowOnlyAboveAnotherPage) {

@@ -480,6 +480,12 @@ TEST_F(CrmSegmentsTest, FileContentsEmptyListsAndFailures) {
   press(page, QStringLiteral("active"), QStringLiteral("copy"));
   ASSERT_TRUE(idle(page));
   EXPECT_EQ(toastText(), u8("তালিকা আনা যায়নি।"));
+  // A list holding an entry that is no object builds no file; the reason is told in Bengali.
+  users = R"({"success":true,"users":[{"email":"a@b.com"},"b@c.com"]})";
+  press(page, QStringLiteral("active"), QStringLiteral("txt"));
+  ASSERT_TRUE(idle(page));
+  EXPECT_EQ(toastText(), u8("ফাইল বানানো যায়নি: তালিকাটা ঠিকমতো আসেনি।"));
+  EXPECT_EQ(dialog->calls, calls);
   // A path that cannot be written.
   users = R"({"success":true,"users":[{"email":"a@b.com"}]})";
   dialog->answer = dir.filePath(QStringLiteral("no/such/folder/x.txt"));

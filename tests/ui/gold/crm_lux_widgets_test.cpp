@@ -153,6 +153,36 @@ TEST_F(CrmLuxWidgets, RevealDelaysByIndexUpToTen) {
   }
 }
 
+// A slide starts at once and comes in sideways: nothing lower, nothing later.
+TEST_F(CrmLuxWidgets, ASlideFadesInFromTheRightAtOnce) {
+  const auto leftRedColumn = [](const QImage& img, int y) {
+    for (int x = 0; x < img.width(); ++x) {
+      const QColor c = QColor::fromRgba(img.pixel(x, y));
+      if (c.red() > 200 && c.green() < c.red() - 60 && c.blue() < c.red() - 60) return x;
+    }
+    return -1;
+  };
+  QWidget host;
+  host.resize(120, 40);
+  auto* reveal = new LuxReveal(swatch(Qt::red, 60, 20), LuxReveal::Slide{QPointF(18, 0), 520}, &host);
+  reveal->setGeometry(10, 10, 60, 20);
+  host.show();
+  EXPECT_TRUE(reveal->hasStarted());
+  EXPECT_EQ(leftRedColumn(rendered(&host), 20), -1);
+  Clock::advance(130);
+  const double v = reveal->value();
+  EXPECT_NEAR(v, curves::apply(curves::easeOutCubic(), 130.0 / 520), 0.06);
+  EXPECT_NEAR(reveal->shift().x(), 18 * (1 - v), 1e-9);
+  EXPECT_EQ(reveal->shift().y(), 0.0);
+  const QImage mid = rendered(&host);
+  EXPECT_NEAR(leftRedColumn(mid, 20), 10 + (1 - v) * 18, 1.5);
+  EXPECT_EQ(topRedRow(mid, 40), 10);  // not lowered
+  Clock::advance(520);
+  EXPECT_EQ(reveal->value(), 1.0);
+  EXPECT_EQ(reveal->graphicsEffect(), nullptr);
+  EXPECT_EQ(leftRedColumn(rendered(&host), 20), 10);
+}
+
 TEST_F(CrmLuxWidgets, RevealFadesInWhileRisingIntoPlace) {
   QWidget host;
   host.resize(60, 80);

@@ -325,6 +325,32 @@ TEST_F(AddReferralSheetTest, ASearchRunsUnderAThinLineAndAnAddUnderASpinner) {
   EXPECT_TRUE(add->iconMark()->isVisible());
 }
 
+// On a short window, with more writers and names than fit, every scroll bar of the sheet (the
+// sheet's own, the writers' list, the names field) is the kit's thin one in both looks.
+TEST_F(AddReferralSheetTest, EveryScrollBarIsTheKitsThinOne) {
+  Json writers = Json::array({kWriter});
+  for (int i = 3; i < 9; ++i) writers.push_back({{"id", i}, {"name", "লেখক " + std::to_string(i)}});
+  serve({{"search_writers", Json{{"success", true}, {"writers", writers}}}});
+  app.resize(760, 560);
+  for (bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    ThemeNotifier::isDarkMode.set(dark);
+    openSheet(50, std::nullopt);
+    ASSERT_TRUE(testsupport::pumpUntil([this]() { return sheet->writers().size() == 7; }));
+    sheet->namesField()->setPlainText(r8("ক\nখ\nগ\nঘ\nঙ\nচ\nছ\nজ\nঝ"));
+    testsupport::settle();
+    int shown = 0;
+    for (QScrollBar* bar : sheet->findChildren<QScrollBar*>()) {
+      if (!bar->isVisible() || bar->orientation() != Qt::Vertical) continue;
+      ++shown;
+      EXPECT_EQ(bar->width(), 8) << bar->parentWidget()->parentWidget()->objectName().toStdString();
+    }
+    EXPECT_EQ(shown, 3);
+    app.overlays()->dismissTop();
+    testsupport::settleAndReap();
+  }
+}
+
 TEST_F(AddReferralSheetTest, RendersLightAndDark) {
   serve({{"search_writers",
           Json{{"success", true}, {"writers", Json::array({kWriter, {{"id", 3}, {"name", "নাসরিন হক"}}})}}}});

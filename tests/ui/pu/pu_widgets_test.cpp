@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <utility>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -326,8 +327,31 @@ TEST_F(PuMembers, TappableCardAndIconButton) {
   EXPECT_EQ(taps, 0);
   QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(100, 40));
   EXPECT_EQ(taps, 1);
-  auto* btn = new PuIconBtn(QStringLiteral("refresh"), u8("আবার লোড"), [&taps]() { ++taps; });
+
+  // The icon button: a 36 × 36 square on the surface colour with 6 free on its left, which a tap
+  // there does not reach. Asked for more room, it keeps its own size.
+  PuStage other(false);
+  auto* btn =
+      other.put(new PuIconBtn(QStringLiteral("refresh"), u8("আবার লোড"), [&taps]() { ++taps; }), {80, 60});
   EXPECT_EQ(btn->toolTip(), u8("আবার লোড"));
-  EXPECT_EQ(btn->size(), QSize(42, 36));
-  delete btn;
+  const QImage img = other.host.grab().toImage();
+  const QColor bg = Pu(false).bg();
+  // The painted columns along the middle row and the painted rows along the middle column.
+  const auto extent = [&](bool across) {
+    int first = -1, last = -1;
+    for (int i = 0; i < (across ? img.width() : img.height()); ++i) {
+      const QRgb px = across ? img.pixel(i, 12 + 18) : img.pixel(12 + 6 + 18, i);
+      if (near(px, bg, 6)) continue;
+      if (first < 0) first = i;
+      last = i;
+    }
+    return std::pair{first, last};
+  };
+  EXPECT_EQ(extent(true), std::pair(12 + 6, 12 + 6 + 35));
+  EXPECT_EQ(extent(false), std::pair(12, 12 + 35));
+  EXPECT_TRUE(near(img.pixel(12 + 6 + 4, 12 + 18), Pu(false).surface(), 8));  // beside the icon
+  QTest::mouseClick(btn, Qt::LeftButton, {}, QPoint(2, 18));
+  EXPECT_EQ(taps, 1);
+  QTest::mouseClick(btn, Qt::LeftButton, {}, QPoint(6 + 18, 18));
+  EXPECT_EQ(taps, 2);
 }

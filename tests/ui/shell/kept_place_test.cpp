@@ -174,7 +174,8 @@ TEST_F(KeptPlaceTest, AReloadKeepsTheListsPlaceAndPlaysNoEntranceAgain) {
       {"comments: আরও দেখুন",
        [] { return new WriterStoryCommentsScreen(12, u8("নদীর ওপারে আলো"), false, QString()); },
        [comments](Page* p) { return comments(p)->list(); },
-       [comments](Page* p) { return !comments(p)->state()->loading; },
+       // Ready once the next page is in too: the tap asks for it on the next turn of the loop.
+       [comments](Page* p) { return !comments(p)->state()->loading && !comments(p)->state()->loadingMore; },
        [](Page* p) {
          QWidget* more = p->findChild<QWidget*>(QStringLiteral("moreButton"));
          ASSERT_TRUE(more);

@@ -484,6 +484,38 @@ TEST_F(StudioKitTest, BottomBarBlursThePageBehindIt) {
   RecordProperty("bottom_bar_blurred_paint_us", int(t.nsecsElapsed() / 1000 / 20));
 }
 
+// A section's mark is one emoji: a keycap ("#️⃣") is drawn as one sign as wide as any other mark,
+// not as its leading "#" beside an empty keycap frame.
+TEST_F(StudioKitTest, ASectionMarkKeycapIsOneSign) {
+  // The columns the mark paints.
+  const auto inkedColumns = [this](const QString& emoji) {
+    StudioSection section(light, QStringLiteral("ট্যাগ"), emoji, nullptr);
+    section.resize(320, 80);
+    section.show();
+    testsupport::settle();
+    auto* mark = section.findChild<QLabel*>(QStringLiteral("sectionMark"));
+    if (!mark) {
+      ADD_FAILURE() << "no section mark";
+      return 0;
+    }
+    QImage img(mark->size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    mark->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+    int columns = 0;
+    for (int x = 0; x < img.width(); ++x) {
+      bool inked = false;
+      for (int y = 0; y < img.height() && !inked; ++y) inked = qAlpha(img.pixel(x, y)) > 40;
+      columns += inked;
+    }
+    return columns;
+  };
+  const int book = inkedColumns(QStringLiteral("📖"));
+  const int keycap = inkedColumns(QStringLiteral("#️⃣"));
+  ASSERT_GT(book, 8);
+  EXPECT_LE(keycap, book + 2);
+  EXPECT_GE(keycap, book - 4);
+}
+
 TEST_F(StudioKitTest, GlassBorderAndNoteTint) {
   const StudioGlass g = studioGlass(light, {.border = QColor(Qt::red), .borderOpacity = 0.5, .radius = 18});
   EXPECT_EQ(g.border, QColor(Qt::red)) << "a given border is drawn unchanged";
