@@ -2,9 +2,9 @@
 # Builds the tests with AddressSanitizer and UndefinedBehaviorSanitizer in their own folder
 # (build-sanitize), the tests' own code included, and runs them; any report fails the run. The same suites
 # against the sanitized application code alone, sharing the tests' plain objects, are
-# VELLUMO_SANITIZE_SUITES=ON ./test.sh.
+# VELLUMO_SANITIZE_SUITES=ON ./test.sh (what CI runs).
 #   tools/sanitize.sh        every test binary (run it before resolving work on pages and coroutines)
-#   tools/sanitize.sh core   the core and services tests only (fast; CI runs these)
+#   tools/sanitize.sh core   the core and services tests only (fast)
 # Leak reports are off: Qt, fontconfig and the platform keep allocations until exit by design.
 set -euo pipefail
 cd "$(dirname "$0")/.."

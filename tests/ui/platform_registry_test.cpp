@@ -57,10 +57,11 @@ class PlatformRegistry : public ::testing::Test {
   void SetUp() override { Platform::reset(); }
   void TearDown() override { Platform::reset(); }
   testsupport::Isolation iso;
+  // The fixture's, not a test body's: what the registry still owns dies in TearDown, after the body.
+  int deaths = 0;
 };
 
 TEST_F(PlatformRegistry, InstallsByNameWhatTheEngineHandsOverAndOwnsIt) {
-  int deaths = 0;
   struct Case {
     const char* name;
     void* object;
@@ -99,7 +100,6 @@ TEST_F(PlatformRegistry, InstallsByNameWhatTheEngineHandsOverAndOwnsIt) {
 }
 
 TEST_F(PlatformRegistry, RefusesUnknownNamesAndKeepsWhatACallerHolds) {
-  int deaths = 0;
   FakeLauncher unknown(&deaths);
   EXPECT_FALSE(Platform::provide(QStringLiteral("clipboard"), &unknown));  // not taken, so not freed
   vellumo_platform_provide(nullptr, &unknown);
@@ -112,10 +112,12 @@ TEST_F(PlatformRegistry, RefusesUnknownNamesAndKeepsWhatACallerHolds) {
   EXPECT_NE(Platform::urlLauncher(), held);
   EXPECT_EQ(deaths, 0);  // the first lives while it is held
   EXPECT_TRUE(held->launch(QUrl(QStringLiteral("https://vellumo.example"))));
+  Platform::reset();
+  EXPECT_EQ(deaths, 1) << "the replacement goes with the registry's hold, the held one stays";
+  EXPECT_TRUE(held->launch(QUrl(QStringLiteral("https://vellumo.example"))));
 }
 
 TEST_F(PlatformRegistry, TheSecureStorageBecomesTheSecretStoresBackend) {
-  int deaths = 0;
   auto* secrets = new FakeSecrets(&deaths);
   vellumo_platform_provide(platform_names::kSecureStorage, static_cast<SecretBackend*>(secrets));
   EXPECT_EQ(run(SecretStore::write(QStringLiteral("auth_token"), QStringLiteral("t1"))), true);

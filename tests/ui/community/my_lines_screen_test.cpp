@@ -397,6 +397,8 @@ TEST_F(MyLinesTest, APageLoadDuringAQuietRefreshNeitherDoublesNorDropsEntries) {
   tab->_load(true, false);  // pull-to-refresh: the list stays on screen
   EXPECT_TRUE(tab->isResetting());
   tab->list()->setOffset(100000);  // the reader reaches the end meanwhile
+  // The refresh reaches the service first (late on a loaded machine); its answer takes 300 ms more.
+  ASSERT_TRUE(testsupport::waitRealTime([this]() { return listBodies("saved_lines.php").size() >= 2; }));
   testsupport::processFor(100);
   EXPECT_EQ(listBodies("saved_lines.php").size(), 2);  // no page asked during the refresh
   ASSERT_TRUE(testsupport::waitRealTime([tab]() { return !tab->isResetting(); }));
