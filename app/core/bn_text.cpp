@@ -68,6 +68,21 @@ QString bnMonth(int month, MonthForm form) {
   return QString::fromUtf8((form == MonthForm::clipped ? clipped : staff)[month - 1]);
 }
 
+QString bnWeekday(Qt::DayOfWeek day, DayForm form) {
+  // Monday first, as Qt counts.
+  static const char* full[] = {"সোমবার", "মঙ্গলবার", "বুধবার", "বৃহস্পতিবার", "শুক্রবার", "শনিবার", "রবিবার"};
+  static const char* shortNames[] = {"সোম", "মঙ্গল", "বুধ", "বৃহঃ", "শুক্র", "শনি", "রবি"};
+  const int d = int(day);
+  if (d < 1 || d > 7) return {};
+  if (form == DayForm::clipped && day == Qt::Thursday) return QStringLiteral("বৃহ");
+  return QString::fromUtf8((form == DayForm::full ? full : shortNames)[d - 1]);
+}
+
+Qt::DayOfWeek weekDay(int index, Qt::DayOfWeek first) {
+  const int i = ((index % 7) + 7) % 7;
+  return Qt::DayOfWeek((int(first) - 1 + i) % 7 + 1);
+}
+
 std::optional<QDate> stampDate(const QString& raw) {
   QString s = raw;
   const int blank = int(s.indexOf(u' '));

@@ -20,6 +20,14 @@ QLabel* colourLabel(const QString& text, const QFont& font, const QColor& colour
   return l;
 }
 
+QLabel* colourLabel(const QString& text, const QFont& font, const QColor& colour, const LabelOpts& opts) {
+  QLabel* l = colourLabel(text, font, colour, opts.wrap);
+  if (opts.name) l->setObjectName(QString::fromLatin1(opts.name));
+  if (opts.align) l->setAlignment(opts.align);
+  if (opts.selectable) l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  return l;
+}
+
 QLabel* paletteLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent) {
   auto* l = new QLabel(text, parent);
   l->setTextFormat(Qt::PlainText);

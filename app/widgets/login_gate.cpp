@@ -36,12 +36,6 @@ struct GateColours {
 
 QString css(const QColor& c) { return c.name(QColor::HexArgb); }
 
-QLabel* centredLabel(const QString& text, double size, int weight, const QColor& colour) {
-  QLabel* l = colourLabel(text, luxTextFont(size, weight), colour, true);
-  l->setAlignment(Qt::AlignCenter);
-  return l;
-}
-
 // A gold-tinted disc with an icon in gold.
 class GateDisc : public QWidget {
  public:
@@ -212,14 +206,15 @@ class LoginSheet : public QWidget {
       lay->addSpacing(12);
     }
 
-    auto* title = centredLabel(QStringLiteral("গল্প আর রোমাঞ্চে ভরপুর এক জগতে প্রবেশ করুন..."), 19, 700, c_.title);
+    auto* title = luxLabel(QStringLiteral("গল্প আর রোমাঞ্চে ভরপুর এক জগতে প্রবেশ করুন..."), 19, 700, c_.title,
+                           {.wrap = true, .align = Qt::AlignCenter});
     title->setObjectName(QStringLiteral("gateTitle"));
     lay->addWidget(title);
     lay->addSpacing(8);
-    auto* reason = centredLabel(t.reason.value_or(QStringLiteral(
-                                    "আপনার পছন্দের বই যেকোনো সময়, যেকোনো জায়গা থেকে পড়তে এবং অগ্রগতি সংরক্ষণ "
-                                    "করতে লগইন করুন বা নতুন অ্যাকাউন্ট তৈরি করুন।")),
-                                12.5, 400, c_.muted);
+    auto* reason = luxLabel(t.reason.value_or(QStringLiteral(
+                                "আপনার পছন্দের বই যেকোনো সময়, যেকোনো জায়গা থেকে পড়তে এবং অগ্রগতি সংরক্ষণ "
+                                "করতে লগইন করুন বা নতুন অ্যাকাউন্ট তৈরি করুন।")),
+                            12.5, 400, c_.muted, {.wrap = true, .align = Qt::AlignCenter});
     reason->setObjectName(QStringLiteral("gateReason"));
     lay->addWidget(reason);
     lay->addSpacing(22);
@@ -330,11 +325,11 @@ GuestLockView::GuestLockView(const QString& icon, const QString& title, const QS
   col->addStretch(1);
   col->addWidget(new GateDisc(88, icon, 40, 12, false, false), 0, Qt::AlignHCenter);
   col->addSpacing(18);
-  auto* t = centredLabel(title, 18, 700, c.title);
+  auto* t = luxLabel(title, 18, 700, c.title, {.wrap = true, .align = Qt::AlignCenter});
   t->setObjectName(QStringLiteral("lockTitle"));
   col->addWidget(t);
   col->addSpacing(8);
-  auto* m = centredLabel(message, 13, 400, c.muted);
+  auto* m = luxLabel(message, 13, 400, c.muted, {.wrap = true, .align = Qt::AlignCenter});
   m->setObjectName(QStringLiteral("lockMessage"));
   col->addWidget(m);
   col->addSpacing(24);

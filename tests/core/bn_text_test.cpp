@@ -64,6 +64,35 @@ TEST(BnText, MonthFormsKeepEachPagesSpelling) {
   }
 }
 
+// Weekday forms by Qt's day, and the week starts the service's lists use: a list that starts on
+// Saturday or Sunday reads its own day at each index, however far the index runs.
+TEST(BnText, WeekdayFormsAndWeekStarts) {
+  struct Case {
+    Qt::DayOfWeek day;
+    const char *full, *shortForm, *clipped;
+  } cases[] = {
+      {Qt::Monday, "সোমবার", "সোম", "সোম"}, {Qt::Thursday, "বৃহস্পতিবার", "বৃহঃ", "বৃহ"},
+      {Qt::Friday, "শুক্রবার", "শুক্র", "শুক্র"}, {Qt::Saturday, "শনিবার", "শনি", "শনি"},
+      {Qt::Sunday, "রবিবার", "রবি", "রবি"}, {Qt::DayOfWeek(0), "", "", ""},
+      {Qt::DayOfWeek(8), "", "", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(bnWeekday(c.day, DayForm::full), QString::fromUtf8(c.full)) << c.day;
+    EXPECT_EQ(bnWeekday(c.day, DayForm::short_), QString::fromUtf8(c.shortForm)) << c.day;
+    EXPECT_EQ(bnWeekday(c.day, DayForm::clipped), QString::fromUtf8(c.clipped)) << c.day;
+  }
+  struct Start {
+    Qt::DayOfWeek first;
+    int index;
+    Qt::DayOfWeek day;
+  } starts[] = {
+      {Qt::Saturday, 0, Qt::Saturday}, {Qt::Saturday, 1, Qt::Sunday}, {Qt::Saturday, 6, Qt::Friday},
+      {Qt::Sunday, 0, Qt::Sunday},     {Qt::Sunday, 4, Qt::Thursday}, {Qt::Sunday, 7, Qt::Sunday},
+      {Qt::Sunday, -1, Qt::Saturday},  {Qt::Monday, 6, Qt::Sunday},   {Qt::Monday, 10, Qt::Thursday},
+  };
+  for (const auto& s : starts) EXPECT_EQ(weekDay(s.index, s.first), s.day) << s.first << " " << s.index;
+}
+
 TEST(BnText, RatingRoundsHalvesUpAsWritten) {
   // Doubles hold 4.35 as 4.3499…: the figure is still the 4.4 a reader works out.
   struct Case {

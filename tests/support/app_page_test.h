@@ -1,7 +1,8 @@
 #pragma once
 // A test of one page inside the whole app on the fake service: signed in with a token, dark theme,
-// no animations; tear-down closes overlays and swaps the page out before the app goes, so a
-// request still in flight finds its page gone.
+// no animations (a test that needs another user, token or theme sets it after AppPageTest::SetUp());
+// tear-down closes overlays and swaps the page out before the app goes, so a request still in flight finds
+// its page gone.
 #include <QPointer>
 #include <QString>
 #include <gtest/gtest.h>
@@ -45,6 +46,7 @@ class AppPageTest : public ::testing::Test {
     app.reset();
     NetClient::resetTransportForTests();
     sessionToken.reset();
+    sessionUser.reset();
     ThemeNotifier::isDarkMode.set(true);
   }
   // The app at that size, shown, with `shown` as its only page.

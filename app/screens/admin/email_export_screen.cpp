@@ -27,12 +27,6 @@
 
 namespace {
 
-QLabel* exportLabel(const QString& text, const QFont& font, const QColor& colour, bool wrap = false) {
-  QLabel* l = colourLabel(text, font, colour, wrap);
-  l->setTextFormat(Qt::PlainText);
-  return l;
-}
-
 // A whole number from a count as the service sends it: a number or a text of digits; a fraction,
 // anything else, and a missing value count as 0.
 qint64 exportWhole(const Json& v) {
@@ -286,7 +280,7 @@ void EmailExportScreen::rebuild() {
   header->setContentsMargins(16, 10, 16, 8);
   header->setSpacing(12);
   header->addWidget(luxBackButton(colors_, this));
-  QLabel* title = exportLabel(kTitle, luxSerif(colors_.text(), 20, {.weight = 800}).font(), colors_.text());
+  QLabel* title = colourLabel(kTitle, luxSerif(colors_.text(), 20, {.weight = 800}).font(), colors_.text());
   title->setObjectName(QStringLiteral("headerTitle"));
   header->addWidget(title, 1);
   LuxIconButtonOptions o;
@@ -321,7 +315,7 @@ QWidget* EmailExportScreen::body() {
     box->setObjectName(QStringLiteral("exportError"));
     auto* l = new QVBoxLayout(box);
     l->addStretch(1);
-    QLabel* text = exportLabel(*s_.error, luxTextFont(14, 500), colors_.textSoft(), true);
+    QLabel* text = colourLabel(*s_.error, luxTextFont(14, 500), colors_.textSoft(), true);
     text->setAlignment(Qt::AlignHCenter);
     text->setObjectName(QStringLiteral("exportErrorText"));
     l->addWidget(text);
@@ -349,7 +343,7 @@ QWidget* EmailExportScreen::body() {
     auto* il = new QHBoxLayout(info);
     il->setContentsMargins(14, 12, 14, 12);
     il->setSpacing(10);
-    QLabel* text = exportLabel(
+    QLabel* text = colourLabel(
         QStringLiteral(
             "ইমেইল মার্কেটিংয়ের জন্য তিনটা তালিকা সম্পূর্ণ আলাদা — যেটা দরকার সেটাই নামান। শুধু সক্রিয় "
             "অ্যাকাউন্টের ইমেইল আসে, একই ইমেইল দুইবার নয়।\nমনে রাখুন: ইমেইল শুধু মার্কেটিং/যোগাযোগের কাজে "
@@ -378,13 +372,13 @@ QWidget* EmailExportScreen::_groupCard(const Group& group) {
   const qint64 count = _count(group.key);
   auto* head = new QHBoxLayout;
   head->addWidget(
-      exportLabel(group.title, luxSerif(colors_.text(), 18, {.weight = 800}).font(), colors_.text()), 1);
+      colourLabel(group.title, luxSerif(colors_.text(), 18, {.weight = 800}).font(), colors_.text()), 1);
   QLabel* countLabel =
-      exportLabel(toBn(count) + QStringLiteral(" জন"), luxTextFont(15, 800), colors_.accentText());
+      colourLabel(toBn(count) + QStringLiteral(" জন"), luxTextFont(15, 800), colors_.accentText());
   countLabel->setObjectName(QStringLiteral("exportCount"));
   head->addWidget(countLabel);
   col->addLayout(head);
-  col->addWidget(exportLabel(group.desc, luxTextFont(12.5), colors_.textMuted(), true));
+  col->addWidget(colourLabel(group.desc, luxTextFont(12.5), colors_.textMuted(), true));
 
   if (group.key == QLatin1String("staff")) {
     auto* chips = new QWidget;

@@ -38,18 +38,6 @@ PerfCard perfCard(const LuxColors& c, const QString& name, LuxGlassOptions o = {
   return {inner, v, card};
 }
 
-QLabel* perfTitle(const LuxColors& c, const QString& text) {
-  auto* l = colourLabel(text, luxTextFont(15, 800), c.text(), true);
-  l->setObjectName(QStringLiteral("cardTitle"));
-  return l;
-}
-
-QLabel* perfCaption(const LuxColors& c, const QString& text) {
-  auto* l = colourLabel(text, luxTextFont(12, 500), c.textMuted(), true);
-  l->setObjectName(QStringLiteral("cardCaption"));
-  return l;
-}
-
 // The title with something at its right, and the caption under both.
 void perfHeader(const LuxColors& c, QVBoxLayout* v, const QString& title, const QString& caption,
                 QWidget* right = nullptr) {
@@ -57,18 +45,12 @@ void perfHeader(const LuxColors& c, QVBoxLayout* v, const QString& title, const 
   box->setSpacing(2);
   auto* row = new QHBoxLayout;
   row->setSpacing(8);
-  row->addWidget(perfTitle(c, title), 1);
+  row->addWidget(luxLabel(title, 15, 800, c.text(), {.wrap = true, .name = "cardTitle"}), 1);
   if (right) row->addWidget(right, 0, Qt::AlignVCenter);
   box->addLayout(row);
-  if (!caption.isEmpty()) box->addWidget(perfCaption(c, caption));
+  if (!caption.isEmpty())
+    box->addWidget(luxLabel(caption, 12, 500, c.textMuted(), {.wrap = true, .name = "cardCaption"}));
   v->addLayout(box);
-}
-
-QLabel* perfText(const QString& text, double size, int weight, const QColor& colour, const char* name,
-                 bool wrap = false) {
-  auto* l = colourLabel(text, luxTextFont(size, weight), colour, wrap);
-  l->setObjectName(QString::fromLatin1(name));
-  return l;
 }
 
 // A row of a bar list: label, bar, count.
@@ -80,13 +62,13 @@ QWidget* perfBarRow(const LuxColors& c, const QString& label, double share, std:
   auto* h = new QHBoxLayout(row);
   h->setContentsMargins(0, 0, 0, 0);
   h->setSpacing(8);
-  auto* l = perfText(label, 11.5, 700, labelColour.value_or(c.textSoft()), "barLabel");
+  auto* l = luxLabel(label, 11.5, 700, labelColour.value_or(c.textSoft()), {.name = "barLabel"});
   l->setFixedWidth(labelWidth);
   h->addWidget(l);
   auto* bar = new LuxProgressBar(c, share, 8, colour);
   bar->setObjectName(QStringLiteral("bar"));
   h->addWidget(bar, 1, Qt::AlignVCenter);
-  auto* n = perfText(count, 11.5, 700, c.textMuted(), "barCount");
+  auto* n = luxLabel(count, 11.5, 700, c.textMuted(), {.name = "barCount"});
   n->setMinimumWidth(28);
   n->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   h->addWidget(n);
@@ -94,7 +76,7 @@ QWidget* perfBarRow(const LuxColors& c, const QString& label, double share, std:
 }
 
 QWidget* perfChip(const QString& text, const QColor& colour) {
-  auto* l = perfText(text, 11, 800, colour, "chip");
+  auto* l = luxLabel(text, 11, 800, colour, {.name = "chip"});
   l->setStyleSheet(QStringLiteral("QLabel { %1; background: %2; border-radius: 9px; padding: 2px 8px; }")
                        .arg(colourRule(colour), withAlphaPct(colour, 14).name(QColor::HexArgb)));
   return l;
@@ -195,15 +177,15 @@ QWidget* WriterPerformanceTab::_badgeChip(const LuxColors& c, const perf::Badge&
   h->setSpacing(4);
   h->addWidget(new Glow(b.emoji, 15, reached), 0, Qt::AlignVCenter);
   if (!reached) chip->findChild<Glow*>()->setObjectName(QStringLiteral("badgeEmoji"));
-  h->addWidget(perfText(b.title, 12, 700, reached ? c.text() : c.textMuted(), "badgeTitle"));
+  h->addWidget(luxLabel(b.title, 12, 700, reached ? c.text() : c.textMuted(), {.name = "badgeTitle"}));
   return chip;
 }
 
 QWidget* WriterPerformanceTab::_milestones(const LuxColors& c) {
   const QList<perf::Badge> badges = perf::_badges(totals_, insights_);
   PerfCard k = perfCard(c, QStringLiteral("milestonesCard"));
-  auto* count = perfText(luxBn(qint64(perf::_reachedCount(badges))) + u'/' + luxBn(qint64(perf::kBadgeCount)),
-                         14, 800, c.accent(), "badgeCount");
+  auto* count = luxLabel(luxBn(qint64(perf::_reachedCount(badges))) + u'/' + luxBn(qint64(perf::kBadgeCount)),
+                         14, 800, c.accent(), {.name = "badgeCount"});
   perfHeader(c, k.v, QStringLiteral("🏅 আপনার অর্জন"), QString(), count);
   const int next = perf::_nextBadge(badges);
   if (next >= 0) {
@@ -216,17 +198,17 @@ QWidget* WriterPerformanceTab::_milestones(const LuxColors& c) {
     auto* h = new QHBoxLayout(box);
     h->setContentsMargins(12, 12, 12, 12);
     h->setSpacing(12);
-    auto* emoji = perfText(b.emoji, 22, 400, c.text(), "nextBadgeEmoji");
+    auto* emoji = luxLabel(b.emoji, 22, 400, c.text(), {.name = "nextBadgeEmoji"});
     emoji->setAlignment(Qt::AlignCenter);
     emoji->setFixedSize(40, 40);
     h->addWidget(new LuxRing(c, b.progress(), 62, 6, emoji), 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
-    texts->addWidget(
-        perfText(QStringLiteral("পরের ব্যাজ: ") + b.title, 14, 800, c.text(), "nextBadgeTitle", true));
-    texts->addWidget(perfText(b.description + QStringLiteral(" — আর মাত্র ") + luxBnComma(b.goal - b.value) +
+    texts->addWidget(luxLabel(QStringLiteral("পরের ব্যাজ: ") + b.title, 14, 800, c.text(),
+                              {.wrap = true, .name = "nextBadgeTitle"}));
+    texts->addWidget(luxLabel(b.description + QStringLiteral(" — আর মাত্র ") + luxBnComma(b.goal - b.value) +
                                   QStringLiteral(" বাকি"),
-                              12, 500, c.textMuted(), "nextBadgeMissing", true));
+                              12, 500, c.textMuted(), {.wrap = true, .name = "nextBadgeMissing"}));
     texts->addWidget(new LuxProgressBar(c, b.progress(), 7));
     h->addLayout(texts, 1);
     k.v->addWidget(box);
@@ -258,10 +240,10 @@ QWidget* WriterPerformanceTab::_completionCard(const LuxColors& c) {
   auto* cv = new QVBoxLayout(centre);
   cv->setContentsMargins(0, 0, 0, 0);
   cv->setSpacing(0);
-  auto* pct = perfText(started > 0 ? luxBn(qint64(std::llround(rate * 100))) + u'%' : QStringLiteral("—"), 18,
-                       800, c.text(), "completionRate");
+  auto* pct = luxLabel(started > 0 ? luxBn(qint64(std::llround(rate * 100))) + u'%' : QStringLiteral("—"), 18,
+                       800, c.text(), {.name = "completionRate"});
   pct->setAlignment(Qt::AlignCenter);
-  auto* under = perfText(QStringLiteral("শেষ করেছেন"), 9.5, 600, c.textMuted(), "completionUnder");
+  auto* under = luxLabel(QStringLiteral("শেষ করেছেন"), 9.5, 600, c.textMuted(), {.name = "completionUnder"});
   under->setAlignment(Qt::AlignCenter);
   cv->addWidget(pct);
   cv->addWidget(under);
@@ -293,7 +275,7 @@ QWidget* WriterPerformanceTab::_completionCard(const LuxColors& c) {
     else
       advice = QStringLiteral("বেশিরভাগ না-শেষ-করা পাঠক ") + perf::bucketLabel(drop) +
                QStringLiteral("-এর মধ্যে থেমে যান — ওই অংশে টান বাড়ালে আরও বেশি পাঠক শেষ পর্যন্ত যাবেন।");
-    k.v->addWidget(perfText(advice, 12, 500, c.textSoft(), "completionAdvice", true));
+    k.v->addWidget(luxLabel(advice, 12, 500, c.textSoft(), {.wrap = true, .name = "completionAdvice"}));
   }
   return k.card;
 }
@@ -336,8 +318,8 @@ QWidget* WriterPerformanceTab::_starsCard(const LuxColors& c) {
 QWidget* WriterPerformanceTab::_linesCard(const LuxColors& c) {
   const Json lines = perf::_ls(json::at(insights_, "lines"));
   PerfCard k = perfCard(c, QStringLiteral("linesCard"));
-  auto* count = perfText(luxBnComma(perf::_int(json::at(insights_, "lines_total"))) + QStringLiteral(" বার"),
-                         13, 800, c.pink(), "linesTotal");
+  auto* count = luxLabel(luxBnComma(perf::_int(json::at(insights_, "lines_total"))) + QStringLiteral(" বার"),
+                         13, 800, c.pink(), {.name = "linesTotal"});
   perfHeader(c, k.v, QStringLiteral("💬 পাঠকের মনে গেঁথে যাওয়া লাইন"),
              QStringLiteral("পাঠকেরা আপনার যে লাইনগুলো সেভ বা হাইলাইট করেছেন"), count);
   int i = 0;
@@ -391,15 +373,15 @@ QWidget* WriterPerformanceTab::_hoursCard(const LuxColors& c) {
   const QStringList labels = {QStringLiteral("রাত ১২"), QStringLiteral("সকাল ৬"), QStringLiteral("দুপুর ১২"),
                               QStringLiteral("সন্ধ্যা ৬"), QStringLiteral("রাত ১২")};
   for (int i = 0; i < labels.size(); ++i) {
-    auto* l = perfText(labels[i], 10, 600, c.textMuted(), "hourMark");
+    auto* l = luxLabel(labels[i], 10, 600, c.textMuted(), {.name = "hourMark"});
     l->setAlignment(i == 0 ? Qt::AlignLeft : i == labels.size() - 1 ? Qt::AlignRight : Qt::AlignHCenter);
     marks->addWidget(l, 1);
   }
   k.v->addLayout(marks);
   if (largest > 0)
-    k.v->addWidget(perfText(QStringLiteral("💡 নতুন গল্প বা পোস্ট ") + perf::_hourLabel(peak) +
+    k.v->addWidget(luxLabel(QStringLiteral("💡 নতুন গল্প বা পোস্ট ") + perf::_hourLabel(peak) +
                                 QStringLiteral("-এর একটু আগে দিন — তখন পাঠক সবচেয়ে বেশি থাকেন।"),
-                            12, 500, c.textSoft(), "hoursHint", true));
+                            12, 500, c.textSoft(), {.wrap = true, .name = "hoursHint"}));
   return k.card;
 }
 
@@ -418,19 +400,19 @@ QWidget* WriterPerformanceTab::_followersCard(const LuxColors& c) {
                             luxSerif(c.text(), 30, {.weight = 800, .height = 1.0}).font(), c.text());
   total->setObjectName(QStringLiteral("followersTotal"));
   row->addWidget(total, 0, Qt::AlignBottom);
-  row->addWidget(
-      month >= 1
-          ? perfText(QStringLiteral("এই মাসে +") + luxBn(month), 12.5, 800, c.green(), "followersMonth")
-          : perfText(QStringLiteral("এই মাসে নতুন নেই"), 12.5, 600, c.textMuted(), "followersMonth"),
-      0, Qt::AlignBottom);
+  row->addWidget(month >= 1 ? luxLabel(QStringLiteral("এই মাসে +") + luxBn(month), 12.5, 800, c.green(),
+                                       {.name = "followersMonth"})
+                            : luxLabel(QStringLiteral("এই মাসে নতুন নেই"), 12.5, 600, c.textMuted(),
+                                       {.name = "followersMonth"}),
+                 0, Qt::AlignBottom);
   row->addStretch(1);
   k.v->addLayout(row);
   k.v->addWidget(new FollowerBars(c, perf::_li(json::at(f, "days"))));
-  k.v->addWidget(perfText(month != 0 || prev != 0
+  k.v->addWidget(luxLabel(month != 0 || prev != 0
                               ? QStringLiteral("গত মাসে নতুন ") + luxBn(prev) +
                                     QStringLiteral(" জন · এই মাসে ") + luxBn(month) + QStringLiteral(" জন")
                               : QStringLiteral("গল্পের শেষে অনুসরণের অনুরোধ রাখলে অনুসারী বাড়ে"),
-                          11.5, 500, c.textMuted(), "followersFooter", true));
+                          11.5, 500, c.textMuted(), {.wrap = true, .name = "followersFooter"}));
   return k.card;
 }
 
@@ -475,13 +457,13 @@ QWidget* WriterPerformanceTab::_healthRow(const LuxColors& c, const Json& book) 
   h->addLayout(v, 1);
   auto* right = new QVBoxLayout;
   right->setSpacing(2);
-  auto* pct = perfText(health.percentText(), 12, 800, c.text(), "healthScore");
+  auto* pct = luxLabel(health.percentText(), 12, 800, c.text(), {.name = "healthScore"});
   pct->setAlignment(Qt::AlignCenter);
   pct->setFixedSize(34, 20);
   auto* ring = new LuxRing(c, health.score.value_or(0.0), 44, 5, pct);
   ring->setObjectName(QStringLiteral("healthRing"));
   right->addWidget(ring, 0, Qt::AlignHCenter);
-  auto* band = perfText(health.label(), 10.5, 800, health.colour(c), "healthBand");
+  auto* band = luxLabel(health.label(), 10.5, 800, health.colour(c), {.name = "healthBand"});
   band->setAlignment(Qt::AlignCenter);
   right->addWidget(band, 0, Qt::AlignHCenter);
   h->addLayout(right);
@@ -494,7 +476,8 @@ QWidget* WriterPerformanceTab::_booksHealth(const LuxColors& c) {
   perfHeader(c, k.v, QStringLiteral("📚 প্রতিটা বইয়ের স্বাস্থ্য"),
              QStringLiteral("পাঠক, শেষ পর্যন্ত পড়া, রেটিং আর ভালোবাসা মিলিয়ে"));
   if (books.empty()) {
-    auto* none = perfText(QStringLiteral("এখনো কোনো প্রকাশিত বই নেই"), 13, 600, c.textMuted(), "booksEmpty");
+    auto* none =
+        luxLabel(QStringLiteral("এখনো কোনো প্রকাশিত বই নেই"), 13, 600, c.textMuted(), {.name = "booksEmpty"});
     none->setAlignment(Qt::AlignCenter);
     k.v->addWidget(none);
     return k.card;
@@ -516,7 +499,8 @@ QWidget* WriterPerformanceTab::_monthlyCard(const LuxColors& c) {
   PerfCard k = perfCard(c, QStringLiteral("monthlyCard"));
   perfHeader(c, k.v, QStringLiteral("📅 মাসিক ভিউ"), QStringLiteral("প্রতি মাসের সেরা বইসহ"));
   if (monthly_.empty()) {
-    k.v->addWidget(perfText(QStringLiteral("এখনো তথ্য নেই"), 13, 600, c.textMuted(), "monthlyEmpty"));
+    k.v->addWidget(
+        luxLabel(QStringLiteral("এখনো তথ্য নেই"), 13, 600, c.textMuted(), {.name = "monthlyEmpty"}));
     return k.card;
   }
   qint64 largest = 0;
@@ -531,9 +515,11 @@ QWidget* WriterPerformanceTab::_monthlyCard(const LuxColors& c) {
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(4);
     auto* top = new QHBoxLayout;
-    top->addWidget(perfText(perf::_monthLabel(asText(json::at(m, "ym"))), 12.5, 700, c.text(), "monthLabel"),
-                   1);
-    top->addWidget(perfText(luxBnComma(views) + QStringLiteral(" ভিউ"), 12, 700, c.textSoft(), "monthViews"));
+    top->addWidget(
+        luxLabel(perf::_monthLabel(asText(json::at(m, "ym"))), 12.5, 700, c.text(), {.name = "monthLabel"}),
+        1);
+    top->addWidget(
+        luxLabel(luxBnComma(views) + QStringLiteral(" ভিউ"), 12, 700, c.textSoft(), {.name = "monthViews"}));
     v->addLayout(top);
     auto* bar = new LuxProgressBar(c, largest > 0 ? double(views) / double(largest) : 0.0, 7);
     bar->setObjectName(QStringLiteral("monthBar"));
@@ -552,8 +538,8 @@ QWidget* WriterPerformanceTab::_favCard(const LuxColors& c) {
   PerfCard k = perfCard(c, QStringLiteral("favCard"));
   perfHeader(c, k.v, QStringLiteral("💖 প্রিয় বই"), QStringLiteral("পাঠকেরা \"পরে পড়ব\" ও উইশলিস্টে রেখেছেন"));
   if (favorites_.empty()) {
-    k.v->addWidget(perfText(QStringLiteral("এখনো কেউ রাখেননি — গল্প শেয়ার করলে শুরু হবে"), 13, 600,
-                            c.textMuted(), "favEmpty", true));
+    k.v->addWidget(luxLabel(QStringLiteral("এখনো কেউ রাখেননি — গল্প শেয়ার করলে শুরু হবে"), 13, 600,
+                            c.textMuted(), {.wrap = true, .name = "favEmpty"}));
     return k.card;
   }
   int n = 0;
@@ -570,9 +556,9 @@ QWidget* WriterPerformanceTab::_favCard(const LuxColors& c) {
     pos->setObjectName(QStringLiteral("favPosition"));
     h->addWidget(pos);
     h->addWidget(new OneLine(asText(json::at(f, "title")), luxTextFont(13, 700), c.text()), 1);
-    h->addWidget(perfText(QStringLiteral("🔖") + luxBn(perf::_int(json::at(f, "saves"))) +
+    h->addWidget(luxLabel(QStringLiteral("🔖") + luxBn(perf::_int(json::at(f, "saves"))) +
                               QStringLiteral("  ❤") + luxBn(perf::_int(json::at(f, "wishlist"))),
-                          12, 700, c.textMuted(), "favCounts"));
+                          12, 700, c.textMuted(), {.name = "favCounts"}));
     k.v->addWidget(row);
   }
   return k.card;
@@ -592,7 +578,9 @@ QWidget* WriterPerformanceTab::_tipsCard(const LuxColors& c) {
   auto* spark = new RoundBadge(QStringLiteral("✨"), 30, c.gradColors(), Qt::white);
   spark->setObjectName(QStringLiteral("tipsBadge"));
   head->addWidget(spark);
-  head->addWidget(perfTitle(c, QStringLiteral("পরের গল্পের জন্য পরামর্শ")), 1);
+  head->addWidget(luxLabel(QStringLiteral("পরের গল্পের জন্য পরামর্শ"), 15, 800, c.text(),
+                           {.wrap = true, .name = "cardTitle"}),
+                  1);
   k.v->addLayout(head);
   for (const perf::Tip& t : perf::_tips(totals_, insights_)) {
     auto* row = new QWidget;
@@ -600,11 +588,11 @@ QWidget* WriterPerformanceTab::_tipsCard(const LuxColors& c) {
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(8);
-    auto* e = perfText(t.emoji, 15, 400, c.text(), "tipEmoji");
+    auto* e = luxLabel(t.emoji, 15, 400, c.text(), {.name = "tipEmoji"});
     e->setFixedWidth(24);
     e->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
     h->addWidget(e, 0, Qt::AlignTop);
-    h->addWidget(perfText(t.text, 12.5, 500, c.textSoft(), "tipText", true), 1);
+    h->addWidget(luxLabel(t.text, 12.5, 500, c.textSoft(), {.wrap = true, .name = "tipText"}), 1);
     k.v->addWidget(row);
   }
   return k.card;

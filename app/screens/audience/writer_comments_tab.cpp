@@ -23,13 +23,6 @@
 
 namespace {
 
-QLabel* commentsLabel(const QString& text, double size, int weight, const QColor& colour,
-                      const char* name = nullptr, bool wrap = false) {
-  QLabel* l = colourLabel(text, luxTextFont(size, weight), colour, wrap);
-  if (name) l->setObjectName(QString::fromLatin1(name));
-  return l;
-}
-
 // A label of one line that cuts its text with an ellipsis at its width.
 class CommentsElided : public QLabel {
  public:
@@ -188,11 +181,11 @@ void WriterCommentsTab::build() {
     auto* inner = new QWidget;
     auto* l = new QVBoxLayout(inner);
     l->setContentsMargins(0, 0, 0, 0);
-    auto* e = commentsLabel(QStringLiteral("📚"), 30, 400, c.text());
+    auto* e = luxLabel(QStringLiteral("📚"), 30, 400, c.text());
     e->setAlignment(Qt::AlignCenter);
     l->addWidget(e);
     auto* t =
-        commentsLabel(QStringLiteral("এখনো কোনো প্রকাশিত বই নেই"), 13.5, 500, c.textMuted(), "emptyText");
+        luxLabel(QStringLiteral("এখনো কোনো প্রকাশিত বই নেই"), 13.5, 500, c.textMuted(), {.name = "emptyText"});
     t->setAlignment(Qt::AlignCenter);
     l->addWidget(t);
     LuxGlassOptions o;
@@ -223,11 +216,11 @@ QWidget* WriterCommentsTab::summaryCard(const LuxColors& c) {
   auto* il = new QVBoxLayout(inside);
   il->setContentsMargins(0, 0, 0, 0);
   il->setSpacing(0);
-  auto* pctLabel = commentsLabel(pct ? luxBn(*pct) + QStringLiteral("%") : QStringLiteral("—"), 17, 800,
-                                 QColor(Qt::white), "answeredPercent");
+  auto* pctLabel = luxLabel(pct ? luxBn(*pct) + QStringLiteral("%") : QStringLiteral("—"), 17, 800,
+                            QColor(Qt::white), {.name = "answeredPercent"});
   pctLabel->setAlignment(Qt::AlignCenter);
   il->addWidget(pctLabel);
-  auto* word = commentsLabel(QStringLiteral("উত্তর"), 10.5, 500, withAlphaPct(Qt::white, 80));
+  auto* word = luxLabel(QStringLiteral("উত্তর"), 10.5, 500, withAlphaPct(Qt::white, 80));
   word->setAlignment(Qt::AlignCenter);
   il->addWidget(word);
   const double value = sum == 0 ? 0.0 : double(sum - unreplied_) / double(sum);
@@ -236,16 +229,16 @@ QWidget* WriterCommentsTab::summaryCard(const LuxColors& c) {
   row->addWidget(ring, 0, Qt::AlignVCenter);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(4);
-  texts->addWidget(commentsLabel(luxBnComma(sum) + QStringLiteral("টি পাঠকের মন্তব্য"), 17, 800,
-                                 QColor(Qt::white), "totalLine", true));
+  texts->addWidget(luxLabel(luxBnComma(sum) + QStringLiteral("টি পাঠকের মন্তব্য"), 17, 800, QColor(Qt::white),
+                            {.wrap = true, .name = "totalLine"}));
   QString state;
   if (unreplied_ < 1)
     state = sum != 0 ? QStringLiteral("🎉 সবার উত্তর দেওয়া হয়ে গেছে") : QStringLiteral("প্রথম মন্তব্যের অপেক্ষায়…");
   else
     state = luxBn(unreplied_) + QStringLiteral(" জন পাঠক আপনার উত্তরের অপেক্ষায়");
-  texts->addWidget(commentsLabel(state, 13, 600, QColor(Qt::white), "stateLine", true));
-  texts->addWidget(commentsLabel(QStringLiteral("উত্তর দেওয়া লেখককে পাঠক বেশি মনে রাখেন 💜"), 11, 400,
-                                 withAlphaPct(Qt::white, 80), nullptr, true));
+  texts->addWidget(luxLabel(state, 13, 600, QColor(Qt::white), {.wrap = true, .name = "stateLine"}));
+  texts->addWidget(luxLabel(QStringLiteral("উত্তর দেওয়া লেখককে পাঠক বেশি মনে রাখেন 💜"), 11, 400,
+                            withAlphaPct(Qt::white, 80), {.wrap = true}));
   row->addLayout(texts, 1);
   return card;
 }
@@ -302,8 +295,8 @@ QWidget* WriterCommentsTab::_bookRow(const LuxColors& c, const Json& book) {
     fl->setContentsMargins(8, 3, 10, 3);
     fl->setSpacing(6);
     fl->addWidget(new LuxLiveDot(c.amber(), 6));
-    fl->addWidget(commentsLabel(luxBn(unreplied) + QStringLiteral("টির উত্তর বাকি"), 11.5, 700, c.amber(),
-                                "unrepliedText"));
+    fl->addWidget(luxLabel(luxBn(unreplied) + QStringLiteral("টির উত্তর বাকি"), 11.5, 700, c.amber(),
+                           {.name = "unrepliedText"}));
     pl->addWidget(face2);
     col->addWidget(pill, 0, Qt::AlignLeft);
   }

@@ -131,7 +131,7 @@ QWidget* profileFigure(const LuxColors& c, const QString& value, const QString& 
   auto* row = new QHBoxLayout;
   row->setSpacing(3);
   row->addStretch(1);
-  auto* v = wprofile::text(value, 16, 800, valueColour, false, name);
+  auto* v = luxLabel(value, 16, 800, valueColour, {.name = name});
   row->addWidget(v);
   if (star) {
     auto* s = new Icon(QStringLiteral("star"), 15, c.amber());
@@ -140,7 +140,7 @@ QWidget* profileFigure(const LuxColors& c, const QString& value, const QString& 
   }
   row->addStretch(1);
   l->addLayout(row);
-  auto* lab = wprofile::text(label, 11, 400, c.textMuted());
+  auto* lab = luxLabel(label, 11, 400, c.textMuted());
   lab->setAlignment(Qt::AlignCenter);
   l->addWidget(lab);
   return wprofile::glassCard(c, inner, QMargins(6, 10, 6, 10), 16);
@@ -260,8 +260,8 @@ QWidget* WriterProfileScreen::_spotlight(const LuxColors& c, const Json& review)
   col->setSpacing(8);
   auto* head = new QHBoxLayout;
   head->setSpacing(8);
-  head->addWidget(wprofile::text(QStringLiteral("“"), 34, 800, c.accent()), 0, Qt::AlignTop);
-  head->addWidget(wprofile::text(QStringLiteral("পাঠকের সেরা রিভিউ"), 14, 800, c.accentText()), 1,
+  head->addWidget(luxLabel(QStringLiteral("“"), 34, 800, c.accent()), 0, Qt::AlignTop);
+  head->addWidget(luxLabel(QStringLiteral("পাঠকের সেরা রিভিউ"), 14, 800, c.accentText()), 1,
                   Qt::AlignVCenter);
   head->addWidget(wprofile::stars(c, asInt(json::at(review, "rating")), 12), 0, Qt::AlignVCenter);
   col->addLayout(head);
@@ -287,7 +287,7 @@ QWidget* WriterProfileScreen::_spotlight(const LuxColors& c, const Json& review)
   auto* t = wprofile::oneLine(title, 12.5, 600, c.accentText(), "spotlightTitle", true);
   t->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   bl->addWidget(t);
-  bl->addWidget(wprofile::text(QStringLiteral(" বইটি রিভিউ করেছেন"), 12.5, 400, c.textMuted()));
+  bl->addWidget(luxLabel(QStringLiteral(" বইটি রিভিউ করেছেন"), 12.5, 400, c.textMuted()));
   bl->addStretch(1);
   col->addWidget(bookLine);
   auto* card = wprofile::glassCard(c, inner, QMargins(16, 12, 16, 14), 18, true);

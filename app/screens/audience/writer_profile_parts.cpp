@@ -147,12 +147,6 @@ LuxGlass* glassCard(const LuxColors& c, QWidget* child, const QMargins& padding,
   return new LuxGlass(c, child, o);
 }
 
-QLabel* text(const QString& s, double size, int weight, const QColor& colour, bool wrap, const char* name) {
-  QLabel* l = colourLabel(s, luxTextFont(size, weight), colour, wrap);
-  if (name) l->setObjectName(QString::fromLatin1(name));
-  return l;
-}
-
 QWidget* oneLine(const QString& s, double size, int weight, const QColor& colour, const char* name,
                  bool underline) {
   auto* w = new ProfileElided(s, luxTextFont(size, weight), colour, underline);

@@ -28,9 +28,6 @@ QLinearGradient accentGrad(const QRectF& box);
 // shadow in the light look.
 LuxGlass* glassCard(const LuxColors& c, QWidget* child, const QMargins& padding, double radius = 18,
                     bool accentBorder = false, std::function<void()> onTap = {});
-// A plain-text label in the kit's text face.
-QLabel* text(const QString& s, double size, int weight, const QColor& colour, bool wrap = false,
-             const char* name = nullptr);
 // A label cut with an ellipsis to its width on one line (the full text stays in `text`).
 QWidget* oneLine(const QString& s, double size, int weight, const QColor& colour, const char* name = nullptr,
                  bool underline = false);

@@ -27,6 +27,7 @@
 #include "widgets/login_gate.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/lux/lux_page_parts.h"
+#include "widgets/lux/lux_ui.h"
 
 namespace {
 
@@ -357,7 +358,7 @@ void WriterProfileScreen::build() {
     top->addStretch(1);
     sl->addLayout(top);
     sl->addStretch(1);
-    auto* nf = wprofile::text(kNotFound, 15, 500, c.textMuted(), false, "notFound");
+    auto* nf = luxLabel(kNotFound, 15, 500, c.textMuted(), {.name = "notFound"});
     sl->addWidget(nf, 0, Qt::AlignCenter);
     sl->addStretch(2);
   } else {

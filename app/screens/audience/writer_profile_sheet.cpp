@@ -21,6 +21,7 @@
 #include "widgets/colour_label.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/vl/story_price.h"
+#include "widgets/lux/lux_ui.h"
 
 namespace {
 
@@ -111,24 +112,23 @@ class ProfileBookSheet : public QWidget {
       pill->setObjectName(QStringLiteral("sheetTag"));
       facts->addWidget(pill, 0, Qt::AlignLeft);
     }
-    facts->addWidget(
-        wprofile::text(asText(json::at(story_, "story_title")), 18, 800, c_.text(), true, "sheetTitle"));
+    facts->addWidget(luxLabel(asText(json::at(story_, "story_title")), 18, 800, c_.text(),
+                              {.wrap = true, .name = "sheetTitle"}));
     const QString name = page ? page->_name() : QString();
     const bool verified = page && page->_verified();
-    facts->addWidget(
-        wprofile::text(QStringLiteral("লেখক: ") + name + (verified ? QStringLiteral(" ✓") : QString()), 13,
-                       600, c_.accentText(), true, "sheetWriter"));
+    facts->addWidget(luxLabel(QStringLiteral("লেখক: ") + name + (verified ? QStringLiteral(" ✓") : QString()),
+                              13, 600, c_.accentText(), {.wrap = true, .name = "sheetWriter"}));
     auto* rating = new QHBoxLayout;
     rating->setSpacing(0);
     rating->addWidget(new Icon(QStringLiteral("star"), 15, c_.amber()));
-    rating->addWidget(
-        wprofile::text(QStringLiteral(" ") + WriterProfileScreen::_ratingText(story_) + QStringLiteral(" (") +
-                           vlBn(asInt(json::at(story_, "rating_count"))) + QStringLiteral(" রিভিউ)"),
-                       12.5, 700, c_.amber(), false, "sheetRating"));
+    rating->addWidget(luxLabel(QStringLiteral(" ") + WriterProfileScreen::_ratingText(story_) +
+                                   QStringLiteral(" (") + vlBn(asInt(json::at(story_, "rating_count"))) +
+                                   QStringLiteral(" রিভিউ)"),
+                               12.5, 700, c_.amber(), {.name = "sheetRating"}));
     rating->addSpacing(10);
     const bool paid = storyIsPaid(story_);
-    rating->addWidget(wprofile::text(storyPriceLabel(story_), 14, 800, paid ? c_.text() : argb(0xFF2EB872),
-                                     false, "sheetPrice"));
+    rating->addWidget(luxLabel(storyPriceLabel(story_), 14, 800, paid ? c_.text() : argb(0xFF2EB872),
+                               {.name = "sheetPrice"}));
     rating->addStretch(1);
     facts->addLayout(rating);
     facts->addStretch(1);
@@ -138,9 +138,9 @@ class ProfileBookSheet : public QWidget {
     const QString summary = asText(json::at(story_, "summary"));
     if (!summary.trimmed().isEmpty()) {
       col->addSpacing(18);
-      col->addWidget(wprofile::text(QStringLiteral("কাহিনী সংক্ষেপ"), 14.5, 800, c_.accentText()));
+      col->addWidget(luxLabel(QStringLiteral("কাহিনী সংক্ষেপ"), 14.5, 800, c_.accentText()));
       col->addSpacing(6);
-      col->addWidget(wprofile::text(summary, 13.5, 400, c_.textSoft(), true, "sheetSummary"));
+      col->addWidget(luxLabel(summary, 13.5, 400, c_.textSoft(), {.wrap = true, .name = "sheetSummary"}));
     }
     col->addSpacing(20);
     // 4. The buttons.
@@ -176,8 +176,7 @@ class ProfileBookSheet : public QWidget {
     face->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* fl = new QHBoxLayout(face);
     fl->setContentsMargins(16, 0, 16, 0);
-    fl->addWidget(wprofile::text(wishText, 13.5, 700, c_.accentText(), false, "wishLabel"), 0,
-                  Qt::AlignCenter);
+    fl->addWidget(luxLabel(wishText, 13.5, 700, c_.accentText(), {.name = "wishLabel"}), 0, Qt::AlignCenter);
     wl->addWidget(face);
     buttons->addWidget(wish);
     col->addLayout(buttons);

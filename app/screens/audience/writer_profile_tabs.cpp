@@ -78,9 +78,9 @@ QHBoxLayout* profileRatingRow(const LuxColors& c, const QString& rating, const Q
   auto* row = new QHBoxLayout;
   row->setSpacing(0);
   row->addWidget(new Icon(QStringLiteral("star"), 14, c.amber()));
-  row->addWidget(wprofile::text(QStringLiteral(" ") + rating + QStringLiteral(" "), 12, 700, c.amber(), false,
-                                "ratingText"));
-  row->addWidget(wprofile::text(count, 11.5, 400, c.textMuted(), false, "ratingCount"));
+  row->addWidget(luxLabel(QStringLiteral(" ") + rating + QStringLiteral(" "), 12, 700, c.amber(),
+                          {.name = "ratingText"}));
+  row->addWidget(luxLabel(count, 11.5, 400, c.textMuted(), {.name = "ratingCount"}));
   return row;
 }
 
@@ -94,7 +94,7 @@ QWidget* WriterProfileScreen::_tabBody(const LuxColors& c) {
 }
 
 QWidget* WriterProfileScreen::_emptyCard(const LuxColors& c, const QString& message) {
-  auto* t = wprofile::text(message, 13.5, 500, c.textMuted(), true, "emptyText");
+  auto* t = luxLabel(message, 13.5, 500, c.textMuted(), {.wrap = true, .name = "emptyText"});
   t->setAlignment(Qt::AlignCenter);
   auto* card = wprofile::glassCard(c, t, QMargins(16, 36, 16, 36), 18);
   card->setObjectName(QStringLiteral("_emptyCard"));
@@ -117,14 +117,14 @@ QWidget* WriterProfileScreen::_booksTab(const LuxColors& c) {
   if (!best.isEmpty()) {
     auto* head = new QHBoxLayout;
     head->setSpacing(6);
-    head->addWidget(wprofile::text(QStringLiteral("👑"), 15, 400, c.text()));
-    head->addWidget(wprofile::text(QStringLiteral("বেস্ট সেলার সমূহ"), 15, 800, c.accentText()));
+    head->addWidget(luxLabel(QStringLiteral("👑"), 15, 400, c.text()));
+    head->addWidget(luxLabel(QStringLiteral("বেস্ট সেলার সমূহ"), 15, 800, c.accentText()));
     head->addStretch(1);
     auto* all = new wprofile::Tap([this]() { _switchTab(QStringLiteral("bestsellers")); }, 8);
     all->setObjectName(QStringLiteral("seeAllBestsellers"));
     auto* al = new QHBoxLayout(all);
     al->setContentsMargins(6, 2, 6, 2);
-    al->addWidget(wprofile::text(QStringLiteral("সব দেখুন →"), 12.5, 700, c.accentText()));
+    al->addWidget(luxLabel(QStringLiteral("সব দেখুন →"), 12.5, 700, c.accentText()));
     head->addWidget(all);
     col->addLayout(head);
     col->addSpacing(10);
@@ -143,10 +143,9 @@ QWidget* WriterProfileScreen::_booksTab(const LuxColors& c) {
   }
   auto* head = new QHBoxLayout;
   head->setSpacing(0);
-  head->addWidget(wprofile::text(QStringLiteral("বইসমূহ "), 16, 800, c.text()));
-  head->addWidget(
-      wprofile::text(QStringLiteral("(") + vlBn(qint64(_stories.size())) + QStringLiteral("টি বই)"), 13, 600,
-                     c.accentText(), false, "bookCount"));
+  head->addWidget(luxLabel(QStringLiteral("বইসমূহ "), 16, 800, c.text()));
+  head->addWidget(luxLabel(QStringLiteral("(") + vlBn(qint64(_stories.size())) + QStringLiteral("টি বই)"), 13,
+                           600, c.accentText(), {.name = "bookCount"}));
   head->addStretch(1);
   QPointer<WriterProfileScreen> self(this);
   head->addWidget(new wprofile::ViewSwitch(c, _grid, gridLookWas_, [self](bool grid) {
@@ -195,11 +194,11 @@ QWidget* WriterProfileScreen::_stripCard(const LuxColors& c, const Json& story) 
   row->setSpacing(0);
   row->addWidget(new Icon(QStringLiteral("star"), 13, c.amber()));
   row->addWidget(
-      wprofile::text(QStringLiteral(" ") + _ratingText(story), 12, 700, c.amber(), false, "ratingText"));
+      luxLabel(QStringLiteral(" ") + _ratingText(story), 12, 700, c.amber(), {.name = "ratingText"}));
   row->addStretch(1);
   row->addWidget(
-      wprofile::text(QStringLiteral("(") + vlBn(asInt(json::at(story, "rating_count"))) + QStringLiteral(")"),
-                     11.5, 400, c.textMuted(), false, "ratingCount"));
+      luxLabel(QStringLiteral("(") + vlBn(asInt(json::at(story, "rating_count"))) + QStringLiteral(")"), 11.5,
+               400, c.textMuted(), {.name = "ratingCount"}));
   col->addLayout(row);
   col->addStretch(1);
   return card;
@@ -231,8 +230,8 @@ QWidget* WriterProfileScreen::_listRow(const LuxColors& c, const Json& story) {
       QStringLiteral("(") + vlBn(asInt(json::at(story, "rating_count"))) + QStringLiteral(" রিভিউ)"));
   rating->addStretch(1);
   const bool paidKind = asText(json::at(story, "pricing_type")) == QStringLiteral("পেইড");
-  rating->addWidget(wprofile::text(storyPriceLabel(story), 13, 800,
-                                   paidKind ? c.accentText() : argb(0xFF2EB872), false, "price"));
+  rating->addWidget(luxLabel(storyPriceLabel(story), 13, 800, paidKind ? c.accentText() : argb(0xFF2EB872),
+                             {.name = "price"}));
   col->addLayout(rating);
   col->addStretch(1);
   row->addLayout(col, 1);
@@ -258,8 +257,8 @@ QWidget* WriterProfileScreen::_gridCard(const LuxColors& c, const Json& story) {
   row->setSpacing(4);
   row->addWidget(wprofile::stars(c, profileRoundStars(_dbl(json::at(story, "avg_rating"))), 11));
   row->addWidget(
-      wprofile::text(QStringLiteral("(") + vlBn(asInt(json::at(story, "rating_count"))) + QStringLiteral(")"),
-                     11, 400, c.textMuted(), false, "ratingCount"));
+      luxLabel(QStringLiteral("(") + vlBn(asInt(json::at(story, "rating_count"))) + QStringLiteral(")"), 11,
+               400, c.textMuted(), {.name = "ratingCount"}));
   row->addStretch(1);
   const bool on = wished(story);
   auto* heart = new wprofile::Tap([this, story]() { _toggleWish(story); }, 12);
@@ -294,9 +293,9 @@ QWidget* WriterProfileScreen::_bestsellerTab(const LuxColors& c) {
   auto* texts = new QVBoxLayout;
   texts->setSpacing(3);
   texts->addWidget(
-      wprofile::text(QStringLiteral("👑 পাঠকপ্রিয় বেস্টসেলার তালিকা"), 15, 800, c.accentText(), true));
+      luxLabel(QStringLiteral("👑 পাঠকপ্রিয় বেস্টসেলার তালিকা"), 15, 800, c.accentText(), {.wrap = true}));
   texts->addWidget(
-      wprofile::text(QStringLiteral("সবচেয়ে বেশি কেনা ও পড়া বইগুলো"), 12, 400, c.textMuted(), true));
+      luxLabel(QStringLiteral("সবচেয়ে বেশি কেনা ও পড়া বইগুলো"), 12, 400, c.textMuted(), {.wrap = true}));
   hl->addLayout(texts, 1);
   auto* count = new LuxTag(vlBn(qint64(best.size())) + QStringLiteral("টি বই"), withAlphaPct(c.accent(), 16),
                            c.accentText());
@@ -328,18 +327,17 @@ QWidget* WriterProfileScreen::_reviewsTab(const LuxColors& c) {
   auto* value = new LuxGradientText(c, _authorRatingText(), luxTextFont(30, 800));
   value->setObjectName(QStringLiteral("summaryRating"));
   big->addWidget(value, 0, Qt::AlignBottom);
-  big->addWidget(wprofile::text(QStringLiteral("/ ৫.০"), 13, 500, c.textMuted()), 0, Qt::AlignBottom);
+  big->addWidget(luxLabel(QStringLiteral("/ ৫.০"), 13, 500, c.textMuted()), 0, Qt::AlignBottom);
   big->addStretch(1);
   left->addLayout(big);
   auto* starsRow = new QHBoxLayout;
   starsRow->setSpacing(6);
   starsRow->addWidget(wprofile::stars(c, profileRoundStars(_dbl(json::at(_data, "author_rating"))), 13));
-  starsRow->addWidget(
-      wprofile::text(QStringLiteral("(") + vlBn(asInt(json::at(_data, "rating_count"))) +
-                         QStringLiteral("টি রেটিং · ") + vlBn(asInt(json::at(_data, "review_count"))) +
-                         QStringLiteral("টি রিভিউ)"),
-                     11.5, 400, c.textMuted(), true, "summaryCounts"),
-      1);
+  starsRow->addWidget(luxLabel(QStringLiteral("(") + vlBn(asInt(json::at(_data, "rating_count"))) +
+                                   QStringLiteral("টি রেটিং · ") +
+                                   vlBn(asInt(json::at(_data, "review_count"))) + QStringLiteral("টি রিভিউ)"),
+                               11.5, 400, c.textMuted(), {.wrap = true, .name = "summaryCounts"}),
+                      1);
   left->addLayout(starsRow);
   hl->addLayout(left, 1);
   auto* write = new wprofile::Tap(
@@ -379,14 +377,14 @@ QWidget* WriterProfileScreen::_reviewCard(const LuxColors& c, const Json& review
   who->addWidget(
       wprofile::oneLine(asText(json::at(review, "reviewer_name")), 13.5, 700, c.text(), "reviewerName"));
   who->addWidget(
-      wprofile::text(_ago(json::at(review, "created_at")), 11.5, 400, c.textMuted(), false, "reviewAgo"));
+      luxLabel(_ago(json::at(review, "created_at")), 11.5, 400, c.textMuted(), {.name = "reviewAgo"}));
   head->addLayout(who, 1);
   const qint64 rating = asInt(json::at(review, "rating"));
   if (rating > 0) head->addWidget(wprofile::stars(c, rating, 12), 0, Qt::AlignTop);
   col->addLayout(head);
-  col->addWidget(wprofile::text(
-      QStringLiteral("“") + asText(json::at(review, "comment_text")).trimmed() + QStringLiteral("”"), 13.5,
-      400, c.textSoft(), true, "reviewText"));
+  col->addWidget(
+      luxLabel(QStringLiteral("“") + asText(json::at(review, "comment_text")).trimmed() + QStringLiteral("”"),
+               13.5, 400, c.textSoft(), {.wrap = true, .name = "reviewText"}));
   auto* foot = new QHBoxLayout;
   foot->setSpacing(10);
   Json target = Json::object();
@@ -402,8 +400,8 @@ QWidget* WriterProfileScreen::_reviewCard(const LuxColors& c, const Json& review
   foot->addWidget(book, 0, Qt::AlignLeft);
   const Json& verified = json::at(review, "verified_reader");
   if (isTrue(verified))
-    foot->addWidget(wprofile::text(QStringLiteral("✓ যাচাইকৃত পাঠক"), 11.5, 700, argb(0xFF34D399), false,
-                                   "verifiedReader"));
+    foot->addWidget(
+        luxLabel(QStringLiteral("✓ যাচাইকৃত পাঠক"), 11.5, 700, argb(0xFF34D399), {.name = "verifiedReader"}));
   foot->addStretch(1);
   col->addLayout(foot);
   auto* card = wprofile::glassCard(c, inner, QMargins(14, 12, 14, 12), 16);
@@ -424,7 +422,7 @@ QWidget* WriterProfileScreen::_aboutTab(const LuxColors& c) {
     auto* l = new QVBoxLayout(inner);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(10);
-    l->addWidget(wprofile::text(title, 15, 800, c.accentText()));
+    l->addWidget(luxLabel(title, 15, 800, c.accentText()));
     l->addWidget(content);
     auto* card = wprofile::glassCard(c, inner, QMargins(16, 14, 16, 16), 18);
     card->setObjectName(QString::fromLatin1(name));
@@ -432,8 +430,8 @@ QWidget* WriterProfileScreen::_aboutTab(const LuxColors& c) {
   };
   QString bio = _writer ? asText(json::at(*_writer, "bio")).trimmed() : QString();
   if (bio.isEmpty()) bio = _name() + QStringLiteral(" এখনো নিজের পরিচিতি লেখেননি।");
-  section(QStringLiteral("লেখক পরিচিতি"), wprofile::text(bio, 13.5, 400, c.textSoft(), true, "bio"),
-          "aboutBio");
+  section(QStringLiteral("লেখক পরিচিতি"),
+          luxLabel(bio, 13.5, 400, c.textSoft(), {.wrap = true, .name = "bio"}), "aboutBio");
 
   const Json& genres = asList(json::at(_data, "top_genres"));
   if (!genres.empty()) {
@@ -460,14 +458,14 @@ QWidget* WriterProfileScreen::_aboutTab(const LuxColors& c) {
     tile->setFixedSize(40, 40);
     auto* tl = new QVBoxLayout(tile);
     tl->setContentsMargins(0, 0, 0, 0);
-    auto* e = wprofile::text(emoji, 18, 400, c.text());
+    auto* e = luxLabel(emoji, 18, 400, c.text());
     e->setAlignment(Qt::AlignCenter);
     tl->addWidget(e);
     row->addWidget(tile);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
-    texts->addWidget(wprofile::text(title, 13.5, 700, c.text(), true, "achievementTitle"));
-    texts->addWidget(wprofile::text(subtitle, 11.5, 400, c.textMuted(), true));
+    texts->addWidget(luxLabel(title, 13.5, 700, c.text(), {.wrap = true, .name = "achievementTitle"}));
+    texts->addWidget(luxLabel(subtitle, 11.5, 400, c.textMuted(), {.wrap = true}));
     row->addLayout(texts, 1);
     rl->addLayout(row);
   };

@@ -27,13 +27,6 @@
 
 namespace {
 
-QLabel* salesLabel(const QString& text, double size, int weight, const QColor& colour, bool wrap = false,
-                   const char* name = nullptr) {
-  QLabel* l = colourLabel(text, luxTextFont(size, weight), colour, wrap);
-  if (name) l->setObjectName(QString::fromLatin1(name));
-  return l;
-}
-
 // The hero's card: the accent gradient, rounded, with the palette's glow.
 class SalesHeroCard : public QWidget {
  public:
@@ -266,8 +259,8 @@ void WriterSalesScreen::buildBody() {
   hl->addWidget(colourLabel(QStringLiteral("📚 আমার বই"), luxSerif(c.text(), 17).font(), c.text()));
   hl->addStretch(1);
   const QList<Json> books = _stories();
-  hl->addWidget(salesLabel(luxBn(qint64(books.size())) + QStringLiteral("টি দাম-বসানো বই"), 12, 500,
-                           c.textMuted(), false, "bookCount"));
+  hl->addWidget(luxLabel(luxBn(qint64(books.size())) + QStringLiteral("টি দাম-বসানো বই"), 12, 500,
+                         c.textMuted(), {.name = "bookCount"}));
   list->addWidget(heading);
   if (books.isEmpty()) {
     list->addWidget(luxInset(emptyBooks(c), 16, 0, 16, 0));
@@ -314,8 +307,8 @@ QWidget* WriterSalesScreen::_hero(const LuxColors& c) {
   total->setStyleSheet(colourRule(Qt::white));
   l->addWidget(total);
   l->addWidget(
-      salesLabel(luxBnComma(asInt(json::at(report_, "total_copies"))) + QStringLiteral(" কপি বই বিক্রি হয়েছে"),
-                 13, 500, QColor(255, 255, 255, 220), false, "heroCopies"));
+      luxLabel(luxBnComma(asInt(json::at(report_, "total_copies"))) + QStringLiteral(" কপি বই বিক্রি হয়েছে"),
+               13, 500, QColor(255, 255, 255, 220), {.name = "heroCopies"}));
   const auto [year, month] = heroMonth(report_);
   Q_UNUSED(year);
   const int before = month == 1 ? 12 : month - 1;
@@ -351,8 +344,8 @@ QWidget* WriterSalesScreen::_heroBox(const LuxColors& c, const QString& label, c
       new FitText(sales::_tk(asInt(json::at(figures, "royalty"))), luxTextFont(20, 800), Qt::white);
   amount->setObjectName(QStringLiteral("heroBoxAmount"));
   l->addWidget(amount);
-  l->addWidget(salesLabel(luxBnComma(asInt(json::at(figures, "copies"))) + QStringLiteral(" কপি"), 11.5, 500,
-                          QColor(255, 255, 255, 200)));
+  l->addWidget(luxLabel(luxBnComma(asInt(json::at(figures, "copies"))) + QStringLiteral(" কপি"), 11.5, 500,
+                        QColor(255, 255, 255, 200)));
   return box;
 }
 
@@ -363,7 +356,7 @@ QWidget* WriterSalesScreen::_payBox(const LuxColors& c, const QString& label, qi
   auto* l = new QVBoxLayout(box);
   l->setContentsMargins(12, 10, 12, 10);
   l->setSpacing(4);
-  l->addWidget(salesLabel(label, 12, 600, colour));
+  l->addWidget(luxLabel(label, 12, 600, colour));
   auto* a = new FitText(sales::_tk(amount), luxTextFont(20, 800), colour);
   a->setObjectName(QStringLiteral("payAmount"));
   l->addWidget(a);
@@ -376,8 +369,8 @@ QWidget* WriterSalesScreen::_payCard(const LuxColors& c) {
   l->setContentsMargins(0, 0, 0, 0);
   l->setSpacing(8);
   l->addWidget(colourLabel(QStringLiteral("💸 টাকা পাওয়ার হিসাব"), luxSerif(c.text(), 16).font(), c.text()));
-  l->addWidget(salesLabel(QStringLiteral("প্রতি মাস শেষ হওয়ার পর ভেলুমান আপনাকে টাকা পাঠায়"), 12, 400,
-                          c.textMuted(), true));
+  l->addWidget(luxLabel(QStringLiteral("প্রতি মাস শেষ হওয়ার পর ভেলুমান আপনাকে টাকা পাঠায়"), 12, 400,
+                        c.textMuted(), {.wrap = true}));
   auto* boxes = new QHBoxLayout;
   boxes->setSpacing(10);
   const qint64 unpaid = asInt(json::at(report_, "unpaid_total"));
@@ -389,10 +382,9 @@ QWidget* WriterSalesScreen::_payCard(const LuxColors& c) {
   boxes->addWidget(owed, 1);
   l->addLayout(boxes);
   if (unpaid > 0)
-    l->addWidget(
-        salesLabel(QStringLiteral("চলতি মাসের প্রাপ্য মাস শেষ হলে এই হিসাবে যোগ হবে। কোনো প্রশ্ন থাকলে ") +
-                       QString::fromUtf8(BuildSettings::supportEmail) + QStringLiteral("-এ লিখুন।"),
-                   11.5, 400, c.textMuted(), true, "payNote"));
+    l->addWidget(luxLabel(QStringLiteral("চলতি মাসের প্রাপ্য মাস শেষ হলে এই হিসাবে যোগ হবে। কোনো প্রশ্ন থাকলে ") +
+                              QString::fromUtf8(BuildSettings::supportEmail) + QStringLiteral("-এ লিখুন।"),
+                          11.5, 400, c.textMuted(), {.wrap = true, .name = "payNote"}));
   return salesGlass(c, inner, "payCard");
 }
 
@@ -402,8 +394,8 @@ QWidget* WriterSalesScreen::_monthsCard(const LuxColors& c) {
   l->setContentsMargins(0, 0, 0, 0);
   l->setSpacing(8);
   l->addWidget(colourLabel(QStringLiteral("📅 গত ১২ মাস"), luxSerif(c.text(), 16).font(), c.text()));
-  l->addWidget(salesLabel(QStringLiteral("বারে ট্যাপ করে মাসের হিসাব দেখুন · ✓ = টাকা পেয়েছেন"), 11.5, 400,
-                          c.textMuted(), true));
+  l->addWidget(luxLabel(QStringLiteral("বারে ট্যাপ করে মাসের হিসাব দেখুন · ✓ = টাকা পেয়েছেন"), 11.5, 400,
+                        c.textMuted(), {.wrap = true}));
   const QList<Json> months = _months();
   bars_ = new WriterSalesBars(c, months, selected_, !shownOnce_, [this](int i) { select(i); });
   l->addWidget(bars_);
@@ -436,17 +428,17 @@ QWidget* WriterSalesScreen::monthBox(const LuxColors& c) {
   l->setContentsMargins(14, 12, 14, 12);
   l->setSpacing(4);
   auto* top = new QHBoxLayout;
-  top->addWidget(salesLabel(
+  top->addWidget(luxLabel(
       longMonth(int(asInt(json::at(m, "month")))) + QLatin1Char(' ') + luxBn(asInt(json::at(m, "year"))), 14,
-      700, c.text(), false, "monthName"));
+      700, c.text(), {.name = "monthName"}));
   top->addStretch(1);
   top->addWidget(
-      salesLabel(sales::_tk(asInt(json::at(m, "royalty"))), 15, 800, c.accentText(), false, "monthRoyalty"));
+      luxLabel(sales::_tk(asInt(json::at(m, "royalty"))), 15, 800, c.accentText(), {.name = "monthRoyalty"}));
   l->addLayout(top);
-  l->addWidget(salesLabel(luxBnComma(asInt(json::at(m, "copies"))) + QStringLiteral(" কপি বিক্রি"), 12, 400,
-                          c.textMuted(), false, "monthCopies"));
+  l->addWidget(luxLabel(luxBnComma(asInt(json::at(m, "copies"))) + QStringLiteral(" কপি বিক্রি"), 12, 400,
+                        c.textMuted(), {.name = "monthCopies"}));
   const Status s = statusOf(m);
-  QLabel* status = salesLabel(s.text, 12.5, 600, toneColour(c, s.tone), true, "monthStatus");
+  QLabel* status = luxLabel(s.text, 12.5, 600, toneColour(c, s.tone), {.wrap = true, .name = "monthStatus"});
   status->setProperty("tone", s.tone);
   l->addWidget(status);
   return box;
@@ -473,16 +465,16 @@ QWidget* WriterSalesScreen::_bookCard(const LuxColors& c, const Json& book) {
   auto* title = new LineClampedText(asText(json::at(book, "story_title")), luxTextFont(14, 700), c.text(), 2);
   title->setObjectName(QStringLiteral("bookTitle"));
   col->addWidget(title);
-  col->addWidget(salesLabel(QStringLiteral("দাম ") + sales::_tk(asInt(json::at(book, "book_price"))) +
-                                QStringLiteral(" · প্রতি কপিতে আপনি ") + sales::_tk(shareOf(book)),
-                            11.5, 500, c.textMuted(), true, "bookPrice"));
+  col->addWidget(luxLabel(QStringLiteral("দাম ") + sales::_tk(asInt(json::at(book, "book_price"))) +
+                              QStringLiteral(" · প্রতি কপিতে আপনি ") + sales::_tk(shareOf(book)),
+                          11.5, 500, c.textMuted(), {.wrap = true, .name = "bookPrice"}));
   auto* figures = new QHBoxLayout;
   figures->setSpacing(8);
   auto figure = [&](const QString& value, const QString& label, const QColor& colour, const char* name) {
     auto* f = new QVBoxLayout;
     f->setSpacing(0);
-    f->addWidget(salesLabel(value, 14, 800, colour, false, name));
-    f->addWidget(salesLabel(label, 10.5, 400, c.textMuted()));
+    f->addWidget(luxLabel(value, 14, 800, colour, {.name = name}));
+    f->addWidget(luxLabel(label, 10.5, 400, c.textMuted()));
     figures->addLayout(f, 1);
   };
   const qint64 sold = asInt(json::at(book, "copies_sold"));
@@ -495,11 +487,11 @@ QWidget* WriterSalesScreen::_bookCard(const LuxColors& c, const Json& book) {
     const Json& last = json::at(book, "last_sale_bd");
     const QString age =
         last.is_null() ? QString() : sales::_agoBd(asText(last), asText(json::at(report_, "now_bd")));
-    col->addWidget(
-        salesLabel(QStringLiteral("🕒 শেষ বিক্রি ") + age, 11, 400, c.textMuted(), true, "bookFooter"));
+    col->addWidget(luxLabel(QStringLiteral("🕒 শেষ বিক্রি ") + age, 11, 400, c.textMuted(),
+                            {.wrap = true, .name = "bookFooter"}));
   } else {
-    col->addWidget(salesLabel(QStringLiteral("এখনো বিক্রি হয়নি — বইটির কথা পাঠকদের জানান"), 11, 700, c.amber(),
-                              true, "bookFooter"));
+    col->addWidget(luxLabel(QStringLiteral("এখনো বিক্রি হয়নি — বইটির কথা পাঠকদের জানান"), 11, 700, c.amber(),
+                            {.wrap = true, .name = "bookFooter"}));
   }
   col->addStretch(1);
   h->addLayout(col, 1);
@@ -516,15 +508,15 @@ QWidget* WriterSalesScreen::emptyBooks(const LuxColors& c) {
   auto* l = new QVBoxLayout(inner);
   l->setContentsMargins(0, 8, 0, 8);
   l->setSpacing(8);
-  QLabel* icon = salesLabel(QStringLiteral("📖"), 34, 400, c.text());
+  QLabel* icon = luxLabel(QStringLiteral("📖"), 34, 400, c.text());
   icon->setAlignment(Qt::AlignCenter);
   l->addWidget(icon);
-  QLabel* t = salesLabel(QStringLiteral("এখনো কোনো বিক্রির বই নেই"), 15, 700, c.text(), true);
+  QLabel* t = luxLabel(QStringLiteral("এখনো কোনো বিক্রির বই নেই"), 15, 700, c.text(), {.wrap = true});
   t->setAlignment(Qt::AlignCenter);
   l->addWidget(t);
   QLabel* hint =
-      salesLabel(QStringLiteral("গল্প জমা দেওয়ার সময় বা পরে \"একক বিক্রি\" বেছে দাম দিলে এখানে হিসাব দেখাবে।"),
-                 12, 400, c.textMuted(), true);
+      luxLabel(QStringLiteral("গল্প জমা দেওয়ার সময় বা পরে \"একক বিক্রি\" বেছে দাম দিলে এখানে হিসাব দেখাবে।"),
+               12, 400, c.textMuted(), {.wrap = true});
   hint->setAlignment(Qt::AlignCenter);
   l->addWidget(hint);
   return salesGlass(c, inner, "emptyBooksCard");

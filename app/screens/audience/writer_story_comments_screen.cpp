@@ -84,13 +84,6 @@ QLabel* wscTag(const QString& text, const QColor& colour) {
   return l;
 }
 
-QLabel* wscSelectable(const QString& text, const QFont& font, const QColor& ink, const char* name) {
-  QLabel* l = colourLabel(text, font, ink, true);
-  l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  l->setObjectName(QLatin1String(name));
-  return l;
-}
-
 }  // namespace
 
 // ---- floating ----------------------------------------------------------------------------------------
@@ -406,7 +399,8 @@ QWidget* WriterStoryCommentsScreen::_card(const LuxColors& c, const Json& commen
     head->addWidget(tag, 0, Qt::AlignTop);
   }
   l->addLayout(head);
-  l->addWidget(wscSelectable(wscText(comment, "text"), luxTextFont(13.5), c.text(), "commentText"));
+  l->addWidget(colourLabel(wscText(comment, "text"), luxTextFont(13.5), c.text(),
+                           {.wrap = true, .name = "commentText", .selectable = true}));
 
   // The writer's replies.
   for (const Json& r : replies) {
@@ -426,7 +420,8 @@ QWidget* WriterStoryCommentsScreen::_card(const LuxColors& c, const Json& commen
     bt->addWidget(colourLabel(QStringLiteral("✍️ আপনার উত্তর · ") +
                                   WriterCommentsTab::_ago(json::at(r, "created_at")),
                               luxTextFont(11.5, 700), c.accentText()));
-    bt->addWidget(wscSelectable(wscText(r, "text"), luxTextFont(13), c.text(), "replyText"));
+    bt->addWidget(colourLabel(wscText(r, "text"), luxTextFont(13), c.text(),
+                              {.wrap = true, .name = "replyText", .selectable = true}));
     bl->addLayout(bt, 1);
     auto* del = new LuxIconButton(c, QStringLiteral("delete_outline"), [this, rid]() { _delete(rid, true); },
                                   {.tooltip = QStringLiteral("উত্তর মুছুন"), .size = 34});

@@ -93,11 +93,6 @@ class PlayerSheetFrame : public QWidget {
   double dragY_ = -1, dragH_ = 0;
 };
 
-QLabel* serifLabel(const QString& text, const QColor& colour, double size) {
-  const LuxTextStyle s = luxSerif(colour, size, {.weight = 800, .height = 1.3});
-  return colourLabel(text, s.font(), s.color);
-}
-
 // One tappable row of a sheet: tinted and checked when selected.
 class PlayerSheetRow : public QWidget {
  public:
@@ -480,7 +475,7 @@ QWidget* AudiobookPlayerScreen::body() {
   v->addSpacing(10);
   v->addWidget(new LuxLevitate(cover, b.storyId, 4), 0, Qt::AlignHCenter);
   v->addSpacing(24);
-  auto* title = serifLabel(b.storyTitle, colors_.text(), 22);
+  auto* title = luxSerifLabel(b.storyTitle, colors_.text(), 22, {.weight = 800, .height = 1.3});
   title->setObjectName(QStringLiteral("playerTitle"));
   title->setWordWrap(true);
   title->setAlignment(Qt::AlignCenter);
@@ -804,7 +799,7 @@ QCoro::Task<> AudiobookPlayerScreen::_speedSheet() {
 QCoro::Task<> AudiobookPlayerScreen::_pickSheet(QString title, QList<Option> options) {
   auto* frame = new PlayerSheetFrame(colors_);
   frame->setObjectName(QStringLiteral("optionSheet"));
-  auto* heading = serifLabel(title, colors_.text(), 17);
+  auto* heading = luxSerifLabel(title, colors_.text(), 17, {.weight = 800, .height = 1.3});
   heading->setObjectName(QStringLiteral("sheetTitle"));
   frame->column()->addWidget(heading);
   frame->column()->addSpacing(4);
@@ -835,7 +830,7 @@ QCoro::Task<> AudiobookPlayerScreen::_chaptersSheet() {
   auto* frame = new PlayerSheetFrame(colors_);
   frame->setObjectName(QStringLiteral("chaptersSheet"));
   auto* head = new QHBoxLayout;
-  head->addWidget(serifLabel(QStringLiteral("অধ্যায়"), colors_.text(), 18));
+  head->addWidget(luxSerifLabel(QStringLiteral("অধ্যায়"), colors_.text(), 18, {.weight = 800, .height = 1.3}));
   head->addStretch(1);
   head->addWidget(
       audioLabel(QStringLiteral("মোট ") + bnDuration(b.totalSec), luxTextFont(12), colors_.textMuted()));
@@ -913,7 +908,7 @@ QCoro::Task<> AudiobookPlayerScreen::_onLocked() {
     f->setAlignment(Qt::AlignCenter);
     v->addWidget(f);
   }
-  auto* heading = serifLabel(t.heading, colors_.text(), 18);
+  auto* heading = luxSerifLabel(t.heading, colors_.text(), 18, {.weight = 800, .height = 1.3});
   heading->setAlignment(Qt::AlignCenter);
   heading->setWordWrap(true);
   heading->setObjectName(QStringLiteral("promptHeading"));

@@ -101,10 +101,6 @@ void AuthorPortrait::paintEvent(QPaintEvent*) {
 
 namespace {
 
-QLabel* mutedLabel(const QString& text, double size, const QColor& colour) {
-  return colourLabel(text, luxTextFont(size), colour);
-}
-
 QWidget* sectionCard(const LuxColors& colors, const Json& author, QWidget* context) {
   auto* content = new QWidget;
   auto* lay = new QVBoxLayout(content);
@@ -121,9 +117,9 @@ QWidget* sectionCard(const LuxColors& colors, const Json& author, QWidget* conte
   lay->addWidget(name, 0, Qt::AlignHCenter);
   lay->addSpacing(2);
   // The section reads the count's text as a whole number (the page reads it leniently).
-  auto* count = mutedLabel(
-      toBn(QString::number(wholeNumberOf(json::at(author, "story_count")))) + QStringLiteral("টি গল্প"), 11,
-      colors.textMuted());
+  auto* count = colourLabel(
+      toBn(QString::number(wholeNumberOf(json::at(author, "story_count")))) + QStringLiteral("টি গল্প"),
+      luxTextFont(11), colors.textMuted());
   count->setObjectName(QStringLiteral("storyCount"));
   count->setAlignment(Qt::AlignHCenter);
   lay->addWidget(count, 0, Qt::AlignHCenter);

@@ -17,15 +17,11 @@
 #include "core/ui/page_guard.h"
 #include "theme/app_theme.h"
 #include "widgets/colour_label.h"
+#include "widgets/lux/lux_ui.h"
 
 namespace {
 
 constexpr double kCardRadius = 22;
-
-QLabel* serifLabel(const QString& text, const QColor& colour, double size, LuxSerifOptions o = {}) {
-  const LuxTextStyle st = luxSerif(colour, size, o);
-  return colourLabel(text, st.font(), colour);
-}
 
 // A rectangle with only some corners rounded.
 QPainterPath partlyRounded(const QRectF& r, double top, double bottom) {
@@ -540,7 +536,7 @@ QWidget* topActions(const LuxColors& colors, const QList<QWidget*>& actions) {
   auto* row = new QHBoxLayout(bar);
   row->setContentsMargins(20, 8, 20, 0);
   row->setSpacing(8);
-  row->addWidget(serifLabel(QStringLiteral("প্রোফাইল"), colors.text(), 22, {.weight = 800}));
+  row->addWidget(luxSerifLabel(QStringLiteral("প্রোফাইল"), colors.text(), 22, {.weight = 800}));
   row->addStretch(1);
   for (QWidget* a : actions)
     if (a) row->addWidget(a, 0, Qt::AlignVCenter);
@@ -555,7 +551,7 @@ QWidget* menuGroup(const LuxColors& colors, const std::optional<QString>& title,
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(0);
   if (title) {
-    col->addWidget(serifLabel(*title, colors.text(), 17));
+    col->addWidget(luxSerifLabel(*title, colors.text(), 17));
     col->addSpacing(10);
   }
   auto* list = new QWidget;
@@ -580,7 +576,7 @@ QWidget* sectionHead(const LuxColors& colors, const QString& title, const QStrin
   auto* row = new QHBoxLayout(bar);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(8);
-  row->addWidget(serifLabel(title, colors.text(), 19), 1);
+  row->addWidget(luxSerifLabel(title, colors.text(), 19), 1);
   // The action: padding 4, ripple radius 8.
   class ActionText : public LuxInk {
    public:
@@ -622,7 +618,7 @@ QWidget* workspace(const LuxColors& colors, const QString& title, const QList<Me
   auto* col = new QVBoxLayout(box);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(0);
-  col->addWidget(serifLabel(title, colors.text(), 19));
+  col->addWidget(luxSerifLabel(title, colors.text(), 19));
   col->addSpacing(12);
   const qsizetype tiles = std::min<qsizetype>(4, rows.size());
   for (qsizetype i = 0; i < tiles; i += 2) {

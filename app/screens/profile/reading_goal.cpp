@@ -74,10 +74,7 @@ Figures figuresOf(const std::optional<Json>& summary) {
   return f;
 }
 
-QString weekdayName(int weekday) {
-  static const char* names[] = {"রবি", "সোম", "মঙ্গল", "বুধ", "বৃহঃ", "শুক্র", "শনি"};
-  return QString::fromUtf8(names[((weekday % 7) + 7) % 7]);
-}
+QString weekdayName(int weekday) { return bnWeekday(weekDay(weekday, Qt::Sunday), DayForm::short_); }
 
 QString weekdayName(const Json& weekday) {
   const auto n = parseWholeNumber(weekday);

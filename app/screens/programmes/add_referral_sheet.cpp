@@ -31,16 +31,7 @@
 #include "widgets/lux/lux_page_parts.h"
 #include "widgets/lux/lux_ui.h"
 
-namespace {
-
-QLabel* addRefLabel(const QString& text, double size, int weight, const QColor& colour,
-                    const char* name = nullptr) {
-  QLabel* l = colourLabel(text, luxTextFont(size, weight), colour, true);
-  if (name) l->setObjectName(QString::fromLatin1(name));
-  return l;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 QString refCssColour(const QColor& c) {
   return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
@@ -104,9 +95,9 @@ _AddReferralSheet::_AddReferralSheet(double rate, std::optional<Json> writer, QW
   handle->setFixedSize(40, 4);
   handle->setStyleSheet(QStringLiteral("background:%1;border-radius:2px;").arg(refCssColour(c.border2())));
   l->addWidget(handle, 0, Qt::AlignHCenter);
-  l->addWidget(
-      addRefLabel(QStringLiteral("🤝 নতুন রেফারেল যোগ"), 17, 800, c.text()));
-  l->addWidget(addRefLabel(QStringLiteral("১) কোন লেখক এনেছেন?"), 14, 700, c.accentText()));
+  l->addWidget(luxLabel(QStringLiteral("🤝 নতুন রেফারেল যোগ"), 17, 800,
+                        c.text(), {.wrap = true}));
+  l->addWidget(luxLabel(QStringLiteral("১) কোন লেখক এনেছেন?"), 14, 700, c.accentText(), {.wrap = true}));
 
   // The writer: a search with its list, or the chosen one.
   writerBox_ = new QWidget;
@@ -143,7 +134,8 @@ _AddReferralSheet::_AddReferralSheet(double rate, std::optional<Json> writer, QW
   wl->addWidget(chosenBox_);
   l->addWidget(writerBox_);
 
-  l->addWidget(addRefLabel(QStringLiteral("২) কতজন এসেছেন, আর কারা? (নাম ঐচ্ছিক)"), 14, 700, c.accentText()));
+  l->addWidget(luxLabel(QStringLiteral("২) কতজন এসেছেন, আর কারা? (নাম ঐচ্ছিক)"), 14, 700, c.accentText(),
+                        {.wrap = true}));
   ProgrammeField* countBox = _dec(QStringLiteral("মোট কতজন এসেছেন (সংখ্যা)"), QStringLiteral("যেমন: ৩"));
   count_ = countBox->lineEdit();
   count_->setObjectName(QStringLiteral("countField"));
@@ -154,10 +146,10 @@ _AddReferralSheet::_AddReferralSheet(double rate, std::optional<Json> writer, QW
   names_ = namesBox->textEdit();
   names_->setObjectName(QStringLiteral("namesField"));
   l->addWidget(namesBox);
-  l->addWidget(addRefLabel(
+  l->addWidget(luxLabel(
       QStringLiteral(
           "নাম লিখলে সংখ্যা নিজে বসে যাবে; চাইলে সংখ্যা আপনি হাতে বদলাতে পারেন (যেমন নাম পরে জানাবেন)।"),
-      11.5, 400, c.textMuted()));
+      11.5, 400, c.textMuted(), {.wrap = true}));
 
   auto* pair = new QHBoxLayout;
   pair->setSpacing(10);
@@ -180,7 +172,7 @@ _AddReferralSheet::_AddReferralSheet(double rate, std::optional<Json> writer, QW
   previewBox->setObjectName(QStringLiteral("previewBox"));
   auto* pl = new QVBoxLayout(previewBox);
   pl->setContentsMargins(12, 10, 12, 10);
-  preview_ = addRefLabel(QString(), 13.5, 700, c.green(), "previewLine");
+  preview_ = luxLabel(QString(), 13.5, 700, c.green(), {.wrap = true, .name = "previewLine"});
   pl->addWidget(preview_);
   l->addWidget(previewBox);
   add_ = new ProgrammeIconButton(QStringLiteral("check"), Qt::white);
@@ -278,7 +270,7 @@ void _AddReferralSheet::showWriterPart() {
   QString line = asText(json::at(*writer_, "name"));
   const QString email = asText(json::at(*writer_, "email"));
   if (!email.isEmpty()) line += QStringLiteral("  ·  ") + email;
-  QLabel* chosen = addRefLabel(line, 14, 700, c.text(), "chosenWriter");
+  QLabel* chosen = luxLabel(line, 14, 700, c.text(), {.wrap = true, .name = "chosenWriter"});
   chosen->setStyleSheet(
       chosen->styleSheet() +
       QStringLiteral(";border:1px solid %1;border-radius:10px;padding:9px;").arg(refCssColour(c.border2())));
@@ -306,7 +298,8 @@ void _AddReferralSheet::showWriters() {
     listScroll_->setFixedHeight(std::min(190, h));
   };
   if (writers_.isEmpty()) {
-    if (!searching_) list_->addWidget(addRefLabel(kNoWriter, 13, 500, c.textMuted(), "noWriter"));
+    if (!searching_)
+      list_->addWidget(luxLabel(kNoWriter, 13, 500, c.textMuted(), {.wrap = true, .name = "noWriter"}));
     fit();
     return;
   }

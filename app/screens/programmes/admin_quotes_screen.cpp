@@ -28,13 +28,6 @@ namespace {
 
 const QColor kDailyAdminOrange = QColor::fromRgba(0xFFF59E0B);
 
-QLabel* dailyAdminLabel(const QString& text, double size, int weight, const QColor& colour, bool wrap,
-                        const char* name) {
-  QLabel* l = colourLabel(text, luxTextFont(size, weight), colour, wrap);
-  if (name) l->setObjectName(QString::fromLatin1(name));
-  return l;
-}
-
 }  // namespace
 
 AdminQuotesScreen::AdminQuotesScreen() {
@@ -65,7 +58,7 @@ void AdminQuotesScreen::buildUi() {
   bl->setContentsMargins(12, 8, 12, 4);
   bl->setSpacing(10);
   bl->addWidget(luxBackButton(c, this, QStringLiteral("arrow_back")));
-  QLabel* title = dailyAdminLabel(kTitle, 18, 700, c.text(), false, "pageTitle");
+  QLabel* title = luxLabel(kTitle, 18, 700, c.text(), {.name = "pageTitle"});
   title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   bl->addWidget(title, 1);
   LuxIconButtonOptions ro;
@@ -183,10 +176,10 @@ QWidget* AdminQuotesScreen::_stat(const QString& label, const Json& value, const
   auto* l = new QVBoxLayout(box);
   l->setContentsMargins(0, 0, 0, 0);
   l->setSpacing(2);
-  QLabel* v = dailyAdminLabel(toBn(quoteInt(value)), 24, 800, colour, false, "statValue");
+  QLabel* v = luxLabel(toBn(quoteInt(value)), 24, 800, colour, {.name = "statValue"});
   v->setAlignment(Qt::AlignCenter);
   l->addWidget(v);
-  QLabel* t = dailyAdminLabel(label, 12, 600, c.textMuted(), true, "statLabel");
+  QLabel* t = luxLabel(label, 12, 600, c.textMuted(), {.wrap = true, .name = "statLabel"});
   t->setAlignment(Qt::AlignCenter);
   l->addWidget(t);
   return box;
@@ -238,9 +231,9 @@ QWidget* AdminQuotesScreen::_header() {
   const QColor stateColour = isPaused ? kDailyAdminOrange : c.textSoft();
   state->addWidget(new Icon(isPaused ? QStringLiteral("pause_circle") : QStringLiteral("play_circle"), 20,
                             isPaused ? kDailyAdminOrange : c.green()));
-  state->addWidget(dailyAdminLabel(isPaused ? QStringLiteral("পজ করা আছে — হোমে দেখানো ও নতুন লাইন নেওয়া বন্ধ")
-                                            : QStringLiteral("চালু আছে — ইউজাররা জমা দিচ্ছে ও হোমে দেখা যাচ্ছে"),
-                                   13, 600, stateColour, true, "stateText"),
+  state->addWidget(luxLabel(isPaused ? QStringLiteral("পজ করা আছে — হোমে দেখানো ও নতুন লাইন নেওয়া বন্ধ")
+                                     : QStringLiteral("চালু আছে — ইউজাররা জমা দিচ্ছে ও হোমে দেখা যাচ্ছে"),
+                            13, 600, stateColour, {.wrap = true, .name = "stateText"}),
                    1);
   if (busy_) {
     auto* ring = new BusyArc(c.accent(), 2, 20);
@@ -249,8 +242,7 @@ QWidget* AdminQuotesScreen::_header() {
   } else {
     // The switch means "paused": on while the line above reads paused, off while it runs. Its caption
     // says so, or an off switch beside "running" reads as if the programme were off.
-    state->addWidget(
-        dailyAdminLabel(QStringLiteral("পজ"), 12, 600, c.textMuted(), false, "pauseSwitchLabel"));
+    state->addWidget(luxLabel(QStringLiteral("পজ"), 12, 600, c.textMuted(), {.name = "pauseSwitchLabel"}));
     auto* sw = new CommSwitch(isPaused, [this](bool v) { _togglePause(v); });
     sw->setObjectName(QStringLiteral("pauseSwitch"));
     sw->setAccessibleName(QStringLiteral("পজ"));

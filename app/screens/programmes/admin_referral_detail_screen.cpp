@@ -33,13 +33,6 @@
 
 namespace {
 
-QLabel* refDetailLabel(const QString& text, double size, int weight, const QColor& colour, bool wrap = true,
-                       const char* name = nullptr) {
-  QLabel* l = colourLabel(text, luxTextFont(size, weight), colour, wrap);
-  if (name) l->setObjectName(QString::fromLatin1(name));
-  return l;
-}
-
 QPushButton* refDetailButton(const QString& text, const QColor& colour, const char* name,
                              bool filled = false) {
   auto* b = new QPushButton(text);
@@ -168,9 +161,9 @@ QWidget* AdminReferralDetailScreen::_mini(const QString& label, const Json& peri
   auto* l = new QVBoxLayout(tile);
   l->setContentsMargins(10, 10, 10, 10);
   l->setSpacing(2);
-  l->addWidget(refDetailLabel(label, 11.5, 600, c.textMuted()));
-  l->addWidget(refDetailLabel(toBn(QString::number(asInt(json::at(period, "count")))) + QStringLiteral(" জন"),
-                              16, 800, c.text(), false, "tileCount"));
+  l->addWidget(luxLabel(label, 11.5, 600, c.textMuted(), {.wrap = true}));
+  l->addWidget(luxLabel(toBn(QString::number(asInt(json::at(period, "count")))) + QStringLiteral(" জন"), 16,
+                        800, c.text(), {.name = "tileCount"}));
   // Scaled down to fit the tile.
   auto* money = new FitText(refMoney(asDouble(json::at(period, "amount"))), luxTextFont(13, 700), c.green());
   money->setObjectName(QStringLiteral("tileMoney"));
@@ -186,16 +179,16 @@ QWidget* AdminReferralDetailScreen::entryCard(const Json& entry) {
   row->setContentsMargins(14, 12, 10, 12);
   auto* left = new QVBoxLayout;
   left->setSpacing(3);
-  left->addWidget(refDetailLabel(toBn(QString::number(entryCount(entry))) + QStringLiteral(" জন × ") +
-                                     refMoney(asDouble(json::at(entry, "per_person"))),
-                                 14, 700, c.text(), true, "entryLine"));
+  left->addWidget(luxLabel(toBn(QString::number(entryCount(entry))) + QStringLiteral(" জন × ") +
+                               refMoney(asDouble(json::at(entry, "per_person"))),
+                           14, 700, c.text(), {.wrap = true, .name = "entryLine"}));
   for (const QString& line : nameLines(entry))
-    left->addWidget(refDetailLabel(line, 13, 400, c.textSoft(), true, "nameLine"));
-  left->addWidget(refDetailLabel(dateLine(entry), 11.5, 400, c.textMuted(), true, "dateLine"));
+    left->addWidget(luxLabel(line, 13, 400, c.textSoft(), {.wrap = true, .name = "nameLine"}));
+  left->addWidget(luxLabel(dateLine(entry), 11.5, 400, c.textMuted(), {.wrap = true, .name = "dateLine"}));
   row->addLayout(left, 1);
   row->addWidget(
-      refDetailLabel(refMoney(asDouble(json::at(entry, "amount"))), 15, 800, c.green(), false, "entryMoney"),
-      0, Qt::AlignVCenter);
+      luxLabel(refMoney(asDouble(json::at(entry, "amount"))), 15, 800, c.green(), {.name = "entryMoney"}), 0,
+      Qt::AlignVCenter);
   QPointer<AdminReferralDetailScreen> self(this);
   QPushButton* edit = refDetailButton(QStringLiteral("✎"), c.accentText(), "editEntry");
   connect(edit, &QPushButton::clicked, this, [self, entry]() {
@@ -223,7 +216,7 @@ void AdminReferralDetailScreen::refresh() {
     return;
   }
   if (error_) {
-    QLabel* text = refDetailLabel(*error_, 14, 500, c.text(), true, "errorText");
+    QLabel* text = luxLabel(*error_, 14, 500, c.text(), {.wrap = true, .name = "errorText"});
     text->setAlignment(Qt::AlignCenter);
     body_->addWidget(text);
     QPushButton* retry = refDetailButton(QStringLiteral("আবার চেষ্টা"), c.accent(), "retryButton", true);
@@ -238,11 +231,11 @@ void AdminReferralDetailScreen::refresh() {
   tiles->addWidget(_mini(QStringLiteral("এই বছর"), _sum(QStringLiteral("year"))), 1);
   tiles->addWidget(_mini(QStringLiteral("মোট"), _sum(QStringLiteral("all"))), 1);
   body_->addLayout(tiles);
-  body_->addWidget(refDetailLabel(heading(), 15, 800, c.text(), false, "entriesHeading"));
+  body_->addWidget(luxLabel(heading(), 15, 800, c.text(), {.name = "entriesHeading"}));
   const Json& entries = asList(json::at(detail_, "entries"));
   if (entries.empty())
-    body_->addWidget(
-        refDetailLabel(QStringLiteral("এখনো কোনো এন্ট্রি নেই"), 13.5, 500, c.textMuted(), true, "noEntries"));
+    body_->addWidget(luxLabel(QStringLiteral("এখনো কোনো এন্ট্রি নেই"), 13.5, 500, c.textMuted(),
+                              {.wrap = true, .name = "noEntries"}));
   for (const Json& e : entries) body_->addWidget(entryCard(e.is_object() ? e : Json::object()));
 }
 
@@ -275,7 +268,7 @@ QCoro::Task<> AdminReferralDetailScreen::_edit(Json entry) {
   auto* l = new QVBoxLayout(box);
   l->setContentsMargins(20, 18, 20, 14);
   l->setSpacing(10);
-  l->addWidget(refDetailLabel(QStringLiteral("এন্ট্রি সম্পাদনা"), 16, 700, c.text()));
+  l->addWidget(luxLabel(QStringLiteral("এন্ট্রি সম্পাদনা"), 16, 700, c.text(), {.wrap = true}));
   const Json& countJson = json::at(entry, "count");
   ProgrammeField* countBox = _dec(QStringLiteral("মোট কতজন এসেছেন (সংখ্যা)"));
   QLineEdit* count = countBox->lineEdit();
@@ -305,7 +298,8 @@ QCoro::Task<> AdminReferralDetailScreen::_edit(Json entry) {
   note->setText(asText(json::at(entry, "note")));
   note->setObjectName(QStringLiteral("editNote"));
   l->addWidget(noteBox);
-  auto* problem = refDetailLabel(QString(), 12.5, 600, QColor(0xE5, 0x48, 0x4D), true, "editProblem");
+  auto* problem =
+      luxLabel(QString(), 12.5, 600, QColor(0xE5, 0x48, 0x4D), {.wrap = true, .name = "editProblem"});
   problem->hide();
   l->addWidget(problem);
   auto* buttons = new QHBoxLayout;

@@ -40,13 +40,6 @@ namespace {
 
 const QColor kRefAdminOrange = QColor(0xF5, 0x9E, 0x0B);
 
-QLabel* refAdminLabel(const QString& text, double size, int weight, const QColor& colour, bool wrap = false,
-                      const char* name = nullptr) {
-  QLabel* l = colourLabel(text, luxTextFont(size, weight), colour, wrap);
-  if (name) l->setObjectName(QString::fromLatin1(name));
-  return l;
-}
-
 LuxTintBox* refAdminCard(const LuxColors& c, const char* name) {
   auto* box = new LuxTintBox(c.surface(), c.border(), 16);
   box->setObjectName(QString::fromLatin1(name));
@@ -214,9 +207,9 @@ QWidget* AdminReferralScreen::rateCard() {
   l->setContentsMargins(16, 14, 16, 14);
   auto* col = new QVBoxLayout;
   col->setSpacing(4);
-  col->addWidget(
-      refAdminLabel(QStringLiteral("প্রতি রেফারেলের রেট (লেখকরা দেখতে পান)"), 13, 500, c.textMuted(), true));
-  col->addWidget(refAdminLabel(refMoney(rate_), 26, 800, c.text(), false, "rateText"));
+  col->addWidget(luxLabel(QStringLiteral("প্রতি রেফারেলের রেট (লেখকরা দেখতে পান)"), 13, 500, c.textMuted(),
+                          {.wrap = true}));
+  col->addWidget(luxLabel(refMoney(rate_), 26, 800, c.text(), {.name = "rateText"}));
   l->addLayout(col, 1);
   QPushButton* edit = refAdminEditButton(c, QStringLiteral("বদলান"), "editRate");
   connect(edit, &QPushButton::clicked, this, [this]() { _editDefault(); });
@@ -231,16 +224,16 @@ QWidget* AdminReferralScreen::rulesCard() {
   l->setContentsMargins(16, 12, 16, 14);
   l->setSpacing(8);
   auto* head = new QHBoxLayout;
-  head->addWidget(refAdminLabel(QStringLiteral("📜 রেফারেলের নিয়ম (লেখকরা দেখেন)"), 14, 700, c.text(), true),
-                  1);
+  head->addWidget(
+      luxLabel(QStringLiteral("📜 রেফারেলের নিয়ম (লেখকরা দেখেন)"), 14, 700, c.text(), {.wrap = true}), 1);
   QPushButton* edit =
       refAdminEditButton(c, rules_.isEmpty() ? QStringLiteral("লিখুন") : QStringLiteral("বদলান"), "editRules");
   connect(edit, &QPushButton::clicked, this, [this]() { _editRules(); });
   head->addWidget(edit, 0, Qt::AlignTop);
   l->addLayout(head);
   if (rules_.isEmpty()) {
-    l->addWidget(refAdminLabel(QStringLiteral("এখনো কোনো নিয়ম লেখা হয়নি — লেখকরা \"নিয়ম লেখা হয়নি\" দেখছেন।"),
-                               13, 500, kRefAdminOrange, true, "rulesText"));
+    l->addWidget(luxLabel(QStringLiteral("এখনো কোনো নিয়ম লেখা হয়নি — লেখকরা \"নিয়ম লেখা হয়নি\" দেখছেন।"), 13,
+                          500, kRefAdminOrange, {.wrap = true, .name = "rulesText"}));
   } else {
     // At most five lines as they wrap, the last cut with an ellipsis; the writer's line breaks stay.
     auto* text = new LineClampedText(rules_, luxTextFont(13, 400), c.textSoft(), 5);
@@ -257,7 +250,7 @@ QWidget* AdminReferralScreen::_stat(const QString& label, const QString& value, 
   auto* l = new QVBoxLayout(tile);
   l->setContentsMargins(14, 12, 14, 12);
   l->setSpacing(2);
-  l->addWidget(refAdminLabel(label, 12, 600, c.textMuted(), true));
+  l->addWidget(luxLabel(label, 12, 600, c.textMuted(), {.wrap = true}));
   // The value scales down to fit its tile rather than lose its end.
   auto* v = new FitText(value, luxTextFont(20, 800), colour);
   v->setObjectName(QStringLiteral("statValue"));
@@ -279,7 +272,7 @@ void AdminReferralScreen::refreshResults() {
     return;
   }
   if (error_) {
-    QLabel* text = refAdminLabel(*error_, 14, 500, c.text(), true, "errorText");
+    QLabel* text = luxLabel(*error_, 14, 500, c.text(), {.wrap = true, .name = "errorText"});
     text->setAlignment(Qt::AlignCenter);
     results_->addWidget(text);
     auto* retry = new QPushButton(QStringLiteral("আবার চেষ্টা"));
@@ -298,7 +291,7 @@ void AdminReferralScreen::refreshResults() {
     const QString text =
         searched ? QStringLiteral("এই নামে কোনো লেখক পাওয়া যায়নি।")
                  : QStringLiteral("এখনো কোনো রেফারেল বসানো হয়নি।\nনিচের \"রেফারেল যোগ\" বোতামে চাপুন।");
-    QLabel* none = refAdminLabel(text, 13.5, 500, c.textMuted(), true, "emptyText");
+    QLabel* none = luxLabel(text, 13.5, 500, c.textMuted(), {.wrap = true, .name = "emptyText"});
     none->setAlignment(Qt::AlignCenter);
     results_->addWidget(none);
     return;
@@ -322,21 +315,21 @@ QWidget* AdminReferralScreen::referrerRow(const Json& r) {
   l->setSpacing(10);
   auto* left = new QVBoxLayout;
   left->setSpacing(1);
-  left->addWidget(refAdminLabel(name, 14.5, 700, c.text(), false, "rowName"));
-  left->addWidget(refAdminLabel(asText(json::at(r, "email")), 11.5, 400, c.textMuted(), false, "rowEmail"));
+  left->addWidget(luxLabel(name, 14.5, 700, c.text(), {.name = "rowName"}));
+  left->addWidget(luxLabel(asText(json::at(r, "email")), 11.5, 400, c.textMuted(), {.name = "rowEmail"}));
   const Json& last = json::at(r, "last_date");
   const QString lastText = last.is_null() ? QStringLiteral("—") : refDay(asText(last));
   left->addWidget(
-      refAdminLabel(QStringLiteral("শেষ রেফারেল ") + lastText, 11.5, 400, c.textMuted(), false, "rowLast"));
+      luxLabel(QStringLiteral("শেষ রেফারেল ") + lastText, 11.5, 400, c.textMuted(), {.name = "rowLast"}));
   l->addLayout(left, 1);
   auto* right = new QVBoxLayout;
   right->setSpacing(1);
-  QLabel* count = refAdminLabel(toBn(asInt(json::at(r, "count"))) + QStringLiteral(" জন"), 14, 700, c.text(),
-                                false, "rowCount");
+  QLabel* count = luxLabel(toBn(asInt(json::at(r, "count"))) + QStringLiteral(" জন"), 14, 700, c.text(),
+                           {.name = "rowCount"});
   count->setAlignment(Qt::AlignRight);
   right->addWidget(count);
   QLabel* money =
-      refAdminLabel(refMoney(asDouble(json::at(r, "amount"))), 13.5, 700, c.green(), false, "rowAmount");
+      luxLabel(refMoney(asDouble(json::at(r, "amount"))), 13.5, 700, c.green(), {.name = "rowAmount"});
   money->setAlignment(Qt::AlignRight);
   right->addWidget(money);
   l->addLayout(right);
@@ -389,18 +382,18 @@ QCoro::Task<> AdminReferralScreen::_editDefault() {
   auto* l = new QVBoxLayout(box);
   l->setContentsMargins(20, 18, 20, 14);
   l->setSpacing(10);
-  l->addWidget(refAdminLabel(QStringLiteral("প্রতি রেফারেলের ডিফল্ট টাকা"), 16, 700, c.text()));
+  l->addWidget(luxLabel(QStringLiteral("প্রতি রেফারেলের ডিফল্ট টাকা"), 16, 700, c.text()));
   ProgrammeField* rateBox = _dec(QStringLiteral("টাকা (৳)"));
   QLineEdit* field = rateBox->lineEdit();
   field->setText(rate_ > 0 ? refadmin::_numText(rate_) : QString());
   field->setObjectName(QStringLiteral("rateField"));
   field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
   l->addWidget(rateBox);
-  l->addWidget(refAdminLabel(
+  l->addWidget(luxLabel(
       QStringLiteral(
           "এটাই প্রতি রেফারেলের বর্তমান রেট — লেখকরা নিজেদের স্ক্রিনে এটা দেখতে পাবেন (কবে থেকে চালু "
           "সেটাসহ)। নতুন রেফারেল বসানোর সময় এই টাকা আগে থেকে বসবে। বদলালে আগের এন্ট্রির টাকা বদলাবে না।"),
-      11.5, 400, c.textMuted(), true));
+      11.5, 400, c.textMuted(), {.wrap = true}));
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   QPushButton* cancel = refAdminDialogButton(c, QStringLiteral("বাতিল"), false, "dialogCancel");
@@ -451,7 +444,7 @@ QCoro::Task<> AdminReferralScreen::_editRules() {
   auto* l = new QVBoxLayout(content);
   l->setContentsMargins(20, 18, 20, 0);
   l->setSpacing(10);
-  l->addWidget(refAdminLabel(QStringLiteral("📜 রেফারেলের নিয়ম লিখুন"), 16, 700, c.text()));
+  l->addWidget(luxLabel(QStringLiteral("📜 রেফারেলের নিয়ম লিখুন"), 16, 700, c.text()));
   ProgrammeField* rulesBox =
       _dec(QStringLiteral("নিয়মগুলো"),
            QStringLiteral("যেমন:\n১) নতুন লেখককে রেজিস্ট্রেশনের সময় আপনার নাম জানাতে হবে।\n"
@@ -462,7 +455,7 @@ QCoro::Task<> AdminReferralScreen::_editRules() {
   field->setPlainText(rules_);
   field->setObjectName(QStringLiteral("rulesField"));
   l->addWidget(rulesBox);
-  QLabel* counter = refAdminLabel(QString(), 11, 500, c.textMuted(), false, "rulesCounter");
+  QLabel* counter = luxLabel(QString(), 11, 500, c.textMuted(), {.name = "rulesCounter"});
   counter->setAlignment(Qt::AlignRight);
   l->addWidget(counter);
   // Typing or pasting past the limit keeps what was there and only what fits of the new text.
@@ -472,8 +465,8 @@ QCoro::Task<> AdminReferralScreen::_editRules() {
   };
   connect(field, &QPlainTextEdit::textChanged, counter, updateCounter);
   updateCounter();
-  l->addWidget(refAdminLabel(QStringLiteral("লেখকরা \"আমার রেফারেল\" স্ক্রিনে এই লেখা হুবহু দেখতে পাবেন।"), 11.5,
-                             400, c.textMuted(), true));
+  l->addWidget(luxLabel(QStringLiteral("লেখকরা \"আমার রেফারেল\" স্ক্রিনে এই লেখা হুবহু দেখতে পাবেন।"), 11.5, 400,
+                        c.textMuted(), {.wrap = true}));
   auto* buttons = new QHBoxLayout;
   buttons->setContentsMargins(20, 0, 20, 0);
   buttons->addStretch(1);

@@ -30,16 +30,9 @@ namespace {
 
 const QColor kDailyListOrange = QColor::fromRgba(0xFFF59E0B);
 
-QLabel* dailyListLabel(const QString& text, double size, int weight, const QColor& colour, bool wrap,
-                       const char* name) {
-  QLabel* l = colourLabel(text, luxTextFont(size, weight), colour, wrap);
-  if (name) l->setObjectName(QString::fromLatin1(name));
-  return l;
-}
-
 // A small rounded chip of tinted text.
 QLabel* dailyListChip(const QString& text, const QColor& colour, const char* name) {
-  QLabel* l = dailyListLabel(text, 11.5, 700, colour, false, name);
+  QLabel* l = luxLabel(text, 11.5, 700, colour, {.name = name});
   // A style sheet drops the palette's text colour: it names it again.
   l->setStyleSheet(QStringLiteral("QLabel{color:%1;background:%2;border-radius:8px;padding:2px 8px}")
                        .arg(colour.name(), withAlphaPct(colour, 16).name(QColor::HexArgb)));
@@ -162,8 +155,8 @@ void QuoteListBase::refreshRows() {
     return;
   }
   if (!error_.isEmpty() || rows_.isEmpty()) {
-    QLabel* text = dailyListLabel(error_.isEmpty() ? emptyText_ : error_, 14, 500, c.textMuted(), true,
-                                  error_.isEmpty() ? "emptyText" : "errorText");
+    QLabel* text = luxLabel(error_.isEmpty() ? emptyText_ : error_, 14, 500, c.textMuted(),
+                            {.wrap = true, .name = error_.isEmpty() ? "emptyText" : "errorText"});
     text->setAlignment(Qt::AlignCenter);
     text->setContentsMargins(0, 24, 0, 0);
     body_->addWidget(text);
@@ -229,7 +222,7 @@ QWidget* QuoteUsersTab::makeRow(const Json& r) {
   head->addWidget(dailyListChip(quoteRoleName(json::at(r, "role")), c.accentText(), "rowRole"));
   head->addWidget(new Icon(QStringLiteral("chevron_right"), 22, c.textMuted()));
   l->addLayout(head);
-  l->addWidget(dailyListLabel(asText(json::at(r, "email")), 11.5, 400, c.textMuted(), false, "rowEmail"));
+  l->addWidget(luxLabel(asText(json::at(r, "email")), 11.5, 400, c.textMuted(), {.name = "rowEmail"}));
   auto* chips = new QHBoxLayout;
   chips->setSpacing(6);
   chips->addWidget(dailyListChip(QStringLiteral("মোট ") + dailyListCount(json::at(r, "total")),
@@ -243,7 +236,7 @@ QWidget* QuoteUsersTab::makeRow(const Json& r) {
   QString dates = QStringLiteral("শেষ জমা: ") + bnLongDate(json::at(r, "last_submitted"));
   const Json& lastShown = json::at(r, "last_shown");
   if (!lastShown.is_null()) dates += QStringLiteral("  ·  শেষ প্রকাশ: ") + bnLongDate(lastShown);
-  l->addWidget(dailyListLabel(dates, 11.5, 400, c.textMuted(), false, "rowDates"));
+  l->addWidget(luxLabel(dates, 11.5, 400, c.textMuted(), {.name = "rowDates"}));
   // A button does not grow to what its layout holds.
   row->setMinimumHeight(l->sizeHint().height());
   for (QLabel* lab : row->findChildren<QLabel*>()) lab->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -352,26 +345,26 @@ QWidget* QuotesList::makeRow(const Json& q) {
   remove->setObjectName(QStringLiteral("deleteButton"));
   head->addWidget(remove);
   l->addLayout(head);
-  QLabel* text = dailyListLabel(QStringLiteral("“") + asText(json::at(q, "quote_text")) + QStringLiteral("”"),
-                                15, 500, c.text(), true, "quoteText");
+  QLabel* text = luxLabel(QStringLiteral("“") + asText(json::at(q, "quote_text")) + QStringLiteral("”"), 15,
+                          500, c.text(), {.wrap = true, .name = "quoteText"});
   QFont italic = text->font();
   italic.setItalic(true);
   text->setFont(italic);
   l->addWidget(text);
-  l->addWidget(dailyListLabel(QStringLiteral("— ") + asText(json::at(q, "display_name")) +
-                                  QStringLiteral(" · ") + asText(json::at(q, "story_title")),
-                              12.5, 600, c.textSoft(), true, "quoteSource"));
-  l->addWidget(dailyListLabel(QStringLiteral("👤 ") + asText(json::at(q, "user_name")) + QStringLiteral(" (") +
-                                  quoteRoleName(json::at(q, "user_role")) + QStringLiteral(") · ") +
-                                  asText(json::at(q, "user_email")),
-                              11.5, 400, c.textMuted(), true, "quoteUser"));
+  l->addWidget(luxLabel(QStringLiteral("— ") + asText(json::at(q, "display_name")) + QStringLiteral(" · ") +
+                            asText(json::at(q, "story_title")),
+                        12.5, 600, c.textSoft(), {.wrap = true, .name = "quoteSource"}));
+  l->addWidget(luxLabel(QStringLiteral("👤 ") + asText(json::at(q, "user_name")) + QStringLiteral(" (") +
+                            quoteRoleName(json::at(q, "user_role")) + QStringLiteral(") · ") +
+                            asText(json::at(q, "user_email")),
+                        11.5, 400, c.textMuted(), {.wrap = true, .name = "quoteUser"}));
   QString dates = QStringLiteral("জমা: ") + bnLongDate(json::at(q, "created_at"));
   if (shown) {
     dates += QStringLiteral("  ·  প্রকাশ: ") + bnLongDate(json::at(q, "shown_date"));
     const qint64 reactions = quoteInt(json::at(q, "reaction_total"));
     if (reactions > 0) dates += QStringLiteral("  ·  রিয়েক্ট ") + toBn(reactions);
   }
-  l->addWidget(dailyListLabel(dates, 11.5, 400, c.textMuted(), true, "quoteDates"));
+  l->addWidget(luxLabel(dates, 11.5, 400, c.textMuted(), {.wrap = true, .name = "quoteDates"}));
   return card;
 }
 
@@ -425,7 +418,7 @@ void AdminUserQuotesScreen::buildUi() {
   bl->setContentsMargins(12, 8, 12, 8);
   bl->setSpacing(10);
   bl->addWidget(luxBackButton(c, this, QStringLiteral("arrow_back")));
-  QLabel* title = dailyListLabel(name_ + QStringLiteral("-এর লাইন"), 18, 700, c.text(), false, "pageTitle");
+  QLabel* title = luxLabel(name_ + QStringLiteral("-এর লাইন"), 18, 700, c.text(), {.name = "pageTitle"});
   title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   bl->addWidget(title, 1);
   root->addWidget(bar);

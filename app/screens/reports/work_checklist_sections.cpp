@@ -53,18 +53,6 @@ std::optional<QString> wsActual(const Json& figures, const char* key) {
   return textForm(v);
 }
 
-QLabel* wsBoldLine(const QString& text, const QColor& colour) {
-  QLabel* l = colourLabel(text, fonts::textPx(13, 700), colour, true);
-  l->setObjectName(QStringLiteral("derivedLine"));
-  return l;
-}
-
-QLabel* wsNote(const AppColors& c, const QString& text) {
-  QLabel* l = colourLabel(text, fonts::textPx(11.5, 400), c.textMuted(), true);
-  l->setObjectName(QStringLiteral("sectionNote"));
-  return l;
-}
-
 }  // namespace
 
 // The actual line of a row with a figure from the app, and its difference against the target.
@@ -133,8 +121,9 @@ QList<QWidget*> WorkReportScreen::_s3(const AppColors& c, const Json& autoFigure
         const QString t = _sv(row, "t"), a = _sv(row, "a");
         const QString d = diffText(t, a);
         if (d.isEmpty()) return nullptr;
-        return wsBoldLine(QStringLiteral("পার্থক্য: ") + d,
-                          *parseNum(a) >= *parseNum(t) ? kDiffGreen : kDiffRed);
+        return colourLabel(QStringLiteral("পার্থক্য: ") + d, fonts::textPx(13, 700),
+                           *parseNum(a) >= *parseNum(t) ? kDiffGreen : kDiffRed,
+                           {.wrap = true, .name = "derivedLine"});
       });
     }
     out << _rowCard(c, wc::checklistLabel(wc::kS3Rows[i], w.inThis), kids);
@@ -142,9 +131,10 @@ QList<QWidget*> WorkReportScreen::_s3(const AppColors& c, const Json& autoFigure
   // A hint from the report itself, never from stored figures.
   if (_report)
     if (const auto writers = _n(asMap(json::at(*_report, "now")), "new_writers"))
-      out << wsNote(c, QStringLiteral("ℹ️ সহায়ক তথ্য: অ্যাপে ") +
-                           w.inThis + QStringLiteral(" প্রথম গল্প জমা দিয়েছেন ") + fmtNum(*writers) +
-                           QStringLiteral(" জন নতুন লেখক।"));
+      out << colourLabel(QStringLiteral("ℹ️ সহায়ক তথ্য: অ্যাপে ") +
+                             w.inThis + QStringLiteral(" প্রথম গল্প জমা দিয়েছেন ") + fmtNum(*writers) +
+                             QStringLiteral(" জন নতুন লেখক।"),
+                         fonts::textPx(11.5, 400), c.textMuted(), {.wrap = true, .name = "sectionNote"});
   return out;
 }
 
@@ -166,8 +156,9 @@ QList<QWidget*> WorkReportScreen::_s4(const AppColors& c) {
       const auto p = parseNum(_sv(row, "p")), a = parseNum(_sv(row, "a"));
       if (!p || !a) return nullptr;
       const double over = *a - *p;
-      return wsBoldLine(QStringLiteral("অতিরিক্ত সময়: ") + fmtNum(over) + QStringLiteral(" ঘণ্টা"),
-                        over > 0 ? kRed : kGreen);
+      return colourLabel(QStringLiteral("অতিরিক্ত সময়: ") + fmtNum(over) + QStringLiteral(" ঘণ্টা"),
+                         fonts::textPx(13, 700), over > 0 ? kRed : kGreen,
+                         {.wrap = true, .name = "derivedLine"});
     });
     out << _rowCard(c, wc::kS4Rows[i], kids);
   }
@@ -226,8 +217,9 @@ QList<QWidget*> WorkReportScreen::_s5(const AppColors& c, const Json& autoFigure
                          c, QString::fromLatin1(key) + QStringLiteral(".n"), check.note, _sv(obj, "n"),
                          [this, key](const QString& v) { _obj(key)["n"] = json::str(v); }, 2)});
   }
-  out << wsNote(c, QStringLiteral("নোট: যে ডেটা অ্যাপে/প্ল্যাটফর্মে দেখা যায় না, তা অনুমান করে লিখবেন না; "
-                                  "“ডেটা পাওয়া যায়নি” লিখুন।"));
+  out << colourLabel(QStringLiteral("নোট: যে ডেটা অ্যাপে/প্ল্যাটফর্মে দেখা যায় না, তা অনুমান করে লিখবেন না; "
+                                    "“ডেটা পাওয়া যায়নি” লিখুন।"),
+                     fonts::textPx(11.5, 400), c.textMuted(), {.wrap = true, .name = "sectionNote"});
   return out;
 }
 

@@ -29,14 +29,6 @@ namespace {
 
 const QColor kWtGreen = QColor::fromRgba(0xFF2E9E5B);
 const QColor kWtRed = QColor::fromRgba(0xFFD64545);
-const char* const kWtWeekdays[] = {"সোম", "মঙ্গল", "বুধ", "বৃহঃ", "শুক্র", "শনি", "রবি"};
-
-QLabel* wtLabel(const QString& text, double px, int weight, const QColor& colour, const char* name = nullptr,
-                bool wrap = true) {
-  QLabel* l = colourLabel(text, fonts::textPx(px, weight), colour, wrap);
-  if (name) l->setObjectName(QString::fromLatin1(name));
-  return l;
-}
 
 // A stage's count read from its text: 0 when missing or not a whole number.
 qint64 wtCount(const Json& stage, const char* key) { return wholeNumberOf(json::at(stage, key)); }
@@ -63,7 +55,7 @@ QString WorkReportScreen::_trendLabel(const QString& key) const {
   if (!d) return key;
   const QString day = toBn(d->day());
   if (_period == QLatin1String("month") || _period == QLatin1String("year")) return day;
-  return QString::fromUtf8(kWtWeekdays[d->dayOfWeek() - 1]) + u'\n' + day;
+  return bnWeekday(Qt::DayOfWeek(d->dayOfWeek()), DayForm::short_) + u'\n' + day;
 }
 
 QWidget* WorkReportScreen::_h(const AppColors& c, const QString& title, const QString& explanation) {
@@ -71,8 +63,9 @@ QWidget* WorkReportScreen::_h(const AppColors& c, const QString& title, const QS
   auto* col = new QVBoxLayout(w);
   col->setContentsMargins(0, 0, 0, 2);
   col->setSpacing(3);
-  col->addWidget(wtLabel(title, 15.5, 700, c.gold(), "cardTitle"));
-  col->addWidget(wtLabel(explanation, 11.5, 400, c.textMuted(), "cardNote"));
+  col->addWidget(colourLabel(title, fonts::textPx(15.5, 700), c.gold(), {.wrap = true, .name = "cardTitle"}));
+  col->addWidget(
+      colourLabel(explanation, fonts::textPx(11.5, 400), c.textMuted(), {.wrap = true, .name = "cardNote"}));
   return w;
 }
 
@@ -82,24 +75,29 @@ QWidget* WorkReportScreen::_tileView(const AppColors& c, const _Tile& t) {
   auto* col = new QVBoxLayout(tile);
   col->setContentsMargins(12, 10, 12, 10);
   col->setSpacing(3);
-  col->addWidget(wtLabel(t.label, 11.5, 500, c.textMuted(), "tileLabel"));
-  col->addWidget(wtLabel(t.value ? fmtNum(*t.value) + t.unitText : QStringLiteral("—"), 21, 700, c.gold(),
-                         "tileValue", false));
-  if (t.sub) col->addWidget(wtLabel(*t.sub, 11, 400, c.textMuted(), "tileSub"));
+  col->addWidget(
+      colourLabel(t.label, fonts::textPx(11.5, 500), c.textMuted(), {.wrap = true, .name = "tileLabel"}));
+  col->addWidget(colourLabel(t.value ? fmtNum(*t.value) + t.unitText : QStringLiteral("—"),
+                             fonts::textPx(21, 700), c.gold(), {.name = "tileValue"}));
+  if (t.sub)
+    col->addWidget(
+        colourLabel(*t.sub, fonts::textPx(11, 400), c.textMuted(), {.wrap = true, .name = "tileSub"}));
   if (t.value && t.prevValue) {
     const double d = *t.value - *t.prevValue;
     const PeriodWords& w = _pw();
     if (d == 0) {
-      col->addWidget(wtLabel(QStringLiteral("＝ গত ") + w.unit + QStringLiteral("ের মতোই"), 12, 700,
-                             c.textMuted(), "tileChange"));
+      col->addWidget(colourLabel(QStringLiteral("＝ গত ") + w.unit + QStringLiteral("ের মতোই"),
+                                 fonts::textPx(12, 700), c.textMuted(),
+                                 {.wrap = true, .name = "tileChange"}));
     } else {
       const bool good = t.lowerBetter ? d < 0 : d > 0;
       const QString text =
           d > 0 ? QStringLiteral("▲ +") + fmtNum(d) : QStringLiteral("▼ −") + fmtNum(std::abs(d));
-      col->addWidget(wtLabel(text, 12, 700, good ? kWtGreen : kWtRed, "tileChange"));
+      col->addWidget(colourLabel(text, fonts::textPx(12, 700), good ? kWtGreen : kWtRed,
+                                 {.wrap = true, .name = "tileChange"}));
     }
-    col->addWidget(wtLabel(w.prevIn() + QStringLiteral(": ") + fmtNum(*t.prevValue) + t.unitText, 10.5, 400,
-                           c.textMuted(), "tilePrev"));
+    col->addWidget(colourLabel(w.prevIn() + QStringLiteral(": ") + fmtNum(*t.prevValue) + t.unitText,
+                               fonts::textPx(10.5, 400), c.textMuted(), {.wrap = true, .name = "tilePrev"}));
   }
   col->addStretch(1);
   return tile;
@@ -133,18 +131,21 @@ QWidget* WorkReportScreen::_queueRow(const AppColors& c, const QString& label, c
   col->setSpacing(2);
   auto* first = new QHBoxLayout;
   first->setSpacing(8);
-  first->addWidget(wtLabel(label, 13.5, 600, c.text(), "queueLabel"), 1);
+  first->addWidget(
+      colourLabel(label, fonts::textPx(13.5, 600), c.text(), {.wrap = true, .name = "queueLabel"}), 1);
   if (episodes == 0)
-    first->addWidget(wtLabel(QStringLiteral("কিছু নেই"), 13, 500, c.textMuted(), "queueCount", false));
+    first->addWidget(colourLabel(QStringLiteral("কিছু নেই"), fonts::textPx(13, 500), c.textMuted(),
+                                 {.name = "queueCount"}));
   else
-    first->addWidget(
-        wtLabel(toBn(episodes) + QStringLiteral("টি পর্ব"), 14, 700, c.gold(), "queueCount", false));
+    first->addWidget(colourLabel(toBn(episodes) + QStringLiteral("টি পর্ব"), fonts::textPx(14, 700), c.gold(),
+                                 {.name = "queueCount"}));
   col->addLayout(first);
   if (episodes > 0) {
     const bool tail = !noAge && late >= 1;
     QString second = u'(' + toBn(stories) + QStringLiteral("টি গল্পের)");
     if (tail) second += QStringLiteral(" · ৩ দিনের বেশি পুরনো: ") + toBn(late) + QStringLiteral("টি");
-    col->addWidget(wtLabel(second, 11.5, 500, tail ? kWtRed : c.textMuted(), "queueDetail"));
+    col->addWidget(colourLabel(second, fonts::textPx(11.5, 500), tail ? kWtRed : c.textMuted(),
+                               {.wrap = true, .name = "queueDetail"}));
   }
   if (!noAge && oldest && episodes > 0) {
     QString third = QStringLiteral("সবচেয়ে বেশি অপেক্ষা: ") +
@@ -152,7 +153,8 @@ QWidget* WorkReportScreen::_queueRow(const AppColors& c, const QString& label, c
     if (!story.isEmpty()) third += QStringLiteral(" — \"") + story + u'"';
     if (!episode.isEmpty()) third += QStringLiteral(" (") + episode + u')';
     const bool old = *oldest >= 3;
-    col->addWidget(wtLabel(third, 11.5, old ? 700 : 400, old ? kWtRed : c.textMuted(), "queueOldest"));
+    col->addWidget(colourLabel(third, fonts::textPx(11.5, old ? 700 : 400), old ? kWtRed : c.textMuted(),
+                               {.wrap = true, .name = "queueOldest"}));
   }
   return w;
 }
@@ -172,10 +174,10 @@ QWidget* WorkReportScreen::_statsTab(const AppColors& c) {
   auto* col = new QVBoxLayout(body);
   col->setContentsMargins(14, 12, 14, 24);
   col->setSpacing(12);
-  col->addWidget(wtLabel(QStringLiteral("▲ বেড়েছে · ▼ কমেছে — তুলনা করা হয়েছে ") + w.prevOf() +
-                             QStringLiteral(" সাথে (") + bnDate(asText(json::at(report, "prev_from"))) +
-                             QStringLiteral(" – ") + bnDate(asText(json::at(report, "prev_to"))) + u')',
-                         11.5, 500, c.textMuted(), "compareNote"));
+  col->addWidget(colourLabel(QStringLiteral("▲ বেড়েছে · ▼ কমেছে — তুলনা করা হয়েছে ") + w.prevOf() +
+                                 QStringLiteral(" সাথে (") + bnDate(asText(json::at(report, "prev_from"))) +
+                                 QStringLiteral(" – ") + bnDate(asText(json::at(report, "prev_to"))) + u')',
+                             fonts::textPx(11.5, 500), c.textMuted(), {.wrap = true, .name = "compareNote"}));
 
   const auto tile = [&](const QString& label, const char* key, const char* subKey, const QString& subLead,
                         const QString& unit, bool lowerBetter) {
@@ -247,8 +249,8 @@ QWidget* WorkReportScreen::_statsTab(const AppColors& c) {
              })};
   const Json& top = json::at(report, "top_writers");
   if (top.is_array() && !top.empty()) {
-    team << wtLabel(QStringLiteral("🏆 এই সময়ের সেরা লেখক (সবচেয়ে বেশি পর্ব Approve)"), 13.5, 700, c.text(),
-                    "topTitle");
+    team << colourLabel(QStringLiteral("🏆 এই সময়ের সেরা লেখক (সবচেয়ে বেশি পর্ব Approve)"),
+                        fonts::textPx(13.5, 700), c.text(), {.wrap = true, .name = "topTitle"});
     int place = 0;
     for (const Json& e : top) {
       ++place;
@@ -273,19 +275,20 @@ QWidget* WorkReportScreen::_statsTab(const AppColors& c) {
       n->setObjectName(QStringLiteral("writerName"));
       n->setToolTip(name);
       texts->addWidget(n);
-      texts->addWidget(wtLabel(toBn(json::at(e, "episodes")) + QStringLiteral("টি পর্ব · ") +
-                                   toBn(json::at(e, "stories")) + QStringLiteral("টি গল্প"),
-                               11.5, 400, c.textMuted(), "writerFigures"));
+      texts->addWidget(colourLabel(toBn(json::at(e, "episodes")) + QStringLiteral("টি পর্ব · ") +
+                                       toBn(json::at(e, "stories")) + QStringLiteral("টি গল্প"),
+                                   fonts::textPx(11.5, 400), c.textMuted(),
+                                   {.wrap = true, .name = "writerFigures"}));
       h->addLayout(texts, 1);
       team << row;
     }
   }
   const Json& quiet = json::at(report, "quiet_writers");
   if (quiet.is_array() && !quiet.empty()) {
-    team << wtLabel(QStringLiteral("😴 ") + w.prevIn() + QStringLiteral(" লিখেছিলেন, এবার কিছু জমা দেননি"),
-                    13.5, 700, c.text(), "quietTitle");
-    team << wtLabel(QStringLiteral("এঁদের সাথে যোগাযোগ করলে লেখা আবার চালু হতে পারে।"), 11.5, 400,
-                    c.textMuted(), "quietNote");
+    team << colourLabel(QStringLiteral("😴 ") + w.prevIn() + QStringLiteral(" লিখেছিলেন, এবার কিছু জমা দেননি"),
+                        fonts::textPx(13.5, 700), c.text(), {.wrap = true, .name = "quietTitle"});
+    team << colourLabel(QStringLiteral("এঁদের সাথে যোগাযোগ করলে লেখা আবার চালু হতে পারে।"),
+                        fonts::textPx(11.5, 400), c.textMuted(), {.wrap = true, .name = "quietNote"});
     for (const Json& e : quiet) {
       auto* row = new QWidget;
       row->setObjectName(QStringLiteral("quietWriter"));
@@ -294,8 +297,9 @@ QWidget* WorkReportScreen::_statsTab(const AppColors& c) {
       auto* n = new ElidedLine(asText(json::at(e, "name")), fonts::textPx(13.5, 600), c.text());
       n->setObjectName(QStringLiteral("writerName"));
       h->addWidget(n, 1);
-      h->addWidget(wtLabel(w.prevIn() + u' ' + toBn(json::at(e, "prev_episodes")) + QStringLiteral("টি পর্ব"),
-                           11.5, 400, c.textMuted(), "writerFigures", false));
+      h->addWidget(
+          colourLabel(w.prevIn() + u' ' + toBn(json::at(e, "prev_episodes")) + QStringLiteral("টি পর্ব"),
+                      fonts::textPx(11.5, 400), c.textMuted(), {.name = "writerFigures"}));
       team << row;
     }
   }

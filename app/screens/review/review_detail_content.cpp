@@ -56,12 +56,6 @@ class ReviewTrailFrame : public QWidget {
   bool dark_;
 };
 
-QLabel* reviewSelectable(const QString& text, const QFont& font, const QColor& colour) {
-  QLabel* l = colourLabel(text, font, colour, true);
-  l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  return l;
-}
-
 // " (২০২৬-১২-১৩)" for a stamp of at least ten characters, else nothing.
 QString reviewDatePart(const QString& stamp) {
   if (stamp.size() < 10) return {};
@@ -204,7 +198,7 @@ QWidget* ReviewDetailScreen::_revisionTrail() {
     auto* head = colourLabel(label, luxTextFont(12, 700), colors_.textMuted(), true);
     head->setObjectName(QStringLiteral("trailLabel"));
     bl->addWidget(head);
-    bl->addWidget(reviewSelectable(text, luxTextFont(13), colors_.text()));
+    bl->addWidget(colourLabel(text, luxTextFont(13), colors_.text(), {.wrap = true, .selectable = true}));
     col->addWidget(b);
   };
   const QString note = reviewText(_ep, "last_revision_note").trimmed();
@@ -411,7 +405,8 @@ QWidget* ReviewDetailScreen::_evaluationCard() {
   nl->setContentsMargins(12, 10, 12, 10);
   nl->setSpacing(6);
   nl->addWidget(colourLabel(QStringLiteral("📝 Reviewer Note"), luxTextFont(12, 700), colors_.textMuted()));
-  nl->addWidget(reviewSelectable(reviewText(_ep, "eval_reviewer_note"), luxTextFont(13), colors_.text()));
+  nl->addWidget(colourLabel(reviewText(_ep, "eval_reviewer_note"), luxTextFont(13), colors_.text(),
+                            {.wrap = true, .selectable = true}));
   col->addSpacing(6);
   col->addWidget(note);
   return card;

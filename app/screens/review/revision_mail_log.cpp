@@ -270,13 +270,6 @@ QPushButton* mlRefreshButton(const RvColors& c, const QString& text) {
   return b;
 }
 
-QLabel* mlLabel(const QString& text, const QFont& font, const QColor& colour, const char* name,
-                bool wrap = false) {
-  QLabel* l = colourLabel(text, font, colour, wrap);
-  l->setObjectName(QLatin1String(name));
-  return l;
-}
-
 }  // namespace
 
 // ---- rows -------------------------------------------------------------------------------------------
@@ -523,14 +516,14 @@ QWidget* RevisionMailLogView::_hero() {
     warn->setObjectName(QStringLiteral("configWarning"));
     auto* wl = new QVBoxLayout(warn);
     wl->setContentsMargins(12, 10, 12, 10);
-    wl->addWidget(mlLabel(
+    wl->addWidget(colourLabel(
         QStringLiteral("⚠️ সার্ভারে vellumo_private/mail_config.php পাওয়া "
                        "যায়নি "
                        "— "
                        "ইমেইল "
                        "যাবে "
                        "না। ফাইলটি নিজে তৈরি করুন (পাসওয়ার্ড শুধু আপনি লিখবেন)।"),
-        luxTextFont(12.5, 600), rvTabInk(rvhue::amber), "configWarningText", true));
+        luxTextFont(12.5, 600), rvTabInk(rvhue::amber), {.wrap = true, .name = "configWarningText"}));
     l->addWidget(warn);
   }
 
@@ -539,7 +532,7 @@ QWidget* RevisionMailLogView::_hero() {
           ? QStringLiteral("নমুনা ইমেইল পেতে আপনার প্রোফাইলে ইমেইল থাকা দরকার।")
           : QStringLiteral("নিজে যাচাই করতে চাইলে দুটো নমুনা ইমেইল (৭ দিন ও ৩ দিনের) আপনার ঠিকানায় যাবে: ") +
                 adminEmail_;
-  l->addWidget(mlLabel(line, luxTextFont(12.5), colors_.textSoft(), "adminLine", true));
+  l->addWidget(colourLabel(line, luxTextFont(12.5), colors_.textSoft(), {.wrap = true, .name = "adminLine"}));
 
   const bool canSend = !adminEmail_.isEmpty() && !sending_;
   auto* send = new LuxGradientButton(
@@ -558,7 +551,8 @@ QWidget* RevisionMailLogView::_hero() {
   look->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   l->addWidget(look);
   if (lastTest_ && !lastTest_->isEmpty())
-    l->addWidget(mlLabel(*lastTest_, luxTextFont(12.5, 600), colors_.accentText(), "testMessage", true));
+    l->addWidget(colourLabel(*lastTest_, luxTextFont(12.5, 600), colors_.accentText(),
+                             {.wrap = true, .name = "testMessage"}));
   return box;
 }
 
@@ -617,7 +611,7 @@ QWidget* RevisionMailLogView::_row(const Json& row) {
   col->addLayout(first);
   const QString label = mlText(row, "label");
   if (!label.isEmpty())
-    col->addWidget(mlLabel(label, luxTextFont(12.5, 600), colors_.accentText(), "mailLabel"));
+    col->addWidget(colourLabel(label, luxTextFont(12.5, 600), colors_.accentText(), {.name = "mailLabel"}));
   QStringList who;
   const QString name = mlText(row, "to_name").trimmed();
   const QString email = mlText(row, "to_email").trimmed();
@@ -628,12 +622,12 @@ QWidget* RevisionMailLogView::_row(const Json& row) {
   col->addWidget(to);
   auto* when = new QWidget;
   auto* flow = new FlowLayout(when, 10, 2);
-  flow->addWidget(mlLabel(QStringLiteral("🕒 ") + rvBdDateTime(mlStamp(row, "created_bd")), luxTextFont(12),
-                          colors_.textMuted(), "mailCreated"));
+  flow->addWidget(colourLabel(QStringLiteral("🕒 ") + rvBdDateTime(mlStamp(row, "created_bd")),
+                              luxTextFont(12), colors_.textMuted(), {.name = "mailCreated"}));
   if (revision_mail::opened(row))
-    flow->addWidget(
-        mlLabel(QStringLiteral("👁 খুলেছেন ") + rvAgo(mlStamp(row, "opened_bd"), rvNowBd()),
-                luxTextFont(12, 700), rvTabInk(rvhue::teal), "mailOpened"));
+    flow->addWidget(colourLabel(
+        QStringLiteral("👁 খুলেছেন ") + rvAgo(mlStamp(row, "opened_bd"), rvNowBd()),
+        luxTextFont(12, 700), rvTabInk(rvhue::teal), {.name = "mailOpened"}));
   col->addWidget(when);
   const QString error = mlText(row, "error");
   if (!error.isEmpty()) {
@@ -662,7 +656,7 @@ QWidget* RevisionMailLogView::_kv(const QString& label, const QString& value, bo
   auto* k = colourLabel(label, luxTextFont(12.5), colors_.textMuted());
   k->setFixedWidth(64);
   l->addWidget(k, 0, Qt::AlignTop);
-  auto* v = mlLabel(value, luxTextFont(13, 700), colors_.text(), "kvValue", true);
+  auto* v = colourLabel(value, luxTextFont(13, 700), colors_.text(), {.wrap = true, .name = "kvValue"});
   v->setTextInteractionFlags(Qt::TextSelectableByMouse);
   l->addWidget(v, 1);
   if (copy && value.contains(QLatin1Char('@'))) {
@@ -686,15 +680,15 @@ QCoro::Task<> RevisionMailLogView::_openRow(Json row) {
   auto* top = new QHBoxLayout;
   top->addWidget(_statusPill(row), 0, Qt::AlignVCenter);
   top->addStretch(1);
-  top->addWidget(mlLabel(rvBdDateTime(mlStamp(row, "created_bd")), luxTextFont(12), colors_.textMuted(),
-                         "detailCreated"));
+  top->addWidget(colourLabel(rvBdDateTime(mlStamp(row, "created_bd")), luxTextFont(12), colors_.textMuted(),
+                             {.name = "detailCreated"}));
   l->addLayout(top);
-  l->addWidget(
-      mlLabel(mlText(row, "label"), luxTextFont(14, 800), colors_.accentText(), "detailLabel", true));
+  l->addWidget(colourLabel(mlText(row, "label"), luxTextFont(14, 800), colors_.accentText(),
+                           {.wrap = true, .name = "detailLabel"}));
   const QString subject = mlText(row, "subject");
-  l->addWidget(mlLabel(subject.isEmpty() ? QStringLiteral("(পুরনো রেকর্ড — বিষয় সংরক্ষিত নেই)") : subject,
-                       luxSerif(colors_.text(), 17, {.weight = 800}).font(), colors_.text(), "detailSubject",
-                       true));
+  l->addWidget(colourLabel(subject.isEmpty() ? QStringLiteral("(পুরনো রেকর্ড — বিষয় সংরক্ষিত নেই)") : subject,
+                           luxSerif(colors_.text(), 17, {.weight = 800}).font(), colors_.text(),
+                           {.wrap = true, .name = "detailSubject"}));
   const QString name = mlText(row, "to_name");
   const QString email = mlText(row, "to_email");
   const QString title = mlText(row, "story_title");
@@ -714,15 +708,15 @@ QCoro::Task<> RevisionMailLogView::_openRow(Json row) {
     box->setObjectName(QStringLiteral("detailError"));
     auto* bl = new QVBoxLayout(box);
     bl->setContentsMargins(12, 10, 12, 10);
-    bl->addWidget(mlLabel(QStringLiteral("কেন যায়নি: ") + error, luxTextFont(12.5, 600),
-                          rvTabInk(rvhue::rose), "detailErrorText", true));
+    bl->addWidget(colourLabel(QStringLiteral("কেন যায়নি: ") + error, luxTextFont(12.5, 600),
+                              rvTabInk(rvhue::rose), {.wrap = true, .name = "detailErrorText"}));
     l->addWidget(box);
   }
   const QString text = mlText(row, "body");
   if (!text.isEmpty()) {
     l->addSpacing(4);
-    l->addWidget(mlLabel(QStringLiteral("ইমেইলে যা লেখা ছিল"), luxTextFont(12, 700), colors_.textMuted(),
-                         "bodyCaption"));
+    l->addWidget(colourLabel(QStringLiteral("ইমেইলে যা লেখা ছিল"), luxTextFont(12, 700), colors_.textMuted(),
+                             {.name = "bodyCaption"}));
     l->addWidget(_paper(colors_, text));
   }
   l->addStretch(1);
@@ -791,8 +785,8 @@ void RevisionMailPreviewSheet::rebuild() {
     return;
   }
   if (samples_.isEmpty()) {
-    body_->addWidget(mlLabel(QStringLiteral("নমুনা আনা যায়নি।"), luxTextFont(13.5, 600), colors_.textSoft(),
-                             "previewFailed", true));
+    body_->addWidget(colourLabel(QStringLiteral("নমুনা আনা যায়নি।"), luxTextFont(13.5, 600),
+                                 colors_.textSoft(), {.wrap = true, .name = "previewFailed"}));
     return;
   }
   auto* tabs = new QHBoxLayout;
@@ -811,11 +805,11 @@ void RevisionMailPreviewSheet::rebuild() {
   tabShown_ = selected_;
   body_->addLayout(tabs);
   const Json& sample = samples_[std::clamp(selected_, 0, int(samples_.size()) - 1)];
-  body_->addWidget(mlLabel(QStringLiteral("কখন যায়: ") + mlText(sample, "when"), luxTextFont(13, 800),
-                           colors_.accentText(), "sampleWhen", true));
-  body_->addWidget(
-      mlLabel(QStringLiteral("বিষয়"), luxTextFont(12, 700), colors_.textMuted(), "subjectCaption"));
-  body_->addWidget(
-      mlLabel(mlText(sample, "subject"), luxTextFont(14, 800), colors_.text(), "sampleSubject", true));
+  body_->addWidget(colourLabel(QStringLiteral("কখন যায়: ") + mlText(sample, "when"), luxTextFont(13, 800),
+                               colors_.accentText(), {.wrap = true, .name = "sampleWhen"}));
+  body_->addWidget(colourLabel(QStringLiteral("বিষয়"), luxTextFont(12, 700), colors_.textMuted(),
+                               {.name = "subjectCaption"}));
+  body_->addWidget(colourLabel(mlText(sample, "subject"), luxTextFont(14, 800), colors_.text(),
+                               {.wrap = true, .name = "sampleSubject"}));
   body_->addWidget(_paper(colors_, mlText(sample, "text")));
 }

@@ -121,12 +121,6 @@ class LockBadge : public QWidget {
   QColor ink_;
 };
 
-QLabel* lockLabel(const QString& text, const char* name, const QFont& font, const QColor& colour) {
-  QLabel* l = colourLabel(text, font, colour, true);
-  l->setObjectName(QLatin1String(name));
-  l->setAlignment(Qt::AlignHCenter);
-  return l;
-}
 }  // namespace
 
 QCoro::Task<> showStoryLockedDialog(const QWidget* context, QString kind, QString holder, bool lost) {
@@ -159,11 +153,14 @@ QCoro::Task<> showStoryLockedDialog(const QWidget* context, QString kind, QStrin
       new LockBadge(edit ? QStringLiteral("edit_note") : QStringLiteral("lock_clock"), c.gold(), onGold);
   badge->setObjectName(QStringLiteral("lockBadge"));
   lay->addWidget(badge, 0, Qt::AlignHCenter);
-  lay->addWidget(lockLabel(title, "lockTitle", luxTextFont(18, 700), c.text()));
-  lay->addWidget(lockLabel(text, "lockText", luxTextFont(14), c.text()));
+  lay->addWidget(colourLabel(title, luxTextFont(18, 700), c.text(),
+                             {.wrap = true, .name = "lockTitle", .align = Qt::AlignHCenter}));
+  lay->addWidget(colourLabel(text, luxTextFont(14), c.text(),
+                             {.wrap = true, .name = "lockText", .align = Qt::AlignHCenter}));
   if (!lost)
-    lay->addWidget(lockLabel(QStringLiteral("✨ উনি কাজ শেষ করে বেরিয়ে গেলেই গল্পটি আবার সবার জন্য খুলে যাবে।"),
-                             "lockHint", luxTextFont(12.5), c.textMuted()));
+    lay->addWidget(colourLabel(QStringLiteral("✨ উনি কাজ শেষ করে বেরিয়ে গেলেই গল্পটি আবার সবার জন্য খুলে যাবে।"),
+                               luxTextFont(12.5), c.textMuted(),
+                               {.wrap = true, .name = "lockHint", .align = Qt::AlignHCenter}));
   auto* ok = new QPushButton(QStringLiteral("ঠিক আছে, অন্য গল্প দেখি"));
   ok->setObjectName(QStringLiteral("lockOkButton"));
   ok->setCursor(Qt::PointingHandCursor);

@@ -99,9 +99,6 @@ QWidget* fillBar(const RvColors& c, const RvTabStyle& s, double share) {
   return bar;
 }
 
-QLabel* serifNumber(qint64 n, const QColor& colour, double size) {
-  return colourLabel(toBn(n), luxSerif(colour, size, {.weight = 800}).font(), colour);
-}
 }  // namespace
 
 // ---- shared pieces ------------------------------------------------------------------------------------
@@ -164,7 +161,7 @@ QWidget* StoryReviewScreen::_tileCard(const RvColors& c, const QString& tab, boo
     top->addWidget(tag, 0, Qt::AlignVCenter);
   }
   top->addStretch(1);
-  auto* count = serifNumber(_count(tab), rvTabInk(s.accent), 26);
+  auto* count = luxSerifLabel(toBn(_count(tab)), rvTabInk(s.accent), 26, {.weight = 800});
   count->setObjectName(QStringLiteral("tileCount"));
   top->addWidget(count);
   l->addLayout(top);
@@ -333,7 +330,8 @@ QWidget* StoryReviewScreen::_flow(const RvColors& c) {
       auto* cl = new QVBoxLayout(cell);
       cl->setContentsMargins(8, 10, 8, 10);
       cl->setSpacing(2);
-      auto* n = serifNumber(ReviewListScreen::_ni(json::at(today, it.key)), rvTabInk(it.colour), 22);
+      auto* n = luxSerifLabel(toBn(ReviewListScreen::_ni(json::at(today, it.key))), rvTabInk(it.colour), 22,
+                              {.weight = 800});
       n->setAlignment(Qt::AlignCenter);
       cl->addWidget(n);
       auto* lab =
@@ -400,7 +398,7 @@ QWidget* StoryReviewScreen::_flow(const RvColors& c) {
     bl->setSpacing(4);
     auto* head = new QHBoxLayout;
     head->addWidget(colourLabel(s.label, luxTextFont(15, 800), c.text()), 1);
-    auto* n = serifNumber(_count(st.tab), rvTabInk(s.accent), 22);
+    auto* n = luxSerifLabel(toBn(_count(st.tab)), rvTabInk(s.accent), 22, {.weight = 800});
     n->setObjectName(QStringLiteral("stageCount"));
     head->addWidget(n);
     bl->addLayout(head);
@@ -437,7 +435,7 @@ QWidget* StoryReviewScreen::_flow(const RvColors& c) {
     auto* lab = new ElidedLine(s.label, luxTextFont(14, 800), c.text());
     lab->setObjectName(QStringLiteral("endLabel"));
     head->addWidget(lab, 1);
-    head->addWidget(serifNumber(_count(tab), rvTabInk(s.accent), 22));
+    head->addWidget(luxSerifLabel(toBn(_count(tab)), rvTabInk(s.accent), 22, {.weight = 800}));
     bl->addLayout(head);
     auto* sub = new ElidedLine(_tileSub(tab, _tile(tab)), luxTextFont(12), c.textMuted());
     sub->setObjectName(QStringLiteral("endSub"));
@@ -549,7 +547,7 @@ QWidget* StoryReviewScreen::_team(const RvColors& c) {
     dl->addLayout(head);
     auto* act = new QHBoxLayout;
     act->setSpacing(6);
-    act->addWidget(serifNumber(ni(m, "active"), c.text(), 30), 0, Qt::AlignBottom);
+    act->addWidget(luxSerifLabel(toBn(ni(m, "active")), c.text(), 30, {.weight = 800}), 0, Qt::AlignBottom);
     auto* of = colourLabel(QStringLiteral(" / ") + toBn(ni(m, "total_staff")) + QStringLiteral(" জন সক্রিয়"),
                            luxTextFont(12.5, 600), c.textMuted());
     of->setObjectName(QStringLiteral("activeOf"));
@@ -634,7 +632,8 @@ QWidget* StoryReviewScreen::_team(const RvColors& c) {
       rl->addLayout(texts, 1);
       auto* done = new QVBoxLayout;
       done->setSpacing(0);
-      auto* dn = serifNumber(ReviewListScreen::_ni(json::at(m, "done_today")), c.text(), 18);
+      auto* dn = luxSerifLabel(toBn(ReviewListScreen::_ni(json::at(m, "done_today"))), c.text(), 18,
+                               {.weight = 800});
       dn->setAlignment(Qt::AlignRight);
       done->addWidget(dn);
       done->addWidget(colourLabel(QStringLiteral("আজ শেষ"), luxTextFont(11), c.textMuted()));

@@ -427,10 +427,6 @@ class CertTitle : public QWidget {
   QColor colour_;
 };
 
-QLabel* certPlain(const QString& text, const QFont& font, const QColor& colour, bool wrap = false) {
-  return colourLabel(text, font, colour, wrap);
-}
-
 // The full view's close button: a pale gold close icon of 28 on the dark, no tile, in a 44 square
 // to tap; a faint disc under the pointer.
 class FullViewClose : public QWidget {
@@ -649,12 +645,12 @@ void CertificateScreen::buildUi() {
   hl->setSpacing(6);
   hl->addStretch(1);
   hl->addWidget(new Icon(QStringLiteral("touch_app"), 16, colors_.textMuted()));
-  hl->addWidget(certPlain(QStringLiteral("ট্যাপ করে বড় করে দেখুন"), luxTextFont(12), colors_.textMuted()));
+  hl->addWidget(colourLabel(QStringLiteral("ট্যাপ করে বড় করে দেখুন"), luxTextFont(12), colors_.textMuted()));
   hl->addStretch(1);
   column_->addWidget(hint);
   column_->addWidget(infoCard());
   const auto section = [this](const QString& title) {
-    QLabel* l = certPlain(title, luxSerif(colors_.text(), 16, {.weight = 800}).font(), colors_.text());
+    QLabel* l = colourLabel(title, luxSerif(colors_.text(), 16, {.weight = 800}).font(), colors_.text());
     column_->addWidget(l);
   };
   section(QStringLiteral("সনদের নকশা"));
@@ -683,9 +679,10 @@ QWidget* CertificateScreen::header() {
   h->addWidget(luxBackButton(colors_, this, QStringLiteral("arrow_back_ios_new")));
   auto* titles = new QVBoxLayout;
   titles->setSpacing(0);
-  titles->addWidget(certPlain(QStringLiteral("আমার সার্টিফিকেট"),
-                              luxSerif(colors_.text(), 20, {.weight = 800}).font(), colors_.text()));
-  titles->addWidget(certPlain(QStringLiteral("পাঠ সম্পন্ন সম্মাননা সনদ"), luxTextFont(12), colors_.textMuted()));
+  titles->addWidget(colourLabel(QStringLiteral("আমার সার্টিফিকেট"),
+                                luxSerif(colors_.text(), 20, {.weight = 800}).font(), colors_.text()));
+  titles->addWidget(
+      colourLabel(QStringLiteral("পাঠ সম্পন্ন সম্মাননা সনদ"), luxTextFont(12), colors_.textMuted()));
   h->addLayout(titles, 1);
   auto* full = new LuxIconButton(colors_, QStringLiteral("fullscreen"), [this]() { _openFullView(); },
                                  {.tooltip = QStringLiteral("পূর্ণ পর্দায় দেখুন")});
@@ -719,7 +716,7 @@ QWidget* CertificateScreen::infoCard() {
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(6);
     l->addWidget(new LuxGlyph(glyph, LuxGlyphPalette::gold, 18, true, false));
-    QLabel* t = certPlain(text, luxTextFont(12, 600), colors_.textSoft());
+    QLabel* t = colourLabel(text, luxTextFont(12, 600), colors_.textSoft());
     t->setObjectName(name + QStringLiteral("Text"));
     l->addWidget(t);
     chips->addWidget(w);
@@ -739,8 +736,8 @@ QWidget* CertificateScreen::infoCard() {
         auto* l = new QHBoxLayout(w);
         l->setContentsMargins(0, 0, 0, 0);
         l->setSpacing(6);
-        QLabel* t = certPlain(QStringLiteral("সনদ নং ") + cert::recordText(record, "cert_code"),
-                              luxTextFont(13, 800), kPageGold);
+        QLabel* t = colourLabel(QStringLiteral("সনদ নং ") + cert::recordText(record, "cert_code"),
+                                luxTextFont(13, 800), kPageGold);
         t->setObjectName(QStringLiteral("certNumber"));
         l->addWidget(t);
         l->addWidget(new Icon(QStringLiteral("content_copy"), 14, kPageGold));
@@ -807,10 +804,10 @@ QWidget* CertificateScreen::verifyNote() {
   h->setContentsMargins(14, 12, 14, 12);
   h->setSpacing(10);
   h->addWidget(new Icon(QStringLiteral("qr_code_2"), 22, kPageGold), 0, Qt::AlignTop);
-  h->addWidget(certPlain(QStringLiteral("সনদের QR কোড স্ক্যান করে যে কেউ ") +
-                             QString::fromUtf8(BuildSettings::certWebDomain) +
-                             QStringLiteral("-এ এটি আসল কিনা যাচাই করতে পারবেন।"),
-                         luxTextFont(12.5), colors_.textSoft(), true),
+  h->addWidget(colourLabel(QStringLiteral("সনদের QR কোড স্ক্যান করে যে কেউ ") +
+                               QString::fromUtf8(BuildSettings::certWebDomain) +
+                               QStringLiteral("-এ এটি আসল কিনা যাচাই করতে পারবেন।"),
+                           luxTextFont(12.5), colors_.textSoft(), true),
                1);
   return box;
 }

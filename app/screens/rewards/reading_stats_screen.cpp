@@ -147,10 +147,6 @@ class StatsBox : public QWidget {
   QColor border_, tint_;
 };
 
-QLabel* statsLabel(const QString& text, double size, int weight, const QColor& colour, bool wrap = false) {
-  return colourLabel(text, luxTextFont(size, weight), colour, wrap);
-}
-
 }  // namespace
 
 // ---- day grid -------------------------------------------------------------------------------------
@@ -219,10 +215,7 @@ QString ReadingStatsScreen::monthLabel(const QDate& month) {
 QString ReadingStatsScreen::weekdayShort(const QString& date) {
   const QDate d = QDate::fromString(date.trimmed(), QStringLiteral("yyyy-MM-dd"));
   if (!d.isValid()) return {};
-  static const QString names[7] = {QStringLiteral("সোম"), QStringLiteral("মঙ্গল"), QStringLiteral("বুধ"),
-                                   QStringLiteral("বৃহঃ"), QStringLiteral("শুক্র"),  QStringLiteral("শনি"),
-                                   QStringLiteral("রবি")};
-  return names[d.dayOfWeek() - 1];
+  return bnWeekday(Qt::DayOfWeek(d.dayOfWeek()), DayForm::short_);
 }
 
 std::optional<qint64> ReadingStatsScreen::milestoneOf(const Json& streak) {
@@ -307,7 +300,7 @@ void ReadingStatsScreen::buildUi() {
   pal.setColor(QPalette::Window, colors_.bg());
   setPalette(pal);
   setAutoFillBackground(true);
-  lay->addWidget(new plain_page::TitleBar(colors_, statsLabel(kTitle, 16, 700, colors_.gold())));
+  lay->addWidget(new plain_page::TitleBar(colors_, luxLabel(kTitle, 16, 700, colors_.gold())));
   auto* holder = new QWidget;
   auto* v = new QVBoxLayout(holder);
   v->setContentsMargins(0, 0, 0, 0);
@@ -361,7 +354,7 @@ void ReadingStatsScreen::fillBody() {
     sq->setStyleSheet(QStringLiteral("background:%1;border:1px solid %2;border-radius:4px")
                           .arg(fill.name(), colors_.border().name(QColor::HexArgb)));
     legend->addWidget(sq);
-    legend->addWidget(statsLabel(text, 12, 500, colors_.textMuted()));
+    legend->addWidget(luxLabel(text, 12, 500, colors_.textMuted()));
     legend->addSpacing(12);
   }
   legend->addStretch(1);
@@ -387,25 +380,24 @@ QWidget* ReadingStatsScreen::streakCard() {
   auto* head = new QHBoxLayout;
   head->setSpacing(10);
   head->addWidget(
-      statsLabel(current < 1 ? QStringLiteral("🕯️") : QStringLiteral("🔥"), 28, 400, colors_.text()));
+      luxLabel(current < 1 ? QStringLiteral("🕯️") : QStringLiteral("🔥"), 28, 400, colors_.text()));
   auto* texts = new QVBoxLayout;
   texts->setSpacing(0);
   auto* line = new QHBoxLayout;
   line->setSpacing(6);
-  QLabel* big = statsLabel(toBn(current), 26, 900, colors_.text());
+  QLabel* big = luxLabel(toBn(current), 26, 900, colors_.text());
   big->setObjectName(QStringLiteral("streakCurrent"));
   line->addWidget(big);
-  line->addWidget(statsLabel(QStringLiteral("দিন টানা পড়ছেন"), 13.5, 700, colors_.text()), 0,
-                  Qt::AlignBottom);
+  line->addWidget(luxLabel(QStringLiteral("দিন টানা পড়ছেন"), 13.5, 700, colors_.text()), 0, Qt::AlignBottom);
   line->addStretch(1);
   texts->addLayout(line);
-  texts->addWidget(statsLabel(QStringLiteral("সর্বোচ্চ ধারা: ") + toBn(statsInt(json::at(s, "longest"))) +
-                                  QStringLiteral(" দিন · মোট ") + toBn(statsInt(json::at(s, "total_days"))) +
-                                  QStringLiteral(" দিন পড়েছেন"),
-                              11.5, 400, colors_.textMuted(), true));
+  texts->addWidget(luxLabel(QStringLiteral("সর্বোচ্চ ধারা: ") + toBn(statsInt(json::at(s, "longest"))) +
+                                QStringLiteral(" দিন · মোট ") + toBn(statsInt(json::at(s, "total_days"))) +
+                                QStringLiteral(" দিন পড়েছেন"),
+                            11.5, 400, colors_.textMuted(), {.wrap = true}));
   head->addLayout(texts, 1);
   v->addLayout(head);
-  QLabel* message = statsLabel(streakMessage(s), 12.5, 600, colors_.text(), true);
+  QLabel* message = luxLabel(streakMessage(s), 12.5, 600, colors_.text(), {.wrap = true});
   message->setObjectName(QStringLiteral("streakMessage"));
   v->addWidget(message);
   QList<Json> week;
@@ -415,10 +407,10 @@ QWidget* ReadingStatsScreen::streakCard() {
   if (const std::optional<qint64> milestone = milestoneOf(s)) {
     auto* row = new QHBoxLayout;
     row->addWidget(
-        statsLabel(QStringLiteral("পরের লক্ষ্য: ") + toBn(*milestone) + QStringLiteral(" দিন টানা পড়া"), 12,
-                   600, colors_.text()),
+        luxLabel(QStringLiteral("পরের লক্ষ্য: ") + toBn(*milestone) + QStringLiteral(" দিন টানা পড়া"), 12, 600,
+                 colors_.text()),
         1);
-    QLabel* of = statsLabel(toBn(current) + u'/' + toBn(*milestone), 12, 800, statsOrange());
+    QLabel* of = luxLabel(toBn(current) + u'/' + toBn(*milestone), 12, 800, statsOrange());
     of->setObjectName(QStringLiteral("milestoneCount"));
     row->addWidget(of);
     v->addLayout(row);
@@ -462,11 +454,11 @@ QWidget* ReadingStatsScreen::countsRow() {
     v->setContentsMargins(10, 12, 10, 12);
     v->setSpacing(4);
     v->addWidget(new Icon(QString::fromLatin1(c.icon), 22, statsGold()), 0, Qt::AlignHCenter);
-    QLabel* value = statsLabel(QString::number(c.value), 20, 800, colors_.text());
+    QLabel* value = luxLabel(QString::number(c.value), 20, 800, colors_.text());
     value->setObjectName(QString::fromLatin1(c.name));
     value->setAlignment(Qt::AlignCenter);
     v->addWidget(value);
-    QLabel* label = statsLabel(QString::fromUtf8(c.label), 11, 500, colors_.textMuted(), true);
+    QLabel* label = luxLabel(QString::fromUtf8(c.label), 11, 500, colors_.textMuted(), {.wrap = true});
     label->setAlignment(Qt::AlignCenter);
     v->addWidget(label);
     h->addWidget(box, 1);
@@ -479,10 +471,10 @@ QWidget* ReadingStatsScreen::certificatesBox() {
   auto* v = new QVBoxLayout(box);
   v->setContentsMargins(14, 12, 14, 12);
   v->setSpacing(10);
-  v->addWidget(statsLabel(
-      QStringLiteral("🏅 আপনার সব সার্টিফিকেট দেখুন "
-                     "লাইব্রেরিতে"),
-      13, 600, colors_.text(), true));
+  v->addWidget(
+      luxLabel(QStringLiteral("🏅 আপনার সব সার্টিফিকেট দেখুন "
+                              "লাইব্রেরিতে"),
+               13, 600, colors_.text(), {.wrap = true}));
   auto* button = new QPushButton(kAllCertificates);
   button->setObjectName(QStringLiteral("allCertificates"));
   button->setCursor(Qt::PointingHandCursor);
@@ -533,7 +525,7 @@ QWidget* ReadingStatsScreen::monthRow() {
     return b;
   };
   h->addWidget(arrow("chevron_left", -1, "prevMonth"));
-  QLabel* label = statsLabel(monthLabel(month_), 15, 700, colors_.text());
+  QLabel* label = luxLabel(monthLabel(month_), 15, 700, colors_.text());
   label->setObjectName(QStringLiteral("monthLabel"));
   label->setAlignment(Qt::AlignCenter);
   h->addWidget(label, 1);

@@ -27,18 +27,9 @@
 
 namespace {
 
-const char* const kReferralWeekdays[] = {"সোম", "মঙ্গল", "বুধ", "বৃহঃ", "শুক্র", "শনি", "রবি"};
-
 QDate referralToday() { return Clock::nowUtc().toLocalTime().date(); }
 
 QColor referralGreen() { return LuxColors::current().green(); }
-
-QLabel* referralLabel(const QString& text, double size, int weight, const QColor& colour, bool wrap = false,
-                      const char* name = nullptr) {
-  QLabel* l = colourLabel(text, luxTextFont(size, weight), colour, wrap);
-  if (name) l->setObjectName(QString::fromLatin1(name));
-  return l;
-}
 
 LuxTintBox* referralCard(const QColor& fill, const QColor& border, const char* name) {
   auto* box = new LuxTintBox(fill, border, 16);
@@ -91,7 +82,7 @@ class ReferralRulesTile : public QWidget {
     auto* h = new QHBoxLayout(header_);
     h->setContentsMargins(14, 10, 10, 10);
     h->setSpacing(8);
-    QLabel* t = referralLabel(title, 14, 700, c.text(), true, "rulesTitle");
+    QLabel* t = luxLabel(title, 14, 700, c.text(), {.wrap = true, .name = "rulesTitle"});
     t->setAttribute(Qt::WA_TransparentForMouseEvents);
     h->addWidget(t, 1);
     chevron_ = new Icon(QString(), 24, c.textMuted());
@@ -176,7 +167,7 @@ QString WriterReferralScreen::seriesLabelFor(const QString& period, const QStrin
     return bnMonthName(ok && month >= 1 && month <= 12 ? month : 1);
   }
   const QDate d = refParse(key);
-  return QString::fromUtf8(kReferralWeekdays[d.dayOfWeek() - 1]) + QStringLiteral(", ") + luxBn(d.day()) +
+  return bnWeekday(Qt::DayOfWeek(d.dayOfWeek()), DayForm::short_) + QStringLiteral(", ") + luxBn(d.day()) +
          u' ' + bnMonthName(d.month());
 }
 
@@ -241,7 +232,7 @@ void WriterReferralScreen::buildUi() {
   bl->setSpacing(10);
   const LuxColors lux = LuxColors::current();
   bl->addWidget(luxBackButton(lux, this, QStringLiteral("arrow_back")));
-  bl->addWidget(referralLabel(kTitle, 18, 700, c.text(), false, "pageTitle"), 1);
+  bl->addWidget(luxLabel(kTitle, 18, 700, c.text(), {.name = "pageTitle"}), 1);
   LuxIconButtonOptions ro;
   ro.tooltip = QStringLiteral("রিফ্রেশ");
   ro.size = 42;
@@ -328,7 +319,7 @@ QWidget* WriterReferralScreen::errorView() {
   l->setContentsMargins(24, 24, 24, 24);
   l->setSpacing(14);
   l->addStretch(1);
-  QLabel* text = referralLabel(*error_, 14, 500, c.text(), true, "errorText");
+  QLabel* text = luxLabel(*error_, 14, 500, c.text(), {.wrap = true, .name = "errorText"});
   text->setAlignment(Qt::AlignCenter);
   l->addWidget(text);
   auto* retry = new QPushButton(kRetry);
@@ -376,24 +367,24 @@ void WriterReferralScreen::fillList() {
           {QStringLiteral("year"), QStringLiteral("মাস অনুযায়ী")},
           {QStringLiteral("all"), QStringLiteral("বছর অনুযায়ী")}};
       list->addWidget(referralInset(
-          referralLabel(headings.value(period_), 15, 700, c.text(), false, "seriesHeading"), 0, 8));
+          luxLabel(headings.value(period_), 15, 700, c.text(), {.name = "seriesHeading"}), 0, 8));
       list->addWidget(referralInset(seriesCard(), 0, 16));
     }
     list->addWidget(referralInset(
-        referralLabel(QStringLiteral("কারা এসেছেন (") + luxBn(periodPeople()) + QStringLiteral(" জন)"), 15,
-                      700, c.text(), false, "entriesHeading"),
+        luxLabel(QStringLiteral("কারা এসেছেন (") + luxBn(periodPeople()) + QStringLiteral(" জন)"), 15, 700,
+                 c.text(), {.name = "entriesHeading"}),
         0, 8));
     const QList<Json> entries = objectsUnder("entries");
     if (entries.isEmpty()) {
-      QLabel* none = referralLabel(QStringLiteral("এই সময়ে কোনো রেফারেল নেই"), 13.5, 500, c.textMuted(), true,
-                                   "noEntries");
+      QLabel* none = luxLabel(QStringLiteral("এই সময়ে কোনো রেফারেল নেই"), 13.5, 500, c.textMuted(),
+                              {.wrap = true, .name = "noEntries"});
       none->setAlignment(Qt::AlignCenter);
       list->addWidget(referralInset(none, 12, 12));
     } else {
       for (const Json& e : entries) list->addWidget(referralInset(entryCard(e), 0, 10));
     }
   }
-  QLabel* footer = referralLabel(
+  QLabel* footer = luxLabel(
       QStringLiteral(
           "ℹ️ রেফারেলের হিসাব অ্যাডমিন বসান; "
           "এখানে "
@@ -402,7 +393,7 @@ void WriterReferralScreen::fillList() {
           "দেখতে "
           "পারবেন। "
           "কোনো তথ্য ভুল মনে হলে অ্যাডমিনের সাথে যোগাযোগ করুন।"),
-      12, 400, c.textMuted(), true, "footer");
+      12, 400, c.textMuted(), {.wrap = true, .name = "footer"});
   list->addWidget(referralInset(footer, 8, 28));
   bodyHolder_->addWidget(list);
 }
@@ -414,26 +405,26 @@ QWidget* WriterReferralScreen::rateCard() {
   auto* l = new QHBoxLayout(card);
   l->setContentsMargins(16, 14, 16, 14);
   l->setSpacing(14);
-  l->addWidget(referralLabel(QStringLiteral("💰"), 28, 400, c.text()), 0, Qt::AlignTop);
+  l->addWidget(luxLabel(QStringLiteral("💰"), 28, 400, c.text()), 0, Qt::AlignTop);
   auto* col = new QVBoxLayout;
   col->setSpacing(4);
-  col->addWidget(referralLabel(QStringLiteral("প্রতি রেফারেলে আপনি পাবেন"), 13, 500, c.textMuted(), true));
+  col->addWidget(
+      luxLabel(QStringLiteral("প্রতি রেফারেলে আপনি পাবেন"), 13, 500, c.textMuted(), {.wrap = true}));
   const Json& rate = json::at(report_, "rate");
   const double amount = asDouble(json::at(rate, "amount"));
   if (amount > 0) {
-    col->addWidget(referralLabel(refMoney(amount), 24, 800, green, false, "rateAmount"));
+    col->addWidget(luxLabel(refMoney(amount), 24, 800, green, {.name = "rateAmount"}));
     const QString since = asText(json::at(rate, "since"));
     if (!since.isEmpty())
-      col->addWidget(referralLabel(refDay(since) + QStringLiteral(" থেকে এই রেট চালু"), 12, 500, c.textMuted(),
-                                   true, "rateSince"));
+      col->addWidget(luxLabel(refDay(since) + QStringLiteral(" থেকে এই রেট চালু"), 12, 500, c.textMuted(),
+                              {.wrap = true, .name = "rateSince"}));
   } else {
-    col->addWidget(
-        referralLabel(QStringLiteral("এখনো নির্ধারণ হয়নি"), 18, 700, c.textMuted(), true, "rateAmount"));
+    col->addWidget(luxLabel(QStringLiteral("এখনো নির্ধারণ হয়নি"), 18, 700, c.textMuted(),
+                            {.wrap = true, .name = "rateAmount"}));
   }
-  col->addWidget(
-      referralLabel(QStringLiteral("রেট বদলালে নতুন রেফারেল থেকে নতুন রেট প্রযোজ্য হবে; আগের রেফারেলের "
-                                   "টাকা যা ছিল তাই থাকবে।"),
-                    11.5, 400, c.textMuted(), true, "rateNote"));
+  col->addWidget(luxLabel(QStringLiteral("রেট বদলালে নতুন রেফারেল থেকে নতুন রেট প্রযোজ্য হবে; আগের রেফারেলের "
+                                         "টাকা যা ছিল তাই থাকবে।"),
+                          11.5, 400, c.textMuted(), {.wrap = true, .name = "rateNote"}));
   l->addLayout(col, 1);
   return card;
 }
@@ -441,10 +432,9 @@ QWidget* WriterReferralScreen::rateCard() {
 QWidget* WriterReferralScreen::rulesTile() {
   const AppColors c = AppColors::current();
   const QString rules = asText(json::at(report_, "rules")).trimmed();
-  QLabel* body = rules.isEmpty()
-                     ? referralLabel(QStringLiteral("এখনো নিয়ম লেখা হয়নি। অ্যাডমিন শিগগিরই জানাবেন।"), 13, 400,
-                                     c.textMuted(), true, "rulesText")
-                     : referralLabel(rules, 13, 400, c.text(), true, "rulesText");
+  QLabel* body = rules.isEmpty() ? luxLabel(QStringLiteral("এখনো নিয়ম লেখা হয়নি। অ্যাডমিন শিগগিরই জানাবেন।"),
+                                            13, 400, c.textMuted(), {.wrap = true, .name = "rulesText"})
+                                 : luxLabel(rules, 13, 400, c.text(), {.wrap = true, .name = "rulesText"});
   body->setTextInteractionFlags(Qt::TextSelectableByMouse);
   if (!rulesOpen_) rulesOpen_ = !rules.isEmpty();
   auto* tile = new ReferralRulesTile(QStringLiteral("📜 রেফারেলের নিয়ম — কীভাবে কাজ করে"), body, *rulesOpen_,
@@ -466,15 +456,15 @@ QWidget* WriterReferralScreen::totalsCard() {
   auto figure = [&](const QString& label, QWidget* value) {
     auto* col = new QVBoxLayout;
     col->setSpacing(2);
-    col->addWidget(referralLabel(label, 12.5, 600, c.gold(), true));
+    col->addWidget(luxLabel(label, 12.5, 600, c.gold(), {.wrap = true}));
     col->addWidget(value);
     l->addLayout(col, 1);
   };
   figure(QStringLiteral("মোট রেফারেল সম্পন্ন"),
-         referralLabel(luxBn(asInt(json::at(all, "count"))) + QStringLiteral(" জন"), 22, 800, c.text(), false,
-                       "totalPeople"));
-  figure(QStringLiteral("মোট পেয়েছেন"), referralLabel(refMoney(asDouble(json::at(all, "amount"))), 22, 800,
-                                                      referralGreen(), false, "totalMoney"));
+         luxLabel(luxBn(asInt(json::at(all, "count"))) + QStringLiteral(" জন"), 22, 800, c.text(),
+                  {.name = "totalPeople"}));
+  figure(QStringLiteral("মোট পেয়েছেন"), luxLabel(refMoney(asDouble(json::at(all, "amount"))), 22, 800,
+                                                 referralGreen(), {.name = "totalMoney"}));
   return card;
 }
 
@@ -484,9 +474,9 @@ QWidget* WriterReferralScreen::_miniCard(const QString& label, const Json& bucke
   auto* l = new QVBoxLayout(card);
   l->setContentsMargins(12, 10, 12, 10);
   l->setSpacing(2);
-  l->addWidget(referralLabel(label, 12, 600, c.textMuted()));
-  l->addWidget(referralLabel(luxBn(asInt(json::at(bucket, "count"))) + QStringLiteral(" জন"), 16, 800,
-                             c.text(), false, "miniCount"));
+  l->addWidget(luxLabel(label, 12, 600, c.textMuted()));
+  l->addWidget(luxLabel(luxBn(asInt(json::at(bucket, "count"))) + QStringLiteral(" জন"), 16, 800, c.text(),
+                        {.name = "miniCount"}));
   auto* money =
       new FitText(refMoney(asDouble(json::at(bucket, "amount"))), luxTextFont(14, 700), referralGreen());
   money->setObjectName(QStringLiteral("miniMoney"));
@@ -506,10 +496,9 @@ QWidget* WriterReferralScreen::miniRow() {
   row->addWidget(_miniCard(QStringLiteral("এই মাস"), _sum("month"), "miniMonth"), 1);
   row->addWidget(_miniCard(QStringLiteral("এই বছর"), _sum("year"), "miniYear"), 1);
   l->addLayout(row);
-  l->addWidget(
-      referralLabel(QStringLiteral("সপ্তাহ = শনিবার থেকে শুক্রবার। তারিখ বদলালে এই তিনটা ঘরও ওই তারিখের "
-                                   "সপ্তাহ-মাস-বছর দেখায়।"),
-                    11.5, 400, c.textMuted(), true, "weekNote"));
+  l->addWidget(luxLabel(QStringLiteral("সপ্তাহ = শনিবার থেকে শুক্রবার। তারিখ বদলালে এই তিনটা ঘরও ওই তারিখের "
+                                       "সপ্তাহ-মাস-বছর দেখায়।"),
+                        11.5, 400, c.textMuted(), {.wrap = true, .name = "weekNote"}));
   return box;
 }
 
@@ -548,7 +537,7 @@ QWidget* WriterReferralScreen::shiftRow() {
   forward->setToolTip(QStringLiteral("পরের"));
   forward->setEnabled(!loading_ && !_atEnd());
   connect(forward, &QAbstractButton::clicked, this, [this]() { _shift(1); });
-  QLabel* label = referralLabel(_rangeLabel(), 14.5, 700, c.text(), true, "rangeLabel");
+  QLabel* label = luxLabel(_rangeLabel(), 14.5, 700, c.text(), {.wrap = true, .name = "rangeLabel"});
   label->setAlignment(Qt::AlignCenter);
   l->addWidget(back);
   l->addWidget(label, 1);
@@ -563,10 +552,10 @@ QWidget* WriterReferralScreen::periodTotal() {
   l->setContentsMargins(16, 12, 16, 12);
   l->setSpacing(12);
   const QString name = period_ == QLatin1String("all") ? QStringLiteral("সব সময়ে") : _rangeLabel();
-  l->addWidget(referralLabel(name + QStringLiteral(": ") + luxBn(periodPeople()) + QStringLiteral(" জন"), 14,
-                             700, c.text(), true, "periodTotalLabel"),
+  l->addWidget(luxLabel(name + QStringLiteral(": ") + luxBn(periodPeople()) + QStringLiteral(" জন"), 14, 700,
+                        c.text(), {.wrap = true, .name = "periodTotalLabel"}),
                1);
-  l->addWidget(referralLabel(refMoney(periodMoney()), 17, 800, referralGreen(), false, "periodTotalMoney"));
+  l->addWidget(luxLabel(refMoney(periodMoney()), 17, 800, referralGreen(), {.name = "periodTotalMoney"}));
   return card;
 }
 
@@ -593,13 +582,13 @@ QWidget* WriterReferralScreen::seriesCard() {
     auto* rl = new QHBoxLayout(row);
     rl->setContentsMargins(0, 8, 0, 8);
     rl->setSpacing(10);
-    rl->addWidget(referralLabel(_seriesLabel(asText(json::at(bucket, "key"))), 13, 600,
-                                some ? c.text() : c.textMuted(), false, "seriesLabel"),
+    rl->addWidget(luxLabel(_seriesLabel(asText(json::at(bucket, "key"))), 13, 600,
+                           some ? c.text() : c.textMuted(), {.name = "seriesLabel"}),
                   1);
     rl->addWidget(
-        referralLabel(luxBn(count) + QStringLiteral(" জন"), 13, 500, c.textMuted(), false, "seriesCount"));
-    QLabel* money = referralLabel(refMoney(asDouble(json::at(bucket, "amount"))), 13, 700,
-                                  some ? referralGreen() : c.textMuted(), false, "seriesMoney");
+        luxLabel(luxBn(count) + QStringLiteral(" জন"), 13, 500, c.textMuted(), {.name = "seriesCount"}));
+    QLabel* money = luxLabel(refMoney(asDouble(json::at(bucket, "amount"))), 13, 700,
+                             some ? referralGreen() : c.textMuted(), {.name = "seriesMoney"});
     money->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     money->setMinimumWidth(96);
     rl->addWidget(money);
@@ -616,23 +605,24 @@ QWidget* WriterReferralScreen::entryCard(const Json& entry) {
   l->setSpacing(12);
   auto* col = new QVBoxLayout;
   col->setSpacing(3);
-  col->addWidget(referralLabel(luxBn(referralPeopleOf(entry)) + QStringLiteral(" জন এসেছেন"), 14, 700,
-                               c.text(), false, "entryCount"));
+  col->addWidget(luxLabel(luxBn(referralPeopleOf(entry)) + QStringLiteral(" জন এসেছেন"), 14, 700, c.text(),
+                          {.name = "entryCount"}));
   const QString names = asText(json::at(entry, "name"));
   if (!names.trimmed().isEmpty()) {
     for (const QString& line : names.split(u'\n')) {
       if (line.trimmed().isEmpty()) continue;
-      col->addWidget(referralLabel(QStringLiteral("• ") + line, 13, 400, c.text(), true, "entryName"));
+      col->addWidget(
+          luxLabel(QStringLiteral("• ") + line, 13, 400, c.text(), {.wrap = true, .name = "entryName"}));
     }
   }
   QString small = refDay(asText(json::at(entry, "date"))) + QStringLiteral(" · প্রতিজন ") +
                   refMoney(asDouble(json::at(entry, "per_person")));
   const QString note = asText(json::at(entry, "note"));
   if (!note.isEmpty()) small += QStringLiteral(" · ") + note;
-  col->addWidget(referralLabel(small, 11.5, 400, c.textMuted(), true, "entryLine"));
+  col->addWidget(luxLabel(small, 11.5, 400, c.textMuted(), {.wrap = true, .name = "entryLine"}));
   l->addLayout(col, 1);
-  l->addWidget(referralLabel(refMoney(asDouble(json::at(entry, "amount"))), 16, 800, referralGreen(), false,
-                             "entryMoney"),
+  l->addWidget(luxLabel(refMoney(asDouble(json::at(entry, "amount"))), 16, 800, referralGreen(),
+                        {.name = "entryMoney"}),
                0, Qt::AlignTop);
   return card;
 }

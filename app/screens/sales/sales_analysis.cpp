@@ -25,13 +25,6 @@ namespace {
 
 qint64 anN(const Json& v, const char* key) { return crm_lux::lxN(json::at(v, key)); }
 
-QLabel* anLabel(const QString& text, double size, int weight, const QColor& colour,
-                const char* name = nullptr) {
-  QLabel* l = colourLabel(text, luxTextFont(size, weight), colour, true);
-  if (name) l->setObjectName(QString::fromLatin1(name));
-  return l;
-}
-
 QWidget* anCard(const LuxColors& c, const QString& title, const QString& subtitle, QWidget* body,
                 const char* name) {
   auto* inner = new QWidget;
@@ -39,7 +32,7 @@ QWidget* anCard(const LuxColors& c, const QString& title, const QString& subtitl
   l->setContentsMargins(0, 0, 0, 0);
   l->setSpacing(2);
   l->addWidget(colourLabel(title, luxSerif(c.text(), 16).font(), c.text()));
-  l->addWidget(anLabel(subtitle, 11.5, 500, c.textMuted(), "cardSubtitle"));
+  l->addWidget(luxLabel(subtitle, 11.5, 500, c.textMuted(), {.wrap = true, .name = "cardSubtitle"}));
   l->addSpacing(10);
   l->addWidget(body);
   LuxGlassOptions o;
@@ -67,7 +60,6 @@ class AnWeekBars : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override {
-    static const char* const shortNames[] = {"শনি", "রবি", "সোম", "মঙ্গল", "বুধ", "বৃহঃ", "শুক্র"};
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const qint64 max = salesrep::best(counts_).second;
@@ -93,7 +85,8 @@ class AnWeekBars : public QWidget {
       if (v != 0) p.drawText(QRectF(i * w, bar.top() - 16, w, 14), Qt::AlignCenter, luxBn(v));
       p.setFont(luxTextFont(10.5, top ? 700 : 500));
       p.setPen(top ? c_.accentText() : c_.textMuted());
-      p.drawText(QRectF(i * w, 100, w, 18), Qt::AlignCenter, QString::fromUtf8(shortNames[i]));
+      p.drawText(QRectF(i * w, 100, w, 18), Qt::AlignCenter,
+                 bnWeekday(weekDay(i, Qt::Saturday), DayForm::short_));
     }
   }
 
@@ -297,13 +290,13 @@ void AdminSalesReportScreen::addAnalysis(const LuxColors& c) {
     right->setSpacing(6);
     right->addWidget(anLegendRow(c, c.surface2(), QStringLiteral("🌱 নতুন ক্রেতা"), luxBnComma(fresh)));
     right->addWidget(anLegendRow(c, c.accent(), QStringLiteral("🔁 আবার কিনেছেন"), luxBnComma(back)));
-    right->addWidget(anLabel(QStringLiteral("গড়ে প্রতি ক্রেতা ") +
-                                 luxBn(QString::number(salesrep::roundAway(perBuyer, 1), 'f', 1)) +
-                                 QStringLiteral(" কপি কিনেছেন"),
-                             11.5, 500, c.textMuted(), "perBuyer"));
-    right->addWidget(anLabel(QStringLiteral("শুরু থেকে মোট ক্রেতা ") + luxBnComma(anN(snap, "all_time_buyers")) +
-                                 QStringLiteral(" জন"),
-                             11.5, 500, c.textMuted(), "allTimeBuyers"));
+    right->addWidget(luxLabel(QStringLiteral("গড়ে প্রতি ক্রেতা ") +
+                                  luxBn(QString::number(salesrep::roundAway(perBuyer, 1), 'f', 1)) +
+                                  QStringLiteral(" কপি কিনেছেন"),
+                              11.5, 500, c.textMuted(), {.wrap = true, .name = "perBuyer"}));
+    right->addWidget(luxLabel(QStringLiteral("শুরু থেকে মোট ক্রেতা ") +
+                                  luxBnComma(anN(snap, "all_time_buyers")) + QStringLiteral(" জন"),
+                              11.5, 500, c.textMuted(), {.wrap = true, .name = "allTimeBuyers"}));
     h->addLayout(right, 1);
     add(anCard(c, QStringLiteral("👥 ক্রেতারা"), QStringLiteral("নতুন = এর আগে কখনো কেনেননি"), body,
                "buyersCard"),
@@ -318,7 +311,8 @@ void AdminSalesReportScreen::addAnalysis(const LuxColors& c) {
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(8);
     if (methods.isEmpty() || total == 0) {
-      l->addWidget(anLabel(QStringLiteral("এই সময়ে কোনো পেমেন্ট নেই"), 12, 500, c.textMuted(), "noMethods"));
+      l->addWidget(luxLabel(QStringLiteral("এই সময়ে কোনো পেমেন্ট নেই"), 12, 500, c.textMuted(),
+                            {.wrap = true, .name = "noMethods"}));
     } else {
       const QColor colours[] = {c.pink(), c.amber(), c.accent(), c.teal(), c.green(), c.textMuted()};
       QList<std::pair<double, QColor>> parts;
@@ -375,8 +369,8 @@ void AdminSalesReportScreen::addAnalysis(const LuxColors& c) {
                "bandsCard"),
         4);
   }
-  QLabel* foot = anLabel(QStringLiteral("বার ও সময় বাংলাদেশ সময় অনুযায়ী · বাতিল হওয়া কেনা কোথাও ধরা হয়নি"), 11,
-                         500, c.textMuted(), "analysisFoot");
+  QLabel* foot = luxLabel(QStringLiteral("বার ও সময় বাংলাদেশ সময় অনুযায়ী · বাতিল হওয়া কেনা কোথাও ধরা হয়নি"),
+                          11, 500, c.textMuted(), {.wrap = true, .name = "analysisFoot"});
   foot->setAlignment(Qt::AlignCenter);
   list_->addWidget(luxInset(foot, 16, 0, 16, 28));
 }

@@ -22,13 +22,6 @@ qint64 chartN(const Json& v, const char* key) { return crm_lux::lxN(json::at(v, 
 
 qint64 chartGrowMs(int i) { return 500 + 12 * qint64(i); }
 
-QLabel* chartLabel(const QString& text, double size, int weight, const QColor& colour,
-                   const char* name = nullptr, bool wrap = false) {
-  QLabel* l = colourLabel(text, luxTextFont(size, weight), colour, wrap);
-  if (name) l->setObjectName(QString::fromLatin1(name));
-  return l;
-}
-
 }  // namespace
 
 // ---- bars -----------------------------------------------------------------------------------------
@@ -231,7 +224,7 @@ SalesChartCard::SalesChartCard(const LuxColors& colors, const Json& report, cons
   const QString words = period.mode == QLatin1String("month") ? QStringLiteral("দিন অনুযায়ী")
                         : period.mode == QLatin1String("year") ? QStringLiteral("মাস অনুযায়ী")
                                                                : QStringLiteral("গত ১২ মাস");
-  titles->addWidget(chartLabel(words, 11.5, 500, c_.textMuted(), "chartPeriodWords"));
+  titles->addWidget(luxLabel(words, 11.5, 500, c_.textMuted(), {.name = "chartPeriodWords"}));
   head->addLayout(titles, 1);
   toggle_ =
       new SalesToggle(c_, {QStringLiteral("টাকা"), QStringLiteral("কপি")}, copies_ ? 1 : 0, [this](int i) {
@@ -265,7 +258,7 @@ SalesChartCard::SalesChartCard(const LuxColors& colors, const Json& report, cons
   empty->setFixedHeight(150);
   auto* el = new QVBoxLayout(empty);
   QLabel* et =
-      chartLabel(QStringLiteral("এই সময়ে কোনো বিক্রি নেই"), 13, 500, c_.textMuted(), "chartEmptyText");
+      luxLabel(QStringLiteral("এই সময়ে কোনো বিক্রি নেই"), 13, 500, c_.textMuted(), {.name = "chartEmptyText"});
   et->setAlignment(Qt::AlignCenter);
   el->addWidget(et);
   l->addWidget(empty);
@@ -275,7 +268,7 @@ SalesChartCard::SalesChartCard(const LuxColors& colors, const Json& report, cons
   box->setObjectName(QStringLiteral("chartDetailBox"));
   auto* bl = new QVBoxLayout(box);
   bl->setContentsMargins(12, 10, 12, 10);
-  detail_ = chartLabel(QString(), 12.5, 600, c_.text(), "chartDetail", true);
+  detail_ = luxLabel(QString(), 12.5, 600, c_.text(), {.wrap = true, .name = "chartDetail"});
   bl->addWidget(detail_);
   fadeFx_ = new QGraphicsOpacityEffect(detail_);
   fadeFx_->setEnabled(false);
@@ -296,7 +289,7 @@ SalesChartCard::SalesChartCard(const LuxColors& colors, const Json& report, cons
             ? luxBn(qint64(points_.size())) + QStringLiteral(" দিনের মধ্যে ") + luxBn(active) +
                   QStringLiteral(" দিন বিক্রি হয়েছে")
             : QStringLiteral("১২ মাসের মধ্যে ") + luxBn(active) + QStringLiteral(" মাসে বিক্রি হয়েছে");
-    l->addWidget(chartLabel(line, 11.5, 500, c_.textMuted(), "activeUnits"));
+    l->addWidget(luxLabel(line, 11.5, 500, c_.textMuted(), {.name = "activeUnits"}));
   }
 
   const QList<Json> series = salesrep::_l(json::at(report_, "series"));
@@ -316,15 +309,15 @@ SalesChartCard::SalesChartCard(const LuxColors& colors, const Json& report, cons
       auto* rl = new QHBoxLayout(row);
       rl->setContentsMargins(0, 0, 0, 0);
       rl->setSpacing(10);
-      QLabel* y = chartLabel(luxBn(chartN(pt, "n")), 12.5, 700, c_.text(), "yearName");
+      QLabel* y = luxLabel(luxBn(chartN(pt, "n")), 12.5, 700, c_.text(), {.name = "yearName"});
       y->setFixedWidth(44);
       rl->addWidget(y);
       const qint64 rev = chartN(pt, "revenue");
       auto* bar = new LuxProgressBar(c_, top == 0 ? 0.0 : double(rev) / double(top), 8);
       rl->addWidget(bar, 1);
-      QLabel* v = chartLabel(QStringLiteral("৳") + luxBnComma(rev) + QStringLiteral(" · ") +
-                                 luxBnComma(chartN(pt, "copies")) + QStringLiteral(" কপি"),
-                             11.5, 600, c_.textSoft(), "yearValue");
+      QLabel* v = luxLabel(QStringLiteral("৳") + luxBnComma(rev) + QStringLiteral(" · ") +
+                               luxBnComma(chartN(pt, "copies")) + QStringLiteral(" কপি"),
+                           11.5, 600, c_.textSoft(), {.name = "yearValue"});
       v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
       rl->addWidget(v);
       yl->addWidget(row);

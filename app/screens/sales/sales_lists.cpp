@@ -87,13 +87,6 @@ int bookRowHeight(const QList<BookFootItem>& items, int rowWidth) {
   return kBookRowHeight + extra * (line + kBookFootLineGap);
 }
 
-QLabel* listLabel(const QString& text, double size, int weight, const QColor& colour,
-                  const char* name = nullptr) {
-  QLabel* l = colourLabel(text, luxTextFont(size, weight), colour);
-  if (name) l->setObjectName(QString::fromLatin1(name));
-  return l;
-}
-
 // The medal over a cover's corner: gold, silver, bronze with the rank in dark digits.
 class SalesMedal : public QWidget {
  public:
@@ -313,8 +306,8 @@ QWidget* AdminSalesReportScreen::_bookRow(const LuxColors& c, const Json& book, 
     auto* line = new QHBoxLayout;
     line->setSpacing(8);
     line->addWidget(new LuxProgressBar(c, std::clamp(share / 100.0, 0.0, 1.0), 4), 1);
-    line->addWidget(listLabel(QStringLiteral("মোটের ") + salesrep::shareText(share), 10.5, 600, c.textMuted(),
-                              "bookShare"));
+    line->addWidget(luxLabel(QStringLiteral("মোটের ") + salesrep::shareText(share), 10.5, 600, c.textMuted(),
+                             {.name = "bookShare"}));
     col->addLayout(line);
   }
   // Footer of small items that wrap; the row grows by the lines they take.
@@ -323,7 +316,7 @@ QWidget* AdminSalesReportScreen::_bookRow(const LuxColors& c, const Json& book, 
   auto* foot = new FlowLayout(footBox, kBookFootGap, kBookFootLineGap, Qt::AlignLeft | Qt::AlignVCenter);
   const QList<BookFootItem> footItems = bookFootItems(c, book, data_, compare);
   for (const BookFootItem& it : footItems)
-    foot->addWidget(listLabel(it.text, kBookFootPx, it.weight, it.colour, it.name));
+    foot->addWidget(luxLabel(it.text, kBookFootPx, it.weight, it.colour, {.name = it.name}));
   col->addWidget(footBox);
   col->addStretch(1);
   h->addLayout(col, 1);
@@ -413,7 +406,7 @@ QWidget* AdminSalesReportScreen::_writerRow(const LuxColors& c, const Json& writ
   due->setObjectName(QStringLiteral("writerRoyalty"));
   due->setMinimumWidth(90);
   right->addWidget(due);
-  QLabel* dl = listLabel(QStringLiteral("প্রাপ্য"), 10.5, 500, c.textMuted());
+  QLabel* dl = luxLabel(QStringLiteral("প্রাপ্য"), 10.5, 500, c.textMuted());
   dl->setAlignment(Qt::AlignRight);
   right->addWidget(dl);
   top->addLayout(right);
@@ -428,8 +421,8 @@ QWidget* AdminSalesReportScreen::_writerRow(const LuxColors& c, const Json& writ
   else if (revenue == 0)
     line = QStringLiteral("এই সময়ে বিক্রি হয়নি");
   last->addWidget(salesElided(line, luxTextFont(11.5, 500), c.textSoft(), "writerTopBook"), 1);
-  last->addWidget(
-      listLabel(QStringLiteral("বিক্রি ") + sales::_tk(revenue), 11.5, 600, c.textSoft(), "writerRevenue"));
+  last->addWidget(luxLabel(QStringLiteral("বিক্রি ") + sales::_tk(revenue), 11.5, 600, c.textSoft(),
+                           {.name = "writerRevenue"}));
   v->addLayout(last);
   v->addStretch(1);
   QWidget* card = listGlass(c, inner, "writerRow");

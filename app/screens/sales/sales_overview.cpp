@@ -28,17 +28,6 @@ namespace {
 
 qint64 ovN(const Json& v, const char* key) { return crm_lux::lxN(json::at(v, key)); }
 
-QLabel* ovLabel(const QString& text, double size, int weight, const QColor& colour,
-                const char* name = nullptr, bool wrap = false) {
-  QLabel* l = colourLabel(text, luxTextFont(size, weight), colour, wrap);
-  if (name) l->setObjectName(QString::fromLatin1(name));
-  return l;
-}
-
-QLabel* ovTitle(const LuxColors& c, const QString& text, double size = 16) {
-  return colourLabel(text, luxSerif(c.text(), size).font(), c.text());
-}
-
 QWidget* ovCard(const LuxColors& c, QWidget* inner, const char* name, std::optional<QColor> border = {}) {
   LuxGlassOptions o;
   o.padding = QMargins(16, 16, 16, 16);
@@ -248,8 +237,8 @@ QWidget* AdminSalesReportScreen::_hero(const LuxColors& c) {
   if (key == heroKey_) money->setDuration(1);  // a reload of the same figures does not count again
   heroKey_ = key;
   l->addWidget(money);
-  l->addWidget(ovLabel(salesrep::heroLine(data_, period_.mode), 13, 500, withAlphaPct(QColor(Qt::white), 88),
-                       "heroLine", true));
+  l->addWidget(luxLabel(salesrep::heroLine(data_, period_.mode), 13, 500, withAlphaPct(QColor(Qt::white), 88),
+                        {.wrap = true, .name = "heroLine"}));
   auto* figs = new QHBoxLayout;
   figs->setSpacing(0);
   const std::pair<const char*, const char*> four[] = {
@@ -267,7 +256,7 @@ QWidget* AdminSalesReportScreen::_hero(const LuxColors& c) {
     v->setAlignment(Qt::AlignCenter);
     v->setObjectName(QStringLiteral("heroFigure"));
     f->addWidget(v);
-    QLabel* t = ovLabel(QString::fromUtf8(four[i].second), 11, 500, withAlphaPct(QColor(Qt::white), 75));
+    QLabel* t = luxLabel(QString::fromUtf8(four[i].second), 11, 500, withAlphaPct(QColor(Qt::white), 75));
     t->setAlignment(Qt::AlignCenter);
     f->addWidget(t);
     figs->addLayout(f, 1);
@@ -280,28 +269,29 @@ QWidget* AdminSalesReportScreen::_hero(const LuxColors& c) {
     auto* bl = new QVBoxLayout(box);
     bl->setContentsMargins(12, 10, 12, 10);
     bl->setSpacing(6);
-    bl->addWidget(
-        ovLabel(QStringLiteral("🔮 এই হারে ") +
-                    (period_.mode == QLatin1String("month") ? QStringLiteral("মাস") : QStringLiteral("বছর")) +
-                    QStringLiteral(" শেষে প্রায় ") + sales::_tk(ovN(fc, "revenue")) + QStringLiteral(" · ") +
-                    luxBnComma(ovN(fc, "copies")) + QStringLiteral(" কপি"),
-                12.5, 700, Qt::white, "forecastText", true));
+    bl->addWidget(luxLabel(
+        QStringLiteral("🔮 এই হারে ") +
+            (period_.mode == QLatin1String("month") ? QStringLiteral("মাস") : QStringLiteral("বছর")) +
+            QStringLiteral(" শেষে প্রায় ") + sales::_tk(ovN(fc, "revenue")) + QStringLiteral(" · ") +
+            luxBnComma(ovN(fc, "copies")) + QStringLiteral(" কপি"),
+        12.5, 700, Qt::white, {.wrap = true, .name = "forecastText"}));
     const qint64 total = ovN(fc, "total_days"), elapsed = ovN(fc, "elapsed_days");
     const double frac = std::clamp(double(elapsed) / double(total == 0 ? 1 : total), 0.0, 1.0);
     auto* bar = new LuxProgressBar(c, frac, 6, QColor(Qt::white));
     bar->setObjectName(QStringLiteral("forecastBar"));
     bl->addWidget(bar);
-    bl->addWidget(ovLabel(luxBn(total) + QStringLiteral(" দিনের মধ্যে ") + luxBn(elapsed) +
-                              QStringLiteral(" দিন গেছে — বাকি দিনগুলো এভাবে চললে"),
-                          11, 500, withAlphaPct(QColor(Qt::white), 80), "forecastDays", true));
+    bl->addWidget(luxLabel(luxBn(total) + QStringLiteral(" দিনের মধ্যে ") + luxBn(elapsed) +
+                               QStringLiteral(" দিন গেছে — বাকি দিনগুলো এভাবে চললে"),
+                           11, 500, withAlphaPct(QColor(Qt::white), 80),
+                           {.wrap = true, .name = "forecastDays"}));
     l->addWidget(box);
   }
   const Json& yoy = json::at(data_, "yoy");
   if (yoy.is_object() && ovN(yoy, "revenue") > 0)
-    l->addWidget(ovLabel(QStringLiteral("গত বছরের ") + salesrep::monthName(period_.month) +
-                             QStringLiteral("-এ ছিল ") + sales::_tk(ovN(yoy, "revenue")) +
-                             QStringLiteral(" (") + luxBnComma(ovN(yoy, "copies")) + QStringLiteral(" কপি)"),
-                         11.5, 500, withAlphaPct(QColor(Qt::white), 80), "yoyLine", true));
+    l->addWidget(luxLabel(QStringLiteral("গত বছরের ") + salesrep::monthName(period_.month) +
+                              QStringLiteral("-এ ছিল ") + sales::_tk(ovN(yoy, "revenue")) +
+                              QStringLiteral(" (") + luxBnComma(ovN(yoy, "copies")) + QStringLiteral(" কপি)"),
+                          11.5, 500, withAlphaPct(QColor(Qt::white), 80), {.wrap = true, .name = "yoyLine"}));
   return card;
 }
 
@@ -312,7 +302,7 @@ QWidget* AdminSalesReportScreen::_splitCard(const LuxColors& c) {
   auto* l = new QVBoxLayout(inner);
   l->setContentsMargins(0, 0, 0, 0);
   l->setSpacing(10);
-  l->addWidget(ovTitle(c, QStringLiteral("টাকা কার কাছে যাবে")));
+  l->addWidget(luxSerifLabel(QStringLiteral("টাকা কার কাছে যাবে"), c.text(), 16));
   auto* sides = new QHBoxLayout;
   sides->setSpacing(10);
   auto side = [&](const QString& label, qint64 amount, qint64 pct, const QColor& tint, const char* name) {
@@ -321,10 +311,10 @@ QWidget* AdminSalesReportScreen::_splitCard(const LuxColors& c) {
     auto* bl = new QVBoxLayout(box);
     bl->setContentsMargins(12, 10, 12, 10);
     bl->setSpacing(3);
-    bl->addWidget(ovLabel(label, 12, 600, tint));
+    bl->addWidget(luxLabel(label, 12, 600, tint));
     bl->addWidget(salesFitText(sales::_tk(amount), luxSerif(c.text(), 22).font(), c.text()));
-    bl->addWidget(ovLabel(QStringLiteral("মোট বিক্রির ") + QString::number(pct) + QStringLiteral("%"), 11, 500,
-                          c.textMuted(), "splitCaption"));
+    bl->addWidget(luxLabel(QStringLiteral("মোট বিক্রির ") + QString::number(pct) + QStringLiteral("%"), 11,
+                           500, c.textMuted(), {.name = "splitCaption"}));
     sides->addWidget(box, 1);
   };
   const qint64 roy = ovN(totals, "royalty"), com = ovN(totals, "company");
@@ -337,8 +327,8 @@ QWidget* AdminSalesReportScreen::_splitCard(const LuxColors& c) {
     parts = {{double(roy == 0 ? 1 : roy), c.pink()}, {double(com == 0 ? 1 : com), c.accent()}};
   l->addWidget(new OvSplitBar(parts, c.surface2(), 10));
   l->addWidget(
-      ovLabel(QStringLiteral("লেখকদের টাকা মাস শেষে \"💸 পরিশোধ\" থেকে দিন — অঙ্ক এখানকার সাথে হুবহু মেলে।"),
-              11.5, 400, c.textMuted(), nullptr, true));
+      luxLabel(QStringLiteral("লেখকদের টাকা মাস শেষে \"💸 পরিশোধ\" থেকে দিন — অঙ্ক এখানকার সাথে হুবহু মেলে।"),
+               11.5, 400, c.textMuted(), {.wrap = true}));
   return ovCard(c, inner, "splitCard");
 }
 
@@ -350,15 +340,17 @@ QWidget* AdminSalesReportScreen::_companyOnlyCard(const LuxColors& c) {
   l->setContentsMargins(0, 0, 0, 0);
   l->setSpacing(10);
   auto* head = new QHBoxLayout;
-  head->addWidget(ovTitle(c, QStringLiteral("🏛️ কোম্পানির আলাদা আয়")),
-                  1);
+  head->addWidget(
+      luxSerifLabel(QStringLiteral("🏛️ কোম্পানির আলাদা আয়"), c.text(),
+                    16),
+      1);
   head->addWidget(new OvGradChip(c, sales::_tk(ovN(co, "total")), 12, false, "companyTotal"));
   l->addLayout(head);
   QString note = QStringLiteral(
       "পাবলিক ডোমেইন বই ও অডিও বুকের পুরো টাকা কোম্পানির — কারও ভাগ নেই, উপরের লেখকের হিসাবে যোগ হয়নি।");
   if (prevV.is_object())
     note += QStringLiteral(" আগের সময়ে ছিল ") + sales::_tk(ovN(prevV, "total")) + QStringLiteral("।");
-  l->addWidget(ovLabel(note, 11.5, 400, c.textMuted(), "companyNote", true));
+  l->addWidget(luxLabel(note, 11.5, 400, c.textMuted(), {.wrap = true, .name = "companyNote"}));
   auto* sides = new QHBoxLayout;
   sides->setSpacing(10);
   auto side = [&](const QString& head2, const char* rev, const char* cop, const char* pen,
@@ -367,12 +359,12 @@ QWidget* AdminSalesReportScreen::_companyOnlyCard(const LuxColors& c) {
     auto* bl = new QVBoxLayout(box);
     bl->setContentsMargins(12, 10, 12, 10);
     bl->setSpacing(3);
-    bl->addWidget(ovLabel(head2, 12, 600, tint));
+    bl->addWidget(luxLabel(head2, 12, 600, tint));
     bl->addWidget(salesFitText(sales::_tk(ovN(co, rev)), luxSerif(c.text(), 21).font(), c.text()));
     QString line = luxBnComma(ovN(co, cop)) + QStringLiteral(" কপি");
     if (ovN(co, pen) >= 1)
       line += QStringLiteral(" · ") + luxBnComma(ovN(co, pen)) + QStringLiteral(" যাচাই বাকি");
-    bl->addWidget(ovLabel(line, 11, 500, c.textMuted()));
+    bl->addWidget(luxLabel(line, 11, 500, c.textMuted()));
     sides->addWidget(box, 1);
   };
   side(QStringLiteral("📜 পাবলিক ডোমেইন বই"), "pd_revenue", "pd_copies", "pd_pending", c.accent());
@@ -390,12 +382,12 @@ QWidget* AdminSalesReportScreen::_companyOnlyCard(const LuxColors& c) {
       rl->setContentsMargins(0, 0, 0, 0);
       rl->setSpacing(8);
       const bool audio = asText(json::at(it, "kind")) == QLatin1String("audio");
-      rl->addWidget(ovLabel(audio ? QStringLiteral("🎧") : QStringLiteral("📖"), 13, 400,
-                            audio ? c.amber() : c.accent()));
+      rl->addWidget(luxLabel(audio ? QStringLiteral("🎧") : QStringLiteral("📖"), 13, 400,
+                             audio ? c.amber() : c.accent()));
       rl->addWidget(salesElided(asText(json::at(it, "title")), luxTextFont(12.5, 600), c.text()), 1);
-      rl->addWidget(
-          ovLabel(luxBnComma(ovN(it, "copies")) + QStringLiteral(" কপি · ৳") + luxBnComma(ovN(it, "revenue")),
-                  11.5, 500, c.textSoft()));
+      rl->addWidget(luxLabel(
+          luxBnComma(ovN(it, "copies")) + QStringLiteral(" কপি · ৳") + luxBnComma(ovN(it, "revenue")), 11.5,
+          500, c.textSoft()));
       l->addWidget(row);
     }
   return ovCard(c, inner, "companyOnlyCard");
@@ -423,7 +415,7 @@ QWidget* AdminSalesReportScreen::_kpiGrid(const LuxColors& c) {
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(4);
     auto* top = new QHBoxLayout;
-    top->addWidget(ovLabel(QString::fromUtf8(k.emoji), 16, 400, c.text()));
+    top->addWidget(luxLabel(QString::fromUtf8(k.emoji), 16, 400, c.text()));
     top->addStretch(1);
     if (prevV.is_object())
       if (const auto ch = salesrep::changePct(v, ovN(prevV, k.key)))
@@ -452,7 +444,7 @@ QWidget* AdminSalesReportScreen::_verifyCard(const LuxColors& c) {
   l->setContentsMargins(0, 0, 0, 0);
   l->setSpacing(10);
   auto* head = new QHBoxLayout;
-  head->addWidget(ovTitle(c, QStringLiteral("টাকা মিলিয়ে দেখা")), 1);
+  head->addWidget(luxSerifLabel(QStringLiteral("টাকা মিলিয়ে দেখা"), c.text(), 16), 1);
   if (n > 0) {
     auto* tag =
         new LuxTag(luxBn(n) + QStringLiteral("টি বাকি"), c.amber(), Qt::white, QStringLiteral("schedule"));
@@ -471,7 +463,7 @@ QWidget* AdminSalesReportScreen::_verifyCard(const LuxColors& c) {
     d->setFixedSize(8, 8);
     r->addWidget(d, 0, Qt::AlignVCenter);
     r->addWidget(salesElided(text, luxTextFont(12, 500), c.textSoft()), 1);
-    r->addWidget(ovLabel(sales::_tk(amount), 12.5, 700, c.text()));
+    r->addWidget(luxLabel(sales::_tk(amount), 12.5, 700, c.text()));
     l->addLayout(r);
   };
   row(c.green(),
@@ -493,7 +485,7 @@ QWidget* AdminSalesReportScreen::_verifyCard(const LuxColors& c) {
       t += QStringLiteral(" — সবচেয়ে পুরনোটা ") +
            sales::_agoBd(textForm(oldest), asText(json::at(data_, "now_bd")));
     t += QStringLiteral("।");
-    l->addWidget(ovLabel(t, 12, 500, c.textSoft(), "waitingText", true));
+    l->addWidget(luxLabel(t, 12, 500, c.textSoft(), {.wrap = true, .name = "waitingText"}));
     LuxGradientButtonOptions o;
     o.icon = QStringLiteral("verified");
     o.height = 44;
@@ -521,7 +513,7 @@ QWidget* AdminSalesReportScreen::_topBooksCard(const LuxColors& c) {
   l->setContentsMargins(0, 0, 0, 0);
   l->setSpacing(10);
   auto* head = new QHBoxLayout;
-  head->addWidget(ovTitle(c, QStringLiteral("🏆 সেরা বই")), 1);
+  head->addWidget(luxSerifLabel(QStringLiteral("🏆 সেরা বই"), c.text(), 16), 1);
   auto* all =
       new SalesPill(c, QStringLiteral("সব বই →"), true, SalesPill::Look::tint, [this]() { setSection(1); });
   all->setObjectName(QStringLiteral("allBooks"));
@@ -562,17 +554,18 @@ QWidget* AdminSalesReportScreen::_topBooksCard(const LuxColors& c) {
     rl->addLayout(mid, 1);
     auto* right = new QVBoxLayout;
     right->setSpacing(0);
-    QLabel* money = ovLabel(QStringLiteral("৳") + luxBnComma(ovN(b, "revenue")), 13, 800, c.text());
+    QLabel* money = luxLabel(QStringLiteral("৳") + luxBnComma(ovN(b, "revenue")), 13, 800, c.text());
     money->setAlignment(Qt::AlignRight);
     right->addWidget(money);
-    QLabel* sh = ovLabel(salesrep::shareText(share), 11, 500, c.textMuted());
+    QLabel* sh = luxLabel(salesrep::shareText(share), 11, 500, c.textMuted());
     sh->setAlignment(Qt::AlignRight);
     right->addWidget(sh);
     rl->addLayout(right);
     l->addWidget(row);
   }
   if (rank == 0) {
-    QLabel* e = ovLabel(QStringLiteral("এই সময়ে কোনো বই বিক্রি হয়নি"), 12.5, 500, c.textMuted(), "noTopBooks");
+    QLabel* e = luxLabel(QStringLiteral("এই সময়ে কোনো বই বিক্রি হয়নি"), 12.5, 500, c.textMuted(),
+                         {.name = "noTopBooks"});
     e->setAlignment(Qt::AlignCenter);
     l->addWidget(e);
   }
@@ -587,16 +580,16 @@ QWidget* AdminSalesReportScreen::_adviceCard(const LuxColors& c) {
   auto* head = new QHBoxLayout;
   head->setSpacing(10);
   head->addWidget(new OvGradChip(c, QStringLiteral("💡"), 14, true, "adviceBadge"));
-  head->addWidget(ovTitle(c, QStringLiteral("পরামর্শ")), 1);
+  head->addWidget(luxSerifLabel(QStringLiteral("পরামর্শ"), c.text(), 16), 1);
   l->addLayout(head);
   for (const salesrep::Advice& a : salesrep::adviceLines(data_, period_.mode)) {
     auto* row = new QHBoxLayout;
     row->setSpacing(6);
-    QLabel* e = ovLabel(a.emoji, 13, 400, c.text());
+    QLabel* e = luxLabel(a.emoji, 13, 400, c.text());
     e->setFixedWidth(24);
     e->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     row->addWidget(e, 0, Qt::AlignTop);
-    QLabel* t = ovLabel(a.text, 12.3, 400, c.textSoft(), "adviceText", true);
+    QLabel* t = luxLabel(a.text, 12.3, 400, c.textSoft(), {.wrap = true, .name = "adviceText"});
     row->addWidget(t, 1);
     l->addLayout(row);
   }

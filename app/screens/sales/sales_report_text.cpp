@@ -253,9 +253,7 @@ QString _hourLabel(int h) {
 }
 
 QString weekdayName(int index) {
-  static const char* const names[] = {"শনিবার", "রবিবার",    "সোমবার", "মঙ্গলবার",
-                                      "বুধবার",  "বৃহস্পতিবার", "শুক্রবার"};
-  return QString::fromUtf8(names[std::clamp(index, 0, 6)]);
+  return bnWeekday(weekDay(std::clamp(index, 0, 6), Qt::Saturday), DayForm::full);
 }
 
 QList<Advice> adviceLines(const Json& report, const QString& mode) {

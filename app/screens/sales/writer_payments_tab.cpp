@@ -30,6 +30,7 @@
 #include "widgets/fit_text.h"
 #include "widgets/lux/lux_page_parts.h"
 #include "widgets/toast.h"
+#include "widgets/lux/lux_ui.h"
 
 namespace {
 
@@ -86,13 +87,6 @@ class PayFormBox : public LuxTintBox {
   PayFormBox(QColor fill, QColor border) : LuxTintBox(fill, border, 20) {}
   QSize sizeHint() const override { return {468, LuxTintBox::sizeHint().height()}; }
 };
-
-QLabel* payLabel(const QString& text, double size, int weight, const QColor& colour, bool wrap = false,
-                 const char* name = nullptr) {
-  QLabel* l = colourLabel(text, luxTextFont(size, weight), colour, wrap);
-  if (name) l->setObjectName(QString::fromLatin1(name));
-  return l;
-}
 
 // A Material icon as a button icon.
 QIcon payIcon(const QString& name, int size, const QColor& colour) {
@@ -248,9 +242,9 @@ void WriterPaymentsTab::buildRows() {
   list_->truncate(rowsSection_);
   const QList<Json> shown = state_->visibleRows();
   if (shown.isEmpty()) {
-    QLabel* empty = payLabel(state_->rows.empty() ? QStringLiteral("এই মাসে কোনো লেখকের প্রাপ্য নেই")
+    QLabel* empty = luxLabel(state_->rows.empty() ? QStringLiteral("এই মাসে কোনো লেখকের প্রাপ্য নেই")
                                                   : QStringLiteral("এই তালিকায় কেউ নেই"),
-                             13, 400, c.textMuted(), true, "payEmpty");
+                             13, 400, c.textMuted(), {.wrap = true, .name = "payEmpty"});
     empty->setAlignment(Qt::AlignCenter);
     list_->addWidget(luxInset(empty, 14, 40, 14, 20));
     return;
@@ -266,7 +260,8 @@ QWidget* WriterPaymentsTab::errorView(const LuxColors& c) {
   auto* l = new QVBoxLayout(box);
   l->setAlignment(Qt::AlignCenter);
   l->setSpacing(14);
-  QLabel* msg = payLabel(state_->error.value_or(QString()), 13, 400, c.textMuted(), true, "payError");
+  QLabel* msg =
+      luxLabel(state_->error.value_or(QString()), 13, 400, c.textMuted(), {.wrap = true, .name = "payError"});
   msg->setAlignment(Qt::AlignCenter);
   l->addWidget(msg);
   auto* retry = new QPushButton(QStringLiteral("আবার চেষ্টা করুন"));
@@ -286,7 +281,7 @@ QWidget* WriterPaymentsTab::_note(const QString& text, const QColor& colour) {
   box->setObjectName(QStringLiteral("payNote"));
   auto* l = new QVBoxLayout(box);
   l->setContentsMargins(12, 10, 12, 10);
-  QLabel* t = payLabel(text, 11.5, 600, colour, true, "payNoteText");
+  QLabel* t = luxLabel(text, 11.5, 600, colour, {.wrap = true, .name = "payNoteText"});
   l->addWidget(t);
   return box;
 }
@@ -321,7 +316,7 @@ QWidget* WriterPaymentsTab::_summaryCard(const LuxColors& c) {
         new FitText(sales::_tk(asInt(json::at(s, d.key))), luxTextFont(17, 800), d.colour, Qt::AlignCenter);
     amount->setObjectName(QStringLiteral("amount"));
     bl->addWidget(amount);
-    QLabel* label = payLabel(d.label, 10.5, 500, c.textMuted(), true, "sumLabel");
+    QLabel* label = luxLabel(d.label, 10.5, 500, c.textMuted(), {.wrap = true, .name = "sumLabel"});
     label->setAlignment(Qt::AlignCenter);
     bl->addWidget(label);
     boxes->addWidget(box, 1);
@@ -329,9 +324,9 @@ QWidget* WriterPaymentsTab::_summaryCard(const LuxColors& c) {
   v->addLayout(boxes);
   const qint64 paidCount = asInt(json::at(s, "paid_count"));
   const qint64 unpaidCount = asInt(json::at(s, "unpaid_count"));
-  v->addWidget(payLabel(toBn(paidCount + unpaidCount) + QStringLiteral(" জন লেখকের মধ্যে ") + toBn(paidCount) +
+  v->addWidget(luxLabel(toBn(paidCount + unpaidCount) + QStringLiteral(" জন লেখকের মধ্যে ") + toBn(paidCount) +
                             QStringLiteral(" জনকে দেওয়া হয়েছে"),
-                        11.5, 400, c.textMuted(), true, "sumLine"));
+                        11.5, 400, c.textMuted(), {.wrap = true, .name = "sumLine"}));
   return card;
 }
 
@@ -343,15 +338,15 @@ QWidget* WriterPaymentsTab::_olderCard(const LuxColors& c) {
   l->setContentsMargins(12, 10, 12, 10);
   l->setSpacing(4);
   l->addWidget(
-      payLabel(QStringLiteral("⚠️ আগের মাসের টাকা এখনো বাকি"),
-               12.5, 700, red, true));
+      luxLabel(QStringLiteral("⚠️ আগের মাসের টাকা এখনো বাকি"),
+               12.5, 700, red, {.wrap = true}));
   for (const Json& m : state_->olderUnpaid)
-    l->addWidget(payLabel(QStringLiteral("• ") + payouts::_ymLabel(asText(json::at(m, "ym"))) +
+    l->addWidget(luxLabel(QStringLiteral("• ") + payouts::_ymLabel(asText(json::at(m, "ym"))) +
                               QStringLiteral(": ") + toBn(asInt(json::at(m, "count"))) +
                               QStringLiteral(" জন লেখকের ") + sales::_tk(asInt(json::at(m, "amount"))),
-                          12, 500, c.text(), true, "olderLine"));
-  l->addWidget(payLabel(QStringLiteral("ওপরের ‹ বোতাম দিয়ে সেই মাসে গিয়ে টাকা দেওয়ার চিহ্ন দিন।"), 11, 400,
-                        c.textMuted(), true));
+                          12, 500, c.text(), {.wrap = true, .name = "olderLine"}));
+  l->addWidget(luxLabel(QStringLiteral("ওপরের ‹ বোতাম দিয়ে সেই মাসে গিয়ে টাকা দেওয়ার চিহ্ন দিন।"), 11, 400,
+                        c.textMuted(), {.wrap = true}));
   return box;
 }
 
@@ -389,32 +384,33 @@ QWidget* WriterPaymentsTab::_rowCard(const LuxColors& c, const Json& row) {
   auto* name = new ElidedLine(asText(json::at(row, "name")), luxTextFont(14, 700), c.accentText());
   name->setObjectName(QStringLiteral("rowName"));
   top->addWidget(name, 1);
-  top->addWidget(payLabel(sales::_tk(due), 14, 800, paid ? green : c.text(), false, "rowDue"));
+  top->addWidget(luxLabel(sales::_tk(due), 14, 800, paid ? green : c.text(), {.name = "rowDue"}));
   col->addLayout(top);
-  col->addWidget(payLabel(QStringLiteral("🛒 একক বই বিক্রির ৪০% = ") +
+  col->addWidget(luxLabel(QStringLiteral("🛒 একক বই বিক্রির ৪০% = ") +
                               sales::_tk(asInt(json::at(row, "book_royalty"))),
-                          11.5, 400, c.textMuted(), true, "rowRoyalty"));
+                          11.5, 400, c.textMuted(), {.wrap = true, .name = "rowRoyalty"}));
   if (paid) {
     QString line = QStringLiteral("✔ ") + sales::_tk(paidAmount) + QStringLiteral(" দেওয়া হয়েছে · ") +
                    asText(json::at(row, "method_label"));
     const QString ref = asText(json::at(row, "account_ref"));
     if (!ref.isEmpty()) line += QStringLiteral(" · ") + ref;
-    col->addWidget(payLabel(line, 12, 700, green, true, "rowPaidLine"));
+    col->addWidget(luxLabel(line, 12, 700, green, {.wrap = true, .name = "rowPaidLine"}));
     QString when = QStringLiteral("📅 ") + payouts::_bnDate(asText(json::at(row, "paid_at")));
     const QString delay = WriterPaymentsTabState::_delayText(json::at(row, "delay"));
     if (!delay.isEmpty()) when += QStringLiteral(" · ") + delay;
-    col->addWidget(payLabel(when, 11.5, 400, c.textMuted(), true, "rowWhen"));
+    col->addWidget(luxLabel(when, 11.5, 400, c.textMuted(), {.wrap = true, .name = "rowWhen"}));
     if (paidAmount < due)
-      col->addWidget(payLabel(QStringLiteral("⚠️ প্রাপ্যের চেয়ে ") +
+      col->addWidget(luxLabel(QStringLiteral("⚠️ প্রাপ্যের চেয়ে ") +
                                   sales::_tk(due - paidAmount) + QStringLiteral(" কম দেওয়া হয়েছে"),
-                              11.5, 600, PayHues::orange(), true, "rowGap"));
+                              11.5, 600, PayHues::orange(), {.wrap = true, .name = "rowGap"}));
     else if (paidAmount > due)
-      col->addWidget(payLabel(QStringLiteral("প্রাপ্যের চেয়ে ") + sales::_tk(paidAmount - due) +
+      col->addWidget(luxLabel(QStringLiteral("প্রাপ্যের চেয়ে ") + sales::_tk(paidAmount - due) +
                                   QStringLiteral(" বেশি দেওয়া হয়েছে"),
-                              11.5, 600, PayHues::orange(), true, "rowGap"));
+                              11.5, 600, PayHues::orange(), {.wrap = true, .name = "rowGap"}));
     const QString note = asText(json::at(row, "note"));
     if (!note.isEmpty())
-      col->addWidget(payLabel(QStringLiteral("📝 ") + note, 11.5, 400, c.textMuted(), true, "rowNote"));
+      col->addWidget(
+          luxLabel(QStringLiteral("📝 ") + note, 11.5, 400, c.textMuted(), {.wrap = true, .name = "rowNote"}));
     if (editable) {
       auto* fix = new QPushButton(QStringLiteral("ঠিক করুন"));
       fix->setObjectName(QStringLiteral("rowFix"));
@@ -430,8 +426,8 @@ QWidget* WriterPaymentsTab::_rowCard(const LuxColors& c, const Json& row) {
       col->addWidget(fix, 0, Qt::AlignRight);
     }
   } else if (editable) {
-    col->addWidget(payLabel(QStringLiteral("টাকা দেওয়ার পর বাম পাশের ঘরে টিক দিন"), 11, 400, c.textMuted(),
-                            true, "rowHint"));
+    col->addWidget(luxLabel(QStringLiteral("টাকা দেওয়ার পর বাম পাশের ঘরে টিক দিন"), 11, 400, c.textMuted(),
+                            {.wrap = true, .name = "rowHint"}));
   }
   h->addLayout(col, 1);
   return card;
@@ -456,8 +452,8 @@ QCoro::Task<std::optional<PayFormResult>> WriterPaymentsTab::askPayForm(const Js
   auto* outer = new QVBoxLayout(box);
   outer->setContentsMargins(22, 18, 22, 14);
   outer->setSpacing(12);
-  outer->addWidget(payLabel(QStringLiteral("💸 ") + asText(json::at(row, "name")), 17, 700, c.accentText(),
-                            true, "payFormTitle"));
+  outer->addWidget(luxLabel(QStringLiteral("💸 ") + asText(json::at(row, "name")), 17, 700, c.accentText(),
+                            {.wrap = true, .name = "payFormTitle"}));
   auto* scroll = new QScrollArea;
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
@@ -471,10 +467,10 @@ QCoro::Task<std::optional<PayFormResult>> WriterPaymentsTab::askPayForm(const Js
   const QString ym = QStringLiteral("%1-%2")
                          .arg(state_->year, 4, 10, QLatin1Char('0'))
                          .arg(state_->month, 2, 10, QLatin1Char('0'));
-  l->addWidget(payLabel(
+  l->addWidget(luxLabel(
       payouts::_ymLabel(ym) + QStringLiteral("-এর প্রাপ্য: ") + sales::_tk(asInt(json::at(row, "amount_due"))),
-      13.5, 700, c.text(), true, "payFormDue"));
-  l->addWidget(payLabel(QStringLiteral("কোন মাধ্যমে দিয়েছেন?"), 12, 400, c.textMuted()));
+      13.5, 700, c.text(), {.wrap = true, .name = "payFormDue"}));
+  l->addWidget(luxLabel(QStringLiteral("কোন মাধ্যমে দিয়েছেন?"), 12, 400, c.textMuted()));
   auto* chips = new QWidget;
   chips->setObjectName(QStringLiteral("payMethods"));
   auto* chipRow = new QHBoxLayout(chips);
@@ -518,7 +514,7 @@ QCoro::Task<std::optional<PayFormResult>> WriterPaymentsTab::askPayForm(const Js
           "QLineEdit{color:%1;background:%2;border:1px solid %3;border-radius:10px;padding:8px 10px}")
           .arg(c.text().name(), c.surface2().name(QColor::HexArgb), c.border2().name(QColor::HexArgb));
   auto addField = [&](const QString& label, QLineEdit* field) {
-    l->addWidget(payLabel(label, 11.5, 600, c.textMuted()));
+    l->addWidget(luxLabel(label, 11.5, 600, c.textMuted()));
     field->setStyleSheet(fieldCss);
     field->setFont(luxTextFont(13));
     QPalette p = field->palette();
@@ -537,10 +533,10 @@ QCoro::Task<std::optional<PayFormResult>> WriterPaymentsTab::askPayForm(const Js
   amount->setInputMethodHints(Qt::ImhDigitsOnly);
   amount->setTextMargins(18, 0, 0, 0);
   addField(QStringLiteral("কত টাকা দিয়েছেন"), amount);
-  auto* prefix = payLabel(QStringLiteral("৳ "), 13, 700, c.textMuted());
+  auto* prefix = luxLabel(QStringLiteral("৳ "), 13, 700, c.textMuted());
   prefix->setParent(amount);
   prefix->move(12, 9);
-  l->addWidget(payLabel(QStringLiteral("কবে দিয়েছেন"), 11.5, 600, c.textMuted()));
+  l->addWidget(luxLabel(QStringLiteral("কবে দিয়েছেন"), 11.5, 600, c.textMuted()));
   auto* dateButton = new QPushButton(payouts::_bnDate(form->date.toString(QStringLiteral("yyyy-MM-dd"))));
   dateButton->setObjectName(QStringLiteral("payDate"));
   dateButton->setCursor(Qt::PointingHandCursor);
@@ -568,8 +564,8 @@ QCoro::Task<std::optional<PayFormResult>> WriterPaymentsTab::askPayForm(const Js
   auto* note = new QLineEdit(form->note);
   note->setObjectName(QStringLiteral("payNoteField"));
   addField(QStringLiteral("নোট (ইচ্ছা হলে)"), note);
-  l->addWidget(payLabel(QStringLiteral("সেভ করলে এই মাসের হিসাব লক হয়ে যাবে — অঙ্ক আর বদলাবে না।"), 11, 400,
-                        c.textMuted(), true));
+  l->addWidget(luxLabel(QStringLiteral("সেভ করলে এই মাসের হিসাব লক হয়ে যাবে — অঙ্ক আর বদলাবে না।"), 11, 400,
+                        c.textMuted(), {.wrap = true}));
   scroll->setWidget(content);
   scroll->setMinimumHeight(std::min(520, content->sizeHint().height() + 8));
   outer->addWidget(scroll, 1);

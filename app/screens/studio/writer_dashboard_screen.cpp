@@ -64,12 +64,6 @@ QWidget* dashDisc(double size, const QGradientStops& stops, const QString& icon)
   return disc;
 }
 
-QLabel* dashWrapped(const QString& text, const QFont& font, const QColor& colour) {
-  auto* l = colourLabel(text, font, colour, true);
-  l->setWordWrap(true);
-  return l;
-}
-
 // The days-left line of a story in revision: muted above 3 days, pink at 3 or fewer.
 QColor dashDaysColour(const LuxColors& c, qint64 days) { return days > 3 ? c.textMuted() : c.pink(); }
 }  // namespace
@@ -391,10 +385,10 @@ QWidget* WriterDashboardScreen::_revisionSpotlight(const QList<Json>& stories) {
   texts->setSpacing(3);
   texts->addWidget(colourLabel(QStringLiteral("সংশোধন দরকার"),
                                luxSerif(colors_.text(), 16, {.weight = 800}).font(), colors_.text()));
-  texts->addWidget(dashWrapped(
+  texts->addWidget(colourLabel(
       QStringLiteral(
           "রিভিউয়ার কিছু জিনিস ঠিক করতে বলেছেন — ১৪ দিনের মধ্যে ঠিক করে জমা না দিলে গল্প নিজে মুছে যায়"),
-      luxTextFont(12), colors_.textSoft()));
+      luxTextFont(12), colors_.textSoft(), true));
   head->addLayout(texts, 1);
   auto* badge = new StudioTintChip(orange, 100, 100, nullptr, luxBn(qint64(stories.size())), Qt::white, 12);
   badge->setObjectName(QStringLiteral("spotlightCount"));
@@ -463,12 +457,12 @@ QWidget* WriterDashboardScreen::_notice() {
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
   auto* first =
-      dashWrapped(luxBn(qint64(m_.exclusivePending())) + QStringLiteral("টি গল্পে এক্সক্লুসিভ বাছাই বাকি"),
-                  luxTextFont(14, 800), colors_.text());
+      colourLabel(luxBn(qint64(m_.exclusivePending())) + QStringLiteral("টি গল্পে এক্সক্লুসিভ বাছাই বাকি"),
+                  luxTextFont(14, 800), colors_.text(), true);
   first->setObjectName(QStringLiteral("noticeTitle"));
   texts->addWidget(first);
-  texts->addWidget(dashWrapped(QStringLiteral("নিচে \"বাছাই বাকি\" লেখা গল্পে ট্যাপ করে হ্যাঁ/না বেছে নিন"),
-                               luxTextFont(12), colors_.textSoft()));
+  texts->addWidget(colourLabel(QStringLiteral("নিচে \"বাছাই বাকি\" লেখা গল্পে ট্যাপ করে হ্যাঁ/না বেছে নিন"),
+                               luxTextFont(12), colors_.textSoft(), true));
   row->addLayout(texts, 1);
   row->addWidget(new Icon(QStringLiteral("chevron_right"), 22, colors_.accentText()), 0, Qt::AlignVCenter);
   return card;
@@ -679,8 +673,8 @@ QWidget* WriterDashboardScreen::_storyCard(const Json& story) {
     chips->addWidget(_tag(QStringLiteral("এক্সক্লুসিভ"), g.value(0), false));
   col->addWidget(chipsBox);
   if (revision) {
-    auto* hint =
-        dashWrapped(QStringLiteral("ট্যাপ করে রিভিউয়ারের বার্তা দেখুন ও ঠিক করুন"), luxTextFont(12, 700), orange);
+    auto* hint = colourLabel(QStringLiteral("ট্যাপ করে রিভিউয়ারের বার্তা দেখুন ও ঠিক করুন"), luxTextFont(12, 700),
+                             orange, true);
     hint->setObjectName(QStringLiteral("revisionHint"));
     col->addWidget(hint);
     if (story.contains("revision_days_left")) {
@@ -696,7 +690,7 @@ QWidget* WriterDashboardScreen::_storyCard(const Json& story) {
                                "না")
                          : QStringLiteral("⏳ আর ") + luxBn(n) +
                                QStringLiteral(" দিনের মধ্যে সংশোধন না করলে গল্পটি নিজে মুছে যাবে");
-      auto* days = dashWrapped(text, luxTextFont(11.5, 600), dashDaysColour(colors_, n));
+      auto* days = colourLabel(text, luxTextFont(11.5, 600), dashDaysColour(colors_, n), true);
       days->setObjectName(QStringLiteral("revisionDays"));
       col->addWidget(days);
     }
@@ -722,7 +716,7 @@ QWidget* WriterDashboardScreen::_empty(const QString& emoji, const QString& titl
   t->setObjectName(QStringLiteral("emptyTitle"));
   t->setAlignment(Qt::AlignCenter);
   l->addWidget(t);
-  auto* s = dashWrapped(text, luxTextFont(13), colors_.textMuted());
+  auto* s = colourLabel(text, luxTextFont(13), colors_.textMuted(), true);
   s->setObjectName(QStringLiteral("emptyText"));
   s->setAlignment(Qt::AlignCenter);
   l->addWidget(s);

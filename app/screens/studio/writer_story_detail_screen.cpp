@@ -40,12 +40,6 @@ constexpr QRgb kStoryRed = 0xFFF87171;
 
 QColor storyOrange() { return QColor::fromRgba(kStoryOrange); }
 
-QLabel* storyWrapped(const QString& text, const QFont& font, const QColor& colour) {
-  auto* l = colourLabel(text, font, colour, true);
-  l->setWordWrap(true);
-  return l;
-}
-
 // What the snack bar says after the exclusivity answer was sent.
 QString exclusiveSnack(const ApiReply& reply, bool yes) {
   if (reply.success())
@@ -332,8 +326,8 @@ QWidget* WriterStoryDetailScreen::_buildHeaderCard() {
   auto* col = new QVBoxLayout;
   col->setSpacing(8);
   const QString storyTitle = asText(json::at(s, "story_title"));
-  auto* t = storyWrapped(storyTitle.isEmpty() ? title : storyTitle,
-                         luxSerif(colors_.text(), 18, {.weight = 800}).font(), colors_.text());
+  auto* t = colourLabel(storyTitle.isEmpty() ? title : storyTitle,
+                        luxSerif(colors_.text(), 18, {.weight = 800}).font(), colors_.text(), true);
   t->setObjectName(QStringLiteral("headerTitle"));
   t->setMaximumHeight(int(std::ceil(18 * 1.3 * 2 + 4)));
   col->addWidget(t);
@@ -429,8 +423,8 @@ QWidget* WriterStoryDetailScreen::_buildExclusiveCard() {
   texts->setSpacing(2);
   texts->addWidget(colourLabel(QStringLiteral("ভেলুমান এক্সক্লুসিভ?"),
                                luxSerif(colors_.text(), 17, {.weight = 800}).font(), colors_.text()));
-  texts->addWidget(storyWrapped(QStringLiteral("এই গল্পে এখনো হ্যাঁ/না বেছে নেওয়া হয়নি — সব গল্পে এটা লাগবে"),
-                                luxTextFont(12.5), colors_.textSoft()));
+  texts->addWidget(colourLabel(QStringLiteral("এই গল্পে এখনো হ্যাঁ/না বেছে নেওয়া হয়নি — সব গল্পে এটা লাগবে"),
+                               luxTextFont(12.5), colors_.textSoft(), true));
   head->addLayout(texts, 1);
   col->addLayout(head);
   auto* choice = new ExclusiveChoice(colors_, choice_, [this](bool yes) { setExclusiveChoice(yes); });
@@ -455,14 +449,14 @@ QWidget* WriterStoryDetailScreen::_buildInfoCard() {
   row->setSpacing(10);
   auto* col = new QVBoxLayout;
   col->setSpacing(4);
-  col->addWidget(storyWrapped(QStringLiteral("গল্পের তথ্য, ধরন ও মূল্য"),
-                              luxSerif(colors_.text(), 16, {.weight = 800}).font(), colors_.text()));
-  auto* price = storyWrapped(priceLine(*story_), luxTextFont(13, 700), colors_.accentText());
+  col->addWidget(colourLabel(QStringLiteral("গল্পের তথ্য, ধরন ও মূল্য"),
+                             luxSerif(colors_.text(), 16, {.weight = 800}).font(), colors_.text(), true));
+  auto* price = colourLabel(priceLine(*story_), luxTextFont(13, 700), colors_.accentText(), true);
   price->setObjectName(QStringLiteral("priceLine"));
   col->addWidget(price);
   col->addWidget(
-      storyWrapped(QStringLiteral("নাম, সারসংক্ষেপ, ধরন, ক্যাটাগরি ও ট্যাগ বদলান (কভার বদলানো যায় না)"),
-                   luxTextFont(12), colors_.textMuted()));
+      colourLabel(QStringLiteral("নাম, সারসংক্ষেপ, ধরন, ক্যাটাগরি ও ট্যাগ বদলান (কভার বদলানো যায় না)"),
+                  luxTextFont(12), colors_.textMuted(), true));
   row->addLayout(col, 1);
   row->addWidget(new Icon(QStringLiteral("chevron_right"), 22, colors_.textMuted()), 0, Qt::AlignVCenter);
   return storyGlass(colors_, inner, "infoCard", [this]() { _openStoryInfo(); });
@@ -548,7 +542,7 @@ QWidget* WriterStoryDetailScreen::_episodeCard(const Json& episode, int index) {
     info << QStringLiteral("👁 ") + luxBnComma(wholeNumberOf(json::at(episode, "view_count"))) +
                 QStringLiteral(" বার দেখা");
   if (!info.isEmpty()) {
-    auto* il = storyWrapped(info.join(QStringLiteral("   ")), luxTextFont(12), colors_.textMuted());
+    auto* il = colourLabel(info.join(QStringLiteral("   ")), luxTextFont(12), colors_.textMuted(), true);
     il->setObjectName(QStringLiteral("episodeInfo"));
     texts->addWidget(il);
   }

@@ -70,11 +70,7 @@ QString consoleHourText(int hour) {
 
 int consoleWeekdayOf(const Json& v) { return int(std::clamp<qint64>(asInt(v), 1, 7)); }
 
-QString consoleWeekdayText(int day) {
-  static const char* const names[] = {"সোমবার", "মঙ্গলবার", "বুধবার", "বৃহস্পতিবার",
-                                      "শুক্রবার", "শনিবার",  "রবিবার"};
-  return QString::fromUtf8(names[std::clamp(day, 1, 7) - 1]);
-}
+QString consoleWeekdayText(int day) { return bnWeekday(Qt::DayOfWeek(std::clamp(day, 1, 7)), DayForm::full); }
 
 std::optional<qint64> consoleTypedNumber(const QString& typed) {
   const QString t = typed.trimmed();

@@ -22,20 +22,21 @@ constexpr qint64 kLongestFillMs = 500 + 96 * 6 + 4 * 23;
 
 QFont dayFont() { return luxFont(10, 700); }
 
+// The heat map's rows run Sunday to Saturday.
+QStringList heatmapWeek(DayForm form) {
+  QStringList out;
+  for (int i = 0; i < 7; ++i) out.append(bnWeekday(weekDay(i, Qt::Sunday), form));
+  return out;
+}
 }  // namespace
 
 const QStringList& LuxHeatmap::dayLabels() {
-  static const QStringList labels = {QStringLiteral("রবি"), QStringLiteral("সোম"), QStringLiteral("মঙ্গল"),
-                                     QStringLiteral("বুধ"),  QStringLiteral("বৃহ"),  QStringLiteral("শুক্র"),
-                                     QStringLiteral("শনি")};
+  static const QStringList labels = heatmapWeek(DayForm::clipped);
   return labels;
 }
 
 const QStringList& LuxHeatmap::dayNames() {
-  static const QStringList names = {QStringLiteral("রবিবার"),    QStringLiteral("সোমবার"),
-                                    QStringLiteral("মঙ্গলবার"),   QStringLiteral("বুধবার"),
-                                    QStringLiteral("বৃহস্পতিবার"), QStringLiteral("শুক্রবার"),
-                                    QStringLiteral("শনিবার")};
+  static const QStringList names = heatmapWeek(DayForm::full);
   return names;
 }
 

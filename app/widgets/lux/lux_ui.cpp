@@ -1,6 +1,7 @@
 #include "lux_ui.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QScrollArea>
 #include <QWidget>
 #include <cmath>
@@ -91,6 +92,14 @@ LuxTextStyle luxSerif(const QColor& color, double size, LuxSerifOptions options)
   s.letterSpacing = -0.2;
   s.families = {kLuxSerifFamily, fonts::kText};
   return s;
+}
+
+QLabel* luxLabel(const QString& text, double size, int weight, const QColor& colour, const LabelOpts& opts) {
+  return colourLabel(text, luxTextFont(size, weight), colour, opts);
+}
+
+QLabel* luxSerifLabel(const QString& text, const QColor& colour, double size, LuxSerifOptions options) {
+  return colourLabel(text, luxSerif(colour, size, options).font(), colour);
 }
 
 QFont luxTextFont(double size, int weight) {

@@ -14,7 +14,9 @@
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
 #include "theme/app_theme.h"
+#include "widgets/colour_label.h"
 
+class QLabel;
 class QPainter;
 class QScrollArea;
 class QWidget;
@@ -97,3 +99,8 @@ void registerLuxSerif();
 
 // A font of the app's text face at a pixel size (fractions rounded) and weight.
 QFont luxTextFont(double size, int weight = 400);
+// A plain-text label in the kit's text face (colourLabel with luxTextFont).
+QLabel* luxLabel(const QString& text, double size, int weight, const QColor& colour,
+                 const LabelOpts& opts = {});
+// A plain-text label in the serif title style (colourLabel with luxSerif's font).
+QLabel* luxSerifLabel(const QString& text, const QColor& colour, double size, LuxSerifOptions options = {});

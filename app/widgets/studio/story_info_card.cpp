@@ -13,13 +13,6 @@
 namespace {
 QString storyInfoTrimmed(const Json& ep, const char* key) { return asText(json::at(ep, key)).trimmed(); }
 
-QLabel* storyInfoSelectable(const QString& text, const QFont& font, const QColor& colour) {
-  QLabel* l = colourLabel(text, font, colour, true);
-  l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  l->setCursor(Qt::IBeamCursor);
-  return l;
-}
-
 RvBox* storyInfoInset(const RvColors& c, int pad, std::optional<QColor> border = {}) {
   auto* box = new RvBox(rvInset(c, {.border = border}));
   auto* l = new QVBoxLayout(box);
@@ -145,8 +138,9 @@ StoryInfoCard::StoryInfoCard(const RvColors& c, const Json& ep, QWidget* parent)
     bl->addWidget(colourLabel(QStringLiteral("লেখক রেফারেল কোড"), luxTextFont(10.5, 600), c.textMuted()));
     QFont f = luxTextFont(13, 800);
     f.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
-    QLabel* value = storyInfoSelectable(code, f, c.accentText());
-    value->setObjectName(QStringLiteral("storyInfoReferralCode"));
+    QLabel* value = colourLabel(code, f, c.accentText(),
+                                {.wrap = true, .name = "storyInfoReferralCode", .selectable = true});
+    value->setCursor(Qt::IBeamCursor);
     bl->addWidget(value);
     cl->addWidget(box);
   }
@@ -157,8 +151,9 @@ StoryInfoCard::StoryInfoCard(const RvColors& c, const Json& ep, QWidget* parent)
     box->setProperty("label", t.label);
     auto* bl = static_cast<QVBoxLayout*>(box->layout());
     bl->addWidget(colourLabel(t.label, luxTextFont(10.5, 600), c.textMuted()));
-    QLabel* text = storyInfoSelectable(t.text, luxTextFont(12.5), c.text());
-    text->setObjectName(QStringLiteral("storyInfoTextBody"));
+    QLabel* text = luxLabel(t.text, 12.5, 400, c.text(),
+                            {.wrap = true, .name = "storyInfoTextBody", .selectable = true});
+    text->setCursor(Qt::IBeamCursor);
     bl->addWidget(text);
     cl->addWidget(box);
   }

@@ -67,20 +67,16 @@ void PriceBadge::paintEvent(QPaintEvent*) {
   p.drawText(rect(), Qt::AlignCenter, look_.text);
 }
 
-namespace {
-QLabel* noteLabel(const QString& text, const QColor& colour, int weight) {
-  return colourLabel(text, luxTextFont(13, weight), colour, true);
-}
-}  // namespace
+namespace {}  // namespace
 
 InternalNote::InternalNote(const QString& title, const QString& text, const QColor& colour, QWidget* parent)
     : QWidget(parent), colour_(colour) {
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(kBarWidth + 12, kTopGap + 10, 12, 10);
   lay->setSpacing(4);
-  auto* t = noteLabel(title, colour, 700);
+  auto* t = luxLabel(title, 13, 700, colour, {.wrap = true});
   t->setObjectName(QStringLiteral("noteTitle"));
-  auto* b = noteLabel(text, colour, 400);
+  auto* b = luxLabel(text, 13, 400, colour, {.wrap = true});
   b->setObjectName(QStringLiteral("noteText"));
   lay->addWidget(t);
   lay->addWidget(b);

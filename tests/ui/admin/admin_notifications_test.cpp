@@ -31,6 +31,7 @@
 #include "widgets/gold/controls.h"
 #include "widgets/gold/palette.h"
 #include "widgets/gold/widgets.h"
+#include "support/app_page_test.h"
 
 namespace {
 
@@ -58,13 +59,12 @@ Json dashJson(Json extra = Json::object()) {
   return d;
 }
 
-class AdminNotificationsTest : public ::testing::Test {
+class AdminNotificationsTest : public testsupport::AppPageTest {
  protected:
   void SetUp() override {
-    AnimDriver::setAnimationsDisabled(true);
-    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
+    AppPageTest::SetUp();
+    sessionToken.reset();
     signInAs("admin");
-    ThemeNotifier::isDarkMode.set(true);
     app = std::make_unique<VellumoApp>();
     app->resize(760, 1100);
     app->show();
@@ -72,13 +72,7 @@ class AdminNotificationsTest : public ::testing::Test {
   }
   void TearDown() override {
     app->overlays()->dismissTop();
-    app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    testsupport::settleAndReap();
-    app.reset();
-    NetClient::resetTransportForTests();
-    sessionToken.reset();
-    sessionUser.reset();
-    ThemeNotifier::isDarkMode.set(true);
+    AppPageTest::TearDown();
   }
   static void signInAs(const char* role) {
     sessionToken = QStringLiteral("tok");
@@ -136,10 +130,8 @@ class AdminNotificationsTest : public ::testing::Test {
   }
 
   testsupport::Isolation iso;
-  FakeService fake;
   std::map<std::string, Json> replies_;
   std::map<std::string, int> delays_;
-  std::unique_ptr<VellumoApp> app;
   QPointer<AdminNotificationsScreen> page;
 };
 

@@ -29,6 +29,7 @@
 #include "support/test_support.h"
 #include "vellumo_app.h"
 #include "widgets/studio/studio_ui.h"
+#include "support/app_page_test.h"
 
 namespace {
 
@@ -78,14 +79,11 @@ QByteArray wmList(const QList<Json>& books, bool more, Json total) {
   return json::dump(Json{{"success", true}, {"books", list}, {"has_more", more}, {"total", total}});
 }
 
-class CoverMarkPagesTest : public ::testing::Test {
+class CoverMarkPagesTest : public testsupport::AppPageTest {
  protected:
   void SetUp() override {
-    AnimDriver::setAnimationsDisabled(true);
-    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
-    sessionToken = QStringLiteral("tok");
+    AppPageTest::SetUp();
     sessionUser = SessionUser(Json{{"id", 3}, {"name", "কন্টেন্ট"}, {"role", "content_manager"}});
-    ThemeNotifier::isDarkMode.set(true);
     script("settings", FakeResponse::json(json::dump(wmSettings())));
     script("list", FakeResponse::json(wmList({}, false, 0)));
     script("preview", wmImage(Qt::red));
@@ -95,17 +93,6 @@ class CoverMarkPagesTest : public ::testing::Test {
       if (it == replies.end() || it->second.isEmpty()) return FakeResponse::json(R"({"success":true})");
       return it->second.size() > 1 ? it->second.takeFirst() : it->second.first();
     });
-  }
-  void TearDown() override {
-    if (app) {
-      app->overlays()->closeAll();
-      app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    }
-    testsupport::settleAndReap();
-    app.reset();
-    NetClient::resetTransportForTests();
-    sessionToken.reset();
-    sessionUser.reset();
   }
   void script(const std::string& action, QList<FakeResponse> r) { replies[action] = std::move(r); }
   void script(const std::string& action, FakeResponse r) { replies[action] = {std::move(r)}; }
@@ -182,9 +169,7 @@ class CoverMarkPagesTest : public ::testing::Test {
   }
 
   testsupport::Isolation iso;
-  FakeService fake;
   std::map<std::string, QList<FakeResponse>> replies;
-  std::unique_ptr<VellumoApp> app;
   QPointer<AdminCoverWatermarkScreen> console;
   QPointer<_WmEditorScreen> editor;
   std::shared_ptr<testsupport::Box<QVariant>> result;

@@ -36,6 +36,7 @@
 #include "support/test_support.h"
 #include "vellumo_app.h"
 #include "widgets/lux/lux_kit.h"
+#include "support/app_page_test.h"
 
 namespace {
 
@@ -68,13 +69,13 @@ class ExportSaveDialog : public FileSelector {
 const char* kCounts =
     R"({"success":true,"readers":120,"writers":"12","staff":12.5,"staff_by_role":{"moderator":3,"editor":"2"}})";
 
-class EmailExportTest : public ::testing::Test {
+class EmailExportTest : public testsupport::AppPageTest {
  protected:
   void SetUp() override {
-    AnimDriver::setAnimationsDisabled(true);
+    AppPageTest::SetUp();
+    ThemeNotifier::isDarkMode.set(false);
     // 7 March 2025, morning in Dhaka.
     Clock::useVirtualTime(QDateTime(QDate(2025, 3, 7), QTime(4, 0), Qt::UTC).toMSecsSinceEpoch());
-    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
     sessionToken = QStringLiteral("t-x");
     dialog = std::make_shared<ExportSaveDialog>();
     Platform::setFileSelector(dialog);
@@ -83,11 +84,8 @@ class EmailExportTest : public ::testing::Test {
     app->show();
   }
   void TearDown() override {
-    app.reset();
-    testsupport::settleAndReap();
+    AppPageTest::TearDown();
     Platform::setFileSelector(nullptr);
-    NetClient::resetTransportForTests();
-    sessionToken.reset();
   }
   EmailExportScreen* open() {
     auto* page = new EmailExportScreen;
@@ -121,9 +119,7 @@ class EmailExportTest : public ::testing::Test {
   }
 
   testsupport::Isolation iso;
-  FakeService fake;
   std::shared_ptr<ExportSaveDialog> dialog;
-  std::unique_ptr<VellumoApp> app;
   QTemporaryDir dir;
 };
 

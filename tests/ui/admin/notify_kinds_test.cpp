@@ -34,6 +34,7 @@
 #include "widgets/gold/controls.h"
 #include "widgets/gold/palette.h"
 #include "widgets/gold/widgets.h"
+#include "support/app_page_test.h"
 
 namespace {
 
@@ -72,25 +73,17 @@ class KindsHost : public Page {
   _NotifyKindsTab* tab;
 };
 
-class NotifyKindsTest : public ::testing::Test {
+class NotifyKindsTest : public testsupport::AppPageTest {
  protected:
   void SetUp() override {
-    AnimDriver::setAnimationsDisabled(true);
-    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
-    sessionToken = QStringLiteral("tok");
-    ThemeNotifier::isDarkMode.set(true);
+    AppPageTest::SetUp();
     app = std::make_unique<VellumoApp>();
     app->resize(760, 1100);
     app->show();
   }
   void TearDown() override {
     app->overlays()->dismissTop();
-    app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    testsupport::settleAndReap();
-    app.reset();
-    NetClient::resetTransportForTests();
-    sessionToken.reset();
-    ThemeNotifier::isDarkMode.set(true);
+    AppPageTest::TearDown();
   }
   // Answers each action with its own reply (an action not given: success without more).
   void serve(std::map<std::string, Json> replies, std::map<std::string, int> delays = {}) {
@@ -156,10 +149,8 @@ class NotifyKindsTest : public ::testing::Test {
   }
 
   testsupport::Isolation iso;
-  FakeService fake;
   std::map<std::string, Json> replies_;
   std::map<std::string, int> delays_;
-  std::unique_ptr<VellumoApp> app;
   QPointer<KindsHost> host;
   QPointer<_NotifyKindsTab> tab;
   QPointer<NotifyKindEditorScreen> editor;

@@ -23,6 +23,7 @@
 #include "widgets/gold/controls.h"
 #include "widgets/gold/palette.h"
 #include "widgets/gold/widgets.h"
+#include "support/app_page_test.h"
 
 namespace {
 
@@ -48,22 +49,9 @@ FakeResponse logJson(const Json& j, int delayMs = 0) {
   return f;
 }
 
-class NotifyLogTest : public ::testing::Test {
+class NotifyLogTest : public testsupport::AppPageTest {
  protected:
-  void SetUp() override {
-    AnimDriver::setAnimationsDisabled(true);
-    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
-    sessionToken = QStringLiteral("tok");
-    ThemeNotifier::isDarkMode.set(true);
-  }
-  void TearDown() override {
-    if (app) app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    testsupport::settleAndReap();
-    app.reset();
-    NetClient::resetTransportForTests();
-    sessionToken.reset();
-    ThemeNotifier::isDarkMode.set(true);
-  }
+  void SetUp() override { AppPageTest::SetUp(); }
   void serve(Json reply) {
     served = std::move(reply);
     fake.fallback([this](const FakeRequest&) { return logJson(served); });
@@ -86,9 +74,7 @@ class NotifyLogTest : public ::testing::Test {
   }
 
   testsupport::Isolation iso;
-  FakeService fake;
   Json served;
-  std::unique_ptr<VellumoApp> app;
   QPointer<NotifyLogScreen> page;
 };
 

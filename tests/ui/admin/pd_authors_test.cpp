@@ -36,6 +36,7 @@
 #include "widgets/studio/studio_lux.h"
 #include "widgets/studio/studio_status_chip.h"
 #include "widgets/studio/studio_ui.h"
+#include "support/app_page_test.h"
 
 namespace {
 
@@ -78,28 +79,17 @@ Json pdStory(int id, const char* title, const char* status) {
               {"cover_url", ""}};
 }
 
-class PdAuthorPagesTest : public ::testing::Test {
+class PdAuthorPagesTest : public testsupport::AppPageTest {
  protected:
   void SetUp() override {
-    AnimDriver::setAnimationsDisabled(true);
-    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
+    AppPageTest::SetUp();
     photos = std::make_shared<PdPhotoSelector>();
     Platform::setFileSelector(photos);
-    sessionToken = QStringLiteral("tok");
     sessionUser = SessionUser(Json{{"id", 3}, {"name", "কিউরেটর"}, {"role", "pd_curator"}});
-    ThemeNotifier::isDarkMode.set(true);
   }
   void TearDown() override {
-    if (app) {
-      app->overlays()->closeAll();
-      app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    }
-    testsupport::settleAndReap();
-    app.reset();
+    AppPageTest::TearDown();
     Platform::setFileSelector(nullptr);
-    NetClient::resetTransportForTests();
-    sessionToken.reset();
-    sessionUser.reset();
   }
   void start(int width = 480, int height = 900) {
     app = std::make_unique<VellumoApp>();
@@ -159,9 +149,7 @@ class PdAuthorPagesTest : public ::testing::Test {
   }
 
   testsupport::Isolation iso;
-  FakeService fake;
   std::shared_ptr<PdPhotoSelector> photos;
-  std::unique_ptr<VellumoApp> app;
   QPointer<AdminPdAuthorsScreen> list;
   QPointer<PdAuthorEditorScreen> editor;
   std::shared_ptr<testsupport::Box<QVariant>> result;

@@ -33,6 +33,7 @@
 #include "vellumo_app.h"
 #include "widgets/lux/lux_motion.h"
 #include "widgets/rv/rv_widgets.h"
+#include "support/app_page_test.h"
 
 namespace {
 
@@ -59,24 +60,11 @@ FakeResponse usersJson(const Json& j, int delayMs = 0) {
 
 Json listOf(Json users) { return Json{{"success", true}, {"users", std::move(users)}}; }
 
-class UsersPageTest : public ::testing::Test {
+class UsersPageTest : public testsupport::AppPageTest {
  protected:
-  void SetUp() override {
-    AnimDriver::setAnimationsDisabled(true);
-    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
-    sessionToken = QStringLiteral("tok");
-    ThemeNotifier::isDarkMode.set(true);
-  }
+  void SetUp() override { AppPageTest::SetUp(); }
   void TearDown() override {
-    if (app) {
-      app->overlays()->closeAll();
-      app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    }
-    testsupport::settleAndReap();
-    app.reset();
-    NetClient::resetTransportForTests();
-    sessionToken.reset();
-    ThemeNotifier::isDarkMode.set(true);
+    AppPageTest::TearDown();
     AnimDriver::setAnimationsDisabled(true);
   }
   // Serves the list for get_users.php and `change` for the two changes.
@@ -157,9 +145,7 @@ class UsersPageTest : public ::testing::Test {
   }
 
   testsupport::Isolation iso;
-  FakeService fake;
   Json served;
-  std::unique_ptr<VellumoApp> app;
   QPointer<UserManagementScreen> page;
 };
 

@@ -38,6 +38,7 @@
 #include "support/sample_loopback.h"
 #include "support/test_support.h"
 #include "vellumo_app.h"
+#include "support/app_page_test.h"
 
 namespace {
 
@@ -66,26 +67,11 @@ Json threeWriters() {
        {{"name", "আইডি নেই"}, {"email", "none@x.test"}, {"is_verified", true}}});
 }
 
-class StaffAudienceTest : public ::testing::Test {
+class StaffAudienceTest : public testsupport::AppPageTest {
  protected:
   void SetUp() override {
-    AnimDriver::setAnimationsDisabled(true);
-    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
-    sessionToken = QStringLiteral("tok");
+    AppPageTest::SetUp();
     sessionUser = SessionUser(Json{{"id", 1}, {"role", "admin"}});
-    ThemeNotifier::isDarkMode.set(true);
-  }
-  void TearDown() override {
-    if (app) {
-      app->overlays()->closeAll();
-      app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    }
-    testsupport::settle();
-    app.reset();
-    NetClient::resetTransportForTests();
-    sessionToken.reset();
-    sessionUser.reset();
-    ThemeNotifier::isDarkMode.set(true);
   }
   template <typename P, typename... A>
   P* open(int width, A... args) {
@@ -118,8 +104,6 @@ class StaffAudienceTest : public ::testing::Test {
   }
 
   testsupport::Isolation iso;
-  FakeService fake;
-  std::unique_ptr<VellumoApp> app;
 };
 
 // ---- verified writers --------------------------------------------------------------------------------

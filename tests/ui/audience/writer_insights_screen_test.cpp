@@ -30,6 +30,7 @@
 #include "vellumo_app.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
+#include "support/app_page_test.h"
 
 namespace {
 
@@ -67,12 +68,11 @@ Json insightsJson() {
       {"rank", *json::parse(R"({"position":7,"of":23,"top_percent":30})")}};
 }
 
-class WriterInsightsTest : public ::testing::Test {
+class WriterInsightsTest : public testsupport::AppPageTest {
  protected:
   void SetUp() override {
-    AnimDriver::setAnimationsDisabled(true);
-    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
-    sessionToken = QStringLiteral("tok");
+    AppPageTest::SetUp();
+    ThemeNotifier::isDarkMode.set(false);
     sessionUser = SessionUser(Json{{"id", 2}, {"name", "সুমন চৌধুরী"}, {"role", "writer"}});
     answers["overview"] = FakeResponse::json(kOverview);
     answers["insights"] = FakeResponse::json(json::dump(insightsJson()));
@@ -84,12 +84,7 @@ class WriterInsightsTest : public ::testing::Test {
     });
   }
   void TearDown() override {
-    if (app) app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    testsupport::settleAndReap();
-    app.reset();
-    NetClient::resetTransportForTests();
-    sessionToken.reset();
-    sessionUser.reset();
+    AppPageTest::TearDown();
     ThemeNotifier::isDarkMode.set(false);
     AnimDriver::setAnimationsDisabled(false);
   }
@@ -131,10 +126,8 @@ class WriterInsightsTest : public ::testing::Test {
   }
 
   testsupport::Isolation iso;
-  FakeService fake;
   std::map<std::string, FakeResponse> answers;
   std::map<std::string, int> asked;
-  std::unique_ptr<VellumoApp> app;
   QPointer<WriterInsightsScreen> page;
 };
 

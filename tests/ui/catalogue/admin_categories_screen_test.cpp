@@ -22,6 +22,7 @@
 #include "support/test_support.h"
 #include "vellumo_app.h"
 #include "widgets/icons/category_icons.h"
+#include "support/app_page_test.h"
 
 namespace {
 
@@ -31,27 +32,20 @@ const char* kManagerList = R"({"success":true,"total_books":30,"categories":[
   {"id":3,"name":"ভূতের বাড়ি","icon":"👻","colors":["#3A2766","#0A0A1C"],"count":0,"auto":"","is_active":0},
   {"id":4,"name":"আমার তাক","icon":"🧺","colors":["#123456","#000000"],"count":2,"auto":"","is_active":1}]})";
 
-class ManagerTest : public ::testing::Test {
+class ManagerTest : public testsupport::AppPageTest {
  protected:
   void SetUp() override {
-    AnimDriver::setAnimationsDisabled(true);
-    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
+    AppPageTest::SetUp();
     sessionToken = QStringLiteral("t-admin");
     sessionUser = SessionUser(Json{{"id", 1}, {"role", "admin"}});
     TaxonomyApi::resetForTests();
-    ThemeNotifier::isDarkMode.set(true);
     fake.on(QStringLiteral("get_categories.php"), FakeResponse::json(kManagerList));
     app = std::make_unique<VellumoApp>();
     app->resize(520, 900);
     app->show();
   }
   void TearDown() override {
-    app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    testsupport::settle();
-    app.reset();
-    NetClient::resetTransportForTests();
-    sessionToken.reset();
-    sessionUser.reset();
+    AppPageTest::TearDown();
     TaxonomyApi::resetForTests();
   }
   AdminCategoriesScreen* open() {
@@ -83,8 +77,6 @@ class ManagerTest : public ::testing::Test {
   }
 
   testsupport::Isolation iso;
-  FakeService fake;
-  std::unique_ptr<VellumoApp> app;
 };
 
 TEST_F(ManagerTest, RowsShowKindsAndSwitchedOffCategories) {

@@ -27,6 +27,7 @@
 #include "support/test_support.h"
 #include "vellumo_app.h"
 #include "widgets/lux/lux_kit.h"
+#include "support/app_page_test.h"
 
 namespace {
 
@@ -48,23 +49,17 @@ QByteArray authorsPage(int first, int count, std::optional<bool> hasMore) {
   return QByteArray::fromStdString(r.dump());
 }
 
-class AuthorsTest : public ::testing::Test {
+class AuthorsTest : public testsupport::AppPageTest {
  protected:
   void SetUp() override {
-    AnimDriver::setAnimationsDisabled(true);
-    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
+    AppPageTest::SetUp();
     sessionToken.reset();
     sessionUser.reset();
     AuthorsSection::lastAuthors.reset();
-    ThemeNotifier::isDarkMode.set(true);
   }
   void TearDown() override {
-    if (app) app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    testsupport::settle();
-    app.reset();
-    NetClient::resetTransportForTests();
+    AppPageTest::TearDown();
     AuthorsSection::lastAuthors.reset();
-    ThemeNotifier::isDarkMode.set(true);
   }
   void showApp(int width, int height) {
     app = std::make_unique<VellumoApp>();
@@ -96,8 +91,6 @@ class AuthorsTest : public ::testing::Test {
   }
 
   testsupport::Isolation iso;
-  FakeService fake;
-  std::unique_ptr<VellumoApp> app;
   QPointer<AllAuthorsScreen> page;
 };
 

@@ -26,6 +26,7 @@
 #include "widgets/lux/lux_kit.h"
 #include "widgets/press_feedback.h"
 #include "widgets/vl/story_price.h"
+#include "support/app_page_test.h"
 
 namespace {
 
@@ -60,28 +61,22 @@ class SliversHost : public Page {
   browse::BookSlivers* slivers;
 };
 
-class BrowseCardsTest : public ::testing::Test {
+class BrowseCardsTest : public testsupport::AppPageTest {
  protected:
   void SetUp() override {
-    AnimDriver::setAnimationsDisabled(true);
-    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
+    AppPageTest::SetUp();
     sessionToken.reset();
     sessionUser.reset();
     BrowseApi::resetForTests();
     BrowseSaved::resetForTests();
     browse::listMode.set(false);
-    ThemeNotifier::isDarkMode.set(true);
     app = std::make_unique<VellumoApp>();
     app->resize(520, 900);
     app->show();
   }
   void TearDown() override {
-    app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    testsupport::settle();
-    app.reset();
-    NetClient::resetTransportForTests();
+    AppPageTest::TearDown();
     browse::listMode.set(false);
-    ThemeNotifier::isDarkMode.set(true);
   }
   SliversHost* host(Feed* feed) {
     auto* h = new SliversHost(feed);
@@ -95,8 +90,6 @@ class BrowseCardsTest : public ::testing::Test {
   }
 
   testsupport::Isolation iso;
-  FakeService fake;
-  std::unique_ptr<VellumoApp> app;
 };
 
 using State = browse::BookSlivers::State;

@@ -27,6 +27,7 @@
 #include "vellumo_app.h"
 #include "widgets/icons/category_icons.h"
 #include "widgets/press_feedback.h"
+#include "support/app_page_test.h"
 
 namespace {
 
@@ -50,27 +51,22 @@ QByteArray categoriesReply(const Json& cats, int total = 50) {
       Json{{"success", true}, {"total_books", total}, {"categories", cats}}.dump());
 }
 
-class CategoryPageTest : public ::testing::Test {
+class CategoryPageTest : public testsupport::AppPageTest {
  protected:
   void SetUp() override {
-    AnimDriver::setAnimationsDisabled(true);
-    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
+    AppPageTest::SetUp();
     sessionToken.reset();
     sessionUser.reset();
     BrowseApi::resetForTests();
     BrowseSaved::resetForTests();
     TaxonomyApi::resetForTests();
     browse::listMode.set(false);
-    ThemeNotifier::isDarkMode.set(true);
     app = std::make_unique<VellumoApp>();
     app->resize(520, 900);
     app->show();
   }
   void TearDown() override {
-    app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    testsupport::settle();
-    app.reset();
-    NetClient::resetTransportForTests();
+    AppPageTest::TearDown();
     TaxonomyApi::resetForTests();
     BrowseApi::resetForTests();
   }
@@ -107,8 +103,6 @@ class CategoryPageTest : public ::testing::Test {
   }
 
   testsupport::Isolation iso;
-  FakeService fake;
-  std::unique_ptr<VellumoApp> app;
 };
 
 TEST_F(CategoryPageTest, ACategoryShowsItsCountAtOnceWithoutAskingForCounts) {

@@ -24,6 +24,7 @@
 #include "support/test_support.h"
 #include "vellumo_app.h"
 #include "widgets/press_feedback.h"
+#include "support/app_page_test.h"
 
 namespace {
 
@@ -39,11 +40,10 @@ QByteArray storiesPage(int first, int count, bool more) {
   return QByteArray::fromStdString(Json{{"success", true}, {"stories", stories}, {"has_more", more}}.dump());
 }
 
-class BrowseScreenTest : public ::testing::Test {
+class BrowseScreenTest : public testsupport::AppPageTest {
  protected:
   void SetUp() override {
-    AnimDriver::setAnimationsDisabled(true);
-    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
+    AppPageTest::SetUp();
     sessionToken.reset();
     sessionUser.reset();
     BrowseApi::resetForTests();
@@ -51,19 +51,13 @@ class BrowseScreenTest : public ::testing::Test {
     TaxonomyApi::resetForTests();
     NavRequests::browseSubTab.set(std::nullopt);
     browse::listMode.set(false);
-    ThemeNotifier::isDarkMode.set(true);
     fake.fallback([this](const FakeRequest& r) { return answer(r); });
     app = std::make_unique<VellumoApp>();
     app->resize(520, 900);
     app->show();
   }
   void TearDown() override {
-    app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    testsupport::settle();
-    app.reset();
-    NetClient::resetTransportForTests();
-    sessionToken.reset();
-    sessionUser.reset();
+    AppPageTest::TearDown();
     BrowseApi::resetForTests();
     TaxonomyApi::resetForTests();
   }
@@ -110,11 +104,9 @@ class BrowseScreenTest : public ::testing::Test {
   int searches() const { return fake.count(QStringLiteral("search_stories.php")); }
 
   testsupport::Isolation iso;
-  FakeService fake;
   FakeResponse layout = FakeResponse::json(R"({"success":true,"exclusive_count":3,"can_manage":false})");
   int feedDelay = 0;
   QHash<QString, int> searchDelays;
-  std::unique_ptr<VellumoApp> app;
 };
 
 TEST_F(BrowseScreenTest, StartsOnCategoriesWithTheStaffBarOnlyForStaff) {

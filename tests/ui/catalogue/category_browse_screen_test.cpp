@@ -27,6 +27,7 @@
 #include "vellumo_app.h"
 #include "widgets/press_feedback.h"
 #include "widgets/people/verified_badge.h"
+#include "support/app_page_test.h"
 
 namespace {
 
@@ -50,21 +51,12 @@ QByteArray pageOf(int first, int count, std::optional<bool> hasMore) {
 
 int offsetOf(const FakeRequest& r) { return int(asInt(json::at(r.jsonBody(), "offset"))); }
 
-class CategoryBrowseTest : public ::testing::Test {
+class CategoryBrowseTest : public testsupport::AppPageTest {
  protected:
   void SetUp() override {
-    AnimDriver::setAnimationsDisabled(true);
-    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
+    AppPageTest::SetUp();
     sessionToken.reset();
     sessionUser.reset();
-    ThemeNotifier::isDarkMode.set(true);
-  }
-  void TearDown() override {
-    if (app) app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    testsupport::settle();
-    app.reset();
-    NetClient::resetTransportForTests();
-    ThemeNotifier::isDarkMode.set(true);
   }
   CategoryBrowseScreen* open(const QString& genre, int width = 700, int height = 700) {
     app = std::make_unique<VellumoApp>();
@@ -110,8 +102,6 @@ class CategoryBrowseTest : public ::testing::Test {
   }
 
   testsupport::Isolation iso;
-  FakeService fake;
-  std::unique_ptr<VellumoApp> app;
   QPointer<CategoryBrowseScreen> page;
 };
 

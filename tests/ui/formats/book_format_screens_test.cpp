@@ -32,6 +32,7 @@
 #include "support/test_support.h"
 #include "vellumo_app.h"
 #include "widgets/studio/studio_ui.h"
+#include "support/app_page_test.h"
 
 namespace {
 
@@ -61,26 +62,11 @@ FakeResponse storyWithParts(Json format = Json{{"v", 1}}) {
       QByteArray::fromStdString(Json({{"success", true}, {"story", story}, {"parts", parts}}).dump()));
 }
 
-class BookFormatScreensTest : public ::testing::Test {
+class BookFormatScreensTest : public testsupport::AppPageTest {
  protected:
   void SetUp() override {
-    AnimDriver::setAnimationsDisabled(true);
-    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
-    sessionToken = QStringLiteral("tok");
+    AppPageTest::SetUp();
     sessionUser = SessionUser(Json{{"id", 3}, {"role", "editor"}});
-    ThemeNotifier::isDarkMode.set(true);
-  }
-  void TearDown() override {
-    if (app) {
-      app->overlays()->closeAll();
-      app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    }
-    testsupport::settle();
-    app.reset();
-    NetClient::resetTransportForTests();
-    sessionToken.reset();
-    sessionUser.reset();
-    ThemeNotifier::isDarkMode.set(true);
   }
   void start(int width = 900, int height = 760) {
     app = std::make_unique<VellumoApp>();
@@ -118,8 +104,6 @@ class BookFormatScreensTest : public ::testing::Test {
   }
 
   testsupport::Isolation iso;
-  FakeService fake;
-  std::unique_ptr<VellumoApp> app;
   QPointer<BookFormatEditorScreen> editor;
   std::shared_ptr<QVariant> result;
 };

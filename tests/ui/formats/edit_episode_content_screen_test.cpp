@@ -33,6 +33,7 @@
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/lux/lux_ui.h"
 #include "widgets/workflow/workflow_widgets.h"
+#include "support/app_page_test.h"
 
 namespace {
 
@@ -43,19 +44,14 @@ Json record() {
               {"content", "ভোরের কুয়াশা তখনো কাটেনি।\nরাবেয়া নৌকার গলুইয়ে বসে।"}};
 }
 
-class EditEpisodeContentTest : public ::testing::Test {
+class EditEpisodeContentTest : public testsupport::AppPageTest {
  protected:
   void SetUp() override {
-    AnimDriver::setAnimationsDisabled(true);
-    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
-    sessionToken = QStringLiteral("tok");
+    AppPageTest::SetUp();
+    ThemeNotifier::isDarkMode.set(false);
   }
   void TearDown() override {
-    if (app) app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    testsupport::settle();
-    app.reset();
-    NetClient::resetTransportForTests();
-    sessionToken.reset();
+    AppPageTest::TearDown();
     ThemeNotifier::isDarkMode.set(false);
   }
   EditEpisodeContentScreen* open(Json episode = record()) {
@@ -92,8 +88,6 @@ class EditEpisodeContentTest : public ::testing::Test {
   }
 
   testsupport::Isolation iso;
-  FakeService fake;
-  std::unique_ptr<VellumoApp> app;
   QPointer<EditEpisodeContentScreen> page;
   std::shared_ptr<testsupport::Box<QVariant>> result;
 };

@@ -43,6 +43,7 @@
 #include "vellumo_app.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
+#include "support/app_page_test.h"
 
 namespace {
 
@@ -64,15 +65,13 @@ QByteArray storiesBody(int n, int first = 1) {
 
 const QByteArray kFail = R"({"success":false,"message":"x"})";
 
-class HomeScreenTest : public ::testing::Test {
+class HomeScreenTest : public testsupport::AppPageTest {
  protected:
   void SetUp() override {
-    AnimDriver::setAnimationsDisabled(true);
-    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
+    AppPageTest::SetUp();
     sessionToken.reset();
     sessionUser.reset();
     TaxonomyApi::resetForTests();
-    ThemeNotifier::isDarkMode.set(true);
     answers[QStringLiteral("get_approved_stories.php")] = storiesBody(4);
     answers[QStringLiteral("get_top_stories.php")] = storiesBody(3, 50);
     answers[QStringLiteral("get_new_stories_this_week.php")] = storiesBody(2, 80);
@@ -86,12 +85,7 @@ class HomeScreenTest : public ::testing::Test {
     });
   }
   void TearDown() override {
-    if (app) app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    testsupport::settle();
-    app.reset();
-    NetClient::resetTransportForTests();
-    sessionToken.reset();
-    sessionUser.reset();
+    AppPageTest::TearDown();
     TaxonomyApi::resetForTests();
   }
   HomeScreen* open(int width = 520, int height = 900) {
@@ -114,10 +108,8 @@ class HomeScreenTest : public ::testing::Test {
   }
 
   testsupport::Isolation iso;
-  FakeService fake;
   QHash<QString, QByteArray> answers;
   QHash<QString, int> delays;
-  std::unique_ptr<VellumoApp> app;
   QPointer<HomeScreen> page;
 };
 

@@ -31,6 +31,7 @@
 #include "widgets/audio/audio_badge.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/press_feedback.h"
+#include "support/app_page_test.h"
 
 namespace {
 
@@ -43,27 +44,21 @@ const QByteArray kBooks = R"({"success":true,"books":[
   {"id":22,"story_title":"চায়ের কাপে ঝড়","author_name":"অনন্যা দাস","status":"verified","price_paid":"90.50"}]})";
 const QByteArray kCerts = R"({"success":true,"certificates":[{"id":1},{"id":2}]})";
 
-class LibraryScreenTest : public ::testing::Test {
+class LibraryScreenTest : public testsupport::AppPageTest {
  protected:
   void SetUp() override {
-    AnimDriver::setAnimationsDisabled(true);
-    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
+    AppPageTest::SetUp();
+    ThemeNotifier::isDarkMode.set(false);
     fake.on(QStringLiteral("get_my_lists.php"), FakeResponse::json(kLists));
     fake.on(QStringLiteral("get_my_purchased_books.php"), FakeResponse::json(kBooks));
     fake.on(QStringLiteral("get_my_certificates.php"), FakeResponse::json(kCerts));
-    sessionToken = QStringLiteral("tok");
     sessionUser = SessionUser(Json{{"id", 1}, {"name", "পাঠক"}, {"role", "reader"}});
     NavRequests::pendingLibraryTab.reset();
     NavRequests::pendingMainTab.reset();
     DownloadService::books.set({});
   }
   void TearDown() override {
-    if (app) app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    testsupport::settle();
-    app.reset();
-    NetClient::resetTransportForTests();
-    sessionToken.reset();
-    sessionUser.reset();
+    AppPageTest::TearDown();
     NavRequests::pendingLibraryTab.reset();
     NavRequests::pendingMainTab.reset();
     DownloadService::books.set({});
@@ -91,8 +86,6 @@ class LibraryScreenTest : public ::testing::Test {
   }
 
   testsupport::Isolation iso;
-  FakeService fake;
-  std::unique_ptr<VellumoApp> app;
   QPointer<LibraryScreen> page;
 };
 

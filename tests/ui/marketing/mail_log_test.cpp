@@ -22,6 +22,7 @@
 #include "support/test_support.h"
 #include "vellumo_app.h"
 #include "widgets/pu/pu_field.h"
+#include "support/app_page_test.h"
 
 namespace {
 
@@ -52,22 +53,9 @@ Json okRows(const Json& rows) { return Json{{"success", true}, {"rows", rows}}; 
 
 void tapOn(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
 
-class MailLogTest : public ::testing::Test {
+class MailLogTest : public testsupport::AppPageTest {
  protected:
-  void SetUp() override {
-    AnimDriver::setAnimationsDisabled(true);
-    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
-    sessionToken = QStringLiteral("tok");
-    ThemeNotifier::isDarkMode.set(true);
-  }
-  void TearDown() override {
-    if (app) app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    testsupport::settleAndReap();
-    app.reset();
-    NetClient::resetTransportForTests();
-    sessionToken.reset();
-    ThemeNotifier::isDarkMode.set(true);
-  }
+  void SetUp() override { AppPageTest::SetUp(); }
   void serve(Json reply) {
     served = std::move(reply);
     fake.fallback([this](const FakeRequest&) { return mailJson(served); });
@@ -111,9 +99,7 @@ class MailLogTest : public ::testing::Test {
   }
 
   testsupport::Isolation iso;
-  FakeService fake;
   Json served;
-  std::unique_ptr<VellumoApp> app;
   QPointer<MailLogScreen> page;
 };
 

@@ -32,6 +32,7 @@
 #include "support/test_support.h"
 #include "vellumo_app.h"
 #include "widgets/people/verified_badge.h"
+#include "support/app_page_test.h"
 
 namespace {
 
@@ -67,14 +68,11 @@ Json twoContests() {
         {"end_at", "x"}}});
 }
 
-class AdminContestTest : public ::testing::Test {
+class AdminContestTest : public testsupport::AppPageTest {
  protected:
   void SetUp() override {
-    AnimDriver::setAnimationsDisabled(true);
-    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
-    sessionToken = QStringLiteral("tok");
+    AppPageTest::SetUp();
     sessionUser = SessionUser(Json{{"id", 9}, {"role", "admin"}});
-    ThemeNotifier::isDarkMode.set(true);
   }
   void TearDown() override {
     if (app) {
@@ -83,11 +81,7 @@ class AdminContestTest : public ::testing::Test {
     }
     testsupport::settleAndReap();
     testsupport::waitForReplies();
-    app.reset();
-    NetClient::resetTransportForTests();
-    sessionToken.reset();
-    sessionUser.reset();
-    ThemeNotifier::isDarkMode.set(true);
+    AppPageTest::TearDown();
   }
   // Serves settings and list (and answers writes with `write`).
   void serve(Json settings, Json list, Json write = {{"success", true}, {"message", "হয়েছে"}}) {
@@ -183,8 +177,6 @@ class AdminContestTest : public ::testing::Test {
   }
 
   testsupport::Isolation iso;
-  FakeService fake;
-  std::unique_ptr<VellumoApp> app;
   QPointer<AdminWriterContestScreen> page;
 };
 

@@ -26,6 +26,7 @@
 #include "widgets/report/rp.h"
 #include "screens/reports/staff_work_pdf.h"
 #include "work_report_fixture.h"
+#include "support/app_page_test.h"
 
 namespace {
 
@@ -35,13 +36,12 @@ qint64 swMs(int y, int m, int d) {
   return QDateTime(QDate(y, m, d), QTime(10, 0), Qt::UTC).toMSecsSinceEpoch() - 6 * 3600 * 1000;
 }
 
-class StaffWorkReportTest : public ::testing::Test {
+class StaffWorkReportTest : public testsupport::AppPageTest {
  protected:
   void SetUp() override {
-    AnimDriver::setAnimationsDisabled(true);
+    AppPageTest::SetUp();
+    ThemeNotifier::isDarkMode.set(false);
     Clock::useVirtualTime(swMs(2025, 3, 5));
-    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
-    sessionToken = QStringLiteral("tok");
     fake.fallback([this](const FakeRequest& r) {
       const Json b = r.jsonBody();
       QString date = asText(json::at(b, "date"));
@@ -57,10 +57,7 @@ class StaffWorkReportTest : public ::testing::Test {
   void TearDown() override {
     if (app) app->navigator()->replaceAll(new Page, Navigator::Transition::None);
     testsupport::waitForReplies();
-    testsupport::settleAndReap();
-    app.reset();
-    NetClient::resetTransportForTests();
-    sessionToken.reset();
+    AppPageTest::TearDown();
   }
   void open(int width = 720, int height = 900) {
     app = std::make_unique<VellumoApp>();
@@ -98,8 +95,6 @@ class StaffWorkReportTest : public ::testing::Test {
   }
 
   testsupport::Isolation iso;
-  FakeService fake;
-  std::unique_ptr<VellumoApp> app;
   QPointer<StaffWorkReportScreen> page;
   Json people = Json::array();
   bool noTracking = false;

@@ -25,6 +25,7 @@
 #include "theme/app_theme.h"
 #include "vellumo_app.h"
 #include "widgets/rv/rv_widgets.h"
+#include "support/app_page_test.h"
 
 namespace {
 
@@ -51,11 +52,11 @@ QByteArray tasksReply(const Json& tasks) {
   return json::dump(Json{{"success", true}, {"tasks", tasks}, {"now_bd", "2026-12-13 21:48:00"}});
 }
 
-class EditorTasksTest : public ::testing::Test {
+class EditorTasksTest : public testsupport::AppPageTest {
  protected:
   void SetUp() override {
-    AnimDriver::setAnimationsDisabled(true);
-    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
+    AppPageTest::SetUp();
+    ThemeNotifier::isDarkMode.set(false);
     sessionToken = QStringLiteral("tok-e");
     sessionUser = SessionUser(Json{{"id", 3}, {"name", "নাসরিন হক"}, {"role", "editor"}});
     // The lock answers by action; an action without a script is granted.
@@ -71,11 +72,7 @@ class EditorTasksTest : public ::testing::Test {
   void TearDown() override {
     if (app) app->navigator()->replaceAll(new Page, Navigator::Transition::None);
     testsupport::waitForReplies();
-    testsupport::settleAndReap();
-    app.reset();
-    NetClient::resetTransportForTests();
-    sessionToken.reset();
-    sessionUser.reset();
+    AppPageTest::TearDown();
     ThemeNotifier::isDarkMode.set(false);
   }
   void startApp(int width = 760, int height = 900) {
@@ -106,8 +103,6 @@ class EditorTasksTest : public ::testing::Test {
   int count(const char* endpoint) const { return fake.count(QString::fromLatin1(endpoint)); }
 
   testsupport::Isolation iso;
-  FakeService fake;
-  std::unique_ptr<VellumoApp> app;
   QPointer<EditorTasksScreen> list;
   QMap<QString, QList<FakeResponse>> lockScripts;
   QStringList lockActions;

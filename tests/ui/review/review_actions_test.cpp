@@ -30,6 +30,7 @@
 #include "widgets/rv/rv_widgets.h"
 #include "widgets/workflow/workflow_widgets.h"
 #include "widgets/studio/exclusive_widgets.h"
+#include "support/app_page_test.h"
 
 namespace {
 
@@ -74,11 +75,11 @@ FakeResponse okReply(const char* message = "হয়েছে", int delayMs = 0
   return f;
 }
 
-class ReviewActionsTest : public ::testing::Test {
+class ReviewActionsTest : public testsupport::AppPageTest {
  protected:
   void SetUp() override {
-    AnimDriver::setAnimationsDisabled(true);
-    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
+    AppPageTest::SetUp();
+    ThemeNotifier::isDarkMode.set(false);
     sessionToken = QStringLiteral("tok-a");
     as("reviewer");
     fake.fallback([this](const FakeRequest& r) {
@@ -95,11 +96,7 @@ class ReviewActionsTest : public ::testing::Test {
       app->navigator()->replaceAll(new Page, Navigator::Transition::None);
     }
     testsupport::waitForReplies();
-    testsupport::settleAndReap();
-    app.reset();
-    NetClient::resetTransportForTests();
-    sessionToken.reset();
-    sessionUser.reset();
+    AppPageTest::TearDown();
     ThemeNotifier::isDarkMode.set(false);
   }
   static void as(const char* role) {
@@ -168,8 +165,6 @@ class ReviewActionsTest : public ::testing::Test {
   }
 
   testsupport::Isolation iso;
-  FakeService fake;
-  std::unique_ptr<VellumoApp> app;
   QPointer<ReviewDetailScreen> detail;
   std::shared_ptr<testsupport::Box<QVariant>> result;
   Json full;

@@ -33,6 +33,7 @@
 #include "widgets/community/social_summary_box.h"
 #include "widgets/rv/rv_widgets.h"
 #include "widgets/studio/story_info_card.h"
+#include "support/app_page_test.h"
 
 namespace {
 
@@ -92,11 +93,11 @@ Json policyJson() {
                              Json{{"lo", 7.5}, {"hi", 8.5}, {"price", 55}, {"name", "খুব ভালো"}}})}};
 }
 
-class ReviewDetailTest : public ::testing::Test {
+class ReviewDetailTest : public testsupport::AppPageTest {
  protected:
   void SetUp() override {
-    AnimDriver::setAnimationsDisabled(true);
-    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
+    AppPageTest::SetUp();
+    ThemeNotifier::isDarkMode.set(false);
     sessionToken = QStringLiteral("tok-r");
     as("reviewer");
     fake.fallback([this](const FakeRequest& r) {
@@ -117,11 +118,7 @@ class ReviewDetailTest : public ::testing::Test {
   void TearDown() override {
     if (app) app->navigator()->replaceAll(new Page, Navigator::Transition::None);
     testsupport::waitForReplies();
-    testsupport::settleAndReap();
-    app.reset();
-    NetClient::resetTransportForTests();
-    sessionToken.reset();
-    sessionUser.reset();
+    AppPageTest::TearDown();
     ThemeNotifier::isDarkMode.set(false);
   }
   static void as(const char* role) {
@@ -166,8 +163,6 @@ class ReviewDetailTest : public ::testing::Test {
   }
 
   testsupport::Isolation iso;
-  FakeService fake;
-  std::unique_ptr<VellumoApp> app;
   QPointer<Page> host;
   QPointer<ReviewDetailScreen> detail;
   std::shared_ptr<testsupport::Box<QVariant>> result;

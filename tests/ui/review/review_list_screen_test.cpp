@@ -20,6 +20,7 @@
 #include "support/test_support.h"
 #include "vellumo_app.h"
 #include "widgets/rv/rv_widgets.h"
+#include "support/app_page_test.h"
 
 namespace {
 
@@ -37,11 +38,11 @@ Json deskData() {
                      {"rejected", Json{{"this_month", 3}}}}}};
 }
 
-class ReviewListScreenTest : public ::testing::Test {
+class ReviewListScreenTest : public testsupport::AppPageTest {
  protected:
   void SetUp() override {
-    AnimDriver::setAnimationsDisabled(true);
-    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
+    AppPageTest::SetUp();
+    ThemeNotifier::isDarkMode.set(false);
     sessionToken = QStringLiteral("tok-a");
     signInAs("admin");
     fake.fallback([this](const FakeRequest& r) {
@@ -60,11 +61,7 @@ class ReviewListScreenTest : public ::testing::Test {
   void TearDown() override {
     app->navigator()->replaceAll(new Page, Navigator::Transition::None);
     testsupport::waitForReplies();
-    testsupport::settleAndReap();
-    app.reset();
-    NetClient::resetTransportForTests();
-    sessionToken.reset();
-    sessionUser.reset();
+    AppPageTest::TearDown();
   }
   static void signInAs(const char* role) {
     sessionUser = SessionUser(Json{{"id", 9}, {"name", "দিলরুবা ইসলাম"}, {"role", role}});
@@ -93,8 +90,6 @@ class ReviewListScreenTest : public ::testing::Test {
   }
 
   testsupport::Isolation iso;
-  FakeService fake;
-  std::unique_ptr<VellumoApp> app;
   QPointer<ReviewListScreen> screen;
   Json reply{
       {"success", true}, {"episodes", Json::array()}, {"has_more", false}, {"counts", Json{{"reviewer", 7}}}};

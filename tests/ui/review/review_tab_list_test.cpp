@@ -23,6 +23,7 @@
 #include "vellumo_app.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/rv/rv_widgets.h"
+#include "support/app_page_test.h"
 
 namespace {
 
@@ -74,11 +75,11 @@ struct ListCall {
   QString filter;
 };
 
-class ReviewTabListTest : public ::testing::Test {
+class ReviewTabListTest : public testsupport::AppPageTest {
  protected:
   void SetUp() override {
-    AnimDriver::setAnimationsDisabled(true);
-    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
+    AppPageTest::SetUp();
+    ThemeNotifier::isDarkMode.set(false);
     sessionToken = QStringLiteral("tok-r");
     sessionUser = SessionUser(Json{{"id", 4}, {"name", "আরিফ হোসেন"}, {"role", "reviewer"}});
     fake.fallback([this](const FakeRequest& r) {
@@ -98,11 +99,7 @@ class ReviewTabListTest : public ::testing::Test {
   void TearDown() override {
     app->navigator()->replaceAll(new Page, Navigator::Transition::None);
     testsupport::waitForReplies();
-    testsupport::settleAndReap();
-    app.reset();
-    NetClient::resetTransportForTests();
-    sessionToken.reset();
-    sessionUser.reset();
+    AppPageTest::TearDown();
   }
   ReviewTabList* open(const QString& tab, bool wait = true) {
     ReviewTabList::Actions a;
@@ -151,8 +148,6 @@ class ReviewTabListTest : public ::testing::Test {
   }
 
   testsupport::Isolation iso;
-  FakeService fake;
-  std::unique_ptr<VellumoApp> app;
   QPointer<Page> host;
   QPointer<ReviewTabList> list;
   std::function<FakeResponse(const ListCall&)> answer;

@@ -25,6 +25,7 @@
 #include "widgets/elided_line.h"
 #include "widgets/lux/lux_motion.h"
 #include "widgets/rv/rv_widgets.h"
+#include "support/app_page_test.h"
 
 namespace {
 
@@ -44,11 +45,11 @@ Json stats() {
       {"today", Json{{"published", 2}, {"edit_done", 1}, {"to_writer", 0}, {"rejected", 1}}}};
 }
 
-class StoryReviewScreenTest : public ::testing::Test {
+class StoryReviewScreenTest : public testsupport::AppPageTest {
  protected:
   void SetUp() override {
-    AnimDriver::setAnimationsDisabled(true);
-    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
+    AppPageTest::SetUp();
+    ThemeNotifier::isDarkMode.set(false);
     sessionToken = QStringLiteral("tok-d");
     signInAs("reviewer");
     fake.fallback([this](const FakeRequest& r) {
@@ -71,11 +72,7 @@ class StoryReviewScreenTest : public ::testing::Test {
   void TearDown() override {
     app->navigator()->replaceAll(new Page, Navigator::Transition::None);
     testsupport::waitForReplies();
-    testsupport::settleAndReap();
-    app.reset();
-    NetClient::resetTransportForTests();
-    sessionToken.reset();
-    sessionUser.reset();
+    AppPageTest::TearDown();
   }
   static void signInAs(const char* role) {
     sessionUser = SessionUser(Json{{"id", 4}, {"name", "আরিফ হোসেন"}, {"role", role}});
@@ -117,8 +114,6 @@ class StoryReviewScreenTest : public ::testing::Test {
   }
 
   testsupport::Isolation iso;
-  FakeService fake;
-  std::unique_ptr<VellumoApp> app;
   QPointer<StoryReviewScreen> desk;
   Json statsReply = stats();
   Json listReply{{"success", true}, {"episodes", Json::array()}, {"counts", Json::object()}};

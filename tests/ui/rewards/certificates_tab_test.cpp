@@ -42,6 +42,7 @@
 #include "vellumo_app.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
+#include "support/app_page_test.h"
 
 namespace {
 
@@ -71,12 +72,11 @@ FakeResponse certsAnswer(const Json& list, int delayMs = 0) {
   return f;
 }
 
-class CertificatesTabTest : public ::testing::Test {
+class CertificatesTabTest : public testsupport::AppPageTest {
  protected:
   void SetUp() override {
-    AnimDriver::setAnimationsDisabled(true);
-    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
-    sessionToken = QStringLiteral("tok");
+    AppPageTest::SetUp();
+    ThemeNotifier::isDarkMode.set(false);
     sessionUser = SessionUser(Json{{"id", 1}, {"name", "তানজিলা"}});
     answer = [this] { return certsAnswer(records); };
     fake.fallback([this](const FakeRequest& r) {
@@ -88,12 +88,7 @@ class CertificatesTabTest : public ::testing::Test {
     app->show();
   }
   void TearDown() override {
-    if (app) app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    testsupport::settleAndReap();
-    app.reset();
-    NetClient::resetTransportForTests();
-    sessionToken.reset();
-    sessionUser.reset();
+    AppPageTest::TearDown();
     AnimDriver::setAnimationsDisabled(true);
     ThemeNotifier::isDarkMode.set(false);
   }
@@ -123,10 +118,8 @@ class CertificatesTabTest : public ::testing::Test {
   }
 
   testsupport::Isolation iso;
-  FakeService fake;
   Json records = Json::array();
   std::function<FakeResponse()> answer;
-  std::unique_ptr<VellumoApp> app;
   QPointer<Page> holder;
   QPointer<CertificatesTab> tab;
 };

@@ -27,6 +27,7 @@
 #include "support/test_support.h"
 #include "theme/app_theme.h"
 #include "vellumo_app.h"
+#include "support/app_page_test.h"
 
 namespace {
 
@@ -38,12 +39,11 @@ FakeResponse statsAnswer(const Json& j, int delayMs = 0) {
   return f;
 }
 
-class ReadingStatsTest : public ::testing::Test {
+class ReadingStatsTest : public testsupport::AppPageTest {
  protected:
   void SetUp() override {
-    AnimDriver::setAnimationsDisabled(true);
-    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
-    sessionToken = QStringLiteral("tok");
+    AppPageTest::SetUp();
+    ThemeNotifier::isDarkMode.set(false);
     sessionUser = SessionUser(Json{{"id", 1}, {"name", "তানজিলা"}});
     stats = [](const QString&) {
       return statsAnswer(Json{{"success", true},
@@ -82,14 +82,6 @@ class ReadingStatsTest : public ::testing::Test {
     app->resize(480, 1000);
     app->show();
   }
-  void TearDown() override {
-    if (app) app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    testsupport::settleAndReap();
-    app.reset();
-    NetClient::resetTransportForTests();
-    sessionToken.reset();
-    sessionUser.reset();
-  }
   bool waitFor(const std::function<bool()>& done) { return testsupport::pumpUntil(done, 60'000, 8'000, 0); }
   ReadingStatsScreen* open() {
     page = new ReadingStatsScreen;
@@ -115,11 +107,9 @@ class ReadingStatsTest : public ::testing::Test {
   }
 
   testsupport::Isolation iso;
-  FakeService fake;
   std::function<FakeResponse(const QString&)> stats;
   std::function<FakeResponse()> streak;
   std::function<FakeResponse()> challenge;
-  std::unique_ptr<VellumoApp> app;
   QPointer<ReadingStatsScreen> page;
 };
 

@@ -28,6 +28,7 @@
 #include "support/test_support.h"
 #include "vellumo_app.h"
 #include "widgets/people/verified_badge.h"
+#include "support/app_page_test.h"
 
 namespace {
 
@@ -88,14 +89,11 @@ Json fourCandidates() {
                         {{"id", 14}, {"story_title", "চার"}, {"book_price", 75}, {"selected", 1}}})}};
 }
 
-class WriterContestTest : public ::testing::Test {
+class WriterContestTest : public testsupport::AppPageTest {
  protected:
   void SetUp() override {
-    AnimDriver::setAnimationsDisabled(true);
-    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
-    sessionToken = QStringLiteral("tok");
+    AppPageTest::SetUp();
     sessionUser = SessionUser(Json{{"id", 2}, {"role", "writer"}, {"name", "সুমন চৌধুরী"}});
-    ThemeNotifier::isDarkMode.set(true);
   }
   void TearDown() override {
     if (app) {
@@ -104,11 +102,7 @@ class WriterContestTest : public ::testing::Test {
     }
     testsupport::settleAndReap();
     testsupport::waitForReplies();
-    app.reset();
-    NetClient::resetTransportForTests();
-    sessionToken.reset();
-    sessionUser.reset();
-    ThemeNotifier::isDarkMode.set(true);
+    AppPageTest::TearDown();
   }
   // Opens the page on a root page and waits for its first load (and candidates) to land.
   WriterContestScreen* open(int width = 700, bool wait = true) {
@@ -167,8 +161,6 @@ class WriterContestTest : public ::testing::Test {
   }
 
   testsupport::Isolation iso;
-  FakeService fake;
-  std::unique_ptr<VellumoApp> app;
   QPointer<WriterContestScreen> page;
 };
 

@@ -41,6 +41,7 @@
 #include "widgets/studio/studio_kit.h"
 #include "widgets/studio/studio_success.h"
 #include "widgets/studio/taxonomy_picker.h"
+#include "support/app_page_test.h"
 
 namespace {
 
@@ -58,16 +59,13 @@ QByteArray wizardPng(int w, int h) {
   return bytes;
 }
 
-class SubmissionScreenTest : public ::testing::Test {
+class SubmissionScreenTest : public testsupport::AppPageTest {
  protected:
   void SetUp() override {
-    AnimDriver::setAnimationsDisabled(true);
-    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
+    AppPageTest::SetUp();
     picker = std::make_shared<WizardPicker>();
     Platform::setFileSelector(picker);
-    sessionToken = QStringLiteral("tok");
     sessionUser = SessionUser(Json{{"id", 57}, {"name", "সুমন"}, {"role", "writer"}});
-    ThemeNotifier::isDarkMode.set(true);
     TaxonomyApi::resetForTests();
     fake.on(QStringLiteral("get_categories.php"),
             FakeResponse::json(u8(R"({"success":true,"categories":[{"id":4,"name":"রহস্য","icon":"🔍"},
@@ -75,18 +73,9 @@ class SubmissionScreenTest : public ::testing::Test {
                                    .toUtf8()));
   }
   void TearDown() override {
-    if (app) {
-      app->overlays()->closeAll();
-      app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    }
-    testsupport::settleAndReap();
-    app.reset();
+    AppPageTest::TearDown();
     Platform::setFileSelector(nullptr);
-    NetClient::resetTransportForTests();
-    sessionToken.reset();
-    sessionUser.reset();
     TaxonomyApi::resetForTests();
-    ThemeNotifier::isDarkMode.set(true);
   }
   StorySubmissionScreen* open(bool fromFile = false, std::optional<Json> author = std::nullopt,
                               int width = 480, int height = 900) {
@@ -150,10 +139,8 @@ class SubmissionScreenTest : public ::testing::Test {
   }
 
   testsupport::Isolation iso;
-  FakeService fake;
   QTemporaryDir dir;
   std::shared_ptr<WizardPicker> picker;
-  std::unique_ptr<VellumoApp> app;
   QPointer<StorySubmissionScreen> page;
   std::shared_ptr<testsupport::Box<QVariant>> result;
 };

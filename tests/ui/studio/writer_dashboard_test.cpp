@@ -27,6 +27,7 @@
 #include "vellumo_app.h"
 #include "widgets/colour_label.h"
 #include "widgets/studio/studio_kit.h"
+#include "support/app_page_test.h"
 
 namespace {
 
@@ -132,26 +133,11 @@ TEST(WriterDashboardModelTest, CountersAndExclusivity) {
   EXPECT_FALSE(WriterDashboardModel::isExclusive(Json{{"is_exclusive", "0"}}));
 }
 
-class WriterDashboardTest : public ::testing::Test {
+class WriterDashboardTest : public testsupport::AppPageTest {
  protected:
   void SetUp() override {
-    AnimDriver::setAnimationsDisabled(true);
-    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
-    sessionToken = QStringLiteral("tok");
+    AppPageTest::SetUp();
     sessionUser = SessionUser(Json{{"id", 57}, {"name", "সুমন চৌধুরী"}, {"role", "writer"}});
-    ThemeNotifier::isDarkMode.set(true);
-  }
-  void TearDown() override {
-    if (app) {
-      app->overlays()->closeAll();
-      app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    }
-    testsupport::settleAndReap();
-    app.reset();
-    NetClient::resetTransportForTests();
-    sessionToken.reset();
-    sessionUser.reset();
-    ThemeNotifier::isDarkMode.set(true);
   }
   WriterDashboardScreen* open(int width = 480, int height = 900) {
     app = std::make_unique<VellumoApp>();
@@ -197,8 +183,6 @@ class WriterDashboardTest : public ::testing::Test {
   static bool colouredAs(QLabel* l, const QColor& c) { return l && l->styleSheet().contains(colourRule(c)); }
 
   testsupport::Isolation iso;
-  FakeService fake;
-  std::unique_ptr<VellumoApp> app;
   QPointer<WriterDashboardScreen> page;
 };
 

@@ -34,6 +34,7 @@
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/studio/exclusive_widgets.h"
+#include "support/app_page_test.h"
 
 namespace {
 
@@ -206,29 +207,17 @@ QByteArray storyCoverPng(int w, int h) {
   return bytes;
 }
 
-class WriterStoryDetailTest : public ::testing::Test {
+class WriterStoryDetailTest : public testsupport::AppPageTest {
  protected:
   void SetUp() override {
-    AnimDriver::setAnimationsDisabled(true);
-    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
-    sessionToken = QStringLiteral("tok");
+    AppPageTest::SetUp();
     signInAs(QStringLiteral("writer"));
-    ThemeNotifier::isDarkMode.set(true);
     picker = std::make_shared<StoryCoverPicker>();
     Platform::setFileSelector(picker);
   }
   void TearDown() override {
-    if (app) {
-      app->overlays()->closeAll();
-      app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    }
-    testsupport::settleAndReap();
-    app.reset();
+    AppPageTest::TearDown();
     Platform::setFileSelector(nullptr);
-    NetClient::resetTransportForTests();
-    sessionToken.reset();
-    sessionUser.reset();
-    ThemeNotifier::isDarkMode.set(true);
   }
   static void signInAs(const QString& role) {
     sessionUser = SessionUser(Json{{"id", 57}, {"name", "সুমন"}, {"role", json::str(role)}});
@@ -281,8 +270,6 @@ class WriterStoryDetailTest : public ::testing::Test {
   }
 
   testsupport::Isolation iso;
-  FakeService fake;
-  std::unique_ptr<VellumoApp> app;
   QPointer<WriterStoryDetailScreen> page;
   std::shared_ptr<StoryCoverPicker> picker;
 };

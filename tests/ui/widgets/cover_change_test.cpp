@@ -26,6 +26,7 @@
 #include "vellumo_app.h"
 #include "widgets/studio/cover_change.h"
 #include "qt_platform.h"
+#include "support/app_page_test.h"
 
 namespace {
 
@@ -89,13 +90,14 @@ QCoro::Task<bool> coverFinished(QWidget* ctx, qint64 id, std::shared_ptr<std::op
   co_return true;
 }
 
-class CoverChangeTest : public ::testing::Test {
+class CoverChangeTest : public testsupport::AppPageTest {
  protected:
   void SetUp() override {
-    AnimDriver::setAnimationsDisabled(true);
+    AppPageTest::SetUp();
+    sessionToken.reset();
+    ThemeNotifier::isDarkMode.set(false);
     picker = std::make_shared<CoverPicker>();
     Platform::setFileSelector(picker);
-    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
     app = std::make_unique<VellumoApp>();
     app->resize(600, 700);
     app->show();
@@ -103,11 +105,8 @@ class CoverChangeTest : public ::testing::Test {
     app->navigator()->replaceAll(page, Navigator::Transition::None);
   }
   void TearDown() override {
-    app.reset();
-    NetClient::resetTransportForTests();
+    AppPageTest::TearDown();
     Platform::reset();
-    sessionToken.reset();
-    sessionUser.reset();
   }
   void signInAs(const char* role) {
     sessionToken = QStringLiteral("tok");
@@ -123,9 +122,7 @@ class CoverChangeTest : public ::testing::Test {
   }
 
   testsupport::Isolation iso;
-  FakeService fake;
   std::shared_ptr<CoverPicker> picker;
-  std::unique_ptr<VellumoApp> app;
   QPointer<Page> page;
 };
 

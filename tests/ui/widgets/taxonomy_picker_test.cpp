@@ -26,6 +26,7 @@
 #include "widgets/studio/story_taxonomy.h"
 #include "widgets/studio/studio_ui.h"
 #include "widgets/studio/taxonomy_picker.h"
+#include "support/app_page_test.h"
 
 namespace {
 
@@ -97,28 +98,17 @@ QByteArray tagsBody(const QStringList& names) {
 
 QString queryOf(const FakeRequest& r) { return asText(json::at(r.jsonBody(), "q")); }
 
-class TaxonomyPickerTest : public ::testing::Test {
+class TaxonomyPickerTest : public testsupport::AppPageTest {
  protected:
   void SetUp() override {
-    AnimDriver::setAnimationsDisabled(true);
-    NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
+    AppPageTest::SetUp();
     TaxonomyApi::resetForTests();
-    sessionToken = QStringLiteral("tok");
-    ThemeNotifier::isDarkMode.set(true);
     fake.on(QStringLiteral("get_categories.php"), FakeResponse::json(categoriesBody()));
     fake.on(QStringLiteral("story_taxonomy.php"), FakeResponse::json(tagsBody({})));
   }
   void TearDown() override {
-    if (app) {
-      app->overlays()->closeAll();
-      app->navigator()->replaceAll(new Page, Navigator::Transition::None);
-    }
-    testsupport::settle();
-    app.reset();
-    NetClient::resetTransportForTests();
+    AppPageTest::TearDown();
     TaxonomyApi::resetForTests();
-    sessionToken.reset();
-    ThemeNotifier::isDarkMode.set(true);
   }
   PickerForm* open(QList<qint64> ids = {}, QStringList tags = {}, int width = 520, int height = 760) {
     app = std::make_unique<VellumoApp>();
@@ -142,8 +132,6 @@ class TaxonomyPickerTest : public ::testing::Test {
   }
 
   testsupport::Isolation iso;
-  FakeService fake;
-  std::unique_ptr<VellumoApp> app;
   QPointer<PickerForm> form;
 };
 
