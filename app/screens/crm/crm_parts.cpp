@@ -14,6 +14,7 @@
 #include "widgets/comm/comm_kit.h"
 #include "widgets/gold/controls.h"
 #include "widgets/gold/widgets.h"
+#include "widgets/lux/lux_page_parts.h"
 
 namespace crm {
 
@@ -95,33 +96,10 @@ void CrmMoreButton::paintEvent(QPaintEvent*) {
   p.drawText(rect(), Qt::AlignCenter, text_);
 }
 
-namespace {
-
-// A dialog's card: the kit's panel colour, opaque over the page, inside a thin gold border.
-class CrmDialogCard : public QWidget {
- public:
-  explicit CrmDialogCard(const Lux& lux) : fill_(lux.panel()), border_(lux.gold()) {}
-  const QColor& fill() const { return fill_; }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(border_, 1));
-    p.setBrush(fill_);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
-  }
-
- private:
-  QColor fill_;
-  QColor border_;
-};
-
-}  // namespace
-
 CrmTagDialog crmTagDialog(const CrmTagDialogSpec& spec) {
   const crm_lux::Lux lux = crm_lux::Lux::now();
-  auto* card = new CrmDialogCard(lux);
+  // The kit's panel colour, opaque over the page, inside a thin gold border.
+  auto* card = new LuxTintBox(lux.panel(), lux.gold(), 18);
   card->setObjectName(spec.prefix + QStringLiteral("Dialog"));
   card->setMinimumWidth(spec.minWidth);
   auto* col = new QVBoxLayout(card);

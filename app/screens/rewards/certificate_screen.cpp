@@ -206,28 +206,48 @@ class CertStage : public QWidget {
   certmotion::Sparkles* sparkles_;
 };
 
-// One design tile: a mini preview in the design's colours and its Bengali name.
-class EditionTile : public QWidget {
+// A choice that blends to its new state: 0 = plain, 1 = selected, between while the change plays.
+class BlendedChoice {
  public:
-  EditionTile(const LuxColors& c, const EditionLook& look, bool selected, std::function<void()> onTap)
-      : c_(c), look_(look), selected_(selected), onTap_(std::move(onTap)), from_(selected), to_(selected) {
-    setObjectName(QStringLiteral("editionTile%1").arg(int(look.edition)));
-    setCursor(Qt::PointingHandCursor);
-    setMinimumHeight(112);
-    blend_ = new AnimDriver(this, 220, AnimDriver::Mode::Once);
-  }
+  BlendedChoice(QWidget* owner, qint64 ms, bool selected)
+      : selected_(selected),
+        from_(selected),
+        to_(selected),
+        blend_(new AnimDriver(owner, ms, AnimDriver::Mode::Once)) {}
   bool selected() const { return selected_; }
-  // The border and glow move to the new state over 220 ms.
-  void setSelected(bool on) {
-    if (on == selected_) return;
+  // False when nothing changes.
+  bool set(bool on) {
+    if (on == selected_) return false;
     from_ = shown();
     to_ = on ? 1 : 0;
     selected_ = on;
     blend_->start();
-    update();
+    return true;
+  }
+  double shown() const { return from_ + (to_ - from_) * blend_->value(); }
+
+ private:
+  bool selected_;
+  double from_, to_;
+  AnimDriver* blend_;
+};
+
+// One design tile: a mini preview in the design's colours and its Bengali name.
+class EditionTile : public QWidget {
+ public:
+  EditionTile(const LuxColors& c, const EditionLook& look, bool selected, std::function<void()> onTap)
+      : c_(c), look_(look), onTap_(std::move(onTap)), choice_(this, 220, selected) {
+    setObjectName(QStringLiteral("editionTile%1").arg(int(look.edition)));
+    setCursor(Qt::PointingHandCursor);
+    setMinimumHeight(112);
+  }
+  bool selected() const { return choice_.selected(); }
+  // The border and glow move to the new state over 220 ms.
+  void setSelected(bool on) {
+    if (choice_.set(on)) update();
   }
   // 0 = plain, 1 = selected; between while the change plays.
-  double shown() const { return from_ + (to_ - from_) * blend_->value(); }
+  double shown() const { return choice_.shown(); }
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int w) const override { return int((w - 16) / 1.42) + 16 + 26; }
 
@@ -287,33 +307,25 @@ class EditionTile : public QWidget {
  private:
   LuxColors c_;
   EditionLook look_;
-  bool selected_;
   std::function<void()> onTap_;
-  double from_, to_;
-  AnimDriver* blend_;
+  BlendedChoice choice_;
 };
 
 // One segment of the language switch.
 class LangSegment : public QWidget {
  public:
   LangSegment(const LuxColors& c, const QString& text, bool selected, std::function<void()> onTap)
-      : c_(c), text_(text), selected_(selected), onTap_(std::move(onTap)), from_(selected), to_(selected) {
+      : c_(c), text_(text), onTap_(std::move(onTap)), choice_(this, 200, selected) {
     setFixedHeight(38);
     setCursor(Qt::PointingHandCursor);
-    blend_ = new AnimDriver(this, 200, AnimDriver::Mode::Once);
   }
-  bool selected() const { return selected_; }
+  bool selected() const { return choice_.selected(); }
   const QString& text() const { return text_; }
   // The gold fill and the text colour move to the new state over 200 ms.
   void setSelected(bool on) {
-    if (on == selected_) return;
-    from_ = shown();
-    to_ = on ? 1 : 0;
-    selected_ = on;
-    blend_->start();
-    update();
+    if (choice_.set(on)) update();
   }
-  double shown() const { return from_ + (to_ - from_) * blend_->value(); }
+  double shown() const { return choice_.shown(); }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -340,10 +352,8 @@ class LangSegment : public QWidget {
  private:
   LuxColors c_;
   QString text_;
-  bool selected_;
   std::function<void()> onTap_;
-  double from_, to_;
-  AnimDriver* blend_;
+  BlendedChoice choice_;
 };
 
 // The gold share button; a spinner and no taps while busy.
