@@ -64,8 +64,6 @@ QColor toneColour(const LuxColors& c, const QString& tone) {
   return c.textMuted();
 }
 
-bool salesExactlyTrue(const Json& v) { return isTrue(v); }
-
 }  // namespace
 
 // ---- texts and figures ----------------------------------------------------------------------------
@@ -111,8 +109,8 @@ std::pair<int, int> WriterSalesScreen::heroMonth(const Json& report) {
 }
 
 WriterSalesScreen::Status WriterSalesScreen::statusOf(const Json& m) {
-  const bool running = salesExactlyTrue(json::at(m, "running"));
-  const bool paid = salesExactlyTrue(json::at(m, "paid"));
+  const bool running = isTrue(json::at(m, "running"));
+  const bool paid = isTrue(json::at(m, "paid"));
   const qint64 royalty = asInt(json::at(m, "royalty"));
   Status s;
   if (running) {
