@@ -142,7 +142,7 @@ SubmitQuoteScreen::~SubmitQuoteScreen() {
 }
 
 bool SubmitQuoteScreen::hasTypedLine() const {
-  return (lineField_ && !lineField_->toPlainText().trimmed().isEmpty()) ||
+  return (lineField_ && !editorText(lineField_).trimmed().isEmpty()) ||
          (nameField_ && !nameField_->text().trimmed().isEmpty());
 }
 
