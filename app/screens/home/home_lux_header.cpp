@@ -485,7 +485,8 @@ QSize LuxStreakChip::sizeHint() const {
 }
 
 void LuxStreakChip::follow() {
-  const int step = std::clamp(int(std::floor(t() * kSteps)), 0, kSteps - 1);
+  // A whole period (motion off holds the end) is the first step again.
+  const int step = std::clamp(int(std::floor(t() * kSteps)) % kSteps, 0, kSteps - 1);
   if (step == step_ && stepDark_ == palette_.isDark) return;
   step_ = step;
   stepDark_ = palette_.isDark;
