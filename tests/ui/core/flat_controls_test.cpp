@@ -1,9 +1,10 @@
-// The flat icon button every kit draws its own look with.
+// The flat icon button and the flat switch every kit draws its own look with.
 #include <QImage>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "core/ui/flat_icon_button.h"
+#include "core/ui/flat_switch.h"
 #include "support/pixels.h"
 
 using testsupport::near;
@@ -66,4 +67,41 @@ TEST(FlatIconButton, ADisabledButtonTakesItsOffColourAndOpacity) {
   EXPECT_DOUBLE_EQ(b.drawnOpacity(), 0.4);
   // The filled square of the icon, in the off colour at 40 per cent over white.
   EXPECT_TRUE(near(rendered(&b).pixel(20, 20), QColor::fromRgb(255, 153, 153), 6));
+}
+
+namespace {
+class ShownSwitch : public FlatSwitch {
+ public:
+  explicit ShownSwitch(bool on) : FlatSwitch(SwitchLook{.on = Qt::blue, .off = Qt::gray}), on_(on) {
+    setCheckable(false);
+  }
+
+ protected:
+  bool shownOn() const override { return on_; }
+
+ private:
+  bool on_;
+};
+}  // namespace
+
+TEST(FlatSwitch, TheKnobSitsAtTheSideOfTheStateAndTheLookIsReadAtPaint) {
+  QColor on = Qt::blue;
+  FlatSwitch s([&on]() { return SwitchLook{.on = on, .off = Qt::gray, .knob = Qt::white}; });
+  ASSERT_EQ(s.size(), QSize(46, 26));
+  // Left knob centre, right knob centre: 1 + 3 + 9 from each side, in the middle row.
+  const QPoint left(13, 13), right(32, 13);
+  EXPECT_TRUE(near(rendered(&s).pixel(left), Qt::white, 3));
+  EXPECT_TRUE(near(rendered(&s).pixel(right), Qt::gray, 3));
+  QTest::mouseClick(&s, Qt::LeftButton);
+  ASSERT_TRUE(s.isChecked());
+  EXPECT_TRUE(near(rendered(&s).pixel(left), Qt::blue, 3));
+  EXPECT_TRUE(near(rendered(&s).pixel(right), Qt::white, 3));
+  on = Qt::green;
+  EXPECT_TRUE(near(rendered(&s).pixel(left), Qt::green, 3));
+
+  // A switch that only shows what the page says stays where it is when tapped.
+  ShownSwitch shown(true);
+  QTest::mouseClick(&shown, Qt::LeftButton);
+  EXPECT_TRUE(near(rendered(&shown).pixel(right), Qt::white, 3));
+  EXPECT_TRUE(near(rendered(&shown).pixel(left), Qt::blue, 3));
 }
