@@ -547,6 +547,8 @@ class Agent : public QObject {
       rest();
       shoot(edge.key());
       checkScroll(edge.key());
+    } else {
+      rest();  // a page passed on the way still builds what its roads start from
     }
     explore(page, depth + 1, entry);
     if (pushed)

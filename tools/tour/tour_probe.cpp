@@ -207,7 +207,12 @@ bool click(QWidget* w, QString* why) {
   if (!w->visibleRegion().contains(w->rect().center()))
     return refuse(QStringLiteral("its middle is clipped from view"));
   QWidget* hit = window->childAt(at);
-  if (hit && hit != w && !w->isAncestorOf(hit) && !hit->isAncestorOf(w))
+  // A layer a control keeps over itself (its press feedback) sits beside it in its own parent.
+  const auto ownLayer = [w](const QWidget* h) {
+    const QWidget* p = w->parentWidget();
+    return p && (h->parentWidget() == p || h->parentWidget() == p->parentWidget());
+  };
+  if (hit && hit != w && !w->isAncestorOf(hit) && !hit->isAncestorOf(w) && !ownLayer(hit))
     return refuse(QStringLiteral("it is under %1 #%2").arg(typeName(hit), hit->objectName()));
   QTest::mouseMove(window->windowHandle(), at);
   runFor(30);
