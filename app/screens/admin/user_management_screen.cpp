@@ -54,20 +54,33 @@ QWidget* usersGap(int height) {
   return w;
 }
 
-// Row heights of a tab's matches at the list's width, measured once per width.
-struct UsersRowHeights {
-  QList<Json> rows;
+}  // namespace
+
+// Tile heights at the list's width by user id, measured once per load and width: a key in a search
+// then measures nothing again.
+struct UsersTileHeights {
   int width = -1;
-  std::vector<int> heights;
-  int at(int index, int w) {
+  QHash<QString, int> byId;
+  int of(const Json& row, int w) {
     if (w != width) {
       width = w;
-      heights.assign(rows.size(), -1);
+      byId.clear();
     }
-    int& h = heights[size_t(index)];
-    if (h < 0) h = UserTile::rowHeight(rows[index], w);
-    return h;
+    const QString id = asText(json::at(row, "id"));
+    if (id.isEmpty()) return UserTile::rowHeight(row, w);
+    auto it = byId.find(id);
+    if (it == byId.end()) it = byId.insert(id, UserTile::rowHeight(row, w));
+    return *it;
   }
+};
+
+namespace {
+
+// Row heights of a tab's matches.
+struct UsersRowHeights {
+  QList<Json> rows;
+  std::shared_ptr<UsersTileHeights> tiles;
+  int at(int index, int w) { return tiles->of(rows[index], w); }
 };
 
 // A pull on a tab: the coroutine holds the page weakly, the list may be rebuilt meanwhile.
@@ -235,6 +248,7 @@ void UserManagementScreen::showBody() {
 // ---- tabs -------------------------------------------------------------------------------------------
 
 void UserManagementScreen::fillAll() {
+  tileHeights_.reset();  // a load may change any row
   QList<int> counts;
   for (const QString& key : users::tabKeys()) counts << users::countOf(users_, key);
   if (strip_) strip_->pills()->setCounts(counts);
@@ -357,6 +371,8 @@ void UserManagementScreen::fillTab(int tab, bool whole) {
   } else {
     auto heights = std::make_shared<UsersRowHeights>();
     heights->rows = found;
+    if (!tileHeights_) tileHeights_ = std::make_shared<UsersTileHeights>();
+    heights->tiles = tileHeights_;
     list->addRows(
         int(found.size()), [heights](int i, int width) { return heights->at(i, width); },
         [self, heights, tab](int i) -> QWidget* {

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPointer>
 #include <QStringList>
+#include <memory>
 
 #include <qcoro/qcorotask.h>
 
@@ -23,6 +24,7 @@ class ScrollList;
 class SwipePager;
 class UserRoleStrip;
 class UserTile;
+struct UsersTileHeights;
 
 class UserManagementScreen : public Page {
   Q_OBJECT
@@ -81,4 +83,5 @@ class UserManagementScreen : public Page {
   QPointer<QWidget> refresh_;
   QList<QPointer<ScrollList>> lists_;
   QList<QPointer<RvSearchField>> fields_;
+  std::shared_ptr<UsersTileHeights> tileHeights_;
 };

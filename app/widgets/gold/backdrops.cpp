@@ -249,15 +249,24 @@ class LuxReveal::Effect : public QGraphicsEffect {
     const double v = owner_->value();
     if (v <= 0) return;
     QPoint offset;
-    const QPixmap pm = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
-    if (pm.isNull()) return;
+    const QPointF shift = from_ * (1 - v);
     painter->save();
     painter->setOpacity(painter->opacity() * v);
-    painter->drawPixmap(QPointF(offset) + from_ * (1 - v), pm);
+    if (owner_->height() > kWholeUpTo) {
+      // A long list: only the part the device shows is drawn into the pixmap, not the whole column.
+      const QTransform t = painter->worldTransform();
+      const QPixmap pm = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
+      painter->setWorldTransform(QTransform());
+      if (!pm.isNull()) painter->drawPixmap(QPointF(offset) + t.map(shift) - t.map(QPointF()), pm);
+    } else {
+      const QPixmap pm = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+      if (!pm.isNull()) painter->drawPixmap(QPointF(offset) + shift, pm);
+    }
     painter->restore();
   }
 
  private:
+  static constexpr int kWholeUpTo = 4000;  // logical pixels drawn whole into the pixmap
   LuxReveal* owner_;
   QPointF from_;
 };

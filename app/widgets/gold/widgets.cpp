@@ -200,6 +200,13 @@ LuxTitle::LuxTitle(const QString& label, const QString& desc, QWidget* trailing,
   if (trailing_) trailing_->setParent(this);
 }
 
+void LuxTitle::setDesc(const QString& desc) {
+  if (desc == desc_.text()) return;
+  desc_.setText(desc);
+  updateGeometry();
+  update();
+}
+
 LuxTitle::Geometry LuxTitle::geometryFor(double w) const {
   Geometry g;
   const QSize ts = trailing_ ? trailing_->sizeHint().expandedTo(trailing_->minimumSizeHint()) : QSize();

@@ -81,6 +81,7 @@ class LuxTitle : public PaintedWidget {
 
   const QString& label() const { return label_.text(); }
   const QString& desc() const { return desc_.text(); }
+  void setDesc(const QString& desc);
   QWidget* trailing() const { return trailing_; }
 
   QSize sizeHint() const override;
