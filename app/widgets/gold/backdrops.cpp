@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPointer>
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <QResizeEvent>
@@ -248,20 +249,20 @@ class LuxReveal::Effect : public QGraphicsEffect {
     // inside the child (a panel's shadow) on one device.
     const double v = owner_->value();
     if (v <= 0) return;
+    if (owner_->height() > kWholeUpTo) {
+      // A long list stands in place at once: each frame of its rise would be a pixmap of the whole
+      // column. Until then it shows nothing, as at the rise's start.
+      QMetaObject::invokeMethod(owner_, [o = QPointer<LuxReveal>(owner_)]() {
+        if (o) o->standStill();
+      }, Qt::QueuedConnection);
+      return;
+    }
     QPoint offset;
-    const QPointF shift = from_ * (1 - v);
+    const QPixmap pm = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+    if (pm.isNull()) return;
     painter->save();
     painter->setOpacity(painter->opacity() * v);
-    if (owner_->height() > kWholeUpTo) {
-      // A long list: only the part the device shows is drawn into the pixmap, not the whole column.
-      const QTransform t = painter->worldTransform();
-      const QPixmap pm = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
-      painter->setWorldTransform(QTransform());
-      if (!pm.isNull()) painter->drawPixmap(QPointF(offset) + t.map(shift) - t.map(QPointF()), pm);
-    } else {
-      const QPixmap pm = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
-      if (!pm.isNull()) painter->drawPixmap(QPointF(offset) + shift, pm);
-    }
+    painter->drawPixmap(QPointF(offset) + from_ * (1 - v), pm);
     painter->restore();
   }
 
@@ -313,6 +314,16 @@ bool LuxReveal::event(QEvent* e) {
       Clock::callLater(delay, this, [this]() { begin(); });  // dropped when this goes first
   }
   return QWidget::event(e);
+}
+
+void LuxReveal::standStill() {
+  if (!effect_) return;
+  started_ = true;
+  if (a_) a_->stop();
+  setGraphicsEffect(nullptr);
+  effect_ = nullptr;
+  if (QWidget* p = parentWidget()) p->update(geometry().adjusted(-48, -48, 48, 48));
+  update();
 }
 
 void LuxReveal::begin() {
