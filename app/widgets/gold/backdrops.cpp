@@ -252,9 +252,12 @@ class LuxReveal::Effect : public QGraphicsEffect {
     if (owner_->height() > kWholeUpTo) {
       // A long list stands in place at once: each frame of its rise would be a pixmap of the whole
       // column. Until then it shows nothing, as at the rise's start.
-      QMetaObject::invokeMethod(owner_, [o = QPointer<LuxReveal>(owner_)]() {
-        if (o) o->standStill();
-      }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          owner_,
+          [o = QPointer<LuxReveal>(owner_)]() {
+            if (o) o->standStill();
+          },
+          Qt::QueuedConnection);
       return;
     }
     QPoint offset;
