@@ -17,6 +17,7 @@
 #include "widgets/lux/lux_ui.h"
 
 struct ApiReply;
+class QLabel;
 class QStackedLayout;
 class QVBoxLayout;
 class RvSearchField;
@@ -24,6 +25,7 @@ class ScrollList;
 class SwipePager;
 class UserRoleStrip;
 class UserTile;
+struct UsersRowHeights;
 struct UsersTileHeights;
 
 class UserManagementScreen : public Page {
@@ -84,4 +86,6 @@ class UserManagementScreen : public Page {
   QList<QPointer<ScrollList>> lists_;
   QList<QPointer<RvSearchField>> fields_;
   std::shared_ptr<UsersTileHeights> tileHeights_;
+  QList<std::shared_ptr<UsersRowHeights>> tabRows_;  // per tab, from its last whole fill
+  QList<QPointer<QLabel>> countLines_;
 };
