@@ -14,6 +14,7 @@
 
 #include "build_settings.h"
 #include "core/bn_text.h"
+#include "core/ui/busy_arc.h"
 #include "core/ui/layouts.h"
 #include "core/clock.h"
 #include "core/ui/icon.h"
@@ -45,7 +46,6 @@
 #include "widgets/lux/lux_kit.h"
 #include "core/ui/net_image.h"
 #include "core/ui/page_guard.h"
-#include "screens/catalogue/catalogue_widgets.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/colour_label.h"
 
