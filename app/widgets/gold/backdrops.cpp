@@ -4,9 +4,11 @@
 #include <QGraphicsEffect>
 #include <QImage>
 #include <QLinearGradient>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QRegion>
 #include <QResizeEvent>
 #include <QTransform>
 #include <QVBoxLayout>
@@ -164,7 +166,9 @@ void LuxBackdrop::follow() {
   }
   if (changed) {
     picture_ = QImage();
-    update();
+    // The middles of the opaque panels over the aura hide it: a step repaints only around them
+    // (the gaps, the panels' rims and shadows), which spares every panel and its contents.
+    update(QRegion(rect()) - LuxShadowCaster::coveredByOpaque(this));
   }
 }
 
@@ -224,9 +228,17 @@ void LuxBackdrop::paintEvent(QPaintEvent* e) {
     pictureFor_ = lines;
   }
   QPainter p(this);
-  const QRect area = e->rect() & rect();
-  p.drawImage(area, picture_, QRectF(QPointF(area.topLeft()) * dpr, QSizeF(area.size()) * dpr));
-  LuxShadowCaster::paintShadows(p, this, area);
+  // A copy taller than a band wakes Qt's paint threads, which costs more than the copy.
+  for (const QRect& r : e->region()) {
+    const QRect part = r & rect();
+    paintInBands(
+        p, QRectF(part),
+        [&](QPainter& q) {
+          q.drawImage(part, picture_, QRectF(QPointF(part.topLeft()) * dpr, QSizeF(part.size()) * dpr));
+        },
+        64);
+  }
+  LuxShadowCaster::paintShadows(p, this, e->rect() & rect());
 }
 
 // ---- LuxReveal ----
@@ -353,8 +365,9 @@ class LuxShimmer::Band : public PaintedWidget {
     QPainter p(this);
     const double r = std::clamp(radius_, 0.0, std::min<double>(width(), height()) / 2);
     if (area.left() >= r && area.right() < width() - r) {
-      // Clear of the rounded corners: a plain copy.
-      p.drawImage(QRectF(area), sprite_, QRectF(from));
+      // Clear of the rounded corners: a plain copy, in bands too short to wake Qt's paint threads.
+      paintInBands(
+          p, QRectF(area), [&](QPainter& q) { q.drawImage(QRectF(area), sprite_, QRectF(from)); }, 64);
       return;
     }
     // Over a corner: the strip's pixels times the outline's coverage.
@@ -485,6 +498,10 @@ LuxPulse::LuxPulse(const QColor& color, double size, QWidget* parent)
   // A pulse inside a card that keeps a picture of itself is painted from a face over the card.
   loop->setRepaintOnTick(false);
   loop->onTick([this]() { face_->frame(); });
+  // The halo widens by well under a pixel and fades by a few levels in 66 ms: 15 looks a second
+  // show it as smoothly, on the same ticks as the other slow loops of a console.
+  loop->setFrameMs(66);
+  loop->setProperty("animOwnRate", true);
   MotionSettings::disableAnimations.listen(this, [this](const bool&) {
     if (MotionSettings::disableAnimations.value()) {
       driver(kLoopMs)->stop();

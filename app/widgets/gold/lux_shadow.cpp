@@ -4,6 +4,10 @@
 #include <QEvent>
 #include <QPainter>
 #include <QRegion>
+#include <algorithm>
+#include <cmath>
+
+#include "core/ui/paint_fx.h"
 
 namespace crm_lux {
 
@@ -136,6 +140,31 @@ bool LuxShadowCaster::hostsAny(const QWidget* host) {
   return false;
 }
 
+QRegion LuxShadowCaster::coveredByOpaque(const QWidget* host) {
+  QRegion covered;
+  for (const LuxShadowCaster* c : casters()) {
+    if (!c->opaqueInside_ || c->host_ != host || !c->widget_->isVisibleTo(host)) continue;
+    const QRect box = c->widget_->rect().marginsRemoved(c->inset_.toMargins());
+    // Whole pixels well inside the rim and the rounded corners.
+    const int r = int(std::ceil(std::max(0.0, c->radius_))) + 1;
+    QRegion middle = QRegion(box.adjusted(r, 2, -r, -2)) | QRegion(box.adjusted(2, r, -2, -r));
+    // Cut by every box it lies in (a scroll view shows only part of it); an entrance that fades
+    // or moves it lets what is under it show.
+    bool shows = true;
+    for (const QWidget* a = c->widget_; a && a != host; a = a->parentWidget()) {
+      if (a != c->widget_ && a->graphicsEffect() && a->graphicsEffect()->isEnabled() &&
+          !qobject_cast<KeptPictureEffect*>(a->graphicsEffect())) {
+        shows = false;
+        break;
+      }
+      middle &= a->rect();
+      middle.translate(a->pos());
+    }
+    if (shows && !middle.isEmpty()) covered |= middle;
+  }
+  return covered;
+}
+
 void LuxShadowCaster::paintShadows(QPainter& p, QWidget* host, const QRect& area) {
   const QList<LuxShadowCaster*> all = casters();
   for (LuxShadowCaster* c : all) {
@@ -202,7 +231,13 @@ void LuxShadowCaster::paintShadows(QPainter& p, QWidget* host, const QRect& area
                             QRectF(0, top, left, bottom - top), QRectF(right, top, w - right, bottom - top)};
     for (const QRectF& band : bands) {
       if (band.width() <= 0 || band.height() <= 0) continue;
-      p.drawImage(at + band.topLeft(), c->image_, QRectF(band.topLeft() * dpr, band.size() * dpr));
+      // The sides of a tall box in short pieces: a copy that tall wakes Qt's paint threads.
+      paintInBands(
+          p, QRectF(at + band.topLeft(), band.size()),
+          [&](QPainter& q) {
+            q.drawImage(at + band.topLeft(), c->image_, QRectF(band.topLeft() * dpr, band.size() * dpr));
+          },
+          64);
     }
     p.restore();
   }
