@@ -20,6 +20,7 @@
 #include "widgets/gold/backdrops.h"
 #include "widgets/gold/controls.h"
 #include "widgets/gold/format.h"
+#include "widgets/gold/lux_shadow.h"
 #include "widgets/gold/palette.h"
 #include "widgets/gold/widgets.h"
 
@@ -73,6 +74,8 @@ NotifyLogCard::NotifyLogCard(const Json& row, std::function<void()> onTap, QWidg
   setObjectName(QStringLiteral("logCard"));
   setAttribute(Qt::WA_TranslucentBackground);
   if (onTap_) setCursor(Qt::PointingHandCursor);
+  // The card's fill (the box painted below, radius 16) hides the aura: its steps pass it by.
+  new crm_lux::LuxOpaqueBox(this, QMargins(1, 1, 1, 7), 16);
 }
 
 QColor NotifyLogCard::accent() const {

@@ -228,8 +228,10 @@ void LuxBackdrop::paintEvent(QPaintEvent* e) {
     pictureFor_ = lines;
   }
   QPainter p(this);
-  // A copy taller than a band wakes Qt's paint threads, which costs more than the copy.
-  for (const QRect& r : e->region()) {
+  // Under the middles of opaque panels the aura never shows (a band of light or a pulse above a
+  // panel repaints through it); a copy taller than a band wakes Qt's paint threads, which costs
+  // more than the copy.
+  for (const QRect& r : e->region() - LuxShadowCaster::coveredByOpaque(this)) {
     const QRect part = r & rect();
     paintInBands(
         p, QRectF(part),

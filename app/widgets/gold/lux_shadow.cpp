@@ -19,7 +19,53 @@ QList<LuxShadowCaster*>& casters() {
   static QList<LuxShadowCaster*> all;
   return all;
 }
+
+QList<LuxOpaqueBox*>& opaqueBoxes() {
+  static QList<LuxOpaqueBox*> all;
+  return all;
+}
+
+QWidget* hostAbove(const QWidget* w) {
+  for (QWidget* a = w->parentWidget(); a; a = a->parentWidget())
+    if (a->property(kHostProperty).toBool()) return a;
+  return nullptr;
+}
+
+// The whole pixels of a box well inside its rim and rounded corners, in the host's coordinates:
+// cut by every box it lies in (a scroll view shows only part of it), and empty while an entrance
+// between it and the host fades or moves it (what is under it shows then).
+QRegion opaqueMiddle(const QWidget* w, const QWidget* host, const QMargins& inset, double radius) {
+  const QRect box = w->rect().marginsRemoved(inset);
+  const int r = int(std::ceil(std::max(0.0, radius))) + 1;
+  QRegion middle = QRegion(box.adjusted(r, 2, -r, -2)) | QRegion(box.adjusted(2, r, -2, -r));
+  for (const QWidget* a = w; a && a != host; a = a->parentWidget()) {
+    if (a != w && a->graphicsEffect() && a->graphicsEffect()->isEnabled() &&
+        !qobject_cast<KeptPictureEffect*>(a->graphicsEffect()))
+      return {};
+    middle &= a->rect();
+    middle.translate(a->pos());
+  }
+  return middle;
+}
 }  // namespace
+
+// ---- opaque box ----
+
+LuxOpaqueBox::LuxOpaqueBox(QWidget* widget, const QMargins& inset, double radius)
+    : QObject(widget), widget_(widget), inset_(inset), radius_(radius) {
+  opaqueBoxes() << this;
+  widget_->installEventFilter(this);
+  findHost();
+}
+
+LuxOpaqueBox::~LuxOpaqueBox() { opaqueBoxes().removeOne(this); }
+
+void LuxOpaqueBox::findHost() { host_ = hostAbove(widget_); }
+
+bool LuxOpaqueBox::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == widget_ && (e->type() == QEvent::ParentChange || e->type() == QEvent::Show)) findHost();
+  return QObject::eventFilter(watched, e);
+}
 
 // ---- effect ----
 
@@ -142,26 +188,12 @@ bool LuxShadowCaster::hostsAny(const QWidget* host) {
 
 QRegion LuxShadowCaster::coveredByOpaque(const QWidget* host) {
   QRegion covered;
-  for (const LuxShadowCaster* c : casters()) {
-    if (!c->opaqueInside_ || c->host_ != host || !c->widget_->isVisibleTo(host)) continue;
-    const QRect box = c->widget_->rect().marginsRemoved(c->inset_.toMargins());
-    // Whole pixels well inside the rim and the rounded corners.
-    const int r = int(std::ceil(std::max(0.0, c->radius_))) + 1;
-    QRegion middle = QRegion(box.adjusted(r, 2, -r, -2)) | QRegion(box.adjusted(2, r, -2, -r));
-    // Cut by every box it lies in (a scroll view shows only part of it); an entrance that fades
-    // or moves it lets what is under it show.
-    bool shows = true;
-    for (const QWidget* a = c->widget_; a && a != host; a = a->parentWidget()) {
-      if (a != c->widget_ && a->graphicsEffect() && a->graphicsEffect()->isEnabled() &&
-          !qobject_cast<KeptPictureEffect*>(a->graphicsEffect())) {
-        shows = false;
-        break;
-      }
-      middle &= a->rect();
-      middle.translate(a->pos());
-    }
-    if (shows && !middle.isEmpty()) covered |= middle;
-  }
+  for (const LuxShadowCaster* c : casters())
+    if (c->opaqueInside_ && c->host_ == host && c->widget_->isVisibleTo(host))
+      covered |= opaqueMiddle(c->widget_, host, c->inset_.toMargins(), c->radius_);
+  for (const LuxOpaqueBox* b : opaqueBoxes())
+    if (b->host_ == host && b->widget_->isVisibleTo(host))
+      covered |= opaqueMiddle(b->widget_, host, b->inset_, b->radius_);
   return covered;
 }
 

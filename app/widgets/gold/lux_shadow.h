@@ -88,4 +88,26 @@ class LuxShadowCaster : public QObject {
   BoxShadows imageFor_;
 };
 
+// A widget without shadows whose box (its rectangle less `inset`) is opaque inside its rounded
+// corners: the backdrop or panel it lies on (its host, as for a caster) need not repaint what it
+// hides. Owned by the widget.
+class LuxOpaqueBox : public QObject {
+ public:
+  LuxOpaqueBox(QWidget* widget, const QMargins& inset, double radius);
+  ~LuxOpaqueBox() override;
+  QWidget* host() const { return host_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  friend class LuxShadowCaster;
+  void findHost();
+
+  QWidget* widget_;
+  QMargins inset_;
+  double radius_;
+  QPointer<QWidget> host_;
+};
+
 }  // namespace crm_lux
