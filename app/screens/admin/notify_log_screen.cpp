@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
@@ -91,7 +92,7 @@ int NotifyLogCard::heightForWidth(int w) const {
   return int(kLogPad * 2 + 20 + 20 + bodyLines * 18 + 4 + 16);
 }
 
-void NotifyLogCard::paintEvent(QPaintEvent*) {
+void NotifyLogCard::paintEvent(QPaintEvent* e) {
   const Lux lux = Lux::now();
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
@@ -106,6 +107,8 @@ void NotifyLogCard::paintEvent(QPaintEvent*) {
   p.setClipPath(path);
   p.fillRect(QRectF(box.left(), box.top(), 4, box.height()), accent);
   p.restore();
+  // A repaint of the rim alone (the aura stepping on around the card) lays out no text.
+  if (!e->region().intersects(box.adjusted(kLogPad, kLogPad, -kLogPad, -kLogPad).toAlignedRect())) return;
 
   const double x = box.left() + kLogPad + kLogLead;
   const double w = box.width() - 2 * kLogPad - kLogLead;
