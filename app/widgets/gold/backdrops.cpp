@@ -165,7 +165,7 @@ void LuxBackdrop::follow() {
     changed = true;
   }
   if (changed) {
-    picture_ = QImage();
+    pictureDone_ = QRegion();
     // The middles of the opaque panels over the aura hide it: a step repaints only around them
     // (the gaps, the panels' rims and shadows), which spares every panel and its contents.
     update(QRegion(rect()) - LuxShadowCaster::coveredByOpaque(this));
@@ -210,28 +210,39 @@ void LuxBackdrop::paintEvent(QPaintEvent* e) {
     ++groundSerial_;
     groundFor_ = ground;
     groundSize_ = size();
-    picture_ = QImage();
+    pictureDone_ = QRegion();
   }
   const AuraPainter lines{lineT_, lux};
-  if (picture_.isNull() || picture_.size() != size() * dpr || picture_.devicePixelRatio() != dpr ||
+  if (picture_.size() != size() * dpr || picture_.devicePixelRatio() != dpr ||
       pictureFor_.shouldRepaint(lines)) {
+    if (picture_.size() != size() * dpr) picture_ = QImage(size() * dpr, QImage::Format_RGB32);
+    picture_.setDevicePixelRatio(dpr);
+    pictureFor_ = lines;
+    pictureDone_ = QRegion();
+  }
+  // Under the middles of opaque panels the aura never shows (a band of light or a pulse above a
+  // panel repaints through it).
+  const QRegion todo = (e->region() & rect()) - LuxShadowCaster::coveredByOpaque(this);
+  if (const QRegion need = todo - pictureDone_; !need.isEmpty()) {
     // The ground enlarged without smoothing (it changes a level only every few dozen pixels, so
     // the four-pixel steps do not show; a smoothed enlargement of the whole window on every step of
     // a blob cost more than all the rest of the page) and the hairlines over it, kept until the
-    // aura moves on: the repaints of the small loops above it copy their part.
-    if (picture_.size() != size() * dpr) picture_ = QImage(size() * dpr, QImage::Format_RGB32);
-    picture_.setDevicePixelRatio(dpr);
+    // aura moves on: the repaints of the small loops above it copy their part. Only the parts a
+    // repaint shows are made: a step shows the gaps between the panels.
     QPainter pp(&picture_);
-    paintEnlarged(pp, rect(), ground_);
-    paintInBands(
-        pp, QRectF(rect()), [&](QPainter& q) { lines.paintLines(q, size()); }, 64);
-    pictureFor_ = lines;
+    for (const QRect& r : need) {
+      paintEnlarged(pp, rect(), ground_, r);
+      pp.save();
+      pp.setClipRect(r);
+      paintInBands(
+          pp, QRectF(r), [&](QPainter& q) { lines.paintLines(q, size()); }, 64);
+      pp.restore();
+    }
+    pictureDone_ |= need;
   }
   QPainter p(this);
-  // Under the middles of opaque panels the aura never shows (a band of light or a pulse above a
-  // panel repaints through it); a copy taller than a band wakes Qt's paint threads, which costs
-  // more than the copy.
-  for (const QRect& r : e->region() - LuxShadowCaster::coveredByOpaque(this)) {
+  // A copy taller than a band wakes Qt's paint threads, which costs more than the copy.
+  for (const QRect& r : todo) {
     const QRect part = r & rect();
     paintInBands(
         p, QRectF(part),
