@@ -107,23 +107,30 @@ void NotifyLogCard::paintEvent(QPaintEvent* e) {
   p.setClipPath(path);
   p.fillRect(QRectF(box.left(), box.top(), 4, box.height()), accent);
   p.restore();
-  // A repaint of the rim alone (the aura stepping on around the card) lays out no text.
-  if (!e->region().intersects(box.adjusted(kLogPad, kLogPad, -kLogPad, -kLogPad).toAlignedRect())) return;
+  // A repaint of the rim alone (the aura stepping on around the card) lays out no text: only the
+  // lines it reaches are drawn.
+  const auto reached = [e](const QRectF& r) { return e->region().intersects(r.toAlignedRect()); };
 
   const double x = box.left() + kLogPad + kLogLead;
   const double w = box.width() - 2 * kLogPad - kLogLead;
   double y = box.top() + kLogPad;
-  p.setFont(logEmojiFont());
-  p.setPen(lux.ink());
-  p.drawText(QRectF(box.left() + kLogPad, y, kLogLead - 8, 34), Qt::AlignLeft | Qt::AlignTop,
-             asText(json::at(row_, "emoji")));
+  if (const QRectF emoji(box.left() + kLogPad, y, kLogLead - 8, 34); reached(emoji)) {
+    p.setFont(logEmojiFont());
+    p.setPen(lux.ink());
+    p.drawText(emoji, Qt::AlignLeft | Qt::AlignTop, asText(json::at(row_, "emoji")));
+  }
   const auto line = [&](const QString& text, const QFont& font, const QColor& colour, double h) {
+    if (!reached(QRectF(x, y, w, h))) {
+      y += h;
+      return;
+    }
     p.setFont(font);
     p.setPen(colour);
     p.drawText(QRectF(x, y, w, h), Qt::AlignLeft | Qt::AlignVCenter,
                QFontMetricsF(font).elidedText(text, Qt::ElideRight, w));
     y += h;
   };
+  if (!reached(QRectF(x, y, w, box.bottom() - y))) return;  // nor breaks the body into lines
   line(NotifyLogScreen::readerLine(row_), logReaderFont(), lux.ink(), 20);
   line(asText(json::at(row_, "title")), logTitleFont(), lux.ink(), 20);
   for (const QString& l : logBodyLines(asText(json::at(row_, "body")), w))

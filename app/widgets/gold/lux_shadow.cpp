@@ -37,7 +37,11 @@ QWidget* hostAbove(const QWidget* w) {
 QRegion opaqueMiddle(const QWidget* w, const QWidget* host, const QMargins& inset, double radius) {
   const QRect box = w->rect().marginsRemoved(inset);
   const int r = int(std::ceil(std::max(0.0, radius))) + 1;
-  QRegion middle = QRegion(box.adjusted(r, 2, -r, -2)) | QRegion(box.adjusted(2, r, -2, -r));
+  // And the square whose corners touch the arcs (r (1 - 1/√2) in from each side, plus a pixel of
+  // smoothing), so that little of the corners is left.
+  const int k = int(std::ceil(std::max(0.0, radius) * (1 - M_SQRT1_2))) + 2;
+  QRegion middle = QRegion(box.adjusted(r, 2, -r, -2)) | QRegion(box.adjusted(2, r, -2, -r)) |
+                   QRegion(box.adjusted(k, k, -k, -k));
   for (const QWidget* a = w; a && a != host; a = a->parentWidget()) {
     if (a != w && a->graphicsEffect() && a->graphicsEffect()->isEnabled() &&
         !qobject_cast<KeptPictureEffect*>(a->graphicsEffect()))

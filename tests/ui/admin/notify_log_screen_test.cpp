@@ -150,11 +150,14 @@ TEST_F(NotifyLogTest, RowsReadTheirReaderDeliveryAndColour) {
 
 TEST_F(NotifyLogTest, TheAuraMovesOnBetweenTheCardsWithoutRepaintingThem) {
   AnimDriver::setAnimationsDisabled(false);
-  serve(Json{{"success", true}, {"rows", Json::array({sent(5, 1), sent(6, 0), sent(7, 1, "general")})}});
+  // More cards than the window holds, as a busy log has.
+  Json rows = Json::array();
+  for (int i = 0; i < 12; ++i) rows.push_back(sent(5 + i, i % 3 ? 1 : 0, i % 4 ? "streak" : "general"));
+  serve(Json{{"success", true}, {"rows", rows}});
   open();
   ASSERT_TRUE(loaded());
   const QList<NotifyLogCard*> cards = page->cards();
-  ASSERT_EQ(cards.size(), 3);
+  ASSERT_EQ(cards.size(), 12);
   auto frames = [](qint64 ms) {
     for (qint64 done = 0; done < ms; done += 16) {
       Clock::advance(16);
@@ -179,8 +182,11 @@ TEST_F(NotifyLogTest, TheAuraMovesOnBetweenTheCardsWithoutRepaintingThem) {
   frames(4000);
   const QImage b = shown();
   for (NotifyLogCard* c : cards) c->removeEventFilter(&paints);
-  // At most a rim: nothing reaches a card's middle (its text is not laid out again).
-  for (const QRegion& r : paints.seen) EXPECT_FALSE(r.contains(cards[0]->rect().center()));
+  // At most a rim: nothing reaches a card's middle or its text, inside the rounded corners too.
+  for (const QRegion& r : paints.seen) {
+    EXPECT_FALSE(r.contains(cards[0]->rect().center()));
+    EXPECT_FALSE(r.intersects(cards[0]->rect().adjusted(8, 8, -8, -14)));
+  }
   // The aura stepped on beside the cards, and the window shows what a full repaint would.
   const QRect card(cards[0]->mapTo(app.get(), QPoint(0, 0)), cards[0]->size());
   int moved = 0;
