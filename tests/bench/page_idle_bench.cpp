@@ -9,6 +9,7 @@
 // VELLUMO_BENCH_EFFECTS=1 lists every 5 s the widgets that paint through an effect, with how many
 // pictures each kept picture made and reused.
 #include <QApplication>
+#include <QDate>
 #include <QEventLoop>
 #include <QGraphicsEffect>
 #include <QHash>
@@ -29,7 +30,17 @@
 #include "screens/admin/admin_dashboard_screen.h"
 #include "screens/admin/admin_notifications_screen.h"
 #include "screens/admin/user_management_screen.h"
+#include "screens/admin/notify_log_screen.h"
+#include "screens/audience/writer_insights_screen.h"
+#include "screens/audience/writer_sales_screen.h"
+#include "screens/crm/crm_guide_screen.h"
+#include "screens/crm/crm_reader_profile_screen.h"
+#include "screens/crm/crm_returns.h"
 #include "screens/crm/crm_screen.h"
+#include "screens/crm/crm_segment_list_screen.h"
+#include "screens/crm/crm_segments_screen.h"
+#include "screens/crm/crm_story_detail_screen.h"
+#include "screens/marketing/mail_log_screen.h"
 #include "screens/marketing/marketing_lead_screen.h"
 #include "screens/review/review_list_screen.h"
 #include "screens/rewards/certificate_screen.h"
@@ -108,6 +119,9 @@ QWidget* crmTab(int tab) {
   return crm;
 }
 
+// The CRM's own default window: the last 30 days.
+QString daysAgo(int days) { return QDate::currentDate().addDays(-days).toString(Qt::ISODate); }
+
 Json firstCertificate() {
   const ApiReply reply = finish(ReadingApi::getMyCertificates());
   for (const Json& r : asList(reply["certificates"]))
@@ -139,6 +153,34 @@ const std::vector<BenchPage>& benchPages() {
       {"users", "admin", [] { return new UserManagementScreen; }},
       {"marketing-dashboard", "admin", [] { return new MarketingLeadScreen(0, {}, {}, {}); }},
       {"admin-menu", "admin", [] { return new AdminDashboardScreen; }},
+      {"push-kinds", "admin",
+       [] { return new AdminNotificationsScreen({}, {}, AdminNotificationsScreen::kKinds); }},
+      {"push-compose", "admin",
+       [] { return new AdminNotificationsScreen({}, {}, AdminNotificationsScreen::kCompose); }},
+      {"push-history", "admin",
+       [] { return new AdminNotificationsScreen({}, {}, AdminNotificationsScreen::kHistory); }},
+      {"push-log", "admin", [] { return new NotifyLogScreen({}, QStringLiteral("log"), 0); }},
+      {"mail-log", "admin", [] { return new MailLogScreen({}, 0, 0, QStringLiteral("log")); }},
+      {"marketing-flows", "admin",
+       [] { return new MarketingLeadScreen(MarketingLeadScreen::kFlows, {}, {}, {}); }},
+      {"marketing-campaigns", "admin",
+       [] { return new MarketingLeadScreen(MarketingLeadScreen::kCampaigns, {}, {}, {}); }},
+      {"marketing-audience", "admin",
+       [] { return new MarketingLeadScreen(MarketingLeadScreen::kAudience, {}, {}, {}); }},
+      {"marketing-reports", "admin",
+       [] { return new MarketingLeadScreen(MarketingLeadScreen::kReports, {}, {}, {}); }},
+      {"marketing-settings", "admin",
+       [] { return new MarketingLeadScreen(MarketingLeadScreen::kSettings, {}, {}, {}); }},
+      {"crm-guide", "admin", [] { return new CrmGuideScreen; }},
+      {"crm-segments", "admin", [] { return new CrmSegmentsScreen; }},
+      {"crm-segment-list", "admin",
+       [] { return new CrmSegmentListScreen(QStringLiteral("cart"), daysAgo(30), daysAgo(0), {}); }},
+      {"crm-returns", "admin", [] { return new crm::CrmReturnsScreen(daysAgo(30), daysAgo(0)); }},
+      {"crm-reader-profile", "admin", [] { return new CrmReaderProfileScreen(2, daysAgo(30), daysAgo(0)); }},
+      {"crm-story-detail", "admin",
+       [] { return new CrmStoryDetailScreen(1, daysAgo(30), daysAgo(0), QStringLiteral("story")); }},
+      {"writer-insights", "writer", [] { return new WriterInsightsScreen; }},
+      {"writer-sales", "writer", [] { return new WriterSalesScreen; }},
   };
   return pages;
 }
@@ -151,8 +193,24 @@ int main(int argc, char** argv) {
   const BenchPage* page = nullptr;
   for (const BenchPage& p : benchPages())
     if (name == QString::fromUtf8(p.name)) page = &p;
+  // Every page of the admin menu, by its icon: admin/<icon>.
+  BenchPage menuPage{"admin", "admin", nullptr};
+  const QString menuName = name.startsWith(QStringLiteral("admin/")) ? name.mid(6) : QString();
+  if (!page && !menuName.isEmpty()) {
+    menuPage.make = [menuName]() -> QWidget* {
+      // The entries the admin sees (the role is read when the page is made, after signing in).
+      for (const AdminDashboardScreen::Entry& e : AdminDashboardScreen::entries())
+        if (e.icon == menuName) return e.open();
+      return new QWidget;
+    };
+    page = &menuPage;
+  }
   if (!page) {
     for (const BenchPage& p : benchPages()) std::printf("%s\n", p.name);
+    for (const char* icon : {"people_outline", "menu_book", "timer", "photo_library", "edit_note",
+                             "attach_money", "receipt_long", "bar_chart", "person_search", "emoji_events",
+                             "verified", "group_add", "mail_outline", "insights"})
+      std::printf("admin/%s\n", icon);
     return name == QStringLiteral("list") ? 0 : 2;
   }
   PaintTally tally;

@@ -21,6 +21,7 @@
 #include "widgets/gold/charts.h"
 #include "widgets/gold/controls.h"
 #include "widgets/gold/format.h"
+#include "widgets/gold/lux_shadow.h"
 #include "widgets/gold/palette.h"
 #include "widgets/gold/widgets.h"
 
@@ -85,6 +86,8 @@ NotifyKindCard::NotifyKindCard(const NotifyKind& kind, bool isGeneral, std::func
   setObjectName(QStringLiteral("kindCard"));
   setAttribute(Qt::WA_TranslucentBackground);
   setCursor(Qt::PointingHandCursor);
+  // The card's fill (the box painted below, radius 18) hides the aura: its steps pass it by.
+  new crm_lux::LuxOpaqueBox(this, QMargins(1, 1, 1, 7), 18);
   const QColor colour = commColor(kind.kind());
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(14, 12, 14, 18);

@@ -3,6 +3,7 @@
 
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
@@ -20,6 +21,7 @@
 #include "widgets/gold/backdrops.h"
 #include "widgets/gold/controls.h"
 #include "widgets/gold/format.h"
+#include "widgets/gold/lux_shadow.h"
 #include "widgets/gold/palette.h"
 #include "widgets/gold/widgets.h"
 
@@ -73,6 +75,8 @@ NotifyLogCard::NotifyLogCard(const Json& row, std::function<void()> onTap, QWidg
   setObjectName(QStringLiteral("logCard"));
   setAttribute(Qt::WA_TranslucentBackground);
   if (onTap_) setCursor(Qt::PointingHandCursor);
+  // The card's fill (the box painted below, radius 16) hides the aura: its steps pass it by.
+  new crm_lux::LuxOpaqueBox(this, QMargins(1, 1, 1, 7), 16);
 }
 
 QColor NotifyLogCard::accent() const {
@@ -88,7 +92,7 @@ int NotifyLogCard::heightForWidth(int w) const {
   return int(kLogPad * 2 + 20 + 20 + bodyLines * 18 + 4 + 16);
 }
 
-void NotifyLogCard::paintEvent(QPaintEvent*) {
+void NotifyLogCard::paintEvent(QPaintEvent* e) {
   const Lux lux = Lux::now();
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
@@ -103,21 +107,30 @@ void NotifyLogCard::paintEvent(QPaintEvent*) {
   p.setClipPath(path);
   p.fillRect(QRectF(box.left(), box.top(), 4, box.height()), accent);
   p.restore();
+  // A repaint of the rim alone (the aura stepping on around the card) lays out no text: only the
+  // lines it reaches are drawn.
+  const auto reached = [e](const QRectF& r) { return e->region().intersects(r.toAlignedRect()); };
 
   const double x = box.left() + kLogPad + kLogLead;
   const double w = box.width() - 2 * kLogPad - kLogLead;
   double y = box.top() + kLogPad;
-  p.setFont(logEmojiFont());
-  p.setPen(lux.ink());
-  p.drawText(QRectF(box.left() + kLogPad, y, kLogLead - 8, 34), Qt::AlignLeft | Qt::AlignTop,
-             asText(json::at(row_, "emoji")));
+  if (const QRectF emoji(box.left() + kLogPad, y, kLogLead - 8, 34); reached(emoji)) {
+    p.setFont(logEmojiFont());
+    p.setPen(lux.ink());
+    p.drawText(emoji, Qt::AlignLeft | Qt::AlignTop, asText(json::at(row_, "emoji")));
+  }
   const auto line = [&](const QString& text, const QFont& font, const QColor& colour, double h) {
+    if (!reached(QRectF(x, y, w, h))) {
+      y += h;
+      return;
+    }
     p.setFont(font);
     p.setPen(colour);
     p.drawText(QRectF(x, y, w, h), Qt::AlignLeft | Qt::AlignVCenter,
                QFontMetricsF(font).elidedText(text, Qt::ElideRight, w));
     y += h;
   };
+  if (!reached(QRectF(x, y, w, box.bottom() - y))) return;  // nor breaks the body into lines
   line(NotifyLogScreen::readerLine(row_), logReaderFont(), lux.ink(), 20);
   line(asText(json::at(row_, "title")), logTitleFont(), lux.ink(), 20);
   for (const QString& l : logBodyLines(asText(json::at(row_, "body")), w))

@@ -259,6 +259,7 @@ AnimDriver* CommChain::loop() {
     // A dot crosses a 34-pixel link in 2.4 s: about one pixel every 70 ms, so a frame that often
     // shows every step of it.
     driver(kLoopMs, AnimDriver::Mode::Repeat)->setFrameMs(kFrameMs);
+    driver()->setProperty("animOwnRate", true);  // else loops are served every 33 ms
   }
   return driver(kLoopMs, AnimDriver::Mode::Repeat);
 }

@@ -87,6 +87,7 @@ void CommCrest::showEvent(QShowEvent* e) {
   AnimDriver* a = driver(kTurnMs, AnimDriver::Mode::Repeat);
   // The rim moves about 15 pixels a second: a frame every 66 ms shows each pixel of the turn.
   a->setFrameMs(66);
+  a->setProperty("animOwnRate", true);  // else loops are served every 33 ms
   if (!a->isRunning()) a->start();
 }
 

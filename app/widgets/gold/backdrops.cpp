@@ -4,10 +4,12 @@
 #include <QGraphicsEffect>
 #include <QImage>
 #include <QLinearGradient>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QRegion>
 #include <QResizeEvent>
 #include <QTransform>
 #include <QVBoxLayout>
@@ -164,8 +166,10 @@ void LuxBackdrop::follow() {
     changed = true;
   }
   if (changed) {
-    picture_ = QImage();
-    update();
+    pictureDone_ = QRegion();
+    // The middles of the opaque panels over the aura hide it: a step repaints only around them
+    // (the gaps, the panels' rims and shadows), which spares every panel and its contents.
+    update(QRegion(rect()) - LuxShadowCaster::coveredByOpaque(this));
   }
 }
 
@@ -207,27 +211,48 @@ void LuxBackdrop::paintEvent(QPaintEvent* e) {
     ++groundSerial_;
     groundFor_ = ground;
     groundSize_ = size();
-    picture_ = QImage();
+    pictureDone_ = QRegion();
   }
   const AuraPainter lines{lineT_, lux};
-  if (picture_.isNull() || picture_.size() != size() * dpr || picture_.devicePixelRatio() != dpr ||
+  if (picture_.size() != size() * dpr || picture_.devicePixelRatio() != dpr ||
       pictureFor_.shouldRepaint(lines)) {
+    if (picture_.size() != size() * dpr) picture_ = QImage(size() * dpr, QImage::Format_RGB32);
+    picture_.setDevicePixelRatio(dpr);
+    pictureFor_ = lines;
+    pictureDone_ = QRegion();
+  }
+  // Under the middles of opaque panels the aura never shows (a band of light or a pulse above a
+  // panel repaints through it).
+  const QRegion todo = (e->region() & rect()) - LuxShadowCaster::coveredByOpaque(this);
+  if (const QRegion need = todo - pictureDone_; !need.isEmpty()) {
     // The ground enlarged without smoothing (it changes a level only every few dozen pixels, so
     // the four-pixel steps do not show; a smoothed enlargement of the whole window on every step of
     // a blob cost more than all the rest of the page) and the hairlines over it, kept until the
-    // aura moves on: the repaints of the small loops above it copy their part.
-    if (picture_.size() != size() * dpr) picture_ = QImage(size() * dpr, QImage::Format_RGB32);
-    picture_.setDevicePixelRatio(dpr);
+    // aura moves on: the repaints of the small loops above it copy their part. Only the parts a
+    // repaint shows are made: a step shows the gaps between the panels.
     QPainter pp(&picture_);
-    paintEnlarged(pp, rect(), ground_);
-    paintInBands(
-        pp, QRectF(rect()), [&](QPainter& q) { lines.paintLines(q, size()); }, 64);
-    pictureFor_ = lines;
+    for (const QRect& r : need) {
+      paintEnlarged(pp, rect(), ground_, r);
+      pp.save();
+      pp.setClipRect(r);
+      paintInBands(
+          pp, QRectF(r), [&](QPainter& q) { lines.paintLines(q, size()); }, 64);
+      pp.restore();
+    }
+    pictureDone_ |= need;
   }
   QPainter p(this);
-  const QRect area = e->rect() & rect();
-  p.drawImage(area, picture_, QRectF(QPointF(area.topLeft()) * dpr, QSizeF(area.size()) * dpr));
-  LuxShadowCaster::paintShadows(p, this, area);
+  // A copy taller than a band wakes Qt's paint threads, which costs more than the copy.
+  for (const QRect& r : todo) {
+    const QRect part = r & rect();
+    paintInBands(
+        p, QRectF(part),
+        [&](QPainter& q) {
+          q.drawImage(part, picture_, QRectF(QPointF(part.topLeft()) * dpr, QSizeF(part.size()) * dpr));
+        },
+        64);
+  }
+  LuxShadowCaster::paintShadows(p, this, e->rect() & rect());
 }
 
 // ---- LuxReveal ----
@@ -376,8 +401,9 @@ class LuxShimmer::Band : public PaintedWidget {
     QPainter p(this);
     const double r = std::clamp(radius_, 0.0, std::min<double>(width(), height()) / 2);
     if (area.left() >= r && area.right() < width() - r) {
-      // Clear of the rounded corners: a plain copy.
-      p.drawImage(QRectF(area), sprite_, QRectF(from));
+      // Clear of the rounded corners: a plain copy, in bands too short to wake Qt's paint threads.
+      paintInBands(
+          p, QRectF(area), [&](QPainter& q) { q.drawImage(QRectF(area), sprite_, QRectF(from)); }, 64);
       return;
     }
     // Over a corner: the strip's pixels times the outline's coverage.
@@ -508,6 +534,10 @@ LuxPulse::LuxPulse(const QColor& color, double size, QWidget* parent)
   // A pulse inside a card that keeps a picture of itself is painted from a face over the card.
   loop->setRepaintOnTick(false);
   loop->onTick([this]() { face_->frame(); });
+  // The halo widens by well under a pixel and fades by a few levels in 66 ms: 15 looks a second
+  // show it as smoothly, on the same ticks as the other slow loops of a console.
+  loop->setFrameMs(66);
+  loop->setProperty("animOwnRate", true);
   MotionSettings::disableAnimations.listen(this, [this](const bool&) {
     if (MotionSettings::disableAnimations.value()) {
       driver(kLoopMs)->stop();

@@ -5,6 +5,7 @@
 // reduce-motion setting is on.
 #include <QImage>
 #include <QPointer>
+#include <QRegion>
 #include <QSizeF>
 #include <QPointF>
 #include <QWidget>
@@ -76,9 +77,11 @@ class LuxBackdrop : public PaintedWidget {
   AuraPainter groundFor_{-1, Lux(true)};
   QSize groundSize_;
   int groundSerial_ = 0;  // counts the grounds drawn
-  // The ground at full size with the hairlines of pictureFor_ over it.
+  // The ground at full size with the hairlines of pictureFor_ over it, made only where a repaint
+  // needs it: what it shows of the current look so far.
   QImage picture_;
   AuraPainter pictureFor_{-1, Lux(true)};
+  QRegion pictureDone_;
 };
 
 // Shows the child fading in while it rises 22 into place over 700 ms, after a delay of

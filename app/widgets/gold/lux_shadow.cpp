@@ -4,6 +4,10 @@
 #include <QEvent>
 #include <QPainter>
 #include <QRegion>
+#include <algorithm>
+#include <cmath>
+
+#include "core/ui/paint_fx.h"
 
 namespace crm_lux {
 
@@ -15,7 +19,57 @@ QList<LuxShadowCaster*>& casters() {
   static QList<LuxShadowCaster*> all;
   return all;
 }
+
+QList<LuxOpaqueBox*>& opaqueBoxes() {
+  static QList<LuxOpaqueBox*> all;
+  return all;
+}
+
+QWidget* hostAbove(const QWidget* w) {
+  for (QWidget* a = w->parentWidget(); a; a = a->parentWidget())
+    if (a->property(kHostProperty).toBool()) return a;
+  return nullptr;
+}
+
+// The whole pixels of a box well inside its rim and rounded corners, in the host's coordinates:
+// cut by every box it lies in (a scroll view shows only part of it), and empty while an entrance
+// between it and the host fades or moves it (what is under it shows then).
+QRegion opaqueMiddle(const QWidget* w, const QWidget* host, const QMargins& inset, double radius) {
+  const QRect box = w->rect().marginsRemoved(inset);
+  const int r = int(std::ceil(std::max(0.0, radius))) + 1;
+  // And the square whose corners touch the arcs (r (1 - 1/√2) in from each side, plus a pixel of
+  // smoothing), so that little of the corners is left.
+  const int k = int(std::ceil(std::max(0.0, radius) * (1 - M_SQRT1_2))) + 2;
+  QRegion middle = QRegion(box.adjusted(r, 2, -r, -2)) | QRegion(box.adjusted(2, r, -2, -r)) |
+                   QRegion(box.adjusted(k, k, -k, -k));
+  for (const QWidget* a = w; a && a != host; a = a->parentWidget()) {
+    if (a != w && a->graphicsEffect() && a->graphicsEffect()->isEnabled() &&
+        !qobject_cast<KeptPictureEffect*>(a->graphicsEffect()))
+      return {};
+    middle &= a->rect();
+    middle.translate(a->pos());
+  }
+  return middle;
+}
 }  // namespace
+
+// ---- opaque box ----
+
+LuxOpaqueBox::LuxOpaqueBox(QWidget* widget, const QMargins& inset, double radius)
+    : QObject(widget), widget_(widget), inset_(inset), radius_(radius) {
+  opaqueBoxes() << this;
+  widget_->installEventFilter(this);
+  findHost();
+}
+
+LuxOpaqueBox::~LuxOpaqueBox() { opaqueBoxes().removeOne(this); }
+
+void LuxOpaqueBox::findHost() { host_ = hostAbove(widget_); }
+
+bool LuxOpaqueBox::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == widget_ && (e->type() == QEvent::ParentChange || e->type() == QEvent::Show)) findHost();
+  return QObject::eventFilter(watched, e);
+}
 
 // ---- effect ----
 
@@ -136,6 +190,17 @@ bool LuxShadowCaster::hostsAny(const QWidget* host) {
   return false;
 }
 
+QRegion LuxShadowCaster::coveredByOpaque(const QWidget* host) {
+  QRegion covered;
+  for (const LuxShadowCaster* c : casters())
+    if (c->opaqueInside_ && c->host_ == host && c->widget_->isVisibleTo(host))
+      covered |= opaqueMiddle(c->widget_, host, c->inset_.toMargins(), c->radius_);
+  for (const LuxOpaqueBox* b : opaqueBoxes())
+    if (b->host_ == host && b->widget_->isVisibleTo(host))
+      covered |= opaqueMiddle(b->widget_, host, b->inset_, b->radius_);
+  return covered;
+}
+
 void LuxShadowCaster::paintShadows(QPainter& p, QWidget* host, const QRect& area) {
   const QList<LuxShadowCaster*> all = casters();
   for (LuxShadowCaster* c : all) {
@@ -202,7 +267,13 @@ void LuxShadowCaster::paintShadows(QPainter& p, QWidget* host, const QRect& area
                             QRectF(0, top, left, bottom - top), QRectF(right, top, w - right, bottom - top)};
     for (const QRectF& band : bands) {
       if (band.width() <= 0 || band.height() <= 0) continue;
-      p.drawImage(at + band.topLeft(), c->image_, QRectF(band.topLeft() * dpr, band.size() * dpr));
+      // The sides of a tall box in short pieces: a copy that tall wakes Qt's paint threads.
+      paintInBands(
+          p, QRectF(at + band.topLeft(), band.size()),
+          [&](QPainter& q) {
+            q.drawImage(at + band.topLeft(), c->image_, QRectF(band.topLeft() * dpr, band.size() * dpr));
+          },
+          64);
     }
     p.restore();
   }

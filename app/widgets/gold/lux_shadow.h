@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QMarginsF>
 #include <QPointer>
+#include <QRegion>
 #include <functional>
 
 #include "widgets/lux/lux_ui.h"
@@ -58,6 +59,13 @@ class LuxShadowCaster : public QObject {
   static void paintShadows(QPainter& p, QWidget* host, const QRect& area = QRect());
   // Whether a shown caster has this widget as its host (so that paintShadows would paint).
   static bool hostsAny(const QWidget* host);
+  // The caster's box is opaque inside its rounded corners (a panel's fill): what lies under that
+  // middle never shows.
+  void setOpaqueInside(bool on) { opaqueInside_ = on; }
+  // The part of the host that the opaque middles of its shown casters cover, where nothing
+  // between them and the host fades or moves them, in the host's coordinates (a backdrop that
+  // moves on need not repaint it).
+  static QRegion coveredByOpaque(const QWidget* host);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override;
@@ -72,11 +80,34 @@ class LuxShadowCaster : public QObject {
   double radius_;
   QPointer<QWidget> host_;
   QPointer<LuxBoxShadowEffect> effect_;
+  bool opaqueInside_ = false;
   BoxShadows last_;
   // The shadows as painted last, for a box of imageBox_.
   QImage image_;
   QSizeF imageBox_;
   BoxShadows imageFor_;
+};
+
+// A widget without shadows whose box (its rectangle less `inset`) is opaque inside its rounded
+// corners: the backdrop or panel it lies on (its host, as for a caster) need not repaint what it
+// hides. Owned by the widget.
+class LuxOpaqueBox : public QObject {
+ public:
+  LuxOpaqueBox(QWidget* widget, const QMargins& inset, double radius);
+  ~LuxOpaqueBox() override;
+  QWidget* host() const { return host_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  friend class LuxShadowCaster;
+  void findHost();
+
+  QWidget* widget_;
+  QMargins inset_;
+  double radius_;
+  QPointer<QWidget> host_;
 };
 
 }  // namespace crm_lux

@@ -130,6 +130,7 @@ LuxPanel::LuxPanel(QWidget* child, QMargins padding, const QColor& color, std::f
   LuxShadowCaster::makeHost(this);
   shadow_ = new LuxShadowCaster(
       this, [this]() { return shadows(); }, QMarginsF(margin_), radius_);
+  shadow_->setOpaqueInside(true);  // the fill inside the rim is opaque in both looks
   if (onTap) setOnTap(std::move(onTap));
 }
 

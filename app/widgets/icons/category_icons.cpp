@@ -7,6 +7,8 @@
 
 #include "category_icon_painter.h"
 #include "core/clock.h"
+#include "core/ui/anim_driver.h"
+#include "core/ui/lifted_face.h"
 #include "core/ui/motion.h"
 #include "core/ui/paint.h"
 #include "widgets/lux/lux_ui.h"
@@ -21,12 +23,17 @@ int edge(double size) { return std::max(0, int(std::lround(size))); }
 
 CategoryIcon::CategoryIcon(const QString& iconKey, double size, bool animate, std::optional<QColor> color,
                            QWidget* parent)
-    : PaintedWidget(parent), iconKey_(iconKey), size_(size), animate_(animate), color_(color) {
+    : PaintedWidget(parent),
+      iconKey_(iconKey),
+      size_(size),
+      animate_(animate),
+      color_(color),
+      face_(new LiftedFace(this, [this](QPainter& p) { paintFrame(p); })) {
   setAttribute(Qt::WA_TranslucentBackground);
   setFixedSize(edgeLength(), edgeLength());
   MotionSettings::disableAnimations.listen(this, [this](const bool&) {
     sync();
-    update();
+    repaintFrame();
   });
   sync();
 }
@@ -44,7 +51,7 @@ void CategoryIcon::setPadding(double pad) {
 void CategoryIcon::setIconKey(const QString& key) {
   if (key == iconKey_) return;
   iconKey_ = key;
-  update();
+  repaintFrame();
 }
 
 void CategoryIcon::setIconSize(double size) {
@@ -57,17 +64,17 @@ void CategoryIcon::setAnimate(bool animate) {
   if (animate == animate_) return;
   animate_ = animate;
   sync();
-  update();
+  repaintFrame();
 }
 
 void CategoryIcon::setColor(std::optional<QColor> color) {
   color_ = color;
-  update();
+  repaintFrame();
 }
 
 void CategoryIcon::setClipOutline(const QPainterPath& outline) {
   clip_ = outline;
-  update();
+  repaintFrame();
 }
 
 QColor CategoryIcon::effectiveColor() const {
@@ -86,11 +93,28 @@ double CategoryIcon::time() const {
 void CategoryIcon::sync() {
   animating_ = animate_ && !MotionSettings::animationsOff();
   if (animating_ && isVisible()) {
-    if (!hasDriver()) driver(vlicon::kCycleMs)->onTick([this] { ++tick_; });
+    if (!hasDriver()) {
+      // Inside a card that keeps a picture of itself each frame is painted from a face over the
+      // card: repainting the icon would make the card (and the tile's shadow) draw itself again.
+      driver(vlicon::kCycleMs)->setRepaintOnTick(false);
+      driver()->onTick([this] {
+        ++tick_;
+        face_->frame();
+      });
+    }
     if (!driver()->isRunning()) driver()->start();
-  } else if (hasDriver()) {
-    driver()->stop();
+  } else {
+    if (hasDriver()) driver()->stop();
+    // A still pose is part of the card's picture again.
+    face_->land();
   }
+}
+
+void CategoryIcon::repaintFrame() {
+  if (face_->lifted())
+    face_->frame();
+  else
+    update();
 }
 
 void CategoryIcon::showEvent(QShowEvent* e) {
@@ -104,9 +128,14 @@ void CategoryIcon::hideEvent(QHideEvent* e) {
 }
 
 void CategoryIcon::paintEvent(QPaintEvent*) {
+  if (face_->lifted()) return;
+  QPainter p(this);
+  paintFrame(p);
+}
+
+void CategoryIcon::paintFrame(QPainter& p) {
   const QList<VlIconLayer>* layers = vlIconLayers(iconKey_);
   if (!layers) return;
-  QPainter p(this);
   if (!clip_.isEmpty()) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setClipPath(clip_);

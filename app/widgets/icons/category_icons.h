@@ -10,6 +10,8 @@
 // One icon key painted into a square of `size`, animated on the shared 3.2-second cycle of the
 // wall clock, or still in the pose t = 0.15 when `animate` is off or animations are disabled.
 // A key without layers leaves an empty square.
+class LiftedFace;
+
 class CategoryIcon : public PaintedWidget {
   Q_OBJECT
  public:
@@ -35,6 +37,8 @@ class CategoryIcon : public PaintedWidget {
 
   // Paints only inside this outline (widget coordinates); the badge passes its rounded tile.
   void setClipOutline(const QPainterPath& outline);
+  // Where its frames are painted from while a card around it keeps a picture of itself.
+  LiftedFace* face() const { return face_; }
 
   QSize sizeHint() const override;
 
@@ -46,6 +50,9 @@ class CategoryIcon : public PaintedWidget {
  private:
   friend class CategoryIconBadge;
   void sync();
+  void paintFrame(QPainter& p);
+  // Shows a change of look or pose: from the face while it is lifted.
+  void repaintFrame();
   // Room around the icon's square that it may still paint into (glows reach past the design
   // box); the badge gives its icon the whole tile this way.
   void setPadding(double pad);
@@ -59,6 +66,7 @@ class CategoryIcon : public PaintedWidget {
   int tick_ = 0;
   QPainterPath clip_;
   double pad_ = 0;
+  LiftedFace* face_;
 };
 
 // A rounded tile in the category's colour with its icon, or its emoji when no key fits.

@@ -2,9 +2,15 @@
 // the row cards, the search and the 200-row cut, the tap into the reader's CRM profile, failed loads,
 // closing mid-load and the looks.
 #include <QLineEdit>
+#include <QPaintEvent>
+#include <QImage>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <vector>
 
+#include "core/clock.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
@@ -16,6 +22,7 @@
 #include "screens/crm/crm_reader_profile_screen.h"
 #include "services/net_client.h"
 #include "services/session.h"
+#include "support/pixels.h"
 #include "support/render.h"
 #include "support/test_support.h"
 #include "vellumo_app.h"
@@ -139,6 +146,60 @@ TEST_F(NotifyLogTest, RowsReadTheirReaderDeliveryAndColour) {
   QTest::mouseClick(cards[0], Qt::LeftButton, {}, cards[0]->rect().center());
   testsupport::settle();
   EXPECT_EQ(app->navigator()->top(), page.data());
+}
+
+TEST_F(NotifyLogTest, TheAuraMovesOnBetweenTheCardsWithoutRepaintingThem) {
+  AnimDriver::setAnimationsDisabled(false);
+  // More cards than the window holds, as a busy log has.
+  Json rows = Json::array();
+  for (int i = 0; i < 12; ++i) rows.push_back(sent(5 + i, i % 3 ? 1 : 0, i % 4 ? "streak" : "general"));
+  serve(Json{{"success", true}, {"rows", rows}});
+  open();
+  ASSERT_TRUE(loaded());
+  const QList<NotifyLogCard*> cards = page->cards();
+  ASSERT_EQ(cards.size(), 12);
+  auto frames = [](qint64 ms) {
+    for (qint64 done = 0; done < ms; done += 16) {
+      Clock::advance(16);
+      QCoreApplication::processEvents();
+    }
+  };
+  frames(2000);  // the entrances
+  // Each repaint a card gets, as the rectangles it asks for (in the card).
+  struct Paints : QObject {
+    std::vector<QRegion> seen;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) seen.push_back(static_cast<QPaintEvent*>(e)->region());
+      return false;
+    }
+  } paints;
+  for (NotifyLogCard* c : cards) c->installEventFilter(&paints);
+  auto shown = [this]() {
+    QCoreApplication::processEvents();
+    return app->screen()->grabWindow(app->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage a = shown();
+  frames(4000);
+  const QImage b = shown();
+  for (NotifyLogCard* c : cards) c->removeEventFilter(&paints);
+  // At most a rim: nothing reaches a card's middle or its text, inside the rounded corners too.
+  for (const QRegion& r : paints.seen) {
+    EXPECT_FALSE(r.contains(cards[0]->rect().center()));
+    EXPECT_FALSE(r.intersects(cards[0]->rect().adjusted(8, 8, -8, -14)));
+  }
+  // The aura stepped on beside the cards, and the window shows what a full repaint would.
+  const QRect card(cards[0]->mapTo(app.get(), QPoint(0, 0)), cards[0]->size());
+  int moved = 0;
+  for (int y = card.top(); y < card.bottom(); y += 2)
+    for (int x = 0; x < std::max(1, card.left() - 2); ++x) moved += a.pixel(x, y) != b.pixel(x, y);
+  EXPECT_GT(moved, 10);
+  const QImage fresh = app->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(fresh.size(), b.size());
+  int off = 0;
+  for (int y = 0; y < b.height(); ++y)
+    for (int x = 0; x < b.width(); ++x)
+      off += testsupport::near(b.pixel(x, y), QColor::fromRgb(fresh.pixel(x, y)), 2) ? 0 : 1;
+  EXPECT_EQ(off, 0);
 }
 
 TEST_F(NotifyLogTest, TheSearchFiltersBeforeTheCutOfTwoHundred) {

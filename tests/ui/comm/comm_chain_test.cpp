@@ -128,7 +128,7 @@ TEST_F(CommMotion, ChainLinksMoveWhileShownAndRestWhenHidden) {
   Clock::advance(600);
   const QImage b = chain.link(0)->grab().toImage();
   EXPECT_GT(testsupport::pixelsApart(a, b, 10), 4);
-  Clock::advance(1200 + 20);  // a whole loop since the start
+  Clock::advance(1200 + 66);  // a whole loop since the start, and its next step (every 66 ms)
   EXPECT_LT(chain.progress(), 0.05);
 
   chain.hide();
@@ -222,6 +222,32 @@ TEST_F(CommMotion, CrestTurnsWhileShown) {
   EXPECT_EQ(a.pixel(22, 22), b.pixel(22, 22));
   Clock::advance(9000);
   EXPECT_NEAR(crest.progress(), 0.26, 0.02);
+}
+
+TEST_F(CommMotion, TheConsolesSlowLoopsStepFifteenTimesASecond) {
+  // The crest's rim and the chain's dots move about a pixel in 66 ms: they step that often, not
+  // at the 30 a second of ambient loops, and a pulse beside them does not hurry them on.
+  ThemeNotifier::isDarkMode.set(true);
+  QWidget page;
+  auto* lay = new QVBoxLayout(&page);
+  auto* crest = new CommCrest("notifications_active");
+  auto* chain = new CommChain(1, {}, {}, {}, {});
+  lay->addWidget(crest);
+  lay->addWidget(chain);
+  lay->addWidget(new crm_lux::LuxPulse(Qt::green, 10));
+  page.resize(560, 400);
+  page.show();
+  testsupport::settle();
+  const int crestPaints = crest->paints();
+  const int linkPaints = chain->link(0)->paints();
+  for (int i = 0; i < 125; ++i) {  // two seconds
+    Clock::advance(16);
+    QCoreApplication::processEvents();
+  }
+  for (const int n : {crest->paints() - crestPaints, chain->link(0)->paints() - linkPaints}) {
+    EXPECT_GE(n, 26);
+    EXPECT_LE(n, 34);
+  }
 }
 
 class ShellPage : public Page {

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -232,7 +233,7 @@ TEST_F(CrmLuxWidgets, PulseBoxAndHalo) {
   pulse.show();
   Clock::advance(800);
   EXPECT_NEAR(pulse.t(), 0.5, 0.03);
-  Clock::advance(825);         // on the first tick after 1.6 s
+  Clock::advance(860);         // on the first step after 1.6 s (it steps every 66 ms)
   EXPECT_LT(pulse.t(), 0.05);  // a loop every 1.6 s
   MotionSettings::disableAnimations.set(true);
   EXPECT_EQ(pulse.t(), 0.0);
@@ -428,6 +429,144 @@ TEST_F(CrmLuxWidgets, APulseInsideAKeptPanelLeavesThePanelsPictureAlone) {
   runFrames(100);
   EXPECT_FALSE(pulse->face()->lifted());
   EXPECT_TRUE(near(shown(), QColor(Qt::green), 40));
+}
+
+TEST_F(CrmLuxWidgets, TheAuraStepsAroundOpaquePanelsAndTheWindowShowsWhatAFullRenderWould) {
+  for (const bool dark : {true, false}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    ThemeNotifier::isDarkMode.set(dark);
+    auto* content = new QWidget;
+    content->setAttribute(Qt::WA_TranslucentBackground);
+    auto* swatchA = new CountingSwatch;
+    auto* panelA = new LuxPanel(swatchA);
+    // A tall panel in a short scroll view, scrolled: only the part in the view hides the aura.
+    auto* tall = new CountingSwatch;
+    tall->setFixedSize(160, 300);
+    auto* panelB = new LuxPanel(tall);
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setAttribute(Qt::WA_TranslucentBackground);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setWidget(panelB);
+    panelB->setAutoFillBackground(false);
+    scroll->setFixedHeight(120);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* lay = new QVBoxLayout(content);
+    lay->setContentsMargins(40, 30, 40, 30);
+    lay->addWidget(panelA);
+    lay->addWidget(scroll);
+    lay->addStretch(1);
+    LuxBackdrop backdrop(content);
+    backdrop.resize(420, 460);
+    backdrop.show();
+    runFrames(200);
+    scroll->verticalScrollBar()->setValue(90);
+    runFrames(200);
+    const QRect boxA = panelA->boxRect().translated(panelA->mapTo(&backdrop, QPoint(0, 0)));
+    ASSERT_TRUE(boxA.isValid());
+    // Every repaint of the aura from here on: none reaches the opaque middle of the first panel.
+    struct Regions : QObject {
+      std::vector<QRegion> seen;
+      bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) seen.push_back(static_cast<QPaintEvent*>(e)->region());
+        return false;
+      }
+    } regions;
+    backdrop.installEventFilter(&regions);
+    auto frame = [&]() {
+      QCoreApplication::processEvents();
+      return backdrop.screen()->grabWindow(backdrop.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage a = frame();
+    const int paintsA = swatchA->paints;
+    runFrames(3000);
+    const QImage b = frame();
+    backdrop.removeEventFilter(&regions);
+    ASSERT_FALSE(regions.seen.empty());
+    for (const QRegion& r : regions.seen) EXPECT_FALSE(r.contains(boxA.center()));
+    EXPECT_EQ(swatchA->paints, paintsA);
+    // The aura moved in the gaps.
+    int moved = 0;
+    for (int y = 0; y < 460; y += 5)
+      for (int x = 0; x < 36; x += 3) moved += a.pixel(x, y) != b.pixel(x, y);
+    EXPECT_GT(moved, 10);
+    // What the window shows is what painting all of it afresh gives: nothing under a clipped
+    // panel, a rim or a shadow stood still.
+    const QImage fresh = backdrop.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(fresh.size(), b.size());
+    int off = 0;
+    for (int y = 0; y < b.height(); ++y)
+      for (int x = 0; x < b.width(); ++x)
+        off += near(b.pixel(x, y), QColor::fromRgb(fresh.pixel(x, y)), 2) ? 0 : 1;
+    EXPECT_EQ(off, 0);
+  }
+}
+
+TEST_F(CrmLuxWidgets, AnAnimatedCategoryIconInAKeptPanelLeavesThePanelsPictureAlone) {
+  ThemeNotifier::isDarkMode.set(true);
+  auto* inner = new QWidget;
+  inner->setAttribute(Qt::WA_TranslucentBackground);
+  auto* swatchInside = new CountingSwatch;
+  auto* badge =
+      new CategoryIconBadge(QStringLiteral("x"), QStringLiteral("ghost"), std::nullopt, 58, true, true);
+  auto* row = new QHBoxLayout(inner);
+  row->addWidget(swatchInside);
+  row->addWidget(badge);
+  auto* content = new QWidget;
+  content->setAttribute(Qt::WA_TranslucentBackground);
+  auto* lay = new QVBoxLayout(content);
+  lay->setContentsMargins(40, 40, 40, 40);
+  lay->addWidget(new LuxPanel(inner));
+  lay->addStretch(1);
+  LuxBackdrop backdrop(content);
+  backdrop.resize(420, 300);
+  backdrop.show();
+  runFrames(200);
+  auto* icon = badge->findChild<CategoryIcon*>();
+  ASSERT_NE(icon, nullptr);
+  ASSERT_TRUE(icon->isAnimating());
+  const int paints = swatchInside->paints;
+  const int ticks = icon->tickCount();
+  const QRect box(icon->mapTo(&backdrop, QPoint(0, 0)), icon->size());
+  auto frame = [&]() {
+    QCoreApplication::processEvents();
+    return backdrop.screen()->grabWindow(backdrop.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage a = frame();
+  runFrames(700);
+  // The icon follows the wall clock: compare with a fresh render at the moment of a tick.
+  for (const int at = icon->tickCount(); icon->tickCount() == at;) {
+    Clock::advance(1);
+    QCoreApplication::processEvents();
+  }
+  const QImage b = frame();
+  // It moved on screen from a face of its own; the panel kept its picture.
+  EXPECT_TRUE(icon->face()->lifted());
+  EXPECT_GT(icon->tickCount(), ticks + 10);
+  EXPECT_EQ(swatchInside->paints, paints);
+  int changed = 0;
+  for (int y = box.top(); y <= box.bottom(); ++y)
+    for (int x = box.left(); x <= box.right(); ++x) changed += a.pixel(x, y) != b.pixel(x, y);
+  EXPECT_GT(changed, 20);
+  // The face draws what the icon would: the window matches a fresh render of the whole.
+  const QImage fresh = backdrop.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  int off = 0;
+  for (int y = box.top(); y <= box.bottom(); ++y)
+    for (int x = box.left(); x <= box.right(); ++x)
+      off += near(b.pixel(x, y), QColor::fromRgb(fresh.pixel(x, y)), 2) ? 0 : 1;
+  EXPECT_EQ(off, 0);
+  // Motion off: the icon lands in its still pose, painted by itself again.
+  MotionSettings::disableAnimations.set(true);
+  runFrames(100);
+  EXPECT_FALSE(icon->face()->lifted());
+  const QImage still = frame();
+  const QImage stillFresh = backdrop.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  off = 0;
+  for (int y = box.top(); y <= box.bottom(); ++y)
+    for (int x = box.left(); x <= box.right(); ++x)
+      off += near(still.pixel(x, y), QColor::fromRgb(stillFresh.pixel(x, y)), 2) ? 0 : 1;
+  EXPECT_EQ(off, 0);
 }
 
 TEST_F(CrmLuxWidgets, TheShimmerBandRepaintsTheStripsItCrossesAndLightsThePanel) {
