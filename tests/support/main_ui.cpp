@@ -4,6 +4,7 @@
 #include <iostream>
 #include <gtest/gtest.h>
 
+#include "core/clock.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/fonts.h"
 #include "core/ui/motion.h"
@@ -32,6 +33,12 @@ class ResetGlobals : public ::testing::EmptyTestEventListener {
       std::cerr << "window left on screen by " << info.test_suite_name() << "." << info.name() << ": "
                 << w->metaObject()->className() << " " << w->objectName().toStdString() << "\n";
       w->hide();
+    }
+    // Virtual time left on stops every timer of the next test that counts on real time (a sample on
+    // loopback, a picture loading): it goes back to real time, and the test that left it is named.
+    if (Clock::isVirtual()) {
+      std::cerr << "virtual time left on by " << info.test_suite_name() << "." << info.name() << "\n";
+      Clock::useRealTime();
     }
     // What the test let go of is gone before the next one starts, not deleted in the middle of it.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "core/clock.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/messenger.h"
 #include "core/ui/scroll_list.h"
@@ -161,7 +162,8 @@ TEST(RevisionMailRow, FiltersAsOneTable) {
 }
 
 // A chip that becomes the filter eases into the filled look over 200 ms: just after the tap it still
-// stands as it was, then it fills like the chip that was on.
+// stands as it was, then it fills like the chip that was on. On virtual time: a busy machine that
+// stalls the test for 200 ms between the tap and the look would otherwise see the change done.
 TEST_F(RevisionMailLogTest, AChosenChipEasesIntoItsLook) {
   ASSERT_TRUE(open());
   const auto edge = [](QWidget* w) {
@@ -173,7 +175,11 @@ TEST_F(RevisionMailLogTest, AChosenChipEasesIntoItsLook) {
   ASSERT_TRUE(all && sent);
   const QColor on = QColor::fromRgba(edge(all));
   ASSERT_FALSE(bool(testsupport::near(edge(sent), on, 12)));
-  const auto restore = qScopeGuard([] { AnimDriver::setAnimationsDisabled(true); });
+  const auto restore = qScopeGuard([] {
+    AnimDriver::setAnimationsDisabled(true);
+    Clock::useRealTime();
+  });
+  Clock::useVirtualTime();
   AnimDriver::setAnimationsDisabled(false);
   QTest::mouseClick(sent, Qt::LeftButton, {}, sent->rect().center());
   ASSERT_TRUE(testsupport::pumpUntil([&] {

@@ -22,6 +22,7 @@
 #include "services/book_format_api.h"
 #include "services/net_client.h"
 #include "support/pixels.h"
+#include "support/test_support.h"
 #include "ui/purchase/purchase_test_support.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/lux_pay/lux_pay.h"
@@ -118,6 +119,9 @@ class StoryPageTest : public ::testing::Test {
   }
   void TearDown() override {
     w.reset();
+    // A load still on its way (the last opening of a test) ends here while the fake answers: once the
+    // fake is gone it would fail and retry on the next test's clock.
+    testsupport::waitForReplies();
     NetClient::resetTransportForTests();
     StoryDetailScreen::_cache.clear();
     BookApi::_previewCache.clear();
