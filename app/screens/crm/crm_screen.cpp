@@ -36,6 +36,7 @@
 #include "widgets/comm/comm_feedback.h"
 #include "widgets/comm/comm_kit.h"
 #include "widgets/comm/comm_shell.h"
+#include "widgets/console/console_tabs.h"
 #include "widgets/gold/controls.h"
 #include "widgets/gold/widgets.h"
 
@@ -155,7 +156,7 @@ QString CrmScreen::presetLabel(const QString& key) {
 
 CrmScreen::CrmScreen(QWidget* parent) : Page(parent) {
   setObjectName(QStringLiteral("CrmScreen"));
-  s_._tabs = new CommTabController(kTabCount, kSummary, this);
+  s_._tabs = new ConsoleTabController(kTabCount, kSummary, this);
   _applyPreset(QStringLiteral("7d"), false);
 
   actions_ = _header();
@@ -186,7 +187,7 @@ CrmScreen::CrmScreen(QWidget* parent) : Page(parent) {
   lay->setContentsMargins(0, 0, 0, 0);
   lay->addWidget(shell_);
 
-  connect(s_._tabs, &CommTabController::indexChanged, this, [this](int i) { enterTab(i); });
+  connect(s_._tabs, &ConsoleTabController::indexChanged, this, [this](int i) { enterTab(i); });
   ThemeNotifier::isDarkMode.listen(this, [this](const bool&) { lookChanged(); });
   enterTab(s_._tabs->index());
   _load();
