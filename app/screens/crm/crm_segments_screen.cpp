@@ -23,11 +23,11 @@
 #include "core/ui/save_bytes.h"
 #include "crm_parts.h"
 #include "crm_v2_widgets.h"
-#include "screens/admin/email_export_screen.h"
 #include "services/crm_segments_api.h"
 #include "services/email_only_files.h"
 #include "widgets/colour_label.h"
 #include "widgets/elided_line.h"
+#include "widgets/email_list_card.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_page_parts.h"
 #include "widgets/toast.h"
@@ -344,10 +344,6 @@ QString CrmSegmentsScreen::_fileBase(const QString& key) const {
   return base + QLatin1Char('_') + today.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-QByteArray CrmSegmentsScreen::_bytes(const Json& rows, const QString& format) {
-  return EmailExportScreen::_bytes(rows, format);
-}
-
 void CrmSegmentsScreen::setBusy(const QString& key) {
   s_._busy = key;
   rebuild();
@@ -394,7 +390,7 @@ QCoro::Task<> CrmSegmentsScreen::_download(QString key, QString format) {
       if (self) self->toast(text);
     };
     const QPointer<QWidget> context(self.data());
-    co_await EmailExportScreen::_saveRows(context, *rows, base, format, kEmpty, say);
+    co_await saveEmailRows(context, *rows, base, format, kEmpty, say);
   }
   if (self) self->setBusy(QString());
 }
@@ -645,45 +641,24 @@ QWidget* CrmSegmentsScreen::_segCard(const _Seg& seg) {
   col->addWidget(desc);
   col->addWidget(colourLabel(seg.idea, sgItalic(12), colors_.textMuted(), true));
 
-  const bool enabled = s_._busy.isEmpty() && n != 0;
-  const auto button = [&](const QString& fmt, const QString& label, const QString& icon,
-                          std::function<void()> run, std::optional<QColor> colour) {
-    LuxGhostButtonOptions o;
-    o.icon = icon;
-    o.height = 38;
-    o.colour = colour;
-    const bool running = s_._busy == seg.key + QLatin1Char('|') + fmt;
-    if (running) o.leading = shortBusyArc(colour.value_or(colors_.text()), 16, 2.2);
-    if (enabled) o.onTap = std::move(run);
-    auto* b = new LuxGhostButton(colors_, label, o);
-    b->setObjectName(QStringLiteral("sg_") + seg.key + QLatin1Char('_') + fmt);
-    b->setProperty("sgBusy", running);
-    return b;
-  };
-  auto* buttons = new QWidget;
-  auto* flow = new FlowLayout(buttons, 8, 8);
-  for (const EmailExportScreen::Format& f : EmailExportScreen::formats()) {
-    const QString key = seg.key;
-    const QString fk = f.key;
-    flow->addWidget(button(
-        f.key, f.label, f.icon,
-        [self, key, fk]() {
-          if (self) self->_download(key, fk);
-        },
-        std::nullopt));
-  }
-  col->addWidget(buttons);
-  {
-    const QString key = seg.key;
-    col->addWidget(button(
-                       QStringLiteral("copy"), QStringLiteral("সব ইমেইল কপি করুন (কমা দিয়ে)"),
-                       QStringLiteral("content_copy"),
-                       [self, key]() {
-                         if (self) self->_copy(key);
-                       },
-                       colors_.accent()),
-                   0, Qt::AlignLeft);
-  }
+  const QString key = seg.key;
+  addEmailButtons(col, colors_,
+                  EmailButtons{.list = key,
+                               .busy = s_._busy,
+                               .enabled = s_._busy.isEmpty() && n != 0,
+                               .height = 38,
+                               .arcPx = 16,
+                               .copyColour = colors_.accent(),
+                               .namePrefix = QStringLiteral("sg_"),
+                               .busyProperty = "sgBusy",
+                               .onDownload =
+                                   [self, key](const QString& format) {
+                                     if (self) self->_download(key, format);
+                                   },
+                               .onCopy =
+                                   [self, key]() {
+                                     if (self) self->_copy(key);
+                                   }});
 
   LuxGlassOptions o;
   o.padding = QMargins(16, 14, 16, 14);
