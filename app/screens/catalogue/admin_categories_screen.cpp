@@ -22,6 +22,7 @@
 #include "core/ui/page_guard.h"
 #include "widgets/icons/category_icons.h"
 #include "widgets/colour_label.h"
+#include "widgets/toast.h"
 
 namespace {
 
@@ -377,7 +378,7 @@ QCoro::Task<> CategoryForm::save() {
   save_->setEnabled(true);
   QString text = asText(r["message"]);
   if (text.isEmpty()) text = r.success() ? AdminCategoriesScreen::kDone : AdminCategoriesScreen::kNotDone;
-  if (Messenger* m = Messenger::of(this)) m->show(text);
+  pages::_toast(this, text, {.whileOpen = false});
   if (r.success()) OverlayHost::close(this, true);
 }
 
@@ -601,7 +602,7 @@ void AdminCategoriesScreen::_onReorder(int oldIndex, int newIndex) {
 void AdminCategoriesScreen::showReply(const ApiReply& r) {
   QString text = asText(r["message"]);
   if (text.isEmpty()) text = r.success() ? kDone : kNotDone;
-  if (Messenger* m = Messenger::of(this)) m->show(text);
+  pages::_toast(this, text, {.whileOpen = false});
 }
 
 QCoro::Task<> AdminCategoriesScreen::_edit(std::optional<TaxCategory> category) {

@@ -28,6 +28,7 @@
 #include "widgets/community/quote_reactions_bar.h"
 #include "widgets/lux/lux_ui.h"
 #include "widgets/plain/plain_page_parts.h"
+#include "widgets/toast.h"
 
 namespace {
 
@@ -150,7 +151,7 @@ QCoro::Task<bool> SubmitQuoteScreen::confirmLeave() {
 
 void SubmitQuoteScreen::snack(const QString& text, qint64 ms) {
   if (text.isEmpty()) return;
-  if (Messenger* m = Messenger::of(this)) m->show(text, ms);
+  pages::_toast(this, text, {.whileOpen = false, .ms = ms});
 }
 
 bool SubmitQuoteScreen::isPending(const Json& line) {

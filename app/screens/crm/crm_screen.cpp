@@ -39,6 +39,7 @@
 #include "widgets/console/console_tabs.h"
 #include "widgets/gold/controls.h"
 #include "widgets/gold/widgets.h"
+#include "widgets/toast.h"
 
 using crm_lux::Lux;
 using crm_lux::luxFont;
@@ -351,8 +352,7 @@ QCoro::Task<> CrmScreen::_load() {
     const QString message = reply.message();
     s_._error = message.isEmpty() ? kFailedText : message;
     // The tabs keep the old period's figures: say so, or they pass for the new period's.
-    if (!s_._data.empty())
-      if (Messenger* m = Messenger::of(this)) m->show(*s_._error);
+    if (!s_._data.empty()) pages::_toast(this, *s_._error, {.whileOpen = false});
   }
   reportChanged();
 }
@@ -378,8 +378,7 @@ QCoro::Task<> CrmScreen::_exportPdf() {
   if (!guard.open()) co_return;
   s_._pdfBusy = false;
   syncPdf();
-  if (error)
-    if (Messenger* m = Messenger::of(this)) m->show(*error);
+  if (error) pages::_toast(this, *error, {.whileOpen = false});
 }
 
 QWidget* CrmScreen::_stateWrap(const Lux& lux, const std::function<QWidget*()>& content) {
