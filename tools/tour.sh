@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A walk through the real program, as each demo account sees it:
 #
-#   tools/tour.sh [--role R]... [--only AREA] [--out DIR] [--trees]
+#   tools/tour.sh [--role R]... [--only AREA] [--out DIR] [--trees] [--jobs N]
 #
 # Builds the program, the sample service and the tour's driver in build-tour/, starts the sample
 # service on a free loopback port and a private Xvfb on a free display, and for each role (default:
@@ -18,7 +18,11 @@
 # --only AREA opens only the pages of app/screens/AREA (and the pages on the way); --trees also writes
 # <page>-tree.txt, the widgets of each page, for writing the plan.
 #
-# TOUR_PORT and TOUR_DISPLAY (e.g. 8837 and :137) fix the service's port and the X display instead.
+# --jobs N walks N roles at once, each on its own X display, all against the one service (the roles
+# are taken in the order given, the next as soon as one ends).
+#
+# TOUR_PORT and TOUR_DISPLAY (e.g. 8837 and :137) fix the service's port and the X display instead
+# (with --jobs N, the N displays from TOUR_DISPLAY on).
 #
 # The program reads nothing of this: the driver comes in through the environment the script sets
 # (VELLUMO_TOUR_OUT, _ROLE, _EMAIL, _PASSWORD, _PLAN, _PAGES, _ONLY, _TREES) and only then acts.
@@ -36,17 +40,24 @@ roles=()
 only=""
 out="$root/build-tour/tour"
 trees=""
+jobs=1
 while [ $# -gt 0 ]; do
   case "$1" in
     --role) roles+=("${2:?--role needs a role}"); shift 2 ;;
     --only) only="${2:?--only needs an area}"; shift 2 ;;
     --out) out="${2:?--out needs a folder}"; shift 2 ;;
     --trees) trees=1; shift ;;
-    -h|--help) sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --jobs) jobs="${2:?--jobs needs a number}"; shift 2 ;;
+    -h|--help) sed -n '2,29p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "unknown argument: $1 (see --help)" >&2; exit 2 ;;
   esac
 done
 [ ${#roles[@]} -eq 0 ] && roles=("${all_roles[@]}")
+if ! [[ "$jobs" =~ ^[1-9][0-9]*$ ]]; then
+  echo "--jobs needs a whole number from 1" >&2
+  exit 2
+fi
+[ "$jobs" -gt ${#roles[@]} ] && jobs=${#roles[@]}
 for r in "${roles[@]}"; do
   if [ "$r" != guest ] && [ -z "${passwords[$r]:-}" ]; then
     echo "no demo account for role '$r' (roles: ${all_roles[*]})" >&2
@@ -64,6 +75,8 @@ port_free() {
   python3 - "$1" <<'EOF'
 import socket, sys
 s = socket.socket()
+# As the service binds: a port whose last connections are still closing (TIME_WAIT) is free.
+s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
 try:
     s.bind(("127.0.0.1", int(sys.argv[1])))
 except OSError:
@@ -115,13 +128,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A private X server on a display nobody uses, well away from the usual ones.
-display=""
-displays=$(seq $(( 200 + $$ % 400 )) 999)
-[ -n "${TOUR_DISPLAY:-}" ] && displays=${TOUR_DISPLAY#:}
-for n in $displays; do
-  if [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; then continue; fi
-  Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp > "$out/xvfb.log" 2>&1 &
+# Private X servers on displays nobody uses, well away from the usual ones: one per job.
+start_display() {
+  local n=$1 xvfb
+  if [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; then return 1; fi
+  Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp > "$out/xvfb-$n.log" 2>&1 &
   xvfb=$!
   for _ in $(seq 50); do
     [ -e "/tmp/.X11-unix/X$n" ] && break
@@ -130,15 +141,32 @@ for n in $displays; do
   done
   if [ -e "/tmp/.X11-unix/X$n" ] && kill -0 "$xvfb" 2> /dev/null; then
     pids+=("$xvfb")
-    display=":$n"
-    break
+    return 0
   fi
   kill "$xvfb" 2> /dev/null || true
-done
-if [ -z "$display" ]; then
-  echo "Xvfb did not start:" >&2
-  cat "$out/xvfb.log" >&2
-  exit 1
+  return 1
+}
+displays=()
+if [ -n "${TOUR_DISPLAY:-}" ]; then
+  first=${TOUR_DISPLAY#:}
+  for n in $(seq "$first" $(( first + jobs - 1 ))); do
+    if ! start_display "$n"; then
+      echo "Xvfb did not start on :$n:" >&2
+      cat "$out/xvfb-$n.log" >&2 2> /dev/null || true
+      exit 1
+    fi
+    displays+=(":$n")
+  done
+else
+  for n in $(seq $(( 200 + $$ % 400 )) 999); do
+    [ ${#displays[@]} -ge "$jobs" ] && break
+    start_display "$n" && displays+=(":$n")
+  done
+  if [ ${#displays[@]} -lt "$jobs" ]; then
+    echo "Xvfb did not start:" >&2
+    cat "$out"/xvfb-*.log >&2 2> /dev/null || true
+    exit 1
+  fi
 fi
 
 "$build/vellumo_sample_service" --port "$port" > "$out/sample_service.log" 2>&1 &
@@ -154,10 +182,8 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 
-failed=0
-started=$(date +%s)
-printf '%-16s %6s %9s %9s %6s  %s\n' role pages pictures failures time verdict
-for role in "${roles[@]}"; do
+run_role() {
+  local role=$1 display=$2 home email password nobus t0 rc seconds pages pictures failures verdict
   mkdir -p "$out/$role"
   home=$(mktemp -d)
   email="" password=""
@@ -199,9 +225,37 @@ for role in "${roles[@]}"; do
   elif [ "$failures" != 0 ]; then
     verdict="failures in $out/$role/tour.txt"
   fi
-  [ "$verdict" = clean ] || failed=1
+  echo "$verdict" > "$out/$role/verdict.txt"
   printf '%-16s %6s %9s %9s %5ss  %s\n' "$role" "${pages:--}" "${pictures:--}" "${failures:--}" \
     "$seconds" "$verdict"
+}
+
+# The roles still to walk, one a line; each job takes the next under a lock.
+queue="$out/queue.txt"
+printf '%s\n' "${roles[@]}" > "$queue"
+next_role() {
+  (
+    flock 9
+    head -n 1 "$queue"
+    sed -i 1d "$queue"
+  ) 9> "$queue.lock"
+}
+lane() {
+  local display=$1 role
+  while role=$(next_role) && [ -n "$role" ]; do run_role "$role" "$display"; done
+}
+
+started=$(date +%s)
+printf '%-16s %6s %9s %9s %6s  %s\n' role pages pictures failures time verdict
+lanes=()
+for display in "${displays[@]}"; do
+  lane "$display" &
+  lanes+=($!)
+done
+for l in "${lanes[@]}"; do wait "$l" || true; done
+failed=0
+for role in "${roles[@]}"; do
+  [ "$(cat "$out/$role/verdict.txt" 2> /dev/null)" = clean ] || failed=1
 done
 echo "tour: $(( $(date +%s) - started )) s; pictures and logs in $out"
 if [ "$failed" -ne 0 ]; then

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMutex>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -16,6 +17,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
+#include <functional>
 
 #include "tour_plan.h"
 #include "tour_probe.h"
@@ -110,6 +112,7 @@ class Agent : public QObject {
       if (!setDark(dark)) continue;
       visitedAll_ += visited_;
       visited_.clear();
+      roadless_.clear();
       walkRail();
     }
     finish();
@@ -233,6 +236,24 @@ class Agent : public QObject {
     }
   }
 
+  // Clicks what `get` finds as soon as a click reaches it: it may still be moving, or under a
+  // toast for a moment. False (and `why`) when no click reached it in `ms`.
+  bool tapSoon(const std::function<QWidget*()>& get, QString* why = nullptr, int ms = 5000) {
+    QString reason = QStringLiteral("it is not there");
+    const bool clicked = waitUntil(
+        [&]() {
+          QWidget* w = get();
+          if (!w) {
+            reason = QStringLiteral("it is not there");
+            return false;
+          }
+          return click(w, &reason);
+        },
+        ms);
+    if (why) *why = reason;
+    return clicked;
+  }
+
   // ---- the road in -------------------------------------------------------------------------------
 
   void startRoad() {
@@ -345,9 +366,11 @@ class Agent : public QObject {
   }
 
   bool clickEntry(int index) {
-    for (QWidget* e : entries())
-      if (e->objectName() == QStringLiteral("railEntry%1").arg(index)) return click(e);
-    return false;
+    return tapSoon([&]() -> QWidget* {
+      for (QWidget* e : entries())
+        if (e->objectName() == QStringLiteral("railEntry%1").arg(index)) return e;
+      return nullptr;
+    });
   }
 
   bool setDark(bool dark) {
@@ -361,7 +384,7 @@ class Agent : public QObject {
     // The switch offers the other look: "দিনের মোড" while dark.
     const bool isDark = toggle->toolTip() == QStringLiteral("দিনের মোড");
     if (isDark != dark) {
-      click(toggle);
+      tapSoon([&]() { return first(topRoute(), {QStringLiteral("#themeSwitch")}); });
       rest();
     }
     return true;
@@ -422,36 +445,55 @@ class Agent : public QObject {
     const QString before = where_;
     const int routesBefore = int(routes().size());
     // The first tap must be there; a role that lacks it lacks the road.
-    QWidget* firstTap = nullptr;
+    QPointer<QWidget> firstTap;
     {
       const QList<QWidget*> found = find(from, edge.taps.front());
-      if (found.size() <= edge.taps.front().index) return;
+      if (found.size() <= edge.taps.front().index) {
+        // Said once a look: the page may be met again on other roads.
+        if (!roadless_.contains(edge.key()))
+          note(QStringLiteral("no road to %1 from %2 for %3: nothing at %4")
+                   .arg(edge.key(), typeName(from), role_, edge.taps.front().toString()));
+        roadless_ << edge.key();
+        return;
+      }
       firstTap = found[edge.taps.front().index];
     }
     where_ = QStringLiteral("%1 → %2 (plan line %3)").arg(typeName(from), edge.key()).arg(edge.line);
     visited_ << edge.key();
-    for (size_t i = 0; i < edge.taps.size(); ++i) {
-      QWidget* target = firstTap;
-      if (i > 0) {
-        const Target& t = edge.taps[i];
-        QWidget* overlay = openOverlay();
-        QList<QWidget*> found = overlay ? find(overlay, t) : QList<QWidget*>();
-        if (found.size() <= t.index) found = find(topRoute(), t);
-        if (found.size() <= t.index) found = find(shownPage(), t);
-        if (found.size() <= t.index) {
-          if (t.optional)
-            note(QStringLiteral("skip %1: nothing to tap at %2 for %3").arg(edge.key(), t.toString(), role_));
-          else
-            fail(QStringLiteral("tap %1 is not there").arg(t.toString()));
-          closeOverlays();
-          backTo(from, routesBefore, entry);
-          where_ = before;
-          return;
-        }
-        target = found[t.index];
+    QPointer<QWidget> fromGuard(from);
+    const auto findTap = [&](size_t i) -> QWidget* {
+      const Target& t = edge.taps[i];
+      if (i == 0) {
+        const QList<QWidget*> found = fromGuard ? find(fromGuard, t) : QList<QWidget*>();
+        return found.size() > t.index ? found[t.index] : nullptr;
       }
-      if (!click(target)) {
-        fail(QStringLiteral("tap %1 cannot be reached").arg(edge.taps[i].toString()));
+      QWidget* overlay = openOverlay();
+      QList<QWidget*> found = overlay ? find(overlay, t) : QList<QWidget*>();
+      if (found.size() <= t.index) found = find(topRoute(), t);
+      if (found.size() <= t.index) found = find(shownPage(), t);
+      return found.size() > t.index ? found[t.index] : nullptr;
+    };
+    for (size_t i = 0; i < edge.taps.size(); ++i) {
+      const Target& t = edge.taps[i];
+      // What is tapped may still be on its way or moving (a sheet opening, a slide passing, a toast
+      // over it): it is looked for again until a click reaches it.
+      bool there = false;
+      QString why;
+      const bool clicked = waitUntil(
+          [&]() {
+            QWidget* target = i == 0 && firstTap ? firstTap.data() : findTap(i);
+            firstTap = nullptr;
+            there = target != nullptr;
+            return there && click(target, &why);
+          },
+          5000);
+      if (!clicked) {
+        if (!there && t.optional)
+          note(QStringLiteral("skip %1: nothing to tap at %2 for %3").arg(edge.key(), t.toString(), role_));
+        else if (!there)
+          fail(QStringLiteral("tap %1 is not there").arg(t.toString()));
+        else
+          fail(QStringLiteral("tap %1 cannot be reached: %2").arg(t.toString(), why));
         closeOverlays();
         backTo(from, routesBefore, entry);
         where_ = before;
@@ -505,6 +547,8 @@ class Agent : public QObject {
       rest();
       shoot(edge.key());
       checkScroll(edge.key());
+    } else {
+      rest();  // a page passed on the way still builds what its roads start from
     }
     explore(page, depth + 1, entry);
     if (pushed)
@@ -540,11 +584,14 @@ class Agent : public QObject {
     // builds once its figures come).
     waitUntil([&]() { return !guard || backOf(); }, 10'000);
     QWidget* back = backOf();
+    QString why;
     if (!back) {
       fail(QStringLiteral("%1 shows no back control").arg(cls));
       key(Qt::Key_Escape);
-    } else {
-      click(back);
+    } else if (!tapSoon(backOf, &why)) {
+      fail(QStringLiteral("the back control of %1 cannot be reached: %2").arg(cls, why));
+      back = nullptr;
+      key(Qt::Key_Escape);
     }
     if (!waitUntil([&]() { return int(routes().size()) <= routesBefore; }, 6000)) {
       if (QWidget* question = openOverlay()) {
@@ -604,6 +651,7 @@ class Agent : public QObject {
   Activity activity_;
   QSet<QString> visited_;
   QSet<QString> visitedAll_;
+  QSet<QString> roadless_;  // roads whose first tap this look did not find
   QString where_ = QStringLiteral("start");
   bool dark_ = false;
   int failures_ = 0;

@@ -189,15 +189,31 @@ void bringIntoView(QWidget* w) {
   }
 }
 
-bool click(QWidget* w) {
-  if (!w || !w->isVisible()) return false;
+bool click(QWidget* w, QString* why) {
+  const auto refuse = [why](const QString& reason) {
+    if (why) *why = reason;
+    return false;
+  };
+  if (!w || !w->isVisible()) return refuse(QStringLiteral("it is hidden"));
   QPointer<QWidget> guard(w);
   bringIntoView(w);
-  if (!guard || !guard->isVisible()) return false;
+  if (!guard || !guard->isVisible()) return refuse(QStringLiteral("it went away"));
   QWidget* window = w->window();
-  if (!window || !window->windowHandle()) return false;
+  if (!window || !window->windowHandle()) return refuse(QStringLiteral("it has no window"));
   const QPoint at = w->mapTo(window, w->rect().center());
-  if (!window->rect().contains(at)) return false;
+  if (!window->rect().contains(at)) return refuse(QStringLiteral("its middle is outside the window"));
+  // A person's click lands on what is drawn there: not on a control clipped away by its parents
+  // (a slide moving out) nor on one under another widget (a toast, a sheet).
+  if (!w->visibleRegion().contains(w->rect().center()))
+    return refuse(QStringLiteral("its middle is clipped from view"));
+  QWidget* hit = window->childAt(at);
+  // A layer a control keeps over itself (its press feedback) sits beside it in its own parent.
+  const auto ownLayer = [w](const QWidget* h) {
+    const QWidget* p = w->parentWidget();
+    return p && (h->parentWidget() == p || h->parentWidget() == p->parentWidget());
+  };
+  if (hit && hit != w && !w->isAncestorOf(hit) && !hit->isAncestorOf(w) && !ownLayer(hit))
+    return refuse(QStringLiteral("it is under %1 #%2").arg(typeName(hit), hit->objectName()));
   QTest::mouseMove(window->windowHandle(), at);
   runFor(30);
   QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);

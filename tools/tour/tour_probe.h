@@ -42,8 +42,9 @@ QList<QWidget*> backControls(QWidget* page);
 QString textOf(const QWidget* w);
 
 // A click in the middle of w, through the window as a person's click arrives; a w inside a scroll
-// area is scrolled into view first. False when w cannot be reached.
-bool click(QWidget* w);
+// area is scrolled into view first. False when w cannot be reached (clipped away, under another
+// widget, outside the window), and then `why` says why.
+bool click(QWidget* w, QString* why = nullptr);
 // Scrolls every scroll area around w until w is in view.
 void bringIntoView(QWidget* w);
 void key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier);

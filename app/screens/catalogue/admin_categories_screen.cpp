@@ -512,7 +512,6 @@ void AdminCategoriesScreen::rebuildList() {
   rows_.clear();
   spinner_ = nullptr;
   content_ = new QWidget;
-  content_->setAutoFillBackground(false);
   auto* v = new QVBoxLayout(content_);
   v->setContentsMargins(16, 8, 16, 96);  // room at the end for the floating button
   v->setSpacing(10);
@@ -575,6 +574,8 @@ void AdminCategoriesScreen::rebuildList() {
   }
   v->addStretch(1);
   scroll_->setWidget(content_);
+  // setWidget turns the fill on: the default window colour would hide the page's ground in the dark.
+  content_->setAutoFillBackground(false);
 }
 
 QCoro::Task<> AdminCategoriesScreen::_load() {

@@ -563,6 +563,8 @@ void StaffWorkReportScreen::buildFrame() {
   tabBar_->setPosition(_roleIndex);
   connect(tabBar_, &WrTabBar::tapped, this, [this](int i) { _setRole(i); });
   tabScroll->setWidget(tabBar_);
+  // setWidget turns the fill on: the default window colour would cover the page's ground.
+  tabBar_->setAutoFillBackground(false);
   col->addWidget(tabScroll);
 
   // Search.

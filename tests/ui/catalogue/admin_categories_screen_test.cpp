@@ -2,6 +2,7 @@
 // request table, refused saves, deleting with and without books, loads clearing the order flag, the
 // busy guards, closing with the load in flight, and a render.
 #include <QCheckBox>
+#include <QColor>
 #include <QScrollArea>
 #include <QLineEdit>
 #include <QPushButton>
@@ -322,6 +323,12 @@ TEST_F(ManagerTest, RendersRowsAndTheSheet) {
     // A row's card colour in its top padding, halfway across.
     const QPoint at = m->row(0)->mapTo(app.get(), QPoint(m->row(0)->width() / 2, 4));
     EXPECT_TRUE(testsupport::near(img.pixel(at), c.card(), 12));
+    // The page's own ground between two rows, in both looks (the list does not paint the default
+    // light window colour over it).
+    const QPoint gap = m->row(1)->mapTo(app.get(), QPoint(m->row(1)->width() / 2, -5));
+    EXPECT_TRUE(testsupport::near(img.pixel(gap), c.bg(), 12))
+        << (dark ? "dark: " : "light: ") << QColor(img.pixel(gap)).name().toStdString() << " vs "
+        << c.bg().name().toStdString();
     // The gold floating button.
     const QPoint add = m->addButton()->mapTo(app.get(), QPoint(10, m->addButton()->height() / 2));
     EXPECT_TRUE(testsupport::near(img.pixel(add), argb(0xFFD4AF37), 12));

@@ -2,6 +2,7 @@
 // that waits for a pause, the role tabs that drop a typed name, the date steps and period changes
 // with the dates they ask for, the newest load winning, the person cards and their texts, closing
 // mid-request; renders; then the demo admin against the sample service.
+#include <QColor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -307,6 +308,27 @@ TEST_F(StaffWorkReportTest, PersonCardsAndTheirTexts) {
   click(page->body()->findChild<QPushButton*>(QStringLiteral("retryButton")));
   ASSERT_TRUE(idle());
   EXPECT_NE(page->body()->objectName(), QStringLiteral("errorBox"));
+}
+
+// The role tabs are drawn on the page's own ground in either look: the scroll area that carries them
+// sideways must not fill them with the light default window colour (light-on-light text in the dark).
+TEST_F(StaffWorkReportTest, TheRoleTabsLieOnThePagesGround) {
+  for (const bool dark : {true, false}) {
+    ThemeNotifier::isDarkMode.set(dark);
+    open();
+    ASSERT_TRUE(idle());
+    WrTabBar* bar = page->tabBar();
+    const QImage img = testsupport::rendered(app.get());
+    // Inside the second tab, clear of its label and of the underline.
+    const QRect second = bar->tabRect(1);
+    const QPoint at = bar->mapTo(app.get(), second.topLeft() + QPoint(6, 6));
+    EXPECT_TRUE(testsupport::near(img.pixel(at), AppColors(dark).bg(), 12))
+        << (dark ? "dark: " : "light: ") << QColor(img.pixel(at)).name().toStdString();
+    app->navigator()->replaceAll(new Page, Navigator::Transition::None);
+    testsupport::settle();
+    app.reset();
+  }
+  ThemeNotifier::isDarkMode.set(false);
 }
 
 TEST(StaffWorkReportText, TimesDaysSeriesAndCounts) {
