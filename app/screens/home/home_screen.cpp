@@ -184,6 +184,9 @@ HomeScreen::HomeScreen()
       searchDebounce_(new ClockTimer(this)),
       liveTimer_(new ClockTimer(this)) {
   setObjectName(QStringLiteral("HomeScreen"));
+  // Filled with the opaque page colour: what lies beneath is not painted again under every step
+  // of the header's and the hero's loops.
+  setAttribute(Qt::WA_OpaquePaintEvent);
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
   lay->setSpacing(0);

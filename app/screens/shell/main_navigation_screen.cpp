@@ -123,6 +123,8 @@ QString MainNavigationScreen::userKey() {
 
 MainNavigationScreen::MainNavigationScreen(QWidget* parent) : Page(parent), libraryKey_(freshLibraryKey()) {
   setObjectName(QStringLiteral("mainNavigation"));
+  // Filled with the opaque page colour: the window's background is not painted again beneath it.
+  setAttribute(Qt::WA_OpaquePaintEvent);
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
   lay->setSpacing(0);

@@ -206,30 +206,33 @@ QSize VerifiedBadge::sizeHint() const {
 }
 
 void VerifiedBadge::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  const QRectF box(0, 0, size_, size_);
-  if (!gold_) {
-    drawIcon(p, box, kSealIcon, argb(kBlue), size_);
-    return;
-  }
-  // The seal in white, then recoloured through its own shape by the gold gradient.
+  // Drawn once per look and pixel ratio: a badge beside a name repaints with every frame of what
+  // moves around it (a sliding card), and shaping the seal's glyph each time costs far more.
   const qreal dpr = devicePixelRatioF();
-  QImage layer(QSize(int(std::ceil(size_ * dpr)), int(std::ceil(size_ * dpr))),
-               QImage::Format_ARGB32_Premultiplied);
-  layer.setDevicePixelRatio(dpr);
-  layer.fill(Qt::transparent);
-  {
-    QPainter lp(&layer);
-    drawIcon(lp, box, kSealIcon, Qt::white, size_);
-    lp.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    QLinearGradient g(box.topLeft(), box.bottomRight());
-    g.setColorAt(0, argb(0xFFFFF1B8));
-    g.setColorAt(0.4, argb(0xFFF2C94C));
-    g.setColorAt(0.75, argb(0xFFC8901E));
-    g.setColorAt(1, argb(0xFFF7D77A));
-    lp.fillRect(box, g);
+  if (drawn_.isNull() || drawn_.devicePixelRatio() != dpr || drawnGold_ != gold_) {
+    const QRectF box(0, 0, size_, size_);
+    drawn_ = QImage(QSize(int(std::ceil(size_ * dpr)), int(std::ceil(size_ * dpr))).expandedTo(QSize(1, 1)),
+                    QImage::Format_ARGB32_Premultiplied);
+    drawn_.setDevicePixelRatio(dpr);
+    drawn_.fill(Qt::transparent);
+    drawnGold_ = gold_;
+    QPainter lp(&drawn_);
+    if (!gold_) {
+      drawIcon(lp, box, kSealIcon, argb(kBlue), size_);
+    } else {
+      // The seal in white, then recoloured through its own shape by the gold gradient.
+      drawIcon(lp, box, kSealIcon, Qt::white, size_);
+      lp.setCompositionMode(QPainter::CompositionMode_SourceIn);
+      QLinearGradient g(box.topLeft(), box.bottomRight());
+      g.setColorAt(0, argb(0xFFFFF1B8));
+      g.setColorAt(0.4, argb(0xFFF2C94C));
+      g.setColorAt(0.75, argb(0xFFC8901E));
+      g.setColorAt(1, argb(0xFFF7D77A));
+      lp.fillRect(box, g);
+    }
   }
-  p.drawImage(QPointF(0, 0), layer);
+  QPainter p(this);
+  p.drawImage(QPointF(0, 0), drawn_);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QStaticText>
 #include <QString>
+#include <QImage>
 #include <QWidget>
 #include <optional>
 
@@ -78,6 +79,8 @@ class VerifiedBadge : public QWidget {
   void applyHalo();
   double size_;
   bool gold_;
+  QImage drawn_;
+  bool drawnGold_ = false;
 };
 
 // The text style of an author name; a style without a size draws at 13.
