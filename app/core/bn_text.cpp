@@ -75,6 +75,7 @@ QString bnWeekday(Qt::DayOfWeek day, DayForm form) {
   const int d = int(day);
   if (d < 1 || d > 7) return {};
   if (form == DayForm::clipped && day == Qt::Thursday) return QStringLiteral("বৃহ");
+  if (form == DayForm::stem && day == Qt::Thursday) return QStringLiteral("বৃহস্পতি");
   return QString::fromUtf8((form == DayForm::full ? full : shortNames)[d - 1]);
 }
 

@@ -42,9 +42,10 @@ QString bnMonthName(int month);
 // e-mail console's ("এপ্রিল", "জুলাই", "আগস্ট", otherwise as clipped).
 enum class MonthForm { full, clipped, staff };
 QString bnMonth(int month, MonthForm form);
-// Weekday names in the forms the pages show: `full` ("বৃহস্পতিবার"), `short_` ("বৃহঃ") and
-// `clipped`, the heat map's ("বৃহ", otherwise as short_); "" for a value outside Monday..Sunday.
-enum class DayForm { full, short_, clipped };
+// Weekday names in the forms the pages show: `full` ("বৃহস্পতিবার"), `short_` ("বৃহঃ"), `clipped`,
+// the heat map's ("বৃহ", otherwise as short_) and `stem`, the full name without "বার" (the CRM
+// report's "বৃহস্পতি", otherwise as short_); "" for a value outside Monday..Sunday.
+enum class DayForm { full, short_, clipped, stem };
 QString bnWeekday(Qt::DayOfWeek day, DayForm form);
 // The day at `index` (taken modulo 7) of a week that starts on `first`: the service's weekday
 // lists start on Saturday or Sunday, Qt's on Monday. weekDay(0, Qt::Saturday) is Saturday.

@@ -3,17 +3,8 @@
 #include "services/session.h"
 
 QCoro::Task<ApiReply> AccountSecurityApi::_post(QString action, Json fields) {
-  Json body = tokenBody();
-  body["action"] = json::of(action);
-  if (fields.is_object())
-    for (auto it = fields.begin(); it != fields.end(); ++it) body[it.key()] = it.value();
-  const NetResult r = co_await NetClient::post(NetClient::apiUrl(QStringLiteral("account_security.php")),
-                                               QString::fromUtf8(json::dump(body)), NetClient::jsonHeaders());
-  if (r.ok()) {
-    auto object = json::parse(r.response->text.toUtf8());
-    if (object && object->is_object()) co_return ApiReply(std::move(*object));
-  }
-  co_return ApiReply::failure();
+  return apiAction(QStringLiteral("account_security.php"), std::move(action), std::move(fields),
+                   ReplyMode::lenient);
 }
 
 QCoro::Task<ApiReply> AccountSecurityApi::sendDeleteOtp() {

@@ -2,6 +2,11 @@
 
 #include "services/session.h"
 
+namespace reply_texts {
+const QString kOffline = QStringLiteral("সংযোগ করা যাচ্ছে না। ইন্টারনেট চেক করুন।");
+const QString kNotAnObject = QStringLiteral("সার্ভার থেকে সঠিক উত্তর আসেনি।");
+}  // namespace reply_texts
+
 bool ApiReply::success() const {
   const Json& v = json::at(data, "success");
   return isTrue(v);
@@ -9,9 +14,9 @@ bool ApiReply::success() const {
 
 QString ApiReply::message() const { return asText(json::at(data, "message")); }
 
-QString ApiReply::offlineMessage() {
-  return QStringLiteral("সংযোগ করা যাচ্ছে না। ইন্টারনেট চেক করুন।") + netErrorHint;
-}
+QString ApiReply::offlineMessage() { return reply_texts::kOffline + netErrorHint; }
+
+FailureText ApiReply::offlineText() { return FailureText{reply_texts::kOffline, true}; }
 
 ApiReply ApiReply::failure() { return failure(offlineMessage()); }
 
@@ -22,20 +27,25 @@ ApiReply ApiReply::failure(const QString& message) {
   return ApiReply(std::move(o));
 }
 
-ApiReply ApiReply::notAnObject() { return failure(QStringLiteral("সার্ভার থেকে সঠিক উত্তর আসেনি।")); }
+ApiReply ApiReply::notAnObject() { return failure(reply_texts::kNotAnObject); }
 
 ApiReply ApiReply::fromResult(const NetResult& result) {
-  if (!result.ok()) return failure();
-  auto v = json::parse(result.response->text.toUtf8());
-  if (!v || !v->is_object()) return failure();
-  return ApiReply(std::move(*v));
+  return fromResult(result, ReplyRule{offlineText(), offlineText()});
 }
 
 ApiReply ApiReply::fromResultStrict(const NetResult& result) {
-  if (!result.ok()) return failure();
-  auto v = json::parse(result.response->text.toUtf8());
-  if (!v) return failure();
-  if (!v->is_object()) return notAnObject();
+  return fromResult(result, ReplyRule{offlineText(), FailureText{reply_texts::kNotAnObject}});
+}
+
+ApiReply ApiReply::fromResult(const NetResult& result, const ReplyRule& rule) {
+  const auto fail = [](const std::optional<FailureText>& m) {
+    if (!m) return ApiReply(Json{{"success", false}});
+    return failure(m->hinted ? m->text + netErrorHint : m->text);
+  };
+  std::optional<Json> v;
+  if (result.ok()) v = json::parse(result.response->text.toUtf8());
+  if (!v) return fail(rule.offline);
+  if (!v->is_object()) return fail(rule.notAnObject);
   return ApiReply(std::move(*v));
 }
 
@@ -52,6 +62,12 @@ QCoro::Task<ApiReply> apiPost(QString endpoint, Json body, ReplyMode mode, qint6
   const NetResult r = co_await NetClient::post(
       NetClient::apiUrl(endpoint), QString::fromUtf8(json::dump(body)), NetClient::jsonHeaders(), timeoutMs);
   co_return mode == ReplyMode::strict ? ApiReply::fromResultStrict(r) : ApiReply::fromResult(r);
+}
+
+QCoro::Task<ApiReply> apiPost(QString endpoint, Json body, ReplyRule rule) {
+  const NetResult r = co_await NetClient::post(NetClient::apiUrl(endpoint),
+                                               QString::fromUtf8(json::dump(body)), NetClient::jsonHeaders());
+  co_return ApiReply::fromResult(r, rule);
 }
 
 QCoro::Task<ApiReply> apiAction(QString endpoint, QString action, Json fields, ReplyMode mode) {

@@ -2,11 +2,26 @@
 // The reply envelope every service and page shares, and the one call most service operations
 // make: post a JSON body to an endpoint and answer the decoded reply or the failure reply.
 #include <QString>
+#include <optional>
 
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
 #include "services/net_client.h"
+
+// A failure reply's message: `text`, followed directly by netErrorHint as the failed post left it
+// when `hinted`.
+struct FailureText {
+  QString text;
+  bool hinted = false;
+};
+// The failure messages of one kind of service: `offline` when the post failed or the body is not
+// JSON, `notAnObject` when it is JSON of another kind. An absent one leaves the failure reply
+// without a message ({"success": false}).
+struct ReplyRule {
+  std::optional<FailureText> offline;
+  std::optional<FailureText> notAnObject;
+};
 
 // The JSON object an endpoint answers. `data` is always an object.
 struct ApiReply {
@@ -27,6 +42,8 @@ struct ApiReply {
 
   // "সংযোগ করা যাচ্ছে না। ইন্টারনেট চেক করুন।" followed directly by netErrorHint.
   static QString offlineMessage();
+  // The same, the hint read when a post fails.
+  static FailureText offlineText();
   // {"success": false, "message": offlineMessage()}.
   static ApiReply failure();
   static ApiReply failure(const QString& message);
@@ -37,6 +54,8 @@ struct ApiReply {
   static ApiReply fromResult(const NetResult& result);
   // Like fromResult, except that a body which is JSON but not an object gives notAnObject().
   static ApiReply fromResultStrict(const NetResult& result);
+  // The reply object whatever the HTTP status, or the failure `rule` gives.
+  static ApiReply fromResult(const NetResult& result, const ReplyRule& rule);
 };
 
 // One page of a list: the items under an endpoint's own key, `has_more` and `total`.
@@ -60,6 +79,8 @@ enum class ReplyMode { lenient, strict };
 QCoro::Task<ApiReply> apiPost(QString endpoint, Json body, qint64 timeoutMs = NetClient::kDefaultTimeoutMs);
 QCoro::Task<ApiReply> apiPost(QString endpoint, Json body, ReplyMode mode,
                               qint64 timeoutMs = NetClient::kDefaultTimeoutMs);
+// The same with a service's own failure texts.
+QCoro::Task<ApiReply> apiPost(QString endpoint, Json body, ReplyRule rule);
 // An action of an admin endpoint: the session's token body, then `action`, then every member of
 // `fields` in their order (a field named "action" takes its place), posted as apiPost does.
 QCoro::Task<ApiReply> apiAction(QString endpoint, QString action, Json fields, ReplyMode mode);

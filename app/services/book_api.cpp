@@ -3,14 +3,9 @@
 #include "services/session.h"
 
 QCoro::Task<ApiReply> BookApi::_post(QString endpoint, Json params) {
-  const NetResult r =
-      co_await NetClient::post(NetClient::apiUrl(endpoint), QString::fromUtf8(json::dump(tokenBody(params))),
-                               NetClient::jsonHeaders());
-  if (!r.ok()) co_return ApiReply::failure();
-  auto v = json::parse(r.response->text.toUtf8());
-  if (!v) co_return ApiReply::failure();
-  if (!v->is_object()) co_return ApiReply::failure(QStringLiteral("সার্ভারের উত্তর বোঝা যায়নি।"));
-  co_return ApiReply(std::move(*v));
+  return apiPost(
+      std::move(endpoint), tokenBody(params),
+      ReplyRule{ApiReply::offlineText(), FailureText{QStringLiteral("সার্ভারের উত্তর বোঝা যায়নি।")}});
 }
 
 QCoro::Task<ApiReply> BookApi::preview(qint64 storyId) {

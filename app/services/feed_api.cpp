@@ -5,17 +5,11 @@
 namespace {
 
 QCoro::Task<ApiReply> feedPost(const char* endpoint, Json body) {
-  const NetResult r = co_await NetClient::post(NetClient::apiUrl(QString::fromLatin1(endpoint)),
-                                               QString::fromUtf8(json::dump(body)), NetClient::jsonHeaders());
-  if (!r.ok()) co_return FeedApi::_failure();
-  auto v = json::parse(r.response->text.toUtf8());
-  if (!v || !v->is_object()) co_return FeedApi::_failure();
-  co_return ApiReply(std::move(*v));
+  const FailureText failed{FeedApi::kOffline, true};
+  return apiPost(QString::fromLatin1(endpoint), std::move(body), ReplyRule{failed, failed});
 }
 
 }  // namespace
-
-ApiReply FeedApi::_failure() { return ApiReply::failure(kOffline + netErrorHint); }
 
 QCoro::Task<ApiReply> FeedApi::get(QString keyword, qint64 offset, QString tab) {
   Json body = tokenBody();

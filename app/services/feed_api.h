@@ -18,7 +18,4 @@ class FeedApi {
   static QCoro::Task<ApiReply> get(QString keyword, qint64 offset, QString tab);
   // {token, comment_id, like} to feed_like.php: `liked`, `like_count`, or `message`.
   static QCoro::Task<ApiReply> like(qint64 commentId, bool like);
-
-  // The failure reply: kOffline followed directly by netErrorHint.
-  static ApiReply _failure();
 };

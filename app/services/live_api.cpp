@@ -18,18 +18,7 @@ Json action(const char* name) {
 }  // namespace
 
 QCoro::Task<ApiReply> LiveApi::_post(QString endpoint, Json keys) {
-  Json body = tokenBody();
-  if (keys.is_object())
-    for (auto it = keys.begin(); it != keys.end(); ++it) body[it.key()] = it.value();
-  const NetResult r = co_await NetClient::post(NetClient::apiUrl(endpoint),
-                                               QString::fromUtf8(json::dump(body)), NetClient::jsonHeaders());
-  if (r.ok()) {
-    auto decoded = json::parse(r.response->text.toUtf8());
-    if (decoded && decoded->is_object()) co_return ApiReply(std::move(*decoded));
-  }
-  Json failed = Json::object();
-  failed["success"] = false;
-  co_return ApiReply(std::move(failed));
+  return apiPost(std::move(endpoint), tokenBody(keys), ReplyRule{});
 }
 
 QCoro::Task<ApiReply> LiveApi::readers() { co_return co_await _post(kReaders, Json::object()); }

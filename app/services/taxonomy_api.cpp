@@ -59,14 +59,8 @@ TaxCategory TaxCategory::fromJson(const Json& v) {
 }
 
 QCoro::Task<ApiReply> TaxonomyApi::_post(QString endpoint, Json params) {
-  const NetResult r =
-      co_await NetClient::post(NetClient::apiUrl(endpoint), QString::fromUtf8(json::dump(tokenBody(params))),
-                               NetClient::jsonHeaders());
-  std::optional<Json> v;
-  if (r.ok()) v = json::parse(r.response->text.toUtf8());
-  if (!v) co_return ApiReply::failure(QStringLiteral("সংযোগ করা যাচ্ছে না। ইন্টারনেট চেক করুন।"));
-  if (!v->is_object()) co_return ApiReply(Json{{"success", false}});
-  co_return ApiReply(std::move(*v));
+  return apiPost(std::move(endpoint), tokenBody(params),
+                 ReplyRule{FailureText{ApiReply::offlineText().text}, std::nullopt});
 }
 
 QCoro::Task<QList<TaxCategory>> TaxonomyApi::categories(CategoriesQuery query) {

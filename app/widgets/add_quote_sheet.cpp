@@ -38,6 +38,7 @@
 #include "services/session.h"
 #include "widgets/colour_label.h"
 #include "widgets/lux/lux_kit.h"
+#include "widgets/toast.h"
 #include "widgets/workflow/workflow_widgets.h"
 
 namespace {
@@ -371,7 +372,7 @@ void AddQuoteSheet::showBusy() {
 bool AddQuoteSheet::stillOpen() const { return parentWidget() && !parentWidget()->isHidden(); }
 
 void AddQuoteSheet::snack(const QString& text, qint64 ms) {
-  if (Messenger* m = Messenger::of(this)) m->show(text, ms);
+  pages::_toast(this, text, {.whileOpen = false, .ms = ms});
 }
 
 QCoro::Task<> AddQuoteSheet::_submit() {

@@ -14,6 +14,7 @@
 #include "widgets/comm/comm_chain.h"
 #include "widgets/comm/comm_kit.h"
 #include "widgets/comm/comm_shell.h"
+#include "widgets/console/console_tabs.h"
 #include "widgets/gold/backdrops.h"
 #include "widgets/gold/palette.h"
 
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
                                   QStringLiteral("কে কখন পেয়েছেন"), lux.blue(), QStringLiteral("দেখুন"),
                                   [] {}));
   col->addStretch(1);
-  auto* tabs = new CommTabController(2, 0, &app);
+  auto* tabs = new ConsoleTabController(2, 0, &app);
   auto* shell = new CommShell(QStringLiteral("নোটিফিকেশন"), QStringLiteral("পাঠকের ফোনে সঠিক সময়ে সঠিক কথা"),
                               QStringLiteral("notifications_active"), tabs,
                               {{QStringLiteral("ড্যাশবোর্ড"), QStringLiteral("dashboard")},

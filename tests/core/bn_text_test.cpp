@@ -69,16 +69,17 @@ TEST(BnText, MonthFormsKeepEachPagesSpelling) {
 TEST(BnText, WeekdayFormsAndWeekStarts) {
   struct Case {
     Qt::DayOfWeek day;
-    const char *full, *shortForm, *clipped;
+    const char *full, *shortForm, *clipped, *stem;
   } cases[] = {
-      {Qt::Monday, "সোমবার", "সোম", "সোম"}, {Qt::Thursday, "বৃহস্পতিবার", "বৃহঃ", "বৃহ"},
-      {Qt::Friday, "শুক্রবার", "শুক্র", "শুক্র"}, {Qt::Saturday, "শনিবার", "শনি", "শনি"},
-      {Qt::Sunday, "রবিবার", "রবি", "রবি"}, {Qt::DayOfWeek(0), "", "", ""},
+      {Qt::Monday, "সোমবার", "সোম", "সোম", "সোম"}, {Qt::Thursday, "বৃহস্পতিবার", "বৃহঃ", "বৃহ", "বৃহস্পতি"},
+      {Qt::Friday, "শুক্রবার", "শুক্র", "শুক্র", "শুক্র"}, {Qt::Saturday, "শনিবার", "শনি", "শনি", "শনি"},
+      {Qt::Sunday, "রবিবার", "রবি", "রবি", "রবি"}, {Qt::DayOfWeek(0), "", "", "", ""},
   };  // past Sunday is no value of the enumeration at all
   for (const auto& c : cases) {
     EXPECT_EQ(bnWeekday(c.day, DayForm::full), QString::fromUtf8(c.full)) << c.day;
     EXPECT_EQ(bnWeekday(c.day, DayForm::short_), QString::fromUtf8(c.shortForm)) << c.day;
     EXPECT_EQ(bnWeekday(c.day, DayForm::clipped), QString::fromUtf8(c.clipped)) << c.day;
+    EXPECT_EQ(bnWeekday(c.day, DayForm::stem), QString::fromUtf8(c.stem)) << c.day;
   }
   struct Start {
     Qt::DayOfWeek first;

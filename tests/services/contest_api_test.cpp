@@ -1,6 +1,6 @@
-// The writer contest's service against the fake service (request bodies of both scripts, the replies
-// that are not whole objects, the offer flag) and its three text helpers; then a writer and an admin
-// against the sample service.
+// The writer contest's service against the fake service (request bodies of both scripts, the offer
+// flag) and its three text helpers; then a writer and an admin against the sample service. Replies
+// that are not whole objects: hostile_replies_test.
 #include <gtest/gtest.h>
 
 #include "net_test_support.h"
@@ -73,38 +73,6 @@ TEST_F(ContestApiTest, BodiesCarryTheirFieldsInOrder) {
             R"({"token":null,"action":"join","contest_id":4})");
   go(ContestApi::list());
   EXPECT_EQ(lastBody(QStringLiteral("admin_writer_contest.php")), R"({"token":null,"action":"list"})");
-}
-
-TEST_F(ContestApiTest, RepliesThatAreNotObjectsBecomeTheirFailureTexts) {
-  const QString offline = u("সংযোগ করা যাচ্ছে না। ইন্টারনেট চেক করুন।");
-  const QString notObject = u("সার্ভার থেকে সঠিক উত্তর আসেনি।");
-  const std::vector<std::pair<const char*, std::function<QCoro::Task<ApiReply>()>>> calls = {
-      {"writer_contest.php", [] { return ContestApi::overview(); }},
-      {"admin_writer_contest.php", [] { return ContestApi::detail(3); }},
-  };
-  for (const auto& [endpoint, run] : calls) {
-    SCOPED_TRACE(endpoint);
-    for (const char* body : {"[]", "\"text\"", "42", "null"}) {
-      net.fs.reset();
-      net.fs.on(QString::fromLatin1(endpoint), FakeResponse::json(body));
-      const ApiReply r = go(run());
-      EXPECT_FALSE(r.success()) << body;
-      EXPECT_EQ(r.message(), notObject) << body;
-    }
-    net.fs.reset();
-    net.fs.on(QString::fromLatin1(endpoint), FakeResponse::text("<html><body>502</body></html>", 502));
-    ApiReply r = go(run());
-    EXPECT_FALSE(r.success());
-    EXPECT_TRUE(r.message().startsWith(offline)) << r.message().toStdString();
-    EXPECT_GT(r.message().size(), offline.size());  // the client's hint follows
-    // An error status with a JSON object reaches the caller as that object.
-    net.fs.reset();
-    net.fs.on(QString::fromLatin1(endpoint),
-              FakeResponse::json(R"({"success":false,"message":"অনুমতি নেই"})", 403));
-    r = go(run());
-    EXPECT_FALSE(r.success());
-    EXPECT_EQ(r.message(), u("অনুমতি নেই"));
-  }
 }
 
 TEST_F(ContestApiTest, IsVisibleOnlyForExactlyTrue) {

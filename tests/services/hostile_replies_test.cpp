@@ -1,6 +1,7 @@
 // Replies and stored texts an attacker or a broken network could hand over: nesting deep enough to
 // exhaust the stack at every place outside JSON comes in, bodies cut short before their announced
-// end, and the picture upload on a connection that closes without an answer.
+// end, the picture upload on a connection that closes without an answer, and what the strict
+// services answer for replies they cannot use.
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -10,8 +11,12 @@
 #include "net_test_support.h"
 #include "services/api_service.h"
 #include "services/brand_media.h"
+#include "services/contest_api.h"
 #include "services/crm_tracker.h"
+#include "services/mail_api.h"
 #include "services/notification_service.h"
+#include "services/notify_api.h"
+#include "services/referral_api.h"
 
 using nettest::Net;
 
@@ -234,5 +239,54 @@ TEST(HostileReplies, ThePictureUploadIsSentOnce) {
     testsupport::processFor(50);  // a re-send by the HTTP client would arrive meanwhile
     EXPECT_EQ(net.fs.count("upload_profile_picture.php"), 1);
     EXPECT_EQ(sessionUser->profilePictureUrl(), QString());
+  }
+}
+
+using HostileServiceReplies = nettest::ApiTest;
+
+// The admin and contest services read replies strictly: JSON that is not an object is told apart
+// from an error page, which answers the offline text with the client's hint; an object is the
+// reply under any status, with its own message or without `success` at all.
+TEST_F(HostileServiceReplies, UnusableRepliesBecomeTheirFailureTexts) {
+  const QString offline = QStringLiteral("সংযোগ করা যাচ্ছে না। ইন্টারনেট চেক করুন।");
+  const QString notObject = QStringLiteral("সার্ভার থেকে সঠিক উত্তর আসেনি।");
+  const std::vector<std::pair<const char*, std::function<QCoro::Task<ApiReply>()>>> calls = {
+      {"writer_contest.php", [] { return ContestApi::overview(); }},
+      {"admin_writer_contest.php", [] { return ContestApi::detail(3); }},
+      {"get_my_referrals.php", [] { return ReferralApi::myReferrals(QStringLiteral("all"), QString()); }},
+      {"referral_admin.php", [] { return ReferralApi::deleteEntry(4); }},
+      {"notify_admin.php", [] { return NotifyApi::history(); }},
+      {"mail_admin.php", [] { return MailApi::audience(QString()); }},
+  };
+  for (const auto& [endpoint, run] : calls) {
+    SCOPED_TRACE(endpoint);
+    const QString at = QString::fromLatin1(endpoint);
+    for (const char* body : {"[]", "[1,2]", "42", "\"text\"", "null"}) {
+      net.fs.reset();
+      net.fs.on(at, FakeResponse::json(body));
+      const ApiReply r = go(run());
+      EXPECT_FALSE(r.success()) << body;
+      EXPECT_EQ(r.message(), notObject) << body;
+    }
+    for (const auto& [page, status] :
+         {std::pair{"<html><body>502</body></html>", 502}, {"<html>oops", 500}}) {
+      net.fs.reset();
+      net.fs.on(at, FakeResponse::text(page, status));
+      const ApiReply r = go(run());
+      EXPECT_FALSE(r.success()) << status;
+      EXPECT_TRUE(r.message().startsWith(offline)) << r.message().toStdString();
+      EXPECT_GT(r.message().size(), offline.size());  // the client's hint follows
+    }
+    net.fs.reset();
+    net.fs.on(at, FakeResponse::json(R"({"success":false,"message":"অনুমতি নেই"})", 403));
+    ApiReply r = go(run());
+    EXPECT_FALSE(r.success());
+    EXPECT_EQ(r.message(), QStringLiteral("অনুমতি নেই"));
+    // An object without `success` comes back as it is; callers treat it as a failure.
+    net.fs.reset();
+    net.fs.on(at, FakeResponse::json(R"({"count":3,"label":"x"})"));
+    r = go(run());
+    EXPECT_FALSE(r.success());
+    EXPECT_EQ(r.data, Json::parse(R"({"count":3,"label":"x"})"));
   }
 }

@@ -1,5 +1,5 @@
 // The push console's service and the e-mail audience count against the fake service: which keys
-// each operation sends (and leaves out), and the reply for answers that are no JSON object.
+// each operation sends (and leaves out); answers that are no JSON object: hostile_replies_test.
 #include <gtest/gtest.h>
 
 #include "net_test_support.h"
@@ -75,37 +75,6 @@ TEST_F(NotifyApiTest, BodiesCarryOnlyTheKeysTheirArgumentsCallFor) {
   sessionToken.reset();
   go(NotifyApi::kinds());
   EXPECT_EQ(lastBody(QStringLiteral("notify_admin.php")), R"({"token":null,"action":"kinds"})");
-}
-
-TEST_F(NotifyApiTest, UnusableRepliesBecomeTheirFailureTexts) {
-  const QString offline = QStringLiteral("সংযোগ করা যাচ্ছে না। ইন্টারনেট চেক করুন।");
-  const QString notObject = QStringLiteral("সার্ভার থেকে সঠিক উত্তর আসেনি।");
-  const std::vector<std::pair<const char*, std::function<QCoro::Task<ApiReply>()>>> calls = {
-      {"notify_admin.php", [] { return NotifyApi::history(); }},
-      {"mail_admin.php", [] { return MailApi::audience(QString()); }},
-  };
-  for (const auto& [endpoint, run] : calls) {
-    SCOPED_TRACE(endpoint);
-    for (const char* body : {"[]", "[1,2]", "42", "\"text\"", "null"}) {
-      net.fs.reset();
-      net.fs.on(QString::fromLatin1(endpoint), FakeResponse::json(body));
-      const ApiReply r = go(run());
-      EXPECT_FALSE(r.success()) << body;
-      EXPECT_EQ(r.message(), notObject) << body;
-    }
-    net.fs.reset();
-    net.fs.on(QString::fromLatin1(endpoint), FakeResponse::text("<html>oops", 500));
-    ApiReply r = go(run());
-    EXPECT_FALSE(r.success());
-    EXPECT_TRUE(r.message().startsWith(offline)) << r.message().toStdString();
-    EXPECT_GT(r.message().size(), offline.size());  // the client's hint follows
-    // An object without `success` comes back as it is; callers treat it as a failure.
-    net.fs.reset();
-    net.fs.on(QString::fromLatin1(endpoint), FakeResponse::json(R"({"count":3,"label":"x"})"));
-    r = go(run());
-    EXPECT_FALSE(r.success());
-    EXPECT_EQ(r.data, Json::parse(R"({"count":3,"label":"x"})"));
-  }
 }
 
 TEST(NotifyKindTest, ReadsTheKindsReplyTolerantly) {

@@ -1,5 +1,5 @@
 // The referral service against the fake service: each operation's script, key order and value
-// types, the report's `date` left out when empty, and replies that are no JSON object.
+// types, the report's `date` left out when empty (replies that are no JSON object: hostile_replies_test).
 #include <gtest/gtest.h>
 
 #include "net_test_support.h"
@@ -61,38 +61,6 @@ TEST_F(ReferralApiTest, BodiesCarryTheKeysInOrderWithTheirTypes) {
   sessionToken.reset();
   go(ReferralApi::getRules());
   EXPECT_EQ(lastBody(QStringLiteral("referral_admin.php")), R"({"token":null,"action":"get_rules"})");
-}
-
-TEST_F(ReferralApiTest, UnusableRepliesBecomeTheirFailureTexts) {
-  const QString offline = QStringLiteral("সংযোগ করা যাচ্ছে না। ইন্টারনেট চেক করুন।");
-  const QString notObject = QStringLiteral("সার্ভার থেকে সঠিক উত্তর আসেনি।");
-  const std::vector<std::pair<const char*, std::function<QCoro::Task<ApiReply>()>>> calls = {
-      {"get_my_referrals.php", [] { return ReferralApi::myReferrals(QStringLiteral("all"), QString()); }},
-      {"referral_admin.php", [] { return ReferralApi::deleteEntry(4); }},
-  };
-  for (const auto& [endpoint, run] : calls) {
-    SCOPED_TRACE(endpoint);
-    for (const char* body : {"[]", "[1,2]", "42", "\"text\"", "null"}) {
-      net.fs.reset();
-      net.fs.on(QString::fromLatin1(endpoint), FakeResponse::json(body));
-      const ApiReply r = go(run());
-      EXPECT_FALSE(r.success()) << body;
-      EXPECT_EQ(r.message(), notObject) << body;
-    }
-    net.fs.reset();
-    net.fs.on(QString::fromLatin1(endpoint), FakeResponse::text("<html>oops", 500));
-    ApiReply r = go(run());
-    EXPECT_FALSE(r.success());
-    EXPECT_TRUE(r.message().startsWith(offline)) << r.message().toStdString();
-    EXPECT_GT(r.message().size(), offline.size());  // the client's hint follows
-    // Any status: an object answer is the reply, refusals with their message.
-    net.fs.reset();
-    net.fs.on(QString::fromLatin1(endpoint),
-              FakeResponse::json(R"({"success":false,"message":"অনুমতি নেই"})", 403));
-    r = go(run());
-    EXPECT_FALSE(r.success());
-    EXPECT_EQ(r.message(), QStringLiteral("অনুমতি নেই"));
-  }
 }
 
 }  // namespace

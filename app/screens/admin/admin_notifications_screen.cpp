@@ -24,6 +24,7 @@
 #include "widgets/comm/comm_kit.h"
 #include "widgets/comm/comm_shell.h"
 #include "widgets/console/console_feedback.h"
+#include "widgets/console/console_tabs.h"
 #include "widgets/gold/backdrops.h"
 #include "widgets/gold/columns.h"
 #include "widgets/gold/controls.h"
@@ -466,8 +467,8 @@ AdminNotificationsScreen::AdminNotificationsScreen(QString presetAudience, QStri
     lay->addWidget(new crm_lux::LuxPage(QStringLiteral("নোটিফিকেশন"), holder));
     return;
   }
-  tabs_ = new CommTabController(4, startTab(presetAudience, initialTab), this);
-  QPointer<CommTabController> tabs(tabs_);
+  tabs_ = new ConsoleTabController(4, startTab(presetAudience, initialTab), this);
+  QPointer<ConsoleTabController> tabs(tabs_);
   QPointer<AdminNotificationsScreen> self(this);
   dash_ = new _NotifyDashTab(
       [tabs]() {

@@ -16,9 +16,10 @@
 #include "screens/admin/notify_compose_tab.h"
 #include "screens/admin/notify_history_tab.h"
 #include "screens/admin/notify_kinds_tab.h"
+#include "widgets/console/console_tabs.h"
 
 class CommShell;
-class CommTabController;
+class ConsoleTabController;
 class QVBoxLayout;
 namespace crm_lux {
 class LuxChip;
@@ -91,7 +92,7 @@ class AdminNotificationsScreen : public Page {
 
   // Null on the refusal page.
   CommShell* shell() const { return shell_; }
-  CommTabController* tabs() const { return tabs_; }
+  ConsoleTabController* tabs() const { return tabs_; }
   _NotifyDashTab* dashTab() const { return dash_; }
   _NotifyKindsTab* kindsTab() const { return kinds_; }
   _NotifyComposeTab* composeTab() const { return compose_; }
@@ -108,7 +109,7 @@ class AdminNotificationsScreen : public Page {
   QString audience_, audienceLabel_;
   int initialTab_ = 0;
   CommShell* shell_ = nullptr;
-  CommTabController* tabs_ = nullptr;
+  ConsoleTabController* tabs_ = nullptr;
   QPointer<_NotifyDashTab> dash_;
   QPointer<_NotifyKindsTab> kinds_;
   QPointer<_NotifyComposeTab> compose_;

@@ -21,6 +21,7 @@
 #include "services/email_export_api.h"
 #include "services/email_only_files.h"
 #include "widgets/colour_label.h"
+#include "widgets/email_list_card.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_page_parts.h"
 #include "widgets/toast.h"
@@ -68,16 +69,6 @@ const QList<std::pair<QString, QString>>& EmailExportScreen::staffRoles() {
       {QStringLiteral("sub_admin"), QStringLiteral("সাব-অ্যাডমিন")},
   };
   return r;
-}
-
-const QList<EmailExportScreen::Format>& EmailExportScreen::formats() {
-  static const QList<Format> f{
-      {QStringLiteral("txt"), QStringLiteral("Text (.txt)"), QStringLiteral("description")},
-      {QStringLiteral("docx"), QStringLiteral("Word (.docx)"), QStringLiteral("article")},
-      {QStringLiteral("xls"), QStringLiteral("Excel (.xls)"), QStringLiteral("table_chart")},
-      {QStringLiteral("csv"), QStringLiteral("CSV (.csv)"), QStringLiteral("grid_on")},
-  };
-  return f;
 }
 
 EmailExportScreen::EmailExportScreen() : colors_(ThemeNotifier::isDarkMode.value()) {
@@ -145,77 +136,9 @@ QString EmailExportScreen::_fileBase(const QString& group) const {
          today.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-QByteArray EmailExportScreen::_csv(const QByteArray& txt) {
-  if (txt.isEmpty()) return {};
-  QList<QByteArray> lines = txt.split('\n');
-  for (QByteArray& line : lines) {
-    if (line.endsWith('\r')) line.chop(1);
-    if (!line.isEmpty() && QByteArrayView("=+-@").contains(line.front())) line.prepend('\'');
-    if (line.contains(',') || line.contains('"')) {
-      line.replace("\"", "\"\"");
-      line = '"' + line + '"';
-    }
-  }
-  return lines.join("\r\n");
-}
-
-Json EmailExportScreen::_exportRows(const Json& rows) {
-  Json out = Json::array();
-  for (const Json& row : asList(rows)) {
-    const Json& email = json::at(row, "email");
-    const QString text = email.is_null() ? QString() : textForm(email).trimmed();
-    if (text.contains(u'\n') || text.contains(u'\r')) continue;
-    out.push_back(row);
-  }
-  return out;
-}
-
-QByteArray EmailExportScreen::_bytes(const Json& rows, const QString& format) {
-  const Json clean = _exportRows(rows);
-  if (format == QLatin1String("docx")) return EmailOnlyFiles::docx(clean);
-  if (format == QLatin1String("xls")) return EmailOnlyFiles::xls(clean);
-  if (format == QLatin1String("csv")) return _csv(EmailOnlyFiles::txt(clean));
-  return EmailOnlyFiles::txt(clean);
-}
-
 void EmailExportScreen::setBusy(const QString& key) {
   s_.busy = key;
   rebuild();
-}
-
-QCoro::Task<> EmailExportScreen::_saveRows(QPointer<QWidget> context, Json rows, QString base, QString format,
-                                           QString emptyText, std::function<void(const QString&)> toast) {
-  const auto say = [&context, &toast](const QString& text) {
-    if (context) toast(text);
-  };
-  if (!rows.is_array() ||
-      !std::all_of(rows.begin(), rows.end(), [](const Json& r) { return r.is_object(); })) {
-    say(QStringLiteral("ফাইল বানানো যায়নি: ") + QStringLiteral("তালিকাটা ঠিকমতো আসেনি।"));
-    co_return;
-  }
-  if (rows.empty()) {
-    say(emptyText);
-    co_return;
-  }
-  const QString ext =
-      format == QLatin1String("txt") || format == QLatin1String("docx") || format == QLatin1String("xls")
-          ? format
-          : QStringLiteral("csv");
-  // The staff role in the name is service data: the name may need shortening.
-  const QString name = files::fitName(base + QLatin1Char('.') + ext);
-  const QByteArray bytes = _bytes(rows, ext);
-  QString label = ext;
-  for (const Format& f : formats())
-    if (f.key == ext) label = f.label;
-  const QString title = kSaveTitle;
-  const SavedBytes saved = co_await saveBytesAs(context.data(), title, name, ext, label, bytes);
-  if (saved.outcome == SavedBytes::Outcome::Cancelled)
-    say(kCancelled);
-  else if (saved.outcome == SavedBytes::Outcome::Failed)
-    say(QStringLiteral("ফাইল বানানো যায়নি: ") + saved.error);
-  else
-    say(QStringLiteral("✅ ") + toBn(qint64(rows.size())) + QStringLiteral("টি ইমেইলের ফাইল সেভ হয়েছে: ") +
-        name);
 }
 
 QCoro::Task<> EmailExportScreen::_download(QString group, QString format) {
@@ -231,7 +154,7 @@ QCoro::Task<> EmailExportScreen::_download(QString group, QString format) {
       if (self) self->toast(text);
     };
     const QPointer<QWidget> context(self.data());
-    co_await _saveRows(context, *rows, base, format, kEmpty, say);
+    co_await saveEmailRows(context, *rows, base, format, kEmpty, say);
   }
   if (self) self->setBusy(QString());
 }
@@ -394,45 +317,24 @@ QWidget* EmailExportScreen::_groupCard(const Group& group) {
     col->addWidget(chips);
   }
 
-  const bool enabled = s_.busy.isEmpty() && count != 0;
-  auto* buttons = new QWidget;
-  auto* flow = new FlowLayout(buttons, 8, 8);
-  const auto button = [&](const QString& key, const QString& label, const QString& icon,
-                          std::function<void()> run, std::optional<QColor> colour) {
-    LuxGhostButtonOptions o;
-    o.icon = icon;
-    o.height = 40;
-    o.colour = colour;
-    if (s_.busy == group.key + QLatin1Char('|') + key)
-      o.leading = shortBusyArc(colour.value_or(colors_.text()), 18, 2.2);
-    if (enabled) o.onTap = std::move(run);
-    auto* b = new LuxGhostButton(colors_, label, o);
-    b->setObjectName(QStringLiteral("export_") + group.key + QLatin1Char('_') + key);
-    b->setProperty("exportBusy", bool(o.leading));
-    return b;
-  };
-  for (const Format& f : formats()) {
-    const QString g = group.key;
-    const QString fk = f.key;
-    flow->addWidget(button(
-        f.key, f.label, f.icon,
-        [self, g, fk]() {
-          if (self) self->_download(g, fk);
-        },
-        std::nullopt));
-  }
-  col->addWidget(buttons);
-  {
-    const QString g = group.key;
-    col->addWidget(button(
-                       QStringLiteral("copy"), QStringLiteral("সব ইমেইল কপি করুন (কমা দিয়ে)"),
-                       QStringLiteral("content_copy"),
-                       [self, g]() {
-                         if (self) self->_copy(g);
-                       },
-                       colors_.accentText()),
-                   0, Qt::AlignLeft);
-  }
+  const QString g = group.key;
+  addEmailButtons(col, colors_,
+                  EmailButtons{.list = g,
+                               .busy = s_.busy,
+                               .enabled = s_.busy.isEmpty() && count != 0,
+                               .height = 40,
+                               .arcPx = 18,
+                               .copyColour = colors_.accentText(),
+                               .namePrefix = QStringLiteral("export_"),
+                               .busyProperty = "exportBusy",
+                               .onDownload =
+                                   [self, g](const QString& format) {
+                                     if (self) self->_download(g, format);
+                                   },
+                               .onCopy =
+                                   [self, g]() {
+                                     if (self) self->_copy(g);
+                                   }});
 
   LuxGlassOptions o;
   o.padding = QMargins(16, 14, 16, 14);

@@ -31,9 +31,7 @@ class EmailExportScreen : public Page {
  public:
   static constexpr int kMaxWidth = 860;
   static inline const QString kTitle = QStringLiteral("📧 ইমেইল ডাউনলোড");
-  static inline const QString kSaveTitle = QStringLiteral("ফাইলটা কোথায় সেভ করবেন?");
   static inline const QString kEmpty = QStringLiteral("এই গ্রুপে এখনো কোনো ইমেইল নেই।");
-  static inline const QString kCancelled = QStringLiteral("সেভ করা বাতিল হয়েছে।");
 
   struct Group {
     QString key;
@@ -44,12 +42,6 @@ class EmailExportScreen : public Page {
   static const QList<Group>& groups();
   // Role key and chip text; the first is all staff.
   static const QList<std::pair<QString, QString>>& staffRoles();
-  struct Format {
-    QString key;
-    QString label;
-    QString icon;
-  };
-  static const QList<Format>& formats();
 
   EmailExportScreen();
 
@@ -65,20 +57,6 @@ class EmailExportScreen : public Page {
   QCoro::Task<> _copy(QString group);
   // "Vellumo_Emails_<word>_<yyyy-MM-dd>" by the device's calendar.
   QString _fileBase(const QString& group) const;
-
-  // The bytes of a format for the rows.
-  static QByteArray _bytes(const Json& rows, const QString& format);
-  // A CSV of the text file's lines: a line a spreadsheet would run as a formula (=, +, -, @) gets a
-  // leading apostrophe, and a line holding a comma or a double quote is quoted; any other line
-  // stays as it is, so ordinary lists equal the text file byte for byte.
-  static QByteArray _csv(const QByteArray& txt);
-  // The rows whose address holds no line break: such an address would become two lines of a file.
-  static Json _exportRows(const Json& rows);
-  // Offers fetched `rows` as the file `base` + "." + format (an unknown format is csv) and says how it
-  // went through `toast`: not a list of records, nobody (`emptyText`), cancelled, failed or saved.
-  // Nothing is said once `context` is gone.
-  static QCoro::Task<> _saveRows(QPointer<QWidget> context, Json rows, QString base, QString format,
-                                 QString emptyText, std::function<void(const QString&)> toast);
 
  protected:
   void paintEvent(QPaintEvent*) override;

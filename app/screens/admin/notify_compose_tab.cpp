@@ -277,11 +277,10 @@ void _NotifyComposeTab::syncWords() {
     hint->setObjectName(QStringLiteral("allHint"));
     words_->layout()->addWidget(hint);
   } else {
-    auto* chips =
-        new CommVarChips({MailVar{QStringLiteral("name"), QStringLiteral("পাঠকের নাম"), kSampleName}},
-                         [self](const QString& key) {
-                           if (self) commInsertVar(self, self->lastFocused_, key);
-                         });
+    auto* chips = commVarChips({MailVar{QStringLiteral("name"), QStringLiteral("পাঠকের নাম"), kSampleName}},
+                               [self](const QString& key) {
+                                 if (self) commInsertVar(self, self->lastFocused_, key);
+                               });
     chips->setObjectName(QStringLiteral("composeVars"));
     words_->layout()->addWidget(chips);
   }

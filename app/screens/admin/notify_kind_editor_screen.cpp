@@ -186,7 +186,7 @@ NotifyKindEditorScreen::NotifyKindEditorScreen(NotifyKind kindRecord, QList<Mail
     QWidget* varsBox = editorBox(&col, true, 6);
     varsBox->setObjectName(QStringLiteral("varsPanel"));
     col->addWidget(new crm_lux::LuxTitle(QStringLiteral("ব্যক্তিগত শব্দ"), kVarsDesc));
-    col->addWidget(new CommVarChips(vars_, [this](const QString& key) { insertVar(key); }));
+    col->addWidget(commVarChips(vars_, [this](const QString& key) { insertVar(key); }));
     items << varsBox;
 
     QBoxLayout* pcol = nullptr;

@@ -33,6 +33,7 @@
 #include "widgets/studio/studio_status_chip.h"
 #include "widgets/studio/studio_text.h"
 #include "widgets/studio/studio_ui.h"
+#include "widgets/toast.h"
 #include "widgets/vl/vl_ui.h"
 
 namespace {
@@ -117,9 +118,7 @@ PdAuthorEditorScreen::StatusLook PdAuthorEditorScreen::statusLook(const QString&
   return {status, c.textMuted()};
 }
 
-void PdAuthorEditorScreen::snack(const QString& text) {
-  if (Messenger* m = Messenger::of(this)) m->show(text);
-}
+void PdAuthorEditorScreen::snack(const QString& text) { pages::_toast(this, text, {.whileOpen = false}); }
 
 // ---- actions ----------------------------------------------------------------------------------------
 

@@ -32,6 +32,7 @@
 #include "widgets/lux/lux_page_parts.h"
 #include "widgets/rv/review_ui.h"
 #include "widgets/rv/rv_widgets.h"
+#include "widgets/toast.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ QList<UserTile*> UserManagementScreen::tiles(int tab) const {
 }
 
 void UserManagementScreen::snack(const QString& text, qint64 ms) {
-  if (auto* m = Messenger::of(this)) m->show(text, ms);
+  pages::_toast(this, text, {.whileOpen = false, .ms = ms});
 }
 
 // ---- frame ------------------------------------------------------------------------------------------

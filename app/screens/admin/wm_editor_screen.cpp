@@ -22,6 +22,7 @@
 #include "widgets/studio/studio_lux.h"
 #include "widgets/studio/studio_text.h"
 #include "widgets/studio/studio_ui.h"
+#include "widgets/toast.h"
 
 namespace {
 
@@ -301,7 +302,7 @@ QCoro::Task<> _WmEditorScreen::_save() {
   save_->setBusy(false);
   QString text = asText(reply["message"]);
   if (text.isEmpty()) text = reply.success() ? QStringLiteral("সংরক্ষিত") : QStringLiteral("সংরক্ষণ করা যায়নি");
-  if (Messenger* m = Messenger::of(this)) m->show(text);
+  pages::_toast(this, text, {.whileOpen = false});
   if (reply.success()) {
     changed_ = true;
     close();
@@ -317,7 +318,7 @@ QCoro::Task<> _WmEditorScreen::_syncAll() {
   syncing_ = false;
   if (reply.success()) changed_ = true;
   const QString text = asText(reply["message"]);
-  if (Messenger* m = Messenger::of(this)) m->show(text.isEmpty() ? QStringLiteral("হয়নি") : text);
+  pages::_toast(this, text.isEmpty() ? QStringLiteral("হয়নি") : text, {.whileOpen = false});
   rebuild();
 }
 

@@ -25,6 +25,7 @@
 #include "widgets/lux/lux_icons.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
+#include "widgets/toast.h"
 
 namespace {
 
@@ -477,9 +478,7 @@ QList<ChapterRow*> AudiobookDetailScreen::chapterRows() const {
   return chapterBox_ ? chapterBox_->findChildren<ChapterRow*>() : QList<ChapterRow*>();
 }
 
-void AudiobookDetailScreen::snack(const QString& text) {
-  if (Messenger* m = Messenger::of(this)) m->show(text);
-}
+void AudiobookDetailScreen::snack(const QString& text) { pages::_toast(this, text, {.whileOpen = false}); }
 
 // ---- actions ----
 

@@ -30,6 +30,7 @@
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/colour_label.h"
+#include "widgets/toast.h"
 
 namespace {
 
@@ -361,9 +362,7 @@ SeekSlider* AudiobookPlayerScreen::slider() const { return slider_; }
 QLabel* AudiobookPlayerScreen::positionLabel() const { return posLabel_; }
 QLabel* AudiobookPlayerScreen::remainingLabel() const { return remLabel_; }
 
-void AudiobookPlayerScreen::snack(const QString& text) {
-  if (Messenger* m = Messenger::of(this)) m->show(text);
-}
+void AudiobookPlayerScreen::snack(const QString& text) { pages::_toast(this, text, {.whileOpen = false}); }
 
 void AudiobookPlayerScreen::rebuild() {
   QLayout* lay = layout();

@@ -26,6 +26,7 @@
 #include "widgets/audio/audio_text.h"
 #include "widgets/lux/lux_icons.h"
 #include "widgets/lux/lux_kit.h"
+#include "widgets/toast.h"
 
 namespace {
 
@@ -322,7 +323,7 @@ QCoro::Task<> ContinueListeningRow::_open(AbRecent r) {
   if (!guard) co_return;
   const bool holds = s.book.value() && s.book.value()->storyId == r.s;
   if (answer && !holds) {
-    if (Messenger* m = Messenger::of(this)) m->show(*answer);
+    pages::_toast(this, *answer, {.whileOpen = false});
     co_return;
   }
   if (Navigator* nav = Navigator::of(this)) nav->open(new AudiobookPlayerScreen());

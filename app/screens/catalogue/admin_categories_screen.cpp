@@ -23,6 +23,7 @@
 #include "core/ui/page_guard.h"
 #include "widgets/icons/category_icons.h"
 #include "widgets/colour_label.h"
+#include "widgets/toast.h"
 
 namespace {
 
@@ -378,7 +379,7 @@ QCoro::Task<> CategoryForm::save() {
   save_->setEnabled(true);
   QString text = asText(r["message"]);
   if (text.isEmpty()) text = r.success() ? AdminCategoriesScreen::kDone : AdminCategoriesScreen::kNotDone;
-  if (Messenger* m = Messenger::of(this)) m->show(text);
+  pages::_toast(this, text, {.whileOpen = false});
   if (r.success()) OverlayHost::close(this, true);
 }
 
@@ -603,7 +604,7 @@ void AdminCategoriesScreen::_onReorder(int oldIndex, int newIndex) {
 void AdminCategoriesScreen::showReply(const ApiReply& r) {
   QString text = asText(r["message"]);
   if (text.isEmpty()) text = r.success() ? kDone : kNotDone;
-  if (Messenger* m = Messenger::of(this)) m->show(text);
+  pages::_toast(this, text, {.whileOpen = false});
 }
 
 QCoro::Task<> AdminCategoriesScreen::_edit(std::optional<TaxCategory> category) {

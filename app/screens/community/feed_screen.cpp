@@ -34,6 +34,7 @@
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/lux/lux_page_parts.h"
+#include "widgets/toast.h"
 
 namespace {
 
@@ -630,6 +631,6 @@ QCoro::Task<> FeedScreen::_toggleLike(std::shared_ptr<Json> item, std::optional<
   if (FeedCard* c = cardOf(item.get())) c->syncLike();
   if (!reply.success()) {
     const QString message = reply.message();
-    if (Messenger* m = Messenger::of(this)) m->show(message.isEmpty() ? kLikeFailed : message);
+    pages::_toast(this, message.isEmpty() ? kLikeFailed : message, {.whileOpen = false});
   }
 }

@@ -24,6 +24,7 @@
 #include "widgets/colour_label.h"
 #include "widgets/lux/lux_ui.h"
 #include "widgets/plain/plain_page_parts.h"
+#include "widgets/toast.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ void SocialListFrame::start() { _load(true); }
 
 void SocialListFrame::snack(const QString& text, qint64 ms) {
   if (text.isEmpty()) return;
-  if (Messenger* m = Messenger::of(this)) m->show(text, ms);
+  pages::_toast(this, text, {.whileOpen = false, .ms = ms});
 }
 
 QString SocialListFrame::chipText(const QString& label, qint64 n) {

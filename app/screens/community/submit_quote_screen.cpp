@@ -28,6 +28,7 @@
 #include "widgets/community/quote_reactions_bar.h"
 #include "widgets/lux/lux_ui.h"
 #include "widgets/plain/plain_page_parts.h"
+#include "widgets/toast.h"
 
 namespace {
 
@@ -45,10 +46,6 @@ QString quoteFieldCss(const AppColors& c, const char* type) {
            c.border().name(QColor::HexArgb), quoteGold().name());
 }
 
-QLabel* quoteLabel(const QString& text, double size, int weight, const QColor& colour, bool wrap = false) {
-  return colourLabel(text, luxTextFont(size, weight), colour, wrap);
-}
-
 // A search result: the title over the author; a tap chooses it.
 class QuoteResultRow : public QWidget {
  public:
@@ -60,10 +57,10 @@ class QuoteResultRow : public QWidget {
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(12, 6, 12, 6);
     v->setSpacing(0);
-    QLabel* title = quoteLabel(asText(json::at(story, "story_title")), 13, 600, c.text());
+    QLabel* title = luxLabel(asText(json::at(story, "story_title")), 13, 600, c.text());
     title->setObjectName(QStringLiteral("resultTitle"));
     v->addWidget(title);
-    v->addWidget(quoteLabel(asText(json::at(story, "author_name")), 11, 400, c.textMuted()));
+    v->addWidget(luxLabel(asText(json::at(story, "author_name")), 11, 400, c.textMuted()));
     setAccessibleName(title->text());
   }
 
@@ -154,7 +151,7 @@ QCoro::Task<bool> SubmitQuoteScreen::confirmLeave() {
 
 void SubmitQuoteScreen::snack(const QString& text, qint64 ms) {
   if (text.isEmpty()) return;
-  if (Messenger* m = Messenger::of(this)) m->show(text, ms);
+  pages::_toast(this, text, {.whileOpen = false, .ms = ms});
 }
 
 bool SubmitQuoteScreen::isPending(const Json& line) {
@@ -177,7 +174,7 @@ void SubmitQuoteScreen::buildUi() {
   setPalette(pal);
   setAutoFillBackground(true);
 
-  QLabel* title = quoteLabel(kTitle, 16, 700, quoteGold());
+  QLabel* title = luxLabel(kTitle, 16, 700, quoteGold());
   title->setObjectName(QStringLiteral("pageTitle"));
   lay->addWidget(new plain_page::TitleBar(colors_, title));
 
@@ -206,11 +203,11 @@ void SubmitQuoteScreen::buildUi() {
   note->setFill(withAlphaPct(argb(kQuoteBlue), 10));
   auto* nl = new QVBoxLayout(note);
   nl->setContentsMargins(12, 10, 12, 10);
-  nl->addWidget(quoteLabel(kNote, 11.5, 500, argb(kQuoteBlue), true));
+  nl->addWidget(luxLabel(kNote, 11.5, 500, argb(kQuoteBlue), {.wrap = true}));
   col->addWidget(note);
   col->addSpacing(8);
-  col->addWidget(quoteLabel(kNewLine, 15, 700, quoteGold()));
-  col->addWidget(quoteLabel(kFromStory, 12.5, 600, colors_.text()));
+  col->addWidget(luxLabel(kNewLine, 15, 700, quoteGold()));
+  col->addWidget(luxLabel(kFromStory, 12.5, 600, colors_.text()));
 
   auto* field = new QLineEdit(story);
   field->setObjectName(QStringLiteral("storySearch"));
@@ -268,7 +265,7 @@ void SubmitQuoteScreen::buildUi() {
   col->addWidget(box);
 
   col->addSpacing(4);
-  col->addWidget(quoteLabel(kLineLabel, 12.5, 600, colors_.text()));
+  col->addWidget(luxLabel(kLineLabel, 12.5, 600, colors_.text()));
   auto* lineEdit = new QPlainTextEdit(line);
   lineEdit->setObjectName(QStringLiteral("lineField"));
   lineEdit->setPlaceholderText(kLineHint);
@@ -279,7 +276,7 @@ void SubmitQuoteScreen::buildUi() {
   col->addWidget(lineEdit);
 
   col->addSpacing(4);
-  col->addWidget(quoteLabel(kNameLabel, 12.5, 600, colors_.text(), true));
+  col->addWidget(luxLabel(kNameLabel, 12.5, 600, colors_.text(), {.wrap = true}));
   auto* nameEdit = new QLineEdit(name);
   nameEdit->setObjectName(QStringLiteral("nameField"));
   nameEdit->setPlaceholderText(kNameHint);
@@ -309,7 +306,7 @@ void SubmitQuoteScreen::buildUi() {
   syncSubmit();
 
   col->addSpacing(16);
-  col->addWidget(quoteLabel(kMine, 15, 700, quoteGold()));
+  col->addWidget(luxLabel(kMine, 15, 700, quoteGold()));
   auto* own = new QWidget;
   own->setObjectName(QStringLiteral("ownLines"));
   auto* ol = new QVBoxLayout(own);
@@ -450,7 +447,7 @@ void SubmitQuoteScreen::fillOwn() {
     return;
   }
   if (own_.isEmpty()) {
-    QLabel* none = quoteLabel(kNoneYet, 12.5, 400, colors_.textMuted());
+    QLabel* none = luxLabel(kNoneYet, 12.5, 400, colors_.textMuted());
     none->setObjectName(QStringLiteral("noneYet"));
     ownList_->addWidget(none);
     return;
@@ -465,7 +462,7 @@ QWidget* SubmitQuoteScreen::ownCard(const Json& line) {
   v->setContentsMargins(12, 12, 12, 12);
   v->setSpacing(6);
   auto* top = new QHBoxLayout;
-  QLabel* story = quoteLabel(asText(json::at(line, "story_title")), 12.5, 600, quoteGold(), true);
+  QLabel* story = luxLabel(asText(json::at(line, "story_title")), 12.5, 600, quoteGold(), {.wrap = true});
   story->setObjectName(QStringLiteral("ownStory"));
   top->addWidget(story, 1);
   const bool pending = isPending(line);
@@ -478,7 +475,7 @@ QWidget* SubmitQuoteScreen::ownCard(const Json& line) {
   text->setObjectName(QStringLiteral("ownText"));
   v->addWidget(text);
   QLabel* by =
-      quoteLabel(QStringLiteral("— ") + asText(json::at(line, "display_name")), 11, 400, colors_.textMuted());
+      luxLabel(QStringLiteral("— ") + asText(json::at(line, "display_name")), 11, 400, colors_.textMuted());
   by->setObjectName(QStringLiteral("ownName"));
   v->addWidget(by);
   const Json& reactions = json::at(line, "reactions");
@@ -509,7 +506,7 @@ QCoro::Task<> SubmitQuoteScreen::_openEditDialog(Json line) {
   auto* l = new QVBoxLayout(box);
   l->setContentsMargins(20, 18, 20, 14);
   l->setSpacing(10);
-  l->addWidget(quoteLabel(kEditTitle, 15, 700, quoteGold()));
+  l->addWidget(luxLabel(kEditTitle, 15, 700, quoteGold()));
   auto* text = new QPlainTextEdit(asText(json::at(line, "quote_text")));
   text->setObjectName(QStringLiteral("editLine"));
   text->setPlaceholderText(QStringLiteral("লাইন"));
@@ -523,7 +520,7 @@ QCoro::Task<> SubmitQuoteScreen::_openEditDialog(Json line) {
   name->setFont(luxTextFont(13.5));
   name->setStyleSheet(quoteFieldCss(colors_, "QLineEdit"));
   l->addWidget(name);
-  l->addWidget(quoteLabel(kEditNote, 10.5, 400, colors_.textMuted(), true));
+  l->addWidget(luxLabel(kEditNote, 10.5, 400, colors_.textMuted(), {.wrap = true}));
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   QPushButton* cancel = quoteTextButton(kCancel, colors_.textMuted(), "editCancel");

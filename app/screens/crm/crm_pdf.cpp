@@ -329,17 +329,14 @@ QList<CrmPdfBlock> CrmPdf::build(const QString& from, const QString& to, const J
 
   // 5) Weekdays: seven rows at most, scaled by the whole list.
   {
-    static const QStringList days{QStringLiteral("রবি"), QStringLiteral("সোম"),    QStringLiteral("মঙ্গল"),
-                                  QStringLiteral("বুধ"),  QStringLiteral("বৃহস্পতি"), QStringLiteral("শুক্র"),
-                                  QStringLiteral("শনি")};
     const Json& weekday = lxL(at(report, "weekday"));
     const double scale = crmPdfScale(weekday, "seconds");
     Rows rows;
     for (qsizetype d = 0; d < std::min<qsizetype>(7, qsizetype(weekday.size())); ++d) {
       const Json& e = weekday.at(size_t(d));
       const qint64 secs = _n(at(e, "seconds"));
-      rows << QList<CrmPdfCell>{days.at(d), fmtOf(e, "opens"), _dur(double(secs)),
-                                CrmPdfCell::barOf(double(secs) / scale)};
+      rows << QList<CrmPdfCell>{bnWeekday(weekDay(int(d), Qt::Sunday), DayForm::stem), fmtOf(e, "opens"),
+                                _dur(double(secs)), CrmPdfCell::barOf(double(secs) / scale)};
     }
     out << crmPdfTable(
         QStringLiteral("৫) সপ্তাহের কোন বারে বেশি পড়া হয়"),

@@ -42,6 +42,7 @@
 #include "widgets/gold/person.h"
 #include "widgets/gold/widgets.h"
 #include "widgets/icons/category_icons.h"
+#include "widgets/toast.h"
 
 using crm::crmText;
 using crm_lux::Lux;
@@ -382,7 +383,7 @@ QCoro::Task<> CrmReaderProfileScreen::_tag(QString tag, bool remove) {
     co_return;
   }
   const QString message = reply.message();
-  if (Messenger* m = Messenger::of(this)) m->show(message.isEmpty() ? kRefused : message);
+  pages::_toast(this, message.isEmpty() ? kRefused : message, {.whileOpen = false});
 }
 
 QCoro::Task<> CrmReaderProfileScreen::_addTag() {

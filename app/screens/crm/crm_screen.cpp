@@ -35,8 +35,10 @@
 #include "widgets/comm/comm_feedback.h"
 #include "widgets/comm/comm_kit.h"
 #include "widgets/comm/comm_shell.h"
+#include "widgets/console/console_tabs.h"
 #include "widgets/gold/controls.h"
 #include "widgets/gold/widgets.h"
+#include "widgets/toast.h"
 
 using crm_lux::Lux;
 using crm_lux::luxFont;
@@ -129,7 +131,7 @@ QString CrmScreen::presetLabel(const QString& key) {
 
 CrmScreen::CrmScreen(QWidget* parent) : Page(parent) {
   setObjectName(QStringLiteral("CrmScreen"));
-  s_._tabs = new CommTabController(kTabCount, kSummary, this);
+  s_._tabs = new ConsoleTabController(kTabCount, kSummary, this);
   _applyPreset(QStringLiteral("7d"), false);
 
   actions_ = _header();
@@ -160,7 +162,7 @@ CrmScreen::CrmScreen(QWidget* parent) : Page(parent) {
   lay->setContentsMargins(0, 0, 0, 0);
   lay->addWidget(shell_);
 
-  connect(s_._tabs, &CommTabController::indexChanged, this, [this](int i) { enterTab(i); });
+  connect(s_._tabs, &ConsoleTabController::indexChanged, this, [this](int i) { enterTab(i); });
   ThemeNotifier::isDarkMode.listen(this, [this](const bool&) { lookChanged(); });
   enterTab(s_._tabs->index());
   _load();
@@ -324,8 +326,7 @@ QCoro::Task<> CrmScreen::_load() {
     const QString message = reply.message();
     s_._error = message.isEmpty() ? kFailedText : message;
     // The tabs keep the old period's figures: say so, or they pass for the new period's.
-    if (!s_._data.empty())
-      if (Messenger* m = Messenger::of(this)) m->show(*s_._error);
+    if (!s_._data.empty()) pages::_toast(this, *s_._error, {.whileOpen = false});
   }
   reportChanged();
 }
@@ -351,8 +352,7 @@ QCoro::Task<> CrmScreen::_exportPdf() {
   if (!guard.open()) co_return;
   s_._pdfBusy = false;
   syncPdf();
-  if (error)
-    if (Messenger* m = Messenger::of(this)) m->show(*error);
+  if (error) pages::_toast(this, *error, {.whileOpen = false});
 }
 
 QWidget* CrmScreen::_stateWrap(const Lux& lux, const std::function<QWidget*()>& content) {

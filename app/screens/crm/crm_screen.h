@@ -18,11 +18,12 @@
 #include "core/ui/kept_column.h"
 #include "core/ui/page.h"
 #include "core/ui/scroll_list.h"
+#include "widgets/console/console_tabs.h"
 #include "widgets/gold/palette.h"
 
 class CommIconBtn;
 class CommShell;
-class CommTabController;
+class ConsoleTabController;
 class CommText;
 class QVBoxLayout;
 
@@ -31,7 +32,7 @@ class LuxChip;
 }
 
 struct _CrmScreenState {
-  CommTabController* _tabs = nullptr;
+  ConsoleTabController* _tabs = nullptr;
   QDate _from;
   QDate _to;
   QString _preset = QStringLiteral("7d");
@@ -82,7 +83,7 @@ class CrmScreen : public Page {
   QString query() const;
 
   CommShell* shell() const { return shell_; }
-  CommTabController* tabs() const { return s_._tabs; }
+  ConsoleTabController* tabs() const { return s_._tabs; }
   // The built view of a tab, null for a tab not shown.
   QWidget* tabView(int index) const;
   // The header's actions in their order (hub, guide, segments for admins, PDF).

@@ -31,6 +31,7 @@
 #include "widgets/gold/format.h"
 #include "widgets/gold/person.h"
 #include "widgets/gold/widgets.h"
+#include "widgets/toast.h"
 
 using crm_lux::Lux;
 using crm_lux::lxFmt;
@@ -360,7 +361,7 @@ void CrmSegmentListScreen::_copyEmails(const QList<Json>& readers) {
   if (excluded > 0)
     text += QStringLiteral(" — যোগাযোগ নিষেধ / ইমেইল বন্ধ করা ") + toBn(qint64(excluded)) +
             QStringLiteral(" জন বাদ");
-  if (Messenger* m = Messenger::of(this)) m->show(text);
+  pages::_toast(this, text, {.whileOpen = false});
 }
 
 void CrmSegmentListScreen::_shareCsv(const QList<Json>& readers, const QString& name) {
@@ -404,8 +405,9 @@ QCoro::Task<> CrmSegmentListScreen::_bulkTag(QList<Json> readers) {
   }
   // The run ends on a page still standing, shown or covered by another one: it reports and reloads.
   if (!self || !PageGuard(self).open()) co_return;
-  if (Messenger* m = Messenger::of(self))
-    m->show(toBn(qint64(done)) + QStringLiteral(" জনকে \"") + tag + QStringLiteral("\" ট্যাগ দেওয়া হয়েছে"));
+  pages::_toast(self,
+                toBn(qint64(done)) + QStringLiteral(" জনকে \"") + tag + QStringLiteral("\" ট্যাগ দেওয়া হয়েছে"),
+                {.whileOpen = false});
   ++self->s_._reload;
   self->makeLoader();
 }

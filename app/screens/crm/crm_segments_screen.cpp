@@ -23,11 +23,11 @@
 #include "core/ui/save_bytes.h"
 #include "crm_parts.h"
 #include "crm_v2_widgets.h"
-#include "screens/admin/email_export_screen.h"
 #include "services/crm_segments_api.h"
 #include "services/email_only_files.h"
 #include "widgets/colour_label.h"
 #include "widgets/elided_line.h"
+#include "widgets/email_list_card.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_page_parts.h"
 #include "widgets/toast.h"
@@ -38,12 +38,6 @@ constexpr quint32 kSgGold = 0xFFD4AF37;
 constexpr quint32 kSgGreen = 0xFF4CAF50;
 constexpr quint32 kSgOrange = 0xFFFF9800;
 constexpr quint32 kSgRed = 0xFFFF5252;
-
-QLabel* sgLabel(const QString& text, const QFont& font, const QColor& colour, bool wrap = false) {
-  QLabel* l = colourLabel(text, font, colour, wrap);
-  l->setTextFormat(Qt::PlainText);
-  return l;
-}
 
 QFont sgItalic(double size) {
   QFont f = luxTextFont(size, 400);
@@ -350,10 +344,6 @@ QString CrmSegmentsScreen::_fileBase(const QString& key) const {
   return base + QLatin1Char('_') + today.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-QByteArray CrmSegmentsScreen::_bytes(const Json& rows, const QString& format) {
-  return EmailExportScreen::_bytes(rows, format);
-}
-
 void CrmSegmentsScreen::setBusy(const QString& key) {
   s_._busy = key;
   rebuild();
@@ -400,7 +390,7 @@ QCoro::Task<> CrmSegmentsScreen::_download(QString key, QString format) {
       if (self) self->toast(text);
     };
     const QPointer<QWidget> context(self.data());
-    co_await EmailExportScreen::_saveRows(context, *rows, base, format, kEmpty, say);
+    co_await saveEmailRows(context, *rows, base, format, kEmpty, say);
   }
   if (self) self->setBusy(QString());
 }
@@ -417,7 +407,7 @@ void CrmSegmentsScreen::rebuild() {
   header->setContentsMargins(16, 10, 16, 8);
   header->setSpacing(12);
   header->addWidget(luxBackButton(colors_, this));
-  QLabel* title = sgLabel(kTitle, luxSerif(colors_.text(), 19, {.weight = 800}).font(), colors_.text());
+  QLabel* title = colourLabel(kTitle, luxSerif(colors_.text(), 19, {.weight = 800}).font(), colors_.text());
   title->setObjectName(QStringLiteral("headerTitle"));
   header->addWidget(title, 1);
   if (crm::_isAdmin()) {
@@ -454,7 +444,7 @@ QWidget* CrmSegmentsScreen::_groupTitle(const QString& title, const QString& sub
   auto* l = new QHBoxLayout(row);
   l->setContentsMargins(2, 8, 2, 0);
   l->setSpacing(10);
-  QLabel* t = sgLabel(title, luxSerif(colors_.accent(), 17, {.weight = 800}).font(), colors_.accent());
+  QLabel* t = colourLabel(title, luxSerif(colors_.accent(), 17, {.weight = 800}).font(), colors_.accent());
   t->setObjectName(QStringLiteral("sgGroupTitleText"));
   l->addWidget(t, 0, Qt::AlignBottom);
   auto* sub = new ElidedLine(subtitle, luxTextFont(12), colors_.textMuted());
@@ -470,7 +460,7 @@ QWidget* CrmSegmentsScreen::body() {
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("sgAdminsOnly"));
     auto* l = new QVBoxLayout(box);
-    QLabel* text = sgLabel(kAdminsOnly, luxTextFont(14, 500), colors_.textSoft(), true);
+    QLabel* text = colourLabel(kAdminsOnly, luxTextFont(14, 500), colors_.textSoft(), true);
     text->setAlignment(Qt::AlignCenter);
     text->setObjectName(QStringLiteral("sgAdminsOnlyText"));
     l->addWidget(text, 0, Qt::AlignCenter);
@@ -481,7 +471,7 @@ QWidget* CrmSegmentsScreen::body() {
     box->setObjectName(QStringLiteral("sgError"));
     auto* l = new QVBoxLayout(box);
     l->addStretch(1);
-    QLabel* text = sgLabel(*s_._error, luxTextFont(14, 500), colors_.textSoft(), true);
+    QLabel* text = colourLabel(*s_._error, luxTextFont(14, 500), colors_.textSoft(), true);
     text->setAlignment(Qt::AlignHCenter);
     text->setObjectName(QStringLiteral("sgErrorText"));
     l->addWidget(text);
@@ -512,14 +502,14 @@ QWidget* CrmSegmentsScreen::body() {
     il->setContentsMargins(14, 12, 14, 12);
     il->setSpacing(6);
     il->addWidget(
-        sgLabel(QStringLiteral("ইমেইল ক্যাম্পেইনের জন্য নির্দিষ্ট পাঠকদের আলাদা তালিকা। যেটা দরকার সেটার "
-                               "ইমেইল নামান বা কপি করুন — ফাইলে শুধু ইমেইল থাকে, আর কিছু নয়। শুধু "
-                               "সক্রিয় পাঠকের ইমেইল আসে, একই ইমেইল দুইবার নয়।"),
-                luxTextFont(13, 500), colors_.textSoft(), true));
+        colourLabel(QStringLiteral("ইমেইল ক্যাম্পেইনের জন্য নির্দিষ্ট পাঠকদের আলাদা তালিকা। যেটা দরকার সেটার "
+                                   "ইমেইল নামান বা কপি করুন — ফাইলে শুধু ইমেইল থাকে, আর কিছু নয়। শুধু "
+                                   "সক্রিয় পাঠকের ইমেইল আসে, একই ইমেইল দুইবার নয়।"),
+                    luxTextFont(13, 500), colors_.textSoft(), true));
     il->addWidget(
-        sgLabel(QStringLiteral("মনে রাখুন: মেইলে \"আর পেতে চাই না\" (unsubscribe) করার উপায় রাখুন, আর "
-                               "ফাইলটা অন্য কাউকে দেবেন না।"),
-                luxTextFont(12.5, 600), colors_.textMuted(), true));
+        colourLabel(QStringLiteral("মনে রাখুন: মেইলে \"আর পেতে চাই না\" (unsubscribe) করার উপায় রাখুন, আর "
+                                   "ফাইলটা অন্য কাউকে দেবেন না।"),
+                    luxTextFont(12.5, 600), colors_.textMuted(), true));
     col->addWidget(info);
   }
 
@@ -538,8 +528,8 @@ QWidget* CrmSegmentsScreen::body() {
     head->setObjectName(QStringLiteral("sgHelpHead"));
     auto* hl = new QHBoxLayout(head);
     hl->setContentsMargins(4, 6, 4, 6);
-    hl->addWidget(sgLabel(QStringLiteral("❓ এই পাতা কীভাবে কাজ করে?"), luxTextFont(14, 700), colors_.text()),
-                  1);
+    hl->addWidget(
+        colourLabel(QStringLiteral("❓ এই পাতা কীভাবে কাজ করে?"), luxTextFont(14, 700), colors_.text()), 1);
     hl->addWidget(new Icon(helpOpen_ ? QStringLiteral("expand_less") : QStringLiteral("expand_more"), 22,
                            colors_.textMuted()));
     bl->addWidget(head);
@@ -556,7 +546,7 @@ QWidget* CrmSegmentsScreen::body() {
           "• পড়ার তথ্য আসে অ্যাপের CRM ট্র্যাকিং থেকে। ট্র্যাকিং চালু হওয়ার আগের পড়া এতে ধরা নেই।",
       };
       for (const char* line : kLines) {
-        QLabel* l = sgLabel(QString::fromUtf8(line), luxTextFont(12.5), colors_.textSoft(), true);
+        QLabel* l = colourLabel(QString::fromUtf8(line), luxTextFont(12.5), colors_.textSoft(), true);
         l->setObjectName(QStringLiteral("sgHelpLine"));
         l->setContentsMargins(8, 0, 8, 0);
         bl->addWidget(l);
@@ -566,7 +556,7 @@ QWidget* CrmSegmentsScreen::body() {
   }
 
   // 3. The span.
-  col->addWidget(sgLabel(QStringLiteral("কত সময়ের হিসাবে?"), luxTextFont(13, 700), colors_.textSoft()));
+  col->addWidget(colourLabel(QStringLiteral("কত সময়ের হিসাবে?"), luxTextFont(13, 700), colors_.textSoft()));
   {
     auto* chips = new QWidget;
     auto* flow = new FlowLayout(chips, 8, 8);
@@ -581,7 +571,8 @@ QWidget* CrmSegmentsScreen::body() {
   }
 
   // 4. The joining month.
-  col->addWidget(sgLabel(QStringLiteral("কোন মাসে যোগ দিয়েছেন?"), luxTextFont(13, 700), colors_.textSoft()));
+  col->addWidget(
+      colourLabel(QStringLiteral("কোন মাসে যোগ দিয়েছেন?"), luxTextFont(13, 700), colors_.textSoft()));
   {
     auto* chips = new QWidget;
     auto* flow = new FlowLayout(chips, 8, 8);
@@ -638,56 +629,36 @@ QWidget* CrmSegmentsScreen::_segCard(const _Seg& seg) {
 
   const qint64 n = _count(seg.key);
   auto* head = new QHBoxLayout;
-  head->addWidget(sgLabel(seg.emoji + QLatin1Char(' ') + seg.title, luxTextFont(15.5, 800), colors_.accent()),
-                  1);
-  QLabel* countLabel = sgLabel(toBn(n) + QStringLiteral(" জন"), luxTextFont(15, 800), colors_.text());
+  head->addWidget(
+      colourLabel(seg.emoji + QLatin1Char(' ') + seg.title, luxTextFont(15.5, 800), colors_.accent()), 1);
+  QLabel* countLabel = colourLabel(toBn(n) + QStringLiteral(" জন"), luxTextFont(15, 800), colors_.text());
   countLabel->setObjectName(QStringLiteral("sgCount"));
   head->addWidget(countLabel);
   col->addLayout(head);
-  QLabel* desc = sgLabel(seg.describe(s_._days, s_._loyalMin), luxTextFont(12.5), colors_.textSoft(), true);
+  QLabel* desc =
+      colourLabel(seg.describe(s_._days, s_._loyalMin), luxTextFont(12.5), colors_.textSoft(), true);
   desc->setObjectName(QStringLiteral("sgDescribe"));
   col->addWidget(desc);
-  col->addWidget(sgLabel(seg.idea, sgItalic(12), colors_.textMuted(), true));
+  col->addWidget(colourLabel(seg.idea, sgItalic(12), colors_.textMuted(), true));
 
-  const bool enabled = s_._busy.isEmpty() && n != 0;
-  const auto button = [&](const QString& fmt, const QString& label, const QString& icon,
-                          std::function<void()> run, std::optional<QColor> colour) {
-    LuxGhostButtonOptions o;
-    o.icon = icon;
-    o.height = 38;
-    o.colour = colour;
-    const bool running = s_._busy == seg.key + QLatin1Char('|') + fmt;
-    if (running) o.leading = shortBusyArc(colour.value_or(colors_.text()), 16, 2.2);
-    if (enabled) o.onTap = std::move(run);
-    auto* b = new LuxGhostButton(colors_, label, o);
-    b->setObjectName(QStringLiteral("sg_") + seg.key + QLatin1Char('_') + fmt);
-    b->setProperty("sgBusy", running);
-    return b;
-  };
-  auto* buttons = new QWidget;
-  auto* flow = new FlowLayout(buttons, 8, 8);
-  for (const EmailExportScreen::Format& f : EmailExportScreen::formats()) {
-    const QString key = seg.key;
-    const QString fk = f.key;
-    flow->addWidget(button(
-        f.key, f.label, f.icon,
-        [self, key, fk]() {
-          if (self) self->_download(key, fk);
-        },
-        std::nullopt));
-  }
-  col->addWidget(buttons);
-  {
-    const QString key = seg.key;
-    col->addWidget(button(
-                       QStringLiteral("copy"), QStringLiteral("সব ইমেইল কপি করুন (কমা দিয়ে)"),
-                       QStringLiteral("content_copy"),
-                       [self, key]() {
-                         if (self) self->_copy(key);
-                       },
-                       colors_.accent()),
-                   0, Qt::AlignLeft);
-  }
+  const QString key = seg.key;
+  addEmailButtons(col, colors_,
+                  EmailButtons{.list = key,
+                               .busy = s_._busy,
+                               .enabled = s_._busy.isEmpty() && n != 0,
+                               .height = 38,
+                               .arcPx = 16,
+                               .copyColour = colors_.accent(),
+                               .namePrefix = QStringLiteral("sg_"),
+                               .busyProperty = "sgBusy",
+                               .onDownload =
+                                   [self, key](const QString& format) {
+                                     if (self) self->_download(key, format);
+                                   },
+                               .onCopy =
+                                   [self, key]() {
+                                     if (self) self->_copy(key);
+                                   }});
 
   LuxGlassOptions o;
   o.padding = QMargins(16, 14, 16, 14);
@@ -704,17 +675,18 @@ QWidget* CrmSegmentsScreen::_cohortCard() {
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(6);
   col->addWidget(
-      sgLabel(QStringLiteral("📅 মাস অনুযায়ী পাঠকের অবস্থা"), luxTextFont(15.5, 800), colors_.accent()));
-  col->addWidget(sgLabel(QStringLiteral("যে মাসে যোগ দিয়েছেন সেই হিসাবে। \"সক্রিয়\" = গত ") + _span(s_._days) +
-                             QStringLiteral("ে পড়েছেন। সারিতে চাপলে শুধু ওই মাসের পাঠকদের তালিকা পাবেন।"),
-                         luxTextFont(12), colors_.textMuted(), true));
+      colourLabel(QStringLiteral("📅 মাস অনুযায়ী পাঠকের অবস্থা"), luxTextFont(15.5, 800), colors_.accent()));
+  col->addWidget(colourLabel(QStringLiteral("যে মাসে যোগ দিয়েছেন সেই হিসাবে। \"সক্রিয়\" = গত ") +
+                                 _span(s_._days) +
+                                 QStringLiteral("ে পড়েছেন। সারিতে চাপলে শুধু ওই মাসের পাঠকদের তালিকা পাবেন।"),
+                             luxTextFont(12), colors_.textMuted(), true));
 
   const bool dark = colors_.isDark;
   const QColor normal = dark ? QColor(Qt::white) : QColor::fromRgba(0xFF2A2A2A);
   const QColor muted = colors_.textMuted();
   const auto cell = [&](const QString& text, int w, bool head, bool bold, std::optional<QColor> color) {
     QFont f = head ? luxTextFont(10.5, 700) : luxTextFont(12, bold ? 700 : 400);
-    QLabel* l = sgLabel(text, f, color.value_or(head ? muted : normal));
+    QLabel* l = colourLabel(text, f, color.value_or(head ? muted : normal));
     l->setFixedWidth(w);
     l->setAlignment((w == 118 ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter);
     l->setObjectName(QStringLiteral("sgCell"));

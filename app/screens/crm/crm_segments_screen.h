@@ -44,8 +44,6 @@ class CrmSegmentsScreen : public Page {
   static inline const QString kTitle = QStringLiteral("📧 ইমেইল তালিকা ও সেগমেন্ট (অ্যাডমিন)");
   static inline const QString kAdminsOnly = QStringLiteral("এই তালিকা শুধু অ্যাডমিন দেখতে পারেন।");
   static inline const QString kEmpty = QStringLiteral("এই তালিকায় এখন কেউ নেই।");
-  static inline const QString kCancelled = QStringLiteral("সেভ করা বাতিল হয়েছে।");
-  static inline const QString kSaveTitle = QStringLiteral("ফাইলটা কোথায় সেভ করবেন?");
 
   struct _Seg {
     QString key;
@@ -74,9 +72,6 @@ class CrmSegmentsScreen : public Page {
 
   static QString _span(qint64 days);
   static QString _monthLabel(const QString& month);
-  // The file of a format: the text file's bytes for "csv", guarded where an address would run as a
-  // spreadsheet formula (ordinary lists stay byte for byte the text file).
-  static QByteArray _bytes(const Json& rows, const QString& format);
 
  protected:
   void paintEvent(QPaintEvent*) override;

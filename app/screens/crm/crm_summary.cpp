@@ -144,12 +144,7 @@ int crmPeakDay(const QList<double>& values) {
   return -1;
 }
 
-const QStringList& crmWeekdayNames() {
-  static const QStringList names{QStringLiteral("রবি"), QStringLiteral("সোম"), QStringLiteral("মঙ্গল"),
-                                 QStringLiteral("বুধ"),  QStringLiteral("বৃহঃ"), QStringLiteral("শুক্র"),
-                                 QStringLiteral("শনি")};
-  return names;
-}
+QString crmWeekdayName(int index) { return bnWeekday(weekDay(index, Qt::Sunday), DayForm::short_); }
 
 double crmReaderLinkPercent(const Json& report) {
   const qint64 total = lxN(json::at(report, "total_users"));
@@ -199,7 +194,6 @@ void CrmWeekdayChart::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
   const double colW = width() / 7.0;
-  const QStringList& names = crmWeekdayNames();
   const QFont labelFont = luxFont(9.4, 700);
   for (int i = 0; i < values_.size() && i < 7; ++i) {
     const bool isPeak = i == peak_;
@@ -220,7 +214,7 @@ void CrmWeekdayChart::paintEvent(QPaintEvent*) {
       g.setColorAt(1, withAlphaPct(lux.gold(), 18));
     }
     p.fillPath(shape, g);
-    crm_lux::luxDrawLine(p, names[i], luxFont(10.5, isPeak ? 900 : 600), ink,
+    crm_lux::luxDrawLine(p, crmWeekdayName(i), luxFont(10.5, isPeak ? 900 : 600), ink,
                          {i * colW, kHeight - kWeekNameH}, colW, kWeekLine, Qt::AlignHCenter);
   }
 }
@@ -236,7 +230,7 @@ QWidget* _weekday(const Lux& lux, const Json& weekday) {
   col->addWidget(new CrmWeekdayChart(values));
   const auto small = lux.small();
   auto* caption = new CommText(
-      crmWeekdayNames()[peak] +
+      crmWeekdayName(peak) +
           QStringLiteral("বার সবচেয়ে বেশি পড়া হয় — নতুন গল্প ওই দিনের আগে দিলে বেশি পাঠক পাবেন।"),
       small.font(), [](const Lux& l) { return l.small().color; }, small.height);
   caption->setObjectName(QStringLiteral("crmWeekdayCaption"));

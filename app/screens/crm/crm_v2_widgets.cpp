@@ -27,6 +27,7 @@
 #include "widgets/colour_label.h"
 #include "widgets/gold/backdrops.h"
 #include "widgets/gold/controls.h"
+#include "widgets/toast.h"
 
 namespace crm {
 
@@ -152,8 +153,7 @@ QCoro::Task<> _V2Loader::_load(bool silent) {
     const QString message = reply.message();
     state_._error = message.isEmpty() ? kFailedText : message;
     // The held panel stays under the new choice: say why it did not change.
-    if (!silent && held)
-      if (Messenger* m = Messenger::of(this)) m->show(*state_._error);
+    if (!silent && held) pages::_toast(this, *state_._error, {.whileOpen = false});
   }
   redraw(!took);
 }

@@ -26,6 +26,7 @@
 #include "widgets/book/title_page.h"
 #include "widgets/studio/studio_ui.h"
 #include "widgets/colour_label.h"
+#include "widgets/toast.h"
 
 void PlainPasteTextEdit::insertFromMimeData(const QMimeData* source) {
   if (source && source->hasText()) insertPlainText(source->text());
@@ -207,9 +208,7 @@ QWidget* BookFormatEditorScreen::partButton(int index) const { return partButton
 
 QWidget* BookFormatEditorScreen::tool(const QString& name) const { return findChild<QWidget*>(name); }
 
-void BookFormatEditorScreen::snack(const QString& text) {
-  if (Messenger* m = Messenger::of(this)) m->show(text);
-}
+void BookFormatEditorScreen::snack(const QString& text) { pages::_toast(this, text, {.whileOpen = false}); }
 
 QCoro::Task<> BookFormatEditorScreen::load() {
   const PageGuard guard = PageGuard::newLoad(this, loadSeq_);

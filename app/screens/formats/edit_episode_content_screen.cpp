@@ -16,6 +16,7 @@
 #include "services/api_service.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
+#include "widgets/toast.h"
 #include "widgets/workflow/workflow_widgets.h"
 #include "widgets/colour_label.h"
 
@@ -126,9 +127,7 @@ void EditEpisodeContentScreen::toggleOriginal() {
   toggle_->setText(show ? kHideOriginal : kShowOriginal);
 }
 
-void EditEpisodeContentScreen::snack(const QString& text) {
-  if (auto* m = Messenger::of(this)) m->show(text);
-}
+void EditEpisodeContentScreen::snack(const QString& text) { pages::_toast(this, text, {.whileOpen = false}); }
 
 void EditEpisodeContentScreen::goBack() {
   if (Navigator* nav = Navigator::of(this)) (void)nav->maybePop();

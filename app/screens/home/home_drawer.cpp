@@ -27,6 +27,7 @@
 #include "widgets/login_gate.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/colour_label.h"
+#include "widgets/toast.h"
 
 namespace {
 
@@ -364,7 +365,7 @@ QCoro::Task<> HomeScreen::_openWebLink(QString url) {
     co_return;
   }
   if (self && PageGuard(self).open())
-    if (Messenger* m = Messenger::of(self)) m->show(QStringLiteral("লিংকটি খোলা যায়নি।"), 4000);
+    pages::_toast(self, QStringLiteral("লিংকটি খোলা যায়নি।"), {.whileOpen = false, .ms = 4000});
 }
 
 QCoro::Task<> HomeScreen::_rateApp() {
@@ -372,5 +373,5 @@ QCoro::Task<> HomeScreen::_rateApp() {
   QPointer<HomeScreen> self(this);
   const bool opened = co_await AppLinks::openPlayStore();
   if (!opened && self && PageGuard(self).open())
-    if (Messenger* m = Messenger::of(self)) m->show(QStringLiteral("Play Store খোলা যায়নি।"), 4000);
+    pages::_toast(self, QStringLiteral("Play Store খোলা যায়নি।"), {.whileOpen = false, .ms = 4000});
 }

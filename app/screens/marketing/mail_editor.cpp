@@ -161,7 +161,7 @@ QWidget* MailEditorPage::previewCard(const QString& subtitle, QWidget* head) {
 
 QWidget* MailEditorPage::varChips(const Json& vars) {
   QPointer<MailEditorPage> self(this);
-  auto* chips = new PuVarChips(MailVar::listFrom(vars), [self](const QString& key) {
+  auto* chips = puVarChips(MailVar::listFrom(vars), [self](const QString& key) {
     if (self) puInsertVar(self, self->lastFocus_, key);
   });
   chips->setObjectName(QStringLiteral("varChips"));

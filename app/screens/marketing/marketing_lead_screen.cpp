@@ -24,6 +24,7 @@
 #include "services/session.h"
 #include "theme/app_theme.h"
 #include "widgets/comm/comm_feedback.h"
+#include "widgets/console/console_tabs.h"
 #include "widgets/pu/pu_frame.h"
 
 namespace {
@@ -65,12 +66,12 @@ MarketingLeadScreen::MarketingLeadScreen(int initialTab, QString flowKind, QStri
       flowKind_(std::move(flowKind)),
       audience_(std::move(audience)),
       audienceLabel_(std::move(audienceLabel)),
-      tabs_(new PuTabController(kTabCount, startTab(audience_, initialTab_), this)) {
+      tabs_(new ConsoleTabController(kTabCount, startTab(audience_, initialTab_), this)) {
   setObjectName(QStringLiteral("MarketingLeadScreen"));
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
   lay->setSpacing(0);
-  connect(tabs_, &PuTabController::indexChanged, this, [this](int i) { buildTab(i); });
+  connect(tabs_, &ConsoleTabController::indexChanged, this, [this](int i) { buildTab(i); });
   flowPending_ = !flowFor(flowKind_).isEmpty();
   applyRole();
   // A sign-in (or a refreshed user record) may bring another role.
@@ -167,7 +168,7 @@ void MarketingLeadScreen::buildTab(int index) {
   QWidget* holder = holders_[index];
   if (holder->layout()->count() > 0) return;
   QPointer<MarketingLeadScreen> self(this);
-  QPointer<PuTabController> tabs(tabs_);
+  QPointer<ConsoleTabController> tabs(tabs_);
   QWidget* tab = nullptr;
   switch (index) {
     case kDashboard:

@@ -9,10 +9,11 @@
 #include <QString>
 
 #include "core/ui/page.h"
+#include "widgets/console/console_tabs.h"
 
 class PuPage;
 class PuScaffold;
-class PuTabController;
+class ConsoleTabController;
 class _DashTab;
 class FlowsTab;
 class CampaignsTab;
@@ -73,7 +74,7 @@ class MarketingLeadScreen : public Page {
 
   int initialTab_;
   QString flowKind_, audience_, audienceLabel_;
-  PuTabController* tabs_;
+  ConsoleTabController* tabs_;
   QPointer<PuScaffold> scaffold_;
   QPointer<PuPage> lock_;
   QPointer<QWidget> pushButton_;

@@ -80,6 +80,7 @@
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/colour_label.h"
 #include "widgets/share/app_links_sheet.h"
+#include "widgets/toast.h"
 
 namespace pb = profile_blocks;
 
@@ -559,7 +560,7 @@ void ProfileScreen::markNeedsBuild() {
 }
 
 void ProfileScreen::showSnack(const QString& text, qint64 ms) {
-  if (auto* m = Messenger::of(this)) m->show(text, ms);
+  pages::_toast(this, text, {.whileOpen = false, .ms = ms});
 }
 
 void ProfileScreen::openPage(QWidget* page) { pb::push(this, page); }

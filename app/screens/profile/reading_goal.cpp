@@ -27,6 +27,7 @@
 #include "services/profile_api.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/colour_label.h"
+#include "widgets/toast.h"
 
 namespace reading {
 
@@ -1052,7 +1053,6 @@ QCoro::Task<> ReadingSections::changeGoal() {
   setGoal(goal);
   if (onGoal_) onGoal_(goal);
   if (!guard.open()) co_return;
-  if (auto* m = Messenger::of(this)) {
-    m->show(QStringLiteral("নতুন লক্ষ্য: প্রতিদিন ") + reading::human(goal) + QStringLiteral(" ✓"));
-  }
+  pages::_toast(this, QStringLiteral("নতুন লক্ষ্য: প্রতিদিন ") + reading::human(goal) + QStringLiteral(" ✓"),
+                {.whileOpen = false});
 }

@@ -35,6 +35,7 @@
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/lux/lux_page_parts.h"
 #include "widgets/colour_label.h"
+#include "widgets/toast.h"
 
 namespace {
 
@@ -393,10 +394,7 @@ SettingsScreen::SettingsScreen() : colors_(ThemeNotifier::isDarkMode.value()) {
 SettingsScreen::~SettingsScreen() { ticker_->stop(); }
 
 void SettingsScreen::snack(const QString& text) {
-  if (auto* m = Messenger::of(this)) {
-    m->hideCurrent();
-    m->show(text, Messenger::kDefaultMs);
-  }
+  pages::_toast(this, text, {.whileOpen = false, .replace = true});
 }
 
 QWidget* SettingsScreen::replace(QWidget* old, QWidget* fresh) {

@@ -30,6 +30,7 @@
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_page_parts.h"
 #include "widgets/lux/lux_ui.h"
+#include "widgets/toast.h"
 
 namespace {}  // namespace
 
@@ -236,7 +237,7 @@ QString _AddReferralSheet::previewText() const {
 
 void _AddReferralSheet::_snack(const QString& text) {
   if (!isVisible()) return;
-  if (Messenger* m = Messenger::of(this)) m->show(text);
+  pages::_toast(this, text, {.whileOpen = false});
 }
 
 void _AddReferralSheet::namesChanged() {

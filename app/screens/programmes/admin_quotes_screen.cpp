@@ -23,6 +23,7 @@
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_page_parts.h"
 #include "widgets/lux/lux_ui.h"
+#include "widgets/toast.h"
 
 namespace {
 
@@ -298,7 +299,7 @@ QCoro::Task<> AdminQuotesScreen::_togglePause(bool paused) {
   const ApiReply r = co_await AdminQuoteApi::setPause(paused);
   if (!guard) co_return;
   busy_ = false;
-  if (Messenger* m = Messenger::of(this)) m->show(r.message());
+  pages::_toast(this, r.message(), {.whileOpen = false});
   refreshBody();
   if (r.success()) _loadOverview();
 }

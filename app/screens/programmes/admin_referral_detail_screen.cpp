@@ -30,6 +30,7 @@
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_page_parts.h"
 #include "widgets/lux/lux_ui.h"
+#include "widgets/toast.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ void AdminReferralDetailScreen::resizeEvent(QResizeEvent* e) {
 void AdminReferralDetailScreen::placeAddButton() { placeProgrammeFloatingButton(this, addButton_, column_); }
 
 void AdminReferralDetailScreen::_snack(const QString& text) {
-  if (Messenger* m = Messenger::of(this)) m->show(text);
+  pages::_toast(this, text, {.whileOpen = false});
 }
 
 Json AdminReferralDetailScreen::_sum(const QString& key) const {

@@ -35,6 +35,7 @@
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_page_parts.h"
 #include "widgets/lux/lux_ui.h"
+#include "widgets/toast.h"
 
 namespace {
 
@@ -340,9 +341,7 @@ QWidget* AdminReferralScreen::referrerRow(const Json& r) {
   return row;
 }
 
-void AdminReferralScreen::_snack(const QString& text) {
-  if (Messenger* m = Messenger::of(this)) m->show(text);
-}
+void AdminReferralScreen::_snack(const QString& text) { pages::_toast(this, text, {.whileOpen = false}); }
 
 // ---- loads and actions -------------------------------------------------------------------------
 

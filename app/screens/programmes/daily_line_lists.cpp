@@ -25,6 +25,7 @@
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_page_parts.h"
 #include "widgets/lux/lux_ui.h"
+#include "widgets/toast.h"
 
 namespace {
 
@@ -107,9 +108,7 @@ QCoro::Task<> QuoteListBase::pulled() {
   co_await _load();
 }
 
-void QuoteListBase::snack(const QString& text) {
-  if (Messenger* m = Messenger::of(this)) m->show(text);
-}
+void QuoteListBase::snack(const QString& text) { pages::_toast(this, text, {.whileOpen = false}); }
 
 QCoro::Task<> QuoteListBase::_load(bool more) {
   const PageGuard guard = more ? PageGuard::sameLoad(this, loadSeq_) : PageGuard::newLoad(this, loadSeq_);

@@ -12,6 +12,7 @@
 #include "services/audiobook_api.h"
 #include "services/crm_tracker.h"
 #include "widgets/lux_pay/lux_pay.h"
+#include "widgets/toast.h"
 
 BuyBookScreen::BuyBookScreen(qint64 storyId, QString title, qint64 price, QString coverUrl, QString author,
                              bool audiobook)
@@ -118,7 +119,7 @@ void BuyBookScreen::sync() {
 QCoro::Task<> BuyBookScreen::_handleSubmit() {
   const QString txid = txid_->text().trimmed();
   if (txid.isEmpty()) {
-    if (Messenger* m = Messenger::of(this)) m->show(purchase::kNeedTxid, 4000);
+    pages::_toast(this, purchase::kNeedTxid, {.whileOpen = false, .ms = 4000});
     co_return;
   }
   if (submitting_) co_return;
@@ -135,7 +136,7 @@ QCoro::Task<> BuyBookScreen::_handleSubmit() {
   submitting_ = false;
   sync();
   // The app's snack bar: the message stays over the opener once the page has closed.
-  if (Messenger* m = Messenger::of(this)) m->show(reply.message());
+  pages::_toast(this, reply.message(), {.whileOpen = false});
   if (reply.success()) {
     if (Navigator* nav = Navigator::of(this); nav && nav->top() == this) nav->pop(true);
   }

@@ -12,6 +12,7 @@
 #include "services/cart_service.h"
 #include "services/crm_tracker.h"
 #include "widgets/lux_pay/lux_pay.h"
+#include "widgets/toast.h"
 
 CartCheckoutScreen::CartCheckoutScreen() : colors_(ThemeNotifier::isDarkMode.value()) {
   setObjectName(QStringLiteral("CartCheckoutScreen"));
@@ -102,7 +103,7 @@ void CartCheckoutScreen::sync() {
 QCoro::Task<> CartCheckoutScreen::_submit() {
   const QString txid = txid_->text().trimmed();
   if (txid.isEmpty()) {
-    if (Messenger* m = Messenger::of(this)) m->show(purchase::kNeedTxid);
+    pages::_toast(this, purchase::kNeedTxid, {.whileOpen = false});
     co_return;
   }
   if (submitting_) co_return;
@@ -134,5 +135,5 @@ QCoro::Task<> CartCheckoutScreen::_submit() {
     build();
   }
   const QString msg = reply.message();
-  if (Messenger* m = Messenger::of(this)) m->show(msg.isEmpty() ? kRefused : msg);
+  pages::_toast(this, msg.isEmpty() ? kRefused : msg, {.whileOpen = false});
 }

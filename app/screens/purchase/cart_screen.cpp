@@ -22,6 +22,7 @@
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/lux_pay/lux_pay.h"
+#include "widgets/toast.h"
 
 namespace {
 
@@ -114,8 +115,9 @@ QCoro::Task<> CartScreen::_sync() {
   CrmTracker::cartView(CartService::count(), CartService::total());
   // Books dropped by the purchase sync are not counted here.
   if (changed > 0)
-    if (Messenger* m = Messenger::of(this))
-      m->show(luxBn(qint64(changed)) + QStringLiteral("টি বইয়ের দাম/অবস্থা বদলেছে — কার্ট হালনাগাদ করা হয়েছে"));
+    pages::_toast(
+        this, luxBn(qint64(changed)) + QStringLiteral("টি বইয়ের দাম/অবস্থা বদলেছে — কার্ট হালনাগাদ করা হয়েছে"),
+        {.whileOpen = false});
 }
 
 QCoro::Task<> CartScreen::_checkout() {

@@ -9,6 +9,7 @@
 #include "reader_widgets.h"
 #include "services/quote_api.h"
 #include "widgets/add_quote_sheet.h"
+#include "widgets/toast.h"
 
 namespace {
 constexpr int kSelectionBarGap = 8;
@@ -21,7 +22,7 @@ QString replyText(const ApiReply& r, const QString& fallback) {
 }  // namespace
 
 void EpisodeReaderScreen::snack(const QString& text, qint64 ms) {
-  if (Messenger* m = Messenger::of(this)) m->show(text, ms);
+  pages::_toast(this, text, {.whileOpen = false, .ms = ms});
 }
 
 qint64 EpisodeReaderScreen::selectionEpisode() const {

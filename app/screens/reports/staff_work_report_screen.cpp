@@ -28,6 +28,7 @@
 #include "screens/reports/work_report_widgets.h"
 #include "services/workflow_api.h"
 #include "widgets/colour_label.h"
+#include "widgets/toast.h"
 
 const QStringList StaffWorkReportScreen::kRoles = {
     QStringLiteral("reviewer"),     QStringLiteral("editor"),    QStringLiteral("content_manager"),
@@ -303,8 +304,7 @@ QCoro::Task<> StaffWorkReportScreen::_exportPdf() {
   if (!guard.alive()) co_return;
   _exporting = false;
   syncFrame();
-  if (error)
-    if (Messenger* snack = Messenger::of(this)) snack->show(*error);
+  if (error) pages::_toast(this, *error, {.whileOpen = false});
 }
 
 // ---- body ----

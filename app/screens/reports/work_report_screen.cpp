@@ -22,6 +22,7 @@
 #include "screens/reports/work_report_widgets.h"
 #include "services/work_report_api.h"
 #include "widgets/colour_label.h"
+#include "widgets/toast.h"
 
 namespace {
 
@@ -301,8 +302,7 @@ QCoro::Task<> WorkReportScreen::_pdf() {
   if (!guard.alive()) co_return;
   _pdfBusy = false;
   syncButtons();
-  if (error)
-    if (Messenger* snack = Messenger::of(this)) snack->show(*error);
+  if (error) pages::_toast(this, *error, {.whileOpen = false});
 }
 
 // ---- building blocks ----

@@ -22,6 +22,7 @@
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/rv/rv_dialog.h"
 #include "widgets/rv/rv_widgets.h"
+#include "widgets/toast.h"
 
 namespace {
 const QString kEditShowOriginal = QStringLiteral("লাইন নম্বরসহ মূল লেখা দেখুন ▼");
@@ -72,7 +73,7 @@ EditorEditScreen::~EditorEditScreen() = default;
 bool EditorEditScreen::hasChanges() const { return editorChanged(doc_, content_); }
 
 void EditorEditScreen::snack(const QString& text, qint64 ms) {
-  if (auto* m = Messenger::of(this)) m->show(text, ms);
+  pages::_toast(this, text, {.whileOpen = false, .ms = ms});
 }
 
 void EditorEditScreen::resizeEvent(QResizeEvent* e) {

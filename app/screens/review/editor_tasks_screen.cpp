@@ -18,6 +18,7 @@
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/rv/rv_widgets.h"
+#include "widgets/toast.h"
 
 EditorTasksScreen::EditorTasksScreen() : colors_(RvColors::current()) {
   setObjectName(QStringLiteral("EditorTasksScreen"));
@@ -75,8 +76,8 @@ QCoro::Task<> EditorTasksScreen::_load() {
     if (const Json& tasks = reply["tasks"]; tasks.is_array()) tasks_ = tasks;
   } else {
     const QString message = reply.message();
-    if (auto* m = Messenger::of(this))
-      m->show(message.isEmpty() ? QStringLiteral("তালিকা আনা যায়নি।") : message);
+    pages::_toast(this, message.isEmpty() ? QStringLiteral("তালিকা আনা যায়নি।") : message,
+                  {.whileOpen = false});
   }
   build();
 }

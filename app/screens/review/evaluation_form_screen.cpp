@@ -27,6 +27,7 @@
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/lux/lux_page_parts.h"
+#include "widgets/toast.h"
 #include "widgets/workflow/workflow_widgets.h"
 
 namespace {
@@ -375,7 +376,7 @@ QCoro::Task<bool> EvaluationFormScreen::confirmLeave() {
 }
 
 void EvaluationFormScreen::snack(const QString& text, qint64 ms) {
-  if (Messenger* m = Messenger::of(this)) m->show(text, ms);
+  pages::_toast(this, text, {.whileOpen = false, .ms = ms});
 }
 
 QCoro::Task<> EvaluationFormScreen::_submit() {

@@ -34,6 +34,7 @@
 #include "widgets/rv/rv_dialog.h"
 #include "widgets/rv/rv_widgets.h"
 #include "widgets/studio/exclusive_widgets.h"
+#include "widgets/toast.h"
 #include "widgets/workflow/workflow_widgets.h"
 
 namespace {
@@ -88,7 +89,7 @@ QPlainTextEdit* actionField(const RvColors& c, const QString& hint, int lines, c
 }
 
 void actionSnack(const QWidget* w, const QString& text) {
-  if (Messenger* m = Messenger::of(w)) m->show(text, 4000);
+  pages::_toast(w, text, {.whileOpen = false, .ms = 4000});
 }
 
 // One target of the send sheet: tinted and checked while chosen; a change of choice eases over

@@ -21,6 +21,7 @@
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/rv/rv_time.h"
+#include "widgets/toast.h"
 
 namespace {
 // The keys a returned row refreshes on the row of the list.
@@ -135,7 +136,7 @@ QCoro::Task<> ReviewTabList::_load(bool reset, bool placeholders) {
     else
       appendCards(int(rows_.size()));
     const QString message = reply.message();
-    if (auto* m = Messenger::of(this)) m->show(message.isEmpty() ? kLoadFailed : message);
+    pages::_toast(this, message.isEmpty() ? kLoadFailed : message, {.whileOpen = false});
   }
 }
 

@@ -41,6 +41,7 @@
 #include "widgets/rv/rv_time.h"
 #include "widgets/rv/rv_widgets.h"
 #include "widgets/studio/studio_kit.h"
+#include "widgets/toast.h"
 
 namespace {
 
@@ -273,10 +274,7 @@ QList<QWidget*> RevisionTimerScreen::cards() const {
 }
 
 void RevisionTimerScreen::snack(const QString& text) {
-  if (Messenger* m = Messenger::of(this)) {
-    m->hideCurrent();
-    m->show(text);
-  }
+  pages::_toast(this, text, {.whileOpen = false, .replace = true});
 }
 
 void RevisionTimerScreen::setBusy(bool on) {

@@ -25,6 +25,7 @@
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/rv/rv_widgets.h"
+#include "widgets/toast.h"
 
 namespace {
 // The role tag at the header's right end: white capitals on the accent gradient with its glow.
@@ -216,8 +217,8 @@ QCoro::Task<> StoryReviewScreen::_search(QString text) {
       _openTab(key, q);
       co_return;
     }
-  if (auto* m = Messenger::of(this))
-    m->show(QStringLiteral("\"") + q + QStringLiteral("\" কোনো ট্যাবেই পাওয়া যায়নি"));
+  pages::_toast(this, QStringLiteral("\"") + q + QStringLiteral("\" কোনো ট্যাবেই পাওয়া যায়নি"),
+                {.whileOpen = false});
 }
 
 void StoryReviewScreen::setView(const QString& view) {

@@ -29,6 +29,7 @@
 #include "theme/app_theme.h"
 #include "widgets/lux/lux_ui.h"
 #include "widgets/colour_label.h"
+#include "widgets/toast.h"
 
 namespace {
 constexpr int kMaxAuthColumn = 460;
@@ -368,7 +369,7 @@ QCoro::Task<> AuthScreen::_emailLogin() {
   const QString email = _email->text().trimmed();
   const QString password = _password->text();
   if (email.isEmpty() || password.isEmpty()) {
-    if (Messenger* m = Messenger::of(this)) m->show(QStringLiteral("ইমেইল ও পাসওয়ার্ড দিন"), 4000);
+    pages::_toast(this, QStringLiteral("ইমেইল ও পাসওয়ার্ড দিন"), {.whileOpen = false, .ms = 4000});
     co_return;
   }
   if (QWidget* f = QApplication::focusWidget(); f && isAncestorOf(f)) f->clearFocus();

@@ -45,6 +45,7 @@
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/people/verified_badge.h"
 #include "widgets/share/app_links_sheet.h"
+#include "widgets/toast.h"
 #include "widgets/vl/story_price.h"
 #include "widgets/colour_label.h"
 
@@ -336,7 +337,7 @@ QCoro::Task<bool> StoryDetailScreen::_gate() {
 
 void StoryDetailScreen::_snack(const QString& text) {
   if (text.trimmed().isEmpty()) return;
-  if (Messenger* m = Messenger::of(this)) m->show(text);
+  pages::_toast(this, text, {.whileOpen = false});
 }
 
 QCoro::Task<> StoryDetailScreen::_buyOrSubscribe() {

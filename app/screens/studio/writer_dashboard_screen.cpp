@@ -338,7 +338,7 @@ QWidget* WriterDashboardScreen::_hero() {
     cl->setContentsMargins(4, 2, 4, 2);
     cl->setSpacing(2);
     auto* number =
-        new DashCountUp(m_.stat(f.key), luxSerif(colors_.text(), 22, {.weight = 800}).font(), colors_.text());
+        dashFigure(m_.stat(f.key), luxSerif(colors_.text(), 22, {.weight = 800}).font(), colors_.text());
     number->keepFigure(list_->entrances(), QStringLiteral("figure:") + QString::fromLatin1(f.key));
     number->setObjectName(QStringLiteral("figureNumber"));
     number->setAlignment(Qt::AlignCenter);

@@ -88,10 +88,10 @@ void DashPanel::mouseReleaseEvent(QMouseEvent* e) {
 
 // ---- count-up ---------------------------------------------------------------------------------------
 
-DashCountUp::DashCountUp(qint64 value, const QFont& font, const QColor& colour, QWidget* parent)
-    : LuxCountUp(
-          value, font, colour, QString(), [](qint64 n) { return luxBnComma(n); }, parent) {
-  setDuration(kDurationMs);
+LuxCountUp* dashFigure(qint64 value, const QFont& font, const QColor& colour, QWidget* parent) {
+  auto* figure = new LuxCountUp(value, font, colour, QString(), luxBnComma, parent);
+  figure->setDuration(1100);
+  return figure;
 }
 
 // ---- pill -------------------------------------------------------------------------------------------

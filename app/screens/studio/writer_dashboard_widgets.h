@@ -65,12 +65,7 @@ class DashPanel : public QWidget {
 
 // A figure counting up from 0 to its value over 1100 ms (ease-out cubic), grouped in Bengali digits:
 // the kit's count-up with the page's timing.
-class DashCountUp : public LuxCountUp {
-  Q_OBJECT
- public:
-  static constexpr qint64 kDurationMs = 1100;
-  DashCountUp(qint64 value, const QFont& font, const QColor& colour, QWidget* parent = nullptr);
-};
+LuxCountUp* dashFigure(qint64 value, const QFont& font, const QColor& colour, QWidget* parent = nullptr);
 
 // A filter pill: the label and its number; chosen, it is filled with its gradient and glows, else
 // outlined. A change of choice blends over 200 ms.

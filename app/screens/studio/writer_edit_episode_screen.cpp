@@ -32,6 +32,7 @@
 #include "widgets/studio/studio_kit.h"
 #include "widgets/studio/studio_text.h"
 #include "widgets/studio/studio_ui.h"
+#include "widgets/toast.h"
 
 namespace {
 QWidget* revisionStack(const QList<QWidget*>& items, int gap = 10) {
@@ -327,7 +328,7 @@ QCoro::Task<bool> WriterEditEpisodeScreen::confirmLeave() {
 }
 
 void WriterEditEpisodeScreen::snack(const QString& text, qint64 ms) {
-  if (Messenger* m = Messenger::of(this)) m->show(text, ms);
+  pages::_toast(this, text, {.whileOpen = false, .ms = ms});
 }
 
 void WriterEditEpisodeScreen::setSubmitting(bool on) {

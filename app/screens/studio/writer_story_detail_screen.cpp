@@ -32,6 +32,7 @@
 #include "widgets/studio/cover_change.h"
 #include "widgets/studio/exclusive_widgets.h"
 #include "widgets/studio/studio_kit.h"
+#include "widgets/toast.h"
 #include "widgets/vl/vl_ui.h"
 
 namespace {
@@ -225,7 +226,7 @@ QCoro::Task<> WriterStoryDetailScreen::_saveExclusive() {
   if (!guard) co_return;
   saving_ = false;
   if (confirmButton_) confirmButton_->setBusy(false);
-  if (Messenger* messenger = Messenger::of(this)) messenger->show(exclusiveSnack(reply, yes));
+  pages::_toast(this, exclusiveSnack(reply, yes), {.whileOpen = false});
   if (reply.success()) _loadEpisodes();
 }
 

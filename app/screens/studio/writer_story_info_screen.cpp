@@ -33,6 +33,7 @@
 #include "widgets/studio/studio_text.h"
 #include "widgets/studio/studio_ui.h"
 #include "widgets/studio/taxonomy_picker.h"
+#include "widgets/toast.h"
 
 namespace {
 QWidget* infoStack(const QList<QWidget*>& items, int gap = 10) {
@@ -399,9 +400,7 @@ QCoro::Task<bool> WriterStoryInfoScreen::confirmLeave() {
   co_return co_await askLeaveUnsaved(this);
 }
 
-void WriterStoryInfoScreen::snack(const QString& text) {
-  if (Messenger* m = Messenger::of(this)) m->show(text);
-}
+void WriterStoryInfoScreen::snack(const QString& text) { pages::_toast(this, text, {.whileOpen = false}); }
 
 void WriterStoryInfoScreen::setSaving(bool on) {
   _saving = on;

@@ -11,7 +11,6 @@
 #include "comm_kit.h"
 #include "core/graphemes.h"
 #include "core/ui/curves.h"
-#include "core/ui/flow_layout.h"
 #include "core/ui/icon.h"
 #include "core/ui/paint.h"
 #include "widgets/console/console_feedback.h"
@@ -223,20 +222,12 @@ class CommVarChip : public crm_lux::LuxTapWidget {
 CommParamRow::CommParamRow(const ParamSpec& spec, const Json& value, OnChanged onChanged, QWidget* parent)
     : ConsoleParamRow(spec, value, std::move(onChanged), commParamLook(), parent) {}
 
-CommVarChips::CommVarChips(const QList<MailVar>& vars, std::function<void(const QString&)> onInsert,
-                           QWidget* parent)
-    : QWidget(parent) {
-  setAttribute(Qt::WA_TranslucentBackground);
-  auto* flow = new FlowLayout(this, 6, 6);
-  flow->setContentsMargins(0, 0, 0, 0);
-  for (const MailVar& var : vars) {
-    const QString key = var.key;
-    auto* chip = new CommVarChip(var, [onInsert, key]() {
-      if (onInsert) onInsert(key);
-    });
-    flow->addWidget(chip);
-    chips_ << chip;
-  }
+ConsoleVarChips* commVarChips(const QList<MailVar>& vars, std::function<void(const QString&)> onInsert,
+                              QWidget* parent) {
+  return new ConsoleVarChips(
+      vars,
+      [](const MailVar& var, std::function<void()> onTap) { return new CommVarChip(var, std::move(onTap)); },
+      std::move(onInsert), parent);
 }
 
 void commInsertVar(const QWidget* context, CommTextController* field, const QString& key) {

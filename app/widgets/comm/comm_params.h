@@ -7,6 +7,7 @@
 #include "core/ui/painted_widget.h"
 #include "widgets/console/console_logic.h"
 #include "widgets/console/console_param_row.h"
+#include "widgets/console/console_tabs.h"
 
 class CommTextController;
 namespace crm_lux {
@@ -49,16 +50,8 @@ class CommParamRow : public ConsoleParamRow {
 
 // One gold pill per variable, "{key} · label", wrapping with 6 between chips and lines; a tap
 // reports the key; hovering shows what it stands for and an example.
-class CommVarChips : public QWidget {
-  Q_OBJECT
- public:
-  CommVarChips(const QList<MailVar>& vars, std::function<void(const QString& key)> onInsert,
-               QWidget* parent = nullptr);
-  QList<QWidget*> chips() const { return chips_; }
-
- private:
-  QList<QWidget*> chips_;
-};
+ConsoleVarChips* commVarChips(const QList<MailVar>& vars, std::function<void(const QString& key)> onInsert,
+                              QWidget* parent = nullptr);
 
 // Puts "{key}" into the field at its selection (or its end when it never had one) with the caret
 // after it, as one change; without a field (none focused yet, or it is gone) the toast asks for one.

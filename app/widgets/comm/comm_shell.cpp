@@ -57,21 +57,6 @@ class CommBackButton : public crm_lux::LuxTapWidget {
 
 }  // namespace
 
-// ---- CommTabController ----
-
-CommTabController::CommTabController(int count, int initial, QObject* parent)
-    : QObject(parent),
-      count_(std::max(0, count)),
-      index_(count_ > 0 ? std::clamp(initial, 0, count_ - 1) : 0) {}
-
-void CommTabController::setIndex(int index) {
-  if (count_ <= 0) return;
-  index = std::clamp(index, 0, count_ - 1);
-  if (index == index_) return;
-  index_ = index;
-  emit indexChanged(index_);
-}
-
 // ---- CommCrest ----
 
 CommCrest::CommCrest(const QString& icon, QWidget* parent) : PaintedWidget(parent), icon_(icon) {
@@ -135,7 +120,7 @@ void CommCrest::paintEvent(QPaintEvent*) {
 
 // ---- CommTabBar ----
 
-CommTabBar::CommTabBar(CommTabController* controller, QList<CommTab> tabs, QWidget* parent)
+CommTabBar::CommTabBar(ConsoleTabController* controller, QList<CommTab> tabs, QWidget* parent)
     : PaintedWidget(parent), controller_(controller), tabs_(std::move(tabs)) {
   setFixedHeight(kHeight);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -143,7 +128,7 @@ CommTabBar::CommTabBar(CommTabController* controller, QList<CommTab> tabs, QWidg
   // The aura moving under the bar only composites a kept picture of it.
   setGraphicsEffect(new KeptPictureEffect(this));
   if (controller_)
-    connect(controller_, &CommTabController::indexChanged, this, [this](int i) {
+    connect(controller_, &ConsoleTabController::indexChanged, this, [this](int i) {
       reveal(i);
       syncPulses();
       update();
@@ -343,7 +328,7 @@ class CommShell::Column : public QWidget {
 };
 
 CommShell::CommShell(const QString& title, const QString& subtitle, const QString& icon,
-                     CommTabController* tabs, const QList<CommTab>& tabList, const QList<QWidget*>& views,
+                     ConsoleTabController* tabs, const QList<CommTab>& tabList, const QList<QWidget*>& views,
                      const QList<QWidget*>& actions, const QColor& pulse, QWidget* parent)
     : PaintedWidget(parent), tabs_(tabs) {
   auto* content = new QWidget;
@@ -397,7 +382,7 @@ CommShell::CommShell(const QString& title, const QString& subtitle, const QStrin
   for (QWidget* v : views) stack_->addWidget(v ? v : new QWidget);
   if (tabs_) {
     stack_->setCurrentIndex(std::min(tabs_->index(), stack_->count() - 1));
-    connect(tabs_, &CommTabController::indexChanged, stack_, [this](int i) {
+    connect(tabs_, &ConsoleTabController::indexChanged, stack_, [this](int i) {
       if (i < stack_->count()) stack_->setCurrentIndex(i);
     });
   }

@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include "core/ui/painted_widget.h"
+#include "widgets/console/console_tabs.h"
 #include "widgets/gold/lux_tap.h"
 
 class Navigator;
@@ -19,24 +20,6 @@ class LuxBackdrop;
 class LuxGoldText;
 class LuxPulse;
 }  // namespace crm_lux
-
-// Which tab of a console is shown; owned by the console page that makes the shell.
-class CommTabController : public QObject {
-  Q_OBJECT
- public:
-  explicit CommTabController(int count, int initial = 0, QObject* parent = nullptr);
-  int count() const { return count_; }
-  int index() const { return index_; }
-  // Clamped into the tabs; tells only on a change.
-  void setIndex(int index);
-
- signals:
-  void indexChanged(int index);
-
- private:
-  int count_;
-  int index_;
-};
 
 struct CommTab {
   QString label;
@@ -76,7 +59,7 @@ class CommTabBar : public PaintedWidget {
   Q_OBJECT
  public:
   static constexpr int kHeight = 46;
-  CommTabBar(CommTabController* controller, QList<CommTab> tabs, QWidget* parent = nullptr);
+  CommTabBar(ConsoleTabController* controller, QList<CommTab> tabs, QWidget* parent = nullptr);
   ~CommTabBar() override;
   // A tab's box in the bar's coordinates (scrolling included).
   QRectF tabRect(int index) const;
@@ -105,7 +88,7 @@ class CommTabBar : public PaintedWidget {
   // that animates would spoil on every frame.
   void syncPulses();
 
-  QPointer<CommTabController> controller_;
+  QPointer<ConsoleTabController> controller_;
   QList<CommTab> tabs_;
   QList<QPointer<crm_lux::LuxPulse>> pulses_;
   mutable QList<double> widths_;
@@ -117,7 +100,7 @@ class CommShell : public PaintedWidget {
  public:
   static constexpr int kMaxWidth = 1040;
 
-  CommShell(const QString& title, const QString& subtitle, const QString& icon, CommTabController* tabs,
+  CommShell(const QString& title, const QString& subtitle, const QString& icon, ConsoleTabController* tabs,
             const QList<CommTab>& tabList, const QList<QWidget*>& views, const QList<QWidget*>& actions,
             const QColor& pulse, QWidget* parent = nullptr);
 
@@ -144,7 +127,7 @@ class CommShell : public PaintedWidget {
   class Column;
   void syncBack();
 
-  QPointer<CommTabController> tabs_;
+  QPointer<ConsoleTabController> tabs_;
   crm_lux::LuxBackdrop* backdrop_;
   Column* column_;
   QWidget* back_;

@@ -15,6 +15,7 @@
 #include "core/ui/page_guard.h"
 #include "services/quote_api.h"
 #include "widgets/lux/lux_kit.h"
+#include "widgets/toast.h"
 
 const QList<QuoteReactionKind>& dailyQuoteReactions() {
   static const QList<QuoteReactionKind> kinds = {
@@ -253,8 +254,8 @@ QCoro::Task<> QuoteReactionsBar::_tap(QString key) {
     counts_ = keptCounts;
     mine_ = keptMine;
     const QString message = r.message();
-    if (Messenger* m = Messenger::of(this))
-      m->show(message.isEmpty() ? QStringLiteral("রিয়েক্ট দেওয়া যায়নি।") : message);
+    pages::_toast(this, message.isEmpty() ? QStringLiteral("রিয়েক্ট দেওয়া যায়নি।") : message,
+                  {.whileOpen = false});
   }
   showState();
 }

@@ -18,16 +18,6 @@
 
 // ---- tab controller ----
 
-PuTabController::PuTabController(int count, int initial, QObject* parent)
-    : QObject(parent), count_(std::max(0, count)), index_(std::clamp(initial, 0, std::max(0, count - 1))) {}
-
-void PuTabController::setIndex(int index) {
-  index = std::clamp(index, 0, std::max(0, count_ - 1));
-  if (index == index_) return;
-  index_ = index;
-  emit indexChanged(index_);
-}
-
 namespace {
 
 void puGoBack(QWidget* from) {
@@ -190,11 +180,11 @@ namespace {
 QFont puTabFont(bool selected) { return PuTextStyle{{}, 13.5, selected ? 700 : 600}.font(); }
 }  // namespace
 
-PuTabBar::PuTabBar(const QList<PuTab>& tabs, PuTabController* controller, QWidget* parent)
+PuTabBar::PuTabBar(const QList<PuTab>& tabs, ConsoleTabController* controller, QWidget* parent)
     : PaintedWidget(parent), tabs_(tabs), controller_(controller) {
   setCursor(Qt::PointingHandCursor);
   resize(sizeHint());
-  if (controller_) connect(controller_, &PuTabController::indexChanged, this, [this]() { update(); });
+  if (controller_) connect(controller_, &ConsoleTabController::indexChanged, this, [this]() { update(); });
 }
 
 QRectF PuTabBar::tabRect(int i) const {
@@ -253,7 +243,7 @@ class PuScaffold::Band : public PaintedWidget {
   }
 };
 
-PuScaffold::PuScaffold(const QString& title, const QString& subtitle, PuTabController* tabs,
+PuScaffold::PuScaffold(const QString& title, const QString& subtitle, ConsoleTabController* tabs,
                        const QList<PuTab>& tabList, const QList<QWidget*>& views,
                        const QList<QWidget*>& actions, QWidget* parent)
     : Page(parent), tabs_(tabs) {
@@ -292,7 +282,7 @@ PuScaffold::PuScaffold(const QString& title, const QString& subtitle, PuTabContr
   lay->addWidget(new PuColumn(stack_, true), 1);
   if (tabs_) {
     stack_->setCurrentIndex(std::clamp(tabs_->index(), 0, std::max(0, stack_->count() - 1)));
-    connect(tabs_, &PuTabController::indexChanged, stack_, [this](int i) {
+    connect(tabs_, &ConsoleTabController::indexChanged, stack_, [this](int i) {
       if (i >= 0 && i < stack_->count()) stack_->setCurrentIndex(i);
     });
   }

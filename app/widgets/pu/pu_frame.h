@@ -7,29 +7,12 @@
 
 #include "core/ui/page.h"
 #include "pu_widgets.h"
+#include "widgets/console/console_tabs.h"
 
 class Navigator;
 class QHBoxLayout;
 class QScrollArea;
 class QStackedWidget;
-
-// The selected tab of a console page; the page that makes it owns it.
-class PuTabController : public QObject {
-  Q_OBJECT
- public:
-  explicit PuTabController(int count, int initial = 0, QObject* parent = nullptr);
-  int index() const { return index_; }
-  int count() const { return count_; }
-  // Clamped into the tabs; reports only a change.
-  void setIndex(int index);
-
- signals:
-  void indexChanged(int index);
-
- private:
-  int count_;
-  int index_;
-};
 
 struct PuTab {
   QString label;
@@ -41,13 +24,13 @@ class PuTabBar;
 class PuScaffold : public Page {
   Q_OBJECT
  public:
-  PuScaffold(const QString& title, const QString& subtitle, PuTabController* tabs,
+  PuScaffold(const QString& title, const QString& subtitle, ConsoleTabController* tabs,
              const QList<PuTab>& tabList, const QList<QWidget*>& views, const QList<QWidget*>& actions = {},
              QWidget* parent = nullptr);
 
   bool showsBack() const;
   PuTabBar* tabBar() const { return tabBar_; }
-  PuTabController* tabs() const { return tabs_; }
+  ConsoleTabController* tabs() const { return tabs_; }
   QWidget* currentView() const;
 
  protected:
@@ -58,7 +41,7 @@ class PuScaffold : public Page {
   class Band;
   void syncBack();
 
-  QPointer<PuTabController> tabs_;
+  QPointer<ConsoleTabController> tabs_;
   Band* band_;
   QWidget* back_;
   QWidget* backGap_;
@@ -72,7 +55,7 @@ class PuTabBar : public PaintedWidget {
   Q_OBJECT
  public:
   static constexpr int kHeight = 44;
-  PuTabBar(const QList<PuTab>& tabs, PuTabController* controller, QWidget* parent = nullptr);
+  PuTabBar(const QList<PuTab>& tabs, ConsoleTabController* controller, QWidget* parent = nullptr);
   QRectF tabRect(int i) const;
   QSize sizeHint() const override;
 
@@ -82,7 +65,7 @@ class PuTabBar : public PaintedWidget {
 
  private:
   QList<PuTab> tabs_;
-  QPointer<PuTabController> controller_;
+  QPointer<ConsoleTabController> controller_;
 };
 
 class PuBottomBar : public PaintedWidget {

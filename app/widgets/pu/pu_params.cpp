@@ -6,7 +6,6 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-#include "core/ui/flow_layout.h"
 #include "core/ui/icon.h"
 #include "core/ui/paint.h"
 #include "pu_feedback.h"
@@ -159,20 +158,12 @@ class PuVarChip : public PuInk {
 PuParamRow::PuParamRow(const ParamSpec& spec, const Json& value, OnChanged onChanged, QWidget* parent)
     : ConsoleParamRow(spec, value, std::move(onChanged), puParamLook(), parent) {}
 
-PuVarChips::PuVarChips(const QList<MailVar>& vars, std::function<void(const QString&)> onInsert,
-                       QWidget* parent)
-    : QWidget(parent) {
-  setAttribute(Qt::WA_TranslucentBackground);
-  auto* flow = new FlowLayout(this, 6, 6);
-  flow->setContentsMargins(0, 0, 0, 0);
-  for (const MailVar& var : vars) {
-    const QString key = var.key;
-    auto* chip = new PuVarChip(var, [onInsert, key]() {
-      if (onInsert) onInsert(key);
-    });
-    flow->addWidget(chip);
-    chips_ << chip;
-  }
+ConsoleVarChips* puVarChips(const QList<MailVar>& vars, std::function<void(const QString&)> onInsert,
+                            QWidget* parent) {
+  return new ConsoleVarChips(
+      vars,
+      [](const MailVar& var, std::function<void()> onTap) { return new PuVarChip(var, std::move(onTap)); },
+      std::move(onInsert), parent);
 }
 
 void puInsertVar(const QWidget* context, PuTextController* field, const QString& key) {

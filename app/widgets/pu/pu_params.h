@@ -5,6 +5,7 @@
 
 #include "widgets/console/console_logic.h"
 #include "widgets/console/console_param_row.h"
+#include "widgets/console/console_tabs.h"
 #include "core/ui/painted_widget.h"
 
 class PuTextController;
@@ -19,16 +20,8 @@ class PuParamRow : public ConsoleParamRow {
 
 // One chip per variable, "{key}" in a monospace face, wrapping with 6 between chips and lines;
 // a tap reports the key; hovering shows what it stands for and an example.
-class PuVarChips : public QWidget {
-  Q_OBJECT
- public:
-  PuVarChips(const QList<MailVar>& vars, std::function<void(const QString& key)> onInsert,
-             QWidget* parent = nullptr);
-  QList<QWidget*> chips() const { return chips_; }
-
- private:
-  QList<QWidget*> chips_;
-};
+ConsoleVarChips* puVarChips(const QList<MailVar>& vars, std::function<void(const QString& key)> onInsert,
+                            QWidget* parent = nullptr);
 
 // Puts "{key}" into the field at its selection (or its end) with the caret after it, as one change;
 // without a field (none focused yet, or it is gone) the toast asks for one first.

@@ -19,6 +19,7 @@
 #include "core/ui/paint.h"
 #include "core/ui/share_fallback.h"
 #include "widgets/colour_label.h"
+#include "widgets/toast.h"
 
 namespace {
 
@@ -241,7 +242,7 @@ bool AppLinksSheet::isOpen() const {
 
 void AppLinksSheet::tell(const QString& text) {
   if (!isOpen()) return;
-  if (auto* m = Messenger::of(this)) m->show(text, kMessageMs);
+  pages::_toast(this, text, {.whileOpen = false, .ms = kMessageMs});
 }
 
 void AppLinksSheet::copyLink() {

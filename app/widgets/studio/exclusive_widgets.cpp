@@ -23,6 +23,7 @@
 #include "platform/url_launcher.h"
 #include "widgets/studio/studio_text.h"
 #include "widgets/studio/studio_ui.h"
+#include "widgets/toast.h"
 
 namespace {
 constexpr quint32 kPaleViolet = 0xFFB3A6FF;
@@ -517,7 +518,7 @@ void ExclusiveLockedCard::_mail() {
   const QString address = studio::supportAddress();
   QGuiApplication::clipboard()->setText(address);
   if (!self || !self->isVisible()) return;
-  if (auto* m = Messenger::of(self)) m->show(QStringLiteral("ইমেইল ঠিকানা কপি হয়েছে: ") + address, 4000);
+  pages::_toast(self, QStringLiteral("ইমেইল ঠিকানা কপি হয়েছে: ") + address, {.whileOpen = false, .ms = 4000});
 }
 
 void ExclusiveLockedCard::paintEvent(QPaintEvent*) {

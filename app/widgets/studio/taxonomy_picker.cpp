@@ -17,6 +17,7 @@
 #include "widgets/icons/category_icons.h"
 #include "widgets/studio/studio_ui.h"
 #include "widgets/colour_label.h"
+#include "widgets/toast.h"
 
 namespace {
 // The round add button of the empty category field.
@@ -409,7 +410,7 @@ void TagInputField::_add(const QString& text) {
     if (piece.size() < taxonomy::kMinTag) continue;
     if (held(piece)) continue;
     if (list.size() >= taxonomy::kMaxTags) {
-      if (Messenger* m = Messenger::of(this)) m->show(taxonomy::kTooManyTags);
+      pages::_toast(this, taxonomy::kTooManyTags, {.whileOpen = false});
       break;
     }
     // The cut form is checked again: a cut can leave a short piece or one equal to a held tag.

@@ -18,6 +18,7 @@
 #include "widgets/studio/studio_lux.h"
 #include "widgets/studio/studio_ui.h"
 #include "widgets/colour_label.h"
+#include "widgets/toast.h"
 
 namespace {
 constexpr int kSheetTileHeight = 118;
@@ -292,7 +293,7 @@ void CategorySheet::_toggle(const TaxCategory& category) {
   } else if (sel_.size() < taxonomy::kMaxCategories) {
     sel_.append(category.id);
   } else {
-    if (Messenger* m = Messenger::of(this)) m->show(taxonomy::kTooManyCategories);
+    pages::_toast(this, taxonomy::kTooManyCategories, {.whileOpen = false});
     return;
   }
   rebuild();

@@ -27,6 +27,7 @@
 #include "widgets/comm/comm_params.h"
 #include "widgets/comm/comm_preview.h"
 #include "widgets/comm/comm_shell.h"
+#include "widgets/console/console_tabs.h"
 #include "widgets/gold/columns.h"
 #include "widgets/gold/controls.h"
 #include "widgets/gold/palette.h"
@@ -462,7 +463,7 @@ TEST_F(AdminNotificationsTest, TheTextTheEmojiAndThePreview) {
   EXPECT_EQ(compose->confirmText(),
             n8("“{name}, নতুন পর্ব”\n\nযাবে: নতুন — প্রায় ৫ জনের ফোনে।\nএকবার পাঠালে আর ফেরানো যায় না।"));
   // The name chip before any focus asks for a field.
-  auto* chips = in<CommVarChips>(compose, "composeVars");
+  auto* chips = in<ConsoleVarChips>(compose, "composeVars");
   ASSERT_TRUE(chips);
   click(chips->chips().value(0));
   ASSERT_TRUE(testsupport::pumpUntil(

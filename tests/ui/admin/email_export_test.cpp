@@ -37,6 +37,7 @@
 #include "vellumo_app.h"
 #include "widgets/lux/lux_kit.h"
 #include "support/app_page_test.h"
+#include "widgets/email_list_card.h"
 
 namespace {
 
@@ -330,8 +331,8 @@ TEST_F(EmailExportTest, ContentsAreCleanedAndTheCsvGuarded) {
                        "\"a,b@x.com\"\r\nplain@x.com"));
   // Ordinary lists: the CSV is the text file byte for byte.
   const Json plain = *json::parse(R"([{"email":"x@y.com"},{"email":"Z@y.com"}])");
-  EXPECT_EQ(EmailExportScreen::_bytes(plain, QStringLiteral("csv")), EmailOnlyFiles::txt(plain));
-  EXPECT_EQ(EmailExportScreen::_bytes(plain, QStringLiteral("xls")), EmailOnlyFiles::xls(plain));
+  EXPECT_EQ(emailFileBytes(plain, QStringLiteral("csv")), EmailOnlyFiles::txt(plain));
+  EXPECT_EQ(emailFileBytes(plain, QStringLiteral("xls")), EmailOnlyFiles::xls(plain));
 }
 
 TEST_F(EmailExportTest, OneOperationAtATimeAndTheRawCopy) {

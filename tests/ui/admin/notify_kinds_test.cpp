@@ -30,6 +30,7 @@
 #include "widgets/comm/comm_kit.h"
 #include "widgets/comm/comm_params.h"
 #include "widgets/comm/comm_preview.h"
+#include "widgets/console/console_tabs.h"
 #include "widgets/gold/charts.h"
 #include "widgets/gold/controls.h"
 #include "widgets/gold/palette.h"
@@ -468,7 +469,7 @@ TEST_F(NotifyKindsTest, SixVariantsAtMostAndNeverLessThanOne) {
 
 TEST_F(NotifyKindsTest, PersonalWordsGoIntoTheLastFocusedField) {
   openEditor(editorKind(), Json::array({{{"key", "name"}, {"label", "নাম"}, {"example", "রুমা"}}}));
-  auto* chips = editor->findChild<CommVarChips*>();
+  auto* chips = editor->findChild<ConsoleVarChips*>();
   ASSERT_TRUE(chips);
   ASSERT_EQ(chips->chips().size(), 1);
   click(chips->chips()[0]);

@@ -16,6 +16,7 @@
 #include "widgets/comm/comm_chain.h"
 #include "widgets/comm/comm_kit.h"
 #include "widgets/comm/comm_shell.h"
+#include "widgets/console/console_tabs.h"
 #include "widgets/gold/backdrops.h"
 #include "widgets/gold/palette.h"
 #include "widgets/gold/widgets.h"
@@ -200,7 +201,7 @@ QList<CommTab> consoleTabs() {
           {u8("ইতিহাস ও লগ"), "history"}};
 }
 
-CommShell* consoleShell(CommTabController* tabs) {
+CommShell* consoleShell(ConsoleTabController* tabs) {
   QList<QWidget*> views;
   for (int i = 0; i < 4; ++i) views << testsupport::swatch(Qt::transparent, 10, 10);
   return new CommShell(u8("নোটিফিকেশন"), u8("পাঠকের ফোনে সঠিক সময়ে সঠিক কথা"), "notifications_active", tabs,
@@ -264,7 +265,7 @@ TEST_F(CommMotion, ShellBackButtonOnlyAboveAnotherPageAndNoRepaintWhenCovered) {
   Navigator nav;
   nav.resize(900, 600);
   nav.show();
-  CommTabController tabs1(4), tabs2(4);
+  ConsoleTabController tabs1(4), tabs2(4);
   CommShell* first = consoleShell(&tabs1);
   nav.open(new ShellPage(first), Navigator::Transition::None);
   testsupport::settle();
@@ -291,7 +292,7 @@ TEST_F(CommMotion, ShellBackButtonOnlyAboveAnotherPageAndNoRepaintWhenCovered) {
 TEST_F(CommMotion, ShellTabsSwitchViewsAndTheLookRecoloursAtOnce) {
   AnimDriver::setAnimationsDisabled(true);
   ThemeNotifier::isDarkMode.set(true);
-  CommTabController tabs(4, 0);
+  ConsoleTabController tabs(4, 0);
   std::unique_ptr<CommShell> shell(consoleShell(&tabs));
   shell->resize(1200, 600);
   shell->show();

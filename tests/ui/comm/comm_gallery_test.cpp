@@ -17,6 +17,7 @@
 #include "widgets/comm/comm_feedback.h"
 #include "widgets/comm/comm_params.h"
 #include "widgets/comm/comm_shell.h"
+#include "widgets/console/console_tabs.h"
 #include "widgets/gold/controls.h"
 #include "widgets/gold/palette.h"
 #include "widgets/gold/widgets.h"
@@ -32,7 +33,7 @@ using testsupport::near;
 using testsupport::u8;
 
 struct CommGallery {
-  std::unique_ptr<CommTabController> tabs = std::make_unique<CommTabController>(4, 0);
+  std::unique_ptr<ConsoleTabController> tabs = std::make_unique<ConsoleTabController>(4, 0);
   std::unique_ptr<CommTextController> title =
       std::make_unique<CommTextController>(u8("আপনার প্রিয় গল্পে নতুন পর্ব"));
   std::unique_ptr<CommTextController> body =
@@ -121,8 +122,8 @@ std::unique_ptr<CommGallery> buildGallery(bool dark) {
   for (const Json& spec : specs)
     rows->addWidget(new CommParamRow(spec, values[spec["name"].get<std::string>()], {}));
   rows->addWidget(new CommField(g->message.get(), u8("লেখা"), 3, {}, 178));
-  rows->addWidget(new CommVarChips({{"name", "পাঠকের নাম", "রুমানা"}, {"story", "গল্পের নাম", "নীল দরজা"}},
-                                   [](const QString&) {}));
+  rows->addWidget(commVarChips({{"name", "পাঠকের নাম", "রুমানা"}, {"story", "গল্পের নাম", "নীল দরজা"}},
+                               [](const QString&) {}));
   g->settings = new crm_lux::LuxPanel(block);
   grid->addWidget(g->settings, 1, 0, 1, 2);
   grid->setRowStretch(2, 1);

@@ -32,6 +32,7 @@
 #include "vellumo_app.h"
 #include "widgets/colour_label.h"
 #include "widgets/lux/lux_kit.h"
+#include "widgets/email_list_card.h"
 
 namespace {
 
@@ -458,8 +459,8 @@ TEST_F(CrmSegmentsTest, FileContentsEmptyListsAndFailures) {
             EmailOnlyFiles::docx(*json::parse(R"([{"email":"rumi@x.com"},{"email":"tania@y.com"}])")));
   // An address a spreadsheet would run: guarded in the CSV only.
   const Json odd = *json::parse(R"([{"email":"=cmd@x.com"},{"email":"b@x.com"}])");
-  EXPECT_EQ(CrmSegmentsScreen::_bytes(odd, QStringLiteral("csv")), QByteArray("'=cmd@x.com\r\nb@x.com"));
-  EXPECT_EQ(CrmSegmentsScreen::_bytes(odd, QStringLiteral("txt")), QByteArray("=cmd@x.com\r\nb@x.com"));
+  EXPECT_EQ(emailFileBytes(odd, QStringLiteral("csv")), QByteArray("'=cmd@x.com\r\nb@x.com"));
+  EXPECT_EQ(emailFileBytes(odd, QStringLiteral("txt")), QByteArray("=cmd@x.com\r\nb@x.com"));
 
   // An empty list: the message, no dialog, no file.
   const int calls = dialog->calls;

@@ -21,6 +21,7 @@
 #include "support/sample_loopback.h"
 #include "theme/app_theme.h"
 #include "vellumo_app.h"
+#include "widgets/console/console_tabs.h"
 #include "widgets/gold/format.h"
 #include "widgets/pu/pu_frame.h"
 
@@ -49,7 +50,7 @@ TEST(MailDashSample, TheAdminReadsTheDashboardAudienceAndReports) {
   VellumoApp app;
   app.resize(1200, 1000);
   app.show();
-  auto* tabs = new PuTabController(3, 0);
+  auto* tabs = new ConsoleTabController(3, 0);
   QList<int> switched;
   auto* dash = new _DashTab([&switched](int i) { switched << i; });
   auto* audience = new _AudienceTab;

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "mail_editor_fixture.h"
+#include "widgets/console/console_tabs.h"
 #include "widgets/pu/pu_frame.h"
 
 namespace mailtest {
@@ -14,7 +15,7 @@ class TabHostTest : public EditorTest {
   // Pushes a console page whose only tab is `tab`, at that width.
   template <typename T>
   T* host(T* tab, int width = 1000, const QString& label = QStringLiteral("ট্যাব")) {
-    auto* tabs = new PuTabController(1, 0);
+    auto* tabs = new ConsoleTabController(1, 0);
     console = push(new PuScaffold(QStringLiteral("মার্কেটিং"), QString(), tabs,
                                   {{label, QStringLiteral("dashboard")}}, {tab}),
                    width);

@@ -13,6 +13,7 @@
 #include "support/render.h"
 #include "support/test_support.h"
 #include "theme/app_theme.h"
+#include "widgets/console/console_tabs.h"
 #include "widgets/gold/format.h"
 #include "core/ui/flow_layout.h"
 #include "core/ui/navigator.h"
@@ -57,10 +58,10 @@ QWidget* puGallerySettings(QObject* owner) {
   }
   auto* text = new PuTextController(u8("{name}, আপনার জন্য নতুন গল্প"), owner);
   col->addWidget(new PuField(text, u8("বিষয়"), 1));
-  col->addWidget(new PuVarChips({{"name", "পাঠকের নাম", "রুমানা"},
-                                 {"story", "গল্পের নাম", "নীল দরজা"},
-                                 {"author", "লেখকের নাম", "সাদিয়া হক"}},
-                                [](const QString&) {}));
+  col->addWidget(puVarChips({{"name", "পাঠকের নাম", "রুমানা"},
+                             {"story", "গল্পের নাম", "নীল দরজা"},
+                             {"author", "লেখকের নাম", "সাদিয়া হক"}},
+                            [](const QString&) {}));
   return new PuCard(box);
 }
 
@@ -195,7 +196,7 @@ TEST_F(PuGallery, EveryMemberNarrowAndWideInBothModes) {
       scroll->setWidget(puGalleryBody(parts, &owner));
       scroll->viewport()->setAutoFillBackground(false);
       scroll->widget()->setAutoFillBackground(false);
-      auto* tabs = new PuTabController(6, 0, &owner);
+      auto* tabs = new ConsoleTabController(6, 0, &owner);
       const QList<PuTab> tabList = {
           {u8("ড্যাশবোর্ড"), QStringLiteral("dashboard")},   {u8("অটোমেশন"), QStringLiteral("account_tree")},
           {u8("ক্যাম্পেইন"), QStringLiteral("campaign")},    {u8("দর্শক"), QStringLiteral("groups")},

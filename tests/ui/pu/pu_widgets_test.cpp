@@ -15,6 +15,7 @@
 #include "support/pixels.h"
 #include "support/test_support.h"
 #include "theme/app_theme.h"
+#include "widgets/console/console_tabs.h"
 #include "widgets/pu/pu_kit.h"
 
 namespace {
@@ -245,7 +246,7 @@ TEST_F(PuMembers, FramesShowBackOnlyAboveAnotherPage) {
   Navigator nav;
   nav.resize(900, 600);
   nav.show();
-  auto* tabs = new PuTabController(3, 0, &nav);
+  auto* tabs = new ConsoleTabController(3, 0, &nav);
   const QList<QWidget*> views{new QWidget, new QWidget, new QWidget};
   auto* first = new PuScaffold(u8("মার্কেটিং লিড"), u8("স্বয়ংক্রিয় লিড-নার্সারিং"), tabs,
                                {{u8("ড্যাশবোর্ড"), QStringLiteral("dashboard")},

@@ -26,6 +26,7 @@
 #include "support/test_support.h"
 #include "vellumo_app.h"
 #include "widgets/colour_label.h"
+#include "widgets/lux/lux_motion.h"
 #include "widgets/studio/studio_kit.h"
 #include "support/app_page_test.h"
 
@@ -303,7 +304,7 @@ TEST_F(WriterDashboardTest, HeroNamesTheWriterAndItsReaderLine) {
   EXPECT_EQ(text("heroName"), u8("সুমন চৌধুরী"));
   EXPECT_EQ(text("heroLine"), u8("১,২৩৪ জন পাঠক আপনার গল্প পড়েছেন"));
   auto* figure =
-      qobject_cast<DashCountUp*>(named("figure_total")->findChild<QLabel*>(QStringLiteral("figureNumber")));
+      qobject_cast<LuxCountUp*>(named("figure_total")->findChild<QLabel*>(QStringLiteral("figureNumber")));
   ASSERT_TRUE(figure);
   EXPECT_EQ(figure->text(), u8("৫"));
   EXPECT_EQ(named("storyCountBadge")->findChild<QLabel*>(QStringLiteral("chipLabel"))->text(), u8("৫টি"));
@@ -539,7 +540,7 @@ class WriterDashboardMotionTest : public ::testing::Test {
 
 TEST_F(WriterDashboardMotionTest, FiguresCountUpOverElevenHundredMilliseconds) {
   QWidget host;
-  auto* figure = new DashCountUp(1000, luxTextFont(20), Qt::white, &host);
+  auto* figure = dashFigure(1000, luxTextFont(20), Qt::white, &host);
   host.show();
   EXPECT_EQ(figure->text(), testsupport::u8("০"));
   Clock::advance(550);

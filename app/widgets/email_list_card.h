@@ -1,0 +1,57 @@
+#pragma once
+// What the e-mail list cards share (the admin's export page and the CRM's reader lists): the file
+// formats and the bytes of each, saving fetched rows as a file, and the card's format and copy
+// buttons.
+#include <QByteArray>
+#include <QColor>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/json.h"
+
+class LuxColors;
+class QVBoxLayout;
+class QWidget;
+
+struct EmailFormat {
+  QString key;
+  QString label;
+  QString icon;
+};
+// txt, docx, xls and csv, in the order the buttons show them.
+const QList<EmailFormat>& emailFormats();
+
+// The bytes of a format for the rows (an unknown format is the text file).
+QByteArray emailFileBytes(const Json& rows, const QString& format);
+// A CSV of the text file's lines: a line a spreadsheet would run as a formula (=, +, -, @) gets a
+// leading apostrophe, and a line holding a comma or a double quote is quoted; any other line
+// stays as it is, so ordinary lists equal the text file byte for byte.
+QByteArray emailCsv(const QByteArray& txt);
+// The rows whose address holds no line break: such an address would become two lines of a file.
+Json emailExportRows(const Json& rows);
+// Offers fetched `rows` as the file `base` + "." + format (an unknown format is csv) and says how it
+// went through `toast`: not a list of records, nobody (`emptyText`), cancelled, failed or saved.
+// Nothing is said once `context` is gone.
+QCoro::Task<> saveEmailRows(QPointer<QWidget> context, Json rows, QString base, QString format,
+                            QString emptyText, std::function<void(const QString&)> toast);
+
+// The buttons of one list's card: one per format in a wrapping row, then "copy all" on its own
+// line. The button of the running job (`busy` is "<list>|<format>" or "<list>|copy") shows a
+// short busy arc in place of its icon; without `enabled` none reacts.
+struct EmailButtons {
+  QString list;
+  QString busy;
+  bool enabled = false;
+  double height = 40;
+  int arcPx = 18;
+  QColor copyColour;
+  QString namePrefix;        // buttons are named prefix + list + "_" + format (or "copy")
+  const char* busyProperty;  // a property telling whether the button's job runs
+  std::function<void(const QString& format)> onDownload;
+  std::function<void()> onCopy;
+};
+void addEmailButtons(QVBoxLayout* col, const LuxColors& colors, const EmailButtons& buttons);
