@@ -1,19 +1,22 @@
-// Test tooling, not part of the program: how long the payment verification centre takes to answer a
-// keystroke in its TxID box and a reload, at 20, 200 and 2 000 purchases served by the fake service
-// on loopback. A keystroke is timed from the key to the end of the frame it causes: the page's work
-// with the posted layout and deletions ("work"), then with a full repaint of the window ("frame").
-// Usage: bench_list_search [rows...]        (default 20 200 2000)
+// Test tooling, not part of the program: how long the staff lists take to answer a keystroke in
+// their search, a filter chip and a reload, at 20, 200 and 2 000 rows served by the fake service on
+// loopback: the payment verification centre, the users page, the CRM readers tab, the mail log and
+// the feed. A step is timed from its input to the end of the frame it causes: the page's work with
+// the posted layout and deletions ("work"), then with a full repaint of the window ("frame").
+// Usage: bench_list_search [--only NAME] [rows...]        (default 20 200 2000, every list)
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLineEdit>
-#include <QString>
 #include <QRandomGenerator>
+#include <QString>
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -21,12 +24,21 @@
 #include "core/ui/fonts.h"
 #include "core/ui/navigator.h"
 #include "fake_service/fake_service.h"
+#include "screens/admin/user_management_screen.h"
+#include "screens/community/feed_screen.h"
+#include "screens/crm/crm_screen.h"
+#include "screens/marketing/mail_log_screen.h"
 #include "screens/sales/admin_purchases_screen.h"
 #include "screens/sales/tx_check_box.h"
 #include "services/net_client.h"
 #include "services/session.h"
 #include "theme/app_theme.h"
 #include "vellumo_app.h"
+#include "widgets/comm/comm_shell.h"
+#include "widgets/gold/controls.h"
+#include "widgets/pu/pu_field.h"
+#include "widgets/pu/pu_widgets.h"
+#include "widgets/rv/rv_widgets.h"
 
 namespace {
 
@@ -55,16 +67,21 @@ double frame(QWidget* window, const QElapsedTimer& t) {
   return work;
 }
 
-Json rows(int n) {
-  QRandomGenerator rng(7);
+// Ten letters of an id-like alphabet, the same for a seed.
+std::string code(QRandomGenerator& rng) {
   static const char kAlphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+  std::string tx;
+  for (int k = 0; k < 10; ++k) tx += kAlphabet[rng.bounded(int(sizeof kAlphabet) - 1)];
+  return tx;
+}
+
+Json purchases(int n) {
+  QRandomGenerator rng(7);
   const char* statuses[] = {"pending_review", "pending_review", "verified", "revoked"};
   Json out = Json::array();
   for (int i = 0; i < n; ++i) {
-    std::string tx;
-    for (int k = 0; k < 10; ++k) tx += kAlphabet[rng.bounded(int(sizeof kAlphabet) - 1)];
     Json r = {{"id", i + 1},
-              {"txid", tx},
+              {"txid", code(rng)},
               {"story_title", "শেষ ট্রেনের যাত্রী " + std::to_string(i % 37)},
               {"buyer_name", "রুমা হক " + std::to_string(i % 113)},
               {"buyer_email", "reader" + std::to_string(i) + "@example.com"},
@@ -82,64 +99,268 @@ Json rows(int n) {
               {"section_pending", {{"books", n / 2}, {"pd", 0}, {"audio", 0}}}};
 }
 
+// Names and e-mails that the keys k, w, t narrow step by step (a code in every e-mail).
+std::string mailOf(QRandomGenerator& rng, int i) {
+  std::string c = code(rng);
+  std::transform(c.begin(), c.end(), c.begin(), [](char ch) { return char(std::tolower(ch)); });
+  return c + std::to_string(i) + "@example.com";
+}
+
+Json users(int n) {
+  QRandomGenerator rng(11);
+  const char* roles[] = {"reader", "reader", "reader", "writer", "reviewer", "admin"};
+  Json out = Json::array();
+  for (int i = 0; i < n; ++i)
+    out.push_back({{"id", i + 1},
+                   {"name", "রুমা হক " + std::to_string(i % 113)},
+                   {"email", mailOf(rng, i)},
+                   {"role", roles[i % 6]},
+                   {"is_verified", i % 2},
+                   {"is_active", 1},
+                   {"created_at", "2025-03-14 10:22:05"},
+                   {"profile_picture_url", ""}});
+  return Json{{"success", true}, {"users", out}};
+}
+
+Json crmReport(int n) {
+  QRandomGenerator rng(13);
+  Json readers = Json::array();
+  Json lapsed = Json::array();
+  for (int i = 0; i < n; ++i) {
+    readers.push_back({{"id", i + 1},
+                       {"name", "নুসরাত জাহান " + std::to_string(i % 97)},
+                       {"email", mailOf(rng, i)},
+                       {"stories", 1 + i % 7},
+                       {"completions", i % 5},
+                       {"last_read", "2025-03-09 10:00:00"},
+                       {"secs", 4000 - i}});
+    if (i % 10 == 0)
+      lapsed.push_back({{"id", 10000 + i},
+                        {"name", "তানভীর " + std::to_string(i)},
+                        {"email", mailOf(rng, i)},
+                        {"last_read", "2025-02-20 09:00:00"},
+                        {"secs", 900}});
+  }
+  return Json{{"success", true},
+              {"summary", {{"readers", n}, {"seconds", 9000}, {"opens", 40}, {"completions", 12}}},
+              {"prev", {{"readers", n}, {"seconds", 8000}}},
+              {"readers", readers},
+              {"lapsed", lapsed},
+              {"lapsed_count", lapsed.size()}};
+}
+
+Json mailRows(int n) {
+  QRandomGenerator rng(17);
+  const char* statuses[] = {"sent", "sent", "failed", "stopped", "optout"};
+  Json out = Json::array();
+  for (int i = 0; i < n; ++i)
+    out.push_back({{"user_id", i + 1},
+                   {"name", "রুমানা হক " + std::to_string(i % 89)},
+                   {"email", mailOf(rng, i)},
+                   {"status", statuses[i % 5]},
+                   {"opened_at", i % 3 ? "" : "2026-03-04 21:00:00"},
+                   {"clicked_at", ""},
+                   {"emoji", "👋"},
+                   {"label", "স্বাগতম"},
+                   {"subject", "নতুন গল্প এসেছে — আপনার জন্য"},
+                   {"created_at", "2026-03-04 20:05:00"}});
+  return Json{{"success", true}, {"rows", out}};
+}
+
+Json feedItems(int n) {
+  Json items = Json::array();
+  for (int i = 0; i < n; ++i)
+    items.push_back({{"id", i + 1},
+                     {"story_id", 100 + i},
+                     {"story_title", "নদীর ওপারে আলো " + std::to_string(i % 41)},
+                     {"author_name", "সুমন চৌধুরী"},
+                     {"pricing_type", "পেইড"},
+                     {"book_price", "120"},
+                     {"commenter_name", "নুসরাত জাহান"},
+                     {"rating", 1 + i % 5},
+                     {"comment_text", "শেষ অধ্যায়টা পড়ে অনেকক্ষণ চুপ করে বসে ছিলাম।"},
+                     {"reply_count", i % 4},
+                     {"like_count", i % 9},
+                     {"liked_by_me", i % 2 == 0},
+                     {"age_sec", 600 + i},
+                     {"created_at", "2025-11-20 21:10:00"}});
+  return Json{{"success", true}, {"items", items}, {"has_more", false}};
+}
+
 double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+
+// One list as the bench drives it.
+struct ListCase {
+  const char* name;
+  // The service's answer for an endpoint at n rows (an empty one: a plain failure).
+  std::function<Json(const QString& endpoint, int n)> answer;
+  std::function<Page*()> make;
+  // Whether the page (or its list) still waits for a reply.
+  std::function<bool(Page*)> loading;
+  std::function<QLineEdit*(Page*)> field;
+  // A filter chip's tap and the way back (none: no chip step).
+  std::function<void(Page*)> chip;
+  std::function<QCoro::Task<>(Page*)> reload;
+};
+
+void waitLoaded(Page* page, const ListCase& c) {
+  while (c.loading(page)) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}
+
+QString cell(double work, double all) { return QString::asprintf("%.1f/%.1f", work, all); }
+
+void run(VellumoApp& root, FakeService& fake, const ListCase& c, int n) {
+  fake.reset();
+  fake.fallback([&c, n](const FakeRequest& r) {
+    const Json j = c.answer(r.endpoint, n);
+    return FakeResponse::json(QByteArray::fromStdString((j.is_null() ? Json{{"success", false}} : j).dump()));
+  });
+  QElapsedTimer t;
+  t.start();
+  Page* page = c.make();
+  root.navigator()->replaceAll(page, Navigator::Transition::None);
+  waitLoaded(page, c);
+  const double openWork = frame(&root, t);
+  const double open = ms(t);
+  // Whatever the entrance started runs out before the keys are timed.
+  QElapsedTimer rest;
+  rest.start();
+  while (rest.elapsed() < 1500) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  QLineEdit* field = c.field(page);
+  field->setFocus();
+  std::vector<QString> cells;
+  // Letters that narrow the list step by step, then the field emptied again key by key.
+  for (const Qt::Key key :
+       {Qt::Key_K, Qt::Key_W, Qt::Key_T, Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_Backspace}) {
+    t.restart();
+    QTest::keyClick(field, key);
+    const double work = frame(&root, t);
+    cells.push_back(cell(work, ms(t)));
+  }
+  if (c.chip) {
+    t.restart();
+    c.chip(page);
+    waitLoaded(page, c);
+    const double work = frame(&root, t);
+    cells.push_back(cell(work, ms(t)));
+  } else {
+    cells.push_back(QStringLiteral("-"));
+  }
+  t.restart();
+  finish(c.reload(page));
+  const double reloadWork = frame(&root, t);
+  cells.push_back(cell(reloadWork, ms(t)));
+  std::printf("%-8s %-6d %-14s", c.name, n, qPrintable(cell(openWork, open)));
+  for (const QString& s : cells) std::printf(" %-12s", qPrintable(s));
+  std::printf("\n");
+  std::fflush(stdout);
+  root.navigator()->replaceAll(new Page, Navigator::Transition::None);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+std::vector<ListCase> cases() {
+  std::vector<ListCase> out;
+  out.push_back({
+      "centre",
+      [](const QString&, int n) { return purchases(n); },
+      []() -> Page* { return new AdminPurchasesScreen; },
+      [](Page* p) { return static_cast<AdminPurchasesScreen*>(p)->isLoading(); },
+      [](Page* p) { return static_cast<AdminPurchasesScreen*>(p)->txBox()->field(); },
+      [](Page* p) { static_cast<AdminPurchasesScreen*>(p)->setFilter(QStringLiteral("verified")); },
+      [](Page* p) { return static_cast<AdminPurchasesScreen*>(p)->_load(); },
+  });
+  out.push_back({
+      "users",
+      [](const QString& endpoint, int n) { return endpoint == u"get_users.php" ? users(n) : Json(); },
+      []() -> Page* { return new UserManagementScreen; },
+      [](Page* p) { return static_cast<UserManagementScreen*>(p)->isLoading(); },
+      [](Page* p) { return static_cast<UserManagementScreen*>(p)->searchField(0)->field(); },
+      nullptr,
+      [](Page* p) { return static_cast<UserManagementScreen*>(p)->_loadUsers(); },
+  });
+  out.push_back({
+      "readers",
+      [](const QString& endpoint, int n) {
+        return endpoint == u"get_crm_report.php" ? crmReport(n) : Json();
+      },
+      []() -> Page* {
+        auto* s = new CrmScreen;
+        s->tabs()->setIndex(CrmScreen::kReaders);
+        return s;
+      },
+      [](Page* p) {
+        auto* s = static_cast<CrmScreen*>(p);
+        return s->state()._loading || !s->tabView(CrmScreen::kReaders) ||
+               !s->tabView(CrmScreen::kReaders)->findChild<QWidget*>(QStringLiteral("crmReaderLists"));
+      },
+      [](Page* p) {
+        return static_cast<CrmScreen*>(p)
+            ->tabView(CrmScreen::kReaders)
+            ->findChild<crm_lux::LuxSearch*>(QStringLiteral("crmReaderSearch"))
+            ->field();
+      },
+      nullptr,
+      [](Page* p) { return static_cast<CrmScreen*>(p)->_load(); },
+  });
+  out.push_back({
+      "mail",
+      [](const QString& endpoint, int n) { return endpoint == u"mail_admin.php" ? mailRows(n) : Json(); },
+      []() -> Page* { return new MailLogScreen({}, 0, 0, {}); },
+      [](Page* p) { return static_cast<MailLogScreen*>(p)->logBody()->isLoading(); },
+      [](Page* p) { return static_cast<MailLogScreen*>(p)->logBody()->searchField()->lineEdit(); },
+      [](Page* p) { static_cast<MailLogScreen*>(p)->logBody()->setStatus(QStringLiteral("sent")); },
+      [](Page* p) { return static_cast<MailLogScreen*>(p)->logBody()->_load(); },
+  });
+  out.push_back({
+      "feed",
+      [](const QString& endpoint, int n) {
+        if (endpoint == u"get_feed.php") return feedItems(n);
+        if (endpoint == u"review_typing.php")
+          return Json{{"success", true}, {"typing", Json::array()}, {"count", 0}};
+        return Json();
+      },
+      []() -> Page* { return new FeedScreen; },
+      [](Page* p) { return static_cast<FeedScreen*>(p)->isLoading(); },
+      [](Page* p) { return static_cast<FeedScreen*>(p)->searchField(); },
+      // The typed search waits for a pause; the tab switch is the feed's filter.
+      [](Page* p) { static_cast<FeedScreen*>(p)->_switchTab(QStringLiteral("top")); },
+      [](Page* p) {
+        auto* f = static_cast<FeedScreen*>(p);
+        return f->_loadFeed(f->keyword());
+      },
+  });
+  return out;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   std::vector<int> sizes;
-  for (int i = 1; i < argc; ++i) sizes.push_back(std::max(1, QString::fromUtf8(argv[i]).toInt()));
+  QString only;
+  for (int i = 1; i < argc; ++i) {
+    const QString arg = QString::fromUtf8(argv[i]);
+    if (arg == u"--only" && i + 1 < argc)
+      only = QString::fromUtf8(argv[++i]);
+    else
+      sizes.push_back(std::max(1, arg.toInt()));
+  }
   if (sizes.empty()) sizes = {20, 200, 2000};
   fonts::registerAll(QStringLiteral(VELLUMO_DATA_DIR_PATH));
   ThemeNotifier::isDarkMode.set(true);
   FakeService fake;
   NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
   sessionToken = QStringLiteral("tok");
+  sessionUser = SessionUser(Json{{"id", 1}, {"role", "admin"}, {"name", "অ্যাডমিন"}});
   VellumoApp root;
   root.resize(1280, 900);
   root.show();
-  std::printf("ms, work/frame\n%-6s %-12s %-10s %-10s %-10s %-10s %-10s %-10s %s\n", "rows", "open", "k",
-              "kw", "kwt", "bksp", "bksp", "bksp", "reload");
-  for (const int n : sizes) {
-    const QByteArray body = QByteArray::fromStdString(rows(n).dump());
-    fake.reset();
-    fake.fallback([body](const FakeRequest&) { return FakeResponse::json(body); });
-    QElapsedTimer t;
-    t.start();
-    auto* page = new AdminPurchasesScreen;
-    root.navigator()->replaceAll(page, Navigator::Transition::None);
-    while (page->isLoading()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    const double openWork = frame(&root, t);
-    const double open = ms(t);
-    // Whatever the entrance started runs out before the keys are timed.
-    QElapsedTimer rest;
-    rest.start();
-    while (rest.elapsed() < 1500) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QLineEdit* field = page->txBox()->field();
-    field->setFocus();
-    std::vector<std::pair<double, double>> keys;
-    // Letters no e-mail of the rows holds: each narrows the list by the ids alone, then the field is
-    // emptied again key by key.
-    for (const Qt::Key key :
-         {Qt::Key_K, Qt::Key_W, Qt::Key_T, Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_Backspace}) {
-      t.restart();
-      QTest::keyClick(field, key);
-      const double work = frame(&root, t);
-      keys.emplace_back(work, ms(t));
-    }
-    t.restart();
-    finish(page->_load());
-    const double reloadWork = frame(&root, t);
-    const double reload = ms(t);
-    auto cell = [](double work, double all) { return QString::asprintf("%.1f/%.1f", work, all); };
-    std::printf("%-6d %-12s", n, qPrintable(cell(openWork, open)));
-    for (const auto& [work, all] : keys) std::printf(" %-10s", qPrintable(cell(work, all)));
-    std::printf(" %s\n", qPrintable(cell(reloadWork, reload)));
-    std::fflush(stdout);
+  std::printf("ms, work/frame\n%-8s %-6s %-14s %-12s %-12s %-12s %-12s %-12s %-12s %-12s %s\n", "list",
+              "rows", "open", "k", "kw", "kwt", "bksp", "bksp", "bksp", "chip", "reload");
+  for (const ListCase& c : cases()) {
+    if (!only.isEmpty() && only != QLatin1String(c.name)) continue;
+    for (const int n : sizes) run(root, fake, c, n);
   }
-  root.navigator()->replaceAll(new Page, Navigator::Transition::None);
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   NetClient::resetTransportForTests();
   return 0;
 }

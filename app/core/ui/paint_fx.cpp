@@ -468,7 +468,8 @@ void KeptPictureEffect::drawStraight(QPainter* painter) {
   // painters of nested effects do not agree): through its own pixmap it lands in place. Drawn
   // straight, an effect further down would open a second painter on the device this one paints
   // (Qt gives it no shared painter there) and paint nothing: a pixmap of its own again.
-  if (!straightThroughPixmap_ && picturesInPaint == 0 && !keptEffectBelow(parent())) {
+  // A long list is drawn straight too where it can be: its pixmap would be the whole column.
+  if ((!straightThroughPixmap_ || isTall()) && picturesInPaint == 0 && !keptEffectBelow(parent())) {
     drawSource(painter);
     return;
   }
@@ -480,12 +481,18 @@ void KeptPictureEffect::drawStraight(QPainter* painter) {
   if (!pm.isNull()) painter->drawPixmap(offset, pm);
 }
 
+bool KeptPictureEffect::isTall() const {
+  const auto* w = qobject_cast<const QWidget*>(parent());
+  return w && w->height() > kWholeUpTo;
+}
+
 void KeptPictureEffect::drawKeptSource(QPainter* painter) {
   // Qt marks nothing for repaint in a hidden widget or one whose updates are off, so a change
   // there would go unseen: such a widget (rendered off-screen, say) is drawn straight. The widget
   // is known as the effect's parent.
   auto* w = qobject_cast<QWidget*>(parent());
-  if (!keeps_ || !w || w->graphicsEffect() != this || !w->isVisible() || !w->updatesEnabled()) {
+  // A picture of a long list would be the whole column: drawn afresh, only what shows.
+  if (!keeps_ || !w || w->graphicsEffect() != this || !w->isVisible() || !w->updatesEnabled() || isTall()) {
     picture_ = QPixmap();
     drawStraight(painter);
     return;

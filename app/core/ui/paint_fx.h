@@ -92,6 +92,9 @@ class KeptPictureEffect : public QGraphicsEffect {
   bool isStale(qreal dpr) const;
   void drawStraight(QPainter* painter);
 
+  // Taller than this (logical pixels), the widget keeps no picture and is drawn only where it shows.
+  static constexpr int kWholeUpTo = 4000;
+  bool isTall() const;
   bool straightThroughPixmap_ = false;
   bool keeps_ = true;
   QPixmap picture_;

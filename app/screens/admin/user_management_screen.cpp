@@ -6,8 +6,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QResizeEvent>
+#include <QSignalBlocker>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+#include <QVector>
 #include <algorithm>
 #include <memory>
 
@@ -54,21 +56,35 @@ QWidget* usersGap(int height) {
   return w;
 }
 
-// Row heights of a tab's matches at the list's width, measured once per width.
-struct UsersRowHeights {
-  QList<Json> rows;
+}  // namespace
+
+// Tile heights at the list's width by user id, measured once per load and width: a key in a search
+// then measures nothing again.
+struct UsersTileHeights {
   int width = -1;
-  std::vector<int> heights;
-  int at(int index, int w) {
+  QHash<QString, int> byId;
+  int of(const Json& row, int w) {
     if (w != width) {
       width = w;
-      heights.assign(rows.size(), -1);
+      byId.clear();
     }
-    int& h = heights[size_t(index)];
-    if (h < 0) h = UserTile::rowHeight(rows[index], w);
-    return h;
+    const QString id = asText(json::at(row, "id"));
+    if (id.isEmpty()) return UserTile::rowHeight(row, w);
+    auto it = byId.find(id);
+    if (it == byId.end()) it = byId.insert(id, UserTile::rowHeight(row, w));
+    return *it;
   }
 };
+
+// A tab's rows, which of them the search lets in (a row left out takes no room) and their heights.
+struct UsersRowHeights {
+  QList<Json> rows;
+  QVector<bool> in;
+  std::shared_ptr<UsersTileHeights> tiles;
+  int at(int index, int w) { return in.value(index) ? tiles->of(rows[index], w) : 0; }
+};
+
+namespace {
 
 // A pull on a tab: the coroutine holds the page weakly, the list may be rebuilt meanwhile.
 QCoro::Task<> usersReload(QPointer<UserManagementScreen> self) {
@@ -235,6 +251,7 @@ void UserManagementScreen::showBody() {
 // ---- tabs -------------------------------------------------------------------------------------------
 
 void UserManagementScreen::fillAll() {
+  tileHeights_.reset();  // a load may change any row
   QList<int> counts;
   for (const QString& key : users::tabKeys()) counts << users::countOf(users_, key);
   if (strip_) strip_->pills()->setCounts(counts);
@@ -291,7 +308,12 @@ void UserManagementScreen::fillTab(int tab, bool whole) {
   const users::RoleInfo role = users::roleInfo(key);
   const QList<Json> rows = users::rowsOf(users_, key);
   const QString query = users::normalQuery(searches_.value(tab));
-  const QList<Json> found = users::matchesOf(rows, query);
+  QVector<bool> in(rows.size());
+  int found = 0;
+  for (int i = 0; i < rows.size(); ++i) {
+    in[i] = query.isEmpty() || users::matches(rows[i], query);
+    found += in[i];
+  }
   constexpr int kHeadSections = 3;  // the card, the gap and the search field
 
   QPointer<UserManagementScreen> self(this);
@@ -336,37 +358,58 @@ void UserManagementScreen::fillTab(int tab, bool whole) {
     }
     list->addWidget(luxInset(field, 14, 0, 14, 0));
     field->show();
-  } else {
-    list->truncate(kHeadSections);
   }
 
   QString countText;
   if (!query.isEmpty())
-    countText = toBn(qint64(found.size())) + QStringLiteral(" জন পাওয়া গেছে (মোট ") +
-                toBn(qint64(rows.size())) + QStringLiteral(" জনের মধ্যে)");
+    countText = toBn(qint64(found)) + QStringLiteral(" জন পাওয়া গেছে (মোট ") + toBn(qint64(rows.size())) +
+                QStringLiteral(" জনের মধ্যে)");
   else
     countText = QStringLiteral("মোট ") + toBn(qint64(rows.size())) + QStringLiteral(" জন ") +
                 (key.isEmpty() ? QStringLiteral("ইউজার") : role.label);
-  auto* count = colourLabel(countText, luxTextFont(12.5, 700), c.textMuted());
-  count->setObjectName(QStringLiteral("countLine"));
-  list->addWidget(luxInset(count, 18, 10, 18, 0));
 
-  if (found.isEmpty()) {
-    list->addWidget(
-        emptyCard(query.isEmpty() ? QStringLiteral("এই রোলে কেউ নেই") : QStringLiteral("কাউকে পাওয়া যায়নি")));
-  } else {
-    auto heights = std::make_shared<UsersRowHeights>();
-    heights->rows = found;
+  // The count line and every row of the tab stand from the whole fill on; a key lets rows in or
+  // leaves them out in place (the tiles made stay), and only the end of the list follows anew.
+  constexpr int kCountSection = kHeadSections;
+  constexpr int kRowsSection = kHeadSections + 1;
+  auto* heights = tabRows_.value(tab).get();
+  QLabel* count = countLines_.value(tab);
+  if (count && list->itemWidget(kCountSection, 0) != count->parentWidget()) count = nullptr;
+  if (whole || !heights || !count || list->sectionCount() <= kRowsSection) {
+    list->truncate(kHeadSections);
+    count = colourLabel(countText, luxTextFont(12.5, 700), c.textMuted());
+    count->setObjectName(QStringLiteral("countLine"));
+    list->addWidget(luxInset(count, 18, 10, 18, 0));
+    while (countLines_.size() <= tab) countLines_ << nullptr;
+    countLines_[tab] = count;
+    auto made = std::make_shared<UsersRowHeights>();
+    made->rows = rows;
+    made->in = in;
+    if (!tileHeights_) tileHeights_ = std::make_shared<UsersTileHeights>();
+    made->tiles = tileHeights_;
+    while (tabRows_.size() <= tab) tabRows_ << nullptr;
+    tabRows_[tab] = made;
     list->addRows(
-        int(found.size()), [heights](int i, int width) { return heights->at(i, width); },
-        [self, heights, tab](int i) -> QWidget* {
-          if (!self) return new QWidget;
-          const Json row = heights->rows.value(i);
+        int(rows.size()), [made](int i, int width) { return made->at(i, width); },
+        [self, made, tab](int i) -> QWidget* {
+          // A row left out is made when the search lets it in.
+          if (!self || !made->in.value(i)) return nullptr;
+          const Json row = made->rows.value(i);
           ScrollList* at = self->tabList(tab);
           return new LuxRise(self->makeTile(row, i), std::min(i + 1, 6), at ? at->entrances() : nullptr,
                              QStringLiteral("user:") + asText(json::at(row, "id")));
         });
+  } else {
+    count->setText(countText);
+    heights->in = in;
+    list->truncate(kRowsSection + 1);
+    for (int i = 0; i < in.size(); ++i)
+      if (QWidget* w = list->itemWidget(kRowsSection, i)) w->setVisible(in[i]);
+    list->setCount(kRowsSection, int(rows.size()));
   }
+  if (found == 0)
+    list->addWidget(
+        emptyCard(query.isEmpty() ? QStringLiteral("এই রোলে কেউ নেই") : QStringLiteral("কাউকে পাওয়া যায়নি")));
   list->addWidget(usersGap(24));
 }
 
@@ -374,6 +417,15 @@ void UserManagementScreen::fillTab(int tab, bool whole) {
 
 QCoro::Task<> UserManagementScreen::_loadUsers() {
   const PageGuard guard(this);
+  // The loading view stands over the tabs while the load runs: a search field that held the focus
+  // lets go of it quietly and takes it back when the tabs show again.
+  QPointer<QLineEdit> focused;
+  for (const QPointer<RvSearchField>& f : fields_)
+    if (f && f->field()->hasFocus()) focused = f->field();
+  if (focused) {
+    const QSignalBlocker quiet(focused.data());
+    focused->clearFocus();
+  }
   loading_ = true;
   showBody();
   const ApiReply reply = co_await ApiService::getUsers();
@@ -390,6 +442,7 @@ QCoro::Task<> UserManagementScreen::_loadUsers() {
   }
   fillAll();
   showBody();
+  if (focused && focused->isVisible()) focused->setFocus(Qt::OtherFocusReason);
 }
 
 QCoro::Task<> UserManagementScreen::_showRoleChangeSheet(Json row) {

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPointer>
 #include <QStringList>
+#include <memory>
 
 #include <qcoro/qcorotask.h>
 
@@ -16,6 +17,7 @@
 #include "widgets/lux/lux_ui.h"
 
 struct ApiReply;
+class QLabel;
 class QStackedLayout;
 class QVBoxLayout;
 class RvSearchField;
@@ -23,6 +25,8 @@ class ScrollList;
 class SwipePager;
 class UserRoleStrip;
 class UserTile;
+struct UsersRowHeights;
+struct UsersTileHeights;
 
 class UserManagementScreen : public Page {
   Q_OBJECT
@@ -81,4 +85,7 @@ class UserManagementScreen : public Page {
   QPointer<QWidget> refresh_;
   QList<QPointer<ScrollList>> lists_;
   QList<QPointer<RvSearchField>> fields_;
+  std::shared_ptr<UsersTileHeights> tileHeights_;
+  QList<std::shared_ptr<UsersRowHeights>> tabRows_;  // per tab, from its last whole fill
+  QList<QPointer<QLabel>> countLines_;
 };

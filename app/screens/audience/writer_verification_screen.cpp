@@ -64,24 +64,16 @@ class VerifyChip : public QAbstractButton {
 
 // ---- switch -----------------------------------------------------------------------------------------
 
-VerifySwitch::VerifySwitch(bool on, QWidget* parent) : QAbstractButton(parent), on_(on) {
-  setCursor(Qt::PointingHandCursor);
-  setFixedSize(46, 26);
+// The page sets the state once the service agrees, so a tap leaves the knob where it is.
+VerifySwitch::VerifySwitch(bool on, QWidget* parent)
+    : FlatSwitch(
+          []() {
+            return SwitchLook{.on = argb(kBlue), .off = withAlphaPct(AppColors::current().textMuted(), 40)};
+          },
+          parent),
+      on_(on) {
+  setCheckable(false);
   setAccessibleName(on ? QStringLiteral("ভেরিফায়েড") : QStringLiteral("আনভেরিফায়েড"));
-}
-
-void VerifySwitch::paintEvent(QPaintEvent*) {
-  const AppColors c = AppColors::current();
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
-  p.setPen(Qt::NoPen);
-  p.setBrush(on_ ? argb(kBlue) : withAlphaPct(c.textMuted(), 40));
-  p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-  const double d = r.height() - 6;
-  const double x = on_ ? r.right() - 3 - d : r.left() + 3;
-  p.setBrush(Qt::white);
-  p.drawEllipse(QRectF(x, r.top() + 3, d, d));
 }
 
 // ---- page -------------------------------------------------------------------------------------------

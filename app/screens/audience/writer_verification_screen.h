@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "core/json.h"
+#include "core/ui/flat_switch.h"
 #include "core/ui/page.h"
 #include "theme/app_theme.h"
 
@@ -16,16 +17,15 @@ class QVBoxLayout;
 class WriterVerificationScreenState;
 
 // The writer card's switch: shows the stored state and only reports taps.
-class VerifySwitch : public QAbstractButton {
+class VerifySwitch : public FlatSwitch {
   Q_OBJECT
  public:
   static constexpr quint32 kBlue = 0xFF3B9BF5;
   explicit VerifySwitch(bool on, QWidget* parent = nullptr);
   bool isOn() const { return on_; }
-  QSize sizeHint() const override { return {46, 26}; }
 
  protected:
-  void paintEvent(QPaintEvent*) override;
+  bool shownOn() const override { return on_; }
 
  private:
   bool on_;

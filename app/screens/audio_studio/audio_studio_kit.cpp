@@ -14,6 +14,7 @@
 
 #include "core/ui/busy_arc.h"
 #include "core/ui/editor_text.h"
+#include "core/ui/flat_switch.h"
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
 #include "core/ui/messenger.h"
@@ -156,27 +157,6 @@ StudioField* _input(const LuxColors& c, const QString& label, InputOptions optio
 
 // ---- switch -----------------------------------------------------------------------------------
 
-StudioSwitch::StudioSwitch(const LuxColors& c, bool on, QWidget* parent)
-    : QAbstractButton(parent), on_(c.accent()), off_(c.border2()), knob_(Qt::white) {
-  setCheckable(true);
-  setChecked(on);
-  setCursor(Qt::PointingHandCursor);
-  setFixedSize(sizeHint());
-}
-
-void StudioSwitch::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  const QRectF r = QRectF(rect()).adjusted(1, 2, -1, -2);
-  p.setPen(Qt::NoPen);
-  p.setBrush(isChecked() ? on_ : off_);
-  p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-  const double d = r.height() - 6;
-  const double x = isChecked() ? r.right() - 3 - d : r.left() + 3;
-  p.setBrush(knob_);
-  p.drawEllipse(QRectF(x, r.top() + 3, d, d));
-}
-
 QWidget* _switchRow(const LuxColors& c, std::function<void(bool)> onChange, const QString& title, bool value,
                     const QString& sub) {
   auto* w = new QWidget;
@@ -195,7 +175,9 @@ QWidget* _switchRow(const LuxColors& c, std::function<void(bool)> onChange, cons
     texts->addWidget(s);
   }
   row->addLayout(texts, 1);
-  auto* sw = new StudioSwitch(c, value);
+  auto* sw = new FlatSwitch(
+      SwitchLook{.on = c.accent(), .off = c.border2(), .inset = {1, 2, 1, 2}, .size = {44, 26}});
+  sw->setChecked(value);
   sw->setObjectName(QStringLiteral("switch"));
   sw->setAccessibleName(title);
   QObject::connect(sw, &QAbstractButton::toggled, w, [onChange](bool on) {

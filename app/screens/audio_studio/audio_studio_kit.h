@@ -75,20 +75,6 @@ class StudioField : public QWidget {
 };
 StudioField* _input(const LuxColors& c, const QString& label, InputOptions options = {});
 
-// A painted on/off switch in the accent colour.
-class StudioSwitch : public QAbstractButton {
-  Q_OBJECT
- public:
-  StudioSwitch(const LuxColors& c, bool on, QWidget* parent = nullptr);
-  QSize sizeHint() const override { return {44, 26}; }
-
- protected:
-  void paintEvent(QPaintEvent*) override;
-
- private:
-  QColor on_, off_, knob_;
-};
-
 // Title (14 bold), optional sub text (12 muted) and the switch; a toggle calls onChange.
 QWidget* _switchRow(const LuxColors& c, std::function<void(bool)> onChange, const QString& title, bool value,
                     const QString& sub = {});

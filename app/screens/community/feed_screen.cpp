@@ -17,6 +17,7 @@
 #include "core/ui/busy_arc.h"
 #include "core/ui/curves.h"
 #include "core/ui/icon.h"
+#include "core/ui/kept_column.h"
 #include "core/ui/layouts.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
@@ -338,9 +339,23 @@ void FeedScreen::buildUi() {
 }
 
 void FeedScreen::rebuildBody() {
-  list_->truncate(bodyFrom_);
   footer_ = nullptr;
-  if (loading_) {
+  // The next page (or its spinner) keeps the cards shown: only the footer is made anew.
+  const bool paging = !loading_ && !items_.isEmpty() && cardColumn_ && list_->sectionCount() > bodyFrom_ &&
+                      list_->itemWidget(bodyFrom_, 0) == cardColumn_ && cardsInColumn_ <= items_.size();
+  if (paging) {
+    list_->truncate(bodyFrom_ + 1);
+    addCards(cardsInColumn_);
+  } else {
+    list_->truncate(bodyFrom_);
+    cardColumn_ = nullptr;
+    cardsInColumn_ = 0;
+    if (cardSample_) cardSample_->deleteLater();
+    cardSample_ = nullptr;
+  }
+  if (paging) {
+    // The cards stand as they are; only the footer follows.
+  } else if (loading_) {
     for (int i = 0; i < 3; ++i) {
       auto* sk = new LuxSkeleton(colors_, std::nullopt, 190, 24);
       sk->setObjectName(QStringLiteral("feedSkeleton"));
@@ -368,20 +383,13 @@ void FeedScreen::rebuildBody() {
     v->addWidget(text);
     list_->addWidget(new FeedColumn(box));
   } else {
-    QPointer<FeedScreen> self(this);
-    for (int i = 0; i < items_.size(); ++i) {
-      std::shared_ptr<Json> item = items_[i];
-      auto* card = new FeedCard(
-          colors_, item,
-          [self, item]() {
-            if (self) self->_openStory(*item);
-          },
-          [self, item](QPointF at) {
-            if (self) self->_toggleLike(item, at);
-          });
-      QWidget* shown = i < kRisingCards ? static_cast<QWidget*>(new LuxRise(card, 3 + i)) : card;
-      list_->addWidget(new FeedColumn(shown));
-    }
+    auto* column = new KeptColumn(list_);
+    column->setObjectName(QStringLiteral("feedCards"));
+    cardColumn_ = column;
+    addCards(0);
+    list_->addWidget(column);
+  }
+  if (!loading_ && !items_.isEmpty()) {
     auto* foot = new QWidget;
     foot->setObjectName(QStringLiteral("feedFooter"));
     foot->setAttribute(Qt::WA_TranslucentBackground);
@@ -401,6 +409,48 @@ void FeedScreen::rebuildBody() {
     list_->addWidget(new FeedColumn(foot));
   }
   syncPaging();
+}
+
+void FeedScreen::addCards(int first) {
+  if (!cardColumn_) return;
+  QPointer<FeedScreen> self(this);
+  for (int i = first; i < items_.size(); ++i) {
+    std::shared_ptr<Json> item = items_[i];
+    cardColumn_->append(
+        [self, item, i]() -> QWidget* {
+          if (!self) return new QWidget;
+          auto* card = new FeedCard(
+              self->colors_, item,
+              [self, item]() {
+                if (self) self->_openStory(*item);
+              },
+              [self, item](QPointF at) {
+                if (self) self->_toggleLike(item, at);
+              });
+          QWidget* shown = i < kRisingCards ? static_cast<QWidget*>(new LuxRise(card, 3 + i)) : card;
+          return new FeedColumn(shown);
+        },
+        [self](int width) { return self ? self->cardHeight(width) : 0; });
+  }
+  cardsInColumn_ = int(items_.size());
+  cardColumn_->changed();
+}
+
+// The room of a card not made yet: that of one card of the first item at the width.
+int FeedScreen::cardHeight(int width) {
+  if (items_.isEmpty()) return 0;
+  if (!cardSample_) {
+    auto* sample = new FeedColumn(new FeedCard(colors_, std::make_shared<Json>(*items_.first()), {}, {}));
+    sample->setParent(this);
+    sample->hide();
+    cardSample_ = sample;
+    sampleWidth_ = -1;
+  }
+  if (width != sampleWidth_) {
+    sampleWidth_ = width;
+    sampleHeight_ = cardSample_->heightForWidth(width);
+  }
+  return sampleHeight_;
 }
 
 QList<FeedCard*> FeedScreen::cards() const {

@@ -14,6 +14,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/ui/kept_column.h"
 #include "core/ui/page.h"
 #include "widgets/lux/lux_ui.h"
 
@@ -131,6 +132,9 @@ class FeedScreen : public Page {
   bool mayPage() const;
   void syncPaging();
   FeedCard* cardOf(const Json* item) const;
+  // Adds the cards of items_ from first on to the column; each is made when it nears the view.
+  void addCards(int first);
+  int cardHeight(int width);
 
   LuxColors colors_;
   bool started_ = false;  // the first show starts the loads and the typing poll
@@ -151,6 +155,12 @@ class FeedScreen : public Page {
   QPointer<FeedSegment> segment_;
   QPointer<QWidget> typingBar_;
   QPointer<QLabel> footer_;
+  // The cards of the items shown, kept across the pages that follow; a new load starts anew.
+  QPointer<KeptColumn> cardColumn_;
+  int cardsInColumn_ = 0;
+  QPointer<QWidget> cardSample_;
+  int sampleWidth_ = -1;
+  int sampleHeight_ = 0;
   ClockTimer* searchTimer_;
   ClockTimer* typingTimer_;
 };

@@ -4,6 +4,8 @@
 #include <QVBoxLayout>
 
 #include "core/bn_text.h"
+#include "core/ui/kept_column.h"
+#include "core/ui/layouts.h"
 #include "core/ui/scroll_list.h"
 #include "crm_readers.h"
 #include "crm_screen.h"
@@ -80,6 +82,7 @@ void CrmScreen::setQuery(const QString& query) {
 QWidget* CrmScreen::_readersTab(const Lux& lux) {
   auto* list = new ScrollList;
   list->setObjectName(QStringLiteral("crmReadersList"));
+  readersList_ = list;
   list->setFrameShape(QFrame::NoFrame);
   list->setIndicatorColour(lux.gold());
   list->setIndicatorBackground(lux.panel());
@@ -117,19 +120,57 @@ void CrmScreen::redrawReaders() {
   // The groups panel keeps its loaded groups while a search hides it.
   if (readersGroups_) readersGroups_->setVisible(query().isEmpty());
   if (!readersReport_) return;
+  if (topColumn_) {
+    filterReaders();
+    return;
+  }
   readersReport_->setProperty("crmShown", QVariant());
   reportChanged();
 }
 
-QWidget* CrmScreen::readerLists(const Lux& lux) {
+void CrmScreen::filterReaders() {
+  if (!topColumn_) return;
+  const Lux lux = Lux::now();
   const QString q = query();
-  QList<Json> shown;
+  int shown = 0;
+  for (int i = 0; i < topColumn_->count() && i < topHay_.size(); ++i) {
+    KeptColumn::Item* item = topColumn_->item(i);
+    const bool in = q.isEmpty() || topHay_[i].contains(q);
+    topColumn_->setIn(item, in);
+    topRank_[i] = in ? shown++ : -1;
+    if (auto* row = qobject_cast<crm_lux::LuxPersonRow*>(KeptColumn::widgetOf(item)); row && in)
+      row->avatar()->setColor(crmRankColor(topRank_[i], lux));
+  }
+  if (auto* title = static_cast<crm_lux::LuxTitle*>(topTitle_.data()))
+    title->setDesc(toBn(qint64(shown)) + QStringLiteral(" জন · এই সময়ে"));
+  const QString emptyText = shown > 0 ? QString()
+                            : q.isEmpty() ? QStringLiteral("এই সময়ে কেউ পড়েননি")
+                                          : QStringLiteral("কাউকে পাওয়া যায়নি");
+  auto* empty = static_cast<crm_lux::LuxEmpty*>(topEmpty_.data());
+  if (empty && empty->text() != emptyText) {
+    retireWidget(empty);
+    empty = nullptr;
+  }
+  if (!empty && !emptyText.isEmpty() && topBox_) {
+    empty = new crm_lux::LuxEmpty(emptyText);
+    empty->setObjectName(QStringLiteral("crmTopEmpty"));
+    static_cast<QVBoxLayout*>(topBox_->layout())->insertWidget(1, empty);
+    topEmpty_ = empty;
+  }
+  if (lapsedPanel_) lapsedPanel_->setVisible(q.isEmpty());
+  topColumn_->changed();
+}
+
+QWidget* CrmScreen::readerLists(const Lux& lux) {
+  topRows_.clear();
+  topHay_.clear();
   for (const Json& raw : lxL(json::at(s_._data, "readers"))) {
     // Only objects are readers.
     if (!raw.is_object()) continue;
-    const Json& entry = raw;
-    if (q.isEmpty() || crmReaderMatches(entry, q)) shown << entry;
+    topRows_ << raw;
+    topHay_ << asText(json::at(raw, "name")).toLower() + u'\n' + asText(json::at(raw, "email")).toLower();
   }
+  topRank_ = QVector<int>(topRows_.size(), -1);
   const Json& lapsed = lxL(json::at(s_._data, "lapsed"));
   QPointer<CrmScreen> self(this);
   const auto opener = [self](qint64 id) {
@@ -145,30 +186,51 @@ QWidget* CrmScreen::readerLists(const Lux& lux) {
   col->setSpacing(0);
 
   auto* top = new QWidget;
+  topBox_ = top;
   auto* topCol = new QVBoxLayout(top);
   topCol->setContentsMargins(0, 0, 0, 0);
   topCol->setSpacing(2);
-  auto* topTitle = new crm_lux::LuxTitle(QStringLiteral("সবচেয়ে বেশি পড়েছেন"),
-                                         toBn(qint64(shown.size())) + QStringLiteral(" জন · এই সময়ে"));
+  auto* topTitle = new crm_lux::LuxTitle(QStringLiteral("সবচেয়ে বেশি পড়েছেন"), QString());
   topTitle->setObjectName(QStringLiteral("crmTopTitle"));
+  topTitle_ = topTitle;
   topCol->addWidget(topTitle);
-  if (shown.isEmpty()) {
-    auto* empty = new crm_lux::LuxEmpty(q.isEmpty() ? QStringLiteral("এই সময়ে কেউ পড়েননি")
-                                                    : QStringLiteral("কাউকে পাওয়া যায়নি"));
-    empty->setObjectName(QStringLiteral("crmTopEmpty"));
-    topCol->addWidget(empty);
-  }
-  for (int i = 0; i < shown.size(); ++i) {
-    const Json& e = shown[i];
-    auto* row = new crm_lux::LuxPersonRow(json::at(e, "name"), crmReaderSubtitle(e),
-                                          crm_lux::lxDur(double(lxN(json::at(e, "secs")))),
-                                          opener(lxN(json::at(e, "id"))), crmRankColor(i, lux), lux.green());
+  topEmpty_ = nullptr;
+  // Only the rows near the viewport are made; the others take the room of one measured row.
+  auto* column = new KeptColumn(readersList_);
+  column->setObjectName(QStringLiteral("crmTopRows"));
+  topColumn_ = column;
+  const auto makeRow = [self, opener](int i) -> QWidget* {
+    if (!self || i >= self->topRows_.size()) return new QWidget;
+    const Json& e = self->topRows_[i];
+    auto* row = new crm_lux::LuxPersonRow(
+        json::at(e, "name"), crmReaderSubtitle(e), crm_lux::lxDur(double(lxN(json::at(e, "secs")))),
+        opener(lxN(json::at(e, "id"))), crmRankColor(std::max(0, self->topRank_.value(i)), Lux::now()),
+        Lux::now().green());
     row->setObjectName(QStringLiteral("crmTopReader"));
-    topCol->addWidget(row);
-  }
+    return row;
+  };
+  topSample_ = nullptr;
+  for (int i = 0; i < topRows_.size(); ++i)
+    column->append([makeRow, i]() { return makeRow(i); },
+                   [self, makeRow](int width) {
+                     if (!self) return 0;
+                     if (!self->topSample_) {
+                       self->topSample_ = makeRow(0);
+                       self->topSample_->setParent(self);
+                       self->topSample_->hide();
+                       self->sampleWidth_ = -1;
+                     }
+                     if (width != self->sampleWidth_) {
+                       self->sampleWidth_ = width;
+                       self->sampleHeight_ = self->topSample_->heightForWidth(width);
+                     }
+                     return self->sampleHeight_;
+                   });
+  topCol->addWidget(column);
   col->addWidget(new crm_lux::LuxReveal(new crm_lux::LuxPanel(top), 0));
 
-  if (q.isEmpty() && !lapsed.empty()) {
+  lapsedPanel_ = nullptr;
+  if (!lapsed.empty()) {
     const QColor orange = QColor::fromRgba(kCrmOrange);
     auto* gone = new QWidget;
     auto* goneCol = new QVBoxLayout(gone);
@@ -190,7 +252,11 @@ QWidget* CrmScreen::readerLists(const Lux& lux) {
     }
     auto* panel = new crm_lux::LuxPanel(gone, crm_lux::LuxPanel::usualPadding(), orange);
     panel->setObjectName(QStringLiteral("crmLapsedPanel"));
-    col->addWidget(new crm_lux::LuxReveal(panel, 1));
+    auto* reveal = new crm_lux::LuxReveal(panel, 1);
+    lapsedPanel_ = reveal;
+    col->addWidget(reveal);
   }
+  Q_UNUSED(lux);
+  filterReaders();
   return box;
 }

@@ -7,13 +7,16 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <functional>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/ui/kept_column.h"
 #include "core/ui/page.h"
+#include "core/ui/scroll_list.h"
 #include "widgets/gold/palette.h"
 
 class CommIconBtn;
@@ -125,6 +128,8 @@ class CrmScreen : public Page {
   QWidget* readerLists(const crm_lux::Lux& lux);
   QWidget* trendChart(const crm_lux::Lux& lux);
   void redrawReaders();
+  // Lets in the readers the search finds, in place: no row is made anew or deleted.
+  void filterReaders();
   // Wraps report content in the report's loading and failure views.
   QWidget* _stateWrap(const crm_lux::Lux& lux, const std::function<QWidget*()>& content);
 
@@ -139,6 +144,20 @@ class CrmScreen : public Page {
   QPointer<QWidget> summaryReport_;
   QPointer<QWidget> readersReport_;
   QPointer<QWidget> readersGroups_;
+  // The readers tab's lists of the report shown: rows made as they come near the viewport, kept
+  // until the next report.
+  QPointer<ScrollList> readersList_;
+  QPointer<KeptColumn> topColumn_;
+  QPointer<QWidget> topTitle_;  // a crm_lux::LuxTitle
+  QPointer<QWidget> topBox_;
+  QPointer<QWidget> topEmpty_;
+  QPointer<QWidget> lapsedPanel_;
+  QList<Json> topRows_;
+  QStringList topHay_;
+  QVector<int> topRank_;  // each row's place among those shown (-1: left out)
+  QPointer<QWidget> topSample_;
+  int sampleWidth_ = -1;
+  int sampleHeight_ = 0;
   QPointer<QWidget> chartHolder_;
   QList<QPointer<crm_lux::LuxChip>> metricChips_;
   int shownTab_ = -1;

@@ -10,6 +10,8 @@
 #include "core/clock.h"
 #include "core/ui/flow_layout.h"
 #include "core/ui/icon.h"
+#include "core/ui/kept_column.h"
+#include "core/ui/layouts.h"
 #include "core/ui/navigator.h"
 #include "core/ui/page_guard.h"
 #include "core/ui/scroll_list.h"
@@ -116,6 +118,12 @@ _PersonRow::_PersonRow(const Json& row, const QString& subtitle, bool last, QWid
 
 QString _PersonRow::subtitle() const { return subtitle_->text(); }
 
+void _PersonRow::setLast(bool last) {
+  if (last == last_) return;
+  last_ = last;
+  update();
+}
+
 QPainterPath _PersonRow::inkShape() const {
   QPainterPath path;
   path.addRoundedRect(QRectF(rect()).adjusted(-6, 2, 6, -2), 10, 10);
@@ -183,12 +191,17 @@ MailLogFilter MailLogBody::filter() const {
           .opened = opened_};
 }
 
+namespace {
+QString mailHay(const Json& row) {
+  return (asText(json::at(row, "name")) + u' ' + asText(json::at(row, "email")) + u' ' +
+          asText(json::at(row, "subject")))
+      .toLower();
+}
+}  // namespace
+
 bool MailLogBody::passes(const Json& row, const QString& query) {
   const QString q = query.trimmed().toLower();
-  if (q.isEmpty()) return true;
-  const QString hay = asText(json::at(row, "name")) + u' ' + asText(json::at(row, "email")) + u' ' +
-                      asText(json::at(row, "subject"));
-  return hay.toLower().contains(q);
+  return q.isEmpty() || mailHay(row).contains(q);
 }
 
 QString MailLogBody::subtitleOf(const Json& row) {
@@ -226,28 +239,27 @@ void MailLogBody::toggleOpened() {
 }
 
 QList<_PersonRow*> MailLogBody::personRows() const {
-  if (!list_) return {};
-  QList<_PersonRow*> out = list_->content()->findChildren<_PersonRow*>();
-  std::sort(out.begin(), out.end(), [](_PersonRow* a, _PersonRow* b) {
-    return a->mapTo(a->window(), QPoint()).y() < b->mapTo(b->window(), QPoint()).y();
-  });
+  QList<_PersonRow*> out;
+  if (!column_ || (card_ && card_->isHidden())) return out;
+  for (int i = 0; i < column_->count(); ++i) {
+    KeptColumn::Item* item = column_->item(i);
+    if (!column_->isIn(item)) continue;
+    if (auto* row = qobject_cast<_PersonRow*>(column_->make(item))) out << row;
+  }
   return out;
 }
 
 void MailLogBody::onSearchChanged() {
   if (searchText_->text() == query_) return;  // a caret move
   query_ = searchText_->text();
-  rebuild();
+  filterRows();
 }
 
-void MailLogBody::rebuild() {
+// The chips, the field and the state box are made once; a chip, a key or a reply changes what they
+// show, so the list keeps its place and the field its focus and caret.
+void MailLogBody::build() {
   QPointer<MailLogBody> self(this);
-  const bool focused = search_ && search_->hasFocusedEditor();
-  const int offset = list_ ? list_->offset() : 0;
-  if (search_) search_->setParent(nullptr);
   QList<QWidget*> children;
-  kindChips_.clear();
-  statusChips_.clear();
   if (!scoped()) {
     for (const MailLogChipText& k : kMailKindGroups) {
       const QString key = QString::fromLatin1(k.key);
@@ -275,59 +287,138 @@ void MailLogBody::rebuild() {
       std::nullopt, QStringLiteral("drafts"));
   openedChip_->setObjectName(QStringLiteral("openedChip"));
   children << mailChipRow(statusChips_, openedChip_);
-  if (!search_) {
-    search_ = new PuField(
-        searchText_, QString(), 1,
-        {.hint = QStringLiteral("নাম, ইমেইল বা বিষয় খুঁজুন…"), .prefixIcon = QStringLiteral("search")});
-    search_->setObjectName(QStringLiteral("mailLogSearch"));
-  }
+  search_ = new PuField(
+      searchText_, QString(), 1,
+      {.hint = QStringLiteral("নাম, ইমেইল বা বিষয় খুঁজুন…"), .prefixIcon = QStringLiteral("search")});
+  search_->setObjectName(QStringLiteral("mailLogSearch"));
   children << search_;
-  if (loading_) {
-    auto* spin = puState(true, std::nullopt, true, [] { return new QWidget; }, {});
-    spin->setObjectName(QStringLiteral("mailLogLoading"));
-    children << spin;
-  } else {
-    const QList<Json> shown = shownRows();
-    auto* column = new QWidget;
-    auto* col = new QVBoxLayout(column);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
-    if (shown.isEmpty()) {
-      auto* empty = new PuEmpty(kNothing, QStringLiteral("inbox"));
-      empty->setObjectName(QStringLiteral("mailLogEmpty"));
-      col->addWidget(empty);
-    }
-    for (int i = 0; i < shown.size(); ++i) {
-      const Json& r = shown[i];
-      const MailLogStatus st = mailLogStatus(r);
-      auto* trailing = new QWidget;
-      auto* tl = new QVBoxLayout(trailing);
-      tl->setContentsMargins(0, 0, 0, 0);
-      tl->setSpacing(4);
-      auto* badge = new PuBadge(st.word, st.tone);
-      badge->setObjectName(QStringLiteral("mailLogStatus"));
-      tl->addWidget(badge, 0, Qt::AlignRight);
-      auto* when = new PuLabel(
-          puWhen(json::at(r, "created_at")), [](const Pu& pu) { return pu.small(); }, 1, Qt::AlignRight);
-      when->setObjectName(QStringLiteral("mailLogWhen"));
-      tl->addWidget(when, 0, Qt::AlignRight);
-      col->addWidget(new _PersonRow(r, subtitleOf(r), i == shown.size() - 1, trailing));
-    }
-    auto* card = new PuCard(column, {16, 6, 16, 6});
-    card->setObjectName(QStringLiteral("mailLogCard"));
-    children << card;
-  }
+  stateBox_ = new QWidget;
+  stateBox_->setAttribute(Qt::WA_TranslucentBackground);
+  auto* box = new QVBoxLayout(stateBox_);
+  box->setContentsMargins(0, 0, 0, 0);
+  box->setSpacing(0);
+  auto* rows = new QWidget;
+  rows->setAttribute(Qt::WA_TranslucentBackground);
+  auto* col = new QVBoxLayout(rows);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(0);
+  rowsBox_ = rows;
+  auto* column = new KeptColumn(nullptr);
+  column->setObjectName(QStringLiteral("mailLogRows"));
+  col->addWidget(column);
+  column_ = column;
+  auto* card = new PuCard(rows, {16, 6, 16, 6});
+  card->setObjectName(QStringLiteral("mailLogCard"));
+  card->hide();
+  card_ = card;
+  box->addWidget(card);
+  children << stateBox_;
   ScrollList* list = puList(children, [self]() { return mailLogReload(self); });
   list->setObjectName(QStringLiteral("mailLogList"));
-  if (list_) {
-    lay_->removeWidget(list_);
-    list_->hide();
-    list_->deleteLater();
-  }
+  column->setList(list);
   list_ = list;
   lay_->addWidget(list);
-  if (offset > 0) list->setOffset(offset);
-  if (focused && search_->editor()) search_->editor()->setFocus();
+}
+
+void MailLogBody::rebuild() {
+  if (!list_) build();
+  for (int i = 0; i < kindChips_.size(); ++i)
+    kindChips_[i]->setSelected(kindGroup_ == QString::fromLatin1(kMailKindGroups[i].key));
+  for (int i = 0; i < statusChips_.size(); ++i)
+    statusChips_[i]->setSelected(!opened_ && status_ == QString::fromLatin1(kMailStatuses[i].key));
+  openedChip_->setSelected(opened_);
+  // A pull keeps the rows on screen while it runs; a first load or another filter shows the spinner.
+  const Shown asked{kindGroup_, status_, opened_};
+  const bool sameFilter =
+      asked.kindGroup == shown_.kindGroup && asked.status == shown_.status && asked.opened == shown_.opened;
+  const bool spin = loading_ && !(loaded_ && sameFilter);
+  if (spin && !spinner_) {
+    auto* s = puState(true, std::nullopt, true, [] { return new QWidget; }, {});
+    s->setObjectName(QStringLiteral("mailLogLoading"));
+    static_cast<QVBoxLayout*>(stateBox_->layout())->insertWidget(0, s);
+    spinner_ = s;
+  } else if (!spin && spinner_) {
+    retireWidget(spinner_);
+  }
+  card_->setVisible(!spin);
+  if (!spin) {
+    fillRows();
+    filterRows();
+  }
+}
+
+QWidget* MailLogBody::makeRow(int index) {
+  const Json& r = rows_.at(index);
+  const MailLogStatus st = mailLogStatus(r);
+  auto* trailing = new QWidget;
+  auto* tl = new QVBoxLayout(trailing);
+  tl->setContentsMargins(0, 0, 0, 0);
+  tl->setSpacing(4);
+  auto* badge = new PuBadge(st.word, st.tone);
+  badge->setObjectName(QStringLiteral("mailLogStatus"));
+  tl->addWidget(badge, 0, Qt::AlignRight);
+  auto* when = new PuLabel(
+      puWhen(json::at(r, "created_at")), [](const Pu& pu) { return pu.small(); }, 1, Qt::AlignRight);
+  when->setObjectName(QStringLiteral("mailLogWhen"));
+  tl->addWidget(when, 0, Qt::AlignRight);
+  return new _PersonRow(r, subtitleOf(r), false, trailing);
+}
+
+int MailLogBody::rowHeight(int width) {
+  if (rows_.isEmpty()) return 0;
+  if (!sample_) {
+    sample_ = static_cast<_PersonRow*>(makeRow(0));
+    sample_->setParent(this);
+    sample_->hide();
+    sampleWidth_ = -1;
+  }
+  if (width != sampleWidth_) {
+    sampleWidth_ = width;
+    sampleHeight_ = sample_->heightForWidth(width);
+  }
+  return sampleHeight_;
+}
+
+void MailLogBody::fillRows() {
+  if (filledSerial_ == rowsSerial_) return;
+  filledSerial_ = rowsSerial_;
+  column_->clearItems();
+  if (sample_) sample_->deleteLater();
+  sample_ = nullptr;
+  hay_.clear();
+  for (const Json& r : rows_) hay_ << mailHay(r);
+  QPointer<MailLogBody> self(this);
+  for (int i = 0; i < rows_.size(); ++i)
+    column_->append([self, i]() { return self ? self->makeRow(i) : new QWidget; },
+                    [self](int width) { return self ? self->rowHeight(width) : 0; });
+}
+
+// The first 250 rows the search finds are let in, the others left out; none is made or deleted.
+void MailLogBody::filterRows() {
+  if (!column_ || !card_ || card_->isHidden()) return;
+  const QString q = query_.trimmed().toLower();
+  int shown = 0;
+  KeptColumn::Item* lastIn = nullptr;
+  for (int i = 0; i < column_->count() && i < rows_.size(); ++i) {
+    KeptColumn::Item* item = column_->item(i);
+    const bool in = shown < kMaxRows && (q.isEmpty() || hay_.value(i).contains(q));
+    column_->setIn(item, in);
+    if (auto* row = qobject_cast<_PersonRow*>(KeptColumn::widgetOf(item))) row->setLast(false);
+    if (in) {
+      ++shown;
+      lastIn = item;
+    }
+  }
+  if (auto* row = qobject_cast<_PersonRow*>(column_->make(lastIn))) row->setLast(true);
+  if (shown == 0 && !empty_) {
+    auto* empty = new PuEmpty(kNothing, QStringLiteral("inbox"));
+    empty->setObjectName(QStringLiteral("mailLogEmpty"));
+    static_cast<QVBoxLayout*>(rowsBox_->layout())->insertWidget(0, empty);
+    empty_ = empty;
+  } else if (shown > 0 && empty_) {
+    retireWidget(empty_);
+  }
+  column_->changed();
 }
 
 QCoro::Task<> MailLogBody::_load() {
@@ -342,13 +433,17 @@ QCoro::Task<> MailLogBody::_load() {
     QList<Json> rows;
     for (const Json& r : asList(reply["rows"])) rows << r;
     rows_ = rows;
+    ++rowsSerial_;
     shown_ = asked;
     loaded_ = true;
   } else {
     // A failed reload keeps the rows on screen: an empty list would read as "nothing was sent".
     // The chips go back to the filters of those rows, so that they never stand under another
     // filter's chip.
-    if (!loaded_) rows_.clear();
+    if (!loaded_) {
+      rows_.clear();
+      ++rowsSerial_;
+    }
     kindGroup_ = shown_.kindGroup;
     status_ = shown_.status;
     opened_ = shown_.opened;

@@ -6,11 +6,13 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <utility>
 
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/ui/kept_column.h"
 #include "services/mail_api.h"
 #include "widgets/pu/pu_field.h"
 #include "widgets/pu/pu_frame.h"
@@ -48,6 +50,8 @@ class _PersonRow : public PuInk {
   const QString& initial() const { return initial_; }
   QString subtitle() const;
   bool isLast() const { return last_; }
+  // The last row of a list draws no line under it.
+  void setLast(bool last);
   QWidget* trailing() const { return trailing_; }
   QWidget* below() const { return below_; }
   bool hasPersonIcon() const { return personIcon_; }
@@ -110,10 +114,18 @@ class MailLogBody : public QWidget {
   QList<PuChip*> kindChips() const { return kindChips_; }
   QList<PuChip*> statusChips() const { return statusChips_; }
   PuChip* openedChip() const { return openedChip_; }
+  // The rows let in now, top to bottom (made if the list had not come near them yet).
   QList<_PersonRow*> personRows() const;
+  KeptColumn* rowColumn() const { return column_; }
 
  private:
+  void build();
+  // Shows the state: the chips' choice, the spinner or the rows, and lets in the rows the search finds.
   void rebuild();
+  void fillRows();
+  void filterRows();
+  QWidget* makeRow(int index);
+  int rowHeight(int width);
   void onSearchChanged();
 
   QString flow_;
@@ -140,6 +152,20 @@ class MailLogBody : public QWidget {
   QList<PuChip*> kindChips_;
   QList<PuChip*> statusChips_;
   PuChip* openedChip_ = nullptr;
+  QWidget* stateBox_ = nullptr;
+  QPointer<QWidget> spinner_;
+  QPointer<QWidget> card_;
+  QWidget* rowsBox_ = nullptr;  // the card's column: the empty line, then the rows
+  QPointer<QWidget> empty_;
+  QStringList hay_;  // each row's searched text, lower-cased once per load
+  QPointer<KeptColumn> column_;
+  // The rows the column holds (a load's rows are made lazily, once).
+  int rowsSerial_ = 0;
+  int filledSerial_ = -1;
+  // One row measured per width: the room of the rows not made yet.
+  QPointer<_PersonRow> sample_;
+  int sampleWidth_ = -1;
+  int sampleHeight_ = 0;
 };
 
 class MailLogScreen : public PuPage {

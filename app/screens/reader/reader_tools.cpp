@@ -59,26 +59,6 @@ void ReaderChip::paintEvent(QPaintEvent*) {
   p.drawText(r, Qt::AlignCenter, text());
 }
 
-ReaderSwitch::ReaderSwitch(QWidget* parent) : QAbstractButton(parent) {
-  setCheckable(true);
-  setCursor(Qt::PointingHandCursor);
-  setFixedSize(46, 26);
-}
-
-void ReaderSwitch::paintEvent(QPaintEvent*) {
-  const AppColors c = AppColors::current();
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
-  p.setPen(Qt::NoPen);
-  p.setBrush(isChecked() ? c.gold() : withAlphaPct(c.textMuted(), 40));
-  p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-  const double d = r.height() - 6;
-  const double x = isChecked() ? r.right() - 3 - d : r.left() + 3;
-  p.setBrush(Qt::white);
-  p.drawEllipse(QRectF(x, r.top() + 3, d, d));
-}
-
 namespace {
 // The row that leads to the saved lines: icon, text and a chevron.
 class ReaderToolsRow : public QAbstractButton {
@@ -188,7 +168,13 @@ ReaderToolsSheet::ReaderToolsSheet(ReaderLook look, bool night, Actions actions,
   nightLabel->setTextFormat(Qt::PlainText);
   nightLabel->setFont(fonts::textPx(13.5, 600));
   labels_ << nightLabel;
-  night_ = new ReaderSwitch(this);
+  // In the theme's colours as they are when painted.
+  night_ = new FlatSwitch(
+      []() {
+        const AppColors c = AppColors::current();
+        return SwitchLook{.on = c.gold(), .off = withAlphaPct(c.textMuted(), 40)};
+      },
+      this);
   night_->setObjectName(QStringLiteral("readerNightSwitch"));
   night_->setChecked(night);
   paperRow->addWidget(nightLabel, 0, Qt::AlignVCenter);

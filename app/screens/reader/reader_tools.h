@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "core/ui/flat_switch.h"
 #include "services/reader_memory.h"
 
 class QLabel;
@@ -37,16 +38,6 @@ class ReaderChip : public QAbstractButton {
 };
 
 // An on/off switch.
-class ReaderSwitch : public QAbstractButton {
-  Q_OBJECT
- public:
-  explicit ReaderSwitch(QWidget* parent = nullptr);
-  QSize sizeHint() const override { return {46, 26}; }
-
- protected:
-  void paintEvent(QPaintEvent*) override;
-};
-
 class ReaderToolsSheet : public QWidget {
   Q_OBJECT
  public:
@@ -68,7 +59,7 @@ class ReaderToolsSheet : public QWidget {
   ReaderLineChoice* lineChoice(int step) const { return lines_.value(step); }
   ReaderChip* dayChip() const { return day_; }
   ReaderChip* sepiaChip() const { return sepia_; }
-  ReaderSwitch* nightSwitch() const { return night_; }
+  FlatSwitch* nightSwitch() const { return night_; }
   QAbstractButton* myLinesRow() const { return myLines_; }
   void setActions(Actions actions) { actions_ = std::move(actions); }
 
@@ -84,7 +75,7 @@ class ReaderToolsSheet : public QWidget {
   QList<ReaderLineChoice*> lines_;
   ReaderChip* day_;
   ReaderChip* sepia_;
-  ReaderSwitch* night_;
+  FlatSwitch* night_;
   QAbstractButton* myLines_;
   QList<QLabel*> labels_;
 };

@@ -277,28 +277,10 @@ void ReaderSheet::mouseDoubleClickEvent(QMouseEvent* e) {
 }
 
 ReaderIconButton::ReaderIconButton(const QString& icon, const QString& tip, QWidget* parent)
-    : QAbstractButton(parent), icon_(icon) {
+    : FlatIconButton(icon, look(QColor()), parent) {
   setToolTip(tip);
   setAccessibleName(tip);
-  setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::NoFocus);
-  setFixedSize(40, 40);
-}
-
-void ReaderIconButton::setColour(const QColor& c) {
-  colour_ = c;
-  update();
-}
-
-void ReaderIconButton::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  if (underMouse()) {
-    p.setPen(Qt::NoPen);
-    p.setBrush(withAlphaPct(colour_, 10));
-    p.drawEllipse(QRectF(rect()).adjusted(2, 2, -2, -2));
-  }
-  drawIcon(p, rect(), icon_, colour_, 22);
 }
 
 ReaderContentsRow::ReaderContentsRow(const QString& label, int percent, bool current, bool dark,

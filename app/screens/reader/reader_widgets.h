@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "core/ui/flat_icon_button.h"
 #include "widgets/book/book_palette.h"
 
 class BookPaginator;
@@ -111,21 +112,16 @@ class ReaderSheet : public QWidget {
 };
 
 // A flat round button with a Material icon.
-class ReaderIconButton : public QAbstractButton {
+class ReaderIconButton : public FlatIconButton {
   Q_OBJECT
  public:
   ReaderIconButton(const QString& icon, const QString& tip, QWidget* parent = nullptr);
-  void setColour(const QColor& c);
-  QSize sizeHint() const override { return {40, 40}; }
-
- protected:
-  void paintEvent(QPaintEvent*) override;
-  void enterEvent(QEnterEvent*) override { update(); }
-  void leaveEvent(QEvent*) override { update(); }
+  void setColour(const QColor& c) { setLook(look(c)); }
 
  private:
-  QString icon_;
-  QColor colour_;
+  static FlatIconLook look(const QColor& c) {
+    return {.ink = c, .hoverPct = 10, .pressPct = 0, .iconPx = 22};
+  }
 };
 
 // One row of the contents: the part's label and the percent reached.

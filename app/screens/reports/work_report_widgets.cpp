@@ -118,22 +118,14 @@ void WrPeriodChip::paintEvent(QPaintEvent*) {
 // ---- range arrow ----
 
 WrIconButton::WrIconButton(const QString& icon, const AppColors& c, QWidget* parent)
-    : QAbstractButton(parent), icon_(icon), colors_(c) {
-  setCursor(Qt::PointingHandCursor);
-  setFixedSize(40, 40);
-}
-
-void WrIconButton::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setOpacity(drawnOpacity());
-  if (isEnabled() && (underMouse() || isDown())) {
-    p.setPen(Qt::NoPen);
-    p.setBrush(withAlphaPct(colors_.gold(), 14));
-    p.drawEllipse(QRectF(rect()).adjusted(2, 2, -2, -2));
-  }
-  drawIcon(p, rect(), icon_, colors_.gold(), 26);
-}
+    : FlatIconButton(icon,
+                     FlatIconLook{.ink = c.gold(),
+                                  .hoverPct = 14,
+                                  .pressPct = 14,
+                                  .discWhileDisabled = false,
+                                  .disabledOpacity = 0.4,
+                                  .iconPx = 26},
+                     parent) {}
 
 // ---- busy button ----
 

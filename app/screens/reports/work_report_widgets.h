@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <functional>
 
+#include "core/ui/flat_icon_button.h"
 #include "theme/app_theme.h"
 
 class BusyArc;
@@ -72,21 +73,10 @@ class WrPeriodChipRow : public QWidget {
 };
 
 // An icon button of the bars (arrows, refresh); drawn at 40 % while disabled.
-class WrIconButton : public QAbstractButton {
+class WrIconButton : public FlatIconButton {
   Q_OBJECT
  public:
   WrIconButton(const QString& icon, const AppColors& c, QWidget* parent = nullptr);
-  QSize sizeHint() const override { return {40, 40}; }
-  double drawnOpacity() const { return isEnabled() ? 1.0 : 0.4; }
-
- protected:
-  void paintEvent(QPaintEvent*) override;
-  void enterEvent(QEnterEvent*) override { update(); }
-  void leaveEvent(QEvent*) override { update(); }
-
- private:
-  QString icon_;
-  AppColors colors_;
 };
 
 // A wide button, filled gold or outlined, with an icon; while busy it shows a small spinner in

@@ -61,17 +61,10 @@ void RankChip::paintEvent(QPaintEvent*) {
 }
 
 RankArrow::RankArrow(bool left, QColor ink, QColor off, QWidget* parent)
-    : QAbstractButton(parent), left_(left), ink_(ink), off_(off) {
-  setCursor(Qt::PointingHandCursor);
-  setFixedSize(40, 40);
+    : FlatIconButton(left ? QStringLiteral("chevron_left") : QStringLiteral("chevron_right"),
+                     FlatIconLook{.ink = ink, .off = off, .hoverPct = 0, .pressPct = 0, .iconPx = 28},
+                     parent) {
   setToolTip(left ? QStringLiteral("আগের") : QStringLiteral("পরের"));
-}
-
-void RankArrow::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  drawIcon(p, QRectF(rect()), left_ ? QStringLiteral("chevron_left") : QStringLiteral("chevron_right"),
-           isEnabled() ? ink_ : off_, 28);
 }
 
 // ---- column ----

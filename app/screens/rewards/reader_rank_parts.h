@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "core/ui/flat_icon_button.h"
 #include "core/ui/net_image.h"
 
 class AnimDriver;
@@ -63,19 +64,10 @@ class RankChip : public QAbstractButton {
 };
 
 // A chevron of the navigation row; drawn in the border colour while disabled.
-class RankArrow : public QAbstractButton {
+class RankArrow : public FlatIconButton {
   Q_OBJECT
  public:
   RankArrow(bool left, QColor ink, QColor off, QWidget* parent = nullptr);
-  QSize sizeHint() const override { return {40, 40}; }
-
- protected:
-  void paintEvent(QPaintEvent*) override;
-
- private:
-  bool left_;
-  QColor ink_;
-  QColor off_;
 };
 
 // A column of at most a width, centred in whatever width it is given; height for width of its one

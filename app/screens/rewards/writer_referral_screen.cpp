@@ -13,6 +13,7 @@
 #include "core/clock.h"
 #include "core/referral_text.h"
 #include "core/ui/busy_arc.h"
+#include "core/ui/flat_icon_button.h"
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
 #include "core/ui/paint.h"
@@ -38,31 +39,18 @@ LuxTintBox* referralCard(const QColor& fill, const QColor& border, const char* n
 }
 
 // The shift row's arrows: the icon in gold, faint while disabled, a soft disc under the pointer.
-class ReferralArrow : public QAbstractButton {
- public:
-  explicit ReferralArrow(const QString& icon) : icon_(icon) {
-    setCursor(Qt::PointingHandCursor);
-    setFixedSize(40, 40);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
+// A period arrow, in the theme's gold as it is when painted.
+FlatIconButton* referralArrow(const QString& icon) {
+  return new FlatIconButton(icon, []() {
     const AppColors c = AppColors::current();
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    if (isEnabled() && (underMouse() || isDown())) {
-      p.setPen(Qt::NoPen);
-      p.setBrush(withAlphaPct(c.gold(), isDown() ? 22 : 12));
-      p.drawEllipse(QRectF(rect()).adjusted(2, 2, -2, -2));
-    }
-    drawIcon(p, QRectF(rect()), icon_, isEnabled() ? c.gold() : withAlphaPct(c.textMuted(), 45), 26);
-  }
-  void enterEvent(QEnterEvent*) override { update(); }
-  void leaveEvent(QEvent*) override { update(); }
-
- private:
-  QString icon_;
-};
+    return FlatIconLook{.ink = c.gold(),
+                        .off = withAlphaPct(c.textMuted(), 45),
+                        .hoverPct = 12,
+                        .pressPct = 22,
+                        .discWhileDisabled = false,
+                        .iconPx = 26};
+  });
+}
 
 // A titled tile that opens and closes its text.
 class ReferralRulesTile : public QWidget {
@@ -527,12 +515,12 @@ QWidget* WriterReferralScreen::shiftRow() {
   auto* l = new QHBoxLayout(box);
   l->setContentsMargins(0, 0, 0, 0);
   l->setSpacing(6);
-  auto* back = new ReferralArrow(QStringLiteral("chevron_left"));
+  auto* back = referralArrow(QStringLiteral("chevron_left"));
   back->setObjectName(QStringLiteral("backArrow"));
   back->setToolTip(QStringLiteral("আগের"));
   back->setEnabled(!loading_);
   connect(back, &QAbstractButton::clicked, this, [this]() { _shift(-1); });
-  auto* forward = new ReferralArrow(QStringLiteral("chevron_right"));
+  auto* forward = referralArrow(QStringLiteral("chevron_right"));
   forward->setObjectName(QStringLiteral("forwardArrow"));
   forward->setToolTip(QStringLiteral("পরের"));
   forward->setEnabled(!loading_ && !_atEnd());

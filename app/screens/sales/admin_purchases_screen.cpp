@@ -20,6 +20,7 @@
 
 #include "core/bn_text.h"
 #include "core/ui/busy_arc.h"
+#include "core/ui/kept_column.h"
 #include "core/ui/layouts.h"
 #include "core/ui/overlay.h"
 #include "core/ui/page_guard.h"
@@ -111,95 +112,6 @@ QPushButton* dialogButton(const QString& text, const QColor& colour, int weight,
                        .arg(colour.name()));
   return b;
 }
-
-// The column under the check box: its items one under the other at their height for the width.
-// An item left out takes no room; of the others only those near the list's viewport are shown, so a
-// key that lets hundreds of kept cards back in shows a screenful. It has no layout on purpose: a
-// widget shown in a QBoxLayout of a thousand lays out all of them again.
-class KeptColumn : public QWidget {
- public:
-  explicit KeptColumn(ScrollList* list) {
-    setObjectName(QStringLiteral("centreResults"));
-    setAttribute(Qt::WA_TranslucentBackground);
-    QSizePolicy p(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    p.setHeightForWidth(true);
-    setSizePolicy(p);
-    connect(list, &ScrollList::offsetChanged, this, [this]() { place(); });
-  }
-  // Hidden until placed near the viewport.
-  void insert(int at, QWidget* w) {
-    w->setParent(this);
-    w->hide();
-    items_.insert(std::clamp(at, 0, int(items_.size())), w);
-  }
-  int count() const { return int(items_.size()); }
-  void setIn(QWidget* w, bool in) {
-    if (in)
-      out_.remove(w);
-    else
-      out_.insert(w);
-  }
-  bool isIn(const QWidget* w) const { return !out_.contains(w); }
-  // After items were let in, left out or added: placed now, and the list told of the new height.
-  void changed() {
-    place();
-    QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
-  }
-  bool hasHeightForWidth() const override { return true; }
-  int heightForWidth(int width) const override {
-    int h = 0;
-    for (const QPointer<QWidget>& w : items_)
-      if (w && isIn(w)) h += heightOf(w, width);
-    return h;
-  }
-  QSize sizeHint() const override { return QSize(width(), heightForWidth(width())); }
-
- protected:
-  bool event(QEvent* e) override {
-    if (e->type() == QEvent::LayoutRequest) place();
-    if (e->type() == QEvent::ChildRemoved) {
-      QObject* gone = static_cast<QChildEvent*>(e)->child();
-      items_.removeIf([gone](const QPointer<QWidget>& w) { return !w || w.data() == gone; });
-      out_.remove(static_cast<QWidget*>(gone));
-    }
-    return QWidget::event(e);
-  }
-  void resizeEvent(QResizeEvent* e) override {
-    QWidget::resizeEvent(e);
-    place();
-  }
-
- private:
-  static int heightOf(const QWidget* w, int width) {
-    return std::max(0, w->hasHeightForWidth() ? w->heightForWidth(width) : w->sizeHint().height());
-  }
-  void place() {
-    // The part of the column within reach of the viewport.
-    // Not yet in the list: nothing to show yet.
-    const QWidget* content = parentWidget();
-    const QWidget* viewport = content ? content->parentWidget() : nullptr;
-    if (!viewport) return;
-    const int top = -(y() + content->y()) - ScrollList::kOverscan;
-    const int bottom = top + viewport->height() + 2 * ScrollList::kOverscan;
-    int y = 0;
-    for (const QPointer<QWidget>& w : items_) {
-      if (!w || w->parentWidget() != this) continue;
-      if (!isIn(w)) {
-        if (!w->isHidden()) w->hide();
-        continue;
-      }
-      const int h = heightOf(w, width());
-      const QRect r(0, y, width(), h);
-      y += h;
-      const bool near = r.bottom() >= top && r.top() <= bottom;
-      if (near && w->geometry() != r) w->setGeometry(r);
-      if (near == w->isHidden()) w->setVisible(near);
-    }
-  }
-
-  QList<QPointer<QWidget>> items_;
-  QSet<const QWidget*> out_;
-};
 
 }  // namespace
 
@@ -434,6 +346,7 @@ void AdminPurchasesScreen::redrawList() {
 void AdminPurchasesScreen::makeResults() {
   list_->truncate(listFrom_);
   auto* column = new KeptColumn(list_);
+  column->setObjectName(QStringLiteral("centreResults"));
   auto* chips = new QWidget;
   chips->setAttribute(Qt::WA_TranslucentBackground);
   auto* cl = new QVBoxLayout(chips);

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPointer>
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <QResizeEvent>
@@ -248,6 +249,17 @@ class LuxReveal::Effect : public QGraphicsEffect {
     // inside the child (a panel's shadow) on one device.
     const double v = owner_->value();
     if (v <= 0) return;
+    if (owner_->height() > kWholeUpTo) {
+      // A long list stands in place at once: each frame of its rise would be a pixmap of the whole
+      // column. Until then it shows nothing, as at the rise's start.
+      QMetaObject::invokeMethod(
+          owner_,
+          [o = QPointer<LuxReveal>(owner_)]() {
+            if (o) o->standStill();
+          },
+          Qt::QueuedConnection);
+      return;
+    }
     QPoint offset;
     const QPixmap pm = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
     if (pm.isNull()) return;
@@ -258,6 +270,7 @@ class LuxReveal::Effect : public QGraphicsEffect {
   }
 
  private:
+  static constexpr int kWholeUpTo = 4000;  // logical pixels drawn whole into the pixmap
   LuxReveal* owner_;
   QPointF from_;
 };
@@ -304,6 +317,16 @@ bool LuxReveal::event(QEvent* e) {
       Clock::callLater(delay, this, [this]() { begin(); });  // dropped when this goes first
   }
   return QWidget::event(e);
+}
+
+void LuxReveal::standStill() {
+  if (!effect_) return;
+  started_ = true;
+  if (a_) a_->stop();
+  setGraphicsEffect(nullptr);
+  effect_ = nullptr;
+  if (QWidget* p = parentWidget()) p->update(geometry().adjusted(-48, -48, 48, 48));
+  update();
 }
 
 void LuxReveal::begin() {

@@ -119,6 +119,8 @@ class LuxReveal : public QWidget {
  private:
   class Effect;
   void begin();
+  // Ends the rise at once: the child in place, drawn straight.
+  void standStill();
 
   QWidget* child_;
   int index_;

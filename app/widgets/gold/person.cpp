@@ -76,6 +76,12 @@ void LuxAvatar::paintEvent(QPaintEvent*) {
 
 // ---- LuxPersonRow ----
 
+void LuxAvatar::setColor(const QColor& color) {
+  if (color == color_) return;
+  color_ = color;
+  update();
+}
+
 LuxPersonRow::LuxPersonRow(const Json& name, const QString& subtitle, const QString& trailing,
                            std::function<void()> onTap, const QColor& color, const QColor& trailingColor,
                            QWidget* parent)

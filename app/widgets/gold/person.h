@@ -20,6 +20,7 @@ class LuxAvatar : public PaintedWidget {
   static QString letterOf(const Json& name);
   const QString& letter() const { return letter_; }
   const QColor& color() const { return color_; }
+  void setColor(const QColor& color);
   double avatarSize() const { return size_; }
   QSize sizeHint() const override;
 

@@ -160,8 +160,21 @@ void LuxPanel::paintEvent(QPaintEvent* e) {
   if (outer.width() <= 0 || outer.height() <= 0) return;
   const qreal dpr = devicePixelRatioF();
   const QColor rim = color();
-  if (face_.isNull() || face_.size() != boxRect().size() * dpr || face_.devicePixelRatio() != dpr ||
-      faceColor_ != rim.rgba() || faceDark_ != lux.isDark) {
+  QPainter p(this);
+  if (outer.height() > kFaceUpTo) {
+    // A panel of a long list keeps no face picture (it would be the whole column): the part to
+    // repaint is filled straight.
+    face_ = QImage();
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setClipRect(e->rect());
+    p.translate(outer.topLeft());
+    const QRectF box(QPointF(0, 0), outer.size());
+    p.fillPath(rounded(box, radius_), lux.edgeGrad(rim));
+    p.fillPath(rounded(box.adjusted(1, 1, -1, -1), radius_ - 1), lux.panelGrad());
+    p.restore();
+  } else if (face_.isNull() || face_.size() != boxRect().size() * dpr || face_.devicePixelRatio() != dpr ||
+             faceColor_ != rim.rgba() || faceDark_ != lux.isDark) {
     face_ = QImage(boxRect().size() * dpr, QImage::Format_ARGB32_Premultiplied);
     face_.setDevicePixelRatio(dpr);
     face_.fill(Qt::transparent);
@@ -173,8 +186,7 @@ void LuxPanel::paintEvent(QPaintEvent* e) {
     faceColor_ = rim.rgba();
     faceDark_ = lux.isDark;
   }
-  QPainter p(this);
-  p.drawImage(outer.topLeft(), face_);
+  if (!face_.isNull()) p.drawImage(outer.topLeft(), face_);
   const QPainterPath inner = rounded(outer.adjusted(1, 1, -1, -1), radius_ - 1);
   // Shadows of the controls inside spill over the panel's fill, under the controls themselves.
   if (LuxShadowCaster::hostsAny(this)) {
@@ -198,6 +210,13 @@ LuxTitle::LuxTitle(const QString& label, const QString& desc, QWidget* trailing,
       color_(color) {
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   if (trailing_) trailing_->setParent(this);
+}
+
+void LuxTitle::setDesc(const QString& desc) {
+  if (desc == desc_.text()) return;
+  desc_.setText(desc);
+  updateGeometry();
+  update();
 }
 
 LuxTitle::Geometry LuxTitle::geometryFor(double w) const {

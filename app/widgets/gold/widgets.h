@@ -66,6 +66,7 @@ class LuxPanel : public LuxTapWidget {
   LuxShadowCaster* shadow_;
   // The box (rim and fill) drawn once per size and look, copied on every repaint: a repaint that
   // reaches the panel from a band of light or a pulse above it fills two gradient shapes no more.
+  static constexpr int kFaceUpTo = 4000;  // logical pixels of height kept as a face picture
   QImage face_;
   QRgb faceColor_ = 0;
   bool faceDark_ = false;
@@ -81,6 +82,7 @@ class LuxTitle : public PaintedWidget {
 
   const QString& label() const { return label_.text(); }
   const QString& desc() const { return desc_.text(); }
+  void setDesc(const QString& desc);
   QWidget* trailing() const { return trailing_; }
 
   QSize sizeHint() const override;

@@ -6,7 +6,10 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QHash>
+#include <QPointer>
 #include <QTest>
+#include <string>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -588,6 +591,72 @@ TEST_F(UsersPageTest, ClosingDuringARoleChangeShowsNothing) {
 }
 
 // ---- pager and strip -----------------------------------------------------------------------------------
+
+// Three hundred users: a key lets tiles in or leaves them out without making again or deleting the
+// tiles made; a reload keeps the typed search, its focus and the place.
+TEST_F(UsersPageTest, KeysKeepTheTilesMadeAndAReloadKeepsTheSearchAndThePlace) {
+  Json many = Json::array();
+  for (int i = 1; i <= 300; ++i)
+    many.push_back(person(i, "পাঠক", "reader",
+                          {{"email", (i % 2 ? "kazi" : "rina") + std::to_string(i) + "@mail.example"}}));
+  serve(many);
+  open();
+  ASSERT_TRUE(loaded());
+  ScrollList* list = page->tabList(0);
+  list->setOffset(600);
+  testsupport::settle();
+  ASSERT_EQ(list->offset(), 600);
+  QHash<qint64, QPointer<UserTile>> made;
+  for (UserTile* t : page->tiles(0)) made.insert(asInt(json::at(t->face()->row(), "id")), t);
+  ASSERT_FALSE(made.isEmpty());
+  const auto sameTiles = [&]() {
+    for (UserTile* t : page->tiles(0)) {
+      const qint64 id = asInt(json::at(t->face()->row(), "id"));
+      if (made.contains(id)) {
+        EXPECT_EQ(t, made.value(id).data()) << id;
+      }
+    }
+    for (auto it = made.cbegin(); it != made.cend(); ++it) EXPECT_TRUE(it.value()) << it.key();
+  };
+
+  QLineEdit* field = page->searchField(0)->field();
+  field->setFocus();
+  QTest::keyClicks(field, QStringLiteral("kazi"));
+  testsupport::settle();
+  ASSERT_FALSE(shownIds(0).isEmpty());
+  for (const qint64 id : shownIds(0)) EXPECT_EQ(id % 2, 1) << id;
+  EXPECT_EQ(textIn(0, "countLine"), cu("১৫০ জন পাওয়া গেছে (মোট ৩০০ জনের মধ্যে)"));
+  EXPECT_TRUE(field->hasFocus());
+  sameTiles();
+  for (int i = 0; i < 4; ++i) QTest::keyClick(field, Qt::Key_Backspace);
+  testsupport::settle();
+  EXPECT_EQ(textIn(0, "countLine"), cu("মোট ৩০০ জন ইউজার"));
+  EXPECT_EQ(list->offset(), 600);
+  ASSERT_FALSE(shownIds(0).isEmpty());
+  EXPECT_TRUE(made.contains(shownIds(0).first()));
+  sameTiles();
+  // Nothing found: the empty card; then the rows again, in their order.
+  QTest::keyClicks(field, QStringLiteral("zzz"));
+  testsupport::settle();
+  EXPECT_TRUE(page->tiles(0).isEmpty());
+  EXPECT_EQ(textIn(0, "emptyText"), cu("কাউকে পাওয়া যায়নি"));
+  for (int i = 0; i < 3; ++i) QTest::keyClick(field, Qt::Key_Backspace);
+  QTest::keyClicks(field, QStringLiteral("kazi"));
+  testsupport::settle();
+
+  // A reload: the search, its focus and the place hold.
+  list->setOffset(900);
+  testsupport::settle();
+  ASSERT_EQ(list->offset(), 900);
+  ASSERT_TRUE(testsupport::run(page->_loadUsers()));
+  testsupport::settle();
+  EXPECT_EQ(field, page->searchField(0)->field());
+  EXPECT_EQ(field->text(), QStringLiteral("kazi"));
+  EXPECT_TRUE(field->hasFocus());
+  EXPECT_EQ(list->offset(), 900);
+  ASSERT_FALSE(shownIds(0).isEmpty());
+  for (const qint64 id : shownIds(0)) EXPECT_EQ(id % 2, 1) << id;
+}
 
 TEST_F(UsersPageTest, ASwipeMovesTheHighlightByTheRoundedPosition) {
   serve(Json::array({person(1, "রুমা", "reader")}));

@@ -14,6 +14,7 @@
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
 #include "core/ui/page.h"
+#include "core/ui/kept_column.h"
 #include "core/ui/scroll_list.h"
 #include "fake_service/fake_service.h"
 #include "screens/community/feed_card.h"
@@ -328,6 +329,49 @@ TEST_F(FeedScreenTest, SearchWaitsForAPauseAndTheClearButtonReloadsWithNothing) 
   Clock::advance(FeedScreen::kSearchPauseMs);
   ASSERT_TRUE(waitFor([this]() { return feedBodies().size() == 4; }));
   EXPECT_EQ(asText(json::at(feedBodies()[3], "keyword")), QString());
+}
+
+// Two hundred reviews: only the cards near the view are made, and the next page keeps every card
+// made so far (in the same column) while a typed search keeps the field's text and focus.
+TEST_F(FeedScreenTest, CardsAreMadeNearTheViewAndTheNextPageKeepsThem) {
+  feed = [](const Json& b) {
+    const qint64 offset = asInt(json::at(b, "offset"));
+    return answer(offset == 0 ? feedPage(1, 200, true) : feedPage(1 + offset, 30, false));
+  };
+  open();
+  auto* column = page->findChild<KeptColumn*>(QStringLiteral("feedCards"));
+  ASSERT_TRUE(column);
+  EXPECT_EQ(column->count(), 200);
+  EXPECT_LT(column->madeCount(), 40);
+  ScrollList* list = page->list();
+  list->setOffset(list->contentHeight() / 2);
+  testsupport::settle();
+  QList<QPointer<FeedCard>> made;
+  for (FeedCard* c : page->findChildren<FeedCard*>(QStringLiteral("feedCard"))) made << c;
+  ASSERT_FALSE(page->cards().isEmpty());
+  list->setOffset(list->contentHeight());
+  ASSERT_TRUE(waitFor([this]() { return page->itemCount() == 230 && !page->isLoadingMore(); }));
+  testsupport::settle();
+  EXPECT_EQ(page->findChild<KeptColumn*>(QStringLiteral("feedCards")), column);
+  EXPECT_EQ(column->count(), 230);
+  for (const QPointer<FeedCard>& c : made) EXPECT_TRUE(c);
+  // The last page's cards are the ones shown at the end, in order.
+  list->setOffset(list->contentHeight());
+  testsupport::settle();
+  ASSERT_FALSE(page->cards().isEmpty());
+  EXPECT_EQ(page->cards().last()->item(), page->itemRef(229));
+  EXPECT_EQ(page->footerText(), FeedScreen::kAllShown);
+
+  // A typed search loads page 0 again: the field keeps its text and focus.
+  QLineEdit* field = page->searchField();
+  field->setFocus();
+  testsupport::typeText(field, u8("নদী"));
+  Clock::advance(FeedScreen::kSearchPauseMs);
+  ASSERT_TRUE(waitFor([this]() { return feedBodies().size() == 3 && !page->isLoading(); }));
+  testsupport::settle();
+  EXPECT_EQ(field->text(), u8("নদী"));
+  EXPECT_TRUE(field->hasFocus());
+  EXPECT_EQ(page->itemCount(), 200);
 }
 
 TEST(FeedTypingText, NamesTheFirstWriterAndCountsTheRest) {

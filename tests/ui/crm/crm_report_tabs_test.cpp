@@ -2,12 +2,16 @@
 // the trend measure, the weekday columns and their rise, the reader link ring, the stories left
 // midway; the readers tab's search, rank colours, lists and openers.
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
+#include <string>
 #include <gtest/gtest.h>
 
 #include "core/clock.h"
 #include "core/ui/anim_driver.h"
+#include "core/ui/kept_column.h"
 #include "core/ui/navigator.h"
+#include "core/ui/scroll_list.h"
 #include "fake_service/fake_service.h"
 #include "screens/crm/crm_reader_profile_screen.h"
 #include "screens/crm/crm_readers.h"
@@ -32,6 +36,18 @@ using crmtest::crmWait;
 using testsupport::u8;
 
 Json reportJson(const char* text) { return *json::parse(QByteArray(text)); }
+
+// The person rows shown under a widget (of one name, or all), top to bottom.
+QList<crm_lux::LuxPersonRow*> shownPeople(QWidget* under, const char* name = nullptr) {
+  QList<crm_lux::LuxPersonRow*> out;
+  if (!under) return out;
+  for (auto* row : under->findChildren<crm_lux::LuxPersonRow*>())
+    if ((!name || row->objectName() == QLatin1String(name)) && row->isVisibleTo(under)) out << row;
+  std::sort(out.begin(), out.end(), [under](QWidget* a, QWidget* b) {
+    return a->mapTo(under, QPoint()).y() < b->mapTo(under, QPoint()).y();
+  });
+  return out;
+}
 
 // ---- advice ----
 
@@ -303,7 +319,13 @@ TEST_F(CrmReportTabsTest, ReadersSearchListsAndOpeners) {
   const auto topTitle = [&]() {
     return lists()->findChild<crm_lux::LuxTitle*>(QStringLiteral("crmTopTitle"));
   };
-  auto rows = lists()->findChildren<crm_lux::LuxPersonRow*>(QStringLiteral("crmTopReader"));
+  // The rows a search lets in; those it leaves out are kept, hidden.
+  const auto shown = [&](const char* name = nullptr) { return shownPeople(lists(), name); };
+  const auto lapsedShown = [&]() {
+    auto* panel = lists()->findChild<QWidget*>(QStringLiteral("crmLapsedPanel"));
+    return panel && panel->isVisibleTo(lists());
+  };
+  auto rows = shown("crmTopReader");
   ASSERT_EQ(rows.size(), 4);
   EXPECT_EQ(rows[0]->avatar()->color(), QColor::fromRgba(0xFFE9C766));
   EXPECT_EQ(rows[3]->avatar()->color(), crm_lux::Lux::now().gold());
@@ -314,15 +336,14 @@ TEST_F(CrmReportTabsTest, ReadersSearchListsAndOpeners) {
   // The e-mail matches in any case; the groups and lapsed panels step aside.
   auto* search = view->findChild<crm_lux::LuxSearch*>(QStringLiteral("crmReaderSearch"));
   search->field()->setText(QStringLiteral("  Rafi.H "));
-  ASSERT_TRUE(
-      crmWait([&]() { return lists() && lists()->findChildren<crm_lux::LuxPersonRow*>().size() == 1; }));
-  rows = lists()->findChildren<crm_lux::LuxPersonRow*>(QStringLiteral("crmTopReader"));
+  ASSERT_TRUE(crmWait([&]() { return lists() && shown().size() == 1; }));
+  rows = shown("crmTopReader");
   ASSERT_EQ(rows.size(), 1);
   EXPECT_EQ(rows[0]->name(), u8("রাফি হক"));
   EXPECT_EQ(rows[0]->avatar()->color(), QColor::fromRgba(0xFFE9C766));  // first of the filtered list
   EXPECT_EQ(topTitle()->desc(), u8("১ জন · এই সময়ে"));
   EXPECT_FALSE(groups->isVisibleTo(view));
-  EXPECT_FALSE(lists()->findChild<QWidget*>(QStringLiteral("crmLapsedPanel")));
+  EXPECT_FALSE(lapsedShown());
 
   search->field()->setText(QStringLiteral("zzz"));
   ASSERT_TRUE(crmWait(
@@ -330,12 +351,11 @@ TEST_F(CrmReportTabsTest, ReadersSearchListsAndOpeners) {
   EXPECT_EQ(lists()->findChild<crm_lux::LuxEmpty*>(QStringLiteral("crmTopEmpty"))->text(),
             u8("কাউকে পাওয়া যায়নি"));
   EXPECT_EQ(topTitle()->desc(), u8("০ জন · এই সময়ে"));
-  EXPECT_TRUE(lists()->findChildren<crm_lux::LuxPersonRow*>().isEmpty());
+  EXPECT_TRUE(shown().isEmpty());
 
   // Cleared (blanks only): everything is back.
   search->field()->setText(QStringLiteral("   "));
-  ASSERT_TRUE(
-      crmWait([&]() { return lists() && lists()->findChild<QWidget*>(QStringLiteral("crmLapsedPanel")); }));
+  ASSERT_TRUE(crmWait([&]() { return lists() && lapsedShown(); }));
   EXPECT_TRUE(groups->isVisibleTo(view));
 
   // The search survives leaving the tab and coming back.
@@ -346,7 +366,9 @@ TEST_F(CrmReportTabsTest, ReadersSearchListsAndOpeners) {
   view = s->tabView(CrmScreen::kReaders);
   ASSERT_TRUE(crmWait([&]() { return view->findChild<QWidget*>(QStringLiteral("crmReaderLists")); }));
   EXPECT_EQ(view->findChild<crm_lux::LuxSearch*>()->field()->text(), QStringLiteral("NUSRAT"));
-  rows = view->findChildren<crm_lux::LuxPersonRow*>(QStringLiteral("crmTopReader"));
+  // The rows are placed with the tab's first layout.
+  crmWait([&]() { return shownPeople(view, "crmTopReader").size() == 1; });
+  rows = shownPeople(view, "crmTopReader");
   ASSERT_EQ(rows.size(), 1);
 
   // A row opens the reader's profile over the period.
@@ -371,6 +393,87 @@ TEST_F(CrmReportTabsTest, NoMatchCountsNobody) {
   }));
   auto* title = view->findChild<crm_lux::LuxTitle*>(QStringLiteral("crmTopTitle"));
   EXPECT_EQ(title->desc(), u8("০ জন · এই সময়ে"));
+}
+
+// Three hundred readers: the rows are made as they come near the view, a search lets rows in and out
+// without making or deleting any, and a reload keeps what was typed, the focus and the place.
+TEST_F(CrmReportTabsTest, ManyReadersFilterInPlaceAndAReloadKeepsTheSearchAndThePlace) {
+  std::string readers;
+  for (int i = 1; i <= 300; ++i) {
+    if (i > 1) readers += ',';
+    readers += R"({"id":)" + std::to_string(i) + R"(,"name":"পাঠক )" + std::to_string(i) + R"(","email":"p)" +
+               std::to_string(i) + (i % 2 ? "@yahoo.com" : "@gmail.com") + R"(","secs":)" +
+               std::to_string(5000 - i) + "}";
+  }
+  const std::string report = R"({"success":true,"summary":{"readers":300},"lapsed_count":1,"readers":[)" +
+                             readers + R"(],"lapsed":[{"id":900,"name":"তানভীর","email":"t@x.y"}]})";
+  CrmScreen* s = openWith(report.c_str(), CrmScreen::kReaders);
+  QWidget* view = s->tabView(CrmScreen::kReaders);
+  auto* list = view->findChild<ScrollList*>(QStringLiteral("crmReadersList"));
+  if (!list) list = qobject_cast<ScrollList*>(view);
+  ASSERT_TRUE(list);
+  const auto column = [&]() { return view->findChild<KeptColumn*>(QStringLiteral("crmTopRows")); };
+  ASSERT_TRUE(column());
+  EXPECT_EQ(column()->count(), 300);
+  EXPECT_LT(column()->madeCount(), 60);
+  const auto letIn = [&]() {
+    QList<int> ids;
+    for (int i = 0; i < column()->count(); ++i)
+      if (column()->isIn(column()->item(i))) ids << i + 1;
+    return ids;
+  };
+  const auto names = [&]() {
+    QStringList out;
+    for (auto* row : shownPeople(view, "crmTopReader")) out << row->name();
+    return out;
+  };
+
+  list->setOffset(1500);
+  testsupport::settle();
+  ASSERT_EQ(list->offset(), 1500);
+  ASSERT_FALSE(names().isEmpty());
+  QList<QPointer<QWidget>> made;
+  for (auto* row : view->findChildren<crm_lux::LuxPersonRow*>(QStringLiteral("crmTopReader"))) made << row;
+
+  auto* field = view->findChild<crm_lux::LuxSearch*>(QStringLiteral("crmReaderSearch"))->field();
+  field->setFocus();
+  list->setOffset(0);
+  testsupport::settle();
+  QTest::keyClicks(field, QStringLiteral("yahoo"));
+  testsupport::settle();
+  QList<int> odd;
+  for (int i = 1; i <= 300; i += 2) odd << i;
+  EXPECT_EQ(letIn(), odd);
+  ASSERT_FALSE(names().isEmpty());
+  EXPECT_EQ(names().first(), u8("পাঠক 1"));
+  EXPECT_EQ(shownPeople(view, "crmTopReader").first()->avatar()->color(), QColor::fromRgba(0xFFE9C766));
+  EXPECT_EQ(shownPeople(view, "crmTopReader").value(3)->avatar()->color(), crm_lux::Lux::now().gold());
+  for (const QString& n : names()) EXPECT_EQ(n.mid(5).toInt() % 2, 1) << n.toStdString();
+  EXPECT_EQ(view->findChild<crm_lux::LuxTitle*>(QStringLiteral("crmTopTitle"))->desc(),
+            u8("১৫০ জন · এই সময়ে"));
+  // Nothing made before the keys was deleted by them.
+  for (const QPointer<QWidget>& row : made) EXPECT_TRUE(row);
+  EXPECT_TRUE(field->hasFocus());
+
+  for (int i = 0; i < 5; ++i) QTest::keyClick(field, Qt::Key_Backspace);
+  testsupport::settle();
+  EXPECT_EQ(letIn().size(), 300);
+  for (const QPointer<QWidget>& row : made) EXPECT_TRUE(row);
+  EXPECT_EQ(shownPeople(view, "crmTopReader").value(1)->avatar()->color(), QColor::fromRgba(0xFFC9CED6));
+
+  // A reload: the typed text, the focus and the place hold; the search still applies.
+  QTest::keyClicks(field, QStringLiteral("yahoo"));
+  list->setOffset(900);
+  testsupport::settle();
+  ASSERT_EQ(list->offset(), 900);
+  ASSERT_TRUE(testsupport::run(s->_load()));
+  testsupport::settle();
+  EXPECT_EQ(field->text(), QStringLiteral("yahoo"));
+  EXPECT_TRUE(field->hasFocus());
+  EXPECT_EQ(list->offset(), 900);
+  EXPECT_EQ(letIn(), odd);
+  ASSERT_FALSE(names().isEmpty());
+  for (const QString& n : names()) EXPECT_EQ(n.mid(5).toInt() % 2, 1) << n.toStdString();
 }
 
 }  // namespace

@@ -3,11 +3,14 @@
 // the reader rows and their tap into the CRM profile, failed and overlapping loads, closing
 // mid-load and the looks.
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
+#include <string>
 #include <gtest/gtest.h>
 
 #include "core/clock.h"
 #include "core/ui/anim_driver.h"
+#include "core/ui/kept_column.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
 #include "core/ui/page.h"
@@ -204,6 +207,86 @@ TEST_F(MailLogTest, TheSearchRunsOverTheLoadedRowsBeforeTheCut) {
   testsupport::settle();
   EXPECT_TRUE(body()->personRows().isEmpty());
   EXPECT_TRUE(body()->list()->content()->findChild<PuEmpty*>(QStringLiteral("mailLogEmpty")));
+}
+
+// Rows are made as they come near the view and kept: a key, a Backspace or a pull changes which rows
+// are let in, not the rows; a pull keeps them on screen while it runs, with the place, the typed
+// text and the focus; a chip of another status shows its own rows.
+TEST_F(MailLogTest, KeysAndAPullKeepTheRowsThePlaceAndTheFocus) {
+  Json rows = Json::array();
+  for (int i = 0; i < 240; ++i)
+    rows.push_back(
+        mailRow(i + 1, "sent", {{"email", (i % 2 ? "kazi" : "rina") + std::to_string(i) + "@x.com"}}));
+  serve(okRows(rows));
+  open();
+  ASSERT_TRUE(loaded());
+  KeptColumn* column = body()->rowColumn();
+  ASSERT_TRUE(column);
+  EXPECT_EQ(column->count(), 240);
+  EXPECT_LT(column->madeCount(), 60);
+  const auto shownIds = [this]() {
+    QList<qint64> ids;
+    for (_PersonRow* r : body()->personRows()) ids << r->userId();
+    return ids;
+  };
+  const auto visibleRows = [this]() {
+    QList<QPointer<_PersonRow>> out;
+    for (_PersonRow* r : body()->list()->content()->findChildren<_PersonRow*>())
+      if (r->isVisibleTo(body()->list()->content())) out << r;
+    return out;
+  };
+  ScrollList* list = body()->list();
+  list->setOffset(1200);
+  testsupport::settle();
+  ASSERT_EQ(list->offset(), 1200);
+  const QList<QPointer<_PersonRow>> before = visibleRows();
+  ASSERT_FALSE(before.isEmpty());
+
+  QLineEdit* field = body()->searchField()->lineEdit();
+  field->setFocus();
+  QTest::keyClicks(field, QStringLiteral("kazi"));
+  testsupport::settle();
+  QList<qint64> odd;
+  for (int i = 2; i <= 240; i += 2) odd << i;
+  EXPECT_EQ(shownIds(), odd);
+  // The last row let in draws no line under it, the others do.
+  EXPECT_TRUE(body()->personRows().last()->isLast());
+  EXPECT_FALSE(body()->personRows().first()->isLast());
+  EXPECT_EQ(body()->list(), list);
+  for (const QPointer<_PersonRow>& r : before) EXPECT_TRUE(r);
+  for (int i = 0; i < 4; ++i) QTest::keyClick(field, Qt::Key_Backspace);
+  testsupport::settle();
+  EXPECT_EQ(shownIds().size(), 240);
+  for (const QPointer<_PersonRow>& r : before) {
+    ASSERT_TRUE(r);
+    EXPECT_FALSE(r->isLast());
+  }
+  EXPECT_TRUE(field->hasFocus());
+  EXPECT_FALSE(body()->personRows().value(200)->isLast());
+
+  // A pull with a slow answer: the rows stay while it runs, then the place, text and focus hold.
+  QTest::keyClicks(field, QStringLiteral("kazi"));
+  list->setOffset(800);
+  testsupport::settle();
+  fake.fallback([this](const FakeRequest&) { return mailJson(served, 200); });
+  auto pull = list->refresh();
+  ASSERT_TRUE(testsupport::pumpUntil([this]() { return body()->isLoading(); }));
+  EXPECT_FALSE(page->findChild<QWidget*>(QStringLiteral("mailLogLoading")));
+  EXPECT_EQ(shownIds(), odd);
+  ASSERT_TRUE(testsupport::run(std::move(pull)));
+  testsupport::settle();
+  EXPECT_EQ(list->offset(), 800);
+  EXPECT_EQ(field->text(), QStringLiteral("kazi"));
+  EXPECT_TRUE(field->hasFocus());
+  EXPECT_EQ(shownIds(), odd);
+
+  // Another status shows the spinner until its rows come; the typed search still applies to them.
+  served = okRows(Json::array({mailRow(7, "failed", {{"email", "kazi@x.com"}}), mailRow(8, "failed")}));
+  tapChip(QStringLiteral("statusChip_failed"));
+  EXPECT_TRUE(chip(QStringLiteral("statusChip_failed"))->isSelected());
+  EXPECT_FALSE(chip(QStringLiteral("statusChip_")) && chip(QStringLiteral("statusChip_"))->isSelected());
+  EXPECT_EQ(shownIds(), QList<qint64>{7});
+  EXPECT_EQ(field->text(), QStringLiteral("kazi"));
 }
 
 TEST_F(MailLogTest, StatusWordsFollowTheStatusAndTheOpenAndClickStamps) {

@@ -1,0 +1,212 @@
+#include "core/ui/kept_column.h"
+
+#include <QChildEvent>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMoveEvent>
+#include <QResizeEvent>
+#include <QSizePolicy>
+#include <algorithm>
+
+#include "core/ui/scroll_list.h"
+
+struct KeptColumn::Item {
+  QPointer<QWidget> w;
+  Maker make;
+  Height height;
+  bool in = true;
+  bool made = false;
+  // The height last measured, for the width it was measured at (-1: none).
+  int measuredFor = -1;
+  int measured = 0;
+};
+
+KeptColumn::KeptColumn(ScrollList* list, QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_TranslucentBackground);
+  QSizePolicy p(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  p.setHeightForWidth(true);
+  setSizePolicy(p);
+  setList(list);
+}
+
+void KeptColumn::setList(ScrollList* list) {
+  if (list_ == list) return;
+  if (list_) disconnect(list_, nullptr, this, nullptr);
+  list_ = list;
+  if (list) connect(list, &ScrollList::offsetChanged, this, [this]() { place(); });
+}
+
+bool KeptColumn::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::Move || e->type() == QEvent::Resize) place();
+  return QWidget::eventFilter(watched, e);
+}
+
+KeptColumn::~KeptColumn() = default;
+
+KeptColumn::Item* KeptColumn::insert(int at, QWidget* w) {
+  auto item = std::make_unique<Item>();
+  item->w = w;
+  item->made = true;
+  w->setParent(this);
+  w->hide();
+  Item* raw = item.get();
+  byWidget_.insert(w, raw);
+  items_.insert(items_.begin() + std::clamp(at, 0, count()), std::move(item));
+  return raw;
+}
+
+KeptColumn::Item* KeptColumn::insertLazy(int at, Maker make, Height height) {
+  auto item = std::make_unique<Item>();
+  item->make = std::move(make);
+  item->height = std::move(height);
+  Item* raw = item.get();
+  items_.insert(items_.begin() + std::clamp(at, 0, count()), std::move(item));
+  return raw;
+}
+
+void KeptColumn::clearItems() {
+  std::vector<std::unique_ptr<Item>> gone;
+  gone.swap(items_);
+  byWidget_.clear();
+  // Left where they stand until deleted: out of the window they would walk its whole focus chain.
+  for (const auto& item : gone)
+    if (item->w) {
+      item->w->hide();
+      item->w->deleteLater();
+    }
+}
+
+KeptColumn::Item* KeptColumn::item(int position) const {
+  return position >= 0 && position < count() ? items_[size_t(position)].get() : nullptr;
+}
+
+QWidget* KeptColumn::widgetOf(const Item* item) { return item ? item->w.data() : nullptr; }
+
+QWidget* KeptColumn::make(Item* item) {
+  if (!item) return nullptr;
+  if (!item->made) {
+    item->made = true;
+    QWidget* w = item->make ? item->make() : nullptr;
+    item->make = nullptr;
+    if (w) {
+      w->setParent(this);
+      w->hide();
+      item->w = w;
+      byWidget_.insert(w, item);
+      item->measuredFor = -1;
+    }
+  }
+  return item->w;
+}
+
+KeptColumn::Item* KeptColumn::find(const QWidget* w) const { return byWidget_.value(w, nullptr); }
+
+void KeptColumn::setIn(Item* item, bool in) {
+  if (item) item->in = in;
+}
+
+void KeptColumn::setIn(QWidget* w, bool in) { setIn(find(w), in); }
+
+bool KeptColumn::isIn(const Item* item) const { return item && item->in; }
+
+bool KeptColumn::isIn(const QWidget* w) const { return isIn(find(w)); }
+
+int KeptColumn::madeCount() const {
+  return int(std::count_if(items_.begin(), items_.end(), [](const auto& i) { return bool(i->w); }));
+}
+
+void KeptColumn::changed() {
+  place();
+  // The list hears it from a section of its own; a column deeper in goes through its parent's layout.
+  QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
+  updateGeometry();
+}
+
+int KeptColumn::heightOf(Item& item, int width) const {
+  if (item.measuredFor == width) return item.measured;
+  int h = 0;
+  if (item.w)
+    h = item.w->hasHeightForWidth() ? item.w->heightForWidth(width) : item.w->sizeHint().height();
+  else if (!item.made && item.height)
+    h = item.height(width);
+  item.measured = std::max(0, h);
+  item.measuredFor = width;
+  return item.measured;
+}
+
+int KeptColumn::heightForWidth(int width) const {
+  int h = 0;
+  for (const auto& item : items_)
+    if (item->in) h += heightOf(*item, width);
+  return h;
+}
+
+bool KeptColumn::event(QEvent* e) {
+  if (e->type() == QEvent::LayoutRequest) {
+    // A made item may have grown or shrunk: measured again (a maker's height stays as told).
+    for (const auto& item : items_)
+      if (item->w) item->measuredFor = -1;
+    place();
+  }
+  if (e->type() == QEvent::ChildRemoved) {
+    QObject* gone = static_cast<QChildEvent*>(e)->child();
+    if (Item* item = byWidget_.take(static_cast<QWidget*>(gone))) {
+      item->in = false;
+      item->w = nullptr;
+    }
+  }
+  return QWidget::event(e);
+}
+
+void KeptColumn::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  place();
+}
+
+void KeptColumn::moveEvent(QMoveEvent* e) {
+  QWidget::moveEvent(e);
+  place();
+}
+
+void KeptColumn::place() {
+  // The part of the column within reach of the viewport; not yet in the list: nothing to show yet.
+  if (!list_ || placing_) return;
+  QWidget* content = list_->content();
+  if (!content || !content->isAncestorOf(this)) return;
+  placing_ = true;
+  if (watched_.isEmpty() || watched_.first() != parentWidget()) {
+    for (const QPointer<QWidget>& w : watched_)
+      if (w) w->removeEventFilter(this);
+    watched_.clear();
+    for (QWidget* w = parentWidget(); w && w != content; w = w->parentWidget()) {
+      w->installEventFilter(this);
+      watched_ << w;
+    }
+  }
+  const int at = mapTo(content, QPoint(0, 0)).y() - list_->offset();
+  const int top = -at - ScrollList::kOverscan;
+  const int bottom = top + list_->viewport()->height() + 2 * ScrollList::kOverscan;
+  const int w = width();
+  int y = 0;
+  for (size_t i = 0; i < items_.size(); ++i) {
+    Item& item = *items_[i];
+    if (!item.in) {
+      if (item.w && !item.w->isHidden()) item.w->hide();
+      continue;
+    }
+    int h = heightOf(item, w);
+    const bool near = y + h > top && y <= bottom;
+    if (near && !item.made) {
+      make(&item);
+      h = heightOf(item, w);
+    }
+    const QRect r(0, y, w, h);
+    y += h;
+    if (!item.w) continue;
+    if (near && item.w->geometry() != r) item.w->setGeometry(r);
+    if (near == item.w->isHidden()) item.w->setVisible(near);
+  }
+  placing_ = false;
+  // A made item taller or shorter than told moves what follows it: the list learns the new height.
+  if (y != height()) updateGeometry();
+}

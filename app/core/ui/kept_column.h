@@ -1,0 +1,74 @@
+#pragma once
+// A column of kept rows inside a ScrollList (as a section, or deeper inside one): its items one under
+// the other at their height for the width. A filter lets items in or leaves them out without making
+// or deleting any; an item left out takes no room. Of the items let in only those within the list's
+// overscan of the viewport are shown, and an item given as a maker is made the first time it comes
+// that near, so a list of thousands makes and shows a screenful. It has no layout on purpose: a widget
+// shown in a QBoxLayout of a thousand lays out all of them again.
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class ScrollList;
+
+class KeptColumn : public QWidget {
+  Q_OBJECT
+ public:
+  using Maker = std::function<QWidget*()>;
+  // The room an item not yet made takes at a width.
+  using Height = std::function<int(int width)>;
+  struct Item;
+
+  explicit KeptColumn(ScrollList* list, QWidget* parent = nullptr);
+  ~KeptColumn() override;
+  // The list it lives in, when that is made after the column.
+  void setList(ScrollList* list);
+
+  // A made item at position at (clamped), hidden until placed near the viewport.
+  Item* insert(int at, QWidget* w);
+  // An item made when it first comes near the viewport; until then it takes height(width).
+  Item* insertLazy(int at, Maker make, Height height);
+  Item* append(Maker make, Height height) { return insertLazy(count(), std::move(make), std::move(height)); }
+  // Deletes every item.
+  void clearItems();
+  int count() const { return int(items_.size()); }
+  Item* item(int position) const;
+  // The item's widget if made (or given), else null.
+  static QWidget* widgetOf(const Item* item);
+  // Makes the item now if it was not yet made; answers its widget.
+  QWidget* make(Item* item);
+  void setIn(Item* item, bool in);
+  void setIn(QWidget* w, bool in);
+  bool isIn(const Item* item) const;
+  bool isIn(const QWidget* w) const;
+  // Items made so far.
+  int madeCount() const;
+  // After items were let in, left out or added: placed now, and the list told of the new height.
+  void changed();
+
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+  QSize sizeHint() const override { return QSize(width(), heightForWidth(width())); }
+
+ protected:
+  bool event(QEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void moveEvent(QMoveEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  int heightOf(Item& item, int width) const;
+  void place();
+  Item* find(const QWidget* w) const;
+
+  QPointer<ScrollList> list_;
+  std::vector<std::unique_ptr<Item>> items_;
+  QHash<const QWidget*, Item*> byWidget_;
+  // The widgets between it and the list's content: a move of any of them moves it too.
+  QList<QPointer<QWidget>> watched_;
+  bool placing_ = false;
+};
