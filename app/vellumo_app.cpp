@@ -23,6 +23,9 @@ class RootBackground : public QWidget {
  public:
   RootBackground(QWidget* column, Navigator* navigator, QWidget* parent)
       : QWidget(parent), column_(column), navigator_(navigator) {
+    // It covers the window in the opaque page colour: the window's own background fill under
+    // every repaint of a page would be wasted.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     column_->setParent(this);
     ThemeNotifier::isDarkMode.listen(this, [this](const bool&) { update(); });
     connect(navigator_, &Navigator::stackChanged, this, [this]() { update(); });

@@ -1,14 +1,11 @@
 #pragma once
 // Public links of the platform (the app's store page, an author's page) and their share texts.
-// The sheet that shares them is UI: its operations are defined in widgets/share/app_links_sheet.cpp, so
-// only code above the services layer may call them.
+// The sheet that shares them is UI (widgets/share/app_links_sheet.h).
 #include <QString>
 
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
-
-class QWidget;
 
 // What one share sheet shows and hands on.
 struct ShareContent {
@@ -34,11 +31,4 @@ class AppLinks {
   // Opens the store page in the external program when the URL launcher can; false otherwise
   // and on any error.
   static QCoro::Task<bool> openPlayStore();
-
-  // ---- UI (widgets/share/app_links_sheet.cpp) ----
-  static void shareAuthor(QWidget* context, const QString& name, bool isOwn, const Json& userId);
-  static void shareApp(QWidget* context);
-  // Shows the share sheet and returns at once.
-  static void showShareSheet(QWidget* context, const QString& hint, const QString& link,
-                             const QString& shareText, const QString& title);
 };

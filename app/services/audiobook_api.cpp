@@ -11,6 +11,7 @@
 #include "core/clock.h"
 #include "core/single_flight.h"
 #include "services/form_upload.h"
+#include "services/net_client.h"
 #include "services/session.h"
 
 Notifier<QMap<qint64, AudioInfo>> AudiobookApi::publishedIds;
@@ -217,4 +218,8 @@ QString bnDuration(qint64 seconds, bool shortForm) {
   QString out = bnNum(h) + u' ' + (shortForm ? QStringLiteral("ঘ") : QStringLiteral("ঘণ্টা"));
   if (m >= 1) out += u' ' + bnNum(m) + u' ' + minutes;
   return out;
+}
+
+QString AudiobookApi::chapterStreamUrl(const Json& chapterId) {
+  return NetClient::apiUrl(QStringLiteral("audio_stream.php")) + QStringLiteral("?ch=") + textForm(chapterId);
 }

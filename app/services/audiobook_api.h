@@ -59,6 +59,8 @@ class AudiobookApi {
                                           QString fileName);
   // 24 lowercase hexadecimal digits from the system's secure random source.
   static QString _uploadId();
+  // The address a chapter streams from: the API's audio_stream.php with the chapter id as `ch`.
+  static QString chapterStreamUrl(const Json& chapterId);
   // Forgets the published list and the time of its last refresh, as a restart would.
   static void resetForTests();
 };

@@ -12,8 +12,6 @@
 #include "core/notifier.h"
 #include "services/api_reply.h"
 
-class QWidget;
-
 // Named parameters of BrowseApi::getBrowseBooks.
 struct BrowseBooksQuery {
   bool audioOnly = false;
@@ -147,8 +145,4 @@ class BrowseSaved {
   static QCoro::Task<ApiReply> _toggle(qint64 id);
 
   static void resetForTests();
-
-  // ---- UI (widgets/browse_saved_toggle.cpp) ----
-  // The bookmark tap: the login gate, the toggle, and a snack bar while the context lives.
-  static QCoro::Task<> toggle(QWidget* context, Json row);
 };

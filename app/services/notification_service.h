@@ -11,9 +11,6 @@
 #include "core/json.h"
 #include "core/notifier.h"
 
-class Navigator;
-class Messenger;
-
 // One push message as the messaging service hands it over.
 struct PushMessage {
   struct Notification {
@@ -37,9 +34,6 @@ class NotificationService {
   static inline const QString kListKey = QStringLiteral("vellumo_notifications");
   static inline const QString kLastReadKey = QStringLiteral("vellumo_notif_last_read");
 
-  // The app's navigator and snack-bar messenger, reachable from outside any page (UI layer).
-  static Navigator* navigatorKey();
-  static Messenger* messengerKey();
   // Unread notifications; only ever set back to 0 here.
   static Notifier<int> unreadCount;
 

@@ -1,6 +1,8 @@
 #include "services/pd_author_api.h"
 
+#include "core/prefs.h"
 #include "services/form_upload.h"
+#include "services/net_client.h"
 #include "services/session.h"
 
 namespace {
@@ -61,4 +63,51 @@ QString PdAuthorApi::safePhotoName(const QString& picked) {
     name += c;
   }
   return name.trimmed().isEmpty() ? QStringLiteral("author.jpg") : name;
+}
+
+// ---- The names behind the gold tick ----
+
+Notifier<QSet<QString>> PdAuthors::names;
+bool PdAuthors::started_ = false;
+
+bool PdAuthors::isPdName(const QString& name) { return names.value().contains(name.trimmed()); }
+
+bool PdAuthors::_apply(const Json& reply) {
+  if (!reply.is_object()) return true;
+  const Json& list = json::at(reply, "names");
+  if (!list.is_null() && !list.is_array()) return false;
+  QSet<QString> next;
+  if (list.is_array())
+    for (const Json& entry : list) next.insert(textForm(entry).trimmed());
+  // Listeners hear every update, also one that changes nothing.
+  if (next == names.value())
+    names.notify();
+  else
+    names.set(std::move(next));
+  return true;
+}
+
+QCoro::Task<> PdAuthors::init() {
+  if (started_) co_return;
+  started_ = true;
+
+  if (const auto cached = Prefs::main().getString(kPrefsKey)) {
+    if (const auto decoded = json::parse(cached->toUtf8())) _apply(*decoded);
+  }
+
+  const NetResult result =
+      co_await NetClient::post(NetClient::apiUrl(kEndpoint), QStringLiteral("{}"), NetClient::jsonHeaders());
+  if (!result.ok()) co_return;
+  const QString body = result.response->text;
+  const auto decoded = json::parse(body.toUtf8());
+  if (!decoded || !decoded->is_object()) co_return;
+  const Json& success = json::at(*decoded, "success");
+  if (!isTrue(success)) co_return;
+  if (!_apply(*decoded)) co_return;
+  Prefs::main().setString(kPrefsKey, body);
+}
+
+void PdAuthors::resetForTests() {
+  started_ = false;
+  names.set({});
 }

@@ -3,11 +3,14 @@
 // stories are submitted. A record (`id`, `name`, `bio`, `lifespan`, `is_verified`,
 // `profile_picture_url`, `story_count`, `approved_count`) travels exactly as the service sent it.
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
 
+#include "core/json.h"
+#include "core/notifier.h"
 #include "services/api_reply.h"
 
 class PdAuthorApi {
@@ -37,4 +40,30 @@ class PdAuthorApi {
   // The picked file's name as the photo part carries it: the base name without quotes, backslashes,
   // line breaks or other control characters; "author.jpg" when nothing is left.
   static QString safePhotoName(const QString& picked);
+};
+
+// The run-wide set of public-domain author names behind the gold tick: kept in the preferences
+// store and asked for once per run.
+class PdAuthors {
+ public:
+  PdAuthors() = delete;
+  static inline const QString kPrefsKey = QStringLiteral("pd_author_names_v1");
+  static inline const QString kEndpoint = QStringLiteral("pd_author_names.php");
+
+  // The trimmed public-domain author names; each update replaces the whole set and tells every
+  // listener, also when the contents did not change.
+  static Notifier<QSet<QString>> names;
+
+  // First call of the run only: the cached names, then the service's. Never fails.
+  static QCoro::Task<> init();
+  // True when the trimmed name is in the current set.
+  static bool isPdName(const QString& name);
+  // Replaces the set from a decoded reply; ignores anything but a JSON object. False when `names`
+  // is present but not a list (the caller swallows it and keeps what it had).
+  static bool _apply(const Json& reply);
+  // Tests: forget the once-per-run flag and the names.
+  static void resetForTests();
+
+ private:
+  static bool started_;
 };

@@ -2,14 +2,10 @@
 // Platform flags used all over the app.
 #include <QtGlobal>
 
-class QWidget;
-
 class PlatformInfo {
  public:
   static constexpr bool isDesktop = true;
   static constexpr bool isMobile = false;
   // Wide from a logical window width of 1000 on (exactly 1000 counts as wide).
   static bool isWideWidth(double logicalWidth) { return logicalWidth >= 1000.0; }
-  // For a widget: the width of its window.
-  static bool isWide(const QWidget* context);
 };

@@ -1,9 +1,11 @@
+#include "platform_info_ui.h"
+
 #include <QWidget>
 
 #include "services/platform_info.h"
 
-bool PlatformInfo::isWide(const QWidget* context) {
+bool isWideWindow(const QWidget* context) {
   if (!context) return false;
   const QWidget* w = context->window();
-  return isWideWidth(w ? w->width() : context->width());
+  return PlatformInfo::isWideWidth(w ? w->width() : context->width());
 }

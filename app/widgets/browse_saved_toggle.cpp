@@ -1,5 +1,5 @@
-// The UI step of a bookmark tap: the login gate before the toggle and the snack bar after it.
-// The state and the request stay in services/browse_api.
+#include "browse_saved_toggle.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -16,7 +16,7 @@ const QString kNotSaved = QStringLiteral("সংরক্ষণ করা যা
 constexpr qint64 kSnackMs = 2000;
 }  // namespace
 
-QCoro::Task<> BrowseSaved::toggle(QWidget* context, Json row) {
+QCoro::Task<> toggleBrowseSaved(QWidget* context, Json row) {
   QPointer<QWidget> ctx(context);
   const qint64 id = browseIdOf(row);
   if (id <= 0) co_return;
@@ -26,7 +26,7 @@ QCoro::Task<> BrowseSaved::toggle(QWidget* context, Json row) {
   texts.reason = kReason;
   // False also after the sheet's own sign-in buttons: the tap does not go on by itself.
   if (!co_await LoginGate::require(context, texts)) co_return;
-  const ApiReply r = co_await _toggle(id);
+  const ApiReply r = co_await BrowseSaved::_toggle(id);
   if (!ctx) co_return;
   Messenger* m = Messenger::of(ctx);
   if (!m) co_return;

@@ -56,8 +56,16 @@ class PaintTally : public QObject {
  public:
   bool eventFilter(QObject* o, QEvent* e) override {
     if (e->type() == QEvent::Paint) {
-      auto& [count, pixels] =
-          tally_[QString::fromUtf8(o->metaObject()->className()) + u' ' + o->objectName()];
+      QString key = QString::fromUtf8(o->metaObject()->className()) + u' ' + o->objectName();
+      // An unnamed widget is told apart by its nearest named (or classed) ancestor.
+      if (o->objectName().isEmpty())
+        for (const QObject* up = o->parent(); up; up = up->parent())
+          if (!up->objectName().isEmpty() || qstrcmp(up->metaObject()->className(), "QWidget") != 0) {
+            key += QStringLiteral(" in ") + QString::fromUtf8(up->metaObject()->className()) + u' ' +
+                   up->objectName();
+            break;
+          }
+      auto& [count, pixels] = tally_[key];
       ++count;
       for (const QRect& r : static_cast<QPaintEvent*>(e)->region()) pixels += qint64(r.width()) * r.height();
     }

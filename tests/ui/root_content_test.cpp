@@ -23,6 +23,7 @@
 #include "shell_hooks.h"
 #include "test_support.h"
 #include "theme/app_theme.h"
+#include "theme/platform_info_ui.h"
 #include "vellumo_app.h"
 
 using testsupport::Isolation;
@@ -88,9 +89,9 @@ TEST(RootContent, CentresAColumnOfAtMost1400) {
 
   EXPECT_TRUE(PlatformInfo::isWideWidth(1000));
   EXPECT_FALSE(PlatformInfo::isWideWidth(999.5));
-  EXPECT_TRUE(PlatformInfo::isWide(app.navigator()));
+  EXPECT_TRUE(isWideWindow(app.navigator()));
   app.resize(900, 700);
-  EXPECT_FALSE(PlatformInfo::isWide(app.navigator()));
+  EXPECT_FALSE(isWideWindow(app.navigator()));
 }
 
 TEST(RootContent, RendersInBothModes) {

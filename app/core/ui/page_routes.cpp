@@ -32,3 +32,9 @@ bool PageRoutes::open(const QWidget* context, PageRoute route, const QVariant& a
   nav->open(page);
   return true;
 }
+
+QCoro::Task<QVariant> PageRoutes::push(Navigator* nav, PageRoute route, QVariant argument) {
+  QWidget* page = nav ? make(route, argument) : nullptr;
+  if (!page) co_return QVariant();
+  co_return co_await nav->push(page);
+}

@@ -1,11 +1,15 @@
 #pragma once
-// The navigation seam of shared widgets: a widget that opens a page (the sign-in page from the
-// login gate, the cart from the cart button, an audiobook from its entry card) names the page
-// here instead of including it, as widgets never include screens. The shell registers one
-// factory per page at start-up.
+// The navigation seam of shared widgets and of the areas: a widget that opens a page (the sign-in
+// page from the login gate, the cart from the cart button, an audiobook from its entry card) names
+// the page here instead of including it, as widgets never include screens; a page that opens a page
+// many areas open (a story, a writer's profile) names it here too, so the areas do not include each
+// other. The shell registers one factory per page at start-up.
 #include <QVariant>
 #include <functional>
 
+#include <qcoro/qcorotask.h>
+
+class Navigator;
 class QWidget;
 
 enum class PageRoute {
@@ -13,6 +17,11 @@ enum class PageRoute {
   signUp,           // the sign-in page on its sign-up side
   cart,             // the cart
   audiobookDetail,  // an audiobook's detail page; argument: the story id (qint64)
+  storyDetail,      // a story's page; argument: the story id (qint64)
+  writerProfile,    // a writer's profile; argument: the writer's user id (int)
+  myLines,          // the reader's saved and highlighted lines
+  myFollowers,      // the signed-in writer's followers
+  newPdAuthor,      // the public-domain author editor for a new author, popped with the record's JSON text
 };
 
 class PageRoutes {
@@ -27,4 +36,7 @@ class PageRoutes {
   // Puts a new page for the route on top of the navigator of `context`; false when the route
   // has no page or there is no navigator.
   static bool open(const QWidget* context, PageRoute route, const QVariant& argument = {});
+  // Pushes a new page for the route on `nav` and yields what it was popped with; an empty value at
+  // once when the route has no page.
+  static QCoro::Task<QVariant> push(Navigator* nav, PageRoute route, QVariant argument = {});
 };

@@ -1,3 +1,4 @@
+#include "core/dates.h"
 #include "screens/admin/notify_log_screen.h"
 
 #include <QLineEdit>
@@ -12,7 +13,6 @@
 #include "core/ui/page_guard.h"
 #include "core/ui/scroll_list.h"
 #include "screens/crm/crm_reader_profile_screen.h"
-#include "screens/crm/crm_screen.h"
 #include "services/notify_api.h"
 #include "widgets/comm/comm_feedback.h"
 #include "widgets/comm/comm_kit.h"

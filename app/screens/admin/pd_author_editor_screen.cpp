@@ -1,3 +1,4 @@
+#include "core/ui/page_routes.h"
 #include "screens/admin/pd_author_editor_screen.h"
 
 #include <QHBoxLayout>
@@ -17,8 +18,6 @@
 #include "core/ui/overlay.h"
 #include "core/ui/page_guard.h"
 #include "platform/platform.h"
-#include "screens/admin/pd_author_parts.h"
-#include "screens/audience/writer_profile_screen.h"
 #include "screens/studio/story_submission_screen.h"
 #include "screens/studio/writer_story_detail_screen.h"
 #include "services/pd_author_api.h"
@@ -26,6 +25,7 @@
 #include "widgets/elided_line.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
+#include "widgets/people/pd_author_parts.h"
 #include "widgets/people/pd_avatar.h"
 #include "widgets/people/verified_badge.h"
 #include "widgets/studio/studio_area_field.h"
@@ -243,8 +243,7 @@ QCoro::Task<> PdAuthorEditorScreen::_openStory(Json story) {
 QCoro::Task<> PdAuthorEditorScreen::_openProfile() {
   Navigator* nav = Navigator::of(this);
   if (!nav) co_return;
-  QWidget* profile = new WriterProfileScreen(int(_id()));
-  co_await nav->push(profile);
+  co_await PageRoutes::push(nav, PageRoute::writerProfile, QVariant::fromValue(int(_id())));
 }
 
 // ---- building ---------------------------------------------------------------------------------------

@@ -7,9 +7,9 @@
 #include "core/ui/layouts.h"
 #include "core/ui/navigator.h"
 #include "core/ui/page_guard.h"
+#include "core/ui/page_routes.h"
 #include "core/ui/scroll_list.h"
 #include "performance_widgets.h"
-#include "screens/community/my_followers_screen.h"
 #include "services/writer_analytics_api.h"
 #include "widgets/colour_label.h"
 #include "widgets/lux/lux_kit.h"
@@ -61,7 +61,7 @@ QCoro::Task<> WriterPerformanceTab::_load() {
 
 void WriterPerformanceTab::openFollowers() {
   Navigator* nav = Navigator::of(this);
-  if (nav) nav->push(new MyFollowersScreen);
+  if (nav) PageRoutes::push(nav, PageRoute::myFollowers);
 }
 
 void WriterPerformanceTab::rebuild() {

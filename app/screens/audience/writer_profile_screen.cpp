@@ -1,3 +1,4 @@
+#include "core/ui/page_routes.h"
 #include "screens/audience/writer_profile_screen.h"
 
 #include <QEvent>
@@ -18,7 +19,6 @@
 #include "core/ui/page_guard.h"
 #include "core/ui/scroll_list.h"
 #include "screens/audience/writer_profile_parts.h"
-#include "screens/story/story_detail_screen.h"
 #include "services/api_service.h"
 #include "services/app_links.h"
 #include "services/session.h"
@@ -28,6 +28,7 @@
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/lux/lux_page_parts.h"
 #include "widgets/lux/lux_ui.h"
+#include "widgets/share/app_links_sheet.h"
 
 namespace {
 
@@ -166,7 +167,7 @@ QCoro::Task<> WriterProfileScreen::_toggleWish(Json story) {
   _snack(message);
 }
 
-void WriterProfileScreen::_share() { AppLinks::shareAuthor(this, _name(), _isOwn(), Json(writerUserId_)); }
+void WriterProfileScreen::_share() { shareAuthorPage(this, _name(), _isOwn(), Json(writerUserId_)); }
 
 void WriterProfileScreen::_snack(const QString& text) {
   Messenger* m = Messenger::of(this);
@@ -311,7 +312,7 @@ void WriterProfileScreen::_switchTab(const QString& key, bool scroll) {
 void WriterProfileScreen::_openBook(const Json& story) {
   const qint64 id = asInt(json::at(story, "id"));
   if (id <= 0) return;
-  if (Navigator* nav = Navigator::of(this)) nav->open(new StoryDetailScreen(id));
+  PageRoutes::open(this, PageRoute::storyDetail, QVariant::fromValue(id));
 }
 
 void WriterProfileScreen::setGrid(bool grid) {

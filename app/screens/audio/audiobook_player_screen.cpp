@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "audio_widgets.h"
+#include "core/ui/page_routes.h"
 #include "core/ui/paint_fx.h"
 #include "core/ui/layouts.h"
 #include "core/ui/icon.h"
@@ -20,7 +21,6 @@
 #include "core/ui/scroll_list.h"
 #include "core/ui/page_guard.h"
 #include "screens/purchase/buy_book_screen.h"
-#include "screens/story/story_detail_screen.h"
 #include "services/audio_offline_service.h"
 #include "services/audio_player_service.h"
 #include "services/audiobook_api.h"
@@ -941,7 +941,8 @@ QCoro::Task<> AudiobookPlayerScreen::_onLocked() {
     co_return;
   }
   if (!self->onBuyBook_) {
-    nav->open(new StoryDetailScreen(b.storyId));
+    if (QWidget* page = PageRoutes::make(PageRoute::storyDetail, QVariant::fromValue(b.storyId)))
+      nav->open(page);
     co_return;
   }
   const std::function<void()> buyBook = self->onBuyBook_;

@@ -22,7 +22,6 @@
 #include "services/audio_player_service.h"
 #include "services/audiobook_api.h"
 #include "services/audiobook_records.h"
-#include "services/net_client.h"
 #include "widgets/audio/audio_glyphs.h"
 #include "widgets/audio/audio_text.h"
 #include "widgets/colour_label.h"
@@ -444,8 +443,7 @@ QCoro::Task<> AudiobookEditScreen::_listen(int index) {
     ch["n"] = i + 1;
     ch["title"] = json::at(c, "title");
     ch["duration_sec"] = json::at(c, "duration_sec");
-    ch["url"] = json::of(NetClient::apiUrl(QStringLiteral("audio_stream.php")) + QStringLiteral("?ch=") +
-                         textForm(json::at(c, "id")));
+    ch["url"] = json::of(AudiobookApi::chapterStreamUrl(json::at(c, "id")));
     list.push_back(std::move(ch));
   }
   m["chapters"] = std::move(list);

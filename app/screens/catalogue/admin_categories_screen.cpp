@@ -11,8 +11,9 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "catalogue_widgets.h"
 #include "core/bn_text.h"
+#include "core/ui/back_arrow.h"
+#include "core/ui/busy_arc.h"
 #include "core/ui/fonts.h"
 #include "core/ui/icon.h"
 #include "core/ui/messenger.h"

@@ -11,9 +11,10 @@
 #include <cmath>
 
 #include "authors_section.h"
-#include "catalogue_widgets.h"
 #include "core/bn_text.h"
+#include "core/ui/busy_arc.h"
 #include "core/ui/icon.h"
+#include "core/ui/max_width_column.h"
 #include "core/ui/navigator.h"
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"

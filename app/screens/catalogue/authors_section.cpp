@@ -6,14 +6,14 @@
 #include <cmath>
 
 #include "all_authors_screen.h"
-#include "catalogue_widgets.h"
 #include "core/bn_text.h"
+#include "core/ui/busy_arc.h"
 #include "core/ui/navigator.h"
 #include "core/ui/net_image.h"
+#include "core/ui/page_routes.h"
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
 #include "core/ui/page_guard.h"
-#include "screens/audience/writer_profile_screen.h"
 #include "services/story_extra_api.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/people/verified_badge.h"
@@ -27,7 +27,7 @@ bool _openAuthor(QWidget* context, const Json& author) {
   if (id <= 0 || id > std::numeric_limits<int>::max()) return false;
   Navigator* nav = Navigator::of(context);
   if (!nav) return false;
-  nav->push(new WriterProfileScreen(int(id)));
+  PageRoutes::push(nav, PageRoute::writerProfile, QVariant::fromValue(int(id)));
   return true;
 }
 

@@ -19,10 +19,11 @@
 #include "core/ui/icon.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
+#include "core/ui/page_routes.h"
 #include "core/ui/paint.h"
-#include "screens/story/story_detail_screen.h"
 #include "services/browse_api.h"
 #include "widgets/audio/audio_badge.h"
+#include "widgets/browse_saved_toggle.h"
 #include "widgets/lux/lux_icons.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/press_feedback.h"
@@ -45,7 +46,8 @@ bool isExclusive(const Json& row) {
 void openBook(QWidget* context, const Json& row) {
   const qint64 id = browseIdOf(row);
   if (id <= 0 || !context) return;
-  if (Navigator* nav = Navigator::of(context)) nav->push(new StoryDetailScreen(id));
+  if (Navigator* nav = Navigator::of(context))
+    PageRoutes::push(nav, PageRoute::storyDetail, QVariant::fromValue(id));
 }
 
 LuxTextStyle serif(const QColor& colour, double size) {
@@ -286,7 +288,7 @@ void SaveButton::mouseReleaseEvent(QMouseEvent* e) {
   down_ = false;
   e->accept();
   if (!rect().contains(e->position().toPoint()) || id_ <= 0) return;
-  BrowseSaved::toggle(this, row_);
+  toggleBrowseSaved(this, row_);
 }
 
 // ---- cover block ----

@@ -14,7 +14,7 @@
 
 #include "browse_cards.h"
 #include "browse_links.h"
-#include "catalogue_widgets.h"
+#include "core/ui/busy_arc.h"
 #include "core/ui/layouts.h"
 #include "core/ui/fonts.h"
 #include "core/ui/icon.h"

@@ -7,13 +7,14 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "catalogue_widgets.h"
+#include "core/ui/back_arrow.h"
+#include "core/ui/busy_arc.h"
 #include "core/ui/fonts.h"
 #include "core/ui/navigator.h"
+#include "core/ui/page_routes.h"
 #include "core/ui/paint.h"
 #include "core/ui/page_guard.h"
 #include "genre_book_card.h"
-#include "screens/story/story_detail_screen.h"
 #include "services/browse_api.h"
 #include "widgets/press_feedback.h"
 #include "widgets/colour_label.h"
@@ -218,5 +219,5 @@ void CategoryBrowseScreen::paintEvent(QPaintEvent*) {
 QCoro::Task<> CategoryBrowseScreen::openStory(qint64 id) {
   Navigator* nav = Navigator::of(this);
   if (!nav) co_return;
-  co_await nav->push(new StoryDetailScreen(id));
+  co_await PageRoutes::push(nav, PageRoute::storyDetail, QVariant::fromValue(id));
 }

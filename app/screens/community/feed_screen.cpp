@@ -22,10 +22,10 @@
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
 #include "core/ui/page_guard.h"
+#include "core/ui/page_routes.h"
 #include "core/ui/paint.h"
 #include "core/ui/scroll_list.h"
 #include "screens/community/feed_card.h"
-#include "screens/story/story_detail_screen.h"
 #include "services/feed_api.h"
 #include "services/live_api.h"
 #include "theme/app_theme.h"
@@ -590,7 +590,7 @@ QCoro::Task<> FeedScreen::_openStory(Json item) {
   if (id <= 0) co_return;
   Navigator* nav = Navigator::of(this);
   if (!nav) co_return;
-  co_await nav->push(new StoryDetailScreen(id));
+  co_await PageRoutes::push(nav, PageRoute::storyDetail, QVariant::fromValue(id));
 }
 
 QCoro::Task<> FeedScreen::_toggleLike(std::shared_ptr<Json> item, std::optional<QPointF> at) {

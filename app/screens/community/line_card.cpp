@@ -18,9 +18,9 @@
 #include "core/ui/net_image.h"
 #include "core/ui/overlay.h"
 #include "core/ui/page_guard.h"
+#include "core/ui/page_routes.h"
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
-#include "screens/story/story_detail_screen.h"
 #include "services/quote_api.h"
 #include "widgets/add_quote_sheet.h"
 #include "widgets/audio/audio_text.h"
@@ -215,7 +215,7 @@ QCoro::Task<> LinesTabState::_openBook(Json item) {
   if (storyId <= 0) co_return;
   Navigator* nav = Navigator::of(this);
   if (!nav) co_return;
-  co_await nav->push(new StoryDetailScreen(storyId));
+  co_await PageRoutes::push(nav, PageRoute::storyDetail, QVariant::fromValue(storyId));
 }
 
 QCoro::Task<> LinesTabState::_delete(Json item) {

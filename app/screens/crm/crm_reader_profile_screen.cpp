@@ -408,315 +408,324 @@ QCoro::Task<> CrmReaderProfileScreen::_addTag() {
 }
 
 QList<QWidget*> CrmReaderProfileScreen::sections(const Lux& lux, const Json& reply) {
-  QPointer<CrmReaderProfileScreen> self(this);
-  const QString from = from_, to = to_;
-  const auto openStory = [self, from, to](qint64 id, const QString& title) {
-    return [self, id, from, to, title]() {
-      if (self) crm::_openStory(self, id, from, to, title);
-    };
-  };
   const Json insights = lxM(json::at(reply, "insights"));
   const Json user = lxM(json::at(reply, "user"));
   QList<QWidget*> items;
   items << identity(lux, reply);
-
-  const Json& next = json::at(insights, "next_action");
-  if (next.is_string() && !asText(next).isEmpty()) {
-    auto* row = new QWidget;
-    auto* rl = new QHBoxLayout(row);
-    rl->setContentsMargins(0, 0, 0, 0);
-    rl->setSpacing(12);
-    // The sparkle on a round gold badge.
-    auto* badge = new crm::CrmTint(lux.gold(), 20);
-    badge->setObjectName(QStringLiteral("crmNextActionBadge"));
-    badge->setFixedSize(40, 40);
-    auto* bl = new QVBoxLayout(badge);
-    bl->setContentsMargins(0, 0, 0, 0);
-    bl->addWidget(new CommIcon(QStringLiteral("auto_awesome"), 22, [](const Lux& l) { return l.gold(); }), 0,
-                  Qt::AlignCenter);
-    rl->addWidget(badge, 0, Qt::AlignTop);
-    auto* text = crmText(
-        asText(next), crm_lux::luxFont(12.5), [](const Lux& l) { return l.ink(); }, 1.45);
-    text->setObjectName(QStringLiteral("crmNextAction"));
-    rl->addWidget(crm::crmColumn({crm::rpInk(QStringLiteral("পরবর্তী সেরা পদক্ষেপ"), 13.5, 800), text}, 4), 1);
-    auto* panel = new crm_lux::LuxPanel(row, crm_lux::LuxPanel::usualPadding(), lux.amber());
-    panel->setObjectName(QStringLiteral("crmNextActionPanel"));
-    items << panel;
-  }
-
-  {
-    const Json lifetime = lxM(json::at(reply, "lifetime"));
-    const auto n = [](const Json& m, const char* k) { return lxN(json::at(m, k)); };
-    QList<QWidget*> tiles{
-        new crm_lux::LuxStat(
-            QStringLiteral("মোট পড়ার সময়"), double(n(lifetime, "seconds")),
-            [](double v) { return crm_lux::lxDur(v); }, lux.green(), QStringLiteral("timer"), std::nullopt,
-            QStringLiteral("এই সময়ে ") + crm_lux::lxDur(double(n(lxM(json::at(reply, "period")), "seconds"))),
-            {}, false, 0),
-        new crm_lux::LuxStat(
-            QStringLiteral("সক্রিয় দিন"), double(n(lifetime, "active_days")),
-            [](double v) { return lxFmt(v); }, lux.gold(), QStringLiteral("calendar_month"), std::nullopt,
-            QStringLiteral("শেষ ২৮ দিনে ") + toBn(n(insights, "days28")) + QStringLiteral(" দিন"), {}, false,
-            1),
-        new crm_lux::LuxStat(
-            QStringLiteral("গল্প পড়েছেন"), double(n(lifetime, "stories")), [](double v) { return lxFmt(v); },
-            lux.blue(), QStringLiteral("menu_book"), std::nullopt,
-            QStringLiteral("পুরো শেষ ") + toBn(n(lifetime, "completed_stories")) + QStringLiteral("টি"), {},
-            false, 2),
-        new crm_lux::LuxStat(
-            QStringLiteral("চলতি ধারাবাহিকতা"), lxD(json::at(insights, "streak")),
-            [](double v) { return toBn(qint64(std::llround(v))) + QStringLiteral(" দিন"); }, lux.amber(),
-            QStringLiteral("local_fire_department"), std::nullopt,
-            QStringLiteral("সর্বোচ্চ ") + toBn(n(insights, "best_streak")) + QStringLiteral(" দিন"), {}, false,
-            3)};
-    for (int i = 0; i < tiles.size(); ++i) {
-      tiles[i]->setObjectName(QStringLiteral("crmReaderKpi"));
-      tiles[i]->setProperty("crmIndex", i);
-    }
-    auto* holder = new QWidget;
-    auto* hl = new QVBoxLayout(holder);
-    hl->setContentsMargins(0, 0, 0, 14);
-    hl->addWidget(crm_lux::luxGrid(holder, tiles));
-    items << holder;
-  }
-
-  {
-    const Json parts = lxM(json::at(insights, "engagement_parts"));
-    // Centred with wide gaps; a narrow window takes the third ring onto a line of its own.
-    QWidget* rings =
-        flowRow({crm::_ringStat(QStringLiteral("সাম্প্রতিকতা"), lxN(json::at(parts, "recency")), lux.blue()),
-                 crm::_ringStat(QStringLiteral("নিয়মিততা"), lxN(json::at(parts, "frequency")), lux.gold()),
-                 crm::_ringStat(QStringLiteral("গভীরতা"), lxN(json::at(parts, "depth")), lux.violet())},
-                28, 12, Qt::AlignHCenter | Qt::AlignTop);
-    rings->setObjectName(QStringLiteral("crmRhythmRings"));
-    const Json& risk = json::at(insights, "risk");
-    QList<QWidget*> facts{
-        crm::_factChip(QStringLiteral("schedule"), crm::crmFavouriteHour(json::at(insights, "hour"))),
-        crm::_factChip(QStringLiteral("timer"),
-                       QStringLiteral("প্রতি বৈঠকে গড়ে ") +
-                           crm_lux::lxDur(double(lxN(json::at(insights, "avg_session"))))),
-        crm::_factChip(QStringLiteral("shield"), QStringLiteral("হারানোর ঝুঁকি: ") +
-                                                     (risk.is_null() ? QStringLiteral("—") : asText(risk))),
-        crm::_factChip(QStringLiteral("history"), crm::crmDaysSince(json::at(insights, "days_since")))};
-    auto* panel =
-        crm::crmSection(QStringLiteral("পাঠকের ছন্দ"),
-                        QStringLiteral("এনগেজমেন্ট স্কোর = সাম্প্রতিকতা ৪০% + নিয়মিততা ৩৫% + গভীরতা ২৫%"),
-                        {rings, crm::crmWrapRow(facts, 8, 8)});
-    panel->setObjectName(QStringLiteral("crmRhythm"));
-    items << panel;
-  }
-
+  if (QWidget* next = nextActionCard(lux, insights)) items << next;
+  items << figuresCard(lux, reply, insights);
+  items << rhythmCard(lux, insights);
   items << _commsPanel(lux, json::at(reply, "messages"), isTrue(json::at(reply, "email_optout")),
                        json::at(reply, "returns"), asText(json::at(user, "name")),
                        isTrue(json::at(reply, "no_contact")));
-
-  // Favourite categories.
-  {
-    const Json& prefs = lxL(json::at(reply, "preferences"));
-    QList<QWidget*> rows;
-    if (prefs.empty()) rows << new crm_lux::LuxEmpty(QStringLiteral("এখনো বলা যাচ্ছে না"));
-    const QString ranks[] = {QStringLiteral("১ম"), QStringLiteral("২য়"), QStringLiteral("৩য়")};
-    int i = 0;
-    for (const Json& p : prefs) {
-      const QString name = asText(json::at(p, "name"));
-      const qint64 pct = lxN(json::at(p, "pct"));
-      auto* bar = new crm_lux::LuxBar(
-          i < 3 ? ranks[i] + QStringLiteral(" · ") + name : name, double(pct) / 100.0,
-          toBn(pct) + QStringLiteral("%"), i < 3 ? lux.gold() : crm::crmGrey(lux.isDark),
-          crm_lux::lxDur(double(lxN(json::at(p, "secs")))), {},
-          new CategoryIconBadge(name, asText(json::at(p, "icon")), std::nullopt, 28, i == 0, false), i);
-      bar->setObjectName(QStringLiteral("crmFavourite"));
-      rows << bar;
-      ++i;
-    }
-    auto* panel = crm::crmSection(
-        QStringLiteral("পছন্দের ক্যাটাগরি"),
-        QStringLiteral("পড়ার সময়ের ভাগ · একাধিক ক্যাটাগরির গল্পে যোগফল ১০০%-এর বেশি হতে পারে"), rows);
-    panel->setObjectName(QStringLiteral("crmFavourites"));
-    items << panel;
-  }
-
-  const Json& recs = lxL(json::at(insights, "recommendations"));
-  if (!recs.empty()) {
-    QList<QWidget*> rows;
-    for (const Json& r : recs) {
-      const bool paid = isTrue(json::at(r, "paid"));
-      auto* row =
-          crm::rpRow(QStringLiteral("bookmark_add"), lux.teal(),
-                     {crm::rpInk(asText(json::at(r, "story_title"))),
-                      crm::crmSmall(asText(json::at(r, "author_name")) + QStringLiteral(" · শেষ ৩০ দিনে ") +
-                                        lxFmt(double(lxN(json::at(r, "readers")))) + QStringLiteral(" পাঠক"),
-                                    1)},
-                     new crm_lux::LuxBadge(paid ? QStringLiteral("পেইড") : QStringLiteral("ফ্রি"),
-                                           paid ? lux.violet() : lux.green()),
-                     openStory(lxN(json::at(r, "id")), asText(json::at(r, "story_title"))));
-      row->setObjectName(QStringLiteral("crmRecommendation"));
-      rows << row;
-    }
-    auto* panel =
-        crm::crmSection(QStringLiteral("এই পাঠককে যা পড়তে বলা যায়"),
-                        QStringLiteral("পছন্দের ক্যাটাগরির জনপ্রিয় গল্প, যা এখনো পড়েননি"), rows, lux.teal());
-    panel->setObjectName(QStringLiteral("crmRecommendations"));
-    items << panel;
-  }
-
-  {
-    const Json purchases = lxM(json::at(reply, "purchases"));
-    const Json& list = lxL(json::at(purchases, "list"));
-    QList<QWidget*> rows;
-    if (list.empty()) rows << new crm_lux::LuxEmpty(QStringLiteral("এখনো কোনো বই কেনেননি"));
-    for (const Json& p : list) {
-      const QString status = asText(json::at(p, "status"));
-      auto* badge = status == QLatin1String("verified")
-                        ? new crm_lux::LuxBadge(QStringLiteral("যাচাই হয়েছে"), lux.green())
-                    : status == QLatin1String("revoked")
-                        ? new crm_lux::LuxBadge(QStringLiteral("বাতিল"), lux.red())
-                        : new crm_lux::LuxBadge(QStringLiteral("অপেক্ষায়"), lux.amber());
-      auto* row =
-          crm::rpRow(QStringLiteral("book"), lux.gold(),
-                     {crm::rpInk(asText(json::at(p, "story_title"))),
-                      crm::crmSmall(crm_lux::lxWhen(json::at(p, "created_at")), 1)},
-                     badge, openStory(lxN(json::at(p, "story_id")), asText(json::at(p, "story_title"))));
-      row->setObjectName(QStringLiteral("crmPurchase"));
-      rows << row;
-    }
-    auto* panel = crm::crmSection(
-        QStringLiteral("কেনা বই — ") + toBn(lxN(json::at(purchases, "count"))) + QStringLiteral("টি"), {},
-        rows);
-    panel->setObjectName(QStringLiteral("crmPurchases"));
-    items << panel;
-  }
-
-  {
-    const Json& cart = lxL(json::at(reply, "cart"));
-    QList<QWidget*> cards;
-    if (cart.empty())
-      cards << new crm_lux::LuxEmpty(QStringLiteral("কার্টের কোনো তথ্য নেই (নতুন অ্যাপ সংস্করণ থেকে জমা হয়)"));
-    for (const Json& c : cart) {
-      const QString state = asText(json::at(c, "state"));
-      const bool bought = state == QLatin1String("bought");
-      const QColor color = bought                              ? lux.green()
-                           : state == QLatin1String("removed") ? lux.red()
-                                                               : QColor::fromRgba(crm::kCrmOrange);
-      QList<QWidget*> lines;
-      auto* head = new QWidget;
-      auto* hl = new QHBoxLayout(head);
-      hl->setContentsMargins(0, 0, 0, 0);
-      auto* title = crm::rpInk(asText(json::at(c, "story_title")));
-      title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-      hl->addWidget(title, 1);
-      hl->addWidget(new crm_lux::LuxBadge(bought ? QStringLiteral("কিনেছেন")
-                                          : state == QLatin1String("removed") ? QStringLiteral("সরিয়েছেন")
-                                                                              : QStringLiteral("এখনো কার্টে"),
-                                          color));
-      lines << head;
-      QStringList texts;
-      const auto event = [&](const QString& icon, const QString& label, const Json& at) {
-        auto* l = crm::rpRow(
-            icon, color, {crm::crmSmall(label + QStringLiteral(": ") + crm_lux::lxWhen(at), 1)}, nullptr, {});
-        l->setObjectName(QStringLiteral("crmCartLine"));
-        l->setProperty("crmText", label);
-        lines << l;
-      };
-      event(QStringLiteral("add_shopping_cart"), QStringLiteral("প্রথম রেখেছেন"),
-            json::at(c, "first_added_at"));
-      if (asText(json::at(c, "added_at")) != asText(json::at(c, "first_added_at")))
-        event(QStringLiteral("replay"), QStringLiteral("আবার রেখেছেন"), json::at(c, "added_at"));
-      if (!json::at(c, "removed_at").is_null() && !bought)
-        event(QStringLiteral("remove_shopping_cart"), QStringLiteral("সরিয়েছেন"), json::at(c, "removed_at"));
-      if (!json::at(c, "bought_at").is_null())
-        event(QStringLiteral("verified"), QStringLiteral("কিনেছেন"), json::at(c, "bought_at"));
-      const qint64 adds = lxN(json::at(c, "add_count")), removes = lxN(json::at(c, "remove_count"));
-      if (adds > 1 || removes > 0) {
-        auto* counts = crm::crmSmall(toBn(adds) + QStringLiteral(" বার রেখেছেন · ") + toBn(removes) +
-                                     QStringLiteral(" বার সরিয়েছেন"));
-        counts->setObjectName(QStringLiteral("crmCartCounts"));
-        lines << counts;
-      }
-      auto* card = new crm::RpCartCard(color);
-      auto* cl = new QVBoxLayout(card);
-      cl->setContentsMargins(12, 10, 12, 10);
-      cl->addWidget(crm::crmColumn(lines, 2));
-      cards << card;
-    }
-    auto* panel = crm::crmSection(QStringLiteral("কার্টের ইতিহাস"), {}, cards, lux.violet(), 8);
-    panel->setObjectName(QStringLiteral("crmCartHistory"));
-    items << panel;
-  }
-
-  {
-    const Json& history = lxL(json::at(reply, "history"));
-    QList<QWidget*> rows;
-    if (history.empty()) rows << new crm_lux::LuxEmpty(QStringLiteral("কিছু পড়েননি"));
-    const int shown = s_._showAllHistory ? int(history.size()) : std::min<int>(8, int(history.size()));
-    for (int i = 0; i < shown; ++i) {
-      const Json& h = history[size_t(i)];
-      const qint64 progress = lxN(json::at(h, "progress"));
-      auto* pct = crm::rpInk(toBn(progress) + QStringLiteral("%"), 10, 800);
-      pct->setAlignment(Qt::AlignCenter);
-      auto* ring = new crm_lux::LuxRing(double(progress), 42,
-                                        isTrue(json::at(h, "completed")) ? lux.green() : lux.gold(), pct, 4);
-      QString sub = asText(json::at(h, "author_name")) + QStringLiteral(" · শেষ পড়া ") +
-                    bnLongDate(json::at(h, "last_read"));
-      const qint64 total = lxN(json::at(h, "parts_total"));
-      if (total >= 2) {
-        sub += QStringLiteral(" · ") + toBn(lxN(json::at(h, "parts_read"))) + QStringLiteral("/") +
-               toBn(total) + QStringLiteral(" অংশ");
-        const QString last = asText(json::at(h, "last_part"));
-        if (json::at(h, "last_part").is_string() && !last.isEmpty())
-          sub += QStringLiteral(" · শেষ অংশ: ") + last;
-      }
-      auto* secs = crmText(crm_lux::lxDur(double(lxN(json::at(h, "secs")))), crm_lux::luxFont(12, 800),
-                           [](const Lux& l) { return l.green(); });
-      auto* row =
-          crm::rpRow({}, QColor(), {crm::rpInk(asText(json::at(h, "story_title"))), crm::crmSmall(sub, 2)},
-                     secs, openStory(lxN(json::at(h, "story_id")), asText(json::at(h, "story_title"))));
-      static_cast<QHBoxLayout*>(row->layout())->insertWidget(0, ring, 0, Qt::AlignVCenter);
-      row->setObjectName(QStringLiteral("crmHistoryRow"));
-      row->setProperty("crmSubtitle", sub);
-      rows << row;
-    }
-    if (history.size() > 8) {
-      auto* toggle = new crm::CrmMoreButton(
-          s_._showAllHistory
-              ? QStringLiteral("কম দেখান")
-              : QStringLiteral("সব দেখুন (") + toBn(qint64(history.size()) - 8) + QStringLiteral("টি)"),
-          [self]() {
-            if (!self) return;
-            self->s_._showAllHistory = !self->s_._showAllHistory;
-            self->loader_->rebuild();
-          });
-      toggle->setObjectName(QStringLiteral("crmHistoryToggle"));
-      rows << crm::crmCentred(toggle);
-    }
-    auto* panel = crm::crmSection(QStringLiteral("পড়ার ইতিহাস"),
-                                  toBn(qint64(history.size())) + QStringLiteral("টি গল্প"), rows);
-    panel->setObjectName(QStringLiteral("crmHistory"));
-    items << panel;
-  }
-
-  {
-    const Json& timeline = lxL(json::at(reply, "timeline"));
-    QList<QWidget*> rows;
-    const int count = int(timeline.size());
-    const int shown = std::min(count, std::max(0, s_._tlShown));
-    for (int i = 0; i < shown; ++i) rows << _tlRow(lux, lxM(timeline[size_t(i)]), i == 0, i == shown - 1);
-    if (count > shown) {
-      auto* more = new crm::CrmMoreButton(crm::crmMoreText(count - shown, QStringLiteral("টি")), [self]() {
-        if (!self) return;
-        self->s_._tlShown += 40;
-        self->loader_->rebuild();
-      });
-      more->setObjectName(QStringLiteral("crmTimelineMore"));
-      rows << crm::crmCentred(more);
-    }
-    auto* panel =
-        crm::crmSection(QStringLiteral("কার্যক্রমের টাইমলাইন"),
-                        QStringLiteral("পড়ার ঘটনা দিনে একবার (সেদিন মোট কতক্ষণ)"), rows, QColor(), 0);
-    panel->setObjectName(QStringLiteral("crmTimeline"));
-    items << panel;
-  }
+  items << favouritesCard(lux, reply);
+  if (QWidget* recs = recommendationsCard(lux, insights)) items << recs;
+  items << purchasesCard(lux, reply);
+  items << cartCard(lux, reply);
+  items << historyCard(lux, reply);
+  items << timelineCard(lux, reply);
   return items;
+}
+
+std::function<void()> CrmReaderProfileScreen::storyOpener(qint64 id, const QString& title) {
+  QPointer<CrmReaderProfileScreen> self(this);
+  const QString from = from_, to = to_;
+  return [self, id, from, to, title]() {
+    if (self) crm::_openStory(self, id, from, to, title);
+  };
+}
+
+QWidget* CrmReaderProfileScreen::nextActionCard(const Lux& lux, const Json& insights) {
+  const Json& next = json::at(insights, "next_action");
+  if (!next.is_string() || asText(next).isEmpty()) return nullptr;
+  auto* row = new QWidget;
+  auto* rl = new QHBoxLayout(row);
+  rl->setContentsMargins(0, 0, 0, 0);
+  rl->setSpacing(12);
+  // The sparkle on a round gold badge.
+  auto* badge = new crm::CrmTint(lux.gold(), 20);
+  badge->setObjectName(QStringLiteral("crmNextActionBadge"));
+  badge->setFixedSize(40, 40);
+  auto* bl = new QVBoxLayout(badge);
+  bl->setContentsMargins(0, 0, 0, 0);
+  bl->addWidget(new CommIcon(QStringLiteral("auto_awesome"), 22, [](const Lux& l) { return l.gold(); }), 0,
+                Qt::AlignCenter);
+  rl->addWidget(badge, 0, Qt::AlignTop);
+  auto* text = crmText(
+      asText(next), crm_lux::luxFont(12.5), [](const Lux& l) { return l.ink(); }, 1.45);
+  text->setObjectName(QStringLiteral("crmNextAction"));
+  rl->addWidget(crm::crmColumn({crm::rpInk(QStringLiteral("পরবর্তী সেরা পদক্ষেপ"), 13.5, 800), text}, 4), 1);
+  auto* panel = new crm_lux::LuxPanel(row, crm_lux::LuxPanel::usualPadding(), lux.amber());
+  panel->setObjectName(QStringLiteral("crmNextActionPanel"));
+  return panel;
+}
+
+QWidget* CrmReaderProfileScreen::figuresCard(const Lux& lux, const Json& reply, const Json& insights) {
+  const Json lifetime = lxM(json::at(reply, "lifetime"));
+  const auto n = [](const Json& m, const char* k) { return lxN(json::at(m, k)); };
+  QList<QWidget*> tiles{
+      new crm_lux::LuxStat(
+          QStringLiteral("মোট পড়ার সময়"), double(n(lifetime, "seconds")),
+          [](double v) { return crm_lux::lxDur(v); }, lux.green(), QStringLiteral("timer"), std::nullopt,
+          QStringLiteral("এই সময়ে ") + crm_lux::lxDur(double(n(lxM(json::at(reply, "period")), "seconds"))),
+          {}, false, 0),
+      new crm_lux::LuxStat(
+          QStringLiteral("সক্রিয় দিন"), double(n(lifetime, "active_days")), [](double v) { return lxFmt(v); },
+          lux.gold(), QStringLiteral("calendar_month"), std::nullopt,
+          QStringLiteral("শেষ ২৮ দিনে ") + toBn(n(insights, "days28")) + QStringLiteral(" দিন"), {}, false,
+          1),
+      new crm_lux::LuxStat(
+          QStringLiteral("গল্প পড়েছেন"), double(n(lifetime, "stories")), [](double v) { return lxFmt(v); },
+          lux.blue(), QStringLiteral("menu_book"), std::nullopt,
+          QStringLiteral("পুরো শেষ ") + toBn(n(lifetime, "completed_stories")) + QStringLiteral("টি"), {},
+          false, 2),
+      new crm_lux::LuxStat(
+          QStringLiteral("চলতি ধারাবাহিকতা"), lxD(json::at(insights, "streak")),
+          [](double v) { return toBn(qint64(std::llround(v))) + QStringLiteral(" দিন"); }, lux.amber(),
+          QStringLiteral("local_fire_department"), std::nullopt,
+          QStringLiteral("সর্বোচ্চ ") + toBn(n(insights, "best_streak")) + QStringLiteral(" দিন"), {}, false,
+          3)};
+  for (int i = 0; i < tiles.size(); ++i) {
+    tiles[i]->setObjectName(QStringLiteral("crmReaderKpi"));
+    tiles[i]->setProperty("crmIndex", i);
+  }
+  auto* holder = new QWidget;
+  auto* hl = new QVBoxLayout(holder);
+  hl->setContentsMargins(0, 0, 0, 14);
+  hl->addWidget(crm_lux::luxGrid(holder, tiles));
+  return holder;
+}
+
+QWidget* CrmReaderProfileScreen::rhythmCard(const Lux& lux, const Json& insights) {
+  const Json parts = lxM(json::at(insights, "engagement_parts"));
+  // Centred with wide gaps; a narrow window takes the third ring onto a line of its own.
+  QWidget* rings =
+      flowRow({crm::_ringStat(QStringLiteral("সাম্প্রতিকতা"), lxN(json::at(parts, "recency")), lux.blue()),
+               crm::_ringStat(QStringLiteral("নিয়মিততা"), lxN(json::at(parts, "frequency")), lux.gold()),
+               crm::_ringStat(QStringLiteral("গভীরতা"), lxN(json::at(parts, "depth")), lux.violet())},
+              28, 12, Qt::AlignHCenter | Qt::AlignTop);
+  rings->setObjectName(QStringLiteral("crmRhythmRings"));
+  const Json& risk = json::at(insights, "risk");
+  QList<QWidget*> facts{
+      crm::_factChip(QStringLiteral("schedule"), crm::crmFavouriteHour(json::at(insights, "hour"))),
+      crm::_factChip(
+          QStringLiteral("timer"),
+          QStringLiteral("প্রতি বৈঠকে গড়ে ") + crm_lux::lxDur(double(lxN(json::at(insights, "avg_session"))))),
+      crm::_factChip(QStringLiteral("shield"),
+                     QStringLiteral("হারানোর ঝুঁকি: ") + (risk.is_null() ? QStringLiteral("—") : asText(risk))),
+      crm::_factChip(QStringLiteral("history"), crm::crmDaysSince(json::at(insights, "days_since")))};
+  auto* panel = crm::crmSection(QStringLiteral("পাঠকের ছন্দ"),
+                                QStringLiteral("এনগেজমেন্ট স্কোর = সাম্প্রতিকতা ৪০% + নিয়মিততা ৩৫% + গভীরতা ২৫%"),
+                                {rings, crm::crmWrapRow(facts, 8, 8)});
+  panel->setObjectName(QStringLiteral("crmRhythm"));
+  return panel;
+}
+
+QWidget* CrmReaderProfileScreen::favouritesCard(const Lux& lux, const Json& reply) {
+  const Json& prefs = lxL(json::at(reply, "preferences"));
+  QList<QWidget*> rows;
+  if (prefs.empty()) rows << new crm_lux::LuxEmpty(QStringLiteral("এখনো বলা যাচ্ছে না"));
+  const QString ranks[] = {QStringLiteral("১ম"), QStringLiteral("২য়"), QStringLiteral("৩য়")};
+  int i = 0;
+  for (const Json& p : prefs) {
+    const QString name = asText(json::at(p, "name"));
+    const qint64 pct = lxN(json::at(p, "pct"));
+    auto* bar = new crm_lux::LuxBar(
+        i < 3 ? ranks[i] + QStringLiteral(" · ") + name : name, double(pct) / 100.0,
+        toBn(pct) + QStringLiteral("%"), i < 3 ? lux.gold() : crm::crmGrey(lux.isDark),
+        crm_lux::lxDur(double(lxN(json::at(p, "secs")))), {},
+        new CategoryIconBadge(name, asText(json::at(p, "icon")), std::nullopt, 28, i == 0, false), i);
+    bar->setObjectName(QStringLiteral("crmFavourite"));
+    rows << bar;
+    ++i;
+  }
+  auto* panel = crm::crmSection(
+      QStringLiteral("পছন্দের ক্যাটাগরি"),
+      QStringLiteral("পড়ার সময়ের ভাগ · একাধিক ক্যাটাগরির গল্পে যোগফল ১০০%-এর বেশি হতে পারে"), rows);
+  panel->setObjectName(QStringLiteral("crmFavourites"));
+  return panel;
+}
+
+QWidget* CrmReaderProfileScreen::recommendationsCard(const Lux& lux, const Json& insights) {
+  const Json& recs = lxL(json::at(insights, "recommendations"));
+  if (recs.empty()) return nullptr;
+  QList<QWidget*> rows;
+  for (const Json& r : recs) {
+    const bool paid = isTrue(json::at(r, "paid"));
+    auto* row =
+        crm::rpRow(QStringLiteral("bookmark_add"), lux.teal(),
+                   {crm::rpInk(asText(json::at(r, "story_title"))),
+                    crm::crmSmall(asText(json::at(r, "author_name")) + QStringLiteral(" · শেষ ৩০ দিনে ") +
+                                      lxFmt(double(lxN(json::at(r, "readers")))) + QStringLiteral(" পাঠক"),
+                                  1)},
+                   new crm_lux::LuxBadge(paid ? QStringLiteral("পেইড") : QStringLiteral("ফ্রি"),
+                                         paid ? lux.violet() : lux.green()),
+                   storyOpener(lxN(json::at(r, "id")), asText(json::at(r, "story_title"))));
+    row->setObjectName(QStringLiteral("crmRecommendation"));
+    rows << row;
+  }
+  auto* panel =
+      crm::crmSection(QStringLiteral("এই পাঠককে যা পড়তে বলা যায়"),
+                      QStringLiteral("পছন্দের ক্যাটাগরির জনপ্রিয় গল্প, যা এখনো পড়েননি"), rows, lux.teal());
+  panel->setObjectName(QStringLiteral("crmRecommendations"));
+  return panel;
+}
+
+QWidget* CrmReaderProfileScreen::purchasesCard(const Lux& lux, const Json& reply) {
+  const Json purchases = lxM(json::at(reply, "purchases"));
+  const Json& list = lxL(json::at(purchases, "list"));
+  QList<QWidget*> rows;
+  if (list.empty()) rows << new crm_lux::LuxEmpty(QStringLiteral("এখনো কোনো বই কেনেননি"));
+  for (const Json& p : list) {
+    const QString status = asText(json::at(p, "status"));
+    auto* badge = status == QLatin1String("verified")
+                      ? new crm_lux::LuxBadge(QStringLiteral("যাচাই হয়েছে"), lux.green())
+                  : status == QLatin1String("revoked")
+                      ? new crm_lux::LuxBadge(QStringLiteral("বাতিল"), lux.red())
+                      : new crm_lux::LuxBadge(QStringLiteral("অপেক্ষায়"), lux.amber());
+    auto* row =
+        crm::rpRow(QStringLiteral("book"), lux.gold(),
+                   {crm::rpInk(asText(json::at(p, "story_title"))),
+                    crm::crmSmall(crm_lux::lxWhen(json::at(p, "created_at")), 1)},
+                   badge, storyOpener(lxN(json::at(p, "story_id")), asText(json::at(p, "story_title"))));
+    row->setObjectName(QStringLiteral("crmPurchase"));
+    rows << row;
+  }
+  auto* panel = crm::crmSection(
+      QStringLiteral("কেনা বই — ") + toBn(lxN(json::at(purchases, "count"))) + QStringLiteral("টি"), {},
+      rows);
+  panel->setObjectName(QStringLiteral("crmPurchases"));
+  return panel;
+}
+
+QWidget* CrmReaderProfileScreen::cartCard(const Lux& lux, const Json& reply) {
+  const Json& cart = lxL(json::at(reply, "cart"));
+  QList<QWidget*> cards;
+  if (cart.empty())
+    cards << new crm_lux::LuxEmpty(QStringLiteral("কার্টের কোনো তথ্য নেই (নতুন অ্যাপ সংস্করণ থেকে জমা হয়)"));
+  for (const Json& c : cart) {
+    const QString state = asText(json::at(c, "state"));
+    const bool bought = state == QLatin1String("bought");
+    const QColor color = bought                              ? lux.green()
+                         : state == QLatin1String("removed") ? lux.red()
+                                                             : QColor::fromRgba(crm::kCrmOrange);
+    QList<QWidget*> lines;
+    auto* head = new QWidget;
+    auto* hl = new QHBoxLayout(head);
+    hl->setContentsMargins(0, 0, 0, 0);
+    auto* title = crm::rpInk(asText(json::at(c, "story_title")));
+    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    hl->addWidget(title, 1);
+    hl->addWidget(new crm_lux::LuxBadge(bought ? QStringLiteral("কিনেছেন")
+                                        : state == QLatin1String("removed") ? QStringLiteral("সরিয়েছেন")
+                                                                            : QStringLiteral("এখনো কার্টে"),
+                                        color));
+    lines << head;
+    QStringList texts;
+    const auto event = [&](const QString& icon, const QString& label, const Json& at) {
+      auto* l = crm::rpRow(
+          icon, color, {crm::crmSmall(label + QStringLiteral(": ") + crm_lux::lxWhen(at), 1)}, nullptr, {});
+      l->setObjectName(QStringLiteral("crmCartLine"));
+      l->setProperty("crmText", label);
+      lines << l;
+    };
+    event(QStringLiteral("add_shopping_cart"), QStringLiteral("প্রথম রেখেছেন"), json::at(c, "first_added_at"));
+    if (asText(json::at(c, "added_at")) != asText(json::at(c, "first_added_at")))
+      event(QStringLiteral("replay"), QStringLiteral("আবার রেখেছেন"), json::at(c, "added_at"));
+    if (!json::at(c, "removed_at").is_null() && !bought)
+      event(QStringLiteral("remove_shopping_cart"), QStringLiteral("সরিয়েছেন"), json::at(c, "removed_at"));
+    if (!json::at(c, "bought_at").is_null())
+      event(QStringLiteral("verified"), QStringLiteral("কিনেছেন"), json::at(c, "bought_at"));
+    const qint64 adds = lxN(json::at(c, "add_count")), removes = lxN(json::at(c, "remove_count"));
+    if (adds > 1 || removes > 0) {
+      auto* counts = crm::crmSmall(toBn(adds) + QStringLiteral(" বার রেখেছেন · ") + toBn(removes) +
+                                   QStringLiteral(" বার সরিয়েছেন"));
+      counts->setObjectName(QStringLiteral("crmCartCounts"));
+      lines << counts;
+    }
+    auto* card = new crm::RpCartCard(color);
+    auto* cl = new QVBoxLayout(card);
+    cl->setContentsMargins(12, 10, 12, 10);
+    cl->addWidget(crm::crmColumn(lines, 2));
+    cards << card;
+  }
+  auto* panel = crm::crmSection(QStringLiteral("কার্টের ইতিহাস"), {}, cards, lux.violet(), 8);
+  panel->setObjectName(QStringLiteral("crmCartHistory"));
+  return panel;
+}
+
+QWidget* CrmReaderProfileScreen::historyCard(const Lux& lux, const Json& reply) {
+  QPointer<CrmReaderProfileScreen> self(this);
+  const Json& history = lxL(json::at(reply, "history"));
+  QList<QWidget*> rows;
+  if (history.empty()) rows << new crm_lux::LuxEmpty(QStringLiteral("কিছু পড়েননি"));
+  const int shown = s_._showAllHistory ? int(history.size()) : std::min<int>(8, int(history.size()));
+  for (int i = 0; i < shown; ++i) {
+    const Json& h = history[size_t(i)];
+    const qint64 progress = lxN(json::at(h, "progress"));
+    auto* pct = crm::rpInk(toBn(progress) + QStringLiteral("%"), 10, 800);
+    pct->setAlignment(Qt::AlignCenter);
+    auto* ring = new crm_lux::LuxRing(double(progress), 42,
+                                      isTrue(json::at(h, "completed")) ? lux.green() : lux.gold(), pct, 4);
+    QString sub = asText(json::at(h, "author_name")) + QStringLiteral(" · শেষ পড়া ") +
+                  bnLongDate(json::at(h, "last_read"));
+    const qint64 total = lxN(json::at(h, "parts_total"));
+    if (total >= 2) {
+      sub += QStringLiteral(" · ") + toBn(lxN(json::at(h, "parts_read"))) + QStringLiteral("/") +
+             toBn(total) + QStringLiteral(" অংশ");
+      const QString last = asText(json::at(h, "last_part"));
+      if (json::at(h, "last_part").is_string() && !last.isEmpty())
+        sub += QStringLiteral(" · শেষ অংশ: ") + last;
+    }
+    auto* secs = crmText(crm_lux::lxDur(double(lxN(json::at(h, "secs")))), crm_lux::luxFont(12, 800),
+                         [](const Lux& l) { return l.green(); });
+    auto* row =
+        crm::rpRow({}, QColor(), {crm::rpInk(asText(json::at(h, "story_title"))), crm::crmSmall(sub, 2)},
+                   secs, storyOpener(lxN(json::at(h, "story_id")), asText(json::at(h, "story_title"))));
+    static_cast<QHBoxLayout*>(row->layout())->insertWidget(0, ring, 0, Qt::AlignVCenter);
+    row->setObjectName(QStringLiteral("crmHistoryRow"));
+    row->setProperty("crmSubtitle", sub);
+    rows << row;
+  }
+  if (history.size() > 8) {
+    auto* toggle = new crm::CrmMoreButton(
+        s_._showAllHistory
+            ? QStringLiteral("কম দেখান")
+            : QStringLiteral("সব দেখুন (") + toBn(qint64(history.size()) - 8) + QStringLiteral("টি)"),
+        [self]() {
+          if (!self) return;
+          self->s_._showAllHistory = !self->s_._showAllHistory;
+          self->loader_->rebuild();
+        });
+    toggle->setObjectName(QStringLiteral("crmHistoryToggle"));
+    rows << crm::crmCentred(toggle);
+  }
+  auto* panel = crm::crmSection(QStringLiteral("পড়ার ইতিহাস"),
+                                toBn(qint64(history.size())) + QStringLiteral("টি গল্প"), rows);
+  panel->setObjectName(QStringLiteral("crmHistory"));
+  return panel;
+}
+
+QWidget* CrmReaderProfileScreen::timelineCard(const Lux& lux, const Json& reply) {
+  QPointer<CrmReaderProfileScreen> self(this);
+  const Json& timeline = lxL(json::at(reply, "timeline"));
+  QList<QWidget*> rows;
+  const int count = int(timeline.size());
+  const int shown = std::min(count, std::max(0, s_._tlShown));
+  for (int i = 0; i < shown; ++i) rows << _tlRow(lux, lxM(timeline[size_t(i)]), i == 0, i == shown - 1);
+  if (count > shown) {
+    auto* more = new crm::CrmMoreButton(crm::crmMoreText(count - shown, QStringLiteral("টি")), [self]() {
+      if (!self) return;
+      self->s_._tlShown += 40;
+      self->loader_->rebuild();
+    });
+    more->setObjectName(QStringLiteral("crmTimelineMore"));
+    rows << crm::crmCentred(more);
+  }
+  auto* panel = crm::crmSection(QStringLiteral("কার্যক্রমের টাইমলাইন"),
+                                QStringLiteral("পড়ার ঘটনা দিনে একবার (সেদিন মোট কতক্ষণ)"), rows, QColor(), 0);
+  panel->setObjectName(QStringLiteral("crmTimeline"));
+  return panel;
 }
 
 QWidget* CrmReaderProfileScreen::_tlRow(const Lux& lux, const Json& e, bool first, bool last) {

@@ -4,6 +4,7 @@
 // categories, what to recommend, purchases, cart history, reading history and the timeline.
 #include <QPointer>
 #include <QString>
+#include <functional>
 
 #include <qcoro/qcorotask.h>
 
@@ -61,8 +62,20 @@ class CrmReaderProfileScreen : public crm_lux::LuxPage {
 
  private:
   void makeLoader();
+  // The profile's cards from the top; a card without anything to show is left out.
   QList<QWidget*> sections(const crm_lux::Lux& lux, const Json& reply);
   QWidget* identity(const crm_lux::Lux& lux, const Json& reply);
+  QWidget* nextActionCard(const crm_lux::Lux& lux, const Json& insights);  // null without a next action
+  QWidget* figuresCard(const crm_lux::Lux& lux, const Json& reply, const Json& insights);
+  QWidget* rhythmCard(const crm_lux::Lux& lux, const Json& insights);
+  QWidget* favouritesCard(const crm_lux::Lux& lux, const Json& reply);
+  QWidget* recommendationsCard(const crm_lux::Lux& lux, const Json& insights);  // null without any
+  QWidget* purchasesCard(const crm_lux::Lux& lux, const Json& reply);
+  QWidget* cartCard(const crm_lux::Lux& lux, const Json& reply);
+  QWidget* historyCard(const crm_lux::Lux& lux, const Json& reply);
+  QWidget* timelineCard(const crm_lux::Lux& lux, const Json& reply);
+  // Opens a story's CRM page over this profile's period.
+  std::function<void()> storyOpener(qint64 id, const QString& title);
   QWidget* _tlRow(const crm_lux::Lux& lux, const Json& entry, bool first, bool last);
   void exportSummary(const Json& reply);
 

@@ -1,8 +1,10 @@
 #include "hero_carousel.h"
 
 #include <QCache>
+#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
@@ -94,22 +96,31 @@ class HeroReadPill : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
-    p.fillPath(path, Qt::white);
-    const QColor ink = argb(0xFF16142A);
-    p.setFont(font12());
-    p.setPen(ink);
-    const QFontMetricsF fm(font12());
-    const double tw = fm.horizontalAdvance(HeroSlide::kReadNow);
-    p.drawText(QRectF(14, 0, tw + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, HeroSlide::kReadNow);
-    drawIcon(p, QRectF(14 + tw + 4, 0, 16, height()), QStringLiteral("arrow_forward"), ink, 15);
+    // Drawn once per size: a swipe repaints the pill on every frame.
+    const qreal dpr = devicePixelRatioF();
+    if (drawn_.isNull() || drawn_.size() != size() * dpr || drawn_.devicePixelRatio() != dpr) {
+      drawn_ = QImage((size() * dpr).expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+      drawn_.setDevicePixelRatio(dpr);
+      drawn_.fill(Qt::transparent);
+      QPainter p(&drawn_);
+      p.setRenderHint(QPainter::Antialiasing);
+      QPainterPath path;
+      path.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+      p.fillPath(path, Qt::white);
+      const QColor ink = argb(0xFF16142A);
+      p.setFont(font12());
+      p.setPen(ink);
+      const QFontMetricsF fm(font12());
+      const double tw = fm.horizontalAdvance(HeroSlide::kReadNow);
+      p.drawText(QRectF(14, 0, tw + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, HeroSlide::kReadNow);
+      drawIcon(p, QRectF(14 + tw + 4, 0, 16, height()), QStringLiteral("arrow_forward"), ink, 15);
+    }
+    QPainter(this).drawImage(0, 0, drawn_);
   }
 
  private:
   static QFont font12() { return luxTextFont(12.5, 700); }
+  QImage drawn_;
 };
 
 }  // namespace
@@ -614,16 +625,19 @@ void HeroCarousel::resizeEvent(QResizeEvent*) {
   }
 }
 
-void HeroCarousel::paintEvent(QPaintEvent*) {
+void HeroCarousel::paintEvent(QPaintEvent* e) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF card = cardRect();
-  // The card's shadow lies under every repaint of a slide: drawn once per size and then copied.
+  // The card's shadow lies under every repaint of a slide: drawn once per size and then copied,
+  // only where the repaint reaches (a floating cover's step repaints a small box of the card).
   const qreal dpr = devicePixelRatioF();
-  p.drawImage(0, 0, shadow_.frame(0, size() * dpr, dpr, 0, [&](QPainter& sp) {
+  const QImage& shadow = shadow_.frame(0, size() * dpr, dpr, 0, [&](QPainter& sp) {
     sp.setRenderHint(QPainter::Antialiasing);
     paintBoxShadows(sp, card, kRadius, colors_.softShadow());
-  }));
+  });
+  const QRect area = e->rect() & rect();
+  p.drawImage(area, shadow, QRectF(QPointF(area.topLeft()) * dpr, QSizeF(area.size()) * dpr));
   if (count() == 0) {
     QPainterPath path;
     path.addRoundedRect(card, kRadius, kRadius);

@@ -130,7 +130,7 @@ HeaderCountBadge* HeaderBtn::badge() const {
 
 void HeaderBtn::applyShadows() {
   BoxShadows s{{withAlphaPct(Qt::black, palette_.isDark ? 35 : 6), QPointF(0, 5), 12, 0}};
-  if (glow_ > 0) s.push_back({withOpacity(gradAt(palette_, 1), glow_), {}, 16, -2});
+  if (glow_ > 0) s.push_back({withOpacity(gradAt(palette_, 1), shownGlow(glow_)), {}, 16, -2});
   if (s != shadow_->shadows()) shadow_->setShadows(s);
 }
 
@@ -208,10 +208,10 @@ void LuxBellButton::follow() {
   BellPainter next{palette_.isDark, n >= 1 ? bellSwing(t, 0.38) : 0.0, n > 0};
   const double g = n >= 1 ? 0.18 + 0.18 * luxPulse(t) : 0.0;
   setBadgeCount(n);
-  const bool framesDiffer = g != glow() || next.dark != bell_.dark;
+  const bool framesDiffer = shownGlow(g) != shownGlow(glow()) || next.dark != bell_.dark;
+  setGlow(g);
   if (!next.shouldRepaint(bell_) && !framesDiffer) return;
   bell_ = next;
-  setGlow(g);
   applyShadows();
   update();
 }
@@ -234,11 +234,11 @@ void LuxBagButton::follow() {
   const double bob = k >= 1 ? 1.4 * std::sin(kHeaderTau * t) : 0.0;
   const double g = k >= 1 ? 0.16 + 0.14 * luxPulse(t) : 0.0;
   setBadgeCount(k);
-  const bool framesDiffer = g != glow() || bob != bob_ || next.dark != bag_.dark;
+  const bool framesDiffer = shownGlow(g) != shownGlow(glow()) || bob != bob_ || next.dark != bag_.dark;
+  setGlow(g);
   if (!next.shouldRepaint(bag_) && !framesDiffer) return;
   bag_ = next;
   bob_ = bob;
-  setGlow(g);
   applyShadows();
   update();
 }
@@ -485,33 +485,41 @@ QSize LuxStreakChip::sizeHint() const {
 }
 
 void LuxStreakChip::follow() {
-  const double t = this->t();
-  if (t == lastT_) return;
-  lastT_ = t;
-  const double p = luxPulse(t);
+  // A whole period (motion off holds the end) is the first step again.
+  const int step = std::clamp(int(std::floor(t() * kSteps)) % kSteps, 0, kSteps - 1);
+  if (step == step_ && stepDark_ == palette_.isDark) return;
+  step_ = step;
+  stepDark_ = palette_.isDark;
+  const double p = std::lround(luxPulse(double(step) / kSteps) * kGlowLevels) / double(kGlowLevels);
   shadow_->setShadows({{withOpacity(argb(0xFFFF6A2B), 0.1 + 0.2 * p), {}, 14, -2}});
   update();
 }
 
 void LuxStreakChip::paintEvent(QPaintEvent*) {
+  ++paints_;
+  const qreal dpr = devicePixelRatioF();
+  const int step = std::max(0, step_);
+  const QImage& frame = frames_.frame(step, size() * dpr, dpr, palette_.isDark ? 1 : 0, [&](QPainter& p) {
+    p.setRenderHint(QPainter::Antialiasing);
+    const double t = double(step) / kSteps;
+    const double pulse = luxPulse(t);
+    const bool dark = palette_.isDark;
+    const QRectF r(rect());
+    QLinearGradient bg(r.topLeft(), r.bottomRight());
+    bg.setColorAt(0, argb(dark ? 0xFF3A160C : 0xFFFFF3E6));
+    bg.setColorAt(1, argb(dark ? 0xFF26101A : 0xFFFFE1D2));
+    p.setBrush(bg);
+    p.setPen(QPen(withOpacity(argb(0xFFFF8A3D), 0.35 + 0.25 * pulse), 1));
+    p.drawPath(roundedBox(r.adjusted(0.5, 0.5, -0.5, -0.5), 16));
+    FlamePainter{t}.paint(p, QRectF(12, (r.height() - 24) / 2, 20, 24));
+    const QRectF textBox(36, 0, r.width() - 36 - 12, r.height());
+    QLinearGradient g(QPointF(0, 8), QPointF(0, r.height() - 8));
+    g.setColorAt(0, argb(0xFFFFB347));
+    g.setColorAt(1, argb(0xFFE5402A));
+    drawGradientText(p, textBox, Qt::AlignLeft | Qt::AlignVCenter, daysText(), digitFont(), QBrush(g));
+  });
   QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  const double t = this->t();
-  const double pulse = luxPulse(t);
-  const bool dark = palette_.isDark;
-  const QRectF r(rect());
-  QLinearGradient bg(r.topLeft(), r.bottomRight());
-  bg.setColorAt(0, argb(dark ? 0xFF3A160C : 0xFFFFF3E6));
-  bg.setColorAt(1, argb(dark ? 0xFF26101A : 0xFFFFE1D2));
-  p.setBrush(bg);
-  p.setPen(QPen(withOpacity(argb(0xFFFF8A3D), 0.35 + 0.25 * pulse), 1));
-  p.drawPath(roundedBox(r.adjusted(0.5, 0.5, -0.5, -0.5), 16));
-  FlamePainter{t}.paint(p, QRectF(12, (r.height() - 24) / 2, 20, 24));
-  const QRectF textBox(36, 0, r.width() - 36 - 12, r.height());
-  QLinearGradient g(QPointF(0, 8), QPointF(0, r.height() - 8));
-  g.setColorAt(0, argb(0xFFFFB347));
-  g.setColorAt(1, argb(0xFFE5402A));
-  drawGradientText(p, textBox, Qt::AlignLeft | Qt::AlignVCenter, daysText(), digitFont(), QBrush(g));
+  p.drawImage(0, 0, frame);
 }
 
 // ---- avatar -----------------------------------------------------------------------------------------

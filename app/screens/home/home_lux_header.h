@@ -3,6 +3,7 @@
 // name, the streak chip, the notifications bell and the cart bag. Each owns one repeating loop,
 // started when first shown, paused while hidden or covered, and repaints only what moved.
 #include <QImage>
+#include <cmath>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -74,6 +75,9 @@ class HeaderBtn : public LuxLoopWidget {
   HeaderBtn(const LuxColors& palette, qint64 periodMs, const QString& tooltip, std::function<void()> onTap,
             QWidget* parent = nullptr);
   double glow() const { return glow_; }
+  // The glow as its shadow shows it: in steps of 1/64 of opacity (four colour levels), so the
+  // blurred shadow is tinted once per step and reused, not made again on every tick.
+  static double shownGlow(double g) { return std::round(g * 64) / 64; }
   HeaderCountBadge* badge() const;
   int paintCount() const { return paints_; }
 
@@ -239,10 +243,17 @@ class LuxStreakChip : public LuxLoopWidget {
   Q_OBJECT
  public:
   static constexpr qint64 kPeriodMs = 2600;
+  // A period is cut into as many frames as the loop's ticks (30 a second), each drawn once and
+  // then copied on every later period; the warm glow takes kGlowLevels levels, so its shadow is
+  // made once per level and not again on each tick.
+  static constexpr int kSteps = 78;
+  static constexpr int kGlowLevels = 16;
   LuxStreakChip(const LuxColors& palette, int days, QWidget* parent = nullptr);
   int days() const { return days_; }
   QString daysText() const { return luxBn(days_); }
   QSize sizeHint() const override;
+  int step() const { return step_; }
+  int paintCount() const { return paints_; }
 
  protected:
   void follow() override;
@@ -252,7 +263,10 @@ class LuxStreakChip : public LuxLoopWidget {
   QFont digitFont() const;
   int days_;
   BoxShadowEffect* shadow_;
-  double lastT_ = -1;
+  int step_ = -1;
+  bool stepDark_ = false;
+  int paints_ = 0;
+  StepFrames frames_{kSteps};
 };
 
 // The reader's picture in a turning gradient ring, breathing, with a presence dot.

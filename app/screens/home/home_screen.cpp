@@ -14,6 +14,7 @@
 
 #include "build_settings.h"
 #include "core/bn_text.h"
+#include "core/ui/busy_arc.h"
 #include "core/ui/layouts.h"
 #include "core/clock.h"
 #include "core/ui/icon.h"
@@ -45,7 +46,6 @@
 #include "widgets/lux/lux_kit.h"
 #include "core/ui/net_image.h"
 #include "core/ui/page_guard.h"
-#include "screens/catalogue/catalogue_widgets.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/colour_label.h"
 
@@ -184,6 +184,9 @@ HomeScreen::HomeScreen()
       searchDebounce_(new ClockTimer(this)),
       liveTimer_(new ClockTimer(this)) {
   setObjectName(QStringLiteral("HomeScreen"));
+  // Filled with the opaque page colour: what lies beneath is not painted again under every step
+  // of the header's and the hero's loops.
+  setAttribute(Qt::WA_OpaquePaintEvent);
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
   lay->setSpacing(0);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/ui/navigator.h"
+#include "core/ui/page_routes.h"
 #include "core/ui/paint.h"
 #include "core/ui/swipe_pager.h"
 #include "core/ui/page_guard.h"
@@ -12,7 +13,6 @@
 #include "screens/audio/continue_listening_row.h"
 #include "screens/reader/downloads_tab.h"
 #include "screens/rewards/certificates_tab.h"
-#include "screens/story/story_detail_screen.h"
 #include "services/api_service.h"
 #include "services/download_service.h"
 #include "services/nav_requests.h"
@@ -268,7 +268,7 @@ QCoro::Task<> LibraryScreen::openStory(qint64 id) {
   const PageGuard guard(this);
   Navigator* nav = Navigator::of(this);
   if (!nav) co_return;
-  co_await nav->push(new StoryDetailScreen(id));
+  co_await PageRoutes::push(nav, PageRoute::storyDetail, QVariant::fromValue(id));
   if (!guard) co_return;
   _loadLists();
 }

@@ -9,9 +9,11 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/ui/busy_arc.h"
 #include "core/ui/layouts.h"
 #include "core/bn_text.h"
 #include "core/clock.h"
+#include "core/ui/max_width_column.h"
 #include "theme/app_theme.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/icon.h"
@@ -19,7 +21,6 @@
 #include "core/ui/overlay.h"
 #include "core/ui/scroll_list.h"
 #include "core/ui/page_guard.h"
-#include "screens/catalogue/catalogue_widgets.h"
 #include "screens/start/splash_art.h"
 #include "services/notification_service.h"
 #include "widgets/icons/profile_glyph.h"

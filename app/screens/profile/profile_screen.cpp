@@ -18,6 +18,7 @@
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
+#include "core/ui/page_routes.h"
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
 #include "core/ui/scroll_list.h"
@@ -33,8 +34,6 @@
 #include "screens/audience/writer_sales_screen.h"
 #include "screens/audience/writer_verification_screen.h"
 #include "screens/audio_studio/audiobook_studio_screen.h"
-#include "screens/community/my_followers_screen.h"
-#include "screens/community/my_lines_screen.h"
 #include "screens/community/social_summaries_screen.h"
 #include "screens/community/social_write_list_screen.h"
 #include "screens/community/submit_quote_screen.h"
@@ -80,6 +79,7 @@
 #include "theme/app_theme.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/colour_label.h"
+#include "widgets/share/app_links_sheet.h"
 
 namespace pb = profile_blocks;
 
@@ -469,7 +469,7 @@ QList<WorkspaceEntry> ProfileScreen::workspaceEntries(const QString& role, bool 
     share.icon = QStringLiteral("share");
     share.action = [](QWidget* context) {
       const Json user = sessionUser ? sessionUser->data : Json::object();
-      AppLinks::shareAuthor(context, asText(json::at(user, "name")), true, json::at(user, "id"));
+      shareAuthorPage(context, asText(json::at(user, "name")), true, json::at(user, "id"));
     };
     out << share;
   } else if (role == QLatin1String("content_manager")) {
@@ -638,7 +638,7 @@ QList<MenuRow> ProfileScreen::readerMenu() {
   rows << MenuRow{QStringLiteral("format_quote"), QStringLiteral("আজকের এক লাইন জমা দিন"),
                   push([]() { return new SubmitQuoteScreen; })};
   rows << MenuRow{QStringLiteral("bookmark"), QStringLiteral("আমার সেভ ও হাইলাইট করা লাইন"),
-                  push([]() { return new MyLinesScreen; })};
+                  push([]() { return PageRoutes::make(PageRoute::myLines); })};
   return rows;
 }
 
@@ -660,7 +660,7 @@ QList<MenuRow> ProfileScreen::accountMenu() {
                     if (self) self->_reloadProfile(false);
                   }};
   rows << MenuRow{QStringLiteral("campaign"), QStringLiteral("অ্যাপের লিংক শেয়ার করুন"), [self]() {
-                    if (self) AppLinks::shareApp(self);
+                    if (self) shareAppPage(self);
                   }};
   rows << MenuRow{QStringLiteral("settings"), QStringLiteral("সেটিংস ও সাহায্য"),
                   push([]() { return new SettingsScreen; })};
@@ -729,7 +729,7 @@ QWidget* ProfileScreen::_memberView(const LuxColors& colors, bool dark) {
     if (self) self->_showEditNameSheet();
   };
   in.onFollowers = [self]() {
-    if (self) self->openPage(new MyFollowersScreen);
+    if (self) self->openPage(PageRoutes::make(PageRoute::myFollowers));
   };
   in.onBooks = []() { NavRequests::openLibraryCertificates(); };
   in.onStats = [self]() {
@@ -810,7 +810,7 @@ QList<MenuRow> ProfileScreen::guestMenu() {
   QPointer<ProfileScreen> self(this);
   QList<MenuRow> rows;
   rows << MenuRow{QStringLiteral("campaign"), QStringLiteral("অ্যাপের লিংক শেয়ার করুন"), [self]() {
-                    if (self) AppLinks::shareApp(self);
+                    if (self) shareAppPage(self);
                   }};
   rows << MenuRow{QStringLiteral("shopping_cart"), QStringLiteral("আমার কার্ট"), [self]() {
                     if (self) self->openPage(new CartScreen);

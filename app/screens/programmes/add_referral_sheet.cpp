@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "core/bn_text.h"
+#include "core/dates.h"
 #include "core/referral_text.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/editor_text.h"
@@ -22,7 +23,6 @@
 #include "core/ui/overlay.h"
 #include "core/ui/page_guard.h"
 #include "core/ui/paint_fx.h"
-#include "screens/crm/crm_screen.h"
 #include "screens/programmes/referral_admin_text.h"
 #include "services/referral_api.h"
 #include "theme/app_theme.h"

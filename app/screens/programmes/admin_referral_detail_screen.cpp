@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/bn_text.h"
+#include "core/dates.h"
 #include "core/referral_text.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/editor_text.h"
@@ -19,7 +20,6 @@
 #include "core/ui/rebuild_keep.h"
 #include "core/ui/page_guard.h"
 #include "core/ui/scroll_list.h"
-#include "screens/crm/crm_screen.h"
 #include "screens/programmes/add_referral_sheet.h"
 #include "screens/programmes/programme_parts.h"
 #include "screens/programmes/referral_admin_text.h"

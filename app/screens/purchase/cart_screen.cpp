@@ -1,3 +1,4 @@
+#include "core/ui/page_routes.h"
 #include "screens/purchase/cart_screen.h"
 
 #include <QHBoxLayout>
@@ -15,7 +16,6 @@
 #include "core/ui/page_guard.h"
 #include "screens/purchase/cart_checkout_screen.h"
 #include "screens/purchase/purchase_widgets.h"
-#include "screens/story/story_detail_screen.h"
 #include "services/cart_service.h"
 #include "services/crm_tracker.h"
 #include "widgets/login_gate.h"
@@ -270,9 +270,7 @@ QWidget* CartScreen::_itemCard(const Json& item, int index) {
   LuxGlassOptions go;
   go.padding = QMargins(12, 12, 12, 12);
   go.radius = 20;
-  go.onTap = [this, id]() {
-    if (Navigator* nav = Navigator::of(this)) nav->open(new StoryDetailScreen(id));
-  };
+  go.onTap = [this, id]() { PageRoutes::open(this, PageRoute::storyDetail, QVariant::fromValue(id)); };
   auto* glass = new LuxGlass(colors_, content, go);
   auto* swipe = new SwipeToRemove(glass, [id]() { CartService::remove(Json(id)); });
   // Identified by its id, so a removed card leaves the list at once.

@@ -16,12 +16,12 @@
 #include "core/ui/fonts.h"
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
+#include "core/ui/page_routes.h"
 #include "core/ui/paint.h"
 #include "core/ui/scroll_list.h"
 #include "reader_selection_bar.h"
 #include "reader_tools.h"
 #include "reader_widgets.h"
-#include "screens/community/my_lines_screen.h"
 #include "screens/purchase/buy_book_screen.h"
 #include "services/api_service.h"
 #include "services/crm_tracker.h"
@@ -572,7 +572,7 @@ QCoro::Task<> EpisodeReaderScreen::openTools() {
   actions.myLines = [self, sheet]() {
     OverlayHost::close(sheet);
     if (!self) return;
-    if (Navigator* nav = Navigator::of(self)) nav->push(new MyLinesScreen());
+    if (Navigator* nav = Navigator::of(self)) PageRoutes::push(nav, PageRoute::myLines);
   };
   sheet->setActions(std::move(actions));
   co_await showSheet(this, sheet);

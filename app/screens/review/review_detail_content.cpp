@@ -10,12 +10,12 @@
 
 #include "core/bn_text.h"
 #include "core/ui/busy_arc.h"
+#include "screens/review/review_detail_parts.h"
 #include "screens/review/review_detail_screen.h"
 #include "screens/review/story_lock_helper.h"
 #include "services/review_episode.h"
 #include "widgets/colour_label.h"
 #include "widgets/community/social_summary_box.h"
-#include "widgets/line_clamped_text.h"
 #include "widgets/rv/rv_time.h"
 #include "widgets/rv/rv_timing_box.h"
 #include "widgets/rv/rv_widgets.h"
@@ -25,42 +25,6 @@
 
 namespace {
 const QColor kReviewSlate = QColor::fromRgba(0xFF94A3B8);
-
-QString reviewText(const Json& ep, const char* key) { return asText(json::at(ep, key)); }
-
-// A box in an accent colour with a stripe down its left edge: the revision trail.
-class ReviewTrailFrame : public QWidget {
- public:
-  ReviewTrailFrame(const QColor& colour, bool dark) : colour_(colour), dark_(dark) {
-    setAttribute(Qt::WA_TranslucentBackground);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath path;
-    path.addRoundedRect(box, 16, 16);
-    p.fillPath(path, withAlphaPct(colour_, dark_ ? 8 : 10));
-    p.save();
-    p.setClipPath(path);
-    p.fillRect(QRectF(box.left(), box.top(), 4, box.height()), colour_);
-    p.restore();
-    p.setPen(QPen(withAlphaPct(colour_, 40), 1));
-    p.drawPath(path);
-  }
-
- private:
-  QColor colour_;
-  bool dark_;
-};
-
-// " (২০২৬-১২-১৩)" for a stamp of at least ten characters, else nothing.
-QString reviewDatePart(const QString& stamp) {
-  if (stamp.size() < 10) return {};
-  return QStringLiteral(" (") + toBn(stamp.left(10)) + u')';
-}
 
 QWidget* reviewHairline(const RvColors& c) {
   auto* line = new QWidget;
@@ -90,62 +54,6 @@ QWidget* ReviewDetailScreen::_topBar() {
   return bar;
 }
 
-QWidget* ReviewDetailScreen::_hero(qint64 words, int lines, qint64 price) {
-  auto* card = new RvBox(rvGlass(colors_));
-  card->setObjectName(QStringLiteral("hero"));
-  auto* row = new QHBoxLayout(card);
-  row->setContentsMargins(16, 16, 16, 16);
-  row->setSpacing(16);
-  const QString title = reviewText(_ep, "story_title");
-  row->addWidget(new RvMiniCover(_ep, 84, 122, title, reviewText(_ep, "genre"), -0.03), 0, Qt::AlignTop);
-  auto* col = new QVBoxLayout;
-  col->setSpacing(7);
-  auto* t =
-      new LineClampedText(title, luxSerif(colors_.text(), 19, {.weight = 800}).font(), colors_.text(), 2);
-  t->setObjectName(QStringLiteral("heroTitle"));
-  t->setProperty("text", title);
-  col->addWidget(t);
-  auto* author = colourLabel(QStringLiteral("লেখক: ") + reviewText(_ep, "author_name"), luxTextFont(13, 600),
-                             colors_.textSoft(), true);
-  author->setObjectName(QStringLiteral("heroAuthor"));
-  col->addWidget(author);
-  if (const QString genre = genreLine(_ep, true); !genre.isEmpty()) {
-    auto* g = colourLabel(genre, luxTextFont(12.5), colors_.textMuted(), true);
-    g->setObjectName(QStringLiteral("heroGenre"));
-    col->addWidget(g);
-  }
-  auto* badges = new QHBoxLayout;
-  badges->setSpacing(8);
-  auto* badge =
-      new RvPriceBadge(reviewText(_ep, "pricing_type"), price, rv::flag(json::at(_ep, "is_single_sale")));
-  badge->setObjectName(QStringLiteral("heroPrice"));
-  badges->addWidget(badge);
-  badges->addWidget(new RvStageChip(_ep));
-  badges->addStretch(1);
-  col->addLayout(badges);
-  auto* metrics = new QHBoxLayout;
-  metrics->setSpacing(8);
-  auto* w = new RvMetric(toBn(words) + QStringLiteral(" শব্দ"), true, colors_);
-  w->setObjectName(QStringLiteral("wordMetric"));
-  metrics->addWidget(w);
-  if (_loaded) {
-    auto* l = new RvMetric(toBn(lines) + QStringLiteral(" লাইন"), false, colors_);
-    l->setObjectName(QStringLiteral("lineMetric"));
-    metrics->addWidget(l);
-  }
-  if (const qint64 edits = wholeNumberOf(json::at(_ep, "edit_count")); edits > 0) {
-    auto* e = new RvPill(QStringLiteral("✎ লেখক এডিট করেছেন: ") + toBn(edits) + QStringLiteral(" বার"),
-                         rvhue::teal, true);
-    e->setObjectName(QStringLiteral("editCount"));
-    metrics->addWidget(e);
-  }
-  metrics->addStretch(1);
-  col->addLayout(metrics);
-  col->addStretch(1);
-  row->addLayout(col, 1);
-  return card;
-}
-
 QList<QWidget*> ReviewDetailScreen::_headerNotes() {
   QList<QWidget*> out;
   const ReviewRules r = rules();
@@ -153,25 +61,25 @@ QList<QWidget*> ReviewDetailScreen::_headerNotes() {
   auto* timing = new RvTimingBox(colors_, _ep, _timingTab(), rvNowBd(now), false);
   timing->setObjectName(QStringLiteral("timingBox"));
   out << timing;
-  if (const QString comment = reviewText(_ep, "episode_review_comment"); !comment.isEmpty()) {
+  if (const QString comment = review_detail::text(_ep, "episode_review_comment"); !comment.isEmpty()) {
     auto* b = new RvBanner(colors_, QStringLiteral("সর্বশেষ মন্তব্য (লেখকও এটা দেখেছেন)"), comment, rvhue::amber,
                            QStringLiteral("💬"));
     b->setObjectName(QStringLiteral("commentBanner"));
     out << b;
   }
-  if (!reviewText(_ep, "last_revision_note").trimmed().isEmpty() ||
-      !reviewText(_ep, "writer_reply").trimmed().isEmpty())
-    out << _revisionTrail();
+  if (!review_detail::text(_ep, "last_revision_note").trimmed().isEmpty() ||
+      !review_detail::text(_ep, "writer_reply").trimmed().isEmpty())
+    out << review_detail::revisionTrail(colors_, _ep);
   const bool watcher = r._role() != QLatin1String("reviewer") && r._pendingNow();
   const QString stage = r._stage();
-  if (const QString by = reviewText(_ep, "review_locked_by");
+  if (const QString by = review_detail::text(_ep, "review_locked_by");
       watcher && !by.isEmpty() && stage != rv::kStageEditor && stage != rv::kStageCm) {
     auto* b = new RvBanner(colors_, QStringLiteral("এখন রিভিউ চলছে"),
                            by + QStringLiteral(" এই গল্পটি রিভিউ করছেন।"), rvhue::orange, QStringLiteral("🔒"));
     b->setObjectName(QStringLiteral("reviewLockBanner"));
     out << b;
   }
-  if (const QString by = reviewText(_ep, "edit_locked_by");
+  if (const QString by = review_detail::text(_ep, "edit_locked_by");
       watcher && !by.isEmpty() && stage == rv::kStageEditor) {
     auto* b = new RvBanner(colors_, QStringLiteral("এখন এডিট চলছে"),
                            by + QStringLiteral(" এই গল্পটি এডিট করছেন।"), rvhue::teal, QStringLiteral("✎"));
@@ -181,59 +89,11 @@ QList<QWidget*> ReviewDetailScreen::_headerNotes() {
   return out;
 }
 
-QWidget* ReviewDetailScreen::_revisionTrail() {
-  auto* box = new ReviewTrailFrame(rvhue::amber, colors_.isDark);
-  box->setObjectName(QStringLiteral("revisionTrail"));
-  auto* col = new QVBoxLayout(box);
-  col->setContentsMargins(18, 14, 14, 14);
-  col->setSpacing(10);
-  col->addWidget(colourLabel(QStringLiteral("🔁 এই লেখা আগে সংশোধনে পাঠানো হয়েছিল"), luxTextFont(14, 800),
-                             rvInk(rvhue::amber), true));
-  const auto inset = [this, col](const QString& label, const QString& text, const char* name) {
-    auto* b = new RvBox(rvInset(colors_));
-    b->setObjectName(QString::fromLatin1(name));
-    auto* bl = new QVBoxLayout(b);
-    bl->setContentsMargins(12, 10, 12, 10);
-    bl->setSpacing(6);
-    auto* head = colourLabel(label, luxTextFont(12, 700), colors_.textMuted(), true);
-    head->setObjectName(QStringLiteral("trailLabel"));
-    bl->addWidget(head);
-    bl->addWidget(colourLabel(text, luxTextFont(13), colors_.text(), {.wrap = true, .selectable = true}));
-    col->addWidget(b);
-  };
-  const QString note = reviewText(_ep, "last_revision_note").trimmed();
-  const QString reply = reviewText(_ep, "writer_reply").trimmed();
-  if (!note.isEmpty()) {
-    QString by = reviewText(_ep, "last_revision_by").trimmed();
-    if (by.isEmpty()) by = QStringLiteral("রিভিউয়ার");
-    inset(QStringLiteral("📝 ") + by + QStringLiteral(" ঠিক করতে বলেছিলেন") +
-              reviewDatePart(reviewText(_ep, "last_revision_at")) + u':',
-          note, "trailNote");
-  }
-  QString hint;
-  if (!reply.isEmpty()) {
-    inset(QStringLiteral("✍️ লেখকের উত্তর") +
-              reviewDatePart(reviewText(_ep, "writer_reply_at")) + u':',
-          reply, "trailReply");
-    hint = QStringLiteral("লেখক কিছু অংশ ইচ্ছা করে রেখে থাকতে পারেন — তাঁর কথা পড়ে তারপর সিদ্ধান্ত নিন।");
-  } else {
-    hint = QStringLiteral("লেখক কোনো বার্তা রাখেননি। উপরের নোট অনুযায়ী ঠিক হয়েছে কি না লেখায় মিলিয়ে দেখুন।");
-  }
-  auto* h = colourLabel(hint, luxTextFont(12.5), colors_.textSoft(), true);
-  h->setObjectName(QStringLiteral("trailHint"));
-  col->addWidget(h);
-  col->addWidget(colourLabel(
-      QStringLiteral(
-          "ℹ️ Approve করলে এই নোট ও বার্তা মুছে যাবে।"),
-      luxTextFont(11.5), colors_.textMuted(), true));
-  return box;
-}
-
 QList<QWidget*> ReviewDetailScreen::_editorNotes() {
   QList<QWidget*> out;
   const ReviewRules r = rules();
   const QString stage = r._stage();
-  const QString message = reviewText(_ep, "editor_message");
+  const QString message = review_detail::text(_ep, "editor_message");
   if (r._pendingNow() && stage == rv::kStageEditor) {
     auto* b = new RvBanner(
         colors_,
@@ -281,7 +141,7 @@ QWidget* ReviewDetailScreen::_manuscript(int height) {
       QStringLiteral("বক্সের ভেতরেই স্ক্রল করুন ↕️"),
       luxTextFont(12, 600), colors_.textMuted()));
   // One box per manuscript: a rebuild moves it with its scroll; only a changed text makes it anew.
-  const QString text = reviewText(_ep, "content");
+  const QString text = review_detail::text(_ep, "content");
   if (!storyBox_ || text != storyText_) {
     delete storyBox_.data();
     storyBox_ = new RvNumberedStoryBox(colors_, text, height);
@@ -362,7 +222,7 @@ QWidget* ReviewDetailScreen::_evaluationCard() {
   head->setObjectName(QStringLiteral("evaluationHead"));
   head->setProperty("title", title);
   col->addWidget(head);
-  col->addWidget(_evalRow(QStringLiteral("Story"), reviewText(_ep, "story_title")));
+  col->addWidget(_evalRow(QStringLiteral("Story"), review_detail::text(_ep, "story_title")));
   col->addWidget(_evalRow(QStringLiteral("Genre"), genreLine(_ep)));
   const auto q = _q();
   if (!q) {
@@ -405,7 +265,7 @@ QWidget* ReviewDetailScreen::_evaluationCard() {
   nl->setContentsMargins(12, 10, 12, 10);
   nl->setSpacing(6);
   nl->addWidget(colourLabel(QStringLiteral("📝 Reviewer Note"), luxTextFont(12, 700), colors_.textMuted()));
-  nl->addWidget(colourLabel(reviewText(_ep, "eval_reviewer_note"), luxTextFont(13), colors_.text(),
+  nl->addWidget(colourLabel(review_detail::text(_ep, "eval_reviewer_note"), luxTextFont(13), colors_.text(),
                             {.wrap = true, .selectable = true}));
   col->addSpacing(6);
   col->addWidget(note);

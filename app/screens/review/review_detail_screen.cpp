@@ -1,3 +1,4 @@
+#include "screens/review/review_detail_parts.h"
 #include "screens/review/review_detail_screen.h"
 
 #include <QHBoxLayout>
@@ -371,7 +372,7 @@ void ReviewDetailScreen::build() {
     row->setSpacing(0);
     auto* left = new QWidget;
     auto* ll = reviewColumn(left);
-    ll->addWidget(_hero(words, lines, price));
+    ll->addWidget(review_detail::hero(colors_, _ep, _loaded, words, lines, price));
     for (QWidget* w : _headerNotes()) ll->addWidget(w);
     ll->addWidget(_manuscript(manuscriptHeight()));
     ll->addStretch(1);
@@ -399,7 +400,7 @@ void ReviewDetailScreen::build() {
   } else {
     auto* inner = new QWidget;
     auto* il = reviewColumn(inner);
-    il->addWidget(_hero(words, lines, price));
+    il->addWidget(review_detail::hero(colors_, _ep, _loaded, words, lines, price));
     for (QWidget* w : _headerNotes()) il->addWidget(w);
     if (!_loaded) {
       il->addWidget(loadStateView());

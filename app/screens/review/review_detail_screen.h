@@ -142,9 +142,7 @@ class ReviewDetailScreen : public Page {
 
   // Content (review_detail_content.cpp).
   QWidget* _topBar();
-  QWidget* _hero(qint64 words, int lines, qint64 price);
   QList<QWidget*> _headerNotes();
-  QWidget* _revisionTrail();
   QList<QWidget*> _editorNotes();
   QWidget* _manuscript(int height);
   QList<QWidget*> _tabContent(int manuscriptHeight);

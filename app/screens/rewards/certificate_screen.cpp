@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRect>
@@ -135,9 +136,20 @@ class CertStage : public QWidget {
     int made = 0;
 
    protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* e) override {
       const double v = curves::apply(curves::cubic(0.175, 0.885, 0.32, 1.275), enter_->value());
       const QRectF box = stage_->cardRect();
+      if (v >= 1) {
+        // At rest the glow's steps repaint the strips around the card: the shadow and the card are
+        // one picture then, copied pixel for pixel over each strip (stretching the shadow's edges
+        // anew on every step would share the work out to the raster engine's threads).
+        const QImage& still = restPicture(box);
+        const qreal dpr = still.devicePixelRatio();
+        QPainter p(this);
+        for (const QRect& r : e->region())
+          p.drawImage(r, still, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr).toAlignedRect());
+        return;
+      }
       QPainter p(this);
       p.setRenderHint(QPainter::Antialiasing);
       p.setOpacity(std::clamp(v, 0.0, 1.0));
@@ -145,18 +157,39 @@ class CertStage : public QWidget {
       p.translate(box.center());
       p.scale(k, k);
       p.translate(-box.center());
-      paintBoxShadows(p, box, 8, {BoxShadow{withAlphaPct(Qt::black, 40), QPointF(0, 12), 28, -6}});
+      paintBoxShadows(p, box, 8, cardShadow());
       const QImage& card = picture(box.size());
-      if (v >= 1) {
-        // At rest the picture is copied pixel for pixel (the glow repaints under it every frame).
-        p.drawImage(QPointF(std::round(box.left()), std::round(box.top())), card);
-        return;
-      }
       p.setRenderHint(QPainter::SmoothPixmapTransform);
       p.drawImage(box, card);
     }
 
    private:
+    static const BoxShadows& cardShadow() {
+      static const BoxShadows shadow{BoxShadow{withAlphaPct(Qt::black, 40), QPointF(0, 12), 28, -6}};
+      return shadow;
+    }
+    // The layer at rest: the shadow, then the card picture copied pixel for pixel; made again when
+    // the stage's size, the pixel ratio or the card changes.
+    const QImage& restPicture(const QRectF& box) {
+      const qreal dpr = devicePixelRatioF();
+      const QImage& card = picture(box.size());
+      if (rest_.isNull() || rest_.size() != size() * dpr || rest_.devicePixelRatio() != dpr ||
+          restBox_ != box || restCard_ != card.cacheKey()) {
+        rest_ = QImage((size() * dpr).expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+        rest_.setDevicePixelRatio(dpr);
+        rest_.fill(Qt::transparent);
+        QPainter rp(&rest_);
+        rp.setRenderHint(QPainter::Antialiasing);
+        paintBoxShadows(rp, box, 8, cardShadow());
+        rp.drawImage(QPointF(std::round(box.left()), std::round(box.top())), card);
+        restBox_ = box;
+        restCard_ = card.cacheKey();
+      }
+      return rest_;
+    }
+    QImage rest_;
+    QRectF restBox_;
+    qint64 restCard_ = 0;
     // The card painted once per size and choice: the glow and the sparkles repaint the stage on
     // every frame, and painting the whole card each time would cost far more than copying it.
     const QImage& picture(QSizeF logical) {

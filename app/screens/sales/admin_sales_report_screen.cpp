@@ -12,6 +12,7 @@
 
 #include "core/bn_text.h"
 #include "core/ui/scroll_list.h"
+#include "screens/sales/sales_analysis.h"
 #include "screens/sales/sales_chart_card.h"
 #include "screens/sales/sales_report_widgets.h"
 #include "services/subscription_api.h"
@@ -488,7 +489,7 @@ void AdminSalesReportScreen::buildBody() {
       addWriters(c);
       break;
     default:
-      addAnalysis(c);
+      addSalesAnalysis(c, data_, list_);
       break;
   }
   content_->addWidget(list);

@@ -104,7 +104,6 @@ class AdminSalesReportScreen : public Page {
   void addOverview(const LuxColors& c);
   void addBooks(const LuxColors& c);
   void addWriters(const LuxColors& c);
-  void addAnalysis(const LuxColors& c);
   QWidget* _hero(const LuxColors& c);
   QWidget* _splitCard(const LuxColors& c);
   QWidget* _companyOnlyCard(const LuxColors& c);

@@ -1,5 +1,5 @@
-// The analysis section of the staff sales report: weekdays, hours, buyers, payment methods and
-// price bands of the period.
+#include "sales_analysis.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHelpEvent>
@@ -13,7 +13,7 @@
 
 #include "core/bn_text.h"
 #include "core/ui/scroll_list.h"
-#include "screens/sales/admin_sales_report_screen.h"
+#include "screens/sales/sales_report_text.h"
 #include "screens/sales/sales_report_widgets.h"
 #include "widgets/colour_label.h"
 #include "widgets/gold/format.h"
@@ -197,12 +197,12 @@ QWidget* anLegendRow(const LuxColors& c, const QColor& colour, const QString& la
 
 }  // namespace
 
-void AdminSalesReportScreen::addAnalysis(const LuxColors& c) {
-  auto add = [this](QWidget* card, int index) {
-    list_->addWidget(luxInset(new LuxRise(card, index), 16, 0, 16, 12));
+void addSalesAnalysis(const LuxColors& c, const Json& report, ScrollList* list) {
+  auto add = [list](QWidget* card, int index) {
+    list->addWidget(luxInset(new LuxRise(card, index), 16, 0, 16, 12));
   };
-  const QList<qint64> week = salesrep::paddedCounts(json::at(data_, "weekday"), 7);
-  const QList<qint64> hours = salesrep::paddedCounts(json::at(data_, "hours"), 24);
+  const QList<qint64> week = salesrep::paddedCounts(json::at(report, "weekday"), 7);
+  const QList<qint64> hours = salesrep::paddedCounts(json::at(report, "hours"), 24);
   const QString none = QStringLiteral("এই সময়ে বিক্রি নেই");
   {
     const auto [at, max] = salesrep::best(week);
@@ -262,8 +262,8 @@ void AdminSalesReportScreen::addAnalysis(const LuxColors& c) {
         1);
   }
   {
-    const Json totals = salesrep::_m(json::at(data_, "totals"));
-    const Json snap = salesrep::_m(json::at(data_, "snapshot"));
+    const Json totals = salesrep::_m(json::at(report, "totals"));
+    const Json snap = salesrep::_m(json::at(report, "snapshot"));
     const qint64 fresh = anN(totals, "new_buyers"), back = anN(totals, "repeat_buyers"), sum = fresh + back;
     const qint64 buyers = anN(totals, "buyers");
     const double perBuyer = buyers == 0 ? 0.0 : double(anN(totals, "copies")) / double(buyers);
@@ -303,7 +303,7 @@ void AdminSalesReportScreen::addAnalysis(const LuxColors& c) {
         2);
   }
   {
-    const QList<Json> methods = salesrep::_l(json::at(data_, "methods"));
+    const QList<Json> methods = salesrep::_l(json::at(report, "methods"));
     qint64 total = 0;
     for (const Json& m : methods) total += anN(m, "revenue");
     auto* body = new QWidget;
@@ -335,7 +335,7 @@ void AdminSalesReportScreen::addAnalysis(const LuxColors& c) {
         3);
   }
   {
-    const QList<Json> bands = salesrep::_l(json::at(data_, "price_bands"));
+    const QList<Json> bands = salesrep::_l(json::at(report, "price_bands"));
     qint64 max = 0;
     QString topLabel;
     for (const Json& b : bands)
@@ -372,5 +372,5 @@ void AdminSalesReportScreen::addAnalysis(const LuxColors& c) {
   QLabel* foot = luxLabel(QStringLiteral("বার ও সময় বাংলাদেশ সময় অনুযায়ী · বাতিল হওয়া কেনা কোথাও ধরা হয়নি"),
                           11, 500, c.textMuted(), {.wrap = true, .name = "analysisFoot"});
   foot->setAlignment(Qt::AlignCenter);
-  list_->addWidget(luxInset(foot, 16, 0, 16, 28));
+  list->addWidget(luxInset(foot, 16, 0, 16, 28));
 }

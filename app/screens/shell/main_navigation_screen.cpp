@@ -19,10 +19,10 @@
 #include "services/audiobook_api.h"
 #include "services/crm_tracker.h"
 #include "services/nav_requests.h"
-#include "services/platform_info.h"
 #include "services/profile_api.h"
 #include "services/session.h"
 #include "theme/app_theme.h"
+#include "theme/platform_info_ui.h"
 #include "widgets/login_gate.h"
 #include "widgets/people/verified_badge.h"
 
@@ -123,6 +123,8 @@ QString MainNavigationScreen::userKey() {
 
 MainNavigationScreen::MainNavigationScreen(QWidget* parent) : Page(parent), libraryKey_(freshLibraryKey()) {
   setObjectName(QStringLiteral("mainNavigation"));
+  // Filled with the opaque page colour: the window's background is not painted again beneath it.
+  setAttribute(Qt::WA_OpaquePaintEvent);
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
   lay->setSpacing(0);
@@ -269,7 +271,7 @@ void MainNavigationScreen::showEvent(QShowEvent* e) {
 
 void MainNavigationScreen::resizeEvent(QResizeEvent* e) {
   Page::resizeEvent(e);
-  if (built_ && PlatformInfo::isWide(this) != wide_) markNeedsBuild();
+  if (built_ && isWideWindow(this) != wide_) markNeedsBuild();
 }
 
 void MainNavigationScreen::paintEvent(QPaintEvent*) {
@@ -422,7 +424,7 @@ void MainNavigationScreen::replaceRail(const std::vector<WorkItem>& items, const
 
 void MainNavigationScreen::build() {
   buildPending_ = false;
-  const bool wide = PlatformInfo::isWide(this);
+  const bool wide = isWideWindow(this);
   const std::vector<WorkItem> items = workItems();
 
   if (!built_ || wide != wide_ || !chrome_) {

@@ -1,20 +1,16 @@
 #include "notification_routing.h"
 
-#include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
 #include "screens/rewards/reading_stats_screen.h"
 #include "screens/story/story_detail_screen.h"
 #include "services/notification_service.h"
 
-Navigator* NotificationService::navigatorKey() { return Navigator::root(); }
-Messenger* NotificationService::messengerKey() { return Messenger::root(); }
-
 namespace NotificationRouting {
 
 void install() {
-  NotificationService::_hasNavigator = []() { return NotificationService::navigatorKey() != nullptr; };
+  NotificationService::_hasNavigator = []() { return Navigator::root() != nullptr; };
   NotificationService::_openPage = [](NotificationService::Target target, qint64 storyId) {
-    Navigator* nav = NotificationService::navigatorKey();
+    Navigator* nav = Navigator::root();
     if (!nav) return;
     if (target == NotificationService::Target::Story)
       nav->open(new StoryDetailScreen(storyId));

@@ -1,9 +1,14 @@
 #include "page_routes_setup.h"
 
 #include "core/ui/page_routes.h"
+#include "screens/admin/pd_author_editor_screen.h"
+#include "screens/audience/writer_profile_screen.h"
 #include "screens/audio/audiobook_detail_screen.h"
+#include "screens/community/my_followers_screen.h"
+#include "screens/community/my_lines_screen.h"
 #include "screens/purchase/cart_screen.h"
 #include "screens/start/auth_screen.h"
+#include "screens/story/story_detail_screen.h"
 
 void registerPageRoutes() {
   PageRoutes::set(PageRoute::signIn, [](const QVariant&) -> QWidget* { return new AuthScreen(false); });
@@ -11,4 +16,12 @@ void registerPageRoutes() {
   PageRoutes::set(PageRoute::cart, [](const QVariant&) -> QWidget* { return new CartScreen; });
   PageRoutes::set(PageRoute::audiobookDetail,
                   [](const QVariant& id) -> QWidget* { return new AudiobookDetailScreen(id.toLongLong()); });
+  PageRoutes::set(PageRoute::storyDetail,
+                  [](const QVariant& id) -> QWidget* { return new StoryDetailScreen(id.toLongLong()); });
+  PageRoutes::set(PageRoute::writerProfile,
+                  [](const QVariant& id) -> QWidget* { return new WriterProfileScreen(id.toInt()); });
+  PageRoutes::set(PageRoute::myLines, [](const QVariant&) -> QWidget* { return new MyLinesScreen; });
+  PageRoutes::set(PageRoute::myFollowers, [](const QVariant&) -> QWidget* { return new MyFollowersScreen; });
+  PageRoutes::set(PageRoute::newPdAuthor,
+                  [](const QVariant&) -> QWidget* { return new PdAuthorEditorScreen(std::nullopt, true); });
 }

@@ -23,7 +23,6 @@
 #include "core/ui/paint_fx.h"
 #include "core/ui/scroll_list.h"
 #include "core/ui/page_guard.h"
-#include "screens/audience/writer_profile_screen.h"
 #include "screens/catalogue/category_browse_screen.h"
 #include "screens/purchase/buy_book_screen.h"
 #include "screens/story/book_preview_sheet.h"
@@ -45,6 +44,7 @@
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/people/verified_badge.h"
+#include "widgets/share/app_links_sheet.h"
 #include "widgets/vl/story_price.h"
 #include "widgets/colour_label.h"
 
@@ -388,8 +388,8 @@ QString StoryDetailScreen::shareText() const {
 }
 
 void StoryDetailScreen::_share() {
-  AppLinks::showShareSheet(this, QStringLiteral("লিংকটি বন্ধুদের পাঠান — তারা লেখকের পাতা থেকে বইটি খুঁজে পাবে।"),
-                           shareLink(), shareText(), QStringLiteral("বইটি শেয়ার করুন"));
+  showShareSheet(this, QStringLiteral("লিংকটি বন্ধুদের পাঠান — তারা লেখকের পাতা থেকে বইটি খুঁজে পাবে।"),
+                 shareLink(), shareText(), QStringLiteral("বইটি শেয়ার করুন"));
 }
 
 QCoro::Task<> StoryDetailScreen::_handleWishlistToggle() {

@@ -19,10 +19,10 @@
 #include "core/ui/icon.h"
 #include "core/ui/image_cache.h"
 #include "core/ui/navigator.h"
+#include "core/ui/page_routes.h"
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
 #include "core/ui/page_guard.h"
-#include "screens/audience/writer_profile_screen.h"
 #include "screens/formats/book_format_editor_screen.h"
 #include "screens/story/story_detail_screen.h"
 #include "services/api_service.h"
@@ -454,7 +454,7 @@ void StoryDetailScreen::_openWriter() {
   bool ok = false;
   const int id = text.toInt(&ok);
   if (!ok) return;
-  if (Navigator* nav = Navigator::of(this)) nav->open(new WriterProfileScreen(id));
+  PageRoutes::open(this, PageRoute::writerProfile, QVariant::fromValue(id));
 }
 
 // ---- staff tools -----------------------------------------------------------------------------------

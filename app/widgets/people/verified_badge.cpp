@@ -7,60 +7,10 @@
 #include <cmath>
 
 #include "core/clock.h"
-#include "core/prefs.h"
 #include "core/ui/fonts.h"
 #include "core/ui/icon.h"
 #include "core/ui/paint.h"
-#include "services/net_client.h"
 #include "widgets/lux/lux_ui.h"
-
-// ---------------------------------------------------------------------------------------------
-// Public-domain author names
-
-Notifier<QSet<QString>> PdAuthors::names;
-bool PdAuthors::started_ = false;
-
-bool PdAuthors::isPdName(const QString& name) { return names.value().contains(name.trimmed()); }
-
-bool PdAuthors::_apply(const Json& reply) {
-  if (!reply.is_object()) return true;
-  const Json& list = json::at(reply, "names");
-  if (!list.is_null() && !list.is_array()) return false;
-  QSet<QString> next;
-  if (list.is_array())
-    for (const Json& entry : list) next.insert(textForm(entry).trimmed());
-  // Listeners hear every update, also one that changes nothing.
-  if (next == names.value())
-    names.notify();
-  else
-    names.set(std::move(next));
-  return true;
-}
-
-QCoro::Task<> PdAuthors::init() {
-  if (started_) co_return;
-  started_ = true;
-
-  if (const auto cached = Prefs::main().getString(kPrefsKey)) {
-    if (const auto decoded = json::parse(cached->toUtf8())) _apply(*decoded);
-  }
-
-  const NetResult result =
-      co_await NetClient::post(NetClient::apiUrl(kEndpoint), QStringLiteral("{}"), NetClient::jsonHeaders());
-  if (!result.ok()) co_return;
-  const QString body = result.response->text;
-  const auto decoded = json::parse(body.toUtf8());
-  if (!decoded || !decoded->is_object()) co_return;
-  const Json& success = json::at(*decoded, "success");
-  if (!isTrue(success)) co_return;
-  if (!_apply(*decoded)) co_return;
-  Prefs::main().setString(kPrefsKey, body);
-}
-
-void PdAuthors::resetForTests() {
-  started_ = false;
-  names.set({});
-}
 
 // ---------------------------------------------------------------------------------------------
 // New stories
@@ -206,30 +156,33 @@ QSize VerifiedBadge::sizeHint() const {
 }
 
 void VerifiedBadge::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  const QRectF box(0, 0, size_, size_);
-  if (!gold_) {
-    drawIcon(p, box, kSealIcon, argb(kBlue), size_);
-    return;
-  }
-  // The seal in white, then recoloured through its own shape by the gold gradient.
+  // Drawn once per look and pixel ratio: a badge beside a name repaints with every frame of what
+  // moves around it (a sliding card), and shaping the seal's glyph each time costs far more.
   const qreal dpr = devicePixelRatioF();
-  QImage layer(QSize(int(std::ceil(size_ * dpr)), int(std::ceil(size_ * dpr))),
-               QImage::Format_ARGB32_Premultiplied);
-  layer.setDevicePixelRatio(dpr);
-  layer.fill(Qt::transparent);
-  {
-    QPainter lp(&layer);
-    drawIcon(lp, box, kSealIcon, Qt::white, size_);
-    lp.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    QLinearGradient g(box.topLeft(), box.bottomRight());
-    g.setColorAt(0, argb(0xFFFFF1B8));
-    g.setColorAt(0.4, argb(0xFFF2C94C));
-    g.setColorAt(0.75, argb(0xFFC8901E));
-    g.setColorAt(1, argb(0xFFF7D77A));
-    lp.fillRect(box, g);
+  if (drawn_.isNull() || drawn_.devicePixelRatio() != dpr || drawnGold_ != gold_) {
+    const QRectF box(0, 0, size_, size_);
+    drawn_ = QImage(QSize(int(std::ceil(size_ * dpr)), int(std::ceil(size_ * dpr))).expandedTo(QSize(1, 1)),
+                    QImage::Format_ARGB32_Premultiplied);
+    drawn_.setDevicePixelRatio(dpr);
+    drawn_.fill(Qt::transparent);
+    drawnGold_ = gold_;
+    QPainter lp(&drawn_);
+    if (!gold_) {
+      drawIcon(lp, box, kSealIcon, argb(kBlue), size_);
+    } else {
+      // The seal in white, then recoloured through its own shape by the gold gradient.
+      drawIcon(lp, box, kSealIcon, Qt::white, size_);
+      lp.setCompositionMode(QPainter::CompositionMode_SourceIn);
+      QLinearGradient g(box.topLeft(), box.bottomRight());
+      g.setColorAt(0, argb(0xFFFFF1B8));
+      g.setColorAt(0.4, argb(0xFFF2C94C));
+      g.setColorAt(0.75, argb(0xFFC8901E));
+      g.setColorAt(1, argb(0xFFF7D77A));
+      lp.fillRect(box, g);
+    }
   }
-  p.drawImage(QPointF(0, 0), layer);
+  QPainter p(this);
+  p.drawImage(QPointF(0, 0), drawn_);
 }
 
 // ---------------------------------------------------------------------------------------------

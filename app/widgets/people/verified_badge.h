@@ -1,11 +1,12 @@
 #pragma once
 // Small pieces shown next to titles and author names: the verified tick (gold for public-domain
-// authors), the author name with its tick, the red "new" tag and the test for new stories, and
-// the run-wide set of public-domain author names behind the gold tick.
+// authors), the author name with its tick, the red "new" tag and the test for new stories. The
+// names behind the gold tick come from services/pd_author_api.
 #include <QColor>
 #include <QSet>
 #include <QStaticText>
 #include <QString>
+#include <QImage>
 #include <QWidget>
 #include <optional>
 
@@ -13,32 +14,9 @@
 
 #include "core/json.h"  // isTruthy: the reading of loose server flags
 #include "core/notifier.h"
+#include "services/pd_author_api.h"
 
 class VerifiedBadge;
-
-class PdAuthors {
- public:
-  PdAuthors() = delete;
-  static inline const QString kPrefsKey = QStringLiteral("pd_author_names_v1");
-  static inline const QString kEndpoint = QStringLiteral("pd_author_names.php");
-
-  // The trimmed public-domain author names; each update replaces the whole set and tells every
-  // listener, also when the contents did not change.
-  static Notifier<QSet<QString>> names;
-
-  // First call of the run only: the cached names, then the service's. Never fails.
-  static QCoro::Task<> init();
-  // True when the trimmed name is in the current set.
-  static bool isPdName(const QString& name);
-  // Replaces the set from a decoded reply; ignores anything but a JSON object. False when `names`
-  // is present but not a list (the caller swallows it and keeps what it had).
-  static bool _apply(const Json& reply);
-  // Tests: forget the once-per-run flag and the names.
-  static void resetForTests();
-
- private:
-  static bool started_;
-};
 
 // True when the value, as text, is an ISO 8601 date or date-time at most 15 whole days in the
 // past (moments in the future count too). A text without a zone is read as local time.
@@ -78,6 +56,8 @@ class VerifiedBadge : public QWidget {
   void applyHalo();
   double size_;
   bool gold_;
+  QImage drawn_;
+  bool drawnGold_ = false;
 };
 
 // The text style of an author name; a style without a size draws at 13.

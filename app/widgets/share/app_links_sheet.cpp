@@ -290,21 +290,21 @@ void AppLinksSheet::mouseReleaseEvent(QMouseEvent* e) {
   PaintedWidget::mouseReleaseEvent(e);
 }
 
-// ---- AppLinks: the UI operations ----
+// ---- The share operations ----
 
-void AppLinks::showShareSheet(QWidget* context, const QString& hint, const QString& link,
-                              const QString& shareText, const QString& title) {
+void showShareSheet(QWidget* context, const QString& hint, const QString& link, const QString& shareText,
+                    const QString& title) {
   auto* sheet = new AppLinksSheet(ShareContent{title, hint, link, shareText});
   // The sheet's task is left to finish on its own; nothing waits for its result.
   showSheet(context, sheet);
 }
 
-void AppLinks::shareAuthor(QWidget* context, const QString& name, bool isOwn, const Json& userId) {
-  const ShareContent c = authorShare(name, isOwn, userId);
+void shareAuthorPage(QWidget* context, const QString& name, bool isOwn, const Json& userId) {
+  const ShareContent c = AppLinks::authorShare(name, isOwn, userId);
   showShareSheet(context, c.hint, c.link, c.text, c.title);
 }
 
-void AppLinks::shareApp(QWidget* context) {
-  const ShareContent c = appShare();
+void shareAppPage(QWidget* context) {
+  const ShareContent c = AppLinks::appShare();
   showShareSheet(context, c.hint, c.link, c.text, c.title);
 }

@@ -54,3 +54,10 @@ class AppLinksSheet : public PaintedWidget {
   int dragOffset_ = 0;
   QPoint restPos_;
 };
+
+// Shows the share sheet and returns at once.
+void showShareSheet(QWidget* context, const QString& hint, const QString& link, const QString& shareText,
+                    const QString& title);
+// The sheets of an author's page (own or another's) and of the app.
+void shareAuthorPage(QWidget* context, const QString& name, bool isOwn, const Json& userId);
+void shareAppPage(QWidget* context);

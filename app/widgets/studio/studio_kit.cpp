@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -13,6 +14,8 @@
 
 #include "core/bn_text.h"
 #include "core/ui/curves.h"
+#include "core/ui/anim_driver.h"
+#include "core/ui/paint_fx.h"
 #include "core/ui/fonts.h"
 #include "core/ui/icon.h"
 #include "widgets/lux/lux_kit.h"
@@ -605,10 +608,20 @@ StudioSpinRing::StudioSpinRing(const LuxColors& colors, double size, QWidget* ch
   setFixedSize(int(size), int(size));
   if (child_) child_->setParent(this);
   spin_ = driver(6000, AnimDriver::Mode::Repeat);
+  // A tick repaints the ring only when it turned to its next step.
+  spin_->setRepaintOnTick(false);
+  spin_->watch(this, [this]() {
+    if (step() != shownStep_) update();
+  });
   spin_->start();
 }
 
 double StudioSpinRing::turn() const { return spin_->value() * 2 * M_PI; }
+
+int StudioSpinRing::step() const {
+  // A whole turn (motion off holds the end) is the first step again.
+  return std::clamp(int(std::floor(spin_->peek() * kSteps)) % kSteps, 0, kSteps - 1);
+}
 
 void StudioSpinRing::resizeEvent(QResizeEvent*) {
   if (!child_) return;
@@ -618,16 +631,21 @@ void StudioSpinRing::resizeEvent(QResizeEvent*) {
 }
 
 void StudioSpinRing::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(Qt::NoPen);
-  QList<QColor> ring = colors_.gradColors();
-  ring << colors_.teal() << (ring.isEmpty() ? colors_.teal() : ring.first());
-  const QRectF r(0, 0, size_, size_);
-  p.setBrush(sweepGradient(r.center(), evenStops(ring), 0, 2 * M_PI, turn()));
-  p.drawEllipse(r);
-  p.setBrush(colors_.isDark ? argb(0xFF0E1019) : argb(0xFFFFFFFF));
-  p.drawEllipse(r.adjusted(3, 3, -3, -3));
+  shownStep_ = step();
+  const qreal dpr = devicePixelRatioF();
+  const int step = shownStep_;
+  const QImage& frame = frames_.frame(step, size() * dpr, dpr, colors_.isDark ? 1 : 0, [&](QPainter& p) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    QList<QColor> ring = colors_.gradColors();
+    ring << colors_.teal() << (ring.isEmpty() ? colors_.teal() : ring.first());
+    const QRectF r(0, 0, size_, size_);
+    p.setBrush(sweepGradient(r.center(), evenStops(ring), 0, 2 * M_PI, 2 * M_PI * step / kSteps));
+    p.drawEllipse(r);
+    p.setBrush(colors_.isDark ? argb(0xFF0E1019) : argb(0xFFFFFFFF));
+    p.drawEllipse(r.adjusted(3, 3, -3, -3));
+  });
+  QPainter(this).drawImage(0, 0, frame);
 }
 
 // ---- note, counter, avatar ------------------------------------------------------------------------
@@ -697,15 +715,23 @@ QString StudioInitialAvatar::initialOf(const QString& name) {
 }
 
 void StudioInitialAvatar::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.fillRect(rect(), alignedGradient({-1, 0}, {1, 0},
-                                     {{0.0, withAlphaPct(colors_.accent(), 85)},
-                                      {1.0, withAlphaPct(colors_.pink(), 85)}}));
-  const LuxTextStyle style = luxSerif(Qt::white, 22, {.weight = 700, .height = 1.1});
-  p.setFont(style.font());
-  p.setPen(Qt::white);
-  p.drawText(rect(), Qt::AlignCenter, initial_);
+  // Drawn once per size: inside a turning ring it repaints with every step of the ring.
+  const qreal dpr = devicePixelRatioF();
+  if (drawn_.isNull() || drawn_.size() != size() * dpr || drawn_.devicePixelRatio() != dpr) {
+    drawn_ = QImage((size() * dpr).expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    drawn_.setDevicePixelRatio(dpr);
+    drawn_.fill(Qt::transparent);
+    QPainter p(&drawn_);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(rect(), alignedGradient({-1, 0}, {1, 0},
+                                       {{0.0, withAlphaPct(colors_.accent(), 85)},
+                                        {1.0, withAlphaPct(colors_.pink(), 85)}}));
+    const LuxTextStyle style = luxSerif(Qt::white, 22, {.weight = 700, .height = 1.1});
+    p.setFont(style.font());
+    p.setPen(Qt::white);
+    p.drawText(rect(), Qt::AlignCenter, initial_);
+  }
+  QPainter(this).drawImage(0, 0, drawn_);
 }
 
 StudioInitialAvatar* studioInitialAvatar(const LuxColors& colors, const QString& name) {

@@ -3,6 +3,7 @@
 // segmented switch, the dashed pick area, the floating bottom bar, sections, note boxes, counter
 // tiles, the initial avatar and the two looping decorations (float and spinning ring).
 #include <QGraphicsEffect>
+#include <QImage>
 #include <QMargins>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/ui/paint_fx.h"
 #include "core/ui/painted_widget.h"
 #include "widgets/lux/lux_ui.h"
 
@@ -232,8 +234,13 @@ class StudioSpinRing : public PaintedWidget {
   Q_OBJECT
  public:
   StudioSpinRing(const LuxColors& colors, double size, QWidget* child, QWidget* parent = nullptr);
+  // A turn is cut into as many steps as the loop's ticks (30 a second, 2° each), each frame drawn
+  // once and then copied on every later turn.
+  static constexpr int kSteps = 180;
   // The ring's turn now, in radians.
   double turn() const;
+  // The step of the turn the ring shows now.
+  int step() const;
   QSize sizeHint() const override { return {int(size_), int(size_)}; }
 
  protected:
@@ -245,6 +252,8 @@ class StudioSpinRing : public PaintedWidget {
   double size_;
   QWidget* child_;
   AnimDriver* spin_;
+  int shownStep_ = -1;
+  StepFrames frames_{kSteps};
 };
 
 // ---- decorations and contents --------------------------------------------------------------------
@@ -304,5 +313,6 @@ class StudioInitialAvatar : public QWidget {
  private:
   LuxColors colors_;
   QString initial_;
+  QImage drawn_;
 };
 StudioInitialAvatar* studioInitialAvatar(const LuxColors& colors, const QString& name);

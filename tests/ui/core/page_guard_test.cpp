@@ -112,8 +112,10 @@ TEST(PageRoutesTest, OpensTheRegisteredPageOnTheCallersNavigator) {
   Navigator* nav = app.navigator();
   auto* host = new Page;
   nav->open(host);
-  // Every route a shared widget uses has its page, as the shell registers them at start.
-  for (PageRoute r : {PageRoute::signIn, PageRoute::signUp, PageRoute::cart, PageRoute::audiobookDetail})
+  // Every route a shared widget or another area uses has its page, as the shell registers them at start.
+  for (PageRoute r : {PageRoute::signIn, PageRoute::signUp, PageRoute::cart, PageRoute::audiobookDetail,
+                      PageRoute::storyDetail, PageRoute::writerProfile, PageRoute::myLines,
+                      PageRoute::myFollowers, PageRoute::newPdAuthor})
     EXPECT_TRUE(PageRoutes::has(r)) << int(r);
   // Stand-in pages here (the real ones start their requests); the shell's come back afterwards.
   struct Restore {
@@ -135,4 +137,26 @@ TEST(PageRoutesTest, OpensTheRegisteredPageOnTheCallersNavigator) {
   EXPECT_FALSE(PageRoutes::has(PageRoute::cart));
   EXPECT_FALSE(PageRoutes::open(made, PageRoute::cart));
   EXPECT_EQ(nav->depth(), before + 1);
+
+  // A pushed route's page is awaited: the push yields what the page was popped with.
+  auto* pushed = new Page;
+  PageRoutes::set(PageRoute::storyDetail, [&seen, pushed](const QVariant& id) -> QWidget* {
+    seen = id;
+    return pushed;
+  });
+  auto result = std::make_shared<testsupport::Box<QVariant>>();
+  testsupport::storeInto(PageRoutes::push(nav, PageRoute::storyDetail, QVariant::fromValue(qint64(7))),
+                         result);
+  ASSERT_TRUE(testsupport::pumpUntil([nav, pushed]() { return nav->top() == pushed; }));
+  EXPECT_EQ(seen.toLongLong(), 7);
+  EXPECT_FALSE(result->done);
+  EXPECT_TRUE(nav->pop(QStringLiteral("read")));
+  ASSERT_TRUE(testsupport::pumpUntil([result]() { return result->done; }));
+  EXPECT_EQ(result->value->toString(), QStringLiteral("read"));
+  // Without a page the push yields an empty value at once and pushes nothing.
+  const int depth = nav->depth();
+  const std::optional<QVariant> none = testsupport::run(PageRoutes::push(nav, PageRoute::cart));
+  ASSERT_TRUE(none.has_value());
+  EXPECT_FALSE(none->isValid());
+  EXPECT_EQ(nav->depth(), depth);
 }

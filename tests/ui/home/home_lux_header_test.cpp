@@ -5,16 +5,19 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QSet>
 #include <QTest>
 #include <ctime>
 #include <QVBoxLayout>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 #include "core/clock.h"
 #include "core/ui/net_image.h"
 #include "core/ui/paint.h"
+#include "core/ui/paint_fx.h"
 #include "screens/home/home_lux_header.h"
 #include "services/cart_service.h"
 #include "services/notification_service.h"
@@ -302,6 +305,68 @@ TEST_F(HomeHeader, TicksRepaintOnlyWhatMoved) {
   EXPECT_FALSE(bell->bell().dark);
   EXPECT_FALSE(bag->bag().dark);
   EXPECT_FALSE(greeting->glyph()->painter().dark);
+}
+
+// The chip keeps a frame per step of its period and its glow takes a few levels: a tick inside a
+// step paints nothing, the same step of the next period is the same picture, and the shadow is
+// tinted again only when its level moves.
+TEST_F(HomeHeader, StreakChipPaintsFromKeptStepsAndGlowLevels) {
+  LuxStreakChip chip(LuxColors(true), 7);
+  chip.show();
+  testsupport::settle(3);
+  const double inStep = 0.5 / LuxStreakChip::kSteps;
+  chip.loop()->setValue(0.3);
+  const QImage first = testsupport::rendered(&chip);
+  const int step = chip.step();
+  testsupport::settle(3);
+  const int paints = chip.paintCount();
+  chip.loop()->setValue(0.3 + inStep * 0.5);  // within the same step
+  testsupport::settle(3);
+  EXPECT_EQ(chip.step(), step);
+  EXPECT_EQ(chip.paintCount(), paints);
+  EXPECT_EQ(testsupport::rendered(&chip), first);
+  chip.loop()->setValue(0.6);
+  EXPECT_NE(testsupport::rendered(&chip), first);
+  chip.loop()->setValue(0.3);
+  EXPECT_EQ(testsupport::rendered(&chip), first);  // the same step of the next period
+
+  auto* shadow = qobject_cast<BoxShadowEffect*>(chip.graphicsEffect());
+  ASSERT_TRUE(shadow);
+  QSet<QRgb> tints;
+  for (int i = 0; i < 4 * LuxStreakChip::kSteps; ++i) {
+    chip.loop()->setValue(double(i) / (4 * LuxStreakChip::kSteps));
+    ASSERT_EQ(shadow->shadows().size(), 1u);
+    tints << shadow->shadows().front().color.rgba();
+  }
+  EXPECT_GE(tints.size(), LuxStreakChip::kGlowLevels / 2);  // it still breathes
+  EXPECT_LE(tints.size(), LuxStreakChip::kGlowLevels + 1);
+}
+
+// The bell's glow follows the pulse exactly, but its shadow and its repaints move in levels.
+TEST_F(HomeHeader, BellGlowRepaintsOnlyWhenItsShownLevelMoves) {
+  auto bell = std::make_unique<LuxBellButton>(LuxColors(true), std::function<void()>{});
+  NotificationService::unreadCount.set(2);
+  bell->show();
+  testsupport::settle(3);
+  // Late in the period the bell hangs still; only the glow moves.
+  bell->loop()->setValue(0.5);
+  testsupport::settle(3);
+  int repaints = 0, levels = 0;
+  double shown = HeaderBtn::shownGlow(bell->glow());
+  for (int i = 1; i <= 40; ++i) {
+    const int before = bell->paintCount();
+    bell->loop()->setValue(0.5 + i * 0.003);
+    testsupport::settle(3);
+    const double now = HeaderBtn::shownGlow(bell->glow());
+    EXPECT_NEAR(bell->glow(), 0.18 + 0.18 * luxPulse(0.5 + i * 0.003), 1e-9);
+    const bool moved = now != shown;
+    levels += moved ? 1 : 0;
+    repaints += bell->paintCount() > before ? 1 : 0;
+    EXPECT_EQ(bell->paintCount() > before, moved) << i;
+    shown = now;
+  }
+  EXPECT_GE(levels, 2);
+  EXPECT_LT(repaints, 40);
 }
 
 TEST_F(HomeHeader, NoLoopRunsOnceHiddenOrRemoved) {

@@ -15,6 +15,7 @@
 
 #include "core/clock.h"
 #include "core/ui/anim_driver.h"
+#include "core/ui/busy_arc.h"
 #include "core/ui/messenger.h"
 #include "core/ui/motion.h"
 #include "core/ui/navigator.h"
@@ -26,7 +27,6 @@
 #include "core/ui/scroll_list.h"
 #include "fake_service/fake_service.h"
 #include "screens/catalogue/authors_section.h"
-#include "screens/catalogue/catalogue_widgets.h"
 #include "screens/home/hero_carousel.h"
 #include "screens/home/home_cards.h"
 #include "screens/home/home_lux_header.h"

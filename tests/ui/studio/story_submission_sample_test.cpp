@@ -14,7 +14,6 @@
 #include "core/ui/page.h"
 #include "platform/platform.h"
 #include "support/fake_platform.h"
-#include "screens/admin/pd_author_picker.h"
 #include "screens/studio/story_submission_screen.h"
 #include "screens/studio/writer_dashboard_model.h"
 #include "screens/studio/writer_dashboard_screen.h"
@@ -23,6 +22,7 @@
 #include "support/sample_loopback.h"
 #include "vellumo_app.h"
 #include "widgets/lux/lux_kit_fx.h"
+#include "widgets/people/pd_author_picker.h"
 #include "widgets/studio/studio_success.h"
 #include "widgets/studio/studio_ui.h"
 

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include "core/clock.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/curves.h"
 #include "core/ui/navigator.h"
@@ -450,6 +451,48 @@ TEST_F(StudioKitTest, SpinRingTurnsOnceEverySixSeconds) {
   // The disc inside the ring, and the avatar's gradient inside the disc.
   EXPECT_TRUE(near(a.pixel(32, 4), argb(0xFF0E1019), 10));
   EXPECT_FALSE(near(a.pixel(32, 14), argb(0xFF0E1019), 30));
+}
+
+// The ring and the avatar in it are copies of pictures drawn once: a tick inside a step repaints
+// nothing, and the same step of the next turn is the same picture.
+TEST_F(StudioKitTest, SpinRingRepaintsOnlyWhenItTurnsToItsNextStep) {
+  struct PaintCount : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+  } count;
+  QWidget host;
+  auto* avatar = studioInitialAvatar(dark, QStringLiteral("সুমন"));
+  auto* ring = new StudioSpinRing(dark, 64, avatar, &host);
+  host.resize(64, 64);
+  host.show();
+  testsupport::settle(3);
+  ring->installEventFilter(&count);
+  avatar->installEventFilter(&count);
+  const QImage a = rendered(&host);
+  const int first = ring->step();
+  int repaints = 0;
+  for (int i = 0; i < 12; ++i) {
+    const int before = ring->step();
+    count.paints = 0;
+    Clock::advance(i % 3 == 0 ? 10 : AnimDriver::kLoopFrameMs);  // some ticks stay inside a step
+    testsupport::settle(3);
+    const bool turned = ring->step() != before;
+    EXPECT_EQ(count.paints > 0, turned) << "tick " << i;
+    EXPECT_LE(count.paints, 2) << "tick " << i;  // the ring and the avatar inside it, once each
+    repaints += turned ? 1 : 0;
+  }
+  EXPECT_GE(repaints, 6);
+  // A whole turn after the first picture: the same step, the same picture.
+  const double t = ring->turn() / (2 * M_PI);
+  const double back =
+      std::fmod(double(first) / StudioSpinRing::kSteps + 0.5 / StudioSpinRing::kSteps - t + 1, 1);
+  Clock::advance(qint64(std::lround(back * 6000)));
+  testsupport::settle(3);
+  EXPECT_EQ(ring->step(), first);
+  EXPECT_EQ(rendered(&host), a);
 }
 
 TEST_F(StudioKitTest, BottomBarBlursThePageBehindIt) {

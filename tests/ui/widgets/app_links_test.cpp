@@ -177,7 +177,7 @@ class ShareSheetTest : public ::testing::Test {
     ThemeNotifier::isDarkMode.set(false);
   }
   AppLinksSheet* open(const ShareContent& c) {
-    AppLinks::showShareSheet(app.column(), c.hint, c.link, c.text, c.title);
+    showShareSheet(app.column(), c.hint, c.link, c.text, c.title);
     QCoreApplication::processEvents();
     return qobject_cast<AppLinksSheet*>(app.overlays()->topContent());
   }
@@ -189,7 +189,7 @@ class ShareSheetTest : public ::testing::Test {
 };
 
 TEST_F(ShareSheetTest, ShareAuthorShowsTitleHintAndLinkAsPlainText) {
-  AppLinks::shareAuthor(app.column(), QStringLiteral("<b>সুমি</b>"), false, 42);
+  shareAuthorPage(app.column(), QStringLiteral("<b>সুমি</b>"), false, 42);
   QCoreApplication::processEvents();
   auto* sheet = qobject_cast<AppLinksSheet*>(app.overlays()->topContent());
   ASSERT_NE(sheet, nullptr);

@@ -301,6 +301,15 @@ TEST_F(BadgeWidgetsTest, RenderBadges) {
     const QColor none = QColor::fromRgb(img.pixel(blue->mapTo(&host, where)));
     EXPECT_LE(none.red() - none.blue(), 1) << none.name().toStdString();
   }
+  // Each badge keeps its drawn seal; a change of look draws it again.
+  big->setGold(false);
+  blue->setGold(true);
+  const QImage swapped = host.grab().toImage();
+  auto swappedAt = [&swapped](QWidget* w, double fx, double fy) {
+    return swapped.pixel(w->mapTo(w->window(), QPoint(int(w->width() * fx), int(w->height() * fy))));
+  };
+  EXPECT_TRUE(near(swappedAt(big, 0.5, 0.2), argb(0xFF3B9BF5), 8));
+  EXPECT_TRUE(near(swappedAt(blue, 0.5, 0.2), argb(0xFFF4CE5A), 24));
   // The red "নতুন" tag runs from coral red to a deeper pink-red, white text between.
   EXPECT_TRUE(near(img.pixel(tag->mapTo(&host, QPoint(3, tag->height() / 2))), argb(0xFFFF6B6B), 14));
   EXPECT_TRUE(

@@ -12,6 +12,7 @@
 #include "services/net_client.h"
 #include "services/session.h"
 #include "support/test_support.h"
+#include "widgets/browse_saved_toggle.h"
 #include "vellumo_app.h"
 
 namespace {
@@ -43,7 +44,7 @@ class BookmarkTapTest : public ::testing::Test {
   }
   std::shared_ptr<testsupport::Box<bool>> tap(QWidget* context, const Json& row) {
     auto box = std::make_shared<testsupport::Box<bool>>();
-    testsupport::storeVoid(BrowseSaved::toggle(context, row), box);
+    testsupport::storeVoid(toggleBrowseSaved(context, row), box);
     return box;
   }
   Messenger* messenger() { return app.messenger(); }

@@ -1,4 +1,4 @@
-#include "screens/admin/pd_author_picker.h"
+#include "pd_author_picker.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,10 +15,10 @@
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
 #include "core/ui/page_guard.h"
-#include "screens/admin/pd_author_editor_screen.h"
-#include "screens/admin/pd_author_parts.h"
+#include "core/ui/page_routes.h"
 #include "services/pd_author_api.h"
 #include "widgets/lux/lux_kit.h"
+#include "widgets/people/pd_author_parts.h"
 #include "widgets/people/pd_avatar.h"
 #include "widgets/studio/studio_text.h"
 #include "widgets/studio/studio_ui.h"
@@ -101,7 +101,8 @@ QCoro::Task<> PdPickerSheet::_newAuthor() {
   QPointer<PdPickerSheet> self(this);
   Navigator* nav = Navigator::of(this);
   if (!nav) co_return;
-  QWidget* editor = new PdAuthorEditorScreen(std::nullopt, true);
+  QWidget* editor = PageRoutes::make(PageRoute::newPdAuthor);
+  if (!editor) co_return;
   // The overlays stand above the pages: the sheet steps aside while the editor is open.
   QPointer<OverlayHost> host = OverlayHost::of(this);
   if (host) host->hide();

@@ -1,13 +1,6 @@
-#include "catalogue_widgets.h"
+#include "max_width_column.h"
 
-#include <QEvent>
-#include <QPainter>
 #include <algorithm>
-#include <cmath>
-
-#include "core/ui/anim_driver.h"
-#include "core/ui/icon.h"
-#include "core/ui/paint_fx.h"
 
 MaxWidthColumn::MaxWidthColumn(QWidget* child, int maxWidth, QWidget* parent)
     : QWidget(parent), child_(child), maxWidth_(maxWidth) {

@@ -1,4 +1,4 @@
-#include "screens/admin/pd_author_parts.h"
+#include "pd_author_parts.h"
 
 #include "core/bn_text.h"
 

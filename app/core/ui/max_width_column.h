@@ -1,14 +1,7 @@
 #pragma once
-// Small pieces the genre list and the author pages share: a column that centres its child at a
-// greatest width.
-#include <QAbstractButton>
-#include <QColor>
+// A column that centres its child at a greatest width.
 #include <QPointer>
 #include <QWidget>
-
-#include "core/ui/back_arrow.h"
-#include "core/ui/busy_arc.h"
-#include "widgets/elided_line.h"
 
 // Holds one child centred at most maxWidth wide, with side margins inside that width.
 class MaxWidthColumn : public QWidget {

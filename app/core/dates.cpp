@@ -1,0 +1,28 @@
+#include "core/dates.h"
+
+#include "core/clock.h"
+
+QString _ymd(const QDate& date) {
+  const int y = date.year();
+  // A year before 1 keeps its sign ahead of the padding.
+  const QString year = y < 0 ? QStringLiteral("-%1").arg(-y, 4, 10, QLatin1Char('0'))
+                             : QStringLiteral("%1").arg(y, 4, 10, QLatin1Char('0'));
+  return QStringLiteral("%1-%2-%3")
+      .arg(year)
+      .arg(date.month(), 2, 10, QLatin1Char('0'))
+      .arg(date.day(), 2, 10, QLatin1Char('0'));
+}
+
+CrmPeriod crmPresetPeriod(const QString& key, const QDate& today) {
+  const QDate first(today.year(), today.month(), 1);
+  if (key == QLatin1String("7d")) return {today.addDays(-6), today};
+  if (key == QLatin1String("30d")) return {today.addDays(-29), today};
+  if (key == QLatin1String("month")) return {first, today};
+  if (key == QLatin1String("lastmonth")) return {first.addMonths(-1), first.addDays(-1)};
+  if (key == QLatin1String("year")) return {QDate(today.year(), 1, 1), today};
+  return {today, today};
+}
+
+qint64 crmDayCount(const QDate& from, const QDate& to) { return from.daysTo(to) + 1; }
+
+QDate crmToday() { return Clock::nowUtc().toLocalTime().date(); }

@@ -1,0 +1,7 @@
+class BrowseSaved {
+ public:
+  enum class Kind { story };
+  static void seed();
+  static Kind kind;
+};
+class BrowseFeed;

@@ -1,0 +1,1 @@
+#include "../audio/player_parts.h"

@@ -1,0 +1,5 @@
+class QWidget;
+class AppLinks {
+ public:
+  static void shareApp(QWidget* context);
+};

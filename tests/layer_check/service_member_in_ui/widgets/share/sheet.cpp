@@ -1,0 +1,2 @@
+#include "services/app_links.h"
+void AppLinks::shareApp(QWidget* context) {}

@@ -1,0 +1,1 @@
+#include "services/net_client.h"
