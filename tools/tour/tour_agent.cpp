@@ -484,7 +484,7 @@ class Agent : public QObject {
             QWidget* target = i == 0 && firstTap ? firstTap.data() : findTap(i);
             firstTap = nullptr;
             there = target != nullptr;
-            return there && click(target, &why);
+            return there && (t.tab ? clickTab(target, t, &why) : click(target, &why));
           },
           5000);
       if (!clicked) {

@@ -7,7 +7,7 @@
 namespace tour {
 
 QString Target::toString() const {
-  QString s;
+  QString s = within.empty() ? QString() : within.front().toString() + QStringLiteral(" > ");
   switch (by) {
     case By::name:
       s = QLatin1Char('#') + value;
@@ -23,6 +23,8 @@ QString Target::toString() const {
       break;
   }
   if (index > 0) s += QStringLiteral("[%1]").arg(index);
+  if (tab)
+    s += tabText.isEmpty() ? QStringLiteral("{%1}").arg(tabIndex) : QStringLiteral("{\"%1\"}").arg(tabText);
   if (optional) s.prepend(QLatin1Char('?'));
   return s;
 }
@@ -34,6 +36,21 @@ Target parseTarget(const QString& raw, bool* ok) {
   if (text.startsWith(QLatin1Char('?'))) {
     t.optional = true;
     text = text.mid(1).trimmed();
+  }
+  if (const qsizetype cut = text.indexOf(QStringLiteral(" > ")); cut > 0 && !text.left(cut).contains('"')) {
+    bool outerOk = false;
+    t.within.push_back(parseTarget(text.left(cut), &outerOk));
+    if (!outerOk) return t;
+    text = text.mid(cut + 3).trimmed();
+  }
+  static const QRegularExpression painted(QStringLiteral("^(.*)\\{(?:(\\d+)|\"([^\"]+)\")\\}$"));
+  if (const auto m = painted.match(text); m.hasMatch()) {
+    text = m.captured(1).trimmed();
+    t.tab = true;
+    if (m.captured(2).isEmpty())
+      t.tabText = m.captured(3);
+    else
+      t.tabIndex = m.captured(2).toInt();
   }
   static const QRegularExpression indexed(QStringLiteral("^(.*)\\[(\\d+)\\]$"));
   if (const auto m = indexed.match(text); m.hasMatch()) {

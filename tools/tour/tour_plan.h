@@ -17,6 +17,13 @@ struct Target {
   QString value;
   int index = 0;
   bool optional = false;  // "?" before it: a role may have nothing to tap there, and lacks the road
+  // {n} or {"text"} after it: a tab the widget paints itself (it answers tabText(i), tabRect(i) and
+  // count()), by its index or its whole text.
+  bool tab = false;
+  int tabIndex = -1;
+  QString tabText = {};
+  // "outer > inner": the inner target is looked for only inside the widget the outer one names.
+  std::vector<Target> within = {};
   QString toString() const;
 };
 

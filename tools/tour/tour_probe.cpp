@@ -6,9 +6,11 @@
 #include <QChildEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPlainTextEdit>
+#include <QRectF>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -137,6 +139,11 @@ bool readingOrder(const QWidget* a, const QWidget* b) {
 
 QList<QWidget*> find(QWidget* root, const Target& t) {
   QList<QWidget*> out;
+  if (root && !t.within.empty()) {
+    const Target& outer = t.within.front();
+    const QList<QWidget*> scopes = find(root, outer);
+    root = scopes.size() > outer.index ? scopes[outer.index] : nullptr;
+  }
   if (!root) return out;
   for (QWidget* w : root->findChildren<QWidget*>()) {
     if (!shownTo(w, root)) continue;
@@ -189,7 +196,9 @@ void bringIntoView(QWidget* w) {
   }
 }
 
-bool click(QWidget* w, QString* why) {
+bool click(QWidget* w, QString* why) { return clickAt(w, QPoint(-1, -1), why); }
+
+bool clickAt(QWidget* w, QPoint local, QString* why) {
   const auto refuse = [why](const QString& reason) {
     if (why) *why = reason;
     return false;
@@ -200,12 +209,12 @@ bool click(QWidget* w, QString* why) {
   if (!guard || !guard->isVisible()) return refuse(QStringLiteral("it went away"));
   QWidget* window = w->window();
   if (!window || !window->windowHandle()) return refuse(QStringLiteral("it has no window"));
-  const QPoint at = w->mapTo(window, w->rect().center());
+  if (local == QPoint(-1, -1)) local = w->rect().center();
+  const QPoint at = w->mapTo(window, local);
   if (!window->rect().contains(at)) return refuse(QStringLiteral("its middle is outside the window"));
   // A person's click lands on what is drawn there: not on a control clipped away by its parents
   // (a slide moving out) nor on one under another widget (a toast, a sheet).
-  if (!w->visibleRegion().contains(w->rect().center()))
-    return refuse(QStringLiteral("its middle is clipped from view"));
+  if (!w->visibleRegion().contains(local)) return refuse(QStringLiteral("its middle is clipped from view"));
   QWidget* hit = window->childAt(at);
   // A layer a control keeps over itself (its press feedback) sits beside it in its own parent.
   const auto ownLayer = [w](const QWidget* h) {
@@ -218,6 +227,48 @@ bool click(QWidget* w, QString* why) {
   runFor(30);
   QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
   return true;
+}
+
+bool clickTab(QWidget* bar, const Target& t, QString* why) {
+  const auto refuse = [why](const QString& reason) {
+    if (why) *why = reason;
+    return false;
+  };
+  int count = 0;
+  if (!bar || !QMetaObject::invokeMethod(bar, "count", Qt::DirectConnection, Q_RETURN_ARG(int, count)))
+    return refuse(QStringLiteral("it paints no tabs"));
+  int index = t.tabIndex;
+  if (!t.tabText.isEmpty()) {
+    index = -1;
+    for (int i = 0; i < count && index < 0; ++i) {
+      QString text;
+      QMetaObject::invokeMethod(bar, "tabText", Qt::DirectConnection, Q_RETURN_ARG(QString, text),
+                                Q_ARG(int, i));
+      if (text == t.tabText) index = i;
+    }
+  }
+  if (index < 0 || index >= count) return refuse(QStringLiteral("it has no such tab"));
+  const auto box = [bar, index]() {
+    QRectF r;
+    QMetaObject::invokeMethod(bar, "tabRect", Qt::DirectConnection, Q_RETURN_ARG(QRectF, r),
+                              Q_ARG(int, index));
+    return r;
+  };
+  // A tab scrolled out of the strip is brought back as a person would: the wheel over the strip.
+  for (int turn = 0; turn < 40; ++turn) {
+    const QRectF r = box();
+    if (r.center().x() < 0)
+      wheel(bar, 1);
+    else if (r.center().x() > bar->width())
+      wheel(bar, -1);
+    else
+      break;
+    runFor(30);
+  }
+  const QRectF r = box();
+  if (r.center().x() < 0 || r.center().x() > bar->width())
+    return refuse(QStringLiteral("its tab %1 stays outside the strip").arg(index));
+  return clickAt(bar, r.center().toPoint(), why);
 }
 
 void key(int k, Qt::KeyboardModifiers mods) {

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -45,6 +46,10 @@ QString textOf(const QWidget* w);
 // area is scrolled into view first. False when w cannot be reached (clipped away, under another
 // widget, outside the window), and then `why` says why.
 bool click(QWidget* w, QString* why = nullptr);
+// The same at `local` in w's coordinates.
+bool clickAt(QWidget* w, QPoint local, QString* why = nullptr);
+// A click on the tab `t` names of a widget that paints its tabs (t.tab holds).
+bool clickTab(QWidget* bar, const Target& t, QString* why = nullptr);
 // Scrolls every scroll area around w until w is in view.
 void bringIntoView(QWidget* w);
 void key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier);

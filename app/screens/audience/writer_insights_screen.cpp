@@ -39,6 +39,14 @@ QRectF InsightsTabSwitch::highlightRect() const {
   return QRectF(std::clamp(position_, 0.0, 1.0) * half, 0, half, height()).adjusted(4, 4, -4, -4);
 }
 
+QRectF InsightsTabSwitch::tabRect(int segment) const {
+  return QRectF(segment * width() / 2.0, 0, width() / 2.0, height());
+}
+
+QString InsightsTabSwitch::tabText(int segment) const {
+  return segment == 0 ? QStringLiteral("📈 পারফরম্যান্স") : QStringLiteral("💬 কমেন্ট");
+}
+
 double InsightsTabSwitch::labelWhiteness(int segment) const {
   const double v = std::clamp(position_, 0.0, 1.0);
   return segment == 0 ? 1.0 - v : v;
@@ -57,10 +65,9 @@ void InsightsTabSwitch::paintEvent(QPaintEvent*) {
   p.setBrush(c.grad(hl));
   p.drawRoundedRect(hl, 12, 12);
   p.setFont(luxTextFont(14, 800));
-  const QString labels[2] = {QStringLiteral("📈 পারফরম্যান্স"), QStringLiteral("💬 কমেন্ট")};
   for (int i = 0; i < 2; ++i) {
     p.setPen(lerpColor(c.text(), Qt::white, labelWhiteness(i)));
-    p.drawText(QRectF(i * width() / 2.0, 0, width() / 2.0, height()), Qt::AlignCenter, labels[i]);
+    p.drawText(tabRect(i), Qt::AlignCenter, tabText(i));
   }
 }
 

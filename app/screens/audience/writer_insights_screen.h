@@ -2,6 +2,8 @@
 // The writer insights page: a header, a two-segment switch whose highlight follows the swipe, and
 // two tabs, performance and comments, opened on the tab given (0 performance, 1 comments).
 #include <QPointer>
+#include <QRectF>
+#include <QString>
 
 #include "core/ui/painted_widget.h"
 #include "core/ui/page.h"
@@ -24,6 +26,10 @@ class InsightsTabSwitch : public PaintedWidget {
   // The highlight's rectangle, and how white each label is (0 body colour .. 1 white).
   QRectF highlightRect() const;
   double labelWhiteness(int segment) const;
+  // The two halves and their labels; invokable, so that a tool driving the program finds them.
+  Q_INVOKABLE int count() const { return 2; }
+  Q_INVOKABLE QRectF tabRect(int segment) const;
+  Q_INVOKABLE QString tabText(int segment) const;
   QSize sizeHint() const override { return {kMaxWidth, kHeight}; }
 
  protected:

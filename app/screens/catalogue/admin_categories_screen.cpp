@@ -24,6 +24,7 @@
 #include "widgets/icons/category_icons.h"
 #include "widgets/colour_label.h"
 #include "widgets/toast.h"
+#include "widgets/lux/lux_ui.h"
 
 namespace {
 
@@ -208,7 +209,8 @@ CategoryForm::CategoryForm(const AppColors& c, std::optional<TaxCategory> editin
   auto* scroll = new QScrollArea;
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent}"));
+  scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent}") +
+                        luxScrollBarCss(withAlphaPct(c.textMuted(), 45)));
   auto* inner = new QWidget;
   inner->setStyleSheet(QStringLiteral("background:transparent"));
   auto* v = new QVBoxLayout(inner);
@@ -245,6 +247,7 @@ CategoryForm::CategoryForm(const AppColors& c, std::optional<TaxCategory> editin
   iconBox->setFixedHeight(200);
   iconBox->setFrameShape(QFrame::NoFrame);
   iconBox->setWidgetResizable(true);
+  iconBox->setStyleSheet(luxScrollBarCss(withAlphaPct(c.textMuted(), 45)));
   auto* grid = new QWidget;
   auto* gl = new QGridLayout(grid);
   gl->setContentsMargins(0, 0, 0, 0);
@@ -397,7 +400,6 @@ AdminCategoriesScreen::AdminCategoriesScreen() : colors_(ThemeNotifier::isDarkMo
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setWidgetResizable(true);
   scroll_->viewport()->setAutoFillBackground(false);
-  scroll_->setStyleSheet(QStringLiteral("QScrollArea{background:transparent}"));
   lay->addWidget(scroll_, 1);
   add_ = new QPushButton(QStringLiteral("নতুন"), this);
   add_->setObjectName(QStringLiteral("addCategory"));
@@ -448,6 +450,9 @@ void AdminCategoriesScreen::restyle() {
   }()));
   add_->setFixedSize(140, 50);
   add_->raise();
+  // The kit's thin bar in this look; the platform's bar is a light strip on the dark page.
+  scroll_->setStyleSheet(QStringLiteral("QScrollArea{background:transparent}") +
+                         luxScrollBarCss(withAlphaPct(colors_.textMuted(), 45)));
   updateOrderAction();
   rebuildList();
   update();

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QList>
 #include <QPointer>
+#include <QRectF>
+#include <QString>
 
 #include "core/ui/painted_widget.h"
 #include "widgets/console/console_tabs.h"
@@ -61,13 +63,15 @@ class CommTabBar : public PaintedWidget {
   static constexpr int kHeight = 46;
   CommTabBar(ConsoleTabController* controller, QList<CommTab> tabs, QWidget* parent = nullptr);
   ~CommTabBar() override;
-  // A tab's box in the bar's coordinates (scrolling included).
-  QRectF tabRect(int index) const;
+  // A tab's box in the bar's coordinates (scrolling included). Invokable, as are the tab count and
+  // texts, so that a tool driving the program can find the painted tabs.
+  Q_INVOKABLE QRectF tabRect(int index) const;
+  Q_INVOKABLE QString tabText(int index) const { return tabs_.value(index).label; }
   // Where a tab's icon (or its dot) sits, in the bar's coordinates.
   QRectF iconRect(int index) const;
   // The dot of a tab that has one (it lies over the bar, in the bar's parent), else null.
   crm_lux::LuxPulse* pulse(int index) const;
-  int count() const { return int(tabs_.size()); }
+  Q_INVOKABLE int count() const { return int(tabs_.size()); }
   double scrollOffset() const { return offset_; }
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override { return {120, kHeight}; }

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QColor>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -350,6 +351,48 @@ TEST_F(ManagerTest, RendersRowsAndTheSheet) {
     EXPECT_TRUE(testsupport::near(img.pixel(save), argb(0xFFD4AF37), 12));
     app->overlays()->closeAll();
     testsupport::settle();
+  }
+  ThemeNotifier::isDarkMode.set(true);
+}
+
+// On a short window the list scrolls, and its bar is the kit's thin one in either look: down the
+// bar's middle only its handle (muted text over the page) and the page's ground show, never the
+// platform's light track.
+TEST_F(ManagerTest, TheListsScrollBarIsTheKitsThinOneInBothLooks) {
+  app->resize(520, 300);
+  for (bool dark : {true, false}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    ThemeNotifier::isDarkMode.set(dark);
+    AdminCategoriesScreen* m = open();
+    QScrollBar* bar = nullptr;
+    for (QScrollBar* b : m->findChildren<QScrollBar*>())
+      if (b->isVisible() && b->orientation() == Qt::Vertical) bar = b;
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->width(), 8);
+    const AppColors c(dark);
+    const QColor fg = withAlphaPct(c.textMuted(), 45);
+    const double a = fg.alphaF();
+    const QColor handle =
+        QColor::fromRgbF(fg.redF() * a + c.bg().redF() * (1 - a), fg.greenF() * a + c.bg().greenF() * (1 - a),
+                         fg.blueF() * a + c.bg().blueF() * (1 - a));
+    const QImage img = app->grab().toImage();
+    const qreal dpr = img.devicePixelRatio();
+    const QPoint top = bar->mapTo(app.get(), QPoint(3, 0));
+    int onHandle = 0, onGround = 0, other = 0;
+    for (int y = 4; y < bar->height() - 4; ++y) {
+      const QColor px(img.pixel(QPoint(top.x(), top.y() + y) * dpr));
+      if (testsupport::near(px.rgb(), handle, 10))
+        ++onHandle;
+      else if (testsupport::near(px.rgb(), c.bg(), 10))
+        ++onGround;
+      else
+        ++other;
+    }
+    EXPECT_GE(onHandle, 20);
+    EXPECT_GE(onGround, 20);
+    EXPECT_LE(other, 4)
+        << "a colour that is neither handle nor ground, e.g. "
+        << QColor(img.pixel(QPoint(top.x(), top.y() + bar->height() - 6) * dpr)).name().toStdString();
   }
   ThemeNotifier::isDarkMode.set(true);
 }
