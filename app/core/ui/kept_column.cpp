@@ -150,7 +150,7 @@ bool KeptColumn::event(QEvent* e) {
   }
   if (e->type() == QEvent::ChildRemoved) {
     QObject* gone = static_cast<QChildEvent*>(e)->child();
-    if (Item* item = byWidget_.take(static_cast<QWidget*>(gone))) {
+    if (Item* item = byWidget_.take(gone)) {
       item->in = false;
       item->w = nullptr;
     }

@@ -67,7 +67,7 @@ class KeptColumn : public QWidget {
 
   QPointer<ScrollList> list_;
   std::vector<std::unique_ptr<Item>> items_;
-  QHash<const QWidget*, Item*> byWidget_;
+  QHash<const QObject*, Item*> byWidget_;  // keyed as QObject: a leaving child is no QWidget any more
   // The widgets between it and the list's content: a move of any of them moves it too.
   QList<QPointer<QWidget>> watched_;
   bool placing_ = false;
