@@ -304,6 +304,12 @@ const QImage& StepFrames::frame(int step, QSize pixels, qreal dpr, int look,
   return frame;
 }
 
+void KeptDrawing::paintOn(QWidget* w, const std::function<void(QPainter&)>& paint) {
+  const qreal dpr = w->devicePixelRatioF();
+  const QImage& picture = frames_.frame(0, (w->size() * dpr).expandedTo(QSize(1, 1)), dpr, 0, paint);
+  QPainter(w).drawImage(0, 0, picture);
+}
+
 QMargins effectOverflow(const QWidget* w) {
   const QGraphicsEffect* own = w ? w->graphicsEffect() : nullptr;
   if (!own) return {};

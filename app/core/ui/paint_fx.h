@@ -200,6 +200,17 @@ class StepFrames {
   int look_ = 0;
 };
 
+// A widget's picture drawn once for its size and pixel ratio and then copied: for a still widget that
+// repaints with a moving neighbour (a swipe, a turning ring).
+class KeptDrawing {
+ public:
+  // Copies the kept picture onto `w`, drawing it with `paint` first when the size or ratio changed.
+  void paintOn(QWidget* w, const std::function<void(QPainter&)>& paint);
+
+ private:
+  StepFrames frames_{1};
+};
+
 // How far a widget's own graphics effect (a shadow) paints beyond its rectangle; none without one.
 QMargins effectOverflow(const QWidget* w);
 

@@ -61,25 +61,19 @@ class HeroTitle : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     // Wrapped and drawn once per size: a swipe repaints the title on every frame.
-    const qreal dpr = devicePixelRatioF();
-    if (drawn_.isNull() || drawn_.size() != size() * dpr || drawn_.devicePixelRatio() != dpr) {
-      drawn_ = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
-      drawn_.setDevicePixelRatio(dpr);
-      drawn_.fill(Qt::transparent);
-      QPainter p(&drawn_);
+    drawn_.paintOn(this, [this](QPainter& p) {
       p.setRenderHint(QPainter::Antialiasing);
       p.setRenderHint(QPainter::TextAntialiasing);
       const LuxTextStyle st = style();
       const QFont f = st.font();
       drawWrappedText(p, wrapText(text_, f, width(), st.height, 2), f, st.color, QPointF(0, 0), width());
-    }
-    QPainter(this).drawImage(0, 0, drawn_);
+    });
   }
 
  private:
   static LuxTextStyle style() { return luxSerif(Qt::white, 20, {.weight = 700, .height = 1.25}); }
   QString text_;
-  QImage drawn_;
+  KeptDrawing drawn_;
 };
 
 // The white "এখনই পড়ুন" pill with its arrow.
@@ -97,12 +91,7 @@ class HeroReadPill : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     // Drawn once per size: a swipe repaints the pill on every frame.
-    const qreal dpr = devicePixelRatioF();
-    if (drawn_.isNull() || drawn_.size() != size() * dpr || drawn_.devicePixelRatio() != dpr) {
-      drawn_ = QImage((size() * dpr).expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-      drawn_.setDevicePixelRatio(dpr);
-      drawn_.fill(Qt::transparent);
-      QPainter p(&drawn_);
+    drawn_.paintOn(this, [this](QPainter& p) {
       p.setRenderHint(QPainter::Antialiasing);
       QPainterPath path;
       path.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
@@ -114,13 +103,12 @@ class HeroReadPill : public QWidget {
       const double tw = fm.horizontalAdvance(HeroSlide::kReadNow);
       p.drawText(QRectF(14, 0, tw + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, HeroSlide::kReadNow);
       drawIcon(p, QRectF(14 + tw + 4, 0, 16, height()), QStringLiteral("arrow_forward"), ink, 15);
-    }
-    QPainter(this).drawImage(0, 0, drawn_);
+    });
   }
 
  private:
   static QFont font12() { return luxTextFont(12.5, 700); }
-  QImage drawn_;
+  KeptDrawing drawn_;
 };
 
 }  // namespace

@@ -716,12 +716,7 @@ QString StudioInitialAvatar::initialOf(const QString& name) {
 
 void StudioInitialAvatar::paintEvent(QPaintEvent*) {
   // Drawn once per size: inside a turning ring it repaints with every step of the ring.
-  const qreal dpr = devicePixelRatioF();
-  if (drawn_.isNull() || drawn_.size() != size() * dpr || drawn_.devicePixelRatio() != dpr) {
-    drawn_ = QImage((size() * dpr).expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-    drawn_.setDevicePixelRatio(dpr);
-    drawn_.fill(Qt::transparent);
-    QPainter p(&drawn_);
+  drawn_.paintOn(this, [this](QPainter& p) {
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(rect(), alignedGradient({-1, 0}, {1, 0},
                                        {{0.0, withAlphaPct(colors_.accent(), 85)},
@@ -730,8 +725,7 @@ void StudioInitialAvatar::paintEvent(QPaintEvent*) {
     p.setFont(style.font());
     p.setPen(Qt::white);
     p.drawText(rect(), Qt::AlignCenter, initial_);
-  }
-  QPainter(this).drawImage(0, 0, drawn_);
+  });
 }
 
 StudioInitialAvatar* studioInitialAvatar(const LuxColors& colors, const QString& name) {

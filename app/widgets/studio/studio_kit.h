@@ -313,6 +313,6 @@ class StudioInitialAvatar : public QWidget {
  private:
   LuxColors colors_;
   QString initial_;
-  QImage drawn_;
+  KeptDrawing drawn_;
 };
 StudioInitialAvatar* studioInitialAvatar(const LuxColors& colors, const QString& name);
