@@ -394,22 +394,27 @@ void runFrames(qint64 ms) {
   QCoreApplication::processEvents();
 }
 
-TEST_F(CrmLuxWidgets, APulseInsideAKeptPanelLeavesThePanelsPictureAlone) {
-  ThemeNotifier::isDarkMode.set(true);
+// A page of one kept panel holding a counting swatch and `beside`, 40 px in from the backdrop's edge.
+static QWidget* keptPanelPage(QWidget* beside, CountingSwatch* swatch) {
   auto* inner = new QWidget;
   inner->setAttribute(Qt::WA_TranslucentBackground);
-  auto* swatchInside = new CountingSwatch;
-  auto* pulse = new LuxPulse(Qt::green, 12);
   auto* row = new QHBoxLayout(inner);
-  row->addWidget(swatchInside);
-  row->addWidget(pulse);
+  row->addWidget(swatch);
+  row->addWidget(beside);
   auto* content = new QWidget;
   content->setAttribute(Qt::WA_TranslucentBackground);
   auto* lay = new QVBoxLayout(content);
   lay->setContentsMargins(40, 40, 40, 40);
   lay->addWidget(new LuxPanel(inner));
   lay->addStretch(1);
-  LuxBackdrop backdrop(content);
+  return content;
+}
+
+TEST_F(CrmLuxWidgets, APulseInsideAKeptPanelLeavesThePanelsPictureAlone) {
+  ThemeNotifier::isDarkMode.set(true);
+  auto* swatchInside = new CountingSwatch;
+  auto* pulse = new LuxPulse(Qt::green, 12);
+  LuxBackdrop backdrop(keptPanelPage(pulse, swatchInside));
   backdrop.resize(420, 300);
   backdrop.show();
   runFrames(200);
@@ -505,21 +510,10 @@ TEST_F(CrmLuxWidgets, TheAuraStepsAroundOpaquePanelsAndTheWindowShowsWhatAFullRe
 
 TEST_F(CrmLuxWidgets, AnAnimatedCategoryIconInAKeptPanelLeavesThePanelsPictureAlone) {
   ThemeNotifier::isDarkMode.set(true);
-  auto* inner = new QWidget;
-  inner->setAttribute(Qt::WA_TranslucentBackground);
   auto* swatchInside = new CountingSwatch;
   auto* badge =
       new CategoryIconBadge(QStringLiteral("x"), QStringLiteral("ghost"), std::nullopt, 58, true, true);
-  auto* row = new QHBoxLayout(inner);
-  row->addWidget(swatchInside);
-  row->addWidget(badge);
-  auto* content = new QWidget;
-  content->setAttribute(Qt::WA_TranslucentBackground);
-  auto* lay = new QVBoxLayout(content);
-  lay->setContentsMargins(40, 40, 40, 40);
-  lay->addWidget(new LuxPanel(inner));
-  lay->addStretch(1);
-  LuxBackdrop backdrop(content);
+  LuxBackdrop backdrop(keptPanelPage(badge, swatchInside));
   backdrop.resize(420, 300);
   backdrop.show();
   runFrames(200);
