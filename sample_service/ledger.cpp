@@ -787,11 +787,23 @@ QList<Json> certificatesOf(SampleContext& ctx, qint64 user) {
 std::optional<Json> certificateByCode(SampleContext& ctx, const QString& code) {
   const QString wanted = code.trimmed();
   if (wanted.isEmpty()) return std::nullopt;
+  // The code is matched before any certificate is made: making every reader's would cost seconds.
+  const auto mineOf = [&](qint64 user) -> std::optional<Json> {
+    for (const Json& c : certificatesOf(ctx, user))
+      if (asText(json::at(c, "cert_code")) == wanted) return c;
+    return std::nullopt;
+  };
+  QSet<std::pair<qint64, qint64>> written;
+  for (const Json& c : asList(json::at(records(ctx), "certificates"))) {
+    const qint64 user = asInt(json::at(c, "user"));
+    written.insert({user, asInt(json::at(c, "story"))});
+    if (asText(json::at(c, "cert_code")) == wanted) return mineOf(user);
+  }
   QSet<qint64> users;
   for (const Session& s : sessions(ctx)) users.insert(s.user);
   for (qint64 u : users)
-    for (const Json& c : certificatesOf(ctx, u))
-      if (asText(json::at(c, "cert_code")) == wanted) return c;
+    for (const BookProgress& p : booksOf(ctx, u))
+      if (p.finished && !written.contains({u, p.story}) && madeCode(p, u) == wanted) return mineOf(u);
   return std::nullopt;
 }
 
