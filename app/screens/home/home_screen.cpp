@@ -33,7 +33,7 @@
 #include "screens/purchase/cart_screen.h"
 #include "screens/reader/episode_reader_screen.h"
 #include "screens/start/auth_screen.h"
-#include "screens/start/splash_art.h"
+#include "widgets/brand_art.h"
 #include "screens/story/story_detail_screen.h"
 #include "services/api_service.h"
 #include "services/audiobook_api.h"

@@ -22,7 +22,7 @@
 #include "services/api_service.h"
 #include "services/brand_media.h"
 #include "services/notification_service.h"
-#include "splash_art.h"
+#include "widgets/brand_art.h"
 #include "splash_route.h"
 #include "splash_widgets.h"
 #include "vellumo_app.h"

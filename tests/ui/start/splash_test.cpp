@@ -19,7 +19,7 @@
 #include "screens/start/onboarding_art.h"
 #include "screens/start/onboarding_screen.h"
 #include "screens/start/onboarding_widgets.h"
-#include "screens/start/splash_art.h"
+#include "widgets/brand_art.h"
 #include "screens/start/splash_route.h"
 #include "screens/start/splash_screen.h"
 #include "screens/start/splash_widgets.h"
