@@ -1,6 +1,6 @@
 #include "browse_links.h"
 
-#include "browse_category_page.h"
+#include "browse_category_screen.h"
 #include "core/ui/navigator.h"
 #include "core/ui/paint.h"
 #include "services/taxonomy_api.h"

@@ -1,4 +1,4 @@
-#include "browse_category_page.h"
+#include "browse_category_screen.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
