@@ -22,6 +22,9 @@ enum class PageRoute {
   myLines,          // the reader's saved and highlighted lines
   myFollowers,      // the signed-in writer's followers
   newPdAuthor,      // the public-domain author editor for a new author, popped with the record's JSON text
+  readingStats,     // the reader's reading statistics
+  taxCategory,      // the books of a category; argument: the category (TaxCategory)
+  tagBrowse,        // the books of a tag; argument: the tag (QString)
 };
 
 class PageRoutes {

@@ -4,11 +4,14 @@
 #include "screens/admin/pd_author_editor_screen.h"
 #include "screens/audience/writer_profile_screen.h"
 #include "screens/audio/audiobook_detail_screen.h"
+#include "screens/catalogue/browse_category_screen.h"
 #include "screens/community/my_followers_screen.h"
 #include "screens/community/my_lines_screen.h"
 #include "screens/purchase/cart_screen.h"
+#include "screens/rewards/reading_stats_screen.h"
 #include "screens/start/auth_screen.h"
 #include "screens/story/story_detail_screen.h"
+#include "services/taxonomy_api.h"
 
 void registerPageRoutes() {
   PageRoutes::set(PageRoute::signIn, [](const QVariant&) -> QWidget* { return new AuthScreen(false); });
@@ -24,4 +27,12 @@ void registerPageRoutes() {
   PageRoutes::set(PageRoute::myFollowers, [](const QVariant&) -> QWidget* { return new MyFollowersScreen; });
   PageRoutes::set(PageRoute::newPdAuthor,
                   [](const QVariant&) -> QWidget* { return new PdAuthorEditorScreen(std::nullopt, true); });
+  PageRoutes::set(PageRoute::readingStats,
+                  [](const QVariant&) -> QWidget* { return new ReadingStatsScreen; });
+  PageRoutes::set(PageRoute::taxCategory, [](const QVariant& category) -> QWidget* {
+    return new BrowseCategoryPage(taxCategoryItem(category.value<TaxCategory>()));
+  });
+  PageRoutes::set(PageRoute::tagBrowse, [](const QVariant& tag) -> QWidget* {
+    return new BrowseCategoryPage(tagItem(tag.toString()));
+  });
 }

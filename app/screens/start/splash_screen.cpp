@@ -18,7 +18,7 @@
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
 #include "onboarding_screen.h"
-#include "screens/shell/notification_routing.h"
+#include "core/ui/notification_routing.h"
 #include "services/api_service.h"
 #include "services/brand_media.h"
 #include "services/notification_service.h"

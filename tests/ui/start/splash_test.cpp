@@ -13,7 +13,7 @@
 #include "core/ui/page.h"
 #include "fake_service/fake_service.h"
 #include "screens/shell/main_nav_rail.h"
-#include "screens/shell/notification_routing.h"
+#include "core/ui/notification_routing.h"
 #include "screens/shell/placeholder_page.h"
 #include "screens/start/auth_widgets.h"
 #include "screens/start/onboarding_art.h"
