@@ -25,6 +25,7 @@ enum class PageRoute {
   readingStats,     // the reader's reading statistics
   taxCategory,      // the books of a category; argument: the category (TaxCategory)
   tagBrowse,        // the books of a tag; argument: the tag (QString)
+  allAuthors,       // the list of all authors
 };
 
 class PageRoutes {

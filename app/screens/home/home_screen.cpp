@@ -27,7 +27,7 @@
 #include "home_cards.h"
 #include "home_lux_header.h"
 #include "screens/audio/continue_listening_row.h"
-#include "screens/catalogue/authors_section.h"
+#include "widgets/people/authors_section.h"
 #include "screens/catalogue/category_browse_screen.h"
 #include "screens/profile/notifications_screen.h"
 #include "screens/purchase/cart_screen.h"
