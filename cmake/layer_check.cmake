@@ -17,8 +17,6 @@ set(rules
 
 # Includes of another area's private headers that are still to be moved; the list only shrinks.
 set(known_private_includes
-  "screens/home/home_screen.cpp includes screens/audio/continue_listening_row.h"
-  "screens/library/library_screen.cpp includes screens/audio/continue_listening_row.h"
   "screens/library/library_screen.cpp includes screens/reader/downloads_tab.h"
   "screens/library/library_screen.cpp includes screens/rewards/certificates_tab.h"
   "screens/shell/main_navigation_screen.cpp includes screens/audio/audio_mini_bar.h")

@@ -26,6 +26,7 @@ enum class PageRoute {
   taxCategory,      // the books of a category; argument: the category (TaxCategory)
   tagBrowse,        // the books of a tag; argument: the tag (QString)
   allAuthors,       // the list of all authors
+  audiobookPlayer,  // the audiobook player (of the book the player holds)
 };
 
 class PageRoutes {

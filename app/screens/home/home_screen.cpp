@@ -26,7 +26,7 @@
 #include "hero_carousel.h"
 #include "home_cards.h"
 #include "home_lux_header.h"
-#include "screens/audio/continue_listening_row.h"
+#include "widgets/audio/continue_listening_row.h"
 #include "widgets/people/authors_section.h"
 #include "screens/catalogue/category_browse_screen.h"
 #include "screens/profile/notifications_screen.h"

@@ -10,7 +10,7 @@
 #include "core/ui/page_guard.h"
 #include "library_card.h"
 #include "library_widgets.h"
-#include "screens/audio/continue_listening_row.h"
+#include "widgets/audio/continue_listening_row.h"
 #include "screens/reader/downloads_tab.h"
 #include "screens/rewards/certificates_tab.h"
 #include "services/api_service.h"

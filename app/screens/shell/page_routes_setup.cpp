@@ -4,6 +4,7 @@
 #include "screens/admin/pd_author_editor_screen.h"
 #include "screens/audience/writer_profile_screen.h"
 #include "screens/audio/audiobook_detail_screen.h"
+#include "screens/audio/audiobook_player_screen.h"
 #include "screens/catalogue/all_authors_screen.h"
 #include "screens/catalogue/browse_category_screen.h"
 #include "screens/community/my_followers_screen.h"
@@ -30,6 +31,7 @@ void registerPageRoutes() {
                   [](const QVariant&) -> QWidget* { return new PdAuthorEditorScreen(std::nullopt, true); });
   PageRoutes::set(PageRoute::readingStats,
                   [](const QVariant&) -> QWidget* { return new ReadingStatsScreen; });
+  PageRoutes::set(PageRoute::audiobookPlayer, [](const QVariant&) -> QWidget* { return new AudiobookPlayerScreen; });
   PageRoutes::set(PageRoute::allAuthors, [](const QVariant&) -> QWidget* { return new AllAuthorsScreen; });
   PageRoutes::set(PageRoute::taxCategory, [](const QVariant& category) -> QWidget* {
     return new BrowseCategoryPage(taxCategoryItem(category.value<TaxCategory>()));

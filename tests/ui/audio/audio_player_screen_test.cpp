@@ -20,7 +20,7 @@
 #include "screens/audio/audio_mini_bar.h"
 #include "screens/audio/audio_widgets.h"
 #include "screens/audio/audiobook_player_screen.h"
-#include "screens/audio/continue_listening_row.h"
+#include "widgets/audio/continue_listening_row.h"
 #include "screens/purchase/buy_book_screen.h"
 #include "screens/story/story_detail_screen.h"
 #include "services/audio_offline_service.h"
