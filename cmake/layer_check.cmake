@@ -18,8 +18,7 @@ set(rules
 # Includes of another area's private headers that are still to be moved; the list only shrinks.
 set(known_private_includes
   "screens/library/library_screen.cpp includes screens/reader/downloads_tab.h"
-  "screens/library/library_screen.cpp includes screens/rewards/certificates_tab.h"
-  "screens/shell/main_navigation_screen.cpp includes screens/audio/audio_mini_bar.h")
+  "screens/library/library_screen.cpp includes screens/rewards/certificates_tab.h")
 
 # Includes the rules above would refuse that stay: the reset of a run clears the network's error hint.
 set(allowed_includes "screens/shell/run_state.cpp includes services/net_client.h")

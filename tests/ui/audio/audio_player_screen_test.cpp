@@ -17,7 +17,7 @@
 #include "fake_audio_player.h"
 #include "fake_service/fake_service.h"
 #include "platform/platform.h"
-#include "screens/audio/audio_mini_bar.h"
+#include "screens/shell/audio_mini_bar.h"
 #include "screens/audio/audio_widgets.h"
 #include "screens/audio/audiobook_player_screen.h"
 #include "widgets/audio/continue_listening_row.h"
