@@ -15,7 +15,7 @@
 #include <cmath>
 #include <utility>
 
-#include "cert_motion.h"
+#include "widgets/certificate/cert_motion.h"
 #include "certificate_screen.h"
 #include "core/bn_text.h"
 #include "core/ui/anim_driver.h"
