@@ -15,11 +15,6 @@ set(rules
   "theme|widgets,screens,services/net_client.h"
   "screens|services/net_client.h")
 
-# Includes of another area's private headers that are still to be moved; the list only shrinks.
-set(known_private_includes
-  "screens/library/library_screen.cpp includes screens/reader/downloads_tab.h"
-  "screens/library/library_screen.cpp includes screens/rewards/certificates_tab.h")
-
 # Includes the rules above would refuse that stay: the reset of a run clears the network's error hint.
 set(allowed_includes "screens/shell/run_state.cpp includes services/net_client.h")
 
@@ -68,10 +63,7 @@ foreach(file IN LISTS page_files)
   foreach(line IN LISTS includes)
     include_target("${line}" "${dir}" target)
     if(target MATCHES "^screens/([^/]+)/" AND NOT CMAKE_MATCH_1 STREQUAL area AND NOT target MATCHES "_screen\\.h$")
-      set(fault "${shown} includes ${target}")
-      if(NOT fault IN_LIST known_private_includes)
-        list(APPEND faults "${fault} (another area's private header)")
-      endif()
+      list(APPEND faults "${shown} includes ${target} (another area's private header)")
     endif()
   endforeach()
 endforeach()

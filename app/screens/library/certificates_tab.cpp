@@ -16,7 +16,7 @@
 #include <utility>
 
 #include "widgets/certificate/cert_motion.h"
-#include "certificate_screen.h"
+#include "screens/rewards/certificate_screen.h"
 #include "core/bn_text.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/curves.h"
