@@ -4,6 +4,7 @@
 // the page here instead of including it, as widgets never include screens; a page that opens a page
 // many areas open (a story, a writer's profile) names it here too, so the areas do not include each
 // other. The shell registers one factory per page at start-up.
+#include <QString>
 #include <QVariant>
 #include <functional>
 
@@ -13,20 +14,48 @@ class Navigator;
 class QWidget;
 
 enum class PageRoute {
-  signIn,           // the sign-in page
-  signUp,           // the sign-in page on its sign-up side
-  cart,             // the cart
-  audiobookDetail,  // an audiobook's detail page; argument: the story id (qint64)
-  storyDetail,      // a story's page; argument: the story id (qint64)
-  writerProfile,    // a writer's profile; argument: the writer's user id (int)
-  myLines,          // the reader's saved and highlighted lines
-  myFollowers,      // the signed-in writer's followers
-  newPdAuthor,      // the public-domain author editor for a new author, popped with the record's JSON text
-  readingStats,     // the reader's reading statistics
-  taxCategory,      // the books of a category; argument: the category (TaxCategory)
-  tagBrowse,        // the books of a tag; argument: the tag (QString)
-  allAuthors,       // the list of all authors
-  audiobookPlayer,  // the audiobook player (of the book the player holds)
+  signIn,            // the sign-in page
+  signUp,            // the sign-in page on its sign-up side
+  cart,              // the cart
+  audiobookDetail,   // an audiobook's detail page; argument: the story id (qint64)
+  storyDetail,       // a story's page; argument: the story id (qint64)
+  writerProfile,     // a writer's profile; argument: the writer's user id (int)
+  myLines,           // the reader's saved and highlighted lines
+  myFollowers,       // the signed-in writer's followers
+  newPdAuthor,       // the public-domain author editor for a new author, popped with the record's JSON text
+  readingStats,      // the reader's reading statistics
+  taxCategory,       // the books of a category; argument: the category (TaxCategory)
+  tagBrowse,         // the books of a tag; argument: the tag (QString)
+  allAuthors,        // the list of all authors
+  audiobookPlayer,   // the audiobook player (of the book the player holds)
+  crm,               // the reader CRM
+  crmGuide,          // the CRM guide; argument: the topic it opens on (QString)
+  crmReaderProfile,  // one reader's CRM profile; argument: ReaderPeriod
+  notifyLog,         // the push notifications sent to one reader; argument: ReaderLog
+  mailLog,           // the e-mails sent to one reader; argument: ReaderLog
+  pushConsole,       // the push notification console; argument: ConsoleStart (none: its first tab)
+  mailConsole,       // the e-mail console; argument: ConsoleStart (none: its first tab)
+};
+
+// Arguments of the staff routes.
+// A reader and the days their profile covers ("yyyy-MM-dd").
+struct ReaderPeriod {
+  qint64 userId = 0;
+  QString from;
+  QString to;
+};
+// A reader and the title their log page shows.
+struct ReaderLog {
+  qint64 readerId = 0;
+  QString title;
+};
+// Where a staff console opens: the tab, the flow it shows (the e-mail console), and the audience it
+// is preset to with that audience's label.
+struct ConsoleStart {
+  int tab = 0;
+  QString flowKind;
+  QString audience;
+  QString audienceLabel;
 };
 
 class PageRoutes {

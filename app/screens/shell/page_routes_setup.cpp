@@ -1,6 +1,8 @@
 #include "page_routes_setup.h"
 
 #include "core/ui/page_routes.h"
+#include "screens/admin/admin_notifications_screen.h"
+#include "screens/admin/notify_log_screen.h"
 #include "screens/admin/pd_author_editor_screen.h"
 #include "screens/audience/writer_profile_screen.h"
 #include "screens/audio/audiobook_detail_screen.h"
@@ -9,6 +11,11 @@
 #include "screens/catalogue/browse_category_screen.h"
 #include "screens/community/my_followers_screen.h"
 #include "screens/community/my_lines_screen.h"
+#include "screens/crm/crm_guide_screen.h"
+#include "screens/crm/crm_reader_profile_screen.h"
+#include "screens/crm/crm_screen.h"
+#include "screens/marketing/mail_log_screen.h"
+#include "screens/marketing/marketing_lead_screen.h"
 #include "screens/purchase/cart_screen.h"
 #include "screens/rewards/reading_stats_screen.h"
 #include "screens/start/auth_screen.h"
@@ -31,7 +38,31 @@ void registerPageRoutes() {
                   [](const QVariant&) -> QWidget* { return new PdAuthorEditorScreen(std::nullopt, true); });
   PageRoutes::set(PageRoute::readingStats,
                   [](const QVariant&) -> QWidget* { return new ReadingStatsScreen; });
-  PageRoutes::set(PageRoute::audiobookPlayer, [](const QVariant&) -> QWidget* { return new AudiobookPlayerScreen; });
+  PageRoutes::set(PageRoute::audiobookPlayer,
+                  [](const QVariant&) -> QWidget* { return new AudiobookPlayerScreen; });
+  PageRoutes::set(PageRoute::crm, [](const QVariant&) -> QWidget* { return new CrmScreen; });
+  PageRoutes::set(PageRoute::crmGuide,
+                  [](const QVariant& topic) -> QWidget* { return new CrmGuideScreen(topic.toString()); });
+  PageRoutes::set(PageRoute::crmReaderProfile, [](const QVariant& argument) -> QWidget* {
+    const auto reader = argument.value<ReaderPeriod>();
+    return new CrmReaderProfileScreen(reader.userId, reader.from, reader.to);
+  });
+  PageRoutes::set(PageRoute::notifyLog, [](const QVariant& argument) -> QWidget* {
+    const auto reader = argument.value<ReaderLog>();
+    return new NotifyLogScreen(QString(), reader.title, reader.readerId);
+  });
+  PageRoutes::set(PageRoute::mailLog, [](const QVariant& argument) -> QWidget* {
+    const auto reader = argument.value<ReaderLog>();
+    return new MailLogScreen(QString(), 0, reader.readerId, reader.title);
+  });
+  PageRoutes::set(PageRoute::pushConsole, [](const QVariant& argument) -> QWidget* {
+    const auto start = argument.value<ConsoleStart>();
+    return new AdminNotificationsScreen(start.audience, start.audienceLabel, start.tab);
+  });
+  PageRoutes::set(PageRoute::mailConsole, [](const QVariant& argument) -> QWidget* {
+    const auto start = argument.value<ConsoleStart>();
+    return new MarketingLeadScreen(start.tab, start.flowKind, start.audience, start.audienceLabel);
+  });
   PageRoutes::set(PageRoute::allAuthors, [](const QVariant&) -> QWidget* { return new AllAuthorsScreen; });
   PageRoutes::set(PageRoute::taxCategory, [](const QVariant& category) -> QWidget* {
     return new BrowseCategoryPage(taxCategoryItem(category.value<TaxCategory>()));
