@@ -6,35 +6,47 @@
 // other. The shell registers one factory per page at start-up.
 #include <QString>
 #include <QVariant>
+#include <optional>
 #include <functional>
 
 #include <qcoro/qcorotask.h>
+
+#include "core/json.h"
 
 class Navigator;
 class QWidget;
 
 enum class PageRoute {
-  signIn,            // the sign-in page
-  signUp,            // the sign-in page on its sign-up side
-  cart,              // the cart
-  audiobookDetail,   // an audiobook's detail page; argument: the story id (qint64)
-  storyDetail,       // a story's page; argument: the story id (qint64)
-  writerProfile,     // a writer's profile; argument: the writer's user id (int)
-  myLines,           // the reader's saved and highlighted lines
-  myFollowers,       // the signed-in writer's followers
-  newPdAuthor,       // the public-domain author editor for a new author, popped with the record's JSON text
-  readingStats,      // the reader's reading statistics
-  taxCategory,       // the books of a category; argument: the category (TaxCategory)
-  tagBrowse,         // the books of a tag; argument: the tag (QString)
-  allAuthors,        // the list of all authors
-  audiobookPlayer,   // the audiobook player (of the book the player holds)
-  crm,               // the reader CRM
-  crmGuide,          // the CRM guide; argument: the topic it opens on (QString)
-  crmReaderProfile,  // one reader's CRM profile; argument: ReaderPeriod
-  notifyLog,         // the push notifications sent to one reader; argument: ReaderLog
-  mailLog,           // the e-mails sent to one reader; argument: ReaderLog
-  pushConsole,       // the push notification console; argument: ConsoleStart (none: its first tab)
-  mailConsole,       // the e-mail console; argument: ConsoleStart (none: its first tab)
+  signIn,              // the sign-in page
+  signUp,              // the sign-in page on its sign-up side
+  cart,                // the cart
+  audiobookDetail,     // an audiobook's detail page; argument: the story id (qint64)
+  storyDetail,         // a story's page; argument: the story id (qint64)
+  writerProfile,       // a writer's profile; argument: the writer's user id (int)
+  myLines,             // the reader's saved and highlighted lines
+  myFollowers,         // the signed-in writer's followers
+  newPdAuthor,         // the public-domain author editor for a new author, popped with the record's JSON text
+  readingStats,        // the reader's reading statistics
+  taxCategory,         // the books of a category; argument: the category (TaxCategory)
+  tagBrowse,           // the books of a tag; argument: the tag (QString)
+  allAuthors,          // the list of all authors
+  audiobookPlayer,     // the audiobook player (of the book the player holds)
+  crm,                 // the reader CRM
+  crmGuide,            // the CRM guide; argument: the topic it opens on (QString)
+  crmReaderProfile,    // one reader's CRM profile; argument: ReaderPeriod
+  notifyLog,           // the push notifications sent to one reader; argument: ReaderLog
+  mailLog,             // the e-mails sent to one reader; argument: ReaderLog
+  pushConsole,         // the push notification console; argument: ConsoleStart (none: its first tab)
+  mailConsole,         // the e-mail console; argument: ConsoleStart (none: its first tab)
+  episodeReader,       // the episode reader; argument: ReaderStart
+  certificate,         // one certificate; argument: its record (Json)
+  bookFormatEditor,    // a book's layout editor; argument: BookFormatStart, popped with true when it saved
+  editEpisodeContent,  // an episode's text editor; argument: the episode (Json), popped with true when it
+                       // saved
+  editSubmission,     // a submitted story's editor; argument: the submission (Json), popped with true when it
+                      // saved
+  storySubmission,    // the story wizard; argument: SubmissionStart, popped with true when it sent
+  writerStoryDetail,  // a writer's own story; argument: StoryRef
 };
 
 // Arguments of the staff routes.
@@ -56,6 +68,29 @@ struct ConsoleStart {
   QString flowKind;
   QString audience;
   QString audienceLabel;
+};
+
+// Where the episode reader opens: the part (0: where the reader left off), the story and its title.
+struct ReaderStart {
+  int partId = 0;
+  std::optional<int> storyId;
+  QString title;
+};
+// The book whose layout the editor opens, and (from an editor's task) the episode and the message.
+struct BookFormatStart {
+  int storyId = 0;
+  std::optional<int> episodeId;
+  QString editorMessage;
+};
+// The story wizard from a file or typed, and the public-domain author it writes for.
+struct SubmissionStart {
+  bool fromFile = false;
+  std::optional<Json> author;
+};
+// A story by its id and title.
+struct StoryRef {
+  int storyId = 0;
+  QString title;
 };
 
 class PageRoutes {

@@ -29,7 +29,6 @@
 #include "services/reader_books.h"
 #include "services/reading_outbox.h"
 #include "services/reading_time_tracker.h"
-#include "screens/rewards/certificate_screen.h"
 #include "core/ui/messenger.h"
 #include "core/ui/page_guard.h"
 #include "services/reader_memory.h"
@@ -525,7 +524,8 @@ void EpisodeReaderScreen::showCertificate(const Json& record) {
   connect(see, &QPushButton::clicked, this, [this]() {
     const Json record = certificate_;
     if (banner_) banner_->hide();
-    if (Navigator* nav = Navigator::of(this)) nav->push(new CertificateScreen(record));
+    if (Navigator* nav = Navigator::of(this))
+      PageRoutes::push(nav, PageRoute::certificate, QVariant::fromValue(record));
   });
   placeBanner();
   banner_->show();

@@ -1,6 +1,13 @@
 #include "page_routes_setup.h"
 
 #include "core/ui/page_routes.h"
+#include "screens/studio/writer_story_detail_screen.h"
+#include "screens/studio/story_submission_screen.h"
+#include "screens/studio/edit_submission_screen.h"
+#include "screens/rewards/certificate_screen.h"
+#include "screens/reader/episode_reader_screen.h"
+#include "screens/formats/edit_episode_content_screen.h"
+#include "screens/formats/book_format_editor_screen.h"
 #include "screens/admin/admin_notifications_screen.h"
 #include "screens/admin/notify_log_screen.h"
 #include "screens/admin/pd_author_editor_screen.h"
@@ -62,6 +69,31 @@ void registerPageRoutes() {
   PageRoutes::set(PageRoute::mailConsole, [](const QVariant& argument) -> QWidget* {
     const auto start = argument.value<ConsoleStart>();
     return new MarketingLeadScreen(start.tab, start.flowKind, start.audience, start.audienceLabel);
+  });
+  PageRoutes::set(PageRoute::episodeReader, [](const QVariant& argument) -> QWidget* {
+    const auto start = argument.value<ReaderStart>();
+    return new EpisodeReaderScreen(start.partId, start.storyId, start.title);
+  });
+  PageRoutes::set(PageRoute::certificate, [](const QVariant& record) -> QWidget* {
+    return new CertificateScreen(record.value<Json>());
+  });
+  PageRoutes::set(PageRoute::bookFormatEditor, [](const QVariant& argument) -> QWidget* {
+    const auto start = argument.value<BookFormatStart>();
+    return new BookFormatEditorScreen(start.storyId, start.episodeId, start.editorMessage);
+  });
+  PageRoutes::set(PageRoute::editEpisodeContent, [](const QVariant& episode) -> QWidget* {
+    return new EditEpisodeContentScreen(episode.value<Json>());
+  });
+  PageRoutes::set(PageRoute::editSubmission, [](const QVariant& submission) -> QWidget* {
+    return new EditSubmissionScreen(submission.value<Json>());
+  });
+  PageRoutes::set(PageRoute::storySubmission, [](const QVariant& argument) -> QWidget* {
+    const auto start = argument.value<SubmissionStart>();
+    return new StorySubmissionScreen(start.fromFile, start.author);
+  });
+  PageRoutes::set(PageRoute::writerStoryDetail, [](const QVariant& argument) -> QWidget* {
+    const auto story = argument.value<StoryRef>();
+    return new WriterStoryDetailScreen(story.storyId, story.title);
   });
   PageRoutes::set(PageRoute::allAuthors, [](const QVariant&) -> QWidget* { return new AllAuthorsScreen; });
   PageRoutes::set(PageRoute::taxCategory, [](const QVariant& category) -> QWidget* {

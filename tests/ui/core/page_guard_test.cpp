@@ -113,9 +113,34 @@ TEST(PageRoutesTest, OpensTheRegisteredPageOnTheCallersNavigator) {
   auto* host = new Page;
   nav->open(host);
   // Every route a shared widget or another area uses has its page, as the shell registers them at start.
-  for (PageRoute r : {PageRoute::signIn, PageRoute::signUp, PageRoute::cart, PageRoute::audiobookDetail,
-                      PageRoute::storyDetail, PageRoute::writerProfile, PageRoute::myLines,
-                      PageRoute::myFollowers, PageRoute::newPdAuthor})
+  for (PageRoute r : {PageRoute::signIn,
+                      PageRoute::signUp,
+                      PageRoute::cart,
+                      PageRoute::audiobookDetail,
+                      PageRoute::storyDetail,
+                      PageRoute::writerProfile,
+                      PageRoute::myLines,
+                      PageRoute::myFollowers,
+                      PageRoute::newPdAuthor,
+                      PageRoute::readingStats,
+                      PageRoute::taxCategory,
+                      PageRoute::tagBrowse,
+                      PageRoute::allAuthors,
+                      PageRoute::audiobookPlayer,
+                      PageRoute::crm,
+                      PageRoute::crmGuide,
+                      PageRoute::crmReaderProfile,
+                      PageRoute::notifyLog,
+                      PageRoute::mailLog,
+                      PageRoute::pushConsole,
+                      PageRoute::mailConsole,
+                      PageRoute::episodeReader,
+                      PageRoute::certificate,
+                      PageRoute::bookFormatEditor,
+                      PageRoute::editEpisodeContent,
+                      PageRoute::editSubmission,
+                      PageRoute::storySubmission,
+                      PageRoute::writerStoryDetail})
     EXPECT_TRUE(PageRoutes::has(r)) << int(r);
   // Stand-in pages here (the real ones start their requests); the shell's come back afterwards.
   struct Restore {
