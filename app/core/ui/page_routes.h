@@ -16,6 +16,8 @@
 class Navigator;
 class QWidget;
 
+// A route's page may be popped with a result, which push() yields: the editors and the wizard pop with
+// true when they saved or sent, a purchase with true when the book was bought.
 enum class PageRoute {
   signIn,              // the sign-in page
   signUp,              // the sign-in page on its sign-up side
@@ -29,8 +31,10 @@ enum class PageRoute {
   readingStats,        // the reader's reading statistics
   taxCategory,         // the books of a category; argument: the category (TaxCategory)
   tagBrowse,           // the books of a tag; argument: the tag (QString)
+  genreBrowse,         // the books of a genre; argument: the genre (QString)
   allAuthors,          // the list of all authors
   audiobookPlayer,     // the audiobook player (of the book the player holds)
+  buyBook,             // the purchase of one book; argument: PurchaseStart
   crm,                 // the reader CRM
   crmGuide,            // the CRM guide; argument: the topic it opens on (QString)
   crmReaderProfile,    // one reader's CRM profile; argument: ReaderPeriod
@@ -40,16 +44,14 @@ enum class PageRoute {
   mailConsole,         // the e-mail console; argument: ConsoleStart (none: its first tab)
   episodeReader,       // the episode reader; argument: ReaderStart
   certificate,         // one certificate; argument: its record (Json)
-  bookFormatEditor,    // a book's layout editor; argument: BookFormatStart, popped with true when it saved
-  editEpisodeContent,  // an episode's text editor; argument: the episode (Json), popped with true when it
-                       // saved
-  editSubmission,     // a submitted story's editor; argument: the submission (Json), popped with true when it
-                      // saved
-  storySubmission,    // the story wizard; argument: SubmissionStart, popped with true when it sent
-  writerStoryDetail,  // a writer's own story; argument: StoryRef
+  bookFormatEditor,    // a book's layout editor; argument: BookFormatStart
+  editEpisodeContent,  // an episode's text editor; argument: the episode (Json)
+  editSubmission,      // a submitted story's editor; argument: the submission (Json)
+  storySubmission,     // the story wizard; argument: SubmissionStart
+  writerStoryDetail,   // a writer's own story; argument: StoryRef
 };
 
-// Arguments of the staff routes.
+// Arguments of the routes that take more than one value.
 // A reader and the days their profile covers ("yyyy-MM-dd").
 struct ReaderPeriod {
   qint64 userId = 0;
@@ -86,6 +88,15 @@ struct BookFormatStart {
 struct SubmissionStart {
   bool fromFile = false;
   std::optional<Json> author;
+};
+// The book a purchase is for: its story, title, price, cover, author, and whether the audiobook is bought.
+struct PurchaseStart {
+  qint64 storyId = 0;
+  QString title;
+  qint64 price = 0;
+  QString coverUrl;
+  QString author;
+  bool audiobook = false;
 };
 // A story by its id and title.
 struct StoryRef {

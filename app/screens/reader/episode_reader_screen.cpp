@@ -22,7 +22,6 @@
 #include "reader_selection_bar.h"
 #include "reader_tools.h"
 #include "reader_widgets.h"
-#include "screens/purchase/buy_book_screen.h"
 #include "services/api_service.h"
 #include "services/crm_tracker.h"
 #include "services/download_service.h"
@@ -264,9 +263,10 @@ QCoro::Task<> EpisodeReaderScreen::buy() {
   const PageGuard guard(this);
   Navigator* nav = Navigator::of(this);
   if (!nav || !storyId_) co_return;
-  const QVariant bought = co_await nav->push(
-      new BuyBookScreen(*storyId_, shownTitle(), storyPrice(story_), asText(json::at(story_, "cover_url")),
-                        asText(json::at(story_, "author_name")), false));
+  const QVariant book = QVariant::fromValue(PurchaseStart{*storyId_, shownTitle(), storyPrice(story_),
+                                                          asText(json::at(story_, "cover_url")),
+                                                          asText(json::at(story_, "author_name")), false});
+  const QVariant bought = co_await PageRoutes::push(nav, PageRoute::buyBook, book);
   if (!guard) co_return;
   if (bought.toBool()) load();
 }

@@ -1,6 +1,8 @@
 #include "page_routes_setup.h"
 
 #include "core/ui/page_routes.h"
+#include "screens/catalogue/category_browse_screen.h"
+#include "screens/purchase/buy_book_screen.h"
 #include "screens/studio/writer_story_detail_screen.h"
 #include "screens/studio/story_submission_screen.h"
 #include "screens/studio/edit_submission_screen.h"
@@ -94,6 +96,14 @@ void registerPageRoutes() {
   PageRoutes::set(PageRoute::writerStoryDetail, [](const QVariant& argument) -> QWidget* {
     const auto story = argument.value<StoryRef>();
     return new WriterStoryDetailScreen(story.storyId, story.title);
+  });
+  PageRoutes::set(PageRoute::buyBook, [](const QVariant& argument) -> QWidget* {
+    const auto book = argument.value<PurchaseStart>();
+    return new BuyBookScreen(book.storyId, book.title, book.price, book.coverUrl, book.author,
+                             book.audiobook);
+  });
+  PageRoutes::set(PageRoute::genreBrowse, [](const QVariant& genre) -> QWidget* {
+    return new CategoryBrowseScreen(genre.toString(), {});
   });
   PageRoutes::set(PageRoute::allAuthors, [](const QVariant&) -> QWidget* { return new AllAuthorsScreen; });
   PageRoutes::set(PageRoute::taxCategory, [](const QVariant& category) -> QWidget* {

@@ -125,6 +125,8 @@ TEST(PageRoutesTest, OpensTheRegisteredPageOnTheCallersNavigator) {
                       PageRoute::readingStats,
                       PageRoute::taxCategory,
                       PageRoute::tagBrowse,
+                      PageRoute::genreBrowse,
+                      PageRoute::buyBook,
                       PageRoute::allAuthors,
                       PageRoute::audiobookPlayer,
                       PageRoute::crm,
