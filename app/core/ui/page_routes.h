@@ -49,6 +49,18 @@ enum class PageRoute {
   editSubmission,      // a submitted story's editor; argument: the submission (Json)
   storySubmission,     // the story wizard; argument: SubmissionStart
   writerStoryDetail,   // a writer's own story; argument: StoryRef
+  // The staff dashboard's pages of other areas.
+  storyReview,         // the story review list
+  revisionTimer,       // the writers' revision times
+  marketingImages,     // the marketing images of the stories
+  editorTasks,         // the editors' task list
+  pricing,             // the stories' pricing
+  purchaseChecks,      // the payment checks
+  salesReport,         // the sales report
+  storyReaders,        // who read which story
+  writerContest,       // the writers' contest
+  writerVerification,  // the writers' verification
+  writerReferrals,     // the writers' referrals
 };
 
 // Arguments of the routes that take more than one value.

@@ -1,6 +1,17 @@
 #include "page_routes_setup.h"
 
 #include "core/ui/page_routes.h"
+#include "screens/programmes/admin_referral_screen.h"
+#include "screens/audience/writer_verification_screen.h"
+#include "screens/programmes/admin_writer_contest_screen.h"
+#include "screens/audience/story_readers_screen.h"
+#include "screens/sales/admin_sales_report_screen.h"
+#include "screens/sales/admin_purchases_screen.h"
+#include "screens/review/pricing_screen.h"
+#include "screens/review/editor_tasks_screen.h"
+#include "screens/marketing/marketing_images_screen.h"
+#include "screens/review/revision_timer_screen.h"
+#include "screens/review/story_review_screen.h"
 #include "screens/catalogue/category_browse_screen.h"
 #include "screens/purchase/buy_book_screen.h"
 #include "screens/studio/writer_story_detail_screen.h"
@@ -112,4 +123,23 @@ void registerPageRoutes() {
   PageRoutes::set(PageRoute::tagBrowse, [](const QVariant& tag) -> QWidget* {
     return new BrowseCategoryPage(tagItem(tag.toString()));
   });
+  PageRoutes::set(PageRoute::storyReview, [](const QVariant&) -> QWidget* { return new StoryReviewScreen; });
+  PageRoutes::set(PageRoute::revisionTimer,
+                  [](const QVariant&) -> QWidget* { return new RevisionTimerScreen; });
+  PageRoutes::set(PageRoute::marketingImages,
+                  [](const QVariant&) -> QWidget* { return new MarketingImagesScreen; });
+  PageRoutes::set(PageRoute::editorTasks, [](const QVariant&) -> QWidget* { return new EditorTasksScreen; });
+  PageRoutes::set(PageRoute::pricing, [](const QVariant&) -> QWidget* { return new PricingScreen; });
+  PageRoutes::set(PageRoute::purchaseChecks,
+                  [](const QVariant&) -> QWidget* { return new AdminPurchasesScreen; });
+  PageRoutes::set(PageRoute::salesReport,
+                  [](const QVariant&) -> QWidget* { return new AdminSalesReportScreen; });
+  PageRoutes::set(PageRoute::storyReaders,
+                  [](const QVariant&) -> QWidget* { return new StoryReadersScreen; });
+  PageRoutes::set(PageRoute::writerContest,
+                  [](const QVariant&) -> QWidget* { return new AdminWriterContestScreen; });
+  PageRoutes::set(PageRoute::writerVerification,
+                  [](const QVariant&) -> QWidget* { return new WriterVerificationScreen; });
+  PageRoutes::set(PageRoute::writerReferrals,
+                  [](const QVariant&) -> QWidget* { return new AdminReferralScreen; });
 }

@@ -142,7 +142,18 @@ TEST(PageRoutesTest, OpensTheRegisteredPageOnTheCallersNavigator) {
                       PageRoute::editEpisodeContent,
                       PageRoute::editSubmission,
                       PageRoute::storySubmission,
-                      PageRoute::writerStoryDetail})
+                      PageRoute::writerStoryDetail,
+                      PageRoute::storyReview,
+                      PageRoute::revisionTimer,
+                      PageRoute::marketingImages,
+                      PageRoute::editorTasks,
+                      PageRoute::pricing,
+                      PageRoute::purchaseChecks,
+                      PageRoute::salesReport,
+                      PageRoute::storyReaders,
+                      PageRoute::writerContest,
+                      PageRoute::writerVerification,
+                      PageRoute::writerReferrals})
     EXPECT_TRUE(PageRoutes::has(r)) << int(r);
   // Stand-in pages here (the real ones start their requests); the shell's come back afterwards.
   struct Restore {
