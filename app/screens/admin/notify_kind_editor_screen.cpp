@@ -384,7 +384,7 @@ void NotifyKindEditorScreen::openLog() {
 
 void NotifyKindEditorScreen::openMail() {
   PageRoutes::open(this, PageRoute::mailConsole,
-                   QVariant::fromValue(ConsoleStart{.tab = 1, .flowKind = record_.kind()}));
+                   QVariant::fromValue(ConsoleStart{1, record_.kind(), {}, {}}));
 }
 
 Json NotifyKindEditorScreen::_messages() const {

@@ -909,7 +909,7 @@ QWidget* CrmReaderProfileScreen::_commsPanel(const Lux& lux, const Json& message
       if (self) PageRoutes::open(self, route, argument);
     };
   };
-  const QVariant toAudience = QVariant::fromValue(ConsoleStart{.audience = audience, .audienceLabel = label});
+  const QVariant toAudience = QVariant::fromValue(ConsoleStart{0, {}, audience, label});
   const QVariant toLog = QVariant::fromValue(ReaderLog{id, name});
   if (commCanPush())
     button(QStringLiteral("নোটিফিকেশন পাঠান"), QStringLiteral("notifications_active"), !noContact,

@@ -232,7 +232,7 @@ QList<QWidget*> CrmSegmentListScreen::sections(const Json& reply) {
           [self, spec, label]() {
             if (self)
               PageRoutes::open(self, PageRoute::pushConsole,
-                               QVariant::fromValue(ConsoleStart{.audience = spec, .audienceLabel = label}));
+                               QVariant::fromValue(ConsoleStart{0, {}, spec, label}));
           },
           false, "crmListPush");
     if (commCanMail())
@@ -241,7 +241,7 @@ QList<QWidget*> CrmSegmentListScreen::sections(const Json& reply) {
           [self, spec, label]() {
             if (self)
               PageRoutes::open(self, PageRoute::mailConsole,
-                               QVariant::fromValue(ConsoleStart{.audience = spec, .audienceLabel = label}));
+                               QVariant::fromValue(ConsoleStart{0, {}, spec, label}));
           },
           false, "crmListMail");
     parts << crm::crmWrapRow(buttons, 8, 8);

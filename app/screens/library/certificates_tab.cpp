@@ -24,6 +24,7 @@
 #include "core/ui/page_routes.h"
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
+#include "screens/rewards/certificate_screen.h"
 #include "core/ui/scroll_list.h"
 #include "services/api_reply.h"
 #include "services/nav_requests.h"

@@ -10,6 +10,7 @@
 #include "core/ui/icon.h"
 #include "core/ui/navigator.h"
 #include "core/ui/page_routes.h"
+#include "core/ui/paint.h"
 #include "widgets/comm/comm_feedback.h"
 #include "widgets/gold/format.h"
 
@@ -265,7 +266,7 @@ FlowChain::FlowChain(const Json& flow, const Json& steps, const Json& journey,
     std::function<void()> openPush;
     if (commCanPush())
       openPush = [this]() {
-        PageRoutes::open(this, PageRoute::pushConsole, QVariant::fromValue(ConsoleStart{.tab = 1}));
+        PageRoutes::open(this, PageRoute::pushConsole, QVariant::fromValue(ConsoleStart{1, {}, {}, {}}));
       };
     push_ =
         new FlowChainNode(Role::push, QStringLiteral("notifications"),

@@ -509,7 +509,7 @@ QCoro::Task<> StoryDetailScreen::_changeCover() {
 QCoro::Task<> StoryDetailScreen::_openFormatEditor() {
   Navigator* nav = Navigator::of(this);
   if (!nav) co_return;
-  const QVariant start = QVariant::fromValue(BookFormatStart{.storyId = int(state_->storyId)});
+  const QVariant start = QVariant::fromValue(BookFormatStart{int(state_->storyId), {}, {}});
   co_await PageRoutes::push(nav, PageRoute::bookFormatEditor, start);
 }
 

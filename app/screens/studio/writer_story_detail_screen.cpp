@@ -191,7 +191,7 @@ QCoro::Task<> WriterStoryDetailScreen::_openStoryInfo() {
 QCoro::Task<> WriterStoryDetailScreen::_openBookLayout() {
   Navigator* nav = Navigator::of(this);
   if (!nav) co_return;
-  const QVariant start = QVariant::fromValue(BookFormatStart{.storyId = storyId});
+  const QVariant start = QVariant::fromValue(BookFormatStart{storyId, {}, {}});
   co_await PageRoutes::push(nav, PageRoute::bookFormatEditor, start);
 }
 
