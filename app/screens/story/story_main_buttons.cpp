@@ -11,6 +11,7 @@
 #include "core/ui/page_guard.h"
 #include "core/ui/page_routes.h"
 #include "screens/audio/audiobook_player_screen.h"
+#include "screens/reader/episode_reader_screen.h"
 #include "screens/story/story_detail_screen.h"
 #include "services/audio_offline_service.h"
 #include "services/audio_player_service.h"
