@@ -33,7 +33,7 @@
 #include "widgets/studio/studio_status_chip.h"
 #include "widgets/studio/studio_text.h"
 #include "widgets/studio/studio_ui.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 #include "widgets/vl/vl_ui.h"
 
 namespace {

@@ -26,7 +26,7 @@
 #include "widgets/book/title_page.h"
 #include "widgets/studio/studio_ui.h"
 #include "widgets/colour_label.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 
 void PlainPasteTextEdit::insertFromMimeData(const QMimeData* source) {
   if (source && source->hasText()) insertPlainText(source->text());

@@ -10,7 +10,7 @@
 #include "platform/platform.h"
 #include "services/book_format_api.h"
 #include "services/session.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 
 namespace {
 void coverSnack(const QPointer<QWidget>& context, const QString& text) {
