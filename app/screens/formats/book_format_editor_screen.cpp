@@ -173,13 +173,7 @@ BookFormatEditorScreen::BookFormatEditorScreen(int storyId, std::optional<int> e
   lay->setContentsMargins(14, 12, 14, 12);
   lay->setSpacing(10);
   auto* bar = new QHBoxLayout;
-  back_ = new StudioCircleButton(
-      QStringLiteral("arrow_back_ios_new"),
-      [this]() {
-        if (Navigator* nav = Navigator::of(this)) nav->maybePop();
-      },
-      c);
-  back_->setObjectName(QStringLiteral("backButton"));
+  back_ = studioBackButton(c, this);
   bar->addWidget(back_);
   heading_->setTextFormat(Qt::PlainText);
   heading_->setFont(luxSerif(c.text(), 19).font());
