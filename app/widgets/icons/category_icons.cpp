@@ -117,6 +117,10 @@ void CategoryIcon::sync() {
         ++tick_;
         // A tick that falls in the step already shown has nothing new to show.
         if (step() == shownStep_) return;
+        // Scrolled out of sight with no face showing, a frame would only find its place again:
+        // the first tick back in sight does that.
+        const QWidget* shownFace = face_->face();
+        if (!(shownFace && shownFace->isVisible()) && !AnimDriver::inSight(this)) return;
         face_->frame();
       });
     }
