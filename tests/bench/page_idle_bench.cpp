@@ -42,6 +42,7 @@
 #include "screens/crm/crm_story_detail_screen.h"
 #include "screens/marketing/mail_log_screen.h"
 #include "screens/marketing/marketing_lead_screen.h"
+#include "screens/review/review_detail_screen.h"
 #include "screens/review/review_list_screen.h"
 #include "screens/rewards/certificate_screen.h"
 #include "screens/rewards/reader_rank_screen.h"
@@ -56,9 +57,11 @@
 #include "services/api_service.h"
 #include "services/net_client.h"
 #include "services/reading_api.h"
+#include "services/workflow_api.h"
 #include "theme/app_theme.h"
 #include "vellumo_app.h"
 #include "widgets/comm/comm_shell.h"
+#include "widgets/rv/rv_widgets.h"
 
 namespace {
 
@@ -129,6 +132,14 @@ Json firstCertificate() {
   return Json::object();
 }
 
+// The first episode waiting on the review desk (the workspace an editor opens from it).
+Json firstPendingEpisode() {
+  const ApiReply reply = finish(WorkflowApi::getReviewList(0, QStringLiteral("pending")));
+  for (const Json& e : asList(reply["episodes"]))
+    if (e.is_object()) return e;
+  return Json::object();
+}
+
 const std::vector<BenchPage>& benchPages() {
   static const std::vector<BenchPage> pages = {
       {"onboarding", nullptr, [] { return new OnboardingScreen(false); }},
@@ -140,6 +151,7 @@ const std::vector<BenchPage>& benchPages() {
       {"certificate", "reader", [] { return new CertificateScreen(firstCertificate()); }},
       {"writer-dashboard", "writer", [] { return new WriterDashboardScreen; }},
       {"review-desk", "editor", [] { return new ReviewListScreen(QStringLiteral("pending")); }},
+      {"review-workspace", "editor", [] { return new ReviewDetailScreen(firstPendingEpisode()); }},
       {"push-console", "admin", [] { return new AdminNotificationsScreen({}, {}, 0); }},
       {"crm-live", "admin", [] { return crmTab(CrmScreen::kLive); }},
       {"crm-summary", "admin", [] { return crmTab(CrmScreen::kSummary); }},

@@ -19,6 +19,7 @@ class LiftedFace::Face : public QWidget {
   void paintEvent(QPaintEvent*) override {
     if (!lift_ || !lift_->paint_) return;
     QPainter p(this);
+    p.translate(lift_->reach_.left(), lift_->reach_.top());
     lift_->paint_(p);
   }
 
@@ -32,6 +33,12 @@ LiftedFace::LiftedFace(QWidget* owner, std::function<void(QPainter&)> paint)
 }
 
 LiftedFace::~LiftedFace() { delete face_.data(); }
+
+void LiftedFace::setReach(const QMargins& reach) {
+  if (reach == reach_) return;
+  reach_ = reach;
+  if (face_ && face_->isVisible()) frame();
+}
 
 QWidget* LiftedFace::liftTarget(const QWidget* w) {
   QWidget* target = nullptr;
@@ -59,7 +66,7 @@ void LiftedFace::frame() {
     // The owner's last pose leaves the card's picture once.
     owner_->update();
   }
-  const QRect place(owner_->mapTo(target, QPoint(0, 0)), owner_->size());
+  const QRect place = QRect(owner_->mapTo(target, QPoint(0, 0)), owner_->size()).marginsAdded(reach_);
   if (face_->geometry() != place) face_->setGeometry(place);
   const bool shown = owner_->isVisible() && AnimDriver::inSight(owner_);
   if (face_->isVisible() != shown) face_->setVisible(shown);

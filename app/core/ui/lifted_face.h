@@ -4,6 +4,7 @@
 // descendant is marked for repaint. A LiftedFace paints the owner's frames from a face of its own,
 // a child of the card's parent laid over the owner, so the card's picture stays good; the owner
 // then paints nothing. Without such a card above it the owner paints as usual.
+#include <QMargins>
 #include <QObject>
 #include <QPointer>
 #include <functional>
@@ -17,6 +18,8 @@ class LiftedFace : public QObject {
   // `paint` draws one frame in the owner's coordinates.
   LiftedFace(QWidget* owner, std::function<void(QPainter&)> paint);
   ~LiftedFace() override;
+  // How far the owner's frames reach past its rectangle (a shadow of its own): the face covers it.
+  void setReach(const QMargins& reach);
 
   // Shows the next frame: over the owner from the face (placed again if the owner moved), or by
   // repainting the owner when nothing above it keeps a picture.
@@ -39,5 +42,6 @@ class LiftedFace : public QObject {
   class Face;
   QWidget* owner_;
   std::function<void(QPainter&)> paint_;
+  QMargins reach_;
   QPointer<Face> face_;
 };

@@ -8,8 +8,11 @@
 #include <QHash>
 #include <QImage>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QRadialGradient>
+#include <QRegion>
+#include <QTransform>
 #include <QPixmapCache>
 #include <QTextLayout>
 #include <algorithm>
@@ -487,6 +490,33 @@ void KeptPictureEffect::drawStraight(QPainter* painter) {
   if (!pm.isNull()) painter->drawPixmap(offset, pm);
 }
 
+namespace {
+
+// Copies the part of a widget's picture that the repaint exposes (the system clip Qt sets for the
+// effect), rectangle by rectangle and in bands too short to wake Qt's paint threads. A band of light
+// crossing a card repaints a strip: copying the whole picture under the clip walked every line of it.
+void drawExposedPicture(QPainter* painter, QPoint offset, const QPixmap& picture) {
+  QPaintEngine* engine = painter->paintEngine();
+  const QRegion exposed = engine ? engine->systemClip() : QRegion();
+  const QTransform toDevice = painter->deviceTransform();
+  const qreal ratio = picture.devicePixelRatio();
+  if (exposed.isEmpty() || toDevice.type() > QTransform::TxScale || ratio != std::round(ratio)) {
+    painter->drawPixmap(offset, picture);
+    return;
+  }
+  const QRect whole(offset, (QSizeF(picture.size()) / ratio).toSize());
+  const QTransform back = toDevice.inverted();
+  for (const QRect& r : exposed) {
+    const QRect part = back.mapRect(QRectF(r)).toAlignedRect() & whole;
+    if (part.isEmpty()) continue;
+    const QRectF from(QPointF(part.topLeft() - offset) * ratio, QSizeF(part.size()) * ratio);
+    paintInBands(
+        *painter, QRectF(part), [&](QPainter& q) { q.drawPixmap(QRectF(part), picture, from); }, 64);
+  }
+}
+
+}  // namespace
+
 bool KeptPictureEffect::isTall() const {
   const auto* w = qobject_cast<const QWidget*>(parent());
   return w && w->height() > kWholeUpTo;
@@ -508,7 +538,7 @@ void KeptPictureEffect::drawKeptSource(QPainter* painter) {
     ++usesOfPicture_;
     ++reused_;
     wastedInARow_ = 0;
-    painter->drawPixmap(offset_, picture_);
+    drawExposedPicture(painter, offset_, picture_);
     return;
   }
   if (!picture_.isNull() && usesOfPicture_ == 0) {
@@ -531,7 +561,7 @@ void KeptPictureEffect::drawKeptSource(QPainter* painter) {
   --picturesInPaint;
   usesOfPicture_ = 0;
   ++made_;
-  if (!picture_.isNull()) painter->drawPixmap(offset_, picture_);
+  if (!picture_.isNull()) drawExposedPicture(painter, offset_, picture_);
 }
 
 BoxShadowEffect::BoxShadowEffect(BoxShadows shadows, double radius, QObject* parent)

@@ -6,7 +6,9 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPainterPath>
+#include <QRegion>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -132,6 +134,7 @@ PerformanceHero::PerformanceHero(const LuxColors& c, const Json& totals, const p
     : QWidget(parent), dark_(c.isDark) {
   setObjectName(QStringLiteral("performanceHero"));
   setGraphicsEffect(new BoxShadowEffect(c.glow(), 28, this));
+  LuxAmbient::setOpaqueInside(this, 28);
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(20, 18, 20, 18);
   v->setSpacing(0);
@@ -235,13 +238,40 @@ StatCard::StatCard(const LuxColors& c, Stat stat, QWidget* parent)
     : PaintedWidget(parent), colors_(c), stat_(std::move(stat)) {
   setObjectName(QStringLiteral("statCard"));
   setFixedHeight(kHeight);
+  LuxAmbient::setOpaqueInside(this, 24);
   const BoxShadow shadow{withAlphaPct(stat_.palette.main, c.isDark ? 18 : 14), QPointF(0, 12), 22, -10};
-  setGraphicsEffect(new BoxShadowEffect({shadow}, 24, this));
+  auto* effect = new BoxShadowEffect({shadow}, 24, this);
+  // Its glyphs move on every frame: a picture of the card would be dropped at the next step.
+  effect->setKeepsPictures(false);
+  setGraphicsEffect(effect);
   setToolTip(stat_.label);
   if (stat_.onTap) setCursor(Qt::PointingHandCursor);
   press_ = new AnimDriver(this, kPressMs, AnimDriver::Mode::Once);
   motion_ = new AnimDriver(this, luxGlyphPeriodMs(stat_.glyph), AnimDriver::Mode::Reverse);
+  // The glyphs move, the card stands: each step repaints the two glyphs' boxes only.
+  motion_->setRepaintOnTick(false);
+  motion_->onTick([this]() {
+    if (scale() != 1.0) {
+      update();
+      return;
+    }
+    // One box at a time: Qt takes a region's bounding box for a widget with an effect.
+    for (const QRect& r : motionArea()) update(r);
+  });
   if (!MotionSettings::animationsOff()) motion_->start();
+}
+
+QRectF StatCard::tileBox(const QRectF& box) { return QRectF(box.left() + 14, box.top() + 14, 38, 38); }
+
+QRectF StatCard::watermarkBox(const QRectF& box) {
+  return QRectF(box.right() - 92 + 14, box.bottom() - 92 + 16, 92, 92);
+}
+
+QRegion StatCard::motionArea() const {
+  const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+  QRegion area(luxGlyphReach(tileBox(box), true).toAlignedRect().adjusted(-1, -1, 1, 1));
+  area += luxGlyphReach(watermarkBox(box), false).toAlignedRect().adjusted(-1, -1, 1, 1);
+  return area & rect();
 }
 
 double StatCard::scale() const {
@@ -277,7 +307,7 @@ void StatCard::leaveEvent(QEvent* e) {
   PaintedWidget::leaveEvent(e);
 }
 
-void StatCard::paintEvent(QPaintEvent*) {
+void StatCard::paintEvent(QPaintEvent* e) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
@@ -303,10 +333,15 @@ void StatCard::paintEvent(QPaintEvent*) {
   // The watermark hangs over the bottom-right corner.
   const double t = motion_->value();
   p.setOpacity(dark ? 0.10 : 0.08);
-  paintLuxGlyph(p, QRectF(box.right() - 92 + 14, box.bottom() - 92 + 16, 92, 92), stat_.glyph, main, t);
+  paintLuxGlyph(p, watermarkBox(box), stat_.glyph, main, t);
   p.setOpacity(1);
   const double pad = 14;
-  paintLuxGlyphTile(p, QRectF(box.left() + pad, box.top() + pad, 38, 38), stat_.glyph, stat_.palette, t);
+  paintLuxGlyphTile(p, tileBox(box), stat_.glyph, stat_.palette, t);
+  // A step of the glyphs repaints their boxes: lines of text outside them are left as they stand
+  // (laying them out is most of a card's paint).
+  const auto reached = [&](const QRectF& r) {
+    return s != 1.0 || e->region().intersects(r.toAlignedRect().adjusted(-2, -2, 2, 2));
+  };
   if (stat_.onTap) {
     const QRectF badge(box.right() - pad - 26, box.top() + pad + 6, 26, 26);
     p.setPen(Qt::NoPen);
@@ -323,8 +358,9 @@ void StatCard::paintEvent(QPaintEvent*) {
     p.setFont(f);
     p.setPen(colors_.textMuted());
     y -= m.height();
-    p.drawText(QRectF(box.left() + pad, y, w, m.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               m.elidedText(*stat_.sub, Qt::ElideRight, w));
+    const QRectF line(box.left() + pad, y, w, m.height());
+    if (reached(line))
+      p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, m.elidedText(*stat_.sub, Qt::ElideRight, w));
   }
   {
     const QFont f = luxTextFont(12, 800);
@@ -332,8 +368,9 @@ void StatCard::paintEvent(QPaintEvent*) {
     p.setFont(f);
     p.setPen(dark ? second : lerpColor(main, Qt::black, 0.25));
     y -= m.height();
-    p.drawText(QRectF(box.left() + pad, y, w, m.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               m.elidedText(stat_.label, Qt::ElideRight, w));
+    const QRectF line(box.left() + pad, y, w, m.height());
+    if (reached(line))
+      p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, m.elidedText(stat_.label, Qt::ElideRight, w));
   }
   {
     QFont f = luxSerif(colors_.text(), 23, {.weight = 800, .height = 1.1}).font();
@@ -346,7 +383,8 @@ void StatCard::paintEvent(QPaintEvent*) {
     p.setFont(f);
     p.setPen(colors_.text());
     y -= m.height() + 2;
-    p.drawText(QRectF(box.left() + pad, y, w, m.height()), Qt::AlignLeft | Qt::AlignVCenter, stat_.value);
+    const QRectF line(box.left() + pad, y, w, m.height());
+    if (reached(line)) p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, stat_.value);
   }
   p.restore();
   p.setPen(QPen(withAlphaPct(main, dark ? 35 : 22), 1));

@@ -4,6 +4,7 @@
 // elided line of text and the two bar strips (reading hours, new followers).
 #include <QList>
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 #include <functional>
 
@@ -88,6 +89,8 @@ class StatCard : public PaintedWidget {
   bool isPressed() const { return pressed_; }
   double scale() const;
   QSize sizeHint() const override { return {160, kHeight}; }
+  // What a step of the glyphs' motion repaints: the tile with its shadow and the watermark.
+  QRegion motionArea() const;
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -97,6 +100,8 @@ class StatCard : public PaintedWidget {
 
  private:
   void setPressed(bool on);
+  static QRectF tileBox(const QRectF& box);
+  static QRectF watermarkBox(const QRectF& box);
   LuxColors colors_;
   Stat stat_;
   bool pressed_ = false;

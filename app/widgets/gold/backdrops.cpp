@@ -409,11 +409,13 @@ class LuxShimmer::Band : public PaintedWidget {
     // Over a corner: the strip's pixels times the outline's coverage.
     QImage cut = sprite_.copy(from);
     const QPoint maskAt = area.topLeft() * dpr;
-    for (int y = 0; y < cut.height(); ++y) {
+    const int cutW = cut.width(), cutH = cut.height();
+    const int maskLastX = mask_.width() - 1, maskLastY = mask_.height() - 1;
+    for (int y = 0; y < cutH; ++y) {
       auto* px = reinterpret_cast<QRgb*>(cut.scanLine(y));
-      const uchar* m = mask_.constScanLine(std::min(mask_.height() - 1, maskAt.y() + y));
-      for (int x = 0; x < cut.width(); ++x) {
-        const int k = m[std::min(mask_.width() - 1, maskAt.x() + x)];
+      const uchar* m = mask_.constScanLine(std::min(maskLastY, maskAt.y() + y));
+      for (int x = 0; x < cutW; ++x) {
+        const int k = m[std::min(maskLastX, maskAt.x() + x)];
         if (k == 255) continue;
         const QRgb c = px[x];
         px[x] = qRgba(qRed(c) * k / 255, qGreen(c) * k / 255, qBlue(c) * k / 255, qAlpha(c) * k / 255);

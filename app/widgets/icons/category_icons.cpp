@@ -3,6 +3,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRadialGradient>
+#include <algorithm>
 #include <cmath>
 
 #include "category_icon_painter.h"
@@ -42,8 +43,14 @@ int CategoryIcon::edgeLength() const { return edge(size_ + 2 * pad_); }
 
 QSize CategoryIcon::sizeHint() const { return QSize(edgeLength(), edgeLength()); }
 
+void CategoryIcon::lookChanged() {
+  frames_.clear();
+  shownStep_ = -1;
+}
+
 void CategoryIcon::setPadding(double pad) {
   pad_ = std::max(0.0, pad);
+  lookChanged();
   setFixedSize(edgeLength(), edgeLength());
   update();
 }
@@ -51,11 +58,13 @@ void CategoryIcon::setPadding(double pad) {
 void CategoryIcon::setIconKey(const QString& key) {
   if (key == iconKey_) return;
   iconKey_ = key;
+  lookChanged();
   repaintFrame();
 }
 
 void CategoryIcon::setIconSize(double size) {
   size_ = size;
+  lookChanged();
   setFixedSize(edgeLength(), edgeLength());
   update();
 }
@@ -69,11 +78,13 @@ void CategoryIcon::setAnimate(bool animate) {
 
 void CategoryIcon::setColor(std::optional<QColor> color) {
   color_ = color;
+  lookChanged();
   repaintFrame();
 }
 
 void CategoryIcon::setClipOutline(const QPainterPath& outline) {
   clip_ = outline;
+  lookChanged();
   repaintFrame();
 }
 
@@ -88,6 +99,11 @@ double CategoryIcon::time() const {
   return vlicon::phaseAt(Clock::nowMs());
 }
 
+int CategoryIcon::step() const {
+  if (!animating_ || MotionSettings::animationsOff()) return -1;
+  return std::clamp(int(time() * kSteps), 0, kSteps - 1);
+}
+
 // Starts the frame ticks while the icon animates and is shown; stops them otherwise, so a
 // still or hidden icon costs nothing.
 void CategoryIcon::sync() {
@@ -99,6 +115,8 @@ void CategoryIcon::sync() {
       driver(vlicon::kCycleMs)->setRepaintOnTick(false);
       driver()->onTick([this] {
         ++tick_;
+        // A tick that falls in the step already shown has nothing new to show.
+        if (step() == shownStep_) return;
         // Scrolled out of sight with no face showing, a frame would only find its place again:
         // the first tick back in sight does that.
         const QWidget* shownFace = face_->face();
@@ -138,6 +156,24 @@ void CategoryIcon::paintEvent(QPaintEvent*) {
 }
 
 void CategoryIcon::paintFrame(QPainter& p) {
+  const int now = step();
+  shownStep_ = now;
+  // Frames are kept for icons of a tile's size; a large one (a crown heading a page) is drawn
+  // straight rather than holding megabytes of frames.
+  constexpr int kKeptUpTo = 120;
+  if (now < 0 || width() > kKeptUpTo || height() > kKeptUpTo) {
+    paintLayers(p, time());
+    return;
+  }
+  if (!vlIconLayers(iconKey_)) return;
+  const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : devicePixelRatioF();
+  const QSize pixels = (QSizeF(size()) * dpr).toSize().expandedTo(QSize(1, 1));
+  const QImage& frame = frames_.frame(now, pixels, dpr, 0,
+                                      [this, now](QPainter& fp) { paintLayers(fp, double(now) / kSteps); });
+  p.drawImage(0, 0, frame);
+}
+
+void CategoryIcon::paintLayers(QPainter& p, double t) {
   const QList<VlIconLayer>* layers = vlIconLayers(iconKey_);
   if (!layers) return;
   if (!clip_.isEmpty()) {
@@ -147,7 +183,7 @@ void CategoryIcon::paintFrame(QPainter& p) {
   const double inner = std::max(0.0, std::min(width(), height()) - 2 * pad_);
   p.translate((width() - inner) / 2, (height() - inner) / 2);
   vlicon::IconPainter(
-      layers, [this] { return time(); }, effectiveColor())
+      layers, [t] { return t; }, effectiveColor())
       .paint(p, QSizeF(inner, inner));
 }
 

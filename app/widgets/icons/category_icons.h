@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "category_icon_catalogue.h"
+#include "core/ui/paint_fx.h"
 #include "core/ui/painted_widget.h"
 
 // One icon key painted into a square of `size`, animated on the shared 3.2-second cycle of the
@@ -30,8 +31,14 @@ class CategoryIcon : public PaintedWidget {
   QColor effectiveColor() const;
   // Whether the icon follows the clock (animate on and animations allowed).
   bool isAnimating() const { return animating_; }
-  // The phase the next paint uses.
+  // The phase of the cycle now (the still pose's when not animating). A moving icon shows the
+  // frame of the step this phase falls in (see kSteps).
   double time() const;
+  // Steps of a cycle a moving icon shows, one per tick of the shared ticker; each step's frame is
+  // drawn once and then copied (an icon's many vector layers cost far more than the copy).
+  static constexpr int kSteps = 96;
+  // The step a moving icon shows now (−1 when still).
+  int step() const;
   // Frames ticked so far.
   int tickCount() const { return tick_; }
 
@@ -51,6 +58,10 @@ class CategoryIcon : public PaintedWidget {
   friend class CategoryIconBadge;
   void sync();
   void paintFrame(QPainter& p);
+  // Draws the layers at phase t (widget coordinates).
+  void paintLayers(QPainter& p, double t);
+  // The look changed: kept frames are drawn again.
+  void lookChanged();
   // Shows a change of look or pose: from the face while it is lifted.
   void repaintFrame();
   // Room around the icon's square that it may still paint into (glows reach past the design
@@ -67,6 +78,8 @@ class CategoryIcon : public PaintedWidget {
   QPainterPath clip_;
   double pad_ = 0;
   LiftedFace* face_;
+  StepFrames frames_{kSteps};
+  int shownStep_ = -1;
 };
 
 // A rounded tile in the category's colour with its icon, or its emoji when no key fits.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/ui/curves.h"
+#include "core/ui/lifted_face.h"
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
 
@@ -695,6 +696,12 @@ void paintLuxGlyphTile(QPainter& p, const QRectF& box, LuxGlyphType type, const 
   p.restore();
 }
 
+QRectF luxGlyphReach(const QRectF& box, bool tile) {
+  const double edge = 0.06 * box.width();
+  const QRectF drawing = box.adjusted(-edge, -edge, edge, edge);
+  return tile ? drawing.united(tileShadowReach(box)) : drawing;
+}
+
 // ---- the widget ---------------------------------------------------------------------------------
 
 // Paints the whole glyph from the widget's effect, the one way a widget may paint past its own
@@ -709,18 +716,26 @@ class LuxGlyphPaint : public QGraphicsEffect {
   QRectF boundingRectFor(const QRectF& rect) const override { return rect.marginsAdded(reach_); }
   void refit() {
     const QRectF box = glyph_->box();
-    const double edge = 0.06 * box.width();
-    const QRectF reach =
-        box.adjusted(-edge, -edge, edge, edge).united(glyph_->tile_ ? tileShadowReach(box) : QRectF());
+    const QRectF reach = luxGlyphReach(box, glyph_->tile_);
     const QRectF own(0, 0, glyph_->width(), glyph_->height());
     reach_ =
         QMarginsF(std::max(0.0, own.left() - reach.left()), std::max(0.0, own.top() - reach.top()),
                   std::max(0.0, reach.right() - own.right()), std::max(0.0, reach.bottom() - own.bottom()));
     updateBoundingRect();
   }
+  // The reach in whole pixels.
+  QMargins reach() const {
+    return QMargins(int(std::ceil(reach_.left())), int(std::ceil(reach_.top())),
+                    int(std::ceil(reach_.right())), int(std::ceil(reach_.bottom())));
+  }
 
  protected:
-  void draw(QPainter* p) override { glyph_->paintAll(*p); }
+  void draw(QPainter* p) override {
+    // While a face shows the motion over a card that keeps its picture, the card's picture holds
+    // no glyph.
+    if (glyph_->lifted()) return;
+    glyph_->paintAll(*p);
+  }
 
  private:
   LuxGlyph* glyph_;
@@ -753,19 +768,36 @@ QRectF LuxGlyph::box() const {
 void LuxGlyph::applyForm() {
   setFixedSize(sizeHint());
   if (paint_) static_cast<LuxGlyphPaint*>(paint_.data())->refit();
-  update();
+  if (face_ && paint_) face_->setReach(static_cast<LuxGlyphPaint*>(paint_.data())->reach());
+  repaintGlyph();
+}
+
+bool LuxGlyph::lifted() const { return face_ && face_->lifted(); }
+
+void LuxGlyph::repaintGlyph() {
+  if (!motion_) {
+    update();
+    return;
+  }
+  // A moving glyph inside a card that keeps a picture of itself shows its poses from a face over
+  // the card: repainting the glyph would make the whole card draw itself again on every frame.
+  if (!face_) {
+    face_ = new LiftedFace(this, [this](QPainter& p) { paintAll(p); });
+    if (paint_) face_->setReach(static_cast<LuxGlyphPaint*>(paint_.data())->reach());
+  }
+  face_->frame();
 }
 
 void LuxGlyph::setType(LuxGlyphType type) {
   if (type == type_) return;
   type_ = type;
-  update();
+  repaintGlyph();
 }
 
 void LuxGlyph::setGlyphPalette(const LuxGlyphPalette& palette) {
   if (palette.main == palette_.main && palette.second == palette_.second) return;
   palette_ = palette;
-  update();
+  repaintGlyph();
 }
 
 void LuxGlyph::setGlyphSize(double size) {
@@ -785,13 +817,13 @@ void LuxGlyph::setAnimate(bool animate) {
   // The motion is fixed when the glyph is first shown.
   if (animate == animate_) return;
   animate_ = animate;
-  update();
+  repaintGlyph();
 }
 
 void LuxGlyph::setColor(std::optional<QColor> color) {
   if (color == color_) return;
   color_ = std::move(color);
-  update();
+  repaintGlyph();
 }
 
 QColor LuxGlyph::paintColor() const {
@@ -810,10 +842,16 @@ double LuxGlyph::t() const { return motion_ ? std::clamp(motion_->value(), 0.0, 
 
 void LuxGlyph::showEvent(QShowEvent* event) {
   PaintedWidget::showEvent(event);
-  if (shownOnce_) return;
+  if (shownOnce_) {
+    // A face hidden with the glyph shows again (the motion may have stopped meanwhile).
+    if (face_) face_->frame();
+    return;
+  }
   shownOnce_ = true;
   if (!animate_) return;
   motion_ = driver(luxGlyphPeriodMs(type_), AnimDriver::Mode::Reverse);
+  motion_->setRepaintOnTick(false);
+  motion_->onTick([this]() { repaintGlyph(); });
   motion_->start(0.0);
 }
 

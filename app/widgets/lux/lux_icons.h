@@ -12,6 +12,7 @@
 
 #include "core/ui/anim_driver.h"
 #include "core/ui/painted_widget.h"
+#include "core/ui/lifted_face.h"
 #include "lux_motion.h"
 
 // The order matters: a drawing's place sets the period of its motion.
@@ -88,6 +89,9 @@ void paintLuxGlyph(QPainter& p, const QRectF& box, LuxGlyphType type, const QCol
 // drawing. The shadow reaches well below and around the box.
 void paintLuxGlyphTile(QPainter& p, const QRectF& box, LuxGlyphType type, const LuxGlyphPalette& palette,
                        double t);
+// Everything a drawing (or, with `tile`, a whole tile with its shadow) painted into box may cover
+// at any motion value: what a repaint of its motion has to take in.
+QRectF luxGlyphReach(const QRectF& box, bool tile);
 
 // A painted glyph, size × size. It paints through its own graphics effect, reaching past its square
 // into its parent (the tile's shadow pool), so give it room there as for any soft shadow. A caller
@@ -131,6 +135,9 @@ class LuxGlyph : public PaintedWidget {
   QRectF box() const;
   void applyForm();
   void paintAll(QPainter& p) const;
+  // Shows a new pose: from the face while one is lifted over a card that keeps its picture.
+  void repaintGlyph();
+  bool lifted() const;
 
   LuxGlyphType type_;
   LuxGlyphPalette palette_;
@@ -141,4 +148,5 @@ class LuxGlyph : public PaintedWidget {
   bool shownOnce_ = false;
   AnimDriver* motion_ = nullptr;
   QPointer<QGraphicsEffect> paint_;
+  QPointer<LiftedFace> face_;
 };

@@ -18,6 +18,7 @@
 #include "core/ui/curves.h"
 #include "core/ui/entrances.h"
 #include "core/ui/icon.h"
+#include "core/ui/lifted_face.h"
 #include "core/ui/motion.h"
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
@@ -242,7 +243,8 @@ class LuxAmbientLayer : public QWidget {
       dirty += QRectF(now[i], glows[i].rect.size()).toAlignedRect();
       if (painted_) dirty += QRectF((*painted_)[i], glows[i].rect.size()).toAlignedRect();
     }
-    update(dirty);
+    dirty -= owner_->coveredByOpaque().translated(-pos());
+    if (!dirty.isEmpty()) update(dirty);
   }
   void syncMotion() {
     if (MotionSettings::disableAnimations.value()) {
@@ -279,6 +281,42 @@ LuxAmbient::LuxAmbient(const LuxColors& colors, QWidget* child, QWidget* parent)
       if (o->property(kRestsItself).toBool()) return true;
     return false;
   };
+}
+
+namespace {
+constexpr const char* kOpaqueRadius = "luxOpaqueRadius";
+}  // namespace
+
+void LuxAmbient::setOpaqueInside(QWidget* w, double radius) {
+  if (w) w->setProperty(kOpaqueRadius, radius);
+}
+
+QRegion LuxAmbient::coveredByOpaque() const {
+  QRegion covered;
+  if (!child_) return covered;
+  for (QWidget* w : child_->findChildren<QWidget*>()) {
+    const QVariant radius = w->property(kOpaqueRadius);
+    if (!radius.isValid() || !w->isVisibleTo(this)) continue;
+    QRect clip(QPoint(0, 0), size());
+    bool standing = true;
+    for (QWidget* a = w; a && a != this; a = a->parentWidget()) {
+      // A fading or moving entrance draws the card through its own effect, see-through.
+      QGraphicsEffect* fx = a->graphicsEffect();
+      if (fx && fx->isEnabled() && !qobject_cast<KeptPictureEffect*>(fx)) {
+        standing = false;
+        break;
+      }
+      if (a != w) clip &= QRect(a->mapTo(this, QPoint(0, 0)), a->size());
+    }
+    if (!standing) continue;
+    // 6 px in from the straight edges holds while the card is pressed to 96 %.
+    const int r = int(std::ceil(radius.toDouble())) + 1, edge = 6;
+    const QRect box(w->mapTo(this, QPoint(0, 0)), w->size());
+    QRegion middle(box.adjusted(r, edge, -r, -edge));
+    middle += box.adjusted(edge, r, -edge, -r);
+    covered += middle & clip;
+  }
+  return covered;
 }
 
 void LuxAmbient::showEvent(QShowEvent* e) {
@@ -567,22 +605,37 @@ void LuxGradientButton::fire() {
 // Live dot
 
 LuxLiveDot::LuxLiveDot(const QColor& colour, double size, QWidget* parent)
-    : PaintedWidget(parent), colour_(colour), size_(std::max(0.0, std::isfinite(size) ? size : 0.0)) {
+    : PaintedWidget(parent),
+      colour_(colour),
+      size_(std::max(0.0, std::isfinite(size) ? size : 0.0)),
+      face_(new LiftedFace(this, [this](QPainter& p) { paintFrame(p); })) {
   setAttribute(Qt::WA_TranslucentBackground);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   setFixedSize(sizeHint());
-  driver(DotStyle::loopMs, AnimDriver::Mode::Repeat);
+  AnimDriver* d = driver(DotStyle::loopMs, AnimDriver::Mode::Repeat);
+  // A tick shows the next step only (the face's, or the dot's own repaint without a kept card).
+  d->setRepaintOnTick(false);
+  d->onTick([this]() {
+    if (step() != shownStep_) face_->frame();
+  });
   MotionSettings::disableAnimations.listen(this, [this](const bool&) { syncMotion(); });
   syncMotion();
 }
 
 void LuxLiveDot::syncMotion() {
   AnimDriver* d = driver(DotStyle::loopMs, AnimDriver::Mode::Repeat);
-  if (MotionSettings::disableAnimations.value())
+  if (MotionSettings::disableAnimations.value()) {
     d->stop();
-  else if (!d->isRunning())
-    d->start(d->value());
-  update();
+    // A still pose is part of the card's picture again.
+    face_->land();
+    update();
+    return;
+  }
+  if (!d->isRunning()) d->start(d->value());
+  if (face_->lifted())
+    face_->frame();
+  else
+    update();
 }
 
 double LuxLiveDot::t() const {
@@ -597,9 +650,18 @@ QSize LuxLiveDot::sizeHint() const {
   return {side, side};
 }
 
+int LuxLiveDot::step() const { return std::clamp(int(std::floor(t() * kSteps)), 0, kSteps - 1); }
+
 void LuxLiveDot::paintEvent(QPaintEvent*) {
-  const int step = std::clamp(int(std::floor(t() * kSteps)), 0, kSteps - 1);
-  const qreal dpr = devicePixelRatioF();
+  if (face_->lifted()) return;
+  QPainter p(this);
+  paintFrame(p);
+}
+
+void LuxLiveDot::paintFrame(QPainter& painter) {
+  const int step = this->step();
+  shownStep_ = step;
+  const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : devicePixelRatioF();
   const QImage& frame = frames_.frame(step, size() * dpr, dpr, 0, [&](QPainter& p) {
     const double at = double(step) / kSteps;
     p.setRenderHint(QPainter::Antialiasing);
@@ -611,8 +673,7 @@ void LuxLiveDot::paintEvent(QPaintEvent*) {
     p.setBrush(colour_);
     p.drawEllipse(c, size_ / 2, size_ / 2);
   });
-  QPainter p(this);
-  p.drawImage(0, 0, frame);
+  painter.drawImage(0, 0, frame);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "core/ui/loop_rest.h"
+#include "core/ui/lifted_face.h"
 #include "core/ui/paint_fx.h"
 #include "core/ui/painted_widget.h"
 #include "lux_motion.h"
@@ -85,6 +86,14 @@ class LuxAmbient : public QWidget {
   bool isResting() const { return rest_->isResting(); }
   void wake() { rest_->wake(); }
   void rest() { rest_->rest(); }
+
+  // Marks w (a card on such a page) as filling its rounded box of corner `radius` opaquely, also
+  // while pressed to 96 %: a glow moving under its middle repaints nothing there, so the card and
+  // what lies on it are not painted again for a background they hide.
+  static void setOpaqueInside(QWidget* w, double radius);
+  // The middles of the marked cards on this page that stand in place and show, in the
+  // page's coordinates (none under a fading entrance; only what a scroll view shows of them).
+  QRegion coveredByOpaque() const;
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -190,12 +199,17 @@ class LuxLiveDot : public PaintedWidget {
 
  private:
   void syncMotion();
+  int step() const;
+  void paintFrame(QPainter& p);
   QColor colour_;
   double size_;
   // A pulse cut into a frame per tick of a loop, each drawn once: the halo is a soft edge that the
   // raster engine would otherwise fill anew on every tick.
   static constexpr int kSteps = 54;
   StepFrames frames_{kSteps};
+  int shownStep_ = -1;
+  // Inside a card that keeps a picture of itself the pulse is shown from a face over the card.
+  LiftedFace* face_;
 };
 
 // The streak flame: the fire emoji swelling by up to 12 % about its foot and swaying between −3 and

@@ -2,6 +2,10 @@
 // alive across swipes, both analytics requests at once, the first-load error with its retry, a
 // silent failed refresh, the cards' order, pairs and grid at their widths, every card's figures,
 // the hero, the trend painter, the followers link, closing mid-load, and renders in both looks.
+#include <QPaintEvent>
+#include <QRegion>
+#include <QScreen>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -13,6 +17,7 @@
 #include "core/clock.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/navigator.h"
+#include "core/ui/paint_fx.h"
 #include "core/ui/scroll_list.h"
 #include "core/ui/swipe_pager.h"
 #include "fake_service/fake_service.h"
@@ -28,6 +33,7 @@
 #include "support/sample_loopback.h"
 #include "support/test_support.h"
 #include "vellumo_app.h"
+#include "widgets/lux/lux_icons.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "support/app_page_test.h"
@@ -468,6 +474,70 @@ TEST_F(WriterInsightsTest, AnimationsMoveWithTimeWhileShown) {
   // The count-up ends on the total.
   ASSERT_TRUE(testsupport::pumpUntil([this]() { return tab()->hero()->shownViews() == 1287.0; }));
   EXPECT_EQ(tab()->hero()->viewsLabel()->text(), u8("১,২৮৭"));
+}
+
+// The moving parts leave the cards around them standing: the hero keeps its picture and its figure
+// is not painted again while its crown and live dot move from faces of their own and the glows
+// drift under the cards' opaque middles; the window shows what a full render of the page would.
+TEST_F(WriterInsightsTest, MovingPartsLeaveTheCardsStandingAndTheWindowMatchesAFullRender) {
+  AnimDriver::setAnimationsDisabled(false);
+  open(900, 900);
+  ASSERT_TRUE(shown(WriterPerformanceTab::View::cards));
+  const auto frames = [](qint64 ms) {
+    for (qint64 done = 0; done < ms; done += 16) {
+      QCoreApplication::processEvents();
+      Clock::advance(16);
+    }
+    QCoreApplication::processEvents();
+  };
+  frames(3000);  // entrances, count-up and the line's reveal are over
+  auto* hero = tab()->hero();
+  auto* kept = qobject_cast<KeptPictureEffect*>(hero->graphicsEffect());
+  ASSERT_NE(kept, nullptr);
+  auto* crown = hero->findChild<LuxGlyph*>();
+  ASSERT_NE(crown, nullptr);
+  ASSERT_NE(crown->motion(), nullptr);
+  QList<StatCard*> cards = tab()->findChildren<StatCard*>();
+  ASSERT_FALSE(cards.isEmpty());
+  // The glows drift under the cards; the cards' middles hide them and are left alone.
+  auto* ambient = app->findChild<LuxAmbient*>(QStringLiteral("insightsAmbient"));
+  ASSERT_NE(ambient, nullptr);
+  const QRegion covered = ambient->coveredByOpaque();
+  EXPECT_TRUE(covered.contains(hero->mapTo(ambient, hero->rect().center())));
+  EXPECT_TRUE(covered.contains(cards.first()->mapTo(ambient, cards.first()->rect().center())));
+  struct Paints : QObject {
+    int n = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      n += e->type() == QEvent::Paint;
+      return false;
+    }
+  } figure;
+  hero->viewsLabel()->installEventFilter(&figure);
+  const int made = kept->picturesMade();
+  const double t0 = crown->t(), glows0 = ambient->t();
+  frames(900);
+  EXPECT_NE(crown->t(), t0);
+  EXPECT_NE(ambient->t(), glows0);
+  EXPECT_EQ(kept->picturesMade(), made);
+  EXPECT_EQ(figure.n, 0);
+  // What the window shows matches a full render over the hero and the cards.
+  const QImage window =
+      app->screen()->grabWindow(app->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage fresh = app->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(window.size(), fresh.size());
+  int off = 0, seen = 0;
+  QList<QWidget*> checked{hero};
+  for (StatCard* c : cards) checked << c;
+  for (QWidget* w : checked) {
+    const QRect box = QRect(w->mapTo(app.get(), QPoint(0, 0)), w->size()) & window.rect();
+    for (int y = box.top(); y <= box.bottom(); y += 2)
+      for (int x = box.left(); x <= box.right(); x += 2) {
+        ++seen;
+        off += testsupport::near(window.pixel(x, y), QColor::fromRgb(fresh.pixel(x, y)), 2) ? 0 : 1;
+      }
+  }
+  EXPECT_GT(seen, 1000);
+  EXPECT_EQ(off, 0);
 }
 
 TEST_F(WriterInsightsTest, RendersNarrowAndWideInBothLooks) {

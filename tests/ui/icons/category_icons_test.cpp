@@ -1,6 +1,8 @@
 // Category icons: the key lookup, the catalogue's layer data, the path language, the motion ops,
 // the still pose and the two widgets.
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
@@ -24,6 +26,22 @@ using testsupport::Isolation;
 namespace {
 
 using testsupport::u8;
+
+// Counts one kind of event a widget receives.
+class EventCounter : public QObject {
+ public:
+  EventCounter(QObject* target, QEvent::Type type, int& count) : type_(type), count_(count) {
+    target->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == type_) ++count_;
+    return false;
+  }
+
+ private:
+  QEvent::Type type_;
+  int& count_;
+};
 
 // A transparent image the painter draws into.
 QImage canvas(int w, int h) {
@@ -696,6 +714,55 @@ TEST(CategoryIconWidget, StillIconShowsThePoseAtPhase015) {
         .paint(p, QSizeF(64, 64));
   }
   EXPECT_EQ(icon.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), expected);
+}
+
+// A moving icon of a tile's size shows the frame of the step its phase falls in, kept once drawn, and
+// repaints only when a new step comes (however often the shared ticker ticks); a large one draws
+// the exact phase straight.
+TEST(CategoryIconWidget, AMovingIconShowsItsStepsFrameAndRepaintsOnlyOnANewStep) {
+  struct Case {
+    const char* key;
+    int size;
+    bool stepped;
+  };
+  for (const Case& c : {Case{"atom", 64, true}, Case{"hourglass", 48, true}, Case{"crown", 170, false}}) {
+    SCOPED_TRACE(c.key);
+    Isolation iso;
+    MotionReset reset;
+    CategoryIcon icon(QString::fromLatin1(c.key), c.size, true);
+    icon.show();
+    Clock::advance(1234);
+    const auto expected = [&](double t) {
+      QImage img = canvas(c.size, c.size);
+      QPainter p(&img);
+      vlicon::IconPainter(
+          vlIconLayers(QString::fromLatin1(c.key)), [t] { return t; }, icon.effectiveColor())
+          .paint(p, QSizeF(c.size, c.size));
+      return img;
+    };
+    for (int round = 0; round < 2; ++round) {
+      const double t = icon.time();
+      const double shown = c.stepped ? double(icon.step()) / CategoryIcon::kSteps : t;
+      EXPECT_LE(shown, t);
+      EXPECT_LT(t - shown, 1.0 / CategoryIcon::kSteps + 1e-9);
+      EXPECT_EQ(icon.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), expected(shown));
+      Clock::advance(vlicon::kCycleMs / 3 + 7);
+    }
+    if (!c.stepped) continue;
+    int paints = 0;
+    EventCounter counter(&icon, QEvent::Paint, paints);
+    // A fast ticker (something else animates at 60 frames a second) still repaints once a step.
+    AnimDriver fast(&icon, 1000, AnimDriver::Mode::Repeat);
+    fast.start();
+    const int ticks = icon.tickCount();
+    for (int i = 0; i < 2 * int(vlicon::kCycleMs / AnimDriver::kFrameMs); ++i) {
+      Clock::advance(AnimDriver::kFrameMs);
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    }
+    EXPECT_GT(icon.tickCount() - ticks, 2 * CategoryIcon::kSteps);
+    EXPECT_GE(paints, CategoryIcon::kSteps);
+    EXPECT_LE(paints, 2 * CategoryIcon::kSteps + 2);
+  }
 }
 
 TEST(CategoryIconWidget, ColourFallsBackToTheKeyThenTheDefault) {
