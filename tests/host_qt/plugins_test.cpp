@@ -313,6 +313,10 @@ TEST(QtFileSelector, DialogsSpeakBengaliAndLeaveTheReplaceQuestionToTheCaller) {
       {"picture", [&](QtFileSelector& s) { return drop(s.pickImage({})); }, "ছবি বেছে নিন", "খুলুন",
        "ছবি (*.jpg *.jpeg *.png *.bmp *.webp *.gif *.tif *.tiff *.apng)", false},
   };
+  // A folder of the test's own to type in: the shared temporary folder changes all the time under
+  // other runs, and the dialog follows what it lists.
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
   for (const Case& c : cases) {
     QtFileSelector selector;
     bool done = false;
@@ -358,7 +362,7 @@ TEST(QtFileSelector, DialogsSpeakBengaliAndLeaveTheReplaceQuestionToTheCaller) {
     if (!c.save) {
       auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
       ASSERT_NE(name, nullptr) << c.what;
-      name->setText(QDir::tempPath());
+      name->setText(folder.path());
       QCoreApplication::processEvents();
       EXPECT_EQ(buttons(), want) << c.what << ": a folder chosen";
     }
