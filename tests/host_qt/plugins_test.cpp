@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QPointer>
 #include <QPushButton>
 #include <QImage>
 #include <QImageReader>
@@ -285,6 +286,46 @@ TEST(QtFileSelector, AWindowClosedDuringTheWaitEndsItWithNothing) {
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
   EXPECT_EQ(resumes, 1);
   EXPECT_FALSE(got.has_value());
+}
+
+// Opens a second save dialog straight after the first ends, as "pick another" does. The platform may
+// leave the first, closed but not yet deleted, as the active window: it is made so here.
+QCoro::Task<> twoInARow(QtFileSelector* selector, QPointer<QFileDialog>* first, int* ended,
+                        std::optional<QString>* second) {
+  const QString name = QStringLiteral("a.csv");
+  co_await selector->saveFile({}, name, {});
+  if (*first) QApplication::setActiveWindow(*first);
+  *second = co_await selector->saveFile({}, name, {});
+  ++*ended;
+}
+
+TEST(QtFileSelector, ADialogOpenedAsTheLastOneClosesOutlivesIt) {
+  auto* window = new QWidget;
+  window->resize(400, 300);
+  window->show();
+  QApplication::setActiveWindow(window);
+  ASSERT_TRUE(pumpFor([window] { return QApplication::activeWindow() == window; }));
+  QtFileSelector selector;
+  QPointer<QFileDialog> first;
+  int ended = 0;
+  std::optional<QString> second;
+  twoInARow(&selector, &first, &ended, &second);
+  ASSERT_TRUE(pumpFor([] { return openFileDialog() != nullptr; }));
+  first = openFileDialog();
+  first->reject();
+  ASSERT_TRUE(pumpFor([&] { return first.isNull() && openFileDialog() != nullptr; }) || ended > 0);
+  for (int i = 0; i < 5; ++i) {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  QFileDialog* open = openFileDialog();
+  ASSERT_NE(open, nullptr) << "the second dialog went with the first";
+  EXPECT_EQ(open->parentWidget(), window);
+  EXPECT_EQ(ended, 0);
+  open->reject();
+  EXPECT_TRUE(pumpFor([&] { return ended > 0; }));
+  EXPECT_FALSE(second.has_value());
+  delete window;
 }
 
 TEST(QtFileSelector, DialogsSpeakBengaliAndLeaveTheReplaceQuestionToTheCaller) {
