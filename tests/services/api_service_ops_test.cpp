@@ -40,7 +40,7 @@ std::optional<T> drive(QCoro::Task<T> task, const std::function<bool()>& advance
   testsupport::storeInto<T>(std::move(task), box);
   QElapsedTimer t;
   t.start();
-  while (!box->done && t.elapsed() < 10'000) {
+  while (!box->done && t.elapsed() < testsupport::realBudget(10'000)) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     if (!box->done && advance && advance()) Clock::advance(100);
   }
@@ -51,7 +51,8 @@ std::optional<T> drive(QCoro::Task<T> task, const std::function<bool()>& advance
 bool waitForApiServiceOps(const std::function<bool()>& done) {
   QElapsedTimer t;
   t.start();
-  while (!done() && t.elapsed() < 5'000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  while (!done() && t.elapsed() < testsupport::realBudget(5'000))
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   return done();
 }
 

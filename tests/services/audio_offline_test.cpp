@@ -97,7 +97,8 @@ struct Offline : Net {
 bool waitForAudioOffline(const std::function<bool()>& done) {
   QElapsedTimer t;
   t.start();
-  while (!done() && t.elapsed() < 5'000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  while (!done() && t.elapsed() < testsupport::realBudget(5'000))
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   return done();
 }
 

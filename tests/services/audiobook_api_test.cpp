@@ -328,7 +328,7 @@ TEST(AudiobookApi, UploadRetriesWithPausesAndStops) {
     QElapsedTimer t;
     t.start();
     qint64 doneAt = -1;
-    while (!box->done && t.elapsed() < 20'000) {
+    while (!box->done && t.elapsed() < testsupport::realBudget(20'000)) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
       if (box->done) break;
       if (NetClient::_sendsInFlight() == 0) Clock::advance(10);

@@ -226,7 +226,7 @@ TEST(BrandMediaSample, PortraitsComeFromTheSampleServiceWhichServesThem) {
     // Plain loopback traffic: wait in real time, the virtual clock has no part in it.
     QElapsedTimer t;
     t.start();
-    while (!r->isFinished() && t.elapsed() < 10'000)
+    while (!r->isFinished() && t.elapsed() < testsupport::realBudget(10'000))
       QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QByteArray bytes = r->readAll();

@@ -72,7 +72,7 @@ struct Tracker {
     const qint64 end = Clock::nowMs() + ms;
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 10'000) {
+    while (t.elapsed() < testsupport::realBudget(10'000)) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
       if (NetClient::_sendsInFlight() > 0) {
         QThread::usleep(200);
@@ -367,7 +367,7 @@ TEST(CrmTracker, OnePassAtATimeAndEventsQueuedMeanwhileStay) {
   testsupport::storeVoid(CrmTracker::flush(), first);
   QElapsedTimer wait;
   wait.start();
-  while (t.net.fs.count("crm_event.php") == 0 && wait.elapsed() < 5000)
+  while (t.net.fs.count("crm_event.php") == 0 && wait.elapsed() < testsupport::realBudget(5000))
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   ASSERT_EQ(t.net.fs.count("crm_event.php"), 1);
   EXPECT_TRUE(CrmTracker::_flushing());

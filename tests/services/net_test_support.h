@@ -26,7 +26,7 @@ std::optional<T> run(QCoro::Task<T> task, const std::function<bool()>& held = {}
   testsupport::storeInto<T>(std::move(task), box);
   QElapsedTimer t;
   t.start();
-  while (!box->done && t.elapsed() < realMs) {
+  while (!box->done && t.elapsed() < testsupport::realBudget(realMs)) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     if (box->done) break;
     if (NetClient::_sendsInFlight() == 0 || (held && held()))
@@ -65,7 +65,8 @@ struct Net {
     // next test's virtual clock from moving: let it reach its deadline here.
     QElapsedTimer t;
     t.start();
-    while (NetClient::_sendsInFlight() > 0 && Clock::isVirtual() && t.elapsed() < 5'000) {
+    while (NetClient::_sendsInFlight() > 0 && Clock::isVirtual() &&
+           t.elapsed() < testsupport::realBudget(5'000)) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
       Clock::advance(100);
     }

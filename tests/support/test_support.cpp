@@ -23,8 +23,9 @@ bool pumpUntil(const std::function<bool()>& done, qint64 virtualBudgetMs, int re
   t.start();
   qint64 spent = 0;
   QElapsedTimer waiting;
+  const int ceilingMs = realBudget(realMs);
   while (!done()) {
-    if (t.elapsed() > realMs) return false;
+    if (t.elapsed() > ceilingMs) return false;
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     if (done()) break;
     if (Clock::isVirtual()) {
@@ -33,7 +34,7 @@ bool pumpUntil(const std::function<bool()>& done, qint64 virtualBudgetMs, int re
       // turns a prompt answer into a time-out; a send held far longer is one a test stalls on purpose.
       if (sendsInFlight() > 0) {
         if (!waiting.isValid()) waiting.start();
-        if (waiting.elapsed() < 1500) {
+        if (waiting.elapsed() < realBudget(1500)) {
           QThread::usleep(200);
           continue;
         }
@@ -56,8 +57,9 @@ void processFor(int ms) {
 bool waitRealTime(const std::function<bool()>& done, int realMs) {
   QElapsedTimer t;
   t.start();
+  const int ceilingMs = realBudget(realMs);
   while (!done()) {
-    if (t.elapsed() > realMs) return false;
+    if (t.elapsed() > ceilingMs) return false;
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QThread::usleep(200);
   }
@@ -67,8 +69,9 @@ bool waitRealTime(const std::function<bool()>& done, int realMs) {
 bool waitForReplies(int realMs) {
   QElapsedTimer t;
   t.start();
+  const int ceilingMs = realBudget(realMs);
   while (sendsInFlight() > 0) {
-    if (t.elapsed() > realMs) return false;
+    if (t.elapsed() > ceilingMs) return false;
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QThread::usleep(200);
   }

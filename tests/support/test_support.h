@@ -52,6 +52,16 @@ inline QCoro::Task<> storeVoid(QCoro::Task<> task, std::shared_ptr<Box<bool>> bo
   box->done = true;
 }
 
+// How much longer than in a plain build real-time waits may take: the application code under the
+// sanitizers, unoptimised, runs several times slower, and what a wait is for comes later. Only the
+// ceilings of waits grow; a test never waits longer for something that has already happened.
+#ifdef VELLUMO_SLOW_APP_CODE
+inline constexpr int kRealTimeScale = 4;
+#else
+inline constexpr int kRealTimeScale = 1;
+#endif
+constexpr int realBudget(int ms) { return ms * kRealTimeScale; }
+
 // Pumps events (and, under virtual time, moves the clock in steps) until the task is done.
 // Returns nullopt when it is not done within the budget.
 bool pumpUntil(const std::function<bool()>& done, qint64 virtualBudgetMs = 120'000, int realMs = 10'000,

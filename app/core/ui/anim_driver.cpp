@@ -46,6 +46,9 @@ class PaintWatch : public QObject {
 struct Ticker {
   QSet<AnimDriver*> drivers;
   QHash<AnimDriver*, qint64> owedMs;  // time a slower driver has not moved by yet
+  // Drivers started since the last tick, with the time they started: a tick long after the one
+  // before (a page build held the event loop) must not carry a new motion past its start.
+  QHash<AnimDriver*, qint64> startedMs;
   ClockTimer* timer = nullptr;
   PaintWatch* watch = nullptr;
   qint64 lastMs = 0;
@@ -102,13 +105,19 @@ struct Ticker {
       if (!drivers.contains(d) || !d->isShown()) continue;
       shown = true;
       qint64 step = dt;
+      // A motion's first frame is the first anyone sees of it: it moves from its start by the time
+      // since it started, and by no more than one of its frames, however long the loop was held.
+      if (const auto it = startedMs.constFind(d); it != startedMs.cend()) {
+        step = std::clamp<qint64>(now - it.value(), 0, std::min(dt, d->frameMs()));
+        startedMs.erase(it);
+      }
       // A driver marked "animOwnRate" and set slower than loops are served (a slow drift beside a
       // pulse) moves only every few ticks, at its own rate, its time at most a frame behind: each of
       // its frames costs a repaint.
       if (d->frameMs() > intervalMs && d->frameMs() > AnimDriver::kLoopFrameMs &&
           d->property("animOwnRate").toBool()) {
         qint64& owed = owedMs[d];
-        owed += dt;
+        owed += step;
         if (owed + intervalMs / 2 < d->frameMs()) continue;
         step = owed;
         owed = 0;
@@ -130,6 +139,7 @@ struct Ticker {
   void release(AnimDriver* d) {
     drivers.remove(d);
     owedMs.remove(d);
+    startedMs.remove(d);
     if (drivers.isEmpty() && timer) timer->stop();
   }
 };
@@ -172,6 +182,8 @@ void AnimDriver::start(double from) {
     return;
   }
   ticker().drivers.insert(this);
+  ticker().owedMs.remove(this);
+  ticker().startedMs.insert(this, Clock::nowMs());
   ticker().ensureRunning();
 }
 
@@ -287,6 +299,7 @@ void AnimDriver::setAnimationsDisabled(bool off) {
     const auto snapshot = t.drivers;
     for (AnimDriver* d : snapshot) d->advanceBy(0);
     t.drivers.clear();
+    t.startedMs.clear();
     if (t.timer) t.timer->stop();
   }
 }

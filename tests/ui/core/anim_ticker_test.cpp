@@ -4,6 +4,8 @@
 // are taken from the window's buffer after the event loop painted it.
 #include <QPainter>
 #include <QScreen>
+#include <QTest>
+#include <QThread>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -134,6 +136,46 @@ TEST_F(AnimTickerTest, ASlowDriftBesideAFasterLoopMovesAtItsOwnRateAndKeepsItsTi
   // Its frames are fewer, its time is the same.
   EXPECT_NEAR(drift.elapsed(), pulse.elapsed(), 66);
   EXPECT_NE(drift.value(), 0.0);
+}
+
+// A page's build holds the event loop: the ticker's tick after it comes long after the one before,
+// and a motion the build started must still show its start on its first frame, beside loops the
+// ticker already serves or alone, with the build busy before the start or after it.
+TEST(AnimTickerHeldLoop, AMotionStartedDuringALongBuildShowsItsStartOnItsFirstFrame) {
+  testsupport::Isolation iso(false);
+  AnimDriver::setAnimationsDisabled(false);
+  QWidget top;
+  top.resize(100, 100);
+  top.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+  struct Case {
+    const char* name;
+    bool beside;  // an ambient loop keeps the ticker running
+    int busyBeforeMs;
+    int busyAfterMs;
+  };
+  for (const Case& c : {Case{"beside a loop, busy before the start", true, 300, 0},
+                        Case{"beside a loop, busy after the start", true, 0, 300},
+                        Case{"alone, busy after the start", false, 0, 300}}) {
+    SCOPED_TRACE(c.name);
+    AnimDriver loop(&top, 10'000, AnimDriver::Mode::Repeat);
+    if (c.beside) {
+      loop.start();
+      ASSERT_TRUE(testsupport::waitRealTime([&]() { return loop.elapsed() > 0; }));
+    }
+    // The build's own work: no event is handled meanwhile.
+    QThread::msleep(c.busyBeforeMs);
+    AnimDriver entrance(&top, 250, AnimDriver::Mode::Once);
+    qint64 firstStep = -1;
+    entrance.onTick([&]() {
+      if (firstStep < 0) firstStep = entrance.elapsed();
+    });
+    entrance.start();
+    QThread::msleep(c.busyAfterMs);
+    ASSERT_TRUE(testsupport::waitRealTime([&]() { return firstStep >= 0; }));
+    EXPECT_LE(firstStep, AnimDriver::kFrameMs);
+    EXPECT_TRUE(entrance.isRunning());
+  }
 }
 
 TEST_F(AnimTickerTest, AVisibleWidgetInAWindowThatIsNotOnScreenDoesNotTick) {

@@ -28,7 +28,8 @@ using testsupport::u8;
 bool lockWait(const std::function<bool()>& done) {
   QElapsedTimer t;
   t.start();
-  while (!done() && t.elapsed() < 8'000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  while (!done() && t.elapsed() < testsupport::realBudget(8'000))
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   return done();
 }
 

@@ -532,7 +532,7 @@ TEST_F(ReaderRankScreenTest, OnlyTheNewestLoadIsShownAndEndsTheSpinner) {
   // The day's reply lands first: the page is still loading the week.
   QElapsedTimer waited;
   waited.start();
-  while (testsupport::sendsInFlight() > 1 && waited.elapsed() < 5'000)
+  while (testsupport::sendsInFlight() > 1 && waited.elapsed() < testsupport::realBudget(5'000))
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   ASSERT_LE(testsupport::sendsInFlight(), 1);
   testsupport::settleAndReap(4, 0);

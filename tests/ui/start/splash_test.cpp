@@ -239,7 +239,8 @@ TEST_F(SplashTest, TheOnboardingFadesInWholeWithoutEffectsOrPaintWarnings) {
     nav.grab();
     effects = effects || anyEffectUnder(&nav);
   }
-  advance(SplashScreen::kMinShowMs + 140 - 1900);
+  // Half-way through the fade.
+  advance(SplashScreen::kMinShowMs + SplashScreen::kRouteMs / 2 - 1900);
   auto* onboarding = qobject_cast<OnboardingScreen*>(nav.top());
   ASSERT_NE(onboarding, nullptr);
   ASSERT_NE(nav.findChild<splash::RouteFade*>(), nullptr);

@@ -506,7 +506,7 @@ TEST_F(StoryReviewsTest, TypingForTwentySecondsPingsAtZeroEightAndSixteen) {
       // virtual clock jumps past the connect limit would be given up, as on a dead line.
       QElapsedTimer wait;
       wait.start();
-      while (typing("ping") < pings.size() && wait.elapsed() < 10'000)
+      while (typing("ping") < pings.size() && wait.elapsed() < testsupport::realBudget(10'000))
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
       ASSERT_EQ(typing("ping"), pings.size());
     }

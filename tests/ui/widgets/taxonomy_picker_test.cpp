@@ -34,7 +34,8 @@ namespace {
 bool waitPickers(const std::function<bool()>& done, int ms = 3000) {
   QElapsedTimer t;
   t.start();
-  while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  while (!done() && t.elapsed() < testsupport::realBudget(ms))
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   return done();
 }
 
