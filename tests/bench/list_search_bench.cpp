@@ -4,7 +4,8 @@
 // the feed. A step is timed from its input to the end of the frame it causes: the page's work with
 // the posted layout and deletions ("work"), then with a full repaint of the window ("frame"). A
 // reload waits for the service: its cell is the whole reload and the longest the page held the event
-// loop in one go meanwhile ("total/held"); the fake service answers from bytes made beforehand.
+// loop in one go meanwhile ("total/held"), then the longest turn in the 0.4 s after it ("after"); the
+// fake service answers from bytes made beforehand.
 // Usage: bench_list_search [--only NAME] [rows...]        (default 20 200 2000, every list)
 #include <QApplication>
 #include <QElapsedTimer>
@@ -280,6 +281,16 @@ void run(VellumoApp& root, FakeService& fake, const ListCase& c, int n) {
   last.start();
   frame(&root, t);
   cells.push_back(cell(ms(t), std::max(held, ms(last))));
+  // What the reload leaves for the turns after it (tabs filled later, say): the longest one.
+  QElapsedTimer after, turn;
+  after.start();
+  double later = 0;
+  while (after.elapsed() < 400) {
+    turn.restart();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    later = std::max(later, ms(turn));
+  }
+  cells.push_back(QString::asprintf("%.1f", later));
   std::printf("%-8s %-6d %-14s", c.name, n, qPrintable(cell(openWork, open)));
   for (const QString& s : cells) std::printf(" %-12s", qPrintable(s));
   std::printf("\n");
@@ -386,8 +397,9 @@ int main(int argc, char** argv) {
   root.resize(1280, 900);
   root.show();
   std::printf(
-      "ms, work/frame (reload: total/held)\n%-8s %-6s %-14s %-12s %-12s %-12s %-12s %-12s %-12s %-12s %s\n",
-      "list", "rows", "open", "k", "kw", "kwt", "bksp", "bksp", "bksp", "chip", "reload");
+      "ms, work/frame (reload: total/held)\n%-8s %-6s %-14s %-12s %-12s %-12s %-12s %-12s %-12s %-12s %-12s "
+      "%s\n",
+      "list", "rows", "open", "k", "kw", "kwt", "bksp", "bksp", "bksp", "chip", "reload", "after");
   for (const ListCase& c : cases()) {
     if (!only.isEmpty() && only != QLatin1String(c.name)) continue;
     for (const int n : sizes) run(root, fake, c, n);
