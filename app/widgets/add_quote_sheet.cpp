@@ -38,7 +38,7 @@
 #include "services/session.h"
 #include "widgets/colour_label.h"
 #include "widgets/lux/lux_kit.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 #include "widgets/workflow/workflow_widgets.h"
 
 namespace {

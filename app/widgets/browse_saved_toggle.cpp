@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "core/ui/messenger.h"
+#include "core/ui/toast.h"
 #include "services/browse_api.h"
 #include "widgets/login_gate.h"
 
@@ -28,14 +28,11 @@ QCoro::Task<> toggleBrowseSaved(QWidget* context, Json row) {
   if (!co_await LoginGate::require(context, texts)) co_return;
   const ApiReply r = co_await BrowseSaved::_toggle(id);
   if (!ctx) co_return;
-  Messenger* m = Messenger::of(ctx);
-  if (!m) co_return;
   if (r.success()) {
     const Json& s = r["saved"];
-    m->hideCurrent();
-    m->show(isTrue(s) ? kSaved : kRemoved, kSnackMs);
+    pages::_toast(ctx, isTrue(s) ? kSaved : kRemoved, {.whileOpen = false, .replace = true, .ms = kSnackMs});
   } else {
     const QString message = r.message();
-    m->show(message.isEmpty() ? kNotSaved : message);
+    pages::_toast(ctx, message.isEmpty() ? kNotSaved : message, {.whileOpen = false});
   }
 }

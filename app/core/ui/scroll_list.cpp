@@ -1,5 +1,6 @@
 #include "scroll_list.h"
 
+#include <QBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -596,4 +597,19 @@ void RefreshSpinner::paintEvent(QPaintEvent*) {
   p.setBrush(Qt::NoBrush);
   p.setOpacity(spinning_ ? 1.0 : 0.4 + 0.6 * progress_);
   p.drawPath(clockwiseArc(ring, -M_PI / 2 + angle(), sweep));
+}
+
+ScrollList* swapScrollList(QLayout* lay, QPointer<ScrollList>& held, ScrollList* fresh, int stretch) {
+  const int offset = held ? held->offset() : 0;
+  if (held) {
+    lay->removeWidget(held);
+    retireWidget(held);
+  }
+  held = fresh;
+  if (auto* box = qobject_cast<QBoxLayout*>(lay))
+    box->addWidget(fresh, stretch);
+  else
+    lay->addWidget(fresh);
+  if (offset > 0) fresh->setOffset(offset);
+  return fresh;
 }

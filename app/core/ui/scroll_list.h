@@ -22,6 +22,7 @@
 #include <qcoro/qcorotask.h>
 
 class Entrances;
+class QLayout;
 class RefreshSpinner;
 
 // Scroll offsets by storage key, held by a page for as long as it lives.
@@ -192,6 +193,11 @@ class ScrollList : public QAbstractScrollArea {
   int heldFrom_ = 0;  // the offset last told while held
   Entrances* entrances_ = nullptr;
 };
+
+// Puts `fresh` into `lay` where a page rebuilds its list (added last, with `stretch` in a box layout),
+// retires the list `held` named, and opens the fresh one at the old one's offset; `held` names the
+// fresh one. Answers `fresh`.
+ScrollList* swapScrollList(QLayout* lay, QPointer<ScrollList>& held, ScrollList* fresh, int stretch = 0);
 
 // The refresh indicator: a round chip with an arc in the accent colour (stroke 2.5) that grows with
 // the pull and spins while a refresh runs.

@@ -7,13 +7,14 @@
 #include <exception>
 
 #include "core/ui/save_bytes.h"
+#include "core/ui/toast.h"
 #include "platform/platform.h"
 
 namespace {
 
 void tellShareFallback(const QPointer<QWidget>& context, const QString& text, qint64 ms) {
   if (!context) return;
-  if (Messenger* m = Messenger::of(context.data())) m->show(text, ms);
+  pages::_toast(context.data(), text, {.whileOpen = false, .ms = ms});
 }
 
 }  // namespace

@@ -163,13 +163,7 @@ void AdminCoverWatermarkScreen::restyle() {
   hl->setSpacing(10);
   auto* top = new QHBoxLayout;
   top->setSpacing(12);
-  auto* back = new StudioCircleButton(
-      QStringLiteral("arrow_back_ios_new"),
-      [this]() {
-        if (Navigator* nav = Navigator::of(this)) nav->maybePop();
-      },
-      colors_);
-  back->setObjectName(QStringLiteral("backButton"));
+  StudioCircleButton* back = studioBackButton(colors_, this);
   showBackOnlyWhenItCanPop(back, this);
   top->addWidget(back, 0, Qt::AlignVCenter);
   auto* texts = new QVBoxLayout;

@@ -126,13 +126,7 @@ void AdminPdAuthorsScreen::restyle() {
   hl->setSpacing(10);
   auto* top = new QHBoxLayout;
   top->setSpacing(12);
-  back_ = new StudioCircleButton(
-      QStringLiteral("arrow_back_ios_new"),
-      [this]() {
-        if (Navigator* nav = Navigator::of(this)) nav->maybePop();
-      },
-      colors_);
-  back_->setObjectName(QStringLiteral("backButton"));
+  back_ = studioBackButton(colors_, this);
   showBackOnlyWhenItCanPop(back_, this);
   top->addWidget(back_, 0, Qt::AlignVCenter);
   auto* texts = new QVBoxLayout;

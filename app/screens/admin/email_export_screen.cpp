@@ -24,7 +24,7 @@
 #include "widgets/email_list_card.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_page_parts.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 
 namespace {
 

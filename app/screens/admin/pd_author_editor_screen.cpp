@@ -31,7 +31,7 @@
 #include "widgets/studio/studio_status_chip.h"
 #include "widgets/studio/studio_text.h"
 #include "widgets/studio/studio_ui.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 #include "widgets/vl/vl_ui.h"
 
 namespace {
@@ -261,14 +261,7 @@ void PdAuthorEditorScreen::rebuild() {
   auto* bl = new QHBoxLayout(bar);
   bl->setContentsMargins(16, 12, 16, 8);
   bl->setSpacing(12);
-  auto* back = new StudioCircleButton(
-      QStringLiteral("arrow_back_ios_new"),
-      [this]() {
-        if (Navigator* nav = Navigator::of(this)) nav->maybePop();
-      },
-      colors_);
-  back->setObjectName(QStringLiteral("backButton"));
-  bl->addWidget(back);
+  bl->addWidget(studioBackButton(colors_, this));
   title_ = new StudioFoil(existing ? QStringLiteral("লেখকের তথ্য") : QStringLiteral("নতুন পাবলিক ডোমেইন লেখক"),
                           19, colors_);
   title_->setObjectName(QStringLiteral("pdEditorTitle"));

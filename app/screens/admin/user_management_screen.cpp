@@ -34,7 +34,7 @@
 #include "widgets/lux/lux_page_parts.h"
 #include "widgets/rv/review_ui.h"
 #include "widgets/rv/rv_widgets.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 
 namespace {
 

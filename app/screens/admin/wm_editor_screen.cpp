@@ -22,7 +22,7 @@
 #include "widgets/studio/studio_lux.h"
 #include "widgets/studio/studio_text.h"
 #include "widgets/studio/studio_ui.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 
 namespace {
 

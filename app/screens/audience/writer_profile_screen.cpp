@@ -14,7 +14,7 @@
 #include "core/ui/busy_arc.h"
 #include "core/ui/curves.h"
 #include "core/ui/layouts.h"
-#include "core/ui/messenger.h"
+#include "core/ui/toast.h"
 #include "core/ui/navigator.h"
 #include "core/ui/page_guard.h"
 #include "core/ui/scroll_list.h"
@@ -170,10 +170,7 @@ QCoro::Task<> WriterProfileScreen::_toggleWish(Json story) {
 void WriterProfileScreen::_share() { shareAuthorPage(this, _name(), _isOwn(), Json(writerUserId_)); }
 
 void WriterProfileScreen::_snack(const QString& text) {
-  Messenger* m = Messenger::of(this);
-  if (!m) return;
-  m->hideCurrent();
-  m->show(text, kSnackMs);
+  pages::_toast(this, text, {.whileOpen = false, .replace = true, .ms = kSnackMs});
 }
 
 bool WriterProfileScreen::wished(const Json& story) const {

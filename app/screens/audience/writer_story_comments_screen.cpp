@@ -39,7 +39,7 @@
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/people/verified_badge.h"
 #include "widgets/studio/studio_kit.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
 #include "core/ui/rebuild_keep.h"
-#include "core/ui/messenger.h"
+#include "core/ui/toast.h"
 #include "core/ui/overlay.h"
 #include "core/ui/paint.h"
 #include "core/ui/scroll_list.h"
@@ -305,6 +305,6 @@ QCoro::Task<> WriterVerificationScreen::_toggle(Json writer, bool verified) {
   state_->busyIds.remove(id);
   _body();
   const QString message = r.success() || !r.message().isEmpty() ? r.message() : QStringLiteral("করা যায়নি।");
-  if (Messenger* m = Messenger::of(this); m && !message.isEmpty()) m->show(message);
+  if (!message.isEmpty()) pages::_toast(this, message, {.whileOpen = false});
   if (r.success()) state_->_load(true);
 }

@@ -25,7 +25,7 @@
 #include "widgets/lux/lux_icons.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 
 namespace {
 

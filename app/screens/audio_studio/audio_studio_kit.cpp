@@ -25,7 +25,7 @@
 #include "widgets/elided_line.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/studio/studio_status_chip.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 
 namespace abstudio {
 

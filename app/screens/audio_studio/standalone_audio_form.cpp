@@ -40,24 +40,21 @@ namespace abstudio {
 QCoro::Task<std::optional<PickedCover>> _pickCover(QWidget* context) {
   if (!Platform::fileSelector()) co_return std::nullopt;
   QPointer<QWidget> page(context);
-  const std::optional<PickedImage> picked = co_await cover::pickOriginal();
-  if (!picked || !page) co_return std::nullopt;
-  const cover::Verdict verdict = cover::check(picked->bytes);
-  switch (verdict.kind) {
-    case cover::Verdict::Kind::tooLarge:
-      _toast(page, QStringLiteral("কভার ছবি ২ MB-এর বেশি হতে পারবে না — ছোট করে আবার দিন।"));
-      co_return std::nullopt;
-    case cover::Verdict::Kind::unreadable:
-      _toast(page, QStringLiteral("ছবিটা পড়া যায়নি। JPG, PNG বা WEBP দিন।"));
-      co_return std::nullopt;
-    case cover::Verdict::Kind::wrongSize:
-      _toast(page, QStringLiteral("কভার ঠিক ১০২৪×১৫৩৬ পিক্সেল হতে হবে (আপনার ছবি: %1×%2)।")
-                       .arg(verdict.size.width())
-                       .arg(verdict.size.height()));
-      co_return std::nullopt;
-    case cover::Verdict::Kind::ok:
-      break;
-  }
+  const cover::CheckedPick pick = co_await cover::pickChecked({
+      .tooLarge =
+          [](qint64) { return QStringLiteral("কভার ছবি ২ MB-এর বেশি হতে পারবে না — ছোট করে আবার দিন।"); },
+      .unreadable = QStringLiteral("ছবিটা পড়া যায়নি। JPG, PNG বা WEBP দিন।"),
+      .wrongSize =
+          [](const QSize& size) {
+            return QStringLiteral("কভার ঠিক ১০২৪×১৫৩৬ পিক্সেল হতে হবে (আপনার ছবি: %1×%2)।")
+                .arg(size.width())
+                .arg(size.height());
+          },
+  });
+  if (!page) co_return std::nullopt;
+  if (!pick.refusal.isEmpty()) _toast(page, pick.refusal);
+  const std::optional<PickedImage>& picked = pick.picture;
+  if (!picked) co_return std::nullopt;
   QString name = picked->name;
   if (name.isEmpty()) name = QFileInfo(picked->path).fileName();
   if (name.isEmpty()) name = QStringLiteral("cover.jpg");

@@ -23,7 +23,7 @@
 #include "core/ui/page_guard.h"
 #include "widgets/icons/category_icons.h"
 #include "widgets/colour_label.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 #include "widgets/lux/lux_ui.h"
 
 namespace {

@@ -28,7 +28,7 @@
 #include "widgets/highlight_colours.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_page_parts.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 
 QColor lineColour(const Json& item, bool highlight) {
   if (!highlight) return argb(kSavedLineGold);

@@ -39,7 +39,7 @@
 #include "widgets/gold/person.h"
 #include "widgets/gold/widgets.h"
 #include "widgets/icons/category_icons.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 
 using crm::crmText;
 using crm_lux::Lux;

@@ -37,7 +37,7 @@
 #include "widgets/console/console_tabs.h"
 #include "widgets/gold/controls.h"
 #include "widgets/gold/widgets.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 
 using crm_lux::Lux;
 using crm_lux::luxFont;

@@ -30,7 +30,7 @@
 #include "widgets/gold/format.h"
 #include "widgets/gold/person.h"
 #include "widgets/gold/widgets.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 
 using crm_lux::Lux;
 using crm_lux::lxFmt;

@@ -27,7 +27,7 @@
 #include "widgets/colour_label.h"
 #include "widgets/gold/backdrops.h"
 #include "widgets/gold/controls.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 
 namespace crm {
 

@@ -26,7 +26,7 @@
 #include "widgets/book/title_page.h"
 #include "widgets/studio/studio_ui.h"
 #include "widgets/colour_label.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 
 void PlainPasteTextEdit::insertFromMimeData(const QMimeData* source) {
   if (source && source->hasText()) insertPlainText(source->text());
@@ -173,13 +173,7 @@ BookFormatEditorScreen::BookFormatEditorScreen(int storyId, std::optional<int> e
   lay->setContentsMargins(14, 12, 14, 12);
   lay->setSpacing(10);
   auto* bar = new QHBoxLayout;
-  back_ = new StudioCircleButton(
-      QStringLiteral("arrow_back_ios_new"),
-      [this]() {
-        if (Navigator* nav = Navigator::of(this)) nav->maybePop();
-      },
-      c);
-  back_->setObjectName(QStringLiteral("backButton"));
+  back_ = studioBackButton(c, this);
   bar->addWidget(back_);
   heading_->setTextFormat(Qt::PlainText);
   heading_->setFont(luxSerif(c.text(), 19).font());

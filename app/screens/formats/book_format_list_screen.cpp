@@ -53,13 +53,7 @@ BookFormatListScreen::BookFormatListScreen(bool publicDomainOnly, QWidget* paren
   auto* barLay = new QHBoxLayout(bar_);
   barLay->setContentsMargins(14, 12, 14, 8);
   barLay->setSpacing(10);
-  back_ = new StudioCircleButton(
-      QStringLiteral("arrow_back_ios_new"),
-      [this]() {
-        if (Navigator* nav = Navigator::of(this)) nav->maybePop();
-      },
-      LuxColors::current());
-  back_->setObjectName(QStringLiteral("backButton"));
+  back_ = studioBackButton(LuxColors::current(), this);
   back_->hide();
   barLay->addWidget(back_);
   // The work item's own label.

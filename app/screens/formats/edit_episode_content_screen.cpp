@@ -16,7 +16,7 @@
 #include "services/api_service.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 #include "widgets/workflow/workflow_widgets.h"
 #include "widgets/colour_label.h"
 

@@ -27,7 +27,7 @@
 #include "widgets/login_gate.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/colour_label.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 
 namespace {
 

@@ -116,13 +116,8 @@ void CampaignsTab::rebuild() {
       [self]() {
         if (self) self->_load();
       });
-  const int offset = scroll_ ? scroll_->offset() : 0;
-  ScrollList* list = puList({shown}, [self]() { return campaignsReload(self); });
-  list->setObjectName(QStringLiteral("campaignsList"));
-  retireWidget(scroll_);
-  scroll_ = list;
-  layout()->addWidget(list);
-  if (offset > 0) list->setOffset(offset);
+  puSwapList(layout(), scroll_, shown, QStringLiteral("campaignsList"),
+             [self]() { return campaignsReload(self); });
 }
 
 QWidget* CampaignsTab::content() {

@@ -313,17 +313,8 @@ void FlowDetailScreen::rebuild() {
       [self]() {
         if (self) self->_load();
       });
-  const int offset = list_ ? list_->offset() : 0;
-  ScrollList* list = puList({shown}, [self]() { return detailReload(self); });
-  list->setObjectName(QStringLiteral("detailList"));
-  if (list_) {
-    body()->layout()->removeWidget(list_);
-    list_->hide();
-    list_->deleteLater();
-  }
-  list_ = list;
-  body()->layout()->addWidget(list);
-  if (offset > 0) list->setOffset(offset);
+  puSwapList(body()->layout(), list_, shown, QStringLiteral("detailList"),
+             [self]() { return detailReload(self); });
   fillBar();
 }
 

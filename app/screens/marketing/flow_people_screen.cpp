@@ -142,17 +142,8 @@ void FlowPeopleScreen::rebuild() {
       [self]() {
         if (self) self->_load();
       });
-  const int offset = list_ ? list_->offset() : 0;
-  ScrollList* list = puList({content}, [self]() { return peopleReload(self); });
-  list->setObjectName(QStringLiteral("peopleList"));
-  if (list_) {
-    body()->layout()->removeWidget(list_);
-    list_->hide();
-    list_->deleteLater();
-  }
-  list_ = list;
-  body()->layout()->addWidget(list);
-  if (offset > 0) list->setOffset(offset);
+  puSwapList(body()->layout(), list_, content, QStringLiteral("peopleList"),
+             [self]() { return peopleReload(self); });
 }
 
 QCoro::Task<> FlowPeopleScreen::_load() {

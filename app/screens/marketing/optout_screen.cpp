@@ -57,7 +57,6 @@ QCoro::Task<> OptoutScreen::_load() {
 
 void OptoutScreen::rebuild() {
   QPointer<OptoutScreen> self(this);
-  const int offset = list_ ? list_->offset() : 0;
   QWidget* state = puState(
       !loaded_, error_, loading_,
       [this]() -> QWidget* {
@@ -94,14 +93,6 @@ void OptoutScreen::rebuild() {
       [self]() {
         if (self) self->_load();
       });
-  ScrollList* list = puList({state}, [self]() { return optoutReload(self); });
-  list->setObjectName(QStringLiteral("optoutList"));
-  if (list_) {
-    body()->layout()->removeWidget(list_);
-    list_->hide();
-    list_->deleteLater();
-  }
-  list_ = list;
-  body()->layout()->addWidget(list);
-  if (offset > 0) list->setOffset(offset);
+  puSwapList(body()->layout(), list_, state, QStringLiteral("optoutList"),
+             [self]() { return optoutReload(self); });
 }

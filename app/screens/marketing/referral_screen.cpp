@@ -238,15 +238,7 @@ void ReferralScreen::rebuild() {
       QStringLiteral("info"), PuTone::primary);
   note->setObjectName(QStringLiteral("referralNote"));
   children << note;
-  const int offset = list_ ? list_->offset() : 0;
   ScrollList* list = puList(children, [self]() { return referralReload(self); });
   list->setObjectName(QStringLiteral("referralList"));
-  if (list_) {
-    body()->layout()->removeWidget(list_);
-    list_->hide();
-    list_->deleteLater();
-  }
-  list_ = list;
-  body()->layout()->addWidget(list);
-  if (offset > 0) list->setOffset(offset);
+  swapScrollList(body()->layout(), list_, list);
 }

@@ -80,7 +80,7 @@
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/colour_label.h"
 #include "widgets/share/app_links_sheet.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 
 namespace pb = profile_blocks;
 

@@ -27,7 +27,7 @@
 #include "services/profile_api.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/colour_label.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 
 namespace reading {
 

@@ -35,7 +35,7 @@
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/lux/lux_page_parts.h"
 #include "widgets/colour_label.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 
 namespace {
 

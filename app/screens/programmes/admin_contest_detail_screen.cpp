@@ -19,7 +19,7 @@
 #include "widgets/colour_label.h"
 #include "widgets/people/verified_badge.h"
 #include "widgets/plain/plain_page_parts.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 
 AdminContestDetailScreen::AdminContestDetailScreen(qint64 contestId)
     : contestId(contestId), colors_(AppColors::current()) {

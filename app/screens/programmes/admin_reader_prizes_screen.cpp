@@ -26,7 +26,7 @@
 #include "services/reader_prize_api.h"
 #include "widgets/colour_label.h"
 #include "widgets/lux/lux_kit.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 
 namespace {
 

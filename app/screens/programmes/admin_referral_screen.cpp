@@ -35,7 +35,7 @@
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_page_parts.h"
 #include "widgets/lux/lux_ui.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 
 namespace {
 

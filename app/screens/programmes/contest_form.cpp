@@ -19,7 +19,7 @@
 #include "screens/programmes/programme_parts.h"
 #include "services/contest_api.h"
 #include "widgets/colour_label.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "services/audiobook_api.h"
 #include "services/crm_tracker.h"
 #include "widgets/lux_pay/lux_pay.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 
 BuyBookScreen::BuyBookScreen(qint64 storyId, QString title, qint64 price, QString coverUrl, QString author,
                              bool audiobook)

@@ -12,7 +12,7 @@
 #include "services/cart_service.h"
 #include "services/crm_tracker.h"
 #include "widgets/lux_pay/lux_pay.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 
 CartCheckoutScreen::CartCheckoutScreen() : colors_(ThemeNotifier::isDarkMode.value()) {
   setObjectName(QStringLiteral("CartCheckoutScreen"));

@@ -22,7 +22,7 @@
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/lux_pay/lux_pay.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 
 namespace {
 

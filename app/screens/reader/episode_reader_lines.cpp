@@ -9,7 +9,7 @@
 #include "reader_widgets.h"
 #include "services/quote_api.h"
 #include "widgets/add_quote_sheet.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 
 namespace {
 constexpr int kSelectionBarGap = 8;

@@ -28,7 +28,7 @@
 #include "screens/reports/work_report_widgets.h"
 #include "services/workflow_api.h"
 #include "widgets/colour_label.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 
 const QStringList StaffWorkReportScreen::kRoles = {
     QStringLiteral("reviewer"),     QStringLiteral("editor"),    QStringLiteral("content_manager"),

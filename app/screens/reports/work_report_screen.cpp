@@ -22,7 +22,7 @@
 #include "screens/reports/work_report_widgets.h"
 #include "services/work_report_api.h"
 #include "widgets/colour_label.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 
 namespace {
 
@@ -215,17 +215,16 @@ QCoro::Task<bool> WorkReportScreen::_save() {
   if (!guard.alive()) co_return false;
   _saving = false;
   syncButtons();
-  Messenger* snack = Messenger::of(this);
   if (r.success()) {
     _dirty = false;
     _saved = true;
     _updatedAt = nowStamp();
     // The status line follows the save at once, beside the snack bar that tells of it.
     _redraw();
-    if (snack) snack->show(kSaved);
+    pages::_toast(this, kSaved, {.whileOpen = false});
     co_return true;
   }
-  if (snack) snack->show(wrReplyMessage(r, kSaveFailed));
+  pages::_toast(this, wrReplyMessage(r, kSaveFailed), {.whileOpen = false});
   co_return false;
 }
 

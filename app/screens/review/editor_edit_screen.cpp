@@ -22,7 +22,7 @@
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/rv/rv_dialog.h"
 #include "widgets/rv/rv_widgets.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 
 namespace {
 const QString kEditShowOriginal = QStringLiteral("লাইন নম্বরসহ মূল লেখা দেখুন ▼");

@@ -18,7 +18,7 @@
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/rv/rv_widgets.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 
 EditorTasksScreen::EditorTasksScreen() : colors_(RvColors::current()) {
   setObjectName(QStringLiteral("EditorTasksScreen"));

@@ -27,7 +27,7 @@
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/lux/lux_page_parts.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 #include "widgets/workflow/workflow_widgets.h"
 
 namespace {

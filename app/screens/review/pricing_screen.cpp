@@ -25,7 +25,7 @@
 #include "services/subscription_api.h"
 #include "services/workflow_api.h"
 #include "widgets/colour_label.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 
 namespace {
 constexpr quint32 kPricingGold = 0xFFD4AF37;

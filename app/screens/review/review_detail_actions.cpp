@@ -34,7 +34,7 @@
 #include "widgets/rv/rv_dialog.h"
 #include "widgets/rv/rv_widgets.h"
 #include "widgets/studio/exclusive_widgets.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 #include "widgets/workflow/workflow_widgets.h"
 
 namespace {

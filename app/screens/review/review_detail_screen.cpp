@@ -32,7 +32,7 @@
 #include "widgets/busy_layer.h"
 #include "widgets/studio/story_info_card.h"
 #include "widgets/workflow/workflow_widgets.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 
 namespace {
 // The busy ring's accent: violet on the dark look, a deeper indigo on the light one.

@@ -21,7 +21,7 @@
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/rv/rv_time.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 
 namespace {
 // The keys a returned row refreshes on the row of the list.

@@ -32,7 +32,7 @@
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/rv/rv_eased_choice.h"
 #include "widgets/rv/rv_time.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 
 namespace {
 

@@ -41,7 +41,7 @@
 #include "widgets/rv/rv_time.h"
 #include "widgets/rv/rv_widgets.h"
 #include "widgets/studio/studio_kit.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 
 namespace {
 

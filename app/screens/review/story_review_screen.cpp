@@ -25,7 +25,7 @@
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/rv/rv_widgets.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 
 namespace {
 // The role tag at the header's right end: white capitals on the accent gradient with its glow.

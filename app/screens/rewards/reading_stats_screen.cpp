@@ -28,7 +28,7 @@
 #include "widgets/colour_label.h"
 #include "widgets/lux/lux_ui.h"
 #include "widgets/plain/plain_page_parts.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 
 namespace {
 

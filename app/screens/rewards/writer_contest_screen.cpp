@@ -18,7 +18,7 @@
 #include "services/contest_api.h"
 #include "widgets/colour_label.h"
 #include "widgets/plain/plain_page_parts.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 
 namespace {
 

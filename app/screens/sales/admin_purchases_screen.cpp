@@ -39,7 +39,7 @@
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/lux/lux_page_parts.h"
 #include "widgets/rv/rv_time.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 
 using namespace purchases;
 

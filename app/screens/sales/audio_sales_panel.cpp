@@ -18,7 +18,7 @@
 #include "widgets/audio/audio_text.h"
 #include "widgets/colour_label.h"
 #include "widgets/lux/lux_kit.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 #include "widgets/elided_line.h"
 #include "widgets/fit_text.h"
 #include "widgets/lux/lux_page_parts.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 #include "widgets/lux/lux_ui.h"
 
 namespace {

@@ -29,7 +29,7 @@
 #include "theme/app_theme.h"
 #include "widgets/lux/lux_ui.h"
 #include "widgets/colour_label.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 
 namespace {
 constexpr int kMaxAuthColumn = 460;
@@ -380,16 +380,16 @@ QCoro::Task<> AuthScreen::_emailLogin() {
   if (!guard.open()) co_return;  // closed meanwhile: drop the reply
   _emailBusy = false;
   signIn_->setBusy(false);
-  Messenger* m = Messenger::of(this);
   if (reply.success()) {
     // A desktop has no autofill context to finish; the browser-style save prompt does not exist.
-    if (m) m->show(QStringLiteral("সফলভাবে প্রবেশ করেছেন ✨"), 4000);
-    _tellIfForThisRunOnly(m);
+    pages::_toast(this, QStringLiteral("সফলভাবে প্রবেশ করেছেন ✨"), {.whileOpen = false, .ms = 4000});
+    _tellIfForThisRunOnly(Messenger::of(this));
     _goHome();
     co_return;
   }
   const QString msg = reply.message();
-  if (m) m->show(msg.isEmpty() ? QStringLiteral("প্রবেশ করা যায়নি।") : msg, 6000);
+  pages::_toast(this, msg.isEmpty() ? QStringLiteral("প্রবেশ করা যায়নি।") : msg,
+                {.whileOpen = false, .ms = 6000});
 }
 
 QCoro::Task<> AuthScreen::_google() {
@@ -401,20 +401,20 @@ QCoro::Task<> AuthScreen::_google() {
   if (!guard.open()) co_return;
   _googleBusy = false;
   google_->setBusy(false);
-  Messenger* m = Messenger::of(this);
   const QString msg = reply.message();
   if (reply.success()) {
     const Json& isNew = reply["is_new"];
     const bool fresh = isTrue(isNew);
-    if (m)
-      m->show(fresh ? (msg.isEmpty() ? QStringLiteral("স্বাগতম!") : msg)
-                    : QStringLiteral("সফলভাবে প্রবেশ করেছেন ✨"),
-              4000);
-    _tellIfForThisRunOnly(m);
+    pages::_toast(
+        this,
+        fresh ? (msg.isEmpty() ? QStringLiteral("স্বাগতম!") : msg) : QStringLiteral("সফলভাবে প্রবেশ করেছেন ✨"),
+        {.whileOpen = false, .ms = 4000});
+    _tellIfForThisRunOnly(Messenger::of(this));
     _goHome();
     co_return;
   }
   const Json& cancelled = reply["cancelled"];
   if (isTrue(cancelled)) co_return;
-  if (m) m->show(msg.isEmpty() ? QStringLiteral("গুগল দিয়ে প্রবেশ করা যায়নি।") : msg, 6000);
+  pages::_toast(this, msg.isEmpty() ? QStringLiteral("গুগল দিয়ে প্রবেশ করা যায়নি।") : msg,
+                {.whileOpen = false, .ms = 6000});
 }

@@ -44,7 +44,7 @@
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/people/verified_badge.h"
 #include "widgets/share/app_links_sheet.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 #include "widgets/vl/story_price.h"
 #include "widgets/colour_label.h"
 

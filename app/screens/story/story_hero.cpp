@@ -11,6 +11,7 @@
 
 #include "core/bn_text.h"
 #include "core/ui/curves.h"
+#include "core/ui/flow_layout.h"
 #include "core/ui/icon.h"
 #include "core/ui/page_routes.h"
 #include "core/ui/paint.h"
@@ -198,73 +199,6 @@ class HeroSparkle : public QWidget {
     p.drawEllipse(QRectF(rect()));
     drawIcon(p, QRectF(7, 7, 16, 16), QStringLiteral("auto_awesome"), Qt::white, 16);
   }
-};
-
-// Children in lines, each line centred, wrapping as the width asks.
-class HeroCentredFlow : public QLayout {
- public:
-  HeroCentredFlow(QWidget* parent, int hGap, int vGap) : QLayout(parent), hGap_(hGap), vGap_(vGap) {
-    setContentsMargins(0, 0, 0, 0);
-  }
-  ~HeroCentredFlow() override {
-    while (QLayoutItem* i = takeAt(0)) delete i;
-  }
-  void addItem(QLayoutItem* item) override { items_ << item; }
-  int count() const override { return int(items_.size()); }
-  QLayoutItem* itemAt(int i) const override { return items_.value(i); }
-  QLayoutItem* takeAt(int i) override { return i >= 0 && i < items_.size() ? items_.takeAt(i) : nullptr; }
-  Qt::Orientations expandingDirections() const override { return {}; }
-  bool hasHeightForWidth() const override { return true; }
-  int heightForWidth(int width) const override { return place(QRect(0, 0, width, 0), false); }
-  QSize sizeHint() const override {
-    int w = 0, h = 0;
-    for (QLayoutItem* i : items_) {
-      w += i->sizeHint().width() + (w ? hGap_ : 0);
-      h = std::max(h, i->sizeHint().height());
-    }
-    return {w, h};
-  }
-  QSize minimumSize() const override {
-    int w = 0;
-    for (QLayoutItem* i : items_) w = std::max(w, i->minimumSize().width());
-    return {w, heightForWidth(w)};
-  }
-  void setGeometry(const QRect& r) override {
-    QLayout::setGeometry(r);
-    place(r, true);
-  }
-
- private:
-  int place(const QRect& r, bool apply) const {
-    int y = r.y();
-    qsizetype i = 0;
-    while (i < items_.size()) {
-      // One line: as many items as fit, then centred.
-      qsizetype end = i;
-      int lineW = 0, lineH = 0;
-      while (end < items_.size()) {
-        const QSize s = items_[end]->sizeHint();
-        const int next = lineW + (end > i ? hGap_ : 0) + s.width();
-        if (end > i && next > r.width()) break;
-        lineW = next;
-        lineH = std::max(lineH, s.height());
-        ++end;
-      }
-      if (apply) {
-        int x = r.x() + std::max(0, (r.width() - lineW) / 2);
-        for (qsizetype k = i; k < end; ++k) {
-          const QSize s = items_[k]->sizeHint();
-          items_[k]->setGeometry(QRect(QPoint(x, y + (lineH - s.height()) / 2), s));
-          x += s.width() + hGap_;
-        }
-      }
-      y += lineH + (end < items_.size() ? vGap_ : 0);
-      i = end;
-    }
-    return y - r.y();
-  }
-  QList<QLayoutItem*> items_;
-  int hGap_, vGap_;
 };
 
 // The hero: the backdrop filling it, the column in front.
@@ -516,7 +450,7 @@ QWidget* StoryHero::_tagRow(const LuxColors& c) {
   auto* row = new QWidget;
   row->setObjectName(QStringLiteral("tagRow"));
   row->setAttribute(Qt::WA_TranslucentBackground);
-  auto* flow = new HeroCentredFlow(row, 8, 8);
+  auto* flow = new FlowLayout(row, 8, 8, Qt::AlignHCenter | Qt::AlignVCenter);
   QPointer<StoryDetailScreen> page = page_;
   const Json& cats = st()->at("categories");
   QList<TaxCategory> list;

@@ -15,7 +15,7 @@
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
 #include "core/ui/rebuild_keep.h"
-#include "core/ui/messenger.h"
+#include "core/ui/toast.h"
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
 #include "core/ui/page_guard.h"
@@ -287,15 +287,14 @@ void EditSubmissionScreen::setSaving(bool on) {
 
 QCoro::Task<> EditSubmissionScreen::_handleSave() {
   if (_saving) co_return;
-  Messenger* m = Messenger::of(this);
   if (_storyTitleController->text().trimmed().isEmpty() ||
       _authorNameController->text().trimmed().isEmpty()) {
-    if (m) m->show(QStringLiteral("গল্পের শিরোনাম ও লেখকের নাম আবশ্যক"), 4000);
+    pages::_toast(this, QStringLiteral("গল্পের শিরোনাম ও লেখকের নাম আবশ্যক"), {.whileOpen = false, .ms = 4000});
     co_return;
   }
   // A map without a readable story id cannot name the story: nothing is sent.
   if (storyId() < 1) {
-    if (m) m->show(QStringLiteral("সংরক্ষণ হয়নি"));
+    pages::_toast(this, QStringLiteral("সংরক্ষণ হয়নি"), {.whileOpen = false});
     co_return;
   }
   setSaving(true);
@@ -321,7 +320,7 @@ QCoro::Task<> EditSubmissionScreen::_handleSave() {
   setSaving(false);
   QString text = asText(r["message"]);
   if (text.isEmpty() && !r.success()) text = QStringLiteral("সংরক্ষণ হয়নি");
-  if ((m = Messenger::of(this))) m->show(text);
+  pages::_toast(this, text, {.whileOpen = false});
   if (!r.success()) co_return;
   Navigator* nav = Navigator::of(this);
   if (nav && nav->top() == this) nav->pop(QVariant(true));

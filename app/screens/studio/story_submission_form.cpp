@@ -15,6 +15,8 @@
 namespace {
 const QString kCoverRefused = QStringLiteral("কভার ছবি গ্রহণ করা হয়নি");
 
+const QString kCoverUnreadable = QStringLiteral("ছবিটা পড়া যায়নি। JPG, PNG বা WEBP ছবি দিন।");
+
 QString coverTooLarge(qint64 size) {
   // Two decimals, half away from zero.
   const double mb = std::round(double(size) / 1048576.0 * 100.0) / 100.0;
@@ -29,7 +31,6 @@ QString coverWrongSize(const QSize& size) {
 }
 
 QString docxRefused() { return QStringLiteral("ফাইল নেওয়া যায়নি"); }
-QString coverUnreadable() { return QStringLiteral("ছবিটা পড়া যায়নি। JPG, PNG বা WEBP ছবি দিন।"); }
 
 QString userKey(const char* key) {
   if (!sessionUser) return {};
@@ -288,22 +289,15 @@ void StorySubmissionForm::choose(Json picked) {
 QCoro::Task<> StorySubmissionForm::_pickCoverImage() {
   if (!Platform::fileSelector()) co_return;
   QPointer<StorySubmissionForm> self(this);
-  const std::optional<PickedImage> picked = co_await cover::pickOriginal();
-  if (!self || !shown() || !picked) co_return;
-  const cover::Verdict verdict = cover::check(picked->bytes);
-  switch (verdict.kind) {
-    case cover::Verdict::Kind::tooLarge:
-      co_await alert(kCoverRefused, coverTooLarge(picked->bytes.size()));
-      co_return;
-    case cover::Verdict::Kind::unreadable:
-      co_await alert(kCoverRefused, coverUnreadable());
-      co_return;
-    case cover::Verdict::Kind::wrongSize:
-      co_await alert(kCoverRefused, coverWrongSize(verdict.size));
-      co_return;
-    case cover::Verdict::Kind::ok:
-      break;
+  const cover::CheckedPick pick = co_await cover::pickChecked(
+      {.tooLarge = coverTooLarge, .unreadable = kCoverUnreadable, .wrongSize = coverWrongSize});
+  if (!self || !shown()) co_return;
+  if (!pick.refusal.isEmpty()) {
+    co_await alert(kCoverRefused, pick.refusal);
+    co_return;
   }
+  const std::optional<PickedImage>& picked = pick.picture;
+  if (!picked) co_return;
   coverBytes = picked->bytes;
   coverFileName = picked->name.isEmpty() ? QStringLiteral("cover.jpg") : picked->name;
   changed();

@@ -28,7 +28,7 @@
 #include "widgets/studio/studio_success.h"
 #include "widgets/studio/studio_text.h"
 #include "widgets/studio/studio_ui.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 
 // A plain cover of one colour over the entering step.
 class StepVeil : public QWidget {

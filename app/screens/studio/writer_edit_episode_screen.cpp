@@ -32,7 +32,7 @@
 #include "widgets/studio/studio_kit.h"
 #include "widgets/studio/studio_text.h"
 #include "widgets/studio/studio_ui.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 
 namespace {
 QWidget* revisionStack(const QList<QWidget*>& items, int gap = 10) {

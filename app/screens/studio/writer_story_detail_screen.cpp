@@ -32,7 +32,7 @@
 #include "widgets/studio/cover_change.h"
 #include "widgets/studio/exclusive_widgets.h"
 #include "widgets/studio/studio_kit.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 #include "widgets/vl/vl_ui.h"
 
 namespace {

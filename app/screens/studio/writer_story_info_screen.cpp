@@ -33,7 +33,7 @@
 #include "widgets/studio/studio_text.h"
 #include "widgets/studio/studio_ui.h"
 #include "widgets/studio/taxonomy_picker.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 
 namespace {
 QWidget* infoStack(const QList<QWidget*>& items, int gap = 10) {

@@ -439,38 +439,6 @@ void CommLinkCard::rebuildBadge() {
   tr->insertWidget(1, badge_, 0, Qt::AlignVCenter);
 }
 
-// ---- CommTextController ----
-
-CommTextController::CommTextController(const QString& text, QObject* parent) : QObject(parent), text_(text) {}
-
-void CommTextController::setText(const QString& text) {
-  if (text == text_) return;
-  text_ = text;
-  if (hasSelection()) {
-    selStart_ = std::min<int>(selStart_, int(text_.size()));
-    selEnd_ = std::min<int>(selEnd_, int(text_.size()));
-  }
-  emit changed();
-}
-
-void CommTextController::setSelection(int start, int end) {
-  const int n = int(text_.size());
-  start = std::clamp(start, 0, n);
-  end = std::clamp(end, 0, n);
-  if (start == selStart_ && end == selEnd_) return;
-  selStart_ = start;
-  selEnd_ = end;
-  emit changed();
-}
-
-void CommTextController::setValue(const QString& text, int start, int end) {
-  const int n = int(text.size());
-  text_ = text;
-  selStart_ = std::clamp(start, 0, n);
-  selEnd_ = std::clamp(end, 0, n);
-  emit changed();
-}
-
 // ---- CommField ----
 
 CommField::CommField(CommTextController* controller, const QString& label, int lines, OnFocus onFocus,

@@ -11,6 +11,7 @@
 #include <QTextLayout>
 
 #include "core/ui/painted_widget.h"
+#include "widgets/console/console_text.h"
 #include "widgets/gold/lux_tap.h"
 #include "widgets/gold/lux_text.h"
 #include "widgets/gold/palette.h"
@@ -137,33 +138,11 @@ class CommLinkCard : public QWidget {
   std::optional<bool> on_;
 };
 
-// The text behind a field: its text and selection, owned by the page that reads it. The selection
-// is (-1, -1) until a field has placed a caret in it.
-class CommTextController : public QObject {
-  Q_OBJECT
+// The push console's text controller: no selection (-1, -1) until a field has placed a caret.
+class CommTextController : public ConsoleTextController {
  public:
-  explicit CommTextController(const QString& text = {}, QObject* parent = nullptr);
-  const QString& text() const { return text_; }
-  void setText(const QString& text);
-  int selectionStart() const { return selStart_; }
-  int selectionEnd() const { return selEnd_; }
-  bool hasSelection() const { return selStart_ >= 0 && selEnd_ >= 0; }
-  // Both ends are clamped into the text; a caret is a selection of equal ends.
-  void setSelection(int start, int end);
-  // Text and selection at once, told as one change.
-  void setValue(const QString& text, int start, int end);
-  // The limit of the field showing this text, in user-perceived characters (none by default).
-  std::optional<int> limit() const { return limit_; }
-  void setLimit(std::optional<int> limit) { limit_ = limit; }
-
- signals:
-  void changed();
-
- private:
-  QString text_;
-  int selStart_ = -1;
-  int selEnd_ = -1;
-  std::optional<int> limit_;
+  explicit CommTextController(const QString& text = {}, QObject* parent = nullptr)
+      : ConsoleTextController(text, SelectionRule::noneUntilPlaced, parent) {}
 };
 
 // A text field with a floating label on a panel fill, gold-rimmed while focused; one line, or

@@ -9,7 +9,7 @@
 
 #include "comm_feedback.h"
 #include "comm_kit.h"
-#include "core/graphemes.h"
+#include "widgets/console/console_text.h"
 #include "core/ui/curves.h"
 #include "core/ui/icon.h"
 #include "core/ui/paint.h"
@@ -231,16 +231,5 @@ ConsoleVarChips* commVarChips(const QList<MailVar>& vars, std::function<void(con
 }
 
 void commInsertVar(const QWidget* context, CommTextController* field, const QString& key) {
-  if (!field) {
-    commToast(context, kConsoleNoFieldHint, 4);
-    return;
-  }
-  const int start = field->hasSelection() ? field->selectionStart() : -1;
-  const int end = field->hasSelection() ? field->selectionEnd() : -1;
-  const ConsoleInsertion in = consoleInsertToken(field->text(), start, end, key);
-  // A variable goes in whole or not at all: a cut "{na" would reach the readers as it stands.
-  if (const std::optional<int> max = field->limit();
-      max && graphemeCount(in.text) > *max && graphemeCount(in.text) > graphemeCount(field->text()))
-    return;
-  field->setValue(in.text, in.caret, in.caret);
+  consoleInsertVar(context, field, key, commToast);
 }

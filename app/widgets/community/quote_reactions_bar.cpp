@@ -15,7 +15,7 @@
 #include "core/ui/page_guard.h"
 #include "services/quote_api.h"
 #include "widgets/lux/lux_kit.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 
 const QList<QuoteReactionKind>& dailyQuoteReactions() {
   static const QList<QuoteReactionKind> kinds = {

@@ -27,7 +27,7 @@
 #include "widgets/lux/lux_ui.h"
 #include "widgets/rv/review_ui.h"
 #include "widgets/workflow/workflow_widgets.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 
 namespace {
 

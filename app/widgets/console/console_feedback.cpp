@@ -9,14 +9,17 @@
 #include "core/ui/messenger.h"
 #include "core/ui/overlay.h"
 #include "core/ui/paint.h"
+#include "core/ui/toast.h"
 #include "theme/app_theme.h"
 #include "widgets/gold/backdrops.h"
 
 void consoleToast(const QWidget* context, const QString& text, int seconds, bool floating) {
   if (text.isEmpty()) return;
-  Messenger* m = Messenger::of(context);
-  if (!m) return;
-  m->show(text, qint64(std::max(0, seconds)) * 1000, {.waitTurn = true, .floating = floating});
+  pages::_toast(context, text,
+                {.whileOpen = false,
+                 .waitTurn = true,
+                 .ms = qint64(std::max(0, seconds)) * 1000,
+                 .floating = floating});
 }
 
 QWidget* consoleCentred(QWidget* w) {

@@ -78,17 +78,9 @@ ScrollList* puList(const QList<QWidget*>& children, ScrollList::RefreshFn refres
       {[](bool dark) { return Pu(dark).accent(); }, [](bool dark) { return Pu(dark).surface(); }});
 }
 
-ScrollList* puSwapList(QBoxLayout* lay, QPointer<ScrollList>& held, QWidget* shown, const QString& name,
+ScrollList* puSwapList(QLayout* lay, QPointer<ScrollList>& held, QWidget* shown, const QString& name,
                        ScrollList::RefreshFn refresh, int stretch) {
-  const int offset = held ? held->offset() : 0;
   ScrollList* list = puList({shown}, std::move(refresh));
   list->setObjectName(name);
-  if (held) {
-    lay->removeWidget(held);
-    retireWidget(held);
-  }
-  held = list;
-  lay->addWidget(list, stretch);
-  if (offset > 0) list->setOffset(offset);
-  return list;
+  return swapScrollList(lay, held, list, stretch);
 }

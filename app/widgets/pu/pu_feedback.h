@@ -12,7 +12,7 @@
 #include "core/json.h"
 #include "core/ui/scroll_list.h"
 
-class QBoxLayout;
+class QLayout;
 
 struct ConsoleDialogLook;
 // The kit's dialog box: the surface, a hairline rim, corners of 16.
@@ -40,6 +40,6 @@ QWidget* puState(bool empty, const std::optional<QString>& error, bool loading,
 // pulling past the top runs it under the accent indicator.
 ScrollList* puList(const QList<QWidget*>& children, ScrollList::RefreshFn refresh = {});
 // A page's list made anew: the list of `shown` named `name` goes to the end of `lay` in place of `held`
-// (retired), at `held`'s scroll offset, and becomes `held`.
-ScrollList* puSwapList(QBoxLayout* lay, QPointer<ScrollList>& held, QWidget* shown, const QString& name,
+// (retired), at `held`'s scroll offset, and becomes `held` (swapScrollList).
+ScrollList* puSwapList(QLayout* lay, QPointer<ScrollList>& held, QWidget* shown, const QString& name,
                        ScrollList::RefreshFn refresh, int stretch = 0);

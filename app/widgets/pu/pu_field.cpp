@@ -17,49 +17,6 @@
 #include "pu_look.h"
 #include "pu_widgets.h"
 
-// ---- controller ----
-
-PuTextController::PuTextController(const QString& text, QObject* parent)
-    : QObject(parent), text_(text), selStart_(int(text.size())), selEnd_(int(text.size())) {}
-
-void PuTextController::setText(const QString& text) {
-  text_ = text;
-  selStart_ = selEnd_ = int(text_.size());
-  emit changed();
-}
-
-void PuTextController::setSelection(int start, int end) {
-  const int n = int(text_.size());
-  start = std::clamp(start, 0, n);
-  end = std::clamp(end, 0, n);
-  selStart_ = std::min(start, end);
-  selEnd_ = std::max(start, end);
-  emit changed();
-}
-
-void PuTextController::replaceSelection(const QString& text) {
-  text_.replace(selStart_, selEnd_ - selStart_, text);
-  selStart_ = selEnd_ = selStart_ + int(text.size());
-  emit changed();
-}
-
-void PuTextController::setValue(const QString& text, int start, int end) {
-  text_ = text;
-  const int n = int(text_.size());
-  start = std::clamp(start, 0, n);
-  end = std::clamp(end, 0, n);
-  selStart_ = std::min(start, end);
-  selEnd_ = std::max(start, end);
-  emit changed();
-}
-
-void PuTextController::take(const QString& text, int start, int end) {
-  text_ = text;
-  selStart_ = std::min(start, end);
-  selEnd_ = std::max(start, end);
-  emit changed();
-}
-
 // ---- field ----
 
 namespace {
@@ -134,7 +91,7 @@ PuField::PuField(PuTextController* controller, const QString& label, int lines, 
       if (syncing_ || !controller_) return;
       const QTextCursor c = multi_->textCursor();
       syncing_ = true;
-      controller_->take(editorText(multi_), c.anchor(), c.position());
+      controller_->takeFromEditor(editorText(multi_), c.anchor(), c.position());
       syncing_ = false;
     };
     connect(multi_, &QPlainTextEdit::textChanged, this, push);
@@ -158,7 +115,7 @@ PuField::PuField(PuTextController* controller, const QString& label, int lines, 
         end = start + int(line_->selectedText().size());
       }
       syncing_ = true;
-      controller_->take(line_->text(), start, end);
+      controller_->takeFromEditor(line_->text(), start, end);
       syncing_ = false;
     };
     connect(line_, &QLineEdit::textChanged, this, push);

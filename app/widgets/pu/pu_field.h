@@ -8,40 +8,18 @@
 #include <optional>
 
 #include "core/ui/painted_widget.h"
+#include "widgets/console/console_text.h"
 
 class QLineEdit;
 class QPlainTextEdit;
 class PuLabel;
 class PuGlyph;
 
-// The text of a field and its selection (start..end in UTF-16 units; equal for a bare caret).
-class PuTextController : public QObject {
-  Q_OBJECT
+// The e-mail console's text controller: the caret stands at the end until a field places it.
+class PuTextController : public ConsoleTextController {
  public:
-  explicit PuTextController(const QString& text = {}, QObject* parent = nullptr);
-
-  const QString& text() const { return text_; }
-  // Sets the text; the caret goes to its end.
-  void setText(const QString& text);
-  int selectionStart() const { return selStart_; }
-  int selectionEnd() const { return selEnd_; }
-  void setSelection(int start, int end);
-  // Replaces the selection by text (the caret after it).
-  void replaceSelection(const QString& text);
-  // Text and selection at once, told as one change.
-  void setValue(const QString& text, int start, int end);
-
- signals:
-  void changed();
-
- private:
-  friend class PuField;
-  // From the editor: no echo back.
-  void take(const QString& text, int start, int end);
-
-  QString text_;
-  int selStart_ = 0;
-  int selEnd_ = 0;
+  explicit PuTextController(const QString& text = {}, QObject* parent = nullptr)
+      : ConsoleTextController(text, SelectionRule::caretAtEnd, parent) {}
 };
 
 enum class PuKeyboard { text, multiline, number, phone, email, url };

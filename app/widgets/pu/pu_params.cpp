@@ -10,6 +10,7 @@
 #include "core/ui/paint.h"
 #include "pu_feedback.h"
 #include "pu_field.h"
+#include "widgets/console/console_text.h"
 #include "pu_look.h"
 #include "pu_widgets.h"
 #include "widgets/console/console_feedback.h"
@@ -167,11 +168,5 @@ ConsoleVarChips* puVarChips(const QList<MailVar>& vars, std::function<void(const
 }
 
 void puInsertVar(const QWidget* context, PuTextController* field, const QString& key) {
-  if (!field) {
-    puToast(context, kConsoleNoFieldHint, 4);
-    return;
-  }
-  const ConsoleInsertion in =
-      consoleInsertToken(field->text(), field->selectionStart(), field->selectionEnd(), key);
-  field->setValue(in.text, in.caret, in.caret);
+  consoleInsertVar(context, field, key, puToast);
 }

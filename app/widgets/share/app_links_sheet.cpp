@@ -19,7 +19,7 @@
 #include "core/ui/paint.h"
 #include "core/ui/share_fallback.h"
 #include "widgets/colour_label.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "platform/platform.h"
 #include "services/book_format_api.h"
 #include "services/session.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 
 namespace {
 void coverSnack(const QPointer<QWidget>& context, const QString& text) {
@@ -54,28 +54,41 @@ QCoro::Task<std::optional<PickedImage>> cover::pickOriginal() {
   co_return co_await selector->pickImage(ImagePickOptions{});
 }
 
+QCoro::Task<cover::CheckedPick> cover::pickChecked(RefusalTexts texts) {
+  std::optional<PickedImage> picked = co_await pickOriginal();
+  if (!picked) co_return CheckedPick{};
+  const Verdict verdict = check(picked->bytes);
+  switch (verdict.kind) {
+    case Verdict::Kind::tooLarge:
+      co_return CheckedPick{std::nullopt, texts.tooLarge(picked->bytes.size())};
+    case Verdict::Kind::unreadable:
+      co_return CheckedPick{std::nullopt, texts.unreadable};
+    case Verdict::Kind::wrongSize:
+      co_return CheckedPick{std::nullopt, texts.wrongSize(verdict.size)};
+    case Verdict::Kind::ok:
+      break;
+  }
+  co_return CheckedPick{std::move(picked), {}};
+}
+
 QCoro::Task<std::optional<ApiReply>> adminChangeCover(QWidget* context, qint64 storyId) {
   if (currentRole() != QLatin1String("admin")) co_return std::nullopt;
   if (!Platform::fileSelector()) co_return std::nullopt;
   QPointer<QWidget> page(context);
-  const std::optional<PickedImage> picked = co_await cover::pickOriginal();
-  if (!picked || !page) co_return std::nullopt;
-  const cover::Verdict verdict = cover::check(picked->bytes);
-  switch (verdict.kind) {
-    case cover::Verdict::Kind::tooLarge:
-      coverSnack(page, QStringLiteral("ছবির সাইজ ২ MB-এর বেশি — ছোট করে আবার দিন"));
-      co_return std::nullopt;
-    case cover::Verdict::Kind::unreadable:
-      coverSnack(page, QStringLiteral("ছবিটা পড়া যায়নি — JPG, PNG বা WEBP দিন"));
-      co_return std::nullopt;
-    case cover::Verdict::Kind::wrongSize:
-      coverSnack(page, QStringLiteral("কভার ঠিক ১০২৪×১৫৩৬ পিক্সেল হতে হবে (আপনার ছবি: %1×%2)")
-                           .arg(verdict.size.width())
-                           .arg(verdict.size.height()));
-      co_return std::nullopt;
-    case cover::Verdict::Kind::ok:
-      break;
-  }
+  const cover::CheckedPick pick = co_await cover::pickChecked({
+      .tooLarge = [](qint64) { return QStringLiteral("ছবির সাইজ ২ MB-এর বেশি — ছোট করে আবার দিন"); },
+      .unreadable = QStringLiteral("ছবিটা পড়া যায়নি — JPG, PNG বা WEBP দিন"),
+      .wrongSize =
+          [](const QSize& size) {
+            return QStringLiteral("কভার ঠিক ১০২৪×১৫৩৬ পিক্সেল হতে হবে (আপনার ছবি: %1×%2)")
+                .arg(size.width())
+                .arg(size.height());
+          },
+  });
+  if (!page) co_return std::nullopt;
+  if (!pick.refusal.isEmpty()) coverSnack(page, pick.refusal);
+  const std::optional<PickedImage>& picked = pick.picture;
+  if (!picked) co_return std::nullopt;
   const ApiReply reply = co_await BookFormatApi::uploadCover(storyId, picked->bytes, picked->name);
   if (!page) co_return std::nullopt;
   const Json& message = reply["message"];

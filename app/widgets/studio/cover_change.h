@@ -2,6 +2,8 @@
 // The staff cover change of a story: pick one picture, check it, upload it, tell the result.
 #include <QByteArray>
 #include <QSize>
+#include <QString>
+#include <functional>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
@@ -32,6 +34,21 @@ Verdict check(const QByteArray& bytes);
 // The image picker without limits (a scaled copy would pass the checks the original must fail); nothing
 // when there is no picker or the user cancels.
 QCoro::Task<std::optional<PickedImage>> pickOriginal();
+
+// What a picker says of a picture the rules refuse: each picker has its own words.
+struct RefusalTexts {
+  std::function<QString(qint64 bytes)> tooLarge;
+  QString unreadable;
+  std::function<QString(const QSize& size)> wrongSize;
+};
+
+// A pick through pickOriginal, judged by check: the picture when it passes; for a refused one, what the
+// texts say of it (the caller tells it its own way); neither on cancel or with no picker.
+struct CheckedPick {
+  std::optional<PickedImage> picture;
+  QString refusal;
+};
+QCoro::Task<CheckedPick> pickChecked(RefusalTexts texts);
 }  // namespace cover
 
 // Only for the admin role (anyone else: absent at once, no picker). A cancelled pick: absent, no

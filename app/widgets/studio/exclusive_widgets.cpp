@@ -23,7 +23,7 @@
 #include "platform/url_launcher.h"
 #include "widgets/studio/studio_text.h"
 #include "widgets/studio/studio_ui.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 
 namespace {
 constexpr quint32 kPaleViolet = 0xFFB3A6FF;

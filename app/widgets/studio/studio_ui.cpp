@@ -11,6 +11,7 @@
 
 #include "core/ui/anim_driver.h"
 #include "core/ui/icon.h"
+#include "core/ui/navigator.h"
 
 namespace studio {
 QLinearGradient gradient(const QRectF& box) {
@@ -311,6 +312,17 @@ StudioCircleButton::StudioCircleButton(QString icon, std::function<void()> onTap
     : StudioButtonBase(std::move(onTap), parent), icon_(std::move(icon)), colors_(colors) {
   setFixedSize(38, 38);
   wireStudioTap(this, &onTap_);
+}
+
+StudioCircleButton* studioBackButton(const LuxColors& colors, QWidget* page) {
+  auto* back = new StudioCircleButton(
+      QStringLiteral("arrow_back_ios_new"),
+      [page]() {
+        if (Navigator* nav = Navigator::of(page)) nav->maybePop();
+      },
+      colors);
+  back->setObjectName(QStringLiteral("backButton"));
+  return back;
 }
 
 void StudioCircleButton::setColors(const LuxColors& colors) {

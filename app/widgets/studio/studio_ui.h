@@ -185,3 +185,7 @@ class StudioCircleButton : public StudioButtonBase {
   QString icon_;
   LuxColors colors_;
 };
+
+// A studio page's back button: the circle with the back arrow, named "backButton", popping `page` from
+// its navigator (maybePop, so the page may ask first).
+StudioCircleButton* studioBackButton(const LuxColors& colors, QWidget* page);

@@ -17,7 +17,7 @@
 #include "widgets/icons/category_icons.h"
 #include "widgets/studio/studio_ui.h"
 #include "widgets/colour_label.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 
 namespace {
 // The round add button of the empty category field.

@@ -18,7 +18,7 @@
 #include "widgets/studio/studio_lux.h"
 #include "widgets/studio/studio_ui.h"
 #include "widgets/colour_label.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 
 namespace {
 constexpr int kSheetTileHeight = 118;

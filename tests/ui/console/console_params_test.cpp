@@ -26,6 +26,7 @@
 #include "widgets/console/console_logic.h"
 #include "widgets/console/console_param_row.h"
 #include "widgets/console/console_tabs.h"
+#include "widgets/console/console_text.h"
 #include "widgets/gold/controls.h"
 #include "widgets/gold/lux_tap.h"
 #include "widgets/pu/pu_field.h"
@@ -425,7 +426,7 @@ TYPED_TEST(ConsoleParams, FieldLeftBehindStillTakesTheChipAndAGoneFieldCountsAsN
 
 TYPED_TEST(ConsoleParams, NeverFocusedFieldGetsTheTokenAtItsEnd) {
   typename TypeParam::Text field(QStringLiteral("Hi "));
-  if constexpr (requires { field.hasSelection(); }) {
+  if (field.rule() == SelectionRule::noneUntilPlaced) {
     ASSERT_FALSE(field.hasSelection());
   }
   TypeParam::insert(nullptr, &field, QStringLiteral("name"));

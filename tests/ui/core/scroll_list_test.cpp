@@ -232,6 +232,46 @@ TEST_F(ScrollListTest, TheOffsetIsKeptPerKeyAcrossRebuilds) {
   EXPECT_EQ(store->offset(QStringLiteral("a")), 1200);
 }
 
+// A page that makes its list anew swaps it in: the old one leaves the tree at once (a search by name
+// finds only the new one), the new one opens where the old one stood, and a first list opens at the top.
+TEST(SwapScrollList, TheFreshListTakesThePlaceAndTheOffsetAtOnce) {
+  testsupport::Isolation iso;
+  QWidget page;
+  page.resize(400, 600);
+  auto* lay = new QVBoxLayout(&page);
+  auto* header = new QLabel(QStringLiteral("header"));
+  lay->addWidget(header);
+  const auto tall = []() {
+    auto* list = new ScrollList;
+    list->setObjectName(QStringLiteral("pageList"));
+    list->addRows(
+        100, [](int, int) { return 50; }, [](int) { return new QWidget; });
+    return list;
+  };
+  QPointer<ScrollList> held;
+  ScrollList* first = swapScrollList(lay, held, tall(), 1);
+  EXPECT_EQ(held, first);
+  page.show();
+  testsupport::settle();
+  EXPECT_EQ(first->offset(), 0);
+  first->setOffset(900);
+
+  QPointer<ScrollList> old(first);
+  ScrollList* second = swapScrollList(lay, held, tall(), 1);
+  EXPECT_EQ(held, second);
+  EXPECT_EQ(page.findChildren<ScrollList*>(QStringLiteral("pageList")).size(), 1)
+      << "the old list still findable";
+  EXPECT_EQ(page.findChild<ScrollList*>(QStringLiteral("pageList")), second);
+  ASSERT_TRUE(old) << "deleted only after the turn";
+  EXPECT_EQ(lay->indexOf(old.data()), -1);
+  EXPECT_EQ(lay->indexOf(second), 1);
+  EXPECT_EQ(lay->stretch(1), 1);
+  testsupport::settle();
+  EXPECT_EQ(second->offset(), 900);
+  testsupport::settleAndReap();
+  EXPECT_FALSE(old);
+}
+
 // A reload, a save reply or a theme change clears the list and fills it again in the same turn: the
 // list stays where it was, as far as the new content reaches; only a page that says so goes up.
 TEST_F(ScrollListTest, AClearAndRefillInOneTurnKeepsThePlaceClampedToTheNewContent) {

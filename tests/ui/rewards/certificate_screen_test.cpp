@@ -36,7 +36,7 @@
 #include "theme/app_theme.h"
 #include "vellumo_app.h"
 #include "widgets/report/report_pdf.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 
 namespace {
 

@@ -189,6 +189,27 @@ TEST_F(HeroTest, CategoriesTypeClassicAndTagChipsInOrderOpenTheirPages) {
   EXPECT_EQ(requests("get_categories.php"), 1);
 }
 
+// Each line of chips is centred, and a chip longer than the line is held inside it (a tag of many
+// words on a narrow window used to run past the hero's edge).
+TEST_F(HeroTest, ChipLinesAreCentredAndALongTagStaysInsideTheRow) {
+  const QString longTag = QStringLiteral("পুরনো দিনের এক অনেক লম্বা ট্যাগ যা লাইনে ধরে না কখনোই একদম");
+  story = heroStory(Json{{"categories", Json::array({category(3, "থ্রিলার")})},
+                         {"tags", Json::array({"শহর", longTag.toStdString()})}});
+  open(360, 1000);
+  QWidget* row = heroPart("tagRow");
+  ASSERT_TRUE(row);
+  ASSERT_TRUE(chip(QStringLiteral("#") + longTag));
+  for (StoryHeroChip* c : chips()) {
+    SCOPED_TRACE(c->text().toStdString());
+    EXPECT_TRUE(row->rect().contains(c->geometry())) << "the chip runs out of its row";
+  }
+  // The first line stands in the middle of the row.
+  QRect first;
+  for (StoryHeroChip* c : chips())
+    if (c->y() == chips()[0]->y()) first = first.united(c->geometry());
+  EXPECT_NEAR(first.left(), row->width() - 1 - first.right(), 1);
+}
+
 TEST_F(HeroTest, ClassicChipForEachPublicDomainMarkOpensTheActivePdCategory) {
   taxonomy = Json::array({category(8, "চিরায়ত সাহিত্য", "pd", 1)});
   const struct {

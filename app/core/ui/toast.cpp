@@ -12,7 +12,7 @@ void _toast(const QWidget* page, const QString& text, ToastOpts o) {
   Messenger* m = Messenger::of(page);
   if (!m) return;
   if (o.replace) m->hideCurrent();
-  m->show(text, o.ms, {.waitTurn = o.waitTurn});
+  m->show(text, o.ms, {.waitTurn = o.waitTurn, .floating = o.floating});
 }
 
 }  // namespace pages

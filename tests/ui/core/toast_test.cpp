@@ -1,6 +1,6 @@
 // A page's snack bar: by default said only while the page stands on its navigator; a page whose
 // messages may outlive it says them anyway; `replace` puts the new text up at once, `waitTurn` queues
-// it behind the bar showing, and the time is the page's own.
+// it behind the bar showing, `floating` lifts it off the edges, and the time is the page's own.
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "core/ui/page.h"
 #include "support/test_support.h"
 #include "vellumo_app.h"
-#include "widgets/toast.h"
+#include "core/ui/toast.h"
 
 TEST(PageToast, OptionsSayWhetherWhenAndHowTheBarShows) {
   testsupport::Isolation iso;
@@ -36,6 +36,10 @@ TEST(PageToast, OptionsSayWhetherWhenAndHowTheBarShows) {
   EXPECT_EQ(m->waitingCount(), 1);
   pages::_toast(page, QStringLiteral("third"), {.replace = true});
   EXPECT_EQ(m->currentText(), QStringLiteral("third"));
+  EXPECT_FALSE(m->isFloating());
+  pages::_toast(page, QStringLiteral("lifted"), {.floating = true});
+  EXPECT_EQ(m->currentText(), QStringLiteral("lifted"));
+  EXPECT_TRUE(m->isFloating()) << "a console's bar is a card off the edges";
   app.navigator()->replaceAll(new Page, Navigator::Transition::None);
   testsupport::settleAndReap();
 }

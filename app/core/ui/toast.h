@@ -18,6 +18,8 @@ struct ToastOpts {
   // Queued behind the bar showing instead of cutting it short.
   bool waitTurn = false;
   qint64 ms = Messenger::kDefaultMs;
+  // A rounded card lifted off the edges.
+  bool floating = false;
 };
 void _toast(const QWidget* page, const QString& text, ToastOpts o = {});
 }  // namespace pages
