@@ -2,15 +2,20 @@
 // their search, a filter chip and a reload, at 20, 200 and 2 000 rows served by the fake service on
 // loopback: the payment verification centre, the users page, the CRM readers tab, the mail log and
 // the feed. A step is timed from its input to the end of the frame it causes: the page's work with
-// the posted layout and deletions ("work"), then with a full repaint of the window ("frame").
+// the posted layout and deletions ("work"), then with a full repaint of the window ("frame"). A
+// reload waits for the service: its cell is the whole reload and the longest the page held the event
+// loop in one go meanwhile ("total/held"), then the longest turn in the 0.4 s after it ("after"); the
+// fake service answers from bytes made beforehand.
 // Usage: bench_list_search [--only NAME] [rows...]        (default 20 200 2000, every list)
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QHash>
 #include <QLineEdit>
 #include <QRandomGenerator>
 #include <QString>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -41,6 +46,8 @@
 #include "widgets/rv/rv_widgets.h"
 
 namespace {
+
+double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
 // Runs a task to its end on a local event loop.
 void finish(QCoro::Task<> task) {
@@ -187,8 +194,6 @@ Json feedItems(int n) {
   return Json{{"success", true}, {"items", items}, {"has_more", false}};
 }
 
-double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
-
 // One list as the bench drives it.
 struct ListCase {
   const char* name;
@@ -209,11 +214,35 @@ void waitLoaded(Page* page, const ListCase& c) {
 
 QString cell(double work, double all) { return QString::asprintf("%.1f/%.1f", work, all); }
 
+// Runs a task to its end; answers the longest one turn of the event loop took meanwhile, in ms.
+double finishHeld(QCoro::Task<> task) {
+  QElapsedTimer since;
+  since.start();
+  double held = 0;
+  QTimer tick;
+  tick.setInterval(0);
+  QObject::connect(&tick, &QTimer::timeout, [&]() {
+    held = std::max(held, ms(since));
+    since.restart();
+  });
+  tick.start();
+  finish(std::move(task));
+  tick.stop();
+  return std::max(held, ms(since));
+}
+
 void run(VellumoApp& root, FakeService& fake, const ListCase& c, int n) {
   fake.reset();
-  fake.fallback([&c, n](const FakeRequest& r) {
-    const Json j = c.answer(r.endpoint, n);
-    return FakeResponse::json(QByteArray::fromStdString((j.is_null() ? Json{{"success", false}} : j).dump()));
+  // The service's own work is not the page's: each answer is made once.
+  auto made = std::make_shared<QHash<QString, QByteArray>>();
+  fake.fallback([&c, n, made](const FakeRequest& r) {
+    auto it = made->constFind(r.endpoint);
+    if (it == made->cend()) {
+      const Json j = c.answer(r.endpoint, n);
+      it = made->insert(r.endpoint,
+                        QByteArray::fromStdString((j.is_null() ? Json{{"success", false}} : j).dump()));
+    }
+    return FakeResponse::json(*it);
   });
   QElapsedTimer t;
   t.start();
@@ -247,9 +276,21 @@ void run(VellumoApp& root, FakeService& fake, const ListCase& c, int n) {
     cells.push_back(QStringLiteral("-"));
   }
   t.restart();
-  finish(c.reload(page));
-  const double reloadWork = frame(&root, t);
-  cells.push_back(cell(reloadWork, ms(t)));
+  const double held = finishHeld(c.reload(page));
+  QElapsedTimer last;
+  last.start();
+  frame(&root, t);
+  cells.push_back(cell(ms(t), std::max(held, ms(last))));
+  // What the reload leaves for the turns after it (tabs filled later, say): the longest one.
+  QElapsedTimer after, turn;
+  after.start();
+  double later = 0;
+  while (after.elapsed() < 400) {
+    turn.restart();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    later = std::max(later, ms(turn));
+  }
+  cells.push_back(QString::asprintf("%.1f", later));
   std::printf("%-8s %-6d %-14s", c.name, n, qPrintable(cell(openWork, open)));
   for (const QString& s : cells) std::printf(" %-12s", qPrintable(s));
   std::printf("\n");
@@ -355,8 +396,10 @@ int main(int argc, char** argv) {
   VellumoApp root;
   root.resize(1280, 900);
   root.show();
-  std::printf("ms, work/frame\n%-8s %-6s %-14s %-12s %-12s %-12s %-12s %-12s %-12s %-12s %s\n", "list",
-              "rows", "open", "k", "kw", "kwt", "bksp", "bksp", "bksp", "chip", "reload");
+  std::printf(
+      "ms, work/frame (reload: total/held)\n%-8s %-6s %-14s %-12s %-12s %-12s %-12s %-12s %-12s %-12s %-12s "
+      "%s\n",
+      "list", "rows", "open", "k", "kw", "kwt", "bksp", "bksp", "bksp", "chip", "reload", "after");
   for (const ListCase& c : cases()) {
     if (!only.isEmpty() && only != QLatin1String(c.name)) continue;
     for (const int n : sizes) run(root, fake, c, n);

@@ -8,9 +8,11 @@
 #include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QVector>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "core/bn_text.h"
@@ -59,30 +61,39 @@ QWidget* usersGap(int height) {
 
 }  // namespace
 
-// Tile heights at the list's width by user id, measured once per load and width: a key in a search
-// then measures nothing again.
+// Tile heights by user id at the widths the lists had, measured once per load and width: a key in a
+// search then measures nothing again, also when the list's scroll bar comes and goes with it.
 struct UsersTileHeights {
-  int width = -1;
-  QHash<QString, int> byId;
+  QHash<int, QHash<QString, int>> byWidth;
   int of(const Json& row, int w) {
-    if (w != width) {
-      width = w;
-      byId.clear();
-    }
     const QString id = asText(json::at(row, "id"));
     if (id.isEmpty()) return UserTile::rowHeight(row, w);
+    if (!byWidth.contains(w) && byWidth.size() >= 4) byWidth.clear();
+    QHash<QString, int>& byId = byWidth[w];
     auto it = byId.find(id);
     if (it == byId.end()) it = byId.insert(id, UserTile::rowHeight(row, w));
     return *it;
   }
 };
 
-// A tab's rows, which of them the search lets in (a row left out takes no room) and their heights.
+// A tab's rows, which of them the search lets in (a row left out takes no room) and their heights
+// at the width last asked (the list asks for every row at each layout).
 struct UsersRowHeights {
   QList<Json> rows;
   QVector<bool> in;
   std::shared_ptr<UsersTileHeights> tiles;
-  int at(int index, int w) { return in.value(index) ? tiles->of(rows[index], w) : 0; }
+  int width = -1;
+  QVector<int> heights;
+  int at(int index, int w) {
+    if (!in.value(index)) return 0;
+    if (w != width) {
+      width = w;
+      heights = QVector<int>(rows.size(), -1);
+    }
+    int& h = heights[index];
+    if (h < 0) h = tiles->of(rows[index], w);
+    return h;
+  }
 };
 
 namespace {
@@ -211,6 +222,11 @@ void UserManagementScreen::build() {
   connect(pager, &SwipePager::currentChanged, this, [self](int i) {
     if (self) self->current_ = i;
   });
+  // A tab a load has not filled yet is filled as it comes into view.
+  connect(pager, &SwipePager::positionChanged, this, [self](double position) {
+    if (!self) return;
+    for (const int tab : {int(std::floor(position)), int(std::ceil(position))}) self->fillIfStale(tab);
+  });
   stack->addWidget(new UsersPagerHolder(pager, kMaxWidth));
   col->addWidget(body, 1);
 
@@ -256,7 +272,30 @@ void UserManagementScreen::fillAll() {
   QList<int> counts;
   for (const QString& key : users::tabKeys()) counts << users::countOf(users_, key);
   if (strip_) strip_->pills()->setCounts(counts);
-  for (int i = 0; i < users::kTabCount; ++i) fillTab(i, true);
+  // The tab shown is filled now; the others as they come into view, or one a turn after this one.
+  stale_ = QVector<bool>(users::kTabCount, true);
+  fillTab(pager_ ? pager_->currentIndex() : current_, true);
+  fillStaleLater();
+}
+
+void UserManagementScreen::fillIfStale(int tab) {
+  if (tab >= 0 && tab < stale_.size() && stale_[tab]) fillTab(tab, true);
+}
+
+void UserManagementScreen::fillStaleLater() {
+  if (staleQueued_ || !stale_.contains(true)) return;
+  staleQueued_ = true;
+  QPointer<UserManagementScreen> self(this);
+  QTimer::singleShot(0, this, [self]() {
+    if (!self) return;
+    self->staleQueued_ = false;
+    // Only while no load is out: the load fills every tab again.
+    if (self->loading_) return;
+    const int tab = int(self->stale_.indexOf(true));
+    if (tab < 0) return;
+    self->fillTab(tab, true);
+    self->fillStaleLater();
+  });
 }
 
 QWidget* UserManagementScreen::emptyCard(const QString& text) const {
@@ -304,6 +343,9 @@ UserTile* UserManagementScreen::makeTile(const Json& row, int index) {
 void UserManagementScreen::fillTab(int tab, bool whole) {
   ScrollList* list = tabList(tab);
   if (!list) return;
+  // A tab not filled since the load holds the rows before it: it is filled whole.
+  if (stale_.value(tab)) whole = true;
+  if (tab < stale_.size()) stale_[tab] = false;
   const LuxColors c = LuxColors::current();
   const QString key = users::tabKeys().value(tab);
   const users::RoleInfo role = users::roleInfo(key);

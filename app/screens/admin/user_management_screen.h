@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPointer>
 #include <QStringList>
+#include <QVector>
 #include <memory>
 
 #include <qcoro/qcorotask.h>
@@ -66,6 +67,9 @@ class UserManagementScreen : public Page {
   // The tab's list: everything anew, or (after a search edit) only what follows the search field.
   void fillTab(int tab, bool whole);
   void fillAll();
+  void fillIfStale(int tab);
+  // The next tab the last load has not filled, in a later turn.
+  void fillStaleLater();
   QWidget* emptyCard(const QString& text) const;
   UserTile* makeTile(const Json& row, int index);
   QCoro::Task<> applyChangeReply(ApiReply reply);
@@ -76,6 +80,8 @@ class UserManagementScreen : public Page {
   QList<Json> users_;
   QStringList searches_;
   int current_ = 0;
+  QVector<bool> stale_;  // per tab: not filled since the last load
+  bool staleQueued_ = false;
 
   QPointer<QWidget> ambient_;
   QPointer<QStackedLayout> bodyStack_;

@@ -1,6 +1,10 @@
 #include "screens/admin/user_tiles.h"
 
 #include <QFontMetricsF>
+#include <QHash>
+#include <QList>
+#include <QRectF>
+#include <QStringList>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -34,6 +38,21 @@ QFont userNameFont() { return luxTextFont(15, 800); }
 QFont userMailFont() { return luxTextFont(12.5); }
 QFont userChipFont() { return luxTextFont(11.5, 700); }
 QFont userBadgeFont() { return luxTextFont(10.5, 800); }
+
+// A chip text's width in the chip font, kept: the role chips carry colour emoji, whose glyphs the
+// font engine decodes from their pictures again for every measurement.
+double userChipAdvance(const QFontMetricsF& fm, const QString& text) {
+  static QHash<QString, double> kept;
+  static QString keptFor;
+  const QString font = userChipFont().key();
+  if (font != keptFor || kept.size() > 20000) {
+    kept.clear();
+    keptFor = font;
+  }
+  auto it = kept.constFind(text);
+  if (it == kept.cend()) it = kept.insert(text, fm.horizontalAdvance(text));
+  return *it;
+}
 
 constexpr double kUserNameLine = 22;
 constexpr double kUserMailLine = 18;
@@ -146,6 +165,55 @@ void UserVerifyButton::paintEvent(QPaintEvent*) {
 
 // ---- tile -------------------------------------------------------------------------------------------
 
+namespace {
+
+// The middle column's width at a tile width, and its chips laid out in lines; answers their height.
+double userMiddleWidth(const Json& row, double width) {
+  const bool writer = users::roleOfRow(row) == QLatin1String("writer");
+  const double endW = writer ? UserVerifyButton::kSize : kUserChevron;
+  const double x0 = UserTileFace::kPad + UserTileFace::kAvatar + 12;
+  return std::max(40.0, width - x0 - 8 - endW - UserTileFace::kPad);
+}
+
+QStringList userChipTexts(const Json& row) {
+  const users::RoleInfo role = users::roleInfo(users::roleOfRow(row));
+  QStringList texts;
+  texts << role.emoji + u' ' + role.label;
+  texts << QStringLiteral("আইডি ") + toBn(users::idText(row));
+  if (const auto joined = users::joinDate(row)) texts << QStringLiteral("যোগ: ") + toBn(*joined);
+  return texts;
+}
+
+constexpr int kUserIdChip = 1;
+
+double userLayChips(const QStringList& texts, double midW, QList<QRectF>* chips) {
+  const QFontMetricsF chipFm(userChipFont());
+  double cx = 0, cy = 0;
+  for (int i = 0; i < texts.size(); ++i) {
+    const double extra = i == kUserIdChip ? kUserCopyIcon + 4 : 0;
+    double w = std::ceil(userChipAdvance(chipFm, texts[i])) + 2 * kUserChipPad + extra;
+    w = std::min(w, midW);
+    if (cx > 0 && cx + w > midW) {
+      cx = 0;
+      cy += kUserChipH + kUserChipGap;
+    }
+    if (chips) *chips << QRectF(cx, cy, w, kUserChipH);
+    cx += w + kUserChipGap;
+  }
+  return cy + kUserChipH;
+}
+
+double userTileHeight(double chipsH) {
+  const double midH = kUserNameLine + 2 + kUserMailLine + 8 + chipsH;
+  return std::ceil(2 * UserTileFace::kPad + std::max(UserTileFace::kAvatar, midH));
+}
+
+}  // namespace
+
+double UserTileFace::heightFor(const Json& row, double width) {
+  return userTileHeight(userLayChips(userChipTexts(row), userMiddleWidth(row, width), nullptr));
+}
+
 UserTileGeometry UserTileFace::geometryFor(const Json& row, double width) {
   UserTileGeometry g;
   const bool writer = users::roleOfRow(row) == QLatin1String("writer");
@@ -153,30 +221,13 @@ UserTileGeometry UserTileFace::geometryFor(const Json& row, double width) {
   const bool inactive = users::isInactive(row);
   const double endW = writer ? UserVerifyButton::kSize : kUserChevron;
   const double x0 = kPad + kAvatar + 12;
-  const double midW = std::max(40.0, width - x0 - 8 - endW - kPad);
+  const double midW = userMiddleWidth(row, width);
 
   // Chips first: their lines set the height.
-  const QString roleKey = users::roleOfRow(row);
-  const users::RoleInfo role = users::roleInfo(roleKey);
-  g.chipTexts << role.emoji + u' ' + role.label;
-  g.chipTexts << QStringLiteral("আইডি ") + toBn(users::idText(row));
-  g.idChip = 1;
-  if (const auto joined = users::joinDate(row)) g.chipTexts << QStringLiteral("যোগ: ") + toBn(*joined);
-  const QFontMetricsF chipFm(userChipFont());
-  double cx = 0, cy = 0;
+  g.chipTexts = userChipTexts(row);
+  g.idChip = kUserIdChip;
   QList<QRectF> chips;
-  for (int i = 0; i < g.chipTexts.size(); ++i) {
-    const double extra = i == g.idChip ? kUserCopyIcon + 4 : 0;
-    double w = std::ceil(chipFm.horizontalAdvance(g.chipTexts[i])) + 2 * kUserChipPad + extra;
-    w = std::min(w, midW);
-    if (cx > 0 && cx + w > midW) {
-      cx = 0;
-      cy += kUserChipH + kUserChipGap;
-    }
-    chips << QRectF(cx, cy, w, kUserChipH);
-    cx += w + kUserChipGap;
-  }
-  const double chipsH = cy + kUserChipH;
+  const double chipsH = userLayChips(g.chipTexts, midW, &chips);
   const double midH = kUserNameLine + 2 + kUserMailLine + 8 + chipsH;
   const double contentH = std::max(kAvatar, midH);
   g.height = std::ceil(2 * kPad + contentH);
@@ -326,7 +377,7 @@ void UserTileFace::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 int UserTile::rowHeight(const Json& row, int width) {
-  return kGap + int(UserTileFace::geometryFor(row, std::max(0, width - 28)).height);
+  return kGap + int(UserTileFace::heightFor(row, std::max(0, width - 28)));
 }
 
 UserTile::UserTile(const LuxColors& colors, UserTileFace* face, std::function<void()> onTap, QWidget* parent)

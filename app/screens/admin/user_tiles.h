@@ -85,6 +85,8 @@ class UserTileFace : public QWidget {
   static constexpr double kPad = 14;
   static constexpr double kAvatar = 46;
   static UserTileGeometry geometryFor(const Json& row, double width);
+  // geometryFor(row, width).height, without laying out the texts.
+  static double heightFor(const Json& row, double width);
 
   UserTileFace(const LuxColors& colors, const Json& row, std::function<void()> onCopy,
                std::function<void()> onVerify, QWidget* parent = nullptr);

@@ -415,10 +415,11 @@ void FeedScreen::rebuildBody() {
 void FeedScreen::addCards(int first) {
   if (!cardColumn_) return;
   QPointer<FeedScreen> self(this);
+  const bool rise = riseCards_;
   for (int i = first; i < items_.size(); ++i) {
     std::shared_ptr<Json> item = items_[i];
     cardColumn_->append(
-        [self, item, i]() -> QWidget* {
+        [self, item, i, rise]() -> QWidget* {
           if (!self) return new QWidget;
           auto* card = new FeedCard(
               self->colors_, item,
@@ -428,10 +429,18 @@ void FeedScreen::addCards(int first) {
               [self, item](QPointF at) {
                 if (self) self->_toggleLike(item, at);
               });
-          QWidget* shown = i < kRisingCards ? static_cast<QWidget*>(new LuxRise(card, 3 + i)) : card;
+          QWidget* shown = rise && i < kRisingCards ? static_cast<QWidget*>(new LuxRise(card, 3 + i)) : card;
           return new FeedColumn(shown);
         },
-        [self](int width) { return self ? self->cardHeight(width) : 0; });
+        [self, id = wholeNumberOf(json::at(*item, "id"))](int width) {
+          if (!self) return 0;
+          // A card the reload found shown takes the room it had, so what follows stays in place.
+          if (width == self->keptWidth_) {
+            const auto kept = self->keptHeights_.constFind(id);
+            if (kept != self->keptHeights_.cend()) return *kept;
+          }
+          return self->cardHeight(width);
+        });
   }
   cardsInColumn_ = int(items_.size());
   cardColumn_->changed();
@@ -478,21 +487,45 @@ void FeedScreen::syncPaging() {
 
 QCoro::Task<> FeedScreen::_loadFeed(QString keyword) {
   const PageGuard guard = newLoad();
+  // The same tab and search again (a pull, a reload): the cards shown stay until the new ones come,
+  // and the new ones take the place the person scrolled to.
+  const QString wanted = tab_ + QLatin1Char('\n') + keyword;
+  const bool keep = !items_.isEmpty() && cardColumn_ && wanted == shownFor_;
   loading_ = true;
+  loadingMore_ = false;
   keyword_ = keyword;
-  rebuildBody();
+  if (keep)
+    syncPaging();
+  else
+    rebuildBody();
   const ApiReply reply = co_await FeedApi::get(keyword, 0, tab_);
   if (!guard) co_return;
   loading_ = false;
-  loadingMore_ = false;
+  const int offset = list_->offset();
   if (reply.success()) {
+    if (keep) keepHeights();
     items_.clear();
     for (const Json& e : asList(reply["items"]))
       items_.append(std::make_shared<Json>(e.is_object() ? e : Json::object()));
     hasMore_ = PagedReply(reply).hasMore();
+    shownFor_ = wanted;
+    // The new list gets a column of its own, its cards rising only when it is not the one shown.
+    cardColumn_ = nullptr;
+    riseCards_ = !keep;
   }
   // A failed page 0 keeps what was shown, silently.
   rebuildBody();
+  riseCards_ = true;
+  if (keep) list_->setOffset(offset);
+}
+
+void FeedScreen::keepHeights() {
+  keptHeights_.clear();
+  keptWidth_ = cardColumn_ ? cardColumn_->width() : -1;
+  if (!cardColumn_) return;
+  for (int i = 0; i < cardColumn_->count() && i < items_.size(); ++i)
+    if (QWidget* w = KeptColumn::widgetOf(cardColumn_->item(i)))
+      keptHeights_.insert(wholeNumberOf(json::at(*items_[i], "id")), w->heightForWidth(keptWidth_));
 }
 
 QCoro::Task<bool> FeedScreen::_loadMore() {

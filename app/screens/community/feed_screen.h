@@ -2,6 +2,7 @@
 // The readers' review feed, tab 3 of the main navigation: reviews of books page by page for all
 // readers, for the writers one follows or the top ones, searched by book name, with who is writing
 // a review right now and a heart on every review.
+#include <QHash>
 #include <QList>
 #include <QPointF>
 #include <QPointer>
@@ -135,6 +136,8 @@ class FeedScreen : public Page {
   // Adds the cards of items_ from first on to the column; each is made when it nears the view.
   void addCards(int first);
   int cardHeight(int width);
+  // The heights of the cards made so far, by item id, for the column a reload makes next.
+  void keepHeights();
 
   LuxColors colors_;
   bool started_ = false;  // the first show starts the loads and the typing poll
@@ -161,6 +164,11 @@ class FeedScreen : public Page {
   QPointer<QWidget> cardSample_;
   int sampleWidth_ = -1;
   int sampleHeight_ = 0;
+  // The tab and search the cards shown were loaded for.
+  QString shownFor_;
+  bool riseCards_ = true;
+  QHash<qint64, int> keptHeights_;
+  int keptWidth_ = -1;
   ClockTimer* searchTimer_;
   ClockTimer* typingTimer_;
 };

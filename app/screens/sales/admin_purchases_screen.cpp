@@ -367,12 +367,16 @@ void AdminPurchasesScreen::dropCards() {
   empty_ = nullptr;
   filtersKey_.clear();
   emptyKey_.clear();
-  purchaseCards_.clear();
-  deletedCards_.clear();
+  purchaseItems_.clear();
+  deletedItems_.clear();
+  for (const QPointer<QWidget>& w : samples_)
+    if (w) w->deleteLater();
+  samples_.clear();
+  sampleHeights_.clear();
   indexed_ = false;
 }
 
-QWidget* AdminPurchasesScreen::makeCard(const RowRef& ref, const QDateTime& now, int position) {
+QWidget* AdminPurchasesScreen::makeCard(const RowRef& ref, const QDateTime& now, int position, bool rise) {
   const Json& row = ref.deleted ? deletedRows_[ref.index] : purchases_[ref.index];
   const QString tx = textOf(row, "txid");
   auto copy = [this, tx]() { copyTx(tx); };
@@ -389,14 +393,34 @@ QWidget* AdminPurchasesScreen::makeCard(const RowRef& ref, const QDateTime& now,
     const int orders = _isOrder(row) ? orderCounts_.value(textOf(row, "order_ref"), 1) : 1;
     card = _card(colors_, row, txUse_.value(txKey(tx), 0), orders, now, std::move(a));
   }
-  if (riseNext_) card = new LuxRise(card, position < 5 ? 3 + position : 8);
+  if (rise) card = new LuxRise(card, position < 5 ? 3 + position : 8);
   return inset(card);
+}
+
+int AdminPurchasesScreen::cardHeight(const RowRef& ref, const QDateTime& now, int width) {
+  // Cards of one kind differ only in their texts: one measured card of the kind stands for all.
+  const Json& row = ref.deleted ? deletedRows_[ref.index] : purchases_[ref.index];
+  const QString kind = ref.deleted ? QStringLiteral("deleted")
+                                   : textOf(row, "status") + QLatin1Char(_isOrder(row) ? 'o' : '-') +
+                                         QLatin1Char(isNewRow(row) ? 'n' : '-');
+  const QString key = kind + QLatin1Char('@') + QString::number(width);
+  const auto known = sampleHeights_.constFind(key);
+  if (known != sampleHeights_.cend()) return *known;
+  QPointer<QWidget>& sample = samples_[kind];
+  if (!sample) {
+    sample = makeCard(ref, now, 0, false);
+    sample->setParent(this);
+    sample->hide();
+  }
+  const int h = sample->hasHeightForWidth() ? sample->heightForWidth(width) : sample->sizeHint().height();
+  sampleHeights_.insert(key, h);
+  return h;
 }
 
 void AdminPurchasesScreen::indexRows() {
   indexed_ = true;
-  purchaseCards_ = QVector<QPointer<QWidget>>(purchases_.size());
-  deletedCards_ = QVector<QPointer<QWidget>>(deletedRows_.size());
+  purchaseItems_ = QVector<KeptColumn::Item*>(purchases_.size());
+  deletedItems_ = QVector<KeptColumn::Item*>(deletedRows_.size());
   purchaseFields_ = searchFields(purchases_);
   deletedFields_ = searchFields(deletedRows_);
   txUse_ = purchases::_txUse(purchases_);
@@ -412,19 +436,26 @@ void AdminPurchasesScreen::syncCards() {
   for (const RowRef& r : refs) shown[r.deleted ? 1 : 0][r.index] = true;
   auto* column = static_cast<KeptColumn*>(results_.data());
   std::optional<QDateTime> now;
+  QPointer<AdminPurchasesScreen> self(this);
   int at = 1;  // after the chips
   int position = 0;
   for (const bool deleted : {false, true}) {
-    QVector<QPointer<QWidget>>& made = deleted ? deletedCards_ : purchaseCards_;
+    QVector<KeptColumn::Item*>& items = deleted ? deletedItems_ : purchaseItems_;
     const QVector<bool>& want = shown[deleted ? 1 : 0];
-    for (int i = 0; i < made.size(); ++i) {
-      if (want[i] && !made[i]) {
+    for (int i = 0; i < items.size(); ++i) {
+      if (want[i] && !items[i]) {
+        // Made when it first comes near the view, rising only if it belongs to the list's entrance.
         if (!now) now = rvNowBd();
-        made[i] = makeCard(RowRef{deleted, i}, *now, position);
-        column->insert(at, made[i]);
+        const RowRef ref{deleted, i};
+        items[i] = column->insertLazy(
+            at,
+            [self, ref, when = *now, position, rise = riseNext_]() -> QWidget* {
+              return self ? self->makeCard(ref, when, position, rise) : new QWidget;
+            },
+            [self, ref, when = *now](int width) { return self ? self->cardHeight(ref, when, width) : 0; });
       }
-      if (!made[i]) continue;
-      column->setIn(made[i], want[i]);
+      if (!items[i]) continue;
+      column->setIn(items[i], want[i]);
       position += want[i];
       ++at;
     }
@@ -456,12 +487,14 @@ void AdminPurchasesScreen::syncCards() {
 
 QList<QWidget*> AdminPurchasesScreen::cards() const {
   QList<QWidget*> out;
-  const auto* column = static_cast<const KeptColumn*>(results_.data());
+  auto* column = static_cast<KeptColumn*>(results_.data());
   if (!list_ || !column) return out;
-  // The cards let in, in the lists' order, also those the viewport is far from.
-  for (const QVector<QPointer<QWidget>>* made : {&purchaseCards_, &deletedCards_})
-    for (const QPointer<QWidget>& w : *made) {
-      if (!w || !column->isIn(w)) continue;
+  // The cards let in, in the lists' order, also those the viewport is far from (made when asked).
+  for (const QVector<KeptColumn::Item*>* items : {&purchaseItems_, &deletedItems_})
+    for (KeptColumn::Item* item : *items) {
+      if (!item || !column->isIn(item)) continue;
+      QWidget* w = column->make(item);
+      if (!w) continue;
       for (const char* name : {"purchaseCard", "deletedCard"})
         if (auto* card = w->findChild<QWidget*>(QString::fromLatin1(name))) out << card;
     }

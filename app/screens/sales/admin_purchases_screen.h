@@ -5,6 +5,7 @@
 // on every load; the page keeps nothing between runs. Only the newest load's reply is applied.
 // A card is made when a filter or search first lets its row through and kept until the next load:
 // a keystroke, a chip or a tile only hides and shows the cards made.
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -15,6 +16,7 @@
 
 #include "core/in_flight.h"
 #include "core/json.h"
+#include "core/ui/kept_column.h"
 #include "core/ui/scroll_list.h"
 #include "core/ui/page.h"
 #include "screens/sales/audio_sales_panel.h"
@@ -80,7 +82,7 @@ class AdminPurchasesScreen : public Page {
   purchases::StatGrid* statGrid() const { return tiles_; }
   AudioSalesPanel* audioPanel() const { return audioPanel_; }
   // The cards the filter and search let through (purchase and deleted ones), in order; those far
-  // from the viewport are made but not shown.
+  // from the viewport are made when asked for, but not shown.
   QList<QWidget*> cards() const;
 
  protected:
@@ -100,7 +102,9 @@ class AdminPurchasesScreen : public Page {
   void indexRows();
   // Hides and shows the cards made, making those shown for the first time in their place.
   void syncCards();
-  QWidget* makeCard(const purchases::RowRef& ref, const QDateTime& now, int position);
+  QWidget* makeCard(const purchases::RowRef& ref, const QDateTime& now, int position, bool rise);
+  // The room of a card not made yet, at a width.
+  int cardHeight(const purchases::RowRef& ref, const QDateTime& now, int width);
   void redraw();
   QWidget* _txBox();
   // The section switch and the section's note, made anew inside the kept top of the list.
@@ -147,9 +151,12 @@ class AdminPurchasesScreen : public Page {
   QString filtersKey_;  // what the chips in filtersBox_ were made from
   QPointer<QWidget> empty_;
   QString emptyKey_;
-  // The cards made, by place in purchases_ and deletedRows_; null where not made yet.
-  QVector<QPointer<QWidget>> purchaseCards_;
-  QVector<QPointer<QWidget>> deletedCards_;
+  // The cards' places in the column, by place in purchases_ and deletedRows_; null until first let in.
+  QVector<KeptColumn::Item*> purchaseItems_;
+  QVector<KeptColumn::Item*> deletedItems_;
+  // One hidden card of each kind, measured for the room of the cards not made yet.
+  QHash<QString, QPointer<QWidget>> samples_;
+  QHash<QString, int> sampleHeights_;
   QList<purchases::SearchFields> purchaseFields_;
   QList<purchases::SearchFields> deletedFields_;
   QHash<QString, int> txUse_;

@@ -110,7 +110,12 @@ double LuxPersonRow::textHeight(double w) const {
   return h;
 }
 
-int LuxPersonRow::heightForWidth(int w) const { return up(14 + std::max(kAvatar, textHeight(w))); }
+int LuxPersonRow::heightForWidth(int w) const {
+  // The texts never change: a height once laid out for a width stands (layouts ask for it often).
+  if (const auto it = heights_.constFind(w); it != heights_.cend()) return *it;
+  if (heights_.size() >= 4) heights_.clear();
+  return *heights_.insert(w, up(14 + std::max(kAvatar, textHeight(w))));
+}
 
 QSize LuxPersonRow::sizeHint() const { return {320, heightForWidth(320)}; }
 

@@ -1,6 +1,7 @@
 #pragma once
 // People on the gold dashboards: a lettered avatar and a tappable person row.
 #include <QColor>
+#include <QHash>
 #include <functional>
 
 #include "core/json.h"
@@ -63,6 +64,7 @@ class LuxPersonRow : public LuxTapWidget {
   QString trailing_;
   QColor trailingColor_;
   LuxAvatar* avatar_;
+  mutable QHash<int, int> heights_;  // by width
 };
 
 }  // namespace crm_lux

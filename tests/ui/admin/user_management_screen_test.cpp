@@ -658,6 +658,32 @@ TEST_F(UsersPageTest, KeysKeepTheTilesMadeAndAReloadKeepsTheSearchAndThePlace) {
   for (const qint64 id : shownIds(0)) EXPECT_EQ(id % 2, 1) << id;
 }
 
+TEST_F(UsersPageTest, AReloadShowsTheNewRowsOnTheTabShownAndOnEachTabWhenItComes) {
+  serve(Json::array({person(1, "রুমা", "reader"), person(2, "তন্ময়", "writer"), person(3, "সুমি", "writer")}));
+  open();
+  ASSERT_TRUE(loaded());
+  goToTab(3);
+  ASSERT_EQ(shownIds(3), (QList<qint64>{2, 3}));
+  search(0, QStringLiteral("রু"));
+  // The writers change while the person looks at their tab: the reply refills it at once, and every
+  // other tab shows the new rows too when it comes into view, with its own search.
+  served = Json::array({person(1, "রুমা", "reader"), person(4, "রুবি", "reader"), person(3, "সুমি", "writer"),
+                        person(5, "নীলা", "writer"), person(6, "রুদ্র", "admin")});
+  click(page->refreshButton());
+  ASSERT_TRUE(loaded());
+  EXPECT_EQ(shownIds(3), (QList<qint64>{3, 5}));
+  EXPECT_EQ(textIn(3, "countLine"), cu("মোট ২ জন রাইটার"));
+  goToTab(0);
+  EXPECT_EQ(page->searchField(0)->field()->text(), QStringLiteral("রু"));
+  EXPECT_EQ(shownIds(0), (QList<qint64>{1, 4, 6}));
+  EXPECT_EQ(textIn(0, "countLine"), cu("৩ জন পাওয়া গেছে (মোট ৫ জনের মধ্যে)"));
+  search(0, QString());
+  EXPECT_EQ(shownIds(0), (QList<qint64>{1, 4, 3, 5, 6}));
+  goToTab(1);
+  EXPECT_EQ(shownIds(1), (QList<qint64>{1, 4}));
+  EXPECT_EQ(page->strip()->pills()->badgeText(1), cu("২"));
+}
+
 TEST_F(UsersPageTest, ASwipeMovesTheHighlightByTheRoundedPosition) {
   serve(Json::array({person(1, "রুমা", "reader")}));
   open();

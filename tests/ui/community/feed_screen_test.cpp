@@ -2,11 +2,13 @@
 // end, tabs with the sign-in gate, the search pause and the clear button, the typing bar and its
 // poll, likes with their rollback, closing mid-request, and the page rendered in both looks.
 #include <QAction>
+#include <QPair>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include "core/clock.h"
 #include "core/ui/anim_driver.h"
@@ -372,6 +374,70 @@ TEST_F(FeedScreenTest, CardsAreMadeNearTheViewAndTheNextPageKeepsThem) {
   EXPECT_EQ(field->text(), u8("নদী"));
   EXPECT_TRUE(field->hasFocus());
   EXPECT_EQ(page->itemCount(), 200);
+}
+
+TEST_F(FeedScreenTest, APullKeepsTheCardsShownAndThePlaceWhileItLoadsAndAfter) {
+  // Cards of unlike heights: a card the reload has not made yet must not move the ones in view.
+  const auto served = [](int delayMs) {
+    const Json longer{{"comment_text",
+                       "শেষ অধ্যায়টা পড়ে অনেকক্ষণ চুপ করে বসে ছিলাম। আবার পড়ব, বারবার পড়ব, সবাইকে পড়তে "
+                       "বলব। এমন গল্প অনেক দিন পড়িনি।"}};
+    Json items = Json::array();
+    for (int i = 1; i <= 40; ++i) items.push_back(feedItem(i, i % 3 ? Json::object() : longer));
+    return answer(Json{{"success", true}, {"items", items}, {"has_more", false}}, delayMs);
+  };
+  feed = [served](const Json&) { return served(0); };
+  open();
+  ScrollList* list = page->list();
+  const auto inView = [list, this]() {
+    QList<QPair<qint64, int>> out;
+    for (FeedCard* c : page->cards()) {
+      const int top = c->mapTo(list->viewport(), QPoint()).y();
+      if (top + c->height() > 0 && top < list->viewport()->height())
+        out << qMakePair(asInt(json::at(*c->item(), "id")), top);
+    }
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    return out;
+  };
+  const auto skeletons = [this]() {
+    int n = 0;
+    for (QWidget* w : page->findChildren<QWidget*>(QStringLiteral("feedSkeleton"))) n += w->isVisibleTo(page);
+    return n;
+  };
+  list->setOffset(list->contentHeight() / 2);
+  testsupport::settle();
+  const int place = list->offset();
+  ASSERT_GT(place, 0);
+  const QList<QPair<qint64, int>> before = inView();
+  ASSERT_GE(before.size(), 2);
+  QList<QPointer<FeedCard>> shown;
+  for (FeedCard* c : page->cards()) shown << c;
+
+  feed = [served](const Json&) { return served(300); };
+  auto pull = list->refresh();
+  ASSERT_TRUE(waitFor([this]() { return page->isLoading(); }));
+  // While it loads: the same cards where they were, no placeholders.
+  EXPECT_EQ(skeletons(), 0);
+  EXPECT_EQ(list->offset(), place);
+  EXPECT_EQ(inView(), before);
+  for (const QPointer<FeedCard>& c : shown) EXPECT_TRUE(c && c->isVisibleTo(page));
+  ASSERT_TRUE(page->isLoading());
+
+  ASSERT_TRUE(testsupport::run(std::move(pull)));
+  testsupport::settle();
+  EXPECT_FALSE(page->isLoading());
+  EXPECT_EQ(feedBodies().size(), 2);
+  EXPECT_EQ(skeletons(), 0);
+  EXPECT_EQ(list->offset(), place);
+  EXPECT_EQ(inView(), before);
+  EXPECT_EQ(page->itemCount(), 40);
+
+  // Another tab is other rows: it shows the placeholders until they come.
+  feed = [served](const Json&) { return served(300); };
+  page->_switchTab(QStringLiteral("top"));
+  EXPECT_EQ(skeletons(), 3);
+  ASSERT_TRUE(waitFor([this]() { return !page->isLoading(); }));
+  EXPECT_EQ(skeletons(), 0);
 }
 
 TEST(FeedTypingText, NamesTheFirstWriterAndCountsTheRest) {

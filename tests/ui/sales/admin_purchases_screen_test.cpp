@@ -3,8 +3,13 @@
 // covering layer, the delete question, section switches; closing mid-request; renders; then the
 // whole road against the sample service as admin.
 #include <QHash>
+#include <QPair>
 #include <QLineEdit>
 #include <QPointer>
+#include <algorithm>
+
+#include "core/ui/kept_column.h"
+#include "core/ui/scroll_list.h"
 
 #include "centre_fixture.h"
 
@@ -367,6 +372,73 @@ TEST_F(CentreTest, FilteringKeepsTheCardsMadeTheirOrderAndThePlace) {
   EXPECT_EQ(page->cards()[1]->objectName(), QStringLiteral("deletedCard"));
   // No card was left behind hidden under another or deleted along the way.
   for (auto it = made.cbegin(); it != made.cend(); ++it) EXPECT_TRUE(it.value()) << it.key();
+}
+
+TEST_F(CentreTest, ManyPurchasesAreMadeNearTheViewAndKeysAndAReloadKeepWhatIsShown) {
+  Json rows = Json::array();
+  for (int i = 1; i <= 600; ++i) {
+    const std::string tx = (i % 3 ? "KA" : "MB") + std::to_string(1000 + i);
+    rows.push_back(buy(i, "pending_review", tx.c_str(),
+                       i % 7 ? Json::object() : Json{{"order_ref", "R-" + std::to_string(i)}}));
+  }
+  serve(listReply(rows));
+  open(760, 700);
+  ASSERT_TRUE(loaded());
+  // The list's column of cards (one a reload replaced may still wait for its deletion).
+  const auto results = [this]() -> KeptColumn* {
+    for (KeptColumn* c : page->findChildren<KeptColumn*>(QStringLiteral("centreResults")))
+      if (c->isVisibleTo(page->list()->content())) return c;
+    return nullptr;
+  };
+  KeptColumn* column = results();
+  ASSERT_TRUE(column);
+  EXPECT_LT(column->madeCount(), 30);
+  ScrollList* list = page->list();
+  // The cards in the viewport, by id, with their tops in it.
+  const auto inView = [list, results]() {
+    QList<QPair<qint64, int>> out;
+    for (QWidget* c : results()->findChildren<QWidget*>(QStringLiteral("purchaseCard"))) {
+      if (!c->isVisibleTo(list->viewport())) continue;
+      const int top = c->mapTo(list->viewport(), QPoint()).y();
+      if (top + c->height() > 0 && top < list->viewport()->height())
+        out << qMakePair(c->property("purchaseId").toLongLong(), top);
+    }
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    return out;
+  };
+  list->setOffset(list->contentHeight() / 2);
+  testsupport::settle();
+  const int place = list->offset();
+  const QList<QPair<qint64, int>> before = inView();
+  ASSERT_GE(before.size(), 2);
+  EXPECT_GT(before.first().first, 100);
+  EXPECT_LT(column->madeCount(), 50);
+
+  // A key lets in fewer and makes only what comes near; emptying the field brings the place back.
+  QLineEdit* field = page->txBox()->field();
+  field->setFocus();
+  testsupport::typeText(field, QStringLiteral("mb"));
+  testsupport::settle();
+  for (const auto& [id, top] : inView()) EXPECT_EQ(id % 3, 0) << id;
+  EXPECT_LT(column->madeCount(), 100);
+  QTest::keyClick(field, Qt::Key_Backspace);
+  QTest::keyClick(field, Qt::Key_Backspace);
+  testsupport::settle();
+  list->setOffset(place);
+  testsupport::settle();
+  EXPECT_EQ(inView(), before);
+  EXPECT_TRUE(field->hasFocus());
+
+  // A reload: the same cards in the same place, the new column making only those near the view.
+  page->_load();
+  ASSERT_TRUE(loaded());
+  EXPECT_EQ(list->offset(), place);
+  EXPECT_EQ(inView(), before);
+  KeptColumn* fresh = results();
+  ASSERT_TRUE(fresh);
+  EXPECT_LT(fresh->madeCount(), 30);
+  // Asked for, every card let in is there, in the list's order.
+  EXPECT_EQ(page->cards().size(), 600);
 }
 
 // Keys typed while a reload is out: the reply lands under the same field, which keeps its text, caret
