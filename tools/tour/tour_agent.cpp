@@ -121,7 +121,17 @@ class Agent : public QObject {
  private:
   // ---- names and pictures ---------------------------------------------------------------------
 
-  QString areaOf(const QString& cls) const { return plan_.areas.value(cls, QStringLiteral("other/") + cls); }
+  // "area/page": the folder of the class and the class's own name in the files' form (CertFullView of
+  // certificate_screen.cpp is rewards/cert_full_view), so that two pages of one file keep apart.
+  QString areaOf(const QString& cls) const {
+    const QString area = plan_.areas.value(cls);
+    if (area.isEmpty()) return QStringLiteral("other/") + cls;
+    static const QRegularExpression word(QStringLiteral("(?<=[a-z0-9])(?=[A-Z])|(?<=[A-Z])(?=[A-Z][a-z])"));
+    QString name = QString(cls).remove(QRegularExpression(QStringLiteral("^_+")));
+    name = name.replace(word, QStringLiteral("_")).toLower();
+    if (name.endsWith(QStringLiteral("_screen"))) name.chop(7);
+    return area.section(QLatin1Char('/'), 0, 0) + QLatin1Char('/') + name;
+  }
   bool wanted(const QString& cls) const {
     return only_.isEmpty() || areaOf(cls).section(QLatin1Char('/'), 0, 0) == only_;
   }
