@@ -121,7 +121,17 @@ class Agent : public QObject {
  private:
   // ---- names and pictures ---------------------------------------------------------------------
 
-  QString areaOf(const QString& cls) const { return plan_.areas.value(cls, QStringLiteral("other/") + cls); }
+  // "area/page": the folder of the class and the class's own name in the files' form (CertFullView of
+  // certificate_screen.cpp is rewards/cert_full_view), so that two pages of one file keep apart.
+  QString areaOf(const QString& cls) const {
+    const QString area = plan_.areas.value(cls);
+    if (area.isEmpty()) return QStringLiteral("other/") + cls;
+    static const QRegularExpression word(QStringLiteral("(?<=[a-z0-9])(?=[A-Z])|(?<=[A-Z])(?=[A-Z][a-z])"));
+    QString name = QString(cls).remove(QRegularExpression(QStringLiteral("^_+")));
+    name = name.replace(word, QStringLiteral("_")).toLower();
+    if (name.endsWith(QStringLiteral("_screen"))) name.chop(7);
+    return area.section(QLatin1Char('/'), 0, 0) + QLatin1Char('/') + name;
+  }
   bool wanted(const QString& cls) const {
     return only_.isEmpty() || areaOf(cls).section(QLatin1Char('/'), 0, 0) == only_;
   }
@@ -259,6 +269,7 @@ class Agent : public QObject {
   void startRoad() {
     where_ = QStringLiteral("start");
     if (isA(topRoute(), QStringLiteral("SplashScreen"))) {
+      opened_ << QStringLiteral("SplashScreen");
       if (wanted(QStringLiteral("SplashScreen"))) {
         screenPixels(window_).save(picturePath(QStringLiteral("SplashScreen"), lookName(kLooks[0])));
         ++pictures_;
@@ -274,6 +285,7 @@ class Agent : public QObject {
     }
     for (int step = 1; step <= 6 && isA(topRoute(), QStringLiteral("OnboardingScreen")); ++step) {
       where_ = QStringLiteral("onboarding step %1").arg(step);
+      opened_ << QStringLiteral("OnboardingScreen");
       rest();
       if (wanted(QStringLiteral("OnboardingScreen"))) shoot(QStringLiteral("OnboardingScreen-%1").arg(step));
       // Its painted buttons: on to the next step, or in.
@@ -294,6 +306,8 @@ class Agent : public QObject {
     where_ = QStringLiteral("main");
     if (!waitUntil([]() { return isA(topRoute(), QStringLiteral("MainNavigationScreen")); }, 20'000))
       fail(QStringLiteral("the main frame did not appear after the start (%1)").arg(typeName(topRoute())));
+    else
+      opened_ << QStringLiteral("MainNavigationScreen");
     rest();
   }
 
@@ -326,6 +340,7 @@ class Agent : public QObject {
       return false;
     }
     rest();
+    opened_ << QStringLiteral("AuthScreen");
     if (wanted(QStringLiteral("AuthScreen"))) shoot(QStringLiteral("AuthScreen"));
     QWidget* email = first(topRoute(), {QStringLiteral("#authEmail")});
     if (!email || email->height() < 10) {
@@ -411,6 +426,7 @@ class Agent : public QObject {
       where_ = QStringLiteral("%1 (rail entry %2)").arg(areaOf(cls)).arg(i);
       if (!leadsToOnly(cls)) continue;
       visited_ << key;
+      opened_ << cls;
       note(QStringLiteral("open %1 from rail entry %2").arg(areaOf(cls)).arg(i));
       for (QWidget* back : backControls(page))
         fail(QStringLiteral("a back control shows where nothing can be popped: %1 #%2")
@@ -516,6 +532,7 @@ class Agent : public QObject {
         },
         15'000);
     if (appeared && sheetOfRoad() && !isA(shownPage(), edge.to)) {
+      opened_ << edge.to;
       note(QStringLiteral("open %1%2 over %3")
                .arg(areaOf(edge.to), edge.variant.isEmpty() ? QString() : QLatin1Char(' ') + edge.variant,
                     typeName(from)));
@@ -541,6 +558,7 @@ class Agent : public QObject {
     }
     QWidget* page = shownPage();
     const bool pushed = int(routes().size()) > routesBefore;
+    opened_ << typeName(page);
     note(QStringLiteral("open %1%2")
              .arg(areaOf(edge.to), edge.variant.isEmpty() ? QString() : QLatin1Char(' ') + edge.variant));
     if (wanted(edge.to) && !plan_.passOnly.contains(edge.to) && !plan_.passOnly.contains(edge.key())) {
@@ -636,6 +654,12 @@ class Agent : public QObject {
                         .arg(failures_)
                         .toUtf8());
     summary.close();
+    // The page classes opened, one a line: what tools/tour_pages.py holds against the source tree.
+    QStringList classes = opened_.values();
+    classes.sort();
+    QFile reached(out_ + QStringLiteral("/reached.txt"));
+    if (reached.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+      reached.write((classes.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
     if (QWidget* w = programWindow()) w->close();
     QTimer::singleShot(5000, qApp, []() { QCoreApplication::exit(0); });
   }
@@ -651,6 +675,7 @@ class Agent : public QObject {
   Activity activity_;
   QSet<QString> visited_;
   QSet<QString> visitedAll_;
+  QSet<QString> opened_;    // the page classes that appeared
   QSet<QString> roadless_;  // roads whose first tap this look did not find
   QString where_ = QStringLiteral("start");
   bool dark_ = false;

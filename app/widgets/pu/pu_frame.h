@@ -3,6 +3,7 @@
 // bar. Both paint in the palette of the current mode and follow its changes at once.
 #include <QList>
 #include <QPointer>
+#include <QRectF>
 #include <QString>
 
 #include "core/ui/page.h"
@@ -56,7 +57,11 @@ class PuTabBar : public PaintedWidget {
  public:
   static constexpr int kHeight = 44;
   PuTabBar(const QList<PuTab>& tabs, ConsoleTabController* controller, QWidget* parent = nullptr);
-  QRectF tabRect(int i) const;
+  // A tab's box in the bar's coordinates. Invokable, as are the tab count and texts, so that a tool
+  // driving the program can find the painted tabs.
+  Q_INVOKABLE QRectF tabRect(int i) const;
+  Q_INVOKABLE QString tabText(int i) const { return tabs_.value(i).label; }
+  Q_INVOKABLE int count() const { return int(tabs_.size()); }
   QSize sizeHint() const override;
 
  protected:

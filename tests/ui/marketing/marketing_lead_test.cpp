@@ -133,6 +133,31 @@ TEST_F(MarketingLeadTest, TabsAreBuiltOnceAndKeepTheirStateWhileSwitching) {
   EXPECT_EQ(dashboardLoads(), before + 1);
 }
 
+// A tool that drives the program finds the painted tabs by meta-call alone: their count, texts and
+// boxes, and a click in a box selects that tab.
+TEST_F(MarketingLeadTest, ItsPaintedTabsAnswerAToolByName) {
+  open(MarketingLeadScreen::kDashboard);
+  PuTabBar* bar = page->scaffold()->tabBar();
+  int count = 0;
+  ASSERT_TRUE(QMetaObject::invokeMethod(bar, "count", Qt::DirectConnection, Q_RETURN_ARG(int, count)));
+  ASSERT_EQ(count, MarketingLeadScreen::kTabCount);
+  const char* const texts[] = {"ড্যাশবোর্ড", "অটোমেশন", "ক্যাম্পেইন", "দর্শক", "রিপোর্ট ও লগ", "সেটিংস"};
+  for (int i = count - 1; i >= 0; --i) {
+    SCOPED_TRACE(i);
+    QString text;
+    QRectF box;
+    ASSERT_TRUE(QMetaObject::invokeMethod(bar, "tabText", Qt::DirectConnection, Q_RETURN_ARG(QString, text),
+                                          Q_ARG(int, i)));
+    ASSERT_TRUE(QMetaObject::invokeMethod(bar, "tabRect", Qt::DirectConnection, Q_RETURN_ARG(QRectF, box),
+                                          Q_ARG(int, i)));
+    EXPECT_EQ(text, u8(texts[i]));
+    ASSERT_TRUE(bar->rect().contains(box.center().toPoint()));
+    QTest::mouseClick(bar, Qt::LeftButton, {}, box.center().toPoint());
+    testsupport::settle();
+    EXPECT_EQ(page->tabIndex(), i);
+  }
+}
+
 TEST_F(MarketingLeadTest, AKindOpensItsAutomationOnceAfterTheFirstFrame) {
   struct Case {
     const char* given;
