@@ -37,6 +37,7 @@
 #include "support/test_support.h"
 #include "ui/crm/crm_test_support.h"
 #include "widgets/comm/comm_kit.h"
+#include "widgets/gold/charts.h"
 #include "widgets/gold/controls.h"
 #include "widgets/gold/widgets.h"
 
