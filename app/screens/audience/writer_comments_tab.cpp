@@ -281,11 +281,9 @@ QWidget* WriterCommentsTab::_bookRow(const LuxColors& c, const Json& book) {
   col->addWidget(sub);
   QPointer<WriterCommentsTab> self(this);
   if (unreplied > 0) {
-    auto* pill = new wprofile::Tap(
-        [self, book]() {
-          if (self) self->_open(book, true);
-        },
-        11);
+    auto* pill = new LuxTapArea(11, [self, book]() {
+      if (self) self->_open(book, true);
+    });
     pill->setObjectName(QStringLiteral("unrepliedPill"));
     auto* pl = new QHBoxLayout(pill);
     pl->setContentsMargins(0, 0, 0, 0);

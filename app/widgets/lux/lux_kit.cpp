@@ -128,6 +128,17 @@ void LuxInk::keyPressEvent(QKeyEvent* e) {
   InkSurface::keyPressEvent(e);
 }
 
+LuxTapArea::LuxTapArea(double radius, std::function<void()> onTap, QWidget* parent)
+    : LuxInk(parent), radius_(radius) {
+  setTap(std::move(onTap));
+}
+
+QPainterPath LuxTapArea::inkShape() const {
+  QPainterPath path;
+  path.addRoundedRect(QRectF(rect()), radius_, radius_);
+  return path;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Glass
 

@@ -74,6 +74,20 @@ class LuxInk : public InkSurface {
   bool hasTap_ = false;
 };
 
+// A tappable group or row without a look of its own: a press counts inside its rounded box.
+class LuxTapArea : public LuxInk {
+  Q_OBJECT
+ public:
+  explicit LuxTapArea(double radius = 12, std::function<void()> onTap = {}, QWidget* parent = nullptr);
+
+ protected:
+  QPainterPath inkShape() const override;
+  void paintEvent(QPaintEvent*) override {}
+
+ private:
+  double radius_;
+};
+
 // ---- glass card ------------------------------------------------------------------------------------
 
 struct LuxGlassOptions {
