@@ -19,6 +19,7 @@
 #include "core/ui/paint_fx.h"
 #include "splash_art.h"
 #include "theme/app_theme.h"
+#include "widgets/lux/lux_ui.h"
 
 namespace auth {
 
