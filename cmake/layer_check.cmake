@@ -1,8 +1,8 @@
 # Layers only point down: core/ui and theme include no widgets or pages, widgets include no pages
 # (a widget that opens a page names it through PageRoutes). Above the services only services talk HTTP,
-# and a service class has all its members in the services layer. A page reaches another area only
-# through that area's page headers (*_screen.h). Run with -DROOT=<the app folder>; every fault is listed
-# and the run fails.
+# and a service class has all its members in the services layer. A page opens another area's page
+# through PageRoutes and never includes its private headers; only the hubs include page headers of
+# other areas. Run with -DROOT=<the app folder>; every fault is listed and the run fails.
 cmake_policy(SET CMP0057 NEW)
 if(NOT ROOT OR NOT IS_DIRECTORY "${ROOT}")
   message(FATAL_ERROR "layer check: ROOT is not a folder: '${ROOT}'")
@@ -15,21 +15,22 @@ set(rules
   "theme|widgets,screens,services/net_client.h"
   "screens|services/net_client.h")
 
-# Includes of another area's private headers that are still to be moved; the list only shrinks.
-set(known_private_includes
-  "screens/home/home_screen.cpp includes screens/audio/continue_listening_row.h"
-  "screens/home/home_screen.cpp includes screens/catalogue/authors_section.h"
-  "screens/home/home_screen.cpp includes screens/catalogue/browse_links.h"
-  "screens/home/home_screen.cpp includes screens/start/splash_art.h"
-  "screens/library/library_screen.cpp includes screens/audio/continue_listening_row.h"
-  "screens/library/library_screen.cpp includes screens/reader/downloads_tab.h"
-  "screens/library/library_screen.cpp includes screens/rewards/certificates_tab.h"
-  "screens/profile/notifications_screen.cpp includes screens/start/splash_art.h"
-  "screens/shell/main_nav_rail.cpp includes screens/start/splash_art.h"
-  "screens/shell/main_navigation_screen.cpp includes screens/audio/audio_mini_bar.h"
-  "screens/shell/run_state.cpp includes screens/catalogue/authors_section.h"
-  "screens/start/splash_screen.cpp includes screens/shell/notification_routing.h"
-  "screens/story/story_hero.cpp includes screens/catalogue/browse_links.h")
+# A page opens another area's page through PageRoutes; only the lists of every area's pages include the
+# page headers: the shell (route table, work items, mini bar) and the profile (the staff list).
+set(page_hubs shell profile)
+# Page includes across areas still to be routed; the list only shrinks.
+set(known_page_includes
+  "screens/home/home_drawer.cpp includes screens/community/submit_quote_screen.h"
+  "screens/home/home_drawer.cpp includes screens/profile/about_screen.h"
+  "screens/home/home_screen.cpp includes screens/catalogue/category_browse_screen.h"
+  "screens/home/home_screen.cpp includes screens/profile/notifications_screen.h"
+  "screens/home/home_screen.cpp includes screens/purchase/cart_screen.h"
+  "screens/home/home_screen.cpp includes screens/reader/episode_reader_screen.h"
+  "screens/home/home_screen.cpp includes screens/start/auth_screen.h"
+  "screens/home/home_screen.cpp includes screens/story/story_detail_screen.h"
+  "screens/library/certificates_tab.cpp includes screens/rewards/certificate_screen.h"
+  "screens/story/story_main_buttons.cpp includes screens/audio/audiobook_player_screen.h"
+  "screens/story/story_main_buttons.cpp includes screens/reader/episode_reader_screen.h")
 
 # Includes the rules above would refuse that stay: the reset of a run clears the network's error hint.
 set(allowed_includes "screens/shell/run_state.cpp includes services/net_client.h")
@@ -69,7 +70,7 @@ foreach(rule IN LISTS rules)
   endforeach()
 endforeach()
 
-# Pages of one area include another area's page headers only.
+# Pages of one area include no private header of another area, and its page headers only from the hubs.
 file(GLOB_RECURSE page_files "${ROOT}/screens/*.h" "${ROOT}/screens/*.cpp")
 foreach(file IN LISTS page_files)
   file(RELATIVE_PATH shown "${ROOT}" "${file}")
@@ -78,10 +79,12 @@ foreach(file IN LISTS page_files)
   get_filename_component(dir "${file}" DIRECTORY)
   foreach(line IN LISTS includes)
     include_target("${line}" "${dir}" target)
-    if(target MATCHES "^screens/([^/]+)/" AND NOT CMAKE_MATCH_1 STREQUAL area AND NOT target MATCHES "_screen\\.h$")
+    if(target MATCHES "^screens/([^/]+)/" AND NOT CMAKE_MATCH_1 STREQUAL area)
       set(fault "${shown} includes ${target}")
-      if(NOT fault IN_LIST known_private_includes)
+      if(NOT target MATCHES "_screen\\.h$")
         list(APPEND faults "${fault} (another area's private header)")
+      elseif(NOT area IN_LIST page_hubs AND NOT fault IN_LIST known_page_includes)
+        list(APPEND faults "${fault} (another area's page: open it through its PageRoute)")
       endif()
     endif()
   endforeach()

@@ -167,12 +167,21 @@ class DialogWait {
   std::shared_ptr<State> state_;
 };
 
+// The window a new dialog stands over. A dialog just closed can still be the active window until it
+// is deleted, and a dialog made its child would go with it.
+QWidget* dialogParent() {
+  QWidget* parent = QApplication::activeWindow();
+  while (parent != nullptr && (qobject_cast<QFileDialog*>(parent) != nullptr || !parent->isVisible()))
+    parent = parent->parentWidget();
+  return parent != nullptr ? parent->window() : nullptr;
+}
+
 // Window-modal over the active window, without a nested event loop; empty when cancelled, and when the
 // window (and the dialog with it) goes first.
 QCoro::Task<QStringList> runDialog(DialogSetup setup) {
   // Before the dialog is made: it takes its words from the translators as it builds itself.
   installFileDialogBengali();
-  QPointer<QFileDialog> dialog = new QFileDialog(QApplication::activeWindow());
+  QPointer<QFileDialog> dialog = new QFileDialog(dialogParent());
   dialog->setAcceptMode(setup.acceptMode);
   dialog->setFileMode(setup.fileMode);
   speakBengali(dialog.data(), setup.title);

@@ -90,7 +90,8 @@ TEST(LinuxHost, ShowsTheLibrarysContentAtTheFirstFrameAndEndsWithZeroWhenClosed)
     window->close();  // as the user would
   });
   watch.start();
-  QTimer::singleShot(10'000, [&]() { win32.postQuitMessage(99); });  // never hang the suite
+  // Never hang the suite; tied to the watch so that it cannot fire into a later test.
+  QTimer::singleShot(10'000, &watch, [&]() { win32.postQuitMessage(99); });
 
   EXPECT_EQ(runHost({win32, engine}, linuxHostPlugins()), kExitOk);
   ASSERT_TRUE(observed.seen);

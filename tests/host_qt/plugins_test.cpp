@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QPointer>
 #include <QPushButton>
 #include <QImage>
 #include <QImageReader>
@@ -287,6 +288,46 @@ TEST(QtFileSelector, AWindowClosedDuringTheWaitEndsItWithNothing) {
   EXPECT_FALSE(got.has_value());
 }
 
+// Opens a second save dialog straight after the first ends, as "pick another" does. The platform may
+// leave the first, closed but not yet deleted, as the active window: it is made so here.
+QCoro::Task<> twoInARow(QtFileSelector* selector, QPointer<QFileDialog>* first, int* ended,
+                        std::optional<QString>* second) {
+  const QString name = QStringLiteral("a.csv");
+  co_await selector->saveFile({}, name, {});
+  if (*first) QApplication::setActiveWindow(*first);
+  *second = co_await selector->saveFile({}, name, {});
+  ++*ended;
+}
+
+TEST(QtFileSelector, ADialogOpenedAsTheLastOneClosesOutlivesIt) {
+  auto* window = new QWidget;
+  window->resize(400, 300);
+  window->show();
+  QApplication::setActiveWindow(window);
+  ASSERT_TRUE(pumpFor([window] { return QApplication::activeWindow() == window; }));
+  QtFileSelector selector;
+  QPointer<QFileDialog> first;
+  int ended = 0;
+  std::optional<QString> second;
+  twoInARow(&selector, &first, &ended, &second);
+  ASSERT_TRUE(pumpFor([] { return openFileDialog() != nullptr; }));
+  first = openFileDialog();
+  first->reject();
+  ASSERT_TRUE(pumpFor([&] { return first.isNull() && openFileDialog() != nullptr; }) || ended > 0);
+  for (int i = 0; i < 5; ++i) {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  QFileDialog* open = openFileDialog();
+  ASSERT_NE(open, nullptr) << "the second dialog went with the first";
+  EXPECT_EQ(open->parentWidget(), window);
+  EXPECT_EQ(ended, 0);
+  open->reject();
+  EXPECT_TRUE(pumpFor([&] { return ended > 0; }));
+  EXPECT_FALSE(second.has_value());
+  delete window;
+}
+
 TEST(QtFileSelector, DialogsSpeakBengaliAndLeaveTheReplaceQuestionToTheCaller) {
   struct Case {
     const char* what;
@@ -313,6 +354,10 @@ TEST(QtFileSelector, DialogsSpeakBengaliAndLeaveTheReplaceQuestionToTheCaller) {
       {"picture", [&](QtFileSelector& s) { return drop(s.pickImage({})); }, "ছবি বেছে নিন", "খুলুন",
        "ছবি (*.jpg *.jpeg *.png *.bmp *.webp *.gif *.tif *.tiff *.apng)", false},
   };
+  // A folder of the test's own to type in: the shared temporary folder changes all the time under
+  // other runs, and the dialog follows what it lists.
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
   for (const Case& c : cases) {
     QtFileSelector selector;
     bool done = false;
@@ -358,7 +403,7 @@ TEST(QtFileSelector, DialogsSpeakBengaliAndLeaveTheReplaceQuestionToTheCaller) {
     if (!c.save) {
       auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
       ASSERT_NE(name, nullptr) << c.what;
-      name->setText(QDir::tempPath());
+      name->setText(folder.path());
       QCoreApplication::processEvents();
       EXPECT_EQ(buttons(), want) << c.what << ": a folder chosen";
     }

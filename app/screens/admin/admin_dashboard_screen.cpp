@@ -16,21 +16,10 @@
 #include "core/ui/fonts.h"
 #include "core/ui/icon.h"
 #include "core/ui/navigator.h"
+#include "core/ui/page_routes.h"
 #include "core/ui/paint.h"
 #include "screens/admin/email_export_screen.h"
 #include "screens/admin/user_management_screen.h"
-#include "screens/audience/story_readers_screen.h"
-#include "screens/audience/writer_verification_screen.h"
-#include "screens/crm/crm_screen.h"
-#include "screens/marketing/marketing_images_screen.h"
-#include "screens/programmes/admin_referral_screen.h"
-#include "screens/programmes/admin_writer_contest_screen.h"
-#include "screens/review/editor_tasks_screen.h"
-#include "screens/review/pricing_screen.h"
-#include "screens/review/revision_timer_screen.h"
-#include "screens/review/story_review_screen.h"
-#include "screens/sales/admin_purchases_screen.h"
-#include "screens/sales/admin_sales_report_screen.h"
 #include "services/session.h"
 #include "widgets/colour_label.h"
 
@@ -76,6 +65,11 @@ std::function<Page*()> opens(A... args) {
   return [=]() -> Page* { return new P(args...); };
 }
 
+// A page of another area, by its route.
+std::function<Page*()> routed(PageRoute route) {
+  return [route]() -> Page* { return qobject_cast<Page*>(PageRoutes::make(route)); };
+}
+
 }  // namespace
 
 bool AdminDashboardScreen::isAdmin() { return currentRole() == QStringLiteral("admin"); }
@@ -85,34 +79,35 @@ QList<AdminDashboardScreen::Entry> AdminDashboardScreen::entries() {
       {"people_outline", "ইউজার ও রোল ব্যবস্থাপনা", "কাকে Writer/Reviewer/অন্য রোল দেবেন", true,
        opens<UserManagementScreen>()},
       {"menu_book", "গল্প পর্যালোচনা", "Reviewer → Editor → Approve, ফ্রি/পেইড, Delete", false,
-       opens<StoryReviewScreen>()},
+       routed(PageRoute::storyReview)},
       {"timer", "লেখকের সময় নিয়ন্ত্রণ",
        "সংশোধনের ১৪ দিন — সময় থামান, বাড়ান বা নিজে এডিট করে রিভিউয়ারের কাছে ফেরত নিন", false,
-       opens<RevisionTimerScreen>(0)},
+       routed(PageRoute::revisionTimer)},
       {"photo_library", "মার্কেটিং ইমেজ", "গল্পের কভার গ্যালারিতে ডাউনলোড করুন", false,
-       opens<MarketingImagesScreen>()},
+       routed(PageRoute::marketingImages)},
       {"edit_note", "এডিটরের কাজের তালিকা", "এখন কোন পর্ব Editor-এর কাছে আছে", false,
-       opens<EditorTasksScreen>()},
+       routed(PageRoute::editorTasks)},
       {"attach_money", "মূল্য নির্ধারণ", "ফ্রি / একক বিক্রয় / পেইড — গল্পের ধরন ও মূল্য", false,
-       opens<PricingScreen>()},
+       routed(PageRoute::pricing)},
       {"receipt_long", "পেমেন্ট যাচাই কেন্দ্র",
        "TxID মিলিয়ে কেনা নিশ্চিত, বাতিল বা মুছুন — যাচাই বাকি, নতুন ও মুছে ফেলার হিসাব", false,
-       opens<AdminPurchasesScreen>()},
+       routed(PageRoute::purchaseChecks)},
       {"bar_chart", "বিক্রি প্রতিবেদন", "একক বই বিক্রি — বই, লেখক, বিশ্লেষণ ও লেখকদের টাকা পরিশোধ", false,
-       opens<AdminSalesReportScreen>(0)},
+       routed(PageRoute::salesReport)},
       {"person_search", "কে পড়েছে? (গল্পভিত্তিক)",
-       "কে পর্ব খুলেছে, কে মন্তব্য/রেটিং দিয়েছে — অ্যাক্সেস ছাড়া হলে চিহ্নিত", false, opens<StoryReadersScreen>()},
+       "কে পর্ব খুলেছে, কে মন্তব্য/রেটিং দিয়েছে — অ্যাক্সেস ছাড়া হলে চিহ্নিত", false,
+       routed(PageRoute::storyReaders)},
       {"emoji_events", "লেখক প্রতিযোগিতা", "সুইচ অন/অফ, নিয়ম, প্রতিযোগিতা তৈরি, কে কে অংশ নিচ্ছেন ও র্যাংক", false,
-       opens<AdminWriterContestScreen>()},
+       routed(PageRoute::writerContest)},
       {"verified", "লেখক ভেরিফিকেশন (নীল টিক)",
        "লেখককে ভেরিফায়েড করলে নামের পাশে নীল টিক বসে — প্রোফাইলে ও সব গল্পে", true,
-       opens<WriterVerificationScreen>()},
+       routed(PageRoute::writerVerification)},
       {"group_add", "লেখক রেফারেল ব্যবস্থাপনা", "কোন লেখক কাকে এনেছেন, প্রতিজনের টাকা — লেখক নিজে শুধু দেখতে পান",
-       false, opens<AdminReferralScreen>()},
+       false, routed(PageRoute::writerReferrals)},
       {"mail_outline", "ইমেইল ডাউনলোড (পাঠক · লেখক · কর্মী)",
        "ইমেইল মার্কেটিংয়ের জন্য — আলাদা আলাদা তালিকা: text, docx, xls, csv", true, opens<EmailExportScreen>()},
       {"insights", "CRM — পাঠক ও পড়ার বিশ্লেষণ", "কে কী পড়ছে, কত সময়, কোন ক্যাটাগরি জনপ্রিয় — যেকোনো তারিখে",
-       false, opens<CrmScreen>()},
+       false, routed(PageRoute::crm)},
   };
   const bool admin = isAdmin();
   QList<Entry> shown;
@@ -200,7 +195,8 @@ void AdminDashboardScreen::rebuild() {
       QWidget* tile = _buildMenuItem(
           e.icon,
           [this, open]() {
-            if (Navigator* nav = Navigator::of(this)) nav->push(open());
+            if (Navigator* nav = Navigator::of(this))
+              if (Page* page = open()) nav->push(page);
           },
           e.subtitle, e.title);
       tile->setParent(content_);

@@ -12,12 +12,11 @@
 #include "core/ui/layouts.h"
 #include "core/ui/navigator.h"
 #include "core/ui/page_guard.h"
+#include "core/ui/page_routes.h"
 #include "core/ui/scroll_list.h"
 #include "screens/admin/notify_compose_tab.h"
 #include "screens/admin/notify_history_tab.h"
 #include "screens/admin/notify_kinds_tab.h"
-#include "screens/crm/crm_screen.h"
-#include "screens/marketing/marketing_lead_screen.h"
 #include "services/notify_api.h"
 #include "widgets/comm/comm_chain.h"
 #include "widgets/comm/comm_feedback.h"
@@ -239,12 +238,11 @@ QWidget* _NotifyDashTab::content() {
   auto* chain = new CommChain(
       1,
       [self]() {
-        if (Navigator* nav = self ? Navigator::of(self) : nullptr) nav->open(new CrmScreen);
+        if (self) PageRoutes::open(self, PageRoute::crm);
       },
       {},
       [self]() {
-        if (Navigator* nav = self ? Navigator::of(self) : nullptr)
-          nav->open(new MarketingLeadScreen(0, {}, {}, {}));
+        if (self) PageRoutes::open(self, PageRoute::mailConsole);
       },
       kDashCaption);
   chain->setObjectName(QStringLiteral("dashChain"));
@@ -489,13 +487,12 @@ AdminNotificationsScreen::AdminNotificationsScreen(QString presetAudience, QStri
       {QStringLiteral("ইতিহাস ও লগ"), QStringLiteral("history")},
   };
   auto* crm = new CommIconBtn(QStringLiteral("insights"), QStringLiteral("পাঠক CRM"), [self]() {
-    if (Navigator* nav = self ? Navigator::of(self) : nullptr) nav->open(new CrmScreen);
+    if (self) PageRoutes::open(self, PageRoute::crm);
   });
   crm->setObjectName(QStringLiteral("openCrm"));
   auto* mail =
       new CommIconBtn(QStringLiteral("mark_email_unread"), QStringLiteral("মার্কেটিং লিড (ইমেইল)"), [self]() {
-        if (Navigator* nav = self ? Navigator::of(self) : nullptr)
-          nav->open(new MarketingLeadScreen(0, {}, {}, {}));
+        if (self) PageRoutes::open(self, PageRoute::mailConsole);
       });
   mail->setObjectName(QStringLiteral("openMail"));
   shell_ = new CommShell(QStringLiteral("নোটিফিকেশন"), QStringLiteral("পাঠকের ফোনে সঠিক সময়ে সঠিক কথা"),

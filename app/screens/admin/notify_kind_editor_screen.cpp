@@ -11,11 +11,10 @@
 #include "core/ui/overlay.h"
 #include "core/ui/navigator.h"
 #include "core/ui/page_guard.h"
+#include "core/ui/page_routes.h"
 #include "core/ui/scroll_list.h"
 #include "screens/admin/notify_kind.h"
 #include "screens/admin/notify_log_screen.h"
-#include "screens/crm/crm_screen.h"
-#include "screens/marketing/marketing_lead_screen.h"
 #include "widgets/comm/comm_chain.h"
 #include "widgets/comm/comm_feedback.h"
 #include "widgets/comm/comm_kit.h"
@@ -147,7 +146,7 @@ NotifyKindEditorScreen::NotifyKindEditorScreen(NotifyKind kindRecord, QList<Mail
     auto* chain = new CommChain(
         1,
         [self]() {
-          if (Navigator* nav = self ? Navigator::of(self) : nullptr) nav->open(new CrmScreen);
+          if (self) PageRoutes::open(self, PageRoute::crm);
         },
         {}, onMail, editorChainCaption(record_));
     chain->setObjectName(QStringLiteral("kindChain"));
@@ -384,7 +383,8 @@ void NotifyKindEditorScreen::openLog() {
 }
 
 void NotifyKindEditorScreen::openMail() {
-  if (Navigator* nav = Navigator::of(this)) nav->open(new MarketingLeadScreen(1, record_.kind(), {}, {}));
+  PageRoutes::open(this, PageRoute::mailConsole,
+                   QVariant::fromValue(ConsoleStart{1, record_.kind(), {}, {}}));
 }
 
 Json NotifyKindEditorScreen::_messages() const {

@@ -12,8 +12,8 @@
 
 #include "core/ui/navigator.h"
 #include "core/ui/page_guard.h"
+#include "core/ui/page_routes.h"
 #include "core/ui/scroll_list.h"
-#include "screens/crm/crm_reader_profile_screen.h"
 #include "services/notify_api.h"
 #include "widgets/comm/comm_feedback.h"
 #include "widgets/comm/comm_kit.h"
@@ -210,7 +210,7 @@ void NotifyLogScreen::openReader(const Json& row) {
   const qint64 id = crm_lux::lxN(json::at(row, "user_id"));
   if (id < 1) return;
   const auto [from, to] = periodEnding(QDate::currentDate());
-  if (Navigator* nav = Navigator::of(this)) nav->open(new CrmReaderProfileScreen(id, from, to));
+  PageRoutes::open(this, PageRoute::crmReaderProfile, QVariant::fromValue(ReaderPeriod{id, from, to}));
 }
 
 void NotifyLogScreen::onSearch(const QString& text) {

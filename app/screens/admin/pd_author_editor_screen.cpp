@@ -18,8 +18,6 @@
 #include "core/ui/overlay.h"
 #include "core/ui/page_guard.h"
 #include "platform/platform.h"
-#include "screens/studio/story_submission_screen.h"
-#include "screens/studio/writer_story_detail_screen.h"
 #include "services/pd_author_api.h"
 #include "widgets/comm/comm_params.h"
 #include "widgets/elided_line.h"
@@ -222,8 +220,8 @@ QCoro::Task<> PdAuthorEditorScreen::_submitStory() {
   const PageGuard guard(this);
   Navigator* nav = Navigator::of(this);
   if (!nav) co_return;
-  QWidget* wizard = new StorySubmissionScreen(false, *record_);
-  const QVariant done = co_await nav->push(wizard);
+  const QVariant start = QVariant::fromValue(SubmissionStart{false, *record_});
+  const QVariant done = co_await PageRoutes::push(nav, PageRoute::storySubmission, start);
   if (!guard) co_return;
   if (done.typeId() == QMetaType::Bool && done.toBool()) _loadFull();
 }
@@ -232,9 +230,9 @@ QCoro::Task<> PdAuthorEditorScreen::_openStory(Json story) {
   const PageGuard guard(this);
   Navigator* nav = Navigator::of(this);
   if (!nav) co_return;
-  QWidget* detail = new WriterStoryDetailScreen(int(wholeNumberOf(json::at(story, "id"))),
-                                                asText(json::at(story, "story_title")));
-  co_await nav->push(detail);
+  const QVariant ref = QVariant::fromValue(
+      StoryRef{int(wholeNumberOf(json::at(story, "id"))), asText(json::at(story, "story_title"))});
+  co_await PageRoutes::push(nav, PageRoute::writerStoryDetail, ref);
   if (!guard) co_return;
   _loadFull();
 }

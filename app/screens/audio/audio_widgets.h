@@ -1,41 +1,21 @@
 #pragma once
-// Pieces the audio pages share: a small spinner (turning, or a ring showing a share done), the
-// now-playing card of the detail page and its chapter rows. Each follows only the player
+// Pieces the audio pages share: the now-playing card of the detail page and its chapter rows
+// (the small spinner is widgets/audio/audio_spinner). Each follows only the player
 // notifiers it shows.
 #include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <optional>
 
-#include "core/ui/painted_widget.h"
-#include "widgets/audio/audio_glyphs.h"
 #include "services/audiobook_records.h"
 #include "widgets/audio/audio_glyphs.h"
+#include "widgets/audio/audio_spinner.h"
 #include "widgets/lux/lux_ui.h"
 
 class QLabel;
 class LuxGlass;
 class LuxIconButton;
 class LuxProgressBar;
-
-// A turning arc (no fraction) or a ring filled to a fraction from 12 o'clock.
-class AudioSpinner : public PaintedWidget {
-  Q_OBJECT
- public:
-  AudioSpinner(const QColor& colour, double size, double stroke,
-               std::optional<double> fraction = std::nullopt, QWidget* parent = nullptr);
-  std::optional<double> fraction() const { return fraction_; }
-  QSize sizeHint() const override;
-
- protected:
-  void paintEvent(QPaintEvent*) override;
-
- private:
-  QColor colour_;
-  double size_;
-  double stroke_;
-  std::optional<double> fraction_;
-};
 
 // What plays now, while the player holds the story: bars, the chapter, play or pause, progress and
 // times. A tap elsewhere on the card calls onOpen. Position changes touch only the progress line.

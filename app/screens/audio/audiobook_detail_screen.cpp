@@ -12,10 +12,10 @@
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
+#include "core/ui/page_routes.h"
 #include "core/ui/paint.h"
 #include "core/ui/scroll_list.h"
 #include "core/ui/page_guard.h"
-#include "screens/purchase/buy_book_screen.h"
 #include "services/audio_offline_service.h"
 #include "services/audio_player_service.h"
 #include "services/audiobook_api.h"
@@ -528,9 +528,9 @@ QCoro::Task<> AudiobookDetailScreen::_buy() {
   if (!guard || !signedIn) co_return;
   Navigator* nav = Navigator::of(this);
   if (!nav) co_return;
-  auto* buy = new BuyBookScreen(b.storyId, b.storyTitle, b.buyPrice(), b.coverUrl, b.authorName,
-                                b.buyAudioSeparately());
-  const QVariant result = co_await nav->push(buy);
+  const QVariant book = QVariant::fromValue(
+      PurchaseStart{b.storyId, b.storyTitle, b.buyPrice(), b.coverUrl, b.authorName, b.buyAudioSeparately()});
+  const QVariant result = co_await PageRoutes::push(nav, PageRoute::buyBook, book);
   if (!guard) co_return;
   if (result.typeId() == QMetaType::Bool && result.toBool()) co_await _load();
 }

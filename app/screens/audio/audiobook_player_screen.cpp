@@ -20,7 +20,6 @@
 #include "core/ui/paint.h"
 #include "core/ui/scroll_list.h"
 #include "core/ui/page_guard.h"
-#include "screens/purchase/buy_book_screen.h"
 #include "services/audio_offline_service.h"
 #include "services/audio_player_service.h"
 #include "services/audiobook_api.h"
@@ -932,8 +931,9 @@ QCoro::Task<> AudiobookPlayerScreen::_onLocked() {
   Navigator* nav = Navigator::of(self);
   if (!nav) co_return;
   if (separate) {
-    auto* page = new BuyBookScreen(b.storyId, b.storyTitle, b.audioPrice, b.coverUrl, b.authorName, true);
-    const QVariant bought = co_await nav->push(page);
+    const QVariant book = QVariant::fromValue(
+        PurchaseStart{b.storyId, b.storyTitle, b.audioPrice, b.coverUrl, b.authorName, true});
+    const QVariant bought = co_await PageRoutes::push(nav, PageRoute::buyBook, book);
     if (!(bought.typeId() == QMetaType::Bool && bought.toBool())) co_return;
     co_await AudioPlayerService::I().close();
     co_await AudioPlayerService::I().openStory(b.storyId);

@@ -15,8 +15,8 @@
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
 #include "core/ui/page_guard.h"
+#include "core/ui/page_routes.h"
 #include "platform/platform.h"
-#include "screens/audio/audiobook_player_screen.h"
 #include "screens/audio_studio/audio_studio_kit.h"
 #include "screens/audio_studio/audiobook_edit_screen.h"
 #include "services/audio_player_service.h"
@@ -455,5 +455,5 @@ QCoro::Task<> AudiobookEditScreen::_listen(int index) {
     abstudio::_toast(this, *said);
     co_return;
   }
-  if (Navigator* nav = Navigator::of(this)) nav->open(new AudiobookPlayerScreen);
+  PageRoutes::open(this, PageRoute::audiobookPlayer);
 }

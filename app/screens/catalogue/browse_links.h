@@ -5,9 +5,6 @@
 
 class QWidget;
 struct TaxCategory;
-struct BrowseItem;
 
-BrowseItem taxCategoryItem(const TaxCategory& category);
-BrowseItem tagItem(const QString& tag);
 void openTaxCategory(QWidget* context, const TaxCategory& category);
 void openTagBrowse(QWidget* context, const QString& tag);

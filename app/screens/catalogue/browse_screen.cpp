@@ -14,7 +14,7 @@
 #include "admin_categories_screen.h"
 #include "book_slivers.h"
 #include "browse_cards.h"
-#include "browse_category_page.h"
+#include "browse_category_screen.h"
 #include "categories_screen.h"
 #include "core/clock.h"
 #include "core/ui/anim_driver.h"

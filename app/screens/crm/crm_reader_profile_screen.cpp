@@ -19,6 +19,7 @@
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
 #include "core/ui/page_guard.h"
+#include "core/ui/page_routes.h"
 #include "core/ui/paint.h"
 #include "core/ui/scroll_list.h"
 #include "core/ui/share_fallback.h"
@@ -26,10 +27,6 @@
 #include "crm_v2_widgets.h"
 #include "platform/platform.h"
 #include "platform/url_launcher.h"
-#include "screens/admin/admin_notifications_screen.h"
-#include "screens/admin/notify_log_screen.h"
-#include "screens/marketing/mail_log_screen.h"
-#include "screens/marketing/marketing_lead_screen.h"
 #include "services/crm_api.h"
 #include "widgets/colour_label.h"
 #include "widgets/comm/comm_feedback.h"
@@ -907,26 +904,25 @@ QWidget* CrmReaderProfileScreen::_commsPanel(const Lux& lux, const Json& message
     b->setObjectName(QLatin1String(objName));
     buttons << b;
   };
-  const auto open = [self](auto make) {
-    return [self, make]() {
-      if (!self) return;
-      if (Navigator* nav = Navigator::of(self)) nav->open(make());
+  const auto open = [self](PageRoute route, QVariant argument) {
+    return [self, route, argument]() {
+      if (self) PageRoutes::open(self, route, argument);
     };
   };
+  const QVariant toAudience = QVariant::fromValue(ConsoleStart{0, {}, audience, label});
+  const QVariant toLog = QVariant::fromValue(ReaderLog{id, name});
   if (commCanPush())
     button(QStringLiteral("নোটিফিকেশন পাঠান"), QStringLiteral("notifications_active"), !noContact,
-           open([audience, label]() { return new AdminNotificationsScreen(audience, label, 0); }),
-           "crmSendPush");
+           open(PageRoute::pushConsole, toAudience), "crmSendPush");
   if (commCanMail())
     button(QStringLiteral("ইমেইল পাঠান"), QStringLiteral("forward_to_inbox"), !noContact && !emailOptout,
-           open([audience, label]() { return new MarketingLeadScreen(0, QString(), audience, label); }),
-           "crmSendMail");
+           open(PageRoute::mailConsole, toAudience), "crmSendMail");
   if (commCanPush())
     button(QStringLiteral("নোটিফিকেশনের লগ"), QStringLiteral("receipt_long"), true,
-           open([name, id]() { return new NotifyLogScreen(QString(), name, id); }), "crmPushLog");
+           open(PageRoute::notifyLog, toLog), "crmPushLog");
   if (commCanMail())
-    button(QStringLiteral("ইমেইলের লগ"), QStringLiteral("mail"), true,
-           open([name, id]() { return new MailLogScreen(QString(), 0, id, name); }), "crmMailLog");
+    button(QStringLiteral("ইমেইলের লগ"), QStringLiteral("mail"), true, open(PageRoute::mailLog, toLog),
+           "crmMailLog");
   if (!buttons.isEmpty()) items << crm::crmWrapRow(buttons, 8, 8);
   if (noContact) {
     auto* note = crm::crmSmall(QStringLiteral("\"যোগাযোগ করবেন না\" চালু — তাই হাতে পাঠানো বন্ধ।"));

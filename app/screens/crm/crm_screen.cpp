@@ -10,13 +10,13 @@
 
 #include "core/bn_text.h"
 #include "core/ui/layouts.h"
+#include "core/ui/page_routes.h"
 #include "core/ui/scroll_list.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
 #include "core/ui/page_guard.h"
 #include "core/ui/overlay.h"
 #include "core/ui/paint.h"
-#include "screens/admin/admin_notifications_screen.h"
 #include "screens/crm/crm_guide_screen.h"
 #include "screens/crm/crm_live.h"
 #include "screens/crm/crm_pdf.h"
@@ -29,7 +29,6 @@
 #include "screens/crm/crm_story_detail_screen.h"
 #include "screens/crm/crm_thin_panels.h"
 #include "screens/crm/crm_v2_widgets.h"
-#include "screens/marketing/marketing_lead_screen.h"
 #include "services/crm_api.h"
 #include "theme/app_theme.h"
 #include "widgets/comm/comm_feedback.h"
@@ -497,27 +496,24 @@ void CrmScreen::_openComm() {
   col->addWidget(line);
   QPointer<CrmScreen> self(this);
   QPointer<QWidget> sheetPtr(sheet);
-  const auto handOver = [self, sheetPtr](QWidget* (*make)()) {
-    return [self, sheetPtr, make]() {
+  const auto handOver = [self, sheetPtr](PageRoute route) {
+    return [self, sheetPtr, route]() {
       if (sheetPtr) OverlayHost::close(sheetPtr);
-      if (!self) return;
-      if (Navigator* nav = Navigator::of(self)) nav->open(make());
+      if (self) PageRoutes::open(self, route);
     };
   };
   if (commCanPush()) {
     auto* push =
         new CommLinkCard(QStringLiteral("notifications_active"), QStringLiteral("নোটিফিকেশন"),
                          QStringLiteral("স্বয়ংক্রিয় নোটিফিকেশন, পাঠক-যাত্রার প্রথম ধাপ, নিজে লিখে পাঠানো, লগ।"),
-                         lux.amber(), QStringLiteral("খুলুন"),
-                         handOver([]() -> QWidget* { return new AdminNotificationsScreen({}, {}, 0); }));
+                         lux.amber(), QStringLiteral("খুলুন"), handOver(PageRoute::pushConsole));
     push->setObjectName(QStringLiteral("crmPushCard"));
     col->addWidget(push);
   }
   auto* mail = new CommLinkCard(
       QStringLiteral("mark_email_unread"), QStringLiteral("মার্কেটিং লিড — ইমেইল"),
       QStringLiteral("১৮টা লিড-নার্সারিং অটোমেশন, ইমেইল-ক্যাম্পেইন (A/B, সময় ঠিক করা), ফলাফল ও পাঠকের যাত্রাপথ।"),
-      lux.blue(), QStringLiteral("খুলুন"),
-      handOver([]() -> QWidget* { return new MarketingLeadScreen(0, {}, {}, {}); }));
+      lux.blue(), QStringLiteral("খুলুন"), handOver(PageRoute::mailConsole));
   mail->setObjectName(QStringLiteral("crmMailCard"));
   col->addWidget(mail);
   showSheet(this, sheet);

@@ -18,12 +18,11 @@
 #include "core/ui/page_guard.h"
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
+#include "core/ui/page_routes.h"
 #include "core/ui/scroll_list.h"
 #include "core/ui/share_fallback.h"
 #include "crm_parts.h"
 #include "crm_v2_widgets.h"
-#include "screens/admin/admin_notifications_screen.h"
-#include "screens/marketing/marketing_lead_screen.h"
 #include "services/crm_api.h"
 #include "widgets/comm/comm_feedback.h"
 #include "widgets/comm/comm_kit.h"
@@ -231,16 +230,18 @@ QList<QWidget*> CrmSegmentListScreen::sections(const Json& reply) {
       button(
           QStringLiteral("নোটিফিকেশন পাঠান"), QStringLiteral("notifications_active"), anyone,
           [self, spec, label]() {
-            if (Navigator* nav = self ? Navigator::of(self) : nullptr)
-              nav->open(new AdminNotificationsScreen(spec, label, 0));
+            if (self)
+              PageRoutes::open(self, PageRoute::pushConsole,
+                               QVariant::fromValue(ConsoleStart{0, {}, spec, label}));
           },
           false, "crmListPush");
     if (commCanMail())
       button(
           QStringLiteral("ইমেইল পাঠান"), QStringLiteral("forward_to_inbox"), anyone,
           [self, spec, label]() {
-            if (Navigator* nav = self ? Navigator::of(self) : nullptr)
-              nav->open(new MarketingLeadScreen(0, QString(), spec, label));
+            if (self)
+              PageRoutes::open(self, PageRoute::mailConsole,
+                               QVariant::fromValue(ConsoleStart{0, {}, spec, label}));
           },
           false, "crmListMail");
     parts << crm::crmWrapRow(buttons, 8, 8);

@@ -10,6 +10,7 @@
 #include "core/bn_text.h"
 #include "core/ui/layouts.h"
 #include "core/ui/navigator.h"
+#include "core/ui/page_routes.h"
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
 #include "crm_screen.h"
@@ -17,8 +18,6 @@
 #include "crm_live.h"
 #include "crm_overview.h"
 #include "crm_v2_widgets.h"
-#include "screens/admin/admin_notifications_screen.h"
-#include "screens/marketing/marketing_lead_screen.h"
 #include "widgets/comm/comm_chain.h"
 #include "widgets/comm/comm_feedback.h"
 #include "widgets/comm/comm_kit.h"
@@ -265,16 +264,15 @@ CommText* smallText(const QString& text, const Lux& lux) {
 
 QWidget* CrmScreen::_overviewTab(const Lux& lux) {
   QPointer<CrmScreen> self(this);
-  const auto open = [self](QWidget* (*make)()) {
-    return [self, make]() {
-      if (!self) return;
-      if (Navigator* nav = Navigator::of(self)) nav->open(make());
+  const auto open = [self](PageRoute route) {
+    return [self, route]() {
+      if (self) PageRoutes::open(self, route);
     };
   };
   std::function<void()> onPush;
-  if (commCanPush()) onPush = open([]() -> QWidget* { return new AdminNotificationsScreen({}, {}, 0); });
+  if (commCanPush()) onPush = open(PageRoute::pushConsole);
   auto* chain = new CommChain(
-      0, {}, onPush, open([]() -> QWidget* { return new MarketingLeadScreen(0, {}, {}, {}); }),
+      0, {}, onPush, open(PageRoute::mailConsole),
       QStringLiteral("এখানকার দলগুলো (নতুন, ঝুঁকিতে, ছেড়ে দেওয়া, কার্ট…) ধরেই স্বয়ংক্রিয় নোটিফিকেশন ও ইমেইল "
                      "যায়। যেকোনো দলের তালিকা থেকে সরাসরি নোটিফিকেশন বা ইমেইল পাঠানো যায়।"));
   chain->setObjectName(QStringLiteral("crmChain"));

@@ -7,6 +7,9 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
+#include <QStyle>
+#include <QHash>
 #include <cmath>
 
 #include "core/clock.h"
@@ -109,6 +112,32 @@ class HeroReadPill : public QWidget {
  private:
   static QFont font12() { return luxTextFont(12.5, 700); }
   KeptDrawing drawn_;
+};
+
+// The price beside the pill, drawn once per text, look and size and then copied: a swipe repaints
+// it on every frame.
+class HeroPriceLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    const qreal dpr = devicePixelRatioF();
+    const QColor ink = palette().color(foregroundRole());
+    const int look = int(qHash(text()) ^ qHash(font().key()) ^ ink.rgba() ^ (isEnabled() ? 0 : 1));
+    const QImage& line =
+        drawn_.frame(0, (size() * dpr).expandedTo(QSize(1, 1)), dpr, look, [this](QPainter& p) {
+          // As the label draws plain text itself.
+          p.setFont(font());
+          const int flags = int(QStyle::visualAlignment(layoutDirection(), alignment())) |
+                            (text().isRightToLeft() ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight);
+          style()->drawItemText(&p, contentsRect(), flags, palette(), isEnabled(), text(), foregroundRole());
+        });
+    QPainter(this).drawImage(0, 0, line);
+  }
+
+ private:
+  StepFrames drawn_{1};
 };
 
 }  // namespace
@@ -382,7 +411,7 @@ HeroSlide::HeroSlide(HeroCarousel* carousel, const Json& story, int index, QWidg
                           .mutedColour = withAlphaPct(Qt::white, 70),
                           .suffix = QStringLiteral("টি রেটিং")},
                          this);
-  price_ = new QLabel(this);
+  price_ = new HeroPriceLabel(this);
   price_->setObjectName(QStringLiteral("heroPrice"));
   price_->setTextFormat(Qt::PlainText);
   price_->setText(storyPriceLabel(story));
@@ -624,8 +653,17 @@ void HeroCarousel::paintEvent(QPaintEvent* e) {
     sp.setRenderHint(QPainter::Antialiasing);
     paintBoxShadows(sp, card, kRadius, colors_.softShadow());
   });
-  const QRect area = e->rect() & rect();
-  p.drawImage(area, shadow, QRectF(QPointF(area.topLeft()) * dpr, QSizeF(area.size()) * dpr));
+  // Inside the card, away from its rounded corners, the slides cover every pixel opaquely (the
+  // pager lays them edge to edge): the shadow is copied only around them. A swipe repaints the
+  // whole card on every frame.
+  QRegion area = e->region() & rect();
+  if (pager_ && pager_->isVisible()) {
+    const QRect inner = cardRect();
+    const int k = kRadius;
+    area -= QRegion(inner.adjusted(k, 0, -k, 0)) + QRegion(inner.adjusted(0, k, 0, -k));
+  }
+  for (const QRect& r : area)
+    p.drawImage(r, shadow, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
   if (count() == 0) {
     QPainterPath path;
     path.addRoundedRect(card, kRadius, kRadius);

@@ -177,9 +177,19 @@ void HeaderBtn::paintEvent(QPaintEvent*) {
     pp.setBrush(plate);
     pp.drawPath(roundedBox(inner, 15));
   }
+  const QRectF box(outer.center() - QPointF(12, 12), QSizeF(24, 24));
+  if (const int look = stillLook(); look >= 0) {
+    // The plate is opaque under the content: drawn together they give the pixels drawn apart.
+    p.drawImage(0, 0, still_.frame(0, plate_.size(), dpr, look, [&](QPainter& q) {
+      q.drawImage(0, 0, plate_);
+      q.setRenderHint(QPainter::Antialiasing);
+      paintContent(q, box);
+    }));
+    return;
+  }
   p.drawImage(0, 0, plate_);
   p.setRenderHint(QPainter::Antialiasing);
-  paintContent(p, QRectF(outer.center() - QPointF(12, 12), QSizeF(24, 24)));
+  paintContent(p, box);
 }
 
 void HeaderBtn::mousePressEvent(QMouseEvent* e) {
@@ -218,6 +228,12 @@ void LuxBellButton::follow() {
 
 void LuxBellButton::paintContent(QPainter& p, const QRectF& box) { paintSwungBell(p, box, bell_); }
 
+int LuxBellButton::stillLook() const {
+  // Three quarters of each period the bell hangs still while its glow breathes.
+  if (bell_.swing != 0) return -1;
+  return (bell_.dark ? 2 : 0) | (bell_.active ? 1 : 0);
+}
+
 // ---- bag --------------------------------------------------------------------------------------------
 
 LuxBagButton::LuxBagButton(const LuxColors& palette, std::function<void()> onTap, QWidget* parent)
@@ -244,6 +260,12 @@ void LuxBagButton::follow() {
 }
 
 void LuxBagButton::paintContent(QPainter& p, const QRectF& box) { bag_.paint(p, box.translated(0, bob_)); }
+
+int LuxBagButton::stillLook() const {
+  // An empty cart's bag neither bobs nor pulses.
+  if (bag_.active || bob_ != 0) return -1;
+  return bag_.dark ? 1 : 0;
+}
 
 // ---- greeting ---------------------------------------------------------------------------------------
 

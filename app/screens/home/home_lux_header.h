@@ -85,6 +85,9 @@ class HeaderBtn : public LuxLoopWidget {
   void setGlow(double g);
   void setBadgeCount(int n);
   virtual void paintContent(QPainter& p, const QRectF& box) = 0;
+  // A key of what the content shows while it holds still, or -1 while it moves: a still content is
+  // drawn once with the plate and copied (a glow step repaints the button).
+  virtual int stillLook() const { return -1; }
   void paintEvent(QPaintEvent*) override;
   void mousePressEvent(QMouseEvent*) override;
   void mouseReleaseEvent(QMouseEvent*) override;
@@ -102,6 +105,7 @@ class HeaderBtn : public LuxLoopWidget {
   // The frame and plate never move: drawn once per look and pixel ratio, then copied.
   QImage plate_;
   bool plateDark_ = false;
+  StepFrames still_{1};
 };
 
 // The notifications bell: swings and glows while there are unread notifications.
@@ -115,6 +119,7 @@ class LuxBellButton : public HeaderBtn {
  protected:
   void follow() override;
   void paintContent(QPainter& p, const QRectF& box) override;
+  int stillLook() const override;
 
  private:
   BellPainter bell_;
@@ -132,6 +137,7 @@ class LuxBagButton : public HeaderBtn {
  protected:
   void follow() override;
   void paintContent(QPainter& p, const QRectF& box) override;
+  int stillLook() const override;
 
  private:
   BagPainter bag_;

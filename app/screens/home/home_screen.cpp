@@ -19,21 +19,21 @@
 #include "core/clock.h"
 #include "core/ui/icon.h"
 #include "core/ui/navigator.h"
+#include "core/ui/page_routes.h"
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
 #include "core/ui/scroll_list.h"
 #include "hero_carousel.h"
 #include "home_cards.h"
 #include "home_lux_header.h"
-#include "screens/audio/continue_listening_row.h"
-#include "screens/catalogue/authors_section.h"
-#include "screens/catalogue/browse_links.h"
+#include "widgets/audio/continue_listening_row.h"
+#include "widgets/people/authors_section.h"
 #include "screens/catalogue/category_browse_screen.h"
 #include "screens/profile/notifications_screen.h"
 #include "screens/purchase/cart_screen.h"
 #include "screens/reader/episode_reader_screen.h"
 #include "screens/start/auth_screen.h"
-#include "screens/start/splash_art.h"
+#include "widgets/brand_art.h"
 #include "screens/story/story_detail_screen.h"
 #include "services/api_service.h"
 #include "services/audiobook_api.h"
@@ -41,6 +41,7 @@
 #include "services/nav_requests.h"
 #include "services/profile_api.h"
 #include "services/session.h"
+#include "services/taxonomy_api.h"
 #include "story_list_screen.h"
 #include "widgets/icons/category_icons.h"
 #include "widgets/lux/lux_kit.h"
@@ -1008,7 +1009,7 @@ void HomeScreen::_clearSearch() {
 
 void HomeScreen::_openGenre(const QString& genre) {
   if (const auto cat = _taxByName(genre)) {
-    openTaxCategory(this, *cat);
+    PageRoutes::open(this, PageRoute::taxCategory, QVariant::fromValue(*cat));
     return;
   }
   push(new CategoryBrowseScreen(genre, {}));

@@ -9,7 +9,8 @@
 #include "core/bn_text.h"
 #include "core/ui/icon.h"
 #include "core/ui/navigator.h"
-#include "screens/admin/admin_notifications_screen.h"
+#include "core/ui/page_routes.h"
+#include "core/ui/paint.h"
 #include "widgets/comm/comm_feedback.h"
 #include "widgets/gold/format.h"
 
@@ -265,8 +266,7 @@ FlowChain::FlowChain(const Json& flow, const Json& steps, const Json& journey,
     std::function<void()> openPush;
     if (commCanPush())
       openPush = [this]() {
-        if (Navigator* nav = Navigator::of(this))
-          nav->open(new AdminNotificationsScreen(QString(), QString(), 1));
+        PageRoutes::open(this, PageRoute::pushConsole, QVariant::fromValue(ConsoleStart{1, {}, {}, {}}));
       };
     push_ =
         new FlowChainNode(Role::push, QStringLiteral("notifications"),

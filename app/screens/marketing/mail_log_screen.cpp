@@ -14,8 +14,8 @@
 #include "core/ui/layouts.h"
 #include "core/ui/navigator.h"
 #include "core/ui/page_guard.h"
+#include "core/ui/page_routes.h"
 #include "core/ui/scroll_list.h"
-#include "screens/crm/crm_reader_profile_screen.h"
 #include "widgets/gold/format.h"
 #include "widgets/pu/pu_feedback.h"
 #include "widgets/pu/pu_field.h"
@@ -65,7 +65,7 @@ std::pair<QString, QString> openReaderPeriod(QDate today) {
 void openReader(const QWidget* context, qint64 userId) {
   if (userId < 1) return;
   const auto [from, to] = openReaderPeriod(Clock::nowUtc().toLocalTime().date());
-  if (Navigator* nav = Navigator::of(context)) nav->open(new CrmReaderProfileScreen(userId, from, to));
+  PageRoutes::open(context, PageRoute::crmReaderProfile, QVariant::fromValue(ReaderPeriod{userId, from, to}));
 }
 
 // ---- person row -----------------------------------------------------------------------------------

@@ -9,12 +9,10 @@
 #include "core/ui/layouts.h"
 #include "core/ui/navigator.h"
 #include "core/ui/page_guard.h"
-#include "screens/admin/admin_notifications_screen.h"
-#include "screens/crm/crm_guide_screen.h"
-#include "screens/crm/crm_screen.h"
 #include "screens/marketing/audience_tab.h"
 #include "screens/marketing/campaigns_tab.h"
 #include "screens/marketing/dash_tab.h"
+#include "core/ui/page_routes.h"
 #include "core/ui/scroll_list.h"
 #include "screens/marketing/flow_chain.h"  // flow_detail_screen.h hands out a FlowChain*
 #include "screens/marketing/flow_detail_screen.h"
@@ -26,17 +24,6 @@
 #include "widgets/comm/comm_feedback.h"
 #include "widgets/console/console_tabs.h"
 #include "widgets/pu/pu_frame.h"
-
-namespace {
-
-void leadOpen(QWidget* from, QWidget* page) {
-  if (Navigator* nav = from ? Navigator::of(from) : nullptr)
-    nav->open(page);
-  else
-    delete page;
-}
-
-}  // namespace
 
 int MarketingLeadScreen::startTab(const QString& audience, int initialTab) {
   if (!audience.isEmpty()) return kCampaigns;
@@ -145,17 +132,19 @@ void MarketingLeadScreen::showConsole() {
       {QStringLiteral("রিপোর্ট ও লগ"), QStringLiteral("insert_chart")},
       {QStringLiteral("সেটিংস"), QStringLiteral("settings")},
   };
-  auto* crm = new PuIconBtn(QStringLiteral("insights"), QStringLiteral("পাঠক CRM"),
-                            [self]() { leadOpen(self, new CrmScreen); });
+  auto* crm = new PuIconBtn(QStringLiteral("insights"), QStringLiteral("পাঠক CRM"), [self]() {
+    if (self) PageRoutes::open(self, PageRoute::crm);
+  });
   crm->setObjectName(QStringLiteral("openCrm"));
   auto* push = new PuIconBtn(QStringLiteral("notifications"), QStringLiteral("নোটিফিকেশন সেকশন"), [self]() {
-    leadOpen(self, new AdminNotificationsScreen(QString(), QString(), 0));
+    if (self) PageRoutes::open(self, PageRoute::pushConsole);
   });
   push->setObjectName(QStringLiteral("openPush"));
   push->setVisible(commCanPush());
   pushButton_ = push;
-  auto* guide = new PuIconBtn(QStringLiteral("help_outline"), QStringLiteral("পুরো গাইড"),
-                              [self]() { leadOpen(self, new CrmGuideScreen(QStringLiteral("মার্কেটিং"))); });
+  auto* guide = new PuIconBtn(QStringLiteral("help_outline"), QStringLiteral("পুরো গাইড"), [self]() {
+    if (self) PageRoutes::open(self, PageRoute::crmGuide, QStringLiteral("মার্কেটিং"));
+  });
   guide->setObjectName(QStringLiteral("openGuide"));
   scaffold_ = new PuScaffold(kTitle, subtitle(), tabs_, tabList, views, {crm, push, guide});
   scaffold_->setObjectName(QStringLiteral("leadScaffold"));

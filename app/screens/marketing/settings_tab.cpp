@@ -9,8 +9,8 @@
 #include "core/ui/layouts.h"
 #include "core/ui/navigator.h"
 #include "core/ui/page_guard.h"
+#include "core/ui/page_routes.h"
 #include "core/ui/scroll_list.h"
-#include "screens/crm/crm_guide_screen.h"
 #include "screens/marketing/mail_health_bar.h"
 #include "services/mail_api.h"
 #include "widgets/gold/format.h"
@@ -134,7 +134,7 @@ QWidget* _SettingsTab::content() {
                 0, Qt::AlignVCenter);
   auto* guide = new PuCard(guideBox, {16, 14, 16, 14}, {0, 0, 0, 12}, [self]() {
     if (!self) return;
-    if (Navigator* nav = Navigator::of(self)) nav->open(new CrmGuideScreen(QStringLiteral("মার্কেটিং")));
+    PageRoutes::open(self, PageRoute::crmGuide, QStringLiteral("মার্কেটিং"));
   });
   guide->setObjectName(QStringLiteral("guideCard"));
   col->addWidget(guide);

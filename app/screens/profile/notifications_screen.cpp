@@ -21,7 +21,7 @@
 #include "core/ui/overlay.h"
 #include "core/ui/scroll_list.h"
 #include "core/ui/page_guard.h"
-#include "screens/start/splash_art.h"
+#include "widgets/brand_art.h"
 #include "services/notification_service.h"
 #include "widgets/icons/profile_glyph.h"
 #include "widgets/lux/lux_bell_glyph.h"

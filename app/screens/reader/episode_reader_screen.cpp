@@ -22,14 +22,12 @@
 #include "reader_selection_bar.h"
 #include "reader_tools.h"
 #include "reader_widgets.h"
-#include "screens/purchase/buy_book_screen.h"
 #include "services/api_service.h"
 #include "services/crm_tracker.h"
 #include "services/download_service.h"
 #include "services/reader_books.h"
 #include "services/reading_outbox.h"
 #include "services/reading_time_tracker.h"
-#include "screens/rewards/certificate_screen.h"
 #include "core/ui/messenger.h"
 #include "core/ui/page_guard.h"
 #include "services/reader_memory.h"
@@ -265,9 +263,10 @@ QCoro::Task<> EpisodeReaderScreen::buy() {
   const PageGuard guard(this);
   Navigator* nav = Navigator::of(this);
   if (!nav || !storyId_) co_return;
-  const QVariant bought = co_await nav->push(
-      new BuyBookScreen(*storyId_, shownTitle(), storyPrice(story_), asText(json::at(story_, "cover_url")),
-                        asText(json::at(story_, "author_name")), false));
+  const QVariant book = QVariant::fromValue(PurchaseStart{*storyId_, shownTitle(), storyPrice(story_),
+                                                          asText(json::at(story_, "cover_url")),
+                                                          asText(json::at(story_, "author_name")), false});
+  const QVariant bought = co_await PageRoutes::push(nav, PageRoute::buyBook, book);
   if (!guard) co_return;
   if (bought.toBool()) load();
 }
@@ -525,7 +524,8 @@ void EpisodeReaderScreen::showCertificate(const Json& record) {
   connect(see, &QPushButton::clicked, this, [this]() {
     const Json record = certificate_;
     if (banner_) banner_->hide();
-    if (Navigator* nav = Navigator::of(this)) nav->push(new CertificateScreen(record));
+    if (Navigator* nav = Navigator::of(this))
+      PageRoutes::push(nav, PageRoute::certificate, QVariant::fromValue(record));
   });
   placeBanner();
   banner_->show();

@@ -16,9 +16,9 @@
 #include "core/bn_text.h"
 #include "core/ui/fonts.h"
 #include "core/ui/navigator.h"
+#include "core/ui/page_routes.h"
 #include "core/ui/paint.h"
 #include "core/ui/scroll_list.h"
-#include "screens/crm/crm_screen.h"
 #include "screens/reports/staff_work_report_screen.h"
 #include "screens/reports/work_checklist_widgets.h"
 #include "screens/reports/work_report_screen.h"
@@ -343,9 +343,8 @@ QWidget* WorkReportScreen::_statsTab(const AppColors& c) {
     br->addWidget(b, 1);
     return b;
   };
-  connect(outlined(kCrmButton, "crmButton"), &QPushButton::clicked, this, [this]() {
-    if (Navigator* nav = Navigator::of(this)) nav->open(new CrmScreen);
-  });
+  connect(outlined(kCrmButton, "crmButton"), &QPushButton::clicked, this,
+          [this]() { PageRoutes::open(this, PageRoute::crm); });
   connect(outlined(kStaffButton, "staffButton"), &QPushButton::clicked, this, [this]() {
     if (Navigator* nav = Navigator::of(this)) nav->open(new StaffWorkReportScreen);
   });

@@ -9,7 +9,7 @@
 #include "core/bn_text.h"
 #include "core/ui/layouts.h"
 #include "core/ui/navigator.h"
-#include "screens/formats/book_format_editor_screen.h"
+#include "core/ui/page_routes.h"
 #include "screens/review/editor_edit_screen.h"
 #include "screens/review/editor_task_parts.h"
 #include "screens/review/story_lock_helper.h"
@@ -60,8 +60,9 @@ QCoro::Task<> EditorTaskDetailScreen::_formatEdit() {
   const int storyId = int(StoryLockSession::storyIdOf(task_));
   std::optional<int> episodeId;
   if (const auto n = parseWholeNumber(json::at(task_, "episode_id"))) episodeId = int(*n);
-  const QVariant r = co_await nav->push(
-      new BookFormatEditorScreen(storyId, episodeId, asText(json::at(task_, "editor_message"))));
+  const QVariant start =
+      QVariant::fromValue(BookFormatStart{storyId, episodeId, asText(json::at(task_, "editor_message"))});
+  const QVariant r = co_await PageRoutes::push(nav, PageRoute::bookFormatEditor, start);
   if (r.typeId() == QMetaType::Bool && r.toBool() && guard.open() && nav->top() == this) nav->pop(true);
 }
 

@@ -19,10 +19,10 @@
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
 #include "core/ui/page_guard.h"
+#include "core/ui/page_routes.h"
 #include "core/ui/paint.h"
 #include "screens/review/evaluation_form_screen.h"
 #include "screens/review/review_detail_screen.h"
-#include "screens/studio/edit_submission_screen.h"
 #include "services/api_service.h"
 #include "services/review_episode.h"
 #include "services/workflow_api.h"
@@ -578,8 +578,8 @@ QCoro::Task<> ReviewDetailScreen::_editStoryInfo() {
                           "core_idea", "is_serial", "is_series"})
     map[key] = json::at(_ep, key);
   map["first_episode_content"] = json::at(_ep, "content");
-  QWidget* editor = new EditSubmissionScreen(std::move(map));
-  const QVariant r = co_await nav->push(editor);
+  const QVariant submission = QVariant::fromValue(std::move(map));
+  const QVariant r = co_await PageRoutes::push(nav, PageRoute::editSubmission, submission);
   if (!(r.typeId() == QMetaType::Bool && r.toBool()) || !guard.open()) co_return;
   _changed = true;
   co_await _loadFull();

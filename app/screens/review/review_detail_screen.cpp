@@ -18,8 +18,8 @@
 #include "core/ui/layouts.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
+#include "core/ui/page_routes.h"
 #include "core/ui/rebuild_keep.h"
-#include "screens/formats/edit_episode_content_screen.h"
 #include "screens/review/editor_task_parts.h"
 #include "screens/review/story_lock_helper.h"
 #include "services/review_episode.h"
@@ -194,7 +194,8 @@ QCoro::Task<> ReviewDetailScreen::_selfEdit() {
     co_await showStoryLockedDialog(this, StoryLockSession::kEdit, holder);
     co_return;
   }
-  const QVariant r = co_await nav->push(new EditEpisodeContentScreen(_ep));
+  const QVariant episode = QVariant::fromValue(_ep);
+  const QVariant r = co_await PageRoutes::push(nav, PageRoute::editEpisodeContent, episode);
   lock->release();
   if (!(r.typeId() == QMetaType::Bool && r.toBool()) || !guard.open()) co_return;
   _changed = true;

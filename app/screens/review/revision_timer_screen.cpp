@@ -19,6 +19,7 @@
 #include "core/ui/editor_text.h"
 #include "core/ui/flow_layout.h"
 #include "core/ui/layouts.h"
+#include "core/ui/page_routes.h"
 #include "core/ui/rebuild_keep.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
@@ -27,7 +28,6 @@
 #include "core/ui/paint.h"
 #include "core/ui/scroll_list.h"
 #include "core/ui/text_limit.h"
-#include "screens/formats/edit_episode_content_screen.h"
 #include "screens/review/editor_task_parts.h"
 #include "screens/review/revision_mail_log.h"
 #include "services/workflow_api.h"
@@ -368,8 +368,8 @@ QCoro::Task<> RevisionTimerScreen::_editAndReturn(Json row) {
   }
   Navigator* nav = Navigator::of(this);
   if (!nav) co_return;
-  auto* editor = new EditEpisodeContentScreen(reply["episode"]);
-  const QVariant saved = co_await nav->push(editor);
+  const QVariant episode = QVariant::fromValue(reply["episode"]);
+  const QVariant saved = co_await PageRoutes::push(nav, PageRoute::editEpisodeContent, episode);
   if (!guard.open()) co_return;
   if (saved.typeId() != QMetaType::Bool || !saved.toBool()) co_return;
   const QString title = QStringLiteral("রিভিউয়ারের কাছে ফেরত নেবেন?");

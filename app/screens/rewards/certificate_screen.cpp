@@ -21,7 +21,7 @@
 #include <cmath>
 
 #include "build_settings.h"
-#include "cert_motion.h"
+#include "widgets/certificate/cert_motion.h"
 #include "core/bn_text.h"
 #include "core/clock.h"
 #include "core/files.h"

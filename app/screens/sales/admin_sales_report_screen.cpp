@@ -12,7 +12,10 @@
 
 #include "core/bn_text.h"
 #include "core/ui/scroll_list.h"
+#include "core/ui/page_guard.h"
+#include "screens/sales/admin_purchases_screen.h"
 #include "screens/sales/sales_analysis.h"
+#include "screens/sales/sales_overview.h"
 #include "screens/sales/sales_chart_card.h"
 #include "screens/sales/sales_report_widgets.h"
 #include "services/subscription_api.h"
@@ -493,4 +496,36 @@ void AdminSalesReportScreen::buildBody() {
       break;
   }
   content_->addWidget(list);
+}
+
+// ---- overview -------------------------------------------------------------------------------------
+
+void AdminSalesReportScreen::addOverview(const LuxColors& c) {
+  auto add = [this](QWidget* card, int index) {
+    list_->addWidget(luxInset(new LuxRise(card, index), 16, 0, 16, 12));
+  };
+  add(sales_overview::hero(c, data_, period_, heroKey_), 0);
+  add(sales_overview::splitCard(c, data_), 1);
+  if (json::at(data_, "company_only").is_object()) add(sales_overview::companyOnlyCard(c, data_), 2);
+  add(sales_overview::kpiGrid(c, data_), 2);
+  SalesChartCard::Callbacks cb;
+  cb.onCopies = [this](bool copies) { chartCopies_ = copies; };
+  cb.onSelect = [this](std::optional<int> s) { selBar_ = s; };
+  chart_ = new SalesChartCard(c, data_, period_, chartCopies_, selBar_, cb);
+  add(chart_, 3);
+  add(sales_overview::verifyCard(c, data_, [this]() { openCentre(); }), 4);
+  add(sales_overview::topBooksCard(c, data_, [this]() { setSection(1); }), 5);
+  add(sales_overview::adviceCard(c, data_, period_), 6);
+  auto* foot = new QWidget;
+  foot->setFixedHeight(16);
+  list_->addWidget(foot);
+}
+
+QCoro::Task<> AdminSalesReportScreen::openCentre() {
+  Navigator* nav = Navigator::of(this);
+  if (!nav) co_return;
+  const PageGuard guard(this);
+  co_await nav->push(new AdminPurchasesScreen);
+  if (!guard.alive()) co_return;
+  _load();
 }

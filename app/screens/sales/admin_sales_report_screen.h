@@ -104,13 +104,6 @@ class AdminSalesReportScreen : public Page {
   void addOverview(const LuxColors& c);
   void addBooks(const LuxColors& c);
   void addWriters(const LuxColors& c);
-  QWidget* _hero(const LuxColors& c);
-  QWidget* _splitCard(const LuxColors& c);
-  QWidget* _companyOnlyCard(const LuxColors& c);
-  QWidget* _kpiGrid(const LuxColors& c);
-  QWidget* _verifyCard(const LuxColors& c);
-  QWidget* _topBooksCard(const LuxColors& c);
-  QWidget* _adviceCard(const LuxColors& c);
   QCoro::Task<> openCentre();
   void fillBookRows();
   void fillWriterRows();

@@ -1,4 +1,5 @@
-// The overview and analysis sections of the staff sales report: cards made from the held report.
+#include "sales_overview.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,9 +12,7 @@
 
 #include "core/bn_text.h"
 #include "core/sales_text.h"
-#include "core/ui/navigator.h"
 #include "core/ui/scroll_list.h"
-#include "screens/sales/admin_purchases_screen.h"
 #include "screens/sales/admin_sales_report_screen.h"
 #include "screens/sales/sales_report_widgets.h"
 #include "widgets/colour_label.h"
@@ -180,39 +179,18 @@ class OvKpiGrid : public QWidget {
 
 }  // namespace
 
-// ---- overview -------------------------------------------------------------------------------------
+namespace sales_overview {
 
-void AdminSalesReportScreen::addOverview(const LuxColors& c) {
-  auto add = [this](QWidget* card, int index) {
-    list_->addWidget(luxInset(new LuxRise(card, index), 16, 0, 16, 12));
-  };
-  add(_hero(c), 0);
-  add(_splitCard(c), 1);
-  if (json::at(data_, "company_only").is_object()) add(_companyOnlyCard(c), 2);
-  add(_kpiGrid(c), 2);
-  SalesChartCard::Callbacks cb;
-  cb.onCopies = [this](bool copies) { chartCopies_ = copies; };
-  cb.onSelect = [this](std::optional<int> s) { selBar_ = s; };
-  chart_ = new SalesChartCard(c, data_, period_, chartCopies_, selBar_, cb);
-  add(chart_, 3);
-  add(_verifyCard(c), 4);
-  add(_topBooksCard(c), 5);
-  add(_adviceCard(c), 6);
-  auto* foot = new QWidget;
-  foot->setFixedHeight(16);
-  list_->addWidget(foot);
-}
-
-QWidget* AdminSalesReportScreen::_hero(const LuxColors& c) {
-  const Json totals = salesrep::_m(json::at(data_, "totals"));
-  const Json& prevV = json::at(data_, "prev");
+QWidget* hero(const LuxColors& c, const Json& report, const salesrep::Period& period, QString& heroKey) {
+  const Json totals = salesrep::_m(json::at(report, "totals"));
+  const Json& prevV = json::at(report, "prev");
   auto* card = new OvHeroCard(c);
   card->setObjectName(QStringLiteral("hero"));
   auto* l = new QVBoxLayout(card);
   l->setContentsMargins(20, 18, 20, 18);
   l->setSpacing(10);
   auto* top = new QHBoxLayout;
-  top->addWidget(new LuxTag(QStringLiteral("মোট বিক্রি · ") + salesrep::periodLabel(period_),
+  top->addWidget(new LuxTag(QStringLiteral("মোট বিক্রি · ") + salesrep::periodLabel(period),
                             withAlphaPct(QColor(Qt::white), 18), Qt::white));
   top->addStretch(1);
   const qint64 revenue = ovN(totals, "revenue");
@@ -232,12 +210,12 @@ QWidget* AdminSalesReportScreen::_hero(const LuxColors& c) {
   money->setValue(revenue);
   // Size 44, shrunk to fit the width for the figure it counts to.
   keepFontFitted(money, luxSerif(Qt::white, 44).font(), [revenue]() { return sales::_tk(revenue); });
-  const QString key = period_.mode + QLatin1Char('|') + QString::number(period_.year) + QLatin1Char('|') +
-                      QString::number(period_.month) + QLatin1Char('|') + QString::number(revenue);
-  if (key == heroKey_) money->setDuration(1);  // a reload of the same figures does not count again
-  heroKey_ = key;
+  const QString key = period.mode + QLatin1Char('|') + QString::number(period.year) + QLatin1Char('|') +
+                      QString::number(period.month) + QLatin1Char('|') + QString::number(revenue);
+  if (key == heroKey) money->setDuration(1);  // a reload of the same figures does not count again
+  heroKey = key;
   l->addWidget(money);
-  l->addWidget(luxLabel(salesrep::heroLine(data_, period_.mode), 13, 500, withAlphaPct(QColor(Qt::white), 88),
+  l->addWidget(luxLabel(salesrep::heroLine(report, period.mode), 13, 500, withAlphaPct(QColor(Qt::white), 88),
                         {.wrap = true, .name = "heroLine"}));
   auto* figs = new QHBoxLayout;
   figs->setSpacing(0);
@@ -262,19 +240,19 @@ QWidget* AdminSalesReportScreen::_hero(const LuxColors& c) {
     figs->addLayout(f, 1);
   }
   l->addLayout(figs);
-  const Json& fc = json::at(data_, "forecast");
+  const Json& fc = json::at(report, "forecast");
   if (fc.is_object()) {
     auto* box = new LuxTintBox(QColor::fromRgba(0x33000000), QColor(), 16);
     box->setObjectName(QStringLiteral("forecast"));
     auto* bl = new QVBoxLayout(box);
     bl->setContentsMargins(12, 10, 12, 10);
     bl->setSpacing(6);
-    bl->addWidget(luxLabel(
-        QStringLiteral("🔮 এই হারে ") +
-            (period_.mode == QLatin1String("month") ? QStringLiteral("মাস") : QStringLiteral("বছর")) +
-            QStringLiteral(" শেষে প্রায় ") + sales::_tk(ovN(fc, "revenue")) + QStringLiteral(" · ") +
-            luxBnComma(ovN(fc, "copies")) + QStringLiteral(" কপি"),
-        12.5, 700, Qt::white, {.wrap = true, .name = "forecastText"}));
+    bl->addWidget(
+        luxLabel(QStringLiteral("🔮 এই হারে ") +
+                     (period.mode == QLatin1String("month") ? QStringLiteral("মাস") : QStringLiteral("বছর")) +
+                     QStringLiteral(" শেষে প্রায় ") + sales::_tk(ovN(fc, "revenue")) + QStringLiteral(" · ") +
+                     luxBnComma(ovN(fc, "copies")) + QStringLiteral(" কপি"),
+                 12.5, 700, Qt::white, {.wrap = true, .name = "forecastText"}));
     const qint64 total = ovN(fc, "total_days"), elapsed = ovN(fc, "elapsed_days");
     const double frac = std::clamp(double(elapsed) / double(total == 0 ? 1 : total), 0.0, 1.0);
     auto* bar = new LuxProgressBar(c, frac, 6, QColor(Qt::white));
@@ -286,18 +264,18 @@ QWidget* AdminSalesReportScreen::_hero(const LuxColors& c) {
                            {.wrap = true, .name = "forecastDays"}));
     l->addWidget(box);
   }
-  const Json& yoy = json::at(data_, "yoy");
+  const Json& yoy = json::at(report, "yoy");
   if (yoy.is_object() && ovN(yoy, "revenue") > 0)
-    l->addWidget(luxLabel(QStringLiteral("গত বছরের ") + salesrep::monthName(period_.month) +
+    l->addWidget(luxLabel(QStringLiteral("গত বছরের ") + salesrep::monthName(period.month) +
                               QStringLiteral("-এ ছিল ") + sales::_tk(ovN(yoy, "revenue")) +
                               QStringLiteral(" (") + luxBnComma(ovN(yoy, "copies")) + QStringLiteral(" কপি)"),
                           11.5, 500, withAlphaPct(QColor(Qt::white), 80), {.wrap = true, .name = "yoyLine"}));
   return card;
 }
 
-QWidget* AdminSalesReportScreen::_splitCard(const LuxColors& c) {
-  const Json totals = salesrep::_m(json::at(data_, "totals"));
-  const qint64 r = salesrep::writersPercent(data_);
+QWidget* splitCard(const LuxColors& c, const Json& report) {
+  const Json totals = salesrep::_m(json::at(report, "totals"));
+  const qint64 r = salesrep::writersPercent(report);
   auto* inner = new QWidget;
   auto* l = new QVBoxLayout(inner);
   l->setContentsMargins(0, 0, 0, 0);
@@ -332,9 +310,9 @@ QWidget* AdminSalesReportScreen::_splitCard(const LuxColors& c) {
   return ovCard(c, inner, "splitCard");
 }
 
-QWidget* AdminSalesReportScreen::_companyOnlyCard(const LuxColors& c) {
-  const Json co = salesrep::_m(json::at(data_, "company_only"));
-  const Json& prevV = json::at(data_, "company_only_prev");
+QWidget* companyOnlyCard(const LuxColors& c, const Json& report) {
+  const Json co = salesrep::_m(json::at(report, "company_only"));
+  const Json& prevV = json::at(report, "company_only_prev");
   auto* inner = new QWidget;
   auto* l = new QVBoxLayout(inner);
   l->setContentsMargins(0, 0, 0, 0);
@@ -393,9 +371,9 @@ QWidget* AdminSalesReportScreen::_companyOnlyCard(const LuxColors& c) {
   return ovCard(c, inner, "companyOnlyCard");
 }
 
-QWidget* AdminSalesReportScreen::_kpiGrid(const LuxColors& c) {
-  const Json totals = salesrep::_m(json::at(data_, "totals"));
-  const Json& prevV = json::at(data_, "prev");
+QWidget* kpiGrid(const LuxColors& c, const Json& report) {
+  const Json totals = salesrep::_m(json::at(report, "totals"));
+  const Json& prevV = json::at(report, "prev");
   struct Kpi {
     const char* label;
     bool money;
@@ -434,9 +412,9 @@ QWidget* AdminSalesReportScreen::_kpiGrid(const LuxColors& c) {
   return new OvKpiGrid(tiles);
 }
 
-QWidget* AdminSalesReportScreen::_verifyCard(const LuxColors& c) {
-  const Json totals = salesrep::_m(json::at(data_, "totals"));
-  const Json snap = salesrep::_m(json::at(data_, "snapshot"));
+QWidget* verifyCard(const LuxColors& c, const Json& report, const std::function<void()>& openCentre) {
+  const Json totals = salesrep::_m(json::at(report, "totals"));
+  const Json snap = salesrep::_m(json::at(report, "snapshot"));
   const qint64 v = ovN(totals, "verified_revenue"), p = ovN(totals, "pending_revenue"),
                x = ovN(totals, "revoked_amount"), n = ovN(snap, "pending_count");
   auto* inner = new QWidget;
@@ -483,13 +461,13 @@ QWidget* AdminSalesReportScreen::_verifyCard(const LuxColors& c) {
     const Json& oldest = json::at(snap, "pending_oldest");
     if (!oldest.is_null())
       t += QStringLiteral(" — সবচেয়ে পুরনোটা ") +
-           sales::_agoBd(textForm(oldest), asText(json::at(data_, "now_bd")));
+           sales::_agoBd(textForm(oldest), asText(json::at(report, "now_bd")));
     t += QStringLiteral("।");
     l->addWidget(luxLabel(t, 12, 500, c.textSoft(), {.wrap = true, .name = "waitingText"}));
     LuxGradientButtonOptions o;
     o.icon = QStringLiteral("verified");
     o.height = 44;
-    o.onTap = [this]() { openCentre(); };
+    o.onTap = openCentre;
     auto* b = new LuxGradientButton(c, QStringLiteral("পেমেন্ট যাচাই খুলুন"), o);
     b->setObjectName(QStringLiteral("openCentre"));
     l->addWidget(b);
@@ -498,29 +476,19 @@ QWidget* AdminSalesReportScreen::_verifyCard(const LuxColors& c) {
                 n >= 1 ? std::optional<QColor>(withAlphaPct(c.amber(), 45)) : std::nullopt);
 }
 
-QCoro::Task<> AdminSalesReportScreen::openCentre() {
-  Navigator* nav = Navigator::of(this);
-  if (!nav) co_return;
-  const PageGuard guard(this);
-  co_await nav->push(new AdminPurchasesScreen);
-  if (!guard.alive()) co_return;
-  _load();
-}
-
-QWidget* AdminSalesReportScreen::_topBooksCard(const LuxColors& c) {
+QWidget* topBooksCard(const LuxColors& c, const Json& report, const std::function<void()>& showBooks) {
   auto* inner = new QWidget;
   auto* l = new QVBoxLayout(inner);
   l->setContentsMargins(0, 0, 0, 0);
   l->setSpacing(10);
   auto* head = new QHBoxLayout;
   head->addWidget(luxSerifLabel(QStringLiteral("🏆 সেরা বই"), c.text(), 16), 1);
-  auto* all =
-      new SalesPill(c, QStringLiteral("সব বই →"), true, SalesPill::Look::tint, [this]() { setSection(1); });
+  auto* all = new SalesPill(c, QStringLiteral("সব বই →"), true, SalesPill::Look::tint, showBooks);
   all->setObjectName(QStringLiteral("allBooks"));
   head->addWidget(all);
   l->addLayout(head);
   int rank = 0;
-  for (const Json& b : salesrep::_l(json::at(data_, "books"))) {
+  for (const Json& b : salesrep::_l(json::at(report, "books"))) {
     if (ovN(b, "copies") <= 0) continue;
     if (rank == 5) break;
     ++rank;
@@ -572,7 +540,7 @@ QWidget* AdminSalesReportScreen::_topBooksCard(const LuxColors& c) {
   return ovCard(c, inner, "topBooksCard");
 }
 
-QWidget* AdminSalesReportScreen::_adviceCard(const LuxColors& c) {
+QWidget* adviceCard(const LuxColors& c, const Json& report, const salesrep::Period& period) {
   auto* inner = new QWidget;
   auto* l = new QVBoxLayout(inner);
   l->setContentsMargins(0, 0, 0, 0);
@@ -582,7 +550,7 @@ QWidget* AdminSalesReportScreen::_adviceCard(const LuxColors& c) {
   head->addWidget(new OvGradChip(c, QStringLiteral("💡"), 14, true, "adviceBadge"));
   head->addWidget(luxSerifLabel(QStringLiteral("পরামর্শ"), c.text(), 16), 1);
   l->addLayout(head);
-  for (const salesrep::Advice& a : salesrep::adviceLines(data_, period_.mode)) {
+  for (const salesrep::Advice& a : salesrep::adviceLines(report, period.mode)) {
     auto* row = new QHBoxLayout;
     row->setSpacing(6);
     QLabel* e = luxLabel(a.emoji, 13, 400, c.text());
@@ -606,3 +574,5 @@ QWidget* AdminSalesReportScreen::_adviceCard(const LuxColors& c) {
   card->setObjectName(QStringLiteral("adviceCard"));
   return card;
 }
+
+}  // namespace sales_overview

@@ -12,7 +12,7 @@
 #include "core/ui/icon.h"
 #include "core/ui/image_cache.h"
 #include "core/ui/paint.h"
-#include "screens/start/splash_art.h"
+#include "widgets/brand_art.h"
 #include "theme/app_theme.h"
 
 namespace {

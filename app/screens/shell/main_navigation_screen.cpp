@@ -9,7 +9,7 @@
 #include "core/ui/navigator.h"
 #include "main_nav_rail.h"
 #include "main_nav_widgets.h"
-#include "screens/audio/audio_mini_bar.h"
+#include "audio_mini_bar.h"
 #include "screens/catalogue/browse_screen.h"
 #include "screens/community/feed_screen.h"
 #include "screens/home/home_screen.h"

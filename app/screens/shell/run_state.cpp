@@ -1,6 +1,6 @@
 #include "screens/shell/run_state.h"
 
-#include "screens/catalogue/authors_section.h"
+#include "widgets/people/authors_section.h"
 #include "screens/reader/episode_reader_screen.h"
 #include "screens/story/story_detail_screen.h"
 #include "services/audiobook_api.h"

@@ -17,7 +17,7 @@
 #include "core/ui/icon.h"
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
-#include "splash_art.h"
+#include "widgets/brand_art.h"
 #include "theme/app_theme.h"
 #include "widgets/lux/lux_ui.h"
 

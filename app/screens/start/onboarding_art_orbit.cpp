@@ -11,7 +11,7 @@
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
 #include "onboarding_glyphs.h"
-#include "splash_art.h"
+#include "widgets/brand_art.h"
 #include "widgets/lux/lux_ui.h"
 
 namespace onboarding::art {

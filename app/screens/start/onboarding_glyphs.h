@@ -1,6 +1,6 @@
 #pragma once
 // Painted marks of the first-run pages: fourteen small two-colour line icons (language switch,
-// footer, and the onboarding illustrations) and the brand icon.
+// footer, and the onboarding illustrations).
 #include <QColor>
 #include <QImage>
 #include <QRectF>
@@ -78,9 +78,5 @@ class Glyph : public QWidget {
   double size_;
   GlyphPainter painter_;
 };
-
-// The brand icon: a rounded tile (corner radius 0.225 of its side, transparent outside) in the
-// brand gradient with an open book and a quill, painted at px by px device pixels.
-QImage brandIcon(int px);
 
 }  // namespace onboarding

@@ -17,7 +17,7 @@
 #include "onboarding_text.h"
 #include "onboarding_widgets.h"
 #include "services/brand_media.h"
-#include "splash_art.h"
+#include "widgets/brand_art.h"
 #include "splash_route.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "core/ui/image_cache.h"
 #include "core/ui/paint.h"
 #include "onboarding_text.h"
-#include "splash_art.h"
+#include "widgets/brand_art.h"
 #include "widgets/lux/lux_ui.h"
 
 namespace splash {

@@ -20,11 +20,10 @@
 #include "core/ui/messenger.h"
 #include "core/ui/motion.h"
 #include "core/ui/navigator.h"
+#include "core/ui/page_routes.h"
 #include "core/ui/paint_fx.h"
 #include "core/ui/scroll_list.h"
 #include "core/ui/page_guard.h"
-#include "screens/catalogue/category_browse_screen.h"
-#include "screens/purchase/buy_book_screen.h"
 #include "screens/story/book_preview_sheet.h"
 #include "screens/story/floating_book.h"
 #include "screens/story/story_hero.h"
@@ -335,12 +334,12 @@ QCoro::Task<> StoryDetailScreen::_openBuyScreen() {
   const bool in = co_await _gate();
   if (!in || !guard.open()) co_return;
   const Json& cover = state_->at("cover_url");
-  auto* buy = new BuyBookScreen(state_->storyId, state_->text("story_title"), state_->_price(),
-                                cover.is_null() ? state_->text("cover_thumb_url") : asText(cover),
-                                state_->text("author_name"), false);
+  const QVariant book = QVariant::fromValue(PurchaseStart{
+      state_->storyId, state_->text("story_title"), state_->_price(),
+      cover.is_null() ? state_->text("cover_thumb_url") : asText(cover), state_->text("author_name"), false});
   QPointer<Navigator> nav = Navigator::of(this);
   if (!nav) co_return;
-  const QVariant result = co_await nav->push(buy);
+  const QVariant result = co_await PageRoutes::push(nav, PageRoute::buyBook, book);
   if (!guard) co_return;
   if (result.typeId() == QMetaType::Bool && result.toBool()) {
     CartService::remove(Json(state_->storyId), QStringLiteral("purchased"));
@@ -748,9 +747,7 @@ QWidget* StoryDetailScreen::_relatedSection() {
   al->addWidget(allLabel);
   all->setObjectName(QStringLiteral("seeAll"));
   const QString genre = state_->text("genre").trimmed();
-  all->setTap([this, genre]() {
-    if (Navigator* nav = Navigator::of(this)) nav->open(new CategoryBrowseScreen(genre, {}));
-  });
+  all->setTap([this, genre]() { PageRoutes::open(this, PageRoute::genreBrowse, genre); });
   col->addWidget(_sectionTitle(colors_, QStringLiteral("এরকম আরও বই"), {}, all));
   auto* strip = new QWidget;
   strip->setAttribute(Qt::WA_TranslucentBackground);

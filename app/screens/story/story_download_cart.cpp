@@ -6,13 +6,13 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include "core/ui/page_routes.h"
 #include "core/ui/paint_fx.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/icon.h"
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
 #include "core/ui/page_guard.h"
-#include "screens/purchase/cart_screen.h"
 #include "screens/story/story_detail_screen.h"
 #include "screens/story/story_main_buttons.h"
 #include "services/cart_service.h"
@@ -169,7 +169,7 @@ QCoro::Task<> StoryDetailScreen::_openCart() {
   const PageGuard guard(this);
   QPointer<Navigator> nav = Navigator::of(this);
   if (!nav) co_return;
-  co_await nav->push(new CartScreen);
+  co_await PageRoutes::push(nav, PageRoute::cart);
   if (!guard.alive()) co_return;
   // An order sent from the cart may have bought this book: it must not stay offered for sale.
   co_await _loadDetails(true);

@@ -12,12 +12,13 @@
 #include "core/bn_text.h"
 #include "core/ui/curves.h"
 #include "core/ui/icon.h"
+#include "core/ui/page_routes.h"
 #include "core/ui/paint.h"
 #include "core/ui/image_cache.h"
 #include "core/ui/paint_fx.h"
-#include "screens/catalogue/browse_links.h"
 #include "screens/story/floating_book.h"
 #include "screens/story/story_detail_screen.h"
+#include "services/taxonomy_api.h"
 #include "widgets/audio/audio_badge.h"
 #include "widgets/icons/category_icons.h"
 #include "widgets/lux/lux_kit.h"
@@ -515,7 +516,7 @@ QWidget* StoryHero::_tagRow(const LuxColors& c) {
       flow->addWidget(new StoryHeroChip(
           c, cat.name, i == 0,
           [page, cat]() {
-            if (page) openTaxCategory(page, cat);
+            if (page) PageRoutes::open(page, PageRoute::taxCategory, QVariant::fromValue(cat));
           },
           badge));
     }
@@ -524,7 +525,7 @@ QWidget* StoryHero::_tagRow(const LuxColors& c) {
       if (auto typeCat = _autoCat(QStringLiteral("type:") + type)) {
         const TaxCategory cat = *typeCat;
         flow->addWidget(_tapChip(c, cat.name, [page, cat]() {
-          if (page) openTaxCategory(page, cat);
+          if (page) PageRoutes::open(page, PageRoute::taxCategory, QVariant::fromValue(cat));
         }));
       }
     const Json& managed = st()->at("is_managed_author");
@@ -535,7 +536,7 @@ QWidget* StoryHero::_tagRow(const LuxColors& c) {
       if (auto pd = _autoCat(QStringLiteral("pd"))) {
         const TaxCategory cat = *pd;
         action = [page, cat]() {
-          if (page) openTaxCategory(page, cat);
+          if (page) PageRoutes::open(page, PageRoute::taxCategory, QVariant::fromValue(cat));
         };
       }
       flow->addWidget(_tapChip(c, kClassic, action));
@@ -546,7 +547,7 @@ QWidget* StoryHero::_tagRow(const LuxColors& c) {
         const QString tag = asText(t);
         if (tag.isEmpty()) continue;
         flow->addWidget(_tapChip(c, QStringLiteral("#") + tag, [page, tag]() {
-          if (page) openTagBrowse(page, tag);
+          if (page) PageRoutes::open(page, PageRoute::tagBrowse, tag);
         }));
       }
   } else {

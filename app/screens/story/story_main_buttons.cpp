@@ -9,7 +9,7 @@
 #include "core/ui/anim_driver.h"
 #include "core/ui/navigator.h"
 #include "core/ui/page_guard.h"
-#include "screens/audio/audiobook_detail_screen.h"
+#include "core/ui/page_routes.h"
 #include "screens/audio/audiobook_player_screen.h"
 #include "screens/reader/episode_reader_screen.h"
 #include "screens/story/story_detail_screen.h"
@@ -115,7 +115,8 @@ QWidget* StoryDetailScreen::_mainButtons() {
                              });
       return _secondaryBtn(QStringLiteral("headphones"), QStringLiteral("অডিওর বিস্তারিত"), [self, id]() {
         if (!self) return;
-        if (Navigator* nav = Navigator::of(self)) nav->push(new AudiobookDetailScreen(id));
+        if (Navigator* nav = Navigator::of(self))
+          PageRoutes::push(nav, PageRoute::audiobookDetail, QVariant::fromValue(id));
       });
     });
     AudiobookApi::publishedIds.listen(box, [box](const auto&) { box->rebuild(); });
@@ -192,8 +193,8 @@ QCoro::Task<> StoryDetailScreen::_startReading() {
   // Built before the await: g++ 12 can free a conditional's temporary inside a co_await expression.
   const int partId = part >= INT_MIN && part <= INT_MAX ? int(part) : 0;
   const std::optional<int> storyId = story <= INT_MAX ? std::optional<int>(int(story)) : std::nullopt;
-  auto* reader = new EpisodeReaderScreen(partId, storyId, state_->text("story_title"));
-  co_await nav->push(reader);
+  const QVariant start = QVariant::fromValue(ReaderStart{partId, storyId, state_->text("story_title")});
+  co_await PageRoutes::push(nav, PageRoute::episodeReader, start);
   if (!guard.open()) co_return;
   // The buttons read the reader's memory at once; the service's record follows.
   build();

@@ -23,7 +23,6 @@
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
 #include "core/ui/page_guard.h"
-#include "screens/formats/book_format_editor_screen.h"
 #include "screens/story/story_detail_screen.h"
 #include "services/api_service.h"
 #include "services/browse_api.h"
@@ -510,7 +509,8 @@ QCoro::Task<> StoryDetailScreen::_changeCover() {
 QCoro::Task<> StoryDetailScreen::_openFormatEditor() {
   Navigator* nav = Navigator::of(this);
   if (!nav) co_return;
-  co_await nav->push(new BookFormatEditorScreen(int(state_->storyId)));
+  const QVariant start = QVariant::fromValue(BookFormatStart{int(state_->storyId), {}, {}});
+  co_await PageRoutes::push(nav, PageRoute::bookFormatEditor, start);
 }
 
 QWidget* StoryDetailScreen::_exclusiveControl() {

@@ -12,8 +12,8 @@
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
 #include "core/ui/page_guard.h"
+#include "core/ui/page_routes.h"
 #include "core/ui/scroll_list.h"
-#include "screens/formats/book_format_editor_screen.h"
 #include "screens/studio/story_pricing_editor.h"
 #include "widgets/studio/studio_status_chip.h"
 #include "screens/studio/writer_dashboard_widgets.h"
@@ -191,8 +191,8 @@ QCoro::Task<> WriterStoryDetailScreen::_openStoryInfo() {
 QCoro::Task<> WriterStoryDetailScreen::_openBookLayout() {
   Navigator* nav = Navigator::of(this);
   if (!nav) co_return;
-  QWidget* editor = new BookFormatEditorScreen(storyId);
-  co_await nav->push(editor);
+  const QVariant start = QVariant::fromValue(BookFormatStart{storyId, {}, {}});
+  co_await PageRoutes::push(nav, PageRoute::bookFormatEditor, start);
 }
 
 QCoro::Task<> WriterStoryDetailScreen::_changeCover() {

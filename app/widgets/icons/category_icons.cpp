@@ -99,6 +99,10 @@ void CategoryIcon::sync() {
       driver(vlicon::kCycleMs)->setRepaintOnTick(false);
       driver()->onTick([this] {
         ++tick_;
+        // Scrolled out of sight with no face showing, a frame would only find its place again:
+        // the first tick back in sight does that.
+        const QWidget* shownFace = face_->face();
+        if (!(shownFace && shownFace->isVisible()) && !AnimDriver::inSight(this)) return;
         face_->frame();
       });
     }

@@ -257,9 +257,10 @@ void AuthorNameWithBadge::paintEvent(QPaintEvent*) {
     shownLine_.prepare(QTransform(), f);
     shownLineText_ = shown;
   }
-  QPainter p(this);
-  p.setFont(f);
-  p.setPen(style_.color);
-  p.setClipRect(QRectF(0, 0, textRoom(), height()));
-  p.drawStaticText(QPointF(0, (height() - QFontMetricsF(f).height()) / 2), shownLine_);
+  drawn_.paintOn(this, [&](QPainter& p) {
+    p.setFont(f);
+    p.setPen(style_.color);
+    p.setClipRect(QRectF(0, 0, textRoom(), height()));
+    p.drawStaticText(QPointF(0, (height() - QFontMetricsF(f).height()) / 2), shownLine_);
+  });
 }

@@ -14,6 +14,7 @@
 
 #include "core/json.h"  // isTruthy: the reading of loose server flags
 #include "core/notifier.h"
+#include "core/ui/paint_fx.h"
 #include "services/pd_author_api.h"
 
 class VerifiedBadge;
@@ -100,4 +101,6 @@ class AuthorNameWithBadge : public QWidget {
   mutable int shownRoom_ = -1;
   QStaticText shownLine_;
   QString shownLineText_;
+  // The line as drawn for the current size: a swipe of the hero repaints it on every frame.
+  KeptDrawing drawn_;
 };

@@ -18,7 +18,7 @@
 #include "sample_service.h"
 #include "screens/audience/writer_profile_screen.h"
 #include "screens/catalogue/all_authors_screen.h"
-#include "screens/catalogue/authors_section.h"
+#include "widgets/people/authors_section.h"
 #include "services/net_client.h"
 #include "services/session.h"
 #include "support/pixels.h"

@@ -13,7 +13,7 @@
 #include "fake_service/fake_service.h"
 #include "screens/catalogue/book_slivers.h"
 #include "screens/catalogue/browse_cards.h"
-#include "screens/catalogue/browse_category_page.h"
+#include "screens/catalogue/browse_category_screen.h"
 #include "screens/catalogue/browse_links.h"
 #include "screens/catalogue/categories_screen.h"
 #include "services/browse_api.h"

@@ -12,7 +12,7 @@
 #include "core/ui/paint.h"
 #include "fake_service/fake_service.h"
 #include "screens/catalogue/admin_categories_screen.h"
-#include "screens/catalogue/browse_category_page.h"
+#include "screens/catalogue/browse_category_screen.h"
 #include "screens/catalogue/browse_screen.h"
 #include "services/nav_requests.h"
 #include "services/net_client.h"

@@ -3,6 +3,9 @@
 // price colours, the plain backdrop without a cover address, the frames of the page change and of
 // the floating cover, and no timer left once it is gone; then slides from the sample service.
 #include <QLabel>
+#include <QScreen>
+#include <algorithm>
+#include <cmath>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -199,6 +202,53 @@ TEST_F(HeroCarouselTest, ThePageChangeMovesOverSevenHundredFiftyMilliseconds) {
   EXPECT_EQ(carousel->pager()->position(), 1.0);
   // The dots blend to the new one over 350 ms.
   EXPECT_DOUBLE_EQ(carousel->dots()->dotWidth(1), HeroDots::kOn);
+}
+
+TEST_F(HeroCarouselTest, TheWindowShowsWhatAFullRenderShowsThroughAPageChange) {
+  // Frames as the event loop painted them (the card's shadow only around the slides, the text
+  // copied from kept pictures) against the whole window drawn anew; and the shadow beside the
+  // rounded corners as a carousel without slides draws it (shadow and card, nothing skipped).
+  AnimDriver::setAnimationsDisabled(false);
+  QWidget plain;
+  testsupport::fillBackground(&plain, LuxColors(false).bg());
+  auto* empty = new HeroCarousel(LuxColors(false), Json::array(), {}, {}, &plain);
+  Json s = heroStories(3);
+  s[1]["pricing_type"] = "পেইড";
+  s[1]["book_price"] = 120;
+  make(s, false, 520);
+  empty->setGeometry(carousel->geometry());
+  plain.resize(top->size());
+  const QImage bare = plain.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QRect box(carousel->mapTo(top, QPoint(0, 0)), carousel->size());
+  // The pixels of the card's corner squares that lie clear outside its rounded outline.
+  const QRect card = carousel->cardRect().translated(box.topLeft());
+  const int k = HeroCarousel::kRadius;
+  QList<QPoint> beside;
+  const QRectF arcs = QRectF(card).adjusted(k, k, -k, -k);  // the corner arcs' centres
+  // (The bottom ones lie under the floating covers' shadows.)
+  for (const QRect& sq : {QRect(card.topLeft(), QSize(k, k)), QRect(card.right() + 1 - k, card.top(), k, k)})
+    for (int y = sq.top(); y <= sq.bottom(); ++y)
+      for (int x = sq.left(); x <= sq.right(); ++x) {
+        const QPointF c(std::clamp(x + 0.5, arcs.left(), arcs.right()),
+                        std::clamp(y + 0.5, arcs.top(), arcs.bottom()));
+        if (std::hypot(x + 0.5 - c.x(), y + 0.5 - c.y()) > k + 1.5) beside << QPoint(x, y);
+      }
+  ASSERT_GT(beside.size(), 100);
+  heroStep(5000);
+  for (qint64 step : {150, 250, 400}) {
+    heroStep(step);
+    SCOPED_TRACE(carousel->pager()->position());
+    QCoreApplication::processEvents();
+    const QImage shown =
+        top->screen()->grabWindow(top->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage drawn = top->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), drawn.size());
+    EXPECT_EQ(testsupport::pixelsApart(shown.copy(box), drawn.copy(box), 1), 0);
+    int off = 0;
+    for (const QPoint& at : beside) off += testsupport::near(shown.pixel(at), bare.pixelColor(at), 1) ? 0 : 1;
+    EXPECT_EQ(off, 0);
+  }
+  EXPECT_EQ(carousel->pager()->position(), 1.0);
 }
 
 TEST_F(HeroCarouselTest, AShrinkingListPutsIndexAndViewBackToTheFirstSlide) {

@@ -369,6 +369,67 @@ TEST_F(HomeHeader, BellGlowRepaintsOnlyWhenItsShownLevelMoves) {
   EXPECT_LT(repaints, 40);
 }
 
+TEST_F(HomeHeader, AStillBellOrBagShowsItsLookAfterTheLookChanges) {
+  // A button at rest copies one picture of plate and content: a new unread count, cart or look
+  // must show as a fresh button of that state shows it.
+  struct Case {
+    const char* what;
+    bool bell;
+    bool darkBefore, darkAfter;
+    int before, after;  // unread notifications or cart items
+  };
+  const Case cases[] = {
+      {"bell read", true, true, true, 2, 0},
+      {"bell unread", true, true, true, 0, 2},
+      {"bell light", true, true, false, 2, 2},
+      {"bag light", false, true, false, 0, 0},
+  };
+  auto setCount = [](bool bell, int n) {
+    if (bell) {
+      NotificationService::unreadCount.set(n);
+    } else {
+      QList<CartItem> items;
+      for (int i = 1; i <= n; ++i) items << cartItem(i);
+      CartService::items.set(items);
+    }
+  };
+  auto make = [](bool bell, bool dark, QWidget* host) -> HeaderBtn* {
+    if (bell) return new LuxBellButton(LuxColors(dark), {}, host);
+    return new LuxBagButton(LuxColors(dark), {}, host);
+  };
+  // Late in the period the bell hangs still.
+  auto atRest = [](HeaderBtn* b) {
+    b->loop()->setValue(0.6);
+    testsupport::settle(3);
+    return b->grab().toImage();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QWidget host;
+    setCount(c.bell, c.before);
+    HeaderBtn* kept = make(c.bell, c.darkBefore, &host);
+    host.show();
+    const QImage first = atRest(kept);
+    setCount(c.bell, c.after);
+    kept->setLuxPalette(LuxColors(c.darkAfter));
+    const QImage later = atRest(kept);
+    HeaderBtn* fresh = make(c.bell, c.darkAfter, &host);
+    fresh->show();
+    EXPECT_EQ(testsupport::pixelsApart(later, atRest(fresh), 0), 0);
+    EXPECT_GT(testsupport::pixelsApart(first, later, 8), 20);
+  }
+  // Swinging, the bell leaves its resting picture.
+  QWidget host;
+  setCount(true, 2);
+  auto* bell = new LuxBellButton(LuxColors(true), {}, &host);
+  host.show();
+  const QImage still = atRest(bell);
+  bell->loop()->setValue(0.03);
+  testsupport::settle(3);
+  ASSERT_NE(bell->bell().swing, 0.0);
+  EXPECT_GT(testsupport::pixelsApart(still, bell->grab().toImage(), 8), 5);
+}
+
 TEST_F(HomeHeader, NoLoopRunsOnceHiddenOrRemoved) {
   const int before = AnimDriver::activeCount();
   QWidget host;

@@ -26,7 +26,7 @@
 #include "core/ui/paint.h"
 #include "core/ui/scroll_list.h"
 #include "fake_service/fake_service.h"
-#include "screens/catalogue/authors_section.h"
+#include "widgets/people/authors_section.h"
 #include "screens/home/hero_carousel.h"
 #include "screens/home/home_cards.h"
 #include "screens/home/home_lux_header.h"

@@ -14,7 +14,7 @@
 #include "screens/library/library_card.h"
 #include "screens/library/library_screen.h"
 #include "screens/library/library_widgets.h"
-#include "screens/rewards/certificates_tab.h"
+#include "screens/library/certificates_tab.h"
 #include "screens/story/story_detail_screen.h"
 #include "services/download_service.h"
 #include "services/nav_requests.h"

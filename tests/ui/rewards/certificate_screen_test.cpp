@@ -27,7 +27,7 @@
 #include "platform/platform.h"
 #include "core/ui/share_fallback.h"
 #include "support/fake_platform.h"
-#include "screens/rewards/cert_motion.h"
+#include "widgets/certificate/cert_motion.h"
 #include "screens/rewards/certificate_screen.h"
 #include "services/session.h"
 #include "support/pixels.h"

@@ -24,6 +24,7 @@
 #include "support/pixels.h"
 #include "support/render.h"
 #include "support/test_support.h"
+#include "widgets/brand_art.h"
 
 namespace {
 
@@ -376,7 +377,7 @@ TEST(OnboardingGlyphs, RenderTheSet) {
   }
   QWidget holder;
   holder.resize(sheet.size());
-  QImage brand = onboarding::brandIcon(96);
+  QImage brand = splash::brandIcon(96);
   EXPECT_EQ(brand.size(), QSize(96, 96));
   EXPECT_EQ(qAlpha(brand.pixel(0, 0)), 0);  // rounded, clear corners
   EXPECT_EQ(qAlpha(brand.pixel(48, 48)), 255);

@@ -8,7 +8,7 @@
 #include "fake_service/fake_service.h"
 #include "sample_loopback.h"
 #include "screens/audience/writer_profile_screen.h"
-#include "screens/catalogue/browse_category_page.h"
+#include "screens/catalogue/browse_category_screen.h"
 #include "screens/story/floating_book.h"
 #include "screens/story/story_detail_screen.h"
 #include "screens/story/story_hero.h"

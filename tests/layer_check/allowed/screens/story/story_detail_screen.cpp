@@ -1,5 +1,4 @@
 #include "screens/story/story_detail_screen.h"
 #include "story_hero.h"
 #include "../story/story_parts.h"
-#include "screens/audience/writer_profile_screen.h"
 #include "services/browse_api.h"

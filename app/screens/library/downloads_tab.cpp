@@ -12,7 +12,7 @@
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
-#include "screens/reader/episode_reader_screen.h"
+#include "core/ui/page_routes.h"
 #include "services/download_service.h"
 #include "services/nav_requests.h"
 #include "theme/app_theme.h"
@@ -150,7 +150,8 @@ void DownloadsTab::rebuild() {
 }
 
 void DownloadsTab::openBook(qint64 storyId, const QString& title) {
-  if (Navigator* nav = Navigator::of(this)) nav->push(new EpisodeReaderScreen(0, int(storyId), title));
+  if (Navigator* nav = Navigator::of(this))
+    PageRoutes::push(nav, PageRoute::episodeReader, QVariant::fromValue(ReaderStart{0, int(storyId), title}));
 }
 
 QCoro::Task<> DownloadsTab::confirmRemove(qint64 storyId, QString title) {

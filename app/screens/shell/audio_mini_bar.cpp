@@ -7,8 +7,8 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-#include "audio_widgets.h"
-#include "audiobook_player_screen.h"
+#include "widgets/audio/audio_spinner.h"
+#include "screens/audio/audiobook_player_screen.h"
 #include "core/ui/layouts.h"
 #include "core/ui/icon.h"
 #include "core/ui/navigator.h"

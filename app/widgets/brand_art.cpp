@@ -1,4 +1,4 @@
-#include "splash_art.h"
+#include "brand_art.h"
 
 #include <QFile>
 #include <QHash>
@@ -8,11 +8,11 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 #include "core/ui/fonts.h"
 #include "core/ui/paint.h"
-#include "onboarding_glyphs.h"
 
 namespace splash {
 
@@ -342,6 +342,89 @@ void paintScene(QPainter& p, int n, double w, double h) {
 
 }  // namespace
 
+QImage brandIcon(int px) {
+  px = std::clamp(px, 1, 4096);
+  QImage img(px, px, QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::transparent);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  const double s = px;
+  const QRectF box(0, 0, s, s);
+  QPainterPath tile;
+  tile.addRoundedRect(box, 0.225 * s, 0.225 * s);
+  p.setClipPath(tile);
+
+  // Brand gradient from the top-right to the bottom-left corner.
+  QLinearGradient g(box.topRight(), box.bottomLeft());
+  g.setColorAt(0, argb(0xFFE8604E));
+  g.setColorAt(0.5, argb(0xFF8E2F4E));
+  g.setColorAt(1, argb(0xFF5B1A44));
+  p.fillRect(box, g);
+  // A warm glow behind the book.
+  QRadialGradient glow(QPointF(0.5 * s, 0.42 * s), 0.55 * s);
+  glow.setColorAt(0, argb(0x55FFD9B0));
+  glow.setColorAt(1, argb(0x00FFD9B0));
+  p.fillRect(box, glow);
+
+  // The open book: two curved white pages over a gold edge.
+  auto pagePath = [s](double side) {
+    QPainterPath path;
+    const double cx = 0.5 * s;
+    path.moveTo(cx, 0.36 * s);
+    path.cubicTo(cx - side * 0.1 * s, 0.29 * s, cx - side * 0.22 * s, 0.28 * s, cx - side * 0.3 * s,
+                 0.31 * s);
+    path.lineTo(cx - side * 0.3 * s, 0.72 * s);
+    path.cubicTo(cx - side * 0.2 * s, 0.69 * s, cx - side * 0.09 * s, 0.70 * s, cx, 0.76 * s);
+    path.closeSubpath();
+    return path;
+  };
+  p.setPen(Qt::NoPen);
+  p.setBrush(argb(0xFFF3D592));
+  p.drawPath(pagePath(1).translated(-0.015 * s, 0.03 * s));
+  p.drawPath(pagePath(-1).translated(0.015 * s, 0.03 * s));
+  p.setBrush(argb(0xFFFFFBF5));
+  p.drawPath(pagePath(1));
+  p.setBrush(argb(0xFFFDF1E4));
+  p.drawPath(pagePath(-1));
+  // Text lines on the pages.
+  QPen lines(argb(0x668E2F4E), std::max(1.0, 0.018 * s));
+  lines.setCapStyle(Qt::RoundCap);
+  p.setPen(lines);
+  for (int i = 0; i < 4; ++i) {
+    const double y = (0.41 + 0.075 * i) * s;
+    p.drawLine(QPointF(0.27 * s, y), QPointF(0.44 * s, y + 0.012 * s));
+    if (i < 3) p.drawLine(QPointF(0.56 * s, y + 0.012 * s), QPointF(0.73 * s, y));
+  }
+  // A gold quill crossing the right page.
+  p.save();
+  p.translate(0.64 * s, 0.46 * s);
+  p.rotate(35);
+  QPainterPath feather;
+  feather.moveTo(0, -0.3 * s);
+  feather.quadTo(0.1 * s, -0.1 * s, 0.02 * s, 0.16 * s);
+  feather.lineTo(0, 0.22 * s);
+  feather.lineTo(-0.02 * s, 0.16 * s);
+  feather.quadTo(-0.1 * s, -0.1 * s, 0, -0.3 * s);
+  QLinearGradient gold(QPointF(-0.1 * s, -0.3 * s), QPointF(0.1 * s, 0.22 * s));
+  gold.setColorAt(0, argb(0xFFF7E3B0));
+  gold.setColorAt(0.5, argb(0xFFC9963A));
+  gold.setColorAt(1, argb(0xFFF3D592));
+  p.setPen(Qt::NoPen);
+  p.setBrush(gold);
+  p.drawPath(feather);
+  QPen shaft(argb(0xAA5B1A44), std::max(0.8, 0.012 * s));
+  shaft.setCapStyle(Qt::RoundCap);
+  p.setPen(shaft);
+  p.drawLine(QPointF(0, -0.26 * s), QPointF(0, 0.2 * s));
+  p.restore();
+  // A soft top sheen.
+  QLinearGradient sheen(box.topLeft(), QPointF(0, 0.5 * s));
+  sheen.setColorAt(0, argb(0x33FFFFFF));
+  sheen.setColorAt(1, argb(0x00FFFFFF));
+  p.fillRect(box, sheen);
+  return img;
+}
+
 QString splashCoverAsset(int number) {
   return QStringLiteral("assets/images/splash/c%1.jpg").arg(number, 2, 10, QLatin1Char('0'));
 }
@@ -365,7 +448,7 @@ QImage loadAsset(const QString& path, int decodeWidth) {
   QImage img = readFile(fonts::dataDir() + u'/' + path, decodeWidth);
   if (img.isNull()) {
     if (path == kBrandIconAsset || path == kLogoAsset) {
-      img = onboarding::brandIcon(decodeWidth > 0 ? decodeWidth : kDefaultIconPx);
+      img = brandIcon(decodeWidth > 0 ? decodeWidth : kDefaultIconPx);
     } else if (const int n = coverNumberOf(path)) {
       const int w = decodeWidth > 0 ? decodeWidth : kDefaultCoverPx;
       img = paintSplashCover(n, QSize(w, int(std::lround(w * kCoverAspect))));

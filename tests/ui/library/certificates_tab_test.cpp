@@ -27,7 +27,7 @@
 #include "fake_service/fake_service.h"
 #include "screens/library/library_screen.h"
 #include "screens/rewards/certificate_screen.h"
-#include "screens/rewards/certificates_tab.h"
+#include "screens/library/certificates_tab.h"
 #include "screens/rewards/reading_stats_screen.h"
 #include "screens/shell/main_navigation_screen.h"
 #include "services/nav_requests.h"

@@ -14,6 +14,7 @@
 #include "widgets/lux/lux_ui.h"
 
 class QLabel;
+struct TaxCategory;
 namespace browse {
 class BookSlivers;
 class GradientPill;
@@ -84,3 +85,7 @@ class BrowseCategoryPage : public Page {
   QPointer<QWidget> badge_;
   class QHBoxLayout* chipRow_ = nullptr;
 };
+
+// The page's item for a category and for a tag (the ways other pages open it).
+BrowseItem taxCategoryItem(const TaxCategory& category);
+BrowseItem tagItem(const QString& tag);

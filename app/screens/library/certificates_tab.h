@@ -14,7 +14,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "cert_motion.h"
+#include "widgets/certificate/cert_motion.h"
 #include "core/json.h"
 #include "core/ui/loop_rest.h"
 #include "widgets/lux/lux_ui.h"

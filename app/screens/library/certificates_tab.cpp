@@ -15,15 +15,16 @@
 #include <cmath>
 #include <utility>
 
-#include "cert_motion.h"
-#include "certificate_screen.h"
+#include "widgets/certificate/cert_motion.h"
 #include "core/bn_text.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/curves.h"
 #include "core/ui/navigator.h"
 #include "core/ui/page_guard.h"
+#include "core/ui/page_routes.h"
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
+#include "screens/rewards/certificate_screen.h"
 #include "core/ui/scroll_list.h"
 #include "services/api_reply.h"
 #include "services/nav_requests.h"
@@ -565,7 +566,8 @@ QCoro::Task<> CertificatesTab::openCertificate(Json record) {
   const PageGuard guard(this);
   Navigator* nav = Navigator::of(this);
   if (!nav) co_return;
-  co_await nav->push(new CertificateScreen(record));
+  const QVariant certificate = QVariant::fromValue(record);
+  co_await PageRoutes::push(nav, PageRoute::certificate, certificate);
   if (!guard) co_return;
   co_await _load();
 }

@@ -9,8 +9,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "audio_widgets.h"
-#include "audiobook_player_screen.h"
 #include "core/ui/layouts.h"
 #include "core/clock.h"
 #include "core/ui/icon.h"
@@ -19,6 +17,7 @@
 #include "core/ui/overlay.h"
 #include "core/ui/paint.h"
 #include "core/ui/page_guard.h"
+#include "core/ui/page_routes.h"
 #include "services/audio_offline_service.h"
 #include "services/audio_player_service.h"
 #include "services/audiobook_api.h"
@@ -326,7 +325,7 @@ QCoro::Task<> ContinueListeningRow::_open(AbRecent r) {
     pages::_toast(this, *answer, {.whileOpen = false});
     co_return;
   }
-  if (Navigator* nav = Navigator::of(this)) nav->open(new AudiobookPlayerScreen());
+  PageRoutes::open(this, PageRoute::audiobookPlayer);
 }
 
 QCoro::Task<> ContinueListeningRow::_remove(AbRecent r) {

@@ -5,7 +5,6 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "all_authors_screen.h"
 #include "core/bn_text.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/navigator.h"
@@ -194,7 +193,7 @@ QCoro::Task<> AuthorsSection::_load() {
 }
 
 void AuthorsSection::_openAll() {
-  if (Navigator* nav = Navigator::of(this)) nav->push(new AllAuthorsScreen);
+  if (Navigator* nav = Navigator::of(this)) PageRoutes::push(nav, PageRoute::allAuthors);
 }
 
 void AuthorsSection::_luxBuild() {

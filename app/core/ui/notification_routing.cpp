@@ -1,8 +1,7 @@
 #include "notification_routing.h"
 
 #include "core/ui/navigator.h"
-#include "screens/rewards/reading_stats_screen.h"
-#include "screens/story/story_detail_screen.h"
+#include "core/ui/page_routes.h"
 #include "services/notification_service.h"
 
 namespace NotificationRouting {
@@ -12,10 +11,10 @@ void install() {
   NotificationService::_openPage = [](NotificationService::Target target, qint64 storyId) {
     Navigator* nav = Navigator::root();
     if (!nav) return;
-    if (target == NotificationService::Target::Story)
-      nav->open(new StoryDetailScreen(storyId));
-    else
-      nav->open(new ReadingStatsScreen);
+    QWidget* page = target == NotificationService::Target::Story
+                        ? PageRoutes::make(PageRoute::storyDetail, QVariant::fromValue(storyId))
+                        : PageRoutes::make(PageRoute::readingStats);
+    if (page) nav->open(page);
   };
 }
 

@@ -11,7 +11,7 @@
 
 #include "core/clock.h"
 #include "core/ui/anim_driver.h"
-#include "screens/rewards/cert_motion.h"
+#include "widgets/certificate/cert_motion.h"
 #include "support/pixels.h"
 #include "support/test_support.h"
 

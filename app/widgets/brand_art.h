@@ -23,6 +23,10 @@ QImage loadAsset(const QString& path, int decodeWidth = 0);
 // it from here, so it always shows.
 QImage brandLogo(int px);
 
+// The brand icon: a rounded tile (corner radius 0.225 of its side, transparent outside) in the
+// brand gradient with an open book and a quill, painted at px by px device pixels.
+QImage brandIcon(int px);
+
 // Splash cover `number` (1 to 12), a small illustrated book face, painted at `px` device pixels.
 QImage paintSplashCover(int number, QSize px);
 

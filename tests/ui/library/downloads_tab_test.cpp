@@ -14,7 +14,7 @@
 #include "core/ui/navigator.h"
 #include "core/ui/page.h"
 #include "core/ui/scroll_list.h"
-#include "screens/reader/downloads_tab.h"
+#include "screens/library/downloads_tab.h"
 #include "screens/reader/episode_reader_screen.h"
 #include "services/download_service.h"
 #include "services/nav_requests.h"

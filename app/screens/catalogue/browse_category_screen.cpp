@@ -1,4 +1,4 @@
-#include "browse_category_page.h"
+#include "browse_category_screen.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -12,6 +12,7 @@
 #include "core/ui/paint.h"
 #include "core/ui/page_guard.h"
 #include "services/browse_api.h"
+#include "services/taxonomy_api.h"
 #include "widgets/icons/category_icons.h"
 #include "widgets/lux/lux_icons.h"
 #include "widgets/lux/lux_kit.h"
@@ -321,4 +322,24 @@ void BrowseCategoryPage::_setFilter(const QString& key) {
   f->ensureStarted();
   slivers_->setFeed(f);
   list_->setOffset(0);
+}
+
+BrowseItem taxCategoryItem(const TaxCategory& c) {
+  BrowseItem item;
+  item.name = c.name;
+  item.icon = c.icon;
+  item.colors = {argb(c.colors[0]), argb(c.colors[1])};
+  item.all = false;
+  item.count = c.count;
+  item.taxId = c.id;
+  return item;
+}
+
+BrowseItem tagItem(const QString& tag) {
+  BrowseItem item;
+  item.name = u'#' + tag;
+  item.icon = QStringLiteral("🏷️");
+  item.colors = {argb(0xFF6B5638), argb(0xFF1A140C)};
+  item.tag = tag;
+  return item;
 }

@@ -1,0 +1,2 @@
+#include "screens/audience/writer_profile_screen.h"
+#include "screens/purchase/cart_screen.h"
