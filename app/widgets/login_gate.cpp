@@ -19,6 +19,7 @@
 #include "widgets/colour_label.h"
 #include "theme/app_theme.h"
 #include "widgets/lux/lux_ui.h"
+#include "core/ui/ink_surface.h"
 #include "widgets/vl/vl_ui.h"
 
 namespace {
@@ -104,7 +105,7 @@ class GatePill : public QWidget {
 };
 
 // Outlined button: gold rim at 40 %, label in the gold text colour.
-class GateOutlinedButton : public VlInkSurface {
+class GateOutlinedButton : public InkSurface {
  public:
   GateOutlinedButton(const QString& label, int height, double fontSize, const GateColours& c,
                      std::function<void()> onTap)
@@ -145,7 +146,7 @@ class GateOutlinedButton : public VlInkSurface {
 };
 
 // A plain tappable text.
-class GateTextButton : public VlInkSurface {
+class GateTextButton : public InkSurface {
  public:
   GateTextButton(const QString& label, const QColor& colour, std::function<void()> onTap)
       : label_(label), colour_(colour) {

@@ -1,24 +1,53 @@
 #include "max_width_column.h"
 
+#include <QEvent>
 #include <algorithm>
 
-MaxWidthColumn::MaxWidthColumn(QWidget* child, int maxWidth, QWidget* parent)
-    : QWidget(parent), child_(child), maxWidth_(maxWidth) {
+MaxWidthColumn::MaxWidthColumn(QWidget* child, int maxWidth, ColumnFit fit, QWidget* parent)
+    : QWidget(parent), child_(child), maxWidth_(maxWidth), fit_(fit) {
   child->setParent(this);
+  setSizePolicy(fit_.policy);
+  if (fit_.translucent) setAttribute(Qt::WA_TranslucentBackground);
+}
+
+int MaxWidthColumn::childWidth(int w) const {
+  return std::max(0, std::min(w - fit_.outer.left() - fit_.outer.right(), maxWidth_));
+}
+
+int MaxWidthColumn::childHeightAt(int cw) const {
+  return child_->hasHeightForWidth() ? child_->heightForWidth(cw) : child_->sizeHint().height();
 }
 
 int MaxWidthColumn::heightForWidth(int w) const {
   if (!child_) return 0;
-  const int cw = std::min(w, maxWidth_);
-  return child_->hasHeightForWidth() ? child_->heightForWidth(cw) : child_->sizeHint().height();
+  const int h = childHeightAt(childWidth(w));
+  const int gaps = fit_.outer.top() + fit_.outer.bottom();
+  return gaps == 0 ? h : std::max(0, h) + gaps;
 }
 
 QSize MaxWidthColumn::sizeHint() const {
-  return child_ ? QSize(std::min(child_->sizeHint().width(), maxWidth_), heightForWidth(maxWidth_)) : QSize();
+  if (!child_) return {};
+  const int sides = fit_.outer.left() + fit_.outer.right();
+  const int w = (fit_.hintFullWidth ? maxWidth_ : std::min(child_->sizeHint().width(), maxWidth_)) + sides;
+  return {w, heightForWidth(maxWidth_ + sides)};
 }
 
-void MaxWidthColumn::resizeEvent(QResizeEvent*) {
+QSize MaxWidthColumn::minimumSizeHint() const {
+  if (!fit_.childMinimumWidth || !child_) return QWidget::minimumSizeHint();
+  return {std::min(maxWidth_, child_->minimumSizeHint().width()), 0};
+}
+
+bool MaxWidthColumn::event(QEvent* e) {
+  if (fit_.followChild && e->type() == QEvent::LayoutRequest) {
+    updateGeometry();
+    place();
+  }
+  return QWidget::event(e);
+}
+
+void MaxWidthColumn::place() {
   if (!child_) return;
-  const int cw = std::min(width(), maxWidth_);
-  child_->setGeometry((width() - cw) / 2, 0, cw, height());
+  const int cw = childWidth(width());
+  const int room = std::max(0, height() - fit_.outer.top() - fit_.outer.bottom());
+  child_->setGeometry((width() - cw) / 2, fit_.outer.top(), cw, fit_.childHeight ? childHeightAt(cw) : room);
 }

@@ -1,22 +1,47 @@
 #pragma once
 // A column that centres its child at a greatest width.
+#include <QMargins>
 #include <QPointer>
+#include <QSizePolicy>
 #include <QWidget>
 
-// Holds one child centred at most maxWidth wide, with side margins inside that width.
+// How a column sits in the list or layout that holds it. Left alone, every field keeps the plain
+// column: the child as tall as the column, its own width as the hint.
+struct ColumnFit {
+  // Kept around the child: side padding once the width runs short, a gap above or under it.
+  QMargins outer{};
+  QSizePolicy policy{QSizePolicy::Preferred, QSizePolicy::Preferred};
+  bool translucent = false;
+  // The size hint is the greatest width (with the padding), not the child's own width.
+  bool hintFullWidth = false;
+  // The child stands at the height it asks for at its width, not at the column's height.
+  bool childHeight = false;
+  // A change of the child's size (a card opening) reaches the list above and places it again.
+  bool followChild = false;
+  // The smallest width is the child's own smallest (up to the greatest width), the smallest height 0.
+  bool childMinimumWidth = false;
+};
+
+// Holds one child centred at most maxWidth wide.
 class MaxWidthColumn : public QWidget {
   Q_OBJECT
  public:
-  MaxWidthColumn(QWidget* child, int maxWidth, QWidget* parent = nullptr);
+  MaxWidthColumn(QWidget* child, int maxWidth, ColumnFit fit = {}, QWidget* parent = nullptr);
   QWidget* child() const { return child_; }
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int w) const override;
   QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
 
  protected:
-  void resizeEvent(QResizeEvent*) override;
+  void resizeEvent(QResizeEvent*) override { place(); }
+  bool event(QEvent* e) override;
 
  private:
+  int childWidth(int w) const;
+  int childHeightAt(int cw) const;
+  void place();
   QPointer<QWidget> child_;
   int maxWidth_;
+  ColumnFit fit_;
 };

@@ -16,35 +16,13 @@
 #include "screens/audience/writer_story_comments_screen.h"
 #include "services/writer_analytics_api.h"
 #include "widgets/colour_label.h"
+#include "widgets/elided_line.h"
 #include "widgets/gold/format.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/lux/lux_page_parts.h"
 
 namespace {
-
-// A label of one line that cuts its text with an ellipsis at its width.
-class CommentsElided : public QLabel {
- public:
-  CommentsElided(const QString& text, const QFont& f, const QColor& colour) : full_(text) {
-    setTextFormat(Qt::PlainText);
-    setFont(f);
-    setStyleSheet(colourRule(colour));
-    setProperty("full", text);
-    setMinimumWidth(0);
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    setText(text);
-  }
-
- protected:
-  void resizeEvent(QResizeEvent* e) override {
-    QLabel::resizeEvent(e);
-    setText(fontMetrics().elidedText(full_, Qt::ElideRight, width()));
-  }
-
- private:
-  QString full_;
-};
 
 // The summary's card: the indigo gradient with the palette's glow.
 class CommentsHeroCard : public QWidget {
@@ -265,7 +243,7 @@ QWidget* WriterCommentsTab::_bookRow(const LuxColors& c, const Json& book) {
   row->addWidget(cover);
   auto* col = new QVBoxLayout;
   col->setSpacing(4);
-  auto* title = new CommentsElided(asText(json::at(book, "title")), luxTextFont(14.5, 700), c.text());
+  auto* title = new ElidedLine(asText(json::at(book, "title")), luxTextFont(14.5, 700), c.text());
   title->setObjectName(QStringLiteral("bookTitle"));
   col->addWidget(title);
   QString line;
@@ -276,16 +254,14 @@ QWidget* WriterCommentsTab::_bookRow(const LuxColors& c, const Json& book) {
   } else {
     line = QStringLiteral("এখনো কোনো মন্তব্য নেই");
   }
-  auto* sub = new CommentsElided(line, luxTextFont(12), c.textMuted());
+  auto* sub = new ElidedLine(line, luxTextFont(12), c.textMuted());
   sub->setObjectName(QStringLiteral("countLine"));
   col->addWidget(sub);
   QPointer<WriterCommentsTab> self(this);
   if (unreplied > 0) {
-    auto* pill = new wprofile::Tap(
-        [self, book]() {
-          if (self) self->_open(book, true);
-        },
-        11);
+    auto* pill = new LuxTapArea(11, [self, book]() {
+      if (self) self->_open(book, true);
+    });
     pill->setObjectName(QStringLiteral("unrepliedPill"));
     auto* pl = new QHBoxLayout(pill);
     pl->setContentsMargins(0, 0, 0, 0);

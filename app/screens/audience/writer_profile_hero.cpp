@@ -279,7 +279,7 @@ QWidget* WriterProfileScreen::_spotlight(const LuxColors& c, const Json& review)
   const QString title = asText(json::at(review, "story_title"));
   Json target = Json::object();
   target["id"] = json::at(review, "story_id");
-  auto* bookLine = new wprofile::Tap([this, target]() { _openBook(target); }, 6);
+  auto* bookLine = new LuxTapArea(6, [this, target]() { _openBook(target); });
   bookLine->setObjectName(QStringLiteral("spotlightBook"));
   auto* bl = new QHBoxLayout(bookLine);
   bl->setContentsMargins(0, 2, 0, 2);

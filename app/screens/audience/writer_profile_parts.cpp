@@ -274,13 +274,6 @@ void RunsText::paintEvent(QPaintEvent*) {
 
 // ---- tap ----------------------------------------------------------------------------------------
 
-Tap::Tap(std::function<void()> onTap, double radius) : radius_(radius) {
-  setAttribute(Qt::WA_TranslucentBackground);
-  setTap(std::move(onTap));
-}
-
-QPainterPath Tap::inkShape() const { return profileRounded(QRectF(rect()), radius_); }
-
 // ---- portrait -----------------------------------------------------------------------------------
 
 RingAvatar::RingAvatar(const LuxColors& c, AnimDriver* ring, const QString& name, const QString& picture,

@@ -63,19 +63,6 @@ class RunsText : public QWidget {
   int maxLines_;
 };
 
-// A see-through area that runs a tap.
-class Tap : public LuxInk {
- public:
-  explicit Tap(std::function<void()> onTap, double radius = 12);
-
- protected:
-  QPainterPath inkShape() const override;
-  void paintEvent(QPaintEvent*) override {}
-
- private:
-  double radius_;
-};
-
 // The portrait: a 108-pixel picture or initial in a ring whose sweep gradient turns once a cycle of
 // the page's ring clock, a gap in the page colour, and the tick badge when verified.
 class RingAvatar : public QWidget {

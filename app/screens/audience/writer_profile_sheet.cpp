@@ -19,6 +19,7 @@
 #include "screens/audience/writer_profile_screen.h"
 #include "widgets/lux/lux_page_parts.h"
 #include "widgets/colour_label.h"
+#include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/vl/story_price.h"
 #include "widgets/lux/lux_ui.h"
@@ -166,7 +167,7 @@ class ProfileBookSheet : public QWidget {
     const bool wished = page && page->wished(story_);
     const QString wishText =
         wished ? QStringLiteral("❤️ সেভড") : QStringLiteral("🤍 উইশলিস্ট");
-    auto* wish = new wprofile::Tap([self]() { ProfileBookSheet::toggle(self); }, 14);
+    auto* wish = new LuxTapArea(14, [self]() { ProfileBookSheet::toggle(self); });
     wish->setObjectName(QStringLiteral("wishButton"));
     wish->setAccessibleName(wishText);
     wish->setFixedHeight(48);

@@ -120,7 +120,7 @@ QWidget* WriterProfileScreen::_booksTab(const LuxColors& c) {
     head->addWidget(luxLabel(QStringLiteral("👑"), 15, 400, c.text()));
     head->addWidget(luxLabel(QStringLiteral("বেস্ট সেলার সমূহ"), 15, 800, c.accentText()));
     head->addStretch(1);
-    auto* all = new wprofile::Tap([this]() { _switchTab(QStringLiteral("bestsellers")); }, 8);
+    auto* all = new LuxTapArea(8, [this]() { _switchTab(QStringLiteral("bestsellers")); });
     all->setObjectName(QStringLiteral("seeAllBestsellers"));
     auto* al = new QHBoxLayout(all);
     al->setContentsMargins(6, 2, 6, 2);
@@ -182,7 +182,7 @@ QWidget* WriterProfileScreen::_booksGrid(const LuxColors& c, const QList<Json>& 
 }
 
 QWidget* WriterProfileScreen::_stripCard(const LuxColors& c, const Json& story) {
-  auto* card = new wprofile::Tap([this, story]() { _showBookSheet(story); }, 12);
+  auto* card = new LuxTapArea(12, [this, story]() { _showBookSheet(story); });
   card->setObjectName(QStringLiteral("stripCard"));
   card->setFixedSize(128, 206);
   auto* col = new QVBoxLayout(card);
@@ -242,7 +242,7 @@ QWidget* WriterProfileScreen::_listRow(const LuxColors& c, const Json& story) {
 }
 
 QWidget* WriterProfileScreen::_gridCard(const LuxColors& c, const Json& story) {
-  auto* card = new wprofile::Tap([this, story]() { _showBookSheet(story); }, 14);
+  auto* card = new LuxTapArea(14, [this, story]() { _showBookSheet(story); });
   card->setObjectName(QStringLiteral("gridCard"));
   card->setFixedHeight(kGridCardHeight);
   auto* col = new QVBoxLayout(card);
@@ -261,7 +261,7 @@ QWidget* WriterProfileScreen::_gridCard(const LuxColors& c, const Json& story) {
                400, c.textMuted(), {.name = "ratingCount"}));
   row->addStretch(1);
   const bool on = wished(story);
-  auto* heart = new wprofile::Tap([this, story]() { _toggleWish(story); }, 12);
+  auto* heart = new LuxTapArea(12, [this, story]() { _toggleWish(story); });
   heart->setObjectName(QStringLiteral("heart"));
   heart->setProperty("on", on);
   heart->setFixedSize(26, 24);
@@ -340,12 +340,10 @@ QWidget* WriterProfileScreen::_reviewsTab(const LuxColors& c) {
                       1);
   left->addLayout(starsRow);
   hl->addLayout(left, 1);
-  auto* write = new wprofile::Tap(
-      [this]() {
-        _snack(kPickABook);
-        _switchTab(QStringLiteral("books"));
-      },
-      18);
+  auto* write = new LuxTapArea(18, [this]() {
+    _snack(kPickABook);
+    _switchTab(QStringLiteral("books"));
+  });
   write->setObjectName(QStringLiteral("writeReview"));
   auto* wl = new QHBoxLayout(write);
   wl->setContentsMargins(0, 0, 0, 0);
@@ -389,7 +387,7 @@ QWidget* WriterProfileScreen::_reviewCard(const LuxColors& c, const Json& review
   foot->setSpacing(10);
   Json target = Json::object();
   target["id"] = json::at(review, "story_id");
-  auto* book = new wprofile::Tap([this, target]() { _openBook(target); }, 12);
+  auto* book = new LuxTapArea(12, [this, target]() { _openBook(target); });
   book->setObjectName(QStringLiteral("reviewBook"));
   auto* bl = new QHBoxLayout(book);
   bl->setContentsMargins(0, 0, 0, 0);

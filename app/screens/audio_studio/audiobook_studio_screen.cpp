@@ -325,10 +325,7 @@ QCoro::Task<> AudiobookStudioScreen::_new() {
 
 void AudiobookStudioScreen::showEvent(QShowEvent* e) {
   Page::showEvent(e);
-  if (back_) {
-    Navigator* nav = Navigator::of(this);
-    back_->setVisible(nav && nav->canPop() && nav->pages().contains(this));
-  }
+  if (back_) back_->setVisible(Navigator::canGoBackFrom(this));
 }
 
 void AudiobookStudioScreen::buildUi() {
@@ -354,8 +351,7 @@ void AudiobookStudioScreen::buildUi() {
   head->setContentsMargins(10, 6, 16, 2);
   head->setSpacing(4);
   back_ = luxBackButton(c_, this, QStringLiteral("arrow_back"));
-  Navigator* nav = Navigator::of(this);
-  back_->setVisible(nav && nav->canPop() && nav->pages().contains(this));
+  back_->setVisible(Navigator::canGoBackFrom(this));
   head->addWidget(back_);
   head->addWidget(new StudioHeadTile(c_));
   auto* titles = new QVBoxLayout;

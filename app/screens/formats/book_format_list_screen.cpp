@@ -89,8 +89,7 @@ QWidget* BookFormatListScreen::backButton() const { return back_; }
 void BookFormatListScreen::showEvent(QShowEvent* e) {
   Page::showEvent(e);
   // Pushed on its own: a way back. Shown in the page column of the main frame: none.
-  Navigator* nav = Navigator::of(this);
-  back_->setVisible(nav && nav->top() == this && nav->canPop());
+  back_->setVisible(Navigator::canGoBackFrom(this));
 }
 
 void BookFormatListScreen::restyle() {

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/ui/max_width_column.h"
 #include "core/ui/page_guard.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/curves.h"
@@ -47,43 +48,13 @@ QWidget* safePaymentMark(const LuxColors& colors) {
   return w;
 }
 
-namespace {
-class PurchaseColumn : public QWidget {
- public:
-  PurchaseColumn(QWidget* child, int maxWidth) : child_(child), maxWidth_(maxWidth) {
-    setAttribute(Qt::WA_TranslucentBackground);
-    child->setParent(this);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-  }
-  bool hasHeightForWidth() const override { return true; }
-  int heightForWidth(int w) const override {
-    const int cw = std::min(w, maxWidth_);
-    return child_->hasHeightForWidth() ? child_->heightForWidth(cw) : child_->sizeHint().height();
-  }
-  QSize sizeHint() const override {
-    return {std::min(maxWidth_, child_->sizeHint().width()), heightForWidth(maxWidth_)};
-  }
-  QSize minimumSizeHint() const override {
-    return {std::min(maxWidth_, child_->minimumSizeHint().width()), 0};
-  }
-
- protected:
-  void resizeEvent(QResizeEvent*) override {
-    const int cw = std::min(width(), maxWidth_);
-    child_->setGeometry((width() - cw) / 2, 0, cw, height());
-  }
-  bool event(QEvent* e) override {
-    if (e->type() == QEvent::LayoutRequest) updateGeometry();
-    return QWidget::event(e);
-  }
-
- private:
-  QWidget* child_;
-  int maxWidth_;
-};
-}  // namespace
-
-QWidget* column(QWidget* child, int maxWidth) { return new PurchaseColumn(child, maxWidth); }
+QWidget* column(QWidget* child, int maxWidth) {
+  return new MaxWidthColumn(child, maxWidth,
+                            {.policy = {QSizePolicy::Expanding, QSizePolicy::Preferred},
+                             .translucent = true,
+                             .followChild = true,
+                             .childMinimumWidth = true});
+}
 
 }  // namespace purchase
 

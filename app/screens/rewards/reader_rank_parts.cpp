@@ -69,29 +69,6 @@ RankArrow::RankArrow(bool left, QColor ink, QColor off, QWidget* parent)
 
 // ---- column ----
 
-RankColumn::RankColumn(QWidget* child, int maxWidth, QWidget* parent)
-    : QWidget(parent), child_(child), maxWidth_(maxWidth) {
-  child_->setParent(this);
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-}
-
-int RankColumn::childHeight(int w) const {
-  return child_->hasHeightForWidth() ? child_->heightForWidth(w) : child_->sizeHint().height();
-}
-
-int RankColumn::heightForWidth(int w) const { return childHeight(std::min(w, maxWidth_)); }
-
-bool RankColumn::event(QEvent* e) {
-  // The child's size changed (a card opened): place it again; the list above sees the same event.
-  if (e->type() == QEvent::LayoutRequest) place();
-  return QWidget::event(e);
-}
-
-void RankColumn::place() {
-  const int w = std::min(width(), maxWidth_);
-  child_->setGeometry((width() - w) / 2, 0, w, childHeight(w));
-}
-
 // ---- leaderboard row ----
 
 namespace {

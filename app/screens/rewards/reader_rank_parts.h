@@ -70,27 +70,6 @@ class RankArrow : public FlatIconButton {
   RankArrow(bool left, QColor ink, QColor off, QWidget* parent = nullptr);
 };
 
-// A column of at most a width, centred in whatever width it is given; height for width of its one
-// child.
-class RankColumn : public QWidget {
-  Q_OBJECT
- public:
-  RankColumn(QWidget* child, int maxWidth, QWidget* parent = nullptr);
-  bool hasHeightForWidth() const override { return true; }
-  int heightForWidth(int w) const override;
-  QSize sizeHint() const override { return {maxWidth_, heightForWidth(maxWidth_)}; }
-
- protected:
-  bool event(QEvent* e) override;
-  void resizeEvent(QResizeEvent*) override { place(); }
-
- private:
-  void place();
-  int childHeight(int w) const;
-  QWidget* child_;
-  int maxWidth_;
-};
-
 // One leaderboard row, painted: medal or place, name (cut short with an ellipsis), the prize line
 // when there is one, and the reading time.
 struct RankRowLook {

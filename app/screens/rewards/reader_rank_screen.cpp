@@ -13,6 +13,7 @@
 #include "core/ui/busy_arc.h"
 #include "core/ui/fonts.h"
 #include "core/ui/layouts.h"
+#include "core/ui/max_width_column.h"
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
 #include "core/ui/paint.h"
@@ -33,6 +34,13 @@ std::optional<qint64> rankWhole(const Json& v) {
 }
 
 QColor rankAccent() { return argb(kAccentGold); }
+
+// The page's rows: as wide as they may be, each as tall as its content, placed again when a card
+// inside opens.
+const ColumnFit kRankFit{.policy = {QSizePolicy::Expanding, QSizePolicy::Preferred},
+                         .hintFullWidth = true,
+                         .childHeight = true,
+                         .followChild = true};
 
 }  // namespace
 
@@ -232,8 +240,8 @@ void ReaderRankScreen::rebuild() {
   clearLayout(column_);
   list_ = nullptr;
   column_->addWidget(topBar());
-  column_->addWidget(new RankColumn(chipsRow(), kMaxWidth));
-  column_->addWidget(new RankColumn(navRow(), kMaxWidth));
+  column_->addWidget(new MaxWidthColumn(chipsRow(), kMaxWidth, kRankFit));
+  column_->addWidget(new MaxWidthColumn(navRow(), kMaxWidth, kRankFit));
   column_->addWidget(_body(), 1);
 }
 
@@ -373,7 +381,7 @@ QWidget* ReaderRankScreen::_body() {
     _loadPrize();
     return _load();
   });
-  list->addWidget(new RankColumn(content, kMaxWidth));
+  list->addWidget(new MaxWidthColumn(content, kMaxWidth, kRankFit));
   // The board of a period keeps its place across rebuilds (a late prize reply, a reload, the theme).
   list->setStorage(offsets_, period_ + QLatin1Char('/') + QString::number(offset_));
   list_ = list;

@@ -19,6 +19,7 @@
 #include "core/ui/paint_fx.h"
 #include "widgets/brand_art.h"
 #include "theme/app_theme.h"
+#include "widgets/lux/lux_ui.h"
 
 namespace auth {
 
@@ -227,7 +228,7 @@ void Logo::paintEvent(QPaintEvent*) {
 // ---------------------------------------------------------------------------------------------
 
 BusyInkButton::BusyInkButton(double radius, QWidget* parent)
-    : VlInkSurface(parent), spin_(new AnimDriver(this, 900, AnimDriver::Mode::Repeat)), radius_(radius) {}
+    : InkSurface(parent), spin_(new AnimDriver(this, 900, AnimDriver::Mode::Repeat)), radius_(radius) {}
 
 void BusyInkButton::setBusy(bool busy) {
   busy_ = busy;
@@ -247,12 +248,12 @@ QPainterPath BusyInkButton::inkShape() const {
 
 void BusyInkButton::mousePressEvent(QMouseEvent* e) {
   if (busy_) return;
-  VlInkSurface::mousePressEvent(e);
+  InkSurface::mousePressEvent(e);
 }
 
 void BusyInkButton::keyPressEvent(QKeyEvent* e) {
   if (busy_) return;
-  VlInkSurface::keyPressEvent(e);
+  InkSurface::keyPressEvent(e);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -351,7 +352,7 @@ void SignInButton::paintEvent(QPaintEvent*) {
 // ---------------------------------------------------------------------------------------------
 
 TextButton::TextButton(const QString& icon, const QString& text, QWidget* parent)
-    : VlInkSurface(parent), icon_(icon), text_(text), colour_(Qt::black) {
+    : InkSurface(parent), icon_(icon), text_(text), colour_(Qt::black) {
   setAttribute(Qt::WA_TranslucentBackground);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -389,7 +390,7 @@ void TextButton::paintEvent(QPaintEvent*) {
 
 // ---------------------------------------------------------------------------------------------
 
-BackButton::BackButton(QWidget* parent) : VlInkSurface(parent) {
+BackButton::BackButton(QWidget* parent) : InkSurface(parent) {
   setFixedSize(40, 40);
   setAttribute(Qt::WA_TranslucentBackground);
   setToolTip(QStringLiteral("ফিরে যান"));

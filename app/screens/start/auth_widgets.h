@@ -9,7 +9,7 @@
 #include <array>
 #include <functional>
 
-#include "widgets/vl/vl_ui.h"
+#include "core/ui/ink_surface.h"
 
 class AnimDriver;
 
@@ -91,7 +91,7 @@ class Logo : public QWidget {
 };
 
 // A rounded button that shows a spinner while busy and ignores taps and keys meanwhile.
-class BusyInkButton : public VlInkSurface {
+class BusyInkButton : public InkSurface {
   Q_OBJECT
  public:
   void setBusy(bool busy);
@@ -137,7 +137,7 @@ class SignInButton : public BusyInkButton {
 };
 
 // Icon and text in one colour, tappable (the form toggle).
-class TextButton : public VlInkSurface {
+class TextButton : public InkSurface {
   Q_OBJECT
  public:
   TextButton(const QString& icon, const QString& text, QWidget* parent = nullptr);
@@ -158,7 +158,7 @@ class TextButton : public VlInkSurface {
 };
 
 // A round back button in the page's text colour.
-class BackButton : public VlInkSurface {
+class BackButton : public InkSurface {
   Q_OBJECT
  public:
   explicit BackButton(QWidget* parent = nullptr);

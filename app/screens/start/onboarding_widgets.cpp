@@ -34,7 +34,7 @@ QLinearGradient brandGradient(const QRectF& box) {
 // Pill
 
 Pill::Pill(QWidget* child, std::function<void()> onTap, int width, QWidget* parent)
-    : VlInkSurface(parent), child_(child), width_(width) {
+    : InkSurface(parent), child_(child), width_(width) {
   setAttribute(Qt::WA_TranslucentBackground);
   setOnTap(std::move(onTap));
   child_->setParent(this);
@@ -51,7 +51,7 @@ QSize Pill::sizeHint() const {
 bool Pill::event(QEvent* e) {
   // The child's size changes with the language; the pill follows it.
   if (e->type() == QEvent::LayoutRequest) setFixedSize(sizeHint());
-  return VlInkSurface::event(e);
+  return InkSurface::event(e);
 }
 
 QPainterPath Pill::inkShape() const {
@@ -84,7 +84,7 @@ ParaStyle skipStyle() { return {textFont(13, 600), argb(kMuted), 1.2, Qt::AlignC
 }  // namespace
 
 SkipButton::SkipButton(QWidget* parent)
-    : VlInkSurface(parent), fade_(new AnimDriver(this, 200, AnimDriver::Mode::Once)) {
+    : InkSurface(parent), fade_(new AnimDriver(this, 200, AnimDriver::Mode::Once)) {
   setAttribute(Qt::WA_TranslucentBackground);
   fade_->setValue(1);
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "widgets/lux/lux_ui.h"
-#include "widgets/vl/vl_ui.h"
+#include "core/ui/ink_surface.h"
 
 class AnimDriver;
 class QScrollArea;
@@ -28,7 +28,7 @@ QLinearGradient brandGradient(const QRectF& box);
 
 // A small rounded tap surface with a ripple. Without a width it is as wide as its child plus 13
 // on each side and 36 high; with a width w it is a w by w square.
-class Pill : public VlInkSurface {
+class Pill : public InkSurface {
   Q_OBJECT
  public:
   Pill(QWidget* child, std::function<void()> onTap, int width = 0, QWidget* parent = nullptr);
@@ -48,7 +48,7 @@ class Pill : public VlInkSurface {
 };
 
 // The skip text button; its opacity glides to 0 or 1 over 200 ms, and it is inert when hidden.
-class SkipButton : public VlInkSurface {
+class SkipButton : public InkSurface {
   Q_OBJECT
  public:
   explicit SkipButton(QWidget* parent = nullptr);

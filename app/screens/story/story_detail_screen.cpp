@@ -61,23 +61,6 @@ QWidget* storyInset(QWidget* child, int left, int top, int right, int bottom) {
   return box;
 }
 
-// A tappable area of the page (the related cards, "সব দেখুন").
-class StoryTapBox : public LuxInk {
- public:
-  explicit StoryTapBox(double radius = 12) : radius_(radius) { setAttribute(Qt::WA_TranslucentBackground); }
-
- protected:
-  QPainterPath inkShape() const override {
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), radius_, radius_);
-    return path;
-  }
-  void paintEvent(QPaintEvent*) override {}
-
- private:
-  double radius_;
-};
-
 // The author's avatar: a sweep ring, a ring of the page colour, and the picture or the initial.
 class StoryAuthorAvatar : public QWidget {
  public:
@@ -757,7 +740,7 @@ QWidget* StoryDetailScreen::_relatedSection() {
   auto* col = new QVBoxLayout(w);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(14);
-  auto* all = new StoryTapBox(6);
+  auto* all = new LuxTapArea(6);
   auto* allLabel = colourLabel(QStringLiteral("সব দেখুন"), luxTextFont(13, 700), colors_.accentText());
   auto* al = new QHBoxLayout(all);
   al->setContentsMargins(0, 0, 0, 0);
@@ -806,7 +789,7 @@ QWidget* StoryDetailScreen::_relatedSection() {
     a->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     cl->addWidget(a);
     cl->addStretch(1);
-    auto* card = new StoryTapBox(12);
+    auto* card = new LuxTapArea(12);
     card->setObjectName(QStringLiteral("related_") + QString::number(id));
     auto* kl = new QVBoxLayout(card);
     kl->setContentsMargins(0, 0, 0, 0);

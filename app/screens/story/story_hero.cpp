@@ -22,6 +22,7 @@
 #include "services/taxonomy_api.h"
 #include "widgets/audio/audio_badge.h"
 #include "widgets/icons/category_icons.h"
+#include "widgets/lux/lux_kit.h"
 #include "widgets/people/verified_badge.h"
 #include "widgets/vl/story_price.h"
 #include "widgets/colour_label.h"
@@ -117,23 +118,6 @@ class HeroAvatar : public QWidget {
   LuxColors colors_;
   QImage image_;
   bool wantsPicture_ = false;
-};
-
-// A tappable group or row without a look of its own.
-class HeroTapArea : public LuxInk {
- public:
-  explicit HeroTapArea(double radius) : radius_(radius) { setAttribute(Qt::WA_TranslucentBackground); }
-
- protected:
-  QPainterPath inkShape() const override {
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), radius_, radius_);
-    return path;
-  }
-  void paintEvent(QPaintEvent*) override {}
-
- private:
-  double radius_;
 };
 
 // The price in large serif letters filled with the accent gradient.
@@ -553,7 +537,7 @@ QWidget* StoryHero::_followPill(const LuxColors& c) {
 QWidget* StoryHero::_starRow(const LuxColors& c) {
   const StoryDetailState* s = st();
   const bool none = s->_ratingVotes < 1;
-  auto* row = new HeroTapArea(10);
+  auto* row = new LuxTapArea(10);
   row->setObjectName(QStringLiteral("starRow"));
   auto* l = new QHBoxLayout(row);
   l->setContentsMargins(6, 4, 6, 4);
@@ -631,7 +615,7 @@ QWidget* StoryHero::_hero(const LuxColors& c, bool dark) {
   auto* writerRow = new QHBoxLayout;
   writerRow->setSpacing(10);
   writerRow->addStretch(1);
-  auto* writer = new HeroTapArea(16);
+  auto* writer = new LuxTapArea(16);
   writer->setObjectName(QStringLiteral("writerGroup"));
   auto* wl = new QHBoxLayout(writer);
   wl->setContentsMargins(2, 2, 6, 2);

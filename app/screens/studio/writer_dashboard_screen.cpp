@@ -10,6 +10,7 @@
 #include "core/ui/flow_layout.h"
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
+#include "core/ui/max_width_column.h"
 #include "core/ui/navigator.h"
 #include "core/ui/page_guard.h"
 #include "core/ui/rebuild_keep.h"
@@ -29,6 +30,12 @@
 #include "widgets/vl/vl_ui.h"
 
 namespace {
+// Every card 16 in from the sides once the window runs short, 14 above the next.
+const ColumnFit kDashFit = [] {
+  ColumnFit fit{.outer = {16, 0, 16, 14}, .hintFullWidth = true};
+  fit.policy.setHeightForWidth(true);
+  return fit;
+}();
 constexpr QRgb kDashOrangeInk = 0xFFFF9F5A;
 constexpr QRgb kDashBlue = 0xFF2F7BFF;
 
@@ -173,7 +180,7 @@ void WriterDashboardScreen::rebuild() {
 void WriterDashboardScreen::addBlock(QWidget* w, int riseIndex, const QString& key) {
   // A block the page has shown before stands in place; only new ones rise.
   QWidget* shown = riseIndex >= 0 ? new LuxRise(w, riseIndex, list_->entrances(), key) : w;
-  list_->addWidget(new DashColumn(shown, kMaxWidth));
+  list_->addWidget(new MaxWidthColumn(shown, kMaxWidth, kDashFit));
 }
 
 void WriterDashboardScreen::parkSearch() {

@@ -13,31 +13,6 @@
 #include "core/ui/net_image.h"
 #include "widgets/studio/studio_kit.h"
 
-// ---- column -----------------------------------------------------------------------------------------
-
-DashColumn::DashColumn(QWidget* child, int maxWidth, int sidePadding, int bottomGap, QWidget* parent)
-    : QWidget(parent), child_(child), maxWidth_(maxWidth), pad_(sidePadding), gap_(bottomGap) {
-  child_->setParent(this);
-  QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Preferred);
-  sp.setHeightForWidth(true);
-  setSizePolicy(sp);
-}
-
-int DashColumn::childWidth(int w) const { return std::max(0, std::min(w - 2 * pad_, maxWidth_)); }
-
-int DashColumn::heightForWidth(int w) const {
-  const int cw = childWidth(w);
-  const int h = child_->hasHeightForWidth() ? child_->heightForWidth(cw) : child_->sizeHint().height();
-  return std::max(0, h) + gap_;
-}
-
-QSize DashColumn::sizeHint() const { return {maxWidth_ + 2 * pad_, heightForWidth(maxWidth_ + 2 * pad_)}; }
-
-void DashColumn::resizeEvent(QResizeEvent*) {
-  const int cw = childWidth(width());
-  child_->setGeometry((width() - cw) / 2, 0, cw, std::max(0, height() - gap_));
-}
-
 // ---- panel ------------------------------------------------------------------------------------------
 
 namespace {

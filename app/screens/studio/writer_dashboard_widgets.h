@@ -1,5 +1,5 @@
 #pragma once
-// The writer dashboard's own pieces: the centred column, the painted panel every card of the page
+// The writer dashboard's own pieces: the painted panel every card of the page
 // is drawn on, the counting figure, the filter pill and the avatar with its initial.
 #include <QLabel>
 #include <QLinearGradient>
@@ -11,26 +11,6 @@
 #include "widgets/lux/lux_ui.h"
 
 class AnimDriver;
-
-// A child at most maxWidth wide (less the side padding), centred, as tall as it needs.
-class DashColumn : public QWidget {
-  Q_OBJECT
- public:
-  DashColumn(QWidget* child, int maxWidth, int sidePadding = 16, int bottomGap = 14,
-             QWidget* parent = nullptr);
-  QWidget* child() const { return child_; }
-  bool hasHeightForWidth() const override { return true; }
-  int heightForWidth(int w) const override;
-  QSize sizeHint() const override;
-
- protected:
-  void resizeEvent(QResizeEvent*) override;
-
- private:
-  int childWidth(int w) const;
-  QWidget* child_;
-  int maxWidth_, pad_, gap_;
-};
 
 struct DashPanelLook {
   QColor fill;                                   // used when there is no gradient

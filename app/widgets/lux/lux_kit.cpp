@@ -79,7 +79,7 @@ bool LuxShownTween::eventFilter(QObject* watched, QEvent* e) {
 // ---------------------------------------------------------------------------------------------
 // Ink
 
-LuxInk::LuxInk(QWidget* parent) : VlInkSurface(parent) {
+LuxInk::LuxInk(QWidget* parent) : InkSurface(parent) {
   setAttribute(Qt::WA_TranslucentBackground);
   setTap({});
 }
@@ -101,7 +101,7 @@ void LuxInk::mousePressEvent(QMouseEvent* e) {
     e->ignore();
     return;
   }
-  VlInkSurface::mousePressEvent(e);
+  InkSurface::mousePressEvent(e);
 }
 
 void LuxInk::mouseReleaseEvent(QMouseEvent* e) {
@@ -109,7 +109,7 @@ void LuxInk::mouseReleaseEvent(QMouseEvent* e) {
     e->ignore();
     return;
   }
-  VlInkSurface::mouseReleaseEvent(e);
+  InkSurface::mouseReleaseEvent(e);
 }
 
 void LuxInk::enterEvent(QEnterEvent* e) {
@@ -117,7 +117,7 @@ void LuxInk::enterEvent(QEnterEvent* e) {
     QWidget::enterEvent(e);
     return;
   }
-  VlInkSurface::enterEvent(e);
+  InkSurface::enterEvent(e);
 }
 
 void LuxInk::keyPressEvent(QKeyEvent* e) {
@@ -125,7 +125,18 @@ void LuxInk::keyPressEvent(QKeyEvent* e) {
     QWidget::keyPressEvent(e);
     return;
   }
-  VlInkSurface::keyPressEvent(e);
+  InkSurface::keyPressEvent(e);
+}
+
+LuxTapArea::LuxTapArea(double radius, std::function<void()> onTap, QWidget* parent)
+    : LuxInk(parent), radius_(radius) {
+  setTap(std::move(onTap));
+}
+
+QPainterPath LuxTapArea::inkShape() const {
+  QPainterPath path;
+  path.addRoundedRect(QRectF(rect()), radius_, radius_);
+  return path;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -22,6 +22,7 @@
 #include "core/ui/net_image.h"
 #include "core/ui/painted_widget.h"
 #include "lux_ui.h"
+#include "core/ui/ink_surface.h"
 #include "widgets/vl/vl_ui.h"
 
 class CategoryIconBadge;
@@ -56,7 +57,7 @@ class LuxShownTween : public QObject {
 };
 
 // An ink surface that is inert without a tap: no hover, no ripple, no pointer cursor, no focus.
-class LuxInk : public VlInkSurface {
+class LuxInk : public InkSurface {
   Q_OBJECT
  public:
   explicit LuxInk(QWidget* parent = nullptr);
@@ -71,6 +72,20 @@ class LuxInk : public VlInkSurface {
 
  private:
   bool hasTap_ = false;
+};
+
+// A tappable group or row without a look of its own: a press counts inside its rounded box.
+class LuxTapArea : public LuxInk {
+  Q_OBJECT
+ public:
+  explicit LuxTapArea(double radius = 12, std::function<void()> onTap = {}, QWidget* parent = nullptr);
+
+ protected:
+  QPainterPath inkShape() const override;
+  void paintEvent(QPaintEvent*) override {}
+
+ private:
+  double radius_;
 };
 
 // ---- glass card ------------------------------------------------------------------------------------

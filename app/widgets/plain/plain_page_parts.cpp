@@ -47,10 +47,7 @@ TitleBar::TitleBar(const AppColors& c, QWidget* title, QWidget* trailing, QWidge
 }
 
 void TitleBar::showEvent(QShowEvent*) {
-  followNavigator(this, watched_, [this]() {
-    Navigator* nav = Navigator::of(this);
-    back_->setVisible(nav && nav->canPop());
-  });
+  followNavigator(this, watched_, [this]() { back_->setVisible(Navigator::canGoBackFrom(this)); });
 }
 
 QWidget* messageWithRetry(const AppColors& c, const QString& message, const QString& retryText,

@@ -120,7 +120,7 @@ void PuGlyph::paintEvent(QPaintEvent*) {
 
 // ---- PuInk ----
 
-PuInk::PuInk(std::function<void()> onTap, QWidget* parent) : VlInkSurface(parent), onTap_(std::move(onTap)) {
+PuInk::PuInk(std::function<void()> onTap, QWidget* parent) : InkSurface(parent), onTap_(std::move(onTap)) {
   setOnTap(onTap_);
   if (!onTap_) {
     setCursor(Qt::ArrowCursor);
@@ -139,7 +139,7 @@ void PuInk::mousePressEvent(QMouseEvent* e) {
     e->ignore();
     return;
   }
-  VlInkSurface::mousePressEvent(e);
+  InkSurface::mousePressEvent(e);
 }
 
 void PuInk::keyPressEvent(QKeyEvent* e) {
@@ -147,7 +147,7 @@ void PuInk::keyPressEvent(QKeyEvent* e) {
     QWidget::keyPressEvent(e);
     return;
   }
-  VlInkSurface::keyPressEvent(e);
+  InkSurface::keyPressEvent(e);
 }
 
 // ---- PuCard ----

@@ -11,7 +11,7 @@
 #include "core/ui/painted_widget.h"
 #include "pu_look.h"
 #include "widgets/gold/lux_text.h"
-#include "widgets/vl/vl_ui.h"
+#include "core/ui/ink_surface.h"
 
 namespace crm_lux {
 class LuxShadowCaster;
@@ -103,7 +103,7 @@ class PuGlyph : public PaintedWidget {
 };
 
 // A tappable member: hover highlight and ripple inside its shape; without an action it is inert.
-class PuInk : public VlInkSurface {
+class PuInk : public InkSurface {
   Q_OBJECT
  public:
   explicit PuInk(std::function<void()> onTap, QWidget* parent = nullptr);

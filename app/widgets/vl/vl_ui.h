@@ -12,6 +12,7 @@
 #include "core/bn_text.h"
 #include "core/json.h"
 #include "core/ui/corner_badge.h"
+#include "core/ui/ink_surface.h"
 #include "core/ui/net_image.h"
 #include "core/ui/paint_fx.h"
 #include "widgets/lux/lux_ui.h"
@@ -26,42 +27,6 @@ QString vlRatingText(const Json& story);
 qint64 vlRatingCount(const Json& story);
 // Shadow of story cards: none in dark mode, two soft ones in light mode.
 BoxShadows vlCardShadow(bool isDark);
-
-// A tappable surface with a hover highlight and a press ripple inside inkShape(). Taps come from a
-// left click released inside, or Enter/Space while focused.
-class VlInkSurface : public QWidget {
-  Q_OBJECT
- public:
-  explicit VlInkSurface(QWidget* parent = nullptr);
-  void setOnTap(std::function<void()> fn) { onTap_ = std::move(fn); }
-
- signals:
-  void tapped();
-
- protected:
-  virtual QPainterPath inkShape() const = 0;
-  // Paints the highlight and ripple in `ink` (its alpha is replaced by the ink's own levels).
-  void paintInk(QPainter& p, const QColor& ink);
-  void tap();
-
-  void mousePressEvent(QMouseEvent* e) override;
-  void mouseReleaseEvent(QMouseEvent* e) override;
-  void enterEvent(QEnterEvent* e) override;
-  void leaveEvent(QEvent* e) override;
-  void keyPressEvent(QKeyEvent* e) override;
-
- private:
-  void setHover(bool on);
-  double hoverLevel() const;
-  std::function<void()> onTap_;
-  AnimDriver* hover_;
-  AnimDriver* ripple_;
-  AnimDriver* fade_;
-  bool hovered_ = false;
-  bool pressed_ = false;
-  double hoverFrom_ = 0, hoverTo_ = 0;
-  QPointF rippleAt_;
-};
 
 // The plain cover: the picture ("cover_thumb_url" when present, else "cover_url") scaled to cover
 // the box and decoded at cacheWidth pixels wide; a gold-on-brown book face while it loads, when it
@@ -150,7 +115,7 @@ class VlPriceChip : public QWidget {
 
 // A round 38-pixel icon button. The badge sits 3 pixels beyond its top-right corner, unclipped
 // (it lives beside the button in the same parent and follows it).
-class VlCircleIconButton : public VlInkSurface {
+class VlCircleIconButton : public InkSurface {
   Q_OBJECT
  public:
   static constexpr int kDiameter = 38;
@@ -172,7 +137,7 @@ class VlCircleIconButton : public VlInkSurface {
 };
 
 // The full-width gold button: gradient bar with a gold glow and a dark centred label.
-class VlGoldButton : public VlInkSurface {
+class VlGoldButton : public InkSurface {
   Q_OBJECT
  public:
   static constexpr double kRadius = 16;

@@ -145,7 +145,7 @@ TEST_F(CommentsTabTest, RowsOpenTheCommentsAndTheTabReloadsAfter) {
   open(commentsReply(Json::array({commentsBook(7, 3, 2, "বেঠিক")}), 2));
   auto* line = tab->findChild<QLabel*>(QStringLiteral("countLine"));
   ASSERT_TRUE(line);
-  EXPECT_EQ(line->property("full").toString(), cu("💬 ৩টি মন্তব্য · সর্বশেষ "));
+  EXPECT_EQ(line->text(), cu("💬 ৩টি মন্তব্য · সর্বশেষ "));
   EXPECT_EQ(text("unrepliedText"), cu("২টির উত্তর বাকি"));
   // The opened page loads its comments from the same script: count the tab's own loads only.
   auto bookLoads = [&]() {

@@ -15,6 +15,7 @@
 #include "core/ui/route_fade.h"
 #include "support/test_support.h"
 #include "vellumo_app.h"
+#include "widgets/plain/plain_page_parts.h"
 #include "widgets/press_feedback.h"
 
 using testsupport::Isolation;
@@ -349,4 +350,40 @@ TEST(OverlayTest, DatePickerStaysInItsBounds) {
   QTest::mouseClick(buttons[1], Qt::LeftButton);  // OK on the clamped initial date
   ASSERT_TRUE(box->done);
   EXPECT_EQ(**box->value, QDate(2026, 12, 31));
+}
+
+// A plain title bar offers the way back only on a page that has one: the page under a pushed one
+// keeps its arrow hidden while the stack grows (it shows through the push and after the pop).
+TEST(NavigatorTest, APlainTitleBarShowsItsBackArrowOnlyOnAPageThatCanGoBack) {
+  Isolation iso;
+  VellumoApp app;
+  app.resize(800, 600);
+  app.show();
+  Navigator* nav = app.navigator();
+  const auto pageWithBar = [](plain_page::TitleBar*& bar) {
+    auto* page = new Page;
+    auto* lay = new QVBoxLayout(page);
+    bar = new plain_page::TitleBar(AppColors::current(), new QLabel(QStringLiteral("শিরোনাম")));
+    lay->addWidget(bar);
+    lay->addStretch(1);
+    return page;
+  };
+  plain_page::TitleBar* rootBar = nullptr;
+  plain_page::TitleBar* topBar = nullptr;
+  nav->replaceAll(pageWithBar(rootBar), Navigator::Transition::None);
+  testsupport::settle();
+  ASSERT_TRUE(rootBar->isVisible());
+  EXPECT_TRUE(rootBar->backButton()->isHidden());
+
+  Page* top = pageWithBar(topBar);
+  nav->open(top, Navigator::Transition::None);
+  testsupport::settle();
+  ASSERT_TRUE(topBar->isVisible());
+  EXPECT_TRUE(rootBar->backButton()->isHidden());
+  EXPECT_FALSE(topBar->backButton()->isHidden());
+
+  nav->pop();
+  testsupport::pumpUntil([&] { return nav->top() != top; });
+  testsupport::settle();
+  EXPECT_TRUE(rootBar->backButton()->isHidden());
 }

@@ -12,6 +12,7 @@
 #include "core/clock.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/navigator.h"
+#include "core/ui/paint.h"
 #include "support/pixels.h"
 #include "support/test_support.h"
 #include "theme/app_theme.h"

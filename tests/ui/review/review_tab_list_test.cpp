@@ -231,6 +231,8 @@ TEST_F(ReviewTabListTest, NoPagingWhileAQuietReloadRuns) {
   EXPECT_FALSE(list->isLoading());  // the rows stay on screen
   EXPECT_EQ(list->cards().size(), 10);
   scrollTo(maxOffset());
+  // The reload's own request first (a loaded machine sends it late), then no page beside it.
+  ASSERT_TRUE(until([&] { return calls.size() >= 2; }));
   testsupport::processFor(30);
   EXPECT_EQ(calls.size(), 2);
   QList<ListCall> atReload;

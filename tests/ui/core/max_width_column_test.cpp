@@ -1,0 +1,76 @@
+// The centred column of greatest width, in the fits the pages ask of it: plain, padded with a gap
+// under the child, and a child standing at its own height that follows its own growth.
+#include <QApplication>
+#include <QRect>
+#include <QSize>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "core/ui/max_width_column.h"
+#include "support/test_support.h"
+
+namespace {
+
+// A child as tall as a fixed area over its width: narrower means taller, like wrapped text.
+class AreaChild : public QWidget {
+ public:
+  int area = 40'000;
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int w) const override { return w > 0 ? area / w : 0; }
+  QSize sizeHint() const override { return {500, heightForWidth(500)}; }
+};
+
+}  // namespace
+
+TEST(MaxWidthColumnTest, EachFitPlacesTheChildAndAnswersForItsHeight) {
+  struct Case {
+    const char* name;
+    ColumnFit fit;
+    int width, height;
+    QRect child;   // where the child stands
+    int forWidth;  // the column's height for that width
+    int hintWidth;
+  };
+  const ColumnFit padded{.outer = {16, 0, 16, 14}, .hintFullWidth = true};
+  const ColumnFit own{.childHeight = true, .followChild = true};
+  const Case cases[] = {
+      {"plain, wide", {}, 1000, 300, {100, 0, 800, 300}, 50, 500},
+      {"plain, narrow", {}, 400, 300, {0, 0, 400, 300}, 100, 500},
+      {"padded, wide", padded, 1000, 300, {100, 0, 800, 286}, 64, 832},
+      {"padded, narrow", padded, 400, 300, {16, 0, 368, 286}, 108 + 14, 832},
+      {"padded, narrower than the pads", padded, 20, 300, {10, 0, 0, 286}, 14, 832},
+      {"own height, wide", own, 1000, 300, {100, 0, 800, 50}, 50, 500},
+      {"own height, narrow", own, 500, 300, {0, 0, 500, 80}, 80, 500},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* child = new AreaChild;
+    MaxWidthColumn column(child, 800, c.fit);
+    column.resize(c.width, c.height);
+    column.show();
+    QApplication::processEvents();
+    EXPECT_EQ(child->geometry(), c.child);
+    EXPECT_EQ(column.heightForWidth(c.width), c.forWidth);
+    EXPECT_EQ(column.sizeHint().width(), c.hintWidth);
+  }
+}
+
+TEST(MaxWidthColumnTest, AChildThatGrowsIsPlacedAgainAndTheListAboveHearsOfIt) {
+  QWidget list;
+  auto* lay = new QVBoxLayout(&list);
+  lay->setContentsMargins(0, 0, 0, 0);
+  auto* child = new AreaChild;
+  auto* column = new MaxWidthColumn(child, 800, {.childHeight = true, .followChild = true});
+  lay->addWidget(column);
+  lay->addStretch(1);
+  list.resize(1000, 600);
+  list.show();
+  testsupport::settle();
+  ASSERT_EQ(child->height(), 50);
+
+  child->area = 80'000;  // a card inside opened
+  child->updateGeometry();
+  EXPECT_TRUE(testsupport::pumpUntil([&] { return child->height() == 100 && column->height() == 100; }));
+  EXPECT_EQ(child->geometry(), QRect(100, 0, 800, 100));
+}
