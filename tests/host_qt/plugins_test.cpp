@@ -187,6 +187,15 @@ bool pumpFor(const std::function<bool()>& done, int ms = 5'000) {
   return done();
 }
 
+// A page's window, shown and made the active one, for a dialog to stand over.
+QWidget* shownActiveWindow() {
+  auto* window = new QWidget;
+  window->resize(400, 300);
+  window->show();
+  QApplication::setActiveWindow(window);
+  return window;
+}
+
 // Counts how often the caller of a save dialog is resumed, and with what.
 QCoro::Task<> countResumes(QtFileSelector* selector, QString dir, int* resumes, std::optional<QString>* got) {
   // Named first: g++ 12 mishandles a braced argument inside the await.
@@ -269,10 +278,7 @@ TEST(QtFileSelector, ResumesItsCallerOnceWhateverTheDialogEmits) {
 }
 
 TEST(QtFileSelector, AWindowClosedDuringTheWaitEndsItWithNothing) {
-  auto* window = new QWidget;
-  window->resize(400, 300);
-  window->show();
-  QApplication::setActiveWindow(window);
+  QWidget* window = shownActiveWindow();
   ASSERT_TRUE(pumpFor([window] { return QApplication::activeWindow() == window; }));
   QtFileSelector selector;
   QTemporaryDir dir;
@@ -300,10 +306,7 @@ QCoro::Task<> twoInARow(QtFileSelector* selector, QPointer<QFileDialog>* first, 
 }
 
 TEST(QtFileSelector, ADialogOpenedAsTheLastOneClosesOutlivesIt) {
-  auto* window = new QWidget;
-  window->resize(400, 300);
-  window->show();
-  QApplication::setActiveWindow(window);
+  QWidget* window = shownActiveWindow();
   ASSERT_TRUE(pumpFor([window] { return QApplication::activeWindow() == window; }));
   QtFileSelector selector;
   QPointer<QFileDialog> first;
