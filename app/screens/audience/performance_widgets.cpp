@@ -284,10 +284,13 @@ class StatCard::Part : public QWidget {
     const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
     const QSize px = (QSizeF(size()) * dpr).toSize().expandedTo(QSize(1, 1));
     const double pose = double(shown_) / steps_;
-    p.drawImage(QPointF(0, 0), frames_.frame(shown_, px, dpr, 0, [&](QPainter& q) {
+    const QImage& frame = frames_.frame(shown_, px, dpr, 0, [&](QPainter& q) {
       q.translate(-pos());
       card_->paintFace(q, box, box, pose);
-    }));
+    });
+    // In bands: a copy taller than that wakes Qt's paint threads.
+    paintInBands(
+        p, QRectF(rect()), [&](QPainter& q) { q.drawImage(QPointF(0, 0), frame); }, 64);
   }
   StatCard* card_;
   LiftedFace* face_;
@@ -313,6 +316,10 @@ StatCard::StatCard(const LuxColors& c, Stat stat, QWidget* parent)
   press_ = new AnimDriver(this, kPressMs, AnimDriver::Mode::Once);
   motion_ = new AnimDriver(this, period, AnimDriver::Mode::Reverse);
   motion_->setRepaintOnTick(false);
+  // Served at the steps' own rate, on the same ticks for every card: the faces that moved then
+  // repaint in one pass.
+  motion_->setFrameMs(kStepMs);
+  motion_->setProperty("animOwnRate", true);
   motion_->onTick([this]() { step(); });
   if (!MotionSettings::animationsOff()) motion_->start();
 }
