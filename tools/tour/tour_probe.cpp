@@ -219,10 +219,13 @@ bool pressGoesTo(const QWidget* w, const QWidget* hit, bool own) {
 }
 
 // A point of w where a press is w's own: its middle, or the nearest to it on a grid over w when the
-// middle holds a control of its own. The middle when there is none (`own` false: w is all controls).
+// middle holds a control of its own. The middle when there is none, or when w takes no press itself
+// (`own` false: a frame around its control, whose control is meant).
 QPoint ownPoint(QWidget* w, bool* own) {
   QWidget* window = w->window();
   const QPoint middle = w->rect().center();
+  *own = false;
+  if (!tapsOnItsOwn(w)) return middle;
   const auto ours = [&](QPoint p) {
     if (!w->visibleRegion().contains(p)) return false;
     QWidget* hit = window->childAt(w->mapTo(window, p));
