@@ -27,6 +27,7 @@
 #include "core/ui/paint_fx.h"
 #include "widgets/colour_label.h"
 #include "widgets/lux/lux_motion.h"
+#include "core/ui/press_pick.h"
 
 namespace {
 
@@ -517,13 +518,14 @@ void UserRolePills::paintEvent(QPaintEvent*) {
   }
 }
 
+void UserRolePills::mousePressEvent(QMouseEvent* e) {
+  pick_.press(e, indexUnder(count(), e->position(), [this](int i) { return pillRect(i); }));
+  PaintedWidget::mousePressEvent(e);
+}
+
 void UserRolePills::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() != Qt::LeftButton) return;
-  for (int i = 0; i < count(); ++i)
-    if (pillRect(i).contains(e->position())) {
-      if (onTap_) onTap_(i);
-      return;
-    }
+  const int i = pick_.release(e, indexUnder(count(), e->position(), [this](int i) { return pillRect(i); }));
+  if (i >= 0 && onTap_) onTap_(i);
 }
 
 UserRoleStrip::UserRoleStrip(std::function<void(int)> onTap, QWidget* parent)

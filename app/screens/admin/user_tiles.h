@@ -11,6 +11,7 @@
 #include "core/ui/painted_widget.h"
 #include "screens/admin/user_roles.h"
 #include "widgets/lux/lux_kit.h"
+#include "core/ui/press_pick.h"
 
 class Entrances;
 class QScrollArea;
@@ -157,6 +158,7 @@ class UserRolePills : public PaintedWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
@@ -165,6 +167,7 @@ class UserRolePills : public PaintedWidget {
   int from_ = 0;
   int to_ = 0;
   AnimDriver* blend_;
+  PressPick pick_;
 };
 
 // The pills in a sideways scrolling strip 44 pixels high (the wheel turns it sideways too).

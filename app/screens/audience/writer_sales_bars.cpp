@@ -8,6 +8,7 @@
 #include "core/ui/anim_driver.h"
 #include "core/ui/curves.h"
 #include "screens/audience/writer_sales_screen.h"
+#include "core/ui/press_pick.h"
 
 WriterSalesBars::WriterSalesBars(const LuxColors& colors, QList<Json> months, std::optional<int> selected,
                                  bool animate, std::function<void(int)> onTap, QWidget* parent)
@@ -101,9 +102,14 @@ void WriterSalesBars::paintEvent(QPaintEvent*) {
   }
 }
 
+void WriterSalesBars::mousePressEvent(QMouseEvent* e) {
+  pick_.press(e, evenColumnAt(rect(), count(), e->position()));
+  QWidget::mousePressEvent(e);
+}
+
 void WriterSalesBars::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() != Qt::LeftButton || months_.isEmpty()) return;
-  const int i = std::clamp(int(e->position().x() / (double(width()) / months_.size())), 0, count() - 1);
+  const int i = pick_.release(e, evenColumnAt(rect(), count(), e->position()));
+  if (i < 0) return;
   selected_ = i;
   update();
   if (onTap_) onTap_(i);

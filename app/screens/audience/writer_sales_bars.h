@@ -8,6 +8,7 @@
 
 #include "core/json.h"
 #include "widgets/lux/lux_ui.h"
+#include "core/ui/press_pick.h"
 
 class AnimDriver;
 
@@ -35,6 +36,7 @@ class WriterSalesBars : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
@@ -45,4 +47,5 @@ class WriterSalesBars : public QWidget {
   qint64 scale_ = 0;
   std::function<void(int)> onTap_;
   AnimDriver* grow_ = nullptr;
+  PressPick pick_;
 };

@@ -24,6 +24,7 @@
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/lux/lux_page_parts.h"
+#include "core/ui/press_pick.h"
 
 namespace {
 
@@ -162,10 +163,14 @@ void LinesTabSwitch::paintEvent(QPaintEvent*) {
   }
 }
 
+void LinesTabSwitch::mousePressEvent(QMouseEvent* e) {
+  pick_.press(e, indexUnder(2, e->position(), [this](int i) { return segmentRect(i); }));
+  QWidget::mousePressEvent(e);
+}
+
 void LinesTabSwitch::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() != Qt::LeftButton) return;
-  for (int i = 0; i < 2; ++i)
-    if (segmentRect(i).contains(e->position()) && onSelect_) onSelect_(i);
+  const int i = pick_.release(e, indexUnder(2, e->position(), [this](int i) { return segmentRect(i); }));
+  if (i >= 0 && onSelect_) onSelect_(i);
 }
 
 // ---- the page --------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "core/ui/page.h"
 #include "screens/community/line_spotlight.h"
 #include "widgets/lux/lux_ui.h"
+#include "core/ui/press_pick.h"
 
 class LinesTab;
 class LinesTabSwitch;
@@ -96,6 +97,7 @@ class LinesTabSwitch : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
@@ -105,4 +107,5 @@ class LinesTabSwitch : public QWidget {
   qint64 counts_[2] = {-1, -1};
   std::function<void(int)> onSelect_;
   class AnimDriver* move_;
+  PressPick pick_;
 };

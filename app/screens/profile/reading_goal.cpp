@@ -28,6 +28,7 @@
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/colour_label.h"
 #include "core/ui/toast.h"
+#include "core/ui/press_pick.h"
 
 namespace reading {
 
@@ -360,14 +361,15 @@ void WeekBars::select(int i) {
   if (onSelect_) onSelect_(selected_);
 }
 
+void WeekBars::mousePressEvent(QMouseEvent* e) {
+  pick_.press(e, indexUnder(int(days_.size()), e->position(), [this](int i) { return columnBox(i); }));
+  PaintedWidget::mousePressEvent(e);
+}
+
 void WeekBars::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() != Qt::LeftButton || days_.isEmpty()) return;
-  for (int i = 0; i < days_.size(); ++i) {
-    if (columnBox(i).contains(e->position())) {
-      select(i);
-      return;
-    }
-  }
+  const int i =
+      pick_.release(e, indexUnder(int(days_.size()), e->position(), [this](int i) { return columnBox(i); }));
+  if (i >= 0) select(i);
 }
 
 void WeekBars::paintEvent(QPaintEvent*) {

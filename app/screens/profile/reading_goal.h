@@ -16,6 +16,7 @@
 #include "core/json.h"
 #include "core/ui/painted_widget.h"
 #include "widgets/lux/lux_kit.h"
+#include "core/ui/press_pick.h"
 
 class QLabel;
 class QLineEdit;
@@ -132,6 +133,7 @@ class WeekBars : public PaintedWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
@@ -147,6 +149,7 @@ class WeekBars : public PaintedWidget {
   std::function<void(int)> onSelect_;
   AnimDriver* grow_;
   AnimDriver* fade_;
+  PressPick pick_;
 };
 
 // The week card: the total and days read above the chart.

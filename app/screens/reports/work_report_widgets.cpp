@@ -13,6 +13,7 @@
 #include "core/ui/icon.h"
 #include "core/ui/paint.h"
 #include "widgets/colour_label.h"
+#include "core/ui/press_pick.h"
 
 namespace {
 constexpr quint32 kWrGold = 0xFFD4AF37;
@@ -37,9 +38,15 @@ QRect WrTabBar::tabRect(int index) const {
   return {index * w, 0, w, height()};
 }
 
+void WrTabBar::mousePressEvent(QMouseEvent* e) {
+  pick_.press(e, indexUnder(int(labels_.size()), e->position(), [this](int i) { return tabRect(i); }));
+  QWidget::mousePressEvent(e);
+}
+
 void WrTabBar::mouseReleaseEvent(QMouseEvent* e) {
-  for (int i = 0; i < labels_.size(); ++i)
-    if (tabRect(i).contains(e->position().toPoint())) emit tapped(i);
+  const int i =
+      pick_.release(e, indexUnder(int(labels_.size()), e->position(), [this](int i) { return tabRect(i); }));
+  if (i >= 0) emit tapped(i);
 }
 
 void WrTabBar::paintEvent(QPaintEvent*) {

@@ -9,6 +9,7 @@
 
 #include "core/ui/flat_icon_button.h"
 #include "theme/app_theme.h"
+#include "core/ui/press_pick.h"
 
 class BusyArc;
 
@@ -28,12 +29,14 @@ class WrTabBar : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
   QStringList labels_;
   AppColors colors_;
   double position_ = 0;
+  PressPick pick_;
 };
 
 // A choice chip: gold text on a gold tint when selected, muted with a thin outline otherwise.

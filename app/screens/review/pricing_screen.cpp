@@ -26,6 +26,7 @@
 #include "services/workflow_api.h"
 #include "widgets/colour_label.h"
 #include "core/ui/toast.h"
+#include "core/ui/press_pick.h"
 
 namespace {
 constexpr quint32 kPricingGold = 0xFFD4AF37;
@@ -105,9 +106,15 @@ QRect PricingTabBar::tabRect(int index) const {
   return {index * w, 0, w, height()};
 }
 
+void PricingTabBar::mousePressEvent(QMouseEvent* e) {
+  pick_.press(e, indexUnder(int(labels_.size()), e->position(), [this](int i) { return tabRect(i); }));
+  QWidget::mousePressEvent(e);
+}
+
 void PricingTabBar::mouseReleaseEvent(QMouseEvent* e) {
-  for (int i = 0; i < labels_.size(); ++i)
-    if (tabRect(i).contains(e->position().toPoint())) emit tapped(i);
+  const int i =
+      pick_.release(e, indexUnder(int(labels_.size()), e->position(), [this](int i) { return tabRect(i); }));
+  if (i >= 0) emit tapped(i);
 }
 
 void PricingTabBar::paintEvent(QPaintEvent*) {

@@ -9,6 +9,7 @@
 #include "core/json.h"
 #include "core/ui/page.h"
 #include "theme/app_theme.h"
+#include "core/ui/press_pick.h"
 
 class QLabel;
 class QLineEdit;
@@ -120,10 +121,12 @@ class PricingTabBar : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
   QStringList labels_;
   int current_ = 0;
   AppColors colors_{true};
+  PressPick pick_;
 };

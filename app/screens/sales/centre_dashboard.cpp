@@ -20,6 +20,7 @@
 #include "widgets/push_console/comm_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/lux/lux_motion.h"
+#include "core/ui/press_pick.h"
 
 namespace purchases {
 namespace {
@@ -211,13 +212,16 @@ class MonthBand : public QWidget {
   }
 
  protected:
+  void mousePressEvent(QMouseEvent* e) override {
+    pick_.press(e, indexUnder(int(months_.size()), e->position(), [this](int i) { return column(i); }));
+    QWidget::mousePressEvent(e);
+  }
   void mouseReleaseEvent(QMouseEvent* e) override {
-    for (int i = 0; i < months_.size(); ++i)
-      if (column(i).contains(e->position())) {
-        setSelected(i);
-        if (onTap_) onTap_(i);
-        return;
-      }
+    const int i =
+        pick_.release(e, indexUnder(int(months_.size()), e->position(), [this](int i) { return column(i); }));
+    if (i < 0) return;
+    setSelected(i);
+    if (onTap_) onTap_(i);
   }
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
@@ -262,6 +266,7 @@ class MonthBand : public QWidget {
   qint64 scale_ = 1;
   std::function<void(int)> onTap_;
   AnimDriver* grow_ = nullptr;
+  PressPick pick_;
 };
 
 QWidget* monthChart(const LuxColors& c, const QList<Json>& months, int selMonth,
@@ -449,13 +454,15 @@ QRect ViewSwitch::segmentRect(int index) const {
   return QRectF(4 + index * w, 4, w, height() - 8).toRect();
 }
 
+void ViewSwitch::mousePressEvent(QMouseEvent* e) {
+  pick_.press(e, indexUnder(2, e->position(), [this](int i) { return segmentRect(i); }));
+  QWidget::mousePressEvent(e);
+}
+
 void ViewSwitch::mouseReleaseEvent(QMouseEvent* e) {
   const QStringList keys = {QStringLiteral("verify"), QStringLiteral("dash")};
-  for (int i = 0; i < 2; ++i)
-    if (segmentRect(i).contains(e->position().toPoint()) && onPick_) {
-      onPick_(keys[i]);
-      return;
-    }
+  const int i = pick_.release(e, indexUnder(2, e->position(), [this](int i) { return segmentRect(i); }));
+  if (i >= 0 && onPick_) onPick_(keys[i]);
 }
 
 void ViewSwitch::paintEvent(QPaintEvent*) {

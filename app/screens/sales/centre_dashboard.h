@@ -12,6 +12,7 @@
 #include "core/json.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_ui.h"
+#include "core/ui/press_pick.h"
 
 class AnimDriver;
 class QLabel;
@@ -49,6 +50,7 @@ class ViewSwitch : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
@@ -58,6 +60,7 @@ class ViewSwitch : public QWidget {
   QStringList labels_;
   std::function<void(const QString&)> onPick_;
   AnimDriver* change_ = nullptr;
+  PressPick pick_;
 };
 
 // The pending hero: count, amount line and the new-in-24-hours circle; a tap anywhere.

@@ -23,6 +23,7 @@
 #include "widgets/audio/audio_text.h"
 #include "widgets/colour_label.h"
 #include "widgets/review/rv_time.h"
+#include "core/ui/press_pick.h"
 
 namespace purchases {
 namespace {
@@ -591,12 +592,15 @@ QString SectionSwitch::badgeText(int index) const {
   return toBn(segments_[index].pending) + QStringLiteral(" বাকি");
 }
 
+void SectionSwitch::mousePressEvent(QMouseEvent* e) {
+  pick_.press(e, indexUnder(int(segments_.size()), e->position(), [this](int i) { return segmentRect(i); }));
+  QWidget::mousePressEvent(e);
+}
+
 void SectionSwitch::mouseReleaseEvent(QMouseEvent* e) {
-  for (int i = 0; i < segments_.size(); ++i)
-    if (segmentRect(i).contains(e->position().toPoint()) && onPick_) {
-      onPick_(segments_[i].key);
-      return;
-    }
+  const int i = pick_.release(
+      e, indexUnder(int(segments_.size()), e->position(), [this](int i) { return segmentRect(i); }));
+  if (i >= 0 && onPick_) onPick_(segments_[i].key);
 }
 
 void SectionSwitch::paintEvent(QPaintEvent*) {

@@ -11,6 +11,7 @@
 #include "core/json.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_ui.h"
+#include "core/ui/press_pick.h"
 
 class QLabel;
 
@@ -111,6 +112,7 @@ class SectionSwitch : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
@@ -118,6 +120,7 @@ class SectionSwitch : public QWidget {
   QList<Segment> segments_;
   QString selected_;
   std::function<void(const QString&)> onPick_;
+  PressPick pick_;
 };
 
 }  // namespace purchases

@@ -15,6 +15,7 @@
 #include "widgets/gold/format.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_page_parts.h"
+#include "core/ui/press_pick.h"
 
 namespace {
 
@@ -139,9 +140,14 @@ void SalesChartBars::paintEvent(QPaintEvent*) {
   }
 }
 
+void SalesChartBars::mousePressEvent(QMouseEvent* e) {
+  pick_.press(e, evenColumnAt(rect(), count(), e->position()));
+  QWidget::mousePressEvent(e);
+}
+
 void SalesChartBars::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() != Qt::LeftButton || count() == 0) return;
-  const int i = std::clamp(int(e->position().x() / (double(width()) / count())), 0, count() - 1);
+  const int i = pick_.release(e, evenColumnAt(rect(), count(), e->position()));
+  if (i < 0) return;
   sel_ = sel_ == i ? std::nullopt : std::optional<int>(i);
   update();
   if (onTap_) onTap_(sel_);
@@ -184,19 +190,23 @@ void SalesToggle::paintEvent(QPaintEvent*) {
   }
 }
 
+void SalesToggle::mousePressEvent(QMouseEvent* e) {
+  pick_.press(e, indexUnder(int(labels_.size()), e->position(),
+                            [this](int i) { return segmentRect(i).adjusted(-4, -4, 4, 4); }));
+  QWidget::mousePressEvent(e);
+}
+
 void SalesToggle::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() != Qt::LeftButton) return;
-  for (int i = 0; i < labels_.size(); ++i)
-    if (segmentRect(i).adjusted(-4, -4, 4, 4).contains(e->position())) {
-      if (i != selected_) {
-        from_ = selected_;
-        selected_ = i;
-        slide_->start();
-        update();
-      }
-      if (onTap_) onTap_(i);
-      return;
-    }
+  const int i = pick_.release(e, indexUnder(int(labels_.size()), e->position(),
+                                            [this](int i) { return segmentRect(i).adjusted(-4, -4, 4, 4); }));
+  if (i < 0) return;
+  if (i != selected_) {
+    from_ = selected_;
+    selected_ = i;
+    slide_->start();
+    update();
+  }
+  if (onTap_) onTap_(i);
 }
 
 // ---- card -----------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "core/json.h"
 #include "screens/sales/sales_report_text.h"
 #include "widgets/lux/lux_ui.h"
+#include "core/ui/press_pick.h"
 
 class AnimDriver;
 class QLabel;
@@ -40,6 +41,7 @@ class SalesChartBars : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
@@ -51,6 +53,7 @@ class SalesChartBars : public QWidget {
   std::optional<int> sel_;
   std::function<void(std::optional<int>)> onTap_;
   AnimDriver* grow_;
+  PressPick pick_;
 };
 
 // Two labels on a rounded track; the chosen one raised; the knob slides in 180 ms.
@@ -65,6 +68,7 @@ class SalesToggle : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
@@ -74,6 +78,7 @@ class SalesToggle : public QWidget {
   double from_ = 0;
   std::function<void(int)> onTap_;
   AnimDriver* slide_;
+  PressPick pick_;
 };
 
 class SalesChartCard : public QWidget {

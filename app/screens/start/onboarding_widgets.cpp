@@ -19,6 +19,7 @@
 #include "core/ui/paint.h"
 #include "onboarding_text.h"
 #include "widgets/lux/lux_ui.h"
+#include "core/ui/press_pick.h"
 
 namespace onboarding {
 
@@ -298,19 +299,27 @@ void PageDots::paintEvent(QPaintEvent*) {
   }
 }
 
-void PageDots::mouseReleaseEvent(QMouseEvent* e) {
+int PageDots::dotAt(double x) const {
   double total = 0;
   for (int i = 0; i < count_; ++i) total += dotWidth(i) + 8;
-  const double x = e->position().x() - (width() - total) / 2.0;
+  x -= (width() - total) / 2.0;
   double at = 0;
   for (int i = 0; i < count_; ++i) {
     const double w = dotWidth(i) + 8;
-    if (x >= at && x < at + w) {
-      if (onTap_) onTap_(i);
-      return;
-    }
+    if (x >= at && x < at + w) return i;
     at += w;
   }
+  return -1;
+}
+
+void PageDots::mousePressEvent(QMouseEvent* e) {
+  pick_.press(e, dotAt(e->position().x()));
+  QWidget::mousePressEvent(e);
+}
+
+void PageDots::mouseReleaseEvent(QMouseEvent* e) {
+  const int i = pick_.release(e, dotAt(e->position().x()));
+  if (i >= 0 && onTap_) onTap_(i);
 }
 
 // ---------------------------------------------------------------------------------------------

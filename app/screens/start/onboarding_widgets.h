@@ -10,6 +10,7 @@
 
 #include "widgets/lux/lux_ui.h"
 #include "core/ui/ink_surface.h"
+#include "core/ui/press_pick.h"
 
 class AnimDriver;
 class QScrollArea;
@@ -132,15 +133,18 @@ class PageDots : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
   double level(int i) const;
+  int dotAt(double x) const;  // the dot whose slot (dot and gap, centred) holds x, or -1
   int count_;
   int current_ = 0;
   std::function<void(int)> onTap_;
   std::vector<double> from_, to_;
   AnimDriver* anim_;
+  PressPick pick_;
 };
 
 // The back button's slot: no width on the first slide, otherwise a 56 square pill and 12 of

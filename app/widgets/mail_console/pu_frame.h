@@ -9,6 +9,7 @@
 #include "core/ui/page.h"
 #include "pu_widgets.h"
 #include "widgets/console/console_tabs.h"
+#include "core/ui/press_pick.h"
 
 class Navigator;
 class QHBoxLayout;
@@ -74,7 +75,7 @@ class PuTabBar : public PaintedWidget {
 
   QList<PuTab> tabs_;
   QPointer<ConsoleTabController> controller_;
-  int pressed_ = -1;  // the tab under the press: only its own release selects it
+  PressPick pick_;  // the tab under the press: only its own release selects it
 };
 
 class PuBottomBar : public PaintedWidget {

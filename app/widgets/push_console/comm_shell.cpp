@@ -262,8 +262,8 @@ int CommTabBar::tabAt(QPointF pos) const {
 }
 
 void CommTabBar::mousePressEvent(QMouseEvent* e) {
-  pressed_ = e->button() == Qt::LeftButton ? tabAt(e->position()) : -1;
-  if (pressed_ < 0) {
+  pick_.press(e, tabAt(e->position()));
+  if (pick_.pressed() < 0) {
     PaintedWidget::mousePressEvent(e);
     return;
   }
@@ -273,9 +273,8 @@ void CommTabBar::mousePressEvent(QMouseEvent* e) {
 void CommTabBar::mouseReleaseEvent(QMouseEvent* e) {
   // A tab opens only when the press and the release both fall on it: the strip may have scrolled
   // another tab under the pointer in between.
-  const int pressed = std::exchange(pressed_, -1);
-  if (e->button() != Qt::LeftButton || !controller_ || pressed < 0 || tabAt(e->position()) != pressed) return;
-  controller_->setIndex(pressed);
+  const int picked = pick_.release(e, tabAt(e->position()));
+  if (picked >= 0 && controller_) controller_->setIndex(picked);
 }
 
 void CommTabBar::paintEvent(QPaintEvent*) {

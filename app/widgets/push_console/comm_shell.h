@@ -12,6 +12,7 @@
 #include "core/ui/painted_widget.h"
 #include "widgets/console/console_tabs.h"
 #include "widgets/gold/gold_tap.h"
+#include "core/ui/press_pick.h"
 
 class Navigator;
 class QStackedWidget;
@@ -99,7 +100,7 @@ class CommTabBar : public PaintedWidget {
   QList<QPointer<crm_lux::LuxPulse>> pulses_;
   mutable QList<double> widths_;
   double offset_ = 0;
-  int pressed_ = -1;  // the tab under the press: only its own release selects it
+  PressPick pick_;  // the tab under the press: only its own release selects it
 };
 
 class CommShell : public PaintedWidget {

@@ -22,6 +22,7 @@
 #include "widgets/review/rv_widgets.h"
 #include "widgets/story_list/vl_ui.h"
 #include "widgets/workflow/workflow_widgets.h"
+#include "core/ui/press_pick.h"
 
 namespace {
 QPainterPath rvPanelRounded(const QRectF& r, double radius) {
@@ -365,9 +366,15 @@ QRectF RvSegmented::fillRect() const {
 
 QSize RvSegmented::sizeHint() const { return {int(120 * std::max<qsizetype>(1, labels_.size())), 44}; }
 
+void RvSegmented::mousePressEvent(QMouseEvent* e) {
+  pick_.press(e, indexUnder(int(labels_.size()), e->position(), [this](int i) { return segmentRect(i); }));
+  QWidget::mousePressEvent(e);
+}
+
 void RvSegmented::mouseReleaseEvent(QMouseEvent* e) {
-  for (int i = 0; i < labels_.size(); ++i)
-    if (segmentRect(i).contains(e->position()) && onChange_) onChange_(i);
+  const int i = pick_.release(
+      e, indexUnder(int(labels_.size()), e->position(), [this](int i) { return segmentRect(i); }));
+  if (i >= 0 && onChange_) onChange_(i);
 }
 
 void RvSegmented::paintEvent(QPaintEvent*) {

@@ -10,6 +10,7 @@
 #include "core/json.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/review/review_ui.h"
+#include "core/ui/press_pick.h"
 
 class QLineEdit;
 class QToolButton;
@@ -256,6 +257,7 @@ class RvSegmented : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
@@ -266,6 +268,7 @@ class RvSegmented : public QWidget {
   std::function<void(int)> onChange_;
   AnimDriver* move_;
   bool accentFill_ = false;
+  PressPick pick_;
 };
 
 // A card's header row over a hairline: the emoji (or a small accent dot), the title, the trailing.

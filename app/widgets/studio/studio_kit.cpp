@@ -20,6 +20,7 @@
 #include "core/ui/icon.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/studio/studio_text.h"
+#include "core/ui/press_pick.h"
 
 namespace {
 constexpr double kStepRowHeight = 54;
@@ -250,9 +251,13 @@ int StudioStepDots::columnAt(QPointF pos) const {
   return std::clamp(int(pos.x() / (width() / double(n))), 0, int(n - 1));
 }
 
+void StudioStepDots::mousePressEvent(QMouseEvent* e) {
+  pick_.press(e, rect().contains(e->position().toPoint()) ? columnAt(e->position()) : -1);
+  PaintedWidget::mousePressEvent(e);
+}
+
 void StudioStepDots::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint())) return;
-  const int i = columnAt(e->position());
+  const int i = pick_.release(e, rect().contains(e->position().toPoint()) ? columnAt(e->position()) : -1);
   if (i >= 0 && onTap_) onTap_(i);
 }
 
@@ -356,13 +361,15 @@ QRectF StudioSegmented::highlightRect() const {
   return {from.x() + (to.x() - from.x()) * t, to.y(), to.width(), to.height()};
 }
 
+void StudioSegmented::mousePressEvent(QMouseEvent* e) {
+  pick_.press(e, indexUnder(int(labels_.size()), e->position(), [this](int i) { return segmentRect(i); }));
+  PaintedWidget::mousePressEvent(e);
+}
+
 void StudioSegmented::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() != Qt::LeftButton) return;
-  for (int i = 0; i < labels_.size(); ++i)
-    if (segmentRect(i).contains(e->position())) {
-      if (onChanged_) onChanged_(i);
-      return;
-    }
+  const int i = pick_.release(
+      e, indexUnder(int(labels_.size()), e->position(), [this](int i) { return segmentRect(i); }));
+  if (i >= 0 && onChanged_) onChanged_(i);
 }
 
 void StudioSegmented::paintEvent(QPaintEvent*) {

@@ -14,6 +14,7 @@
 #include "core/ui/paint_fx.h"
 #include "core/ui/painted_widget.h"
 #include "widgets/lux/lux_ui.h"
+#include "core/ui/press_pick.h"
 
 class QLabel;
 class QHBoxLayout;
@@ -95,6 +96,7 @@ class StudioStepDots : public PaintedWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
@@ -108,6 +110,7 @@ class StudioStepDots : public PaintedWidget {
   double fromProgress_;
   AnimDriver* fill_;
   AnimDriver* dots_;
+  PressPick pick_;
 };
 
 // A segmented switch: one equal segment per label, the selected one filled with the accent
@@ -128,6 +131,7 @@ class StudioSegmented : public PaintedWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
@@ -138,6 +142,7 @@ class StudioSegmented : public PaintedWidget {
   std::function<void(int)> onChanged_;
   double height_;
   AnimDriver* move_;
+  PressPick pick_;
 };
 
 // A tap area with a dashed outline around `child` on a faint accent-to-pink fill.

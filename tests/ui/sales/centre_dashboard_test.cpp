@@ -189,6 +189,35 @@ TEST_F(CentreTest, TheDashboardViewAndItsMonthChart) {
   testsupport::renderToPng(app.get(), QStringLiteral("purchases_dashboard_light"));
 }
 
+// A month bar opens only when the press and the release both fall on it.
+TEST_F(CentreTest, AMonthOpensOnlyWhenThePressAndTheReleaseFallOnIt) {
+  serve(listReply(Json::array({buy(1, "pending_review", "A1")}), {{"dash", dashOf()}}));
+  open(900, 1500);
+  ASSERT_TRUE(loaded());
+  auto* sw = qobject_cast<purchases::ViewSwitch*>(inList("viewSwitch"));
+  QTest::mouseClick(sw, Qt::LeftButton, {}, sw->segmentRect(1).center());
+  testsupport::settle();
+  ASSERT_EQ(page->view(), QStringLiteral("dash"));
+  QWidget* chart = inList("monthChart");
+  ASSERT_TRUE(chart);
+  auto* band = chart->findChild<QWidget*>(QStringLiteral("monthBand"));
+  ASSERT_TRUE(band);
+  const int before = page->selMonth();
+  const int w = band->width() / 12;
+  const QPoint march(2 * w + w / 2, 100), may(4 * w + w / 2, 100);
+  QTest::mousePress(band, Qt::LeftButton, {}, march);
+  QTest::mouseMove(band, may);
+  QTest::mouseRelease(band, Qt::LeftButton, {}, may);
+  testsupport::settle();
+  EXPECT_EQ(page->selMonth(), before);
+  EXPECT_EQ(text(chart, "monthDetailName"), cu("ডিসেম্বর ২০২৫"));
+  QTest::mousePress(band, Qt::LeftButton, {}, may);
+  QTest::mouseRelease(band, Qt::LeftButton, {}, may);
+  testsupport::settle();
+  EXPECT_EQ(page->selMonth(), 4);
+  EXPECT_EQ(text(chart, "monthDetailName"), cu("মে ২০২৫"));
+}
+
 // With motion on: a tile's new look comes over 220 ms, the switch's fill moves over 240 ms, and the
 // month bars grow from 4 pixels, the last column last.
 TEST_F(CentreTest, TilesTheSwitchAndTheMonthBarsMove) {
