@@ -30,6 +30,7 @@
 #include "services/live_api.h"
 #include "theme/app_theme.h"
 #include "widgets/colour_label.h"
+#include "widgets/elided_line.h"
 #include "widgets/login_gate.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
@@ -98,7 +99,12 @@ class FeedTypingBar : public QWidget {
       pl->setContentsMargins(10, 8, 10, 8);
       pl->addWidget(new TypingDots(colors_));
       lay->addWidget(pill);
-      auto* line = new ElidedTypingLine(text, colors_.textMuted());
+      // One muted line cut with an ellipsis, as tall as its row.
+      auto* line = new ElidedLine(
+          text, luxTextFont(13), colors_.textMuted(),
+          LineFit{.height = LineFit::Height::exact, .hintWidth = 200, .down = QSizePolicy::Preferred});
+      line->setObjectName(QStringLiteral("typingText"));
+      line->setAccessibleName(text);
       lay->addWidget(line, 1);
       row_->setGeometry(0, 0, width(), kFull);
       row_->show();
@@ -110,7 +116,7 @@ class FeedTypingBar : public QWidget {
     }
   }
   QString text() const {
-    auto* line = row_ ? row_->findChild<ElidedTypingLine*>() : nullptr;
+    auto* line = row_ ? row_->findChild<ElidedLine*>() : nullptr;
     return line ? line->text() : QString();
   }
   QSize sizeHint() const override { return QSize(320, height()); }
@@ -121,34 +127,6 @@ class FeedTypingBar : public QWidget {
   }
 
  private:
-  // One muted line cut with an ellipsis.
-  class ElidedTypingLine : public QWidget {
-   public:
-    ElidedTypingLine(QString text, QColor colour) : text_(std::move(text)), colour_(std::move(colour)) {
-      setObjectName(QStringLiteral("typingText"));
-      setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-      setAccessibleName(text_);
-    }
-    const QString& text() const { return text_; }
-    QSize sizeHint() const override {
-      return QSize(200, int(std::ceil(QFontMetricsF(luxTextFont(13)).height())));
-    }
-
-   protected:
-    void paintEvent(QPaintEvent*) override {
-      QPainter p(this);
-      const QFont f = luxTextFont(13);
-      p.setFont(f);
-      p.setPen(colour_);
-      p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                 QFontMetricsF(f).elidedText(text_, Qt::ElideRight, width()));
-    }
-
-   private:
-    QString text_;
-    QColor colour_;
-  };
-
   LuxColors colors_;
   QWidget* row_ = nullptr;
   LuxShownTween* grow_;

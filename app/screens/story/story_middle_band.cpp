@@ -30,35 +30,12 @@
 #include "widgets/studio/cover_change.h"
 #include "widgets/vl/story_price.h"
 #include "widgets/colour_label.h"
+#include "widgets/elided_line.h"
 
 namespace {
 
-// A one-line label that cuts its text with an ellipsis at its width.
-class BandElided : public QWidget {
- public:
-  BandElided(const QString& text, const QFont& font, const QColor& colour, Qt::Alignment align)
-      : text_(text), colour_(colour), align_(align) {
-    setFont(font);
-    setAttribute(Qt::WA_TranslucentBackground);
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    setFixedHeight(fontMetrics().height() + 2);
-  }
-  QString text() const { return text_; }
-  QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(text_), height()}; }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setPen(colour_);
-    p.drawText(rect(), int(align_ | Qt::AlignVCenter),
-               fontMetrics().elidedText(text_, Qt::ElideRight, width()));
-  }
-
- private:
-  QString text_;
-  QColor colour_;
-  Qt::Alignment align_;
-};
+// The band's one-line captions ask for the font's whole-pixel height and two pixels more.
+constexpr LineFit kBandLine{.height = LineFit::Height::whole, .padHeight = 2, .fixedHeight = true};
 
 // Text wrapped to the width, at most `maxLines` lines (0: all) and cut after the last one.
 int bandWrappedHeight(const QString& text, const QFont& font, int width, int maxLines,
@@ -302,7 +279,7 @@ QWidget* StoryDetailScreen::_quickTile(const LuxColors& colors, const QString& i
   auto* ic = new Icon(icon, 22, active ? colors.accent() : colors.textSoft());
   ic->setObjectName(QStringLiteral("tileIcon"));
   col->addWidget(ic, 0, Qt::AlignHCenter);
-  auto* l = new BandElided(label, luxTextFont(12.5, QFont::DemiBold), tint, Qt::AlignHCenter);
+  auto* l = new ElidedLine(label, luxTextFont(12.5, QFont::DemiBold), tint, kBandLine, Qt::AlignHCenter);
   l->setObjectName(QStringLiteral("tileLabel"));
   l->setAccessibleName(label);
   col->addWidget(l);
@@ -608,7 +585,8 @@ QWidget* StoryDetailScreen::_statsCard() {
     v->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     v->setMaximumHeight(v->fontMetrics().lineSpacing() * 2 + 2);
     c->addWidget(v);
-    auto* cap = new BandElided(cells[i].caption, luxTextFont(11), colors_.textMuted(), Qt::AlignHCenter);
+    auto* cap =
+        new ElidedLine(cells[i].caption, luxTextFont(11), colors_.textMuted(), kBandLine, Qt::AlignHCenter);
     cap->setObjectName(QStringLiteral("statCaption"));
     c->addWidget(cap);
     c->addStretch(1);
