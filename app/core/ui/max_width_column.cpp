@@ -11,7 +11,8 @@ MaxWidthColumn::MaxWidthColumn(QWidget* child, int maxWidth, ColumnFit fit, QWid
 }
 
 int MaxWidthColumn::childWidth(int w) const {
-  return std::max(0, std::min(w - fit_.outer.left() - fit_.outer.right(), maxWidth_));
+  const int cw = std::max(0, std::min(w - fit_.outer.left() - fit_.outer.right(), maxWidth_));
+  return fit_.evenSides && cw > 0 ? w - 2 * ((w - cw) / 2) : cw;
 }
 
 int MaxWidthColumn::childHeightAt(int cw) const {
@@ -19,6 +20,7 @@ int MaxWidthColumn::childHeightAt(int cw) const {
 }
 
 int MaxWidthColumn::heightForWidth(int w) const {
+  if (fit_.sizedByRow) return QWidget::heightForWidth(w);
   if (!child_) return 0;
   const int h = childHeightAt(childWidth(w));
   const int gaps = fit_.outer.top() + fit_.outer.bottom();
@@ -26,7 +28,9 @@ int MaxWidthColumn::heightForWidth(int w) const {
 }
 
 QSize MaxWidthColumn::sizeHint() const {
+  if (fit_.sizedByRow) return QWidget::sizeHint();
   if (!child_) return {};
+  if (fit_.hintWidth > 0) return {fit_.hintWidth, heightForWidth(fit_.hintWidth)};
   const int sides = fit_.outer.left() + fit_.outer.right();
   const int w = (fit_.hintFullWidth ? maxWidth_ : std::min(child_->sizeHint().width(), maxWidth_)) + sides;
   return {w, heightForWidth(maxWidth_ + sides)};

@@ -20,6 +20,12 @@ struct ColumnFit {
   bool followChild = false;
   // The smallest width is the child's own smallest (up to the greatest width), the smallest height 0.
   bool childMinimumWidth = false;
+  // Both sides keep the same whole pixels; an odd pixel left over goes to the child.
+  bool evenSides = false;
+  // The size hint is this width and the height at it (0: as hintFullWidth says).
+  int hintWidth = 0;
+  // The column asks for nothing (no hint, no height for its width): the row that holds it sizes it.
+  bool sizedByRow = false;
 };
 
 // Holds one child centred at most maxWidth wide.
@@ -28,7 +34,7 @@ class MaxWidthColumn : public QWidget {
  public:
   MaxWidthColumn(QWidget* child, int maxWidth, ColumnFit fit = {}, QWidget* parent = nullptr);
   QWidget* child() const { return child_; }
-  bool hasHeightForWidth() const override { return true; }
+  bool hasHeightForWidth() const override { return !fit_.sizedByRow; }
   int heightForWidth(int w) const override;
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;

@@ -29,6 +29,7 @@
 #include "services/feed_api.h"
 #include "services/live_api.h"
 #include "theme/app_theme.h"
+#include "core/ui/max_width_column.h"
 #include "widgets/colour_label.h"
 #include "widgets/elided_line.h"
 #include "widgets/login_gate.h"
@@ -39,35 +40,15 @@
 
 namespace {
 
-// One child in the feed's column: 20 pixels in from each side, at most 820 wide, centred.
-class FeedColumn : public QWidget {
- public:
-  explicit FeedColumn(QWidget* child) : child_(child) {
-    setAttribute(Qt::WA_TranslucentBackground);
-    child->setParent(this);
-  }
-  static int sideFor(int width) {
-    return width > FeedScreen::kColumn + 2 * FeedScreen::kSide ? (width - FeedScreen::kColumn) / 2
-                                                               : FeedScreen::kSide;
-  }
-  bool hasHeightForWidth() const override { return true; }
-  int heightForWidth(int w) const override {
-    if (!child_) return 0;
-    const int cw = std::max(0, w - 2 * sideFor(w));
-    return child_->hasHeightForWidth() ? child_->heightForWidth(cw) : child_->sizeHint().height();
-  }
-  QSize sizeHint() const override { return QSize(FeedScreen::kColumn, heightForWidth(FeedScreen::kColumn)); }
-
- protected:
-  void resizeEvent(QResizeEvent*) override {
-    if (!child_) return;
-    const int side = sideFor(width());
-    child_->setGeometry(side, 0, std::max(0, width() - 2 * side), height());
-  }
-
- private:
-  QPointer<QWidget> child_;
-};
+// One child in the feed's column: 20 pixels in from each side, at most 820 wide, centred; both
+// sides keep the same pixels.
+MaxWidthColumn* feedColumn(QWidget* child) {
+  return new MaxWidthColumn(child, FeedScreen::kColumn,
+                            {.outer = {FeedScreen::kSide, 0, FeedScreen::kSide, 0},
+                             .translucent = true,
+                             .evenSides = true,
+                             .hintWidth = FeedScreen::kColumn});
+}
 
 // The typing bar: nothing while nobody writes; else the dots in a pill and one line. Its height
 // follows the content over 350 ms from the top edge.
@@ -303,7 +284,7 @@ void FeedScreen::buildUi() {
   auto* typing = new FeedTypingBar(colors_);
   typingBar_ = typing;
   col->addWidget(typing);
-  list_->addWidget(new FeedColumn(header));
+  list_->addWidget(feedColumn(header));
   bodyFrom_ = list_->sectionCount();
   typingBuilds_ = 0;
   fillTypingBar();
@@ -338,7 +319,7 @@ void FeedScreen::rebuildBody() {
     for (int i = 0; i < 3; ++i) {
       auto* sk = new LuxSkeleton(colors_, std::nullopt, 190, 24);
       sk->setObjectName(QStringLiteral("feedSkeleton"));
-      list_->addWidget(new FeedColumn(luxInset(sk, 0, 14, 0, 0)));
+      list_->addWidget(feedColumn(luxInset(sk, 0, 14, 0, 0)));
     }
   } else if (items_.isEmpty()) {
     auto* box = new QWidget;
@@ -360,7 +341,7 @@ void FeedScreen::rebuildBody() {
     text->setObjectName(QStringLiteral("emptyText"));
     text->setAlignment(Qt::AlignCenter);
     v->addWidget(text);
-    list_->addWidget(new FeedColumn(box));
+    list_->addWidget(feedColumn(box));
   } else {
     auto* column = new KeptColumn(list_);
     column->setObjectName(QStringLiteral("feedCards"));
@@ -385,7 +366,7 @@ void FeedScreen::rebuildBody() {
       footer_ = end;
       fl->addWidget(end);
     }
-    list_->addWidget(new FeedColumn(foot));
+    list_->addWidget(feedColumn(foot));
   }
   syncPaging();
 }
@@ -408,7 +389,7 @@ void FeedScreen::addCards(int first) {
                 if (self) self->_toggleLike(item, at);
               });
           QWidget* shown = rise && i < kRisingCards ? static_cast<QWidget*>(new LuxRise(card, 3 + i)) : card;
-          return new FeedColumn(shown);
+          return feedColumn(shown);
         },
         [self, id = wholeNumberOf(json::at(*item, "id"))](int width) {
           if (!self) return 0;
@@ -428,7 +409,7 @@ void FeedScreen::addCards(int first) {
 int FeedScreen::cardHeight(int width) {
   if (items_.isEmpty()) return 0;
   if (!cardSample_) {
-    auto* sample = new FeedColumn(new FeedCard(colors_, std::make_shared<Json>(*items_.first()), {}, {}));
+    auto* sample = feedColumn(new FeedCard(colors_, std::make_shared<Json>(*items_.first()), {}, {}));
     sample->setParent(this);
     sample->hide();
     cardSample_ = sample;
