@@ -1,6 +1,7 @@
 #include "max_width_column.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <algorithm>
 
 MaxWidthColumn::MaxWidthColumn(QWidget* child, int maxWidth, ColumnFit fit, QWidget* parent)
@@ -54,4 +55,15 @@ void MaxWidthColumn::place() {
   const int cw = childWidth(width());
   const int room = std::max(0, height() - fit_.outer.top() - fit_.outer.bottom());
   child_->setGeometry((width() - cw) / 2, fit_.outer.top(), cw, fit_.childHeight ? childHeightAt(cw) : room);
+}
+
+QHBoxLayout* centredRow(QWidget* child, int maxWidth, QMargins margins, Qt::Alignment align,
+                        QWidget* holder) {
+  auto* row = new QHBoxLayout(holder);
+  row->setContentsMargins(margins);
+  child->setMaximumWidth(maxWidth);
+  row->addStretch(0);
+  row->addWidget(child, 1, align);
+  row->addStretch(0);
+  return row;
 }

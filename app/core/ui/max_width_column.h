@@ -1,9 +1,12 @@
 #pragma once
 // A column that centres its child at a greatest width.
 #include <QMargins>
+#include <Qt>
 #include <QPointer>
 #include <QSizePolicy>
 #include <QWidget>
+
+class QHBoxLayout;
 
 // How a column sits in the list or layout that holds it. Left alone, every field keeps the plain
 // column: the child as tall as the column, its own width as the hint.
@@ -51,3 +54,9 @@ class MaxWidthColumn : public QWidget {
   int maxWidth_;
   ColumnFit fit_;
 };
+
+// The layout form of the column, for a page body its own layouts size: the child takes the row's
+// width up to maxWidth, centred between two stretches. The row is made on `holder` when one is
+// given; its spacing is left as the layouts above set it.
+QHBoxLayout* centredRow(QWidget* child, int maxWidth, QMargins margins = {}, Qt::Alignment align = {},
+                        QWidget* holder = nullptr);

@@ -82,3 +82,28 @@ TEST(MaxWidthColumnTest, AChildThatGrowsIsPlacedAgainAndTheListAboveHearsOfIt) {
   EXPECT_TRUE(testsupport::pumpUntil([&] { return child->height() == 100 && column->height() == 100; }));
   EXPECT_EQ(child->geometry(), QRect(100, 0, 800, 100));
 }
+
+TEST(MaxWidthColumnTest, ACentredRowGivesItsChildTheRowUpToTheGreatestWidth) {
+  struct Case {
+    const char* name;
+    int width;
+    QMargins margins;
+    QRect child;
+  };
+  const Case cases[] = {
+      {"narrow: the whole row", 500, {}, {0, 0, 500, 200}},
+      {"wide: centred at the greatest width", 1200, {}, {200, 0, 800, 200}},
+      {"narrow, inside the margins", 500, {16, 8, 16, 12}, {16, 8, 468, 180}},
+      {"wide, inside the margins", 1200, {16, 8, 16, 12}, {200, 8, 800, 180}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget holder;
+    auto* child = new QWidget;
+    centredRow(child, 800, c.margins, {}, &holder);
+    holder.resize(c.width, 200);
+    holder.show();
+    QApplication::processEvents();
+    EXPECT_EQ(child->geometry(), c.child);
+  }
+}
