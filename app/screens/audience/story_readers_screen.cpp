@@ -24,7 +24,7 @@
 #include "widgets/elided_line.h"
 #include "services/story_readers_api.h"
 #include "widgets/colour_label.h"
-#include "widgets/rv/rv_time.h"
+#include "widgets/review/rv_time.h"
 
 using namespace plain_page;
 
