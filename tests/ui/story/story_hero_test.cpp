@@ -62,6 +62,8 @@ class HeroTest : public ::testing::Test {
   }
   void TearDown() override {
     w.reset();
+    // A category list still on its way would fill the cache during the next test.
+    testsupport::waitForReplies();
     NetClient::resetTransportForTests();
     StoryDetailScreen::_cache.clear();
     TaxonomyApi::cache.reset();
