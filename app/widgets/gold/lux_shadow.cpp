@@ -190,13 +190,16 @@ bool LuxShadowCaster::hostsAny(const QWidget* host) {
   return false;
 }
 
-QRegion LuxShadowCaster::coveredByOpaque(const QWidget* host) {
+QRegion LuxShadowCaster::coveredByOpaque(const QWidget* host, const QRect& within) {
+  const auto reaches = [&](const QWidget* w) {
+    return within.isNull() || QRect(w->mapTo(host, QPoint(0, 0)), w->size()).intersects(within);
+  };
   QRegion covered;
   for (const LuxShadowCaster* c : casters())
-    if (c->opaqueInside_ && c->host_ == host && c->widget_->isVisibleTo(host))
+    if (c->opaqueInside_ && c->host_ == host && reaches(c->widget_) && c->widget_->isVisibleTo(host))
       covered |= opaqueMiddle(c->widget_, host, c->inset_.toMargins(), c->radius_);
   for (const LuxOpaqueBox* b : opaqueBoxes())
-    if (b->host_ == host && b->widget_->isVisibleTo(host))
+    if (b->host_ == host && reaches(b->widget_) && b->widget_->isVisibleTo(host))
       covered |= opaqueMiddle(b->widget_, host, b->inset_, b->radius_);
   return covered;
 }
@@ -204,7 +207,14 @@ QRegion LuxShadowCaster::coveredByOpaque(const QWidget* host) {
 void LuxShadowCaster::paintShadows(QPainter& p, QWidget* host, const QRect& area) {
   const QList<LuxShadowCaster*> all = casters();
   for (LuxShadowCaster* c : all) {
-    if (c->host_ != host || !c->widget_->isVisibleTo(host)) continue;
+    if (c->host_ != host) continue;
+    const QRectF box = QRectF(QPointF(c->widget_->mapTo(host, QPoint(0, 0))), QSizeF(c->widget_->size()))
+                           .marginsRemoved(c->inset_);
+    if (box.width() <= 0 || box.height() <= 0) continue;
+    c->last_ = c->source_();
+    if (!area.isNull() && !area.intersects(box.marginsAdded(boxShadowReach(c->last_)).toAlignedRect()))
+      continue;
+    if (!c->widget_->isVisibleTo(host)) continue;
     // Under a fading or moving entrance the widget is drawn by that effect: its shadow comes when
     // it stands in place. A scroll view clips what it shows, shadows included.
     QRectF clip(QPointF(0, 0), QSizeF(host->size()));
@@ -221,12 +231,6 @@ void LuxShadowCaster::paintShadows(QPainter& p, QWidget* host, const QRect& area
         clip &= QRectF(QPointF(a->mapTo(host, QPoint(0, 0))), QSizeF(a->size()));
     }
     if (skip || clip.isEmpty()) continue;
-    const QRectF box = QRectF(QPointF(c->widget_->mapTo(host, QPoint(0, 0))), QSizeF(c->widget_->size()))
-                           .marginsRemoved(c->inset_);
-    if (box.width() <= 0 || box.height() <= 0) continue;
-    c->last_ = c->source_();
-    if (!area.isNull() && !area.intersects(box.marginsAdded(boxShadowReach(c->last_)).toAlignedRect()))
-      continue;
     // The box itself covers its shadows (its fill is opaque inside the rim): only the ring around
     // its middle is painted, which saves blending a panel-sized image on every repaint. The
     // shadows are drawn once per box size and shadow list, then copied.
