@@ -4,8 +4,8 @@
 #include <functional>
 
 #include "core/ui/paint_fx.h"
-#include "lux_tap.h"
-#include "lux_text.h"
+#include "gold_tap.h"
+#include "gold_text.h"
 
 class QLineEdit;
 

@@ -27,8 +27,8 @@
 #include "support/render.h"
 #include "support/test_support.h"
 #include "theme/app_theme.h"
-#include "widgets/comm/comm_kit.h"
-#include "widgets/gold/crm_lux.h"
+#include "widgets/gold/gold_kit.h"
+#include "widgets/push_console/comm_kit.h"
 #include "widgets/icons/category_icons.h"
 
 namespace crm_lux {
