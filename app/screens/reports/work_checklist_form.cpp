@@ -24,6 +24,7 @@
 #include "screens/reports/work_checklist_widgets.h"
 #include "screens/reports/work_report_screen.h"
 #include "screens/reports/work_report_widgets.h"
+#include "services/work_checklist_model.h"
 #include "widgets/colour_label.h"
 #include "widgets/lux/lux_ui.h"
 
@@ -160,7 +161,7 @@ QWidget* WorkReportScreen::_header(const AppColors& c) {
   connect(this, &WorkReportScreen::formRedrawn, dateLine_,
           [this, dateText]() { dateLine_->setDate(dateText()); });
   col << dateLine_;
-  return _card(c, col);
+  return wcColumnCard(c, col);
 }
 
 std::pair<QString, QColor> WorkReportScreen::_statusText() const {
@@ -262,16 +263,6 @@ WcSection* WorkReportScreen::_sec(const AppColors& c, const QString& title, bool
   return sec;
 }
 
-QWidget* WorkReportScreen::_card(const AppColors& c, const QList<QWidget*>& column) {
-  auto* card = new WcCard(c.card(), c.border(), 16);
-  card->setObjectName(QStringLiteral("headerCard"));
-  auto* lay = new QVBoxLayout(card);
-  lay->setContentsMargins(16, 14, 16, 12);
-  lay->setSpacing(10);
-  for (QWidget* w : column) lay->addWidget(w);
-  return card;
-}
-
 QWidget* WorkReportScreen::_rowCard(const AppColors& c, const QString& title,
                                     const QList<QWidget*>& children) {
   auto* card = new WcCard(c.isDark ? argb(0x0AFFFFFF) : argb(0x06000000), c.border(), 12);
@@ -364,12 +355,6 @@ QWidget* WorkReportScreen::_rowButton(const AppColors& c, const QString& icon, c
 }
 
 QString WorkReportScreen::_sv(const Json& map, const char* key) { return asText(json::at(map, key)); }
-
-std::optional<double> WorkReportScreen::_n(const Json& map, const char* key) {
-  const Json& v = json::at(map, key);
-  if (!v.is_number()) return std::nullopt;
-  return v.get<double>();
-}
 
 const PeriodWords& WorkReportScreen::_pw() const { return PeriodWords::of(_period); }
 

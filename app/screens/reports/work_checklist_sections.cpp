@@ -11,6 +11,7 @@
 #include "screens/reports/work_checklist_widgets.h"
 #include "screens/reports/work_report_screen.h"
 #include "screens/reports/work_report_widgets.h"
+#include "services/work_checklist_model.h"
 #include "widgets/colour_label.h"
 
 namespace {
@@ -130,7 +131,7 @@ QList<QWidget*> WorkReportScreen::_s3(const AppColors& c, const Json& autoFigure
   }
   // A hint from the report itself, never from stored figures.
   if (_report)
-    if (const auto writers = _n(asMap(json::at(*_report, "now")), "new_writers"))
+    if (const auto writers = figureAt(asMap(json::at(*_report, "now")), "new_writers"))
       out << colourLabel(QStringLiteral("ℹ️ সহায়ক তথ্য: অ্যাপে ") +
                              w.inThis + QStringLiteral(" প্রথম গল্প জমা দিয়েছেন ") + fmtNum(*writers) +
                              QStringLiteral(" জন নতুন লেখক।"),

@@ -17,8 +17,10 @@
 #include "core/ui/overlay.h"
 #include "core/ui/paint.h"
 #include "core/ui/page_guard.h"
+#include "core/ui/scroll_list.h"
 #include "core/ui/swipe_pager.h"
 #include "screens/reports/work_report_pdf.h"
+#include "screens/reports/work_report_stats.h"
 #include "screens/reports/work_report_widgets.h"
 #include "services/work_report_api.h"
 #include "widgets/colour_label.h"
@@ -346,6 +348,24 @@ QWidget* WorkReportScreen::_bottomBar(const AppColors& c) {
 }
 
 QWidget* WorkReportScreen::spinner(const AppColors& c) const { return wrLoadingBox(c); }
+
+QWidget* WorkReportScreen::_statsTab(const AppColors& c) {
+  statsList_ = nullptr;
+  if (_loadingReport) return spinner(c);
+  if (!_reportError.isEmpty()) return _errorBox(c, _reportError);
+  if (!_report) return _errorBox(c, kReportFailed);
+  QWidget* body = work_report_stats::content(c, *_report, _period, this);
+  auto* list = new ScrollList;
+  list->setObjectName(QStringLiteral("statsList"));
+  list->setIndicatorColour(c.gold());
+  // A pull reloads both without asking about the checklist.
+  list->setOnRefresh([this]() { return _reload(_isMine ? 0 : _targetUserId); });
+  list->addWidget(body);
+  statsList_ = list;
+  return list;
+}
+
+ScrollList* WorkReportScreen::statsList() const { return statsList_; }
 
 // ---- frame ----
 

@@ -34,7 +34,6 @@ class _Txt;
 class WcSection;
 class WcPersonSelector;
 class WcDateLine;
-struct _Tile;
 
 class WorkReportScreen : public Page {
   Q_OBJECT
@@ -145,8 +144,6 @@ class WorkReportScreen : public Page {
   // are made when it first opens.
   WcSection* _sec(const AppColors& c, const QString& title, bool startsOpen,
                   std::function<QList<QWidget*>()> children);
-  // The full-width header card around a column.
-  QWidget* _card(const AppColors& c, const QList<QWidget*>& column);
   // A row card: the title in bold (none when empty) above the children.
   QWidget* _rowCard(const AppColors& c, const QString& title, const QList<QWidget*>& children);
   // A text field keyed by `_formGen` and its name ("s8.total"); each change is stored through
@@ -159,7 +156,6 @@ class WorkReportScreen : public Page {
   QWidget* _autoLine(const AppColors& c, const QString& label, const QString& value, const QString& diff,
                      std::optional<QColor> diffCol = std::nullopt);
   static QString _sv(const Json& map, const char* key);
-  static std::optional<double> _n(const Json& map, const char* key);
   const PeriodWords& _pw() const;
   // Every derived line (differences, totals, the status line) follows `_data` again; the text
   // fields stay as they are.
@@ -173,22 +169,7 @@ class WorkReportScreen : public Page {
   // The status line's text and colour for the state.
   std::pair<QString, QColor> _statusText() const;
 
-  // ---- the statistics tab (its own file) ----
-  static inline const QString kCrmButton = QStringLiteral("পাঠক CRM (বৃদ্ধি)");
-  static inline const QString kStaffButton = QStringLiteral("কর্মীদের রিপোর্ট");
-  // Tiles two per row, 10 apart.
-  QWidget* _tiles(const AppColors& c, const QList<_Tile>& tiles);
-  QWidget* _tileView(const AppColors& c, const _Tile& tile);
-  // One review stage of the queue card; the writer's stage has no waiting time (noAge).
-  QWidget* _queueRow(const AppColors& c, const QString& label, const Json& stage, bool noAge = false);
-  // Revised episodes against all reviewed ones, in whole percent; none without any.
-  static std::optional<int> _revRate(const Json& figures);
-  // A bar's label: a short month name, a weekday and day, or a day.
-  QString _trendLabel(const QString& key) const;
-  // A card heading: the title in bold gold, the explanation small and muted under it.
-  QWidget* _h(const AppColors& c, const QString& title, const QString& explanation);
-  // A figure in Bengali digits, "—" when absent.
-  static QString _fmt(std::optional<double> v);
+  // ---- the statistics tab (its cards: work_report_stats.h) ----
   // The statistics list while a report is shown (tests pull it).
   class ScrollList* statsList() const;
 
