@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "core/bn_text.h"
@@ -19,6 +20,7 @@
 #include "core/ui/page_guard.h"
 #include "core/ui/scroll_list.h"
 #include "core/ui/swipe_pager.h"
+#include "screens/reports/work_checklist_form.h"
 #include "screens/reports/work_report_pdf.h"
 #include "screens/reports/work_report_stats.h"
 #include "screens/reports/work_report_widgets.h"
@@ -43,7 +45,8 @@ QString wrReplyMessage(const ApiReply& r, const QString& fallback) {
 
 }  // namespace
 
-WorkReportScreen::WorkReportScreen() : colors_(ThemeNotifier::isDarkMode.value()) {
+WorkReportScreen::WorkReportScreen()
+    : colors_(ThemeNotifier::isDarkMode.value()), form_(new WorkChecklistForm(this)) {
   setObjectName(QStringLiteral("WorkReportScreen"));
   outer_ = new QVBoxLayout(this);
   outer_->setContentsMargins(0, 0, 0, 0);
@@ -222,7 +225,7 @@ QCoro::Task<bool> WorkReportScreen::_save() {
     _saved = true;
     _updatedAt = nowStamp();
     // The status line follows the save at once, beside the snack bar that tells of it.
-    _redraw();
+    form_->_redraw();
     pages::_toast(this, kSaved, {.whileOpen = false});
     co_return true;
   }
@@ -251,7 +254,7 @@ void WorkReportScreen::_mark() {
   if (_dirty) return;
   _dirty = true;
   syncButtons();
-  _redraw();
+  form_->_redraw();
 }
 
 // ---- period ----
@@ -366,6 +369,19 @@ QWidget* WorkReportScreen::_statsTab(const AppColors& c) {
 }
 
 ScrollList* WorkReportScreen::statsList() const { return statsList_; }
+
+QWidget* WorkReportScreen::_checklistTab(const AppColors& c) {
+  if (_loadingChecklist) return spinner(c);
+  if (!_checklistError.isEmpty()) return _errorBox(c, _checklistError);
+  auto* tab = new QWidget;
+  tab->setObjectName(QStringLiteral("checklistForm"));
+  auto* lay = new QVBoxLayout(tab);
+  lay->setContentsMargins(0, 0, 0, 0);
+  lay->setSpacing(0);
+  lay->addWidget(form_->build(c), 1);
+  lay->addWidget(_bottomBar(c));
+  return tab;
+}
 
 // ---- frame ----
 
