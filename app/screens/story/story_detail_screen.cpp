@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "core/bn_text.h"
@@ -27,6 +28,7 @@
 #include "screens/story/book_preview_sheet.h"
 #include "screens/story/floating_book.h"
 #include "screens/story/story_hero.h"
+#include "screens/story/story_middle_band.h"
 #include "services/api_service.h"
 #include "services/app_links.h"
 #include "services/browse_api.h"
@@ -190,6 +192,8 @@ QString StoryDetailScreen::cacheKey(qint64 storyId) {
 StoryDetailScreen::StoryDetailScreen(qint64 storyId)
     : state_(new StoryDetailState(storyId, this)),
       reviews_(new StoryReviews(this)),
+      quickTiles_(new StoryQuickTiles(this)),
+      staffTools_(new StoryStaffTools(this)),
       colors_(ThemeNotifier::isDarkMode.value()),
       offsets_(new ScrollOffsetStore(this)) {
   setObjectName(QStringLiteral("StoryDetailScreen"));
@@ -413,6 +417,36 @@ QList<qint64> StoryDetailScreen::relatedIds() const {
   return out;
 }
 
+void StoryDetailScreen::_scrollToKey(const QString& key) {
+  // The list lays every section out at once, so the title is there to scroll to.
+  if (!list_ || !PageGuard::standsInNavigator(this)) return;
+  QWidget* target = list_->content()->findChild<QWidget*>(key);
+  if (!target) return;
+  const int viewport = list_->viewport()->height();
+  const int y = target->mapTo(list_->content(), QPoint(0, 0)).y() - int(std::lround(viewport * 0.02));
+  const int to = std::clamp(y, 0, list_->verticalScrollBar()->maximum());
+  const int from = list_->offset();
+  if (scrollAnim_) scrollAnim_->deleteLater();
+  if (AnimDriver::animationsDisabled() || from == to) {
+    list_->setOffset(to);
+    return;
+  }
+  auto* anim = new AnimDriver(list_, kScrollToMs, AnimDriver::Mode::Once);
+  scrollAnim_ = anim;
+  QPointer<ScrollList> list(list_);
+  auto step = [anim, list, from, to]() {
+    if (!list) return;
+    const double t = curves::easeOut().valueForProgress(anim->value());
+    list->setOffset(int(std::lround(from + (to - from) * t)));
+  };
+  anim->onTick(step);
+  anim->onFinished([anim, step]() {
+    step();
+    anim->deleteLater();
+  });
+  anim->start();
+}
+
 bool StoryDetailScreen::topBarSolid() const { return state_->_scrolledPastHero || !state_->_detail; }
 
 // ---- build ---------------------------------------------------------------------------------------
@@ -482,12 +516,14 @@ void StoryDetailScreen::build() {
     add(_mainButtons(), "_mainButtons", 6, 0);
     if (st->text("audio_kind") == QLatin1String("book"))
       add(new AudiobookEntryButton(colors_, st->storyId), "audiobookEntry", 0);  // its own 20/12 margins
-    add(_quickGrid(), "_quickGrid", 14, 1);
-    if (st->_canMarkExclusive()) add(_exclusiveControl(), "_exclusiveControl", 14, -1, 20);
-    if (st->_canChangeCover() || st->_canFormat()) add(_staffTools(), "_staffTools", 12, -1, 20);
-    add(_statsCard(), "_statsCard", 18, 2);
-    if (st->_locked()) add(_sampleBanner(), "_sampleBanner", 16);
-    if (!st->text("summary").trimmed().isEmpty()) add(_summaryCard(), "_summaryCard", 26);
+    add(quickTiles_->_quickGrid(), "_quickGrid", 14, 1);
+    if (st->_canMarkExclusive()) add(staffTools_->_exclusiveControl(), "_exclusiveControl", 14, -1, 20);
+    if (st->_canChangeCover() || st->_canFormat()) add(staffTools_->_staffTools(), "_staffTools", 12, -1, 20);
+    add(story_band::statsCard(colors_, st), "_statsCard", 18, 2);
+    if (st->_locked())
+      add(story_band::sampleBanner(colors_, [this]() { _openPreview(); }), "_sampleBanner", 16);
+    if (!st->text("summary").trimmed().isEmpty())
+      add(story_band::summaryCard(colors_, state_), "_summaryCard", 26);
     if (!st->_locked() && !st->_isOwnStory()) add(_rateCard(), "_rateCard", 26);
     add(_reviewsSection(), "_reviewsSection", 26);
     add(_authorCard(), "_authorCard", 26);

@@ -23,6 +23,8 @@ class LuxGradientButton;
 class LuxIconButton;
 class AnimDriver;
 class StoryHero;
+class StoryQuickTiles;
+class StoryStaffTools;
 
 class StoryDetailScreen : public Page {
   Q_OBJECT
@@ -74,22 +76,15 @@ class StoryDetailScreen : public Page {
   QCoro::Task<> _handleFollowToggle();
   void _openWriter();
 
-  // ---- the middle band: quick tiles, save, staff tools, statistics, summary ----
-  static constexpr int kSummaryFold = 160;  // UTF-16 units a summary shows whole
-  static constexpr int kSummaryLines = 4;
+  // ---- the middle band (story_middle_band.h) ----
+  StoryQuickTiles* quickTiles() const { return quickTiles_; }
+  StoryStaffTools* staffTools() const { return staffTools_; }
   static constexpr qint64 kFollowerMax = qint64(1) << 30;
   static constexpr int kScrollToMs = 350;
-  static constexpr int kSummaryMs = 320;
   static inline const QString kReviewsKey = QStringLiteral("_reviewsKey");
   bool _isExclusive() const { return state_->_isExclusive(); }
-  QCoro::Task<> _handleSaveToggle();
-  QCoro::Task<> _toggleExclusive(bool value);
-  QCoro::Task<> _changeCover();
-  QCoro::Task<> _openFormatEditor();
   // Brings the widget named key into view (its top just under the viewport's top edge).
   void _scrollToKey(const QString& key);
-  // Month name and Bengali year of approved_at, else created_at, as written; "—" for neither.
-  static QString _publishedLabel(const Json& story);
   // The author's initial: the first code point of the trimmed name, "?" for an empty one.
   static QString authorInitial(const QString& name);
 
@@ -140,6 +135,8 @@ class StoryDetailScreen : public Page {
 
  private:
   friend class StoryHero;
+  friend class StoryQuickTiles;
+  friend class StoryStaffTools;
   void build();
   void buildTopBar();
   QWidget* buildStickyBar();
@@ -148,20 +145,13 @@ class StoryDetailScreen : public Page {
   // The section factories, in the layout's order; nullptr while a section's own work is to come.
   QWidget* _hero();
   QWidget* _mainButtons();
-  QWidget* _quickGrid();
-  QWidget* _exclusiveControl();
-  QWidget* _staffTools();
-  QWidget* _statsCard();
-  QWidget* _sampleBanner();
-  QWidget* _summaryCard();
   QWidget* _rateCard();
   QWidget* _reviewsSection();
-  QWidget* _quickTile(const LuxColors& colors, const QString& icon, const QString& label,
-                      std::function<void()> action, bool active = false);
-  QWidget* _cartTile();
 
   StoryDetailState* state_;
   StoryReviews* reviews_;
+  StoryQuickTiles* quickTiles_;
+  StoryStaffTools* staffTools_;
   LuxColors colors_;
   Body body_ = Body::loading;
   QWidget* stage_ = nullptr;  // the body and the top bar over it
