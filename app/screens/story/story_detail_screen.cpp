@@ -27,7 +27,9 @@
 #include "core/ui/page_guard.h"
 #include "screens/story/book_preview_sheet.h"
 #include "screens/story/floating_book.h"
+#include "screens/story/story_download_cart.h"
 #include "screens/story/story_hero.h"
+#include "screens/story/story_main_buttons.h"
 #include "screens/story/story_middle_band.h"
 #include "services/api_service.h"
 #include "services/app_links.h"
@@ -194,6 +196,8 @@ StoryDetailScreen::StoryDetailScreen(qint64 storyId)
       reviews_(new StoryReviews(this)),
       quickTiles_(new StoryQuickTiles(this)),
       staffTools_(new StoryStaffTools(this)),
+      mainButtons_(new StoryMainButtons(this)),
+      downloadCart_(new StoryDownloadCart(this)),
       colors_(ThemeNotifier::isDarkMode.value()),
       offsets_(new ScrollOffsetStore(this)) {
   setObjectName(QStringLiteral("StoryDetailScreen"));
@@ -513,7 +517,7 @@ void StoryDetailScreen::build() {
       list->addWidget(storyInset(placed, side, gapAbove, side, 0));
     };
     add(_hero(), "_hero", 0);
-    add(_mainButtons(), "_mainButtons", 6, 0);
+    add(mainButtons_->_mainButtons(), "_mainButtons", 6, 0);
     if (st->text("audio_kind") == QLatin1String("book"))
       add(new AudiobookEntryButton(colors_, st->storyId), "audiobookEntry", 0);  // its own 20/12 margins
     add(quickTiles_->_quickGrid(), "_quickGrid", 14, 1);
@@ -637,7 +641,7 @@ void StoryDetailScreen::buildTopBar() {
     row->addWidget(wb);
     row->addSpacing(-2);
     auto* cart = new LuxCartButton(colors_, overImage);
-    cart->setOnTap([this]() { _openCart(); });
+    cart->setOnTap([this]() { downloadCart_->_openCart(); });
     row->addWidget(cart);
     row->addSpacing(-2);
     LuxIconButtonOptions so;

@@ -25,6 +25,8 @@ class AnimDriver;
 class StoryHero;
 class StoryQuickTiles;
 class StoryStaffTools;
+class StoryMainButtons;
+class StoryDownloadCart;
 
 class StoryDetailScreen : public Page {
   Q_OBJECT
@@ -111,21 +113,10 @@ class StoryDetailScreen : public Page {
   StoryHero* hero() const { return hero_; }
   QWidget* retryButton() const { return retry_; }
 
-  // The main pair under the hero and their actions (story_main_buttons.cpp).
-  static inline const QString kNothingPublished = QStringLiteral("এই বইয়ের লেখা এখনো প্রকাশিত হয়নি");
-  QCoro::Task<> _startReading();
-  QCoro::Task<> _listenNow(bool openPlayer = true);
-  QCoro::Task<> _saveAudioOffline();
-  QWidget* _primaryBtn(const QString& icon, const QString& label, std::function<void()> action);
-  QWidget* _secondaryBtn(const QString& icon, const QString& label, std::function<void()> onTap = {});
-
-  // Offline books and the cart (story_download_cart.cpp).
-  QWidget* _downloadButton();
-  QCoro::Task<> _download();
-  QCoro::Task<> _downloadedOptions();
-  QCoro::Task<> _addToCart();
-  // Opens the cart over the page and reloads the page when it closes.
-  QCoro::Task<> _openCart();
+  // The main pair under the hero and their actions (story_main_buttons.h); offline books and the
+  // cart (story_download_cart.h).
+  StoryMainButtons* mainButtons() const { return mainButtons_; }
+  StoryDownloadCart* downloadCart() const { return downloadCart_; }
 
   // The safe-area insets of the window (none on the desktop).
   static constexpr int kBottomInset = 0;
@@ -137,6 +128,8 @@ class StoryDetailScreen : public Page {
   friend class StoryHero;
   friend class StoryQuickTiles;
   friend class StoryStaffTools;
+  friend class StoryMainButtons;
+  friend class StoryDownloadCart;
   void build();
   void buildTopBar();
   QWidget* buildStickyBar();
@@ -144,7 +137,6 @@ class StoryDetailScreen : public Page {
   QWidget* _relatedSection();
   // The section factories, in the layout's order; nullptr while a section's own work is to come.
   QWidget* _hero();
-  QWidget* _mainButtons();
   QWidget* _rateCard();
   QWidget* _reviewsSection();
 
@@ -152,6 +144,8 @@ class StoryDetailScreen : public Page {
   StoryReviews* reviews_;
   StoryQuickTiles* quickTiles_;
   StoryStaffTools* staffTools_;
+  StoryMainButtons* mainButtons_;
+  StoryDownloadCart* downloadCart_;
   LuxColors colors_;
   Body body_ = Body::loading;
   QWidget* stage_ = nullptr;  // the body and the top bar over it
@@ -168,8 +162,7 @@ class StoryDetailScreen : public Page {
   bool refreshing_ = false;  // a pull runs: its loads build the page once, at the end
   int bottomPadding_ = 0;
   bool wishlistBusy_ = false;
-  InFlight toggles_;    // the save and follow toggles: the service flips, so a second tap undoes
-  InFlight listening_;  // the book opened for the player: one player page per tap
+  InFlight toggles_;  // the save and follow toggles: the service flips, so a second tap undoes
   QPointer<AnimDriver> scrollAnim_;
   bool barWasSolid_ = true;
   bool titleWasShown_ = false;

@@ -24,6 +24,7 @@
 #include "core/ui/paint_fx.h"
 #include "core/ui/page_guard.h"
 #include "screens/story/story_detail_screen.h"
+#include "screens/story/story_download_cart.h"
 #include "screens/story/story_middle_band.h"
 #include "services/api_service.h"
 #include "services/browse_api.h"
@@ -318,8 +319,8 @@ QWidget* StoryQuickTiles::_cartTile() {
   const bool in = CartService::contains(Json(state()->storyId));
   auto* t = _quickTile(
       page_->colors_, in ? QStringLiteral("shopping_cart_checkout") : QStringLiteral("add_shopping_cart"),
-      in ? QStringLiteral("কার্টে আছে") : QStringLiteral("কার্টে যোগ করুন"), [this]() { page_->_addToCart(); },
-      in);
+      in ? QStringLiteral("কার্টে আছে") : QStringLiteral("কার্টে যোগ করুন"),
+      [this]() { page_->downloadCart_->_addToCart(); }, in);
   t->setObjectName(QStringLiteral("cartTile"));
   return t;
 }
