@@ -27,10 +27,12 @@
 #include "core/ui/page_guard.h"
 #include "screens/story/book_preview_sheet.h"
 #include "screens/story/floating_book.h"
+#include "screens/story/story_author_card.h"
 #include "screens/story/story_download_cart.h"
 #include "screens/story/story_hero.h"
 #include "screens/story/story_main_buttons.h"
 #include "screens/story/story_middle_band.h"
+#include "screens/story/story_related_row.h"
 #include "services/api_service.h"
 #include "services/app_links.h"
 #include "services/browse_api.h"
@@ -64,93 +66,6 @@ QWidget* storyInset(QWidget* child, int left, int top, int right, int bottom) {
   l->addWidget(child);
   return box;
 }
-
-// The author's avatar: a sweep ring, a ring of the page colour, and the picture or the initial.
-class StoryAuthorAvatar : public QWidget {
- public:
-  StoryAuthorAvatar(const LuxColors& colors, const QString& name, const QString& picture) : colors_(colors) {
-    setFixedSize(56, 56);
-    setAttribute(Qt::WA_TranslucentBackground);
-    initial_ = StoryDetailScreen::authorInitial(name);
-    if (ImageCache::isFetchable(picture)) {
-      image_ = ImageCache::instance().cached(picture, QSize(160, 160));
-      if (image_.isNull())
-        ImageCache::instance().load(picture, QSize(160, 160), this, [this](const QImage& img) {
-          image_ = img;
-          update();
-        });
-    }
-  }
-  const QString& initial() const { return initial_; }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF outer = QRectF(rect()).adjusted(1.25, 1.25, -1.25, -1.25);
-    QList<QColor> ring = colors_.gradColors();
-    ring << colors_.teal() << ring.value(0);
-    p.setPen(QPen(QBrush(sweepGradient(outer.center(), evenStops(ring), -90)), 2.5));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(outer);
-    const QRectF inner = outer.adjusted(3.25, 3.25, -3.25, -3.25);
-    p.setPen(Qt::NoPen);
-    p.setBrush(withAlphaPct(colors_.accent(), 16));
-    p.drawEllipse(inner);
-    if (!image_.isNull()) {
-      QPainterPath clip;
-      clip.addEllipse(inner);
-      p.setClipPath(clip);
-      p.drawImage(inner, image_);
-      return;
-    }
-    p.setPen(colors_.accentText());
-    p.setFont(luxSerif(colors_.accentText(), 20, {.weight = 800}).font());
-    p.drawText(inner, Qt::AlignCenter, initial_);
-  }
-
- private:
-  LuxColors colors_;
-  QString initial_;
-  QImage image_;
-};
-
-// The follow chip: gradient "অনুসরণ করুন", or the soft "অনুসরণ করছেন".
-class StoryFollowChip : public LuxInk {
- public:
-  StoryFollowChip(const LuxColors& colors, bool following, std::function<void()> onTap)
-      : colors_(colors), following_(following) {
-    setTap(std::move(onTap));
-    setAttribute(Qt::WA_TranslucentBackground);
-    const QFontMetricsF fm(luxTextFont(12.5, 700));
-    setFixedSize(int(std::ceil(fm.horizontalAdvance(label()))) + 28, int(std::ceil(fm.height())) + 16);
-  }
-  QString label() const { return following_ ? QStringLiteral("অনুসরণ করছেন") : QStringLiteral("অনুসরণ করুন"); }
-
- protected:
-  QPainterPath inkShape() const override {
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), 20, 20);
-    return path;
-  }
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    if (following_)
-      p.setBrush(withAlphaPct(colors_.accent(), 16));
-    else
-      p.setBrush(colors_.grad(rect()));
-    p.drawRoundedRect(QRectF(rect()), 20, 20);
-    p.setPen(following_ ? colors_.textMuted() : QColor(Qt::white));
-    p.setFont(luxTextFont(12.5, 700));
-    p.drawText(rect(), Qt::AlignCenter, label());
-  }
-
- private:
-  LuxColors colors_;
-  bool following_;
-};
 
 // The top bar's background: clear, or the page colour at 96 % with a hairline, blended over 220 ms.
 class StoryTopBar : public QWidget {
@@ -400,6 +315,36 @@ QCoro::Task<> StoryDetailScreen::_handleWishlistToggle() {
   _snack(r.message());
 }
 
+QCoro::Task<> StoryDetailScreen::_handleFollowToggle() {
+  const InFlight::Ticket ticket = toggles_.take(QStringLiteral("follow"));
+  if (!ticket) co_return;
+  const PageGuard guard(this);
+  const bool in = co_await _gate();
+  if (!in || !guard) co_return;
+  const QString text = textForm(state_->at("writer_user_id")).trimmed();
+  bool okId = false;
+  const qint64 writer = text.toLongLong(&okId);
+  if (!okId) co_return;
+  const ApiReply r = co_await ApiService::toggleFollow(writer);
+  if (!guard.open()) co_return;
+  const Json& ok = r["success"];
+  if (!isTrue(ok)) co_return;
+  const Json& f = r["following"];
+  const bool now = isTrue(f);
+  if (now != state_->_following)
+    state_->_followerCount = std::clamp<qint64>(state_->_followerCount + (now ? 1 : -1), 0, kFollowerMax);
+  state_->_following = now;
+  build();
+}
+
+void StoryDetailScreen::_openWriter() {
+  const QString text = textForm(state_->at("writer_user_id")).trimmed();
+  bool ok = false;
+  const int id = text.toInt(&ok);
+  if (!ok) return;
+  PageRoutes::open(this, PageRoute::writerProfile, QVariant::fromValue(id));
+}
+
 QWidget* StoryDetailScreen::_sectionTitle(const LuxColors& colors, const QString& title, const QString& key,
                                           QWidget* trailing) {
   auto* row = new QWidget;
@@ -530,8 +475,9 @@ void StoryDetailScreen::build() {
       add(story_band::summaryCard(colors_, state_), "_summaryCard", 26);
     if (!st->_locked() && !st->_isOwnStory()) add(_rateCard(), "_rateCard", 26);
     add(_reviewsSection(), "_reviewsSection", 26);
-    add(_authorCard(), "_authorCard", 26);
-    if (!st->_related.isEmpty()) add(_relatedSection(), "_relatedSection", 28);
+    add(story_author::card(this, colors_), "_authorCard", 26);
+    if (!st->_related.isEmpty())
+      add(story_related::section(this, colors_, relatedRow_), "_relatedSection", 28);
     // A locked story's sticky bar takes the bottom inset.
     bottomPadding_ = kBottomPadding + (st->_locked() ? 0 : kBottomInset);
     auto* end = new QWidget;
@@ -727,131 +673,3 @@ QWidget* StoryDetailScreen::_hero() {
 QWidget* StoryDetailScreen::_rateCard() { return reviews_->_rateCard(colors_); }
 
 QWidget* StoryDetailScreen::_reviewsSection() { return reviews_->_reviewsSection(colors_); }
-
-QWidget* StoryDetailScreen::_authorCard() {
-  const StoryDetailState* st = state_;
-  const QString name = st->text("author_name").trimmed();
-  auto* content = new QWidget;
-  content->setAttribute(Qt::WA_TranslucentBackground);
-  auto* row = new QHBoxLayout(content);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(12);
-  auto* avatar = new StoryAuthorAvatar(colors_, name, st->text("writer_picture_url"));
-  avatar->setObjectName(QStringLiteral("authorAvatar"));
-  row->addWidget(avatar);
-  auto* texts = new QVBoxLayout;
-  texts->setSpacing(0);
-  texts->addWidget(colourLabel(QStringLiteral("লেখক"), luxTextFont(11), colors_.textMuted()));
-  AuthorNameStyle style;
-  style.size = 16;
-  style.color = colors_.text();
-  style.family = kLuxSerifFamily;
-  auto* nameRow = new AuthorNameWithBadge(name, isTruthy(st->at("is_verified")), style);
-  nameRow->setObjectName(QStringLiteral("authorName"));
-  texts->addWidget(nameRow);
-  texts->addSpacing(2);
-  auto* fr = new QHBoxLayout;
-  fr->setSpacing(4);
-  fr->addWidget(new Icon(QStringLiteral("people"), 14, colors_.textMuted()));
-  auto* followers = colourLabel(vlBn(st->_followerCount) + QStringLiteral(" জন অনুসারী"), luxTextFont(12),
-                                colors_.textMuted());
-  followers->setObjectName(QStringLiteral("followerCount"));
-  fr->addWidget(followers);
-  fr->addStretch(1);
-  texts->addLayout(fr);
-  row->addLayout(texts, 1);
-  if (!st->_isOwnStory()) {
-    auto* chip = new StoryFollowChip(colors_, st->_following, [this]() { _handleFollowToggle(); });
-    chip->setObjectName(QStringLiteral("followChip"));
-    row->addWidget(chip);
-  }
-  LuxGlassOptions go;
-  go.padding = QMargins(14, 14, 14, 14);
-  go.radius = 22;
-  go.shadow = true;
-  go.margin = QMargins(20, 0, 20, 0);
-  go.onTap = [this]() { _openWriter(); };
-  return new LuxGlass(colors_, content, go);
-}
-
-QWidget* StoryDetailScreen::_relatedSection() {
-  auto* w = new QWidget;
-  w->setAttribute(Qt::WA_TranslucentBackground);
-  auto* col = new QVBoxLayout(w);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(14);
-  auto* all = new LuxTapArea(6);
-  auto* allLabel = colourLabel(QStringLiteral("সব দেখুন"), luxTextFont(13, 700), colors_.accentText());
-  auto* al = new QHBoxLayout(all);
-  al->setContentsMargins(0, 0, 0, 0);
-  al->addWidget(allLabel);
-  all->setObjectName(QStringLiteral("seeAll"));
-  const QString genre = state_->text("genre").trimmed();
-  all->setTap([this, genre]() { PageRoutes::open(this, PageRoute::genreBrowse, genre); });
-  col->addWidget(_sectionTitle(colors_, QStringLiteral("এরকম আরও বই"), {}, all));
-  auto* strip = new QWidget;
-  strip->setAttribute(Qt::WA_TranslucentBackground);
-  auto* sr = new QHBoxLayout(strip);
-  sr->setContentsMargins(20, 0, 20, 0);
-  sr->setSpacing(14);
-  for (const Json& s : state_->_related) {
-    const qint64 id = wholeNumberOf(json::at(s, "id"));
-    auto* cardBody = new QWidget;
-    cardBody->setAttribute(Qt::WA_TranslucentBackground);
-    cardBody->setFixedWidth(118);
-    auto* cl = new QVBoxLayout(cardBody);
-    cl->setContentsMargins(0, 0, 0, 0);
-    cl->setSpacing(0);
-    LuxCoverOptions co;
-    co.width = 118;
-    co.height = 170;
-    co.radius = 12;
-    co.cacheWidth = 340;
-    co.shadow = true;
-    auto* cover = new LuxCover(s, co);
-    cover->setFixedSize(118, 170);
-    auto* pill =
-        new LuxTag(storyPriceLabel(s), storyIsPaid(s) ? colors_.accent() : colors_.green(), Qt::white);
-    pill->setParent(cover);
-    pill->adjustSize();
-    pill->move(118 - 7 - pill->width(), 7);
-    auto* badge = new AudioBadge(json::at(s, "id"), true, cover);
-    badge->adjustSize();
-    badge->move(7, 170 - 7 - badge->height());
-    cl->addWidget(cover);
-    cl->addSpacing(8);
-    auto* t =
-        colourLabel(asText(json::at(s, "story_title")), luxSerif(colors_.text(), 13).font(), colors_.text());
-    t->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    cl->addWidget(t);
-    cl->addSpacing(1);
-    auto* a = colourLabel(asText(json::at(s, "author_name")), luxTextFont(11), colors_.textMuted());
-    a->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    cl->addWidget(a);
-    cl->addStretch(1);
-    auto* card = new LuxTapArea(12);
-    card->setObjectName(QStringLiteral("related_") + QString::number(id));
-    auto* kl = new QVBoxLayout(card);
-    kl->setContentsMargins(0, 0, 0, 0);
-    kl->addWidget(cardBody);
-    card->setTap([this, id]() {
-      if (Navigator* nav = Navigator::of(this)) nav->open(new StoryDetailScreen(id));
-    });
-    sr->addWidget(card);
-  }
-  sr->addStretch(1);
-  auto* scroller = new QScrollArea;
-  scroller->setObjectName(QStringLiteral("relatedRow"));
-  scroller->setFrameShape(QFrame::NoFrame);
-  scroller->setWidget(strip);
-  scroller->setWidgetResizable(true);
-  scroller->setFixedHeight(232 + 10);
-  scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroller->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }") +
-                          luxScrollBarCss(colors_));
-  scroller->viewport()->setAutoFillBackground(false);
-  strip->setAutoFillBackground(false);
-  relatedRow_ = scroller;
-  col->addWidget(scroller);
-  return w;
-}

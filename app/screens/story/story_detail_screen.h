@@ -133,8 +133,6 @@ class StoryDetailScreen : public Page {
   void build();
   void buildTopBar();
   QWidget* buildStickyBar();
-  QWidget* _authorCard();
-  QWidget* _relatedSection();
   // The section factories, in the layout's order; nullptr while a section's own work is to come.
   QWidget* _hero();
   QWidget* _rateCard();

@@ -392,38 +392,6 @@ QCoro::Task<> StoryQuickTiles::_handleSaveToggle() {
   page_->_snack(r.message());
 }
 
-// ---- follow, writer --------------------------------------------------------------------------------
-
-QCoro::Task<> StoryDetailScreen::_handleFollowToggle() {
-  const InFlight::Ticket ticket = toggles_.take(QStringLiteral("follow"));
-  if (!ticket) co_return;
-  const PageGuard guard(this);
-  const bool in = co_await _gate();
-  if (!in || !guard) co_return;
-  const QString text = textForm(state_->at("writer_user_id")).trimmed();
-  bool okId = false;
-  const qint64 writer = text.toLongLong(&okId);
-  if (!okId) co_return;
-  const ApiReply r = co_await ApiService::toggleFollow(writer);
-  if (!guard.open()) co_return;
-  const Json& ok = r["success"];
-  if (!isTrue(ok)) co_return;
-  const Json& f = r["following"];
-  const bool now = isTrue(f);
-  if (now != state_->_following)
-    state_->_followerCount = std::clamp<qint64>(state_->_followerCount + (now ? 1 : -1), 0, kFollowerMax);
-  state_->_following = now;
-  build();
-}
-
-void StoryDetailScreen::_openWriter() {
-  const QString text = textForm(state_->at("writer_user_id")).trimmed();
-  bool ok = false;
-  const int id = text.toInt(&ok);
-  if (!ok) return;
-  PageRoutes::open(this, PageRoute::writerProfile, QVariant::fromValue(id));
-}
-
 // ---- staff tools -----------------------------------------------------------------------------------
 
 StoryStaffTools::StoryStaffTools(StoryDetailScreen* page) : QObject(page), page_(page) {}
