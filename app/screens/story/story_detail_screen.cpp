@@ -31,8 +31,10 @@
 #include "screens/story/story_download_cart.h"
 #include "screens/story/story_hero.h"
 #include "screens/story/story_main_buttons.h"
+#include "screens/story/story_buy_bar.h"
 #include "screens/story/story_middle_band.h"
 #include "screens/story/story_related_row.h"
+#include "screens/story/story_top_bar.h"
 #include "services/api_service.h"
 #include "services/app_links.h"
 #include "services/browse_api.h"
@@ -67,37 +69,6 @@ QWidget* storyInset(QWidget* child, int left, int top, int right, int bottom) {
   return box;
 }
 
-// The top bar's background: clear, or the page colour at 96 % with a hairline, blended over 220 ms.
-class StoryTopBar : public QWidget {
- public:
-  StoryTopBar(const LuxColors& colors, bool wasSolid, bool solid, bool hairline)
-      : colors_(colors), hairline_(hairline) {
-    setAttribute(Qt::WA_TranslucentBackground);
-    tween_ = new LuxShownTween(this, 220, curves::easeOutCubic(), wasSolid ? 1 : 0, solid ? 1 : 0,
-                               [this]() { update(); });
-  }
-  double solidNow() const { return tween_->value(); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    const double k = std::clamp(tween_->value(), 0.0, 1.0);
-    if (k <= 0) return;
-    QPainter p(this);
-    p.fillRect(rect(), withAlphaPct(colors_.bg(), 96 * k));
-    if (hairline_) {
-      // The border colour is itself faint: fade it, never make it opaque.
-      QColor line = colors_.border();
-      line.setAlphaF(line.alphaF() * k);
-      p.fillRect(QRectF(0, height() - 1, width(), 1), line);
-    }
-  }
-
- private:
-  LuxColors colors_;
-  bool hairline_;
-  LuxShownTween* tween_;
-};
-
 }  // namespace
 
 // ---- the page ------------------------------------------------------------------------------------
@@ -113,6 +84,7 @@ StoryDetailScreen::StoryDetailScreen(qint64 storyId)
       staffTools_(new StoryStaffTools(this)),
       mainButtons_(new StoryMainButtons(this)),
       downloadCart_(new StoryDownloadCart(this)),
+      topBar_(new StoryTopBar(this)),
       colors_(ThemeNotifier::isDarkMode.value()),
       offsets_(new ScrollOffsetStore(this)) {
   setObjectName(QStringLiteral("StoryDetailScreen"));
@@ -396,6 +368,10 @@ void StoryDetailScreen::_scrollToKey(const QString& key) {
   anim->start();
 }
 
+QWidget* StoryDetailScreen::topBar() const { return topBar_->bar(); }
+int StoryDetailScreen::topBarBuilds() const { return topBar_->builds(); }
+LuxIconButton* StoryDetailScreen::wishlistButton() const { return topBar_->wishlistButton(); }
+
 bool StoryDetailScreen::topBarSolid() const { return state_->_scrolledPastHero || !state_->_detail; }
 
 // ---- build ---------------------------------------------------------------------------------------
@@ -492,7 +468,7 @@ void StoryDetailScreen::build() {
   bl->setSpacing(0);
   bl->addWidget(stage, 1);
   if (st->_detail && st->_locked()) {
-    sticky_ = buildStickyBar();
+    sticky_ = story_buy_bar::stickyBar(this, colors_, buyButton_);
     bl->addWidget(sticky_);
   }
   layout()->addWidget(new LuxAmbient(colors_, body));
@@ -500,164 +476,11 @@ void StoryDetailScreen::build() {
   buildTopBar();
 }
 
-void StoryDetailScreen::buildTopBar() {
-  ++topBarBuilds_;
-  if (topBar_) {
-    topBar_->hide();
-    topBar_->deleteLater();
-  }
-  const StoryDetailState* st = state_;
-  const bool held = st->_detail.has_value();
-  const bool solid = topBarSolid();
-  // The background blends from the bar's last look over 220 ms.
-  auto* bar = new StoryTopBar(colors_, barWasSolid_, solid, solid && held);
-  barWasSolid_ = solid;
-  bar->setObjectName(QStringLiteral("topBar"));
-  auto* row = new QHBoxLayout(bar);
-  row->setContentsMargins(14, 8, 14, 8);
-  row->setSpacing(10);
-  const bool overImage = !solid;
-  LuxIconButtonOptions back;
-  back.tooltip = QStringLiteral("ফিরে যান");
-  back.onImage = overImage;
-  auto* backButton = new LuxIconButton(
-      colors_, QStringLiteral("arrow_back"),
-      [this]() {
-        if (Navigator* nav = Navigator::of(this); nav && nav->canPop()) nav->maybePop();
-      },
-      back);
-  backButton->setObjectName(QStringLiteral("backButton"));
-  row->addWidget(backButton);
-  auto* titleBox = new QWidget;
-  titleBox->setObjectName(QStringLiteral("topTitle"));
-  titleBox->setAttribute(Qt::WA_TranslucentBackground);
-  auto* tl = new QHBoxLayout(titleBox);
-  tl->setContentsMargins(0, 0, 0, 0);
-  tl->setSpacing(4);
-  tl->addStretch(1);
-  if (st->_isPaid()) tl->addWidget(new Icon(QStringLiteral("workspace_premium"), 15, colors_.accentText()));
-  auto* title = colourLabel(st->text("story_title"), luxSerif(colors_.text(), 15).font(), colors_.text());
-  title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  tl->addWidget(title, 0);
-  tl->addStretch(1);
-  // The area keeps its place; only its content fades in or out (200 ms). The fade's effect lives
-  // only while it runs, so a still bar paints without one.
-  const bool titleShown = st->_scrolledPastHero && held;
-  const bool fading = titleShown != titleWasShown_ && !MotionSettings::animationsOff();
-  titleWasShown_ = titleShown;
-  auto showContent = [titleBox](bool on) {
-    for (QWidget* c : titleBox->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-      c->setVisible(on);
-  };
-  showContent(titleShown || fading);
-  if (fading) {
-    auto* fade = new QGraphicsOpacityEffect(titleBox);
-    fade->setOpacity(titleShown ? 0 : 1);
-    titleBox->setGraphicsEffect(fade);
-    auto tween = std::make_shared<LuxShownTween*>(nullptr);
-    *tween =
-        new LuxShownTween(titleBox, 200, curves::easeOut(), titleShown ? 0 : 1, titleShown ? 1 : 0,
-                          [titleBox, tween, showContent, titleShown]() {
-                            const LuxShownTween* t = *tween;
-                            if (!t) return;
-                            const double v = t->value();
-                            if (v != t->target()) {
-                              if (auto* e = qobject_cast<QGraphicsOpacityEffect*>(titleBox->graphicsEffect()))
-                                e->setOpacity(v);
-                              return;
-                            }
-                            if (titleBox->graphicsEffect()) titleBox->setGraphicsEffect(nullptr);
-                            showContent(titleShown);
-                          });
-  }
-  titleBox->setProperty("titleShown", titleShown);
-  titleBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-  row->addWidget(titleBox, 1);
-  wishlist_ = nullptr;
-  if (held) {
-    LuxIconButtonOptions wo;
-    wo.tooltip = QStringLiteral("উইশলিস্ট");
-    wo.onImage = overImage;
-    if (st->_wishlisted) wo.colour = QColor::fromRgba(colors_.isDark ? 0xFFFF6B9A : 0xFFF0457E);
-    auto* wb = new LuxIconButton(
-        colors_, st->_wishlisted ? QStringLiteral("favorite") : QStringLiteral("favorite_border"),
-        [this]() { _handleWishlistToggle(); }, wo);
-    wb->setObjectName(QStringLiteral("wishlistButton"));
-    wishlist_ = wb;
-    row->addWidget(wb);
-    row->addSpacing(-2);
-    auto* cart = new LuxCartButton(colors_, overImage);
-    cart->setOnTap([this]() { downloadCart_->_openCart(); });
-    row->addWidget(cart);
-    row->addSpacing(-2);
-    LuxIconButtonOptions so;
-    so.tooltip = QStringLiteral("শেয়ার");
-    so.onImage = overImage;
-    auto* share = new LuxIconButton(
-        colors_, QStringLiteral("share"), [this]() { _share(); }, so);
-    share->setObjectName(QStringLiteral("shareButton"));
-    row->addWidget(share);
-  }
-  bar->setParent(stage_);
-  bar->setGeometry(0, 0, stage_->width(), bar->sizeHint().height());
-  bar->show();
-  bar->raise();
-  topBar_ = bar;
-}
+void StoryDetailScreen::buildTopBar() { topBar_->build(stage_); }
 
 bool StoryDetailScreen::eventFilter(QObject* o, QEvent* e) {
-  if (o == stage_ && e->type() == QEvent::Resize && topBar_)
-    topBar_->setGeometry(0, 0, stage_->width(), topBar_->sizeHint().height());
+  if (o == stage_ && e->type() == QEvent::Resize) topBar_->fit(stage_);
   return Page::eventFilter(o, e);
-}
-
-QWidget* StoryDetailScreen::buildStickyBar() {
-  const StoryDetailState* st = state_;
-  auto* box = new QWidget;
-  box->setObjectName(QStringLiteral("stickyBar"));
-  box->setAttribute(Qt::WA_TranslucentBackground);
-  auto* outer = new QVBoxLayout(box);
-  outer->setContentsMargins(12, 6, 12, 10 + kBottomInset);
-  auto* content = new QWidget;
-  content->setAttribute(Qt::WA_TranslucentBackground);
-  auto* row = new QHBoxLayout(content);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(8);
-  auto* texts = new QVBoxLayout;
-  texts->setSpacing(0);
-  const bool alone = st->_canBuyAlone();
-  auto* caption = colourLabel(alone ? QStringLiteral("এককালীন মূল্য") : QStringLiteral("পেইড বই"),
-                              luxTextFont(11), colors_.textMuted());
-  caption->setObjectName(QStringLiteral("stickyCaption"));
-  texts->addWidget(caption);
-  auto* value =
-      colourLabel(alone ? QStringLiteral("৳") + vlBn(st->_price()) : QStringLiteral("দাম শীঘ্রই"),
-                  luxSerif(colors_.text(), alone ? 22 : 15, {.weight = 800}).font(), colors_.text());
-  value->setObjectName(QStringLiteral("stickyValue"));
-  texts->addWidget(value);
-  row->addLayout(texts, 1);
-  LuxIconButtonOptions po;
-  po.tooltip = QStringLiteral("একটু পড়ুন");
-  po.size = 48;
-  auto* preview = new LuxIconButton(
-      colors_, QStringLiteral("menu_book"), [this]() { _openPreview(); }, po);
-  preview->setObjectName(QStringLiteral("previewButton"));
-  row->addWidget(preview);
-  LuxGradientButtonOptions bo;
-  bo.icon = QStringLiteral("bolt");
-  bo.height = 48;
-  if (alone) bo.onTap = [this]() { _buyOrSubscribe(); };
-  buyButton_ = new LuxGradientButton(colors_, QStringLiteral("এখনই কিনুন"), bo);
-  buyButton_->setObjectName(QStringLiteral("buyButton"));
-  buyButton_->setFixedWidth(150);
-  row->addWidget(buyButton_);
-  LuxGlassOptions go;
-  go.padding = QMargins(18, 10, 10, 10);
-  go.radius = 26;
-  go.shadow = true;
-  auto* glass = new LuxGlass(colors_, content, go);
-  outer->addWidget(glass);
-  return box;
 }
 
 // ---- sections of the frame ------------------------------------------------------------------------

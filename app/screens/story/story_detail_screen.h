@@ -27,6 +27,7 @@ class StoryQuickTiles;
 class StoryStaffTools;
 class StoryMainButtons;
 class StoryDownloadCart;
+class StoryTopBar;
 
 class StoryDetailScreen : public Page {
   Q_OBJECT
@@ -99,9 +100,9 @@ class StoryDetailScreen : public Page {
   enum class Body { loading, notFound, shown };
   Body body() const { return body_; }
   ScrollList* list() const { return list_; }
-  QWidget* topBar() const { return topBar_; }
+  QWidget* topBar() const;
   bool topBarSolid() const;
-  int topBarBuilds() const { return topBarBuilds_; }
+  int topBarBuilds() const;
   QWidget* stickyBar() const { return sticky_; }
   LuxGradientButton* stickyBuyButton() const { return buyButton_; }
   QWidget* relatedRow() const { return relatedRow_; }
@@ -109,7 +110,7 @@ class StoryDetailScreen : public Page {
   int bottomPadding() const { return bottomPadding_; }
   // The object names of the sections placed, in order.
   QStringList sectionOrder() const { return sections_; }
-  LuxIconButton* wishlistButton() const { return wishlist_; }
+  LuxIconButton* wishlistButton() const;
   StoryHero* hero() const { return hero_; }
   QWidget* retryButton() const { return retry_; }
 
@@ -130,9 +131,9 @@ class StoryDetailScreen : public Page {
   friend class StoryStaffTools;
   friend class StoryMainButtons;
   friend class StoryDownloadCart;
+  friend class StoryTopBar;
   void build();
   void buildTopBar();
-  QWidget* buildStickyBar();
   // The section factories, in the layout's order; nullptr while a section's own work is to come.
   QWidget* _hero();
   QWidget* _rateCard();
@@ -144,26 +145,22 @@ class StoryDetailScreen : public Page {
   StoryStaffTools* staffTools_;
   StoryMainButtons* mainButtons_;
   StoryDownloadCart* downloadCart_;
+  StoryTopBar* topBar_;
   LuxColors colors_;
   Body body_ = Body::loading;
   QWidget* stage_ = nullptr;  // the body and the top bar over it
   QVBoxLayout* stageLayout_ = nullptr;
   QPointer<ScrollList> list_;
-  QPointer<QWidget> topBar_;
   QPointer<QWidget> sticky_;
   QPointer<LuxGradientButton> buyButton_;
   QPointer<QWidget> relatedRow_;
-  QPointer<LuxIconButton> wishlist_;
   QPointer<QWidget> retry_;
   QStringList sections_;
-  int topBarBuilds_ = 0;
   bool refreshing_ = false;  // a pull runs: its loads build the page once, at the end
   int bottomPadding_ = 0;
   bool wishlistBusy_ = false;
   InFlight toggles_;  // the save and follow toggles: the service flips, so a second tap undoes
   QPointer<AnimDriver> scrollAnim_;
-  bool barWasSolid_ = true;
-  bool titleWasShown_ = false;
   ScrollOffsetStore* offsets_;
   StoryHero* hero_ = nullptr;
 };
