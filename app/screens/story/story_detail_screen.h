@@ -1,8 +1,12 @@
 #pragma once
 // The page of one story (id of at least 1). It shows the story at once from a per-run cache,
 // loads the fresh record and its comments, decides whether the book is locked for the reader, and
-// places the page's sections in their order; it owns the top bar, the sticky buy bar, the buy path,
-// sharing, the wishlist, the author card and the related row.
+// places the page's sections in their order; it keeps the actions several sections share (the
+// sign-in gate, the buy path, sharing, the wishlist, following the writer). Each section has its own
+// home beside it: the hero (story_hero), the main pair (story_main_buttons), the offline book and
+// the cart (story_download_cart), the middle band (story_middle_band), the reviews (story_reviews),
+// the writer's card (story_author_card), the related row (story_related_row), the top bar
+// (story_top_bar) and the sticky buy bar (story_buy_bar).
 #include <QPointer>
 #include <map>
 
