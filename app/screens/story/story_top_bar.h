@@ -4,9 +4,10 @@
 // The page owns one.
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 
-class QWidget;
-class LuxIconButton;
+#include "widgets/lux/lux_kit.h"
+
 class StoryDetailScreen;
 
 class StoryTopBar : public QObject {
