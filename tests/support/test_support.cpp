@@ -4,6 +4,7 @@
 #include <QTest>
 #include <QThread>
 
+#include "core/background.h"
 #include "core/prefs.h"
 #include "core/secret_store.h"
 #include "services/net_client.h"
@@ -133,6 +134,8 @@ Isolation::Isolation(bool virtualTime) {
 }
 
 Isolation::~Isolation() {
+  // A store write still on the worker lands before the folder goes.
+  background::waitIdle();
   Clock::useRealTime();
   SecretStore::setBackend(std::make_shared<MemorySecretBackend>());
 }
