@@ -162,6 +162,12 @@ QString diffText(const QString& target, const QString& actual) {
   return QChar(0x2212) + fmtNum(-d);
 }
 
+std::optional<double> figureAt(const Json& map, const char* key) {
+  const Json& v = json::at(map, key);
+  if (!v.is_number()) return std::nullopt;
+  return v.get<double>();
+}
+
 QString bnDate(const QString& ymd) {
   const QStringList parts = ymd.split(u'-');
   if (parts.size() < 3) return ymd;

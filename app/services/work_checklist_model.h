@@ -32,6 +32,8 @@ QString diffText(const QString& target, const QString& actual);
 QString bnDate(const QString& ymd);
 // The value's text form with ASCII digits turned into Bengali ones.
 QString _toBnStr(const Json& v);
+// A figure of a report or checklist map: the value when it is a JSON number, else none.
+std::optional<double> figureAt(const Json& map, const char* key);
 
 // The Bengali words that name a report period.
 class PeriodWords {

@@ -1,13 +1,19 @@
 #include "widgets/elided_line.h"
 
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <cmath>
 
 #include "widgets/colour_label.h"
 
 ElidedLine::ElidedLine(const QString& text, const QFont& font, const QColor& colour, Qt::Alignment align,
                        QWidget* parent)
-    : QLabel(parent), colour_(colour) {
+    : ElidedLine(text, font, colour, LineFit{}, align, parent) {}
+
+ElidedLine::ElidedLine(const QString& text, const QFont& font, const QColor& colour, const LineFit& fit,
+                       Qt::Alignment align, QWidget* parent)
+    : QLabel(parent), colour_(colour), fit_(fit) {
   setTextFormat(Qt::PlainText);
   setWordWrap(false);
   setFont(font);
@@ -17,7 +23,8 @@ ElidedLine::ElidedLine(const QString& text, const QFont& font, const QColor& col
   setAttribute(Qt::WA_TranslucentBackground);
   // It takes the width its row gives it. Beside a badge or a figure that must follow the text, use
   // Preferred so a short text keeps only its own width.
-  setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  setSizePolicy(fit.across, fit.down);
+  if (fit.fixedHeight) setFixedHeight(sizeHint().height());
 }
 
 void ElidedLine::setColour(const QColor& colour) {
@@ -37,7 +44,31 @@ QString ElidedLine::shownText() const {
   return QFontMetricsF(font()).elidedText(oneLine(), Qt::ElideRight, std::max(0, contentsRect().width()));
 }
 
-QSize ElidedLine::minimumSizeHint() const { return {0, QLabel::minimumSizeHint().height()}; }
+QSize ElidedLine::sizeHint() const {
+  QSize s;
+  switch (fit_.height) {
+    case LineFit::Height::label:
+      s = QLabel::sizeHint();
+      break;
+    case LineFit::Height::exact: {
+      const QFontMetricsF m(font());
+      s = {int(std::ceil(m.horizontalAdvance(text()))), int(std::ceil(m.height()))};
+      break;
+    }
+    case LineFit::Height::whole: {
+      const QFontMetrics m(font());
+      s = {m.horizontalAdvance(text()), m.height()};
+      break;
+    }
+  }
+  if (fit_.hintWidth >= 0) s.setWidth(fit_.hintWidth);
+  return {s.width() + fit_.padWidth, s.height() + fit_.padHeight};
+}
+
+QSize ElidedLine::minimumSizeHint() const {
+  if (fit_.height == LineFit::Height::label) return {0, QLabel::minimumSizeHint().height()};
+  return {0, sizeHint().height()};
+}
 
 void ElidedLine::paintEvent(QPaintEvent*) {
   QPainter p(this);

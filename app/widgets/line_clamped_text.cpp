@@ -9,15 +9,20 @@
 
 LineClampedText::LineClampedText(const QString& text, const QFont& font, const QColor& colour, int maxLines,
                                  double lineHeight, Qt::Alignment align, QWidget* parent)
+    : LineClampedText(text, font, colour, maxLines, lineHeight, ClampFit{}, align, parent) {}
+
+LineClampedText::LineClampedText(const QString& text, const QFont& font, const QColor& colour, int maxLines,
+                                 double lineHeight, const ClampFit& fit, Qt::Alignment align, QWidget* parent)
     : QWidget(parent),
       text_(text),
       font_(font),
       colour_(colour),
       maxLines_(maxLines),
       lineHeight_(lineHeight),
-      align_(align) {
+      align_(align),
+      fit_(fit) {
   setAttribute(Qt::WA_TranslucentBackground);
-  QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  QSizePolicy sp(fit.across, QSizePolicy::Preferred);
   sp.setHeightForWidth(true);
   setSizePolicy(sp);
 }
@@ -30,7 +35,7 @@ void LineClampedText::setText(const QString& text) {
 }
 
 WrappedText LineClampedText::wrapped(int w) const {
-  return wrapText(text_, font_, std::max(10, w), lineHeight_, maxLines_);
+  return wrapText(text_, font_, std::max(fit_.narrowest, w), lineHeight_, maxLines_);
 }
 
 QStringList LineClampedText::shownLines() const {
@@ -40,15 +45,32 @@ QStringList LineClampedText::shownLines() const {
 }
 
 bool LineClampedText::isClamped() const {
-  const WrappedText all = wrapText(text_, font_, std::max(10, width()), lineHeight_, 0);
+  const WrappedText all = wrapText(text_, font_, std::max(fit_.narrowest, width()), lineHeight_, 0);
   return maxLines_ > 0 && all.lines.size() > maxLines_;
 }
 
-int LineClampedText::heightForWidth(int w) const { return int(std::ceil(wrapped(w).size().height())) + 2; }
+int LineClampedText::heightForWidth(int w) const {
+  return int(std::ceil(wrapped(w).size().height())) + fit_.padHeight;
+}
 
-QSize LineClampedText::sizeHint() const { return {200, heightForWidth(200)}; }
+QSize LineClampedText::sizeHint() const { return {fit_.hintWidth, heightForWidth(fit_.hintWidth)}; }
 
-QSize LineClampedText::minimumSizeHint() const { return {40, QFontMetrics(font_).height()}; }
+QSize LineClampedText::minimumSizeHint() const {
+  switch (fit_.least) {
+    case ClampFit::Least::oneLine:
+      break;
+    case ClampFit::Least::atWidth:
+      return {40, heightForWidth(width() > 0 ? width() : fit_.hintWidth)};
+    case ClampFit::Least::atHint:
+      return {40, heightForWidth(fit_.hintWidth)};
+  }
+  return {40, QFontMetrics(font_).height()};
+}
+
+void LineClampedText::resizeEvent(QResizeEvent*) {
+  // The least height follows the width: the row asks again.
+  if (fit_.least == ClampFit::Least::atWidth) updateGeometry();
+}
 
 void LineClampedText::paintEvent(QPaintEvent*) {
   QPainter p(this);

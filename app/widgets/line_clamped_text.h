@@ -4,11 +4,25 @@
 // stay line breaks.
 #include <QColor>
 #include <QFont>
+#include <QSizePolicy>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
 struct WrappedText;
+
+// How the paragraph sizes itself in its row. The default suits a page's text; a kit whose cards
+// were laid out on other hints passes its own, so its rows keep their geometry.
+struct ClampFit {
+  // The least height it asks for: one line of the font, or the text at its current width (before
+  // it has one, at hintWidth), or the text at hintWidth.
+  enum class Least { oneLine, atWidth, atHint };
+  int hintWidth = 200;  // the width its size hint assumes
+  int padHeight = 2;    // pixels kept under the last line
+  int narrowest = 10;   // the least width it wraps to
+  Least least = Least::oneLine;
+  QSizePolicy::Policy across = QSizePolicy::Preferred;
+};
 
 class LineClampedText : public QWidget {
   Q_OBJECT
@@ -17,6 +31,9 @@ class LineClampedText : public QWidget {
   // `lineHeight` is a multiple of the font size (0: the font's own line spacing).
   LineClampedText(const QString& text, const QFont& font, const QColor& colour, int maxLines,
                   double lineHeight = 1.35, Qt::Alignment align = Qt::AlignLeft, QWidget* parent = nullptr);
+  LineClampedText(const QString& text, const QFont& font, const QColor& colour, int maxLines,
+                  double lineHeight, const ClampFit& fit, Qt::Alignment align = Qt::AlignLeft,
+                  QWidget* parent = nullptr);
   const QString& text() const { return text_; }
   void setText(const QString& text);
   int maxLines() const { return maxLines_; }
@@ -31,6 +48,7 @@ class LineClampedText : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
 
  private:
   WrappedText wrapped(int w) const;
@@ -40,4 +58,5 @@ class LineClampedText : public QWidget {
   int maxLines_;
   double lineHeight_;
   Qt::Alignment align_;
+  ClampFit fit_;
 };

@@ -45,7 +45,8 @@ class PaintWatch : public QObject {
 
 struct Ticker {
   QSet<AnimDriver*> drivers;
-  QHash<AnimDriver*, qint64> owedMs;  // time a slower driver has not moved by yet
+  QHash<AnimDriver*, qint64> owedMs;   // time a slower driver has not moved by yet
+  QHash<AnimDriver*, qint64> ownSlot;  // the frame of its own rate a slower driver last moved in
   // Drivers started since the last tick, with the time they started: a tick long after the one
   // before (a page build held the event loop) must not carry a new motion past its start.
   QHash<AnimDriver*, qint64> startedMs;
@@ -113,16 +114,21 @@ struct Ticker {
       }
       // A driver marked "animOwnRate" and set slower than loops are served (a slow drift beside a
       // pulse) moves only every few ticks, at its own rate, its time at most a frame behind: each of
-      // its frames costs a repaint.
+      // its frames costs a repaint. It moves on the first tick of each of its frames on the app
+      // clock, so the slow loops of one rate on a page all move on the same tick: one repaint.
       if (d->frameMs() > intervalMs && d->frameMs() > AnimDriver::kLoopFrameMs &&
           d->property("animOwnRate").toBool()) {
         qint64& owed = owedMs[d];
         owed += step;
-        if (owed + intervalMs / 2 < d->frameMs()) continue;
+        const qint64 slot = now / d->frameMs();
+        const auto last = ownSlot.constFind(d);
+        if (last != ownSlot.cend() && last.value() == slot) continue;
+        ownSlot.insert(d, slot);
         step = owed;
         owed = 0;
       } else {
         owedMs.remove(d);
+        ownSlot.remove(d);
       }
       d->advanceShownBy(step);
       if (drivers.contains(d)) wanted = std::min(wanted, d->frameMs());
@@ -139,6 +145,7 @@ struct Ticker {
   void release(AnimDriver* d) {
     drivers.remove(d);
     owedMs.remove(d);
+    ownSlot.remove(d);
     startedMs.remove(d);
     if (drivers.isEmpty() && timer) timer->stop();
   }
@@ -183,6 +190,7 @@ void AnimDriver::start(double from) {
   }
   ticker().drivers.insert(this);
   ticker().owedMs.remove(this);
+  ticker().ownSlot.remove(this);
   ticker().startedMs.insert(this, Clock::nowMs());
   ticker().ensureRunning();
 }

@@ -1,6 +1,7 @@
 #include "max_width_column.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <algorithm>
 
 MaxWidthColumn::MaxWidthColumn(QWidget* child, int maxWidth, ColumnFit fit, QWidget* parent)
@@ -11,7 +12,8 @@ MaxWidthColumn::MaxWidthColumn(QWidget* child, int maxWidth, ColumnFit fit, QWid
 }
 
 int MaxWidthColumn::childWidth(int w) const {
-  return std::max(0, std::min(w - fit_.outer.left() - fit_.outer.right(), maxWidth_));
+  const int cw = std::max(0, std::min(w - fit_.outer.left() - fit_.outer.right(), maxWidth_));
+  return fit_.evenSides && cw > 0 ? w - 2 * ((w - cw) / 2) : cw;
 }
 
 int MaxWidthColumn::childHeightAt(int cw) const {
@@ -19,6 +21,7 @@ int MaxWidthColumn::childHeightAt(int cw) const {
 }
 
 int MaxWidthColumn::heightForWidth(int w) const {
+  if (fit_.sizedByRow) return QWidget::heightForWidth(w);
   if (!child_) return 0;
   const int h = childHeightAt(childWidth(w));
   const int gaps = fit_.outer.top() + fit_.outer.bottom();
@@ -26,7 +29,9 @@ int MaxWidthColumn::heightForWidth(int w) const {
 }
 
 QSize MaxWidthColumn::sizeHint() const {
+  if (fit_.sizedByRow) return QWidget::sizeHint();
   if (!child_) return {};
+  if (fit_.hintWidth > 0) return {fit_.hintWidth, heightForWidth(fit_.hintWidth)};
   const int sides = fit_.outer.left() + fit_.outer.right();
   const int w = (fit_.hintFullWidth ? maxWidth_ : std::min(child_->sizeHint().width(), maxWidth_)) + sides;
   return {w, heightForWidth(maxWidth_ + sides)};
@@ -50,4 +55,15 @@ void MaxWidthColumn::place() {
   const int cw = childWidth(width());
   const int room = std::max(0, height() - fit_.outer.top() - fit_.outer.bottom());
   child_->setGeometry((width() - cw) / 2, fit_.outer.top(), cw, fit_.childHeight ? childHeightAt(cw) : room);
+}
+
+QHBoxLayout* centredRow(QWidget* child, int maxWidth, QMargins margins, Qt::Alignment align,
+                        QWidget* holder) {
+  auto* row = new QHBoxLayout(holder);
+  row->setContentsMargins(margins);
+  child->setMaximumWidth(maxWidth);
+  row->addStretch(0);
+  row->addWidget(child, 1, align);
+  row->addStretch(0);
+  return row;
 }

@@ -1,9 +1,12 @@
 #pragma once
 // A column that centres its child at a greatest width.
 #include <QMargins>
+#include <Qt>
 #include <QPointer>
 #include <QSizePolicy>
 #include <QWidget>
+
+class QHBoxLayout;
 
 // How a column sits in the list or layout that holds it. Left alone, every field keeps the plain
 // column: the child as tall as the column, its own width as the hint.
@@ -20,6 +23,12 @@ struct ColumnFit {
   bool followChild = false;
   // The smallest width is the child's own smallest (up to the greatest width), the smallest height 0.
   bool childMinimumWidth = false;
+  // Both sides keep the same whole pixels; an odd pixel left over goes to the child.
+  bool evenSides = false;
+  // The size hint is this width and the height at it (0: as hintFullWidth says).
+  int hintWidth = 0;
+  // The column asks for nothing (no hint, no height for its width): the row that holds it sizes it.
+  bool sizedByRow = false;
 };
 
 // Holds one child centred at most maxWidth wide.
@@ -28,7 +37,7 @@ class MaxWidthColumn : public QWidget {
  public:
   MaxWidthColumn(QWidget* child, int maxWidth, ColumnFit fit = {}, QWidget* parent = nullptr);
   QWidget* child() const { return child_; }
-  bool hasHeightForWidth() const override { return true; }
+  bool hasHeightForWidth() const override { return !fit_.sizedByRow; }
   int heightForWidth(int w) const override;
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
@@ -45,3 +54,9 @@ class MaxWidthColumn : public QWidget {
   int maxWidth_;
   ColumnFit fit_;
 };
+
+// The layout form of the column, for a page body its own layouts size: the child takes the row's
+// width up to maxWidth, centred between two stretches. The row is made on `holder` when one is
+// given; its spacing is left as the layouts above set it.
+QHBoxLayout* centredRow(QWidget* child, int maxWidth, QMargins margins = {}, Qt::Alignment align = {},
+                        QWidget* holder = nullptr);

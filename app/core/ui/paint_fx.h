@@ -206,6 +206,8 @@ class KeptDrawing {
  public:
   // Copies the kept picture onto `w`, drawing it with `paint` first when the size or ratio changed.
   void paintOn(QWidget* w, const std::function<void(QPainter&)>& paint);
+  // The picture no longer shows the widget (its text or look changed): the next paint draws it.
+  void clear() { frames_.clear(); }
 
  private:
   StepFrames frames_{1};

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "core/bn_text.h"
+#include "core/ui/max_width_column.h"
 #include "core/ui/layouts.h"
 #include "core/ui/rebuild_keep.h"
 #include "core/ui/messenger.h"
@@ -43,12 +44,7 @@ class UsersPagerHolder : public QWidget {
  public:
   UsersPagerHolder(QWidget* pager, int maxWidth) {
     setAttribute(Qt::WA_TranslucentBackground);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addStretch(0);
-    pager->setMaximumWidth(maxWidth);
-    row->addWidget(pager, 1);
-    row->addStretch(0);
+    centredRow(pager, maxWidth, {}, {}, this);
   }
 };
 

@@ -10,6 +10,7 @@
 #include "core/ui/icon.h"
 #include "core/ui/paint.h"
 #include "performance_widgets.h"
+#include "widgets/elided_line.h"
 #include "widgets/colour_label.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
@@ -344,8 +345,8 @@ QWidget* WriterPerformanceTab::_linesCard(const LuxColors& c) {
     v->addWidget(quote);
     auto* foot = new QHBoxLayout;
     foot->setSpacing(8);
-    foot->addWidget(new OneLine(QStringLiteral("— ") + asText(json::at(line, "title")), luxTextFont(12, 600),
-                                c.textMuted()),
+    foot->addWidget(new ElidedLine(QStringLiteral("— ") + asText(json::at(line, "title")),
+                                   luxTextFont(12, 600), c.textMuted(), kAudienceLine),
                     1);
     foot->addWidget(perfChip(
         QStringLiteral("❤ ") + luxBn(perf::_int(json::at(line, "count"))) + QStringLiteral(" জন"), c.pink()));
@@ -440,18 +441,18 @@ QWidget* WriterPerformanceTab::_healthRow(const LuxColors& c, const Json& book) 
   h->addWidget(new LuxCover(coverStory, co), 0, Qt::AlignVCenter);
   auto* v = new QVBoxLayout;
   v->setSpacing(3);
-  v->addWidget(new OneLine(title, luxTextFont(13.5, 800), c.text()));
-  v->addWidget(new OneLine(QStringLiteral("👁 ") + luxBnComma(_int(json::at(book, "views"))) +
-                               QStringLiteral(" · 👥 ") + luxBnComma(_int(json::at(book, "readers"))) +
-                               QStringLiteral(" · ⏳ ") + luxBnComma(_int(json::at(book, "minutes"))) +
-                               QStringLiteral(" মি."),
-                           luxTextFont(11.5, 500), c.textMuted()));
+  v->addWidget(new ElidedLine(title, luxTextFont(13.5, 800), c.text(), kAudienceLine));
+  v->addWidget(new ElidedLine(QStringLiteral("👁 ") + luxBnComma(_int(json::at(book, "views"))) +
+                                  QStringLiteral(" · 👥 ") + luxBnComma(_int(json::at(book, "readers"))) +
+                                  QStringLiteral(" · ⏳ ") + luxBnComma(_int(json::at(book, "minutes"))) +
+                                  QStringLiteral(" মি."),
+                              luxTextFont(11.5, 500), c.textMuted(), kAudienceLine));
   const double rating = perf::_dbl(json::at(book, "rating"));
   QString second = rating == 0 ? QStringLiteral("★ —") : QStringLiteral("★ ") + bnRating(rating);
   second += QStringLiteral(" · 🔖 ") + luxBn(_int(json::at(book, "saves")));
   const Json& comp = json::at(book, "completion");
   if (!comp.is_null()) second += QStringLiteral(" · শেষ করেছেন ") + luxBn(_int(comp)) + u'%';
-  auto* line2 = new OneLine(second, luxTextFont(11.5, 500), c.textMuted());
+  auto* line2 = new ElidedLine(second, luxTextFont(11.5, 500), c.textMuted(), kAudienceLine);
   line2->setObjectName(QStringLiteral("healthFigures"));
   v->addWidget(line2);
   h->addLayout(v, 1);
@@ -526,9 +527,10 @@ QWidget* WriterPerformanceTab::_monthlyCard(const LuxColors& c) {
     v->addWidget(bar);
     const Json& best = json::at(m, "best");
     if (best.is_object())
-      v->addWidget(new OneLine(QStringLiteral("🏆 ") + asText(json::at(best, "title")) + QStringLiteral(" (") +
-                                   luxBnComma(perf::_int(json::at(best, "views"))) + u')',
-                               luxTextFont(11.5, 500), c.textMuted()));
+      v->addWidget(new ElidedLine(QStringLiteral("🏆 ") + asText(json::at(best, "title")) +
+                                      QStringLiteral(" (") + luxBnComma(perf::_int(json::at(best, "views"))) +
+                                      u')',
+                                  luxTextFont(11.5, 500), c.textMuted(), kAudienceLine));
     k.v->addWidget(entry);
   }
   return k.card;
@@ -555,7 +557,8 @@ QWidget* WriterPerformanceTab::_favCard(const LuxColors& c) {
                        : new RoundBadge(luxBn(qint64(n)), 26, {c.surface2()}, c.textSoft());
     pos->setObjectName(QStringLiteral("favPosition"));
     h->addWidget(pos);
-    h->addWidget(new OneLine(asText(json::at(f, "title")), luxTextFont(13, 700), c.text()), 1);
+    h->addWidget(new ElidedLine(asText(json::at(f, "title")), luxTextFont(13, 700), c.text(), kAudienceLine),
+                 1);
     h->addWidget(luxLabel(QStringLiteral("🔖") + luxBn(perf::_int(json::at(f, "saves"))) +
                               QStringLiteral("  ❤") + luxBn(perf::_int(json::at(f, "wishlist"))),
                           12, 700, c.textMuted(), {.name = "favCounts"}));

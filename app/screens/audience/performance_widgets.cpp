@@ -687,30 +687,6 @@ void RoundBadge::paintEvent(QPaintEvent*) {
   p.drawText(box, Qt::AlignCenter, text_);
 }
 
-// ---- one line -----------------------------------------------------------------------------------
-
-OneLine::OneLine(QString text, const QFont& font, const QColor& colour, QWidget* parent)
-    : QWidget(parent), text_(std::move(text)), font_(font), colour_(colour) {
-  setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-}
-
-QString OneLine::shownText() const { return QFontMetricsF(font_).elidedText(text_, Qt::ElideRight, width()); }
-
-QSize OneLine::sizeHint() const {
-  const QFontMetricsF m(font_);
-  return {int(std::ceil(m.horizontalAdvance(text_))), int(std::ceil(m.height()))};
-}
-
-QSize OneLine::minimumSizeHint() const { return {0, sizeHint().height()}; }
-
-void OneLine::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::TextAntialiasing);
-  p.setFont(font_);
-  p.setPen(colour_);
-  p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shownText());
-}
-
 // ---- hour bars ----------------------------------------------------------------------------------
 
 HoursBars::HoursBars(const LuxColors& c, QList<qint64> hours, QWidget* parent)

@@ -12,6 +12,7 @@
 #include "core/ui/paint_fx.h"
 #include "core/ui/painted_widget.h"
 #include "performance_figures.h"
+#include "widgets/elided_line.h"
 #include "widgets/lux/lux_icons.h"
 #include "widgets/lux/lux_ui.h"
 
@@ -221,24 +222,8 @@ class RoundBadge : public QWidget {
   QColor ink_;
 };
 
-// One line of plain text cut with an ellipsis to its width.
-class OneLine : public QWidget {
-  Q_OBJECT
- public:
-  OneLine(QString text, const QFont& font, const QColor& colour, QWidget* parent = nullptr);
-  const QString& text() const { return text_; }
-  QString shownText() const;
-  QSize sizeHint() const override;
-  QSize minimumSizeHint() const override;
-
- protected:
-  void paintEvent(QPaintEvent*) override;
-
- private:
-  QString text_;
-  QFont font_;
-  QColor colour_;
-};
+// The audience pages' one-line texts ask for the font's exact height (rounded up).
+inline constexpr LineFit kAudienceLine{.height = LineFit::Height::exact};
 
 // The 24 hour bars, 90 high, growing once from 0 to their share of the largest count.
 class HoursBars : public QWidget {

@@ -21,6 +21,7 @@
 #include "core/ui/paint.h"
 #include "core/ui/scroll_list.h"
 #include "performance_widgets.h"
+#include "widgets/elided_line.h"
 #include "services/story_readers_api.h"
 #include "widgets/colour_label.h"
 #include "widgets/review/rv_time.h"
@@ -91,7 +92,7 @@ class StoryTile : public QWidget {
 };
 
 QWidget* readersTitle(const AppColors& c, const QString& text) {
-  return new OneLine(text, fonts::textPx(17, 700), c.text());
+  return new ElidedLine(text, fonts::textPx(17, 700), c.text(), kAudienceLine);
 }
 
 }  // namespace
@@ -260,11 +261,12 @@ QWidget* StoryReadersScreen::_storyTile(const Json& row) {
   l->setContentsMargins(18, 8, 14, 8);
   auto* text = new QVBoxLayout;
   text->setSpacing(2);
-  text->addWidget(new OneLine(title, fonts::textPx(14.5, 600), colors_.text()));
-  auto* sub = new OneLine(QStringLiteral("#") + toBn(id) + QStringLiteral(" · ") +
-                              asText(json::at(row, "author_name")) + QStringLiteral(" · ") + _typeLabel(row) +
-                              QStringLiteral(" · মোট ভিউ ") + shownNumber(json::at(row, "total_views")),
-                          fonts::textPx(12, 400), colors_.textMuted());
+  text->addWidget(new ElidedLine(title, fonts::textPx(14.5, 600), colors_.text(), kAudienceLine));
+  auto* sub =
+      new ElidedLine(QStringLiteral("#") + toBn(id) + QStringLiteral(" · ") +
+                         asText(json::at(row, "author_name")) + QStringLiteral(" · ") + _typeLabel(row) +
+                         QStringLiteral(" · মোট ভিউ ") + shownNumber(json::at(row, "total_views")),
+                     fonts::textPx(12, 400), colors_.textMuted(), kAudienceLine);
   sub->setObjectName(QStringLiteral("subtitle"));
   text->addWidget(sub);
   l->addLayout(text, 1);
@@ -516,8 +518,8 @@ QWidget* StoryReadersDetailScreen::_content() {
     auto* rl = new QHBoxLayout(row);
     rl->setContentsMargins(2, 2, 2, 2);
     const Json& t = json::at(e, "episode_title");
-    rl->addWidget(new OneLine(t.is_null() ? QStringLiteral("পর্ব") : asText(t), fonts::textPx(12.5, 400),
-                              colors_.text()),
+    rl->addWidget(new ElidedLine(t.is_null() ? QStringLiteral("পর্ব") : asText(t), fonts::textPx(12.5, 400),
+                                 colors_.text(), kAudienceLine),
                   1);
     rl->addWidget(colourLabel(QStringLiteral("ভিউ ") + shownNumber(json::at(e, "view_count")) +
                                   QStringLiteral(" · নাম-ধরা ") + shownNumber(json::at(e, "logged_views")),

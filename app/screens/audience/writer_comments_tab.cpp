@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/clock.h"
+#include "core/ui/max_width_column.h"
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
 #include "core/ui/navigator.h"
@@ -145,13 +146,8 @@ void WriterCommentsTab::build() {
   auto centred = [](QWidget* w, int top) {
     auto* holder = new QWidget;
     holder->setAttribute(Qt::WA_TranslucentBackground);
-    auto* h = new QHBoxLayout(holder);
-    h->setContentsMargins(16, top, 16, 0);
-    w->setMaximumWidth(kMaxWidth);
     // At most 860 wide, centred: the stretches take what the column leaves over.
-    h->addStretch(0);
-    h->addWidget(w, 1);
-    h->addStretch(0);
+    centredRow(w, kMaxWidth, {16, top, 16, 0}, {}, holder);
     return holder;
   };
   list->addWidget(centred(new LuxRise(summaryCard(c), 0), 8));

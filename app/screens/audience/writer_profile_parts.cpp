@@ -22,6 +22,7 @@
 #include "screens/audience/writer_profile_screen.h"
 #include "widgets/audio/audio_badge.h"
 #include "widgets/colour_label.h"
+#include "widgets/elided_line.h"
 #include "widgets/lux/lux_page_parts.h"
 #include "widgets/story_list/story_price.h"
 #include "widgets/story_list/vl_ui.h"
@@ -36,37 +37,13 @@ QPainterPath profileRounded(const QRectF& r, double radius) {
   return path;
 }
 
-// A label that cuts its one line with an ellipsis at its width.
-class ProfileElided : public QWidget {
- public:
-  ProfileElided(const QString& s, const QFont& f, const QColor& colour, bool underline)
-      : text_(s), font_(f), colour_(colour) {
-    font_.setUnderline(underline);
-    setAttribute(Qt::WA_TranslucentBackground);
-    setProperty("text", s);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFixedHeight(int(std::ceil(QFontMetricsF(font_).height())) + 2);
-  }
-  QSize sizeHint() const override {
-    return {int(std::ceil(QFontMetricsF(font_).horizontalAdvance(text_))) + 2, height()};
-  }
-  QSize minimumSizeHint() const override { return {0, height()}; }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.setFont(font_);
-    p.setPen(colour_);
-    const QFontMetricsF fm(font_);
-    p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(text_, Qt::ElideRight, width()));
-  }
-
- private:
-  QString text_;
-  QFont font_;
-  QColor colour_;
-};
+// The profile's one-line labels take the row's spare width and ask for the font's exact size and two
+// pixels more each way.
+constexpr LineFit kProfileLine{.height = LineFit::Height::exact,
+                               .padHeight = 2,
+                               .padWidth = 2,
+                               .fixedHeight = true,
+                               .across = QSizePolicy::Expanding};
 
 // A round button of the view switch.
 class ProfileViewButton : public LuxInk {
@@ -149,7 +126,9 @@ LuxGlass* glassCard(const LuxColors& c, QWidget* child, const QMargins& padding,
 
 QWidget* oneLine(const QString& s, double size, int weight, const QColor& colour, const char* name,
                  bool underline) {
-  auto* w = new ProfileElided(s, luxTextFont(size, weight), colour, underline);
+  QFont f = luxTextFont(size, weight);
+  f.setUnderline(underline);
+  auto* w = new ElidedLine(s, f, colour, kProfileLine);
   if (name) w->setObjectName(QString::fromLatin1(name));
   return w;
 }

@@ -10,6 +10,7 @@
 #include "core/bn_text.h"
 #include "core/clock.h"
 #include "core/sales_text.h"
+#include "core/ui/max_width_column.h"
 #include "core/ui/layouts.h"
 #include "core/ui/navigator.h"
 #include "core/ui/page_guard.h"
@@ -193,13 +194,8 @@ void WriterSalesScreen::build() {
   parkList();
   clearLayout(root_);
   auto* body = new QWidget;
-  auto* outer = new QHBoxLayout(body);
-  outer->setContentsMargins(0, 0, 0, 0);
   auto* column = new QWidget;
-  column->setMaximumWidth(kMaxWidth);
-  outer->addStretch(0);
-  outer->addWidget(column, 1);
-  outer->addStretch(0);
+  centredRow(column, kMaxWidth, {}, {}, body);
   auto* col = new QVBoxLayout(column);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(0);

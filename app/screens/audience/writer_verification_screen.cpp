@@ -20,6 +20,7 @@
 #include "core/ui/paint.h"
 #include "core/ui/scroll_list.h"
 #include "performance_widgets.h"
+#include "widgets/elided_line.h"
 #include "services/verify_api.h"
 #include "widgets/colour_label.h"
 #include "widgets/people/verified_badge.h"
@@ -250,7 +251,8 @@ QWidget* WriterVerificationScreen::writerCard(const Json& w) {
   text->setSpacing(3);
   text->addWidget(new AuthorNameWithBadge(
       asText(json::at(w, "name")), on, AuthorNameStyle{.size = 14, .color = colors_.text(), .weight = 700}));
-  text->addWidget(new OneLine(asText(json::at(w, "email")), fonts::textPx(11.5, 400), colors_.textMuted()));
+  text->addWidget(new ElidedLine(asText(json::at(w, "email")), fonts::textPx(11.5, 400), colors_.textMuted(),
+                                 kAudienceLine));
   text->addWidget(
       colourLabel(QStringLiteral("প্রকাশিত গল্প: ") +
                       toBn(WriterVerificationScreenState::countOf(json::at(w, "approved_stories"))) +

@@ -7,6 +7,7 @@
 
 #include "audio_widgets.h"
 #include "audiobook_player_screen.h"
+#include "core/ui/max_width_column.h"
 #include "core/ui/layouts.h"
 #include "core/ui/icon.h"
 #include "core/ui/messenger.h"
@@ -57,12 +58,7 @@ bool showsChapters(const AbBook& b) { return b.chaptered && b.chapters.size() > 
 
 QWidget* centred(QWidget* child, int maxWidth, const QMargins& margins) {
   auto* box = new QWidget;
-  auto* h = new QHBoxLayout(box);
-  h->setContentsMargins(margins);
-  h->addStretch(0);
-  child->setMaximumWidth(maxWidth);
-  h->addWidget(child, 1);
-  h->addStretch(0);
+  centredRow(child, maxWidth, margins, {}, box);
   return box;
 }
 

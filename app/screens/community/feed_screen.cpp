@@ -29,7 +29,9 @@
 #include "services/feed_api.h"
 #include "services/live_api.h"
 #include "theme/app_theme.h"
+#include "core/ui/max_width_column.h"
 #include "widgets/colour_label.h"
+#include "widgets/elided_line.h"
 #include "widgets/login_gate.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
@@ -38,35 +40,15 @@
 
 namespace {
 
-// One child in the feed's column: 20 pixels in from each side, at most 820 wide, centred.
-class FeedColumn : public QWidget {
- public:
-  explicit FeedColumn(QWidget* child) : child_(child) {
-    setAttribute(Qt::WA_TranslucentBackground);
-    child->setParent(this);
-  }
-  static int sideFor(int width) {
-    return width > FeedScreen::kColumn + 2 * FeedScreen::kSide ? (width - FeedScreen::kColumn) / 2
-                                                               : FeedScreen::kSide;
-  }
-  bool hasHeightForWidth() const override { return true; }
-  int heightForWidth(int w) const override {
-    if (!child_) return 0;
-    const int cw = std::max(0, w - 2 * sideFor(w));
-    return child_->hasHeightForWidth() ? child_->heightForWidth(cw) : child_->sizeHint().height();
-  }
-  QSize sizeHint() const override { return QSize(FeedScreen::kColumn, heightForWidth(FeedScreen::kColumn)); }
-
- protected:
-  void resizeEvent(QResizeEvent*) override {
-    if (!child_) return;
-    const int side = sideFor(width());
-    child_->setGeometry(side, 0, std::max(0, width() - 2 * side), height());
-  }
-
- private:
-  QPointer<QWidget> child_;
-};
+// One child in the feed's column: 20 pixels in from each side, at most 820 wide, centred; both
+// sides keep the same pixels.
+MaxWidthColumn* feedColumn(QWidget* child) {
+  return new MaxWidthColumn(child, FeedScreen::kColumn,
+                            {.outer = {FeedScreen::kSide, 0, FeedScreen::kSide, 0},
+                             .translucent = true,
+                             .evenSides = true,
+                             .hintWidth = FeedScreen::kColumn});
+}
 
 // The typing bar: nothing while nobody writes; else the dots in a pill and one line. Its height
 // follows the content over 350 ms from the top edge.
@@ -98,7 +80,12 @@ class FeedTypingBar : public QWidget {
       pl->setContentsMargins(10, 8, 10, 8);
       pl->addWidget(new TypingDots(colors_));
       lay->addWidget(pill);
-      auto* line = new ElidedTypingLine(text, colors_.textMuted());
+      // One muted line cut with an ellipsis, as tall as its row.
+      auto* line = new ElidedLine(
+          text, luxTextFont(13), colors_.textMuted(),
+          LineFit{.height = LineFit::Height::exact, .hintWidth = 200, .down = QSizePolicy::Preferred});
+      line->setObjectName(QStringLiteral("typingText"));
+      line->setAccessibleName(text);
       lay->addWidget(line, 1);
       row_->setGeometry(0, 0, width(), kFull);
       row_->show();
@@ -110,7 +97,7 @@ class FeedTypingBar : public QWidget {
     }
   }
   QString text() const {
-    auto* line = row_ ? row_->findChild<ElidedTypingLine*>() : nullptr;
+    auto* line = row_ ? row_->findChild<ElidedLine*>() : nullptr;
     return line ? line->text() : QString();
   }
   QSize sizeHint() const override { return QSize(320, height()); }
@@ -121,34 +108,6 @@ class FeedTypingBar : public QWidget {
   }
 
  private:
-  // One muted line cut with an ellipsis.
-  class ElidedTypingLine : public QWidget {
-   public:
-    ElidedTypingLine(QString text, QColor colour) : text_(std::move(text)), colour_(std::move(colour)) {
-      setObjectName(QStringLiteral("typingText"));
-      setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-      setAccessibleName(text_);
-    }
-    const QString& text() const { return text_; }
-    QSize sizeHint() const override {
-      return QSize(200, int(std::ceil(QFontMetricsF(luxTextFont(13)).height())));
-    }
-
-   protected:
-    void paintEvent(QPaintEvent*) override {
-      QPainter p(this);
-      const QFont f = luxTextFont(13);
-      p.setFont(f);
-      p.setPen(colour_);
-      p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                 QFontMetricsF(f).elidedText(text_, Qt::ElideRight, width()));
-    }
-
-   private:
-    QString text_;
-    QColor colour_;
-  };
-
   LuxColors colors_;
   QWidget* row_ = nullptr;
   LuxShownTween* grow_;
@@ -325,7 +284,7 @@ void FeedScreen::buildUi() {
   auto* typing = new FeedTypingBar(colors_);
   typingBar_ = typing;
   col->addWidget(typing);
-  list_->addWidget(new FeedColumn(header));
+  list_->addWidget(feedColumn(header));
   bodyFrom_ = list_->sectionCount();
   typingBuilds_ = 0;
   fillTypingBar();
@@ -360,7 +319,7 @@ void FeedScreen::rebuildBody() {
     for (int i = 0; i < 3; ++i) {
       auto* sk = new LuxSkeleton(colors_, std::nullopt, 190, 24);
       sk->setObjectName(QStringLiteral("feedSkeleton"));
-      list_->addWidget(new FeedColumn(luxInset(sk, 0, 14, 0, 0)));
+      list_->addWidget(feedColumn(luxInset(sk, 0, 14, 0, 0)));
     }
   } else if (items_.isEmpty()) {
     auto* box = new QWidget;
@@ -382,7 +341,7 @@ void FeedScreen::rebuildBody() {
     text->setObjectName(QStringLiteral("emptyText"));
     text->setAlignment(Qt::AlignCenter);
     v->addWidget(text);
-    list_->addWidget(new FeedColumn(box));
+    list_->addWidget(feedColumn(box));
   } else {
     auto* column = new KeptColumn(list_);
     column->setObjectName(QStringLiteral("feedCards"));
@@ -407,7 +366,7 @@ void FeedScreen::rebuildBody() {
       footer_ = end;
       fl->addWidget(end);
     }
-    list_->addWidget(new FeedColumn(foot));
+    list_->addWidget(feedColumn(foot));
   }
   syncPaging();
 }
@@ -430,7 +389,7 @@ void FeedScreen::addCards(int first) {
                 if (self) self->_toggleLike(item, at);
               });
           QWidget* shown = rise && i < kRisingCards ? static_cast<QWidget*>(new LuxRise(card, 3 + i)) : card;
-          return new FeedColumn(shown);
+          return feedColumn(shown);
         },
         [self, id = wholeNumberOf(json::at(*item, "id"))](int width) {
           if (!self) return 0;
@@ -450,7 +409,7 @@ void FeedScreen::addCards(int first) {
 int FeedScreen::cardHeight(int width) {
   if (items_.isEmpty()) return 0;
   if (!cardSample_) {
-    auto* sample = new FeedColumn(new FeedCard(colors_, std::make_shared<Json>(*items_.first()), {}, {}));
+    auto* sample = feedColumn(new FeedCard(colors_, std::make_shared<Json>(*items_.first()), {}, {}));
     sample->setParent(this);
     sample->hide();
     cardSample_ = sample;

@@ -14,6 +14,7 @@
 
 #include "core/bn_text.h"
 #include "core/clock.h"
+#include "core/ui/max_width_column.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
@@ -97,14 +98,9 @@ void SocialListFrame::buildUi() {
   title->setObjectName(QStringLiteral("pageTitle"));
   lay->addWidget(new plain_page::TitleBar(colors_, title));
 
-  auto* row = new QHBoxLayout;
-  row->setContentsMargins(0, 0, 0, 0);
   auto* column = new QWidget;
   column->setObjectName(QStringLiteral("listColumn"));
-  column->setMaximumWidth(kMaxWidth);
-  row->addStretch(0);
-  row->addWidget(column, 1);
-  row->addStretch(0);
+  QHBoxLayout* row = centredRow(column, kMaxWidth);
   auto* col = new QVBoxLayout(column);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(0);

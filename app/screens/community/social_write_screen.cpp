@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/ui/max_width_column.h"
 #include "core/ui/layouts.h"
 #include "core/ui/page_guard.h"
 #include "core/ui/paint.h"
@@ -160,14 +161,9 @@ void SocialWriteScreen::buildUi() {
     QScrollArea* scroll = makeScroll("pageScroll");
     auto* holder = new QWidget;
     holder->setAutoFillBackground(false);
-    auto* hl = new QHBoxLayout(holder);
-    hl->setContentsMargins(16, 8, 16, 16);
     auto* column = new QWidget;
     column->setObjectName(QStringLiteral("writeColumn"));
-    column->setMaximumWidth(kNarrowMaxWidth);
-    hl->addStretch(0);
-    hl->addWidget(column, 1, Qt::AlignTop);
-    hl->addStretch(0);
+    centredRow(column, kNarrowMaxWidth, {16, 8, 16, 16}, Qt::AlignTop, holder);
     auto* col = new QVBoxLayout(column);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(6);

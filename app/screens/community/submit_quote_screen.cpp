@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "core/clock.h"
+#include "core/ui/max_width_column.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/editor_text.h"
 #include "core/ui/icon.h"
@@ -187,13 +188,8 @@ void SubmitQuoteScreen::buildUi() {
   scroll->verticalScrollBar()->setStyleSheet(luxScrollBarCss(withAlphaPct(colors_.textMuted(), 45)));
   auto* holder = new QWidget;
   holder->setAutoFillBackground(false);
-  auto* hl = new QHBoxLayout(holder);
-  hl->setContentsMargins(16, 16, 16, 16);
   auto* column = new QWidget;
-  column->setMaximumWidth(kMaxWidth);
-  hl->addStretch(0);
-  hl->addWidget(column, 1);
-  hl->addStretch(0);
+  centredRow(column, kMaxWidth, {16, 16, 16, 16}, {}, holder);
   auto* col = new QVBoxLayout(column);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(8);

@@ -17,6 +17,7 @@
 #include "core/ui/page_guard.h"
 #include "theme/app_theme.h"
 #include "widgets/colour_label.h"
+#include "widgets/line_clamped_text.h"
 #include "widgets/lux/lux_ui.h"
 
 namespace {
@@ -38,43 +39,6 @@ QPainterPath partlyRounded(const QRectF& r, double top, double bottom) {
   p.closeSubpath();
   return p;
 }
-
-// A plain-text label of at most `maxLines` lines, the last cut with an ellipsis.
-class ClampedText : public QWidget {
- public:
-  ClampedText(const QString& text, const QFont& font, const QColor& colour, double lineHeight, int maxLines,
-              QWidget* parent = nullptr)
-      : QWidget(parent),
-        text_(text),
-        font_(font),
-        colour_(colour),
-        lineHeight_(lineHeight),
-        maxLines_(maxLines) {
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    setAttribute(Qt::WA_TranslucentBackground);
-  }
-  bool hasHeightForWidth() const override { return true; }
-  int heightForWidth(int w) const override {
-    return int(std::ceil(wrapText(text_, font_, w, lineHeight_, maxLines_).size().height()));
-  }
-  QSize sizeHint() const override { return {120, heightForWidth(120)}; }
-  QSize minimumSizeHint() const override { return {40, heightForWidth(width() > 0 ? width() : 120)}; }
-
- protected:
-  void resizeEvent(QResizeEvent*) override { updateGeometry(); }
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    drawWrappedText(p, wrapText(text_, font_, width(), lineHeight_, maxLines_), font_, colour_, QPointF(0, 0),
-                    width());
-  }
-
- private:
-  QString text_;
-  QFont font_;
-  QColor colour_;
-  double lineHeight_;
-  int maxLines_;
-};
 
 // A fixed square filled with the kit gradient and glow, holding a glyph or an icon.
 class GradientSquare : public QWidget {
@@ -198,7 +162,10 @@ QWidget* tileContent(const LuxColors& colors, const MenuRow& row) {
     i->setGeometry(0, 0, 38, 38);
   }
   col->addWidget(square, 0, Qt::AlignLeft);
-  col->addWidget(new ClampedText(row.label, luxTextFont(13, 700), colors.text(), 1.35, 2));
+  // The label's least height is its text at the width it has, so the row never cuts its second line.
+  col->addWidget(new LineClampedText(
+      row.label, luxTextFont(13, 700), colors.text(), 2, 1.35,
+      ClampFit{.hintWidth = 120, .padHeight = 0, .narrowest = 0, .least = ClampFit::Least::atWidth}));
   col->addStretch(1);
   return box;
 }

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/bn_text.h"
+#include "core/ui/max_width_column.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
@@ -89,16 +90,11 @@ void AdminQuotesScreen::buildUi() {
   }
   root->addWidget(tabs);
 
-  auto* row = new QHBoxLayout;
   auto* column = new QWidget;
-  column->setMaximumWidth(kMaxWidth);
   body_ = new QVBoxLayout(column);
   body_->setContentsMargins(0, 0, 0, 0);
   body_->setSpacing(0);
-  row->addStretch(0);
-  row->addWidget(column, 1);
-  row->addStretch(0);
-  root->addLayout(row, 1);
+  root->addLayout(centredRow(column, kMaxWidth), 1);
   showTab(tab_);
   refreshBody();
 }

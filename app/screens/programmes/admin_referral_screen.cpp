@@ -12,6 +12,7 @@
 
 #include "core/bn_text.h"
 #include "core/referral_text.h"
+#include "core/ui/max_width_column.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/editor_text.h"
 #include "core/ui/icon.h"
@@ -101,16 +102,11 @@ void AdminReferralScreen::buildUi() {
   root->setSpacing(0);
   root->addWidget(refTitleBar(c, this, kTitle, [this]() { _load(); }));
 
-  auto* row = new QHBoxLayout;
   auto* column = new QWidget;
-  column->setMaximumWidth(kMaxWidth);
   column_ = column;
   auto* col = new QVBoxLayout(column);
   col->setContentsMargins(0, 0, 0, 0);
-  row->addStretch(0);
-  row->addWidget(column, 1);
-  row->addStretch(0);
-  root->addLayout(row, 1);
+  root->addLayout(centredRow(column, kMaxWidth), 1);
 
   list_ = new ScrollList;
   list_->setObjectName(QStringLiteral("referrerList"));

@@ -9,6 +9,7 @@
 
 #include "core/bn_text.h"
 #include "core/clock.h"
+#include "core/ui/max_width_column.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
@@ -421,10 +422,5 @@ void AdminUserQuotesScreen::buildUi() {
   title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   bl->addWidget(title, 1);
   root->addWidget(bar);
-  auto* row = new QHBoxLayout;
-  list_->setMaximumWidth(kMaxWidth);
-  row->addStretch(0);
-  row->addWidget(list_, 1);
-  row->addStretch(0);
-  root->addLayout(row, 1);
+  root->addLayout(centredRow(list_, kMaxWidth), 1);
 }

@@ -1,6 +1,6 @@
 // The checklist tab of the work report page: the header card (title, note, whose checklist, status,
 // review date), the nine collapsible sections and the pieces they are made of. Every edit goes
-// straight into the page's `_data` and marks it unsaved; the lines computed from the typed
+// straight into the page's `page_->_data` and marks it unsaved; the lines computed from the typed
 // figures follow at each keystroke while the text fields themselves are left alone.
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -20,10 +20,13 @@
 #include "core/ui/overlay.h"
 #include "core/ui/page_guard.h"
 #include "core/ui/paint.h"
+#include "screens/reports/work_checklist_form.h"
 #include "screens/reports/work_checklist_labels.h"
+#include "screens/reports/work_checklist_sections.h"
 #include "screens/reports/work_checklist_widgets.h"
 #include "screens/reports/work_report_screen.h"
 #include "screens/reports/work_report_widgets.h"
+#include "services/work_checklist_model.h"
 #include "widgets/colour_label.h"
 #include "widgets/lux/lux_ui.h"
 
@@ -57,18 +60,15 @@ QIcon wfIcon(const QString& name, const QColor& colour, int size) {
 
 }  // namespace
 
-// ---- the tab ----
+WorkChecklistForm::WorkChecklistForm(WorkReportScreen* page) : QObject(page), page_(page) {}
 
-QWidget* WorkReportScreen::_checklistTab(const AppColors& c) {
-  if (_loadingChecklist) return spinner(c);
-  if (!_checklistError.isEmpty()) return _errorBox(c, _checklistError);
+Json& WorkChecklistForm::data() const { return page_->_data; }
+bool WorkChecklistForm::isMine() const { return page_->_isMine; }
+
+// ---- the form ----
+
+QScrollArea* WorkChecklistForm::build(const AppColors& c) {
   fields_.clear();
-  auto* tab = new QWidget;
-  tab->setObjectName(QStringLiteral("checklistForm"));
-  auto* lay = new QVBoxLayout(tab);
-  lay->setContentsMargins(0, 0, 0, 0);
-  lay->setSpacing(0);
-
   auto* scroll = new QScrollArea;
   scroll->setObjectName(QStringLiteral("checklistScroll"));
   scroll->setFrameShape(QFrame::NoFrame);
@@ -84,19 +84,24 @@ QWidget* WorkReportScreen::_checklistTab(const AppColors& c) {
   col->setSpacing(12);
 
   // The figures are read once per drawing; every section that shows them gets the same.
-  const Json autoFigures = _autoMap();
+  const Json autoFigures = page_->_autoMap();
   const PeriodWords& w = _pw();
   col->addWidget(_header(c));
-  col->addWidget(_sec(c, wc::kS1Title, true, [this, c]() { return _s1(c); }));
-  col->addWidget(_sec(c, wc::kS2Title, false, [this, c]() { return _s2(c); }));
-  col->addWidget(_sec(c, wc::kS3Title, false, [this, c, autoFigures]() { return _s3(c, autoFigures); }));
-  col->addWidget(_sec(c, wc::kS4Title, false, [this, c]() { return _s4(c); }));
-  col->addWidget(_sec(c, wc::kS5Title, false, [this, c, autoFigures]() { return _s5(c, autoFigures); }));
-  col->addWidget(_sec(c, wc::kS6Title, false, [this, c]() { return _s6(c); }));
-  col->addWidget(_sec(c, wc::kS7Title, false, [this, c]() { return _s7(c); }));
-  col->addWidget(_sec(c, wc::s8Title(w.adjective), false, [this, c]() { return _s8(c); }));
+  col->addWidget(_sec(c, wc::kS1Title, true, [this, c]() { return work_checklist_sections::s1(this, c); }));
+  col->addWidget(_sec(c, wc::kS2Title, false, [this, c]() { return work_checklist_sections::s2(this, c); }));
+  col->addWidget(_sec(c, wc::kS3Title, false, [this, c, autoFigures]() {
+    return work_checklist_sections::s3(this, c, autoFigures);
+  }));
+  col->addWidget(_sec(c, wc::kS4Title, false, [this, c]() { return work_checklist_sections::s4(this, c); }));
+  col->addWidget(_sec(c, wc::kS5Title, false, [this, c, autoFigures]() {
+    return work_checklist_sections::s5(this, c, autoFigures);
+  }));
+  col->addWidget(_sec(c, wc::kS6Title, false, [this, c]() { return work_checklist_sections::s6(this, c); }));
+  col->addWidget(_sec(c, wc::kS7Title, false, [this, c]() { return work_checklist_sections::s7(this, c); }));
+  col->addWidget(
+      _sec(c, wc::s8Title(w.adjective), false, [this, c]() { return work_checklist_sections::s8(this, c); }));
   col->addWidget(_sec(c, QStringLiteral("৯. ") + w.nextOf + QStringLiteral(" অগ্রাধিকার ও সিদ্ধান্ত"), false,
-                      [this, c]() { return _s9(c); }));
+                      [this, c]() { return work_checklist_sections::s9(this, c); }));
   col->addStretch(1);
   scroll->setWidget(body);
   formScroll_ = scroll;
@@ -109,12 +114,10 @@ QWidget* WorkReportScreen::_checklistTab(const AppColors& c) {
       formScrollKeep_ = -1;
     });
   }
-  lay->addWidget(scroll, 1);
-  lay->addWidget(_bottomBar(c));
-  return tab;
+  return scroll;
 }
 
-QWidget* WorkReportScreen::_header(const AppColors& c) {
+QWidget* WorkChecklistForm::_header(const AppColors& c) {
   const PeriodWords& w = _pw();
   QList<QWidget*> col;
   QLabel* title = colourLabel(w.adjective + kFormTitleTail, fonts::textPx(17, 700), c.gold(), true);
@@ -126,11 +129,11 @@ QWidget* WorkReportScreen::_header(const AppColors& c) {
 
   // Whose checklist: the own first, then everyone else the list names.
   // A colleague the list does not name shows no label.
-  QString shown = _isMine ? kMine : QString();
-  if (!_isMine)
-    for (const Json& p : _people) {
+  QString shown = page_->_isMine ? kMine : QString();
+  if (!page_->_isMine)
+    for (const Json& p : page_->_people) {
       const qint64 id = asText(json::at(p, "user_id")).trimmed().toLongLong();
-      if (id != _myUserId && id == _targetUserId)
+      if (id != page_->_myUserId && id == page_->_targetUserId)
         shown = asText(json::at(p, "name")) + QStringLiteral(" (") +
                 wfRoleLabel(asText(json::at(p, "role"))) + u')';
     }
@@ -147,61 +150,63 @@ QWidget* WorkReportScreen::_header(const AppColors& c) {
 
   col << _derived([this]() {
     const auto [text, colour] = _statusText();
-    return _statusPill(text, colour);
+    return page_->_statusPill(text, colour);
   });
 
   const auto dateText = [this]() {
-    const QString d = asText(json::at(_data, "review_date"));
+    const QString d = asText(json::at(page_->_data, "review_date"));
     return d.isEmpty() ? QStringLiteral("—") : bnDate(d);
   };
-  dateLine_ = new WcDateLine(dateText(), _isMine, c);
+  dateLine_ = new WcDateLine(dateText(), page_->_isMine, c);
   dateLine_->setObjectName(QStringLiteral("reviewDate"));
   connect(dateLine_, &QAbstractButton::clicked, this, [this]() { _pickReviewDate(); });
-  connect(this, &WorkReportScreen::formRedrawn, dateLine_,
+  connect(this, &WorkChecklistForm::formRedrawn, dateLine_,
           [this, dateText]() { dateLine_->setDate(dateText()); });
   col << dateLine_;
-  return _card(c, col);
+  return wcColumnCard(c, col);
 }
 
-std::pair<QString, QColor> WorkReportScreen::_statusText() const {
-  if (!_isMine) {
+std::pair<QString, QColor> WorkChecklistForm::_statusText() const {
+  if (!page_->_isMine) {
     // A colleague who saved nothing for the period filled nothing in: no filler to name.
-    if (!_saved) return {QStringLiteral("🆕 এই সময়কালের চেকলিস্ট এখনও পূরণ করা হয়নি"), colors_.textMuted()};
-    QString t = QStringLiteral("👁️ শুধু দেখা যাবে — ") + _fillerName +
+    if (!page_->_saved)
+      return {QStringLiteral("🆕 এই সময়কালের চেকলিস্ট এখনও পূরণ করা হয়নি"), page_->colors_.textMuted()};
+    QString t = QStringLiteral("👁️ শুধু দেখা যাবে — ") + page_->_fillerName +
                 QStringLiteral("-এর চেকলিস্ট");
-    if (!_updatedAt.isEmpty()) t += QStringLiteral(" (সর্বশেষ সেভ: ") + _updatedAt.left(16) + u')';
+    if (!page_->_updatedAt.isEmpty())
+      t += QStringLiteral(" (সর্বশেষ সেভ: ") + page_->_updatedAt.left(16) + u')';
     return {t, kBlue};
   }
-  if (_dirty)
+  if (page_->_dirty)
     return {
         QStringLiteral(
             "✏️ সংরক্ষণ করা হয়নি — নিচে \"সংরক্ষণ "
             "করুন\" "
             "চাপুন"),
         kAmber};
-  if (_saved) {
+  if (page_->_saved) {
     QString t = QStringLiteral("✅ সংরক্ষিত");
-    if (!_updatedAt.isEmpty()) t += QStringLiteral(" (") + _updatedAt.left(16) + u')';
+    if (!page_->_updatedAt.isEmpty()) t += QStringLiteral(" (") + page_->_updatedAt.left(16) + u')';
     return {t, kGreen};
   }
-  return {QStringLiteral("🆕 এই সময়কালের চেকলিস্ট এখনও পূরণ করা হয়নি"), colors_.textMuted()};
+  return {QStringLiteral("🆕 এই সময়কালের চেকলিস্ট এখনও পূরণ করা হয়নি"), page_->colors_.textMuted()};
 }
 
-QCoro::Task<> WorkReportScreen::_openPeople() {
-  const PageGuard guard(this);
-  const AppColors c = colors_;
+QCoro::Task<> WorkChecklistForm::_openPeople() {
+  const PageGuard guard(page_);
+  const AppColors c = page_->colors_;
   auto* card = new WcCard(c.card(), QColor(), 16);
   card->setObjectName(QStringLiteral("peopleList"));
   auto* lay = new QVBoxLayout(card);
   lay->setContentsMargins(10, 12, 10, 12);
   lay->setSpacing(2);
-  const qint64 selected = _isMine ? 0 : _targetUserId;
+  const qint64 selected = page_->_isMine ? 0 : page_->_targetUserId;
   QList<std::pair<QString, qint64>> items{{kMine, 0}};
-  for (const Json& p : _people) {
+  for (const Json& p : page_->_people) {
     // An id that does not read as a whole number counts as 0.
     bool ok = false;
     const qint64 id = asText(json::at(p, "user_id")).trimmed().toLongLong(&ok);
-    if ((ok ? id : 0) == _myUserId) continue;
+    if ((ok ? id : 0) == page_->_myUserId) continue;
     items.append(
         {asText(json::at(p, "name")) + QStringLiteral(" (") + wfRoleLabel(asText(json::at(p, "role"))) + u')',
          ok ? id : 0});
@@ -227,53 +232,43 @@ QCoro::Task<> WorkReportScreen::_openPeople() {
     connect(b, &QPushButton::clicked, card, [card, value]() { OverlayHost::close(card, value); });
     lay->addWidget(b);
   }
-  const QVariant chosen = co_await showAppDialog(this, card);
+  const QVariant chosen = co_await showAppDialog(page_, card);
   if (!guard.alive() || !chosen.isValid()) co_return;
   co_await _choosePerson(chosen.toLongLong());
 }
 
-QCoro::Task<> WorkReportScreen::_choosePerson(qint64 userId) {
-  const PageGuard guard(this);
-  const bool ok = co_await _guard();
+QCoro::Task<> WorkChecklistForm::_choosePerson(qint64 userId) {
+  const PageGuard guard(page_);
+  const bool ok = co_await page_->_guard();
   if (!guard.alive() || !ok) co_return;
-  co_await _reload(userId);
+  co_await page_->_reload(userId);
 }
 
-QCoro::Task<> WorkReportScreen::_pickReviewDate() {
-  if (!_isMine) co_return;
-  const PageGuard guard(this);
-  const QDate now = today();
-  const QDate initial = _parseYmd(asText(json::at(_data, "review_date"))).value_or(now);
+QCoro::Task<> WorkChecklistForm::_pickReviewDate() {
+  if (!page_->_isMine) co_return;
+  const PageGuard guard(page_);
+  const QDate now = page_->today();
+  const QDate initial = page_->_parseYmd(asText(json::at(page_->_data, "review_date"))).value_or(now);
   const std::optional<QDate> picked =
-      co_await pickDate(this, initial, QDate(2024, 1, 1), QDate(now.year() + 1, 12, 31));
+      co_await pickDate(page_, initial, QDate(2024, 1, 1), QDate(now.year() + 1, 12, 31));
   if (!guard.alive() || !picked) co_return;
-  _data["review_date"] = json::str(_ymd(*picked));
+  page_->_data["review_date"] = json::str(page_->_ymd(*picked));
   _redraw();
-  _mark();
+  page_->_mark();
 }
 
 // ---- building blocks ----
 
-WcSection* WorkReportScreen::_sec(const AppColors& c, const QString& title, bool startsOpen,
-                                  std::function<QList<QWidget*>()> children) {
+WcSection* WorkChecklistForm::_sec(const AppColors& c, const QString& title, bool startsOpen,
+                                   std::function<QList<QWidget*>()> children) {
   auto* sec = new WcSection(c, title, _openSections.value(title, startsOpen), std::move(children));
   sec->setObjectName(QStringLiteral("section"));
   connect(sec, &WcSection::toggled, this, [this, title](bool open) { _openSections[title] = open; });
   return sec;
 }
 
-QWidget* WorkReportScreen::_card(const AppColors& c, const QList<QWidget*>& column) {
-  auto* card = new WcCard(c.card(), c.border(), 16);
-  card->setObjectName(QStringLiteral("headerCard"));
-  auto* lay = new QVBoxLayout(card);
-  lay->setContentsMargins(16, 14, 16, 12);
-  lay->setSpacing(10);
-  for (QWidget* w : column) lay->addWidget(w);
-  return card;
-}
-
-QWidget* WorkReportScreen::_rowCard(const AppColors& c, const QString& title,
-                                    const QList<QWidget*>& children) {
+QWidget* WorkChecklistForm::_rowCard(const AppColors& c, const QString& title,
+                                     const QList<QWidget*>& children) {
   auto* card = new WcCard(c.isDark ? argb(0x0AFFFFFF) : argb(0x06000000), c.border(), 12);
   card->setObjectName(QStringLiteral("rowCard"));
   auto* lay = new QVBoxLayout(card);
@@ -288,31 +283,31 @@ QWidget* WorkReportScreen::_rowCard(const AppColors& c, const QString& title,
   return card;
 }
 
-_Txt* WorkReportScreen::_txt(const AppColors& c, const QString& name, const QString& label,
-                             const QString& value, std::function<void(const QString&)> onChange, int lines,
-                             const QString& suffix) {
-  const QString key = QString::number(_formGen) + u'|' + name;
-  auto* t = new _Txt(c, label, value, _isMine, lines, suffix, [this, onChange](const QString& text) {
+_Txt* WorkChecklistForm::_txt(const AppColors& c, const QString& name, const QString& label,
+                              const QString& value, std::function<void(const QString&)> onChange, int lines,
+                              const QString& suffix) {
+  const QString key = QString::number(page_->_formGen) + u'|' + name;
+  auto* t = new _Txt(c, label, value, page_->_isMine, lines, suffix, [this, onChange](const QString& text) {
     onChange(text);
     _redraw();
-    _mark();
+    page_->_mark();
   });
   t->setObjectName(key);
   fields_.insert(key, t);
   return t;
 }
 
-_Tri* WorkReportScreen::_tri(const AppColors& c, const QString& label, std::optional<bool> value,
-                             std::function<void(std::optional<bool>)> onChange) {
-  return new _Tri(c, label, value, _isMine, [this, onChange](std::optional<bool> v) {
+_Tri* WorkChecklistForm::_tri(const AppColors& c, const QString& label, std::optional<bool> value,
+                              std::function<void(std::optional<bool>)> onChange) {
+  return new _Tri(c, label, value, page_->_isMine, [this, onChange](std::optional<bool> v) {
     onChange(v);
     _redraw();
-    _mark();
+    page_->_mark();
   });
 }
 
-QWidget* WorkReportScreen::_autoLine(const AppColors& c, const QString& label, const QString& value,
-                                     const QString& diff, std::optional<QColor> diffCol) {
+QWidget* WorkChecklistForm::_autoLine(const AppColors& c, const QString& label, const QString& value,
+                                      const QString& diff, std::optional<QColor> diffCol) {
   auto* box = new WcCard(withAlphaPct(argb(kWfGold), c.isDark ? 10 : 9), QColor(), 10);
   box->setObjectName(QStringLiteral("autoLine"));
   auto* row = new QHBoxLayout(box);
@@ -332,7 +327,7 @@ QWidget* WorkReportScreen::_autoLine(const AppColors& c, const QString& label, c
   return box;
 }
 
-QWidget* WorkReportScreen::_pair(QWidget* left, QWidget* right) {
+QWidget* WorkChecklistForm::_pair(QWidget* left, QWidget* right) {
   auto* w = new QWidget;
   auto* row = new QHBoxLayout(w);
   row->setContentsMargins(0, 0, 0, 0);
@@ -342,8 +337,8 @@ QWidget* WorkReportScreen::_pair(QWidget* left, QWidget* right) {
   return w;
 }
 
-QWidget* WorkReportScreen::_rowButton(const AppColors& c, const QString& icon, const QString& text,
-                                      bool alignRight, std::function<void()> action) {
+QWidget* WorkChecklistForm::_rowButton(const AppColors& c, const QString& icon, const QString& text,
+                                       bool alignRight, std::function<void()> action) {
   auto* holder = new QWidget;
   auto* row = new QHBoxLayout(holder);
   row->setContentsMargins(0, 0, 0, 0);
@@ -363,19 +358,13 @@ QWidget* WorkReportScreen::_rowButton(const AppColors& c, const QString& icon, c
   return holder;
 }
 
-QString WorkReportScreen::_sv(const Json& map, const char* key) { return asText(json::at(map, key)); }
+QString WorkChecklistForm::_sv(const Json& map, const char* key) { return asText(json::at(map, key)); }
 
-std::optional<double> WorkReportScreen::_n(const Json& map, const char* key) {
-  const Json& v = json::at(map, key);
-  if (!v.is_number()) return std::nullopt;
-  return v.get<double>();
-}
+const PeriodWords& WorkChecklistForm::_pw() const { return PeriodWords::of(page_->_period); }
 
-const PeriodWords& WorkReportScreen::_pw() const { return PeriodWords::of(_period); }
+void WorkChecklistForm::_redraw() { emit formRedrawn(); }
 
-void WorkReportScreen::_redraw() { emit formRedrawn(); }
-
-QWidget* WorkReportScreen::_derived(std::function<QWidget*()> build) {
+QWidget* WorkChecklistForm::_derived(std::function<QWidget*()> build) {
   auto* holder = new QWidget;
   auto* lay = new QVBoxLayout(holder);
   lay->setContentsMargins(0, 0, 0, 0);
@@ -391,40 +380,40 @@ QWidget* WorkReportScreen::_derived(std::function<QWidget*()> build) {
       holder->setVisible(true);
   };
   fill();
-  connect(this, &WorkReportScreen::formRedrawn, holder, fill);
+  connect(this, &WorkChecklistForm::formRedrawn, holder, fill);
   return holder;
 }
 
-_Txt* WorkReportScreen::field(const QString& name) const {
-  return fields_.value(QString::number(_formGen) + u'|' + name);
+_Txt* WorkChecklistForm::field(const QString& name) const {
+  return fields_.value(QString::number(page_->_formGen) + u'|' + name);
 }
 
-WcPersonSelector* WorkReportScreen::personSelector() const { return person_; }
-WcDateLine* WorkReportScreen::dateLine() const { return dateLine_; }
-QScrollArea* WorkReportScreen::checklistScroll() const { return formScroll_; }
+WcPersonSelector* WorkChecklistForm::personSelector() const { return person_; }
+WcDateLine* WorkChecklistForm::dateLine() const { return dateLine_; }
+QScrollArea* WorkChecklistForm::checklistScroll() const { return formScroll_; }
 
-WcSection* WorkReportScreen::section(const QString& title) const {
-  if (!checklistContent_) return nullptr;
-  for (WcSection* s : checklistContent_->findChildren<WcSection*>())
+WcSection* WorkChecklistForm::section(const QString& title) const {
+  if (!page_->checklistContent_) return nullptr;
+  for (WcSection* s : page_->checklistContent_->findChildren<WcSection*>())
     if (s->title() == title) return s;
   return nullptr;
 }
 
 // ---- writing into the checklist ----
 
-Json& WorkReportScreen::_list(const char* key) {
-  Json& v = _data[key];
+Json& WorkChecklistForm::_list(const char* key) {
+  Json& v = page_->_data[key];
   if (!v.is_array()) v = Json::array();
   return v;
 }
 
-Json& WorkReportScreen::_obj(const char* key) {
-  Json& v = _data[key];
+Json& WorkChecklistForm::_obj(const char* key) {
+  Json& v = page_->_data[key];
   if (!v.is_object()) v = Json::object();
   return v;
 }
 
-Json& WorkReportScreen::_row(const char* section, qsizetype i) {
+Json& WorkChecklistForm::_row(const char* section, qsizetype i) {
   Json& list = _list(section);
   const Json model = asMap(json::at(json::at(emptyChecklist(), section), qsizetype(0)));
   while (qsizetype(list.size()) <= i) list.push_back(wfBlankLike(model));
@@ -433,25 +422,25 @@ Json& WorkReportScreen::_row(const char* section, qsizetype i) {
   return row;
 }
 
-std::function<void(const QString&)> WorkReportScreen::_set(const char* section, qsizetype i,
-                                                           const char* key) {
+std::function<void(const QString&)> WorkChecklistForm::_set(const char* section, qsizetype i,
+                                                            const char* key) {
   return [this, section, i, key](const QString& text) { _row(section, i)[key] = json::str(text); };
 }
 
-void WorkReportScreen::_addRow(const char* section, Json blank) {
+void WorkChecklistForm::_addRow(const char* section, Json blank) {
   _list(section).push_back(std::move(blank));
-  ++_formGen;
+  ++page_->_formGen;
   if (formScroll_) formScrollKeep_ = formScroll_->verticalScrollBar()->value();
-  showChecklist();
-  _mark();
+  page_->showChecklist();
+  page_->_mark();
 }
 
-void WorkReportScreen::_removeRow(const char* section, qsizetype i) {
+void WorkChecklistForm::_removeRow(const char* section, qsizetype i) {
   Json& list = _list(section);
   if (i < 0 || i >= qsizetype(list.size())) return;
   list.erase(list.begin() + i);
-  ++_formGen;
+  ++page_->_formGen;
   if (formScroll_) formScrollKeep_ = formScroll_->verticalScrollBar()->value();
-  showChecklist();
-  _mark();
+  page_->showChecklist();
+  page_->_mark();
 }

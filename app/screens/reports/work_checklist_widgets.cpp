@@ -342,6 +342,16 @@ void WcCard::paintEvent(QPaintEvent*) {
   p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius_, radius_);
 }
 
+QWidget* wcColumnCard(const AppColors& c, const QList<QWidget*>& column) {
+  auto* card = new WcCard(c.card(), c.border(), 16);
+  card->setObjectName(QStringLiteral("headerCard"));
+  auto* lay = new QVBoxLayout(card);
+  lay->setContentsMargins(16, 14, 16, 12);
+  lay->setSpacing(10);
+  for (QWidget* w : column) lay->addWidget(w);
+  return card;
+}
+
 // ---- person selector ----
 
 WcPersonSelector::WcPersonSelector(const QString& shown, const AppColors& c, QWidget* parent)

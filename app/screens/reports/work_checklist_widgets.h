@@ -151,6 +151,9 @@ class WcCard : public QWidget {
   double radius_;
 };
 
+// The full-width header card around a column (the form's header, the statistics tab's cards).
+QWidget* wcColumnCard(const AppColors& c, const QList<QWidget*>& column);
+
 // The dropdown of people: the chosen entry's label, cut with an ellipsis, and an arrow.
 class WcPersonSelector : public QAbstractButton {
   Q_OBJECT

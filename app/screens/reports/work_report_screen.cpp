@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "core/bn_text.h"
@@ -17,8 +18,11 @@
 #include "core/ui/overlay.h"
 #include "core/ui/paint.h"
 #include "core/ui/page_guard.h"
+#include "core/ui/scroll_list.h"
 #include "core/ui/swipe_pager.h"
+#include "screens/reports/work_checklist_form.h"
 #include "screens/reports/work_report_pdf.h"
+#include "screens/reports/work_report_stats.h"
 #include "screens/reports/work_report_widgets.h"
 #include "services/work_report_api.h"
 #include "widgets/colour_label.h"
@@ -41,7 +45,8 @@ QString wrReplyMessage(const ApiReply& r, const QString& fallback) {
 
 }  // namespace
 
-WorkReportScreen::WorkReportScreen() : colors_(ThemeNotifier::isDarkMode.value()) {
+WorkReportScreen::WorkReportScreen()
+    : colors_(ThemeNotifier::isDarkMode.value()), form_(new WorkChecklistForm(this)) {
   setObjectName(QStringLiteral("WorkReportScreen"));
   outer_ = new QVBoxLayout(this);
   outer_->setContentsMargins(0, 0, 0, 0);
@@ -220,7 +225,7 @@ QCoro::Task<bool> WorkReportScreen::_save() {
     _saved = true;
     _updatedAt = nowStamp();
     // The status line follows the save at once, beside the snack bar that tells of it.
-    _redraw();
+    form_->_redraw();
     pages::_toast(this, kSaved, {.whileOpen = false});
     co_return true;
   }
@@ -249,7 +254,7 @@ void WorkReportScreen::_mark() {
   if (_dirty) return;
   _dirty = true;
   syncButtons();
-  _redraw();
+  form_->_redraw();
 }
 
 // ---- period ----
@@ -346,6 +351,37 @@ QWidget* WorkReportScreen::_bottomBar(const AppColors& c) {
 }
 
 QWidget* WorkReportScreen::spinner(const AppColors& c) const { return wrLoadingBox(c); }
+
+QWidget* WorkReportScreen::_statsTab(const AppColors& c) {
+  statsList_ = nullptr;
+  if (_loadingReport) return spinner(c);
+  if (!_reportError.isEmpty()) return _errorBox(c, _reportError);
+  if (!_report) return _errorBox(c, kReportFailed);
+  QWidget* body = work_report_stats::content(c, *_report, _period, this);
+  auto* list = new ScrollList;
+  list->setObjectName(QStringLiteral("statsList"));
+  list->setIndicatorColour(c.gold());
+  // A pull reloads both without asking about the checklist.
+  list->setOnRefresh([this]() { return _reload(_isMine ? 0 : _targetUserId); });
+  list->addWidget(body);
+  statsList_ = list;
+  return list;
+}
+
+ScrollList* WorkReportScreen::statsList() const { return statsList_; }
+
+QWidget* WorkReportScreen::_checklistTab(const AppColors& c) {
+  if (_loadingChecklist) return spinner(c);
+  if (!_checklistError.isEmpty()) return _errorBox(c, _checklistError);
+  auto* tab = new QWidget;
+  tab->setObjectName(QStringLiteral("checklistForm"));
+  auto* lay = new QVBoxLayout(tab);
+  lay->setContentsMargins(0, 0, 0, 0);
+  lay->setSpacing(0);
+  lay->addWidget(form_->build(c), 1);
+  lay->addWidget(_bottomBar(c));
+  return tab;
+}
 
 // ---- frame ----
 

@@ -4,7 +4,7 @@
 // and arrows, saving the checklist, the unsaved-changes question, and the checklist PDF.
 //
 // The page is the state its two tabs read: the statistics tab reads the report fields, the
-// checklist tab edits `_data` in place and calls `_mark`; `_formGen` rises whenever a loaded
+// checklist tab's form edits `_data` in place and calls `_mark`; `_formGen` rises whenever a loaded
 // checklist replaces `_data`, so the form knows to build its fields afresh.
 #include <QDate>
 #include <QHash>
@@ -29,12 +29,7 @@ class WrPeriodChipRow;
 class WrIconButton;
 class WrBusyButton;
 class QScrollArea;
-class _Tri;
-class _Txt;
-class WcSection;
-class WcPersonSelector;
-class WcDateLine;
-struct _Tile;
+class WorkChecklistForm;
 
 class WorkReportScreen : public Page {
   Q_OBJECT
@@ -81,7 +76,6 @@ class WorkReportScreen : public Page {
   bool _saving = false;
   bool _pdfBusy = false;
   int _formGen = 0;
-  QMap<QString, bool> _openSections;
 
   // ---- operations ----
   // Loads the report and the checklist of the shown period together; userId 0 asks for the own
@@ -111,97 +105,12 @@ class WorkReportScreen : public Page {
   // Marks the checklist as edited (the first edit only changes anything).
   void _mark();
 
-  // ---- the checklist form (its own file) ----
-  static inline const QString kFormTitleTail = QStringLiteral(" কাজের হিসাব ও অপচয় শনাক্তকরণ ফরম");
-  static inline const QString kFormNote = QStringLiteral(
-      "অ্যাডমিন ও সাব-অ্যাডমিন প্রত্যেকে নিজের চেকলিস্ট পূরণ করবেন। ৩ ও ৫ নম্বর সেকশনের \"বাস্তব ফল\" "
-      "অ্যাপের ডেটা থেকে নিজে নিজে বসে — অনুমান করে লিখতে হয় না।");
-  static inline const QString kWhose = QStringLiteral("কার চেকলিস্ট:  ");
-  static inline const QString kMine = QStringLiteral("আমার চেকলিস্ট");
-  static inline const QString kNoData = QStringLiteral("ডেটা নেই");
-  static inline const QString kActualLabel = QStringLiteral("বাস্তব ফল (অ্যাপ থেকে স্বয়ংক্রিয়)");
-  static inline const QString kDeleteRow = QStringLiteral("এই সারি মুছুন");
-  static inline const QString kAddStory = QStringLiteral("আরও একটি গল্প যোগ করুন");
-  static inline const QString kAddTask = QStringLiteral("আরও একটি কাজ যোগ করুন");
-  static constexpr int kMaxRows = 10;
-  static inline const QColor kBlue = QColor(0x4A, 0x8F, 0xD6);
-  static inline const QColor kAmber = QColor(0xD9, 0x9A, 0x1D);
-  static inline const QColor kGreen = QColor(0x2E, 0x9E, 0x5B);
-  static inline const QColor kRed = QColor(0xD6, 0x45, 0x45);
-  static inline const QColor kDiffGreen = QColor(0x2E, 0x7D, 0x32);
-  static inline const QColor kDiffRed = QColor(0xC6, 0x28, 0x28);
+  // ---- the checklist tab (its form: work_checklist_form.h) ----
+  WorkChecklistForm* form() const { return form_; }
 
-  // The children of each section card; s3 and s5 show the period's figures.
-  QList<QWidget*> _s1(const AppColors& c);
-  QList<QWidget*> _s2(const AppColors& c);
-  QList<QWidget*> _s3(const AppColors& c, const Json& autoFigures);
-  QList<QWidget*> _s4(const AppColors& c);
-  QList<QWidget*> _s5(const AppColors& c, const Json& autoFigures);
-  QList<QWidget*> _s6(const AppColors& c);
-  QList<QWidget*> _s7(const AppColors& c);
-  QList<QWidget*> _s8(const AppColors& c);
-  QList<QWidget*> _s9(const AppColors& c);
-  // A collapsible section card; its open state is kept by title in `_openSections`. The children
-  // are made when it first opens.
-  WcSection* _sec(const AppColors& c, const QString& title, bool startsOpen,
-                  std::function<QList<QWidget*>()> children);
-  // The full-width header card around a column.
-  QWidget* _card(const AppColors& c, const QList<QWidget*>& column);
-  // A row card: the title in bold (none when empty) above the children.
-  QWidget* _rowCard(const AppColors& c, const QString& title, const QList<QWidget*>& children);
-  // A text field keyed by `_formGen` and its name ("s8.total"); each change is stored through
-  // onChange, the form redrawn and `_mark` run.
-  _Txt* _txt(const AppColors& c, const QString& name, const QString& label, const QString& value,
-             std::function<void(const QString&)> onChange, int lines = 1, const QString& suffix = {});
-  _Tri* _tri(const AppColors& c, const QString& label, std::optional<bool> value,
-             std::function<void(std::optional<bool>)> onChange);
-  // A line on a light gold tint: the label, the value in large bold gold, and the difference.
-  QWidget* _autoLine(const AppColors& c, const QString& label, const QString& value, const QString& diff,
-                     std::optional<QColor> diffCol = std::nullopt);
-  static QString _sv(const Json& map, const char* key);
-  static std::optional<double> _n(const Json& map, const char* key);
-  const PeriodWords& _pw() const;
-  // Every derived line (differences, totals, the status line) follows `_data` again; the text
-  // fields stay as they are.
-  void _redraw();
-  // A region made again from `_data` at every redraw (nothing shown while build gives null).
-  QWidget* _derived(std::function<QWidget*()> build);
-  // The person selector's choice: asks `_guard`, then loads that person's checklist (0 the own).
-  QCoro::Task<> _choosePerson(qint64 userId);
-  QCoro::Task<> _openPeople();
-  QCoro::Task<> _pickReviewDate();
-  // The status line's text and colour for the state.
-  std::pair<QString, QColor> _statusText() const;
-
-  // ---- the statistics tab (its own file) ----
-  static inline const QString kCrmButton = QStringLiteral("পাঠক CRM (বৃদ্ধি)");
-  static inline const QString kStaffButton = QStringLiteral("কর্মীদের রিপোর্ট");
-  // Tiles two per row, 10 apart.
-  QWidget* _tiles(const AppColors& c, const QList<_Tile>& tiles);
-  QWidget* _tileView(const AppColors& c, const _Tile& tile);
-  // One review stage of the queue card; the writer's stage has no waiting time (noAge).
-  QWidget* _queueRow(const AppColors& c, const QString& label, const Json& stage, bool noAge = false);
-  // Revised episodes against all reviewed ones, in whole percent; none without any.
-  static std::optional<int> _revRate(const Json& figures);
-  // A bar's label: a short month name, a weekday and day, or a day.
-  QString _trendLabel(const QString& key) const;
-  // A card heading: the title in bold gold, the explanation small and muted under it.
-  QWidget* _h(const AppColors& c, const QString& title, const QString& explanation);
-  // A figure in Bengali digits, "—" when absent.
-  static QString _fmt(std::optional<double> v);
+  // ---- the statistics tab (its cards: work_report_stats.h) ----
   // The statistics list while a report is shown (tests pull it).
   class ScrollList* statsList() const;
-
-  // The form's widgets that tests reach: a text field by its name in the current generation, and
-  // a section card by its title.
-  _Txt* field(const QString& name) const;
-  WcSection* section(const QString& title) const;
-  WcPersonSelector* personSelector() const;
-  WcDateLine* dateLine() const;
-  QScrollArea* checklistScroll() const;
-
- signals:
-  void formRedrawn();
 
  public:
   QCoro::Task<> _pdf();
@@ -236,6 +145,7 @@ class WorkReportScreen : public Page {
   void paintEvent(QPaintEvent*) override;
 
  private:
+  friend class WorkChecklistForm;
   // The tab contents for the state: a spinner while loading, the error box, else the content.
   QWidget* _statsTab(const AppColors& c);
   QWidget* _checklistTab(const AppColors& c);
@@ -248,6 +158,7 @@ class WorkReportScreen : public Page {
   QWidget* spinner(const AppColors& c) const;
 
   AppColors colors_;
+  WorkChecklistForm* form_;
   bool guarding_ = false;
   QVBoxLayout* outer_ = nullptr;
   QWidget* frame_ = nullptr;
@@ -261,24 +172,5 @@ class WorkReportScreen : public Page {
   QPointer<QWidget> statsHost_, checklistHost_;
   QPointer<QWidget> statsContent_, checklistContent_;
   QPointer<WrBusyButton> saveButton_, pdfButton_;
-  // The form's text fields by "generation|name"; entries of older generations are dropped.
-  QHash<QString, QPointer<_Txt>> fields_;
-  QPointer<WcPersonSelector> person_;
-  QPointer<WcDateLine> dateLine_;
-  QPointer<QScrollArea> formScroll_;
   QPointer<class ScrollList> statsList_;
-  int formScrollKeep_ = -1;
-
-  // Writable places of `_data`: a list grown to hold index i (new rows blank), a container made
-  // where a stored value of another kind stood.
-  Json& _list(const char* key);
-  Json& _obj(const char* key);
-  Json& _row(const char* section, qsizetype i);
-  std::function<void(const QString&)> _set(const char* section, qsizetype i, const char* key);
-  QWidget* _header(const AppColors& c);
-  QWidget* _pair(QWidget* left, QWidget* right);
-  QWidget* _rowButton(const AppColors& c, const QString& icon, const QString& text, bool alignRight,
-                      std::function<void()> action);
-  void _addRow(const char* section, Json blank);
-  void _removeRow(const char* section, qsizetype i);
 };

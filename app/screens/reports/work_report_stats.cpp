@@ -1,6 +1,6 @@
 // The statistics tab of the work report page: the period's publishing figures against the previous
 // period, the work waiting at each review stage, the writer team, approved episodes per day or
-// month, and the ways on to the reader CRM and the staff report. It reads the page's report only.
+// month, and the ways on to the reader CRM and the staff report. It reads the report it is given only.
 #include "work_report_stats.h"
 
 #include <QDate>
@@ -18,10 +18,10 @@
 #include "core/ui/navigator.h"
 #include "core/ui/page_routes.h"
 #include "core/ui/paint.h"
-#include "core/ui/scroll_list.h"
 #include "screens/reports/staff_work_report_screen.h"
 #include "screens/reports/work_checklist_widgets.h"
 #include "screens/reports/work_report_screen.h"
+#include "services/work_checklist_model.h"
 #include "widgets/colour_label.h"
 #include "widgets/elided_line.h"
 
@@ -35,15 +35,18 @@ qint64 wtCount(const Json& stage, const char* key) { return wholeNumberOf(json::
 
 }  // namespace
 
-QString WorkReportScreen::_fmt(std::optional<double> v) { return v ? fmtNum(*v) : QStringLiteral("—"); }
+namespace work_report_stats {
 
-std::optional<int> WorkReportScreen::_revRate(const Json& figures) {
-  const auto r = _n(figures, "revision_episodes"), v = _n(figures, "reviewed_episodes");
+// A figure in Bengali digits, "—" when absent.
+QString fmt(std::optional<double> v) { return v ? fmtNum(*v) : QStringLiteral("—"); }
+
+std::optional<int> revRate(const Json& figures) {
+  const auto r = figureAt(figures, "revision_episodes"), v = figureAt(figures, "reviewed_episodes");
   if (!r || !v || *r + *v == 0) return std::nullopt;
   return int(std::round(100.0 * *r / (*r + *v)));
 }
 
-QString WorkReportScreen::_trendLabel(const QString& key) const {
+QString trendLabel(const QString& key, const QString& period) {
   const QStringList parts = key.split(u'-');
   if (parts.size() == 2) {
     bool ok = false;
@@ -51,14 +54,15 @@ QString WorkReportScreen::_trendLabel(const QString& key) const {
     if (!ok) m = 1;
     return bnMonth(std::clamp(m, 1, 12), MonthForm::staff);
   }
-  const auto d = _parseYmd(key);
+  const auto d = WorkReportScreen::_parseYmd(key);
   if (!d) return key;
   const QString day = toBn(d->day());
-  if (_period == QLatin1String("month") || _period == QLatin1String("year")) return day;
+  if (period == QLatin1String("month") || period == QLatin1String("year")) return day;
   return bnWeekday(Qt::DayOfWeek(d->dayOfWeek()), DayForm::short_) + u'\n' + day;
 }
 
-QWidget* WorkReportScreen::_h(const AppColors& c, const QString& title, const QString& explanation) {
+// A card heading: the title in bold gold, the explanation small and muted under it.
+QWidget* heading(const AppColors& c, const QString& title, const QString& explanation) {
   auto* w = new QWidget;
   auto* col = new QVBoxLayout(w);
   col->setContentsMargins(0, 0, 0, 2);
@@ -69,7 +73,7 @@ QWidget* WorkReportScreen::_h(const AppColors& c, const QString& title, const QS
   return w;
 }
 
-QWidget* WorkReportScreen::_tileView(const AppColors& c, const _Tile& t) {
+QWidget* tileView(const AppColors& c, const _Tile& t, const PeriodWords& w) {
   auto* tile = new WcCard(c.bg(), c.border(), 12);
   tile->setObjectName(QStringLiteral("tile"));
   auto* col = new QVBoxLayout(tile);
@@ -84,7 +88,6 @@ QWidget* WorkReportScreen::_tileView(const AppColors& c, const _Tile& t) {
         colourLabel(*t.sub, fonts::textPx(11, 400), c.textMuted(), {.wrap = true, .name = "tileSub"}));
   if (t.value && t.prevValue) {
     const double d = *t.value - *t.prevValue;
-    const PeriodWords& w = _pw();
     if (d == 0) {
       col->addWidget(colourLabel(QStringLiteral("＝ গত ") + w.unit + QStringLiteral("ের মতোই"),
                                  fonts::textPx(12, 700), c.textMuted(),
@@ -103,19 +106,20 @@ QWidget* WorkReportScreen::_tileView(const AppColors& c, const _Tile& t) {
   return tile;
 }
 
-QWidget* WorkReportScreen::_tiles(const AppColors& c, const QList<_Tile>& tiles) {
+// Tiles two per row, 10 apart.
+QWidget* tileGrid(const AppColors& c, const QList<_Tile>& tiles, const PeriodWords& words) {
   auto* w = new QWidget;
   auto* grid = new QGridLayout(w);
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setSpacing(10);
   grid->setColumnStretch(0, 1);
   grid->setColumnStretch(1, 1);
-  for (int i = 0; i < tiles.size(); ++i) grid->addWidget(_tileView(c, tiles[i]), i / 2, i % 2);
+  for (int i = 0; i < tiles.size(); ++i) grid->addWidget(tileView(c, tiles[i], words), i / 2, i % 2);
   return w;
 }
 
-QWidget* WorkReportScreen::_queueRow(const AppColors& c, const QString& label, const Json& stageData,
-                                     bool noAge) {
+// One review stage of the queue card; the writer's stage has no waiting time (noAge).
+QWidget* queueRow(const AppColors& c, const QString& label, const Json& stageData, bool noAge = false) {
   const Json& stage = asMap(stageData);
   const qint64 episodes = wtCount(stage, "episodes");
   const qint64 stories = wtCount(stage, "stories");
@@ -159,15 +163,10 @@ QWidget* WorkReportScreen::_queueRow(const AppColors& c, const QString& label, c
   return w;
 }
 
-QWidget* WorkReportScreen::_statsTab(const AppColors& c) {
-  statsList_ = nullptr;
-  if (_loadingReport) return spinner(c);
-  if (!_reportError.isEmpty()) return _errorBox(c, _reportError);
-  if (!_report) return _errorBox(c, kReportFailed);
-  const Json& report = *_report;
+QWidget* content(const AppColors& c, const Json& report, const QString& period, QWidget* page) {
   const Json& now = asMap(json::at(report, "now"));
   const Json& prev = asMap(json::at(report, "prev"));
-  const PeriodWords& w = _pw();
+  const PeriodWords& w = PeriodWords::of(period);
 
   auto* body = new QWidget;
   body->setObjectName(QStringLiteral("statsBody"));
@@ -181,8 +180,8 @@ QWidget* WorkReportScreen::_statsTab(const AppColors& c) {
 
   const auto tile = [&](const QString& label, const char* key, const char* subKey, const QString& subLead,
                         const QString& unit, bool lowerBetter) {
-    _Tile t{label, _n(now, key), _n(prev, key), std::nullopt, unit, lowerBetter};
-    if (subKey) t.sub = subLead + _fmt(_n(now, subKey));
+    _Tile t{label, figureAt(now, key), figureAt(prev, key), std::nullopt, unit, lowerBetter};
+    if (subKey) t.sub = subLead + fmt(figureAt(now, subKey));
     return t;
   };
   const QString ep = QStringLiteral("পর্ব: ");
@@ -200,53 +199,60 @@ QWidget* WorkReportScreen::_statsTab(const AppColors& c) {
       tile(QStringLiteral("জমা থেকে Approve — গড় সময়"), "avg_approve_hours", nullptr, {},
            QStringLiteral(" ঘণ্টা"), true),
   };
-  QWidget* publishingCard = _card(
-      c, {_h(c, QStringLiteral("📚 গল্প প্রকাশ"),
-             QStringLiteral("সংশোধন, এডিটর ও রিভিউয়ের হিসাব এই আপডেট চালুর পর থেকে জমা হচ্ছে — আগের সময়ের "
-                            "জন্য ০ দেখালে সেটা হিসাব না থাকার কারণে।")),
-          _tiles(c, publishing)});
+  QWidget* publishingCard = wcColumnCard(
+      c, {heading(c, QStringLiteral("📚 গল্প প্রকাশ"),
+                  QStringLiteral("সংশোধন, এডিটর ও রিভিউয়ের হিসাব এই আপডেট চালুর পর থেকে জমা হচ্ছে — আগের সময়ের "
+                                 "জন্য ০ দেখালে সেটা হিসাব না থাকার কারণে।")),
+          tileGrid(c, publishing, w)});
   publishingCard->setObjectName(QStringLiteral("publishingCard"));
   col->addWidget(publishingCard);
 
   const Json& queue = json::at(report, "queue");
   if (queue.is_object()) {
-    QWidget* q = _card(
-        c, {_h(c, QStringLiteral("⏳ এখন কোথায় কত কাজ জমে আছে"),
-               QStringLiteral("সংখ্যা মানে পর্ব — রিভিউ স্ক্রিনের ট্যাবের সংখ্যার সাথে এটা মেলে। \"সবচেয়ে বেশি "
-                              "অপেক্ষা\" = ওই ধাপে যে পর্বটা সবচেয়ে আগে জমা পড়ে এখনও আটকে আছে, জমা পড়ার দিন "
-                              "থেকে আজ পর্যন্ত।")),
-            _queueRow(c, QStringLiteral("🔍 রিভিউয়ারের কাছে"), json::at(queue, "reviewer")),
-            _queueRow(c, QStringLiteral("🧑‍💻 এডিটরের কাছে"),
-                      json::at(queue, "editor")),
-            _queueRow(c, QStringLiteral("📋 কন্টেন্ট ম্যানেজারের কাছে (Approve বাকি)"), json::at(queue, "cm")),
-            _queueRow(c,
-                      QStringLiteral(
-                          "✍️ লেখকের সংশোধনের অপেক্ষায়"),
-                      json::at(queue, "writer"), true)});
+    QWidget* q = wcColumnCard(
+        c,
+        {heading(c, QStringLiteral("⏳ এখন কোথায় কত কাজ জমে আছে"),
+                 QStringLiteral("সংখ্যা মানে পর্ব — রিভিউ স্ক্রিনের ট্যাবের সংখ্যার সাথে এটা মেলে। \"সবচেয়ে বেশি "
+                                "অপেক্ষা\" = ওই ধাপে যে পর্বটা সবচেয়ে আগে জমা পড়ে এখনও আটকে আছে, জমা পড়ার দিন "
+                                "থেকে আজ পর্যন্ত।")),
+         queueRow(c, QStringLiteral("🔍 রিভিউয়ারের কাছে"), json::at(queue, "reviewer")),
+         queueRow(c, QStringLiteral("🧑‍💻 এডিটরের কাছে"),
+                  json::at(queue, "editor")),
+         queueRow(c, QStringLiteral("📋 কন্টেন্ট ম্যানেজারের কাছে (Approve বাকি)"), json::at(queue, "cm")),
+         queueRow(
+             c,
+             QStringLiteral("✍️ লেখকের সংশোধনের অপেক্ষায়"),
+             json::at(queue, "writer"), true)});
     q->setObjectName(QStringLiteral("queueCard"));
     col->addWidget(q);
   }
 
   QList<QWidget*> team{
-      _h(c, QStringLiteral("✍️ লেখক-দল ও কাজের মান"),
-         QStringLiteral("কতজন লেখক সক্রিয় ছিলেন, কতদিন গল্প প্রকাশ হয়েছে, আর কত পর্ব ফেরত গেছে।")),
-      _tiles(c,
-             {
-                 _Tile{QStringLiteral("সক্রিয় লেখক (পর্ব জমা দিয়েছেন)"),
-                       _n(now, "active_writers"),
-                       _n(prev, "active_writers"),
-                       std::nullopt,
-                       {},
-                       false},
-                 _Tile{QStringLiteral("যত দিন গল্প প্রকাশ হয়েছে"), _n(now, "publish_days"),
-                       _n(prev, "publish_days"), QStringLiteral("নিয়মিত প্রকাশের মাপ"), QStringLiteral(" দিন"),
-                       false},
-                 _Tile{QStringLiteral("সংশোধনে ফেরত যাওয়ার হার"),
-                       _revRate(now) ? std::optional<double>(*_revRate(now)) : std::nullopt,
-                       _revRate(prev) ? std::optional<double>(*_revRate(prev)) : std::nullopt,
-                       QStringLiteral("রিভিউ হওয়া পর্বের মধ্যে যতটা ফেরত গেছে"), QStringLiteral("%"), true},
-                 _Tile{newWriters, _n(now, "new_writers"), _n(prev, "new_writers"), std::nullopt, {}, false},
-             })};
+      heading(c, QStringLiteral("✍️ লেখক-দল ও কাজের মান"),
+              QStringLiteral("কতজন লেখক সক্রিয় ছিলেন, কতদিন গল্প প্রকাশ হয়েছে, আর কত পর্ব ফেরত গেছে।")),
+      tileGrid(c,
+               {
+                   _Tile{QStringLiteral("সক্রিয় লেখক (পর্ব জমা দিয়েছেন)"),
+                         figureAt(now, "active_writers"),
+                         figureAt(prev, "active_writers"),
+                         std::nullopt,
+                         {},
+                         false},
+                   _Tile{QStringLiteral("যত দিন গল্প প্রকাশ হয়েছে"), figureAt(now, "publish_days"),
+                         figureAt(prev, "publish_days"), QStringLiteral("নিয়মিত প্রকাশের মাপ"),
+                         QStringLiteral(" দিন"), false},
+                   _Tile{QStringLiteral("সংশোধনে ফেরত যাওয়ার হার"),
+                         revRate(now) ? std::optional<double>(*revRate(now)) : std::nullopt,
+                         revRate(prev) ? std::optional<double>(*revRate(prev)) : std::nullopt,
+                         QStringLiteral("রিভিউ হওয়া পর্বের মধ্যে যতটা ফেরত গেছে"), QStringLiteral("%"), true},
+                   _Tile{newWriters,
+                         figureAt(now, "new_writers"),
+                         figureAt(prev, "new_writers"),
+                         std::nullopt,
+                         {},
+                         false},
+               },
+               w)};
   const Json& top = json::at(report, "top_writers");
   if (top.is_array() && !top.empty()) {
     team << colourLabel(QStringLiteral("🏆 এই সময়ের সেরা লেখক (সবচেয়ে বেশি পর্ব Approve)"),
@@ -303,7 +309,7 @@ QWidget* WorkReportScreen::_statsTab(const AppColors& c) {
       team << row;
     }
   }
-  QWidget* teamCard = _card(c, team);
+  QWidget* teamCard = wcColumnCard(c, team);
   teamCard->setObjectName(QStringLiteral("teamCard"));
   col->addWidget(teamCard);
 
@@ -312,17 +318,17 @@ QWidget* WorkReportScreen::_statsTab(const AppColors& c) {
     QStringList labels;
     QList<double> values;
     for (const Json& e : trend) {
-      labels << _trendLabel(asText(json::at(e, "k")));
+      labels << trendLabel(asText(json::at(e, "k")), period);
       // A figure that is not a number cannot be drawn: it counts as none.
-      values << (_n(e, "uploads") ? *_n(e, "uploads") : asDouble(json::at(e, "uploads")));
+      values << (figureAt(e, "uploads") ? *figureAt(e, "uploads") : asDouble(json::at(e, "uploads")));
     }
-    auto* bars = new _Bars(c, labels, values, _Bars::kColour, _period == QLatin1String("month"));
+    auto* bars = new _Bars(c, labels, values, _Bars::kColour, period == QLatin1String("month"));
     bars->setObjectName(QStringLiteral("trendBars"));
-    QWidget* card = _card(
-        c, {_h(c,
-               _period == QLatin1String("year") ? QStringLiteral("📊 মাসভিত্তিক প্রকাশ (Approve হওয়া পর্ব)")
-                                                : QStringLiteral("📊 দিনভিত্তিক প্রকাশ (Approve হওয়া পর্ব)"),
-               QStringLiteral("কোন দিন/মাসে প্রকাশ কম হয়েছে সেটা এখানে চোখে পড়বে।")),
+    QWidget* card = wcColumnCard(
+        c, {heading(c,
+                    period == QLatin1String("year") ? QStringLiteral("📊 মাসভিত্তিক প্রকাশ (Approve হওয়া পর্ব)")
+                                                    : QStringLiteral("📊 দিনভিত্তিক প্রকাশ (Approve হওয়া পর্ব)"),
+                    QStringLiteral("কোন দিন/মাসে প্রকাশ কম হয়েছে সেটা এখানে চোখে পড়বে।")),
             bars});
     card->setObjectName(QStringLiteral("trendCard"));
     col->addWidget(card);
@@ -343,31 +349,23 @@ QWidget* WorkReportScreen::_statsTab(const AppColors& c) {
     br->addWidget(b, 1);
     return b;
   };
-  connect(outlined(kCrmButton, "crmButton"), &QPushButton::clicked, this,
-          [this]() { PageRoutes::open(this, PageRoute::crm); });
-  connect(outlined(kStaffButton, "staffButton"), &QPushButton::clicked, this, [this]() {
-    if (Navigator* nav = Navigator::of(this)) nav->open(new StaffWorkReportScreen);
+  QObject::connect(outlined(kCrmButton, "crmButton"), &QPushButton::clicked, page,
+                   [page]() { PageRoutes::open(page, PageRoute::crm); });
+  QObject::connect(outlined(kStaffButton, "staffButton"), &QPushButton::clicked, page, [page]() {
+    if (Navigator* nav = Navigator::of(page)) nav->open(new StaffWorkReportScreen);
   });
-  QWidget* more = _card(
-      c,
-      {_h(c, QStringLiteral("🔗 আরও বিস্তারিত"),
-          QStringLiteral("পাঠক বৃদ্ধি, ভিউ, সেরা ৫ গল্প আর কারা পড়েছেন — এসব পাঠক CRM-এর \"বৃদ্ধি\" ট্যাবে দেখুন। "
-                         "কর্মীদের ব্যক্তিগত হিসাব \"কর্মীদের রিপোর্ট\"-এ। এই রিপোর্টে শুধু কাজ ও কর্মী-দলের চিত্র।")),
-       buttons});
+  QWidget* more = wcColumnCard(
+      c, {heading(c, QStringLiteral("🔗 আরও বিস্তারিত"),
+                  QStringLiteral(
+                      "পাঠক বৃদ্ধি, ভিউ, সেরা ৫ গল্প আর কারা পড়েছেন — এসব পাঠক CRM-এর \"বৃদ্ধি\" ট্যাবে দেখুন। "
+                      "কর্মীদের ব্যক্তিগত হিসাব \"কর্মীদের রিপোর্ট\"-এ। এই রিপোর্টে শুধু কাজ ও কর্মী-দলের চিত্র।")),
+          buttons});
   more->setObjectName(QStringLiteral("moreCard"));
   col->addWidget(more);
-
-  auto* list = new ScrollList;
-  list->setObjectName(QStringLiteral("statsList"));
-  list->setIndicatorColour(c.gold());
-  // A pull reloads both without asking about the checklist.
-  list->setOnRefresh([this]() { return _reload(_isMine ? 0 : _targetUserId); });
-  list->addWidget(body);
-  statsList_ = list;
-  return list;
+  return body;
 }
 
-ScrollList* WorkReportScreen::statsList() const { return statsList_; }
+}  // namespace work_report_stats
 
 // ---- bars ----
 

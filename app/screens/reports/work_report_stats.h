@@ -1,11 +1,14 @@
 #pragma once
-// The statistics tab's own pieces: one comparison tile's figures and the bar chart of approved
-// episodes per day or month.
+// The statistics tab of the work report page, made from the report of the period: its content, one
+// comparison tile's figures and the bar chart of approved episodes per day or month.
 #include <QColor>
 #include <QList>
+#include <QString>
 #include <QStringList>
+#include <QWidget>
 #include <optional>
 
+#include "core/json.h"
 #include "theme/app_theme.h"
 
 // One comparison tile: the period's figure against the previous period's.
@@ -50,3 +53,18 @@ class _Bars : public QWidget {
   QColor color_;
   bool dense_;
 };
+
+namespace work_report_stats {
+
+inline const QString kCrmButton = QStringLiteral("পাঠক CRM (বৃদ্ধি)");
+inline const QString kStaffButton = QStringLiteral("কর্মীদের রিপোর্ট");
+
+// The tab's cards for the report of the period ("week", "month" or "year"); its two buttons open the
+// reader CRM and the staff report from `page`.
+QWidget* content(const AppColors& c, const Json& report, const QString& period, QWidget* page);
+// Revised episodes against all reviewed ones, in whole percent; none without any.
+std::optional<int> revRate(const Json& figures);
+// A bar's label: a short month name, a weekday and day, or a day.
+QString trendLabel(const QString& key, const QString& period);
+
+}  // namespace work_report_stats

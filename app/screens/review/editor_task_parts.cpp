@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/bn_text.h"
+#include "core/ui/max_width_column.h"
 #include "core/ui/icon.h"
 #include "core/ui/paint.h"
 #include "widgets/colour_label.h"
@@ -45,12 +46,7 @@ QPainterPath editorRounded(const QRectF& r, double radius) {
 QWidget* editorCentred(QWidget* w, int maxWidth) {
   auto* holder = new QWidget;
   holder->setAttribute(Qt::WA_TranslucentBackground);
-  auto* row = new QHBoxLayout(holder);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->addStretch(0);
-  w->setMaximumWidth(maxWidth);
-  row->addWidget(w, 1);
-  row->addStretch(0);
+  centredRow(w, maxWidth, {}, {}, holder);
   return holder;
 }
 

@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/ui/max_width_column.h"
 #include "core/ui/busy_arc.h"
 #include "core/bn_text.h"
 #include "core/clock.h"
@@ -159,13 +160,7 @@ PricingScreen::PricingScreen()
   barLay->addWidget(tabs_);
   outer->addWidget(bar);
   // The body column, at most 960 wide, centred.
-  auto* centre = new QHBoxLayout;
-  centre->setContentsMargins(0, 0, 0, 0);
-  centre->addStretch(0);
-  column_->setMaximumWidth(960);
-  centre->addWidget(column_, 1);
-  centre->addStretch(0);
-  outer->addLayout(centre, 1);
+  outer->addLayout(centredRow(column_, 960), 1);
   auto* col = new QVBoxLayout(column_);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(0);

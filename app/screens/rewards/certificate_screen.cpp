@@ -26,6 +26,7 @@
 #include "core/clock.h"
 #include "core/files.h"
 #include "core/prefs.h"
+#include "core/ui/max_width_column.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/flow_layout.h"
 #include "core/ui/curves.h"
@@ -652,14 +653,7 @@ void CertificateScreen::buildUi() {
   auto* outer = new QVBoxLayout(page);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
-  auto* top = new QHBoxLayout;
-  top->setContentsMargins(0, 0, 0, 0);
-  QWidget* head = header();
-  head->setMaximumWidth(kMaxWidth + 32);
-  top->addStretch(0);
-  top->addWidget(head, 1);
-  top->addStretch(0);
-  outer->addLayout(top);
+  outer->addLayout(centredRow(header(), kMaxWidth + 32));
 
   if (!scroll_) {
     scroll_ = new ScrollList;

@@ -12,6 +12,7 @@
 #include "core/bn_text.h"
 #include "core/clock.h"
 #include "core/referral_text.h"
+#include "core/ui/max_width_column.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/flat_icon_button.h"
 #include "core/ui/icon.h"
@@ -230,18 +231,12 @@ void WriterReferralScreen::buildUi() {
   bl->addWidget(refresh);
   root->addWidget(bar);
 
-  auto* row = new QHBoxLayout;
-  row->setContentsMargins(0, 0, 0, 0);
   auto* column = new QWidget;
   column->setObjectName(QStringLiteral("referralColumn"));
-  column->setMaximumWidth(kMaxWidth);
   bodyHolder_ = new QVBoxLayout(column);
   bodyHolder_->setContentsMargins(0, 0, 0, 0);
   bodyHolder_->setSpacing(0);
-  row->addStretch(0);
-  row->addWidget(column, 1);
-  row->addStretch(0);
-  root->addLayout(row, 1);
+  root->addLayout(centredRow(column, kMaxWidth), 1);
   _body();
 }
 

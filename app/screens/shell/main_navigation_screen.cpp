@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/clock.h"
+#include "core/ui/max_width_column.h"
 #include "core/ui/navigator.h"
 #include "main_nav_rail.h"
 #include "main_nav_widgets.h"
@@ -55,25 +56,6 @@ class BackgroundStrip : public QWidget {
     QPainter p(this);
     p.fillRect(rect(), AppColors::current().bg());
   }
-};
-
-// Keeps its one child centred at no more than a maximum width.
-class CentredColumn : public QWidget {
- public:
-  CentredColumn(QWidget* child, int maxWidth, QWidget* parent = nullptr)
-      : QWidget(parent), child_(child), maxWidth_(maxWidth) {
-    child_->setParent(this);
-  }
-
- protected:
-  void resizeEvent(QResizeEvent*) override {
-    const int w = std::min(width(), maxWidth_);
-    child_->setGeometry((width() - w) / 2, 0, w, height());
-  }
-
- private:
-  QWidget* child_;
-  int maxWidth_;
 };
 
 QString guestOrText(const std::optional<SessionUser>& user, const char* key) {
@@ -403,7 +385,8 @@ void MainNavigationScreen::buildWide(const std::vector<WorkItem>& items) {
   miniLay->setContentsMargins(16, 0, 16, 12);
   miniLay->addWidget(new AudioMiniBar(16, miniBox));
   colLay->addWidget(miniBox);
-  row->addWidget(new CentredColumn(column, MainNavStyle::kWideColumnMax, chrome), 1);
+  // The page column, centred at its greatest width; the row sizes it.
+  row->addWidget(new MaxWidthColumn(column, MainNavStyle::kWideColumnMax, {.sizedByRow = true}, chrome), 1);
 
   chrome_ = chrome;
   pageHost_ = host;

@@ -1,8 +1,12 @@
 #pragma once
 // The page of one story (id of at least 1). It shows the story at once from a per-run cache,
 // loads the fresh record and its comments, decides whether the book is locked for the reader, and
-// places the page's sections in their order; it owns the top bar, the sticky buy bar, the buy path,
-// sharing, the wishlist, the author card and the related row.
+// places the page's sections in their order; it keeps the actions several sections share (the
+// sign-in gate, the buy path, sharing, the wishlist, following the writer). Each section has its own
+// home beside it: the hero (story_hero), the main pair (story_main_buttons), the offline book and
+// the cart (story_download_cart), the middle band (story_middle_band), the reviews (story_reviews),
+// the writer's card (story_author_card), the related row (story_related_row), the top bar
+// (story_top_bar) and the sticky buy bar (story_buy_bar).
 #include <QPointer>
 #include <map>
 
@@ -23,6 +27,11 @@ class LuxGradientButton;
 class LuxIconButton;
 class AnimDriver;
 class StoryHero;
+class StoryQuickTiles;
+class StoryStaffTools;
+class StoryMainButtons;
+class StoryDownloadCart;
+class StoryTopBar;
 
 class StoryDetailScreen : public Page {
   Q_OBJECT
@@ -74,22 +83,15 @@ class StoryDetailScreen : public Page {
   QCoro::Task<> _handleFollowToggle();
   void _openWriter();
 
-  // ---- the middle band: quick tiles, save, staff tools, statistics, summary ----
-  static constexpr int kSummaryFold = 160;  // UTF-16 units a summary shows whole
-  static constexpr int kSummaryLines = 4;
+  // ---- the middle band (story_middle_band.h) ----
+  StoryQuickTiles* quickTiles() const { return quickTiles_; }
+  StoryStaffTools* staffTools() const { return staffTools_; }
   static constexpr qint64 kFollowerMax = qint64(1) << 30;
   static constexpr int kScrollToMs = 350;
-  static constexpr int kSummaryMs = 320;
   static inline const QString kReviewsKey = QStringLiteral("_reviewsKey");
   bool _isExclusive() const { return state_->_isExclusive(); }
-  QCoro::Task<> _handleSaveToggle();
-  QCoro::Task<> _toggleExclusive(bool value);
-  QCoro::Task<> _changeCover();
-  QCoro::Task<> _openFormatEditor();
   // Brings the widget named key into view (its top just under the viewport's top edge).
   void _scrollToKey(const QString& key);
-  // Month name and Bengali year of approved_at, else created_at, as written; "—" for neither.
-  static QString _publishedLabel(const Json& story);
   // The author's initial: the first code point of the trimmed name, "?" for an empty one.
   static QString authorInitial(const QString& name);
 
@@ -102,9 +104,9 @@ class StoryDetailScreen : public Page {
   enum class Body { loading, notFound, shown };
   Body body() const { return body_; }
   ScrollList* list() const { return list_; }
-  QWidget* topBar() const { return topBar_; }
+  QWidget* topBar() const;
   bool topBarSolid() const;
-  int topBarBuilds() const { return topBarBuilds_; }
+  int topBarBuilds() const;
   QWidget* stickyBar() const { return sticky_; }
   LuxGradientButton* stickyBuyButton() const { return buyButton_; }
   QWidget* relatedRow() const { return relatedRow_; }
@@ -112,25 +114,14 @@ class StoryDetailScreen : public Page {
   int bottomPadding() const { return bottomPadding_; }
   // The object names of the sections placed, in order.
   QStringList sectionOrder() const { return sections_; }
-  LuxIconButton* wishlistButton() const { return wishlist_; }
+  LuxIconButton* wishlistButton() const;
   StoryHero* hero() const { return hero_; }
   QWidget* retryButton() const { return retry_; }
 
-  // The main pair under the hero and their actions (story_main_buttons.cpp).
-  static inline const QString kNothingPublished = QStringLiteral("এই বইয়ের লেখা এখনো প্রকাশিত হয়নি");
-  QCoro::Task<> _startReading();
-  QCoro::Task<> _listenNow(bool openPlayer = true);
-  QCoro::Task<> _saveAudioOffline();
-  QWidget* _primaryBtn(const QString& icon, const QString& label, std::function<void()> action);
-  QWidget* _secondaryBtn(const QString& icon, const QString& label, std::function<void()> onTap = {});
-
-  // Offline books and the cart (story_download_cart.cpp).
-  QWidget* _downloadButton();
-  QCoro::Task<> _download();
-  QCoro::Task<> _downloadedOptions();
-  QCoro::Task<> _addToCart();
-  // Opens the cart over the page and reloads the page when it closes.
-  QCoro::Task<> _openCart();
+  // The main pair under the hero and their actions (story_main_buttons.h); offline books and the
+  // cart (story_download_cart.h).
+  StoryMainButtons* mainButtons() const { return mainButtons_; }
+  StoryDownloadCart* downloadCart() const { return downloadCart_; }
 
   // The safe-area insets of the window (none on the desktop).
   static constexpr int kBottomInset = 0;
@@ -140,49 +131,40 @@ class StoryDetailScreen : public Page {
 
  private:
   friend class StoryHero;
+  friend class StoryQuickTiles;
+  friend class StoryStaffTools;
+  friend class StoryMainButtons;
+  friend class StoryDownloadCart;
+  friend class StoryTopBar;
   void build();
   void buildTopBar();
-  QWidget* buildStickyBar();
-  QWidget* _authorCard();
-  QWidget* _relatedSection();
   // The section factories, in the layout's order; nullptr while a section's own work is to come.
   QWidget* _hero();
-  QWidget* _mainButtons();
-  QWidget* _quickGrid();
-  QWidget* _exclusiveControl();
-  QWidget* _staffTools();
-  QWidget* _statsCard();
-  QWidget* _sampleBanner();
-  QWidget* _summaryCard();
   QWidget* _rateCard();
   QWidget* _reviewsSection();
-  QWidget* _quickTile(const LuxColors& colors, const QString& icon, const QString& label,
-                      std::function<void()> action, bool active = false);
-  QWidget* _cartTile();
 
   StoryDetailState* state_;
   StoryReviews* reviews_;
+  StoryQuickTiles* quickTiles_;
+  StoryStaffTools* staffTools_;
+  StoryMainButtons* mainButtons_;
+  StoryDownloadCart* downloadCart_;
+  StoryTopBar* topBar_;
   LuxColors colors_;
   Body body_ = Body::loading;
   QWidget* stage_ = nullptr;  // the body and the top bar over it
   QVBoxLayout* stageLayout_ = nullptr;
   QPointer<ScrollList> list_;
-  QPointer<QWidget> topBar_;
   QPointer<QWidget> sticky_;
   QPointer<LuxGradientButton> buyButton_;
   QPointer<QWidget> relatedRow_;
-  QPointer<LuxIconButton> wishlist_;
   QPointer<QWidget> retry_;
   QStringList sections_;
-  int topBarBuilds_ = 0;
   bool refreshing_ = false;  // a pull runs: its loads build the page once, at the end
   int bottomPadding_ = 0;
   bool wishlistBusy_ = false;
-  InFlight toggles_;    // the save and follow toggles: the service flips, so a second tap undoes
-  InFlight listening_;  // the book opened for the player: one player page per tap
+  InFlight toggles_;  // the save and follow toggles: the service flips, so a second tap undoes
   QPointer<AnimDriver> scrollAnim_;
-  bool barWasSolid_ = true;
-  bool titleWasShown_ = false;
   ScrollOffsetStore* offsets_;
   StoryHero* hero_ = nullptr;
 };

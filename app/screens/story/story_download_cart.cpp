@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "core/ui/page_routes.h"
@@ -14,6 +15,7 @@
 #include "core/ui/overlay.h"
 #include "core/ui/page_guard.h"
 #include "screens/story/story_detail_screen.h"
+#include "screens/story/story_download_cart.h"
 #include "screens/story/story_main_buttons.h"
 #include "services/cart_service.h"
 #include "services/download_service.h"
@@ -78,33 +80,38 @@ class DownloadSheetRow : public QWidget {
 };
 }  // namespace
 
-QWidget* StoryDetailScreen::_downloadButton() {
-  QPointer<StoryDetailScreen> self(this);
-  const qint64 id = state_->storyId;
+StoryDownloadCart::StoryDownloadCart(StoryDetailScreen* page) : QObject(page), page_(page) {}
+
+StoryDetailState* StoryDownloadCart::state() const { return page_->state(); }
+
+QWidget* StoryDownloadCart::_downloadButton() {
+  QPointer<StoryDownloadCart> self(this);
+  const qint64 id = state()->storyId;
   auto* box = new StoryFollowBox([this, self, id]() -> QWidget* {
     if (DownloadService::inProgress.value().contains(id)) {
       LuxGhostButtonOptions o;
       o.height = 54;
-      o.leading = shortBusyArc(colors_.text(), 18, 2);
-      auto* b = new LuxGhostButton(colors_, QStringLiteral("নামছে..."), o);
+      o.leading = shortBusyArc(page_->colors_.text(), 18, 2);
+      auto* b = new LuxGhostButton(page_->colors_, QStringLiteral("নামছে..."), o);
       b->setObjectName(QStringLiteral("secondaryButton"));
       return b;
     }
     if (DownloadService::isDownloaded(Json(id))) {
       LuxGhostButtonOptions o;
       o.height = 54;
-      o.leading = new Icon(QStringLiteral("offline_pin"), 20, colors_.green());
-      o.colour = colors_.green();
+      o.leading = new Icon(QStringLiteral("offline_pin"), 20, page_->colors_.green());
+      o.colour = page_->colors_.green();
       o.onTap = [self]() {
         if (self) self->_downloadedOptions();
       };
-      auto* b = new LuxGhostButton(colors_, QStringLiteral("ডাউনলোড হয়েছে"), o);
+      auto* b = new LuxGhostButton(page_->colors_, QStringLiteral("ডাউনলোড হয়েছে"), o);
       b->setObjectName(QStringLiteral("secondaryButton"));
       return b;
     }
-    return _secondaryBtn(QStringLiteral("download"), QStringLiteral("ডাউনলোড করুন"), [self]() {
-      if (self) self->_download();
-    });
+    return story_main::secondaryButton(page_->colors_, QStringLiteral("download"),
+                                       QStringLiteral("ডাউনলোড করুন"), [self]() {
+                                         if (self) self->_download();
+                                       });
   });
   box->setObjectName(QStringLiteral("downloadButton"));
   DownloadService::inProgress.listen(box, [box](const auto&) { box->rebuild(); });
@@ -112,81 +119,81 @@ QWidget* StoryDetailScreen::_downloadButton() {
   return box;
 }
 
-QCoro::Task<> StoryDetailScreen::_download() {
-  const PageGuard guard(this);
-  const bool in = co_await _gate();
+QCoro::Task<> StoryDownloadCart::_download() {
+  const PageGuard guard(page_);
+  const bool in = co_await page_->_gate();
   if (!guard || !in) co_return;
   // The service finishes its work whether or not the page is still open.
-  const DownloadAnswer answer = co_await DownloadService::download(state_->storyId);
+  const DownloadAnswer answer = co_await DownloadService::download(state()->storyId);
   if (!guard.open()) co_return;
-  _snack(answer.message);
-  build();
+  page_->_snack(answer.message);
+  page_->build();
 }
 
-QCoro::Task<> StoryDetailScreen::_downloadedOptions() {
-  const PageGuard guard(this);
-  auto* frame = new DownloadSheetFrame(colors_);
+QCoro::Task<> StoryDownloadCart::_downloadedOptions() {
+  const PageGuard guard(page_);
+  auto* frame = new DownloadSheetFrame(page_->colors_);
   frame->setObjectName(QStringLiteral("downloadedSheet"));
   auto* info = new QWidget;
   auto* ih = new QHBoxLayout(info);
   ih->setContentsMargins(10, 4, 10, 10);
   ih->setSpacing(14);
-  ih->addWidget(new Icon(QStringLiteral("offline_pin"), 28, colors_.green()), 0, Qt::AlignTop);
+  ih->addWidget(new Icon(QStringLiteral("offline_pin"), 28, page_->colors_.green()), 0, Qt::AlignTop);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
-  texts->addWidget(
-      downloadSheetLabel(QStringLiteral("বইটি ফোনে ডাউনলোড করা আছে"), luxTextFont(15, 700), colors_.text()));
+  texts->addWidget(downloadSheetLabel(QStringLiteral("বইটি ফোনে ডাউনলোড করা আছে"), luxTextFont(15, 700),
+                                      page_->colors_.text()));
   texts->addWidget(
       downloadSheetLabel(QStringLiteral("নেট ছাড়াও পড়া যাবে — লাইব্রেরির \"ডাউনলোড\" ট্যাবেও পাবেন"),
-                         luxTextFont(12), colors_.textMuted()));
+                         luxTextFont(12), page_->colors_.textMuted()));
   ih->addLayout(texts, 1);
   frame->column()->addWidget(info);
   enum Choice { again = 1, remove = 2 };
   auto* redo =
       new DownloadSheetRow(QStringLiteral("refresh"), QStringLiteral("আবার ডাউনলোড করুন (নতুন লেখা থাকলে)"),
-                           colors_.text(), [frame]() { OverlayHost::close(frame, int(again)); });
+                           page_->colors_.text(), [frame]() { OverlayHost::close(frame, int(again)); });
   redo->setObjectName(QStringLiteral("redownloadRow"));
   frame->column()->addWidget(redo);
   auto* del = new DownloadSheetRow(QStringLiteral("delete"), QStringLiteral("ফোন থেকে মুছে দিন"),
                                    kDownloadDeleteRed, [frame]() { OverlayHost::close(frame, int(remove)); });
   del->setObjectName(QStringLiteral("deleteDownloadRow"));
   frame->column()->addWidget(del);
-  const QVariant picked = co_await showSheet(this, frame);
+  const QVariant picked = co_await showSheet(page_, frame);
   if (!guard) co_return;
   if (picked.typeId() != QMetaType::Int) co_return;
   if (picked.toInt() == again) {
     co_await _download();
   } else if (picked.toInt() == remove) {
-    const qint64 id = state_->storyId;
+    const qint64 id = state()->storyId;
     co_await DownloadService::remove(id);
     if (!guard.open()) co_return;
-    build();
-    _snack(QStringLiteral("ডাউনলোড মুছে ফেলা হয়েছে"));
+    page_->build();
+    page_->_snack(QStringLiteral("ডাউনলোড মুছে ফেলা হয়েছে"));
   }
 }
 
-QCoro::Task<> StoryDetailScreen::_openCart() {
-  const PageGuard guard(this);
-  QPointer<Navigator> nav = Navigator::of(this);
+QCoro::Task<> StoryDownloadCart::_openCart() {
+  const PageGuard guard(page_);
+  QPointer<Navigator> nav = Navigator::of(page_);
   if (!nav) co_return;
   co_await PageRoutes::push(nav, PageRoute::cart);
   if (!guard.alive()) co_return;
   // An order sent from the cart may have bought this book: it must not stay offered for sale.
-  co_await _loadDetails(true);
+  co_await page_->_loadDetails(true);
 }
 
-QCoro::Task<> StoryDetailScreen::_addToCart() {
-  const PageGuard guard(this);
-  const bool in = co_await _gate();
+QCoro::Task<> StoryDownloadCart::_addToCart() {
+  const PageGuard guard(page_);
+  const bool in = co_await page_->_gate();
   if (!in || !guard.open()) co_return;
-  const qint64 id = state_->storyId;
+  const qint64 id = state()->storyId;
   if (CartService::contains(Json(id))) {
     co_await _openCart();
     co_return;
   }
-  Json story = state_->_detail ? *state_->_detail : Json::object();
+  Json story = state()->_detail ? *state()->_detail : Json::object();
   story["id"] = id;
   const bool added = CartService::add(story);
-  _snack(added ? QStringLiteral("কার্টে রাখা হয়েছে 🛒")
-               : QStringLiteral("এই বইটি কার্টে রাখা যাচ্ছে না"));
+  page_->_snack(added ? QStringLiteral("কার্টে রাখা হয়েছে 🛒")
+                      : QStringLiteral("এই বইটি কার্টে রাখা যাচ্ছে না"));
 }

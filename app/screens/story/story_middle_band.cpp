@@ -1,5 +1,5 @@
-// The story page's middle band: the quick tiles, save and follow, the staff tools, the statistics,
-// the sample banner and the folding summary.
+// The story page's middle band: the quick tiles with save, the staff tools with the exclusive switch,
+// the statistics, the sample banner and the folding summary.
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,41 +24,20 @@
 #include "core/ui/paint_fx.h"
 #include "core/ui/page_guard.h"
 #include "screens/story/story_detail_screen.h"
+#include "screens/story/story_download_cart.h"
+#include "screens/story/story_middle_band.h"
 #include "services/api_service.h"
 #include "services/browse_api.h"
 #include "services/cart_service.h"
 #include "widgets/studio/cover_change.h"
 #include "widgets/story_list/story_price.h"
 #include "widgets/colour_label.h"
+#include "widgets/elided_line.h"
 
 namespace {
 
-// A one-line label that cuts its text with an ellipsis at its width.
-class BandElided : public QWidget {
- public:
-  BandElided(const QString& text, const QFont& font, const QColor& colour, Qt::Alignment align)
-      : text_(text), colour_(colour), align_(align) {
-    setFont(font);
-    setAttribute(Qt::WA_TranslucentBackground);
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    setFixedHeight(fontMetrics().height() + 2);
-  }
-  QString text() const { return text_; }
-  QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(text_), height()}; }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setPen(colour_);
-    p.drawText(rect(), int(align_ | Qt::AlignVCenter),
-               fontMetrics().elidedText(text_, Qt::ElideRight, width()));
-  }
-
- private:
-  QString text_;
-  QColor colour_;
-  Qt::Alignment align_;
-};
+// The band's one-line captions ask for the font's whole-pixel height and two pixels more.
+constexpr LineFit kBandLine{.height = LineFit::Height::whole, .padHeight = 2, .fixedHeight = true};
 
 // Text wrapped to the width, at most `maxLines` lines (0: all) and cut after the last one.
 int bandWrappedHeight(const QString& text, const QFont& font, int width, int maxLines,
@@ -92,7 +71,7 @@ class BandSummaryText : public QWidget {
     setFont(luxTextFont(14.5));
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    anim_ = new AnimDriver(this, StoryDetailScreen::kSummaryMs, AnimDriver::Mode::Once);
+    anim_ = new AnimDriver(this, story_band::kSummaryMs, AnimDriver::Mode::Once);
     anim_->onTick([this]() { step(); });
     anim_->onFinished([this]() { step(); });
   }
@@ -111,7 +90,7 @@ class BandSummaryText : public QWidget {
     update();
   }
   int targetHeight(int w) const {
-    return bandWrappedHeight(text_, font(), w, open_ ? 0 : StoryDetailScreen::kSummaryLines);
+    return bandWrappedHeight(text_, font(), w, open_ ? 0 : story_band::kSummaryLines);
   }
 
  protected:
@@ -280,19 +259,14 @@ std::optional<QDate> bandStampDate(const Json& v) {
 
 }  // namespace
 
-// ---- tests and labels ------------------------------------------------------------------------------
-
-QString StoryDetailScreen::_publishedLabel(const Json& story) {
-  std::optional<QDate> d = bandStampDate(json::at(story, "approved_at"));
-  if (!d) d = bandStampDate(json::at(story, "created_at"));
-  if (!d) return QStringLiteral("—");
-  return bnMonthName(d->month()) + QLatin1Char(' ') + vlBn(qint64(d->year()));
-}
-
 // ---- quick tiles -----------------------------------------------------------------------------------
 
-QWidget* StoryDetailScreen::_quickTile(const LuxColors& colors, const QString& icon, const QString& label,
-                                       std::function<void()> action, bool active) {
+StoryQuickTiles::StoryQuickTiles(StoryDetailScreen* page) : QObject(page), page_(page) {}
+
+StoryDetailState* StoryQuickTiles::state() const { return page_->state(); }
+
+QWidget* StoryQuickTiles::_quickTile(const LuxColors& colors, const QString& icon, const QString& label,
+                                     std::function<void()> action, bool active) {
   auto* inner = new QWidget;
   inner->setAttribute(Qt::WA_TranslucentBackground);
   auto* col = new QVBoxLayout(inner);
@@ -302,7 +276,7 @@ QWidget* StoryDetailScreen::_quickTile(const LuxColors& colors, const QString& i
   auto* ic = new Icon(icon, 22, active ? colors.accent() : colors.textSoft());
   ic->setObjectName(QStringLiteral("tileIcon"));
   col->addWidget(ic, 0, Qt::AlignHCenter);
-  auto* l = new BandElided(label, luxTextFont(12.5, QFont::DemiBold), tint, Qt::AlignHCenter);
+  auto* l = new ElidedLine(label, luxTextFont(12.5, QFont::DemiBold), tint, kBandLine, Qt::AlignHCenter);
   l->setObjectName(QStringLiteral("tileLabel"));
   l->setAccessibleName(label);
   col->addWidget(l);
@@ -318,17 +292,18 @@ QWidget* StoryDetailScreen::_quickTile(const LuxColors& colors, const QString& i
   return tile;
 }
 
-QWidget* StoryDetailScreen::_cartTile() {
-  const bool in = CartService::contains(Json(state_->storyId));
+QWidget* StoryQuickTiles::_cartTile() {
+  const bool in = CartService::contains(Json(state()->storyId));
   auto* t = _quickTile(
-      colors_, in ? QStringLiteral("shopping_cart_checkout") : QStringLiteral("add_shopping_cart"),
-      in ? QStringLiteral("কার্টে আছে") : QStringLiteral("কার্টে যোগ করুন"), [this]() { _addToCart(); }, in);
+      page_->colors_, in ? QStringLiteral("shopping_cart_checkout") : QStringLiteral("add_shopping_cart"),
+      in ? QStringLiteral("কার্টে আছে") : QStringLiteral("কার্টে যোগ করুন"),
+      [this]() { page_->downloadCart_->_addToCart(); }, in);
   t->setObjectName(QStringLiteral("cartTile"));
   return t;
 }
 
-QWidget* StoryDetailScreen::_quickGrid() {
-  const StoryDetailState* st = state_;
+QWidget* StoryQuickTiles::_quickGrid() {
+  const StoryDetailState* st = state();
   auto* row = new QWidget;
   row->setAttribute(Qt::WA_TranslucentBackground);
   auto* l = new QHBoxLayout(row);
@@ -353,7 +328,7 @@ QWidget* StoryDetailScreen::_quickGrid() {
     l->addWidget(holder, 1);
   }
   auto* save = _quickTile(
-      colors_, st->_saved ? QStringLiteral("bookmark") : QStringLiteral("bookmark_border"),
+      page_->colors_, st->_saved ? QStringLiteral("bookmark") : QStringLiteral("bookmark_border"),
       st->_saved ? QStringLiteral("সেভ করা আছে") : QStringLiteral("পরে পড়ব"),
       [this]() { _handleSaveToggle(); }, st->_saved);
   save->setObjectName(QStringLiteral("saveTile"));
@@ -361,105 +336,47 @@ QWidget* StoryDetailScreen::_quickGrid() {
   if (!cart) {
     const bool view = st->_locked() || st->_isOwnStory();
     auto* review =
-        _quickTile(colors_, QStringLiteral("rate_review"),
+        _quickTile(page_->colors_, QStringLiteral("rate_review"),
                    view ? QStringLiteral("রিভিউ দেখুন") : QStringLiteral("রিভিউ লিখুন"), [this, view]() {
                      if (view)
-                       _scrollToKey(kReviewsKey);
+                       page_->_scrollToKey(StoryDetailScreen::kReviewsKey);
                      else
-                       _openComposer();
+                       page_->_openComposer();
                    });
     review->setObjectName(QStringLiteral("reviewTile"));
     l->addWidget(review, 1);
   }
-  auto* share =
-      _quickTile(colors_, QStringLiteral("share"), QStringLiteral("শেয়ার করুন"), [this]() { _share(); });
+  auto* share = _quickTile(page_->colors_, QStringLiteral("share"), QStringLiteral("শেয়ার করুন"),
+                           [this]() { page_->_share(); });
   share->setObjectName(QStringLiteral("shareTile"));
   l->addWidget(share, 1);
   return row;
 }
 
-void StoryDetailScreen::_scrollToKey(const QString& key) {
-  // The list lays every section out at once, so the title is there to scroll to.
-  if (!list_ || !PageGuard::standsInNavigator(this)) return;
-  QWidget* target = list_->content()->findChild<QWidget*>(key);
-  if (!target) return;
-  const int viewport = list_->viewport()->height();
-  const int y = target->mapTo(list_->content(), QPoint(0, 0)).y() - int(std::lround(viewport * 0.02));
-  const int to = std::clamp(y, 0, list_->verticalScrollBar()->maximum());
-  const int from = list_->offset();
-  if (scrollAnim_) scrollAnim_->deleteLater();
-  if (AnimDriver::animationsDisabled() || from == to) {
-    list_->setOffset(to);
-    return;
-  }
-  auto* anim = new AnimDriver(list_, kScrollToMs, AnimDriver::Mode::Once);
-  scrollAnim_ = anim;
-  QPointer<ScrollList> list(list_);
-  auto step = [anim, list, from, to]() {
-    if (!list) return;
-    const double t = curves::easeOut().valueForProgress(anim->value());
-    list->setOffset(int(std::lround(from + (to - from) * t)));
-  };
-  anim->onTick(step);
-  anim->onFinished([anim, step]() {
-    step();
-    anim->deleteLater();
-  });
-  anim->start();
-}
-
-// ---- save, follow, writer --------------------------------------------------------------------------
-
-QCoro::Task<> StoryDetailScreen::_handleSaveToggle() {
-  const InFlight::Ticket ticket = toggles_.take(QStringLiteral("save"));
+QCoro::Task<> StoryQuickTiles::_handleSaveToggle() {
+  const InFlight::Ticket ticket = page_->toggles_.take(QStringLiteral("save"));
   if (!ticket) co_return;
-  const PageGuard guard(this);
-  const bool in = co_await _gate();
+  const PageGuard guard(page_);
+  const bool in = co_await page_->_gate();
   if (!in || !guard) co_return;
-  const ApiReply r = co_await ApiService::toggleSaveStory(state_->storyId);
+  const ApiReply r = co_await ApiService::toggleSaveStory(state()->storyId);
   if (!guard.open()) co_return;
   const Json& ok = r["success"];
   if (!isTrue(ok)) co_return;
   const Json& saved = r["saved"];
-  state_->_saved = isTrue(saved);
-  build();
-  _snack(r.message());
-}
-
-QCoro::Task<> StoryDetailScreen::_handleFollowToggle() {
-  const InFlight::Ticket ticket = toggles_.take(QStringLiteral("follow"));
-  if (!ticket) co_return;
-  const PageGuard guard(this);
-  const bool in = co_await _gate();
-  if (!in || !guard) co_return;
-  const QString text = textForm(state_->at("writer_user_id")).trimmed();
-  bool okId = false;
-  const qint64 writer = text.toLongLong(&okId);
-  if (!okId) co_return;
-  const ApiReply r = co_await ApiService::toggleFollow(writer);
-  if (!guard.open()) co_return;
-  const Json& ok = r["success"];
-  if (!isTrue(ok)) co_return;
-  const Json& f = r["following"];
-  const bool now = isTrue(f);
-  if (now != state_->_following)
-    state_->_followerCount = std::clamp<qint64>(state_->_followerCount + (now ? 1 : -1), 0, kFollowerMax);
-  state_->_following = now;
-  build();
-}
-
-void StoryDetailScreen::_openWriter() {
-  const QString text = textForm(state_->at("writer_user_id")).trimmed();
-  bool ok = false;
-  const int id = text.toInt(&ok);
-  if (!ok) return;
-  PageRoutes::open(this, PageRoute::writerProfile, QVariant::fromValue(id));
+  state()->_saved = isTrue(saved);
+  page_->build();
+  page_->_snack(r.message());
 }
 
 // ---- staff tools -----------------------------------------------------------------------------------
 
-QWidget* StoryDetailScreen::_staffTools() {
-  const StoryDetailState* st = state_;
+StoryStaffTools::StoryStaffTools(StoryDetailScreen* page) : QObject(page), page_(page) {}
+
+StoryDetailState* StoryStaffTools::state() const { return page_->state(); }
+
+QWidget* StoryStaffTools::_staffTools() {
+  const StoryDetailState* st = state();
   auto* row = new QWidget;
   row->setAttribute(Qt::WA_TranslucentBackground);
   auto* l = new QHBoxLayout(row);
@@ -468,72 +385,72 @@ QWidget* StoryDetailScreen::_staffTools() {
   if (st->_canChangeCover()) {
     LuxGhostButtonOptions o;
     o.icon = QStringLiteral("image");
-    o.colour = colors_.accent();
+    o.colour = page_->colors_.accent();
     // Busy: no tap, so the kit draws it dimmed and it reacts to nothing.
     if (!st->_coverBusy) o.onTap = [this]() { _changeCover(); };
     auto* b = new LuxGhostButton(
-        colors_, st->_coverBusy ? QStringLiteral("আপলোড হচ্ছে…") : QStringLiteral("কভার বদলান"), o);
+        page_->colors_, st->_coverBusy ? QStringLiteral("আপলোড হচ্ছে…") : QStringLiteral("কভার বদলান"), o);
     b->setObjectName(QStringLiteral("coverButton"));
     l->addWidget(b, 1);
   }
   if (st->_canFormat()) {
     LuxGhostButtonOptions o;
     o.icon = QStringLiteral("auto_fix_high");
-    o.colour = colors_.accent();
+    o.colour = page_->colors_.accent();
     o.onTap = [this]() { _openFormatEditor(); };
-    auto* b = new LuxGhostButton(colors_, QStringLiteral("সাজসজ্জা"), o);
+    auto* b = new LuxGhostButton(page_->colors_, QStringLiteral("সাজসজ্জা"), o);
     b->setObjectName(QStringLiteral("formatButton"));
     l->addWidget(b, 1);
   }
   return row;
 }
 
-QCoro::Task<> StoryDetailScreen::_changeCover() {
-  if (state_->_coverBusy) co_return;
-  const PageGuard guard(this);
-  state_->_coverBusy = true;
-  build();
-  const std::optional<ApiReply> r = co_await adminChangeCover(this, state_->storyId);
+QCoro::Task<> StoryStaffTools::_changeCover() {
+  if (state()->_coverBusy) co_return;
+  const PageGuard guard(page_);
+  state()->_coverBusy = true;
+  page_->build();
+  const std::optional<ApiReply> r = co_await adminChangeCover(page_, state()->storyId);
   if (!guard.open()) co_return;
-  state_->_coverBusy = false;
+  state()->_coverBusy = false;
   if (!r) {
-    build();
+    page_->build();
     co_return;
   }
   // Every cover is fetched again, this one included.
   ImageCache::instance().clearMemory();
   QPixmapCache::clear();
-  co_await _loadDetails(false);
+  co_await page_->_loadDetails(false);
 }
 
-QCoro::Task<> StoryDetailScreen::_openFormatEditor() {
-  Navigator* nav = Navigator::of(this);
+QCoro::Task<> StoryStaffTools::_openFormatEditor() {
+  Navigator* nav = Navigator::of(page_);
   if (!nav) co_return;
-  const QVariant start = QVariant::fromValue(BookFormatStart{int(state_->storyId), {}, {}});
+  const QVariant start = QVariant::fromValue(BookFormatStart{int(state()->storyId), {}, {}});
   co_await PageRoutes::push(nav, PageRoute::bookFormatEditor, start);
 }
 
-QWidget* StoryDetailScreen::_exclusiveControl() {
-  const StoryDetailState* st = state_;
+QWidget* StoryStaffTools::_exclusiveControl() {
+  const StoryDetailState* st = state();
   auto* inner = new QWidget;
   inner->setAttribute(Qt::WA_TranslucentBackground);
   auto* row = new QHBoxLayout(inner);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(12);
-  row->addWidget(new Icon(QStringLiteral("verified"), 24, colors_.accent()), 0, Qt::AlignTop);
+  row->addWidget(new Icon(QStringLiteral("verified"), 24, page_->colors_.accent()), 0, Qt::AlignTop);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
   texts->addWidget(
-      colourLabel(QStringLiteral("ভেলুমান এক্সক্লুসিভ"), luxTextFont(14.5, QFont::Bold), colors_.text()));
+      colourLabel(QStringLiteral("ভেলুমান এক্সক্লুসিভ"), luxTextFont(14.5, QFont::Bold), page_->colors_.text()));
   texts->addWidget(colourLabel(QStringLiteral("বইটি শুধু আমাদের কাছে থাকলে চালু করুন (কর্মীরাই দেখছেন)"),
-                               luxTextFont(12), colors_.textMuted(), true));
+                               luxTextFont(12), page_->colors_.textMuted(), true));
   row->addLayout(texts, 1);
   if (st->_exclusiveBusy) {
-    auto* s = shortBusyArc(colors_.accent(), 22, 2.4);
+    auto* s = shortBusyArc(page_->colors_.accent(), 22, 2.4);
     s->setObjectName(QStringLiteral("exclusiveSpinner"));
     row->addWidget(s, 0, Qt::AlignVCenter);
   } else {
-    auto* sw = new BandSwitch(colors_, st->_isExclusive(), [this](bool v) { _toggleExclusive(v); });
+    auto* sw = new BandSwitch(page_->colors_, st->_isExclusive(), [this](bool v) { _toggleExclusive(v); });
     sw->setObjectName(QStringLiteral("exclusiveSwitch"));
     sw->setProperty("on", st->_isExclusive());
     row->addWidget(sw, 0, Qt::AlignVCenter);
@@ -541,37 +458,45 @@ QWidget* StoryDetailScreen::_exclusiveControl() {
   LuxGlassOptions o;
   o.padding = QMargins(14, 12, 14, 12);
   o.radius = 16;
-  o.borderColor = withAlphaPct(colors_.accent(), 55);
+  o.borderColor = withAlphaPct(page_->colors_.accent(), 55);
   o.gradient = QLinearGradient(0, 0, 1, 1);
   o.gradient->setCoordinateMode(QGradient::ObjectMode);
-  o.gradient->setColorAt(0, withAlphaPct(colors_.accent(), 12));
-  o.gradient->setColorAt(1, withAlphaPct(colors_.accent(), 5));
-  return new LuxGlass(colors_, inner, o);
+  o.gradient->setColorAt(0, withAlphaPct(page_->colors_.accent(), 12));
+  o.gradient->setColorAt(1, withAlphaPct(page_->colors_.accent(), 5));
+  return new LuxGlass(page_->colors_, inner, o);
 }
 
-QCoro::Task<> StoryDetailScreen::_toggleExclusive(bool value) {
-  if (state_->_exclusiveBusy || !state_->_detail) co_return;
-  const PageGuard guard(this);
-  state_->_exclusiveBusy = true;
-  build();
-  const ApiReply r = co_await BrowseApi::setExclusive(state_->storyId, value);
+QCoro::Task<> StoryStaffTools::_toggleExclusive(bool value) {
+  if (state()->_exclusiveBusy || !state()->_detail) co_return;
+  const PageGuard guard(page_);
+  state()->_exclusiveBusy = true;
+  page_->build();
+  const ApiReply r = co_await BrowseApi::setExclusive(state()->storyId, value);
   if (!guard.open()) co_return;
-  state_->_exclusiveBusy = false;
+  state()->_exclusiveBusy = false;
   const Json& ok = r["success"];
   const bool success = isTrue(ok);
-  if (success && state_->_detail) {
+  if (success && state()->_detail) {
     const Json& now = r["is_exclusive"];
-    (*state_->_detail)["is_exclusive"] = isTrue(now);
+    (*state()->_detail)["is_exclusive"] = isTrue(now);
   }
-  build();
+  page_->build();
   const QString msg = r.message().trimmed();
-  _snack(!msg.isEmpty() ? msg : success ? QStringLiteral("হয়েছে") : QStringLiteral("কাজটি হয়নি"));
+  page_->_snack(!msg.isEmpty() ? msg : success ? QStringLiteral("হয়েছে") : QStringLiteral("কাজটি হয়নি"));
 }
 
 // ---- statistics, sample, summary -------------------------------------------------------------------
 
-QWidget* StoryDetailScreen::_statsCard() {
-  const StoryDetailState* st = state_;
+namespace story_band {
+
+QString publishedLabel(const Json& story) {
+  std::optional<QDate> d = bandStampDate(json::at(story, "approved_at"));
+  if (!d) d = bandStampDate(json::at(story, "created_at"));
+  if (!d) return QStringLiteral("—");
+  return bnMonthName(d->month()) + QLatin1Char(' ') + vlBn(qint64(d->year()));
+}
+
+QWidget* statsCard(const LuxColors& colors, const StoryDetailState* st) {
   const Json detail = st->_detail.value_or(Json::object());
   const qint64 pages = storyPages(detail);
   QString kind = st->text("story_type").trimmed();
@@ -582,7 +507,7 @@ QWidget* StoryDetailScreen::_statsCard() {
     QString value;
     QString caption;
   } cells[] = {
-      {"calendar_month", _publishedLabel(detail), QStringLiteral("প্রকাশকাল")},
+      {"calendar_month", publishedLabel(detail), QStringLiteral("প্রকাশকাল")},
       {"description", pages < 1 ? QStringLiteral("—") : vlBn(pages), QStringLiteral("পৃষ্ঠা")},
       {"apartment", QStringLiteral("ভেলুমান"), QStringLiteral("প্রকাশক")},
       {"translate", QStringLiteral("বাংলা"), QStringLiteral("ভাষা")},
@@ -602,58 +527,58 @@ QWidget* StoryDetailScreen::_statsCard() {
     auto* c = new QVBoxLayout(cell);
     c->setContentsMargins(4, 2, 4, 2);
     c->setSpacing(4);
-    c->addWidget(new Icon(QString::fromLatin1(cells[i].icon), 18, colors_.accent()), 0, Qt::AlignHCenter);
-    auto* v = colourLabel(cells[i].value, luxTextFont(13, QFont::Bold), colors_.text(), true);
+    c->addWidget(new Icon(QString::fromLatin1(cells[i].icon), 18, colors.accent()), 0, Qt::AlignHCenter);
+    auto* v = colourLabel(cells[i].value, luxTextFont(13, QFont::Bold), colors.text(), true);
     v->setObjectName(QStringLiteral("statValue"));
     v->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     v->setMaximumHeight(v->fontMetrics().lineSpacing() * 2 + 2);
     c->addWidget(v);
-    auto* cap = new BandElided(cells[i].caption, luxTextFont(11), colors_.textMuted(), Qt::AlignHCenter);
+    auto* cap =
+        new ElidedLine(cells[i].caption, luxTextFont(11), colors.textMuted(), kBandLine, Qt::AlignHCenter);
     cap->setObjectName(QStringLiteral("statCaption"));
     c->addWidget(cap);
     c->addStretch(1);
     row->addWidget(cell, 1);
-    if (i + 1 < n) row->addWidget(new BandHairline(colors_.border()));
+    if (i + 1 < n) row->addWidget(new BandHairline(colors.border()));
   }
   LuxGlassOptions o;
   o.padding = QMargins(6, 14, 6, 14);
   o.radius = 18;
   o.margin = QMargins(20, 0, 20, 0);
-  return new LuxGlass(colors_, inner, o);
+  return new LuxGlass(colors, inner, o);
 }
 
-QWidget* StoryDetailScreen::_sampleBanner() {
+QWidget* sampleBanner(const LuxColors& colors, std::function<void()> onTap) {
   auto* inner = new QWidget;
   inner->setAttribute(Qt::WA_TranslucentBackground);
   auto* row = new QHBoxLayout(inner);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(12);
-  row->addWidget(new Icon(QStringLiteral("auto_stories"), 28, colors_.accent()), 0, Qt::AlignVCenter);
+  row->addWidget(new Icon(QStringLiteral("auto_stories"), 28, colors.accent()), 0, Qt::AlignVCenter);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
   texts->addWidget(
-      colourLabel(QStringLiteral("বইটির প্রথম ৫ পৃষ্ঠা পড়ুন"), luxTextFont(14.5, QFont::Bold), colors_.text()));
+      colourLabel(QStringLiteral("বইটির প্রথম ৫ পৃষ্ঠা পড়ুন"), luxTextFont(14.5, QFont::Bold), colors.text()));
   texts->addWidget(colourLabel(QStringLiteral("বিনামূল্যে দেখুন · কেনার আগেই পড়ে সিদ্ধান্ত নিন"), luxTextFont(12),
-                               colors_.textMuted(), true));
+                               colors.textMuted(), true));
   row->addLayout(texts, 1);
-  auto* pill = new BandPill(QStringLiteral("একটু পড়ুন"), colors_.accent(), QColor(Qt::white));
+  auto* pill = new BandPill(QStringLiteral("একটু পড়ুন"), colors.accent(), QColor(Qt::white));
   pill->setObjectName(QStringLiteral("samplePill"));
   row->addWidget(pill, 0, Qt::AlignVCenter);
   LuxGlassOptions o;
   o.padding = QMargins(14, 14, 14, 14);
   o.radius = 18;
   o.margin = QMargins(20, 0, 20, 0);
-  o.borderColor = withAlphaPct(colors_.accent(), 35);
+  o.borderColor = withAlphaPct(colors.accent(), 35);
   o.gradient = QLinearGradient(0, 0, 1, 1);
   o.gradient->setCoordinateMode(QGradient::ObjectMode);
-  o.gradient->setColorAt(0, withAlphaPct(colors_.accent(), 14));
-  o.gradient->setColorAt(1, withAlphaPct(colors_.accent(), 6));
-  o.onTap = [this]() { _openPreview(); };
-  return new LuxGlass(colors_, inner, o);
+  o.gradient->setColorAt(0, withAlphaPct(colors.accent(), 14));
+  o.gradient->setColorAt(1, withAlphaPct(colors.accent(), 6));
+  o.onTap = std::move(onTap);
+  return new LuxGlass(colors, inner, o);
 }
 
-QWidget* StoryDetailScreen::_summaryCard() {
-  StoryDetailState* st = state_;
+QWidget* summaryCard(const LuxColors& colors, StoryDetailState* st) {
   const QString text = st->text("summary").trimmed();
   const bool isLong = text.size() > kSummaryFold;
   auto* box = new QWidget;
@@ -661,9 +586,9 @@ QWidget* StoryDetailScreen::_summaryCard() {
   auto* col = new QVBoxLayout(box);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(10);
-  col->addWidget(_sectionTitle(
-      colors_, st->_isPaid() ? QStringLiteral("বইয়ের সারসংক্ষেপ") : QStringLiteral("বইটি সম্পর্কে")));
-  auto* body = new BandSummaryText(text, colors_.textSoft(), isLong, st->_summaryOpen);
+  col->addWidget(StoryDetailScreen::_sectionTitle(
+      colors, st->_isPaid() ? QStringLiteral("বইয়ের সারসংক্ষেপ") : QStringLiteral("বইটি সম্পর্কে")));
+  auto* body = new BandSummaryText(text, colors.textSoft(), isLong, st->_summaryOpen);
   body->setObjectName(QStringLiteral("summaryText"));
   body->setProperty("fades", body->fades());
   col->addWidget(bandInset(body));
@@ -676,14 +601,14 @@ QWidget* StoryDetailScreen::_summaryCard() {
     col->addWidget(holder);
     // Flips the fold in place: the card keeps its widget, so the height change can animate.
     std::shared_ptr<std::function<void()>> place = std::make_shared<std::function<void()>>();
-    *place = [this, st, b, holder, hl, place]() {
+    *place = [colors, st, b, holder, hl, place]() {
       if (!holder) return;
       clearLayout(hl);
       LuxGhostButtonOptions opt;
       opt.icon =
           st->_summaryOpen ? QStringLiteral("keyboard_arrow_up") : QStringLiteral("keyboard_arrow_down");
       opt.height = 36;
-      opt.colour = colors_.accent();
+      opt.colour = colors.accent();
       std::weak_ptr<std::function<void()>> again = place;
       opt.onTap = [st, b, again]() {
         st->_summaryOpen = !st->_summaryOpen;
@@ -694,7 +619,7 @@ QWidget* StoryDetailScreen::_summaryCard() {
         if (auto f = again.lock()) (*f)();
       };
       auto* t = new LuxGhostButton(
-          colors_, st->_summaryOpen ? QStringLiteral("কম দেখান") : QStringLiteral("আরও পড়ুন"), opt);
+          colors, st->_summaryOpen ? QStringLiteral("কম দেখান") : QStringLiteral("আরও পড়ুন"), opt);
       t->setObjectName(QStringLiteral("summaryToggle"));
       hl->addWidget(t, 0, Qt::AlignLeft);
       hl->addStretch(1);
@@ -705,3 +630,5 @@ QWidget* StoryDetailScreen::_summaryCard() {
   }
   return box;
 }
+
+}  // namespace story_band

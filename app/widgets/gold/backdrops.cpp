@@ -70,9 +70,11 @@ void AuraPainter::paintGround(QPainter& p, QSizeF size) const {
     QRadialGradient g(c, radius);
     g.setColorAt(0, withOpacity(argb(color), strength));
     g.setColorAt(1, withOpacity(argb(color), 0));
-    p.setPen(Qt::NoPen);
-    p.setBrush(g);
-    p.drawEllipse(c, radius, radius);
+    // The gradient is clear from its rim on: its square shows the disc. A plain square gives one
+    // span a line, where a smoothed disc's many edge spans wake Qt's paint threads for a band.
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.fillRect(QRectF(c.x() - radius, c.y() - radius, 2 * radius, 2 * radius), g);
+    p.setRenderHint(QPainter::Antialiasing);
   };
   blob(0.18 + 0.1 * std::sin(a), 0.1 + 0.06 * std::cos(1.3 * a), 0.85, 0xFFD4AF37, 0.16 * k);
   blob(0.88 + 0.08 * std::cos(0.8 * a), 0.35 + 0.1 * std::sin(1.1 * a), 0.75, dark ? 0xFF8A5A1E : 0xFFC89B5B,
@@ -223,7 +225,7 @@ void LuxBackdrop::paintEvent(QPaintEvent* e) {
   }
   // Under the middles of opaque panels the aura never shows (a band of light or a pulse above a
   // panel repaints through it).
-  const QRegion todo = (e->region() & rect()) - LuxShadowCaster::coveredByOpaque(this);
+  const QRegion todo = (e->region() & rect()) - LuxShadowCaster::coveredByOpaque(this, e->rect());
   if (const QRegion need = todo - pictureDone_; !need.isEmpty()) {
     // The ground enlarged without smoothing (it changes a level only every few dozen pixels, so
     // the four-pixel steps do not show; a smoothed enlargement of the whole window on every step of
@@ -535,7 +537,12 @@ LuxPulse::LuxPulse(const QColor& color, double size, QWidget* parent)
   AnimDriver* loop = driver(kLoopMs, AnimDriver::Mode::Repeat);
   // A pulse inside a card that keeps a picture of itself is painted from a face over the card.
   loop->setRepaintOnTick(false);
-  loop->onTick([this]() { face_->frame(); });
+  loop->onTick([this]() {
+    const int step = stepAt(t());
+    if (step == tickedStep_) return;
+    tickedStep_ = step;
+    face_->frame();
+  });
   // The halo widens by well under a pixel and fades by a few levels in 66 ms: 15 looks a second
   // show it as smoothly, on the same ticks as the other slow loops of a console.
   loop->setFrameMs(66);
@@ -563,7 +570,7 @@ QSize LuxPulse::sizeHint() const {
 }
 
 void LuxPulse::themeChanged() {
-  dot_ = QImage();
+  frames_.clear();
   if (face_->lifted())
     face_->frame();
   else
@@ -577,28 +584,24 @@ void LuxPulse::paintEvent(QPaintEvent*) {
 }
 
 void LuxPulse::paintFrame(QPainter& p) {
-  const double t = this->t();
   const QColor c = color_.isValid() ? color_ : Lux::now().gold();
+  const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+  const int step = stepAt(t());
+  p.drawImage(QPointF(0, 0), frames_.frame(step, (size() * dpr).expandedTo(QSize(1, 1)), dpr, int(c.rgba()),
+                                           [&](QPainter& f) { drawStep(f, stepT(step), c); }));
+}
+
+void LuxPulse::drawStep(QPainter& p, double t, const QColor& c) {
   const QPointF centre(width() / 2.0, height() / 2.0);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(Qt::NoPen);
   const double halo = haloDiameter(t, size_) / 2;
   p.setBrush(withAlphaPct(c, haloOpacity(t) * 45));
   p.drawEllipse(centre, halo, halo);
-  const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-  if (dot_.isNull() || dot_.devicePixelRatio() != dpr || dotColor_ != c.rgba()) {
-    dot_ = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
-    dot_.setDevicePixelRatio(dpr);
-    dot_.fill(Qt::transparent);
-    QPainter d(&dot_);
-    d.setRenderHint(QPainter::Antialiasing);
-    QPainterPath dot;
-    dot.addEllipse(centre, size_ / 2, size_ / 2);
-    paintBlurredPath(d, dot, withAlphaPct(c, 60), blurSigma(6));
-    d.fillPath(dot, c);
-    dotColor_ = c.rgba();
-  }
-  p.drawImage(QPointF(0, 0), dot_);
+  QPainterPath dot;
+  dot.addEllipse(centre, size_ / 2, size_ / 2);
+  paintBlurredPath(p, dot, withAlphaPct(c, 60), blurSigma(6));
+  p.fillPath(dot, c);
 }
 
 }  // namespace crm_lux

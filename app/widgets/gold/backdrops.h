@@ -9,7 +9,9 @@
 #include <QSizeF>
 #include <QPointF>
 #include <QWidget>
+#include <algorithm>
 
+#include "core/ui/paint_fx.h"
 #include "core/ui/painted_widget.h"
 #include "palette.h"
 
@@ -173,6 +175,11 @@ class LuxPulse : public PaintedWidget {
   // Halo diameter and opacity for a loop position.
   static double haloDiameter(double t, double size) { return (1 + 1.4 * t) * size; }
   static double haloOpacity(double t) { return 1 - t; }
+  // The loop is shown in this many kept frames, one per step of its 66 ms ticks.
+  static constexpr int kSteps = 24;
+  // The frame shown at loop position t, and the loop position that frame is drawn at.
+  static int stepAt(double t) { return std::clamp(int(t * kSteps), 0, kSteps - 1); }
+  static double stepT(int step) { return double(step) / kSteps; }
   QSize sizeHint() const override;
   // Where its frames are painted from while a card around it keeps a picture of itself.
   LiftedFace* face() const { return face_; }
@@ -183,13 +190,15 @@ class LuxPulse : public PaintedWidget {
 
  private:
   void paintFrame(QPainter& p);
+  void drawStep(QPainter& p, double t, const QColor& c);
 
   QColor color_;
   double size_;
   LiftedFace* face_;
-  // The dot with its soft glow, blurred once per colour and pixel ratio.
-  QImage dot_;
-  QRgb dotColor_ = 0;
+  // Each step's halo and dot (with its soft glow), drawn once per colour and pixel ratio: a tick
+  // copies one small picture, and a tick within the shown step repaints nothing.
+  StepFrames frames_{kSteps};
+  int tickedStep_ = -1;
 };
 
 }  // namespace crm_lux

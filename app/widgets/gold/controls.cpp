@@ -35,6 +35,7 @@ LuxGoldText::LuxGoldText(const QString& text, double size, QWidget* parent)
 
 void LuxGoldText::setText(const QString& text) {
   text_.setText(text);
+  drawing_.clear();
   updateGeometry();
   update();
 }
@@ -42,12 +43,14 @@ void LuxGoldText::setText(const QString& text) {
 void LuxGoldText::setSize(double size) {
   size_ = size;
   text_.setFont(luxFont(size, 900));
+  drawing_.clear();
   updateGeometry();
   update();
 }
 
 void LuxGoldText::setMaxLines(int lines) {
   text_ = LuxText(text_.text(), text_.font(), 1.15, lines);
+  drawing_.clear();
   updateGeometry();
   update();
 }
@@ -68,15 +71,21 @@ int LuxGoldText::heightForWidth(int w) const {
   return std::max(up(text_.lineBox()), up(text_.sizeFor(w).height()));
 }
 
+void LuxGoldText::themeChanged() {
+  drawing_.clear();
+  update();
+}
+
 void LuxGoldText::paintEvent(QPaintEvent*) {
-  const QSizeF box = text_.sizeFor(width());
-  const QList<QColor> stops = goldStops(Lux::now().isDark);
-  QLinearGradient g(0, 0, std::max(1.0, box.width()), 0);
-  for (int i = 0; i < stops.size(); ++i) g.setColorAt(double(i) / (stops.size() - 1), stops[i]);
-  QPainter p(this);
-  p.setRenderHint(QPainter::TextAntialiasing);
-  p.setRenderHint(QPainter::Antialiasing);
-  text_.paint(p, {0, (height() - box.height()) / 2}, width(), g);
+  drawing_.paintOn(this, [this](QPainter& p) {
+    const QSizeF box = text_.sizeFor(width());
+    const QList<QColor> stops = goldStops(Lux::now().isDark);
+    QLinearGradient g(0, 0, std::max(1.0, box.width()), 0);
+    for (int i = 0; i < stops.size(); ++i) g.setColorAt(double(i) / (stops.size() - 1), stops[i]);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setRenderHint(QPainter::Antialiasing);
+    text_.paint(p, {0, (height() - box.height()) / 2}, width(), g);
+  });
 }
 
 // ---- LuxButton ----

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <functional>
 
+#include "core/ui/paint_fx.h"
 #include "gold_tap.h"
 #include "gold_text.h"
 
@@ -33,10 +34,14 @@ class LuxGoldText : public PaintedWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void themeChanged() override;
 
  private:
   LuxText text_;
   double size_;
+  // The lettering drawn once: the aura stepping under a title copies it (a gradient through the
+  // glyphs costs far more than the copy, and wakes Qt's paint threads).
+  KeptDrawing drawing_;
 };
 
 // A stadium button: filled with gold, or outlined. Without a tap it is drawn faded and does nothing.

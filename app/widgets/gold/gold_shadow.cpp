@@ -190,13 +190,17 @@ bool LuxShadowCaster::hostsAny(const QWidget* host) {
   return false;
 }
 
-QRegion LuxShadowCaster::coveredByOpaque(const QWidget* host) {
+QRegion LuxShadowCaster::coveredByOpaque(const QWidget* host, const QRect& within) {
+  // Asked only once the widget is shown under the host (a hidden one may be on its way out).
+  const auto reaches = [&](const QWidget* w) {
+    return within.isNull() || QRect(w->mapTo(host, QPoint(0, 0)), w->size()).intersects(within);
+  };
   QRegion covered;
   for (const LuxShadowCaster* c : casters())
-    if (c->opaqueInside_ && c->host_ == host && c->widget_->isVisibleTo(host))
+    if (c->opaqueInside_ && c->host_ == host && c->widget_->isVisibleTo(host) && reaches(c->widget_))
       covered |= opaqueMiddle(c->widget_, host, c->inset_.toMargins(), c->radius_);
   for (const LuxOpaqueBox* b : opaqueBoxes())
-    if (b->host_ == host && b->widget_->isVisibleTo(host))
+    if (b->host_ == host && b->widget_->isVisibleTo(host) && reaches(b->widget_))
       covered |= opaqueMiddle(b->widget_, host, b->inset_, b->radius_);
   return covered;
 }
@@ -204,7 +208,14 @@ QRegion LuxShadowCaster::coveredByOpaque(const QWidget* host) {
 void LuxShadowCaster::paintShadows(QPainter& p, QWidget* host, const QRect& area) {
   const QList<LuxShadowCaster*> all = casters();
   for (LuxShadowCaster* c : all) {
+    // (A hidden caster may already be on its way out of the host: nothing of it is mapped.)
     if (c->host_ != host || !c->widget_->isVisibleTo(host)) continue;
+    const QRectF box = QRectF(QPointF(c->widget_->mapTo(host, QPoint(0, 0))), QSizeF(c->widget_->size()))
+                           .marginsRemoved(c->inset_);
+    if (box.width() <= 0 || box.height() <= 0) continue;
+    c->last_ = c->source_();
+    if (!area.isNull() && !area.intersects(box.marginsAdded(boxShadowReach(c->last_)).toAlignedRect()))
+      continue;
     // Under a fading or moving entrance the widget is drawn by that effect: its shadow comes when
     // it stands in place. A scroll view clips what it shows, shadows included.
     QRectF clip(QPointF(0, 0), QSizeF(host->size()));
@@ -221,12 +232,6 @@ void LuxShadowCaster::paintShadows(QPainter& p, QWidget* host, const QRect& area
         clip &= QRectF(QPointF(a->mapTo(host, QPoint(0, 0))), QSizeF(a->size()));
     }
     if (skip || clip.isEmpty()) continue;
-    const QRectF box = QRectF(QPointF(c->widget_->mapTo(host, QPoint(0, 0))), QSizeF(c->widget_->size()))
-                           .marginsRemoved(c->inset_);
-    if (box.width() <= 0 || box.height() <= 0) continue;
-    c->last_ = c->source_();
-    if (!area.isNull() && !area.intersects(box.marginsAdded(boxShadowReach(c->last_)).toAlignedRect()))
-      continue;
     // The box itself covers its shadows (its fill is opaque inside the rim): only the ring around
     // its middle is painted, which saves blending a panel-sized image on every repaint. The
     // shadows are drawn once per box size and shadow list, then copied.
@@ -265,7 +270,16 @@ void LuxShadowCaster::paintShadows(QPainter& p, QWidget* host, const QRect& area
     const double left = std::floor(reach.left() + r), right = std::ceil(w - reach.right() - r);
     const QRectF bands[] = {QRectF(0, 0, w, top), QRectF(0, bottom, w, h - bottom),
                             QRectF(0, top, left, bottom - top), QRectF(right, top, w - right, bottom - top)};
-    for (const QRectF& band : bands) {
+    // Only what the repaint shows of each, in whole pixels of the image: a pulse or a band of light
+    // above a panel repaints a few lines of its ring, and a copy of all of it under that clip
+    // still walked every line.
+    const QRectF shown = area.isNull() ? QRectF() : QRectF(area).translated(-at);
+    for (QRectF band : bands) {
+      if (!shown.isNull()) {
+        const QRectF cut = band & QRectF(QPointF(std::floor(shown.left()), std::floor(shown.top())),
+                                         QPointF(std::ceil(shown.right()), std::ceil(shown.bottom())));
+        band = cut;
+      }
       if (band.width() <= 0 || band.height() <= 0) continue;
       // The sides of a tall box in short pieces: a copy that tall wakes Qt's paint threads.
       paintInBands(

@@ -64,8 +64,9 @@ class LuxShadowCaster : public QObject {
   void setOpaqueInside(bool on) { opaqueInside_ = on; }
   // The part of the host that the opaque middles of its shown casters cover, where nothing
   // between them and the host fades or moves them, in the host's coordinates (a backdrop that
-  // moves on need not repaint it).
-  static QRegion coveredByOpaque(const QWidget* host);
+  // moves on need not repaint it). With `within`, only the casters that reach into it count (a
+  // small repaint above one panel need not look at every panel of the page).
+  static QRegion coveredByOpaque(const QWidget* host, const QRect& within = QRect());
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override;

@@ -21,42 +21,12 @@
 #include "widgets/lux/lux_motion.h"
 #include "widgets/lux_pay/lux_pay.h"
 #include "widgets/colour_label.h"
+#include "widgets/line_clamped_text.h"
 
 namespace {
 
 constexpr double kHeroPi = 3.14159265358979323846;
 constexpr int kHeroGlowReach = 12;  // room kept around the card for the kit's glow
-
-// Plain text wrapped to at most maxLines lines, the last one ending in an ellipsis when cut.
-class HeroClampedText : public QWidget {
- public:
-  HeroClampedText(const QString& text, const QFont& font, const QColor& colour, int maxLines)
-      : text_(text), font_(font), colour_(colour), maxLines_(maxLines) {
-    setAttribute(Qt::WA_TranslucentBackground);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-  }
-  const QString& text() const { return text_; }
-  bool hasHeightForWidth() const override { return true; }
-  int heightForWidth(int w) const override {
-    return int(std::ceil(wrapText(text_, font_, std::max(1, w), 0, maxLines_).size().height()));
-  }
-  QSize sizeHint() const override { return {200, heightForWidth(200)}; }
-  QSize minimumSizeHint() const override { return {40, heightForWidth(200)}; }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const WrappedText t = wrapText(text_, font_, std::max(1, width()), 0, maxLines_);
-    drawWrappedText(p, t, font_, colour_, QPointF(0, 0), width());
-  }
-
- private:
-  QString text_;
-  QFont font_;
-  QColor colour_;
-  int maxLines_;
-};
 
 // The card's gradient and drifting glows at loop value t.
 class HeroBackdrop : public QWidget {
@@ -229,14 +199,17 @@ LuxPayHero::LuxPayHero(const LuxColors& colors, const QList<Json>& covers, qint6
   auto* chip = new HeroChip;
   col->addWidget(chip, 0, Qt::AlignLeft);
   col->addSpacing(2);
-  auto* t = new HeroClampedText(title, luxSerif(Qt::white, 19, {.weight = 800, .height = 1.25}).font(),
-                                Qt::white, 2);
+  // The texts take the row's spare width; each asks at least for its lines at the hinted width.
+  const ClampFit fit{
+      .padHeight = 0, .narrowest = 1, .least = ClampFit::Least::atHint, .across = QSizePolicy::Expanding};
+  auto* t = new LineClampedText(title, luxSerif(Qt::white, 19, {.weight = 800, .height = 1.25}).font(),
+                                Qt::white, 2, 0, fit);
   t->setObjectName(QStringLiteral("heroTitle"));
   col->addWidget(t);
   title_ = title;
   subtitle_ = subtitle;
   if (!subtitle.isEmpty()) {
-    auto* sub = new HeroClampedText(subtitle, luxTextFont(12.5), withAlphaPct(Qt::white, 78), 1);
+    auto* sub = new LineClampedText(subtitle, luxTextFont(12.5), withAlphaPct(Qt::white, 78), 1, 0, fit);
     sub->setObjectName(QStringLiteral("heroSubtitle"));
     col->addWidget(sub);
   }

@@ -307,14 +307,15 @@ bool CommIconBtn::tapHits(QPoint pos) const {
 }
 
 void CommIconBtn::paintEvent(QPaintEvent*) {
-  const Lux lux = Lux::now();
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  const QRectF c = circleRect().adjusted(0.5, 0.5, -0.5, -0.5);
-  p.setBrush(withAlphaPct(lux.panel(), 70));
-  p.setPen(QPen(withAlphaPct(lux.gold(), 45), 1));
-  p.drawEllipse(c);
-  if (!busy_) drawIcon(p, circleRect(), icon_, lux.goldText(), 19);
+  drawing_.paintOn(this, [this](QPainter& p) {
+    const Lux lux = Lux::now();
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF c = circleRect().adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setBrush(withAlphaPct(lux.panel(), 70));
+    p.setPen(QPen(withAlphaPct(lux.gold(), 45), 1));
+    p.drawEllipse(c);
+    if (!busy_) drawIcon(p, circleRect(), icon_, lux.goldText(), 19);
+  });
 }
 
 void CommIconBtn::setBusy(bool busy) {
@@ -330,10 +331,12 @@ void CommIconBtn::setBusy(bool busy) {
     busy_->move((circleRect().center() - QPointF(kArc / 2.0, kArc / 2.0)).toPoint());
     busy_->show();
   }
+  drawing_.clear();
   update();
 }
 
 void CommIconBtn::themeChanged() {
+  drawing_.clear();
   // The spinner was made in the old look's gold.
   if (busy_) {
     setBusy(false);

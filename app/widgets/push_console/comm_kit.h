@@ -10,6 +10,7 @@
 #include <optional>
 #include <QTextLayout>
 
+#include "core/ui/paint_fx.h"
 #include "core/ui/painted_widget.h"
 #include "widgets/console/console_text.h"
 #include "widgets/gold/gold_tap.h"
@@ -112,6 +113,8 @@ class CommIconBtn : public crm_lux::LuxTapWidget {
  private:
   QString icon_;
   QWidget* busy_ = nullptr;
+  // The disc and icon drawn once: the aura stepping under the header copies them.
+  KeptDrawing drawing_;
 };
 
 // A card that opens another page: an icon disc in the accent, the title (with a "চালু"/"বন্ধ"

@@ -38,6 +38,7 @@
 #include "support/sample_loopback.h"
 #include "support/test_support.h"
 #include "vellumo_app.h"
+#include "widgets/elided_line.h"
 #include "support/app_page_test.h"
 
 namespace {
@@ -358,7 +359,7 @@ TEST_F(StaffAudienceTest, ReadersSearchOnSubmitOnlyAndOpensTheReport) {
   ASSERT_TRUE(testsupport::pumpUntil([page]() { return !page->state()->loading; }));
   testsupport::settle();
   EXPECT_EQ(fake.requests()[0].body, R"({"token":"tok","q":""})");
-  auto* sub = page->body()->findChild<OneLine*>(QStringLiteral("subtitle"));
+  auto* sub = page->body()->findChild<ElidedLine*>(QStringLiteral("subtitle"));
   ASSERT_TRUE(sub);
   EXPECT_EQ(sub->text(), su("#১০১ · সুমন চৌধুরী · একক বিক্রি ৳৬০ · মোট ভিউ ২১৪০"));
   // Typing alone searches nothing; Return does, with the text trimmed.
@@ -493,7 +494,7 @@ TEST_F(StaffAudienceTest, ReportShowsItsSectionsFlagsAndEmptyLines) {
   EXPECT_TRUE(after.contains(su("ভিউ ১২ · নাম-ধরা ৫")));
   const auto rows = page->body()->findChildren<QWidget*>(QStringLiteral("episodeRow"));
   ASSERT_EQ(rows.size(), 1);
-  EXPECT_EQ(rows[0]->findChild<OneLine*>()->text(), su("পর্ব"));
+  EXPECT_EQ(rows[0]->findChild<ElidedLine*>()->text(), su("পর্ব"));
 }
 
 TEST_F(StaffAudienceTest, ReportFailureShowsTheMessageWithRetry) {

@@ -34,6 +34,7 @@
 #include "support/sample_loopback.h"
 #include "support/test_support.h"
 #include "vellumo_app.h"
+#include "widgets/elided_line.h"
 #include "widgets/lux/lux_icons.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
@@ -343,7 +344,7 @@ TEST_F(WriterInsightsTest, CardsShowTheirFiguresLimitsAndHighlights) {
   ASSERT_TRUE(row);
   EXPECT_EQ(texts(row, "healthScore"), QStringList{u8("৪৫")});
   EXPECT_EQ(texts(row, "healthBand"), QStringList{u8("মনোযোগ দিন")});
-  EXPECT_EQ(row->findChild<OneLine*>(QStringLiteral("healthFigures"))->text(), u8("★ — · 🔖 ২"));
+  EXPECT_EQ(row->findChild<ElidedLine*>(QStringLiteral("healthFigures"))->text(), u8("★ — · 🔖 ২"));
   // Milestones: views 1287, readers 318, followers 6, likes 27, lines 23 → seven reached.
   EXPECT_EQ(texts(card("milestonesCard"), "badgeCount"), QStringList{u8("৭/১২")});
   EXPECT_EQ(texts(card("milestonesCard"), "nextBadgeTitle"), QStringList{u8("পরের ব্যাজ: পাঠক-সমাজ")});

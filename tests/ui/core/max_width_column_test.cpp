@@ -34,6 +34,8 @@ TEST(MaxWidthColumnTest, EachFitPlacesTheChildAndAnswersForItsHeight) {
   };
   const ColumnFit padded{.outer = {16, 0, 16, 14}, .hintFullWidth = true};
   const ColumnFit own{.childHeight = true, .followChild = true};
+  const ColumnFit even{.outer = {16, 0, 16, 0}, .evenSides = true, .hintWidth = 820};
+  const ColumnFit byRow{.sizedByRow = true};
   const Case cases[] = {
       {"plain, wide", {}, 1000, 300, {100, 0, 800, 300}, 50, 500},
       {"plain, narrow", {}, 400, 300, {0, 0, 400, 300}, 100, 500},
@@ -42,6 +44,11 @@ TEST(MaxWidthColumnTest, EachFitPlacesTheChildAndAnswersForItsHeight) {
       {"padded, narrower than the pads", padded, 20, 300, {10, 0, 0, 286}, 14, 832},
       {"own height, wide", own, 1000, 300, {100, 0, 800, 50}, 50, 500},
       {"own height, narrow", own, 500, 300, {0, 0, 500, 80}, 80, 500},
+      // The odd pixel goes to the child, so both sides stay alike; the hint is the width asked for.
+      {"even sides, wide and odd", even, 1001, 300, {100, 0, 801, 300}, 49, 820},
+      {"even sides, narrow", even, 501, 300, {16, 0, 469, 300}, 85, 820},
+      // A column the row sizes asks for nothing, so the row's height never follows its child.
+      {"sized by the row", byRow, 1000, 300, {100, 0, 800, 300}, -1, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -53,6 +60,7 @@ TEST(MaxWidthColumnTest, EachFitPlacesTheChildAndAnswersForItsHeight) {
     EXPECT_EQ(child->geometry(), c.child);
     EXPECT_EQ(column.heightForWidth(c.width), c.forWidth);
     EXPECT_EQ(column.sizeHint().width(), c.hintWidth);
+    EXPECT_EQ(column.hasHeightForWidth(), !c.fit.sizedByRow);
   }
 }
 
@@ -73,4 +81,29 @@ TEST(MaxWidthColumnTest, AChildThatGrowsIsPlacedAgainAndTheListAboveHearsOfIt) {
   child->updateGeometry();
   EXPECT_TRUE(testsupport::pumpUntil([&] { return child->height() == 100 && column->height() == 100; }));
   EXPECT_EQ(child->geometry(), QRect(100, 0, 800, 100));
+}
+
+TEST(MaxWidthColumnTest, ACentredRowGivesItsChildTheRowUpToTheGreatestWidth) {
+  struct Case {
+    const char* name;
+    int width;
+    QMargins margins;
+    QRect child;
+  };
+  const Case cases[] = {
+      {"narrow: the whole row", 500, {}, {0, 0, 500, 200}},
+      {"wide: centred at the greatest width", 1200, {}, {200, 0, 800, 200}},
+      {"narrow, inside the margins", 500, {16, 8, 16, 12}, {16, 8, 468, 180}},
+      {"wide, inside the margins", 1200, {16, 8, 16, 12}, {200, 8, 800, 180}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget holder;
+    auto* child = new QWidget;
+    centredRow(child, 800, c.margins, {}, &holder);
+    holder.resize(c.width, 200);
+    holder.show();
+    QApplication::processEvents();
+    EXPECT_EQ(child->geometry(), c.child);
+  }
 }

@@ -28,6 +28,7 @@
 #include "support/test_support.h"
 #include "theme/app_theme.h"
 #include "widgets/gold/gold_kit.h"
+#include "widgets/push_console/comm_kit.h"
 #include "widgets/icons/category_icons.h"
 
 namespace crm_lux {
@@ -410,6 +411,93 @@ static QWidget* keptPanelPage(QWidget* beside, CountingSwatch* swatch) {
   return content;
 }
 
+TEST_F(CrmLuxWidgets, PulsesOfAPageMoveOnTheSameTicksOncePerStep) {
+  ThemeNotifier::isDarkMode.set(true);
+  QWidget page;
+  page.setAttribute(Qt::WA_TranslucentBackground);
+  auto* lay = new QHBoxLayout(&page);
+  auto* first = new LuxPulse(Qt::green, 12);
+  lay->addWidget(first);
+  page.resize(200, 80);
+  page.show();
+  runFrames(50);
+  // A second pulse, made a moment later (a list filled after the header), out of step with the first.
+  auto* second = new LuxPulse(Qt::red, 12);
+  lay->addWidget(second);
+  second->show();
+  runFrames(200);
+  struct Ticks : QObject {
+    std::vector<qint64> at;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) at.push_back(Clock::nowMs());
+      return false;
+    }
+  } a, b;
+  first->installEventFilter(&a);
+  second->installEventFilter(&b);
+  runFrames(LuxPulse::kLoopMs);
+  first->removeEventFilter(&a);
+  second->removeEventFilter(&b);
+  // One repaint a step, and the two on the same ticks: one repaint of the window serves both.
+  EXPECT_GE(a.at.size(), size_t(LuxPulse::kSteps - 2));
+  EXPECT_LE(a.at.size(), size_t(LuxPulse::kSteps + 1));
+  EXPECT_EQ(a.at, b.at);
+  // What a step shows is the loop at that step's position.
+  EXPECT_EQ(LuxPulse::stepAt(0), 0);
+  EXPECT_EQ(LuxPulse::stepAt(0.999), LuxPulse::kSteps - 1);
+  EXPECT_DOUBLE_EQ(LuxPulse::stepT(LuxPulse::stepAt(0.5)), 0.5);
+}
+
+TEST_F(CrmLuxWidgets, KeptLetteringAndIconButtonsShowWhatTheyAreSetTo) {
+  ThemeNotifier::isDarkMode.set(true);
+  QWidget page;
+  auto* lay = new QVBoxLayout(&page);
+  auto* title = new LuxGoldText(QStringLiteral("I"), 26);
+  title->setFixedSize(200, 40);
+  auto* button = new CommIconBtn(QStringLiteral("insights"), {}, [] {});
+  lay->addWidget(title);
+  lay->addWidget(button);
+  page.show();
+  QCoreApplication::processEvents();
+  // The widget's own paint, without children (a busy button's spinner is one).
+  auto own = [](QWidget* w) {
+    QImage img(w->size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    w->render(&img, QPoint(), QRegion(), QWidget::RenderFlags());
+    return img;
+  };
+  auto inkIn = [](const QImage& img, QRect r) {
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x) n += qAlpha(img.pixel(x, y)) > 100;
+    return n;
+  };
+  const QRect right(60, 0, 140, 40);
+  EXPECT_EQ(inkIn(own(title), right), 0);
+  title->setText(QStringLiteral("IIIIIIIIIIII"));
+  EXPECT_GT(inkIn(own(title), right), 20);
+  const QImage darkTitle = own(title);
+  ThemeNotifier::isDarkMode.set(false);
+  QCoreApplication::processEvents();
+  const QImage lightTitle = own(title);
+  const QPoint inkAt = [&]() {
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 60; ++x)
+        if (qAlpha(darkTitle.pixel(x, y)) == 255 && qAlpha(lightTitle.pixel(x, y)) == 255)
+          return QPoint(x, y);
+    return QPoint(-1, -1);
+  }();
+  ASSERT_NE(inkAt, QPoint(-1, -1));
+  EXPECT_FALSE(near(darkTitle.pixel(inkAt), QColor::fromRgba(lightTitle.pixel(inkAt)), 40));
+  // The icon leaves its disc while the button is busy, and comes back after.
+  const QRect iconBox = button->circleRect().toRect().adjusted(12, 12, -12, -12);
+  const QImage idle = own(button);
+  button->setBusy(true);
+  EXPECT_NE(own(button).copy(iconBox), idle.copy(iconBox));
+  button->setBusy(false);
+  EXPECT_EQ(own(button), idle);
+}
+
 TEST_F(CrmLuxWidgets, APulseInsideAKeptPanelLeavesThePanelsPictureAlone) {
   ThemeNotifier::isDarkMode.set(true);
   auto* swatchInside = new CountingSwatch;
@@ -470,6 +558,13 @@ TEST_F(CrmLuxWidgets, TheAuraStepsAroundOpaquePanelsAndTheWindowShowsWhatAFullRe
     runFrames(200);
     const QRect boxA = panelA->boxRect().translated(panelA->mapTo(&backdrop, QPoint(0, 0)));
     ASSERT_TRUE(boxA.isValid());
+    // Asked only about a part, it tells what the whole answer says there.
+    const QRect inScroll(scroll->mapTo(&backdrop, QPoint(0, 0)), scroll->size());
+    const QRegion whole = LuxShadowCaster::coveredByOpaque(&backdrop);
+    for (const QRect& part : {boxA, boxA.adjusted(-30, -20, 30, 20), QRect(0, 0, 30, 30), inScroll,
+                              QRect(boxA.center(), inScroll.center())})
+      EXPECT_EQ(LuxShadowCaster::coveredByOpaque(&backdrop, part) & part, whole & part)
+          << part.x() << part.y();
     // Every repaint of the aura from here on: none reaches the opaque middle of the first panel.
     struct Regions : QObject {
       std::vector<QRegion> seen;

@@ -9,6 +9,7 @@
 #include <QScrollArea>
 
 #include "core/ui/paint.h"
+#include "screens/reports/work_checklist_form.h"
 #include "screens/reports/work_checklist_labels.h"
 #include "screens/reports/work_checklist_widgets.h"
 #include "widgets/colour_label.h"
@@ -29,14 +30,14 @@ class WorkChecklistFormTest : public WorkReportTest {
     page->_reload(userId);
     ASSERT_TRUE(idle());
   }
-  WcSection* sec(const QString& title) const { return page->section(title); }
+  WcSection* sec(const QString& title) const { return page->form()->section(title); }
   void openSection(const QString& title) {
     WcSection* s = sec(title);
     ASSERT_TRUE(s) << title.toStdString();
     if (!s->isOpen()) click(s->header());
     ASSERT_TRUE(sec(title)->isOpen());
   }
-  _Txt* f(const QString& name) const { return page->field(name); }
+  _Txt* f(const QString& name) const { return page->form()->field(name); }
   // Types at the field's caret, as keys.
   void type(_Txt* field, const QString& text) {
     ASSERT_TRUE(field);
@@ -73,7 +74,7 @@ class WorkChecklistFormTest : public WorkReportTest {
     return l ? l->text() : QStringLiteral("<none>");
   }
   QStringList listPeople() {
-    click(page->personSelector());
+    click(page->form()->personSelector());
     QStringList out;
     QWidget* top = app->overlays()->topContent();
     if (!top) return out;
@@ -116,14 +117,14 @@ TEST_F(WorkChecklistFormTest, TypingRecomputesTheLinesBesideTheFieldWhichKeepsIt
   EXPECT_EQ(texts(typed, "derivedLine"), QStringList());
   type(actual, u8("৭"));
   EXPECT_EQ(texts(typed, "derivedLine"), QStringList{u8("পার্থক্য: +২")});
-  EXPECT_EQ(label(typed, "derivedLine")->styleSheet(), colourRule(WorkReportScreen::kDiffGreen));
+  EXPECT_EQ(label(typed, "derivedLine")->styleSheet(), colourRule(WorkChecklistForm::kDiffGreen));
 
   // Keys in the middle of the target: every key recomputes, the caret stays where the keys go.
   target->lineEdit()->setCursorPosition(0);
   type(target, QStringLiteral("1"));
   EXPECT_EQ(target->lineEdit()->cursorPosition(), 1);
   EXPECT_EQ(texts(typed, "derivedLine"), QStringList{u8("পার্থক্য: −৮")});
-  EXPECT_EQ(label(typed, "derivedLine")->styleSheet(), colourRule(WorkReportScreen::kDiffRed));
+  EXPECT_EQ(label(typed, "derivedLine")->styleSheet(), colourRule(WorkChecklistForm::kDiffRed));
   type(target, u8("০"));
   EXPECT_EQ(target->text(), u8("1০5"));
   EXPECT_EQ(target->lineEdit()->cursorPosition(), 2);
@@ -169,19 +170,19 @@ TEST_F(WorkChecklistFormTest, YesNoStatusLineAndReviewDate) {
   testsupport::settle();
   EXPECT_EQ(snack(), WorkReportScreen::kSaved);
   EXPECT_EQ(pill(), u8("✅ সংরক্ষিত (2025-03-05 10:05)"));
-  EXPECT_EQ(page->_statusText().second, WorkReportScreen::kGreen);
+  EXPECT_EQ(page->form()->_statusText().second, WorkChecklistForm::kGreen);
   app->messenger()->hideCurrent();
   // A longer stamp is cut to the minute too.
   page->_dirty = false;
   page->_saved = true;
   page->_updatedAt = QStringLiteral("2024-03-07 14:05:33");
-  page->_redraw();
+  page->form()->_redraw();
   EXPECT_EQ(pill(), u8("✅ সংরক্ষিত (2024-03-07 14:05)"));
-  EXPECT_EQ(page->_statusText().second, WorkReportScreen::kGreen);
+  EXPECT_EQ(page->form()->_statusText().second, WorkChecklistForm::kGreen);
 
   // The review date: today's stands in; a picked day is written and marks the checklist.
-  EXPECT_EQ(page->dateLine()->date(), u8("৫ মার্চ ২০২৫"));
-  click(page->dateLine());
+  EXPECT_EQ(page->form()->dateLine()->date(), u8("৫ মার্চ ২০২৫"));
+  click(page->form()->dateLine());
   ASSERT_EQ(app->overlays()->count(), 1);
   auto* cal = app->overlays()->topContent()->findChild<QCalendarWidget*>(QStringLiteral("datePicker"));
   ASSERT_TRUE(cal);
@@ -193,18 +194,18 @@ TEST_F(WorkChecklistFormTest, YesNoStatusLineAndReviewDate) {
   testsupport::settle();
   EXPECT_FALSE(page->_dirty);
   EXPECT_EQ(asText(page->_data["review_date"]), QStringLiteral("2025-03-05"));
-  click(page->dateLine());
+  click(page->form()->dateLine());
   cal = app->overlays()->topContent()->findChild<QCalendarWidget*>(QStringLiteral("datePicker"));
   cal->setSelectedDate(QDate(2024, 3, 5));
   click(overlayButton(u8("ঠিক আছে")));
   EXPECT_EQ(asText(page->_data["review_date"]), QStringLiteral("2024-03-05"));
-  EXPECT_EQ(page->dateLine()->date(), u8("৫ মার্চ ২০২৪"));
+  EXPECT_EQ(page->form()->dateLine()->date(), u8("৫ মার্চ ২০২৪"));
   EXPECT_TRUE(page->_dirty);
-  EXPECT_EQ(page->_statusText().second, WorkReportScreen::kAmber);
+  EXPECT_EQ(page->form()->_statusText().second, WorkChecklistForm::kAmber);
 
   // A stored date that does not read opens the picker on today.
   page->_data["review_date"] = "soon";
-  click(page->dateLine());
+  click(page->form()->dateLine());
   cal = app->overlays()->topContent()->findChild<QCalendarWidget*>(QStringLiteral("datePicker"));
   ASSERT_TRUE(cal);
   EXPECT_EQ(cal->selectedDate(), QDate(2025, 3, 5));
@@ -216,7 +217,7 @@ TEST_F(WorkChecklistFormTest, WhoseChecklistAsksBeforeLeavingUnsavedEdits) {
   people.push_back(Json{{"user_id", "12"}, {"name", "তানিয়া"}, {"role", "admin"}});
   people.push_back(Json{{"user_id", "x"}, {"name", "অজানা"}, {"role", "editor"}});
   openForm();
-  EXPECT_EQ(page->personSelector()->text(), u8("আমার চেকলিস্ট"));
+  EXPECT_EQ(page->form()->personSelector()->text(), u8("আমার চেকলিস্ট"));
   // The own entry never shows; an id that does not read counts as 0.
   EXPECT_EQ(listPeople(), (QStringList{u8("আমার চেকলিস্ট"), u8("সুমি (সাব-অ্যাডমিন)"), u8("তানিয়া (অ্যাডমিন)"),
                                        u8("অজানা (editor)")}));
@@ -233,7 +234,7 @@ TEST_F(WorkChecklistFormTest, WhoseChecklistAsksBeforeLeavingUnsavedEdits) {
   EXPECT_EQ(fake.count("work_checklist.php"), loads);
   EXPECT_TRUE(page->_dirty);
   EXPECT_EQ(asText(page->_data["s1"][0]["t"]), QStringLiteral("9"));
-  EXPECT_EQ(page->personSelector()->text(), u8("আমার চেকলিস্ট"));
+  EXPECT_EQ(page->form()->personSelector()->text(), u8("আমার চেকলিস্ট"));
 
   // Dropping them loads the colleague's.
   listPeople();
@@ -242,7 +243,7 @@ TEST_F(WorkChecklistFormTest, WhoseChecklistAsksBeforeLeavingUnsavedEdits) {
   ASSERT_TRUE(idle());
   EXPECT_EQ(asInt(json::at(bodies("work_checklist.php").last(), "user_id")), 9);
   EXPECT_FALSE(page->_isMine);
-  EXPECT_EQ(page->personSelector()->text(), u8("সুমি (সাব-অ্যাডমিন)"));
+  EXPECT_EQ(page->form()->personSelector()->text(), u8("সুমি (সাব-অ্যাডমিন)"));
   // The own one again, without a question (a colleague's has nothing to save).
   listPeople();
   click(app->overlays()->topContent()->findChild<QPushButton*>(QStringLiteral("person0")));
@@ -300,7 +301,7 @@ TEST_F(WorkChecklistFormTest, AColleaguesChecklistIsShownReadOnly) {
   ASSERT_TRUE(chip);
   click(chip);
   EXPECT_EQ(page->_data["decision"], 1);
-  click(page->dateLine());
+  click(page->form()->dateLine());
   EXPECT_EQ(app->overlays()->count(), 0);
   EXPECT_TRUE(pill().startsWith(
       u8("👁️ শুধু দেখা যাবে — সুমি-এর চেকলিস্ট "
@@ -308,14 +309,14 @@ TEST_F(WorkChecklistFormTest, AColleaguesChecklistIsShownReadOnly) {
          "সেভ: "
          "2025-03-04 "
          "18:30)")));
-  EXPECT_EQ(page->_statusText().second, WorkReportScreen::kBlue);
-  EXPECT_EQ(page->dateLine()->date(), u8("৪ মার্চ ২০২৫"));
+  EXPECT_EQ(page->form()->_statusText().second, WorkChecklistForm::kBlue);
+  EXPECT_EQ(page->form()->dateLine()->date(), u8("৪ মার্চ ২০২৫"));
   // The figures stored with it, not this report's (12): a missing one has no data.
   EXPECT_EQ(texts(row(wc::kS3Title, wc::checklistLabel(wc::kS3Rows[0], u8("এই সপ্তাহে"))), "autoValue"),
             QStringList{u8("৪")});
   EXPECT_EQ(texts(row(wc::kS3Title, wc::kS3Rows[1]), "autoValue"), QStringList{u8("ডেটা নেই")});
   // The person selector still works for a viewer.
-  EXPECT_TRUE(page->personSelector()->isEnabled());
+  EXPECT_TRUE(page->form()->personSelector()->isEnabled());
   EXPECT_FALSE(page->saveButton());
 }
 
@@ -327,7 +328,7 @@ TEST_F(WorkChecklistFormTest, AColleagueWhoSavedNothingIsShownAsNotFilledInAndTh
   ASSERT_FALSE(page->_isMine);
   ASSERT_FALSE(page->_saved);
   EXPECT_EQ(pill(), u8("🆕 এই সময়কালের চেকলিস্ট এখনও পূরণ করা হয়নি"));
-  EXPECT_EQ(page->_statusText().second, AppColors::current().textMuted());
+  EXPECT_EQ(page->form()->_statusText().second, AppColors::current().textMuted());
   // The file carries no name: "আমি" is the user's own checklist only.
   ASSERT_TRUE(page->pdfButton());
   click(page->pdfButton());
@@ -359,11 +360,11 @@ TEST_F(WorkChecklistFormTest, SectionLabelsFiguresDifferencesAndTotals) {
     const char* diff;  // nullptr: none
     QColor colour;
   } figures[] = {
-      {"১০", 10, "১০", "০ (লক্ষ্য পূরণ)", WorkReportScreen::kDiffGreen},
-      {"12", 9, "৯", "−৩", WorkReportScreen::kDiffRed},
+      {"১০", 10, "১০", "০ (লক্ষ্য পূরণ)", WorkChecklistForm::kDiffGreen},
+      {"12", 9, "৯", "−৩", WorkChecklistForm::kDiffRed},
       {"", 10, "১০", nullptr, {}},
       {"x", 12.5, "১২.৫", nullptr, {}},
-      {"১২", 12.0, "১২", "০ (লক্ষ্য পূরণ)", WorkReportScreen::kDiffGreen},
+      {"১২", 12.0, "১২", "০ (লক্ষ্য পূরণ)", WorkChecklistForm::kDiffGreen},
   };
   for (const auto& c : figures) {
     SCOPED_TRACE(c.shown);
@@ -384,9 +385,9 @@ TEST_F(WorkChecklistFormTest, SectionLabelsFiguresDifferencesAndTotals) {
     const char* a;
     const char* line;  // nullptr: none
     QColor colour;
-  } hours[] = {{"2.5", "4", "অতিরিক্ত সময়: ১.৫ ঘণ্টা", WorkReportScreen::kRed},
-               {"3", "3", "অতিরিক্ত সময়: ০ ঘণ্টা", WorkReportScreen::kGreen},
-               {"5", "৩", "অতিরিক্ত সময়: -২ ঘণ্টা", WorkReportScreen::kGreen},
+  } hours[] = {{"2.5", "4", "অতিরিক্ত সময়: ১.৫ ঘণ্টা", WorkChecklistForm::kRed},
+               {"3", "3", "অতিরিক্ত সময়: ০ ঘণ্টা", WorkChecklistForm::kGreen},
+               {"5", "৩", "অতিরিক্ত সময়: -২ ঘণ্টা", WorkChecklistForm::kGreen},
                {"", "3", nullptr, {}},
                {"2", "x", nullptr, {}}};
   for (const auto& h : hours) {
@@ -481,7 +482,7 @@ TEST_F(WorkChecklistFormTest, StoriesAndTasksAreAddedAndRemoved) {
 
 TEST_F(WorkChecklistFormTest, ClosingWhileTheDatePickerIsOpenTouchesNothing) {
   openForm();
-  click(page->dateLine());
+  click(page->form()->dateLine());
   ASSERT_EQ(app->overlays()->count(), 1);
   app->navigator()->replaceAll(new Page, Navigator::Transition::None);
   testsupport::settleAndReap();
@@ -521,7 +522,7 @@ TEST_F(WorkChecklistFormTest, RendersFilledInPartNarrowAndWideInBothLooks) {
     const QPoint inPill =
         pillLabel->mapTo(app.get(), QPoint(pillLabel->width() - 6, pillLabel->height() / 2));
     EXPECT_TRUE(testsupport::near(
-        img.pixel(inPill), testsupport::over(withAlphaPct(WorkReportScreen::kAmber, 13), c.card()), 6));
+        img.pixel(inPill), testsupport::over(withAlphaPct(WorkChecklistForm::kAmber, 13), c.card()), 6));
     // The figure line's gold tint; the section header's title in gold.
     QWidget* line = sec(wc::kS3Title)->findChild<QWidget*>(QStringLiteral("autoLine"));
     ASSERT_TRUE(line && line->isVisible());
@@ -555,18 +556,18 @@ TEST(WorkChecklistSampleTest, AChecklistFilledInTheFormIsReadBackUnchanged) {
     testsupport::settle();
   };
   // Carried targets of last week's seeded checklist, the rest typed here.
-  EXPECT_EQ(page->field(QStringLiteral("s1.0.t"))->text(), u8("১০"));
-  testsupport::typeText(page->field(QStringLiteral("s1.0.a"))->editor(), u8("১২"));
-  click(page->section(wc::kS1Title)->findChild<_Tri*>()->yesChip());
-  for (const QString& t : {wc::kS6Title, wc::kS7Title}) click(page->section(t)->header());
-  click(page->section(wc::kS6Title)->findChild<QPushButton*>(QStringLiteral("addRow")));
-  testsupport::typeText(page->field(QStringLiteral("s6.3.story"))->editor(), u8("অচেনা শহর"));
-  click(page->section(wc::kS7Title)->findChild<QPushButton*>(QStringLiteral("addRow")));
-  testsupport::typeText(page->field(QStringLiteral("s7.4.hours"))->editor(), QStringLiteral("1.5"));
-  click(page->section(wc::kS7Title)->findChildren<_Tri*>().last()->noChip());
-  click(page->section(u8("৯. আগামী সপ্তাহের অগ্রাধিকার ও সিদ্ধান্ত"))->header());
+  EXPECT_EQ(page->form()->field(QStringLiteral("s1.0.t"))->text(), u8("১০"));
+  testsupport::typeText(page->form()->field(QStringLiteral("s1.0.a"))->editor(), u8("১২"));
+  click(page->form()->section(wc::kS1Title)->findChild<_Tri*>()->yesChip());
+  for (const QString& t : {wc::kS6Title, wc::kS7Title}) click(page->form()->section(t)->header());
+  click(page->form()->section(wc::kS6Title)->findChild<QPushButton*>(QStringLiteral("addRow")));
+  testsupport::typeText(page->form()->field(QStringLiteral("s6.3.story"))->editor(), u8("অচেনা শহর"));
+  click(page->form()->section(wc::kS7Title)->findChild<QPushButton*>(QStringLiteral("addRow")));
+  testsupport::typeText(page->form()->field(QStringLiteral("s7.4.hours"))->editor(), QStringLiteral("1.5"));
+  click(page->form()->section(wc::kS7Title)->findChildren<_Tri*>().last()->noChip());
+  click(page->form()->section(u8("৯. আগামী সপ্তাহের অগ্রাধিকার ও সিদ্ধান্ত"))->header());
   click(page->checklistContent()->findChild<QAbstractButton*>(QStringLiteral("decision1")));
-  testsupport::typeText(page->field(QStringLiteral("extra"))->editor(), u8("লেখক সভা\nপরের সপ্তাহে"));
+  testsupport::typeText(page->form()->field(QStringLiteral("extra"))->editor(), u8("লেখক সভা\nপরের সপ্তাহে"));
   testsupport::settle();
   ASSERT_TRUE(page->_dirty);
   click(page->saveButton());
@@ -579,12 +580,12 @@ TEST(WorkChecklistSampleTest, AChecklistFilledInTheFormIsReadBackUnchanged) {
   ASSERT_TRUE(loaded());
   EXPECT_TRUE(page->_saved);
   EXPECT_EQ(page->_data, saved);
-  EXPECT_EQ(page->field(QStringLiteral("s6.3.story"))->text(), u8("অচেনা শহর"));
+  EXPECT_EQ(page->form()->field(QStringLiteral("s6.3.story"))->text(), u8("অচেনা শহর"));
 
   // The demo admin's checklist, filled in part, in both looks, narrow and wide: the window and the
   // whole form.
-  click(page->section(wc::kS4Title)->header());
-  testsupport::typeText(page->field(QStringLiteral("s4.0.a"))->editor(), QStringLiteral("4.5"));
+  click(page->form()->section(wc::kS4Title)->header());
+  testsupport::typeText(page->form()->field(QStringLiteral("s4.0.a"))->editor(), QStringLiteral("4.5"));
   const struct {
     bool dark;
     int width;
@@ -598,15 +599,15 @@ TEST(WorkChecklistSampleTest, AChecklistFilledInTheFormIsReadBackUnchanged) {
     ThemeNotifier::isDarkMode.set(l.dark);
     app.resize(l.width, 900);
     testsupport::settle();
-    ASSERT_TRUE(page->checklistScroll());
-    QWidget* form = page->checklistScroll()->widget();
+    ASSERT_TRUE(page->form()->checklistScroll());
+    QWidget* form = page->form()->checklistScroll()->widget();
     // The sections opened before stay open in the rebuilt form; the typed values are there.
-    EXPECT_TRUE(page->section(wc::kS6Title)->isOpen());
-    EXPECT_EQ(page->field(QStringLiteral("s6.3.story"))->text(), u8("অচেনা শহর"));
+    EXPECT_TRUE(page->form()->section(wc::kS6Title)->isOpen());
+    EXPECT_EQ(page->form()->field(QStringLiteral("s6.3.story"))->text(), u8("অচেনা শহর"));
     testsupport::renderToPng(&app, QString::fromLatin1(l.name));
     testsupport::renderToPng(form, QString::fromLatin1(l.name) + QStringLiteral("_form"));
     // The selected "yes" of the first row: green on its tint over the row card.
-    WcTriChip* yes = page->section(wc::kS1Title)->findChild<_Tri*>()->yesChip();
+    WcTriChip* yes = page->form()->section(wc::kS1Title)->findChild<_Tri*>()->yesChip();
     ASSERT_TRUE(yes->isSelected());
     const QImage img = testsupport::rendered(yes);
     const QColor inside = QColor::fromRgb(img.pixel(6, yes->height() / 2));

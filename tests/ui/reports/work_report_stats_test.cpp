@@ -105,8 +105,8 @@ TEST_F(WorkReportStatsTest, TilesAgainstThePreviousPeriod) {
             colourRule(AppColors::current().textMuted()));
   EXPECT_EQ(text(tile(u8("গল্প আপলোড (Approve)")), "tilePrev"), u8("গত মাসে: ৭"));
   EXPECT_EQ(text(tile(u8("সংশোধনে ফেরত যাওয়ার হার")), "tileValue"), QStringLiteral("—"));
-  EXPECT_EQ(WorkReportScreen::_revRate(Json{{"revision_episodes", 1}, {"reviewed_episodes", 2}}), 33);
-  EXPECT_EQ(WorkReportScreen::_revRate(Json{{"revision_episodes", 1}}), std::nullopt);
+  EXPECT_EQ(work_report_stats::revRate(Json{{"revision_episodes", 1}, {"reviewed_episodes", 2}}), 33);
+  EXPECT_EQ(work_report_stats::revRate(Json{{"revision_episodes", 1}}), std::nullopt);
 }
 
 TEST_F(WorkReportStatsTest, QueueWritersAndTheirAbsence) {
@@ -207,7 +207,7 @@ TEST_F(WorkReportStatsTest, TrendBarsByDayAndMonth) {
               {"week", "2025-03-06", "বৃহঃ\n৬"}, {"month", "2025-03-06", "৬"}, {"week", "soon", "soon"}};
   for (const auto& k : keys) {
     page->_period = QString::fromLatin1(k.period);
-    EXPECT_EQ(page->_trendLabel(QString::fromLatin1(k.key)), u8(k.label)) << k.key;
+    EXPECT_EQ(work_report_stats::trendLabel(QString::fromLatin1(k.key), page->_period), u8(k.label)) << k.key;
   }
 }
 

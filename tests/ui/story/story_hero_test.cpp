@@ -62,6 +62,8 @@ class HeroTest : public ::testing::Test {
   }
   void TearDown() override {
     w.reset();
+    // A category list still on its way would fill the cache during the next test.
+    testsupport::waitForReplies();
     NetClient::resetTransportForTests();
     StoryDetailScreen::_cache.clear();
     TaxonomyApi::cache.reset();
@@ -226,7 +228,11 @@ TEST_F(HeroTest, ClassicChipForEachPublicDomainMarkOpensTheActivePdCategory) {
     story = heroStory(extra);
     StoryDetailScreen::_cache.clear();
     open();
-    ASSERT_TRUE(testsupport::pumpUntil([&]() { return TaxonomyApi::cache.has_value(); }));
+    // The list arriving rebuilds the hero a turn later: wait for the rebuilt chip, not the list.
+    ASSERT_TRUE(testsupport::pumpUntil([&]() {
+      StoryHeroChip* shown = chip(StoryHero::kClassic);
+      return TaxonomyApi::cache.has_value() && (!c.classic || (shown && shown->hasTap()));
+    }));
     settle();
     const std::string what = json::dump(c.extra).toStdString();
     StoryHeroChip* classic = chip(StoryHero::kClassic);

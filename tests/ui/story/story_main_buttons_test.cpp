@@ -13,6 +13,7 @@
 #include "screens/purchase/cart_screen.h"
 #include "screens/reader/episode_reader_screen.h"
 #include "screens/story/story_detail_screen.h"
+#include "screens/story/story_download_cart.h"
 #include "screens/story/story_main_buttons.h"
 #include "services/audio_offline_service.h"
 #include "services/audiobook_api.h"
@@ -398,7 +399,7 @@ TEST_F(StoryMainPairTest, AddToCart) {
     serve(mainStory(7, std::move(extra)));
     StoryDetailScreen::_cache.clear();
     open();
-    [](StoryDetailScreen* p) -> QCoro::Task<> { co_await p->_addToCart(); }(page);
+    [](StoryDetailScreen* p) -> QCoro::Task<> { co_await p->downloadCart()->_addToCart(); }(page);
     settle();
     return w->snack();
   };
@@ -424,7 +425,7 @@ TEST_F(StoryMainPairTest, AddToCart) {
   EXPECT_TRUE(CartService::contains(Json(7)));
 
   // In the cart already: the cart page opens and nothing changes.
-  [](StoryDetailScreen* p) -> QCoro::Task<> { co_await p->_addToCart(); }(page);
+  [](StoryDetailScreen* p) -> QCoro::Task<> { co_await p->downloadCart()->_addToCart(); }(page);
   settle();
   EXPECT_TRUE(qobject_cast<CartScreen*>(w->nav()->pages().last()));
   EXPECT_EQ(CartService::items.value().size(), 2);

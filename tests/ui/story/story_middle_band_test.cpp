@@ -16,6 +16,7 @@
 #include "sample_loopback.h"
 #include "screens/formats/book_format_editor_screen.h"
 #include "screens/story/story_detail_screen.h"
+#include "screens/story/story_middle_band.h"
 #include "screens/story/story_reviews.h"
 #include "services/book_api.h"
 #include "services/cart_service.h"
@@ -243,17 +244,17 @@ TEST_F(StoryBandTest, StaffToolsFollowTheRoleTable) {
 }
 
 TEST_F(StoryBandTest, StatisticsAndThePublishedLabel) {
-  using S = StoryDetailScreen;
-  EXPECT_EQ(S::_publishedLabel(Json{{"approved_at", "2024-03-05 10:00:00"}}), QStringLiteral("মার্চ ২০২৪"));
-  // Written with a zone: the month as written, not moved.
-  EXPECT_EQ(S::_publishedLabel(Json{{"approved_at", "2024-03-31T23:30:00-05:00"}}),
+  EXPECT_EQ(story_band::publishedLabel(Json{{"approved_at", "2024-03-05 10:00:00"}}),
             QStringLiteral("মার্চ ২০২৪"));
-  EXPECT_EQ(S::_publishedLabel(Json{{"approved_at", "কাল"}, {"created_at", "2023-12-01"}}),
+  // Written with a zone: the month as written, not moved.
+  EXPECT_EQ(story_band::publishedLabel(Json{{"approved_at", "2024-03-31T23:30:00-05:00"}}),
+            QStringLiteral("মার্চ ২০২৪"));
+  EXPECT_EQ(story_band::publishedLabel(Json{{"approved_at", "কাল"}, {"created_at", "2023-12-01"}}),
             QStringLiteral("ডিসেম্বর ২০২৩"));
-  EXPECT_EQ(S::_publishedLabel(Json{{"approved_at", nullptr}, {"created_at", "2021-01-09 08:00:00"}}),
+  EXPECT_EQ(story_band::publishedLabel(Json{{"approved_at", nullptr}, {"created_at", "2021-01-09 08:00:00"}}),
             QStringLiteral("জানুয়ারি ২০২১"));
-  EXPECT_EQ(S::_publishedLabel(Json{{"approved_at", ""}}), QStringLiteral("—"));
-  EXPECT_EQ(S::_publishedLabel(Json::object()), QStringLiteral("—"));
+  EXPECT_EQ(story_band::publishedLabel(Json{{"approved_at", ""}}), QStringLiteral("—"));
+  EXPECT_EQ(story_band::publishedLabel(Json::object()), QStringLiteral("—"));
 
   auto values = [&]() {
     QStringList out;
@@ -426,7 +427,7 @@ TEST_F(StoryBandTest, ExclusivitySwitchMovesAfterTheReplyWithItsMessages) {
   EXPECT_TRUE(page->state()->_exclusiveBusy);
   EXPECT_FALSE(page->_isExclusive());
   EXPECT_TRUE(find("exclusiveSpinner"));
-  page->_toggleExclusive(false);
+  page->staffTools()->_toggleExclusive(false);
   ASSERT_TRUE(testsupport::pumpUntil([&]() { return !page->state()->_exclusiveBusy; }));
   settle();
   EXPECT_EQ(requests("set_story_exclusive.php"), 1);
@@ -448,7 +449,7 @@ TEST_F(StoryBandTest, ExclusivitySwitchMovesAfterTheReplyWithItsMessages) {
   for (const auto& c : cases) {
     (*page->state()->_detail)["is_exclusive"] = true;
     exclusiveReply = c.reply;
-    page->_toggleExclusive(false);
+    page->staffTools()->_toggleExclusive(false);
     ASSERT_TRUE(testsupport::pumpUntil([&]() { return !page->state()->_exclusiveBusy; }));
     settle();
     EXPECT_EQ(page->_isExclusive(), c.after) << c.snack;
