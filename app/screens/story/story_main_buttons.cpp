@@ -6,12 +6,12 @@
 #include <cmath>
 
 #include "core/bn_text.h"
+#include "core/read_progress.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/navigator.h"
 #include "core/ui/page_guard.h"
 #include "core/ui/page_routes.h"
 #include "screens/audio/audiobook_player_screen.h"
-#include "screens/reader/episode_reader_screen.h"
 #include "screens/story/story_detail_screen.h"
 #include "services/audio_offline_service.h"
 #include "services/audio_player_service.h"
@@ -43,7 +43,7 @@ void StoryFollowBox::rebuild() {
 int StoryDetailState::_percentFor(const Json& episode) const {
   const qint64 a = wholeNumberOf(json::at(episode, "my_percent"));
   const qint64 id = wholeNumberOf(json::at(episode, "id"));
-  const qint64 b = id >= INT_MIN && id <= INT_MAX ? EpisodeReaderScreen::progressMemory.value(int(id), 0) : 0;
+  const qint64 b = id >= INT_MIN && id <= INT_MAX ? ReadProgress::parts.value(int(id), 0) : 0;
   return int(std::clamp<qint64>(std::max(a, b), 0, 100));
 }
 
