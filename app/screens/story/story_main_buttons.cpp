@@ -11,7 +11,6 @@
 #include "core/ui/navigator.h"
 #include "core/ui/page_guard.h"
 #include "core/ui/page_routes.h"
-#include "screens/audio/audiobook_player_screen.h"
 #include "screens/story/story_detail_screen.h"
 #include "services/audio_offline_service.h"
 #include "services/audio_player_service.h"
@@ -223,7 +222,8 @@ QCoro::Task<> StoryDetailScreen::_listenNow(bool openPlayer) {
       if (self) self->_buyOrSubscribe();
     };
   QPointer<Navigator> nav = Navigator::of(this);
-  if (nav) co_await nav->push(new AudiobookPlayerScreen(onBuy));
+  if (nav)
+    co_await PageRoutes::push(nav, PageRoute::audiobookPlayer, QVariant::fromValue(PlayerStart{onBuy}));
 }
 
 QCoro::Task<> StoryDetailScreen::_saveAudioOffline() {
