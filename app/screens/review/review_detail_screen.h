@@ -155,7 +155,6 @@ class ReviewDetailScreen : public Page {
   QList<QWidget*> _priceAssistant();
   // The action dock, or an empty box when nothing may be done here.
   QWidget* _dock();
-  QWidget* _dockNote(const QString& title, const QString& text, const QColor& accent);
   void onPriceEdited(const QString& text);
 
   Json episode_;
