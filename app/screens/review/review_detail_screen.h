@@ -148,7 +148,6 @@ class ReviewDetailScreen : public Page {
   QList<QWidget*> _tabContent(int manuscriptHeight);
   QList<QWidget*> _cmTab();
   QWidget* _evaluationCard();
-  QWidget* _evalRow(const QString& label, const QString& value);
   QWidget* heroOfRecord();
   QWidget* loadStateView();
   QWidget* _pricingCard();
