@@ -72,7 +72,7 @@ class ReviewDetailScreen : public Page {
   void _setTab(int index);
   QCoro::Task<> _selfEdit();
 
-  // ---- pricing (review_pricing_card.cpp) ----
+  // ---- pricing (review_detail_pricing.cpp) ----
   // The rule the entered pricing breaks, or nothing when it may be saved or approved.
   std::optional<QString> _pricingError() const;
   // The price reason that saving and approval send.
@@ -151,7 +151,6 @@ class ReviewDetailScreen : public Page {
   QWidget* heroOfRecord();
   QWidget* loadStateView();
   QWidget* _pricingCard();
-  QList<QWidget*> _priceAssistant();
   // The action dock, or an empty box when nothing may be done here.
   QWidget* _dock();
   void onPriceEdited(const QString& text);
