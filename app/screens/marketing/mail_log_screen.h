@@ -7,12 +7,14 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 #include <utility>
 
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
 #include "core/ui/kept_column.h"
+#include "core/ui/scroll_list.h"
 #include "services/mail_api.h"
 #include "widgets/pu/pu_field.h"
 #include "widgets/pu/pu_frame.h"

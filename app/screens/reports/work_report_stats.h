@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QList>
 #include <QStringList>
+#include <QWidget>
 #include <optional>
 
 #include "theme/app_theme.h"

@@ -5,8 +5,10 @@
 // closes with nothing (nothing changed), the changed row, or a map holding only
 // `deleted_story_id`; the row travels as a Json inside the page's result.
 #include <QPointer>
+#include <QScrollArea>
 #include <QStringList>
 #include <QVariant>
+#include <QWidget>
 #include <memory>
 #include <optional>
 
@@ -16,7 +18,9 @@
 #include "services/api_reply.h"
 #include "screens/review/pricing_policy.h"
 #include "screens/review/review_detail_rules.h"
+#include "widgets/community/social_summary_box.h"
 #include "widgets/rv/review_ui.h"
+#include "widgets/rv/rv_widgets.h"
 
 class QLineEdit;
 class QPlainTextEdit;
