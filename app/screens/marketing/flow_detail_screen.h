@@ -13,7 +13,7 @@
 #include "core/json.h"
 #include "core/ui/scroll_list.h"
 #include "screens/marketing/flow_chain.h"
-#include "widgets/pu/pu_frame.h"
+#include "widgets/mail_console/pu_frame.h"
 
 class FlowChain;
 class ScrollList;

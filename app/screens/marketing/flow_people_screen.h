@@ -11,8 +11,8 @@
 
 #include "core/json.h"
 #include "core/ui/scroll_list.h"
-#include "widgets/pu/pu_frame.h"
-#include "widgets/pu/pu_widgets.h"
+#include "widgets/mail_console/pu_frame.h"
+#include "widgets/mail_console/pu_widgets.h"
 
 class ScrollList;
 class _PersonRow;

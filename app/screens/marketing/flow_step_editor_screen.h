@@ -8,7 +8,7 @@
 #include "core/json.h"
 #include "core/ui/scroll_list.h"
 #include "screens/marketing/mail_editor.h"
-#include "widgets/pu/pu_widgets.h"
+#include "widgets/mail_console/pu_widgets.h"
 
 class PuParamRow;
 class PuSeg;

@@ -10,7 +10,7 @@
 
 #include "core/json.h"
 #include "core/ui/scroll_list.h"
-#include "widgets/pu/pu_frame.h"
+#include "widgets/mail_console/pu_frame.h"
 
 class ScrollList;
 class _PersonRow;

@@ -15,7 +15,7 @@
 
 #include "core/json.h"
 #include "core/ui/scroll_list.h"
-#include "widgets/pu/pu_widgets.h"
+#include "widgets/mail_console/pu_widgets.h"
 
 class PuButton;
 class QVBoxLayout;

@@ -16,7 +16,7 @@
 #include "services/api_service.h"
 #include "services/review_episode.h"
 #include "services/workflow_api.h"
-#include "widgets/rv/rv_dialog.h"
+#include "widgets/review/rv_dialog.h"
 
 // ---- the dock -------------------------------------------------------------------------------------
 

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "core/json.h"
-#include "widgets/rv/review_ui.h"
+#include "widgets/review/review_ui.h"
 
 class QWidget;
 

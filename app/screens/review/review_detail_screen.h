@@ -19,8 +19,8 @@
 #include "screens/review/pricing_policy.h"
 #include "screens/review/review_detail_rules.h"
 #include "widgets/community/social_summary_box.h"
-#include "widgets/rv/review_ui.h"
-#include "widgets/rv/rv_widgets.h"
+#include "widgets/review/review_ui.h"
+#include "widgets/review/rv_widgets.h"
 
 class QLineEdit;
 class QPlainTextEdit;

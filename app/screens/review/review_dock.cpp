@@ -9,7 +9,7 @@
 #include "widgets/colour_label.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_page_parts.h"
-#include "widgets/rv/rv_widgets.h"
+#include "widgets/review/rv_widgets.h"
 
 namespace review_detail {
 

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "screens/review/review_detail_rules.h"
-#include "widgets/rv/review_ui.h"
+#include "widgets/review/review_ui.h"
 
 class QWidget;
 

@@ -10,7 +10,7 @@
 #include "services/review_episode.h"
 #include "widgets/colour_label.h"
 #include "widgets/lux/lux_ui.h"
-#include "widgets/rv/rv_widgets.h"
+#include "widgets/review/rv_widgets.h"
 #include "widgets/studio/story_taxonomy.h"
 
 namespace review_detail {

@@ -5,9 +5,9 @@
 
 #include "screens/review/review_detail_parts.h"
 #include "services/review_episode.h"
-#include "widgets/rv/rv_time.h"
-#include "widgets/rv/rv_timing_box.h"
-#include "widgets/rv/rv_widgets.h"
+#include "widgets/review/rv_time.h"
+#include "widgets/review/rv_timing_box.h"
+#include "widgets/review/rv_widgets.h"
 
 namespace review_detail {
 

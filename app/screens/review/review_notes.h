@@ -5,7 +5,7 @@
 #include <QString>
 
 #include "screens/review/review_detail_rules.h"
-#include "widgets/rv/review_ui.h"
+#include "widgets/review/review_ui.h"
 
 class QWidget;
 

@@ -17,8 +17,8 @@
 #include "screens/review/pricing_policy_widgets.h"
 #include "services/review_episode.h"
 #include "widgets/colour_label.h"
-#include "widgets/rv/review_ui.h"
-#include "widgets/rv/rv_widgets.h"
+#include "widgets/review/review_ui.h"
+#include "widgets/review/rv_widgets.h"
 #include "widgets/workflow/workflow_widgets.h"
 
 namespace {

@@ -23,8 +23,8 @@
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/lux/lux_page_parts.h"
-#include "widgets/rv/rv_dialog.h"
-#include "widgets/rv/rv_widgets.h"
+#include "widgets/review/rv_dialog.h"
+#include "widgets/review/rv_widgets.h"
 #include "widgets/studio/exclusive_widgets.h"
 #include "widgets/workflow/workflow_widgets.h"
 
