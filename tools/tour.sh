@@ -19,10 +19,11 @@
 # <page>-tree.txt, the widgets of each page, for writing the plan.
 #
 # --jobs N walks N roles at once, each on its own X display, all against the one service (the roles
-# are taken in the order given, the next as soon as one ends).
+# are taken in the order given, the next as soon as one ends). A role given more than once is walked
+# that many times, the second into <role>-2/ and so on (to show a road holds).
 #
 # TOUR_PORT and TOUR_DISPLAY (e.g. 8837 and :137) fix the service's port and the X display instead
-# (with --jobs N, the N displays from TOUR_DISPLAY on).
+# (with --jobs N, one X server there with N screens, a lane on each: :137.0, :137.1, ...).
 #
 # The program reads nothing of this: the driver comes in through the environment the script sets
 # (VELLUMO_TOUR_OUT, _ROLE, _EMAIL, _PASSWORD, _PLAN, _PAGES, _ONLY, _TREES) and only then acts.
@@ -48,7 +49,7 @@ while [ $# -gt 0 ]; do
     --out) out="${2:?--out needs a folder}"; shift 2 ;;
     --trees) trees=1; shift ;;
     --jobs) jobs="${2:?--jobs needs a number}"; shift 2 ;;
-    -h|--help) sed -n '2,29p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,31p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "unknown argument: $1 (see --help)" >&2; exit 2 ;;
   esac
 done
@@ -128,11 +129,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Private X servers on displays nobody uses, well away from the usual ones: one per job.
+# Private X servers on displays nobody uses, well away from the usual ones: one per job, or one with
+# a screen per job (each screen its own root window, so the lanes' windows never overlap).
 start_display() {
-  local n=$1 xvfb
+  local n=$1 screens=${2:-1} xvfb s args=()
   if [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; then return 1; fi
-  Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp > "$out/xvfb-$n.log" 2>&1 &
+  for s in $(seq 0 $(( screens - 1 ))); do args+=(-screen "$s" 1920x1080x24); done
+  Xvfb ":$n" "${args[@]}" -nolisten tcp > "$out/xvfb-$n.log" 2>&1 &
   xvfb=$!
   for _ in $(seq 50); do
     [ -e "/tmp/.X11-unix/X$n" ] && break
@@ -148,15 +151,14 @@ start_display() {
 }
 displays=()
 if [ -n "${TOUR_DISPLAY:-}" ]; then
-  first=${TOUR_DISPLAY#:}
-  for n in $(seq "$first" $(( first + jobs - 1 ))); do
-    if ! start_display "$n"; then
-      echo "Xvfb did not start on :$n:" >&2
-      cat "$out/xvfb-$n.log" >&2 2> /dev/null || true
-      exit 1
-    fi
-    displays+=(":$n")
-  done
+  n=${TOUR_DISPLAY#:}
+  n=${n%%.*}
+  if ! start_display "$n" "$jobs"; then
+    echo "Xvfb did not start on :$n:" >&2
+    cat "$out/xvfb-$n.log" >&2 2> /dev/null || true
+    exit 1
+  fi
+  for s in $(seq 0 $(( jobs - 1 ))); do displays+=(":$n.$s"); done
 else
   for n in $(seq $(( 200 + $$ % 400 )) 999); do
     [ ${#displays[@]} -ge "$jobs" ] && break
@@ -183,8 +185,9 @@ for _ in $(seq 100); do
 done
 
 run_role() {
-  local role=$1 display=$2 home email password nobus t0 rc seconds pages pictures failures verdict
-  mkdir -p "$out/$role"
+  local walk=$1 display=$2 role home email password nobus t0 rc seconds pages pictures failures verdict
+  role=${walk%%-[0-9]*}
+  mkdir -p "$out/$walk"
   home=$(mktemp -d)
   email="" password=""
   if [ "$role" != guest ]; then
@@ -203,36 +206,42 @@ run_role() {
   env HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config" \
     XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$home/run" DBUS_SESSION_BUS_ADDRESS="$nobus" \
     DISPLAY="$display" QT_QPA_PLATFORM=xcb \
-    VELLUMO_TOUR_OUT="$out/$role" VELLUMO_TOUR_ROLE="$role" VELLUMO_TOUR_EMAIL="$email" \
+    VELLUMO_TOUR_OUT="$out/$walk" VELLUMO_TOUR_ROLE="$role" VELLUMO_TOUR_EMAIL="$email" \
     VELLUMO_TOUR_PASSWORD="$password" VELLUMO_TOUR_PLAN="$root/tools/tour/plan.txt" \
     VELLUMO_TOUR_PAGES="$out/pages.txt" VELLUMO_TOUR_ONLY="$only" ${trees:+VELLUMO_TOUR_TREES=1} \
     LD_PRELOAD="$root/$build/tools/libvellumo_tour_agent.so" \
-    timeout --kill-after=10 "${TOUR_ROLE_TIMEOUT:-2400}" "$build/vellumo_app" > "$out/$role/program.log" 2>&1
+    timeout --kill-after=10 "${TOUR_ROLE_TIMEOUT:-2400}" "$build/vellumo_app" > "$out/$walk/program.log" 2>&1
   rc=$?
   set -e
   rm -rf "$home"
   seconds=$(( $(date +%s) - t0 ))
-  pages=$(sed -n 's/^pages //p' "$out/$role/result.txt" 2> /dev/null || true)
-  pictures=$(sed -n 's/^pictures //p' "$out/$role/result.txt" 2> /dev/null || true)
-  failures=$(sed -n 's/^failures //p' "$out/$role/result.txt" 2> /dev/null || true)
+  pages=$(sed -n 's/^pages //p' "$out/$walk/result.txt" 2> /dev/null || true)
+  pictures=$(sed -n 's/^pictures //p' "$out/$walk/result.txt" 2> /dev/null || true)
+  failures=$(sed -n 's/^failures //p' "$out/$walk/result.txt" 2> /dev/null || true)
   verdict=clean
   if [ "$rc" -eq 124 ] || [ "$rc" -eq 137 ]; then
     verdict="stuck: stopped after ${TOUR_ROLE_TIMEOUT:-2400} s"
   elif [ "$rc" -ne 0 ]; then
-    verdict="crashed (exit $rc), last steps in $out/$role/tour.txt"
+    verdict="crashed (exit $rc), last steps in $out/$walk/tour.txt"
   elif [ -z "$failures" ]; then
     verdict="ended without finishing the walk"
   elif [ "$failures" != 0 ]; then
-    verdict="failures in $out/$role/tour.txt"
+    verdict="failures in $out/$walk/tour.txt"
   fi
-  echo "$verdict" > "$out/$role/verdict.txt"
-  printf '%-16s %6s %9s %9s %5ss  %s\n' "$role" "${pages:--}" "${pictures:--}" "${failures:--}" \
+  echo "$verdict" > "$out/$walk/verdict.txt"
+  printf '%-16s %6s %9s %9s %5ss  %s\n' "$walk" "${pages:--}" "${pictures:--}" "${failures:--}" \
     "$seconds" "$verdict"
 }
 
-# The roles still to walk, one a line; each job takes the next under a lock.
+# The walks still to make, one a line; each job takes the next under a lock.
+walks=()
+declare -A times=()
+for r in "${roles[@]}"; do
+  times[$r]=$(( ${times[$r]:-0} + 1 ))
+  if [ "${times[$r]}" -eq 1 ]; then walks+=("$r"); else walks+=("$r-${times[$r]}"); fi
+done
 queue="$out/queue.txt"
-printf '%s\n' "${roles[@]}" > "$queue"
+printf '%s\n' "${walks[@]}" > "$queue"
 next_role() {
   (
     flock 9
@@ -241,8 +250,8 @@ next_role() {
   ) 9> "$queue.lock"
 }
 lane() {
-  local display=$1 role
-  while role=$(next_role) && [ -n "$role" ]; do run_role "$role" "$display"; done
+  local display=$1 walk
+  while walk=$(next_role) && [ -n "$walk" ]; do run_role "$walk" "$display"; done
 }
 
 started=$(date +%s)
@@ -254,8 +263,8 @@ for display in "${displays[@]}"; do
 done
 for l in "${lanes[@]}"; do wait "$l" || true; done
 failed=0
-for role in "${roles[@]}"; do
-  [ "$(cat "$out/$role/verdict.txt" 2> /dev/null)" = clean ] || failed=1
+for walk in "${walks[@]}"; do
+  [ "$(cat "$out/$walk/verdict.txt" 2> /dev/null)" = clean ] || failed=1
 done
 echo "tour: $(( $(date +%s) - started )) s; pictures and logs in $out"
 if [ "$failed" -ne 0 ]; then

@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <memory>
 
+#include "core/background.h"
 #include "core/files.h"
 
 namespace {
@@ -59,16 +60,22 @@ Prefs& Prefs::main() {
 
 Prefs& Prefs::netCache() {
   auto& p = cacheSlot();
-  if (!p) p = std::make_unique<Prefs>(appDataFolder() + QStringLiteral("/net_cache.json"));
+  if (!p) {
+    p = std::make_unique<Prefs>(appDataFolder() + QStringLiteral("/net_cache.json"));
+    p->setWritesInBackground(true);
+  }
   return *p;
 }
 
 void Prefs::useFolder(const QString& folder) {
   mainSlot() = std::make_unique<Prefs>(folder + QStringLiteral("/prefs.json"));
   cacheSlot() = std::make_unique<Prefs>(folder + QStringLiteral("/net_cache.json"));
+  cacheSlot()->setWritesInBackground(true);
 }
 
 void Prefs::reload() {
+  // A write still on its way is on disk before the file is read.
+  background::waitIdle();
   data_ = Json::object();
   clean_ = true;
   QFile f(path_);
@@ -148,10 +155,23 @@ bool Prefs::clear() {
 
 bool Prefs::save() {
   if (failWrites_) return false;
-  QDir().mkpath(QFileInfo(path_).absolutePath());
-  if (files::writeAtomically(path_, json::dump(data_), files::Folder::Own,
+  if (background_) {
+    auto state = std::make_shared<const Json>(data_);
+    const quint64 mine = ++*saves_;
+    background::post([path = path_, state, saves = saves_, mine]() {
+      if (saves->load() != mine) return;  // a newer state follows in the queue
+      write(path, *state);
+    });
+    return true;
+  }
+  return write(path_, data_);
+}
+
+bool Prefs::write(const QString& path, const Json& data) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  if (files::writeAtomically(path, json::dump(data), files::Folder::Own,
                              QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-    qDebug() << "prefs: write failed" << path_;
+    qDebug() << "prefs: write failed" << path;
     return false;
   }
   return true;

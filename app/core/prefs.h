@@ -4,6 +4,8 @@
 // Temporary files a killed write left beside the store are removed when it is opened.
 #include <QString>
 #include <QStringList>
+#include <atomic>
+#include <memory>
 #include <optional>
 
 #include "files.h"
@@ -42,6 +44,10 @@ class Prefs {
   bool remove(const QString& key);
   bool clear();
 
+  // Writes the file on the background worker, in order, the newest state last; reads answer from
+  // memory at once. For the offline reply cache, whose large copies would hold the event loop.
+  void setWritesInBackground(bool on) { background_ = on; }
+
   // Test hook: makes every later write fail as a full disk would.
   void setFailWrites(bool fail) { failWrites_ = fail; }
 
@@ -51,8 +57,12 @@ class Prefs {
  private:
   void removeLeftovers() const;
   bool save();
+  static bool write(const QString& path, const Json& data);
   QString path_;
   Json data_ = Json::object();
   bool clean_ = true;
   bool failWrites_ = false;
+  bool background_ = false;
+  // The newest state handed to the worker: an older one still queued is not written.
+  std::shared_ptr<std::atomic<quint64>> saves_ = std::make_shared<std::atomic<quint64>>(0);
 };

@@ -38,12 +38,34 @@ ApiReply ApiReply::fromResultStrict(const NetResult& result) {
 }
 
 ApiReply ApiReply::fromResult(const NetResult& result, const ReplyRule& rule) {
+  std::optional<Json> v;
+  if (result.ok())
+    v = result.response->parsed ? *result.response->parsed : json::parse(result.response->text.toUtf8());
+  return fromParsed(std::move(v), rule);
+}
+
+ApiReply ApiReply::fromResult(NetResult&& result) {
+  return fromResult(std::move(result), ReplyRule{offlineText(), offlineText()});
+}
+
+ApiReply ApiReply::fromResultStrict(NetResult&& result) {
+  return fromResult(std::move(result), ReplyRule{offlineText(), FailureText{reply_texts::kNotAnObject}});
+}
+
+ApiReply ApiReply::fromResult(NetResult&& result, const ReplyRule& rule) {
+  // Only a parse no other result shares is taken over.
+  if (!result.ok() || !result.response->parsed || result.response->parsed.use_count() != 1)
+    return fromResult(static_cast<const NetResult&>(result), rule);
+  std::optional<Json> v = std::move(*result.response->parsed);
+  result.response->parsed.reset();
+  return fromParsed(std::move(v), rule);
+}
+
+ApiReply ApiReply::fromParsed(std::optional<Json> v, const ReplyRule& rule) {
   const auto fail = [](const std::optional<FailureText>& m) {
     if (!m) return ApiReply(Json{{"success", false}});
     return failure(m->hinted ? m->text + netErrorHint : m->text);
   };
-  std::optional<Json> v;
-  if (result.ok()) v = json::parse(result.response->text.toUtf8());
   if (!v) return fail(rule.offline);
   if (!v->is_object()) return fail(rule.notAnObject);
   return ApiReply(std::move(*v));
@@ -59,15 +81,16 @@ QCoro::Task<ApiReply> apiPost(QString endpoint, Json body, qint64 timeoutMs) {
 }
 
 QCoro::Task<ApiReply> apiPost(QString endpoint, Json body, ReplyMode mode, qint64 timeoutMs) {
-  const NetResult r = co_await NetClient::post(
-      NetClient::apiUrl(endpoint), QString::fromUtf8(json::dump(body)), NetClient::jsonHeaders(), timeoutMs);
-  co_return mode == ReplyMode::strict ? ApiReply::fromResultStrict(r) : ApiReply::fromResult(r);
+  NetResult r = co_await NetClient::post(NetClient::apiUrl(endpoint), QString::fromUtf8(json::dump(body)),
+                                         NetClient::jsonHeaders(), timeoutMs);
+  co_return mode == ReplyMode::strict ? ApiReply::fromResultStrict(std::move(r))
+                                      : ApiReply::fromResult(std::move(r));
 }
 
 QCoro::Task<ApiReply> apiPost(QString endpoint, Json body, ReplyRule rule) {
-  const NetResult r = co_await NetClient::post(NetClient::apiUrl(endpoint),
-                                               QString::fromUtf8(json::dump(body)), NetClient::jsonHeaders());
-  co_return ApiReply::fromResult(r, rule);
+  NetResult r = co_await NetClient::post(NetClient::apiUrl(endpoint), QString::fromUtf8(json::dump(body)),
+                                         NetClient::jsonHeaders());
+  co_return ApiReply::fromResult(std::move(r), rule);
 }
 
 QCoro::Task<ApiReply> apiAction(QString endpoint, QString action, Json fields, ReplyMode mode) {

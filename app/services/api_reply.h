@@ -56,6 +56,13 @@ struct ApiReply {
   static ApiReply fromResultStrict(const NetResult& result);
   // The reply object whatever the HTTP status, or the failure `rule` gives.
   static ApiReply fromResult(const NetResult& result, const ReplyRule& rule);
+  // The same, taking the parsed body over instead of copying it.
+  static ApiReply fromResult(NetResult&& result);
+  static ApiReply fromResultStrict(NetResult&& result);
+  static ApiReply fromResult(NetResult&& result, const ReplyRule& rule);
+
+ private:
+  static ApiReply fromParsed(std::optional<Json> v, const ReplyRule& rule);
 };
 
 // One page of a list: the items under an endpoint's own key, `has_more` and `total`.

@@ -18,6 +18,7 @@
 #include <qcoro/qcoronetworkreply.h>
 
 #include "build_settings.h"
+#include "core/background.h"
 #include "core/clock.h"
 #include "core/json.h"
 #include "core/prefs.h"
@@ -220,6 +221,7 @@ NetError classify(QNetworkReply* reply, bool sslErrorsSeen) {
   }
 }
 
+int parsesOut = 0;  // parses handed to the worker whose answers have not gone on yet
 int sendsStarted = 0;
 int sendsInFlight = 0;
 int sendsUnreported = 0;
@@ -688,9 +690,14 @@ void NetClient::_checkExpired(const NetResponse& response, const QString& endpoi
   if (sessionToken && *sessionToken != token) return;
   bool expired = response.status == 401;
   if (!expired) {
-    const auto reply = json::parse(response.text.toUtf8());
-    expired = reply && reply->is_object() &&
-              asText(json::at(*reply, "message")).contains(QStringLiteral("সেশনের মেয়াদ"));
+    std::optional<Json> own;
+    const std::optional<Json>* reply = response.parsed.get();
+    if (!reply) {
+      own = json::parse(response.text.toUtf8());
+      reply = &own;
+    }
+    expired = *reply && (*reply)->is_object() &&
+              asText(json::at(**reply, "message")).contains(QStringLiteral("সেশনের মেয়াদ"));
   }
   if (!expired) return;
   // Set before the handler starts, so replies arriving meanwhile do not start it again.
@@ -699,6 +706,30 @@ void NetClient::_checkExpired(const NetResponse& response, const QString& endpoi
 }
 
 // ---- the request ----
+
+namespace {
+// The job is made outside the coroutine that awaits it: a lambda inside a co_await is not safe with
+// every compiler.
+QCoro::Task<std::shared_ptr<std::optional<Json>>> parseAway(const QString& text) {
+  using Parsed = std::shared_ptr<std::optional<Json>>;
+  std::function<Parsed()> job = [text]() {
+    return std::make_shared<std::optional<Json>>(json::parse(text.toUtf8()));
+  };
+  return background::run<Parsed>(std::move(job));
+}
+}  // namespace
+
+QCoro::Task<> NetClient::_parse(NetResponse& response) {
+  if (response.text.size() < kParseInlineBelow && parsesOut == 0) {
+    response.parsed = std::make_shared<std::optional<Json>>(json::parse(response.text.toUtf8()));
+    co_return;
+  }
+  ++parsesOut;
+  // Still on its way to its caller: tests on virtual time wait for it as for a send.
+  SendMark mark;
+  response.parsed = co_await parseAway(response.text);
+  --parsesOut;
+}
 
 QCoro::Task<NetResult> NetClient::post(QString url, QString body, NetHeaders headers, qint64 timeoutMs) {
   const QUrl target(url);
@@ -724,15 +755,18 @@ QCoro::Task<NetResult> NetClient::post(QString url, QString body, NetHeaders hea
 
     NetResult r = co_await _postFollow(u, allHeaders, bytes, timeout);
     if (r.ok()) {
-      const NetResponse& resp = *r.response;
+      NetResponse& resp = *r.response;
       const bool looksJson = hintFromResponse(resp);
       const int st = resp.status;
       if (st == 429 || st == 503 || st == 508) {
         last = resp;
       } else if (looksJson && st < 500) {
+        co_await _parse(resp);
+        // A JSON answer leaves no hint, whatever other requests said while it was parsed.
+        netErrorHint.clear();
         if (st == 200 && cacheable) {
           // Only a reply whose success is exactly true replaces the offline copy.
-          const auto v = json::parse(resp.text.toUtf8());
+          const std::optional<Json>& v = *resp.parsed;
           if (v && isTrue(json::at(*v, "success"))) _writeCache(key, resp.text);
         }
         _checkExpired(resp, endpoint, body);

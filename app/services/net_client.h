@@ -9,9 +9,12 @@
 #include <QPair>
 #include <QString>
 #include <QUrl>
+#include <memory>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
+
+#include "core/json.h"
 
 class QNetworkAccessManager;
 
@@ -21,8 +24,11 @@ using NetHeaders = QList<QPair<QByteArray, QByteArray>>;
 struct NetResponse {
   int status = 0;
   NetHeaders headers;
-  QByteArray bytes;                                 // body as received
-  QString text;                                     // body decoded by its charset
+  QByteArray bytes;  // body as received
+  QString text;      // body decoded by its charset
+  // The text parsed once for every reader after the client (null: not parsed; an empty optional:
+  // not JSON). Set on the answers post hands back as JSON.
+  std::shared_ptr<std::optional<Json>> parsed;
   QByteArray header(const QByteArray& name) const;  // case-insensitive; first match
 };
 
@@ -101,6 +107,11 @@ class NetClient {
   static void resetTransportForTests();
 
   // The pieces, public for tests.
+  // Parses the response's text into `parsed`: a large one on the background worker, the event loop
+  // going on meanwhile. While one is out there, later ones queue behind it, so that answers reach
+  // their callers in the order they came.
+  static QCoro::Task<> _parse(NetResponse& response);
+  static constexpr qsizetype kParseInlineBelow = 32 * 1024;  // characters
   static QCoro::Task<NetResult> _postFollow(QUrl url, NetHeaders headers, QByteArray body, qint64 timeoutMs);
   static void _checkExpired(const NetResponse& response, const QString& endpoint, const QString& body);
   static std::optional<QString> _readCache(const QString& key);

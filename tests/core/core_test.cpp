@@ -9,6 +9,7 @@
 #include <utility>
 #include <gtest/gtest.h>
 
+#include "core/background.h"
 #include "core/clock.h"
 #include "core/json.h"
 #include "core/notifier.h"
@@ -273,6 +274,31 @@ TEST(PrefsStore, KeepsTypesAcrossReloadAndWritesPrivately) {
   const auto perms = QFileInfo(p.path()).permissions();
   EXPECT_TRUE(perms & QFileDevice::ReadOwner);
   EXPECT_FALSE(perms & (QFileDevice::ReadGroup | QFileDevice::ReadOther));
+}
+
+// The offline reply cache writes on the worker: reads answer at once from memory, the file ends with
+// the newest of quick writes, and a reload (a restart) reads what was handed over before it.
+TEST(PrefsStore, TheCacheWritesInTheBackgroundAndTheFileEndsWithTheNewestState) {
+  Isolation iso;
+  Prefs& cache = Prefs::netCache();
+  const QString large = QString(200'000, u'ক');
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_TRUE(cache.setString(QStringLiteral("k"), large + QString::number(i)));
+    EXPECT_EQ(cache.getString(QStringLiteral("k")), large + QString::number(i));
+  }
+  cache.setString(QStringLiteral("other"), QStringLiteral("x"));
+  cache.remove(QStringLiteral("other"));
+  background::waitIdle();
+  EXPECT_EQ(Prefs(cache.path()).getString(QStringLiteral("k")), large + QStringLiteral("4"));
+  EXPECT_FALSE(Prefs(cache.path()).contains(QStringLiteral("other")));
+  EXPECT_FALSE(QFileInfo(cache.path()).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther));
+  cache.setString(QStringLiteral("k"), QStringLiteral("last"));
+  cache.reload();
+  EXPECT_EQ(cache.getString(QStringLiteral("k")), QStringLiteral("last"));
+  // A store that cannot be written says so at once, as the main one does.
+  cache.setFailWrites(true);
+  EXPECT_FALSE(cache.setString(QStringLiteral("k"), QStringLiteral("lost")));
+  cache.setFailWrites(false);
 }
 
 TEST(PrefsStore, SurvivesACrashMidWriteAndCorruptFiles) {

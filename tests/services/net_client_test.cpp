@@ -2,10 +2,14 @@
 // headers and charsets, the offline copy and the detection of an expired session.
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 #include "build_settings.h"
+#include "core/json.h"
 #include "core/prefs.h"
 #include "net_test_support.h"
 #include "services/api_reply.h"
+#include "support/test_support.h"
 
 using nettest::Net;
 
@@ -387,23 +391,27 @@ TEST(NetCache, StoredOnlyWhenSuccessIsExactlyTrue) {
     QByteArray success;
     bool stored;
   };
+  // A large answer is parsed on the worker: the same rule holds for it.
+  const QByteArray pad = QByteArray(40'000, 'x');
   for (const auto& c : QList<Case>{{"true", true},
                                    {"false", false},
                                    {"1", false},
                                    {"\"1\"", false},
                                    {"\"true\"", false},
-                                   {"null", false}}) {
-    SCOPED_TRACE(c.success.data());
-    Net net;
-    const QByteArray reply = R"({"success":)" + c.success + R"(,"story":{"title":"দেবদাস"}})";
-    net.fs.on("get_story_details.php", FakeResponse::json(reply));
-    ASSERT_TRUE(net.post("get_story_details.php", body).ok());
-    EXPECT_EQ(Prefs::netCache().getString(key).has_value(), c.stored);
-    if (c.stored) {
-      EXPECT_EQ(*Prefs::netCache().getString(key), QString::fromUtf8(reply));
+                                   {"null", false}})
+    for (const bool large : {false, true}) {
+      SCOPED_TRACE((c.success + (large ? " large" : "")).toStdString());
+      Net net;
+      const QByteArray reply = R"({"success":)" + c.success + R"(,"story":{"title":"দেবদাস"})" +
+                               (large ? R"(,"pad":")" + pad + '"' : QByteArray()) + "}";
+      net.fs.on("get_story_details.php", FakeResponse::json(reply));
+      ASSERT_TRUE(net.post("get_story_details.php", body).ok());
+      EXPECT_EQ(Prefs::netCache().getString(key).has_value(), c.stored);
+      if (c.stored) {
+        EXPECT_EQ(*Prefs::netCache().getString(key), QString::fromUtf8(reply));
+      }
+      EXPECT_FALSE(Prefs::main().contains(key));  // never in the main prefs
     }
-    EXPECT_FALSE(Prefs::main().contains(key));  // never in the main prefs
-  }
   {
     Net net;  // not one of the thirteen
     net.fs.on("get_profile_summary.php", okJson());
@@ -445,6 +453,45 @@ TEST(NetCache, OlderCopySurvivesAFailureAndServesWhenTheNetworkIsDown) {
   again.fs.on("get_top_stories.php", okJson());
   EXPECT_TRUE(again.post("get_top_stories.php").ok());
   Prefs::netCache().setFailWrites(false);
+}
+
+// A large body is parsed on the worker while the event loop goes on, and counts as on its way
+// meanwhile; a small one that comes while it is out queues behind it, so that the two reach their
+// callers in the order they came. Not JSON parses to nothing either way.
+TEST(NetParse, ALargeBodyIsParsedAwayFromTheEventLoopAndAnswersKeepTheirOrder) {
+  const QString big =
+      QStringLiteral(R"({"success":true,"pad":")") + QString(60'000, u'ক') + QStringLiteral("\"}");
+  NetResponse small;
+  small.text = QStringLiteral(R"({"success":false})");
+  NetResponse inlineFirst = small;
+  {
+    // Alone, a small body is parsed at once.
+    auto done = NetClient::_parse(inlineFirst);
+    ASSERT_TRUE(inlineFirst.parsed);
+    EXPECT_EQ(**inlineFirst.parsed, Json({{"success", false}}));
+  }
+  NetResponse large;
+  large.text = big;
+  NetResponse broken;
+  broken.text = QString(40'000, u'[');
+  QStringList order;
+  const int before = NetClient::_sendsInFlight();
+  auto note = [&order](NetResponse& r, QString name) -> QCoro::Task<> {
+    co_await NetClient::_parse(r);
+    order << name;
+  };
+  auto a = note(large, QStringLiteral("large"));
+  auto b = note(small, QStringLiteral("small"));
+  auto c = note(broken, QStringLiteral("broken"));
+  EXPECT_TRUE(order.isEmpty());  // none finished within the turn that started them
+  EXPECT_EQ(NetClient::_sendsInFlight(), before + 3);
+  ASSERT_TRUE(testsupport::waitRealTime([&]() { return order.size() == 3; }));
+  EXPECT_EQ(order, QStringList({"large", "small", "broken"}));
+  EXPECT_EQ(NetClient::_sendsInFlight(), before);
+  EXPECT_EQ(asText(json::at(**large.parsed, "pad")).size(), 60'000);
+  EXPECT_EQ(**small.parsed, Json({{"success", false}}));
+  ASSERT_TRUE(broken.parsed);
+  EXPECT_FALSE(*broken.parsed);
 }
 
 TEST(NetCache, HashIsFnv1aOverUtf16Units) {
@@ -491,6 +538,8 @@ TEST(NetExpiry, HandlerStartsOnlyForATokenRequestThatShowsAnExpiry) {
       {"null token", "get_my_lists.php", R"({"token":null})", status(401), 0},
       {"200 with the expiry message", "toggle_follow.php", R"({"token":"t"})", FakeResponse::json(expiredMsg),
        1},
+      {"a large 200 with the expiry message", "toggle_follow.php", R"({"token":"t"})",
+       FakeResponse::json(expiredMsg.chopped(1) + R"(,"pad":")" + QByteArray(40'000, 'x') + "\"}"), 1},
       {"401 HTML on a read", "get_my_lists.php", R"({"token":"t"})", status(401, false), 0},
       {"401 HTML on a write", "toggle_follow.php", R"({"token":"t"})", status(401, false), 0},
   };

@@ -4,6 +4,7 @@
 #include <QTest>
 #include <QThread>
 
+#include "core/background.h"
 #include "core/prefs.h"
 #include "core/secret_store.h"
 #include "services/net_client.h"
@@ -76,7 +77,7 @@ bool waitForReplies(int realMs) {
     QThread::usleep(200);
     // A send that waits on the clock (a retry's pause, its deadline) never ends while virtual time
     // stands still; once the answer is clearly not just slow, let the clock move as pumpUntil does.
-    if (Clock::isVirtual() && t.elapsed() > realBudget(1500)) Clock::advance(10);
+    if (Clock::isVirtual() && t.elapsed() > realBudget(1500)) Clock::advance(100);
   }
   settle();
   return true;
@@ -133,6 +134,8 @@ Isolation::Isolation(bool virtualTime) {
 }
 
 Isolation::~Isolation() {
+  // A store write still on the worker lands before the folder goes.
+  background::waitIdle();
   Clock::useRealTime();
   SecretStore::setBackend(std::make_shared<MemorySecretBackend>());
 }

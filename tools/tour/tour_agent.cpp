@@ -18,6 +18,7 @@
 #include <QWidget>
 #include <cstdio>
 #include <functional>
+#include <utility>
 
 #include "tour_plan.h"
 #include "tour_probe.h"
@@ -113,7 +114,9 @@ class Agent : public QObject {
       visitedAll_ += visited_;
       visited_.clear();
       roadless_.clear();
+      later_.clear();
       walkRail();
+      walkLater();
     }
     finish();
   }
@@ -289,13 +292,15 @@ class Agent : public QObject {
       rest();
       if (wanted(QStringLiteral("OnboardingScreen"))) shoot(QStringLiteral("OnboardingScreen-%1").arg(step));
       // Its painted buttons: on to the next step, or in.
-      QWidget* next = first(topRoute(), {QStringLiteral("@PrimaryButton"), QStringLiteral("@SkipButton")});
-      if (!next) {
+      const auto next = [&]() {
+        return first(topRoute(), {QStringLiteral("@PrimaryButton"), QStringLiteral("@SkipButton")});
+      };
+      if (!next()) {
         fail(QStringLiteral("no way on from the onboarding"));
         break;
       }
       const QString before = describeTree(topRoute());
-      click(next);
+      tapSoon(next);
       waitUntil(
           [&]() {
             return !isA(topRoute(), QStringLiteral("OnboardingScreen")) || describeTree(topRoute()) != before;
@@ -328,13 +333,15 @@ class Agent : public QObject {
       return false;
     }
     rest();
-    QWidget* gate = first(shownPage(), {QStringLiteral("#signInButton"), QStringLiteral("#gateLogin"),
-                                        QStringLiteral("~\"লগইন\""), QStringLiteral("~\"প্রবেশ\"")});
-    if (!gate) {
+    const auto gate = [&]() {
+      return first(shownPage(), {QStringLiteral("#signInButton"), QStringLiteral("#gateLogin"),
+                                 QStringLiteral("~\"লগইন\""), QStringLiteral("~\"প্রবেশ\"")});
+    };
+    if (!gate()) {
       fail(QStringLiteral("no way to the sign-in page on the profile tab"));
       return false;
     }
-    click(gate);
+    tapSoon(gate);
     if (!waitUntil([]() { return isA(topRoute(), QStringLiteral("AuthScreen")); }, 10'000)) {
       fail(QStringLiteral("the sign-in page did not appear"));
       return false;
@@ -344,7 +351,7 @@ class Agent : public QObject {
     if (wanted(QStringLiteral("AuthScreen"))) shoot(QStringLiteral("AuthScreen"));
     QWidget* email = first(topRoute(), {QStringLiteral("#authEmail")});
     if (!email || email->height() < 10) {
-      click(first(topRoute(), {QStringLiteral("#authEmailToggle")}));
+      tapSoon([&]() { return first(topRoute(), {QStringLiteral("#authEmailToggle")}); });
       runFor(900);
       email = first(topRoute(), {QStringLiteral("#authEmail")});
     }
@@ -356,7 +363,7 @@ class Agent : public QObject {
     }
     typeInto(email, email_);
     typeInto(password, password_);
-    click(button);
+    tapSoon([&]() { return first(topRoute(), {QStringLiteral("#authSignIn")}); });
     if (!waitUntil([]() { return isA(topRoute(), QStringLiteral("MainNavigationScreen")); }, 30'000)) {
       fail(QStringLiteral("signing in as %1 did not lead back to the main frame").arg(email_));
       return false;
@@ -504,9 +511,18 @@ class Agent : public QObject {
           },
           5000);
       if (!clicked) {
-        if (!there && t.optional)
-          note(QStringLiteral("skip %1: nothing to tap at %2 for %3").arg(edge.key(), t.toString(), role_));
-        else if (!there)
+        if (!there && t.optional) {
+          // What the walk does later in the look may bring it (a book finished earns a certificate):
+          // a road from a rail page is tried once more at the end.
+          const bool again = depth == 1 && !late_;
+          note(QStringLiteral("skip %1: nothing to tap at %2 for %3%4")
+                   .arg(edge.key(), t.toString(), role_,
+                        again ? QStringLiteral(" (tried again at the end of the look)") : QString()));
+          if (again) {
+            visited_.remove(edge.key());
+            later_ << Later{edge, entry};
+          }
+        } else if (!there)
           fail(QStringLiteral("tap %1 is not there").arg(t.toString()));
         else
           fail(QStringLiteral("tap %1 cannot be reached: %2").arg(t.toString(), why));
@@ -576,6 +592,30 @@ class Agent : public QObject {
     where_ = before;
   }
 
+  // The roads skipped for an optional tap, from their rail pages once more.
+  void walkLater() {
+    late_ = true;
+    for (const Later& l : std::exchange(later_, {})) {
+      if (visited_.contains(l.edge.key())) continue;
+      where_ = QStringLiteral("rail entry %1, again").arg(l.entry);
+      if (!isA(topRoute(), QStringLiteral("MainNavigationScreen")) || !clickEntry(l.entry)) {
+        fail(QStringLiteral("rail entry %1 cannot be tapped again").arg(l.entry));
+        continue;
+      }
+      rest();
+      QWidget* page = shownPage();
+      if (typeName(page) != l.edge.from) {
+        fail(QStringLiteral("rail entry %1 shows %2 now, not %3")
+                 .arg(l.entry)
+                 .arg(typeName(page), l.edge.from));
+        continue;
+      }
+      note(QStringLiteral("again %1 from rail entry %2").arg(areaOf(l.edge.from)).arg(l.entry));
+      follow(l.edge, page, 1, l.entry);
+    }
+    late_ = false;
+  }
+
   void closeOverlays() {
     for (int i = 0; i < 4 && openOverlay(); ++i) {
       key(Qt::Key_Escape);
@@ -616,7 +656,12 @@ class Agent : public QObject {
         // A page that asks before it goes (a draft that would be lost) is left by its "yes".
         note(QStringLiteral("%1 asks before it goes").arg(cls));
         const QList<QWidget*> yes = find(question, Target{Target::By::name, QStringLiteral("confirmButton")});
-        if (!yes.isEmpty()) click(yes.first());
+        if (!yes.isEmpty())
+          tapSoon([&]() -> QWidget* {
+            const QList<QWidget*> found =
+                find(openOverlay(), Target{Target::By::name, QStringLiteral("confirmButton")});
+            return found.isEmpty() ? nullptr : found.first();
+          });
         if (!yes.isEmpty() && waitUntil([&]() { return int(routes().size()) <= routesBefore; }, 6000)) {
           rest();
           return;
@@ -677,6 +722,12 @@ class Agent : public QObject {
   QSet<QString> visitedAll_;
   QSet<QString> opened_;    // the page classes that appeared
   QSet<QString> roadless_;  // roads whose first tap this look did not find
+  struct Later {
+    Edge edge;
+    int entry;
+  };
+  QList<Later> later_;  // roads of rail pages skipped this look, to try again at its end
+  bool late_ = false;
   QString where_ = QStringLiteral("start");
   bool dark_ = false;
   int failures_ = 0;

@@ -196,6 +196,58 @@ void bringIntoView(QWidget* w) {
   }
 }
 
+namespace {
+
+// A widget that takes a press of its own: a button, or one showing the pointing hand it set itself.
+bool tapsOnItsOwn(const QWidget* w) {
+  return qobject_cast<const QAbstractButton*>(w) ||
+         (w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::PointingHandCursor);
+}
+
+// Whether a press that lands on `hit` is w's: hit is w, or lies inside w (with `own`, with nothing
+// between that takes presses of its own: a reader's row inside a card opens the row, not the card),
+// or is a layer a control keeps over itself (its press feedback, beside it in its own parent).
+bool pressGoesTo(const QWidget* w, const QWidget* hit, bool own) {
+  if (!hit || hit == w || hit->isAncestorOf(w)) return true;
+  if (w->isAncestorOf(hit)) {
+    for (const QWidget* p = hit; own && p != w; p = p->parentWidget())
+      if (tapsOnItsOwn(p)) return false;
+    return true;
+  }
+  const QWidget* parent = w->parentWidget();
+  return parent && (hit->parentWidget() == parent || hit->parentWidget() == parent->parentWidget());
+}
+
+// A point of w where a press is w's own: its middle, or the nearest to it on a grid over w when the
+// middle holds a control of its own. The middle when there is none, or when w takes no press itself
+// (`own` false: a frame around its control, whose control is meant).
+QPoint ownPoint(QWidget* w, bool* own) {
+  QWidget* window = w->window();
+  const QPoint middle = w->rect().center();
+  *own = false;
+  if (!tapsOnItsOwn(w)) return middle;
+  const auto ours = [&](QPoint p) {
+    if (!w->visibleRegion().contains(p)) return false;
+    QWidget* hit = window->childAt(w->mapTo(window, p));
+    return hit && (hit == w || w->isAncestorOf(hit)) && pressGoesTo(w, hit, true);
+  };
+  *own = true;
+  if (ours(middle)) return middle;
+  QList<QPoint> grid;
+  constexpr int kSteps = 12;
+  for (int i = 1; i < kSteps; ++i)
+    for (int j = 1; j < kSteps; ++j) grid << QPoint(w->width() * i / kSteps, w->height() * j / kSteps);
+  std::stable_sort(grid.begin(), grid.end(), [middle](QPoint a, QPoint b) {
+    return (a - middle).manhattanLength() < (b - middle).manhattanLength();
+  });
+  for (QPoint p : grid)
+    if (ours(p)) return p;
+  *own = false;
+  return middle;
+}
+
+}  // namespace
+
 bool click(QWidget* w, QString* why) { return clickAt(w, QPoint(-1, -1), why); }
 
 bool clickAt(QWidget* w, QPoint local, QString* why) {
@@ -209,22 +261,27 @@ bool clickAt(QWidget* w, QPoint local, QString* why) {
   if (!guard || !guard->isVisible()) return refuse(QStringLiteral("it went away"));
   QWidget* window = w->window();
   if (!window || !window->windowHandle()) return refuse(QStringLiteral("it has no window"));
-  if (local == QPoint(-1, -1)) local = w->rect().center();
+  bool own = false;
+  if (local == QPoint(-1, -1)) local = ownPoint(w, &own);
   const QPoint at = w->mapTo(window, local);
   if (!window->rect().contains(at)) return refuse(QStringLiteral("its middle is outside the window"));
   // A person's click lands on what is drawn there: not on a control clipped away by its parents
   // (a slide moving out) nor on one under another widget (a toast, a sheet).
   if (!w->visibleRegion().contains(local)) return refuse(QStringLiteral("its middle is clipped from view"));
-  QWidget* hit = window->childAt(at);
-  // A layer a control keeps over itself (its press feedback) sits beside it in its own parent.
-  const auto ownLayer = [w](const QWidget* h) {
-    const QWidget* p = w->parentWidget();
-    return p && (h->parentWidget() == p || h->parentWidget() == p->parentWidget());
+  const auto coveredBy = [&]() -> QWidget* {
+    QWidget* hit = window->childAt(at);
+    return pressGoesTo(w, hit, own) ? nullptr : hit;
   };
-  if (hit && hit != w && !w->isAncestorOf(hit) && !hit->isAncestorOf(w) && !ownLayer(hit))
+  if (QWidget* hit = coveredBy())
     return refuse(QStringLiteral("it is under %1 #%2").arg(typeName(hit), hit->objectName()));
   QTest::mouseMove(window->windowHandle(), at);
   runFor(30);
+  // Pressed only where it still stands: a list still moving (a tab sliding in, rows arriving above)
+  // would bring another row under the pointer.
+  if (!guard || !guard->isVisible()) return refuse(QStringLiteral("it went away"));
+  if (guard->mapTo(window, local) != at) return refuse(QStringLiteral("it is still moving"));
+  if (QWidget* hit = coveredBy())
+    return refuse(QStringLiteral("it is under %1 #%2").arg(typeName(hit), hit->objectName()));
   QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
   return true;
 }
@@ -278,7 +335,9 @@ void key(int k, Qt::KeyboardModifiers mods) {
 }
 
 void typeInto(QWidget* field, const QString& text) {
-  click(field);
+  QPointer<QWidget> guard(field);
+  waitUntil([&]() { return !guard || click(guard); }, 5000);
+  if (!guard) return;
   runFor(60);
   if (auto* e = qobject_cast<QLineEdit*>(field)) e->selectAll();
   QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : field;

@@ -2,10 +2,12 @@
 
 #include <QChildEvent>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QMoveEvent>
 #include <QResizeEvent>
 #include <QSizePolicy>
+#include <QTimer>
 #include <algorithm>
 
 #include "core/ui/scroll_list.h"
@@ -186,6 +188,12 @@ void KeptColumn::place() {
   const int at = mapTo(content, QPoint(0, 0)).y() - list_->offset();
   const int top = -at - ScrollList::kOverscan;
   const int bottom = top + list_->viewport()->height() + 2 * ScrollList::kOverscan;
+  const int viewBottom = -at + list_->viewport()->height();
+  // A turn of its own makes what waits below the viewport for about half a frame, at least one.
+  constexpr qint64 kAheadBudgetMs = 8;
+  QElapsedTimer spent;
+  if (aheadTurn_) spent.start();
+  bool waiting = false;
   const int w = width();
   int y = 0;
   for (size_t i = 0; i < items_.size(); ++i) {
@@ -197,8 +205,14 @@ void KeptColumn::place() {
     int h = heightOf(item, w);
     const bool near = y + h > top && y <= bottom;
     if (near && !item.made) {
-      make(&item);
-      h = heightOf(item, w);
+      const bool now =
+          !makeAheadLater_ || y <= viewBottom || (aheadTurn_ && spent.elapsed() < kAheadBudgetMs);
+      if (now) {
+        make(&item);
+        h = heightOf(item, w);
+      } else {
+        waiting = true;
+      }
     }
     const QRect r(0, y, w, h);
     y += h;
@@ -209,4 +223,13 @@ void KeptColumn::place() {
   placing_ = false;
   // A made item taller or shorter than told moves what follows it: the list learns the new height.
   if (y != height()) updateGeometry();
+  if (waiting && !aheadQueued_) {
+    aheadQueued_ = true;
+    QTimer::singleShot(0, this, [this]() {
+      aheadQueued_ = false;
+      aheadTurn_ = true;
+      place();
+      aheadTurn_ = false;
+    });
+  }
 }

@@ -47,6 +47,10 @@ class KeptColumn : public QWidget {
   bool isIn(const QWidget* w) const;
   // Items made so far.
   int madeCount() const;
+  // Items that come into the overscan below the viewport are made in later turns, a few at a time,
+  // so that an input that lets many in shows its frame first (those within the viewport are made
+  // at once).
+  void setMakeAheadLater(bool on) { makeAheadLater_ = on; }
   // After items were let in, left out or added: placed now, and the list told of the new height.
   void changed();
 
@@ -71,4 +75,7 @@ class KeptColumn : public QWidget {
   // The widgets between it and the list's content: a move of any of them moves it too.
   QList<QPointer<QWidget>> watched_;
   bool placing_ = false;
+  bool makeAheadLater_ = false;
+  bool aheadQueued_ = false;  // a later turn will make what waits below the viewport
+  bool aheadTurn_ = false;    // this placing is that turn
 };

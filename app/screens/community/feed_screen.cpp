@@ -498,16 +498,21 @@ QCoro::Task<> FeedScreen::_loadFeed(QString keyword) {
     syncPaging();
   else
     rebuildBody();
-  const ApiReply reply = co_await FeedApi::get(keyword, 0, tab_);
+  ApiReply reply = co_await FeedApi::get(keyword, 0, tab_);
   if (!guard) co_return;
   loading_ = false;
   const int offset = list_->offset();
   if (reply.success()) {
     if (keep) keepHeights();
-    items_.clear();
-    for (const Json& e : asList(reply["items"]))
-      items_.append(std::make_shared<Json>(e.is_object() ? e : Json::object()));
     hasMore_ = PagedReply(reply).hasMore();
+    items_.clear();
+    // Taken out of the reply, not copied: a long list is thousands of objects.
+    Json list = std::move(reply)["items"];
+    if (list.is_array()) {
+      items_.reserve(qsizetype(list.size()));
+      for (Json& e : list)
+        items_.append(std::make_shared<Json>(e.is_object() ? std::move(e) : Json::object()));
+    }
     shownFor_ = wanted;
     // The new list gets a column of its own, its cards rising only when it is not the one shown.
     cardColumn_ = nullptr;

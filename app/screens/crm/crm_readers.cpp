@@ -1,7 +1,10 @@
 // The readers tab: the search, the lifecycle groups while nothing is searched, the readers who read
 // most in the period (filtered by the search) and those who stopped reading.
 #include <QLineEdit>
+#include <QList>
+#include <QPointer>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "core/bn_text.h"
 #include "core/ui/kept_column.h"
@@ -242,14 +245,45 @@ QWidget* CrmScreen::readerLists(const Lux& lux) {
                               QStringLiteral("আগের সময়ে পড়তেন, এই সময়ে পড়েননি"), nullptr, orange);
     title->setObjectName(QStringLiteral("crmLapsedTitle"));
     goneCol->addWidget(title);
-    for (const Json& e : lapsed) {
-      if (!e.is_object()) continue;
+    // Made as they come near the viewport, as the top rows are; one measured row stands for all.
+    auto goneRows = std::make_shared<QList<Json>>();
+    for (const Json& e : lapsed)
+      if (e.is_object()) *goneRows << e;
+    const auto makeGone = [goneRows, opener, orange](int i) -> QWidget* {
+      const Json& e = goneRows->at(i);
       auto* row = new crm_lux::LuxPersonRow(json::at(e, "name"), crmLapsedSubtitle(e),
                                             crm_lux::lxDur(double(lxN(json::at(e, "secs")))),
                                             opener(lxN(json::at(e, "id"))), orange);
       row->setObjectName(QStringLiteral("crmLapsedReader"));
-      goneCol->addWidget(row);
-    }
+      return row;
+    };
+    struct Sample {
+      QPointer<QWidget> row;
+      int width = -1;
+      int height = 0;
+    };
+    auto sample = std::make_shared<Sample>();
+    auto* goneColumn = new KeptColumn(readersList_);
+    goneColumn->setObjectName(QStringLiteral("crmLapsedRows"));
+    QPointer<QWidget> holder(box);
+    for (int i = 0; i < goneRows->size(); ++i)
+      goneColumn->append([makeGone, i]() { return makeGone(i); },
+                         [makeGone, sample, holder](int width) {
+                           if (!sample->row) {
+                             if (!holder) return 0;
+                             sample->row = makeGone(0);
+                             sample->row->setObjectName(QStringLiteral("crmLapsedSample"));
+                             sample->row->setParent(holder);
+                             sample->row->hide();
+                             sample->width = -1;
+                           }
+                           if (width != sample->width) {
+                             sample->width = width;
+                             sample->height = sample->row->heightForWidth(width);
+                           }
+                           return sample->height;
+                         });
+    goneCol->addWidget(goneColumn);
     auto* panel = new crm_lux::LuxPanel(gone, crm_lux::LuxPanel::usualPadding(), orange);
     panel->setObjectName(QStringLiteral("crmLapsedPanel"));
     auto* reveal = new crm_lux::LuxReveal(panel, 1);

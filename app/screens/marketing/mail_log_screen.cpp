@@ -305,6 +305,8 @@ void MailLogBody::build() {
   rowsBox_ = rows;
   auto* column = new KeptColumn(nullptr);
   column->setObjectName(QStringLiteral("mailLogRows"));
+  // A chip or a key that lets many rows in shows those in view first.
+  column->setMakeAheadLater(true);
   col->addWidget(column);
   column_ = column;
   auto* card = new PuCard(rows, {16, 6, 16, 6});
@@ -426,13 +428,18 @@ QCoro::Task<> MailLogBody::_load() {
   loading_ = true;
   rebuild();
   const Shown asked{kindGroup_, status_, opened_};
-  const ApiReply reply = co_await MailApi::log(filter());
+  ApiReply reply = co_await MailApi::log(filter());
   if (!guard) co_return;
   loading_ = false;
   if (reply.success()) {
+    // Taken out of the reply, not copied: a long log is thousands of rows.
     QList<Json> rows;
-    for (const Json& r : asList(reply["rows"])) rows << r;
-    rows_ = rows;
+    Json list = std::move(reply)["rows"];
+    if (list.is_array()) {
+      rows.reserve(qsizetype(list.size()));
+      for (Json& r : list) rows << std::move(r);
+    }
+    rows_ = std::move(rows);
     ++rowsSerial_;
     shown_ = asked;
     loaded_ = true;

@@ -347,6 +347,8 @@ void AdminPurchasesScreen::makeResults() {
   list_->truncate(listFrom_);
   auto* column = new KeptColumn(list_);
   column->setObjectName(QStringLiteral("centreResults"));
+  // A key or a chip that lets many cards in shows those in view first.
+  column->setMakeAheadLater(true);
   auto* chips = new QWidget;
   chips->setAttribute(Qt::WA_TranslucentBackground);
   auto* cl = new QVBoxLayout(chips);
@@ -600,18 +602,24 @@ void AdminPurchasesScreen::showBusy(bool on) {
 QCoro::Task<> AdminPurchasesScreen::_load() {
   const PageGuard guard = newLoad();
   const QString sent = section_ == kPd ? kPd : kBooks;
-  const ApiReply r = co_await ApiService::getAllPurchases(sent);
+  ApiReply r = co_await ApiService::getAllPurchases(sent);
   if (!guard) co_return;
   loading_ = false;
   if (r["section_pending"].is_object()) sectionPending_ = r["section_pending"];
   const bool ok = r.success();
   if (ok) {
-    purchases_.clear();
-    for (const Json& p : asList(r["purchases"]))
-      if (p.is_object()) purchases_ << p;
-    deletedRows_.clear();
-    for (const Json& d : asList(r["deleted"]))
-      if (d.is_object()) deletedRows_ << d;
+    // Taken out of the reply, not copied: a busy section is thousands of rows.
+    const auto take = [&r](const char* key, QList<Json>& into) {
+      into.clear();
+      Json& list = r.data[key];
+      if (!list.is_array()) return;
+      into.reserve(qsizetype(list.size()));
+      for (Json& p : list)
+        if (p.is_object()) into << std::move(p);
+      list = Json::array();
+    };
+    take("purchases", purchases_);
+    take("deleted", deletedRows_);
     stats_ = r["stats"].is_object() ? r["stats"] : _localStats(purchases_, deletedRows_);
     dash_ = r["dash"].is_object() ? r["dash"] : Json::object();
     dropCards();

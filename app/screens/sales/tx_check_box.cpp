@@ -74,6 +74,11 @@ class SuggestionRow : public LuxInk {
     setTap(std::move(onTap));
     setAttribute(Qt::WA_TranslucentBackground);
   }
+  void setFirst(bool first) {
+    if (first == first_) return;
+    first_ = first;
+    update();
+  }
 
  protected:
   QPainterPath inkShape() const override {
@@ -284,64 +289,97 @@ bool TxCheckBox::eventFilter(QObject* watched, QEvent* e) {
 
 QList<QWidget*> TxCheckBox::rows() const {
   QList<QWidget*> out;
-  if (!list_) return out;
-  for (QWidget* w : list_->findChildren<QWidget*>(QStringLiteral("suggestionRow"))) out << w;
+  for (const QPointer<QWidget>& w : rows_)
+    if (w) out << w;
   return out;
 }
 
+namespace {
+// Hidden and deleted where it stands: taking a widget out of the window walks the window's whole
+// focus chain, thousands of widgets under a long list, and this runs on every key.
+void retireHere(QWidget* w) {
+  if (!w) return;
+  w->hide();
+  w->deleteLater();
+}
+}  // namespace
+
 void TxCheckBox::present(const QString& exactTx, const QList<Json>& suggestions) {
-  // The same suggestions as shown (a longer id typed that still finds the same rows): only the
-  // marked letters follow the text.
-  if (exactTx.isEmpty() && !chip_ && bool(list_) == !suggestions.isEmpty() && suggestions == shown_) {
-    if (list_)
-      for (TxHighlight* h : list_->findChildren<TxHighlight*>())
-        h->setMark(highlightRange(h->text(), field_->text()));
+  const QString typed = field_->text();
+  if (exactTx != chipTx_) {
+    retireHere(chip_);
+    chip_ = nullptr;
+    chipCross_ = nullptr;
+    chipTx_ = exactTx;
+    if (!exactTx.isEmpty()) {
+      auto* chip = new ExactChip(c_);
+      chip->setObjectName(QStringLiteral("exactChip"));
+      auto* l = new QHBoxLayout(chip);
+      l->setContentsMargins(12, 4, 6, 4);
+      l->setSpacing(6);
+      QLabel* t = colourLabel(QStringLiteral("TxID: ") + exactTx, luxTextFont(12.5, 700), Qt::white);
+      t->setObjectName(QStringLiteral("exactChipText"));
+      l->addWidget(t);
+      auto* cross = new CrossButton([this]() {
+        field_->clear();
+        syncClear();
+        if (h_.cleared) h_.cleared();
+      });
+      cross->setObjectName(QStringLiteral("exactChipCross"));
+      l->addWidget(cross);
+      chip->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+      extras_->insertWidget(0, chip, 0, Qt::AlignLeft);
+      chip_ = chip;
+      chipCross_ = cross;
+    }
+  }
+  if (suggestions.isEmpty()) {
+    retireHere(list_);
+    list_ = nullptr;
+    shown_.clear();
+    rows_.clear();
     return;
   }
-  shown_ = suggestions;
-  // Hidden and deleted where they stand: taking a widget out of the window walks the window's whole
-  // focus chain, thousands of widgets under a long list, and this runs on every key.
-  while (QLayoutItem* item = extras_->takeAt(0)) {
-    if (QWidget* w = item->widget()) {
-      w->hide();
-      w->deleteLater();
-    }
-    delete item;
-  }
-  chip_ = nullptr;
-  chipCross_ = nullptr;
-  list_ = nullptr;
-  if (!exactTx.isEmpty()) {
-    auto* chip = new ExactChip(c_);
-    chip->setObjectName(QStringLiteral("exactChip"));
-    auto* l = new QHBoxLayout(chip);
-    l->setContentsMargins(12, 4, 6, 4);
-    l->setSpacing(6);
-    QLabel* t = colourLabel(QStringLiteral("TxID: ") + exactTx, luxTextFont(12.5, 700), Qt::white);
-    t->setObjectName(QStringLiteral("exactChipText"));
-    l->addWidget(t);
-    auto* cross = new CrossButton([this]() {
-      field_->clear();
-      syncClear();
-      if (h_.cleared) h_.cleared();
-    });
-    cross->setObjectName(QStringLiteral("exactChipCross"));
-    l->addWidget(cross);
-    chip->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    extras_->addWidget(chip, 0, Qt::AlignLeft);
-    chip_ = chip;
-    chipCross_ = cross;
-  }
-  if (!suggestions.isEmpty()) {
+  if (!list_) {
     auto* frame = new SuggestionFrame(c_.isDark ? argb(0xFF151726) : QColor(Qt::white), c_.border2());
     frame->setObjectName(QStringLiteral("suggestions"));
     auto* l = new QVBoxLayout(frame);
     l->setContentsMargins(1, 1, 1, 1);
     l->setSpacing(0);
-    for (qsizetype i = 0; i < suggestions.size(); ++i) l->addWidget(suggestionRow(suggestions[i], i == 0));
     extras_->addWidget(frame);
     list_ = frame;
+    shown_.clear();
+    rows_.clear();
   }
+  // A row already shown for the same purchase stays (most keys narrow or widen the same rows);
+  // only the marked letters follow the text. New ones are made, the rest go.
+  QList<QPointer<QWidget>> rows;
+  QList<bool> kept(shown_.size(), false);
+  for (const Json& row : suggestions) {
+    QWidget* w = nullptr;
+    for (qsizetype i = 0; i < shown_.size() && !w; ++i)
+      if (!kept[i] && rows_.value(i) && shown_[i] == row) {
+        kept[i] = true;
+        w = rows_[i];
+      }
+    if (w) {
+      if (auto* h = w->findChild<TxHighlight*>()) h->setMark(highlightRange(h->text(), typed));
+    } else {
+      w = suggestionRow(row, false);
+    }
+    rows << w;
+  }
+  for (qsizetype i = 0; i < shown_.size(); ++i)
+    if (!kept[i]) retireHere(rows_.value(i));
+  shown_ = suggestions;
+  if (rows == rows_) return;  // the same rows in the same order: nothing to lay out again
+  auto* l = static_cast<QVBoxLayout*>(list_->layout());
+  while (QLayoutItem* item = l->takeAt(0)) delete item;
+  for (qsizetype i = 0; i < rows.size(); ++i) {
+    static_cast<SuggestionRow*>(rows[i].data())->setFirst(i == 0);
+    l->addWidget(rows[i]);
+  }
+  rows_ = rows;
   update();
 }
 

@@ -96,7 +96,9 @@ class TxCheckBox : public QWidget {
   QPointer<QWidget> chip_;
   QPointer<QWidget> chipCross_;
   QPointer<QWidget> list_;
-  QList<Json> shown_;  // the suggestions list_ was made from
+  QString chipTx_;                 // the id chip_ shows
+  QList<Json> shown_;              // the suggestions shown, in order
+  QList<QPointer<QWidget>> rows_;  // their rows
 };
 
 }  // namespace purchases

@@ -141,7 +141,12 @@ MainNavigationScreen::MainNavigationScreen(QWidget* parent) : Page(parent), libr
   connect(userPoll_, &ClockTimer::timeout, this, &MainNavigationScreen::checkUser);
   userPoll_->start(kUserPollMs, true);
 
-  ThemeNotifier::isDarkMode.listen(this, [this](const bool&) { markNeedsBuild(); });
+  ThemeNotifier::isDarkMode.listen(this, [this](const bool&) {
+    // The ground beside the page column is the frame's own: a build that keeps the rail and the
+    // page repaints only what they cover.
+    update();
+    markNeedsBuild();
+  });
   // The first build waits until the frame sits in its window, whose width picks the layout.
   markNeedsBuild();
 }

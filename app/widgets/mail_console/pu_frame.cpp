@@ -10,6 +10,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <utility>
 
 #include "core/ui/icon.h"
 #include "core/ui/navigator.h"
@@ -221,10 +222,27 @@ void PuTabBar::paintEvent(QPaintEvent*) {
   }
 }
 
-void PuTabBar::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() != Qt::LeftButton || !controller_) return;
+int PuTabBar::tabAt(QPointF pos) const {
   for (int i = 0; i < tabs_.size(); ++i)
-    if (tabRect(i).contains(e->position())) controller_->setIndex(i);
+    if (tabRect(i).contains(pos)) return i;
+  return -1;
+}
+
+void PuTabBar::mousePressEvent(QMouseEvent* e) {
+  pressed_ = e->button() == Qt::LeftButton ? tabAt(e->position()) : -1;
+  if (pressed_ < 0) {
+    PaintedWidget::mousePressEvent(e);
+    return;
+  }
+  e->accept();
+}
+
+void PuTabBar::mouseReleaseEvent(QMouseEvent* e) {
+  // A tab opens only when the press and the release both fall on it: the strip may have scrolled
+  // another tab under the pointer in between.
+  const int pressed = std::exchange(pressed_, -1);
+  if (e->button() != Qt::LeftButton || !controller_ || pressed < 0 || tabAt(e->position()) != pressed) return;
+  controller_->setIndex(pressed);
 }
 
 // ---- scaffold ----

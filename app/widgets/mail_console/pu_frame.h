@@ -66,11 +66,15 @@ class PuTabBar : public PaintedWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
+  int tabAt(QPointF pos) const;
+
   QList<PuTab> tabs_;
   QPointer<ConsoleTabController> controller_;
+  int pressed_ = -1;  // the tab under the press: only its own release selects it
 };
 
 class PuBottomBar : public PaintedWidget {

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <utility>
 
 #include "comm_kit.h"
 #include "core/ui/icon.h"
@@ -254,13 +255,27 @@ void CommTabBar::wheelEvent(QWheelEvent* e) {
   e->accept();
 }
 
-void CommTabBar::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() != Qt::LeftButton || !controller_) return;
+int CommTabBar::tabAt(QPointF pos) const {
   for (int i = 0; i < tabs_.size(); ++i)
-    if (tabRect(i).contains(e->position())) {
-      controller_->setIndex(i);
-      return;
-    }
+    if (tabRect(i).contains(pos)) return i;
+  return -1;
+}
+
+void CommTabBar::mousePressEvent(QMouseEvent* e) {
+  pressed_ = e->button() == Qt::LeftButton ? tabAt(e->position()) : -1;
+  if (pressed_ < 0) {
+    PaintedWidget::mousePressEvent(e);
+    return;
+  }
+  e->accept();
+}
+
+void CommTabBar::mouseReleaseEvent(QMouseEvent* e) {
+  // A tab opens only when the press and the release both fall on it: the strip may have scrolled
+  // another tab under the pointer in between.
+  const int pressed = std::exchange(pressed_, -1);
+  if (e->button() != Qt::LeftButton || !controller_ || pressed < 0 || tabAt(e->position()) != pressed) return;
+  controller_->setIndex(pressed);
 }
 
 void CommTabBar::paintEvent(QPaintEvent*) {

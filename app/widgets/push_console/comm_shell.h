@@ -78,6 +78,7 @@ class CommTabBar : public PaintedWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
   void wheelEvent(QWheelEvent* e) override;
   void resizeEvent(QResizeEvent*) override;
@@ -86,6 +87,7 @@ class CommTabBar : public PaintedWidget {
  private:
   double tabWidth(int index) const;
   double rowWidth() const;
+  int tabAt(QPointF pos) const;
   void setOffset(double offset);
   void reveal(int index);
   // The dots live beside the bar, not in it: the bar is drawn from a kept picture, which a child
@@ -97,6 +99,7 @@ class CommTabBar : public PaintedWidget {
   QList<QPointer<crm_lux::LuxPulse>> pulses_;
   mutable QList<double> widths_;
   double offset_ = 0;
+  int pressed_ = -1;  // the tab under the press: only its own release selects it
 };
 
 class CommShell : public PaintedWidget {

@@ -1,6 +1,8 @@
 // The marketing console's frame driven against the fake service: the tab it opens on, the automation
 // it opens at once, the role gate (also when the role changes while it is open), the header's
 // buttons, the order of the automation page and a preset campaign's editor, and its look.
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -388,6 +390,40 @@ TEST_F(MarketingLeadTest, TheConsoleLooksRightDarkAndLight) {
     app->navigator()->replaceAll(new Page, Navigator::Transition::None);
     testsupport::settleAndReap();
   }
+}
+
+// A tab opens only when the press and the release both fall on it: a pointer dragged to another tab,
+// or a strip scrolled under a still pointer between them, opens nothing.
+TEST_F(MarketingLeadTest, ATabOpensOnlyWhenThePressAndTheReleaseFallOnIt) {
+  open(MarketingLeadScreen::kDashboard, "", "", "", 480);
+  PuTabBar* bar = page->scaffold()->tabBar();
+  QScrollArea* strip = nullptr;
+  for (QWidget* p = bar->parentWidget(); p && !strip; p = p->parentWidget())
+    strip = qobject_cast<QScrollArea*>(p);
+  ASSERT_TRUE(strip);
+  QScrollBar* sideways = strip->horizontalScrollBar();
+  const auto tabUnder = [bar](QPoint at) {
+    for (int i = 0; i < bar->count(); ++i)
+      if (bar->tabRect(i).contains(at)) return i;
+    return -1;
+  };
+
+  QTest::mousePress(bar, Qt::LeftButton, {}, bar->tabRect(1).center().toPoint());
+  QTest::mouseRelease(bar, Qt::LeftButton, {}, bar->tabRect(2).center().toPoint());
+  EXPECT_EQ(page->tabIndex(), MarketingLeadScreen::kDashboard);
+
+  const QPoint inPage = bar->mapTo(page, bar->tabRect(1).center().toPoint());
+  QTest::mousePress(bar, Qt::LeftButton, {}, bar->mapFrom(page, inPage));
+  sideways->setValue(sideways->value() + int(bar->tabRect(1).width()));
+  const QPoint after = bar->mapFrom(page, inPage);
+  ASSERT_EQ(tabUnder(after), 2) << sideways->maximum();
+  QTest::mouseRelease(bar, Qt::LeftButton, {}, after);
+  EXPECT_EQ(page->tabIndex(), MarketingLeadScreen::kDashboard);
+
+  // Both on the tab now under the pointer: it opens.
+  QTest::mouseClick(bar, Qt::LeftButton, {}, after);
+  EXPECT_EQ(page->tabIndex(), MarketingLeadScreen::kCampaigns);
+  ASSERT_TRUE(testsupport::waitForReplies());
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 // the back button.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QStackedWidget>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "core/clock.h"
 #include "core/ui/anim_driver.h"
@@ -319,6 +321,44 @@ TEST_F(CommMotion, ShellTabsSwitchViewsAndTheLookRecoloursAtOnce) {
   ThemeNotifier::isDarkMode.set(false);
   EXPECT_TRUE(near(tabPixel().rgb(), argb(0xFFB8975A), 40));
   EXPECT_GT(bgPixel().lightness(), 180);
+}
+
+// A tab opens only when the press and the release both fall on it: a pointer dragged to another tab,
+// or a strip scrolled under a still pointer between them, opens nothing.
+TEST_F(CommMotion, ATabOpensOnlyWhenThePressAndTheReleaseFallOnIt) {
+  AnimDriver::setAnimationsDisabled(true);
+  ConsoleTabController tabs(4, 0);
+  std::unique_ptr<CommShell> shell(consoleShell(&tabs));
+  shell->resize(340, 600);
+  shell->show();
+  testsupport::settle();
+  CommTabBar* bar = shell->tabBar();
+  ASSERT_GT(bar->tabRect(3).right(), bar->width());  // the row is wider than the strip
+  const auto tabUnder = [bar](QPoint at) {
+    for (int i = 0; i < bar->count(); ++i)
+      if (bar->tabRect(i).contains(at)) return i;
+    return -1;
+  };
+
+  QTest::mousePress(bar, Qt::LeftButton, {}, bar->tabRect(1).center().toPoint());
+  QTest::mouseRelease(bar, Qt::LeftButton, {}, bar->tabRect(2).center().toPoint());
+  EXPECT_EQ(tabs.index(), 0);
+
+  const QPoint at = bar->tabRect(1).center().toPoint();
+  QTest::mousePress(bar, Qt::LeftButton, {}, at);
+  for (int turn = 0; turn < 20 && tabUnder(at) == 1; ++turn) {
+    QWheelEvent wheel(at, bar->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::LeftButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(bar, &wheel);
+  }
+  ASSERT_EQ(tabUnder(at), 2);
+  QTest::mouseRelease(bar, Qt::LeftButton, {}, at);
+  EXPECT_EQ(tabs.index(), 0);
+
+  // Both on the tab now under the pointer: it opens.
+  QTest::mouseClick(bar, Qt::LeftButton, {}, at);
+  EXPECT_EQ(tabs.index(), 2);
+  EXPECT_EQ(shell->views()->currentIndex(), 2);
 }
 
 }  // namespace

@@ -441,6 +441,80 @@ TEST_F(CentreTest, ManyPurchasesAreMadeNearTheViewAndKeysAndAReloadKeepWhatIsSho
   EXPECT_EQ(page->cards().size(), 600);
 }
 
+// A key that lets other cards in makes, before its frame, only those the viewport shows; the ones
+// in reach below it come in the turns after. The suggestion rows a narrower text still finds are
+// the rows shown, their marks following the text.
+TEST_F(CentreTest, AKeyMakesTheCardsInViewFirstAndKeepsTheSuggestionRowsItStillFinds) {
+  Json rows = Json::array();
+  for (int i = 1; i <= 80; ++i) {
+    const std::string tx = (i % 4 ? "KA" : "ZB") + std::to_string(1000 + i);
+    rows.push_back(buy(i, "pending_review", tx.c_str()));
+  }
+  serve(listReply(rows));
+  open();
+  ASSERT_TRUE(loaded());
+  ScrollList* list = page->list();
+  const auto results = [this]() { return page->findChild<KeptColumn*>(QStringLiteral("centreResults")); };
+  ASSERT_TRUE(results());
+  // The made cards by id, with their tops in the viewport.
+  const auto made = [&]() {
+    QHash<qint64, int> out;
+    for (QWidget* c : results()->findChildren<QWidget*>(QStringLiteral("purchaseCard")))
+      if (c->isVisibleTo(list->viewport()))
+        out.insert(c->property("purchaseId").toLongLong(), c->mapTo(list->viewport(), QPoint()).y());
+    return out;
+  };
+  const QHash<qint64, int> before = made();
+  const int viewHeight = list->viewport()->height();
+
+  QLineEdit* field = page->txBox()->field();
+  field->setFocus();
+  QTest::keyClick(field, Qt::Key_Z);
+  // Where the column stood when the key was handled (the suggestions then push it down).
+  const int columnAt = results()->mapTo(list->viewport(), QPoint()).y();
+  // What the key's frame needs: the posted layouts, no later turns.
+  for (int i = 0; i < 3; ++i) QCoreApplication::sendPostedEvents();
+  const QHash<qint64, int> atKey = made();
+  const int columnNow = results()->mapTo(list->viewport(), QPoint()).y();
+  int fresh = 0;
+  for (auto it = atKey.cbegin(); it != atKey.cend(); ++it) {
+    if (before.contains(it.key())) continue;
+    ++fresh;
+    EXPECT_EQ(it.key() % 4, 0) << it.key();
+    EXPECT_LT(it.value() - columnNow + columnAt, viewHeight)
+        << "made below the viewport during the key: " << it.key();
+  }
+  EXPECT_GT(fresh, 0);
+  ASSERT_TRUE(testsupport::waitRealTime([&]() {
+    const QHash<qint64, int> now = made();
+    return std::any_of(now.cbegin(), now.cend(), [viewHeight](int top) { return top >= viewHeight; });
+  }));
+
+  // "z" finds the ZB ids; "zb1" finds the same first eight: the rows stay, their marks grow.
+  const QList<QWidget*> first = page->txBox()->rows();
+  ASSERT_EQ(first.size(), 8);
+  QList<QPointer<QWidget>> held(first.cbegin(), first.cend());
+  testsupport::typeText(field, QStringLiteral("b1"));
+  testsupport::settle();
+  const QList<QWidget*> narrower = page->txBox()->rows();
+  ASSERT_EQ(narrower.size(), 8);
+  for (int i = 0; i < 8; ++i) {
+    ASSERT_TRUE(held[i]) << i;
+    EXPECT_EQ(narrower[i], held[i].data()) << i;
+    EXPECT_EQ(narrower[i]->findChild<purchases::TxHighlight*>()->markedText(), QStringLiteral("ZB1")) << i;
+  }
+  // A text that finds one of them only: that row stays, the others go.
+  const QString one = narrower[2]->property("txid").toString();
+  field->selectAll();
+  testsupport::typeText(field, one.toLower());
+  testsupport::settle();
+  ASSERT_EQ(page->txBox()->rows().size(), 1);
+  EXPECT_EQ(page->txBox()->rows()[0], held[2].data());
+  EXPECT_EQ(page->txBox()->rows()[0]->findChild<purchases::TxHighlight*>()->markedText(), one);
+  testsupport::settleAndReap();
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(bool(held[i]), i == 2) << i;
+}
+
 // Keys typed while a reload is out: the reply lands under the same field, which keeps its text, caret
 // and focus, and the list and suggestions follow the text as typed.
 TEST_F(CentreTest, TypingWhileAReloadLandsKeepsTheFieldAndItsText) {

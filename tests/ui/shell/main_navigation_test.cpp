@@ -1,5 +1,6 @@
 // The main navigation frame: both layouts, the session it follows, and the requests it answers.
 #include <QPointer>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -231,6 +232,29 @@ TEST_F(MainNavigationTest, WideWindowHasTheRailWithWorkItemsAndTheGuestFooter) {
   EXPECT_TRUE(ThemeNotifier::isDarkMode.value());
   EXPECT_EQ(theme->toolTip(), QStringLiteral("দিনের মোড"));
   EXPECT_TRUE(pageAs<MyLinesScreen>());  // the mode does not restart the page
+}
+
+// What the window shows (its backing store, as the screen gets it) beside the page column follows
+// the look at once, not only after a resize.
+TEST_F(MainNavigationTest, TheGroundBesideThePageColumnTakesTheNewLookOnScreen) {
+  ThemeNotifier::isDarkMode.set(false);
+  open(1280);
+  QWidget* page = frame->currentPage();
+  ASSERT_TRUE(page);
+  ASSERT_LT(page->width(), 1280 - MainNavStyle::kRailWidth);
+  const QPoint beside = page->mapTo(app.get(), QPoint(-8, page->height() / 2));
+  const auto shown = [&]() {
+    return app->screen()->grabWindow(app->winId()).toImage().pixel(app->mapTo(app->window(), beside));
+  };
+  EXPECT_TRUE(near(shown(), AppColors(false).bg(), 2));
+  for (const bool dark : {true, false}) {
+    SCOPED_TRACE(dark);
+    QTest::mouseClick(rail()->footer()->themeButton(), Qt::LeftButton);
+    testsupport::settle(4);
+    ASSERT_EQ(ThemeNotifier::isDarkMode.value(), dark);
+    EXPECT_EQ(frame->currentPage(), page);  // the same page: nothing was built anew over the ground
+    EXPECT_TRUE(near(shown(), AppColors(dark).bg(), 2)) << QColor(shown()).name().toStdString();
+  }
 }
 
 TEST_F(MainNavigationTest, SignInIsPickedUpWithin700MsAndFlushesTheTracker) {
