@@ -20,7 +20,7 @@
 #include "theme/app_theme.h"
 #include "widgets/lux/lux_ui.h"
 #include "core/ui/ink_surface.h"
-#include "widgets/vl/vl_ui.h"
+#include "widgets/story_list/vl_ui.h"
 
 namespace {
 constexpr quint32 kGold = 0xFFD4AF37;

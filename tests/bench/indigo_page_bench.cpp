@@ -11,7 +11,7 @@
 #include "core/ui/fonts.h"
 #include "screens/home/hero_carousel.h"
 #include "widgets/gold/backdrops.h"
-#include "widgets/gold/widgets.h"
+#include "widgets/gold/gold_widgets.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 

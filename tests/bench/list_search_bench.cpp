@@ -39,11 +39,11 @@
 #include "services/session.h"
 #include "theme/app_theme.h"
 #include "vellumo_app.h"
-#include "widgets/comm/comm_shell.h"
+#include "widgets/push_console/comm_shell.h"
 #include "widgets/gold/controls.h"
-#include "widgets/pu/pu_field.h"
-#include "widgets/pu/pu_widgets.h"
-#include "widgets/rv/rv_widgets.h"
+#include "widgets/mail_console/pu_field.h"
+#include "widgets/mail_console/pu_widgets.h"
+#include "widgets/review/rv_widgets.h"
 
 namespace {
 

@@ -60,8 +60,8 @@
 #include "services/workflow_api.h"
 #include "theme/app_theme.h"
 #include "vellumo_app.h"
-#include "widgets/comm/comm_shell.h"
-#include "widgets/rv/rv_widgets.h"
+#include "widgets/push_console/comm_shell.h"
+#include "widgets/review/rv_widgets.h"
 
 namespace {
 

@@ -602,3 +602,25 @@ TEST(NetTransport, ASendOnItsWayWhenTheTransportChangesStillGetsItsAnswer) {
   EXPECT_TRUE(next.response->text.contains(QStringLiteral("second")));
   EXPECT_EQ(net.fs.count(QStringLiteral("save_line.php")), 1);
 }
+
+// A test that waits for its sends while virtual time stands still: a send the service never
+// answers ends at its deadline on the test's clock instead of holding the wait to its ceiling.
+TEST(NetTestWaits, WaitingForRepliesLetsAnUnansweredSendReachItsDeadline) {
+  Net net;
+  ASSERT_TRUE(Clock::isVirtual());
+  FakeResponse never = okJson(R"({"success":true})");
+  never.delayMs = 600'000;
+  net.fs.on(QStringLiteral("buy_x.php"), never);
+  auto box = std::make_shared<testsupport::Box<NetResult>>();
+  testsupport::storeInto<NetResult>(NetClient::post(NetClient::apiUrl(QStringLiteral("buy_x.php")),
+                                                    QStringLiteral("{}"), NetClient::jsonHeaders()),
+                                    box);
+  ASSERT_TRUE(
+      testsupport::pumpUntil([&]() { return net.fs.count(QStringLiteral("buy_x.php")) == 1; }, 1, 5'000, 0));
+  const qint64 start = Clock::nowMs();
+  EXPECT_TRUE(testsupport::waitForReplies());
+  EXPECT_TRUE(box->done);
+  ASSERT_TRUE(box->value);
+  EXPECT_EQ(box->value->error.kind, NetError::Kind::Timeout);
+  EXPECT_GE(Clock::nowMs() - start, NetClient::kDefaultTimeoutMs - 1'000);
+}

@@ -74,6 +74,9 @@ bool waitForReplies(int realMs) {
     if (t.elapsed() > ceilingMs) return false;
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QThread::usleep(200);
+    // A send that waits on the clock (a retry's pause, its deadline) never ends while virtual time
+    // stands still; once the answer is clearly not just slow, let the clock move as pumpUntil does.
+    if (Clock::isVirtual() && t.elapsed() > realBudget(1500)) Clock::advance(10);
   }
   settle();
   return true;

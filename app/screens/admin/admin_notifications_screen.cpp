@@ -18,10 +18,10 @@
 #include "screens/admin/notify_history_tab.h"
 #include "screens/admin/notify_kinds_tab.h"
 #include "services/notify_api.h"
-#include "widgets/comm/comm_chain.h"
-#include "widgets/comm/comm_feedback.h"
-#include "widgets/comm/comm_kit.h"
-#include "widgets/comm/comm_shell.h"
+#include "widgets/push_console/comm_chain.h"
+#include "widgets/push_console/comm_feedback.h"
+#include "widgets/push_console/comm_kit.h"
+#include "widgets/push_console/comm_shell.h"
 #include "widgets/console/console_feedback.h"
 #include "widgets/console/console_tabs.h"
 #include "widgets/gold/backdrops.h"
@@ -29,9 +29,9 @@
 #include "widgets/gold/controls.h"
 #include "widgets/gold/format.h"
 #include "widgets/gold/grid.h"
-#include "widgets/gold/lux_page.h"
+#include "widgets/gold/gold_page.h"
 #include "widgets/gold/palette.h"
-#include "widgets/gold/widgets.h"
+#include "widgets/gold/gold_widgets.h"
 
 using crm_lux::Lux;
 using crm_lux::luxFont;

@@ -11,9 +11,9 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "widgets/comm/comm_kit.h"
+#include "widgets/push_console/comm_kit.h"
 #include "widgets/gold/controls.h"
-#include "widgets/gold/widgets.h"
+#include "widgets/gold/gold_widgets.h"
 
 class CommSwitch;
 class QVBoxLayout;

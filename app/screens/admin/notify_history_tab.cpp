@@ -11,12 +11,12 @@
 #include "core/ui/scroll_list.h"
 #include "screens/admin/notify_log_screen.h"
 #include "services/notify_api.h"
-#include "widgets/comm/comm_feedback.h"
-#include "widgets/comm/comm_kit.h"
+#include "widgets/push_console/comm_feedback.h"
+#include "widgets/push_console/comm_kit.h"
 #include "widgets/gold/format.h"
-#include "widgets/gold/lux_tap.h"
+#include "widgets/gold/gold_tap.h"
 #include "widgets/gold/palette.h"
-#include "widgets/gold/widgets.h"
+#include "widgets/gold/gold_widgets.h"
 
 using crm_lux::Lux;
 using crm_lux::luxFont;

@@ -15,15 +15,15 @@
 #include "core/ui/scroll_list.h"
 #include "screens/admin/notify_kind.h"
 #include "screens/admin/notify_log_screen.h"
-#include "widgets/comm/comm_chain.h"
-#include "widgets/comm/comm_feedback.h"
-#include "widgets/comm/comm_kit.h"
-#include "widgets/comm/comm_params.h"
-#include "widgets/comm/comm_preview.h"
+#include "widgets/push_console/comm_chain.h"
+#include "widgets/push_console/comm_feedback.h"
+#include "widgets/push_console/comm_kit.h"
+#include "widgets/push_console/comm_params.h"
+#include "widgets/push_console/comm_preview.h"
 #include "widgets/gold/controls.h"
 #include "widgets/gold/format.h"
 #include "widgets/gold/palette.h"
-#include "widgets/gold/widgets.h"
+#include "widgets/gold/gold_widgets.h"
 
 using crm_lux::Lux;
 using crm_lux::luxFont;

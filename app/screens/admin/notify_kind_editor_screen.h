@@ -14,11 +14,11 @@
 #include "core/json.h"
 #include "services/notify_api.h"
 #include "widgets/console/console_logic.h"
-#include "widgets/gold/lux_page.h"
+#include "widgets/gold/gold_page.h"
 
-#include "widgets/comm/comm_kit.h"
+#include "widgets/push_console/comm_kit.h"
 #include "widgets/gold/controls.h"
-#include "widgets/gold/widgets.h"
+#include "widgets/gold/gold_widgets.h"
 
 class CommSwitch;
 class QVBoxLayout;

@@ -14,16 +14,16 @@
 #include "core/ui/page_guard.h"
 #include "core/ui/scroll_list.h"
 #include "screens/admin/notify_kind_editor_screen.h"
-#include "widgets/comm/comm_feedback.h"
-#include "widgets/comm/comm_kit.h"
-#include "widgets/comm/comm_params.h"
+#include "widgets/push_console/comm_feedback.h"
+#include "widgets/push_console/comm_kit.h"
+#include "widgets/push_console/comm_params.h"
 #include "widgets/gold/backdrops.h"
 #include "widgets/gold/charts.h"
 #include "widgets/gold/controls.h"
 #include "widgets/gold/format.h"
-#include "widgets/gold/lux_shadow.h"
+#include "widgets/gold/gold_shadow.h"
 #include "widgets/gold/palette.h"
-#include "widgets/gold/widgets.h"
+#include "widgets/gold/gold_widgets.h"
 
 using crm_lux::Lux;
 using crm_lux::luxFont;

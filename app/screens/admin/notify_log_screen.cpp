@@ -15,15 +15,15 @@
 #include "core/ui/page_routes.h"
 #include "core/ui/scroll_list.h"
 #include "services/notify_api.h"
-#include "widgets/comm/comm_feedback.h"
-#include "widgets/comm/comm_kit.h"
+#include "widgets/push_console/comm_feedback.h"
+#include "widgets/push_console/comm_kit.h"
 #include "widgets/console/console_feedback.h"
 #include "widgets/gold/backdrops.h"
 #include "widgets/gold/controls.h"
 #include "widgets/gold/format.h"
-#include "widgets/gold/lux_shadow.h"
+#include "widgets/gold/gold_shadow.h"
 #include "widgets/gold/palette.h"
-#include "widgets/gold/widgets.h"
+#include "widgets/gold/gold_widgets.h"
 
 using crm_lux::Lux;
 

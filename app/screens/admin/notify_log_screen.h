@@ -11,7 +11,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
-#include "widgets/gold/lux_page.h"
+#include "widgets/gold/gold_page.h"
 
 class ScrollList;
 

@@ -19,7 +19,7 @@
 #include "core/ui/page_guard.h"
 #include "platform/platform.h"
 #include "services/pd_author_api.h"
-#include "widgets/comm/comm_params.h"
+#include "widgets/push_console/comm_params.h"
 #include "widgets/elided_line.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
@@ -32,7 +32,7 @@
 #include "widgets/studio/studio_text.h"
 #include "widgets/studio/studio_ui.h"
 #include "core/ui/toast.h"
-#include "widgets/vl/vl_ui.h"
+#include "widgets/story_list/vl_ui.h"
 
 namespace {
 constexpr QRgb kPdPending = 0xFFFFC75F;

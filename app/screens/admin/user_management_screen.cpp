@@ -32,8 +32,8 @@
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/lux/lux_page_parts.h"
-#include "widgets/rv/review_ui.h"
-#include "widgets/rv/rv_widgets.h"
+#include "widgets/review/review_ui.h"
+#include "widgets/review/rv_widgets.h"
 #include "core/ui/toast.h"
 
 namespace {

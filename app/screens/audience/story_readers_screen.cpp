@@ -23,7 +23,7 @@
 #include "performance_widgets.h"
 #include "services/story_readers_api.h"
 #include "widgets/colour_label.h"
-#include "widgets/rv/rv_time.h"
+#include "widgets/review/rv_time.h"
 
 using namespace plain_page;
 

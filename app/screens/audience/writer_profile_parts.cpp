@@ -23,8 +23,8 @@
 #include "widgets/audio/audio_badge.h"
 #include "widgets/colour_label.h"
 #include "widgets/lux/lux_page_parts.h"
-#include "widgets/vl/story_price.h"
-#include "widgets/vl/vl_ui.h"
+#include "widgets/story_list/story_price.h"
+#include "widgets/story_list/vl_ui.h"
 
 namespace wprofile {
 

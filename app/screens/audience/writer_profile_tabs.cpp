@@ -14,7 +14,7 @@
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_page_parts.h"
 #include "widgets/colour_label.h"
-#include "widgets/vl/story_price.h"
+#include "widgets/story_list/story_price.h"
 
 namespace {
 

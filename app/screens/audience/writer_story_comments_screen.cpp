@@ -33,7 +33,7 @@
 #include "widgets/elided_line.h"
 #include "services/writer_analytics_api.h"
 #include "widgets/colour_label.h"
-#include "widgets/comm/comm_kit.h"
+#include "widgets/push_console/comm_kit.h"
 #include "widgets/line_clamped_text.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"

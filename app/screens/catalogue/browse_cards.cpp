@@ -27,8 +27,8 @@
 #include "widgets/lux/lux_icons.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/press_feedback.h"
-#include "widgets/vl/story_price.h"
-#include "widgets/vl/vl_ui.h"
+#include "widgets/story_list/story_price.h"
+#include "widgets/story_list/vl_ui.h"
 
 namespace browse {
 

@@ -12,7 +12,7 @@
 #include "core/ui/paint.h"
 #include "widgets/audio/audio_badge.h"
 #include "widgets/people/verified_badge.h"
-#include "widgets/vl/vl_ui.h"
+#include "widgets/story_list/vl_ui.h"
 
 namespace {
 const QString kPaid = QStringLiteral("পেইড");

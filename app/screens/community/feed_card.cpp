@@ -25,7 +25,7 @@
 #include "widgets/elided_line.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/people/verified_badge.h"
-#include "widgets/rv/rv_time.h"
+#include "widgets/review/rv_time.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "crm_parts.h"
 #include "crm_thin_panels.h"
 #include "screens/crm/crm_segment_list_screen.h"
-#include "widgets/comm/comm_kit.h"
+#include "widgets/push_console/comm_kit.h"
 #include "widgets/gold/backdrops.h"
 #include "widgets/gold/charts.h"
 #include "widgets/gold/columns.h"
@@ -24,7 +24,7 @@
 #include "widgets/gold/funnel.h"
 #include "widgets/gold/grid.h"
 #include "widgets/gold/person.h"
-#include "widgets/gold/widgets.h"
+#include "widgets/gold/gold_widgets.h"
 
 namespace crm {
 

@@ -11,13 +11,13 @@
 #include "core/ui/scroll_list.h"
 #include "crm_parts.h"
 #include "crm_thin_panels.h"
-#include "widgets/comm/comm_kit.h"
+#include "widgets/push_console/comm_kit.h"
 #include "widgets/gold/charts.h"
 #include "widgets/gold/columns.h"
 #include "widgets/gold/format.h"
 #include "widgets/gold/grid.h"
 #include "widgets/gold/person.h"
-#include "widgets/gold/widgets.h"
+#include "widgets/gold/gold_widgets.h"
 
 namespace crm {
 

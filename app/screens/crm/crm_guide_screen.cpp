@@ -11,12 +11,12 @@
 
 #include "core/ui/icon.h"
 #include "core/ui/scroll_list.h"
-#include "widgets/comm/comm_kit.h"
+#include "widgets/push_console/comm_kit.h"
 #include "widgets/console/console_feedback.h"
 #include "widgets/gold/backdrops.h"
 #include "widgets/gold/controls.h"
 #include "widgets/gold/palette.h"
-#include "widgets/gold/widgets.h"
+#include "widgets/gold/gold_widgets.h"
 
 using crm_lux::Lux;
 using crm_lux::luxFont;

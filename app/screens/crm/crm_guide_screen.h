@@ -11,8 +11,8 @@
 #include "core/ui/painted_widget.h"
 #include "screens/crm/crm_guide_catalogue.h"
 #include "widgets/gold/controls.h"
-#include "widgets/gold/lux_page.h"
-#include "widgets/gold/widgets.h"
+#include "widgets/gold/gold_page.h"
+#include "widgets/gold/gold_widgets.h"
 
 class QLabel;
 class QVBoxLayout;

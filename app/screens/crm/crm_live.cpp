@@ -11,14 +11,14 @@
 #include "core/ui/scroll_list.h"
 #include "screens/crm/crm_parts.h"
 #include "screens/crm/crm_story_detail_screen.h"
-#include "widgets/comm/comm_kit.h"
+#include "widgets/push_console/comm_kit.h"
 #include "widgets/gold/backdrops.h"
 #include "widgets/gold/charts.h"
 #include "widgets/gold/controls.h"
 #include "widgets/gold/format.h"
 #include "widgets/gold/grid.h"
-#include "widgets/gold/lux_tap.h"
-#include "widgets/gold/widgets.h"
+#include "widgets/gold/gold_tap.h"
+#include "widgets/gold/gold_widgets.h"
 
 using crm_lux::Lux;
 using crm_lux::luxFont;

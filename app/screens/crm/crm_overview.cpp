@@ -16,15 +16,15 @@
 #include "core/ui/icon.h"
 #include "screens/crm/crm_returns.h"
 #include "screens/crm/crm_segment_list_screen.h"
-#include "widgets/comm/comm_kit.h"
+#include "widgets/push_console/comm_kit.h"
 #include "widgets/gold/backdrops.h"
 #include "widgets/gold/charts.h"
 #include "widgets/gold/funnel.h"
 #include "widgets/gold/grid.h"
 #include "widgets/gold/heatmap.h"
-#include "widgets/gold/lux_tap.h"
+#include "widgets/gold/gold_tap.h"
 #include "widgets/gold/person.h"
-#include "widgets/gold/widgets.h"
+#include "widgets/gold/gold_widgets.h"
 
 using crm_lux::Lux;
 using crm_lux::luxFont;

@@ -11,9 +11,9 @@
 #include "core/ui/grapheme_field.h"
 #include "core/ui/overlay.h"
 #include "screens/crm/crm_v2_widgets.h"
-#include "widgets/comm/comm_kit.h"
+#include "widgets/push_console/comm_kit.h"
 #include "widgets/gold/controls.h"
-#include "widgets/gold/widgets.h"
+#include "widgets/gold/gold_widgets.h"
 #include "widgets/lux/lux_page_parts.h"
 
 namespace crm {

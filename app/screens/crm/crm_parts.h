@@ -6,8 +6,8 @@
 #include <QString>
 #include <functional>
 
-#include "widgets/gold/lux_tap.h"
-#include "widgets/gold/lux_text.h"
+#include "widgets/gold/gold_tap.h"
+#include "widgets/gold/gold_text.h"
 #include "widgets/gold/palette.h"
 
 class CommText;

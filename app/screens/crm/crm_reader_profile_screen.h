@@ -10,7 +10,7 @@
 
 #include "core/in_flight.h"
 #include "core/json.h"
-#include "widgets/gold/lux_page.h"
+#include "widgets/gold/gold_page.h"
 #include "widgets/gold/palette.h"
 
 class ScrollOffsetStore;

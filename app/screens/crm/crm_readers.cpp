@@ -15,7 +15,7 @@
 #include "widgets/gold/controls.h"
 #include "widgets/gold/format.h"
 #include "widgets/gold/person.h"
-#include "widgets/gold/widgets.h"
+#include "widgets/gold/gold_widgets.h"
 
 using crm_lux::Lux;
 using crm_lux::lxL;

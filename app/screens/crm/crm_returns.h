@@ -9,7 +9,7 @@
 
 #include "core/json.h"
 #include "screens/crm/crm_v2_widgets.h"
-#include "widgets/gold/lux_page.h"
+#include "widgets/gold/gold_page.h"
 
 namespace crm {
 

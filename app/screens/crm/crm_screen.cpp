@@ -31,12 +31,12 @@
 #include "screens/crm/crm_v2_widgets.h"
 #include "services/crm_api.h"
 #include "theme/app_theme.h"
-#include "widgets/comm/comm_feedback.h"
-#include "widgets/comm/comm_kit.h"
-#include "widgets/comm/comm_shell.h"
+#include "widgets/push_console/comm_feedback.h"
+#include "widgets/push_console/comm_kit.h"
+#include "widgets/push_console/comm_shell.h"
 #include "widgets/console/console_tabs.h"
 #include "widgets/gold/controls.h"
-#include "widgets/gold/widgets.h"
+#include "widgets/gold/gold_widgets.h"
 #include "core/ui/toast.h"
 
 using crm_lux::Lux;

@@ -24,12 +24,12 @@
 #include "crm_parts.h"
 #include "crm_v2_widgets.h"
 #include "services/crm_api.h"
-#include "widgets/comm/comm_feedback.h"
-#include "widgets/comm/comm_kit.h"
+#include "widgets/push_console/comm_feedback.h"
+#include "widgets/push_console/comm_kit.h"
 #include "widgets/gold/controls.h"
 #include "widgets/gold/format.h"
 #include "widgets/gold/person.h"
-#include "widgets/gold/widgets.h"
+#include "widgets/gold/gold_widgets.h"
 #include "core/ui/toast.h"
 
 using crm_lux::Lux;

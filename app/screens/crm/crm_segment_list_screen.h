@@ -12,8 +12,8 @@
 
 #include "core/in_flight.h"
 #include "core/json.h"
-#include "widgets/gold/lux_page.h"
-#include "widgets/gold/lux_tap.h"
+#include "widgets/gold/gold_page.h"
+#include "widgets/gold/gold_tap.h"
 
 class ScrollOffsetStore;
 

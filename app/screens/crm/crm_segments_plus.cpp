@@ -13,7 +13,7 @@
 #include "screens/crm/crm_v2_widgets.h"
 #include "widgets/gold/backdrops.h"
 #include "widgets/gold/format.h"
-#include "widgets/gold/widgets.h"
+#include "widgets/gold/gold_widgets.h"
 
 namespace crm {
 

@@ -4,8 +4,8 @@
 #include <QString>
 
 #include "core/json.h"
-#include "widgets/gold/lux_tap.h"
-#include "widgets/gold/lux_text.h"
+#include "widgets/gold/gold_tap.h"
+#include "widgets/gold/gold_text.h"
 
 namespace crm_lux {
 class LuxCount;

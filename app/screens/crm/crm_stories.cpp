@@ -16,12 +16,12 @@
 #include "core/ui/scroll_list.h"
 #include "crm_parts.h"
 #include "crm_story_detail_screen.h"
-#include "widgets/comm/comm_kit.h"
+#include "widgets/push_console/comm_kit.h"
 #include "widgets/gold/backdrops.h"
 #include "widgets/gold/charts.h"
 #include "widgets/gold/controls.h"
 #include "widgets/gold/format.h"
-#include "widgets/gold/widgets.h"
+#include "widgets/gold/gold_widgets.h"
 #include "widgets/icons/category_icons.h"
 
 namespace crm {

@@ -10,7 +10,7 @@
 #include "core/ui/scroll_list.h"
 #include "crm_parts.h"
 #include "crm_v2_widgets.h"
-#include "widgets/comm/comm_kit.h"
+#include "widgets/push_console/comm_kit.h"
 #include "widgets/gold/backdrops.h"
 #include "widgets/gold/charts.h"
 #include "widgets/gold/columns.h"
@@ -19,7 +19,7 @@
 #include "widgets/gold/funnel.h"
 #include "widgets/gold/grid.h"
 #include "widgets/gold/person.h"
-#include "widgets/gold/widgets.h"
+#include "widgets/gold/gold_widgets.h"
 
 namespace crm {
 

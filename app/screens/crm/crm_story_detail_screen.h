@@ -6,7 +6,7 @@
 #include <QString>
 
 #include "core/json.h"
-#include "widgets/gold/lux_page.h"
+#include "widgets/gold/gold_page.h"
 
 namespace crm {
 class _V2Loader;

@@ -18,17 +18,17 @@
 #include "crm_live.h"
 #include "crm_overview.h"
 #include "crm_v2_widgets.h"
-#include "widgets/comm/comm_chain.h"
-#include "widgets/comm/comm_feedback.h"
-#include "widgets/comm/comm_kit.h"
-#include "widgets/comm/comm_shell.h"
+#include "widgets/push_console/comm_chain.h"
+#include "widgets/push_console/comm_feedback.h"
+#include "widgets/push_console/comm_kit.h"
+#include "widgets/push_console/comm_shell.h"
 #include "widgets/gold/charts.h"
 #include "widgets/gold/columns.h"
 #include "widgets/gold/format.h"
 #include "widgets/gold/grid.h"
 #include "widgets/gold/kit_metrics.h"
-#include "widgets/gold/lux_tween.h"
-#include "widgets/gold/widgets.h"
+#include "widgets/gold/gold_tween.h"
+#include "widgets/gold/gold_widgets.h"
 
 using crm_lux::Lux;
 using crm_lux::luxFont;

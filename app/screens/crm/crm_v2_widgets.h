@@ -12,7 +12,7 @@
 
 #include "core/json.h"
 #include "core/ui/painted_widget.h"
-#include "widgets/gold/lux_tap.h"
+#include "widgets/gold/gold_tap.h"
 #include "widgets/gold/palette.h"
 
 class ClockTimer;

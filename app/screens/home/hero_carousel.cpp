@@ -23,8 +23,8 @@
 #include "home_cards.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/people/verified_badge.h"
-#include "widgets/vl/story_price.h"
-#include "widgets/vl/vl_ui.h"
+#include "widgets/story_list/story_price.h"
+#include "widgets/story_list/vl_ui.h"
 
 namespace {
 

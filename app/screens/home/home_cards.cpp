@@ -17,7 +17,7 @@
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/press_feedback.h"
 #include "widgets/people/verified_badge.h"
-#include "widgets/vl/story_price.h"
+#include "widgets/story_list/story_price.h"
 #include "widgets/colour_label.h"
 
 namespace {

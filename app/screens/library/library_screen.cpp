@@ -19,7 +19,7 @@
 #include "services/reading_api.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/press_feedback.h"
-#include "widgets/vl/story_price.h"
+#include "widgets/story_list/story_price.h"
 
 namespace {
 QCoro::Task<> loadDownloads(QPointer<LibraryScreen> page, std::function<void()> done) {

@@ -16,8 +16,8 @@
 #include "services/mail_api.h"
 #include "theme/app_theme.h"
 #include "widgets/gold/format.h"
-#include "widgets/pu/pu_feedback.h"
-#include "widgets/pu/pu_widgets.h"
+#include "widgets/mail_console/pu_feedback.h"
+#include "widgets/mail_console/pu_widgets.h"
 
 namespace {
 

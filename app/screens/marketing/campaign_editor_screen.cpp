@@ -18,10 +18,10 @@
 #include "screens/marketing/mail_draft.h"
 #include "services/mail_api.h"
 #include "widgets/gold/format.h"
-#include "widgets/pu/pu_audience.h"
-#include "widgets/pu/pu_feedback.h"
-#include "widgets/pu/pu_field.h"
-#include "widgets/pu/pu_params.h"
+#include "widgets/mail_console/pu_audience.h"
+#include "widgets/mail_console/pu_feedback.h"
+#include "widgets/mail_console/pu_field.h"
+#include "widgets/mail_console/pu_params.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "screens/marketing/mail_log_screen.h"
 #include "services/mail_api.h"
 #include "widgets/gold/format.h"
-#include "widgets/pu/pu_feedback.h"
-#include "widgets/pu/pu_widgets.h"
+#include "widgets/mail_console/pu_feedback.h"
+#include "widgets/mail_console/pu_widgets.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "widgets/pu/pu_feedback.h"
-#include "widgets/pu/pu_look.h"
+#include "widgets/mail_console/pu_feedback.h"
+#include "widgets/mail_console/pu_look.h"
 
 bool mailApplyRows(const QWidget* context, const ApiReply& reply, const char* key, QList<Json>& rows,
                    bool& loaded, std::optional<QString>& error) {

@@ -11,8 +11,8 @@
 #include "core/ui/layouts.h"
 #include "core/ui/overlay.h"
 #include "core/ui/scroll_list.h"
-#include "widgets/pu/pu_feedback.h"
-#include "widgets/pu/pu_field.h"
+#include "widgets/mail_console/pu_feedback.h"
+#include "widgets/mail_console/pu_field.h"
 
 QString festivalDateText(const QString& date) {
   QString s = puWhen(json::of(date), true);

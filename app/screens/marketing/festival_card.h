@@ -12,7 +12,7 @@
 
 #include "core/json.h"
 #include "widgets/console/console_feedback.h"
-#include "widgets/pu/pu_widgets.h"
+#include "widgets/mail_console/pu_widgets.h"
 
 class PuTextController;
 class ScrollList;

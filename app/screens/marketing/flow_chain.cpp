@@ -11,7 +11,7 @@
 #include "core/ui/navigator.h"
 #include "core/ui/page_routes.h"
 #include "core/ui/paint.h"
-#include "widgets/comm/comm_feedback.h"
+#include "widgets/push_console/comm_feedback.h"
 #include "widgets/gold/format.h"
 
 FlowEmojiSquare::FlowEmojiSquare(QString emoji, QString group, int side)

@@ -11,7 +11,7 @@
 
 #include "core/json.h"
 #include "core/ui/painted_widget.h"
-#include "widgets/pu/pu_look.h"
+#include "widgets/mail_console/pu_look.h"
 
 // An automation's emoji on a rounded square of `side` tinted with its group's colour (the list's cards
 // and the automation page's head).

@@ -19,8 +19,8 @@
 #include "services/mail_api.h"
 #include "widgets/console/console_logic.h"
 #include "widgets/gold/format.h"
-#include "widgets/pu/pu_feedback.h"
-#include "widgets/pu/pu_params.h"
+#include "widgets/mail_console/pu_feedback.h"
+#include "widgets/mail_console/pu_params.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "core/in_flight.h"
 #include "core/json.h"
-#include "widgets/pu/pu_frame.h"
+#include "widgets/mail_console/pu_frame.h"
 
 class FlowChain;
 class ScrollList;

@@ -9,8 +9,8 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
-#include "widgets/pu/pu_frame.h"
-#include "widgets/pu/pu_widgets.h"
+#include "widgets/mail_console/pu_frame.h"
+#include "widgets/mail_console/pu_widgets.h"
 
 class ScrollList;
 class _PersonRow;

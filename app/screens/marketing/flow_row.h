@@ -5,7 +5,7 @@
 #include <QString>
 
 #include "core/json.h"
-#include "widgets/pu/pu_widgets.h"
+#include "widgets/mail_console/pu_widgets.h"
 
 class FlowRow : public PuInk {
   Q_OBJECT

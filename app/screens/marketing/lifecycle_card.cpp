@@ -11,7 +11,7 @@
 #include "screens/marketing/dash_parts.h"
 #include "screens/marketing/referral_screen.h"
 #include "widgets/gold/format.h"
-#include "widgets/gold/lux_tween.h"
+#include "widgets/gold/gold_tween.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "core/json.h"
 #include "core/ui/painted_widget.h"
-#include "widgets/pu/pu_widgets.h"
+#include "widgets/mail_console/pu_widgets.h"
 
 class MailColumns;
 namespace crm_lux {

@@ -5,8 +5,8 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-#include "widgets/comm/comm_preview.h"
-#include "widgets/pu/pu_field.h"
+#include "widgets/push_console/comm_preview.h"
+#include "widgets/mail_console/pu_field.h"
 
 namespace {
 

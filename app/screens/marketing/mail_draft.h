@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "core/json.h"
-#include "widgets/pu/pu_widgets.h"
+#include "widgets/mail_console/pu_widgets.h"
 
 class PuTextController;
 

@@ -10,9 +10,9 @@
 #include "core/ui/scroll_list.h"
 #include "screens/marketing/mail_draft.h"
 #include "widgets/console/console_logic.h"
-#include "widgets/pu/pu_feedback.h"
-#include "widgets/pu/pu_field.h"
-#include "widgets/pu/pu_params.h"
+#include "widgets/mail_console/pu_feedback.h"
+#include "widgets/mail_console/pu_field.h"
+#include "widgets/mail_console/pu_params.h"
 
 void mailEditorArrange(QWidget* host, const QList<QWidget*>& cards, bool twoColumns,
                        QPointer<ScrollList>& list) {

@@ -10,8 +10,8 @@
 
 #include "core/json.h"
 #include "services/api_reply.h"
-#include "widgets/pu/pu_field.h"
-#include "widgets/pu/pu_frame.h"
+#include "widgets/mail_console/pu_field.h"
+#include "widgets/mail_console/pu_frame.h"
 
 class MailDraft;
 class PuField;

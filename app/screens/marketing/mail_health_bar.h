@@ -4,7 +4,7 @@
 #include <QString>
 
 #include "core/json.h"
-#include "widgets/pu/pu_widgets.h"
+#include "widgets/mail_console/pu_widgets.h"
 
 class MailHealthBar : public PuCard {
   Q_OBJECT

@@ -17,8 +17,8 @@
 #include "core/ui/page_routes.h"
 #include "core/ui/scroll_list.h"
 #include "widgets/gold/format.h"
-#include "widgets/pu/pu_feedback.h"
-#include "widgets/pu/pu_field.h"
+#include "widgets/mail_console/pu_feedback.h"
+#include "widgets/mail_console/pu_field.h"
 
 namespace {
 

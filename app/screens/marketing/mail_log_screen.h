@@ -14,9 +14,9 @@
 #include "core/json.h"
 #include "core/ui/kept_column.h"
 #include "services/mail_api.h"
-#include "widgets/pu/pu_field.h"
-#include "widgets/pu/pu_frame.h"
-#include "widgets/pu/pu_widgets.h"
+#include "widgets/mail_console/pu_field.h"
+#include "widgets/mail_console/pu_frame.h"
+#include "widgets/mail_console/pu_widgets.h"
 
 class QVBoxLayout;
 class ScrollList;

@@ -21,9 +21,9 @@
 #include "screens/marketing/settings_tab.h"
 #include "services/session.h"
 #include "theme/app_theme.h"
-#include "widgets/comm/comm_feedback.h"
+#include "widgets/push_console/comm_feedback.h"
 #include "widgets/console/console_tabs.h"
-#include "widgets/pu/pu_frame.h"
+#include "widgets/mail_console/pu_frame.h"
 
 int MarketingLeadScreen::startTab(const QString& audience, int initialTab) {
   if (!audience.isEmpty()) return kCampaigns;

@@ -8,7 +8,7 @@
 #include "screens/marketing/dash_parts.h"
 #include "screens/marketing/mail_log_screen.h"
 #include "services/mail_api.h"
-#include "widgets/pu/pu_feedback.h"
+#include "widgets/mail_console/pu_feedback.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
-#include "widgets/pu/pu_frame.h"
+#include "widgets/mail_console/pu_frame.h"
 
 class ScrollList;
 class _PersonRow;

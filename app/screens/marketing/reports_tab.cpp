@@ -11,8 +11,8 @@
 #include "screens/marketing/flow_row.h"
 #include "screens/marketing/mail_log_screen.h"
 #include "services/mail_api.h"
-#include "widgets/pu/pu_feedback.h"
-#include "widgets/pu/pu_widgets.h"
+#include "widgets/mail_console/pu_feedback.h"
+#include "widgets/mail_console/pu_widgets.h"
 
 namespace {
 

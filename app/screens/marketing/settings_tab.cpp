@@ -14,9 +14,9 @@
 #include "screens/marketing/mail_health_bar.h"
 #include "services/mail_api.h"
 #include "widgets/gold/format.h"
-#include "widgets/pu/pu_feedback.h"
-#include "widgets/pu/pu_params.h"
-#include "widgets/pu/pu_widgets.h"
+#include "widgets/mail_console/pu_feedback.h"
+#include "widgets/mail_console/pu_params.h"
+#include "widgets/mail_console/pu_widgets.h"
 
 namespace {
 

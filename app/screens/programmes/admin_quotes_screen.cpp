@@ -18,7 +18,7 @@
 #include "services/admin_quote_api.h"
 #include "theme/app_theme.h"
 #include "widgets/colour_label.h"
-#include "widgets/comm/comm_params.h"
+#include "widgets/push_console/comm_params.h"
 #include "widgets/line_clamped_text.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_page_parts.h"

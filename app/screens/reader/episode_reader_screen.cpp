@@ -36,7 +36,7 @@
 #include "services/session.h"
 #include "theme/app_theme.h"
 #include "widgets/book/book_page_painter.h"
-#include "widgets/vl/story_price.h"
+#include "widgets/story_list/story_price.h"
 
 namespace {
 constexpr int kSheetMargin = 12;

@@ -20,8 +20,8 @@
 #include "services/workflow_api.h"
 #include "widgets/colour_label.h"
 #include "widgets/lux/lux_kit_fx.h"
-#include "widgets/rv/rv_dialog.h"
-#include "widgets/rv/rv_widgets.h"
+#include "widgets/review/rv_dialog.h"
+#include "widgets/review/rv_widgets.h"
 #include "core/ui/toast.h"
 
 namespace {

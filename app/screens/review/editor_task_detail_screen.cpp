@@ -16,7 +16,7 @@
 #include "widgets/colour_label.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
-#include "widgets/rv/rv_widgets.h"
+#include "widgets/review/rv_widgets.h"
 #include "widgets/workflow/workflow_widgets.h"
 
 EditorTaskDetailScreen::EditorTaskDetailScreen(Json task, QWidget* parent)

@@ -4,7 +4,7 @@
 // completed in one of them, else with nothing.
 #include "core/json.h"
 #include "core/ui/page.h"
-#include "widgets/rv/review_ui.h"
+#include "widgets/review/review_ui.h"
 
 class RvDockButton;
 class RvNumberedStoryBox;

@@ -12,7 +12,7 @@
 #include "core/ui/paint.h"
 #include "widgets/colour_label.h"
 #include "widgets/lux/lux_kit.h"
-#include "widgets/rv/rv_widgets.h"
+#include "widgets/review/rv_widgets.h"
 #include "widgets/studio/story_taxonomy.h"
 
 namespace {

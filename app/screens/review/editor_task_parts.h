@@ -9,7 +9,7 @@
 #include "core/json.h"
 #include "core/ui/paint_fx.h"
 #include "widgets/line_clamped_text.h"
-#include "widgets/rv/review_ui.h"
+#include "widgets/review/review_ui.h"
 
 // The review pages' clamped paragraph.
 using EditorClampedText = LineClampedText;

@@ -17,7 +17,7 @@
 #include "widgets/colour_label.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
-#include "widgets/rv/rv_widgets.h"
+#include "widgets/review/rv_widgets.h"
 #include "core/ui/toast.h"
 
 EditorTasksScreen::EditorTasksScreen() : colors_(RvColors::current()) {

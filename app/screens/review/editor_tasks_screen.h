@@ -8,7 +8,7 @@
 #include "core/in_flight.h"
 #include "core/json.h"
 #include "core/ui/page.h"
-#include "widgets/rv/review_ui.h"
+#include "widgets/review/review_ui.h"
 
 class QVBoxLayout;
 class ScrollList;

@@ -11,7 +11,7 @@
 #include "core/bn_text.h"
 #include "widgets/colour_label.h"
 #include "widgets/elided_line.h"
-#include "widgets/rv/rv_widgets.h"
+#include "widgets/review/rv_widgets.h"
 
 namespace {
 QWidget* pricingHairline(const LuxColors& c) {

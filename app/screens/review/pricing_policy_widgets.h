@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "screens/review/pricing_policy.h"
-#include "widgets/rv/review_ui.h"
+#include "widgets/review/review_ui.h"
 
 class QLabel;
 class QPlainTextEdit;

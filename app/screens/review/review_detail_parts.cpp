@@ -12,8 +12,8 @@
 #include "widgets/colour_label.h"
 #include "widgets/line_clamped_text.h"
 #include "widgets/lux/lux_ui.h"
-#include "widgets/rv/review_ui.h"
-#include "widgets/rv/rv_widgets.h"
+#include "widgets/review/review_ui.h"
+#include "widgets/review/rv_widgets.h"
 #include "widgets/studio/story_taxonomy.h"
 
 namespace review_detail {

@@ -4,7 +4,7 @@
 #include <QString>
 
 #include "core/json.h"
-#include "widgets/rv/review_ui.h"
+#include "widgets/review/review_ui.h"
 
 class QWidget;
 

@@ -28,7 +28,7 @@
 #include "widgets/community/social_summary_box.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
-#include "widgets/rv/rv_widgets.h"
+#include "widgets/review/rv_widgets.h"
 #include "widgets/busy_layer.h"
 #include "widgets/studio/story_info_card.h"
 #include "widgets/workflow/workflow_widgets.h"

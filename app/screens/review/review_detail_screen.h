@@ -16,7 +16,7 @@
 #include "services/api_reply.h"
 #include "screens/review/pricing_policy.h"
 #include "screens/review/review_detail_rules.h"
-#include "widgets/rv/review_ui.h"
+#include "widgets/review/review_ui.h"
 
 class QLineEdit;
 class QPlainTextEdit;

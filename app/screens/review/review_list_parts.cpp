@@ -19,8 +19,8 @@
 #include "widgets/elided_line.h"
 #include "widgets/icons/category_icons.h"
 #include "widgets/lux/lux_kit.h"
-#include "widgets/rv/rv_timing_box.h"
-#include "widgets/rv/rv_widgets.h"
+#include "widgets/review/rv_timing_box.h"
+#include "widgets/review/rv_widgets.h"
 #include "widgets/studio/story_taxonomy.h"
 
 namespace {

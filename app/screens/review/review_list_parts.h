@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "core/json.h"
-#include "widgets/rv/review_ui.h"
+#include "widgets/review/review_ui.h"
 
 // One row of a tab; a tap anywhere opens it. The lock flags say whose lock badge shows.
 struct ReviewRowLocks {

@@ -25,7 +25,7 @@
 #include "widgets/elided_line.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
-#include "widgets/rv/rv_widgets.h"
+#include "widgets/review/rv_widgets.h"
 
 namespace {
 // The tab's pill at the header's right end: glyph, two blanks, count and "টি" in white on the tab's

@@ -11,7 +11,7 @@
 
 #include "core/json.h"
 #include "core/ui/page.h"
-#include "widgets/rv/review_ui.h"
+#include "widgets/review/review_ui.h"
 
 class ClockTimer;
 class QLabel;

@@ -21,8 +21,8 @@
 #include "services/review_episode.h"
 #include "services/workflow_api.h"
 #include "widgets/colour_label.h"
-#include "widgets/rv/review_ui.h"
-#include "widgets/rv/rv_widgets.h"
+#include "widgets/review/review_ui.h"
+#include "widgets/review/rv_widgets.h"
 #include "widgets/workflow/workflow_widgets.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "widgets/colour_label.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
-#include "widgets/rv/rv_time.h"
+#include "widgets/review/rv_time.h"
 #include "core/ui/toast.h"
 
 namespace {

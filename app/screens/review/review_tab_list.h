@@ -12,7 +12,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
-#include "widgets/rv/review_ui.h"
+#include "widgets/review/review_ui.h"
 
 class QVBoxLayout;
 class ScrollList;

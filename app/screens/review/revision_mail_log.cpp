@@ -30,8 +30,8 @@
 #include "widgets/line_clamped_text.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
-#include "widgets/rv/rv_eased_choice.h"
-#include "widgets/rv/rv_time.h"
+#include "widgets/review/rv_eased_choice.h"
+#include "widgets/review/rv_time.h"
 #include "core/ui/toast.h"
 
 namespace {

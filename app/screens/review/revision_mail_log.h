@@ -8,7 +8,7 @@
 
 #include "core/json.h"
 #include "widgets/lux/lux_kit_fx.h"
-#include "widgets/rv/review_ui.h"
+#include "widgets/review/review_ui.h"
 
 #include <qcoro/qcorotask.h>
 

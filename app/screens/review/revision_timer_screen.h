@@ -8,7 +8,7 @@
 #include "core/json.h"
 #include "core/ui/page.h"
 #include "screens/review/revision_mail_log.h"
-#include "widgets/rv/review_ui.h"
+#include "widgets/review/review_ui.h"
 
 class BusyLayer;
 class QLineEdit;

@@ -24,7 +24,7 @@
 #include "services/workflow_api.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
-#include "widgets/rv/rv_widgets.h"
+#include "widgets/review/rv_widgets.h"
 #include "core/ui/toast.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "core/json.h"
 #include "core/ui/page.h"
 #include "widgets/lux/lux_motion.h"
-#include "widgets/rv/review_ui.h"
+#include "widgets/review/review_ui.h"
 
 class LuxCountUp;
 class QLabel;

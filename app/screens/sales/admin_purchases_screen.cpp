@@ -38,7 +38,7 @@
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/lux/lux_page_parts.h"
-#include "widgets/rv/rv_time.h"
+#include "widgets/review/rv_time.h"
 #include "core/ui/toast.h"
 
 using namespace purchases;

@@ -17,7 +17,7 @@
 #include "screens/sales/sales_text.h"
 #include "widgets/audio/audio_text.h"
 #include "widgets/colour_label.h"
-#include "widgets/comm/comm_kit.h"
+#include "widgets/push_console/comm_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/lux/lux_motion.h"
 

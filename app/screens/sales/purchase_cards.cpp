@@ -22,7 +22,7 @@
 #include "screens/sales/purchase_rows.h"
 #include "widgets/audio/audio_text.h"
 #include "widgets/colour_label.h"
-#include "widgets/rv/rv_time.h"
+#include "widgets/review/rv_time.h"
 
 namespace purchases {
 namespace {

@@ -20,7 +20,7 @@
 #include "services/session.h"
 #include "services/taxonomy_api.h"
 #include "widgets/people/verified_badge.h"
-#include "widgets/vl/story_price.h"
+#include "widgets/story_list/story_price.h"
 
 void forgetRunState() {
   sessionToken.reset();

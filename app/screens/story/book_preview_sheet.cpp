@@ -19,7 +19,7 @@
 #include "services/book_api.h"
 #include "services/reading_api.h"
 #include "widgets/lux/lux_kit.h"
-#include "widgets/vl/vl_ui.h"
+#include "widgets/story_list/vl_ui.h"
 #include "widgets/colour_label.h"
 
 namespace {

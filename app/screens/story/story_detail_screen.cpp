@@ -45,7 +45,7 @@
 #include "widgets/people/verified_badge.h"
 #include "widgets/share/app_links_sheet.h"
 #include "core/ui/toast.h"
-#include "widgets/vl/story_price.h"
+#include "widgets/story_list/story_price.h"
 #include "widgets/colour_label.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "services/book_format_api.h"
 #include "services/session.h"
-#include "widgets/vl/story_price.h"
+#include "widgets/story_list/story_price.h"
 
 namespace {
 const Json& storyStateNull() {

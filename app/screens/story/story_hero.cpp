@@ -24,7 +24,7 @@
 #include "widgets/icons/category_icons.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/people/verified_badge.h"
-#include "widgets/vl/story_price.h"
+#include "widgets/story_list/story_price.h"
 #include "widgets/colour_label.h"
 
 namespace {

@@ -28,7 +28,7 @@
 #include "services/browse_api.h"
 #include "services/cart_service.h"
 #include "widgets/studio/cover_change.h"
-#include "widgets/vl/story_price.h"
+#include "widgets/story_list/story_price.h"
 #include "widgets/colour_label.h"
 
 namespace {

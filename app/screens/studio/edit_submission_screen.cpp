@@ -26,7 +26,7 @@
 #include "widgets/colour_label.h"
 #include "widgets/lux/lux_ui.h"
 #include "widgets/lux/lux_page_parts.h"
-#include "widgets/pu/pu_widgets.h"
+#include "widgets/mail_console/pu_widgets.h"
 #include "widgets/studio/story_taxonomy.h"
 
 namespace {

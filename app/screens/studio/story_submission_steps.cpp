@@ -19,7 +19,7 @@
 #include "screens/studio/story_submission_widgets.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_page_parts.h"
-#include "widgets/pu/pu_widgets.h"
+#include "widgets/mail_console/pu_widgets.h"
 #include "widgets/studio/exclusive_widgets.h"
 #include "widgets/studio/studio_kit.h"
 #include "widgets/studio/studio_text.h"

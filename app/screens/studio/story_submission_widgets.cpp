@@ -13,7 +13,7 @@
 #include "core/ui/curves.h"
 #include "core/ui/icon.h"
 #include "core/ui/paint_fx.h"
-#include "widgets/comm/comm_kit.h"
+#include "widgets/push_console/comm_kit.h"
 #include "widgets/studio/studio_text.h"
 
 namespace {

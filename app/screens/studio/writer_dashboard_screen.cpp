@@ -27,7 +27,7 @@
 #include "widgets/lux/lux_page_parts.h"
 #include "widgets/studio/studio_kit.h"
 #include "widgets/studio/studio_ui.h"
-#include "widgets/vl/vl_ui.h"
+#include "widgets/story_list/vl_ui.h"
 
 namespace {
 // Every card 16 in from the sides once the window runs short, 14 above the next.

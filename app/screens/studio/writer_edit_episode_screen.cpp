@@ -25,7 +25,7 @@
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/lux/lux_page_parts.h"
-#include "widgets/pu/pu_widgets.h"
+#include "widgets/mail_console/pu_widgets.h"
 #include "widgets/studio/exclusive_widgets.h"
 #include "widgets/studio/story_taxonomy.h"
 #include "widgets/studio/studio_area_field.h"

@@ -33,7 +33,7 @@
 #include "widgets/studio/exclusive_widgets.h"
 #include "widgets/studio/studio_kit.h"
 #include "core/ui/toast.h"
-#include "widgets/vl/vl_ui.h"
+#include "widgets/story_list/vl_ui.h"
 
 namespace {
 constexpr QRgb kStoryOrange = 0xFFFF9F5A;

@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "widgets/rv/rv_time.h"
+#include "widgets/review/rv_time.h"
 #include "core/ui/overlay.h"
 #include "widgets/colour_label.h"
 #include "widgets/lux/lux_kit.h"

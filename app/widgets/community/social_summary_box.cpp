@@ -25,7 +25,7 @@
 #include "theme/app_theme.h"
 #include "widgets/colour_label.h"
 #include "widgets/lux/lux_ui.h"
-#include "widgets/rv/review_ui.h"
+#include "widgets/review/review_ui.h"
 #include "widgets/workflow/workflow_widgets.h"
 #include "core/ui/toast.h"
 

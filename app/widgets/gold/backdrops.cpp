@@ -24,9 +24,9 @@
 #include "core/ui/motion.h"
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
-#include "lux_paint.h"
-#include "lux_shadow.h"
-#include "widgets.h"
+#include "gold_paint.h"
+#include "gold_shadow.h"
+#include "gold_widgets.h"
 
 namespace crm_lux {
 

@@ -8,8 +8,8 @@
 #include "core/ui/curves.h"
 #include "core/ui/paint.h"
 #include "kit_metrics.h"
-#include "lux_paint.h"
-#include "lux_tween.h"
+#include "gold_paint.h"
+#include "gold_tween.h"
 
 namespace crm_lux {
 

@@ -12,9 +12,9 @@
 #include "core/ui/paint.h"
 #include "format.h"
 #include "kit_metrics.h"
-#include "lux_tween.h"
+#include "gold_tween.h"
 #include "palette.h"
-#include "widgets.h"
+#include "gold_widgets.h"
 
 namespace crm_lux {
 

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "core/ui/painted_widget.h"
-#include "lux_text.h"
+#include "gold_text.h"
 
 class AnimDriver;
 

@@ -9,7 +9,7 @@
 #include "core/ui/icon.h"
 #include "core/ui/paint.h"
 #include "kit_metrics.h"
-#include "lux_shadow.h"
+#include "gold_shadow.h"
 #include "palette.h"
 
 namespace crm_lux {

@@ -3,8 +3,8 @@
 #include <QColor>
 #include <functional>
 
-#include "lux_tap.h"
-#include "lux_text.h"
+#include "gold_tap.h"
+#include "gold_text.h"
 
 class QLineEdit;
 

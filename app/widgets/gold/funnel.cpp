@@ -7,8 +7,8 @@
 #include "core/bn_text.h"
 #include "core/ui/curves.h"
 #include "core/ui/paint.h"
-#include "lux_paint.h"
-#include "lux_tween.h"
+#include "gold_paint.h"
+#include "gold_tween.h"
 #include "palette.h"
 
 namespace crm_lux {

@@ -11,8 +11,8 @@
 #include "core/ui/paint.h"
 #include "format.h"
 #include "kit_metrics.h"
-#include "lux_shadow.h"
-#include "widgets.h"
+#include "gold_shadow.h"
+#include "gold_widgets.h"
 
 namespace crm_lux {
 

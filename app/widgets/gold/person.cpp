@@ -7,7 +7,7 @@
 #include "core/ui/icon.h"
 #include "core/ui/paint.h"
 #include "kit_metrics.h"
-#include "lux_paint.h"
+#include "gold_paint.h"
 #include "palette.h"
 
 namespace crm_lux {

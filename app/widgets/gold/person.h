@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "core/json.h"
-#include "lux_tap.h"
-#include "lux_text.h"
+#include "gold_tap.h"
+#include "gold_text.h"
 
 namespace crm_lux {
 

@@ -23,7 +23,7 @@
 #include "core/ui/painted_widget.h"
 #include "lux_ui.h"
 #include "core/ui/ink_surface.h"
-#include "widgets/vl/vl_ui.h"
+#include "widgets/story_list/vl_ui.h"
 
 class CategoryIconBadge;
 class QGraphicsOpacityEffect;

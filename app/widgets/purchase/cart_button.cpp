@@ -6,7 +6,7 @@
 #include "core/ui/page_routes.h"
 #include "services/cart_service.h"
 #include "widgets/lux/lux_kit.h"
-#include "widgets/vl/vl_ui.h"
+#include "widgets/story_list/vl_ui.h"
 
 void openCartScreen(const QWidget* context) { PageRoutes::open(context, PageRoute::cart); }
 

@@ -8,7 +8,7 @@
 
 #include "widgets/lux/lux_ui.h"
 #include "widgets/lux/lux_kit.h"
-#include "widgets/vl/vl_ui.h"
+#include "widgets/story_list/vl_ui.h"
 
 class LuxCountBadge;
 class LuxIconButton;

@@ -7,8 +7,8 @@
 #include "core/bn_text.h"
 #include "widgets/colour_label.h"
 #include "widgets/line_clamped_text.h"
-#include "widgets/rv/rv_time.h"
-#include "widgets/rv/rv_widgets.h"
+#include "widgets/review/rv_time.h"
+#include "widgets/review/rv_widgets.h"
 
 namespace {
 QString storyInfoTrimmed(const Json& ep, const char* key) { return asText(json::at(ep, key)).trimmed(); }

@@ -8,7 +8,7 @@
 #include <QWidget>
 
 #include "core/json.h"
-#include "widgets/rv/review_ui.h"
+#include "widgets/review/review_ui.h"
 
 class StoryInfoCard : public QWidget {
   Q_OBJECT

@@ -26,10 +26,10 @@
 #include "support/render.h"
 #include "support/test_support.h"
 #include "vellumo_app.h"
-#include "widgets/comm/comm_kit.h"
+#include "widgets/push_console/comm_kit.h"
 #include "widgets/gold/controls.h"
 #include "widgets/gold/palette.h"
-#include "widgets/gold/widgets.h"
+#include "widgets/gold/gold_widgets.h"
 #include "support/app_page_test.h"
 
 namespace {

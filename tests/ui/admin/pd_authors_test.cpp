@@ -28,7 +28,7 @@
 #include "support/render.h"
 #include "support/test_support.h"
 #include "vellumo_app.h"
-#include "widgets/comm/comm_params.h"
+#include "widgets/push_console/comm_params.h"
 #include "widgets/people/pd_author_picker.h"
 #include "widgets/people/pd_avatar.h"
 #include "widgets/people/verified_badge.h"

@@ -35,7 +35,7 @@
 #include "support/test_support.h"
 #include "vellumo_app.h"
 #include "widgets/lux/lux_motion.h"
-#include "widgets/rv/rv_widgets.h"
+#include "widgets/review/rv_widgets.h"
 #include "support/app_page_test.h"
 
 namespace {

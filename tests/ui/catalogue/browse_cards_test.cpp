@@ -25,7 +25,7 @@
 #include "vellumo_app.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/press_feedback.h"
-#include "widgets/vl/story_price.h"
+#include "widgets/story_list/story_price.h"
 #include "support/app_page_test.h"
 
 namespace {

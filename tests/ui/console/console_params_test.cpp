@@ -21,17 +21,17 @@
 #include "core/ui/page.h"
 #include "support/test_support.h"
 #include "vellumo_app.h"
-#include "widgets/comm/comm_kit.h"
-#include "widgets/comm/comm_params.h"
+#include "widgets/push_console/comm_kit.h"
+#include "widgets/push_console/comm_params.h"
 #include "widgets/console/console_logic.h"
 #include "widgets/console/console_param_row.h"
 #include "widgets/console/console_tabs.h"
 #include "widgets/console/console_text.h"
 #include "widgets/gold/controls.h"
-#include "widgets/gold/lux_tap.h"
-#include "widgets/pu/pu_field.h"
-#include "widgets/pu/pu_params.h"
-#include "widgets/pu/pu_widgets.h"
+#include "widgets/gold/gold_tap.h"
+#include "widgets/mail_console/pu_field.h"
+#include "widgets/mail_console/pu_params.h"
+#include "widgets/mail_console/pu_widgets.h"
 
 namespace {
 

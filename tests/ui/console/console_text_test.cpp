@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "widgets/comm/comm_kit.h"
+#include "widgets/push_console/comm_kit.h"
 #include "widgets/console/console_text.h"
-#include "widgets/pu/pu_field.h"
+#include "widgets/mail_console/pu_field.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include "support/render.h"
 #include "support/test_support.h"
 #include "ui/crm/crm_test_support.h"
-#include "widgets/comm/comm_kit.h"
+#include "widgets/push_console/comm_kit.h"
 #include "widgets/gold/controls.h"
-#include "widgets/gold/widgets.h"
+#include "widgets/gold/gold_widgets.h"
 
 namespace {
 

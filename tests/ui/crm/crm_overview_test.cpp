@@ -18,12 +18,12 @@
 #include "support/sample_loopback.h"
 #include "support/test_support.h"
 #include "ui/crm/crm_test_support.h"
-#include "widgets/comm/comm_kit.h"
+#include "widgets/push_console/comm_kit.h"
 #include "widgets/gold/backdrops.h"
 #include "widgets/gold/charts.h"
 #include "widgets/gold/heatmap.h"
 #include "widgets/gold/person.h"
-#include "widgets/gold/widgets.h"
+#include "widgets/gold/gold_widgets.h"
 
 namespace {
 

@@ -32,13 +32,13 @@
 #include "support/sample_loopback.h"
 #include "support/test_support.h"
 #include "ui/crm/crm_test_support.h"
-#include "widgets/comm/comm_kit.h"
-#include "widgets/comm/comm_shell.h"
+#include "widgets/push_console/comm_kit.h"
+#include "widgets/push_console/comm_shell.h"
 #include "widgets/gold/charts.h"
 #include "widgets/gold/columns.h"
 #include "widgets/gold/controls.h"
 #include "widgets/gold/person.h"
-#include "widgets/gold/widgets.h"
+#include "widgets/gold/gold_widgets.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 #include "ui/crm/crm_test_support.h"
 #include "widgets/gold/controls.h"
 #include "widgets/gold/person.h"
-#include "widgets/gold/widgets.h"
+#include "widgets/gold/gold_widgets.h"
 
 namespace {
 

@@ -28,8 +28,8 @@
 #include "ui/crm/crm_test_support.h"
 #include "widgets/gold/backdrops.h"
 #include "widgets/gold/controls.h"
-#include "widgets/gold/lux_page.h"
-#include "widgets/gold/widgets.h"
+#include "widgets/gold/gold_page.h"
+#include "widgets/gold/gold_widgets.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "support/render.h"
 #include "support/test_support.h"
 #include "theme/app_theme.h"
-#include "widgets/gold/crm_lux.h"
-#include "widgets/gold/lux_paint.h"
+#include "widgets/gold/gold_kit.h"
+#include "widgets/gold/gold_paint.h"
 
 namespace crm_lux {
 

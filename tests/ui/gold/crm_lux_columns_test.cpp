@@ -14,7 +14,7 @@
 #include "support/render.h"
 #include "support/test_support.h"
 #include "theme/app_theme.h"
-#include "widgets/gold/crm_lux.h"
+#include "widgets/gold/gold_kit.h"
 
 namespace crm_lux {
 

@@ -8,7 +8,7 @@
 
 #include "core/clock.h"
 #include "support/test_support.h"
-#include "widgets/gold/crm_lux.h"
+#include "widgets/gold/gold_kit.h"
 
 namespace crm_lux {
 

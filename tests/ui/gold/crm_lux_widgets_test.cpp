@@ -27,7 +27,7 @@
 #include "support/render.h"
 #include "support/test_support.h"
 #include "theme/app_theme.h"
-#include "widgets/gold/crm_lux.h"
+#include "widgets/gold/gold_kit.h"
 #include "widgets/icons/category_icons.h"
 
 namespace crm_lux {

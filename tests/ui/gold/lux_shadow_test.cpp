@@ -8,7 +8,7 @@
 
 #include "support/pixels.h"
 #include "support/test_support.h"
-#include "widgets/gold/lux_shadow.h"
+#include "widgets/gold/gold_shadow.h"
 
 namespace {
 

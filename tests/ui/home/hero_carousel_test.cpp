@@ -16,7 +16,7 @@
 #include "screens/home/hero_carousel.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/people/verified_badge.h"
-#include "widgets/vl/vl_ui.h"
+#include "widgets/story_list/vl_ui.h"
 #include "services/api_service.h"
 #include "support/pixels.h"
 #include "support/render.h"

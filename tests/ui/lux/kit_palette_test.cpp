@@ -7,7 +7,7 @@
 #include "core/ui/fonts.h"
 #include "core/ui/paint.h"
 #include "widgets/lux/lux_ui.h"
-#include "widgets/vl/vl_ui.h"
+#include "widgets/story_list/vl_ui.h"
 
 namespace {
 struct Role {

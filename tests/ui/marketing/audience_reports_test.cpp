@@ -18,7 +18,7 @@
 #include "screens/marketing/optout_screen.h"
 #include "screens/marketing/reports_tab.h"
 #include "support/render.h"
-#include "widgets/pu/pu_field.h"
+#include "widgets/mail_console/pu_field.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "screens/marketing/mail_draft.h"
 #include "support/pixels.h"
 #include "support/render.h"
-#include "widgets/pu/pu_field.h"
-#include "widgets/pu/pu_params.h"
+#include "widgets/mail_console/pu_field.h"
+#include "widgets/mail_console/pu_params.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include "support/render.h"
 #include "support/sample_loopback.h"
 #include "vellumo_app.h"
-#include "widgets/pu/pu_field.h"
-#include "widgets/pu/pu_widgets.h"
+#include "widgets/mail_console/pu_field.h"
+#include "widgets/mail_console/pu_widgets.h"
 
 namespace {
 

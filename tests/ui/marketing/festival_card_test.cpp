@@ -12,7 +12,7 @@
 #include "screens/marketing/festival_card.h"
 #include "support/pixels.h"
 #include "support/render.h"
-#include "widgets/pu/pu_field.h"
+#include "widgets/mail_console/pu_field.h"
 
 namespace {
 

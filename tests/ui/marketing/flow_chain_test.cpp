@@ -7,7 +7,7 @@
 #include "mail_editor_fixture.h"
 #include "screens/admin/admin_notifications_screen.h"
 #include "screens/marketing/flow_chain.h"
-#include "widgets/comm/comm_shell.h"
+#include "widgets/push_console/comm_shell.h"
 #include "services/session.h"
 #include "support/test_support.h"
 

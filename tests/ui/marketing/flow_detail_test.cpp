@@ -10,8 +10,8 @@
 #include "screens/marketing/flow_step_editor_screen.h"
 #include "screens/marketing/mail_draft.h"
 #include "support/render.h"
-#include "widgets/pu/pu_field.h"
-#include "widgets/pu/pu_params.h"
+#include "widgets/mail_console/pu_field.h"
+#include "widgets/mail_console/pu_params.h"
 
 namespace {
 

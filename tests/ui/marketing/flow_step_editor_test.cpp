@@ -9,9 +9,9 @@
 #include "screens/marketing/mail_draft.h"
 #include "support/pixels.h"
 #include "support/render.h"
-#include "widgets/comm/comm_preview.h"
-#include "widgets/pu/pu_field.h"
-#include "widgets/pu/pu_params.h"
+#include "widgets/push_console/comm_preview.h"
+#include "widgets/mail_console/pu_field.h"
+#include "widgets/mail_console/pu_params.h"
 
 namespace {
 

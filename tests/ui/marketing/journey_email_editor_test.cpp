@@ -6,8 +6,8 @@
 #include "screens/marketing/journey_email_editor_screen.h"
 #include "screens/marketing/mail_draft.h"
 #include "support/render.h"
-#include "widgets/pu/pu_field.h"
-#include "widgets/pu/pu_params.h"
+#include "widgets/mail_console/pu_field.h"
+#include "widgets/mail_console/pu_params.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "vellumo_app.h"
 #include "widgets/console/console_tabs.h"
 #include "widgets/gold/format.h"
-#include "widgets/pu/pu_frame.h"
+#include "widgets/mail_console/pu_frame.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "screens/marketing/referral_screen.h"
 #include "support/pixels.h"
 #include "support/render.h"
-#include "widgets/pu/pu_line_chart.h"
+#include "widgets/mail_console/pu_line_chart.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "screens/marketing/mail_draft.h"
 #include "support/render.h"
 #include "support/test_support.h"
-#include "widgets/comm/comm_preview.h"
-#include "widgets/pu/pu_field.h"
+#include "widgets/push_console/comm_preview.h"
+#include "widgets/mail_console/pu_field.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "services/session.h"
 #include "support/test_support.h"
 #include "vellumo_app.h"
-#include "widgets/pu/pu_widgets.h"
+#include "widgets/mail_console/pu_widgets.h"
 
 namespace mailtest {
 

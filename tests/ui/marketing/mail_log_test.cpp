@@ -24,7 +24,7 @@
 #include "support/render.h"
 #include "support/test_support.h"
 #include "vellumo_app.h"
-#include "widgets/pu/pu_field.h"
+#include "widgets/mail_console/pu_field.h"
 #include "support/app_page_test.h"
 
 namespace {

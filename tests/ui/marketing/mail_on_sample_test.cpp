@@ -18,12 +18,12 @@
 #include "screens/marketing/mail_draft.h"
 #include "screens/marketing/mail_log_screen.h"
 #include "screens/marketing/referral_screen.h"
-#include "widgets/pu/pu_params.h"
+#include "widgets/mail_console/pu_params.h"
 #include "services/mail_api.h"
 #include "support/render.h"
 #include "support/sample_loopback.h"
 #include "vellumo_app.h"
-#include "widgets/pu/pu_field.h"
+#include "widgets/mail_console/pu_field.h"
 
 namespace {
 

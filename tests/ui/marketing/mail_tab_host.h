@@ -6,7 +6,7 @@
 
 #include "mail_editor_fixture.h"
 #include "widgets/console/console_tabs.h"
-#include "widgets/pu/pu_frame.h"
+#include "widgets/mail_console/pu_frame.h"
 
 namespace mailtest {
 

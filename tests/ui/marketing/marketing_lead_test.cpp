@@ -18,7 +18,7 @@
 #include "screens/marketing/settings_tab.h"
 #include "support/pixels.h"
 #include "support/render.h"
-#include "widgets/pu/pu_frame.h"
+#include "widgets/mail_console/pu_frame.h"
 
 namespace {
 

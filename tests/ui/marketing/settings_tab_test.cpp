@@ -13,7 +13,7 @@
 #include "support/sample_loopback.h"
 #include "services/mail_api.h"
 #include "widgets/console/console_param_row.h"
-#include "widgets/pu/pu_params.h"
+#include "widgets/mail_console/pu_params.h"
 
 namespace {
 

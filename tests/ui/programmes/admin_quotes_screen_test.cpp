@@ -29,7 +29,7 @@
 #include "support/test_support.h"
 #include "theme/app_theme.h"
 #include "vellumo_app.h"
-#include "widgets/comm/comm_params.h"
+#include "widgets/push_console/comm_params.h"
 #include "widgets/lux/lux_ui.h"
 
 namespace {

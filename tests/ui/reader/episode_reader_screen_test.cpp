@@ -32,7 +32,7 @@
 #include "theme/app_theme.h"
 #include "vellumo_app.h"
 #include "widgets/book/book_palette.h"
-#include "widgets/vl/story_price.h"
+#include "widgets/story_list/story_price.h"
 
 namespace {
 

@@ -30,14 +30,14 @@
 #include "support/render.h"
 #include "support/sample_loopback.h"
 #include "support/test_support.h"
-#include "widgets/vl/story_price.h"
+#include "widgets/story_list/story_price.h"
 #include "theme/app_theme.h"
 #include "vellumo_app.h"
 #include "widgets/add_quote_sheet.h"
 #include "widgets/book/book_page_painter.h"
 #include "widgets/book/book_palette.h"
 #include "widgets/highlight_colours.h"
-#include "widgets/vl/story_price.h"
+#include "widgets/story_list/story_price.h"
 
 namespace readerselectiontest {
 

@@ -27,7 +27,7 @@
 #include "support/test_support.h"
 #include "theme/app_theme.h"
 #include "vellumo_app.h"
-#include "widgets/rv/rv_widgets.h"
+#include "widgets/review/rv_widgets.h"
 #include "widgets/workflow/workflow_widgets.h"
 #include "widgets/studio/exclusive_widgets.h"
 #include "support/app_page_test.h"

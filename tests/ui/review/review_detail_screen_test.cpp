@@ -31,7 +31,7 @@
 #include "theme/app_theme.h"
 #include "vellumo_app.h"
 #include "widgets/community/social_summary_box.h"
-#include "widgets/rv/rv_widgets.h"
+#include "widgets/review/rv_widgets.h"
 #include "widgets/studio/story_info_card.h"
 #include "support/app_page_test.h"
 

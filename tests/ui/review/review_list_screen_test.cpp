@@ -19,7 +19,7 @@
 #include "services/session.h"
 #include "support/test_support.h"
 #include "vellumo_app.h"
-#include "widgets/rv/rv_widgets.h"
+#include "widgets/review/rv_widgets.h"
 #include "support/app_page_test.h"
 
 namespace {

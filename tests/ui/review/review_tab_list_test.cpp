@@ -22,7 +22,7 @@
 #include "theme/app_theme.h"
 #include "vellumo_app.h"
 #include "widgets/lux/lux_kit_fx.h"
-#include "widgets/rv/rv_widgets.h"
+#include "widgets/review/rv_widgets.h"
 #include "support/app_page_test.h"
 
 namespace {

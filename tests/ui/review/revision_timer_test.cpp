@@ -23,7 +23,7 @@
 #include "support/sample_loopback.h"
 #include "widgets/busy_layer.h"
 #include "widgets/lux/lux_kit.h"
-#include "widgets/rv/rv_widgets.h"
+#include "widgets/review/rv_widgets.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "vellumo_app.h"
 #include "widgets/elided_line.h"
 #include "widgets/lux/lux_motion.h"
-#include "widgets/rv/rv_widgets.h"
+#include "widgets/review/rv_widgets.h"
 #include "support/app_page_test.h"
 
 namespace {

@@ -398,7 +398,8 @@ TEST_F(HeroTest, ClosedWhileTheCategoryListOrAFollowIsInFlight) {
   story = heroStory(Json{{"categories", Json::array({category(3, "থ্রিলার")})}});
   categoriesDelay = 400;
   open();
-  ASSERT_EQ(requests("get_categories.php"), 1);
+  // The list is asked for after the details came; on a busy machine it may not have arrived yet.
+  ASSERT_TRUE(testsupport::pumpUntil([&]() { return requests("get_categories.php") == 1; }));
   click(page->findChild<QWidget*>(QStringLiteral("backButton")));
   EXPECT_TRUE(page.isNull());
   EXPECT_TRUE(testsupport::waitForReplies());

@@ -24,7 +24,7 @@
 #include "support/pixels.h"
 #include "ui/purchase/purchase_test_support.h"
 #include "widgets/lux/lux_kit_fx.h"
-#include "widgets/vl/story_price.h"
+#include "widgets/story_list/story_price.h"
 
 using purchasetest::click;
 using purchasetest::settle;

@@ -15,7 +15,7 @@
 #include "story_corrections_support.h"
 #include "support/app_page_test.h"
 #include "support/render.h"
-#include "widgets/pu/pu_widgets.h"
+#include "widgets/mail_console/pu_widgets.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "support/pixels.h"
 #include "support/render.h"
 #include "support/test_support.h"
-#include "widgets/rv/rv_widgets.h"
+#include "widgets/review/rv_widgets.h"
 #include "widgets/studio/story_info_card.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "support/app_page_test.h"
 #include "support/render.h"
 #include "widgets/lux/lux_kit_fx.h"
-#include "widgets/pu/pu_widgets.h"
+#include "widgets/mail_console/pu_widgets.h"
 #include "widgets/studio/exclusive_widgets.h"
 #include "widgets/studio/studio_area_field.h"
 

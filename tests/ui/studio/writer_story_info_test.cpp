@@ -24,7 +24,7 @@
 #include "support/render.h"
 #include "theme/app_theme.h"
 #include "widgets/lux/lux_kit_fx.h"
-#include "widgets/pu/pu_widgets.h"
+#include "widgets/mail_console/pu_widgets.h"
 #include "widgets/studio/studio_area_field.h"
 #include "widgets/studio/taxonomy_picker.h"
 

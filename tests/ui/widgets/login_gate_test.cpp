@@ -14,7 +14,7 @@
 #include "theme/app_theme.h"
 #include "vellumo_app.h"
 #include "widgets/login_gate.h"
-#include "widgets/vl/vl_ui.h"
+#include "widgets/story_list/vl_ui.h"
 
 namespace {
 class LoginGateTest : public ::testing::Test {

@@ -1,0 +1,282 @@
+#include "gold_shadow.h"
+
+#include <QAbstractScrollArea>
+#include <QEvent>
+#include <QPainter>
+#include <QRegion>
+#include <algorithm>
+#include <cmath>
+
+#include "core/ui/paint_fx.h"
+
+namespace crm_lux {
+
+namespace {
+const char* const kHostProperty = "luxShadowHost";
+
+// Every caster alive, in the order made (so the shadows of later widgets lie over earlier ones).
+QList<LuxShadowCaster*>& casters() {
+  static QList<LuxShadowCaster*> all;
+  return all;
+}
+
+QList<LuxOpaqueBox*>& opaqueBoxes() {
+  static QList<LuxOpaqueBox*> all;
+  return all;
+}
+
+QWidget* hostAbove(const QWidget* w) {
+  for (QWidget* a = w->parentWidget(); a; a = a->parentWidget())
+    if (a->property(kHostProperty).toBool()) return a;
+  return nullptr;
+}
+
+// The whole pixels of a box well inside its rim and rounded corners, in the host's coordinates:
+// cut by every box it lies in (a scroll view shows only part of it), and empty while an entrance
+// between it and the host fades or moves it (what is under it shows then).
+QRegion opaqueMiddle(const QWidget* w, const QWidget* host, const QMargins& inset, double radius) {
+  const QRect box = w->rect().marginsRemoved(inset);
+  const int r = int(std::ceil(std::max(0.0, radius))) + 1;
+  // And the square whose corners touch the arcs (r (1 - 1/√2) in from each side, plus a pixel of
+  // smoothing), so that little of the corners is left.
+  const int k = int(std::ceil(std::max(0.0, radius) * (1 - M_SQRT1_2))) + 2;
+  QRegion middle = QRegion(box.adjusted(r, 2, -r, -2)) | QRegion(box.adjusted(2, r, -2, -r)) |
+                   QRegion(box.adjusted(k, k, -k, -k));
+  for (const QWidget* a = w; a && a != host; a = a->parentWidget()) {
+    if (a != w && a->graphicsEffect() && a->graphicsEffect()->isEnabled() &&
+        !qobject_cast<KeptPictureEffect*>(a->graphicsEffect()))
+      return {};
+    middle &= a->rect();
+    middle.translate(a->pos());
+  }
+  return middle;
+}
+}  // namespace
+
+// ---- opaque box ----
+
+LuxOpaqueBox::LuxOpaqueBox(QWidget* widget, const QMargins& inset, double radius)
+    : QObject(widget), widget_(widget), inset_(inset), radius_(radius) {
+  opaqueBoxes() << this;
+  widget_->installEventFilter(this);
+  findHost();
+}
+
+LuxOpaqueBox::~LuxOpaqueBox() { opaqueBoxes().removeOne(this); }
+
+void LuxOpaqueBox::findHost() { host_ = hostAbove(widget_); }
+
+bool LuxOpaqueBox::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == widget_ && (e->type() == QEvent::ParentChange || e->type() == QEvent::Show)) findHost();
+  return QObject::eventFilter(watched, e);
+}
+
+// ---- effect ----
+
+LuxBoxShadowEffect::LuxBoxShadowEffect(BoxShadows shadows, QObject* parent) : KeptPictureEffect(parent) {
+  setStraightThroughPixmap(true);
+  setShadows(std::move(shadows));
+}
+
+void LuxBoxShadowEffect::setShape(const QMarginsF& inset, double radius) {
+  if (inset == inset_ && radius == radius_) return;
+  inset_ = inset;
+  radius_ = radius;
+  updateBoundingRect();
+  update();
+}
+
+void LuxBoxShadowEffect::setShadows(BoxShadows shadows) {
+  shadows_ = std::move(shadows);
+  // Without shadows the widget draws straight, not through the effect.
+  setEnabled(!shadows_.empty());
+  updateBoundingRect();
+  update();
+}
+
+QRectF LuxBoxShadowEffect::boundingRectFor(const QRectF& rect) const {
+  const QRectF box = rect.marginsRemoved(inset_);
+  return rect.united(box.marginsAdded(boxShadowReach(shadows_)));
+}
+
+void LuxBoxShadowEffect::draw(QPainter* painter) {
+  const QRectF box = sourceBoundingRect(Qt::LogicalCoordinates).marginsRemoved(inset_);
+  if (box.width() > 0 && box.height() > 0) paintBoxShadows(*painter, box, radius_, shadows_);
+  drawKeptSource(painter);
+}
+
+// ---- caster ----
+
+LuxShadowCaster::LuxShadowCaster(QWidget* widget, std::function<BoxShadows()> shadows, const QMarginsF& inset,
+                                 double radius)
+    : QObject(widget), widget_(widget), source_(std::move(shadows)), inset_(inset), radius_(radius) {
+  casters() << this;
+  widget_->installEventFilter(this);
+  findHost();
+}
+
+LuxShadowCaster::~LuxShadowCaster() { casters().removeOne(this); }
+
+void LuxShadowCaster::makeHost(QWidget* host) { host->setProperty(kHostProperty, true); }
+
+void LuxShadowCaster::findHost() {
+  QWidget* found = nullptr;
+  for (QWidget* w = widget_->parentWidget(); w; w = w->parentWidget()) {
+    if (w->property(kHostProperty).toBool()) {
+      found = w;
+      break;
+    }
+  }
+  if (found != host_ && host_) host_->update();
+  host_ = found;
+  if (host_) {
+    // The host paints the shadows; the widget keeps a picture of itself instead, so the aura
+    // moving under it (a repaint of the whole page) only composites it.
+    if (effect_ || !widget_->graphicsEffect()) {
+      auto* kept = new KeptPictureEffect(widget_);
+      kept->setStraightThroughPixmap(true);
+      widget_->setGraphicsEffect(kept);
+    }
+    effect_ = nullptr;
+    host_->update();
+  }
+  last_ = source_();
+  if (!host_ && !effect_) {
+    effect_ = new LuxBoxShadowEffect(last_, widget_);
+    effect_->setShape(inset_, radius_);
+    widget_->setGraphicsEffect(effect_);
+  } else if (effect_ && effect_->shadows() != last_) {
+    effect_->setShadows(last_);
+  }
+}
+
+void LuxShadowCaster::repaintHost() {
+  if (host_) {
+    host_->update();
+  } else if (effect_) {
+    effect_->setShadows(last_);
+  }
+}
+
+void LuxShadowCaster::sync() {
+  BoxShadows now = source_();
+  if (now == last_) return;
+  last_ = std::move(now);
+  repaintHost();
+}
+
+bool LuxShadowCaster::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == widget_) {
+    switch (e->type()) {
+      case QEvent::ParentChange:
+      case QEvent::Show:
+        findHost();
+        break;
+      case QEvent::Move:
+      case QEvent::Resize:
+      case QEvent::Hide:
+        if (host_) host_->update();
+        break;
+      default:
+        break;
+    }
+  }
+  return QObject::eventFilter(watched, e);
+}
+
+bool LuxShadowCaster::hostsAny(const QWidget* host) {
+  for (const LuxShadowCaster* c : casters())
+    if (c->host_ == host && c->widget_->isVisibleTo(host)) return true;
+  return false;
+}
+
+QRegion LuxShadowCaster::coveredByOpaque(const QWidget* host) {
+  QRegion covered;
+  for (const LuxShadowCaster* c : casters())
+    if (c->opaqueInside_ && c->host_ == host && c->widget_->isVisibleTo(host))
+      covered |= opaqueMiddle(c->widget_, host, c->inset_.toMargins(), c->radius_);
+  for (const LuxOpaqueBox* b : opaqueBoxes())
+    if (b->host_ == host && b->widget_->isVisibleTo(host))
+      covered |= opaqueMiddle(b->widget_, host, b->inset_, b->radius_);
+  return covered;
+}
+
+void LuxShadowCaster::paintShadows(QPainter& p, QWidget* host, const QRect& area) {
+  const QList<LuxShadowCaster*> all = casters();
+  for (LuxShadowCaster* c : all) {
+    if (c->host_ != host || !c->widget_->isVisibleTo(host)) continue;
+    // Under a fading or moving entrance the widget is drawn by that effect: its shadow comes when
+    // it stands in place. A scroll view clips what it shows, shadows included.
+    QRectF clip(QPointF(0, 0), QSizeF(host->size()));
+    bool skip = false;
+    for (QWidget* a = c->widget_; a && a != host; a = a->parentWidget()) {
+      // (A kept picture draws the widget in place: its shadows stand.)
+      if (a != c->widget_ && a->graphicsEffect() && a->graphicsEffect()->isEnabled() &&
+          !qobject_cast<KeptPictureEffect*>(a->graphicsEffect())) {
+        skip = true;
+        break;
+      }
+      auto* area = qobject_cast<QAbstractScrollArea*>(a->parentWidget());
+      if (area && area->viewport() == a)
+        clip &= QRectF(QPointF(a->mapTo(host, QPoint(0, 0))), QSizeF(a->size()));
+    }
+    if (skip || clip.isEmpty()) continue;
+    const QRectF box = QRectF(QPointF(c->widget_->mapTo(host, QPoint(0, 0))), QSizeF(c->widget_->size()))
+                           .marginsRemoved(c->inset_);
+    if (box.width() <= 0 || box.height() <= 0) continue;
+    c->last_ = c->source_();
+    if (!area.isNull() && !area.intersects(box.marginsAdded(boxShadowReach(c->last_)).toAlignedRect()))
+      continue;
+    // The box itself covers its shadows (its fill is opaque inside the rim): only the ring around
+    // its middle is painted, which saves blending a panel-sized image on every repaint. The
+    // shadows are drawn once per box size and shadow list, then copied.
+    const double r = std::clamp(c->radius_, 1.0, std::min(box.width(), box.height()) / 2);
+    const QMarginsF reach = boxShadowReach(c->last_);
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QSizeF whole = box.size().grownBy(reach);
+    const QSize px(int(std::ceil(whole.width() * dpr)), int(std::ceil(whole.height() * dpr)));
+    p.save();
+    if (!clip.contains(QRectF(box.topLeft() - QPointF(reach.left(), reach.top()), whole)))
+      p.setClipRect(clip, Qt::IntersectClip);
+    if (px.isEmpty() || px.width() > 4096 || px.height() > 4096) {
+      QRegion visible(clip.toAlignedRect());
+      visible -= QRegion(box.adjusted(r, 1, -r, -1).toRect());
+      visible -= QRegion(box.adjusted(1, r, -1, -r).toRect());
+      p.setClipRegion(visible, Qt::IntersectClip);
+      paintBoxShadows(p, box, c->radius_, c->last_);
+      p.restore();
+      continue;
+    }
+    if (c->image_.size() != px || c->imageBox_ != box.size() || c->imageFor_ != c->last_ ||
+        c->image_.devicePixelRatio() != dpr) {
+      c->image_ = QImage(px, QImage::Format_ARGB32_Premultiplied);
+      c->image_.setDevicePixelRatio(dpr);
+      c->image_.fill(Qt::transparent);
+      QPainter ip(&c->image_);
+      paintBoxShadows(ip, QRectF(QPointF(reach.left(), reach.top()), box.size()), c->radius_, c->last_);
+      c->imageBox_ = box.size();
+      c->imageFor_ = c->last_;
+    }
+    // The ring as four bands of the image (in its own coordinates): above, below, left and right
+    // of the box's middle.
+    const QPointF at = box.topLeft() - QPointF(reach.left(), reach.top());
+    const double w = whole.width(), h = whole.height();
+    const double top = std::floor(reach.top() + r), bottom = std::ceil(h - reach.bottom() - r);
+    const double left = std::floor(reach.left() + r), right = std::ceil(w - reach.right() - r);
+    const QRectF bands[] = {QRectF(0, 0, w, top), QRectF(0, bottom, w, h - bottom),
+                            QRectF(0, top, left, bottom - top), QRectF(right, top, w - right, bottom - top)};
+    for (const QRectF& band : bands) {
+      if (band.width() <= 0 || band.height() <= 0) continue;
+      // The sides of a tall box in short pieces: a copy that tall wakes Qt's paint threads.
+      paintInBands(
+          p, QRectF(at + band.topLeft(), band.size()),
+          [&](QPainter& q) {
+            q.drawImage(at + band.topLeft(), c->image_, QRectF(band.topLeft() * dpr, band.size() * dpr));
+          },
+          64);
+    }
+    p.restore();
+  }
+}
+
+}  // namespace crm_lux
