@@ -23,7 +23,7 @@
 #include "shell_hooks.h"
 #include "test_support.h"
 #include "theme/app_theme.h"
-#include "theme/platform_info_ui.h"
+#include "core/ui/wide_window.h"
 #include "vellumo_app.h"
 
 using testsupport::Isolation;

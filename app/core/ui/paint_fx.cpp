@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <numbers>
 #include <vector>
 
@@ -492,27 +493,35 @@ void KeptPictureEffect::drawStraight(QPainter* painter) {
 
 namespace {
 
-// Copies the part of a widget's picture that the repaint exposes (the system clip Qt sets for the
-// effect), rectangle by rectangle and in bands too short to wake Qt's paint threads. A band of light
-// crossing a card repaints a strip: copying the whole picture under the clip walked every line of it.
-void drawExposedPicture(QPainter* painter, QPoint offset, const QPixmap& picture) {
+// Calls `draw` once for each band of the rectangles the repaint exposes (the system clip Qt sets,
+// in device pixels) inside `box`, with the painter clipped to that band: bands fewer lines high
+// than Qt shares out to its paint threads, every pixel in exactly one of them. False, drawing
+// nothing, when the exposed area is unknown or the painter turns or shears.
+bool drawExposedInBands(QPainter* painter, const QRectF& box, const std::function<void()>& draw) {
   QPaintEngine* engine = painter->paintEngine();
   const QRegion exposed = engine ? engine->systemClip() : QRegion();
   const QTransform toDevice = painter->deviceTransform();
-  const qreal ratio = picture.devicePixelRatio();
-  if (exposed.isEmpty() || toDevice.type() > QTransform::TxScale || ratio != std::round(ratio)) {
-    painter->drawPixmap(offset, picture);
-    return;
-  }
-  const QRect whole(offset, (QSizeF(picture.size()) / ratio).toSize());
+  if (exposed.isEmpty() || toDevice.type() > QTransform::TxScale) return false;
   const QTransform back = toDevice.inverted();
-  for (const QRect& r : exposed) {
-    const QRect part = back.mapRect(QRectF(r)).toAlignedRect() & whole;
-    if (part.isEmpty()) continue;
-    const QRectF from(QPointF(part.topLeft() - offset) * ratio, QSizeF(part.size()) * ratio);
-    paintInBands(
-        *painter, QRectF(part), [&](QPainter& q) { q.drawPixmap(QRectF(part), picture, from); }, 64);
-  }
+  constexpr int kBand = 64;
+  for (const QRect& r : exposed& toDevice.mapRect(box).toAlignedRect())
+    for (int y = r.top(); y <= r.bottom(); y += kBand) {
+      const QRect band(r.left(), y, r.width(), std::min(kBand, r.bottom() + 1 - y));
+      painter->save();
+      painter->setClipRect(back.mapRect(QRectF(band)), Qt::IntersectClip);
+      draw();
+      painter->restore();
+    }
+  return true;
+}
+
+// Copies the part of a widget's picture that the repaint exposes. A band of light crossing a card
+// repaints a strip: copying the whole picture under the clip walked every line of it.
+void drawExposedPicture(QPainter* painter, QPoint offset, const QPixmap& picture) {
+  const qreal ratio = picture.devicePixelRatio();
+  const QRectF whole(offset, QSizeF(picture.size()) / ratio);
+  const auto copy = [&]() { painter->drawPixmap(offset, picture); };
+  if (ratio != std::round(ratio) || !drawExposedInBands(painter, whole, copy)) copy();
 }
 
 }  // namespace
@@ -637,7 +646,11 @@ void BoxShadowEffect::draw(QPainter* painter) {
       paintBoxShadows(cp, QRectF(QPointF(reach.left(), reach.top()), box.size()), radius_, shadows_);
       cachedBox_ = box.size();
     }
-    painter->drawImage(box.topLeft() - QPointF(reach.left(), reach.top()), cached_);
+    // Only where the repaint reaches: a step inside the widget repaints a small box, and the whole
+    // shadow drawn under that clip would still wake Qt's paint threads for every line of it.
+    const QPointF at = box.topLeft() - QPointF(reach.left(), reach.top());
+    const auto copy = [&]() { painter->drawImage(at, cached_); };
+    if (!drawExposedInBands(painter, QRectF(at, QSizeF(cached_.size()) / dpr), copy)) copy();
   } else {
     paintBoxShadows(*painter, box, radius_, shadows_);
   }

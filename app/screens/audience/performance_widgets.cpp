@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QPainterPath>
+#include <QResizeEvent>
+#include <QShowEvent>
 #include <QRegion>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include "core/bn_text.h"
 #include "core/ui/curves.h"
 #include "core/ui/icon.h"
+#include "core/ui/lifted_face.h"
 #include "core/ui/motion.h"
 #include "core/ui/paint.h"
 #include "widgets/colour_label.h"
@@ -234,31 +237,123 @@ void PerformanceHero::paintEvent(QPaintEvent*) {
 
 // ---- stat card ----------------------------------------------------------------------------------
 
+// A part of a stat card its glyphs move in: it paints the card's face inside its box, from a face
+// over the card while it is lifted (the card leaves the box to it either way).
+class StatCard::Part : public QWidget {
+ public:
+  // `steps`: the poses of the glyphs' motion one way, each kept as a picture of the part.
+  Part(StatCard* card, int steps)
+      : QWidget(card),
+        card_(card),
+        face_(new LiftedFace(this, [this](QPainter& p) { paintOver(p); })),
+        steps_(std::max(1, steps)),
+        frames_(steps_ + 1) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+  LiftedFace* face() const { return face_; }
+  int shownStep() const { return shown_; }
+  // Shows the glyphs at motion value t: the face repaints only when that is a new step.
+  void show(double t) {
+    const int step = int(std::lround(std::clamp(t, 0.0, 1.0) * steps_));
+    if (step == shown_ && face_->lifted() && card_->scale() == 1.0) return;
+    shown_ = step;
+    face_->frame();
+  }
+  // Places the lifted face again (the card moved or was shown while the motion stands).
+  void follow() {
+    if (face_->lifted()) face_->frame();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    if (face_->lifted()) return;
+    QPainter p(this);
+    p.translate(-pos());
+    card_->paintFace(p, QRegion(geometry()), e->region().translated(pos()), std::nullopt);
+  }
+
+ private:
+  void paintOver(QPainter& p) {
+    const QRegion box(geometry());
+    // Pressed, the card is drawn smaller at the motion's exact value.
+    if (card_->scale() != 1.0) {
+      p.translate(-pos());
+      card_->paintFace(p, box, box, std::nullopt);
+      return;
+    }
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QSize px = (QSizeF(size()) * dpr).toSize().expandedTo(QSize(1, 1));
+    const double pose = double(shown_) / steps_;
+    const QImage& frame = frames_.frame(shown_, px, dpr, 0, [&](QPainter& q) {
+      q.translate(-pos());
+      card_->paintFace(q, box, box, pose);
+    });
+    // In bands: a copy taller than that wakes Qt's paint threads.
+    paintInBands(
+        p, QRectF(rect()), [&](QPainter& q) { q.drawImage(QPointF(0, 0), frame); }, 64);
+  }
+  StatCard* card_;
+  LiftedFace* face_;
+  int steps_;
+  int shown_ = 0;
+  StepFrames frames_;
+};
+
 StatCard::StatCard(const LuxColors& c, Stat stat, QWidget* parent)
     : PaintedWidget(parent), colors_(c), stat_(std::move(stat)) {
   setObjectName(QStringLiteral("statCard"));
   setFixedHeight(kHeight);
   LuxAmbient::setOpaqueInside(this, 24);
   const BoxShadow shadow{withAlphaPct(stat_.palette.main, c.isDark ? 18 : 14), QPointF(0, 12), 22, -10};
-  auto* effect = new BoxShadowEffect({shadow}, 24, this);
-  // Its glyphs move on every frame: a picture of the card would be dropped at the next step.
-  effect->setKeepsPictures(false);
-  setGraphicsEffect(effect);
+  setGraphicsEffect(new BoxShadowEffect({shadow}, 24, this));
   setToolTip(stat_.label);
   if (stat_.onTap) setCursor(Qt::PointingHandCursor);
+  const int period = luxGlyphPeriodMs(stat_.glyph);
+  tilePart_ = new Part(this, stepsFor(period));
+  tilePart_->setObjectName(QStringLiteral("statTile"));
+  markPart_ = new Part(this, stepsFor(period));
+  markPart_->setObjectName(QStringLiteral("statWatermark"));
   press_ = new AnimDriver(this, kPressMs, AnimDriver::Mode::Once);
-  motion_ = new AnimDriver(this, luxGlyphPeriodMs(stat_.glyph), AnimDriver::Mode::Reverse);
-  // The glyphs move, the card stands: each step repaints the two glyphs' boxes only.
+  motion_ = new AnimDriver(this, period, AnimDriver::Mode::Reverse);
   motion_->setRepaintOnTick(false);
-  motion_->onTick([this]() {
-    if (scale() != 1.0) {
-      update();
-      return;
-    }
-    // One box at a time: Qt takes a region's bounding box for a widget with an effect.
-    for (const QRect& r : motionArea()) update(r);
-  });
+  // Served at the steps' own rate, on the same ticks for every card: the faces that moved then
+  // repaint in one pass.
+  motion_->setFrameMs(kStepMs);
+  motion_->setProperty("animOwnRate", true);
+  motion_->onTick([this]() { step(); });
   if (!MotionSettings::animationsOff()) motion_->start();
+}
+
+QWidget* StatCard::tilePart() const { return tilePart_; }
+
+QWidget* StatCard::watermarkPart() const { return markPart_; }
+
+int StatCard::stepsFor(int periodMs) { return std::max(1, int(std::lround(double(periodMs) / kStepMs))); }
+
+int StatCard::shownStep() const { return tilePart_->shownStep(); }
+
+void StatCard::step() {
+  // Pressed, the whole card is drawn smaller: it repaints whole, the faces with it.
+  if (scale() != 1.0) update();
+  const double t = motion_->value();
+  tilePart_->show(t);
+  markPart_->show(t);
+}
+
+void StatCard::resizeEvent(QResizeEvent* e) {
+  PaintedWidget::resizeEvent(e);
+  const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+  tilePart_->setGeometry(luxGlyphReach(tileBox(box), true).toAlignedRect().adjusted(-1, -1, 1, 1) & rect());
+  markPart_->setGeometry(luxGlyphReach(watermarkBox(box), false).toAlignedRect().adjusted(-1, -1, 1, 1) &
+                         rect());
+  tilePart_->follow();
+  markPart_->follow();
+}
+
+void StatCard::showEvent(QShowEvent* e) {
+  PaintedWidget::showEvent(e);
+  tilePart_->follow();
+  markPart_->follow();
 }
 
 QRectF StatCard::tileBox(const QRectF& box) { return QRectF(box.left() + 14, box.top() + 14, 38, 38); }
@@ -267,12 +362,7 @@ QRectF StatCard::watermarkBox(const QRectF& box) {
   return QRectF(box.right() - 92 + 14, box.bottom() - 92 + 16, 92, 92);
 }
 
-QRegion StatCard::motionArea() const {
-  const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-  QRegion area(luxGlyphReach(tileBox(box), true).toAlignedRect().adjusted(-1, -1, 1, 1));
-  area += luxGlyphReach(watermarkBox(box), false).toAlignedRect().adjusted(-1, -1, 1, 1);
-  return area & rect();
-}
+QRegion StatCard::motionArea() const { return QRegion(tilePart_->geometry()) + markPart_->geometry(); }
 
 double StatCard::scale() const {
   if (!press_->isRunning()) return scaleTo_;
@@ -309,6 +399,15 @@ void StatCard::leaveEvent(QEvent* e) {
 
 void StatCard::paintEvent(QPaintEvent* e) {
   QPainter p(this);
+  // The parts paint their own boxes.
+  paintFace(p, QRegion(rect()) - motionArea(), e->region(), std::nullopt);
+}
+
+void StatCard::paintFace(QPainter& p, const QRegion& area, const QRegion& exposed,
+                         std::optional<double> pose) {
+  const QRegion shows = exposed & area;
+  if (shows.isEmpty()) return;
+  p.setClipRegion(area, Qt::IntersectClip);
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
   const bool dark = colors_.isDark;
@@ -326,21 +425,42 @@ void StatCard::paintEvent(QPaintEvent* e) {
   g.setColorAt(0, withAlphaPct(second, dark ? 22 : 16));
   g.setColorAt(0.55, colors_.surface());
   g.setColorAt(1, withAlphaPct(main, dark ? 14 : 8));
-  p.fillPath(path, colors_.surface());
-  p.fillPath(path, g);
+  // Standing, the fill and the outline are copies of pictures drawn once per size: a step repaints
+  // a small box, and filling the whole rounded card under its clip woke Qt's paint threads.
+  const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+  const QSize px = (QSizeF(size()) * dpr).toSize().expandedTo(QSize(1, 1));
+  const auto fill = [&](QPainter& q) {
+    q.setRenderHint(QPainter::Antialiasing);
+    q.fillPath(path, colors_.surface());
+    q.fillPath(path, g);
+  };
+  const auto outline = [&](QPainter& q) {
+    q.setRenderHint(QPainter::Antialiasing);
+    q.setPen(QPen(withAlphaPct(main, dark ? 35 : 22), 1));
+    q.setBrush(Qt::NoBrush);
+    q.drawPath(path);
+  };
+  if (s != 1.0)
+    fill(p);
+  else
+    p.drawImage(QPointF(0, 0), fillPicture_.frame(0, px, dpr, 0, fill));
   p.save();
   p.setClipPath(path);
   // The watermark hangs over the bottom-right corner.
-  const double t = motion_->value();
-  p.setOpacity(dark ? 0.10 : 0.08);
-  paintLuxGlyph(p, watermarkBox(box), stat_.glyph, main, t);
-  p.setOpacity(1);
+  // The glyphs only where a part is painted (what reads the motion's value).
+  const bool glyphs = s != 1.0 || shows.intersects(motionArea());
+  const double t = !glyphs ? 0 : pose ? *pose : motion_->value();
+  if (glyphs) {
+    p.setOpacity(dark ? 0.10 : 0.08);
+    paintLuxGlyph(p, watermarkBox(box), stat_.glyph, main, t);
+    p.setOpacity(1);
+  }
   const double pad = 14;
-  paintLuxGlyphTile(p, tileBox(box), stat_.glyph, stat_.palette, t);
+  if (glyphs) paintLuxGlyphTile(p, tileBox(box), stat_.glyph, stat_.palette, t);
   // A step of the glyphs repaints their boxes: lines of text outside them are left as they stand
   // (laying them out is most of a card's paint).
   const auto reached = [&](const QRectF& r) {
-    return s != 1.0 || e->region().intersects(r.toAlignedRect().adjusted(-2, -2, 2, 2));
+    return s != 1.0 || shows.intersects(r.toAlignedRect().adjusted(-2, -2, 2, 2));
   };
   if (stat_.onTap) {
     const QRectF badge(box.right() - pad - 26, box.top() + pad + 6, 26, 26);
@@ -387,9 +507,10 @@ void StatCard::paintEvent(QPaintEvent* e) {
     if (reached(line)) p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, stat_.value);
   }
   p.restore();
-  p.setPen(QPen(withAlphaPct(main, dark ? 35 : 22), 1));
-  p.setBrush(Qt::NoBrush);
-  p.drawPath(path);
+  if (s != 1.0)
+    outline(p);
+  else
+    p.drawImage(QPointF(0, 0), outlinePicture_.frame(0, px, dpr, 0, outline));
 }
 
 // ---- glow ---------------------------------------------------------------------------------------

@@ -7,12 +7,15 @@
 #include <QRegion>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
+#include "core/ui/paint_fx.h"
 #include "core/ui/painted_widget.h"
 #include "performance_figures.h"
 #include "widgets/lux/lux_icons.h"
 #include "widgets/lux/lux_ui.h"
 
+class LiftedFace;
 class LuxShownTween;
 class QLabel;
 
@@ -78,7 +81,10 @@ struct Stat {
 };
 
 // A card 150 high showing one Stat; a stat with a tap action shows an arrow badge, shrinks to 96 %
-// while pressed and runs the action on a click.
+// while pressed and runs the action on a click. Its glyphs move, the card stands: the tile and the
+// watermark are painted from faces laid over the card (see LiftedFace), so a step repaints their
+// boxes only and the card keeps its picture; Qt would grow each repaint of the card itself by the
+// room of its shadow.
 class StatCard : public PaintedWidget {
   Q_OBJECT
  public:
@@ -91,15 +97,31 @@ class StatCard : public PaintedWidget {
   QSize sizeHint() const override { return {160, kHeight}; }
   // What a step of the glyphs' motion repaints: the tile with its shadow and the watermark.
   QRegion motionArea() const;
+  // The parts the glyphs move in (the tile's box with its shadow, the watermark's); each paints
+  // the card's face inside it, from a face over the card while the glyphs move.
+  QWidget* tilePart() const;
+  QWidget* watermarkPart() const;
+  // The glyphs step every kStepMs (their pictures are kept per step); the step shown now.
+  static constexpr int kStepMs = 66;
+  int shownStep() const;
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
+  void showEvent(QShowEvent*) override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
   void leaveEvent(QEvent* e) override;
 
  private:
+  class Part;
   void setPressed(bool on);
+  void step();
+  // Paints the card as it looks now (card coordinates), clipped to `area`; `exposed` is what the
+  // repaint asks for (lines of text outside it are not laid out).
+  // `pose` is the glyphs' motion value to show (the motion's own value without).
+  void paintFace(QPainter& p, const QRegion& area, const QRegion& exposed, std::optional<double> pose);
+  static int stepsFor(int periodMs);
   static QRectF tileBox(const QRectF& box);
   static QRectF watermarkBox(const QRectF& box);
   LuxColors colors_;
@@ -108,6 +130,9 @@ class StatCard : public PaintedWidget {
   AnimDriver* press_;
   AnimDriver* motion_;
   double scaleFrom_ = 1, scaleTo_ = 1;
+  Part* tilePart_;
+  Part* markPart_;
+  StepFrames fillPicture_{1}, outlinePicture_{1};
 };
 
 // An emoji that swells to 108 % and back, 2200 ms each way, for as long as it is shown.

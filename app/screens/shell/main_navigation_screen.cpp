@@ -22,7 +22,7 @@
 #include "services/profile_api.h"
 #include "services/session.h"
 #include "theme/app_theme.h"
-#include "theme/platform_info_ui.h"
+#include "core/ui/wide_window.h"
 #include "widgets/login_gate.h"
 #include "widgets/people/verified_badge.h"
 

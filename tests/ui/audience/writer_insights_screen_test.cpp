@@ -16,6 +16,7 @@
 
 #include "core/clock.h"
 #include "core/ui/anim_driver.h"
+#include "core/ui/lifted_face.h"
 #include "core/ui/navigator.h"
 #include "core/ui/paint_fx.h"
 #include "core/ui/scroll_list.h"
@@ -538,6 +539,72 @@ TEST_F(WriterInsightsTest, MovingPartsLeaveTheCardsStandingAndTheWindowMatchesAF
   }
   EXPECT_GT(seen, 1000);
   EXPECT_EQ(off, 0);
+}
+
+// A step of a stat card's glyphs repaints the boxes they move in, from faces laid over the card:
+// the card keeps its picture and what lies under it repaints only inside those boxes (a repaint of
+// the card itself would be grown by its shadow's room).
+TEST_F(WriterInsightsTest, AStatCardsGlyphStepRepaintsOnlyItsTileAndWatermarkBoxes) {
+  AnimDriver::setAnimationsDisabled(false);
+  open(900, 900);
+  ASSERT_TRUE(shown(WriterPerformanceTab::View::cards));
+  const auto frames = [](qint64 ms) {
+    for (qint64 done = 0; done < ms; done += 16) {
+      QCoreApplication::processEvents();
+      Clock::advance(16);
+    }
+    QCoreApplication::processEvents();
+  };
+  frames(3000);
+  QList<StatCard*> cards;
+  for (StatCard* c : tab()->findChildren<StatCard*>())
+    if (AnimDriver::inSight(c)) cards << c;
+  ASSERT_GE(cards.size(), 2);
+  QWidget* grid = cards.first()->parentWidget();
+  // The page's drifting glows repaint the gaps between the cards as well: out of the way here.
+  auto* ambient = app->findChild<LuxAmbient*>(QStringLiteral("insightsAmbient"));
+  ASSERT_NE(ambient, nullptr);
+  ambient->glowLayer()->hide();
+  frames(100);
+  struct Paints : QObject {
+    QHash<QObject*, int> n;
+    QHash<QObject*, QRegion> where;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() == QEvent::Paint) {
+        ++n[o];
+        where[o] += static_cast<QPaintEvent*>(e)->region();
+      }
+      return false;
+    }
+  } paints;
+  grid->installEventFilter(&paints);
+  QRegion boxes;  // in the grid
+  for (StatCard* c : cards) {
+    c->installEventFilter(&paints);
+    for (QWidget* part : {c->tilePart(), c->watermarkPart()}) {
+      auto* lift = part->findChild<LiftedFace*>();
+      ASSERT_NE(lift, nullptr);
+      ASSERT_TRUE(lift->lifted());
+      QWidget* face = lift->face();
+      ASSERT_TRUE(face && face->isVisible());
+      EXPECT_EQ(face->geometry().size(), part->size());
+      boxes += QRect(face->mapTo(grid, QPoint(0, 0)), face->size());
+    }
+  }
+  frames(600);
+  EXPECT_GT(paints.n[grid], 0);
+  EXPECT_TRUE((paints.where[grid] - boxes).isEmpty()) << (paints.where[grid] - boxes).boundingRect().x();
+  for (StatCard* c : cards) EXPECT_EQ(paints.n[c], 0) << c->stat().label.toStdString();
+  // A press shrinks the whole card, its boxes with it: it repaints whole while pressed.
+  StatCard* tapped = nullptr;
+  for (StatCard* c : cards)
+    if (c->stat().onTap) tapped = c;
+  if (tapped) {
+    QTest::mousePress(tapped, Qt::LeftButton, {}, QPoint(10, tapped->height() - 10));
+    frames(200);
+    EXPECT_GT(paints.n[tapped], 0);
+    QTest::mouseRelease(tapped, Qt::LeftButton, {}, QPoint(-5, -5));
+  }
 }
 
 TEST_F(WriterInsightsTest, RendersNarrowAndWideInBothLooks) {

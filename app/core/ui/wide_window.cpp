@@ -1,4 +1,4 @@
-#include "platform_info_ui.h"
+#include "wide_window.h"
 
 #include <QWidget>
 
