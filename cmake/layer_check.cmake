@@ -18,20 +18,6 @@ set(rules
 # A page opens another area's page through PageRoutes; only the lists of every area's pages include the
 # page headers: the shell (route table, work items, mini bar) and the profile (the staff list).
 set(page_hubs shell profile)
-# Page includes across areas still to be routed; the list only shrinks.
-set(known_page_includes
-  "screens/home/home_drawer.cpp includes screens/community/submit_quote_screen.h"
-  "screens/home/home_drawer.cpp includes screens/profile/about_screen.h"
-  "screens/home/home_screen.cpp includes screens/catalogue/category_browse_screen.h"
-  "screens/home/home_screen.cpp includes screens/profile/notifications_screen.h"
-  "screens/home/home_screen.cpp includes screens/purchase/cart_screen.h"
-  "screens/home/home_screen.cpp includes screens/reader/episode_reader_screen.h"
-  "screens/home/home_screen.cpp includes screens/start/auth_screen.h"
-  "screens/home/home_screen.cpp includes screens/story/story_detail_screen.h"
-  "screens/library/certificates_tab.cpp includes screens/rewards/certificate_screen.h"
-  "screens/story/story_main_buttons.cpp includes screens/audio/audiobook_player_screen.h"
-  "screens/story/story_main_buttons.cpp includes screens/reader/episode_reader_screen.h")
-
 # Includes the rules above would refuse that stay: the reset of a run clears the network's error hint.
 set(allowed_includes "screens/shell/run_state.cpp includes services/net_client.h")
 
@@ -83,7 +69,7 @@ foreach(file IN LISTS page_files)
       set(fault "${shown} includes ${target}")
       if(NOT target MATCHES "_screen\\.h$")
         list(APPEND faults "${fault} (another area's private header)")
-      elseif(NOT area IN_LIST page_hubs AND NOT fault IN_LIST known_page_includes)
+      elseif(NOT area IN_LIST page_hubs)
         list(APPEND faults "${fault} (another area's page: open it through its PageRoute)")
       endif()
     endif()

@@ -13,12 +13,28 @@ namespace {
 // Bumped on every reparenting in the application: a driver's cached window is good until then.
 quint64 parentGeneration = 1;
 
+// Whether some of w lies inside every ancestor up to its window. A widget scrolled out of a list
+// is not repainted on a tick (Qt would queue the repaint and then clip all of it away); scrolled
+// back it is painted anew anyway.
+bool animInSight(const QWidget* w) {
+  QRect r = w->rect();
+  for (const QWidget* c = w; !c->isWindow(); c = c->parentWidget()) {
+    const QWidget* p = c->parentWidget();
+    if (!p) break;
+    r = r.translated(c->pos()) & p->rect();
+    if (r.isEmpty()) return false;
+  }
+  return !r.isEmpty();
+}
+
 // Sees, application-wide, which widget is painting (so a driver read in a paint event knows its
 // reader) and when something may have come on screen (so a sleeping ticker wakes up).
 class PaintWatch : public QObject {
  public:
   QPointer<QWidget> painting;
   std::function<void()> wake;
+  // Something moved, was resized or shown: what was out of sight may have come into it.
+  std::function<void()> moved;
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override {
@@ -29,12 +45,18 @@ class PaintWatch : public QObject {
         break;
       case QEvent::ParentChange:
         ++parentGeneration;
+        if (moved) moved();
+        break;
+      case QEvent::Move:
+      case QEvent::Resize:
+        if (moved) moved();
         break;
       case QEvent::Expose:
       case QEvent::Show:
       case QEvent::ShowToParent:
       case QEvent::WindowStateChange:
         if (wake) wake();
+        if (moved) moved();
         break;
       default:
         break;
@@ -45,6 +67,10 @@ class PaintWatch : public QObject {
 
 struct Ticker {
   QSet<AnimDriver*> drivers;
+  // Running drivers that sleep while their owner is out of sight: no tick visits them until
+  // something moves, resizes or shows and a look finds the owner in sight again.
+  QSet<AnimDriver*> asleep;
+  bool lookQueued = false;
   QHash<AnimDriver*, qint64> owedMs;   // time a slower driver has not moved by yet
   QHash<AnimDriver*, qint64> ownSlot;  // the frame of its own rate a slower driver last moved in
   // Drivers started since the last tick, with the time they started: a tick long after the one
@@ -62,6 +88,13 @@ struct Ticker {
     watch->setParent(QCoreApplication::instance());
     watch->wake = [this]() {
       if (!drivers.isEmpty() && !(timer && timer->isActive())) ensureRunning();
+    };
+    watch->moved = [this]() {
+      // One look after the moves of an event (a scroll moves the list, a layout many widgets).
+      if (asleep.isEmpty() || lookQueued) return;
+      lookQueued = true;
+      QMetaObject::invokeMethod(
+          QCoreApplication::instance(), [this]() { wakeInSight(); }, Qt::QueuedConnection);
     };
     QCoreApplication::instance()->installEventFilter(watch);
   }
@@ -95,6 +128,21 @@ struct Ticker {
       timer->start(intervalMs, true);
     }
   }
+  void wakeInSight() {
+    lookQueued = false;
+    bool woke = false;
+    const qint64 now = Clock::nowMs();
+    const auto snapshot = asleep;
+    for (AnimDriver* d : snapshot) {
+      if (d->outOfSight()) continue;
+      asleep.remove(d);
+      drivers.insert(d);
+      // Its next frame moves from now: time spent asleep is not played back.
+      startedMs.insert(d, now);
+      woke = true;
+    }
+    if (woke) ensureRunning();
+  }
   void tickAll() {
     const qint64 now = Clock::nowMs();
     const qint64 dt = std::clamp<qint64>(now - lastMs, 0, 250);
@@ -104,6 +152,14 @@ struct Ticker {
     qint64 wanted = AnimDriver::kLoopFrameMs;
     for (AnimDriver* d : snapshot) {
       if (!drivers.contains(d) || !d->isShown()) continue;
+      if (d->outOfSight()) {
+        drivers.remove(d);
+        startedMs.remove(d);
+        owedMs.remove(d);
+        ownSlot.remove(d);
+        asleep.insert(d);
+        continue;
+      }
       shown = true;
       qint64 step = dt;
       // A motion's first frame is the first anyone sees of it: it moves from its start by the time
@@ -144,6 +200,7 @@ struct Ticker {
   // The timer stops with its last driver, so a later start re-arms it on the current clock.
   void release(AnimDriver* d) {
     drivers.remove(d);
+    asleep.remove(d);
     owedMs.remove(d);
     ownSlot.remove(d);
     startedMs.remove(d);
@@ -153,22 +210,6 @@ struct Ticker {
 Ticker& ticker() {
   static Ticker t;
   return t;
-}
-}  // namespace
-
-namespace {
-// Whether some of w lies inside every ancestor up to its window. A widget scrolled out of a list
-// is not repainted on a tick (Qt would queue the repaint and then clip all of it away); scrolled
-// back it is painted anew anyway.
-bool animInSight(const QWidget* w) {
-  QRect r = w->rect();
-  for (const QWidget* c = w; !c->isWindow(); c = c->parentWidget()) {
-    const QWidget* p = c->parentWidget();
-    if (!p) break;
-    r = r.translated(c->pos()) & p->rect();
-    if (r.isEmpty()) return false;
-  }
-  return !r.isEmpty();
 }
 }  // namespace
 
@@ -188,6 +229,7 @@ void AnimDriver::start(double from) {
     advanceBy(0);
     return;
   }
+  ticker().asleep.remove(this);
   ticker().drivers.insert(this);
   ticker().owedMs.remove(this);
   ticker().ownSlot.remove(this);
@@ -199,6 +241,10 @@ void AnimDriver::stop() {
   running_ = false;
   ticker().release(this);
 }
+
+bool AnimDriver::outOfSight() const { return sleeps_ && owner_ && !animInSight(owner_); }
+
+bool AnimDriver::isAsleep() const { return ticker().asleep.contains(const_cast<AnimDriver*>(this)); }
 
 bool AnimDriver::isShown() const {
   if (!owner_ || !owner_->isVisible()) return false;
@@ -304,9 +350,10 @@ void AnimDriver::setAnimationsDisabled(bool off) {
   auto& t = ticker();
   t.disabled = off;
   if (off) {
-    const auto snapshot = t.drivers;
+    const auto snapshot = t.drivers + t.asleep;
     for (AnimDriver* d : snapshot) d->advanceBy(0);
     t.drivers.clear();
+    t.asleep.clear();
     t.startedMs.clear();
     if (t.timer) t.timer->stop();
   }
@@ -314,6 +361,6 @@ void AnimDriver::setAnimationsDisabled(bool off) {
 
 bool AnimDriver::animationsDisabled() { return ticker().disabled; }
 
-int AnimDriver::activeCount() { return int(ticker().drivers.size()); }
+int AnimDriver::activeCount() { return int(ticker().drivers.size() + ticker().asleep.size()); }
 
 bool AnimDriver::tickerArmed() { return ticker().timer && ticker().timer->isActive(); }

@@ -56,6 +56,14 @@ class AnimDriver : public QObject {
   // widget, or only after a move of a whole pixel).
   void setRepaintOnTick(bool on) { repaint_ = on; }
 
+  // On: while the owner lies out of sight (scrolled out of its list, say) the driver sleeps and no
+  // tick visits it (time does not pass for it) until something in the program moves, resizes or
+  // shows and the owner is in sight again. For a loop that repaints nothing out of sight.
+  void setSleepsOutOfSight(bool on) { sleeps_ = on; }
+  bool isAsleep() const;
+  // Whether the driver sleeps out of sight and its owner is out of sight now.
+  bool outOfSight() const;
+
   // Whether the owner is shown in a window that is on screen: only then does time pass for it.
   bool isShown() const;
   // Whether some of w lies inside every ancestor up to its window: what a tick repaints of a reader.
@@ -86,6 +94,7 @@ class AnimDriver : public QObject {
   Mode mode_;
   bool running_ = false;
   bool repaint_ = true;
+  bool sleeps_ = false;
   qint64 elapsed_ = 0;
   double startOffset_ = 0.0;
   mutable QList<QPointer<QWidget>> readers_;

@@ -33,7 +33,8 @@ enum class PageRoute {
   tagBrowse,           // the books of a tag; argument: the tag (QString)
   genreBrowse,         // the books of a genre; argument: the genre (QString)
   allAuthors,          // the list of all authors
-  audiobookPlayer,     // the audiobook player (of the book the player holds)
+  audiobookPlayer,     // the audiobook player (of the book the player holds); argument: PlayerStart (none: no
+                       // buy)
   buyBook,             // the purchase of one book; argument: PurchaseStart
   crm,                 // the reader CRM
   crmGuide,            // the CRM guide; argument: the topic it opens on (QString)
@@ -49,6 +50,9 @@ enum class PageRoute {
   editSubmission,      // a submitted story's editor; argument: the submission (Json)
   storySubmission,     // the story wizard; argument: SubmissionStart
   writerStoryDetail,   // a writer's own story; argument: StoryRef
+  notifications,       // the signed-in reader's notifications
+  submitQuote,         // the form that submits a line for the day's quote
+  about,               // the about page
   // The staff dashboard's pages of other areas.
   storyReview,         // the story review list
   revisionTimer,       // the writers' revision times
@@ -114,6 +118,10 @@ struct PurchaseStart {
 struct StoryRef {
   int storyId = 0;
   QString title;
+};
+// What the player's buy button does (nothing: the player offers no purchase).
+struct PlayerStart {
+  std::function<void()> onBuy;
 };
 
 class PageRoutes {

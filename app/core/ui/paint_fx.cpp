@@ -612,7 +612,20 @@ void BoxShadowEffect::setInset(const QMarginsF& inset) {
   update();
 }
 
+void BoxShadowEffect::updateInside() {
+  auto* w = qobject_cast<QWidget*>(parent());
+  if (!w || w->graphicsEffect() != this) {
+    update();
+    return;
+  }
+  // Qt asks for the effect's rectangle of the dirty area while it marks it, and only then.
+  inside_ = true;
+  w->update();
+  inside_ = false;
+}
+
 QRectF BoxShadowEffect::boundingRectFor(const QRectF& rect) const {
+  if (inside_) return rect;
   return rect.united(rect.marginsRemoved(inset_).marginsAdded(room_));
 }
 

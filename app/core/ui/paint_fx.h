@@ -124,6 +124,10 @@ class BoxShadowEffect : public KeptPictureEffect {
   void setShadows(BoxShadows shadows);
   void setRadius(double radius);
   void setInset(const QMarginsF& inset);
+  // Repaints the widget without the room of its shadows: for a step of what the widget shows while
+  // its shadows stay as they are. Qt grows every repaint of a widget with an effect by the effect's
+  // reach, which repaints the page and the neighbours under the shadows on each step.
+  void updateInside();
   const BoxShadows& shadows() const { return shadows_; }
   double radius() const { return radius_; }
   const QMarginsF& inset() const { return inset_; }
@@ -136,8 +140,9 @@ class BoxShadowEffect : public KeptPictureEffect {
   BoxShadows shadows_;
   double radius_;
   QMarginsF inset_;
-  QMarginsF room_;  // how far the shadows may reach: the largest reach since they last went away
-  QImage cached_;   // the shadows of a box of cachedBox_
+  QMarginsF room_;       // how far the shadows may reach: the largest reach since they last went away
+  bool inside_ = false;  // while updateInside() marks the widget dirty
+  QImage cached_;        // the shadows of a box of cachedBox_
   QSizeF cachedBox_;
 };
 

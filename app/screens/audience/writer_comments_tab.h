@@ -5,8 +5,10 @@
 // replies apply in the order they arrive while the tab lives.
 #include <QList>
 #include <QPointer>
+#include <QWidget>
 
 #include "core/json.h"
+#include "core/ui/scroll_list.h"
 #include "widgets/lux/lux_ui.h"
 
 #include <qcoro/qcorotask.h>

@@ -7,10 +7,13 @@
 #include <QList>
 #include <QPointer>
 #include <QSet>
+#include <QWidget>
 #include <optional>
 
 #include "core/json.h"
+#include "core/ui/anim_driver.h"
 #include "core/ui/page.h"
+#include "core/ui/scroll_list.h"
 #include "widgets/lux/lux_ui.h"
 
 class AnimDriver;

@@ -3,10 +3,12 @@
 // month, what has been paid out and what is owed, twelve months of bars with each month's payout
 // state, and one card per priced book. It only reads; a reload keeps the report on screen.
 #include <QPointer>
+#include <QWidget>
 #include <optional>
 
 #include "core/json.h"
 #include "core/ui/page.h"
+#include "core/ui/scroll_list.h"
 #include "widgets/lux/lux_ui.h"
 
 class ScrollList;

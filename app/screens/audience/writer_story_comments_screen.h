@@ -5,10 +5,13 @@
 // their own replies. The comments tab opens it and reloads its books when it closes.
 #include <QPointer>
 #include <QSet>
+#include <QWidget>
 
 #include "core/json.h"
 #include "core/ui/page.h"
+#include "core/ui/scroll_list.h"
 #include "widgets/lux/lux_ui.h"
+#include "widgets/studio/studio_kit.h"
 
 #include <qcoro/qcorotask.h>
 

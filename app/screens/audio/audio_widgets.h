@@ -2,6 +2,7 @@
 // Pieces the audio pages share: the now-playing card of the detail page and its chapter rows
 // (the small spinner is widgets/audio/audio_spinner). Each follows only the player
 // notifiers it shows.
+#include <QLabel>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -10,6 +11,7 @@
 #include "services/audiobook_records.h"
 #include "widgets/audio/audio_glyphs.h"
 #include "widgets/audio/audio_spinner.h"
+#include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_ui.h"
 
 class QLabel;

@@ -4,10 +4,12 @@
 // it, ask somebody to listen, and give it e-book text; listeners see it, play its chapters and
 // answer a listening review. Every action runs through one runner that blocks the page, reports
 // and reloads.
+#include <QLabel>
 #include <QList>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 #include <functional>
 #include <optional>
 
@@ -16,6 +18,7 @@
 #include "core/in_flight.h"
 #include "core/json.h"
 #include "core/ui/page.h"
+#include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_ui.h"
 
 class KeptWidgets;

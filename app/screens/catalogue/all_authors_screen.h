@@ -2,7 +2,9 @@
 // Every author, 24 at a time as the reader scrolls: the three most popular in a spotlight, the
 // rest in a grid, and a search that filters the authors loaded so far without asking the service.
 // A failed later page keeps what is shown and offers a retry at the same offset in the footer.
+#include <QLabel>
 #include <QPointer>
+#include <QWidget>
 
 #include "core/json.h"
 #include "core/ui/page.h"

@@ -3,6 +3,8 @@
 // readers, for the writers one follows or the top ones, searched by book name, with who is writing
 // a review right now and a heart on every review.
 #include <QHash>
+#include <QLabel>
+#include <QLineEdit>
 #include <QList>
 #include <QPointF>
 #include <QPointer>

@@ -2,6 +2,7 @@
 // One list of the lines page: the reader's saved lines or highlights, loaded page by page, searched
 // on the service, shown newest first or grouped by book, highlights filtered by colour. Each entry
 // is a line card. It tells the page what an unsearched load brought and what a delete took away.
+#include <QLineEdit>
 #include <QList>
 #include <QPointer>
 #include <QString>

@@ -3,9 +3,12 @@
 // waits 450 ms after the last keystroke, three filter chips with their counts, an optional
 // information line and the body (spinner, error with retry, or a pull-to-refresh list that asks for
 // the next page within 300 pixels of its end). Each list gives its request, its chips and its cards.
+#include <QAction>
+#include <QLineEdit>
 #include <QList>
 #include <QMap>
 #include <QPointer>
+#include <QPushButton>
 #include <QString>
 #include <vector>
 

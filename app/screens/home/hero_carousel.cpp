@@ -342,11 +342,18 @@ const HeroFloatingCover::Pose* HeroFloatingCover::poseAt(int step) {
     img.setDevicePixelRatio(dpr);
     img.fill(Qt::transparent);
     QPainter q(&img);
-    q.setRenderHint(QPainter::Antialiasing);
-    q.setRenderHint(QPainter::SmoothPixmapTransform);
-    q.translate(coverBox().center() + QPointF(0, -liftFor(v)));
-    q.rotate(turnFor(v));
-    q.drawImage(QPointF(-kWidth / 2, -kHeight / 2) + spriteOrigin_, sprite_);
+    // In short bands: the turned copy of the whole sprite would wake the paint engine's worker
+    // threads for each new pose, which costs more than the copy.
+    paintInBands(
+        q, QRectF(rect()),
+        [&](QPainter& b) {
+          b.setRenderHint(QPainter::Antialiasing);
+          b.setRenderHint(QPainter::SmoothPixmapTransform);
+          b.translate(coverBox().center() + QPointF(0, -liftFor(v)));
+          b.rotate(turnFor(v));
+          b.drawImage(QPointF(-kWidth / 2, -kHeight / 2) + spriteOrigin_, sprite_);
+        },
+        24);
     q.end();
     pose.image = img;
     pose.bounds = heroPoseBounds(img);

@@ -13,6 +13,7 @@
 #include "core/ui/icon.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
+#include "core/ui/page_routes.h"
 #include "core/ui/overlay.h"
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
@@ -21,8 +22,6 @@
 #include "platform/url_launcher.h"
 #include "widgets/community/quote_reactions_bar.h"
 #include "services/session.h"
-#include "screens/community/submit_quote_screen.h"
-#include "screens/profile/about_screen.h"
 #include "services/app_links.h"
 #include "widgets/login_gate.h"
 #include "widgets/lux/lux_kit.h"
@@ -245,7 +244,7 @@ QCoro::Task<> HomeScreen::_submitQuote() {
   if (!ok || !self) co_return;
   Navigator* nav = Navigator::of(self);
   if (!nav) co_return;
-  co_await nav->push(new SubmitQuoteScreen);
+  co_await PageRoutes::push(nav, PageRoute::submitQuote);
   if (self) co_await self->_loadDailyQuote();
 }
 
@@ -279,7 +278,7 @@ QWidget* HomeScreen::_buildDrawer() {
       new DrawerEntry(colors_, QStringLiteral("info"), QStringLiteral("আমাদের সম্পর্কে"), {}, [self]() {
         if (!self) return;
         self->closeDrawer();
-        self->push(new AboutScreen);
+        PageRoutes::open(self, PageRoute::about);
       }));
   l->addWidget(new DrawerEntry(colors_, QStringLiteral("star"), QStringLiteral("অ্যাপ রেটিং দিন"),
                                QStringLiteral("Play Store-এ ৫ স্টার দিয়ে পাশে থাকুন"), [self]() {

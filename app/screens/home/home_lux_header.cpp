@@ -128,16 +128,22 @@ HeaderCountBadge* HeaderBtn::badge() const {
   return corner_ ? qobject_cast<HeaderCountBadge*>(corner_->badge()) : nullptr;
 }
 
-void HeaderBtn::applyShadows() {
+bool HeaderBtn::applyShadows() {
   BoxShadows s{{withAlphaPct(Qt::black, palette_.isDark ? 35 : 6), QPointF(0, 5), 12, 0}};
   if (glow_ > 0) s.push_back({withOpacity(gradAt(palette_, 1), shownGlow(glow_)), {}, 16, -2});
-  if (s != shadow_->shadows()) shadow_->setShadows(s);
+  if (s == shadow_->shadows()) return false;
+  shadow_->setShadows(s);
+  return true;
 }
 
-void HeaderBtn::setGlow(double g) {
-  if (g == glow_) return;
+bool HeaderBtn::setGlow(double g) {
   glow_ = g;
-  applyShadows();
+  return applyShadows();  // also after a change of look
+}
+
+void HeaderBtn::repaintContent(bool shadowMoved) {
+  // A new shadow has repainted the button with its room already.
+  if (!shadowMoved) shadow_->updateInside();
 }
 
 void HeaderBtn::setBadgeCount(int n) {
@@ -219,11 +225,10 @@ void LuxBellButton::follow() {
   const double g = n >= 1 ? 0.18 + 0.18 * luxPulse(t) : 0.0;
   setBadgeCount(n);
   const bool framesDiffer = shownGlow(g) != shownGlow(glow()) || next.dark != bell_.dark;
-  setGlow(g);
+  const bool shadowMoved = setGlow(g);
   if (!next.shouldRepaint(bell_) && !framesDiffer) return;
   bell_ = next;
-  applyShadows();
-  update();
+  repaintContent(shadowMoved);
 }
 
 void LuxBellButton::paintContent(QPainter& p, const QRectF& box) { paintSwungBell(p, box, bell_); }
@@ -251,12 +256,11 @@ void LuxBagButton::follow() {
   const double g = k >= 1 ? 0.16 + 0.14 * luxPulse(t) : 0.0;
   setBadgeCount(k);
   const bool framesDiffer = shownGlow(g) != shownGlow(glow()) || bob != bob_ || next.dark != bag_.dark;
-  setGlow(g);
+  const bool shadowMoved = setGlow(g);
   if (!next.shouldRepaint(bag_) && !framesDiffer) return;
   bag_ = next;
   bob_ = bob;
-  applyShadows();
-  update();
+  repaintContent(shadowMoved);
 }
 
 void LuxBagButton::paintContent(QPainter& p, const QRectF& box) { bag_.paint(p, box.translated(0, bob_)); }
@@ -513,8 +517,12 @@ void LuxStreakChip::follow() {
   step_ = step;
   stepDark_ = palette_.isDark;
   const double p = std::lround(luxPulse(double(step) / kSteps) * kGlowLevels) / double(kGlowLevels);
-  shadow_->setShadows({{withOpacity(argb(0xFFFF6A2B), 0.1 + 0.2 * p), {}, 14, -2}});
-  update();
+  const BoxShadows glow{{withOpacity(argb(0xFFFF6A2B), 0.1 + 0.2 * p), {}, 14, -2}};
+  // A new glow repaints the chip with its room; a step under the same glow repaints the chip only.
+  if (glow != shadow_->shadows())
+    shadow_->setShadows(glow);
+  else
+    shadow_->updateInside();
 }
 
 void LuxStreakChip::paintEvent(QPaintEvent*) {
@@ -580,8 +588,10 @@ void LuxLiveAvatar::follow() {
     lastLevel_ = level;
     const double q = double(level) / kGlowLevels;
     glow_->setShadows({{withOpacity(gradAt(palette_, 1), 0.22 + 0.25 * q), {}, 12 + 8 * q, 0.5}});
+    return;  // the new glow repaints the avatar with its room
   }
-  update();
+  // The ring turned under the same glow: the pixels around the avatar stay as they are.
+  glow_->updateInside();
 }
 
 void LuxLiveAvatar::paintEvent(QPaintEvent*) {
@@ -614,7 +624,21 @@ void LuxLiveAvatar::paintEvent(QPaintEvent*) {
   }
   const qreal dpr = devicePixelRatioF();
   const int step = std::max(0, step_);
-  const QImage& frame = frames_.frame(step, size() * dpr, dpr, palette_.isDark ? 1 : 0, [&](QPainter& p) {
+  // Each frame is drawn in short bands: filled whole, the ring and the picture would wake the paint
+  // engine's worker threads for every frame of the first turn, which costs more than the fills.
+  const QImage& frame = frames_.frame(step, size() * dpr, dpr, palette_.isDark ? 1 : 0, [&](QPainter& fp) {
+    paintInBands(
+        fp, QRectF(rect()), [&](QPainter& p) { paintFrame(p, step); }, kFrameBandLines);
+  });
+  QPainter p(this);
+  p.drawImage(0, 0, frame);
+}
+
+void LuxLiveAvatar::paintFrame(QPainter& p, int step) const {
+  const double s = size_;
+  const double innerR = (s - 5) / 2;
+  const double picR = innerR - 1.5;
+  {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const double theta = kHeaderTau * step / kTurnSteps;
@@ -633,7 +657,7 @@ void LuxLiveAvatar::paintEvent(QPaintEvent*) {
       p.save();
       QPainterPath clip;
       clip.addEllipse(c, picR, picR);
-      p.setClipPath(clip);
+      p.setClipPath(clip, Qt::IntersectClip);  // within the band
       const double k = 1.04 + 0.05 * std::sin(theta);
       p.translate(c + QPointF(1.2 * std::cos(theta), 1.2 * std::sin(theta)));
       p.scale(k, k);
@@ -647,9 +671,7 @@ void LuxLiveAvatar::paintEvent(QPaintEvent*) {
     p.drawEllipse(dot);
     p.setBrush(argb(0xFF3FE0A0));
     p.drawEllipse(dot.adjusted(2, 2, -2, -2));
-  });
-  QPainter p(this);
-  p.drawImage(0, 0, frame);
+  }
 }
 
 void LuxLiveAvatar::mousePressEvent(QMouseEvent* e) {

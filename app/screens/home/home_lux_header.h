@@ -82,8 +82,11 @@ class HeaderBtn : public LuxLoopWidget {
   int paintCount() const { return paints_; }
 
  protected:
-  void setGlow(double g);
+  // Whether the shadow changed (it then repainted the button and its room).
+  bool setGlow(double g);
   void setBadgeCount(int n);
+  // Repaints the content after a step: only the button when its shadow stayed as it was.
+  void repaintContent(bool shadowMoved);
   virtual void paintContent(QPainter& p, const QRectF& box) = 0;
   // A key of what the content shows while it holds still, or -1 while it moves: a still content is
   // drawn once with the plate and copied (a glow step repaints the button).
@@ -91,7 +94,7 @@ class HeaderBtn : public LuxLoopWidget {
   void paintEvent(QPaintEvent*) override;
   void mousePressEvent(QMouseEvent*) override;
   void mouseReleaseEvent(QMouseEvent*) override;
-  void applyShadows();
+  bool applyShadows();
 
  private:
   std::function<void()> onTap_;
@@ -149,9 +152,9 @@ class LuxBagButton : public HeaderBtn {
 class DayGlyphView : public QWidget {
   Q_OBJECT
  public:
-  // From one step to the next a ray moves a tenth of a pixel and a pixel's colour a few levels at
-  // most, below what the eye sees at this size.
-  static constexpr int kSteps = 240;
+  // From one step to the next (15 a second) a ray moves a fifth of a pixel and a pixel's colour a
+  // few levels at most, below what the eye sees at this size.
+  static constexpr int kSteps = 120;
   explicit DayGlyphView(QWidget* parent = nullptr);
   // The painter's t is taken down to the start of its step.
   void setPainter(const DayGlyphPainter& painter);
@@ -289,8 +292,10 @@ class LuxLiveAvatar : public LuxLoopWidget {
   static constexpr qint64 kPictureMs = 500;
   static constexpr int kPictureBackoff = 4;
   // Everything the control draws follows the ring's turn: a turn is cut into this many frames,
-  // each drawn once and then copied on every later turn (1.5° a step, below what the eye sees).
-  static constexpr int kTurnSteps = 240;
+  // each drawn once and then copied on every later turn (3° a step, 17 a second: the ring's colours
+  // run smoothly round it, a quarter turn from one to the next, so a step shifts them by a thirtieth
+  // of that, below what the eye sees; the picture drifts a twentieth of a pixel).
+  static constexpr int kTurnSteps = 120;
   int turnStep() const { return step_; }
   LuxLiveAvatar(const LuxColors& palette, QWidget* picture, double size, std::function<void()> onTap,
                 QWidget* parent = nullptr);
@@ -304,6 +309,9 @@ class LuxLiveAvatar : public LuxLoopWidget {
   void mouseReleaseEvent(QMouseEvent*) override;
 
  private:
+  // Device lines of the bands a frame is drawn in (fewer than the paint engine shares out).
+  static constexpr double kFrameBandLines = 24;
+  void paintFrame(QPainter& p, int step) const;
   QPointer<QWidget> picture_;
   double size_;
   std::function<void()> onTap_;

@@ -28,13 +28,7 @@
 #include "home_lux_header.h"
 #include "widgets/audio/continue_listening_row.h"
 #include "widgets/people/authors_section.h"
-#include "screens/catalogue/category_browse_screen.h"
-#include "screens/profile/notifications_screen.h"
-#include "screens/purchase/cart_screen.h"
-#include "screens/reader/episode_reader_screen.h"
-#include "screens/start/auth_screen.h"
 #include "widgets/brand_art.h"
-#include "screens/story/story_detail_screen.h"
 #include "services/api_service.h"
 #include "services/audiobook_api.h"
 #include "services/live_api.h"
@@ -102,7 +96,7 @@ qint64 HomeScreen::_storyIdOf(const Json& storyId) { return std::max<qint64>(0, 
 void HomeScreen::_openStory(QWidget* from, const Json& storyId) {
   const qint64 id = _storyIdOf(storyId);
   if (id <= 0) return;
-  if (Navigator* nav = Navigator::of(from)) nav->open(new StoryDetailScreen(id));
+  PageRoutes::open(from, PageRoute::storyDetail, QVariant::fromValue(id));
 }
 
 Json HomeScreen::storiesForGenre(const Json& pool, const QString& genre) {
@@ -362,15 +356,15 @@ void HomeScreen::buildHeader() {
   if (!member) {
     auto* login = new LuxGradientButton(
         colors_, QStringLiteral("লগইন করুন"),
-        {.onTap = [this]() { push(new AuthScreen(false)); }, .height = 38, .fontSize = 13});
+        {.onTap = [this]() { PageRoutes::open(this, PageRoute::signIn); }, .height = 38, .fontSize = 13});
     login->setObjectName(QStringLiteral("loginButton"));
     row->addWidget(login);
   } else {
-    auto* bell = new LuxBellButton(colors_, [this]() { push(new NotificationsScreen()); });
+    auto* bell = new LuxBellButton(colors_, [this]() { PageRoutes::open(this, PageRoute::notifications); });
     bell->setObjectName(QStringLiteral("bellButton"));
     row->addWidget(bell);
   }
-  auto* bag = new LuxBagButton(colors_, [this]() { push(new CartScreen()); });
+  auto* bag = new LuxBagButton(colors_, [this]() { PageRoutes::open(this, PageRoute::cart); });
   bag->setObjectName(QStringLiteral("bagButton"));
   row->addWidget(bag);
   headerLay_->addLayout(row);
@@ -612,8 +606,12 @@ void HomeScreen::openContinue(const Json& item) {
   if (finished ? storyId <= 0 : partId <= 0) return;
   Navigator* nav = Navigator::of(this);
   if (!nav) return;
-  QWidget* page = finished ? static_cast<QWidget*>(new StoryDetailScreen(storyId))
-                           : new EpisodeReaderScreen(partId, storyId, asText(json::at(item, "story_title")));
+  QWidget* page =
+      finished ? PageRoutes::make(PageRoute::storyDetail, QVariant::fromValue(storyId))
+               : PageRoutes::make(PageRoute::episodeReader,
+                                  QVariant::fromValue(ReaderStart{int(partId), int(storyId),
+                                                                  asText(json::at(item, "story_title"))}));
+  if (!page) return;
   QPointer<HomeScreen> self(this);
   [](Navigator* nav, QWidget* page, QPointer<HomeScreen> self) -> QCoro::Task<> {
     co_await nav->push(page);
@@ -1012,5 +1010,5 @@ void HomeScreen::_openGenre(const QString& genre) {
     PageRoutes::open(this, PageRoute::taxCategory, QVariant::fromValue(*cat));
     return;
   }
-  push(new CategoryBrowseScreen(genre, {}));
+  PageRoutes::open(this, PageRoute::genreBrowse, genre);
 }

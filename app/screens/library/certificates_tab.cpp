@@ -24,7 +24,6 @@
 #include "core/ui/page_routes.h"
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
-#include "screens/rewards/certificate_screen.h"
 #include "core/ui/scroll_list.h"
 #include "services/api_reply.h"
 #include "services/nav_requests.h"
@@ -396,7 +395,7 @@ QString CertificatesTab::closingLine(qint64 n) {
 
 QString CertificatesTab::totalLine(qint64 seconds) {
   if (seconds <= 0) return QString();
-  return QStringLiteral("মোট ") + CertificateScreen::_hm(seconds) + QStringLiteral(" মন দিয়ে পড়েছেন");
+  return QStringLiteral("মোট ") + certTimeShort(seconds) + QStringLiteral(" মন দিয়ে পড়েছেন");
 }
 
 QString CertificatesTab::_genreKey(const Json& record) {
@@ -944,7 +943,7 @@ QString CertTile::dateLine() const { return certDateText(asText(json::at(record_
 
 QString CertTile::timeLine() const {
   const qint64 seconds = asInt(json::at(record_, "reading_seconds"));
-  return seconds > 0 ? CertificateScreen::_hm(seconds) + QStringLiteral(" পড়েছেন") : QString();
+  return seconds > 0 ? certTimeShort(seconds) + QStringLiteral(" পড়েছেন") : QString();
 }
 
 int CertTile::medalSide() const { return CertificatesTab::medalSize(width()); }

@@ -5,11 +5,13 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/ui/scroll_list.h"
 
 class PuChip;
 class PuHBar;

@@ -7,11 +7,14 @@
 #include <QPointer>
 #include <QString>
 #include <QTime>
+#include <QWidget>
 #include <optional>
 #include <utility>
 
 #include "core/json.h"
+#include "core/ui/scroll_list.h"
 #include "screens/marketing/mail_editor.h"
+#include "widgets/mail_console/pu_widgets.h"
 
 struct MailCampaignSave;
 class PuParamRow;

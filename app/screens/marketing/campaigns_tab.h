@@ -12,6 +12,7 @@
 
 #include "core/in_flight.h"
 #include "core/json.h"
+#include "core/ui/scroll_list.h"
 
 class ScrollList;
 

@@ -12,6 +12,8 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/ui/scroll_list.h"
+#include "widgets/mail_console/pu_widgets.h"
 
 class PuSeg;
 class QVBoxLayout;

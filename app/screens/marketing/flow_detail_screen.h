@@ -11,6 +11,8 @@
 
 #include "core/in_flight.h"
 #include "core/json.h"
+#include "core/ui/scroll_list.h"
+#include "screens/marketing/flow_chain.h"
 #include "widgets/mail_console/pu_frame.h"
 
 class FlowChain;

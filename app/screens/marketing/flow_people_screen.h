@@ -5,10 +5,12 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/ui/scroll_list.h"
 #include "widgets/mail_console/pu_frame.h"
 #include "widgets/mail_console/pu_widgets.h"
 

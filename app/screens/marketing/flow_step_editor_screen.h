@@ -6,7 +6,9 @@
 #include <QString>
 
 #include "core/json.h"
+#include "core/ui/scroll_list.h"
 #include "screens/marketing/mail_editor.h"
+#include "widgets/mail_console/pu_widgets.h"
 
 class PuParamRow;
 class PuSeg;

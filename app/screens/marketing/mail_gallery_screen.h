@@ -2,13 +2,16 @@
 // The e-mail template gallery: the service's web page of every kind of e-mail with sample data.
 // The page asks the service for a fresh short-lived link each time (on opening and on its button)
 // and hands it to the system browser; only https links (http only to this machine) are opened.
+#include <QLabel>
 #include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
 
 #include "core/ui/page.h"
+#include "widgets/lux/lux_kit_fx.h"
 
 class LuxGradientButton;
 class QLabel;

@@ -7,12 +7,14 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 #include <utility>
 
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
 #include "core/ui/kept_column.h"
+#include "core/ui/scroll_list.h"
 #include "services/mail_api.h"
 #include "widgets/mail_console/pu_field.h"
 #include "widgets/mail_console/pu_frame.h"

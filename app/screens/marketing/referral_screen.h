@@ -9,6 +9,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/ui/scroll_list.h"
 #include "widgets/mail_console/pu_frame.h"
 #include "widgets/mail_console/pu_widgets.h"
 

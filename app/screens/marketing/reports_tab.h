@@ -5,11 +5,14 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
 
 #include "core/json.h"
+#include "core/ui/scroll_list.h"
+#include "screens/marketing/mail_log_screen.h"
 
 class FlowRow;
 class MailLogBody;

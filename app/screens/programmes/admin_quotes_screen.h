@@ -3,6 +3,8 @@
 // four counts), its pause switch, and two tabs, contributors and all lines. The refresh button
 // makes both tabs anew (search, filter, rows and page back to the start).
 #include <QPointer>
+#include <QStackedWidget>
+#include <QWidget>
 
 #include <qcoro/qcorotask.h>
 

@@ -2,7 +2,9 @@
 // The staff page of the writer referral programme: the rate per referral and the rules writers
 // see, the programme's totals, and the writers with credits, searched by name or e-mail. A row
 // opens that writer's credits; the floating button records new ones.
+#include <QLineEdit>
 #include <QPointer>
+#include <QWidget>
 #include <optional>
 
 #include <qcoro/qcorotask.h>

@@ -4,6 +4,7 @@
 // writer and late joining. It closes with true after a successful save.
 #include <QDate>
 #include <QTime>
+#include <QWidget>
 #include <functional>
 #include <optional>
 

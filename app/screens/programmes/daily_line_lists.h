@@ -3,6 +3,7 @@
 // status, search text and (optionally) contributor with their deletion, and one contributor's page.
 // Loads are numbered: only the newest first page applies, and a next page is dropped when a first
 // page load began after it.
+#include <QLineEdit>
 #include <QPointer>
 #include <functional>
 

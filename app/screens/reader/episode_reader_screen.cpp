@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "core/clock.h"
+#include "core/read_progress.h"
 #include "core/ui/fonts.h"
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
@@ -50,15 +51,6 @@ QPushButton* readerTextButton(const QString& text, const QString& name, QWidget*
   return b;
 }
 }  // namespace
-
-void EpisodeReaderScreen::rememberProgress(int partId, int percent) {
-  percent = std::clamp(percent, 0, 100);
-  auto it = progressMemory.find(partId);
-  if (it == progressMemory.end())
-    progressMemory.insert(partId, percent);
-  else
-    *it = std::max(*it, percent);
-}
 
 EpisodeReaderScreen::EpisodeReaderScreen(int partId, std::optional<int> storyId, QString title)
     : partId_(std::max(0, partId)), title_(std::move(title)) {
@@ -443,7 +435,7 @@ void EpisodeReaderScreen::pageShown() {
   const int n = pagesInPart(pg.part);
   if (n > 0) {
     const int inPart = page_ - firstPageOfPart(pg.part);
-    rememberProgress(partId, int(std::lround(100.0 * (inPart + 1) / n)));
+    ReadProgress::remember(partId, int(std::lround(100.0 * (inPart + 1) / n)));
   }
   if (!viewed_.contains(partId)) {
     viewed_.insert(partId);
@@ -451,7 +443,7 @@ void EpisodeReaderScreen::pageShown() {
   }
   if (!highlightsAsked_.contains(book_.parts()[size_t(pg.part)].id)) fetchHighlights(pg.part);
   if (tracker_) {
-    tracker_->setPart(partId, progressMemory.value(partId, 0));
+    tracker_->setPart(partId, ReadProgress::parts.value(partId, 0));
     // A finished part is reported while the reader is still open.
     if (n > 0 && page_ == firstPageOfPart(pg.part) + n - 1 && !finishedParts_.contains(partId)) {
       finishedParts_.insert(partId);
@@ -553,7 +545,7 @@ QCoro::Task<> EpisodeReaderScreen::openContents() {
   if (state_ != State::Reading) co_return;
   const PageGuard guard(this);
   QList<QPair<QString, int>> rows;
-  for (const BookPart& p : book_.parts()) rows.append({p.label, progressMemory.value(p.id.toInt(), 0)});
+  for (const BookPart& p : book_.parts()) rows.append({p.label, ReadProgress::parts.value(p.id.toInt(), 0)});
   const int current = book_.page(page_).part;
   const QVariant chosen =
       co_await showSheet(this, makeReaderContents(rows, current, ThemeNotifier::isDarkMode.value()));

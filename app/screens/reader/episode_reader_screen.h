@@ -27,11 +27,6 @@ class ReadingTimeTracker;
 class EpisodeReaderScreen : public Page {
   Q_OBJECT
  public:
-  // Highest percent (0..100) reached per part in this run.
-  static inline QHash<int, int> progressMemory;
-  // Keeps the higher value, clamped into 0..100.
-  static void rememberProgress(int partId, int percent);
-
   static constexpr int kMaxSheetWidth = 760;
   static constexpr int kBarHeight = 56;
   static constexpr qint64 kResizePauseMs = 150;

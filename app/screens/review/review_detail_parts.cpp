@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/bn_text.h"
+#include "core/ui/busy_arc.h"
 #include "core/ui/paint.h"
 #include "services/review_episode.h"
 #include "widgets/colour_label.h"
@@ -157,6 +158,45 @@ QWidget* revisionTrail(const RvColors& colors, const Json& ep) {
       QStringLiteral(
           "ℹ️ Approve করলে এই নোট ও বার্তা মুছে যাবে।"),
       luxTextFont(11.5), colors.textMuted(), true));
+  return box;
+}
+
+QWidget* topBar(const RvColors& colors, const QString& status, bool canEditInfo,
+                const TopBarActions& actions) {
+  const QString subtitle = status == rv::kApproved ? QStringLiteral("প্রকাশিত কন্টেন্ট ইন্সপেক্টর")
+                           : status == rv::kRejected ? QStringLiteral("বাতিল হওয়া গল্প")
+                                                     : QStringLiteral("রিভিউ ওয়ার্কস্পেস");
+  QWidget* trailing = nullptr;
+  if (status == rv::kApproved) {
+    trailing = new RvTagPill(QStringLiteral("✓ লাইভ প্রকাশিত"), rvhue::emerald);
+    trailing->setObjectName(QStringLiteral("liveTag"));
+  } else if (canEditInfo) {
+    trailing = new RvSmallGoldButton(QStringLiteral("✎ তথ্য সম্পাদনা"), actions.editInfo, true, colors);
+    trailing->setObjectName(QStringLiteral("editInfoButton"));
+  }
+  auto* bar = new RvHeaderRow(colors, QStringLiteral("পর্যালোচনা"), subtitle, actions.close, trailing);
+  bar->setObjectName(QStringLiteral("topBar"));
+  return bar;
+}
+
+QWidget* loadState(const RvColors& colors, bool failed, const std::function<void()>& onRetry) {
+  auto* box = new QWidget;
+  box->setObjectName(QStringLiteral("loadState"));
+  auto* l = new QVBoxLayout(box);
+  l->setContentsMargins(0, 24, 0, 24);
+  l->setSpacing(12);
+  if (!failed) {
+    auto* ring = new BusyArc(colors.accent(), 3, 32);
+    ring->setObjectName(QStringLiteral("loadRing"));
+    l->addWidget(ring, 0, Qt::AlignCenter);
+    return box;
+  }
+  auto* t = colourLabel(QStringLiteral("গল্প আনা যায়নি"), luxTextFont(14, 700), colors.textSoft());
+  t->setObjectName(QStringLiteral("loadFailedText"));
+  l->addWidget(t, 0, Qt::AlignCenter);
+  auto* retry = new RvSmallGoldButton(QStringLiteral("আবার চেষ্টা করুন"), onRetry, false, colors);
+  retry->setObjectName(QStringLiteral("retryButton"));
+  l->addWidget(retry, 0, Qt::AlignCenter);
   return box;
 }
 

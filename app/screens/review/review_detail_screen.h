@@ -5,8 +5,10 @@
 // closes with nothing (nothing changed), the changed row, or a map holding only
 // `deleted_story_id`; the row travels as a Json inside the page's result.
 #include <QPointer>
+#include <QScrollArea>
 #include <QStringList>
 #include <QVariant>
+#include <QWidget>
 #include <memory>
 #include <optional>
 
@@ -16,7 +18,9 @@
 #include "services/api_reply.h"
 #include "screens/review/pricing_policy.h"
 #include "screens/review/review_detail_rules.h"
+#include "widgets/community/social_summary_box.h"
 #include "widgets/review/review_ui.h"
+#include "widgets/review/rv_widgets.h"
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -72,7 +76,7 @@ class ReviewDetailScreen : public Page {
   void _setTab(int index);
   QCoro::Task<> _selfEdit();
 
-  // ---- pricing (review_pricing_card.cpp) ----
+  // ---- pricing (review_detail_pricing.cpp) ----
   // The rule the entered pricing breaks, or nothing when it may be saved or approved.
   std::optional<QString> _pricingError() const;
   // The price reason that saving and approval send.
@@ -148,14 +152,11 @@ class ReviewDetailScreen : public Page {
   QList<QWidget*> _tabContent(int manuscriptHeight);
   QList<QWidget*> _cmTab();
   QWidget* _evaluationCard();
-  QWidget* _evalRow(const QString& label, const QString& value);
   QWidget* heroOfRecord();
   QWidget* loadStateView();
   QWidget* _pricingCard();
-  QList<QWidget*> _priceAssistant();
   // The action dock, or an empty box when nothing may be done here.
   QWidget* _dock();
-  QWidget* _dockNote(const QString& title, const QString& text, const QColor& accent);
   void onPriceEdited(const QString& text);
 
   Json episode_;

@@ -3,7 +3,9 @@
 // clock, and the actions that take it back to the reviewer, pause or resume the clock, or push the
 // deadline back. A second segment shows the reminder mail log. The service applies every rule; the
 // page shows what it sends and sends the staff member's actions.
+#include <QLineEdit>
 #include <QPointer>
+#include <QWidget>
 
 #include "core/json.h"
 #include "core/ui/page.h"

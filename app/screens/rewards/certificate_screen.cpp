@@ -22,6 +22,7 @@
 
 #include "build_settings.h"
 #include "widgets/certificate/cert_motion.h"
+#include "widgets/certificate/cert_texts.h"
 #include "core/bn_text.h"
 #include "core/clock.h"
 #include "core/files.h"
@@ -533,14 +534,6 @@ QString CertificateScreen::_readerName(const Json& rec) {
   return text.isEmpty() ? QStringLiteral("প্রিয় পাঠক") : text;
 }
 
-QString CertificateScreen::_hm(qint64 seconds) {
-  const qint64 m = seconds / 60 + (seconds % 60 >= 30 ? 1 : 0);
-  if (m < 60) return luxBn(m) + QStringLiteral(" মিনিট");
-  const qint64 h = m / 60, r = m % 60;
-  if (r == 0) return luxBn(h) + QStringLiteral(" ঘণ্টা");
-  return luxBn(h) + QStringLiteral(" ঘণ্টা ") + luxBn(r) + QStringLiteral(" মি.");
-}
-
 QString CertificateScreen::exportFileName(const QString& code) {
   QString safe = code.isEmpty() ? QString::number(Clock::nowMs()) : code;
   // Beyond the two separators, what Windows refuses in a name (":" would even write into a stream
@@ -764,7 +757,7 @@ QWidget* CertificateScreen::infoCard() {
   chip(LuxGlyphType::calendar, certDateText(cert::recordText(record, "completed_at")),
        QStringLiteral("dateChip"));
   const qint64 seconds = asInt(json::at(record, "reading_seconds"));
-  if (seconds > 0) chip(LuxGlyphType::hourglass, _hm(seconds), QStringLiteral("timeChip"));
+  if (seconds > 0) chip(LuxGlyphType::hourglass, certTimeShort(seconds), QStringLiteral("timeChip"));
   col->addWidget(chipsBox);
 
   auto* number = new certmotion::Tap(

@@ -42,8 +42,6 @@ class CertificateScreen : public Page {
 
   // The name printed on the card: the signed-in reader's, else the record's, else "প্রিয় পাঠক".
   static QString _readerName(const Json& record);
-  // A short reading time: "২ মিনিট", "১ ঘণ্টা ৩০ মি.".
-  static QString _hm(qint64 seconds);
   // The picture's file name for a code ("Vellumo_Certificate_<code>.png", the code made safe as a
   // file name and shortened to what a file system takes; no code: the current epoch milliseconds).
   static QString exportFileName(const QString& code);

@@ -12,6 +12,7 @@
 
 #include "core/json.h"
 #include "core/ui/page.h"
+#include "core/ui/scroll_list.h"
 #include "theme/app_theme.h"
 
 class QVBoxLayout;

@@ -107,9 +107,6 @@ class AdminSalesReportScreen : public Page {
   QCoro::Task<> openCentre();
   void fillBookRows();
   void fillWriterRows();
-  QWidget* _bookRow(const LuxColors& c, const Json& book, int position, bool compare);
-  QWidget* _writerRow(const LuxColors& c, const Json& writer, int position, qint64 topRevenue);
-  QWidget* sortChips(const LuxColors& c);
 
   int initialSection_;
   int sec_;

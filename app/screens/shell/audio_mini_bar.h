@@ -2,10 +2,12 @@
 // The small player strip under every page while an audiobook is open: progress, cover, title, the
 // chapter or author, play or pause and close. A tap elsewhere on the strip opens the player page.
 // It takes no space while no audiobook is open.
+#include <QLabel>
 #include <QMargins>
 #include <QPointer>
 #include <QWidget>
 
+#include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_ui.h"
 
 class QLabel;

@@ -31,11 +31,14 @@
 #include "screens/catalogue/browse_category_screen.h"
 #include "screens/community/my_followers_screen.h"
 #include "screens/community/my_lines_screen.h"
+#include "screens/community/submit_quote_screen.h"
 #include "screens/crm/crm_guide_screen.h"
 #include "screens/crm/crm_reader_profile_screen.h"
 #include "screens/crm/crm_screen.h"
 #include "screens/marketing/mail_log_screen.h"
 #include "screens/marketing/marketing_lead_screen.h"
+#include "screens/profile/about_screen.h"
+#include "screens/profile/notifications_screen.h"
 #include "screens/purchase/cart_screen.h"
 #include "screens/rewards/reading_stats_screen.h"
 #include "screens/start/auth_screen.h"
@@ -58,8 +61,9 @@ void registerPageRoutes() {
                   [](const QVariant&) -> QWidget* { return new PdAuthorEditorScreen(std::nullopt, true); });
   PageRoutes::set(PageRoute::readingStats,
                   [](const QVariant&) -> QWidget* { return new ReadingStatsScreen; });
-  PageRoutes::set(PageRoute::audiobookPlayer,
-                  [](const QVariant&) -> QWidget* { return new AudiobookPlayerScreen; });
+  PageRoutes::set(PageRoute::audiobookPlayer, [](const QVariant& argument) -> QWidget* {
+    return new AudiobookPlayerScreen(argument.value<PlayerStart>().onBuy);
+  });
   PageRoutes::set(PageRoute::crm, [](const QVariant&) -> QWidget* { return new CrmScreen; });
   PageRoutes::set(PageRoute::crmGuide,
                   [](const QVariant& topic) -> QWidget* { return new CrmGuideScreen(topic.toString()); });
@@ -108,6 +112,10 @@ void registerPageRoutes() {
     const auto story = argument.value<StoryRef>();
     return new WriterStoryDetailScreen(story.storyId, story.title);
   });
+  PageRoutes::set(PageRoute::notifications,
+                  [](const QVariant&) -> QWidget* { return new NotificationsScreen; });
+  PageRoutes::set(PageRoute::submitQuote, [](const QVariant&) -> QWidget* { return new SubmitQuoteScreen; });
+  PageRoutes::set(PageRoute::about, [](const QVariant&) -> QWidget* { return new AboutScreen; });
   PageRoutes::set(PageRoute::buyBook, [](const QVariant& argument) -> QWidget* {
     const auto book = argument.value<PurchaseStart>();
     return new BuyBookScreen(book.storyId, book.title, book.price, book.coverUrl, book.author,

@@ -1,7 +1,7 @@
 #include "screens/shell/run_state.h"
 
+#include "core/read_progress.h"
 #include "widgets/people/authors_section.h"
-#include "screens/reader/episode_reader_screen.h"
 #include "screens/story/story_detail_screen.h"
 #include "services/audiobook_api.h"
 #include "services/book_api.h"
@@ -36,7 +36,7 @@ void forgetRunState() {
   ProfileApi::rankEnabled.set(true);
   AuthorsSection::lastAuthors.reset();
   StoryDetailScreen::_cache.clear();
-  EpisodeReaderScreen::progressMemory.clear();
+  ReadProgress::parts.clear();
   PageCountMemory::resetForTests();
   PdAuthors::resetForTests();
   CartService::resetForTests();

@@ -8,12 +8,11 @@
 #include <cmath>
 
 #include "core/bn_text.h"
+#include "core/read_progress.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/navigator.h"
 #include "core/ui/page_guard.h"
 #include "core/ui/page_routes.h"
-#include "screens/audio/audiobook_player_screen.h"
-#include "screens/reader/episode_reader_screen.h"
 #include "screens/story/story_detail_screen.h"
 #include "screens/story/story_download_cart.h"
 #include "services/audio_offline_service.h"
@@ -44,7 +43,7 @@ void StoryFollowBox::rebuild() {
 int StoryDetailState::_percentFor(const Json& episode) const {
   const qint64 a = wholeNumberOf(json::at(episode, "my_percent"));
   const qint64 id = wholeNumberOf(json::at(episode, "id"));
-  const qint64 b = id >= INT_MIN && id <= INT_MAX ? EpisodeReaderScreen::progressMemory.value(int(id), 0) : 0;
+  const qint64 b = id >= INT_MIN && id <= INT_MAX ? ReadProgress::parts.value(int(id), 0) : 0;
   return int(std::clamp<qint64>(std::max(a, b), 0, 100));
 }
 
@@ -241,7 +240,8 @@ QCoro::Task<> StoryMainButtons::_listenNow(bool openPlayer) {
       if (self) self->_buyOrSubscribe();
     };
   QPointer<Navigator> nav = Navigator::of(page_);
-  if (nav) co_await nav->push(new AudiobookPlayerScreen(onBuy));
+  if (nav)
+    co_await PageRoutes::push(nav, PageRoute::audiobookPlayer, QVariant::fromValue(PlayerStart{onBuy}));
 }
 
 QCoro::Task<> StoryMainButtons::_saveAudioOffline() {

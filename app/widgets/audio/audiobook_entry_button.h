@@ -2,11 +2,14 @@
 // The story page's way to a book's audiobook: a card with the length, chapters and price or free
 // listening, sound bars while this very story plays, and a tap that opens the audiobook page. It
 // takes no space while the story has no published audiobook.
+#include <QLabel>
 #include <QMargins>
 #include <QPointer>
 #include <QWidget>
 
 #include "services/audiobook_records.h"
+#include "widgets/audio/audio_glyphs.h"
+#include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_ui.h"
 
 class QLabel;

@@ -4,7 +4,9 @@
 // it off the list. It shows nothing and takes no space while that list is empty.
 #include <QMargins>
 #include <QPointer>
+#include <QScrollArea>
 #include <QWidget>
+#include <qcoro/qcorotask.h>
 
 #include "core/in_flight.h"
 #include "services/audiobook_records.h"

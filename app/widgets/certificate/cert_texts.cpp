@@ -107,6 +107,14 @@ QString certTimeText(qint64 seconds) {
   return toBn(h) + QStringLiteral(" ঘণ্টা ") + toBn(r) + QStringLiteral(" মিনিট");
 }
 
+QString certTimeShort(qint64 seconds) {
+  const qint64 m = seconds / 60 + (seconds % 60 >= 30 ? 1 : 0);
+  if (m < 60) return luxBn(m) + QStringLiteral(" মিনিট");
+  const qint64 h = m / 60, r = m % 60;
+  if (r == 0) return luxBn(h) + QStringLiteral(" ঘণ্টা");
+  return luxBn(h) + QStringLiteral(" ঘণ্টা ") + luxBn(r) + QStringLiteral(" মি.");
+}
+
 QString certDateText(const QString& stamp) { return bnLongDate(stamp); }
 
 QString certVerifyUrl(const QString& code) {

@@ -30,6 +30,9 @@ CertTheme certThemeFor(const QString& genre, const QString& subGenre);
 const QHash<QString, QString>& certGenreEn();
 // Reading time of whole seconds: "১ ঘণ্টা ৩০ মিনিট"; below a minute "১ মিনিটেরও কম".
 QString certTimeText(qint64 seconds);
+// The short reading time of the certificate page and the certificates tab: "২ মিনিট", "১ ঘণ্টা ৩০ মি."
+// (half a minute rounds up; below that "০ মিনিট").
+QString certTimeShort(qint64 seconds);
 // Completion date of a stamp ("2025-03-05 14:22:10") as "৫ মার্চ ২০২৫"; "" when it does not read.
 QString certDateText(const QString& stamp);
 // The service's verify page of a certificate code (the code query-encoded).

@@ -11,6 +11,7 @@
 #include <QMarginsF>
 #include <QPointer>
 #include <QRegion>
+#include <QWidget>
 #include <functional>
 
 #include "widgets/lux/lux_ui.h"

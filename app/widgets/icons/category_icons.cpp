@@ -113,14 +113,13 @@ void CategoryIcon::sync() {
       // Inside a card that keeps a picture of itself each frame is painted from a face over the
       // card: repainting the icon would make the card (and the tile's shadow) draw itself again.
       driver(vlicon::kCycleMs)->setRepaintOnTick(false);
+      // Scrolled out of sight the icon gets no ticks at all (its frames follow the clock): the
+      // first look after a scroll that brings it back wakes it.
+      driver()->setSleepsOutOfSight(true);
       driver()->onTick([this] {
         ++tick_;
         // A tick that falls in the step already shown has nothing new to show.
         if (step() == shownStep_) return;
-        // Scrolled out of sight with no face showing, a frame would only find its place again:
-        // the first tick back in sight does that.
-        const QWidget* shownFace = face_->face();
-        if (!(shownFace && shownFace->isVisible()) && !AnimDriver::inSight(this)) return;
         face_->frame();
       });
     }

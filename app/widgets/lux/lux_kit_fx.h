@@ -203,9 +203,10 @@ class LuxLiveDot : public PaintedWidget {
   void paintFrame(QPainter& p);
   QColor colour_;
   double size_;
-  // A pulse cut into a frame per tick of a loop, each drawn once: the halo is a soft edge that the
-  // raster engine would otherwise fill anew on every tick.
-  static constexpr int kSteps = 54;
+  // A pulse cut into frames, each drawn once: the halo is a soft edge that the raster engine would
+  // otherwise fill anew on every tick. 15 steps a second: from one to the next the halo grows by
+  // a third of a pixel and fades by under 2 %, below what the eye sees.
+  static constexpr int kSteps = 27;
   StepFrames frames_{kSteps};
   int shownStep_ = -1;
   // Inside a card that keeps a picture of itself the pulse is shown from a face over the card.

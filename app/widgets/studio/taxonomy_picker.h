@@ -6,6 +6,7 @@
 #include <QLayout>
 #include <QPointer>
 #include <QStringList>
+#include <QWidget>
 #include <functional>
 #include <optional>
 

@@ -13,6 +13,7 @@
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
+#include "core/ui/page_routes.h"
 #include "core/ui/scroll_list.h"
 #include "fake_audio_player.h"
 #include "fake_service/fake_service.h"
@@ -506,6 +507,19 @@ TEST_F(PlayerPage, PromptButtonForTheBookWithAndWithoutOnBuyBook) {
   ASSERT_TRUE(testsupport::pumpUntil([&] { return bought == 1; }));
   testsupport::settleAndReap();
   EXPECT_TRUE(q.isNull());
+
+  // Opened through its route (as the story page opens it), the opener's callback is the one that runs.
+  QPointer<QWidget> routed =
+      PageRoutes::make(PageRoute::audiobookPlayer, QVariant::fromValue(PlayerStart{[&]() { ++bought; }}));
+  ASSERT_TRUE(routed);
+  app->navigator()->open(routed, Navigator::Transition::None);
+  testsupport::settleAndReap();
+  AudioPlayerService::I().limitHits.set(AudioPlayerService::I().limitHits.value() + 1);
+  testsupport::settleAndReap();
+  press(sheet()->findChild<QWidget*>(QStringLiteral("promptBuy")));
+  ASSERT_TRUE(testsupport::pumpUntil([&] { return bought == 2; }));
+  testsupport::settleAndReap();
+  EXPECT_TRUE(routed.isNull());
 }
 
 TEST_F(PlayerPage, AudioSoldApartBoughtReopensAndPlays) {

@@ -1,5 +1,6 @@
 // An image made in device pixels is copied to the device pixel asked for, whatever transform,
 // pixel ratio and smoothing hint the painter carries: whole pixels, unscaled, untouched.
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QWidget>
@@ -129,15 +130,50 @@ TEST(PaintInBandsTest, BandsTogetherPaintWhatOneFillPaints) {
     g.setColorAt(1, QColor(30, 90, 220));
     q.fillRect(QRectF(10, 10, 140, 170), g);
   };
-  for (double dpr : {1.0, 2.0}) {
-    for (double lines : {24.0, 7.0}) {
-      const auto [once, banded] = paintedTwoWays(dpr, 1.0, shape, [&](QPainter& p) {
-        paintInBands(p, QRectF(10, 10, 140, 170), shape, lines);
-        // The painter's own state is left as it was.
-        EXPECT_FALSE(p.hasClipping());
-      });
-      EXPECT_EQ(testsupport::pixelsApart(once, banded, 1), 0) << "dpr " << dpr << ", " << lines << " lines";
-      EXPECT_NE(banded.pixel(int(80 * dpr), int(90 * dpr)), qRgb(255, 255, 255));  // something was drawn
+  // A picture copied turned and smoothed (a floating cover's pose), and a ring of a sweep gradient
+  // round a disc (a turning avatar's frame).
+  QImage picture(70, 90, QImage::Format_ARGB32_Premultiplied);
+  picture.fill(Qt::transparent);
+  {
+    QPainter q(&picture);
+    q.setRenderHint(QPainter::Antialiasing);
+    q.setPen(Qt::NoPen);
+    q.setBrush(QColor(240, 180, 40));
+    q.drawRoundedRect(QRectF(4, 4, 62, 82), 9, 9);
+    q.setBrush(QColor(40, 20, 120));
+    q.drawEllipse(QRectF(15, 25, 40, 40));
+  }
+  const auto turned = [&picture](QPainter& q) {
+    q.setRenderHint(QPainter::SmoothPixmapTransform);
+    q.translate(80, 90);
+    q.rotate(-3.4);
+    q.scale(1.6, 1.6);
+    q.drawImage(QPointF(-35, -45), picture);
+  };
+  const auto ring = [](QPainter& q) {
+    q.setPen(Qt::NoPen);
+    q.setBrush(sweepGradient(QPointF(80, 95),
+                             evenStops({QColor(139, 124, 255), QColor(255, 107, 154), QColor(40, 220, 200),
+                                        QColor(139, 124, 255)}),
+                             0, 6.283185307179586, 0.7));
+    q.drawEllipse(QPointF(80, 95), 60, 60);
+    q.setBrush(QColor(20, 16, 38));
+    q.drawEllipse(QPointF(80, 95), 55, 55);
+  };
+  const std::pair<const char*, std::function<void(QPainter&)>> paints[] = {
+      {"clipped gradient", shape}, {"turned picture", turned}, {"ring", ring}};
+  for (const auto& [name, paint] : paints) {
+    for (double dpr : {1.0, 2.0}) {
+      for (double lines : {24.0, 7.0}) {
+        const auto [once, banded] = paintedTwoWays(dpr, 1.0, paint, [&](QPainter& p) {
+          paintInBands(p, QRectF(10, 10, 140, 170), paint, lines);
+          // The painter's own state is left as it was.
+          EXPECT_FALSE(p.hasClipping());
+        });
+        EXPECT_EQ(testsupport::pixelsApart(once, banded, 1), 0)
+            << name << ", dpr " << dpr << ", " << lines << " lines";
+        EXPECT_NE(banded.pixel(int(80 * dpr), int(90 * dpr)), qRgb(255, 255, 255)) << name;  // drawn
+      }
     }
   }
 }

@@ -5,6 +5,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPaintEvent>
+#include <QScreen>
 #include <QSet>
 #include <QTest>
 #include <ctime>
@@ -340,6 +342,77 @@ TEST_F(HomeHeader, StreakChipPaintsFromKeptStepsAndGlowLevels) {
   }
   EXPECT_GE(tints.size(), LuxStreakChip::kGlowLevels / 2);  // it still breathes
   EXPECT_LE(tints.size(), LuxStreakChip::kGlowLevels + 1);
+}
+
+// A step of the avatar, the streak chip or the bell under a glow that stays as it was repaints the
+// control alone: the page around it, under the shadow's room, is left as painted. A new glow level
+// repaints the room. What the window shows stays what a fresh render of the page shows.
+TEST_F(HomeHeader, AStepUnderTheSameGlowLeavesTheShadowsRoomAlone) {
+  // The page: a flat colour, remembering what each repaint asked of it.
+  class Ground : public QWidget {
+   public:
+    QRegion painted;
+    int paints = 0;
+
+   protected:
+    void paintEvent(QPaintEvent* e) override {
+      painted += e->region();
+      ++paints;
+      QPainter(this).fillRect(rect(), QColor::fromRgba(0xFF1A1530));
+    }
+  };
+  NotificationService::unreadCount.set(2);
+  struct Case {
+    const char* name;
+    std::function<LuxLoopWidget*(QWidget*)> make;
+    double from, to;  // a stretch of the loop where the content moves
+  };
+  const Case cases[] = {
+      {"avatar", [](QWidget* page) { return new LuxLiveAvatar(LuxColors(true), nullptr, 48, {}, page); }, 0.0,
+       0.5},
+      {"streak", [](QWidget* page) { return new LuxStreakChip(LuxColors(true), 7, page); }, 0.0, 1.0},
+      {"bell", [](QWidget* page) { return new LuxBellButton(LuxColors(true), {}, page); }, 0.0, 0.25},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Ground page;
+    page.resize(240, 200);
+    LuxLoopWidget* control = c.make(&page);
+    control->move(90, 70);
+    page.show();
+    testsupport::settle(3);
+    auto* shadow = qobject_cast<BoxShadowEffect*>(control->graphicsEffect());
+    ASSERT_NE(shadow, nullptr);
+    const QRect box = control->geometry();
+    int inside = 0, outside = 0;
+    const int steps = 90;
+    for (int i = 0; i <= steps; ++i) {
+      const BoxShadows before = shadow->shadows();
+      page.painted = QRegion();
+      page.paints = 0;
+      control->loop()->setValue(c.from + (c.to - c.from) * i / steps);
+      testsupport::settle(3);
+      if (page.paints == 0) continue;
+      if (shadow->shadows() == before) {
+        ++inside;
+        EXPECT_TRUE(box.contains(page.painted.boundingRect())) << i;
+      } else {
+        ++outside;
+        EXPECT_FALSE(box.contains(page.painted.boundingRect())) << i;
+      }
+    }
+    EXPECT_GE(inside, 10);
+    EXPECT_GE(outside, 2);
+    const QImage shown =
+        page.screen()->grabWindow(page.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage fresh = page.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), fresh.size());
+    int off = 0;
+    for (int y = 0; y < fresh.height(); ++y)
+      for (int x = 0; x < fresh.width(); ++x)
+        off += near(shown.pixel(x, y), QColor::fromRgb(fresh.pixel(x, y)), 2) ? 0 : 1;
+    EXPECT_EQ(off, 0);
+  }
 }
 
 // The bell's glow follows the pulse exactly, but its shadow and its repaints move in levels.

@@ -8,6 +8,8 @@
 #include <QPixmap>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <functional>
 #include <gtest/gtest.h>
@@ -687,6 +689,77 @@ TEST(CategoryIconWidget, AnimatesOnTheSharedClockOnlyWhileShown) {
   // So does the global animation switch.
   AnimDriver::setAnimationsDisabled(true);
   EXPECT_DOUBLE_EQ(icon->time(), vlicon::kStillPhase);
+}
+
+// Scrolled out of its list a moving icon sleeps: no tick reaches it and nothing of it is painted
+// however long the clock runs; scrolled back it moves on at once, from the step of the clock.
+TEST(CategoryIconWidget, AnIconScrolledOutOfSightSleepsUntilItComesBack) {
+  Isolation iso;
+  MotionReset reset;
+  QScrollArea area;
+  area.resize(200, 200);
+  auto* content = new QWidget;
+  content->setFixedSize(180, 2000);
+  auto* icon = new CategoryIcon("atom", 48, true, std::nullopt, content);
+  icon->move(10, 10);
+  area.setWidget(content);
+  area.show();
+  testsupport::settle(3);
+  Clock::advance(300);
+  ASSERT_GT(icon->tickCount(), 3);
+  auto* driver = icon->findChild<AnimDriver*>();
+  ASSERT_NE(driver, nullptr);
+  const auto frames = [](int n) {
+    for (int i = 0; i < n; ++i) {
+      Clock::advance(AnimDriver::kLoopFrameMs);
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    }
+  };
+
+  area.verticalScrollBar()->setValue(1000);
+  testsupport::settle(3);
+  frames(1);  // the tick that finds it out of sight
+  EXPECT_TRUE(driver->isAsleep());
+  EXPECT_TRUE(driver->isRunning());
+  int paints = 0;
+  EventCounter counter(icon, QEvent::Paint, paints);
+  const int ticks = icon->tickCount();
+  frames(2 * CategoryIcon::kSteps);
+  EXPECT_EQ(icon->tickCount(), ticks);
+  EXPECT_EQ(paints, 0);
+  // Moves elsewhere that leave it out of sight do not wake it.
+  area.verticalScrollBar()->setValue(1200);
+  testsupport::settle(3);
+  frames(10);
+  EXPECT_EQ(icon->tickCount(), ticks);
+  EXPECT_TRUE(driver->isAsleep());
+
+  area.verticalScrollBar()->setValue(0);
+  testsupport::settle(3);
+  EXPECT_FALSE(driver->isAsleep());
+  frames(10);
+  EXPECT_GE(icon->tickCount(), ticks + 9);
+  EXPECT_GT(paints, 3);
+  // It shows the frame of the clock's step, as an icon that never left would.
+  CategoryIcon fresh("atom", 48, true);
+  fresh.show();
+  EXPECT_EQ(icon->step(), fresh.step());
+  EXPECT_EQ(icon->grab().toImage(), fresh.grab().toImage());
+
+  // Hidden while asleep it stops like any icon; shown in sight again it runs.
+  area.verticalScrollBar()->setValue(1000);
+  testsupport::settle(3);
+  frames(1);
+  ASSERT_TRUE(driver->isAsleep());
+  icon->hide();
+  EXPECT_FALSE(driver->isRunning());
+  EXPECT_FALSE(driver->isAsleep());
+  area.verticalScrollBar()->setValue(0);
+  icon->show();
+  testsupport::settle(3);
+  const int back = icon->tickCount();
+  frames(5);
+  EXPECT_GT(icon->tickCount(), back);
 }
 
 TEST(CategoryIconWidget, IconsOnScreenMoveInStep) {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "core/prefs.h"
+#include "core/read_progress.h"
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
 #include "fake_service/fake_service.h"
@@ -43,7 +44,7 @@ class EpisodeReaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ThemeNotifier::isDarkMode.set(false);
-    EpisodeReaderScreen::progressMemory.clear();
+    ReadProgress::parts.clear();
     PageCountMemory::resetForTests();
     ReaderBooks::resetForTests();
     DownloadService::_useBaseFolderForTests(sample.iso.folder());
@@ -145,7 +146,7 @@ TEST_F(EpisodeReaderTest, StoryPageOpeningReadsTheDemoBookToTheEndWithPercentsVi
   while (reader->currentPage() < total - 1) key(Qt::Key_Right);
   key(Qt::Key_Right);  // nothing past the last page
   EXPECT_EQ(reader->currentPage(), total - 1);
-  for (int id : kDemoParts) EXPECT_EQ(EpisodeReaderScreen::progressMemory.value(id), 100) << id;
+  for (int id : kDemoParts) EXPECT_EQ(ReadProgress::parts.value(id), 100) << id;
   ASSERT_TRUE(testsupport::pumpUntil([]() { return sample::episodeViewsOf(1014) == 1; }));
   key(Qt::Key_Home);
   EXPECT_EQ(reader->currentPage(), 0);
@@ -197,26 +198,26 @@ TEST_F(EpisodeReaderTest, PercentOfAPartIsTheHighestPageReachedInIt) {
   ASSERT_EQ(partOfPage(), QStringLiteral("1011"));
   const int n = reader->pagesInPart(1);
   ASSERT_GE(n, 4);
-  EXPECT_EQ(EpisodeReaderScreen::progressMemory.value(1011), int(std::lround(100.0 / n)));
+  EXPECT_EQ(ReadProgress::parts.value(1011), int(std::lround(100.0 / n)));
   key(Qt::Key_Right);
   key(Qt::Key_Right);
   const int third = int(std::lround(300.0 / n));
-  EXPECT_EQ(EpisodeReaderScreen::progressMemory.value(1011), third);
+  EXPECT_EQ(ReadProgress::parts.value(1011), third);
   key(Qt::Key_Left);
   key(Qt::Key_Left);
-  EXPECT_EQ(EpisodeReaderScreen::progressMemory.value(1011), third);
+  EXPECT_EQ(ReadProgress::parts.value(1011), third);
   // The previous page is the last of part 1: 100 there, and the part opened is the only other seen.
   key(Qt::Key_Left);
   EXPECT_EQ(partOfPage(), QStringLiteral("1010"));
-  EXPECT_EQ(EpisodeReaderScreen::progressMemory.value(1010), 100);
-  EXPECT_FALSE(EpisodeReaderScreen::progressMemory.contains(1012));
+  EXPECT_EQ(ReadProgress::parts.value(1010), 100);
+  EXPECT_FALSE(ReadProgress::parts.contains(1012));
 
   // The run's memory keeps the higher value, clamped.
-  EpisodeReaderScreen::rememberProgress(7, 140);
-  EpisodeReaderScreen::rememberProgress(7, 20);
-  EXPECT_EQ(EpisodeReaderScreen::progressMemory.value(7), 100);
-  EpisodeReaderScreen::rememberProgress(8, -5);
-  EXPECT_EQ(EpisodeReaderScreen::progressMemory.value(8), 0);
+  ReadProgress::remember(7, 140);
+  ReadProgress::remember(7, 20);
+  EXPECT_EQ(ReadProgress::parts.value(7), 100);
+  ReadProgress::remember(8, -5);
+  EXPECT_EQ(ReadProgress::parts.value(8), 0);
 }
 
 TEST_F(EpisodeReaderTest, ClicksAndWheelBurstsTurnOnePageEach) {
@@ -411,7 +412,7 @@ TEST_F(EpisodeReaderTest, ContentsListsPartsWithPercentAndOpensOne) {
   ASSERT_EQ(rows.size(), 5);
   EXPECT_TRUE(rows[0]->label().startsWith(QStringLiteral("কুসুমপুর স্টেশন - ")))
       << rows[0]->label().toStdString();
-  EXPECT_EQ(rows[0]->percent(), EpisodeReaderScreen::progressMemory.value(1010));
+  EXPECT_EQ(rows[0]->percent(), ReadProgress::parts.value(1010));
   EXPECT_GT(rows[0]->percent(), 0);
   EXPECT_EQ(rows[2]->percent(), 0);
   testsupport::renderToPng(app.get(), QStringLiteral("reader_contents"));

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "core/bn_text.h"
+#include "core/read_progress.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
 #include "fake_service/fake_service.h"
@@ -50,7 +51,7 @@ class ReaderSelectionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ThemeNotifier::isDarkMode.set(false);
-    EpisodeReaderScreen::progressMemory.clear();
+    ReadProgress::parts.clear();
     PageCountMemory::resetForTests();
     ReaderBooks::resetForTests();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "core/ui/messenger.h"
+#include "core/read_progress.h"
 #include "core/ui/navigator.h"
 #include "fake_service/fake_service.h"
 #include "screens/reader/episode_reader_screen.h"
@@ -32,7 +33,7 @@ class ReadingTimeTest : public ::testing::Test {
   void SetUp() override {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ThemeNotifier::isDarkMode.set(false);
-    EpisodeReaderScreen::progressMemory.clear();
+    ReadProgress::parts.clear();
     ReaderBooks::resetForTests();
     ReadingOutbox::resetForTests();
     DownloadService::_useBaseFolderForTests(sample.iso.folder());
@@ -196,7 +197,7 @@ TEST_F(ReadingTimeTest, TimeReadOfflineIsSentOnceWhenTheReaderNextOpensOnline) {
   ASSERT_TRUE(testsupport::pumpUntil([]() { return ReadingOutbox::entries().isEmpty(); }));
   EXPECT_EQ(sample::acceptedReports(), before + 1);
   EXPECT_EQ(asInt(json::at(asList(json::at(details(), "episodes"))[2], "my_percent")),
-            asInt(EpisodeReaderScreen::progressMemory.value(1012)));
+            asInt(ReadProgress::parts.value(1012)));
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "core/ui/share_fallback.h"
 #include "support/fake_platform.h"
 #include "widgets/certificate/cert_motion.h"
+#include "widgets/certificate/cert_texts.h"
 #include "screens/rewards/certificate_screen.h"
 #include "services/session.h"
 #include "support/pixels.h"
@@ -177,7 +178,7 @@ TEST(CertificateTexts, ReaderNameAndShortTime) {
   for (const Time& t : {Time{125, "২ মিনিট"}, Time{5400, "১ ঘণ্টা ৩০ মি."}, Time{3570, "১ ঘণ্টা"},
                         Time{20, "০ মিনিট"}, Time{7200, "২ ঘণ্টা"}}) {
     SCOPED_TRACE(t.seconds);
-    EXPECT_EQ(CertificateScreen::_hm(t.seconds), u8(t.text));
+    EXPECT_EQ(certTimeShort(t.seconds), u8(t.text));
   }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_service/fake_service.h"
+#include "core/read_progress.h"
 #include "services/audio_player_service.h"
 #include "screens/audio/audiobook_player_screen.h"
 #include "support/fake_audio_player.h"
@@ -99,10 +100,10 @@ TEST(StoryAccessRule, TableOfCases) {
 }
 
 TEST(StoryReadingProgress, PercentAndResume) {
-  EpisodeReaderScreen::progressMemory.clear();
+  ReadProgress::parts.clear();
   StoryDetailState st(9);
   st._detail = mainStory(9);
-  EpisodeReaderScreen::progressMemory[11] = 55;
+  ReadProgress::parts[11] = 55;
   EXPECT_EQ(st._percentFor(Json{{"id", 11}, {"my_percent", 30}}), 55);
   EXPECT_EQ(st._percentFor(Json{{"id", "11"}, {"my_percent", 70}}), 70);
   EXPECT_EQ(st._percentFor(Json{{"id", 12}, {"my_percent", 140}}), 100);
@@ -110,7 +111,7 @@ TEST(StoryReadingProgress, PercentAndResume) {
   EXPECT_EQ(st._percentFor(Json{{"id", 12}, {"my_percent", "50.5"}}), 0);
   EXPECT_EQ(st._percentFor(Json{{"id", 12}, {"my_percent", "40"}}), 40);
   EXPECT_EQ(st._percentFor(Json{{"id", "x"}}), 0);
-  EpisodeReaderScreen::progressMemory.clear();
+  ReadProgress::parts.clear();
 
   auto resumeAt = [&](std::initializer_list<int> pcts) -> qint64 {
     st._episodeRows.clear();
@@ -145,7 +146,7 @@ class StoryMainPairTest : public ::testing::Test {
     CartService::load();
     DownloadService::_useBaseFolderForTests(dir.path());
     DownloadService::resetForTests();
-    EpisodeReaderScreen::progressMemory.clear();
+    ReadProgress::parts.clear();
     fake.fallback([this](const FakeRequest& r) { return answer(r); });
   }
   void TearDown() override {
@@ -156,7 +157,7 @@ class StoryMainPairTest : public ::testing::Test {
     DownloadService::resetForTests();
     DownloadService::_useBaseFolderForTests(QString());
     AudiobookApi::publishedIds.set({});
-    EpisodeReaderScreen::progressMemory.clear();
+    ReadProgress::parts.clear();
     purchasetest::signOut();
     ThemeNotifier::isDarkMode.set(false);
   }
@@ -307,7 +308,7 @@ TEST_F(StoryMainPairTest, ReadingResumesAndTheLabelFollowsTheReaderBeforeTheRelo
       testsupport::pumpUntil([&]() { return qobject_cast<EpisodeReaderScreen*>(w->nav()->pages().last()); }));
   auto* reader = qobject_cast<EpisodeReaderScreen*>(w->nav()->pages().last());
   // The reader remembers part 2 at 60 %; the service's record lags behind.
-  EpisodeReaderScreen::progressMemory[32] = 60;
+  ReadProgress::parts[32] = 60;
   detailsDelay = 3000;
   const int asked = fake.count(QStringLiteral("get_story_details.php"));
   ASSERT_TRUE(reader);

@@ -1,0 +1,142 @@
+// The review workspace's pricing: the rules that guard saving and approving a price, the save, and
+// the card that shows them (review_pricing_card).
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include "core/bn_text.h"
+#include "core/ui/editor_text.h"
+#include "core/ui/page_guard.h"
+#include "screens/review/review_detail_screen.h"
+#include "screens/review/review_pricing_card.h"
+#include "screens/review/story_lock_helper.h"
+#include "services/review_episode.h"
+#include "services/workflow_api.h"
+
+qint64 ReviewDetailScreen::enteredPrice() const {
+  return parseExactWholeNumber(priceField_->text().trimmed()).value_or(0);
+}
+
+bool ReviewDetailScreen::matchesTier() const {
+  const auto tier = _tier();
+  if (!tier) return false;
+  const qint64 price = enteredPrice();
+  return (tier->price && price == *tier->price) || (tier->alt && price == *tier->alt);
+}
+
+std::optional<QString> ReviewDetailScreen::_pricingError() const {
+  if (_pricingType != rv::kModeSingle) return std::nullopt;
+  const qint64 price = enteredPrice();
+  if (price < 1) return QStringLiteral("একক বিক্রয়ের মূল্য আগে বেছে নিন।");
+  const auto policy = _policy();
+  if (!policy) return std::nullopt;
+  if (price < policy->min || price > policy->max)
+    return QStringLiteral("দাম ৳") + toBn(policy->min) + QStringLiteral(" থেকে ৳") + toBn(policy->max) +
+           QStringLiteral(" এর মধ্যে হতে হবে।");
+  const auto q = _q();
+  // A Q below 5.5 refuses a single sale whether or not a tier covers it.
+  if (q && *q < review_detail::kPricingMinQ)
+    return QStringLiteral(
+        "Q ৫.৫০-এর নিচে — একক বিক্রি হিসেবে অনুমোদন করা যাবে না। ফ্রি করুন বা সংশোধনের "
+        "জন্য ফেরত পাঠান।");
+  const auto tier = q ? policy->tierFor(*q) : std::nullopt;
+  if (!tier) return std::nullopt;
+  const bool matches = matchesTier();
+  if (!matches && editorText(reasonField_).trimmed().size() < 3)
+    return QStringLiteral("প্রাথমিক মূল্যের চেয়ে আলাদা দাম — কারণ লিখুন।");
+  if (tier->price && price < *tier->price && !matches) {
+    const qsizetype at = policy->allowed.indexOf(*tier->price);
+    if (at > 0) {
+      const qint64 step = policy->allowed[at - 1];
+      if (price < step)
+        return QStringLiteral("প্রাথমিক মূল্য থেকে সর্বোচ্চ এক ধাপ (৳") + toBn(step) +
+               QStringLiteral(" পর্যন্ত) কমানো যাবে।");
+    }
+  }
+  return std::nullopt;
+}
+
+QString ReviewDetailScreen::_reasonToSend() const {
+  if (_pricingType != rv::kModeSingle || matchesTier()) return {};
+  return editorText(reasonField_).trimmed();
+}
+
+void ReviewDetailScreen::_applyMode(const QString& mode, qint64 price) {
+  _ep["pricing_type"] = json::of(mode == rv::kModeFree ? rv::kModeFree : rv::kModePaid);
+  _ep["is_single_sale"] = mode == rv::kModeSingle ? 1 : 0;
+  _ep["book_price"] = mode == rv::kModeSingle ? price : 0;
+}
+
+void ReviewDetailScreen::_selectMode(const QString& mode) {
+  _pricingType = mode;
+  // The evaluation card names the preliminary price only for a single sale: the whole content.
+  build();
+}
+
+QCoro::Task<ApiReply> ReviewDetailScreen::_savePricing() {
+  const qint64 price = _pricingType == rv::kModeSingle ? enteredPrice() : 0;
+  const qint64 storyId = StoryLockSession::storyIdOf(_ep);
+  const QString mode = _pricingType;
+  const QString reason = _reasonToSend();
+  co_return co_await WorkflowApi::setStoryPricing(price, mode, storyId, reason);
+}
+
+QCoro::Task<> ReviewDetailScreen::_handleSavePricing() {
+  if (_busy) co_return;
+  if (const auto error = _pricingError()) {
+    _toast(*error);
+    co_return;
+  }
+  const PageGuard guard(this);
+  const QString mode = _pricingType;
+  const qint64 price = enteredPrice();
+  setBusy(true);
+  build();
+  const ApiReply r = co_await _savePricing();
+  if (!guard.open()) co_return;
+  setBusy(false);
+  const QString message = r.message();
+  if (r.success()) {
+    _applyMode(mode, price);
+    _changed = true;
+    _toast(message);
+  } else {
+    // A refusal without a message still says something went wrong.
+    _toast(message.isEmpty() ? QStringLiteral("সমস্যা হয়েছে") : message);
+  }
+  build();
+}
+
+void ReviewDetailScreen::onPriceEdited(const QString& text) {
+  const QString ascii = asciiDigits(text);
+  if (ascii != text) {
+    priceField_->setText(ascii);
+    priceField_->setCursorPosition(int(ascii.size()));
+  }
+  refreshPricing();
+}
+
+QWidget* ReviewDetailScreen::_pricingCard() {
+  const QString was = shownMode_.isEmpty() ? _pricingType : shownMode_;
+  shownMode_ = _pricingType;
+  QWidget* card =
+      review_detail::pricingCard(colors_,
+                                 {.ep = _ep,
+                                  .mode = _pricingType,
+                                  .wasMode = was,
+                                  .busy = _busy,
+                                  .q = _q(),
+                                  .policy = _policy(),
+                                  .entered = enteredPrice(),
+                                  .matchesTier = matchesTier(),
+                                  .priceField = priceField_,
+                                  .reasonField = reasonField_},
+                                 {.selectMode = [this](const QString& mode) { _selectMode(mode); },
+                                  .pickPrice =
+                                      [this](qint64 price) {
+                                        priceField_->setText(QString::number(price));
+                                        refreshPricing();
+                                      },
+                                  .save = [this] { _handleSavePricing(); }});
+  pricingCard_ = card;
+  return card;
+}
