@@ -96,7 +96,9 @@ void StoryTopBar::build(QWidget* stage) {
   tl->addStretch(1);
   if (st->_isPaid()) tl->addWidget(new Icon(QStringLiteral("workspace_premium"), 15, colors.accentText()));
   auto* title = colourLabel(st->text("story_title"), luxSerif(colors.text(), 15).font(), colors.text());
-  title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  // Its own width when the bar has room, less (never the bar wider) when not; an ignored hint
+  // between two stretches would leave it no width at all.
+  title->setMinimumWidth(1);
   tl->addWidget(title, 0);
   tl->addStretch(1);
   // The area keeps its place; only its content fades in or out (200 ms). The fade's effect lives

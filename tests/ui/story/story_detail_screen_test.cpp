@@ -319,6 +319,8 @@ TEST_F(StoryPageTest, TopBarTurnsSolidJustPastThreeHundredAndRebuildsOnlyOnTheFl
   settle();
   EXPECT_FALSE(title->graphicsEffect());
   EXPECT_TRUE(title->findChild<QLabel*>()->isVisible());
+  // Shown means readable: the title has the width of its text.
+  EXPECT_GE(title->findChild<QLabel*>()->width(), title->findChild<QLabel*>()->sizeHint().width());
   page->list()->setOffset(340);
   settle();
   EXPECT_EQ(page->topBarBuilds(), builds + 1);
