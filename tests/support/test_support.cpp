@@ -19,6 +19,9 @@ void markTestStart() { testStartSends = NetClient::_sendsStarted(); }
 
 int sendsInFlight() { return NetClient::_sendsInFlightSince(testStartSends); }
 
+// How long a send may be on its way, in real time, before waits let the virtual clock move again.
+constexpr int kReplyHoldMs = 1500;
+
 bool pumpUntil(const std::function<bool()>& done, qint64 virtualBudgetMs, int realMs, qint64 virtualStepMs) {
   QElapsedTimer t;
   t.start();
@@ -35,7 +38,7 @@ bool pumpUntil(const std::function<bool()>& done, qint64 virtualBudgetMs, int re
       // turns a prompt answer into a time-out; a send held far longer is one a test stalls on purpose.
       if (sendsInFlight() > 0) {
         if (!waiting.isValid()) waiting.start();
-        if (waiting.elapsed() < realBudget(1500)) {
+        if (waiting.elapsed() < realBudget(kReplyHoldMs)) {
           QThread::usleep(200);
           continue;
         }
@@ -77,7 +80,7 @@ bool waitForReplies(int realMs) {
     QThread::usleep(200);
     // A send that waits on the clock (a retry's pause, its deadline) never ends while virtual time
     // stands still; once the answer is clearly not just slow, let the clock move as pumpUntil does.
-    if (Clock::isVirtual() && t.elapsed() > realBudget(1500)) Clock::advance(100);
+    if (Clock::isVirtual() && t.elapsed() > realBudget(kReplyHoldMs)) Clock::advance(100);
   }
   settle();
   return true;

@@ -78,6 +78,14 @@ Json insightsJson() {
 
 class WriterInsightsTest : public testsupport::AppPageTest {
  protected:
+  // Frames of 16 ms on the test's clock, each with its events.
+  static void frames(qint64 ms) {
+    for (qint64 done = 0; done < ms; done += 16) {
+      QCoreApplication::processEvents();
+      Clock::advance(16);
+    }
+    QCoreApplication::processEvents();
+  }
   void SetUp() override {
     AppPageTest::SetUp();
     ThemeNotifier::isDarkMode.set(false);
@@ -485,13 +493,6 @@ TEST_F(WriterInsightsTest, MovingPartsLeaveTheCardsStandingAndTheWindowMatchesAF
   AnimDriver::setAnimationsDisabled(false);
   open(900, 900);
   ASSERT_TRUE(shown(WriterPerformanceTab::View::cards));
-  const auto frames = [](qint64 ms) {
-    for (qint64 done = 0; done < ms; done += 16) {
-      QCoreApplication::processEvents();
-      Clock::advance(16);
-    }
-    QCoreApplication::processEvents();
-  };
   frames(3000);  // entrances, count-up and the line's reveal are over
   auto* hero = tab()->hero();
   auto* kept = qobject_cast<KeptPictureEffect*>(hero->graphicsEffect());
@@ -549,13 +550,6 @@ TEST_F(WriterInsightsTest, AStatCardsGlyphStepRepaintsOnlyItsTileAndWatermarkBox
   AnimDriver::setAnimationsDisabled(false);
   open(900, 900);
   ASSERT_TRUE(shown(WriterPerformanceTab::View::cards));
-  const auto frames = [](qint64 ms) {
-    for (qint64 done = 0; done < ms; done += 16) {
-      QCoreApplication::processEvents();
-      Clock::advance(16);
-    }
-    QCoreApplication::processEvents();
-  };
   frames(3000);
   QList<StatCard*> cards;
   for (StatCard* c : tab()->findChildren<StatCard*>())

@@ -132,12 +132,7 @@ TEST_F(CentreTest, HeroAndTilesSteerTheList) {
 }
 
 TEST_F(CentreTest, TheDashboardViewAndItsMonthChart) {
-  serve(listReply(Json::array({buy(1, "pending_review", "A1")}), {{"dash", dashOf()}}));
-  open(900, 1500);
-  ASSERT_TRUE(loaded());
-  auto* sw = qobject_cast<purchases::ViewSwitch*>(inList("viewSwitch"));
-  QTest::mouseClick(sw, Qt::LeftButton, {}, sw->segmentRect(1).center());
-  testsupport::settle();
+  ASSERT_NO_FATAL_FAILURE(openDashboard(dashOf()));
   EXPECT_EQ(page->view(), QStringLiteral("dash"));
   EXPECT_FALSE(page->txBox());
   EXPECT_FALSE(page->hero());
@@ -191,12 +186,7 @@ TEST_F(CentreTest, TheDashboardViewAndItsMonthChart) {
 
 // A month bar opens only when the press and the release both fall on it.
 TEST_F(CentreTest, AMonthOpensOnlyWhenThePressAndTheReleaseFallOnIt) {
-  serve(listReply(Json::array({buy(1, "pending_review", "A1")}), {{"dash", dashOf()}}));
-  open(900, 1500);
-  ASSERT_TRUE(loaded());
-  auto* sw = qobject_cast<purchases::ViewSwitch*>(inList("viewSwitch"));
-  QTest::mouseClick(sw, Qt::LeftButton, {}, sw->segmentRect(1).center());
-  testsupport::settle();
+  ASSERT_NO_FATAL_FAILURE(openDashboard(dashOf()));
   ASSERT_EQ(page->view(), QStringLiteral("dash"));
   QWidget* chart = inList("monthChart");
   ASSERT_TRUE(chart);

@@ -69,6 +69,16 @@ class CentreTest : public testsupport::AppPageTest {
     return testsupport::pumpUntil([this]() { return page && !page->isLoading(); }) &&
            testsupport::waitForReplies() && (testsupport::settle(), true);
   }
+  // One purchase to check and the dashboard's figures `dash`, shown on the dashboard view.
+  void openDashboard(const Json& dash) {
+    serve(listReply(Json::array({buy(1, "pending_review", "A1")}), {{"dash", dash}}));
+    open(900, 1500);
+    ASSERT_TRUE(loaded());
+    auto* sw = qobject_cast<purchases::ViewSwitch*>(inList("viewSwitch"));
+    ASSERT_TRUE(sw);
+    QTest::mouseClick(sw, Qt::LeftButton, {}, sw->segmentRect(1).center());
+    testsupport::settle();
+  }
   // Serves the lists by section: books and pd from their own replies.
   void serve(Json books, Json pd = nullptr) {
     fake.fallback([books, pd](const FakeRequest& r) {
