@@ -6,8 +6,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QStackedLayout>
 #include <QTime>
 #include <QVBoxLayout>
@@ -26,6 +24,7 @@
 #include "hero_carousel.h"
 #include "home_cards.h"
 #include "home_lux_header.h"
+#include "home_parts.h"
 #include "widgets/audio/continue_listening_row.h"
 #include "widgets/people/authors_section.h"
 #include "widgets/brand_art.h"
@@ -43,51 +42,6 @@
 #include "core/ui/page_guard.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/colour_label.h"
-
-namespace {
-
-// A horizontal row that scrolls sideways (wheel or drag of its bar) inside the vertical list.
-QWidget* homeShelf(const QList<QWidget*>& items, int height, const QColor& handle, int spacing = 14) {
-  auto* area = new QScrollArea;
-  area->setObjectName(QStringLiteral("homeShelf"));
-  area->setFrameShape(QFrame::NoFrame);
-  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  area->horizontalScrollBar()->setStyleSheet(luxScrollBarCss(handle));
-  area->viewport()->setAutoFillBackground(false);
-  auto* inner = new QWidget;
-  inner->setObjectName(QStringLiteral("shelfRow"));
-  inner->setAutoFillBackground(false);
-  auto* row = new QHBoxLayout(inner);
-  row->setContentsMargins(16, 0, 16, 0);
-  row->setSpacing(spacing);
-  for (QWidget* w : items) {
-    // Items keep their own width; the row scrolls instead of squeezing them.
-    w->setMinimumWidth(std::max(w->minimumWidth(), w->sizeHint().width()));
-    row->addWidget(w, 0, Qt::AlignTop);
-  }
-  row->addStretch(1);
-  area->setWidget(inner);
-  inner->setAutoFillBackground(false);  // the scroll area turns it on
-  // Inside a scroll area (Base behind) labels would draw in the Text role, not their WindowText.
-  inner->setBackgroundRole(QPalette::Window);
-  area->setWidgetResizable(true);
-  area->setFixedHeight(height + 10);
-  return area;
-}
-
-// A column with outer side margins and a bottom space.
-QWidget* homeBlock(QList<QWidget*> parts, int bottom, int side = 0) {
-  auto* w = new QWidget;
-  auto* l = new QVBoxLayout(w);
-  l->setContentsMargins(side, 0, side, bottom);
-  l->setSpacing(10);
-  for (QWidget* p : parts)
-    if (p) l->addWidget(p);
-  return w;
-}
-
-}  // namespace
 
 // ---- static helpers -----------------------------------------------------------------------------
 
@@ -290,7 +244,7 @@ void HomeScreen::rebuildAll() {
   rebuildNew();
   rebuildExplore();
   // The section has no inset of its own: it takes the one of the other sections.
-  setEntry(7, homeBlock({new AuthorsSection(true)}, 30, 16));
+  setEntry(7, home_parts::block({new AuthorsSection(true)}, 30, 16));
   rebuildGenres();
   rebuildSearch();
 }
@@ -417,31 +371,6 @@ void HomeScreen::showStreak() {
 
 // ---- sections -----------------------------------------------------------------------------------
 
-QWidget* HomeScreen::emptyLine(const QString& text) {
-  auto* l = paletteLabel(text, luxTextFont(13), colors_.textMuted());
-  l->setObjectName(QStringLiteral("emptyLine"));
-  l->setContentsMargins(16, 4, 16, 4);
-  l->setWordWrap(true);
-  return l;
-}
-
-QWidget* HomeScreen::skeletonRow() {
-  QList<QWidget*> cards;
-  for (int i = 0; i < 4; ++i) {
-    auto* card = new QWidget;
-    auto* l = new QVBoxLayout(card);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(8);
-    l->addWidget(new LuxSkeleton(colors_, 118, 170, 12));
-    l->addWidget(new LuxSkeleton(colors_, 96, 12, 6));
-    l->addWidget(new LuxSkeleton(colors_, 64, 10, 6));
-    cards << card;
-  }
-  QWidget* shelf = homeShelf(cards, 214, colors_.textMuted());
-  shelf->setObjectName(QStringLiteral("skeletonRow"));
-  return shelf;
-}
-
 void HomeScreen::rebuildTop() {
   auto* w = new QWidget;
   auto* l = new QVBoxLayout(w);
@@ -518,7 +447,7 @@ void HomeScreen::rebuildTop() {
     chip->setObjectName(QStringLiteral("genrePill"));
     pills << chip;
   }
-  QWidget* shelf = homeShelf(pills, 40, colors_.textMuted(), 8);
+  QWidget* shelf = home_parts::shelf(pills, 40, colors_.textMuted(), 8);
   shelf->setObjectName(QStringLiteral("genrePills"));
   l->addWidget(shelf);
   setEntry(0, w);
@@ -530,7 +459,7 @@ void HomeScreen::rebuildHero() {
     hero_ = nullptr;
     auto* skel = new LuxSkeleton(colors_, std::nullopt, HeroCarousel::kHeight, HeroCarousel::kRadius);
     skel->setObjectName(QStringLiteral("heroSkeleton"));
-    setEntry(1, homeBlock({skel}, 30, 16));
+    setEntry(1, home_parts::block({skel}, 30, 16));
     return;
   }
   QPointer<HomeScreen> me(this);
@@ -548,7 +477,7 @@ void HomeScreen::rebuildHero() {
   hero_ = new HeroCarousel(colors_, slides, label, [self](const Json& s) {
     if (self) _openStory(self, json::at(s, "id"));
   });
-  setEntry(1, homeBlock({hero_}, 30, 12));
+  setEntry(1, home_parts::block({hero_}, 30, 12));
 }
 
 QWidget* HomeScreen::continueCard(const Json& item, bool only) {
@@ -634,12 +563,12 @@ void HomeScreen::rebuildContinue() {
       const bool only = continueItems_.size() == 1;
       for (const Json& item : continueItems_) cards << continueCard(item, only);
     }
-    auto* block = homeBlock({header, homeShelf(cards, 98, colors_.textMuted())}, 30);
+    auto* block = home_parts::block({header, home_parts::shelf(cards, 98, colors_.textMuted())}, 30);
     block->setObjectName(QStringLiteral("continueSection"));
     parts << block;
   }
   parts << new ContinueListeningRow(colors_);
-  setEntry(3, homeBlock(parts, 0));
+  setEntry(3, home_parts::block(parts, 0));
 }
 
 void HomeScreen::rebuildTrending() {
@@ -651,7 +580,7 @@ void HomeScreen::rebuildTrending() {
   header->setObjectName(QStringLiteral("trendingHeader"));
   QWidget* body;
   if (topLoading_) {
-    body = skeletonRow();
+    body = home_parts::skeletonRow(colors_);
   } else if (!topStories_.empty()) {
     QList<QWidget*> cards;
     QPointer<HomeScreen> self(this);
@@ -659,11 +588,11 @@ void HomeScreen::rebuildTrending() {
       cards << new RankCard(colors_, topStories_[i], int(i) + 1, [self](const Json& id) {
         if (self) _openStory(self, id);
       });
-    body = homeShelf(cards, RankCard::kHeight, colors_.textMuted());
+    body = home_parts::shelf(cards, RankCard::kHeight, colors_.textMuted());
   } else {
-    body = emptyLine(QStringLiteral("এখনো র্যাংকিং তৈরি হয়নি"));
+    body = home_parts::emptyLine(colors_, QStringLiteral("এখনো র্যাংকিং তৈরি হয়নি"));
   }
-  setEntry(4, homeBlock({header, body}, 30));
+  setEntry(4, home_parts::block({header, body}, 30));
 }
 
 void HomeScreen::rebuildNew() {
@@ -691,16 +620,16 @@ void HomeScreen::rebuildNew() {
           if (self) _openStory(self, id);
         },
         150);
-    body = homeBlock({grid}, 0, 16);
+    body = home_parts::block({grid}, 0, 16);
   } else {
-    body = emptyLine(QStringLiteral("এই সপ্তাহে নতুন কোনো গল্প প্রকাশিত হয়নি"));
+    body = home_parts::emptyLine(colors_, QStringLiteral("এই সপ্তাহে নতুন কোনো গল্প প্রকাশিত হয়নি"));
   }
-  setEntry(5, homeBlock({header, body}, 30));
+  setEntry(5, home_parts::block({header, body}, 30));
 }
 
 void HomeScreen::rebuildExplore() {
-  setEntry(6, homeBlock({new LuxExploreCard(colors_, false)}, 30, 8));
-  setEntry(28, homeBlock({new LuxExploreCard(colors_, true)}, 16, 8));
+  setEntry(6, home_parts::block({new LuxExploreCard(colors_, false)}, 30, 8));
+  setEntry(28, home_parts::block({new LuxExploreCard(colors_, true)}, 16, 8));
 }
 
 QWidget* HomeScreen::genreSection(const QString& genre) {
@@ -718,7 +647,7 @@ QWidget* HomeScreen::genreSection(const QString& genre) {
                                        .padding = QMargins(16, 0, 16, 0)});
   QWidget* body;
   if (loading_) {
-    body = skeletonRow();
+    body = home_parts::skeletonRow(colors_);
   } else if (!s.empty()) {
     QList<QWidget*> cards;
     QPointer<HomeScreen> self(this);
@@ -728,7 +657,7 @@ QWidget* HomeScreen::genreSection(const QString& genre) {
         if (self) _openStory(self, id);
       });
     }
-    body = homeShelf(cards, ShelfCard::kHeight, colors_.textMuted());
+    body = home_parts::shelf(cards, ShelfCard::kHeight, colors_.textMuted());
   } else {
     body = new QWidget;
     body->setObjectName(QStringLiteral("errorRow"));
@@ -752,7 +681,7 @@ QWidget* HomeScreen::genreSection(const QString& genre) {
     });
     row->addWidget(retry);
   }
-  auto* block = homeBlock({header, body}, 30);
+  auto* block = home_parts::block({header, body}, 30);
   block->setObjectName(QStringLiteral("genreSection"));
   return block;
 }
@@ -803,7 +732,7 @@ void HomeScreen::rebuildSearch() {
           if (self) _openStory(self, id);
         },
         180);
-    QWidget* block = homeBlock({grid}, 24, 16);
+    QWidget* block = home_parts::block({grid}, 24, 16);
     block->setBackgroundRole(QPalette::Window);
     searchList_->addWidget(block);
   }

@@ -156,8 +156,6 @@ class HomeScreen : public Page {
   void rebuildQuote();  // entry 2
   QWidget* genreSection(const QString& genre);
   QWidget* continueCard(const Json& item, bool only);
-  QWidget* skeletonRow();
-  QWidget* emptyLine(const QString& text);
   void openContinue(const Json& item);
   QCoro::Task<> runSearch(QString text);
   void push(QWidget* page);
