@@ -23,6 +23,7 @@
 #include "core/ui/scroll_list.h"
 #include "hero_carousel.h"
 #include "home_cards.h"
+#include "home_header_bar.h"
 #include "home_lux_header.h"
 #include "home_parts.h"
 #include "widgets/audio/continue_listening_row.h"
@@ -141,9 +142,7 @@ HomeScreen::HomeScreen()
   lay->setSpacing(0);
   header_ = new QWidget;
   header_->setObjectName(QStringLiteral("homeHeader"));
-  headerLay_ = new QVBoxLayout(header_);
-  headerLay_->setContentsMargins(16, 12, 16, 8);
-  headerLay_->setSpacing(12);
+  headerBar_ = new HomeHeaderBar(this, header_);
   lay->addWidget(header_);
   auto* body = new QWidget;
   stack_ = new QStackedLayout(body);
@@ -174,7 +173,8 @@ HomeScreen::HomeScreen()
 
   retryTimer_->setObjectName(QStringLiteral("retryTimer"));
   connect(retryTimer_, &ClockTimer::timeout, this, [this]() { _refreshAll(); });
-  connect(searchDebounce_, &ClockTimer::timeout, this, [this]() { runSearch(search_->text()); });
+  connect(searchDebounce_, &ClockTimer::timeout, this,
+          [this]() { runSearch(headerBar_->searchField()->text()); });
   connect(liveTimer_, &ClockTimer::timeout, this, [this]() { _loadLive(); });
 
   restyle();
@@ -216,6 +216,8 @@ QWidget* HomeScreen::entry(int index) const {
 
 HeroCarousel* HomeScreen::hero() const { return hero_; }
 
+QLineEdit* HomeScreen::searchField() const { return headerBar_->searchField(); }
+
 void HomeScreen::push(QWidget* page) {
   if (Navigator* nav = Navigator::of(this)) nav->open(page);
 }
@@ -229,7 +231,7 @@ void HomeScreen::restyle() {
   colors_ = LuxColors(ThemeNotifier::isDarkMode.value());
   list_->setIndicatorColour(colors_.accent());
   searchList_->setIndicatorColour(colors_.accent());
-  buildHeader();
+  headerBar_->build();
   delete hero_.data();
   rebuildAll();
   update();
@@ -258,116 +260,6 @@ void HomeScreen::setEntry(int index, QWidget* content) {
 }
 
 // ---- header -------------------------------------------------------------------------------------
-
-void HomeScreen::buildHeader() {
-  clearLayout(headerLay_);
-  const bool member = isSignedIn();
-  const QString name = member ? sessionUser->name().trimmed() : QString();
-  auto* row = new QHBoxLayout;
-  row->setSpacing(10);
-  QWidget* picture = nullptr;
-  if (!member) {
-    auto* logo = new QLabel;
-    logo->setObjectName(QStringLiteral("guestLogo"));
-    logo->setPixmap(QPixmap::fromImage(splash::brandLogo(84))
-                        .scaled(40, 40, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    logo->setAlignment(Qt::AlignCenter);
-    picture = logo;
-  } else {
-    const QString initial = nameInitial(name);
-    const QFont font = luxSerif(Qt::white, 18).font();
-    // The initial tile stands in while the picture loads, when it fails and when there is none.
-    auto tile = [initial, font](QPainter& p, const QRectF& r) {
-      p.setRenderHint(QPainter::Antialiasing);
-      QLinearGradient g(r.topLeft(), r.bottomRight());
-      g.setColorAt(0, QColor::fromRgba(0xFF2A2158));
-      g.setColorAt(1, QColor::fromRgba(0xFF4B2A6E));
-      p.setPen(Qt::NoPen);
-      p.setBrush(g);
-      p.drawEllipse(r);
-      p.setFont(font);
-      p.setPen(Qt::white);
-      p.drawText(r, Qt::AlignCenter, initial);
-    };
-    auto* image = new NetImage(sessionUser->profilePictureUrl().trimmed(), QSize(120, 120), tile);
-    image->setObjectName(QStringLiteral("memberPicture"));
-    image->resize(40, 40);
-    image->setRadius(20);
-    picture = image;
-  }
-  auto* avatar = new LuxLiveAvatar(colors_, picture, 46, [this]() { openDrawer(); });
-  avatar->setObjectName(QStringLiteral("headerAvatar"));
-  row->addWidget(avatar);
-  auto* col = new QVBoxLayout;
-  col->setSpacing(0);
-  col->addWidget(new LuxGreeting(colors_, _greeting()));
-  col->addWidget(new LuxPremiumName(colors_, name.isEmpty() ? kGuestName : name));
-  row->addLayout(col, 1);
-  streakSlot_ = new QHBoxLayout;
-  streakSlot_->setContentsMargins(0, 0, 0, 0);
-  row->addLayout(streakSlot_);
-  showStreak();
-  if (!member) {
-    auto* login = new LuxGradientButton(
-        colors_, QStringLiteral("লগইন করুন"),
-        {.onTap = [this]() { PageRoutes::open(this, PageRoute::signIn); }, .height = 38, .fontSize = 13});
-    login->setObjectName(QStringLiteral("loginButton"));
-    row->addWidget(login);
-  } else {
-    auto* bell = new LuxBellButton(colors_, [this]() { PageRoutes::open(this, PageRoute::notifications); });
-    bell->setObjectName(QStringLiteral("bellButton"));
-    row->addWidget(bell);
-  }
-  auto* bag = new LuxBagButton(colors_, [this]() { PageRoutes::open(this, PageRoute::cart); });
-  bag->setObjectName(QStringLiteral("bagButton"));
-  row->addWidget(bag);
-  headerLay_->addLayout(row);
-
-  // The search field keeps its text across a rebuild of the header.
-  const QString text = search_ ? search_->text() : QString();
-  auto* bar = new QWidget;
-  bar->setObjectName(QStringLiteral("searchBar"));
-  bar->setStyleSheet(QStringLiteral("#searchBar{background:%1;border:1px solid %2;border-radius:16px}")
-                         .arg(colors_.glass().name(QColor::HexArgb), colors_.border().name(QColor::HexArgb)));
-  // The glows of the avatar and the buttons above reach over the bar: kept as a picture, so their
-  // frames do not lay out and draw the hint again.
-  bar->setGraphicsEffect(new KeptPictureEffect(bar));
-  auto* bl = new QHBoxLayout(bar);
-  bl->setContentsMargins(12, 4, 6, 4);
-  bl->addWidget(new Icon(QStringLiteral("search"), 20, colors_.textMuted()));
-  search_ = new QLineEdit(text);
-  search_->setObjectName(QStringLiteral("searchField"));
-  search_->setPlaceholderText(kSearchHint);
-  search_->setFrame(false);
-  search_->setFont(luxTextFont(14));
-  search_->setStyleSheet(
-      QStringLiteral("QLineEdit{background:transparent;color:%1}").arg(colors_.text().name()));
-  search_->setMinimumHeight(36);
-  connect(search_, &QLineEdit::textChanged, this, [this](const QString& t) { _onSearchChanged(t); });
-  bl->addWidget(search_, 1);
-  auto* clear = new QPushButton;
-  clear->setObjectName(QStringLiteral("clearSearch"));
-  clear->setFlat(true);
-  clear->setCursor(Qt::PointingHandCursor);
-  clear->setFixedSize(30, 30);
-  clear->setText(QStringLiteral("close"));
-  clear->setFont(QFont(QStringLiteral("Material Icons"), 14));
-  clear->setStyleSheet(QStringLiteral("QPushButton{color:%1;border:none;background:transparent}")
-                           .arg(colors_.textMuted().name()));
-  clear->setVisible(!text.isEmpty());
-  connect(clear, &QPushButton::clicked, this, [this]() { _clearSearch(); });
-  clear_ = clear;
-  bl->addWidget(clear);
-  headerLay_->addWidget(bar);
-}
-
-void HomeScreen::showStreak() {
-  // Only the chip changes: the rest of the header (the search field the reader may be typing in)
-  // stays as it is.
-  if (!streakSlot_) return;
-  clearLayout(streakSlot_);
-  if (isSignedIn() && streakDays_ > 0) streakSlot_->addWidget(new LuxStreakChip(colors_, streakDays_));
-}
 
 // ---- sections -----------------------------------------------------------------------------------
 
@@ -833,7 +725,7 @@ QCoro::Task<> HomeScreen::_loadStreak() {
   const auto apply = [this](int days) {
     if (days == streakDays_) return;
     streakDays_ = days;
-    showStreak();
+    headerBar_->showStreak();
   };
   if (ProfileApi::cachedSummary) apply(streakOf(*ProfileApi::cachedSummary));
   const ApiReply r = co_await ProfileApi::summary();
@@ -891,7 +783,7 @@ QCoro::Task<> HomeScreen::_refreshAll() {
 // ---- search -------------------------------------------------------------------------------------
 
 void HomeScreen::_onSearchChanged(const QString& text) {
-  if (clear_) clear_->setVisible(!text.isEmpty());
+  headerBar_->showClear(!text.isEmpty());
   searchDebounce_->stop();
   searchDebounce_->start(kSearchMs, false);
 }
@@ -920,12 +812,7 @@ QCoro::Task<> HomeScreen::runSearch(QString text) {
 void HomeScreen::_clearSearch() {
   searchDebounce_->stop();
   ++searchSeq_;
-  {
-    const QSignalBlocker block(search_);
-    search_->clear();
-  }
-  search_->clearFocus();
-  if (clear_) clear_->setVisible(false);
+  headerBar_->clearField();
   searchActive_ = false;
   searching_ = false;
   searchResults_ = Json::array();

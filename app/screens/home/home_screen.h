@@ -18,7 +18,7 @@
 
 class ClockTimer;
 class HeroCarousel;
-class QHBoxLayout;
+class HomeHeaderBar;
 class QLabel;
 class QLineEdit;
 class QStackedLayout;
@@ -110,7 +110,7 @@ class HomeScreen : public Page {
   bool searchActive() const { return searchActive_; }
   bool searching() const { return searching_; }
   const Json& searchResults() const { return searchResults_; }
-  QLineEdit* searchField() const { return search_; }
+  QLineEdit* searchField() const;
   ScrollList* list() const { return list_; }
   ScrollList* searchList() const { return searchList_; }
   QLabel* searchTitle() const { return searchTitle_; }
@@ -141,8 +141,6 @@ class HomeScreen : public Page {
 
  private:
   void restyle();
-  void buildHeader();
-  void showStreak();
   void rebuildAll();
   void setEntry(int index, QWidget* content);
   void rebuildTop();       // entry 0: live bar and pills
@@ -189,10 +187,7 @@ class HomeScreen : public Page {
   QStringList liveFaces_;
 
   QWidget* header_ = nullptr;
-  QVBoxLayout* headerLay_ = nullptr;
-  QHBoxLayout* streakSlot_ = nullptr;  // holds the streak chip, changed without a header rebuild
-  QLineEdit* search_ = nullptr;
-  QWidget* clear_ = nullptr;
+  HomeHeaderBar* headerBar_ = nullptr;
   QStackedLayout* stack_ = nullptr;
   ScrollList* list_ = nullptr;
   ScrollList* searchList_ = nullptr;
