@@ -26,6 +26,7 @@
 #include "home_header_bar.h"
 #include "home_lux_header.h"
 #include "home_parts.h"
+#include "home_search.h"
 #include "widgets/audio/continue_listening_row.h"
 #include "widgets/people/authors_section.h"
 #include "widgets/brand_art.h"
@@ -131,7 +132,6 @@ int HomeScreen::streakOf(const Json& summary) {
 HomeScreen::HomeScreen()
     : colors_(ThemeNotifier::isDarkMode.value()),
       retryTimer_(new ClockTimer(this)),
-      searchDebounce_(new ClockTimer(this)),
       liveTimer_(new ClockTimer(this)) {
   setObjectName(QStringLiteral("HomeScreen"));
   // Filled with the opaque page colour: what lies beneath is not painted again under every step
@@ -148,9 +148,8 @@ HomeScreen::HomeScreen()
   stack_ = new QStackedLayout(body);
   list_ = new ScrollList;
   list_->setObjectName(QStringLiteral("homeList"));
-  searchList_ = new ScrollList;
-  searchList_->setObjectName(QStringLiteral("homeSearch"));
-  for (ScrollList* l : {list_, searchList_}) {
+  search_ = new HomeSearch(this, stack_, list_);
+  for (ScrollList* l : {list_, search_->list()}) {
     QPointer<HomeScreen> self(this);
     l->setOnRefresh([self]() -> QCoro::Task<> {
       if (self) co_await self->_refreshAll();
@@ -173,8 +172,6 @@ HomeScreen::HomeScreen()
 
   retryTimer_->setObjectName(QStringLiteral("retryTimer"));
   connect(retryTimer_, &ClockTimer::timeout, this, [this]() { _refreshAll(); });
-  connect(searchDebounce_, &ClockTimer::timeout, this,
-          [this]() { runSearch(headerBar_->searchField()->text()); });
   connect(liveTimer_, &ClockTimer::timeout, this, [this]() { _loadLive(); });
 
   restyle();
@@ -202,7 +199,6 @@ HomeScreen::HomeScreen()
 
 HomeScreen::~HomeScreen() {
   retryTimer_->stop();
-  searchDebounce_->stop();
   liveTimer_->stop();
 }
 
@@ -216,7 +212,12 @@ QWidget* HomeScreen::entry(int index) const {
 
 HeroCarousel* HomeScreen::hero() const { return hero_; }
 
+bool HomeScreen::searchActive() const { return search_->active(); }
+bool HomeScreen::searching() const { return search_->searching(); }
+const Json& HomeScreen::searchResults() const { return search_->results(); }
 QLineEdit* HomeScreen::searchField() const { return headerBar_->searchField(); }
+ScrollList* HomeScreen::searchList() const { return search_->list(); }
+QLabel* HomeScreen::searchTitle() const { return search_->title(); }
 
 void HomeScreen::push(QWidget* page) {
   if (Navigator* nav = Navigator::of(this)) nav->open(page);
@@ -230,7 +231,7 @@ void HomeScreen::paintEvent(QPaintEvent*) {
 void HomeScreen::restyle() {
   colors_ = LuxColors(ThemeNotifier::isDarkMode.value());
   list_->setIndicatorColour(colors_.accent());
-  searchList_->setIndicatorColour(colors_.accent());
+  search_->list()->setIndicatorColour(colors_.accent());
   headerBar_->build();
   delete hero_.data();
   rebuildAll();
@@ -582,54 +583,7 @@ void HomeScreen::rebuildGenres() {
   for (int i = 0; i < kHomeGenres.size(); ++i) setEntry(8 + i, genreSection(kHomeGenres[i]));
 }
 
-void HomeScreen::rebuildSearch() {
-  searchList_->clear();
-  QString title = searching_ ? QStringLiteral("খোঁজা হচ্ছে...") : QStringLiteral("সার্চ ফলাফল");
-  if (!searching_ && !searchResults_.empty())
-    title += QStringLiteral(" (") + vlBn(qint64(searchResults_.size())) + QStringLiteral(")");
-  auto* t = paletteLabel(title, luxSerif(colors_.text(), 18).font(), colors_.text());
-  t->setObjectName(QStringLiteral("searchTitle"));
-  t->setBackgroundRole(QPalette::Window);
-  searchTitle_ = t;
-  t->setContentsMargins(16, 8, 16, 8);
-  searchList_->addWidget(t);
-  if (searching_) {
-    auto* ring = new BusyArc(colors_.accent(), 4, 36);
-    ring->setObjectName(QStringLiteral("searchRing"));
-    ring->setMinimumHeight(120);
-    searchList_->addWidget(ring, true);
-  } else if (searchResults_.empty()) {
-    auto* none = new QWidget;
-    none->setObjectName(QStringLiteral("noResults"));
-    none->setBackgroundRole(QPalette::Window);
-    auto* l = new QVBoxLayout(none);
-    l->addStretch(1);
-    auto* icon = new Icon(QStringLiteral("search_off"), 40, colors_.textMuted());
-    l->addWidget(icon, 0, Qt::AlignHCenter);
-    auto* a =
-        paletteLabel(QStringLiteral("কিছু পাওয়া যায়নি"), luxSerif(colors_.text(), 16).font(), colors_.text());
-    a->setAlignment(Qt::AlignCenter);
-    l->addWidget(a);
-    auto* b = paletteLabel(QStringLiteral("অন্য নাম বা লেখকের নাম দিয়ে চেষ্টা করুন"), luxTextFont(12.5),
-                           colors_.textMuted());
-    b->setAlignment(Qt::AlignCenter);
-    l->addWidget(b);
-    l->addStretch(1);
-    searchList_->addWidget(none, true);
-  } else {
-    QPointer<HomeScreen> self(this);
-    auto* grid = new BookGrid(
-        colors_, searchResults_,
-        [self](const Json& id) {
-          if (self) _openStory(self, id);
-        },
-        180);
-    QWidget* block = home_parts::block({grid}, 24, 16);
-    block->setBackgroundRole(QPalette::Window);
-    searchList_->addWidget(block);
-  }
-  stack_->setCurrentWidget(searchActive_ ? searchList_ : list_);
-}
+void HomeScreen::rebuildSearch() { search_->rebuild(); }
 
 // ---- loaders ------------------------------------------------------------------------------------
 
@@ -784,39 +738,12 @@ QCoro::Task<> HomeScreen::_refreshAll() {
 
 void HomeScreen::_onSearchChanged(const QString& text) {
   headerBar_->showClear(!text.isEmpty());
-  searchDebounce_->stop();
-  searchDebounce_->start(kSearchMs, false);
-}
-
-QCoro::Task<> HomeScreen::runSearch(QString text) {
-  const PageGuard guard = PageGuard::newLoad(this, searchSeq_);
-  const QString q = text.trimmed();
-  if (q.isEmpty()) {
-    searchActive_ = false;
-    searching_ = false;
-    searchResults_ = Json::array();
-    rebuildSearch();
-    co_return;
-  }
-  searchActive_ = true;
-  searching_ = true;
-  rebuildSearch();
-  const ApiReply r = co_await ApiService::searchStories(q);
-  // Only the newest query's reply is applied: an older one arriving late is dropped.
-  if (!guard) co_return;
-  searching_ = false;
-  if (r.success() && r["stories"].is_array()) searchResults_ = r["stories"];
-  rebuildSearch();
+  search_->restartPause();
 }
 
 void HomeScreen::_clearSearch() {
-  searchDebounce_->stop();
-  ++searchSeq_;
   headerBar_->clearField();
-  searchActive_ = false;
-  searching_ = false;
-  searchResults_ = Json::array();
-  rebuildSearch();
+  search_->clear();
 }
 
 // ---- genres -------------------------------------------------------------------------------------

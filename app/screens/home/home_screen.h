@@ -19,6 +19,7 @@
 class ClockTimer;
 class HeroCarousel;
 class HomeHeaderBar;
+class HomeSearch;
 class QLabel;
 class QLineEdit;
 class QStackedLayout;
@@ -107,13 +108,13 @@ class HomeScreen : public Page {
   qint64 liveNow() const { return liveNow_; }
   qint64 liveToday() const { return liveToday_; }
   const QStringList& liveFaces() const { return liveFaces_; }
-  bool searchActive() const { return searchActive_; }
-  bool searching() const { return searching_; }
-  const Json& searchResults() const { return searchResults_; }
+  bool searchActive() const;
+  bool searching() const;
+  const Json& searchResults() const;
   QLineEdit* searchField() const;
   ScrollList* list() const { return list_; }
-  ScrollList* searchList() const { return searchList_; }
-  QLabel* searchTitle() const { return searchTitle_; }
+  ScrollList* searchList() const;
+  QLabel* searchTitle() const;
   // The current content of an entry of the main list (null while it shows nothing).
   QWidget* entry(int index) const;
   QWidget* header() const { return header_; }
@@ -155,7 +156,6 @@ class HomeScreen : public Page {
   QWidget* genreSection(const QString& genre);
   QWidget* continueCard(const Json& item, bool only);
   void openContinue(const Json& item);
-  QCoro::Task<> runSearch(QString text);
   void push(QWidget* page);
 
   LuxColors colors_;
@@ -174,11 +174,6 @@ class HomeScreen : public Page {
   QPointer<QuoteReactionsBar> reactions_;  // kept across rebuilds while the same line shows
   bool newLoading_ = true;
   Json newStories_ = Json::array();
-  bool searchActive_ = false;
-  bool searching_ = false;
-  Json searchResults_ = Json::array();
-  int searchSeq_ = 0;
-  ClockTimer* searchDebounce_;
   QString appVersion_;
   int streakDays_ = 0;
   ClockTimer* liveTimer_;
@@ -188,10 +183,9 @@ class HomeScreen : public Page {
 
   QWidget* header_ = nullptr;
   HomeHeaderBar* headerBar_ = nullptr;
+  HomeSearch* search_ = nullptr;
   QStackedLayout* stack_ = nullptr;
   ScrollList* list_ = nullptr;
-  ScrollList* searchList_ = nullptr;
-  QLabel* searchTitle_ = nullptr;
   QList<QWidget*> slots_;
   QPointer<HeroCarousel> hero_;
   QPointer<QWidget> drawer_;
