@@ -26,6 +26,7 @@
 #include "home_header_bar.h"
 #include "home_lux_header.h"
 #include "home_parts.h"
+#include "home_quote_section.h"
 #include "home_search.h"
 #include "widgets/audio/continue_listening_row.h"
 #include "widgets/people/authors_section.h"
@@ -39,6 +40,7 @@
 #include "services/taxonomy_api.h"
 #include "story_list_screen.h"
 #include "widgets/icons/category_icons.h"
+#include "widgets/login_gate.h"
 #include "widgets/lux/lux_kit.h"
 #include "core/ui/net_image.h"
 #include "core/ui/page_guard.h"
@@ -125,6 +127,10 @@ int HomeScreen::streakOf(const Json& summary) {
   const Json& streak = json::at(summary, "streak");
   if (!streak.is_object()) return 0;
   return int(std::clamp<qint64>(wholeNumberOf(json::at(streak, "current")), 0, 1'000'000));
+}
+
+QString HomeScreen::badgeLetter(const QString& displayName) {
+  return nameInitial(displayName, InitialBy::grapheme, QStringLiteral("✍"));
 }
 
 // ---- page ---------------------------------------------------------------------------------------
@@ -579,6 +585,8 @@ QWidget* HomeScreen::genreSection(const QString& genre) {
   return block;
 }
 
+void HomeScreen::rebuildQuote() { setEntry(2, home_quote::section(this, reactions_)); }
+
 void HomeScreen::rebuildGenres() {
   for (int i = 0; i < kHomeGenres.size(); ++i) setEntry(8 + i, genreSection(kHomeGenres[i]));
 }
@@ -754,4 +762,17 @@ void HomeScreen::_openGenre(const QString& genre) {
     return;
   }
   PageRoutes::open(this, PageRoute::genreBrowse, genre);
+}
+
+// ---- line of the day ----------------------------------------------------------------------------
+
+QCoro::Task<> HomeScreen::_submitQuote() {
+  QPointer<HomeScreen> self(this);
+  const bool ok =
+      co_await LoginGate::require(this, {.reason = QStringLiteral("আজকের এক লাইন জমা দিতে লগইন করুন।")});
+  if (!ok || !self) co_return;
+  Navigator* nav = Navigator::of(self);
+  if (!nav) co_return;
+  co_await PageRoutes::push(nav, PageRoute::submitQuote);
+  if (self) co_await self->_loadDailyQuote();
 }
