@@ -1,4 +1,5 @@
-// The home's side drawer, the privacy note and the web links.
+#include "home_drawer.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -73,14 +74,15 @@ class DrawerEntry : public LuxInk {
 
 }  // namespace
 
-// ---- drawer -------------------------------------------------------------------------------------
+HomeDrawer::HomeDrawer(HomeScreen* page) : QObject(page), page_(page) {}
 
-QWidget* HomeScreen::_buildDrawer() {
+QWidget* HomeDrawer::_buildDrawer() {
+  const LuxColors& colors = page_->colors();
   auto* d = new QWidget;
   d->setObjectName(QStringLiteral("homeDrawer"));
   d->setAutoFillBackground(true);
   QPalette pal = d->palette();
-  pal.setColor(QPalette::Window, colors_.bg());
+  pal.setColor(QPalette::Window, colors.bg());
   d->setPalette(pal);
   auto* l = new QVBoxLayout(d);
   l->setContentsMargins(0, 28, 0, 16);
@@ -88,24 +90,24 @@ QWidget* HomeScreen::_buildDrawer() {
   auto* brand = new QWidget;
   auto* bl = new QVBoxLayout(brand);
   bl->setContentsMargins(18, 0, 18, 16);
-  bl->addWidget(paletteLabel(QStringLiteral("Vellumo"), luxSerif(colors_.text(), 26).font(), colors_.text()));
+  bl->addWidget(paletteLabel(QStringLiteral("Vellumo"), luxSerif(colors.text(), 26).font(), colors.text()));
   const QString tagline = QString::fromUtf8(BuildSettings::brandTagline);
-  if (!tagline.isEmpty()) bl->addWidget(paletteLabel(tagline, luxTextFont(12.5), colors_.textMuted()));
+  if (!tagline.isEmpty()) bl->addWidget(paletteLabel(tagline, luxTextFont(12.5), colors.textMuted()));
   l->addWidget(brand);
-  QPointer<HomeScreen> self(this);
-  l->addWidget(new DrawerEntry(colors_, QStringLiteral("info"), QStringLiteral("অ্যাপ ভার্সন"),
-                               appVersion_.isEmpty() ? QStringLiteral("লোড হচ্ছে...") : appVersion_, {}));
+  QPointer<HomeDrawer> self(this);
+  l->addWidget(new DrawerEntry(
+      colors, QStringLiteral("info"), QStringLiteral("অ্যাপ ভার্সন"),
+      page_->appVersion().isEmpty() ? QStringLiteral("লোড হচ্ছে...") : page_->appVersion(), {}));
   l->addWidget(
-      new DrawerEntry(colors_, QStringLiteral("privacy_tip"), QStringLiteral("গোপনীয়তা নীতি"), {}, [self]() {
+      new DrawerEntry(colors, QStringLiteral("privacy_tip"), QStringLiteral("গোপনীয়তা নীতি"), {}, [self]() {
         if (self) self->_showInfoDialog();
       }));
-  l->addWidget(
-      new DrawerEntry(colors_, QStringLiteral("info"), QStringLiteral("আমাদের সম্পর্কে"), {}, [self]() {
-        if (!self) return;
-        self->closeDrawer();
-        PageRoutes::open(self, PageRoute::about);
-      }));
-  l->addWidget(new DrawerEntry(colors_, QStringLiteral("star"), QStringLiteral("অ্যাপ রেটিং দিন"),
+  l->addWidget(new DrawerEntry(colors, QStringLiteral("info"), QStringLiteral("আমাদের সম্পর্কে"), {}, [self]() {
+    if (!self) return;
+    self->close();
+    PageRoutes::open(self->page_, PageRoute::about);
+  }));
+  l->addWidget(new DrawerEntry(colors, QStringLiteral("star"), QStringLiteral("অ্যাপ রেটিং দিন"),
                                QStringLiteral("Play Store-এ ৫ স্টার দিয়ে পাশে থাকুন"), [self]() {
                                  if (self) self->_rateApp();
                                }));
@@ -113,7 +115,7 @@ QWidget* HomeScreen::_buildDrawer() {
   divider->setFixedHeight(1);
   divider->setAutoFillBackground(true);
   QPalette dp = divider->palette();
-  dp.setColor(QPalette::Window, colors_.border());
+  dp.setColor(QPalette::Window, colors.border());
   divider->setPalette(dp);
   l->addSpacing(6);
   l->addWidget(divider);
@@ -127,7 +129,7 @@ QWidget* HomeScreen::_buildDrawer() {
                {"description", QStringLiteral("শর্তাবলী"), BuildSettings::termsUrl}};
   for (const auto& link : links) {
     const QString url = QString::fromUtf8(link.url);
-    l->addWidget(new DrawerEntry(colors_, QString::fromLatin1(link.icon), link.title, {}, [self, url]() {
+    l->addWidget(new DrawerEntry(colors, QString::fromLatin1(link.icon), link.title, {}, [self, url]() {
       if (self) self->_openWebLink(url);
     }));
   }
@@ -135,35 +137,36 @@ QWidget* HomeScreen::_buildDrawer() {
   return d;
 }
 
-void HomeScreen::openDrawer() {
+void HomeDrawer::open() {
   if (drawer_) return;
   drawer_ = _buildDrawer();
-  QPointer<HomeScreen> self(this);
+  QPointer<HomeScreen> self(page_);
   [](QWidget* content, QPointer<HomeScreen> self) -> QCoro::Task<> { co_await showDrawer(self, content); }(
                                                       drawer_, self);
 }
 
-void HomeScreen::closeDrawer() {
+void HomeDrawer::close() {
   if (drawer_) OverlayHost::close(drawer_);
   drawer_ = nullptr;
 }
 
-QCoro::Task<> HomeScreen::_showInfoDialog() {
-  closeDrawer();
+QCoro::Task<> HomeDrawer::_showInfoDialog() {
+  close();
+  const LuxColors& colors = page_->colors();
   auto* card = new QWidget;
   card->setObjectName(QStringLiteral("privacyNote"));
   card->setAutoFillBackground(true);
   QPalette pal = card->palette();
-  pal.setColor(QPalette::Window, colors_.surface());
+  pal.setColor(QPalette::Window, colors.surface());
   card->setPalette(pal);
   auto* l = new QVBoxLayout(card);
   l->setContentsMargins(22, 20, 22, 14);
   l->setSpacing(12);
   l->addWidget(
-      paletteLabel(QStringLiteral("গোপনীয়তা নীতি"), luxSerif(colors_.text(), 18).font(), colors_.text()));
+      paletteLabel(QStringLiteral("গোপনীয়তা নীতি"), luxSerif(colors.text(), 18).font(), colors.text()));
   auto* body = paletteLabel(QStringLiteral("আপনার ব্যক্তিগত তথ্য (নাম, ইমেইল) শুধু আপনার একাউন্ট পরিচালনার জন্য "
                                            "ব্যবহৃত হয়। আমরা আপনার তথ্য কোনো তৃতীয় পক্ষের কাছে বিক্রি করি না।"),
-                            luxTextFont(13.5), colors_.textSoft());
+                            luxTextFont(13.5), colors.textSoft());
   body->setWordWrap(true);
   l->addWidget(body);
   auto* close = new QPushButton(QStringLiteral("বন্ধ করুন"));
@@ -173,15 +176,15 @@ QCoro::Task<> HomeScreen::_showInfoDialog() {
   close->setFont(luxTextFont(13.5, 700));
   close->setStyleSheet(
       QStringLiteral("QPushButton{color:%1;border:none;background:transparent;padding:6px 10px}")
-          .arg(colors_.accentText().name()));
+          .arg(colors.accentText().name()));
   QObject::connect(close, &QPushButton::clicked, card, [close]() { OverlayHost::close(close); });
   l->addWidget(close, 0, Qt::AlignRight);
-  co_await showAppDialog(this, card);
+  co_await showAppDialog(page_, card);
 }
 
-QCoro::Task<> HomeScreen::_openWebLink(QString url) {
-  closeDrawer();
-  QPointer<HomeScreen> self(this);
+QCoro::Task<> HomeDrawer::_openWebLink(QString url) {
+  close();
+  QPointer<HomeScreen> self(page_);
   const QUrl address(url);
   const auto launcher = Platform::urlLauncher();
   if (launcher && launcher->canLaunch(address)) {
@@ -192,9 +195,9 @@ QCoro::Task<> HomeScreen::_openWebLink(QString url) {
     pages::_toast(self, QStringLiteral("লিংকটি খোলা যায়নি।"), {.whileOpen = false, .ms = 4000});
 }
 
-QCoro::Task<> HomeScreen::_rateApp() {
-  closeDrawer();
-  QPointer<HomeScreen> self(this);
+QCoro::Task<> HomeDrawer::_rateApp() {
+  close();
+  QPointer<HomeScreen> self(page_);
   const bool opened = co_await AppLinks::openPlayStore();
   if (!opened && self && PageGuard(self).open())
     pages::_toast(self, QStringLiteral("Play Store খোলা যায়নি।"), {.whileOpen = false, .ms = 4000});

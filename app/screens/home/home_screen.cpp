@@ -23,6 +23,7 @@
 #include "core/ui/scroll_list.h"
 #include "hero_carousel.h"
 #include "home_cards.h"
+#include "home_drawer.h"
 #include "home_header_bar.h"
 #include "home_lux_header.h"
 #include "home_parts.h"
@@ -140,6 +141,7 @@ HomeScreen::HomeScreen()
       retryTimer_(new ClockTimer(this)),
       liveTimer_(new ClockTimer(this)) {
   setObjectName(QStringLiteral("HomeScreen"));
+  drawer_ = new HomeDrawer(this);
   // Filled with the opaque page colour: what lies beneath is not painted again under every step
   // of the header's and the hero's loops.
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -224,6 +226,9 @@ const Json& HomeScreen::searchResults() const { return search_->results(); }
 QLineEdit* HomeScreen::searchField() const { return headerBar_->searchField(); }
 ScrollList* HomeScreen::searchList() const { return search_->list(); }
 QLabel* HomeScreen::searchTitle() const { return search_->title(); }
+QWidget* HomeScreen::drawer() const { return drawer_->drawer(); }
+void HomeScreen::openDrawer() { drawer_->open(); }
+void HomeScreen::closeDrawer() { drawer_->close(); }
 
 void HomeScreen::push(QWidget* page) {
   if (Navigator* nav = Navigator::of(this)) nav->open(page);

@@ -18,6 +18,7 @@
 
 class ClockTimer;
 class HeroCarousel;
+class HomeDrawer;
 class HomeHeaderBar;
 class HomeSearch;
 class QLabel;
@@ -121,17 +122,10 @@ class HomeScreen : public Page {
   HeroCarousel* hero() const;
 
   // ---- line of the day, drawer ----
-  // Closes the drawer (when open) and shows the privacy note.
-  QCoro::Task<> _showInfoDialog();
-  // Closes the drawer and opens an absolute web address outside the app, when the launcher can.
-  QCoro::Task<> _openWebLink(QString url);
   QCoro::Task<> _submitQuote();
-  QCoro::Task<> _rateApp();
   void openDrawer();
   void closeDrawer();
-  QWidget* drawer() const { return drawer_; }
-  // The drawer's list for the current state (entries in order).
-  QWidget* _buildDrawer();
+  QWidget* drawer() const;
   // The first user-perceived character of the trimmed name, or "✍" for a blank one.
   static QString badgeLetter(const QString& displayName);
   const LuxColors& colors() const { return colors_; }
@@ -184,9 +178,9 @@ class HomeScreen : public Page {
   QWidget* header_ = nullptr;
   HomeHeaderBar* headerBar_ = nullptr;
   HomeSearch* search_ = nullptr;
+  HomeDrawer* drawer_ = nullptr;
   QStackedLayout* stack_ = nullptr;
   ScrollList* list_ = nullptr;
   QList<QWidget*> slots_;
   QPointer<HeroCarousel> hero_;
-  QPointer<QWidget> drawer_;
 };
