@@ -24,7 +24,9 @@
 #include "hero_carousel.h"
 #include "home_cards.h"
 #include "home_drawer.h"
+#include "home_feed_sections.h"
 #include "home_header_bar.h"
+#include "home_live_band.h"
 #include "home_lux_header.h"
 #include "home_parts.h"
 #include "home_quote_section.h"
@@ -230,8 +232,9 @@ QWidget* HomeScreen::drawer() const { return drawer_->drawer(); }
 void HomeScreen::openDrawer() { drawer_->open(); }
 void HomeScreen::closeDrawer() { drawer_->close(); }
 
-void HomeScreen::push(QWidget* page) {
-  if (Navigator* nav = Navigator::of(this)) nav->open(page);
+void HomeScreen::retryNow() {
+  retryCount_ = 0;
+  _refreshAll();
 }
 
 void HomeScreen::paintEvent(QPaintEvent*) {
@@ -275,87 +278,7 @@ void HomeScreen::setEntry(int index, QWidget* content) {
 
 // ---- sections -----------------------------------------------------------------------------------
 
-void HomeScreen::rebuildTop() {
-  auto* w = new QWidget;
-  auto* l = new QVBoxLayout(w);
-  l->setContentsMargins(0, 0, 0, 20);
-  l->setSpacing(12);
-  if (liveNow_ >= 1 || liveToday_ >= 1) {
-    auto* bar = new QWidget;
-    bar->setObjectName(QStringLiteral("liveBar"));
-    auto* bl = new QVBoxLayout(bar);
-    bl->setContentsMargins(16, 0, 16, 0);
-    bl->setSpacing(6);
-    const auto line = [this](QWidget* marker, const QString& pre, qint64 n, const QString& post,
-                             QWidget* tail) {
-      auto* row = new QHBoxLayout;
-      row->setSpacing(0);
-      row->addWidget(marker);
-      row->addSpacing(8);
-      auto* number = paletteLabel(luxBnComma(n), luxTextFont(13, 800), colors_.text());
-      number->setObjectName(QStringLiteral("liveNumber"));
-      row->addWidget(paletteLabel(pre, luxTextFont(13), colors_.textSoft()));
-      row->addWidget(number);
-      row->addWidget(paletteLabel(post, luxTextFont(13), colors_.textSoft()));
-      if (tail) {
-        row->addSpacing(8);
-        row->addWidget(tail);
-      }
-      row->addStretch(1);
-      return row;
-    };
-    auto* badge = new LuxTag(QStringLiteral("লাইভ"), withAlphaPct(colors_.green(), 16), colors_.green());
-    bl->addLayout(line(new LuxLiveDot(colors_.green(), 8), QStringLiteral("এই মুহূর্তে "), liveNow_,
-                       QStringLiteral(" জন পড়ছেন"), badge));
-    auto* dot = new QWidget;
-    dot->setFixedSize(8, 8);
-    dot->setStyleSheet(QStringLiteral("background:%1;border-radius:4px").arg(colors_.amber().name()));
-    QWidget* faces = nullptr;
-    if (!liveFaces_.isEmpty()) {
-      faces = new QWidget;
-      faces->setObjectName(QStringLiteral("liveFaces"));
-      const QColor tones[] = {colors_.accent(), colors_.pink(), colors_.teal()};
-      QStringList shown = liveFaces_;
-      if (shown.size() < liveToday_) shown << QStringLiteral("+");
-      // Each face overlaps the one before by 6 pixels: placed by hand, as a layout cannot overlap.
-      constexpr int kFace = 22, kStep = kFace - 6;
-      faces->setFixedSize(kFace + kStep * int(shown.size() - 1), kFace);
-      for (int i = 0; i < shown.size(); ++i) {
-        auto* face = paletteLabel(shown[i].left(2), luxTextFont(9, 700), Qt::white);
-        face->setParent(faces);
-        face->setObjectName(QStringLiteral("face"));
-        face->setAlignment(Qt::AlignCenter);
-        face->setFixedSize(kFace, kFace);
-        face->move(kStep * i, 0);
-        face->setStyleSheet(QStringLiteral("QLabel{background:%1;border-radius:11px;border:2px solid %2}")
-                                .arg(tones[i % 3].name(), colors_.bg().name()));
-      }
-    }
-    bl->addLayout(line(dot, QStringLiteral("আজ "), liveToday_, QStringLiteral(" জন পাঠক পড়েছেন"), faces));
-    bar->setFixedHeight(bar->sizeHint().height());
-    l->addWidget(bar);
-  }
-  QList<QWidget*> pills;
-  auto* all = new LuxChip(
-      colors_, QStringLiteral("সব ক্যাটাগরি"), true, []() { NavRequests::openBrowseCategories(); },
-      new Icon(QStringLiteral("grid_view"), 16, colors_.bg()));
-  all->setObjectName(QStringLiteral("allCategoriesPill"));
-  pills << all;
-  for (const QString& g : pillGenres()) {
-    const auto cat = _taxByName(g);
-    auto* badge = new CategoryIconBadge(g, cat ? cat->icon : QString(),
-                                        cat ? std::optional<QColor>(argb(cat->colors[0])) : std::nullopt, 26,
-                                        false, false);
-    auto* chip = new LuxChip(
-        colors_, g, false, [this, g]() { _openGenre(g); }, badge);
-    chip->setObjectName(QStringLiteral("genrePill"));
-    pills << chip;
-  }
-  QWidget* shelf = home_parts::shelf(pills, 40, colors_.textMuted(), 8);
-  shelf->setObjectName(QStringLiteral("genrePills"));
-  l->addWidget(shelf);
-  setEntry(0, w);
-}
+void HomeScreen::rebuildTop() { setEntry(0, home_live::band(this)); }
 
 void HomeScreen::rebuildHero() {
   const Json slides = heroSlides();
@@ -384,216 +307,21 @@ void HomeScreen::rebuildHero() {
   setEntry(1, home_parts::block({hero_}, 30, 12));
 }
 
-QWidget* HomeScreen::continueCard(const Json& item, bool only) {
-  auto* content = new QWidget;
-  auto* row = new QHBoxLayout(content);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(12);
-  row->addWidget(new LuxCover(item, {.width = 52, .height = 74, .radius = 10, .cacheWidth = 170}));
-  auto* col = new QVBoxLayout;
-  col->setSpacing(6);
-  auto* title = paletteLabel(asText(json::at(item, "story_title")), luxSerif(colors_.text(), 14).font(),
-                             colors_.text());
-  col->addWidget(title);
-  const Json& fin = json::at(item, "is_finished");
-  const bool finished = isTrue(fin);
-  const qint64 p = std::clamp<qint64>(asInt(json::at(item, "last_read_percent")), 0, 100);
-  auto* status =
-      paletteLabel(finished ? QStringLiteral("পড়া শেষ ✓") : QStringLiteral("যেখানে থেমেছিলেন সেখান থেকে"),
-                   luxTextFont(11.5), finished ? colors_.green() : colors_.textMuted());
-  status->setObjectName(QStringLiteral("continueStatus"));
-  col->addWidget(status);
-  auto* bar = new LuxProgressBar(colors_, finished ? 1.0 : (p < 1 ? 0.04 : p / 100.0), 5,
-                                 finished ? std::optional<QColor>(colors_.green()) : std::nullopt);
-  bar->setObjectName(QStringLiteral("continueBar"));
-  col->addWidget(bar);
-  row->addLayout(col, 1);
-  auto* button = new QLabel;
-  button->setFixedSize(38, 38);
-  button->setAlignment(Qt::AlignCenter);
-  button->setFont(QFont(QStringLiteral("Material Icons"), 20));
-  button->setText(finished ? QStringLiteral("info_outline") : QStringLiteral("play_arrow"));
-  const QList<QColor> g = colors_.gradColors();
-  button->setStyleSheet(
-      finished ? QStringLiteral("QLabel{background:%1;color:%2;border-radius:19px}")
-                     .arg(colors_.surface2().name(QColor::HexArgb), colors_.text().name())
-               : QStringLiteral("QLabel{background:qlineargradient(x1:0,y1:0,x2:1,y2:1,stop:0 %1,stop:1 "
-                                "%2);color:white;border-radius:19px}")
-                     .arg(g.value(0).name(), g.value(g.size() - 1).name()));
-  row->addWidget(button);
-  auto* glass = new LuxGlass(
-      colors_, content,
-      {.padding = QMargins(12, 12, 12, 12), .radius = 20, .onTap = [this, item]() { openContinue(item); }});
-  glass->setObjectName(QStringLiteral("continueCard"));
-  const int width = only ? std::max(200, this->width() - 40) : 300;
-  glass->setFixedWidth(width);
-  return glass;
-}
+void HomeScreen::rebuildContinue() { setEntry(3, home_feeds::continueReading(this)); }
 
-void HomeScreen::openContinue(const Json& item) {
-  const Json& fin = json::at(item, "is_finished");
-  const bool finished = isTrue(fin);
-  const qint64 storyId = wholeNumberOf(json::at(item, "story_id"));
-  const qint64 partId = wholeNumberOf(json::at(item, "next_episode_id"));
-  // Ours: an item whose needed id is not a whole number above 0 does nothing.
-  if (finished ? storyId <= 0 : partId <= 0) return;
-  Navigator* nav = Navigator::of(this);
-  if (!nav) return;
-  QWidget* page =
-      finished ? PageRoutes::make(PageRoute::storyDetail, QVariant::fromValue(storyId))
-               : PageRoutes::make(PageRoute::episodeReader,
-                                  QVariant::fromValue(ReaderStart{int(partId), int(storyId),
-                                                                  asText(json::at(item, "story_title"))}));
-  if (!page) return;
-  QPointer<HomeScreen> self(this);
-  [](Navigator* nav, QWidget* page, QPointer<HomeScreen> self) -> QCoro::Task<> {
-    co_await nav->push(page);
-    if (self) self->_loadContinueReading();
-  }(nav, page, self);
-}
+void HomeScreen::rebuildTrending() { setEntry(4, home_feeds::trending(this)); }
 
-void HomeScreen::rebuildContinue() {
-  QList<QWidget*> parts;
-  if (continueLoading_ || !continueItems_.empty()) {
-    auto* header = new LuxSectionHeader(colors_, QStringLiteral("পড়া চালিয়ে যান"),
-                                        {.actionText = QStringLiteral("লাইব্রেরি"),
-                                         .onTap = []() { NavRequests::openLibrary(0); },
-                                         .padding = QMargins(16, 0, 16, 0)});
-    header->setObjectName(QStringLiteral("continueHeader"));
-    QList<QWidget*> cards;
-    if (continueLoading_) {
-      cards << new LuxSkeleton(colors_, 300, 98, 20) << new LuxSkeleton(colors_, 300, 98, 20);
-    } else {
-      const bool only = continueItems_.size() == 1;
-      for (const Json& item : continueItems_) cards << continueCard(item, only);
-    }
-    auto* block = home_parts::block({header, home_parts::shelf(cards, 98, colors_.textMuted())}, 30);
-    block->setObjectName(QStringLiteral("continueSection"));
-    parts << block;
-  }
-  parts << new ContinueListeningRow(colors_);
-  setEntry(3, home_parts::block(parts, 0));
-}
-
-void HomeScreen::rebuildTrending() {
-  LuxSectionHeaderOptions o{.padding = QMargins(16, 0, 16, 0)};
-  if (topStories_.size() > 5) {
-    o.onTap = [this]() { push(new StoryListScreen(QStringLiteral("ট্রেন্ডিং বইগুলো"), topStories_, true)); };
-  }
-  auto* header = new LuxSectionHeader(colors_, QStringLiteral("ট্রেন্ডিং বইগুলো"), o);
-  header->setObjectName(QStringLiteral("trendingHeader"));
-  QWidget* body;
-  if (topLoading_) {
-    body = home_parts::skeletonRow(colors_);
-  } else if (!topStories_.empty()) {
-    QList<QWidget*> cards;
-    QPointer<HomeScreen> self(this);
-    for (size_t i = 0; i < topStories_.size() && i < 5; ++i)
-      cards << new RankCard(colors_, topStories_[i], int(i) + 1, [self](const Json& id) {
-        if (self) _openStory(self, id);
-      });
-    body = home_parts::shelf(cards, RankCard::kHeight, colors_.textMuted());
-  } else {
-    body = home_parts::emptyLine(colors_, QStringLiteral("এখনো র্যাংকিং তৈরি হয়নি"));
-  }
-  setEntry(4, home_parts::block({header, body}, 30));
-}
-
-void HomeScreen::rebuildNew() {
-  LuxSectionHeaderOptions o{.padding = QMargins(16, 0, 16, 0)};
-  if (newStories_.size() > 6) {
-    o.onTap = [this]() {
-      push(new StoryListScreen(QStringLiteral("এই সপ্তাহে নতুন এসেছে"), newStories_, false));
-    };
-  }
-  auto* header = new LuxSectionHeader(colors_, QStringLiteral("এই সপ্তাহে নতুন এসেছে"), o);
-  header->setObjectName(QStringLiteral("newHeader"));
-  QWidget* body;
-  if (newLoading_) {
-    body = new QWidget;
-    auto* row = new QHBoxLayout(body);
-    row->setContentsMargins(16, 0, 16, 0);
-    for (int i = 0; i < 3; ++i) row->addWidget(new LuxSkeleton(colors_, std::nullopt, 200, 12));
-  } else if (!newStories_.empty()) {
-    Json six = Json::array();
-    for (size_t i = 0; i < newStories_.size() && i < 6; ++i) six.push_back(newStories_[i]);
-    QPointer<HomeScreen> self(this);
-    auto* grid = new BookGrid(
-        colors_, six,
-        [self](const Json& id) {
-          if (self) _openStory(self, id);
-        },
-        150);
-    body = home_parts::block({grid}, 0, 16);
-  } else {
-    body = home_parts::emptyLine(colors_, QStringLiteral("এই সপ্তাহে নতুন কোনো গল্প প্রকাশিত হয়নি"));
-  }
-  setEntry(5, home_parts::block({header, body}, 30));
-}
+void HomeScreen::rebuildNew() { setEntry(5, home_feeds::newThisWeek(this)); }
 
 void HomeScreen::rebuildExplore() {
   setEntry(6, home_parts::block({new LuxExploreCard(colors_, false)}, 30, 8));
   setEntry(28, home_parts::block({new LuxExploreCard(colors_, true)}, 16, 8));
 }
 
-QWidget* HomeScreen::genreSection(const QString& genre) {
-  const Json s = _storiesForGenre(genre);
-  if (!(loading_ || !s.empty() || (loadError_ && stories_.empty()))) return nullptr;
-  const auto cat = _taxByName(genre);
-  const QString icon = cat ? cat->icon : QString();
-  const VlIconInfo* info = vlIconInfo(vlIconKeyFor(genre, icon));
-  auto* badge = new CategoryIconBadge(
-      genre, icon, cat ? std::optional<QColor>(argb(cat->colors[0])) : std::nullopt, 36, true, false);
-  auto* header = new LuxSectionHeader(colors_, genre,
-                                      {.subtitle = info ? info->subtitle : QString(),
-                                       .onTap = [this, genre]() { _openGenre(genre); },
-                                       .badge = badge,
-                                       .padding = QMargins(16, 0, 16, 0)});
-  QWidget* body;
-  if (loading_) {
-    body = home_parts::skeletonRow(colors_);
-  } else if (!s.empty()) {
-    QList<QWidget*> cards;
-    QPointer<HomeScreen> self(this);
-    for (const Json& story : s) {
-      const Json id = json::at(story, "id");
-      cards << new ShelfCard(colors_, story, [self, id]() {
-        if (self) _openStory(self, id);
-      });
-    }
-    body = home_parts::shelf(cards, ShelfCard::kHeight, colors_.textMuted());
-  } else {
-    body = new QWidget;
-    body->setObjectName(QStringLiteral("errorRow"));
-    auto* row = new QHBoxLayout(body);
-    row->setContentsMargins(16, 0, 16, 0);
-    row->addWidget(new Icon(QStringLiteral("wifi_off"), 18, colors_.textMuted()));
-    row->addWidget(paletteLabel(QStringLiteral("গল্প আনা যাচ্ছে না — নেট দুর্বল হতে পারে"), luxTextFont(12.5),
-                                colors_.textMuted()),
-                   1);
-    auto* retry = new QPushButton(QStringLiteral("আবার চেষ্টা"));
-    retry->setObjectName(QStringLiteral("retryButton"));
-    retry->setFlat(true);
-    retry->setCursor(Qt::PointingHandCursor);
-    retry->setFont(luxTextFont(13, 700));
-    retry->setStyleSheet(
-        QStringLiteral("QPushButton{color:%1;border:none;background:transparent;padding:6px}")
-            .arg(colors_.accentText().name()));
-    connect(retry, &QPushButton::clicked, this, [this]() {
-      retryCount_ = 0;
-      _refreshAll();
-    });
-    row->addWidget(retry);
-  }
-  auto* block = home_parts::block({header, body}, 30);
-  block->setObjectName(QStringLiteral("genreSection"));
-  return block;
-}
-
 void HomeScreen::rebuildQuote() { setEntry(2, home_quote::section(this, reactions_)); }
 
 void HomeScreen::rebuildGenres() {
-  for (int i = 0; i < kHomeGenres.size(); ++i) setEntry(8 + i, genreSection(kHomeGenres[i]));
+  for (int i = 0; i < kHomeGenres.size(); ++i) setEntry(8 + i, home_feeds::genreShelf(this, kHomeGenres[i]));
 }
 
 void HomeScreen::rebuildSearch() { search_->rebuild(); }

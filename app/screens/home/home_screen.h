@@ -4,6 +4,11 @@
 // pills, hero, continue reading, trending, new this week, explore, authors, twenty genre shelves,
 // the compact explore card). A search replaces the sections by a result grid. Every timer is the
 // page's own and dies with it: the main navigation builds the tab anew on every return.
+// The page keeps the feeds, their state and the list's entries; each section has its own home
+// beside it: the header (home_header_bar), the live bar and genre pills (home_live_band), the hero
+// (hero_carousel), the line of the day (home_quote_section), continue reading, trending, new this
+// week and the genre shelves (home_feed_sections), the search (home_search), the drawer
+// (home_drawer), and the shelf and column they are made of (home_parts).
 #include <QPointer>
 #include <QStringList>
 #include <optional>
@@ -24,7 +29,6 @@ class HomeSearch;
 class QLabel;
 class QLineEdit;
 class QStackedLayout;
-class QVBoxLayout;
 class ScrollList;
 
 class HomeScreen : public Page {
@@ -65,6 +69,8 @@ class HomeScreen : public Page {
   // Starts the seven feeds, the category list (refreshed) and the audiobook ids (forced) together
   // and completes when all nine have.
   QCoro::Task<> _refreshAll();
+  // Starts the feeds again with a fresh count of retries (the shelves' retry button).
+  void retryNow();
 
   // ---- search ----
   void _onSearchChanged(const QString& text);
@@ -147,10 +153,6 @@ class HomeScreen : public Page {
   void rebuildGenres();    // entries 8 to 27
   void rebuildSearch();
   void rebuildQuote();  // entry 2
-  QWidget* genreSection(const QString& genre);
-  QWidget* continueCard(const Json& item, bool only);
-  void openContinue(const Json& item);
-  void push(QWidget* page);
 
   LuxColors colors_;
   bool loading_ = true;
