@@ -37,6 +37,13 @@ void homeCardLine(QPainter& p, const QRectF& box, const QString& text, const QFo
 
 QSize hintOf(QWidget* w) { return w->sizeHint().expandedTo(w->minimumSizeHint()); }
 
+// The tap of a card that opens its story: the owner's opener, given the story's id.
+std::function<void()> opensStory(const StoryOpen& onOpen, const Json& story) {
+  return [onOpen, id = json::at(story, "id")]() {
+    if (onOpen) onOpen(id);
+  };
+}
+
 }  // namespace
 
 // ---- tap card -----------------------------------------------------------------------------------
@@ -129,11 +136,7 @@ QColor RankCard::rankColour(const LuxColors& c, int rank) {
 }
 
 RankCard::RankCard(const LuxColors& colors, const Json& story, int rank, StoryOpen onOpen, QWidget* parent)
-    : HomeTapCard(
-          [onOpen, id = json::at(story, "id")]() {
-            if (onOpen) onOpen(id);
-          },
-          colors.bg(), parent),
+    : HomeTapCard(opensStory(onOpen, story), colors.bg(), parent),
       c_(colors),
       title_(asText(json::at(story, "story_title"))) {
   setObjectName(QStringLiteral("rankCard"));
@@ -175,11 +178,7 @@ void RankCard::paintBody(QPainter& p) {
 // ---- grid card ----------------------------------------------------------------------------------
 
 GridStoryCard::GridStoryCard(const LuxColors& colors, const Json& story, StoryOpen onOpen, QWidget* parent)
-    : HomeTapCard(
-          [onOpen, id = json::at(story, "id")]() {
-            if (onOpen) onOpen(id);
-          },
-          colors.bg(), parent),
+    : HomeTapCard(opensStory(onOpen, story), colors.bg(), parent),
       c_(colors),
       title_(asText(json::at(story, "story_title"))) {
   setObjectName(QStringLiteral("gridStoryCard"));
