@@ -49,20 +49,9 @@ void HomeHeaderBar::build() {
     picture = logo;
   } else {
     const QString initial = nameInitial(name);
-    const QFont font = luxSerif(Qt::white, 18).font();
     // The initial tile stands in while the picture loads, when it fails and when there is none.
-    auto tile = [initial, font](QPainter& p, const QRectF& r) {
-      p.setRenderHint(QPainter::Antialiasing);
-      QLinearGradient g(r.topLeft(), r.bottomRight());
-      g.setColorAt(0, QColor::fromRgba(0xFF2A2158));
-      g.setColorAt(1, QColor::fromRgba(0xFF4B2A6E));
-      p.setPen(Qt::NoPen);
-      p.setBrush(g);
-      p.drawEllipse(r);
-      p.setFont(font);
-      p.setPen(Qt::white);
-      p.drawText(r, Qt::AlignCenter, initial);
-    };
+    const auto tile = initialDisc(initial, luxSerif(Qt::white, 18).font(), QColor::fromRgba(0xFF2A2158),
+                                  QColor::fromRgba(0xFF4B2A6E));
     auto* image = new NetImage(sessionUser->profilePictureUrl().trimmed(), QSize(120, 120), tile);
     image->setObjectName(QStringLiteral("memberPicture"));
     image->resize(40, 40);
