@@ -12,12 +12,6 @@
 
 class QLineEdit;
 class QVBoxLayout;
-class LuxMethodTile;
-class LuxPayBar;
-class LuxPayHero;
-class LuxPayNote;
-class LuxPayNumber;
-class LuxPayStep;
 
 class BuyBookScreen : public Page, public purchase::PaymentView {
   Q_OBJECT

@@ -9,12 +9,6 @@
 #include "widgets/lux_pay/lux_pay.h"
 
 class QLineEdit;
-class LuxMethodTile;
-class LuxPayBar;
-class LuxPayHero;
-class LuxPayNote;
-class LuxPayNumber;
-class LuxPayStep;
 
 class CartCheckoutScreen : public Page, public purchase::PaymentView {
   Q_OBJECT

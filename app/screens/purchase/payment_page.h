@@ -11,12 +11,6 @@
 
 class QLineEdit;
 class QWidget;
-class LuxMethodTile;
-class LuxPayBar;
-class LuxPayHero;
-class LuxPayNote;
-class LuxPayNumber;
-class LuxPayStep;
 
 namespace purchase {
 
