@@ -495,6 +495,64 @@ TEST_F(StudioKitTest, SpinRingRepaintsOnlyWhenItTurnsToItsNextStep) {
   EXPECT_EQ(rendered(&host), a);
 }
 
+// Inside a glass card that keeps its picture, the ring turns on a face of its own laid over the
+// card and open over the avatar: the card keeps its picture and the avatar is not painted again,
+// and the window shows what a full render of the card shows.
+TEST_F(StudioKitTest, InsideAGlassCardTheRingTurnsOverTheCardsKeptPicture) {
+  QWidget page;
+  page.resize(220, 160);
+  testsupport::fillBackground(&page, Qt::white);
+  auto* inner = new QWidget;
+  auto* row = new QHBoxLayout(inner);
+  auto* avatar = studioInitialAvatar(light, QStringLiteral("সুমন"));
+  auto* ring = new StudioSpinRing(light, 76, avatar);
+  row->addWidget(ring);
+  row->addWidget(new QLabel(QStringLiteral("স্বাগতম")));
+  auto* glass = new LuxGlass(light, inner, {.shadow = true}, &page);
+  glass->setGeometry(10, 10, 200, 140);
+  page.show();
+  testsupport::settle(3);
+  auto* kept = qobject_cast<KeptPictureEffect*>(glass->graphicsEffect());
+  ASSERT_NE(kept, nullptr);
+  struct PaintCount : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+  } avatarPaints;
+  // The first steps lift the face and leave the card's picture once.
+  for (int i = 0; i < 4; ++i) {
+    Clock::advance(AnimDriver::kLoopFrameMs);
+    testsupport::settle(3);
+  }
+  ASSERT_NE(ring->face()->face(), nullptr);
+  avatar->installEventFilter(&avatarPaints);
+  const int made = kept->picturesMade();
+  const int first = ring->step();
+  for (int i = 0; i < 12; ++i) {
+    Clock::advance(AnimDriver::kLoopFrameMs);
+    testsupport::settle(3);
+  }
+  EXPECT_NE(ring->step(), first);
+  EXPECT_EQ(kept->picturesMade(), made);
+  EXPECT_EQ(avatarPaints.paints, 0);
+  // The face covers the ring's box, not the avatar inside it.
+  QWidget* face = ring->face()->face();
+  EXPECT_EQ(face->geometry().size(), ring->size());
+  const QPoint avatarMiddle = face->mapFromGlobal(avatar->mapToGlobal(avatar->rect().center()));
+  EXPECT_FALSE(face->mask().contains(avatarMiddle));
+  EXPECT_TRUE(face->mask().contains(QPoint(1, ring->height() / 2)));
+  const QImage window =
+      page.screen()->grabWindow(page.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage fresh = page.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(window.size(), fresh.size());
+  int off = 0;
+  for (int y = 0; y < fresh.height(); ++y)
+    for (int x = 0; x < fresh.width(); ++x) off += testsupport::near(window.pixel(x, y), QColor::fromRgb(fresh.pixel(x, y)), 2) ? 0 : 1;
+  EXPECT_EQ(off, 0);
+}
+
 TEST_F(StudioKitTest, BottomBarBlursThePageBehindIt) {
   QWidget page;
   page.resize(400, 300);
