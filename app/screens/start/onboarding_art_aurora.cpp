@@ -50,9 +50,10 @@ void paintAurora(QPainter& p, QSizeF box, const std::array<AuroraBlob, 3>& blobs
 
 QRegion auroraBlobReach(const AuroraBlob& b, const QRect& page) {
   if (b.radius <= 0) return {};
-  // Rows 8 apart: a few dozen rectangles for the largest blob, each a little wider than the disc's
-  // chord at the band's row nearest the centre. The glow fades to nothing at its radius.
-  constexpr int kBand = 8;
+  // Six bands down the page, each a little wider than the disc's chord at the band's row nearest the
+  // centre (the glow fades to nothing at its radius): every rectangle of a repaint is copied to the
+  // screen on its own, so a few large ones cost less than many that hug the disc.
+  const int kBand = std::max(8, (page.height() + 5) / 6);
   const double r = b.radius + 2;
   const int top = std::max(page.top(), int(std::floor(b.centre.y() - r)));
   const int bottom = std::min(page.bottom() + 1, int(std::ceil(b.centre.y() + r)));
@@ -117,7 +118,9 @@ void Aurora::refresh() {
   if (askedSize_ != size()) {
     update();
   } else {
-    const QRegion change = auroraChange(askedBlobs_, blobs, rect());
+    // One rectangle: every widget above it repaints under the repaint's clip, and a clip of many
+    // rectangles sends their fills through Qt's slower, threaded paths.
+    const QRect change = auroraChange(askedBlobs_, blobs, rect()).boundingRect();
     if (!change.isEmpty()) update(change);
   }
   askedBlobs_ = blobs;
@@ -227,18 +230,31 @@ void Aurora::paintEvent(QPaintEvent* e) {
       QPainter wp(&wash_);
       paintAurora(wp, size(), {});
     }
+    // Rectangle by rectangle, in bands: a copy or blend under a clip of many rectangles, or one
+    // taller than that, is shared out to Qt's paint threads, which costs more than the work.
     QPainter cp(&cache_);
-    if (change != QRegion(rect())) cp.setClipRegion(change);
-    cp.setCompositionMode(QPainter::CompositionMode_Source);
-    cp.drawImage(0, 0, wash_);
-    cp.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    for (size_t i = 0; i < blobs.size(); ++i) paintBlob(cp, i, blobs[i], dpr);
+    for (const QRect& r : change)
+      paintInBands(
+          cp, QRectF(r),
+          [&](QPainter& q) {
+            q.setCompositionMode(QPainter::CompositionMode_Source);
+            q.drawImage(0, 0, wash_);
+            q.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            for (size_t i = 0; i < blobs.size(); ++i) paintBlob(q, i, blobs[i], dpr);
+          },
+          64);
     cacheKey_ = key;
     cacheBlobs_ = blobs;
   }
   QPainter p(this);
-  const QRect r = e->rect();
-  p.drawImage(r, cache_, QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr).toAlignedRect());
+  for (const QRect& r : e->region())
+    paintInBands(
+        p, QRectF(r),
+        [&](QPainter& q) {
+          q.drawImage(r, cache_,
+                      QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr).toAlignedRect());
+        },
+        64);
 }
 
 }  // namespace onboarding::art

@@ -897,9 +897,10 @@ void LuxGlyph::paintAll(QPainter& p) const {
   const QRect area = luxGlyphReach(box(), tile_).toAlignedRect();
   const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : devicePixelRatioF();
   QByteArray look = QByteArray::number(int(type_)) + ' ' + QByteArray::number(palette_.main.rgba()) + ' ' +
-                    QByteArray::number(palette_.second.rgba()) + ' ' + QByteArray::number(paintColor().rgba()) +
-                    ' ' + QByteArray::number(size_) + ' ' + QByteArray::number(int(tile_)) + ' ' +
-                    QByteArray::number(dpr) + ' ' + QByteArray::number(steps);
+                    QByteArray::number(palette_.second.rgba()) + ' ' +
+                    QByteArray::number(paintColor().rgba()) + ' ' + QByteArray::number(size_) + ' ' +
+                    QByteArray::number(int(tile_)) + ' ' + QByteArray::number(dpr) + ' ' +
+                    QByteArray::number(steps);
   if (!poses_ || look != posesLook_) {
     poses_ = Poses::of(look, steps);
     posesLook_ = std::move(look);

@@ -581,7 +581,7 @@ TEST(OnboardingAuroraTest, AStepChangesTheDiscsOfTheBlobsThatMoved) {
   EXPECT_EQ(auroraChange(was, grown, page), QRegion(page));
 }
 
-// The backdrop drifting on its own: each step repaints less than the page, and what the window
+// The backdrop drifting on its own: a step repaints less than the page, and what the window
 // shows afterwards is what a backdrop made fresh at that moment paints.
 TEST(OnboardingAuroraTest, DriftStepsRepaintLessThanThePageAndShowAFreshPicture) {
   Isolation iso;
@@ -601,29 +601,33 @@ TEST(OnboardingAuroraTest, DriftStepsRepaintLessThanThePageAndShowAFreshPicture)
     }
   } repaints;
   a.installEventFilter(&repaints);
+  // Tick by tick: a tick where one blob moves repaints its disc's box, less than the page (two
+  // moving at once may reach across it).
   const long whole = long(a.width()) * a.height();
-  int steps = 0;
-  for (int i = 0; i < 40 && steps < 4; ++i) {
+  int steps = 0, smaller = 0;
+  for (int i = 0; i < 200 && smaller < 4; ++i) {
     repaints.seen = QRegion();
-    Clock::advance(150);
-    testsupport::settle(3);
+    Clock::advance(AnimDriver::kLoopFrameMs);
+    testsupport::settle(2);
     if (repaints.seen.isEmpty()) continue;
     ++steps;
     long area = 0;
     for (const QRect& r : repaints.seen) area += long(r.width()) * r.height();
-    EXPECT_LT(area, whole) << "step " << steps;
+    EXPECT_LE(area, whole);
+    smaller += area < whole ? 1 : 0;
   }
-  EXPECT_GE(steps, 2);
+  EXPECT_GE(smaller, 4) << steps << " steps";
   // (A blob's picture made at another place may differ from a fresh one by a level.)
-  const QImage window = page.host.screen()->grabWindow(page.host.winId()).toImage().convertToFormat(
-      QImage::Format_RGB32);
+  const QImage window =
+      page.host.screen()->grabWindow(page.host.winId()).toImage().convertToFormat(QImage::Format_RGB32);
   Aurora fresh(page.t, 0);
   fresh.resize(a.size());
   const QImage want = fresh.grab().toImage().convertToFormat(QImage::Format_RGB32);
   ASSERT_EQ(window.size(), want.size());
   int off = 0;
   for (int y = 0; y < want.height(); y += 3)
-    for (int x = 0; x < want.width(); x += 3) off += testsupport::near(window.pixel(x, y), QColor::fromRgb(want.pixel(x, y)), 2) ? 0 : 1;
+    for (int x = 0; x < want.width(); x += 3)
+      off += testsupport::near(window.pixel(x, y), QColor::fromRgb(want.pixel(x, y)), 2) ? 0 : 1;
   EXPECT_EQ(off, 0);
 }
 

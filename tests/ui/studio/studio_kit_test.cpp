@@ -549,7 +549,8 @@ TEST_F(StudioKitTest, InsideAGlassCardTheRingTurnsOverTheCardsKeptPicture) {
   ASSERT_EQ(window.size(), fresh.size());
   int off = 0;
   for (int y = 0; y < fresh.height(); ++y)
-    for (int x = 0; x < fresh.width(); ++x) off += testsupport::near(window.pixel(x, y), QColor::fromRgb(fresh.pixel(x, y)), 2) ? 0 : 1;
+    for (int x = 0; x < fresh.width(); ++x)
+      off += testsupport::near(window.pixel(x, y), QColor::fromRgb(fresh.pixel(x, y)), 2) ? 0 : 1;
   EXPECT_EQ(off, 0);
 }
 
