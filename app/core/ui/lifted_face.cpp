@@ -40,12 +40,6 @@ void LiftedFace::setReach(const QMargins& reach) {
   if (face_ && face_->isVisible()) frame();
 }
 
-void LiftedFace::setHole(const QRegion& hole) {
-  if (hole == hole_) return;
-  hole_ = hole;
-  if (face_ && face_->isVisible()) frame();
-}
-
 QWidget* LiftedFace::liftTarget(const QWidget* w) {
   QWidget* target = nullptr;
   for (const QWidget* a = w ? w->parentWidget() : nullptr; a && !a->isWindow(); a = a->parentWidget()) {
@@ -74,14 +68,6 @@ void LiftedFace::frame() {
   }
   const QRect place = QRect(owner_->mapTo(target, QPoint(0, 0)), owner_->size()).marginsAdded(reach_);
   if (face_->geometry() != place) face_->setGeometry(place);
-  const QRegion open = hole_.translated(reach_.left(), reach_.top());
-  const QRegion mask = open.isEmpty() ? QRegion() : QRegion(face_->rect()) - open;
-  if (face_->mask() != mask) {
-    if (mask.isEmpty())
-      face_->clearMask();
-    else
-      face_->setMask(mask);
-  }
   const bool shown = owner_->isVisible() && AnimDriver::inSight(owner_);
   if (face_->isVisible() != shown) face_->setVisible(shown);
   const QObjectList& siblings = target->children();

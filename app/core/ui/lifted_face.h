@@ -7,7 +7,6 @@
 #include <QMargins>
 #include <QObject>
 #include <QPointer>
-#include <QRegion>
 #include <functional>
 
 class QPainter;
@@ -21,9 +20,6 @@ class LiftedFace : public QObject {
   ~LiftedFace() override;
   // How far the owner's frames reach past its rectangle (a shadow of its own): the face covers it.
   void setReach(const QMargins& reach);
-  // A part of the owner (its coordinates) the face leaves open, so that what the card's picture
-  // holds there shows through: a child that stands still inside a moving frame.
-  void setHole(const QRegion& hole);
 
   // Shows the next frame: over the owner from the face (placed again if the owner moved), or by
   // repainting the owner when nothing above it keeps a picture.
@@ -47,6 +43,5 @@ class LiftedFace : public QObject {
   QWidget* owner_;
   std::function<void(QPainter&)> paint_;
   QMargins reach_;
-  QRegion hole_;
   QPointer<Face> face_;
 };

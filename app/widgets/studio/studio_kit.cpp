@@ -639,7 +639,6 @@ void StudioSpinRing::resizeEvent(QResizeEvent*) {
   child_->setGeometry(inner);
   const QRegion round(QRect(QPoint(0, 0), inner.size()), QRegion::Ellipse);
   child_->setMask(round);
-  face_->setHole(round.translated(inner.topLeft()));
 }
 
 void StudioSpinRing::showEvent(QShowEvent* e) {
@@ -649,9 +648,14 @@ void StudioSpinRing::showEvent(QShowEvent* e) {
 }
 
 void StudioSpinRing::paintEvent(QPaintEvent*) {
-  if (face_->lifted()) return;
+  // The still disc around the child is the widget's own (in the card's picture when the face
+  // turns the ring over it).
   QPainter p(this);
-  paintRing(p);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(colors_.isDark ? argb(0xFF0E1019) : argb(0xFFFFFFFF));
+  p.drawEllipse(QRectF(0, 0, size_, size_).adjusted(3, 3, -3, -3));
+  if (!face_->lifted()) paintRing(p);
 }
 
 void StudioSpinRing::paintRing(QPainter& painter) {
@@ -668,6 +672,11 @@ void StudioSpinRing::paintRing(QPainter& painter) {
     p.drawEllipse(r);
     p.setBrush(colors_.isDark ? argb(0xFF0E1019) : argb(0xFFFFFFFF));
     p.drawEllipse(r.adjusted(3, 3, -3, -3));
+    // Clear where the child sits, and a little round it: the disc under it is the same colour, so
+    // what shows through is the child and the widget's own disc, exactly.
+    p.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+    p.setBrush(Qt::black);
+    p.drawEllipse(r.center(), size_ / 2 - 4.5, size_ / 2 - 4.5);
   });
   painter.drawImage(0, 0, frame);
 }

@@ -248,8 +248,8 @@ class StudioSpinRing : public PaintedWidget {
   // The step of the turn the ring shows now.
   int step() const;
   QSize sizeHint() const override { return {int(size_), int(size_)}; }
-  // Inside a card that keeps its picture the ring turns on a face of its own laid over the card,
-  // open over the child (see LiftedFace): a step repaints the ring's box, never the card.
+  // Inside a card that keeps its picture the ring turns on a face of its own laid over the card
+  // (see LiftedFace), clear over the child: a step repaints the ring's box, never the card.
   const LiftedFace* face() const { return face_; }
 
  protected:

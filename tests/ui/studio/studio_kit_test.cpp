@@ -15,6 +15,7 @@
 #include "core/clock.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/curves.h"
+#include "core/ui/lifted_face.h"
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
 #include "core/ui/page.h"
@@ -496,8 +497,8 @@ TEST_F(StudioKitTest, SpinRingRepaintsOnlyWhenItTurnsToItsNextStep) {
 }
 
 // Inside a glass card that keeps its picture, the ring turns on a face of its own laid over the
-// card and open over the avatar: the card keeps its picture and the avatar is not painted again,
-// and the window shows what a full render of the card shows.
+// card: the card keeps its picture and the avatar is not painted again, and the window shows what
+// a full render shows and what the ring painting itself in the card shows.
 TEST_F(StudioKitTest, InsideAGlassCardTheRingTurnsOverTheCardsKeptPicture) {
   QWidget page;
   page.resize(220, 160);
@@ -537,12 +538,9 @@ TEST_F(StudioKitTest, InsideAGlassCardTheRingTurnsOverTheCardsKeptPicture) {
   EXPECT_NE(ring->step(), first);
   EXPECT_EQ(kept->picturesMade(), made);
   EXPECT_EQ(avatarPaints.paints, 0);
-  // The face covers the ring's box, not the avatar inside it.
+  // The face covers the ring's box.
   QWidget* face = ring->face()->face();
-  EXPECT_EQ(face->geometry().size(), ring->size());
-  const QPoint avatarMiddle = face->mapFromGlobal(avatar->mapToGlobal(avatar->rect().center()));
-  EXPECT_FALSE(face->mask().contains(avatarMiddle));
-  EXPECT_TRUE(face->mask().contains(QPoint(1, ring->height() / 2)));
+  EXPECT_EQ(face->geometry(), QRect(ring->mapTo(&page, QPoint(0, 0)), ring->size()));
   const QImage window =
       page.screen()->grabWindow(page.winId()).toImage().convertToFormat(QImage::Format_RGB32);
   const QImage fresh = page.grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -551,6 +549,14 @@ TEST_F(StudioKitTest, InsideAGlassCardTheRingTurnsOverTheCardsKeptPicture) {
   for (int y = 0; y < fresh.height(); ++y)
     for (int x = 0; x < fresh.width(); ++x)
       off += testsupport::near(window.pixel(x, y), QColor::fromRgb(fresh.pixel(x, y)), 2) ? 0 : 1;
+  EXPECT_EQ(off, 0);
+  // And it is what the ring painting itself in the card shows at the same step.
+  const_cast<LiftedFace*>(ring->face())->land();
+  const QImage plain = page.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  off = 0;
+  for (int y = 0; y < plain.height(); ++y)
+    for (int x = 0; x < plain.width(); ++x)
+      off += testsupport::near(window.pixel(x, y), QColor::fromRgb(plain.pixel(x, y)), 2) ? 0 : 1;
   EXPECT_EQ(off, 0);
 }
 
