@@ -142,7 +142,7 @@ QWidget* WorkChecklistForm::_header(const AppColors& c) {
   pr->setContentsMargins(0, 0, 0, 0);
   pr->setSpacing(0);
   pr->addWidget(colourLabel(kWhose, fonts::textPx(13.5, 600), c.text()));
-  person_ = new WcPersonSelector(shown, c);
+  person_ = new ChecklistPersonSelector(shown, c);
   person_->setObjectName(QStringLiteral("personSelector"));
   connect(person_, &QAbstractButton::clicked, this, [this]() { _openPeople(); });
   pr->addWidget(person_, 1);
@@ -157,13 +157,13 @@ QWidget* WorkChecklistForm::_header(const AppColors& c) {
     const QString d = asText(json::at(page_->_data, "review_date"));
     return d.isEmpty() ? QStringLiteral("—") : bnDate(d);
   };
-  dateLine_ = new WcDateLine(dateText(), page_->_isMine, c);
+  dateLine_ = new ChecklistDateLine(dateText(), page_->_isMine, c);
   dateLine_->setObjectName(QStringLiteral("reviewDate"));
   connect(dateLine_, &QAbstractButton::clicked, this, [this]() { _pickReviewDate(); });
   connect(this, &WorkChecklistForm::formRedrawn, dateLine_,
           [this, dateText]() { dateLine_->setDate(dateText()); });
   col << dateLine_;
-  return wcColumnCard(c, col);
+  return checklistColumnCard(c, col);
 }
 
 std::pair<QString, QColor> WorkChecklistForm::_statusText() const {
@@ -195,7 +195,7 @@ std::pair<QString, QColor> WorkChecklistForm::_statusText() const {
 QCoro::Task<> WorkChecklistForm::_openPeople() {
   const PageGuard guard(page_);
   const AppColors c = page_->colors_;
-  auto* card = new WcCard(c.card(), QColor(), 16);
+  auto* card = new ChecklistCard(c.card(), QColor(), 16);
   card->setObjectName(QStringLiteral("peopleList"));
   auto* lay = new QVBoxLayout(card);
   lay->setContentsMargins(10, 12, 10, 12);
@@ -259,17 +259,17 @@ QCoro::Task<> WorkChecklistForm::_pickReviewDate() {
 
 // ---- building blocks ----
 
-WcSection* WorkChecklistForm::_sec(const AppColors& c, const QString& title, bool startsOpen,
-                                   std::function<QList<QWidget*>()> children) {
-  auto* sec = new WcSection(c, title, _openSections.value(title, startsOpen), std::move(children));
+ChecklistSection* WorkChecklistForm::_sec(const AppColors& c, const QString& title, bool startsOpen,
+                                          std::function<QList<QWidget*>()> children) {
+  auto* sec = new ChecklistSection(c, title, _openSections.value(title, startsOpen), std::move(children));
   sec->setObjectName(QStringLiteral("section"));
-  connect(sec, &WcSection::toggled, this, [this, title](bool open) { _openSections[title] = open; });
+  connect(sec, &ChecklistSection::toggled, this, [this, title](bool open) { _openSections[title] = open; });
   return sec;
 }
 
 QWidget* WorkChecklistForm::_rowCard(const AppColors& c, const QString& title,
                                      const QList<QWidget*>& children) {
-  auto* card = new WcCard(c.isDark ? argb(0x0AFFFFFF) : argb(0x06000000), c.border(), 12);
+  auto* card = new ChecklistCard(c.isDark ? argb(0x0AFFFFFF) : argb(0x06000000), c.border(), 12);
   card->setObjectName(QStringLiteral("rowCard"));
   auto* lay = new QVBoxLayout(card);
   lay->setContentsMargins(12, 10, 12, 12);
@@ -308,7 +308,7 @@ _Tri* WorkChecklistForm::_tri(const AppColors& c, const QString& label, std::opt
 
 QWidget* WorkChecklistForm::_autoLine(const AppColors& c, const QString& label, const QString& value,
                                       const QString& diff, std::optional<QColor> diffCol) {
-  auto* box = new WcCard(withAlphaPct(argb(kWfGold), c.isDark ? 10 : 9), QColor(), 10);
+  auto* box = new ChecklistCard(withAlphaPct(argb(kWfGold), c.isDark ? 10 : 9), QColor(), 10);
   box->setObjectName(QStringLiteral("autoLine"));
   auto* row = new QHBoxLayout(box);
   row->setContentsMargins(12, 8, 12, 8);
@@ -388,13 +388,13 @@ _Txt* WorkChecklistForm::field(const QString& name) const {
   return fields_.value(QString::number(page_->_formGen) + u'|' + name);
 }
 
-WcPersonSelector* WorkChecklistForm::personSelector() const { return person_; }
-WcDateLine* WorkChecklistForm::dateLine() const { return dateLine_; }
+ChecklistPersonSelector* WorkChecklistForm::personSelector() const { return person_; }
+ChecklistDateLine* WorkChecklistForm::dateLine() const { return dateLine_; }
 QScrollArea* WorkChecklistForm::checklistScroll() const { return formScroll_; }
 
-WcSection* WorkChecklistForm::section(const QString& title) const {
+ChecklistSection* WorkChecklistForm::section(const QString& title) const {
   if (!page_->checklistContent_) return nullptr;
-  for (WcSection* s : page_->checklistContent_->findChildren<WcSection*>())
+  for (ChecklistSection* s : page_->checklistContent_->findChildren<ChecklistSection*>())
     if (s->title() == title) return s;
   return nullptr;
 }

@@ -122,12 +122,12 @@ std::vector<PickSite> sites() {
        0},
       {"work report tabs",
        [](Picked p) {
-         auto* w = new WrTabBar({QStringLiteral("ক"), QStringLiteral("খ")}, AppColors(true));
-         QObject::connect(w, &WrTabBar::tapped, p);
+         auto* w = new WorkReportTabBar({QStringLiteral("ক"), QStringLiteral("খ")}, AppColors(true));
+         QObject::connect(w, &WorkReportTabBar::tapped, p);
          return w;
        },
        {360, 46},
-       centreOf(&WrTabBar::tabRect)},
+       centreOf(&WorkReportTabBar::tabRect)},
       {"writer sales bars",
        [lux](Picked p) {
          return new WriterSalesBars(lux, {month(1), month(2), month(3)}, {}, false, p);
