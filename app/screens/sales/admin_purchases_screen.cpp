@@ -28,7 +28,7 @@
 #include "core/ui/scroll_list.h"
 #include "screens/sales/purchase_cards.h"
 #include "screens/sales/purchase_rows.h"
-#include "screens/sales/sales_text.h"
+#include "screens/sales/staff_pay_parts.h"
 #include "screens/sales/tx_check_box.h"
 #include "services/api_service.h"
 #include "services/book_api.h"

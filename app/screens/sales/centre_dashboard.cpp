@@ -14,7 +14,7 @@
 #include "core/ui/anim_driver.h"
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
-#include "screens/sales/sales_text.h"
+#include "screens/sales/staff_pay_parts.h"
 #include "widgets/audio/audio_text.h"
 #include "widgets/colour_label.h"
 #include "widgets/push_console/comm_kit.h"

@@ -14,7 +14,7 @@
 #include <cmath>
 
 #include "core/ui/flow_layout.h"
-#include "screens/sales/sales_text.h"
+#include "screens/sales/staff_pay_parts.h"
 #include "core/bn_text.h"
 #include "core/ui/icon.h"
 #include "core/ui/paint.h"
