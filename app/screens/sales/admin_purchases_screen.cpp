@@ -41,7 +41,7 @@
 #include "widgets/review/rv_time.h"
 #include "core/ui/toast.h"
 
-using namespace purchases;
+using namespace purchase_check;
 
 namespace {
 
@@ -425,7 +425,7 @@ void AdminPurchasesScreen::indexRows() {
   deletedItems_ = QVector<KeptColumn::Item*>(deletedRows_.size());
   purchaseFields_ = searchFields(purchases_);
   deletedFields_ = searchFields(deletedRows_);
-  txUse_ = purchases::_txUse(purchases_);
+  txUse_ = purchase_check::_txUse(purchases_);
   orderCounts_.clear();
   for (const Json& p : purchases_)
     if (_isOrder(p)) ++orderCounts_[textOf(p, "order_ref")];
@@ -506,16 +506,16 @@ QList<QWidget*> AdminPurchasesScreen::cards() const {
 // ---- state -----------------------------------------------------------------------------------------
 
 QList<Json> AdminPurchasesScreen::_visible() const {
-  return purchases::_visible(purchases_, deletedRows_, filter_, searchText_, exactTx_);
+  return purchase_check::_visible(purchases_, deletedRows_, filter_, searchText_, exactTx_);
 }
 
-QHash<QString, int> AdminPurchasesScreen::_txUse() const { return purchases::_txUse(purchases_); }
+QHash<QString, int> AdminPurchasesScreen::_txUse() const { return purchase_check::_txUse(purchases_); }
 
 QList<Json> AdminPurchasesScreen::_suggestions() const {
   if (indexed_)
-    return purchases::_suggestions(purchases_, deletedRows_, purchaseFields_, deletedFields_, searchText_,
-                                   exactTx_);
-  return purchases::_suggestions(purchases_, deletedRows_, searchText_, exactTx_);
+    return purchase_check::_suggestions(purchases_, deletedRows_, purchaseFields_, deletedFields_,
+                                        searchText_, exactTx_);
+  return purchase_check::_suggestions(purchases_, deletedRows_, searchText_, exactTx_);
 }
 
 void AdminPurchasesScreen::selectSection(const QString& key) {

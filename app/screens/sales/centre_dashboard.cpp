@@ -22,7 +22,7 @@
 #include "widgets/lux/lux_motion.h"
 #include "core/ui/press_pick.h"
 
-namespace purchases {
+namespace purchase_check {
 namespace {
 
 QPainterPath roundedBox(const QRectF& r, double radius) {
@@ -651,4 +651,4 @@ QList<QWidget*> _dashboard(const LuxColors& c, const Json& dash, int selMonth,
   return out;
 }
 
-}  // namespace purchases
+}  // namespace purchase_check

@@ -25,7 +25,7 @@
 #include "widgets/review/rv_time.h"
 #include "core/ui/press_pick.h"
 
-namespace purchases {
+namespace purchase_check {
 namespace {
 
 QPainterPath rounded(const QRectF& r, double radius) {
@@ -651,4 +651,4 @@ void SectionSwitch::paintEvent(QPaintEvent*) {
   }
 }
 
-}  // namespace purchases
+}  // namespace purchase_check

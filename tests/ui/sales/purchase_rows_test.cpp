@@ -6,7 +6,7 @@
 #include "screens/sales/purchase_rows.h"
 #include "screens/sales/staff_pay_parts.h"
 
-using namespace purchases;
+using namespace purchase_check;
 
 namespace {
 

@@ -79,20 +79,20 @@ std::vector<PickSite> sites() {
       {"purchase sections",
        [lux](Picked p) {
          const QStringList keys = {QStringLiteral("a"), QStringLiteral("b")};
-         return new purchases::SectionSwitch(
+         return new purchase_check::SectionSwitch(
              lux, {{keys[0], QStringLiteral("ক"), {}, 2}, {keys[1], QStringLiteral("খ"), {}, 0}}, keys[0],
              [p, keys](const QString& key) { p(keyIndex(keys, key)); });
        },
        {360, 74},
-       centreOf(&purchases::SectionSwitch::segmentRect)},
+       centreOf(&purchase_check::SectionSwitch::segmentRect)},
       {"centre views",
        [lux](Picked p) {
          const QStringList keys = {QStringLiteral("verify"), QStringLiteral("dash")};
-         return new purchases::ViewSwitch(lux, keys[0], 3,
-                                          [p, keys](const QString& key) { p(keyIndex(keys, key)); });
+         return new purchase_check::ViewSwitch(lux, keys[0], 3,
+                                               [p, keys](const QString& key) { p(keyIndex(keys, key)); });
        },
        {360, 52},
-       centreOf(&purchases::ViewSwitch::segmentRect)},
+       centreOf(&purchase_check::ViewSwitch::segmentRect)},
       {"user roles",
        [](Picked p) { return new UserRolePills(p); },
        {},
