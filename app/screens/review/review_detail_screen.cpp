@@ -178,12 +178,7 @@ QCoro::Task<> ReviewDetailScreen::_selfEdit() {
   const PageGuard guard(this);
   // The editor may be correcting the same text: the story's edit lock keeps the two from saving over
   // each other, as it does between two editors.
-  QPointer<ReviewDetailScreen> self(this);
-  auto lock = StoryLockSession::create(StoryLockSession::storyIdOf(_ep), StoryLockSession::kEdit, this,
-                                       [self](const QString& holder) {
-                                         if (self)
-                                           showStoryLockedDialog(self, StoryLockSession::kEdit, holder, true);
-                                       });
+  auto lock = StoryLockSession::forEditing(StoryLockSession::storyIdOf(_ep), this);
   const bool granted = co_await lock->acquire();
   if (!guard.open()) {
     lock->release();
