@@ -33,30 +33,13 @@ namespace review_detail {
 namespace {
 constexpr QRgb kWriterOrange = 0xFFFF9F5A;
 
-// A bottom sheet's panel: rounded top corners and a thin accent line along them.
-class ActionSheetPanel : public QWidget {
+// A bottom sheet's panel of the review page, at most 640 wide.
+class ActionSheetPanel : public RvSheetPanel {
  public:
-  ActionSheetPanel(const RvColors& c, double radius) : colors_(c), radius_(radius) {
-    setAttribute(Qt::WA_TranslucentBackground);
+  ActionSheetPanel(const RvColors& c, double radius)
+      : RvSheetPanel(c, {.radius = radius, .inset = 0.5, .below = radius + 2, .accentPct = 45}) {
     setMaximumWidth(640);
   }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = rect();
-    QPainterPath path;
-    path.addRoundedRect(r.adjusted(0.5, 0.5, -0.5, radius_ + 2), radius_, radius_);
-    p.setClipRect(r);
-    p.fillPath(path, colors_.surface());
-    p.setPen(QPen(withAlphaPct(colors_.accent(), 45), 1));
-    p.drawPath(path);
-  }
-
- private:
-  RvColors colors_;
-  double radius_;
 };
 
 QVBoxLayout* actionColumn(QWidget* w, QMargins m, int gap) {
