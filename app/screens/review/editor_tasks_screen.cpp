@@ -133,10 +133,7 @@ void EditorTasksScreen::build() {
 
   auto* header = new RvHeaderRow(
       colors_, QStringLiteral("আমার এডিটের কাজ"), QStringLiteral("ভেলুমান সম্পাদকীয় ডেস্ক"),
-      [this]() {
-        if (Navigator* nav = Navigator::of(this); nav && nav->canPop()) nav->maybePop();
-      },
-      editorBadge(colors_), true);
+      [this]() { goBackFrom(this); }, editorBadge(colors_), true);
   header->setObjectName(QStringLiteral("header"));
   showBackOnlyWhenItCanPop(header->backButton(), this);
   auto* headBox = new QWidget;

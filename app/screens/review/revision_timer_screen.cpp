@@ -450,10 +450,7 @@ void RevisionTimerScreen::build() {
   col->setSpacing(0);
   auto* header = new RvHeaderRow(
       colors_, QStringLiteral("লেখকের সময় নিয়ন্ত্রণ"), QStringLiteral("অ্যাডমিন · লেখকের কাছে থাকা গল্প"),
-      [this]() {
-        if (Navigator* nav = Navigator::of(this); nav && nav->canPop()) nav->maybePop();
-      },
-      nullptr, true);
+      [this]() { goBackFrom(this); }, nullptr, true);
   header->setObjectName(QStringLiteral("header"));
   auto* headBox = new QWidget;
   auto* hl = new QVBoxLayout(headBox);
