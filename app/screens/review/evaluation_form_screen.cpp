@@ -28,6 +28,7 @@
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/lux/lux_page_parts.h"
 #include "core/ui/toast.h"
+#include "widgets/review/review_ui.h"
 #include "widgets/workflow/workflow_widgets.h"
 
 namespace {
@@ -168,14 +169,7 @@ void EvaluationFormScreen::build() {
   bar->addWidget(title, 1);
   pl->addLayout(bar);
 
-  auto* scroll = new QScrollArea;
-  scroll->setObjectName(QStringLiteral("formScroll"));
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }") +
-                        luxScrollBarCss(colors_));
-  scroll->viewport()->setAutoFillBackground(false);
+  auto* scroll = rvScrollArea(colors_, QStringLiteral("formScroll"));
   scroll_ = scroll;
   auto* holder = new QWidget;
   holder->setAttribute(Qt::WA_TranslucentBackground);

@@ -28,6 +28,7 @@
 #include "widgets/community/social_summary_box.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
+#include "widgets/review/review_ui.h"
 #include "widgets/review/rv_widgets.h"
 #include "widgets/busy_layer.h"
 #include "widgets/studio/story_info_card.h"
@@ -303,14 +304,7 @@ void ReviewDetailScreen::refreshPricing() {
 }
 
 QScrollArea* ReviewDetailScreen::scrollOf(QWidget* inner, const char* name) {
-  auto* scroll = new QScrollArea;
-  scroll->setObjectName(QString::fromLatin1(name));
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }") +
-                        luxScrollBarCss(colors_));
-  scroll->viewport()->setAutoFillBackground(false);
+  QScrollArea* scroll = rvScrollArea(colors_, QString::fromLatin1(name));
   inner->setAttribute(Qt::WA_TranslucentBackground);
   scroll->setWidget(inner);
   return scroll;
