@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/ui/max_width_column.h"
 #include "core/bn_text.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/editor_text.h"
@@ -173,17 +174,12 @@ void EvaluationFormScreen::build() {
   scroll_ = scroll;
   auto* holder = new QWidget;
   holder->setAttribute(Qt::WA_TranslucentBackground);
-  auto* hl = new QHBoxLayout(holder);
-  hl->setContentsMargins(16, 8, 16, 28);
-  hl->addStretch(1);
   auto* inner = new QWidget;
   inner->setAttribute(Qt::WA_TranslucentBackground);
-  inner->setMaximumWidth(kMaxWidth);
   auto* col = new QVBoxLayout(inner);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(0);
-  hl->addWidget(inner, 100);
-  hl->addStretch(1);
+  centredRow(inner, kMaxWidth, QMargins(16, 8, 16, 28), {}, holder, kSidesShareRoom);
 
   // The banner: required or optional.
   const QColor tint = QColor::fromRgba(mandatory ? 0xFFFF5722 : 0xFF607D8B);

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/ui/max_width_column.h"
 #include "core/bn_text.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/layouts.h"
@@ -404,12 +405,7 @@ void ReviewDetailScreen::build() {
     }
     il->addStretch(1);
     auto* holder = new QWidget;
-    auto* hl = new QHBoxLayout(holder);
-    hl->setContentsMargins(0, 0, 0, 0);
-    hl->addStretch(1);
-    inner->setMaximumWidth(kNarrowMaxWidth);
-    hl->addWidget(inner, 100);
-    hl->addStretch(1);
+    centredRow(inner, kNarrowMaxWidth, {}, {}, holder, kSidesShareRoom);
     QScrollArea* scroll = scrollOf(holder, "detailScroll");
     mainScroll_ = scroll;
     col->addWidget(scroll, 1);
