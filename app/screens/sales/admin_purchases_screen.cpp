@@ -18,6 +18,7 @@
 #include <limits>
 #include <optional>
 
+#include "core/ui/max_width_column.h"
 #include "core/bn_text.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/kept_column.h"
@@ -173,11 +174,7 @@ void AdminPurchasesScreen::buildFrame() {
   header->addWidget(refresh);
   col->addLayout(header);
 
-  auto* centre = new QHBoxLayout;
-  centre->setContentsMargins(0, 0, 0, 0);
-  centre->addStretch(0);
   auto* column = new QWidget;
-  column->setMaximumWidth(kMaxWidth);
   auto* cl = new QVBoxLayout(column);
   cl->setContentsMargins(0, 0, 0, 0);
   auto* list = new ScrollList;
@@ -186,9 +183,7 @@ void AdminPurchasesScreen::buildFrame() {
   list->setOnRefresh([this]() { return _load(); });
   list_ = list;
   cl->addWidget(list);
-  centre->addWidget(column, 1);
-  centre->addStretch(0);
-  col->addLayout(centre, 1);
+  col->addLayout(centredRow(column, kMaxWidth), 1);
   lay->addWidget(new LuxAmbient(colors_, page));
   rebuild();
   busyLayer_->raise();

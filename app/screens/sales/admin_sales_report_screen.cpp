@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include "core/ui/max_width_column.h"
 #include "core/bn_text.h"
 #include "core/ui/scroll_list.h"
 #include "core/ui/page_guard.h"
@@ -313,13 +314,8 @@ void AdminSalesReportScreen::build() {
   clearLayout(root_);
   list_ = nullptr;
   auto* body = new QWidget;
-  auto* outer = new QHBoxLayout(body);
-  outer->setContentsMargins(0, 0, 0, 0);
   auto* column = new QWidget;
-  column->setMaximumWidth(kMaxWidth);
-  outer->addStretch(0);
-  outer->addWidget(column, 1);
-  outer->addStretch(0);
+  centredRow(column, kMaxWidth, {}, {}, body);
   auto* col = new QVBoxLayout(column);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(0);
