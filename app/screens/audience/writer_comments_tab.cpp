@@ -23,31 +23,6 @@
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/lux/lux_page_parts.h"
 
-namespace {
-
-// The summary's card: the indigo gradient with the palette's glow.
-class CommentsHeroCard : public QWidget {
- public:
-  explicit CommentsHeroCard(const LuxColors& c) : c_(c) {
-    setObjectName(QStringLiteral("commentsSummary"));
-    setGraphicsEffect(new LuxShadowEffect(c.glow(), 22, this));
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(c_.grad(QRectF(rect())));
-    p.drawRoundedRect(QRectF(rect()), 22, 22);
-  }
-
- private:
-  LuxColors c_;
-};
-
-}  // namespace
-
 WriterCommentsTab::WriterCommentsTab() : root_(new QVBoxLayout(this)) {
   setObjectName(QStringLiteral("WriterCommentsTab"));
   root_->setContentsMargins(0, 0, 0, 0);
@@ -181,7 +156,8 @@ void WriterCommentsTab::build() {
 QWidget* WriterCommentsTab::summaryCard(const LuxColors& c) {
   const qint64 sum = total();
   const auto pct = answeredPercent(sum, unreplied_);
-  auto* card = new CommentsHeroCard(c);
+  auto* card = new LuxGradientCard(c, 22);
+  card->setObjectName(QStringLiteral("commentsSummary"));
   auto* row = new QHBoxLayout(card);
   row->setContentsMargins(18, 18, 18, 18);
   row->setSpacing(16);

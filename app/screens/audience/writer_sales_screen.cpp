@@ -28,27 +28,6 @@
 
 namespace {
 
-// The hero's card: the accent gradient, rounded, with the palette's glow.
-class SalesHeroCard : public QWidget {
- public:
-  explicit SalesHeroCard(const LuxColors& c) : c_(c) {
-    auto* glow = new LuxShadowEffect(c.glow(), 24, this);
-    setGraphicsEffect(glow);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(c_.grad(QRectF(rect())));
-    p.drawRoundedRect(QRectF(rect()), 24, 24);
-  }
-
- private:
-  LuxColors c_;
-};
-
 QWidget* salesGlass(const LuxColors& c, QWidget* child, const char* name) {
   LuxGlassOptions o;
   o.padding = QMargins(16, 16, 16, 16);
@@ -286,7 +265,7 @@ void WriterSalesScreen::buildBody() {
 }
 
 QWidget* WriterSalesScreen::_hero(const LuxColors& c) {
-  auto* card = new SalesHeroCard(c);
+  auto* card = new LuxGradientCard(c, 24);
   card->setObjectName(QStringLiteral("hero"));
   auto* l = new QVBoxLayout(card);
   l->setContentsMargins(20, 18, 20, 18);

@@ -127,6 +127,20 @@ class LuxGlass : public LuxInk {
   QColor ink_;
 };
 
+// A hero card: a rounded box on the accent gradient with the palette's glow under it, as wide and
+// soft as its corners are round. Its layout holds what stands on it.
+class LuxGradientCard : public QWidget {
+ public:
+  LuxGradientCard(const LuxColors& colors, double radius, QWidget* parent = nullptr);
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  LuxColors colors_;
+  double radius_;
+};
+
 // ---- buttons ---------------------------------------------------------------------------------------
 
 struct LuxGhostButtonOptions {
