@@ -99,14 +99,7 @@ void WriterCommentsTab::build() {
   clearLayout(root_);
   list_ = nullptr;
   if (loading_) {
-    auto* sk = new QWidget;
-    sk->setObjectName(QStringLiteral("skeletons"));
-    auto* l = new QVBoxLayout(sk);
-    l->setContentsMargins(16, 8, 16, 0);
-    l->setSpacing(12);
-    for (int i = 0; i < 5; ++i) l->addWidget(new LuxSkeleton(c, std::nullopt, i == 0 ? 150 : 86, 20));
-    l->addStretch(1);
-    root_->addWidget(sk);
+    root_->addWidget(luxSkeletonStack(c, {.count = 5, .first = 150, .rest = 86, .radius = 20}));
     return;
   }
   if (!error_.isEmpty()) {

@@ -200,14 +200,7 @@ void WriterSalesScreen::buildBody() {
   bars_ = nullptr;
   monthBoxHolder_ = nullptr;
   if (loading_) {
-    auto* sk = new QWidget;
-    sk->setObjectName(QStringLiteral("skeletons"));
-    auto* l = new QVBoxLayout(sk);
-    l->setContentsMargins(16, 8, 16, 0);
-    l->setSpacing(12);
-    for (int i = 0; i < 4; ++i) l->addWidget(new LuxSkeleton(c, std::nullopt, i == 0 ? 200 : 110, 22));
-    l->addStretch(1);
-    content_->addWidget(sk);
+    content_->addWidget(luxSkeletonStack(c, {.count = 4, .first = 200, .rest = 110, .radius = 22}));
     return;
   }
   if (error_) {

@@ -458,14 +458,7 @@ void AdminSalesReportScreen::buildBody() {
     return;
   }
   if (loading_) {
-    auto* sk = new QWidget;
-    sk->setObjectName(QStringLiteral("skeletons"));
-    auto* l = new QVBoxLayout(sk);
-    l->setContentsMargins(16, 4, 16, 0);
-    l->setSpacing(12);
-    for (int i = 0; i < 4; ++i) l->addWidget(new LuxSkeleton(c, std::nullopt, i == 0 ? 190 : 120, 24));
-    l->addStretch(1);
-    content_->addWidget(sk);
+    content_->addWidget(luxSkeletonStack(c, {.count = 4, .first = 190, .rest = 120, .radius = 24, .top = 4}));
     return;
   }
   if (error_) {

@@ -483,6 +483,17 @@ class LuxSkeleton : public QWidget {
   LuxShownTween* tween_;
 };
 
+// The loading view of a page of cards: `count` skeletons of the full width, the first `first` tall
+// and the others `rest`, 12 apart, 16 from the sides and `top` under the top, standing at the top.
+struct LuxSkeletonStack {
+  int count;
+  double first;
+  double rest;
+  double radius;
+  int top = 8;
+};
+QWidget* luxSkeletonStack(const LuxColors& colors, const LuxSkeletonStack& stack);
+
 // The drag handle of bottom sheets: a centred 42 × 4.5 bar in border2 on a full-width strip; a sheet
 // whose handle has its own size gives it.
 QWidget* luxSheetHandle(const LuxColors& colors, QWidget* parent = nullptr,
