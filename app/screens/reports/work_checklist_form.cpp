@@ -21,6 +21,7 @@
 #include "core/ui/page_guard.h"
 #include "core/ui/paint.h"
 #include "screens/reports/work_checklist_form.h"
+#include "screens/reports/work_checklist_header.h"
 #include "screens/reports/work_checklist_labels.h"
 #include "screens/reports/work_checklist_sections.h"
 #include "screens/reports/work_checklist_widgets.h"
@@ -33,12 +34,6 @@
 namespace {
 
 constexpr quint32 kWfGold = 0xFFD4AF37;
-
-QString wfRoleLabel(const QString& role) {
-  if (role == QLatin1String("admin")) return QStringLiteral("অ্যাডমিন");
-  if (role == QLatin1String("sub_admin")) return QStringLiteral("সাব-অ্যাডমিন");
-  return role;
-}
 
 // A row that is not an object reads as an empty one.
 Json wfBlankLike(const Json& model) {
@@ -127,16 +122,10 @@ QWidget* WorkChecklistForm::_header(const AppColors& c) {
   note->setObjectName(QStringLiteral("formNote"));
   col << note;
 
-  // Whose checklist: the own first, then everyone else the list names.
-  // A colleague the list does not name shows no label.
-  QString shown = page_->_isMine ? kMine : QString();
-  if (!page_->_isMine)
-    for (const Json& p : page_->_people) {
-      const qint64 id = asText(json::at(p, "user_id")).trimmed().toLongLong();
-      if (id != page_->_myUserId && id == page_->_targetUserId)
-        shown = asText(json::at(p, "name")) + QStringLiteral(" (") +
-                wfRoleLabel(asText(json::at(p, "role"))) + u')';
-    }
+  // Whose checklist: the own, or the colleague's the list names.
+  const QString shown =
+      page_->_isMine ? kMine
+                     : checklist_header::whoseName(page_->_people, page_->_myUserId, page_->_targetUserId);
   auto* personRow = new QWidget;
   auto* pr = new QHBoxLayout(personRow);
   pr->setContentsMargins(0, 0, 0, 0);
@@ -167,71 +156,19 @@ QWidget* WorkChecklistForm::_header(const AppColors& c) {
 }
 
 std::pair<QString, QColor> WorkChecklistForm::_statusText() const {
-  if (!page_->_isMine) {
-    // A colleague who saved nothing for the period filled nothing in: no filler to name.
-    if (!page_->_saved)
-      return {QStringLiteral("🆕 এই সময়কালের চেকলিস্ট এখনও পূরণ করা হয়নি"), page_->colors_.textMuted()};
-    QString t = QStringLiteral("👁️ শুধু দেখা যাবে — ") + page_->_fillerName +
-                QStringLiteral("-এর চেকলিস্ট");
-    if (!page_->_updatedAt.isEmpty())
-      t += QStringLiteral(" (সর্বশেষ সেভ: ") + page_->_updatedAt.left(16) + u')';
-    return {t, kBlue};
-  }
-  if (page_->_dirty)
-    return {
-        QStringLiteral(
-            "✏️ সংরক্ষণ করা হয়নি — নিচে \"সংরক্ষণ "
-            "করুন\" "
-            "চাপুন"),
-        kAmber};
-  if (page_->_saved) {
-    QString t = QStringLiteral("✅ সংরক্ষিত");
-    if (!page_->_updatedAt.isEmpty()) t += QStringLiteral(" (") + page_->_updatedAt.left(16) + u')';
-    return {t, kGreen};
-  }
-  return {QStringLiteral("🆕 এই সময়কালের চেকলিস্ট এখনও পূরণ করা হয়নি"), page_->colors_.textMuted()};
+  return checklist_header::statusText({.mine = page_->_isMine,
+                                       .saved = page_->_saved,
+                                       .dirty = page_->_dirty,
+                                       .fillerName = page_->_fillerName,
+                                       .updatedAt = page_->_updatedAt},
+                                      {page_->colors_.textMuted(), kBlue, kAmber, kGreen});
 }
 
 QCoro::Task<> WorkChecklistForm::_openPeople() {
   const PageGuard guard(page_);
-  const AppColors c = page_->colors_;
-  auto* card = new ChecklistCard(c.card(), QColor(), 16);
-  card->setObjectName(QStringLiteral("peopleList"));
-  auto* lay = new QVBoxLayout(card);
-  lay->setContentsMargins(10, 12, 10, 12);
-  lay->setSpacing(2);
   const qint64 selected = page_->_isMine ? 0 : page_->_targetUserId;
-  QList<std::pair<QString, qint64>> items{{kMine, 0}};
-  for (const Json& p : page_->_people) {
-    // An id that does not read as a whole number counts as 0.
-    bool ok = false;
-    const qint64 id = asText(json::at(p, "user_id")).trimmed().toLongLong(&ok);
-    if ((ok ? id : 0) == page_->_myUserId) continue;
-    items.append(
-        {asText(json::at(p, "name")) + QStringLiteral(" (") + wfRoleLabel(asText(json::at(p, "role"))) + u')',
-         ok ? id : 0});
-  }
-  for (int i = 0; i < items.size(); ++i) {
-    const auto& [label, id] = items[i];
-    auto* b = new QPushButton;
-    b->setObjectName(QStringLiteral("person%1").arg(i));
-    b->setProperty("personId", id);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setFont(fonts::textPx(14, id == selected ? 700 : 500));
-    b->setText(QFontMetricsF(b->font()).elidedText(label, Qt::ElideRight, 300));
-    b->setToolTip(label);
-    b->setStyleSheet(
-        QStringLiteral("QPushButton{color:%1;background:%2;border:none;border-radius:8px;"
-                       "padding:10px 14px;text-align:left}"
-                       "QPushButton:hover{background:%3}")
-            .arg(
-                (id == selected ? c.gold() : c.text()).name(QColor::HexArgb),
-                (id == selected ? withAlphaPct(c.gold(), 12) : QColor(Qt::transparent)).name(QColor::HexArgb),
-                withAlphaPct(c.gold(), 8).name(QColor::HexArgb)));
-    const qint64 value = id;
-    connect(b, &QPushButton::clicked, card, [card, value]() { OverlayHost::close(card, value); });
-    lay->addWidget(b);
-  }
+  QWidget* card =
+      checklist_header::peopleList(page_->colors_, page_->_people, page_->_myUserId, selected, kMine);
   const QVariant chosen = co_await showAppDialog(page_, card);
   if (!guard.alive() || !chosen.isValid()) co_return;
   co_await _choosePerson(chosen.toLongLong());
