@@ -513,19 +513,9 @@ void StaffWorkReportScreen::buildFrame() {
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(0);
 
-  auto* bar = new QHBoxLayout;
-  bar->setContentsMargins(8, 6, 8, 0);
-  bar->setSpacing(6);
-  auto* back = new BackArrowButton(c.text());
-  back->setObjectName(QStringLiteral("backButton"));
-  connect(back, &QAbstractButton::clicked, this, [this]() {
-    if (Navigator* nav = Navigator::of(this)) nav->maybePop();
-  });
-  showBackOnlyWhenItCanPop(back, this);
-  bar->addWidget(back);
-  QLabel* title = colourLabel(kTitle, fonts::textPx(18, 700), c.text());
-  title->setObjectName(QStringLiteral("pageTitle"));
-  bar->addWidget(title, 1);
+  const WorkReportBar appBar = workReportBar(this, c, kTitle);
+  QHBoxLayout* bar = appBar.row;
+  showBackOnlyWhenItCanPop(appBar.back, this);
   pdf_ = new WorkReportIconButton(QStringLiteral("picture_as_pdf"), c);
   pdf_->setObjectName(QStringLiteral("pdfButton"));
   pdf_->setToolTip(QStringLiteral("PDF ডাউনলোড (সব রোল)"));
@@ -541,10 +531,7 @@ void StaffWorkReportScreen::buildFrame() {
   sl0->addWidget(arc);
   pdfSpin_ = spin;
   bar->addWidget(spin);
-  refresh_ = new WorkReportIconButton(QStringLiteral("refresh"), c);
-  refresh_->setObjectName(QStringLiteral("refreshButton"));
-  refresh_->setToolTip(QStringLiteral("রিফ্রেশ"));
-  connect(refresh_, &QAbstractButton::clicked, this, [this]() { _load(); });
+  refresh_ = workReportRefresh(c, this, [this]() { _load(); });
   bar->addWidget(refresh_);
   col->addLayout(bar);
 

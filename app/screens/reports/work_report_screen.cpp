@@ -417,24 +417,11 @@ void WorkReportScreen::buildFrame() {
   col->setSpacing(0);
 
   // App bar: back, title, refresh; the tabs under it.
-  auto* bar = new QHBoxLayout;
-  bar->setContentsMargins(8, 6, 8, 0);
-  bar->setSpacing(6);
-  auto* back = new BackArrowButton(c.text());
-  back->setObjectName(QStringLiteral("backButton"));
-  back->setToolTip(QStringLiteral("ফিরে যান"));
-  connect(back, &QAbstractButton::clicked, this, [this]() {
-    if (Navigator* nav = Navigator::of(this)) nav->maybePop();
-  });
-  back_ = back;
-  bar->addWidget(back);
-  QLabel* title = colourLabel(kTitle, fonts::textPx(18, 700), c.text());
-  title->setObjectName(QStringLiteral("pageTitle"));
-  bar->addWidget(title, 1);
-  auto* refresh = new WorkReportIconButton(QStringLiteral("refresh"), c);
-  refresh->setObjectName(QStringLiteral("refreshButton"));
-  refresh->setToolTip(QStringLiteral("রিফ্রেশ"));
-  connect(refresh, &QAbstractButton::clicked, this, [this]() { _refresh(); });
+  const WorkReportBar appBar = workReportBar(this, c, kTitle);
+  QHBoxLayout* bar = appBar.row;
+  appBar.back->setToolTip(QStringLiteral("ফিরে যান"));
+  back_ = appBar.back;
+  WorkReportIconButton* refresh = workReportRefresh(c, this, [this]() { _refresh(); });
   refresh_ = refresh;
   bar->addWidget(refresh);
   col->addLayout(bar);

@@ -8,9 +8,11 @@
 #include <QPainter>
 #include <cmath>
 
+#include "core/ui/back_arrow.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/fonts.h"
 #include "core/ui/icon.h"
+#include "core/ui/navigator.h"
 #include "core/ui/paint.h"
 #include "widgets/colour_label.h"
 #include "core/ui/press_pick.h"
@@ -236,4 +238,29 @@ QWidget* workReportErrorBox(const AppColors& c, const QString& message, std::fun
   lay->addWidget(retry, 0, Qt::AlignHCenter);
   lay->addStretch(2);
   return box;
+}
+
+WorkReportBar workReportBar(QWidget* page, const AppColors& c, const QString& title) {
+  WorkReportBar bar;
+  bar.row = new QHBoxLayout;
+  bar.row->setContentsMargins(8, 6, 8, 0);
+  bar.row->setSpacing(6);
+  bar.back = new BackArrowButton(c.text());
+  bar.back->setObjectName(QStringLiteral("backButton"));
+  QObject::connect(bar.back, &QAbstractButton::clicked, page, [page]() {
+    if (Navigator* nav = Navigator::of(page)) nav->maybePop();
+  });
+  bar.row->addWidget(bar.back);
+  QLabel* label = colourLabel(title, fonts::textPx(18, 700), c.text());
+  label->setObjectName(QStringLiteral("pageTitle"));
+  bar.row->addWidget(label, 1);
+  return bar;
+}
+
+WorkReportIconButton* workReportRefresh(const AppColors& c, QObject* context, std::function<void()> onTap) {
+  auto* refresh = new WorkReportIconButton(QStringLiteral("refresh"), c);
+  refresh->setObjectName(QStringLiteral("refreshButton"));
+  refresh->setToolTip(QStringLiteral("রিফ্রেশ"));
+  QObject::connect(refresh, &QAbstractButton::clicked, context, std::move(onTap));
+  return refresh;
 }

@@ -7,6 +7,9 @@
 #include <QPointer>
 #include <functional>
 
+class QHBoxLayout;
+class BackArrowButton;
+
 #include "core/ui/flat_icon_button.h"
 #include "theme/app_theme.h"
 #include "core/ui/press_pick.h"
@@ -109,6 +112,16 @@ class WorkReportBusyButton : public QAbstractButton {
   AppColors colors_;
   BusyArc* arc_;
 };
+
+// The report pages' app bar: the back arrow ("backButton", a tap asks the page's navigator to go
+// back) and the title ("pageTitle"); the page adds its own buttons after them.
+struct WorkReportBar {
+  QHBoxLayout* row = nullptr;
+  BackArrowButton* back = nullptr;
+};
+WorkReportBar workReportBar(QWidget* page, const AppColors& c, const QString& title);
+// The bar's refresh button ("refreshButton"); a tap runs onTap while `context` lives.
+WorkReportIconButton* workReportRefresh(const AppColors& c, QObject* context, std::function<void()> onTap);
 
 // The report pages' whole-body states: the gold spinner of a first load ("loadingSpinner") and the
 // centred failure text with its outlined retry button ("errorBox", "errorText", "retryButton").
