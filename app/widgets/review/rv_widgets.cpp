@@ -332,6 +332,16 @@ void RvDockButton::paintEvent(QPaintEvent*) {
   }
 }
 
+RvPaintedBox::RvPaintedBox(PaintFn paint, QWidget* parent) : QWidget(parent), paint_(std::move(paint)) {
+  setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void RvPaintedBox::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  paint_(p, rect());
+}
+
 RvSheetPanel::RvSheetPanel(const RvColors& colors, const RvSheetLook& look, QWidget* parent)
     : QWidget(parent), colors_(colors), look_(look) {
   setAttribute(Qt::WA_TranslucentBackground);

@@ -331,6 +331,19 @@ class RvDockButton : public LuxInk {
   QColor ink_;
 };
 
+// A clear box that paints behind its layout with the function it is given (smoothed).
+class RvPaintedBox : public QWidget {
+ public:
+  using PaintFn = std::function<void(QPainter&, const QRectF&)>;
+  explicit RvPaintedBox(PaintFn paint, QWidget* parent = nullptr);
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  PaintFn paint_;
+};
+
 // A bottom sheet's panel: rounded top corners (the box runs on below its lower edge, so only the
 // top ones show) in the surface colour and a thin accent line along them.
 struct RvSheetLook {
