@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/ui/bar_path.h"
 #include "core/bn_text.h"
 #include "core/ui/anim_driver.h"
 #include "widgets/colour_label.h"
@@ -98,15 +99,7 @@ void SalesChartBars::paintEvent(QPaintEvent*) {
   const double bw = barWidthNow();
   for (int i = 0; i < n; ++i) {
     const QRectF bar = barRect(i);
-    QPainterPath path;
-    const double r = std::min({4.0, bar.height() / 2, bar.width() / 2});
-    path.moveTo(bar.bottomLeft());
-    path.lineTo(bar.left(), bar.top() + r);
-    path.quadTo(bar.topLeft(), QPointF(bar.left() + r, bar.top()));
-    path.lineTo(bar.right() - r, bar.top());
-    path.quadTo(bar.topRight(), QPointF(bar.right(), bar.top() + r));
-    path.lineTo(bar.bottomRight());
-    path.closeSubpath();
+    const QPainterPath path = topRoundedBar(bar, std::min({4.0, bar.height() / 2, bar.width() / 2}));
     p.setPen(Qt::NoPen);
     if (values_[i] != 0) {
       const bool dim = sel_ && *sel_ != i;
