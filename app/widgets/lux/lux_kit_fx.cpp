@@ -615,6 +615,8 @@ LuxLiveDot::LuxLiveDot(const QColor& colour, double size, QWidget* parent)
   AnimDriver* d = driver(DotStyle::loopMs, AnimDriver::Mode::Repeat);
   // A tick shows the next step only (the face's, or the dot's own repaint without a kept card).
   d->setRepaintOnTick(false);
+  // Its steps are the slow loops' steps: it moves on their shared ticks, in the same window update.
+  d->setOwnRate(AnimDriver::kSlowLoopFrameMs);
   d->onTick([this]() {
     if (step() != shownStep_) face_->frame();
   });
