@@ -382,6 +382,11 @@ LuxGradientButton::LuxGradientButton(const LuxColors& colors, const QString& lab
   // The drift is slow: most ticks would paint the same pixels again. Repainted only when the
   // gradient moved far enough for a pixel to change by a colour level.
   drift_->setRepaintOnTick(false);
+  // Scrolled out of sight its repaints reach nothing, yet each would make the window go through a
+  // repaint of its own: the drift waits until the button is in sight again.
+  drift_->setSleepsOutOfSight(true);
+  // Its steps of a colour level come at most 15 times a second: on the slow loops' shared ticks.
+  drift_->setOwnRate(AnimDriver::kSlowLoopFrameMs);
   drift_->onTick([this]() {
     if (driftShown_ != shownDrift()) update();
   });
