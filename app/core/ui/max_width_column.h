@@ -55,8 +55,16 @@ class MaxWidthColumn : public QWidget {
   ColumnFit fit_;
 };
 
+// How the row shares its width. Left alone the sides take only what the child cannot (it is at
+// maxWidth); sides that weigh something keep their share of the width even then (1 against 100: the
+// child leaves a sliver on both sides of a narrow row).
+struct RowStretch {
+  int sides = 0;
+  int child = 1;
+};
+
 // The layout form of the column, for a page body its own layouts size: the child takes the row's
 // width up to maxWidth, centred between two stretches. The row is made on `holder` when one is
 // given; its spacing is left as the layouts above set it.
 QHBoxLayout* centredRow(QWidget* child, int maxWidth, QMargins margins = {}, Qt::Alignment align = {},
-                        QWidget* holder = nullptr);
+                        QWidget* holder = nullptr, RowStretch stretch = {});
