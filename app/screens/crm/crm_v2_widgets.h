@@ -100,6 +100,9 @@ class _V2Loader : public PaintedWidget {
   QWidget* busy_ = nullptr;
 };
 
+// Lays loader over the whole of host (no margins) and returns it.
+_V2Loader* fillWith(QWidget* host, _V2Loader* loader);
+
 // ---- lifecycle groups ----
 
 // A Material icon by ligature name, in its outlined or its filled form.
