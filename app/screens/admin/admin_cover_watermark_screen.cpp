@@ -260,12 +260,8 @@ void AdminCoverWatermarkScreen::rebuild() {
   status_ = nullptr;
   more_ = nullptr;
   if (loading_) {
-    auto* spinBox = new QWidget;
-    spinBox->setObjectName(QStringLiteral("wmLoading"));
-    auto* sl = new QVBoxLayout(spinBox);
-    sl->addStretch(1);
-    sl->addWidget(new BusyArc(colors_.accent(), 3, 32), 0, Qt::AlignCenter);
-    sl->addStretch(1);
+    auto* spinBox =
+        busyBox(new BusyArc(colors_.accent(), 3, 32), QStringLiteral("wmLoading"), std::nullopt, true);
     list_->addWidget(spinBox, true);
     return;
   }

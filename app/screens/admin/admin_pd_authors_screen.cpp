@@ -183,12 +183,8 @@ void AdminPdAuthorsScreen::rebuild() {
   rowWidgets_.clear();
   more_ = nullptr;
   if (loading_) {
-    auto* spinBox = new QWidget;
-    spinBox->setObjectName(QStringLiteral("pdListLoading"));
-    auto* sl = new QVBoxLayout(spinBox);
-    sl->addStretch(1);
-    sl->addWidget(new BusyArc(colors_.accent(), 3, 32), 0, Qt::AlignCenter);
-    sl->addStretch(1);
+    auto* spinBox =
+        busyBox(new BusyArc(colors_.accent(), 3, 32), QStringLiteral("pdListLoading"), std::nullopt, true);
     list_->addWidget(spinBox, true);
     return;
   }

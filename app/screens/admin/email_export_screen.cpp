@@ -227,10 +227,7 @@ void EmailExportScreen::rebuild() {
 QWidget* EmailExportScreen::body() {
   QPointer<EmailExportScreen> self(this);
   if (s_.loading) {
-    auto* box = new QWidget;
-    box->setObjectName(QStringLiteral("exportLoading"));
-    auto* l = new QVBoxLayout(box);
-    l->addWidget(new BusyArc(colors_.accent(), 3, 30), 0, Qt::AlignCenter);
+    auto* box = busyBox(new BusyArc(colors_.accent(), 3, 30), QStringLiteral("exportLoading"));
     return box;
   }
   if (s_.error) {

@@ -208,11 +208,8 @@ void AdminReferralDetailScreen::refresh() {
   const LuxColors c = LuxColors::current();
   clearLayout(body_);
   if (loading_ && !applied_) {
-    auto* spin = new QWidget;
-    spin->setObjectName(QStringLiteral("detailSpinner"));
-    auto* sl = new QVBoxLayout(spin);
-    sl->setContentsMargins(0, 60, 0, 60);
-    sl->addWidget(new BusyArc(c.accent(), 2.5, 26), 0, Qt::AlignCenter);
+    auto* spin =
+        busyBox(new BusyArc(c.accent(), 2.5, 26), QStringLiteral("detailSpinner"), QMargins(0, 60, 0, 60));
     body_->addWidget(spin);
     return;
   }
