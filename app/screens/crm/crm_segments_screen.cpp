@@ -621,7 +621,6 @@ QWidget* CrmSegmentsScreen::body() {
 }
 
 QWidget* CrmSegmentsScreen::_segCard(const _Seg& seg) {
-  QPointer<CrmSegmentsScreen> self(this);
   auto* content = new QWidget;
   auto* col = new QVBoxLayout(content);
   col->setContentsMargins(0, 0, 0, 0);
@@ -641,31 +640,17 @@ QWidget* CrmSegmentsScreen::_segCard(const _Seg& seg) {
   col->addWidget(desc);
   col->addWidget(colourLabel(seg.idea, sgItalic(12), colors_.textMuted(), true));
 
-  const QString key = seg.key;
   addEmailButtons(col, colors_,
-                  EmailButtons{.list = key,
+                  EmailButtons{.list = seg.key,
                                .busy = s_._busy,
                                .enabled = s_._busy.isEmpty() && n != 0,
                                .height = 38,
                                .arcPx = 16,
                                .copyColour = colors_.accent(),
                                .namePrefix = QStringLiteral("sg_"),
-                               .busyProperty = "sgBusy",
-                               .onDownload =
-                                   [self, key](const QString& format) {
-                                     if (self) self->_download(key, format);
-                                   },
-                               .onCopy =
-                                   [self, key]() {
-                                     if (self) self->_copy(key);
-                                   }});
-
-  LuxGlassOptions o;
-  o.padding = QMargins(16, 14, 16, 14);
-  o.radius = 18;
-  auto* card = new LuxGlass(colors_, content, o);
-  card->setObjectName(QStringLiteral("sgCard_") + seg.key);
-  return card;
+                               .busyProperty = "sgBusy"}
+                      .runOn(this));
+  return emailListCard(colors_, content, QStringLiteral("sgCard_") + seg.key);
 }
 
 QWidget* CrmSegmentsScreen::_cohortCard() {
