@@ -322,13 +322,9 @@ QWidget* CrmLiveTab::_liveRow(const Lux& lux, const Json& entry, int index) {
 CrmLiveStrip::CrmLiveStrip(std::function<void()> onTap, QWidget* parent)
     : QWidget(parent), onTap_(std::move(onTap)) {
   setObjectName(QStringLiteral("crmLiveStrip"));
-  QPointer<CrmLiveStrip> self(this);
-  loader_ = fillWith(this, new _V2Loader(
-                               QStringLiteral("live"), QString(), QString(), Json::object(),
-                               [self](const Lux& lux, const Json& reply, _V2Loader::Reload) -> QWidget* {
-                                 return self ? self->content(lux, reply) : nullptr;
-                               },
-                               true, kLiveStripEveryMs));
+  loader_ =
+      fillWith(this, new _V2Loader(QStringLiteral("live"), QString(), QString(), Json::object(),
+                                   panelBuilder(this, &CrmLiveStrip::content), true, kLiveStripEveryMs));
 }
 
 QWidget* CrmLiveStrip::content(const Lux& lux, const Json& reply) {

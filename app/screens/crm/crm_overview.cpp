@@ -283,13 +283,8 @@ void CrmHealthRow::follow() {
 CrmOverviewPlus::CrmOverviewPlus(QString from, QString to, QWidget* parent)
     : QWidget(parent), from_(std::move(from)), to_(std::move(to)) {
   setObjectName(QStringLiteral("crmOverviewPlus"));
-  QPointer<CrmOverviewPlus> self(this);
-  loader_ = fillWith(this, new _V2Loader(
-                               QStringLiteral("overview"), from_, to_, Json::object(),
-                               [self](const Lux& lux, const Json& reply, _V2Loader::Reload) -> QWidget* {
-                                 return self ? self->build(lux, reply) : nullptr;
-                               },
-                               true));
+  loader_ = fillWith(this, new _V2Loader(QStringLiteral("overview"), from_, to_, Json::object(),
+                                         panelBuilder(this, &CrmOverviewPlus::build), true));
 }
 
 void CrmOverviewPlus::setPeriod(QString from, QString to) {

@@ -100,13 +100,8 @@ QWidget* _returnBuckets(const Lux& lux, const Json& buckets, const std::optional
 CrmReturnsPanel::CrmReturnsPanel(QString from, QString to, QWidget* parent)
     : QWidget(parent), from_(std::move(from)), to_(std::move(to)) {
   setObjectName(QStringLiteral("crmReturnsPanel"));
-  QPointer<CrmReturnsPanel> self(this);
-  loader_ = fillWith(this, new _V2Loader(
-                               QStringLiteral("returns"), from_, to_, Json::object(),
-                               [self](const Lux& lux, const Json& reply, _V2Loader::Reload) -> QWidget* {
-                                 return self ? self->build(lux, reply) : nullptr;
-                               },
-                               true));
+  loader_ = fillWith(this, new _V2Loader(QStringLiteral("returns"), from_, to_, Json::object(),
+                                         panelBuilder(this, &CrmReturnsPanel::build), true));
 }
 
 void CrmReturnsPanel::setPeriod(QString from, QString to) {
