@@ -97,16 +97,8 @@ TEST(MaxWidthColumnTest, ACentredRowGivesItsChildTheRowUpToTheGreatestWidth) {
       {"wide: centred at the greatest width", 1200, {}, {200, 0, 800, 200}},
       {"narrow, inside the margins", 500, {16, 8, 16, 12}, {16, 8, 468, 180}},
       {"wide, inside the margins", 1200, {16, 8, 16, 12}, {200, 8, 800, 180}},
-      {"weighted sides, narrow: a sliver on both sides",
-       510,
-       {},
-       {5, 0, 500, 200},
-       kSidesShareRoom},
-      {"weighted sides, wide: centred at the greatest width",
-       1200,
-       {},
-       {200, 0, 800, 200},
-       kSidesShareRoom},
+      {"weighted sides, narrow: a sliver on both sides", 510, {}, {5, 0, 500, 200}, kSidesShareRoom},
+      {"weighted sides, wide: centred at the greatest width", 1200, {}, {200, 0, 800, 200}, kSidesShareRoom},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
