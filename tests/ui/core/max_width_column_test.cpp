@@ -5,6 +5,7 @@
 #include <QSize>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include "core/ui/max_width_column.h"
@@ -89,21 +90,56 @@ TEST(MaxWidthColumnTest, ACentredRowGivesItsChildTheRowUpToTheGreatestWidth) {
     int width;
     QMargins margins;
     QRect child;
+    RowShare share = {};
   };
   const Case cases[] = {
       {"narrow: the whole row", 500, {}, {0, 0, 500, 200}},
       {"wide: centred at the greatest width", 1200, {}, {200, 0, 800, 200}},
       {"narrow, inside the margins", 500, {16, 8, 16, 12}, {16, 8, 468, 180}},
       {"wide, inside the margins", 1200, {16, 8, 16, 12}, {200, 8, 800, 180}},
+      {"weighted sides, narrow: a sliver on both sides",
+       510,
+       {},
+       {5, 0, 500, 200},
+       kSidesShareRoom},
+      {"weighted sides, wide: centred at the greatest width",
+       1200,
+       {},
+       {200, 0, 800, 200},
+       kSidesShareRoom},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QWidget holder;
     auto* child = new QWidget;
-    centredRow(child, 800, c.margins, {}, &holder);
+    centredRow(child, 800, c.margins, {}, &holder, c.share);
     holder.resize(c.width, 200);
     holder.show();
     QApplication::processEvents();
     EXPECT_EQ(child->geometry(), c.child);
+  }
+}
+
+TEST(MaxWidthColumnTest, SidesThatShareTheRoomTakeALittleOfItEvenBelowTheGreatestWidth) {
+  struct Case {
+    const char* name;
+    int width;
+    int least, most;  // the child's width
+  };
+  const Case cases[] = {
+      {"narrow: a few pixels each side", 500, 480, 499},
+      {"wide: the greatest width", 1200, 800, 800},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget holder;
+    auto* child = new QWidget;
+    centredRow(child, 800, {}, {}, &holder, kSidesShareRoom);
+    holder.resize(c.width, 200);
+    holder.show();
+    QApplication::processEvents();
+    EXPECT_GE(child->width(), c.least);
+    EXPECT_LE(child->width(), c.most);
+    EXPECT_LE(std::abs(child->x() - (c.width - child->geometry().right() - 1)), 1);  // centred
   }
 }
