@@ -124,7 +124,8 @@ LuxBackdrop::LuxBackdrop(QWidget* child, QWidget* parent) : PaintedWidget(parent
   a_ = new AnimDriver(clock_, kLoopMs, AnimDriver::Mode::Repeat);
   a_->setRepaintOnTick(false);
   // The hairlines drift 3⅓ pixels a second and a blob changes a level of colour a few times a
-  // second: four looks a second show that motion, each one a repaint of the whole page.
+  // second: two looks a second show that motion (lines at a few per cent of opacity moving one or
+  // two pixels, a blob a level or two of colour), each one a repaint of the whole page.
   a_->setFrameMs(kStepMs);
   a_->setProperty("animOwnRate", true);
   // Every tick looks at the aura; the page under it is repainted only when the picture changed:
@@ -226,6 +227,9 @@ void LuxBackdrop::paintEvent(QPaintEvent* e) {
   // Under the middles of opaque panels the aura never shows (a band of light or a pulse above a
   // panel repaints through it).
   const QRegion todo = (e->region() & rect()) - LuxShadowCaster::coveredByOpaque(this, e->rect());
+  // A repaint that lies wholly under them (a step of a small loop inside a panel) shows nothing
+  // of the aura or of the shadows.
+  if (todo.isEmpty()) return;
   if (const QRegion need = todo - pictureDone_; !need.isEmpty()) {
     // The ground enlarged without smoothing (it changes a level only every few dozen pixels, so
     // the four-pixel steps do not show; a smoothed enlargement of the whole window on every step of
@@ -247,14 +251,18 @@ void LuxBackdrop::paintEvent(QPaintEvent* e) {
   // A copy taller than a band wakes Qt's paint threads, which costs more than the copy.
   for (const QRect& r : todo) {
     const QRect part = r & rect();
-    paintInBands(
-        p, QRectF(part),
-        [&](QPainter& q) {
-          q.drawImage(part, picture_, QRectF(QPointF(part.topLeft()) * dpr, QSizeF(part.size()) * dpr));
-        },
-        64);
+    const auto copy = [&](QPainter& q) {
+      q.drawImage(part, picture_, QRectF(QPointF(part.topLeft()) * dpr, QSizeF(part.size()) * dpr));
+    };
+    // (A short piece, the rim of a panel beside a small loop, needs no band's clip of its own.)
+    if (part.height() * dpr <= 64)
+      copy(p);
+    else
+      paintInBands(p, QRectF(part), copy, 64);
   }
-  LuxShadowCaster::paintShadows(p, this, e->rect() & rect());
+  // The shadows too only where they show: under a panel's middle they were blended for nothing.
+  p.setClipRegion(todo);
+  LuxShadowCaster::paintShadows(p, this, todo.boundingRect());
 }
 
 // ---- LuxReveal ----

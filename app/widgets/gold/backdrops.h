@@ -41,7 +41,7 @@ class LuxBackdrop : public PaintedWidget {
  public:
   static constexpr qint64 kLoopMs = 24'000;
   // How often the aura may change its picture.
-  static constexpr qint64 kStepMs = 250;
+  static constexpr qint64 kStepMs = 500;
 
   explicit LuxBackdrop(QWidget* child, QWidget* parent = nullptr);
   QWidget* child() const { return child_; }

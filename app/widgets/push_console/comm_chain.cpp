@@ -9,7 +9,9 @@
 #include <numbers>
 
 #include "comm_kit.h"
+#include "core/ui/anim_driver.h"
 #include "core/ui/icon.h"
+#include "core/ui/motion.h"
 #include "core/ui/paint.h"
 #include "widgets/gold/kit_metrics.h"
 #include "widgets/gold/gold_text.h"
@@ -172,7 +174,8 @@ CommFlowPainter CommChainLink::painter() const {
 void CommChainLink::paintEvent(QPaintEvent*) {
   ++paints_;
   CommFlowPainter f = painter();
-  f.progress = chain_->loop()->value();  // read as a reader: each tick repaints the links
+  // Read as a reader: each tick repaints the links. With reduce-motion on the dots hold still.
+  f.progress = MotionSettings::animationsOff() ? 0 : chain_->loop()->value();
   QPainter p(this);
   p.translate(0, CommChainNode::kGlowRoom);
   f.paint(p, QSizeF(width(), kCommLinkHeight));
@@ -235,6 +238,13 @@ CommChain::CommChain(int current, std::function<void()> onCrm, std::function<voi
   lay->setContentsMargins(0, 0, 0, 0);
   lay->addWidget(panel_);
   for (CommChainLink* l : links_) l->raise();
+  MotionSettings::disableAnimations.listen(this, [this](const bool& off) {
+    if (off)
+      loop()->stop();
+    else if (isVisible() && !loop()->isRunning())
+      loop()->start(loop()->peek());
+    for (CommChainLink* l : links_) l->update();
+  });
 }
 
 void CommChain::placeLinks() {
@@ -264,7 +274,10 @@ AnimDriver* CommChain::loop() {
   return driver(kLoopMs, AnimDriver::Mode::Repeat);
 }
 
-double CommChain::progress() const { return hasDriver() ? const_cast<CommChain*>(this)->loop()->peek() : 0; }
+double CommChain::progress() const {
+  if (MotionSettings::animationsOff() || !hasDriver()) return 0;
+  return const_cast<CommChain*>(this)->loop()->peek();
+}
 
 void CommChain::setCurrent(int current) {
   current_ = current;
@@ -274,5 +287,5 @@ void CommChain::setCurrent(int current) {
 void CommChain::showEvent(QShowEvent* e) {
   PaintedWidget::showEvent(e);
   placeLinks();
-  if (!loop()->isRunning()) loop()->start();
+  if (!loop()->isRunning() && !MotionSettings::disableAnimations.value()) loop()->start();
 }

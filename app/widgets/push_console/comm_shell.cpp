@@ -13,8 +13,10 @@
 #include <utility>
 
 #include "comm_kit.h"
+#include "core/ui/anim_driver.h"
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
+#include "core/ui/motion.h"
 #include "core/ui/navigator.h"
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
@@ -62,10 +64,20 @@ class CommBackButton : public crm_lux::LuxTapWidget {
 
 CommCrest::CommCrest(const QString& icon, QWidget* parent) : PaintedWidget(parent), icon_(icon) {
   setFixedSize(kSize, kSize);
+  // With reduce-motion on the ring holds its first pose, as the kit's other loops do.
+  MotionSettings::disableAnimations.listen(this, [this](const bool& off) {
+    if (!hasDriver()) return;
+    if (off)
+      driver()->stop();
+    else if (isVisible() && !driver()->isRunning())
+      driver()->start(driver()->peek());
+    update();
+  });
 }
 
 double CommCrest::progress() const {
-  return hasDriver() ? const_cast<CommCrest*>(this)->driver()->peek() : 0;
+  if (MotionSettings::animationsOff() || !hasDriver()) return 0;
+  return const_cast<CommCrest*>(this)->driver()->peek();
 }
 
 void CommCrest::showEvent(QShowEvent* e) {
@@ -74,13 +86,13 @@ void CommCrest::showEvent(QShowEvent* e) {
   // The rim moves about 15 pixels a second: a frame every 66 ms shows each pixel of the turn.
   a->setFrameMs(66);
   a->setProperty("animOwnRate", true);  // else loops are served every 33 ms
-  if (!a->isRunning()) a->start();
+  if (!a->isRunning() && !MotionSettings::disableAnimations.value()) a->start();
 }
 
 void CommCrest::paintEvent(QPaintEvent*) {
   ++paints_;
   const Lux lux = Lux::now();
-  const double t = hasDriver() ? driver()->value() : 0;
+  const double t = hasDriver() && !MotionSettings::animationsOff() ? driver()->value() : 0;
   const qreal dpr = devicePixelRatioF();
   const QRectF ring(0, 0, kSize, kSize);
   if (ring_.isNull() || ringDark_ != lux.isDark || ring_.devicePixelRatio() != dpr) {

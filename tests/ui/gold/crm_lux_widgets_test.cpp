@@ -266,7 +266,8 @@ TEST_F(CrmLuxWidgets, BackdropFollowsTheLookWithoutRestarting) {
   backdrop.show();
   Clock::advance(6000);
   const double t = backdrop.t();
-  EXPECT_NEAR(t, 0.25, 0.01);
+  // (It moves on in steps of kStepMs: at most one behind.)
+  EXPECT_NEAR(t, 0.25, 1.5 * LuxBackdrop::kStepMs / double(LuxBackdrop::kLoopMs));
   // Near the bottom-left corner the ground gradient shows its last colour.
   QImage img = backdrop.grab().toImage();
   const QColor darkPx = QColor::fromRgb(img.pixel(150, 199));

@@ -10,6 +10,7 @@
 
 #include "core/clock.h"
 #include "core/ui/anim_driver.h"
+#include "core/ui/motion.h"
 #include "core/ui/navigator.h"
 #include "core/ui/page.h"
 #include "support/pixels.h"
@@ -225,6 +226,59 @@ TEST_F(CommMotion, CrestTurnsWhileShown) {
   EXPECT_EQ(a.pixel(22, 22), b.pixel(22, 22));
   Clock::advance(9000);
   EXPECT_NEAR(crest.progress(), 0.26, 0.02);
+}
+
+TEST_F(CommMotion, WithReduceMotionOnTheChainAndTheCrestHoldTheirFirstPose) {
+  ThemeNotifier::isDarkMode.set(true);
+  // Made, shown and stepped with motion on; then the setting turns on mid-loop.
+  auto shown = [](QWidget& page, CommCrest*& crest, CommChain*& chain) {
+    auto* lay = new QVBoxLayout(&page);
+    crest = new CommCrest("notifications_active");
+    chain = new CommChain(1, {}, {}, {}, {});
+    lay->addWidget(crest);
+    lay->addWidget(chain);
+    page.resize(560, 300);
+    page.show();
+    testsupport::settle();
+  };
+  QWidget page;
+  CommCrest* crest = nullptr;
+  CommChain* chain = nullptr;
+  shown(page, crest, chain);
+  Clock::advance(1000);
+  ASSERT_GT(chain->progress(), 0.3);
+  ASSERT_GT(crest->progress(), 0.05);
+  MotionSettings::disableAnimations.set(true);
+  testsupport::settle();
+  EXPECT_EQ(chain->progress(), 0.0);
+  EXPECT_EQ(crest->progress(), 0.0);
+  const QImage link = chain->link(0)->grab().toImage();
+  const QImage ring = crest->grab().toImage();
+  const int linkPaints = chain->link(0)->paints(), crestPaints = crest->paints();
+  for (int i = 0; i < 60; ++i) {  // two seconds
+    Clock::advance(33);
+    QCoreApplication::processEvents();
+  }
+  EXPECT_EQ(chain->link(0)->paints(), linkPaints);
+  EXPECT_EQ(crest->paints(), crestPaints);
+  EXPECT_FALSE(AnimDriver::tickerArmed());
+  // The pose they hold is the one a page opened with the setting on shows.
+  {
+    QWidget still;
+    CommCrest* stillCrest = nullptr;
+    CommChain* stillChain = nullptr;
+    shown(still, stillCrest, stillChain);
+    Clock::advance(1000);
+    EXPECT_EQ(testsupport::pixelsApart(stillChain->link(0)->grab().toImage(), link, 0), 0);
+    EXPECT_EQ(testsupport::pixelsApart(stillCrest->grab().toImage(), ring, 0), 0);
+  }
+  // Off again: both move on.
+  MotionSettings::disableAnimations.set(false);
+  Clock::advance(1200);
+  EXPECT_GT(chain->progress(), 0.3);
+  EXPECT_GT(crest->progress(), 0.05);
+  EXPECT_GT(testsupport::pixelsApart(chain->link(0)->grab().toImage(), link, 10), 4);
+  EXPECT_GT(testsupport::pixelsApart(crest->grab().toImage(), ring, 12), 20);
 }
 
 TEST_F(CommMotion, TheConsolesSlowLoopsStepFifteenTimesASecond) {
