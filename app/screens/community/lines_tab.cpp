@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/bn_text.h"
-#include "core/clock.h"
+#include "core/ui/search_pause.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/icon.h"
 #include "core/ui/net_image.h"
@@ -118,8 +118,7 @@ LinesTab::LinesTab(bool highlightsTab, LoadedReport onLoaded, std::function<void
   list_->addWidget(slot_);
   list_->addWidget(searchBox());
   bodyFrom_ = list_->sectionCount();
-  timer_ = new ClockTimer(this);
-  connect(timer_, &ClockTimer::timeout, this, [this]() {
+  pause_ = new SearchPause(kSearchPauseMs, this, [this]() {
     const QString text = typed_.trimmed();
     if (text == search_) return;
     search_ = text;
@@ -131,7 +130,7 @@ LinesTab::LinesTab(bool highlightsTab, LoadedReport onLoaded, std::function<void
 
 LinesTab::~LinesTab() {
   ++requests_;
-  timer_->stop();
+  pause_->stop();
 }
 
 void LinesTab::setColors(const LuxColors& colors) {
@@ -155,7 +154,7 @@ QWidget* LinesTab::searchBox() {
     field->blockSignals(false);
     typed_.clear();
     clear->setVisible(false);
-    timer_->stop();
+    pause_->stop();
     search_.clear();
     _load(true);
   });
@@ -166,8 +165,7 @@ QWidget* LinesTab::searchBox() {
 
 void LinesTab::_onSearch(const QString& text) {
   typed_ = text;
-  timer_->stop();
-  timer_->start(kSearchPauseMs, false);
+  pause_->restart();
 }
 
 QList<Json> LinesTab::_visible() const {

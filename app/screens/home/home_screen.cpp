@@ -17,6 +17,7 @@
 #include "core/ui/busy_arc.h"
 #include "core/ui/layouts.h"
 #include "core/clock.h"
+#include "core/ui/search_pause.h"
 #include "core/ui/icon.h"
 #include "core/ui/navigator.h"
 #include "core/ui/page_routes.h"
@@ -176,7 +177,7 @@ int HomeScreen::streakOf(const Json& summary) {
 HomeScreen::HomeScreen()
     : colors_(ThemeNotifier::isDarkMode.value()),
       retryTimer_(new ClockTimer(this)),
-      searchDebounce_(new ClockTimer(this)),
+      searchPause_(new SearchPause(kSearchMs, this, [this]() { runSearch(search_->text()); })),
       liveTimer_(new ClockTimer(this)) {
   setObjectName(QStringLiteral("HomeScreen"));
   // Filled with the opaque page colour: what lies beneath is not painted again under every step
@@ -220,7 +221,6 @@ HomeScreen::HomeScreen()
 
   retryTimer_->setObjectName(QStringLiteral("retryTimer"));
   connect(retryTimer_, &ClockTimer::timeout, this, [this]() { _refreshAll(); });
-  connect(searchDebounce_, &ClockTimer::timeout, this, [this]() { runSearch(search_->text()); });
   connect(liveTimer_, &ClockTimer::timeout, this, [this]() { _loadLive(); });
 
   restyle();
@@ -248,7 +248,7 @@ HomeScreen::HomeScreen()
 
 HomeScreen::~HomeScreen() {
   retryTimer_->stop();
-  searchDebounce_->stop();
+  searchPause_->stop();
   liveTimer_->stop();
 }
 
@@ -963,8 +963,7 @@ QCoro::Task<> HomeScreen::_refreshAll() {
 
 void HomeScreen::_onSearchChanged(const QString& text) {
   if (clear_) clear_->setVisible(!text.isEmpty());
-  searchDebounce_->stop();
-  searchDebounce_->start(kSearchMs, false);
+  searchPause_->restart();
 }
 
 QCoro::Task<> HomeScreen::runSearch(QString text) {
@@ -989,7 +988,7 @@ QCoro::Task<> HomeScreen::runSearch(QString text) {
 }
 
 void HomeScreen::_clearSearch() {
-  searchDebounce_->stop();
+  searchPause_->stop();
   ++searchSeq_;
   {
     const QSignalBlocker block(search_);

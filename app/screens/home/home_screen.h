@@ -17,6 +17,7 @@
 #include "widgets/lux/lux_ui.h"
 
 class ClockTimer;
+class SearchPause;
 class HeroCarousel;
 class QHBoxLayout;
 class QLabel;
@@ -182,7 +183,7 @@ class HomeScreen : public Page {
   bool searching_ = false;
   Json searchResults_ = Json::array();
   int searchSeq_ = 0;
-  ClockTimer* searchDebounce_;
+  SearchPause* searchPause_;
   QString appVersion_;
   int streakDays_ = 0;
   ClockTimer* liveTimer_;

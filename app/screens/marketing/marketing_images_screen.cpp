@@ -15,7 +15,7 @@
 #include <cmath>
 
 #include "core/bn_text.h"
-#include "core/clock.h"
+#include "core/ui/search_pause.h"
 #include "core/ui/back_arrow.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/fonts.h"
@@ -79,8 +79,7 @@ QIcon miWhiteIcon(const QString& name) {
 
 }  // namespace
 
-MarketingImagesScreen::MarketingImagesScreen()
-    : colors_(ThemeNotifier::isDarkMode.value()), searchTimer_(new ClockTimer(this)) {
+MarketingImagesScreen::MarketingImagesScreen() : colors_(ThemeNotifier::isDarkMode.value()) {
   setObjectName(QStringLiteral("MarketingImagesScreen"));
   setAutoFillBackground(true);
   auto* outer = new QVBoxLayout(this);
@@ -208,8 +207,7 @@ MarketingImagesScreen::MarketingImagesScreen()
   floating_->hide();
 
   connect(searchField_, &QLineEdit::textChanged, this, [this](const QString& t) { _onSearchChanged(t); });
-  connect(searchTimer_, &ClockTimer::timeout, this, [this]() {
-    searchTimer_->stop();
+  searchPause_ = new SearchPause(kSearchPauseMs, this, [this]() {
     const QString t = searchField_->text().trimmed();
     if (t == search_) return;
     search_ = t;
@@ -226,7 +224,7 @@ MarketingImagesScreen::MarketingImagesScreen()
   _loadFirst();
 }
 
-MarketingImagesScreen::~MarketingImagesScreen() { searchTimer_->stop(); }
+MarketingImagesScreen::~MarketingImagesScreen() { searchPause_->stop(); }
 
 QString MarketingImagesScreen::_fileName(const Json& record) { return MarketingCovers::fileName(record); }
 
@@ -520,8 +518,7 @@ QCoro::Task<bool> MarketingImagesScreen::_loadNext() {
 
 void MarketingImagesScreen::_onSearchChanged(const QString& text) {
   clear_->setVisible(!text.isEmpty());
-  searchTimer_->stop();
-  searchTimer_->start(kSearchPauseMs, false);
+  searchPause_->restart();
 }
 
 void MarketingImagesScreen::_setStatusFilter(const QString& status) {
