@@ -9,6 +9,7 @@
 #include "core/bn_text.h"
 #include "core/ui/flow_layout.h"
 #include "core/ui/grapheme_field.h"
+#include "core/ui/holders.h"
 #include "core/ui/overlay.h"
 #include "screens/crm/crm_v2_widgets.h"
 #include "widgets/push_console/comm_kit.h"
@@ -19,16 +20,6 @@
 namespace crm {
 
 using crm_lux::Lux;
-
-QWidget* crmColumn(const QList<QWidget*>& items, int spacing) {
-  auto* box = new QWidget;
-  auto* col = new QVBoxLayout(box);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(spacing);
-  for (QWidget* w : items)
-    if (w) col->addWidget(w);
-  return box;
-}
 
 QWidget* crmWrapRow(const QList<QWidget*>& items, int hGap, int vGap) { return flowRow(items, hGap, vGap); }
 
@@ -57,7 +48,7 @@ crm_lux::LuxPanel* crmSection(const QString& title, const QString& desc, const Q
                               const QColor& color, int spacing) {
   QList<QWidget*> items{new crm_lux::LuxTitle(title, desc, nullptr, color)};
   items << content;
-  return new crm_lux::LuxPanel(crmColumn(items, spacing), crm_lux::LuxPanel::usualPadding(), color);
+  return new crm_lux::LuxPanel(columnOf(items, spacing), crm_lux::LuxPanel::usualPadding(), color);
 }
 
 QString crmMoreText(qint64 n, const QString& unit) {

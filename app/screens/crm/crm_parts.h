@@ -18,8 +18,6 @@ class LuxPanel;
 
 namespace crm {
 
-// The items one under another, without margins.
-QWidget* crmColumn(const QList<QWidget*>& items, int spacing);
 // The items left to right, wrapping onto new lines.
 QWidget* crmWrapRow(const QList<QWidget*>& items, int hGap = 8, int vGap = 8);
 // The item centred across the width.

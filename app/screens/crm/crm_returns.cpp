@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 
+#include "core/ui/holders.h"
 #include "core/ui/scroll_list.h"
 #include "core/bn_text.h"
 #include "screens/crm/crm_parts.h"
@@ -35,15 +36,6 @@ CommText* smallMuted(const QString& text, const Lux& lux, int maxLines = 0) {
   const auto small = lux.small();
   return new CommText(
       text, small.font(), [](const Lux& l) { return l.small().color; }, small.height, maxLines);
-}
-
-QWidget* columnOf(const QList<QWidget*>& items, int spacing) {
-  auto* box = new QWidget;
-  auto* col = new QVBoxLayout(box);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(spacing);
-  for (QWidget* w : items) col->addWidget(w);
-  return box;
 }
 
 QWidget* rowOf(const QList<QWidget*>& items, int spacing) {

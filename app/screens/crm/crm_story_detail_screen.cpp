@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/bn_text.h"
+#include "core/ui/holders.h"
 #include "core/ui/scroll_list.h"
 #include "crm_parts.h"
 #include "crm_v2_widgets.h"
@@ -71,7 +72,7 @@ QWidget* _legend(const QColor& color, const QString& label, const QString& desc,
   auto* head = crmText(label + QStringLiteral(" · ") + lxFmt(double(count)) + QStringLiteral(" জন"),
                        crm_lux::luxFont(12.5, 800), [](const Lux& l) { return l.ink(); });
   head->setObjectName(QStringLiteral("crmStoryLegendText"));
-  rl->addWidget(crmColumn({head, crmSmall(desc, 2)}, 2), 1);
+  rl->addWidget(columnOf({head, crmSmall(desc, 2)}, 2), 1);
   return row;
 }
 
@@ -86,7 +87,6 @@ crm_lux::LuxPanel* storySection(const QString& title, const QString& desc, const
 
 }  // namespace crm
 
-using crm::crmColumn;
 using crm::crmSmall;
 using crm::crmText;
 using crm_lux::Lux;
@@ -162,7 +162,7 @@ QList<QWidget*> CrmStoryDetailScreen::content(const Json& reply) {
     rl->setContentsMargins(0, 0, 0, 0);
     rl->setSpacing(16);
     rl->addWidget(ring, 0, Qt::AlignVCenter);
-    rl->addWidget(crmColumn({title, line, dates}, 4), 1, Qt::AlignVCenter);
+    rl->addWidget(columnOf({title, line, dates}, 4), 1, Qt::AlignVCenter);
     auto* panel = new crm_lux::LuxPanel(row, {18, 18, 18, 18}, QColor(), {}, 26, true);
     auto* shimmer = new crm_lux::LuxShimmer(panel, 26);
     shimmer->setObjectName(QStringLiteral("crmStoryHeader"));
@@ -216,7 +216,7 @@ QList<QWidget*> CrmStoryDetailScreen::content(const Json& reply) {
     cl->addStretch(1);
     auto* donut =
         new crm_lux::LuxDonut({double(fresh), double(back)}, {lux.amber(), lux.teal()}, 110, centre);
-    auto* legends = crmColumn(
+    auto* legends = columnOf(
         {crm::_legend(lux.amber(), QStringLiteral("নতুন"), QStringLiteral("এই সময়ে প্রথমবার এই গল্প"), fresh),
          crm::_legend(lux.teal(), QStringLiteral("ফিরে আসা"), QStringLiteral("আগেও পড়েছিলেন, আবার পড়েছেন"),
                       back)},
