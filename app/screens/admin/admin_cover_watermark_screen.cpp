@@ -26,6 +26,7 @@
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/people/pd_author_parts.h"
 #include "widgets/studio/studio_lux.h"
+#include "widgets/studio/studio_page_header.h"
 #include "widgets/studio/studio_text.h"
 #include "widgets/studio/studio_ui.h"
 
@@ -155,19 +156,10 @@ void AdminCoverWatermarkScreen::restyle() {
   auto* hl = new QVBoxLayout(head);
   hl->setContentsMargins(16, 12, 16, 10);
   hl->setSpacing(10);
-  auto* top = new QHBoxLayout;
-  top->setSpacing(12);
-  StudioCircleButton* back = studioBackButton(colors_, this);
-  showBackOnlyWhenItCanPop(back, this);
-  top->addWidget(back, 0, Qt::AlignVCenter);
-  auto* texts = new QVBoxLayout;
-  texts->setSpacing(2);
-  texts->addWidget(new StudioFoil(QStringLiteral("কভারে ভেলুমান নাম"), 18, colors_));
-  count_ = studio::textLabel(QString(), 12, 600, colors_.textMuted(), 0, false);
+  const StudioPageHeader header = studioPageHeader(colors_, this, QStringLiteral("কভারে ভেলুমান নাম"), 18);
+  count_ = header.subtitle;
   count_->setObjectName(QStringLiteral("wmCount"));
-  texts->addWidget(count_);
-  top->addLayout(texts, 1);
-  hl->addLayout(top);
+  hl->addLayout(header.row);
   search_ = new StudioInputField(studioInput(colors_, QStringLiteral("বই বা লেখকের নাম দিয়ে খুঁজুন..."),
                                              {.prefix = QStringLiteral("search")}));
   search_->setObjectName(QStringLiteral("wmSearch"));

@@ -24,6 +24,7 @@
 #include "widgets/people/pd_avatar.h"
 #include "widgets/people/verified_badge.h"
 #include "widgets/studio/studio_lux.h"
+#include "widgets/studio/studio_page_header.h"
 #include "widgets/studio/studio_text.h"
 #include "widgets/studio/studio_ui.h"
 
@@ -118,20 +119,12 @@ void AdminPdAuthorsScreen::restyle() {
   auto* hl = new QVBoxLayout(head);
   hl->setContentsMargins(16, 12, 16, 8);
   hl->setSpacing(10);
-  auto* top = new QHBoxLayout;
-  top->setSpacing(12);
-  back_ = studioBackButton(colors_, this);
-  showBackOnlyWhenItCanPop(back_, this);
-  top->addWidget(back_, 0, Qt::AlignVCenter);
-  auto* texts = new QVBoxLayout;
-  texts->setSpacing(2);
-  title_ = new StudioFoil(QStringLiteral("পাবলিক ডোমেইন লেখক"), 21, colors_);
-  texts->addWidget(title_);
-  subtitle_ = studio::textLabel(QString(), 12, 600, colors_.textMuted(), 0, false);
+  const StudioPageHeader header = studioPageHeader(colors_, this, QStringLiteral("পাবলিক ডোমেইন লেখক"), 21);
+  back_ = header.back;
+  title_ = header.title;
+  subtitle_ = header.subtitle;
   subtitle_->setObjectName(QStringLiteral("pdListSubtitle"));
-  texts->addWidget(subtitle_);
-  top->addLayout(texts, 1);
-  hl->addLayout(top);
+  hl->addLayout(header.row);
   search_ = new StudioInputField(studioInput(colors_, kPdListHint, {.prefix = QStringLiteral("search")}));
   search_->setObjectName(QStringLiteral("pdListSearch"));
   {
