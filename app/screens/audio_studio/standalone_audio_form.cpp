@@ -443,27 +443,18 @@ void StandaloneAudioForm::buildUi() {
   auto* lay = static_cast<QVBoxLayout*>(layout());
   clearLayout(lay);
 
-  auto* page = new QWidget;
-  auto* col = new QVBoxLayout(page);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(0);
-  auto* bar = new QHBoxLayout;
-  bar->setContentsMargins(12, 8, 16, 6);
-  bar->setSpacing(10);
-  bar->addWidget(luxBackButton(c_, this, QStringLiteral("arrow_back")));
+  const abstudio::FormFrame frame = abstudio::_formFrame(c_, this);
+  QWidget* page = frame.page;
+  QVBoxLayout* col = frame.col;
+  QHBoxLayout* bar = frame.bar;
   QLabel* t = colourLabel(kTitle, luxSerif(c_.text(), 17, {.weight = 800}).font(), c_.text());
   t->setObjectName(QStringLiteral("title"));
   bar->addWidget(t, 1);
   col->addLayout(bar);
 
-  auto* scroll = new QScrollArea;
+  QScrollArea* scroll = abstudio::_formScroll(c_);
   scroll_ = scroll;
   scroll->setObjectName(QStringLiteral("formScroll"));
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}") + luxScrollBarCss(c_));
-  scroll->viewport()->setAutoFillBackground(false);
   body_ = new QWidget;
   body_->setObjectName(QStringLiteral("formBody"));
   body_->setAttribute(Qt::WA_TranslucentBackground);
