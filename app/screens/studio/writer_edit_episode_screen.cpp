@@ -140,23 +140,12 @@ void WriterEditEpisodeScreen::build() {
   QVBoxLayout* col = frame_->column();
 
   // Top bar.
-  auto* top = new QWidget;
-  auto* tl = new QHBoxLayout(top);
-  tl->setContentsMargins(0, 0, 0, 0);
-  tl->setSpacing(12);
-  tl->addWidget(luxBackButton(colors_, this));
-  auto* titles = new QVBoxLayout;
-  titles->setSpacing(2);
-  caption_ = studio::textLabel(revision ? QStringLiteral("সংশোধনের পাতা") : QStringLiteral("এডিট"), 11.5, 700,
-                               colors_.accentText(), 0, false);
+  const StoryFormTop top =
+      storyFormTop(colors_, this, revision ? QStringLiteral("সংশোধনের পাতা") : QStringLiteral("এডিট"),
+                   QStringLiteral("গল্পের লেখা এডিট করুন"));
+  caption_ = top.caption;
   caption_->setObjectName(QStringLiteral("caption"));
-  titles->addWidget(caption_);
-  auto* title =
-      colourLabel(QStringLiteral("গল্পের লেখা এডিট করুন"), luxSerif(colors_.text(), 20).font(), colors_.text());
-  title->setObjectName(QStringLiteral("title"));
-  titles->addWidget(title);
-  tl->addLayout(titles, 1);
-  col->addWidget(top);
+  col->addWidget(top.row);
 
   if (revision) {
     auto* card = new StudioRevisionCard(colors_, reviewComment(), std::nullopt,

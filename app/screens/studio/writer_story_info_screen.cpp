@@ -117,20 +117,7 @@ void WriterStoryInfoScreen::build() {
   layout()->addWidget(frame_);
   QVBoxLayout* col = frame_->column();
 
-  auto* top = new QWidget;
-  auto* tl = new QHBoxLayout(top);
-  tl->setContentsMargins(0, 0, 0, 0);
-  tl->setSpacing(12);
-  tl->addWidget(luxBackButton(colors_, this));
-  auto* titles = new QVBoxLayout;
-  titles->setSpacing(2);
-  titles->addWidget(studio::textLabel(QStringLiteral("এডিট"), 11.5, 700, colors_.accentText(), 0, false));
-  auto* title =
-      colourLabel(QStringLiteral("গল্পের তথ্য ও মূল্য"), luxSerif(colors_.text(), 20).font(), colors_.text());
-  title->setObjectName(QStringLiteral("title"));
-  titles->addWidget(title);
-  tl->addLayout(titles, 1);
-  col->addWidget(top);
+  col->addWidget(storyFormTop(colors_, this, QStringLiteral("এডিট"), QStringLiteral("গল্পের তথ্য ও মূল্য")).row);
   col->addWidget(
       studioNote(colors_,
                  QStringLiteral("এখানে বদলালে গল্পের লেখা আবার পর্যালোচনায় যাবে না — তথ্য সঙ্গে সঙ্গে বদলে "
