@@ -24,6 +24,7 @@
 #include "widgets/highlight_colours.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_page_parts.h"
+#include "widgets/lux/lux_text_button.h"
 
 namespace {
 
@@ -288,14 +289,8 @@ QWidget* LinesTab::_empty(const LuxColors& colors, const QString& sign, const QS
   t->setAlignment(Qt::AlignCenter);
   v->addWidget(t);
   if (action) {
-    auto* retry = new QPushButton(kRetry);
-    retry->setObjectName(QStringLiteral("retryButton"));
-    retry->setFlat(true);
-    retry->setCursor(Qt::PointingHandCursor);
-    retry->setFont(luxTextFont(14, 700));
-    retry->setStyleSheet(
-        QStringLiteral("QPushButton{color:%1;border:none;background:transparent;padding:6px 12px}")
-            .arg(colors.accentText().name()));
+    QPushButton* retry =
+        luxTextButton(kRetry, luxTextFont(14, 700), colors.accentText(), QStringLiteral("retryButton"));
     connect(retry, &QPushButton::clicked, this, std::move(action));
     v->addWidget(retry, 0, Qt::AlignHCenter);
   }
