@@ -3,11 +3,13 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/ui/back_arrow.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/fonts.h"
+#include "core/ui/icon.h"
 #include "core/ui/navigator.h"
 #include "core/ui/paint.h"
 #include "widgets/colour_label.h"
@@ -91,6 +93,20 @@ QWidget* goldSpinner() {
   l->addStretch(1);
   w->setMinimumHeight(160);
   return w;
+}
+
+QToolButton* refreshButton(std::function<void()> onTap) {
+  auto* refresh = new QToolButton;
+  refresh->setObjectName(QStringLiteral("refreshButton"));
+  refresh->setAutoRaise(true);
+  refresh->setCursor(Qt::PointingHandCursor);
+  refresh->setToolTip(QStringLiteral("রিফ্রেশ"));
+  refresh->setFixedSize(40, 40);
+  auto* icon = new Icon(QStringLiteral("refresh"), 22, argb(kGold), refresh);
+  icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+  icon->move(9, 9);
+  QObject::connect(refresh, &QToolButton::clicked, refresh, std::move(onTap));
+  return refresh;
 }
 
 }  // namespace plain_page

@@ -10,6 +10,7 @@
 
 class Navigator;
 class QAbstractButton;
+class QToolButton;
 
 namespace plain_page {
 
@@ -58,5 +59,7 @@ QWidget* messageWithRetry(const AppColors& c, const QString& message, const QStr
 QWidget* centredLine(const AppColors& c, const QString& text);
 // The centred gold spinner of a load.
 QWidget* goldSpinner();
+// The round gold refresh arrow at the end of a title bar (40 × 40, named "refreshButton").
+QToolButton* refreshButton(std::function<void()> onTap);
 
 }  // namespace plain_page
