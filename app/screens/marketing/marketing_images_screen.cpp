@@ -93,12 +93,7 @@ MarketingImagesScreen::MarketingImagesScreen() : colors_(ThemeNotifier::isDarkMo
   auto* barLay = new QHBoxLayout(bar_);
   barLay->setContentsMargins(6, 0, 8, 0);
   barLay->setSpacing(4);
-  back_ = new BackArrowButton(colors_.text());
-  back_->setObjectName(QStringLiteral("backButton"));
-  back_->setToolTip(QStringLiteral("ফিরে যান"));
-  connect(back_, &QAbstractButton::clicked, this, [this]() {
-    if (Navigator* nav = Navigator::of(this)) nav->maybePop();
-  });
+  back_ = pageBackArrow(colors_.text(), this);
   barLay->addWidget(back_);
   closeSel_ = miBarButton(QStringLiteral("close"), colors_.text(), QStringLiteral("বাতিল"));
   closeSel_->setObjectName(QStringLiteral("closeSelection"));
@@ -237,12 +232,7 @@ void MarketingImagesScreen::restyle() {
   title_->setStyleSheet(colourRule(colors_.text()));
   if (auto* arrow = qobject_cast<BackArrowButton*>(back_)) {
     // The arrow keeps its colour from birth: a new one follows the theme.
-    auto* fresh = new BackArrowButton(colors_.text());
-    fresh->setObjectName(arrow->objectName());
-    fresh->setToolTip(arrow->toolTip());
-    connect(fresh, &QAbstractButton::clicked, this, [this]() {
-      if (Navigator* nav = Navigator::of(this)) nav->maybePop();
-    });
+    BackArrowButton* fresh = pageBackArrow(colors_.text(), this);
     bar_->layout()->replaceWidget(arrow, fresh);
     arrow->hide();
     arrow->deleteLater();

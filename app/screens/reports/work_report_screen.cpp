@@ -420,12 +420,7 @@ void WorkReportScreen::buildFrame() {
   auto* bar = new QHBoxLayout;
   bar->setContentsMargins(8, 6, 8, 0);
   bar->setSpacing(6);
-  auto* back = new BackArrowButton(c.text());
-  back->setObjectName(QStringLiteral("backButton"));
-  back->setToolTip(QStringLiteral("ফিরে যান"));
-  connect(back, &QAbstractButton::clicked, this, [this]() {
-    if (Navigator* nav = Navigator::of(this)) nav->maybePop();
-  });
+  BackArrowButton* back = pageBackArrow(c.text(), this);
   back_ = back;
   bar->addWidget(back);
   QLabel* title = colourLabel(kTitle, fonts::textPx(18, 700), c.text());

@@ -28,7 +28,7 @@ void OutlinedBox::paintEvent(QPaintEvent*) {
 }
 
 TitleBar::TitleBar(const AppColors& c, QWidget* title, QWidget* trailing, QWidget* parent)
-    : QWidget(parent), back_(new BackArrowButton(c.text())) {
+    : QWidget(parent), back_(pageBackArrow(c.text(), this)) {
   setAutoFillBackground(true);
   QPalette pal = palette();
   pal.setColor(QPalette::Window, c.bg());
@@ -37,12 +37,7 @@ TitleBar::TitleBar(const AppColors& c, QWidget* title, QWidget* trailing, QWidge
   auto* l = new QHBoxLayout(this);
   l->setContentsMargins(6, 0, 10, 0);
   l->setSpacing(6);
-  back_->setObjectName(QStringLiteral("backButton"));
-  back_->setToolTip(QStringLiteral("ফিরে যান"));
   back_->setVisible(false);
-  connect(back_, &QAbstractButton::clicked, this, [this]() {
-    if (Navigator* nav = Navigator::of(this)) nav->maybePop();
-  });
   l->addWidget(back_);
   l->addWidget(title, 1);
   if (trailing) l->addWidget(trailing);
