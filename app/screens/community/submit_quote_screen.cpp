@@ -178,13 +178,8 @@ void SubmitQuoteScreen::buildUi() {
   title->setObjectName(QStringLiteral("pageTitle"));
   lay->addWidget(new plain_page::TitleBar(colors_, title));
 
-  auto* scroll = new QScrollArea;
+  QScrollArea* scroll = plain_page::pageScroll(colors_);
   scroll->setObjectName(QStringLiteral("quoteScroll"));
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent}"));
-  scroll->verticalScrollBar()->setStyleSheet(luxScrollBarCss(withAlphaPct(colors_.textMuted(), 45)));
   auto* holder = new QWidget;
   holder->setAutoFillBackground(false);
   auto* column = new QWidget;

@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -13,6 +15,7 @@
 #include "core/ui/navigator.h"
 #include "core/ui/paint.h"
 #include "widgets/colour_label.h"
+#include "widgets/lux/lux_ui.h"
 
 namespace plain_page {
 
@@ -102,6 +105,16 @@ QToolButton* refreshButton(std::function<void()> onTap) {
   icon->move(9, 9);
   QObject::connect(refresh, &QToolButton::clicked, refresh, std::move(onTap));
   return refresh;
+}
+
+QScrollArea* pageScroll(const AppColors& c) {
+  auto* scroll = new QScrollArea;
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent}"));
+  scroll->verticalScrollBar()->setStyleSheet(luxScrollBarCss(withAlphaPct(c.textMuted(), 45)));
+  return scroll;
 }
 
 }  // namespace plain_page

@@ -10,6 +10,7 @@
 
 class Navigator;
 class QAbstractButton;
+class QScrollArea;
 class QToolButton;
 
 namespace plain_page {
@@ -61,5 +62,7 @@ QWidget* centredLine(const AppColors& c, const QString& text);
 QWidget* goldSpinner();
 // The round gold refresh arrow at the end of a title bar (40 × 40, named "refreshButton").
 QToolButton* refreshButton(std::function<void()> onTap);
+// A clear page scroll area without a sideways bar; its bar is the thin one in the muted colour at 45 %.
+QScrollArea* pageScroll(const AppColors& c);
 
 }  // namespace plain_page
