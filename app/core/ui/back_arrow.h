@@ -10,3 +10,7 @@ class BackArrowButton : public FlatIconButton {
  public:
   explicit BackArrowButton(const QColor& colour, QWidget* parent = nullptr);
 };
+
+// The back arrow of a page header, named "backButton", with the tooltip "ফিরে যান": a tap takes
+// `page` off its navigator (a page that asks before it is left asks first).
+BackArrowButton* pageBackArrow(const QColor& colour, QWidget* page, QWidget* parent = nullptr);

@@ -4,16 +4,6 @@
 #include <QLayout>
 #include <QWidget>
 
-QWidget* widgetColumn(const QList<QWidget*>& items, int spacing) {
-  auto* box = new QWidget;
-  auto* col = new QVBoxLayout(box);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(spacing);
-  for (QWidget* w : items)
-    if (w) col->addWidget(w);
-  return box;
-}
-
 QWidget* centredBox(QWidget* item, QMargins margins) {
   auto* box = new QWidget;
   auto* row = new QHBoxLayout(box);

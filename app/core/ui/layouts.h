@@ -7,8 +7,6 @@ class QBoxLayout;
 class QLayout;
 class QWidget;
 
-// The items one under another in a box of their own, without margins (null items are left out).
-QWidget* widgetColumn(const QList<QWidget*>& items, int spacing = 0);
 // The item at its own width in the middle of a box of its own, `margins` round it.
 QWidget* centredBox(QWidget* item, QMargins margins = {});
 // A see-through box laid out top to bottom (vertical) or left to right; its layout goes to *out.

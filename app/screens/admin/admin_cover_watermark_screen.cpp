@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/bn_text.h"
-#include "core/clock.h"
+#include "core/ui/search_pause.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/flow_layout.h"
 #include "core/ui/icon.h"
@@ -27,6 +27,7 @@
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/people/pd_author_parts.h"
 #include "widgets/studio/studio_lux.h"
+#include "widgets/studio/studio_page_header.h"
 #include "widgets/studio/studio_text.h"
 #include "widgets/studio/studio_ui.h"
 
@@ -61,13 +62,12 @@ const char* const kWmFilters[][2] = {
 
 }  // namespace
 
-AdminCoverWatermarkScreen::AdminCoverWatermarkScreen()
-    : colors_(ThemeNotifier::isDarkMode.value()), debounce_(new ClockTimer(this)) {
+AdminCoverWatermarkScreen::AdminCoverWatermarkScreen() : colors_(ThemeNotifier::isDarkMode.value()) {
   setObjectName(QStringLiteral("AdminCoverWatermarkScreen"));
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
   lay->setSpacing(0);
-  connect(debounce_, &ClockTimer::timeout, this, [this]() {
+  pause_ = new SearchPause(kSearchPauseMs, this, [this]() {
     query_ = search_->edit()->text().trimmed();
     _load(true);
   });
@@ -80,14 +80,9 @@ AdminCoverWatermarkScreen::AdminCoverWatermarkScreen()
   _load(true);
 }
 
-AdminCoverWatermarkScreen::~AdminCoverWatermarkScreen() { debounce_->stop(); }
+AdminCoverWatermarkScreen::~AdminCoverWatermarkScreen() { pause_->stop(); }
 
 QLineEdit* AdminCoverWatermarkScreen::searchEdit() const { return search_->edit(); }
-
-void AdminCoverWatermarkScreen::_onSearch() {
-  debounce_->stop();
-  debounce_->start(kSearchPauseMs, false);
-}
 
 QCoro::Task<> AdminCoverWatermarkScreen::_loadMeta() {
   const PageGuard guard(this);
@@ -156,7 +151,7 @@ void AdminCoverWatermarkScreen::restyle() {
   hl->addLayout(top.row);
   search_ = adminListSearch(colors_, QStringLiteral("বই বা লেখকের নাম দিয়ে খুঁজুন..."),
                             QStringLiteral("wmSearch"), typed);
-  connect(search_->edit(), &QLineEdit::textChanged, this, [this]() { _onSearch(); });
+  restartOnTyping(search_->edit(), pause_);
   hl->addWidget(search_);
   auto* strip = new QScrollArea;
   strip->setObjectName(QStringLiteral("wmChips"));

@@ -11,7 +11,7 @@
 #include "core/ui/page.h"
 #include "widgets/lux/lux_ui.h"
 
-class ClockTimer;
+class SearchPause;
 class QLabel;
 class QLineEdit;
 class ScrollList;
@@ -48,7 +48,6 @@ class AdminCoverWatermarkScreen : public Page {
   QWidget* moreButton() const { return more_; }
 
  private:
-  void _onSearch();
   void restyle();
   void rebuild();
   void updateHeader();
@@ -64,7 +63,7 @@ class AdminCoverWatermarkScreen : public Page {
   qint64 total_ = 0;
   QString query_;
   QString filter_ = QStringLiteral("all");
-  ClockTimer* debounce_;
+  SearchPause* pause_ = nullptr;
   std::optional<QString> error_;
 
   StudioInputField* search_ = nullptr;

@@ -131,12 +131,7 @@ AdminDashboardScreen::AdminDashboardScreen() : scroll_(new QScrollArea), content
   bar->setFixedHeight(56);
   auto* bl = new QHBoxLayout(bar);
   bl->setContentsMargins(6, 0, 12, 0);
-  auto* back = new BackArrowButton(argb(kTitleGold));
-  back->setObjectName(QStringLiteral("backButton"));
-  back->setToolTip(QStringLiteral("ফিরে যান"));
-  connect(back, &QAbstractButton::clicked, this, [this]() {
-    if (Navigator* nav = Navigator::of(this)) nav->maybePop();
-  });
+  BackArrowButton* back = pageBackArrow(argb(kTitleGold), this);
   showBackOnlyWhenItCanPop(back, this);
   bl->addWidget(back);
   bl->addWidget(colourLabel(QStringLiteral("অ্যাডমিন প্যানেল"), fonts::textPx(17, 700), argb(kTitleGold)), 1);

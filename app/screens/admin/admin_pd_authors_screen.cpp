@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/bn_text.h"
-#include "core/clock.h"
+#include "core/ui/search_pause.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
@@ -25,6 +25,7 @@
 #include "widgets/people/pd_avatar.h"
 #include "widgets/people/verified_badge.h"
 #include "widgets/studio/studio_lux.h"
+#include "widgets/studio/studio_page_header.h"
 #include "widgets/studio/studio_text.h"
 #include "widgets/studio/studio_ui.h"
 
@@ -38,13 +39,12 @@ QLabel* pdListText(const QString& text, double px, int weight, const QColor& col
 }
 }  // namespace
 
-AdminPdAuthorsScreen::AdminPdAuthorsScreen()
-    : colors_(ThemeNotifier::isDarkMode.value()), debounce_(new ClockTimer(this)) {
+AdminPdAuthorsScreen::AdminPdAuthorsScreen() : colors_(ThemeNotifier::isDarkMode.value()) {
   setObjectName(QStringLiteral("AdminPdAuthorsScreen"));
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
   lay->setSpacing(0);
-  connect(debounce_, &ClockTimer::timeout, this, [this]() {
+  pause_ = new SearchPause(kSearchPauseMs, this, [this]() {
     query_ = search_->edit()->text().trimmed();
     _load(true);
   });
@@ -60,14 +60,9 @@ AdminPdAuthorsScreen::AdminPdAuthorsScreen()
   _load(true);
 }
 
-AdminPdAuthorsScreen::~AdminPdAuthorsScreen() { debounce_->stop(); }
+AdminPdAuthorsScreen::~AdminPdAuthorsScreen() { pause_->stop(); }
 
 QLineEdit* AdminPdAuthorsScreen::searchEdit() const { return search_->edit(); }
-
-void AdminPdAuthorsScreen::_onSearch() {
-  debounce_->stop();
-  debounce_->start(kSearchPauseMs, false);
-}
 
 QCoro::Task<> AdminPdAuthorsScreen::_load(bool reset) {
   const PageGuard guard = newLoad();
@@ -128,7 +123,7 @@ void AdminPdAuthorsScreen::restyle() {
   subtitle_ = top.line;
   hl->addLayout(top.row);
   search_ = adminListSearch(colors_, kPdListHint, QStringLiteral("pdListSearch"), typed);
-  connect(search_->edit(), &QLineEdit::textChanged, this, [this]() { _onSearch(); });
+  restartOnTyping(search_->edit(), pause_);
   hl->addWidget(search_);
   // As wide as the list under it, centred.
   adminListHeadRow(col, head, kMaxWidth);

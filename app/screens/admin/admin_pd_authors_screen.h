@@ -11,7 +11,7 @@
 #include "core/ui/page.h"
 #include "widgets/lux/lux_ui.h"
 
-class ClockTimer;
+class SearchPause;
 class QLabel;
 class QLineEdit;
 class ScrollList;
@@ -51,7 +51,6 @@ class AdminPdAuthorsScreen : public Page {
   void resizeEvent(QResizeEvent* e) override;
 
  private:
-  void _onSearch();
   void restyle();
   void rebuild();
   void updateHeader();
@@ -64,7 +63,7 @@ class AdminPdAuthorsScreen : public Page {
   qint64 total_ = 0;
   QString query_;
   std::optional<QString> error_;
-  ClockTimer* debounce_;
+  SearchPause* pause_ = nullptr;
 
   QWidget* frame_ = nullptr;
   StudioCircleButton* back_ = nullptr;

@@ -12,6 +12,7 @@
 
 #include "core/bn_text.h"
 #include "core/ui/busy_arc.h"
+#include "core/ui/layouts.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
 #include "core/ui/net_image.h"
@@ -370,13 +371,7 @@ void _WmEditorScreen::rebuild() {
   QImage shown;
   if (!preview_.isEmpty()) shown = QImage::fromData(preview_);
   auto* lay = static_cast<QVBoxLayout*>(layout());
-  while (QLayoutItem* item = lay->takeAt(0)) {
-    if (QWidget* w = item->widget()) {
-      w->hide();
-      w->deleteLater();
-    }
-    delete item;
-  }
+  clearLayout(lay);
   list_ = new ScrollList;
   list_->setObjectName(QStringLiteral("wmEditorList"));
   auto* body = new QWidget;

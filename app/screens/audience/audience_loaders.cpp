@@ -1,6 +1,6 @@
 #include "audience_loaders.h"
 
-#include "core/clock.h"
+#include "core/ui/search_pause.h"
 #include "core/ui/page_guard.h"
 
 namespace {
@@ -53,9 +53,9 @@ QCoro::Task<> StoryReadersDetailScreenState::_load() {
 // ---- verification list ----------------------------------------------------------------------------
 
 WriterVerificationScreenState::WriterVerificationScreenState(Writers writers, QObject* parent)
-    : QObject(parent), writers_(std::move(writers)), timer_(new ClockTimer(this)) {
-  connect(timer_, &ClockTimer::timeout, this, [this]() { _load(); });
-}
+    : QObject(parent),
+      writers_(std::move(writers)),
+      pause_(new SearchPause(kSearchPauseMs, this, [this]() { _load(); })) {}
 
 qint64 WriterVerificationScreenState::countOf(const Json& v) {
   return parseExactWholeNumber(textForm(v)).value_or(0);
@@ -90,11 +90,10 @@ void WriterVerificationScreenState::setFilter(const QString& key) {
 
 void WriterVerificationScreenState::setSearchText(const QString& text) {
   searchText = text;
-  timer_->stop();
-  timer_->start(kSearchPauseMs, false);
+  pause_->restart();
 }
 
-bool WriterVerificationScreenState::searchPending() const { return timer_->isActive(); }
+bool WriterVerificationScreenState::searchPending() const { return pause_->isPending(); }
 
 // ---- one book's comments --------------------------------------------------------------------------
 

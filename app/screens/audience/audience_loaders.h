@@ -15,7 +15,7 @@
 #include "core/json.h"
 #include "services/api_reply.h"
 
-class ClockTimer;
+class SearchPause;
 
 // The who-read-it search: stories matching the trimmed search text.
 class StoryReadersScreenState : public QObject {
@@ -99,7 +99,7 @@ class WriterVerificationScreenState : public QObject {
 
  private:
   Writers writers_;
-  ClockTimer* timer_;
+  SearchPause* pause_;
   int loadSeq_ = 0;
 };
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/ui/flow_layout.h"
+#include "core/ui/holders.h"
 #include "core/ui/icon.h"
 #include "core/ui/image_cache.h"
 #include "core/ui/net_image.h"
@@ -17,12 +18,6 @@
 #include "widgets/story_list/story_price.h"
 
 namespace {
-
-QWidget* profileClear() {
-  auto* w = new QWidget;
-  w->setAttribute(Qt::WA_TranslucentBackground);
-  return w;
-}
 
 // Halves away from zero, as the stars of a rating are counted.
 qint64 profileRoundStars(double v) { return qint64(std::floor(std::abs(v) + 0.5)) * (v < 0 ? -1 : 1); }
@@ -104,7 +99,7 @@ QWidget* WriterProfileScreen::_emptyCard(const LuxColors& c, const QString& mess
 // ---- books --------------------------------------------------------------------------------------
 
 QWidget* WriterProfileScreen::_booksTab(const LuxColors& c) {
-  auto* w = profileClear();
+  auto* w = clearBox();
   w->setObjectName(QStringLiteral("_booksTab"));
   auto* col = new QVBoxLayout(w);
   col->setContentsMargins(0, 0, 0, 0);
@@ -128,7 +123,7 @@ QWidget* WriterProfileScreen::_booksTab(const LuxColors& c) {
     head->addWidget(all);
     col->addLayout(head);
     col->addSpacing(10);
-    auto* strip = profileClear();
+    auto* strip = clearBox();
     strip->setObjectName(QStringLiteral("bestsellerStrip"));
     auto* sl = new QHBoxLayout(strip);
     sl->setContentsMargins(0, 0, 0, 0);
@@ -159,7 +154,7 @@ QWidget* WriterProfileScreen::_booksTab(const LuxColors& c) {
 }
 
 QWidget* WriterProfileScreen::_booksList(const LuxColors& c, const QList<Json>& stories) {
-  auto* w = profileClear();
+  auto* w = clearBox();
   w->setObjectName(QStringLiteral("_booksList"));
   auto* col = new QVBoxLayout(w);
   col->setContentsMargins(0, 0, 0, 0);
@@ -169,7 +164,7 @@ QWidget* WriterProfileScreen::_booksList(const LuxColors& c, const QList<Json>& 
 }
 
 QWidget* WriterProfileScreen::_booksGrid(const LuxColors& c, const QList<Json>& stories) {
-  auto* w = profileClear();
+  auto* w = clearBox();
   w->setObjectName(QStringLiteral("_booksGrid"));
   auto* grid = new QGridLayout(w);
   grid->setContentsMargins(0, 0, 0, 0);
@@ -205,7 +200,7 @@ QWidget* WriterProfileScreen::_stripCard(const LuxColors& c, const Json& story) 
 }
 
 QWidget* WriterProfileScreen::_listRow(const LuxColors& c, const Json& story) {
-  auto* inner = profileClear();
+  auto* inner = clearBox();
   auto* row = new QHBoxLayout(inner);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(12);
@@ -281,13 +276,13 @@ QWidget* WriterProfileScreen::_gridCard(const LuxColors& c, const Json& story) {
 // ---- bestsellers --------------------------------------------------------------------------------
 
 QWidget* WriterProfileScreen::_bestsellerTab(const LuxColors& c) {
-  auto* w = profileClear();
+  auto* w = clearBox();
   w->setObjectName(QStringLiteral("_bestsellerTab"));
   auto* col = new QVBoxLayout(w);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(14);
   const QList<Json> best = _bestsellers();
-  auto* inner = profileClear();
+  auto* inner = clearBox();
   auto* hl = new QHBoxLayout(inner);
   hl->setContentsMargins(0, 0, 0, 0);
   auto* texts = new QVBoxLayout;
@@ -312,12 +307,12 @@ QWidget* WriterProfileScreen::_bestsellerTab(const LuxColors& c) {
 // ---- reviews ------------------------------------------------------------------------------------
 
 QWidget* WriterProfileScreen::_reviewsTab(const LuxColors& c) {
-  auto* w = profileClear();
+  auto* w = clearBox();
   w->setObjectName(QStringLiteral("_reviewsTab"));
   auto* col = new QVBoxLayout(w);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(12);
-  auto* inner = profileClear();
+  auto* inner = clearBox();
   auto* hl = new QHBoxLayout(inner);
   hl->setContentsMargins(0, 0, 0, 0);
   auto* left = new QVBoxLayout;
@@ -362,7 +357,7 @@ QWidget* WriterProfileScreen::_reviewsTab(const LuxColors& c) {
 }
 
 QWidget* WriterProfileScreen::_reviewCard(const LuxColors& c, const Json& review) {
-  auto* inner = profileClear();
+  auto* inner = clearBox();
   auto* col = new QVBoxLayout(inner);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(8);
@@ -410,13 +405,13 @@ QWidget* WriterProfileScreen::_reviewCard(const LuxColors& c, const Json& review
 // ---- about --------------------------------------------------------------------------------------
 
 QWidget* WriterProfileScreen::_aboutTab(const LuxColors& c) {
-  auto* w = profileClear();
+  auto* w = clearBox();
   w->setObjectName(QStringLiteral("_aboutTab"));
   auto* col = new QVBoxLayout(w);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(14);
   auto section = [&](const QString& title, QWidget* content, const char* name) {
-    auto* inner = profileClear();
+    auto* inner = clearBox();
     auto* l = new QVBoxLayout(inner);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(10);
@@ -433,7 +428,7 @@ QWidget* WriterProfileScreen::_aboutTab(const LuxColors& c) {
 
   const Json& genres = asList(json::at(_data, "top_genres"));
   if (!genres.empty()) {
-    auto* flow = profileClear();
+    auto* flow = clearBox();
     flow->setObjectName(QStringLiteral("genrePills"));
     auto* fl = new FlowLayout(flow, 8, 8);
     for (const Json& g : genres) {
@@ -444,7 +439,7 @@ QWidget* WriterProfileScreen::_aboutTab(const LuxColors& c) {
     section(QStringLiteral("প্রিয় সাহিত্য জনরা"), flow, "aboutGenres");
   }
 
-  auto* rows = profileClear();
+  auto* rows = clearBox();
   rows->setObjectName(QStringLiteral("achievements"));
   auto* rl = new QVBoxLayout(rows);
   rl->setContentsMargins(0, 0, 0, 0);

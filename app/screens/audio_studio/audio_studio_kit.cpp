@@ -24,6 +24,7 @@
 #include "widgets/colour_label.h"
 #include "widgets/elided_line.h"
 #include "widgets/lux/lux_kit.h"
+#include "widgets/lux/lux_page_parts.h"
 #include "widgets/studio/studio_status_chip.h"
 #include "core/ui/toast.h"
 
@@ -185,6 +186,29 @@ QWidget* _switchRow(const LuxColors& c, std::function<void(bool)> onChange, cons
   });
   row->addWidget(sw, 0, Qt::AlignVCenter);
   return w;
+}
+
+FormFrame _formFrame(const LuxColors& c, QWidget* owner) {
+  FormFrame f;
+  f.page = new QWidget;
+  f.col = new QVBoxLayout(f.page);
+  f.col->setContentsMargins(0, 0, 0, 0);
+  f.col->setSpacing(0);
+  f.bar = new QHBoxLayout;
+  f.bar->setContentsMargins(12, 8, 16, 6);
+  f.bar->setSpacing(10);
+  f.bar->addWidget(luxBackButton(c, owner, QStringLiteral("arrow_back")));
+  return f;
+}
+
+QScrollArea* _formScroll(const LuxColors& c) {
+  auto* scroll = new QScrollArea;
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}") + luxScrollBarCss(c));
+  scroll->viewport()->setAutoFillBackground(false);
+  return scroll;
 }
 
 QWidget* _section(const LuxColors& c, const QString& emoji, const QString& title, QWidget* content) {

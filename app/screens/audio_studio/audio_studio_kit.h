@@ -15,6 +15,7 @@
 #include "core/json.h"
 #include "widgets/lux/lux_ui.h"
 
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -82,6 +83,16 @@ QWidget* _switchRow(const LuxColors& c, std::function<void(bool)> onChange, cons
 // and 14 pixels below it.
 QWidget* _section(const LuxColors& c, const QString& emoji, const QString& title, QWidget* content);
 
+// A studio form page: a column without margins whose top bar starts with the back arrow; the page
+// adds its title to the bar and the bar to the column.
+struct FormFrame {
+  QWidget* page;
+  QVBoxLayout* col;
+  QHBoxLayout* bar;
+};
+FormFrame _formFrame(const LuxColors& c, QWidget* owner);
+// The form's clear scroll area, without a sideways bar.
+QScrollArea* _formScroll(const LuxColors& c);
 // The sheet in which staff choose a book of the catalogue: a search at every keystroke, where only
 // the newest reply counts; with onlyWithoutAudio, books that have an audiobook are left out.
 // Closes with the chosen row's JSON text.

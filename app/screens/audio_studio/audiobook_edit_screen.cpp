@@ -316,14 +316,10 @@ void AudiobookEditScreen::buildUi() {
   body_ = nullptr;
   scroll_ = nullptr;
 
-  auto* page = new QWidget;
-  auto* col = new QVBoxLayout(page);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(0);
-  auto* bar = new QHBoxLayout;
-  bar->setContentsMargins(12, 8, 16, 6);
-  bar->setSpacing(10);
-  bar->addWidget(luxBackButton(c_, this, QStringLiteral("arrow_back")));
+  const abstudio::FormFrame frame = abstudio::_formFrame(c_, this);
+  QWidget* page = frame.page;
+  QVBoxLayout* col = frame.col;
+  QHBoxLayout* bar = frame.bar;
   barTitle_ = audioLabel(loading_ ? QStringLiteral("অডিও বুক") : asText(json::at(ab_, "story_title")),
                          luxSerif(c_.text(), 17, {.weight = 800}).font(), c_.text(), true);
   barTitle_->setObjectName(QStringLiteral("barTitle"));
@@ -340,13 +336,8 @@ void AudiobookEditScreen::buildUi() {
     return;
   }
 
-  scroll_ = new QScrollArea;
+  scroll_ = abstudio::_formScroll(c_);
   scroll_->setObjectName(QStringLiteral("editScroll"));
-  scroll_->setFrameShape(QFrame::NoFrame);
-  scroll_->setWidgetResizable(true);
-  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll_->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}") + luxScrollBarCss(c_));
-  scroll_->viewport()->setAutoFillBackground(false);
   body_ = new QWidget;
   body_->setObjectName(QStringLiteral("editBody"));
   body_->setAttribute(Qt::WA_TranslucentBackground);

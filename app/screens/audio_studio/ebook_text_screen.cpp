@@ -52,25 +52,16 @@ void EbookTextScreen::buildUi() {
   auto* lay = static_cast<QVBoxLayout*>(layout());
   clearLayout(lay);
   doc_ = nullptr;
-  auto* page = new QWidget;
-  auto* col = new QVBoxLayout(page);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(0);
-  auto* bar = new QHBoxLayout;
-  bar->setContentsMargins(12, 8, 16, 6);
-  bar->setSpacing(10);
-  bar->addWidget(luxBackButton(c_, this, QStringLiteral("arrow_back")));
+  const abstudio::FormFrame frame = abstudio::_formFrame(c_, this);
+  QWidget* page = frame.page;
+  QVBoxLayout* col = frame.col;
+  QHBoxLayout* bar = frame.bar;
   bar->addWidget(
       colourLabel(QStringLiteral("ই-বুকের লেখা"), luxSerif(c_.text(), 17, {.weight = 800}).font(), c_.text()),
       1);
   col->addLayout(bar);
 
-  auto* scroll = new QScrollArea;
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}") + luxScrollBarCss(c_));
-  scroll->viewport()->setAutoFillBackground(false);
+  QScrollArea* scroll = abstudio::_formScroll(c_);
   auto* body = new QWidget;
   body->setAttribute(Qt::WA_TranslucentBackground);
   auto* v = new QVBoxLayout(body);

@@ -11,7 +11,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "core/clock.h"
+#include "core/ui/search_pause.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
@@ -142,11 +142,7 @@ class AuthorResultsBox : public QWidget {
 
 AuthorSearchField::AuthorSearchField(const LuxColors& c, std::optional<Json> picked,
                                      std::function<void(std::optional<Json>)> onChange, QWidget* parent)
-    : QWidget(parent),
-      c_(c),
-      picked_(std::move(picked)),
-      onChange_(std::move(onChange)),
-      timer_(new ClockTimer(this)) {
+    : QWidget(parent), c_(c), picked_(std::move(picked)), onChange_(std::move(onChange)) {
   setObjectName(QStringLiteral("AuthorSearchField"));
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(0, 0, 0, 0);
@@ -157,7 +153,7 @@ AuthorSearchField::AuthorSearchField(const LuxColors& c, std::optional<Json> pic
   field_->setObjectName(QStringLiteral("authorInput"));
   col->addWidget(field_);
   connect(field_->edit(), &QLineEdit::textEdited, this, [this](const QString& t) { _onType(t); });
-  connect(timer_, &ClockTimer::timeout, this, [this]() { ask(pending_); });
+  pause_ = new SearchPause(kPauseMs, this, [this]() { ask(pending_); });
   note_ = colourLabel(kNoAuthor, luxTextFont(12, 600), c_.pink(), true);
   note_->setObjectName(QStringLiteral("noAuthor"));
   col->addWidget(note_);
@@ -169,7 +165,7 @@ AuthorSearchField::AuthorSearchField(const LuxColors& c, std::optional<Json> pic
   rebuild();
 }
 
-AuthorSearchField::~AuthorSearchField() { timer_->stop(); }
+AuthorSearchField::~AuthorSearchField() { pause_->stop(); }
 
 void AuthorSearchField::setColors(const LuxColors& c) {
   c_ = c;
@@ -204,7 +200,7 @@ void AuthorSearchField::setPicked(std::optional<Json> picked) {
 }
 
 void AuthorSearchField::_onType(const QString& text) {
-  timer_->stop();
+  pause_->stop();
   if (text.trimmed().isEmpty()) {
     rows_.clear();
     loading_ = false;
@@ -214,7 +210,7 @@ void AuthorSearchField::_onType(const QString& text) {
   }
   loading_ = true;
   pending_ = text;
-  timer_->start(kPauseMs, false);
+  pause_->restart();
   rebuild();
 }
 
@@ -447,27 +443,18 @@ void StandaloneAudioForm::buildUi() {
   auto* lay = static_cast<QVBoxLayout*>(layout());
   clearLayout(lay);
 
-  auto* page = new QWidget;
-  auto* col = new QVBoxLayout(page);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(0);
-  auto* bar = new QHBoxLayout;
-  bar->setContentsMargins(12, 8, 16, 6);
-  bar->setSpacing(10);
-  bar->addWidget(luxBackButton(c_, this, QStringLiteral("arrow_back")));
+  const abstudio::FormFrame frame = abstudio::_formFrame(c_, this);
+  QWidget* page = frame.page;
+  QVBoxLayout* col = frame.col;
+  QHBoxLayout* bar = frame.bar;
   QLabel* t = colourLabel(kTitle, luxSerif(c_.text(), 17, {.weight = 800}).font(), c_.text());
   t->setObjectName(QStringLiteral("title"));
   bar->addWidget(t, 1);
   col->addLayout(bar);
 
-  auto* scroll = new QScrollArea;
+  QScrollArea* scroll = abstudio::_formScroll(c_);
   scroll_ = scroll;
   scroll->setObjectName(QStringLiteral("formScroll"));
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}") + luxScrollBarCss(c_));
-  scroll->viewport()->setAutoFillBackground(false);
   body_ = new QWidget;
   body_->setObjectName(QStringLiteral("formBody"));
   body_->setAttribute(Qt::WA_TranslucentBackground);

@@ -18,7 +18,7 @@
 #include "screens/audio_studio/audio_studio_kit.h"
 #include "widgets/lux/lux_ui.h"
 
-class ClockTimer;
+class SearchPause;
 class KeptWidgets;
 class QScrollArea;
 class LuxGradientButton;
@@ -106,7 +106,7 @@ class AuthorSearchField : public QWidget {
   QList<QWidget*> rowWidgets_;
   bool loading_ = false;
   QString pending_;
-  ClockTimer* timer_;
+  SearchPause* pause_ = nullptr;
   int seq_ = 0;
 };
 

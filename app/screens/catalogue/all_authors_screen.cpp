@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "widgets/lux/lux_text_button.h"
 #include "widgets/people/authors_section.h"
 #include "core/bn_text.h"
 #include "core/ui/busy_arc.h"
@@ -297,13 +298,8 @@ QWidget* AllAuthorsScreen::footer() {
   } else if (laterFailed_) {
     footerText_ = colourLabel(kFailedLater, luxTextFont(11.5), colors_.textMuted());
     lay->addWidget(footerText_, 0, Qt::AlignHCenter);
-    auto* retry = new QPushButton(kRetry);
-    retry->setObjectName(QStringLiteral("footerRetry"));
-    retry->setCursor(Qt::PointingHandCursor);
-    retry->setFont(luxTextFont(12.5, 700));
-    retry->setStyleSheet(
-        QStringLiteral("QPushButton{color:%1;border:none;background:transparent;padding:6px 12px}")
-            .arg(colors_.accentText().name()));
+    QPushButton* retry = luxTextButton(kRetry, luxTextFont(12.5, 700), colors_.accentText(),
+                                       QStringLiteral("footerRetry"), false);
     connect(retry, &QPushButton::clicked, this, [this]() {
       laterFailed_ = false;
       loadAndPage();

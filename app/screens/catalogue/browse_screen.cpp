@@ -16,7 +16,7 @@
 #include "browse_cards.h"
 #include "browse_category_screen.h"
 #include "categories_screen.h"
-#include "core/clock.h"
+#include "core/ui/search_pause.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/icon.h"
@@ -298,14 +298,13 @@ BrowseScreen::SubTab BrowseScreen::subTabOf(const QString& key) {
 }
 
 BrowseScreen::BrowseScreen()
-    : layout_(BrowseApi::lastLayout), debounce_(new ClockTimer(this)), offsets_(new ScrollOffsetStore(this)) {
+    : layout_(BrowseApi::lastLayout),
+      pause_(new SearchPause(kSearchPauseMs, this,
+                             [this]() { _runSearch(search_ ? search_->text().trimmed() : QString()); })),
+      offsets_(new ScrollOffsetStore(this)) {
   setObjectName(QStringLiteral("BrowseScreen"));
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
-  connect(debounce_, &ClockTimer::timeout, this, [this]() {
-    debounce_->stop();
-    _runSearch(search_ ? search_->text().trimmed() : QString());
-  });
   buildAll();
   _loadLayout();
   BrowseSaved::seed();
@@ -318,7 +317,7 @@ BrowseScreen::BrowseScreen()
 }
 
 BrowseScreen::~BrowseScreen() {
-  debounce_->stop();
+  pause_->stop();
   for (auto& [key, feed] : feeds_) feed->dispose();
 }
 
@@ -385,7 +384,7 @@ void BrowseScreen::_onSubTabRequest() {
   // After the current frame: the request may come while the page is being built.
   QTimer::singleShot(0, this, [this, k = *key]() {
     if (!query_.isEmpty() || (search_ && !search_->text().isEmpty())) {
-      debounce_->stop();
+      pause_->stop();
       const QSignalBlocker block(search_);
       search_->clear();
       query_.clear();
@@ -409,8 +408,7 @@ void BrowseScreen::_setTab(const QString& key) {
 }
 
 void BrowseScreen::_onSearch(const QString& text) {
-  debounce_->stop();
-  debounce_->start(kSearchPauseMs, false);
+  pause_->restart();
   if (clear_) clear_->setVisible(!query_.isEmpty() || !text.isEmpty());
   if (text.trimmed().isEmpty() && !query_.isEmpty()) {
     query_.clear();
@@ -560,7 +558,7 @@ QWidget* BrowseScreen::makeHeader(const LuxColors& c) {
   clear_->setObjectName(QStringLiteral("clearSearch"));
   clear_->setVisible(!query_.isEmpty());
   connect(clear_, &QAction::triggered, this, [this]() {
-    debounce_->stop();
+    pause_->stop();
     {
       const QSignalBlocker block(search_);
       search_->clear();
@@ -570,7 +568,7 @@ QWidget* BrowseScreen::makeHeader(const LuxColors& c) {
   });
   connect(search_, &QLineEdit::textChanged, this, [this](const QString& t) { _onSearch(t); });
   connect(search_, &QLineEdit::returnPressed, this, [this]() {
-    debounce_->stop();
+    pause_->stop();
     _runSearch(search_->text().trimmed());
   });
   v->addWidget(search_);
@@ -587,7 +585,7 @@ QWidget* BrowseScreen::makeHeader(const LuxColors& c) {
         new SubTabPill(c, label, t.glyph, t.colors, query_.isEmpty() && t.key == tab_, [this, k = t.key]() {
           // A tap first ends an active search.
           if (!query_.isEmpty() || !search_->text().isEmpty()) {
-            debounce_->stop();
+            pause_->stop();
             {
               const QSignalBlocker block(search_);
               search_->clear();

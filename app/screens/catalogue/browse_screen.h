@@ -19,7 +19,7 @@
 class QLineEdit;
 class QLabel;
 class QAction;
-class ClockTimer;
+class SearchPause;
 #include "book_slivers.h"
 #include "browse_cards.h"
 #include "categories_screen.h"
@@ -126,7 +126,7 @@ class BrowseScreen : public Page {
   QList<Json> results_;
   int searchSeq_ = 0;
   std::optional<Json> layout_;
-  ClockTimer* debounce_;
+  SearchPause* pause_;
 
   QWidget* root_ = nullptr;
   QLineEdit* search_ = nullptr;

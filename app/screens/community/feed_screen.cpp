@@ -14,6 +14,7 @@
 
 #include "core/bn_text.h"
 #include "core/clock.h"
+#include "core/ui/search_pause.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/curves.h"
 #include "core/ui/icon.h"
@@ -205,15 +206,12 @@ const QList<FeedScreen::Tab>& FeedScreen::tabs() {
   return all;
 }
 
-FeedScreen::FeedScreen()
-    : colors_(ThemeNotifier::isDarkMode.value()),
-      searchTimer_(new ClockTimer(this)),
-      typingTimer_(new ClockTimer(this)) {
+FeedScreen::FeedScreen() : colors_(ThemeNotifier::isDarkMode.value()), typingTimer_(new ClockTimer(this)) {
   setObjectName(QStringLiteral("FeedScreen"));
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
   lay->setSpacing(0);
-  connect(searchTimer_, &ClockTimer::timeout, this, [this]() { _loadFeed(typed_.trimmed()); });
+  searchPause_ = new SearchPause(kSearchPauseMs, this, [this]() { _loadFeed(typed_.trimmed()); });
   connect(typingTimer_, &ClockTimer::timeout, this, [this]() { _loadTyping(); });
   ThemeNotifier::isDarkMode.listen(this, [this](const bool& on) {
     colors_ = LuxColors(on);
@@ -233,7 +231,7 @@ void FeedScreen::showEvent(QShowEvent* e) {
 
 FeedScreen::~FeedScreen() {
   ++loadSeq_;
-  searchTimer_->stop();
+  searchPause_->stop();
   typingTimer_->stop();
 }
 
@@ -573,8 +571,7 @@ QCoro::Task<> FeedScreen::_switchTab(QString key) {
 
 void FeedScreen::_onSearchChanged(const QString& text) {
   typed_ = text;
-  searchTimer_->stop();
-  searchTimer_->start(kSearchPauseMs, false);
+  searchPause_->restart();
 }
 
 QString FeedScreen::_emptyText() const {

@@ -22,6 +22,7 @@
 #include "widgets/lux/lux_ui.h"
 
 class ClockTimer;
+class SearchPause;
 class FeedCard;
 class LuxShownTween;
 class QLabel;
@@ -171,6 +172,6 @@ class FeedScreen : public Page {
   bool riseCards_ = true;
   QHash<qint64, int> keptHeights_;
   int keptWidth_ = -1;
-  ClockTimer* searchTimer_;
+  SearchPause* searchPause_ = nullptr;
   ClockTimer* typingTimer_;
 };

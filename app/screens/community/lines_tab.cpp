@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/bn_text.h"
-#include "core/clock.h"
+#include "core/ui/search_pause.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/icon.h"
 #include "core/ui/net_image.h"
@@ -24,6 +24,7 @@
 #include "widgets/highlight_colours.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_page_parts.h"
+#include "widgets/lux/lux_text_button.h"
 
 namespace {
 
@@ -118,8 +119,7 @@ LinesTab::LinesTab(bool highlightsTab, LoadedReport onLoaded, std::function<void
   list_->addWidget(slot_);
   list_->addWidget(searchBox());
   bodyFrom_ = list_->sectionCount();
-  timer_ = new ClockTimer(this);
-  connect(timer_, &ClockTimer::timeout, this, [this]() {
+  pause_ = new SearchPause(kSearchPauseMs, this, [this]() {
     const QString text = typed_.trimmed();
     if (text == search_) return;
     search_ = text;
@@ -131,7 +131,7 @@ LinesTab::LinesTab(bool highlightsTab, LoadedReport onLoaded, std::function<void
 
 LinesTab::~LinesTab() {
   ++requests_;
-  timer_->stop();
+  pause_->stop();
 }
 
 void LinesTab::setColors(const LuxColors& colors) {
@@ -155,7 +155,7 @@ QWidget* LinesTab::searchBox() {
     field->blockSignals(false);
     typed_.clear();
     clear->setVisible(false);
-    timer_->stop();
+    pause_->stop();
     search_.clear();
     _load(true);
   });
@@ -166,8 +166,7 @@ QWidget* LinesTab::searchBox() {
 
 void LinesTab::_onSearch(const QString& text) {
   typed_ = text;
-  timer_->stop();
-  timer_->start(kSearchPauseMs, false);
+  pause_->restart();
 }
 
 QList<Json> LinesTab::_visible() const {
@@ -290,14 +289,8 @@ QWidget* LinesTab::_empty(const LuxColors& colors, const QString& sign, const QS
   t->setAlignment(Qt::AlignCenter);
   v->addWidget(t);
   if (action) {
-    auto* retry = new QPushButton(kRetry);
-    retry->setObjectName(QStringLiteral("retryButton"));
-    retry->setFlat(true);
-    retry->setCursor(Qt::PointingHandCursor);
-    retry->setFont(luxTextFont(14, 700));
-    retry->setStyleSheet(
-        QStringLiteral("QPushButton{color:%1;border:none;background:transparent;padding:6px 12px}")
-            .arg(colors.accentText().name()));
+    QPushButton* retry =
+        luxTextButton(kRetry, luxTextFont(14, 700), colors.accentText(), QStringLiteral("retryButton"));
     connect(retry, &QPushButton::clicked, this, std::move(action));
     v->addWidget(retry, 0, Qt::AlignHCenter);
   }

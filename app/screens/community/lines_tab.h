@@ -14,7 +14,7 @@
 #include "screens/community/line_card.h"
 #include "widgets/lux/lux_ui.h"
 
-class ClockTimer;
+class SearchPause;
 class QLineEdit;
 class ScrollList;
 
@@ -94,7 +94,7 @@ class LinesTab : public LinesTabState {
   QWidget* slot_ = nullptr;
   QPointer<QLineEdit> field_;
   QWidget* clear_ = nullptr;
-  ClockTimer* timer_ = nullptr;
+  SearchPause* pause_ = nullptr;
   QString typed_;
   QString search_;
   qint64 page_ = 0;

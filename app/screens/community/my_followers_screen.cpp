@@ -28,6 +28,7 @@
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/lux/lux_page_parts.h"
+#include "widgets/lux/lux_text_button.h"
 #include "widgets/people/profile_lux.h"
 
 namespace {
@@ -419,14 +420,8 @@ void MyFollowersScreen::buildUi() {
     message->setObjectName(QStringLiteral("errorText"));
     message->setAlignment(Qt::AlignCenter);
     v->addWidget(message);
-    auto* retry = new QPushButton(kRetry);
-    retry->setObjectName(QStringLiteral("retryButton"));
-    retry->setFlat(true);
-    retry->setCursor(Qt::PointingHandCursor);
-    retry->setFont(luxTextFont(14, 700));
-    retry->setStyleSheet(
-        QStringLiteral("QPushButton{color:%1;border:none;background:transparent;padding:6px 12px}")
-            .arg(colors_.accentText().name()));
+    QPushButton* retry =
+        luxTextButton(kRetry, luxTextFont(14, 700), colors_.accentText(), QStringLiteral("retryButton"));
     connect(retry, &QPushButton::clicked, this, [this]() { _load(); });
     v->addWidget(retry, 0, Qt::AlignHCenter);
     col->addStretch(1);

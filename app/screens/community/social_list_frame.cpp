@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 #include "core/bn_text.h"
-#include "core/clock.h"
+#include "core/ui/search_pause.h"
 #include "core/ui/max_width_column.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/icon.h"
@@ -46,8 +46,7 @@ SocialListFrame::SocialListFrame(Spec spec)
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
   lay->setSpacing(0);
-  timer_ = new ClockTimer(this);
-  connect(timer_, &ClockTimer::timeout, this, [this]() {
+  pause_ = new SearchPause(kSearchPauseMs, this, [this]() {
     const QString text = typed_.trimmed();
     if (text == search_) return;
     search_ = text;
@@ -62,7 +61,7 @@ SocialListFrame::SocialListFrame(Spec spec)
 
 SocialListFrame::~SocialListFrame() {
   ++loadSeq_;
-  timer_->stop();
+  pause_->stop();
 }
 
 void SocialListFrame::start() { _load(true); }
@@ -176,12 +175,11 @@ QWidget* SocialListFrame::searchBox() {
 void SocialListFrame::_onSearch(const QString& text) {
   typed_ = text;
   if (clear_) clear_->setVisible(!text.isEmpty());
-  timer_->stop();
-  timer_->start(kSearchPauseMs, false);
+  pause_->restart();
 }
 
 void SocialListFrame::clearSearch() {
-  timer_->stop();
+  pause_->stop();
   typed_.clear();
   if (field_) {
     const QSignalBlocker block(field_);

@@ -19,7 +19,7 @@
 #include "services/api_reply.h"
 #include "theme/app_theme.h"
 
-class ClockTimer;
+class SearchPause;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -114,7 +114,7 @@ class SocialListFrame : public Page {
   QPointer<QLineEdit> field_;
   QPointer<QAction> clear_;
   QMap<QString, QPointer<QPushButton>> chips_;
-  ClockTimer* timer_ = nullptr;
+  SearchPause* pause_ = nullptr;
   QString typed_;
   QString filter_;
   QString search_;

@@ -14,7 +14,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "core/clock.h"
+#include "core/ui/search_pause.h"
 #include "core/ui/max_width_column.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/editor_text.h"
@@ -99,13 +99,12 @@ QPushButton* quoteTextButton(const QString& text, const QColor& colour, const ch
 
 }  // namespace
 
-SubmitQuoteScreen::SubmitQuoteScreen()
-    : colors_(ThemeNotifier::isDarkMode.value()), searchTimer_(new ClockTimer(this)) {
+SubmitQuoteScreen::SubmitQuoteScreen() : colors_(ThemeNotifier::isDarkMode.value()) {
   setObjectName(QStringLiteral("SubmitQuoteScreen"));
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
   lay->setSpacing(0);
-  connect(searchTimer_, &ClockTimer::timeout, this, [this]() {
+  searchPause_ = new SearchPause(kSearchPauseMs, this, [this]() {
     // Only the newest search is applied, whatever order the answers come in.
     const PageGuard guard = PageGuard::newLoad(this, searchSeq_);
     const QString text = pendingSearch_;
@@ -136,7 +135,7 @@ SubmitQuoteScreen::SubmitQuoteScreen()
 SubmitQuoteScreen::~SubmitQuoteScreen() {
   ++loadSeq_;
   ++searchSeq_;
-  searchTimer_->stop();
+  searchPause_->stop();
 }
 
 bool SubmitQuoteScreen::hasTypedLine() const {
@@ -179,13 +178,8 @@ void SubmitQuoteScreen::buildUi() {
   title->setObjectName(QStringLiteral("pageTitle"));
   lay->addWidget(new plain_page::TitleBar(colors_, title));
 
-  auto* scroll = new QScrollArea;
+  QScrollArea* scroll = plain_page::pageScroll(colors_);
   scroll->setObjectName(QStringLiteral("quoteScroll"));
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent}"));
-  scroll->verticalScrollBar()->setStyleSheet(luxScrollBarCss(withAlphaPct(colors_.textMuted(), 45)));
   auto* holder = new QWidget;
   holder->setAutoFillBackground(false);
   auto* column = new QWidget;
@@ -363,7 +357,7 @@ void SubmitQuoteScreen::_choose(Json story) {
 void SubmitQuoteScreen::_onStorySearchChanged(const QString& text) {
   chosen_.reset();
   if (check_) check_->setVisible(false);
-  searchTimer_->stop();
+  searchPause_->stop();
   const QString trimmed = text.trimmed();
   if (trimmed.isEmpty()) {
     // Nothing to look for: the results go at once and an answer still on its way is dropped.
@@ -375,7 +369,7 @@ void SubmitQuoteScreen::_onStorySearchChanged(const QString& text) {
     return;
   }
   pendingSearch_ = trimmed;
-  searchTimer_->start(kSearchPauseMs, false);
+  searchPause_->restart();
   fillResults();
 }
 
@@ -422,7 +416,7 @@ QCoro::Task<> SubmitQuoteScreen::_handleSubmit() {
     const QSignalBlocker quiet(storyField_);
     storyField_->clear();
   }
-  searchTimer_->stop();
+  searchPause_->stop();
   ++searchSeq_;
   searching_ = false;
   if (spinner_) spinner_->hide();

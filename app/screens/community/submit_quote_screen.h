@@ -19,7 +19,7 @@
 #include "core/ui/page.h"
 #include "theme/app_theme.h"
 
-class ClockTimer;
+class SearchPause;
 
 class SubmitQuoteScreen : public Page {
   Q_OBJECT
@@ -97,7 +97,7 @@ class SubmitQuoteScreen : public Page {
   QList<Json> results_;
   QList<Json> own_;
   int searchSeq_ = 0;
-  ClockTimer* searchTimer_;
+  SearchPause* searchPause_ = nullptr;
   QString pendingSearch_;
   QPointer<QLineEdit> storyField_;
   QPointer<QAction> check_;

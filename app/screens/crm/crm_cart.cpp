@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "core/bn_text.h"
+#include "core/ui/holders.h"
 #include "core/ui/layouts.h"
 #include "core/ui/icon.h"
 #include "core/ui/paint.h"
@@ -130,7 +131,7 @@ QWidget* cartRateCard(const Lux& lux, const Json& kpi, const Json& kpiPrev) {
     line << after;
   }
   if (!line.isEmpty()) right << crmWrapRow(line, 10, 6);
-  auto* rightBox = widgetColumn(right, 6);
+  auto* rightBox = columnOf(right, 6);
   auto* body = new QWidget;
   auto* bl = new QHBoxLayout(body);
   bl->setContentsMargins(0, 0, 0, 0);
@@ -237,7 +238,7 @@ QWidget* CrmCartTab::content(const Lux& lux, const Json& reply, _V2Loader::Reloa
   }
   {
     auto* card = cartRateCard(lux, kpi, kpiPrev);
-    auto* box = widgetColumn({card}, 0);
+    auto* box = columnOf({card}, 0);
     box->layout()->setContentsMargins(0, 0, 0, 14);
     items << box;
   }
@@ -247,7 +248,7 @@ QWidget* CrmCartTab::content(const Lux& lux, const Json& reply, _V2Loader::Reloa
         crmSmall(QStringLiteral("\"নিজে সরানো\" গোনায় কেনার পর বা আগেই কেনা বলে আপনা-আপনি সরে যাওয়া "
                                 "বাদ। টাকার অঙ্ক এখানে দেখানো হয় না।"));
     foot->setObjectName(QStringLiteral("crmCartFootnote"));
-    auto* box = widgetColumn({foot}, 0);
+    auto* box = columnOf({foot}, 0);
     box->layout()->setContentsMargins(2, 8, 2, 14);
     items << box;
   }
@@ -415,7 +416,7 @@ QWidget* CrmCartTab::content(const Lux& lux, const Json& reply, _V2Loader::Reloa
       text->setObjectName(QStringLiteral("crmCartEventText"));
       auto* when = crmText(crm_lux::lxWhen(json::at(e, "at")), crm_lux::luxFont(10),
                            [](const Lux& l) { return l.muted(); });
-      rl->addWidget(widgetColumn({text, when}, 2), 1);
+      rl->addWidget(columnOf({text, when}, 2), 1);
       if (uid >= 1)
         row->setOnTap([self, uid, from, to]() {
           if (self) _openReader(self, uid, from, to);

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "core/bn_text.h"
+#include "core/ui/holders.h"
 #include "core/ui/layouts.h"
 #include "core/ui/scroll_list.h"
 #include "crm_parts.h"
@@ -168,9 +169,9 @@ QWidget* growthTypes(const Lux& lux, const Json& reply) {
     rl->setSpacing(10);
     rl->addWidget(new CrmSwatch(c, 12, 3.5), 0, Qt::AlignVCenter);
     rl->addWidget(
-        widgetColumn({crmText(t.name, crm_lux::luxFont(12.5, 800), [](const Lux& l) { return l.ink(); }),
-                      crmSmall(t.desc, 2)},
-                     1),
+        columnOf({crmText(t.name, crm_lux::luxFont(12.5, 800), [](const Lux& l) { return l.ink(); }),
+                  crmSmall(t.desc, 2)},
+                 1),
         1);
     auto* countText = crmText(text, crm_lux::luxFont(13, 800), [c](const Lux&) { return c; });
     countText->setObjectName(QStringLiteral("crmGrowthLegendCount"));
@@ -179,7 +180,7 @@ QWidget* growthTypes(const Lux& lux, const Json& reply) {
     rl->addWidget(countText, 0, Qt::AlignVCenter);
     rows << row;
   }
-  auto* legend = widgetColumn(rows, 10);
+  auto* legend = columnOf(rows, 10);
   legend->setMaximumWidth(420);
   legend->setMinimumWidth(240);
   legend->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -233,7 +234,7 @@ QWidget* CrmGrowthPlus::content(const Lux& lux, const Json& reply, _V2Loader::Re
                         QStringLiteral(" — ") + bnLongDate(json::at(reply, "prev_to")) +
                         QStringLiteral(") তুলনায়। বাতিল কেনা বাদ। পাঠক CRM-এ টাকার অঙ্ক দেখানো হয় না।"));
   note->setObjectName(QStringLiteral("crmGrowthNote"));
-  auto* noteBox = widgetColumn({note}, 0);
+  auto* noteBox = columnOf({note}, 0);
   noteBox->layout()->setContentsMargins(2, 0, 2, 14);
   items << noteBox;
   items << growthTypes(lux, reply);

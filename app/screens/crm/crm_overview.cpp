@@ -14,6 +14,7 @@
 #include "core/ui/layouts.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/flow_layout.h"
+#include "core/ui/holders.h"
 #include "core/ui/icon.h"
 #include "screens/crm/crm_returns.h"
 #include "screens/crm/crm_segment_list_screen.h"
@@ -47,9 +48,8 @@ CommText* overviewSmall(const QString& text, const Lux& lux, int maxLines = 0) {
 // A section: the title above the content in a gold-edged (or coloured) panel.
 crm_lux::LuxPanel* overviewSection(const QString& title, const QString& desc, QWidget* content,
                                    const QColor& color = QColor()) {
-  return new crm_lux::LuxPanel(
-      widgetColumn({new crm_lux::LuxTitle(title, desc, nullptr, color), content}, 10),
-      crm_lux::LuxPanel::usualPadding(), color);
+  return new crm_lux::LuxPanel(columnOf({new crm_lux::LuxTitle(title, desc, nullptr, color), content}, 10),
+                               crm_lux::LuxPanel::usualPadding(), color);
 }
 
 bool overviewPresent(const Json& v) { return !v.is_null(); }
@@ -407,8 +407,8 @@ QWidget* CrmOverviewPlus::healthCard(const Lux& lux, const Json& health) {
     note->setObjectName(QStringLiteral("crmWeakestNote"));
     items << note;
   }
-  auto* panel = new crm_lux::LuxPanel(widgetColumn(items, 10), crm_lux::LuxPanel::usualPadding(), QColor(),
-                                      {}, 20, true);
+  auto* panel =
+      new crm_lux::LuxPanel(columnOf(items, 10), crm_lux::LuxPanel::usualPadding(), QColor(), {}, 20, true);
   auto* shimmer = new crm_lux::LuxShimmer(panel, 20);
   shimmer->setObjectName(QStringLiteral("crmHealthCard"));
   return shimmer;
@@ -452,7 +452,7 @@ QWidget* CrmOverviewPlus::insightsCard(const Lux& lux, const Json& insights) {
     row->addLayout(text, 1);
     items << block;
   }
-  auto* panel = new crm_lux::LuxPanel(widgetColumn(items, 10));
+  auto* panel = new crm_lux::LuxPanel(columnOf(items, 10));
   panel->setObjectName(QStringLiteral("crmInsightsCard"));
   return panel;
 }
@@ -589,7 +589,7 @@ QWidget* CrmOverviewPlus::atRisk(const Lux& lux, const Json& list) {
     row->setObjectName(QStringLiteral("crmAtRiskRow"));
     items << row;
   }
-  auto* panel = new crm_lux::LuxPanel(widgetColumn(items, 6), crm_lux::LuxPanel::usualPadding(), orange);
+  auto* panel = new crm_lux::LuxPanel(columnOf(items, 6), crm_lux::LuxPanel::usualPadding(), orange);
   panel->setObjectName(QStringLiteral("crmAtRiskPanel"));
   return panel;
 }
@@ -623,7 +623,7 @@ QWidget* CrmOverviewPlus::cameBack(const Lux& lux, const Json& list) {
     row->setProperty("crmTrailing", trailing);
     items << row;
   }
-  auto* panel = new crm_lux::LuxPanel(widgetColumn(items, 6), crm_lux::LuxPanel::usualPadding(), lux.teal());
+  auto* panel = new crm_lux::LuxPanel(columnOf(items, 6), crm_lux::LuxPanel::usualPadding(), lux.teal());
   panel->setObjectName(QStringLiteral("crmCameBackPanel"));
   return panel;
 }

@@ -10,6 +10,7 @@
 #include "core/ui/layouts.h"
 #include "core/ui/flow_layout.h"
 #include "core/ui/grapheme_field.h"
+#include "core/ui/holders.h"
 #include "core/ui/overlay.h"
 #include "screens/crm/crm_v2_widgets.h"
 #include "widgets/push_console/comm_kit.h"
@@ -82,7 +83,7 @@ crm_lux::LuxPanel* crmSection(const QString& title, const QString& desc, const Q
                               const QColor& color, int spacing) {
   QList<QWidget*> items{new crm_lux::LuxTitle(title, desc, nullptr, color)};
   items << content;
-  return new crm_lux::LuxPanel(widgetColumn(items, spacing), crm_lux::LuxPanel::usualPadding(), color);
+  return new crm_lux::LuxPanel(columnOf(items, spacing), crm_lux::LuxPanel::usualPadding(), color);
 }
 
 QString crmMoreText(qint64 n, const QString& unit) {

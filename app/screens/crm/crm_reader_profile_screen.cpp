@@ -13,6 +13,7 @@
 #include "core/clock.h"
 #include "core/ui/flow_layout.h"
 #include "core/ui/grapheme_field.h"
+#include "core/ui/holders.h"
 #include "core/ui/icon.h"
 #include "core/ui/layouts.h"
 #include "core/ui/messenger.h"
@@ -238,7 +239,7 @@ crm_lux::LuxTapWidget* rpRow(const QString& icon, const QColor& iconColor, const
   rl->setSpacing(10);
   if (!icon.isEmpty())
     rl->addWidget(new CommIcon(icon, 20, [iconColor](const Lux&) { return iconColor; }), 0, Qt::AlignVCenter);
-  auto* col = widgetColumn(texts, 2);
+  auto* col = columnOf(texts, 2);
   col->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   rl->addWidget(col, 1);
   if (trailing) rl->addWidget(trailing, 0, Qt::AlignVCenter);
@@ -452,7 +453,7 @@ QWidget* CrmReaderProfileScreen::nextActionCard(const Lux& lux, const Json& insi
   auto* text = crmText(
       asText(next), crm_lux::luxFont(12.5), [](const Lux& l) { return l.ink(); }, 1.45);
   text->setObjectName(QStringLiteral("crmNextAction"));
-  rl->addWidget(widgetColumn({crm::rpInk(QStringLiteral("পরবর্তী সেরা পদক্ষেপ"), 13.5, 800), text}, 4), 1);
+  rl->addWidget(columnOf({crm::rpInk(QStringLiteral("পরবর্তী সেরা পদক্ষেপ"), 13.5, 800), text}, 4), 1);
   auto* panel = new crm_lux::LuxPanel(row, crm_lux::LuxPanel::usualPadding(), lux.amber());
   panel->setObjectName(QStringLiteral("crmNextActionPanel"));
   return panel;
@@ -636,7 +637,7 @@ QWidget* CrmReaderProfileScreen::cartCard(const Lux& lux, const Json& reply) {
     auto* card = new crm::RpCartCard(color);
     auto* cl = new QVBoxLayout(card);
     cl->setContentsMargins(12, 10, 12, 10);
-    cl->addWidget(widgetColumn(lines, 2));
+    cl->addWidget(columnOf(lines, 2));
     cards << card;
   }
   auto* panel = crm::crmSection(QStringLiteral("কার্টের ইতিহাস"), {}, cards, lux.violet(), 8);
@@ -739,7 +740,7 @@ QWidget* CrmReaderProfileScreen::_tlRow(const Lux& lux, const Json& e, bool firs
       asText(json::at(e, "text")), crm_lux::luxFont(12.5), [](const Lux& l) { return l.ink(); }, 1.35);
   auto* when = crmText(crm_lux::lxWhen(json::at(e, "at"), isTrue(json::at(e, "date_only"))),
                        crm_lux::luxFont(10), [](const Lux& l) { return l.muted(); });
-  auto* col = widgetColumn({text, when}, 2);
+  auto* col = columnOf({text, when}, 2);
   col->layout()->setContentsMargins(0, 8, 0, 10);
   rl->addWidget(col, 1);
   return row;
@@ -788,7 +789,7 @@ QWidget* CrmReaderProfileScreen::identity(const Lux& lux, const Json& reply) {
   tl->setContentsMargins(0, 0, 0, 0);
   tl->setSpacing(16);
   tl->addWidget(ring, 0, Qt::AlignTop);
-  auto* rightBox = widgetColumn(right, 4);
+  auto* rightBox = columnOf(right, 4);
   rightBox->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   tl->addWidget(rightBox, 1);
 
@@ -855,7 +856,7 @@ QWidget* CrmReaderProfileScreen::identity(const Lux& lux, const Json& reply) {
     hint->setObjectName(QStringLiteral("crmTagHint"));
     parts << hint;
   }
-  auto* panel = new crm_lux::LuxPanel(widgetColumn(parts, 10), {18, 18, 18, 18}, segC, {}, 22, true);
+  auto* panel = new crm_lux::LuxPanel(columnOf(parts, 10), {18, 18, 18, 18}, segC, {}, 22, true);
   auto* shimmer = new crm_lux::LuxShimmer(panel, 22);
   shimmer->setObjectName(QStringLiteral("crmIdentity"));
   return shimmer;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 
+#include "core/ui/holders.h"
 #include "core/ui/layouts.h"
 #include "core/ui/scroll_list.h"
 #include "core/bn_text.h"
@@ -265,8 +266,8 @@ QWidget* CrmReturnsScreen::content(const Lux& lux, const Json& reply, _V2Loader:
             "দিন\"টাই একটা ফিরে আসা। প্রতিটা ফেরায় দেখানো হয়: কবে শেষ পড়ে গিয়েছিলেন, কবে ফিরলেন, মাঝখানে কত "
             "দিন, আর মাঝে ভেলুমান থেকে নোটিফিকেশন/ইমেইল গিয়েছিল কিনা।"),
         lux);
-    auto* panel = new crm_lux::LuxPanel(widgetColumn({title, text}, 6), crm_lux::LuxPanel::usualPadding(),
-                                        teal, {}, 20, true);
+    auto* panel = new crm_lux::LuxPanel(columnOf({title, text}, 6), crm_lux::LuxPanel::usualPadding(), teal,
+                                        {}, 20, true);
     items << new crm_lux::LuxShimmer(panel, 20);
   }
 
@@ -331,14 +332,14 @@ QWidget* CrmReturnsScreen::content(const Lux& lux, const Json& reply, _V2Loader:
   }
 
   // Buckets.
-  items << new crm_lux::LuxPanel(widgetColumn(
-      {new crm_lux::LuxTitle(QStringLiteral("কত দিন পর ফিরেছেন"),
-                             QStringLiteral("বারে চাপ দিলে শুধু ওই বিরতির পাঠক · আবার চাপলে সবাই")),
-       _returnBuckets(lux, json::at(reply, "buckets"), s_._bucket,
-                      [self](const QString& key) {
-                        if (self) self->tapBucket(key);
-                      })},
-      8));
+  items << new crm_lux::LuxPanel(
+      columnOf({new crm_lux::LuxTitle(QStringLiteral("কত দিন পর ফিরেছেন"),
+                                      QStringLiteral("বারে চাপ দিলে শুধু ওই বিরতির পাঠক · আবার চাপলে সবাই")),
+                _returnBuckets(lux, json::at(reply, "buckets"), s_._bucket,
+                               [self](const QString& key) {
+                                 if (self) self->tapBucket(key);
+                               })},
+               8));
 
   // Everyone or only after a message.
   {
@@ -373,7 +374,7 @@ QWidget* CrmReturnsScreen::content(const Lux& lux, const Json& reply, _V2Loader:
       more->setObjectName(QStringLiteral("crmReturnsMoreButton"));
       rows << centredBox(more, {0, 4, 0, 0});
     }
-    items << new crm_lux::LuxPanel(widgetColumn(rows, 6));
+    items << new crm_lux::LuxPanel(columnOf(rows, 6));
   }
   return _list(lux, std::move(reload), items);
 }

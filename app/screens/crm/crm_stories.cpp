@@ -11,6 +11,7 @@
 
 #include "core/bn_text.h"
 #include "core/ui/anim_driver.h"
+#include "core/ui/holders.h"
 #include "core/ui/layouts.h"
 #include "core/ui/paint.h"
 #include "core/ui/scroll_list.h"
@@ -268,14 +269,14 @@ QWidget* CrmStoriesPlus::content(const Lux& lux, const Json& reply, _V2Loader::R
   });
   search->setObjectName(QStringLiteral("crmStoriesSearch"));
   search->field()->setText(state_._query);
-  auto* searchBox = widgetColumn({search}, 0);
+  auto* searchBox = columnOf({search}, 0);
   searchBox->layout()->setContentsMargins(0, 4, 0, 8);
   items << searchBox;
 
   auto* total =
       crmSmall(lxFmt(double(lxN(json::at(reply, "total")))) + QStringLiteral("টি গল্পে এই সময়ে কার্যক্রম আছে"));
   total->setObjectName(QStringLiteral("crmStoriesTotal"));
-  auto* totalBox = widgetColumn({total}, 0);
+  auto* totalBox = columnOf({total}, 0);
   totalBox->layout()->setContentsMargins(2, 0, 2, 10);
   items << totalBox;
 
@@ -337,7 +338,7 @@ QWidget* CrmStoriesPlus::_storyCard(const Lux& lux, const Json& s, int position)
                               (paid ? QStringLiteral("পেইড") : QStringLiteral("ফ্রি")),
                           1);
   byline->setObjectName(QStringLiteral("crmStoryCardByline"));
-  auto* texts = widgetColumn({titleText, byline}, 2);
+  auto* texts = columnOf({titleText, byline}, 2);
   texts->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   hl->addWidget(texts, 1, Qt::AlignVCenter);
   crm_lux::LuxBadge* badge = nullptr;
@@ -397,7 +398,7 @@ QWidget* CrmStoriesPlus::_storyCard(const Lux& lux, const Json& s, int position)
   QPointer<CrmStoriesPlus> self(this);
   const QString from = from_, to = to_;
   auto* panel = new crm_lux::LuxPanel(
-      widgetColumn(parts, 10), crm_lux::LuxPanel::usualPadding(), position < 3 ? medal(position) : lux.gold(),
+      columnOf(parts, 10), crm_lux::LuxPanel::usualPadding(), position < 3 ? medal(position) : lux.gold(),
       [self, id, from, to, title]() {
         if (self) _openStory(self, id, from, to, title);
       },
@@ -591,7 +592,7 @@ QWidget* CrmCategoriesPlus::content(const Lux& lux, const Json& reply, _V2Loader
       measures << chip;
     }
     auto* row = crmWrapRow(measures, 0, 0);
-    auto* box = widgetColumn({row}, 0);
+    auto* box = columnOf({row}, 0);
     box->layout()->setContentsMargins(0, 0, 0, 8);
     items << box;
   }
@@ -606,7 +607,7 @@ QWidget* CrmCategoriesPlus::content(const Lux& lux, const Json& reply, _V2Loader
       if (place <= visible.size()) rl->addWidget(catPlace(visible[place - 1], place), 0, Qt::AlignBottom);
     rl->addStretch(1);
     auto* panel =
-        new crm_lux::LuxPanel(widgetColumn({new crm_lux::LuxTitle(QStringLiteral("সেরা তিন")), row}, 10),
+        new crm_lux::LuxPanel(columnOf({new crm_lux::LuxTitle(QStringLiteral("সেরা তিন")), row}, 10),
                               crm_lux::LuxPanel::usualPadding(), QColor(), {}, 20, true);
     auto* shimmer = new crm_lux::LuxShimmer(panel, 20);
     shimmer->setObjectName(QStringLiteral("crmCategoriesPodium"));

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/bn_text.h"
+#include "core/ui/holders.h"
 #include "core/ui/layouts.h"
 #include "core/ui/scroll_list.h"
 #include "crm_parts.h"
@@ -54,7 +55,7 @@ QWidget* _legend(const QColor& color, const QString& label, const QString& desc,
   auto* head = crmText(label + QStringLiteral(" · ") + lxFmt(double(count)) + QStringLiteral(" জন"),
                        crm_lux::luxFont(12.5, 800), [](const Lux& l) { return l.ink(); });
   head->setObjectName(QStringLiteral("crmStoryLegendText"));
-  rl->addWidget(widgetColumn({head, crmSmall(desc, 2)}, 2), 1);
+  rl->addWidget(columnOf({head, crmSmall(desc, 2)}, 2), 1);
   return row;
 }
 
@@ -132,7 +133,7 @@ QList<QWidget*> CrmStoryDetailScreen::content(const Json& reply) {
     rl->setContentsMargins(0, 0, 0, 0);
     rl->setSpacing(16);
     rl->addWidget(ring, 0, Qt::AlignVCenter);
-    rl->addWidget(widgetColumn({title, line, dates}, 4), 1, Qt::AlignVCenter);
+    rl->addWidget(columnOf({title, line, dates}, 4), 1, Qt::AlignVCenter);
     auto* panel = new crm_lux::LuxPanel(row, {18, 18, 18, 18}, QColor(), {}, 26, true);
     auto* shimmer = new crm_lux::LuxShimmer(panel, 26);
     shimmer->setObjectName(QStringLiteral("crmStoryHeader"));
@@ -178,7 +179,7 @@ QList<QWidget*> CrmStoryDetailScreen::content(const Json& reply) {
     cl->addStretch(1);
     auto* donut =
         new crm_lux::LuxDonut({double(fresh), double(back)}, {lux.amber(), lux.teal()}, 110, centre);
-    auto* legends = widgetColumn(
+    auto* legends = columnOf(
         {crm::_legend(lux.amber(), QStringLiteral("নতুন"), QStringLiteral("এই সময়ে প্রথমবার এই গল্প"), fresh),
          crm::_legend(lux.teal(), QStringLiteral("ফিরে আসা"), QStringLiteral("আগেও পড়েছিলেন, আবার পড়েছেন"),
                       back)},

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/clock.h"
+#include "core/ui/search_pause.h"
 #include "core/ui/navigator.h"
 #include "core/ui/net_image.h"
 #include "core/ui/scroll_list.h"
@@ -44,7 +44,6 @@ BookFormatListScreen::BookFormatListScreen(bool publicDomainOnly, QWidget* paren
       bar_(new QWidget),
       search_(new StudioInputField(
           studioInput(LuxColors::current(), QStringLiteral("বই খুঁজুন"), {.prefix = QStringLiteral("search")}))),
-      timer_(new ClockTimer(this)),
       list_(new ScrollList) {
   setObjectName(QStringLiteral("BookFormatListScreen"));
   auto* lay = new QVBoxLayout(this);
@@ -71,17 +70,14 @@ BookFormatListScreen::BookFormatListScreen(bool publicDomainOnly, QWidget* paren
   lay->addWidget(list_, 1);
   list_->setOnRefresh([this]() { return load(); });
   list_->setPaging(kThreshold, [this]() { return loadMore(); });
-  connect(search_->edit(), &QLineEdit::textEdited, this, [this](const QString&) {
-    timer_->stop();
-    timer_->start(kSearchPauseMs, false);
-  });
-  connect(timer_, &ClockTimer::timeout, this, [this]() { load(); });
+  pause_ = onTypingPause(
+      search_->edit(), kSearchPauseMs, this, [this]() { load(); }, PauseOn::edits);
   restyle();
   ThemeNotifier::isDarkMode.listen(this, [this](const bool&) { restyle(); });
   load();
 }
 
-BookFormatListScreen::~BookFormatListScreen() { timer_->stop(); }
+BookFormatListScreen::~BookFormatListScreen() { pause_->stop(); }
 
 QLineEdit* BookFormatListScreen::searchEdit() const { return search_->edit(); }
 QWidget* BookFormatListScreen::backButton() const { return back_; }

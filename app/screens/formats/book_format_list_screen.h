@@ -9,7 +9,7 @@
 
 class QLabel;
 class QLineEdit;
-class ClockTimer;
+class SearchPause;
 class ScrollList;
 class StudioCircleButton;
 
@@ -60,6 +60,6 @@ class BookFormatListScreen : public Page {
   StudioCircleButton* back_ = nullptr;
   QWidget* bar_;
   class StudioInputField* search_;
-  ClockTimer* timer_;
+  SearchPause* pause_ = nullptr;
   ScrollList* list_;
 };

@@ -8,11 +8,11 @@
 #include <QWidget>
 
 #include "core/bn_text.h"
-#include "core/clock.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/icon.h"
 #include "core/ui/page_guard.h"
 #include "core/ui/scroll_list.h"
+#include "core/ui/search_pause.h"
 #include "home_cards.h"
 #include "home_parts.h"
 #include "home_screen.h"
@@ -27,17 +27,13 @@ HomeSearch::HomeSearch(HomeScreen* page, QStackedLayout* stack, ScrollList* sect
       stack_(stack),
       sections_(sections),
       list_(new ScrollList),
-      pause_(new ClockTimer(this)) {
+      pause_(new SearchPause(HomeScreen::kSearchMs, this, [this]() { run(page_->searchField()->text()); })) {
   list_->setObjectName(QStringLiteral("homeSearch"));
-  connect(pause_, &ClockTimer::timeout, this, [this]() { run(page_->searchField()->text()); });
 }
 
 HomeSearch::~HomeSearch() { pause_->stop(); }
 
-void HomeSearch::restartPause() {
-  pause_->stop();
-  pause_->start(HomeScreen::kSearchMs, false);
-}
+void HomeSearch::restartPause() { pause_->restart(); }
 
 void HomeSearch::clear() {
   pause_->stop();

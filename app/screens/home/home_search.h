@@ -9,7 +9,7 @@
 
 #include "core/json.h"
 
-class ClockTimer;
+class SearchPause;
 class HomeScreen;
 class QLabel;
 class QStackedLayout;
@@ -42,7 +42,7 @@ class HomeSearch : public QObject {
   ScrollList* sections_;
   ScrollList* list_;
   QLabel* title_ = nullptr;
-  ClockTimer* pause_;
+  SearchPause* pause_;
   bool active_ = false;
   bool searching_ = false;
   Json results_ = Json::array();

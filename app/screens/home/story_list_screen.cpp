@@ -63,14 +63,9 @@ void StoryListScreen::restyle() {
   titleLabel_->setPalette(pal);
   list_->setIndicatorColour(colors_.accent());
   delete back_;
-  back_ = new BackArrowButton(colors_.text(), bar_);
-  back_->setObjectName(QStringLiteral("backButton"));
-  back_->setToolTip(QStringLiteral("ফিরে যান"));
+  back_ = pageBackArrow(colors_.text(), this, bar_);
   back_->move(8, 8);
   back_->show();
-  connect(back_, &QAbstractButton::clicked, this, [this]() {
-    if (Navigator* nav = Navigator::of(this)) nav->maybePop();
-  });
 
   list_->clear();
   const int n = int(stories_.size());

@@ -6,6 +6,7 @@
 
 #include "core/bn_text.h"
 #include "core/ui/flow_layout.h"
+#include "core/ui/holders.h"
 #include "core/ui/layouts.h"
 #include "core/ui/navigator.h"
 #include "core/ui/page_guard.h"
@@ -140,7 +141,7 @@ QWidget* _AudienceTab::content() {
                 sunsetLine(d))};
   const char* const names[] = {"kpiReach", "kpiOptouts", "kpiSunset"};
   for (int i = 0; i < kpis.size(); ++i) kpis[i]->setObjectName(QString::fromLatin1(names[i]));
-  auto* grid = widgetColumn({puGrid(kpis, 12, 3)});
+  auto* grid = columnOf({puGrid(kpis, 12, 3)});
   grid->layout()->setContentsMargins(0, 0, 0, 12);
   items << grid;
 
@@ -169,7 +170,7 @@ QWidget* _AudienceTab::content() {
     bar->setProperty("spec", spec);
     groupItems << bar;
   }
-  auto* groupCard = new PuCard(widgetColumn(groupItems, 2));
+  auto* groupCard = new PuCard(columnOf(groupItems, 2));
   groupCard->setObjectName(QStringLiteral("groupCard"));
   items << groupCard;
 
@@ -191,10 +192,10 @@ QWidget* _AudienceTab::content() {
       chip->setProperty("spec", spec);
       chips << chip;
     }
-    auto* tagCard = new PuCard(
-        widgetColumn({new PuCardHead(QStringLiteral("ট্যাগ"), QStringLiteral("পাঠক CRM-এ দেওয়া ট্যাগ")),
-                      flowRow(chips, 0, 0, Qt::AlignLeft | Qt::AlignVCenter)},
-                     10));
+    auto* tagCard =
+        new PuCard(columnOf({new PuCardHead(QStringLiteral("ট্যাগ"), QStringLiteral("পাঠক CRM-এ দেওয়া ট্যাগ")),
+                             flowRow(chips, 0, 0, Qt::AlignLeft | Qt::AlignVCenter)},
+                            10));
     tagCard->setObjectName(QStringLiteral("tagCard"));
     items << tagCard;
   }
@@ -211,7 +212,7 @@ QWidget* _AudienceTab::content() {
       QStringLiteral("যাঁরা ইমেইল বন্ধ করেছেন"), [](const Pu& pu) { return pu.h(14.5, {.w = 700}); }, 1);
   auto* line = new PuLabel(QStringLiteral("কারা, কবে, কীভাবে — এঁদের কাছে আর কোনো ইমেইল যায় না"),
                            [](const Pu& pu) { return pu.small(); });
-  rl->addWidget(widgetColumn({title, line}, 2), 1);
+  rl->addWidget(columnOf({title, line}, 2), 1);
   rl->addWidget(new PuGlyph(QStringLiteral("chevron_right"), 20, [](const Pu& pu) { return pu.mutedText(); }),
                 0, Qt::AlignVCenter);
   auto* optCard = new PuCard(row, {16, 14, 16, 14}, {0, 0, 0, 12}, [self]() {
@@ -219,5 +220,5 @@ QWidget* _AudienceTab::content() {
   });
   optCard->setObjectName(QStringLiteral("optoutCard"));
   items << optCard;
-  return widgetColumn(items);
+  return columnOf(items);
 }

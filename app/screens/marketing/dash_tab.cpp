@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/bn_text.h"
+#include "core/ui/holders.h"
 #include "core/ui/layouts.h"
 #include "core/ui/navigator.h"
 #include "core/ui/page_guard.h"
@@ -65,7 +66,7 @@ QWidget* dashChartCard(const Json& data) {
     empty->setObjectName(QStringLiteral("dashChartEmpty"));
     items << empty;
   }
-  auto* card = new PuCard(widgetColumn(items, 8), {16, 16, 16, 16}, {0, 0, 0, 0});
+  auto* card = new PuCard(columnOf(items, 8), {16, 16, 16, 16}, {0, 0, 0, 0});
   card->setObjectName(QStringLiteral("dashChartCard"));
   return card;
 }
@@ -94,7 +95,7 @@ QWidget* dashFunnelCard(const MailTotals& t, int days) {
       [](const Pu& pu) { return pu.small(); });
   note->setObjectName(QStringLiteral("funnelNote"));
   items << note;
-  auto* card = new PuCard(widgetColumn(items, 4), {16, 16, 16, 16}, {0, 0, 0, 0});
+  auto* card = new PuCard(columnOf(items, 4), {16, 16, 16, 16}, {0, 0, 0, 0});
   card->setObjectName(QStringLiteral("dashFunnelCard"));
   return card;
 }
@@ -119,7 +120,7 @@ QWidget* dashAdviceCard(QWidget* host, const Json& flow, bool attention) {
                 QStringLiteral("। এই ধারার লেখা অন্য অটোমেশনেও কাজে লাগাতে পারেন।"),
       [](const Pu& pu) { return pu.body(pu.softText(), 13); });
   text->setObjectName(QStringLiteral("adviceText"));
-  auto* body = widgetColumn({badge, line, text}, 6);
+  auto* body = columnOf({badge, line, text}, 6);
   static_cast<QVBoxLayout*>(body->layout())->setAlignment(badge, Qt::AlignLeft);
   QPointer<QWidget> h(host);
   auto* card = new PuCard(body, {16, 14, 16, 14}, {0, 0, 0, 0}, [h, kind]() {
@@ -268,7 +269,7 @@ QWidget* _DashTab::content() {
   const char* const kpiNames[] = {"kpiSent", "kpiOpen", "kpiClick", "kpiReturned"};
   for (int i = 0; i < kpis.size(); ++i) kpis[i]->setObjectName(QString::fromLatin1(kpiNames[i]));
   auto* grid = puGrid(kpis);
-  auto* gridBox = widgetColumn({grid});
+  auto* gridBox = columnOf({grid});
   gridBox->layout()->setContentsMargins(0, 0, 0, 12);
   items << gridBox;
 
@@ -277,7 +278,7 @@ QWidget* _DashTab::content() {
       {dashChartCard(d), dashFunnelCard(t, heldDays_)}, [](int w) { return w + 32 >= kSplitFrom ? 2 : 1; },
       {3, 2}, 12);
   split->setObjectName(QStringLiteral("dashSplit"));
-  auto* splitBox = widgetColumn({split});
+  auto* splitBox = columnOf({split});
   splitBox->layout()->setContentsMargins(0, 0, 0, 12);
   items << splitBox;
 
@@ -303,7 +304,7 @@ QWidget* _DashTab::content() {
     empty->setObjectName(QStringLiteral("dashBestEmpty"));
     rows << empty;
   }
-  auto* bestCard = new PuCard(widgetColumn(rows), {16, 4, 16, 4});
+  auto* bestCard = new PuCard(columnOf(rows), {16, 4, 16, 4});
   bestCard->setObjectName(QStringLiteral("dashBestCard"));
   items << bestCard;
 
@@ -315,5 +316,5 @@ QWidget* _DashTab::content() {
     g->setObjectName(QStringLiteral("dashAdvice"));
     items << g;
   }
-  return widgetColumn(items);
+  return columnOf(items);
 }

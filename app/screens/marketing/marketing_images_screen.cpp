@@ -15,7 +15,7 @@
 #include <cmath>
 
 #include "core/bn_text.h"
-#include "core/clock.h"
+#include "core/ui/search_pause.h"
 #include "core/ui/back_arrow.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/fonts.h"
@@ -79,8 +79,7 @@ QIcon miWhiteIcon(const QString& name) {
 
 }  // namespace
 
-MarketingImagesScreen::MarketingImagesScreen()
-    : colors_(ThemeNotifier::isDarkMode.value()), searchTimer_(new ClockTimer(this)) {
+MarketingImagesScreen::MarketingImagesScreen() : colors_(ThemeNotifier::isDarkMode.value()) {
   setObjectName(QStringLiteral("MarketingImagesScreen"));
   setAutoFillBackground(true);
   auto* outer = new QVBoxLayout(this);
@@ -94,12 +93,7 @@ MarketingImagesScreen::MarketingImagesScreen()
   auto* barLay = new QHBoxLayout(bar_);
   barLay->setContentsMargins(6, 0, 8, 0);
   barLay->setSpacing(4);
-  back_ = new BackArrowButton(colors_.text());
-  back_->setObjectName(QStringLiteral("backButton"));
-  back_->setToolTip(QStringLiteral("ফিরে যান"));
-  connect(back_, &QAbstractButton::clicked, this, [this]() {
-    if (Navigator* nav = Navigator::of(this)) nav->maybePop();
-  });
+  back_ = pageBackArrow(colors_.text(), this);
   barLay->addWidget(back_);
   closeSel_ = miBarButton(QStringLiteral("close"), colors_.text(), QStringLiteral("বাতিল"));
   closeSel_->setObjectName(QStringLiteral("closeSelection"));
@@ -208,8 +202,7 @@ MarketingImagesScreen::MarketingImagesScreen()
   floating_->hide();
 
   connect(searchField_, &QLineEdit::textChanged, this, [this](const QString& t) { _onSearchChanged(t); });
-  connect(searchTimer_, &ClockTimer::timeout, this, [this]() {
-    searchTimer_->stop();
+  searchPause_ = new SearchPause(kSearchPauseMs, this, [this]() {
     const QString t = searchField_->text().trimmed();
     if (t == search_) return;
     search_ = t;
@@ -226,7 +219,7 @@ MarketingImagesScreen::MarketingImagesScreen()
   _loadFirst();
 }
 
-MarketingImagesScreen::~MarketingImagesScreen() { searchTimer_->stop(); }
+MarketingImagesScreen::~MarketingImagesScreen() { searchPause_->stop(); }
 
 QString MarketingImagesScreen::_fileName(const Json& record) { return MarketingCovers::fileName(record); }
 
@@ -239,12 +232,7 @@ void MarketingImagesScreen::restyle() {
   title_->setStyleSheet(colourRule(colors_.text()));
   if (auto* arrow = qobject_cast<BackArrowButton*>(back_)) {
     // The arrow keeps its colour from birth: a new one follows the theme.
-    auto* fresh = new BackArrowButton(colors_.text());
-    fresh->setObjectName(arrow->objectName());
-    fresh->setToolTip(arrow->toolTip());
-    connect(fresh, &QAbstractButton::clicked, this, [this]() {
-      if (Navigator* nav = Navigator::of(this)) nav->maybePop();
-    });
+    BackArrowButton* fresh = pageBackArrow(colors_.text(), this);
     bar_->layout()->replaceWidget(arrow, fresh);
     arrow->hide();
     arrow->deleteLater();
@@ -520,8 +508,7 @@ QCoro::Task<bool> MarketingImagesScreen::_loadNext() {
 
 void MarketingImagesScreen::_onSearchChanged(const QString& text) {
   clear_->setVisible(!text.isEmpty());
-  searchTimer_->stop();
-  searchTimer_->start(kSearchPauseMs, false);
+  searchPause_->restart();
 }
 
 void MarketingImagesScreen::_setStatusFilter(const QString& status) {

@@ -14,7 +14,7 @@
 
 class Navigator;
 
-class ClockTimer;
+class SearchPause;
 class QAbstractButton;
 class QLabel;
 class QLineEdit;
@@ -147,6 +147,6 @@ class MarketingImagesScreen : public Page {
   QWidget* errorBox_ = nullptr;
   ScrollList* list_ = nullptr;
   QPushButton* floating_ = nullptr;
-  ClockTimer* searchTimer_ = nullptr;
+  SearchPause* searchPause_ = nullptr;
   QPointer<Navigator> watchedNavigator_;
 };

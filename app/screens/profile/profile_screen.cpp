@@ -15,6 +15,7 @@
 #include "core/bn_text.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/icon.h"
+#include "core/ui/layouts.h"
 #include "core/ui/messenger.h"
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
@@ -582,10 +583,8 @@ void ProfileScreen::build() {
   }
   if (root_) {
     // Out of the tree at once; deleted later, as a tap in it may still be running.
-    root_->hide();
     layout()->removeWidget(root_);
-    root_->setParent(nullptr);
-    root_->deleteLater();
+    retireWidget(root_);
   }
   menus_.clear();
   reloadButton_ = settingsButton_ = logoutButton_ = progress_ = workspace_ = nullptr;

@@ -16,6 +16,7 @@
 #include "core/ui/page_guard.h"
 #include "core/bn_text.h"
 #include "core/ui/curves.h"
+#include "core/ui/flow_layout.h"
 #include "core/ui/icon.h"
 #include "core/ui/messenger.h"
 #include "core/ui/overlay.h"
@@ -700,54 +701,6 @@ class RadioMark : public QWidget {
   bool on_ = false;
 };
 
-// Lays its children out left to right and starts a new line when the next one does not fit.
-class FlowRow : public QWidget {
- public:
-  explicit FlowRow(int gap) : gap_(gap) {}
-  void add(QWidget* w) {
-    w->setParent(this);
-    items_.append(w);
-    updateGeometry();
-  }
-  bool hasHeightForWidth() const override { return true; }
-  int heightForWidth(int w) const override { return place(w, false); }
-  QSize sizeHint() const override {
-    int w = 0, h = 0;
-    for (auto* i : items_) {
-      w += i->sizeHint().width() + (w ? gap_ : 0);
-      h = std::max(h, i->sizeHint().height());
-    }
-    return {w, h};
-  }
-  QSize minimumSizeHint() const override {
-    int w = 0;
-    for (auto* i : items_) w = std::max(w, i->sizeHint().width());
-    return {w, heightForWidth(w)};
-  }
-
- protected:
-  void resizeEvent(QResizeEvent*) override { place(width(), true); }
-
- private:
-  int place(int width, bool move) const {
-    int x = 0, y = 0, line = 0;
-    for (auto* i : items_) {
-      const QSize s = i->sizeHint();
-      if (x > 0 && x + s.width() > width) {
-        x = 0;
-        y += line + gap_;
-        line = 0;
-      }
-      if (move) i->setGeometry(x, y, s.width(), s.height());
-      x += s.width() + gap_;
-      line = std::max(line, s.height());
-    }
-    return y + line;
-  }
-  int gap_;
-  QList<QWidget*> items_;
-};
-
 // The minutes field: Enter saves.
 class MinutesField : public QLineEdit {
  public:
@@ -843,7 +796,6 @@ GoalSheet::GoalSheet(const LuxColors& colors, int goal, QWidget* parent)
   fieldRow->addWidget(field_, 1);
   fieldRow->addWidget(text(QStringLiteral("মিনিট"), luxTextFont(13, 600), colors.textMuted()));
   cv->addLayout(fieldRow);
-  auto* chipRow = new FlowRow(8);
   for (int m : kQuick) {
     auto* chip = new LuxChip(colors, human(m), false, [this, m]() {
       field_->setText(QString::number(m));
@@ -852,9 +804,8 @@ GoalSheet::GoalSheet(const LuxColors& colors, int goal, QWidget* parent)
     });
     chip->setProperty("minutes", m);
     chips_.append(chip);
-    chipRow->add(chip);
   }
-  cv->addWidget(chipRow);
+  cv->addWidget(flowRow({chips_.begin(), chips_.end()}, 8, 8));
   help_ = text({}, luxTextFont(12, 500), colors.textMuted());
   help_->setObjectName(QStringLiteral("goalHelp"));
   help_->setWordWrap(true);

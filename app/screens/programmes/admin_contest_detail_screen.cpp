@@ -33,17 +33,7 @@ AdminContestDetailScreen::AdminContestDetailScreen(qint64 contestId)
   auto* col = new QVBoxLayout(column_);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(0);
-  auto* refresh = new QToolButton;
-  refresh->setObjectName(QStringLiteral("refreshButton"));
-  refresh->setAutoRaise(true);
-  refresh->setCursor(Qt::PointingHandCursor);
-  refresh->setToolTip(QStringLiteral("রিফ্রেশ"));
-  refresh->setFixedSize(40, 40);
-  auto* icon = new Icon(QStringLiteral("refresh"), 22, argb(kGold), refresh);
-  icon->setAttribute(Qt::WA_TransparentForMouseEvents);
-  icon->move(9, 9);
-  connect(refresh, &QToolButton::clicked, this, [this]() { _load(); });
-  refresh_ = refresh;
+  refresh_ = plain_page::refreshButton([this]() { _load(); });
   buildFrame();
   // The palette follows the theme: the frame and the standings are drawn again, the list where the
   // admin was and every tile as open or folded as it was.

@@ -103,12 +103,7 @@ void AdminReaderPrizesScreen::buildUi() {
   bar->setFixedHeight(56);
   auto* bl = new QHBoxLayout(bar);
   bl->setContentsMargins(6, 0, 12, 0);
-  auto* back = new BackArrowButton(colors_.text());
-  back->setObjectName(QStringLiteral("backButton"));
-  back->setToolTip(QStringLiteral("ফিরে যান"));
-  connect(back, &QAbstractButton::clicked, this, [this]() {
-    if (Navigator* nav = Navigator::of(this)) nav->maybePop();
-  });
+  BackArrowButton* back = pageBackArrow(colors_.text(), this);
   showBackOnlyWhenItCanPop(back, this);
   bl->addWidget(back);
   QLabel* title = colourLabel(kTitle, luxTextFont(18, 800), colors_.text());

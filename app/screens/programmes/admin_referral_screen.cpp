@@ -35,6 +35,7 @@
 #include "widgets/line_clamped_text.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_page_parts.h"
+#include "widgets/lux/lux_text_button.h"
 #include "widgets/lux/lux_ui.h"
 #include "core/ui/toast.h"
 
@@ -259,13 +260,8 @@ void AdminReferralScreen::refreshResults() {
     QLabel* text = luxLabel(*error_, 14, 500, c.text(), {.wrap = true, .name = "errorText"});
     text->setAlignment(Qt::AlignCenter);
     results_->addWidget(text);
-    auto* retry = new QPushButton(QStringLiteral("আবার চেষ্টা"));
-    retry->setObjectName(QStringLiteral("retryButton"));
-    retry->setCursor(Qt::PointingHandCursor);
-    retry->setFont(luxTextFont(14, 700));
-    retry->setStyleSheet(
-        QStringLiteral("QPushButton{color:%1;border:none;background:transparent;padding:6px 12px}")
-            .arg(c.accentText().name()));
+    QPushButton* retry = luxTextButton(QStringLiteral("আবার চেষ্টা"), luxTextFont(14, 700), c.accentText(),
+                                       QStringLiteral("retryButton"), false);
     connect(retry, &QPushButton::clicked, this, [this]() { _load(); });
     results_->addWidget(retry, 0, Qt::AlignHCenter);
     return;

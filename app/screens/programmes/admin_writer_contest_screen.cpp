@@ -92,16 +92,7 @@ void AdminWriterContestScreen::buildChrome() {
   pal.setColor(QPalette::Window, colors_.bg());
   setPalette(pal);
   delete chrome_;
-  auto* refresh = new QToolButton;
-  refresh->setObjectName(QStringLiteral("refreshButton"));
-  refresh->setAutoRaise(true);
-  refresh->setCursor(Qt::PointingHandCursor);
-  refresh->setToolTip(QStringLiteral("রিফ্রেশ"));
-  refresh->setFixedSize(40, 40);
-  auto* icon = new Icon(QStringLiteral("refresh"), 22, argb(kGold), refresh);
-  icon->setAttribute(Qt::WA_TransparentForMouseEvents);
-  icon->move(9, 9);
-  connect(refresh, &QToolButton::clicked, this, [this]() { _load(); });
+  QToolButton* refresh = plain_page::refreshButton([this]() { _load(); });
   refresh_ = refresh;
   chrome_ =
       new plain_page::TitleBar(colors_, colourLabel(kTitle, fonts::textPx(17, 700), colors_.gold()), refresh);

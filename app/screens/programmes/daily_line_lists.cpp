@@ -9,6 +9,7 @@
 
 #include "core/bn_text.h"
 #include "core/clock.h"
+#include "core/ui/search_pause.h"
 #include "core/ui/max_width_column.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/icon.h"
@@ -65,8 +66,7 @@ QString quoteRoleName(const Json& role) {
 
 QuoteListBase::QuoteListBase(const QString& hint, const QString& emptyText)
     : hint_(hint), emptyText_(emptyText) {
-  timer_ = new ClockTimer(this);
-  connect(timer_, &ClockTimer::timeout, this, [this]() { _load(); });
+  pause_ = new SearchPause(kSearchPauseMs, this, [this]() { _load(); });
   ThemeNotifier::isDarkMode.listen(this, [this](const bool&) { build(); });
 }
 
@@ -86,7 +86,7 @@ void QuoteListBase::build() {
   search_ = luxSearchField(c, hint_, typed, true);
   search_->setObjectName(QStringLiteral("searchField"));
   // Every change waits for a pause in typing before the first page loads.
-  connect(search_, &QLineEdit::textChanged, this, [this]() { timer_->start(kSearchPauseMs, false); });
+  restartOnTyping(search_, pause_);
   top->addWidget(search_);
   addFilters(top);
   root->addLayout(top);

@@ -17,7 +17,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class ClockTimer;
+class SearchPause;
 class QVBoxLayout;
 class ScrollList;
 
@@ -60,7 +60,7 @@ class QuoteListBase : public QWidget {
 
   QString hint_, emptyText_;
   QPointer<QLineEdit> search_;
-  ClockTimer* timer_ = nullptr;
+  SearchPause* pause_ = nullptr;
   ScrollList* list_ = nullptr;
   QVBoxLayout* body_ = nullptr;
   int page_ = 0;

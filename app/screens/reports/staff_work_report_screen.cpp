@@ -12,6 +12,7 @@
 
 #include "core/bn_text.h"
 #include "core/clock.h"
+#include "core/ui/search_pause.h"
 #include "core/ui/back_arrow.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/fonts.h"
@@ -144,14 +145,12 @@ class StaffReportExpandTile : public QWidget {
 
 }  // namespace
 
-StaffWorkReportScreen::StaffWorkReportScreen()
-    : colors_(ThemeNotifier::isDarkMode.value()), searchTimer_(new ClockTimer(this)) {
+StaffWorkReportScreen::StaffWorkReportScreen() : colors_(ThemeNotifier::isDarkMode.value()) {
   setObjectName(QStringLiteral("StaffWorkReportScreen"));
   outer_ = new QVBoxLayout(this);
   outer_->setContentsMargins(0, 0, 0, 0);
   outer_->setSpacing(0);
-  connect(searchTimer_, &ClockTimer::timeout, this, [this]() {
-    searchTimer_->stop();
+  searchPause_ = new SearchPause(kSearchPauseMs, this, [this]() {
     const QString typed = searchField_ ? searchField_->text().trimmed() : QString();
     if (typed == _search) return;
     _search = typed;
@@ -173,7 +172,7 @@ QDate StaffWorkReportScreen::today() {
   return QDateTime::fromMSecsSinceEpoch(Clock::nowMs(), Qt::UTC).addSecs(kStaffReportDhakaOffsetSecs).date();
 }
 
-bool StaffWorkReportScreen::searchPending() const { return searchTimer_->isActive(); }
+bool StaffWorkReportScreen::searchPending() const { return searchPause_->isPending(); }
 
 // ---- dates ----
 
@@ -237,13 +236,13 @@ QCoro::Task<> StaffWorkReportScreen::_pickDay() {
   _load();
 }
 
-void StaffWorkReportScreen::_onSearch(const QString&) { searchTimer_->start(kSearchPauseMs, false); }
+void StaffWorkReportScreen::_onSearch(const QString&) { searchPause_->restart(); }
 
 void StaffWorkReportScreen::_setRole(int index) {
   if (index == _roleIndex || index < 0 || index >= kRoles.size()) return;
   _roleIndex = index;
   // A name typed under one role is never applied to the next.
-  searchTimer_->stop();
+  searchPause_->stop();
   if (searchField_) {
     const QSignalBlocker block(searchField_);
     searchField_->clear();
@@ -579,7 +578,7 @@ void StaffWorkReportScreen::buildFrame() {
     _onSearch(t);
   });
   connect(clear, &QAbstractButton::clicked, this, [this]() {
-    searchTimer_->stop();
+    searchPause_->stop();
     {
       const QSignalBlocker block(searchField_);
       searchField_->clear();

@@ -11,7 +11,7 @@
 #include "core/ui/page.h"
 #include "theme/app_theme.h"
 
-class ClockTimer;
+class SearchPause;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
@@ -117,7 +117,7 @@ class StaffWorkReportScreen : public Page {
   QString expansionTail() const;
 
   AppColors colors_;
-  ClockTimer* searchTimer_;
+  SearchPause* searchPause_ = nullptr;
   QVBoxLayout* outer_ = nullptr;
   QPointer<QLineEdit> searchField_;
   QPointer<QWidget> clear_;

@@ -14,7 +14,7 @@
 #include "core/ui/max_width_column.h"
 #include "core/ui/busy_arc.h"
 #include "core/bn_text.h"
-#include "core/clock.h"
+#include "core/ui/search_pause.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/fonts.h"
 #include "core/ui/icon.h"
@@ -141,7 +141,6 @@ PricingScreen::PricingScreen()
       searchBox_(new QWidget),
       search_(new QLineEdit),
       clear_(new QToolButton),
-      searchTimer_(new ClockTimer(this)),
       spinner_(pricingSpinner(32, 3)),
       list_(new ScrollList) {
   setObjectName(QStringLiteral("PricingScreen"));
@@ -189,9 +188,9 @@ PricingScreen::PricingScreen()
 
   connect(tabs_, &PricingTabBar::tapped, this, [this](int i) { setTab(i); });
   connect(search_, &QLineEdit::textEdited, this, [this](const QString& t) { _onSearchChanged(t); });
-  connect(searchTimer_, &ClockTimer::timeout, this, [this]() { _load(); });
+  searchPause_ = new SearchPause(kSearchPauseMs, this, [this]() { _load(); });
   connect(clear_, &QToolButton::clicked, this, [this]() {
-    searchTimer_->stop();
+    searchPause_->stop();
     search_->clear();
     clear_->setVisible(false);
     _load();
@@ -202,7 +201,7 @@ PricingScreen::PricingScreen()
   _load();
 }
 
-PricingScreen::~PricingScreen() { searchTimer_->stop(); }
+PricingScreen::~PricingScreen() { searchPause_->stop(); }
 
 QString PricingScreen::_tab() const { return QString::fromLatin1(kPricingTabKeys[std::clamp(tab_, 0, 2)]); }
 
@@ -264,8 +263,7 @@ QWidget* PricingScreen::card(qint64 storyId) const {
 void PricingScreen::_toast(const QString& text) { pages::_toast(this, text, {.whileOpen = false}); }
 
 void PricingScreen::_onSearchChanged(const QString& text) {
-  searchTimer_->stop();
-  searchTimer_->start(kSearchPauseMs, false);
+  searchPause_->restart();
   clear_->setVisible(!text.isEmpty());
 }
 

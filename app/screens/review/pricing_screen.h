@@ -16,7 +16,7 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 class ScrollList;
-class ClockTimer;
+class SearchPause;
 class PricingTabBar;
 
 class PricingScreen : public Page {
@@ -97,7 +97,7 @@ class PricingScreen : public Page {
   QWidget* searchBox_;
   QLineEdit* search_;
   QToolButton* clear_;
-  ClockTimer* searchTimer_;
+  SearchPause* searchPause_ = nullptr;
   QWidget* spinner_;
   ScrollList* list_;
   int moreSection_ = -1;

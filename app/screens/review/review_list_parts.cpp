@@ -10,6 +10,7 @@
 
 #include "core/bn_text.h"
 #include "core/ui/flow_layout.h"
+#include "core/ui/holders.h"
 #include "core/ui/icon.h"
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
@@ -25,12 +26,6 @@
 
 namespace {
 const QString kAllPublished = QStringLiteral("সকল প্রকাশিত কন্টেন্ট");
-
-QWidget* transparentBox() {
-  auto* w = new QWidget;
-  w->setAttribute(Qt::WA_TranslucentBackground);
-  return w;
-}
 
 QLabel* named(QLabel* l, const char* name) {
   l->setObjectName(QString::fromLatin1(name));
@@ -67,7 +62,7 @@ QWidget* reviewRowCard(const RvColors& c, const Json& row, const QString& tab, c
   const bool editDone = tab == rv::kStageReviewer && ep.editorDone();
   const QColor accent = editDone ? rvhue::emerald : rvTabStyle(tab).accent;
 
-  auto* body = transparentBox();
+  auto* body = clearBox();
   auto* outer = new QHBoxLayout(body);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(12);
@@ -108,7 +103,7 @@ QWidget* reviewRowCard(const RvColors& c, const Json& row, const QString& tab, c
   col->addLayout(top);
 
   // Chips.
-  auto* chipBox = transparentBox();
+  auto* chipBox = clearBox();
   chipBox->setObjectName(QStringLiteral("rowChips"));
   auto* chips = new FlowLayout(chipBox, 6, 6);
   chips->setContentsMargins(0, 0, 0, 0);
@@ -296,7 +291,7 @@ QString filterLabel(const Json& published, const QString& filter) {
 
 QWidget* reviewPublishedHeader(const RvColors& c, const Json& published, const ReviewPublishedState& state,
                                std::function<void(const QString&)> onFilter, std::function<void()> onToggle) {
-  auto* column = transparentBox();
+  auto* column = clearBox();
   column->setObjectName(QStringLiteral("publishedHeader"));
   auto* lay = new QVBoxLayout(column);
   lay->setContentsMargins(0, 0, 0, 0);
@@ -307,7 +302,7 @@ QWidget* reviewPublishedHeader(const RvColors& c, const Json& published, const R
   }
 
   // Three figures between thin dividers.
-  auto* figures = transparentBox();
+  auto* figures = clearBox();
   auto* fl = new QHBoxLayout(figures);
   fl->setContentsMargins(6, 12, 6, 12);
   fl->setSpacing(0);
@@ -320,7 +315,7 @@ QWidget* reviewPublishedHeader(const RvColors& c, const Json& published, const R
                {"পেইড / প্রিমিয়াম", "paid", rvInk(rvhue::amber)}};
   for (int i = 0; i < 3; ++i) {
     if (i > 0) fl->addWidget(statDivider(c), 0, Qt::AlignVCenter);
-    auto* cell = transparentBox();
+    auto* cell = clearBox();
     auto* cl = new QVBoxLayout(cell);
     cl->setContentsMargins(4, 0, 4, 0);
     cl->setSpacing(2);
@@ -337,7 +332,7 @@ QWidget* reviewPublishedHeader(const RvColors& c, const Json& published, const R
   lay->addWidget(new LuxGlass(c, figures, {.radius = 20}));
 
   // The filter panel.
-  auto* panel = transparentBox();
+  auto* panel = clearBox();
   auto* pl = new QVBoxLayout(panel);
   pl->setContentsMargins(16, 14, 16, 16);
   pl->setSpacing(10);
@@ -362,7 +357,7 @@ QWidget* reviewPublishedHeader(const RvColors& c, const Json& published, const R
     return colourLabel(text, luxTextFont(12.5, 800), c.textSoft());
   };
   const auto chipWrap = [](const char* name) {
-    auto* box = transparentBox();
+    auto* box = clearBox();
     box->setObjectName(QString::fromLatin1(name));
     auto* flow = new FlowLayout(box, 8, 8);
     flow->setContentsMargins(0, 0, 0, 0);

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/bn_text.h"
+#include "core/ui/holders.h"
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
 #include "screens/review/editor_task_parts.h"
@@ -24,12 +25,6 @@
 #include "widgets/review/rv_widgets.h"
 
 namespace {
-QWidget* clearBox() {
-  auto* w = new QWidget;
-  w->setAttribute(Qt::WA_TranslucentBackground);
-  return w;
-}
-
 QLabel* named(QLabel* l, const QString& name) {
   l->setObjectName(name);
   return l;

@@ -251,12 +251,7 @@ QWidget* ReaderRankScreen::topBar() {
   auto* row = new QHBoxLayout(bar);
   row->setContentsMargins(6, 0, 12, 0);
   row->setSpacing(6);
-  auto* back = new BackArrowButton(colors_.text());
-  back->setObjectName(QStringLiteral("backButton"));
-  back->setToolTip(QStringLiteral("ফিরে যান"));
-  connect(back, &QAbstractButton::clicked, this, [this]() {
-    if (Navigator* nav = Navigator::of(this)) nav->maybePop();
-  });
+  BackArrowButton* back = pageBackArrow(colors_.text(), this);
   showBackOnlyWhenItCanPop(back, this);
   row->addWidget(back);
   QLabel* title = colourLabel(kTitle, fonts::textPx(19, 700), colors_.gold());

@@ -322,13 +322,8 @@ void ReadingStatsScreen::fillBody() {
     body_->addStretch(1);
     return;
   }
-  auto* scroll = new QScrollArea;
+  QScrollArea* scroll = plain_page::pageScroll(colors_);
   scroll->setObjectName(QStringLiteral("statsScroll"));
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent}"));
-  scroll->verticalScrollBar()->setStyleSheet(luxScrollBarCss(withAlphaPct(colors_.textMuted(), 45)));
   auto* content = new QWidget;
   auto* col = new QVBoxLayout(content);
   col->setContentsMargins(16, 12, 16, 24);

@@ -116,17 +116,8 @@ void WriterContestScreen::buildChrome() {
   l->setContentsMargins(0, 0, 0, 0);
   l->setSpacing(0);
 
-  auto* refresh = new QToolButton;
-  refresh->setObjectName(QStringLiteral("refreshButton"));
-  refresh->setAutoRaise(true);
-  refresh->setCursor(Qt::PointingHandCursor);
-  refresh->setToolTip(QStringLiteral("রিফ্রেশ"));
-  refresh->setFixedSize(40, 40);
-  auto* icon = new Icon(QStringLiteral("refresh"), 22, argb(kGold), refresh);
-  icon->setAttribute(Qt::WA_TransparentForMouseEvents);
-  icon->move(9, 9);
+  QToolButton* refresh = plain_page::refreshButton([this]() { _load(); });
   refresh->setEnabled(!loading_);
-  connect(refresh, &QToolButton::clicked, this, [this]() { _load(); });
   refresh_ = refresh;
   l->addWidget(new plain_page::TitleBar(colors_, colourLabel(kTitle, fonts::textPx(17, 700), colors_.gold()),
                                         refresh));

@@ -18,6 +18,7 @@
 #include "widgets/audio/audio_text.h"
 #include "widgets/colour_label.h"
 #include "widgets/lux/lux_kit.h"
+#include "widgets/lux/lux_text_button.h"
 #include "core/ui/toast.h"
 
 namespace {
@@ -51,17 +52,6 @@ class SalePill : public QWidget {
   QString text_;
   QColor colour_;
 };
-
-QPushButton* textButton(const QString& text, const QColor& colour, int weight, const char* name) {
-  auto* b = new QPushButton(text);
-  b->setObjectName(QString::fromLatin1(name));
-  b->setFlat(true);
-  b->setCursor(Qt::PointingHandCursor);
-  b->setFont(luxTextFont(13, weight));
-  b->setStyleSheet(QStringLiteral("QPushButton{color:%1;border:none;background:transparent;padding:6px 12px}")
-                       .arg(colour.name()));
-  return b;
-}
 
 }  // namespace
 
@@ -281,14 +271,14 @@ QWidget* AudioSalesPanel::saleCard(const Json& sale) {
   bottom->addWidget(_pill(label.isEmpty() ? status : label, colour));
   bottom->addStretch(1);
   if (status != QLatin1String("revoked")) {
-    QPushButton* b =
-        textButton(QStringLiteral("বাতিল"), argb(c_.isDark ? 0xFFFF6B9A : 0xFFF0457E), 600, "saleRevoke");
+    QPushButton* b = luxTextButton(QStringLiteral("বাতিল"), luxTextFont(13, 600),
+                                   argb(c_.isDark ? 0xFFFF6B9A : 0xFFF0457E), QStringLiteral("saleRevoke"));
     connect(b, &QPushButton::clicked, this, [this, id]() { _set(id, QStringLiteral("revoked")); });
     bottom->addWidget(b);
   }
   if (status != QLatin1String("verified")) {
-    QPushButton* b =
-        textButton(QStringLiteral("নিশ্চিত"), argb(c_.isDark ? 0xFF34D399 : 0xFF12A26B), 800, "saleConfirm");
+    QPushButton* b = luxTextButton(QStringLiteral("নিশ্চিত"), luxTextFont(13, 800),
+                                   argb(c_.isDark ? 0xFF34D399 : 0xFF12A26B), QStringLiteral("saleConfirm"));
     connect(b, &QPushButton::clicked, this, [this, id]() { _set(id, QStringLiteral("verified")); });
     bottom->addWidget(b);
   }

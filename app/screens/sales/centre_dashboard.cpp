@@ -12,6 +12,7 @@
 
 #include "core/bn_text.h"
 #include "core/ui/anim_driver.h"
+#include "core/ui/holders.h"
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
 #include "screens/sales/staff_pay_parts.h"
@@ -47,12 +48,6 @@ LuxGlass* glassCard(const LuxColors& c, QWidget* inside, const char* name) {
   auto* g = new LuxGlass(c, inside, o);
   g->setObjectName(QString::fromLatin1(name));
   return g;
-}
-
-QWidget* clearBox() {
-  auto* w = new QWidget;
-  w->setAttribute(Qt::WA_TranslucentBackground);
-  return w;
 }
 
 // ---- status tile -----------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 
 #include "core/bn_text.h"
 #include "core/ui/editor_text.h"
+#include "core/ui/holders.h"
 #include "core/ui/layouts.h"
 #include "core/ui/paint_fx.h"
 #include "core/clock.h"
@@ -34,12 +35,6 @@ namespace {
 constexpr int kBangladeshOffset = 6 * 3600;
 const QColor kDanger = QColor::fromRgba(0xFFE5484D);
 
-QWidget* clear() {
-  auto* w = new QWidget;
-  w->setAttribute(Qt::WA_TranslucentBackground);
-  return w;
-}
-
 // A tappable box around one child (icons, text buttons, stars).
 class Tap : public QWidget {
  public:
@@ -61,7 +56,7 @@ class Tap : public QWidget {
 };
 
 QWidget* iconText(const QString& icon, const QString& text, const QColor& colour, double size) {
-  auto* w = clear();
+  auto* w = clearBox();
   auto* l = new QHBoxLayout(w);
   l->setContentsMargins(0, 0, 0, 0);
   l->setSpacing(6);
@@ -212,7 +207,7 @@ StoryReviews::Mode StoryReviews::mode() const {
 QWidget* StoryReviews::_reviewsSection(const LuxColors& colors) {
   QPointer<StoryReviews> self(this);
   return new LiveSection(state(), [self, colors]() -> QWidget* {
-    auto* w = clear();
+    auto* w = clearBox();
     if (!self) return w;
     StoryDetailState* st = self->state();
     auto* col = new QVBoxLayout(w);
@@ -220,7 +215,7 @@ QWidget* StoryReviews::_reviewsSection(const LuxColors& colors) {
     col->setSpacing(12);
     col->addWidget(StoryDetailScreen::_sectionTitle(colors, kTitle, QStringLiteral("_reviewsKey")));
     const QList<Json> top = self->_topLevelComments();
-    auto* body = clear();
+    auto* body = clearBox();
     auto* bl = new QVBoxLayout(body);
     bl->setContentsMargins(20, 0, 20, 0);
     bl->setSpacing(12);
@@ -248,7 +243,7 @@ QWidget* StoryReviews::_reviewsSection(const LuxColors& colors) {
         bl->addWidget(b);
       }
     } else {
-      auto* inner = clear();
+      auto* inner = clearBox();
       auto* il = new QVBoxLayout(inner);
       il->setContentsMargins(0, 0, 0, 0);
       il->setSpacing(6);
@@ -279,7 +274,7 @@ QWidget* StoryReviews::_reviewCard(const LuxColors& colors, const Json& c) {
   const qint64 rating = parsedId(textForm(json::at(c, "rating")));
   const bool moderate = _canModerateComments();
 
-  auto* inner = clear();
+  auto* inner = clearBox();
   auto* col = new QVBoxLayout(inner);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(10);
@@ -436,9 +431,9 @@ QWidget* StoryReviews::_ratingSummary(const LuxColors& colors, int reviewCount) 
 QWidget* StoryReviews::_rateCard(const LuxColors& colors) {
   QPointer<StoryReviews> self(this);
   return new LiveSection(state(), [self, colors]() -> QWidget* {
-    if (!self) return clear();
+    if (!self) return clearBox();
     const qint64 mine = self->state()->_userStars;
-    auto* inner = clear();
+    auto* inner = clearBox();
     auto* col = new QVBoxLayout(inner);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(6);
@@ -484,7 +479,7 @@ QWidget* StoryReviews::_rateCard(const LuxColors& colors) {
     for (int i = 0; i < gc.size(); ++i) g.setColorAt(gc.size() > 1 ? double(i) / (gc.size() - 1) : 0, gc[i]);
     o.gradient = g;
     auto* card = new LuxGlass(colors, inner, o);
-    auto* wrap = clear();
+    auto* wrap = clearBox();
     auto* wl = new QVBoxLayout(wrap);
     wl->setContentsMargins(20, 0, 20, 0);
     wl->addWidget(card);
@@ -595,7 +590,7 @@ StoryComposerSheet::StoryComposerSheet(StoryReviews* reviews, const LuxColors& c
   col->setContentsMargins(20, 8, 20, 20);
   col->setSpacing(12);
   col->addWidget(luxSheetHandle(colors));
-  body_ = clear();
+  body_ = clearBox();
   new QVBoxLayout(body_);
   body_->layout()->setContentsMargins(0, 0, 0, 0);
   col->addWidget(body_);

@@ -2,11 +2,16 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "widgets/colour_label.h"
+#include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
+#include "widgets/lux/lux_page_parts.h"
 #include "widgets/studio/studio_kit.h"
+#include "widgets/studio/studio_text.h"
 
 StoryFormFrame::StoryFormFrame(const LuxColors& colors, int maxWidth, QWidget* barChild, QWidget* parent)
     : QWidget(parent), maxWidth_(maxWidth) {
@@ -48,4 +53,23 @@ bool StoryFormFrame::eventFilter(QObject* o, QEvent* e) {
   if (o == bar_->parentWidget() && (e->type() == QEvent::Resize || e->type() == QEvent::Show))
     bar_->place(0, maxWidth_);
   return QWidget::eventFilter(o, e);
+}
+
+StoryFormTop storyFormTop(const LuxColors& colors, QWidget* page, const QString& caption,
+                          const QString& title) {
+  StoryFormTop t;
+  t.row = new QWidget;
+  auto* tl = new QHBoxLayout(t.row);
+  tl->setContentsMargins(0, 0, 0, 0);
+  tl->setSpacing(12);
+  tl->addWidget(luxBackButton(colors, page));
+  auto* titles = new QVBoxLayout;
+  titles->setSpacing(2);
+  t.caption = studio::textLabel(caption, 11.5, 700, colors.accentText(), 0, false);
+  titles->addWidget(t.caption);
+  t.title = colourLabel(title, luxSerif(colors.text(), 20).font(), colors.text());
+  t.title->setObjectName(QStringLiteral("title"));
+  titles->addWidget(t.title);
+  tl->addLayout(titles, 1);
+  return t;
 }

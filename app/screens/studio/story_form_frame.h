@@ -6,6 +6,7 @@
 
 #include "widgets/lux/lux_ui.h"
 
+class QLabel;
 class QScrollArea;
 class QVBoxLayout;
 class StudioBottomBar;
@@ -27,3 +28,13 @@ class StoryFormFrame : public QWidget {
   QVBoxLayout* column_;
   StudioBottomBar* bar_;
 };
+
+// The top of a form page: the back arrow, a small accent caption and the serif page title (named
+// "title") under it.
+struct StoryFormTop {
+  QWidget* row;
+  QLabel* caption;
+  QLabel* title;
+};
+StoryFormTop storyFormTop(const LuxColors& colors, QWidget* page, const QString& caption,
+                          const QString& title);

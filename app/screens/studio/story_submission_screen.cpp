@@ -29,6 +29,7 @@
 #include "widgets/studio/studio_text.h"
 #include "widgets/studio/studio_ui.h"
 #include "core/ui/toast.h"
+#include "core/ui/holders.h"
 
 // A plain cover of one colour over the entering step.
 class StepVeil : public QWidget {
@@ -41,29 +42,6 @@ class StepVeil : public QWidget {
 };
 
 namespace {
-QWidget* clearHolder() {
-  auto* w = new QWidget;
-  w->setAttribute(Qt::WA_TranslucentBackground);
-  return w;
-}
-
-// A column of widgets with a gap between them.
-QWidget* column(const QList<QWidget*>& items, int gap = 0) {
-  auto* w = clearHolder();
-  auto* lay = new QVBoxLayout(w);
-  lay->setContentsMargins(0, 0, 0, 0);
-  lay->setSpacing(gap);
-  for (QWidget* item : items)
-    if (item) lay->addWidget(item);
-  return w;
-}
-
-QWidget* spacer(int h) {
-  auto* w = clearHolder();
-  w->setFixedHeight(h);
-  return w;
-}
-
 // A round badge of the studio gradient with a white icon.
 class GradientBadge : public QWidget {
  public:
@@ -159,7 +137,7 @@ void StorySubmissionScreen::build() {
   step_ = nullptr;
   veil_ = nullptr;
   shownKey_.clear();
-  auto* page = clearHolder();
+  auto* page = clearBox();
   auto* col = new QVBoxLayout(page);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(0);
@@ -172,12 +150,12 @@ void StorySubmissionScreen::build() {
   scroll_->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
   scroll_->verticalScrollBar()->setStyleSheet(luxScrollBarCss(colors_));
   scroll_->viewport()->setAutoFillBackground(false);
-  auto* holder = clearHolder();
+  auto* holder = clearBox();
   holder_ = holder;
   holder->installEventFilter(this);
   auto* hl = new QHBoxLayout(holder);
   hl->setContentsMargins(0, 0, 0, 0);
-  column_ = clearHolder();
+  column_ = clearBox();
   column_->setMaximumWidth(kMaxWidth);
   columnLay_ = new QVBoxLayout(column_);
   columnLay_->setContentsMargins(16, 8, 16, 110);
@@ -220,11 +198,11 @@ void StorySubmissionScreen::resizeEvent(QResizeEvent* e) {
 }
 
 QWidget* StorySubmissionScreen::_header() {
-  auto* head = clearHolder();
+  auto* head = clearBox();
   head->setObjectName(QStringLiteral("wizardHeader"));
   auto* outer = new QHBoxLayout(head);
   outer->setContentsMargins(16, 10, 16, 6);
-  auto* inner = clearHolder();
+  auto* inner = clearBox();
   headerInner_ = inner;
   auto* lay = new QVBoxLayout(inner);
   lay->setContentsMargins(0, 0, 0, 0);
@@ -270,7 +248,7 @@ QWidget* StorySubmissionScreen::_header() {
 }
 
 QWidget* StorySubmissionScreen::_navButtons() {
-  auto* row = clearHolder();
+  auto* row = clearBox();
   auto* lay = new QHBoxLayout(row);
   lay->setContentsMargins(0, 0, 0, 0);
   lay->setSpacing(8);
@@ -516,11 +494,11 @@ QWidget* StorySubmissionScreen::_whoTabs() {
       colors_, {QStringLiteral("✍️ আমার নামে"), QStringLiteral("📜 পাবলিক ডোমেইন লেখক")},
       form_->pd ? 1 : 0, [this](int i) { form_->setPd(i == 1); }, 44);
   tabs->setObjectName(QStringLiteral("whoTabs"));
-  return column({tabs, spacer(14)});
+  return columnOf({tabs, clearGap(14)}, 0, true);
 }
 
 QWidget* StorySubmissionScreen::_previewCard() {
-  auto* inner = clearHolder();
+  auto* inner = clearBox();
   auto* lay = new QVBoxLayout(inner);
   lay->setContentsMargins(0, 0, 0, 0);
   lay->setSpacing(10);
@@ -531,7 +509,7 @@ QWidget* StorySubmissionScreen::_previewCard() {
       studio::textLabel(QStringLiteral("পাঠক যেভাবে দেখবেন"), 11, 700, colors_.textMuted(), 0, false), 1);
   lay->addLayout(live);
   // The avatar, name and bio follow each keystroke: the row is made anew on every change.
-  auto* rowHost = clearHolder();
+  auto* rowHost = clearBox();
   auto* rowLay = new QHBoxLayout(rowHost);
   rowLay->setContentsMargins(0, 0, 0, 0);
   lay->addWidget(rowHost);
@@ -545,7 +523,7 @@ QWidget* StorySubmissionScreen::_previewCard() {
     }
     const QString name = form_->authorName.trimmed();
     const QString bio = form_->authorBio.trimmed();
-    auto* row = clearHolder();
+    auto* row = clearBox();
     auto* rl = new QHBoxLayout(row);
     rl->setContentsMargins(0, 0, 0, 0);
     rl->setSpacing(14);
@@ -601,7 +579,7 @@ QWidget* StorySubmissionScreen::_step1() {
       QStringLiteral("যেকোনো নাম দিতে পারেন (বাংলা/ইংরেজি) — একাউন্টের নামের সাথে এর সম্পর্ক নেই।"), 11, 500,
       colors_.textMuted(), 1.45);
   items << new StudioSection(colors_, QStringLiteral("লেখকের নাম *"), QStringLiteral("✍️"),
-                             column({name, nameNote}, 8), saved);
+                             columnOf({name, nameNote}, 8, true), saved);
 
   QFont mono(QStringLiteral("monospace"));
   mono.setStyleHint(QFont::Monospace);
@@ -622,13 +600,13 @@ QWidget* StorySubmissionScreen::_step1() {
                                   colors_.amber(), 1.4),
                 1);
   items << new StudioSection(colors_, QStringLiteral("রেফারেল কোড *"), QStringLiteral("🎟️"),
-                             column({referral, strip}, 8));
+                             columnOf({referral, strip}, 8, true));
 
   auto* bio = _field(&form_->authorBio, QStringLiteral("আপনার সম্পর্কে দুই-এক লাইনে লিখুন…"), {.maxLines = 4});
   bio->setObjectName(QStringLiteral("authorBioField"));
   items << new StudioSection(colors_, QStringLiteral("লেখক পরিচিতি"), QStringLiteral("📝"), bio,
                              _counterText([this]() { return int(form_->authorBio.size()); }));
-  return column(items);
+  return columnOf(items, 0, true);
 }
 
 QWidget* StorySubmissionScreen::_step1Pd() {
@@ -641,9 +619,9 @@ QWidget* StorySubmissionScreen::_step1Pd() {
                       QStringLiteral("যেমন রবীন্দ্রনাথ ঠাকুর, কাজী নজরুল ইসলাম বা বঙ্কিমচন্দ্র চট্টোপাধ্যায়ের "
                                      "মতো চিরায়ত লেখকের লেখা। পাঠকের কাছে অন্য সব গল্পের মতোই দেখাবে।"),
                       QStringLiteral("📜"));
-  items << spacer(12);
+  items << clearGap(12);
   if (!form_->chosenAuthor) {
-    auto* inside = clearHolder();
+    auto* inside = clearBox();
     auto* il = new QVBoxLayout(inside);
     il->setSpacing(8);
     il->addWidget(new GradientBadge(QStringLiteral("person_search"), 54), 0, Qt::AlignHCenter);
@@ -657,10 +635,10 @@ QWidget* StorySubmissionScreen::_step1Pd() {
     auto* box = new StudioDashedBox(colors_, inside, 20, {16, 22, 16, 22}, [this]() { _choosePd(); });
     box->setObjectName(QStringLiteral("choosePd"));
     items << box;
-    return column(items);
+    return columnOf(items, 0, true);
   }
   const Json& a = *form_->chosenAuthor;
-  auto* inner = clearHolder();
+  auto* inner = clearBox();
   auto* lay = new QVBoxLayout(inner);
   lay->setContentsMargins(0, 0, 0, 0);
   lay->setSpacing(10);
@@ -697,7 +675,7 @@ QWidget* StorySubmissionScreen::_step1Pd() {
   auto* card = new LuxGlass(colors_, inner, {.padding = {16, 14, 16, 16}, .shadow = true});
   card->setObjectName(QStringLiteral("pdCard"));
   items << card;
-  return column(items);
+  return columnOf(items, 0, true);
 }
 
 QCoro::Task<> StorySubmissionScreen::_choosePd() {

@@ -14,6 +14,7 @@
 #include "core/ui/anim_driver.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/curves.h"
+#include "core/ui/holders.h"
 #include "core/ui/icon.h"
 #include "screens/studio/story_submission_screen.h"
 #include "screens/studio/story_submission_widgets.h"
@@ -27,34 +28,12 @@
 #include "widgets/studio/taxonomy_picker.h"
 
 namespace {
-QWidget* stepHolder() {
-  auto* w = new QWidget;
-  w->setAttribute(Qt::WA_TranslucentBackground);
-  return w;
-}
-
-QWidget* stack(const QList<QWidget*>& items, int gap = 0) {
-  auto* w = stepHolder();
-  auto* lay = new QVBoxLayout(w);
-  lay->setContentsMargins(0, 0, 0, 0);
-  lay->setSpacing(gap);
-  for (QWidget* item : items)
-    if (item) lay->addWidget(item);
-  return w;
-}
-
 QWidget* rowOf(const QList<QWidget*>& items, int gap) {
-  auto* w = stepHolder();
+  auto* w = clearBox();
   auto* lay = new QHBoxLayout(w);
   lay->setContentsMargins(0, 0, 0, 0);
   lay->setSpacing(gap);
   for (QWidget* item : items) lay->addWidget(item, 1);
-  return w;
-}
-
-QWidget* gap(int h) {
-  auto* w = stepHolder();
-  w->setFixedHeight(h);
   return w;
 }
 
@@ -138,7 +117,7 @@ QWidget* StorySubmissionScreen::_coverBox() {
     picture->setProperty("floating", true);
     box = picture;
   } else {
-    auto* inside = stepHolder();
+    auto* inside = clearBox();
     auto* il = new QVBoxLayout(inside);
     il->setContentsMargins(0, 0, 0, 0);
     il->setSpacing(6);
@@ -168,7 +147,7 @@ QWidget* StorySubmissionScreen::_step2() {
   items << new StudioSection(colors_, QStringLiteral("গল্পের নাম *"), QStringLiteral("📖"), title);
 
   const bool has = form_->coverBytes.has_value();
-  auto* rules = stepHolder();
+  auto* rules = clearBox();
   auto* rl = new QVBoxLayout(rules);
   rl->setContentsMargins(0, 0, 0, 0);
   rl->setSpacing(7);
@@ -185,7 +164,7 @@ QWidget* StorySubmissionScreen::_step2() {
     rl->addWidget(
         studio::textLabel(QStringLiteral("বদলাতে ছবিতে ট্যাপ করুন"), 10.5, 500, colors_.textMuted(), 0, false));
   rl->addStretch(1);
-  auto* coverRow = stepHolder();
+  auto* coverRow = clearBox();
   auto* cr = new QHBoxLayout(coverRow);
   cr->setContentsMargins(0, 0, 0, 0);
   cr->setSpacing(14);
@@ -195,7 +174,7 @@ QWidget* StorySubmissionScreen::_step2() {
       colors_, QStringLiteral("জমা দেওয়ার পর কভার আর নিজে বদলানো যাবে না — তাই এখনই ঠিক কভারটি দিন।"),
       QStringLiteral("🔒"), colors_.amber());
   items << new StudioSection(colors_, QStringLiteral("গল্পের কভার *"), QStringLiteral("🖼️"),
-                             stack({coverRow, lock}, 12));
+                             columnOf({coverRow, lock}, 12, true));
 
   auto* summary = _field(&form_->summary, QStringLiteral("পাঠককে টানতে গল্পের মূল কাহিনী সংক্ষেপে লিখুন…"),
                          {.maxLength = submission::kSummaryMax, .maxLines = 4});
@@ -204,7 +183,7 @@ QWidget* StorySubmissionScreen::_step2() {
   counter->setObjectName(QStringLiteral("summaryCounter"));
   items << new StudioSection(colors_, QStringLiteral("গল্পের সারসংক্ষেপ"), QStringLiteral("✨"), summary,
                              counter);
-  return stack(items);
+  return columnOf(items, 0, true);
 }
 
 // ---- step 3 ---------------------------------------------------------------------------------------------
@@ -234,7 +213,7 @@ QWidget* StorySubmissionScreen::_priceTile(const QString& value, const QString& 
 }
 
 QWidget* StorySubmissionScreen::_label(QLabel* counter) {
-  auto* row = stepHolder();
+  auto* row = clearBox();
   auto* lay = new QHBoxLayout(row);
   lay->setContentsMargins(0, 0, 0, 0);
   lay->addWidget(studio::textLabel(QStringLiteral("গল্পের মূলভাব *"), 12.5, 800, colors_.text(), 0, false), 1);
@@ -254,7 +233,7 @@ QWidget* StorySubmissionScreen::_priceExtra() {
         _field(&form_->price, QStringLiteral("বইয়ের দাম (টাকা) *"), {.prefixIcon = QStringLiteral("sell")});
     price->setObjectName(QStringLiteral("priceField"));
     if (auto* f = qobject_cast<StudioInputField*>(price)) f->edit()->setInputMethodHints(Qt::ImhDigitsOnly);
-    return stack({note, price}, 10);
+    return columnOf({note, price}, 10, true);
   }
   auto* note =
       studioNote(colors_, QStringLiteral("গল্পের মূলভাব দেখে আমরা এর একক মূল্য ঠিক করব, তাই এটা লেখা বাধ্যতামূলক।"),
@@ -264,7 +243,7 @@ QWidget* StorySubmissionScreen::_priceExtra() {
   auto* idea =
       _field(&form_->coreIdea, QStringLiteral("গল্পটা আসলে কী নিয়ে — কয়েক লাইনে লিখুন…"), {.maxLines = 4});
   idea->setObjectName(QStringLiteral("coreIdeaField"));
-  return stack({note, _label(counter), idea}, 10);
+  return columnOf({note, _label(counter), idea}, 10, true);
 }
 
 QWidget* StorySubmissionScreen::_exclusivity() {
@@ -278,7 +257,7 @@ QWidget* StorySubmissionScreen::_exclusivity() {
     return note;
   }
   // The trailing mark and the chooser change in place, so the chooser's own move is seen.
-  auto* trailing = stepHolder();
+  auto* trailing = clearBox();
   auto* tl = new QHBoxLayout(trailing);
   tl->setContentsMargins(0, 0, 0, 0);
   const auto mark = [this, tl]() {
@@ -313,7 +292,7 @@ QWidget* StorySubmissionScreen::_exclusivity() {
     if (chooser->value() != form_->exclusive) chooser->setValue(form_->exclusive);
   });
   return new StudioSection(colors_, QStringLiteral("ভেলুমান এক্সক্লুসিভ? *"), QStringLiteral("💎"),
-                           stack({question, chooser}, 10), trailing);
+                           columnOf({question, chooser}, 10, true), trailing);
 }
 
 QWidget* StorySubmissionScreen::_step3() {
@@ -334,7 +313,7 @@ QWidget* StorySubmissionScreen::_step3() {
     typeItems << line;
   }
   items << new StudioSection(colors_, QStringLiteral("লেখার ধরন"), QStringLiteral("🧭"),
-                             stack(typeItems, 10));
+                             columnOf(typeItems, 10, true));
 
   // Each field reports a new list, which the form keeps and hands back to it.
   auto catHolder = std::make_shared<QPointer<CategoryPickerField>>();
@@ -357,7 +336,7 @@ QWidget* StorySubmissionScreen::_step3() {
   }
   auto* catMax = studio::textLabel(QStringLiteral("সর্বোচ্চ ৩টা"), 10.5, 700, colors_.textMuted(), 0, false);
   items << new StudioSection(colors_, QStringLiteral("ক্যাটাগরি *"), QStringLiteral("🏷️"),
-                             stack(catItems, 8), catMax);
+                             columnOf(catItems, 8, true), catMax);
 
   auto* tagCounter = studio::textLabel(QString(), 10.5, 700, colors_.textMuted(), 0, false);
   tagCounter->setObjectName(QStringLiteral("tagCounter"));
@@ -380,7 +359,7 @@ QWidget* StorySubmissionScreen::_step3() {
   items << new StudioSection(colors_, QStringLiteral("ট্যাগ (ঐচ্ছিক)"), QStringLiteral("#️⃣"), tagField,
                              tagCounter);
 
-  auto* seriesInner = stepHolder();
+  auto* seriesInner = clearBox();
   auto* sl = new QHBoxLayout(seriesInner);
   sl->setContentsMargins(0, 0, 0, 0);
   sl->setSpacing(12);
@@ -422,9 +401,9 @@ QWidget* StorySubmissionScreen::_step3() {
   }
   priceExtraWas_ = QPixmap();
   items << new StudioSection(colors_, QStringLiteral("মূল্য নির্ধারণ"), QStringLiteral("💠"),
-                             stack(priceItems, 12));
+                             columnOf(priceItems, 12, true));
   items << _exclusivity();
-  return stack(items);
+  return columnOf(items, 0, true);
 }
 
 // ---- step 4 ---------------------------------------------------------------------------------------------
@@ -451,7 +430,7 @@ QWidget* StorySubmissionScreen::_fileBody() {
   const bool loaded = !form_->docTitle.isEmpty() && !form_->text.trimmed().isEmpty();
   QList<QWidget*> items;
   if (form_->reading) {
-    auto* inner = stepHolder();
+    auto* inner = clearBox();
     auto* il = new QVBoxLayout(inner);
     il->setSpacing(12);
     il->addWidget(new BusyArc(colors_.accent(), 2.6, 28), 0, Qt::AlignHCenter);
@@ -462,10 +441,10 @@ QWidget* StorySubmissionScreen::_fileBody() {
     auto* card = new LuxGlass(colors_, inner, {.padding = {16, 22, 16, 22}, .shadow = true});
     card->setObjectName(QStringLiteral("readingCard"));
     items << card;
-    return stack(items);
+    return columnOf(items, 0, true);
   }
   if (loaded) {
-    auto* inner = stepHolder();
+    auto* inner = clearBox();
     auto* il = new QVBoxLayout(inner);
     il->setContentsMargins(0, 0, 0, 0);
     il->setSpacing(12);
@@ -512,9 +491,9 @@ QWidget* StorySubmissionScreen::_fileBody() {
         {.padding = {14, 14, 14, 14}, .borderColor = withAlphaPct(colors_.green(), 55), .shadow = true});
     card->setObjectName(QStringLiteral("loadedCard"));
     items << card;
-    items << gap(16);
+    items << clearGap(16);
     auto* eye = new QHBoxLayout;
-    auto* eyeRow = stepHolder();
+    auto* eyeRow = clearBox();
     eyeRow->setLayout(eye);
     eye->setContentsMargins(0, 0, 0, 0);
     eye->setSpacing(6);
@@ -528,9 +507,9 @@ QWidget* StorySubmissionScreen::_fileBody() {
     items << _readerPage(form_->docTitle, preview);
     items << studio::textLabel(QStringLiteral("লেখা ঠিক না দেখালে Word-এ ঠিক করে ফাইলটি আবার দিন।"), 11, 500,
                                colors_.textMuted(), 1.4);
-    return stack(items, 8);
+    return columnOf(items, 8, true);
   }
-  auto* inside = stepHolder();
+  auto* inside = clearBox();
   auto* il = new QVBoxLayout(inside);
   il->setSpacing(8);
   auto* badge = new StudioFloat(new StepBadge(QStringLiteral("upload_file"), 56), 0, 5);
@@ -547,7 +526,7 @@ QWidget* StorySubmissionScreen::_fileBody() {
   auto* box = new StudioDashedBox(colors_, inside, 20, {16, 22, 16, 22}, [this]() { form_->_pickDocx(); });
   box->setObjectName(QStringLiteral("pickDocx"));
   items << box;
-  return stack(items);
+  return columnOf(items, 0, true);
 }
 
 QWidget* StorySubmissionScreen::_typingBody() {
@@ -555,7 +534,7 @@ QWidget* StorySubmissionScreen::_typingBody() {
                       {.maxLines = 16, .minLines = 10, .fontSize = 14.5, .lineHeight = 1.8});
   area->setObjectName(QStringLiteral("textField"));
   auto* card = new LuxGlass(colors_, area, {.padding = {10, 10, 10, 10}, .shadow = true});
-  auto* figures = stepHolder();
+  auto* figures = clearBox();
   auto* fl = new QVBoxLayout(figures);
   fl->setContentsMargins(0, 0, 0, 0);
   // The figures follow every keystroke: the row is made anew.
@@ -574,7 +553,7 @@ QWidget* StorySubmissionScreen::_typingBody() {
   };
   fill();
   onRefresh(figures, fill);
-  return stack({card, gap(10), figures});
+  return columnOf({card, clearGap(10), figures}, 0, true);
 }
 
 QWidget* StorySubmissionScreen::_step4() {
@@ -590,13 +569,13 @@ QWidget* StorySubmissionScreen::_step4() {
       },
       44);
   modes->setObjectName(QStringLiteral("textModes"));
-  items << modes << gap(12);
+  items << modes << clearGap(12);
   items << studioNote(
       colors_,
       QStringLiteral("আলাদা পর্ব নেই — পাঠক শুরু থেকে শেষ এক টানে পড়বেন, আর যেখানে থামবেন পরের বার সেখান থেকেই "
                      "শুরু হবে।"),
       QStringLiteral("📚"));
-  items << gap(12);
+  items << clearGap(12);
   items << (form_->_fileMode ? _fileBody() : _typingBody());
-  return stack(items);
+  return columnOf(items, 0, true);
 }

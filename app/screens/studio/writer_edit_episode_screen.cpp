@@ -32,19 +32,10 @@
 #include "widgets/studio/studio_kit.h"
 #include "widgets/studio/studio_text.h"
 #include "widgets/studio/studio_ui.h"
+#include "core/ui/holders.h"
 #include "core/ui/toast.h"
 
 namespace {
-QWidget* revisionStack(const QList<QWidget*>& items, int gap = 10) {
-  auto* w = new QWidget;
-  w->setAttribute(Qt::WA_TranslucentBackground);
-  auto* l = new QVBoxLayout(w);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(gap);
-  for (QWidget* i : items) l->addWidget(i);
-  return w;
-}
-
 StudioInputField* revisionLine(const LuxColors& c, const QString& hint, const QString& text,
                                const char* name) {
   auto* f = new StudioInputField(studioInput(c, hint));
@@ -140,23 +131,12 @@ void WriterEditEpisodeScreen::build() {
   QVBoxLayout* col = frame_->column();
 
   // Top bar.
-  auto* top = new QWidget;
-  auto* tl = new QHBoxLayout(top);
-  tl->setContentsMargins(0, 0, 0, 0);
-  tl->setSpacing(12);
-  tl->addWidget(luxBackButton(colors_, this));
-  auto* titles = new QVBoxLayout;
-  titles->setSpacing(2);
-  caption_ = studio::textLabel(revision ? QStringLiteral("সংশোধনের পাতা") : QStringLiteral("এডিট"), 11.5, 700,
-                               colors_.accentText(), 0, false);
+  const StoryFormTop top =
+      storyFormTop(colors_, this, revision ? QStringLiteral("সংশোধনের পাতা") : QStringLiteral("এডিট"),
+                   QStringLiteral("গল্পের লেখা এডিট করুন"));
+  caption_ = top.caption;
   caption_->setObjectName(QStringLiteral("caption"));
-  titles->addWidget(caption_);
-  auto* title =
-      colourLabel(QStringLiteral("গল্পের লেখা এডিট করুন"), luxSerif(colors_.text(), 20).font(), colors_.text());
-  title->setObjectName(QStringLiteral("title"));
-  titles->addWidget(title);
-  tl->addLayout(titles, 1);
-  col->addWidget(top);
+  col->addWidget(top.row);
 
   if (revision) {
     auto* card = new StudioRevisionCard(colors_, reviewComment(), std::nullopt,
@@ -195,7 +175,7 @@ void WriterEditEpisodeScreen::build() {
       12.5, 500, colors_.textMuted(), 1.45);
   explain->setObjectName(QStringLiteral("messageExplanation"));
   col->addWidget(new StudioSection(colors_, QStringLiteral("রিভিউয়ারের জন্য বার্তা (ঐচ্ছিক)"),
-                                   QStringLiteral("💬"), revisionStack({explain, message_})));
+                                   QStringLiteral("💬"), columnOf({explain, message_}, 10, true)));
   col->addStretch(1);
   setSubmitting(submitting_);
 }
@@ -222,14 +202,14 @@ QWidget* WriterEditEpisodeScreen::storySections() {
   pricingHost_->layout()->setContentsMargins(0, 0, 0, 0);
   rebuildChoices();
   rebuildPricing();
-  return revisionStack(
+  return columnOf(
       {new StudioSection(colors_, QStringLiteral("লেখক পরিচিতি"), QStringLiteral("✍️"),
-                         revisionStack({referral_, authorName_, authorBio_})),
+                         columnOf({referral_, authorName_, authorBio_}, 10, true)),
        new StudioSection(colors_, QStringLiteral("গল্পের তথ্য"), QStringLiteral("📖"),
-                         revisionStack({title_, summary_})),
+                         columnOf({title_, summary_}, 10, true)),
        new StudioSection(colors_, QStringLiteral("ধরন"), QStringLiteral("🧭"), choicesHost_),
        new StudioSection(colors_, QStringLiteral("মূল্য ও মূলভাব"), QStringLiteral("💠"), pricingHost_)},
-      12);
+      12, true);
 }
 
 void WriterEditEpisodeScreen::rebuildChoices() {

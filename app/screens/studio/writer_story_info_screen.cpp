@@ -33,19 +33,10 @@
 #include "widgets/studio/studio_text.h"
 #include "widgets/studio/studio_ui.h"
 #include "widgets/studio/taxonomy_picker.h"
+#include "core/ui/holders.h"
 #include "core/ui/toast.h"
 
 namespace {
-QWidget* infoStack(const QList<QWidget*>& items, int gap = 10) {
-  auto* w = new QWidget;
-  w->setAttribute(Qt::WA_TranslucentBackground);
-  auto* l = new QVBoxLayout(w);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(gap);
-  for (QWidget* i : items) l->addWidget(i);
-  return w;
-}
-
 QWidget* infoHost() {
   auto* w = new QWidget;
   w->setAttribute(Qt::WA_TranslucentBackground);
@@ -117,20 +108,7 @@ void WriterStoryInfoScreen::build() {
   layout()->addWidget(frame_);
   QVBoxLayout* col = frame_->column();
 
-  auto* top = new QWidget;
-  auto* tl = new QHBoxLayout(top);
-  tl->setContentsMargins(0, 0, 0, 0);
-  tl->setSpacing(12);
-  tl->addWidget(luxBackButton(colors_, this));
-  auto* titles = new QVBoxLayout;
-  titles->setSpacing(2);
-  titles->addWidget(studio::textLabel(QStringLiteral("এডিট"), 11.5, 700, colors_.accentText(), 0, false));
-  auto* title =
-      colourLabel(QStringLiteral("গল্পের তথ্য ও মূল্য"), luxSerif(colors_.text(), 20).font(), colors_.text());
-  title->setObjectName(QStringLiteral("title"));
-  titles->addWidget(title);
-  tl->addLayout(titles, 1);
-  col->addWidget(top);
+  col->addWidget(storyFormTop(colors_, this, QStringLiteral("এডিট"), QStringLiteral("গল্পের তথ্য ও মূল্য")).row);
   col->addWidget(
       studioNote(colors_,
                  QStringLiteral("এখানে বদলালে গল্পের লেখা আবার পর্যালোচনায় যাবে না — তথ্য সঙ্গে সঙ্গে বদলে "
@@ -144,7 +122,7 @@ void WriterStoryInfoScreen::build() {
   summary_ = infoArea(colors_, QStringLiteral("সারসংক্ষেপ"), asText(json::at(this->story, "summary")), 4,
                       "summaryField");
   col->addWidget(new StudioSection(colors_, QStringLiteral("গল্পের তথ্য"), QStringLiteral("📖"),
-                                   infoStack({title_, summary_})));
+                                   columnOf({title_, summary_}, 10, true)));
 
   typesHost_ = infoHost();
   fallbackHost_ = infoHost();
@@ -161,8 +139,9 @@ void WriterStoryInfoScreen::build() {
   sr->addWidget(series_);
   rebuildTypes();
   rebuildFallback();
-  col->addWidget(new StudioSection(colors_, QStringLiteral("ধরন, ক্যাটাগরি ও ট্যাগ"), QStringLiteral("🧭"),
-                                   infoStack({typesHost_, fallbackHost_, taxonomyHost_, seriesRow}, 12)));
+  col->addWidget(
+      new StudioSection(colors_, QStringLiteral("ধরন, ক্যাটাগরি ও ট্যাগ"), QStringLiteral("🧭"),
+                        columnOf({typesHost_, fallbackHost_, taxonomyHost_, seriesRow}, 12, true)));
 
   coreIdea_ = StoryPricingEditor::makeCoreIdeaField(colors_, this);
   if (!json::at(this->story, "core_idea").is_null())
@@ -187,7 +166,7 @@ void WriterStoryInfoScreen::build() {
   authorBio_ = infoArea(colors_, QStringLiteral("লেখক পরিচিতি"), asText(json::at(this->story, "author_bio")),
                         3, "authorBioField");
   col->addWidget(new StudioSection(colors_, QStringLiteral("লেখক পরিচিতি"), QStringLiteral("✍️"),
-                                   infoStack({authorName_, referral_, authorBio_})));
+                                   columnOf({authorName_, referral_, authorBio_}, 10, true)));
   col->addStretch(1);
   if (_saving) save_->setBusy(true);
 }

@@ -9,7 +9,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "core/clock.h"
+#include "core/ui/search_pause.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/icon.h"
 #include "core/ui/navigator.h"
@@ -23,8 +23,7 @@
 #include "widgets/studio/studio_text.h"
 #include "widgets/studio/studio_ui.h"
 
-PdPickerSheet::PdPickerSheet(QWidget* parent)
-    : QWidget(parent), colors_(ThemeNotifier::isDarkMode.value()), debounce_(new ClockTimer(this)) {
+PdPickerSheet::PdPickerSheet(QWidget* parent) : QWidget(parent), colors_(ThemeNotifier::isDarkMode.value()) {
   setObjectName(QStringLiteral("PdPickerSheet"));
   setProperty("sheetFraction", 0.78);
   auto* lay = new QVBoxLayout(this);
@@ -45,9 +44,8 @@ PdPickerSheet::PdPickerSheet(QWidget* parent)
       studioInput(colors_, QStringLiteral("নাম লিখে খুঁজুন..."), {.prefix = QStringLiteral("search")}));
   search_->setObjectName(QStringLiteral("pdSearch"));
   lay->addWidget(search_);
-  connect(search_->edit(), &QLineEdit::textChanged, this,
-          [this]() { debounce_->start(kSearchPauseMs, false); });
-  connect(debounce_, &ClockTimer::timeout, this, [this]() { _load(search_->edit()->text().trimmed()); });
+  onTypingPause(search_->edit(), kSearchPauseMs, this,
+                [this]() { _load(search_->edit()->text().trimmed()); });
   auto* scroll = new QScrollArea;
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);

@@ -10,7 +10,6 @@
 #include "core/json.h"
 #include "widgets/lux/lux_ui.h"
 
-class ClockTimer;
 class QVBoxLayout;
 class StudioInputField;
 
@@ -40,7 +39,6 @@ class PdPickerSheet : public QWidget {
   QList<Json> rows_;
   bool loading_ = true;
   int loadSeq_ = 0;
-  ClockTimer* debounce_;
   StudioInputField* search_;
   QWidget* body_;
   QVBoxLayout* bodyLay_;

@@ -5,6 +5,9 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/ui/back_arrow.h"
@@ -14,6 +17,7 @@
 #include "core/ui/navigator.h"
 #include "core/ui/paint.h"
 #include "widgets/colour_label.h"
+#include "widgets/lux/lux_ui.h"
 
 namespace plain_page {
 
@@ -46,7 +50,7 @@ void OutlinedBox::paintEvent(QPaintEvent*) {
 }
 
 TitleBar::TitleBar(const AppColors& c, QWidget* title, QWidget* trailing, QWidget* parent)
-    : QWidget(parent), back_(new BackArrowButton(c.text())) {
+    : QWidget(parent), back_(pageBackArrow(c.text(), this)) {
   setAutoFillBackground(true);
   QPalette pal = palette();
   pal.setColor(QPalette::Window, c.bg());
@@ -55,12 +59,7 @@ TitleBar::TitleBar(const AppColors& c, QWidget* title, QWidget* trailing, QWidge
   auto* l = new QHBoxLayout(this);
   l->setContentsMargins(6, 0, 10, 0);
   l->setSpacing(6);
-  back_->setObjectName(QStringLiteral("backButton"));
-  back_->setToolTip(QStringLiteral("ফিরে যান"));
   back_->setVisible(false);
-  connect(back_, &QAbstractButton::clicked, this, [this]() {
-    if (Navigator* nav = Navigator::of(this)) nav->maybePop();
-  });
   l->addWidget(back_);
   l->addWidget(title, 1);
   if (trailing) l->addWidget(trailing);
@@ -111,6 +110,30 @@ QWidget* goldSpinner() {
   l->addStretch(1);
   w->setMinimumHeight(160);
   return w;
+}
+
+QToolButton* refreshButton(std::function<void()> onTap) {
+  auto* refresh = new QToolButton;
+  refresh->setObjectName(QStringLiteral("refreshButton"));
+  refresh->setAutoRaise(true);
+  refresh->setCursor(Qt::PointingHandCursor);
+  refresh->setToolTip(QStringLiteral("রিফ্রেশ"));
+  refresh->setFixedSize(40, 40);
+  auto* icon = new Icon(QStringLiteral("refresh"), 22, argb(kGold), refresh);
+  icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+  icon->move(9, 9);
+  QObject::connect(refresh, &QToolButton::clicked, refresh, std::move(onTap));
+  return refresh;
+}
+
+QScrollArea* pageScroll(const AppColors& c) {
+  auto* scroll = new QScrollArea;
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent}"));
+  scroll->verticalScrollBar()->setStyleSheet(luxScrollBarCss(withAlphaPct(c.textMuted(), 45)));
+  return scroll;
 }
 
 }  // namespace plain_page

@@ -12,6 +12,8 @@ class QLineEdit;
 
 class Navigator;
 class QAbstractButton;
+class QScrollArea;
+class QToolButton;
 
 namespace plain_page {
 
@@ -64,5 +66,9 @@ QWidget* messageWithRetry(const AppColors& c, const QString& message, const QStr
 QWidget* centredLine(const AppColors& c, const QString& text);
 // The centred gold spinner of a load.
 QWidget* goldSpinner();
+// The round gold refresh arrow at the end of a title bar (40 × 40, named "refreshButton").
+QToolButton* refreshButton(std::function<void()> onTap);
+// A clear page scroll area without a sideways bar; its bar is the thin one in the muted colour at 45 %.
+QScrollArea* pageScroll(const AppColors& c);
 
 }  // namespace plain_page

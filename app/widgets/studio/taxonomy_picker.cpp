@@ -9,7 +9,7 @@
 #include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 
-#include "core/clock.h"
+#include "core/ui/search_pause.h"
 #include "core/ui/icon.h"
 #include "core/ui/messenger.h"
 #include "core/ui/overlay.h"
@@ -314,7 +314,6 @@ TagInputField::TagInputField(QStringList tags, std::function<void(QStringList)> 
       tags_(std::move(tags)),
       onChanged_(std::move(onChanged)),
       colors_(colors),
-      timer_(new ClockTimer(this)),
       box_(new StudioGlassBox(studioGlass(colors, {.borderOpacity = 0.3, .radius = 18}))),
       chips_(new QWidget),
       field_(
@@ -344,7 +343,7 @@ TagInputField::TagInputField(QStringList tags, std::function<void(QStringList)> 
   QLineEdit* edit = field_->edit();
   connect(edit, &QLineEdit::returnPressed, this, [this]() { _add(field_->edit()->text()); });
   connect(edit, &QLineEdit::textEdited, this, [this](const QString& t) { onEdited(t); });
-  connect(timer_, &ClockTimer::timeout, this, [this]() {
+  pause_ = new SearchPause(taxonomy::kSuggestPauseMs, this, [this]() {
     const quint64 seq = ++sent_;
     ask(pending_, seq);
   });
@@ -353,7 +352,7 @@ TagInputField::TagInputField(QStringList tags, std::function<void(QStringList)> 
   _fetch(QString());
 }
 
-TagInputField::~TagInputField() { timer_->stop(); }
+TagInputField::~TagInputField() { pause_->stop(); }
 
 QLineEdit* TagInputField::input() const { return field_->edit(); }
 
@@ -430,9 +429,9 @@ void TagInputField::removeTag(const QString& tag) {
 }
 
 void TagInputField::_fetch(const QString& query) {
-  timer_->stop();
+  pause_->stop();
   pending_ = query;
-  timer_->start(taxonomy::kSuggestPauseMs, false);
+  pause_->restart();
 }
 
 QCoro::Task<> TagInputField::ask(QString query, quint64 seq) {

@@ -18,7 +18,7 @@
 
 class QLabel;
 class QLineEdit;
-class ClockTimer;
+class SearchPause;
 class StudioGlassBox;
 class StudioGoldButton;
 class StudioInputField;
@@ -193,7 +193,7 @@ class TagInputField : public QWidget {
   std::function<void(QStringList)> onChanged_;
   LuxColors colors_;
   QStringList suggestions_;
-  ClockTimer* timer_;
+  SearchPause* pause_ = nullptr;
   QString pending_;
   quint64 sent_ = 0;
   StudioGlassBox* box_;

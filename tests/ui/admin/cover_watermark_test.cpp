@@ -378,6 +378,8 @@ TEST_F(CoverMarkPagesTest, ModeSwitchChangesOnlyCaptionAndNote) {
     tap(child(editor, QStringLiteral("wmMode_") + QLatin1String(c.key)));
     ASSERT_TRUE(testsupport::pumpUntil([&]() { return label(editor, "wmCaption") == c.caption; })) << c.key;
     EXPECT_EQ(label(editor, "wmNote"), c.note) << c.key;
+    // The content the tap replaced left the page at once: nothing finds it any more.
+    EXPECT_EQ(labels(editor, "wmCaption").size(), 1) << c.key;
   }
   ASSERT_TRUE(testsupport::waitForReplies());
   EXPECT_EQ(sent("preview"), previews);
