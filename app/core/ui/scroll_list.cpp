@@ -37,8 +37,9 @@ double GridGeometry::height(int count, double /*width*/) const {
 }
 
 // A window about to paint first lays out what this turn left waiting: the layout requests still
-// posted (a chain of nested layouts posts one per level, and those come after the paint), then the
-// lists whose relayout they queued. One paint then shows the settled page, not each step of it.
+// posted (a chain of nested layouts posts one per level, and those come after the paint), the lists
+// whose relayout they queued, and the repaints of the widgets these showed (a widget shown asks for
+// its first paint in a posted event). One paint then shows the settled page, not each step of it.
 class ScrollListSettle : public QObject {
  public:
   static ScrollListSettle* instance() {
@@ -77,6 +78,7 @@ class ScrollListSettle : public QObject {
         if (l) l->relayoutIfQueued();
       if (delivered_ == 0 && lists.isEmpty()) break;
     }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
     QCoreApplication::instance()->removeEventFilter(this);
     settling_ = false;
   }
