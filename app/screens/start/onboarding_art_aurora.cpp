@@ -48,6 +48,39 @@ void paintAurora(QPainter& p, QSizeF box, const std::array<AuroraBlob, 3>& blobs
   }
 }
 
+QRegion auroraBlobReach(const AuroraBlob& b, const QRect& page) {
+  if (b.radius <= 0) return {};
+  // Six bands down the page, each a little wider than the disc's chord at the band's row nearest the
+  // centre (the glow fades to nothing at its radius): every rectangle of a repaint is copied to the
+  // screen on its own, so a few large ones cost less than many that hug the disc.
+  const int kBand = std::max(8, (page.height() + 5) / 6);
+  const double r = b.radius + 2;
+  const int top = std::max(page.top(), int(std::floor(b.centre.y() - r)));
+  const int bottom = std::min(page.bottom() + 1, int(std::ceil(b.centre.y() + r)));
+  QRegion reach;
+  for (int y = top; y < bottom; y += kBand) {
+    const int y1 = std::min(bottom, y + kBand);
+    const double dy = b.centre.y() < y ? y - b.centre.y() : b.centre.y() > y1 ? b.centre.y() - y1 : 0.0;
+    if (dy >= r) continue;
+    const double half = std::sqrt(r * r - dy * dy);
+    const int x0 = int(std::floor(b.centre.x() - half)), x1 = int(std::ceil(b.centre.x() + half));
+    reach += QRect(QPoint(x0, y), QPoint(x1, y1 - 1)) & page;
+  }
+  return reach;
+}
+
+QRegion auroraChange(const std::array<AuroraBlob, 3>& was, const std::array<AuroraBlob, 3>& is,
+                     const QRect& page) {
+  QRegion change;
+  for (size_t i = 0; i < is.size(); ++i) {
+    if (was[i].radius != is[i].radius || was[i].color != is[i].color) return QRegion(page);
+    if (was[i].centre == is[i].centre) continue;
+    change += auroraBlobReach(was[i], page);
+    change += auroraBlobReach(is[i], page);
+  }
+  return change;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 Aurora::Aurora(AnimDriver* t, int slide, QWidget* parent)
@@ -79,12 +112,19 @@ std::array<AuroraBlob, 3> Aurora::shownBlobs() const {
 }
 
 void Aurora::refresh() {
-  QByteArray key = QByteArray::number(blend(), 'f', 4);
-  for (const AuroraBlob& b : shownBlobs())
-    key += ' ' + QByteArray::number(b.centre.x()) + ',' + QByteArray::number(b.centre.y());
-  if (key == paintedKey_) return;
-  paintedKey_ = key;
-  update();
+  // A step of the drift repaints only the discs of the blobs that moved; a glide of colours or
+  // radii changes the whole page.
+  const auto blobs = shownBlobs();
+  if (askedSize_ != size()) {
+    update();
+  } else {
+    // One rectangle: every widget above it repaints under the repaint's clip, and a clip of many
+    // rectangles sends their fills through Qt's slower, threaded paths.
+    const QRect change = auroraChange(askedBlobs_, blobs, rect()).boundingRect();
+    if (!change.isEmpty()) update(change);
+  }
+  askedBlobs_ = blobs;
+  askedSize_ = size();
 }
 
 double Aurora::blend() const {
@@ -177,6 +217,9 @@ void Aurora::paintEvent(QPaintEvent* e) {
            QByteArray::number(b.radius) + ',' + QByteArray::number(b.color.rgba());
   if (key != cacheKey_ || cache_.isNull()) {
     const QSize px(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr)));
+    // Only what the moved blobs reach is drawn again when the rest of the picture still holds.
+    const bool holds = cache_.size() == px && cache_.devicePixelRatio() == dpr && !cacheKey_.isEmpty();
+    const QRegion change = holds ? auroraChange(cacheBlobs_, blobs, rect()) : QRegion(rect());
     // Opaque, and kept so: copying it under the content (every frame, where the illustrations
     // repaint) is then a plain copy of rows instead of a blend of every pixel.
     if (cache_.size() != px) cache_ = QImage(px, QImage::Format_RGB32);
@@ -187,16 +230,31 @@ void Aurora::paintEvent(QPaintEvent* e) {
       QPainter wp(&wash_);
       paintAurora(wp, size(), {});
     }
+    // Rectangle by rectangle, in bands: a copy or blend under a clip of many rectangles, or one
+    // taller than that, is shared out to Qt's paint threads, which costs more than the work.
     QPainter cp(&cache_);
-    cp.setCompositionMode(QPainter::CompositionMode_Source);
-    cp.drawImage(0, 0, wash_);
-    cp.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    for (size_t i = 0; i < blobs.size(); ++i) paintBlob(cp, i, blobs[i], dpr);
+    for (const QRect& r : change)
+      paintInBands(
+          cp, QRectF(r),
+          [&](QPainter& q) {
+            q.setCompositionMode(QPainter::CompositionMode_Source);
+            q.drawImage(0, 0, wash_);
+            q.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            for (size_t i = 0; i < blobs.size(); ++i) paintBlob(q, i, blobs[i], dpr);
+          },
+          64);
     cacheKey_ = key;
+    cacheBlobs_ = blobs;
   }
   QPainter p(this);
-  const QRect r = e->rect();
-  p.drawImage(r, cache_, QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr).toAlignedRect());
+  for (const QRect& r : e->region())
+    paintInBands(
+        p, QRectF(r),
+        [&](QPainter& q) {
+          q.drawImage(r, cache_,
+                      QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr).toAlignedRect());
+        },
+        64);
 }
 
 }  // namespace onboarding::art

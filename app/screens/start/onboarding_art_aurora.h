@@ -5,6 +5,7 @@
 #include <QPointF>
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 #include <QPointer>
 #include <QSizeF>
 #include <QWidget>
@@ -31,6 +32,13 @@ struct AuroraBlob {
 // The three blobs at t over a box; `radiusWidth` is the width the radii follow (it glides).
 std::array<AuroraBlob, 3> auroraBlobs(double t, QSizeF box, const AuroraPalette& palette, double radiusWidth);
 void paintAurora(QPainter& p, QSizeF box, const std::array<AuroraBlob, 3>& blobs);
+// What a blob can change of a page: its disc in bands of rows, each band as wide as the disc's widest
+// row in it, within `page`.
+QRegion auroraBlobReach(const AuroraBlob& b, const QRect& page);
+// What changes between two pictures of the same size: the discs of the blobs that moved, where they
+// were and where they are; the whole page when a blob grew or changed colour.
+QRegion auroraChange(const std::array<AuroraBlob, 3>& was, const std::array<AuroraBlob, 3>& is,
+                     const QRect& page);
 
 class Aurora : public QWidget {
   Q_OBJECT
@@ -56,7 +64,11 @@ class Aurora : public QWidget {
   // colour level, so the page under the content is repainted only when the picture changes.
   std::array<AuroraBlob, 3> shownBlobs() const;
   void refresh();
-  QByteArray paintedKey_;
+  // The blobs last asked to repaint and the size they were for (none yet: empty).
+  std::array<AuroraBlob, 3> askedBlobs_;
+  QSize askedSize_;
+  // The blobs the kept picture shows.
+  std::array<AuroraBlob, 3> cacheBlobs_;
   // The picture as last drawn, the still wash under the blobs, and each blob drawn once.
   struct BlobSprite {
     QImage image;

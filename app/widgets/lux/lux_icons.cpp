@@ -1,6 +1,7 @@
 #include "lux_icons.h"
 
 #include <QGraphicsEffect>
+#include <QHash>
 #include <QImage>
 #include <QPainterPath>
 #include <QPaintEvent>
@@ -742,6 +743,24 @@ class LuxGlyphPaint : public QGraphicsEffect {
   QMarginsF reach_;
 };
 
+// The poses of one look (type, palette, colour, size, tile and pixel ratio), each drawn once: every
+// glyph of that look copies them.
+class LuxGlyph::Poses {
+ public:
+  explicit Poses(int steps) : frames(steps + 1) {}
+  StepFrames frames;
+
+  static std::shared_ptr<Poses> of(const QByteArray& look, int steps) {
+    static QHash<QByteArray, std::weak_ptr<Poses>> kept;
+    if (kept.size() > 64) kept.removeIf([](const auto& it) { return it.value().expired(); });
+    std::weak_ptr<Poses>& slot = kept[look];
+    if (auto poses = slot.lock()) return poses;
+    auto poses = std::make_shared<Poses>(steps);
+    slot = poses;
+    return poses;
+  }
+};
+
 LuxGlyph::LuxGlyph(LuxGlyphType type, const LuxGlyphPalette& palette, double size, bool tile, bool animate,
                    std::optional<QColor> color, QWidget* parent)
     : PaintedWidget(parent),
@@ -851,17 +870,56 @@ void LuxGlyph::showEvent(QShowEvent* event) {
   if (!animate_) return;
   motion_ = driver(luxGlyphPeriodMs(type_), AnimDriver::Mode::Reverse);
   motion_->setRepaintOnTick(false);
-  motion_->onTick([this]() { repaintGlyph(); });
+  // Served at the steps' own rate on the app clock's frames: the glyphs and stat cards of a page
+  // move on the same ticks, one repaint for all.
+  motion_->setFrameMs(kStepMs);
+  motion_->setProperty("animOwnRate", true);
+  motion_->onTick([this]() {
+    if (shownStep() != paintedStep_) repaintGlyph();
+  });
   motion_->start(0.0);
 }
 
+int LuxGlyph::steps() const {
+  return motion_ ? std::max(1, int(std::lround(double(motion_->duration()) / kStepMs))) : 0;
+}
+
+int LuxGlyph::shownStep() const { return int(std::lround(t() * steps())); }
+
 void LuxGlyph::paintAll(QPainter& p) const {
+  const int steps = this->steps();
+  if (steps == 0) {
+    paintPose(p, 0.0);
+    return;
+  }
+  const int step = shownStep();
+  paintedStep_ = step;
+  const QRect area = luxGlyphReach(box(), tile_).toAlignedRect();
+  const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : devicePixelRatioF();
+  QByteArray look = QByteArray::number(int(type_)) + ' ' + QByteArray::number(palette_.main.rgba()) + ' ' +
+                    QByteArray::number(palette_.second.rgba()) + ' ' +
+                    QByteArray::number(paintColor().rgba()) + ' ' + QByteArray::number(size_) + ' ' +
+                    QByteArray::number(int(tile_)) + ' ' + QByteArray::number(dpr) + ' ' +
+                    QByteArray::number(steps);
+  if (!poses_ || look != posesLook_) {
+    poses_ = Poses::of(look, steps);
+    posesLook_ = std::move(look);
+  }
+  const QSize px = (QSizeF(area.size()) * dpr).toSize().expandedTo(QSize(1, 1));
+  const QImage& pose = poses_->frames.frame(step, px, dpr, 0, [&](QPainter& q) {
+    q.translate(-area.topLeft());
+    paintPose(q, double(step) / steps);
+  });
+  p.drawImage(area.topLeft(), pose);
+}
+
+void LuxGlyph::paintPose(QPainter& p, double t) const {
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
   if (tile_)
-    paintLuxGlyphTile(p, box(), type_, palette_, t());
+    paintLuxGlyphTile(p, box(), type_, palette_, t);
   else
-    paintLuxGlyph(p, box(), type_, paintColor(), t());
+    paintLuxGlyph(p, box(), type_, paintColor(), t);
   p.restore();
 }
 

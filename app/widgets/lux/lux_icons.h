@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 #include "core/ui/anim_driver.h"
@@ -123,6 +124,12 @@ class LuxGlyph : public PaintedWidget {
   double t() const;
   // The motion, made at the first showing when animate is on; null otherwise.
   const AnimDriver* motion() const { return motion_; }
+  // A moving glyph shows its motion in steps of kStepMs, each pose drawn once and kept (shared by
+  // the glyphs that look alike), and repaints only when its step changes.
+  static constexpr int kStepMs = 66;
+  // The pose shown now, in steps of the motion one way (0 without motion).
+  int shownStep() const;
+  int steps() const;
 
   QSize sizeHint() const override;
 
@@ -135,6 +142,7 @@ class LuxGlyph : public PaintedWidget {
   QRectF box() const;
   void applyForm();
   void paintAll(QPainter& p) const;
+  void paintPose(QPainter& p, double t) const;
   // Shows a new pose: from the face while one is lifted over a card that keeps its picture.
   void repaintGlyph();
   bool lifted() const;
@@ -146,7 +154,12 @@ class LuxGlyph : public PaintedWidget {
   bool animate_;
   std::optional<QColor> color_;
   bool shownOnce_ = false;
+  mutable int paintedStep_ = -1;
   AnimDriver* motion_ = nullptr;
+  // The kept poses of the look last painted (found again when the look changes).
+  class Poses;
+  mutable std::shared_ptr<Poses> poses_;
+  mutable QByteArray posesLook_;
   QPointer<QGraphicsEffect> paint_;
   QPointer<LiftedFace> face_;
 };

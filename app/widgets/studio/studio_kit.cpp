@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QShowEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPainterPath>
@@ -18,6 +19,7 @@
 #include "core/ui/paint_fx.h"
 #include "core/ui/fonts.h"
 #include "core/ui/icon.h"
+#include "core/ui/lifted_face.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/studio/studio_text.h"
 #include "core/ui/press_pick.h"
@@ -614,11 +616,12 @@ StudioSpinRing::StudioSpinRing(const LuxColors& colors, double size, QWidget* ch
     : PaintedWidget(parent), colors_(colors), size_(size), child_(child) {
   setFixedSize(int(size), int(size));
   if (child_) child_->setParent(this);
+  face_ = new LiftedFace(this, [this](QPainter& p) { paintRing(p); });
   spin_ = driver(6000, AnimDriver::Mode::Repeat);
   // A tick repaints the ring only when it turned to its next step.
   spin_->setRepaintOnTick(false);
   spin_->watch(this, [this]() {
-    if (step() != shownStep_) update();
+    if (step() != shownStep_) face_->frame();
   });
   spin_->start();
 }
@@ -634,12 +637,30 @@ void StudioSpinRing::resizeEvent(QResizeEvent*) {
   if (!child_) return;
   const QRect inner = rect().adjusted(6, 6, -6, -6);
   child_->setGeometry(inner);
-  child_->setMask(QRegion(QRect(QPoint(0, 0), inner.size()), QRegion::Ellipse));
+  const QRegion round(QRect(QPoint(0, 0), inner.size()), QRegion::Ellipse);
+  child_->setMask(round);
+}
+
+void StudioSpinRing::showEvent(QShowEvent* e) {
+  PaintedWidget::showEvent(e);
+  // A face hidden with the ring shows again, placed where the ring is now.
+  if (face_->lifted()) face_->frame();
 }
 
 void StudioSpinRing::paintEvent(QPaintEvent*) {
+  // The still disc around the child is the widget's own (in the card's picture when the face
+  // turns the ring over it).
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(colors_.isDark ? argb(0xFF0E1019) : argb(0xFFFFFFFF));
+  p.drawEllipse(QRectF(0, 0, size_, size_).adjusted(3, 3, -3, -3));
+  if (!face_->lifted()) paintRing(p);
+}
+
+void StudioSpinRing::paintRing(QPainter& painter) {
   shownStep_ = step();
-  const qreal dpr = devicePixelRatioF();
+  const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : devicePixelRatioF();
   const int step = shownStep_;
   const QImage& frame = frames_.frame(step, size() * dpr, dpr, colors_.isDark ? 1 : 0, [&](QPainter& p) {
     p.setRenderHint(QPainter::Antialiasing);
@@ -651,8 +672,13 @@ void StudioSpinRing::paintEvent(QPaintEvent*) {
     p.drawEllipse(r);
     p.setBrush(colors_.isDark ? argb(0xFF0E1019) : argb(0xFFFFFFFF));
     p.drawEllipse(r.adjusted(3, 3, -3, -3));
+    // Clear where the child sits, and a little round it: the disc under it is the same colour, so
+    // what shows through is the child and the widget's own disc, exactly.
+    p.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+    p.setBrush(Qt::black);
+    p.drawEllipse(r.center(), size_ / 2 - 4.5, size_ / 2 - 4.5);
   });
-  QPainter(this).drawImage(0, 0, frame);
+  painter.drawImage(0, 0, frame);
 }
 
 // ---- note, counter, avatar ------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 
 class QLabel;
 class QHBoxLayout;
+class LiftedFace;
 class LuxGlass;
 
 namespace studio {
@@ -247,16 +248,22 @@ class StudioSpinRing : public PaintedWidget {
   // The step of the turn the ring shows now.
   int step() const;
   QSize sizeHint() const override { return {int(size_), int(size_)}; }
+  // Inside a card that keeps its picture the ring turns on a face of its own laid over the card
+  // (see LiftedFace), clear over the child: a step repaints the ring's box, never the card.
+  const LiftedFace* face() const { return face_; }
 
  protected:
   void paintEvent(QPaintEvent*) override;
   void resizeEvent(QResizeEvent*) override;
+  void showEvent(QShowEvent*) override;
 
  private:
+  void paintRing(QPainter& p);
   LuxColors colors_;
   double size_;
   QWidget* child_;
   AnimDriver* spin_;
+  LiftedFace* face_;
   int shownStep_ = -1;
   StepFrames frames_{kSteps};
 };

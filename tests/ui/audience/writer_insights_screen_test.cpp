@@ -493,7 +493,9 @@ TEST_F(WriterInsightsTest, MovingPartsLeaveTheCardsStandingAndTheWindowMatchesAF
   AnimDriver::setAnimationsDisabled(false);
   open(900, 900);
   ASSERT_TRUE(shown(WriterPerformanceTab::View::cards));
-  frames(3000);  // entrances, count-up and the line's reveal are over
+  // entrances, count-up and the line's reveal are over, and the hero, drawn straight while its
+  // count moved, keeps its picture again (a pause of about 2 s after the count's last step)
+  frames(4000);
   auto* hero = tab()->hero();
   auto* kept = qobject_cast<KeptPictureEffect*>(hero->graphicsEffect());
   ASSERT_NE(kept, nullptr);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/ui/curves.h"
+#include "support/pixels.h"
 #include "support/render.h"
 #include "support/test_support.h"
 #include "widgets/lux/lux_icons.h"
@@ -97,14 +98,22 @@ TEST_F(LuxGlyphTest, MotionRunsOnItsOwnPeriodOnlyWhileShown) {
   EXPECT_EQ(calendar->motion()->duration(), 2600);
   EXPECT_EQ(flame->motion()->duration(), 2620);
 
-  // Up over one period, back over the next: the two drift apart slowly.
-  // (Loops are served every 33 ms: the times below fall on ticks.)
+  // Up over one period, back over the next: the two drift apart slowly. (They move together, a
+  // step at a time on the app clock, their time at most a step behind.)
   Clock::advance(2574);
-  EXPECT_NEAR(calendar->t(), 2574.0 / 2600, 1e-9);
-  EXPECT_NEAR(flame->t(), 2574.0 / 2620, 1e-9);
+  qint64 ran = calendar->motion()->elapsed();
+  EXPECT_EQ(flame->motion()->elapsed(), ran);
+  EXPECT_GT(ran, 2574 - LuxGlyph::kStepMs);
+  EXPECT_LE(ran, 2574);
+  EXPECT_NEAR(calendar->t(), ran / 2600.0, 1e-9);
+  EXPECT_NEAR(flame->t(), ran / 2620.0, 1e-9);
   Clock::advance(1320);
-  EXPECT_NEAR(calendar->t(), 2.0 - 3894.0 / 2600, 1e-9);
-  EXPECT_NEAR(flame->t(), 2.0 - 3894.0 / 2620, 1e-9);
+  ran = calendar->motion()->elapsed();
+  EXPECT_EQ(flame->motion()->elapsed(), ran);
+  EXPECT_GT(ran, 3894 - LuxGlyph::kStepMs);
+  EXPECT_LE(ran, 3894);
+  EXPECT_NEAR(calendar->t(), 2.0 - ran / 2600.0, 1e-9);
+  EXPECT_NEAR(flame->t(), 2.0 - ran / 2620.0, 1e-9);
   EXPECT_EQ(still->t(), 0.0);
 
   host.hide();
@@ -124,6 +133,70 @@ TEST_F(LuxGlyphTest, MotionRunsOnItsOwnPeriodOnlyWhileShown) {
   EXPECT_TRUE(calendar->motion()->isRunning());
   EXPECT_EQ(still->motion(), nullptr);
   EXPECT_EQ(still->t(), 0.0);
+}
+
+// A moving glyph shows its motion in steps: it repaints only when a new step comes (about 15 times a
+// second), and each step shows the pose a straight drawing at that step's value gives, tile shadow
+// included, bare or on a tile, whatever its look changes to.
+TEST_F(LuxGlyphTest, AMovingGlyphRepaintsOncePerStepAndShowsThatStepsPose) {
+  struct Paints : QObject {
+    int n = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      n += e->type() == QEvent::Paint;
+      return false;
+    }
+  };
+  struct Case {
+    LuxGlyphType type;
+    LuxGlyphPalette palette;
+    bool tile;
+  };
+  for (const Case& c : {Case{LuxGlyphType::crown, LuxGlyphPalette::gold, true},
+                        Case{LuxGlyphType::heart, LuxGlyphPalette::pink, false}}) {
+    SCOPED_TRACE(toString(c.type).toStdString());
+    QWidget host;
+    host.resize(120, 120);
+    testsupport::fillBackground(&host, Qt::white);
+    auto* glyph = new LuxGlyph(c.type, c.palette, 38, c.tile, true, {}, &host);
+    glyph->move(41, 41);
+    host.show();
+    testsupport::settle(3);
+    ASSERT_NE(glyph->motion(), nullptr);
+    Paints paints;  // the glyph paints from its effect: each step repaints the host under it
+    host.installEventFilter(&paints);
+    QSet<int> steps;
+    for (int i = 0; i < 30; ++i) {  // one second in loop ticks
+      Clock::advance(AnimDriver::kLoopFrameMs);
+      testsupport::settle(2);
+      steps << glyph->shownStep();
+    }
+    EXPECT_GE(paints.n, 12);
+    EXPECT_LE(paints.n, 17);
+    EXPECT_GE(steps.size(), 12);
+    EXPECT_EQ(glyph->steps(), int(std::lround(glyph->motion()->duration() / double(LuxGlyph::kStepMs))));
+    for (bool recolour : {false, true}) {
+      if (recolour) glyph->setGlyphPalette(LuxGlyphPalette::teal);
+      const QImage shown = grabbed(&host);
+      QImage straight = glyphBlank(120, 120, Qt::white);
+      {
+        QPainter p(&straight);
+        const QRectF box(41, 41, 38, 38);
+        const double t = double(glyph->shownStep()) / glyph->steps();
+        if (c.tile)
+          paintLuxGlyphTile(p, box, c.type, glyph->glyphPalette(), t);
+        else
+          paintLuxGlyph(p, box, c.type, glyph->paintColor(), t);
+      }
+      int worst = 0;
+      for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 120; ++x) {
+          const QRgb a = shown.pixel(x, y), b = straight.pixel(x, y);
+          worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                            std::abs(qBlue(a) - qBlue(b))});
+        }
+      EXPECT_LE(worst, 2) << "recoloured " << recolour;
+    }
+  }
 }
 
 TEST_F(LuxGlyphTest, TileOfSixtyDrawsItsGlyphAt34_8InWhite) {

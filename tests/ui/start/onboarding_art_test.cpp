@@ -21,6 +21,7 @@
 #include "screens/start/onboarding_art_seal.h"
 #include "screens/start/onboarding_screen.h"
 #include "services/brand_media.h"
+#include "support/pixels.h"
 #include "support/render.h"
 #include "support/test_support.h"
 
@@ -553,6 +554,81 @@ TEST(OnboardingAuroraTest, KeptPictureFollowsSlideAndSize) {
   EXPECT_NE(second, first);
   a.resize(320, 400);
   EXPECT_EQ(a.grab().toImage().size(), QSize(320, 400));
+}
+
+// What a drift step changes: the discs of the blobs that moved, where they were and where they are;
+// a blob that grew or changed colour changes the whole page.
+TEST(OnboardingAuroraTest, AStepChangesTheDiscsOfTheBlobsThatMoved) {
+  const QRect page(0, 0, 1280, 720);
+  const auto was = auroraBlobs(0.1, page.size(), auroraPalette(0), 1280);
+  auto moved = was;
+  moved[2].centre += QPointF(32, 0);
+  const QRegion change = auroraChange(was, moved, page);
+  long area = 0;
+  for (const QRect& r : change) area += long(r.width()) * r.height();
+  EXPECT_LT(area, long(page.width()) * page.height());
+  const AuroraBlob& b = moved[2];
+  EXPECT_TRUE(change.contains(b.centre.toPoint()));
+  EXPECT_TRUE(change.contains((b.centre - QPointF(0.9 * b.radius, 0)).toPoint()));  // near its rim
+  EXPECT_FALSE(change.contains(QPoint(2, 2)));  // beyond the disc: the top-left corner stays
+  EXPECT_TRUE((change - QRegion(page)).isEmpty());
+  EXPECT_TRUE(auroraChange(was, was, page).isEmpty());
+  auto recoloured = was;
+  recoloured[0].color = argb(0xFFBFD7EE);
+  EXPECT_EQ(auroraChange(was, recoloured, page), QRegion(page));
+  auto grown = was;
+  grown[1].radius += 4;
+  EXPECT_EQ(auroraChange(was, grown, page), QRegion(page));
+}
+
+// The backdrop drifting on its own: a step repaints less than the page, and what the window
+// shows afterwards is what a backdrop made fresh at that moment paints.
+TEST(OnboardingAuroraTest, DriftStepsRepaintLessThanThePageAndShowAFreshPicture) {
+  Isolation iso;
+  PageClock page;
+  page.host.resize(1280, 720);
+  Aurora a(page.t, 0, &page.host);
+  a.setGeometry(page.host.rect());
+  page.host.show();
+  page.t->start();
+  Clock::advance(AnimDriver::kLoopFrameMs);  // the first picture
+  testsupport::settle(3);
+  struct Repaints : QObject {
+    QRegion seen;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) seen += static_cast<QPaintEvent*>(e)->region();
+      return false;
+    }
+  } repaints;
+  a.installEventFilter(&repaints);
+  // Tick by tick: a tick where one blob moves repaints its disc's box, less than the page (two
+  // moving at once may reach across it).
+  const long whole = long(a.width()) * a.height();
+  int steps = 0, smaller = 0;
+  for (int i = 0; i < 200 && smaller < 4; ++i) {
+    repaints.seen = QRegion();
+    Clock::advance(AnimDriver::kLoopFrameMs);
+    testsupport::settle(2);
+    if (repaints.seen.isEmpty()) continue;
+    ++steps;
+    long area = 0;
+    for (const QRect& r : repaints.seen) area += long(r.width()) * r.height();
+    EXPECT_LE(area, whole);
+    smaller += area < whole ? 1 : 0;
+  }
+  EXPECT_GE(smaller, 4) << steps << " steps";
+  // (A blob's picture made at another place may differ from a fresh one by a level.)
+  const QImage window =
+      page.host.screen()->grabWindow(page.host.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  Aurora fresh(page.t, 0);
+  fresh.resize(a.size());
+  const QImage want = fresh.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(window.size(), want.size());
+  int off = 0;
+  for (int y = 0; y < want.height(); y += 3)
+    for (int x = 0; x < want.width(); x += 3)
+      off += testsupport::near(window.pixel(x, y), QColor::fromRgb(want.pixel(x, y)), 2) ? 0 : 1;
+  EXPECT_EQ(off, 0);
 }
 
 TEST(OnboardingAuroraTest, SlideChangeGlidesThePaletteOver900Ms) {

@@ -15,6 +15,7 @@
 #include "core/clock.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/curves.h"
+#include "core/ui/lifted_face.h"
 #include "core/ui/navigator.h"
 #include "core/ui/overlay.h"
 #include "core/ui/page.h"
@@ -493,6 +494,70 @@ TEST_F(StudioKitTest, SpinRingRepaintsOnlyWhenItTurnsToItsNextStep) {
   testsupport::settle(3);
   EXPECT_EQ(ring->step(), first);
   EXPECT_EQ(rendered(&host), a);
+}
+
+// Inside a glass card that keeps its picture, the ring turns on a face of its own laid over the
+// card: the card keeps its picture and the avatar is not painted again, and the window shows what
+// a full render shows and what the ring painting itself in the card shows.
+TEST_F(StudioKitTest, InsideAGlassCardTheRingTurnsOverTheCardsKeptPicture) {
+  QWidget page;
+  page.resize(220, 160);
+  testsupport::fillBackground(&page, Qt::white);
+  auto* inner = new QWidget;
+  auto* row = new QHBoxLayout(inner);
+  auto* avatar = studioInitialAvatar(light, QStringLiteral("সুমন"));
+  auto* ring = new StudioSpinRing(light, 76, avatar);
+  row->addWidget(ring);
+  row->addWidget(new QLabel(QStringLiteral("স্বাগতম")));
+  auto* glass = new LuxGlass(light, inner, {.shadow = true}, &page);
+  glass->setGeometry(10, 10, 200, 140);
+  page.show();
+  testsupport::settle(3);
+  auto* kept = qobject_cast<KeptPictureEffect*>(glass->graphicsEffect());
+  ASSERT_NE(kept, nullptr);
+  struct PaintCount : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+  } avatarPaints;
+  // The first steps lift the face and leave the card's picture once.
+  for (int i = 0; i < 4; ++i) {
+    Clock::advance(AnimDriver::kLoopFrameMs);
+    testsupport::settle(3);
+  }
+  ASSERT_NE(ring->face()->face(), nullptr);
+  avatar->installEventFilter(&avatarPaints);
+  const int made = kept->picturesMade();
+  const int first = ring->step();
+  for (int i = 0; i < 12; ++i) {
+    Clock::advance(AnimDriver::kLoopFrameMs);
+    testsupport::settle(3);
+  }
+  EXPECT_NE(ring->step(), first);
+  EXPECT_EQ(kept->picturesMade(), made);
+  EXPECT_EQ(avatarPaints.paints, 0);
+  // The face covers the ring's box.
+  QWidget* face = ring->face()->face();
+  EXPECT_EQ(face->geometry(), QRect(ring->mapTo(&page, QPoint(0, 0)), ring->size()));
+  const QImage window =
+      page.screen()->grabWindow(page.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage fresh = page.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(window.size(), fresh.size());
+  int off = 0;
+  for (int y = 0; y < fresh.height(); ++y)
+    for (int x = 0; x < fresh.width(); ++x)
+      off += testsupport::near(window.pixel(x, y), QColor::fromRgb(fresh.pixel(x, y)), 2) ? 0 : 1;
+  EXPECT_EQ(off, 0);
+  // And it is what the ring painting itself in the card shows at the same step.
+  const_cast<LiftedFace*>(ring->face())->land();
+  const QImage plain = page.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  off = 0;
+  for (int y = 0; y < plain.height(); ++y)
+    for (int x = 0; x < plain.width(); ++x)
+      off += testsupport::near(window.pixel(x, y), QColor::fromRgb(plain.pixel(x, y)), 2) ? 0 : 1;
+  EXPECT_EQ(off, 0);
 }
 
 TEST_F(StudioKitTest, BottomBarBlursThePageBehindIt) {
