@@ -57,13 +57,13 @@ void MaxWidthColumn::place() {
   child_->setGeometry((width() - cw) / 2, fit_.outer.top(), cw, fit_.childHeight ? childHeightAt(cw) : room);
 }
 
-QHBoxLayout* centredRow(QWidget* child, int maxWidth, QMargins margins, Qt::Alignment align,
-                        QWidget* holder) {
+QHBoxLayout* centredRow(QWidget* child, int maxWidth, QMargins margins, Qt::Alignment align, QWidget* holder,
+                        RowShare share) {
   auto* row = new QHBoxLayout(holder);
   row->setContentsMargins(margins);
   child->setMaximumWidth(maxWidth);
-  row->addStretch(0);
-  row->addWidget(child, 1, align);
-  row->addStretch(0);
+  row->addStretch(share.side);
+  row->addWidget(child, share.child, align);
+  row->addStretch(share.side);
   return row;
 }

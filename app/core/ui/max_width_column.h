@@ -55,8 +55,17 @@ class MaxWidthColumn : public QWidget {
   ColumnFit fit_;
 };
 
+// How a centred row shares out its room between the child and the two stretches beside it.
+struct RowShare {
+  int side = 0;   // each stretch's share: 0, the child takes all the room up to its greatest width
+  int child = 1;  // the child's share
+};
+// The sides take a little of the room even below the greatest width (1 each to the child's 100), as
+// the review pages' bodies and dock are laid out.
+inline constexpr RowShare kSidesShareRoom{1, 100};
+
 // The layout form of the column, for a page body its own layouts size: the child takes the row's
 // width up to maxWidth, centred between two stretches. The row is made on `holder` when one is
 // given; its spacing is left as the layouts above set it.
 QHBoxLayout* centredRow(QWidget* child, int maxWidth, QMargins margins = {}, Qt::Alignment align = {},
-                        QWidget* holder = nullptr);
+                        QWidget* holder = nullptr, RowShare share = {});

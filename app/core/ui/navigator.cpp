@@ -289,6 +289,10 @@ class BackControlFollower : public QObject {
 };
 }  // namespace
 
+void goBackFrom(const QWidget* w) {
+  if (Navigator* nav = Navigator::of(w); nav && nav->canPop()) nav->maybePop();
+}
+
 void showBackOnlyWhenItCanPop(QWidget* back, QWidget* page) {
   if (!back || !page) return;
   new BackControlFollower(back, page);

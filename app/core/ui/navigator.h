@@ -102,6 +102,10 @@ class Navigator : public QWidget {
 // is shown (it may have moved to another navigator); `watched` is the widget's own record of it.
 void followNavigator(QWidget* w, QPointer<Navigator>& watched, const std::function<void()>& onChange);
 
+// The back tap of a page holding `w`: asks the top page and pops when it agrees; nothing while only
+// one page stands.
+void goBackFrom(const QWidget* w);
+
 // A page's back control, shown only while canGoBackFrom(page): hidden from the rail, shown again
 // when the same kind of page is pushed.
 void showBackOnlyWhenItCanPop(QWidget* back, QWidget* page);

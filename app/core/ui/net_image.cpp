@@ -1,5 +1,6 @@
 #include "net_image.h"
 
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -69,4 +70,20 @@ void NetImage::paintEvent(QPaintEvent*) {
   const QRectF from((src.width() - shown.width()) / 2, (src.height() - shown.height()) / 2, shown.width(),
                     shown.height());
   p.drawImage(box, image_, from);
+}
+
+NetImage::Painter initialDisc(const QString& initial, const QFont& font, const QColor& topLeft,
+                              const QColor& bottomRight) {
+  return [initial, font, topLeft, bottomRight](QPainter& p, const QRectF& r) {
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(r.topLeft(), r.bottomRight());
+    g.setColorAt(0, topLeft);
+    g.setColorAt(1, bottomRight);
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawEllipse(r);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(r, Qt::AlignCenter, initial);
+  };
 }

@@ -2,7 +2,10 @@
 // A picture from the network image cache, scaled to cover the widget and clipped to a corner
 // radius. The fallback painter draws the face while the picture loads, when it fails and when the
 // address is empty or not http(s).
+#include <QColor>
+#include <QFont>
 #include <QImage>
+#include <QString>
 #include <QWidget>
 #include <functional>
 
@@ -44,3 +47,8 @@ class NetImage : public QWidget {
   bool failed_ = false;
   bool loading_ = false;
 };
+
+// A round stand-in for a person's picture: the initial in white over a gradient from the top left
+// to the bottom right.
+NetImage::Painter initialDisc(const QString& initial, const QFont& font, const QColor& topLeft,
+                              const QColor& bottomRight);

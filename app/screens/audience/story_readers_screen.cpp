@@ -194,19 +194,8 @@ void StoryReadersScreen::buildFrame() {
   auto* col = static_cast<QVBoxLayout*>(layout());
   clearLayout(col);
   col->addWidget(new TitleBar(colors_, readersTitle(colors_, QStringLiteral("কে পড়েছে?"))));
-  auto* searchBox = new OutlinedBox(colors_, colors_.border(), 12);
-  auto* sl = new QHBoxLayout(searchBox);
-  sl->setContentsMargins(12, 0, 4, 0);
-  sl->setSpacing(8);
-  sl->addWidget(new Icon(QStringLiteral("search"), 20, colors_.textMuted()));
-  search_->setStyleSheet(
-      QStringLiteral("QLineEdit{background:transparent;color:%1}").arg(colors_.text().name()));
-  sl->addWidget(search_, 1);
-  search_->show();
   if (auto* arrow = go_->findChild<Icon*>()) arrow->setColor(colors_.gold());
-  sl->addWidget(go_);
-  go_->show();
-  searchBox->setFixedHeight(46);
+  OutlinedBox* searchBox = plain_page::searchBox(colors_, search_, 4, go_);
   auto* searchHolder = new QWidget;
   auto* hl = new QVBoxLayout(searchHolder);
   hl->setContentsMargins(14, 6, 14, 8);

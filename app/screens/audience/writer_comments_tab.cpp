@@ -23,31 +23,6 @@
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/lux/lux_page_parts.h"
 
-namespace {
-
-// The summary's card: the indigo gradient with the palette's glow.
-class CommentsHeroCard : public QWidget {
- public:
-  explicit CommentsHeroCard(const LuxColors& c) : c_(c) {
-    setObjectName(QStringLiteral("commentsSummary"));
-    setGraphicsEffect(new LuxShadowEffect(c.glow(), 22, this));
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(c_.grad(QRectF(rect())));
-    p.drawRoundedRect(QRectF(rect()), 22, 22);
-  }
-
- private:
-  LuxColors c_;
-};
-
-}  // namespace
-
 WriterCommentsTab::WriterCommentsTab() : root_(new QVBoxLayout(this)) {
   setObjectName(QStringLiteral("WriterCommentsTab"));
   root_->setContentsMargins(0, 0, 0, 0);
@@ -124,14 +99,7 @@ void WriterCommentsTab::build() {
   clearLayout(root_);
   list_ = nullptr;
   if (loading_) {
-    auto* sk = new QWidget;
-    sk->setObjectName(QStringLiteral("skeletons"));
-    auto* l = new QVBoxLayout(sk);
-    l->setContentsMargins(16, 8, 16, 0);
-    l->setSpacing(12);
-    for (int i = 0; i < 5; ++i) l->addWidget(new LuxSkeleton(c, std::nullopt, i == 0 ? 150 : 86, 20));
-    l->addStretch(1);
-    root_->addWidget(sk);
+    root_->addWidget(luxSkeletonStack(c, {.count = 5, .first = 150, .rest = 86, .radius = 20}));
     return;
   }
   if (!error_.isEmpty()) {
@@ -181,7 +149,8 @@ void WriterCommentsTab::build() {
 QWidget* WriterCommentsTab::summaryCard(const LuxColors& c) {
   const qint64 sum = total();
   const auto pct = answeredPercent(sum, unreplied_);
-  auto* card = new CommentsHeroCard(c);
+  auto* card = new LuxGradientCard(c, 22);
+  card->setObjectName(QStringLiteral("commentsSummary"));
   auto* row = new QHBoxLayout(card);
   row->setContentsMargins(18, 18, 18, 18);
   row->setSpacing(16);

@@ -159,9 +159,7 @@ QWidget* WriterProfileScreen::_hero(const LuxColors& c) {
   // 1. The bar: back, the kind of writer, share.
   auto* bar = new QHBoxLayout;
   bar->setSpacing(8);
-  auto* back = new ProfileRoundButton(c, QStringLiteral("chevron_left"), [this]() {
-    if (Navigator* nav = Navigator::of(this); nav && nav->canPop()) nav->maybePop();
-  });
+  auto* back = new ProfileRoundButton(c, QStringLiteral("chevron_left"), [this]() { goBackFrom(this); });
   back->setObjectName(QStringLiteral("backButton"));
   bar->addWidget(back);
   bar->addStretch(1);

@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <algorithm>
 
+#include "core/ui/bar_path.h"
 #include "core/ui/anim_driver.h"
 #include "core/ui/curves.h"
 #include "screens/audience/writer_sales_screen.h"
@@ -70,15 +71,7 @@ void WriterSalesBars::paintEvent(QPaintEvent*) {
       p.drawText(QRectF(col.left(), 0, col.width(), 14), Qt::AlignCenter, QStringLiteral("✓"));
     }
     const QRectF bar = barRect(i);
-    QPainterPath path;
-    const double r = std::min(4.0, bar.height() / 2);
-    path.moveTo(bar.bottomLeft());
-    path.lineTo(bar.left(), bar.top() + r);
-    path.quadTo(bar.topLeft(), QPointF(bar.left() + r, bar.top()));
-    path.lineTo(bar.right() - r, bar.top());
-    path.quadTo(bar.topRight(), QPointF(bar.right(), bar.top() + r));
-    path.lineTo(bar.bottomRight());
-    path.closeSubpath();
+    const QPainterPath path = topRoundedBar(bar, std::min(4.0, bar.height() / 2));
     p.setPen(Qt::NoPen);
     if (asInt(json::at(m, "royalty")) != 0) {
       QLinearGradient g(bar.bottomLeft(), bar.topLeft());

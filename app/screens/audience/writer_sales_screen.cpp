@@ -28,27 +28,6 @@
 
 namespace {
 
-// The hero's card: the accent gradient, rounded, with the palette's glow.
-class SalesHeroCard : public QWidget {
- public:
-  explicit SalesHeroCard(const LuxColors& c) : c_(c) {
-    auto* glow = new LuxShadowEffect(c.glow(), 24, this);
-    setGraphicsEffect(glow);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(c_.grad(QRectF(rect())));
-    p.drawRoundedRect(QRectF(rect()), 24, 24);
-  }
-
- private:
-  LuxColors c_;
-};
-
 QWidget* salesGlass(const LuxColors& c, QWidget* child, const char* name) {
   LuxGlassOptions o;
   o.padding = QMargins(16, 16, 16, 16);
@@ -221,14 +200,7 @@ void WriterSalesScreen::buildBody() {
   bars_ = nullptr;
   monthBoxHolder_ = nullptr;
   if (loading_) {
-    auto* sk = new QWidget;
-    sk->setObjectName(QStringLiteral("skeletons"));
-    auto* l = new QVBoxLayout(sk);
-    l->setContentsMargins(16, 8, 16, 0);
-    l->setSpacing(12);
-    for (int i = 0; i < 4; ++i) l->addWidget(new LuxSkeleton(c, std::nullopt, i == 0 ? 200 : 110, 22));
-    l->addStretch(1);
-    content_->addWidget(sk);
+    content_->addWidget(luxSkeletonStack(c, {.count = 4, .first = 200, .rest = 110, .radius = 22}));
     return;
   }
   if (error_) {
@@ -286,7 +258,7 @@ void WriterSalesScreen::buildBody() {
 }
 
 QWidget* WriterSalesScreen::_hero(const LuxColors& c) {
-  auto* card = new SalesHeroCard(c);
+  auto* card = new LuxGradientCard(c, 24);
   card->setObjectName(QStringLiteral("hero"));
   auto* l = new QVBoxLayout(card);
   l->setContentsMargins(20, 18, 20, 18);

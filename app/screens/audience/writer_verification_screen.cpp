@@ -155,16 +155,7 @@ void WriterVerificationScreen::buildFrame() {
   il->addWidget(info_, 1);
   tl->addWidget(infoBox);
   // Search.
-  auto* searchBox = new OutlinedBox(colors_, colors_.border(), 12);
-  auto* sl = new QHBoxLayout(searchBox);
-  sl->setContentsMargins(12, 0, 12, 0);
-  sl->setSpacing(8);
-  sl->addWidget(new Icon(QStringLiteral("search"), 20, colors_.textMuted()));
-  search_->setStyleSheet(
-      QStringLiteral("QLineEdit{background:transparent;color:%1}").arg(colors_.text().name()));
-  sl->addWidget(search_, 1);
-  search_->show();
-  searchBox->setFixedHeight(46);
+  OutlinedBox* searchBox = plain_page::searchBox(colors_, search_, 12);
   tl->addWidget(searchBox);
   // Chips.
   auto* chipRow = new QHBoxLayout;

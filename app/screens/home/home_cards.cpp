@@ -37,6 +37,13 @@ void homeCardLine(QPainter& p, const QRectF& box, const QString& text, const QFo
 
 QSize hintOf(QWidget* w) { return w->sizeHint().expandedTo(w->minimumSizeHint()); }
 
+// The tap of a card that opens its story: the owner's opener, given the story's id.
+std::function<void()> opensStory(const StoryOpen& onOpen, const Json& story) {
+  return [onOpen, id = json::at(story, "id")]() {
+    if (onOpen) onOpen(id);
+  };
+}
+
 }  // namespace
 
 // ---- tap card -----------------------------------------------------------------------------------
@@ -68,6 +75,14 @@ void HomeTapCard::resizeEvent(QResizeEvent*) {
   body_->resize(size());
   layoutBody();
 }
+
+// ---- story card ---------------------------------------------------------------------------------
+
+HomeStoryCard::HomeStoryCard(std::function<void()> onTap, const LuxColors& colors, const Json& story,
+                             QWidget* parent)
+    : HomeTapCard(std::move(onTap), colors.bg(), parent),
+      c_(colors),
+      title_(asText(json::at(story, "story_title"))) {}
 
 // ---- rank numeral -------------------------------------------------------------------------------
 
@@ -129,13 +144,7 @@ QColor RankCard::rankColour(const LuxColors& c, int rank) {
 }
 
 RankCard::RankCard(const LuxColors& colors, const Json& story, int rank, StoryOpen onOpen, QWidget* parent)
-    : HomeTapCard(
-          [onOpen, id = json::at(story, "id")]() {
-            if (onOpen) onOpen(id);
-          },
-          colors.bg(), parent),
-      c_(colors),
-      title_(asText(json::at(story, "story_title"))) {
+    : HomeStoryCard(opensStory(onOpen, story), colors, story, parent) {
   setObjectName(QStringLiteral("rankCard"));
   setFixedSize(kWidth, kHeight);
   cover_ = new LuxCover(story, {.width = 114, .height = 164, .radius = 12, .cacheWidth = 340, .shadow = true},
@@ -175,13 +184,7 @@ void RankCard::paintBody(QPainter& p) {
 // ---- grid card ----------------------------------------------------------------------------------
 
 GridStoryCard::GridStoryCard(const LuxColors& colors, const Json& story, StoryOpen onOpen, QWidget* parent)
-    : HomeTapCard(
-          [onOpen, id = json::at(story, "id")]() {
-            if (onOpen) onOpen(id);
-          },
-          colors.bg(), parent),
-      c_(colors),
-      title_(asText(json::at(story, "story_title"))) {
+    : HomeStoryCard(opensStory(onOpen, story), colors, story, parent) {
   setObjectName(QStringLiteral("gridStoryCard"));
   cover_ = new LuxCover(story, {.radius = 12, .cacheWidth = 400, .shadow = true}, body());
   if (isNewStory(json::at(story, "approved_at")))
@@ -297,9 +300,7 @@ void HomeCoverPill::drawPill(QPainter& p) const {
 // ---- shelf card ---------------------------------------------------------------------------------
 
 ShelfCard::ShelfCard(const LuxColors& colors, const Json& story, std::function<void()> onTap, QWidget* parent)
-    : HomeTapCard(std::move(onTap), colors.bg(), parent),
-      c_(colors),
-      title_(asText(json::at(story, "story_title"))),
+    : HomeStoryCard(std::move(onTap), colors, story, parent),
       author_(asText(json::at(story, "author_name"))) {
   setObjectName(QStringLiteral("shelfCard"));
   setFixedSize(kWidth, kHeight);

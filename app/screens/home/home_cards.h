@@ -43,6 +43,24 @@ class HomeTapCard : public QWidget {
   QWidget* body_;
 };
 
+// A tap card of one story: the colours it was made in, the story's title, its cover and its
+// format badge, which each card places and paints in its own way.
+class HomeStoryCard : public HomeTapCard {
+  Q_OBJECT
+ public:
+  const QString& title() const { return title_; }
+  LuxCover* cover() const { return cover_; }
+  AudioBadge* badge() const { return badge_; }
+
+ protected:
+  HomeStoryCard(std::function<void()> onTap, const LuxColors& colors, const Json& story, QWidget* parent);
+
+  LuxColors c_;
+  QString title_;
+  LuxCover* cover_ = nullptr;
+  AudioBadge* badge_ = nullptr;
+};
+
 // The rank numeral: an outline of the digits in the rank colour at 90 % over a blurred glow of the
 // same colour at 35 %.
 class RankNumeral : public QWidget {
@@ -67,17 +85,14 @@ class RankNumeral : public QWidget {
 
 // The trending shelf's card: cover at the top right, the big outlined rank at the bottom left,
 // title and rating · price under the cover.
-class RankCard : public HomeTapCard {
+class RankCard : public HomeStoryCard {
   Q_OBJECT
  public:
   static constexpr int kWidth = 178, kHeight = 222, kArea = 164, kIndent = 64;
   RankCard(const LuxColors& colors, const Json& story, int rank, StoryOpen onOpen, QWidget* parent = nullptr);
   // Amber for 1, the accent text for 2 and 3, muted from 4 on.
   static QColor rankColour(const LuxColors& colors, int rank);
-  const QString& title() const { return title_; }
   RankNumeral* numeral() const { return numeral_; }
-  LuxCover* cover() const { return cover_; }
-  AudioBadge* badge() const { return badge_; }
   VlRating* rating() const { return rating_; }
   VlPriceText* price() const { return price_; }
   QSize sizeHint() const override { return {kWidth, kHeight}; }
@@ -87,11 +102,7 @@ class RankCard : public HomeTapCard {
   void layoutBody() override;
 
  private:
-  LuxColors c_;
-  QString title_;
-  LuxCover* cover_;
   RankNumeral* numeral_;
-  AudioBadge* badge_;
   VlRating* rating_;
   QWidget* dot_;
   VlPriceText* price_;
@@ -99,15 +110,12 @@ class RankCard : public HomeTapCard {
 
 // A cover card of the grids: a 2 : 3 cover with the new tag and the format badges, the title, then
 // the rating with the price at the right end. 50 pixels of text under the cover.
-class GridStoryCard : public HomeTapCard {
+class GridStoryCard : public HomeStoryCard {
   Q_OBJECT
  public:
   static constexpr int kTextHeight = 50;
   GridStoryCard(const LuxColors& colors, const Json& story, StoryOpen onOpen, QWidget* parent = nullptr);
-  const QString& title() const { return title_; }
-  LuxCover* cover() const { return cover_; }
   LuxTag* newTag() const { return tag_; }
-  AudioBadge* badge() const { return badge_; }
   VlRating* rating() const { return rating_; }
   VlPriceText* price() const { return price_; }
   QRect coverRect() const;
@@ -120,11 +128,7 @@ class GridStoryCard : public HomeTapCard {
   void layoutBody() override;
 
  private:
-  LuxColors c_;
-  QString title_;
-  LuxCover* cover_;
   LuxTag* tag_ = nullptr;
-  AudioBadge* badge_;
   VlRating* rating_;
   VlPriceText* price_;
 };
@@ -162,18 +166,15 @@ class HomeCoverPill : public QWidget {
 
 // A genre shelf's card: the cover with a price pill, a rating pill when rated and the format
 // badges, then title and author. The tap passes no id: the shelf's owner reads it.
-class ShelfCard : public HomeTapCard {
+class ShelfCard : public HomeStoryCard {
   Q_OBJECT
  public:
   static constexpr int kWidth = 118, kCoverHeight = 170, kHeight = 214;
   ShelfCard(const LuxColors& colors, const Json& story, std::function<void()> onTap,
             QWidget* parent = nullptr);
-  const QString& title() const { return title_; }
   const QString& author() const { return author_; }
-  LuxCover* cover() const { return cover_; }
   HomeCoverPill* pricePill() const { return pricePill_; }
   HomeCoverPill* ratingPill() const { return ratingPill_; }
-  AudioBadge* badge() const { return badge_; }
   QSize sizeHint() const override { return {kWidth, kHeight}; }
 
  protected:
@@ -181,13 +182,9 @@ class ShelfCard : public HomeTapCard {
   void layoutBody() override;
 
  private:
-  LuxColors c_;
-  QString title_;
   QString author_;
-  LuxCover* cover_;
   HomeCoverPill* pricePill_;
   HomeCoverPill* ratingPill_ = nullptr;
-  AudioBadge* badge_;
 };
 
 // Grid cards laid out at the available width: as many columns as tiles of at most maxTile fit

@@ -4,6 +4,11 @@
 // pills, hero, continue reading, trending, new this week, explore, authors, twenty genre shelves,
 // the compact explore card). A search replaces the sections by a result grid. Every timer is the
 // page's own and dies with it: the main navigation builds the tab anew on every return.
+// The page keeps the feeds, their state and the list's entries; each section has its own home
+// beside it: the header (home_header_bar), the live bar and genre pills (home_live_band), the hero
+// (hero_carousel), the line of the day (home_quote_section), continue reading, trending, new this
+// week and the genre shelves (home_feed_sections), the search (home_search), the drawer
+// (home_drawer), and the shelf and column they are made of (home_parts).
 #include <QPointer>
 #include <QStringList>
 #include <optional>
@@ -18,11 +23,12 @@
 
 class ClockTimer;
 class HeroCarousel;
-class QHBoxLayout;
+class HomeDrawer;
+class HomeHeaderBar;
+class HomeSearch;
 class QLabel;
 class QLineEdit;
 class QStackedLayout;
-class QVBoxLayout;
 class ScrollList;
 
 class HomeScreen : public Page {
@@ -63,6 +69,8 @@ class HomeScreen : public Page {
   // Starts the seven feeds, the category list (refreshed) and the audiobook ids (forced) together
   // and completes when all nine have.
   QCoro::Task<> _refreshAll();
+  // Starts the feeds again with a fresh count of retries (the shelves' retry button).
+  void retryNow();
 
   // ---- search ----
   void _onSearchChanged(const QString& text);
@@ -107,30 +115,23 @@ class HomeScreen : public Page {
   qint64 liveNow() const { return liveNow_; }
   qint64 liveToday() const { return liveToday_; }
   const QStringList& liveFaces() const { return liveFaces_; }
-  bool searchActive() const { return searchActive_; }
-  bool searching() const { return searching_; }
-  const Json& searchResults() const { return searchResults_; }
-  QLineEdit* searchField() const { return search_; }
+  bool searchActive() const;
+  bool searching() const;
+  const Json& searchResults() const;
+  QLineEdit* searchField() const;
   ScrollList* list() const { return list_; }
-  ScrollList* searchList() const { return searchList_; }
-  QLabel* searchTitle() const { return searchTitle_; }
+  ScrollList* searchList() const;
+  QLabel* searchTitle() const;
   // The current content of an entry of the main list (null while it shows nothing).
   QWidget* entry(int index) const;
   QWidget* header() const { return header_; }
   HeroCarousel* hero() const;
 
   // ---- line of the day, drawer ----
-  // Closes the drawer (when open) and shows the privacy note.
-  QCoro::Task<> _showInfoDialog();
-  // Closes the drawer and opens an absolute web address outside the app, when the launcher can.
-  QCoro::Task<> _openWebLink(QString url);
   QCoro::Task<> _submitQuote();
-  QCoro::Task<> _rateApp();
   void openDrawer();
   void closeDrawer();
-  QWidget* drawer() const { return drawer_; }
-  // The drawer's list for the current state (entries in order).
-  QWidget* _buildDrawer();
+  QWidget* drawer() const;
   // The first user-perceived character of the trimmed name, or "✍" for a blank one.
   static QString badgeLetter(const QString& displayName);
   const LuxColors& colors() const { return colors_; }
@@ -141,8 +142,6 @@ class HomeScreen : public Page {
 
  private:
   void restyle();
-  void buildHeader();
-  void showStreak();
   void rebuildAll();
   void setEntry(int index, QWidget* content);
   void rebuildTop();       // entry 0: live bar and pills
@@ -154,13 +153,6 @@ class HomeScreen : public Page {
   void rebuildGenres();    // entries 8 to 27
   void rebuildSearch();
   void rebuildQuote();  // entry 2
-  QWidget* genreSection(const QString& genre);
-  QWidget* continueCard(const Json& item, bool only);
-  QWidget* skeletonRow();
-  QWidget* emptyLine(const QString& text);
-  void openContinue(const Json& item);
-  QCoro::Task<> runSearch(QString text);
-  void push(QWidget* page);
 
   LuxColors colors_;
   bool loading_ = true;
@@ -178,11 +170,6 @@ class HomeScreen : public Page {
   QPointer<QuoteReactionsBar> reactions_;  // kept across rebuilds while the same line shows
   bool newLoading_ = true;
   Json newStories_ = Json::array();
-  bool searchActive_ = false;
-  bool searching_ = false;
-  Json searchResults_ = Json::array();
-  int searchSeq_ = 0;
-  ClockTimer* searchDebounce_;
   QString appVersion_;
   int streakDays_ = 0;
   ClockTimer* liveTimer_;
@@ -191,15 +178,11 @@ class HomeScreen : public Page {
   QStringList liveFaces_;
 
   QWidget* header_ = nullptr;
-  QVBoxLayout* headerLay_ = nullptr;
-  QHBoxLayout* streakSlot_ = nullptr;  // holds the streak chip, changed without a header rebuild
-  QLineEdit* search_ = nullptr;
-  QWidget* clear_ = nullptr;
+  HomeHeaderBar* headerBar_ = nullptr;
+  HomeSearch* search_ = nullptr;
+  HomeDrawer* drawer_ = nullptr;
   QStackedLayout* stack_ = nullptr;
   ScrollList* list_ = nullptr;
-  ScrollList* searchList_ = nullptr;
-  QLabel* searchTitle_ = nullptr;
   QList<QWidget*> slots_;
   QPointer<HeroCarousel> hero_;
-  QPointer<QWidget> drawer_;
 };

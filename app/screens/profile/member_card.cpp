@@ -182,21 +182,8 @@ AvatarDisc::AvatarDisc(const LuxColors& colors, const QString& name, const QStri
                        bool uploading, QWidget* parent)
     : QWidget(parent), border_(colors.bg()), initial_(member_card::initialOf(name)), uploading_(uploading) {
   setFixedSize(kSize, kSize);
-  const QString initial = initial_;
-  const LuxTextStyle serif = luxSerif(Qt::white, 40, {.weight = 800});
-  const QFont font = serif.font();
-  auto fallback = [initial, font](QPainter& p, const QRectF& r) {
-    p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient g(r.topLeft(), r.bottomRight());
-    g.setColorAt(0, QColor::fromRgba(0xFF2B2566));
-    g.setColorAt(1, QColor::fromRgba(0xFF120F33));
-    p.setPen(Qt::NoPen);
-    p.setBrush(g);
-    p.drawEllipse(r);
-    p.setFont(font);
-    p.setPen(Qt::white);
-    p.drawText(r, Qt::AlignCenter, initial);
-  };
+  const auto fallback = initialDisc(initial_, luxSerif(Qt::white, 40, {.weight = 800}).font(),
+                                    QColor::fromRgba(0xFF2B2566), QColor::fromRgba(0xFF120F33));
   // The picture is asked for at 260 pixels and falls back to the initial while it loads or fails.
   picture_ = new NetImage(pictureUrl, QSize(260, 260), fallback, this);
   picture_->setGeometry(3, 3, kSize - 6, kSize - 6);

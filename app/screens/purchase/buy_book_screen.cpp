@@ -77,20 +77,13 @@ void BuyBookScreen::build() {
   t.sendStep = QStringLiteral("টাকা পাঠান");
   t.txidHint = QStringLiteral("টাকা পাঠানোর পর SMS-এ আসা TxID এখানে লিখুন");
   t.note = noteText();
-  const auto parts = purchase::buildPaymentPage(
+  parts_ = purchase::buildPaymentPage(
       this, colors_, t, method_ == purchase::kBkash, _bothMethodsAllowed(), txid_,
       [this](const QString& m) { setMethod(m); },
       [this]() {
         if (Navigator* nav = Navigator::of(this)) nav->maybePop();
       },
       {});
-  hero_ = parts.hero;
-  methodStep_ = parts.methodStep;
-  bkash_ = parts.bkash;
-  nagad_ = parts.nagad;
-  number_ = parts.number;
-  note_ = parts.note;
-  bar_ = parts.bar;
   sync();
 }
 
@@ -102,17 +95,17 @@ void BuyBookScreen::setMethod(const QString& method) {
 
 void BuyBookScreen::sync() {
   const bool bkash = method_ == purchase::kBkash;
-  if (bkash_) bkash_->setSelected(bkash);
-  if (nagad_) nagad_->setSelected(!bkash);
-  if (number_)
-    number_->setMethod(bkash ? purchase::kBkashLabel : purchase::kNagadLabel,
-                       bkash ? luxpay::kBkash : luxpay::kNagad);
-  if (bar_) {
-    bar_->setBusy(submitting_);
+  if (parts_.bkash) parts_.bkash->setSelected(bkash);
+  if (parts_.nagad) parts_.nagad->setSelected(!bkash);
+  if (parts_.number)
+    parts_.number->setMethod(bkash ? purchase::kBkashLabel : purchase::kNagadLabel,
+                             bkash ? luxpay::kBkash : luxpay::kNagad);
+  if (parts_.bar) {
+    parts_.bar->setBusy(submitting_);
     if (submitting_)
-      bar_->setOnPay({});
+      parts_.bar->setOnPay({});
     else
-      bar_->setOnPay([this]() { _handleSubmit(); });
+      parts_.bar->setOnPay([this]() { _handleSubmit(); });
   }
 }
 

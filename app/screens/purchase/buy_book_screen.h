@@ -6,19 +6,14 @@
 #include <QString>
 
 #include "core/ui/page.h"
+#include "screens/purchase/payment_page.h"
 #include "widgets/lux/lux_ui.h"
 #include "widgets/lux_pay/lux_pay.h"
 
 class QLineEdit;
 class QVBoxLayout;
-class LuxMethodTile;
-class LuxPayBar;
-class LuxPayHero;
-class LuxPayNote;
-class LuxPayNumber;
-class LuxPayStep;
 
-class BuyBookScreen : public Page {
+class BuyBookScreen : public Page, public purchase::PaymentView {
   Q_OBJECT
  public:
   static constexpr qint64 kNagadMinimum = 50;
@@ -42,13 +37,6 @@ class BuyBookScreen : public Page {
   QString pageTitle() const;
   QString heroSubtitle() const;
   QString noteText() const;
-  LuxPayHero* hero() const { return hero_; }
-  LuxPayStep* methodStep() const { return methodStep_; }
-  LuxMethodTile* bkashTile() const { return bkash_; }
-  LuxMethodTile* nagadTile() const { return nagad_; }
-  LuxPayNumber* payNumber() const { return number_; }
-  LuxPayNote* payNote() const { return note_; }
-  LuxPayBar* payBar() const { return bar_; }
 
  private:
   void build();
@@ -65,10 +53,4 @@ class BuyBookScreen : public Page {
   bool submitting_ = false;
   QLineEdit* txid_;
   LuxColors colors_;
-  QPointer<LuxPayHero> hero_;
-  QPointer<LuxPayStep> methodStep_;
-  QPointer<LuxMethodTile> bkash_, nagad_;
-  QPointer<LuxPayNumber> number_;
-  QPointer<LuxPayNote> note_;
-  QPointer<LuxPayBar> bar_;
 };

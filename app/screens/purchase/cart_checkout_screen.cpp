@@ -52,7 +52,7 @@ void CartCheckoutScreen::build() {
   t.note = QStringLiteral(
       "TxID জমা দেওয়ার সাথে সাথেই সব বই পড়তে পারবেন। পরে আমরা TxID যাচাই করব — সঠিক না হলে অ্যাক্সেস "
       "বাতিল হতে পারে।");
-  const auto parts = purchase::buildPaymentPage(
+  parts_ = purchase::buildPaymentPage(
       this, colors_, t, showsBkash(), _nagadAllowed(), txid_,
       [this](const QString& m) {
         if (m == purchase::kNagad && !_nagadAllowed()) return;
@@ -63,40 +63,33 @@ void CartCheckoutScreen::build() {
         if (Navigator* nav = Navigator::of(this)) nav->maybePop();
       },
       {});
-  hero_ = parts.hero;
-  methodStep_ = parts.methodStep;
-  bkash_ = parts.bkash;
-  nagad_ = parts.nagad;
-  number_ = parts.number;
-  note_ = parts.note;
-  bar_ = parts.bar;
   sync();
 }
 
 void CartCheckoutScreen::sync() {
   const bool bkash = showsBkash();
   const qint64 total = CartService::total();
-  if (bkash_) bkash_->setSelected(bkash);
-  if (nagad_) {
-    nagad_->setSelected(!bkash);
-    nagad_->setEnabledTile(_nagadAllowed());
+  if (parts_.bkash) parts_.bkash->setSelected(bkash);
+  if (parts_.nagad) {
+    parts_.nagad->setSelected(!bkash);
+    parts_.nagad->setEnabledTile(_nagadAllowed());
   }
-  if (methodStep_)
-    methodStep_->setHint(total < kNagadMinimum ? QStringLiteral("মোট ৳৫০-এর নিচে হলে শুধু বিকাশ গ্রহণযোগ্য")
-                                               : QString());
-  if (number_) {
-    number_->setMethod(bkash ? purchase::kBkashLabel : purchase::kNagadLabel,
-                       bkash ? luxpay::kBkash : luxpay::kNagad);
-    number_->setAmount(total);
+  if (parts_.methodStep)
+    parts_.methodStep->setHint(total < kNagadMinimum ? QStringLiteral("মোট ৳৫০-এর নিচে হলে শুধু বিকাশ গ্রহণযোগ্য")
+                                                     : QString());
+  if (parts_.number) {
+    parts_.number->setMethod(bkash ? purchase::kBkashLabel : purchase::kNagadLabel,
+                             bkash ? luxpay::kBkash : luxpay::kNagad);
+    parts_.number->setAmount(total);
   }
-  if (hero_) hero_->setAmount(total);
-  if (bar_) {
-    bar_->setAmount(total);
-    bar_->setBusy(submitting_);
+  if (parts_.hero) parts_.hero->setAmount(total);
+  if (parts_.bar) {
+    parts_.bar->setAmount(total);
+    parts_.bar->setBusy(submitting_);
     if (submitting_ || CartService::count() == 0)
-      bar_->setOnPay({});
+      parts_.bar->setOnPay({});
     else
-      bar_->setOnPay([this]() { _submit(); });
+      parts_.bar->setOnPay([this]() { _submit(); });
   }
 }
 

@@ -4,18 +4,13 @@
 #include <QPointer>
 
 #include "core/ui/page.h"
+#include "screens/purchase/payment_page.h"
 #include "widgets/lux/lux_ui.h"
 #include "widgets/lux_pay/lux_pay.h"
 
 class QLineEdit;
-class LuxMethodTile;
-class LuxPayBar;
-class LuxPayHero;
-class LuxPayNote;
-class LuxPayNumber;
-class LuxPayStep;
 
-class CartCheckoutScreen : public Page {
+class CartCheckoutScreen : public Page, public purchase::PaymentView {
   Q_OBJECT
  public:
   static constexpr qint64 kNagadMinimum = 50;
@@ -32,13 +27,6 @@ class CartCheckoutScreen : public Page {
   const QString& method() const { return method_; }
   bool isSubmitting() const { return submitting_; }
   QLineEdit* txidEdit() const { return txid_; }
-  LuxPayHero* hero() const { return hero_; }
-  LuxPayStep* methodStep() const { return methodStep_; }
-  LuxMethodTile* bkashTile() const { return bkash_; }
-  LuxMethodTile* nagadTile() const { return nagad_; }
-  LuxPayNumber* payNumber() const { return number_; }
-  LuxPayNote* payNote() const { return note_; }
-  LuxPayBar* payBar() const { return bar_; }
 
  private:
   void build();
@@ -48,10 +36,4 @@ class CartCheckoutScreen : public Page {
   bool submitting_ = false;
   QLineEdit* txid_;
   LuxColors colors_;
-  QPointer<LuxPayHero> hero_;
-  QPointer<LuxPayStep> methodStep_;
-  QPointer<LuxMethodTile> bkash_, nagad_;
-  QPointer<LuxPayNumber> number_;
-  QPointer<LuxPayNote> note_;
-  QPointer<LuxPayBar> bar_;
 };

@@ -7,15 +7,10 @@
 
 #include "core/json.h"
 #include "widgets/lux/lux_ui.h"
+#include "widgets/lux_pay/lux_pay.h"
 
 class QLineEdit;
 class QWidget;
-class LuxMethodTile;
-class LuxPayBar;
-class LuxPayHero;
-class LuxPayNote;
-class LuxPayNumber;
-class LuxPayStep;
 
 namespace purchase {
 
@@ -52,6 +47,21 @@ struct PaymentParts {
   QPointer<LuxPayNumber> number;
   QPointer<LuxPayNote> note;
   QPointer<LuxPayBar> bar;
+};
+
+// What both payment pages change in place once built, and their accessors for it.
+class PaymentView {
+ public:
+  LuxPayHero* hero() const { return parts_.hero; }
+  LuxPayStep* methodStep() const { return parts_.methodStep; }
+  LuxMethodTile* bkashTile() const { return parts_.bkash; }
+  LuxMethodTile* nagadTile() const { return parts_.nagad; }
+  LuxPayNumber* payNumber() const { return parts_.number; }
+  LuxPayNote* payNote() const { return parts_.note; }
+  LuxPayBar* payBar() const { return parts_.bar; }
+
+ protected:
+  PaymentParts parts_;
 };
 
 // Fills page (whose layout is emptied first) and answers the parts the page changes in place.

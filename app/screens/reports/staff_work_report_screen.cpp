@@ -42,14 +42,14 @@ const QStringList StaffWorkReportScreen::kRoleLabels = {QStringLiteral("🔍 র
 
 namespace {
 
-constexpr qint64 kSwDhakaOffsetSecs = 6 * 3600;
+constexpr qint64 kStaffReportDhakaOffsetSecs = 6 * 3600;
 
 // A count that may come as a number or numeric text; anything else 0.
-qint64 swNum(const Json& v) { return asInt(v); }
+qint64 staffReportNum(const Json& v) { return asInt(v); }
 
 // A button laid out by its own layout: its size is that of its content (a wrapped title and
 // subtitle), not of a button text.
-class SwHeader : public QPushButton {
+class StaffReportHeader : public QPushButton {
  public:
   QSize sizeHint() const override { return layout() ? layout()->totalSizeHint() : QPushButton::sizeHint(); }
   QSize minimumSizeHint() const override {
@@ -63,16 +63,16 @@ class SwHeader : public QPushButton {
 
 // An expandable row: a header with a title, an optional subtitle and trailing text, and an arrow;
 // the content is made when it first opens.
-class SwExpandTile : public QWidget {
+class StaffReportExpandTile : public QWidget {
  public:
-  SwExpandTile(const AppColors& c, QString title, QString subtitle, QString trailing, QColor titleColour,
-               QColor subColour, bool dense, bool open, std::function<QList<QWidget*>()> content,
-               std::function<void(bool)> onToggle)
+  StaffReportExpandTile(const AppColors& c, QString title, QString subtitle, QString trailing,
+                        QColor titleColour, QColor subColour, bool dense, bool open,
+                        std::function<QList<QWidget*>()> content, std::function<void(bool)> onToggle)
       : colors_(c), content_(std::move(content)), onToggle_(std::move(onToggle)) {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    header_ = new SwHeader;
+    header_ = new StaffReportHeader;
     header_->setObjectName(QStringLiteral("tileHeader"));
     header_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     header_->setCursor(Qt::PointingHandCursor);
@@ -170,7 +170,7 @@ StaffWorkReportScreen::~StaffWorkReportScreen() = default;
 QString StaffWorkReportScreen::_role() const { return kRoles.value(_roleIndex, kRoles[0]); }
 
 QDate StaffWorkReportScreen::today() {
-  return QDateTime::fromMSecsSinceEpoch(Clock::nowMs(), Qt::UTC).addSecs(kSwDhakaOffsetSecs).date();
+  return QDateTime::fromMSecsSinceEpoch(Clock::nowMs(), Qt::UTC).addSecs(kStaffReportDhakaOffsetSecs).date();
 }
 
 bool StaffWorkReportScreen::searchPending() const { return searchTimer_->isActive(); }
@@ -329,7 +329,7 @@ QWidget* StaffWorkReportScreen::itemRow(const QString& time, const QString& text
   return w;
 }
 
-static QString swItemText(const Json& item) { return StaffWorkPdf::_itemText(item); }
+static QString staffReportItemText(const Json& item) { return StaffWorkPdf::_itemText(item); }
 
 QWidget* StaffWorkReportScreen::_seriesRow(const QString& action, const Json& entry) {
   const AppColors& c = colors_;
@@ -360,17 +360,17 @@ QWidget* StaffWorkReportScreen::_seriesRow(const QString& action, const Json& en
   }
   const QString key = QStringLiteral("sr_") + action + u'_' + label + expansionTail();
   const Json copy = items;
-  auto* tile = new SwExpandTile(
+  auto* tile = new StaffReportExpandTile(
       c, _seriesLabel(label), subtitle, count, c.text(), c.textMuted(), true, _expanded.value(key, false),
       [this, copy, month]() {
         QList<QWidget*> out;
         for (const Json& it : copy) {
           const QString time = _bnTime(asText(json::at(it, "time")));
           if (month)
-            out << itemRow(time, swItemText(it), 78);
+            out << itemRow(time, staffReportItemText(it), 78);
           else
             out << itemRow(_dayLabel(asText(json::at(it, "date"))) + QStringLiteral(", ") + time,
-                           swItemText(it), 138);
+                           staffReportItemText(it), 138);
         }
         return out;
       },
@@ -381,7 +381,7 @@ QWidget* StaffWorkReportScreen::_seriesRow(const QString& action, const Json& en
 
 QWidget* StaffWorkReportScreen::_metricBlock(const Json& metric) {
   const AppColors& c = colors_;
-  auto* box = new WcCard(QColor(Qt::transparent), c.border(), 10);
+  auto* box = new ChecklistCard(QColor(Qt::transparent), c.border(), 10);
   box->setObjectName(QStringLiteral("metricBlock"));
   auto* col = new QVBoxLayout(box);
   col->setContentsMargins(12, 10, 12, 10);
@@ -389,14 +389,14 @@ QWidget* StaffWorkReportScreen::_metricBlock(const Json& metric) {
   QLabel* l = colourLabel(asText(json::at(metric, "label")), fonts::textPx(11.5, 500), c.textMuted(), true);
   l->setObjectName(QStringLiteral("metricLabel"));
   col->addWidget(l);
-  const bool none = swNum(json::at(metric, "stories")) < 1;
+  const bool none = staffReportNum(json::at(metric, "stories")) < 1;
   QLabel* f = none ? colourLabel(kNothing, fonts::textPx(13, 500), c.textMuted())
                    : colourLabel(_count(json::at(metric, "stories"), json::at(metric, "episodes")),
                                  fonts::textPx(14.5, 700), c.gold());
   f->setObjectName(QStringLiteral("metricFigure"));
   col->addWidget(f);
   for (const Json& it : asList(json::at(metric, "items")))
-    col->addWidget(itemRow(_bnTime(asText(json::at(it, "time"))), swItemText(it), 78));
+    col->addWidget(itemRow(_bnTime(asText(json::at(it, "time"))), staffReportItemText(it), 78));
   const QString action = asText(json::at(metric, "action"));
   for (const Json& e : asList(json::at(metric, "series"))) col->addWidget(_seriesRow(action, e));
   return box;
@@ -404,11 +404,11 @@ QWidget* StaffWorkReportScreen::_metricBlock(const Json& metric) {
 
 QWidget* StaffWorkReportScreen::_personCard(const Json& person) {
   const AppColors& c = colors_;
-  const qint64 activity = swNum(json::at(person, "activity"));
+  const qint64 activity = staffReportNum(json::at(person, "activity"));
   const bool idle = activity < 1;
   const QString key = QStringLiteral("p_") + asText(json::at(person, "user_id")) + expansionTail();
   const Json metrics = asList(json::at(person, "metrics"));
-  auto* tile = new SwExpandTile(
+  auto* tile = new StaffReportExpandTile(
       c, asText(json::at(person, "name")),
       idle ? kIdle : QStringLiteral("মোট কাজ: ") + toBn(activity) + QStringLiteral(" বার"), QString(),
       idle ? c.textMuted() : c.text(), idle ? c.textMuted() : c.gold(), false, _expanded.value(key, false),
@@ -423,7 +423,7 @@ QWidget* StaffWorkReportScreen::_personCard(const Json& person) {
         return out;
       },
       [this, key](bool open) { _expanded[key] = open; });
-  auto* card = new WcCard(c.card(), c.border(), 14);
+  auto* card = new ChecklistCard(c.card(), c.border(), 14);
   card->setObjectName(QStringLiteral("personCard"));
   auto* lay = new QVBoxLayout(card);
   lay->setContentsMargins(0, 0, 0, 0);
@@ -433,14 +433,14 @@ QWidget* StaffWorkReportScreen::_personCard(const Json& person) {
 
 QWidget* StaffWorkReportScreen::_body() {
   const AppColors& c = colors_;
-  if (_loading) return wrLoadingBox(c);
-  if (_error) return wrErrorBox(c, _errorText, [this]() { _load(); });
+  if (_loading) return workReportLoadingBox(c);
+  if (_error) return workReportErrorBox(c, _errorText, [this]() { _load(); });
   auto* content = new QWidget;
   auto* col = new QVBoxLayout(content);
   col->setContentsMargins(14, 10, 14, 20);
   col->setSpacing(10);
   if (_noTracking) {
-    auto* info = new WcCard(withAlphaPct(QColor(0x4A, 0x8F, 0xD6), 13), QColor(), 12);
+    auto* info = new ChecklistCard(withAlphaPct(QColor(0x4A, 0x8F, 0xD6), 13), QColor(), 12);
     info->setObjectName(QStringLiteral("noTrackingBox"));
     auto* il = new QVBoxLayout(info);
     il->setContentsMargins(12, 10, 12, 10);
@@ -486,15 +486,15 @@ void StaffWorkReportScreen::showBody() {
 
 // ---- frame ----
 
-WrTabBar* StaffWorkReportScreen::tabBar() const { return tabBar_; }
+WorkReportTabBar* StaffWorkReportScreen::tabBar() const { return tabBar_; }
 QLineEdit* StaffWorkReportScreen::searchField() const { return searchField_; }
 QLabel* StaffWorkReportScreen::dateLabel() const { return dateLabel_; }
-WrIconButton* StaffWorkReportScreen::prevButton() const { return prev_; }
-WrIconButton* StaffWorkReportScreen::pdfButton() const { return pdf_; }
-WrIconButton* StaffWorkReportScreen::nextButton() const { return next_; }
+WorkReportIconButton* StaffWorkReportScreen::prevButton() const { return prev_; }
+WorkReportIconButton* StaffWorkReportScreen::pdfButton() const { return pdf_; }
+WorkReportIconButton* StaffWorkReportScreen::nextButton() const { return next_; }
 QWidget* StaffWorkReportScreen::refreshButton() const { return refresh_; }
 
-WrPeriodChip* StaffWorkReportScreen::chip(const QString& period) const {
+WorkReportPeriodChip* StaffWorkReportScreen::chip(const QString& period) const {
   return chips_ ? chips_->chip(period) : nullptr;
 }
 
@@ -513,20 +513,10 @@ void StaffWorkReportScreen::buildFrame() {
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(0);
 
-  auto* bar = new QHBoxLayout;
-  bar->setContentsMargins(8, 6, 8, 0);
-  bar->setSpacing(6);
-  auto* back = new BackArrowButton(c.text());
-  back->setObjectName(QStringLiteral("backButton"));
-  connect(back, &QAbstractButton::clicked, this, [this]() {
-    if (Navigator* nav = Navigator::of(this)) nav->maybePop();
-  });
-  showBackOnlyWhenItCanPop(back, this);
-  bar->addWidget(back);
-  QLabel* title = colourLabel(kTitle, fonts::textPx(18, 700), c.text());
-  title->setObjectName(QStringLiteral("pageTitle"));
-  bar->addWidget(title, 1);
-  pdf_ = new WrIconButton(QStringLiteral("picture_as_pdf"), c);
+  const WorkReportBar appBar = workReportBar(this, c, kTitle);
+  QHBoxLayout* bar = appBar.row;
+  showBackOnlyWhenItCanPop(appBar.back, this);
+  pdf_ = new WorkReportIconButton(QStringLiteral("picture_as_pdf"), c);
   pdf_->setObjectName(QStringLiteral("pdfButton"));
   pdf_->setToolTip(QStringLiteral("PDF ডাউনলোড (সব রোল)"));
   connect(pdf_, &QAbstractButton::clicked, this, [this]() { _exportPdf(); });
@@ -541,10 +531,7 @@ void StaffWorkReportScreen::buildFrame() {
   sl0->addWidget(arc);
   pdfSpin_ = spin;
   bar->addWidget(spin);
-  refresh_ = new WrIconButton(QStringLiteral("refresh"), c);
-  refresh_->setObjectName(QStringLiteral("refreshButton"));
-  refresh_->setToolTip(QStringLiteral("রিফ্রেশ"));
-  connect(refresh_, &QAbstractButton::clicked, this, [this]() { _load(); });
+  refresh_ = workReportRefresh(c, this, [this]() { _load(); });
   bar->addWidget(refresh_);
   col->addLayout(bar);
 
@@ -557,18 +544,18 @@ void StaffWorkReportScreen::buildFrame() {
   tabScroll->setFixedHeight(46);
   tabScroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
   tabScroll->viewport()->setAutoFillBackground(false);
-  tabBar_ = new WrTabBar(kRoleLabels, c);
+  tabBar_ = new WorkReportTabBar(kRoleLabels, c);
   tabBar_->setObjectName(QStringLiteral("roleTabs"));
   tabBar_->setMinimumWidth(6 * 150);
   tabBar_->setPosition(_roleIndex);
-  connect(tabBar_, &WrTabBar::tapped, this, [this](int i) { _setRole(i); });
+  connect(tabBar_, &WorkReportTabBar::tapped, this, [this](int i) { _setRole(i); });
   tabScroll->setWidget(tabBar_);
   // setWidget turns the fill on: the default window colour would cover the page's ground.
   tabBar_->setAutoFillBackground(false);
   col->addWidget(tabScroll);
 
   // Search.
-  auto* searchBox = new WcCard(c.card(), c.border(), 12);
+  auto* searchBox = new ChecklistCard(c.card(), c.border(), 12);
   auto* sl = new QHBoxLayout(searchBox);
   sl->setContentsMargins(12, 4, 6, 4);
   sl->setSpacing(8);
@@ -581,7 +568,7 @@ void StaffWorkReportScreen::buildFrame() {
   searchField_->setStyleSheet(QStringLiteral("QLineEdit{background:transparent;border:none;color:%1}")
                                   .arg(c.text().name(QColor::HexArgb)));
   sl->addWidget(searchField_, 1);
-  auto* clear = new WrIconButton(QStringLiteral("close"), c);
+  auto* clear = new WorkReportIconButton(QStringLiteral("close"), c);
   clear->setObjectName(QStringLiteral("clearSearch"));
   clear->setFixedSize(32, 32);
   clear->setVisible(!typed.isEmpty());
@@ -607,17 +594,18 @@ void StaffWorkReportScreen::buildFrame() {
   col->addLayout(searchRow);
 
   // Period chips.
-  chips_ = new WrPeriodChipRow({{"day", "দৈনিক"}, {"month", "মাসিক"}, {"year", "বার্ষিক"}}, _period, c,
-                               QMargins(14, 6, 14, 4), [this](const QString& key) { _setPeriod(key); });
+  chips_ =
+      new WorkReportPeriodChipRow({{"day", "দৈনিক"}, {"month", "মাসিক"}, {"year", "বার্ষিক"}}, _period, c,
+                                  QMargins(14, 6, 14, 4), [this](const QString& key) { _setPeriod(key); });
   col->addWidget(chips_);
 
   // Date navigator.
   auto* nav = new QHBoxLayout;
   nav->setContentsMargins(10, 4, 10, 6);
-  prev_ = new WrIconButton(QStringLiteral("chevron_left"), c);
+  prev_ = new WorkReportIconButton(QStringLiteral("chevron_left"), c);
   prev_->setObjectName(QStringLiteral("prevDate"));
   connect(prev_, &QAbstractButton::clicked, this, [this]() { _shift(-1); });
-  next_ = new WrIconButton(QStringLiteral("chevron_right"), c);
+  next_ = new WorkReportIconButton(QStringLiteral("chevron_right"), c);
   next_->setObjectName(QStringLiteral("nextDate"));
   connect(next_, &QAbstractButton::clicked, this, [this]() { _shift(1); });
   auto* box = new QPushButton;

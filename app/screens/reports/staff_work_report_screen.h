@@ -15,10 +15,10 @@ class ClockTimer;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
-class WrTabBar;
-class WrPeriodChip;
-class WrPeriodChipRow;
-class WrIconButton;
+class WorkReportTabBar;
+class WorkReportPeriodChip;
+class WorkReportPeriodChipRow;
+class WorkReportIconButton;
 
 class StaffWorkReportScreen : public Page {
   Q_OBJECT
@@ -90,15 +90,15 @@ class StaffWorkReportScreen : public Page {
   // Widgets tests reach.
   QLineEdit* searchField() const;
   QWidget* clearButton() const { return clear_; }
-  WrTabBar* tabBar() const;
-  WrPeriodChip* chip(const QString& period) const;
-  WrIconButton* prevButton() const;
-  WrIconButton* nextButton() const;
+  WorkReportTabBar* tabBar() const;
+  WorkReportPeriodChip* chip(const QString& period) const;
+  WorkReportIconButton* prevButton() const;
+  WorkReportIconButton* nextButton() const;
   QWidget* dateBox() const { return dateBox_; }
   QLabel* dateLabel() const;
   QWidget* body() const { return body_; }
   QWidget* refreshButton() const;
-  WrIconButton* pdfButton() const;
+  WorkReportIconButton* pdfButton() const;
   QWidget* pdfSpinner() const { return pdfSpin_; }
   bool searchPending() const;
 
@@ -121,11 +121,11 @@ class StaffWorkReportScreen : public Page {
   QVBoxLayout* outer_ = nullptr;
   QPointer<QLineEdit> searchField_;
   QPointer<QWidget> clear_;
-  QPointer<WrTabBar> tabBar_;
-  QPointer<WrPeriodChipRow> chips_;
-  QPointer<WrIconButton> prev_, next_;
-  QPointer<WrIconButton> refresh_;
-  QPointer<WrIconButton> pdf_;
+  QPointer<WorkReportTabBar> tabBar_;
+  QPointer<WorkReportPeriodChipRow> chips_;
+  QPointer<WorkReportIconButton> prev_, next_;
+  QPointer<WorkReportIconButton> refresh_;
+  QPointer<WorkReportIconButton> pdf_;
   QPointer<QWidget> pdfSpin_;
   QPointer<QWidget> dateBox_;
   QPointer<QLabel> dateLabel_;

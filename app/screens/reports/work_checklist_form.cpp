@@ -21,6 +21,7 @@
 #include "core/ui/page_guard.h"
 #include "core/ui/paint.h"
 #include "screens/reports/work_checklist_form.h"
+#include "screens/reports/work_checklist_header.h"
 #include "screens/reports/work_checklist_labels.h"
 #include "screens/reports/work_checklist_sections.h"
 #include "screens/reports/work_checklist_widgets.h"
@@ -33,12 +34,6 @@
 namespace {
 
 constexpr quint32 kWfGold = 0xFFD4AF37;
-
-QString wfRoleLabel(const QString& role) {
-  if (role == QLatin1String("admin")) return QStringLiteral("অ্যাডমিন");
-  if (role == QLatin1String("sub_admin")) return QStringLiteral("সাব-অ্যাডমিন");
-  return role;
-}
 
 // A row that is not an object reads as an empty one.
 Json wfBlankLike(const Json& model) {
@@ -127,22 +122,16 @@ QWidget* WorkChecklistForm::_header(const AppColors& c) {
   note->setObjectName(QStringLiteral("formNote"));
   col << note;
 
-  // Whose checklist: the own first, then everyone else the list names.
-  // A colleague the list does not name shows no label.
-  QString shown = page_->_isMine ? kMine : QString();
-  if (!page_->_isMine)
-    for (const Json& p : page_->_people) {
-      const qint64 id = asText(json::at(p, "user_id")).trimmed().toLongLong();
-      if (id != page_->_myUserId && id == page_->_targetUserId)
-        shown = asText(json::at(p, "name")) + QStringLiteral(" (") +
-                wfRoleLabel(asText(json::at(p, "role"))) + u')';
-    }
+  // Whose checklist: the own, or the colleague's the list names.
+  const QString shown =
+      page_->_isMine ? kMine
+                     : checklist_header::whoseName(page_->_people, page_->_myUserId, page_->_targetUserId);
   auto* personRow = new QWidget;
   auto* pr = new QHBoxLayout(personRow);
   pr->setContentsMargins(0, 0, 0, 0);
   pr->setSpacing(0);
   pr->addWidget(colourLabel(kWhose, fonts::textPx(13.5, 600), c.text()));
-  person_ = new WcPersonSelector(shown, c);
+  person_ = new ChecklistPersonSelector(shown, c);
   person_->setObjectName(QStringLiteral("personSelector"));
   connect(person_, &QAbstractButton::clicked, this, [this]() { _openPeople(); });
   pr->addWidget(person_, 1);
@@ -157,81 +146,29 @@ QWidget* WorkChecklistForm::_header(const AppColors& c) {
     const QString d = asText(json::at(page_->_data, "review_date"));
     return d.isEmpty() ? QStringLiteral("—") : bnDate(d);
   };
-  dateLine_ = new WcDateLine(dateText(), page_->_isMine, c);
+  dateLine_ = new ChecklistDateLine(dateText(), page_->_isMine, c);
   dateLine_->setObjectName(QStringLiteral("reviewDate"));
   connect(dateLine_, &QAbstractButton::clicked, this, [this]() { _pickReviewDate(); });
   connect(this, &WorkChecklistForm::formRedrawn, dateLine_,
           [this, dateText]() { dateLine_->setDate(dateText()); });
   col << dateLine_;
-  return wcColumnCard(c, col);
+  return checklistColumnCard(c, col);
 }
 
 std::pair<QString, QColor> WorkChecklistForm::_statusText() const {
-  if (!page_->_isMine) {
-    // A colleague who saved nothing for the period filled nothing in: no filler to name.
-    if (!page_->_saved)
-      return {QStringLiteral("🆕 এই সময়কালের চেকলিস্ট এখনও পূরণ করা হয়নি"), page_->colors_.textMuted()};
-    QString t = QStringLiteral("👁️ শুধু দেখা যাবে — ") + page_->_fillerName +
-                QStringLiteral("-এর চেকলিস্ট");
-    if (!page_->_updatedAt.isEmpty())
-      t += QStringLiteral(" (সর্বশেষ সেভ: ") + page_->_updatedAt.left(16) + u')';
-    return {t, kBlue};
-  }
-  if (page_->_dirty)
-    return {
-        QStringLiteral(
-            "✏️ সংরক্ষণ করা হয়নি — নিচে \"সংরক্ষণ "
-            "করুন\" "
-            "চাপুন"),
-        kAmber};
-  if (page_->_saved) {
-    QString t = QStringLiteral("✅ সংরক্ষিত");
-    if (!page_->_updatedAt.isEmpty()) t += QStringLiteral(" (") + page_->_updatedAt.left(16) + u')';
-    return {t, kGreen};
-  }
-  return {QStringLiteral("🆕 এই সময়কালের চেকলিস্ট এখনও পূরণ করা হয়নি"), page_->colors_.textMuted()};
+  return checklist_header::statusText({.mine = page_->_isMine,
+                                       .saved = page_->_saved,
+                                       .dirty = page_->_dirty,
+                                       .fillerName = page_->_fillerName,
+                                       .updatedAt = page_->_updatedAt},
+                                      {page_->colors_.textMuted(), kBlue, kAmber, kGreen});
 }
 
 QCoro::Task<> WorkChecklistForm::_openPeople() {
   const PageGuard guard(page_);
-  const AppColors c = page_->colors_;
-  auto* card = new WcCard(c.card(), QColor(), 16);
-  card->setObjectName(QStringLiteral("peopleList"));
-  auto* lay = new QVBoxLayout(card);
-  lay->setContentsMargins(10, 12, 10, 12);
-  lay->setSpacing(2);
   const qint64 selected = page_->_isMine ? 0 : page_->_targetUserId;
-  QList<std::pair<QString, qint64>> items{{kMine, 0}};
-  for (const Json& p : page_->_people) {
-    // An id that does not read as a whole number counts as 0.
-    bool ok = false;
-    const qint64 id = asText(json::at(p, "user_id")).trimmed().toLongLong(&ok);
-    if ((ok ? id : 0) == page_->_myUserId) continue;
-    items.append(
-        {asText(json::at(p, "name")) + QStringLiteral(" (") + wfRoleLabel(asText(json::at(p, "role"))) + u')',
-         ok ? id : 0});
-  }
-  for (int i = 0; i < items.size(); ++i) {
-    const auto& [label, id] = items[i];
-    auto* b = new QPushButton;
-    b->setObjectName(QStringLiteral("person%1").arg(i));
-    b->setProperty("personId", id);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setFont(fonts::textPx(14, id == selected ? 700 : 500));
-    b->setText(QFontMetricsF(b->font()).elidedText(label, Qt::ElideRight, 300));
-    b->setToolTip(label);
-    b->setStyleSheet(
-        QStringLiteral("QPushButton{color:%1;background:%2;border:none;border-radius:8px;"
-                       "padding:10px 14px;text-align:left}"
-                       "QPushButton:hover{background:%3}")
-            .arg(
-                (id == selected ? c.gold() : c.text()).name(QColor::HexArgb),
-                (id == selected ? withAlphaPct(c.gold(), 12) : QColor(Qt::transparent)).name(QColor::HexArgb),
-                withAlphaPct(c.gold(), 8).name(QColor::HexArgb)));
-    const qint64 value = id;
-    connect(b, &QPushButton::clicked, card, [card, value]() { OverlayHost::close(card, value); });
-    lay->addWidget(b);
-  }
+  QWidget* card =
+      checklist_header::peopleList(page_->colors_, page_->_people, page_->_myUserId, selected, kMine);
   const QVariant chosen = co_await showAppDialog(page_, card);
   if (!guard.alive() || !chosen.isValid()) co_return;
   co_await _choosePerson(chosen.toLongLong());
@@ -259,17 +196,17 @@ QCoro::Task<> WorkChecklistForm::_pickReviewDate() {
 
 // ---- building blocks ----
 
-WcSection* WorkChecklistForm::_sec(const AppColors& c, const QString& title, bool startsOpen,
-                                   std::function<QList<QWidget*>()> children) {
-  auto* sec = new WcSection(c, title, _openSections.value(title, startsOpen), std::move(children));
+ChecklistSection* WorkChecklistForm::_sec(const AppColors& c, const QString& title, bool startsOpen,
+                                          std::function<QList<QWidget*>()> children) {
+  auto* sec = new ChecklistSection(c, title, _openSections.value(title, startsOpen), std::move(children));
   sec->setObjectName(QStringLiteral("section"));
-  connect(sec, &WcSection::toggled, this, [this, title](bool open) { _openSections[title] = open; });
+  connect(sec, &ChecklistSection::toggled, this, [this, title](bool open) { _openSections[title] = open; });
   return sec;
 }
 
 QWidget* WorkChecklistForm::_rowCard(const AppColors& c, const QString& title,
                                      const QList<QWidget*>& children) {
-  auto* card = new WcCard(c.isDark ? argb(0x0AFFFFFF) : argb(0x06000000), c.border(), 12);
+  auto* card = new ChecklistCard(c.isDark ? argb(0x0AFFFFFF) : argb(0x06000000), c.border(), 12);
   card->setObjectName(QStringLiteral("rowCard"));
   auto* lay = new QVBoxLayout(card);
   lay->setContentsMargins(12, 10, 12, 12);
@@ -308,7 +245,7 @@ _Tri* WorkChecklistForm::_tri(const AppColors& c, const QString& label, std::opt
 
 QWidget* WorkChecklistForm::_autoLine(const AppColors& c, const QString& label, const QString& value,
                                       const QString& diff, std::optional<QColor> diffCol) {
-  auto* box = new WcCard(withAlphaPct(argb(kWfGold), c.isDark ? 10 : 9), QColor(), 10);
+  auto* box = new ChecklistCard(withAlphaPct(argb(kWfGold), c.isDark ? 10 : 9), QColor(), 10);
   box->setObjectName(QStringLiteral("autoLine"));
   auto* row = new QHBoxLayout(box);
   row->setContentsMargins(12, 8, 12, 8);
@@ -388,13 +325,13 @@ _Txt* WorkChecklistForm::field(const QString& name) const {
   return fields_.value(QString::number(page_->_formGen) + u'|' + name);
 }
 
-WcPersonSelector* WorkChecklistForm::personSelector() const { return person_; }
-WcDateLine* WorkChecklistForm::dateLine() const { return dateLine_; }
+ChecklistPersonSelector* WorkChecklistForm::personSelector() const { return person_; }
+ChecklistDateLine* WorkChecklistForm::dateLine() const { return dateLine_; }
 QScrollArea* WorkChecklistForm::checklistScroll() const { return formScroll_; }
 
-WcSection* WorkChecklistForm::section(const QString& title) const {
+ChecklistSection* WorkChecklistForm::section(const QString& title) const {
   if (!page_->checklistContent_) return nullptr;
-  for (WcSection* s : page_->checklistContent_->findChildren<WcSection*>())
+  for (ChecklistSection* s : page_->checklistContent_->findChildren<ChecklistSection*>())
     if (s->title() == title) return s;
   return nullptr;
 }

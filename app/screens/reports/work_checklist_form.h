@@ -24,9 +24,9 @@
 class QScrollArea;
 class QWidget;
 class WorkReportScreen;
-class WcSection;
-class WcPersonSelector;
-class WcDateLine;
+class ChecklistSection;
+class ChecklistPersonSelector;
+class ChecklistDateLine;
 class _Tri;
 class _Txt;
 
@@ -74,8 +74,8 @@ class WorkChecklistForm : public QObject {
   // ---- the pieces the sections are made of ----
   // A collapsible section card; its open state is kept by title. The children are made when it
   // first opens.
-  WcSection* _sec(const AppColors& c, const QString& title, bool startsOpen,
-                  std::function<QList<QWidget*>()> children);
+  ChecklistSection* _sec(const AppColors& c, const QString& title, bool startsOpen,
+                         std::function<QList<QWidget*>()> children);
   // A row card: the title in bold (none when empty) above the children.
   QWidget* _rowCard(const AppColors& c, const QString& title, const QList<QWidget*>& children);
   // A text field keyed by the page's `_formGen` and its name ("s8.total"); each change is stored
@@ -108,9 +108,9 @@ class WorkChecklistForm : public QObject {
   // The form's widgets that tests reach: a text field by its name in the current generation, and
   // a section card by its title.
   _Txt* field(const QString& name) const;
-  WcSection* section(const QString& title) const;
-  WcPersonSelector* personSelector() const;
-  WcDateLine* dateLine() const;
+  ChecklistSection* section(const QString& title) const;
+  ChecklistPersonSelector* personSelector() const;
+  ChecklistDateLine* dateLine() const;
   QScrollArea* checklistScroll() const;
 
  signals:
@@ -123,8 +123,8 @@ class WorkChecklistForm : public QObject {
   QMap<QString, bool> _openSections;
   // The form's text fields by "generation|name"; entries of older generations are dropped.
   QHash<QString, QPointer<_Txt>> fields_;
-  QPointer<WcPersonSelector> person_;
-  QPointer<WcDateLine> dateLine_;
+  QPointer<ChecklistPersonSelector> person_;
+  QPointer<ChecklistDateLine> dateLine_;
   QPointer<QScrollArea> formScroll_;
   int formScrollKeep_ = -1;
 };

@@ -331,7 +331,7 @@ QList<QWidget*> s9(WorkChecklistForm* f, const AppColors& c) {
     return d.is_number() ? int(asInt(d)) : -1;
   };
   for (int k = 0; k < int(wc::kDecisions.size()); ++k) {
-    auto* chip = new WrPeriodChip(wc::kDecisions[k], chosen() == k, c);
+    auto* chip = new WorkReportPeriodChip(wc::kDecisions[k], chosen() == k, c);
     chip->setObjectName(QStringLiteral("decision%1").arg(k));
     chip->setEnabled(f->isMine());
     QObject::connect(chip, &QAbstractButton::clicked, f, [f, k, chosen]() {

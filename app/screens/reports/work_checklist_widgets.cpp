@@ -21,18 +21,18 @@
 
 namespace {
 
-constexpr quint32 kWcGold = 0xFFD4AF37;
-constexpr double kWcFieldText = 14;
-constexpr int kWcPadX = 12;
-constexpr int kWcPadTop = 5;
-constexpr int kWcLabelH = 16;
-constexpr int kWcPadBottom = 6;
+constexpr quint32 kChecklistGold = 0xFFD4AF37;
+constexpr double kChecklistFieldText = 14;
+constexpr int kChecklistPadX = 12;
+constexpr int kChecklistPadTop = 5;
+constexpr int kChecklistLabelH = 16;
+constexpr int kChecklistPadBottom = 6;
 
-QColor wcFieldFill(const AppColors& c) { return c.isDark ? argb(0x0FFFFFFF) : argb(0x09000000); }
-QColor wcOutline(const AppColors& c) { return c.isDark ? argb(0x2EFFFFFF) : argb(0x24000000); }
+QColor checklistFieldFill(const AppColors& c) { return c.isDark ? argb(0x0FFFFFFF) : argb(0x09000000); }
+QColor checklistOutline(const AppColors& c) { return c.isDark ? argb(0x2EFFFFFF) : argb(0x24000000); }
 
 // Lines a text takes at a width in the font, each paragraph at least one.
-int wcWrappedLines(const QString& text, const QFont& font, double width) {
+int checklistWrappedLines(const QString& text, const QFont& font, double width) {
   int total = 0;
   for (const QString& para : text.split(u'\n')) {
     QTextLayout layout(para, font);
@@ -55,7 +55,8 @@ int wcWrappedLines(const QString& text, const QFont& font, double width) {
 
 // ---- yes / no ----
 
-WcTriChip::WcTriChip(const QString& text, const QColor& colour, const AppColors& c, QWidget* parent)
+ChecklistTriChip::ChecklistTriChip(const QString& text, const QColor& colour, const AppColors& c,
+                                   QWidget* parent)
     : QAbstractButton(parent), colour_(colour), colors_(c) {
   setText(text);
   setFont(fonts::textPx(12.5, 700));
@@ -63,22 +64,22 @@ WcTriChip::WcTriChip(const QString& text, const QColor& colour, const AppColors&
   setFixedHeight(30);
 }
 
-void WcTriChip::setSelected(bool selected) {
+void ChecklistTriChip::setSelected(bool selected) {
   selected_ = selected;
   update();
 }
 
-QColor WcTriChip::shownTextColour() const { return selected_ ? colour_ : colors_.textMuted(); }
+QColor ChecklistTriChip::shownTextColour() const { return selected_ ? colour_ : colors_.textMuted(); }
 
-QSize WcTriChip::sizeHint() const {
+QSize ChecklistTriChip::sizeHint() const {
   return {int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text()))) + 24, 30};
 }
 
-void WcTriChip::paintEvent(QPaintEvent*) {
+void ChecklistTriChip::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-  p.setPen(QPen(selected_ ? withAlphaPct(colour_, 55) : wcOutline(colors_), 1));
+  p.setPen(QPen(selected_ ? withAlphaPct(colour_, 55) : checklistOutline(colors_), 1));
   p.setBrush(selected_ ? withAlphaPct(colour_, 18) : QColor(Qt::transparent));
   p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
   p.setPen(shownTextColour());
@@ -93,9 +94,9 @@ _Tri::_Tri(const AppColors& c, const QString& label, std::optional<bool> value, 
   row->setSpacing(6);
   label_ = colourLabel(label, fonts::textPx(13, 500), c.textMuted(), true);
   row->addWidget(label_, 1);
-  yes_ = new WcTriChip(kYes, kYesColour, c);
+  yes_ = new ChecklistTriChip(kYes, kYesColour, c);
   yes_->setObjectName(QStringLiteral("triYes"));
-  no_ = new WcTriChip(kNo, kNoColour, c);
+  no_ = new ChecklistTriChip(kNo, kNoColour, c);
   no_->setObjectName(QStringLiteral("triNo"));
   row->addWidget(yes_);
   row->addWidget(no_);
@@ -166,7 +167,7 @@ _Txt::_Txt(const AppColors& c, const QString& label, const QString& value, bool 
     });
     _ctrl = multi_;
   }
-  _ctrl->setFont(fonts::textPx(kWcFieldText, 500));
+  _ctrl->setFont(fonts::textPx(kChecklistFieldText, 500));
   _ctrl->installEventFilter(this);
   _ctrl->setEnabled(editable);
   if (!suffix_.isEmpty()) {
@@ -184,12 +185,14 @@ double _Txt::lineHeight() const { return std::ceil(QFontMetricsF(_ctrl->font()).
 
 int _Txt::shownLines() const {
   if (!multi_) return 1;
-  const double w = unit_ ? width() - 2 * kWcPadX - unit_->sizeHint().width() - 6 : width() - 2 * kWcPadX;
-  return std::clamp(wcWrappedLines(editorText(multi_), multi_->font(), w - 4), 1, lines_);
+  const double w =
+      unit_ ? width() - 2 * kChecklistPadX - unit_->sizeHint().width() - 6 : width() - 2 * kChecklistPadX;
+  return std::clamp(checklistWrappedLines(editorText(multi_), multi_->font(), w - 4), 1, lines_);
 }
 
 QSize _Txt::sizeHint() const {
-  return {200, kWcPadTop + kWcLabelH + int(lineHeight()) * shownLines() + 4 + kWcPadBottom};
+  return {200,
+          kChecklistPadTop + kChecklistLabelH + int(lineHeight()) * shownLines() + 4 + kChecklistPadBottom};
 }
 
 QSize _Txt::minimumSizeHint() const { return {80, sizeHint().height()}; }
@@ -204,15 +207,15 @@ void _Txt::fitHeight() {
 }
 
 void _Txt::resizeEvent(QResizeEvent*) {
-  int right = width() - kWcPadX;
+  int right = width() - kChecklistPadX;
   const int editH = int(lineHeight()) * shownLines() + 4;
-  const int top = kWcPadTop + kWcLabelH;
+  const int top = kChecklistPadTop + kChecklistLabelH;
   if (unit_) {
     const int uw = unit_->sizeHint().width();
     unit_->setGeometry(right - uw, top, uw, int(lineHeight()) + 4);
     right -= uw + 6;
   }
-  _ctrl->setGeometry(kWcPadX, top, std::max(10, right - kWcPadX), editH);
+  _ctrl->setGeometry(kChecklistPadX, top, std::max(10, right - kChecklistPadX), editH);
   // The wrap depends on the width: a field made narrow first grows once it has its width.
   if (multi_ && height() != sizeHint().height()) {
     setFixedHeight(sizeHint().height());
@@ -229,14 +232,14 @@ void _Txt::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const bool focused = _ctrl->hasFocus();
-  const QColor gold = argb(kWcGold);
+  const QColor gold = argb(kChecklistGold);
   const QRectF r = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
-  p.setPen(QPen(focused ? gold : wcOutline(colors_), focused ? 1.6 : 1));
-  p.setBrush(wcFieldFill(colors_));
+  p.setPen(QPen(focused ? gold : checklistOutline(colors_), focused ? 1.6 : 1));
+  p.setBrush(checklistFieldFill(colors_));
   p.drawRoundedRect(r, 10, 10);
   p.setFont(fonts::textPx(11.5, 500));
   p.setPen(focused ? gold : colors_.textMuted());
-  const QRectF labelBox(kWcPadX, kWcPadTop, width() - 2 * kWcPadX, kWcLabelH);
+  const QRectF labelBox(kChecklistPadX, kChecklistPadTop, width() - 2 * kChecklistPadX, kChecklistLabelH);
   p.drawText(labelBox, Qt::AlignLeft | Qt::AlignVCenter,
              QFontMetricsF(p.font()).elidedText(label_, Qt::ElideRight, labelBox.width()));
 }
@@ -246,9 +249,9 @@ void _Txt::paintEvent(QPaintEvent*) {
 namespace {
 
 // The section's header row: its title and an arrow.
-class WcSectionHeader : public QAbstractButton {
+class ChecklistSectionHeader : public QAbstractButton {
  public:
-  WcSectionHeader(const QString& title, const AppColors& c) : colors_(c) {
+  ChecklistSectionHeader(const QString& title, const AppColors& c) : colors_(c) {
     setText(title);
     setCursor(Qt::PointingHandCursor);
     setFont(fonts::textPx(15, 700));
@@ -286,13 +289,13 @@ class WcSectionHeader : public QAbstractButton {
 
 }  // namespace
 
-WcSection::WcSection(const AppColors& c, const QString& title, bool open,
-                     std::function<QList<QWidget*>()> children, QWidget* parent)
+ChecklistSection::ChecklistSection(const AppColors& c, const QString& title, bool open,
+                                   std::function<QList<QWidget*>()> children, QWidget* parent)
     : QWidget(parent), colors_(c), title_(title), children_(std::move(children)) {
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(0);
-  auto* header = new WcSectionHeader(title, c);
+  auto* header = new ChecklistSectionHeader(title, c);
   header->setObjectName(QStringLiteral("sectionHeader"));
   header_ = header;
   col->addWidget(header_);
@@ -309,9 +312,9 @@ WcSection::WcSection(const AppColors& c, const QString& title, bool open,
   setOpen(open);
 }
 
-void WcSection::setOpen(bool open) {
+void ChecklistSection::setOpen(bool open) {
   open_ = open;
-  static_cast<WcSectionHeader*>(header_)->setOpen(open);
+  static_cast<ChecklistSectionHeader*>(header_)->setOpen(open);
   if (open && !built_) {
     built_ = true;
     for (QWidget* w : children_()) bodyLayout_->addWidget(w);
@@ -323,7 +326,7 @@ void WcSection::setOpen(bool open) {
     body_->setVisible(true);
 }
 
-void WcSection::paintEvent(QPaintEvent*) {
+void ChecklistSection::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(QPen(colors_.border(), 1));
@@ -331,10 +334,10 @@ void WcSection::paintEvent(QPaintEvent*) {
   p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
 }
 
-WcCard::WcCard(const QColor& fill, const QColor& outline, double radius, QWidget* parent)
+ChecklistCard::ChecklistCard(const QColor& fill, const QColor& outline, double radius, QWidget* parent)
     : QWidget(parent), fill_(fill), outline_(outline), radius_(radius) {}
 
-void WcCard::paintEvent(QPaintEvent*) {
+void ChecklistCard::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(outline_.isValid() ? QPen(outline_, 1) : Qt::NoPen);
@@ -342,8 +345,8 @@ void WcCard::paintEvent(QPaintEvent*) {
   p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius_, radius_);
 }
 
-QWidget* wcColumnCard(const AppColors& c, const QList<QWidget*>& column) {
-  auto* card = new WcCard(c.card(), c.border(), 16);
+QWidget* checklistColumnCard(const AppColors& c, const QList<QWidget*>& column) {
+  auto* card = new ChecklistCard(c.card(), c.border(), 16);
   card->setObjectName(QStringLiteral("headerCard"));
   auto* lay = new QVBoxLayout(card);
   lay->setContentsMargins(16, 14, 16, 12);
@@ -354,7 +357,7 @@ QWidget* wcColumnCard(const AppColors& c, const QList<QWidget*>& column) {
 
 // ---- person selector ----
 
-WcPersonSelector::WcPersonSelector(const QString& shown, const AppColors& c, QWidget* parent)
+ChecklistPersonSelector::ChecklistPersonSelector(const QString& shown, const AppColors& c, QWidget* parent)
     : QAbstractButton(parent), colors_(c) {
   setText(shown);
   setFont(fonts::textPx(14, 600));
@@ -363,16 +366,16 @@ WcPersonSelector::WcPersonSelector(const QString& shown, const AppColors& c, QWi
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-QString WcPersonSelector::shownText() const {
+QString ChecklistPersonSelector::shownText() const {
   return QFontMetricsF(font()).elidedText(text(), Qt::ElideRight, std::max(20, width() - 52));
 }
 
-void WcPersonSelector::paintEvent(QPaintEvent*) {
+void ChecklistPersonSelector::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-  p.setPen(QPen(underMouse() ? withAlphaPct(argb(kWcGold), 70) : wcOutline(colors_), 1));
-  p.setBrush(wcFieldFill(colors_));
+  p.setPen(QPen(underMouse() ? withAlphaPct(argb(kChecklistGold), 70) : checklistOutline(colors_), 1));
+  p.setBrush(checklistFieldFill(colors_));
   p.drawRoundedRect(r, 10, 10);
   p.setFont(font());
   p.setPen(colors_.text());
@@ -383,7 +386,7 @@ void WcPersonSelector::paintEvent(QPaintEvent*) {
 
 // ---- review date ----
 
-WcDateLine::WcDateLine(const QString& date, bool tappable, const AppColors& c, QWidget* parent)
+ChecklistDateLine::ChecklistDateLine(const QString& date, bool tappable, const AppColors& c, QWidget* parent)
     : QAbstractButton(parent), date_(date), tappable_(tappable), colors_(c) {
   setFont(fonts::textPx(13.5, 500));
   setMinimumHeight(36);
@@ -393,22 +396,22 @@ WcDateLine::WcDateLine(const QString& date, bool tappable, const AppColors& c, Q
   if (tappable) setCursor(Qt::PointingHandCursor);
 }
 
-void WcDateLine::setDate(const QString& date) {
+void ChecklistDateLine::setDate(const QString& date) {
   date_ = date;
   update();
 }
 
-QSize WcDateLine::sizeHint() const {
+QSize ChecklistDateLine::sizeHint() const {
   const QFontMetricsF fm(font());
   return {int(std::ceil(fm.horizontalAdvance(kLabel + date_))) + 60, 36};
 }
 
-void WcDateLine::paintEvent(QPaintEvent*) {
+void ChecklistDateLine::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   if (tappable_ && (underMouse() || isDown())) {
     p.setPen(Qt::NoPen);
-    p.setBrush(withAlphaPct(argb(kWcGold), 10));
+    p.setBrush(withAlphaPct(argb(kChecklistGold), 10));
     p.drawRoundedRect(QRectF(rect()), 8, 8);
   }
   drawIcon(p, QRectF(4, (height() - 22) / 2.0, 22, 22), QStringLiteral("calendar_today"), colors_.gold(), 18);

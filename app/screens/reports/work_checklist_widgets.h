@@ -18,10 +18,10 @@ class QVBoxLayout;
 
 // One chip of the yes / no control: its label in its colour on an 18 % tint of it when selected,
 // muted grey on a thin outline otherwise.
-class WcTriChip : public QAbstractButton {
+class ChecklistTriChip : public QAbstractButton {
   Q_OBJECT
  public:
-  WcTriChip(const QString& text, const QColor& colour, const AppColors& c, QWidget* parent = nullptr);
+  ChecklistTriChip(const QString& text, const QColor& colour, const AppColors& c, QWidget* parent = nullptr);
   bool isSelected() const { return selected_; }
   void setSelected(bool selected);
   QColor shownTextColour() const;
@@ -50,8 +50,8 @@ class _Tri : public QWidget {
        std::function<void(std::optional<bool>)> onChange, QWidget* parent = nullptr);
   std::optional<bool> value() const { return value_; }
   void setValue(std::optional<bool> value);
-  WcTriChip* yesChip() const { return yes_; }
-  WcTriChip* noChip() const { return no_; }
+  ChecklistTriChip* yesChip() const { return yes_; }
+  ChecklistTriChip* noChip() const { return no_; }
   QString label() const;
 
  private:
@@ -59,8 +59,8 @@ class _Tri : public QWidget {
   std::optional<bool> value_;
   std::function<void(std::optional<bool>)> onChange_;
   QLabel* label_;
-  WcTriChip* yes_;
-  WcTriChip* no_;
+  ChecklistTriChip* yes_;
+  ChecklistTriChip* no_;
 };
 
 // A dense, filled, outlined text field with its label floating above the text and an optional unit
@@ -109,11 +109,11 @@ class _Txt : public QWidget {
 
 // A card of the form: the title in bold gold and an arrow, the children below while open. The
 // children are made when the card first opens.
-class WcSection : public QWidget {
+class ChecklistSection : public QWidget {
   Q_OBJECT
  public:
-  WcSection(const AppColors& c, const QString& title, bool open, std::function<QList<QWidget*>()> children,
-            QWidget* parent = nullptr);
+  ChecklistSection(const AppColors& c, const QString& title, bool open,
+                   std::function<QList<QWidget*>()> children, QWidget* parent = nullptr);
   const QString& title() const { return title_; }
   bool isOpen() const { return open_; }
   void setOpen(bool open);
@@ -138,10 +138,10 @@ class WcSection : public QWidget {
 };
 
 // A rounded card behind a column of widgets (the header card and the row cards).
-class WcCard : public QWidget {
+class ChecklistCard : public QWidget {
   Q_OBJECT
  public:
-  WcCard(const QColor& fill, const QColor& outline, double radius, QWidget* parent = nullptr);
+  ChecklistCard(const QColor& fill, const QColor& outline, double radius, QWidget* parent = nullptr);
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -152,13 +152,13 @@ class WcCard : public QWidget {
 };
 
 // The full-width header card around a column (the form's header, the statistics tab's cards).
-QWidget* wcColumnCard(const AppColors& c, const QList<QWidget*>& column);
+QWidget* checklistColumnCard(const AppColors& c, const QList<QWidget*>& column);
 
 // The dropdown of people: the chosen entry's label, cut with an ellipsis, and an arrow.
-class WcPersonSelector : public QAbstractButton {
+class ChecklistPersonSelector : public QAbstractButton {
   Q_OBJECT
  public:
-  WcPersonSelector(const QString& shown, const AppColors& c, QWidget* parent = nullptr);
+  ChecklistPersonSelector(const QString& shown, const AppColors& c, QWidget* parent = nullptr);
   QSize sizeHint() const override { return {200, 40}; }
   QSize minimumSizeHint() const override { return {60, 40}; }
   // What the box shows after the ellipsis cut at its width.
@@ -172,11 +172,11 @@ class WcPersonSelector : public QAbstractButton {
 };
 
 // "📅 পর্যালোচনার তারিখ: " and the date in bold; tappable only for the owner.
-class WcDateLine : public QAbstractButton {
+class ChecklistDateLine : public QAbstractButton {
   Q_OBJECT
  public:
   static inline const QString kLabel = QStringLiteral("পর্যালোচনার তারিখ: ");
-  WcDateLine(const QString& date, bool tappable, const AppColors& c, QWidget* parent = nullptr);
+  ChecklistDateLine(const QString& date, bool tappable, const AppColors& c, QWidget* parent = nullptr);
   void setDate(const QString& date);
   const QString& date() const { return date_; }
   bool isTappable() const { return tappable_; }

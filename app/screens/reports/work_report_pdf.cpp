@@ -13,12 +13,12 @@
 
 namespace {
 
-constexpr double kWcText = 12.5;
-constexpr double kWcLine = 0.8;
-const QString kWcHours = QStringLiteral(" ঘণ্টা");
+constexpr double kChecklistText = 12.5;
+constexpr double kChecklistLine = 0.8;
+const QString kChecklistHours = QStringLiteral(" ঘণ্টা");
 
-RpText* wcText(const QString& text, double px, int weight, const QColor& color = {},
-               Qt::Alignment align = Qt::AlignLeft, double lineHeight = 1.35) {
+RpText* checklistText(const QString& text, double px, int weight, const QColor& color = {},
+                      Qt::Alignment align = Qt::AlignLeft, double lineHeight = 1.35) {
   return new RpText(
       text, RpTextStyle{px, weight, color.isValid() ? std::optional<QColor>(color) : std::nullopt, lineHeight,
                         align});
@@ -26,9 +26,9 @@ RpText* wcText(const QString& text, double px, int weight, const QColor& color =
 
 // A cell: its content inset 6 left and right and 5 above and below, centred vertically in the row's
 // height; cream behind a head cell.
-class WcCellBox : public QWidget {
+class ChecklistCellBox : public QWidget {
  public:
-  WcCellBox(QWidget* content, QColor fill) : content_(content), fill_(fill) {
+  ChecklistCellBox(QWidget* content, QColor fill) : content_(content), fill_(fill) {
     content_->setParent(this);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   }
@@ -58,9 +58,9 @@ class WcCellBox : public QWidget {
 };
 
 // A mark drawn centred: an icon glyph, or a dash.
-class WcMark : public QWidget {
+class ChecklistMark : public QWidget {
  public:
-  WcMark(QString icon, QColor color, double size, int padding)
+  ChecklistMark(QString icon, QColor color, double size, int padding)
       : icon_(std::move(icon)), color_(color), size_(size), padding_(padding) {
     setFixedHeight(int(std::ceil(size + 2 * padding)));
   }
@@ -82,7 +82,7 @@ class WcMark : public QWidget {
 };
 
 // The lines of a grid, drawn over its cells.
-class WcGridLines : public QWidget {
+class ChecklistGridLines : public QWidget {
  public:
   QList<double> xs, ys;
 
@@ -90,8 +90,8 @@ class WcGridLines : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(WorkReportPdf::kGrid, kWcLine));
-    const double half = kWcLine / 2;
+    p.setPen(QPen(WorkReportPdf::kGrid, kChecklistLine));
+    const double half = kChecklistLine / 2;
     const double right = width() - half, bottom = height() - half;
     for (double x : xs) {
       const double at = std::clamp(x, half, right);
@@ -104,13 +104,13 @@ class WcGridLines : public QWidget {
   }
 };
 
-class WcGrid : public QWidget {
+class ChecklistGrid : public QWidget {
  public:
-  WcGrid(QList<double> weights, QList<QList<QWidget*>> rows)
+  ChecklistGrid(QList<double> weights, QList<QList<QWidget*>> rows)
       : weights_(std::move(weights)), rows_(std::move(rows)) {
     for (const auto& row : rows_)
       for (QWidget* cell : row) cell->setParent(this);
-    lines_ = new WcGridLines;
+    lines_ = new ChecklistGridLines;
     lines_->setParent(this);
     lines_->setAttribute(Qt::WA_TransparentForMouseEvents);
     lines_->raise();
@@ -176,24 +176,24 @@ class WcGrid : public QWidget {
 
   QList<double> weights_;
   QList<QList<QWidget*>> rows_;
-  WcGridLines* lines_;
+  ChecklistGridLines* lines_;
 };
 
 // ---- reading the checklist: anything malformed reads as empty ----
 
-const Json& wcSection(const Json& c, const char* key) { return asList(json::at(c, key)); }
-const Json& wcRowOf(const Json& list, qsizetype i) { return asMap(json::at(list, i)); }
-QString wcField(const Json& row, const char* key) { return WorkReportPdf::_s(json::at(row, key)); }
-QString wcWithHours(const QString& v) { return v.isEmpty() ? QString() : v + kWcHours; }
+const Json& checklistSection(const Json& c, const char* key) { return asList(json::at(c, key)); }
+const Json& checklistRowOf(const Json& list, qsizetype i) { return asMap(json::at(list, i)); }
+QString checklistField(const Json& row, const char* key) { return WorkReportPdf::_s(json::at(row, key)); }
+QString checklistWithHours(const QString& v) { return v.isEmpty() ? QString() : v + kChecklistHours; }
 
-struct WcActual {
+struct ChecklistActual {
   QString shown;
   QString raw;  // what the difference reads
   bool known = true;
 };
 
 // An actual taken from the auto figures.
-WcActual wcAutoActual(const Json& autoFigures, const char* key) {
+ChecklistActual checklistAutoActual(const Json& autoFigures, const char* key) {
   const Json& v = json::at(autoFigures, key);
   if (v.is_null()) return {WorkReportPdf::kNoData, QString(), false};
   if (v.is_number()) return {fmtNum(v.get<double>()), textForm(v), true};
@@ -201,7 +201,7 @@ WcActual wcAutoActual(const Json& autoFigures, const char* key) {
 }
 
 // The difference cell: green when the target is reached, red below it.
-QWidget* wcDiffCell(const QString& target, const WcActual& actual) {
+QWidget* checklistDiffCell(const QString& target, const ChecklistActual& actual) {
   if (!actual.known) return WorkReportPdf::_cell(QString());
   const auto t = parseNum(target);
   const auto a = parseNum(actual.raw);
@@ -210,7 +210,7 @@ QWidget* wcDiffCell(const QString& target, const WcActual& actual) {
   return WorkReportPdf::_cell(diffText(target, actual.raw), false, colour);
 }
 
-QList<QWidget*> wcHead(const QStringList& heads, const QSet<int>& centred = {}) {
+QList<QWidget*> checklistHead(const QStringList& heads, const QSet<int>& centred = {}) {
   QList<QWidget*> out;
   for (qsizetype i = 0; i < heads.size(); ++i)
     out << WorkReportPdf::_cell(heads[i], true, {},
@@ -218,28 +218,30 @@ QList<QWidget*> wcHead(const QStringList& heads, const QSet<int>& centred = {}) 
   return out;
 }
 
-QWidget* wcSheet(const QString& title, const QList<double>& weights, const QList<QList<QWidget*>>& rows,
-                 const QList<QWidget*>& after = {}) {
+QWidget* checklistSheet(const QString& title, const QList<double>& weights,
+                        const QList<QList<QWidget*>>& rows, const QList<QWidget*>& after = {}) {
   QList<QWidget*> parts{WorkReportPdf::_title(title), WorkReportPdf::_table(weights, rows)};
   parts << after;
   return Rp::column(parts);
 }
 
-QWidget* wcDecisionLine(const Json& decision, const PeriodWords& words) {
+QWidget* checklistDecisionLine(const Json& decision, const PeriodWords& words) {
   auto* line = new QWidget;
   auto* row = new QHBoxLayout(line);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
-  row->addWidget(wcText(words.adjective + QStringLiteral(" সিদ্ধান্ত:  "), kWcText, 700), 0, Qt::AlignVCenter);
+  row->addWidget(checklistText(words.adjective + QStringLiteral(" সিদ্ধান্ত:  "), kChecklistText, 700), 0,
+                 Qt::AlignVCenter);
   for (int k = 0; k < 3; ++k) {
     const bool ticked = decision.is_number() && decision.get<double>() == k;
-    auto* box = new WcMark(ticked ? QStringLiteral("check_box") : QStringLiteral("check_box_outline_blank"),
-                           WorkReportPdf::kInk, 17, 0);
+    auto* box =
+        new ChecklistMark(ticked ? QStringLiteral("check_box") : QStringLiteral("check_box_outline_blank"),
+                          WorkReportPdf::kInk, 17, 0);
     box->setObjectName(ticked ? QStringLiteral("decisionTicked") : QStringLiteral("decisionEmpty"));
     box->setFixedWidth(17);
     row->addWidget(box, 0, Qt::AlignVCenter);
     row->addSpacing(3);
-    row->addWidget(wcText(wc::kDecisions[k], kWcText, 400), 0, Qt::AlignVCenter);
+    row->addWidget(checklistText(wc::kDecisions[k], kChecklistText, 400), 0, Qt::AlignVCenter);
     row->addSpacing(14);
   }
   row->addStretch(1);
@@ -253,36 +255,37 @@ QWidget* wcDecisionLine(const Json& decision, const PeriodWords& words) {
 QString WorkReportPdf::_s(const Json& value) { return value.is_null() ? QString() : textForm(value); }
 
 QWidget* WorkReportPdf::_title(const QString& text) {
-  return Rp::column({Rp::space(4), wcText(text, 15, 800, RpStyle::gold), Rp::space(6)});
+  return Rp::column({Rp::space(4), checklistText(text, 15, 800, RpStyle::gold), Rp::space(6)});
 }
 
 QWidget* WorkReportPdf::_line2(const QString& text, bool bold) {
-  return Rp::column({Rp::space(6), wcText(text, kWcText, bold ? 700 : 400)});
+  return Rp::column({Rp::space(6), checklistText(text, kChecklistText, bold ? 700 : 400)});
 }
 
 QWidget* WorkReportPdf::_cell(const QString& text, bool head, const QColor& color, Qt::Alignment align) {
   // A blank keeps the row's height when the cell is empty.
-  auto* t = wcText(text.isEmpty() ? QStringLiteral(" ") : text, kWcText, head ? 700 : 400,
-                   color.isValid() ? color : kInk, align);
-  return new WcCellBox(t, head ? RpStyle::cream : QColor());
+  auto* t = checklistText(text.isEmpty() ? QStringLiteral(" ") : text, kChecklistText, head ? 700 : 400,
+                          color.isValid() ? color : kInk, align);
+  return new ChecklistCellBox(t, head ? RpStyle::cream : QColor());
 }
 
 QWidget* WorkReportPdf::_tri(const Json& value) {
   if (value.is_boolean()) {
     const bool yes = value.get<bool>();
-    auto* mark = new WcMark(yes ? QStringLiteral("check_circle") : QStringLiteral("cancel"),
-                            yes ? kGreen : kRed, 17, 5);
+    auto* mark = new ChecklistMark(yes ? QStringLiteral("check_circle") : QStringLiteral("cancel"),
+                                   yes ? kGreen : kRed, 17, 5);
     mark->setObjectName(yes ? QStringLiteral("triYes") : QStringLiteral("triNo"));
     return mark;
   }
-  auto* holder = Rp::column(
-      {Rp::space(5), wcText(QStringLiteral("—"), kWcText, 400, kGrid, Qt::AlignHCenter), Rp::space(5)});
+  auto* holder = Rp::column({Rp::space(5),
+                             checklistText(QStringLiteral("—"), kChecklistText, 400, kGrid, Qt::AlignHCenter),
+                             Rp::space(5)});
   holder->setObjectName(QStringLiteral("triNone"));
   return holder;
 }
 
 QWidget* WorkReportPdf::_table(const QList<double>& weights, const QList<QList<QWidget*>>& rows) {
-  return new WcGrid(weights, rows);
+  return new ChecklistGrid(weights, rows);
 }
 
 // ---- sheets ----
@@ -297,14 +300,14 @@ QList<QWidget*> WorkReportPdf::buildSheets(const Json& autoFigures, const WorkCh
   {
     const QString review = _s(json::at(c, "review_date"));
     sheets << Rp::column({
-        wcText(QStringLiteral("ভেলুমান"), 22, 800, RpStyle::gold, Qt::AlignHCenter),
+        checklistText(QStringLiteral("ভেলুমান"), 22, 800, RpStyle::gold, Qt::AlignHCenter),
         Rp::space(2),
-        wcText(words.adjective + QStringLiteral(" কাজের হিসাব ও অপচয় শনাক্তকরণ ফরম"), 16, 800, {},
-               Qt::AlignHCenter),
+        checklistText(words.adjective + QStringLiteral(" কাজের হিসাব ও অপচয় শনাক্তকরণ ফরম"), 16, 800, {},
+                      Qt::AlignHCenter),
         Rp::space(8),
-        wcText(QStringLiteral("সময়কাল: ") + bnDate(from) + QStringLiteral(" থেকে ") + bnDate(to) +
-                   QStringLiteral(" পর্যন্ত"),
-               kWcText, 700),
+        checklistText(QStringLiteral("সময়কাল: ") + bnDate(from) + QStringLiteral(" থেকে ") + bnDate(to) +
+                          QStringLiteral(" পর্যন্ত"),
+                      kChecklistText, 700),
         _line2(QStringLiteral("ফরম পূরণ করেছেন: ") +
                    (fillerName.isEmpty() ? QStringLiteral("—") : fillerName) +
                    QStringLiteral("        পর্যালোচনার তারিখ: ") +
@@ -317,65 +320,68 @@ QList<QWidget*> WorkReportPdf::buildSheets(const Json& autoFigures, const WorkCh
 
   // 2: s1, eight rows whatever is stored.
   {
-    const Json& s1 = wcSection(c, "s1");
-    QList<QList<QWidget*>> rows{wcHead(
+    const Json& s1 = checklistSection(c, "s1");
+    QList<QList<QWidget*>> rows{checklistHead(
         {QStringLiteral("কাজ"), words.adjective + QStringLiteral(" লক্ষ্য"), QStringLiteral("বাস্তবে হয়েছে"),
          QStringLiteral("লক্ষ্য পূরণ?"), QStringLiteral("মন্তব্য/ঘাটতির কারণ")},
         {3})};
     for (int i = 0; i < 8; ++i) {
-      const Json& r = wcRowOf(s1, i);
+      const Json& r = checklistRowOf(s1, i);
       const QString name = i == 7 ? wc::kS1Rows[7] + QStringLiteral(" (") + _s(json::at(c, "s1_other")) + u')'
                                   : wc::kS1Rows[i];
-      rows << QList<QWidget*>{_cell(name), _cell(wcField(r, "t")), _cell(wcField(r, "a")),
-                              _tri(json::at(r, "ok")), _cell(wcField(r, "n"))};
+      rows << QList<QWidget*>{_cell(name), _cell(checklistField(r, "t")), _cell(checklistField(r, "a")),
+                              _tri(json::at(r, "ok")), _cell(checklistField(r, "n"))};
     }
-    sheets << wcSheet(wc::kS1Title, {3.2, 1.3, 1.3, 1.1, 2.6}, rows);
+    sheets << checklistSheet(wc::kS1Title, {3.2, 1.3, 1.3, 1.1, 2.6}, rows);
   }
 
   // 3: s2.
   {
-    const Json& s2 = wcSection(c, "s2");
-    QList<QList<QWidget*>> rows{
-        wcHead({QStringLiteral("যাচাইয়ের বিষয়"), QStringLiteral("হ্যাঁ/না"), QStringLiteral("মন্তব্য")}, {1})};
+    const Json& s2 = checklistSection(c, "s2");
+    QList<QList<QWidget*>> rows{checklistHead(
+        {QStringLiteral("যাচাইয়ের বিষয়"), QStringLiteral("হ্যাঁ/না"), QStringLiteral("মন্তব্য")}, {1})};
     for (int i = 0; i < 6; ++i) {
-      const Json& r = wcRowOf(s2, i);
-      rows << QList<QWidget*>{_cell(wc::kS2Rows[i]), _tri(json::at(r, "ok")), _cell(wcField(r, "n"))};
+      const Json& r = checklistRowOf(s2, i);
+      rows << QList<QWidget*>{_cell(wc::kS2Rows[i]), _tri(json::at(r, "ok")), _cell(checklistField(r, "n"))};
     }
-    sheets << wcSheet(wc::kS2Title, {5.0, 1.2, 3.4}, rows);
+    sheets << checklistSheet(wc::kS2Title, {5.0, 1.2, 3.4}, rows);
   }
 
   // 4: s3, the first three actuals from the period's figures.
   {
-    const Json& s3 = wcSection(c, "s3");
-    QList<QList<QWidget*>> rows{wcHead({QStringLiteral("পরিমাপ"), words.adjective + QStringLiteral(" লক্ষ্য"),
-                                        QStringLiteral("বাস্তব ফল"), QStringLiteral("লক্ষ্য থেকে পার্থক্য")})};
+    const Json& s3 = checklistSection(c, "s3");
+    QList<QList<QWidget*>> rows{
+        checklistHead({QStringLiteral("পরিমাপ"), words.adjective + QStringLiteral(" লক্ষ্য"),
+                       QStringLiteral("বাস্তব ফল"), QStringLiteral("লক্ষ্য থেকে পার্থক্য")})};
     for (int i = 0; i < 7; ++i) {
-      const Json& r = wcRowOf(s3, i);
-      const QString target = wcField(r, "t");
-      WcActual actual;
+      const Json& r = checklistRowOf(s3, i);
+      const QString target = checklistField(r, "t");
+      ChecklistActual actual;
       if (i < 3) {
-        actual = wcAutoActual(autoFigures, wc::kS3AutoKeys[i]);
+        actual = checklistAutoActual(autoFigures, wc::kS3AutoKeys[i]);
       } else {
-        actual.shown = wcField(r, "a");
+        actual.shown = checklistField(r, "a");
         actual.raw = actual.shown;
       }
       rows << QList<QWidget*>{_cell(label(wc::kS3Rows[i])), _cell(target), _cell(actual.shown),
-                              wcDiffCell(target, actual)};
+                              checklistDiffCell(target, actual)};
     }
-    sheets << wcSheet(wc::kS3Title, {3.6, 1.4, 1.6, 1.8}, rows,
-                      {_line2(QStringLiteral("নোট: আপলোড, রিভিউয়ে আসা ও মান যাচাইয়ে উত্তীর্ণ গল্পের বাস্তব সংখ্যা "
-                                             "অ্যাপের ডেটা থেকে স্বয়ংক্রিয়ভাবে বসেছে।"))});
+    sheets << checklistSheet(
+        wc::kS3Title, {3.6, 1.4, 1.6, 1.8}, rows,
+        {_line2(QStringLiteral("নোট: আপলোড, রিভিউয়ে আসা ও মান যাচাইয়ে উত্তীর্ণ গল্পের বাস্তব সংখ্যা "
+                               "অ্যাপের ডেটা থেকে স্বয়ংক্রিয়ভাবে বসেছে।"))});
   }
 
   // 5: s4, hours with the overtime and the total.
   {
-    const Json& s4 = wcSection(c, "s4");
-    QList<QList<QWidget*>> rows{wcHead({QStringLiteral("কাজের ধরন"), QStringLiteral("আনুমানিক/লক্ষ্য সময়"),
-                                        QStringLiteral("বাস্তবে ব্যয়"), QStringLiteral("অতিরিক্ত সময়")})};
+    const Json& s4 = checklistSection(c, "s4");
+    QList<QList<QWidget*>> rows{
+        checklistHead({QStringLiteral("কাজের ধরন"), QStringLiteral("আনুমানিক/লক্ষ্য সময়"),
+                       QStringLiteral("বাস্তবে ব্যয়"), QStringLiteral("অতিরিক্ত সময়")})};
     double total = 0;
     for (int i = 0; i < 6; ++i) {
-      const Json& r = wcRowOf(s4, i);
-      const QString p = wcField(r, "p"), a = wcField(r, "a");
+      const Json& r = checklistRowOf(s4, i);
+      const QString p = checklistField(r, "p"), a = checklistField(r, "a");
       const QString name =
           i == 5 ? wc::kS4Rows[5] + QStringLiteral(": ") + _s(json::at(c, "s4_other")) : wc::kS4Rows[i];
       const auto pn = parseNum(p), an = parseNum(a);
@@ -383,17 +389,17 @@ QList<QWidget*> WorkReportPdf::buildSheets(const Json& autoFigures, const WorkCh
       QWidget* over = _cell(QString());
       if (pn && an) {
         const double d = *an - *pn;
-        over = _cell(fmtNum(d) + kWcHours, false, d > 0 ? kRed : kInk);
+        over = _cell(fmtNum(d) + kChecklistHours, false, d > 0 ? kRed : kInk);
       }
-      rows << QList<QWidget*>{_cell(name), _cell(wcWithHours(p)), _cell(wcWithHours(a)), over};
+      rows << QList<QWidget*>{_cell(name), _cell(checklistWithHours(p)), _cell(checklistWithHours(a)), over};
     }
     const QString avoid = _s(json::at(c, "s4_avoid"));
-    const Json& top = wcSection(c, "s4_top");
-    sheets << wcSheet(
+    const Json& top = checklistSection(c, "s4_top");
+    sheets << checklistSheet(
         wc::kS4Title, {3.8, 1.6, 1.4, 1.4}, rows,
         {_line2(words.inThis + QStringLiteral(" লেখকদের পেছনে মোট সময়: ") + fmtNum(total) +
                     QStringLiteral(" ঘণ্টা    এর মধ্যে পুনরাবৃত্ত/এড়ানো যেত এমন সময়: ") +
-                    (avoid.isEmpty() ? QStringLiteral("—") : avoid + kWcHours),
+                    (avoid.isEmpty() ? QStringLiteral("—") : avoid + kChecklistHours),
                 true),
          _line2(QStringLiteral("সবচেয়ে বেশি সময় নিয়েছে এমন ১–৩টি বিষয়: ১) ") +
                 _s(json::at(top, qsizetype(0))) + QStringLiteral("   ২) ") + _s(json::at(top, qsizetype(1))) +
@@ -402,25 +408,25 @@ QList<QWidget*> WorkReportPdf::buildSheets(const Json& autoFigures, const WorkCh
 
   // 6: s5, the actuals from the period's figures, then the two checks.
   {
-    const Json& s5 = wcSection(c, "s5");
+    const Json& s5 = checklistSection(c, "s5");
     QList<QList<QWidget*>> rows{
-        wcHead({QStringLiteral("পরিমাপ/কাজ"), words.adjective + QStringLiteral(" লক্ষ্য"),
-                QStringLiteral("বাস্তব ফল"), QStringLiteral("পার্থক্য/মন্তব্য")})};
+        checklistHead({QStringLiteral("পরিমাপ/কাজ"), words.adjective + QStringLiteral(" লক্ষ্য"),
+                       QStringLiteral("বাস্তব ফল"), QStringLiteral("পার্থক্য/মন্তব্য")})};
     for (int i = 0; i < 3; ++i) {
-      const QString target = wcField(wcRowOf(s5, i), "t");
-      const WcActual actual = wcAutoActual(autoFigures, wc::kS5AutoKeys[i]);
+      const QString target = checklistField(checklistRowOf(s5, i), "t");
+      const ChecklistActual actual = checklistAutoActual(autoFigures, wc::kS5AutoKeys[i]);
       rows << QList<QWidget*>{_cell(label(wc::kS5Rows[i])), _cell(target), _cell(actual.shown),
-                              wcDiffCell(target, actual)};
+                              checklistDiffCell(target, actual)};
     }
     const Json& fb = asMap(json::at(c, "s5_fb"));
     const Json& qa = asMap(json::at(c, "s5_qa"));
-    rows << QList<QWidget*>{_cell(QStringLiteral("গল্প পড়া/পাঠক প্রতিক্রিয়া থেকে পাওয়া তথ্য যাচাই")),
-                            _tri(json::at(fb, "ok")),
-                            _cell(QStringLiteral("কী দেখা হয়েছে: ") + wcField(fb, "n")), _cell(QString())};
+    rows << QList<QWidget*>{
+        _cell(QStringLiteral("গল্প পড়া/পাঠক প্রতিক্রিয়া থেকে পাওয়া তথ্য যাচাই")), _tri(json::at(fb, "ok")),
+        _cell(QStringLiteral("কী দেখা হয়েছে: ") + checklistField(fb, "n")), _cell(QString())};
     rows << QList<QWidget*>{_cell(QStringLiteral("পাঠকদের প্রশ্ন/সমস্যার উত্তর দেওয়া হয়েছে")),
-                            _tri(json::at(qa, "ok")), _cell(QStringLiteral("মন্তব্য: ") + wcField(qa, "n")),
-                            _cell(QString())};
-    sheets << wcSheet(
+                            _tri(json::at(qa, "ok")),
+                            _cell(QStringLiteral("মন্তব্য: ") + checklistField(qa, "n")), _cell(QString())};
+    sheets << checklistSheet(
         wc::kS5Title, {3.8, 1.3, 1.9, 1.7}, rows,
         {_line2(QStringLiteral("নোট: যে ডেটা অ্যাপে/প্ল্যাটফর্মে দেখা যায় না, তা অনুমান করে লিখবেন না; "
                                "“ডেটা পাওয়া যায়নি” লিখুন।"))});
@@ -429,58 +435,60 @@ QList<QWidget*> WorkReportPdf::buildSheets(const Json& autoFigures, const WorkCh
   // 7: s6, every stored row.
   {
     QList<QList<QWidget*>> rows{
-        wcHead({QStringLiteral("মার্কেটিং করা গল্প"), QStringLiteral("প্রচারের পরিমাণ"),
-                QStringLiteral("যে ফল মাপা হয়েছে"), QStringLiteral("সিদ্ধান্ত/মন্তব্য")})};
-    for (const Json& item : wcSection(c, "s6")) {
+        checklistHead({QStringLiteral("মার্কেটিং করা গল্প"), QStringLiteral("প্রচারের পরিমাণ"),
+                       QStringLiteral("যে ফল মাপা হয়েছে"), QStringLiteral("সিদ্ধান্ত/মন্তব্য")})};
+    for (const Json& item : checklistSection(c, "s6")) {
       const Json& r = asMap(item);
-      rows << QList<QWidget*>{_cell(wcField(r, "story")), _cell(wcField(r, "posts")),
-                              _cell(wcField(r, "result")), _cell(wcField(r, "decision"))};
+      rows << QList<QWidget*>{_cell(checklistField(r, "story")), _cell(checklistField(r, "posts")),
+                              _cell(checklistField(r, "result")), _cell(checklistField(r, "decision"))};
     }
-    sheets << wcSheet(wc::kS6Title, {2.4, 1.8, 2.4, 2.4}, rows);
+    sheets << checklistSheet(wc::kS6Title, {2.4, 1.8, 2.4, 2.4}, rows);
   }
 
   // 8: s7, every stored row.
   {
     QList<QList<QWidget*>> rows{
-        wcHead({QStringLiteral("প্রয়োজনীয় কাজের বাইরের কাজ"), QStringLiteral("ব্যয়িত সময়"),
-                QStringLiteral("ব্যবসার লক্ষ্যে অবদান?"), QStringLiteral("বন্ধ/কমানো/চালু রাখার সিদ্ধান্ত")},
-               {2})};
-    for (const Json& item : wcSection(c, "s7")) {
+        checklistHead({QStringLiteral("প্রয়োজনীয় কাজের বাইরের কাজ"), QStringLiteral("ব্যয়িত সময়"),
+                       QStringLiteral("ব্যবসার লক্ষ্যে অবদান?"), QStringLiteral("বন্ধ/কমানো/চালু রাখার সিদ্ধান্ত")},
+                      {2})};
+    for (const Json& item : checklistSection(c, "s7")) {
       const Json& r = asMap(item);
-      rows << QList<QWidget*>{_cell(wcField(r, "act")), _cell(wcWithHours(wcField(r, "hours"))),
-                              _tri(json::at(r, "ok")), _cell(wcField(r, "decision"))};
+      rows << QList<QWidget*>{_cell(checklistField(r, "act")),
+                              _cell(checklistWithHours(checklistField(r, "hours"))), _tri(json::at(r, "ok")),
+                              _cell(checklistField(r, "decision"))};
     }
-    sheets << wcSheet(wc::kS7Title, {3.0, 1.4, 1.6, 2.6}, rows);
+    sheets << checklistSheet(wc::kS7Title, {3.0, 1.4, 1.6, 2.6}, rows);
   }
 
   // 9: s8, the four questions, the total, the fifth question.
   {
     const Json& s8 = asMap(json::at(c, "s8"));
     const Json& q = asList(json::at(s8, "q"));
-    QList<QList<QWidget*>> rows{wcHead({QStringLiteral("প্রশ্ন"), QStringLiteral("উত্তর")})};
+    QList<QList<QWidget*>> rows{checklistHead({QStringLiteral("প্রশ্ন"), QStringLiteral("উত্তর")})};
     for (int i = 0; i < 4; ++i)
       rows << QList<QWidget*>{_cell(wc::kS8Questions[i]), _cell(_s(json::at(q, i)))};
     rows << QList<QWidget*>{_cell(words.inThis + QStringLiteral(" আনুমানিক অপচয় হওয়া মোট সময়")),
-                            _cell(wcWithHours(wcField(s8, "total")))};
+                            _cell(checklistWithHours(checklistField(s8, "total")))};
     rows << QList<QWidget*>{_cell(wc::kS8Questions[4]), _cell(_s(json::at(q, 4)))};
-    sheets << wcSheet(wc::s8Title(words.adjective), {3.2, 4.8}, rows);
+    sheets << checklistSheet(wc::s8Title(words.adjective), {3.2, 4.8}, rows);
   }
 
   // 10: s9, every stored row, the decision and the remarks.
   {
-    QList<QList<QWidget*>> rows{wcHead({QStringLiteral("ক্রম"), QStringLiteral("সবচেয়ে জরুরি কাজ"),
-                                        QStringLiteral("পরিমাপযোগ্য লক্ষ্য"), QStringLiteral("দায়িত্বপ্রাপ্ত")},
-                                       {0})};
+    QList<QList<QWidget*>> rows{
+        checklistHead({QStringLiteral("ক্রম"), QStringLiteral("সবচেয়ে জরুরি কাজ"),
+                       QStringLiteral("পরিমাপযোগ্য লক্ষ্য"), QStringLiteral("দায়িত্বপ্রাপ্ত")},
+                      {0})};
     qint64 n = 0;
-    for (const Json& item : wcSection(c, "s9")) {
+    for (const Json& item : checklistSection(c, "s9")) {
       const Json& r = asMap(item);
-      rows << QList<QWidget*>{_cell(toBn(++n), false, {}, Qt::AlignHCenter), _cell(wcField(r, "task")),
-                              _cell(wcField(r, "target")), _cell(wcField(r, "owner"))};
+      rows << QList<QWidget*>{_cell(toBn(++n), false, {}, Qt::AlignHCenter), _cell(checklistField(r, "task")),
+                              _cell(checklistField(r, "target")), _cell(checklistField(r, "owner"))};
     }
-    sheets << wcSheet(QStringLiteral("৯. ") + words.nextOf + QStringLiteral(" অগ্রাধিকার"),
-                      {0.7, 4.0, 2.0, 1.6}, rows,
-                      {Rp::space(8), wcDecisionLine(json::at(c, "decision"), words),
-                       _line2(QStringLiteral("অতিরিক্ত মন্তব্য: ") + _s(json::at(c, "extra")))});
+    sheets << checklistSheet(QStringLiteral("৯. ") + words.nextOf + QStringLiteral(" অগ্রাধিকার"),
+                             {0.7, 4.0, 2.0, 1.6}, rows,
+                             {Rp::space(8), checklistDecisionLine(json::at(c, "decision"), words),
+                              _line2(QStringLiteral("অতিরিক্ত মন্তব্য: ") + _s(json::at(c, "extra")))});
   }
   return sheets;
 }

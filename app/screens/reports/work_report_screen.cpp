@@ -34,11 +34,11 @@ namespace {
 constexpr qint64 kDhakaOffsetSecs = 6 * 3600;
 
 // Milliseconds since the epoch of local midnight starting the day.
-qint64 wrDayStartMs(const QDate& d) {
+qint64 workReportDayStartMs(const QDate& d) {
   return QDateTime(d, QTime(0, 0), Qt::UTC).toMSecsSinceEpoch() - kDhakaOffsetSecs * 1000;
 }
 
-QString wrReplyMessage(const ApiReply& r, const QString& fallback) {
+QString workReportReplyMessage(const ApiReply& r, const QString& fallback) {
   const QString m = r.message();
   return m.isEmpty() ? fallback : m;
 }
@@ -115,7 +115,7 @@ bool WorkReportScreen::_canGoNext() const {
     next = QDate(a.year() + 1, 1, 1);
   else
     next = a.addDays(7);
-  return next.isValid() && wrDayStartMs(next) < Clock::nowMs();
+  return next.isValid() && workReportDayStartMs(next) < Clock::nowMs();
 }
 
 QString WorkReportScreen::_rangeLabel() const {
@@ -157,13 +157,13 @@ QCoro::Task<> WorkReportScreen::_reload(qint64 userId) {
     _report = report.data;
   } else {
     _report.reset();
-    _reportError = wrReplyMessage(report, kReportFailed);
+    _reportError = workReportReplyMessage(report, kReportFailed);
   }
   _loadingReport = false;
   if (checklist.success())
     _applyChecklist(checklist);
   else
-    _checklistError = wrReplyMessage(checklist, kChecklistFailed);
+    _checklistError = workReportReplyMessage(checklist, kChecklistFailed);
   _loadingChecklist = false;
   syncFrame();
   showTabs();
@@ -229,7 +229,7 @@ QCoro::Task<bool> WorkReportScreen::_save() {
     pages::_toast(this, kSaved, {.whileOpen = false});
     co_return true;
   }
-  pages::_toast(this, wrReplyMessage(r, kSaveFailed), {.whileOpen = false});
+  pages::_toast(this, workReportReplyMessage(r, kSaveFailed), {.whileOpen = false});
   co_return false;
 }
 
@@ -323,7 +323,7 @@ QWidget* WorkReportScreen::_statusPill(const QString& text, const QColor& colour
 }
 
 QWidget* WorkReportScreen::_errorBox(const AppColors& c, const QString& message) {
-  return wrErrorBox(c, message, [this]() { _reload(_isMine ? 0 : _targetUserId); });
+  return workReportErrorBox(c, message, [this]() { _reload(_isMine ? 0 : _targetUserId); });
 }
 
 QWidget* WorkReportScreen::_bottomBar(const AppColors& c) {
@@ -337,12 +337,12 @@ QWidget* WorkReportScreen::_bottomBar(const AppColors& c) {
   row->setSpacing(10);
   saveButton_ = nullptr;
   if (_isMine) {
-    saveButton_ = new WrBusyButton(kSave, kSaving, QStringLiteral("save"), true, c);
+    saveButton_ = new WorkReportBusyButton(kSave, kSaving, QStringLiteral("save"), true, c);
     saveButton_->setObjectName(QStringLiteral("saveButton"));
     connect(saveButton_, &QAbstractButton::clicked, this, [this]() { _save(); });
     row->addWidget(saveButton_, 1);
   }
-  pdfButton_ = new WrBusyButton(kPdf, kPdfBusy, QStringLiteral("picture_as_pdf"), false, c);
+  pdfButton_ = new WorkReportBusyButton(kPdf, kPdfBusy, QStringLiteral("picture_as_pdf"), false, c);
   pdfButton_->setObjectName(QStringLiteral("pdfButton"));
   connect(pdfButton_, &QAbstractButton::clicked, this, [this]() { _pdf(); });
   row->addWidget(pdfButton_, 1);
@@ -350,7 +350,7 @@ QWidget* WorkReportScreen::_bottomBar(const AppColors& c) {
   return bar;
 }
 
-QWidget* WorkReportScreen::spinner(const AppColors& c) const { return wrLoadingBox(c); }
+QWidget* WorkReportScreen::spinner(const AppColors& c) const { return workReportLoadingBox(c); }
 
 QWidget* WorkReportScreen::_statsTab(const AppColors& c) {
   statsList_ = nullptr;
@@ -385,15 +385,15 @@ QWidget* WorkReportScreen::_checklistTab(const AppColors& c) {
 
 // ---- frame ----
 
-WrTabBar* WorkReportScreen::tabBar() const { return tabBar_; }
+WorkReportTabBar* WorkReportScreen::tabBar() const { return tabBar_; }
 SwipePager* WorkReportScreen::pager() const { return pager_; }
-WrIconButton* WorkReportScreen::backArrow() const { return prev_; }
-WrIconButton* WorkReportScreen::nextArrow() const { return next_; }
+WorkReportIconButton* WorkReportScreen::backArrow() const { return prev_; }
+WorkReportIconButton* WorkReportScreen::nextArrow() const { return next_; }
 QLabel* WorkReportScreen::rangeLabel() const { return range_; }
-WrBusyButton* WorkReportScreen::saveButton() const { return saveButton_; }
-WrBusyButton* WorkReportScreen::pdfButton() const { return pdfButton_; }
+WorkReportBusyButton* WorkReportScreen::saveButton() const { return saveButton_; }
+WorkReportBusyButton* WorkReportScreen::pdfButton() const { return pdfButton_; }
 
-WrPeriodChip* WorkReportScreen::chip(const QString& period) const {
+WorkReportPeriodChip* WorkReportScreen::chip(const QString& period) const {
   return chips_ ? chips_->chip(period) : nullptr;
 }
 
@@ -417,44 +417,32 @@ void WorkReportScreen::buildFrame() {
   col->setSpacing(0);
 
   // App bar: back, title, refresh; the tabs under it.
-  auto* bar = new QHBoxLayout;
-  bar->setContentsMargins(8, 6, 8, 0);
-  bar->setSpacing(6);
-  auto* back = new BackArrowButton(c.text());
-  back->setObjectName(QStringLiteral("backButton"));
-  back->setToolTip(QStringLiteral("ফিরে যান"));
-  connect(back, &QAbstractButton::clicked, this, [this]() {
-    if (Navigator* nav = Navigator::of(this)) nav->maybePop();
-  });
-  back_ = back;
-  bar->addWidget(back);
-  QLabel* title = colourLabel(kTitle, fonts::textPx(18, 700), c.text());
-  title->setObjectName(QStringLiteral("pageTitle"));
-  bar->addWidget(title, 1);
-  auto* refresh = new WrIconButton(QStringLiteral("refresh"), c);
-  refresh->setObjectName(QStringLiteral("refreshButton"));
-  refresh->setToolTip(QStringLiteral("রিফ্রেশ"));
-  connect(refresh, &QAbstractButton::clicked, this, [this]() { _refresh(); });
+  const WorkReportBar appBar = workReportBar(this, c, kTitle);
+  QHBoxLayout* bar = appBar.row;
+  appBar.back->setToolTip(QStringLiteral("ফিরে যান"));
+  back_ = appBar.back;
+  WorkReportIconButton* refresh = workReportRefresh(c, this, [this]() { _refresh(); });
   refresh_ = refresh;
   bar->addWidget(refresh);
   col->addLayout(bar);
-  tabBar_ = new WrTabBar({kStatsTab, kChecklistTab}, c);
+  tabBar_ = new WorkReportTabBar({kStatsTab, kChecklistTab}, c);
   tabBar_->setObjectName(QStringLiteral("tabBar"));
   col->addWidget(tabBar_);
 
   // Period chips.
-  chips_ = new WrPeriodChipRow({{"week", "সাপ্তাহিক"}, {"month", "মাসিক"}, {"year", "বার্ষিক"}}, _period, c,
-                               QMargins(16, 12, 16, 4), [this](const QString& key) { _setPeriod(key); });
+  chips_ =
+      new WorkReportPeriodChipRow({{"week", "সাপ্তাহিক"}, {"month", "মাসিক"}, {"year", "বার্ষিক"}}, _period, c,
+                                  QMargins(16, 12, 16, 4), [this](const QString& key) { _setPeriod(key); });
   col->addWidget(chips_);
 
   // Range bar: back, the period's days, forward.
   auto* range = new QHBoxLayout;
   range->setContentsMargins(12, 4, 12, 6);
   range->setSpacing(6);
-  prev_ = new WrIconButton(QStringLiteral("chevron_left"), c);
+  prev_ = new WorkReportIconButton(QStringLiteral("chevron_left"), c);
   prev_->setObjectName(QStringLiteral("prevPeriod"));
   connect(prev_, &QAbstractButton::clicked, this, [this]() { _shift(-1); });
-  next_ = new WrIconButton(QStringLiteral("chevron_right"), c);
+  next_ = new WorkReportIconButton(QStringLiteral("chevron_right"), c);
   next_->setObjectName(QStringLiteral("nextPeriod"));
   connect(next_, &QAbstractButton::clicked, this, [this]() { _shift(1); });
   range_ = new QLabel;
@@ -484,7 +472,7 @@ void WorkReportScreen::buildFrame() {
     pager_->addPage(host);
   }
   col->addWidget(pager_, 1);
-  connect(tabBar_, &WrTabBar::tapped, pager_, [this](int i) { pager_->animateTo(i); });
+  connect(tabBar_, &WorkReportTabBar::tapped, pager_, [this](int i) { pager_->animateTo(i); });
   connect(pager_, &SwipePager::positionChanged, tabBar_, [this](double p) { tabBar_->setPosition(p); });
   pager_->setCurrentIndex(tab);
   tabBar_->setPosition(tab);

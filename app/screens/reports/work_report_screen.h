@@ -23,11 +23,11 @@ class QLabel;
 class QPushButton;
 class QVBoxLayout;
 class SwipePager;
-class WrTabBar;
-class WrPeriodChip;
-class WrPeriodChipRow;
-class WrIconButton;
-class WrBusyButton;
+class WorkReportTabBar;
+class WorkReportPeriodChip;
+class WorkReportPeriodChipRow;
+class WorkReportIconButton;
+class WorkReportBusyButton;
 class QScrollArea;
 class WorkChecklistForm;
 
@@ -126,20 +126,20 @@ class WorkReportScreen : public Page {
   QCoro::Task<bool> confirmLeave() override;
 
   // Widgets tests and the tabs reach.
-  WrTabBar* tabBar() const;
+  WorkReportTabBar* tabBar() const;
   SwipePager* pager() const;
-  WrIconButton* backArrow() const;
-  WrIconButton* nextArrow() const;
+  WorkReportIconButton* backArrow() const;
+  WorkReportIconButton* nextArrow() const;
   QLabel* rangeLabel() const;
-  WrPeriodChip* chip(const QString& period) const;
+  WorkReportPeriodChip* chip(const QString& period) const;
   QWidget* refreshButton() const { return refresh_; }
   QWidget* backButton() const { return back_; }
   // The tabs' current content (spinner, error box or the tab itself).
   QWidget* statsContent() const { return statsContent_; }
   QWidget* checklistContent() const { return checklistContent_; }
   // The bottom bar's buttons while the checklist tab shows them (no save button for a colleague's).
-  WrBusyButton* saveButton() const;
-  WrBusyButton* pdfButton() const;
+  WorkReportBusyButton* saveButton() const;
+  WorkReportBusyButton* pdfButton() const;
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -164,13 +164,13 @@ class WorkReportScreen : public Page {
   QWidget* frame_ = nullptr;
   QPointer<QWidget> back_;
   QPointer<QWidget> refresh_;
-  QPointer<WrTabBar> tabBar_;
-  QPointer<WrPeriodChipRow> chips_;
-  QPointer<WrIconButton> prev_, next_;
+  QPointer<WorkReportTabBar> tabBar_;
+  QPointer<WorkReportPeriodChipRow> chips_;
+  QPointer<WorkReportIconButton> prev_, next_;
   QPointer<QLabel> range_;
   QPointer<SwipePager> pager_;
   QPointer<QWidget> statsHost_, checklistHost_;
   QPointer<QWidget> statsContent_, checklistContent_;
-  QPointer<WrBusyButton> saveButton_, pdfButton_;
+  QPointer<WorkReportBusyButton> saveButton_, pdfButton_;
   QPointer<class ScrollList> statsList_;
 };

@@ -74,7 +74,7 @@ QWidget* heading(const AppColors& c, const QString& title, const QString& explan
 }
 
 QWidget* tileView(const AppColors& c, const _Tile& t, const PeriodWords& w) {
-  auto* tile = new WcCard(c.bg(), c.border(), 12);
+  auto* tile = new ChecklistCard(c.bg(), c.border(), 12);
   tile->setObjectName(QStringLiteral("tile"));
   auto* col = new QVBoxLayout(tile);
   col->setContentsMargins(12, 10, 12, 10);
@@ -199,7 +199,7 @@ QWidget* content(const AppColors& c, const Json& report, const QString& period, 
       tile(QStringLiteral("জমা থেকে Approve — গড় সময়"), "avg_approve_hours", nullptr, {},
            QStringLiteral(" ঘণ্টা"), true),
   };
-  QWidget* publishingCard = wcColumnCard(
+  QWidget* publishingCard = checklistColumnCard(
       c, {heading(c, QStringLiteral("📚 গল্প প্রকাশ"),
                   QStringLiteral("সংশোধন, এডিটর ও রিভিউয়ের হিসাব এই আপডেট চালুর পর থেকে জমা হচ্ছে — আগের সময়ের "
                                  "জন্য ০ দেখালে সেটা হিসাব না থাকার কারণে।")),
@@ -209,7 +209,7 @@ QWidget* content(const AppColors& c, const Json& report, const QString& period, 
 
   const Json& queue = json::at(report, "queue");
   if (queue.is_object()) {
-    QWidget* q = wcColumnCard(
+    QWidget* q = checklistColumnCard(
         c,
         {heading(c, QStringLiteral("⏳ এখন কোথায় কত কাজ জমে আছে"),
                  QStringLiteral("সংখ্যা মানে পর্ব — রিভিউ স্ক্রিনের ট্যাবের সংখ্যার সাথে এটা মেলে। \"সবচেয়ে বেশি "
@@ -309,7 +309,7 @@ QWidget* content(const AppColors& c, const Json& report, const QString& period, 
       team << row;
     }
   }
-  QWidget* teamCard = wcColumnCard(c, team);
+  QWidget* teamCard = checklistColumnCard(c, team);
   teamCard->setObjectName(QStringLiteral("teamCard"));
   col->addWidget(teamCard);
 
@@ -324,7 +324,7 @@ QWidget* content(const AppColors& c, const Json& report, const QString& period, 
     }
     auto* bars = new _Bars(c, labels, values, _Bars::kColour, period == QLatin1String("month"));
     bars->setObjectName(QStringLiteral("trendBars"));
-    QWidget* card = wcColumnCard(
+    QWidget* card = checklistColumnCard(
         c, {heading(c,
                     period == QLatin1String("year") ? QStringLiteral("📊 মাসভিত্তিক প্রকাশ (Approve হওয়া পর্ব)")
                                                     : QStringLiteral("📊 দিনভিত্তিক প্রকাশ (Approve হওয়া পর্ব)"),
@@ -354,7 +354,7 @@ QWidget* content(const AppColors& c, const Json& report, const QString& period, 
   QObject::connect(outlined(kStaffButton, "staffButton"), &QPushButton::clicked, page, [page]() {
     if (Navigator* nav = Navigator::of(page)) nav->open(new StaffWorkReportScreen);
   });
-  QWidget* more = wcColumnCard(
+  QWidget* more = checklistColumnCard(
       c, {heading(c, QStringLiteral("🔗 আরও বিস্তারিত"),
                   QStringLiteral(
                       "পাঠক বৃদ্ধি, ভিউ, সেরা ৫ গল্প আর কারা পড়েছেন — এসব পাঠক CRM-এর \"বৃদ্ধি\" ট্যাবে দেখুন। "

@@ -8,48 +8,50 @@
 #include <QPainter>
 #include <cmath>
 
+#include "core/ui/back_arrow.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/fonts.h"
 #include "core/ui/icon.h"
+#include "core/ui/navigator.h"
 #include "core/ui/paint.h"
 #include "widgets/colour_label.h"
 #include "core/ui/press_pick.h"
 
 namespace {
-constexpr quint32 kWrGold = 0xFFD4AF37;
+constexpr quint32 kWorkReportGold = 0xFFD4AF37;
 }  // namespace
 
 // ---- tab bar ----
 
-WrTabBar::WrTabBar(QStringList labels, const AppColors& c, QWidget* parent)
+WorkReportTabBar::WorkReportTabBar(QStringList labels, const AppColors& c, QWidget* parent)
     : QWidget(parent), labels_(std::move(labels)), colors_(c) {
   setFixedHeight(46);
   setCursor(Qt::PointingHandCursor);
 }
 
-void WrTabBar::setPosition(double position) {
+void WorkReportTabBar::setPosition(double position) {
   position_ = position;
   update();
 }
 
-QRect WrTabBar::tabRect(int index) const {
+QRect WorkReportTabBar::tabRect(int index) const {
   const int n = std::max<int>(1, int(labels_.size()));
   const int w = width() / n;
   return {index * w, 0, w, height()};
 }
 
-void WrTabBar::mousePressEvent(QMouseEvent* e) {
+void WorkReportTabBar::mousePressEvent(QMouseEvent* e) {
   pick_.press(e, indexUnder(int(labels_.size()), e->position(), [this](int i) { return tabRect(i); }));
   QWidget::mousePressEvent(e);
 }
 
-void WrTabBar::mouseReleaseEvent(QMouseEvent* e) {
+void WorkReportTabBar::mouseReleaseEvent(QMouseEvent* e) {
   const int i =
       pick_.release(e, indexUnder(int(labels_.size()), e->position(), [this](int i) { return tabRect(i); }));
   if (i >= 0) emit tapped(i);
 }
 
-void WrTabBar::paintEvent(QPaintEvent*) {
+void WorkReportTabBar::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.fillRect(QRect(0, height() - 1, width(), 1), colors_.border());
@@ -60,36 +62,40 @@ void WrTabBar::paintEvent(QPaintEvent*) {
     p.drawText(tabRect(i).adjusted(4, 0, -4, -3), Qt::AlignCenter, labels_[i]);
   }
   const double w = width() / double(std::max<qsizetype>(1, labels_.size()));
-  p.fillRect(QRectF(position_ * w + 12, height() - 3, w - 24, 3), argb(kWrGold));
+  p.fillRect(QRectF(position_ * w + 12, height() - 3, w - 24, 3), argb(kWorkReportGold));
 }
 
 // ---- period chip ----
 
-WrPeriodChip::WrPeriodChip(const QString& text, bool selected, const AppColors& c, QWidget* parent)
+WorkReportPeriodChip::WorkReportPeriodChip(const QString& text, bool selected, const AppColors& c,
+                                           QWidget* parent)
     : QAbstractButton(parent), selected_(selected), colors_(c) {
   setText(text);
   setCursor(Qt::PointingHandCursor);
   setFont(fonts::textPx(13.5, selected ? 700 : 500));
 }
 
-void WrPeriodChip::setSelected(bool selected) {
+void WorkReportPeriodChip::setSelected(bool selected) {
   selected_ = selected;
   setFont(fonts::textPx(13.5, selected ? 700 : 500));
   update();
 }
 
-QSize WrPeriodChip::sizeHint() const { return {QFontMetrics(font()).horizontalAdvance(text()) + 32, 36}; }
+QSize WorkReportPeriodChip::sizeHint() const {
+  return {QFontMetrics(font()).horizontalAdvance(text()) + 32, 36};
+}
 
-WrPeriodChipRow::WrPeriodChipRow(QList<Period> periods, const QString& current, const AppColors& c,
-                                 const QMargins& margins, std::function<void(const QString& key)> onPick,
-                                 QWidget* parent)
+WorkReportPeriodChipRow::WorkReportPeriodChipRow(QList<Period> periods, const QString& current,
+                                                 const AppColors& c, const QMargins& margins,
+                                                 std::function<void(const QString& key)> onPick,
+                                                 QWidget* parent)
     : QWidget(parent), periods_(std::move(periods)) {
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(margins);
   row->setSpacing(8);
   for (const Period& period : periods_) {
     const QString key = QLatin1String(period.key);
-    auto* chip = new WrPeriodChip(QString::fromUtf8(period.name), key == current, c);
+    auto* chip = new WorkReportPeriodChip(QString::fromUtf8(period.name), key == current, c);
     chip->setObjectName(QStringLiteral("periodChip_") + key);
     connect(chip, &QAbstractButton::clicked, this, [onPick, key]() {
       if (onPick) onPick(key);
@@ -100,21 +106,21 @@ WrPeriodChipRow::WrPeriodChipRow(QList<Period> periods, const QString& current, 
   row->addStretch(1);
 }
 
-void WrPeriodChipRow::setCurrent(const QString& key) {
+void WorkReportPeriodChipRow::setCurrent(const QString& key) {
   for (int i = 0; i < chips_.size(); ++i) chips_[i]->setSelected(key == QLatin1String(periods_[i].key));
 }
 
-WrPeriodChip* WrPeriodChipRow::chip(const QString& key) const {
+WorkReportPeriodChip* WorkReportPeriodChipRow::chip(const QString& key) const {
   for (int i = 0; i < chips_.size(); ++i)
     if (key == QLatin1String(periods_[i].key)) return chips_[i];
   return nullptr;
 }
 
-void WrPeriodChip::paintEvent(QPaintEvent*) {
+void WorkReportPeriodChip::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-  const QColor gold = argb(kWrGold);
+  const QColor gold = argb(kWorkReportGold);
   p.setPen(selected_ ? QPen(gold, 1) : QPen(colors_.isDark ? argb(0x33FFFFFF) : argb(0x22000000), 1));
   p.setBrush(selected_ ? withAlphaPct(gold, 22) : colors_.card());
   p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
@@ -124,7 +130,7 @@ void WrPeriodChip::paintEvent(QPaintEvent*) {
 
 // ---- range arrow ----
 
-WrIconButton::WrIconButton(const QString& icon, const AppColors& c, QWidget* parent)
+WorkReportIconButton::WorkReportIconButton(const QString& icon, const AppColors& c, QWidget* parent)
     : FlatIconButton(icon,
                      FlatIconLook{.ink = c.gold(),
                                   .hoverPct = 14,
@@ -136,14 +142,14 @@ WrIconButton::WrIconButton(const QString& icon, const AppColors& c, QWidget* par
 
 // ---- busy button ----
 
-WrBusyButton::WrBusyButton(const QString& text, const QString& busyText, const QString& icon, bool filled,
-                           const AppColors& c, QWidget* parent)
+WorkReportBusyButton::WorkReportBusyButton(const QString& text, const QString& busyText, const QString& icon,
+                                           bool filled, const AppColors& c, QWidget* parent)
     : QAbstractButton(parent),
       busyText_(busyText),
       icon_(icon),
       filled_(filled),
       colors_(c),
-      arc_(shortBusyArc(filled ? QColor(Qt::black) : argb(kWrGold), 18, 2, this)) {
+      arc_(shortBusyArc(filled ? QColor(Qt::black) : argb(kWorkReportGold), 18, 2, this)) {
   setText(text);
   setCursor(Qt::PointingHandCursor);
   setFont(fonts::textPx(14, 700));
@@ -151,7 +157,7 @@ WrBusyButton::WrBusyButton(const QString& text, const QString& busyText, const Q
   arc_->hide();
 }
 
-void WrBusyButton::setBusy(bool busy) {
+void WorkReportBusyButton::setBusy(bool busy) {
   busy_ = busy;
   setEnabled(!busy);
   arc_->setVisible(busy);
@@ -159,26 +165,26 @@ void WrBusyButton::setBusy(bool busy) {
   update();
 }
 
-QSize WrBusyButton::sizeHint() const {
+QSize WorkReportBusyButton::sizeHint() const {
   const QFontMetrics fm(font());
   return {std::max(fm.horizontalAdvance(text()), fm.horizontalAdvance(busyText_)) + 64, 46};
 }
 
-QRectF WrBusyButton::contentBox() const {
+QRectF WorkReportBusyButton::contentBox() const {
   const QFontMetricsF fm(font());
   const double w = 20 + 8 + fm.horizontalAdvance(shownText());
   return {(width() - w) / 2, 0, w, double(height())};
 }
 
-void WrBusyButton::resizeEvent(QResizeEvent*) {
+void WorkReportBusyButton::resizeEvent(QResizeEvent*) {
   const QRectF box = contentBox();
   arc_->setGeometry(int(box.left()) + 1, (height() - 18) / 2, 18, 18);
 }
 
-void WrBusyButton::paintEvent(QPaintEvent*) {
+void WorkReportBusyButton::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  const QColor gold = argb(kWrGold);
+  const QColor gold = argb(kWorkReportGold);
   const QRectF r = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
   const QColor ink = filled_ ? QColor(Qt::black) : colors_.gold();
   if (filled_) {
@@ -197,7 +203,7 @@ void WrBusyButton::paintEvent(QPaintEvent*) {
              shownText());
 }
 
-QWidget* wrLoadingBox(const AppColors& c) {
+QWidget* workReportLoadingBox(const AppColors& c) {
   auto* holder = new QWidget;
   holder->setObjectName(QStringLiteral("loadingSpinner"));
   auto* lay = new QVBoxLayout(holder);
@@ -209,7 +215,7 @@ QWidget* wrLoadingBox(const AppColors& c) {
   return holder;
 }
 
-QWidget* wrErrorBox(const AppColors& c, const QString& message, std::function<void()> onRetry) {
+QWidget* workReportErrorBox(const AppColors& c, const QString& message, std::function<void()> onRetry) {
   auto* box = new QWidget;
   box->setObjectName(QStringLiteral("errorBox"));
   auto* lay = new QVBoxLayout(box);
@@ -232,4 +238,29 @@ QWidget* wrErrorBox(const AppColors& c, const QString& message, std::function<vo
   lay->addWidget(retry, 0, Qt::AlignHCenter);
   lay->addStretch(2);
   return box;
+}
+
+WorkReportBar workReportBar(QWidget* page, const AppColors& c, const QString& title) {
+  WorkReportBar bar;
+  bar.row = new QHBoxLayout;
+  bar.row->setContentsMargins(8, 6, 8, 0);
+  bar.row->setSpacing(6);
+  bar.back = new BackArrowButton(c.text());
+  bar.back->setObjectName(QStringLiteral("backButton"));
+  QObject::connect(bar.back, &QAbstractButton::clicked, page, [page]() {
+    if (Navigator* nav = Navigator::of(page)) nav->maybePop();
+  });
+  bar.row->addWidget(bar.back);
+  QLabel* label = colourLabel(title, fonts::textPx(18, 700), c.text());
+  label->setObjectName(QStringLiteral("pageTitle"));
+  bar.row->addWidget(label, 1);
+  return bar;
+}
+
+WorkReportIconButton* workReportRefresh(const AppColors& c, QObject* context, std::function<void()> onTap) {
+  auto* refresh = new WorkReportIconButton(QStringLiteral("refresh"), c);
+  refresh->setObjectName(QStringLiteral("refreshButton"));
+  refresh->setToolTip(QStringLiteral("রিফ্রেশ"));
+  QObject::connect(refresh, &QAbstractButton::clicked, context, std::move(onTap));
+  return refresh;
 }

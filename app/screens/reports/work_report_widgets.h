@@ -7,6 +7,9 @@
 #include <QPointer>
 #include <functional>
 
+class QHBoxLayout;
+class BackArrowButton;
+
 #include "core/ui/flat_icon_button.h"
 #include "theme/app_theme.h"
 #include "core/ui/press_pick.h"
@@ -14,10 +17,10 @@
 class BusyArc;
 
 // Two or more tabs with a gold line under the current one; the line follows a swipe.
-class WrTabBar : public QWidget {
+class WorkReportTabBar : public QWidget {
   Q_OBJECT
  public:
-  WrTabBar(QStringList labels, const AppColors& c, QWidget* parent = nullptr);
+  WorkReportTabBar(QStringList labels, const AppColors& c, QWidget* parent = nullptr);
   void setPosition(double position);
   double position() const { return position_; }
   QRect tabRect(int index) const;
@@ -40,10 +43,10 @@ class WrTabBar : public QWidget {
 };
 
 // A choice chip: gold text on a gold tint when selected, muted with a thin outline otherwise.
-class WrPeriodChip : public QAbstractButton {
+class WorkReportPeriodChip : public QAbstractButton {
   Q_OBJECT
  public:
-  WrPeriodChip(const QString& text, bool selected, const AppColors& c, QWidget* parent = nullptr);
+  WorkReportPeriodChip(const QString& text, bool selected, const AppColors& c, QWidget* parent = nullptr);
   bool isSelected() const { return selected_; }
   void setSelected(bool selected);
   QSize sizeHint() const override;
@@ -58,37 +61,38 @@ class WrPeriodChip : public QAbstractButton {
 
 // The period chips in a row (each named "periodChip_<key>"), the current one selected; a tap reports
 // its key.
-class WrPeriodChipRow : public QWidget {
+class WorkReportPeriodChipRow : public QWidget {
   Q_OBJECT
  public:
   struct Period {
     const char* key;
     const char* name;  // UTF-8
   };
-  WrPeriodChipRow(QList<Period> periods, const QString& current, const AppColors& c, const QMargins& margins,
-                  std::function<void(const QString& key)> onPick, QWidget* parent = nullptr);
+  WorkReportPeriodChipRow(QList<Period> periods, const QString& current, const AppColors& c,
+                          const QMargins& margins, std::function<void(const QString& key)> onPick,
+                          QWidget* parent = nullptr);
   void setCurrent(const QString& key);
-  WrPeriodChip* chip(const QString& key) const;
+  WorkReportPeriodChip* chip(const QString& key) const;
 
  private:
   QList<Period> periods_;
-  QList<WrPeriodChip*> chips_;
+  QList<WorkReportPeriodChip*> chips_;
 };
 
 // An icon button of the bars (arrows, refresh); drawn at 40 % while disabled.
-class WrIconButton : public FlatIconButton {
+class WorkReportIconButton : public FlatIconButton {
   Q_OBJECT
  public:
-  WrIconButton(const QString& icon, const AppColors& c, QWidget* parent = nullptr);
+  WorkReportIconButton(const QString& icon, const AppColors& c, QWidget* parent = nullptr);
 };
 
 // A wide button, filled gold or outlined, with an icon; while busy it shows a small spinner in
 // place of the icon, its busy text, and takes no taps.
-class WrBusyButton : public QAbstractButton {
+class WorkReportBusyButton : public QAbstractButton {
   Q_OBJECT
  public:
-  WrBusyButton(const QString& text, const QString& busyText, const QString& icon, bool filled,
-               const AppColors& c, QWidget* parent = nullptr);
+  WorkReportBusyButton(const QString& text, const QString& busyText, const QString& icon, bool filled,
+                       const AppColors& c, QWidget* parent = nullptr);
   void setBusy(bool busy);
   bool isBusy() const { return busy_; }
   QString shownText() const { return busy_ ? busyText_ : text(); }
@@ -109,7 +113,17 @@ class WrBusyButton : public QAbstractButton {
   BusyArc* arc_;
 };
 
+// The report pages' app bar: the back arrow ("backButton", a tap asks the page's navigator to go
+// back) and the title ("pageTitle"); the page adds its own buttons after them.
+struct WorkReportBar {
+  QHBoxLayout* row = nullptr;
+  BackArrowButton* back = nullptr;
+};
+WorkReportBar workReportBar(QWidget* page, const AppColors& c, const QString& title);
+// The bar's refresh button ("refreshButton"); a tap runs onTap while `context` lives.
+WorkReportIconButton* workReportRefresh(const AppColors& c, QObject* context, std::function<void()> onTap);
+
 // The report pages' whole-body states: the gold spinner of a first load ("loadingSpinner") and the
 // centred failure text with its outlined retry button ("errorBox", "errorText", "retryButton").
-QWidget* wrLoadingBox(const AppColors& c);
-QWidget* wrErrorBox(const AppColors& c, const QString& message, std::function<void()> onRetry);
+QWidget* workReportLoadingBox(const AppColors& c);
+QWidget* workReportErrorBox(const AppColors& c, const QString& message, std::function<void()> onRetry);

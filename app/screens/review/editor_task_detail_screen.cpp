@@ -16,6 +16,7 @@
 #include "widgets/colour_label.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
+#include "widgets/review/review_ui.h"
 #include "widgets/review/rv_widgets.h"
 #include "widgets/workflow/workflow_widgets.h"
 
@@ -109,14 +110,7 @@ void EditorTaskDetailScreen::build() {
     bl->addWidget(box_, 1);
     col->addWidget(editorCentred(body, 1100), 1);
   } else {
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("detailScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }") +
-                          luxScrollBarCss(colors_));
-    scroll->viewport()->setAutoFillBackground(false);
+    auto* scroll = rvScrollArea(colors_, QStringLiteral("detailScroll"));
     auto* inner = new QWidget;
     inner->setAttribute(Qt::WA_TranslucentBackground);
     auto* il = new QVBoxLayout(inner);

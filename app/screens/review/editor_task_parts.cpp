@@ -17,25 +17,6 @@
 #include "widgets/studio/story_taxonomy.h"
 
 namespace {
-// A box painted with a decoration-like fill behind its layout: the hero's gradient, the card's bar.
-class EditorPaintedBox : public QWidget {
- public:
-  using PaintFn = std::function<void(QPainter&, const QRectF&)>;
-  explicit EditorPaintedBox(PaintFn fn) : paint_(std::move(fn)) {
-    setAttribute(Qt::WA_TranslucentBackground);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    paint_(p, rect());
-  }
-
- private:
-  PaintFn paint_;
-};
-
 QPainterPath editorRounded(const QRectF& r, double radius) {
   QPainterPath path;
   path.addRoundedRect(r, radius, radius);
@@ -52,7 +33,7 @@ QWidget* editorCentred(QWidget* w, int maxWidth) {
 
 QWidget* editorTasksHero(const RvColors& c, qint64 count) {
   const RvTabStyle& tab = rvTabStyle(QStringLiteral("editor"));
-  auto* card = new EditorPaintedBox([tab](QPainter& p, const QRectF& r) {
+  auto* card = new RvPaintedBox([tab](QPainter& p, const QRectF& r) {
     p.fillPath(editorRounded(r, 24), tab.gradient(r));
     p.setPen(withAlphaPct(QColor(Qt::white), 85));
     p.setFont(luxTextFont(30, 800));
@@ -84,7 +65,7 @@ QWidget* editorTasksHero(const RvColors& c, qint64 count) {
 }
 
 QWidget* editorBadge(const RvColors& c) {
-  auto* badge = new EditorPaintedBox([c](QPainter& p, const QRectF& r) {
+  auto* badge = new RvPaintedBox([c](QPainter& p, const QRectF& r) {
     p.fillPath(editorRounded(r, r.height() / 2), c.grad(r));
     p.setPen(Qt::white);
     QFont f = luxTextFont(10.5, 800);
@@ -136,7 +117,7 @@ QWidget* editorTaskCard(const RvColors& c, const Json& task, const QString& head
     col->addWidget(badge, 0, Qt::AlignLeft);
   }
   if (const QString message = asText(json::at(task, "editor_message")).trimmed(); !message.isEmpty()) {
-    auto* box = new EditorPaintedBox([c](QPainter& p, const QRectF& r) {
+    auto* box = new RvPaintedBox([c](QPainter& p, const QRectF& r) {
       const QPainterPath path = editorRounded(r.adjusted(0.5, 0.5, -0.5, -0.5), 12);
       p.fillPath(path, withAlphaPct(rvhue::amber, c.isDark ? 12 : 10));
       p.setPen(QPen(withAlphaPct(rvhue::amber, 35), 1));

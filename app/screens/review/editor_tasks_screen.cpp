@@ -88,12 +88,7 @@ QCoro::Task<> EditorTasksScreen::_openTask(Json task) {
   const InFlight::Ticket ticket = opening_.take();
   if (!ticket) co_return;
   const PageGuard guard(this);
-  QPointer<EditorTasksScreen> self(this);
-  auto lock = StoryLockSession::create(StoryLockSession::storyIdOf(task), StoryLockSession::kEdit, this,
-                                       [self](const QString& holder) {
-                                         if (self)
-                                           showStoryLockedDialog(self, StoryLockSession::kEdit, holder, true);
-                                       });
+  auto lock = StoryLockSession::forEditing(StoryLockSession::storyIdOf(task), this);
   const bool granted = co_await lock->acquire();
   if (!guard.open()) {
     lock->release();
@@ -138,10 +133,7 @@ void EditorTasksScreen::build() {
 
   auto* header = new RvHeaderRow(
       colors_, QStringLiteral("আমার এডিটের কাজ"), QStringLiteral("ভেলুমান সম্পাদকীয় ডেস্ক"),
-      [this]() {
-        if (Navigator* nav = Navigator::of(this); nav && nav->canPop()) nav->maybePop();
-      },
-      editorBadge(colors_), true);
+      [this]() { goBackFrom(this); }, editorBadge(colors_), true);
   header->setObjectName(QStringLiteral("header"));
   showBackOnlyWhenItCanPop(header->backButton(), this);
   auto* headBox = new QWidget;

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/ui/max_width_column.h"
 #include "core/bn_text.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/editor_text.h"
@@ -28,6 +29,7 @@
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/lux/lux_page_parts.h"
 #include "core/ui/toast.h"
+#include "widgets/review/review_ui.h"
 #include "widgets/workflow/workflow_widgets.h"
 
 namespace {
@@ -168,28 +170,16 @@ void EvaluationFormScreen::build() {
   bar->addWidget(title, 1);
   pl->addLayout(bar);
 
-  auto* scroll = new QScrollArea;
-  scroll->setObjectName(QStringLiteral("formScroll"));
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }") +
-                        luxScrollBarCss(colors_));
-  scroll->viewport()->setAutoFillBackground(false);
+  auto* scroll = rvScrollArea(colors_, QStringLiteral("formScroll"));
   scroll_ = scroll;
   auto* holder = new QWidget;
   holder->setAttribute(Qt::WA_TranslucentBackground);
-  auto* hl = new QHBoxLayout(holder);
-  hl->setContentsMargins(16, 8, 16, 28);
-  hl->addStretch(1);
   auto* inner = new QWidget;
   inner->setAttribute(Qt::WA_TranslucentBackground);
-  inner->setMaximumWidth(kMaxWidth);
   auto* col = new QVBoxLayout(inner);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(0);
-  hl->addWidget(inner, 100);
-  hl->addStretch(1);
+  centredRow(inner, kMaxWidth, QMargins(16, 8, 16, 28), {}, holder, kSidesShareRoom);
 
   // The banner: required or optional.
   const QColor tint = QColor::fromRgba(mandatory ? 0xFFFF5722 : 0xFF607D8B);

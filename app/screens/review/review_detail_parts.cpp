@@ -16,6 +16,7 @@
 #include "widgets/review/review_ui.h"
 #include "widgets/review/rv_widgets.h"
 #include "widgets/studio/story_taxonomy.h"
+#include "widgets/workflow/workflow_widgets.h"
 
 namespace review_detail {
 
@@ -59,7 +60,13 @@ QString datePart(const QString& stamp) {
 
 QString text(const Json& ep, const char* key) { return asText(json::at(ep, key)); }
 
-QWidget* hero(const RvColors& colors, const Json& ep, bool loaded, qint64 words, int lines, qint64 price) {
+QWidget* hero(const RvColors& colors, const Json& ep, bool loaded) {
+  const qint64 words = [&ep] {
+    if (const auto n = parseWholeNumber(json::at(ep, "word_count"))) return *n;
+    return qint64(countWords(asText(json::at(ep, "content"))));
+  }();
+  const int lines = int(storyLines(asText(json::at(ep, "content"))).size());
+  const qint64 price = wholeNumberOf(json::at(ep, "book_price"));
   auto* card = new RvBox(rvGlass(colors));
   card->setObjectName(QStringLiteral("hero"));
   auto* row = new QHBoxLayout(card);

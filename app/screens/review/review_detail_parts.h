@@ -13,7 +13,7 @@ namespace review_detail {
 // A field of the episode record as text (empty when absent).
 QString text(const Json& ep, const char* key);
 // The story's cover, title, author, genre, price, stage and length; the line count once `loaded`.
-QWidget* hero(const RvColors& colors, const Json& ep, bool loaded, qint64 words, int lines, qint64 price);
+QWidget* hero(const RvColors& colors, const Json& ep, bool loaded);
 // The last revision request with the writer's reply and what to do with them.
 QWidget* revisionTrail(const RvColors& colors, const Json& ep);
 

@@ -24,35 +24,12 @@ bool ReviewDetailScreen::matchesTier() const {
 }
 
 std::optional<QString> ReviewDetailScreen::_pricingError() const {
-  if (_pricingType != rv::kModeSingle) return std::nullopt;
-  const qint64 price = enteredPrice();
-  if (price < 1) return QStringLiteral("একক বিক্রয়ের মূল্য আগে বেছে নিন।");
-  const auto policy = _policy();
-  if (!policy) return std::nullopt;
-  if (price < policy->min || price > policy->max)
-    return QStringLiteral("দাম ৳") + toBn(policy->min) + QStringLiteral(" থেকে ৳") + toBn(policy->max) +
-           QStringLiteral(" এর মধ্যে হতে হবে।");
-  const auto q = _q();
-  // A Q below 5.5 refuses a single sale whether or not a tier covers it.
-  if (q && *q < review_detail::kPricingMinQ)
-    return QStringLiteral(
-        "Q ৫.৫০-এর নিচে — একক বিক্রি হিসেবে অনুমোদন করা যাবে না। ফ্রি করুন বা সংশোধনের "
-        "জন্য ফেরত পাঠান।");
-  const auto tier = q ? policy->tierFor(*q) : std::nullopt;
-  if (!tier) return std::nullopt;
-  const bool matches = matchesTier();
-  if (!matches && editorText(reasonField_).trimmed().size() < 3)
-    return QStringLiteral("প্রাথমিক মূল্যের চেয়ে আলাদা দাম — কারণ লিখুন।");
-  if (tier->price && price < *tier->price && !matches) {
-    const qsizetype at = policy->allowed.indexOf(*tier->price);
-    if (at > 0) {
-      const qint64 step = policy->allowed[at - 1];
-      if (price < step)
-        return QStringLiteral("প্রাথমিক মূল্য থেকে সর্বোচ্চ এক ধাপ (৳") + toBn(step) +
-               QStringLiteral(" পর্যন্ত) কমানো যাবে।");
-    }
-  }
-  return std::nullopt;
+  return review_detail::pricingError({.mode = _pricingType,
+                                      .price = enteredPrice(),
+                                      .reason = editorText(reasonField_).trimmed(),
+                                      .policy = _policy(),
+                                      .q = _q(),
+                                      .matchesTier = matchesTier()});
 }
 
 QString ReviewDetailScreen::_reasonToSend() const {
@@ -140,3 +117,36 @@ QWidget* ReviewDetailScreen::_pricingCard() {
   pricingCard_ = card;
   return card;
 }
+
+namespace review_detail {
+std::optional<QString> pricingError(const PricingEntry& entry) {
+  if (entry.mode != rv::kModeSingle) return std::nullopt;
+  const qint64 price = entry.price;
+  if (price < 1) return QStringLiteral("একক বিক্রয়ের মূল্য আগে বেছে নিন।");
+  const auto& policy = entry.policy;
+  if (!policy) return std::nullopt;
+  if (price < policy->min || price > policy->max)
+    return QStringLiteral("দাম ৳") + toBn(policy->min) + QStringLiteral(" থেকে ৳") + toBn(policy->max) +
+           QStringLiteral(" এর মধ্যে হতে হবে।");
+  const auto& q = entry.q;
+  // A Q below 5.5 refuses a single sale whether or not a tier covers it.
+  if (q && *q < kPricingMinQ)
+    return QStringLiteral(
+        "Q ৫.৫০-এর নিচে — একক বিক্রি হিসেবে অনুমোদন করা যাবে না। ফ্রি করুন বা সংশোধনের "
+        "জন্য ফেরত পাঠান।");
+  const auto tier = q ? policy->tierFor(*q) : std::nullopt;
+  if (!tier) return std::nullopt;
+  const bool matches = entry.matchesTier;
+  if (!matches && entry.reason.size() < 3) return QStringLiteral("প্রাথমিক মূল্যের চেয়ে আলাদা দাম — কারণ লিখুন।");
+  if (tier->price && price < *tier->price && !matches) {
+    const qsizetype at = policy->allowed.indexOf(*tier->price);
+    if (at > 0) {
+      const qint64 step = policy->allowed[at - 1];
+      if (price < step)
+        return QStringLiteral("প্রাথমিক মূল্য থেকে সর্বোচ্চ এক ধাপ (৳") + toBn(step) +
+               QStringLiteral(" পর্যন্ত) কমানো যাবে।");
+    }
+  }
+  return std::nullopt;
+}
+}  // namespace review_detail

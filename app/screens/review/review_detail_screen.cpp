@@ -21,6 +21,7 @@
 #include "core/ui/page_routes.h"
 #include "core/ui/rebuild_keep.h"
 #include "screens/review/editor_task_parts.h"
+#include "screens/review/review_detail_panes.h"
 #include "screens/review/story_lock_helper.h"
 #include "services/review_episode.h"
 #include "services/workflow_api.h"
@@ -28,6 +29,7 @@
 #include "widgets/community/social_summary_box.h"
 #include "widgets/lux/lux_kit.h"
 #include "widgets/lux/lux_kit_fx.h"
+#include "widgets/review/review_ui.h"
 #include "widgets/review/rv_widgets.h"
 #include "widgets/busy_layer.h"
 #include "widgets/studio/story_info_card.h"
@@ -178,12 +180,7 @@ QCoro::Task<> ReviewDetailScreen::_selfEdit() {
   const PageGuard guard(this);
   // The editor may be correcting the same text: the story's edit lock keeps the two from saving over
   // each other, as it does between two editors.
-  QPointer<ReviewDetailScreen> self(this);
-  auto lock = StoryLockSession::create(StoryLockSession::storyIdOf(_ep), StoryLockSession::kEdit, this,
-                                       [self](const QString& holder) {
-                                         if (self)
-                                           showStoryLockedDialog(self, StoryLockSession::kEdit, holder, true);
-                                       });
+  auto lock = StoryLockSession::forEditing(StoryLockSession::storyIdOf(_ep), this);
   const bool granted = co_await lock->acquire();
   if (!guard.open()) {
     lock->release();
@@ -307,29 +304,6 @@ void ReviewDetailScreen::refreshPricing() {
   retireWidget(old);
 }
 
-QScrollArea* ReviewDetailScreen::scrollOf(QWidget* inner, const char* name) {
-  auto* scroll = new QScrollArea;
-  scroll->setObjectName(QString::fromLatin1(name));
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }") +
-                        luxScrollBarCss(colors_));
-  scroll->viewport()->setAutoFillBackground(false);
-  inner->setAttribute(Qt::WA_TranslucentBackground);
-  scroll->setWidget(inner);
-  return scroll;
-}
-
-namespace {
-QVBoxLayout* reviewColumn(QWidget* w, int bottom = 16) {
-  auto* l = new QVBoxLayout(w);
-  l->setContentsMargins(16, 4, 16, bottom);
-  l->setSpacing(12);
-  return l;
-}
-}  // namespace
-
 void ReviewDetailScreen::build() {
   // Keep the reader's place across rebuilds of the same layout; the inputs and boxes are moved with
   // their focus, caret and scroll.
@@ -357,74 +331,34 @@ void ReviewDetailScreen::build() {
   tl->addWidget(_topBar());
   col->addWidget(builtWide_ ? top : editorCentred(top, kNarrowMaxWidth));
 
-  const ReviewRules r = rules();
-  const qint64 words = [this] {
-    if (const auto n = parseWholeNumber(json::at(_ep, "word_count"))) return *n;
-    return qint64(countWords(asText(json::at(_ep, "content"))));
-  }();
-  const int lines = int(storyLines(asText(json::at(_ep, "content"))).size());
-  const qint64 price = wholeNumberOf(json::at(_ep, "book_price"));
-
+  review_detail::Panes panes;
   if (builtWide_) {
-    auto* body = new QWidget;
-    body->setAttribute(Qt::WA_TranslucentBackground);
-    auto* row = new QHBoxLayout(body);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    auto* left = new QWidget;
-    auto* ll = reviewColumn(left);
-    ll->addWidget(review_detail::hero(colors_, _ep, _loaded, words, lines, price));
-    for (QWidget* w : _headerNotes()) ll->addWidget(w);
-    ll->addWidget(_manuscript(manuscriptHeight()));
-    ll->addStretch(1);
-    QScrollArea* leftScroll = scrollOf(left, "leftPane");
-    mainScroll_ = leftScroll;
-    row->addWidget(leftScroll, 1);
-    auto* divider = new QWidget;
-    divider->setObjectName(QStringLiteral("paneDivider"));
-    divider->setFixedWidth(1);
-    divider->setStyleSheet(QStringLiteral("background: %1;").arg(colors_.border().name(QColor::HexArgb)));
-    row->addWidget(divider);
-    auto* right = new QWidget;
-    auto* rl = reviewColumn(right);
-    for (QWidget* w : _editorNotes()) rl->addWidget(w);
-    rl->addWidget(new StoryInfoCard(colors_, _ep));
-    if (_canWriteSocial()) rl->addWidget(summaryBox());
-    if (evaluationBesideInfo()) rl->addWidget(_evaluationCard());
-    if (r._canApprove()) rl->addWidget(_pricingCard());
-    rl->addStretch(1);
-    QScrollArea* rightScroll = scrollOf(right, "rightPane");
-    rightScroll->setFixedWidth(kRightPaneWidth);
-    rightScroll_ = rightScroll;
-    row->addWidget(rightScroll);
-    col->addWidget(body, 1);
+    QList<QWidget*> left{review_detail::hero(colors_, _ep, _loaded)};
+    left << _headerNotes();
+    left << _manuscript(manuscriptHeight());
+    QList<QWidget*> right = _editorNotes();
+    right << new StoryInfoCard(colors_, _ep);
+    if (_canWriteSocial()) right << summaryBox();
+    if (evaluationBesideInfo()) right << _evaluationCard();
+    if (rules()._canApprove()) right << _pricingCard();
+    panes = review_detail::wideBody(colors_, left, right, kRightPaneWidth);
   } else {
-    auto* inner = new QWidget;
-    auto* il = reviewColumn(inner);
-    il->addWidget(review_detail::hero(colors_, _ep, _loaded, words, lines, price));
-    for (QWidget* w : _headerNotes()) il->addWidget(w);
+    QList<QWidget*> items{review_detail::hero(colors_, _ep, _loaded)};
+    items << _headerNotes();
     if (!_loaded) {
-      il->addWidget(loadStateView());
+      items << loadStateView();
     } else {
-      for (QWidget* w : _editorNotes()) il->addWidget(w);
-      const QStringList labels = _tabLabels();
-      tabBar_ = new RvSegmented(colors_, labels, shownTab(), [this](int i) { _setTab(i); });
+      items << _editorNotes();
+      tabBar_ = new RvSegmented(colors_, _tabLabels(), shownTab(), [this](int i) { _setTab(i); });
       tabBar_->setObjectName(QStringLiteral("tabBar"));
-      il->addWidget(tabBar_);
-      for (QWidget* w : _tabContent(kNarrowManuscript)) il->addWidget(w);
+      items << tabBar_;
+      items << _tabContent(kNarrowManuscript);
     }
-    il->addStretch(1);
-    auto* holder = new QWidget;
-    auto* hl = new QHBoxLayout(holder);
-    hl->setContentsMargins(0, 0, 0, 0);
-    hl->addStretch(1);
-    inner->setMaximumWidth(kNarrowMaxWidth);
-    hl->addWidget(inner, 100);
-    hl->addStretch(1);
-    QScrollArea* scroll = scrollOf(holder, "detailScroll");
-    mainScroll_ = scroll;
-    col->addWidget(scroll, 1);
+    panes = review_detail::narrowBody(colors_, items, kNarrowMaxWidth);
   }
+  mainScroll_ = panes.main;
+  rightScroll_ = panes.right;
+  col->addWidget(panes.body, 1);
 
   if (_loaded) {
     QWidget* dock = _dock();

@@ -142,7 +142,6 @@ class ReviewDetailScreen : public Page {
   // The summary box, made once per page (it loads when first shown).
   SocialSummaryBox* summaryBox();
   void resetInputs();
-  QScrollArea* scrollOf(QWidget* inner, const char* name);
 
   // Content (review_detail_content.cpp).
   QWidget* _topBar();
@@ -152,7 +151,6 @@ class ReviewDetailScreen : public Page {
   QList<QWidget*> _tabContent(int manuscriptHeight);
   QList<QWidget*> _cmTab();
   QWidget* _evaluationCard();
-  QWidget* heroOfRecord();
   QWidget* loadStateView();
   QWidget* _pricingCard();
   // The action dock, or an empty box when nothing may be done here.

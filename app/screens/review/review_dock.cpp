@@ -5,6 +5,7 @@
 #include <QList>
 #include <QVBoxLayout>
 
+#include "core/ui/max_width_column.h"
 #include "services/review_episode.h"
 #include "widgets/colour_label.h"
 #include "widgets/lux/lux_kit.h"
@@ -158,12 +159,7 @@ QWidget* dock(const RvColors& colors, const ReviewRules& r, const DockActions& a
     holder->setFixedHeight(0);
     return holder;
   }
-  panel->setMaximumWidth(760);
-  auto* hl = new QHBoxLayout(holder);
-  hl->setContentsMargins(12, 4, 12, 10);
-  hl->addStretch(1);
-  hl->addWidget(panel, 100);
-  hl->addStretch(1);
+  centredRow(panel, 760, QMargins(12, 4, 12, 10), {}, holder, kSidesShareRoom);
   return holder;
 }
 

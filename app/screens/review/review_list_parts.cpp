@@ -26,23 +26,6 @@
 namespace {
 const QString kAllPublished = QStringLiteral("সকল প্রকাশিত কন্টেন্ট");
 
-// A transparent widget that paints behind its layout.
-class PaintedHolder : public QWidget {
- public:
-  using PaintFn = std::function<void(QPainter&, const QRectF&)>;
-  explicit PaintedHolder(PaintFn fn) : paint_(std::move(fn)) { setAttribute(Qt::WA_TranslucentBackground); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    paint_(p, rect());
-  }
-
- private:
-  PaintFn paint_;
-};
-
 QWidget* transparentBox() {
   auto* w = new QWidget;
   w->setAttribute(Qt::WA_TranslucentBackground);
@@ -56,7 +39,7 @@ QLabel* named(QLabel* l, const char* name) {
 
 // The round chevron beside the card's title.
 QWidget* roundChevron(const RvColors& c) {
-  auto* holder = new PaintedHolder([c](QPainter& p, const QRectF& r) {
+  auto* holder = new RvPaintedBox([c](QPainter& p, const QRectF& r) {
     p.setPen(QPen(c.border2(), 1));
     p.setBrush(c.glass());
     p.drawEllipse(r.adjusted(0.5, 0.5, -0.5, -0.5));
@@ -70,7 +53,7 @@ QWidget* roundChevron(const RvColors& c) {
 
 // A divider 1 × 30 between the stat columns.
 QWidget* statDivider(const RvColors& c) {
-  auto* d = new PaintedHolder([c](QPainter& p, const QRectF& r) {
+  auto* d = new RvPaintedBox([c](QPainter& p, const QRectF& r) {
     p.fillRect(r, c.isDark ? withAlphaPct(QColor(Qt::white), 12) : withAlphaPct(argb(0xFF141228), 10));
   });
   d->setFixedSize(1, 30);
@@ -88,7 +71,7 @@ QWidget* reviewRowCard(const RvColors& c, const Json& row, const QString& tab, c
   auto* outer = new QHBoxLayout(body);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(12);
-  auto* strip = new PaintedHolder([accent](QPainter& p, const QRectF& r) {
+  auto* strip = new RvPaintedBox([accent](QPainter& p, const QRectF& r) {
     QPainterPath path;
     path.addRoundedRect(r, 2, 2);
     p.fillPath(path, accent);
@@ -152,7 +135,7 @@ QWidget* reviewRowCard(const RvColors& c, const Json& row, const QString& tab, c
   col->addWidget(new RvTimingBox(c, row, tab, nowBd, true));
 
   if (const QString preview = ep.text("content_preview").trimmed(); !preview.isEmpty()) {
-    auto* rule = new PaintedHolder([c](QPainter& p, const QRectF& r) { p.fillRect(r, c.border()); });
+    auto* rule = new RvPaintedBox([c](QPainter& p, const QRectF& r) { p.fillRect(r, c.border()); });
     rule->setFixedHeight(1);
     col->addWidget(rule);
     const bool quoted = tab == rv::kApproved;
@@ -168,7 +151,7 @@ QWidget* reviewRowCard(const RvColors& c, const Json& row, const QString& tab, c
   if (const QString comment = ep.text("episode_review_comment").trimmed(); !comment.isEmpty()) {
     const bool rejected = tab == rv::kRejected;
     const QColor hue = rejected ? rvhue::rose : rvhue::orange;
-    auto* box = new PaintedHolder([c, hue](QPainter& p, const QRectF& r) {
+    auto* box = new RvPaintedBox([c, hue](QPainter& p, const QRectF& r) {
       QPainterPath path;
       path.addRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
       p.fillPath(path, withAlphaPct(hue, c.isDark ? 12 : 9));

@@ -161,10 +161,7 @@ ReviewListScreen::ReviewListScreen(QString tab, QString initialSearch, Json desk
       colors_, style.phrase,
       tab_ == rv::kTabWriter ? QStringLiteral("সংশোধনের জন্য ১৪ দিন সময় পান")
                              : QStringLiteral("গল্প পর্যালোচনা"),
-      [this]() {
-        if (Navigator* nav = Navigator::of(this); nav && nav->canPop()) nav->maybePop();
-      },
-      headerTrailing(), true);
+      [this]() { goBackFrom(this); }, headerTrailing(), true);
   header->setObjectName(QStringLiteral("header"));
   tl->addWidget(header);
   const QString role = currentRole();

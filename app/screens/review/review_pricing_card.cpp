@@ -18,6 +18,7 @@
 #include "services/review_episode.h"
 #include "widgets/colour_label.h"
 #include "widgets/review/review_ui.h"
+#include "widgets/review/rv_eased_choice.h"
 #include "widgets/review/rv_widgets.h"
 #include "widgets/workflow/workflow_widgets.h"
 
@@ -57,7 +58,7 @@ class PricingModeCard : public QWidget {
  public:
   PricingModeCard(const RvColors& c, const QString& title, const QColor& titleInk, const QString& text,
                   bool selected, bool wasSelected, std::function<void()> onTap)
-      : colors_(c), selected_(selected), onTap_(std::move(onTap)) {
+      : colors_(c), look_(this, 180, selected, wasSelected), onTap_(std::move(onTap)) {
     setAttribute(Qt::WA_TranslucentBackground);
     setCursor(Qt::PointingHandCursor);
     setProperty("selected", selected);
@@ -76,16 +77,9 @@ class PricingModeCard : public QWidget {
     }
     col->addLayout(head);
     col->addWidget(colourLabel(text, luxTextFont(11.5), c.textMuted(), true));
-    look_ = new AnimDriver(this, 180, AnimDriver::Mode::Once);
-    from_ = wasSelected ? 1.0 : 0.0;
-    if (wasSelected != selected) look_->start();
   }
   // How far the look is towards selected (0..1).
-  double shown() const {
-    const double to = selected_ ? 1.0 : 0.0;
-    if (!look_->isRunning()) return to;
-    return from_ + (to - from_) * look_->value();
-  }
+  double shown() const { return look_.shown(); }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -108,10 +102,8 @@ class PricingModeCard : public QWidget {
 
  private:
   RvColors colors_;
-  bool selected_;
+  RvEasedFlag look_;
   std::function<void()> onTap_;
-  AnimDriver* look_;
-  double from_ = 0;
 };
 
 QString pricingChipCss(const RvColors& c, bool selected, bool star) {

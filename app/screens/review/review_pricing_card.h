@@ -33,6 +33,18 @@ struct PricingState {
   QPlainTextEdit* reasonField = nullptr;
 };
 
+// What the pricing rules read: the mode chosen, the price and the reason as typed, the policy and Q.
+struct PricingEntry {
+  QString mode;
+  qint64 price = 0;  // the price field as a whole number
+  QString reason;    // trimmed
+  std::optional<PricePolicy> policy;
+  std::optional<double> q;
+  bool matchesTier = false;
+};
+// The rule the entry breaks, or nothing when it may be saved or approved.
+std::optional<QString> pricingError(const PricingEntry& entry);
+
 struct PricingActions {
   std::function<void(const QString& mode)> selectMode;
   std::function<void(qint64 price)> pickPrice;  // a price chip tapped

@@ -24,6 +24,7 @@
 #include "widgets/lux/lux_kit_fx.h"
 #include "widgets/lux/lux_page_parts.h"
 #include "widgets/review/rv_dialog.h"
+#include "widgets/review/rv_eased_choice.h"
 #include "widgets/review/rv_widgets.h"
 #include "widgets/studio/exclusive_widgets.h"
 #include "widgets/workflow/workflow_widgets.h"
@@ -33,30 +34,13 @@ namespace review_detail {
 namespace {
 constexpr QRgb kWriterOrange = 0xFFFF9F5A;
 
-// A bottom sheet's panel: rounded top corners and a thin accent line along them.
-class ActionSheetPanel : public QWidget {
+// A bottom sheet's panel of the review page, at most 640 wide.
+class ActionSheetPanel : public RvSheetPanel {
  public:
-  ActionSheetPanel(const RvColors& c, double radius) : colors_(c), radius_(radius) {
-    setAttribute(Qt::WA_TranslucentBackground);
+  ActionSheetPanel(const RvColors& c, double radius)
+      : RvSheetPanel(c, {.radius = radius, .inset = 0.5, .below = radius + 2, .accentPct = 45}) {
     setMaximumWidth(640);
   }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = rect();
-    QPainterPath path;
-    path.addRoundedRect(r.adjusted(0.5, 0.5, -0.5, radius_ + 2), radius_, radius_);
-    p.setClipRect(r);
-    p.fillPath(path, colors_.surface());
-    p.setPen(QPen(withAlphaPct(colors_.accent(), 45), 1));
-    p.drawPath(path);
-  }
-
- private:
-  RvColors colors_;
-  double radius_;
 };
 
 QVBoxLayout* actionColumn(QWidget* w, QMargins m, int gap) {
@@ -90,12 +74,7 @@ class SendOptionCard : public QWidget {
   static constexpr int kChangeMs = 220;
   SendOptionCard(const RvColors& c, const QString& emoji, const QString& title, const QString& text,
                  const QColor& colour, bool chosen, std::function<void()> onTap)
-      : colors_(c),
-        colour_(colour),
-        chosen_(chosen),
-        from_(chosen ? 1.0 : 0.0),
-        onTap_(std::move(onTap)),
-        look_(new AnimDriver(this, kChangeMs, AnimDriver::Mode::Once)) {
+      : colors_(c), colour_(colour), look_(this, kChangeMs, chosen, chosen), onTap_(std::move(onTap)) {
     setAttribute(Qt::WA_TranslucentBackground);
     setCursor(Qt::PointingHandCursor);
     auto* row = new QHBoxLayout(this);
@@ -110,23 +89,16 @@ class SendOptionCard : public QWidget {
     texts->addWidget(colourLabel(text, luxTextFont(12), c.textMuted(), true));
     row->addLayout(texts, 1);
     row->addSpacing(26);
-    look_->setValue(1);
   }
-  bool chosen() const { return chosen_; }
+  bool chosen() const { return look_.isOn(); }
   void setChosen(bool on) {
-    if (on == chosen_) return;
-    from_ = shown();
-    chosen_ = on;
+    if (on == look_.isOn()) return;
+    look_.set(on);
     title_->setStyleSheet(colourRule(on ? rvInk(colour_) : colors_.text()));
-    look_->start();
     update();
   }
   // How far the look is towards chosen (0..1).
-  double shown() const {
-    const double to = chosen_ ? 1.0 : 0.0;
-    if (!look_->isRunning()) return to;
-    return from_ + (to - from_) * look_->value();
-  }
+  double shown() const { return look_.shown(); }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -167,10 +139,8 @@ class SendOptionCard : public QWidget {
  private:
   RvColors colors_;
   QColor colour_;
-  bool chosen_;
-  double from_;
+  RvEasedFlag look_;
   std::function<void()> onTap_;
-  AnimDriver* look_;
   QLabel* title_ = nullptr;
 };
 

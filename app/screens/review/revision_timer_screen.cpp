@@ -104,29 +104,6 @@ class TimerChip : public RvEasedChoice {
   QString label_, count_;
 };
 
-// The extend sheet's panel: rounded top corners and an accent line along the top.
-class TimerSheet : public QWidget {
- public:
-  explicit TimerSheet(const RvColors& c) : colors_(c) { setAttribute(Qt::WA_TranslucentBackground); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = rect();
-    QPainterPath path;
-    path.addRoundedRect(r.adjusted(0, 0, 0, 30), 28, 28);
-    p.setClipRect(r);
-    p.fillPath(path, colors_.surface());
-    p.setPen(QPen(withAlphaPct(colors_.accent(), 35), 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(path);
-  }
-
- private:
-  RvColors colors_;
-};
-
 // A tile of the extend sheet: "+n" over "দিন" on the accent gradient.
 class ExtendTile : public QWidget {
  public:
@@ -382,7 +359,8 @@ QCoro::Task<> RevisionTimerScreen::_editAndReturn(Json row) {
 QCoro::Task<> RevisionTimerScreen::_extend(Json row) {
   const PageGuard guard(this);
   const RvColors c = RvColors::current();
-  auto* sheet = new TimerSheet(c);
+  // The extend sheet's panel.
+  auto* sheet = new RvSheetPanel(c, {.radius = 28, .inset = 0, .below = 30, .accentPct = 35});
   sheet->setObjectName(QStringLiteral("extendSheet"));
   auto* lay = new QVBoxLayout(sheet);
   lay->setContentsMargins(20, 8, 20, 22);
@@ -472,10 +450,7 @@ void RevisionTimerScreen::build() {
   col->setSpacing(0);
   auto* header = new RvHeaderRow(
       colors_, QStringLiteral("লেখকের সময় নিয়ন্ত্রণ"), QStringLiteral("অ্যাডমিন · লেখকের কাছে থাকা গল্প"),
-      [this]() {
-        if (Navigator* nav = Navigator::of(this); nav && nav->canPop()) nav->maybePop();
-      },
-      nullptr, true);
+      [this]() { goBackFrom(this); }, nullptr, true);
   header->setObjectName(QStringLiteral("header"));
   auto* headBox = new QWidget;
   auto* hl = new QVBoxLayout(headBox);

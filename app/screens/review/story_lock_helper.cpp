@@ -20,6 +20,13 @@ std::shared_ptr<StoryLockSession> StoryLockSession::create(qint64 storyId, QStri
       new StoryLockSession(storyId, std::move(kind), page, std::move(onLost)));
 }
 
+std::shared_ptr<StoryLockSession> StoryLockSession::forEditing(qint64 storyId, QWidget* page) {
+  QPointer<QWidget> self(page);
+  return create(storyId, kEdit, page, [self](const QString& holder) {
+    if (self) showStoryLockedDialog(self, kEdit, holder, true);
+  });
+}
+
 StoryLockSession::StoryLockSession(qint64 storyId, QString kind, QObject* page, OnLost onLost)
     : storyId_(storyId),
       kind_(std::move(kind)),

@@ -25,6 +25,8 @@ class StoryLockSession : public std::enable_shared_from_this<StoryLockSession> {
 
   // `page` guards the on-lost action: once it is gone the action is not called.
   static std::shared_ptr<StoryLockSession> create(qint64 storyId, QString kind, QObject* page, OnLost onLost);
+  // An edit lock whose loss is told on `page` at once ("lost"); the work stays open.
+  static std::shared_ptr<StoryLockSession> forEditing(qint64 storyId, QWidget* page);
   // A record's `story_id` as the lock's story: 0 when it does not read as an integer.
   static qint64 storyIdOf(const Json& record);
   ~StoryLockSession();

@@ -252,10 +252,7 @@ void StoryReviewScreen::build() {
   tl->setSpacing(12);
   auto* header = new RvHeaderRow(
       colors_, QStringLiteral("গল্প পর্যালোচনা"), QStringLiteral("ভেলুমান সম্পাদকীয় ডেস্ক"),
-      [this]() {
-        if (Navigator* nav = Navigator::of(this); nav && nav->canPop()) nav->maybePop();
-      },
-      new RoleTag(colors_, _roleTag(currentRole())), true);
+      [this]() { goBackFrom(this); }, new RoleTag(colors_, _roleTag(currentRole())), true);
   header->setObjectName(QStringLiteral("header"));
   showBackOnlyWhenItCanPop(header->backButton(), this);
   tl->addWidget(header);

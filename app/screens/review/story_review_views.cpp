@@ -51,26 +51,9 @@ class TapBox : public RvBox {
   std::function<void()> onTap_;
 };
 
-// A painted widget of a fixed size or height.
-class Painted : public QWidget {
- public:
-  using Fn = std::function<void(QPainter&, const QRectF&)>;
-  explicit Painted(Fn fn) : fn_(std::move(fn)) { setAttribute(Qt::WA_TranslucentBackground); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    fn_(p, rect());
-  }
-
- private:
-  Fn fn_;
-};
-
 // The tab's glyph in a rounded badge on its gradient.
 QWidget* glyphBadge(const RvTabStyle& s, int size) {
-  auto* b = new Painted([s, size](QPainter& p, const QRectF& r) {
+  auto* b = new RvPaintedBox([s, size](QPainter& p, const QRectF& r) {
     QPainterPath path;
     path.addRoundedRect(r, size * 0.32, size * 0.32);
     p.fillPath(path, s.gradient(r));
@@ -84,7 +67,7 @@ QWidget* glyphBadge(const RvTabStyle& s, int size) {
 
 // A thin rounded bar whose share is filled with the tab's gradient.
 QWidget* fillBar(const RvColors& c, const RvTabStyle& s, double share) {
-  auto* bar = new Painted([c, s, share](QPainter& p, const QRectF& r) {
+  auto* bar = new RvPaintedBox([c, s, share](QPainter& p, const QRectF& r) {
     QPainterPath track;
     track.addRoundedRect(r, r.height() / 2, r.height() / 2);
     p.fillPath(track, c.isDark ? withAlphaPct(QColor(Qt::white), 8) : withAlphaPct(argb(0xFF141228), 7));
@@ -148,7 +131,7 @@ QWidget* StoryReviewScreen::_tileCard(const RvColors& c, const QString& tab, boo
   top->setSpacing(8);
   top->addWidget(glyphBadge(s, 34));
   if (own) {
-    auto* tag = new Painted([c](QPainter& p, const QRectF& r) {
+    auto* tag = new RvPaintedBox([c](QPainter& p, const QRectF& r) {
       QPainterPath path;
       path.addRoundedRect(r, r.height() / 2, r.height() / 2);
       p.fillPath(path, c.grad(r));
@@ -243,7 +226,7 @@ QWidget* StoryReviewScreen::heroCard(const RvColors& c) {
                            : QStringLiteral("পড়ুন, মূল্যায়ন দিন — দরকার হলে Editor বা লেখকের কাছে পাঠান।");
   l->addWidget(named(colourLabel(hint, luxTextFont(13), withAlphaPct(QColor(Qt::white), 90), true),
                      QStringLiteral("heroHint")));
-  auto* pill = new Painted([](QPainter& p, const QRectF& r) {
+  auto* pill = new RvPaintedBox([](QPainter& p, const QRectF& r) {
     QPainterPath path;
     path.addRoundedRect(r, r.height() / 2, r.height() / 2);
     p.fillPath(path, withAlphaPct(QColor(Qt::white), 22));
@@ -377,7 +360,7 @@ QWidget* StoryReviewScreen::_flow(const RvColors& c) {
     rl->setContentsMargins(0, 0, 0, 0);
     rl->setSpacing(12);
     const bool first = index == 0;
-    auto* rail = new Painted([s, first](QPainter& p, const QRectF& r) {
+    auto* rail = new RvPaintedBox([s, first](QPainter& p, const QRectF& r) {
       const double cx = r.center().x();
       const double nodeY = 34;
       p.fillRect(QRectF(cx - 1.5, first ? nodeY : 0, 3, r.height() - (first ? nodeY : 0)),
@@ -499,7 +482,7 @@ QWidget* StoryReviewScreen::_team(const RvColors& c) {
     return row;
   };
   const auto bar = [&c](const QList<Seg>& segs) {
-    auto* w = new Painted([c, segs](QPainter& p, const QRectF& r) {
+    auto* w = new RvPaintedBox([c, segs](QPainter& p, const QRectF& r) {
       QPainterPath track;
       track.addRoundedRect(r, 3, 3);
       p.fillPath(track, c.isDark ? withAlphaPct(QColor(Qt::white), 8) : withAlphaPct(argb(0xFF141228), 7));
@@ -533,7 +516,7 @@ QWidget* StoryReviewScreen::_team(const RvColors& c) {
     dl->addWidget(line);
     auto* head = new QHBoxLayout;
     head->setSpacing(8);
-    auto* badge = new Painted([colour, glyph](QPainter& p, const QRectF& r) {
+    auto* badge = new RvPaintedBox([colour, glyph](QPainter& p, const QRectF& r) {
       QPainterPath path;
       path.addRoundedRect(r, 9, 9);
       p.fillPath(path, withAlphaPct(colour, 22));
@@ -595,7 +578,7 @@ QWidget* StoryReviewScreen::_team(const RvColors& c) {
       auto* rl = new QHBoxLayout(row);
       rl->setContentsMargins(0, 10, 0, 10);
       rl->setSpacing(10);
-      auto* avatar = new Painted([tone, initial, live](QPainter& p, const QRectF& r) {
+      auto* avatar = new RvPaintedBox([tone, initial, live](QPainter& p, const QRectF& r) {
         const QRectF disc = r.adjusted(0, 0, -2, -2);
         p.setBrush(tone);
         p.setPen(Qt::NoPen);

@@ -18,6 +18,7 @@
 #include <limits>
 #include <optional>
 
+#include "core/ui/max_width_column.h"
 #include "core/bn_text.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/kept_column.h"
@@ -28,7 +29,7 @@
 #include "core/ui/scroll_list.h"
 #include "screens/sales/purchase_cards.h"
 #include "screens/sales/purchase_rows.h"
-#include "screens/sales/sales_text.h"
+#include "screens/sales/staff_pay_parts.h"
 #include "screens/sales/tx_check_box.h"
 #include "services/api_service.h"
 #include "services/book_api.h"
@@ -41,7 +42,7 @@
 #include "widgets/review/rv_time.h"
 #include "core/ui/toast.h"
 
-using namespace purchases;
+using namespace purchase_check;
 
 namespace {
 
@@ -173,11 +174,7 @@ void AdminPurchasesScreen::buildFrame() {
   header->addWidget(refresh);
   col->addLayout(header);
 
-  auto* centre = new QHBoxLayout;
-  centre->setContentsMargins(0, 0, 0, 0);
-  centre->addStretch(0);
   auto* column = new QWidget;
-  column->setMaximumWidth(kMaxWidth);
   auto* cl = new QVBoxLayout(column);
   cl->setContentsMargins(0, 0, 0, 0);
   auto* list = new ScrollList;
@@ -186,9 +183,7 @@ void AdminPurchasesScreen::buildFrame() {
   list->setOnRefresh([this]() { return _load(); });
   list_ = list;
   cl->addWidget(list);
-  centre->addWidget(column, 1);
-  centre->addStretch(0);
-  col->addLayout(centre, 1);
+  col->addLayout(centredRow(column, kMaxWidth), 1);
   lay->addWidget(new LuxAmbient(colors_, page));
   rebuild();
   busyLayer_->raise();
@@ -425,7 +420,7 @@ void AdminPurchasesScreen::indexRows() {
   deletedItems_ = QVector<KeptColumn::Item*>(deletedRows_.size());
   purchaseFields_ = searchFields(purchases_);
   deletedFields_ = searchFields(deletedRows_);
-  txUse_ = purchases::_txUse(purchases_);
+  txUse_ = purchase_check::_txUse(purchases_);
   orderCounts_.clear();
   for (const Json& p : purchases_)
     if (_isOrder(p)) ++orderCounts_[textOf(p, "order_ref")];
@@ -506,16 +501,16 @@ QList<QWidget*> AdminPurchasesScreen::cards() const {
 // ---- state -----------------------------------------------------------------------------------------
 
 QList<Json> AdminPurchasesScreen::_visible() const {
-  return purchases::_visible(purchases_, deletedRows_, filter_, searchText_, exactTx_);
+  return purchase_check::_visible(purchases_, deletedRows_, filter_, searchText_, exactTx_);
 }
 
-QHash<QString, int> AdminPurchasesScreen::_txUse() const { return purchases::_txUse(purchases_); }
+QHash<QString, int> AdminPurchasesScreen::_txUse() const { return purchase_check::_txUse(purchases_); }
 
 QList<Json> AdminPurchasesScreen::_suggestions() const {
   if (indexed_)
-    return purchases::_suggestions(purchases_, deletedRows_, purchaseFields_, deletedFields_, searchText_,
-                                   exactTx_);
-  return purchases::_suggestions(purchases_, deletedRows_, searchText_, exactTx_);
+    return purchase_check::_suggestions(purchases_, deletedRows_, purchaseFields_, deletedFields_,
+                                        searchText_, exactTx_);
+  return purchase_check::_suggestions(purchases_, deletedRows_, searchText_, exactTx_);
 }
 
 void AdminPurchasesScreen::selectSection(const QString& key) {

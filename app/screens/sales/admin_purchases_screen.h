@@ -75,11 +75,11 @@ class AdminPurchasesScreen : public Page {
   int selMonth() const { return selMonth_; }
 
   ScrollList* list() const { return list_; }
-  purchases::TxCheckBox* txBox() const { return txBox_; }
+  purchase_check::TxCheckBox* txBox() const { return txBox_; }
   QWidget* busyLayer() const { return busyLayer_; }
   QWidget* refreshButton() const { return refresh_; }
-  purchases::PendingHero* hero() const { return hero_; }
-  purchases::StatGrid* statGrid() const { return tiles_; }
+  purchase_check::PendingHero* hero() const { return hero_; }
+  purchase_check::StatGrid* statGrid() const { return tiles_; }
   AudioSalesPanel* audioPanel() const { return audioPanel_; }
   // The cards the filter and search let through (purchase and deleted ones), in order; those far
   // from the viewport are made when asked for, but not shown.
@@ -102,9 +102,9 @@ class AdminPurchasesScreen : public Page {
   void indexRows();
   // Hides and shows the cards made, making those shown for the first time in their place.
   void syncCards();
-  QWidget* makeCard(const purchases::RowRef& ref, const QDateTime& now, int position, bool rise);
+  QWidget* makeCard(const purchase_check::RowRef& ref, const QDateTime& now, int position, bool rise);
   // The room of a card not made yet, at a width.
-  int cardHeight(const purchases::RowRef& ref, const QDateTime& now, int width);
+  int cardHeight(const purchase_check::RowRef& ref, const QDateTime& now, int width);
   void redraw();
   QWidget* _txBox();
   // The section switch and the section's note, made anew inside the kept top of the list.
@@ -141,10 +141,10 @@ class AdminPurchasesScreen : public Page {
   QPointer<QWidget> top_;
   QPointer<QWidget> head_;  // the switches and the note, made anew on each redraw
   QPointer<QWidget> heroSlot_;
-  QPointer<purchases::PendingHero> hero_;
-  QPointer<purchases::StatGrid> tiles_;
+  QPointer<purchase_check::PendingHero> hero_;
+  QPointer<purchase_check::StatGrid> tiles_;
   QPointer<AudioSalesPanel> audioPanel_;
-  QPointer<purchases::TxCheckBox> txBox_;
+  QPointer<purchase_check::TxCheckBox> txBox_;
   int listFrom_ = 0;  // the list's first section after the check box
   QPointer<QWidget> results_;
   QPointer<QWidget> filtersBox_;
@@ -157,8 +157,8 @@ class AdminPurchasesScreen : public Page {
   // One hidden card of each kind, measured for the room of the cards not made yet.
   QHash<QString, QPointer<QWidget>> samples_;
   QHash<QString, int> sampleHeights_;
-  QList<purchases::SearchFields> purchaseFields_;
-  QList<purchases::SearchFields> deletedFields_;
+  QList<purchase_check::SearchFields> purchaseFields_;
+  QList<purchase_check::SearchFields> deletedFields_;
   QHash<QString, int> txUse_;
   QHash<QString, int> orderCounts_;
   bool indexed_ = false;  // the fields, counts and card places above belong to the lists loaded

@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include "core/ui/max_width_column.h"
 #include "core/bn_text.h"
 #include "core/ui/scroll_list.h"
 #include "core/ui/page_guard.h"
@@ -313,13 +314,8 @@ void AdminSalesReportScreen::build() {
   clearLayout(root_);
   list_ = nullptr;
   auto* body = new QWidget;
-  auto* outer = new QHBoxLayout(body);
-  outer->setContentsMargins(0, 0, 0, 0);
   auto* column = new QWidget;
-  column->setMaximumWidth(kMaxWidth);
-  outer->addStretch(0);
-  outer->addWidget(column, 1);
-  outer->addStretch(0);
+  centredRow(column, kMaxWidth, {}, {}, body);
   auto* col = new QVBoxLayout(column);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(0);
@@ -462,14 +458,7 @@ void AdminSalesReportScreen::buildBody() {
     return;
   }
   if (loading_) {
-    auto* sk = new QWidget;
-    sk->setObjectName(QStringLiteral("skeletons"));
-    auto* l = new QVBoxLayout(sk);
-    l->setContentsMargins(16, 4, 16, 0);
-    l->setSpacing(12);
-    for (int i = 0; i < 4; ++i) l->addWidget(new LuxSkeleton(c, std::nullopt, i == 0 ? 190 : 120, 24));
-    l->addStretch(1);
-    content_->addWidget(sk);
+    content_->addWidget(luxSkeletonStack(c, {.count = 4, .first = 190, .rest = 120, .radius = 24, .top = 4}));
     return;
   }
   if (error_) {

@@ -14,7 +14,7 @@
 #include "core/ui/anim_driver.h"
 #include "core/ui/paint.h"
 #include "core/ui/paint_fx.h"
-#include "screens/sales/sales_text.h"
+#include "screens/sales/staff_pay_parts.h"
 #include "widgets/audio/audio_text.h"
 #include "widgets/colour_label.h"
 #include "widgets/push_console/comm_kit.h"
@@ -22,7 +22,7 @@
 #include "widgets/lux/lux_motion.h"
 #include "core/ui/press_pick.h"
 
-namespace purchases {
+namespace purchase_check {
 namespace {
 
 QPainterPath roundedBox(const QRectF& r, double radius) {
@@ -651,4 +651,4 @@ QList<QWidget*> _dashboard(const LuxColors& c, const Json& dash, int selMonth,
   return out;
 }
 
-}  // namespace purchases
+}  // namespace purchase_check

@@ -18,7 +18,7 @@ class AnimDriver;
 class QLabel;
 class LuxCountUp;
 
-namespace purchases {
+namespace purchase_check {
 
 // A month label of a "YYYY-MM" text: short or full name, with the year on request; a text shorter
 // than seven characters is returned as it is.
@@ -108,4 +108,4 @@ QList<QWidget*> _dashboard(const LuxColors& c, const Json& dash, int selMonth,
 // The month index shown for a selection over a number of months.
 int shownMonth(int selMonth, int count);
 
-}  // namespace purchases
+}  // namespace purchase_check

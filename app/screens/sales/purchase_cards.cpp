@@ -14,7 +14,7 @@
 #include <cmath>
 
 #include "core/ui/flow_layout.h"
-#include "screens/sales/sales_text.h"
+#include "screens/sales/staff_pay_parts.h"
 #include "core/bn_text.h"
 #include "core/ui/icon.h"
 #include "core/ui/paint.h"
@@ -25,7 +25,7 @@
 #include "widgets/review/rv_time.h"
 #include "core/ui/press_pick.h"
 
-namespace purchases {
+namespace purchase_check {
 namespace {
 
 QPainterPath rounded(const QRectF& r, double radius) {
@@ -651,4 +651,4 @@ void SectionSwitch::paintEvent(QPaintEvent*) {
   }
 }
 
-}  // namespace purchases
+}  // namespace purchase_check

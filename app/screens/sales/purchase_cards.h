@@ -15,7 +15,7 @@
 
 class QLabel;
 
-namespace purchases {
+namespace purchase_check {
 
 // The monospace face of transaction ids, bold, with extra letter spacing.
 QFont txFont(double size, double spacing);
@@ -123,4 +123,4 @@ class SectionSwitch : public QWidget {
   PressPick pick_;
 };
 
-}  // namespace purchases
+}  // namespace purchase_check

@@ -5,7 +5,7 @@
 
 #include "core/bn_text.h"
 
-namespace purchases {
+namespace purchase_check {
 
 StatusLook statusLook(const QString& status) {
   if (status == kPending) return {QStringLiteral("যাচাই বাকি"), 0xFFFFB547};
@@ -218,4 +218,4 @@ QString priceText(const Json& v) {
   return QStringLiteral("৳") + toBn(v.is_null() ? QStringLiteral("0") : asText(v));
 }
 
-}  // namespace purchases
+}  // namespace purchase_check

@@ -11,7 +11,7 @@
 
 #include "core/json.h"
 
-namespace purchases {
+namespace purchase_check {
 
 inline const QString kPending = QStringLiteral("pending_review");
 inline const QString kVerified = QStringLiteral("verified");
@@ -99,4 +99,4 @@ std::optional<std::pair<qsizetype, qsizetype>> highlightRange(const QString& txi
 // "৳" + the value in Bengali digits, ungrouped; absent is 0.
 QString priceText(const Json& v);
 
-}  // namespace purchases
+}  // namespace purchase_check

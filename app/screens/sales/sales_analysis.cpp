@@ -23,8 +23,6 @@
 
 namespace {
 
-qint64 anN(const Json& v, const char* key) { return crm_lux::lxN(json::at(v, key)); }
-
 QWidget* anCard(const LuxColors& c, const QString& title, const QString& subtitle, QWidget* body,
                 const char* name) {
   auto* inner = new QWidget;
@@ -264,9 +262,10 @@ void addSalesAnalysis(const LuxColors& c, const Json& report, ScrollList* list) 
   {
     const Json totals = salesrep::_m(json::at(report, "totals"));
     const Json snap = salesrep::_m(json::at(report, "snapshot"));
-    const qint64 fresh = anN(totals, "new_buyers"), back = anN(totals, "repeat_buyers"), sum = fresh + back;
-    const qint64 buyers = anN(totals, "buyers");
-    const double perBuyer = buyers == 0 ? 0.0 : double(anN(totals, "copies")) / double(buyers);
+    const qint64 fresh = crm_lux::lxN(totals, "new_buyers"), back = crm_lux::lxN(totals, "repeat_buyers"),
+                 sum = fresh + back;
+    const qint64 buyers = crm_lux::lxN(totals, "buyers");
+    const double perBuyer = buyers == 0 ? 0.0 : double(crm_lux::lxN(totals, "copies")) / double(buyers);
     auto* body = new QWidget;
     auto* h = new QHBoxLayout(body);
     h->setContentsMargins(0, 0, 0, 0);
@@ -295,7 +294,7 @@ void addSalesAnalysis(const LuxColors& c, const Json& report, ScrollList* list) 
                                   QStringLiteral(" কপি কিনেছেন"),
                               11.5, 500, c.textMuted(), {.wrap = true, .name = "perBuyer"}));
     right->addWidget(luxLabel(QStringLiteral("শুরু থেকে মোট ক্রেতা ") +
-                                  luxBnComma(anN(snap, "all_time_buyers")) + QStringLiteral(" জন"),
+                                  luxBnComma(crm_lux::lxN(snap, "all_time_buyers")) + QStringLiteral(" জন"),
                               11.5, 500, c.textMuted(), {.wrap = true, .name = "allTimeBuyers"}));
     h->addLayout(right, 1);
     add(anCard(c, QStringLiteral("👥 ক্রেতারা"), QStringLiteral("নতুন = এর আগে কখনো কেনেননি"), body,
@@ -305,7 +304,7 @@ void addSalesAnalysis(const LuxColors& c, const Json& report, ScrollList* list) 
   {
     const QList<Json> methods = salesrep::_l(json::at(report, "methods"));
     qint64 total = 0;
-    for (const Json& m : methods) total += anN(m, "revenue");
+    for (const Json& m : methods) total += crm_lux::lxN(m, "revenue");
     auto* body = new QWidget;
     auto* l = new QVBoxLayout(body);
     l->setContentsMargins(0, 0, 0, 0);
@@ -317,14 +316,14 @@ void addSalesAnalysis(const LuxColors& c, const Json& report, ScrollList* list) 
       const QColor colours[] = {c.pink(), c.amber(), c.accent(), c.teal(), c.green(), c.textMuted()};
       QList<std::pair<double, QColor>> parts;
       for (int i = 0; i < methods.size(); ++i)
-        parts.append({double(std::max<qint64>(anN(methods[i], "revenue"), 1)), colours[i % 6]});
+        parts.append({double(std::max<qint64>(crm_lux::lxN(methods[i], "revenue"), 1)), colours[i % 6]});
       l->addWidget(new AnStackBar(c, parts));
       for (int i = 0; i < methods.size(); ++i) {
         const Json& m = methods[i];
-        const qint64 rev = anN(m, "revenue");
+        const qint64 rev = crm_lux::lxN(m, "revenue");
         l->addWidget(anLegendRow(c, colours[i % 6],
                                  asText(json::at(m, "label")) + QStringLiteral(" · ") +
-                                     luxBnComma(anN(m, "copies")) + QStringLiteral(" কপি"),
+                                     luxBnComma(crm_lux::lxN(m, "copies")) + QStringLiteral(" কপি"),
                                  QStringLiteral("৳") + luxBnComma(rev) + QStringLiteral(" (") +
                                      luxBn(anRound(double(rev) * 100.0 / double(total))) +
                                      QStringLiteral("%)")));
@@ -339,8 +338,8 @@ void addSalesAnalysis(const LuxColors& c, const Json& report, ScrollList* list) 
     qint64 max = 0;
     QString topLabel;
     for (const Json& b : bands)
-      if (anN(b, "copies") > max) {
-        max = anN(b, "copies");
+      if (crm_lux::lxN(b, "copies") > max) {
+        max = crm_lux::lxN(b, "copies");
         topLabel = asText(json::at(b, "label"));
       }
     auto* body = new QWidget;
@@ -356,10 +355,11 @@ void addSalesAnalysis(const LuxColors& c, const Json& report, ScrollList* list) 
       QLabel* name = colourLabel(asText(json::at(b, "label")), luxTextFont(12, 600), c.textSoft());
       name->setFixedWidth(86);
       rl->addWidget(name);
-      rl->addWidget(new LuxProgressBar(c, max == 0 ? 0.0 : double(anN(b, "copies")) / double(max), 8), 1);
-      QLabel* v = colourLabel(
-          luxBnComma(anN(b, "copies")) + QStringLiteral(" কপি · ৳") + luxBnComma(anN(b, "revenue")),
-          luxTextFont(11.5, 600), c.text());
+      rl->addWidget(
+          new LuxProgressBar(c, max == 0 ? 0.0 : double(crm_lux::lxN(b, "copies")) / double(max), 8), 1);
+      QLabel* v = colourLabel(luxBnComma(crm_lux::lxN(b, "copies")) + QStringLiteral(" কপি · ৳") +
+                                  luxBnComma(crm_lux::lxN(b, "revenue")),
+                              luxTextFont(11.5, 600), c.text());
       v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
       rl->addWidget(v);
       l->addWidget(row);

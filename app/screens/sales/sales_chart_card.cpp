@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/ui/bar_path.h"
 #include "core/bn_text.h"
 #include "core/ui/anim_driver.h"
 #include "widgets/colour_label.h"
@@ -18,8 +19,6 @@
 #include "core/ui/press_pick.h"
 
 namespace {
-
-qint64 chartN(const Json& v, const char* key) { return crm_lux::lxN(json::at(v, key)); }
 
 qint64 chartGrowMs(int i) { return 500 + 12 * qint64(i); }
 
@@ -100,15 +99,7 @@ void SalesChartBars::paintEvent(QPaintEvent*) {
   const double bw = barWidthNow();
   for (int i = 0; i < n; ++i) {
     const QRectF bar = barRect(i);
-    QPainterPath path;
-    const double r = std::min({4.0, bar.height() / 2, bar.width() / 2});
-    path.moveTo(bar.bottomLeft());
-    path.lineTo(bar.left(), bar.top() + r);
-    path.quadTo(bar.topLeft(), QPointF(bar.left() + r, bar.top()));
-    path.lineTo(bar.right() - r, bar.top());
-    path.quadTo(bar.topRight(), QPointF(bar.right(), bar.top() + r));
-    path.lineTo(bar.bottomRight());
-    path.closeSubpath();
+    const QPainterPath path = topRoundedBar(bar, std::min({4.0, bar.height() / 2, bar.width() / 2}));
     p.setPen(Qt::NoPen);
     if (values_[i] != 0) {
       const bool dim = sel_ && *sel_ != i;
@@ -292,7 +283,7 @@ SalesChartCard::SalesChartCard(const LuxColors& colors, const Json& report, cons
   l->addWidget(box);
   refreshDetail();
 
-  const qint64 active = chartN(report_, "active_units");
+  const qint64 active = crm_lux::lxN(report_, "active_units");
   if (period.mode != QLatin1String("all") && active > 0) {
     const QString line =
         period.mode == QLatin1String("month")
@@ -311,7 +302,7 @@ SalesChartCard::SalesChartCard(const LuxColors& colors, const Json& report, cons
     yl->setSpacing(8);
     yl->addWidget(colourLabel(QStringLiteral("বছর অনুযায়ী"), luxSerif(c_.text(), 14).font(), c_.text()));
     qint64 top = 0;
-    for (const Json& pt : series) top = std::max(top, chartN(pt, "revenue"));
+    for (const Json& pt : series) top = std::max(top, crm_lux::lxN(pt, "revenue"));
     for (qsizetype i = series.size() - 1; i >= 0; --i) {
       const Json& pt = series[i];
       auto* row = new QWidget;
@@ -319,14 +310,14 @@ SalesChartCard::SalesChartCard(const LuxColors& colors, const Json& report, cons
       auto* rl = new QHBoxLayout(row);
       rl->setContentsMargins(0, 0, 0, 0);
       rl->setSpacing(10);
-      QLabel* y = luxLabel(luxBn(chartN(pt, "n")), 12.5, 700, c_.text(), {.name = "yearName"});
+      QLabel* y = luxLabel(luxBn(crm_lux::lxN(pt, "n")), 12.5, 700, c_.text(), {.name = "yearName"});
       y->setFixedWidth(44);
       rl->addWidget(y);
-      const qint64 rev = chartN(pt, "revenue");
+      const qint64 rev = crm_lux::lxN(pt, "revenue");
       auto* bar = new LuxProgressBar(c_, top == 0 ? 0.0 : double(rev) / double(top), 8);
       rl->addWidget(bar, 1);
       QLabel* v = luxLabel(QStringLiteral("৳") + luxBnComma(rev) + QStringLiteral(" · ") +
-                               luxBnComma(chartN(pt, "copies")) + QStringLiteral(" কপি"),
+                               luxBnComma(crm_lux::lxN(pt, "copies")) + QStringLiteral(" কপি"),
                            11.5, 600, c_.textSoft(), {.name = "yearValue"});
       v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
       rl->addWidget(v);
@@ -347,7 +338,7 @@ SalesChartCard::SalesChartCard(const LuxColors& colors, const Json& report, cons
 
 QList<qint64> SalesChartCard::valuesNow() const {
   QList<qint64> v;
-  for (const Json& pt : points_) v << chartN(pt, copies_ ? "copies" : "revenue");
+  for (const Json& pt : points_) v << crm_lux::lxN(pt, copies_ ? "copies" : "revenue");
   return v;
 }
 

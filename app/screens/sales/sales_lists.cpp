@@ -56,7 +56,7 @@ QList<Json> AdminSalesReportScreen::shownWriterRows() const {
 void AdminSalesReportScreen::addBooks(const LuxColors& c) {
   const QList<Json> all = salesrep::_l(json::at(data_, "books"));
   qint64 sold = 0;
-  for (const Json& b : all) sold += sales_rows::listN(b, "copies") > 0;
+  for (const Json& b : all) sold += crm_lux::lxN(b, "copies") > 0;
   const qint64 count = all.size();
   list_->addWidget(new LuxRise(
       statsRow({salesMiniStat(c, QStringLiteral("দাম বসানো বই"), luxBnComma(count), c.accent()),
@@ -106,8 +106,8 @@ void AdminSalesReportScreen::addWriters(const LuxColors& c) {
   const QList<Json> all = salesrep::_l(json::at(data_, "writers"));
   qint64 royalty = 0, earning = 0;
   for (const Json& w : all) {
-    royalty += sales_rows::listN(w, "royalty");
-    earning += sales_rows::listN(w, "revenue") > 0;
+    royalty += crm_lux::lxN(w, "royalty");
+    earning += crm_lux::lxN(w, "revenue") > 0;
   }
   list_->addWidget(new LuxRise(
       statsRow(
@@ -129,7 +129,7 @@ void AdminSalesReportScreen::fillWriterRows() {
   const QList<Json> rows = shownWriterRows();
   qint64 top = 0;
   for (const Json& w : salesrep::_l(json::at(data_, "writers")))
-    top = std::max(top, sales_rows::listN(w, "revenue"));
+    top = std::max(top, crm_lux::lxN(w, "revenue"));
   if (rows.isEmpty()) {
     list_->addWidget(luxInset(
         salesEmptyCard(c, QStringLiteral("✍️"), QStringLiteral("এখানে কোনো লেখক নেই")), 16, 0, 16, 0));

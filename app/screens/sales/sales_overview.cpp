@@ -25,8 +25,6 @@
 
 namespace {
 
-qint64 ovN(const Json& v, const char* key) { return crm_lux::lxN(json::at(v, key)); }
-
 QWidget* ovCard(const LuxColors& c, QWidget* inner, const char* name, std::optional<QColor> border = {}) {
   LuxGlassOptions o;
   o.padding = QMargins(16, 16, 16, 16);
@@ -193,9 +191,9 @@ QWidget* hero(const LuxColors& c, const Json& report, const salesrep::Period& pe
   top->addWidget(new LuxTag(QStringLiteral("মোট বিক্রি · ") + salesrep::periodLabel(period),
                             withAlphaPct(QColor(Qt::white), 18), Qt::white));
   top->addStretch(1);
-  const qint64 revenue = ovN(totals, "revenue");
+  const qint64 revenue = crm_lux::lxN(totals, "revenue");
   const auto change = salesrep::changePct(
-      revenue, prevV.is_object() ? std::optional<qint64>(ovN(prevV, "revenue")) : std::nullopt);
+      revenue, prevV.is_object() ? std::optional<qint64>(crm_lux::lxN(prevV, "revenue")) : std::nullopt);
   if (change) {
     QWidget* pill = salesDeltaPill(c, *change, 11.5, true);
     pill->setObjectName(QStringLiteral("heroPill"));
@@ -229,8 +227,8 @@ QWidget* hero(const LuxColors& c, const Json& report, const salesrep::Period& pe
     }
     auto* f = new QVBoxLayout;
     f->setSpacing(0);
-    QLabel* v =
-        colourLabel(luxBnComma(ovN(totals, four[i].first)), luxSerif(Qt::white, 18).font(), Qt::white);
+    QLabel* v = colourLabel(luxBnComma(crm_lux::lxN(totals, four[i].first)), luxSerif(Qt::white, 18).font(),
+                            Qt::white);
     v->setAlignment(Qt::AlignCenter);
     v->setObjectName(QStringLiteral("heroFigure"));
     f->addWidget(v);
@@ -250,10 +248,10 @@ QWidget* hero(const LuxColors& c, const Json& report, const salesrep::Period& pe
     bl->addWidget(
         luxLabel(QStringLiteral("🔮 এই হারে ") +
                      (period.mode == QLatin1String("month") ? QStringLiteral("মাস") : QStringLiteral("বছর")) +
-                     QStringLiteral(" শেষে প্রায় ") + sales::_tk(ovN(fc, "revenue")) + QStringLiteral(" · ") +
-                     luxBnComma(ovN(fc, "copies")) + QStringLiteral(" কপি"),
+                     QStringLiteral(" শেষে প্রায় ") + sales::_tk(crm_lux::lxN(fc, "revenue")) +
+                     QStringLiteral(" · ") + luxBnComma(crm_lux::lxN(fc, "copies")) + QStringLiteral(" কপি"),
                  12.5, 700, Qt::white, {.wrap = true, .name = "forecastText"}));
-    const qint64 total = ovN(fc, "total_days"), elapsed = ovN(fc, "elapsed_days");
+    const qint64 total = crm_lux::lxN(fc, "total_days"), elapsed = crm_lux::lxN(fc, "elapsed_days");
     const double frac = std::clamp(double(elapsed) / double(total == 0 ? 1 : total), 0.0, 1.0);
     auto* bar = new LuxProgressBar(c, frac, 6, QColor(Qt::white));
     bar->setObjectName(QStringLiteral("forecastBar"));
@@ -265,10 +263,11 @@ QWidget* hero(const LuxColors& c, const Json& report, const salesrep::Period& pe
     l->addWidget(box);
   }
   const Json& yoy = json::at(report, "yoy");
-  if (yoy.is_object() && ovN(yoy, "revenue") > 0)
+  if (yoy.is_object() && crm_lux::lxN(yoy, "revenue") > 0)
     l->addWidget(luxLabel(QStringLiteral("গত বছরের ") + salesrep::monthName(period.month) +
-                              QStringLiteral("-এ ছিল ") + sales::_tk(ovN(yoy, "revenue")) +
-                              QStringLiteral(" (") + luxBnComma(ovN(yoy, "copies")) + QStringLiteral(" কপি)"),
+                              QStringLiteral("-এ ছিল ") + sales::_tk(crm_lux::lxN(yoy, "revenue")) +
+                              QStringLiteral(" (") + luxBnComma(crm_lux::lxN(yoy, "copies")) +
+                              QStringLiteral(" কপি)"),
                           11.5, 500, withAlphaPct(QColor(Qt::white), 80), {.wrap = true, .name = "yoyLine"}));
   return card;
 }
@@ -295,7 +294,7 @@ QWidget* splitCard(const LuxColors& c, const Json& report) {
                            500, c.textMuted(), {.name = "splitCaption"}));
     sides->addWidget(box, 1);
   };
-  const qint64 roy = ovN(totals, "royalty"), com = ovN(totals, "company");
+  const qint64 roy = crm_lux::lxN(totals, "royalty"), com = crm_lux::lxN(totals, "company");
   side(QStringLiteral("✍️ লেখকদের প্রাপ্য"), roy, r, c.pink(),
        "splitWriters");
   side(QStringLiteral("🏢 কোম্পানির অংশ"), com, 100 - r, c.accent(), "splitCompany");
@@ -322,12 +321,13 @@ QWidget* companyOnlyCard(const LuxColors& c, const Json& report) {
       luxSerifLabel(QStringLiteral("🏛️ কোম্পানির আলাদা আয়"), c.text(),
                     16),
       1);
-  head->addWidget(new OvGradChip(c, sales::_tk(ovN(co, "total")), 12, false, "companyTotal"));
+  head->addWidget(new OvGradChip(c, sales::_tk(crm_lux::lxN(co, "total")), 12, false, "companyTotal"));
   l->addLayout(head);
   QString note = QStringLiteral(
       "পাবলিক ডোমেইন বই ও অডিও বুকের পুরো টাকা কোম্পানির — কারও ভাগ নেই, উপরের লেখকের হিসাবে যোগ হয়নি।");
   if (prevV.is_object())
-    note += QStringLiteral(" আগের সময়ে ছিল ") + sales::_tk(ovN(prevV, "total")) + QStringLiteral("।");
+    note +=
+        QStringLiteral(" আগের সময়ে ছিল ") + sales::_tk(crm_lux::lxN(prevV, "total")) + QStringLiteral("।");
   l->addWidget(luxLabel(note, 11.5, 400, c.textMuted(), {.wrap = true, .name = "companyNote"}));
   auto* sides = new QHBoxLayout;
   sides->setSpacing(10);
@@ -338,10 +338,10 @@ QWidget* companyOnlyCard(const LuxColors& c, const Json& report) {
     bl->setContentsMargins(12, 10, 12, 10);
     bl->setSpacing(3);
     bl->addWidget(luxLabel(head2, 12, 600, tint));
-    bl->addWidget(salesFitText(sales::_tk(ovN(co, rev)), luxSerif(c.text(), 21).font(), c.text()));
-    QString line = luxBnComma(ovN(co, cop)) + QStringLiteral(" কপি");
-    if (ovN(co, pen) >= 1)
-      line += QStringLiteral(" · ") + luxBnComma(ovN(co, pen)) + QStringLiteral(" যাচাই বাকি");
+    bl->addWidget(salesFitText(sales::_tk(crm_lux::lxN(co, rev)), luxSerif(c.text(), 21).font(), c.text()));
+    QString line = luxBnComma(crm_lux::lxN(co, cop)) + QStringLiteral(" কপি");
+    if (crm_lux::lxN(co, pen) >= 1)
+      line += QStringLiteral(" · ") + luxBnComma(crm_lux::lxN(co, pen)) + QStringLiteral(" যাচাই বাকি");
     bl->addWidget(luxLabel(line, 11, 500, c.textMuted()));
     sides->addWidget(box, 1);
   };
@@ -363,9 +363,9 @@ QWidget* companyOnlyCard(const LuxColors& c, const Json& report) {
       rl->addWidget(luxLabel(audio ? QStringLiteral("🎧") : QStringLiteral("📖"), 13, 400,
                              audio ? c.amber() : c.accent()));
       rl->addWidget(salesElided(asText(json::at(it, "title")), luxTextFont(12.5, 600), c.text()), 1);
-      rl->addWidget(luxLabel(
-          luxBnComma(ovN(it, "copies")) + QStringLiteral(" কপি · ৳") + luxBnComma(ovN(it, "revenue")), 11.5,
-          500, c.textSoft()));
+      rl->addWidget(luxLabel(luxBnComma(crm_lux::lxN(it, "copies")) + QStringLiteral(" কপি · ৳") +
+                                 luxBnComma(crm_lux::lxN(it, "revenue")),
+                             11.5, 500, c.textSoft()));
       l->addWidget(row);
     }
   return ovCard(c, inner, "companyOnlyCard");
@@ -387,7 +387,7 @@ QWidget* kpiGrid(const LuxColors& c, const Json& report) {
   QList<QWidget*> tiles;
   for (int i = 0; i < 6; ++i) {
     const Kpi& k = kpis[i];
-    const qint64 v = ovN(totals, k.key);
+    const qint64 v = crm_lux::lxN(totals, k.key);
     auto* inner = new QWidget;
     auto* l = new QVBoxLayout(inner);
     l->setContentsMargins(0, 0, 0, 0);
@@ -396,7 +396,7 @@ QWidget* kpiGrid(const LuxColors& c, const Json& report) {
     top->addWidget(luxLabel(QString::fromUtf8(k.emoji), 16, 400, c.text()));
     top->addStretch(1);
     if (prevV.is_object())
-      if (const auto ch = salesrep::changePct(v, ovN(prevV, k.key)))
+      if (const auto ch = salesrep::changePct(v, crm_lux::lxN(prevV, k.key)))
         top->addWidget(salesDeltaPill(c, *ch, 10.5));
     l->addLayout(top);
     QFont vf = luxSerif(c.text(), 21, {.weight = 800}).font();
@@ -415,8 +415,8 @@ QWidget* kpiGrid(const LuxColors& c, const Json& report) {
 QWidget* verifyCard(const LuxColors& c, const Json& report, const std::function<void()>& openCentre) {
   const Json totals = salesrep::_m(json::at(report, "totals"));
   const Json snap = salesrep::_m(json::at(report, "snapshot"));
-  const qint64 v = ovN(totals, "verified_revenue"), p = ovN(totals, "pending_revenue"),
-               x = ovN(totals, "revoked_amount"), n = ovN(snap, "pending_count");
+  const qint64 v = crm_lux::lxN(totals, "verified_revenue"), p = crm_lux::lxN(totals, "pending_revenue"),
+               x = crm_lux::lxN(totals, "revoked_amount"), n = crm_lux::lxN(snap, "pending_count");
   auto* inner = new QWidget;
   auto* l = new QVBoxLayout(inner);
   l->setContentsMargins(0, 0, 0, 0);
@@ -445,19 +445,20 @@ QWidget* verifyCard(const LuxColors& c, const Json& report, const std::function<
     l->addLayout(r);
   };
   row(c.green(),
-      QStringLiteral("✓ নিশ্চিত (TxID মিলেছে) · ") + luxBnComma(ovN(totals, "verified_copies")) +
+      QStringLiteral("✓ নিশ্চিত (TxID মিলেছে) · ") + luxBnComma(crm_lux::lxN(totals, "verified_copies")) +
           QStringLiteral(" কপি"),
       v);
   row(c.amber(),
-      QStringLiteral("⏳ যাচাই বাকি · ") + luxBnComma(ovN(totals, "pending_copies")) + QStringLiteral(" কপি"),
+      QStringLiteral("⏳ যাচাই বাকি · ") + luxBnComma(crm_lux::lxN(totals, "pending_copies")) +
+          QStringLiteral(" কপি"),
       p);
   row(c.pink(),
-      QStringLiteral("✕ বাতিল · ") + luxBnComma(ovN(totals, "revoked_count")) +
+      QStringLiteral("✕ বাতিল · ") + luxBnComma(crm_lux::lxN(totals, "revoked_count")) +
           QStringLiteral("টি (হিসাবে ধরা হয়নি)"),
       x);
   if (n > 0) {
     QString t = QStringLiteral("এই মুহূর্তে মোট ") + luxBn(n) + QStringLiteral("টি কেনা (") +
-                sales::_tk(ovN(snap, "pending_amount")) + QStringLiteral(") যাচাইয়ের অপেক্ষায়");
+                sales::_tk(crm_lux::lxN(snap, "pending_amount")) + QStringLiteral(") যাচাইয়ের অপেক্ষায়");
     const Json& oldest = json::at(snap, "pending_oldest");
     if (!oldest.is_null())
       t += QStringLiteral(" — সবচেয়ে পুরনোটা ") +
@@ -489,7 +490,7 @@ QWidget* topBooksCard(const LuxColors& c, const Json& report, const std::functio
   l->addLayout(head);
   int rank = 0;
   for (const Json& b : salesrep::_l(json::at(report, "books"))) {
-    if (ovN(b, "copies") <= 0) continue;
+    if (crm_lux::lxN(b, "copies") <= 0) continue;
     if (rank == 5) break;
     ++rank;
     auto* row = new QWidget;
@@ -515,14 +516,14 @@ QWidget* topBooksCard(const LuxColors& c, const Json& report, const std::functio
     mid->setSpacing(3);
     mid->addWidget(salesElided(asText(json::at(b, "title")), luxTextFont(13, 700), c.text()));
     mid->addWidget(salesElided(asText(json::at(b, "author")) + QStringLiteral(" · ") +
-                                   luxBnComma(ovN(b, "copies")) + QStringLiteral(" কপি"),
+                                   luxBnComma(crm_lux::lxN(b, "copies")) + QStringLiteral(" কপি"),
                                luxTextFont(11, 500), c.textMuted()));
     const double share = crm_lux::lxD(json::at(b, "share"));
     mid->addWidget(new LuxProgressBar(c, std::clamp(share / 100.0, 0.0, 1.0), 4));
     rl->addLayout(mid, 1);
     auto* right = new QVBoxLayout;
     right->setSpacing(0);
-    QLabel* money = luxLabel(QStringLiteral("৳") + luxBnComma(ovN(b, "revenue")), 13, 800, c.text());
+    QLabel* money = luxLabel(QStringLiteral("৳") + luxBnComma(crm_lux::lxN(b, "revenue")), 13, 800, c.text());
     money->setAlignment(Qt::AlignRight);
     right->addWidget(money);
     QLabel* sh = luxLabel(salesrep::shareText(share), 11, 500, c.textMuted());

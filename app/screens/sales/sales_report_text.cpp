@@ -11,8 +11,6 @@
 namespace salesrep {
 namespace {
 
-qint64 repN(const Json& v, const char* key) { return crm_lux::lxN(json::at(v, key)); }
-
 QString repLower(const QString& s) { return s.toLower(); }
 
 }  // namespace
@@ -63,7 +61,7 @@ QString prevWord(const QString& mode) {
 }
 
 qint64 writersPercent(const Json& report) {
-  const qint64 r = repN(report, "royalty_percent");
+  const qint64 r = crm_lux::lxN(report, "royalty_percent");
   return r == 0 ? 40 : r;
 }
 
@@ -131,14 +129,14 @@ std::pair<int, qint64> best(const QList<qint64>& values) {
 }
 
 QString pointLabel(const Json& point, const Period& p, bool years) {
-  const qint64 n = repN(point, "n");
+  const qint64 n = crm_lux::lxN(point, "n");
   if (years) return luxBn(n);
   if (p.mode == QLatin1String("month")) return luxBn(n);
   return shortMonth(int(std::clamp<qint64>(n, 1, 12)));
 }
 
 QString pointDetail(const Json& point, const Period& p, bool years) {
-  const qint64 n = repN(point, "n");
+  const qint64 n = crm_lux::lxN(point, "n");
   QString when;
   if (years)
     when = luxBn(n);
@@ -147,10 +145,10 @@ QString pointDetail(const Json& point, const Period& p, bool years) {
   else if (p.mode == QLatin1String("year"))
     when = monthName(int(std::clamp<qint64>(n, 1, 12))) + QLatin1Char(' ') + luxBn(p.year);
   else
-    when = monthName(int(std::clamp<qint64>(n, 1, 12))) + QLatin1Char(' ') + luxBn(repN(point, "y"));
-  return when + QStringLiteral(" — ") + sales::_tk(repN(point, "revenue")) + QStringLiteral(" · ") +
-         luxBnComma(repN(point, "copies")) + QStringLiteral(" কপি · ") + luxBnComma(repN(point, "buyers")) +
-         QStringLiteral(" জন ক্রেতা");
+    when = monthName(int(std::clamp<qint64>(n, 1, 12))) + QLatin1Char(' ') + luxBn(crm_lux::lxN(point, "y"));
+  return when + QStringLiteral(" — ") + sales::_tk(crm_lux::lxN(point, "revenue")) + QStringLiteral(" · ") +
+         luxBnComma(crm_lux::lxN(point, "copies")) + QStringLiteral(" কপি · ") +
+         luxBnComma(crm_lux::lxN(point, "buyers")) + QStringLiteral(" জন ক্রেতা");
 }
 
 // ---- books and writers ----------------------------------------------------------------------------
@@ -165,20 +163,21 @@ QList<Json> shownBooks(const QList<Json>& books, const QString& query, const QSt
     out << b;
   }
   if (sort == QLatin1String("copies")) {
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Json& a, const Json& b) { return repN(a, "copies") > repN(b, "copies"); });
+    std::stable_sort(out.begin(), out.end(), [](const Json& a, const Json& b) {
+      return crm_lux::lxN(a, "copies") > crm_lux::lxN(b, "copies");
+    });
   } else if (sort == QLatin1String("rising")) {
     QList<Json> kept;
     for (const Json& b : out)
-      if (!json::at(b, "prev_copies").is_null() || repN(b, "copies") > 0) kept << b;
-    auto rise = [](const Json& b) { return repN(b, "copies") - repN(b, "prev_copies"); };
+      if (!json::at(b, "prev_copies").is_null() || crm_lux::lxN(b, "copies") > 0) kept << b;
+    auto rise = [](const Json& b) { return crm_lux::lxN(b, "copies") - crm_lux::lxN(b, "prev_copies"); };
     std::stable_sort(kept.begin(), kept.end(),
                      [&](const Json& a, const Json& b) { return rise(a) > rise(b); });
     out = kept;
   } else if (sort == QLatin1String("unsold")) {
     QList<Json> kept;
     for (const Json& b : out)
-      if (repN(b, "copies") == 0) kept << b;
+      if (crm_lux::lxN(b, "copies") == 0) kept << b;
     out = kept;
   }
   return out;
@@ -200,12 +199,12 @@ std::optional<qint64> bookChange(const Json& book, bool compare) {
   else
     before = crm_lux::lxN(prev);
   if (!before) return std::nullopt;
-  return repN(book, "copies") - *before;
+  return crm_lux::lxN(book, "copies") - *before;
 }
 
 bool showsDiffChip(const Json& book, bool compare) {
   const auto d = bookChange(book, compare);
-  return d && (*d != 0 || repN(book, "copies") >= 1);
+  return d && (*d != 0 || crm_lux::lxN(book, "copies") >= 1);
 }
 
 QString diffChipText(qint64 d) {
@@ -217,10 +216,12 @@ QString diffChipText(qint64 d) {
 std::optional<double> writerChange(const Json& writer) {
   const Json& prev = json::at(writer, "prev_revenue");
   if (prev.is_null()) return std::nullopt;
-  return changePct(repN(writer, "revenue"), crm_lux::lxN(prev));
+  return changePct(crm_lux::lxN(writer, "revenue"), crm_lux::lxN(prev));
 }
 
-bool showsWriterPill(const Json& writer) { return writerChange(writer) && repN(writer, "revenue") > 0; }
+bool showsWriterPill(const Json& writer) {
+  return writerChange(writer) && crm_lux::lxN(writer, "revenue") > 0;
+}
 
 QString avatarText(const QString& name) {
   return nameInitial(name, InitialBy::grapheme, QStringLiteral("?"));
@@ -261,22 +262,22 @@ QList<Advice> adviceLines(const Json& report, const QString& mode) {
   const Json snap = _m(json::at(report, "snapshot"));
   const Json& prev = json::at(report, "prev");
   QList<Advice> out;
-  const qint64 pending = repN(snap, "pending_count");
+  const qint64 pending = crm_lux::lxN(snap, "pending_count");
   if (pending > 0)
     out.append(
         {QStringLiteral("⏳"),
          luxBn(pending) +
              QStringLiteral(
                  "টি কেনা যাচাইয়ের অপেক্ষায় — দ্রুত TxID মিলিয়ে নিশ্চিত করলে পাঠক তাড়াতাড়ি বই পান, আস্থা বাড়ে।")});
-  const qint64 noPrice = repN(snap, "paid_no_price");
+  const qint64 noPrice = crm_lux::lxN(snap, "paid_no_price");
   if (noPrice > 0)
     out.append({QStringLiteral("🚫"),
                 luxBn(noPrice) +
                     QStringLiteral(
                         "টি পেইড বইয়ের দাম বসানো নেই — কেউ কিনতে পারছেন না। \"গল্পের মূল্য\" থেকে দাম দিন।")});
   const auto change =
-      changePct(repN(totals, "revenue"),
-                prev.is_object() ? std::optional<qint64>(repN(prev, "revenue")) : std::nullopt);
+      changePct(crm_lux::lxN(totals, "revenue"),
+                prev.is_object() ? std::optional<qint64>(crm_lux::lxN(prev, "revenue")) : std::nullopt);
   if (change && *change <= -15)
     out.append({QStringLiteral("📉"),
                 prevWord(mode) + QStringLiteral(" চেয়ে বিক্রি ") + luxBn(qint64(roundAway(-*change))) +
@@ -297,18 +298,18 @@ QList<Advice> adviceLines(const Json& report, const QString& mode) {
     out.append({QStringLiteral("🕘"),
                 QStringLiteral("দিনের ") + _hourLabel(best(hours).first) +
                     QStringLiteral(" সময়ে কেনা সবচেয়ে বেশি — নোটিফিকেশন ও পোস্ট এই সময়ের একটু আগে দিন।")});
-  const qint64 never = repN(snap, "never_sold");
+  const qint64 never = crm_lux::lxN(snap, "never_sold");
   if (never > 0)
     out.append(
         {QStringLiteral("📦"),
          luxBn(never) +
              QStringLiteral("টি বই দাম থাকা সত্ত্বেও কখনো বিক্রি হয়নি — কভার, বিবরণ বা দাম আরেকবার দেখুন।")});
-  const qint64 buyers = repN(totals, "buyers");
-  if (buyers > 4 && double(repN(totals, "repeat_buyers")) * 100.0 / double(buyers) < 20)
+  const qint64 buyers = crm_lux::lxN(totals, "buyers");
+  if (buyers > 4 && double(crm_lux::lxN(totals, "repeat_buyers")) * 100.0 / double(buyers) < 20)
     out.append({QStringLiteral("🔁"),
                 QStringLiteral(
                     "আবার কেনা ক্রেতা কম — একটা বই কেনার পর একই লেখকের অন্য বইয়ের সুপারিশ দিলে বিক্রি বাড়ে।")});
-  const qint64 revoked = repN(totals, "revoked_count");
+  const qint64 revoked = crm_lux::lxN(totals, "revoked_count");
   if (revoked > 0)
     out.append({QStringLiteral("🛡️"),
                 QStringLiteral("এই সময়ে ") + luxBn(revoked) +
@@ -323,8 +324,9 @@ QList<Advice> adviceLines(const Json& report, const QString& mode) {
 QString heroLine(const Json& report, const QString& mode) {
   const Json totals = _m(json::at(report, "totals"));
   const Json& prev = json::at(report, "prev");
-  if (!prev.is_object()) return luxBnComma(repN(totals, "copies")) + QStringLiteral(" কপি বিক্রি হয়েছে");
-  const qint64 c = repN(totals, "revenue"), p = repN(prev, "revenue");
+  if (!prev.is_object())
+    return luxBnComma(crm_lux::lxN(totals, "copies")) + QStringLiteral(" কপি বিক্রি হয়েছে");
+  const qint64 c = crm_lux::lxN(totals, "revenue"), p = crm_lux::lxN(prev, "revenue");
   return prevWord(mode) + QLatin1Char(' ') + sales::_tk(p) + QStringLiteral(" থেকে ") +
          (c < p ? QStringLiteral("কমেছে") : QStringLiteral("বেড়েছে")) + QLatin1Char(' ') +
          sales::_tk(std::llabs(c - p));

@@ -24,8 +24,6 @@
 
 namespace sales_rows {
 
-qint64 listN(const Json& v, const char* key) { return crm_lux::lxN(json::at(v, key)); }
-
 namespace {
 constexpr int kBookRowHeight = 176;
 
@@ -45,18 +43,19 @@ struct BookFootItem {
 
 QList<BookFootItem> bookFootItems(const LuxColors& c, const Json& book, const Json& data, bool compare) {
   QList<BookFootItem> out;
-  const qint64 copies = listN(book, "copies");
+  const qint64 copies = crm_lux::lxN(book, "copies");
   const Json& last = json::at(book, "last_sale");
   if (!last.is_null()) {
     const QString age = sales::_agoBd(asText(last), asText(json::at(data, "now_bd")));
     if (!age.isEmpty()) out.push_back({QStringLiteral("🕒 শেষ বিক্রি ") + age, 500, c.textMuted(), "lastSale"});
   }
-  if (listN(book, "buyers") > 0)
-    out.push_back({QStringLiteral("👥 ") + luxBnComma(listN(book, "buyers")) + QStringLiteral(" জন"), 500,
-                   c.textMuted(), "bookBuyers"});
-  if (listN(book, "pending") > 0)
-    out.push_back({QStringLiteral("⏳ ") + luxBn(listN(book, "pending")) + QStringLiteral("টি যাচাই বাকি"),
-                   600, c.amber(), "bookPending"});
+  if (crm_lux::lxN(book, "buyers") > 0)
+    out.push_back({QStringLiteral("👥 ") + luxBnComma(crm_lux::lxN(book, "buyers")) + QStringLiteral(" জন"),
+                   500, c.textMuted(), "bookBuyers"});
+  if (crm_lux::lxN(book, "pending") > 0)
+    out.push_back(
+        {QStringLiteral("⏳ ") + luxBn(crm_lux::lxN(book, "pending")) + QStringLiteral("টি যাচাই বাকি"), 600,
+         c.amber(), "bookPending"});
   if (copies == 0)
     out.push_back({compare ? QStringLiteral("এই সময়ে বিক্রি হয়নি") : QStringLiteral("এখনো একটাও বিক্রি হয়নি"),
                    600, c.pink(), "bookUnsold"});
@@ -188,7 +187,7 @@ QWidget* sortChips(const LuxColors& c, const QString& sort, bool compare,
 
 QWidget* bookRow(const LuxColors& c, const Json& book, const Json& report, int position, bool compare,
                  bool medals) {
-  const qint64 copies = listN(book, "copies");
+  const qint64 copies = crm_lux::lxN(book, "copies");
   auto* inner = new QWidget;
   inner->setProperty("title", asText(json::at(book, "title")));
   auto* h = new QHBoxLayout(inner);
@@ -227,14 +226,14 @@ QWidget* bookRow(const LuxColors& c, const Json& book, const Json& report, int p
   }
   col->addLayout(first);
   col->addWidget(salesElided(
-      asText(json::at(book, "author")) + QStringLiteral(" · দাম ") + sales::_tk(listN(book, "price")),
+      asText(json::at(book, "author")) + QStringLiteral(" · দাম ") + sales::_tk(crm_lux::lxN(book, "price")),
       luxTextFont(11.5, 500), c.textMuted(), "bookAuthor"));
   auto* cells = new QHBoxLayout;
   cells->setSpacing(8);
   cells->addWidget(salesCell(c, luxBnComma(copies), QStringLiteral("কপি")), 1);
-  cells->addWidget(salesCell(c, sales::_tk(listN(book, "revenue")), QStringLiteral("বিক্রি")), 1);
-  cells->addWidget(salesCell(c, sales::_tk(listN(book, "royalty")), QStringLiteral("লেখক পাবেন"), c.pink()),
-                   1);
+  cells->addWidget(salesCell(c, sales::_tk(crm_lux::lxN(book, "revenue")), QStringLiteral("বিক্রি")), 1);
+  cells->addWidget(
+      salesCell(c, sales::_tk(crm_lux::lxN(book, "royalty")), QStringLiteral("লেখক পাবেন"), c.pink()), 1);
   col->addLayout(cells);
   if (copies >= 1) {
     const double share = crm_lux::lxD(json::at(book, "share"));
@@ -261,7 +260,7 @@ QWidget* bookRow(const LuxColors& c, const Json& book, const Json& report, int p
 }
 
 QWidget* writerRow(const LuxColors& c, const Json& writer, int position, qint64 topRevenue) {
-  const qint64 revenue = listN(writer, "revenue");
+  const qint64 revenue = crm_lux::lxN(writer, "revenue");
   auto* inner = new QWidget;
   inner->setProperty("name", asText(json::at(writer, "name")));
   auto* v = new QVBoxLayout(inner);
@@ -281,16 +280,17 @@ QWidget* writerRow(const LuxColors& c, const Json& writer, int position, qint64 
   if (salesrep::showsWriterPill(writer))
     nameRow->addWidget(salesDeltaPill(c, *salesrep::writerChange(writer), 10));
   mid->addLayout(nameRow);
-  mid->addWidget(salesElided(luxBn(listN(writer, "books_sold")) + QStringLiteral("/") +
-                                 luxBn(listN(writer, "books_priced")) + QStringLiteral("টি বই বিক্রি · ") +
-                                 luxBnComma(listN(writer, "copies")) + QStringLiteral(" কপি · ") +
-                                 luxBnComma(listN(writer, "buyers")) + QStringLiteral(" জন ক্রেতা"),
+  mid->addWidget(salesElided(luxBn(crm_lux::lxN(writer, "books_sold")) + QStringLiteral("/") +
+                                 luxBn(crm_lux::lxN(writer, "books_priced")) +
+                                 QStringLiteral("টি বই বিক্রি · ") +
+                                 luxBnComma(crm_lux::lxN(writer, "copies")) + QStringLiteral(" কপি · ") +
+                                 luxBnComma(crm_lux::lxN(writer, "buyers")) + QStringLiteral(" জন ক্রেতা"),
                              luxTextFont(11.5, 500), c.textMuted(), "writerLine"));
   top->addLayout(mid, 1);
   auto* right = new QVBoxLayout;
   right->setSpacing(0);
-  QWidget* due = salesFitText(sales::_tk(listN(writer, "royalty")), luxSerif(c.pink(), 17).font(), c.pink(),
-                              Qt::AlignRight);
+  QWidget* due = salesFitText(sales::_tk(crm_lux::lxN(writer, "royalty")), luxSerif(c.pink(), 17).font(),
+                              c.pink(), Qt::AlignRight);
   due->setObjectName(QStringLiteral("writerRoyalty"));
   due->setMinimumWidth(90);
   right->addWidget(due);
@@ -304,7 +304,7 @@ QWidget* writerRow(const LuxColors& c, const Json& writer, int position, qint64 
   const QString topBook = asText(json::at(writer, "top_book"));
   QString line;
   if (!topBook.isEmpty())
-    line = QStringLiteral("🏆 ") + topBook + QStringLiteral(" (") + luxBn(listN(writer, "top_copies")) +
+    line = QStringLiteral("🏆 ") + topBook + QStringLiteral(" (") + luxBn(crm_lux::lxN(writer, "top_copies")) +
            QStringLiteral(" কপি)");
   else if (revenue == 0)
     line = QStringLiteral("এই সময়ে বিক্রি হয়নি");

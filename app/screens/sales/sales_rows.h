@@ -12,8 +12,6 @@ class QWidget;
 namespace sales_rows {
 inline constexpr int kWriterRowHeight = 130;
 
-// A count or sum of a record (0 when absent or not a number).
-qint64 listN(const Json& v, const char* key);
 // A book row's height at a width: its footer of small items wraps and the row grows by its lines.
 int bookRowHeight(const LuxColors& c, const Json& book, const Json& report, bool compare, int width);
 // A book: cover (a medal on the first three when `medals`), title with the change, author and price,

@@ -21,7 +21,7 @@
 #include "widgets/colour_label.h"
 #include "widgets/lux/lux_kit.h"
 
-namespace purchases {
+namespace purchase_check {
 namespace {
 
 constexpr double kGlowRoom = 12;  // the panel's glow shows in this margin around it
@@ -428,4 +428,4 @@ void TxCheckBox::paintEvent(QPaintEvent*) {
   p.drawRoundedRect(box.adjusted(w / 2, w / 2, -w / 2, -w / 2), 20, 20);
 }
 
-}  // namespace purchases
+}  // namespace purchase_check

@@ -17,7 +17,7 @@
 class QAction;
 class QVBoxLayout;
 
-namespace purchases {
+namespace purchase_check {
 
 // The field: its placeholder is drawn in the text face, smaller and without the id's spacing.
 class TxField : public QLineEdit {
@@ -101,4 +101,4 @@ class TxCheckBox : public QWidget {
   QList<QPointer<QWidget>> rows_;  // their rows
 };
 
-}  // namespace purchases
+}  // namespace purchase_check

@@ -83,6 +83,8 @@ qint64 lxN(const Json& v) {
   return parseWhole(textForm(v)).value_or(0);
 }
 
+qint64 lxN(const Json& record, const char* key) { return lxN(json::at(record, key)); }
+
 const Json& lxL(const Json& v) { return asList(v); }
 
 Json lxL(Json&& v) { return asList(std::move(v)); }

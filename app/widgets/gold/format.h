@@ -13,6 +13,8 @@ double lxD(const Json& v);
 // A number truncated toward zero; whole-number text (optional sign, blanks around) parsed;
 // anything else, decimal text included, 0.
 qint64 lxN(const Json& v);
+// lxN of a record's field (0 when the record or the field is absent).
+qint64 lxN(const Json& record, const char* key);
 // The value itself when it is a list, else one shared empty list; of a temporary, by value.
 const Json& lxL(const Json& v);
 Json lxL(Json&& v);

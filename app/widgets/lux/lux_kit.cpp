@@ -142,6 +142,19 @@ QPainterPath LuxTapArea::inkShape() const {
 // ---------------------------------------------------------------------------------------------
 // Glass
 
+LuxGradientCard::LuxGradientCard(const LuxColors& colors, double radius, QWidget* parent)
+    : QWidget(parent), colors_(colors), radius_(radius) {
+  setGraphicsEffect(new LuxShadowEffect(colors.glow(), radius, this));
+}
+
+void LuxGradientCard::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(colors_.grad(QRectF(rect())));
+  p.drawRoundedRect(QRectF(rect()), radius_, radius_);
+}
+
 LuxGlass::LuxGlass(const LuxColors& colors, QWidget* child, LuxGlassOptions o, QWidget* parent)
     : LuxInk(parent),
       child_(child),

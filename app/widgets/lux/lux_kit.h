@@ -127,6 +127,20 @@ class LuxGlass : public LuxInk {
   QColor ink_;
 };
 
+// A hero card: a rounded box on the accent gradient with the palette's glow under it, as wide and
+// soft as its corners are round. Its layout holds what stands on it.
+class LuxGradientCard : public QWidget {
+ public:
+  LuxGradientCard(const LuxColors& colors, double radius, QWidget* parent = nullptr);
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  LuxColors colors_;
+  double radius_;
+};
+
 // ---- buttons ---------------------------------------------------------------------------------------
 
 struct LuxGhostButtonOptions {
@@ -468,6 +482,17 @@ class LuxSkeleton : public QWidget {
   QColor fill_;
   LuxShownTween* tween_;
 };
+
+// The loading view of a page of cards: `count` skeletons of the full width, the first `first` tall
+// and the others `rest`, 12 apart, 16 from the sides and `top` under the top, standing at the top.
+struct LuxSkeletonStack {
+  int count;
+  double first;
+  double rest;
+  double radius;
+  int top = 8;
+};
+QWidget* luxSkeletonStack(const LuxColors& colors, const LuxSkeletonStack& stack);
 
 // The drag handle of bottom sheets: a centred 42 × 4.5 bar in border2 on a full-width strip; a sheet
 // whose handle has its own size gives it.

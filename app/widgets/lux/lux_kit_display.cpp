@@ -1,5 +1,6 @@
 #include <QPainter>
 #include <QPainterPath>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -239,6 +240,18 @@ void LuxStars::paintEvent(QPaintEvent*) {
 
 // ---------------------------------------------------------------------------------------------
 // Skeleton
+
+QWidget* luxSkeletonStack(const LuxColors& colors, const LuxSkeletonStack& stack) {
+  auto* sk = new QWidget;
+  sk->setObjectName(QStringLiteral("skeletons"));
+  auto* l = new QVBoxLayout(sk);
+  l->setContentsMargins(16, stack.top, 16, 0);
+  l->setSpacing(12);
+  for (int i = 0; i < stack.count; ++i)
+    l->addWidget(new LuxSkeleton(colors, std::nullopt, i == 0 ? stack.first : stack.rest, stack.radius));
+  l->addStretch(1);
+  return sk;
+}
 
 LuxSkeleton::LuxSkeleton(const LuxColors& colors, std::optional<double> width, double height, double radius,
                          QWidget* parent)

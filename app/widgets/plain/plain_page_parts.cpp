@@ -1,6 +1,8 @@
 #include "plain_page_parts.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -8,11 +10,29 @@
 #include "core/ui/back_arrow.h"
 #include "core/ui/busy_arc.h"
 #include "core/ui/fonts.h"
+#include "core/ui/icon.h"
 #include "core/ui/navigator.h"
 #include "core/ui/paint.h"
 #include "widgets/colour_label.h"
 
 namespace plain_page {
+
+OutlinedBox* searchBox(const AppColors& c, QLineEdit* field, int rightPad, QWidget* trailing) {
+  auto* box = new OutlinedBox(c, c.border(), 12);
+  auto* row = new QHBoxLayout(box);
+  row->setContentsMargins(12, 0, rightPad, 0);
+  row->setSpacing(8);
+  row->addWidget(new Icon(QStringLiteral("search"), 20, c.textMuted()));
+  field->setStyleSheet(QStringLiteral("QLineEdit{background:transparent;color:%1}").arg(c.text().name()));
+  row->addWidget(field, 1);
+  field->show();
+  if (trailing) {
+    row->addWidget(trailing);
+    trailing->show();
+  }
+  box->setFixedHeight(46);
+  return box;
+}
 
 OutlinedBox::OutlinedBox(const AppColors& c, QColor outline, double radius, QWidget* parent)
     : QWidget(parent), fill_(c.card()), outline_(outline), radius_(radius) {}

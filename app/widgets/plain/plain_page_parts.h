@@ -8,6 +8,8 @@
 
 #include "theme/app_theme.h"
 
+class QLineEdit;
+
 class Navigator;
 class QAbstractButton;
 
@@ -50,6 +52,10 @@ class TitleBar : public QWidget {
   QAbstractButton* back_;
   QPointer<Navigator> watched_;
 };
+
+// A search box 46 tall: the outlined box holding the search glyph and `field` (clear behind, in the
+// text colour), then `trailing` when given, `rightPad` in from its right edge. Both are shown.
+OutlinedBox* searchBox(const AppColors& c, QLineEdit* field, int rightPad, QWidget* trailing = nullptr);
 
 // Centred: the message (muted) and an outlined retry button under it.
 QWidget* messageWithRetry(const AppColors& c, const QString& message, const QString& retryText,

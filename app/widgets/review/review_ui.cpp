@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 
 #include "core/ui/paint.h"
 
@@ -173,4 +174,15 @@ void RvGoldText::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::TextAntialiasing);
   rvGoldText(p, rect(), Qt::AlignLeft | Qt::AlignBottom, text_, font_);
+}
+
+QScrollArea* rvScrollArea(const LuxColors& c, const QString& objectName) {
+  auto* scroll = new QScrollArea;
+  scroll->setObjectName(objectName);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }") + luxScrollBarCss(c));
+  scroll->viewport()->setAutoFillBackground(false);
+  return scroll;
 }

@@ -14,6 +14,7 @@
 #include "widgets/lux/lux_ui.h"
 
 class QPainter;
+class QScrollArea;
 
 // The kit's palette: the indigo kit's roles for the look, nothing added or changed.
 class RvColors : public LuxColors {
@@ -124,3 +125,7 @@ class RvGoldText : public QWidget {
 };
 // Paints a text in the accent gradient within rect.
 void rvGoldText(QPainter& p, const QRectF& rect, int flags, const QString& text, const QFont& font);
+
+// A frameless vertical scroll area of the review pages: clear behind, the kit's bar, no sideways bar.
+// The caller sets its widget.
+QScrollArea* rvScrollArea(const LuxColors& c, const QString& objectName);

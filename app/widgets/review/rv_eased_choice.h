@@ -9,26 +9,47 @@
 
 #include "core/ui/anim_driver.h"
 
-class RvEasedChoice : public QWidget {
+// An on/off look that eases from how it stood to how it is set, over `ms` on the owner's clock.
+class RvEasedFlag {
  public:
-  static constexpr int kChangeMs = 200;
-  // `wasOn`: how the choice stood in the row this one replaces.
-  RvEasedChoice(bool on, bool wasOn, std::function<void()> onTap)
-      : on_(on),
-        from_(wasOn ? 1.0 : 0.0),
-        onTap_(std::move(onTap)),
-        look_(new AnimDriver(this, kChangeMs, AnimDriver::Mode::Once)) {
-    setCursor(Qt::PointingHandCursor);
+  // `wasOn`: how the look stood before (the look it replaces); it eases when that differs.
+  RvEasedFlag(QWidget* owner, int ms, bool on, bool wasOn)
+      : on_(on), from_(wasOn ? 1.0 : 0.0), look_(new AnimDriver(owner, ms, AnimDriver::Mode::Once)) {
     look_->setValue(1);
     if (wasOn != on) look_->start();
   }
   bool isOn() const { return on_; }
+  // Eases from where the look stands now.
+  void set(bool on) {
+    if (on == on_) return;
+    from_ = shown();
+    on_ = on;
+    look_->start();
+  }
   // How far the look is towards on (0..1).
   double shown() const {
     const double to = on_ ? 1.0 : 0.0;
     if (!look_->isRunning()) return to;
     return from_ + (to - from_) * look_->value();
   }
+
+ private:
+  bool on_;
+  double from_;
+  AnimDriver* look_;
+};
+
+class RvEasedChoice : public QWidget {
+ public:
+  static constexpr int kChangeMs = 200;
+  // `wasOn`: how the choice stood in the row this one replaces.
+  RvEasedChoice(bool on, bool wasOn, std::function<void()> onTap)
+      : look_(this, kChangeMs, on, wasOn), onTap_(std::move(onTap)) {
+    setCursor(Qt::PointingHandCursor);
+  }
+  bool isOn() const { return look_.isOn(); }
+  // How far the look is towards on (0..1).
+  double shown() const { return look_.shown(); }
 
  protected:
   virtual void paintLook(QPainter& p, bool on) = 0;
@@ -47,8 +68,6 @@ class RvEasedChoice : public QWidget {
   }
 
  private:
-  bool on_;
-  double from_;
+  RvEasedFlag look_;
   std::function<void()> onTap_;
-  AnimDriver* look_;
 };

@@ -332,6 +332,35 @@ void RvDockButton::paintEvent(QPaintEvent*) {
   }
 }
 
+RvPaintedBox::RvPaintedBox(PaintFn paint, QWidget* parent) : QWidget(parent), paint_(std::move(paint)) {
+  setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void RvPaintedBox::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  paint_(p, rect());
+}
+
+RvSheetPanel::RvSheetPanel(const RvColors& colors, const RvSheetLook& look, QWidget* parent)
+    : QWidget(parent), colors_(colors), look_(look) {
+  setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void RvSheetPanel::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF r = rect();
+  QPainterPath path;
+  path.addRoundedRect(r.adjusted(look_.inset, look_.inset, -look_.inset, look_.below), look_.radius,
+                      look_.radius);
+  p.setClipRect(r);
+  p.fillPath(path, colors_.surface());
+  p.setPen(QPen(withAlphaPct(colors_.accent(), look_.accentPct), 1));
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(path);
+}
+
 RvSheetItem::RvSheetItem(const RvColors& colors, const QString& emoji, const QString& title,
                          const QString& subtitle, bool danger, std::function<void()> action, QWidget* parent)
     : LuxInk(parent), colors_(colors), danger_(danger) {

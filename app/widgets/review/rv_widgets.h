@@ -331,6 +331,39 @@ class RvDockButton : public LuxInk {
   QColor ink_;
 };
 
+// A clear box that paints behind its layout with the function it is given (smoothed).
+class RvPaintedBox : public QWidget {
+ public:
+  using PaintFn = std::function<void(QPainter&, const QRectF&)>;
+  explicit RvPaintedBox(PaintFn paint, QWidget* parent = nullptr);
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  PaintFn paint_;
+};
+
+// A bottom sheet's panel: rounded top corners (the box runs on below its lower edge, so only the
+// top ones show) in the surface colour and a thin accent line along them.
+struct RvSheetLook {
+  double radius = 28;
+  double inset = 0;    // the outline's distance in from the sides and the top
+  double below = 30;   // how far the rounded box runs on below the panel
+  int accentPct = 35;  // the accent line's strength
+};
+class RvSheetPanel : public QWidget {
+ public:
+  RvSheetPanel(const RvColors& colors, const RvSheetLook& look, QWidget* parent = nullptr);
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  RvColors colors_;
+  RvSheetLook look_;
+};
+
 // A full-width row of a bottom-sheet menu; rose-tinted when dangerous.
 class RvSheetItem : public LuxInk {
   Q_OBJECT

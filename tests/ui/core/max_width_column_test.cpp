@@ -5,6 +5,7 @@
 #include <QSize>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include "core/ui/max_width_column.h"
@@ -105,5 +106,29 @@ TEST(MaxWidthColumnTest, ACentredRowGivesItsChildTheRowUpToTheGreatestWidth) {
     holder.show();
     QApplication::processEvents();
     EXPECT_EQ(child->geometry(), c.child);
+  }
+}
+
+TEST(MaxWidthColumnTest, SidesThatShareTheRoomTakeALittleOfItEvenBelowTheGreatestWidth) {
+  struct Case {
+    const char* name;
+    int width;
+    int least, most;  // the child's width
+  };
+  const Case cases[] = {
+      {"narrow: a few pixels each side", 500, 480, 499},
+      {"wide: the greatest width", 1200, 800, 800},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget holder;
+    auto* child = new QWidget;
+    centredRow(child, 800, {}, {}, &holder, kSidesShareRoom);
+    holder.resize(c.width, 200);
+    holder.show();
+    QApplication::processEvents();
+    EXPECT_GE(child->width(), c.least);
+    EXPECT_LE(child->width(), c.most);
+    EXPECT_LE(std::abs(child->x() - (c.width - child->geometry().right() - 1)), 1);  // centred
   }
 }

@@ -33,7 +33,7 @@ namespace {
 
 using testsupport::u8;
 
-qint64 swMs(int y, int m, int d) {
+qint64 staffReportMs(int y, int m, int d) {
   return QDateTime(QDate(y, m, d), QTime(10, 0), Qt::UTC).toMSecsSinceEpoch() - 6 * 3600 * 1000;
 }
 
@@ -42,7 +42,7 @@ class StaffWorkReportTest : public testsupport::AppPageTest {
   void SetUp() override {
     AppPageTest::SetUp();
     ThemeNotifier::isDarkMode.set(false);
-    Clock::useVirtualTime(swMs(2025, 3, 5));
+    Clock::useVirtualTime(staffReportMs(2025, 3, 5));
     fake.fallback([this](const FakeRequest& r) {
       const Json b = r.jsonBody();
       QString date = asText(json::at(b, "date"));
@@ -86,7 +86,7 @@ class StaffWorkReportTest : public testsupport::AppPageTest {
     testsupport::settle();
   }
   void tab(int i) {
-    WrTabBar* bar = page->tabBar();
+    WorkReportTabBar* bar = page->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
     testsupport::settle();
   }
@@ -317,7 +317,7 @@ TEST_F(StaffWorkReportTest, TheRoleTabsLieOnThePagesGround) {
     ThemeNotifier::isDarkMode.set(dark);
     open();
     ASSERT_TRUE(idle());
-    WrTabBar* bar = page->tabBar();
+    WorkReportTabBar* bar = page->tabBar();
     const QImage img = testsupport::rendered(app.get());
     // Inside the second tab, clear of its label and of the underline.
     const QRect second = bar->tabRect(1);
@@ -561,7 +561,7 @@ TEST(StaffWorkReportSampleTest, DemoAdminWalksTheRolesAndPeriods) {
     const auto loaded = [&]() { return testsupport::pumpUntil([&]() { return page && !page->_loading; }); };
     ASSERT_TRUE(loaded());
     for (int role = 0; role < 6; ++role) {
-      WrTabBar* bar = page->tabBar();
+      WorkReportTabBar* bar = page->tabBar();
       page->_setRole(role);
       ASSERT_TRUE(loaded());
       EXPECT_FALSE(page->_error) << role;

@@ -30,9 +30,9 @@ class WorkChecklistFormTest : public WorkReportTest {
     page->_reload(userId);
     ASSERT_TRUE(idle());
   }
-  WcSection* sec(const QString& title) const { return page->form()->section(title); }
+  ChecklistSection* sec(const QString& title) const { return page->form()->section(title); }
   void openSection(const QString& title) {
-    WcSection* s = sec(title);
+    ChecklistSection* s = sec(title);
     ASSERT_TRUE(s) << title.toStdString();
     if (!s->isOpen()) click(s->header());
     ASSERT_TRUE(sec(title)->isOpen());
@@ -51,7 +51,7 @@ class WorkChecklistFormTest : public WorkReportTest {
   }
   // A row card of a section by its title.
   QWidget* row(const QString& sectionTitle, const QString& rowTitle) const {
-    WcSection* s = sec(sectionTitle);
+    ChecklistSection* s = sec(sectionTitle);
     if (!s) return nullptr;
     for (QLabel* t : s->findChildren<QLabel*>(QStringLiteral("rowTitle")))
       if (t->text() == rowTitle) return rowOf(t);
@@ -151,7 +151,7 @@ TEST_F(WorkChecklistFormTest, YesNoStatusLineAndReviewDate) {
   EXPECT_EQ(tri->label(), u8("লক্ষ্য পূরণ?"));
   // None → yes → none (the same chip again) → no.
   const struct {
-    WcTriChip* chip;
+    ChecklistTriChip* chip;
     Json stored;
   } taps[] = {{tri->yesChip(), true}, {tri->yesChip(), nullptr}, {tri->noChip(), false}};
   for (const auto& t : taps) {
@@ -470,7 +470,7 @@ TEST_F(WorkChecklistFormTest, StoriesAndTasksAreAddedAndRemoved) {
 
   // The decision: a chip, the same chip again clears it.
   openSection(u8("৯. আগামী সপ্তাহের অগ্রাধিকার ও সিদ্ধান্ত"));
-  auto* chip = page->checklistContent()->findChild<WrPeriodChip*>(QStringLiteral("decision2"));
+  auto* chip = page->checklistContent()->findChild<WorkReportPeriodChip*>(QStringLiteral("decision2"));
   ASSERT_TRUE(chip);
   click(chip);
   EXPECT_EQ(page->_data["decision"], 2);
@@ -607,7 +607,7 @@ TEST(WorkChecklistSampleTest, AChecklistFilledInTheFormIsReadBackUnchanged) {
     testsupport::renderToPng(&app, QString::fromLatin1(l.name));
     testsupport::renderToPng(form, QString::fromLatin1(l.name) + QStringLiteral("_form"));
     // The selected "yes" of the first row: green on its tint over the row card.
-    WcTriChip* yes = page->form()->section(wc::kS1Title)->findChild<_Tri*>()->yesChip();
+    ChecklistTriChip* yes = page->form()->section(wc::kS1Title)->findChild<_Tri*>()->yesChip();
     ASSERT_TRUE(yes->isSelected());
     const QImage img = testsupport::rendered(yes);
     const QColor inside = QColor::fromRgb(img.pixel(6, yes->height() / 2));

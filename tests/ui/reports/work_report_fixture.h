@@ -35,7 +35,7 @@ namespace {
 using testsupport::u8;
 
 // Wednesday 5 March 2025, 10:05:33 in Dhaka.
-inline qint64 wrMs(int y, int m, int d, int h = 10, int min = 5, int s = 33) {
+inline qint64 workReportMs(int y, int m, int d, int h = 10, int min = 5, int s = 33) {
   return QDateTime(QDate(y, m, d), QTime(h, min, s), Qt::UTC).toMSecsSinceEpoch() - 6 * 3600 * 1000;
 }
 
@@ -68,7 +68,7 @@ class SavingDialog : public FileSelector {
 };
 
 // The period a request names, as the service would choose it.
-struct WrPeriod {
+struct WorkReportPeriod {
   QString from, to;
 };
 
@@ -76,7 +76,7 @@ class WorkReportTest : public ::testing::Test {
  protected:
   void SetUp() override {
     AnimDriver::setAnimationsDisabled(true);
-    Clock::useVirtualTime(wrMs(2025, 3, 5));
+    Clock::useVirtualTime(workReportMs(2025, 3, 5));
     NetClient::setTransportForTests(fake.baseUrl() + QStringLiteral("/api/"));
     sessionToken = QStringLiteral("tok");
     ReportPdf::setTempBaseForTests(temp.path());
@@ -98,7 +98,7 @@ class WorkReportTest : public ::testing::Test {
     Platform::setFileSelector(nullptr);
   }
 
-  WrPeriod periodOf(const Json& body) const {
+  WorkReportPeriod periodOf(const Json& body) const {
     const QString period = asText(json::at(body, "period"));
     const QString date = asText(json::at(body, "date"));
     if (period == QLatin1String("month")) {
@@ -116,7 +116,7 @@ class WorkReportTest : public ::testing::Test {
 
   FakeResponse answer(const FakeRequest& r) {
     const Json b = r.jsonBody();
-    const WrPeriod p = periodOf(b);
+    const WorkReportPeriod p = periodOf(b);
     const int delay = delays.value(asText(json::at(b, "period")), 0);
     if (r.endpoint == QLatin1String("get_work_report.php")) {
       if (reportFails) return withDelay(FakeResponse::json(reportFailure), delay);

@@ -39,7 +39,7 @@ TEST_F(WorkReportTest, WeekLabelsArrowsAndDatesOnAFixedClock) {
 }
 
 TEST_F(WorkReportTest, MonthAndYearMoveByTheirOwnSteps) {
-  Clock::useVirtualTime(wrMs(2026, 2, 10));
+  Clock::useVirtualTime(workReportMs(2026, 2, 10));
   currentMonth = QDate(2025, 12, 1);
   open();
   ASSERT_TRUE(idle());
@@ -91,12 +91,12 @@ TEST_F(WorkReportTest, ForwardOpensOnlyOnceTheNextPeriodBegan) {
     bool next;
   };
   const Case cases[] = {
-      {"week", QDate(2025, 3, 3), wrMs(2025, 3, 9, 23, 59, 59), false},
-      {"week", QDate(2025, 3, 3), wrMs(2025, 3, 10, 0, 0, 1), true},
-      {"month", QDate(2025, 3, 1), wrMs(2025, 3, 31, 23, 59, 0), false},
-      {"month", QDate(2025, 3, 1), wrMs(2025, 4, 1, 0, 1, 0), true},
-      {"year", QDate(2025, 1, 1), wrMs(2025, 12, 31, 23, 0, 0), false},
-      {"year", QDate(2025, 1, 1), wrMs(2026, 1, 1, 0, 1, 0), true},
+      {"week", QDate(2025, 3, 3), workReportMs(2025, 3, 9, 23, 59, 59), false},
+      {"week", QDate(2025, 3, 3), workReportMs(2025, 3, 10, 0, 0, 1), true},
+      {"month", QDate(2025, 3, 1), workReportMs(2025, 3, 31, 23, 59, 0), false},
+      {"month", QDate(2025, 3, 1), workReportMs(2025, 4, 1, 0, 1, 0), true},
+      {"year", QDate(2025, 1, 1), workReportMs(2025, 12, 31, 23, 0, 0), false},
+      {"year", QDate(2025, 1, 1), workReportMs(2026, 1, 1, 0, 1, 0), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.period);

@@ -15,7 +15,7 @@
 
 namespace centretest {
 
-using purchases::TxCheckBox;
+using purchase_check::TxCheckBox;
 
 // ---- loading ---------------------------------------------------------------------------------------
 
@@ -40,7 +40,7 @@ TEST_F(CentreTest, OpensOnBooksWithTheSkeletonThenPendingCardsAndBadges) {
   EXPECT_FALSE(inList("skeleton"));
   EXPECT_EQ(page->filter(), QStringLiteral("pending"));
   EXPECT_EQ(shownIds(), (QList<qint64>{1}));
-  auto* sw = qobject_cast<purchases::SectionSwitch*>(inList("sectionSwitch"));
+  auto* sw = qobject_cast<purchase_check::SectionSwitch*>(inList("sectionSwitch"));
   ASSERT_TRUE(sw);
   EXPECT_EQ(sw->badgeText(0), cu("২ বাকি"));
   EXPECT_EQ(sw->badgeText(1), cu("১ বাকি"));
@@ -49,7 +49,7 @@ TEST_F(CentreTest, OpensOnBooksWithTheSkeletonThenPendingCardsAndBadges) {
   EXPECT_EQ(text(c, "titleText"), cu("শেষ ট্রেনের যাত্রী"));
   EXPECT_EQ(text(c, "priceText"), cu("৳১২০"));
   EXPECT_EQ(text(c, "methodText"), QStringLiteral("bkash"));
-  EXPECT_EQ(in<purchases::StatusPill>(c, "statusPill")->text(), cu("যাচাই বাকি"));
+  EXPECT_EQ(in<purchase_check::StatusPill>(c, "statusPill")->text(), cu("যাচাই বাকি"));
   EXPECT_TRUE(text(c, "timeLine").startsWith(cu("🕰️ ১৮ ডিসে ২০২৬")));
   EXPECT_TRUE(in(c, "confirmButton") && in(c, "revokeButton") && in(c, "deleteButton"));
 }
@@ -98,7 +98,8 @@ TEST_F(CentreTest, HowAReplyIsApplied) {
   serve(Json{{"success", false}, {"section_pending", {{"books", 9}, {"pd", "4"}}}});
   page->_load();
   ASSERT_TRUE(loaded());
-  EXPECT_EQ(qobject_cast<purchases::SectionSwitch*>(inList("sectionSwitch"))->badgeText(1), cu("৪ বাকি"));
+  EXPECT_EQ(qobject_cast<purchase_check::SectionSwitch*>(inList("sectionSwitch"))->badgeText(1),
+            cu("৪ বাকি"));
   EXPECT_EQ(shownIds(), (QList<qint64>{3}));
 }
 
@@ -213,10 +214,10 @@ TEST_F(CentreTest, ButtonsFollowTheStatusAndNamesStayPlainText) {
     EXPECT_EQ(in(w, "confirmButton") != nullptr, c.confirm) << c.id;
     EXPECT_EQ(in(w, "revokeButton") != nullptr, c.revoke) << c.id;
     EXPECT_TRUE(in(w, "deleteButton")) << c.id;
-    auto* pill = in<purchases::StatusPill>(w, "statusPill");
+    auto* pill = in<purchase_check::StatusPill>(w, "statusPill");
     EXPECT_EQ(pill->text(), cu(c.pill)) << c.id;
   }
-  EXPECT_EQ(in<purchases::StatusPill>(card(4), "statusPill")->colour(), argb(0xFF9C9AB8));
+  EXPECT_EQ(in<purchase_check::StatusPill>(card(4), "statusPill")->colour(), argb(0xFF9C9AB8));
   auto* name = in<QLabel>(card(4), "buyerName");
   EXPECT_EQ(name->textFormat(), Qt::PlainText);
   EXPECT_EQ(name->property("fullText").toString(), QStringLiteral("<b>x</b>"));
@@ -249,8 +250,8 @@ TEST_F(CentreTest, SuggestionsPickExactModeAndTypingOn) {
   ASSERT_EQ(rows.size(), 4);  // 8KF3ZQ pending, 8kf3zq verified, TT55 by its mail, 8KF3ZQ deleted
   QStringList marked, statuses;
   for (QWidget* r : rows) {
-    marked << r->findChild<purchases::TxHighlight*>()->markedText();
-    statuses << r->findChild<purchases::StatusPill*>()->text();
+    marked << r->findChild<purchase_check::TxHighlight*>()->markedText();
+    statuses << r->findChild<purchase_check::StatusPill*>()->text();
   }
   EXPECT_EQ(marked,
             (QStringList{QStringLiteral("KF3"), QStringLiteral("kf3"), QString(), QStringLiteral("KF3")}));
@@ -501,7 +502,8 @@ TEST_F(CentreTest, AKeyMakesTheCardsInViewFirstAndKeepsTheSuggestionRowsItStillF
   for (int i = 0; i < 8; ++i) {
     ASSERT_TRUE(held[i]) << i;
     EXPECT_EQ(narrower[i], held[i].data()) << i;
-    EXPECT_EQ(narrower[i]->findChild<purchases::TxHighlight*>()->markedText(), QStringLiteral("ZB1")) << i;
+    EXPECT_EQ(narrower[i]->findChild<purchase_check::TxHighlight*>()->markedText(), QStringLiteral("ZB1"))
+        << i;
   }
   // A text that finds one of them only: that row stays, the others go.
   const QString one = narrower[2]->property("txid").toString();
@@ -510,7 +512,7 @@ TEST_F(CentreTest, AKeyMakesTheCardsInViewFirstAndKeepsTheSuggestionRowsItStillF
   testsupport::settle();
   ASSERT_EQ(page->txBox()->rows().size(), 1);
   EXPECT_EQ(page->txBox()->rows()[0], held[2].data());
-  EXPECT_EQ(page->txBox()->rows()[0]->findChild<purchases::TxHighlight*>()->markedText(), one);
+  EXPECT_EQ(page->txBox()->rows()[0]->findChild<purchase_check::TxHighlight*>()->markedText(), one);
   testsupport::settleAndReap();
   for (int i = 0; i < 8; ++i) EXPECT_EQ(bool(held[i]), i == 2) << i;
 }
@@ -902,7 +904,7 @@ TEST(CentreSampleTest, AdminConfirmsRevokesAnOrderAndDeletes) {
   // Confirm the first pending purchase that is not part of an order.
   Json single;
   for (const Json& p : page->purchases())
-    if (purchases::statusOf(p) == QLatin1String("pending_review") && !purchases::_isOrder(p)) {
+    if (purchase_check::statusOf(p) == QLatin1String("pending_review") && !purchase_check::_isOrder(p)) {
       single = p;
       break;
     }
@@ -913,7 +915,7 @@ TEST(CentreSampleTest, AdminConfirmsRevokesAnOrderAndDeletes) {
   // Revoke a whole order through one of its rows.
   Json order;
   for (const Json& p : page->purchases())
-    if (purchases::_isOrder(p)) {
+    if (purchase_check::_isOrder(p)) {
       order = p;
       break;
     }
@@ -925,7 +927,7 @@ TEST(CentreSampleTest, AdminConfirmsRevokesAnOrderAndDeletes) {
   for (const Json& p : page->purchases())
     if (asText(json::at(p, "order_ref")) == ref) {
       ++rowsOfOrder;
-      EXPECT_EQ(purchases::statusOf(p), QStringLiteral("revoked"));
+      EXPECT_EQ(purchase_check::statusOf(p), QStringLiteral("revoked"));
     }
   EXPECT_GE(rowsOfOrder, 2);
   // Delete a record: it moves to the deleted list.

@@ -12,8 +12,8 @@
 
 namespace centretest {
 
-using purchases::_monthName;
-using purchases::_trend;
+using purchase_check::_monthName;
+using purchase_check::_trend;
 
 namespace {
 
@@ -65,23 +65,23 @@ TEST(CentreTextsTest, MonthNamesAndComparisonLines) {
   const struct {
     qint64 cur, prev;
     const char* text;
-    purchases::TrendLine::Kind kind;
+    purchase_check::TrendLine::Kind kind;
   } trends[] = {
-      {0, 0, "এখনো বিক্রি নেই", purchases::TrendLine::Kind::none},
-      {5, 0, "▲ নতুন · গত মাস ০", purchases::TrendLine::Kind::rise},
-      {0, 5, "▼ ১০০% · গত মাস ৫", purchases::TrendLine::Kind::fall},
-      {9, 8, "▲ ১৩% · গত মাস ৮", purchases::TrendLine::Kind::rise},
-      {12, 10, "▲ ২০% · গত মাস ১০", purchases::TrendLine::Kind::rise},
-      {10, 10, "▲ ০% · গত মাস ১০", purchases::TrendLine::Kind::rise},
+      {0, 0, "এখনো বিক্রি নেই", purchase_check::TrendLine::Kind::none},
+      {5, 0, "▲ নতুন · গত মাস ০", purchase_check::TrendLine::Kind::rise},
+      {0, 5, "▼ ১০০% · গত মাস ৫", purchase_check::TrendLine::Kind::fall},
+      {9, 8, "▲ ১৩% · গত মাস ৮", purchase_check::TrendLine::Kind::rise},
+      {12, 10, "▲ ২০% · গত মাস ১০", purchase_check::TrendLine::Kind::rise},
+      {10, 10, "▲ ০% · গত মাস ১০", purchase_check::TrendLine::Kind::rise},
   };
   for (const auto& t : trends) {
-    const purchases::TrendLine got = _trend(t.cur, t.prev, cu("গত মাস"));
+    const purchase_check::TrendLine got = _trend(t.cur, t.prev, cu("গত মাস"));
     EXPECT_EQ(got.text, cu(t.text)) << t.cur << "/" << t.prev;
     EXPECT_EQ(got.kind, t.kind) << t.cur << "/" << t.prev;
   }
-  EXPECT_EQ(purchases::shownMonth(-1, 12), 11);
-  EXPECT_EQ(purchases::shownMonth(12, 12), 11);
-  EXPECT_EQ(purchases::shownMonth(3, 12), 3);
+  EXPECT_EQ(purchase_check::shownMonth(-1, 12), 11);
+  EXPECT_EQ(purchase_check::shownMonth(12, 12), 11);
+  EXPECT_EQ(purchase_check::shownMonth(3, 12), 3);
   // Ledger totals: whole numbers (also 1500.0) and whole-number text; anything else 0.
   const std::pair<Json, qint64> totals[] = {{1500, 1500},  {1500.0, 1500}, {"1500", 1500}, {1500.5, 0},
                                             {"1500.5", 0}, {"x", 0},       {nullptr, 0}};
@@ -99,7 +99,7 @@ TEST_F(CentreTest, HeroAndTilesSteerTheList) {
   EXPECT_EQ(page->hero()->freshText(), cu("৪"));
   EXPECT_EQ(page->hero()->count()->value(), 1);
   EXPECT_EQ(page->hero()->count()->duration(), 1000);  // counts up over one second
-  auto* sw = qobject_cast<purchases::ViewSwitch*>(inList("viewSwitch"));
+  auto* sw = qobject_cast<purchase_check::ViewSwitch*>(inList("viewSwitch"));
   ASSERT_TRUE(sw);
   EXPECT_EQ(sw->label(0), cu("📋 যাচাই · ১"));
   EXPECT_EQ(page->statGrid()->selectedKey(), QStringLiteral("pending"));
@@ -128,7 +128,7 @@ TEST_F(CentreTest, HeroAndTilesSteerTheList) {
   page->_load();
   ASSERT_TRUE(loaded());
   EXPECT_EQ(page->hero()->amountLine(), cu("মোট ৳১৫০০ — TxID মিলিয়ে নিশ্চিত করুন"));
-  EXPECT_EQ(qobject_cast<purchases::ViewSwitch*>(inList("viewSwitch"))->label(0), cu("📋 যাচাই"));
+  EXPECT_EQ(qobject_cast<purchase_check::ViewSwitch*>(inList("viewSwitch"))->label(0), cu("📋 যাচাই"));
 }
 
 TEST_F(CentreTest, TheDashboardViewAndItsMonthChart) {
@@ -228,12 +228,12 @@ TEST_F(CentreTest, TilesTheSwitchAndTheMonthBarsMove) {
   EXPECT_EQ(page->statGrid()->blend(2), 1.0);
   EXPECT_EQ(page->statGrid()->selectedKey(), QStringLiteral("verified"));
 
-  auto* sw = qobject_cast<purchases::ViewSwitch*>(inList("viewSwitch"));
+  auto* sw = qobject_cast<purchase_check::ViewSwitch*>(inList("viewSwitch"));
   ASSERT_TRUE(sw);
   EXPECT_EQ(sw->blend(), 1.0);  // the first switch stands still
   QTest::mouseClick(sw, Qt::LeftButton, {}, sw->segmentRect(1).center());
   testsupport::settle();
-  sw = qobject_cast<purchases::ViewSwitch*>(inList("viewSwitch"));
+  sw = qobject_cast<purchase_check::ViewSwitch*>(inList("viewSwitch"));
   ASSERT_TRUE(sw);
   QWidget* band = inList("monthChart")->findChild<QWidget*>(QStringLiteral("monthBand"));
   ASSERT_TRUE(band);

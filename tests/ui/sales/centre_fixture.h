@@ -74,7 +74,7 @@ class CentreTest : public testsupport::AppPageTest {
     serve(listReply(Json::array({buy(1, "pending_review", "A1")}), {{"dash", dash}}));
     open(900, 1500);
     ASSERT_TRUE(loaded());
-    auto* sw = qobject_cast<purchases::ViewSwitch*>(inList("viewSwitch"));
+    auto* sw = qobject_cast<purchase_check::ViewSwitch*>(inList("viewSwitch"));
     ASSERT_TRUE(sw);
     QTest::mouseClick(sw, Qt::LeftButton, {}, sw->segmentRect(1).center());
     testsupport::settle();
@@ -129,7 +129,7 @@ class CentreTest : public testsupport::AppPageTest {
     testsupport::settle();
   }
   void tapSection(int index) {
-    auto* sw = qobject_cast<purchases::SectionSwitch*>(inList("sectionSwitch"));
+    auto* sw = qobject_cast<purchase_check::SectionSwitch*>(inList("sectionSwitch"));
     ASSERT_TRUE(sw);
     QTest::mouseClick(sw, Qt::LeftButton, {}, sw->segmentRect(index).center());
     testsupport::settle();

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "screens/sales/purchase_rows.h"
-#include "screens/sales/sales_text.h"
+#include "screens/sales/staff_pay_parts.h"
 
-using namespace purchases;
+using namespace purchase_check;
 
 namespace {
 

@@ -79,20 +79,20 @@ std::vector<PickSite> sites() {
       {"purchase sections",
        [lux](Picked p) {
          const QStringList keys = {QStringLiteral("a"), QStringLiteral("b")};
-         return new purchases::SectionSwitch(
+         return new purchase_check::SectionSwitch(
              lux, {{keys[0], QStringLiteral("ক"), {}, 2}, {keys[1], QStringLiteral("খ"), {}, 0}}, keys[0],
              [p, keys](const QString& key) { p(keyIndex(keys, key)); });
        },
        {360, 74},
-       centreOf(&purchases::SectionSwitch::segmentRect)},
+       centreOf(&purchase_check::SectionSwitch::segmentRect)},
       {"centre views",
        [lux](Picked p) {
          const QStringList keys = {QStringLiteral("verify"), QStringLiteral("dash")};
-         return new purchases::ViewSwitch(lux, keys[0], 3,
-                                          [p, keys](const QString& key) { p(keyIndex(keys, key)); });
+         return new purchase_check::ViewSwitch(lux, keys[0], 3,
+                                               [p, keys](const QString& key) { p(keyIndex(keys, key)); });
        },
        {360, 52},
-       centreOf(&purchases::ViewSwitch::segmentRect)},
+       centreOf(&purchase_check::ViewSwitch::segmentRect)},
       {"user roles",
        [](Picked p) { return new UserRolePills(p); },
        {},
@@ -122,12 +122,12 @@ std::vector<PickSite> sites() {
        0},
       {"work report tabs",
        [](Picked p) {
-         auto* w = new WrTabBar({QStringLiteral("ক"), QStringLiteral("খ")}, AppColors(true));
-         QObject::connect(w, &WrTabBar::tapped, p);
+         auto* w = new WorkReportTabBar({QStringLiteral("ক"), QStringLiteral("খ")}, AppColors(true));
+         QObject::connect(w, &WorkReportTabBar::tapped, p);
          return w;
        },
        {360, 46},
-       centreOf(&WrTabBar::tabRect)},
+       centreOf(&WorkReportTabBar::tabRect)},
       {"writer sales bars",
        [lux](Picked p) {
          return new WriterSalesBars(lux, {month(1), month(2), month(3)}, {}, false, p);

@@ -1,4 +1,4 @@
-#include "sales_text.h"
+#include "staff_pay_parts.h"
 
 #include <QLabel>
 #include <QWidget>
